@@ -36,14 +36,15 @@ class DropServicesDouble {
       facts = current_->source;
       return true;
     };
+    // The caret is mapped as the selection, which then goes back.
     s.placeDropCaret = [](CorvelView* view, POINT point, bool) {
       current_->dropPoints.push_back(point);
-      ViewSelectionController* drop = view->GetDropSelection();
-      drop->CopyFrom(*view->GetViewSelection());
-      if (current_->dropAt.run) {
-        drop->range = RunRange(current_->dropAt, current_->dropAt, 2);
-        drop->isRange = 0;
-      }
+      ViewSelectionController* selection = view->GetViewSelection();
+      ViewSelectionController kept;
+      kept.CopyFrom(*selection);
+      if (current_->dropAt.run) view->SelectRunRange(RunRange(current_->dropAt, current_->dropAt, 2));
+      view->GetDropSelection()->CopyFrom(*selection);
+      selection->CopyFrom(kept);
       return 0;
     };
     s.placeCaretAtPoint = [](CorvelView* view, POINT point) {

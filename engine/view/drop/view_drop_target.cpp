@@ -198,8 +198,10 @@ BOOL CorvelView::OnDrop(COleDataObject* data, DWORD dropEffect, CPoint point) {
   DropInProgress inProgress(inDrop_);
   if (ViewItem* tracked = DropTrackedItem(this)) return DropTrackedItemAt(tracked, point);
   dropSelection_->Hide(this, true);
-  const bool ontoItself =
-      dropSelection_->GetBlockList() == selection_->GetBlockList() && selection_->Contains(*dropSelection_) && ownDrag_;
+  // Over its own selection a drag shows that selection: the same counts as
+  // inside.
+  const bool ontoItself = ownDrag_ && dropSelection_->GetBlockList() == selection_->GetBlockList() &&
+                          (selection_->Equals(*dropSelection_) || selection_->Contains(*dropSelection_));
   if (ontoItself) {
     SelectRunRange(dropSelection_->range);
     return FALSE;

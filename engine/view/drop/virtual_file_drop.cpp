@@ -16,6 +16,7 @@
 #include "engine/view/view/corvel_view.h"
 #include "foundation/drawing/image_data.h"
 #include "foundation/files/file_names.h"
+#include "foundation/files/file_url_paths.h"
 #include "foundation/neighbours/neighbour_services.h"
 #include "foundation/neighbours/role_limits.h"
 #include "foundation/urls/relative_uri.h"
@@ -151,7 +152,9 @@ BOOL DropVirtualFile(CorvelView& view, const COleDataObject& data) {
   if (path.IsEmpty()) return FALSE;
   if (!data.IsDataAvailable(static_cast<CLIPFORMAT>(formats.fileContents))) return FALSE;
   if (!WriteVirtualFile(path, BlockBytes(data, formats.fileContents))) return FALSE;
-  const CString address = ServiceLocalPathToURI(path);
+  // The address is made as the page's own is.
+  CString address;
+  PathToFileURL(path.GetString(), address);
   const bool image = IsLoadableImageFile(path.GetString(), FALSE) != FALSE;
   // An image larger than the role allows is made smaller where it lies.
   int width = 0, height = 0;
