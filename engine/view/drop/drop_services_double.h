@@ -52,6 +52,8 @@ class DropServicesDouble {
       if (current_->dropAt.run) view->SelectRunRange(RunRange(current_->dropAt, current_->dropAt, 2));
     };
     s.itemAtPoint = [](CorvelView*, POINT) { return current_->itemAtPoint; };
+    s.trackedItem = [](CorvelView*) { return current_->trackedItem; };
+    s.endTracking = [](CorvelView*) { current_->trackedItem = nullptr; };
   }
   ~DropServicesDouble() {
     GetDropServices() = saved_;
@@ -78,6 +80,7 @@ class DropServicesDouble {
   std::vector<POINT> dropPoints;
   std::vector<POINT> caretPoints;
   ViewItem* itemAtPoint = nullptr;
+  ViewItem* trackedItem = nullptr;
 
  private:
   static inline DropServicesDouble* current_ = nullptr;

@@ -27,13 +27,40 @@ class AnchorItem : public ViewItem {
   void Draw(CDC32*, ViewBlockList*, ViewStyleResolver*) override {}
 };
 
+// An item of a type under the pointer; a tracked one records its gesture.
+class RecordingItem : public ViewItem {
+ public:
+  explicit RecordingItem(int type) : ViewItem(type, nullptr, POINT{0, 0}, nullptr, 0) {}
+  void Layout(BlockLayoutContext*) override {}
+  void Draw(CDC32*, ViewBlockList*, ViewStyleResolver*) override {}
+  void Track(CDC32*, POINT* pt, ItemEditHost*) override { tracked.push_back(*pt); }
+  void EndTrack(CDC32*, POINT* pt, ItemEditHost* host, int) override {
+    ended.push_back(*pt);
+    endedWithDocument = host->GetDocument() != nullptr;
+  }
+  void CancelTrack(CDC32*, ItemEditHost*) override { ++feedbackErased; }
+  std::vector<POINT> tracked;
+  std::vector<POINT> ended;
+  bool endedWithDocument = false;
+  int feedbackErased = 0;
+};
+
+// A view in layout mode.
+class LayoutModeView : public CZCorvelView {
+  DECLARE_DYNCREATE(LayoutModeView)
+
+ public:
+  bool InLayoutMode() const override { return true; }
+};
+IMPLEMENT_DYNCREATE(LayoutModeView, CZCorvelView)
+
 constexpr const char* kDragPage = "<html><head><title>Drag</title></head><body><p>Start here</p></body></html>";
 
 class ViewDropTargetTest : public ViewWindowTest {
  protected:
-  CorvelView* OpenDragPage() {
+  CorvelView* OpenDragPage(CRuntimeClass* viewClass = RUNTIME_CLASS(CZCorvelView)) {
     WritePage("drag.html", kDragPage);
-    CorvelView* view = Open("drag.html");
+    CorvelView* view = Open("drag.html", RUNTIME_CLASS(CorvelFrame), viewClass);
     if (view) {
       EXPECT_TRUE(view->PlaceCaret(RunPos{StartText(), 5}));
     }
@@ -151,12 +178,64 @@ TEST_F(ViewDropTargetTest, AVirtualFileIsSavedBesideThePageUnderAFreeName) {
   EXPECT_EQ(contents, "attached text");
   EXPECT_NE(Body().find("href=\"note_001.txt\">note_001.txt</a>"), std::string::npos) << Body();
 
+  DataObject outside;
+  SetVirtualFile(outside, Descriptors({u"../escape.txt"}), "out");
+  EXPECT_EQ(Deliver(view, outside), DROPEFFECT_NONE);
+  EXPECT_FALSE(
+      std::filesystem::exists(std::filesystem::path(SitePath("drag.html")).parent_path().parent_path() / "escape.txt"));
+
   const std::string before = Body();
   DataObject two;
   SetVirtualFile(two, Descriptors({u"a.txt", u"b.txt"}), "two");
   Deliver(view, two);
   EXPECT_FALSE(std::filesystem::exists(SitePath("a.txt")));
   EXPECT_EQ(Body(), before);
+}
+
+TEST_F(ViewDropTargetTest, TheLayoutGridRefusesDropsAndShowsNoDropCaret) {
+  CorvelView* view = OpenDragPage(RUNTIME_CLASS(LayoutModeView));
+  ASSERT_NE(view, nullptr);
+  const std::string untouched = Body();
+  RecordingItem grid(kItemTable);
+  drops_.itemAtPoint = &grid;
+  DataObject html;
+  SetHtml(html, "<b>No</b>");
+  COleDataObject ole;
+  ole.Attach(&html);
+  EXPECT_EQ(view->OnDragEnter(&ole, 0, CPoint(20, 10)), DROPEFFECT_NONE);
+  EXPECT_FALSE(view->GetDropSelection()->IsValid());
+  EXPECT_EQ(Deliver(view, html), DROPEFFECT_NONE);
+  EXPECT_EQ(Body(), untouched);
+  EXPECT_TRUE(drops_.dropPoints.empty());
+  // Off the grid the drop goes in.
+  drops_.itemAtPoint = nullptr;
+  EXPECT_EQ(Deliver(view, html), DROPEFFECT_MOVE);
+  EXPECT_NE(Body().find("<b>No</b>"), std::string::npos) << Body();
+}
+
+TEST_F(ViewDropTargetTest, ATrackedItemFollowsTheDragAndEndsItsGestureAtTheDrop) {
+  CorvelView* view = OpenDragPage();
+  ASSERT_NE(view, nullptr);
+  const std::string untouched = Body();
+  RecordingItem layer(kItemLayer);
+  drops_.trackedItem = &layer;
+  view->ScrollToPosition(POINT{0, 0});
+  DataObject html;
+  SetHtml(html, "<b>x</b>");
+  COleDataObject ole;
+  ole.Attach(&html);
+  EXPECT_EQ(view->OnDragEnter(&ole, 0, CPoint(30, 40)), DROPEFFECT_COPY);
+  ASSERT_GE(layer.tracked.size(), 2u);
+  EXPECT_EQ(layer.tracked.back().x, 30);
+  EXPECT_EQ(layer.tracked.back().y, 40);
+  view->OnDragLeave();
+  EXPECT_EQ(layer.feedbackErased, 1);
+  EXPECT_TRUE(view->OnDrop(&ole, DROPEFFECT_COPY, CPoint(50, 60)));
+  ASSERT_EQ(layer.ended.size(), 1u);
+  EXPECT_EQ(layer.ended[0].x, 50);
+  EXPECT_TRUE(layer.endedWithDocument);
+  EXPECT_EQ(drops_.trackedItem, nullptr) << "the gesture ended";
+  EXPECT_EQ(Body(), untouched);
 }
 
 TEST(VirtualFileNames, OnlyBaseNamesOfAWholeBlockMayBeWritten) {
