@@ -142,6 +142,11 @@ TEST_F(ViewDropTargetTest, NothingIsTakenWhileDragAndDropIsOff) {
   EXPECT_EQ(Deliver(view, html), DROPEFFECT_NONE);
   EXPECT_EQ(Body(), untouched);
   EXPECT_TRUE(drops_.dropPoints.empty());
+  // A page window that only browses takes no drop either.
+  view->SetDragDropEnabled(true);
+  drops_.browsing = true;
+  EXPECT_EQ(Deliver(view, html), DROPEFFECT_NONE);
+  EXPECT_EQ(Body(), untouched);
 }
 
 TEST_F(ViewDropTargetTest, ASelectionDroppedOntoItselfOnlyMovesTheCaret) {
