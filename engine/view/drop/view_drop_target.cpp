@@ -39,6 +39,15 @@ bool OffersDroppableContent(const COleDataObject& data) {
   return false;
 }
 
+// Text beside a file list (as desktop file managers offer it) is the
+// files' names: the drag is one of files.
+bool OffersOnlyFiles(const COleDataObject& data) {
+  const ClipboardFormats& formats = GetClipboardFormats();
+  for (UINT format : {formats.markupUnicode, formats.markupPage, formats.html})
+    if (data.IsDataAvailable(static_cast<CLIPFORMAT>(format))) return false;
+  return data.IsDataAvailable(CF_HDROP) != FALSE;
+}
+
 // A coordinate within the snap distance of a grid line moves onto it.
 int NearGridLine(int value, int snapped) {
   return snapped - value <= kGridSnapDistance && value - snapped <= kGridSnapDistance ? snapped : value;
@@ -103,7 +112,9 @@ DWORD CorvelView::OnDragOver(COleDataObject* data, DWORD keyState, CPoint point)
     dragEffect_ = DragOverTrackedItem(point);
   } else if (data && OffersDroppableContent(*data)) {
     ShowDropCaretAt(point, ownSource && source.selectionDrag);
-    dragEffect_ = (keyState & MK_CONTROL) ? DROPEFFECT_COPY : DROPEFFECT_MOVE;
+    // The page refers to dropped files where they are: a move would have
+    // the source delete them.
+    dragEffect_ = (keyState & MK_CONTROL) || OffersOnlyFiles(*data) ? DROPEFFECT_COPY : DROPEFFECT_MOVE;
   }
   return dragEffect_ ? dragEffect_ : DROPEFFECT_COPY;
 }
@@ -228,7 +239,7 @@ BOOL CorvelView::DropData(COleDataObject* data, DWORD dropEffect, bool& translat
   }
   const ClipboardFormats& formats = GetClipboardFormats();
   const auto offers = [&](UINT format) { return data->IsDataAvailable(static_cast<CLIPFORMAT>(format)) != FALSE; };
-  if (offers(formats.html) || offers(CF_TEXT)) {
+  if (offers(formats.html) || (offers(CF_TEXT) && !OffersOnlyFiles(*data))) {
     if (dropPlaceSet) SelectRunRange(dropSelection_->range);
     DataObject copy;
     CopyDropData(*data, copy);

@@ -15,6 +15,7 @@
 #include "engine/view/view/view_test_window.h"
 #include "platform/afx/ole_data_object.h"
 #include "platform/win/clipboard/clipboard.h"
+#include "platform/win/clipboard/drop_files.h"
 #include "platform/win/clipboard/mime_formats.h"
 
 namespace {
@@ -122,6 +123,19 @@ TEST_F(ViewDropTargetTest, HtmlGoesInAtTheDropCaretWithCtrlForCopy) {
   ole.Attach(&html);
   EXPECT_EQ(view->OnDragEnter(&ole, MK_CONTROL, CPoint(20, 10)), DROPEFFECT_COPY);
   EXPECT_EQ(view->OnDragOver(&ole, 0, CPoint(20, 10)), DROPEFFECT_MOVE);
+  view->OnDragLeave();
+  // A file list is only referred to: never moved, so that its source keeps it.
+  DataObject files;
+  const std::u16string list = std::u16string(u"Z:\\tmp\\a.zip") + u'\0' + u'\0';
+  DROPFILES header{sizeof(DROPFILES), {0, 0}, FALSE, TRUE};
+  std::string block(reinterpret_cast<const char*>(&header), sizeof header);
+  block.append(reinterpret_cast<const char*>(list.data()), list.size() * 2);
+  files.SetBytes(CF_HDROP, block.data(), block.size());
+  const std::u16string names = u"file:///tmp/a.zip";
+  files.SetBytes(CF_UNICODETEXT, names.c_str(), (names.size() + 1) * 2);
+  COleDataObject fileList;
+  fileList.Attach(&files);
+  EXPECT_EQ(view->OnDragEnter(&fileList, 0, CPoint(20, 10)), DROPEFFECT_COPY);
   view->OnDragLeave();
   EXPECT_EQ(Deliver(view, html, Qt::ControlModifier), DROPEFFECT_COPY);
   EXPECT_NE(Body().find("<b>Bold</b>Start"), std::string::npos) << Body();
