@@ -28,6 +28,7 @@ void InstallDocumentScriptServices() {
   script_bindings::BindSaving();
   script_bindings::BindRendering();
   script_bindings::BindPasting();
+  script_bindings::BindDropping();
   // The interpreter registers with the selection through the bound slots.
   CreateJSInterp();
 }
@@ -39,6 +40,7 @@ void RemoveDocumentScriptServices() {
   UnloadTranslators();
   DestroyJSInterp();
   script_bindings::UnbindPasting();
+  script_bindings::UnbindDropping();
   // The script layer's own tables go down with it; in the tables it shares
   // with other owners only its slots are unbound.
   SetDocumentScriptHooks(DocumentScriptHooks{});

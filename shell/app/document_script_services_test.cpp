@@ -21,6 +21,7 @@
 #include "engine/model/names/attr_list.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
+#include "engine/view/drop/drop_services.h"
 #include "extensions-ui/js_mfc_doc.h"
 #include "foundation/config/config_test_fixture.h"
 #include "platform/afx/doc_template.h"
@@ -507,3 +508,21 @@ TEST_F(DocumentScriptServicesTest, RendererPagesCallTheirFunctionsWithTheRendere
 }
 
 }  // namespace
+
+TEST_F(DocumentScriptServicesTest, DropCommandsGetTheirArgumentsAndLeaveAValueBehind) {
+  WriteShared("Commands/SkellionOptions.htm",
+              "<html><head><title>Options</title><script>\n"
+              "function receiveArguments(path, answer) {\n"
+              "  note(path + ' ' + answer.length + ' ' + answer[0]);\n"
+              "  answer[0] = 'pdf';\n"
+              "}\n"
+              "</script></head><body></body></html>");
+  RegisterCommandFile(Shared(u"Commands\\SkellionOptions.htm"));
+  std::vector<DropCommandArgument> args{{DropScriptValue::Text(u"C:\\notes.txt"), false},
+                                        {DropScriptValue::Null(), true}};
+  EXPECT_TRUE(DropRunCommand(u"SkellionOptions", args));
+  EXPECT_EQ(g_notes, (std::vector<std::string>{"C:\\notes.txt 1 null"}));
+  EXPECT_EQ(args[1].value.kind, DropScriptValue::kText);
+  EXPECT_EQ(args[1].value.text, u"pdf");
+  EXPECT_FALSE(DropWordAvailable()) << "office programs are never found";
+}

@@ -11,4 +11,7 @@ void BindSaving();
 void BindRendering();
 void BindPasting();
 void UnbindPasting();
+// The editing view's drops run the page scripts' office commands.
+void BindDropping();
+void UnbindDropping();
 }  // namespace script_bindings

@@ -113,6 +113,8 @@ class ViewSelectionController : public ViewSelection {
   static int DistanceToRect(POINT point, const RECT& rect);
   void Capture(SelectionSnapshot& into) const;
   void CaptureAnchor();
+  // Every field of the other selection, its anchor included.
+  void CopyFrom(const ViewSelectionController& other) { *this = other; }
 
   // ---- fields beyond the paint side's ----
   int goalX = -1;

@@ -24,6 +24,7 @@
 #include "engine/view/tracing/tracing_image.h"
 #include "engine/view/view/active_view_slots.h"
 #include "foundation/drawing/dc32.h"
+#include "platform/afx/ole_drop_target.h"
 #include "platform/menu/menu.h"
 #include "platform/win/input/activation.h"
 #include "platform/win/input/caret.h"
@@ -89,6 +90,7 @@ ON_MESSAGE(WM_IME_STARTCOMPOSITION, OnImeStartComposition)
 ON_MESSAGE(WM_IME_COMPOSITION, OnImeComposition)
 ON_MESSAGE(WM_IME_ENDCOMPOSITION, OnImeEndComposition)
 ON_MESSAGE(kImeNotifyMessage, OnImeNotify)
+ON_MESSAGE(WM_DROPFILES, OnDropFilesMessage)
 ON_UPDATE_COMMAND_UI(kOvertypeIndicator, OnUpdateOvertypeIndicator)
 END_MESSAGE_MAP()
 
@@ -218,10 +220,14 @@ int CorvelView::OnCreate(LPCREATESTRUCT cs) {
       ListenTo(&frame->VisibleViewsBroadcaster());
     }
   }
+  // Drags over the page reach the view's drop handlers.
+  dropTarget_ = std::make_unique<COleDropTarget>();
+  dropTarget_->Register(this);
   return 0;
 }
 
 void CorvelView::OnDestroy() {
+  if (dropTarget_) dropTarget_->Revoke();
   if (document_) {
     const bool scriptInterface = document_->IsScriptUIDocument() != 0;
     InvalidateDocument(document_->GetRootRun());

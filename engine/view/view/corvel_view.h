@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/edit/paste/selection_clipboard.h"
 #include "engine/layout/lines/layout_view_host.h"
 #include "engine/layout/objects/view_item_layer.h"
 #include "engine/layout/paint/view_paint_host.h"
@@ -26,12 +27,15 @@
 #include "foundation/support/idle_handler.h"
 #include "foundation/support/listener.h"
 
+class COleDataObject;
+class COleDropTarget;
 class CorvelDoc;
 class CorvelViewLayerManager;
 class RolloverMixin;
 class SelectionGestures;
 class TableDecorator;
 class TableGeometry;
+struct AttrList;
 class TracingImage;
 class ViewItemTable;
 struct EditListenerNode;
@@ -76,6 +80,7 @@ class CorvelView : public CScrollView32,
                    public ICorvelSelectionProvider,
                    public ICorvelSelectionListener,
                    public LayerViewHost,
+                   public IDroppedFilesView,
                    public Listener<CorvelFrame*, VisibleViews> {
   DECLARE_DYNCREATE(CorvelView)
 
@@ -362,6 +367,36 @@ class CorvelView : public CScrollView32,
   void FlushTypedChars();
   bool IsOvertype() const { return overtype_ != 0; }
 
+  // ---- drag and drop (engine/view/drop/) ----
+  DWORD OnDragEnter(COleDataObject* data, DWORD keyState, CPoint point) override;
+  DWORD OnDragOver(COleDataObject* data, DWORD keyState, CPoint point) override;
+  void OnDragLeave() override { DragEnd(); }
+  BOOL OnDrop(COleDataObject* data, DWORD dropEffect, CPoint point) override;
+  void DragEnd();
+  ViewSelectionController* GetDropSelection() { return dropSelection_.get(); }
+  bool IsInDrop() const { return inDrop_ != 0; }
+  // Set while a drag this view started runs.
+  void SetOwnDrag(bool on) { ownDrag_ = on ? 1 : 0; }
+  // Inserts the files the handle names and frees it; 0, or the document's
+  // answer when it refuses dropped files.
+  int InsertDroppedFiles(HDROP drop, bool usePoint);
+  void DropFiles(HDROP files) override { InsertDroppedFiles(files, false); }
+  // One image, movie or video at the point (client coordinates) while
+  // *pointValid, which the first use clears; else at the selection.
+  void InsertMediaFile(const CString& address, POINT point, bool* pointValid);
+  // The file's address, or empty when no link was inserted.
+  CString InsertFileLink(const CString& path);
+  // 0 when the image must not be inserted.
+  int BuildImageAttributes(const CString& address, int* tag, AttrList* attributes);
+  // A link button points at the page: its address, with "#" and the name of
+  // a named anchor under the screen point; 3 when the address is empty,
+  // else 1.
+  int OnLinkButtonGetUrlFromPoint(POINT screenPoint, CString& url);
+  // The scroll a pointer at the page point within band pixels of an edge
+  // asks for, and the scroll it made.
+  SIZE GetAutoScrollStep(POINT point, int band);
+  SIZE AutoScrollBy(POINT point, int band);
+
   // ---- what the block lists ask of the view ----
   int GetClientHeight() const override { return pageSize_.cy; }
   int GetClientWidth() const override { return pageSize_.cx; }
@@ -406,6 +441,7 @@ class CorvelView : public CScrollView32,
   LRESULT OnImeComposition(WPARAM wParam, LPARAM lParam);
   LRESULT OnImeEndComposition(WPARAM wParam, LPARAM lParam);
   LRESULT OnImeNotify(WPARAM wParam, LPARAM lParam);
+  LRESULT OnDropFilesMessage(WPARAM drop, LPARAM);
   // Lays out the block after the last laid-out one; false when nothing
   // could be laid out (the page cannot be paginated).
   virtual bool LayOutNextBlock(CDC32* dc);
@@ -559,6 +595,20 @@ class CorvelView : public CScrollView32,
   CorvelView* nextView_ = nullptr;
   CorvelView* prevView_ = nullptr;
   static CorvelView* liveViews_;
+  // ---- drag and drop ----
+  // Refuses a drop on the layout grid, hiding the drop caret.
+  bool RefusesLayoutGridDrop(POINT client);
+  // The tracked item follows the point; it may go away meanwhile.
+  DWORD DragOverTrackedItem(POINT client);
+  void ShowDropCaretAt(POINT client, bool selectionDrag);
+  BOOL DropTrackedItemAt(ViewItem* tracked, POINT client);
+  BOOL DropData(COleDataObject* data, DWORD dropEffect, bool& translatable);
+  POINT ClientToPage(POINT client);
+  std::unique_ptr<COleDropTarget> dropTarget_;
+  DWORD dragEffect_ = 0;
+  int ownDrag_ = 0;
+  int inDrop_ = 0;
+
   // Last, so that it goes first: the layers' lists call back into the view.
   std::unique_ptr<CorvelViewLayerManager> layers_;
   std::unique_ptr<TracingImage> tracingImage_;

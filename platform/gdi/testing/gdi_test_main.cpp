@@ -4,7 +4,10 @@
 #include <cstdlib>
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // A test that runs parts of itself on an X server of its own names the
+  // platform for those children.
+  const char* childPlatform = std::getenv("QUILLORY_CHILD_QPA_PLATFORM");
+  setenv("QT_QPA_PLATFORM", childPlatform ? childPlatform : "offscreen", 1);
   setenv("FONTCONFIG_FILE", QUILLORY_TEST_FONTCONFIG, 1);
   setenv("XDG_RUNTIME_DIR", testing::TempDir().c_str(), 0);
   testing::InitGoogleTest(&argc, argv);

@@ -1,0 +1,117 @@
+#include "engine/view/drop/drop_services.h"
+
+#include "engine/view/view/corvel_view.h"
+
+DropServices& GetDropServices() {
+  static DropServices services;
+  return services;
+}
+
+bool DropRunCommand(const char16_t* name, std::vector<DropCommandArgument>& args) {
+  auto fn = GetDropServices().runDropCommand;
+  return fn ? fn(name, args) : false;
+}
+
+bool DropIsTranslatableMarkup(const CString& markup) {
+  auto fn = GetDropServices().isTranslatableMarkup;
+  return fn ? fn(markup) : false;
+}
+
+bool DropWorkspaceBrowsing(CorvelView* view) {
+  auto fn = GetDropServices().workspaceBrowsing;
+  return fn ? fn(view) : false;
+}
+
+CString DropPageFolder(CorvelView* view) {
+  auto fn = GetDropServices().pageFolder;
+  return fn ? fn(view) : CString();
+}
+
+int DropSiteKindOfPage(const CString& pageAddress) {
+  auto fn = GetDropServices().siteKindOfPage;
+  return fn ? fn(pageAddress) : 0;
+}
+
+bool DropValidateNewFileName(const CString& path) {
+  auto fn = GetDropServices().validateNewFileName;
+  return fn ? fn(path) : true;
+}
+
+bool DropRoleRestrictsInsertion() {
+  auto fn = GetDropServices().roleRestrictsInsertion;
+  return fn ? fn() : false;
+}
+
+int DropPromptAltTextForRole(CString& alt) {
+  auto fn = GetDropServices().promptAltTextForRole;
+  return fn ? fn(alt) : -1;
+}
+
+int DropAskImageAccessibility(CString& alt, CString& longDescription) {
+  auto fn = GetDropServices().askImageAccessibility;
+  return fn ? fn(alt, longDescription) : -1;
+}
+
+bool DropVyrelMovieSize(const CString& localPath, int& width, int& height) {
+  auto fn = GetDropServices().vyrelMovieSize;
+  return fn ? fn(localPath, width, height) : false;
+}
+
+bool DropWordAvailable() {
+  auto fn = GetDropServices().wordAvailable;
+  return fn ? fn() : false;
+}
+
+bool DropExcelAvailable() {
+  auto fn = GetDropServices().excelAvailable;
+  return fn ? fn() : false;
+}
+
+bool DropIsEditableExtension(const CString& extension) {
+  auto fn = GetDropServices().isEditableExtension;
+  return fn ? fn(extension) : false;
+}
+
+bool DropCurrentDragSource(DropDragSourceFacts& facts) {
+  auto fn = GetDropServices().currentDragSource;
+  return fn ? fn(facts) : false;
+}
+
+CString DropServerModelOf(CorvelDoc* document) {
+  auto fn = GetDropServices().serverModelOf;
+  return fn ? fn(document) : CString();
+}
+
+int DropSetActiveContentMode(int bits) {
+  auto fn = GetDropServices().setActiveContentMode;
+  return fn ? fn(bits) : 0;
+}
+
+bool DropTranslationPending(CorvelDoc* document) {
+  auto fn = GetDropServices().translationPending;
+  return fn ? fn(document) : false;
+}
+
+int DropPlaceDropCaret(CorvelView* view, POINT point, bool collapse) {
+  if (auto fn = GetDropServices().placeDropCaret) return fn(view, point, collapse);
+  view->GetDropSelection()->CopyFrom(*view->GetViewSelection());
+  return 0;
+}
+
+void DropPlaceCaretAtPoint(CorvelView* view, POINT point) {
+  if (auto fn = GetDropServices().placeCaretAtPoint) fn(view, point);
+}
+
+ViewItem* DropItemAtPoint(CorvelView* view, POINT point) {
+  auto fn = GetDropServices().itemAtPoint;
+  return fn ? fn(view, point) : nullptr;
+}
+
+ViewItem* DropTrackedItem(CorvelView* view) {
+  auto fn = GetDropServices().trackedItem;
+  return fn ? fn(view) : nullptr;
+}
+
+void DropEndTracking(CorvelView* view) {
+  if (auto fn = GetDropServices().endTracking) fn(view);
+}
