@@ -29,6 +29,7 @@
 #include "script/api/application/open_with.h"
 #include "script/api/application/paste_command.h"
 #include "script/api/application/program_neighbour_slots.h"
+#include "script/api/application/references/object_reference_natives.h"
 #include "script/api/application/trees/menu_tree_natives.h"
 #include "script/api/commands/command_natives.h"
 #include "script/api/commands/view_command_natives.h"
@@ -130,6 +131,7 @@ void InstallScriptApi() {
   AddApplicationFunctions(ApplicationCommandFunctions());
   AddApplicationFunctions(ApplicationDocumentStateFunctions());
   AddApplicationFunctions(MenuTreeApplicationFunctions());
+  AddApplicationFunctions(ObjectReferenceApplicationFunctions());
   AddApplicationFunctions(ApplicationTextFunctions());
   AddApplicationFunctions(ApplicationPathFunctions());
   AddApplicationFunctions(ApplicationPreferenceFunctions());
@@ -151,6 +153,7 @@ void InstallScriptApi() {
   SetWindowFunctionNative("getTokens", JSGuardedNative<GetTokensNative>);
   BindWindowBoxNatives();
   BindWindowViewNatives();
+  BindObjectReferenceWindowNatives();
   // The window's open previews as browseDocument does.
   SetWindowFunctionNative("open", JSGuardedNative<BrowseDocument>);
   g_objWindowInit = std::make_unique<ObjWindowJSInit>();
