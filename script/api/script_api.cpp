@@ -21,7 +21,9 @@
 #include "script/api/application/interface/find_natives.h"
 #include "script/api/application/interface/list_setting_natives.h"
 #include "script/api/application/interface/menu_natives.h"
+#include "script/api/application/interface/object_palette_class.h"
 #include "script/api/application/interface/panel_natives.h"
+#include "script/api/application/interface/popup_menu_class.h"
 #include "script/api/application/interface/progress_natives.h"
 #include "script/api/application/interface/window_natives.h"
 #include "script/api/application/media_natives.h"
@@ -95,6 +97,8 @@ void InstallScriptApi() {
   at(JSBuiltInClass::kCSSStyleProps) = InitCSSStylePropsJSClass;
   at(JSBuiltInClass::kHTTP) = InitHTTPJSClass;
   at(JSBuiltInClass::kSite) = InitSiteJSClass;
+  at(JSBuiltInClass::kPopupMenu) = InitPopupMenuJSClass;
+  at(JSBuiltInClass::kObjectPalette) = InitObjectPaletteJSClass;
   s.defineWindowMembers = DefineWindowMembers;
   s.defineGlobalProperties = DefineJSGlobalProperties;
   s.newDocumentObject = NewWindowDocumentJSObject;

@@ -19,6 +19,7 @@
 #include "script/runtime/script_host.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/frame_toolbars.h"
+#include "shell/controls/panels/manager/floater_manager.h"
 
 namespace {
 
@@ -115,6 +116,9 @@ void InstallHooks() {
   application.menuNeedsUpdating = GetMenuNeedsUpdating;
   application.movieFrameSize = ReadSWFSize;
   application.snippetsTree = MakeSnippetsTree;
+  application.selectInsertBarCategory = [](const CString& name) {
+    if (auto* bar = dynamic_cast<CPodFrame*>(FindFloaterByID(kInsertBarPanelId, false))) bar->SelectCategory(name);
+  };
 
   SetGlobalObjectCreator(GlobalObject::kSnippetPalette, NewSnippetPaletteObject);
 }
@@ -128,6 +132,7 @@ void RemoveApplicationMenuSlots() {
   application.menuNeedsUpdating = nullptr;
   application.movieFrameSize = nullptr;
   application.snippetsTree = nullptr;
+  application.selectInsertBarCategory = nullptr;
 }
 
 }  // namespace
