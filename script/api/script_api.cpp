@@ -32,6 +32,7 @@
 #include "script/api/application/paste_command.h"
 #include "script/api/application/program_neighbour_slots.h"
 #include "script/api/application/references/object_reference_natives.h"
+#include "script/api/application/tl_browser_class.h"
 #include "script/api/application/trees/menu_tree_natives.h"
 #include "script/api/commands/command_natives.h"
 #include "script/api/commands/view_command_natives.h"
@@ -97,6 +98,7 @@ void InstallScriptApi() {
   at(JSBuiltInClass::kCSSStyleProps) = InitCSSStylePropsJSClass;
   at(JSBuiltInClass::kHTTP) = InitHTTPJSClass;
   at(JSBuiltInClass::kSite) = InitSiteJSClass;
+  at(JSBuiltInClass::kTLBrowser) = InitTLBrowserJSClass;
   at(JSBuiltInClass::kPopupMenu) = InitPopupMenuJSClass;
   at(JSBuiltInClass::kObjectPalette) = InitObjectPaletteJSClass;
   s.defineWindowMembers = DefineWindowMembers;
@@ -188,6 +190,7 @@ void RemoveScriptApi() {
   SetTextOnlyOverride(false);
   GetBehaviorNeighbours() = BehaviorNeighbours{};
   GetBrowserNeighbours() = BrowserNeighbours{};
+  GetTLBrowserNeighbours() = TLBrowserNeighbours{};
   GetOpenWithNeighbours() = OpenWithNeighbours{};
   GetOpenDocumentNeighbours() = OpenDocumentNeighbours{};
   GetDocumentStateNeighbours() = DocumentStateNeighbours{};
