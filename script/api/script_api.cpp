@@ -56,6 +56,8 @@
 #include "script/api/images/image_natives.h"
 #include "script/api/nodes/node_classes.h"
 #include "script/api/objects/page_objects.h"
+#include "script/api/panels/panel_classes.h"
+#include "script/api/panels/style_panel.h"
 #include "script/api/roles/role_setting_natives.h"
 #include "script/api/roles/role_settings.h"
 #include "script/api/sites/application_site_natives.h"
@@ -100,6 +102,9 @@ void InstallScriptApi() {
   at(JSBuiltInClass::kSite) = InitSiteJSClass;
   at(JSBuiltInClass::kTLBrowser) = InitTLBrowserJSClass;
   at(JSBuiltInClass::kPopupMenu) = InitPopupMenuJSClass;
+  at(JSBuiltInClass::kBehaviorPalette) = InitBehaviorPaletteJSClass;
+  at(JSBuiltInClass::kCSSRuleTracker) = InitCSSRuleTrackerJSClass;
+  at(JSBuiltInClass::kCSSStylePalette) = InitCSSStylePaletteJSClass;
   at(JSBuiltInClass::kObjectPalette) = InitObjectPaletteJSClass;
   s.defineWindowMembers = DefineWindowMembers;
   s.defineGlobalProperties = DefineJSGlobalProperties;
@@ -191,6 +196,7 @@ void RemoveScriptApi() {
   GetBehaviorNeighbours() = BehaviorNeighbours{};
   GetBrowserNeighbours() = BrowserNeighbours{};
   GetTLBrowserNeighbours() = TLBrowserNeighbours{};
+  GetStylePanelNeighbours() = StylePanelNeighbours{};
   GetOpenWithNeighbours() = OpenWithNeighbours{};
   GetOpenDocumentNeighbours() = OpenDocumentNeighbours{};
   GetDocumentStateNeighbours() = DocumentStateNeighbours{};
