@@ -46,6 +46,7 @@
 #include "script/api/editing/key_natives.h"
 #include "script/api/editing/link_natives.h"
 #include "script/api/editing/selection_edit_natives.h"
+#include "script/api/forms/form_classes.h"
 #include "script/api/frame/api_neighbours.h"
 #include "script/api/frame/global_names.h"
 #include "script/api/frame/obj_window_init.h"
@@ -75,9 +76,10 @@
 
 namespace {
 
-// The script kinds of comments and positioned DIV and SPAN elements.
+// The script kinds of comments, positioned DIV and SPAN elements, and layers.
 constexpr int kCommentKind = 14;
 constexpr int kLayerBoxKind = 12;
+constexpr int kLayerKind = 11;
 
 std::unique_ptr<ObjWindowJSInit> g_objWindowInit;
 
@@ -101,6 +103,15 @@ void InstallScriptApi() {
   at(JSBuiltInClass::kHTTP) = InitHTTPJSClass;
   at(JSBuiltInClass::kSite) = InitSiteJSClass;
   at(JSBuiltInClass::kTLBrowser) = InitTLBrowserJSClass;
+  at(JSBuiltInClass::kForm) = InitFormJSClass;
+  at(JSBuiltInClass::kFormElt) = InitFormEltJSClass;
+  at(JSBuiltInClass::kFormBut) = InitFormButJSClass;
+  at(JSBuiltInClass::kOption) = InitOptionJSClass;
+  at(JSBuiltInClass::kSelect) = InitSelectJSClass;
+  at(JSBuiltInClass::kLayer) = InitLayerJSClass;
+  at(JSBuiltInClass::kImage) = InitImageJSClass;
+  at(JSBuiltInClass::kPlugin) = InitPluginJSClass;
+  at(JSBuiltInClass::kOptionsArray) = InitOptionsArrayJSClass;
   at(JSBuiltInClass::kPopupMenu) = InitPopupMenuJSClass;
   at(JSBuiltInClass::kBehaviorPalette) = InitBehaviorPaletteJSClass;
   at(JSBuiltInClass::kCSSRuleTracker) = InitCSSRuleTrackerJSClass;
@@ -115,6 +126,7 @@ void InstallScriptApi() {
   SetGlobalObjectCreator(GlobalObject::kHTTP, NewHTTPJSObject);
   s.nodeCreators[kCommentKind] = NewCommentJSObject;
   s.nodeCreators[kLayerBoxKind] = NewCSSJSObject;
+  s.nodeCreators[kLayerKind] = NewLayerJSObject;
   AddDocumentFunctions(SelectionDocumentFunctions());
   AddDocumentFunctions(EditingDocumentFunctions());
   AddDocumentFunctions(SelectionEditDocumentFunctions());

@@ -11,18 +11,18 @@
 
 namespace {
 
-TLBrowser* BrowserOf(const JS::CallArgs& args) {
+TLBrowser* ScriptBrowserOf(const JS::CallArgs& args) {
   return args.thisv().isObject() ? GetBrowserForScriptObject(&args.thisv().toObject()) : nullptr;
 }
 
-bool TextResult(JSContext* cx, const CString& text, JS::MutableHandleValue out) {
+bool BrowserTextResult(JSContext* cx, const CString& text, JS::MutableHandleValue out) {
   JSString* string = JSNewStringFromCString(cx, text);
   if (!string) return false;
   out.setString(string);
   return true;
 }
 
-bool PairResult(JSContext* cx, long first, long second, JS::MutableHandleValue out) {
+bool BrowserPairResult(JSContext* cx, long first, long second, JS::MutableHandleValue out) {
   JS::RootedValueArray<2> values(cx);
   values[0].setNumber(static_cast<double>(first));
   values[1].setNumber(static_cast<double>(second));
@@ -32,19 +32,19 @@ bool PairResult(JSContext* cx, long first, long second, JS::MutableHandleValue o
   return true;
 }
 
-bool GetSelection(JSContext* cx, unsigned argc, JS::Value* vp) {
+bool GetBrowserSelection(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  TLBrowser* browser = BrowserOf(args);
+  TLBrowser* browser = ScriptBrowserOf(args);
   if (!browser) return false;
   long start = -1, end = -1;
   browser->GetSelection(start, end);
-  return PairResult(cx, start, end, args.rval());
+  return BrowserPairResult(cx, start, end, args.rval());
 }
 
-bool SetSelection(JSContext* cx, unsigned argc, JS::Value* vp) {
+bool SetBrowserSelection(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   args.rval().setUndefined();
-  TLBrowser* browser = BrowserOf(args);
+  TLBrowser* browser = ScriptBrowserOf(args);
   if (!browser) return false;
   int start = -1, end = -1;
   if (!ParseJSArgs(cx, args.length(), args.array(), "setSelection", u"%d, %d", &start, &end)) return false;
@@ -54,29 +54,29 @@ bool SetSelection(JSContext* cx, unsigned argc, JS::Value* vp) {
 
 bool GetPageBusy(JSContext*, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  TLBrowser* browser = BrowserOf(args);
+  TLBrowser* browser = ScriptBrowserOf(args);
   if (!browser) return false;
   args.rval().setBoolean(browser->IsPageBusy());
   return true;
 }
 
 template <CString (TLBrowser::*Read)()>
-bool GetText(JSContext* cx, unsigned argc, JS::Value* vp) {
+bool GetBrowserText(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  TLBrowser* browser = BrowserOf(args);
-  return browser && TextResult(cx, (browser->*Read)(), args.rval());
+  TLBrowser* browser = ScriptBrowserOf(args);
+  return browser && BrowserTextResult(cx, (browser->*Read)(), args.rval());
 }
 
 bool GetPageDownloadProgress(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  TLBrowser* browser = BrowserOf(args);
+  TLBrowser* browser = ScriptBrowserOf(args);
   if (!browser) return false;
   long progress = -1, maximum = -1;
   browser->GetDownloadProgress(progress, maximum);
-  return PairResult(cx, progress, maximum, args.rval());
+  return BrowserPairResult(cx, progress, maximum, args.rval());
 }
 
-BrowserCommand CommandNamed(const CString& name) {
+BrowserCommand BrowserCommandNamed(const CString& name) {
   static constexpr struct {
     const char16_t* name;
     BrowserCommand command;
@@ -105,35 +105,35 @@ BrowserCommand CommandNamed(const CString& name) {
 bool IsCmdEnabled(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   args.rval().setUndefined();
-  TLBrowser* browser = BrowserOf(args);
+  TLBrowser* browser = ScriptBrowserOf(args);
   CString name;
   if (!browser || !JSValueToCString(cx, args.get(0), name)) return false;
-  if (!name.IsEmpty()) args.rval().setBoolean(browser->IsCommandEnabled(CommandNamed(name)));
+  if (!name.IsEmpty()) args.rval().setBoolean(browser->IsCommandEnabled(BrowserCommandNamed(name)));
   return true;
 }
 
 template <void (*Act)(TLBrowser&)>
-bool Navigate(JSContext*, unsigned argc, JS::Value* vp) {
+bool NavigateBrowser(JSContext*, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   args.rval().setUndefined();
-  TLBrowser* browser = BrowserOf(args);
+  TLBrowser* browser = ScriptBrowserOf(args);
   if (!browser) return false;
   Act(*browser);
   return true;
 }
 
-void Back(TLBrowser& browser) { browser.GoBack(1); }
-void Forward(TLBrowser& browser) { browser.GoForward(1); }
-void Stop(TLBrowser& browser) { browser.StopLoading(); }
-void Reload(TLBrowser& browser) { browser.Refresh(); }
-void Home(TLBrowser& browser) { browser.GoHome(); }
-void Nothing(TLBrowser&) {}
+void BrowserBack(TLBrowser& browser) { browser.GoBack(1); }
+void BrowserForward(TLBrowser& browser) { browser.GoForward(1); }
+void BrowserStop(TLBrowser& browser) { browser.StopLoading(); }
+void BrowserReload(TLBrowser& browser) { browser.Refresh(); }
+void BrowserHome(TLBrowser& browser) { browser.GoHome(); }
+void BrowserNothing(TLBrowser&) {}
 
 // openURL(address, [focus])
-bool OpenURL(JSContext* cx, unsigned argc, JS::Value* vp) {
+bool OpenBrowserURL(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   args.rval().setUndefined();
-  TLBrowser* browser = BrowserOf(args);
+  TLBrowser* browser = ScriptBrowserOf(args);
   if (!browser) return false;
   CString address;
   bool focus = false;
@@ -145,21 +145,21 @@ bool OpenURL(JSContext* cx, unsigned argc, JS::Value* vp) {
 }
 
 constexpr JSFunctionSpec kTLBrowserFunctions[] = {
-    JS_GUARDED_FN("getSelection", GetSelection, 0, 0),
-    JS_GUARDED_FN("setSelection", SetSelection, 2, 0),
+    JS_GUARDED_FN("getSelection", GetBrowserSelection, 0, 0),
+    JS_GUARDED_FN("setSelection", SetBrowserSelection, 2, 0),
     JS_GUARDED_FN("getPageBusy", GetPageBusy, 0, 0),
-    JS_GUARDED_FN("getURL", GetText<&TLBrowser::GetURL>, 0, 0),
+    JS_GUARDED_FN("getURL", GetBrowserText<&TLBrowser::GetURL>, 0, 0),
     JS_GUARDED_FN("getPageDownloadProgress", GetPageDownloadProgress, 0, 0),
-    JS_GUARDED_FN("getStatusText", GetText<&TLBrowser::GetStatusText>, 0, 0),
-    JS_GUARDED_FN("getSource", GetText<&TLBrowser::GetSource>, 0, 0),
+    JS_GUARDED_FN("getStatusText", GetBrowserText<&TLBrowser::GetStatusText>, 0, 0),
+    JS_GUARDED_FN("getSource", GetBrowserText<&TLBrowser::GetSource>, 0, 0),
     JS_GUARDED_FN("isCmdEnabled", IsCmdEnabled, 1, 0),
-    JS_GUARDED_FN("backPage", Navigate<Back>, 0, 0),
-    JS_GUARDED_FN("forwardPage", Navigate<Forward>, 0, 0),
-    JS_GUARDED_FN("stopPage", Navigate<Stop>, 0, 0),
-    JS_GUARDED_FN("refreshPage", Navigate<Reload>, 0, 0),
-    JS_GUARDED_FN("homePage", Navigate<Home>, 0, 0),
-    JS_GUARDED_FN("openURL", OpenURL, 0, 0),
-    JS_GUARDED_FN("scrollToSelection", Navigate<Nothing>, 0, 0),
+    JS_GUARDED_FN("backPage", NavigateBrowser<BrowserBack>, 0, 0),
+    JS_GUARDED_FN("forwardPage", NavigateBrowser<BrowserForward>, 0, 0),
+    JS_GUARDED_FN("stopPage", NavigateBrowser<BrowserStop>, 0, 0),
+    JS_GUARDED_FN("refreshPage", NavigateBrowser<BrowserReload>, 0, 0),
+    JS_GUARDED_FN("homePage", NavigateBrowser<BrowserHome>, 0, 0),
+    JS_GUARDED_FN("openURL", OpenBrowserURL, 0, 0),
+    JS_GUARDED_FN("scrollToSelection", NavigateBrowser<BrowserNothing>, 0, 0),
     JS_FS_END,
 };
 

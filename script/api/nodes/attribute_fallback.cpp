@@ -28,8 +28,13 @@ class AttributeFallbackHandler final : public js::ForwardingProxyHandler {
     JS::RootedObject element(cx, &receiver.toObject());
     if (!IsNodeObject(element)) return js::ForwardingProxyHandler::get(cx, proxy, receiver, id, vp);
     vp.setUndefined();
+    // An Option a script made keeps its own properties and has no others.
+    if (IsFreeOption(element)) return true;
     if (!GetNativeFromJSObject(element, true)) return false;
     JS::RootedValue name(cx, JS::StringValue(id.toString()));
+    // A form's fields, and a tree control's nodes, read as its properties.
+    if (AnswersNamedChildren(element) && FindNamedElements(cx, element, name, vp) && vp.isObject()) return true;
+    vp.setUndefined();
     return GetAttributeForScript(cx, element, name, vp) != 0;
   }
 
@@ -57,6 +62,13 @@ class AttributeFallbackHandler final : public js::ForwardingProxyHandler {
     JS::RootedObject target(cx, js::GetProxyTargetObject(proxy));
     bool found = false;
     return JS_HasPropertyById(cx, target, id, &found) && found;
+  }
+  static bool IsFreeOption(JS::HandleObject element) {
+    return std::strcmp(JS::GetClass(element)->name, "Option") == 0 && !GetNativeFromJSObject(element, false);
+  }
+  static bool AnswersNamedChildren(JS::HandleObject element) {
+    const char* name = JS::GetClass(element)->name;
+    return std::strcmp(name, "Form") == 0 || std::strcmp(name, "TreeControl") == 0;
   }
   // An object of one of the element-like classes, whose run must still be
   // in its page; the event object has none and so refuses such names.

@@ -66,7 +66,7 @@ bool PanelCommand(JSContext* cx, unsigned argc, JS::Value* vp) {
 
 // Edit commands succeed whether or not the panel took them.
 template <UINT Command>
-bool EditCommand(JSContext*, unsigned argc, JS::Value* vp) {
+bool PanelEditCommand(JSContext*, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   args.rval().setUndefined();
   ReportPendingSelectionChanges();
@@ -75,14 +75,14 @@ bool EditCommand(JSContext*, unsigned argc, JS::Value* vp) {
   return true;
 }
 
-bool TextResult(JSContext* cx, const CString& text, JS::MutableHandleValue out) {
+bool PaletteTextResult(JSContext* cx, const CString& text, JS::MutableHandleValue out) {
   JSString* string = JSNewStringFromCString(cx, text);
   if (!string) return false;
   out.setString(string);
   return true;
 }
 
-bool GetStyles(JSContext* cx, unsigned argc, JS::Value* vp) {
+bool GetPanelStyles(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   if (!GetStylePanel()) {
     args.rval().setBoolean(false);
@@ -100,7 +100,7 @@ bool GetStyles(JSContext* cx, unsigned argc, JS::Value* vp) {
 }
 
 // A name the current role does not allow reads as no name.
-CString AllowedForRole(IStylePanel& panel, const CString& name) {
+CString PanelNameAllowedForRole(IStylePanel& panel, const CString& name) {
   RoleSettings* role = CurrentRoleSettings();
   const auto allowedStyles = GetRoleSettingsNeighbours().allowedStyles;
   std::vector<CString> allowed;
@@ -135,7 +135,7 @@ bool GetSelectedStyle(JSContext* cx, unsigned argc, JS::Value* vp) {
     const int row = panel->SelectedRow();
     name = row < 0 ? CString(u"*") : row == 0 ? CString() : panel->RowText(row);
   }
-  return TextResult(cx, AllowedForRole(*panel, name), args.rval());
+  return PaletteTextResult(cx, PanelNameAllowedForRole(*panel, name), args.rval());
 }
 
 CString FirstSelectorText(StyleFolder& folder) {
@@ -195,12 +195,12 @@ bool AttachStyleSheet(JSContext*, unsigned argc, JS::Value* vp) {
   return true;
 }
 
-bool GetMediaType(JSContext* cx, unsigned argc, JS::Value* vp) {
+bool GetPanelMediaType(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  return TextResult(cx, GetProgramMediaType(), args.rval());
+  return PaletteTextResult(cx, GetProgramMediaType(), args.rval());
 }
 
-bool SetMediaType(JSContext* cx, unsigned argc, JS::Value* vp) {
+bool SetPanelMediaType(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   args.rval().setUndefined();
   CString mediaType;
@@ -214,7 +214,7 @@ bool SetMediaType(JSContext* cx, unsigned argc, JS::Value* vp) {
 enum class PanelQuery { kEdit, kRename, kDuplicate, kDelete, kApply };
 
 template <PanelQuery Query>
-bool CanDo(JSContext*, unsigned argc, JS::Value* vp) {
+bool PanelCanDo(JSContext*, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   IStylePanel* panel = GetStylePanel();
   bool can = false;
@@ -247,22 +247,22 @@ constexpr JSFunctionSpec kCSSStylePaletteFunctions[] = {
     JS_GUARDED_FN("deleteSelectedStyle", (PanelCommand<kDeleteStyleCommand, kDeleteName>), 0, 0),
     JS_GUARDED_FN("applySelectedStyle", (PanelCommand<kApplyStyleCommand, kApplyName>), 0, 0),
     JS_GUARDED_FN("newStyle", (PanelCommand<kNewStyleCommand, kNewName>), 0, 0),
-    JS_GUARDED_FN("getStyles", GetStyles, 0, 0),
+    JS_GUARDED_FN("getStyles", GetPanelStyles, 0, 0),
     JS_GUARDED_FN("getSelectedStyle", GetSelectedStyle, 0, 0),
     JS_GUARDED_FN("editStyleSheet", EditStyleSheet, 0, 0),
-    JS_GUARDED_FN("editSelectedStyle", EditCommand<kEditStyleCommand>, 0, 0),
+    JS_GUARDED_FN("editSelectedStyle", PanelEditCommand<kEditStyleCommand>, 0, 0),
     JS_GUARDED_FN("renameSelectedStyle", RenameSelectedStyle, 0, 0),
-    JS_GUARDED_FN("editSelectedStyleInFloater", EditCommand<kEditStyleInFloaterCommand>, 0, 0),
+    JS_GUARDED_FN("editSelectedStyleInFloater", PanelEditCommand<kEditStyleInFloaterCommand>, 0, 0),
     JS_GUARDED_FN("renameStyle", RenameOrDeleteStyle<0>, 0, 0),
     JS_GUARDED_FN("deleteStyle", RenameOrDeleteStyle<1>, 0, 0),
     JS_GUARDED_FN("attachStyleSheet", AttachStyleSheet, 0, 0),
-    JS_GUARDED_FN("getMediaType", GetMediaType, 0, 0),
-    JS_GUARDED_FN("setMediaType", SetMediaType, 1, 0),
-    JS_GUARDED_FN("canEditSelectedStyle", CanDo<PanelQuery::kEdit>, 0, 0),
-    JS_GUARDED_FN("canRenameSelectedStyle", CanDo<PanelQuery::kRename>, 0, 0),
-    JS_GUARDED_FN("canDuplicateSelectedStyle", CanDo<PanelQuery::kDuplicate>, 0, 0),
-    JS_GUARDED_FN("canDeleteSelectedStyle", CanDo<PanelQuery::kDelete>, 0, 0),
-    JS_GUARDED_FN("canApplySelectedStyle", CanDo<PanelQuery::kApply>, 0, 0),
+    JS_GUARDED_FN("getMediaType", GetPanelMediaType, 0, 0),
+    JS_GUARDED_FN("setMediaType", SetPanelMediaType, 1, 0),
+    JS_GUARDED_FN("canEditSelectedStyle", PanelCanDo<PanelQuery::kEdit>, 0, 0),
+    JS_GUARDED_FN("canRenameSelectedStyle", PanelCanDo<PanelQuery::kRename>, 0, 0),
+    JS_GUARDED_FN("canDuplicateSelectedStyle", PanelCanDo<PanelQuery::kDuplicate>, 0, 0),
+    JS_GUARDED_FN("canDeleteSelectedStyle", PanelCanDo<PanelQuery::kDelete>, 0, 0),
+    JS_GUARDED_FN("canApplySelectedStyle", PanelCanDo<PanelQuery::kApply>, 0, 0),
     JS_FS_END,
 };
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-bool IsAllowedByRole(const CString& name, const std::vector<CString>& allowed) {
+bool StyleAllowedByRole(const CString& name, const std::vector<CString>& allowed) {
   const CString selector = u"." + name;
   for (const CString& entry : allowed) {
     if (entry.Find(selector.GetString()) >= 0) return true;
@@ -34,7 +34,7 @@ StyleFolder* FolderOfClassRule(StyleFolder* panelFolder, const CString& name) {
 // subject to the role's list.
 bool PassesRoleFilter(IStylePanel& panel, const CString& name, const std::vector<CString>& allowed) {
   StyleFolder* holder = FolderOfClassRule(panel.Folder(), name);
-  return (holder && holder->IsEmbedded()) || IsAllowedByRole(name, allowed);
+  return (holder && holder->IsEmbedded()) || StyleAllowedByRole(name, allowed);
 }
 
 bool IsFromDesignTimeSheet(IStylePanel& panel, const CString& name) {

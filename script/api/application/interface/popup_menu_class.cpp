@@ -59,7 +59,7 @@ JSObjPopupMenuCmdHandler& CommandWindow() {
   return *window;
 }
 
-PopupMenuItems* ItemsOf(const JS::CallArgs& args) {
+PopupMenuItems* PopupItemsOf(const JS::CallArgs& args) {
   if (!args.thisv().isObject()) return nullptr;
   JSObject* obj = &args.thisv().toObject();
   if (JS::GetClass(obj) != &kPopupMenuClass) return nullptr;
@@ -77,10 +77,10 @@ bool PopupMenuConstructor(JSContext* cx, unsigned argc, JS::Value* vp) {
 }
 
 // addItem(label, [value]): without a value the label is answered.
-bool AddItem(JSContext* cx, unsigned argc, JS::Value* vp) {
+bool PopupAddItem(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   args.rval().setUndefined();
-  PopupMenuItems* items = ItemsOf(args);
+  PopupMenuItems* items = PopupItemsOf(args);
   if (!items) return false;
   CString label, value;
   if (!ParseJSArgs(cx, args.length(), args.array(), "addItem", u"%S%*S", &label, &value)) return false;
@@ -93,10 +93,10 @@ bool AddItem(JSContext* cx, unsigned argc, JS::Value* vp) {
 void PumpPendingMessages() { PumpWaitingMessages(FALSE, 0); }
 
 // popup([x, y]): at the mouse when both are 0.
-bool Popup(JSContext* cx, unsigned argc, JS::Value* vp) {
+bool PopupShow(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   args.rval().setString(JS_GetEmptyString(cx));
-  PopupMenuItems* items = ItemsOf(args);
+  PopupMenuItems* items = PopupItemsOf(args);
   if (!items) return false;
   int x = 0, y = 0;
   if (!ParseJSArgs(cx, args.length(), args.array(), "popup", u"%*d%*d", &x, &y)) return false;
@@ -131,8 +131,8 @@ bool Popup(JSContext* cx, unsigned argc, JS::Value* vp) {
 }
 
 constexpr JSFunctionSpec kPopupMenuFunctions[] = {
-    JS_GUARDED_FN("addItem", AddItem, 2, 0),
-    JS_GUARDED_FN("popup", Popup, 0, 0),
+    JS_GUARDED_FN("addItem", PopupAddItem, 2, 0),
+    JS_GUARDED_FN("popup", PopupShow, 0, 0),
     JS_FS_END,
 };
 

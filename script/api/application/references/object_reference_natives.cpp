@@ -20,8 +20,8 @@ namespace {
 // The page an argument names; false, reported with the argument's
 // position, when it names none. "document" without a running page is no
 // error: the page is then null.
-bool PageArgument(JSContext* cx, const JS::CallArgs& args, unsigned index, const char16_t* native, CString& text,
-                  CorvelDoc*& page) {
+bool ObjectListPageArgument(JSContext* cx, const JS::CallArgs& args, unsigned index, const char16_t* native,
+                            CString& text, CorvelDoc*& page) {
   page = nullptr;
   if (!JSValueToCString(cx, args[index], text)) return false;
   bool recognized = false;
@@ -46,7 +46,8 @@ bool TagNameArguments(JSContext* cx, const JS::CallArgs& args, unsigned first, c
   return true;
 }
 
-bool StringArrayResult(JSContext* cx, const std::vector<CString>& texts, CorvelDoc* page, JS::MutableHandleValue out) {
+bool ObjectListStringArray(JSContext* cx, const std::vector<CString>& texts, CorvelDoc* page,
+                           JS::MutableHandleValue out) {
   JS::RootedObject array(cx, JS::NewArrayObject(cx, texts.size()));
   if (!array) return false;
   JS::RootedValue text(cx);
@@ -60,7 +61,7 @@ bool StringArrayResult(JSContext* cx, const std::vector<CString>& texts, CorvelD
   return true;
 }
 
-bool EmptyArrayResult(JSContext* cx, JS::MutableHandleValue out) {
+bool ObjectListEmptyArray(JSContext* cx, JS::MutableHandleValue out) {
   JSObject* array = JS::NewArrayObject(cx, 0);
   if (!array) return false;
   out.setObject(*array);
@@ -116,11 +117,11 @@ bool GetObjectTags(JSContext* cx, unsigned argc, JS::Value* vp) {
   }
   CString pageText;
   CorvelDoc* page = nullptr;
-  if (!PageArgument(cx, args, 0, u"getObjectTags", pageText, page)) return false;
-  if (!page) return EmptyArrayResult(cx, args.rval());
+  if (!ObjectListPageArgument(cx, args, 0, u"getObjectTags", pageText, page)) return false;
+  if (!page) return ObjectListEmptyArray(cx, args.rval());
   ObjectTagFilter filter;
   if (!TagNameArguments(cx, args, 1, u"getObjectTags", filter)) return false;
-  return StringArrayResult(cx, CollectObjectTags(*page, filter), page, args.rval());
+  return ObjectListStringArray(cx, CollectObjectTags(*page, filter), page, args.rval());
 }
 
 // getObjectRefs(browser, page, tag names...)
@@ -138,15 +139,15 @@ bool GetObjectRefs(JSContext* cx, unsigned argc, JS::Value* vp) {
   }
   CString pageText;
   CorvelDoc* page = nullptr;
-  if (!PageArgument(cx, args, 1, u"getObjectRefs", pageText, page)) return false;
-  if (!page) return EmptyArrayResult(cx, args.rval());
+  if (!ObjectListPageArgument(cx, args, 1, u"getObjectRefs", pageText, page)) return false;
+  if (!page) return ObjectListEmptyArray(cx, args.rval());
   ObjectTagFilter filter;
   if (!TagNameArguments(cx, args, 2, u"getObjectRefs", filter)) return false;
   const BrowserObjectModel model =
       browser.Left(1).CompareNoCase(u"n") == 0 ? BrowserObjectModel::kLayers : BrowserObjectModel::kAllCollection;
   std::vector<CString> references = CollectObjectReferences(*page, filter, model, ObjectReferencePrefix(pageText));
   NumberDuplicateReferences(references);
-  return StringArrayResult(cx, references, page, args.rval());
+  return ObjectListStringArray(cx, references, page, args.rval());
 }
 
 constexpr JSFunctionSpec kObjectReferenceFunctions[] = {

@@ -46,14 +46,14 @@ bool IsPositionedBox(int tag) {
 
 bool OpensLayer(int tag) { return tag == TAG_LAYER || tag == TAG_ILAYER || IsPositionedBox(tag); }
 
-CString AttributeOf(const Run* run, int attrId) { return CString(run->GetAttribute(attrId, u"", false)); }
+CString RefAttributeOf(const Run* run, int attrId) { return CString(run->GetAttribute(attrId, u"", false)); }
 
 // The name scripts reach the element by: its id, else (but for boxes,
 // which only an id names) its name.
 CString IdentifierOf(const Run* run) {
-  CString id = AttributeOf(run, ATTR_ID);
+  CString id = RefAttributeOf(run, ATTR_ID);
   if (id.IsEmpty() && run->tag != TAG_DIV && run->tag != TAG_SPAN && !IsPositionedBox(run->tag)) {
-    id = AttributeOf(run, ATTR_NAME);
+    id = RefAttributeOf(run, ATTR_NAME);
   }
   return id;
 }
@@ -70,16 +70,16 @@ CString WrittenTagName(const Run* run) {
   return name.MakeLower();
 }
 
-CString Unnamed(const Run* run) { return u"unnamed <" + WrittenTagName(run) + u">"; }
-CString Refused(const Run* run) { return u"cannot reference <" + WrittenTagName(run) + u">"; }
+CString RefUnnamed(const Run* run) { return u"unnamed <" + WrittenTagName(run) + u">"; }
+CString RefRefused(const Run* run) { return u"cannot reference <" + WrittenTagName(run) + u">"; }
 
-CString Indexed(const CString& prefix, const char16_t* collection, int index) {
+CString RefIndexed(const CString& prefix, const char16_t* collection, int index) {
   CString text;
   text.Format(u"%s%s[%d]", prefix.GetString(), collection, index);
   return text;
 }
 
-CString Quoted(const CString& prefix, const char16_t* collection, const CString& name) {
+CString RefQuoted(const CString& prefix, const char16_t* collection, const CString& name) {
   return prefix + collection + u"['" + name + u"']";
 }
 
@@ -91,9 +91,9 @@ const Run* FormBelowRoot(const Run* run, const Run* root) {
   return nullptr;
 }
 
-CString FormName(const Run* form) {
-  CString name = AttributeOf(form, ATTR_ID);
-  return name.IsEmpty() ? AttributeOf(form, ATTR_NAME) : name;
+CString RefFormName(const Run* form) {
+  CString name = RefAttributeOf(form, ATTR_ID);
+  return name.IsEmpty() ? RefAttributeOf(form, ATTR_NAME) : name;
 }
 
 CString BuildObjectReference(const ReferenceWalk& walk, const ReferenceLevel& level, const Run* run,
@@ -101,50 +101,50 @@ CString BuildObjectReference(const ReferenceWalk& walk, const ReferenceLevel& le
   const CString& p = level.prefix;
   const ElementCounts& c = level.counts;
   const bool layers = walk.model == BrowserObjectModel::kLayers;
-  if (id.IsEmpty() && run->tag != TAG_A) return Unnamed(run);
+  if (id.IsEmpty() && run->tag != TAG_A) return RefUnnamed(run);
   switch (run->tag) {
     case TAG_A:
     case TAG_AREA:
-      if (run->GetAttribute(ATTR_HREF, nullptr, false)) return Indexed(p, u"links", c.links);
-      return id.IsEmpty() ? Unnamed(run) : Indexed(p, u"anchors", c.anchors);
+      if (run->GetAttribute(ATTR_HREF, nullptr, false)) return RefIndexed(p, u"links", c.links);
+      return id.IsEmpty() ? RefUnnamed(run) : RefIndexed(p, u"anchors", c.anchors);
     case TAG_APPLET:
     case TAG_EMBED: {
       const bool nested = p.Find(u".layers[") >= 0 || p.Find(u".all[") >= 0;
       if (!nested) return p + id;
-      return run->tag == TAG_APPLET ? Indexed(p, u"applets", c.applets) : Indexed(p, u"embeds", c.embeds);
+      return run->tag == TAG_APPLET ? RefIndexed(p, u"applets", c.applets) : RefIndexed(p, u"embeds", c.embeds);
     }
-    case TAG_FRAME: return Quoted(p, u"frames", id);
+    case TAG_FRAME: return RefQuoted(p, u"frames", id);
     case TAG_LAYER:
-    case TAG_ILAYER: return layers ? Quoted(p, u"layers", id) : Refused(run);
+    case TAG_ILAYER: return layers ? RefQuoted(p, u"layers", id) : RefRefused(run);
     case TAG_IMG: {
-      const CString name = AttributeOf(run, ATTR_NAME);
+      const CString name = RefAttributeOf(run, ATTR_NAME);
       if (!name.IsEmpty()) {
         const Run* form = layers ? FormBelowRoot(run, level.root) : nullptr;
-        const CString formName = form ? FormName(form) : CString();
+        const CString formName = form ? RefFormName(form) : CString();
         return formName.IsEmpty() ? p + name : p + formName + u"." + name;
       }
-      return layers ? Refused(run) : Quoted(p, u"all", AttributeOf(run, ATTR_ID));
+      return layers ? RefRefused(run) : RefQuoted(p, u"all", RefAttributeOf(run, ATTR_ID));
     }
-    case TAG_OBJECT: return layers ? Refused(run) : p + id;
+    case TAG_OBJECT: return layers ? RefRefused(run) : p + id;
     case TAG_INPUT:
     case TAG_OPTION:
     case TAG_SELECT:
     case TAG_TEXTAREA: {
       const Run* form = FormBelowRoot(run, level.root);
-      if (!form) return Unnamed(run);
-      CString formName = FormName(form);
+      if (!form) return RefUnnamed(run);
+      CString formName = RefFormName(form);
       if (formName.IsEmpty()) formName.Format(u"forms[%d]", c.forms - 1);
       return p + formName + u"." + id;
     }
     case TAG_DIV:
-    case TAG_SPAN: return layers ? Refused(run) : Quoted(p, u"all", id);
+    case TAG_SPAN: return layers ? RefRefused(run) : RefQuoted(p, u"all", id);
     default:
-      if (IsPositionedBox(run->tag)) return Quoted(p, layers ? u"layers" : u"all", id);
+      if (IsPositionedBox(run->tag)) return RefQuoted(p, layers ? u"layers" : u"all", id);
       return p + id;
   }
 }
 
-void Count(ElementCounts& counts, const Run* run) {
+void CountReferencedElement(ElementCounts& counts, const Run* run) {
   switch (run->tag) {
     case TAG_A:
     case TAG_AREA:
@@ -170,13 +170,13 @@ int ObjectRefsWalkCallback(RunWalker*, Run* run, int, int leaving, void* user) {
   if (nestsDocument) {
     const ReferenceLevel& outer = walk.levels.back();
     const CString layer =
-        id.IsEmpty() ? Indexed(CString(), u"layers", outer.counts.layers) : Quoted(CString(), u"layers", id);
+        id.IsEmpty() ? RefIndexed(CString(), u"layers", outer.counts.layers) : RefQuoted(CString(), u"layers", id);
     walk.levels.push_back(ReferenceLevel{run, outer.prefix + layer + u".document.", {}});
   }
   // A layer itself is referenced and counted from the level around it.
   ReferenceLevel& level = walk.levels[walk.levels.size() - (nestsDocument ? 2 : 1)];
   if (TagMatchesObjectFilter(walk.filter, run)) walk.references.push_back(BuildObjectReference(walk, level, run, id));
-  Count(level.counts, run);
+  CountReferencedElement(level.counts, run);
   return kWalkContinue;
 }
 
