@@ -32,6 +32,7 @@
 #include "script/api/application/paste_command.h"
 #include "script/api/application/program_neighbour_slots.h"
 #include "script/api/application/references/object_reference_natives.h"
+#include "script/api/application/start_page_class.h"
 #include "script/api/application/tl_browser_class.h"
 #include "script/api/application/trees/menu_tree_natives.h"
 #include "script/api/commands/command_natives.h"
@@ -112,6 +113,9 @@ void InstallScriptApi() {
   at(JSBuiltInClass::kImage) = InitImageJSClass;
   at(JSBuiltInClass::kPlugin) = InitPluginJSClass;
   at(JSBuiltInClass::kOptionsArray) = InitOptionsArrayJSClass;
+  at(JSBuiltInClass::kTxtArea) = InitTxtAreaJSClass;
+  at(JSBuiltInClass::kTagLibrary) = InitTagLibraryJSClass;
+  at(JSBuiltInClass::kTreeControl) = InitTreeControlJSClass;
   at(JSBuiltInClass::kPopupMenu) = InitPopupMenuJSClass;
   at(JSBuiltInClass::kBehaviorPalette) = InitBehaviorPaletteJSClass;
   at(JSBuiltInClass::kCSSRuleTracker) = InitCSSRuleTrackerJSClass;
@@ -172,6 +176,7 @@ void InstallScriptApi() {
   AddApplicationFunctions(ApplicationChooserFunctions());
   AddApplicationFunctions(ApplicationSiteFunctions());
   InstallApplicationNeighbourSlots();
+  GetScriptApiNeighbours().initStartPageClass = InitStartPageJSClass;
   InstallProgramViewSlots();
   SetWindowFunctionNative("getTokens", JSGuardedNative<GetTokensNative>);
   BindWindowBoxNatives();
@@ -202,6 +207,7 @@ void RemoveScriptApi() {
   GetToolbarNeighbours() = ToolbarNeighbours{};
   GetScriptViewServices() = ScriptViewServices{};
   GetScriptApiNeighbours().showViewSelection = nullptr;
+  GetScriptApiNeighbours().initStartPageClass = nullptr;
   GetTemplateNeighbours() = TemplateNeighbours{};
   GetRoleSettingsNeighbours() = RoleSettingsNeighbours{};
   SetTextOnlyOverride(false);
@@ -209,6 +215,8 @@ void RemoveScriptApi() {
   GetBrowserNeighbours() = BrowserNeighbours{};
   GetTLBrowserNeighbours() = TLBrowserNeighbours{};
   GetStylePanelNeighbours() = StylePanelNeighbours{};
+  GetStartPageNeighbours() = StartPageNeighbours{};
+  ForgetInternetConnectionState();
   GetOpenWithNeighbours() = OpenWithNeighbours{};
   GetOpenDocumentNeighbours() = OpenDocumentNeighbours{};
   GetDocumentStateNeighbours() = DocumentStateNeighbours{};
