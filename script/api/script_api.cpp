@@ -48,6 +48,7 @@
 #include "script/api/editing/link_natives.h"
 #include "script/api/editing/selection_edit_natives.h"
 #include "script/api/forms/form_classes.h"
+#include "script/api/forms/plugin_properties.h"
 #include "script/api/frame/api_neighbours.h"
 #include "script/api/frame/global_names.h"
 #include "script/api/frame/obj_window_init.h"
@@ -216,6 +217,7 @@ void RemoveScriptApi() {
   GetTLBrowserNeighbours() = TLBrowserNeighbours{};
   GetStylePanelNeighbours() = StylePanelNeighbours{};
   GetStartPageNeighbours() = StartPageNeighbours{};
+  GetPluginPropertyNeighbours() = PluginPropertyNeighbours{};
   ForgetInternetConnectionState();
   GetOpenWithNeighbours() = OpenWithNeighbours{};
   GetOpenDocumentNeighbours() = OpenDocumentNeighbours{};

@@ -15,6 +15,7 @@
 #include "platform/dlg/control_styles.h"
 #include "script/api/document/document_class.h"
 #include "script/api/forms/form_edits.h"
+#include "script/api/forms/plugin_properties.h"
 #include "script/api/frame/native_stubs.h"
 #include "script/api/objects/inline_style_setter.h"
 #include "script/nodes/element_queries.h"
@@ -473,6 +474,11 @@ JSObject* InitLayerJSClass(JSContext* cx, JS::HandleObject window, JS::HandleObj
 
 JSObject* InitPluginJSClass(JSContext* cx, JS::HandleObject window, JS::HandleObject parentProto) {
   return InitFormNodeClass(cx, window, parentProto, &kPluginClass, nullptr, nullptr);
+}
+
+PluginPropertyNeighbours& GetPluginPropertyNeighbours() {
+  static PluginPropertyNeighbours neighbours;
+  return neighbours;
 }
 
 JSObject* NewLayerJSObject(JSContext* cx, JS::HandleObject parent, Run* run) {

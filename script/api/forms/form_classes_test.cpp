@@ -3,6 +3,7 @@
 #include <string>
 
 #include "script/api/api_test_fixture.h"
+#include "script/api/forms/plugin_properties.h"
 
 namespace {
 
@@ -95,6 +96,32 @@ TEST_F(FormClassesTest, ImagesAndLayers) {
   Evaluate(page, u"l.visibility = 'Show'");
   EXPECT_EQ(Evaluate(page, u"l.visibility"), "Show");
   EXPECT_EQ(Evaluate(page, u"l.document === l.document"), "true");
+}
+
+TEST_F(FormClassesTest, PluginsAskTheirLiveInstanceFirst) {
+  CorvelDoc* page = Page("<embed src='a.swf' quality='high' loop='true'>");
+  Evaluate(page, u"var p = document.getElementsByTagName('embed')[0]");
+  EXPECT_EQ(Evaluate(page, u"p.quality"), "high") << "no live plug-in: the attribute";
+  static CString taken;
+  PluginPropertyNeighbours& n = GetPluginPropertyNeighbours();
+  n.read = [](CorvelDoc*, ::Run*, const CString& name, CString& value) {
+    if (name == u"quality") {
+      value = u"live";
+      return PluginAnswer::kValue;
+    }
+    return name == u"broken" ? PluginAnswer::kFailed : PluginAnswer::kNone;
+  };
+  n.write = [](CorvelDoc*, ::Run*, const CString& name, const CString& value) {
+    if (name != u"volume") return false;
+    taken = value;
+    return true;
+  };
+  EXPECT_EQ(Evaluate(page, u"[p.quality, p.loop].join()"), "live,true");
+  Evaluate(page, u"p.broken", false);
+  Evaluate(page, u"p.volume = 7; p.loop = 'false'");
+  EXPECT_EQ(taken, CString(u"7"));
+  EXPECT_EQ(Evaluate(page, u"p.getAttribute('volume') + ':' + p.getAttribute('loop')"), "undefined:false");
+  n = PluginPropertyNeighbours{};
 }
 
 }  // namespace
