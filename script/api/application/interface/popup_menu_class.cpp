@@ -89,9 +89,6 @@ bool PopupAddItem(JSContext* cx, unsigned argc, JS::Value* vp) {
   return true;
 }
 
-// Lets the chosen item's command reach the command window.
-void PumpPendingMessages() { PumpWaitingMessages(FALSE, 0); }
-
 // popup([x, y]): at the mouse when both are 0.
 bool PopupShow(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
@@ -120,10 +117,12 @@ bool PopupShow(JSContext* cx, unsigned argc, JS::Value* vp) {
     shownValues.push_back((*items)[i + 1]);
   }
   menu.TrackPopupMenu(TPM_LEFTALIGN, x, y, &window);
-  PumpPendingMessages();
+  // The chosen item's command waits in the queue for the command window.
+  PumpWaitingMessages(FALSE, 0);
   const UINT chosen = window.lastCommand;
-  if (chosen >= kFirstPopupMenuCommand && chosen <= kLastPopupMenuCommand) {
-    JSString* value = JSNewStringFromCString(cx, shownValues[chosen - kFirstPopupMenuCommand]);
+  const size_t shown = chosen - kFirstPopupMenuCommand;
+  if (chosen >= kFirstPopupMenuCommand && chosen <= kLastPopupMenuCommand && shown < shownValues.size()) {
+    JSString* value = JSNewStringFromCString(cx, shownValues[shown]);
     if (!value) return false;
     args.rval().setString(value);
   }
