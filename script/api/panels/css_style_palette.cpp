@@ -138,8 +138,24 @@ bool GetSelectedStyle(JSContext* cx, unsigned argc, JS::Value* vp) {
   return PaletteTextResult(cx, PanelNameAllowedForRole(*panel, name), args.rval());
 }
 
+// The first rule of the folder: its own sheet's, else (a page's folder
+// holds none of its own) that of its STYLE and LINK sheets in order; a
+// sheet that cannot be read has none.
+Rule* FirstRuleOf(StyleFolder& folder) {
+  try {
+    if (folder.GetRuleCount() > 0) return folder.GetRuleAt(0);
+  } catch (const StyleFolder::Exception&) {
+    return nullptr;
+  }
+  for (int i = 0; i < folder.GetChildCount(); ++i) {
+    StyleFolder* child = folder.GetChild(i);
+    if (Rule* first = child ? FirstRuleOf(*child) : nullptr) return first;
+  }
+  return nullptr;
+}
+
 CString FirstSelectorText(StyleFolder& folder) {
-  Rule* first = folder.GetRuleCount() > 0 ? folder.GetRuleAt(0) : nullptr;
+  Rule* first = FirstRuleOf(folder);
   CString text;
   if (first) first->GetSelectorText(text);
   return text.SpanExcluding(u",").Trim();

@@ -137,6 +137,17 @@ TEST_F(PanelClassesTest, CommandsQueriesAndMediaType) {
   Evaluate(page_, u"p.deleteStyle()");
   EXPECT_EQ(dialogMode, 1);
 
+  static CString editedSelector;
+  GetStylePanelNeighbours().editStyleSheet = [](StyleFolder*, const CString& selector, CorvelDoc*) {
+    editedSelector = selector;
+  };
+  CorvelDoc* styled = OpenPage("styled.htm",
+                               "<html><head><link rel='stylesheet' href='missing.css'>"
+                               "<style>.first, .second { color: red }\n.third { }</style></head>"
+                               "<body></body></html>");
+  Evaluate(styled, u"tl.cssStylePalette.editStyleSheet()");
+  EXPECT_EQ(editedSelector, CString(u".first")) << "the text of the first rule's first selector";
+
   Evaluate(page_, u"p.setMediaType('print')");
   EXPECT_EQ(pl::AppProfile().GetProfileString(u"Style Sheet Preferences", u"Media Type", u""), CString(u"print"));
   EXPECT_EQ(Evaluate(page_, u"p.getMediaType()"), "print");
