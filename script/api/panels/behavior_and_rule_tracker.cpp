@@ -14,7 +14,8 @@ constexpr JSClass kCSSRuleTrackerClass = {"CSSRuleTracker", 0, nullptr, nullptr,
 
 // The behaviors panel is not part of this program: the script stops here,
 // an argument error reported first.
-// (A native without arguments has no name.)
+// IndexTakerName names a function that takes an index, for its argument
+// errors; null for one that takes none.
 template <const char* IndexTakerName>
 bool BehaviorPanelNative(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
