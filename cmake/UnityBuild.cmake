@@ -136,6 +136,7 @@ set(QUILLORY_UNITY_SKIP
   script/api/application/application_commands.cpp        # kWorkspaceBrowse (the status bar's, beside the script workspace's)
   script/api/application/application_commands_test.cpp   # kWorkspaceBrowse (the status bar's, beside the script workspace's)
   script/api/application/environment/editing_settings.cpp # SourceFormatValues (the markup writer's, in a neighbour)
+  script/api/document/selection_natives_test.cpp         # SourceFormatValues (the markup writer's, beside the editing preferences')
   script/api/editing/page_in_frame_test.cpp              # kWorkspaceBrowse (the status bar's, beside the script workspace's)
   script/api/views/program_view_slots.cpp                # kWorkspaceBrowse (the status bar's, beside the script workspace's)
   script/api/views/program_view_slots_test.cpp           # kWorkspaceBrowse (the status bar's, beside the script workspace's)

@@ -21,7 +21,9 @@
 #include "script/api/application/interface/find_natives.h"
 #include "script/api/application/interface/list_setting_natives.h"
 #include "script/api/application/interface/menu_natives.h"
+#include "script/api/application/interface/object_palette_class.h"
 #include "script/api/application/interface/panel_natives.h"
+#include "script/api/application/interface/popup_menu_class.h"
 #include "script/api/application/interface/progress_natives.h"
 #include "script/api/application/interface/window_natives.h"
 #include "script/api/application/media_natives.h"
@@ -29,6 +31,9 @@
 #include "script/api/application/open_with.h"
 #include "script/api/application/paste_command.h"
 #include "script/api/application/program_neighbour_slots.h"
+#include "script/api/application/references/object_reference_natives.h"
+#include "script/api/application/start_page_class.h"
+#include "script/api/application/tl_browser_class.h"
 #include "script/api/application/trees/menu_tree_natives.h"
 #include "script/api/commands/command_natives.h"
 #include "script/api/commands/view_command_natives.h"
@@ -42,6 +47,8 @@
 #include "script/api/editing/key_natives.h"
 #include "script/api/editing/link_natives.h"
 #include "script/api/editing/selection_edit_natives.h"
+#include "script/api/forms/form_classes.h"
+#include "script/api/forms/plugin_properties.h"
 #include "script/api/frame/api_neighbours.h"
 #include "script/api/frame/global_names.h"
 #include "script/api/frame/obj_window_init.h"
@@ -52,6 +59,8 @@
 #include "script/api/images/image_natives.h"
 #include "script/api/nodes/node_classes.h"
 #include "script/api/objects/page_objects.h"
+#include "script/api/panels/panel_classes.h"
+#include "script/api/panels/style_panel.h"
 #include "script/api/roles/role_setting_natives.h"
 #include "script/api/roles/role_settings.h"
 #include "script/api/sites/application_site_natives.h"
@@ -69,9 +78,10 @@
 
 namespace {
 
-// The script kinds of comments and positioned DIV and SPAN elements.
+// The script kinds of comments, positioned DIV and SPAN elements, and layers.
 constexpr int kCommentKind = 14;
 constexpr int kLayerBoxKind = 12;
+constexpr int kLayerKind = 11;
 
 std::unique_ptr<ObjWindowJSInit> g_objWindowInit;
 
@@ -94,6 +104,24 @@ void InstallScriptApi() {
   at(JSBuiltInClass::kCSSStyleProps) = InitCSSStylePropsJSClass;
   at(JSBuiltInClass::kHTTP) = InitHTTPJSClass;
   at(JSBuiltInClass::kSite) = InitSiteJSClass;
+  at(JSBuiltInClass::kTLBrowser) = InitTLBrowserJSClass;
+  at(JSBuiltInClass::kForm) = InitFormJSClass;
+  at(JSBuiltInClass::kFormElt) = InitFormEltJSClass;
+  at(JSBuiltInClass::kFormBut) = InitFormButJSClass;
+  at(JSBuiltInClass::kOption) = InitOptionJSClass;
+  at(JSBuiltInClass::kSelect) = InitSelectJSClass;
+  at(JSBuiltInClass::kLayer) = InitLayerJSClass;
+  at(JSBuiltInClass::kImage) = InitImageJSClass;
+  at(JSBuiltInClass::kPlugin) = InitPluginJSClass;
+  at(JSBuiltInClass::kOptionsArray) = InitOptionsArrayJSClass;
+  at(JSBuiltInClass::kTxtArea) = InitTxtAreaJSClass;
+  at(JSBuiltInClass::kTagLibrary) = InitTagLibraryJSClass;
+  at(JSBuiltInClass::kTreeControl) = InitTreeControlJSClass;
+  at(JSBuiltInClass::kPopupMenu) = InitPopupMenuJSClass;
+  at(JSBuiltInClass::kBehaviorPalette) = InitBehaviorPaletteJSClass;
+  at(JSBuiltInClass::kCSSRuleTracker) = InitCSSRuleTrackerJSClass;
+  at(JSBuiltInClass::kCSSStylePalette) = InitCSSStylePaletteJSClass;
+  at(JSBuiltInClass::kObjectPalette) = InitObjectPaletteJSClass;
   s.defineWindowMembers = DefineWindowMembers;
   s.defineGlobalProperties = DefineJSGlobalProperties;
   s.newDocumentObject = NewWindowDocumentJSObject;
@@ -103,6 +131,7 @@ void InstallScriptApi() {
   SetGlobalObjectCreator(GlobalObject::kHTTP, NewHTTPJSObject);
   s.nodeCreators[kCommentKind] = NewCommentJSObject;
   s.nodeCreators[kLayerBoxKind] = NewCSSJSObject;
+  s.nodeCreators[kLayerKind] = NewLayerJSObject;
   AddDocumentFunctions(SelectionDocumentFunctions());
   AddDocumentFunctions(EditingDocumentFunctions());
   AddDocumentFunctions(SelectionEditDocumentFunctions());
@@ -130,6 +159,7 @@ void InstallScriptApi() {
   AddApplicationFunctions(ApplicationCommandFunctions());
   AddApplicationFunctions(ApplicationDocumentStateFunctions());
   AddApplicationFunctions(MenuTreeApplicationFunctions());
+  AddApplicationFunctions(ObjectReferenceApplicationFunctions());
   AddApplicationFunctions(ApplicationTextFunctions());
   AddApplicationFunctions(ApplicationPathFunctions());
   AddApplicationFunctions(ApplicationPreferenceFunctions());
@@ -147,10 +177,12 @@ void InstallScriptApi() {
   AddApplicationFunctions(ApplicationChooserFunctions());
   AddApplicationFunctions(ApplicationSiteFunctions());
   InstallApplicationNeighbourSlots();
+  GetScriptApiNeighbours().initStartPageClass = InitStartPageJSClass;
   InstallProgramViewSlots();
   SetWindowFunctionNative("getTokens", JSGuardedNative<GetTokensNative>);
   BindWindowBoxNatives();
   BindWindowViewNatives();
+  BindObjectReferenceWindowNatives();
   // The window's open previews as browseDocument does.
   SetWindowFunctionNative("open", JSGuardedNative<BrowseDocument>);
   g_objWindowInit = std::make_unique<ObjWindowJSInit>();
@@ -176,11 +208,17 @@ void RemoveScriptApi() {
   GetToolbarNeighbours() = ToolbarNeighbours{};
   GetScriptViewServices() = ScriptViewServices{};
   GetScriptApiNeighbours().showViewSelection = nullptr;
+  GetScriptApiNeighbours().initStartPageClass = nullptr;
   GetTemplateNeighbours() = TemplateNeighbours{};
   GetRoleSettingsNeighbours() = RoleSettingsNeighbours{};
   SetTextOnlyOverride(false);
   GetBehaviorNeighbours() = BehaviorNeighbours{};
   GetBrowserNeighbours() = BrowserNeighbours{};
+  GetTLBrowserNeighbours() = TLBrowserNeighbours{};
+  GetStylePanelNeighbours() = StylePanelNeighbours{};
+  GetStartPageNeighbours() = StartPageNeighbours{};
+  GetPluginPropertyNeighbours() = PluginPropertyNeighbours{};
+  ForgetInternetConnectionState();
   GetOpenWithNeighbours() = OpenWithNeighbours{};
   GetOpenDocumentNeighbours() = OpenDocumentNeighbours{};
   GetDocumentStateNeighbours() = DocumentStateNeighbours{};

@@ -144,5 +144,8 @@ struct ApplicationNeighbours {
   // snippet with its key from the shortcuts document when one is given
   // (none: no tree).
   std::unique_ptr<AbstractTreeBuilder> (*snippetsTree)(CorvelDoc* shortcuts) = nullptr;
+  // The insert bar shows the category of that name, by its tab or brought
+  // forward in its container (nothing: the bar was never made).
+  void (*selectInsertBarCategory)(const CString& name) = nullptr;
 };
 ApplicationNeighbours& GetApplicationNeighbours();

@@ -28,3 +28,5 @@ TLBrowser* GetBrowserOfJSObject(JSObject* object) {
   const JS::Value& held = JS::GetReservedSlot(object, kBrowserSlot);
   return held.isUndefined() ? nullptr : static_cast<TLBrowser*>(held.toPrivate());
 }
+
+const JSClass* GetBrowserJSClass() { return &kBrowserClass; }

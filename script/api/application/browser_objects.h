@@ -11,3 +11,5 @@ class TLBrowser;
 JSObject* NewBrowserJSObject(JSContext* cx, JS::HandleObject parent, TLBrowser* browser);
 // The browser an object holds, null for none or another class.
 TLBrowser* GetBrowserOfJSObject(JSObject* object);
+// The class of those objects, for the prototype the browser class defines.
+const JSClass* GetBrowserJSClass();

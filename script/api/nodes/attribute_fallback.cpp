@@ -6,10 +6,12 @@
 #include <cstring>
 
 #include "engine/document/core/corvel_doc.h"
+#include "script/api/forms/plugin_properties.h"
 #include "script/nodes/element_queries.h"
 #include "script/nodes/js_node_objects.h"
 #include "script/runtime/js_interp.h"
 #include "script/runtime/js_report.h"
+#include "script/runtime/js_strings.h"
 #include "script/runtime/script_messages.h"
 
 namespace {
@@ -28,8 +30,21 @@ class AttributeFallbackHandler final : public js::ForwardingProxyHandler {
     JS::RootedObject element(cx, &receiver.toObject());
     if (!IsNodeObject(element)) return js::ForwardingProxyHandler::get(cx, proxy, receiver, id, vp);
     vp.setUndefined();
-    if (!GetNativeFromJSObject(element, true)) return false;
+    // An Option a script made keeps its own properties and has no others.
+    if (IsFreeOption(element)) return true;
+    Run* run = GetNativeFromJSObject(element, true);
+    if (!run) return false;
     JS::RootedValue name(cx, JS::StringValue(id.toString()));
+    if (IsPlugin(element)) {
+      switch (ReadPluginProperty(cx, element, run, name, vp)) {
+        case PluginAnswer::kValue: return true;
+        case PluginAnswer::kFailed: return false;
+        case PluginAnswer::kNone: break;
+      }
+    }
+    // A form's fields, and a tree control's nodes, read as its properties.
+    if (AnswersNamedChildren(element) && FindNamedElements(cx, element, name, vp) && vp.isObject()) return true;
+    vp.setUndefined();
     return GetAttributeForScript(cx, element, name, vp) != 0;
   }
 
@@ -48,6 +63,7 @@ class AttributeFallbackHandler final : public js::ForwardingProxyHandler {
       return false;
     }
     JS::RootedValue name(cx, JS::StringValue(id.toString()));
+    if (IsPlugin(element) && WritePluginProperty(cx, page, run, name, v)) return result.succeed();
     if (!SetAttributeForScript(cx, element, name, v)) return false;
     return result.succeed();
   }
@@ -57,6 +73,31 @@ class AttributeFallbackHandler final : public js::ForwardingProxyHandler {
     JS::RootedObject target(cx, js::GetProxyTargetObject(proxy));
     bool found = false;
     return JS_HasPropertyById(cx, target, id, &found) && found;
+  }
+  static bool IsPlugin(JS::HandleObject element) { return std::strcmp(JS::GetClass(element)->name, "Plugin") == 0; }
+  static PluginAnswer ReadPluginProperty(JSContext* cx, JS::HandleObject element, Run* run, JS::HandleValue name,
+                                         JS::MutableHandleValue vp) {
+    const auto read = GetPluginPropertyNeighbours().read;
+    CString text, value;
+    if (!read || !JSValueToCString(cx, name, text)) return PluginAnswer::kNone;
+    const PluginAnswer answer = read(GetJSObjectDocument(element), run, text, value);
+    if (answer != PluginAnswer::kValue) return answer;
+    JSString* string = JSNewStringFromCString(cx, value);
+    if (!string) return PluginAnswer::kFailed;
+    vp.setString(string);
+    return answer;
+  }
+  static bool WritePluginProperty(JSContext* cx, CorvelDoc* page, Run* run, JS::HandleValue name, JS::HandleValue v) {
+    const auto write = GetPluginPropertyNeighbours().write;
+    CString text, value;
+    return write && JSValueToCString(cx, name, text) && JSValueToCString(cx, v, value) && write(page, run, text, value);
+  }
+  static bool IsFreeOption(JS::HandleObject element) {
+    return std::strcmp(JS::GetClass(element)->name, "Option") == 0 && !GetNativeFromJSObject(element, false);
+  }
+  static bool AnswersNamedChildren(JS::HandleObject element) {
+    const char* name = JS::GetClass(element)->name;
+    return std::strcmp(name, "Form") == 0 || std::strcmp(name, "TreeControl") == 0;
   }
   // An object of one of the element-like classes, whose run must still be
   // in its page; the event object has none and so refuses such names.

@@ -1,4 +1,4 @@
-// Classes Node and Text, and the node list the child queries answer.
+// Class Node, and the node list the child queries answer.
 #include <cstring>
 #include <vector>
 
@@ -19,7 +19,6 @@
 namespace {
 
 constexpr JSClass kNodeClass = {"Node", 0, nullptr, nullptr, nullptr, nullptr};
-constexpr JSClass kTextClass = {"Text", JSCLASS_HAS_RESERVED_SLOTS(1), nullptr, nullptr, nullptr, nullptr};
 constexpr JSClass kNodeListClass = {"NodeList", 0, nullptr, nullptr, nullptr, nullptr};
 
 constexpr int kDocumentNode = 9;
@@ -264,10 +263,6 @@ JSObject* InitNodeJSClass(JSContext* cx, JS::HandleObject window, JS::HandleObje
   JS::RootedObject guarded(cx, NewJSNameFallbackProxy(cx, constructor, UndeclaredNodeName));
   if (!guarded || !JS_DefineProperty(cx, window, "Node", guarded, 0)) return nullptr;
   return proto;
-}
-
-JSObject* InitTextJSClass(JSContext* cx, JS::HandleObject window, JS::HandleObject parentProto) {
-  return JS_InitClass(cx, window, parentProto, &kTextClass, JSNativeReturnTrue, 0, nullptr, nullptr, nullptr, nullptr);
 }
 
 JSObject* InitNodeListJSClass(JSContext* cx, JS::HandleObject window, JS::HandleObject parentProto) {

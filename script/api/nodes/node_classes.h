@@ -1,8 +1,10 @@
 // The script object model's node classes: Node (type, parent, children and
 // the node-type constants, inherited by every node), Element (attributes,
 // tag name, inner and outer markup; a property named like no member reads
-// and writes the attribute of that name), Text, NodeList (an array with a
-// cursor) and the window's event and navigator objects.
+// and writes the attribute of that name), Text (the text of adjacent text
+// runs as "data"), TxtArea and TreeControl (the text area and tree control
+// of an extension dialog), NodeList (an array with a cursor) and the
+// window's event and navigator objects.
 #pragma once
 
 #include "platform/base/strings/cstring.h"
@@ -13,6 +15,8 @@ struct Run;
 JSObject* InitNodeJSClass(JSContext* cx, JS::HandleObject window, JS::HandleObject parentProto);
 JSObject* InitElementJSClass(JSContext* cx, JS::HandleObject window, JS::HandleObject parentProto);
 JSObject* InitTextJSClass(JSContext* cx, JS::HandleObject window, JS::HandleObject parentProto);
+JSObject* InitTxtAreaJSClass(JSContext* cx, JS::HandleObject window, JS::HandleObject parentProto);
+JSObject* InitTreeControlJSClass(JSContext* cx, JS::HandleObject window, JS::HandleObject parentProto);
 JSObject* InitNodeListJSClass(JSContext* cx, JS::HandleObject window, JS::HandleObject parentProto);
 JSObject* InitEventJSClass(JSContext* cx, JS::HandleObject window, JS::HandleObject parentProto);
 JSObject* InitNavigatorJSClass(JSContext* cx, JS::HandleObject window, JS::HandleObject parentProto);

@@ -4,6 +4,8 @@
 // installs the reader; until then no role has settings.
 #pragma once
 
+#include <vector>
+
 #include "platform/base/strings/cstring.h"
 
 // The members the Document natives read, each under the key the shared
@@ -38,6 +40,9 @@ struct RoleSettingsNeighbours {
   // (changes stay until the role's settings are read again); null when the
   // active page's site gives the user no role settings.
   RoleSettings* (*currentGroupSettings)() = nullptr;
+  // The role's allowed styles, each entry a list of ".class" texts;
+  // answers whether the role limits styles to them at all (false).
+  bool (*allowedStyles)(const RoleSettings& role, std::vector<CString>& entries) = nullptr;
 };
 RoleSettingsNeighbours& GetRoleSettingsNeighbours();
 

@@ -21,6 +21,7 @@
 #include "script/runtime/script_host.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/frame_toolbars.h"
+#include "shell/controls/panels/manager/floater_manager.h"
 
 namespace {
 
@@ -123,6 +124,9 @@ void InstallHooks() {
   application.menuNeedsUpdating = GetMenuNeedsUpdating;
   application.movieFrameSize = ReadSWFSize;
   application.snippetsTree = MakeSnippetsTree;
+  application.selectInsertBarCategory = [](const CString& name) {
+    if (auto* bar = dynamic_cast<CPodFrame*>(FindFloaterByID(kInsertBarPanelId, false))) bar->SelectCategory(name);
+  };
 
   SetGlobalObjectCreator(GlobalObject::kSnippetPalette, NewSnippetPaletteObject);
 }
@@ -136,6 +140,7 @@ void RemoveApplicationMenuSlots() {
   application.menuNeedsUpdating = nullptr;
   application.movieFrameSize = nullptr;
   application.snippetsTree = nullptr;
+  application.selectInsertBarCategory = nullptr;
 }
 
 }  // namespace

@@ -1,0 +1,183 @@
+#include "script/api/application/tl_browser_class.h"
+
+#include "platform/afx/wnd.h"
+#include "script/api/application/browser_objects.h"
+#include "script/api/frame/native_stubs.h"
+#include "script/api/routines/page_windows.h"
+#include "script/runtime/js_native_guard.h"
+#include "script/runtime/js_parse_args.h"
+#include "script/runtime/js_strings.h"
+#include "script/runtime/tl_browser.h"
+
+namespace {
+
+TLBrowser* ScriptBrowserOf(const JS::CallArgs& args) {
+  return args.thisv().isObject() ? GetBrowserForScriptObject(&args.thisv().toObject()) : nullptr;
+}
+
+bool BrowserTextResult(JSContext* cx, const CString& text, JS::MutableHandleValue out) {
+  JSString* string = JSNewStringFromCString(cx, text);
+  if (!string) return false;
+  out.setString(string);
+  return true;
+}
+
+bool BrowserPairResult(JSContext* cx, long first, long second, JS::MutableHandleValue out) {
+  JS::RootedValueArray<2> values(cx);
+  values[0].setNumber(static_cast<double>(first));
+  values[1].setNumber(static_cast<double>(second));
+  JSObject* array = JS::NewArrayObject(cx, values);
+  if (!array) return false;
+  out.setObject(*array);
+  return true;
+}
+
+bool GetBrowserSelection(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  TLBrowser* browser = ScriptBrowserOf(args);
+  if (!browser) return false;
+  long start = -1, end = -1;
+  browser->GetSelection(start, end);
+  return BrowserPairResult(cx, start, end, args.rval());
+}
+
+bool SetBrowserSelection(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  args.rval().setUndefined();
+  TLBrowser* browser = ScriptBrowserOf(args);
+  if (!browser) return false;
+  int start = -1, end = -1;
+  if (!ParseJSArgs(cx, args.length(), args.array(), "setSelection", u"%d, %d", &start, &end)) return false;
+  browser->SetSelection(start, end);
+  return true;
+}
+
+bool GetPageBusy(JSContext*, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  TLBrowser* browser = ScriptBrowserOf(args);
+  if (!browser) return false;
+  args.rval().setBoolean(browser->IsPageBusy());
+  return true;
+}
+
+template <CString (TLBrowser::*Read)()>
+bool GetBrowserText(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  TLBrowser* browser = ScriptBrowserOf(args);
+  return browser && BrowserTextResult(cx, (browser->*Read)(), args.rval());
+}
+
+bool GetPageDownloadProgress(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  TLBrowser* browser = ScriptBrowserOf(args);
+  if (!browser) return false;
+  long progress = -1, maximum = -1;
+  browser->GetDownloadProgress(progress, maximum);
+  return BrowserPairResult(cx, progress, maximum, args.rval());
+}
+
+BrowserCommand BrowserCommandNamed(const CString& name) {
+  static constexpr struct {
+    const char16_t* name;
+    BrowserCommand command;
+  } kCommands[] = {
+      {u"cut", BrowserCommand::kCut},
+      {u"copy", BrowserCommand::kCopy},
+      {u"paste", BrowserCommand::kPaste},
+      {u"clear", BrowserCommand::kClear},
+      {u"selectAll", BrowserCommand::kSelectAll},
+      {u"find", BrowserCommand::kFind},
+      {u"undo", BrowserCommand::kUndo},
+      {u"redo", BrowserCommand::kRedo},
+      {u"print", BrowserCommand::kPrint},
+      {u"back", BrowserCommand::kBack},
+      {u"forward", BrowserCommand::kForward},
+      {u"stop", BrowserCommand::kStop},
+      {u"refresh", BrowserCommand::kRefresh},
+      {u"setURL", BrowserCommand::kSetURL},
+  };
+  for (const auto& row : kCommands) {
+    if (name.CompareNoCase(row.name) == 0) return row.command;
+  }
+  return BrowserCommand::kNone;
+}
+
+bool IsCmdEnabled(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  args.rval().setUndefined();
+  TLBrowser* browser = ScriptBrowserOf(args);
+  CString name;
+  if (!browser || !JSValueToCString(cx, args.get(0), name)) return false;
+  if (!name.IsEmpty()) args.rval().setBoolean(browser->IsCommandEnabled(BrowserCommandNamed(name)));
+  return true;
+}
+
+template <void (*Act)(TLBrowser&)>
+bool NavigateBrowser(JSContext*, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  args.rval().setUndefined();
+  TLBrowser* browser = ScriptBrowserOf(args);
+  if (!browser) return false;
+  Act(*browser);
+  return true;
+}
+
+void BrowserBack(TLBrowser& browser) { browser.GoBack(1); }
+void BrowserForward(TLBrowser& browser) { browser.GoForward(1); }
+void BrowserStop(TLBrowser& browser) { browser.StopLoading(); }
+void BrowserReload(TLBrowser& browser) { browser.Refresh(); }
+void BrowserHome(TLBrowser& browser) { browser.GoHome(); }
+void BrowserNothing(TLBrowser&) {}
+
+// openURL(address, [focus])
+bool OpenBrowserURL(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  args.rval().setUndefined();
+  TLBrowser* browser = ScriptBrowserOf(args);
+  if (!browser) return false;
+  CString address;
+  bool focus = false;
+  if (!ParseJSArgs(cx, args.length(), args.array(), "openURL", u"%S %*B", &address, &focus)) return false;
+  if (auto clear = GetTLBrowserNeighbours().clearWorkspaceNavigation) clear();
+  browser->GoToAddress(address, 0);
+  if (CWnd* window = focus ? browser->Window() : nullptr) window->SetFocus();
+  return true;
+}
+
+constexpr JSFunctionSpec kTLBrowserFunctions[] = {
+    JS_GUARDED_FN("getSelection", GetBrowserSelection, 0, 0),
+    JS_GUARDED_FN("setSelection", SetBrowserSelection, 2, 0),
+    JS_GUARDED_FN("getPageBusy", GetPageBusy, 0, 0),
+    JS_GUARDED_FN("getURL", GetBrowserText<&TLBrowser::GetURL>, 0, 0),
+    JS_GUARDED_FN("getPageDownloadProgress", GetPageDownloadProgress, 0, 0),
+    JS_GUARDED_FN("getStatusText", GetBrowserText<&TLBrowser::GetStatusText>, 0, 0),
+    JS_GUARDED_FN("getSource", GetBrowserText<&TLBrowser::GetSource>, 0, 0),
+    JS_GUARDED_FN("isCmdEnabled", IsCmdEnabled, 1, 0),
+    JS_GUARDED_FN("backPage", NavigateBrowser<BrowserBack>, 0, 0),
+    JS_GUARDED_FN("forwardPage", NavigateBrowser<BrowserForward>, 0, 0),
+    JS_GUARDED_FN("stopPage", NavigateBrowser<BrowserStop>, 0, 0),
+    JS_GUARDED_FN("refreshPage", NavigateBrowser<BrowserReload>, 0, 0),
+    JS_GUARDED_FN("homePage", NavigateBrowser<BrowserHome>, 0, 0),
+    JS_GUARDED_FN("openURL", OpenBrowserURL, 0, 0),
+    JS_GUARDED_FN("scrollToSelection", NavigateBrowser<BrowserNothing>, 0, 0),
+    JS_FS_END,
+};
+
+}  // namespace
+
+TLBrowserNeighbours& GetTLBrowserNeighbours() {
+  static TLBrowserNeighbours neighbours;
+  return neighbours;
+}
+
+JSObject* InitTLBrowserJSClass(JSContext* cx, JS::HandleObject window, JS::HandleObject parentProto) {
+  return JS_InitClass(cx, window, parentProto, GetBrowserJSClass(), JSNativeReturnTrue, 0, nullptr, kTLBrowserFunctions,
+                      nullptr, nullptr);
+}
+
+TLBrowser* GetBrowserForScriptObject(JSObject* object) {
+  if (TLBrowser* held = GetBrowserOfJSObject(object)) return held;
+  auto frameBrowser = GetTLBrowserNeighbours().frameBrowser;
+  CorvelFrame* frame = frameBrowser ? GetDocumentCorvelFrame(object) : nullptr;
+  return frame ? frameBrowser(frame, true) : nullptr;
+}
