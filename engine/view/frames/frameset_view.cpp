@@ -85,6 +85,9 @@ ON_WM_SETFOCUS()
 ON_WM_DESTROY()
 ON_MESSAGE(WM_SYSKEYDOWN, OnSysKeyDown)
 ON_MESSAGE(kSingleFrameMessage, OnSingleFrameMessage)
+ON_WM_LBUTTONDOWN()
+ON_WM_MOUSEMOVE()
+ON_WM_LBUTTONUP()
 ON_COMMAND(kUndoCommand, OnUndo)
 ON_COMMAND(kRedoCommand, OnRedo)
 ON_UPDATE_COMMAND_UI(kUndoCommand, OnUpdateUndo)
@@ -557,11 +560,6 @@ void CorvelFramesetView::SelectNode(CorvelFramesetManager* node) {
 
 void CorvelFramesetView::OnClickInFrameView(CWnd* view) {
   if (CorvelFramesetManager* node = root_ ? root_->FindNodeForView(view, true) : nullptr) SelectNode(node);
-}
-
-void CorvelFramesetView::HitTest(FramesetHit& out, POINT point) {
-  out = FramesetHit{};
-  if (root_) root_->HitTestBorder(out, point);
 }
 
 void CorvelFramesetView::OnAltKey(UINT key, CWnd* from) {

@@ -71,10 +71,28 @@ class CorvelFramesetView : public CView,
   void OnClickInFrameView(CWnd* view);
   // Alt with an arrow key, from a frame view (from) or this view.
   void OnAltKey(UINT key, CWnd* from);
+  // The border under a client point; with Alt, or in the outer band of the
+  // top view, the edges of the selected node first.
   void HitTest(FramesetHit& out, POINT point);
+  bool IsTopFramesetView() const;
   // The shape over a point of the view: the sizing cursors over borders,
   // the arrow elsewhere on them; null where the view leaves it alone.
   LPCWSTR CursorAt(POINT point);
+
+  // ---- border dragging and splitting ----
+  // Wraps the frame of the active view (or the selected frame) into a new
+  // two-cell frameset: 0 new frame below, 1 above, 2 right, 3 left.
+  void SplitFrame(int direction);
+  static POINT ClampToBounds(const RECT& bounds, int x, int y);
+  // The line a plain drag to point deletes: the row or column, and whether
+  // its previous neighbour takes its place; false when none.
+  bool GetDeleteTarget(const FramesetHit& hit, const RECT& bounds, POINT point, int& row, int& column,
+                       bool& rowTowardsPrevious, bool& columnTowardsPrevious) const;
+  // Frames that a deletion of row or column (-1 none, -2 the whole node)
+  // takes away get their say first; false when the user keeps them.
+  bool PrepareToCloseFrames(CorvelFramesetManager* node, int row, int column);
+  // How many track lines were drawn or erased.
+  int TrackLinesDrawn() const { return trackLinesDrawn_; }
 
   // ---- ICorvelSelectionProvider: the selected frame's element ----
   HRESULT QuerySelection(DWORD* kind, RunRange* range, HWND* window) override;
@@ -120,6 +138,9 @@ class CorvelFramesetView : public CView,
   LRESULT OnDropFilesMessage(WPARAM drop, LPARAM);
   LRESULT OnSysKeyDown(WPARAM key, LPARAM flags);
   LRESULT OnSingleFrameMessage(WPARAM, LPARAM);
+  void OnLButtonDown(UINT flags, CPoint point) override;
+  void OnMouseMove(UINT flags, CPoint point) override;
+  void OnLButtonUp(UINT flags, CPoint point) override;
   void OnUndo();
   void OnRedo();
   void OnUpdateUndo(CCmdUI* ui);
@@ -150,6 +171,12 @@ class CorvelFramesetView : public CView,
   void RegisterProvider();
   void DrawOuterBorder(CDC* dc);
   RunRange SelectedRange() const;
+  // The clamped point, the last line erased and, with draw, a new one shown.
+  POINT TrackTo(POINT point, bool draw);
+  void DrawTrackLine(int x, int y);
+  void FinishBorderDrag(POINT point);
+  void MakeFrameByDrag(CorvelFramesetManager& node, CorvelDoc& doc, POINT point);
+  void ResizeOrDeleteByDrag(CorvelFramesetManager& node, CorvelDoc& doc, POINT point);
 
   CRuntimeClass* frameViewClass_ = nullptr;
   CDocTemplate* frameTemplate_ = nullptr;
@@ -176,6 +203,16 @@ class CorvelFramesetView : public CView,
   bool collected_ = false;
   bool wholeDocument_ = false;
   Run* affected_ = nullptr;
+  // Border dragging.
+  FramesetHit dragHit_;
+  RECT dragBounds_{0, 0, 0, 0};
+  POINT trackShown_{-1, -1};
+  POINT dragStart_{0, 0};
+  bool dragMoved_ = false;
+  bool newFrameMode_ = false;
+  bool plainMode_ = true;
+  bool tracking_ = false;
+  int trackLinesDrawn_ = 0;
 };
 
 // The live frameset view with a frame view on the document; null when none
