@@ -94,6 +94,30 @@ class CorvelFramesetView : public CView,
   // How many track lines were drawn or erased.
   int TrackLinesDrawn() const { return trackLinesDrawn_; }
 
+  // ---- frame documents and saving ----
+  // A frameset view around the node shows the document's page.
+  bool IsAncestorDocument(CorvelFramesetManager* node, CorvelDoc* doc) const;
+  // Frames showing the page of a frameset around them show a placeholder.
+  void RefreshFrameViews();
+  // The application's news of a saved document.
+  void OnDocumentSaved(CorvelDoc* doc, const CString& oldPath, const CString& newPath);
+  // The SRC of the frames showing doc (every frame when null) follows its
+  // new path, or the path and title it has now.
+  void UpdateFrameSource(CorvelDoc* doc, const CString& newPath);
+  // The same for one document as one undoable edit.
+  bool OnFrameDocumentSaved(CorvelDoc* doc, const CString& newPath);
+  // Saves the frameset document, asking for a name when prompt is set or it
+  // has none; false when the save failed or was cancelled.
+  bool SaveFramesetDocument(bool prompt);
+  bool SaveFramesetDocumentAs();
+  // Names and saves the frameset and every frame document that needs it;
+  // false at the first save that fails or is cancelled.
+  bool SaveAll();
+  // The node is shown (on) or no longer shown as the one being saved.
+  void HighlightFrame(CorvelFramesetManager* node, bool on);
+  void DrawHighlightRect(bool on, const RECT& rect, CDC* dc);
+  CorvelFramesetManager* GetHighlightedNode() const { return highlighted_; }
+
   // ---- ICorvelSelectionProvider: the selected frame's element ----
   HRESULT QuerySelection(DWORD* kind, RunRange* range, HWND* window) override;
   bool IsRegisteredProvider() const { return providerEntry_ != nullptr; }
@@ -158,7 +182,6 @@ class CorvelFramesetView : public CView,
   CorvelDoc* OpenFrameDocument(const CString* path);
   CWnd* TakeParkedView(const CString& path);
   void DestroyParkedViews();
-  bool ResolveFrameSource(Run* element, CString& path, bool& local) const;
   void ConvertToSingleFrame();
   void SwitchToFrameset(CorvelDoc* doc);
   void SwitchToSinglePage();
@@ -177,6 +200,14 @@ class CorvelFramesetView : public CView,
   void FinishBorderDrag(POINT point);
   void MakeFrameByDrag(CorvelFramesetManager& node, CorvelDoc& doc, POINT point);
   void ResizeOrDeleteByDrag(CorvelFramesetManager& node, CorvelDoc& doc, POINT point);
+  void DestroyFrameView(CWnd* view);
+  void ShowRecursionPlaceholder(CorvelFramesetManager& frame, CorvelDoc* shown);
+  void RegisterDocumentSavedCallback();
+  void UnregisterDocumentSavedCallback();
+  CString FrameSourceLink(CorvelDoc* frameDoc, const CString& newPath) const;
+  // The frame's recorded path and title, and the source its view answers to.
+  void NoteFrameSource(CorvelFramesetManager& frame, CorvelDoc* frameDoc);
+  bool SaveFramesetDocumentWith(bool prompt, bool saveAs);
 
   CRuntimeClass* frameViewClass_ = nullptr;
   CDocTemplate* frameTemplate_ = nullptr;
@@ -213,6 +244,14 @@ class CorvelFramesetView : public CView,
   bool plainMode_ = true;
   bool tracking_ = false;
   int trackLinesDrawn_ = 0;
+  // Frame documents and saving.
+  int editOpcode_ = 0;
+  CString recordedPath_;
+  CString recordedTitle_;
+  bool pathChanged_ = false;
+  CorvelFramesetManager* highlighted_ = nullptr;
+  bool highlightShown_ = false;
+  RECT highlightRect_{0, 0, 0, 0};
 };
 
 // The live frameset view with a frame view on the document; null when none

@@ -1,0 +1,66 @@
+// The documents a frameset view's frames show: a frame whose document is
+// the page of one of the framesets around it shows a placeholder instead of
+// nesting the page inside itself.
+#include "engine/document/core/corvel_doc.h"
+#include "engine/view/frames/frame_sources.h"
+#include "engine/view/frames/frameset_view.h"
+#include "engine/view/view/corvel_view.h"
+#include "foundation/strings/string_tables.h"
+#include "platform/base/strings/chartype.h"
+
+namespace {
+
+CString FileNameOf(const CString& path) {
+  const int cut = path.ReverseFind(u'\\') > path.ReverseFind(u'/') ? path.ReverseFind(u'\\') : path.ReverseFind(u'/');
+  return path.Mid(cut + 1);
+}
+
+bool SameDocumentFile(CorvelDoc* a, CorvelDoc* b) {
+  if (a == b) return true;
+  if (!a || !b || a->GetPathName().IsEmpty()) return false;
+  return pl::CompareNoCase(a->GetPathName().View(), b->GetPathName().View()) == 0 &&
+         a->GetDocumentURL() == b->GetDocumentURL() && a->GetTitle() == b->GetTitle() &&
+         FileNameOf(a->GetPathName()) == FileNameOf(b->GetPathName());
+}
+
+}  // namespace
+
+bool CorvelFramesetView::IsAncestorDocument(CorvelFramesetManager* node, CorvelDoc* doc) const {
+  for (CorvelFramesetManager* up = node; up;) {
+    auto* view = dynamic_cast<CorvelFramesetView*>(up->GetHost());
+    if (!view) return false;
+    if (SameDocumentFile(view->GetListenedDocument(), doc)) return true;
+    up = view->GetRootNode() ? view->GetRootNode()->GetParent() : nullptr;
+  }
+  return false;
+}
+
+void CorvelFramesetView::RefreshFrameViews() {
+  if (!root_) return;
+  std::vector<CorvelFramesetManager*> frames;
+  root_->CollectFrames(frames, false, false);
+  for (CorvelFramesetManager* frame : frames) {
+    if (frame->GetHost() != this) continue;
+    auto* editing = CorvelView::CastToCorvelView(frame->GetFrameView());
+    CorvelDoc* shown = editing ? editing->GetCorvelDocument() : nullptr;
+    if (shown && shown->GetFramesetRun() && IsAncestorDocument(frame, shown)) ShowRecursionPlaceholder(*frame, shown);
+  }
+}
+
+void CorvelFramesetView::ShowRecursionPlaceholder(CorvelFramesetManager& frame, CorvelDoc* shown) {
+  const CString name = FileNameOf(shown->GetPathName());
+  // A document other views show keeps its page; a new one takes the text.
+  CorvelDoc* target = shown->GetViews().size() > 1 ? OpenFrameDocument(nullptr) : shown;
+  if (!target) return;
+  SetPlaceholderText(CString(LookupNumberedString(kFrameRecursionText)) + name, target);
+  CWnd* old = frame.GetFrameView();
+  CWnd* fresh = CreateFrameView(target);
+  if (!fresh) return;
+  CString key;
+  old->GetWindowText(key);
+  fresh->SetWindowText(key);
+  frame.SetFrameView(fresh);
+  frame.recordedPath = target->GetPathName();
+  frame.recordedTitle = target->GetTitle();
+  DestroyFrameView(old);
+}
