@@ -31,7 +31,10 @@ CString ToBase36(unsigned value) {
 
 CString MakePreviewTempFile(const CString& folder, const CString& extension, bool unpredictable) {
   CString base = folder;
-  if (!base.IsEmpty() && base[base.GetLength() - 1] != u'\\' && base[base.GetLength() - 1] != u'/') base += u"\\";
+  if (!base.IsEmpty() && base[base.GetLength() - 1] != u'\\' && base[base.GetLength() - 1] != u'/') {
+    // A native folder takes the native separator, a Windows-form one its own.
+    base += base.Find(u'\\') < 0 && base.Find(u'/') >= 0 ? u"/" : u"\\";
+  }
   const CString suffix = extension.IsEmpty() ? CString(u"htm") : extension;
   for (int attempt = 0; attempt < kPreviewNameTries; ++attempt) {
     // Each try moves the tick part on, so that two previews in the same
