@@ -78,7 +78,7 @@ struct ServicesRecord {
   bool namedOffered = false;
   int siteRefreshes = 0;
 };
-ServicesRecord* record = nullptr;
+ServicesRecord* objectRecord = nullptr;
 
 class ObjectCommandsTest : public ViewWindowTest {
  protected:
@@ -86,16 +86,16 @@ class ObjectCommandsTest : public ViewWindowTest {
     before_ = AfxGetResourceHandle();
     const std::string resources = std::string(pl::SourceDir()) + "/resources";
     AfxSetResourceHandle(pl::LoadResourceLibrary(pl::FromUtf8(resources).c_str()));
-    record = &record_;
+    objectRecord = &record_;
     PluginServices::Install(&host_);
     ObjectCommandServices& s = GetObjectCommandServices();
     s.editInOutsideEditor = [](CorvelView&, const CString& path, bool&) {
-      record->edited.push_back(pl::ToUtf8(path.View()));
+      objectRecord->edited.push_back(pl::ToUtf8(path.View()));
       return 1;
     };
-    s.openOrActivateURL = [](const CString& url) { record->opened.push_back(pl::ToUtf8(url.View())); };
+    s.openOrActivateURL = [](const CString& url) { objectRecord->opened.push_back(pl::ToUtf8(url.View())); };
     s.collectInstanceData = [](CorvelDoc*, TemplateInstanceSummary& out) {
-      out.repeatingRegions = record->repeating;
+      out.repeatingRegions = objectRecord->repeating;
       return true;
     };
     s.renderInstanceXML = [](CorvelDoc*, bool named, bool preview, const CString&, CString& out) {
@@ -104,17 +104,17 @@ class ObjectCommandsTest : public ViewWindowTest {
       return true;
     };
     s.chooseXmlNotation = [](const CString&, const CString& named, bool& templateNamed) {
-      record->namedOffered = !named.IsEmpty();
-      templateNamed = record->namedOffered;
+      objectRecord->namedOffered = !named.IsEmpty();
+      templateNamed = objectRecord->namedOffered;
       return true;
     };
-    s.siteFilesChanged = [] { ++record->siteRefreshes; };
+    s.siteFilesChanged = [] { ++objectRecord->siteRefreshes; };
   }
   ~ObjectCommandsTest() override {
     CloseAll();
     PluginServices::Install(nullptr);
     GetObjectCommandServices() = ObjectCommandServices();
-    record = nullptr;
+    objectRecord = nullptr;
     AfxSetResourceHandle(before_);
   }
   CorvelView* OpenBody(const std::string& head, const std::string& body) {

@@ -39,40 +39,41 @@ struct PreviewDouble {
   std::vector<CString> dependents;
   CorvelDoc* openDependent = nullptr;
 };
-PreviewDouble* current = nullptr;
+PreviewDouble* previewDouble = nullptr;
 
 bool RecordLaunch(int index, const CString& file, const CString& title, const CString& copy) {
-  current->launches.push_back({index, pl::ToUtf8(file.View()), pl::ToUtf8(title.View()), pl::ToUtf8(copy.View())});
+  previewDouble->launches.push_back(
+      {index, pl::ToUtf8(file.View()), pl::ToUtf8(title.View()), pl::ToUtf8(copy.View())});
   return true;
 }
 
 class PreviewTest : public FramesetViewTest {
  protected:
   PreviewTest() {
-    current = &double_;
+    previewDouble = &double_;
     before_ = GetPreviewServices();
     PreviewServices& s = GetPreviewServices();
     s.browserCount = [] { return 2; };
-    s.previewWithTemporaryFile = [] { return current->temporaryFiles; };
+    s.previewWithTemporaryFile = [] { return previewDouble->temporaryFiles; };
     s.launchBrowser = RecordLaunch;
     s.askRememberedQuestion = [](int, int, const CString&) {
-      ++current->questions;
-      return current->answer;
+      ++previewDouble->questions;
+      return previewDouble->answer;
     };
-    s.dependentFiles = [](CorvelDoc*) { return current->dependents; };
+    s.dependentFiles = [](CorvelDoc*) { return previewDouble->dependents; };
     s.findOpenDocument = [](const CString& path) {
-      CorvelDoc* doc = current->openDependent;
+      CorvelDoc* doc = previewDouble->openDependent;
       return doc && pl::ToUtf8(path.View()).ends_with("contact.html") ? doc : nullptr;
     };
-    s.showsBrowseView = [](CorvelFrame*) { return current->browseView; };
+    s.showsBrowseView = [](CorvelFrame*) { return previewDouble->browseView; };
     s.showInOwnBrowser = [](CorvelFrame*, const CString& file) {
-      current->ownBrowser.push_back(pl::ToUtf8(file.View()));
+      previewDouble->ownBrowser.push_back(pl::ToUtf8(file.View()));
       return true;
     };
   }
   ~PreviewTest() override {
     GetPreviewServices() = before_;
-    current = nullptr;
+    previewDouble = nullptr;
     for (const Launch& launch : double_.launches) {
       if (!launch.copy.empty()) std::filesystem::remove(launch.copy);
     }
