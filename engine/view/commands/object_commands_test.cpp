@@ -151,6 +151,36 @@ TEST_F(ObjectCommandsTest, StopAllAnnouncesEvenWithNothingPlayingAndPlayAllOnlyW
   double_.Manager().RemoveListener(node);
 }
 
+TEST_F(ObjectCommandsTest, PlayAndStopFollowWhetherThePluginPlays) {
+  CorvelView* view = OpenBody("",
+                              "<p>a</p><object data=\"one.swf\" width=50 height=50></object>"
+                              "<object data=\"two.swf\" width=50 height=50></object>");
+  ASSERT_NE(view, nullptr);
+  double_.RunIdleUntilDone();
+  ASSERT_EQ(view->GetPluginItems().size(), 2U);
+  SelectionNotices notices;
+  SelectionListenerNode* node = nullptr;
+  ASSERT_TRUE(SUCCEEDED(double_.Manager().AddListener(&notices, 0, &node, false)));
+  ASSERT_TRUE(SelectElement(view, TAG_OBJECT));
+  EXPECT_TRUE(State(kPlay).m_bEnabled);
+  EXPECT_FALSE(State(kStop).m_bEnabled) << "nothing plays yet";
+  Command(kPlay);
+  ASSERT_EQ(host_.plugins.size(), 1U);
+  EXPECT_FALSE(State(kPlay).m_bEnabled) << "it plays already";
+  EXPECT_TRUE(State(kStop).m_bEnabled);
+  EXPECT_GT(notices.count, 0);
+  Command(kPlayAll);
+  EXPECT_EQ(host_.plugins.size(), 2U);
+  const int afterPlayAll = notices.count;
+  Command(kPlayAll);
+  EXPECT_EQ(host_.plugins.size(), 2U);
+  EXPECT_EQ(notices.count, afterPlayAll) << "all playing: nothing started, nothing announced";
+  Command(kStop);
+  EXPECT_FALSE(State(kStop).m_bEnabled) << "stopped";
+  EXPECT_TRUE(State(kPlay).m_bEnabled);
+  double_.Manager().RemoveListener(node);
+}
+
 TEST_F(ObjectCommandsTest, AnObjectsMovieComesFromItsMovieParam) {
   CorvelView* view = OpenBody("",
                               "<object width=60 height=40><param name=\"movie\">"
