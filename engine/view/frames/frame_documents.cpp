@@ -1,11 +1,13 @@
-// The documents a frameset view's frames show: a frame whose document is
-// the page of one of the framesets around it shows a placeholder instead of
-// nesting the page inside itself.
+// The documents a frameset view's frames show: a frame whose document is a
+// frameset page shows it in a frameset view of its own, nested in the
+// frame, unless the page is that of one of the framesets around it, which
+// shows a placeholder instead of nesting the page inside itself.
 #include "engine/document/core/corvel_doc.h"
 #include "engine/view/frames/frame_sources.h"
 #include "engine/view/frames/frameset_view.h"
 #include "engine/view/view/corvel_view.h"
 #include "foundation/strings/string_tables.h"
+#include "platform/afx/doc_template.h"
 #include "platform/base/strings/chartype.h"
 
 namespace {
@@ -43,8 +45,33 @@ void CorvelFramesetView::RefreshFrameViews() {
     if (frame->GetHost() != this) continue;
     auto* editing = CorvelView::CastToCorvelView(frame->GetFrameView());
     CorvelDoc* shown = editing ? editing->GetCorvelDocument() : nullptr;
-    if (shown && shown->GetFramesetRun() && IsAncestorDocument(frame, shown)) ShowRecursionPlaceholder(*frame, shown);
+    if (!shown || !shown->GetFramesetRun()) continue;
+    if (IsAncestorDocument(frame, shown)) {
+      ShowRecursionPlaceholder(*frame, shown);
+    } else {
+      NestFramesetView(*frame, shown);
+    }
   }
+}
+
+void CorvelFramesetView::NestFramesetView(CorvelFramesetManager& frame, CorvelDoc* shown) {
+  auto* nested = new CZCorvelFramesetView;
+  CCreateContext context;
+  context.m_pCurrentDoc = shown;
+  context.m_pNewDocTemplate = frameTemplate_;
+  context.m_pNewViewClass = frameViewClass_;
+  if (!nested->CreateAsPane(this, &context, true)) {
+    if (!nested->m_hWnd) delete nested;
+    return;
+  }
+  nested->GetRootNode()->SetParent(&frame);
+  CWnd* old = frame.GetFrameView();
+  CString key;
+  old->GetWindowText(key);
+  nested->SetWindowText(key);
+  frame.SetFrameView(nested);
+  DestroyFrameView(old);
+  nested->SendMessage(WM_INITIALUPDATE, 0, 0);
 }
 
 void CorvelFramesetView::ShowRecursionPlaceholder(CorvelFramesetManager& frame, CorvelDoc* shown) {

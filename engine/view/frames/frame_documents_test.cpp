@@ -121,6 +121,28 @@ TEST_F(FrameDocumentsTest, SourcesWithQueriesOnOtherServersAndOfTheFramesetItsel
       std::u16string(DocumentOf(pane->GetRootNode()->GetChild(1, 0))->GetPathName().View()).ends_with(u"main.html"));
 }
 
+TEST_F(FrameDocumentsTest, AFramesFramesetPageIsNestedInAViewOfItsOwn) {
+  Write("frames/outer.html",
+        "<html><head><title>Outer</title></head><frameset rows=\"40%,*\"><frame src=index.html>"
+        "<frame src=main.html></frameset></html>");
+  CorvelFramesetView* pane = Open("frames/outer.html");
+  ASSERT_NE(pane, nullptr);
+  CorvelFramesetManager* top = pane->GetRootNode()->GetChild(0, 0);
+  ASSERT_NE(top, nullptr);
+  auto* nested = dynamic_cast<CorvelFramesetView*>(top->GetFrameView());
+  ASSERT_NE(nested, nullptr) << "the sample frameset nests in the upper frame";
+  ASSERT_TRUE(nested->IsShowingFrameset());
+  EXPECT_EQ(nested->GetRootNode()->GetParent(), top);
+  EXPECT_EQ(frame_->GetFramesetView(), pane) << "the document frame keeps its own design pane";
+  const std::vector<CWnd*> views = pane->CollectFrameViews();
+  ASSERT_EQ(views.size(), 3U) << "the nested frameset's two frames and the lower frame";
+  auto* nav = CorvelView::CastToCorvelView(views[0]);
+  ASSERT_NE(nav, nullptr);
+  EXPECT_TRUE(std::u16string(nav->GetCorvelDocument()->GetPathName().View()).ends_with(u"nav.html"));
+  EXPECT_EQ(pane->GetRootNode()->FindNodeForView(views[0], true)->GetHost(), nested);
+  EXPECT_FALSE(page_->IsModified());
+}
+
 TEST_F(FrameDocumentsTest, SavingAFrameDocumentRewritesItsSource) {
   Write("frames/untitled.html",
         "<html><head><title>U</title></head><frameset cols=\"50%,*\"><frame src=\"\"><frame src=main.html>"

@@ -137,10 +137,13 @@ bool CorvelFramesetView::CreateAsPane(CWnd* parent, CCreateContext* context, boo
     if (!providerEntry_) return false;
     if (!dynamic_cast<CorvelFramesetView*>(parent)) ViewAddIdleHandler(this, 0x7FFFFFFF, &idleNode_);
   }
-  if (frame) frame->SetFramesetView(this);
+  if (frame && !dynamic_cast<CorvelFramesetView*>(parent)) frame->SetFramesetView(this);
   CWnd* view = CreateFrameView(page);
   if (!view) return false;
   root_->SetFrameView(view);
+  if (!dynamic_cast<CorvelFramesetView*>(parent)) return true;
+  // Inside a frame: no border of its own, and the frames' background.
+  drawOuterBorder_ = false;
   return true;
 }
 
@@ -217,7 +220,8 @@ void CorvelFramesetView::OnActivateView(BOOL activate, CView* activated, CView* 
 void CorvelFramesetView::SwitchToFrameset(CorvelDoc* doc) {
   std::unique_ptr<CorvelFramesetManager> old = std::move(root_);
   MoveToDocument(doc);
-  root_ = std::make_unique<CorvelFramesetManager>(this, nullptr);
+  // A nested view's root stays under the frame that holds the view.
+  root_ = std::make_unique<CorvelFramesetManager>(this, old ? old->GetParent() : nullptr);
   selected_ = nullptr;
   // The old root's view showed the frameset page itself: it goes.
   old.reset();

@@ -202,6 +202,7 @@ class CorvelFramesetView : public CView,
   void ResizeOrDeleteByDrag(CorvelFramesetManager& node, CorvelDoc& doc, POINT point);
   void DestroyFrameView(CWnd* view);
   void ShowRecursionPlaceholder(CorvelFramesetManager& frame, CorvelDoc* shown);
+  void NestFramesetView(CorvelFramesetManager& frame, CorvelDoc* shown);
   void RegisterDocumentSavedCallback();
   void UnregisterDocumentSavedCallback();
   CString FrameSourceLink(CorvelDoc* frameDoc, const CString& newPath) const;
