@@ -32,13 +32,17 @@ bool CorvelFramesetView::PrepareToCloseFrames(CorvelFramesetManager* node, int r
   if (!whole && row < 0 && column < 0) return true;
   const FramesetServices& services = GetFramesetServices();
   CWnd* frameWindow = GetParentFrame();
+  // A lone frame filling the pane needs no highlight to be told apart.
+  const bool highlight = !(node == root_.get() && !node->IsFrameset());
   for (CorvelFramesetManager* frame : FramesLeaving(*node, row, column)) {
     auto* view = CorvelView::CastToCorvelView(frame->GetFrameView());
     CorvelDoc* doc = view ? view->GetCorvelDocument() : nullptr;
     if (!doc || !services.workspaceChecksPage) continue;
+    if (highlight) HighlightFrame(frame, true);
     if (services.workspaceChecksPage(frameWindow, doc->GetPathName(), true) && services.workspaceSavesFrameset) {
       services.workspaceSavesFrameset(frameWindow);
     }
+    if (highlight) HighlightFrame(frame, false);
   }
   if (!whole) return true;
   CorvelDoc* framesetDoc = node->GetHost() ? node->GetHost()->FramesetDocument() : nullptr;

@@ -7,8 +7,10 @@
 #include <QMouseEvent>
 #include <QWidget>
 #include <string>
+#include <vector>
 
 #include "engine/model/names/attr_ids.h"
+#include "engine/view/frames/frameset_services.h"
 #include "engine/view/frames/frameset_view_test_support.h"
 #include "platform/base/strings/utf.h"
 #include "platform/win/input/window_widget_qt.h"
@@ -127,13 +129,36 @@ TEST_F(FramesetDragTest, AltDraggingARowSplitterMakesANewPixelRow) {
   EXPECT_EQ(Source(), before);
 }
 
+// What the workspace was asked while frames were about to go.
+struct WorkspaceChecks {
+  std::vector<std::string> pages;
+  std::vector<bool> highlighted;
+  CorvelFramesetView* pane = nullptr;
+};
+WorkspaceChecks* workspaceChecks = nullptr;
+
 TEST_F(FramesetDragTest, DraggingOntoANeighboursEdgeDeletesTheRow) {
+  WorkspaceChecks checks;
+  workspaceChecks = &checks;
+  const FramesetServices servicesBefore = GetFramesetServices();
+  GetFramesetServices().workspaceChecksPage = [](CWnd*, const CString& page, bool) {
+    workspaceChecks->pages.push_back(pl::ToUtf8(page.View()));
+    workspaceChecks->highlighted.push_back(workspaceChecks->pane->GetHighlightedNode() != nullptr);
+    return false;
+  };
   ASSERT_NE(OpenFrameset("<html><head><title>Rows</title></head><frameset rows=\"100,150,*\" border=6>"
                          "<frame src=nav.html><frame src=main.html><frame src=nav.html></frameset></html>"),
             nullptr);
   const std::u16string before = Source();
+  checks.pane = pane_;
   const POINT start = RowSplitterMiddle(0);
   Drag(start, POINT{start.x, Layout().top - 20});
+  GetFramesetServices() = servicesBefore;
+  workspaceChecks = nullptr;
+  ASSERT_EQ(checks.pages.size(), 1U) << "the workspace checks the page of the frame that goes";
+  EXPECT_TRUE(checks.pages[0].ends_with("frames/nav.html")) << checks.pages[0];
+  EXPECT_TRUE(checks.highlighted[0]) << "highlighted while it is checked";
+  EXPECT_EQ(pane_->GetHighlightedNode(), nullptr);
   EXPECT_EQ(Rows(), CString(u"256,*")) << "the row below takes the row above and the border";
   EXPECT_EQ(Count(Source(), u"<frame "), 2);
   EXPECT_EQ(pane_->GetRootNode()->GetRowCount(), 2);
