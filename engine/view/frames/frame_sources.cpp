@@ -12,6 +12,7 @@
 #include "engine/view/frames/frameset_services.h"
 #include "foundation/files/file_url_paths.h"
 #include "foundation/neighbours/app_neighbours.h"
+#include "foundation/strings/string_tables.h"
 #include "foundation/urls/url_escape.h"
 #include "foundation/urls/url_links.h"
 #include "platform/base/strings/utf.h"
@@ -104,7 +105,19 @@ void SetPlaceholderText(const CString& text, CorvelDoc* doc) {
 
 bool IsFramePlaceholder(const CorvelDoc* doc) {
   const auto& documents = Placeholders();
-  return std::find(documents.begin(), documents.end(), doc) != documents.end();
+  if (std::find(documents.begin(), documents.end(), doc) == documents.end()) return false;
+  // A document that took the place of a forgotten one is no placeholder:
+  // a placeholder still begins with one of the two texts.
+  Run* body = doc->GetBodyRun();
+  Run* first = body ? body->FirstChildRaw() : nullptr;
+  if (!first || !first->IsText()) return false;
+  CString text;
+  first->GetText(text);
+  for (int id : {kFrameRecursionText, kFrameElsewhereText}) {
+    const CString lead(LookupNumberedString(id));
+    if (!lead.IsEmpty() && text.Left(lead.GetLength()) == lead) return true;
+  }
+  return false;
 }
 
 void ForgetFramePlaceholder(const CorvelDoc* doc) {
