@@ -46,7 +46,7 @@ ViewItemLivePlugin* SelectedPlugin(CorvelView& view) {
   return dynamic_cast<ViewItemLivePlugin*>(item);
 }
 
-void AnnounceSelectionChange() {
+void AnnouncePluginChange() {
   if (CorvelSelectionManager* manager = ViewSelectionManager()) {
     manager->MarkDirty();
     manager->Update();
@@ -57,14 +57,14 @@ void RunPlay(CorvelView& view, UINT) {
   ViewItemLivePlugin* item = SelectedPlugin(view);
   if (!item) return;
   item->Play(1);
-  AnnounceSelectionChange();
+  AnnouncePluginChange();
 }
 
 void RunStop(CorvelView& view, UINT) {
   ViewItemLivePlugin* item = SelectedPlugin(view);
   if (!item) return;
   item->Stop();
-  AnnounceSelectionChange();
+  AnnouncePluginChange();
 }
 
 void RunPlayAll(CorvelView& view, UINT) {
@@ -75,7 +75,7 @@ void RunPlayAll(CorvelView& view, UINT) {
     item->Play(0);
     started = true;
   }
-  if (started) AnnounceSelectionChange();
+  if (started) AnnouncePluginChange();
 }
 
 void RunStopAll(CorvelView& view, UINT) { view.StopPlugins(true); }

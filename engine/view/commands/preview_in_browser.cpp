@@ -30,44 +30,44 @@ constexpr int kPreviewFramesetText = 2117;
 constexpr int kPreviewFramesetHelp = 592;
 constexpr int kNoTemporaryNameText = 61861;
 
-CString FolderPart(const CString& path) {
+CString PreviewFolderPart(const CString& path) {
   const int cut = path.ReverseFind(u'\\') > path.ReverseFind(u'/') ? path.ReverseFind(u'\\') : path.ReverseFind(u'/');
   return cut < 0 ? CString() : path.Left(cut + 1);
 }
 
-void AppendText(Run* run, CString& out) {
+void AppendTitleText(Run* run, CString& out) {
   for (Run* child = run->FirstChildRaw(); child; child = child->NextRaw()) {
     if (child->IsText()) {
       CString text;
       child->GetText(text);
       out += text;
     }
-    AppendText(child, out);
+    AppendTitleText(child, out);
   }
 }
 
 // The TITLE's text with its line ends as CR LF.
 CString PageTitle(CorvelDoc* doc) {
   CString title;
-  if (Run* run = doc->GetTitleRun()) AppendText(run, title);
+  if (Run* run = doc->GetTitleRun()) AppendTitleText(run, title);
   title.Replace(u"\r\n", u"\n");
   title.Replace(u"\n", u"\r\n");
   return title;
 }
 
-bool IsSaved(CorvelDoc* doc) { return doc && !doc->IsModified() && !doc->GetPathName().IsEmpty(); }
+bool IsSavedForPreview(CorvelDoc* doc) { return doc && !doc->IsModified() && !doc->GetPathName().IsEmpty(); }
 
 bool FramesetAllSaved(CorvelFramesetView& view) {
-  if (!IsSaved(view.GetListenedDocument())) return false;
+  if (!IsSavedForPreview(view.GetListenedDocument())) return false;
   for (CWnd* frameView : view.CollectFrameViews()) {
     auto* editing = CorvelView::CastToCorvelView(frameView);
     CorvelDoc* doc = editing ? editing->GetCorvelDocument() : nullptr;
-    if (doc && !IsFramePlaceholder(doc) && !IsSaved(doc)) return false;
+    if (doc && !IsFramePlaceholder(doc) && !IsSavedForPreview(doc)) return false;
   }
   return true;
 }
 
-int AskRemembered(int textId, int helpId, const CString& name) {
+int AskRememberedPreviewQuestion(int textId, int helpId, const CString& name) {
   if (auto ask = GetPreviewServices().askRememberedQuestion) return ask(textId, helpId, name);
   return AfxMessageBox(LookupNumberedString(textId), MB_OKCANCEL | MB_ICONQUESTION, 0);
 }
@@ -140,11 +140,11 @@ void SaveModifiedDependents(CorvelDoc* page) {
 TemporaryPreviewDoc::~TemporaryPreviewDoc() { DeleteContents(); }
 
 CString PreviewFolderFor(CorvelDoc* doc) {
-  CString folder = FolderPart(doc->GetPathName());
+  CString folder = PreviewFolderPart(doc->GetPathName());
   if (folder.IsEmpty() && !doc->GetDocumentURL().IsEmpty()) {
     CString local;
     URLToPath(doc->GetDocumentURL().GetString(), local);
-    folder = FolderPart(local);
+    folder = PreviewFolderPart(local);
   }
   return folder;
 }
@@ -165,7 +165,8 @@ bool CorvelFrame::PreviewInBrowser(int browserIndex, bool ownBrowser) {
   }
   if (!doc) return false;
   if (frameset && !FramesetAllSaved(*framesetView)) {
-    if (AskRemembered(kPreviewFramesetText, kPreviewFramesetHelp, CString(u"Preview Frameset")) == IDCANCEL) {
+    if (AskRememberedPreviewQuestion(kPreviewFramesetText, kPreviewFramesetHelp, CString(u"Preview Frameset")) ==
+        IDCANCEL) {
       return false;
     }
     if (!framesetView->SaveAll()) return false;

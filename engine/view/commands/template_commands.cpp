@@ -32,7 +32,7 @@ constexpr int kOverwriteQuestionText = 2053;
 constexpr int kDetachItemText = 2019;
 constexpr int kOpenTemplateItemText = 2114;
 
-bool IsLibraryItem(CorvelDoc* doc) { return doc && doc->IsLibraryItem(); }
+bool IsLibraryItemDocument(CorvelDoc* doc) { return doc && doc->IsLibraryItem(); }
 
 // The template's file name: the unescaped path after its last "/".
 CString TemplatePathOf(CorvelDoc* doc) {
@@ -52,7 +52,7 @@ void RunExport(CorvelView& view, UINT) { ExportEditableRegionsAsXML(view, CStrin
 
 void UpdateExport(CorvelView& view, CCmdUI* ui) {
   CorvelDoc* doc = ViewDocument(view);
-  ui->Enable(doc && !IsLibraryItem(doc) && doc->IsTemplateInstance());
+  ui->Enable(doc && !IsLibraryItemDocument(doc) && doc->IsTemplateInstance());
 }
 
 void RunInsertEditableRegion(CorvelView& view, UINT) {
@@ -70,7 +70,7 @@ void RunApplyTemplate(CorvelView& view, UINT) {
 // Disabled for a library item or in a hidden-start frame; else the route's
 // no-frames rule decides.
 void UpdateApplyTemplate(CorvelView& view, CCmdUI* ui) {
-  if (InHiddenStartFrame(view) || IsLibraryItem(ViewDocument(view))) {
+  if (InHiddenStartFrame(view) || IsLibraryItemDocument(ViewDocument(view))) {
     ui->Enable(FALSE);
     return;
   }
@@ -96,7 +96,7 @@ void RunUpdateFromTemplates(CorvelView& view, UINT id) {
 }
 
 void UpdateUpdateFromTemplates(CorvelView& view, CCmdUI* ui) {
-  ui->Enable(!IsLibraryItem(ViewDocument(view)) && !InHiddenStartFrame(view));
+  ui->Enable(!IsLibraryItemDocument(ViewDocument(view)) && !InHiddenStartFrame(view));
 }
 
 void RunDetach(CorvelView& view, UINT) {

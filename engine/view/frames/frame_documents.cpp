@@ -12,17 +12,17 @@
 
 namespace {
 
-CString FileNameOf(const CString& path) {
+CString FrameFileNameOf(const CString& path) {
   const int cut = path.ReverseFind(u'\\') > path.ReverseFind(u'/') ? path.ReverseFind(u'\\') : path.ReverseFind(u'/');
   return path.Mid(cut + 1);
 }
 
-bool SameDocumentFile(CorvelDoc* a, CorvelDoc* b) {
+bool SameFrameDocumentFile(CorvelDoc* a, CorvelDoc* b) {
   if (a == b) return true;
   if (!a || !b || a->GetPathName().IsEmpty()) return false;
   return pl::CompareNoCase(a->GetPathName().View(), b->GetPathName().View()) == 0 &&
          a->GetDocumentURL() == b->GetDocumentURL() && a->GetTitle() == b->GetTitle() &&
-         FileNameOf(a->GetPathName()) == FileNameOf(b->GetPathName());
+         FrameFileNameOf(a->GetPathName()) == FrameFileNameOf(b->GetPathName());
 }
 
 }  // namespace
@@ -31,7 +31,7 @@ bool CorvelFramesetView::IsAncestorDocument(CorvelFramesetManager* node, CorvelD
   for (CorvelFramesetManager* up = node; up;) {
     auto* view = dynamic_cast<CorvelFramesetView*>(up->GetHost());
     if (!view) return false;
-    if (SameDocumentFile(view->GetListenedDocument(), doc)) return true;
+    if (SameFrameDocumentFile(view->GetListenedDocument(), doc)) return true;
     up = view->GetRootNode() ? view->GetRootNode()->GetParent() : nullptr;
   }
   return false;
@@ -75,7 +75,7 @@ void CorvelFramesetView::NestFramesetView(CorvelFramesetManager& frame, CorvelDo
 }
 
 void CorvelFramesetView::ShowRecursionPlaceholder(CorvelFramesetManager& frame, CorvelDoc* shown) {
-  const CString name = FileNameOf(shown->GetPathName());
+  const CString name = FrameFileNameOf(shown->GetPathName());
   // A document other views show keeps its page; a new one takes the text.
   CorvelDoc* target = shown->GetViews().size() > 1 ? OpenFrameDocument(nullptr) : shown;
   if (!target) return;

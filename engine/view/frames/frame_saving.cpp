@@ -25,18 +25,18 @@ void FramesetDocumentSavedThunk(void* cookie, CorvelDoc* doc, const CString& old
   static_cast<CorvelFramesetView*>(cookie)->OnDocumentSaved(doc, oldPath, newPath);
 }
 
-CorvelDoc* FrameDocument(CorvelFramesetManager* frame) {
+CorvelDoc* ShownFrameDocument(CorvelFramesetManager* frame) {
   auto* editing = frame ? CorvelView::CastToCorvelView(frame->GetFrameView()) : nullptr;
   return editing ? editing->GetCorvelDocument() : nullptr;
 }
 
-CString SourceOf(Run* element) {
+CString FrameSourceAttribute(Run* element) {
   CString source;
   element->GetAttributeInto(ATTR_SRC, u"", source, false);
   return source;
 }
 
-RunRange WholeDocument(CorvelDoc* doc) {
+RunRange WholeFramesetDocument(CorvelDoc* doc) {
   RunRange range;
   if (Run* first = doc->GetRootRun() ? doc->GetRootRun()->FirstChildRaw() : nullptr) {
     range.SetRunSpan(first, doc->GetRootRun()->LastChildRaw());
@@ -84,9 +84,9 @@ void CorvelFramesetView::UpdateFrameSource(CorvelDoc* doc, const CString& newPat
   std::vector<CorvelFramesetManager*> frames;
   root_->CollectFrames(frames, false, false);
   for (CorvelFramesetManager* frame : frames) {
-    CorvelDoc* frameDoc = frame->GetHost() == this ? FrameDocument(frame) : nullptr;
+    CorvelDoc* frameDoc = frame->GetHost() == this ? ShownFrameDocument(frame) : nullptr;
     if (!frameDoc || (doc && frameDoc != doc) || !frame->GetElement()) continue;
-    const CString source = SourceOf(frame->GetElement());
+    const CString source = FrameSourceAttribute(frame->GetElement());
     bool write = true;
     if (!source.IsEmpty() && newPath.IsEmpty()) {
       const bool nothingRecorded = frame->recordedPath.IsEmpty() && frame->recordedTitle.IsEmpty();
@@ -111,11 +111,11 @@ bool CorvelFramesetView::OnFrameDocumentSaved(CorvelDoc* doc, const CString& new
   std::vector<CorvelFramesetManager*> frames;
   root_->CollectFrames(frames, false, false);
   for (CorvelFramesetManager* frame : frames) {
-    if (frame->GetHost() != this || FrameDocument(frame) != doc || !frame->GetElement()) continue;
+    if (frame->GetHost() != this || ShownFrameDocument(frame) != doc || !frame->GetElement()) continue;
     Run* element = frame->GetElement();
     CString escaped;
     EscapeURL(FrameSourceLink(doc, newPath), escaped, false, 65001);
-    if (escaped != SourceOf(element)) {
+    if (escaped != FrameSourceAttribute(element)) {
       RunRange range;
       range.SetRunSpan(element, element);
       if (FAILED(listened_->BeginEdit(range, EditDescriptor(kOpcodeFrameSource)))) return false;
@@ -138,7 +138,7 @@ bool CorvelFramesetView::SaveFramesetDocumentWith(bool prompt, bool saveAs) {
   CorvelDoc* doc = listened_;
   if (!doc) return false;
   // Source changes made while saving join the save's step.
-  const RunRange whole = WholeDocument(doc);
+  const RunRange whole = WholeFramesetDocument(doc);
   const bool grouped = whole.type != 0;
   if (grouped) {
     doc->BeginEditGroup();
@@ -171,7 +171,7 @@ bool CorvelFramesetView::SaveAll() {
       if (!nested->SaveAll()) return false;
       continue;
     }
-    CorvelDoc* doc = FrameDocument(frame);
+    CorvelDoc* doc = ShownFrameDocument(frame);
     if (!doc) continue;
     const bool untitled = doc->GetPathName().IsEmpty();
     if (!doc->IsModified() && !(untitled && !IsFramePlaceholder(doc))) continue;
@@ -187,7 +187,7 @@ bool CorvelFramesetView::SaveAll() {
   UpdateFrameSource(nullptr, CString());
   if (!listened_->IsModified()) return true;
   listened_->BeginEditGroup();
-  const RunRange whole = WholeDocument(listened_);
+  const RunRange whole = WholeFramesetDocument(listened_);
   if (SUCCEEDED(listened_->BeginEdit(whole, EditDescriptor(kOpcodeSaveAllStep)))) listened_->EndEdit();
   listened_->EndEditGroup();
   // Named by now: the frameset is saved under its name without asking again.

@@ -23,12 +23,12 @@ namespace {
 constexpr int kDocumentRelativeLink = 1;
 
 // The documents made placeholders, as long as they live.
-std::vector<const CorvelDoc*>& Placeholders() {
+std::vector<const CorvelDoc*>& FramePlaceholderDocuments() {
   static std::vector<const CorvelDoc*> documents;
   return documents;
 }
 
-CString FolderOfPath(const CString& path) {
+CString FrameFolderOfPath(const CString& path) {
   const int cut = std::max(path.ReverseFind(u'/'), path.ReverseFind(u'\\'));
   return cut < 0 ? CString() : path.Left(cut + 1);
 }
@@ -80,7 +80,7 @@ CString MakeFrameDocumentLink(CorvelDoc* framesetDoc, const CString& path) {
 
 CString MakeNewFrameDocumentLink(CorvelDoc* framesetDoc, CorvelDoc* frameDoc) {
   const CString title = frameDoc ? frameDoc->GetTitle() : CString();
-  CString folder = framesetDoc ? FolderOfPath(framesetDoc->GetPathName()) : CString();
+  CString folder = framesetDoc ? FrameFolderOfPath(framesetDoc->GetPathName()) : CString();
   if (folder.IsEmpty() && framesetDoc && !framesetDoc->GetSiteRootURL().IsEmpty()) {
     URLToPath(framesetDoc->GetSiteRootURL().GetString(), folder);
     if (!folder.IsEmpty() && folder[folder.GetLength() - 1] != u'\\') folder += u"\\";
@@ -100,11 +100,11 @@ void SetPlaceholderText(const CString& text, CorvelDoc* doc) {
     body->InsertFirstChild(run);
   }
   doc->SetModifiedFlag(FALSE);
-  if (!IsFramePlaceholder(doc)) Placeholders().push_back(doc);
+  if (!IsFramePlaceholder(doc)) FramePlaceholderDocuments().push_back(doc);
 }
 
 bool IsFramePlaceholder(const CorvelDoc* doc) {
-  const auto& documents = Placeholders();
+  const auto& documents = FramePlaceholderDocuments();
   if (std::find(documents.begin(), documents.end(), doc) == documents.end()) return false;
   // A document that took the place of a forgotten one is no placeholder:
   // a placeholder still begins with one of the two texts.
@@ -121,6 +121,6 @@ bool IsFramePlaceholder(const CorvelDoc* doc) {
 }
 
 void ForgetFramePlaceholder(const CorvelDoc* doc) {
-  auto& documents = Placeholders();
+  auto& documents = FramePlaceholderDocuments();
   documents.erase(std::remove(documents.begin(), documents.end(), doc), documents.end());
 }

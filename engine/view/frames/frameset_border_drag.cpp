@@ -21,13 +21,13 @@ constexpr int kEdgeGrabReach = 5;
 // A drag shorter than this along its axis is a click.
 constexpr int kDragSlop = 3;
 
-bool InsideRect(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+bool InsideDragRect(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
-RECT Deflated(const RECT& r, int by) { return RECT{r.left + by, r.top + by, r.right - by, r.bottom - by}; }
+RECT DeflatedDragRect(const RECT& r, int by) { return RECT{r.left + by, r.top + by, r.right - by, r.bottom - by}; }
 
-bool KeyHeld(int key) { return (::GetKeyState(key) & 0x8000) != 0; }
+bool DragKeyHeld(int key) { return (::GetKeyState(key) & 0x8000) != 0; }
 
-RunRange ElementSpan(Run* element) {
+RunRange DragElementSpan(Run* element) {
   RunRange range;
   if (element) range.SetRunSpan(element, element);
   return range;
@@ -46,8 +46,8 @@ void CorvelFramesetView::HitTest(FramesetHit& out, POINT point) {
   if (IsTopFramesetView()) {
     RECT client{0, 0, 0, 0};
     GetClientRect(&client);
-    const RECT inner = Deflated(client, kOuterBorderWidth);
-    if (!InsideRect(inner, point)) band = kHitOuterBand;
+    const RECT inner = DeflatedDragRect(client, kOuterBorderWidth);
+    if (!InsideDragRect(inner, point)) band = kHitOuterBand;
   }
   const bool alt = CanDragNewFrame() && ViewTrackingMode() == 0;
   CorvelFramesetManager* selected = selected_ ? selected_ : root_.get();
@@ -60,7 +60,7 @@ void CorvelFramesetView::HitTest(FramesetHit& out, POINT point) {
     const RECT box{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
     const RECT reach{box.left - kEdgeGrabReach, box.top - kEdgeGrabReach, box.right + kEdgeGrabReach,
                      box.bottom + kEdgeGrabReach};
-    if (InsideRect(reach, screen)) {
+    if (InsideDragRect(reach, screen)) {
       int flags = 0;
       if (std::abs(screen.x - box.left) < kEdgeGrabReach) {
         flags |= kHitLeftEdge | kHitColumnSplitter;
@@ -101,7 +101,7 @@ void CorvelFramesetView::OnLButtonDown(UINT, CPoint point) {
     return;
   }
   newFrameMode_ = (CanDragNewFrame() && ViewTrackingMode() == 0) || (dragHit_.flags & kHitOuterBand);
-  plainMode_ = !(newFrameMode_ && KeyHeld(VK_CONTROL));
+  plainMode_ = !(newFrameMode_ && DragKeyHeld(VK_CONTROL));
   if (!newFrameMode_) SelectNode(dragHit_.node);
   dragHit_.node->GetDragBounds(dragHit_.row, dragHit_.column, dragHit_.flags, dragBounds_);
   SetCapture();
@@ -139,7 +139,7 @@ POINT CorvelFramesetView::ClampToBounds(const RECT& bounds, int x, int y) {
 }
 
 POINT CorvelFramesetView::TrackTo(POINT point, bool draw) {
-  const RECT inner = Deflated(dragBounds_, dragHit_.borderWidth / 2 + 1);
+  const RECT inner = DeflatedDragRect(dragBounds_, dragHit_.borderWidth / 2 + 1);
   const POINT clamped = ClampToBounds(inner, point.x, point.y);
   if (trackShown_.x != -1) DrawTrackLine(trackShown_.x, trackShown_.y);
   trackShown_ = POINT{-1, -1};
@@ -172,7 +172,7 @@ bool CorvelFramesetView::GetDeleteTarget(const FramesetHit& hit, const RECT& bou
                                          bool& rowTowardsPrevious, bool& columnTowardsPrevious) const {
   row = column = -1;
   rowTowardsPrevious = columnTowardsPrevious = false;
-  const RECT inner = Deflated(bounds, hit.borderWidth / 2 + 1);
+  const RECT inner = DeflatedDragRect(bounds, hit.borderWidth / 2 + 1);
   if ((hit.flags & (kHitRowSplitter | kHitCrossing)) && hit.row >= 0) {
     if (point.y == inner.top) {
       row = hit.row;
@@ -213,7 +213,7 @@ void CorvelFramesetView::MakeFrameByDrag(CorvelFramesetManager& node, CorvelDoc&
   const bool rows = fromRowEdge || (hit.row >= 0 && std::abs(dy) > h + 1);
   const bool columns = fromColumnEdge || (hit.column >= 0 && std::abs(dx) > h + 1);
   if (!rows && !columns) return;
-  RunRange range = ElementSpan(node.GetElement());
+  RunRange range = DragElementSpan(node.GetElement());
   if (FAILED(doc.BeginEdit(range, EditDescriptor(kOpcodeNewFrames)))) return;
   doc.BeginRangeEdit(range);
   RunRange changed = range;
@@ -245,7 +245,7 @@ void CorvelFramesetView::ResizeOrDeleteByDrag(CorvelFramesetManager& node, Corve
     node.ApplyBorderDrag(dragHit_, dragBounds_, point.x, point.y, 0);
     return;
   }
-  RunRange range = ElementSpan(node.GetElement());
+  RunRange range = DragElementSpan(node.GetElement());
   if (FAILED(doc.BeginEdit(range, EditDescriptor(kOpcodeDeleteFrames)))) return;
   doc.BeginRangeEdit(range);
   RunRange changed = range;

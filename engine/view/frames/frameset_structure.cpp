@@ -33,14 +33,14 @@ FrameSizeEntry NewPixelEntry() {
   return entry;
 }
 
-bool ControlHeld() { return (::GetKeyState(VK_CONTROL) & 0x8000) != 0; }
+bool CtrlHeldWhileDragging() { return (::GetKeyState(VK_CONTROL) & 0x8000) != 0; }
 
 }  // namespace
 
 bool CorvelFramesetManager::GetDragBounds(int row, int column, int flags, RECT& out) const {
   out = layoutRect_;
   if (!isFrameset_) return true;
-  const bool ctrl = ControlHeld();
+  const bool ctrl = CtrlHeldWhileDragging();
   RECT first{0, 0, 0, 0};
   RECT second{0, 0, 0, 0};
   if (row >= 0) {
