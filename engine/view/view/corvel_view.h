@@ -47,13 +47,13 @@ class ViewCommandObserver {
 };
 
 class CorvelView : public CScrollView32,
+                   public PluginHostView,
                    public EditListener,
                    public IdleHandler,
                    public LayoutViewHost,
                    public ViewPaintHost,
                    public ICorvelSelectionProvider,
                    public LayerViewHost,
-                   public PluginHostView,
                    public Listener<CorvelFrame*, VisibleViews> {
   DECLARE_DYNCREATE(CorvelView)
 
