@@ -9,6 +9,10 @@ const CommandIndexEntry kIndex[] = {
     {kShowGridCommand, kShowGridCommand, CommandTarget::Frame, StateRule::Own, true},
     {kCloseDocumentCommand, kCloseDocumentCommand, CommandTarget::Frame, StateRule::FrameLive, true},
     {kGridSettingsCommand, kGridSettingsCommand, CommandTarget::Frame, StateRule::FrameLive, true},
+    {kBrowserPreferencesCommand, kBrowserPreferencesCommand, CommandTarget::Frame, StateRule::Always, true},
+    {kPreviewPrimaryCommand, kPreviewSecondaryCommand, CommandTarget::Frame, StateRule::ViewLive, true},
+    {kPreviewEntryFirstCommand, kPreviewEntryLastCommand, CommandTarget::Frame, StateRule::ViewLive, true},
+    {kOpenProductSiteCommand, kOpenProductSiteCommand, CommandTarget::Frame, StateRule::Always, true},
 };
 
 }  // namespace

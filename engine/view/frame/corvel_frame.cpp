@@ -8,6 +8,7 @@
 #include "engine/view/commands/command_rules.h"
 #include "engine/view/commands/grid_commands.h"
 #include "engine/view/frames/frameset_view.h"
+#include "engine/view/view/corvel_view.h"
 #include "platform/afx/win_app.h"
 
 IMPLEMENT_DYNCREATE(CorvelFrame, CMDIChildWnd)
@@ -32,6 +33,13 @@ ON_UPDATE_COMMAND_UI(kUndoCommand, OnUpdateFrameLive)
 ON_UPDATE_COMMAND_UI(kRedoCommand, OnUpdateFrameLive)
 ON_UPDATE_COMMAND_UI(kCutCommand, OnUpdateFrameLive)
 ON_UPDATE_COMMAND_UI(kCopyCommand, OnUpdateFrameLive)
+ON_COMMAND_RANGE(kBrowserPreferencesCommand, kPreviewSecondaryCommand, OnPreviewCommand)
+ON_COMMAND_RANGE(kPreviewEntryFirstCommand, kPreviewEntryLastCommand, OnPreviewCommand)
+ON_COMMAND_RANGE(kOpenProductSiteCommand, kOpenProductSiteCommand, OnPreviewCommand)
+ON_UPDATE_COMMAND_UI_RANGE(kPreviewPrimaryCommand, kPreviewSecondaryCommand, OnUpdatePreview)
+ON_UPDATE_COMMAND_UI_RANGE(kPreviewEntryFirstCommand, kPreviewEntryLastCommand, OnUpdatePreview)
+ON_UPDATE_COMMAND_UI(kBrowserPreferencesCommand, OnUpdateAlwaysEnabled)
+ON_UPDATE_COMMAND_UI(kOpenProductSiteCommand, OnUpdateAlwaysEnabled)
 END_MESSAGE_MAP()
 
 CorvelFrame::CorvelFrame() : hiddenStart_(applicationStartedHidden) {}
@@ -62,6 +70,13 @@ BOOL CorvelFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO
 }
 
 bool CorvelFrame::ShowsNoFramesContent() const { return framesetView_ && framesetView_->GetNoFramesState(); }
+
+void CorvelFrame::StopPlugins() {
+  if (!framesetView_) return;
+  for (CWnd* view : framesetView_->CollectFrameViews()) {
+    if (CorvelView* editing = CorvelView::CastToCorvelView(view)) editing->StopPlugins(true);
+  }
+}
 
 void CorvelFrame::OnCloseByScript() {
   if (IsWindowVisible()) closedByScript_ = true;

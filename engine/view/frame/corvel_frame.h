@@ -57,6 +57,12 @@ class CorvelFrame : public CMDIChildWnd {
   void SetFramesetView(CorvelFramesetView* view) { framesetView_ = view; }
   // The design pane shows the frameset's no-frames content.
   bool ShowsNoFramesContent() const;
+  // Stops the plug-in content of every page of the design pane.
+  void StopPlugins();
+  // Shows the page (a frameset page with its frames) in browser entry
+  // browserIndex, or in the frame's own browser when asked and it shows its
+  // browse view; true when a preview was started.
+  bool PreviewInBrowser(int browserIndex, bool ownBrowser);
   // Set by the close command scripts send before they close the frame; the
   // frame manager reads and clears it.
   bool IsClosedByScript() const { return closedByScript_; }
@@ -123,6 +129,9 @@ class CorvelFrame : public CMDIChildWnd {
   void OnUpdateShowGrid(CCmdUI* ui);
   void OnUpdateSnapToGrid(CCmdUI* ui);
   void OnGridSettings();
+  void OnPreviewCommand(UINT id);
+  void OnUpdatePreview(CCmdUI* ui);
+  void OnUpdateAlwaysEnabled(CCmdUI* ui);
 
   // Set by the constructor of a frame class for reading only.
   bool noEditing_ = false;

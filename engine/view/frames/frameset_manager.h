@@ -19,6 +19,7 @@ class CWnd;
 class CorvelDoc;
 class FramesetViewHost;
 struct Run;
+struct RunRange;
 
 inline constexpr int kDefaultFrameBorderWidth = 6;
 // How far inside a frameset's hit rectangle its own band reaches.
@@ -26,6 +27,11 @@ inline constexpr int kFramesetHitBand = 5;
 // Palette-relative colours as the frameset keeps them.
 inline constexpr COLORREF kPaletteRelative = 0x02000000;
 inline constexpr int kNoColor = -1;
+// Edit opcodes of the frameset's own changes.
+inline constexpr int kOpcodeDeleteFrames = 37;
+inline constexpr int kOpcodeNewFrames = 38;
+inline constexpr int kOpcodeFrameSource = 41;
+inline constexpr int kOpcodeResizeFrames = 191;
 
 enum FrameBorderValue : int { kFrameBorderNo = 0, kFrameBorderYes = 1, kFrameBorderInherit = 2 };
 enum FrameScrolling : int { kScrollingNo = 0, kScrollingYes = 1, kScrollingAuto = 2 };
@@ -128,6 +134,40 @@ class CorvelFramesetManager : public CObject {
   CorvelFramesetManager* HitTestFrame(POINT point);
   void HitTestBorder(FramesetHit& out, POINT point);
 
+  // ---- border dragging and structural edits (inside an edit the caller
+  // brackets; false when an element could not be made) ----
+  // The rectangle a drag of the splitter (row, column) or of an outer edge
+  // may reach; with Ctrl the frameset's own extent.
+  bool GetDragBounds(int row, int column, int flags, RECT& out) const;
+  // Moves the splitter after entry index of the list to position within
+  // [start, end]; total is the whole length the list shares.
+  void MoveSplitter(std::vector<FrameSizeEntry>& list, int index, int count, int start, int end, int position,
+                    int total) const;
+  // Every entry but the two, of either of their units, takes its laid-out
+  // size as its value, so that it keeps its place on screen.
+  static void RebaseOtherSizes(int first, int second, std::vector<FrameSizeEntry>& list, int total);
+  // Resizes by the splitter of the hit; status 0 records it as an edit.
+  bool ApplyBorderDrag(const FramesetHit& hit, const RECT& bounds, int x, int y, int status);
+  // A new row (or column) at the drag's end: a frame is wrapped in a new
+  // frameset; a frameset gets a new line, unless not plain and the drag
+  // came from an outer edge. The range covers the changed element.
+  bool SplitRows(int hitFlags, const RECT& bounds, int y, int row, bool before, RunRange& range, bool plain);
+  bool SplitColumns(int hitFlags, const RECT& bounds, int x, int column, bool before, RunRange& range, bool plain);
+  // row (column) -1 is the last.
+  bool InsertRow(int y, int row, bool before, RunRange& range);
+  bool InsertColumn(int x, int column, bool before, RunRange& range);
+  bool WrapInRows(const RECT& bounds, int y, bool before, RunRange& range);
+  bool WrapInColumns(const RECT& bounds, int x, bool before, RunRange& range);
+  // The neighbour on the given side takes the line's length and border.
+  bool DeleteRow(int index, bool towardsPrevious, RunRange& range);
+  bool DeleteColumn(int index, bool towardsPrevious, RunRange& range);
+  // A 1 x 1 frameset gives way to its only child.
+  void CollapseSingleChild();
+  // The element's first NOFRAMES goes just before it.
+  static void MoveNoframesOut(Run* element);
+  // The other frame of a two-cell frameset; null otherwise.
+  CorvelFramesetManager* GetOtherCellOfPair(int row, int column) const;
+
   // ---- navigation and collection ----
   CorvelFramesetManager* GetParent() const { return parent_; }
   void SetParent(CorvelFramesetManager* parent) { parent_ = parent; }
@@ -185,6 +225,10 @@ class CorvelFramesetManager : public CObject {
   int CellIndexInParent() const;
   void DrawCrossing(CDC* dc, const FrameSplitter& row, const FrameSplitter& column) const;
   bool ParentSharesHost() const;
+  Run* CellElement(int row, int column) const;
+  bool InsertLine(bool isColumn, int position, int index, bool before, RunRange& range);
+  bool WrapInside(bool isColumn, const RECT& bounds, int position, bool before, RunRange& range);
+  bool DeleteLine(bool isColumn, int index, bool towardsPrevious, RunRange& range);
 
   FramesetViewHost* host_;
   CorvelFramesetManager* parent_;

@@ -1,6 +1,7 @@
 #include "engine/view/frames/frameset_view.h"
 
 #include "engine/document/core/corvel_doc.h"
+#include "engine/model/history/edit_descriptor.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
@@ -8,6 +9,7 @@
 #include "engine/model/selection/corvel_selection_manager.h"
 #include "engine/view/commands/command_ids.h"
 #include "engine/view/frame/corvel_frame.h"
+#include "engine/view/frames/frame_sources.h"
 #include "engine/view/view/corvel_view.h"
 #include "foundation/drawing/app_colors.h"
 #include "foundation/drawing/image_data.h"
@@ -65,13 +67,6 @@ Run* EnclosingFrameElement(Run* run) {
 // The live frameset views, newest first.
 CorvelFramesetView* liveFramesetViews = nullptr;
 
-CString FolderOf(const CString& path) {
-  int cut = path.ReverseFind(u'/');
-  const int backslash = path.ReverseFind(u'\\');
-  if (backslash > cut) cut = backslash;
-  return cut < 0 ? CString() : path.Left(cut + 1);
-}
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CorvelFramesetView, CView)
@@ -85,6 +80,9 @@ ON_WM_SETFOCUS()
 ON_WM_DESTROY()
 ON_MESSAGE(WM_SYSKEYDOWN, OnSysKeyDown)
 ON_MESSAGE(kSingleFrameMessage, OnSingleFrameMessage)
+ON_WM_LBUTTONDOWN()
+ON_WM_MOUSEMOVE()
+ON_WM_LBUTTONUP()
 ON_COMMAND(kUndoCommand, OnUndo)
 ON_COMMAND(kRedoCommand, OnRedo)
 ON_UPDATE_COMMAND_UI(kUndoCommand, OnUpdateUndo)
@@ -95,7 +93,10 @@ ON_UPDATE_COMMAND_UI(kPasteCommand, OnUpdateDisabled)
 ON_UPDATE_COMMAND_UI(kPasteAsTextCommand, OnUpdateDisabled)
 END_MESSAGE_MAP()
 
-CorvelFramesetView::CorvelFramesetView() : nextLive_(liveFramesetViews) { liveFramesetViews = this; }
+CorvelFramesetView::CorvelFramesetView() : nextLive_(liveFramesetViews) {
+  liveFramesetViews = this;
+  RegisterDocumentSavedCallback();
+}
 
 CorvelFramesetView::~CorvelFramesetView() {
   for (CorvelFramesetView** link = &liveFramesetViews; *link; link = &(*link)->nextLive_) {
@@ -104,6 +105,7 @@ CorvelFramesetView::~CorvelFramesetView() {
       break;
     }
   }
+  UnregisterDocumentSavedCallback();
   root_.reset();
   StopListening();
   if (idleNode_) ViewRemoveIdleHandler(idleNode_);
@@ -135,10 +137,13 @@ bool CorvelFramesetView::CreateAsPane(CWnd* parent, CCreateContext* context, boo
     if (!providerEntry_) return false;
     if (!dynamic_cast<CorvelFramesetView*>(parent)) ViewAddIdleHandler(this, 0x7FFFFFFF, &idleNode_);
   }
-  if (frame) frame->SetFramesetView(this);
+  if (frame && !dynamic_cast<CorvelFramesetView*>(parent)) frame->SetFramesetView(this);
   CWnd* view = CreateFrameView(page);
   if (!view) return false;
   root_->SetFrameView(view);
+  if (!dynamic_cast<CorvelFramesetView*>(parent)) return true;
+  // Inside a frame: no border of its own, and the frames' background.
+  drawOuterBorder_ = false;
   return true;
 }
 
@@ -163,6 +168,11 @@ void CorvelFramesetView::MoveToDocument(CorvelDoc* doc) {
 
 void CorvelFramesetView::OnInitialUpdate() {
   if (!root_) return;
+  if (listened_ && (recordedPath_.IsEmpty() || pathChanged_)) {
+    recordedPath_ = listened_->GetPathName();
+    recordedTitle_ = listened_->GetTitle();
+    pathChanged_ = false;
+  }
   if (root_->IsFrameset()) {
     if (HasFrameset(listened_)) {
       root_->ComputeSplitterColors();
@@ -194,6 +204,7 @@ void CorvelFramesetView::OnInitialUpdate() {
   }
   CWnd* first = root_->GetFirstFrameView();
   if (first) ActivateView(first);
+  if (IsShowingFrameset()) UpdateFrameSource(nullptr, CString());
 }
 
 void CorvelFramesetView::OnActivateView(BOOL activate, CView* activated, CView* deactivated) {
@@ -209,14 +220,18 @@ void CorvelFramesetView::OnActivateView(BOOL activate, CView* activated, CView* 
 void CorvelFramesetView::SwitchToFrameset(CorvelDoc* doc) {
   std::unique_ptr<CorvelFramesetManager> old = std::move(root_);
   MoveToDocument(doc);
-  root_ = std::make_unique<CorvelFramesetManager>(this, nullptr);
+  // A nested view's root stays under the frame that holds the view.
+  root_ = std::make_unique<CorvelFramesetManager>(this, old ? old->GetParent() : nullptr);
   selected_ = nullptr;
   // The old root's view showed the frameset page itself: it goes.
   old.reset();
   root_->BuildFromDocument(doc);
+  RefreshFrameViews();
   DestroyParkedViews();
   root_->recordedPath = doc->GetPathName();
   root_->recordedTitle = doc->GetTitle();
+  recordedPath_ = doc->GetPathName();
+  recordedTitle_ = doc->GetTitle();
   selected_ = root_.get();
 }
 
@@ -308,35 +323,13 @@ HRESULT CorvelFramesetView::QuerySelection(DWORD* kind, RunRange* range, HWND* w
 
 // ---- frame views ----
 
-bool CorvelFramesetView::ResolveFrameSource(Run* element, CString& path, bool& local) const {
-  CString source;
-  element->GetAttributeInto(ATTR_SRC, u"", source, false);
-  const int query = source.Find(u'?');
-  if (query >= 0) source = source.Left(query);
-  source.TrimRight();
-  CString decoded;
-  UnescapeURL(source, decoded, nullptr, 65001);
-  local = true;
-  path.Empty();
-  if (decoded.IsEmpty()) return true;
-  if (decoded.Find(u"://") >= 0 && decoded.Left(8).MakeLower() != u"file:///") {
-    local = false;
-    return true;
-  }
-  if (decoded.Left(8).MakeLower() == u"file:///") {
-    path = decoded.Mid(7);
-    return true;
-  }
-  const CString folder = listened_ ? FolderOf(listened_->GetPathName()) : CString();
-  path = decoded[0] == u'/' || folder.IsEmpty() ? decoded : folder + decoded;
-  return true;
-}
-
 bool CorvelFramesetView::ObtainFrameView(CorvelFramesetManager& node, Run* element, bool reuseViews) {
+  const CString source = GetFrameSourceURL(element, true);
   CString path;
-  bool local = true;
-  ResolveFrameSource(element, path, local);
-  CWnd* view = reuseViews && !path.IsEmpty() ? TakeParkedView(path) : nullptr;
+  const bool local = ResolveFrameSource(listened_, source, path);
+  // A parked view is known by the source it showed.
+  const CString key = local ? path : source;
+  CWnd* view = reuseViews && !key.IsEmpty() ? TakeParkedView(key) : nullptr;
   if (view) {
     view->ShowWindow(SW_HIDE);
     node.SetFrameView(view);
@@ -348,10 +341,11 @@ bool CorvelFramesetView::ObtainFrameView(CorvelFramesetManager& node, Run* eleme
   } else {
     if (local && !path.IsEmpty()) missingFiles_.push_back(path);
     doc = OpenFrameDocument(nullptr);
+    if (doc && !local) SetPlaceholderText(CString(LookupNumberedString(kFrameElsewhereText)) + source, doc);
   }
   view = doc ? CreateFrameView(doc) : nullptr;
   if (!view) return false;
-  view->SetWindowText(path);
+  view->SetWindowText(key);
   node.recordedPath = doc->GetPathName();
   node.recordedTitle = doc->GetTitle();
   node.SetFrameView(view);
@@ -368,6 +362,7 @@ CorvelDoc* CorvelFramesetView::OpenFrameDocument(const CString* path) {
     return nullptr;
   }
   if (path) doc->SetPathName(*path, FALSE);
+  if (!path && listened_) doc->SetEncoding(listened_->GetEncoding());
   return doc;
 }
 
@@ -396,7 +391,7 @@ void CorvelFramesetView::ReleaseFrameView(CWnd* view, bool keep) {
     parked_.emplace_back(text, view);
     return;
   }
-  if (::IsWindow(view->m_hWnd)) view->DestroyWindow();
+  DestroyFrameView(view);
 }
 
 CWnd* CorvelFramesetView::TakeParkedView(const CString& path) {
@@ -419,8 +414,18 @@ void CorvelFramesetView::DestroyParkedViews() {
       parked_.emplace_back(text, view);
       continue;
     }
-    if (::IsWindow(view->m_hWnd)) view->DestroyWindow();
+    DestroyFrameView(view);
   }
+}
+
+void CorvelFramesetView::DestroyFrameView(CWnd* view) {
+  if (!view || !::IsWindow(view->m_hWnd)) return;
+  // A document shown by no view any more goes with it.
+  auto* editing = CorvelView::CastToCorvelView(view);
+  if (CorvelDoc* doc = editing ? editing->GetCorvelDocument() : nullptr; doc && doc->GetViews().size() == 1) {
+    ForgetFramePlaceholder(doc);
+  }
+  view->DestroyWindow();
 }
 
 CorvelFramesetManager* CorvelFramesetView::NestedRootOf(CWnd* view) {
@@ -544,6 +549,11 @@ void CorvelFramesetView::OnDraw(CDC* dc) {
   } else {
     DrawOuterBorder(dc);
     if (root_) root_->DrawBorders(dc);
+    // The painting covered a highlight of a frameset: it is shown again.
+    if (highlightShown_ && highlighted_ && highlighted_->IsFrameset()) {
+      highlightShown_ = false;
+      DrawHighlightRect(true, highlightRect_, dc);
+    }
   }
   PopAppPalette(dc);
 }
@@ -557,11 +567,6 @@ void CorvelFramesetView::SelectNode(CorvelFramesetManager* node) {
 
 void CorvelFramesetView::OnClickInFrameView(CWnd* view) {
   if (CorvelFramesetManager* node = root_ ? root_->FindNodeForView(view, true) : nullptr) SelectNode(node);
-}
-
-void CorvelFramesetView::HitTest(FramesetHit& out, POINT point) {
-  out = FramesetHit{};
-  if (root_) root_->HitTestBorder(out, point);
 }
 
 void CorvelFramesetView::OnAltKey(UINT key, CWnd* from) {
@@ -680,7 +685,7 @@ void CorvelFramesetView::OnDestroy() {
   root_.reset();
   DestroyParkedViews();
   for (auto& [text, view] : parked_) {
-    if (::IsWindow(view->m_hWnd)) view->DestroyWindow();
+    DestroyFrameView(view);
   }
   parked_.clear();
   CView::OnDestroy();
@@ -739,8 +744,9 @@ void CorvelFramesetView::OnUpdateDisabled(CCmdUI* ui) { ui->Enable(FALSE); }
 
 // ---- following the frameset document's edits ----
 
-int CorvelFramesetView::OnEditBegin(const RunRange&, const EditDescriptor*) {
+int CorvelFramesetView::OnEditBegin(const RunRange&, const EditDescriptor* descriptor) {
   busy_ = true;
+  editOpcode_ = descriptor ? descriptor->GetOpcode() : 0;
   collected_ = false;
   wholeDocument_ = false;
   affected_ = nullptr;
@@ -776,7 +782,8 @@ void CorvelFramesetView::ApplyCollectedEdit() {
     PostMessage(WM_INITIALUPDATE, 0, 0);
     return;
   }
-  if (!stillFrameset) return;
+  // A new SRC of a frame that keeps its document leaves its view as it is.
+  if (!stillFrameset || editOpcode_ == kOpcodeFrameSource) return;
   CorvelFramesetManager* node = wholeDocument_ || !affected_ ? nullptr : root_->FindNodeForElement(affected_);
   // An edit on a FRAME rebuilds the frameset around it.
   if (node && !node->IsFrameset() && node->GetParent()) node = node->GetParent();
@@ -786,6 +793,7 @@ void CorvelFramesetView::ApplyCollectedEdit() {
   } else {
     node->OnElementChanged(node->GetElement(), 0);
   }
+  RefreshFrameViews();
   DestroyParkedViews();
   root_->ComputeSplitterColors();
   root_->ComputeSplitterVisibility();

@@ -71,10 +71,52 @@ class CorvelFramesetView : public CView,
   void OnClickInFrameView(CWnd* view);
   // Alt with an arrow key, from a frame view (from) or this view.
   void OnAltKey(UINT key, CWnd* from);
+  // The border under a client point; with Alt, or in the outer band of the
+  // top view, the edges of the selected node first.
   void HitTest(FramesetHit& out, POINT point);
+  bool IsTopFramesetView() const;
   // The shape over a point of the view: the sizing cursors over borders,
   // the arrow elsewhere on them; null where the view leaves it alone.
   LPCWSTR CursorAt(POINT point);
+
+  // ---- border dragging and splitting ----
+  // Wraps the frame of the active view (or the selected frame) into a new
+  // two-cell frameset: 0 new frame below, 1 above, 2 right, 3 left.
+  void SplitFrame(int direction);
+  static POINT ClampToBounds(const RECT& bounds, int x, int y);
+  // The line a plain drag to point deletes: the row or column, and whether
+  // its previous neighbour takes its place; false when none.
+  bool GetDeleteTarget(const FramesetHit& hit, const RECT& bounds, POINT point, int& row, int& column,
+                       bool& rowTowardsPrevious, bool& columnTowardsPrevious) const;
+  // Frames that a deletion of row or column (-1 none, -2 the whole node)
+  // takes away get their say first; false when the user keeps them.
+  bool PrepareToCloseFrames(CorvelFramesetManager* node, int row, int column);
+  // How many track lines were drawn or erased.
+  int TrackLinesDrawn() const { return trackLinesDrawn_; }
+
+  // ---- frame documents and saving ----
+  // A frameset view around the node shows the document's page.
+  bool IsAncestorDocument(CorvelFramesetManager* node, CorvelDoc* doc) const;
+  // Frames showing the page of a frameset around them show a placeholder.
+  void RefreshFrameViews();
+  // The application's news of a saved document.
+  void OnDocumentSaved(CorvelDoc* doc, const CString& oldPath, const CString& newPath);
+  // The SRC of the frames showing doc (every frame when null) follows its
+  // new path, or the path and title it has now.
+  void UpdateFrameSource(CorvelDoc* doc, const CString& newPath);
+  // The same for one document as one undoable edit.
+  bool OnFrameDocumentSaved(CorvelDoc* doc, const CString& newPath);
+  // Saves the frameset document, asking for a name when prompt is set or it
+  // has none; false when the save failed or was cancelled.
+  bool SaveFramesetDocument(bool prompt);
+  bool SaveFramesetDocumentAs();
+  // Names and saves the frameset and every frame document that needs it;
+  // false at the first save that fails or is cancelled.
+  bool SaveAll();
+  // The node is shown (on) or no longer shown as the one being saved.
+  void HighlightFrame(CorvelFramesetManager* node, bool on);
+  void DrawHighlightRect(bool on, const RECT& rect, CDC* dc);
+  CorvelFramesetManager* GetHighlightedNode() const { return highlighted_; }
 
   // ---- ICorvelSelectionProvider: the selected frame's element ----
   HRESULT QuerySelection(DWORD* kind, RunRange* range, HWND* window) override;
@@ -120,6 +162,9 @@ class CorvelFramesetView : public CView,
   LRESULT OnDropFilesMessage(WPARAM drop, LPARAM);
   LRESULT OnSysKeyDown(WPARAM key, LPARAM flags);
   LRESULT OnSingleFrameMessage(WPARAM, LPARAM);
+  void OnLButtonDown(UINT flags, CPoint point) override;
+  void OnMouseMove(UINT flags, CPoint point) override;
+  void OnLButtonUp(UINT flags, CPoint point) override;
   void OnUndo();
   void OnRedo();
   void OnUpdateUndo(CCmdUI* ui);
@@ -137,7 +182,6 @@ class CorvelFramesetView : public CView,
   CorvelDoc* OpenFrameDocument(const CString* path);
   CWnd* TakeParkedView(const CString& path);
   void DestroyParkedViews();
-  bool ResolveFrameSource(Run* element, CString& path, bool& local) const;
   void ConvertToSingleFrame();
   void SwitchToFrameset(CorvelDoc* doc);
   void SwitchToSinglePage();
@@ -150,6 +194,21 @@ class CorvelFramesetView : public CView,
   void RegisterProvider();
   void DrawOuterBorder(CDC* dc);
   RunRange SelectedRange() const;
+  // The clamped point, the last line erased and, with draw, a new one shown.
+  POINT TrackTo(POINT point, bool draw);
+  void DrawTrackLine(int x, int y);
+  void FinishBorderDrag(POINT point);
+  void MakeFrameByDrag(CorvelFramesetManager& node, CorvelDoc& doc, POINT point);
+  void ResizeOrDeleteByDrag(CorvelFramesetManager& node, CorvelDoc& doc, POINT point);
+  void DestroyFrameView(CWnd* view);
+  void ShowRecursionPlaceholder(CorvelFramesetManager& frame, CorvelDoc* shown);
+  void NestFramesetView(CorvelFramesetManager& frame, CorvelDoc* shown);
+  void RegisterDocumentSavedCallback();
+  void UnregisterDocumentSavedCallback();
+  CString FrameSourceLink(CorvelDoc* frameDoc, const CString& newPath) const;
+  // The frame's recorded path and title, and the source its view answers to.
+  void NoteFrameSource(CorvelFramesetManager& frame, CorvelDoc* frameDoc);
+  bool SaveFramesetDocumentWith(bool prompt, bool saveAs);
 
   CRuntimeClass* frameViewClass_ = nullptr;
   CDocTemplate* frameTemplate_ = nullptr;
@@ -176,6 +235,24 @@ class CorvelFramesetView : public CView,
   bool collected_ = false;
   bool wholeDocument_ = false;
   Run* affected_ = nullptr;
+  // Border dragging.
+  FramesetHit dragHit_;
+  RECT dragBounds_{0, 0, 0, 0};
+  POINT trackShown_{-1, -1};
+  POINT dragStart_{0, 0};
+  bool dragMoved_ = false;
+  bool newFrameMode_ = false;
+  bool plainMode_ = true;
+  bool tracking_ = false;
+  int trackLinesDrawn_ = 0;
+  // Frame documents and saving.
+  int editOpcode_ = 0;
+  CString recordedPath_;
+  CString recordedTitle_;
+  bool pathChanged_ = false;
+  CorvelFramesetManager* highlighted_ = nullptr;
+  bool highlightShown_ = false;
+  RECT highlightRect_{0, 0, 0, 0};
 };
 
 // The live frameset view with a frame view on the document; null when none

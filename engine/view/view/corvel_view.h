@@ -14,6 +14,7 @@
 #include "engine/edit/paste/selection_clipboard.h"
 #include "engine/layout/lines/layout_view_host.h"
 #include "engine/layout/objects/view_item_layer.h"
+#include "engine/layout/objects/view_item_live_plugin.h"
 #include "engine/layout/paint/view_paint_host.h"
 #include "engine/model/history/edit_listener.h"
 #include "engine/model/positions/run_pos.h"
@@ -73,6 +74,7 @@ class ViewCommandObserver {
 };
 
 class CorvelView : public CScrollView32,
+                   public PluginHostView,
                    public EditListener,
                    public IdleHandler,
                    public LayoutViewHost,
@@ -144,6 +146,15 @@ class CorvelView : public CScrollView32,
   bool ShowsImageMaps() const { return showImageMaps_ != 0; }
   void SetHideAllVisualAids(bool on);
   bool HidesAllVisualAids() const { return hideAllVisualAids_ != 0; }
+  bool ShowsTableBorders() const { return showTableBorders_ != 0; }
+
+  // ---- plug-in content (PluginHostView) ----
+  HWND GetPluginParentWindow() override { return m_hWnd; }
+  CorvelDoc* GetPluginDocument() override;
+  std::vector<ViewItemLivePlugin*>& GetPluginItems() override { return pluginItems_; }
+  // Stops every playing plug-in of the page; with refresh the selection
+  // manager hears of it, so that panels showing play states follow.
+  void StopPlugins(bool refresh);
   void SetExpandedTablesMode(bool on);
   bool IsExpandedTablesMode() const { return expandedTablesMode_ != 0; }
   void SetDragDropEnabled(bool on) { dragDropEnabled_ = on; }
@@ -562,6 +573,7 @@ class CorvelView : public CScrollView32,
   int notifyLayoutDone_ = 1;
   int showImageMaps_ = 1;
   int hideAllVisualAids_ = 0;
+  std::vector<ViewItemLivePlugin*> pluginItems_;
   int expandedTablesMode_ = 0;
   int dragDropEnabled_ = 1;
   int preventLayerOverlaps_ = 0;

@@ -1,0 +1,19 @@
+// The document a preview writes its temporary copy through, and where the
+// copy goes.
+#pragma once
+
+#include "engine/document/core/cz_corvel_doc.h"
+
+// The page's copy, opened only to make its links resolve from the copy's
+// folder and written again; it never joins the program's documents.
+class TemporaryPreviewDoc : public CZCorvelDoc {
+  DECLARE_DYNCREATE(TemporaryPreviewDoc)
+
+ public:
+  TemporaryPreviewDoc() = default;
+  ~TemporaryPreviewDoc() override;
+};
+
+// The folder of the page's file, else of the local file its address
+// names; empty when it has neither (the system's temporary folder is used).
+CString PreviewFolderFor(CorvelDoc* doc);

@@ -1,0 +1,6 @@
+#include "engine/view/commands/preview_services.h"
+
+PreviewServices& GetPreviewServices() {
+  static PreviewServices services;
+  return services;
+}

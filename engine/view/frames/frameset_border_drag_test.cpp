@@ -1,0 +1,210 @@
+// Frame borders dragged by injected mouse input on a real frameset view:
+// resizing, the click that is no drag, a new row made with Alt, rows
+// deleted by dragging onto a neighbour's edge, and the split command; each
+// change one edit that undo takes back byte for byte.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWidget>
+#include <string>
+#include <vector>
+
+#include "engine/model/names/attr_ids.h"
+#include "engine/view/frames/frameset_services.h"
+#include "engine/view/frames/frameset_view_test_support.h"
+#include "platform/base/strings/utf.h"
+#include "platform/win/input/window_widget_qt.h"
+
+namespace {
+
+class FramesetDragTest : public FramesetViewTest {
+ protected:
+  // Opens a frameset page of the frames folder written from the markup.
+  CorvelFramesetView* OpenFrameset(const std::string& markup) {
+    Write("frames/drag.html", markup);
+    CorvelFramesetView* pane = Open("frames/drag.html");
+    if (pane) pane_ = pane;
+    return pane;
+  }
+  std::u16string Source() const {
+    CString text;
+    page_->WriteSource(text);
+    return std::u16string(text.View());
+  }
+  CString Rows() const {
+    CString rows;
+    pane_->GetRootNode()->GetElement()->GetAttributeInto(ATTR_ROWS, u"", rows, false);
+    return rows;
+  }
+  POINT RowSplitterMiddle(int index) const {
+    const RECT r = pane_->GetRootNode()->GetSplitter(index, false)->rect;
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  }
+  RECT Layout() const {
+    RECT layout{0, 0, 0, 0};
+    pane_->GetLayoutRect(layout);
+    return layout;
+  }
+  void Mouse(QEvent::Type type, POINT at, Qt::MouseButtons held, Qt::KeyboardModifiers modifiers) {
+    QWidget* widget = pl::WidgetOf(pane_->m_hWnd);
+    const QPointF point(at.x, at.y);
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, point, widget->mapToGlobal(point), button, held, modifiers);
+    QApplication::sendEvent(widget, &event);
+    PumpUntilIdle();
+  }
+  void HoldAlt(bool down) {
+    QWidget* widget = pl::WidgetOf(pane_->m_hWnd);
+    QKeyEvent key(down ? QEvent::KeyPress : QEvent::KeyRelease, Qt::Key_Alt, down ? Qt::AltModifier : Qt::NoModifier);
+    QApplication::sendEvent(widget, &key);
+    PumpUntilIdle();
+  }
+  // Presses at from, moves to to and releases there.
+  void Drag(POINT from, POINT to, bool alt = false) {
+    const Qt::KeyboardModifiers modifiers = alt ? Qt::AltModifier : Qt::NoModifier;
+    if (alt) HoldAlt(true);
+    Mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, modifiers);
+    Mouse(QEvent::MouseMove, to, Qt::LeftButton, modifiers);
+    Mouse(QEvent::MouseButtonRelease, to, Qt::NoButton, modifiers);
+    if (alt) HoldAlt(false);
+  }
+  // The page's own undo: once its frameset is gone the pane no longer
+  // follows the page.
+  void Undo() {
+    RunRange whole;
+    whole.SetRunSpan(page_->GetRootRun()->FirstChildRaw(), page_->GetRootRun()->FirstChildRaw());
+    EXPECT_EQ(page_->Undo(whole, 0), S_OK);
+    PumpUntilIdle();
+  }
+  static int Count(const std::u16string& text, const std::u16string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::u16string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  }
+
+  CorvelFramesetView* pane_ = nullptr;
+};
+
+constexpr char kTwoRows[] =
+    "<html><head><title>Rows</title></head><frameset rows=\"100,*\" border=6><frame src=nav.html>"
+    "<frame src=main.html><noframes><body>No frames</body></noframes></frameset></html>";
+
+TEST_F(FramesetDragTest, DraggingASplitterResizesTheRowsAsOneEdit) {
+  ASSERT_NE(OpenFrameset(kTwoRows), nullptr);
+  ASSERT_TRUE(pane_->IsShowingFrameset());
+  const std::u16string before = Source();
+  const POINT start = RowSplitterMiddle(0);
+
+  // Three pixels are a click.
+  Drag(start, POINT{start.x, start.y + 3});
+  EXPECT_EQ(Rows(), CString(u"100,*"));
+  EXPECT_FALSE(page_->IsModified());
+
+  // Away from the first press, so that the second is no double click.
+  const POINT other{start.x + 60, start.y};
+  const int drawn = pane_->TrackLinesDrawn();
+  Drag(other, POINT{other.x, Layout().top + 150});
+  EXPECT_EQ(Rows(), CString(u"147,*"));
+  EXPECT_TRUE(page_->IsModified());
+  EXPECT_EQ(pane_->TrackLinesDrawn() - drawn, 2) << "the track line shown while dragging, erased at release";
+  ASSERT_EQ(pane_->CollectFrameViews().size(), 2U);
+  EXPECT_EQ(ChildRect(pane_->CollectFrameViews()[0]).bottom - Layout().top, 147);
+
+  Undo();
+  EXPECT_EQ(Source(), before);
+}
+
+TEST_F(FramesetDragTest, AltDraggingARowSplitterMakesANewPixelRow) {
+  ASSERT_NE(OpenFrameset(kTwoRows), nullptr);
+  const std::u16string before = Source();
+  const POINT start = RowSplitterMiddle(0);
+  Drag(start, POINT{start.x, start.y + 40}, true);
+  EXPECT_EQ(Rows(), CString(u"100,34,*")) << "a pixel row at the top of the lower row, to the release point";
+  const std::u16string after = Source();
+  EXPECT_EQ(Count(after, u"<frame"), 3 + 1) << "three frames and the frameset";
+  EXPECT_NE(after.find(u"Frameset//EN"), std::u16string::npos) << "the frameset document type";
+  EXPECT_EQ(pane_->GetRootNode()->GetRowCount(), 3);
+  EXPECT_EQ(pane_->CollectFrameViews().size(), 3U);
+  Undo();
+  EXPECT_EQ(Source(), before);
+}
+
+// What the workspace was asked while frames were about to go.
+struct WorkspaceChecks {
+  std::vector<std::string> pages;
+  std::vector<bool> highlighted;
+  CorvelFramesetView* pane = nullptr;
+};
+WorkspaceChecks* workspaceChecks = nullptr;
+
+TEST_F(FramesetDragTest, DraggingOntoANeighboursEdgeDeletesTheRow) {
+  WorkspaceChecks checks;
+  workspaceChecks = &checks;
+  const FramesetServices servicesBefore = GetFramesetServices();
+  GetFramesetServices().workspaceChecksPage = [](CWnd*, const CString& page, bool) {
+    workspaceChecks->pages.push_back(pl::ToUtf8(page.View()));
+    workspaceChecks->highlighted.push_back(workspaceChecks->pane->GetHighlightedNode() != nullptr);
+    return false;
+  };
+  ASSERT_NE(OpenFrameset("<html><head><title>Rows</title></head><frameset rows=\"100,150,*\" border=6>"
+                         "<frame src=nav.html><frame src=main.html><frame src=nav.html></frameset></html>"),
+            nullptr);
+  const std::u16string before = Source();
+  checks.pane = pane_;
+  const POINT start = RowSplitterMiddle(0);
+  Drag(start, POINT{start.x, Layout().top - 20});
+  GetFramesetServices() = servicesBefore;
+  workspaceChecks = nullptr;
+  ASSERT_EQ(checks.pages.size(), 1U) << "the workspace checks the page of the frame that goes";
+  EXPECT_TRUE(checks.pages[0].ends_with("frames/nav.html")) << checks.pages[0];
+  EXPECT_TRUE(checks.highlighted[0]) << "highlighted while it is checked";
+  EXPECT_EQ(pane_->GetHighlightedNode(), nullptr);
+  EXPECT_EQ(Rows(), CString(u"256,*")) << "the row below takes the row above and the border";
+  EXPECT_EQ(Count(Source(), u"<frame "), 2);
+  EXPECT_EQ(pane_->GetRootNode()->GetRowCount(), 2);
+  Undo();
+  EXPECT_EQ(Source(), before);
+}
+
+TEST_F(FramesetDragTest, DeletingARowOfTwoLeavesTheOtherFrameInPlace) {
+  ASSERT_NE(OpenFrameset(kTwoRows), nullptr);
+  const std::u16string before = Source();
+  const POINT start = RowSplitterMiddle(0);
+  Drag(start, POINT{start.x, Layout().bottom + 20});
+  const std::u16string after = Source();
+  EXPECT_EQ(after.find(u"<frameset"), std::u16string::npos);
+  const size_t noFrames = after.find(u"<noframes");
+  const size_t frame = after.find(u"<frame src=nav.html>");
+  ASSERT_NE(noFrames, std::u16string::npos);
+  ASSERT_NE(frame, std::u16string::npos) << "the upper frame stays:\n" << pl::ToUtf8(after);
+  EXPECT_LT(noFrames, frame);
+  EXPECT_EQ(after.find(u"main.html"), std::u16string::npos);
+  Undo();
+  EXPECT_EQ(Source(), before);
+}
+
+TEST_F(FramesetDragTest, TheSplitCommandWrapsTheActiveFrame) {
+  ASSERT_NE(OpenFrameset(kTwoRows), nullptr);
+  const std::u16string before = Source();
+  CWnd* nav = pane_->CollectFrameViews().at(0);
+  frame_->SetActiveView(dynamic_cast<CView*>(nav));
+  const RECT cell = pane_->GetRootNode()->GetChild(0, 0)->GetRect();
+  pane_->SplitFrame(0);
+  PumpUntilIdle();
+  EXPECT_TRUE(pane_->IsFrameBordersMode());
+  const std::u16string after = Source();
+  EXPECT_EQ(Count(after, u"<frameset"), 2);
+  const size_t inner = after.find(u"<frameset", after.find(u"<frameset") + 1);
+  const size_t wrapped = after.find(u"nav.html");
+  EXPECT_LT(inner, wrapped) << "the nav frame is inside the new frameset";
+  EXPECT_LT(wrapped, after.find(u"main.html"));
+  const int half = (cell.bottom - cell.top) / 2;
+  CString rows;
+  rows.Format(u"rows=\"%d,%d\"", half, cell.bottom - cell.top - half);
+  EXPECT_NE(after.find(std::u16string(rows.View())), std::u16string::npos) << "split at the middle";
+  EXPECT_EQ(pane_->CollectFrameViews().size(), 3U);
+  Undo();
+  EXPECT_EQ(Source(), before);
+}
+
+}  // namespace
