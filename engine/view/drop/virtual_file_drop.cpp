@@ -1,6 +1,7 @@
 #include "engine/view/drop/virtual_file_drop.h"
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "engine/document/commands/clipboard_formats.h"

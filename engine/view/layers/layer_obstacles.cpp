@@ -10,7 +10,7 @@ constexpr int kMaxAlternativePushes = 20;
 // A push that keeps backing off between two obstacles stops here.
 constexpr int kMaxPushSteps = 64;
 
-bool RectsMeet(const RECT& a, const RECT& b) {
+bool ObstacleRectsMeet(const RECT& a, const RECT& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
@@ -75,7 +75,7 @@ bool LayerObstacles::Overlaps(RECT r, bool strict) const {
   const int end = byLeft_.LowerBound(r.right);
   for (int i = 0; i < end; ++i) {
     const RECT& o = byLeft_[i];
-    if (!RectsMeet(r, o)) continue;
+    if (!ObstacleRectsMeet(r, o)) continue;
     if (!strict && RectInside(o, r)) continue;
     return true;
   }
@@ -83,7 +83,7 @@ bool LayerObstacles::Overlaps(RECT r, bool strict) const {
 }
 
 bool LayerObstacles::Blocks(const RECT& r, const RECT& o, bool horizontal) const {
-  if (!RectsMeet(r, o)) return false;
+  if (!ObstacleRectsMeet(r, o)) return false;
   // The axis of the move and the axis across it.
   const int rNear = horizontal ? r.left : r.top, rFar = horizontal ? r.right : r.bottom;
   const int oNear = horizontal ? o.left : o.top, oFar = horizontal ? o.right : o.bottom;
@@ -191,7 +191,7 @@ RECT LayerObstacles::ClipCandidate(const RECT& rect, const RECT& resized, const 
     if (delta == 0) continue;
     for (int i = 0; i < byLeft_.Count(); ++i) {
       const RECT& o = byLeft_[i];
-      if (!RectsMeet(c, o) || (touchAllowed && RectInside(o, c))) continue;
+      if (!ObstacleRectsMeet(c, o) || (touchAllowed && RectInside(o, c))) continue;
       switch (edge) {
         case kLeftEdge:
           if (o.left >= rect.left || (enclose && c.left <= o.left)) break;
