@@ -1,5 +1,7 @@
 #include "script/api/application/autotest/autotest_natives.h"
 
+#include <algorithm>
+
 #include "engine/document/core/corvel_doc.h"
 #include "engine/view/view/corvel_view.h"
 #include "foundation/config/app_folders.h"
@@ -96,33 +98,29 @@ bool ActivePanelDialogId(JSContext*, unsigned argc, JS::Value* vp) {
 
 // Put back once the view has had the posted key: it reads the modifiers
 // while it handles the key, and a test's later keys must not find them
-// still pressed.
-class ModifierRestore : public AppMessageHandler {
+// still pressed. A window of its own takes the note posted after the key,
+// so the queue's order puts it behind the key whatever loop pumps it.
+class ModifierRestoreWindow : public CWnd {
  public:
-  static ModifierRestore& Instance() {
-    static ModifierRestore restore;
-    return restore;
+  static ModifierRestoreWindow& Instance() {
+    static auto* window = new ModifierRestoreWindow;
+    return *window;
   }
-  UINT Message() {
-    if (message_ == 0) message_ = ::RegisterWindowMessage(u"_orvn_test_shortcut_keys_restore_");
-    return message_;
-  }
-  void Arm(const BYTE* before) {
+  bool PostRestore(const BYTE* before) {
+    if (!m_hWnd && !CreateEx(0, nullptr, u"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr)) return false;
     std::copy(before, before + 256, saved_);
-    CorvelApp* app = GetCorvelApp();
-    if (!armed_ && app) armed_ = app->AddMessageHandler(this) != FALSE;
+    return PostMessage(kRestoreMessage) != FALSE;
   }
-  BOOL HandleMessage(MSG* msg) override {
-    if (msg->message != Message()) return FALSE;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message != kRestoreMessage) return CWnd::WindowProc(message, wParam, lParam);
     ::SetKeyboardState(saved_);
-    if (CorvelApp* app = GetCorvelApp()) app->RemoveMessageHandler(this);
-    armed_ = false;
-    return TRUE;
+    return 0;
   }
 
  private:
-  UINT message_ = 0;
-  bool armed_ = false;
+  static constexpr UINT kRestoreMessage = WM_USER + 1;
   BYTE saved_[256] = {};
 };
 
@@ -149,9 +147,8 @@ bool DoShortcut(JSContext* cx, unsigned argc, JS::Value* vp) {
   ::SetKeyboardState(pressed);
   const BOOL posted =
       view->PostMessage(alt ? kShortcutSystemKeyDown : kShortcutKeyDown, static_cast<WPARAM>(key[0]), 1);
-  ModifierRestore& restore = ModifierRestore::Instance();
-  restore.Arm(before);
-  view->PostMessage(restore.Message(), 0, 0);
+  // Without the note the keys would stay pressed: they are put back now.
+  if (!ModifierRestoreWindow::Instance().PostRestore(before)) ::SetKeyboardState(before);
   args.rval().setInt32(posted);
   return true;
 }
