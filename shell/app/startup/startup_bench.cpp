@@ -48,14 +48,17 @@ class StartupFolders {
       fs::create_directories(root_ / folder);
     }
   }
-  bool Ready() const {
+  bool Ready() const { return !ReadyNote().empty(); }
+  fs::path ReadyNote() const {
     for (const auto& entry : fs::recursive_directory_iterator(root_ / "config"))
-      if (entry.path().filename() == "ready.txt") return true;
-    return false;
+      if (entry.path().filename() == "ready.txt") return entry.path();
+    return {};
   }
 
   // Milliseconds until the program is ready; negative when it never was.
   double Start() {
+    // A warm start finds the last run's note: it goes first.
+    if (const fs::path note = ReadyNote(); !note.empty()) fs::remove(note);
     std::vector<std::string> environment = {
         "HOME=" + (root_ / "home").string(), "XDG_CONFIG_HOME=" + (root_ / "config").string(),
         "XDG_RUNTIME_DIR=" + (root_ / "run").string(), "QUILLORY_REGISTRY_DIR=" + (root_ / "registry").string(),
