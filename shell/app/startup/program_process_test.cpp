@@ -202,8 +202,15 @@ TEST_F(ProgramProcessTest, ACommandFileEditsSavesAndSnapshotsThePageAndQuits) {
                                              " tl.snapshotString('edited.txt', 'saved');"
                                              " tl.quitApplication(); }"
                                              "</script></head><body onLoad=\"run()\"></body></html>");
+  // The user's own Startup and Shutdown command files run too.
+  const std::string configuration = "config/Orvanel/Quillory 3/Configuration/";
+  for (const char* when : {"Startup", "Shutdown"})
+    scratch_.Write(configuration + when + "/note.htm",
+                   std::string("<html><body onLoad=\"tl.snapshotString('") + when + ".txt', 'ran')\"></body></html>");
   std::chrono::milliseconds took{};
   ASSERT_EQ(Run({page, "-at", "-qvjs=file://" + command}, {}, &took), 0) << ReadAll(scratch_ / "out-0");
+  EXPECT_THAT(ReadAll(Output("Startup.txt")), HasSubstr("ran"));
+  EXPECT_THAT(ReadAll(Output("Shutdown.txt")), HasSubstr("ran"));
   std::string expected = original;
   expected.insert(original.find("Baking on Harbour Street"), "Fresh bread. ");
   EXPECT_EQ(ReadAll(page), expected);
