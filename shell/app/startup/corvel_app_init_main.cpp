@@ -38,9 +38,10 @@ template <typename Step>
 void RunSiteStepGuarded(Step step) {
   try {
     step();
-  } catch (const std::exception&) {
   } catch (CException* e) {
     e->Delete();
+  } catch (...) {
+    // Each subsystem throws its own kind; any of them ends the step alike.
   }
 }
 
