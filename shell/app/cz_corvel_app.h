@@ -8,9 +8,4 @@ class CZCorvelApp : public CorvelApp {
 
  public:
   CZCorvelApp();
-
-  // The template of page documents in document frames with the editing
-  // view, the main window, the frame manager, and the pages the command
-  // line names.
-  BOOL InitMain() override;
 };
