@@ -158,6 +158,7 @@ ViewBlockList* CorvelView::RebuildView(bool resetSelection) {
   if (resetSelection) ScrollToPosition(POINT{0, 0});
   SetScrollSizes(0, docExtent_, pageSize_, lineSize_, true);
   if (resetSelection && !selection_->IsValid()) CaretAtFirstLine();
+  RefreshTracingImage();
   return blockList_.get();
 }
 
