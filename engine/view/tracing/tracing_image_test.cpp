@@ -249,6 +249,22 @@ TEST_F(TracingImageTest, ResettingWritesTheOriginAsOneUndoableEdit) {
   EXPECT_EQ(BodyAttribute(ATTR_TRACINGY), CString(u"50"));
 }
 
+TEST_F(TracingImageTest, AligningWithASelectedWordWritesItsStartAsOneUndoableEdit) {
+  WritePicture("mock.png", 20, 20, QColor(0, 0, 0), QColor(0, 0, 0));
+  ASSERT_NE(OpenTracing(" tracingsrc=\"mock.png\" tracingx=\"400\" tracingy=\"300\"", "<p>Some words here</p>"),
+            nullptr);
+  ::Run* text = FindText(doc_->GetBodyRun(), u"Some words here");
+  ASSERT_NE(text, nullptr);
+  ASSERT_TRUE(view_->SelectRunRange(RunRange(RunPos{text, 5}, RunPos{text, 10}, 2)));
+  const RECT start = view_->GetViewSelection()->startCaret;
+  Command(kSnapCommand);
+  EXPECT_EQ(counter.Count(kPositionOpcode), 1);
+  EXPECT_EQ(BodyAttribute(ATTR_TRACINGX), CString(std::to_string(start.left).c_str()));
+  EXPECT_EQ(BodyAttribute(ATTR_TRACINGY), CString(std::to_string(start.top).c_str()));
+  ASSERT_TRUE(SUCCEEDED(doc_->Undo(RunRange(), 0)));
+  EXPECT_EQ(BodyAttribute(ATTR_TRACINGX), CString(u"400"));
+}
+
 struct TracingDialogsLog {
   int adjusted = 0;
   int chooserAnswer = 2;

@@ -115,8 +115,8 @@ void CorvelView::OnSize(UINT type, int cx, int cy) {
     // Layers without a width of their own take the new one.
     layers_->Clear();
     layers_->Rebuild();
-    OnUpdate(this, 0, nullptr);
     RefreshTracingImage();
+    OnUpdate(this, 0, nullptr);
   } else {
     SetScrollSizes(MM_TEXT, layers_->GetExtent(docExtent_.cx, docExtent_.cy), pageSize_, lineSize_, false);
   }
