@@ -33,7 +33,7 @@ RunRange ArrangedSpan(Run* run) {
   return span;
 }
 
-int EdgeOf(const CVLMLayerNode* node, int edge) {
+int ArrangedEdgeOf(const CVLMLayerNode* node, int edge) {
   const RECT r = node->GetRect();
   switch (edge) {
     case kArrangeLeft: return node->x;
@@ -43,12 +43,12 @@ int EdgeOf(const CVLMLayerNode* node, int edge) {
   }
 }
 
-bool IsHorizontalEdge(int edge) { return edge == kArrangeLeft || edge == kArrangeRight; }
+bool IsArrangedHorizontalEdge(int edge) { return edge == kArrangeLeft || edge == kArrangeRight; }
 
 // Empty tags are kept from drawing while they move: their marker is all
 // the layout has of them.
 template <class Change>
-void ChangeLayer(CorvelDoc* doc, Run* run, const Change& change) {
+void ChangeArrangedLayer(CorvelDoc* doc, Run* run, const Change& change) {
   if (run->kind == RUN_EMPTY_TAG) {
     DocViewSuspension hold(doc);
     change();
@@ -83,19 +83,19 @@ const CVLMLayerNode* CorvelViewLayerManager::SelectedAncestor(const CVLMLayerNod
 }
 
 void CorvelViewLayerManager::SelectedAncestorLeft(const CVLMLayerNode* node, POINT* point) const {
-  if (const CVLMLayerNode* up = SelectedAncestor(node)) point->x = EdgeOf(up, kArrangeLeft);
+  if (const CVLMLayerNode* up = SelectedAncestor(node)) point->x = ArrangedEdgeOf(up, kArrangeLeft);
 }
 
 void CorvelViewLayerManager::SelectedAncestorTop(const CVLMLayerNode* node, POINT* point) const {
-  if (const CVLMLayerNode* up = SelectedAncestor(node)) point->y = EdgeOf(up, kArrangeTop);
+  if (const CVLMLayerNode* up = SelectedAncestor(node)) point->y = ArrangedEdgeOf(up, kArrangeTop);
 }
 
 void CorvelViewLayerManager::SelectedAncestorRight(const CVLMLayerNode* node, POINT* point) const {
-  if (const CVLMLayerNode* up = SelectedAncestor(node)) point->x = EdgeOf(up, kArrangeRight);
+  if (const CVLMLayerNode* up = SelectedAncestor(node)) point->x = ArrangedEdgeOf(up, kArrangeRight);
 }
 
 void CorvelViewLayerManager::SelectedAncestorBottom(const CVLMLayerNode* node, POINT* point) const {
-  if (const CVLMLayerNode* up = SelectedAncestor(node)) point->y = EdgeOf(up, kArrangeBottom);
+  if (const CVLMLayerNode* up = SelectedAncestor(node)) point->y = ArrangedEdgeOf(up, kArrangeBottom);
 }
 
 int CorvelViewLayerManager::CollectSiblings(Run* run, CVLMLayerList* out, bool all) const {
@@ -188,8 +188,8 @@ void CorvelViewLayerManager::AlignSelected(int edge) {
   const CVLMLayerNode* referenceNode = FindNode(reference);
   CorvelDoc* doc = view_->GetCorvelDocument();
   if (!referenceNode || !doc) return;
-  const int referenceEdge = EdgeOf(referenceNode, edge);
-  const bool horizontal = IsHorizontalEdge(edge);
+  const int referenceEdge = ArrangedEdgeOf(referenceNode, edge);
+  const bool horizontal = IsArrangedHorizontalEdge(edge);
   struct Move {
     Run* run;
     POINT from;
@@ -199,7 +199,7 @@ void CorvelViewLayerManager::AlignSelected(int edge) {
   for (Run* run : LayersActedOn()) {
     const CVLMLayerNode* node = FindNode(run);
     if (!node || run == reference) continue;
-    const int own = EdgeOf(node, edge);
+    const int own = ArrangedEdgeOf(node, edge);
     const int other = horizontal ? node->y : node->x;
     // A nested layer lines up with its selected ancestor, which then goes
     // to the reference.
@@ -217,7 +217,7 @@ void CorvelViewLayerManager::AlignSelected(int edge) {
   descriptor.FormatScript(1, {EditScriptArg(kArrangedEdgeNames[edge])});
   if (FAILED(doc->BeginEdit(ArrangedSpan(reference), descriptor))) return;
   SetBatch(true);
-  for (const Move& m : moves) ChangeLayer(doc, m.run, [&] { MoveLayer(m.run, m.from, m.to, m.to); });
+  for (const Move& m : moves) ChangeArrangedLayer(doc, m.run, [&] { MoveLayer(m.run, m.from, m.to, m.to); });
   SetBatch(false);
   CommitArrangedSelection(doc, reference);
   doc->EndEdit();
@@ -248,7 +248,7 @@ void CorvelViewLayerManager::MakeSameSize(bool width) {
     return;
   for (const auto& [run, delta] : resizes) {
     const RECT deltas = width ? RECT{0, 0, delta, 0} : RECT{0, 0, 0, delta};
-    ChangeLayer(doc, run, [&] { ResizeLayer(run, deltas, deltas); });
+    ChangeArrangedLayer(doc, run, [&] { ResizeLayer(run, deltas, deltas); });
   }
   CommitArrangedSelection(doc, reference);
   doc->EndEdit();
