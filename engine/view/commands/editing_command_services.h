@@ -1,8 +1,8 @@
 // What the editing view's commands take from the layers above the engine:
 // the styles panel and colour picker, the current role's rules, the value
-// and table dialogs, the layer manager's arranging operations and the
-// program's pop-up tips. The application installs them at start-up; until
-// then the neutral answer stated beside each slot applies.
+// and table dialogs and the program's pop-up tips. The application installs
+// them at start-up; until then the neutral answer stated beside each slot
+// applies.
 #pragma once
 
 #include "engine/model/positions/run_pos.h"
@@ -26,10 +26,6 @@ struct RowsColumnsSettings {
   int rowSpanLimit = 1;
   int columnSpanLimit = 1;
 };
-
-// The layer manager's arranging of the selected layers.
-enum class LayerAlignSide { kLeft, kTop, kRight, kBottom };
-enum class LayerStacking { kFront, kBack };
 
 // The styles panel's side of its menu commands: its class list and its list
 // of id names, each an entry 0 for "none" followed by count entries, and the
@@ -71,10 +67,6 @@ struct EditingCommandServices {
   int (*editValue)(CWnd* owner, int titleId, int labelId, CString& value) = nullptr;
   // The insert-rows-or-columns (or split) dialog; true on OK (false).
   bool (*rowsColumnsDialog)(CWnd* owner, RowsColumnsSettings& settings) = nullptr;
-  // The layer manager's operations on the view's selected layers (nothing).
-  void (*alignLayers)(CorvelView& view, LayerAlignSide side) = nullptr;
-  void (*makeLayersSameSize)(CorvelView& view, bool width) = nullptr;
-  void (*stackLayer)(CorvelView& view, LayerStacking where) = nullptr;
 };
 
 EditingCommandServices& GetEditingCommandServices();

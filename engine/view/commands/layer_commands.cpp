@@ -1,9 +1,9 @@
 #include "engine/view/commands/layer_commands.h"
 
 #include "engine/document/core/corvel_doc.h"
-#include "engine/view/commands/editing_command_services.h"
 #include "engine/view/commands/view_command_support.h"
 #include "engine/view/commands/view_command_table.h"
+#include "engine/view/layers/layer_manager.h"
 #include "engine/view/view/corvel_view.h"
 #include "platform/afx/cmd_target.h"
 
@@ -38,27 +38,39 @@ void WithoutOverlapChecksOrSnapping(CorvelView& view, const Arrange& arrange) {
 bool HasLayerSelection(CorvelView& view) { return view.GetLayerManager() && view.SelectedLayerCount() > 0; }
 
 void RunAlign(CorvelView& view, UINT id) {
-  const EditingCommandServices& services = GetEditingCommandServices();
-  if (HasLayerSelection(view) && services.alignLayers) {
-    const LayerAlignSide side = id == kAlignTopCommand      ? LayerAlignSide::kTop
-                                : id == kAlignBottomCommand ? LayerAlignSide::kBottom
-                                : id == kAlignLeftCommand   ? LayerAlignSide::kLeft
-                                                            : LayerAlignSide::kRight;
-    WithoutOverlapChecksOrSnapping(view, [&] { services.alignLayers(view, side); });
+  if (HasLayerSelection(view)) {
+    CorvelViewLayerManager& layers = *view.GetLayerManager();
+    WithoutOverlapChecksOrSnapping(view, [&] {
+      if (id == kAlignTopCommand)
+        layers.AlignTop();
+      else if (id == kAlignBottomCommand)
+        layers.AlignBottom();
+      else if (id == kAlignLeftCommand)
+        layers.AlignLeft();
+      else
+        layers.AlignRight();
+    });
   }
   if (CorvelDoc* doc = ViewDocument(view); doc && doc->GetAttachedTable()) doc->RunTranslators(TRUE, FALSE, false);
 }
 
 void RunSameSize(CorvelView& view, UINT id) {
-  const EditingCommandServices& services = GetEditingCommandServices();
-  if (!HasLayerSelection(view) || !services.makeLayersSameSize) return;
-  WithoutOverlapChecksOrSnapping(view, [&] { services.makeLayersSameSize(view, id == kSameWidthLayersCommand); });
+  if (!HasLayerSelection(view)) return;
+  CorvelViewLayerManager& layers = *view.GetLayerManager();
+  WithoutOverlapChecksOrSnapping(view, [&] {
+    if (id == kSameWidthLayersCommand)
+      layers.MakeSameWidth();
+    else
+      layers.MakeSameHeight();
+  });
 }
 
 void RunStacking(CorvelView& view, UINT id) {
-  const EditingCommandServices& services = GetEditingCommandServices();
-  if (!HasLayerSelection(view) || !services.stackLayer) return;
-  services.stackLayer(view, id == kBringToFrontCommand ? LayerStacking::kFront : LayerStacking::kBack);
+  if (!HasLayerSelection(view)) return;
+  if (id == kBringToFrontCommand)
+    view.GetLayerManager()->BringToFront();
+  else
+    view.GetLayerManager()->SendToBack();
 }
 
 void RunPreventOverlaps(CorvelView& view, UINT) {

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "engine/edit/commands/marked_cells_test_support.h"
+#include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/view/commands/editing_command_services.h"
 #include "engine/view/layers/layer_manager.h"
@@ -133,24 +134,11 @@ TEST_F(TableLayerCommandsTest, SpanCommandsNeedAValidSelection) {
   EXPECT_NE(Body().find("rowspan=\"2\""), std::string::npos) << Body();
 }
 
-struct ArrangeRecord {
-  int calls = 0;
-  bool preventedOverlaps = true;
-  bool snapped = true;
-} arranged;
-void RecordAlign(CorvelView& view, LayerAlignSide side) {
-  ++arranged.calls;
-  arranged.preventedOverlaps = view.PreventsOverlaps();
-  arranged.snapped = view.GetGrid().settings.snap;
-  EXPECT_EQ(side, LayerAlignSide::kLeft);
-}
-
 TEST_F(TableLayerCommandsTest, LayersAlignExactlyAndTheSwitchesComeBack) {
   CorvelView* view = OpenPage(
       "<div id=\"one\" style=\"position: absolute; left: 10px; top: 10px; width: 50px; height: 50px\">one</div>"
       "<div id=\"two\" style=\"position: absolute; left: 90px; top: 30px; width: 50px; height: 50px\">two</div>");
   ASSERT_NE(view, nullptr);
-  GetEditingCommandServices().alignLayers = &RecordAlign;
   CorvelViewLayerManager* layers = view->GetLayerManager();
   ASSERT_NE(layers, nullptr);
   layers->Rebuild();
@@ -166,10 +154,14 @@ TEST_F(TableLayerCommandsTest, LayersAlignExactlyAndTheSwitchesComeBack) {
   Command(kPreventOverlaps);
   EXPECT_EQ(State(kPreventOverlaps).m_nCheck, 1);
   view->GetGrid().settings.snap = true;
+  ::Run* first = layers->Nodes()[0]->run;
   Command(kAlignLeft);
-  EXPECT_EQ(arranged.calls, 1);
-  EXPECT_FALSE(arranged.preventedOverlaps);
-  EXPECT_FALSE(arranged.snapped);
+  // Onto the edge of the primary layer, the one added last, although it
+  // overlaps it there.
+  std::u16string style(first->GetAttribute(ATTR_STYLE, nullptr, false));
+  std::erase(style, u' ');
+  EXPECT_NE(style.find(u"left:90px"), std::u16string::npos) << pl::ToUtf8(style);
+  EXPECT_NE(style.find(u"top:10px"), std::u16string::npos) << pl::ToUtf8(style);
   EXPECT_TRUE(view->PreventsOverlaps());
   EXPECT_TRUE(view->GetGrid().settings.snap);
   Command(kPreventOverlaps);

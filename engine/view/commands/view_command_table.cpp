@@ -17,7 +17,7 @@ BOOL RunViewCommandThunk(CCmdTarget* target, AfxMsgCall& call) {
 
 const ViewCommand* FindViewCommand(UINT id) {
   for (auto group : {ClipboardViewCommands, FormatViewCommands, StylePanelViewCommands, TableViewCommands,
-                     LayerViewCommands, ObjectViewCommands, TemplateViewCommands}) {
+                     LayerViewCommands, ObjectViewCommands, TemplateViewCommands, TracingViewCommands}) {
     for (const ViewCommand& command : group()) {
       if (id >= command.first && id <= command.last) return &command;
     }

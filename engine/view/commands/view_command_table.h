@@ -26,6 +26,7 @@ std::span<const ViewCommand> TableViewCommands();
 std::span<const ViewCommand> LayerViewCommands();
 std::span<const ViewCommand> ObjectViewCommands();
 std::span<const ViewCommand> TemplateViewCommands();
+std::span<const ViewCommand> TracingViewCommands();
 
 // The entry of an id among the groups, or null.
 const ViewCommand* FindViewCommand(UINT id);

@@ -152,6 +152,33 @@ class CorvelViewLayerManager {
   const LayerObstacles& Obstacles() const { return obstacles_; }
   LayerObstacles& Obstacles() { return obstacles_; }
 
+  // ---- arranging the selected layers (layer_arranging.cpp) ----
+  // Each is one recorded edit, or nothing without a primary layer (align
+  // and size also without a second one). The primary layer is the
+  // reference and keeps its place and size.
+  void BringToFront();
+  void SendToBack();
+  // A markup layer's Z-INDEX ("" removes it with ABOVE and BELOW; "a" and
+  // "b" turn a BELOW into an ABOVE and back); a style layer's z-index.
+  void SetZIndex(Run* run, const CString& text);
+  // The run's sibling chain (itself included): all of it, or only the
+  // nodes before the run in document order. The count.
+  int CollectSiblings(Run* run, CVLMLayerList* out, bool all) const;
+  void AlignLeft();
+  void AlignRight();
+  void AlignTop();
+  void AlignBottom();
+  void MakeSameWidth();
+  void MakeSameHeight();
+  // Moves every selected layer by new - old as one edit.
+  void MoveSelectedLayers(Run* run, POINT oldPoint, POINT newPoint);
+  // The edge of the nearest selected ancestor replaces the point's x (left,
+  // right) or y (top, bottom); unchanged without one.
+  void SelectedAncestorLeft(const CVLMLayerNode* node, POINT* point) const;
+  void SelectedAncestorTop(const CVLMLayerNode* node, POINT* point) const;
+  void SelectedAncestorRight(const CVLMLayerNode* node, POINT* point) const;
+  void SelectedAncestorBottom(const CVLMLayerNode* node, POINT* point) const;
+
   // ---- drawing (layer_drawing.cpp) ----
   void DrawLayersBelow(CDC32* dc, CVLMLayerNode* parent);
   void DrawLayersAbove(CDC32* dc, CVLMLayerNode* parent);
@@ -192,6 +219,14 @@ class CorvelViewLayerManager {
   void DrawSelectionDecorations(CDC32* dc, const RECT& rect, CVLMLayerNode* node);
   COLORREF BackgroundOf(const CVLMLayerNode* node) const;
   CVLMLayerNode* NodeAtIndex(int index) const;
+  // Arranging steps.
+  void Restack(bool front);
+  void AlignSelected(int side);
+  void MakeSameSize(bool width);
+  // The layers a command acts on: flagged per-layer records not waiting to
+  // be resolved, last record first.
+  std::vector<Run*> LayersActedOn() const;
+  const CVLMLayerNode* SelectedAncestor(const CVLMLayerNode* node) const;
 
   CorvelView* view_;
   CVLMLayerList nodes_;

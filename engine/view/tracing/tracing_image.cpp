@@ -23,6 +23,8 @@ namespace {
 
 constexpr int kOpcodeTracingOpacity = 222;
 constexpr int kOpcodeTracingPosition = 223;
+// The opacity of a page that names no TRACINGOPACITY, on the 0-255 scale.
+constexpr int kUnsetTracingOpacity = 80;
 
 // The shared blend table: entry [i][j] = i * j / 256, 64 KiB, made with the
 // first instance and freed with the last.
@@ -68,6 +70,13 @@ TracingImage::~TracingImage() {
   Release();
   if (--instances == 0) blendTable.reset();
 }
+
+int TracingImage::OpacityOfAttribute(const char16_t* percent) {
+  if (!percent || !*percent) return kUnsetTracingOpacity;
+  return std::clamp(ReadDecimal(percent, 0), 0, 100) * 255 / 100;
+}
+
+int TracingImage::PercentOfOpacity(int opacity) { return (std::clamp(opacity, 0, 255) * 100 + 127) / 255; }
 
 COLORREF TracingImage::Blend(COLORREF image, int opacity, COLORREF background) {
   if (!blendTable) return 0;
@@ -246,7 +255,7 @@ bool TracingImage::SetOpacity(int value, bool write) {
   opacity_ = value;
   dirty_ = 1;
   Invalidate();
-  if (write) WriteBodyAttributes({{ATTR_TRACINGOPACITY, value}}, kOpcodeTracingOpacity);
+  if (write) WriteBodyAttributes({{ATTR_TRACINGOPACITY, PercentOfOpacity(value)}}, kOpcodeTracingOpacity);
   return true;
 }
 
@@ -324,7 +333,7 @@ void TracingImage::SetBodyAttributes(const AttrList& attributes) {
     path_.Empty();
     Invalidate();
   }
-  SetOpacity(ReadDecimal(AttrList::GetStringValue(&attributes, ATTR_TRACINGOPACITY, nullptr), 255), false);
+  SetOpacity(OpacityOfAttribute(AttrList::GetStringValue(&attributes, ATTR_TRACINGOPACITY, nullptr)), false);
   SetPosition(POINT{ReadDecimal(AttrList::GetStringValue(&attributes, ATTR_TRACINGX, nullptr), x_),
                     ReadDecimal(AttrList::GetStringValue(&attributes, ATTR_TRACINGY, nullptr), y_)},
               false);

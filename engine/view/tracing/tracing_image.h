@@ -48,6 +48,12 @@ class TracingImage {
   // Applies TRACINGSRC, TRACINGOPACITY, TRACINGX and TRACINGY of the list.
   void SetBodyAttributes(const AttrList& attributes);
 
+  // TRACINGOPACITY holds a percent: its opacity on the 0-255 scale
+  // (integer, so 50 gives 127); empty or absent gives 80.
+  static int OpacityOfAttribute(const char16_t* percent);
+  // The percent written for an opacity, the one that reads back nearest.
+  static int PercentOfOpacity(int opacity);
+
   // table[opacity][image channel] + table[255 - opacity][background
   // channel], per byte of the 24-bit colours; 0 without the table.
   static COLORREF Blend(COLORREF image, int opacity, COLORREF background);

@@ -3,13 +3,17 @@
 // drawn behind the page, its opacity and position written to the BODY.
 #include <QColor>
 #include <QImage>
+#include <cstdlib>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "engine/layout/lines/view_block_list.h"
 #include "engine/layout/objects/store_image_source.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/attr_list.h"
 #include "engine/model/names/tag_ids.h"
+#include "engine/view/commands/tracing_commands.h"
 #include "engine/view/tracing/tracing_image.h"
 #include "engine/view/view/view_test_window.h"
 #include "images/store/store_test_support.h"
@@ -18,27 +22,31 @@
 namespace {
 
 constexpr int kOpacityOpcode = 222;
+constexpr int kPositionOpcode = 223;
+constexpr UINT kSnapCommand = 32095;
+constexpr UINT kAdjustCommand = 32096;
+constexpr UINT kResetCommand = 32097;
+constexpr UINT kLoadCommand = 32098;
 
 class TracingImageTest : public ViewWindowTest {
  protected:
   TracingImageTest() { SetLayoutImageSource(&source_); }
   // The views hold pictures of the store: they go first.
   ~TracingImageTest() override {
+    GetTracingImageCommandServices() = TracingImageCommandServices();
     CloseAll();
     SetLayoutImageSource(nullptr);
   }
 
-  // A page whose BODY names the picture, opened with the picture set up
-  // from the BODY as the view's page setup does.
+  // A page whose BODY names the picture, opened: the view sets the picture
+  // up from the BODY.
   TracingImage* OpenTracing(const std::string& bodyAttributes, const std::string& body = "") {
     WritePage("traced.html", "<html><head><title>Traced</title></head><body" + bodyAttributes + ">\r\n" + body +
                                  "\r\n</body></html>\r\n");
     view_ = Open("traced.html");
     if (!view_) return nullptr;
     double_.RunIdleUntilDone();
-    TracingImage* tracing = view_->GetTracingImage();
-    tracing->SetBodyAttributes(doc_->GetBodyRun()->attrs);
-    return tracing;
+    return view_->GetTracingImage();
   }
   // A picture of one colour with a second one in its top-left quarter.
   void WritePicture(const std::string& name, int w, int h, QColor colour, QColor quarter) {
@@ -80,7 +88,7 @@ int Channel(int v, int opacity, int background) { return v * opacity / 256 + bac
 TEST_F(TracingImageTest, FullOpacityOverWhiteKeepsThePictureUpToTheTablesRounding) {
   WritePicture("mock.png", 80, 60, QColor(200, 100, 50), QColor(255, 0, 128));
   TracingImage* tracing =
-      OpenTracing(" tracingsrc=\"mock.png\" tracingopacity=\"255\" tracingx=\"20\" tracingy=\"30\"");
+      OpenTracing(" tracingsrc=\"mock.png\" tracingopacity=\"100\" tracingx=\"20\" tracingy=\"30\"");
   ASSERT_TRUE(tracing && tracing->HasImage());
   EXPECT_EQ(tracing->Size().cx, 80);
   EXPECT_EQ(tracing->Opacity(), 255);
@@ -105,14 +113,15 @@ TEST_F(TracingImageTest, NoOpacityShowsOnlyTheBackgroundAndRepeatsNeitherDrawNor
   EXPECT_EQ(Drawn(30, 30), QColor(0, 0, 254));
 
   const int renders = tracing->RenderCount();
-  EXPECT_TRUE(tracing->SetOpacity(128, true));
+  // Written as the percent the BODY holds, which reads back as 127.
+  EXPECT_TRUE(tracing->SetOpacity(127, true));
   EXPECT_EQ(counter.Count(kOpacityOpcode), 1);
-  EXPECT_EQ(BodyAttribute(ATTR_TRACINGOPACITY), CString(u"128"));
-  EXPECT_EQ(Drawn(30, 30), QColor(Channel(10, 128, 0), Channel(200, 128, 0), Channel(30, 128, 255)));
+  EXPECT_EQ(BodyAttribute(ATTR_TRACINGOPACITY), CString(u"50"));
+  EXPECT_EQ(Drawn(30, 30), QColor(Channel(10, 127, 0), Channel(200, 127, 0), Channel(30, 127, 255)));
   EXPECT_EQ(tracing->RenderCount(), renders + 1);
   // The same opacity again: no edit, no repaint asked, no new blend.
   PumpUntilIdle();
-  EXPECT_FALSE(tracing->SetOpacity(128, true));
+  EXPECT_FALSE(tracing->SetOpacity(127, true));
   EXPECT_EQ(counter.Count(kOpacityOpcode), 1);
   RECT update;
   EXPECT_FALSE(::GetUpdateRect(view_->m_hWnd, &update, FALSE));
@@ -174,6 +183,117 @@ TEST_F(TracingImageTest, AnUnreadableFileLeavesNoPictureAndDrawsNothing) {
   EXPECT_EQ(Drawn(5, 5), QColor(255, 255, 255));
   EXPECT_EQ(tracing->RenderCount(), 0);
   EXPECT_FALSE(tracing->Release());
+  // The view keeps the object for a later refresh to load into.
+  view_->RefreshTracingImage();
+  EXPECT_EQ(view_->GetTracingImage(), tracing);
+  EXPECT_TRUE(State(kResetCommand).m_bEnabled);
+}
+
+TEST_F(TracingImageTest, TheBodysPercentAndCoordinatesPlaceThePicture) {
+  WritePicture("mock.png", 20, 20, QColor(0, 0, 0), QColor(0, 0, 0));
+  struct Case {
+    std::string attributes;
+    int opacity;
+    bool originX, originY;
+    POINT at;
+  };
+  for (const Case& c : {Case{" tracingopacity=\"50\" tracingx=\"15\" tracingy=\"25\"", 127, false, false, {15, 25}},
+                        Case{" tracingx=\"-10\"", 80, false, true, {-10, 0}},
+                        Case{" tracingopacity=\"100\" tracingy=\"7\"", 255, true, false, {0, 7}},
+                        Case{" tracingopacity=\"0\" leftmargin=\"12\" topmargin=\"9\"", 0, true, true, {0, 0}}}) {
+    TracingImage* tracing = OpenTracing(" tracingsrc=\"mock.png\"" + c.attributes);
+    ASSERT_TRUE(tracing && tracing->HasImage()) << c.attributes;
+    EXPECT_EQ(tracing->Opacity(), c.opacity) << c.attributes;
+    const POINT origin = view_->GetPageOrigin();
+    POINT at;
+    tracing->GetPosition(&at);
+    EXPECT_EQ(at.x, c.originX ? origin.x : c.at.x) << c.attributes;
+    EXPECT_EQ(at.y, c.originY ? origin.y : c.at.y) << c.attributes;
+    CloseAll();
+  }
+  EXPECT_EQ(TracingImage::OpacityOfAttribute(u"150"), 255);
+  for (int opacity = 0; opacity <= 255; opacity += 5) {
+    const CString percent(std::to_string(TracingImage::PercentOfOpacity(opacity)).c_str());
+    EXPECT_LE(std::abs(TracingImage::OpacityOfAttribute(percent.GetString()) - opacity), 2) << opacity;
+  }
+}
+
+TEST_F(TracingImageTest, AnEmptySourceDropsThePictureAndDisablesItsCommands) {
+  WritePicture("mock.png", 20, 20, QColor(0, 0, 0), QColor(0, 0, 0));
+  ASSERT_NE(OpenTracing(" tracingsrc=\"mock.png\""), nullptr);
+  for (UINT id : {kSnapCommand, kAdjustCommand, kResetCommand}) EXPECT_TRUE(State(id).m_bEnabled) << id;
+  view_->SetTracingImageShown(false);
+  EXPECT_FALSE(State(kResetCommand).m_bEnabled);
+  view_->SetTracingImageShown(true);
+  doc_->GetBodyRun()->SetAttributeString(ATTR_TRACINGSRC, CString(), nullptr);
+  view_->RefreshTracingImage();
+  EXPECT_EQ(view_->GetTracingImage(), nullptr);
+  for (UINT id : {kSnapCommand, kAdjustCommand, kResetCommand}) EXPECT_FALSE(State(id).m_bEnabled) << id;
+  // Choosing a new picture stays possible.
+  EXPECT_TRUE(State(kLoadCommand).m_bEnabled);
+  Command(kResetCommand);
+  EXPECT_EQ(counter.Count(kPositionOpcode), 0);
+}
+
+TEST_F(TracingImageTest, ResettingWritesTheOriginAsOneUndoableEdit) {
+  WritePicture("mock.png", 20, 20, QColor(0, 0, 0), QColor(0, 0, 0));
+  ASSERT_NE(OpenTracing(" tracingsrc=\"mock.png\" tracingx=\"40\" tracingy=\"50\" leftmargin=\"12\" topmargin=\"9\""),
+            nullptr);
+  const POINT origin = view_->GetPageOrigin();
+  Command(kResetCommand);
+  EXPECT_EQ(counter.Count(kPositionOpcode), 1);
+  EXPECT_EQ(BodyAttribute(ATTR_TRACINGX), CString(std::to_string(origin.x).c_str()));
+  EXPECT_EQ(BodyAttribute(ATTR_TRACINGY), CString(std::to_string(origin.y).c_str()));
+  ASSERT_TRUE(SUCCEEDED(doc_->Undo(RunRange(), 0)));
+  EXPECT_EQ(BodyAttribute(ATTR_TRACINGX), CString(u"40"));
+  EXPECT_EQ(BodyAttribute(ATTR_TRACINGY), CString(u"50"));
+}
+
+TEST_F(TracingImageTest, AligningWithASelectedWordWritesItsStartAsOneUndoableEdit) {
+  WritePicture("mock.png", 20, 20, QColor(0, 0, 0), QColor(0, 0, 0));
+  ASSERT_NE(OpenTracing(" tracingsrc=\"mock.png\" tracingx=\"400\" tracingy=\"300\"", "<p>Some words here</p>"),
+            nullptr);
+  ::Run* text = FindText(doc_->GetBodyRun(), u"Some words here");
+  ASSERT_NE(text, nullptr);
+  ASSERT_TRUE(view_->SelectRunRange(RunRange(RunPos{text, 5}, RunPos{text, 10}, 2)));
+  const RECT start = view_->GetViewSelection()->startCaret;
+  Command(kSnapCommand);
+  EXPECT_EQ(counter.Count(kPositionOpcode), 1);
+  EXPECT_EQ(BodyAttribute(ATTR_TRACINGX), CString(std::to_string(start.left).c_str()));
+  EXPECT_EQ(BodyAttribute(ATTR_TRACINGY), CString(std::to_string(start.top).c_str()));
+  ASSERT_TRUE(SUCCEEDED(doc_->Undo(RunRange(), 0)));
+  EXPECT_EQ(BodyAttribute(ATTR_TRACINGX), CString(u"400"));
+}
+
+struct TracingDialogsLog {
+  int adjusted = 0;
+  int chooserAnswer = 2;
+  std::vector<int> pages;
+  CString pathSeen;
+} tracingDialogs;
+
+TEST_F(TracingImageTest, LoadingAsksTheChooserThenThePagePropertiesAndForgetsThePath) {
+  TracingImageCommandServices& services = GetTracingImageCommandServices();
+  services.adjustDialog = [](CorvelView&) { ++tracingDialogs.adjusted; };
+  services.choosePicture = [](CorvelView&, CString& path) {
+    path = u"pictures/mock.png";
+    return tracingDialogs.chooserAnswer;
+  };
+  services.pageProperties = [](CorvelFrame& frame, int page) {
+    tracingDialogs.pages.push_back(page);
+    tracingDialogs.pathSeen = dynamic_cast<CorvelView*>(frame.GetActiveView())->GetTracingImagePath();
+  };
+  WritePicture("mock.png", 20, 20, QColor(0, 0, 0), QColor(0, 0, 0));
+  ASSERT_NE(OpenTracing(" tracingsrc=\"mock.png\""), nullptr);
+  Command(kLoadCommand);
+  EXPECT_TRUE(tracingDialogs.pages.empty()) << "given up";
+  tracingDialogs.chooserAnswer = 1;
+  Command(kLoadCommand);
+  EXPECT_EQ(tracingDialogs.pages, std::vector<int>{kTracingImagePropertiesPage});
+  EXPECT_EQ(tracingDialogs.pathSeen, CString(u"pictures/mock.png"));
+  EXPECT_TRUE(view_->GetTracingImagePath().IsEmpty());
+  Command(kAdjustCommand);
+  EXPECT_EQ(tracingDialogs.adjusted, 1);
 }
 
 TEST(TracingBlend, TheTableBlendsEveryPixelLayout) {

@@ -107,8 +107,7 @@ CorvelView::CorvelView()
       layouter_(std::make_unique<LineLayouter>()),
       blockList_(std::make_unique<ViewBlockList>(POINT{0, 0})),
       tableDecorator_(CreateTableDecorator(false)),
-      layers_(std::make_unique<CorvelViewLayerManager>(this)),
-      tracingImage_(std::make_unique<TracingImage>(this)) {
+      layers_(std::make_unique<CorvelViewLayerManager>(this)) {
   preventOverlaps_ = ProgramPreventsOverlaps();
   InstallDocumentKeyEdits();
   InstallActiveViewSlots();

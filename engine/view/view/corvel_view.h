@@ -210,6 +210,14 @@ class CorvelView : public CScrollView32,
   CorvelViewLayerManager* GetLayerManager() const { return layers_.get(); }
   // The picture drawn behind the page, when the page names one.
   TracingImage* GetTracingImage() const { return tracingImage_.get(); }
+  // Makes, loads, places or drops the tracing image as the BODY's tracing
+  // attributes say; nothing before the view is ready.
+  void RefreshTracingImage();
+  bool IsTracingImageShown() const { return tracingImageShown_ != 0; }
+  void SetTracingImageShown(bool on);
+  // The file last chosen for the tracing image, for the page properties.
+  const CString& GetTracingImagePath() const { return tracingImagePath_; }
+  void SetTracingImagePath(const CString& path) { tracingImagePath_ = path; }
   // The style resolver of the page's layout (made when missing).
   ViewStyleResolver* GetStyleResolver();
   bool IsLayingOutAll() const { return layoutAll_ != 0; }
@@ -626,6 +634,8 @@ class CorvelView : public CScrollView32,
   // Last, so that it goes first: the layers' lists call back into the view.
   std::unique_ptr<CorvelViewLayerManager> layers_;
   std::unique_ptr<TracingImage> tracingImage_;
+  int tracingImageShown_ = 1;
+  CString tracingImagePath_;
 };
 
 // The view class of the product's page windows.

@@ -46,8 +46,11 @@ void CorvelView::ConstrainResize(Run* run, RECT* deltas) {
 
 bool CorvelView::Overlaps(Run*, const RECT& r) { return layers_->Overlaps(r, true); }
 
-void CorvelView::MoveLayer(Run* run, POINT press, POINT current, POINT pointer, bool) {
-  layers_->MoveLayer(run, press, current, pointer);
+void CorvelView::MoveLayer(Run* run, POINT press, POINT current, POINT pointer, bool allSelected) {
+  if (allSelected)
+    layers_->MoveSelectedLayers(run, press, current);
+  else
+    layers_->MoveLayer(run, press, current, pointer);
 }
 
 void CorvelView::ResizeLayer(Run* run, const RECT& deltas) {

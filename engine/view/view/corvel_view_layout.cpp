@@ -155,6 +155,7 @@ ViewBlockList* CorvelView::RebuildView(bool resetSelection) {
   CScrollView32::OnInitialUpdate();
   --rebuilding_;
   ready_ = 1;
+  RefreshTracingImage();
   if (resetSelection) ScrollToPosition(POINT{0, 0});
   SetScrollSizes(0, docExtent_, pageSize_, lineSize_, true);
   if (resetSelection && !selection_->IsValid()) CaretAtFirstLine();

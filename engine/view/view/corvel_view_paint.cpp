@@ -115,6 +115,7 @@ void CorvelView::OnSize(UINT type, int cx, int cy) {
     // Layers without a width of their own take the new one.
     layers_->Clear();
     layers_->Rebuild();
+    RefreshTracingImage();
     OnUpdate(this, 0, nullptr);
   } else {
     SetScrollSizes(MM_TEXT, layers_->GetExtent(docExtent_.cx, docExtent_.cy), pageSize_, lineSize_, false);
@@ -250,7 +251,7 @@ void CorvelView::Draw(CDC32* dc) {
     RECT area = updateRect_;
     if (::IsRectEmpty(&area)) GetLogicalClientRect(area);
     PaintBackground(dc, area);
-    tracingImage_->Draw(dc);
+    if (tracingImageShown_ && tracingImage_) tracingImage_->Draw(dc);
     grid_.DrawGrid(dc, area);
     layers_->DrawLayersBelow(dc, nullptr);
     blockList_->Draw(dc);
