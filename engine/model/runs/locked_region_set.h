@@ -14,6 +14,16 @@ class LockedRegionSet {
   // changed, 3 impossible. The flags choose the direction; 0 throughout is
   // the plain clip.
   virtual int ClipRangeToEditable(RunRange* range, int direction, int flags1, int flags2, int flags3) = 0;
+  // Moves the ends of a selection's range out of locked regions, leaving
+  // each region on the side the selection moved to (the editing view's
+  // validation codes: 1, 3, 5, 7 and 8 forward, 2, 4 and 6 backward, 0 a
+  // placement): 0 unchanged, 1 moved, 2 no legal place. Sets that know no
+  // direction give the plain clip.
+  virtual int MoveRangeOutOfLockedRegions(RunRange* range, int code) {
+    (void)code;
+    const int clipped = ClipRangeToEditable(range, 0, 0, 0, 0);
+    return clipped == 3 ? 2 : clipped;
+  }
   // Widens the range over every locked object it overlaps; true when it
   // changed.
   virtual bool ExtendRangeOverLockedObjects(RunRange* range) = 0;
@@ -26,6 +36,7 @@ class LockedRegionSet {
     (void)found;
     return false;
   }
+  bool RangeMeetsLockedRegion(const RunRange& range) const { return CollectIntersecting(range, nullptr); }
   // An end inside a locked object moves to the object's start, a start
   // inside one to its end; true when the range changed.
   virtual bool ClipRangeToLockedObjects(RunRange* range) const {

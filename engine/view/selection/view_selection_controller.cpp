@@ -66,6 +66,7 @@ void ViewSelectionController::Reset() {
   shown = 0;
   unit = 0;
   isRange = 0;
+  currentTable = nullptr;
   anchorState.Clear();
   bufferedCaretRect = RECT{0, 0, 0, 0};
 }

@@ -76,6 +76,12 @@ class ViewSelectionController : public ViewSelection {
   // selected layer or a block of table cells.
   void ScrollIntoView(CorvelView* view, bool force, bool center);
 
+  // ---- the current table (view_selection_current_table.cpp) ----
+  // The table whose header bar shows follows the selection; in layout mode
+  // the whole view is redrawn instead, and with table widths or visual aids
+  // hidden there is none.
+  void UpdateCurrentTable(CorvelView* view);
+
   // ---- keyboard motions (view_selection_keys.cpp) ----
   // Each call is one step of the key; record puts the motion into the
   // page's history as a selection step named by its script call.
@@ -131,6 +137,7 @@ class ViewSelectionController : public ViewSelection {
   RECT bufferedCaretRect{0, 0, 0, 0};
   UINT_PTR blinkTimer = 0;
   int marginSelection = 0;
+  Run* currentTable = nullptr;
 
  private:
   // The item of the list's range whose run span holds the position; a

@@ -1,6 +1,7 @@
 // Scrolling the selection's active end into view, with the page's margins
 // around it.
 #include "engine/document/core/corvel_doc.h"
+#include "engine/layout/items/view_item.h"
 #include "engine/view/layers/layer_manager.h"
 #include "engine/view/selection/view_selection_controller.h"
 #include "engine/view/view/corvel_view.h"
@@ -27,6 +28,9 @@ void ViewSelectionController::ScrollIntoView(CorvelView* view, bool force, bool 
     if (primaryFlag) return;
   }
   if (range.QuerySelectedObject(0)) return;
+  // Layout mode selects whole tables: the page does not jump to them.
+  if (view->InLayoutMode())
+    if (ViewItem* object = GetSelectedObjectItem(); object && object->type == kItemTable) return;
   RECT visible;
   view->GetVisibleRect(&visible);
   const POINT topLeft{startCaret.left, startCaret.top};

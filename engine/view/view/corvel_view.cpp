@@ -21,6 +21,7 @@
 #include "engine/view/frames/frameset_view.h"
 #include "engine/view/layers/layer_manager.h"
 #include "engine/view/selection/rollover_target.h"
+#include "engine/view/selection/selection_validation.h"
 #include "engine/view/tracing/tracing_image.h"
 #include "engine/view/view/active_view_slots.h"
 #include "foundation/drawing/dc32.h"
@@ -111,6 +112,7 @@ CorvelView::CorvelView()
   preventOverlaps_ = ProgramPreventsOverlaps();
   InstallDocumentKeyEdits();
   InstallActiveViewSlots();
+  ViewSelectionController::SetValidator(&ValidateViewSelection);
   // The page's tables lay out as tables, not as the layout's stand-in.
   RegisterTableItemClass();
   blockList_->blocks.reserve(50);

@@ -147,6 +147,10 @@ class CorvelView : public CScrollView32,
   void SetHideAllVisualAids(bool on);
   bool HidesAllVisualAids() const { return hideAllVisualAids_ != 0; }
   bool ShowsTableBorders() const { return showTableBorders_ != 0; }
+  // The tables' width bars: the current table's header bar shows only
+  // while they do.
+  void SetShowTableWidths(bool on) { showTableWidths_ = on ? 1 : 0; }
+  bool ShowsTableWidths() const { return showTableWidths_ != 0; }
 
   // ---- plug-in content (PluginHostView) ----
   HWND GetPluginParentWindow() override { return m_hWnd; }
@@ -543,6 +547,7 @@ class CorvelView : public CScrollView32,
 
   int showInvisibleElements_ = 1;
   int showTableBorders_ = 1;
+  int showTableWidths_ = 1;
   int showLayerBorders_ = 1;
   int registerAsProvider_ = 1;
   int marginLeftOverride_ = -1;

@@ -1,0 +1,28 @@
+// The table whose header bar shows: the one that holds the selection.
+#include "engine/layout/items/view_item.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/view/selection/selection_validation.h"
+#include "engine/view/selection/view_selection_controller.h"
+#include "engine/view/view/corvel_view.h"
+
+void ViewSelectionController::UpdateCurrentTable(CorvelView* view) {
+  if (view->InLayoutMode()) {
+    view->InvalidateAll();
+    return;
+  }
+  if (!view->ShowsTableWidths() || view->HidesAllVisualAids()) {
+    currentTable = nullptr;
+    return;
+  }
+  Run* table = nullptr;
+  if (ViewItem* object = GetSelectedObjectItem(); object && object->type == kItemTable)
+    table = object->run;
+  else if (range.start.run)
+    table = range.start.FindEnclosingTag(TAG_TABLE, false);
+  if (table == currentTable) return;
+  if (auto erase = GetViewSelectionServices().invalidateHeaderBar) {
+    if (currentTable) erase(view, currentTable);
+    if (table) erase(view, table);
+  }
+  currentTable = table;
+}
