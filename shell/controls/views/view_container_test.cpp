@@ -42,7 +42,9 @@ BEGIN_MESSAGE_MAP(EdgeTakingContainer, CViewContainer)
 ON_MESSAGE(WM_NCCREATE, OnNcCreateMessage)
 END_MESSAGE_MAP()
 
-CWnd* MakeTestView(CViewContainer* container, CCreateContext*, void*, BOOL*) {
+// A view deletes itself when its window goes.
+CWnd* MakeTestView(CViewContainer* container, CCreateContext*, void*, BOOL* owns) {
+  *owns = FALSE;
   auto* view = new HostedTestView;
   if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER, RECT{0, 0, 10, 10}, container, 1))
     return nullptr;
