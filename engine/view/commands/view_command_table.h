@@ -24,6 +24,7 @@ std::span<const ViewCommand> FormatViewCommands();
 std::span<const ViewCommand> StylePanelViewCommands();
 std::span<const ViewCommand> TableViewCommands();
 std::span<const ViewCommand> LayerViewCommands();
+std::span<const ViewCommand> DocumentViewCommands();
 
 // The entry of an id among the groups, or null.
 const ViewCommand* FindViewCommand(UINT id);

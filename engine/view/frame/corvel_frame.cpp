@@ -6,6 +6,7 @@
 #include "engine/view/commands/command_ids.h"
 #include "engine/view/commands/command_route.h"
 #include "engine/view/commands/command_rules.h"
+#include "engine/view/commands/frame/frame_command_ids.h"
 #include "engine/view/commands/grid_commands.h"
 #include "engine/view/frames/frameset_view.h"
 #include "platform/afx/win_app.h"
@@ -32,6 +33,24 @@ ON_UPDATE_COMMAND_UI(kUndoCommand, OnUpdateFrameLive)
 ON_UPDATE_COMMAND_UI(kRedoCommand, OnUpdateFrameLive)
 ON_UPDATE_COMMAND_UI(kCutCommand, OnUpdateFrameLive)
 ON_UPDATE_COMMAND_UI(kCopyCommand, OnUpdateFrameLive)
+ON_COMMAND(kToggleRulersCommand, OnToggleRulers)
+ON_UPDATE_COMMAND_UI(kToggleRulersCommand, OnUpdateToggleRulers)
+ON_COMMAND_RANGE(kRulerPixelsCommand, kRulerCentimetresCommand, OnRulerUnits)
+ON_UPDATE_COMMAND_UI_RANGE(kRulerPixelsCommand, kRulerCentimetresCommand, OnUpdateRulerUnits)
+ON_COMMAND(kResetRulerOriginCommand, OnResetRulerOrigin)
+ON_UPDATE_COMMAND_UI(kResetRulerOriginCommand, OnUpdateFrameLive)
+ON_COMMAND(kToggleNoFramesCommand, OnToggleNoFrames)
+ON_UPDATE_COMMAND_UI(kToggleNoFramesCommand, OnUpdateToggleNoFrames)
+ON_UPDATE_COMMAND_UI_RANGE(kWindowListFirstCommand, kWindowListLastCommand, OnUpdateWindowListEntry)
+ON_COMMAND(kExternalEditorCommand, OnEditInExternalEditor)
+ON_UPDATE_COMMAND_UI(kExternalEditorCommand, OnUpdateUnlessHiddenStart)
+ON_COMMAND(kMakePageWritableCommand, OnMakePageWritable)
+ON_UPDATE_COMMAND_UI(kMakePageWritableCommand, OnUpdateMakePageWritable)
+ON_COMMAND_RANGE(kPreferencesAtPage719Command, kPreferencesAtPage719Command, OnPreferencesPage)
+ON_COMMAND_RANGE(kPreferencesCommand, kPreferencesCommand, OnPreferencesPage)
+ON_COMMAND_RANGE(kExternalEditorPreferencesCommand, kExternalEditorPreferencesCommand, OnPreferencesPage)
+ON_COMMAND_RANGE(kHistoryBackCommand, kEditBookmarksCommand, OnFramePlaceholder)
+ON_COMMAND_RANGE(kNextPaneCommand, kPreviousPaneCommand, OnFramePlaceholder)
 END_MESSAGE_MAP()
 
 CorvelFrame::CorvelFrame() : hiddenStart_(applicationStartedHidden) {}

@@ -13,6 +13,7 @@
 
 class CorvelFrame;
 class CorvelFramesetView;
+class CRulerWnd;
 class CZCorvelDoc;
 
 // Which views the frame shows: 0 source only, 1 design only, 2 both.
@@ -53,6 +54,16 @@ class CorvelFrame : public CMDIChildWnd {
   // The frameset view of the design pane; null until the frame has one.
   CorvelFramesetView* GetFramesetView() const { return framesetView_; }
   void SetFramesetView(CorvelFramesetView* view) { framesetView_ = view; }
+  // The ruler around the design view; null until the frame has one.
+  CRulerWnd* GetRulerWnd() const { return ruler_; }
+  void SetRulerWnd(CRulerWnd* ruler) { ruler_ = ruler; }
+  // False, after telling the user, when the path's extension names a kind
+  // of file that is never opened as a page.
+  static bool CheckOpenableExtension(const CString& path);
+  // Opens a local page in this frame in place of its page, or in a frame of
+  // its own when the user opens files in new windows; a frame that already
+  // shows it comes to the front instead.
+  void OpenDocumentFromPath(const CString& path);
   // The design pane shows the frameset's no-frames content.
   bool ShowsNoFramesContent() const;
   // Set by the close command scripts send before they close the frame; the
@@ -114,6 +125,21 @@ class CorvelFrame : public CMDIChildWnd {
   void OnUpdateShowGrid(CCmdUI* ui);
   void OnUpdateSnapToGrid(CCmdUI* ui);
   void OnGridSettings();
+  // The frame's own commands that leave the page alone.
+  void OnToggleRulers();
+  void OnUpdateToggleRulers(CCmdUI* ui);
+  void OnRulerUnits(UINT id);
+  void OnUpdateRulerUnits(CCmdUI* ui);
+  void OnResetRulerOrigin();
+  void OnToggleNoFrames();
+  void OnUpdateToggleNoFrames(CCmdUI* ui);
+  void OnUpdateWindowListEntry(CCmdUI* ui);
+  void OnEditInExternalEditor();
+  void OnUpdateUnlessHiddenStart(CCmdUI* ui);
+  void OnMakePageWritable();
+  void OnUpdateMakePageWritable(CCmdUI* ui);
+  void OnPreferencesPage(UINT id);
+  void OnFramePlaceholder(UINT id);
 
   // Set by the constructor of a frame class for reading only.
   bool noEditing_ = false;
@@ -127,4 +153,5 @@ class CorvelFrame : public CMDIChildWnd {
   bool hiddenStart_;
   bool closedByScript_ = false;
   CorvelFramesetView* framesetView_ = nullptr;
+  CRulerWnd* ruler_ = nullptr;
 };
