@@ -139,6 +139,8 @@ class CorvelFrame : public CMDIChildWnd {
   void OnMakePageWritable();
   void OnUpdateMakePageWritable(CCmdUI* ui);
   void OnPreferencesPage(UINT id);
+  void OnPageSiteCommand(UINT id);
+  void OnUpdatePageSiteCommand(CCmdUI* ui);
   void OnFramePlaceholder(UINT id);
 
   // Set by the constructor of a frame class for reading only.

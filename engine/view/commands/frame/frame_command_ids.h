@@ -14,6 +14,14 @@ inline constexpr UINT kMakePageWritableCommand = 32379;
 inline constexpr UINT kPreferencesCommand = 30241;
 inline constexpr UINT kPreferencesAtPage719Command = 30192;
 inline constexpr UINT kExternalEditorPreferencesCommand = 31454;
+// The site file commands on the page's own file.
+inline constexpr UINT kGetPageCommand = 32778;
+inline constexpr UINT kPutPageCommand = 32779;
+inline constexpr UINT kCheckOutPageCommand = 40048;
+inline constexpr UINT kCheckInPageCommand = 40070;
+inline constexpr UINT kUndoCheckOutPageCommand = 40036;
+inline constexpr UINT kLocatePageInLocalFilesCommand = 40062;
+inline constexpr UINT kLocatePageInRemoteFilesCommand = 40063;
 inline constexpr UINT kWindowListFirstCommand = 30300;
 inline constexpr UINT kWindowListLastCommand = 30399;
 // Placeholders that only say what they were meant for.

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "SiteFTP/definitions/site_info.h"
+#include "SiteFTP/definitions/site_list.h"
 #include "engine/document/core/corvel_doc_test_support.h"
 #include "engine/document/core/cz_corvel_doc.h"
 #include "engine/view/commands/command_ids.h"
@@ -241,6 +244,33 @@ TEST_F(FrameCommandsTest, TheOutsideEditorGetsTheFramesPage) {
   ASSERT_EQ(shell_.edited.size(), 1u);
   EXPECT_EQ(shell_.edited[0]->GetPathName(), Path("about.html"));
   EXPECT_TRUE(StateOf(frame, kExternalEditorCommand).enabled);
+}
+
+TEST_F(FrameCommandsTest, SiteCommandsFollowThePagesSiteAndItsLockFile) {
+  const std::string longName = "a page whose name is longer than 27 characters.html";
+  std::filesystem::copy_file(site_ / "about.html", site_ / longName);
+  for (const std::string& name : {std::string("about.html"), longName}) {
+    SCOPED_TRACE(name);
+    CorvelFrame* frame = Open(name);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(StateOf(frame, kLocatePageInLocalFilesCommand).enabled) << "no site holds the page";
+    CSiteInfo site;
+    site.m_SiteName = u"pages";
+    site.m_LocalDirectory = Path("");
+    site.m_pRemoteAccess->m_AccessType = kAccessLocalFolder;
+    site.m_pRemoteAccess->m_EnableCheckInOut = true;
+    CSites::Get().Add(std::move(site));
+    EXPECT_TRUE(StateOf(frame, kGetPageCommand).enabled);
+    EXPECT_TRUE(StateOf(frame, kLocatePageInRemoteFilesCommand).enabled);
+    EXPECT_TRUE(StateOf(frame, kCheckOutPageCommand).enabled);
+    EXPECT_FALSE(StateOf(frame, kUndoCheckOutPageCommand).enabled);
+    // The lock file carries the page's whole name, as the site manager names it.
+    std::ofstream(site_ / (name + ".LCK")) << "someone";
+    EXPECT_FALSE(StateOf(frame, kCheckOutPageCommand).enabled);
+    EXPECT_TRUE(StateOf(frame, kUndoCheckOutPageCommand).enabled);
+    EXPECT_TRUE(StateOf(frame, kCheckInPageCommand).enabled);
+    CSites::Get().RemoveAll();
+  }
 }
 
 class BareFrameCommandsTest : public ::testing::Test {
