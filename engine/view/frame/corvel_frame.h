@@ -140,6 +140,10 @@ class CorvelFrame : public CMDIChildWnd {
   void OnUpdateMakePageWritable(CCmdUI* ui);
   void OnPreferencesPage(UINT id);
   void OnPageSiteCommand(UINT id);
+  void OnTogglePanel(UINT id);
+  void OnToggleHideAllPanels();
+  void OnUpdateToggleHideAllPanels(CCmdUI* ui);
+  void OnArrangePanels();
   void OnUpdatePageSiteCommand(CCmdUI* ui);
   void OnFramePlaceholder(UINT id);
 

@@ -41,10 +41,10 @@ class BarRecordingSplitter : public WysiwygSplitterWnd {
   }
 };
 
-constexpr int kHeadIdeal = 30;
-constexpr int kDesignIdeal = 640;
-constexpr int kMinimum = 5;
-constexpr int kWidth = 300;
+constexpr int kLayoutHeadIdeal = 30;
+constexpr int kLayoutDesignIdeal = 640;
+constexpr int kLayoutMinimum = 5;
+constexpr int kLayoutWidth = 300;
 
 class PaneLayoutTest : public ::testing::Test {
  protected:
@@ -58,8 +58,8 @@ class PaneLayoutTest : public ::testing::Test {
                  static_cast<UINT>(splitter_.IdFromRowCol(0, 0)));
     design_.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 1, 1}, &splitter_,
                    static_cast<UINT>(splitter_.IdFromRowCol(1, 0)));
-    splitter_.SetColumnInfo(0, kWidth, kMinimum);
-    SetIdeals(kHeadIdeal, kDesignIdeal);
+    splitter_.SetColumnInfo(0, kLayoutWidth, kLayoutMinimum);
+    SetIdeals(kLayoutHeadIdeal, kLayoutDesignIdeal);
   }
   ~PaneLayoutTest() override {
     frame_->DestroyWindow();
@@ -67,8 +67,8 @@ class PaneLayoutTest : public ::testing::Test {
   }
 
   void SetIdeals(int head, int design) {
-    splitter_.SetRowInfo(WysiwygSplitterWnd::kHeadRow, head, kMinimum);
-    splitter_.SetRowInfo(WysiwygSplitterWnd::kDesignRow, design, kMinimum);
+    splitter_.SetRowInfo(WysiwygSplitterWnd::kHeadRow, head, kLayoutMinimum);
+    splitter_.SetRowInfo(WysiwygSplitterWnd::kDesignRow, design, kLayoutMinimum);
   }
   // Lays out once with an inside height of `inside` (the client less both
   // borders); resizing lays out too, so the size is set beforehand.
@@ -79,7 +79,7 @@ class PaneLayoutTest : public ::testing::Test {
     if (now.bottom != inside + 2 * border) {
       const int keptHead = splitter_.RowTracks()[0].ideal;
       const int keptDesign = splitter_.RowTracks()[1].ideal;
-      ::SetWindowPos(splitter_.m_hWnd, nullptr, 0, 0, kWidth + 2 * border, inside + 2 * border,
+      ::SetWindowPos(splitter_.m_hWnd, nullptr, 0, 0, kLayoutWidth + 2 * border, inside + 2 * border,
                      SWP_NOZORDER | SWP_NOACTIVATE);
       SetIdeals(keptHead, keptDesign);
     }
@@ -113,12 +113,12 @@ TEST_F(PaneLayoutTest, RowsGapAndBarFollowTheIdealHeights) {
     int head, design, gap;
   };
   const Case cases[] = {
-      {"both rows with room", kHeadIdeal, kDesignIdeal, 500, 30, 463, 7},
-      {"design row closed", kHeadIdeal, 0, 500, 502, 0, 0},
-      {"head row closed", 0, kDesignIdeal, 500, 0, 500, 0},
+      {"both rows with room", kLayoutHeadIdeal, kLayoutDesignIdeal, 500, 30, 463, 7},
+      {"design row closed", kLayoutHeadIdeal, 0, 500, 502, 0, 0},
+      {"head row closed", 0, kLayoutDesignIdeal, 500, 0, 500, 0},
       {"both closed", 0, 0, 500, 0, 500, 0},
-      {"too little left for the design row", kHeadIdeal, kDesignIdeal, 40, 35, 0, 7},
-      {"too little left for the gap", kHeadIdeal, kDesignIdeal, 33, 28, 0, 7},
+      {"too little left for the design row", kLayoutHeadIdeal, kLayoutDesignIdeal, 40, 35, 0, 7},
+      {"too little left for the gap", kLayoutHeadIdeal, kLayoutDesignIdeal, 33, 28, 0, 7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -131,7 +131,7 @@ TEST_F(PaneLayoutTest, RowsGapAndBarFollowTheIdealHeights) {
     int width = 0;
     int minimum = 0;
     splitter_.GetColumnInfo(0, width, minimum);
-    EXPECT_EQ(width, kWidth) << "the one column takes the whole inside width";
+    EXPECT_EQ(width, kLayoutWidth) << "the one column takes the whole inside width";
   }
 }
 
@@ -144,12 +144,12 @@ TEST_F(PaneLayoutTest, PanesSitInTheirRowsBelowTheBorder) {
   EXPECT_EQ(head.bottom - head.top, 30);
   EXPECT_EQ(design.top, 2 + 30 + 7);
   EXPECT_EQ(design.bottom - design.top, 463);
-  EXPECT_EQ(design.right - design.left, kWidth);
+  EXPECT_EQ(design.right - design.left, kLayoutWidth);
 }
 
 TEST_F(PaneLayoutTest, AHeadBelowItsMinimumClosesForGoodAndTheGapFollowsOneLayoutLater) {
   LayOut(500);
-  SetIdeals(3, kDesignIdeal);
+  SetIdeals(3, kLayoutDesignIdeal);
   LayOut(500);
   EXPECT_EQ(Row(WysiwygSplitterWnd::kHeadRow), 0);
   EXPECT_EQ(Row(WysiwygSplitterWnd::kDesignRow), 493) << "the gap was decided before the head closed";
@@ -161,7 +161,7 @@ TEST_F(PaneLayoutTest, AHeadBelowItsMinimumClosesForGoodAndTheGapFollowsOneLayou
 }
 
 TEST_F(PaneLayoutTest, ANegativeHeightClosesEveryRow) {
-  CSplitterWnd::Track rows[2] = {{kHeadIdeal, kMinimum, 0}, {kDesignIdeal, kMinimum, 0}};
+  CSplitterWnd::Track rows[2] = {{kLayoutHeadIdeal, kLayoutMinimum, 0}, {kLayoutDesignIdeal, kLayoutMinimum, 0}};
   DistributePaneSizes(rows, 2, -20, 7);
   EXPECT_EQ(rows[0].current, 0);
   EXPECT_EQ(rows[1].current, 0);

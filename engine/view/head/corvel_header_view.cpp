@@ -12,6 +12,8 @@
 #include "platform/gdi/sys_colors.h"
 #include "platform/win/input/cursor.h"
 #include "platform/win/system/message_beep.h"
+#include "platform/win/system/message_box.h"
+#include "shell/controls/panels/manager/floater_manager.h"
 
 namespace {
 
@@ -34,6 +36,7 @@ ON_WM_CHAR()
 ON_WM_KEYDOWN()
 ON_WM_LBUTTONDOWN()
 ON_WM_MOUSEMOVE()
+ON_WM_SETFOCUS()
 ON_COMMAND(kUndoCommand, OnHeadUndo)
 ON_COMMAND(kRedoCommand, OnHeadRedo)
 ON_UPDATE_COMMAND_UI(kUndoCommand, OnUpdateHeadHistory)
@@ -192,13 +195,7 @@ CResourceBitmap* CorvelHeaderView::GetKindIcon(int kind) {
   return icon.get();
 }
 
-CResourceBitmap* CorvelHeaderView::GetElementIcon(Run* run) {
-  if (run && run->IsTagged()) {
-    auto cached = tagIcons_.find(run->tag);
-    if (cached != tagIcons_.end()) return cached->second.get();
-  }
-  return GetKindIcon(ClassifyHeadElement(run));
-}
+CResourceBitmap* CorvelHeaderView::GetElementIcon(Run* run) { return GetKindIcon(ClassifyHeadElement(run)); }
 
 void CorvelHeaderView::DrawView(CDC32* dc) {
   RECT area{};
@@ -227,6 +224,12 @@ void CorvelHeaderView::OnSize(UINT nType, int cx, int cy) {
 }
 
 BOOL CorvelHeaderView::OnEraseBkgnd(CDC*) { return TRUE; }
+
+// The panels follow the page again once its head has the focus.
+void CorvelHeaderView::OnSetFocus(CWnd* pOldWnd) {
+  CScrollView32::OnSetFocus(pOldWnd);
+  if (CFloaterManager* panels = GetFloaterManager()) panels->SetFloatersDisabled(0, 0);
+}
 
 void CorvelHeaderView::OnMouseMove(UINT, CPoint) { ::SetCursor(::LoadCursorW(nullptr, IDC_ARROW)); }
 

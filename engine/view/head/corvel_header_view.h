@@ -6,7 +6,6 @@
 // the head.
 #pragma once
 
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -87,6 +86,7 @@ class CorvelHeaderView : public CScrollView32, public EditListener {
   void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
   void OnLButtonDown(UINT nFlags, CPoint point) override;
   void OnMouseMove(UINT nFlags, CPoint point) override;
+  void OnSetFocus(CWnd* pOldWnd) override;
   void OnHeadCopy();
   void OnHeadCut();
   void OnHeadPaste();
@@ -115,5 +115,4 @@ class CorvelHeaderView : public CScrollView32, public EditListener {
   bool needsRebuild_ = true;
   bool headEdited_ = false;
   std::unique_ptr<CResourceBitmap> kindIcons_[16];
-  std::map<int, std::unique_ptr<CResourceBitmap>> tagIcons_;
 };

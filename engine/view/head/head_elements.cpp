@@ -21,7 +21,7 @@ bool HeadValueIs(const Run* run, int attrId, const char16_t* value) {
 bool HasHeadAttribute(const Run* run, int attrId) { return run->GetAttribute(attrId, nullptr, false) != nullptr; }
 
 // The later tests win: http-equiv, then charset, then name.
-int ClassifyMeta(const Run* run) {
+int ClassifyHeadMeta(const Run* run) {
   int kind = kHeadMeta;
   if (HasHeadAttribute(run, ATTR_HTTP_EQUIV))
     kind = HeadValueIs(run, ATTR_HTTP_EQUIV, u"refresh") ? kHeadMetaRefresh : kHeadMetaHttpEquiv;
@@ -34,7 +34,7 @@ int ClassifyMeta(const Run* run) {
   return kind;
 }
 
-bool IsBlankText(const Run* run) { return run->IsText() && run->CountNonBlankChars() == 0; }
+bool IsBlankHeadText(const Run* run) { return run->IsText() && run->CountNonBlankChars() == 0; }
 
 class HeadCollector {
  public:
@@ -55,7 +55,7 @@ class HeadCollector {
       Walk(run);
       return;
     }
-    if (IsBlankText(run)) return;
+    if (IsBlankHeadText(run)) return;
     const HeadTagPlace place = run->IsTagged() ? lookup_(run->tag, visualAids_) : HeadTagPlace::kNotLibraryTag;
     if (place == HeadTagPlace::kHiddenTag) {
       Walk(run);
@@ -85,7 +85,7 @@ int ClassifyHeadElement(const Run* run) {
     case TAG_SCRIPT: return kHeadScript;
     case TAG_STYLE: return kHeadStyle;
     case TAG_TITLE: return kHeadTitle;
-    case TAG_META: return ClassifyMeta(run);
+    case TAG_META: return ClassifyHeadMeta(run);
     default: return kHeadOther;
   }
 }

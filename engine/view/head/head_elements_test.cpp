@@ -16,13 +16,13 @@
 namespace {
 
 // No tag libraries: every tag is an element of its own.
-HeadTagPlace NoLibraries(int, DWORD) { return HeadTagPlace::kNotLibraryTag; }
+HeadTagPlace NoHeadTagLibraries(int, DWORD) { return HeadTagPlace::kNotLibraryTag; }
 
 class HeadElementsTest : public ::testing::Test {
  protected:
   std::vector<HeadElementSpan> Collect(const std::string& head) {
     EXPECT_TRUE(doc_.OnOpenDocument(files_.Write("head.html", "<html><head>" + head + "</head><body>x</body></html>")));
-    return CollectHeadElements(doc_.GetHeadRun(), &NoLibraries, 0);
+    return CollectHeadElements(doc_.GetHeadRun(), &NoHeadTagLibraries, 0);
   }
 
   DocumentTestServices services_;

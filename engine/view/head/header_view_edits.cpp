@@ -5,6 +5,7 @@
 #include "engine/model/runs/run.h"
 #include "engine/view/head/corvel_header_view.h"
 #include "platform/win/system/message_beep.h"
+#include "platform/win/system/message_box.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 namespace {
 
-constexpr double kInchesPerCentimetre = 0.39370078740157477;
-constexpr double kSmallestTickStep = 5.0;
+constexpr double kRulerInchesPerCentimetre = 0.39370078740157477;
+constexpr double kRulerSmallestTickStep = 5.0;
 
 }  // namespace
 
@@ -25,12 +25,12 @@ std::vector<RulerTick> UnitRulerTicks(int units, int dpi, int origin, int span) 
   const bool centimetres = units == kRulerCentimetres;
   const int subdivisions = centimetres ? 10 : 8;
   const int halfCount = centimetres ? 5 : 4;
-  const double pixelsPerUnit = centimetres ? dpi * kInchesPerCentimetre : dpi;
+  const double pixelsPerUnit = centimetres ? dpi * kRulerInchesPerCentimetre : dpi;
   double step = pixelsPerUnit / subdivisions;
   long multiplier = 1;
   std::vector<RulerTick> ticks;
   if (step <= 0) return ticks;
-  while (step < kSmallestTickStep) {
+  while (step < kRulerSmallestTickStep) {
     step *= 2;
     multiplier *= 2;
   }

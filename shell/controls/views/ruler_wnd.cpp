@@ -32,7 +32,7 @@ POINT RulerViewScroll(CWnd* view) {
   return POINT{::GetScrollPos(view->m_hWnd, SB_HORZ), ::GetScrollPos(view->m_hWnd, SB_VERT)};
 }
 
-RECT ScreenClientRect(CWnd* window) {
+RECT RulerScreenClientRect(CWnd* window) {
   RECT r{};
   window->GetClientRect(&r);
   POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
@@ -162,7 +162,7 @@ void CRulerWnd::ResetOrigin(BOOL redraw) {
     SetOrigin(0, 0, redraw);
     return;
   }
-  const RECT focused = ScreenClientRect(focus);
+  const RECT focused = RulerScreenClientRect(focus);
   POINT content{(visible ? vertRulerWidth : 0) + gap, (visible ? horzRulerHeight : 0) + gap};
   ClientToScreen(&content);
   const POINT scroll = RulerViewScroll(focus);
@@ -195,7 +195,7 @@ void CRulerWnd::SetViewOrigin(int x, int y, CWnd* view, BOOL redraw) {
   POINT content{0, 0};
   if (visible) content = POINT{vertRulerWidth + drawSeparator, horzRulerHeight + drawSeparator};
   ClientToScreen(&content);
-  const RECT viewClient = ScreenClientRect(view);
+  const RECT viewClient = RulerScreenClientRect(view);
   const POINT scroll = RulerViewScroll(view);
   SetOrigin(x + scroll.x + content.x - viewClient.left, y + scroll.y + content.y - viewClient.top, redraw);
 }

@@ -61,8 +61,8 @@ class TextRecordingDC : public CDC {
   }
 };
 
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kRulerTestBlack = RGB(0, 0, 0);
+constexpr COLORREF kRulerTestWhite = RGB(255, 255, 255);
 
 class RulerTest : public ::testing::Test {
  protected:
@@ -197,6 +197,19 @@ TEST_F(RulerTest, TheOriginDroppedInTheContentAreaPutsTheZeroThere) {
   EXPECT_EQ(ruler_.originY, 0);
 }
 
+TEST_F(RulerTest, AViewsOriginComesBackAsItWasStored) {
+  CWnd* view = ruler_.GetHostedView();
+  ruler_.SetOrigin(-37, 12, FALSE);
+  const POINT stored = ruler_.GetViewOrigin(view);
+  ruler_.SetOrigin(5, 5, FALSE);
+  ruler_.SetViewOrigin(stored.x, stored.y, view, FALSE);
+  EXPECT_EQ(ruler_.originX, -37);
+  EXPECT_EQ(ruler_.originY, 12);
+  const POINT none = ruler_.GetViewOrigin(frame_);
+  EXPECT_EQ(none.x, 0) << "not a view inside the ruler";
+  EXPECT_EQ(none.y, 0);
+}
+
 TEST_F(RulerTest, SettingWhatIsAlreadySetSendsNothing) {
   ruler_.SetUnits(0, TRUE);
   ruler_.SetOrigin(0, 0, TRUE);
@@ -296,22 +309,22 @@ TEST_F(RulerTest, BothStripsAreDrawnWithTheirTicks) {
   const int bottom = ruler_.horzRulerHeight - 1;
   const int right = ruler_.vertRulerWidth - 1;
   // Value 5: a small tick of 4 pixels; value 25 a half tick of 6; value 50 a number.
-  EXPECT_EQ(PixelAt(pixels, x0 + 5, bottom), kBlack);
-  EXPECT_EQ(PixelAt(pixels, x0 + 5, bottom - 3), kBlack);
-  EXPECT_EQ(PixelAt(pixels, x0 + 5, bottom - 4), kWhite);
-  EXPECT_EQ(PixelAt(pixels, x0 + 25, bottom - 5), kBlack);
-  EXPECT_EQ(PixelAt(pixels, x0 + 7, bottom), kWhite);
-  EXPECT_EQ(PixelAt(pixels, right, y0 + 5), kBlack);
-  EXPECT_EQ(PixelAt(pixels, right - 4, y0 + 5), kWhite);
-  EXPECT_EQ(PixelAt(pixels, right - 5, y0 + 25), kBlack);
-  EXPECT_EQ(PixelAt(pixels, 2, y0 + 50), kBlack) << "the 50 tick runs across the strip";
+  EXPECT_EQ(PixelAt(pixels, x0 + 5, bottom), kRulerTestBlack);
+  EXPECT_EQ(PixelAt(pixels, x0 + 5, bottom - 3), kRulerTestBlack);
+  EXPECT_EQ(PixelAt(pixels, x0 + 5, bottom - 4), kRulerTestWhite);
+  EXPECT_EQ(PixelAt(pixels, x0 + 25, bottom - 5), kRulerTestBlack);
+  EXPECT_EQ(PixelAt(pixels, x0 + 7, bottom), kRulerTestWhite);
+  EXPECT_EQ(PixelAt(pixels, right, y0 + 5), kRulerTestBlack);
+  EXPECT_EQ(PixelAt(pixels, right - 4, y0 + 5), kRulerTestWhite);
+  EXPECT_EQ(PixelAt(pixels, right - 5, y0 + 25), kRulerTestBlack);
+  EXPECT_EQ(PixelAt(pixels, 2, y0 + 50), kRulerTestBlack) << "the 50 tick runs across the strip";
   ruler_.SetUnits(2, TRUE);
   const QImage centimetres = Picture("ruler_centimetres.png");
   ASSERT_FALSE(centimetres.isNull());
   // 96 dpi: a tick every 2 mm (7.56 px), the first numbered one at 2 cm.
-  EXPECT_EQ(PixelAt(centimetres, x0 + 8, bottom), kBlack);
-  EXPECT_EQ(PixelAt(centimetres, x0 + 5, bottom), kWhite);
-  EXPECT_EQ(PixelAt(centimetres, x0 + 76, bottom - 8), kBlack);
+  EXPECT_EQ(PixelAt(centimetres, x0 + 8, bottom), kRulerTestBlack);
+  EXPECT_EQ(PixelAt(centimetres, x0 + 5, bottom), kRulerTestWhite);
+  EXPECT_EQ(PixelAt(centimetres, x0 + 76, bottom - 8), kRulerTestBlack);
 }
 
 }  // namespace

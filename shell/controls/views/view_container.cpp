@@ -21,7 +21,9 @@ bool ViewContainerClassRegistered() {
   return registered;
 }
 
-bool DrawsAnEdge(CWnd* window) { return (window->GetExStyle() & WS_EX_CLIENTEDGE) || (window->GetStyle() & WS_BORDER); }
+bool ContainerWindowDrawsEdge(CWnd* window) {
+  return (window->GetExStyle() & WS_EX_CLIENTEDGE) || (window->GetStyle() & WS_BORDER);
+}
 
 }  // namespace
 
@@ -83,7 +85,7 @@ int CViewContainer::GetDefaultBorderKind() { return kClientEdge; }
 bool CViewContainer::HasBorderAbove() const {
   CWnd* frame = GetParentFrame();
   for (CWnd* window = GetParent(); window && window != frame; window = window->GetParent()) {
-    if (DrawsAnEdge(window)) return true;
+    if (ContainerWindowDrawsEdge(window)) return true;
   }
   return false;
 }
@@ -91,7 +93,7 @@ bool CViewContainer::HasBorderAbove() const {
 bool CViewContainer::HostsSplitter() const { return hostedView_ && hostedView_->IsKindOf(RUNTIME_CLASS(CSplitterWnd)); }
 
 int CViewContainer::GetBorderKindForView() {
-  if (HasBorderAbove() || DrawsAnEdge(this)) return kNoBorder;
+  if (HasBorderAbove() || ContainerWindowDrawsEdge(this)) return kNoBorder;
   return GetDefaultBorderKind();
 }
 

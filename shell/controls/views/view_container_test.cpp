@@ -43,7 +43,7 @@ ON_MESSAGE(WM_NCCREATE, OnNcCreateMessage)
 END_MESSAGE_MAP()
 
 // A view deletes itself when its window goes.
-CWnd* MakeTestView(CViewContainer* container, CCreateContext*, void*, BOOL* owns) {
+CWnd* MakeContainerTestView(CViewContainer* container, CCreateContext*, void*, BOOL* owns) {
   *owns = FALSE;
   auto* view = new HostedTestView;
   if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER, RECT{0, 0, 10, 10}, container, 1))
@@ -51,7 +51,7 @@ CWnd* MakeTestView(CViewContainer* container, CCreateContext*, void*, BOOL* owns
   return view;
 }
 
-CWnd* MakeTestSplitter(CViewContainer* container, CCreateContext*, void*, BOOL*) {
+CWnd* MakeContainerTestSplitter(CViewContainer* container, CCreateContext*, void*, BOOL*) {
   auto* splitter = new CSplitterWnd;
   if (!splitter->CreateStatic(container, 1, 1)) {
     delete splitter;
@@ -60,10 +60,10 @@ CWnd* MakeTestSplitter(CViewContainer* container, CCreateContext*, void*, BOOL*)
   return splitter;
 }
 
-CWnd* FailToMake(CViewContainer*, CCreateContext*, void*, BOOL*) { return nullptr; }
+CWnd* FailToMakeContainerView(CViewContainer*, CCreateContext*, void*, BOOL*) { return nullptr; }
 
-bool HasClientEdge(CWnd* w) { return (w->GetExStyle() & WS_EX_CLIENTEDGE) != 0; }
-bool HasBorder(CWnd* w) { return (w->GetStyle() & WS_BORDER) != 0; }
+bool ContainerTestHasClientEdge(CWnd* w) { return (w->GetExStyle() & WS_EX_CLIENTEDGE) != 0; }
+bool ContainerTestHasBorder(CWnd* w) { return (w->GetStyle() & WS_BORDER) != 0; }
 
 class ViewContainerTest : public ::testing::Test {
  protected:
@@ -83,11 +83,11 @@ TEST_F(ViewContainerTest, DirectlyInAFrameTheContainerDrawsTheEdgeAndTheViewNone
   CViewContainer container;
   ASSERT_TRUE(container.Create(frame_));
   EXPECT_EQ(container.GetDlgCtrlID(), static_cast<int>(AFX_IDW_PANE_FIRST));
-  ASSERT_TRUE(container.CreateHostedView(nullptr, nullptr, &MakeTestView, nullptr));
+  ASSERT_TRUE(container.CreateHostedView(nullptr, nullptr, &MakeContainerTestView, nullptr));
   CWnd* view = container.GetHostedView();
-  EXPECT_TRUE(HasClientEdge(&container));
-  EXPECT_FALSE(HasClientEdge(view));
-  EXPECT_FALSE(HasBorder(view));
+  EXPECT_TRUE(ContainerTestHasClientEdge(&container));
+  EXPECT_FALSE(ContainerTestHasClientEdge(view));
+  EXPECT_FALSE(ContainerTestHasBorder(view));
   EXPECT_EQ(container.GetAncestorBorderKind(), CViewContainer::kClientEdge);
   EXPECT_EQ(container.GetViewBorderKind(), CViewContainer::kNoBorder);
 }
@@ -98,25 +98,25 @@ TEST_F(ViewContainerTest, BelowAWindowWithAnEdgeNeitherContainerNorViewTakesOne)
                              nullptr));
   CViewContainer container;
   ASSERT_TRUE(container.Create(&edged));
-  ASSERT_TRUE(container.CreateHostedView(nullptr, nullptr, &MakeTestView, nullptr));
-  EXPECT_FALSE(HasClientEdge(&container));
-  EXPECT_FALSE(HasClientEdge(container.GetHostedView()));
-  EXPECT_FALSE(HasBorder(container.GetHostedView()));
+  ASSERT_TRUE(container.CreateHostedView(nullptr, nullptr, &MakeContainerTestView, nullptr));
+  EXPECT_FALSE(ContainerTestHasClientEdge(&container));
+  EXPECT_FALSE(ContainerTestHasClientEdge(container.GetHostedView()));
+  EXPECT_FALSE(ContainerTestHasBorder(container.GetHostedView()));
   EXPECT_EQ(container.GetAncestorBorderKind(), CViewContainer::kClientEdge);
 }
 
 TEST_F(ViewContainerTest, AHostedSplitterNeverGivesTheContainerAnEdge) {
   CViewContainer container;
   ASSERT_TRUE(container.Create(frame_));
-  ASSERT_TRUE(container.CreateHostedView(nullptr, nullptr, &MakeTestSplitter, nullptr));
-  EXPECT_FALSE(HasClientEdge(&container));
+  ASSERT_TRUE(container.CreateHostedView(nullptr, nullptr, &MakeContainerTestSplitter, nullptr));
+  EXPECT_FALSE(ContainerTestHasClientEdge(&container));
   EXPECT_EQ(container.GetViewBorderKind(), CViewContainer::kClientEdge) << "a splitter draws its own edges";
 }
 
 TEST_F(ViewContainerTest, AFailedFactoryLeavesTheContainerEmpty) {
   CViewContainer container;
   ASSERT_TRUE(container.Create(frame_));
-  EXPECT_FALSE(container.CreateHostedView(nullptr, nullptr, &FailToMake, nullptr));
+  EXPECT_FALSE(container.CreateHostedView(nullptr, nullptr, &FailToMakeContainerView, nullptr));
   EXPECT_FALSE(container.CreateHostedView(nullptr, nullptr, nullptr, nullptr));
   EXPECT_EQ(container.GetHostedView(), nullptr);
   container.RecalcLayout();
@@ -125,7 +125,7 @@ TEST_F(ViewContainerTest, AFailedFactoryLeavesTheContainerEmpty) {
 TEST_F(ViewContainerTest, EmptyOrMinimisedSizesLeaveTheViewWhereItIs) {
   CViewContainer container;
   ASSERT_TRUE(container.Create(frame_));
-  ASSERT_TRUE(container.CreateHostedView(nullptr, nullptr, &MakeTestView, nullptr));
+  ASSERT_TRUE(container.CreateHostedView(nullptr, nullptr, &MakeContainerTestView, nullptr));
   container.MoveWindow(0, 0, 200, 150);
   CWnd* view = container.GetHostedView();
   view->MoveWindow(5, 5, 20, 20);
@@ -156,7 +156,7 @@ TEST_F(ViewContainerTest, EmptyOrMinimisedSizesLeaveTheViewWhereItIs) {
 TEST_F(ViewContainerTest, ACommandTheViewLeavesReachesTheFrame) {
   CViewContainer container;
   ASSERT_TRUE(container.Create(frame_));
-  ASSERT_TRUE(container.CreateHostedView(nullptr, nullptr, &MakeTestView, nullptr));
+  ASSERT_TRUE(container.CreateHostedView(nullptr, nullptr, &MakeContainerTestView, nullptr));
   CWnd* view = container.GetHostedView();
   container.SendMessage(WM_COMMAND, MAKEWPARAM(kViewCommand, 0), reinterpret_cast<LPARAM>(view->m_hWnd));
   EXPECT_EQ(frame_->commands, 1);
@@ -166,7 +166,7 @@ TEST_F(ViewContainerTest, TheOutermostContainerTakesTheFramesEdgeAtCreation) {
   frame_->ModifyStyleEx(0, WS_EX_CLIENTEDGE, SWP_FRAMECHANGED);
   EdgeTakingContainer container;
   ASSERT_TRUE(container.Create(frame_));
-  EXPECT_FALSE(HasClientEdge(frame_));
+  EXPECT_FALSE(ContainerTestHasClientEdge(frame_));
 }
 
 }  // namespace

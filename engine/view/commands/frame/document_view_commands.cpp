@@ -11,18 +11,18 @@
 
 namespace {
 
-void UpdateNotNoframes(CorvelView& view, CCmdUI* ui) {
+void UpdateDocumentNotNoframes(CorvelView& view, CCmdUI* ui) {
   if (!ApplyStateRule(StateRule::NotNoframes, ui, StateRuleFactsFor(ViewFrame(view), &view))) ui->ContinueRouting();
 }
 
 // Nothing to save in a page that is unchanged since it was last saved.
-void UpdateSave(CorvelView& view, CCmdUI* ui) {
+void UpdateDocumentSave(CorvelView& view, CCmdUI* ui) {
   CorvelDoc* document = view.GetCorvelDocument();
   if (document && !document->IsModified() && !document->GetPathName().IsEmpty()) {
     ui->Enable(FALSE);
     return;
   }
-  UpdateNotNoframes(view, ui);
+  UpdateDocumentNotNoframes(view, ui);
 }
 
 void ShowViewPlaceholder(CorvelView& view, UINT id) {
@@ -33,10 +33,10 @@ void ShowViewPlaceholder(CorvelView& view, UINT id) {
 }
 
 const ViewCommand kDocumentViewCommands[] = {
-    {kNewCommand, kNewCommand, nullptr, &UpdateNotNoframes},
-    {kOpenCommand, kOpenCommand, nullptr, &UpdateNotNoframes},
-    {kSaveCommand, kSaveCommand, nullptr, &UpdateSave},
-    {kSaveAsCommand, kSaveAsCommand, nullptr, &UpdateNotNoframes},
+    {kNewCommand, kNewCommand, nullptr, &UpdateDocumentNotNoframes},
+    {kOpenCommand, kOpenCommand, nullptr, &UpdateDocumentNotNoframes},
+    {kSaveCommand, kSaveCommand, nullptr, &UpdateDocumentSave},
+    {kSaveAsCommand, kSaveAsCommand, nullptr, &UpdateDocumentNotNoframes},
     {kReloadSourceCommand, kViewOptionsCommand, &ShowViewPlaceholder, nullptr},
     {kStyleDialogCommand, kStyleDialogCommand, &ShowViewPlaceholder, nullptr},
 };

@@ -22,6 +22,11 @@ inline constexpr UINT kCheckInPageCommand = 40070;
 inline constexpr UINT kUndoCheckOutPageCommand = 40036;
 inline constexpr UINT kLocatePageInLocalFilesCommand = 40062;
 inline constexpr UINT kLocatePageInRemoteFilesCommand = 40063;
+// The floating panels.
+inline constexpr UINT kToggleInsertPanelCommand = 30233;
+inline constexpr UINT kToggleHtmlStylesPanelCommand = 32407;
+inline constexpr UINT kToggleHideAllPanelsCommand = 30240;
+inline constexpr UINT kArrangePanelsCommand = 30279;
 inline constexpr UINT kWindowListFirstCommand = 30300;
 inline constexpr UINT kWindowListLastCommand = 30399;
 // Placeholders that only say what they were meant for.

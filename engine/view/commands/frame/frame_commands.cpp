@@ -15,12 +15,12 @@
 
 namespace {
 
-struct FramePlaceholder {
+struct FrameCommandPlaceholder {
   UINT id;
   const char16_t* text;
 };
 
-constexpr FramePlaceholder kFramePlaceholders[] = {
+constexpr FrameCommandPlaceholder kFramePlaceholders[] = {
     {kHistoryBackCommand, u"When browsing with HTTP, returns to prior page"},
     {kHistoryForwardCommand, u"When browsing with HTTP, undos a 'Go Back'"},
     {kHomePageCommand, u"When browsing with HTTP, returns to home page"},
@@ -114,7 +114,7 @@ void CorvelFrame::OnPreferencesPage(UINT id) {
 }
 
 void CorvelFrame::OnFramePlaceholder(UINT id) {
-  for (const FramePlaceholder& placeholder : kFramePlaceholders) {
+  for (const FrameCommandPlaceholder& placeholder : kFramePlaceholders) {
     if (placeholder.id == id) AfxMessageBox(placeholder.text, 0, 0);
   }
 }

@@ -27,6 +27,7 @@
 #include "platform/res/resource_library.h"
 #include "platform/win/system/message_box.h"
 #include "platform/win/windows/window_automation.h"
+#include "shell/controls/panels/manager/floater_manager.h"
 #include "shell/controls/views/ruler_wnd.h"
 
 // A document frame whose design pane is the frameset view, answering its
@@ -87,17 +88,17 @@ class RecordingFrameServices : public FrameCommandServices {
   int closeQuestions = 0;
 };
 
-struct ItemState {
+struct FrameItemState {
   bool enabled;
   int check;
   bool decided;
 };
 
-ItemState StateOf(CCmdTarget* target, UINT id) {
+FrameItemState FrameStateOf(CCmdTarget* target, UINT id) {
   CCmdUI ui;
   ui.m_nID = id;
   target->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr);
-  return ItemState{ui.m_bEnabled != FALSE, ui.m_nCheck, ui.m_bEnableChanged != FALSE};
+  return FrameItemState{ui.m_bEnabled != FALSE, ui.m_nCheck, ui.m_bEnableChanged != FALSE};
 }
 
 class FrameCommandsTest : public ::testing::Test {
@@ -216,10 +217,10 @@ TEST_F(FrameCommandsTest, RefusedUnreadableOrKeptPagesOpenNothing) {
 TEST_F(FrameCommandsTest, SaveIsOfferedOnlyForPagesWithSomethingToSave) {
   CorvelFrame* saved = Open("about.html");
   ASSERT_NE(saved, nullptr);
-  EXPECT_FALSE(StateOf(saved, kSaveCommand).enabled) << "unchanged since it was saved";
+  EXPECT_FALSE(FrameStateOf(saved, kSaveCommand).enabled) << "unchanged since it was saved";
   CorvelFrame* untitled = Open("");
   ASSERT_NE(untitled, nullptr);
-  EXPECT_TRUE(StateOf(untitled, kSaveCommand).enabled) << "never saved";
+  EXPECT_TRUE(FrameStateOf(untitled, kSaveCommand).enabled) << "never saved";
 }
 
 TEST_F(FrameCommandsTest, TheWindowListChecksTheActiveFrameOnly) {
@@ -229,12 +230,12 @@ TEST_F(FrameCommandsTest, TheWindowListChecksTheActiveFrameOnly) {
   shell_.frames = {&others[0], &others[1], frame, &others[2]};
   shell_.active = frame;
   const UINT third = kWindowListFirstCommand + 2;
-  EXPECT_EQ(StateOf(frame, third).check, 1);
-  EXPECT_EQ(StateOf(frame, kWindowListFirstCommand).check, 0);
+  EXPECT_EQ(FrameStateOf(frame, third).check, 1);
+  EXPECT_EQ(FrameStateOf(frame, kWindowListFirstCommand).check, 0);
   shell_.active = &others[0];
-  EXPECT_EQ(StateOf(frame, third).check, 0);
-  EXPECT_TRUE(StateOf(frame, third).enabled);
-  EXPECT_FALSE(StateOf(frame, kWindowListFirstCommand + 10).decided) << "beyond the list the framework decides";
+  EXPECT_EQ(FrameStateOf(frame, third).check, 0);
+  EXPECT_TRUE(FrameStateOf(frame, third).enabled);
+  EXPECT_FALSE(FrameStateOf(frame, kWindowListFirstCommand + 10).decided) << "beyond the list the framework decides";
 }
 
 TEST_F(FrameCommandsTest, TheOutsideEditorGetsTheFramesPage) {
@@ -243,7 +244,7 @@ TEST_F(FrameCommandsTest, TheOutsideEditorGetsTheFramesPage) {
   frame->SendMessage(WM_COMMAND, kExternalEditorCommand, 0);
   ASSERT_EQ(shell_.edited.size(), 1u);
   EXPECT_EQ(shell_.edited[0]->GetPathName(), Path("about.html"));
-  EXPECT_TRUE(StateOf(frame, kExternalEditorCommand).enabled);
+  EXPECT_TRUE(FrameStateOf(frame, kExternalEditorCommand).enabled);
 }
 
 TEST_F(FrameCommandsTest, SiteCommandsFollowThePagesSiteAndItsLockFile) {
@@ -253,22 +254,22 @@ TEST_F(FrameCommandsTest, SiteCommandsFollowThePagesSiteAndItsLockFile) {
     SCOPED_TRACE(name);
     CorvelFrame* frame = Open(name);
     ASSERT_NE(frame, nullptr);
-    EXPECT_FALSE(StateOf(frame, kLocatePageInLocalFilesCommand).enabled) << "no site holds the page";
+    EXPECT_FALSE(FrameStateOf(frame, kLocatePageInLocalFilesCommand).enabled) << "no site holds the page";
     CSiteInfo site;
     site.m_SiteName = u"pages";
     site.m_LocalDirectory = Path("");
     site.m_pRemoteAccess->m_AccessType = kAccessLocalFolder;
     site.m_pRemoteAccess->m_EnableCheckInOut = true;
     CSites::Get().Add(std::move(site));
-    EXPECT_TRUE(StateOf(frame, kGetPageCommand).enabled);
-    EXPECT_TRUE(StateOf(frame, kLocatePageInRemoteFilesCommand).enabled);
-    EXPECT_TRUE(StateOf(frame, kCheckOutPageCommand).enabled);
-    EXPECT_FALSE(StateOf(frame, kUndoCheckOutPageCommand).enabled);
+    EXPECT_TRUE(FrameStateOf(frame, kGetPageCommand).enabled);
+    EXPECT_TRUE(FrameStateOf(frame, kLocatePageInRemoteFilesCommand).enabled);
+    EXPECT_TRUE(FrameStateOf(frame, kCheckOutPageCommand).enabled);
+    EXPECT_FALSE(FrameStateOf(frame, kUndoCheckOutPageCommand).enabled);
     // The lock file carries the page's whole name, as the site manager names it.
     std::ofstream(site_ / (name + ".LCK")) << "someone";
-    EXPECT_FALSE(StateOf(frame, kCheckOutPageCommand).enabled);
-    EXPECT_TRUE(StateOf(frame, kUndoCheckOutPageCommand).enabled);
-    EXPECT_TRUE(StateOf(frame, kCheckInPageCommand).enabled);
+    EXPECT_FALSE(FrameStateOf(frame, kCheckOutPageCommand).enabled);
+    EXPECT_TRUE(FrameStateOf(frame, kUndoCheckOutPageCommand).enabled);
+    EXPECT_TRUE(FrameStateOf(frame, kCheckInPageCommand).enabled);
     CSites::Get().RemoveAll();
   }
 }
@@ -277,18 +278,23 @@ class BareFrameCommandsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { gdi::EnsureGuiApplication(); }
   BareFrameCommandsTest() {
+    before_ = AfxGetResourceHandle();
+    const std::string resources = std::string(pl::SourceDir()) + "/resources";
+    AfxSetResourceHandle(pl::LoadResourceLibrary(pl::FromUtf8(resources).c_str()));
     frame_ = new CorvelFrame;
     frame_->Create(nullptr, u"page", WS_OVERLAPPEDWINDOW, RECT{0, 0, 500, 400});
   }
   ~BareFrameCommandsTest() override {
     frame_->DestroyWindow();
     PumpUntilIdle();
+    AfxSetResourceHandle(before_);
   }
   CorvelFrame* frame_;
+  HINSTANCE before_ = nullptr;
 };
 
 TEST_F(BareFrameCommandsTest, WithoutAFramesetViewTheNoFramesSwitchIsOffAndDoesNothing) {
-  const ItemState state = StateOf(frame_, kToggleNoFramesCommand);
+  const FrameItemState state = FrameStateOf(frame_, kToggleNoFramesCommand);
   EXPECT_FALSE(state.enabled);
   EXPECT_EQ(state.check, 0);
   frame_->SendMessage(WM_COMMAND, kToggleNoFramesCommand, 0);
@@ -299,18 +305,38 @@ TEST_F(BareFrameCommandsTest, TheRulerCommandsActOnTheFramesRuler) {
   CRulerWnd ruler;
   ASSERT_TRUE(ruler.Create(frame_));
   frame_->SetRulerWnd(&ruler);
-  EXPECT_EQ(StateOf(frame_, kToggleRulersCommand).check, 1);
+  EXPECT_EQ(FrameStateOf(frame_, kToggleRulersCommand).check, 1);
   frame_->SendMessage(WM_COMMAND, kToggleRulersCommand, 0);
   EXPECT_FALSE(ruler.visible);
-  EXPECT_EQ(StateOf(frame_, kToggleRulersCommand).check, 0);
+  EXPECT_EQ(FrameStateOf(frame_, kToggleRulersCommand).check, 0);
   frame_->SendMessage(WM_COMMAND, kRulerCentimetresCommand, 0);
   EXPECT_EQ(ruler.units, 2);
-  EXPECT_EQ(StateOf(frame_, kRulerCentimetresCommand).check, 1);
-  EXPECT_EQ(StateOf(frame_, kRulerPixelsCommand).check, 0);
+  EXPECT_EQ(FrameStateOf(frame_, kRulerCentimetresCommand).check, 1);
+  EXPECT_EQ(FrameStateOf(frame_, kRulerPixelsCommand).check, 0);
   ruler.SetOrigin(30, 40, FALSE);
   frame_->SendMessage(WM_COMMAND, kResetRulerOriginCommand, 0);
   EXPECT_EQ(ruler.originX, 0) << "no focused view inside the ruler";
   frame_->SetRulerWnd(nullptr);
+}
+
+TEST_F(BareFrameCommandsTest, HidingAllPanelsIsOfferedOnlyWhileSomePanelShows) {
+  const std::filesystem::path registry =
+      std::filesystem::temp_directory_path() / ("quillory-frame-panels-" + std::to_string(::getpid()));
+  setenv("QUILLORY_REGISTRY_DIR", registry.c_str(), 1);
+  {
+    CCmdUI without;
+    without.m_nID = kToggleHideAllPanelsCommand;
+    frame_->OnCmdMsg(kToggleHideAllPanelsCommand, CN_UPDATE_COMMAND_UI, &without, nullptr);
+    EXPECT_TRUE(without.m_strText.IsEmpty()) << "no panel manager";
+    CFloaterManager panels(nullptr);
+    CCmdUI ui;
+    ui.m_nID = kToggleHideAllPanelsCommand;
+    frame_->OnCmdMsg(kToggleHideAllPanelsCommand, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+    EXPECT_EQ(ui.m_strText, CString(u"Hide Panels"));
+    EXPECT_FALSE(ui.m_bEnabled) << "no panel window shows";
+  }
+  unsetenv("QUILLORY_REGISTRY_DIR");
+  std::filesystem::remove_all(registry);
 }
 
 }  // namespace

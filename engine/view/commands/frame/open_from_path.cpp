@@ -43,12 +43,12 @@ CString ReadablePagePath(const CString& path) {
 
 // Deferred script updates around one open: the notifications it causes run
 // once, after it.
-class DeferredScriptUpdates {
+class FrameOpenDeferredUpdates {
  public:
-  DeferredScriptUpdates() { GetFrameCommandServices().BeginDeferredScriptUpdates(); }
-  ~DeferredScriptUpdates() { GetFrameCommandServices().EndDeferredScriptUpdates(); }
-  DeferredScriptUpdates(const DeferredScriptUpdates&) = delete;
-  DeferredScriptUpdates& operator=(const DeferredScriptUpdates&) = delete;
+  FrameOpenDeferredUpdates() { GetFrameCommandServices().BeginDeferredScriptUpdates(); }
+  ~FrameOpenDeferredUpdates() { GetFrameCommandServices().EndDeferredScriptUpdates(); }
+  FrameOpenDeferredUpdates(const FrameOpenDeferredUpdates&) = delete;
+  FrameOpenDeferredUpdates& operator=(const FrameOpenDeferredUpdates&) = delete;
 };
 
 }  // namespace
@@ -57,7 +57,7 @@ void CorvelFrame::OpenDocumentFromPath(const CString& requested) {
   if (!ActiveViewDocument()) return;
   const CString path = ReadablePagePath(requested);
   if (path.IsEmpty()) return;
-  DeferredScriptUpdates deferred;
+  FrameOpenDeferredUpdates deferred;
   if (!CheckOpenableExtension(path)) return;
   CorvelFramesetView* frameset = GetFramesetView();
   if (!frameset || !frameset->GetRootNode()) return;
