@@ -135,6 +135,7 @@ class CorvelFrame : public CMDIChildWnd {
   void OnUpdateToggleNoFrames(CCmdUI* ui);
   void OnUpdateWindowListEntry(CCmdUI* ui);
   void OnEditInExternalEditor();
+  void OnOpenInCodeEditor();
   void OnUpdateUnlessHiddenStart(CCmdUI* ui);
   void OnMakePageWritable();
   void OnUpdateMakePageWritable(CCmdUI* ui);

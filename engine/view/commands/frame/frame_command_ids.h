@@ -10,6 +10,7 @@ inline constexpr UINT kRulerCentimetresCommand = 30226;
 inline constexpr UINT kResetRulerOriginCommand = 30227;
 inline constexpr UINT kToggleNoFramesCommand = 31442;
 inline constexpr UINT kExternalEditorCommand = 31451;
+inline constexpr UINT kOpenInCodeEditorCommand = 31443;
 inline constexpr UINT kMakePageWritableCommand = 32379;
 inline constexpr UINT kPreferencesCommand = 30241;
 inline constexpr UINT kPreferencesAtPage719Command = 30192;

@@ -36,6 +36,10 @@ class FrameCommandServices {
   virtual bool OpenDocumentFile(const CString&) { return false; }
   // The outside editor started on the page.
   virtual void EditInExternalEditor(CorvelFrame*, CorvelDoc*) {}
+  // Hands the page to the user's outside code editor, only when one is
+  // configured, over a channel that only the user's own editor can answer
+  // on; true when the editor answered that it shows the page.
+  virtual bool HandPageToCodeEditor(const CString&) { return false; }
   // The preferences dialog at a page (0: its default page).
   virtual void ShowPreferences(int) {}
   // Deferred script updates around an open.

@@ -23,6 +23,7 @@
 #include "foundation/files/file_url_paths.h"
 #include "platform/afx/doc_template.h"
 #include "platform/afx/win_app.h"
+#include "platform/dlg/dialog_manager.h"
 #include "platform/gdi/gui_runtime.h"
 #include "platform/res/resource_library.h"
 #include "platform/win/system/message_box.h"
@@ -40,6 +41,7 @@ class CommandTestFrame : public CorvelFrame {
     CView* view = GetActiveView();
     return view ? dynamic_cast<CZCorvelDoc*>(view->GetDocument()) : nullptr;
   }
+  CZCorvelDoc* DocumentViewDocument() const override { return ActiveViewDocument(); }
 
  protected:
   BOOL OnCreateClient(LPCREATESTRUCT, CCreateContext* context) override {
@@ -74,6 +76,10 @@ class RecordingFrameServices : public FrameCommandServices {
     return true;
   }
   void EditInExternalEditor(CorvelFrame*, CorvelDoc* document) override { edited.push_back(document); }
+  bool HandPageToCodeEditor(const CString& path) override {
+    handedOff.push_back(path);
+    return false;
+  }
 
   bool newWindows = false;
   bool framesAgree = true;
@@ -85,6 +91,7 @@ class RecordingFrameServices : public FrameCommandServices {
   std::vector<CString> newFrames;
   std::vector<CString> opened;
   std::vector<CorvelDoc*> edited;
+  std::vector<CString> handedOff;
   int closeQuestions = 0;
 };
 
@@ -245,6 +252,21 @@ TEST_F(FrameCommandsTest, TheOutsideEditorGetsTheFramesPage) {
   ASSERT_EQ(shell_.edited.size(), 1u);
   EXPECT_EQ(shell_.edited[0]->GetPathName(), Path("about.html"));
   EXPECT_TRUE(FrameStateOf(frame, kExternalEditorCommand).enabled);
+}
+
+TEST_F(FrameCommandsTest, APageChosenForTheCodeEditorIsOpenedOnlyOnceChosen) {
+  CorvelFrame* frame = Open("about.html");
+  ASSERT_NE(frame, nullptr);
+  int choosers = 0;
+  pl::SetDialogAutomation([&choosers](HWND chooser) {
+    ++choosers;
+    ::SendMessageW(chooser, WM_COMMAND, IDCANCEL, 0);
+  });
+  frame->SendMessage(WM_COMMAND, kOpenInCodeEditorCommand, 0);
+  pl::SetDialogAutomation(nullptr);
+  EXPECT_EQ(choosers, 1);
+  EXPECT_TRUE(shell_.handedOff.empty()) << "a cancelled choice hands nothing on";
+  EXPECT_TRUE(shell_.opened.empty());
 }
 
 TEST_F(FrameCommandsTest, SiteCommandsFollowThePagesSiteAndItsLockFile) {
