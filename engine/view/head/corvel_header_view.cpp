@@ -1,7 +1,5 @@
 #include "engine/view/head/corvel_header_view.h"
 
-#include <algorithm>
-
 #include "engine/document/core/corvel_doc.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/locked_region_set.h"
@@ -19,9 +17,9 @@ namespace {
 
 // The red of the head icons stands for transparency.
 constexpr COLORREF kHeadIconKeyColour = 255;
-// Commands that mean nothing while the head pane is the target.
-constexpr UINT kHeadDisabledCommandA = 30009;
-constexpr UINT kHeadDisabledCommandB = 30090;
+// A body command that means nothing while the head pane is the target
+// (paste as text is the other).
+constexpr UINT kBodyOnlyCommand = 30009;
 
 }  // namespace
 
@@ -45,8 +43,8 @@ ON_COMMAND(kCutCommand, OnHeadCut)
 ON_COMMAND(kCopyCommand, OnHeadCopy)
 ON_COMMAND(kPasteCommand, OnHeadPaste)
 ON_COMMAND(kClearCommand, OnHeadDelete)
-ON_UPDATE_COMMAND_UI(kHeadDisabledCommandA, OnUpdateDisabledHere)
-ON_UPDATE_COMMAND_UI(kHeadDisabledCommandB, OnUpdateDisabledHere)
+ON_UPDATE_COMMAND_UI(kBodyOnlyCommand, OnUpdateDisabledHere)
+ON_UPDATE_COMMAND_UI(kPasteAsTextCommand, OnUpdateDisabledHere)
 END_MESSAGE_MAP()
 
 CorvelHeaderView::CorvelHeaderView() : backgroundColour_(COLOR_BTNFACE) {}
@@ -249,7 +247,6 @@ void CorvelHeaderView::OnLButtonDown(UINT, CPoint point) {
   RunRange range;
   element->GetRange(range);
   document_->CommitSelection(range);
-  hasStoredRange_ = false;
 }
 
 void CorvelHeaderView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {

@@ -1,5 +1,7 @@
 // The head pane's clipboard, delete and history commands, and how it
 // follows the document's edits.
+#include <algorithm>
+
 #include "engine/document/core/corvel_doc.h"
 #include "engine/edit/paste/selection_clipboard.h"
 #include "engine/model/runs/run.h"

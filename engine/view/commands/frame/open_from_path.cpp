@@ -7,6 +7,7 @@
 #include "foundation/files/file_names.h"
 #include "foundation/files/file_url_paths.h"
 #include "foundation/strings/string_tables.h"
+#include "platform/afx/document.h"
 #include "platform/fs/file.h"
 #include "platform/win/system/message_box.h"
 
