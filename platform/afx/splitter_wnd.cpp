@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/afx/view.h"
+#include "platform/afx/window_dc.h"
+#include "platform/gdi/sys_colors.h"
 
 IMPLEMENT_DYNAMIC(CSplitterWnd, CWnd)
 
@@ -12,6 +14,7 @@ ON_WM_LBUTTONDOWN()
 ON_WM_MOUSEMOVE()
 ON_WM_LBUTTONUP()
 ON_WM_SETCURSOR()
+ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 BOOL CSplitterWnd::CreateStatic(CWnd* pParentWnd, int nRows, int nCols, DWORD dwStyle, UINT nID) {
@@ -239,4 +242,35 @@ BOOL CSplitterWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
   if (!parent) return FALSE;
   *pResult = parent->SendMessage(WM_NOTIFY, wParam, lParam);
   return TRUE;
+}
+
+void CSplitterWnd::OnDrawSplitter(CDC* pDC, ESplitType nType, const RECT& rect) {
+  if (!pDC) {
+    InvalidateRect(&rect);
+    return;
+  }
+  pDC->FillSolidRect(&rect, ::GetSysColor(COLOR_3DFACE));
+  if (nType == splitBorder) pDC->Draw3dRect(&rect, ::GetSysColor(COLOR_3DSHADOW), ::GetSysColor(COLOR_3DHIGHLIGHT));
+}
+
+void CSplitterWnd::DrawAllSplitBars(CDC* pDC, int cxInside, int cyInside) {
+  int x = m_cxBorder;
+  for (int col = 0; col + 1 < GetColumnCount(); ++col) {
+    x += columns_[static_cast<size_t>(col)].current;
+    OnDrawSplitter(pDC, splitBar, RECT{x, m_cyBorder, x + m_cxSplitter, cyInside});
+    x += m_cxSplitter;
+  }
+  int y = m_cyBorder;
+  for (int row = 0; row + 1 < GetRowCount(); ++row) {
+    y += rows_[static_cast<size_t>(row)].current;
+    OnDrawSplitter(pDC, splitBar, RECT{m_cxBorder, y, cxInside, y + m_cySplitter});
+    y += m_cySplitter;
+  }
+}
+
+void CSplitterWnd::OnPaint() {
+  CPaintDC dc(this);
+  RECT client{};
+  GetClientRect(&client);
+  DrawAllSplitBars(&dc, client.right - m_cxBorder, client.bottom - m_cyBorder);
 }

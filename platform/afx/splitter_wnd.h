@@ -39,8 +39,30 @@ class CSplitterWnd : public CWnd {
   // The splitter bars' width and the border around the panes.
   int m_cxSplitter = 6;
   int m_cySplitter = 6;
+  // Space between the client edge and the panes.
+  int m_cxBorder = 0;
+  int m_cyBorder = 0;
+
+  // The parts of a splitter that OnDrawSplitter draws.
+  enum ESplitType { splitBox = 0, splitBar = 1, splitIntersection = 2, splitBorder = 3 };
+
+  // One row or column: the size its owner asks for, the size below which it
+  // closes, and what the last layout gave it.
+  struct Track {
+    int ideal = 0;
+    int minimum = 0;
+    int current = 0;
+  };
 
  protected:
+  std::vector<Track>& RowTracks() { return rows_; }
+  std::vector<Track>& ColumnTracks() { return columns_; }
+
+  // Draws one part; without a DC the part is only invalidated.
+  virtual void OnDrawSplitter(CDC* pDC, ESplitType nType, const RECT& rect);
+  // The bars between the panes, as far as the inside extends.
+  virtual void DrawAllSplitBars(CDC* pDC, int cxInside, int cyInside);
+  void OnPaint() override;
   void OnSize(UINT nType, int cx, int cy) override;
   void OnLButtonDown(UINT nFlags, CPoint point) override;
   void OnMouseMove(UINT nFlags, CPoint point) override;
@@ -53,11 +75,6 @@ class CSplitterWnd : public CWnd {
   DECLARE_MESSAGE_MAP()
 
  private:
-  struct Track {
-    int ideal = 0;
-    int minimum = 0;
-    int current = 0;
-  };
   // Which bar a point is on: a row bar (above row+1), a column bar, or none.
   bool HitBar(CPoint point, bool& horizontal, int& index) const;
 

@@ -18,6 +18,7 @@
 #include "platform/win/clipboard/drag_drop.h"
 #include "shell/app/document_script_services.h"
 #include "shell/app/frames/download/download_page.h"
+#include "shell/app/frames/managers/frame_command_bindings.h"
 #include "shell/app/look/installed_look.h"
 #include "shell/app/open_documents.h"
 #include "shell/app/picture_services.h"
@@ -50,12 +51,14 @@ void StartProgramServices(IConfigProblemReport& problems) {
   InstallEditorDialogServices();
   InstallProgramGridBindings();
   InstallDownloadSizeNeighbours();
+  InstallFrameCommandBindings();
   // Drags of page content run the toolkit's drag, so they reach drop
   // targets in this and other programs.
   SetDragLoop(&pl::ToolkitDragLoop);
 }
 
 void StopProgramServices() {
+  RemoveFrameCommandBindings();
   GetDownloadSizeNeighbours() = DownloadSizeNeighbours{};
   RemoveProgramGridBindings();
   RemoveEditorDialogServices();

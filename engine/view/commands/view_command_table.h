@@ -27,6 +27,7 @@ std::span<const ViewCommand> LayerViewCommands();
 std::span<const ViewCommand> ObjectViewCommands();
 std::span<const ViewCommand> TemplateViewCommands();
 std::span<const ViewCommand> TracingViewCommands();
+std::span<const ViewCommand> DocumentViewCommands();
 
 // The entry of an id among the groups, or null.
 const ViewCommand* FindViewCommand(UINT id);

@@ -6,6 +6,7 @@
 #include "engine/view/commands/command_ids.h"
 #include "engine/view/commands/command_route.h"
 #include "engine/view/commands/command_rules.h"
+#include "engine/view/commands/frame/frame_command_ids.h"
 #include "engine/view/commands/grid_commands.h"
 #include "engine/view/frames/frameset_view.h"
 #include "engine/view/view/corvel_view.h"
@@ -40,6 +41,43 @@ ON_UPDATE_COMMAND_UI_RANGE(kPreviewPrimaryCommand, kPreviewSecondaryCommand, OnU
 ON_UPDATE_COMMAND_UI_RANGE(kPreviewEntryFirstCommand, kPreviewEntryLastCommand, OnUpdatePreview)
 ON_UPDATE_COMMAND_UI(kBrowserPreferencesCommand, OnUpdateAlwaysEnabled)
 ON_UPDATE_COMMAND_UI(kOpenProductSiteCommand, OnUpdateAlwaysEnabled)
+ON_COMMAND(kToggleRulersCommand, OnToggleRulers)
+ON_UPDATE_COMMAND_UI(kToggleRulersCommand, OnUpdateToggleRulers)
+ON_COMMAND_RANGE(kRulerPixelsCommand, kRulerCentimetresCommand, OnRulerUnits)
+ON_UPDATE_COMMAND_UI_RANGE(kRulerPixelsCommand, kRulerCentimetresCommand, OnUpdateRulerUnits)
+ON_COMMAND(kResetRulerOriginCommand, OnResetRulerOrigin)
+ON_UPDATE_COMMAND_UI(kResetRulerOriginCommand, OnUpdateFrameLive)
+ON_COMMAND(kToggleNoFramesCommand, OnToggleNoFrames)
+ON_UPDATE_COMMAND_UI(kToggleNoFramesCommand, OnUpdateToggleNoFrames)
+ON_UPDATE_COMMAND_UI_RANGE(kWindowListFirstCommand, kWindowListLastCommand, OnUpdateWindowListEntry)
+ON_COMMAND(kExternalEditorCommand, OnEditInExternalEditor)
+ON_UPDATE_COMMAND_UI(kExternalEditorCommand, OnUpdateUnlessHiddenStart)
+ON_COMMAND(kOpenInCodeEditorCommand, OnOpenInCodeEditor)
+ON_COMMAND(kMakePageWritableCommand, OnMakePageWritable)
+ON_UPDATE_COMMAND_UI(kMakePageWritableCommand, OnUpdateMakePageWritable)
+ON_COMMAND_RANGE(kPreferencesCommand, kPreferencesCommand, OnPreferencesPage)
+ON_COMMAND_RANGE(kExternalEditorPreferencesCommand, kExternalEditorPreferencesCommand, OnPreferencesPage)
+ON_COMMAND_RANGE(kGetPageCommand, kGetPageCommand, OnPageSiteCommand)
+ON_UPDATE_COMMAND_UI(kGetPageCommand, OnUpdatePageSiteCommand)
+ON_COMMAND_RANGE(kPutPageCommand, kPutPageCommand, OnPageSiteCommand)
+ON_UPDATE_COMMAND_UI(kPutPageCommand, OnUpdatePageSiteCommand)
+ON_COMMAND_RANGE(kCheckOutPageCommand, kCheckOutPageCommand, OnPageSiteCommand)
+ON_UPDATE_COMMAND_UI(kCheckOutPageCommand, OnUpdatePageSiteCommand)
+ON_COMMAND_RANGE(kCheckInPageCommand, kCheckInPageCommand, OnPageSiteCommand)
+ON_UPDATE_COMMAND_UI(kCheckInPageCommand, OnUpdatePageSiteCommand)
+ON_COMMAND_RANGE(kUndoCheckOutPageCommand, kUndoCheckOutPageCommand, OnPageSiteCommand)
+ON_UPDATE_COMMAND_UI(kUndoCheckOutPageCommand, OnUpdatePageSiteCommand)
+ON_COMMAND_RANGE(kLocatePageInLocalFilesCommand, kLocatePageInLocalFilesCommand, OnPageSiteCommand)
+ON_UPDATE_COMMAND_UI(kLocatePageInLocalFilesCommand, OnUpdatePageSiteCommand)
+ON_COMMAND_RANGE(kLocatePageInRemoteFilesCommand, kLocatePageInRemoteFilesCommand, OnPageSiteCommand)
+ON_UPDATE_COMMAND_UI(kLocatePageInRemoteFilesCommand, OnUpdatePageSiteCommand)
+ON_COMMAND_RANGE(kToggleInsertPanelCommand, kToggleInsertPanelCommand, OnTogglePanel)
+ON_COMMAND_RANGE(kToggleHtmlStylesPanelCommand, kToggleHtmlStylesPanelCommand, OnTogglePanel)
+ON_COMMAND(kToggleHideAllPanelsCommand, OnToggleHideAllPanels)
+ON_UPDATE_COMMAND_UI(kToggleHideAllPanelsCommand, OnUpdateToggleHideAllPanels)
+ON_COMMAND(kArrangePanelsCommand, OnArrangePanels)
+ON_COMMAND_RANGE(kHistoryBackCommand, kEditBookmarksCommand, OnFramePlaceholder)
+ON_COMMAND_RANGE(kNextPaneCommand, kPreviousPaneCommand, OnFramePlaceholder)
 END_MESSAGE_MAP()
 
 CorvelFrame::CorvelFrame() : hiddenStart_(applicationStartedHidden) {}

@@ -14,6 +14,7 @@
 class CDocument;
 class CorvelFrame;
 class CorvelFramesetView;
+class CRulerWnd;
 class CZCorvelDoc;
 class FrameRuler;
 
@@ -55,6 +56,16 @@ class CorvelFrame : public CMDIChildWnd {
   // The frameset view of the design pane; null until the frame has one.
   CorvelFramesetView* GetFramesetView() const { return framesetView_; }
   void SetFramesetView(CorvelFramesetView* view) { framesetView_ = view; }
+  // The ruler around the design view; null until the frame has one.
+  CRulerWnd* GetRulerWnd() const { return ruler_; }
+  void SetRulerWnd(CRulerWnd* ruler) { ruler_ = ruler; }
+  // False, after telling the user, when the path's extension names a kind
+  // of file that is never opened as a page.
+  static bool CheckOpenableExtension(const CString& path);
+  // Opens a local page in this frame in place of its page, or in a frame of
+  // its own when the user opens files in new windows; a frame that already
+  // shows it comes to the front instead.
+  void OpenDocumentFromPath(const CString& path);
   // The design pane shows the frameset's no-frames content.
   bool ShowsNoFramesContent() const;
   // Stops the plug-in content of every page of the design pane.
@@ -132,6 +143,28 @@ class CorvelFrame : public CMDIChildWnd {
   void OnPreviewCommand(UINT id);
   void OnUpdatePreview(CCmdUI* ui);
   void OnUpdateAlwaysEnabled(CCmdUI* ui);
+  // The frame's own commands that leave the page alone.
+  void OnToggleRulers();
+  void OnUpdateToggleRulers(CCmdUI* ui);
+  void OnRulerUnits(UINT id);
+  void OnUpdateRulerUnits(CCmdUI* ui);
+  void OnResetRulerOrigin();
+  void OnToggleNoFrames();
+  void OnUpdateToggleNoFrames(CCmdUI* ui);
+  void OnUpdateWindowListEntry(CCmdUI* ui);
+  void OnEditInExternalEditor();
+  void OnOpenInCodeEditor();
+  void OnUpdateUnlessHiddenStart(CCmdUI* ui);
+  void OnMakePageWritable();
+  void OnUpdateMakePageWritable(CCmdUI* ui);
+  void OnPreferencesPage(UINT id);
+  void OnPageSiteCommand(UINT id);
+  void OnTogglePanel(UINT id);
+  void OnToggleHideAllPanels();
+  void OnUpdateToggleHideAllPanels(CCmdUI* ui);
+  void OnArrangePanels();
+  void OnUpdatePageSiteCommand(CCmdUI* ui);
+  void OnFramePlaceholder(UINT id);
 
   // Set by the constructor of a frame class for reading only.
   bool noEditing_ = false;
@@ -146,4 +179,5 @@ class CorvelFrame : public CMDIChildWnd {
   bool closedByScript_ = false;
   CorvelFramesetView* framesetView_ = nullptr;
   CDocument* viewDocument_ = nullptr;
+  CRulerWnd* ruler_ = nullptr;
 };

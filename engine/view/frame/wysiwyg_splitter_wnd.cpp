@@ -1,8 +1,16 @@
 #include "engine/view/frame/wysiwyg_splitter_wnd.h"
 
 #include "engine/view/frame/corvel_frame.h"
+#include "engine/view/frame/pane_layout.h"
 
 IMPLEMENT_DYNAMIC(WysiwygSplitterWnd, CSplitterWnd)
+
+WysiwygSplitterWnd::WysiwygSplitterWnd() {
+  m_cxBorder = kPaneBorder;
+  m_cyBorder = kPaneBorder;
+  m_cxSplitter = kPaneGap;
+  m_cySplitter = kPaneGap;
+}
 
 bool WysiwygSplitterWnd::IsHeadPaneShowing() const {
   int current = 0;
@@ -35,7 +43,7 @@ void WysiwygSplitterWnd::ShowHeadPane(bool show) {
 
 void WysiwygSplitterWnd::RecalcLayout() {
   if (GetRowCount() <= kDesignRow || GetColumnCount() == 0) return;
-  CSplitterWnd::RecalcLayout();
+  LayoutPanes();
   int headCurrent = 0;
   int headMinimum = 0;
   int designCurrent = 0;
@@ -48,4 +56,39 @@ void WysiwygSplitterWnd::RecalcLayout() {
   if (designCurrent == 0 && lastDesignHeight > 0 && frame && !frame->IsDesignPaneDraggedShut())
     frame->SetDesignPaneDraggedShut(true);
   lastDesignHeight = designCurrent;
+}
+
+void WysiwygSplitterWnd::LayoutPanes() {
+  std::vector<Track>& rows = RowTracks();
+  std::vector<Track>& columns = ColumnTracks();
+  if (!m_hWnd || rows.empty() || columns.empty()) return;
+  // Decided on the ideals before the distribution may close a row.
+  m_cySplitter = rows.size() > 1 && rows[0].ideal != 0 && rows[1].ideal != 0 ? kPaneGap : 0;
+  RECT inside{};
+  GetClientRect(&inside);
+  inside.left += m_cxBorder;
+  inside.top += m_cyBorder;
+  inside.right -= m_cxBorder;
+  inside.bottom -= m_cyBorder;
+  DistributePaneSizes(columns.data(), GetColumnCount(), inside.right - inside.left, m_cxSplitter);
+  DistributePaneSizes(rows.data(), GetRowCount(), inside.bottom - inside.top, m_cySplitter);
+  HDWP batch = ::BeginDeferWindowPos((GetColumnCount() + 1) * (GetRowCount() + 1) + 1);
+  int x = inside.left;
+  for (int col = 0; col < GetColumnCount(); ++col) {
+    const int width = columns[static_cast<size_t>(col)].current;
+    int y = inside.top;
+    for (int row = 0; row < GetRowCount(); ++row) {
+      const int height = rows[static_cast<size_t>(row)].current;
+      if (CWnd* pane = GetPane(row, col)) batch = PlaceChildWindow(batch, pane, x, y, width, height);
+      y += height + m_cySplitter;
+    }
+    x += width + m_cxSplitter;
+  }
+  if (batch) ::EndDeferWindowPos(batch);
+  DrawAllSplitBars(nullptr, inside.right, inside.bottom);
+}
+
+void WysiwygSplitterWnd::OnDrawSplitter(CDC* pDC, ESplitType nType, const RECT& rect) {
+  if (nType == splitBar && m_cySplitter == 0) return;
+  CSplitterWnd::OnDrawSplitter(pDC, nType, rect);
 }

@@ -5,9 +5,15 @@
 #include "platform/base/system/windef.h"
 
 // WM_SYSCOMMAND's commands; the low four bits of wParam are the system's.
+constexpr WPARAM SC_SIZE = 0xF000;
 constexpr WPARAM SC_MINIMIZE = 0xF020;
 constexpr WPARAM SC_CLOSE = 0xF060;
 constexpr WPARAM SC_RESTORE = 0xF120;
+
+// Sent to a window to end a mode (capture, tracking) it may be in.
+constexpr UINT WM_CANCELMODE = 0x001F;
+// The display's size or depth changed (sent to top-level windows).
+constexpr UINT WM_DISPLAYCHANGE = 0x007E;
 
 // The window's icons (ICON_SMALL, ICON_BIG); the caller keeps owning them.
 constexpr UINT WM_GETICON = 0x007F;

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "engine/document/core/cz_corvel_doc.h"
+#include "engine/view/commands/frame/frame_command_ids.h"
+#include "engine/view/frame/corvel_frame.h"
 #include "platform/base/strings/utf.h"
 #include "platform/win/system/message_box.h"
 #include "shell/app/launch/program_run_fixture.h"
@@ -75,6 +77,18 @@ TEST_F(OutsideEditorTest, APathWithBlanksAndQuotesIsOneArgumentInThePagesFolder)
   EXPECT_EQ(std::filesystem::path(lines[0]), std::filesystem::canonical(scratch_ / "pages"));
   EXPECT_EQ(lines[1], std::string(scratch_ / "pages") + "/my \"quoted\" page $HOME.html");
   EXPECT_TRUE(boxes.Shown().empty()) << "an unchanged page asks nothing";
+}
+
+TEST_F(OutsideEditorTest, TheFramesCommandStartsTheEditorOnItsPage) {
+  CZCorvelDoc* page = OpenPage("quoted \"frame\" page.html");
+  ASSERT_NE(page, nullptr);
+  CorvelFrame* frame = app_->Services().GetActiveCorvelFrame();
+  ASSERT_NE(frame, nullptr);
+  pl::ScriptedMessageBoxes boxes;
+  frame->SendMessage(WM_COMMAND, kExternalEditorCommand, 0);
+  const std::vector<std::string> lines = Recorded();
+  ASSERT_EQ(lines.size(), 2u) << "the editor gets the page as its one argument";
+  EXPECT_EQ(lines[1], std::string(scratch_ / "pages") + "/quoted \"frame\" page.html");
 }
 
 TEST_F(OutsideEditorTest, SaveOnLaunchDecidesWhatHappensToChanges) {

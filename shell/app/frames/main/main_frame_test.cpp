@@ -26,6 +26,7 @@
 #include "platform/win/input/activation.h"
 #include "platform/win/input/window_input.h"
 #include "platform/win/paint/move_size.h"
+#include "platform/win/system/message_box.h"
 #include "platform/win/windows/window.h"
 #include "platform/win/windows/window_automation.h"
 #include "platform/win/windows/window_class.h"
@@ -389,6 +390,27 @@ TEST_F(MainFrameTest, CloseOthersAndCloseAllFromTheMainWindowLeaveOneWindowThenA
   ASSERT_EQ(manager->Frames().size(), 1u);
   EXPECT_TRUE(manager->GetActiveFrame()->IsHidden());
   EXPECT_EQ(CorvelFrameManager::ShowCommand(), kShowMaximised) << "the next page opens maximised, as the last was";
+  CorvelFrameManager::SetShowCommand(kShowNormal);
+}
+
+TEST_F(MainFrameTest, CloseAllAsksForEveryChangedPageAndClosesThemOnYes) {
+  MDIMainFrame* main = Start(pl::FromUtf8("\"" + Page("about.html") + "\""));
+  ASSERT_NE(main, nullptr);
+  CorvelFrameManager* manager = app_->GetFrameManager();
+  CorvelFrame* second = manager->OpenDocument(CString(pl::FromUtf8(Page("index.html"))), u"HTML", true, false);
+  ASSERT_NE(second, nullptr);
+  second->InitialUpdateFrame(nullptr, TRUE);
+  PumpUntilIdle();
+  ASSERT_EQ(manager->Frames().size(), 2u);
+  for (CorvelFrame* frame : manager->Frames()) FramePage(frame)->SetModifiedFlag(TRUE);
+  pl::ScriptedMessageBoxes boxes;
+  boxes.Answer(IDYES);
+  boxes.Answer(IDYES);
+  main->SendMessage(WM_COMMAND, kCloseAllCommand, 0);
+  PumpUntilIdle();
+  EXPECT_EQ(boxes.Shown().size(), 2u) << "one question for each changed page";
+  ASSERT_EQ(manager->Frames().size(), 1u);
+  EXPECT_TRUE(manager->GetActiveFrame()->IsHidden()) << "both pages closed, the blank page left";
   CorvelFrameManager::SetShowCommand(kShowNormal);
 }
 

@@ -1,0 +1,52 @@
+// Command ids and numbered texts of the editor frame's own commands.
+#pragma once
+
+#include "platform/base/system/windef.h"
+
+inline constexpr UINT kToggleRulersCommand = 30220;
+inline constexpr UINT kRulerPixelsCommand = 30224;
+inline constexpr UINT kRulerInchesCommand = 30225;
+inline constexpr UINT kRulerCentimetresCommand = 30226;
+inline constexpr UINT kResetRulerOriginCommand = 30227;
+inline constexpr UINT kToggleNoFramesCommand = 31442;
+inline constexpr UINT kExternalEditorCommand = 31451;
+inline constexpr UINT kOpenInCodeEditorCommand = 31443;
+inline constexpr UINT kMakePageWritableCommand = 32379;
+inline constexpr UINT kPreferencesCommand = 30241;
+inline constexpr UINT kExternalEditorPreferencesCommand = 31454;
+// The site file commands on the page's own file.
+inline constexpr UINT kGetPageCommand = 32778;
+inline constexpr UINT kPutPageCommand = 32779;
+inline constexpr UINT kCheckOutPageCommand = 40048;
+inline constexpr UINT kCheckInPageCommand = 40070;
+inline constexpr UINT kUndoCheckOutPageCommand = 40036;
+inline constexpr UINT kLocatePageInLocalFilesCommand = 40062;
+inline constexpr UINT kLocatePageInRemoteFilesCommand = 40063;
+// The floating panels.
+inline constexpr UINT kToggleInsertPanelCommand = 30233;
+inline constexpr UINT kToggleHtmlStylesPanelCommand = 32407;
+inline constexpr UINT kToggleHideAllPanelsCommand = 30240;
+inline constexpr UINT kArrangePanelsCommand = 30279;
+inline constexpr UINT kWindowListFirstCommand = 30300;
+inline constexpr UINT kWindowListLastCommand = 30399;
+// Placeholders that only say what they were meant for.
+inline constexpr UINT kHistoryBackCommand = 30040;
+inline constexpr UINT kHistoryForwardCommand = 30041;
+inline constexpr UINT kHomePageCommand = 30042;
+inline constexpr UINT kAddBookmarkCommand = 30043;
+inline constexpr UINT kEditBookmarksCommand = 30044;
+inline constexpr UINT kNextPaneCommand = 57680;
+inline constexpr UINT kPreviousPaneCommand = 57681;
+inline constexpr UINT kReloadSourceCommand = 30017;
+inline constexpr UINT kViewOptionsCommand = 30018;
+inline constexpr UINT kStyleDialogCommand = 30036;
+inline constexpr UINT kNewCommand = 57600;
+inline constexpr UINT kOpenCommand = 57601;
+
+// Preference pages the frame opens.
+inline constexpr int kExternalEditorPreferencesPage = 20513;
+
+// "... files of the kind %s cannot be opened as pages."
+inline constexpr int kRefusedExtensionText = 2089;
+// The framework's "failed to open document".
+inline constexpr int kFailedToOpenDocumentText = 61697;

@@ -1,0 +1,364 @@
+// The editor frame's own commands on real frames and views on the offscreen
+// platform, the application shell stood in for by a double: opening a page
+// from a path in place or in a new window, refused extensions, rulers, the
+// no-frames switch, the window list's check marks and the Save state.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "SiteFTP/definitions/site_info.h"
+#include "SiteFTP/definitions/site_list.h"
+#include "engine/document/core/corvel_doc_test_support.h"
+#include "engine/document/core/cz_corvel_doc.h"
+#include "engine/view/commands/command_ids.h"
+#include "engine/view/commands/frame/frame_command_ids.h"
+#include "engine/view/commands/frame/frame_command_services.h"
+#include "engine/view/frame/corvel_frame.h"
+#include "engine/view/frames/frameset_view.h"
+#include "engine/view/services/view_services_double.h"
+#include "engine/view/view/corvel_view.h"
+#include "foundation/files/file_url_paths.h"
+#include "platform/afx/doc_template.h"
+#include "platform/afx/win_app.h"
+#include "platform/dlg/dialog_manager.h"
+#include "platform/gdi/gui_runtime.h"
+#include "platform/res/resource_library.h"
+#include "platform/win/system/message_box.h"
+#include "platform/win/windows/window_automation.h"
+#include "shell/controls/panels/manager/floater_manager.h"
+#include "shell/controls/views/ruler_wnd.h"
+
+// A document frame whose design pane is the frameset view, answering its
+// active view's page as the shell's frame does.
+class CommandTestFrame : public CorvelFrame {
+  DECLARE_DYNCREATE(CommandTestFrame)
+
+ public:
+  CZCorvelDoc* ActiveViewDocument() const override {
+    CView* view = GetActiveView();
+    return view ? dynamic_cast<CZCorvelDoc*>(view->GetDocument()) : nullptr;
+  }
+  CZCorvelDoc* DocumentViewDocument() const override { return ActiveViewDocument(); }
+
+ protected:
+  BOOL OnCreateClient(LPCREATESTRUCT, CCreateContext* context) override {
+    auto* pane = new CZCorvelFramesetView;
+    if (pane->CreateAsPane(this, context, false)) return TRUE;
+    if (!pane->m_hWnd) delete pane;
+    return FALSE;
+  }
+};
+IMPLEMENT_DYNCREATE(CommandTestFrame, CorvelFrame)
+
+namespace {
+
+// Records what the frame asked of the shell.
+class RecordingFrameServices : public FrameCommandServices {
+ public:
+  bool OpenFilesInNewWindow() override { return newWindows; }
+  std::vector<CorvelFrame*> Frames() override { return frames; }
+  CorvelFrame* ActiveCorvelFrame() override { return active; }
+  void ActivateFrame(CorvelFrame* frame) override { activated.push_back(frame); }
+  CorvelFrame* FindFrameByURL(const CString& url) override { return url == shownURL ? shownFrame : nullptr; }
+  bool OpenInNewFrame(const CString& url) override {
+    newFrames.push_back(url);
+    return true;
+  }
+  bool PrepareToCloseFrames(CorvelFrame*) override {
+    ++closeQuestions;
+    return framesAgree;
+  }
+  bool OpenDocumentFile(const CString& path) override {
+    opened.push_back(path);
+    return true;
+  }
+  void EditInExternalEditor(CorvelFrame*, CorvelDoc* document) override { edited.push_back(document); }
+  bool HandPageToCodeEditor(const CString& path) override {
+    handedOff.push_back(path);
+    return false;
+  }
+
+  bool newWindows = false;
+  bool framesAgree = true;
+  std::vector<CorvelFrame*> frames;
+  CorvelFrame* active = nullptr;
+  CString shownURL;
+  CorvelFrame* shownFrame = nullptr;
+  std::vector<CorvelFrame*> activated;
+  std::vector<CString> newFrames;
+  std::vector<CString> opened;
+  std::vector<CorvelDoc*> edited;
+  std::vector<CString> handedOff;
+  int closeQuestions = 0;
+};
+
+struct FrameItemState {
+  bool enabled;
+  int check;
+  bool decided;
+};
+
+FrameItemState FrameStateOf(CCmdTarget* target, UINT id) {
+  CCmdUI ui;
+  ui.m_nID = id;
+  target->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+  return FrameItemState{ui.m_bEnabled != FALSE, ui.m_nCheck, ui.m_bEnableChanged != FALSE};
+}
+
+class FrameCommandsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { gdi::EnsureGuiApplication(); }
+
+  FrameCommandsTest() {
+    std::filesystem::copy(std::filesystem::path(pl::SourceDir()) / "samples" / "site", site_,
+                          std::filesystem::copy_options::recursive);
+    before_ = AfxGetResourceHandle();
+    const std::string resources = std::string(pl::SourceDir()) + "/resources";
+    AfxSetResourceHandle(pl::LoadResourceLibrary(pl::FromUtf8(resources).c_str()));
+    pages_ = new CMultiDocTemplate(1, RUNTIME_CLASS(CZCorvelDoc), RUNTIME_CLASS(CommandTestFrame),
+                                   RUNTIME_CLASS(CZCorvelView));
+    app_.AddDocTemplate(pages_);
+    previous_ = InstallFrameCommandServices(&shell_);
+    pl::SetMessageBoxHook([this](const pl::MessageBoxRequest& request) {
+      messages_.push_back(request.text);
+      return IDOK;
+    });
+  }
+  ~FrameCommandsTest() override {
+    pl::SetMessageBoxHook(nullptr);
+    InstallFrameCommandServices(previous_);
+    app_.CloseAllDocuments(FALSE);
+    PumpUntilIdle();
+    CWnd::DeleteTempMap();
+    AfxSetResourceHandle(before_);
+    std::filesystem::remove_all(site_);
+  }
+
+  CorvelFrame* Open(const std::string& name) {
+    CDocument* doc = pages_->OpenDocumentFile(name.empty() ? nullptr : Path(name).GetString());
+    if (!doc) return nullptr;
+    CorvelFrame* frame = nullptr;
+    for (CView* view : doc->GetViews()) frame = dynamic_cast<CorvelFrame*>(view->GetParentFrame());
+    if (frame) frame->ShowWindow(SW_SHOW);
+    PumpUntilIdle();
+    return frame;
+  }
+  CString Path(const std::string& name) const { return CString(pl::FromUtf8((site_ / name).string())); }
+
+  DocumentTestServices services_;
+  ViewServicesDouble double_;
+  CWinApp app_;
+  CMultiDocTemplate* pages_ = nullptr;
+  RecordingFrameServices shell_;
+  FrameCommandServices* previous_ = nullptr;
+  std::vector<std::u16string> messages_;
+  std::filesystem::path site_ =
+      std::filesystem::temp_directory_path() / ("quillory-frame-commands-" + std::to_string(::getpid()) + "-" +
+                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  HINSTANCE before_ = nullptr;
+};
+
+TEST_F(FrameCommandsTest, PagesAreOpenedByExtensionAndPicturesRefused) {
+  const struct {
+    const char* path;
+    bool openable;
+    const char16_t* named;
+  } cases[] = {
+      {"photo.JPG", false, u"\"jpg\""}, {"movie.Swf", false, u"\"swf\""}, {"ABOUT.HTM", true, nullptr},
+      {"notes", true, nullptr},         {"page.php", true, nullptr},      {"applet.CLASS", false, u"\"class\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    messages_.clear();
+    EXPECT_EQ(CorvelFrame::CheckOpenableExtension(CString(pl::FromUtf8(c.path))), c.openable);
+    ASSERT_EQ(messages_.size(), c.openable ? 0u : 1u);
+    if (!c.openable) {
+      EXPECT_NE(messages_[0].find(c.named), std::u16string::npos) << "the extension in lower case";
+    }
+  }
+}
+
+TEST_F(FrameCommandsTest, APageFromAPathReplacesTheFramesPageOrOpensInANewWindow) {
+  CorvelFrame* frame = Open("about.html");
+  ASSERT_NE(frame, nullptr);
+  frame->OpenDocumentFromPath(Path("index.html"));
+  EXPECT_EQ(shell_.closeQuestions, 1);
+  ASSERT_EQ(shell_.opened.size(), 1u);
+  EXPECT_EQ(shell_.opened[0], Path("index.html"));
+  EXPECT_TRUE(shell_.newFrames.empty());
+
+  shell_.newWindows = true;
+  frame->OpenDocumentFromPath(Path("index.html"));
+  ASSERT_EQ(shell_.newFrames.size(), 1u);
+  CString url;
+  PathToFileURL(Path("index.html").GetString(), url);
+  EXPECT_EQ(shell_.newFrames[0], url);
+  EXPECT_EQ(shell_.opened.size(), 1u);
+
+  // A frame that shows the page already comes to the front.
+  shell_.shownURL = url;
+  shell_.shownFrame = frame;
+  frame->OpenDocumentFromPath(Path("index.html"));
+  EXPECT_EQ(shell_.activated, std::vector<CorvelFrame*>{frame});
+  EXPECT_EQ(shell_.newFrames.size(), 1u);
+}
+
+TEST_F(FrameCommandsTest, RefusedUnreadableOrKeptPagesOpenNothing) {
+  CorvelFrame* frame = Open("about.html");
+  ASSERT_NE(frame, nullptr);
+  std::filesystem::copy_file(site_ / "about.html", site_ / "picture.JPG");
+  frame->OpenDocumentFromPath(Path("picture.JPG"));
+  frame->OpenDocumentFromPath(Path("missing.html"));
+  ASSERT_EQ(messages_.size(), 2u);
+  EXPECT_NE(messages_[0].find(u"jpg"), std::u16string::npos);
+  shell_.framesAgree = false;
+  frame->OpenDocumentFromPath(Path("index.html"));
+  EXPECT_EQ(shell_.closeQuestions, 1) << "only the third open got as far as the frames";
+  EXPECT_TRUE(shell_.opened.empty());
+  EXPECT_TRUE(shell_.newFrames.empty());
+}
+
+TEST_F(FrameCommandsTest, SaveIsOfferedOnlyForPagesWithSomethingToSave) {
+  CorvelFrame* saved = Open("about.html");
+  ASSERT_NE(saved, nullptr);
+  EXPECT_FALSE(FrameStateOf(saved, kSaveCommand).enabled) << "unchanged since it was saved";
+  CorvelFrame* untitled = Open("");
+  ASSERT_NE(untitled, nullptr);
+  EXPECT_TRUE(FrameStateOf(untitled, kSaveCommand).enabled) << "never saved";
+}
+
+TEST_F(FrameCommandsTest, TheWindowListChecksTheActiveFrameOnly) {
+  CorvelFrame* frame = Open("about.html");
+  ASSERT_NE(frame, nullptr);
+  CorvelFrame others[3];
+  shell_.frames = {&others[0], &others[1], frame, &others[2]};
+  shell_.active = frame;
+  const UINT third = kWindowListFirstCommand + 2;
+  EXPECT_EQ(FrameStateOf(frame, third).check, 1);
+  EXPECT_EQ(FrameStateOf(frame, kWindowListFirstCommand).check, 0);
+  shell_.active = &others[0];
+  EXPECT_EQ(FrameStateOf(frame, third).check, 0);
+  EXPECT_TRUE(FrameStateOf(frame, third).enabled);
+  EXPECT_FALSE(FrameStateOf(frame, kWindowListFirstCommand + 10).decided) << "beyond the list the framework decides";
+}
+
+TEST_F(FrameCommandsTest, TheOutsideEditorGetsTheFramesPage) {
+  CorvelFrame* frame = Open("about.html");
+  ASSERT_NE(frame, nullptr);
+  frame->SendMessage(WM_COMMAND, kExternalEditorCommand, 0);
+  ASSERT_EQ(shell_.edited.size(), 1u);
+  EXPECT_EQ(shell_.edited[0]->GetPathName(), Path("about.html"));
+  EXPECT_TRUE(FrameStateOf(frame, kExternalEditorCommand).enabled);
+}
+
+TEST_F(FrameCommandsTest, APageChosenForTheCodeEditorIsOpenedOnlyOnceChosen) {
+  CorvelFrame* frame = Open("about.html");
+  ASSERT_NE(frame, nullptr);
+  int choosers = 0;
+  pl::SetDialogAutomation([&choosers](HWND chooser) {
+    ++choosers;
+    ::SendMessageW(chooser, WM_COMMAND, IDCANCEL, 0);
+  });
+  frame->SendMessage(WM_COMMAND, kOpenInCodeEditorCommand, 0);
+  pl::SetDialogAutomation(nullptr);
+  EXPECT_EQ(choosers, 1);
+  EXPECT_TRUE(shell_.handedOff.empty()) << "a cancelled choice hands nothing on";
+  EXPECT_TRUE(shell_.opened.empty());
+}
+
+TEST_F(FrameCommandsTest, SiteCommandsFollowThePagesSiteAndItsLockFile) {
+  const std::string longName = "a page whose name is longer than 27 characters.html";
+  std::filesystem::copy_file(site_ / "about.html", site_ / longName);
+  for (const std::string& name : {std::string("about.html"), longName}) {
+    SCOPED_TRACE(name);
+    CorvelFrame* frame = Open(name);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(FrameStateOf(frame, kLocatePageInLocalFilesCommand).enabled) << "no site holds the page";
+    CSiteInfo site;
+    site.m_SiteName = u"pages";
+    site.m_LocalDirectory = Path("");
+    site.m_pRemoteAccess->m_AccessType = kAccessLocalFolder;
+    site.m_pRemoteAccess->m_EnableCheckInOut = true;
+    CSites::Get().Add(std::move(site));
+    EXPECT_TRUE(FrameStateOf(frame, kGetPageCommand).enabled);
+    EXPECT_TRUE(FrameStateOf(frame, kLocatePageInRemoteFilesCommand).enabled);
+    EXPECT_TRUE(FrameStateOf(frame, kCheckOutPageCommand).enabled);
+    EXPECT_FALSE(FrameStateOf(frame, kUndoCheckOutPageCommand).enabled);
+    // The lock file carries the page's whole name, as the site manager names it.
+    std::ofstream(site_ / (name + ".LCK")) << "someone";
+    EXPECT_FALSE(FrameStateOf(frame, kCheckOutPageCommand).enabled);
+    EXPECT_TRUE(FrameStateOf(frame, kUndoCheckOutPageCommand).enabled);
+    EXPECT_TRUE(FrameStateOf(frame, kCheckInPageCommand).enabled);
+    CSites::Get().RemoveAll();
+  }
+}
+
+class BareFrameCommandsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { gdi::EnsureGuiApplication(); }
+  BareFrameCommandsTest() {
+    before_ = AfxGetResourceHandle();
+    const std::string resources = std::string(pl::SourceDir()) + "/resources";
+    AfxSetResourceHandle(pl::LoadResourceLibrary(pl::FromUtf8(resources).c_str()));
+    frame_ = new CorvelFrame;
+    frame_->Create(nullptr, u"page", WS_OVERLAPPEDWINDOW, RECT{0, 0, 500, 400});
+  }
+  ~BareFrameCommandsTest() override {
+    frame_->DestroyWindow();
+    PumpUntilIdle();
+    AfxSetResourceHandle(before_);
+  }
+  CorvelFrame* frame_;
+  HINSTANCE before_ = nullptr;
+};
+
+TEST_F(BareFrameCommandsTest, WithoutAFramesetViewTheNoFramesSwitchIsOffAndDoesNothing) {
+  const FrameItemState state = FrameStateOf(frame_, kToggleNoFramesCommand);
+  EXPECT_FALSE(state.enabled);
+  EXPECT_EQ(state.check, 0);
+  frame_->SendMessage(WM_COMMAND, kToggleNoFramesCommand, 0);
+  EXPECT_FALSE(frame_->ShowsNoFramesContent());
+}
+
+TEST_F(BareFrameCommandsTest, TheRulerCommandsActOnTheFramesRuler) {
+  CRulerWnd ruler;
+  ASSERT_TRUE(ruler.Create(frame_));
+  frame_->SetRulerWnd(&ruler);
+  EXPECT_EQ(FrameStateOf(frame_, kToggleRulersCommand).check, 1);
+  frame_->SendMessage(WM_COMMAND, kToggleRulersCommand, 0);
+  EXPECT_FALSE(ruler.visible);
+  EXPECT_EQ(FrameStateOf(frame_, kToggleRulersCommand).check, 0);
+  frame_->SendMessage(WM_COMMAND, kRulerCentimetresCommand, 0);
+  EXPECT_EQ(ruler.units, 2);
+  EXPECT_EQ(FrameStateOf(frame_, kRulerCentimetresCommand).check, 1);
+  EXPECT_EQ(FrameStateOf(frame_, kRulerPixelsCommand).check, 0);
+  ruler.SetOrigin(30, 40, FALSE);
+  frame_->SendMessage(WM_COMMAND, kResetRulerOriginCommand, 0);
+  EXPECT_EQ(ruler.originX, 0) << "no focused view inside the ruler";
+  frame_->SetRulerWnd(nullptr);
+}
+
+TEST_F(BareFrameCommandsTest, HidingAllPanelsIsOfferedOnlyWhileSomePanelShows) {
+  const std::filesystem::path registry =
+      std::filesystem::temp_directory_path() / ("quillory-frame-panels-" + std::to_string(::getpid()));
+  setenv("QUILLORY_REGISTRY_DIR", registry.c_str(), 1);
+  {
+    CCmdUI without;
+    without.m_nID = kToggleHideAllPanelsCommand;
+    frame_->OnCmdMsg(kToggleHideAllPanelsCommand, CN_UPDATE_COMMAND_UI, &without, nullptr);
+    EXPECT_TRUE(without.m_strText.IsEmpty()) << "no panel manager";
+    CFloaterManager panels(nullptr);
+    CCmdUI ui;
+    ui.m_nID = kToggleHideAllPanelsCommand;
+    frame_->OnCmdMsg(kToggleHideAllPanelsCommand, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+    EXPECT_EQ(ui.m_strText, CString(u"Hide Panels"));
+    EXPECT_FALSE(ui.m_bEnabled) << "no panel window shows";
+  }
+  unsetenv("QUILLORY_REGISTRY_DIR");
+  std::filesystem::remove_all(registry);
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+// The frame's commands on the floating panels: the insert and HTML styles
+// panels shown or hidden, all panels hidden or shown again, and arranged.
+#include "engine/view/commands/frame/frame_command_ids.h"
+#include "engine/view/frame/corvel_frame.h"
+#include "foundation/desktop/modal_state.h"
+#include "foundation/strings/string_tables.h"
+#include "platform/afx/win_app.h"
+#include "shell/controls/panels/manager/floater_manager.h"
+
+namespace {
+
+constexpr int kInsertPanelId = 1;
+constexpr int kHtmlStylesPanelId = 11;
+constexpr int kShowPanelsText = 2135;
+constexpr int kHidePanelsText = 2083;
+// The main frame's four dock bars: top, left, right, bottom.
+constexpr int kFirstDockBarId = 59419;
+constexpr int kLastDockBarId = 59422;
+
+bool MainFrameHasDockBar() {
+  CWnd* main = AfxGetMainWnd();
+  if (!main || !main->m_hWnd) return false;
+  for (int id = kFirstDockBarId; id <= kLastDockBarId; ++id) {
+    if (main->GetDlgItem(id)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void CorvelFrame::OnTogglePanel(UINT id) {
+  if (CFloaterManager* panels = GetFloaterManager())
+    panels->ToggleFloater(id == kToggleInsertPanelCommand ? kInsertPanelId : kHtmlStylesPanelId);
+}
+
+void CorvelFrame::OnToggleHideAllPanels() {
+  if (CFloaterManager* panels = GetFloaterManager()) panels->ToggleHideAll();
+}
+
+void CorvelFrame::OnUpdateToggleHideAllPanels(CCmdUI* ui) {
+  if (IsModalStateActive()) {
+    ui->Enable(FALSE);
+    return;
+  }
+  CFloaterManager* panels = GetFloaterManager();
+  if (!panels) {
+    ui->SetText(u"");
+    return;
+  }
+  if (panels->IsAllHidden()) {
+    ui->SetText(LookupNumberedString(kShowPanelsText));
+    ui->Enable(TRUE);
+    return;
+  }
+  ui->SetText(LookupNumberedString(kHidePanelsText));
+  ui->Enable(panels->AnyPanelWindowVisible() || MainFrameHasDockBar());
+}
+
+void CorvelFrame::OnArrangePanels() {
+  if (CFloaterManager* panels = GetFloaterManager()) panels->ArrangeFloaters();
+}

@@ -1,0 +1,270 @@
+#include "engine/view/head/corvel_header_view.h"
+
+#include "engine/document/core/corvel_doc.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/locked_region_set.h"
+#include "engine/model/runs/run.h"
+#include "engine/view/commands/command_ids.h"
+#include "engine/view/head/head_elements.h"
+#include "images/store/url_object_store.h"
+#include "platform/gdi/sys_colors.h"
+#include "platform/win/input/cursor.h"
+#include "platform/win/system/message_beep.h"
+#include "platform/win/system/message_box.h"
+#include "shell/controls/panels/manager/floater_manager.h"
+
+namespace {
+
+// The red of the head icons stands for transparency.
+constexpr COLORREF kHeadIconKeyColour = 255;
+// A body command that means nothing while the head pane is the target
+// (paste as text is the other).
+constexpr UINT kBodyOnlyCommand = 30009;
+
+}  // namespace
+
+IMPLEMENT_DYNCREATE(CorvelHeaderView, CScrollView32)
+
+BEGIN_MESSAGE_MAP(CorvelHeaderView, CScrollView32)
+ON_WM_CREATE()
+ON_WM_DESTROY()
+ON_WM_SIZE()
+ON_WM_ERASEBKGND()
+ON_WM_CHAR()
+ON_WM_KEYDOWN()
+ON_WM_LBUTTONDOWN()
+ON_WM_MOUSEMOVE()
+ON_WM_SETFOCUS()
+ON_COMMAND(kUndoCommand, OnHeadUndo)
+ON_COMMAND(kRedoCommand, OnHeadRedo)
+ON_UPDATE_COMMAND_UI(kUndoCommand, OnUpdateHeadHistory)
+ON_UPDATE_COMMAND_UI(kRedoCommand, OnUpdateHeadHistory)
+ON_COMMAND(kCutCommand, OnHeadCut)
+ON_COMMAND(kCopyCommand, OnHeadCopy)
+ON_COMMAND(kPasteCommand, OnHeadPaste)
+ON_COMMAND(kClearCommand, OnHeadDelete)
+ON_UPDATE_COMMAND_UI(kBodyOnlyCommand, OnUpdateDisabledHere)
+ON_UPDATE_COMMAND_UI(kPasteAsTextCommand, OnUpdateDisabledHere)
+END_MESSAGE_MAP()
+
+CorvelHeaderView::CorvelHeaderView() : backgroundColour_(COLOR_BTNFACE) {}
+
+CorvelHeaderView::~CorvelHeaderView() { ListenTo(nullptr); }
+
+void CorvelHeaderView::ListenTo(CorvelDoc* doc) {
+  if (document_) document_->RemoveListener(this);
+  listenerNode_ = nullptr;
+  document_ = doc;
+  if (document_) document_->AddListener(this, 0, &listenerNode_);
+}
+
+int CorvelHeaderView::OnCreate(LPCREATESTRUCT cs) {
+  if (CScrollView32::OnCreate(cs) == -1) return -1;
+  ListenTo(dynamic_cast<CorvelDoc*>(GetDocument()));
+  return 0;
+}
+
+void CorvelHeaderView::OnDestroy() {
+  ListenTo(nullptr);
+  CScrollView32::OnDestroy();
+}
+
+void CorvelHeaderView::OnInitialUpdate() {
+  CScrollView32::OnInitialUpdate();
+  Rebuild();
+}
+
+void CorvelHeaderView::SetDocument(CorvelDoc* doc) {
+  if (doc == document_) return;
+  CDocument* previous = GetDocument();
+  ListenTo(nullptr);
+  if (previous) previous->RemoveView(this);
+  if (doc) doc->AddView(this);
+  ListenTo(doc);
+  if (m_hWnd) EnableWindow(!(doc && doc->IsLibraryItem()));
+  Rebuild();
+}
+
+void CorvelHeaderView::ClearElements() {
+  selected_ = nullptr;
+  elements_.clear();
+}
+
+void CorvelHeaderView::Rebuild() {
+  ClearElements();
+  needsRebuild_ = false;
+  if (document_) {
+    for (const HeadElementSpan& span : CollectHeadElements(document_->GetHeadRun(), &LibraryHeadTagPlace, 0)) {
+      auto element = std::make_unique<CorvelHeaderElement>();
+      element->startRun = span.start;
+      element->endRun = span.end;
+      element->icon = GetElementIcon(span.start);
+      elements_.push_back(std::move(element));
+    }
+  }
+  LayoutElements();
+}
+
+void CorvelHeaderView::LayoutElements() {
+  if (!m_hWnd) return;
+  RECT client{};
+  GetClientRect(&client);
+  std::vector<HeadElementBox> boxes;
+  for (const auto& element : elements_) {
+    const SIZE size = element->GetSize();
+    boxes.push_back(HeadElementBox{0, 0, size.cx, size.cy});
+  }
+  const HeadElementRows rows = LayOutHeadElements(boxes, client.right);
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    elements_[i]->x = boxes[i].x;
+    elements_[i]->y = boxes[i].y;
+  }
+  if (rows.scrolls) {
+    m_totalLog = m_totalDev = SIZE{0, rows.totalHeight};
+    m_pageDev = m_lineDev = SIZE{0, kHeadScrollStep};
+  } else {
+    m_totalLog = m_totalDev = m_pageDev = m_lineDev = SIZE{0, 0};
+  }
+  UpdateBars();
+  Invalidate();
+}
+
+void CorvelHeaderView::GetCurrentRange(RunRange& out) const {
+  if (hasStoredRange_) {
+    out = storedRange_;
+  } else if (selected_) {
+    selected_->GetRange(out);
+  } else if (Run* head = document_ ? document_->GetHeadRun() : nullptr) {
+    out.Set(head, kOffsetInsideEnd, head, kOffsetInsideEnd, 2);
+  } else {
+    out = RunRange();
+  }
+}
+
+CorvelHeaderElement* CorvelHeaderView::ElementAt(POINT point) const {
+  for (const auto& element : elements_) {
+    if (element->HitTest(point)) return element.get();
+  }
+  return nullptr;
+}
+
+int CorvelHeaderView::IndexOf(const CorvelHeaderElement* element) const {
+  for (size_t i = 0; i < elements_.size(); ++i) {
+    if (elements_[i].get() == element) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void CorvelHeaderView::InvalidateElement(const CorvelHeaderElement* element) {
+  if (!element || !m_hWnd) return;
+  RECT r = element->GetRect();
+  InvalidateLogicalRect(&r, TRUE);
+}
+
+void CorvelHeaderView::SelectElement(CorvelHeaderElement* element) {
+  InvalidateElement(selected_);
+  selected_ = element;
+  InvalidateElement(selected_);
+  if (m_hWnd) UpdateWindow();
+}
+
+bool CorvelHeaderView::IsElementLocked(const CorvelHeaderElement* element) const {
+  LockedRegionSet* regions = document_ ? document_->GetLockedRegionSet() : nullptr;
+  if (!element || !regions) return false;
+  RunRange range;
+  element->GetRange(range);
+  std::vector<Run*> found;
+  return regions->CollectIntersecting(range, &found) && !found.empty();
+}
+
+CResourceBitmap* CorvelHeaderView::GetKindIcon(int kind) {
+  const int slot = kind > 0 && kind < kHeadKindCount ? kind : kHeadOther;
+  std::unique_ptr<CResourceBitmap>& icon = kindIcons_[slot];
+  if (!icon) {
+    icon = std::make_unique<CResourceBitmap>();
+    if (CorvelURLObjectStore* store = GetURLObjectStore()) {
+      if (StoredURLObject* picture =
+              store->GetResourceImage(static_cast<int>(HeadKindIcon(slot)), kHeadIconKeyColour)) {
+        icon->SetImage(picture);
+        picture->Release();
+      }
+    }
+  }
+  return icon.get();
+}
+
+CResourceBitmap* CorvelHeaderView::GetElementIcon(Run* run) { return GetKindIcon(ClassifyHeadElement(run)); }
+
+void CorvelHeaderView::DrawView(CDC32* dc) {
+  RECT area{};
+  GetLogicalClientRect(area);
+  if (!dc->RectVisible(&area)) return;
+  dc->FillSolidRect(&area, ::GetSysColor(backgroundColour_));
+  for (const auto& element : elements_) {
+    if (!element->IsVisible(dc)) continue;
+    if (element.get() == selected_) {
+      element->DrawSelected(dc);
+    } else {
+      element->Draw(dc);
+    }
+  }
+}
+
+void CorvelHeaderView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) {
+  CScrollView32::OnActivateView(bActivate, pActivateView, pDeactiveView);
+  backgroundColour_ = bActivate ? COLOR_WINDOW : COLOR_BTNFACE;
+  Invalidate();
+}
+
+void CorvelHeaderView::OnSize(UINT nType, int cx, int cy) {
+  CScrollView32::OnSize(nType, cx, cy);
+  LayoutElements();
+}
+
+BOOL CorvelHeaderView::OnEraseBkgnd(CDC*) { return TRUE; }
+
+// The panels follow the page again once its head has the focus.
+void CorvelHeaderView::OnSetFocus(CWnd* pOldWnd) {
+  CScrollView32::OnSetFocus(pOldWnd);
+  if (CFloaterManager* panels = GetFloaterManager()) panels->SetFloatersDisabled(0, 0);
+}
+
+void CorvelHeaderView::OnMouseMove(UINT, CPoint) { ::SetCursor(::LoadCursorW(nullptr, IDC_ARROW)); }
+
+void CorvelHeaderView::OnLButtonDown(UINT, CPoint point) {
+  POINT at = point;
+  ClientToDocPoints(&at, 1);
+  CorvelHeaderElement* element = ElementAt(at);
+  hasStoredRange_ = false;
+  if (element && IsElementLocked(element)) {
+    ::MessageBeep(MB_OK);
+    return;
+  }
+  SelectElement(element);
+  if (!element || !document_) return;
+  // A style sheet is edited in its own panel; the page's selection stays.
+  if (element->startRun->tag == TAG_STYLE && element->endRun->tag == TAG_STYLE) return;
+  RunRange range;
+  element->GetRange(range);
+  document_->CommitSelection(range);
+}
+
+void CorvelHeaderView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
+  if (nChar == VK_DELETE) {
+    OnHeadDelete();
+    return;
+  }
+  CScrollView32::OnKeyDown(nChar, nRepCnt, nFlags);
+}
+
+void CorvelHeaderView::OnChar(UINT nChar, UINT, UINT) {
+  if (nChar == 8 || nChar == 127) {
+    OnHeadDelete();
+  } else {
+    ::MessageBeep(MB_OK);
+  }
+}
+
+void CorvelHeaderView::OnUpdateDisabledHere(CCmdUI* ui) { ui->Enable(FALSE); }
+
+void CorvelHeaderView::OnUpdateHeadHistory(CCmdUI* ui) { ui->ContinueRouting(); }

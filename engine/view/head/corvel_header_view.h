@@ -1,0 +1,118 @@
+// CorvelHeaderView: the narrow pane of the document frame that shows the
+// page's HEAD as a strip of icons, one CorvelHeaderElement per element.
+// Clicking an icon selects that element in the document so the property
+// panels can edit it; the pane cuts, copies, pastes and deletes whole head
+// elements, undoes and redoes, and rebuilds itself after edits that touch
+// the head.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/model/history/edit_listener.h"
+#include "engine/model/positions/run_pos.h"
+#include "foundation/drawing/scroll_view32.h"
+#include "platform/base/objects/cobject.h"
+#include "shell/controls/bitmaps/resource_bitmap.h"
+
+class CorvelDoc;
+struct EditListenerNode;
+
+class CorvelHeaderElement : public CObject {
+ public:
+  Run* startRun = nullptr;
+  Run* endRun = nullptr;
+  CResourceBitmap* icon = nullptr;  // the view's icon caches own it
+  int x = 0;
+  int y = 0;
+  int width = 28;  // -1: the icon's
+  int height = 18;
+
+  // From the start run's beginning to the end run's end.
+  void GetRange(RunRange& out) const;
+  SIZE GetSize() const;
+  RECT GetRect() const;
+  bool HitTest(POINT point) const;
+  bool ContainsRange(const RunRange& range) const;
+  bool IsVisible(CDC* dc) const;
+  void Draw(CDC* dc) const;
+  void DrawSelected(CDC* dc) const;
+};
+
+class CorvelHeaderView : public CScrollView32, public EditListener {
+  DECLARE_DYNCREATE(CorvelHeaderView)
+
+ public:
+  CorvelHeaderView();
+  ~CorvelHeaderView() override;
+
+  void SetDocument(CorvelDoc* doc);
+  CorvelDoc* GetHeaderDocument() const { return document_; }
+  void Rebuild();
+  void LayoutElements();
+  void ClearElements();
+  // The range to reselect after an edit, else the selected element's, else
+  // an insertion point at the end of the head.
+  void GetCurrentRange(RunRange& out) const;
+  CorvelHeaderElement* ElementAt(POINT point) const;
+  int IndexOf(const CorvelHeaderElement* element) const;
+  void SelectElement(CorvelHeaderElement* element);
+  bool IsElementLocked(const CorvelHeaderElement* element) const;
+  CResourceBitmap* GetElementIcon(Run* run);
+  CResourceBitmap* GetKindIcon(int kind);
+  int ElementCount() const { return static_cast<int>(elements_.size()); }
+  CorvelHeaderElement* GetElement(int index) const { return elements_[static_cast<size_t>(index)].get(); }
+  CorvelHeaderElement* GetSelectedElement() const { return selected_; }
+
+  // Edit listening.
+  int OnEditBegin(const RunRange& range, const EditDescriptor* descriptor) override;
+  int OnRangeChanged(const RunRange& range, int opcode) override;
+  int OnRangeWillChange(const RunRange& range, int opcode) override;
+  int OnSelectionCommitted(const RunRange& range) override;
+  int OnEditEnd() override;
+  int OnDeferredRefresh() override { return 0; }
+  int OnRefresh(int argument, int value) override;
+
+  void DrawView(CDC32* dc) override;
+  void OnInitialUpdate() override;
+  void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
+
+ protected:
+  int OnCreate(LPCREATESTRUCT cs) override;
+  void OnDestroy() override;
+  void OnSize(UINT nType, int cx, int cy) override;
+  BOOL OnEraseBkgnd(CDC* pDC) override;
+  void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+  void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+  void OnLButtonDown(UINT nFlags, CPoint point) override;
+  void OnMouseMove(UINT nFlags, CPoint point) override;
+  void OnSetFocus(CWnd* pOldWnd) override;
+  void OnHeadCopy();
+  void OnHeadCut();
+  void OnHeadPaste();
+  void OnHeadDelete();
+  void OnHeadUndo();
+  void OnHeadRedo();
+  void OnUpdateHeadHistory(CCmdUI* ui);
+  void OnUpdateDisabledHere(CCmdUI* ui);
+
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  // Cut or delete the selected element; the element now at its place (or
+  // the last) is selected afterwards.
+  void RemoveSelected(bool cut);
+  void ListenTo(CorvelDoc* doc);
+  void InvalidateElement(const CorvelHeaderElement* element);
+
+  CorvelDoc* document_ = nullptr;
+  EditListenerNode* listenerNode_ = nullptr;  // the document's record of this listener
+  std::vector<std::unique_ptr<CorvelHeaderElement>> elements_;
+  CorvelHeaderElement* selected_ = nullptr;
+  RunRange storedRange_;
+  bool hasStoredRange_ = false;
+  int backgroundColour_;
+  bool needsRebuild_ = true;
+  bool headEdited_ = false;
+  std::unique_ptr<CResourceBitmap> kindIcons_[16];
+};

@@ -1,0 +1,124 @@
+// The head pane on a real window over real pages on the offscreen
+// platform: its icons, deleting with the keys and what stays selected, a
+// key that is not an edit, the rows of a narrow pane, and an element cut
+// and pasted back through the clipboard.
+#include "engine/view/head/corvel_header_view.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/document/core/corvel_doc_test_support.h"
+#include "engine/document/core/cz_corvel_doc.h"
+#include "engine/model/runs/run.h"
+#include "engine/view/commands/command_ids.h"
+#include "engine/view/head/head_elements.h"
+#include "platform/afx/frame_wnd.h"
+#include "platform/gdi/gui_runtime.h"
+#include "platform/win/system/message_beep.h"
+#include "platform/win/windows/window_automation.h"
+
+namespace {
+
+// Shows the scroll step the pane sets.
+class ProbedHeaderView : public CorvelHeaderView {
+ public:
+  SIZE LineStep() const { return m_lineDev; }
+};
+
+class HeaderViewTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { gdi::EnsureGuiApplication(); }
+
+  HeaderViewTest() {
+    frame_ = new CFrameWnd;
+    frame_->Create(nullptr, u"page", WS_OVERLAPPEDWINDOW, RECT{0, 0, 600, 300});
+    pl::SetMessageBeepHook([this](UINT) { ++beeps_; });
+  }
+  ~HeaderViewTest() override {
+    pl::SetMessageBeepHook(nullptr);
+    frame_->DestroyWindow();
+    PumpUntilIdle();
+  }
+
+  void Open(const std::string& head) {
+    ASSERT_TRUE(doc_.OnOpenDocument(files_.Write("head.html", "<html><head>" + head + "</head><body>x</body></html>")));
+    view_ = new ProbedHeaderView;
+    CCreateContext context;
+    context.m_pCurrentDoc = &doc_;
+    ASSERT_TRUE(view_->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 400, 60}, frame_, 1, &context));
+    view_->SetDocument(&doc_);
+    view_->Rebuild();
+  }
+  void Click(int index) {
+    const RECT r = view_->GetElement(index)->GetRect();
+    view_->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+  }
+  int KindOf(int index) const { return ClassifyHeadElement(view_->GetElement(index)->startRun); }
+
+  DocumentTestServices services_;
+  ScratchFolder files_{"header_view"};
+  CZCorvelDoc doc_;
+  CFrameWnd* frame_;
+  ProbedHeaderView* view_ = nullptr;
+  int beeps_ = 0;
+};
+
+TEST_F(HeaderViewTest, TitleRefreshAndKeywordsShowTheirIcons) {
+  Open("<title>T</title><meta http-equiv=\"Refresh\" content=\"5\"><meta name=\"Keywords\" content=\"k\">");
+  ASSERT_EQ(view_->ElementCount(), 3);
+  EXPECT_EQ(KindOf(0), kHeadTitle);
+  EXPECT_EQ(KindOf(1), kHeadMetaRefresh);
+  EXPECT_EQ(KindOf(2), kHeadMetaKeywords);
+  EXPECT_NE(view_->GetElement(0)->icon, view_->GetElement(1)->icon) << "one icon per kind";
+}
+
+TEST_F(HeaderViewTest, DeletingTheLastSelectsTheNewLastAndTheOnlyLeavesNone) {
+  Open("<title>T</title><meta name=\"a\" content=\"1\"><meta name=\"b\" content=\"2\">");
+  Click(2);
+  ASSERT_EQ(view_->GetSelectedElement(), view_->GetElement(2));
+  view_->SendMessage(WM_KEYDOWN, VK_DELETE, 0);
+  ASSERT_EQ(view_->ElementCount(), 2);
+  EXPECT_EQ(view_->GetSelectedElement(), view_->GetElement(1));
+  view_->SendMessage(WM_CHAR, 8, 0);
+  view_->SendMessage(WM_CHAR, 127, 0);
+  EXPECT_EQ(view_->ElementCount(), 0);
+  EXPECT_EQ(view_->GetSelectedElement(), nullptr);
+  view_->SendMessage(WM_KEYDOWN, VK_DELETE, 0);
+  EXPECT_EQ(beeps_, 1) << "nothing selected to delete";
+}
+
+TEST_F(HeaderViewTest, AKeyThatIsNoEditBeepsAndDeletesNothing) {
+  Open("<title>T</title>");
+  Click(0);
+  view_->SendMessage(WM_CHAR, '.', 0);
+  EXPECT_EQ(beeps_, 1);
+  EXPECT_EQ(view_->ElementCount(), 1);
+  EXPECT_EQ(view_->GetSelectedElement(), view_->GetElement(0));
+}
+
+TEST_F(HeaderViewTest, ANarrowPaneWrapsItsRowsAndScrollsBy26) {
+  Open("<title>T</title><meta name=\"a\"><meta name=\"b\"><meta name=\"c\">");
+  view_->MoveWindow(0, 0, 100, 40);
+  ASSERT_EQ(view_->ElementCount(), 4);
+  EXPECT_EQ(view_->GetElement(1)->y, 6);
+  EXPECT_EQ(view_->GetElement(2)->y, 6 + 18 + 8);
+  EXPECT_EQ(view_->GetTotalLogicalSize().cy, 6 + 18 + 8 + 18 + 6);
+  EXPECT_EQ(view_->LineStep().cy, 26);
+}
+
+TEST_F(HeaderViewTest, AnElementCutAndPastedComesBackThroughTheClipboard) {
+  Open("<title>T</title><meta name=\"a\" content=\"1\"><base href=\"/\">");
+  Click(0);
+  view_->SendMessage(WM_COMMAND, kCutCommand, 0);
+  ASSERT_EQ(view_->ElementCount(), 2);
+  EXPECT_NE(KindOf(0), kHeadTitle);
+  Click(1);
+  view_->SendMessage(WM_COMMAND, kPasteCommand, 0);
+  ASSERT_EQ(view_->ElementCount(), 3);
+  int titles = 0;
+  for (int i = 0; i < view_->ElementCount(); ++i) titles += KindOf(i) == kHeadTitle ? 1 : 0;
+  EXPECT_EQ(titles, 1);
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+#include "shell/app/frames/managers/frame_command_bindings.h"
+
+#include "engine/document/core/corvel_doc.h"
+#include "engine/view/commands/frame/frame_command_ids.h"
+#include "engine/view/commands/frame/frame_command_services.h"
+#include "engine/view/frame/corvel_frame.h"
+#include "shell/app/corvel_app.h"
+#include "shell/app/frames/managers/frame_manager.h"
+#include "shell/app/outside/outside_editor.h"
+#include "shell/app/prefs/prefs_model.h"
+
+namespace {
+
+CorvelFrameManager* ProgramFrameManager() {
+  CorvelApp* app = GetCorvelApp();
+  return app ? app->GetFrameManager() : nullptr;
+}
+
+class ProgramFrameCommandServices : public FrameCommandServices {
+ public:
+  bool OpenFilesInNewWindow() override { return GetPrefsModel().general.openFilesInNewWindow; }
+  std::vector<CorvelFrame*> Frames() override {
+    CorvelApp* app = GetCorvelApp();
+    return app ? app->Services().DocumentFrames() : std::vector<CorvelFrame*>{};
+  }
+  CorvelFrame* ActiveCorvelFrame() override {
+    CorvelApp* app = GetCorvelApp();
+    return app ? app->Services().GetActiveCorvelFrame() : nullptr;
+  }
+  void ActivateFrame(CorvelFrame* frame) override {
+    if (CorvelFrameManager* manager = ProgramFrameManager()) {
+      manager->ActivateFrame(frame);
+    } else if (frame) {
+      frame->ActivateFrame();
+    }
+  }
+  CorvelFrame* FindFrameByURL(const CString& url) override {
+    CorvelFrameManager* manager = ProgramFrameManager();
+    return manager ? manager->FindFrameForURL(url) : nullptr;
+  }
+  bool OpenInNewFrame(const CString& url) override {
+    CorvelFrameManager* manager = ProgramFrameManager();
+    return manager && manager->OpenDocument(url, CString(), false, false) != nullptr;
+  }
+  bool OpenDocumentFile(const CString& path) override {
+    CorvelApp* app = GetCorvelApp();
+    return app && app->OpenDocumentFile(path) != nullptr;
+  }
+  void EditInExternalEditor(CorvelFrame* frame, CorvelDoc* document) override { EditInOutsideEditor(frame, document); }
+  void ShowPreferences(int page) override {
+    if (page == kExternalEditorPreferencesPage) ShowHelperAppsPreferences();
+  }
+};
+
+ProgramFrameCommandServices programFrameCommandServices;
+
+}  // namespace
+
+void InstallFrameCommandBindings() { InstallFrameCommandServices(&programFrameCommandServices); }
+
+void RemoveFrameCommandBindings() { InstallFrameCommandServices(nullptr); }
