@@ -15,6 +15,8 @@
 #include "foundation/strings/string_tables.h"
 #include "images/store/store_test_support.h"
 #include "images/store/url_object_store.h"
+#include "platform/base/system/global_memory.h"
+#include "platform/win/clipboard/clipboard.h"
 #include "platform/win/clipboard/drop_files.h"
 #include "platform/win/system/message_box.h"
 
