@@ -148,6 +148,19 @@ class CorvelView : public CScrollView32,
   bool HidesAllVisualAids() const { return hideAllVisualAids_ != 0; }
   bool ShowsTableBorders() const { return showTableBorders_ != 0; }
 
+  // ---- mouse buttons, capture and auto-scroll (corvel_view_mouse.cpp) ----
+  static constexpr UINT_PTR kAutoScrollTimerId = 1;
+  static constexpr UINT kAutoScrollPeriod = 100;
+  // Takes candidate when it lies within tolerance of unsnapped and, when a
+  // value is already in place (alreadySnapped), only when it is closer;
+  // answers whether a value is in place.
+  static int SnapIfCloser(int* value, int candidate, int unsnapped, int tolerance, int alreadySnapped);
+  // Each coordinate within reach of its grid line takes it, while the grid
+  // snaps.
+  void SnapPointToGrid(POINT* point);
+  static bool IsAltUp();
+  bool IsAutoScrolling() const { return autoScrollTimer_ != 0; }
+
   // ---- plug-in content (PluginHostView) ----
   HWND GetPluginParentWindow() override { return m_hWnd; }
   CorvelDoc* GetPluginDocument() override;
@@ -453,6 +466,13 @@ class CorvelView : public CScrollView32,
   LRESULT OnImeEndComposition(WPARAM wParam, LPARAM lParam);
   LRESULT OnImeNotify(WPARAM wParam, LPARAM lParam);
   LRESULT OnDropFilesMessage(WPARAM drop, LPARAM);
+  void OnLButtonDown(UINT flags, CPoint point) override;
+  void OnLButtonDblClk(UINT flags, CPoint point) override;
+  void OnLButtonUp(UINT flags, CPoint point) override;
+  void OnMouseMove(UINT flags, CPoint point) override;
+  void OnTimer(UINT_PTR id) override;
+  // Ends the gesture in progress and gives the capture back.
+  LRESULT OnCancelMode(WPARAM, LPARAM);
   // Lays out the block after the last laid-out one; false when nothing
   // could be laid out (the page cannot be paginated).
   virtual bool LayOutNextBlock(CDC32* dc);
@@ -501,6 +521,13 @@ class CorvelView : public CScrollView32,
   // A caret at the end of an empty BODY sits after the list's last item.
   bool CaretInEmptyBody(const RunRange& range, Run* body, bool show);
   static UINT DeferUpdatesMessageId();
+
+  // ---- mouse ----
+  POINT ClientToPagePoint(POINT client) const;
+  bool HoldsMouseCapture() const;
+  // Shift-click: extends the selection, or presses it over layers.
+  void ExtendSelectionByClick(POINT page);
+  bool IsInsideOnlySelectedLayer(POINT page) const;
 
   // ---- painting ----
   void Draw(CDC32* dc);
@@ -591,6 +618,9 @@ class CorvelView : public CScrollView32,
   // The application's mouse-tracking mode, copied when the view is made
   // (and at each press): 2 and 8 draw while Ctrl is down.
   int trackingMode_ = 0;
+  UINT_PTR autoScrollTimer_ = 0;
+  POINT lastDoubleClickPoint_{0, 0};
+  DWORD lastDoubleClickTime_ = 0;
   RECT updateRect_{0, 0, 0, 0};
   int rebuilding_ = 0;
   int paginationFailed_ = 0;
