@@ -161,6 +161,20 @@ class CorvelView : public CScrollView32,
   static bool IsAltUp();
   bool IsAutoScrolling() const { return autoScrollTimer_ != 0; }
 
+  // ---- deferred table relayout (corvel_view_table_updates.cpp) ----
+  // The table an edit touched waits for its relayout while the selection
+  // stays inside it.
+  bool IsTableUpdatePending();
+  // Queues the idle-time relayout when one is pending.
+  void ScheduleTableUpdate();
+  bool IsTableUpdateQueued() const;
+  // Lays the outermost table around the pending one out again; with notify
+  // the view updates at once. 0 when nothing was laid out.
+  int FlushTableUpdate(bool notify);
+  int FlushTableUpdateFor(Run* tableRun);
+  Run* GetPendingTableRun() const { return pendingTableRun_; }
+  int TableRelayoutCount() const { return tableRelayoutCount_; }
+
   // ---- plug-in content (PluginHostView) ----
   HWND GetPluginParentWindow() override { return m_hWnd; }
   CorvelDoc* GetPluginDocument() override;
@@ -529,6 +543,16 @@ class CorvelView : public CScrollView32,
   void ExtendSelectionByClick(POINT page);
   bool IsInsideOnlySelectedLayer(POINT page) const;
 
+  // ---- tables ----
+  class TableUpdateManager;
+  struct TableUpdateManagerDeleter {
+    void operator()(TableUpdateManager* manager) const;
+  };
+  void NoteEditInTable(const RunRange& range);
+  // An edit that replaces the pending table lays it out itself (and may
+  // free its run).
+  void ForgetPendingTableWithin(const RunRange& range);
+
   // ---- painting ----
   void Draw(CDC32* dc);
   void PaintBackground(CDC32* dc, const RECT& area);
@@ -619,6 +643,9 @@ class CorvelView : public CScrollView32,
   // (and at each press): 2 and 8 draw while Ctrl is down.
   int trackingMode_ = 0;
   UINT_PTR autoScrollTimer_ = 0;
+  Run* pendingTableRun_ = nullptr;
+  int tableRelayoutCount_ = 0;
+  std::unique_ptr<TableUpdateManager, TableUpdateManagerDeleter> tableUpdates_;
   POINT lastDoubleClickPoint_{0, 0};
   DWORD lastDoubleClickTime_ = 0;
   RECT updateRect_{0, 0, 0, 0};
