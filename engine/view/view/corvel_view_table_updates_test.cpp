@@ -58,6 +58,23 @@ TEST_F(ViewTableUpdatesTest, ATableTypedIntoIsLaidOutOnceAfterTheCaretLeftItAndT
   EXPECT_NE(FindText(doc_->GetBodyRun(), u"Cellxy one"), nullptr);
 }
 
+TEST_F(ViewTableUpdatesTest, TheFlushCommandLaysThePendingTableOutAtOnce) {
+  WritePage("table.html", "<html><body><table><tr><td>Cell</td></tr></table><p>After</p></body></html>");
+  CorvelView* view = Open("table.html");
+  ASSERT_NE(view, nullptr);
+  ::Run* cell = FindText(doc_->GetBodyRun(), u"Cell");
+  ASSERT_NE(cell, nullptr);
+  ASSERT_TRUE(view->PlaceCaret(RunPos{cell, 2}));
+  Type(view, "q");
+  PumpUntilIdle();
+  ASSERT_NE(view->GetPendingTableRun(), nullptr);
+  Command(20004);
+  EXPECT_EQ(view->TableRelayoutCount(), 1);
+  EXPECT_EQ(view->GetPendingTableRun(), nullptr);
+  Command(20004);
+  EXPECT_EQ(view->TableRelayoutCount(), 1);
+}
+
 TEST_F(ViewTableUpdatesTest, AnEditThatReplacesThePendingTableDropsIt) {
   WritePage("table.html", "<html><body><p>Before</p><table><tr><td>Cell</td></tr></table></body></html>");
   CorvelView* view = Open("table.html");
