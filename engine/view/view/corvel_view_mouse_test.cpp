@@ -3,10 +3,13 @@
 // the program's virtual clock, and the selection's gestures recorded.
 #include <QMouseEvent>
 
+#include "engine/document/commands/doc_commands.h"
 #include "engine/view/selection/selection_gestures.h"
 #include "engine/view/view/view_test_window.h"
 #include "platform/base/time/clock.h"
+#include "platform/res/resource_library.h"
 #include "platform/win/input/cursor.h"
+#include "platform/win/system/message_box.h"
 #include "platform/win/windows/window_state.h"
 
 namespace {
@@ -129,6 +132,34 @@ TEST_F(ViewMouseTest, HoldingTheButtonBelowTheWindowScrollsALineEachTickUntilThe
   EXPECT_EQ(view->GetScrollPosition().y, lastY);
   Mouse(view, QEvent::MouseButtonRelease, POINT{40, 40});
   view->SetSelectionGestures(nullptr);
+}
+
+TEST_F(ViewMouseTest, APressWhileRecordingAsksToStopAndPressesNothing) {
+  HINSTANCE before = AfxGetResourceHandle();
+  AfxSetResourceHandle(pl::LoadResourceLibrary(pl::FromUtf8(std::string(pl::SourceDir()) + "/resources").c_str()));
+  CorvelView* view = Open("about.html");
+  ASSERT_NE(view, nullptr);
+  view->SetSelectionGestures(&gestures_);
+  Command(kCommandStartRecording);
+  ASSERT_TRUE(doc_->IsRecording());
+  {
+    pl::ScriptedMessageBoxes boxes;
+    boxes.Answer(IDNO);
+    boxes.Answer(IDYES);
+    Click(view, POINT{30, 30});
+    EXPECT_TRUE(doc_->IsRecording());
+    pl::VirtualClock::AdvanceTime(1000);
+    Click(view, POINT{30, 30});
+    EXPECT_FALSE(doc_->IsRecording());
+    ASSERT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_EQ(boxes.Shown()[0].text, u"Quillory is recording your steps. Do you want to stop recording?");
+  }
+  EXPECT_TRUE(gestures_.Without("drag").empty());
+  // The view's pointer shapes come with the resources.
+  for (UINT id : {9907u, 8010u, 9902u, 32600u})
+    EXPECT_NE(::LoadCursorW(AfxGetResourceHandle(), pl::MakeIntResource(id)), nullptr) << id;
+  view->SetSelectionGestures(nullptr);
+  AfxSetResourceHandle(before);
 }
 
 TEST(ViewSnapping, ACandidateSnapsOnlyWithinToleranceAndWhenCloser) {
