@@ -134,6 +134,25 @@ TEST_F(ViewMouseTest, HoldingTheButtonBelowTheWindowScrollsALineEachTickUntilThe
   view->SetSelectionGestures(nullptr);
 }
 
+TEST_F(ViewMouseTest, CancelModeGivesTheCaptureBackAndTheTimerThenStops) {
+  CorvelView* view = Open("about.html");
+  ASSERT_NE(view, nullptr);
+  view->SetSelectionGestures(&gestures_);
+  Mouse(view, QEvent::MouseButtonPress, POINT{30, 30});
+  ASSERT_EQ(::GetCapture(), view->m_hWnd);
+  view->SendMessage(WM_CANCELMODE, 0, 0);
+  EXPECT_NE(::GetCapture(), view->m_hWnd);
+  EXPECT_TRUE(view->IsAutoScrolling());
+  pl::VirtualClock::AdvanceTime(CorvelView::kAutoScrollPeriod);
+  PumpUntilIdle();
+  EXPECT_FALSE(view->IsAutoScrolling());
+  gestures_.calls.clear();
+  // The release that follows finds no gesture to end.
+  Mouse(view, QEvent::MouseButtonRelease, POINT{30, 30});
+  EXPECT_TRUE(gestures_.calls.empty());
+  view->SetSelectionGestures(nullptr);
+}
+
 TEST_F(ViewMouseTest, APressWhileRecordingAsksToStopAndPressesNothing) {
   HINSTANCE before = AfxGetResourceHandle();
   AfxSetResourceHandle(pl::LoadResourceLibrary(pl::FromUtf8(std::string(pl::SourceDir()) + "/resources").c_str()));
