@@ -29,6 +29,7 @@ constexpr UINT kSelectTableAltCommand = 32014;
 constexpr UINT kSplitCellCommand = 32057;
 constexpr UINT kColumnSelectionStateCommand = 32260;
 constexpr UINT kInsertRowsOrColumnsCommand = 32382;
+constexpr UINT kFlushTableUpdateCommand = 20004;
 constexpr unsigned kRowSpanLimit = 0x7fff;
 constexpr unsigned kColumnSpanLimit = 100;
 
@@ -242,6 +243,8 @@ void UpdateTableWide(CorvelView& view, CCmdUI* ui) {
 
 void RunNothing(CorvelView&, UINT) {}
 
+void RunFlushTableUpdate(CorvelView& view, UINT) { view.FlushTableUpdate(true); }
+
 const ViewCommand kTableCommands[] = {
     {kMergeCellsCommand, kMergeCellsCommand, &RunMergeCells, &UpdateMergeCells},
     {kIncreaseRowSpanCommand, kDecreaseColumnSpanCommand, &RunSpanChange, &UpdateSpanChange},
@@ -254,6 +257,7 @@ const ViewCommand kTableCommands[] = {
     {kSplitCellCommand, kSplitCellCommand, &RunSplitCell, &UpdateSplitCell},
     {kColumnSelectionStateCommand, kColumnSelectionStateCommand, &RunNothing, &UpdateTableWide},
     {kInsertRowsOrColumnsCommand, kInsertRowsOrColumnsCommand, &RunInsertRowsOrColumns, &UpdateTableWide},
+    {kFlushTableUpdateCommand, kFlushTableUpdateCommand, &RunFlushTableUpdate, nullptr},
 };
 
 }  // namespace

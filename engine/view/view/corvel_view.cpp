@@ -32,6 +32,7 @@
 #include "platform/win/input/imm.h"
 #include "platform/win/input/mouse_leave.h"
 #include "platform/win/windows/window.h"
+#include "platform/win/windows/window_state.h"
 
 IMPLEMENT_DYNCREATE(CorvelView, CScrollView32)
 IMPLEMENT_DYNCREATE(CZCorvelView, CorvelView)
@@ -92,6 +93,12 @@ ON_MESSAGE(WM_IME_COMPOSITION, OnImeComposition)
 ON_MESSAGE(WM_IME_ENDCOMPOSITION, OnImeEndComposition)
 ON_MESSAGE(kImeNotifyMessage, OnImeNotify)
 ON_MESSAGE(WM_DROPFILES, OnDropFilesMessage)
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONDBLCLK()
+ON_WM_LBUTTONUP()
+ON_WM_MOUSEMOVE()
+ON_WM_TIMER()
+ON_MESSAGE(WM_CANCELMODE, OnCancelMode)
 ON_UPDATE_COMMAND_UI(kOvertypeIndicator, OnUpdateOvertypeIndicator)
 END_MESSAGE_MAP()
 

@@ -152,6 +152,33 @@ class CorvelView : public CScrollView32,
   void SetShowTableWidths(bool on) { showTableWidths_ = on ? 1 : 0; }
   bool ShowsTableWidths() const { return showTableWidths_ != 0; }
 
+  // ---- mouse buttons, capture and auto-scroll (corvel_view_mouse.cpp) ----
+  static constexpr UINT_PTR kAutoScrollTimerId = 1;
+  static constexpr UINT kAutoScrollPeriod = 100;
+  // Takes candidate when it lies within tolerance of unsnapped and, when a
+  // value is already in place (alreadySnapped), only when it is closer;
+  // answers whether a value is in place.
+  static int SnapIfCloser(int* value, int candidate, int unsnapped, int tolerance, int alreadySnapped);
+  // Each coordinate within reach of its grid line takes it, while the grid
+  // snaps.
+  void SnapPointToGrid(POINT* point);
+  static bool IsAltUp();
+  bool IsAutoScrolling() const { return autoScrollTimer_ != 0; }
+
+  // ---- deferred table relayout (corvel_view_table_updates.cpp) ----
+  // The table an edit touched waits for its relayout while the selection
+  // stays inside it.
+  bool IsTableUpdatePending();
+  // Queues the idle-time relayout when one is pending.
+  void ScheduleTableUpdate();
+  bool IsTableUpdateQueued() const;
+  // Lays the outermost table around the pending one out again; with notify
+  // the view updates at once. 0 when nothing was laid out.
+  int FlushTableUpdate(bool notify);
+  int FlushTableUpdateFor(Run* tableRun);
+  Run* GetPendingTableRun() const { return pendingTableRun_; }
+  int TableRelayoutCount() const { return tableRelayoutCount_; }
+
   // ---- plug-in content (PluginHostView) ----
   HWND GetPluginParentWindow() override { return m_hWnd; }
   CorvelDoc* GetPluginDocument() override;
@@ -467,6 +494,13 @@ class CorvelView : public CScrollView32,
   LRESULT OnImeEndComposition(WPARAM wParam, LPARAM lParam);
   LRESULT OnImeNotify(WPARAM wParam, LPARAM lParam);
   LRESULT OnDropFilesMessage(WPARAM drop, LPARAM);
+  void OnLButtonDown(UINT flags, CPoint point) override;
+  void OnLButtonDblClk(UINT flags, CPoint point) override;
+  void OnLButtonUp(UINT flags, CPoint point) override;
+  void OnMouseMove(UINT flags, CPoint point) override;
+  void OnTimer(UINT_PTR id) override;
+  // Ends the gesture in progress and gives the capture back.
+  LRESULT OnCancelMode(WPARAM, LPARAM);
   // Lays out the block after the last laid-out one; false when nothing
   // could be laid out (the page cannot be paginated).
   virtual bool LayOutNextBlock(CDC32* dc);
@@ -515,6 +549,23 @@ class CorvelView : public CScrollView32,
   // A caret at the end of an empty BODY sits after the list's last item.
   bool CaretInEmptyBody(const RunRange& range, Run* body, bool show);
   static UINT DeferUpdatesMessageId();
+
+  // ---- mouse ----
+  POINT ClientToPagePoint(POINT client) const;
+  bool HoldsMouseCapture() const;
+  // Shift-click: extends the selection, or presses it over layers.
+  void ExtendSelectionByClick(POINT page);
+  bool IsInsideOnlySelectedLayer(POINT page) const;
+
+  // ---- tables ----
+  class TableUpdateManager;
+  struct TableUpdateManagerDeleter {
+    void operator()(TableUpdateManager* manager) const;
+  };
+  void NoteEditInTable(const RunRange& range);
+  // An edit that replaces the pending table lays it out itself (and may
+  // free its run).
+  void ForgetPendingTableWithin(const RunRange& range);
 
   // ---- painting ----
   void Draw(CDC32* dc);
@@ -606,6 +657,12 @@ class CorvelView : public CScrollView32,
   // The application's mouse-tracking mode, copied when the view is made
   // (and at each press): 2 and 8 draw while Ctrl is down.
   int trackingMode_ = 0;
+  UINT_PTR autoScrollTimer_ = 0;
+  Run* pendingTableRun_ = nullptr;
+  int tableRelayoutCount_ = 0;
+  std::unique_ptr<TableUpdateManager, TableUpdateManagerDeleter> tableUpdates_;
+  POINT lastDoubleClickPoint_{0, 0};
+  DWORD lastDoubleClickTime_ = 0;
   RECT updateRect_{0, 0, 0, 0};
   int rebuilding_ = 0;
   int paginationFailed_ = 0;

@@ -548,7 +548,8 @@ bool CorvelView::IsInBody(const RunRange& range) const {
   return EnclosingBody(range.start) == body || EnclosingBody(range.end) == body || range.ContainsRun(body);
 }
 
-int CorvelView::OnEditBegin(const RunRange&, const EditDescriptor*) {
+int CorvelView::OnEditBegin(const RunRange& range, const EditDescriptor*) {
+  NoteEditInTable(range);
   AddHold();
   scrollCaretAfterEdit_ = 1;
   scrollCaretNow_ = 1;
@@ -564,6 +565,7 @@ int CorvelView::OnRangeWillChange(const RunRange& range, int opcode) { return Ra
 int CorvelView::OnRangeChanged(const RunRange& range, int opcode) { return RangeEdited(range, opcode); }
 
 int CorvelView::RangeEdited(const RunRange& range, int opcode) {
+  ForgetPendingTableWithin(range);
   if (selectionManager_ && providerEntry_) selectionManager_->NotifyChanged(providerEntry_, kSelectionChanged);
   if (rebuildPending_) return 0;
   // The frame's title shows the page's; an edit outside the BODY may have

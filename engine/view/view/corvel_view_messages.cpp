@@ -153,6 +153,7 @@ int CorvelView::ScrollSelectionIntoView(bool useEnd, int position, bool always) 
 }
 
 void CorvelView::SelectionChanged(DWORD changes, ICorvelSelection* selection) {
+  ScheduleTableUpdate();
   if (!(changes & kSelectionUpdated) || !selection) return;
   DWORD kind = 0;
   RunRange range;

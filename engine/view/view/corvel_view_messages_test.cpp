@@ -48,6 +48,9 @@ class RecordedGestures : public SelectionGestures {
  public:
   void ButtonDown(CorvelView*, POINT page, bool extend) override { Note("down", page, extend); }
   void ButtonUp(CorvelView*, POINT page, bool extend) override { Note("up", page, extend); }
+  void DragTo(CorvelView*, POINT page) override { Note("drag", page, false); }
+  void DoubleClick(CorvelView*, POINT page) override { Note("double", page, false); }
+  void TripleClick(CorvelView*, POINT page) override { Note("triple", page, false); }
   void ContextMenu(CorvelView*, POINT page, POINT screen) override {
     Note("menu", page, false);
     menuScreen = screen;

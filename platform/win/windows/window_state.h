@@ -16,6 +16,8 @@ BOOL ReleaseCapture();
 HWND GetCapture();
 
 constexpr UINT WM_CAPTURECHANGED = 0x0215;
+// Ends whatever mouse gesture a window is in (a modal box comes up).
+constexpr UINT WM_CANCELMODE = 0x001F;
 
 // Names compare ignoring case; an atom (MAKEINTATOM) names its atom's text.
 BOOL SetPropW(HWND hWnd, LPCWSTR lpString, HANDLE hData);

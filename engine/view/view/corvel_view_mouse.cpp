@@ -1,0 +1,200 @@
+// The left button in the design view: presses, double and triple clicks,
+// drags and releases become gestures of the selection; the view holds the
+// mouse capture for the length of a gesture and, while a plain selection
+// gesture is held at the window's edge, scrolls from a timer.
+#include <cstdlib>
+
+#include "engine/document/commands/doc_commands.h"
+#include "engine/document/core/corvel_doc.h"
+#include "engine/layout/items/view_item.h"
+#include "engine/view/frames/frameset_view.h"
+#include "engine/view/layers/layer_manager.h"
+#include "engine/view/layers/layer_node.h"
+#include "engine/view/selection/selection_gestures.h"
+#include "engine/view/view/corvel_view.h"
+#include "platform/base/time/clock.h"
+#include "platform/win/input/cursor.h"
+#include "platform/win/input/mouse_leave.h"
+#include "platform/win/messages/commands.h"
+#include "platform/win/paint/scroll_bar.h"
+#include "platform/win/system/message_beep.h"
+#include "platform/win/system/message_box.h"
+#include "platform/win/windows/window_state.h"
+
+namespace {
+
+// The text that asks whether to stop recording commands.
+constexpr UINT kStopRecordingQuestion = 2108;
+// A click this close to the last double click, in each direction, makes a
+// triple click.
+constexpr int kTripleClickReach = 10;
+// The band along the client edges where a held selection gesture scrolls.
+constexpr int kAutoScrollBand = 10;
+
+bool MouseKeyIsDown(int key) { return (::GetKeyState(key) & 0x8000) != 0; }
+
+bool IsSelectionMode(int mode) { return mode == 0 || mode == 5 || mode == 6 || mode == 7; }
+
+}  // namespace
+
+bool CorvelView::IsAltUp() { return !MouseKeyIsDown(VK_MENU); }
+
+int CorvelView::SnapIfCloser(int* value, int candidate, int unsnapped, int tolerance, int alreadySnapped) {
+  if (std::abs(candidate - unsnapped) > tolerance) return alreadySnapped;
+  if (alreadySnapped && std::abs(*value - unsnapped) <= std::abs(candidate - unsnapped)) return alreadySnapped;
+  *value = candidate;
+  return 1;
+}
+
+void CorvelView::SnapPointToGrid(POINT* point) {
+  if (SnapsToGrid()) *point = SnapToGrid(*point);
+}
+
+POINT CorvelView::ClientToPagePoint(POINT client) const {
+  const POINT scroll = GetScrollPosition();
+  return POINT{client.x + scroll.x, client.y + scroll.y};
+}
+
+bool CorvelView::HoldsMouseCapture() const { return ::GetCapture() == m_hWnd; }
+
+void CorvelView::OnLButtonDown(UINT, CPoint point) {
+  if (!ready_) return;
+  if (GetTickCount() - lastDoubleClickTime_ < ::GetDoubleClickTime() &&
+      std::abs(point.x - lastDoubleClickPoint_.x) < kTripleClickReach &&
+      std::abs(point.y - lastDoubleClickPoint_.y) < kTripleClickReach) {
+    if (gestures_) gestures_->TripleClick(this, ClientToPagePoint(point));
+    lastDoubleClickTime_ = 0;
+    return;
+  }
+  MSG queued;
+  if (!MouseKeyIsDown(VK_LBUTTON) && !::PeekMessage(&queued, m_hWnd, WM_LBUTTONUP, WM_LBUTTONUP, PM_NOREMOVE)) return;
+  if (document_ && document_->IsRecording()) {
+    ::MessageBeep(0);
+    if (AfxMessageBox(kStopRecordingQuestion, MB_YESNO) == IDYES) SendMessage(WM_COMMAND, kCommandStopRecording, 0);
+    return;
+  }
+  if (ViewTrackingMode() == 0 && !IsAltUp()) {
+    if (auto* frameset = dynamic_cast<CorvelFramesetView*>(GetParent())) {
+      if (CFrameWnd* frame = frameset->GetParentFrame()) frame->SetActiveView(frameset);
+      frameset->SetFocus();
+      frameset->OnClickInFrameView(this);
+    }
+    return;
+  }
+  const POINT page = ClientToPagePoint(point);
+  SetCapture();
+  trackingMode_ = ViewTrackingMode();
+  if (!IsSelectionMode(trackingMode_)) return;
+  if (trackingMode_ == 0 && !autoScrollTimer_)
+    autoScrollTimer_ = ::SetTimer(m_hWnd, kAutoScrollTimerId, kAutoScrollPeriod, nullptr);
+  if (MouseKeyIsDown(VK_SHIFT) && !MouseKeyIsDown(VK_CONTROL) && !rolloverTarget_) {
+    ExtendSelectionByClick(page);
+    return;
+  }
+  if (gestures_) gestures_->ButtonDown(this, page, false);
+  dropSelection_->anchorState.range.start = selection_->range.start;
+  dropSelection_->anchorState.startCursor = selection_->start;
+  dropSelection_->anchorState.startRect = selection_->startCaret;
+}
+
+void CorvelView::ExtendSelectionByClick(POINT page) {
+  if (layers_->IsOverLayerOrBorder(page.x, page.y) && !IsInsideOnlySelectedLayer(page)) {
+    if (gestures_) gestures_->ButtonDown(this, page, true);
+    return;
+  }
+  if (layers_->HasMultipleSelection()) {
+    if (gestures_) gestures_->ButtonDown(this, page, true);
+    ViewItem* object = selection_->GetSelectedObjectItem();
+    Run* layerRun = object && layers_->FindNode(object->run) ? object->run : nullptr;
+    layers_->SelectLayer(layerRun, 0, true);
+    return;
+  }
+  if (!gestures_) return;
+  gestures_->DragTo(this, page);
+  gestures_->ButtonUp(this, page, true);
+}
+
+bool CorvelView::IsInsideOnlySelectedLayer(POINT page) const {
+  if (layers_->SelectionCount() != 1) return false;
+  const CVLMLayerNode* node = layers_->FindPrimaryNode();
+  if (!node) return false;
+  const RECT r = layers_->GetOutlineRect(node);
+  return page.x >= r.left && page.x < r.right && page.y >= r.top && page.y < r.bottom;
+}
+
+void CorvelView::OnLButtonDblClk(UINT, CPoint point) {
+  if (!ready_ || MouseKeyIsDown(VK_SHIFT)) return;
+  lastDoubleClickPoint_ = point;
+  lastDoubleClickTime_ = GetTickCount();
+  SetCapture();
+  if (gestures_) gestures_->DoubleClick(this, ClientToPagePoint(point));
+}
+
+void CorvelView::OnMouseMove(UINT, CPoint point) {
+  if (!ready_) return;
+  if (HoldsMouseCapture() && IsSelectionMode(trackingMode_) && gestures_)
+    gestures_->DragTo(this, ClientToPagePoint(point));
+  TRACKMOUSEEVENT leave{sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_hWnd, 0};
+  ::TrackMouseEvent(&leave);
+}
+
+void CorvelView::OnLButtonUp(UINT, CPoint point) {
+  if (!ready_) return;
+  overtype_ = 0;
+  if (!HoldsMouseCapture()) {
+    trackedTableGeometry_ = nullptr;
+    return;
+  }
+  ::ReleaseCapture();
+  const bool selecting = IsSelectionMode(trackingMode_);
+  if (selecting && gestures_) gestures_->ButtonUp(this, ClientToPagePoint(point), false);
+  if (!selecting) ViewEndTracking();
+}
+
+LRESULT CorvelView::OnCancelMode(WPARAM, LPARAM) {
+  if (!ready_) return 0;
+  if (HoldsMouseCapture()) ::ReleaseCapture();
+  trackingMode_ = 0;
+  return 0;
+}
+
+void CorvelView::OnTimer(UINT_PTR id) {
+  if (id != autoScrollTimer_ || !autoScrollTimer_) {
+    CScrollView32::OnTimer(id);
+    return;
+  }
+  if (!ready_) return;
+  if (!HoldsMouseCapture()) {
+    ::KillTimer(m_hWnd, autoScrollTimer_);
+    autoScrollTimer_ = 0;
+    return;
+  }
+  POINT at;
+  ::GetCursorPos(&at);
+  ::ScreenToClient(m_hWnd, &at);
+  RECT client;
+  ::GetClientRect(m_hWnd, &client);
+  const bool tracking = trackingMode_ != 0;
+  if (at.y < client.top + kAutoScrollBand) {
+    if (tracking) {
+      at.y = client.top - kAutoScrollBand;
+    } else {
+      OnVScroll(SB_LINEUP, 0, nullptr);
+      at.y = client.top + 1;
+    }
+  } else if (at.y >= client.bottom - kAutoScrollBand) {
+    if (tracking) {
+      at.y = client.bottom + kAutoScrollBand;
+    } else {
+      OnVScroll(SB_LINEDOWN, 0, nullptr);
+      at.y = client.bottom - 1;
+    }
+  } else if (at.x < client.left + kAutoScrollBand) {
+    at.x = client.left - kAutoScrollBand;
+  } else if (at.x > client.right - kAutoScrollBand) {
+    at.x = client.right + kAutoScrollBand;
+  } else {
+    return;
+  }
+  OnMouseMove(0, CPoint(at.x, at.y));
+}

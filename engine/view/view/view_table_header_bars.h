@@ -1,0 +1,39 @@
+// The editing view's table header bars, one per table, kept in the document
+// order of their TABLE elements so that a bar drawn later is never covered
+// by one of a table before it; and the geometry of the table under a point.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/base/system/windef.h"
+
+class Run;
+class TableDecorationHost;
+class TableGeometry;
+class TableHeaderBar;
+
+// The left and top inset of the page that layout-table headers take.
+inline constexpr int kLayoutTableHeaderInset = 15;
+int LayoutTableHeaderInset(bool layoutMode, bool headersShown, bool visualAidsHidden);
+
+class ViewTableHeaderBars {
+ public:
+  TableHeaderBar* Find(const Run* tableRun) const;
+  // A bar for a table that has one replaces it (the old one erased);
+  // otherwise the bars are ordered as the TABLE elements under root.
+  void Add(std::unique_ptr<TableHeaderBar> bar, Run* root, TableDecorationHost& view);
+  // The bar is erased from the view and goes.
+  void Remove(const Run* tableRun, TableDecorationHost& view);
+  void Invalidate(const Run* tableRun, TableDecorationHost& view);
+  void SetShowBars(bool show);
+  // The geometry of the table whose bar holds the point, else of the
+  // innermost table whose rectangle holds it; null without one.
+  TableGeometry* GeometryAtPoint(POINT p, const std::vector<TableGeometry*>& geometries,
+                                 TableDecorationHost& view) const;
+  std::vector<TableHeaderBar*> Bars() const;
+
+ private:
+  void OrderAsDocument(Run* root);
+  std::vector<std::unique_ptr<TableHeaderBar>> bars_;
+};
