@@ -1,6 +1,7 @@
 #include "shell/app/cz_corvel_app.h"
 
 #include "shell/app/frames/main/mdi_main_frame.h"
+#include "shell/app/frames/managers/corvel_doc_manager.h"
 #include "shell/app/frames/managers/corvel_doc_template.h"
 #include "shell/app/frames/managers/frame_manager.h"
 #include "shell/app/frames/managers/program_frame_manager_neighbours.h"
@@ -21,7 +22,10 @@ ProgramFrameManagerNeighbours& ProgramNeighboursOfFrames() {
 
 CZCorvelApp::CZCorvelApp() : CorvelApp(u"Quillory") {}
 
+CZCorvelApp::~CZCorvelApp() = default;
+
 BOOL CZCorvelApp::InitMain() {
+  docManager_ = std::make_unique<CZCorvelDocManager>();
   RegisterDocTemplates();
   auto* pageTemplate =
       GetDocTemplates().empty() ? nullptr : dynamic_cast<CorvelDocTemplate*>(GetDocTemplates().front());
