@@ -7,6 +7,10 @@
 
 class CDocument;
 
+inline constexpr UINT kLibraryItemExtensionText = 10463;
+inline constexpr UINT kNotesFolderText = 10472;
+inline constexpr UINT kAllFilesText = 61442;
+
 class CorvelDocManager {
  public:
   CorvelDocManager() = default;
@@ -22,6 +26,12 @@ class CorvelDocManager {
   // The plain dialog: ".htm" proposed, starting in the folder of the file
   // URL; true on OK with the chosen path in fileName.
   virtual BOOL PromptForFileName(CString& fileName, UINT titleId, const CString& startURL);
+
+  // The open or save dialog of a page, owned by the active page frame: the
+  // page type's extension proposed, the program's file types listed, the
+  // last folder to start in and kept; a save that would replace a file the
+  // user keeps asks again. True with the chosen path in fileName.
+  virtual BOOL DoPromptFileName(CString& fileName, UINT titleId, DWORD flags, BOOL openDialog);
 
   void SetPromptDocument(CDocument* document) { promptDocument_ = document; }
   // The page set for the next save dialog (taken and cleared), else the

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "engine/document/core/corvel_doc.h"
 #include "foundation/desktop/modal_state.h"
 #include "platform/afx/document.h"
 #include "platform/base/strings/utf.h"
@@ -17,6 +19,7 @@
 #include "shell/app/frames/managers/corvel_doc_manager.h"
 #include "shell/app/frames/managers/frame_manager.h"
 #include "shell/app/launch/program_run_fixture.h"
+#include "shell/app/utilities/last_folder.h"
 
 namespace {
 
@@ -100,6 +103,39 @@ TEST_F(DocManagerTest, ThePlainDialogStartsInTheURLsFolderAndAnswersTheChosenPat
   CString kept(u"unchanged");
   EXPECT_FALSE(Documents().PromptForFileName(kept, 0, startURL));
   EXPECT_EQ(kept, CString(u"unchanged"));
+}
+
+TEST_F(DocManagerTest, SavingProposesThePageTypesExtensionAndAKeptFileAsksAgain) {
+  const std::string folder = std::string(scratch_ / "pages");
+  auto* page = dynamic_cast<CorvelDoc*>(app_->OpenDocumentFile(Wide(Write("page.html"))));
+  ASSERT_NE(page, nullptr);
+  PumpUntilIdle();
+  CString typeExtension;
+  page->GetDefaultExtension(typeExtension);
+  ASSERT_FALSE(typeExtension.IsEmpty());
+  if (typeExtension[0] != u'.') typeExtension = u"." + typeExtension;
+  Write("taken.htm");
+  SetLastFolder(CString(pl::FromNative(folder).c_str()) + u"\\");
+  std::vector<std::u16string> proposed;
+  pl::SetDialogAutomation([&](HWND dialog) {
+    char16_t shown[260] = {};
+    ::GetDlgItemTextW(dialog, kFileDialogNameBox, shown, 260);
+    proposed.emplace_back(shown);
+    ::SetDlgItemTextW(dialog, kFileDialogNameBox, proposed.size() == 1 ? u"taken.htm" : u"fresh");
+    ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  });
+  pl::ScriptedMessageBoxes boxes;
+  boxes.Answer(IDNO);
+  CString name(u"page.txt");
+  ASSERT_TRUE(Documents().DoPromptFileName(name, 0, OFN_HIDEREADONLY, FALSE));
+  ASSERT_EQ(proposed.size(), 2u) << "a kept file shows the dialog again";
+  EXPECT_EQ(proposed[0], u"page" + std::u16string(typeExtension.GetString()));
+  EXPECT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(std::u16string(name.GetString()), pl::FromNative(folder) + u"\\fresh" + typeExtension.GetString())
+      << "the extension added";
+  CString kept;
+  GetLastFolder(kept);
+  EXPECT_EQ(kept, CString(pl::FromNative(folder).c_str()) + u"\\") << "the start folder is not written again";
 }
 
 }  // namespace
