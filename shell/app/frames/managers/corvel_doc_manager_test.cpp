@@ -3,6 +3,7 @@
 // page for the next save dialog, and the plain file-name dialog.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -135,7 +136,19 @@ TEST_F(DocManagerTest, SavingProposesThePageTypesExtensionAndAKeptFileAsksAgain)
       << "the extension added";
   CString kept;
   GetLastFolder(kept);
-  EXPECT_EQ(kept, CString(pl::FromNative(folder).c_str()) + u"\\") << "the start folder is not written again";
+  EXPECT_EQ(kept, CString(pl::FromNative(folder).c_str()) + u"\\");
+
+  // A name in another folder makes that folder the next dialog's start.
+  std::filesystem::create_directories(folder + "/other");
+  const std::u16string other = pl::FromNative(folder) + u"\\other\\";
+  pl::SetDialogAutomation([&](HWND dialog) {
+    ::SetDlgItemTextW(dialog, kFileDialogNameBox, (other + u"moved").c_str());
+    ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  });
+  CString moved(u"page.txt");
+  ASSERT_TRUE(Documents().DoPromptFileName(moved, 0, OFN_HIDEREADONLY, FALSE));
+  GetLastFolder(kept);
+  EXPECT_EQ(std::u16string(kept.GetString()), other);
 }
 
 }  // namespace
