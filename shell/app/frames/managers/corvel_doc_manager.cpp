@@ -21,6 +21,15 @@ CorvelFrameManager* FramesOfDocManager() {
   return app != nullptr ? app->GetFrameManager() : nullptr;
 }
 
+bool IsOpenPageOfDocManager(CDocument* document) {
+  const CWinApp* app = AfxGetApp();
+  if (app == nullptr) return false;
+  for (CDocTemplate* docTemplate : app->GetDocTemplates())
+    for (CDocument* open : docTemplate->GetDocuments())
+      if (open == document) return true;
+  return false;
+}
+
 }  // namespace
 
 CDocument* CorvelDocManager::OpenDocumentFile(const CString& path) {
@@ -66,10 +75,9 @@ BOOL CorvelDocManager::PromptForFileName(CString& fileName, UINT titleId, const 
 }
 
 CDocument* CorvelDocManager::GetPromptDocument() {
-  if (CDocument* pending = promptDocument_) {
-    promptDocument_ = nullptr;
-    return pending;
-  }
+  CDocument* pending = promptDocument_;
+  promptDocument_ = nullptr;
+  if (pending != nullptr && IsOpenPageOfDocManager(pending)) return pending;
   if (CorvelFrame* active = GetActiveCorvelFrame())
     if (CDocument* document = FramePage(active)) return document;
   CorvelFrameManager* frames = FramesOfDocManager();

@@ -20,8 +20,8 @@ class CorvelDocManager {
 
   // A page already open comes to the front; else it is opened for editing.
   CDocument* OpenDocumentFile(const CString& path);
-  // Null (with a beep) in a modal state, or when nothing opened; else the
-  // active page of the window that opened.
+  // The page opened; null (with a beep) in a modal state, or when nothing
+  // opened.
   virtual CDocument* OpenFileForEditing(const CString& path);
   // The plain dialog: ".htm" proposed, starting in the folder of the file
   // URL; true on OK with the chosen path in fileName.
@@ -34,8 +34,9 @@ class CorvelDocManager {
   virtual BOOL DoPromptFileName(CString& fileName, UINT titleId, DWORD flags, BOOL openDialog);
 
   void SetPromptDocument(CDocument* document) { promptDocument_ = document; }
-  // The page set for the next save dialog (taken and cleared), else the
-  // active page of the active frame, else of the most recent frame.
+  // The page set for the next save dialog (taken and cleared; ignored once
+  // it has closed), else the active page of the active frame, else of the
+  // most recent frame.
   CDocument* GetPromptDocument();
   // The open page of a page template at that path (compared without case),
   // else null.

@@ -67,6 +67,11 @@ TEST_F(DocManagerTest, TheShellOpenUsesTheFrameManagerAndBringsAnOpenPageToTheFr
   Documents().SetPromptDocument(secondPage);
   EXPECT_EQ(Documents().GetPromptDocument(), secondPage);
   EXPECT_EQ(Documents().GetPromptDocument(), firstPage);
+  // A page closed before its dialog came is not asked about.
+  Documents().SetPromptDocument(secondPage);
+  ASSERT_TRUE(Frames().CloseFrame(secondFrame));
+  PumpUntilIdle();
+  EXPECT_EQ(Documents().GetPromptDocument(), firstPage);
 
   EXPECT_EQ(Documents().FindDocumentByPath(CString()), nullptr);
   EXPECT_EQ(Documents().FindDocumentByPath(Wide(Write("never-opened.html"))), nullptr);
