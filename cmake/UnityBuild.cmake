@@ -12,6 +12,7 @@ set(QUILLORY_UNITY_BATCH_SIZE 8 CACHE STRING "Sources compiled together in one u
 # name but one are listed: batches shift as files come and go, and a differing
 # overload of the name could silently call the neighbour's).
 set(QUILLORY_UNITY_SKIP
+  script/api/document/selection_natives_test.cpp         # SourceFormatValues
   SiteFTP/definitions/site_info_messaging_test.cpp       # Utf8
   SiteFTP/definitions/disconnect_sites_test.cpp          # Wide
   SiteFTP/transfer/agent_transfer_engine_test.cpp        # Wide

@@ -8,6 +8,8 @@
 #include "script/api/application/application_document_state.h"
 #include "script/api/application/application_neighbours.h"
 #include "script/api/application/application_page_natives.h"
+#include "script/api/application/autotest/autotest_natives.h"
+#include "script/api/application/autotest/dialog_control_natives.h"
 #include "script/api/application/browser_preview.h"
 #include "script/api/application/document_file_natives.h"
 #include "script/api/application/environment/chooser_natives.h"
@@ -156,6 +158,8 @@ void InstallScriptApi() {
   AddApplicationFunctions(ApplicationOpenDocumentFunctions());
   AddApplicationFunctions(ApplicationMediaFunctions());
   AddApplicationFunctions(ApplicationBehaviorFunctions());
+  AddApplicationFunctions(ApplicationAutotestFunctions());
+  AddApplicationFunctions(ApplicationDialogControlFunctions());
   AddApplicationFunctions(ApplicationCommandFunctions());
   AddApplicationFunctions(ApplicationDocumentStateFunctions());
   AddApplicationFunctions(MenuTreeApplicationFunctions());

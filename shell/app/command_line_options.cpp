@@ -1,5 +1,15 @@
 #include "shell/app/command_line_options.h"
 
+#include <string_view>
+
+bool IsProgramSwitch(const std::string& arg) {
+  if (arg == "-at" || arg == "-qvlaunchandadmin") return true;
+  for (std::string_view prefix : {"-qvjs", "-qvconnectionkey=", "-qvconnectionpw="}) {
+    if (std::string_view(arg).substr(0, prefix.size()) == prefix) return true;
+  }
+  return false;
+}
+
 CommandLineOptions ParseCommandLine(const std::vector<std::string>& args) {
   using Action = CommandLineOptions::Action;
   CommandLineOptions options;
@@ -16,7 +26,7 @@ CommandLineOptions ParseCommandLine(const std::vector<std::string>& args) {
       if (asked == Action::kRun) asked = Action::kVersion;
     } else if (!optionsEnded && arg == "--site-check") {
       siteCheck = true;
-    } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
+    } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-' && !IsProgramSwitch(arg)) {
       return {Action::kRefuse, {}, {}, "unknown option " + arg};
     } else {
       operands.push_back(arg);

@@ -6,6 +6,7 @@
 #include "shell/app/idle/idle_bridges.h"
 #include "shell/app/services/app_service_slots.h"
 #include "shell/app/services/panel_service_slots.h"
+#include "shell/app/startup/script_window_commands.h"
 
 IMPLEMENT_DYNAMIC(CorvelApp, CWinApp)
 
@@ -14,12 +15,14 @@ CorvelApp::CorvelApp(LPCTSTR appName)
       neighbours_(&DefaultShellNeighbours()),
       services_(&DefaultAppServices()),
       memorySource_(&SystemMemoryStatus()),
-      threadId_(::GetCurrentThreadId()) {
+      threadId_(::GetCurrentThreadId()),
+      startup_(&DefaultStartupServices()) {
   if (AfxGetApp() == this) {
     InstallIdleBridges();
     InstallAppServiceSlots();
     InstallPanelServiceSlots();
     InstallMessageBoxHandler();
+    InstallScriptWindowCommands();
   }
 }
 
@@ -29,6 +32,7 @@ CorvelApp::~CorvelApp() {
   if (lowMemoryNode != nullptr) RemoveIdleHandler(lowMemoryNode);
   if (AfxGetApp() == this) {
     RemoveCrashHandler();
+    RemoveScriptWindowCommands();
     RemoveMessageBoxHandler();
     RemovePanelServiceSlots();
     RemoveAppServiceSlots();

@@ -22,6 +22,7 @@
 #include "shell/app/prefs/private_profile.h"
 #include "shell/app/services/app_services.h"
 #include "shell/app/startup/instance_channel.h"
+#include "shell/app/startup/startup_services.h"
 #include "shell/app/utilities/callback_list.h"
 #include "shell/app/utilities/memory_status.h"
 #include "shell/dialogs/base/product_name.h"
@@ -89,6 +90,16 @@ class CorvelApp : public CWinApp {
   void AddTempFile(const CString& path);
   void RemoveTempFile(const CString& path);
   BOOL IsTempFile(const CString& path);
+  // The listed temporary files, empty entries left out.
+  std::vector<CString> ListTempFiles();
+  // A new empty file "TMP<random>.<extension>" (".htm" for none) in the
+  // folder, listed as temporary; made exclusively, so no two callers get
+  // one name. Empty when none could be made.
+  CString MakeTempPageFile(const CString& folder, const CString& extension);
+  // The listed temporary files deleted; "OfficeTemp" beside the user's
+  // configuration folder when no draft or new page may need it, and
+  // "OLEData" there always.
+  void DeleteTempFiles();
 
   void LoadCustomColors();
   void SaveCustomColors();
@@ -111,9 +122,24 @@ class CorvelApp : public CWinApp {
   BOOL InitInstance() override;
   // The first half of start-up; FALSE ends it (see the .cpp for the order).
   virtual BOOL InitEnvironment();
-  // The second half (main window, documents); the product's application
-  // builds it.
-  virtual BOOL InitMain() { return TRUE; }
+  // The second half: every subsystem brought up in order, the main window
+  // with its first blank page, the sites checked; FALSE ends start-up.
+  virtual BOOL InitMain();
+  // The exit checks (open drafts, a busy site window, a running find, each
+  // frame's close); a cancelled check leaves the program running with
+  // IsExiting() false. In automated-test mode the end-of-run markers are
+  // written.
+  virtual void PrepareForExit();
+  BOOL IsExiting() const { return exiting; }
+  // The helper applications' extensions whose editor program exists,
+  // without their dots.
+  void LoadHelperAppExtensions();
+  // Each site checked against its server, with the user asked after a
+  // failure whether to go on; see the .cpp.
+  void ValidateSitesAtStartup();
+
+  void SetStartupServices(StartupServices* services) { startup_ = services ? services : &DefaultStartupServices(); }
+  StartupServices& Startup() const { return *startup_; }
   // Set while the program closes down, so activation no longer reaches the
   // document frames.
   BOOL IsShuttingDown() const { return shuttingDown; }
@@ -125,8 +151,9 @@ class CorvelApp : public CWinApp {
   // back.
   void InitBrowsersAndHelp();
   void UpdateBrowserEntries();
-  // Stops listening for later copies and stores the layout constraint the
-  // run started with.
+  // Saves the preferences, open files, sites and custom colours, runs the
+  // Shutdown command files and frees the subsystems; a second call only
+  // ends the framework's part.
   int ExitInstance() override;
   static void OnSplashClosed();
   // The command line without the program name, as the framework gives it.
@@ -329,6 +356,20 @@ class CorvelApp : public CWinApp {
   BOOL singleWindowMode = FALSE;
   // Both halves of start-up succeeded.
   BOOL initialised = FALSE;
+  // The program's own file.
+  CString modulePath;
+  // Files the command line names (paths or file addresses), opened once
+  // start-up is done.
+  std::vector<CString> commandLineFiles;
+  // Numbered text 2101 ("jpn" switches Japanese-only behaviour).
+  CString uiLanguageCode;
+  int lastPreferencesPage = 0;
+  CString startupPassword;
+  BOOL startupPasswordAccepted = TRUE;
+  // High contrast is on.
+  BOOL accessibilityMode = FALSE;
+  // PrepareForExit passed its checks; cleared when a close is cancelled.
+  BOOL exiting = FALSE;
   BOOL showSplash = TRUE;
   SplashWindow* splash = nullptr;
   BOOL comInitialized = FALSE;
@@ -417,6 +458,15 @@ class CorvelApp : public CWinApp {
   UINT launchMessage_ = 0;
   DWORD threadId_;
   std::unique_ptr<CorvelFrameManager> frameManager_;
+  StartupServices* startup_;
+  bool exitDone_ = false;
+
+  void OpenCommandLineFiles();
+  void ReadLaunchAndAdministerMode();
+  bool OpenFirstPage();
+  void CollectCommandLineFiles();
+  void SaveOpenFiles();
+  bool CloseFramesForExit();
 
   DECLARE_MESSAGE_MAP()
 };

@@ -14,9 +14,7 @@ class CZCorvelApp : public CorvelApp {
   CZCorvelApp();
   ~CZCorvelApp() override;
 
-  // The template of page documents in document frames with the editing
-  // view, the main window, the frame manager, and the pages the command
-  // line names.
+  // The document manager comes first, unless the program only administers.
   BOOL InitMain() override;
 
   // Opens the files the shell and the recent-file list name; null before

@@ -13,14 +13,17 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/document/core/corvel_doc.h"
 #include "engine/document/core/cz_corvel_doc.h"
 #include "engine/model/runs/run.h"
 #include "foundation/encodings/encoding_table.h"
+#include "foundation/files/file_url_paths.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/base/strings/utf.h"
 #include "platform/fs/native_path.h"
@@ -36,6 +39,7 @@
 #include "shell/app/picture_services.h"
 #include "shell/app/program_services.h"
 #include "shell/app/site_listing.h"
+#include "shell/app/startup/launch_command.h"
 
 namespace {
 
@@ -239,22 +243,60 @@ int RunSiteJob(const std::filesystem::path& site) {
   return failures == 0 ? 0 : 2;
 }
 
-// The pages as the application's command line: absolute, each quoted.
-CString PagesCommandLine(const std::vector<std::string>& pages) {
-  std::u16string line;
-  for (const std::string& page : pages) {
+// The application's command line: pages made absolute, switches as given,
+// joined with the value of a switch that holds a blank quoted.
+// A command file named by a file address of this system ("file:///home/..."),
+// as the program spells the address of that path.
+CString ProgramScriptSwitch(const std::string& argument) {
+  constexpr std::string_view kFileSwitch = "-qvjs=file://";
+  if (std::string_view(argument).substr(0, kFileSwitch.size()) != kFileSwitch ||
+      argument.size() <= kFileSwitch.size() || argument[kFileSwitch.size()] != '/')
+    return CString(pl::FromUtf8(argument));
+  CString address;
+  PathToFileURL(CString(pl::FromNative(argument.substr(kFileSwitch.size()))), address);
+  return u"-qvjs=" + address;
+}
+
+CString ProgramCommandLine(const std::vector<std::string>& arguments) {
+  std::vector<CString> joined;
+  for (const std::string& argument : arguments) {
+    if (argument.rfind("-qvjs=", 0) == 0) {
+      joined.push_back(ProgramScriptSwitch(argument));
+      continue;
+    }
+    if (IsProgramSwitch(argument) || (!argument.empty() && argument[0] == '/')) {
+      joined.emplace_back(pl::FromUtf8(argument));
+      continue;
+    }
     std::error_code ignored;
-    const std::filesystem::path full = std::filesystem::absolute(page, ignored);
-    if (!line.empty()) line += u' ';
-    line += u'"' + pl::FromUtf8(full.string()) + u'"';
+    joined.emplace_back(pl::FromUtf8(std::filesystem::absolute(argument, ignored).string()));
   }
-  return CString(line);
+  return JoinCommandLine(joined);
+}
+
+// A connection password given on the command line can be read in the
+// process list; "-qvconnectionpw=-" reads it from standard input instead,
+// and a password given either way is blanked in the process's arguments.
+constexpr std::string_view kPasswordSwitch = "-qvconnectionpw=";
+
+void TakePasswordsOffTheCommandLine(int argc, char** argv, std::vector<std::string>& arguments) {
+  for (std::string& argument : arguments) {
+    if (argument != std::string(kPasswordSwitch) + "-") continue;
+    std::string password;
+    std::getline(std::cin, password);
+    if (!password.empty() && password.back() == '\r') password.pop_back();
+    argument = std::string(kPasswordSwitch) + password;
+  }
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]).substr(0, kPasswordSwitch.size()) != kPasswordSwitch) continue;
+    for (char* at = argv[i] + kPasswordSwitch.size(); *at; ++at) *at = '*';
+  }
 }
 
 // The program as its main window: the application's start-up, then its
 // message loop until the main window closes. A start that handed its pages
 // to a copy already running ends here too, successfully.
-int RunMainWindow(const std::vector<std::string>& pages) {
+int RunMainWindow(const std::vector<std::string>& arguments) {
   gdi::EnsureGuiApplication();
   if (!LoadResourcesOrSay()) return 1;
   CZCorvelApp app;
@@ -264,7 +306,7 @@ int RunMainWindow(const std::vector<std::string>& pages) {
   for (const ConfigProblem& problem : problems.Problems()) ReportConfigProblem(problem);
   // The frames the start-up makes take their toolbars from the managers.
   StartProgramMenus();
-  app.SetCommandLine(PagesCommandLine(pages));
+  app.SetCommandLine(ProgramCommandLine(arguments));
   int status = 0;
   if (app.InitInstance()) status = app.Run();
   StopProgramMenus();
@@ -276,7 +318,8 @@ int RunMainWindow(const std::vector<std::string>& pages) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const CommandLineOptions options = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  CommandLineOptions options = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  TakePasswordsOffTheCommandLine(argc, argv, options.pages);
   switch (options.action) {
     case CommandLineOptions::Action::kRefuse:
       std::fprintf(stderr, "quillory: %s\n%s\n", options.error.c_str(), kUsageLine);

@@ -95,6 +95,11 @@ enum EditPhase : int {
   kPhaseRollingBack = 8,
 };
 
+// The opcodes undo and redo tell the page's listeners while they replay its
+// history.
+inline constexpr int kHistoryUndoOpcode = 123;
+inline constexpr int kHistoryRedoOpcode = 90;
+
 class CorvelDoc : public CDocument {
   DECLARE_DYNAMIC(CorvelDoc)
 

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr int kUndoOpcode = 123;
-constexpr int kRedoOpcode = 90;
 constexpr int kSelectionChangeOpcode = 125;
 // The encoding change: undoing it takes the forced encoding again.
 constexpr int kChangeEncodingOpcode = 87;
@@ -30,7 +28,7 @@ HRESULT CorvelDoc::Redo(const RunRange& range, int single) { return ReplayHistor
 
 HRESULT CorvelDoc::ReplayHistory(const RunRange& range, int single, bool redo) {
   if (redo ? !history_.CanRedo(true) : !history_.CanUndo(true)) return E_FAIL;
-  const int opcode = redo ? kRedoOpcode : kUndoOpcode;
+  const int opcode = redo ? kHistoryRedoOpcode : kHistoryUndoOpcode;
   phase_ = kPhaseEditBegun;
   outerOpcode_ = opcode;
   NotifyEditBegin(range, EditDescriptor(opcode));

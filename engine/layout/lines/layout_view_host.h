@@ -26,6 +26,10 @@ class LayoutViewHost {
   virtual void InvalidateLogicalRect(const RECT& r) = 0;
   // The list is being destroyed; the view drops every pointer to it.
   virtual void ForgetList(ViewBlockList* list) = 0;
+  // Blocks of the list from first to last (inclusive) move by delta places,
+  // or go: what the view keeps by block index follows.
+  virtual void ShiftBlockAnchors(ViewBlockList* /*list*/, int /*first*/, int /*last*/, int /*delta*/) {}
+  virtual void DropBlockAnchors(ViewBlockList* /*list*/, int /*first*/, int /*last*/) {}
   // The view's layer test: whether a layer or positioned element shows as a
   // layer of its own.
   virtual bool AcceptsLayer(Run* /*run*/) const { return true; }

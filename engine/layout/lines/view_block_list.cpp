@@ -279,11 +279,17 @@ ViewBlockList* ViewBlockList::FindListForRun(Run* run) {
 
 void ViewBlockList::InsertBlock(int at, ViewBlock* block) {
   floatFreeBlocks = std::min(floatFreeBlocks, at);
+  if (ViewStands() && at < BlockCount()) view->ShiftBlockAnchors(this, at, BlockCount() - 1, 1);
   blocks.insert(blocks.begin() + at, block);
 }
 
 void ViewBlockList::RemoveBlocks(int at, int count) {
+  if (count <= 0) return;
   floatFreeBlocks = std::min(floatFreeBlocks, at);
+  if (ViewStands()) {
+    view->DropBlockAnchors(this, at, at + count - 1);
+    if (at + count < BlockCount()) view->ShiftBlockAnchors(this, at + count, BlockCount() - 1, -count);
+  }
   blocks.erase(blocks.begin() + at, blocks.begin() + at + count);
 }
 

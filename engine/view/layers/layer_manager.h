@@ -62,6 +62,10 @@ class CorvelViewLayerManager {
   RECT GetAnchorRect(Run* run) const;
   // The list dies: anchors in it are forgotten.
   void ForgetList(ViewBlockList* list);
+  // Anchors in the list's blocks first to last follow those blocks by delta
+  // places, or are forgotten with them.
+  void ShiftAnchors(ViewBlockList* list, int first, int last, int delta);
+  void DropAnchors(ViewBlockList* list, int first, int last);
   bool GetLibraryItemAnchor(Run** run, LayerAnchor* anchor, POINT* centre);
   void InvalidateNode(CVLMLayerNode* node);
   void InvalidateRun(Run* run);

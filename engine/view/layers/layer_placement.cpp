@@ -203,6 +203,20 @@ void CorvelViewLayerManager::ForgetList(ViewBlockList* list) {
     if (node->anchor && node->anchor->list == list) node->anchor.reset();
 }
 
+void CorvelViewLayerManager::ShiftAnchors(ViewBlockList* list, int first, int last, int delta) {
+  for (CVLMLayerNode* node : nodes_) {
+    LayerAnchor* a = node->anchor.get();
+    if (a && a->list == list && a->block >= first && a->block <= last) a->block += delta;
+  }
+}
+
+void CorvelViewLayerManager::DropAnchors(ViewBlockList* list, int first, int last) {
+  for (CVLMLayerNode* node : nodes_) {
+    const LayerAnchor* a = node->anchor.get();
+    if (a && a->list == list && a->block >= first && a->block <= last) node->anchor.reset();
+  }
+}
+
 void CorvelViewLayerManager::UpdateAnchoredLayers() {
   for (CVLMLayerNode* node : nodes_) {
     RECT marker;

@@ -315,6 +315,14 @@ void CorvelView::ForgetList(ViewBlockList* list) {
   if (dropSelection_ && dropSelection_->start.list == list) dropSelection_->ResetViewSide();
 }
 
+void CorvelView::ShiftBlockAnchors(ViewBlockList* list, int first, int last, int delta) {
+  if (layers_) layers_->ShiftAnchors(list, first, last, delta);
+}
+
+void CorvelView::DropBlockAnchors(ViewBlockList* list, int first, int last) {
+  if (layers_) layers_->DropAnchors(list, first, last);
+}
+
 ViewSelection* CorvelView::GetSelection() {
   // A paint redraws a highlight that is on; a caret draws itself.
   return selection_->isRange && selection_->shown ? selection_.get() : nullptr;

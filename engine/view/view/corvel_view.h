@@ -413,6 +413,8 @@ class CorvelView : public CScrollView32,
   int GetClientWidth() const override { return pageSize_.cx; }
   void InvalidateLogicalRect(const RECT& r) override;
   void ForgetList(ViewBlockList* list) override;
+  void ShiftBlockAnchors(ViewBlockList* list, int first, int last, int delta) override;
+  void DropBlockAnchors(ViewBlockList* list, int first, int last) override;
   ViewSelection* GetSelection() override;
   bool SelectionVisible() override { return true; }
   RECT GetVisibleArea() override;

@@ -388,6 +388,13 @@ void CorvelView::MarkRangeDirty(const RunRange& range) {
   // would map them onto the table instead of the cell.
   NestedWalkModeScope walk(1);
   MarkEditedRange(range);
+  // A replayed step tells its ranges before they change back and the blocks
+  // below do not follow a height change yet: the rest of the page's list is
+  // laid out again.
+  if (!rebuildPending_ && (editKind_ == kHistoryUndoOpcode || editKind_ == kHistoryRedoOpcode)) {
+    blockList_->InvalidateAll();
+    AddDirtyBlockList(blockList_.get());
+  }
 }
 
 BOOL CorvelView::LayoutInIdle(LONG) {

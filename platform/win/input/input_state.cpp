@@ -1,5 +1,6 @@
 #include "platform/win/input/input_state.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
@@ -79,6 +80,22 @@ SHORT GetKeyState(int nVirtKey) {
   std::lock_guard lock(keys.mutex);
   const BYTE state = keys.state[nVirtKey];
   return static_cast<SHORT>(((state & 0x80) ? 0xFF80 : 0) | (state & 0x01));
+}
+
+BOOL GetKeyboardState(BYTE* states) {
+  if (states == nullptr) return FALSE;
+  pl::KeyStates& keys = pl::Keys();
+  std::lock_guard lock(keys.mutex);
+  std::copy(std::begin(keys.state), std::end(keys.state), states);
+  return TRUE;
+}
+
+BOOL SetKeyboardState(const BYTE* states) {
+  if (states == nullptr) return FALSE;
+  pl::KeyStates& keys = pl::Keys();
+  std::lock_guard lock(keys.mutex);
+  std::copy(states, states + 256, keys.state);
+  return TRUE;
 }
 
 SHORT GetAsyncKeyState(int vKey) { return static_cast<SHORT>(GetKeyState(vKey) & 0x8000); }

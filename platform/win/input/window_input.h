@@ -101,6 +101,10 @@ HWND GetFocus();
 // byte too) while down, bit 0 toggled at each press.
 SHORT GetKeyState(int nVirtKey);
 SHORT GetAsyncKeyState(int vKey);
+// All 256 key states at once, each as GetKeyState's low byte; writing them
+// back changes what later GetKeyState calls answer.
+BOOL GetKeyboardState(BYTE* states);
+BOOL SetKeyboardState(const BYTE* states);
 
 // Two presses of one button within this many milliseconds of the program's
 // clock, and a few pixels apart, make a double click in a window whose class

@@ -11,7 +11,7 @@
 namespace {
 
 // The active document frame's active view, when it is an editing view.
-CorvelView* ActiveEditingView() {
+CorvelView* MediaTargetView() {
   auto* frame = dynamic_cast<CorvelFrame*>(ActiveFrameTarget());
   return frame ? CorvelView::CastToCorvelView(frame->GetActiveView()) : nullptr;
 }
@@ -39,7 +39,7 @@ bool IsOfficeDocument(JSContext* cx, unsigned argc, JS::Value* vp) {
   bool flag = false;
   if (!ParseJSArgs(cx, argc, args.array(), "isOfficeDocument", u"%S%B", &path, &flag)) return false;
   const auto ask = GetApplicationNeighbours().isOfficeDocument;
-  CorvelView* view = ActiveEditingView();
+  CorvelView* view = MediaTargetView();
   args.rval().setBoolean(view && ask && ask(view, path, flag));
   return true;
 }
@@ -50,7 +50,7 @@ bool InsertLinkToDocument(JSContext* cx, unsigned argc, JS::Value* vp) {
   if (!ParseJSArgs(cx, argc, args.array(), "insertLinkToDocument", u"%S", &path)) return false;
   args.rval().setNull();
   const auto insert = GetApplicationNeighbours().insertLinkToDocument;
-  CorvelView* view = ActiveEditingView();
+  CorvelView* view = MediaTargetView();
   CString linkText;
   if (!view || !insert || !insert(view, path, linkText)) return true;
   JSString* string = JSNewStringFromCString(cx, linkText);

@@ -34,12 +34,12 @@ std::string FileBytes(const std::string& path) {
 
 class PageInFrameTest : public ProgramRunTest {
  protected:
-  void SetUp() override {
-    ProgramRunTest::SetUp();
+  // As the program does, the natives are in place before it starts. The
+  // program makes its application object, and with it the selection
+  // manager, before its services; here the services came first, so their
+  // interpreter is made again to follow the selection.
+  void BeforeStart() override {
     InstallScriptApi();
-    // The program makes its application object, and with it the selection
-    // manager, before its services; here the services came first, so their
-    // interpreter is made again to follow the selection.
     DestroyJSInterp();
     CreateJSInterp();
   }
@@ -160,6 +160,37 @@ TEST_F(PageInFrameTest, OfficeFilesAreAskedOfTheActiveEditingView) {
   EXPECT_EQ(value(u"tl.isOfficeDocument('/s/report.doc', true) + ',' + tl.insertLinkToDocument('/s/report.doc')"),
             "true,<a href=\"/s/report.doc\">report</a>");
   EXPECT_EQ(asked, std::vector<std::string>{"view /s/report.doc flag"});
+}
+
+}  // namespace
+
+namespace {
+
+// A test's shortcut reaches the view with its modifier pressed, and the
+// modifier is released once the view has had the key.
+TEST_F(PageInFrameTest, AShortcutGoesToTheEditingViewAndItsModifiersAreReleasedAfterwards) {
+  const std::string page = Write("short.html", "<html><body><p>text</p></body></html>");
+  app_->OpenFileForDirectEdit(CString(pl::FromUtf8(page)));
+  PumpUntilIdle();
+  CorvelDoc* document = app_->FindOpenDocument(CString(pl::FromUtf8(page)));
+  ASSERT_NE(document, nullptr);
+  CFrameWnd* frame = app_->GetActiveFrame();
+  ASSERT_NE(frame, nullptr);
+  CView* view = frame->GetActiveView();
+  ASSERT_NE(CorvelView::CastToCorvelView(view), nullptr);
+  SetJSCurrentDocument(document);
+  CString result;
+  ASSERT_EQ(JSEvaluateInDocument(nullptr, document, u"tl.doShortcut('S', false, true, false)", u"test.js", CString(), 1,
+                                 u"test", &result, 0, true, false, true, true, 0, false),
+            0)
+      << pl::ToUtf8(result.View());
+  EXPECT_NE(result, u"0");
+  MSG posted{};
+  ASSERT_TRUE(::PeekMessage(&posted, view->m_hWnd, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE));
+  EXPECT_EQ(posted.wParam, static_cast<WPARAM>(u'S'));
+  EXPECT_NE(::GetKeyState(VK_CONTROL) & 0x8000, 0) << "pressed while the view has the key";
+  PumpUntilIdle();
+  EXPECT_EQ(::GetKeyState(VK_CONTROL) & 0x8000, 0) << "released afterwards";
 }
 
 }  // namespace

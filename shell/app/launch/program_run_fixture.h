@@ -47,6 +47,7 @@ class ProgramRunTest : public ProgramServicesTest {
     app_ = std::make_unique<KeyNotingApp>();
     app_->SetNeighbours(&neighbours_);
     app_->showSplash = FALSE;
+    BeforeStart();
     ASSERT_TRUE(app_->InitInstance());
     PumpUntilIdle();
   }
@@ -69,6 +70,10 @@ class ProgramRunTest : public ProgramServicesTest {
     unsetenv("XDG_RUNTIME_DIR");
     ProgramServicesTest::TearDown();
   }
+
+  // What a test needs in place before the program starts (its first page
+  // starts the script engine).
+  virtual void BeforeStart() {}
 
   std::string Write(const std::string& name, const std::string& text = "<html><body>page</body></html>") {
     const std::string path = std::string(scratch_ / "pages") + "/" + name;

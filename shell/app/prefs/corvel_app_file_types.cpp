@@ -1,7 +1,10 @@
 // The application's file-type lists, read from the configuration folder.
 #include "foundation/config/app_folders.h"
 #include "foundation/config/config_text_readers.h"
+#include "foundation/files/file_names.h"
 #include "shell/app/corvel_app.h"
+#include "shell/app/prefs/helper_app_prefs.h"
+#include "shell/app/prefs/prefs_model.h"
 
 namespace {
 
@@ -77,4 +80,16 @@ BOOL CorvelApp::CanEditExternally(const CString& extension) const {
 
 BOOL CorvelApp::IsEditableOrExternal(const CString& extension) const {
   return IsEditableExtension(extension) || CanEditExternally(extension);
+}
+
+void CorvelApp::LoadHelperAppExtensions() {
+  externalEditorExtensions.RemoveAll();
+  const HelperAppPrefs helpers = GetPrefsModel().helperApps;
+  std::vector<CString> extensions;
+  helpers.CollectHelperExtensions(extensions, false);
+  for (const CString& extension : extensions) {
+    CString editor;
+    if (!helpers.FindEditorForExtension(extension, editor) || !FileExists(editor)) continue;
+    externalEditorExtensions.Add(extension[0] == u'.' ? extension.Mid(1) : extension);
+  }
 }

@@ -230,6 +230,16 @@ void CorvelApp::RemoveTempFile(const CString& path) {
   }
 }
 
+std::vector<CString> CorvelApp::ListTempFiles() {
+  std::vector<CString> listed;
+  for (int i = 0; i < kMaxTempFiles; ++i) {
+    const CString entry = GetProfileString(kTempFileGroup, NumberedName(u"path", i), kPastTheEnd);
+    if (entry == kPastTheEnd) break;
+    if (!entry.IsEmpty()) listed.push_back(entry);
+  }
+  return listed;
+}
+
 BOOL CorvelApp::IsTempFile(const CString& path) {
   // The program's temporary names all carry "TMP"; nothing else is one.
   if (path.IsEmpty() || path.Find(u"TMP") < 0) return FALSE;

@@ -9,6 +9,9 @@
 
 void InstallAppServiceSlots() {
   AppNeighbours& neighbours = GetAppNeighbours();
+  // Every user has a data folder of their own here: configuration files the
+  // program writes go to the user's copy, never into the program's folder.
+  neighbours.isMultiUserConfiguration = [] { return true; };
   neighbours.getUserDataFolder = [](CString& folder) {
     GetCorvelApp()->GetUserDataFolder(folder);
     return true;
@@ -26,6 +29,7 @@ void InstallAppServiceSlots() {
 
 void RemoveAppServiceSlots() {
   AppNeighbours& neighbours = GetAppNeighbours();
+  neighbours.isMultiUserConfiguration = nullptr;
   neighbours.getUserDataFolder = nullptr;
   neighbours.getAllUsersDataFolder = nullptr;
   neighbours.findSiteRootForURL = nullptr;

@@ -47,7 +47,11 @@ void CorvelApp::OnFileOpen() {
   Services().RunFileOpen();
 }
 
-void CorvelApp::OnAppExit() { OnExitApp(); }
+// As the framework's exit: the main window's close runs the exit checks.
+void CorvelApp::OnAppExit() {
+  OnExitApp();
+  if (m_pMainWnd && ::IsWindow(m_pMainWnd->m_hWnd)) m_pMainWnd->SendMessage(WM_CLOSE);
+}
 
 int CorvelApp::RunPendingUpdates() { return updateTracker ? updateTracker->RunUpdates() : 0; }
 

@@ -1,62 +1,28 @@
 // The first half of start-up: the hand-off to a copy that already runs, the
 // display check, the settings key and the environment the rest of the
 // program expects; and the running copy's side of the hand-off.
+#include <cstdio>
 #include <cstdlib>
 
-#include "SiteFTP/definitions/site_list.h"
-#include "engine/view/commands/display_resources.h"
 #include "platform/afx/doc_template.h"
 #include "platform/afx/document.h"
 #include "platform/base/threads/thread.h"
 #include "platform/win/system/message_box.h"
 #include "platform/win/windows/window.h"
 #include "shell/app/corvel_app.h"
-#include "shell/app/crash/crash_dump.h"
-#include "shell/app/frames/managers/frame_manager.h"
-#include "shell/app/prefs/prefs_model.h"
 #include "shell/app/startup/launch_command.h"
 #include "shell/app/startup/theme_library.h"
 #include "shell/dialogs/base/theme_background.h"
-#include "shell/dialogs/progress/progress.h"
 
 namespace {
 
-constexpr const char16_t* kLaunchMessageName = u"_orvn_internal_launch_tessaline_document_please_";
 constexpr const char16_t* kMakerName = u"Orvanel";
 constexpr const char16_t* kProfileName = u"Quillory 3";
 constexpr DWORD kSplashMinimumMs = 2500;
 constexpr UINT IDS_TOO_FEW_COLORS = 2032;
 constexpr UINT IDS_DEFAULT_BROWSER = 2077;
-constexpr UINT kAppExitCommand = 0xE141;
 
 }  // namespace
-
-BOOL CorvelApp::InitInstance() {
-  InstallCrashHandler();
-  if (IsLaunchAndAdministerCommand(m_lpCmdLine)) {
-    launchAndAdminister = TRUE;
-    SetLaunchAndAdministerRun(true);
-    showSplash = FALSE;
-    connectionKeyPath = SwitchValue(m_lpCmdLine, u"-qvconnectionkey=");
-    connectionKeyPassword = SwitchValue(m_lpCmdLine, u"-qvconnectionpw=");
-  }
-  if (!channel_.LockStartup()) return FALSE;
-  const BOOL started = InitEnvironment() && InitMain();
-  initialised = started;
-  if (started && launchAndAdminister) {
-    RunLaunchAndAdminister();
-    // The program ends once the administration is done.
-    if (m_pMainWnd) m_pMainWnd->PostMessage(WM_COMMAND, kAppExitCommand, 0);
-  }
-  // Later copies find this one once it has its main window; they wait for
-  // the lock until then.
-  if (started && !launchAndAdminister) {
-    launchMessage_ = ::RegisterWindowMessage(kLaunchMessageName);
-    channel_.Listen(::GetCurrentThreadId(), launchMessage_);
-  }
-  channel_.UnlockStartup();
-  return started;
-}
 
 BOOL CorvelApp::InitEnvironment() {
   const bool running = channel_.Connect();
@@ -118,29 +84,15 @@ BOOL CorvelApp::InitEnvironment() {
   return TRUE;
 }
 
-int CorvelApp::ExitInstance() {
-  channel_.StopListening();
-  DestroyProgressDialog();
-  GetPrefsModel().SaveAll();
-  // Saved with the preferences; temporary sites leave nothing behind.
-  CSites::Get().ReleaseAll();
-  // A change of this setting lasts only until the program exits.
-  if (HasRegistryKey()) {
-    WriteProfileString(u"Layout Preferences", u"Constrain Layout", constrainLayoutAtStart ? u"TRUE" : u"FALSE");
-  }
-  if (splash) splash->CloseNow();
-  // It stores the font menu and closes the frames still open.
-  frameManager_.reset();
-  ReleaseDisplayResources();
-  RemoveCrashHandler();
-  return CWinApp::ExitInstance();
-}
-
 void CorvelApp::OnSplashClosed() {
   if (CorvelApp* app = GetCorvelApp()) app->splash = nullptr;
 }
 
-void CorvelApp::EndProcess(int exitCode) { std::exit(exitCode); }
+// At once: the objects of a start cut short are never torn down half made.
+void CorvelApp::EndProcess(int exitCode) {
+  std::fflush(nullptr);
+  std::_Exit(exitCode);
+}
 
 BOOL CorvelApp::ProcessThreadMessage(MSG* msg) {
   if (launchMessage_ == 0 || msg->message != launchMessage_) return CWinApp::ProcessThreadMessage(msg);

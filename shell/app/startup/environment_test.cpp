@@ -15,6 +15,12 @@
 
 namespace {
 
+// The environment alone: the main initialisation has its own tests.
+class EnvironmentOnlyApp : public CorvelApp {
+ public:
+  BOOL InitMain() override { return TRUE; }
+};
+
 class EnvironmentTest : public ConfigurationTest {
  protected:
   void SetUp() override {
@@ -70,6 +76,7 @@ TEST_F(EnvironmentTest, AFirstCopySetsUpItsEnvironmentAndShowsTheSplash) {
 
   // The layout constraint changed during the run is put back at exit.
   ASSERT_TRUE(app.WriteProfileString(u"Layout Preferences", u"Constrain Layout", u"FALSE"));
+  app.initialised = TRUE;
   app.ExitInstance();
   EXPECT_EQ(app.GetProfileString(u"Layout Preferences", u"Constrain Layout"), u"TRUE");
 }
@@ -118,9 +125,9 @@ TEST_F(EnvironmentTest, StartUpEndsWhenTheClipboardFormatsCannotBeRegistered) {
 }
 
 TEST_F(EnvironmentTest, LaunchAndAdministerModeLoadsNoPreferencesShowsNoSplashAndDoesNotListen) {
-  CorvelApp app;
+  EnvironmentOnlyApp app;
   app.SetNeighbours(&neighbours_);
-  app.SetCommandLine(u"-qvconnectionkey=\"C:\\keys\\site one.ste\" -qvconnectionpw=secret");
+  app.SetCommandLine(u"-qvlaunchandadmin -qvconnectionkey=\"C:\\keys\\site one.ste\" -qvconnectionpw=secret");
   ASSERT_TRUE(app.InitInstance());
   EXPECT_TRUE(app.launchAndAdminister);
   EXPECT_FALSE(app.showSplash);
@@ -128,10 +135,10 @@ TEST_F(EnvironmentTest, LaunchAndAdministerModeLoadsNoPreferencesShowsNoSplashAn
   EXPECT_EQ(neighbours_.splashes, 0);
   EXPECT_FALSE(app.Channel().IsListening());
 
-  // A key alone is not that mode.
-  CorvelApp other;
+  // Keys without the switch first are not that mode.
+  EnvironmentOnlyApp other;
   other.SetNeighbours(&neighbours_);
-  other.SetCommandLine(u"-qvconnectionkey=C:\\keys\\site.ste");
+  other.SetCommandLine(u"-qvconnectionkey=C:\\keys\\site.ste -qvconnectionpw=secret");
   ASSERT_TRUE(other.InitInstance());
   EXPECT_FALSE(other.launchAndAdminister);
   EXPECT_EQ(neighbours_.preferenceLoads, 1);

@@ -116,3 +116,62 @@ bool IsDocumentArgument(const CString& argument) {
   std::error_code ignored;
   return std::filesystem::is_regular_file(pl::ToUtf8(std::u16string(argument.View())), ignored);
 }
+
+bool HasAutomatedTestSwitch(const CString& commandLine) {
+  for (const CString& argument : CommandLineArguments(commandLine)) {
+    if (argument == u"-at") return true;
+  }
+  return false;
+}
+
+namespace {
+
+CString LaunchSwitchValue(const CString& commandLine, const char16_t* name) {
+  const int at = commandLine.Find(name);
+  if (at < 0) return CString();
+  const int start = at + static_cast<int>(std::char_traits<char16_t>::length(name));
+  if (start < commandLine.GetLength() && commandLine[start] == u'"') {
+    const int close = commandLine.Find(u'"', start + 1);
+    return close < 0 ? CString() : commandLine.Mid(start + 1, close - start - 1);
+  }
+  const int blank = commandLine.Find(u' ', start);
+  return blank < 0 ? commandLine.Mid(start) : commandLine.Mid(start, blank - start);
+}
+
+}  // namespace
+
+LaunchAndAdministerSwitches ReadLaunchAndAdministerSwitches(const CString& commandLine) {
+  LaunchAndAdministerSwitches switches;
+  constexpr std::u16string_view kSwitch = u"-qvlaunchandadmin";
+  switches.present = commandLine.View().substr(0, kSwitch.size()) == kSwitch;
+  if (!switches.present) return switches;
+  switches.keyPath = LaunchSwitchValue(commandLine, u"-qvconnectionkey=");
+  switches.password = LaunchSwitchValue(commandLine, u"-qvconnectionpw=");
+  return switches;
+}
+
+bool BeginsWithSwitch(const CString& commandLine) {
+  const std::vector<CString> arguments = CommandLineArguments(commandLine);
+  if (arguments.empty() || arguments.front().IsEmpty()) return false;
+  const CString& first = arguments.front();
+  // On this system "/word" is a switch, while "/folder/name" is a path.
+  return first[0] == u'-' || (first[0] == u'/' && first.Find(u'/', 1) < 0);
+}
+
+CString JoinCommandLine(const std::vector<CString>& arguments) {
+  CString line;
+  for (const CString& argument : arguments) {
+    if (!line.IsEmpty()) line += u" ";
+    if (argument.Find(u' ') < 0 && !argument.IsEmpty()) {
+      line += argument;
+      continue;
+    }
+    const int equals = argument.Find(u'=');
+    if (!argument.IsEmpty() && argument[0] == u'-' && equals > 0) {
+      line += argument.Left(equals + 1) + u"\"" + argument.Mid(equals + 1) + u"\"";
+    } else {
+      line += u"\"" + argument + u"\"";
+    }
+  }
+  return line;
+}

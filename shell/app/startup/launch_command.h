@@ -33,3 +33,28 @@ bool IsLaunchAndAdministerCommand(const CString& commandLine);
 // The value of the first argument that begins with the switch (no case),
 // its quotes removed; empty without one.
 CString SwitchValue(const CString& commandLine, const char16_t* prefix);
+
+// The automated-test switch: an argument that is exactly "-at" (a file
+// name holding those letters is no switch).
+bool HasAutomatedTestSwitch(const CString& commandLine);
+
+// Launch-and-administer mode names a connection key and its password.
+struct LaunchAndAdministerSwitches {
+  // The line begins with "-qvlaunchandadmin", in that case.
+  bool present = false;
+  CString keyPath;
+  CString password;
+};
+// A value is quoted ("-qvconnectionkey="/a b/k.stc"") or runs to the next
+// blank; a missing switch gives an empty value.
+LaunchAndAdministerSwitches ReadLaunchAndAdministerSwitches(const CString& commandLine);
+
+// The line starts with a switch rather than a file ("-name", or "/name"
+// without a further slash, which an absolute path has): no file named on
+// it is opened.
+bool BeginsWithSwitch(const CString& commandLine);
+
+// The program's arguments as one command line: an argument holding a blank
+// is quoted whole, or only its value when it is a "-name=value" switch, so
+// that the switch readers find the quoted value they expect.
+CString JoinCommandLine(const std::vector<CString>& arguments);

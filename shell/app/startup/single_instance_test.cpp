@@ -255,7 +255,8 @@ TEST_F(SingleInstanceTest, ACopyWithAHiddenMainWindowGetsNothingAndTheNewCopyGoe
 
 TEST_F(SingleInstanceTest, LaunchAndAdministerModeHandsNothingOverLoadsNoPreferencesAndShowsNoSplash) {
   StartFirstCopy();
-  EXPECT_EQ(RunSecondCopy("-qvconnectionkey=C:\\keys\\site.ste -qvconnectionpw=secret", first_.get()), kStartedInFull);
+  EXPECT_EQ(RunSecondCopy("-qvlaunchandadmin -qvconnectionkey=C:\\keys\\site.ste -qvconnectionpw=secret", first_.get()),
+            kStartedInFull);
   EXPECT_TRUE(first_->received.empty());
 }
 

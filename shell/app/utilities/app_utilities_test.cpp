@@ -186,6 +186,8 @@ TEST_F(AppUtilitiesTest, PumpingRunsIdleWorkAtMostOncePerIntervalAndReportsQuit)
 }
 
 TEST_F(AppUtilitiesTest, TheFinishedMarkerIsWrittenOnlyInAutomatedTestMode) {
+  // The user's copy of the configuration folder takes the marker.
+  app_.userDataFolder = CString(pl::FromNative(scratch_.path())) + u"\\";
   const CString marker = GetConfigurationSubfolder(u"RUV_output") + u"app_finished";
   ::DeleteFile(marker);
   auto exists = [&] {

@@ -5,6 +5,7 @@
 #include "engine/markup/tags/tag_specification_reader.h"
 #include "foundation/config/app_folders.h"
 #include "foundation/config/config_file.h"
+#include "foundation/config/config_overlay.h"
 #include "foundation/files/folder_trees.h"
 #include "foundation/markup_lexing/config_problem_report.h"
 #include "platform/fs/file_ops.h"
@@ -91,8 +92,10 @@ BOOL CorvelApp::IsOnline() { return TRUE; }
 void CorvelApp::WriteTestFinishedMarker() {
   if (!automatedTest) return;
   const CString path = GetConfigurationSubfolder(u"RUV_output") + u"app_finished";
-  // The test runner does not make the output folder.
-  CreateFolderPath(path);
+  // The marker goes to the user's copy of the folder, which the test runner
+  // does not make; the program's own folder is never written.
+  CString userPath;
+  CreateFolderPath(GetUserConfigurationPath(path, userPath, false) ? userPath : path);
   try {
     ConfigFile marker;  // UTF-8
     if (marker.Open(path, CFile::modeCreate | CFile::modeWrite)) {

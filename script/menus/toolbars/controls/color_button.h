@@ -6,10 +6,13 @@
 
 #include "foundation/desktop/html_color.h"
 #include "shell/controls/buttons/button_bitmap_masked.h"
+#include "shell/controls/buttons/color_holder.h"
 
-class CColorButton : public CButtonBitmapMasked {
+class CColorButton : public CButtonBitmapMasked, public ColorHolder {
  public:
   CColorButton();
+
+  COLORREF HeldColor() const override { return RGB(color.red, color.green, color.blue); }
 
   // 1: flat, drawn highlighted with a frame while the mouse is over it.
   void SetHover(int on);

@@ -228,6 +228,13 @@ TEST_F(MainFrameTest, AStoredMaximisedPlacementOpensMaximisedAndClosingStoresThe
 TEST_F(MainFrameTest, WithoutADocumentFrameLaunchMessagesAnswerZeroAndLogOffIsAllowed) {
   MDIMainFrame* main = Start();
   ASSERT_NE(main, nullptr);
+  // The program starts with a blank page; without it there is no frame.
+  for (CZCorvelFrame* frame : DocumentFrames(main)) {
+    app_->GetFrameManager()->ForgetFrame(frame);
+    frame->DestroyWindow();
+  }
+  PumpUntilIdle();
+  ASSERT_TRUE(DocumentFrames(main).empty());
   CString commandLine(pl::FromUtf8("\"" + Page("about.html") + "\""));
   for (UINT message :
        {MDIMainFrame::InternalLaunchMessage(), MDIMainFrame::LaunchMessage(), MDIMainFrame::ResponseFileMessage()}) {

@@ -194,6 +194,11 @@ void MDIMainFrame::OnClose() {
     neighbours.CollapseSiteWindow();
     return;
   }
+  CorvelApp* app = GetCorvelApp();
+  if (app && app->m_pMainWnd == this) {
+    app->PrepareForExit();
+    if (!app->IsExiting()) return;
+  }
   CMDIFrameWnd::OnClose();
 }
 

@@ -34,3 +34,8 @@ void ProgramFrameManagerNeighbours::TellMainFrameActiveFrame(CorvelFrame* frame)
 void ProgramFrameManagerNeighbours::ShowToolbars(CorvelFrame* frame, bool show) {
   if (auto* page = dynamic_cast<CZCorvelFrame*>(frame)) page->ShowToolbars(show);
 }
+
+bool ProgramFrameManagerNeighbours::Quitting() {
+  const CorvelApp* app = GetCorvelApp();
+  return app != nullptr && app->IsExiting();
+}

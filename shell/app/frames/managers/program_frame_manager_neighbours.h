@@ -16,4 +16,6 @@ class ProgramFrameManagerNeighbours : public FrameManagerNeighbours {
   void SaveWindowPlacement(CorvelFrame* frame) override;
   void TellMainFrameActiveFrame(CorvelFrame* frame) override;
   void ShowToolbars(CorvelFrame* frame, bool show) override;
+  // The application's exit checks have passed.
+  bool Quitting() override;
 };

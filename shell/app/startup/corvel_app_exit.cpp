@@ -1,0 +1,108 @@
+// The end of the run: the exit checks before the main window closes, and
+// the saving and freeing after the message loop.
+#include "SiteFTP/definitions/site_list.h"
+#include "engine/view/commands/display_resources.h"
+#include "engine/view/frame/corvel_frame.h"
+#include "shell/app/corvel_app.h"
+#include "shell/app/crash/crash_dump.h"
+#include "shell/app/frames/managers/frame_manager.h"
+#include "shell/app/messages/test_output.h"
+#include "shell/app/prefs/prefs_model.h"
+#include "shell/dialogs/progress/progress.h"
+
+namespace {
+
+constexpr const char16_t* kOpenFilesGroup = u"Open Files";
+
+}  // namespace
+
+// Closed one by one from the head of the list, the pages that were saved
+// somewhere noted for the next start; a hidden page at the head stays, with
+// those behind it. False when the user kept a page open.
+bool CorvelApp::CloseFramesForExit() {
+  if (!frameManager_) return true;
+  openFiles.RemoveAll();
+  for (CorvelFrame* frame : frameManager_->Frames()) {
+    CDocument* page = frame->GetActiveDocument();
+    if (page && !frame->IsHidden() && !page->GetPathName().IsEmpty()) openFiles.Add(page->GetPathName());
+  }
+  bool cancelled = false;
+  frameManager_->ForEachFrameRepeated([&](CorvelFrame* frame) {
+    if (frame->IsHidden()) return 1;
+    if (!frameManager_->CloseFrame(frame)) {
+      cancelled = true;
+      return 1;
+    }
+    return 0;
+  });
+  return !cancelled;
+}
+
+void CorvelApp::PrepareForExit() {
+  if (!Startup().ConfirmQuitWithOpenDrafts()) return;
+  if (!CSites::Get().CloseSiteWindowForExit()) return;
+  if (exiting) return;
+  if (Startup().IsFindRunning()) return;
+  Startup().StopFind();
+  EnsureUpdateTracker();
+  exiting = TRUE;
+  DeleteTempFiles();
+  if (!CloseFramesForExit()) {
+    exiting = FALSE;
+    DeleteUpdateTracker();
+    return;
+  }
+  DeleteUpdateTracker();
+  if (automatedTest) {
+    WriteTestFinishedMarker();
+    WriteTestEnvironment();
+  }
+}
+
+void CorvelApp::SaveOpenFiles() {
+  WriteProfileString(kOpenFilesGroup, nullptr, nullptr);
+  if (GetProfileString(u"General Preferences", u"Show Last Open Documents", u"TRUE") != u"TRUE") return;
+  WriteProfileInt(kOpenFilesGroup, u"Number Open Files", static_cast<int>(openFiles.GetSize()));
+  for (INT_PTR i = 0; i < openFiles.GetSize(); ++i) {
+    CString key;
+    key.Format(u"Open File %d", static_cast<int>(i));
+    WriteProfileString(kOpenFilesGroup, key, openFiles[i]);
+  }
+}
+
+int CorvelApp::ExitInstance() {
+  if (exitDone_) return CWinApp::ExitInstance();
+  exitDone_ = true;
+  channel_.StopListening();
+  Startup().FreeMenusAndToolbars();
+  DestroyProgressDialog();
+  if (initialised) {
+    // A change of this setting lasts only until the program exits.
+    if (HasRegistryKey())
+      WriteProfileString(u"Layout Preferences", u"Constrain Layout", constrainLayoutAtStart ? u"TRUE" : u"FALSE");
+    if (!launchAndAdminister) {
+      GetPrefsModel().SaveAll();
+      SaveOpenFiles();
+    }
+    CSites::Get().SaveToRegistry(1, false);
+    SaveCustomColors();
+  }
+  // Temporary sites leave nothing behind.
+  CSites::Get().ReleaseAll();
+  if (initialised && !launchAndAdminister) {
+    const int slash = modulePath.ReverseFind(u'\\');
+    RunConfigurationScripts(slash < 0 ? CString() : modulePath.Left(slash + 1), u"Shutdown");
+  }
+  if (splash) splash->CloseNow();
+  // It stores the font menu and closes the frames still open.
+  try {
+    frameManager_.reset();
+  } catch (CException* e) {
+    e->Delete();
+  }
+  if (m_pMainWnd && ::IsWindow(m_pMainWnd->m_hWnd)) m_pMainWnd->DestroyWindow();
+  m_pMainWnd = nullptr;
+  ReleaseDisplayResources();
+  RemoveCrashHandler();
+  return CWinApp::ExitInstance();
+}

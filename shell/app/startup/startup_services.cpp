@@ -1,0 +1,27 @@
+#include "shell/app/startup/startup_services.h"
+
+#include "SiteFTP/definitions/site_list.h"
+#include "SiteFTP/definitions/working_online.h"
+#include "platform/win/system/message_box.h"
+#include "shell/app/messages/app_message_box.h"
+
+bool StartupServices::ValidateSite(int index) {
+  const CSiteInfo* site = CSites::Get().GetAt(index);
+  return site != nullptr && site->GetConnectionState() != kSiteSwitchedOff;
+}
+
+bool StartupServices::AskConnectAfterFailure(const CString& text) {
+  return AppMessageBox(nullptr, text, MB_YESNO | MB_ICONSTOP, 0) != IDNO;
+}
+
+bool StartupServices::IsWorkingOnline() { return ::IsWorkingOnline(); }
+
+bool StartupServices::AcceptStartupPassword(CString& password) {
+  password.Empty();
+  return true;
+}
+
+StartupServices& DefaultStartupServices() {
+  static StartupServices services;
+  return services;
+}
