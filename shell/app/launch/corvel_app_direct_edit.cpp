@@ -140,7 +140,8 @@ CFrameWnd* CorvelApp::OpenFileForDirectEdit(const CString& requested) {
   if (workspace) {
     EditInWorkspace(*workspace, address);
   } else {
-    OpenDocumentFile(path);
+    // Through the page template: the program's own open comes back here.
+    CWinApp::OpenDocumentFile(path);
   }
   return finished();
 }

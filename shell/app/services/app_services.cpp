@@ -5,6 +5,8 @@
 #include "platform/afx/win_app.h"
 #include "platform/menu/menu.h"
 #include "platform/win/system/message_box.h"
+#include "shell/app/cz_corvel_app.h"
+#include "shell/app/frames/managers/corvel_doc_manager.h"
 #include "shell/app/frames/managers/corvel_doc_template.h"
 
 CorvelFrame* AppServices::GetActiveCorvelFrame() {
@@ -40,7 +42,13 @@ void AppServices::OpenNewPage(const CString& typeName) {
 }
 
 void AppServices::OpenDocumentFromPath(const CString& path) {
-  if (CWinApp* app = AfxGetApp()) app->CWinApp::OpenDocumentFile(path);
+  CWinApp* app = AfxGetApp();
+  if (app == nullptr) return;
+  auto* product = dynamic_cast<CZCorvelApp*>(app);
+  if (CorvelDocManager* documents = product != nullptr ? product->GetDocManager() : nullptr)
+    documents->OpenDocumentFile(path);
+  else
+    app->CWinApp::OpenDocumentFile(path);
 }
 
 int AppServices::ShowWarningDialog(UINT, UINT messageId, int) {

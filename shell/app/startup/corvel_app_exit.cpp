@@ -3,6 +3,7 @@
 #include "SiteFTP/definitions/site_list.h"
 #include "engine/view/commands/display_resources.h"
 #include "engine/view/frame/corvel_frame.h"
+#include "platform/afx/document.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/crash/crash_dump.h"
 #include "shell/app/frames/managers/frame_manager.h"

@@ -332,6 +332,17 @@ void CorvelFrameManager::ActivateAllFrames() {
     ::SetForegroundWindow(foreground);
 }
 
+void CorvelFrameManager::RefreshAllViews(BOOL erase) {
+  if (template_ == nullptr) return;
+  for (CDocument* document : template_->GetDocuments())
+    for (CView* view : document->GetViews())
+      if (Contains(dynamic_cast<CorvelFrame*>(view->GetParentFrame()))) view->Invalidate(erase);
+}
+
+void CorvelFrameManager::UpdateAllFrames() {
+  for (CorvelFrame* frame : std::vector<CorvelFrame*>(frames_)) frame->OnUpdateFrameTitle(TRUE);
+}
+
 void CorvelFrameManager::TranslateAllDocuments(CString* holder) {
   BeginJSDeferredUpdates();
   for (CorvelFrame* frame : std::vector<CorvelFrame*>(frames_))

@@ -67,6 +67,11 @@ class CorvelFrameManager {
   // Save All: every changed page each frame shows (each page of a frameset)
   // is saved; the window in front before comes to the front again.
   void ActivateAllFrames();
+  // Every view in every frame is drawn afresh, with its background when erase
+  // is set.
+  void RefreshAllViews(BOOL erase);
+  // Every frame's title follows the state of its page (name, unsaved mark).
+  void UpdateAllFrames();
   // Runs the translators over every page each frame shows (each page of a
   // frameset), the result going to the holder when one is given.
   void TranslateAllDocuments(CString* holder);

@@ -45,6 +45,9 @@ IMPLEMENT_DYNCREATE(ManagedPage, CDocument)
 
 class ManagedPageView : public CView {
   DECLARE_DYNCREATE(ManagedPageView)
+ public:
+  void OnDraw(CDC*) override { ++draws; }
+  int draws = 0;
 };
 IMPLEMENT_DYNCREATE(ManagedPageView, CView)
 
@@ -204,6 +207,37 @@ TEST_F(FrameManagerTest, ListOrderNeighboursAndAMaximisedSwitch) {
   EXPECT_EQ(main_->MDIGetActive(), a);
   EXPECT_TRUE(dynamic_cast<CZCorvelFrame*>(a)->IsMaximised());
   EXPECT_EQ(manager_->GetActiveFrame(), a);
+}
+
+TEST_F(FrameManagerTest, WholeListOperationsRedrawEveryViewAndRetitleEveryFrame) {
+  CorvelFrame* a = Open(Page("a.htm"));
+  CorvelFrame* b = OpenNewFrame(Page("b.htm"));
+  std::vector<ManagedPageView*> views;
+  for (CorvelFrame* frame : {a, b})
+    for (CView* view : PageOf(frame)->GetViews()) views.push_back(dynamic_cast<ManagedPageView*>(view));
+  ASSERT_EQ(views.size(), 2u);
+  PumpUntilIdle();
+  for (ManagedPageView* view : views) view->draws = 0;
+  manager_->RefreshAllViews(TRUE);
+  PumpUntilIdle();
+  for (ManagedPageView* view : views) EXPECT_GE(view->draws, 1);
+
+  // A title set behind the frames' backs shows only once they are updated.
+  for (CorvelFrame* frame : {a, b}) {
+    frame->SetActiveView(PageOf(frame)->GetViews().front(), FALSE);
+    PageOf(frame)->SetTitle(u"Renamed");
+  }
+  for (CorvelFrame* frame : {a, b}) {
+    CString shown;
+    frame->GetWindowText(shown);
+    ASSERT_EQ(shown.Find(u"Renamed"), -1);
+  }
+  manager_->UpdateAllFrames();
+  for (CorvelFrame* frame : {a, b}) {
+    CString shown;
+    frame->GetWindowText(shown);
+    EXPECT_NE(shown.Find(u"Renamed"), -1);
+  }
 }
 
 TEST_F(FrameManagerTest, CloseOthersStopsAtACancelledPageAndCloseAllKeepsOneBlank) {

@@ -1,0 +1,98 @@
+#include "shell/app/frames/managers/corvel_doc_manager.h"
+
+#include "engine/view/frame/corvel_frame.h"
+#include "foundation/desktop/modal_state.h"
+#include "platform/afx/doc_template.h"
+#include "platform/afx/document.h"
+#include "platform/fs/file_url.h"
+#include "platform/win/system/message_beep.h"
+#include "script/translators/translation_scope.h"
+#include "shell/app/corvel_app.h"
+#include "shell/app/frames/managers/active_frame.h"
+#include "shell/app/frames/managers/corvel_doc_template.h"
+#include "shell/app/frames/managers/frame_manager.h"
+#include "shell/controls/choosers/pxfile_dialog.h"
+
+namespace {
+
+// The program's frame manager; null before start-up made it.
+CorvelFrameManager* FramesOfDocManager() {
+  CorvelApp* app = GetCorvelApp();
+  return app != nullptr ? app->GetFrameManager() : nullptr;
+}
+
+bool IsOpenPageOfDocManager(CDocument* document) {
+  const CWinApp* app = AfxGetApp();
+  if (app == nullptr) return false;
+  for (CDocTemplate* docTemplate : app->GetDocTemplates())
+    for (CDocument* open : docTemplate->GetDocuments())
+      if (open == document) return true;
+  return false;
+}
+
+}  // namespace
+
+CDocument* CorvelDocManager::OpenDocumentFile(const CString& path) {
+  BeginJSDeferredUpdates();
+  CDocument* document = FindDocumentByPath(path);
+  if (document != nullptr) {
+    CorvelFrameManager* frames = FramesOfDocManager();
+    CorvelFrame* shown = frames != nullptr ? frames->FindFrameForDocumentURL(document->GetPathName()) : nullptr;
+    if (shown != nullptr) frames->ActivateFrame(shown);
+  } else {
+    document = OpenFileForEditing(path);
+  }
+  EndJSDeferredUpdates();
+  return document;
+}
+
+CDocument* CorvelDocManager::OpenFileForEditing(const CString& path) {
+  CorvelApp* app = GetCorvelApp();
+  if (app == nullptr) return nullptr;
+  if (app->initialised && IsModalStateActive()) {
+    ::MessageBeep(0);
+    return nullptr;
+  }
+  const CString full = NormaliseOpenPath(path);
+  // The window it answers is the one active before the open, whose page
+  // may be another: the page itself is looked for, so that a file that did
+  // not open gives null.
+  app->OpenFileForDirectEdit(full);
+  return FindDocumentByPath(full);
+}
+
+BOOL CorvelDocManager::PromptForFileName(CString& fileName, UINT titleId, const CString& startURL) {
+  CPXFileDialog dialog(TRUE, u".htm", fileName.IsEmpty() ? nullptr : fileName.GetString(), OFN_HIDEREADONLY, nullptr,
+                       nullptr);
+  CString title;
+  title.LoadString(titleId);
+  const CString startFolder(pl::FileURLToPath(startURL.View()).c_str());
+  if (!title.IsEmpty()) dialog.m_ofn.lpstrTitle = title.GetString();
+  if (!startFolder.IsEmpty()) dialog.m_ofn.lpstrInitialDir = startFolder.GetString();
+  if (dialog.DoModal() != IDOK) return FALSE;
+  fileName = dialog.GetPathName();
+  return TRUE;
+}
+
+CDocument* CorvelDocManager::GetPromptDocument() {
+  CDocument* pending = promptDocument_;
+  promptDocument_ = nullptr;
+  if (pending != nullptr && IsOpenPageOfDocManager(pending)) return pending;
+  if (CorvelFrame* active = GetActiveCorvelFrame())
+    if (CDocument* document = FramePage(active)) return document;
+  CorvelFrameManager* frames = FramesOfDocManager();
+  CorvelFrame* head = frames != nullptr ? frames->GetActiveFrame() : nullptr;
+  return head != nullptr ? FramePage(head) : nullptr;
+}
+
+CDocument* CorvelDocManager::FindDocumentByPath(const CString& path) const {
+  const CWinApp* app = AfxGetApp();
+  if (app == nullptr || path.IsEmpty()) return nullptr;
+  const CString wanted = NormaliseOpenPath(path);
+  for (CDocTemplate* docTemplate : app->GetDocTemplates()) {
+    if (dynamic_cast<CorvelDocTemplate*>(docTemplate) == nullptr) continue;
+    for (CDocument* document : docTemplate->GetDocuments())
+      if (!document->GetPathName().IsEmpty() && document->GetPathName().CompareNoCase(wanted) == 0) return document;
+  }
+  return nullptr;
+}

@@ -1,0 +1,162 @@
+// The document manager in the real program: the shell's open goes to the
+// frame manager's windows, a page already open comes to the front, the
+// page for the next save dialog, and the plain file-name dialog.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/document/core/corvel_doc.h"
+#include "foundation/desktop/modal_state.h"
+#include "platform/afx/document.h"
+#include "platform/base/strings/utf.h"
+#include "platform/dlg/dialog_manager.h"
+#include "platform/dlg/file_dialog.h"
+#include "platform/fs/file_url.h"
+#include "platform/fs/native_path.h"
+#include "platform/win/system/message_beep.h"
+#include "platform/win/system/message_box.h"
+#include "shell/app/frames/managers/corvel_doc_manager.h"
+#include "shell/app/frames/managers/frame_manager.h"
+#include "shell/app/launch/program_run_fixture.h"
+#include "shell/app/utilities/last_folder.h"
+
+namespace {
+
+class DocManagerTest : public ProgramRunTest {
+ protected:
+  void TearDown() override {
+    pl::SetDialogAutomation(nullptr);
+    pl::SetMessageBeepHook(nullptr);
+    ProgramRunTest::TearDown();
+  }
+  CorvelDocManager& Documents() { return *app_->GetDocManager(); }
+  CorvelFrameManager& Frames() { return *app_->GetFrameManager(); }
+  static CString Wide(const std::string& text) { return CString(pl::FromUtf8(text)); }
+};
+
+TEST_F(DocManagerTest, TheShellOpenUsesTheFrameManagerAndBringsAnOpenPageToTheFront) {
+  ASSERT_NE(app_->GetDocManager(), nullptr);
+  const CString first = Wide(Write("first.html"));
+  CDocument* firstPage = app_->OpenDocumentFile(first);
+  PumpUntilIdle();
+  ASSERT_NE(firstPage, nullptr);
+  CorvelFrame* firstFrame = Frames().FindFrameForDocumentURL(first);
+  ASSERT_NE(firstFrame, nullptr);
+  EXPECT_EQ(Frames().GetActiveFrame(), firstFrame);
+  CString upper = first;
+  EXPECT_EQ(Documents().FindDocumentByPath(upper.MakeUpper()), firstPage) << "paths compare without case";
+
+  // A second window in front; the shell's open of the first page brings
+  // its window back rather than opening the page again.
+  CorvelFrame* secondFrame = Frames().OpenDocument(Wide(Write("second.html")), u"HTML", true, false);
+  ASSERT_NE(secondFrame, nullptr);
+  secondFrame->ShowWindow(SW_SHOW);
+  Frames().ActivateFrame(secondFrame);
+  PumpUntilIdle();
+  const size_t frames = FrameCount();
+  EXPECT_EQ(app_->OpenDocumentFile(first), firstPage);
+  PumpUntilIdle();
+  EXPECT_EQ(FrameCount(), frames);
+  EXPECT_EQ(Frames().GetActiveFrame(), firstFrame);
+
+  // The page set for the save dialog is taken once; then the active page.
+  CDocument* secondPage = FramePage(secondFrame);
+  ASSERT_NE(secondPage, nullptr);
+  Documents().SetPromptDocument(secondPage);
+  EXPECT_EQ(Documents().GetPromptDocument(), secondPage);
+  EXPECT_EQ(Documents().GetPromptDocument(), firstPage);
+  // A page closed before its dialog came is not asked about.
+  Documents().SetPromptDocument(secondPage);
+  ASSERT_TRUE(Frames().CloseFrame(secondFrame));
+  PumpUntilIdle();
+  EXPECT_EQ(Documents().GetPromptDocument(), firstPage);
+
+  EXPECT_EQ(Documents().FindDocumentByPath(CString()), nullptr);
+  EXPECT_EQ(Documents().FindDocumentByPath(Wide(Write("never-opened.html"))), nullptr);
+}
+
+TEST_F(DocManagerTest, NothingOpensInAModalStateAndAFailedOpenGivesNoPage) {
+  int beeps = 0;
+  pl::SetMessageBeepHook([&](UINT) { ++beeps; });
+  const size_t frames = FrameCount();
+  EnterModalDepth();
+  EXPECT_EQ(Documents().OpenFileForEditing(Wide(Write("modal.html"))), nullptr);
+  LeaveModalDepth();
+  EXPECT_EQ(beeps, 1);
+  EXPECT_EQ(FrameCount(), frames);
+
+  // A file that is not there: the program says so, and no page is answered.
+  pl::ScriptedMessageBoxes boxes;
+  EXPECT_EQ(Documents().OpenFileForEditing(Wide(std::string(scratch_ / "pages") + "/missing.html")), nullptr);
+  EXPECT_EQ(boxes.Shown().size(), 1u);
+}
+
+TEST_F(DocManagerTest, ThePlainDialogStartsInTheURLsFolderAndAnswersTheChosenPath) {
+  const std::string folder = std::string(scratch_ / "pages");
+  Write("chosen.htm");
+  const CString startURL(pl::PathToFileURL(pl::FromUtf8(folder + "/")).c_str());
+  pl::SetDialogAutomation([](HWND dialog) {
+    ::SetDlgItemTextW(dialog, kFileDialogNameBox, u"chosen.htm");
+    ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  });
+  CString name;
+  ASSERT_TRUE(Documents().PromptForFileName(name, 0, startURL));
+  EXPECT_EQ(std::u16string(name.GetString()), pl::FromNative(folder) + u"\\chosen.htm");
+
+  pl::SetDialogAutomation([](HWND dialog) { ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); });
+  CString kept(u"unchanged");
+  EXPECT_FALSE(Documents().PromptForFileName(kept, 0, startURL));
+  EXPECT_EQ(kept, CString(u"unchanged"));
+}
+
+TEST_F(DocManagerTest, SavingProposesThePageTypesExtensionAndAKeptFileAsksAgain) {
+  const std::string folder = std::string(scratch_ / "pages");
+  auto* page = dynamic_cast<CorvelDoc*>(app_->OpenDocumentFile(Wide(Write("page.html"))));
+  ASSERT_NE(page, nullptr);
+  PumpUntilIdle();
+  CString typeExtension;
+  page->GetDefaultExtension(typeExtension);
+  ASSERT_FALSE(typeExtension.IsEmpty());
+  if (typeExtension[0] != u'.') typeExtension = u"." + typeExtension;
+  Write("taken.htm");
+  SetLastFolder(CString(pl::FromNative(folder).c_str()) + u"\\");
+  std::vector<std::u16string> proposed;
+  pl::SetDialogAutomation([&](HWND dialog) {
+    char16_t shown[260] = {};
+    ::GetDlgItemTextW(dialog, kFileDialogNameBox, shown, 260);
+    proposed.emplace_back(shown);
+    ::SetDlgItemTextW(dialog, kFileDialogNameBox, proposed.size() == 1 ? u"taken.htm" : u"fresh");
+    ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  });
+  pl::ScriptedMessageBoxes boxes;
+  boxes.Answer(IDNO);
+  CString name(u"page.txt");
+  Documents().SetPromptDocument(page);
+  ASSERT_TRUE(Documents().DoPromptFileName(name, 0, OFN_HIDEREADONLY, FALSE));
+  ASSERT_EQ(proposed.size(), 2u) << "a kept file shows the dialog again";
+  // The page's own name with a page extension (the dialog's first page filter
+  // may shorten the type's ".html").
+  EXPECT_EQ(proposed[0].substr(0, 8), u"page.htm");
+  EXPECT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(std::u16string(name.GetString()), pl::FromNative(folder) + u"\\fresh" + typeExtension.GetString())
+      << "the extension added";
+  CString kept;
+  GetLastFolder(kept);
+  EXPECT_EQ(kept, CString(pl::FromNative(folder).c_str()) + u"\\");
+
+  // A name in another folder makes that folder the next dialog's start.
+  std::filesystem::create_directories(folder + "/other");
+  const std::u16string other = pl::FromNative(folder) + u"\\other\\";
+  pl::SetDialogAutomation([&](HWND dialog) {
+    ::SetDlgItemTextW(dialog, kFileDialogNameBox, (other + u"moved").c_str());
+    ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  });
+  CString moved(u"page.txt");
+  ASSERT_TRUE(Documents().DoPromptFileName(moved, 0, OFN_HIDEREADONLY, FALSE));
+  GetLastFolder(kept);
+  EXPECT_EQ(std::u16string(kept.GetString()), other);
+}
+
+}  // namespace
