@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/base/system/windef.h"
+#include "platform/win/windows/window_state.h"  // WM_CANCELMODE
 
 // WM_SYSCOMMAND's commands; the low four bits of wParam are the system's.
 constexpr WPARAM SC_SIZE = 0xF000;
@@ -10,8 +11,6 @@ constexpr WPARAM SC_MINIMIZE = 0xF020;
 constexpr WPARAM SC_CLOSE = 0xF060;
 constexpr WPARAM SC_RESTORE = 0xF120;
 
-// Sent to a window to end a mode (capture, tracking) it may be in.
-constexpr UINT WM_CANCELMODE = 0x001F;
 // The display's size or depth changed (sent to top-level windows).
 constexpr UINT WM_DISPLAYCHANGE = 0x007E;
 
