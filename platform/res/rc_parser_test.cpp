@@ -87,7 +87,7 @@ TEST(RcParser, SkipsUnknownStatementsAndDispatchesRegisteredOnes) {
                 "    CONTROL \"\", -1, \"Static\", SS_ETCHEDHORZ, 0, 0, 1, 1\n"
                 "END\n"
                 "IDB_LOGO BITMAP \"logo.bmp\"\n"
-                "IDR_MAIN MENU\n"
+                "IDR_MAIN MENUEX\n"
                 "{\n"
                 "    POPUP \"&File\"\n"
                 "    {\n"
@@ -102,7 +102,7 @@ TEST(RcParser, SkipsUnknownStatementsAndDispatchesRegisteredOnes) {
   ASSERT_TRUE(ParseResourceScript(scratch / "ui.rc", bundle));
   EXPECT_EQ(Text(bundle, 1), u"after the others");
   EXPECT_NE(bundle.Find(u"DIALOG", ResourceId::Number(100)), nullptr);
-  EXPECT_TRUE(Mentions(bundle, "ui.rc:11: resource type MENU is not supported"));
+  EXPECT_TRUE(Mentions(bundle, "ui.rc:11: resource type MENUEX is not supported"));
   EXPECT_EQ(bundle.Diagnostics().size(), 1u);
   // A file line keeps the file beside the script.
   const FileResource* logo = bundle.Find<FileResource>(u"BITMAP", ResourceId{0, u"IDB_LOGO"});

@@ -8,6 +8,7 @@
 #include "platform/fs/file_ops.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/scratch_folder.h"
+#include "platform/menu/menu.h"
 #include "resources/afxres.h"
 #include "resources/program/resource.h"
 
@@ -22,6 +23,9 @@ std::u16string ProgramFolder() {
 }
 
 TEST(ResourceLibrary, TheProgramNamesItsLibraryAndTheLibraryHoldsTheTexts) {
+  // Linked in, the menu library reads the library's MENU statements too.
+  volatile auto loadMenu = &::LoadMenuW;
+  (void)loadMenu;
   TCHAR name[MAX_PATH];
   ASSERT_EQ(LoadString(nullptr, IDS_RESOURCE_LIBRARY, name, MAX_PATH), 29);
   EXPECT_EQ(std::u16string(name), u"Configuration\\CZResources.dll");
