@@ -17,6 +17,7 @@
 #include "script/api/forms/form_edits.h"
 #include "script/api/forms/plugin_properties.h"
 #include "script/api/frame/native_stubs.h"
+#include "script/api/nodes/node_this.h"
 #include "script/api/objects/inline_style_setter.h"
 #include "script/nodes/element_queries.h"
 #include "script/nodes/js_node_objects.h"
@@ -42,35 +43,6 @@ constexpr JSClass kPluginClass = {"Plugin", JSCLASS_HAS_RESERVED_SLOTS(1), nullp
 constexpr uint32_t kLayerDocumentSlot = 1;
 constexpr JSClass kLayerClass = {"Layer", JSCLASS_HAS_RESERVED_SLOTS(2), nullptr, nullptr, nullptr, nullptr};
 
-// The element behind `this` and its page; false, reported, when it left
-// its page.
-struct FormElement {
-  Run* run = nullptr;
-  CorvelDoc* page = nullptr;
-};
-
-bool FormElementOf(const JS::CallArgs& args, JS::MutableHandleObject self, FormElement& element) {
-  if (!args.thisv().isObject()) return false;
-  self.set(&args.thisv().toObject());
-  element.run = GetNativeFromJSObject(self, true);
-  element.page = element.run ? GetJSObjectDocument(self) : nullptr;
-  return element.page != nullptr;
-}
-
-// The running page's own script changes it only where its call allows.
-bool FormMayChange(JSContext* cx, CorvelDoc* page) {
-  if (page != GetJSCurrentDocument() || JSMayEditCurrentDocument()) return true;
-  JSReportErrorFormat(cx, kMsgScriptNotPermitted);
-  return false;
-}
-
-bool FormTextResult(const CString& text, CorvelDoc* page, JS::MutableHandleValue out) {
-  JSString* string = JSNewStringForDocument(text, page);
-  if (!string) return false;
-  out.setString(string);
-  return true;
-}
-
 CString FormAttributeText(const Run* run, int attrId) { return CString(run->GetAttribute(attrId, u"", false)); }
 
 bool FormObjectsResult(JSContext* cx, const std::vector<Run*>& runs, CorvelDoc* page, JS::MutableHandleValue out) {
@@ -91,8 +63,8 @@ template <int... Tags>
 bool GetFormCollection(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   JS::RootedObject self(cx);
-  FormElement form;
-  if (!FormElementOf(args, &self, form)) return false;
+  NodeThis form;
+  if (!NodeThisOf(args, &self, form)) return false;
   return FormObjectsResult(cx, ElementsBelow(form.run, {Tags...}), form.page, args.rval());
 }
 
@@ -111,8 +83,8 @@ constexpr JSPropertySpec kFormProperties[] = {
 bool GetChecked(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   JS::RootedObject self(cx);
-  FormElement button;
-  if (!FormElementOf(args, &self, button)) return false;
+  NodeThis button;
+  if (!NodeThisOf(args, &self, button)) return false;
   args.rval().setBoolean(button.run->GetAttribute(ATTR_CHECKED, nullptr, false) != nullptr);
   return true;
 }
@@ -121,8 +93,8 @@ bool SetChecked(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   args.rval().setUndefined();
   JS::RootedObject self(cx);
-  FormElement button;
-  if (!FormElementOf(args, &self, button) || !FormMayChange(cx, button.page)) return false;
+  NodeThis button;
+  if (!NodeThisOf(args, &self, button) || !PageMayChange(cx, button.page)) return false;
   // Only a true or false changes the button.
   if (!args.get(0).isBoolean()) return true;
   const bool checked = args.get(0).toBoolean();
@@ -173,17 +145,17 @@ constexpr JSFunctionSpec kFocusFunctions[] = {
 bool GetFieldValue(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   JS::RootedObject self(cx);
-  FormElement field;
-  return FormElementOf(args, &self, field) &&
-         FormTextResult(FormAttributeText(field.run, ATTR_VALUE), field.page, args.rval());
+  NodeThis field;
+  return NodeThisOf(args, &self, field) &&
+         PageTextResult(FormAttributeText(field.run, ATTR_VALUE), field.page, args.rval());
 }
 
 bool SetFieldValue(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   args.rval().setUndefined();
   JS::RootedObject self(cx);
-  FormElement field;
-  if (!FormElementOf(args, &self, field) || !FormMayChange(cx, field.page)) return false;
+  NodeThis field;
+  if (!NodeThisOf(args, &self, field) || !PageMayChange(cx, field.page)) return false;
   CString value;
   if (!JSValueToCString(cx, args.get(0), value)) return false;
   RunAttributeEdit edit(*field.page, field.run);
@@ -194,8 +166,8 @@ bool SetFieldValue(JSContext* cx, unsigned argc, JS::Value* vp) {
 bool GetFieldSelection(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   JS::RootedObject self(cx);
-  FormElement field;
-  if (!FormElementOf(args, &self, field)) return false;
+  NodeThis field;
+  if (!NodeThisOf(args, &self, field)) return false;
   args.rval().setUndefined();
   CWnd* control = GetJSFormElementControl(self);
   if (!control) return true;
@@ -243,8 +215,8 @@ constexpr JSFunctionSpec kFormEltFunctions[] = {
 bool GetSelectedIndex(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   JS::RootedObject self(cx);
-  FormElement select;
-  if (!FormElementOf(args, &self, select)) return false;
+  NodeThis select;
+  if (!NodeThisOf(args, &self, select)) return false;
   const std::vector<Run*> options = ElementsBelow(select.run, {TAG_OPTION});
   int index = -1;
   for (size_t i = 0; i < options.size() && index < 0; ++i) {
@@ -258,8 +230,8 @@ bool SetSelectedIndex(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   args.rval().setUndefined();
   JS::RootedObject self(cx);
-  FormElement select;
-  if (!FormElementOf(args, &self, select) || !FormMayChange(cx, select.page)) return false;
+  NodeThis select;
+  if (!NodeThisOf(args, &self, select) || !PageMayChange(cx, select.page)) return false;
   if (!args.get(0).isInt32()) return true;
   SelectOption(*select.page, select.run, nullptr, args.get(0).toInt32(), true);
   return true;
@@ -268,8 +240,8 @@ bool SetSelectedIndex(JSContext* cx, unsigned argc, JS::Value* vp) {
 bool GetOptions(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   JS::RootedObject self(cx);
-  FormElement select;
-  if (!FormElementOf(args, &self, select)) return false;
+  NodeThis select;
+  if (!NodeThisOf(args, &self, select)) return false;
   JS::RootedValueVector values(cx);
   for (Run* option : ElementsBelow(select.run, {TAG_OPTION})) {
     JSObject* obj = GetJSObjectForNode(option, select.page);
@@ -284,8 +256,8 @@ bool GetOptions(JSContext* cx, unsigned argc, JS::Value* vp) {
 bool GetEditText(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   JS::RootedObject self(cx);
-  FormElement select;
-  if (!FormElementOf(args, &self, select)) return false;
+  NodeThis select;
+  if (!NodeThisOf(args, &self, select)) return false;
   JS::RootedValue name(cx);
   JSString* editText = JS_NewStringCopyZ(cx, "editText");
   if (!editText) return false;
@@ -302,8 +274,8 @@ bool SetEditText(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   args.rval().setUndefined();
   JS::RootedObject self(cx);
-  FormElement select;
-  if (!FormElementOf(args, &self, select) || !FormMayChange(cx, select.page)) return false;
+  NodeThis select;
+  if (!NodeThisOf(args, &self, select) || !PageMayChange(cx, select.page)) return false;
   JS::RootedValue name(cx);
   JSString* editText = JS_NewStringCopyZ(cx, "editText");
   if (!editText) return false;
@@ -322,7 +294,7 @@ constexpr JSPropertySpec kSelectProperties[] = {
 
 // One recorded change of the attribute, over the user's selection when it
 // lies in this page; positions record as moves.
-void ChangeFormAttribute(const FormElement& element, const CString& name, const CString& value, bool positionChange) {
+void ChangeFormAttribute(const NodeThis& element, const CString& name, const CString& value, bool positionChange) {
   const int attrId = AttrNameToId(name, host::IsXmlDocument(element.page), false);
   if (!attrId || value == FormAttributeText(element.run, attrId)) return;
   RunRange range;
@@ -333,18 +305,18 @@ void ChangeFormAttribute(const FormElement& element, const CString& name, const 
 bool GetSrc(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   JS::RootedObject self(cx);
-  FormElement image;
-  if (!FormElementOf(args, &self, image)) return false;
+  NodeThis image;
+  if (!NodeThisOf(args, &self, image)) return false;
   const int attrId = AttrNameToId(u"src", host::IsXmlDocument(image.page), false);
-  return FormTextResult(FormAttributeText(image.run, attrId), image.page, args.rval());
+  return PageTextResult(FormAttributeText(image.run, attrId), image.page, args.rval());
 }
 
 bool SetSrc(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   args.rval().setUndefined();
   JS::RootedObject self(cx);
-  FormElement image;
-  if (!FormElementOf(args, &self, image) || !FormMayChange(cx, image.page)) return false;
+  NodeThis image;
+  if (!NodeThisOf(args, &self, image) || !PageMayChange(cx, image.page)) return false;
   CString src;
   if (!JSValueToCString(cx, args.get(0), src)) return false;
   ChangeFormAttribute(image, u"src", src, false);
@@ -374,15 +346,15 @@ template <const LayerAttribute& Attribute>
 bool GetLayerAttribute(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   JS::RootedObject self(cx);
-  FormElement layer;
-  if (!FormElementOf(args, &self, layer)) return false;
+  NodeThis layer;
+  if (!NodeThisOf(args, &self, layer)) return false;
   const int attrId = AttrNameToId(Attribute.name, host::IsXmlDocument(layer.page), false);
   const char16_t* value = attrId ? layer.run->GetAttribute(attrId, nullptr, false) : nullptr;
   if (Attribute.numeric) {
     args.rval().setInt32(value ? std::atoi(pl::ToUtf8(std::u16string_view(value)).c_str()) : 0);
     return true;
   }
-  return FormTextResult(value ? CString(value) : CString(Attribute.absent), layer.page, args.rval());
+  return PageTextResult(value ? CString(value) : CString(Attribute.absent), layer.page, args.rval());
 }
 
 template <const LayerAttribute& Attribute>
@@ -390,8 +362,8 @@ bool SetLayerAttribute(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   args.rval().setUndefined();
   JS::RootedObject self(cx);
-  FormElement layer;
-  if (!FormElementOf(args, &self, layer) || !FormMayChange(cx, layer.page)) return false;
+  NodeThis layer;
+  if (!NodeThisOf(args, &self, layer) || !PageMayChange(cx, layer.page)) return false;
   CString value;
   if (!JSValueToCString(cx, args.get(0), value)) return false;
   if (&Attribute == &kLayerVisibility) {
@@ -407,8 +379,8 @@ bool SetLayerAttribute(JSContext* cx, unsigned argc, JS::Value* vp) {
 bool GetLayerDocument(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   JS::RootedObject self(cx);
-  FormElement layer;
-  if (!FormElementOf(args, &self, layer)) return false;
+  NodeThis layer;
+  if (!NodeThisOf(args, &self, layer)) return false;
   const bool keeps = JS::GetClass(self) == &kLayerClass;
   if (keeps) {
     const JS::Value& kept = JS::GetReservedSlot(self, kLayerDocumentSlot);

@@ -16,6 +16,7 @@
 #include "engine/model/runs/run_factory.h"
 #include "script/api/forms/form_classes.h"
 #include "script/api/forms/form_edits.h"
+#include "script/api/nodes/node_this.h"
 #include "script/nodes/js_node_objects.h"
 #include "script/runtime/js_classes.h"
 #include "script/runtime/js_document_scope.h"
@@ -37,12 +38,6 @@ constexpr uint32_t kSelectSlot = 0;
 // Write-backs change the runs the arrays' Options stand for: a store made
 // while one runs is only stored.
 bool g_writingBack = false;
-
-bool MayChange(JSContext* cx, CorvelDoc* page) {
-  if (page != GetJSCurrentDocument() || JSMayEditCurrentDocument()) return true;
-  JSReportErrorFormat(cx, kMsgScriptNotPermitted);
-  return false;
-}
 
 bool IsOption(JSObject* obj) { return obj && std::strcmp(JS::GetClass(obj)->name, "Option") == 0; }
 
@@ -80,7 +75,7 @@ bool SetOptionText(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::RootedObject self(cx);
   BoundOption option;
   if (!OptionOf(args, &self, option)) return true;
-  if (!MayChange(cx, option.page)) return false;
+  if (!PageMayChange(cx, option.page)) return false;
   CString text;
   if (!JSValueToCString(cx, args.get(0), text)) return false;
   ReplaceElementText(*option.page, option.run, text, kFormContentOpcode);
@@ -104,7 +99,7 @@ bool SetOptionSelected(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::RootedObject self(cx);
   BoundOption option;
   if (!OptionOf(args, &self, option)) return true;
-  if (!MayChange(cx, option.page)) return false;
+  if (!PageMayChange(cx, option.page)) return false;
   if (!JS::ToBoolean(args.get(0))) {
     RunAttributeEdit edit(*option.page, option.run);
     edit.Remove(option.run, ATTR_SELECTED);
@@ -202,7 +197,7 @@ class OptionsArrayHandler final : public js::ForwardingProxyHandler {
            JS::ObjectOpResult& result) const override {
     const JS::Value& held = js::GetProxyReservedSlot(proxy, kSelectSlot);
     JS::RootedObject select(cx, held.isObject() ? &held.toObject() : nullptr);
-    if (select && !MayChange(cx, GetJSObjectDocument(select))) return false;
+    if (select && !PageMayChange(cx, GetJSObjectDocument(select))) return false;
     if (!js::ForwardingProxyHandler::set(cx, proxy, id, v, receiver, result)) return false;
     if (g_writingBack || !id.isInt() || id.toInt() < 0) return true;
     if (!v.isNull() && !(v.isObject() && IsOption(&v.toObject()))) {

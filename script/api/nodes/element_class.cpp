@@ -14,6 +14,7 @@
 #include "script/api/nodes/attribute_fallback.h"
 #include "script/api/nodes/element_markup.h"
 #include "script/api/nodes/node_classes.h"
+#include "script/api/nodes/node_this.h"
 #include "script/nodes/element_queries.h"
 #include "script/nodes/js_node_objects.h"
 #include "script/runtime/js_interp.h"
@@ -38,13 +39,6 @@ Run* ElementOf(JSContext* cx, const JS::CallArgs& args, JS::MutableHandleObject 
 bool ExactArguments(JSContext* cx, const JS::CallArgs& args, unsigned count, const char16_t* name) {
   if (args.length() == count) return true;
   JSReportErrorFormat(cx, kMsgWrongArgumentCount, name);
-  return false;
-}
-
-// The running page's own script changes it only where its call allows.
-bool MayChange(JSContext* cx, CorvelDoc* page) {
-  if (page != GetJSCurrentDocument() || JSMayEditCurrentDocument()) return true;
-  JSReportErrorFormat(cx, kMsgScriptNotPermitted);
   return false;
 }
 
@@ -127,7 +121,7 @@ bool SetMarkup(JSContext* cx, unsigned argc, JS::Value* vp) {
   Run* run = ElementOf(cx, args, &self);
   if (!run) return false;
   CorvelDoc* page = GetJSObjectDocument(self);
-  if (!MayChange(cx, page)) return false;
+  if (!PageMayChange(cx, page)) return false;
   CString markup;
   if (!JSValueToCString(cx, args.get(0), markup)) return false;
   // An element without content takes no inner markup.
@@ -197,7 +191,7 @@ bool ElementSetAttribute(JSContext* cx, unsigned argc, JS::Value* vp) {
   args.rval().setUndefined();
   if (!ExactArguments(cx, args, 2, u"setAttribute")) return false;
   JS::RootedObject self(cx);
-  if (!ElementOf(cx, args, &self) || !MayChange(cx, GetJSObjectDocument(self))) return false;
+  if (!ElementOf(cx, args, &self) || !PageMayChange(cx, GetJSObjectDocument(self))) return false;
   return SetAttributeForScript(cx, self, args[0], args[1]) != 0;
 }
 
@@ -208,7 +202,7 @@ bool ElementRemoveAttribute(JSContext* cx, unsigned argc, JS::Value* vp) {
   if (!args.thisv().isObject()) return false;
   JS::RootedObject self(cx, &args.thisv().toObject());
   CorvelDoc* page = GetJSObjectDocument(self);
-  if (!MayChange(cx, page)) return false;
+  if (!PageMayChange(cx, page)) return false;
   CString name;
   if (!JSValueToCString(cx, args[0], name)) return false;
   Run* run = GetNativeFromJSObject(self, true);

@@ -14,6 +14,7 @@
 #include "script/api/forms/form_edits.h"
 #include "script/api/frame/native_stubs.h"
 #include "script/api/nodes/node_classes.h"
+#include "script/api/nodes/node_this.h"
 #include "script/nodes/js_node_objects.h"
 #include "script/nodes/js_view_lookups.h"
 #include "script/runtime/js_interp.h"
@@ -35,32 +36,6 @@ constexpr JSClass kTreeControlClass = {"TreeControl", JSCLASS_HAS_RESERVED_SLOTS
 constexpr int kSetContentOpcode = 10;
 // The tree control's message that answers its caret's index.
 constexpr UINT kTreeCaretIndexMessage = 1057;
-
-struct ControlNode {
-  Run* run = nullptr;
-  CorvelDoc* page = nullptr;
-};
-
-bool ControlNodeOf(const JS::CallArgs& args, JS::MutableHandleObject self, ControlNode& node) {
-  if (!args.thisv().isObject()) return false;
-  self.set(&args.thisv().toObject());
-  node.run = GetNativeFromJSObject(self, true);
-  node.page = node.run ? GetJSObjectDocument(self) : nullptr;
-  return node.page != nullptr;
-}
-
-bool ControlMayChange(JSContext* cx, CorvelDoc* page) {
-  if (page != GetJSCurrentDocument() || JSMayEditCurrentDocument()) return true;
-  JSReportErrorFormat(cx, kMsgScriptNotPermitted);
-  return false;
-}
-
-bool ControlTextResult(const CString& text, CorvelDoc* page, JS::MutableHandleValue out) {
-  JSString* string = JSNewStringForDocument(text, page);
-  if (!string) return false;
-  out.setString(string);
-  return true;
-}
 
 // Line breaks as the program's setting writes them.
 CString WithProgramLineBreaks(const CString& text) {
@@ -110,15 +85,15 @@ std::vector<Run*> TextSpanAround(Run* run) {
 bool GetTextData(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   JS::RootedObject self(cx);
-  ControlNode node;
-  if (!ControlNodeOf(args, &self, node)) return false;
+  NodeThis node;
+  if (!NodeThisOf(args, &self, node)) return false;
   CString text;
   for (Run* part : TextSpanAround(node.run)) {
     CString piece;
     part->GetText(piece);
     text += piece;
   }
-  return ControlTextResult(WithProgramLineBreaks(text), node.page, args.rval());
+  return PageTextResult(WithProgramLineBreaks(text), node.page, args.rval());
 }
 
 // The whole span of adjacent texts becomes the one text, in its first run,
@@ -127,8 +102,8 @@ bool SetTextData(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   args.rval().setUndefined();
   JS::RootedObject self(cx);
-  ControlNode node;
-  if (!ControlNodeOf(args, &self, node) || !ControlMayChange(cx, node.page)) return false;
+  NodeThis node;
+  if (!NodeThisOf(args, &self, node) || !PageMayChange(cx, node.page)) return false;
   CString text;
   if (!JSValueToCString(cx, args.get(0), text)) return false;
   text = WithLineFeedBreaks(text);
@@ -195,16 +170,16 @@ bool TextAreaSelect(JSContext* cx, unsigned argc, JS::Value* vp) {
 bool GetTextAreaValue(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   JS::RootedObject self(cx);
-  ControlNode node;
-  return ControlNodeOf(args, &self, node) && ControlTextResult(ElementText(node.run), node.page, args.rval());
+  NodeThis node;
+  return NodeThisOf(args, &self, node) && PageTextResult(ElementText(node.run), node.page, args.rval());
 }
 
 bool SetTextAreaValue(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   args.rval().setUndefined();
   JS::RootedObject self(cx);
-  ControlNode node;
-  if (!ControlNodeOf(args, &self, node) || !ControlMayChange(cx, node.page)) return false;
+  NodeThis node;
+  if (!NodeThisOf(args, &self, node) || !PageMayChange(cx, node.page)) return false;
   CString text;
   if (!JSValueToCString(cx, args.get(0), text)) return false;
   ReplaceElementText(*node.page, node.run, WithLineFeedBreaks(text), kSetContentOpcode);
@@ -214,8 +189,8 @@ bool SetTextAreaValue(JSContext* cx, unsigned argc, JS::Value* vp) {
 bool GetTextAreaSelection(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   JS::RootedObject self(cx);
-  ControlNode node;
-  if (!ControlNodeOf(args, &self, node)) return false;
+  NodeThis node;
+  if (!NodeThisOf(args, &self, node)) return false;
   args.rval().setUndefined();
   CWnd* control = GetJSFormElementControl(self);
   if (!control) return true;
@@ -262,8 +237,8 @@ template <int Tag, bool SelectedOnly>
 bool GetTreeRuns(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   JS::RootedObject self(cx);
-  ControlNode node;
-  if (!ControlNodeOf(args, &self, node)) return false;
+  NodeThis node;
+  if (!NodeThisOf(args, &self, node)) return false;
   std::vector<Run*> runs = ElementsBelow(node.run, {Tag});
   if (SelectedOnly) std::erase_if(runs, [](Run* r) { return !r->GetAttribute(ATTR_SELECTED, nullptr, false); });
   return TreeObjectsResult(cx, runs, node.page, args.rval());
@@ -272,8 +247,8 @@ bool GetTreeRuns(JSContext* cx, unsigned argc, JS::Value* vp) {
 bool GetCaretIndex(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   JS::RootedObject self(cx);
-  ControlNode node;
-  if (!ControlNodeOf(args, &self, node)) return false;
+  NodeThis node;
+  if (!NodeThisOf(args, &self, node)) return false;
   args.rval().setUndefined();
   if (CWnd* control = GetJSFormElementControl(self)) {
     args.rval().setInt32(static_cast<int>(::SendMessageW(control->m_hWnd, kTreeCaretIndexMessage, 0, 0)));
@@ -297,10 +272,10 @@ bool SetSelectedNodes(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   args.rval().setUndefined();
   JS::RootedObject self(cx);
-  ControlNode node;
-  if (!ControlNodeOf(args, &self, node)) return false;
+  NodeThis node;
+  if (!NodeThisOf(args, &self, node)) return false;
   if (!args.get(0).isObject()) return true;
-  if (!ControlMayChange(cx, node.page)) return false;
+  if (!PageMayChange(cx, node.page)) return false;
   JS::RootedObject chosen(cx, &args.get(0).toObject());
   const bool multiple = node.run->GetAttribute(ATTR_MULTIPLE, nullptr, false) != nullptr;
   const std::vector<Run*> treeNodes = ElementsBelow(node.run, {TAG_QV_TREENODE});
