@@ -8,6 +8,7 @@
 #include "engine/view/drop/drop_services.h"
 #include "engine/view/view/corvel_view.h"
 #include "platform/win/windows/window_pos.h"
+#include "shell/controls/panels/link_target.h"
 
 namespace {
 
@@ -59,4 +60,41 @@ SIZE CorvelView::AutoScrollBy(POINT point, int band) {
   UpdateWindow();
   const POINT after = GetScrollPosition();
   return SIZE{after.x - before.x, after.y - before.y};
+}
+
+namespace {
+
+// The edge band in which a link button held over the view scrolls it.
+constexpr int kLinkButtonScrollBand = 30;
+
+}  // namespace
+
+POINT CorvelView::LinkButtonPagePoint(const LinkButtonRecord& record) {
+  POINT client = record.screen;
+  ScreenToClient(&client);
+  return ClientToPage(client);
+}
+
+LRESULT CorvelView::OnLinkButtonGetUrl(WPARAM, LPARAM lParam) {
+  auto* request = reinterpret_cast<LinkButtonHitTest*>(lParam);
+  if (!request) return 0;
+  return OnLinkButtonGetUrlFromPoint(POINT{request->x, request->y}, request->url);
+}
+
+LRESULT CorvelView::OnLinkButtonCheckAutoScroll(WPARAM, LPARAM lParam) {
+  const auto* record = reinterpret_cast<const LinkButtonRecord*>(lParam);
+  if (!record) return 0;
+  const SIZE step = GetAutoScrollStep(LinkButtonPagePoint(*record), kLinkButtonScrollBand);
+  return step.cx != 0 || step.cy != 0 ? 1 : 0;
+}
+
+LRESULT CorvelView::OnLinkButtonDoAutoScroll(WPARAM, LPARAM lParam) {
+  auto* record = reinterpret_cast<LinkButtonRecord*>(lParam);
+  if (!record) return 0;
+  const SIZE step = AutoScrollBy(LinkButtonPagePoint(*record), kLinkButtonScrollBand);
+  if (record->window == this) {
+    record->adjusted.x -= step.cx;
+    record->adjusted.y -= step.cy;
+  }
+  return 0;
 }

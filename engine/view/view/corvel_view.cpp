@@ -41,6 +41,9 @@ namespace {
 
 const UINT kDeferUpdatesMessage = RegisterWindowMessageW(kDeferDesignViewUpdatesMessage);
 const UINT kLinkButtonLeaveWindowId = RegisterWindowMessageW(kLinkButtonLeaveWindowMessage);
+const UINT kLinkButtonGetUrlId = RegisterWindowMessageW(kLinkButtonGetUrlMessage);
+const UINT kLinkButtonCheckAutoScrollId = RegisterWindowMessageW(kLinkButtonCheckAutoScrollMessage);
+const UINT kLinkButtonDoAutoScrollId = RegisterWindowMessageW(kLinkButtonDoAutoScrollMessage);
 
 // The status bar's overtype indicator.
 constexpr UINT kOvertypeIndicator = 59140;
@@ -87,6 +90,9 @@ ON_MESSAGE(WM_CONTEXTMENU, OnContextMenu)
 ON_MESSAGE(WM_MOUSELEAVE, OnMouseLeave)
 ON_REGISTERED_MESSAGE(kDeferUpdatesMessage, OnDeferUpdatesMessage)
 ON_REGISTERED_MESSAGE(kLinkButtonLeaveWindowId, OnLinkButtonLeaveWindow)
+ON_REGISTERED_MESSAGE(kLinkButtonGetUrlId, OnLinkButtonGetUrl)
+ON_REGISTERED_MESSAGE(kLinkButtonCheckAutoScrollId, OnLinkButtonCheckAutoScroll)
+ON_REGISTERED_MESSAGE(kLinkButtonDoAutoScrollId, OnLinkButtonDoAutoScroll)
 ON_MESSAGE(WM_SYSKEYDOWN, OnSysKeyDownMessage)
 ON_MESSAGE(WM_IME_STARTCOMPOSITION, OnImeStartComposition)
 ON_MESSAGE(WM_IME_COMPOSITION, OnImeComposition)
@@ -108,6 +114,8 @@ int CorvelView::applicationPreventsOverlaps_ = 0;
 UINT CorvelView::DeferUpdatesMessageId() { return kDeferUpdatesMessage; }
 
 UINT CorvelView::LinkButtonLeaveWindowMessageId() { return kLinkButtonLeaveWindowId; }
+UINT CorvelView::LinkButtonCheckAutoScrollMessageId() { return kLinkButtonCheckAutoScrollId; }
+UINT CorvelView::LinkButtonDoAutoScrollMessageId() { return kLinkButtonDoAutoScrollId; }
 
 CorvelView::CorvelView()
     : selection_(std::make_unique<ViewSelectionController>()),

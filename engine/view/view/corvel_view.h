@@ -57,6 +57,12 @@ inline constexpr UINT kImeNotifyMessage = 0x0282;
 inline constexpr UINT kPagePointClickMessage = 0x0560;
 // The registered message a link button sends to the view it leaves.
 inline constexpr const char16_t* kLinkButtonLeaveWindowMessage = u"vadodor_link_button_leave_window";
+// The link button's other questions: the address under its point (lParam a
+// LinkButtonHitTest), and whether the view scrolls near its edge, and that
+// scroll (lParam a LinkButtonRecord).
+inline constexpr const char16_t* kLinkButtonGetUrlMessage = u"vadodor_link_button_get_url_from_point";
+inline constexpr const char16_t* kLinkButtonCheckAutoScrollMessage = u"vadodor_link_button_check_needs_auto_scroll";
+inline constexpr const char16_t* kLinkButtonDoAutoScrollMessage = u"vadodor_link_button_do_auto_scroll";
 
 // What a link button's messages carry in lParam: the view the button is
 // over, a screen point and a point the handler adjusts by what it scrolled.
@@ -236,6 +242,8 @@ class CorvelView : public CScrollView32,
   void SelectionChanged(DWORD changes, ICorvelSelection* selection) override;
   bool IsLinkUrlShown() const { return linkUrlShown_ != 0; }
   static UINT LinkButtonLeaveWindowMessageId();
+  static UINT LinkButtonCheckAutoScrollMessageId();
+  static UINT LinkButtonDoAutoScrollMessageId();
 
   // ---- layers ----
   CorvelViewLayerManager* GetLayerManager() const { return layers_.get(); }
@@ -484,6 +492,9 @@ class CorvelView : public CScrollView32,
   BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
   LRESULT OnMouseLeave(WPARAM, LPARAM);
   LRESULT OnLinkButtonLeaveWindow(WPARAM, LPARAM record);
+  LRESULT OnLinkButtonGetUrl(WPARAM, LPARAM hitTest);
+  LRESULT OnLinkButtonCheckAutoScroll(WPARAM, LPARAM record);
+  LRESULT OnLinkButtonDoAutoScroll(WPARAM, LPARAM record);
   // The table decorations' tool tips ask their texts; 1 when one was given.
   LRESULT OnToolTipText(WPARAM, LPARAM notification);
   LRESULT OnDeferUpdatesMessage(WPARAM hold, LPARAM);
@@ -688,6 +699,8 @@ class CorvelView : public CScrollView32,
   BOOL DropTrackedItemAt(ViewItem* tracked, POINT client);
   BOOL DropData(COleDataObject* data, DWORD dropEffect, bool& translatable);
   POINT ClientToPage(POINT client);
+  // A link button's screen point, on the page.
+  POINT LinkButtonPagePoint(const LinkButtonRecord& record);
   std::unique_ptr<COleDropTarget> dropTarget_;
   DWORD dragEffect_ = 0;
   int ownDrag_ = 0;

@@ -14,6 +14,7 @@
 #include "platform/menu/menu.h"
 #include "platform/win/messages/control_messages.h"
 #include "platform/win/windows/window_state.h"
+#include "shell/controls/panels/link_target.h"
 
 namespace {
 
@@ -154,6 +155,42 @@ TEST_F(ViewMessagesTest, ALinkButtonLeavingAnotherViewLeavesThePointAlone) {
   EXPECT_GT(scrolled, 0);
   EXPECT_EQ(here.adjusted.y, 50 - scrolled);
   EXPECT_EQ(here.adjusted.x, 40);
+}
+
+TEST_F(ViewMessagesTest, ALinkButtonHeldNearTheBottomEdgeScrollsTheViewAndItsPointFollows) {
+  WriteLongPage("long.html", 300);
+  CorvelView* view = Open("long.html");
+  ASSERT_NE(view, nullptr);
+  double_.RunIdleUntilDone();
+  RECT client{};
+  view->GetClientRect(&client);
+  POINT nearBottom{20, client.bottom - 10};
+  view->ClientToScreen(&nearBottom);
+  POINT middle{20, client.bottom / 2};
+  view->ClientToScreen(&middle);
+  const UINT check = CorvelView::LinkButtonCheckAutoScrollMessageId();
+  const UINT scroll = CorvelView::LinkButtonDoAutoScrollMessageId();
+  LinkButtonRecord away{view, middle, POINT{0, 0}};
+  EXPECT_EQ(view->SendMessage(check, 0, reinterpret_cast<LPARAM>(&away)), 0);
+  LinkButtonRecord edge{view, nearBottom, POINT{40, 50}};
+  EXPECT_EQ(view->SendMessage(check, 0, reinterpret_cast<LPARAM>(&edge)), 1);
+  EXPECT_EQ(view->GetScrollPosition().y, 0) << "asking scrolls nothing";
+  EXPECT_EQ(view->SendMessage(scroll, 0, reinterpret_cast<LPARAM>(&edge)), 0);
+  const int scrolled = view->GetScrollPosition().y;
+  EXPECT_EQ(scrolled, 20) << "the distance into the 30-pixel band";
+  EXPECT_EQ(edge.adjusted.y, 50 - scrolled);
+  // Over another window's record the view scrolls but leaves the point.
+  LinkButtonRecord other{frame_, nearBottom, POINT{40, 50}};
+  view->SendMessage(scroll, 0, reinterpret_cast<LPARAM>(&other));
+  EXPECT_GT(view->GetScrollPosition().y, scrolled);
+  EXPECT_EQ(other.adjusted.y, 50);
+
+  // Pointing at the page asks its address.
+  LinkButtonHitTest hit;
+  hit.x = middle.x;
+  hit.y = middle.y;
+  EXPECT_EQ(view->SendMessage(RegisterWindowMessageW(kLinkButtonGetUrlMessage), 0, reinterpret_cast<LPARAM>(&hit)), 1);
+  EXPECT_EQ(hit.url, doc_->GetDocumentURL());
 }
 
 TEST_F(ViewMessagesTest, TheClickMessagePressesAndReleasesAtItsPagePoint) {
