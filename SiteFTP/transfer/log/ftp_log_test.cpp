@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QColor>
@@ -395,7 +396,8 @@ TEST(FtpLogOnScreen, TheControlsSitWhereTheyBelongOnAnXServer) {
   if (!testkit::HaveXvfb()) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps)";
   testkit::XvfbSession server;
   ASSERT_TRUE(server.Started());
-  const std::filesystem::path png = std::filesystem::path(testing::TempDir()) / "ftp-log-on-xvfb.png";
+  const std::filesystem::path png =
+      std::filesystem::path(testing::TempDir()) / ("ftp-log-on-xvfb-" + std::to_string(getpid()) + ".png");
   std::filesystem::remove(png);
   std::vector<std::string> env = server.Environment();
   env.push_back("QUILLORY_FTPLOG_SHOT=" + png.string());

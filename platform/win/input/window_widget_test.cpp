@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QImage>
@@ -412,7 +413,8 @@ TEST_F(WindowWidgetTest, PropertiesAndFindWindow) {
 }
 
 TEST_F(WindowWidgetTest, GrabsAWindowAsPng) {
-  const std::filesystem::path file = std::filesystem::path(testing::TempDir()) / "grab-window.png";
+  const std::filesystem::path file =
+      std::filesystem::path(testing::TempDir()) / ("grab-window-" + std::to_string(getpid()) + ".png");
   ASSERT_TRUE(GrabWindowToPng(top_, file.u16string().c_str()));
   QImage image(QString::fromStdString(file.string()));
   EXPECT_EQ(image.size(), QSize(300, 200));

@@ -1,6 +1,7 @@
 // A window on a real X server (Xvfb, the xcb platform) is shown, painted
 // through its messages and taken from the screen as a PNG.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QColor>
 #include <QGuiApplication>
@@ -56,7 +57,8 @@ TEST(ScreenshotTest, WindowOnXvfbIsOnTheScreen) {
   if (!testkit::HaveXvfb()) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps)";
   testkit::XvfbSession server;
   ASSERT_TRUE(server.Started());
-  const std::filesystem::path png = std::filesystem::path(testing::TempDir()) / "window-on-xvfb.png";
+  const std::filesystem::path png =
+      std::filesystem::path(testing::TempDir()) / ("window-on-xvfb-" + std::to_string(getpid()) + ".png");
   std::filesystem::remove(png);
   std::vector<std::string> env = server.Environment();
   env.push_back("QUILLORY_SCREENSHOT_OUT=" + png.string());

@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QScreen>
 
+#include <unistd.h>
 #include <chrono>
 #include <thread>
 
@@ -374,7 +375,8 @@ TEST_F(PodViewTest, TheButtonViewIsPaintedOnXvfb) {
   if (!testkit::HaveXvfb()) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps)";
   testkit::XvfbSession server;
   ASSERT_TRUE(server.Started());
-  const std::filesystem::path png = std::filesystem::path(testing::TempDir()) / "insert-bar-on-xvfb.png";
+  const std::filesystem::path png =
+      std::filesystem::path(testing::TempDir()) / ("insert-bar-on-xvfb-" + std::to_string(getpid()) + ".png");
   std::filesystem::remove(png);
   std::vector<std::string> env = server.Environment();
   env.push_back(std::string(kPodShotVariable) + "=" + png.string());

@@ -2,6 +2,7 @@
 // painted through their messages and taken from the screen: the plain face,
 // the gradient and the separators' etched lines.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QColor>
 #include <QGuiApplication>
@@ -74,7 +75,8 @@ TEST_F(ToolbarPaintingTest, ToolbarsOnXvfbArePaintedOnTheScreen) {
   if (!testkit::HaveXvfb()) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps)";
   testkit::XvfbSession server;
   ASSERT_TRUE(server.Started());
-  const std::filesystem::path png = std::filesystem::path(testing::TempDir()) / "toolbars-on-xvfb.png";
+  const std::filesystem::path png =
+      std::filesystem::path(testing::TempDir()) / ("toolbars-on-xvfb-" + std::to_string(getpid()) + ".png");
   std::filesystem::remove(png);
   std::vector<std::string> env = server.Environment();
   env.push_back(std::string(kShotVariable) + "=" + png.string());
