@@ -101,6 +101,16 @@ TEST_F(SelectionValidationTest, AnArrowKeyLeavesALockedParagraphOnTheSideItMoves
   EXPECT_EQ(selection->startCaret.left, beforeLocked.left);
 }
 
+TEST_F(SelectionValidationTest, TheFocusComingBackMovesTheCaretOutOfWhatWasLockedMeanwhile) {
+  ASSERT_TRUE(OpenBody("<p>one</p><p id=\"locked\">two</p><p>three</p>"));
+  const RECT afterLocked = CaretAt(RunPos{Text(u"three"), 0});
+  ASSERT_TRUE(view_->PlaceCaret(RunPos{Text(u"two"), 1}));
+  Lock({RunOf(u"locked")});
+  view_->SendMessage(WM_SETFOCUS, 0, 0);
+  EXPECT_EQ(regions_.codes, std::vector<int>{0});
+  EXPECT_EQ(view_->GetViewSelection()->startCaret.top, afterLocked.top);
+}
+
 TEST_F(SelectionValidationTest, ARangeStartingInALockedCellGrowsToTheWholeTable) {
   ASSERT_TRUE(OpenBody(
       "<p>before</p><table id=\"t\"><tr><td id=\"a\">alpha</td><td id=\"b\">beta</td></tr></table><p>after</p>"));

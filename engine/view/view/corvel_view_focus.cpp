@@ -49,6 +49,8 @@ void CorvelView::OnSetFocus(CWnd* old) {
   ActivateSelectionProvider();
   SyncRuler(true);
   if (!ready_ || !selection_->IsValid()) return;
+  // Coming back, the selection leaves what was locked meanwhile.
+  selection_->Validate(this, 0, true);
   layers_->RefreshLockedFlags();
   if (!selection_->shown && !layoutAll_) selection_->Show(this, false);
   lastSelectionRange_ = selection_->range;
