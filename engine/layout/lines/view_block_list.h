@@ -95,11 +95,6 @@ class ViewBlockList : public CorvelLayerPos {
   ViewItemBoxRoot* RootBox() const { return rootBox_.get(); }
   // Whether the view the list was laid out for still stands.
   bool ViewStands() const { return view && !viewLiveness_.expired(); }
-  bool HasDirtyBlock() const {
-    for (const ViewBlock* block : blocks)
-      if (block->dirty) return true;
-    return false;
-  }
 
   std::vector<ViewBlock*> blocks;  // owned
   int liveDetached = 0;

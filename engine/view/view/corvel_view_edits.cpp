@@ -55,13 +55,6 @@ void CorvelView::MarkEditedRange(const RunRange& range) {
       ViewBlockList* list = change.GetList() ? change.GetList() : blockList_.get();
       AddDirtyBlockList(list);
       list->InvalidateRange(ends, change, 0);
-      // A range that meets no block of the list (an undo can hand back
-      // positions its own edit took away) marks nothing: the layout starts
-      // again rather than keep what no longer stands.
-      if (!list->HasDirtyBlock()) {
-        rebuildPending_ = 1;
-        ResetLayout();
-      }
       return;
     }
     default:
