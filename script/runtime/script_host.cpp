@@ -129,8 +129,10 @@ void ClearExtensionObjects() {
   if (S().clearExtensionObjects) S().clearExtensionObjects();
 }
 bool UsesNavigationCache(CorvelDoc* doc) { return doc && S().usesNavigationCache && S().usesNavigationCache(doc); }
+int LineBreakCode() { return S().lineBreakSetting ? S().lineBreakSetting() : 0; }
+
 const char16_t* QueryAppInterfaceValue() {
-  switch (S().lineBreakSetting ? S().lineBreakSetting() : 0) {
+  switch (LineBreakCode()) {
     case 10: return u"\n";
     case 13: return u"\r";
     default: return u"\r\n";

@@ -202,6 +202,8 @@ void ClearExtensionObjects();
 bool UsesNavigationCache(CorvelDoc* doc);
 // The line-break text of the application's line-break setting.
 const char16_t* QueryAppInterfaceValue();
+// The program's line-break setting as a line-end code (10, 13, or CR LF).
+int LineBreakCode();
 bool IsConfigurationDocument(CorvelDoc* doc);
 // Whether the document keeps a list of its script files.
 bool KeepsScriptFiles(CorvelDoc* doc);

@@ -9,6 +9,7 @@
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
 #include "engine/model/runs/run_factory.h"
+#include "foundation/files/line_ends.h"
 #include "platform/afx/frame_wnd.h"
 #include "platform/dlg/control_styles.h"
 #include "script/api/forms/form_edits.h"
@@ -38,33 +39,15 @@ constexpr int kSetContentOpcode = 10;
 constexpr UINT kTreeCaretIndexMessage = 1057;
 
 // Line breaks as the program's setting writes them.
-CString WithProgramLineBreaks(const CString& text) {
-  const char16_t* lineBreak = host::QueryAppInterfaceValue();
-  CString out;
-  for (int i = 0; i < text.GetLength(); ++i) {
-    const char16_t c = text[i];
-    if (c == u'\r' || c == u'\n') {
-      if (c == u'\r' && text[i + 1] == u'\n') ++i;
-      out += lineBreak;
-    } else {
-      out += c;
-    }
-  }
-  return out;
+CString WithProgramLineBreaks(CString text) {
+  ConvertTextLineEndings(text, host::LineBreakCode());
+  return text;
 }
 
 // The page keeps its line breaks as LF.
 CString WithLineFeedBreaks(const CString& text) {
   CString out;
-  for (int i = 0; i < text.GetLength(); ++i) {
-    const char16_t c = text[i];
-    if (c == u'\r') {
-      out += u'\n';
-      if (text[i + 1] == u'\n') ++i;
-    } else {
-      out += c;
-    }
-  }
+  NormalizeNewlinesToLF(text, out);
   return out;
 }
 
