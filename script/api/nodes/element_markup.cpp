@@ -59,10 +59,12 @@ int ParseContextTag(CorvelDoc* page, const RunRange& range) {
   return TAG_BODY;
 }
 
+// The runs below the container in document order, each container after its
+// content, as the walk that carries node objects over hands them on.
 void CollectBelow(Run* container, std::vector<Run*>& out) {
   for (Run* child = container->FirstChildRaw(); child; child = child->NextRaw()) {
-    out.push_back(child);
     if (child->IsContainer()) CollectBelow(child, out);
+    out.push_back(child);
   }
 }
 
@@ -174,8 +176,8 @@ bool ReplaceRangeWithMarkup(CorvelDoc* page, const RunRange& range, const CStrin
   if (inside) {
     CollectBelow(target, old);
   } else {
-    old.push_back(target);
     if (target->IsContainer()) CollectBelow(target, old);
+    old.push_back(target);
   }
   CollectBelow(fragment, made);
   const bool inBody = page->GetBodyRun() && Below(inside ? target : parent, page->GetBodyRun());
