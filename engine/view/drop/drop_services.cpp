@@ -87,11 +87,6 @@ int DropSetActiveContentMode(int bits) {
   return fn ? fn(bits) : 0;
 }
 
-bool DropTranslationPending(CorvelDoc* document) {
-  auto fn = GetDropServices().translationPending;
-  return fn ? fn(document) : false;
-}
-
 int DropPlaceDropCaret(CorvelView* view, POINT point, bool collapse) {
   if (auto fn = GetDropServices().placeDropCaret) return fn(view, point, collapse);
   view->GetDropSelection()->CopyFrom(*view->GetViewSelection());

@@ -89,8 +89,6 @@ struct DropServices {
   // Sets the active-content converters' mode bits, answering the previous
   // ones (0).
   int (*setActiveContentMode)(int bits) = nullptr;
-  // The document has translation pending (false).
-  bool (*translationPending)(CorvelDoc* document) = nullptr;
 
   // Where a page point (document coordinates) puts the view's carets: the
   // drop selection during a drag (the answer of the active-content
@@ -125,7 +123,6 @@ bool DropIsEditableExtension(const CString& extension);
 bool DropCurrentDragSource(DropDragSourceFacts& facts);
 CString DropServerModelOf(CorvelDoc* document);
 int DropSetActiveContentMode(int bits);
-bool DropTranslationPending(CorvelDoc* document);
 int DropPlaceDropCaret(CorvelView* view, POINT point, bool collapse);
 void DropPlaceCaretAtPoint(CorvelView* view, POINT point);
 ViewItem* DropItemAtPoint(CorvelView* view, POINT point);

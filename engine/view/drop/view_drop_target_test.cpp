@@ -12,6 +12,7 @@
 #include "engine/layout/items/view_item.h"
 #include "engine/view/drop/drop_services_double.h"
 #include "engine/view/drop/virtual_file_drop.h"
+#include "engine/view/frame/frame_ruler.h"
 #include "engine/view/view/view_test_window.h"
 #include "platform/afx/ole_data_object.h"
 #include "platform/win/clipboard/clipboard.h"
@@ -54,6 +55,26 @@ class LayoutModeView : public CZCorvelView {
   bool InLayoutMode() const override { return true; }
 };
 IMPLEMENT_DYNCREATE(LayoutModeView, CZCorvelView)
+
+// A frame with a ruler that counts how often its marks followed the mouse.
+class MarkCountingRuler : public FrameRuler {
+ public:
+  void SetOrigin(int, int, CView*, bool) override {}
+  void SetUnits(int, bool) override {}
+  POINT GetOrigin(CView*) const override { return POINT{0, 0}; }
+  int GetUnits() const override { return 0; }
+  void TrackCursor() override { ++tracked; }
+  int tracked = 0;
+};
+
+class RulerDropFrame : public CorvelFrame {
+  DECLARE_DYNCREATE(RulerDropFrame)
+
+ public:
+  FrameRuler* GetRuler() override { return &ruler; }
+  static inline MarkCountingRuler ruler;
+};
+IMPLEMENT_DYNCREATE(RulerDropFrame, CorvelFrame)
 
 constexpr const char* kDragPage = "<html><head><title>Drag</title></head><body><p>Start here</p></body></html>";
 
@@ -255,6 +276,37 @@ TEST_F(ViewDropTargetTest, ATrackedItemFollowsTheDragAndEndsItsGestureAtTheDrop)
   EXPECT_TRUE(layer.endedWithDocument);
   EXPECT_EQ(drops_.trackedItem, nullptr) << "the gesture ended";
   EXPECT_EQ(Body(), untouched);
+}
+
+TEST_F(ViewDropTargetTest, TheRulerMarksFollowTheDragAndADropIntoATableLaysItOutAtOnce) {
+  WritePage("table.html",
+            "<html><head><title>T</title></head><body><p>Before</p>"
+            "<table><tr><td>Cell text</td></tr></table></body></html>");
+  CorvelView* view = Open("table.html", RUNTIME_CLASS(RulerDropFrame));
+  ASSERT_NE(view, nullptr);
+  ::Run* cellText = FindText(doc_->GetRootRun(), u"Cell");
+  ASSERT_TRUE(view->PlaceCaret(RunPos{cellText, 0}));
+  RulerDropFrame::ruler.tracked = 0;
+  drops_.dropAt = RunPos{cellText, 4};
+  DataObject own;
+  const std::u16string markup = u"<b>Own</b>";
+  own.SetBytes(GetClipboardFormats().markupUnicode, markup.c_str(), (markup.size() + 1) * 2);
+  COleDataObject ole;
+  ole.Attach(&own);
+  view->OnDragEnter(&ole, 0, CPoint(20, 10));
+  view->OnDragOver(&ole, 0, CPoint(22, 12));
+  EXPECT_EQ(RulerDropFrame::ruler.tracked, 2) << "once per move over the page";
+  const int relayouts = view->TableRelayoutCount();
+  EXPECT_TRUE(view->OnDrop(&ole, DROPEFFECT_COPY, CPoint(22, 12)));
+  EXPECT_NE(Body().find("Own"), std::string::npos) << Body();
+  EXPECT_EQ(view->TableRelayoutCount(), relayouts + 1);
+  EXPECT_EQ(view->GetPendingTableRun(), nullptr);
+  // Outside a table nothing is laid out ahead of time.
+  ASSERT_TRUE(view->PlaceCaret(RunPos{FindText(doc_->GetRootRun(), u"Before"), 0}));
+  drops_.dropAt = RunPos{FindText(doc_->GetRootRun(), u"Before"), 2};
+  view->OnDragEnter(&ole, 0, CPoint(20, 10));
+  EXPECT_TRUE(view->OnDrop(&ole, DROPEFFECT_COPY, CPoint(20, 10)));
+  EXPECT_EQ(view->TableRelayoutCount(), relayouts + 1);
 }
 
 TEST(VirtualFileNames, OnlyBaseNamesOfAWholeBlockMayBeWritten) {
