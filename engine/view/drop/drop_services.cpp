@@ -77,11 +77,6 @@ bool DropCurrentDragSource(DropDragSourceFacts& facts) {
   return fn ? fn(facts) : false;
 }
 
-CString DropServerModelOf(CorvelDoc* document) {
-  auto fn = GetDropServices().serverModelOf;
-  return fn ? fn(document) : CString();
-}
-
 int DropSetActiveContentMode(int bits) {
   auto fn = GetDropServices().setActiveContentMode;
   return fn ? fn(bits) : 0;

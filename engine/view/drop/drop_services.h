@@ -84,8 +84,6 @@ struct DropServices {
   bool (*isEditableExtension)(const CString& extension) = nullptr;
   // The program's drag under way (false: the drag comes from elsewhere).
   bool (*currentDragSource)(DropDragSourceFacts& facts) = nullptr;
-  // The server model of the page (empty).
-  CString (*serverModelOf)(CorvelDoc* document) = nullptr;
   // Sets the active-content converters' mode bits, answering the previous
   // ones (0).
   int (*setActiveContentMode)(int bits) = nullptr;
@@ -121,7 +119,6 @@ bool DropWordAvailable();
 bool DropExcelAvailable();
 bool DropIsEditableExtension(const CString& extension);
 bool DropCurrentDragSource(DropDragSourceFacts& facts);
-CString DropServerModelOf(CorvelDoc* document);
 int DropSetActiveContentMode(int bits);
 int DropPlaceDropCaret(CorvelView* view, POINT point, bool collapse);
 void DropPlaceCaretAtPoint(CorvelView* view, POINT point);

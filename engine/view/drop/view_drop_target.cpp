@@ -8,6 +8,8 @@
 #include "engine/edit/paste/doc_drop.h"
 #include "engine/edit/paste/selection_clipboard.h"
 #include "engine/layout/items/view_item.h"
+#include "engine/model/documents/blank_document_profile.h"
+#include "engine/model/documents/doc_type_info.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
@@ -52,6 +54,12 @@ bool OffersOnlyFiles(const COleDataObject& data) {
 // A coordinate within the snap distance of a grid line moves onto it.
 int NearGridLine(int value, int snapped) {
   return snapped - value <= kGridSnapDistance && value - snapped <= kGridSnapDistance ? snapped : value;
+}
+
+// The server model the page's document type names; empty for none.
+CString PageServerModel(CorvelDoc* doc) {
+  const BlankDocumentProfile* type = doc ? doc->GetDocTypeInfo().documentType : nullptr;
+  return type ? type->serverModelName : CString();
 }
 
 bool IsEmptyUnmarkedCell(ViewItem* item) {
@@ -105,7 +113,7 @@ DWORD CorvelView::OnDragOver(COleDataObject* data, DWORD keyState, CPoint point)
   const bool ownSource = DropCurrentDragSource(source);
   if (ownSource && (source.insertBar || source.layerObject) && source.itemRestricted) return DROPEFFECT_NONE;
   if (ownSource && !source.serverModel.IsEmpty()) {
-    const CString pageModel = DropServerModelOf(GetCorvelDocument());
+    const CString pageModel = PageServerModel(GetCorvelDocument());
     if (!pageModel.IsEmpty() && pageModel.CompareNoCase(source.serverModel) != 0) return DROPEFFECT_NONE;
   }
   if (RefusesLayoutGridDrop(point)) return DROPEFFECT_NONE;

@@ -10,6 +10,8 @@
 
 #include "engine/document/commands/clipboard_formats.h"
 #include "engine/layout/items/view_item.h"
+#include "engine/model/documents/blank_document_profile.h"
+#include "engine/model/documents/doc_type_info.h"
 #include "engine/view/drop/drop_services_double.h"
 #include "engine/view/drop/virtual_file_drop.h"
 #include "engine/view/frame/frame_ruler.h"
@@ -307,6 +309,42 @@ TEST_F(ViewDropTargetTest, TheRulerMarksFollowTheDragAndADropIntoATableLaysItOut
   view->OnDragEnter(&ole, 0, CPoint(20, 10));
   EXPECT_TRUE(view->OnDrop(&ole, DROPEFFECT_COPY, CPoint(20, 10)));
   EXPECT_EQ(view->TableRelayoutCount(), relayouts + 1);
+}
+
+TEST_F(ViewDropTargetTest, TheProgramsOwnDragIsRefusedWhenItsItemIsRestrictedOrItsServerModelIsAnother) {
+  CorvelView* view = OpenDragPage();
+  ASSERT_NE(view, nullptr);
+  BlankDocumentProfile php;
+  php.serverModelName = u"PHP";
+  DataObject html;
+  SetHtml(html, "<b>x</b>");
+  COleDataObject ole;
+  ole.Attach(&html);
+  drops_.ownDrag = true;
+  const struct {
+    const char* name;
+    bool insertBar, restricted;
+    const char16_t* sourceModel;
+    bool phpPage;
+    DWORD effect;
+  } cases[] = {
+      {"restricted insert bar item", true, true, u"", false, DROPEFFECT_NONE},
+      {"unrestricted insert bar item", true, false, u"", false, DROPEFFECT_MOVE},
+      {"restricted page selection", false, true, u"", false, DROPEFFECT_MOVE},
+      {"another server model", true, false, u"ASP", true, DROPEFFECT_NONE},
+      {"the same model in another case", true, false, u"php", true, DROPEFFECT_MOVE},
+      {"a page without a model", true, false, u"ASP", false, DROPEFFECT_MOVE},
+  };
+  for (const auto& c : cases) {
+    drops_.source = DropDragSourceFacts();
+    drops_.source.insertBar = c.insertBar;
+    drops_.source.itemRestricted = c.restricted;
+    drops_.source.serverModel = c.sourceModel;
+    doc_->GetDocTypeInfo().documentType = c.phpPage ? &php : nullptr;
+    EXPECT_EQ(view->OnDragOver(&ole, 0, CPoint(20, 10)), c.effect) << c.name;
+    view->OnDragLeave();
+  }
+  doc_->GetDocTypeInfo().documentType = nullptr;
 }
 
 TEST(VirtualFileNames, OnlyBaseNamesOfAWholeBlockMayBeWritten) {
