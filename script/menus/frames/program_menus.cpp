@@ -88,7 +88,7 @@ void InstallHooks() {
   GetViewShellServices().isScriptToolbarItem = [](CWnd* window) {
     return dynamic_cast<JSToolbarItemWnd*>(window) != nullptr;
   };
-  BindDragSourceFacts();
+  BindInsertBarDropServices();
 
   ToolbarHostServices& host = GetToolbarHostServices();
   host.singleWindowMode = SingleWindowMode;
@@ -165,7 +165,7 @@ void StopProgramMenus() {
   GetToolbarFrameServices() = ToolbarFrameServices();
   GetToolbarHostServices() = ToolbarHostServices();
   GetViewShellServices().isScriptToolbarItem = nullptr;
-  UnbindDragSourceFacts();
+  UnbindInsertBarDropServices();
   ScriptHostServices& script = GetScriptHostServices();
   script.reloadMenus = nullptr;
   script.reloadToolbars = nullptr;

@@ -1,6 +1,7 @@
 #include "script/menus/insert_bar/pod_drop_facts.h"
 
 #include "engine/view/drop/drop_services.h"
+#include "script/menus/insert_bar/object_insertion.h"
 #include "script/menus/insert_bar/pod_drag_source.h"
 #include "shell/app/drag/corvel_drag_source.h"
 
@@ -19,6 +20,14 @@ bool DescribeCurrentDrag(DropDragSourceFacts& facts) {
   return true;
 }
 
-void BindDragSourceFacts() { GetDropServices().currentDragSource = &DescribeCurrentDrag; }
+void BindInsertBarDropServices() {
+  DropServices& services = GetDropServices();
+  services.currentDragSource = &DescribeCurrentDrag;
+  services.vyrelMovieSize = &ReadSWFSize;
+}
 
-void UnbindDragSourceFacts() { GetDropServices().currentDragSource = nullptr; }
+void UnbindInsertBarDropServices() {
+  DropServices& services = GetDropServices();
+  services.currentDragSource = nullptr;
+  services.vyrelMovieSize = nullptr;
+}
