@@ -1,8 +1,11 @@
 // Dragging onto a real view: toolkit drag events carry an in-process data
 // object to the view's drop target, as a drag from another window does.
 #include <QApplication>
+#include <QBuffer>
+#include <QColor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QImage>
 #include <QMimeData>
 #include <cstring>
 #include <filesystem>
@@ -232,6 +235,26 @@ TEST_F(ViewDropTargetTest, AVirtualFileIsSavedBesideThePageUnderAFreeName) {
   Deliver(view, two);
   EXPECT_FALSE(std::filesystem::exists(SitePath("a.txt")));
   EXPECT_EQ(Body(), before);
+}
+
+TEST_F(ViewDropTargetTest, AVirtualPictureIsKeptButNotInsertedForARoleLimitedToText) {
+  CorvelView* view = OpenDragPage();
+  ASSERT_NE(view, nullptr);
+  QImage picture(8, 8, QImage::Format_RGB32);
+  picture.fill(QColor(Qt::green));
+  QByteArray png;
+  QBuffer buffer(&png);
+  ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG"));
+  const std::string bytes(png.constData(), static_cast<size_t>(png.size()));
+  for (const bool limited : {true, false}) {
+    drops_.roleRestricts = limited;
+    const std::u16string name = limited ? u"kept.png" : u"shown.png";
+    DataObject one;
+    SetVirtualFile(one, Descriptors({name}), bytes);
+    EXPECT_NE(Deliver(view, one), DROPEFFECT_NONE);
+    EXPECT_TRUE(std::filesystem::exists(SitePath(pl::ToUtf8(name))));
+    EXPECT_EQ(Body().find(pl::ToUtf8(name)) != std::string::npos, !limited) << Body();
+  }
 }
 
 TEST_F(ViewDropTargetTest, TheLayoutGridRefusesDropsAndShowsNoDropCaret) {
