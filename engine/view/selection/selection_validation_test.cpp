@@ -106,9 +106,15 @@ TEST_F(SelectionValidationTest, TheFocusComingBackMovesTheCaretOutOfWhatWasLocke
   const RECT afterLocked = CaretAt(RunPos{Text(u"three"), 0});
   ASSERT_TRUE(view_->PlaceCaret(RunPos{Text(u"two"), 1}));
   Lock({RunOf(u"locked")});
+  // The document told an empty range meanwhile.
+  view_->OnSelectionCommitted(RunRange());
   view_->SendMessage(WM_SETFOCUS, 0, 0);
   EXPECT_EQ(regions_.codes, std::vector<int>{0});
   EXPECT_EQ(view_->GetViewSelection()->startCaret.top, afterLocked.top);
+  // Both remembered ranges are now the one the view shows.
+  EXPECT_EQ(view_->GetLastSelectionRange().start, view_->GetSelectionRange()->start);
+  EXPECT_EQ(view_->GetRemappedRange().start, view_->GetSelectionRange()->start);
+  EXPECT_EQ(view_->GetRemappedRange().type, view_->GetSelectionRange()->type);
 }
 
 TEST_F(SelectionValidationTest, ARangeStartingInALockedCellGrowsToTheWholeTable) {

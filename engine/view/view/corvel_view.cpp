@@ -31,6 +31,7 @@
 #include "platform/win/input/caret.h"
 #include "platform/win/input/imm.h"
 #include "platform/win/input/mouse_leave.h"
+#include "platform/win/system/system_info.h"
 #include "platform/win/windows/window.h"
 #include "platform/win/windows/window_state.h"
 
@@ -105,6 +106,7 @@ ON_WM_LBUTTONUP()
 ON_WM_MOUSEMOVE()
 ON_WM_TIMER()
 ON_MESSAGE(WM_CANCELMODE, OnCancelMode)
+ON_MESSAGE(WM_SYSCOLORCHANGE, OnSysColorChange)
 ON_UPDATE_COMMAND_UI(kOvertypeIndicator, OnUpdateOvertypeIndicator)
 END_MESSAGE_MAP()
 

@@ -359,6 +359,9 @@ class CorvelView : public CScrollView32,
   int SelectRangeInNestedWalkMode(bool backward, int searchFrom, const RunRange& range, bool show, bool clipToEditable);
   // The range the view last made its selection.
   const RunRange& GetLastSelectionRange() const { return lastSelectionRange_; }
+  // The range the document last told the view (it may lie where the view
+  // shows nothing, such as the HEAD).
+  const RunRange& GetRemappedRange() const { return remappedRange_; }
   // Puts the caret at the position and maps it into the layout (laying out
   // as far as it needs); false when the layout does not show it.
   bool PlaceCaret(const RunPos& pos);
@@ -371,7 +374,12 @@ class CorvelView : public CScrollView32,
   void DrawView(CDC32* dc) override;
   void GetVisibleRect(RECT* out) const;
   void GetMarginOverrides(int* x, int* y) const;
+  // When the view is ready the decorations follow at once.
   void SetMarginOverrides(int x, int y);
+  // Lays the page out again around changed decorations (margins, table
+  // headers, visual aids), keeping the selection; the tracing image and the
+  // grid's origin follow. Nothing before the view is ready.
+  void RefreshLayoutDecorations();
   // The page's left and top margins: the frame's overrides, else the body's.
   POINT GetPageOrigin();
   // The BODY's margins at the client width; one that comes out 0 takes the
@@ -498,6 +506,9 @@ class CorvelView : public CScrollView32,
   // The table decorations' tool tips ask their texts; 1 when one was given.
   LRESULT OnToolTipText(WPARAM, LPARAM notification);
   LRESULT OnDeferUpdatesMessage(WPARAM hold, LPARAM);
+  // The system colours changed: the program's own colour scheme, the
+  // tracing image's blend over the background and the page follow.
+  LRESULT OnSysColorChange(WPARAM, LPARAM);
   // Alt with an arrow key in a frame goes to the frameset view around it.
   LRESULT OnSysKeyDownMessage(WPARAM key, LPARAM flags);
   LRESULT OnImeStartComposition(WPARAM wParam, LPARAM lParam);
@@ -662,6 +673,7 @@ class CorvelView : public CScrollView32,
   int trackFrameDrawn_ = 0;
   RECT trackFrameRect_{0, 0, 0, 0};
   RunRange lastSelectionRange_;
+  RunRange remappedRange_;
   // The opcode of the edit being told to the view.
   int editKind_ = 0;
   std::vector<std::unique_ptr<ViewImageMap>> imageMaps_;

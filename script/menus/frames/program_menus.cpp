@@ -10,6 +10,7 @@
 #include "script/menus/favorites/favorites_watch.h"
 #include "script/menus/frames/frame_toolbar_lists.h"
 #include "script/menus/insert_bar/object_insertion.h"
+#include "script/menus/insert_bar/pod_drop_facts.h"
 #include "script/menus/insert_bar/pod_frame.h"
 #include "script/menus/js_menu_manager.h"
 #include "script/menus/show_if/js_menus_show_if_manager.h"
@@ -87,6 +88,7 @@ void InstallHooks() {
   GetViewShellServices().isScriptToolbarItem = [](CWnd* window) {
     return dynamic_cast<JSToolbarItemWnd*>(window) != nullptr;
   };
+  BindInsertBarDropServices();
 
   ToolbarHostServices& host = GetToolbarHostServices();
   host.singleWindowMode = SingleWindowMode;
@@ -163,6 +165,7 @@ void StopProgramMenus() {
   GetToolbarFrameServices() = ToolbarFrameServices();
   GetToolbarHostServices() = ToolbarHostServices();
   GetViewShellServices().isScriptToolbarItem = nullptr;
+  UnbindInsertBarDropServices();
   ScriptHostServices& script = GetScriptHostServices();
   script.reloadMenus = nullptr;
   script.reloadToolbars = nullptr;
