@@ -619,7 +619,7 @@ class TreeKitControl : public CommonControl {
   QPointer<QHeaderView> header_;  // owned by the window's widget, with its model
   QStandardItemModel* headerModel_ = nullptr;
   HIMAGELIST images_ = nullptr;
-  std::map<int, int> pictureOf_;  // image id -> picture of the list
+  std::map<int, int> pictureOf_;                    // image id -> picture of the list
   std::map<int, TreeKitCellPainter> cellPainters_;  // by column
   SIZE imageSize_{0, 0};
   HPALETTE palette_ = nullptr;
