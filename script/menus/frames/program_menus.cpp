@@ -15,6 +15,7 @@
 #include "script/menus/js_menu_manager.h"
 #include "script/menus/show_if/js_menus_show_if_manager.h"
 #include "script/menus/snippets/snippet_panel_class.h"
+#include "script/menus/snippets/snippets_floater.h"
 #include "script/menus/snippets/snippets_tree_builder.h"
 #include "script/menus/toolbars/js_toolbar_item_wnd.h"
 #include "script/menus/toolbars/js_toolbar_manager.h"
@@ -131,6 +132,7 @@ void InstallHooks() {
   };
 
   SetGlobalObjectCreator(GlobalObject::kSnippetPalette, NewSnippetPaletteObject);
+  RegisterPanelClass(kSnippetsPanelId, []() -> CFloaterFrame* { return new SnippetsFloater; });
 }
 
 void RemoveApplicationMenuSlots() {
@@ -173,6 +175,7 @@ void StopProgramMenus() {
   script.rebuildInsertBarObjects = nullptr;
   RemoveApplicationMenuSlots();
   SetGlobalObjectCreator(GlobalObject::kSnippetPalette, nullptr);
+  RegisterPanelClass(kSnippetsPanelId, nullptr);
   ProgramManagers& managers = Managers();
   managers.toolbars.reset();
   managers.favoritesWatch.reset();

@@ -1,5 +1,6 @@
 #include "shell/app/services/app_service_slots.h"
 
+#include "engine/document/files/corvel_doc_save_services.h"
 #include "foundation/neighbours/app_neighbours.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/window_snapping.h"
@@ -21,6 +22,10 @@ void InstallAppServiceSlots() {
     return true;
   };
   neighbours.findSiteRootForURL = FindSiteRootForURL;
+  GetDocumentSaveServices().isTemporaryFile = [](const CString& path) {
+    CorvelApp* app = GetCorvelApp();
+    return app && app->IsTempFile(path);
+  };
   InstallRelativeLinkPathNeighbour();
   InstallLinkHookSlots();
   SetDialogHelpHandler([](DWORD data, UINT command) { GetCorvelApp()->ShowHelp(data, command); });
@@ -34,6 +39,7 @@ void RemoveAppServiceSlots() {
   neighbours.getAllUsersDataFolder = nullptr;
   neighbours.findSiteRootForURL = nullptr;
   neighbours.makeRelativeLinkPath = nullptr;
+  GetDocumentSaveServices().isTemporaryFile = nullptr;
   RemoveLinkHookSlots();
   SetDialogHelpHandler(nullptr);
   RemovePanelWindowSnapping();

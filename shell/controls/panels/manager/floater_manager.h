@@ -22,6 +22,10 @@ class CFrameWnd;
 // Makes the panel object of an id (no window); null for ids without a class.
 using PanelFactory = CFloaterFrame* (*)(int panelId);
 void SetPanelFactory(PanelFactory factory);
+// The panel classes the layers above register by id (null: none again);
+// the factory, when set, is asked first.
+using PanelMaker = CFloaterFrame* (*)();
+void RegisterPanelClass(int panelId, PanelMaker maker);
 CFloaterFrame* CreateFloaterObject(int panelId);
 
 class CFloaterManager : public PanelManagerSite {
