@@ -49,6 +49,7 @@ BOOL CorvelApp::InitInstance() {
     channel_.Listen(::GetCurrentThreadId(), launchMessage_);
   }
   channel_.UnlockStartup();
+  Startup().MarkImageEditorStart();
 
   if (started && !commandLineFiles.empty()) OpenCommandLineFiles();
   if (started && m_lpCmdLine.Find(u"-qvjs") >= 0) RunScriptFromCommandLine(CString(m_lpCmdLine));
@@ -64,6 +65,9 @@ BOOL CorvelApp::InitInstance() {
 // instead), the others for direct editing; script updates wait until all
 // are open.
 void CorvelApp::OpenCommandLineFiles() {
+  // Translators that fail while the files open are reported together,
+  // once, after the last one.
+  SuspendTranslatorErrorReport();
   BeginJSDeferredUpdates();
   for (size_t i = 0; i < commandLineFiles.size(); ++i) {
     CString path = commandLineFiles[i];
@@ -80,4 +84,6 @@ void CorvelApp::OpenCommandLineFiles() {
   }
   EndJSDeferredUpdates();
   commandLineFiles.clear();
+  ResumeTranslatorErrorReport();
+  ReportTranslatorErrors();
 }
