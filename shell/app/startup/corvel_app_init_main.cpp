@@ -83,6 +83,7 @@ BOOL CorvelApp::InitMain() {
   // A frame whose creation failed has deleted itself.
   if (!mainFrame->LoadFrame(0, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) return FALSE;
   m_pMainWnd = mainFrame;
+  if (!administering) Startup().InstallMainWindowMenus(mainFrame);
   SetFrameManager(std::make_unique<CZCorvelFrameManager>(pageTemplate, mainFrame, &FrameNeighboursOfProgram()));
   if (!administering) mainFrame->ShowMainWindow(m_nCmdShow);
   Startup().CheckWorkOnline();

@@ -11,6 +11,8 @@
 
 #include "platform/base/strings/cstring.h"
 
+class CFrameWnd;
+
 class StartupServices {
  public:
   virtual ~StartupServices() = default;
@@ -31,6 +33,9 @@ class StartupServices {
   // The program's menus and toolbars loaded (nothing), and freed at exit.
   virtual void LoadMenusAndToolbars() {}
   virtual void FreeMenusAndToolbars() {}
+  // The main window's menu bar and keyboard shortcuts taken from the
+  // script menus (nothing).
+  virtual void InstallMainWindowMenus(CFrameWnd*) {}
 
   // Exit checks: quitting with open drafts (yes), a find or replace
   // running (no), and stopping it.
