@@ -3,6 +3,7 @@
 // command line asks for once the program runs.
 #include <string>
 
+#include "foundation/config/deleted_config_list.h"
 #include "foundation/files/file_names.h"
 #include "foundation/files/file_url_paths.h"
 #include "platform/base/strings/utf.h"
@@ -40,6 +41,8 @@ BOOL CorvelApp::InitInstance() {
   ReadLaunchAndAdministerMode();
 
   if (!channel_.LockStartup()) return FALSE;
+  // Until the user's list is loaded, nothing counts as deleted.
+  SetDeletedListEnabled(false);
   const BOOL started = InitEnvironment() && InitMain();
   initialised = started;
   // Later copies find this one once it listens; they wait for the lock

@@ -5,6 +5,7 @@
 #include "SiteManager/locations/location_cache.h"
 #include "engine/document/core/cz_corvel_doc.h"
 #include "engine/model/documents/document_types.h"
+#include "foundation/config/deleted_config_list.h"
 #include "foundation/strings/string_tables.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/main/mdi_main_frame.h"
@@ -59,6 +60,10 @@ BOOL CorvelApp::InitMain() {
   uiLanguageCode.LoadString(kLanguageCodeText);
   const CString programFolder = ProgramFolderOf(modulePath);
   SetHelpFilePath(programFolder);
+  if (!administering) {
+    LoadDeletedList();
+    SetDeletedListEnabled(true);
+  }
   LoadStdProfileSettings(kRecentFileCount);
   lastPreferencesPage = GetProfileInt(u"Settings", u"LastPreferencesPage", kDefaultPreferencesPage);
   LoadCustomColors();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "SiteFTP/definitions/site_list.h"
+#include "foundation/config/deleted_config_list.h"
 #include "foundation/desktop/desktop_services.h"
 #include "foundation/drawing/app_colors.h"
 #include "foundation/encodings/encoding_table.h"
@@ -264,9 +265,11 @@ TEST_F(StartAndExitTest, StartUpSetsUpSharedStateThatExitReleases) {
     on = true;
     return true;
   };
+  SetDeletedListEnabled(false);
   ASSERT_TRUE(app_->InitInstance());
   PumpUntilIdle();
 
+  EXPECT_TRUE(IsDeletedListEnabled());
   EXPECT_TRUE(app_->m_pszHelpFilePath.Find(u"Help\\index.htm") > 0) << pl::ToUtf8(app_->m_pszHelpFilePath);
   EXPECT_EQ(app_->m_pszHelpFilePath.Find(app_->modulePath.Left(app_->modulePath.ReverseFind(u'\\') + 1)), 0);
   EXPECT_EQ(GetAppColorMode(), SystemColorMode());
