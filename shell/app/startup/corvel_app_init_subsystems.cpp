@@ -3,6 +3,7 @@
 // contrast, the panels, the entity encoder and the memory pools' check;
 // and their counterparts at exit.
 #include "engine/css/tokens/style_token_list.h"
+#include "engine/view/commands/command_route.h"
 #include "foundation/config/app_folders.h"
 #include "foundation/desktop/desktop_services.h"
 #include "foundation/desktop/high_contrast.h"
@@ -12,6 +13,7 @@
 #include "foundation/memory/named_heap.h"
 #include "shell/app/corvel_app.h"
 #include "shell/controls/bitmaps/shared_bitmaps.h"
+#include "shell/controls/panels/floater_container.h"
 #include "shell/controls/panels/manager/floater_manager.h"
 #include "shell/controls/shared/color_swatch_file.h"
 #include "shell/controls/shared/scratch_document.h"
@@ -21,6 +23,17 @@ namespace {
 constexpr UINT kHelpFileText = 2076;
 
 int LowMemoryGrowthHook(NamedHeap*, DWORD) { return LowMemoryPoolCallback(); }
+
+// Commands and states go to the panel container whose window is active
+// before they reach the document frames.
+CCmdTarget* ActiveFloaterContainer() {
+  CFloaterManager* panels = GetFloaterManager();
+  if (!panels) return nullptr;
+  for (CFloaterContainer* container : panels->Containers()) {
+    if (container->IsFrameActive() && ::IsWindow(container->m_hWnd)) return container;
+  }
+  return nullptr;
+}
 
 bool ProgramAccessibilityMode() {
   const CorvelApp* app = GetCorvelApp();
@@ -53,6 +66,7 @@ void CorvelApp::InitAccessibilityMode() {
 void CorvelApp::StartPanelManager() {
   panelManager_ = std::make_unique<CFloaterManager>(static_cast<CFrameWnd*>(m_pMainWnd));
   panelManager_->Start();
+  GetEditorRouteServices().activePanelContainer = &ActiveFloaterContainer;
 }
 
 void CorvelApp::InitEntityEncoder() {
@@ -71,6 +85,8 @@ void CorvelApp::FreeSubsystemsAtExit() {
   Startup().DestroySiteWindowFrames();
   Startup().FreeActiveContentConverters();
   StyleTokenizerBuffers::Free();
+  if (GetEditorRouteServices().activePanelContainer == &ActiveFloaterContainer)
+    GetEditorRouteServices().activePanelContainer = nullptr;
   // Its destructor saves the panels' arrangement for the next run.
   panelManager_.reset();
   Startup().DestroyBehaviorsPanel();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "SiteFTP/definitions/site_list.h"
+#include "engine/view/commands/command_route.h"
 #include "foundation/config/deleted_config_list.h"
 #include "foundation/desktop/desktop_services.h"
 #include "foundation/drawing/app_colors.h"
@@ -277,6 +278,9 @@ TEST_F(StartAndExitTest, StartUpSetsUpSharedStateThatExitReleases) {
   EXPECT_TRUE(app_->accessibilityMode);
   EXPECT_TRUE(ServiceAppHighContrast());
   EXPECT_NE(GetFloaterManager(), nullptr);
+  ASSERT_NE(GetEditorRouteServices().activePanelContainer, nullptr);
+  // No panel window is active: commands go on to the document frames.
+  EXPECT_EQ(GetEditorRouteServices().activePanelContainer(), nullptr);
   ASSERT_NE(GetScratchDocument(), nullptr);
   ASSERT_NE(app_->GetEntityEncoder(), nullptr);
   EXPECT_EQ(app_->GetEntityEncoder()->GetCodePage(), DefaultCodePageForCharset());
@@ -293,6 +297,7 @@ TEST_F(StartAndExitTest, StartUpSetsUpSharedStateThatExitReleases) {
   EXPECT_EQ(startup_.calls, (std::vector<std::string>{"image editor end", "update pages", "site window", "converters",
                                                       "behaviors panel gone", "response files"}));
   EXPECT_EQ(GetFloaterManager(), nullptr);
+  EXPECT_EQ(GetEditorRouteServices().activePanelContainer, nullptr);
   EXPECT_EQ(GetScratchDocument(), nullptr);
   EXPECT_EQ(app_->GetEntityEncoder(), nullptr);
   EXPECT_EQ(SetNamedHeapGrowthHook(nullptr), nullptr);
