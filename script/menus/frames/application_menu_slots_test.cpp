@@ -7,9 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/afx/frame_wnd.h"
+#include "platform/afx/win_app.h"
 #include "platform/base/strings/utf.h"
 #include "platform/gdi/gui_runtime.h"
+#include "platform/menu/menu.h"
 #include "script/menus/frames/program_menus.h"
+#include "script/menus/js_menu_manager.h"
 #include "script/menus/menus_test_fixture.h"
 
 namespace {
@@ -18,7 +22,7 @@ constexpr char kSlotMenuFile[] = R"xml(<?xml version="1.0" encoding="utf-8"?>
 <MENUS>
   <MENUBAR id="TLMainWindow">
     <MENU name="_File" id="TLMenu_File">
-      <MENUITEM name="On" id="slotOn" command="record('on ran')"/>
+      <MENUITEM name="On" id="slotOn" key="Ctrl+K" command="record('on ran')"/>
       <MENUITEM name="Off" id="slotOff" command="record('off ran')" enabled="false"/>
     </MENU>
   </MENUBAR>
@@ -56,6 +60,27 @@ TEST_F(ApplicationMenuSlotsTest, ItemsAreAskedAndRunByTheirIds) {
             "true,false,false");
   EXPECT_EQ(ValueIn(current_, u"[tl.doMenuCommand('slotOn'), tl.doMenuCommand('nothing')].join()"), "true,false");
   EXPECT_EQ(menus_test::Recorded(), std::vector<std::string>{"on ran"});
+}
+
+TEST_F(ApplicationMenuSlotsTest, TheMainWindowShowsTheMainMenuBarAndItsShortcutsAgainAfterAReload) {
+  CWinApp app(u"menus");
+  // A frame window deletes itself once destroyed.
+  auto* frame = new CFrameWnd;
+  ASSERT_TRUE(frame->Create(nullptr, u"main"));
+  app.m_pMainWnd = frame;
+  JSMenuManager* menus = ProgramMenuManager();
+  ASSERT_NE(menus, nullptr);
+  InstallMainWindowMenus(frame);
+  EXPECT_EQ(::GetMenu(frame->m_hWnd), menus->FindMenu(u"TLMainWindow"));
+  ASSERT_NE(frame->m_hAccelTable, nullptr);
+
+  menus->Reload();
+  EXPECT_TRUE(::IsMenu(::GetMenu(frame->m_hWnd)));
+  EXPECT_EQ(::GetMenu(frame->m_hWnd), menus->FindMenu(u"TLMainWindow"));
+  EXPECT_NE(frame->m_hAccelTable, nullptr);
+  ::SetMenu(frame->m_hWnd, nullptr);
+  frame->DestroyWindow();
+  app.m_pMainWnd = nullptr;
 }
 
 TEST_F(ApplicationMenuSlotsTest, AMenuNeedsBuildingUntilItsListIsRecordedAndAfterTheListChanged) {

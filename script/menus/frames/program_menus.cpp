@@ -13,6 +13,7 @@
 #include "script/menus/insert_bar/pod_drop_facts.h"
 #include "script/menus/insert_bar/pod_frame.h"
 #include "script/menus/js_menu_manager.h"
+#include "script/menus/menu_host.h"
 #include "script/menus/show_if/js_menus_show_if_manager.h"
 #include "script/menus/snippets/snippet_panel_class.h"
 #include "script/menus/snippets/snippets_floater.h"
@@ -100,6 +101,8 @@ void InstallHooks() {
     return menus ? menus->FindMenu(id) : nullptr;
   };
 
+  GetMenuHostServices().installMenus = [] { InstallMainWindowMenus(dynamic_cast<CFrameWnd*>(AfxGetMainWnd())); };
+
   ScriptHostServices& script = GetScriptHostServices();
   script.reloadMenus = [] {
     if (JSMenuManager* menus = ProgramMenuManager()) menus->Reload();
@@ -162,7 +165,17 @@ void StartProgramMenus() {
   InstallHooks();
 }
 
+void InstallMainWindowMenus(CFrameWnd* mainFrame) {
+  JSMenuManager* menus = ProgramMenuManager();
+  if (!menus || !mainFrame || !::IsWindow(mainFrame->m_hWnd)) return;
+  const CString barId = u"TLMainWindow";
+  ::SetMenu(mainFrame->m_hWnd, menus->FindMenu(barId));
+  if (mainFrame->m_hAccelTable) ::DestroyAcceleratorTable(mainFrame->m_hAccelTable);
+  mainFrame->m_hAccelTable = menus->CreateAcceleratorTable(barId);
+}
+
 void StopProgramMenus() {
+  GetMenuHostServices().installMenus = nullptr;
   GetFrameToolbarHooks() = FrameToolbarHooks();
   GetToolbarFrameServices() = ToolbarFrameServices();
   GetToolbarHostServices() = ToolbarHostServices();

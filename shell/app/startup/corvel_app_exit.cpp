@@ -3,6 +3,7 @@
 #include "SiteFTP/definitions/site_list.h"
 #include "engine/view/commands/display_resources.h"
 #include "engine/view/frame/corvel_frame.h"
+#include "foundation/memory/named_heap.h"
 #include "platform/afx/document.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/crash/crash_dump.h"
@@ -75,7 +76,9 @@ int CorvelApp::ExitInstance() {
   if (exitDone_) return CWinApp::ExitInstance();
   exitDone_ = true;
   channel_.StopListening();
+  Startup().MarkImageEditorEnd();
   Startup().FreeMenusAndToolbars();
+  SetNamedHeapGrowthHook(nullptr);
   DestroyProgressDialog();
   if (initialised) {
     // A change of this setting lasts only until the program exits.
@@ -90,11 +93,12 @@ int CorvelApp::ExitInstance() {
   }
   // Temporary sites leave nothing behind.
   CSites::Get().ReleaseAll();
+  UpdateBrowserEntries();
   if (initialised && !launchAndAdminister) {
     const int slash = modulePath.ReverseFind(u'\\');
     RunConfigurationScripts(slash < 0 ? CString() : modulePath.Left(slash + 1), u"Shutdown");
   }
-  if (splash) splash->CloseNow();
+  FreeSubsystemsAtExit();
   // It stores the font menu and closes the frames still open.
   try {
     frameManager_.reset();
@@ -103,6 +107,8 @@ int CorvelApp::ExitInstance() {
   }
   if (m_pMainWnd && ::IsWindow(m_pMainWnd->m_hWnd)) m_pMainWnd->DestroyWindow();
   m_pMainWnd = nullptr;
+  ReleaseSharedStateAtExit();
+  if (splash) splash->CloseNow();
   ReleaseDisplayResources();
   RemoveCrashHandler();
   return CWinApp::ExitInstance();
