@@ -1,7 +1,8 @@
 // The application natives over the program's own answers: the outside-editor
-// preferences, the preview browsers, and help topics through the program's
-// help-topic map (a program folder of the test's own names the help and its
-// maps, and an opener notes the pages it was asked to show).
+// preferences, the preview browsers, the file chooser, and help topics
+// through the program's help-topic map (a program folder of the test's own
+// names the help and its maps, and an opener notes the pages it was asked
+// to show).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -19,10 +20,14 @@
 #include "engine/model/runs/run_factory.h"
 #include "engine/readers/help_topic_map.h"
 #include "foundation/neighbours/neighbour_services.h"
+#include "platform/dlg/file_dialog.h"
+#include "platform/dlg/testing/dialog_testing.h"
 #include "platform/fs/file_url.h"
 #include "platform/fs/native_path.h"
+#include "platform/gdi/gui_runtime.h"
 #include "platform/res/resource_library.h"
 #include "platform/shell/testing/private_xdg.h"
+#include "platform/win/system/message_box.h"
 #include "script/api/api_test_fixture.h"
 #include "script/api/application/browser_preview.h"
 #include "script/runtime/script_messages.h"
@@ -173,6 +178,14 @@ TEST_F(ProgramEditorPrefsTest, PrimaryEditorsComeFromThePreferencesUnlessTheExte
   EXPECT_TRUE(url.ends_with("Studio.exe")) << url;
 }
 
+TEST_F(ProgramEditorPrefsTest, MoviesAreValidatedOnceTheRecentMovieEditorIsInstalled) {
+  HelperAppPrefs& prefs = GetPrefsModel().helperApps;
+  prefs.recentVectorEditorInstalled = 0;
+  EXPECT_EQ(Evaluate(page_, u"tl.validateVyrel()"), "false");
+  prefs.recentVectorEditorInstalled = 1;
+  EXPECT_EQ(Evaluate(page_, u"tl.validateVyrel()"), "true");
+}
+
 TEST_F(ProgramEditorPrefsTest, AnEditorIsNamedAsItsDesktopEntryNamesIt) {
   pl::PrivateXdg xdg;
   const std::string program = xdg.AddProgram("bin/painter");
@@ -189,6 +202,50 @@ TEST_F(ProgramEditorPrefsTest, AnEditorIsNamedAsItsDesktopEntryNamesIt) {
 }  // namespace
 
 namespace {
+
+class ProgramChooserTest : public ScriptApiTest {
+ protected:
+  void SetUp() override {
+    ScriptApiTest::SetUp();
+    gdi::EnsureGuiApplication();
+    pl::RegisterDialogClasses();
+    pl::SetMessageBoxHook([this](const pl::MessageBoxRequest& request) {
+      boxes_.push_back(pl::ToUtf8(request.text));
+      return IDOK;
+    });
+    page_ = OpenPage("chooser.htm", "<html><body><p>x</p></body></html>");
+  }
+  void TearDown() override {
+    pl::SetDialogAutomation(nullptr);
+    pl::SetMessageBoxHook(nullptr);
+    ScriptApiTest::TearDown();
+  }
+
+  std::vector<std::string> boxes_;
+  CorvelDoc* page_ = nullptr;
+};
+
+// The select form runs the program's file chooser: any file, the script's
+// title, the page's folder to start in.
+TEST_F(ProgramChooserTest, TheSelectFormIsTheProgramsFileChooser) {
+  const std::string clip = scratch_.Write("site/media/clip.txt", "x");
+  std::vector<std::string> titles;
+  int filters = -1;
+  pl::SetDialogAutomation([&](HWND dialog) {
+    titles.push_back(pl::ToUtf8(dlgtest::TextOf(dialog)));
+    filters = static_cast<int>(::SendDlgItemMessageW(dialog, kFileDialogTypeList, CB_GETCOUNT, 0, 0));
+    ::SetDlgItemTextW(dialog, kFileDialogNameBox, CString(pl::FromNative(clip)));
+    ::SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+  });
+  const std::string chosen = Evaluate(page_, u"tl.browseForFileURL('select', 'Pick a clip')");
+  EXPECT_EQ(titles, std::vector<std::string>{"Pick a clip"});
+  EXPECT_EQ(filters, 1) << "any file";
+  EXPECT_TRUE(chosen.ends_with("/site/media/clip.txt")) << chosen;
+  EXPECT_TRUE(boxes_.empty()) << boxes_.front();
+
+  pl::SetDialogAutomation([](HWND dialog) { ::SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0); });
+  EXPECT_EQ(Evaluate(page_, u"tl.browseForFileURL('select', 'Pick a clip', false, false, null, 'old.txt')"), "");
+}
 
 class ProgramBrowserListTest : public ScriptApiTest {};
 

@@ -1,0 +1,100 @@
+// The application natives over the running program's frame manager: the
+// real application started as the program starts it, over the shipped
+// configuration, on the offscreen platform.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/document/core/cz_corvel_doc.h"
+#include "platform/gdi/gui_runtime.h"
+#include "platform/reg/profile.h"
+#include "platform/win/windows/window_automation.h"
+#include "script/api/api_test_fixture.h"
+#include "shell/app/cz_corvel_app.h"
+#include "shell/app/frames/document/cz_corvel_frame.h"
+#include "shell/app/frames/managers/frame_manager.h"
+#include "shell/app/startup/startup_test_support.h"
+
+namespace {
+
+class ProgramFrameSlotsTest : public api_test::ScriptApiTest {
+ protected:
+  static void SetUpTestSuite() { gdi::EnsureGuiApplication(); }
+
+  void SetUp() override {
+    ScriptApiTest::SetUp();
+    std::filesystem::create_directories(scratch_ / "run");
+    std::filesystem::permissions(scratch_ / "run", std::filesystem::perms::owner_all);
+    setenv("XDG_RUNTIME_DIR", (scratch_ / "run").c_str(), 1);
+    setenv("QUILLORY_REGISTRY_DIR", (scratch_ / "registry").c_str(), 1);
+    UseResourceLibrary();
+    CZCorvelFrame::ResetFirstActivation();
+    const std::string shown = scratch_.Write("site/shown.htm", "<html><body><p>shown</p></body></html>");
+    app_ = std::make_unique<CZCorvelApp>();
+    app_->SetNeighbours(&neighbours_);
+    app_->showSplash = FALSE;
+    app_->SetCommandLine(CString(pl::FromUtf8("\"" + shown + "\"")));
+    ASSERT_TRUE(app_->InitInstance());
+    PumpUntilIdle();
+    runner_ = OpenPage("runner.htm", "<html><body><p>runner</p></body></html>");
+  }
+
+  void TearDown() override {
+    if (app_) {
+      if (app_->m_pMainWnd && ::IsWindow(app_->m_pMainWnd->m_hWnd)) app_->m_pMainWnd->SendMessage(WM_CLOSE);
+      PumpUntilIdle();
+      app_->ExitInstance();
+      app_.reset();
+      CWnd::DeleteTempMap();
+    }
+    MSG quit;
+    while (::PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+    pl::AppProfile().SetRegistryKey(u"", u"");
+    unsetenv("QUILLORY_REGISTRY_DIR");
+    unsetenv("XDG_RUNTIME_DIR");
+    ScriptApiTest::TearDown();
+  }
+
+  std::string Run(const char16_t* script) {
+    const std::string result = Evaluate(runner_, script);
+    PumpUntilIdle();
+    return result;
+  }
+
+  RecordingNeighbours neighbours_;
+  std::unique_ptr<CZCorvelApp> app_;
+  CorvelDoc* runner_ = nullptr;
+};
+
+TEST_F(ProgramFrameSlotsTest, TheFontListIsTheFrameManagersFontMenu) {
+  CorvelFrameManager* manager = app_->GetFrameManager();
+  ASSERT_NE(manager, nullptr);
+  ASSERT_EQ(manager->FontMenuItems().size(), 8u) << "the default menu of the numbered texts";
+  CString expected;
+  for (const CString& name : manager->FontMenuItems()) expected += (expected.IsEmpty() ? u"" : u"|") + name;
+  EXPECT_EQ(Run(u"tl.getFontList().join('|')"), api_test::Utf8(expected));
+  manager->FontMenuItems() = {u"Serif, Georgia", u"Mono"};
+  EXPECT_EQ(Run(u"tl.getFontList().join('|')"), "Serif, Georgia|Mono") << "the list as it is now";
+  manager->FontMenuItems().clear();
+  EXPECT_EQ(Run(u"typeof tl.getFontList()"), "undefined");
+}
+
+TEST_F(ProgramFrameSlotsTest, NewDocumentsAreMadeByTheFrameManagerOfTheNamedType) {
+  EXPECT_EQ(Run(u"typeof tl.createDocument(false, 'xml')"), "object");
+  CZCorvelDoc* made = app_->GetActiveDocument(TRUE);
+  ASSERT_NE(made, nullptr);
+  EXPECT_TRUE(made->GetPathName().IsEmpty()) << "a new, untitled page";
+  EXPECT_EQ(made->GetDocumentTypeName(), u"XML");
+  EXPECT_TRUE(made->IsXmlDocument());
+
+  EXPECT_EQ(Run(u"typeof tl.createDocument(false, 'NoSuchType')"), "object");
+  made = app_->GetActiveDocument(TRUE);
+  ASSERT_NE(made, nullptr);
+  EXPECT_FALSE(made->IsXmlDocument()) << "an unknown type makes a page of the default type";
+}
+
+}  // namespace
