@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "SiteFTP/definitions/site_info.h"
+#include "SiteFTP/definitions/site_list.h"
 #include "foundation/files/file_url_paths.h"
 #include "platform/afx/cmd_target.h"
 #include "script/api/application/application_neighbours.h"
@@ -90,6 +92,11 @@ CString ProductNameOf(const CString& programPath) {
   return GetExecutableDisplayName(programPath, name) ? name : CString();
 }
 
+CString CurrentServerConfigurationFolder() {
+  const CSiteInfo* site = CSites::Get().GetCurrentServerConfiguration();
+  return site ? site->GetSiteConfigurationFolder() : CString();
+}
+
 // The outside-editor preferences validate SWF movies once the most recent
 // movie editor is installed.
 bool ValidatesMovies() { return GetPrefsModel().helperApps.recentVectorEditorInstalled != 0; }
@@ -167,6 +174,7 @@ void InstallApplicationNeighbourSlots() {
   n.opensAsCode = OpensAsCode;
   n.primaryEditorOf = PrimaryEditorOf;
   n.productNameOf = ProductNameOf;
+  n.siteConfigurationFolder = CurrentServerConfigurationFolder;
   n.validatesMovies = ValidatesMovies;
   n.frameFontNames = FrameFontNames;
   n.openNewDocument = OpenNewDocumentOfType;

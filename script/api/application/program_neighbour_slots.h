@@ -3,9 +3,10 @@
 // attention and the page being left, the docked site panel, the
 // outside-editor preferences' code extensions, primary editors and movie
 // validation, the frame manager's font names and new pages of a type, the
-// general file chooser, help topics shown through the program's help, and
-// the preview browsers the preferences keep and the pages the program has
-// open. Slots whose owner is not built keep their neutral answers.
+// general file chooser, the site list's current server configuration, help
+// topics shown through the program's help, and the preview browsers the
+// preferences keep and the pages the program has open. Slots whose owner is
+// not built keep their neutral answers.
 #pragma once
 
 void InstallApplicationNeighbourSlots();

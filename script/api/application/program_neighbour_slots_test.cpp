@@ -8,12 +8,18 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "SiteFTP/definitions/site_info.h"
+#include "SiteFTP/definitions/site_list.h"
+#include "SiteFTP/definitions/site_neighbours.h"
 #include "engine/model/names/attr_registry.h"
 #include "engine/model/names/tag_registry.h"
 #include "engine/model/runs/run.h"
@@ -265,6 +271,50 @@ TEST_F(ProgramBrowserListTest, BrowsersAreThoseThePreferencesKeep) {
   EXPECT_NE(error.find(api_test::Utf8(FormatScriptMessage(9523))), std::string::npos) << error;
   list.Clear();
   EXPECT_EQ(FindBrowserIndex(u"secondary"), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// A site cache with an entry for every site, kept in the test's folder.
+class EverySiteCache final : public SiteCacheManager, public SiteCacheEntry {
+ public:
+  explicit EverySiteCache(CString folder) : folder_(std::move(folder)) {}
+  CString GetFolder() const override { return folder_; }
+  SiteCacheEntry* AcquireEntry(const CSiteInfo&) override { return this; }
+  void ReleaseEntry(SiteCacheEntry*) override {}
+  bool MapRelativePath(const CString&, CString&) override { return false; }
+
+ private:
+  CString folder_;
+};
+
+class ProgramSiteConfigurationTest : public ScriptApiTest {
+ protected:
+  void TearDown() override {
+    SetSiteCacheManager(nullptr);
+    CSites::Get().RemoveAll();
+    ScriptApiTest::TearDown();
+  }
+};
+
+TEST_F(ProgramSiteConfigurationTest, TheConfigurationPathIsTheCurrentServerConfigurationsCacheFolder) {
+  CSites::Get().RemoveAll();
+  CorvelDoc* page = OpenPage("sites.htm", "<html><body><p>x</p></body></html>");
+  EXPECT_EQ(Evaluate(page, u"tl.getSiteConfigurationPath()"), "") << "no site";
+  auto shop = std::make_unique<CSiteInfo>();
+  shop->m_SiteName = u"Shop";
+  shop->m_ServerConfiguration = true;
+  CSites::Get().AddSite(std::move(shop));
+  EXPECT_EQ(Evaluate(page, u"tl.getSiteConfigurationPath()"), "") << "no site cache";
+  EverySiteCache cache(CString(pl::FromNative(scratch_ / "cache")) + u"\\");
+  SetSiteCacheManager(&cache);
+  const std::string folder = Evaluate(page, u"tl.getSiteConfigurationPath()");
+  EXPECT_EQ(folder.rfind("file:", 0), 0u) << folder;
+  EXPECT_NE(folder.find("/cache/Shop"), std::string::npos) << folder;
+  EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(scratch_.path()) / "cache" / "Shop"))
+      << "made for the user";
 }
 
 }  // namespace

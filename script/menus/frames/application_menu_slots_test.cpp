@@ -1,5 +1,5 @@
-// The application object's menu functions reach the program's script menus
-// while they run, and nothing once they stopped.
+// The application object's menu and insert-bar functions reach the
+// program's script menus while they run, and nothing once they stopped.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,7 +9,9 @@
 
 #include "platform/base/strings/utf.h"
 #include "platform/gdi/gui_runtime.h"
+#include "script/api/application/environment/chooser_natives.h"
 #include "script/menus/frames/program_menus.h"
+#include "script/menus/insert_bar/insert_bar_services.h"
 #include "script/menus/menus_test_fixture.h"
 
 namespace {
@@ -97,6 +99,24 @@ TEST_F(ApplicationMenuSlotsTest, AMoviesFrameSizeIsReadByTheInsertBar) {
   started_ = false;
   const std::u16string unread = u"tl.extractWidthAndHeightFromSWF('" + pl::FromUtf8(movie) + u"')";
   EXPECT_EQ(ValueIn(current_, unread.c_str()), "null");
+}
+
+TEST_F(ApplicationMenuSlotsTest, InsertObjectsLeadTheChoosersByTheInsertBarsDialogSetting) {
+  const bool savedSetting = InsertDialogSetting();
+  SetInsertDialogSetting(true);
+  EXPECT_EQ(ValueIn(current_, u"tl.getShowDialogsOnInsert()"), "true");
+  SetInsertDialogSetting(false);
+  EXPECT_EQ(ValueIn(current_, u"tl.getShowDialogsOnInsert()"), "false");
+  SetObjectDialogsEnabled(true);
+  {
+    BrowseDialogScope insertObject;
+    EXPECT_FALSE(ObjectDialogsEnabled()) << "the choosers follow the setting while the object runs";
+  }
+  EXPECT_TRUE(ObjectDialogsEnabled());
+  StopProgramMenus();
+  started_ = false;
+  EXPECT_EQ(ValueIn(current_, u"tl.getShowDialogsOnInsert()"), "true") << "without an insert bar";
+  SetInsertDialogSetting(savedSetting);
 }
 
 TEST_F(ApplicationMenuSlotsTest, StoppedMenusAnswerNothing) {

@@ -6,9 +6,11 @@
 #include "engine/view/services/view_shell_services.h"
 #include "platform/afx/win_app.h"
 #include "script/api/application/application_neighbours.h"
+#include "script/api/application/environment/chooser_natives.h"
 #include "script/api/frame/global_names.h"
 #include "script/menus/favorites/favorites_watch.h"
 #include "script/menus/frames/frame_toolbar_lists.h"
+#include "script/menus/insert_bar/insert_bar_services.h"
 #include "script/menus/insert_bar/object_insertion.h"
 #include "script/menus/insert_bar/pod_frame.h"
 #include "script/menus/js_menu_manager.h"
@@ -127,6 +129,12 @@ void InstallHooks() {
   application.selectInsertBarCategory = [](const CString& name) {
     if (auto* bar = dynamic_cast<CPodFrame*>(FindFloaterByID(kInsertBarPanelId, false))) bar->SelectCategory(name);
   };
+  // While an insert object runs, the script choosers follow the insert
+  // bar's dialog setting.
+  application.showDialogsOnInsert = InsertDialogSetting;
+  InsertBarServices& insertBar = GetInsertBarServices();
+  insertBar.browseDialogFlag = ObjectDialogsEnabled;
+  insertBar.setBrowseDialogFlag = SetObjectDialogsEnabled;
 
   SetGlobalObjectCreator(GlobalObject::kSnippetPalette, NewSnippetPaletteObject);
 }
@@ -141,6 +149,9 @@ void RemoveApplicationMenuSlots() {
   application.movieFrameSize = nullptr;
   application.snippetsTree = nullptr;
   application.selectInsertBarCategory = nullptr;
+  application.showDialogsOnInsert = nullptr;
+  GetInsertBarServices().browseDialogFlag = nullptr;
+  GetInsertBarServices().setBrowseDialogFlag = nullptr;
 }
 
 }  // namespace

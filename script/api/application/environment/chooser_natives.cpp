@@ -274,6 +274,8 @@ bool RunFileDialog(CString& path, const CString& title, DWORD flags, bool open, 
   return true;
 }
 
+bool ObjectDialogsEnabled() { return g_objectDialogsEnabled; }
+
 void SetObjectDialogsEnabled(bool enabled) { g_objectDialogsEnabled = enabled; }
 
 CString DocumentFolderOfAddress(const CString& address) {
