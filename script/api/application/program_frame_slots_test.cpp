@@ -9,10 +9,13 @@
 #include <string>
 
 #include "engine/document/core/cz_corvel_doc.h"
+#include "platform/afx/view.h"
 #include "platform/gdi/gui_runtime.h"
 #include "platform/reg/profile.h"
+#include "platform/win/paint/window_paint.h"
 #include "platform/win/windows/window_automation.h"
 #include "script/api/api_test_fixture.h"
+#include "script/api/application/application_neighbours.h"
 #include "shell/app/cz_corvel_app.h"
 #include "shell/app/frames/document/cz_corvel_frame.h"
 #include "shell/app/frames/managers/frame_manager.h"
@@ -95,6 +98,22 @@ TEST_F(ProgramFrameSlotsTest, NewDocumentsAreMadeByTheFrameManagerOfTheNamedType
   made = app_->GetActiveDocument(TRUE);
   ASSERT_NE(made, nullptr);
   EXPECT_FALSE(made->IsXmlDocument()) << "an unknown type makes a page of the default type";
+}
+
+// After a preference change the natives have every page frame's views drawn
+// afresh.
+TEST_F(ProgramFrameSlotsTest, ViewsOfThePageFramesAreDrawnAfresh) {
+  CZCorvelDoc* shown = app_->GetActiveDocument(TRUE);
+  ASSERT_NE(shown, nullptr);
+  ASSERT_FALSE(shown->GetViews().empty());
+  const HWND view = shown->GetViews().front()->m_hWnd;
+  PumpUntilIdle();
+  RECT pending{};
+  ASSERT_FALSE(::GetUpdateRect(view, &pending, FALSE)) << "drawn before";
+  const auto refresh = GetApplicationNeighbours().refreshViews;
+  ASSERT_NE(refresh, nullptr);
+  refresh();
+  EXPECT_TRUE(::GetUpdateRect(view, &pending, FALSE)) << "to be drawn again";
 }
 
 }  // namespace

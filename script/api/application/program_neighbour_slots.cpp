@@ -114,6 +114,12 @@ bool FrameFontNames(CStringArray& names) {
   return true;
 }
 
+// A preference the views draw with changed: every view of every page frame
+// draws afresh.
+void RefreshFrameViews() {
+  if (CorvelFrameManager* manager = ProgramFrameManager()) manager->RefreshAllViews(TRUE);
+}
+
 bool OpenNewDocumentOfType(const CString& documentType) {
   CorvelFrameManager* manager = ProgramFrameManager();
   return manager && manager->OpenNew(documentType) != nullptr;
@@ -177,6 +183,7 @@ void InstallApplicationNeighbourSlots() {
   n.siteConfigurationFolder = CurrentServerConfigurationFolder;
   n.validatesMovies = ValidatesMovies;
   n.frameFontNames = FrameFontNames;
+  n.refreshViews = RefreshFrameViews;
   n.openNewDocument = OpenNewDocumentOfType;
   n.panelsLeaveDocument = PanelsLeaveDocument;
   n.browseForFile = BrowseForFileOfPage;
