@@ -92,6 +92,17 @@ CString ProductNameOf(const CString& programPath) {
   return GetExecutableDisplayName(programPath, name) ? name : CString();
 }
 
+// The editing preferences use style sheets for fonts when they avoid font
+// tags; a change is stored and told to those that follow the preferences.
+bool EditingUsesCSS() { return GetPrefsModel().general.avoidFontTags; }
+
+void SetEditingUsesCSS(bool useCSS) {
+  PrefsModel& prefs = GetPrefsModel();
+  EditorPrefsValues changed = prefs.general;
+  changed.avoidFontTags = useCSS;
+  prefs.AssignEditingPrefs(changed, true);
+}
+
 CString CurrentServerConfigurationFolder() {
   const CSiteInfo* site = CSites::Get().GetCurrentServerConfiguration();
   return site ? site->GetSiteConfigurationFolder() : CString();
@@ -181,6 +192,8 @@ void InstallApplicationNeighbourSlots() {
   n.primaryEditorOf = PrimaryEditorOf;
   n.productNameOf = ProductNameOf;
   n.siteConfigurationFolder = CurrentServerConfigurationFolder;
+  n.useCSS = EditingUsesCSS;
+  n.applyUseCSS = SetEditingUsesCSS;
   n.validatesMovies = ValidatesMovies;
   n.frameFontNames = FrameFontNames;
   n.refreshViews = RefreshFrameViews;

@@ -31,6 +31,7 @@
 #include "platform/fs/file_url.h"
 #include "platform/fs/native_path.h"
 #include "platform/gdi/gui_runtime.h"
+#include "platform/reg/profile.h"
 #include "platform/res/resource_library.h"
 #include "platform/shell/testing/private_xdg.h"
 #include "platform/win/system/message_box.h"
@@ -182,6 +183,24 @@ TEST_F(ProgramEditorPrefsTest, PrimaryEditorsComeFromThePreferencesUnlessTheExte
   const std::string url = Evaluate(page_, u"tl.getPrimaryExtensionEditor('file:///C:/site/b.png')[1]");
   EXPECT_EQ(url.rfind("file:", 0), 0u) << url;
   EXPECT_TRUE(url.ends_with("Studio.exe")) << url;
+}
+
+TEST_F(ProgramEditorPrefsTest, StyleSheetsAreUsedWhenTheEditingPreferencesAvoidFontTags) {
+  setenv("QUILLORY_REGISTRY_DIR", (scratch_ / "registry").c_str(), 1);
+  pl::AppProfile().SetRegistryKey(u"Orvanel", u"Quillory Script Prefs");
+  const EditorPrefsValues saved = GetPrefsModel().general;
+  EditorPrefsValues plain = saved;
+  plain.avoidFontTags = false;
+  GetPrefsModel().AssignEditingPrefs(plain, false);
+  EXPECT_EQ(Evaluate(page_, u"[tl.getPrefUseCSS(), tl.setPrefUseCSS(true), tl.getPrefUseCSS()].join()"),
+            "false,false,true");
+  EXPECT_TRUE(GetPrefsModel().general.avoidFontTags);
+  EXPECT_TRUE(pl::AppProfile().GetProfileBool(u"General Preferences", u"Avoid Font Tags", false)) << "stored";
+  EXPECT_EQ(Evaluate(page_, u"tl.setPrefUseCSS(false)"), "true");
+  EXPECT_FALSE(GetPrefsModel().general.avoidFontTags);
+  GetPrefsModel().AssignEditingPrefs(saved, false);
+  pl::AppProfile().SetRegistryKey(u"", u"");
+  unsetenv("QUILLORY_REGISTRY_DIR");
 }
 
 TEST_F(ProgramEditorPrefsTest, MoviesAreValidatedOnceTheRecentMovieEditorIsInstalled) {
