@@ -123,6 +123,9 @@ void InstallHooks() {
     return menus && menus->ExecuteCommand(static_cast<UINT>(command));
   };
   application.menuListChanged = NotifyMenuUpdated;
+  application.rebuildCommandListMenus = [] {
+    if (JSMenuManager* menus = ProgramMenuManager()) menus->RefreshCommandFolderItems();
+  };
   application.menuNeedsUpdating = GetMenuNeedsUpdating;
   application.movieFrameSize = ReadSWFSize;
   application.snippetsTree = MakeSnippetsTree;
@@ -145,6 +148,7 @@ void RemoveApplicationMenuSlots() {
   application.isMenuCommandEnabled = nullptr;
   application.runMenuCommand = nullptr;
   application.menuListChanged = nullptr;
+  application.rebuildCommandListMenus = nullptr;
   application.menuNeedsUpdating = nullptr;
   application.movieFrameSize = nullptr;
   application.snippetsTree = nullptr;
