@@ -35,6 +35,9 @@ class ProgramFrameSlotsTest : public api_test::ScriptApiTest {
     setenv("QUILLORY_REGISTRY_DIR", (scratch_ / "registry").c_str(), 1);
     UseResourceLibrary();
     CZCorvelFrame::ResetFirstActivation();
+    // The script engine starts before the application, as the program's
+    // start-up has it.
+    runner_ = OpenPage("runner.htm", "<html><body><p>runner</p></body></html>");
     const std::string shown = scratch_.Write("site/shown.htm", "<html><body><p>shown</p></body></html>");
     app_ = std::make_unique<CZCorvelApp>();
     app_->SetNeighbours(&neighbours_);
@@ -42,7 +45,6 @@ class ProgramFrameSlotsTest : public api_test::ScriptApiTest {
     app_->SetCommandLine(CString(pl::FromUtf8("\"" + shown + "\"")));
     ASSERT_TRUE(app_->InitInstance());
     PumpUntilIdle();
-    runner_ = OpenPage("runner.htm", "<html><body><p>runner</p></body></html>");
   }
 
   void TearDown() override {
