@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/document/core/cz_corvel_doc.h"
+#include "platform/afx/mdi.h"
 #include "platform/afx/view.h"
 #include "platform/gdi/gui_runtime.h"
 #include "platform/reg/profile.h"
@@ -100,6 +101,30 @@ TEST_F(ProgramFrameSlotsTest, NewDocumentsAreMadeByTheFrameManagerOfTheNamedType
   made = app_->GetActiveDocument(TRUE);
   ASSERT_NE(made, nullptr);
   EXPECT_FALSE(made->IsXmlDocument()) << "an unknown type makes a page of the default type";
+}
+
+TEST_F(ProgramFrameSlotsTest, APageIsBroughtForwardByTheFrameManager) {
+  CorvelFrameManager* manager = app_->GetFrameManager();
+  ASSERT_NE(manager, nullptr);
+  CZCorvelDoc* first = app_->GetActiveDocument(TRUE);
+  ASSERT_NE(first, nullptr);
+  CorvelFrame* firstFrame = manager->GetActiveFrame();
+  // A second page window: opened unseen (a shown page would take the first
+  // window), then shown and made current.
+  const std::string other = scratch_.Write("site/other.htm", "<html><body><p>other</p></body></html>");
+  CorvelFrame* second = manager->OpenDocument(CString(pl::FromUtf8(other)), u"HTML", true, false);
+  ASSERT_NE(second, nullptr);
+  second->InitialUpdateFrame(nullptr, TRUE);
+  manager->ActivateFrame(second);
+  PumpUntilIdle();
+  ASSERT_EQ(manager->GetActiveFrame(), second);
+
+  Evaluate(first, u"tl.setActiveWindow(document)");
+  PumpUntilIdle();
+  EXPECT_EQ(manager->GetActiveFrame(), firstFrame);
+  auto* main = dynamic_cast<CMDIFrameWnd*>(app_->m_pMainWnd);
+  ASSERT_NE(main, nullptr);
+  EXPECT_EQ(main->MDIGetActive(), firstFrame);
 }
 
 // After a preference change the natives have every page frame's views drawn
