@@ -14,6 +14,7 @@
 #include "platform/gdi/gui_runtime.h"
 #include "platform/reg/profile.h"
 #include "platform/win/paint/window_paint.h"
+#include "platform/win/windows/top_level.h"
 #include "platform/win/windows/window_automation.h"
 #include "script/api/api_test_fixture.h"
 #include "script/api/application/application_neighbours.h"
@@ -125,6 +126,26 @@ TEST_F(ProgramFrameSlotsTest, APageIsBroughtForwardByTheFrameManager) {
   auto* main = dynamic_cast<CMDIFrameWnd*>(app_->m_pMainWnd);
   ASSERT_NE(main, nullptr);
   EXPECT_EQ(main->MDIGetActive(), firstFrame);
+}
+
+TEST_F(ProgramFrameSlotsTest, MinimizingAndRestoringAllLeavesAnUnseenPageUnseen) {
+  CorvelFrameManager* manager = app_->GetFrameManager();
+  ASSERT_NE(manager, nullptr);
+  CorvelFrame* shown = manager->GetActiveFrame();
+  ASSERT_NE(shown, nullptr);
+  const std::string other = scratch_.Write("site/unseen.htm", "<html><body><p>unseen</p></body></html>");
+  CorvelFrame* unseen = manager->OpenDocument(CString(pl::FromUtf8(other)), u"HTML", true, false);
+  ASSERT_NE(unseen, nullptr);
+  PumpUntilIdle();
+  ASSERT_FALSE(unseen->IsWindowVisible());
+
+  Run(u"tl.minimizeRestoreAll(true)");
+  EXPECT_TRUE(::IsIconic(shown->m_hWnd));
+  EXPECT_FALSE(unseen->IsWindowVisible());
+  Run(u"tl.minimizeRestoreAll(false)");
+  EXPECT_FALSE(::IsIconic(shown->m_hWnd));
+  EXPECT_TRUE(shown->IsWindowVisible());
+  EXPECT_FALSE(unseen->IsWindowVisible()) << "restoring shows no page kept unseen";
 }
 
 // After a preference change the natives have every page frame's views drawn
