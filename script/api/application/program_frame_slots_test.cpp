@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/document/core/cz_corvel_doc.h"
+#include "platform/afx/control_bar.h"
 #include "platform/afx/mdi.h"
 #include "platform/afx/view.h"
 #include "platform/gdi/gui_runtime.h"
@@ -102,6 +103,16 @@ TEST_F(ProgramFrameSlotsTest, NewDocumentsAreMadeByTheFrameManagerOfTheNamedType
   made = app_->GetActiveDocument(TRUE);
   ASSERT_NE(made, nullptr);
   EXPECT_FALSE(made->IsXmlDocument()) << "an unknown type makes a page of the default type";
+}
+
+TEST_F(ProgramFrameSlotsTest, TheStatusBarIsTheActivePageFramesOwn) {
+  CorvelFrame* frame = app_->GetFrameManager()->GetActiveFrame();
+  ASSERT_NE(frame, nullptr);
+  CWnd* bar = frame->GetDlgItem(AFX_IDW_STATUS_BAR);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(Run(u"tl.getShowStatusBar()"), "true");
+  bar->ShowWindow(SW_HIDE);
+  EXPECT_EQ(Run(u"tl.getShowStatusBar()"), "false");
 }
 
 TEST_F(ProgramFrameSlotsTest, APageIsBroughtForwardByTheFrameManager) {
