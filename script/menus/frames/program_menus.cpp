@@ -10,6 +10,7 @@
 #include "script/api/frame/global_names.h"
 #include "script/menus/favorites/favorites_watch.h"
 #include "script/menus/frames/frame_toolbar_lists.h"
+#include "script/menus/frames/menu_list_source.h"
 #include "script/menus/insert_bar/insert_bar_services.h"
 #include "script/menus/insert_bar/object_insertion.h"
 #include "script/menus/insert_bar/pod_frame.h"
@@ -19,6 +20,7 @@
 #include "script/menus/snippets/snippets_tree_builder.h"
 #include "script/menus/toolbars/js_toolbar_item_wnd.h"
 #include "script/menus/toolbars/js_toolbar_manager.h"
+#include "script/menus/toolbars/js_toolbar_wnd.h"
 #include "script/menus/toolbars/toolbar_host_services.h"
 #include "script/runtime/script_host.h"
 #include "shell/app/corvel_app.h"
@@ -123,6 +125,7 @@ void InstallHooks() {
     return menus && menus->ExecuteCommand(static_cast<UINT>(command));
   };
   application.menuListChanged = NotifyMenuUpdated;
+  InstallMenuListSource();
   application.rebuildCommandListMenus = [] {
     if (JSMenuManager* menus = ProgramMenuManager()) menus->RefreshCommandFolderItems();
   };
@@ -148,6 +151,7 @@ void RemoveApplicationMenuSlots() {
   application.isMenuCommandEnabled = nullptr;
   application.runMenuCommand = nullptr;
   application.menuListChanged = nullptr;
+  RemoveMenuListSource();
   application.rebuildCommandListMenus = nullptr;
   application.menuNeedsUpdating = nullptr;
   application.movieFrameSize = nullptr;
