@@ -105,6 +105,10 @@ TEST_F(ProgramFrameSlotsTest, NewDocumentsAreMadeByTheFrameManagerOfTheNamedType
   EXPECT_FALSE(made->IsXmlDocument()) << "an unknown type makes a page of the default type";
 }
 
+TEST_F(ProgramFrameSlotsTest, TheExtensionsListIsTheOneReadAtStartUp) {
+  EXPECT_EQ(Run(u"tl.getExtensionsList().slice(0, 2).join()"), "HTM,HTML") << "in the file's order";
+}
+
 TEST_F(ProgramFrameSlotsTest, TheStatusBarIsTheActivePageFramesOwn) {
   CorvelFrame* frame = app_->GetFrameManager()->GetActiveFrame();
   ASSERT_NE(frame, nullptr);
