@@ -141,6 +141,7 @@ TEST_F(ProgramFrameSlotsTest, APageIsBroughtForwardByTheFrameManager) {
   auto* main = dynamic_cast<CMDIFrameWnd*>(app_->m_pMainWnd);
   ASSERT_NE(main, nullptr);
   EXPECT_EQ(main->MDIGetActive(), firstFrame);
+  EXPECT_EQ(Evaluate(first, u"tl.getActiveWindow() === document"), "true");
 }
 
 TEST_F(ProgramFrameSlotsTest, MinimizingAndRestoringAllLeavesAnUnseenPageUnseen) {
