@@ -6,9 +6,12 @@
 #include "engine/view/services/view_shell_services.h"
 #include "platform/afx/win_app.h"
 #include "script/api/application/application_neighbours.h"
+#include "script/api/application/environment/chooser_natives.h"
 #include "script/api/frame/global_names.h"
 #include "script/menus/favorites/favorites_watch.h"
 #include "script/menus/frames/frame_toolbar_lists.h"
+#include "script/menus/frames/menu_list_source.h"
+#include "script/menus/insert_bar/insert_bar_services.h"
 #include "script/menus/insert_bar/object_insertion.h"
 #include "script/menus/insert_bar/pod_drop_facts.h"
 #include "script/menus/insert_bar/pod_frame.h"
@@ -20,6 +23,7 @@
 #include "script/menus/snippets/snippets_tree_builder.h"
 #include "script/menus/toolbars/js_toolbar_item_wnd.h"
 #include "script/menus/toolbars/js_toolbar_manager.h"
+#include "script/menus/toolbars/js_toolbar_wnd.h"
 #include "script/menus/toolbars/toolbar_host_services.h"
 #include "script/runtime/script_host.h"
 #include "shell/app/corvel_app.h"
@@ -127,12 +131,22 @@ void InstallHooks() {
     return menus && menus->ExecuteCommand(static_cast<UINT>(command));
   };
   application.menuListChanged = NotifyMenuUpdated;
+  InstallMenuListSource();
+  application.rebuildCommandListMenus = [] {
+    if (JSMenuManager* menus = ProgramMenuManager()) menus->RefreshCommandFolderItems();
+  };
   application.menuNeedsUpdating = GetMenuNeedsUpdating;
   application.movieFrameSize = ReadSWFSize;
   application.snippetsTree = MakeSnippetsTree;
   application.selectInsertBarCategory = [](const CString& name) {
     if (auto* bar = dynamic_cast<CPodFrame*>(FindFloaterByID(kInsertBarPanelId, false))) bar->SelectCategory(name);
   };
+  // While an insert object runs, the script choosers follow the insert
+  // bar's dialog setting.
+  application.showDialogsOnInsert = InsertDialogSetting;
+  InsertBarServices& insertBar = GetInsertBarServices();
+  insertBar.browseDialogFlag = ObjectDialogsEnabled;
+  insertBar.setBrowseDialogFlag = SetObjectDialogsEnabled;
 
   SetGlobalObjectCreator(GlobalObject::kSnippetPalette, NewSnippetPaletteObject);
   RegisterPanelClass(kSnippetsPanelId, []() -> CFloaterFrame* { return new SnippetsFloater; });
@@ -144,10 +158,15 @@ void RemoveApplicationMenuSlots() {
   application.isMenuCommandEnabled = nullptr;
   application.runMenuCommand = nullptr;
   application.menuListChanged = nullptr;
+  RemoveMenuListSource();
+  application.rebuildCommandListMenus = nullptr;
   application.menuNeedsUpdating = nullptr;
   application.movieFrameSize = nullptr;
   application.snippetsTree = nullptr;
   application.selectInsertBarCategory = nullptr;
+  application.showDialogsOnInsert = nullptr;
+  GetInsertBarServices().browseDialogFlag = nullptr;
+  GetInsertBarServices().setBrowseDialogFlag = nullptr;
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/window_snapping.h"
 #include "shell/app/services/link_hook_slots.h"
+#include "shell/app/services/program_help.h"
+#include "shell/app/services/temporary_document_slots.h"
 #include "shell/controls/choosers/relative_links.h"
 #include "shell/dialogs/base/dialog_help.h"
 
@@ -29,6 +31,9 @@ void InstallAppServiceSlots() {
   InstallRelativeLinkPathNeighbour();
   InstallLinkHookSlots();
   SetDialogHelpHandler([](DWORD data, UINT command) { GetCorvelApp()->ShowHelp(data, command); });
+  InstallTemporaryDocumentSlots();
+  // The help follows the resources this application runs with.
+  ResetProgramHelp();
   InstallPanelWindowSnapping();
 }
 
@@ -42,5 +47,7 @@ void RemoveAppServiceSlots() {
   GetDocumentSaveServices().isTemporaryFile = nullptr;
   RemoveLinkHookSlots();
   SetDialogHelpHandler(nullptr);
+  RemoveTemporaryDocumentSlots();
+  ResetProgramHelp();
   RemovePanelWindowSnapping();
 }

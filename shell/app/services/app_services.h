@@ -38,8 +38,8 @@ class AppServices {
   virtual void FramesetDocumentSaved(CZCorvelDoc*, const CString&) {}
   virtual void RefreshFrames() {}
 
-  // The help system shown at a context id (nothing).
-  virtual void ShowHelp(DWORD) {}
+  // The help system shown at a context id: the program's help.
+  virtual void ShowHelp(DWORD contextId);
 
   // A modal warning whose answer may be remembered under the numbered text
   // nameId: the framework's message box with OK and Cancel.
