@@ -83,6 +83,19 @@ class SnippetsFloaterTest : public menus_test::MenusTest {
   std::unique_ptr<CFloaterManager> manager_;
 };
 
+// The program closes its main window before the panel manager goes at
+// exit: the manager then finds its docks and panels' windows gone.
+TEST_F(SnippetsFloaterTest, ThePanelManagerOutlivesTheMainWindowAtExit) {
+  ValueIn(current_, u"tl.setFloaterVisibility('snippets', true)");
+  PumpRoutedUntilIdle();
+  ASSERT_TRUE(manager_->IsFloaterVisible(kSnippetsPanelId));
+  frame_->DestroyWindow();
+  frame_ = nullptr;
+  PumpUntilIdle();
+  manager_.reset();
+  EXPECT_EQ(GetFloaterManager(), nullptr);
+}
+
 TEST_F(SnippetsFloaterTest, ShowingSnippetsByNameHostsThePanelWhoseButtonsDriveIt) {
   ASSERT_EQ(GetPanelIdFromName(u"snippets"), kSnippetsPanelId);
   EXPECT_EQ(manager_->FindPanel(kSnippetsPanelId), nullptr) << "made on demand";

@@ -288,6 +288,12 @@ void CFloaterManager::RemoveContainer(CFloaterContainer* container) {
   if (highlighted_ == container) highlighted_ = nullptr;
 }
 
+void CFloaterManager::ForgetMiniFrame(CWnd* frame) {
+  if (auto* mini = DYNAMIC_DOWNCAST(CFloaterMiniFrame, frame)) Forget(frames_, mini);
+  if (lastRaised_ == frame) lastRaised_ = nullptr;
+  if (highlighted_ == frame) highlighted_ = nullptr;
+}
+
 void CFloaterManager::RemoveMiniFrame(CWnd* frame) {
   auto* mini = DYNAMIC_DOWNCAST(CFloaterMiniFrame, frame);
   if (mini) Forget(frames_, mini);

@@ -63,6 +63,7 @@ class CFloaterManager : public PanelManagerSite {
   void RemoveFloater(CFloaterFrame* panel) override;
   void RemoveContainer(CFloaterContainer* container) override;
   void RemoveMiniFrame(CWnd* frame) override;
+  void ForgetMiniFrame(CWnd* frame) override;
   void BroadcastDocumentSaved(const CString& title, const CString& path);
   void BroadcastDocumentSavedAs(const CString& title, const CString& path, const CString& oldPath);
   void BroadcastDocumentClosing(CDocument* document);
