@@ -35,6 +35,9 @@ class FrameNeighbours {
   virtual CWnd* FindDialog() { return nullptr; }
   // Opens the workflow tracking dialog of all sites.
   virtual void ShowWorkflowTracking() {}
+  // The page information report of the frame's workspace; nothing until the
+  // workspace's owner answers.
+  virtual void ShowPageInformationReport(CWnd* /*frame*/) {}
 };
 
 FrameNeighbours& GetFrameNeighbours();

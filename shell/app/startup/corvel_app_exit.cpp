@@ -30,13 +30,20 @@ bool CorvelApp::CloseFramesForExit() {
   bool cancelled = false;
   frameManager_->ForEachFrameRepeated([&](CorvelFrame* frame) {
     if (frame->IsHidden()) return 1;
-    if (!frameManager_->CloseFrame(frame)) {
-      cancelled = true;
-      return 1;
-    }
-    return 0;
+    cancelled = CloseFrameForExit(frame) != 0;
+    return cancelled ? 1 : 0;
   });
   return !cancelled;
+}
+
+int CorvelApp::CloseFrameForExit(CorvelFrame* frame) {
+  if (!frameManager_ || frame == nullptr) return 0;
+  // A frame already on its way out finishes that close by itself.
+  if (frameManager_->IsClosing(frame)) return 0;
+  if (frameManager_->CloseFrame(frame)) return 0;
+  exiting = FALSE;
+  shuttingDown = FALSE;
+  return 1;
 }
 
 void CorvelApp::PrepareForExit() {

@@ -16,9 +16,11 @@
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/dock/mirel_dock_bar.h"
 #include "shell/app/frames/document/fader_wnd.h"
+#include "shell/app/frames/document/frame_activation_listeners.h"
 #include "shell/app/frames/frame_neighbours.h"
 #include "shell/app/frames/main/mdi_main_frame.h"
 #include "shell/app/frames/managers/frame_manager.h"
+#include "shell/app/frames/managers/frame_manager_neighbours.h"
 #include "shell/app/frames/status/workspace_state.h"
 #include "shell/app/launch/outside_changes.h"
 #include "shell/app/services/product_factories.h"
@@ -61,6 +63,8 @@ ON_MESSAGE(kCommandHelpMessage, OnCommandHelpQuery)
 ON_COMMAND(kAboutCommand, OnAbout)
 ON_COMMAND(kNewDefaultPageCommand, OnNewDefaultPage)
 ON_COMMAND(kNewPageFromCurrentCommand, OnNewPageFromCurrent)
+ON_COMMAND(kPagePropertiesCommand, OnPageProperties)
+ON_COMMAND(kPagePropertiesToolbarCommand, OnPageProperties)
 ON_COMMAND_RANGE(kSiteFilesCommand, kSiteFilesCommand, OnSiteWindowCommand)
 ON_COMMAND_RANGE(kSiteWindowFilesCommand, kSiteWindowFilesCommand, OnSiteWindowCommand)
 ON_COMMAND_RANGE(kSiteMapCommand, kSiteMapCommand, OnSiteWindowCommand)
@@ -311,11 +315,15 @@ void CZCorvelFrame::FitToClientArea() {
 void CZCorvelFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd) {
   CorvelFrame::OnMDIActivate(bActivate, pActivateWnd, pDeactivateWnd);
   if (scriptToolbars_) scriptToolbars_->ShowFloatingToolbars(bActivate != FALSE);
-  if (!bActivate) return;
+  if (!bActivate) {
+    NotifyFrameActivation(this, FALSE);
+    return;
+  }
   if (auto* main = dynamic_cast<MDIMainFrame*>(GetMDIFrame())) main->SetCurrentDocumentFrame(this);
   if (CorvelApp* app = GetCorvelApp()) app->SetActiveFrame(this);
   if (CorvelFrameManager* manager = ProgramFrameManager()) manager->OnFrameActivated(this);
   statusBar_.AttachToWorkspace();
+  NotifyFrameActivation(this, TRUE);
 }
 
 bool CZCorvelFrame::MapAltLeft(MSG& msg) const {
@@ -355,6 +363,18 @@ LRESULT CZCorvelFrame::OnLaunchDocumentListMessage(WPARAM, LPARAM lParam) {
 }
 
 BOOL CZCorvelFrame::OnQueryEndSession() {
-  CDocument* doc = GetActiveDocument();
-  return !doc || doc->SaveModified();
+  CorvelApp* app = GetCorvelApp();
+  CorvelFrameManager* manager = ProgramFrameManager();
+  if (app == nullptr || manager == nullptr) {
+    CDocument* doc = GetActiveDocument();
+    return !doc || doc->SaveModified();
+  }
+  FrameManagerNeighbours& neighbours = manager->Neighbours();
+  // Pages saved now may bring template updates; they run before the answer.
+  app->EnsureUpdateTracker();
+  BOOL answer = !manager->ForEachFrame([&](CorvelFrame* frame) { return neighbours.FrameCanClose(frame) ? 0 : 1; });
+  if (app->RunPendingUpdates() < 0) answer = FALSE;
+  app->DeleteUpdateTracker();
+  if (answer && neighbours.UpdateDialogHasWork()) answer = neighbours.AskYesNo(this, kUpdatesPendingQuestion);
+  return answer;
 }

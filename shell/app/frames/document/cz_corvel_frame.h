@@ -55,6 +55,11 @@ inline constexpr UINT kLastWorkspaceMessage = 0x1856;
 inline constexpr UINT kWorkflowTrackingMessage = 0x1853;
 // The framework's idle prompt, which shows the frame's status message.
 inline constexpr UINT kIdlePromptId = 0xE001;
+// The page properties command of the menu and of the toolbar.
+inline constexpr UINT kPagePropertiesCommand = 30008;
+inline constexpr UINT kPagePropertiesToolbarCommand = 30252;
+inline constexpr int kFirstPagePropertiesTab = 1;
+inline constexpr int kLastPagePropertiesTab = 4;
 
 class CZCorvelFrame : public CorvelFrame {
   DECLARE_DYNCREATE(CZCorvelFrame)
@@ -97,7 +102,15 @@ class CZCorvelFrame : public CorvelFrame {
   LRESULT OnLaunchDocumentListMessage(WPARAM wParam, LPARAM lParam) override;
   // An outside image editor's response for the page of the editing view.
   LRESULT OnResponseFileMessage(WPARAM wParam, LPARAM lParam) override;
+  // The program may end with the session only when every frame has settled
+  // its pages, the template updates that brings ran, and the user let a busy
+  // site update go.
   BOOL OnQueryEndSession() override;
+  // The page properties dialog on a tab (1 to 4); 0 for any other tab or
+  // without a dialog.
+  int ShowPagePropertiesTab(int tab);
+  // A frame-manager walk step that passes every frame by.
+  static int PassFrameBy(CorvelFrame*) { return 0; }
   // The user's return to the program: the first activation afterwards asks
   // the frame (by the frame-sync message) to compare the open pages with
   // their files.
@@ -180,6 +193,9 @@ class CZCorvelFrame : public CorvelFrame {
   void OnAbout();
   void OnNewDefaultPage();
   void OnNewPageFromCurrent();
+  // With Shift and Control or Alt held, the page information report of the
+  // last active frame instead.
+  void OnPageProperties();
   // A site window command: to the visible site window, brought to the
   // front; otherwise the site files panel is shown.
   void OnSiteWindowCommand(UINT id);

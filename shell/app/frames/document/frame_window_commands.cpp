@@ -2,12 +2,14 @@
 // settles itself: its smallest size, its background, changed system settings,
 // an outside image editor's response, the floating panels' key, the window list,
 // the about box, new pages (blank or a copy), the site window's commands,
-// and commands that are always on, always off or do nothing.
+// the page properties, and commands that are always on, always off or do
+// nothing.
 #include <string_view>
 #include <vector>
 
 #include "engine/document/core/corvel_doc.h"
 #include "engine/model/documents/document_types.h"
+#include "engine/view/commands/tracing_commands.h"
 #include "engine/view/view/corvel_view.h"
 #include "foundation/desktop/modal_state.h"
 #include "foundation/drawing/scroll_view32.h"
@@ -104,6 +106,26 @@ void CZCorvelFrame::OnNewPageFromCurrent() {
   if (GetActiveView() != sourceView || GetActiveDocument() != source) return;
   auto* targetView = dynamic_cast<CorvelView*>(added->GetActiveView());
   if (CorvelDoc* target = targetView ? targetView->GetCorvelDocument() : nullptr) target->CopyContentFrom(*source);
+}
+
+void CZCorvelFrame::OnPageProperties() {
+  const bool shift = ::GetKeyState(VK_SHIFT) < 0;
+  if (shift && (::GetKeyState(VK_CONTROL) < 0 || ::GetKeyState(VK_MENU) < 0)) {
+    const CorvelApp* app = GetCorvelApp();
+    CWnd* lastActive = app != nullptr && app->GetActiveFrame() != nullptr ? app->GetActiveFrame() : this;
+    GetFrameNeighbours().ShowPageInformationReport(lastActive);
+    return;
+  }
+  ShowPagePropertiesTab(kFirstPagePropertiesTab);
+}
+
+int CZCorvelFrame::ShowPagePropertiesTab(int tab) {
+  if (tab < kFirstPagePropertiesTab || tab > kLastPagePropertiesTab) return 0;
+  // The dialog's owner freezes the selection display around it.
+  const TracingImageCommandServices& services = GetTracingImageCommandServices();
+  if (!services.pageProperties) return 0;
+  services.pageProperties(*this, tab);
+  return 1;
 }
 
 void CZCorvelFrame::OnSiteWindowCommand(UINT id) {

@@ -1,19 +1,23 @@
 // The document frame's own answers in the real program: its smallest
 // size, its background, context help, changed system settings, outside
-// editors' responses, the floating panels' key, the window list, new pages
-// and the commands it always enables, greys or ignores.
+// editors' responses, the floating panels' key, the window list, new pages,
+// the page properties, the activation listeners and the commands it always
+// enables, greys or ignores.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/document/core/corvel_doc.h"
 #include "engine/model/documents/document_types.h"
+#include "engine/view/commands/tracing_commands.h"
 #include "foundation/desktop/modal_state.h"
 #include "foundation/drawing/scroll_view32.h"
 #include "foundation/files/file_url_paths.h"
@@ -27,6 +31,7 @@
 #include "platform/win/paint/move_size.h"
 #include "platform/win/system/system_info.h"
 #include "platform/win/windows/window_automation.h"
+#include "shell/app/frames/document/frame_activation_listeners.h"
 #include "shell/app/frames/frame_neighbours.h"
 #include "shell/app/frames/main/mdi_main_frame.h"
 #include "shell/app/frames/managers/frame_manager.h"
@@ -417,6 +422,132 @@ TEST_F(FrameWindowCommandsTest, TheWorkspacesPrivateMessagesReachItsManagerAndOn
 
   SetFrameNeighbours(nullptr);
   UnregisterWorkspaceManager(frame->m_hWnd);
+  ForgetDirectEditFiles();
+}
+
+// Notes which frame's page information report was asked for.
+class PageReportDouble : public FrameNeighbours {
+ public:
+  void ShowPageInformationReport(CWnd* frame) override { reports.push_back(frame); }
+  std::vector<CWnd*> reports;
+};
+
+// Holds the keys down while it lives.
+class HeldKeys {
+ public:
+  explicit HeldKeys(std::initializer_list<int> keys) {
+    ::GetKeyboardState(saved_);
+    BYTE states[256];
+    std::memcpy(states, saved_, sizeof states);
+    for (int key : keys) states[key] = 0x80;
+    ::SetKeyboardState(states);
+  }
+  ~HeldKeys() { ::SetKeyboardState(saved_); }
+  HeldKeys(const HeldKeys&) = delete;
+  HeldKeys& operator=(const HeldKeys&) = delete;
+
+ private:
+  BYTE saved_[256];
+};
+
+std::vector<std::pair<CorvelFrame*, int>>& PagePropertiesShown() {
+  static std::vector<std::pair<CorvelFrame*, int>> shown;
+  return shown;
+}
+
+TEST_F(FrameWindowCommandsTest, PagePropertiesOpenOnTheirFirstTabOrGiveWayToThePageReport) {
+  app_->OpenFileForDirectEdit(CString(pl::FromUtf8(Write("properties.html"))));
+  PumpUntilIdle();
+  ASSERT_EQ(app_->Services().DocumentFrames().size(), 1u);
+  auto* frame = dynamic_cast<CZCorvelFrame*>(app_->Services().DocumentFrames()[0]);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->ShowPagePropertiesTab(1), 0) << "no dialog yet";
+  TracingImageCommandServices& services = GetTracingImageCommandServices();
+  const TracingImageCommandServices saved = services;
+  services.pageProperties = [](CorvelFrame& shownBy, int tab) { PagePropertiesShown().push_back({&shownBy, tab}); };
+  PagePropertiesShown().clear();
+  PageReportDouble neighbours;
+  SetFrameNeighbours(&neighbours);
+
+  const struct {
+    std::initializer_list<int> held;
+    UINT command;
+    bool report;
+  } cases[] = {
+      {{}, kPagePropertiesCommand, false},
+      {{}, kPagePropertiesToolbarCommand, false},
+      {{VK_SHIFT}, kPagePropertiesCommand, false},
+      {{VK_CONTROL}, kPagePropertiesCommand, false},
+      {{VK_SHIFT, VK_CONTROL}, kPagePropertiesCommand, true},
+      {{VK_SHIFT, VK_MENU}, kPagePropertiesToolbarCommand, true},
+  };
+  for (const auto& c : cases) {
+    PagePropertiesShown().clear();
+    neighbours.reports.clear();
+    {
+      HeldKeys keys(c.held);
+      frame->SendMessage(WM_COMMAND, c.command, 0);
+    }
+    if (c.report) {
+      EXPECT_EQ(neighbours.reports, std::vector<CWnd*>{frame}) << c.command << " held " << c.held.size();
+      EXPECT_TRUE(PagePropertiesShown().empty());
+    } else {
+      EXPECT_TRUE(neighbours.reports.empty()) << c.command << " held " << c.held.size();
+      EXPECT_EQ(PagePropertiesShown(), (std::vector<std::pair<CorvelFrame*, int>>{{frame, 1}}));
+    }
+  }
+
+  PagePropertiesShown().clear();
+  for (int tab : {0, 1, 4, 5}) EXPECT_EQ(frame->ShowPagePropertiesTab(tab), tab >= 1 && tab <= 4 ? 1 : 0) << tab;
+  EXPECT_EQ(PagePropertiesShown(), (std::vector<std::pair<CorvelFrame*, int>>{{frame, 1}, {frame, 4}}));
+
+  SetFrameNeighbours(nullptr);
+  services = saved;
+  ForgetDirectEditFiles();
+}
+
+TEST_F(FrameWindowCommandsTest, ActivationListenersHearEachChangeInTurnUntilOneAnswers) {
+  app_->OpenFileForDirectEdit(CString(pl::FromUtf8(Write("first.html"))));
+  CorvelFrameManager* manager = app_->GetFrameManager();
+  ASSERT_NE(manager, nullptr);
+  CorvelFrame* second = manager->OpenDocument(CString(pl::FromUtf8(Write("second.html"))), u"HTML", true, false);
+  ASSERT_NE(second, nullptr);
+  second->ShowWindow(SW_SHOW);
+  manager->ActivateFrame(second);
+  PumpUntilIdle();
+  ASSERT_EQ(manager->Frames().size(), 2u);
+  CorvelFrame* first = manager->Frames()[1];
+
+  std::vector<std::tuple<int, CorvelFrame*, BOOL>> heard;
+  int firstAnswer = 0;
+  const int one = AddFrameActivationListener([&](CorvelFrame* frame, BOOL active) {
+    heard.push_back({1, frame, active});
+    return firstAnswer;
+  });
+  const int two = AddFrameActivationListener([&](CorvelFrame* frame, BOOL active) {
+    heard.push_back({2, frame, active});
+    return 0;
+  });
+  manager->ActivateFrame(first);
+  PumpUntilIdle();
+  EXPECT_EQ(heard, (std::vector<std::tuple<int, CorvelFrame*, BOOL>>{
+                       {1, second, FALSE}, {2, second, FALSE}, {1, first, TRUE}, {2, first, TRUE}}));
+
+  heard.clear();
+  firstAnswer = 1;
+  manager->ActivateFrame(second);
+  PumpUntilIdle();
+  EXPECT_EQ(heard, (std::vector<std::tuple<int, CorvelFrame*, BOOL>>{{1, first, FALSE}, {1, second, TRUE}}))
+      << "an answer ends the round";
+
+  heard.clear();
+  RemoveFrameActivationListener(one);
+  manager->ActivateFrame(first);
+  PumpUntilIdle();
+  EXPECT_EQ(heard, (std::vector<std::tuple<int, CorvelFrame*, BOOL>>{{2, second, FALSE}, {2, first, TRUE}}));
+  RemoveFrameActivationListener(two);
+  EXPECT_EQ(CZCorvelFrame::PassFrameBy(first), 0);
+  EXPECT_FALSE(manager->ForEachFrame(&CZCorvelFrame::PassFrameBy)) << "the walk reaches every frame";
   ForgetDirectEditFiles();
 }
 
