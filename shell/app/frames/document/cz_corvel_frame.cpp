@@ -24,6 +24,7 @@
 #include "shell/app/frames/status/workspace_state.h"
 #include "shell/app/launch/outside_changes.h"
 #include "shell/app/services/product_factories.h"
+#include "shell/controls/panels/manager/floater_manager.h"
 #include "shell/dialogs/base/dialog_help.h"
 
 namespace {
@@ -106,13 +107,29 @@ bool CZCorvelFrame::PendingFirstActivation() { return g_pendingFirstActivation; 
 UINT CZCorvelFrame::SyncFileMessage() { return g_syncFileMessage; }
 UINT CZCorvelFrame::AutoCheckResultsMessage() { return g_autoCheckResultsMessage; }
 
-void CZCorvelFrame::OnMainFrameActivateApp(BOOL active, DWORD) {
-  if ((g_applicationActive ? TRUE : FALSE) == (active ? TRUE : FALSE)) return;
-  g_applicationActive = active != FALSE;
-  if (active) g_pendingFirstActivation = true;
+namespace {
+
+// Null while the program has none, or while it is being taken down.
+CFloaterManager* LiveFloaterManager() {
+  CFloaterManager* floaters = GetFloaterManager();
+  return floaters != nullptr && !floaters->IsDestroying() ? floaters : nullptr;
 }
 
-void CZCorvelFrame::OnMainFrameActivate(UINT state, CWnd*, BOOL minimised) {
+}  // namespace
+
+void CZCorvelFrame::OnMainFrameActivateApp(BOOL active, DWORD) {
+  if (g_applicationActive != (active != FALSE)) {
+    g_applicationActive = active != FALSE;
+    if (active) g_pendingFirstActivation = true;
+  }
+  // The floating panels leave with the program and come back with it (a
+  // click may have marked the program active already).
+  if (CFloaterManager* floaters = LiveFloaterManager()) floaters->OnAppActivate(active != FALSE, this);
+}
+
+void CZCorvelFrame::OnMainFrameActivate(UINT state, CWnd* other, BOOL minimised) {
+  if (!IsHidden())
+    if (CFloaterManager* floaters = LiveFloaterManager()) floaters->OnFrameActivate(state, other, minimised, this);
   if (state == WA_INACTIVE || minimised || !g_pendingFirstActivation) return;
   g_pendingFirstActivation = false;
   PostMessage(SyncFileMessage());

@@ -1,8 +1,8 @@
 // The document frame's own answers in the real program: its smallest
 // size, its background, context help, changed system settings, outside
 // editors' responses, the floating panels' key, the window list, new pages,
-// the page properties, the activation listeners and the commands it always
-// enables, greys or ignores.
+// the page properties, activation (its listeners and the floating panels)
+// and the commands it always enables, greys or ignores.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -26,6 +26,7 @@
 #include "platform/base/strings/utf.h"
 #include "platform/base/system/global_memory.h"
 #include "platform/dlg/dialog_manager.h"
+#include "platform/win/input/activation.h"
 #include "platform/win/input/window_input.h"
 #include "platform/win/input/window_widget_qt.h"
 #include "platform/win/paint/move_size.h"
@@ -244,6 +245,41 @@ TEST_F(FrameWindowCommandsTest, ControlAltTabCyclesTheFloatingPanels) {
   EXPECT_EQ(focusedPanel(), 20) << "back with Shift";
   for (Qt::Key key : {Qt::Key_Shift, Qt::Key_Alt, Qt::Key_Control}) PressOnWindow(frame->m_hWnd, key, false, {});
   PumpUntilIdle();
+
+  panels.reset();
+  SetPanelWorkAreaSource(nullptr);
+  SetPanelFactory(nullptr);
+  PumpUntilIdle();
+  ForgetDirectEditFiles();
+}
+
+TEST_F(FrameWindowCommandsTest, FloatingPanelsLeaveWithTheProgramAndComeBackWithItsPageWindow) {
+  app_->OpenFileForDirectEdit(CString(pl::FromUtf8(Write("floating.html"))));
+  PumpUntilIdle();
+  ASSERT_EQ(app_->Services().DocumentFrames().size(), 1u);
+  SetPanelFactory(MakeFrameKeysPanel);
+  SetPanelWorkAreaSource(FrameKeysWorkArea);
+  auto panels = std::make_unique<CFloaterManager>(nullptr);
+  panels->ShowFloater(20, 1, CString());
+  PumpUntilIdle();
+  ASSERT_TRUE(panels->AnyPanelWindowVisible());
+  CWnd* main = app_->m_pMainWnd;
+
+  main->SendMessage(WM_ACTIVATEAPP, FALSE, 0);
+  PumpUntilIdle();
+  EXPECT_FALSE(CZCorvelFrame::ApplicationActive());
+  EXPECT_FALSE(panels->AnyPanelWindowVisible()) << "the program went to the background";
+  main->SendMessage(WM_ACTIVATEAPP, TRUE, 0);
+  PumpUntilIdle();
+  EXPECT_TRUE(panels->AnyPanelWindowVisible()) << "back with the program";
+
+  // The page window made active again brings them back by itself.
+  main->SendMessage(WM_ACTIVATEAPP, FALSE, 0);
+  PumpUntilIdle();
+  ASSERT_FALSE(panels->AnyPanelWindowVisible());
+  main->SendMessage(WM_ACTIVATE, WA_ACTIVE, 0);
+  PumpUntilIdle();
+  EXPECT_TRUE(panels->AnyPanelWindowVisible());
 
   panels.reset();
   SetPanelWorkAreaSource(nullptr);
