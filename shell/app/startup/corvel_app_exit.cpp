@@ -54,9 +54,12 @@ void CorvelApp::PrepareForExit() {
   Startup().StopFind();
   EnsureUpdateTracker();
   exiting = TRUE;
+  // The windows close from here on: views and frames stop following sizes.
+  shuttingDown = TRUE;
   DeleteTempFiles();
   if (!CloseFramesForExit()) {
     exiting = FALSE;
+    shuttingDown = FALSE;
     DeleteUpdateTracker();
     return;
   }

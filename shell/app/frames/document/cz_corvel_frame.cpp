@@ -10,8 +10,10 @@
 #include "platform/win/input/activation.h"
 #include "platform/win/input/cursor.h"
 #include "platform/win/input/window_input.h"
+#include "platform/win/paint/non_client.h"
 #include "platform/win/system/system_info.h"
 #include "platform/win/windows/show_window.h"
+#include "platform/win/windows/top_level.h"
 #include "platform/win/windows/window_pos.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/dock/mirel_dock_bar.h"
@@ -163,6 +165,19 @@ BOOL CZCorvelFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* context)
 }
 
 LRESULT CZCorvelFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  // While the program closes its windows, frames no longer lay themselves
+  // out anew.
+  if (message == WM_SIZE || message == WM_WINDOWPOSCHANGING || message == WM_WINDOWPOSCHANGED) {
+    const CorvelApp* app = GetCorvelApp();
+    if (app != nullptr && app->IsShuttingDown()) return 0;
+  }
+  if (message == WM_NCACTIVATE) {
+    const LRESULT result = CorvelFrame::WindowProc(message, wParam, lParam);
+    // A page window's caption follows its activation, which the main
+    // window's own activation does not report.
+    OnMainFrameActivate(wParam ? WA_ACTIVE : WA_INACTIVE, this, ::IsIconic(m_hWnd));
+    return result;
+  }
   if (message < kFirstWorkspaceMessage || message > kLastWorkspaceMessage)
     return CorvelFrame::WindowProc(message, wParam, lParam);
   if (message == kWorkflowTrackingMessage) {

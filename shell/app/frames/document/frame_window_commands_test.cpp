@@ -273,18 +273,51 @@ TEST_F(FrameWindowCommandsTest, FloatingPanelsLeaveWithTheProgramAndComeBackWith
   PumpUntilIdle();
   EXPECT_TRUE(panels->AnyPanelWindowVisible()) << "back with the program";
 
-  // The page window made active again brings them back by itself.
-  main->SendMessage(WM_ACTIVATEAPP, FALSE, 0);
-  PumpUntilIdle();
-  ASSERT_FALSE(panels->AnyPanelWindowVisible());
-  main->SendMessage(WM_ACTIVATE, WA_ACTIVE, 0);
-  PumpUntilIdle();
-  EXPECT_TRUE(panels->AnyPanelWindowVisible());
+  // The page window made active again brings them back by itself, through
+  // the main window or its own caption.
+  for (const bool caption : {false, true}) {
+    main->SendMessage(WM_ACTIVATEAPP, FALSE, 0);
+    PumpUntilIdle();
+    ASSERT_FALSE(panels->AnyPanelWindowVisible());
+    if (caption)
+      app_->Services().DocumentFrames()[0]->SendMessage(WM_NCACTIVATE, TRUE, 0);
+    else
+      main->SendMessage(WM_ACTIVATE, WA_ACTIVE, 0);
+    PumpUntilIdle();
+    EXPECT_TRUE(panels->AnyPanelWindowVisible()) << "caption " << caption;
+  }
 
   panels.reset();
   SetPanelWorkAreaSource(nullptr);
   SetPanelFactory(nullptr);
   PumpUntilIdle();
+  ForgetDirectEditFiles();
+}
+
+TEST_F(FrameWindowCommandsTest, WhileTheProgramClosesItsWindowsAFrameNoLongerLaysItselfOut) {
+  app_->OpenFileForDirectEdit(CString(pl::FromUtf8(Write("closing.html"))));
+  PumpUntilIdle();
+  ASSERT_EQ(app_->Services().DocumentFrames().size(), 1u);
+  auto* frame = dynamic_cast<CZCorvelFrame*>(app_->Services().DocumentFrames()[0]);
+  ASSERT_NE(frame, nullptr);
+  const auto rowWidth = [&] {
+    RECT row;
+    frame->ToolbarRow().GetWindowRect(&row);
+    return row.right - row.left;
+  };
+  const auto resize = [&](int width) {
+    frame->SetWindowPos(nullptr, 0, 0, width, 400, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+    PumpUntilIdle();
+  };
+  resize(600);
+  const int wide = rowWidth();
+
+  app_->shuttingDown = TRUE;
+  resize(450);
+  EXPECT_EQ(rowWidth(), wide) << "closing: the row stays as it was";
+  app_->shuttingDown = FALSE;
+  resize(500);
+  EXPECT_LT(rowWidth(), wide) << "the row follows the frame again";
   ForgetDirectEditFiles();
 }
 
