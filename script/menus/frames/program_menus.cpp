@@ -8,6 +8,7 @@
 #include "script/api/application/application_neighbours.h"
 #include "script/api/frame/global_names.h"
 #include "script/menus/favorites/favorites_watch.h"
+#include "script/menus/favorites/internet_shortcuts.h"
 #include "script/menus/frames/frame_toolbar_lists.h"
 #include "script/menus/insert_bar/object_insertion.h"
 #include "script/menus/insert_bar/pod_frame.h"
@@ -20,6 +21,7 @@
 #include "script/menus/toolbars/toolbar_host_services.h"
 #include "script/runtime/script_host.h"
 #include "shell/app/corvel_app.h"
+#include "shell/app/frames/document/frame_favorites.h"
 #include "shell/app/frames/frame_toolbars.h"
 #include "shell/controls/panels/manager/floater_manager.h"
 
@@ -73,6 +75,16 @@ void InstallHooks() {
   FrameToolbarHooks& frames = GetFrameToolbarHooks();
   frames.mainFrameToolbars = MainFrameToolbars;
   frames.documentFrameToolbars = DocumentFrameToolbars;
+
+  FrameFavoritesHooks& favorites = GetFrameFavoritesHooks();
+  favorites.favoriteFile = [](UINT commandId) {
+    const JSMenuManager* menus = ProgramMenuManager();
+    return menus ? menus->GetFavoritePath(commandId) : CString();
+  };
+  favorites.internetShortcutAddress = [](const CString& path) {
+    CString address;
+    return GetInternetShortcutURL(path, address) == S_OK ? address : CString();
+  };
 
   ToolbarFrameServices& reload = GetToolbarFrameServices();
   reload.destroyToolbarWindows = [] {
@@ -160,6 +172,7 @@ void StartProgramMenus() {
 
 void StopProgramMenus() {
   GetFrameToolbarHooks() = FrameToolbarHooks();
+  GetFrameFavoritesHooks() = FrameFavoritesHooks();
   GetToolbarFrameServices() = ToolbarFrameServices();
   GetToolbarHostServices() = ToolbarHostServices();
   GetViewShellServices().isScriptToolbarItem = nullptr;

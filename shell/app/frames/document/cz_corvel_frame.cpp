@@ -19,6 +19,7 @@
 #include "shell/app/frames/dock/mirel_dock_bar.h"
 #include "shell/app/frames/document/fader_wnd.h"
 #include "shell/app/frames/document/frame_activation_listeners.h"
+#include "shell/app/frames/document/frame_favorites.h"
 #include "shell/app/frames/frame_neighbours.h"
 #include "shell/app/frames/main/mdi_main_frame.h"
 #include "shell/app/frames/managers/frame_manager.h"
@@ -96,6 +97,23 @@ ON_UPDATE_COMMAND_UI(57666, OnUpdateEnabledOutsideModalState)
 ON_UPDATE_COMMAND_UI(32032, OnUpdateEnabledOutsideModalState)
 ON_UPDATE_COMMAND_UI(32033, OnUpdateEnabledOutsideModalState)
 END_MESSAGE_MAP()
+
+BOOL CZCorvelFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+  // Favorites share their range with the site window's ids, which come
+  // first, and with page commands, which they go before.
+  if (pHandlerInfo == nullptr && nID != kSiteWindowFilesCommand && nID != kSiteWindowMapCommand &&
+      IsFavoriteCommand(nID)) {
+    if (nCode == CN_COMMAND) {
+      OnFavorite(nID);
+      return TRUE;
+    }
+    if (nCode == static_cast<int>(CN_UPDATE_COMMAND_UI)) {
+      OnUpdateFavorite(static_cast<CCmdUI*>(pExtra));
+      return TRUE;
+    }
+  }
+  return CorvelFrame::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
 
 void CZCorvelFrame::ResetFirstActivation() {
   g_firstActivationDone = false;

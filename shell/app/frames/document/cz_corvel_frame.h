@@ -76,6 +76,8 @@ class CZCorvelFrame : public CorvelFrame {
   // frame has the main window's title follow.
   void OnUpdateFrameTitle(BOOL bAddToTitle) override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
+  // The Favorites items, then the frame's other commands.
+  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
   void SetStatusHint(const CString& text) override;
   // The idle prompt's text: a message set here, until it is cleared, an
   // unlocked one goes after three seconds of idle prompt. Nothing happens
@@ -196,6 +198,11 @@ class CZCorvelFrame : public CorvelFrame {
   // With Shift and Control or Alt held, the page information report of the
   // last active frame instead.
   void OnPageProperties();
+  // A Favorites item: the active page frame's browser goes where it leads.
+  void OnFavorite(UINT id);
+  // Favorites wait while the program works offline or the last active
+  // frame's workspace holds a pending item.
+  void OnUpdateFavorite(CCmdUI* ui);
   // A site window command: to the visible site window, brought to the
   // front; otherwise the site files panel is shown.
   void OnSiteWindowCommand(UINT id);

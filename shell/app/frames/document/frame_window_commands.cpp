@@ -2,8 +2,8 @@
 // settles itself: its smallest size, its background, changed system settings,
 // an outside image editor's response, the floating panels' key, the window list,
 // the about box, new pages (blank or a copy), the site window's commands,
-// the page properties, and commands that are always on, always off or do
-// nothing.
+// the page properties, the Favorites items, and commands that are always on,
+// always off or do nothing.
 #include <string_view>
 #include <vector>
 
@@ -22,8 +22,11 @@
 #include "platform/win/windows/window_pos.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/document/cz_corvel_frame.h"
+#include "shell/app/frames/document/frame_favorites.h"
 #include "shell/app/frames/frame_neighbours.h"
 #include "shell/app/frames/managers/frame_manager.h"
+#include "shell/app/frames/status/workspace_state.h"
+#include "shell/app/prefs/prefs_model.h"
 #include "shell/controls/panels/link_target.h"
 #include "shell/controls/panels/manager/floater_manager.h"
 #include "shell/dialogs/splash/splash_screen.h"
@@ -126,6 +129,20 @@ int CZCorvelFrame::ShowPagePropertiesTab(int tab) {
   if (!services.pageProperties) return 0;
   services.pageProperties(*this, tab);
   return 1;
+}
+
+void CZCorvelFrame::OnFavorite(UINT id) {
+  const CString address = FavoriteAddress(id);
+  CorvelApp* app = GetCorvelApp();
+  CorvelFrame* active = app != nullptr ? app->Services().GetActiveCorvelFrame() : nullptr;
+  if (active != nullptr && !address.IsEmpty()) GetFrameNeighbours().NavigateFrameBrowser(active, address);
+}
+
+void CZCorvelFrame::OnUpdateFavorite(CCmdUI* ui) {
+  const CorvelApp* app = GetCorvelApp();
+  CWnd* lastActive = app != nullptr && app->GetActiveFrame() != nullptr ? app->GetActiveFrame() : this;
+  const WorkspaceManager* workspace = FindWorkspaceManager(lastActive->m_hWnd);
+  ui->Enable(!GetPrefsModel().general.workOffline && !(workspace != nullptr && workspace->HoldsPendingItem()));
 }
 
 void CZCorvelFrame::OnSiteWindowCommand(UINT id) {

@@ -1,14 +1,16 @@
 // The document frame's own answers in the real program: its smallest
 // size, its background, context help, changed system settings, outside
 // editors' responses, the floating panels' key, the window list, new pages,
-// the page properties, activation (its listeners and the floating panels)
-// and the commands it always enables, greys or ignores.
+// the page properties, the Favorites items, activation (its listeners and
+// the floating panels) and the commands it always enables, greys or ignores.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <QApplication>
 #include <QKeyEvent>
 #include <cstring>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -26,6 +28,7 @@
 #include "platform/base/strings/utf.h"
 #include "platform/base/system/global_memory.h"
 #include "platform/dlg/dialog_manager.h"
+#include "platform/fs/native_path.h"
 #include "platform/win/input/activation.h"
 #include "platform/win/input/window_input.h"
 #include "platform/win/input/window_widget_qt.h"
@@ -33,12 +36,14 @@
 #include "platform/win/system/system_info.h"
 #include "platform/win/windows/window_automation.h"
 #include "shell/app/frames/document/frame_activation_listeners.h"
+#include "shell/app/frames/document/frame_favorites.h"
 #include "shell/app/frames/frame_neighbours.h"
 #include "shell/app/frames/main/mdi_main_frame.h"
 #include "shell/app/frames/managers/frame_manager.h"
 #include "shell/app/frames/status/workspace_state.h"
 #include "shell/app/launch/outside_changes.h"
 #include "shell/app/launch/program_run_fixture.h"
+#include "shell/app/prefs/prefs_model.h"
 #include "shell/controls/panels/dock/floater_dock.h"
 #include "shell/controls/panels/floater_container.h"
 #include "shell/controls/panels/link_target.h"
@@ -572,6 +577,88 @@ TEST_F(FrameWindowCommandsTest, PagePropertiesOpenOnTheirFirstTabOrGiveWayToTheP
 
   SetFrameNeighbours(nullptr);
   services = saved;
+  ForgetDirectEditFiles();
+}
+
+// The Favorites menu as the test lays it out, and where the frame's
+// browser was sent.
+std::map<UINT, CString>& FavoriteFiles() {
+  static std::map<UINT, CString> files;
+  return files;
+}
+
+class FavoritesBrowserDouble : public FrameNeighbours {
+ public:
+  void NavigateFrameBrowser(CWnd* frame, const CString& address) override { visits.push_back({frame, address}); }
+  std::vector<std::pair<CWnd*, CString>> visits;
+};
+
+class PendingWorkspace : public WorkspaceManager {
+ public:
+  bool HoldsPendingItem() const override { return pending; }
+  bool pending = false;
+};
+
+TEST_F(FrameWindowCommandsTest, FavoritesLeadTheActiveFramesBrowserToTheirAddressUnlessOfflineOrBusy) {
+  app_->OpenFileForDirectEdit(CString(pl::FromUtf8(Write("favorites.html"))));
+  PumpUntilIdle();
+  ASSERT_EQ(app_->Services().DocumentFrames().size(), 1u);
+  CorvelFrame* frame = app_->Services().DocumentFrames()[0];
+  const std::string pages = std::string(scratch_ / "pages");
+  Write("target.html");
+  ASSERT_EQ(::symlink("target.html", (pages + "/docs.lnk").c_str()), 0);
+  FrameFavoritesHooks& hooks = GetFrameFavoritesHooks();
+  const FrameFavoritesHooks saved = hooks;
+  FavoriteFiles() = {{40003, u"C:\\Favorites\\news.url"},
+                     {40004, CString(pl::FromNative(pages + "/docs.lnk"))},
+                     {40005, u"C:\\Favorites\\notes.txt"},
+                     {kSiteWindowFilesCommand, u"C:\\Favorites\\site.url"}};
+  hooks.favoriteFile = [](UINT id) {
+    const auto found = FavoriteFiles().find(id);
+    return found != FavoriteFiles().end() ? found->second : CString();
+  };
+  hooks.internetShortcutAddress = [](const CString& path) {
+    return path.Right(8) == u"news.url" ? CString(u"https://example.org/news") : CString();
+  };
+  FavoritesBrowserDouble neighbours;
+  SetFrameNeighbours(&neighbours);
+
+  for (UINT id : {40003u, 40004u, 40005u, 40006u}) frame->SendMessage(WM_COMMAND, id, 0);
+  PumpUntilIdle();
+  const std::vector<std::pair<CWnd*, CString>> expected = {{frame, u"https://example.org/news"},
+                                                           {frame, CString(pl::FromNative(pages + "/target.html"))}};
+  EXPECT_EQ(neighbours.visits, expected) << "other files and ids lead nowhere";
+
+  // The items wait while offline or while the workspace holds an item.
+  PendingWorkspace workspace;
+  RegisterWorkspaceManager(frame->m_hWnd, &workspace);
+  const struct {
+    bool offline;
+    bool pending;
+    BOOL enabled;
+  } states[] = {{false, false, TRUE}, {true, false, FALSE}, {false, true, FALSE}};
+  const EditorPrefsValues before = GetPrefsModel().general;
+  for (const auto& state : states) {
+    EditorPrefsValues prefs = before;
+    prefs.workOffline = state.offline;
+    GetPrefsModel().general.AssignFrom(prefs);
+    workspace.pending = state.pending;
+    CCmdUI ui;
+    ui.m_nID = 40003;
+    ui.m_bEnabled = !state.enabled;
+    ui.DoUpdate(frame, TRUE);
+    EXPECT_EQ(ui.m_bEnabled, state.enabled) << "offline " << state.offline << " pending " << state.pending;
+  }
+  GetPrefsModel().general.AssignFrom(before);
+  UnregisterWorkspaceManager(frame->m_hWnd);
+
+  // The site window's ids of the range stay the site window's.
+  frame->SendMessage(WM_COMMAND, kSiteWindowFilesCommand, 0);
+  PumpUntilIdle();
+  EXPECT_EQ(neighbours.visits.size(), expected.size());
+
+  SetFrameNeighbours(nullptr);
+  hooks = saved;
   ForgetDirectEditFiles();
 }
 
