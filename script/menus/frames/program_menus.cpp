@@ -22,6 +22,7 @@
 #include "script/runtime/script_host.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/document/frame_favorites.h"
+#include "shell/app/frames/document/frame_script_menus.h"
 #include "shell/app/frames/frame_toolbars.h"
 #include "shell/controls/panels/manager/floater_manager.h"
 
@@ -75,6 +76,18 @@ void InstallHooks() {
   FrameToolbarHooks& frames = GetFrameToolbarHooks();
   frames.mainFrameToolbars = MainFrameToolbars;
   frames.documentFrameToolbars = DocumentFrameToolbars;
+
+  FrameScriptMenuHooks& items = GetFrameScriptMenuHooks();
+  items.runItem = [](UINT commandId) {
+    JSMenuManager* menus = ProgramMenuManager();
+    return menus && menus->ExecuteCommand(commandId);
+  };
+  items.updateItem = [](CCmdUI* ui) {
+    if (JSMenuManager* menus = ProgramMenuManager()) menus->OnUpdateCommand(ui);
+  };
+  items.preparePopup = [](HMENU menu, UINT index, BOOL systemMenu) {
+    if (JSMenuManager* menus = ProgramMenuManager()) menus->OnInitMenuPopup(menu, index, systemMenu);
+  };
 
   FrameFavoritesHooks& favorites = GetFrameFavoritesHooks();
   favorites.favoriteFile = [](UINT commandId) {
@@ -173,6 +186,7 @@ void StartProgramMenus() {
 void StopProgramMenus() {
   GetFrameToolbarHooks() = FrameToolbarHooks();
   GetFrameFavoritesHooks() = FrameFavoritesHooks();
+  GetFrameScriptMenuHooks() = FrameScriptMenuHooks();
   GetToolbarFrameServices() = ToolbarFrameServices();
   GetToolbarHostServices() = ToolbarHostServices();
   GetViewShellServices().isScriptToolbarItem = nullptr;

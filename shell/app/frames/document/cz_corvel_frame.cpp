@@ -10,6 +10,7 @@
 #include "platform/win/input/activation.h"
 #include "platform/win/input/cursor.h"
 #include "platform/win/input/window_input.h"
+#include "platform/win/messages/commands.h"
 #include "platform/win/paint/non_client.h"
 #include "platform/win/system/system_info.h"
 #include "platform/win/windows/show_window.h"
@@ -20,6 +21,7 @@
 #include "shell/app/frames/document/fader_wnd.h"
 #include "shell/app/frames/document/frame_activation_listeners.h"
 #include "shell/app/frames/document/frame_favorites.h"
+#include "shell/app/frames/document/frame_script_menus.h"
 #include "shell/app/frames/frame_neighbours.h"
 #include "shell/app/frames/main/mdi_main_frame.h"
 #include "shell/app/frames/managers/frame_manager.h"
@@ -99,6 +101,14 @@ ON_UPDATE_COMMAND_UI(32033, OnUpdateEnabledOutsideModalState)
 END_MESSAGE_MAP()
 
 BOOL CZCorvelFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+  const FrameScriptMenuHooks& scriptMenus = GetFrameScriptMenuHooks();
+  if (pHandlerInfo == nullptr && nID >= kFirstScriptMenuCommand && nID <= kLastScriptMenuCommand) {
+    if (nCode == CN_COMMAND && scriptMenus.runItem && scriptMenus.runItem(nID)) return TRUE;
+    if (nCode == static_cast<int>(CN_UPDATE_COMMAND_UI) && scriptMenus.updateItem) {
+      scriptMenus.updateItem(static_cast<CCmdUI*>(pExtra));
+      return TRUE;
+    }
+  }
   // Favorites share their range with the site window's ids, which come
   // first, and with page commands, which they go before.
   if (pHandlerInfo == nullptr && nID != kSiteWindowFilesCommand && nID != kSiteWindowMapCommand &&
@@ -183,6 +193,9 @@ BOOL CZCorvelFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* context)
 }
 
 LRESULT CZCorvelFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITMENUPOPUP)
+    if (const auto prepare = GetFrameScriptMenuHooks().preparePopup)
+      prepare(reinterpret_cast<HMENU>(wParam), LOWORD(lParam), static_cast<BOOL>(HIWORD(lParam)));
   // While the program closes its windows, frames no longer lay themselves
   // out anew.
   if (message == WM_SIZE || message == WM_WINDOWPOSCHANGING || message == WM_WINDOWPOSCHANGED) {

@@ -76,7 +76,8 @@ class CZCorvelFrame : public CorvelFrame {
   // frame has the main window's title follow.
   void OnUpdateFrameTitle(BOOL bAddToTitle) override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
-  // The Favorites items, then the frame's other commands.
+  // The script menus' items and the Favorites items, then the frame's other
+  // commands.
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
   void SetStatusHint(const CString& text) override;
   // The idle prompt's text: a message set here, until it is cleared, an
@@ -175,7 +176,8 @@ class CZCorvelFrame : public CorvelFrame {
   // The design pane is the frameset view, which shows the page in its
   // frames.
   BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* context) override;
-  // The workspace's private messages go to the frame's workspace manager.
+  // The workspace's private messages go to the frame's workspace manager; a
+  // pop-up about to show is prepared by the script menus first.
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   int OnCreate(LPCREATESTRUCT lpcs) override;
   void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd) override;

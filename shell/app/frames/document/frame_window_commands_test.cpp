@@ -1,8 +1,9 @@
 // The document frame's own answers in the real program: its smallest
 // size, its background, context help, changed system settings, outside
 // editors' responses, the floating panels' key, the window list, new pages,
-// the page properties, the Favorites items, activation (its listeners and
-// the floating panels) and the commands it always enables, greys or ignores.
+// the page properties, the script menus' and the Favorites items, activation
+// (its listeners and the floating panels) and the commands it always enables,
+// greys or ignores.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -29,14 +30,17 @@
 #include "platform/base/system/global_memory.h"
 #include "platform/dlg/dialog_manager.h"
 #include "platform/fs/native_path.h"
+#include "platform/menu/menu.h"
 #include "platform/win/input/activation.h"
 #include "platform/win/input/window_input.h"
 #include "platform/win/input/window_widget_qt.h"
+#include "platform/win/messages/commands.h"
 #include "platform/win/paint/move_size.h"
 #include "platform/win/system/system_info.h"
 #include "platform/win/windows/window_automation.h"
 #include "shell/app/frames/document/frame_activation_listeners.h"
 #include "shell/app/frames/document/frame_favorites.h"
+#include "shell/app/frames/document/frame_script_menus.h"
 #include "shell/app/frames/frame_neighbours.h"
 #include "shell/app/frames/main/mdi_main_frame.h"
 #include "shell/app/frames/managers/frame_manager.h"
@@ -658,6 +662,58 @@ TEST_F(FrameWindowCommandsTest, FavoritesLeadTheActiveFramesBrowserToTheirAddres
   EXPECT_EQ(neighbours.visits.size(), expected.size());
 
   SetFrameNeighbours(nullptr);
+  hooks = saved;
+  ForgetDirectEditFiles();
+}
+
+// What the script menus were asked through a frame.
+struct ScriptMenuCalls {
+  std::vector<UINT> run;
+  std::vector<UINT> updated;
+  std::vector<std::tuple<HMENU, UINT, BOOL>> prepared;
+};
+
+ScriptMenuCalls& ScriptMenusAsked() {
+  static ScriptMenuCalls calls;
+  return calls;
+}
+
+TEST_F(FrameWindowCommandsTest, ScriptMenuItemsRunAndUpdateThroughTheScriptMenusWhichPreparePopups) {
+  app_->OpenFileForDirectEdit(CString(pl::FromUtf8(Write("menus.html"))));
+  PumpUntilIdle();
+  ASSERT_EQ(app_->Services().DocumentFrames().size(), 1u);
+  CorvelFrame* frame = app_->Services().DocumentFrames()[0];
+  FrameScriptMenuHooks& hooks = GetFrameScriptMenuHooks();
+  const FrameScriptMenuHooks saved = hooks;
+  ScriptMenusAsked() = {};
+  // Items up to 28000 exist; the others are left to the frame.
+  hooks.runItem = [](UINT id) {
+    ScriptMenusAsked().run.push_back(id);
+    return id <= 28000;
+  };
+  hooks.updateItem = [](CCmdUI* ui) {
+    ScriptMenusAsked().updated.push_back(ui->m_nID);
+    ui->Enable(ui->m_nID % 2 == 0);
+  };
+  hooks.preparePopup = [](HMENU menu, UINT index, BOOL systemMenu) {
+    ScriptMenusAsked().prepared.push_back({menu, index, systemMenu});
+  };
+
+  for (UINT id : {27000u, 28000u, 29499u, 26999u, 29500u})
+    EXPECT_EQ(frame->OnCmdMsg(id, CN_COMMAND, nullptr, nullptr), id <= 28000 && id >= 27000) << id;
+  EXPECT_EQ(ScriptMenusAsked().run, (std::vector<UINT>{27000, 28000, 29499}));
+  for (UINT id : {27001u, 29498u}) {
+    CCmdUI ui;
+    ui.m_nID = id;
+    ui.DoUpdate(frame, TRUE);
+    EXPECT_EQ(ui.m_bEnabled, id % 2 == 0 ? TRUE : FALSE) << id;
+  }
+  EXPECT_EQ(ScriptMenusAsked().updated, (std::vector<UINT>{27001, 29498}));
+  HMENU popup = ::CreatePopupMenu();
+  frame->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), MAKELPARAM(3, 0));
+  EXPECT_EQ(ScriptMenusAsked().prepared, (std::vector<std::tuple<HMENU, UINT, BOOL>>{{popup, 3u, FALSE}}));
+  ::DestroyMenu(popup);
+
   hooks = saved;
   ForgetDirectEditFiles();
 }
