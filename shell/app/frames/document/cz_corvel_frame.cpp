@@ -4,6 +4,7 @@
 
 #include "engine/document/core/corvel_doc.h"
 #include "engine/view/frames/frameset_view.h"
+#include "engine/view/view/corvel_view.h"
 #include "platform/afx/msg_map.h"
 #include "platform/afx/view.h"
 #include "platform/gdi/afxgdi.h"
@@ -29,6 +30,7 @@
 #include "shell/app/frames/status/workspace_state.h"
 #include "shell/app/launch/outside_changes.h"
 #include "shell/app/services/product_factories.h"
+#include "shell/controls/panels/dock/floater_mini_frame.h"
 #include "shell/controls/panels/manager/floater_manager.h"
 #include "shell/dialogs/base/dialog_help.h"
 
@@ -139,6 +141,16 @@ UINT CZCorvelFrame::AutoCheckResultsMessage() { return g_autoCheckResultsMessage
 
 namespace {
 
+// The page frame that had the keyboard focus last; null once it is gone.
+CorvelFrame* g_lastFocusFrame = nullptr;
+
+void RememberFocusFrame(CorvelFrame* frame) {
+  if (g_lastFocusFrame == frame) return;
+  if (g_lastFocusFrame != nullptr) g_lastFocusFrame->UnregisterNullingPointer(&g_lastFocusFrame);
+  g_lastFocusFrame = frame;
+  if (frame != nullptr) frame->RegisterNullingPointer(&g_lastFocusFrame);
+}
+
 // Null while the program has none, or while it is being taken down.
 CFloaterManager* LiveFloaterManager() {
   CFloaterManager* floaters = GetFloaterManager();
@@ -202,6 +214,7 @@ LRESULT CZCorvelFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     const CorvelApp* app = GetCorvelApp();
     if (app != nullptr && app->IsShuttingDown()) return 0;
   }
+  if (message == WM_SETFOCUS) return OnFrameFocus(wParam, lParam);
   if (message == WM_NCACTIVATE) {
     const LRESULT result = CorvelFrame::WindowProc(message, wParam, lParam);
     // A page window's caption follows its activation, which the main
@@ -217,6 +230,28 @@ LRESULT CZCorvelFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     manager->OnFrameMessage(message, wParam, lParam);
   }
   return 1;
+}
+
+LRESULT CZCorvelFrame::OnFrameFocus(WPARAM wParam, LPARAM lParam) {
+  const CorvelApp* app = GetCorvelApp();
+  CorvelFrameManager* manager = ProgramFrameManager();
+  if ((app != nullptr && app->IsShuttingDown()) || (manager != nullptr && manager->IsClosing(this))) return 0;
+  CorvelFrame* lastFocus = g_lastFocusFrame;
+  RememberFocusFrame(this);
+  // Coming from a floating panel, the focus may skip the activation of the
+  // page window that had it before: that one learns it is left.
+  const HWND previous = reinterpret_cast<HWND>(wParam);
+  if (lastFocus != nullptr && lastFocus != this &&
+      dynamic_cast<CFloaterMiniFrame*>(CWnd::FromHandlePermanent(previous)) != nullptr) {
+    lastFocus->OnMainFrameActivate(WA_INACTIVE, this, FALSE);
+    if (CView* view = lastFocus->GetActiveView()) view->SendMessage(WM_KILLFOCUS, reinterpret_cast<WPARAM>(m_hWnd));
+  }
+  if (manager != nullptr) manager->OnFrameActivated(this);
+  const LRESULT result = CorvelFrame::WindowProc(WM_SETFOCUS, wParam, lParam);
+  CView* view = GetActiveView();
+  if (view != nullptr && CorvelView::CastToCorvelView(view) != nullptr && ::GetFocus() != view->m_hWnd)
+    view->SetFocus();
+  return result;
 }
 
 int CZCorvelFrame::OnCreate(LPCREATESTRUCT lpcs) {

@@ -184,6 +184,10 @@ class CZCorvelFrame : public CorvelFrame {
   void OnDestroy() override;
   // Through the frame manager, which keeps one frame open.
   void OnClose() override;
+  // The frame taking the keyboard focus becomes the current page frame and
+  // hands the focus on to its editing view; nothing while it or the
+  // program closes.
+  LRESULT OnFrameFocus(WPARAM wParam, LPARAM lParam);
   LRESULT OnIdleUpdateMessage(WPARAM wParam, LPARAM lParam);
   LRESULT OnSetMessageStringMessage(WPARAM wParam, LPARAM lParam);
   void OnFileSave();

@@ -21,6 +21,7 @@
 #include "engine/document/core/corvel_doc.h"
 #include "engine/model/documents/document_types.h"
 #include "engine/view/commands/tracing_commands.h"
+#include "engine/view/view/corvel_view.h"
 #include "foundation/desktop/modal_state.h"
 #include "foundation/drawing/scroll_view32.h"
 #include "foundation/files/file_url_paths.h"
@@ -327,6 +328,37 @@ TEST_F(FrameWindowCommandsTest, WhileTheProgramClosesItsWindowsAFrameNoLongerLay
   app_->shuttingDown = FALSE;
   resize(500);
   EXPECT_LT(rowWidth(), wide) << "the row follows the frame again";
+  ForgetDirectEditFiles();
+}
+
+TEST_F(FrameWindowCommandsTest, AFrameTakingTheFocusBecomesCurrentAndHandsItToItsEditingView) {
+  app_->OpenFileForDirectEdit(CString(pl::FromUtf8(Write("first.html"))));
+  CorvelFrameManager* manager = app_->GetFrameManager();
+  ASSERT_NE(manager, nullptr);
+  CorvelFrame* second = manager->OpenDocument(CString(pl::FromUtf8(Write("second.html"))), u"HTML", true, false);
+  ASSERT_NE(second, nullptr);
+  second->ShowWindow(SW_SHOW);
+  manager->ActivateFrame(second);
+  PumpUntilIdle();
+  ASSERT_EQ(manager->Frames().size(), 2u);
+  CorvelFrame* first = manager->Frames()[1];
+
+  first->SendMessage(WM_SETFOCUS, 0, 0);
+  PumpUntilIdle();
+  EXPECT_EQ(manager->Frames().front(), first) << "the focused frame is the current one";
+  CView* view = first->GetActiveView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(CorvelView::CastToCorvelView(view), nullptr);
+  EXPECT_EQ(::GetFocus(), view->m_hWnd) << "the editing view takes the focus";
+
+  app_->shuttingDown = TRUE;
+  second->SendMessage(WM_SETFOCUS, 0, 0);
+  PumpUntilIdle();
+  EXPECT_EQ(manager->Frames().front(), first) << "nothing while the program closes its windows";
+  app_->shuttingDown = FALSE;
+  second->SendMessage(WM_SETFOCUS, 0, 0);
+  PumpUntilIdle();
+  EXPECT_EQ(manager->Frames().front(), second);
   ForgetDirectEditFiles();
 }
 
