@@ -5,11 +5,13 @@
 #include "engine/document/core/corvel_doc.h"
 #include "engine/view/frames/frameset_view.h"
 #include "engine/view/view/corvel_view.h"
+#include "foundation/drawing/ime_helper.h"
 #include "platform/afx/msg_map.h"
 #include "platform/afx/view.h"
 #include "platform/gdi/afxgdi.h"
 #include "platform/win/input/activation.h"
 #include "platform/win/input/cursor.h"
+#include "platform/win/input/imm.h"
 #include "platform/win/input/window_input.h"
 #include "platform/win/messages/commands.h"
 #include "platform/win/paint/non_client.h"
@@ -151,6 +153,17 @@ void RememberFocusFrame(CorvelFrame* frame) {
   if (frame != nullptr) frame->RegisterNullingPointer(&g_lastFocusFrame);
 }
 
+// An unfinished input-method word in the editing view goes into the page
+// before the view is left.
+void CompleteEditingComposition(CView* view) {
+  if (view == nullptr || CorvelView::CastToCorvelView(view) == nullptr) return;
+  IMEHelper* helper = ::GetFocus() == view->m_hWnd ? GetFocusedIMEHelper() : nullptr;
+  if (helper != nullptr)
+    helper->CompleteComposition(view->m_hWnd);
+  else
+    NotifyCompositionString(view->m_hWnd, CPS_COMPLETE);
+}
+
 // Null while the program has none, or while it is being taken down.
 CFloaterManager* LiveFloaterManager() {
   CFloaterManager* floaters = GetFloaterManager();
@@ -170,6 +183,7 @@ void CZCorvelFrame::OnMainFrameActivateApp(BOOL active, DWORD) {
 }
 
 void CZCorvelFrame::OnMainFrameActivate(UINT state, CWnd* other, BOOL minimised) {
+  if (state == WA_INACTIVE) CompleteEditingComposition(GetActiveView());
   if (!IsHidden())
     if (CFloaterManager* floaters = LiveFloaterManager()) floaters->OnFrameActivate(state, other, minimised, this);
   if (state == WA_INACTIVE || minimised || !g_pendingFirstActivation) return;

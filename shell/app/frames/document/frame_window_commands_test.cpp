@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <cstring>
 #include <initializer_list>
@@ -359,6 +360,35 @@ TEST_F(FrameWindowCommandsTest, AFrameTakingTheFocusBecomesCurrentAndHandsItToIt
   second->SendMessage(WM_SETFOCUS, 0, 0);
   PumpUntilIdle();
   EXPECT_EQ(manager->Frames().front(), second);
+  ForgetDirectEditFiles();
+}
+
+TEST_F(FrameWindowCommandsTest, LeavingTheFrameCommitsTheEditingViewsUnfinishedInputMethodWord) {
+  app_->OpenFileForDirectEdit(CString(pl::FromUtf8(Write("compose.html", "<html><body><p>start</p></body></html>"))));
+  PumpUntilIdle();
+  ASSERT_EQ(app_->Services().DocumentFrames().size(), 1u);
+  CorvelFrame* frame = app_->Services().DocumentFrames()[0];
+  CView* view = frame->GetActiveView();
+  ASSERT_NE(CorvelView::CastToCorvelView(view), nullptr);
+  view->SetFocus();
+  PumpUntilIdle();
+  QInputMethodEvent compose(QString::fromStdU16String(u"\u304B\u306A"), {});
+  QApplication::sendEvent(pl::WidgetOf(view->m_hWnd), &compose);
+  PumpUntilIdle();
+  auto* page = dynamic_cast<CorvelDoc*>(frame->GetActiveDocument());
+  ASSERT_NE(page, nullptr);
+  // The word as written out: its characters, or their references.
+  const auto holdsWord = [&] {
+    CString text;
+    EXPECT_TRUE(page->WriteDocumentToString(text, 1, 0, nullptr, 0));
+    return text.Find(u"\u304B\u306A") != -1 || text.Find(u"&#12363;&#12394;") != -1;
+  };
+  EXPECT_FALSE(holdsWord()) << "still being composed";
+
+  app_->m_pMainWnd->SendMessage(WM_ACTIVATE, WA_INACTIVE, 0);
+  PumpUntilIdle();
+  EXPECT_TRUE(holdsWord());
+  page->SetModifiedFlag(FALSE);
   ForgetDirectEditFiles();
 }
 
