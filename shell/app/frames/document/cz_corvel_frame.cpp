@@ -164,6 +164,24 @@ void CompleteEditingComposition(CView* view) {
     NotifyCompositionString(view->m_hWnd, CPS_COMPLETE);
 }
 
+// The template updates that the work in between brings run at its end; a
+// tracker already open (a command under way) stays its owner's.
+class FrameTemplateUpdates {
+ public:
+  explicit FrameTemplateUpdates(CorvelApp& app) : app_(app), own_(!app.updateTracker) { app_.EnsureUpdateTracker(); }
+  ~FrameTemplateUpdates() {
+    if (own_) app_.DeleteUpdateTracker();
+  }
+  FrameTemplateUpdates(const FrameTemplateUpdates&) = delete;
+  FrameTemplateUpdates& operator=(const FrameTemplateUpdates&) = delete;
+  // The number run; negative when the user cancelled them.
+  int Run() { return app_.RunPendingUpdates(); }
+
+ private:
+  CorvelApp& app_;
+  const bool own_;
+};
+
 // Null while the program has none, or while it is being taken down.
 CFloaterManager* LiveFloaterManager() {
   CFloaterManager* floaters = GetFloaterManager();
@@ -201,7 +219,14 @@ LRESULT CZCorvelFrame::OnMouseActivateMessage(WPARAM, LPARAM) {
 }
 
 LRESULT CZCorvelFrame::OnSyncFileMessage(WPARAM, LPARAM) {
+  CorvelApp* app = GetCorvelApp();
+  if (app == nullptr) {
+    CheckOpenDocumentsForOutsideChanges(false, 0);
+    return 0;
+  }
+  FrameTemplateUpdates updates(*app);
   CheckOpenDocumentsForOutsideChanges(false, 0);
+  updates.Run();
   return 0;
 }
 
@@ -482,11 +507,13 @@ BOOL CZCorvelFrame::OnQueryEndSession() {
     return !doc || doc->SaveModified();
   }
   FrameManagerNeighbours& neighbours = manager->Neighbours();
-  // Pages saved now may bring template updates; they run before the answer.
-  app->EnsureUpdateTracker();
-  BOOL answer = !manager->ForEachFrame([&](CorvelFrame* frame) { return neighbours.FrameCanClose(frame) ? 0 : 1; });
-  if (app->RunPendingUpdates() < 0) answer = FALSE;
-  app->DeleteUpdateTracker();
+  BOOL answer = TRUE;
+  {
+    // Pages saved now may bring template updates; they run before the answer.
+    FrameTemplateUpdates updates(*app);
+    answer = !manager->ForEachFrame([&](CorvelFrame* frame) { return neighbours.FrameCanClose(frame) ? 0 : 1; });
+    if (updates.Run() < 0) answer = FALSE;
+  }
   if (answer && neighbours.UpdateDialogHasWork()) answer = neighbours.AskYesNo(this, kUpdatesPendingQuestion);
   return answer;
 }

@@ -1,6 +1,7 @@
 // The end of a session and of a run, as the real program meets them: the
 // log-off question settles every frame's pages and runs the template
-// updates that brings, and a page kept open at exit stops the exit.
+// updates that brings, the frame sync runs its updates too, and a page kept
+// open at exit stops the exit.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -86,6 +87,27 @@ TEST_F(FrameSessionTest, TheSessionMayEndOnlyWhenEveryFrameSettlesItsPagesAndThe
     EXPECT_EQ(app_->GetFrameManager()->Frames().size(), 2u) << c.name << ": the question closes nothing";
   }
   for (CorvelFrame* frame : frames) FramePage(frame)->SetModifiedFlag(FALSE);
+  app_->SetServices(nullptr);
+}
+
+TEST_F(FrameSessionTest, TheFrameSyncRunsItsTemplateUpdatesInATrackerOfItsOwnOrTheOneOpen) {
+  app_->OpenFileForDirectEdit(CString(pl::FromUtf8(Write("synced.html"))));
+  PumpUntilIdle();
+  ASSERT_EQ(app_->GetFrameManager()->Frames().size(), 1u);
+  CorvelFrame* frame = app_->GetFrameManager()->Frames()[0];
+  SessionUpdates updates;
+  app_->SetServices(&updates);
+
+  frame->SendMessage(CZCorvelFrame::SyncFileMessage());
+  EXPECT_EQ(updates.runs, 1);
+  EXPECT_EQ(updates.trackersDeleted, 1);
+
+  app_->EnsureUpdateTracker();  // a command under way
+  frame->SendMessage(CZCorvelFrame::SyncFileMessage());
+  EXPECT_EQ(updates.runs, 2);
+  EXPECT_EQ(updates.trackersDeleted, 1) << "the command's tracker stays";
+  app_->DeleteUpdateTracker();
+  EXPECT_EQ(updates.trackersDeleted, 2);
   app_->SetServices(nullptr);
 }
 
