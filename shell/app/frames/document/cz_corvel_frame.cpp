@@ -34,6 +34,7 @@
 #include "shell/app/services/product_factories.h"
 #include "shell/controls/panels/dock/floater_mini_frame.h"
 #include "shell/controls/panels/manager/floater_manager.h"
+#include "shell/controls/views/ruler_wnd.h"
 #include "shell/dialogs/base/dialog_help.h"
 
 namespace {
@@ -44,6 +45,7 @@ bool g_pendingFirstActivation = false;
 const UINT g_syncFileMessage = ::RegisterWindowMessageW(u"_corvel_frame_sync_file_");
 const UINT g_autoCheckResultsMessage = ::RegisterWindowMessageW(u"_Show_Auto_BTC_Results_Update_Msg_");
 const UINT g_linkButtonMessage = ::RegisterWindowMessageW(u"vadodor_link_button_get_url_from_point");
+const UINT g_rulerUpdateMessage = CRulerWnd::UpdateMessage();
 
 constexpr UINT kToolbarCommands[] = {kFileNewCommand, kFileOpenCommand, kFileSaveCommand};
 
@@ -65,6 +67,7 @@ ON_REGISTERED_MESSAGE(g_syncFileMessage, OnSyncFileMessage)
 ON_MESSAGE(WM_MOUSEACTIVATE, OnMouseActivateMessage)
 ON_REGISTERED_MESSAGE(g_autoCheckResultsMessage, OnIgnoredMessage)
 ON_REGISTERED_MESSAGE(g_linkButtonMessage, OnLinkButtonGetUrl)
+ON_REGISTERED_MESSAGE(g_rulerUpdateMessage, OnRulerUpdateMessage)
 ON_MESSAGE(WM_GETMINMAXINFO, OnMinMaxInfo)
 ON_MESSAGE(WM_SYSCOMMAND, OnSysCommandMessage)
 ON_MESSAGE(WM_ERASEBKGND, OnEraseBackground)

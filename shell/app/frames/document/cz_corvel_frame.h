@@ -219,6 +219,9 @@ class CZCorvelFrame : public CorvelFrame {
   // the point names no link, else 1.
   LRESULT OnLinkButtonGetUrl(WPARAM wParam, LPARAM lParam);
   LRESULT OnIgnoredMessage(WPARAM wParam, LPARAM lParam);
+  // The ruler's change: its look kept for the next ruler, and the editing
+  // view taking the new origin or units.
+  LRESULT OnRulerUpdateMessage(WPARAM change, LPARAM lParam);
   // A changed system setting: the wheel's lines per notch are asked again.
   LRESULT OnSettingChangeMessage(WPARAM wParam, LPARAM lParam);
   // The next-window command of a maximised frame: the frame behind it

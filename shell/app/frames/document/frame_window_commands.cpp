@@ -2,8 +2,8 @@
 // settles itself: its smallest size, its background, changed system settings,
 // an outside image editor's response, the floating panels' key, the window list,
 // the about box, new pages (blank or a copy), the site window's commands,
-// the page properties, the Favorites items, and commands that are always on,
-// always off or do nothing.
+// the page properties, the Favorites items, the ruler's changes, and commands
+// that are always on, always off or do nothing.
 #include <string_view>
 #include <vector>
 
@@ -16,6 +16,7 @@
 #include "images/store/url_object_store.h"
 #include "platform/afx/cmd_target.h"
 #include "platform/base/system/global_memory.h"
+#include "platform/reg/profile.h"
 #include "platform/win/input/window_input.h"
 #include "platform/win/paint/move_size.h"
 #include "platform/win/system/system_info.h"
@@ -29,11 +30,13 @@
 #include "shell/app/prefs/prefs_model.h"
 #include "shell/controls/panels/link_target.h"
 #include "shell/controls/panels/manager/floater_manager.h"
+#include "shell/controls/views/ruler_wnd.h"
 #include "shell/dialogs/splash/splash_screen.h"
 
 namespace {
 
 constexpr int kMinimumTrackSize = 100;
+constexpr const char16_t* kRulerDefaultsGroup = u"Ruler Defaults";
 
 // The window and everything inside it drawn afresh before this returns.
 void RedrawAtOnce(HWND window) {
@@ -166,6 +169,26 @@ LRESULT CZCorvelFrame::OnLinkButtonGetUrl(WPARAM, LPARAM lParam) {
 }
 
 LRESULT CZCorvelFrame::OnIgnoredMessage(WPARAM, LPARAM) { return 0; }
+
+LRESULT CZCorvelFrame::OnRulerUpdateMessage(WPARAM change, LPARAM lParam) {
+  const CRulerWnd* ruler = lParam != 0 ? reinterpret_cast<const CRulerWnd*>(lParam) : GetRulerWnd();
+  if (ruler != nullptr && (change & (CRulerWnd::kVisibilityChanged | CRulerWnd::kUnitsChanged)) != 0) {
+    // The next ruler starts as this one is now.
+    static constexpr const char16_t* kUnitNames[] = {u"PIXELS", u"INCHES", u"CENTIMETERS"};
+    const int units = ruler->units >= 0 && ruler->units <= 2 ? ruler->units : 0;
+    pl::AppProfile().WriteProfileString(kRulerDefaultsGroup, u"Visible", ruler->visible ? u"TRUE" : u"FALSE");
+    pl::AppProfile().WriteProfileString(kRulerDefaultsGroup, u"Units", kUnitNames[units]);
+  }
+  if ((change & (CRulerWnd::kUnitsChanged | CRulerWnd::kOriginChanged)) != 0) {
+    if (CorvelView* view = CorvelView::CastToCorvelView(GetActiveView())) {
+      if (change & CRulerWnd::kOriginChanged)
+        view->ReadRulerOrigin();
+      else
+        view->ReadRulerUnits();
+    }
+  }
+  return 0;
+}
 
 // wParam and lParam: global blocks with the picture's address and the
 // outside image editor's response file. The blocks are the frame's to free.

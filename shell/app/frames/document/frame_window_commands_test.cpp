@@ -1,9 +1,9 @@
 // The document frame's own answers in the real program: its smallest
 // size, its background, context help, changed system settings, outside
 // editors' responses, the floating panels' key, the window list, new pages,
-// the page properties, the script menus' and the Favorites items, activation
-// (its listeners and the floating panels) and the commands it always enables,
-// greys or ignores.
+// the page properties, the ruler's changes, the script menus' and the
+// Favorites items, activation (its listeners and the floating panels) and
+// the commands it always enables, greys or ignores.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -33,6 +33,7 @@
 #include "platform/dlg/dialog_manager.h"
 #include "platform/fs/native_path.h"
 #include "platform/menu/menu.h"
+#include "platform/reg/profile.h"
 #include "platform/win/input/activation.h"
 #include "platform/win/input/window_input.h"
 #include "platform/win/input/window_widget_qt.h"
@@ -55,6 +56,7 @@
 #include "shell/controls/panels/link_target.h"
 #include "shell/controls/panels/manager/floater_manager.h"
 #include "shell/controls/panels/testing/panel_test_support.h"
+#include "shell/controls/views/ruler_wnd.h"
 #include "shell/dialogs/base/dialog_help.h"
 #include "shell/dialogs/splash/splash_screen.h"
 
@@ -389,6 +391,37 @@ TEST_F(FrameWindowCommandsTest, LeavingTheFrameCommitsTheEditingViewsUnfinishedI
   PumpUntilIdle();
   EXPECT_TRUE(holdsWord());
   page->SetModifiedFlag(FALSE);
+  ForgetDirectEditFiles();
+}
+
+TEST_F(FrameWindowCommandsTest, TheRulersChangesAreKeptForTheNextRuler) {
+  app_->OpenFileForDirectEdit(CString(pl::FromUtf8(Write("ruler.html"))));
+  PumpUntilIdle();
+  ASSERT_EQ(app_->Services().DocumentFrames().size(), 1u);
+  CorvelFrame* frame = app_->Services().DocumentFrames()[0];
+  const auto stored = [](const char16_t* name) {
+    return pl::ToUtf8(pl::AppProfile().GetProfileString(u"Ruler Defaults", name, u"(none)").GetString());
+  };
+  CRulerWnd ruler;
+  const struct {
+    WPARAM change;
+    BOOL visible;
+    int units;
+    const char* visibleText;
+    const char* unitsText;
+  } cases[] = {
+      {CRulerWnd::kVisibilityChanged, FALSE, 1, "FALSE", "INCHES"},
+      {CRulerWnd::kUnitsChanged, TRUE, 2, "TRUE", "CENTIMETERS"},
+      {CRulerWnd::kOriginChanged, FALSE, 0, "TRUE", "CENTIMETERS"},  // the origin is the view's alone
+      {CRulerWnd::kUnitsChanged, TRUE, 0, "TRUE", "PIXELS"},
+  };
+  for (const auto& c : cases) {
+    ruler.visible = c.visible;
+    ruler.units = c.units;
+    EXPECT_EQ(frame->SendMessage(CRulerWnd::UpdateMessage(), c.change, reinterpret_cast<LPARAM>(&ruler)), 0);
+    EXPECT_EQ(stored(u"Visible"), c.visibleText) << c.change;
+    EXPECT_EQ(stored(u"Units"), c.unitsText) << c.change;
+  }
   ForgetDirectEditFiles();
 }
 
