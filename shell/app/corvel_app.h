@@ -250,6 +250,13 @@ class CorvelApp : public CWinApp {
   void ForgetFrame(CFrameWnd* frame);
   CZCorvelDoc* GetActiveDocument(BOOL alsoNonEditingViews);
   CZCorvelDoc* FindOpenDocument(const CString& path);
+  // Hands the page to the active document frame's head-content handling;
+  // nothing without a document frame.
+  void ForwardToFrame(CZCorvelDoc* document);
+  // The frame manager's per-frame step of the exit: 0 goes on to the next
+  // frame (this one closed, or busy closing already); 1 stops the exit,
+  // which is then no longer under way, because the frame stayed open.
+  int CloseFrameForExit(CorvelFrame* frame);
   BOOL HasVisibleEditorFrame();
   BOOL IsFrameInSpecialView();
   BOOL CanApplyTemplate();

@@ -9,6 +9,7 @@
 #include "script/api/application/environment/chooser_natives.h"
 #include "script/api/frame/global_names.h"
 #include "script/menus/favorites/favorites_watch.h"
+#include "script/menus/favorites/internet_shortcuts.h"
 #include "script/menus/frames/frame_toolbar_lists.h"
 #include "script/menus/frames/menu_list_source.h"
 #include "script/menus/insert_bar/insert_bar_services.h"
@@ -27,6 +28,8 @@
 #include "script/menus/toolbars/toolbar_host_services.h"
 #include "script/runtime/script_host.h"
 #include "shell/app/corvel_app.h"
+#include "shell/app/frames/document/frame_favorites.h"
+#include "shell/app/frames/document/frame_script_menus.h"
 #include "shell/app/frames/frame_toolbars.h"
 #include "shell/controls/panels/manager/floater_manager.h"
 
@@ -80,6 +83,28 @@ void InstallHooks() {
   FrameToolbarHooks& frames = GetFrameToolbarHooks();
   frames.mainFrameToolbars = MainFrameToolbars;
   frames.documentFrameToolbars = DocumentFrameToolbars;
+
+  FrameScriptMenuHooks& items = GetFrameScriptMenuHooks();
+  items.runItem = [](UINT commandId) {
+    JSMenuManager* menus = ProgramMenuManager();
+    return menus && menus->ExecuteCommand(commandId);
+  };
+  items.updateItem = [](CCmdUI* ui) {
+    if (JSMenuManager* menus = ProgramMenuManager()) menus->OnUpdateCommand(ui);
+  };
+  items.preparePopup = [](HMENU menu, UINT index, BOOL systemMenu) {
+    if (JSMenuManager* menus = ProgramMenuManager()) menus->OnInitMenuPopup(menu, index, systemMenu);
+  };
+
+  FrameFavoritesHooks& favorites = GetFrameFavoritesHooks();
+  favorites.favoriteFile = [](UINT commandId) {
+    const JSMenuManager* menus = ProgramMenuManager();
+    return menus ? menus->GetFavoritePath(commandId) : CString();
+  };
+  favorites.internetShortcutAddress = [](const CString& path) {
+    CString address;
+    return GetInternetShortcutURL(path, address) == S_OK ? address : CString();
+  };
 
   ToolbarFrameServices& reload = GetToolbarFrameServices();
   reload.destroyToolbarWindows = [] {
@@ -196,6 +221,8 @@ void InstallMainWindowMenus(CFrameWnd* mainFrame) {
 void StopProgramMenus() {
   GetMenuHostServices().installMenus = nullptr;
   GetFrameToolbarHooks() = FrameToolbarHooks();
+  GetFrameFavoritesHooks() = FrameFavoritesHooks();
+  GetFrameScriptMenuHooks() = FrameScriptMenuHooks();
   GetToolbarFrameServices() = ToolbarFrameServices();
   GetToolbarHostServices() = ToolbarHostServices();
   GetViewShellServices().isScriptToolbarItem = nullptr;

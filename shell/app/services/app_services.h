@@ -20,7 +20,8 @@ class CZCorvelDoc;
 class UpdateTracker {
  public:
   virtual ~UpdateTracker() = default;
-  // Runs the updates that the command queued; the number run.
+  // Runs the updates that the command queued; the number run, negative
+  // when the user cancelled them.
   virtual int RunUpdates() = 0;
 };
 

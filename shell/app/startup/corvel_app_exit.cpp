@@ -31,13 +31,20 @@ bool CorvelApp::CloseFramesForExit() {
   bool cancelled = false;
   frameManager_->ForEachFrameRepeated([&](CorvelFrame* frame) {
     if (frame->IsHidden()) return 1;
-    if (!frameManager_->CloseFrame(frame)) {
-      cancelled = true;
-      return 1;
-    }
-    return 0;
+    cancelled = CloseFrameForExit(frame) != 0;
+    return cancelled ? 1 : 0;
   });
   return !cancelled;
+}
+
+int CorvelApp::CloseFrameForExit(CorvelFrame* frame) {
+  if (!frameManager_ || frame == nullptr) return 0;
+  // A frame already on its way out finishes that close by itself.
+  if (frameManager_->IsClosing(frame)) return 0;
+  if (frameManager_->CloseFrame(frame)) return 0;
+  exiting = FALSE;
+  shuttingDown = FALSE;
+  return 1;
 }
 
 void CorvelApp::PrepareForExit() {
@@ -48,9 +55,12 @@ void CorvelApp::PrepareForExit() {
   Startup().StopFind();
   EnsureUpdateTracker();
   exiting = TRUE;
+  // The windows close from here on: views and frames stop following sizes.
+  shuttingDown = TRUE;
   DeleteTempFiles();
   if (!CloseFramesForExit()) {
     exiting = FALSE;
+    shuttingDown = FALSE;
     DeleteUpdateTracker();
     return;
   }

@@ -1,6 +1,8 @@
 // The main initialisation: the program's subsystems brought up in a fixed
 // order, the main window with its first blank page, the command line's
 // files collected, and the sites checked against their servers.
+#include <memory>
+
 #include "SiteFTP/definitions/site_list.h"
 #include "SiteManager/locations/location_cache.h"
 #include "engine/document/core/cz_corvel_doc.h"
@@ -13,6 +15,7 @@
 #include "shell/app/frames/managers/frame_manager.h"
 #include "shell/app/frames/managers/program_frame_manager_neighbours.h"
 #include "shell/app/prefs/prefs_model.h"
+#include "shell/app/services/product_factories.h"
 #include "shell/app/startup/launch_command.h"
 #include "shell/controls/shared/scratch_document.h"
 #include "shell/dialogs/progress/progress.h"
@@ -84,12 +87,15 @@ BOOL CorvelApp::InitMain() {
     Startup().LoadMenusAndToolbars();
   }
 
-  auto* mainFrame = new CZMDIMainFrame;
+  auto* mainFrame = static_cast<MDIMainFrame*>(NewCZMDIMainFrame());
   // A frame whose creation failed has deleted itself.
-  if (!mainFrame->LoadFrame(0, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) return FALSE;
+  if (mainFrame == nullptr || !mainFrame->LoadFrame(0, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) return FALSE;
   m_pMainWnd = mainFrame;
   if (!administering) Startup().InstallMainWindowMenus(mainFrame);
-  SetFrameManager(std::make_unique<CZCorvelFrameManager>(pageTemplate, mainFrame, &FrameNeighboursOfProgram()));
+  std::unique_ptr<CorvelFrameManager> frameManager(
+      NewCZCorvelFrameManager(pageTemplate, mainFrame, &FrameNeighboursOfProgram()));
+  if (!frameManager) return FALSE;
+  SetFrameManager(std::move(frameManager));
   if (!administering) mainFrame->ShowMainWindow(m_nCmdShow);
   Startup().CheckWorkOnline();
 
