@@ -225,6 +225,7 @@ class CorvelView : public CScrollView32,
   // The selection's gestures that the click and context-menu messages
   // start; null ignores them.
   void SetSelectionGestures(SelectionGestures* gestures) { gestures_ = gestures; }
+  SelectionGestures* GetSelectionGestures() const { return gestures_; }
 
   // ---- the view in the application's selection (corvel_view_messages.cpp) ----
   void ActivateSelectionProvider();
@@ -603,6 +604,8 @@ class CorvelView : public CScrollView32,
   bool NoEditingFrame() const;
   // The result of a document key edit: a failure beeps.
   void AfterKeyEdit(HRESULT result);
+  // Page Up or Page Down as one selection step of the history.
+  void PageKey(int key);
 
   // ---- state ----
   std::unique_ptr<ViewSelectionController> selection_;
