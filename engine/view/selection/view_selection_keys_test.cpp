@@ -245,13 +245,18 @@ TEST_F(SelectionKeysTest, TabIndentsAListItemAndShiftTabOutdentsIt) {
   ASSERT_TRUE(view->PlaceCaret(RunPos{FindText(doc_->GetBodyRun(), u"two"), 1}));
   EXPECT_TRUE(Sel(view)->HandleTabKey(view, 9, 1, false));
   PumpUntilIdle();
-  std::string body = Body();
-  EXPECT_NE(body.find("<ul><li>two"), std::string::npos) << body;
+  // How many lists hold the item.
+  const auto depth = [this] {
+    int lists = 0;
+    for (::Run* run = FindText(doc_->GetBodyRun(), u"two"); run; run = run->GetParent())
+      if (run->IsTagged() && run->tag == TAG_UL) ++lists;
+    return lists;
+  };
+  EXPECT_EQ(depth(), 2) << Body();
   ASSERT_TRUE(view->PlaceCaret(RunPos{FindText(doc_->GetBodyRun(), u"two"), 1}));
   EXPECT_TRUE(Sel(view)->HandleTabKey(view, 9, 1, true));
   PumpUntilIdle();
-  body = Body();
-  EXPECT_EQ(body.find("<ul><li>two"), std::string::npos) << body;
+  EXPECT_EQ(depth(), 1) << Body();
   // Outside lists and tables the Tab is typed.
   ASSERT_TRUE(view->PlaceCaret(RunPos{FindText(doc_->GetBodyRun(), u"plain"), 1}));
   EXPECT_FALSE(Sel(view)->HandleTabKey(view, 9, 1, false));
