@@ -423,6 +423,10 @@ class CorvelView : public CScrollView32,
   int FindBlockAtY(int y, int* pastEnd, bool layOutMore);
   int LayoutUntilInNestedWalkMode(CDC32* dc, int y);
   int GetLeftMarginAtLeast1();
+  // The invisible elements shown (unless all visual aids are hidden) as the
+  // preferences choose them, with 0x200000 when the alternative rendering
+  // is on.
+  int GetRenderFlags() override;
   // A drawing tool's point kept inside the layout table under it (or the
   // page content and its margins without one) and, unless Alt is down,
   // snapped.
@@ -622,6 +626,7 @@ class CorvelView : public CScrollView32,
   ViewIdleNode idleNode_ = nullptr;
 
   int showInvisibleElements_ = 1;
+  int useAltRenderFlag_ = 1;
   int showTableBorders_ = 1;
   int showTableWidths_ = 1;
   int showLayerBorders_ = 1;
