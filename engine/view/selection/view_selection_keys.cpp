@@ -244,7 +244,10 @@ bool ViewSelectionController::NudgeLayers(CorvelView* view, int key, int, bool s
       layers->ResolveMove(POINT{0, 0}, &to, rect);
     }
     NestedWalkModeScope walk(0);
-    layers->MoveLayer(run, POINT{0, 0}, to, offset);
+    if (layers->HasMultipleSelection())
+      layers->MoveSelectedLayers(run, POINT{0, 0}, to);
+    else
+      layers->MoveLayer(run, POINT{0, 0}, to, offset);
   } else {
     const RECT requested{0, 0, offset.x, offset.y};
     RECT deltas = requested;

@@ -156,6 +156,30 @@ TEST_F(SelectionKeysTest, ArrowKeysNudgeAndResizeAFlaggedSelectedLayer) {
   EXPECT_NE(body.find("height:31px"), std::string::npos) << body;
 }
 
+TEST_F(SelectionKeysTest, ArrowKeysMoveEverySelectedLayerTogether) {
+  WritePage("layers.html",
+            "<html><head><title>L</title></head><body><p>Text</p>"
+            "<div id=\"a\" style=\"position:absolute; left:40px; top:50px; width:60px; height:30px\">x</div>"
+            "<div id=\"b\" style=\"position:absolute; left:200px; top:50px; width:60px; height:30px\">y</div>"
+            "</body></html>");
+  CorvelView* view = Open("layers.html");
+  ASSERT_NE(view, nullptr);
+  double_.RunIdleUntilDone();
+  ::Run* text = FindText(doc_->GetBodyRun(), u"Text");
+  ASSERT_TRUE(view->PlaceCaret(RunPos{text, 1}));
+  ::Run* first = FindText(doc_->GetBodyRun(), u"x")->GetParent();
+  ::Run* second = FindText(doc_->GetBodyRun(), u"y")->GetParent();
+  CorvelViewLayerManager* layers = view->GetLayerManager();
+  layers->SelectLayer(first, 1, true);
+  layers->AddLayerToSelection(second);
+  ASSERT_TRUE(layers->HasMultipleSelection());
+  Press(view, Qt::Key_Down, Qt::ShiftModifier);
+  const std::string body = Body();
+  size_t moved = 0;
+  for (size_t at = body.find("top:60px"); at != std::string::npos; at = body.find("top:60px", at + 1)) ++moved;
+  EXPECT_EQ(moved, 2u) << body;
+}
+
 TEST_F(SelectionKeysTest, ArrowKeysAndTabWalkATableCellByCell) {
   WritePage("table.html",
             "<html><head><title>T</title></head><body><p>Before</p><table id=\"t\" border=\"1\">"
