@@ -3,10 +3,13 @@
 // the anchor, Ctrl+End on a page still being laid out, layers nudged and
 // resized by the arrow keys, and every motion recorded in the history.
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/document/regions/doc_region_guard.h"
 #include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/locked_region_set.h"
 #include "engine/view/layers/layer_manager.h"
 #include "engine/view/selection/selection_gestures.h"
 #include "engine/view/selection/selection_places.h"
@@ -15,6 +18,37 @@
 #include "platform/win/system/message_beep.h"
 
 namespace {
+
+// A locked paragraph that leaves no legal place inside it.
+class UnplaceableRunDouble final : public LockedRegionSet {
+ public:
+  int ClipRangeToEditable(RunRange*, int, int, int, int) override { return 0; }
+  bool ExtendRangeOverLockedObjects(RunRange*) override { return false; }
+  bool CollectIntersecting(const RunRange& range, std::vector<::Run*>*) const override {
+    return Span().ContainsPos(range.start) || Span().ContainsPos(range.end);
+  }
+  int MoveRangeOutOfLockedRegions(RunRange* range, int) override {
+    ++probes;
+    return CollectIntersecting(*range, nullptr) ? 2 : 0;
+  }
+  RunRange Span() const { return RunRange(RunPos{locked, kOffsetBefore}, RunPos{locked, kOffsetAfter}, 1); }
+  ::Run* locked = nullptr;
+  int probes = 0;
+};
+
+class UnplaceableRunGuard final : public DocRegionGuard {
+ public:
+  explicit UnplaceableRunGuard(LockedRegionSet* regions) : regions_(regions) {}
+  void Rebuild(::Run*) override {}
+  bool HasLockedRegions() const override { return true; }
+  void NoteRangeChange(const RunRange&, int, int) override {}
+  void CheckChanges(const RunRange&, LockedChangeFlags*) override {}
+  LockedRegionSet* Regions() override { return regions_; }
+
+ private:
+  LockedRegionSet* regions_;
+};
+
 
 class SelectionKeysTest : public ViewWindowTest {
  protected:
@@ -376,6 +410,21 @@ TEST_F(SelectionKeysTest, PageDownPressesAPageBelowTheCaretAndPageUpAtTheViewsTo
   EXPECT_LE(visible.top, 2 * page) << "the view goes up at least a page";
   EXPECT_EQ(counter.Count(284), 1);
   view->SetSelectionGestures(nullptr);
+}
+
+TEST_F(SelectionKeysTest, ADownMovePassesOverAPlaceALockedRegionLeavesNoRoomIn) {
+  CorvelView* view = OpenParagraphs();
+  ASSERT_NE(view, nullptr);
+  ::Run* first = FindText(doc_->GetBodyRun(), u"The first line");
+  UnplaceableRunDouble regions;
+  regions.locked = FindText(doc_->GetBodyRun(), u"A second line")->GetParent();
+  doc_->SetRegionGuard(std::make_unique<UnplaceableRunGuard>(&regions));
+  ASSERT_TRUE(view->PlaceCaret(RunPos{first, 10}));
+  Press(view, Qt::Key_Down);
+  EXPECT_GT(regions.probes, 0);
+  EXPECT_EQ(Sel(view)->range.start.run, FindText(doc_->GetBodyRun(), u"And the third")) << "past the locked line";
+  EXPECT_EQ(beeps, 0);
+  doc_->SetRegionGuard(nullptr);
 }
 
 }  // namespace
