@@ -107,8 +107,7 @@ void ViewSelectionController::SelectBlockList(ViewBlockList* list, bool atStart,
   }
 }
 
-bool ViewSelectionController::MoveToAdjacentTableCell(CorvelView* view, int key, int count, bool, bool,
-                                                      bool record) {
+bool ViewSelectionController::MoveToAdjacentTableCell(CorvelView* view, int key, int count, bool, bool, bool record) {
   ViewItemTableCell* cell = TableCellOfList(start.list);
   ViewItemTable* table = cell ? cell->Table() : nullptr;
   if (!table) return false;

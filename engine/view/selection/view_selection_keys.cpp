@@ -139,7 +139,8 @@ void ViewSelectionController::ArrowKey(CorvelView* view, int key, int count, boo
     if (MoveToAdjacentTableCell(view, key, count, shift, ctrl, record) ||
         MoveToAdjacentDatagridCell(view, key, count, shift, ctrl, record))
       return;
-    if (shift || !locked || !locked->RangeMeetsLockedRegion(range) || !KeyedListBoundary(key, &cursor, &moved, &place)) {
+    if (shift || !locked || !locked->RangeMeetsLockedRegion(range) ||
+        !KeyedListBoundary(key, &cursor, &moved, &place)) {
       Beep();
       UpdateCurrentTable(view);
       return;

@@ -49,7 +49,6 @@ class UnplaceableRunGuard final : public DocRegionGuard {
   LockedRegionSet* regions_;
 };
 
-
 class SelectionKeysTest : public ViewWindowTest {
  protected:
   SelectionKeysTest() {
@@ -232,7 +231,8 @@ TEST_F(SelectionKeysTest, ArrowKeysAndTabWalkATableCellByCell) {
   EXPECT_TRUE(RunPos::SameNormalized(Sel(view)->range.start, RunPos{beta, 0})) << "at its start";
   EXPECT_FALSE(Sel(view)->isRange);
   Press(view, Qt::Key_Left);
-  EXPECT_EQ(EnclosingCellRun(Sel(view)->range.start), alpha->GetParent()) << "the start of a cell goes back to the previous one's end";
+  EXPECT_EQ(EnclosingCellRun(Sel(view)->range.start), alpha->GetParent())
+      << "the start of a cell goes back to the previous one's end";
   EXPECT_EQ(counter.Count(293), 1);
   EXPECT_EQ(counter.Count(292), 1);
   EXPECT_EQ(beeps, 0);
@@ -347,8 +347,10 @@ TEST_F(SelectionKeysTest, AListStartIsFoundAfterBlanksAndSteppedIntoTheFirstItem
   for (const Case& c : cases) {
     RunPos at = c.at;
     EXPECT_EQ(IsAtListStart(&at), c.start) << c.name;
-    if (c.start) EXPECT_EQ(at, (RunPos{c.content, 0})) << c.name;
-    else EXPECT_EQ(at, c.at) << c.name << ": left as it was";
+    if (c.start)
+      EXPECT_EQ(at, (RunPos{c.content, 0})) << c.name;
+    else
+      EXPECT_EQ(at, c.at) << c.name << ": left as it was";
   }
 }
 

@@ -17,7 +17,8 @@ void PressForPage(CorvelView* view, ViewSelectionController& selection, POINT ta
   if (!gestures) return;
   selection.noAutoScroll = 1;
   if (shift) {
-    if (selection.IsCaret()) gestures->ButtonDown(view, POINT{selection.startCaret.left, selection.startCaret.top}, false);
+    if (selection.IsCaret())
+      gestures->ButtonDown(view, POINT{selection.startCaret.left, selection.startCaret.top}, false);
     gestures->DragTo(view, target);
   } else {
     gestures->ButtonDown(view, target, false);
