@@ -89,14 +89,15 @@ TEST_F(SelectionValidationTest, AnArrowKeyLeavesALockedParagraphOnTheSideItMoves
 
   ASSERT_TRUE(view_->PlaceCaret(RunPos{Text(u"one"), 3}));
   selection->ArrowKey(view_, VK_DOWN, 1, false, false, false);
-  EXPECT_EQ(regions_.codes, std::vector<int>{3});
+  // The move probes its place first; then the validation moves it.
+  EXPECT_EQ(regions_.codes, (std::vector<int>{3, 3}));
   EXPECT_EQ(selection->startCaret.top, afterLocked.top);
   EXPECT_TRUE(selection->IsCaret());
 
   ASSERT_TRUE(view_->PlaceCaret(RunPos{Text(u"three"), 0}));
   regions_.codes.clear();
   selection->ArrowKey(view_, VK_UP, 1, false, false, false);
-  EXPECT_EQ(regions_.codes, std::vector<int>{4});
+  EXPECT_EQ(regions_.codes, (std::vector<int>{4, 4}));
   EXPECT_EQ(selection->startCaret.top, beforeLocked.top);
   EXPECT_EQ(selection->startCaret.left, beforeLocked.left);
 }

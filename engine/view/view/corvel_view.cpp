@@ -21,6 +21,7 @@
 #include "engine/view/frames/frameset_view.h"
 #include "engine/view/layers/layer_manager.h"
 #include "engine/view/selection/rollover_target.h"
+#include "engine/view/selection/selection_places.h"
 #include "engine/view/selection/selection_validation.h"
 #include "engine/view/tracing/tracing_image.h"
 #include "engine/view/view/active_view_slots.h"
@@ -130,6 +131,12 @@ CorvelView::CorvelView()
   InstallDocumentKeyEdits();
   InstallActiveViewSlots();
   ViewSelectionController::SetValidator(&ValidateViewSelection);
+  // A caret that comes to rest at a list's start is stepped into its first
+  // item.
+  GetViewSelectionServices().isAtListStart = [](const RunPos& position) {
+    RunPos probe = position;
+    return IsAtListStart(&probe);
+  };
   // The page's tables lay out as tables, not as the layout's stand-in.
   RegisterTableItemClass();
   blockList_->blocks.reserve(50);

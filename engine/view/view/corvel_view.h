@@ -225,6 +225,7 @@ class CorvelView : public CScrollView32,
   // The selection's gestures that the click and context-menu messages
   // start; null ignores them.
   void SetSelectionGestures(SelectionGestures* gestures) { gestures_ = gestures; }
+  SelectionGestures* GetSelectionGestures() const { return gestures_; }
 
   // ---- the view in the application's selection (corvel_view_messages.cpp) ----
   void ActivateSelectionProvider();
@@ -422,6 +423,10 @@ class CorvelView : public CScrollView32,
   int FindBlockAtY(int y, int* pastEnd, bool layOutMore);
   int LayoutUntilInNestedWalkMode(CDC32* dc, int y);
   int GetLeftMarginAtLeast1();
+  // The invisible elements shown (unless all visual aids are hidden) as the
+  // preferences choose them, with 0x200000 when the alternative rendering
+  // is on.
+  int GetRenderFlags() override;
   // A drawing tool's point kept inside the layout table under it (or the
   // page content and its margins without one) and, unless Alt is down,
   // snapped.
@@ -603,6 +608,8 @@ class CorvelView : public CScrollView32,
   bool NoEditingFrame() const;
   // The result of a document key edit: a failure beeps.
   void AfterKeyEdit(HRESULT result);
+  // Page Up or Page Down as one selection step of the history.
+  void PageKey(int key);
 
   // ---- state ----
   std::unique_ptr<ViewSelectionController> selection_;
@@ -619,6 +626,7 @@ class CorvelView : public CScrollView32,
   ViewIdleNode idleNode_ = nullptr;
 
   int showInvisibleElements_ = 1;
+  int useAltRenderFlag_ = 1;
   int showTableBorders_ = 1;
   int showTableWidths_ = 1;
   int showLayerBorders_ = 1;

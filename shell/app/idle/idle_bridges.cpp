@@ -8,6 +8,7 @@
 #include "shell/app/corvel_app.h"
 #include "shell/app/idle/view_page_commands.h"
 #include "shell/app/idle/view_shell_bridges.h"
+#include "shell/app/prefs/prefs_model.h"
 #include "shell/controls/panels/manager/floater_manager.h"
 
 namespace {
@@ -120,6 +121,7 @@ void InstallViewServices() {
   view.endTracking = [] {
     if (CorvelApp* app = GetCorvelApp()) app->SetTrackingMode(CorvelApp::TrackingRecord{});
   };
+  view.invisiblesMask = [](bool wanted) { return GetPrefsModel().GetInvisiblesMask(wanted); };
   InstallViewPageCommands();
 }
 
