@@ -160,3 +160,34 @@ TEST_F(DocManagerTest, SavingProposesThePageTypesExtensionAndAKeptFileAsksAgain)
 }
 
 }  // namespace
+
+TEST_F(DocManagerTest, AnOpenWithoutParentKeepsTheMainWindowAndFramesetPagesAreFound) {
+  CWnd* main = app_->m_pMainWnd;
+  ASSERT_NE(main, nullptr);
+  const CString alone = Wide(Write("alone.html"));
+  EXPECT_NE(Documents().OpenFileForEditing(alone, 0), nullptr);
+  EXPECT_EQ(app_->m_pMainWnd, main);
+  EXPECT_EQ(GetLongPath(alone), alone);
+
+  Write("left.html");
+  Write("right.html");
+  const CString set = Wide(Write("set.html",
+                                 "<html><frameset cols=\"50%,50%\"><frame src=\"left.html\">"
+                                 "<frame src=\"right.html\"></frameset></html>"));
+  ASSERT_NE(app_->OpenDocumentFile(set), nullptr);
+  PumpUntilIdle();
+  CorvelFrame* shown = Frames().GetActiveFrame();
+  ASSERT_NE(shown, nullptr);
+  const CString right = Wide(std::string(scratch_ / "pages") + "/right.html");
+  CDocument* rightPage = Documents().FindDocumentByPath(right);
+  ASSERT_NE(rightPage, nullptr);
+  FrameDocumentSearch search{rightPage};
+  ASSERT_TRUE(Frames().FindFrameForDocument(search));
+  EXPECT_EQ(search.frame, shown);
+  ASSERT_NE(search.firstDocument, nullptr);
+  EXPECT_EQ(search.firstDocument->GetPathName().Right(9), CString(u"left.html")) << "the frameset's first page";
+  // A page no frameset shows (the lone page's window shows no frameset).
+  FrameDocumentSearch none{Documents().FindDocumentByPath(alone)};
+  EXPECT_FALSE(Frames().FindFrameForDocument(none));
+  EXPECT_EQ(none.frame, nullptr);
+}

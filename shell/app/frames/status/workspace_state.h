@@ -27,6 +27,10 @@ class WorkspaceManager {
   void AnnounceState(const StateChangeMsg& message) { stateChanges_.Broadcast(this, &message); }
   // A private message of the workspace that reached its frame.
   virtual void OnFrameMessage(UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) {}
+  // The workspace's state, and its file-state manager's address of the
+  // page (empty when it keeps none).
+  virtual int CurrentState() const { return kWorkspaceEdit; }
+  virtual CString FileStateAddress() const { return CString(); }
 
  private:
   Broadcaster<WorkspaceManager*, const StateChangeMsg*> stateChanges_;
