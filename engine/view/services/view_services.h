@@ -61,6 +61,8 @@ struct ViewServices {
   // The floating panels take input again once a design pane has the focus
   // (nothing).
   void (*enableFloatingPanels)() = nullptr;
+  // The page whose scripts run now (none).
+  CorvelDoc* (*scriptDocument)() = nullptr;
 };
 
 ViewServices& GetViewServices();
@@ -74,6 +76,7 @@ CorvelSelectionManager* ViewSelectionManager();
 int ViewProfileInt(LPCTSTR group, LPCTSTR key, int defaultValue);
 CString ViewProfileString(LPCTSTR group, LPCTSTR key, LPCTSTR defaultValue);
 void ViewEncodingFonts(int codePage, EncodingFonts* fonts);
+CorvelDoc* ViewScriptDocument();
 void ViewCheckLowMemory();
 void ViewWaitCursor(int code);
 void ViewScheduleLowMemoryWarning();

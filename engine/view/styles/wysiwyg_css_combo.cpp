@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/view/styles/draw_style_item.h"
+#include "foundation/drawing/ui_font_table.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/afx/win_app.h"
 #include "platform/afx/window_dc.h"
@@ -105,4 +107,33 @@ void WYSIWYG_CSS_Combo::SizeDropDown() {
   RECT place{};
   GetWindowRect(&place);
   SetWindowPos(nullptr, 0, 0, place.right - place.left, height, SWP_NOMOVE | SWP_NOZORDER);
+}
+
+void WYSIWYG_CSS_Combo::MeasureItem(LPMEASUREITEMSTRUCT item) {
+  if (item == nullptr || !::IsWindow(m_hWnd)) return;
+  HDC dc = ::GetDC(m_hWnd);
+  CFont* font = UIFontTable::Instance().GetFont(2, 0);
+  HGDIOBJ old = font ? ::SelectObject(dc, font->GetSafeHandle()) : nullptr;
+  if (!selectionHeightSet) {
+    TEXTMETRICW metrics{};
+    ::GetTextMetricsW(dc, &metrics);
+    SetItemHeight(-1, static_cast<UINT>(metrics.tmHeight + metrics.tmExternalLeading + 2));
+    selectionHeightSet = 1;
+  }
+  const int id = static_cast<int>(item->itemID);
+  RECT size{};
+  DrawStyleItem(*this, id, item->itemData, 0, 0, dc, size, true);
+  item->itemWidth = static_cast<UINT>(size.right - size.left);
+  item->itemHeight = static_cast<UINT>(size.bottom - size.top + (id == -1 ? 2 : 0));
+  const int wanted = static_cast<int>(item->itemWidth) + ::GetSystemMetrics(SM_CXVSCROLL);
+  if (GetDroppedWidth() < wanted) SetDroppedWidth(static_cast<UINT>(wanted));
+  if (old) ::SelectObject(dc, old);
+  ::ReleaseDC(m_hWnd, dc);
+}
+
+void WYSIWYG_CSS_Combo::DrawItem(LPDRAWITEMSTRUCT item) {
+  if (item == nullptr) return;
+  RECT rect = item->rcItem;
+  DrawStyleItem(*this, static_cast<int>(item->itemID), item->itemData, item->itemAction, item->itemState, item->hDC,
+                rect, false);
 }

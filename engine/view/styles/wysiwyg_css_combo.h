@@ -36,6 +36,11 @@ class WYSIWYG_CSS_Combo : public CComboBox, public IdleHandler {
   // main window), at most the main window's client height, plus a scroll
   // bar, two edges and 6.
   int DropDownHeight() const;
+  // The selection field is measured once in the list font; every entry
+  // (and the field) as its preview draws it, the drop-down widened to the
+  // widest.
+  void MeasureItem(LPMEASUREITEMSTRUCT item) override;
+  void DrawItem(LPDRAWITEMSTRUCT item) override;
   // The shortest run of dashes at least as wide as the text of
   // "pi/textCSSAttachStylesheet" in the combo's font.
   CString SeparatorText() const;
