@@ -21,7 +21,6 @@
 #include "shell/app/frames/managers/frame_manager.h"
 #include "shell/app/frames/status/workspace_state.h"
 #include "shell/app/launch/outside_changes.h"
-#include "shell/app/services/product_factories.h"
 #include "shell/dialogs/base/dialog_help.h"
 
 namespace {
