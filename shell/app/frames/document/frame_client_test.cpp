@@ -133,6 +133,7 @@ TEST_F(FrameClientTest, LibraryItemsCloseTheHeadRowUntilAnOrdinaryPage) {
   CDocument* page = frame->GetActiveDocument();
   CZCorvelFrame* itemFrame = Open("item.lbi", u"LibraryItem");
   ASSERT_NE(itemFrame, nullptr);
+  EXPECT_FALSE(itemFrame->IsHeadContentOpen()) << "a library item opens with its head row closed";
   auto* item = dynamic_cast<CorvelDoc*>(itemFrame->GetActiveDocument());
   ASSERT_NE(item, nullptr);
   ASSERT_TRUE(item->IsLibraryItem());
