@@ -46,6 +46,11 @@ void ViewEncodingFonts(int codePage, EncodingFonts* fonts) {
   if (auto fn = GetViewServices().encodingFonts) fn(codePage, fonts);
 }
 
+CorvelDoc* ViewScriptDocument() {
+  auto fn = GetViewServices().scriptDocument;
+  return fn ? fn() : nullptr;
+}
+
 void ViewCheckLowMemory() {
   if (auto fn = GetViewServices().checkLowMemory) fn();
 }

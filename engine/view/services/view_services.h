@@ -65,6 +65,8 @@ struct ViewServices {
   // wanted: their bits with 0x80000000, 0 when the preferences suppress
   // them (0x80000000 when wanted, else 0).
   DWORD (*invisiblesMask)(bool wanted) = nullptr;
+  // The page whose scripts run now (none).
+  CorvelDoc* (*scriptDocument)() = nullptr;
 };
 
 ViewServices& GetViewServices();
@@ -78,6 +80,7 @@ CorvelSelectionManager* ViewSelectionManager();
 int ViewProfileInt(LPCTSTR group, LPCTSTR key, int defaultValue);
 CString ViewProfileString(LPCTSTR group, LPCTSTR key, LPCTSTR defaultValue);
 void ViewEncodingFonts(int codePage, EncodingFonts* fonts);
+CorvelDoc* ViewScriptDocument();
 void ViewCheckLowMemory();
 void ViewWaitCursor(int code);
 void ViewScheduleLowMemoryWarning();

@@ -4,6 +4,7 @@
 #include "engine/model/selection/corvel_selection_manager.h"
 #include "engine/view/services/view_services.h"
 #include "script/runtime/idle_recipient.h"
+#include "script/runtime/js_interp.h"
 #include "script/runtime/script_host.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/idle/view_page_commands.h"
@@ -91,6 +92,7 @@ void InstallViewServices() {
     if (CorvelApp* app = GetCorvelApp()) app->SetTypingDelay(delay);
   };
   view.selectionManager = &ProgramSelectionManager;
+  view.scriptDocument = &GetJSCurrentDocument;
   view.getProfileInt = [](LPCTSTR group, LPCTSTR key, int defaultValue) {
     CorvelApp* app = GetCorvelApp();
     return app ? app->GetProfileInt(group, key, defaultValue) : defaultValue;

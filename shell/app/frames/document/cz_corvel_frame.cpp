@@ -74,6 +74,8 @@ ON_MESSAGE(WM_ERASEBKGND, OnEraseBackground)
 ON_MESSAGE(WM_SETTINGCHANGE, OnSettingChangeMessage)
 ON_MESSAGE(kCommandHelpMessage, OnCommandHelpQuery)
 ON_COMMAND(kAboutCommand, OnAbout)
+ON_COMMAND(kToggleHeadPaneCommand, OnToggleHeadPane)
+ON_UPDATE_COMMAND_UI(kToggleHeadPaneCommand, OnUpdateToggleHeadPane)
 ON_COMMAND(kNewDefaultPageCommand, OnNewDefaultPage)
 ON_COMMAND(kNewPageFromCurrentCommand, OnNewPageFromCurrent)
 ON_COMMAND(kPagePropertiesCommand, OnPageProperties)
@@ -233,19 +235,6 @@ LRESULT CZCorvelFrame::OnSyncFileMessage(WPARAM, LPARAM) {
   return 0;
 }
 
-BOOL CZCorvelFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* context) {
-  // Only a page of the editor is shown in frames.
-  if (!context || !context->m_pNewViewClass || !context->m_pNewDocTemplate ||
-      !dynamic_cast<CorvelDoc*>(context->m_pCurrentDoc))
-    return CorvelFrame::OnCreateClient(lpcs, context);
-  auto* pane = dynamic_cast<CorvelFramesetView*>(NewCZCorvelFramesetView());
-  if (!pane) return FALSE;
-  if (pane->CreateAsPane(this, context, false)) return TRUE;
-  // A pane whose window was made goes with the frame's windows.
-  if (!pane->m_hWnd) delete pane;
-  return FALSE;
-}
-
 LRESULT CZCorvelFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITMENUPOPUP)
     if (const auto prepare = GetFrameScriptMenuHooks().preparePopup)
@@ -370,8 +359,11 @@ void CZCorvelFrame::PlaceMessage() {
   const int x = (client.right - client.left - width) / 2;
   const int y = top + (bottom - top - kMessageHeight) / 2;
   messageStatic_.MoveWindow(x, y, width, kMessageHeight);
-  // The design pane gives way to the message, frames and all.
+  // The design pane gives way to the message, frames and all, and with it
+  // the head row.
   CWnd* view = GetFramesetView() ? static_cast<CWnd*>(GetFramesetView()) : GetActiveView();
+  CWnd* rows = headSplitter_ && ::IsWindow(headSplitter_->m_hWnd) ? headSplitter_.get() : nullptr;
+  if (rows) rows->ShowWindow(messageMode ? SW_HIDE : SW_SHOWNA);
   if (messageMode) {
     if (view) view->ShowWindow(SW_HIDE);
     messageStatic_.ShowWindow(SW_SHOWNA);

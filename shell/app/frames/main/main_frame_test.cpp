@@ -71,6 +71,10 @@ class ScriptToolbarsDouble : public FrameToolbars {
   void ShowToolbar(const CString&, bool) override {}
   void ShowFloatingToolbars(bool) override {}
   void SaveLayout(int) override {}
+  void SetItemAttribute(const CString&, const CString&, const CString&, const CString&) override {}
+  bool HasItem(const CString&, const CString&) const override { return false; }
+  void SetShowIconLabels(bool) override {}
+  bool ShowsIconLabels() const override { return false; }
 };
 
 std::unique_ptr<FrameToolbars> MakeScriptToolbarsDouble(CFrameWnd* frame, UINT&) {

@@ -15,6 +15,7 @@
 #include "platform/fs/file_ops.h"
 #include "platform/win/system/message_box.h"
 #include "shell/app/corvel_app.h"
+#include "shell/app/frames/document/cz_corvel_frame.h"
 #include "shell/app/frames/download/download_size.h"
 #include "shell/app/frames/managers/active_frame.h"
 #include "shell/app/frames/managers/frame_manager.h"
@@ -243,6 +244,8 @@ CDocument* CorvelDocTemplate::OpenDocumentOfType(LPCTSTR path, const CString& ty
       manager_->CloseFrame(current);
   }
   InitialUpdateFrame(frame, document, makeVisible);
+  // The head row follows the page now in the frame (closed for a library item).
+  if (auto* pageFrame = dynamic_cast<CZCorvelFrame*>(frame)) pageFrame->ShowDocumentInHeadViews(document);
   if (makeVisible && manager_ != nullptr) manager_->ActivateFrame(frame);
   if (withPath) {
     CString title;

@@ -30,6 +30,10 @@ class WorkspaceManager {
   // An item waits in the workspace (a page on its way), which keeps the
   // frame from going elsewhere.
   virtual bool HoldsPendingItem() const { return false; }
+  // The workspace's state, and its file-state manager's address of the
+  // page (empty when it keeps none).
+  virtual int CurrentState() const { return kWorkspaceEdit; }
+  virtual CString FileStateAddress() const { return CString(); }
 
  private:
   Broadcaster<WorkspaceManager*, const StateChangeMsg*> stateChanges_;
