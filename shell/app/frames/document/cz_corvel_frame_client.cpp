@@ -66,8 +66,11 @@ BOOL CZCorvelFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* context)
   if (ruler == nullptr) return FALSE;
   rulerWindow_.reset(ruler);
   const pl::Profile& profile = pl::AppProfile();
-  ruler->ShowRulers(ProfileTruth(profile, kRulerGroup, kVisibleValue, u"FALSE"));
-  ruler->SetUnits(RulerUnitsOf(profile.GetProfileString(kRulerGroup, u"Units", u"PIXELS")), FALSE);
+  // Both read first: each change the ruler reports is written back at once.
+  const bool rulerVisible = ProfileTruth(profile, kRulerGroup, kVisibleValue, u"FALSE");
+  const int rulerUnits = RulerUnitsOf(profile.GetProfileString(kRulerGroup, u"Units", u"PIXELS"));
+  ruler->ShowRulers(rulerVisible);
+  ruler->SetUnits(rulerUnits, FALSE);
   if (!ruler->CreateHostedView(headSplitter_.get(), context, &MakeHostedFramesetView, this) || !GetFramesetView())
     return FALSE;
   SetRulerWnd(ruler);

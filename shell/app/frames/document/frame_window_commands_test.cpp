@@ -87,7 +87,7 @@ HWND MakeRecordingWindow(const char16_t* name, HWND parent) {
                            nullptr, nullptr, nullptr);
 }
 
-class SiteWindowDouble : public FrameNeighbours {
+class FrameSiteWindowDouble : public FrameNeighbours {
  public:
   CWnd* SiteWindow() override { return site ? CWnd::FromHandle(site) : nullptr; }
   void ShowSiteFilesPanel(int mode) override { panelModes.push_back(mode); }
@@ -518,7 +518,7 @@ TEST_F(FrameWindowCommandsTest, SiteWindowCommandsReachTheVisibleSiteWindowElseS
   PumpUntilIdle();
   ASSERT_EQ(app_->Services().DocumentFrames().size(), 1u);
   CorvelFrame* frame = app_->Services().DocumentFrames()[0];
-  SiteWindowDouble neighbours;
+  FrameSiteWindowDouble neighbours;
   SetFrameNeighbours(&neighbours);
   SiteWindowCommandsReceived().clear();
 
