@@ -1,5 +1,8 @@
 #include "platform/text/code_page_converter.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 
@@ -87,6 +90,19 @@ CodePageConverter::Progress EncodeUtf8Directly(std::u16string_view text, char* o
   size_t i = 0, o = 0;
   while (i < n) {
     const size_t asciiEnd = i + std::min(n - i, capacity - o);
+#if defined(__SSE2__)
+    // Sixteen units at a time while all are ASCII.
+    const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+    while (i + 16 <= asciiEnd) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i + 8));
+      const __m128i beyondAscii = _mm_and_si128(_mm_or_si128(a, b), high);
+      if (_mm_movemask_epi8(_mm_cmpeq_epi8(beyondAscii, _mm_setzero_si128())) != 0xFFFF) break;
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o), _mm_packus_epi16(a, b));
+      i += 16;
+      o += 16;
+    }
+#endif
     while (i < asciiEnd && units[i] < 0x80) out[o++] = static_cast<char>(units[i++]);
     if (i == n) break;
     char32_t c = units[i];
