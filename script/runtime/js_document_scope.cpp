@@ -4,7 +4,6 @@
 #include <deque>
 #include <string>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "script/documents/document_scripts.h"
@@ -22,8 +21,9 @@ struct DocumentScopeRecord {
   CorvelDoc* document = nullptr;
   JS::Heap<JSObject*> scope;
   unsigned run = 0;  // the engine run the scope belongs to
-  // Listed at open without a global: the page had no scripts to run.
-  bool waiting = false;
+  // Listed at open without a global (the page had no scripts to run): the
+  // engine run it waits in; 0 when not waiting.
+  unsigned waitingIn = 0;
 };
 
 struct BehaviorContext {
@@ -58,6 +58,11 @@ DocumentScopeRecord* RecordOf(CorvelDoc* document) {
 
 bool IsLive(const DocumentScopeRecord* record) {
   return record && record->run != 0 && record->run == CurrentScriptEngineRun();
+}
+
+// A global made in a later engine run is made as any lost scope is.
+bool IsWaiting(const DocumentScopeRecord* record) {
+  return record && record->waitingIn != 0 && record->waitingIn == CurrentScriptEngineRun();
 }
 
 void ForgetRecord(DocumentScopeRecord* record) {
@@ -124,7 +129,7 @@ bool BuildScope(JSContext* cx, CorvelDoc* document, DocumentScopeRecord* record)
 
 JSObject* GetDocumentScope(CorvelDoc* document) {
   DocumentScopeRecord* record = RecordOf(document);
-  if (record && record->waiting) {
+  if (IsWaiting(record)) {
     CString ignored;
     EnsureDocumentJSScope(document, ignored);
   }
@@ -147,9 +152,9 @@ int EnsureDocumentJSScope(CorvelDoc* document, CString& errorText) {
     record->run = CurrentScriptEngineRun();
     JSAddRoot(&record->scope, "DocumentScope");
   }
-  // A page that waited had no scripts when it opened; it runs none now,
-  // as it would not have had its scope been made then.
-  const bool waited = std::exchange(record->waiting, false);
+  // A page that waited had no scripts when it opened: as then, none runs.
+  const bool waited = IsWaiting(record);
+  record->waitingIn = 0;
   if (!BuildScope(cx, document, record)) {
     JS_ClearPendingException(cx);
     return 0;
@@ -162,14 +167,14 @@ int EnsureDocumentJSScope(CorvelDoc* document, CString& errorText) {
 int PrepareDocumentJSScope(CorvelDoc* document, CString& errorText) {
   void** slot = host::ScopeSlot(document);
   const DocumentScopeRecord* known = slot ? static_cast<DocumentScopeRecord*>(*slot) : nullptr;
-  if (known && known->waiting) return 1;
+  if (IsWaiting(known)) return 1;
   if (!slot || known || host::IsCommandDocument(document) || HasClientScriptElements(document))
     return EnsureDocumentJSScope(document, errorText);
   // The engine starts as it would for the global.
   if (!GetJSContext() || !IsScriptEngineStarted()) return 0;
   auto* record = new DocumentScopeRecord;
   record->document = document;
-  record->waiting = true;
+  record->waitingIn = CurrentScriptEngineRun();
   *slot = record;
   Scopes().insert(Scopes().begin(), record);
   return 1;

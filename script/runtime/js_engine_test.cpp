@@ -145,6 +145,14 @@ TEST_F(EngineTest, APageWithoutScriptsGetsItsGlobalOnFirstUse) {
   EXPECT_EQ(DocumentScopeCount(), 1);
   ReleaseDocumentJSObjects(plain->Doc());
   EXPECT_FALSE(IsScriptEngineStarted());
+
+  // A page still waiting when the engine stops gets no global from a
+  // question alone, as a lost scope does not.
+  auto* late = NewDocument(u"C:\\site\\late.htm");
+  EXPECT_EQ(PrepareDocumentJSScope(late->Doc(), error), 1);
+  StopScriptEngine();
+  EXPECT_EQ(GetDocumentScope(late->Doc()), nullptr);
+  EXPECT_FALSE(IsScriptEngineStarted());
 }
 
 // A script that closes the last document: the engine must not go while the
