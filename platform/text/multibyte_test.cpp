@@ -195,6 +195,17 @@ TEST(CodePageConverter, EncodesUtf8WholeAndInPieces) {
     }
   }
 
+  // Long ASCII stretches go sixteen units at a time: a wider character is
+  // found wherever it falls in them.
+  for (size_t at = 0; at < 40; ++at) {
+    const std::u16string text = std::u16string(at, u'a') + u"\u00E9" + std::u16string(40 - at, u'b');
+    const std::string bytes = std::string(at, 'a') + "\xC3\xA9" + std::string(40 - at, 'b');
+    for (size_t capacity : {size_t{7}, size_t{64}}) {
+      bool substituted = false;
+      EXPECT_EQ(EncodeInPieces(utf8, text, capacity, substituted), bytes) << "at " << at << " capacity " << capacity;
+    }
+  }
+
   // A pair cut between two inputs is written whole by the second.
   char out[16];
   auto first = utf8.Encode(u"a\xD83D", out, sizeof out, false);
