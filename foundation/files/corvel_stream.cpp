@@ -49,6 +49,11 @@ bool CorvelStreamCString::Write(const char16_t* text) {
   return true;
 }
 
+bool CorvelStreamCString::WriteSized(const char16_t* text, size_t length) {
+  if (text) StringAppendGrow(buffer_, text, static_cast<int>(length));
+  return true;
+}
+
 bool CorvelStreamCorvelStringWithLength::PutChar(char16_t character, int spare) {
   ++written_;
   return CorvelStreamCString::PutChar(character, spare);
@@ -57,6 +62,11 @@ bool CorvelStreamCorvelStringWithLength::PutChar(char16_t character, int spare) 
 bool CorvelStreamCorvelStringWithLength::Write(const char16_t* text) {
   if (text) written_ += static_cast<int>(std::u16string_view(text).size());
   return CorvelStreamCString::Write(text);
+}
+
+bool CorvelStreamCorvelStringWithLength::WriteSized(const char16_t* text, size_t length) {
+  if (text) written_ += static_cast<int>(length);
+  return CorvelStreamCString::WriteSized(text, length);
 }
 
 CorvelStreamCFile::CorvelStreamCFile(int bufferSize, CorvelStreamFileError* errorRecord, int encoding)

@@ -4,6 +4,7 @@
 // Both carry the encoding the text is meant for, so the writer can ask it.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 #include "platform/base/strings/cstring.h"
@@ -16,6 +17,9 @@ class ICorvelStream {
   // The second argument is spare; streams ignore it.
   virtual bool PutChar(char16_t character, int spare) = 0;
   virtual bool Write(const char16_t* text) = 0;
+  // Write with the length known (text[length] is still a zero): streams
+  // that can use it skip measuring the text.
+  virtual bool WriteSized(const char16_t* text, size_t) { return Write(text); }
   // A notification with one argument that no stream acts on.
   virtual void Notify(int argument) = 0;
   // The encoding identifier given at construction (-1: the default encoding
@@ -52,6 +56,7 @@ class CorvelStreamCString : public CorvelStreamBase {
 
   bool PutChar(char16_t character, int spare) override;
   bool Write(const char16_t* text) override;
+  bool WriteSized(const char16_t* text, size_t length) override;
 
  private:
   CString* target_ = nullptr;
@@ -67,6 +72,7 @@ class CorvelStreamCorvelStringWithLength : public CorvelStreamCString {
 
   bool PutChar(char16_t character, int spare) override;
   bool Write(const char16_t* text) override;
+  bool WriteSized(const char16_t* text, size_t length) override;
   int WrittenLength() const { return written_; }
 
  private:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "platform/fs/file.h"
 #include "platform/fs/scratch_folder.h"
@@ -65,9 +66,13 @@ TEST(CorvelStreamCorvelStringWithLength, CountsWhatItReceives) {
   CString second;
   stream.Attach(&second);
   stream.Write(u"xyz");
+  // A write of known length takes exactly that many characters.
+  const std::u16string_view sized = u"</p>";
+  stream.WriteSized(sized.data(), sized.size());
   stream.Detach();
-  EXPECT_EQ(stream.WrittenLength(), 8);
+  EXPECT_EQ(stream.WrittenLength(), 12);
   EXPECT_EQ(first.View(), u"already<p>ab");
+  EXPECT_EQ(second.View(), u"xyz</p>");
 }
 
 TEST_F(CorvelStreamCFileTest, FlushesWhenTwoPlacesAreLeft) {

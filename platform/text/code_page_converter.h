@@ -52,6 +52,10 @@ class CodePageConverter {
   UConverter* converter_ = nullptr;
   int codePage_ = 0;
   bool substituted_ = false;
+  bool strict_ = false;
+  // UTF-8 is encoded without the converter while it holds nothing.
+  bool directUtf8_ = false;
+  bool converterHolds_ = false;
 };
 
 }  // namespace pl

@@ -151,4 +151,83 @@ TEST(CodePageConverter, KeepsStateAcrossCalls) {
   EXPECT_FALSE(pl::CodePageConverter(12345));
 }
 
+// Encodes the text in as many calls as a buffer of the capacity needs.
+std::string EncodeInPieces(pl::CodePageConverter& converter, std::u16string_view text, size_t capacity,
+                           bool& substituted) {
+  std::string bytes;
+  std::string buffer(capacity, '\0');
+  substituted = false;
+  for (;;) {
+    const auto progress = converter.Encode(text, buffer.data(), capacity, true);
+    bytes.append(buffer.data(), progress.written);
+    text.remove_prefix(progress.read);
+    substituted = substituted || progress.substituted;
+    if (!progress.full) return bytes;
+  }
+}
+
+TEST(CodePageConverter, EncodesUtf8WholeAndInPieces) {
+  struct Case {
+    std::u16string text;
+    std::string bytes;
+    bool substituted;
+  };
+  const Case cases[] = {
+      {u"plain <p>text</p>", "plain <p>text</p>", false},
+      {u"caf\u00E9 \u2019q\u2019 \u00A0", "caf\xC3\xA9 \xE2\x80\x99q\xE2\x80\x99 \xC2\xA0", false},
+      {u"a\U0001F600b\uFFFF\u07FF\u0800",
+       "a\xF0\x9F\x98\x80"
+       "b\xEF\xBF\xBF\xDF\xBF\xE0\xA0\x80",
+       false},
+      {u"x\xD800y", "x\xEF\xBF\xBDy", true},
+      {u"x\xDC00\U0001F600", "x\xEF\xBF\xBD\xF0\x9F\x98\x80", true},
+      {u"end\xD83D", "end\xEF\xBF\xBD", true},
+  };
+  pl::CodePageConverter utf8(CP_UTF8);
+  for (const Case& c : cases) {
+    // Every capacity from one character's room up cuts the text elsewhere.
+    for (size_t capacity : {size_t{4}, size_t{5}, size_t{7}, size_t{64}}) {
+      bool substituted = false;
+      EXPECT_EQ(EncodeInPieces(utf8, c.text, capacity, substituted), c.bytes)
+          << "case " << (&c - cases) << " capacity " << capacity;
+      EXPECT_EQ(substituted, c.substituted) << "case " << (&c - cases);
+      utf8.Reset();
+    }
+  }
+
+  // Long ASCII stretches go sixteen units at a time: a wider character is
+  // found wherever it falls in them.
+  for (size_t at = 0; at < 40; ++at) {
+    const std::u16string text = std::u16string(at, u'a') + u"\u00E9" + std::u16string(40 - at, u'b');
+    const std::string bytes = std::string(at, 'a') + "\xC3\xA9" + std::string(40 - at, 'b');
+    for (size_t capacity : {size_t{7}, size_t{64}}) {
+      bool substituted = false;
+      EXPECT_EQ(EncodeInPieces(utf8, text, capacity, substituted), bytes) << "at " << at << " capacity " << capacity;
+    }
+  }
+
+  // A pair cut between two inputs is written whole by the second.
+  char out[16];
+  auto first = utf8.Encode(u"a\xD83D", out, sizeof out, false);
+  EXPECT_EQ(first.read, 2u);
+  auto second = utf8.Encode(
+      u"\xDE00"
+      u"b",
+      out + first.written, sizeof out - first.written, true);
+  EXPECT_EQ(std::string(out, first.written + second.written),
+            "a\xF0\x9F\x98\x80"
+            "b");
+  EXPECT_FALSE(second.substituted);
+
+  // Strict encoding stops at the lone surrogate after what precedes it.
+  utf8.Reset();
+  utf8.SetStrict(true);
+  const auto strict = utf8.Encode(
+      u"ab\xDC00"
+      u"c",
+      out, sizeof out, true);
+  EXPECT_TRUE(strict.invalid);
+  EXPECT_EQ(std::string(out, strict.written), "ab");
+}
+
 }  // namespace

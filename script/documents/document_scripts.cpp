@@ -234,6 +234,14 @@ bool CollectScriptSrcPaths(CorvelDoc* document, std::vector<CString>& paths) {
   return true;
 }
 
+bool HasClientScriptElements(CorvelDoc* document) {
+  Run* root = host::RootRun(document);
+  for (Run* run = root ? root->GetFirstChild() : nullptr; run; run = NextInDocument(run, root)) {
+    if (IsScriptElement(run) && !RunsAtServer(run)) return true;
+  }
+  return false;
+}
+
 Run* FindScriptElementDefining(CorvelDoc* document, const CString& functionName) {
   Run* root = host::RootRun(document);
   for (Run* run = root ? root->GetFirstChild() : nullptr; run; run = NextInDocument(run, root)) {

@@ -36,6 +36,10 @@ int ReadScriptSrcText(CorvelDoc* document, Run* scriptRun, CString& text, CFileE
 // completed.
 bool CollectScriptSrcPaths(CorvelDoc* document, std::vector<CString>& paths);
 
+// Whether the document holds a client-side SCRIPT element (not
+// runat="server"): what getting its scope would run.
+bool HasClientScriptElements(CorvelDoc* document);
+
 // The first client-side SCRIPT element (not runat="server") whose own text
 // defines a top-level function of that name (compared with case), or null.
 Run* FindScriptElementDefining(CorvelDoc* document, const CString& functionName);

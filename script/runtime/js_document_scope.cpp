@@ -21,6 +21,9 @@ struct DocumentScopeRecord {
   CorvelDoc* document = nullptr;
   JS::Heap<JSObject*> scope;
   unsigned run = 0;  // the engine run the scope belongs to
+  // Listed at open without a global (the page had no scripts to run): the
+  // engine run it waits in; 0 when not waiting.
+  unsigned waitingIn = 0;
 };
 
 struct BehaviorContext {
@@ -55,6 +58,11 @@ DocumentScopeRecord* RecordOf(CorvelDoc* document) {
 
 bool IsLive(const DocumentScopeRecord* record) {
   return record && record->run != 0 && record->run == CurrentScriptEngineRun();
+}
+
+// A global made in a later engine run is made as any lost scope is.
+bool IsWaiting(const DocumentScopeRecord* record) {
+  return record && record->waitingIn != 0 && record->waitingIn == CurrentScriptEngineRun();
 }
 
 void ForgetRecord(DocumentScopeRecord* record) {
@@ -112,7 +120,8 @@ bool BuildScope(JSContext* cx, CorvelDoc* document, DocumentScopeRecord* record)
   if (!docObject || !JS_DefineProperty(cx, scope, "document", docObject, JSPROP_READONLY | JSPROP_ENUMERATE)) {
     return false;
   }
-  Scopes().insert(Scopes().begin(), record);
+  // A page whose scope waited keeps its place in the list.
+  if (std::find(Scopes().begin(), Scopes().end(), record) == Scopes().end()) Scopes().insert(Scopes().begin(), record);
   return true;
 }
 
@@ -120,6 +129,10 @@ bool BuildScope(JSContext* cx, CorvelDoc* document, DocumentScopeRecord* record)
 
 JSObject* GetDocumentScope(CorvelDoc* document) {
   DocumentScopeRecord* record = RecordOf(document);
+  if (IsWaiting(record)) {
+    CString ignored;
+    EnsureDocumentJSScope(document, ignored);
+  }
   return IsLive(record) ? record->scope.get() : nullptr;
 }
 
@@ -139,12 +152,38 @@ int EnsureDocumentJSScope(CorvelDoc* document, CString& errorText) {
     record->run = CurrentScriptEngineRun();
     JSAddRoot(&record->scope, "DocumentScope");
   }
+  // A page that waited had no scripts when it opened: as then, none runs.
+  const bool waited = IsWaiting(record);
+  record->waitingIn = 0;
   if (!BuildScope(cx, document, record)) {
     JS_ClearPendingException(cx);
     return 0;
   }
+  if (waited) return 1;
   if (!host::RunDocumentScripts(document, errorText) && host::IsCommandDocument(document)) return 0;
   return 1;
+}
+
+int PrepareDocumentJSScope(CorvelDoc* document, CString& errorText) {
+  void** slot = host::ScopeSlot(document);
+  const DocumentScopeRecord* known = slot ? static_cast<DocumentScopeRecord*>(*slot) : nullptr;
+  if (IsWaiting(known)) return 1;
+  if (!slot || known || host::IsCommandDocument(document) || HasClientScriptElements(document))
+    return EnsureDocumentJSScope(document, errorText);
+  // The engine starts as it would for the global.
+  if (!GetJSContext() || !IsScriptEngineStarted()) return 0;
+  auto* record = new DocumentScopeRecord;
+  record->document = document;
+  record->waitingIn = CurrentScriptEngineRun();
+  *slot = record;
+  Scopes().insert(Scopes().begin(), record);
+  return 1;
+}
+
+int DocumentGlobalCount() {
+  return static_cast<int>(std::count_if(Scopes().begin(), Scopes().end(), [](const DocumentScopeRecord* record) {
+    return IsLive(record) && record->scope;
+  }));
 }
 
 int ReleaseDocumentJSObjects(CorvelDoc* document) {

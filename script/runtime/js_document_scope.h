@@ -10,11 +10,19 @@ class CorvelDoc;
 class JSObject;
 struct Run;
 
-// The document's scope object (null when it has none).
+// The document's scope object (null when it has none); made now for a page
+// whose scope waits for its first use.
 JSObject* GetDocumentScope(CorvelDoc* document);
 // Makes the document's scope on its first script use and runs the
 // document's own scripts; 1, or 0 on failure.
 int EnsureDocumentJSScope(CorvelDoc* document, CString& errorText);
+// At open: a page without client-side scripts is listed among the scoped
+// documents, but its global is made only when a script first asks for it
+// (GetDocumentScope, EnsureDocumentJSScope), without running scripts then;
+// other documents get theirs now as by EnsureDocumentJSScope.
+int PrepareDocumentJSScope(CorvelDoc* document, CString& errorText);
+// Scoped documents whose global has been made.
+int DocumentGlobalCount();
 // Drops every script object of a closing document and its scope; the engine
 // stops when this was the last scope. Always 1.
 int ReleaseDocumentJSObjects(CorvelDoc* document);

@@ -107,6 +107,54 @@ TEST_F(EngineTest, ApplicationNotInitialisedKeepsTheEngine) {
   StopScriptEngine();
 }
 
+// Opening many pages makes no globals for those without scripts: each is
+// listed (found by path, counted, keeping the engine) and gets its global,
+// without running scripts, when a script first asks for it.
+TEST_F(EngineTest, APageWithoutScriptsGetsItsGlobalOnFirstUse) {
+  GetScriptHostServices().runDocumentScripts = [](CorvelDoc* d, CString&) {
+    script_test::TestDocument::From(d)->events.push_back("scripts run");
+    return true;
+  };
+  auto* plain = NewDocument(u"C:\\site\\plain.htm");
+  auto* scripted = NewDocument(u"C:\\site\\scripted.htm");
+  scripted->AddElement(TAG_SCRIPT);
+  auto* command = NewDocument(u"C:\\config\\command.htm");
+  command->command = true;
+  CString error;
+  for (auto* d : {plain, scripted, command}) EXPECT_EQ(PrepareDocumentJSScope(d->Doc(), error), 1);
+  EXPECT_EQ(PrepareDocumentJSScope(plain->Doc(), error), 1) << "a second open changes nothing";
+  EXPECT_EQ(DocumentScopeCount(), 3);
+  EXPECT_EQ(DocumentGlobalCount(), 2);
+  EXPECT_TRUE(plain->events.empty());
+  EXPECT_EQ(scripted->events, std::vector<std::string>{"scripts run"});
+  EXPECT_EQ(command->events, std::vector<std::string>{"scripts run"});
+  EXPECT_EQ(FindScopedDocumentByPath(u"c:\\site\\PLAIN.htm"), plain->Doc());
+
+  // The waiting page keeps the engine when every other scope goes.
+  ReleaseDocumentJSObjects(scripted->Doc());
+  ReleaseDocumentJSObjects(command->Doc());
+  EXPECT_TRUE(IsScriptEngineStarted());
+  EXPECT_EQ(DocumentGlobalCount(), 0);
+
+  plain->AddElement(TAG_SCRIPT);
+  EXPECT_EQ(EvaluateToText(plain, u"var y = 2; typeof document"), u"object");
+  EXPECT_EQ(DocumentGlobalCount(), 1);
+  EXPECT_NE(GetDocumentScope(plain->Doc()), nullptr);
+  EXPECT_TRUE(plain->events.empty()) << "a script added after the open is not run by the late global";
+  EXPECT_EQ(EvaluateToText(plain, u"y"), u"2") << "the same global on later use";
+  EXPECT_EQ(DocumentScopeCount(), 1);
+  ReleaseDocumentJSObjects(plain->Doc());
+  EXPECT_FALSE(IsScriptEngineStarted());
+
+  // A page still waiting when the engine stops gets no global from a
+  // question alone, as a lost scope does not.
+  auto* late = NewDocument(u"C:\\site\\late.htm");
+  EXPECT_EQ(PrepareDocumentJSScope(late->Doc(), error), 1);
+  StopScriptEngine();
+  EXPECT_EQ(GetDocumentScope(late->Doc()), nullptr);
+  EXPECT_FALSE(IsScriptEngineStarted());
+}
+
 // A script that closes the last document: the engine must not go while the
 // script and its caller still run.
 TEST_F(EngineTest, StopAskedWhileAScriptRunsWaitsForIdleTime) {

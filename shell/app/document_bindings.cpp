@@ -138,8 +138,9 @@ CString OpenErrorText(CorvelDoc* doc) {
   return doc->GetLastError();
 }
 
-int EnsureScope(CorvelDoc* doc, CString& errorText) {
-  const int made = EnsureDocumentJSScope(doc, errorText);
+// At open: a page without scripts gets its global on first use.
+int PrepareScope(CorvelDoc* doc, CString& errorText) {
+  const int made = PrepareDocumentJSScope(doc, errorText);
   if (JSMfcDoc* command = Command(doc)) command->NoteScriptScopeResult(made != 0, errorText);
   return made;
 }
@@ -150,7 +151,7 @@ namespace script_bindings {
 
 void BindDocuments() {
   DocumentScriptHooks hooks;
-  hooks.ensureScope = EnsureScope;
+  hooks.ensureScope = PrepareScope;
   hooks.releaseScope = ReleaseDocumentJSObjects;
   hooks.holdNodeObject = [](CorvelDoc* d, Run* run) -> void* { return NewRootedJSNode(run, d); };
   hooks.releaseNodeObject = [](void* hold) { return ReleaseRootedJSNode(static_cast<JSNodeCell*>(hold)); };

@@ -12,7 +12,9 @@ class CorvelDoc;
 struct Run;
 
 struct DocumentScriptHooks {
-  // Nonzero on success; errorText tells why not.
+  // Called as a document opens or is made; the scope of a page without
+  // scripts may wait for its first use. Nonzero on success; errorText tells
+  // why not.
   int (*ensureScope)(CorvelDoc* document, CString& errorText) = nullptr;
   int (*releaseScope)(CorvelDoc* document) = nullptr;
   // The run's script object (made when missing), rooted until released;

@@ -9,7 +9,7 @@ namespace {
 class StreamSink final : public IMarkupWriteSink {
  public:
   explicit StreamSink(ICorvelStream* stream) : stream_(stream) {}
-  bool Take(std::u16string_view text) override { return stream_->Write(text.data()); }
+  bool Take(std::u16string_view text) override { return stream_->WriteSized(text.data(), text.size()); }
 
  private:
   ICorvelStream* stream_;

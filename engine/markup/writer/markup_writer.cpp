@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <utility>
 
 #include "engine/model/names/attr_ids.h"
@@ -15,9 +16,6 @@ const char16_t kLayoutEmptyCellComment[] = u"<!--TLLayoutEmptyCell-->";
 
 namespace {
 
-// Text is handed to a sink in pieces of about this many characters.
-constexpr size_t kChunk = 1 << 15;
-
 std::atomic<bool> gEncodeAttributeEntities{true};
 
 const char16_t* LineBreakOf(int mode) {
@@ -29,6 +27,23 @@ const char16_t* LineBreakOf(int mode) {
 // Object elements show their own content unless they ask for their runs.
 bool WritesChildren(const Run* run) {
   return run->kind != RUN_OBJECT_ELEMENT || run->internalAttrs.GetValueId(ATTR_GEN_OBJ_SUBRUNS) != -1;
+}
+
+// Which characters a quick scan of text written by the classes looks for;
+// not usable when too many need work.
+MarkupQuickScan QuickScanOf(const unsigned char* classes, bool wide) {
+  MarkupQuickScan scan;
+  if (wide) return scan;
+  size_t marked = 0;
+  for (int c = 0; c < 256; ++c) {
+    if (!classes[c]) continue;
+    if (c >= 128 || marked == std::size(scan.marks)) return scan;
+    scan.marks[marked++] = static_cast<char16_t>(c);
+  }
+  // The unused marks repeat the first.
+  std::fill(scan.marks + marked, std::end(scan.marks), scan.marks[0]);
+  scan.usable = true;
+  return scan;
 }
 
 }  // namespace
@@ -64,8 +79,10 @@ MarkupWriter::MarkupWriter(const MarkupWriteSettings& settings)
   std::fill(std::begin(rawByTag_), std::end(rawByTag_), -1);
   // A zero is written as the replacement character, as the parser reads
   // one, so that texts handed on never hold a zero.
+  // A line feed is written as itself where line breaks are line feeds.
+  const bool lineFeedBreaks = lineBreak_ == u"\n";
   for (int c = 0; c < 256; ++c) {
-    if (c == u'\r' || c == u'\n') {
+    if (c == u'\r' || (c == u'\n' && !lineFeedBreaks)) {
       rawClass_[c] = charClass_[c] = kClassLineEnd;
     } else if (c == 0) {
       rawClass_[c] = charClass_[c] = kClassZero;
@@ -74,6 +91,8 @@ MarkupWriter::MarkupWriter(const MarkupWriteSettings& settings)
       charClass_[c] = NeedsReference(static_cast<char32_t>(c)) ? kClassReference : kClassPlain;
     }
   }
+  textQuickScan_ = QuickScanOf(charClass_, wideChecks_);
+  rawQuickScan_ = QuickScanOf(rawClass_, false);
 }
 
 // ---- the walk
@@ -258,10 +277,6 @@ bool MarkupWriter::HandOn() {
   handedOn_ += out_.size();
   out_.clear();
   return taken;
-}
-
-void MarkupWriter::HandOnFullChunk() {
-  if (sink_ && out_.size() >= kChunk && !HandOn()) stopped_ = true;
 }
 
 bool MarkupWriter::Finish() {

@@ -93,6 +93,14 @@ class IMarkupWriteSink {
   ~IMarkupWriteSink() = default;
 };
 
+// Text in which at most five characters below 128 can need work (NUL, CR,
+// in text "&" and "<", LF unless line breaks are LF) and none from 128 on is
+// scanned eight characters at a time.
+struct MarkupQuickScan {
+  bool usable = false;
+  char16_t marks[5] = {};
+};
+
 class MarkupWriter {
  public:
   explicit MarkupWriter(const MarkupWriteSettings& settings);
@@ -173,7 +181,12 @@ class MarkupWriter {
   bool HandOn();
   // Hands on what has gathered once a chunk is full, so that a long text
   // never makes the output grow far beyond one.
-  void HandOnFullChunk();
+  void HandOnFullChunk() {
+    if (sink_ && out_.size() >= kChunk && !HandOn()) stopped_ = true;
+  }
+
+  // Text is handed to a sink in pieces of about this many characters.
+  static constexpr size_t kChunk = 1 << 15;
 
   MarkupWriteSettings settings_;
   const EntityEncoder* encoder_;
@@ -190,6 +203,8 @@ class MarkupWriter {
   unsigned char rawClass_[256];
   // Whether characters from 256 on can need a reference at all.
   bool wideChecks_ = false;
+  MarkupQuickScan textQuickScan_;
+  MarkupQuickScan rawQuickScan_;
   std::unordered_map<char32_t, bool> referenceCache_;
   // Kept entity names (internal value ids) and the character each stands
   // for as a reference.

@@ -323,6 +323,50 @@ TEST_F(MarkupWriterTest, SizeMeasureCountsTheBytesOfTheCodePage) {
   EXPECT_EQ(MarkupWriterSizeMeasure(MarkupSizeSubject{}), -1);
 }
 
+// Long texts are scanned several characters at a time: a character that
+// needs work is found wherever it falls, in text and raw, in every line-break
+// mode, and with an entity map that names characters of its own.
+TEST_F(MarkupWriterTest, CharactersNeedingWorkAreFoundAnywhereInLongTexts) {
+  const EntityEntry quoteAndEacute[] = {{'"', u"quot"}, {0xE9, u"eacute"}, {-1, nullptr}};
+  struct Mode {
+    int lineBreakMode;
+    const EntityEntry* entityMap;
+    const char16_t* lineBreak;
+  } modes[] = {{10, nullptr, u"\n"}, {13, nullptr, u"\r"}, {3338, nullptr, u"\r\n"}, {10, quoteAndEacute, u"\n"}};
+  struct Special {
+    std::u16string source, text, raw;  // raw: inside a script
+  };
+  for (const Mode& mode : modes) {
+    const std::u16string br = mode.lineBreak;
+    const bool named = mode.entityMap != nullptr;
+    const Special specials[] = {
+        {u"&", u"&amp;", u"&"},
+        {u"<", u"&lt;", u"<"},
+        {u"\n", br, br},
+        {u"\r\n", br, br},
+        {u"\r", br, br},
+        {std::u16string(1, u'\0'), u"\uFFFD", u"\uFFFD"},
+        {u"\"", named ? u"&quot;" : u"\"", u"\""},
+        {u"\u00E9", named ? u"&eacute;" : u"\u00E9", u"\u00E9"},
+        {u"\u65E5", u"\u65E5", u"\u65E5"},
+    };
+    MarkupWriteSettings settings;
+    settings.lineBreakMode = mode.lineBreakMode;
+    settings.entityMap = mode.entityMap;
+    for (const Special& special : specials) {
+      for (size_t at = 0; at < 20; ++at) {
+        const std::u16string before(at, u'x'), after(20 - at, u'y');
+        ::Run* top = runs_.Top();
+        runs_.Text(top, before + special.source + after + special.source);
+        runs_.Text(runs_.Element(top, TAG_SCRIPT, u"script"), before + special.source + after);
+        EXPECT_EQ(Write(top, settings), before + special.text + after + special.text + u"<script>" + before +
+                                            special.raw + after + u"</script>")
+            << "mode " << (&mode - modes) << " special " << (&special - specials) << " at " << at;
+      }
+    }
+  }
+}
+
 TEST_F(MarkupWriterTest, LineEndsFollowTheMode) {
   ::Run* top = runs_.Top();
   runs_.Text(top, u"a\nb\r\nc\rd");

@@ -1,6 +1,11 @@
 // Text, references, line ends and the markup of directives and verbatim runs.
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <type_traits>
 
 #include "engine/markup/writer/markup_writer.h"
 #include "engine/model/names/attr_ids.h"
@@ -62,7 +67,22 @@ char32_t ReferencedChar(const EntityEncoder& encoder, std::u16string_view name) 
 
 // The first character from i on that is not written as itself by class
 // (characters from 256 on only when wide); n when none.
-size_t PlainRunEnd(const char16_t* chars, size_t i, size_t n, const unsigned char* classes, bool wide) {
+size_t PlainRunEnd(const char16_t* chars, size_t i, size_t n, const unsigned char* classes, bool wide,
+                   const MarkupQuickScan& quick) {
+#if defined(__SSE2__)
+  if (quick.usable) {
+    constexpr size_t kQuickMarks = std::extent_v<decltype(MarkupQuickScan::marks)>;
+    __m128i marks[kQuickMarks];
+    for (size_t k = 0; k < kQuickMarks; ++k) marks[k] = _mm_set1_epi16(static_cast<short>(quick.marks[k]));
+    for (; i + 8 <= n; i += 8) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + i));
+      __m128i hits = _mm_cmpeq_epi16(block, marks[0]);
+      for (size_t k = 1; k < kQuickMarks; ++k) hits = _mm_or_si128(hits, _mm_cmpeq_epi16(block, marks[k]));
+      if (const int mask = _mm_movemask_epi8(hits))
+        return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask))) / 2;
+    }
+  }
+#endif
   for (; i < n; ++i) {
     const char16_t c = chars[i];
     if (c < 256 ? classes[c] != 0 : wide) return i;
@@ -170,10 +190,12 @@ void MarkupWriter::PutReference(char32_t ch) {
 void MarkupWriter::PutEncoded(std::u16string_view text, bool raw) {
   const unsigned char* classes = raw ? rawClass_ : charClass_;
   const bool wide = !raw && wideChecks_;
+  const MarkupQuickScan& quick = raw ? rawQuickScan_ : textQuickScan_;
   const char16_t* chars = text.data();
   const size_t n = text.size();
   size_t start = 0;
-  for (size_t i = PlainRunEnd(chars, 0, n, classes, wide); i < n; i = PlainRunEnd(chars, i, n, classes, wide)) {
+  for (size_t i = PlainRunEnd(chars, 0, n, classes, wide, quick); i < n;
+       i = PlainRunEnd(chars, i, n, classes, wide, quick)) {
     const char16_t c = chars[i];
     const int cls = c < 256 ? int{classes[c]} : NeedsReference(c) ? int{kClassReference} : int{kClassPlain};
     if (cls == kClassPlain) {
