@@ -167,6 +167,9 @@ class ViewItem : public ViewItemBase {
   // R2_NOT frame: drawing the same frame twice erases it.
   static void DrawXorFrame(CDC32* dc, const RECT* r, CPen* pen);
   void DropWidget(ViewItemBox* root);
+  // The item moved vertically by delta: the boxes it is the first or last
+  // child of move their top or bottom with it.
+  void NotifyBoxesOfShift(const POINT* delta);
 
   int type;
   int placement = kPlacementInFlow;
