@@ -172,6 +172,11 @@ class ViewItemTable : public ViewItem {
   void UpdateToolTips(TableDecorationHost* view, int dx, int dy);
   // Every tool moves by the delta.
   void MoveToolTips(int dx, int dy);
+  // After a final layout: a top-level table repaints the whole view in
+  // layout mode, and the tips of a table of the page's own markup follow
+  // its new grid (unless the decorator is in layout mode or the view is a
+  // preview).
+  void RefreshViewAfterLayout();
   const std::vector<TableToolTipStrip>& ToolTips() const { return tools_; }
   CToolTipCtrl* ToolTipControl() const { return toolTip_.get(); }
   // ---- nested lists and outlined parts (table_nested_lists.cpp) ----
