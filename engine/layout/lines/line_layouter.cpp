@@ -169,8 +169,9 @@ int LineLayouter::CreateNextItem(BlockLayoutContext* ctx, CreatorScanState* stat
   // registration is reported.
   const bool present = ViewItemRegistry::Instance().Has(type);
   if (!present) ViewItemRegistry::Instance().ReportMissing(type);
-  std::unique_ptr<ViewItem> made = ViewItemRegistry::Instance().Make(present ? type : kItemText, ctx->block,
-                                                                     POINT{r.left, r.top}, ctx->currentBox, -1);
+  // 5. The item's place among its box's children.
+  std::unique_ptr<ViewItem> made = ViewItemRegistry::Instance().Make(
+      present ? type : kItemText, ctx->block, POINT{r.left, r.top}, ctx->currentBox, IndexInCurrentBox(ctx));
   ViewItem* item = made.release();
   if (!present)
     static_cast<ViewItemText*>(item)->SetStandIn((type == kItemList || type == kItemNamedAnchor) &&
