@@ -104,7 +104,8 @@ class ViewItem : public ViewItemBase {
   virtual int ShowsNothing() { return 0; }
   // Whether a click at the point (view coordinates) may place the caret.
   virtual int AcceptsCaretAt(const POINT& /*pt*/) { return 1; }
-  virtual int IsLink() { return 1; }
+  // Whether the selection (the view's run range) is a link to follow.
+  virtual int IsLink(const RunRange* /*selection*/) { return 1; }
   virtual int GetJustifyCount() { return 0; }
   virtual int CanResize() { return 1; }
   virtual int IsImage() { return 0; }

@@ -127,6 +127,37 @@ TEST(ViewItemTextRules, InlineListItemEdges) {
   }
 }
 
+// A link is exactly one A with an HREF, selected from its start to its end.
+TEST(ViewItemTextRules, LinkIsOneWholeAnchorWithAnAddress) {
+  LinePage page;
+  ::Run* link = page.Element(page.body, TAG_A);
+  link->SetAttribute(ATTR_HREF, u"x.html", nullptr);
+  page.Text(link, u"go");
+  ::Run* named = page.Element(page.body, TAG_A);
+  named->SetAttribute(ATTR_NAME, u"here", nullptr);
+  page.Text(named, u"here");
+  page.Layout(200);
+  auto* item = dynamic_cast<ViewItemText*>(page.Items().at(0));
+  ASSERT_NE(item, nullptr);
+  struct Case {
+    ::Run* start;
+    int startOffset;
+    ::Run* end;
+    int endOffset;
+    int link;
+  } cases[] = {
+      {link, kOffsetBefore, link, kOffsetAfter, 1},
+      {link, kOffsetInsideStart, link, kOffsetAfter, 0},
+      {link, kOffsetBefore, named, kOffsetAfter, 0},
+      {named, kOffsetBefore, named, kOffsetAfter, 0},
+  };
+  for (const Case& c : cases) {
+    RunRange range(RunPos{c.start, c.startOffset}, RunPos{c.end, c.endOffset}, 0);
+    EXPECT_EQ(item->IsLink(&range), c.link) << (&c - cases);
+  }
+  EXPECT_EQ(item->IsLink(nullptr), 0);
+}
+
 TEST(ViewItemTextRules, FocusRectangleNeedsBothFlags) {
   for (int flags = 0; flags < 4; ++flags) {
     LinePage page;

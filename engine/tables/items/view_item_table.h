@@ -99,7 +99,7 @@ class ViewItemTable : public ViewItem {
   void Draw(CDC32* dc, ViewBlockList* list, ViewStyleResolver* resolver) override;
   int IsObject() override { return 0; }
   int IsDraggable() override { return 1; }
-  int IsLink() override { return 0; }
+  int IsLink(const RunRange*) override { return 0; }
   // ---- painting and the view's records (table_item_draw.cpp) ----
   // The view's side of tables; null when the view keeps none.
   TableDecorationHost* Services() const;
