@@ -9,6 +9,7 @@
 #include "engine/layout/items/view_item_list.h"
 #include "engine/layout/items/view_item_registry.h"
 #include "engine/layout/items/view_item_text.h"
+#include "engine/layout/lines/layout_view_host.h"
 #include "engine/layout/lines/line_boxes.h"
 #include "engine/layout/lines/line_floats.h"
 #include "engine/layout/lines/styled_text.h"
@@ -189,6 +190,7 @@ int LineLayouter::CreateNextItem(BlockLayoutContext* ctx, CreatorScanState* stat
   ++ctx->itemIndex;
   ctx->lastItemOnLine = ctx->itemIndex;
   ctx->block->AddItem(item);
+  if (list->ViewStands() && run == list->view->GetPendingFocusRun()) list->view->TakePendingFocusItem(item);
   if (item->type == kItemTable) ++ctx->tableCount;
   if (IsText(item)) static_cast<ViewItemText*>(item)->startInWord = ctx->spaceState == 1;
   // 8. Layout.
