@@ -56,7 +56,11 @@ int IndexInCurrentBox(BlockLayoutContext* ctx) {
     if (!before->items.empty()) previous = before->items.back();
   }
   ViewItemBase* branch = previous ? BranchIn(current, previous) : nullptr;
-  return branch ? current->IndexOf(branch) + 1 : 0;
+  if (!branch) return 0;
+  // Nearly always the last child: no search through a long box.
+  const auto& children = current->Children();
+  if (children.back() == branch) return static_cast<int>(children.size());
+  return current->IndexOf(branch) + 1;
 }
 
 ViewItemBox* OpenBox(BlockLayoutContext* ctx, Run* run) {
