@@ -100,6 +100,7 @@ class ViewItemTable : public ViewItem {
   int IsObject() override { return 0; }
   int IsDraggable() override { return 1; }
   int IsLink(const RunRange*) override { return 0; }
+  const char16_t* GetContextMenu(const ContextMenuQuery& query) override { return ChooseTextContextMenu(query, 1); }
   // ---- painting and the view's records (table_item_draw.cpp) ----
   // The view's side of tables; null when the view keeps none.
   TableDecorationHost* Services() const;
