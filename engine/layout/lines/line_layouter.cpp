@@ -119,14 +119,25 @@ int LineLayouter::CreateNextItem(BlockLayoutContext* ctx, CreatorScanState* stat
   // 1. Place after the line's last in-flow item.
   RECT r = ctx->lineRect;
   if (lineHasItems) {
+    ViewItem* edge = nullptr;
     for (int i = ctx->lastItemOnLine; i >= ctx->firstItemOnLine; --i) {
       ViewItem* prev = ItemAt(ctx, i);
       if (Floats(prev)) continue;
-      if (!(i == ctx->firstItemOnLine && i != ctx->itemIndex && EmptyText(prev))) r.left = prev->rect.right;
+      if (!(i == ctx->firstItemOnLine && i != ctx->itemIndex && EmptyText(prev))) {
+        r.left = prev->rect.right;
+        edge = prev;
+      }
       break;
     }
     if (r.left >= r.right) {
+      // The line is full: a cell's final layout and a list that wraps end
+      // it; measuring a cell of a fixed width, so does an image past it.
+      if (list->layoutCell && list->mode >= 2) return 0;
       if (!list->noWrap && list->mode != 0) return 0;
+      if (list->mode == 0 && list->layoutCell && edge && edge->type == kItemGraphic) {
+        const int fixedWidth = list->layoutCell->GetFixedWidth();
+        if (fixedWidth != 0 && fixedWidth < r.left + ctx->block->bounds.left) return 0;
+      }
       r.right = r.left + 1;
     }
   }
