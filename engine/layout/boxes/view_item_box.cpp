@@ -261,6 +261,20 @@ void ViewItemBox::MoveDown(int dy) {
     if (child->baseKind == 1) static_cast<ViewItemBox*>(child)->MoveDown(dy);
 }
 
+void ViewItemBox::ShiftTop(const POINT* delta) {
+  for (ViewItemBox* b = this; b; b = b->box) {
+    b->rect.top += delta->y;
+    if (!b->box || b->box->children_.empty() || b->box->children_.front() != b) break;
+  }
+}
+
+void ViewItemBox::ShiftBottom(const POINT* delta) {
+  for (ViewItemBox* b = this; b; b = b->box) {
+    b->rect.bottom += delta->y;
+    if (!b->box || b->box->children_.empty() || b->box->children_.back() != b) break;
+  }
+}
+
 ViewItemBoxRoot::ViewItemBoxRoot(ViewBlockList* owner, POINT offset, Run* boxRun)
     : ViewItemBox(owner, offset, boxRun), list(owner) {}
 

@@ -101,6 +101,10 @@ class ViewItemBox : public ViewItemBase {
   ViewItemBox* FindBoxAt(POINT pt, const std::vector<int>& tags, int tolerance, bool requireBody, bool useRollover);
   // Moves the box and every box inside it down by dy.
   void MoveDown(int dy);
+  // The top (bottom) follows a first (last) child that moved by delta.y,
+  // and so on up while each box is its parent's first (last) child.
+  void ShiftTop(const POINT* delta);
+  void ShiftBottom(const POINT* delta);
 
   Run* run;
   RECT rect{0, 0, 0, 0};  // the padding box

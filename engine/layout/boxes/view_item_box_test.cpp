@@ -107,4 +107,36 @@ TEST(ViewItemBox, HeightsGrowUpThroughLastChildrenAndEmptyBoxesGo) {
   EXPECT_EQ(page.root.Children().size(), 0u) << "the emptied chain went with it";
 }
 
+TEST(ViewItemBox, ShiftsFollowFirstAndLastChildrenUpTheTree) {
+  BoxPage page;
+  ViewItemBox* before = page.Open(&page.root, page.tree.Element(page.top, TAG_P), Margins(0, 0));
+  before->GrowBottom(before->rect.top + 20);
+  ViewItemBox* outer = page.Open(&page.root, page.tree.Element(page.top, TAG_DIV), Margins(0, 0));
+  ViewItemBox* inner = page.Open(outer, page.tree.Element(outer->run, TAG_DIV), Margins(0, 0));
+  inner->GrowBottom(inner->rect.top + 30);
+  ViewItemBox* after = page.Open(outer, page.tree.Element(outer->run, TAG_DIV), Margins(0, 0));
+  after->GrowBottom(after->rect.top + 10);
+  const RECT root0 = page.root.rect, outer0 = outer->rect, inner0 = inner->rect, after0 = after->rect;
+  const POINT down{0, 7};
+
+  // The inner box is its parent's first child, the parent not the root's.
+  inner->ShiftTop(&down);
+  EXPECT_EQ(inner->rect.top, inner0.top + 7);
+  EXPECT_EQ(outer->rect.top, outer0.top + 7);
+  EXPECT_EQ(page.root.rect.top, root0.top);
+  // Not the last child: its bottom moves alone.
+  inner->ShiftBottom(&down);
+  EXPECT_EQ(inner->rect.bottom, inner0.bottom + 7);
+  EXPECT_EQ(outer->rect.bottom, outer0.bottom);
+  // The last child's bottom carries its parent's and the root's.
+  after->ShiftBottom(&down);
+  EXPECT_EQ(after->rect.bottom, after0.bottom + 7);
+  EXPECT_EQ(outer->rect.bottom, outer0.bottom + 7);
+  EXPECT_EQ(page.root.rect.bottom, root0.bottom + 7);
+  // A middle child's top moves nothing above it.
+  after->ShiftTop(&down);
+  EXPECT_EQ(after->rect.top, after0.top + 7);
+  EXPECT_EQ(outer->rect.top, outer0.top + 7);
+}
+
 }  // namespace

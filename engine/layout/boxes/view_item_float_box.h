@@ -25,6 +25,7 @@ class ViewItemFloatBox : public ViewItem {
   void AttachLive() override;
   void Layout(BlockLayoutContext* ctx) override;
   void Draw(CDC32* dc, ViewBlockList* list, ViewStyleResolver* resolver) override;
+  const char16_t* GetContextMenu(const ContextMenuQuery& query) override { return ChooseTextContextMenu(query, 1); }
   void HighlightAll(CDC32* dc, const RECT* clip, int flag) override;
   int IsDraggable() override;
   ViewBlockList* FindNestedList(ViewBlockList* from, const RunPos* pos) override;

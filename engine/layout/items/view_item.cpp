@@ -186,6 +186,14 @@ RunPos* ViewItem::GetEndPos(RunPos* out) {
 
 Run* ViewItem::GetSourceRun() { return NestedWalkMode != 0 || !run ? run : run->GetHostRun(); }
 
+void ViewItem::NotifyBoxesOfShift(const POINT* delta) {
+  if (!box || delta->y == 0) return;
+  const auto& children = box->Children();
+  if (children.empty()) return;
+  if (children.front() == this) box->ShiftTop(delta);
+  if (children.back() == this) box->ShiftBottom(delta);
+}
+
 void ViewItem::DropWidget(ViewItemBox* root) {
   if (!widget) return;
   if (widget->box) widget->box->RemoveChild(widget, root, 0);

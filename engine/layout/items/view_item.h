@@ -104,7 +104,8 @@ class ViewItem : public ViewItemBase {
   virtual int ShowsNothing() { return 0; }
   // Whether a click at the point (view coordinates) may place the caret.
   virtual int AcceptsCaretAt(const POINT& /*pt*/) { return 1; }
-  virtual int IsLink() { return 1; }
+  // Whether the selection (the view's run range) is a link to follow.
+  virtual int IsLink(const RunRange* /*selection*/) { return 1; }
   virtual int GetJustifyCount() { return 0; }
   virtual int CanResize() { return 1; }
   virtual int IsImage() { return 0; }
@@ -124,8 +125,8 @@ class ViewItem : public ViewItemBase {
   // takes no clicks.
   virtual int HitTest(const POINT& /*pt*/, ItemHit* /*out*/) { return 0; }
   virtual int GetCursor(const POINT& /*pt*/) { return kCursorIBeam; }
-  // The name of the script-defined context menu.
-  virtual const char16_t* GetContextMenu() { return u"TLDefaultContext"; }
+  // The name of the script-defined context menu; null for none.
+  virtual const char16_t* GetContextMenu(const ContextMenuQuery& /*query*/) { return u"TLDefaultContext"; }
   virtual int BeginTrack(CDC32* /*dc*/, POINT* /*pt*/, ItemEditHost* /*host*/) { return 0; }
   virtual void Track(CDC32* /*dc*/, POINT* /*pt*/, ItemEditHost* /*host*/) {}
   virtual void EndTrack(CDC32* /*dc*/, POINT* /*pt*/, ItemEditHost* /*host*/, int /*threshold*/) {}
@@ -164,9 +165,16 @@ class ViewItem : public ViewItemBase {
   ViewItem* GetWidget() { return widget; }
   int LastIndexOnLine(const ViewItemCursor* at);
   int FirstIndexOnLine(const ViewItemCursor* at);
+  // The menu of text and of the containers: the table's (first, with
+  // tableFirst) in a cell selection, the form's near a FORM's border, else
+  // the text's unless the run lies in a locked region.
+  const char16_t* ChooseTextContextMenu(const ContextMenuQuery& query, int tableFirst);
   // R2_NOT frame: drawing the same frame twice erases it.
   static void DrawXorFrame(CDC32* dc, const RECT* r, CPen* pen);
   void DropWidget(ViewItemBox* root);
+  // The item moved vertically by delta: the boxes it is the first or last
+  // child of move their top or bottom with it.
+  void NotifyBoxesOfShift(const POINT* delta);
 
   int type;
   int placement = kPlacementInFlow;

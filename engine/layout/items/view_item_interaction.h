@@ -4,6 +4,8 @@
 // library and implements the host.
 #pragma once
 
+#include <functional>
+
 #include "engine/model/positions/run_pos.h"
 #include "engine/model/selection/rect_transformer.h"
 #include "platform/base/strings/cstring.h"
@@ -11,6 +13,7 @@
 
 class CorvelDoc;
 class HTMLTagRules;
+class LockedRegionSet;
 
 // System cursor ids the items answer (the sizing ones beside the box
 // trackers').
@@ -32,6 +35,16 @@ struct ItemHit {
   RECT endCaret{0, 0, 0, 0};
   int object = 0;      // the item is selected as a whole
   int objectKind = 0;  // 2: an item with edge zones
+};
+
+// What the view says when it asks an item for its context menu.
+struct ContextMenuQuery {
+  POINT point{0, 0};                       // the mouse, view coordinates
+  bool cellSelection = false;              // the view's selection is a table-cell selection
+  bool bothCellEnds = false;               // ... and both of its cell ends are set
+  const LockedRegionSet* locks = nullptr;  // the document's; null when none
+  // Whether the script menus hold one of the name; none without a lookup.
+  std::function<bool(const char16_t* name)> menuExists;
 };
 
 // The view an item edits through.

@@ -9,7 +9,10 @@
 #include "engine/layout/lines/view_block_list.h"
 #include "engine/layout/styles/display_class.h"
 #include "engine/layout/styles/view_style_resolver.h"
+#include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
+#include "engine/model/positions/run_pos.h"
+#include "engine/model/runs/run.h"
 #include "engine/model/tag_rules/third_party_tag_lookup.h"
 #include "foundation/drawing/dc32.h"
 
@@ -66,6 +69,14 @@ RECT ListItemEdges(Run* li, ViewStyleResolver* resolver, int lineWidth) {
 }
 
 void RegisterTextItemClass() { ViewItemRegistry::Instance().Register(kItemText, &ViewItemText::Make); }
+
+int ViewItemText::IsLink(const RunRange* selection) {
+  if (!selection) return 0;
+  Run* a = selection->start.run;
+  return a && a == selection->end.run && selection->start.offset == kOffsetBefore &&
+         selection->end.offset == kOffsetAfter && a->kind == RUN_ELEMENT && MapThirdPartyTag(a->tag) == TAG_A &&
+         a->GetAttribute(ATTR_HREF, nullptr, false);
+}
 
 int ViewItemText::GapShare(int k) const {
   if (lineGaps <= 0 || k < 0) return 0;

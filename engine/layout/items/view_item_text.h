@@ -36,6 +36,9 @@ class ViewItemText : public ViewItem {
   void GetLeftEdgeRect(RECT* out) override;
   void GetRightEdgeRect(RECT* out) override;
   int HoldsCaret() override { return empty; }
+  const char16_t* GetContextMenu(const ContextMenuQuery& query) override { return ChooseTextContextMenu(query, 0); }
+  // Exactly one A element with an HREF is selected.
+  int IsLink(const RunRange* selection) override;
   // Selection feedback inverts the text's box, less the alignment slack.
   void HighlightAll(CDC32* dc, const RECT* clip, int flag) override;
   void HighlightFrom(CDC32* dc, const RECT* startCaret, const RECT* clip, int flag) override;

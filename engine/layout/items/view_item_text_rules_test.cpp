@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "engine/css/matching/style_test_page.h"
 #include "engine/layout/lines/line_layout_test_support.h"
@@ -10,6 +12,7 @@
 #include "engine/layout/lines/view_block_list.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/locked_region_set.h"
 #include "platform/win/input/cursor.h"
 
 namespace {
@@ -125,6 +128,94 @@ TEST(ViewItemTextRules, InlineListItemEdges) {
       EXPECT_EQ(item.rect.right, c.right) << name;
     }
   }
+}
+
+// A link is exactly one A with an HREF, selected from its start to its end.
+TEST(ViewItemTextRules, LinkIsOneWholeAnchorWithAnAddress) {
+  LinePage page;
+  ::Run* link = page.Element(page.body, TAG_A);
+  link->SetAttribute(ATTR_HREF, u"x.html", nullptr);
+  page.Text(link, u"go");
+  ::Run* named = page.Element(page.body, TAG_A);
+  named->SetAttribute(ATTR_NAME, u"here", nullptr);
+  page.Text(named, u"here");
+  page.Layout(200);
+  auto* item = dynamic_cast<ViewItemText*>(page.Items().at(0));
+  ASSERT_NE(item, nullptr);
+  struct Case {
+    ::Run* start;
+    int startOffset;
+    ::Run* end;
+    int endOffset;
+    int link;
+  } cases[] = {
+      {link, kOffsetBefore, link, kOffsetAfter, 1},
+      {link, kOffsetInsideStart, link, kOffsetAfter, 0},
+      {link, kOffsetBefore, named, kOffsetAfter, 0},
+      {named, kOffsetBefore, named, kOffsetAfter, 0},
+  };
+  for (const Case& c : cases) {
+    RunRange range(RunPos{c.start, c.startOffset}, RunPos{c.end, c.endOffset}, 0);
+    EXPECT_EQ(item->IsLink(&range), c.link) << (&c - cases);
+  }
+  EXPECT_EQ(item->IsLink(nullptr), 0);
+}
+
+// Locks the ranges that touch one run.
+class LockedRun : public LockedRegionSet {
+ public:
+  int ClipRangeToEditable(RunRange*, int, int, int, int) override { return 0; }
+  bool ExtendRangeOverLockedObjects(RunRange*) override { return false; }
+  bool CollectIntersecting(const RunRange& range, std::vector<Run*>*) const override {
+    return locked && (range.start.run == locked || range.end.run == locked);
+  }
+  ::Run* locked = nullptr;
+};
+
+// Text picks the table's menu in a cell selection (first when asked), the
+// form's near a FORM's border, else its own unless its run is locked.
+TEST(ViewItemTextRules, ContextMenuByWhatTheMouseIsOver) {
+  LinePage page;
+  ::Run* form = page.Element(page.body, TAG_FORM);
+  page.Text(form, u"field");
+  page.Layout(200);
+  auto* item = dynamic_cast<ViewItemText*>(page.Items().at(0));
+  ASSERT_NE(item, nullptr);
+  ASSERT_NE(item->box, nullptr);
+  RECT r;
+  item->GetAbsoluteRect(&r);
+  const ViewItemBox* formBox = item->box->run == form ? item->box : nullptr;
+  ASSERT_NE(formBox, nullptr) << "the FORM's box holds the text";
+  LockedRun locks;
+  struct Case {
+    bool cellSelection, tableMenu, nearForm, locked;
+    int tableFirst;
+    const char16_t* menu;
+  } cases[] = {
+      {false, true, false, false, 0, u"TLTextContext"},
+      {true, true, false, false, 1, u"TLTableContext"},
+      {true, false, false, false, 1, u"TLTextContext"},
+      {true, true, false, false, 0, u"TLTextContext"},  // not both cell ends
+      {false, true, true, false, 0, u"TLFormContext"},
+      {false, true, false, true, 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    ContextMenuQuery query;
+    query.cellSelection = c.cellSelection;
+    query.menuExists = [&c](const char16_t* name) { return c.tableMenu && std::u16string(name) == u"TLTableContext"; };
+    query.point = c.nearForm ? POINT{formBox->AbsolutePos().x + formBox->GetBorderRect().left + 1, r.top}
+                             : POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2 + 400};
+    locks.locked = c.locked ? item->run : nullptr;
+    query.locks = &locks;
+    const char16_t* menu = item->ChooseTextContextMenu(query, c.tableFirst);
+    if (!c.menu)
+      EXPECT_EQ(menu, nullptr) << (&c - cases);
+    else
+      EXPECT_EQ(std::u16string(menu ? menu : u""), c.menu) << (&c - cases);
+  }
+  ContextMenuQuery away;
+  away.point = POINT{r.right + 300, r.bottom + 300};
+  EXPECT_EQ(std::u16string(item->GetContextMenu(away)), u"TLTextContext");
 }
 
 TEST(ViewItemTextRules, FocusRectangleNeedsBothFlags) {

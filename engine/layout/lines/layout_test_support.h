@@ -134,8 +134,15 @@ class RecordingView : public LayoutViewHost {
   int GetClientWidth() const override { return 400; }
   void InvalidateLogicalRect(const RECT& r) override { invalidated.push_back(r); }
   void ForgetList(ViewBlockList* list) override { forgotten.push_back(list); }
+  Run* GetPendingFocusRun() const override { return pendingFocusRun; }
+  void TakePendingFocusItem(ViewItem* item) override {
+    focusItem = item;
+    pendingFocusRun = nullptr;
+  }
 
   int clientHeight = 300;
+  Run* pendingFocusRun = nullptr;
+  ViewItem* focusItem = nullptr;
   std::vector<RECT> invalidated;
   std::vector<ViewBlockList*> forgotten;
 };

@@ -9,6 +9,7 @@
 
 class Run;
 class ViewBlockList;
+class ViewItem;
 
 class LayoutViewHost {
  public:
@@ -45,6 +46,11 @@ class LayoutViewHost {
   // The page's horizontal insets (left, right) in the view; a side below 0
   // is not set.
   virtual POINT GetHorizontalPageInsets() const { return POINT{-1, -1}; }
+  // The run the view waits to see laid out (to hand it the focus); null
+  // when it waits for none.
+  virtual Run* GetPendingFocusRun() const { return nullptr; }
+  // The item just made for that run; the view stops waiting.
+  virtual void TakePendingFocusItem(ViewItem* /*item*/) {}
 
  private:
   std::shared_ptr<const char> alive_ = std::make_shared<const char>(0);

@@ -45,17 +45,27 @@ int BoxLineRight(BlockLayoutContext* ctx) {
   return std::max(BoxLineLeft(ctx) + 1, static_cast<int>(ctx->currentBox->GetContentRect().right));
 }
 
-ViewItemBox* OpenBox(BlockLayoutContext* ctx, Run* run) {
+int IndexInCurrentBox(BlockLayoutContext* ctx) {
   ViewItemBox* current = ctx->currentBox;
-  int index = 0;
+  if (!current) return -1;
   ViewItem* previous = nullptr;
-  if (ctx->itemIndex >= 0) {
+  if (ctx->itemIndex >= 0 && ctx->itemIndex < ctx->block->ItemCount()) {
     previous = ctx->block->items[static_cast<size_t>(ctx->itemIndex)];
-  } else if (ctx->blockIndex > 0) {
+  } else if (ctx->blockIndex > 0 && ctx->blockIndex <= ctx->list->BlockCount()) {
     ViewBlock* before = ctx->list->Block(ctx->blockIndex - 1);
     if (!before->items.empty()) previous = before->items.back();
   }
-  if (ViewItemBase* branch = previous ? BranchIn(current, previous) : nullptr) index = current->IndexOf(branch) + 1;
+  ViewItemBase* branch = previous ? BranchIn(current, previous) : nullptr;
+  if (!branch) return 0;
+  // Nearly always the last child: no search through a long box.
+  const auto& children = current->Children();
+  if (children.back() == branch) return static_cast<int>(children.size());
+  return current->IndexOf(branch) + 1;
+}
+
+ViewItemBox* OpenBox(BlockLayoutContext* ctx, Run* run) {
+  ViewItemBox* current = ctx->currentBox;
+  const int index = IndexInCurrentBox(ctx);
   // Boxes that an earlier pass opened here and that got nothing are stale.
   current->DropEmptyBoxesFrom(index);
   auto* box = new ViewItemBox(current, index, run);

@@ -10,6 +10,11 @@ class ViewItemBox;
 
 // Opens the box of run in the current box after the previous item's branch
 // and places it; it becomes the current box.
+// Where the next item or box goes among the current box's children: after
+// the previous item (or the box of the current box that holds it), first
+// when there is none or it lies outside. Items of later blocks may already
+// be there when a block is laid out again.
+int IndexInCurrentBox(BlockLayoutContext* ctx);
 ViewItemBox* OpenBox(BlockLayoutContext* ctx, Run* run);
 // The innermost open box after the item: the box of the block-level element
 // that holds the item's end.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "engine/css/matching/style_test_page.h"
 #include "engine/layout/lines/line_layout_test_support.h"
 
@@ -60,6 +62,40 @@ TEST(LineBoxesCss, StyledMarginsCollapseAndFirstLinesIndent) {
     EXPECT_EQ(b.top - a.bottom, c.gap) << static_cast<const void*>(c.second);
     EXPECT_EQ(b.left, c.indent) << "the second paragraph's first line";
   }
+}
+
+// A middle block laid out again puts its items back in front of the later
+// blocks' items in the box they share, so that the box's first and last children
+// stay its first and last lines.
+TEST(LineBoxesCss, ABlockLaidOutAgainKeepsItsPlaceInTheBox) {
+  CssLinePage page;
+  ::Run* div = page.doc.Element(page.body, TAG_DIV, {{ATTR_STYLE, u"border: 1px solid"}});
+  for (int i = 0; i < 25; ++i) {
+    page.doc.Text(div, u"line");
+    page.doc.Element(div, TAG_BR);
+  }
+  page.Layout(300);
+  ASSERT_GE(page.list.BlockCount(), 3);
+  // In every box the items stand in the order of the blocks and lines.
+  auto inOrder = [&page] {
+    std::map<const ViewItemBox*, int> last;
+    for (ViewBlock* block : page.list.blocks)
+      for (ViewItem* item : block->items) {
+        if (!item->box) continue;
+        const int at = item->box->IndexOf(item);
+        auto seen = last.find(item->box);
+        if (seen != last.end() && at <= seen->second) return false;
+        last[item->box] = at;
+      }
+    return !last.empty();
+  };
+  ASSERT_TRUE(inOrder());
+  page.list.Block(1)->MarkDirty();
+  page.list.cursor = 0;
+  page.list.resyncIndex = 2;
+  page.list.complete = 0;
+  page.list.LayoutAll(&page.dc.dc);
+  EXPECT_TRUE(inOrder());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/layout/items/view_item_list.h"
 #include "engine/layout/items/view_item_registry.h"
 #include "engine/layout/items/view_item_text.h"
+#include "engine/layout/lines/layout_view_host.h"
 #include "engine/layout/lines/line_boxes.h"
 #include "engine/layout/lines/line_floats.h"
 #include "engine/layout/lines/styled_text.h"
@@ -118,14 +119,25 @@ int LineLayouter::CreateNextItem(BlockLayoutContext* ctx, CreatorScanState* stat
   // 1. Place after the line's last in-flow item.
   RECT r = ctx->lineRect;
   if (lineHasItems) {
+    ViewItem* edge = nullptr;
     for (int i = ctx->lastItemOnLine; i >= ctx->firstItemOnLine; --i) {
       ViewItem* prev = ItemAt(ctx, i);
       if (Floats(prev)) continue;
-      if (!(i == ctx->firstItemOnLine && i != ctx->itemIndex && EmptyText(prev))) r.left = prev->rect.right;
+      if (!(i == ctx->firstItemOnLine && i != ctx->itemIndex && EmptyText(prev))) {
+        r.left = prev->rect.right;
+        edge = prev;
+      }
       break;
     }
     if (r.left >= r.right) {
+      // The line is full: a cell's final layout and a list that wraps end
+      // it; measuring a cell of a fixed width, so does an image past it.
+      if (list->layoutCell && list->mode >= 2) return 0;
       if (!list->noWrap && list->mode != 0) return 0;
+      if (list->mode == 0 && list->layoutCell && edge && edge->type == kItemGraphic) {
+        const int fixedWidth = list->layoutCell->GetFixedWidth();
+        if (fixedWidth != 0 && fixedWidth < r.left + ctx->block->bounds.left) return 0;
+      }
       r.right = r.left + 1;
     }
   }
@@ -169,8 +181,9 @@ int LineLayouter::CreateNextItem(BlockLayoutContext* ctx, CreatorScanState* stat
   // registration is reported.
   const bool present = ViewItemRegistry::Instance().Has(type);
   if (!present) ViewItemRegistry::Instance().ReportMissing(type);
-  std::unique_ptr<ViewItem> made = ViewItemRegistry::Instance().Make(present ? type : kItemText, ctx->block,
-                                                                     POINT{r.left, r.top}, ctx->currentBox, -1);
+  // 5. The item's place among its box's children.
+  std::unique_ptr<ViewItem> made = ViewItemRegistry::Instance().Make(
+      present ? type : kItemText, ctx->block, POINT{r.left, r.top}, ctx->currentBox, IndexInCurrentBox(ctx));
   ViewItem* item = made.release();
   if (!present)
     static_cast<ViewItemText*>(item)->SetStandIn((type == kItemList || type == kItemNamedAnchor) &&
@@ -188,6 +201,7 @@ int LineLayouter::CreateNextItem(BlockLayoutContext* ctx, CreatorScanState* stat
   ++ctx->itemIndex;
   ctx->lastItemOnLine = ctx->itemIndex;
   ctx->block->AddItem(item);
+  if (list->ViewStands() && run == list->view->GetPendingFocusRun()) list->view->TakePendingFocusItem(item);
   if (item->type == kItemTable) ++ctx->tableCount;
   if (IsText(item)) static_cast<ViewItemText*>(item)->startInWord = ctx->spaceState == 1;
   // 8. Layout.

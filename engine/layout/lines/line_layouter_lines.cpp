@@ -50,6 +50,19 @@ bool CollapsesBefore(Run* run) {
   }
 }
 
+// With the view's empty-line setting on, the empty line the caret stands on
+// (a selection on the line's last run, not an object, not both ends set)
+// keeps its height. The selection is read as a copy: laying out never
+// changes it.
+bool HoldsShownCaret(BlockLayoutContext* ctx, ViewItem* lastItem) {
+  ViewPaintHost* host = ctx->list->ViewStands() ? AsPaintHost(ctx->list->view) : nullptr;
+  if (!host || !host->ShowsEmptyLines() || !lastItem) return false;
+  const ViewSelection* shown = host->GetSelection();
+  if (!shown) return false;
+  const ViewSelection copy = *shown;
+  return copy.anchorRun && copy.anchorRun == lastItem->run && !copy.objectSelection && !(copy.startSet && copy.endSet);
+}
+
 bool IsListTag(Run* run) {
   if (!run || run->kind != RUN_ELEMENT) return false;
   switch (MapThirdPartyTag(run->tag)) {
@@ -310,8 +323,9 @@ void LineLayouter::FinishLine(BlockLayoutContext* ctx) {
   if (!measured && !(ctx->blockIndex == 0 && ctx->lastItemOnLine == 0)) {
     Run* next = FindFirstItemRun(lastItem->end, ctx->list->end, ctx->resolver, 0, ctx->startRun);
     ViewItem* firstItem = ItemAt(ctx, ctx->firstItemOnLine);
-    if (CollapsesBefore(next) || IsListGap(firstItem, lastItem, next) ||
-        IsBlockGap(firstItem, lastItem, next, ctx->resolver)) {
+    if ((CollapsesBefore(next) || IsListGap(firstItem, lastItem, next) ||
+         IsBlockGap(firstItem, lastItem, next, ctx->resolver)) &&
+        !HoldsShownCaret(ctx, lastItem)) {
       below = 0;
       height = 0;
       above = 0;

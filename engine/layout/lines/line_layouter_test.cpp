@@ -5,6 +5,8 @@
 #include "engine/layout/items/view_item_list.h"
 #include "engine/layout/lines/line_layout_test_support.h"
 #include "engine/layout/objects/view_item_markers.h"
+#include "engine/layout/paint/view_paint_host.h"
+#include "engine/layout/paint/view_selection.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 
@@ -111,6 +113,73 @@ TEST(LineLayouter, EmptyLineBeforeDivCollapses) {
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->line, 1);
     EXPECT_EQ(empty->rect.bottom - empty->rect.top, div ? 0 : 16) << (div ? "before a DIV" : "before text");
+  }
+}
+
+// The view waiting for a run's item gets the first one made for it, once.
+TEST(LineLayouter, TheViewWaitingForARunIsHandedItsItem) {
+  LinePage page;
+  page.Text(page.body, u"aaa");
+  page.tree.EmptyTag(page.body, TAG_BR);
+  ::Run* second = page.tree.EmptyTag(page.body, TAG_BR);
+  page.Text(page.body, u"bbb");
+  page.view.pendingFocusRun = second;
+  page.Layout(400);
+  ASSERT_NE(page.view.focusItem, nullptr);
+  EXPECT_EQ(page.view.focusItem, ItemOf(page, second));
+  EXPECT_EQ(page.view.pendingFocusRun, nullptr);
+}
+
+// A view that paints, shows empty lines as asked and has its selection on
+// a run.
+class EmptyLinesView : public RecordingView, public ViewPaintHost {
+ public:
+  ViewSelection* GetSelection() override { return &selection; }
+  RECT GetVisibleArea() override { return RECT{0, 0, 400, 300}; }
+  bool ShowsEmptyLines() override { return showEmptyLines; }
+  ViewSelection selection;
+  bool showEmptyLines = false;
+};
+
+// The empty line before a DIV takes no height, except the one the caret
+// stands on while the view shows empty lines.
+TEST(LineLayouter, TheEmptyLineHoldingTheCaretKeepsItsHeightWhileEmptyLinesShow) {
+  struct Case {
+    bool show, onTheLine, object, bothEnds;
+    int height;
+  } cases[] = {
+      {false, true, false, false, 0}, {true, true, false, false, 16}, {true, false, false, false, 0},
+      {true, true, true, false, 0},   {true, true, false, true, 0},
+  };
+  for (const Case& c : cases) {
+    LinePage page;
+    page.Text(page.body, u"aaa");
+    page.tree.EmptyTag(page.body, TAG_BR);
+    ::Run* second = page.tree.EmptyTag(page.body, TAG_BR);
+    page.Text(page.Element(page.body, TAG_DIV), u"x");
+    EmptyLinesView view;
+    view.showEmptyLines = c.show;
+    view.selection.anchorRun = c.onTheLine ? second : nullptr;
+    view.selection.objectSelection = c.object;
+    view.selection.startSet = view.selection.endSet = c.bothEnds;
+    ViewBlockList list{POINT{0, 0}};
+    LayoutParams p;
+    p.width = 400;
+    p.viewHeight = 300;
+    p.resolver = &page.resolver;
+    p.start.Set(page.body, kOffsetBefore);
+    p.end.Set(page.body, kOffsetAfter);
+    p.view = &view;
+    list.SetBlockLayouter(&page.layouter);
+    list.SetLayoutParams(p);
+    list.LayoutAll(&page.dc.dc);
+    ViewItem* empty = nullptr;
+    for (ViewBlock* b : list.blocks)
+      for (ViewItem* i : b->items)
+        if (i->run == second) empty = i;
+    ASSERT_NE(empty, nullptr) << (&c - cases);
+    EXPECT_EQ(empty->rect.bottom - empty->rect.top, c.height) << (&c - cases);
+    list.view = nullptr;
   }
 }
 

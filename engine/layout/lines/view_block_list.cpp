@@ -4,7 +4,10 @@
 
 #include "engine/layout/lines/layout_view_host.h"
 #include "engine/layout/styles/view_style_resolver.h"
+#include "engine/model/names/tag_ids.h"
 #include "engine/model/positions/run_cursor.h"
+#include "engine/model/runs/run.h"
+#include "engine/model/tag_rules/third_party_tag_lookup.h"
 
 ViewBlockList::ViewBlockList(POINT origin) : CorvelLayerPos(nullptr, origin) { Reset(); }
 
@@ -59,6 +62,21 @@ void ViewBlockList::SetLayoutParams(const LayoutParams& p) {
   if (!rootBox_) rootBox_ = std::make_unique<ViewItemBoxRoot>(this, POINT{0, 0}, start.run);
   rootBox_->SetRun(start.run, width);
   rootBox_->ResolveRoot(resolver);
+}
+
+const ViewItemBox* ViewBlockList::BodyItem() const {
+  const ViewItemBoxRoot* root = rootBox_.get();
+  if (!root || !root->run || !root->run->IsTagged() || MapThirdPartyTag(root->run->tag) != TAG_BODY) return nullptr;
+  return root;
+}
+
+bool ViewBlockList::GetBodyItemRect(RECT* out) const {
+  const ViewItemBox* body = BodyItem();
+  if (!body) return false;
+  const POINT at = AbsolutePos();
+  const RECT c = body->GetContentRect();
+  *out = RECT{c.left + at.x, c.top + at.y, c.right + at.x, c.bottom + at.y};
+  return true;
 }
 
 bool ViewBlockList::SameLayoutParams(const ViewBlockList& o) const {

@@ -93,6 +93,12 @@ class ViewBlockList : public CorvelLayerPos {
   int BlockCount() const { return static_cast<int>(blocks.size()); }
   ViewBlock* Block(int i) const { return blocks[static_cast<size_t>(i)]; }
   ViewItemBoxRoot* RootBox() const { return rootBox_.get(); }
+  // The body item: the root box when the list lays out the page's BODY
+  // (its margins and padding are the page's), else null.
+  const ViewItemBox* BodyItem() const;
+  // The body item's content rectangle in view coordinates; false without
+  // a body item.
+  bool GetBodyItemRect(RECT* out) const;
   // Whether the view the list was laid out for still stands.
   bool ViewStands() const { return view && !viewLiveness_.expired(); }
 

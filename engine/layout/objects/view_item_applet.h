@@ -17,7 +17,7 @@ class ViewItemApplet : public ViewItemReplacedContentObject {
   }
 
   void Layout(BlockLayoutContext* ctx) override;
-  const char16_t* GetContextMenu() override { return u"TLAppletContext"; }
+  const char16_t* GetContextMenu(const ContextMenuQuery&) override { return u"TLAppletContext"; }
   int IsObject() override { return 1; }
   int IsDraggable() override { return 1; }
   void DrawContent(CDC32* dc, ViewBlockList* list, ViewStyleResolver* resolver) override;

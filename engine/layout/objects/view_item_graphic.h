@@ -26,7 +26,7 @@ class ViewItemGraphic : public ViewItemReplacedContentObject {
   int IsDraggable() override { return 1; }
   int IsImage() override { return 1; }
   int ShowsNothing() override { return image && (image->GetFlags() & kUrlObjectAllTransparent) ? 1 : 0; }
-  const char16_t* GetContextMenu() override { return u"TLImageContext"; }
+  const char16_t* GetContextMenu(const ContextMenuQuery&) override { return u"TLImageContext"; }
   int OnEditKey(int key) override;
   int OnDoubleClick(ItemEditHost* host) override;
   int BeginTrack(CDC32* dc, POINT* pt, ItemEditHost* host) override;

@@ -103,7 +103,7 @@ void ViewItemWidget::Layout(BlockLayoutContext* ctx) {
 
 void ViewItemWidget::Draw(CDC32* dc, ViewBlockList*, ViewStyleResolver* resolver) { DrawIcon(dc, resolver, icon); }
 
-const char16_t* ViewItemWidget::GetContextMenu() {
+const char16_t* ViewItemWidget::GetContextMenu(const ContextMenuQuery&) {
   return run && run->kind == RUN_EMPTY_TAG && MapThirdPartyTag(run->tag) == TAG_INPUT ? u"TLFormFieldContext"
                                                                                       : u"TLDefaultContext";
 }

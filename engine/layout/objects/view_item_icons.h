@@ -21,7 +21,7 @@ class ViewItemWidget : public ViewItemIconMark {
   void Draw(CDC32* dc, ViewBlockList* list, ViewStyleResolver* resolver) override;
   int IsObject() override { return 1; }
   int IsDraggable() override { return 1; }
-  const char16_t* GetContextMenu() override;
+  const char16_t* GetContextMenu(const ContextMenuQuery& query) override;
 
   // The kind of markup and the picture that shows it.
   static void KindOf(Run* run, ViewStyleResolver* resolver, int* kind, int* picture);

@@ -48,9 +48,9 @@ TEST(WidgetItems, KindAndPictureByMarkup) {
   }
   ViewItemWidget widget(nullptr, POINT{0, 0}, nullptr, -1);
   widget.run = input;
-  EXPECT_EQ(std::u16string(widget.GetContextMenu()), u"TLFormFieldContext");
+  EXPECT_EQ(std::u16string(widget.GetContextMenu(ContextMenuQuery{})), u"TLFormFieldContext");
   widget.run = cases[0].run;
-  EXPECT_EQ(std::u16string(widget.GetContextMenu()), u"TLDefaultContext");
+  EXPECT_EQ(std::u16string(widget.GetContextMenu(ContextMenuQuery{})), u"TLDefaultContext");
 }
 
 TEST(WidgetItems, VisibleLineBreakEndsTheLineAfterItsIcon) {

@@ -80,7 +80,7 @@ class ViewItemLayer : public ViewItem {
   int GetCursor(const POINT& pt) override;
   int IsObject() override;
   int IsDraggable() override { return 1; }
-  const char16_t* GetContextMenu() override { return u"TLLayerContext"; }
+  const char16_t* GetContextMenu(const ContextMenuQuery&) override { return u"TLLayerContext"; }
   void GetAscentDescent(int lineAbove, int lineBelow, int* above, int* below) override;
   int ContainsPoint(int px, int py) override;
   int BeginTrack(CDC32* dc, POINT* pt, ItemEditHost* host) override;

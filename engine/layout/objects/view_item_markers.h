@@ -41,7 +41,7 @@ class ViewItemInvisible : public ViewItem {
   int HitTest(const POINT& pt, ItemHit* out) override;
   int GetCursor(const POINT&) override { return kCursorArrow; }
   int ShowsNothing() override { return 1; }
-  const char16_t* GetContextMenu() override { return u"TLTextContext"; }
+  const char16_t* GetContextMenu(const ContextMenuQuery& query) override { return ChooseTextContextMenu(query, 0); }
 };
 
 class ViewItemNamedAnchor : public ViewItemIconMark {
@@ -52,7 +52,7 @@ class ViewItemNamedAnchor : public ViewItemIconMark {
   void Draw(CDC32* dc, ViewBlockList* list, ViewStyleResolver* resolver) override;
   int IsObject() override { return 1; }
   int IsDraggable() override { return 1; }
-  const char16_t* GetContextMenu() override { return u"TLAnchorContext"; }
+  const char16_t* GetContextMenu(const ContextMenuQuery&) override { return u"TLAnchorContext"; }
   int CaretOffsetAfter() override { return hasContent ? kOffsetInsideStart : kOffsetAfter; }
 
   int hasContent = 0;
@@ -73,7 +73,7 @@ class ViewItemRule : public ViewItem {
   int HitTest(const POINT& pt, ItemHit* out) override;
   int GetCursor(const POINT& pt) override;
   int IsDraggable() override { return 1; }
-  const char16_t* GetContextMenu() override { return u"TLHRContext"; }
+  const char16_t* GetContextMenu(const ContextMenuQuery&) override { return u"TLHRContext"; }
   RECT* GetCaretRect(RECT* out, const ViewItemCursor* at, const RunPos* pos) override;
   void GetLeftEdgeRect(RECT* out) override;
   void GetRightEdgeRect(RECT* out) override;

@@ -192,19 +192,7 @@ void ViewBlock::MoveByWithBoxes(CDC32* dc, ViewBlockList* list, POINT delta) {
     bool inside = false;
     for (Run* r = item->run; tracked && r; r = r->GetParent())
       if (r == tracked) inside = true;
-    if (inside) continue;
-    ViewItemBox* box = item->box;
-    const auto& children = box->Children();
-    if (children.empty()) continue;
-    // The box's start follows its first child, its end its last.
-    if (children.front() == item) {
-      box->rect.left += delta.x;
-      box->rect.top += delta.y;
-    }
-    if (children.back() == item) {
-      box->rect.right += delta.x;
-      box->rect.bottom += delta.y;
-    }
+    if (!inside) item->NotifyBoxesOfShift(&delta);
   }
 }
 

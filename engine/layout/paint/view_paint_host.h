@@ -37,6 +37,9 @@ class ViewPaintHost {
   virtual COLORREF GetTagHighlightColour() { return RGB(255, 255, 204); }
   // The run whose items the view is dragging; their boxes stay put.
   virtual Run* GetTrackedRun() { return nullptr; }
+  // The view's empty-line setting: an empty line that holds the caret keeps
+  // its height where it would otherwise take none.
+  virtual bool ShowsEmptyLines() { return false; }
   virtual void MoveChildWindows(ViewBlock* /*block*/, POINT /*delta*/) {}
   virtual void OnListContentMoved(ViewBlockList* /*list*/) {}
 };

@@ -20,6 +20,8 @@ struct ViewSelection {
   // The item of a selected object (an image, a table...); shown as such.
   ViewItem* objectItem = nullptr;
   int objectSelection = 0;  // the selection is one run selected as an object
+  // The run the selection's start lies on in the run tree.
+  Run* anchorRun = nullptr;
 
   ViewItem* GetSelectedObjectItem() const { return objectItem; }
 };

@@ -24,6 +24,7 @@ class TableGeometry;
 class TableHeaderBar;
 class TableState;
 class ViewBlockList;
+class ViewItemTable;
 class ViewItemTableCell;
 
 class TableDecorationHost {
@@ -112,6 +113,14 @@ class TableDecorationHost {
   // The window the tables' tool tips sit over and ask their texts of; null
   // when the view has none.
   virtual CWnd* GetToolTipOwner() { return nullptr; }
+  // Where the client area's top-left lies in view coordinates.
+  virtual POINT ScrollPosition() { return POINT{0, 0}; }
+  // True when the view holds tool-tip rebuilds back for now: it takes the
+  // table (once) and rebuilds its tips later, at the scroll position of
+  // then. False: the table rebuilds them itself at once.
+  virtual bool DeferToolTipUpdate(ViewItemTable* /*table*/) { return false; }
+  // A page preview, which takes no pointer and shows no tips.
+  virtual bool IsThumbnailView() { return false; }
 
   // ---- the selection ----
   // The view's selection is the run as an object.

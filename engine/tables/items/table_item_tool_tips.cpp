@@ -1,8 +1,12 @@
 // The table's tool tips: strips along its edges and over the gaps between
 // its cells, whose texts the view's tool-tip callback gives by identifier.
+#include "engine/layout/lines/layout_view_host.h"
+#include "engine/model/names/tag_ids.h"
 #include "engine/model/positions/run_pos.h"
 #include "engine/model/runs/locked_region_set.h"
+#include "engine/model/runs/run.h"
 #include "engine/tables/decorators/table_decoration_host.h"
+#include "engine/tables/decorators/table_decorator.h"
 #include "engine/tables/items/view_item_table.h"
 #include "platform/afx/common_ctrls.h"
 #include "platform/win/paint/rect.h"
@@ -33,6 +37,19 @@ POINT ViewItemTable::GridTopLeft() {
 void ViewItemTable::AddToolTip(int id, const RECT& r) {
   if (!toolTip_->AddTool(toolOwner_, LPSTR_TEXTCALLBACKW, &r, static_cast<UINT_PTR>(id))) return;
   tools_.push_back({id, r});
+}
+
+void ViewItemTable::RefreshViewAfterLayout() {
+  LayoutViewHost* view = View();
+  if (!view || !run) return;
+  if (view->InLayoutMode() && !run->FindAncestorWithTag(TAG_TABLE))
+    view->InvalidateLogicalRect(RECT{-0x3FFFFFFF, -0x3FFFFFFF, 0x3FFFFFFF, 0x3FFFFFFF});
+  TableDecorationHost* host = Services();
+  if (!host || host->IsThumbnailView() || run->GetHostRun() != run) return;
+  if (const TableDecorator* decorator = host->GetTableDecorator(); decorator && decorator->IsLayoutMode()) return;
+  if (host->DeferToolTipUpdate(this)) return;
+  const POINT scroll = host->ScrollPosition();
+  UpdateToolTips(host, -scroll.x, -scroll.y);
 }
 
 void ViewItemTable::UpdateToolTips(TableDecorationHost* view, int dx, int dy) {

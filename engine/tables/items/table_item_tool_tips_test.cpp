@@ -7,6 +7,7 @@
 
 #include "engine/model/runs/locked_region_set.h"
 #include "engine/tables/decorators/table_decoration_test_host.h"
+#include "engine/tables/decorators/table_decorator.h"
 #include "engine/tables/items/table_test_page.h"
 #include "platform/afx/common_ctrls.h"
 
@@ -132,6 +133,82 @@ TEST_F(TableItemToolTips, LockedTablesAndCellsAddNoStrips) {
   table->UpdateToolTips(&tips_, 0, 0);
   ASSERT_EQ(table->ToolTips().size(), 3u);  // the edges; the locked cell's gap left out
   for (const TableToolTipStrip& tool : table->ToolTips()) EXPECT_LT(tool.id, kCellAboveGapTipBase);
+}
+
+// A view whose tables lay out with tips: scrolled, and holding rebuilds
+// back while asked to.
+class ScrolledTipsView : public DecoratedTestView {
+ public:
+  POINT ScrollPosition() override { return scroll; }
+  bool DeferToolTipUpdate(ViewItemTable* table) override {
+    if (defer) deferred.push_back(table);
+    return defer;
+  }
+  POINT scroll{0, 0};
+  bool defer = false;
+  std::vector<ViewItemTable*> deferred;
+};
+
+TEST_F(TableItemToolTips, AFinalLayoutRebuildsTheTipsAtTheScrollPosition) {
+  struct Case {
+    const char* name;
+    bool defer, decoratorInLayoutMode, layoutMode;
+    size_t tips;
+    bool wholeViewRepainted;
+  } cases[] = {
+      {"at once", false, false, false, 7, false},
+      {"held back by the view", true, false, false, 0, false},
+      {"layout-mode decorator", false, true, false, 0, false},
+      {"view in layout mode", false, false, true, 7, true},
+  };
+  for (const Case& c : cases) {
+    Open("<table border=\"1\" cellspacing=\"4\"><tr><td>a</td><td>b</td></tr><tr><td>c</td><td>d</td></tr></table>");
+    ScrolledTipsView view;
+    view.toolTipOwner = &window_;
+    view.scroll = POINT{0, 10};
+    view.defer = c.defer;
+    view.layoutMode = c.layoutMode;
+    std::unique_ptr<TableDecorator> decorator = CreateTableDecorator(c.decoratorInLayoutMode);
+    if (c.decoratorInLayoutMode) view.decorator = decorator.get();
+    list_ = std::make_unique<ViewBlockList>(POINT{0, 0});
+    LayBodyInto(*list_, &view, 300);
+    ViewItemTable* table = Table();
+    ASSERT_NE(table, nullptr) << c.name;
+    EXPECT_EQ(table->ToolTips().size(), c.tips) << c.name;
+    EXPECT_EQ(view.deferred.size(), c.defer ? 1u : 0u) << c.name;
+    if (c.tips) {
+      RECT bounds;
+      table->GetAbsoluteRect(&bounds);
+      EXPECT_EQ(table->ToolTips()[0].rect.bottom, bounds.bottom + 6 - 10) << c.name << ": tips sit in client points";
+    }
+    bool whole = false;
+    for (const RECT& r : view.RecordingView::invalidated) whole = whole || r.top < -0x10000000;
+    EXPECT_EQ(whole, c.wholeViewRepainted) << c.name;
+    list_.reset();
+  }
+}
+
+// A table that is its block's first item has the block laid out again.
+TEST_F(TableItemToolTips, ATableOpeningItsBlockClearsTheBlocksLaidOutFlag) {
+  Lay("<table><tr><td>a</td></tr></table>", 300);
+  ViewItemTable* table = Table();
+  ASSERT_NE(table, nullptr);
+  BlockLayoutContext ctx;
+  ctx.list = list_.get();
+  ctx.resolver = &resolver_;
+  ctx.dc = &dc_.dc;
+  ViewBlock* block = list_->Block(0);
+  ctx.block = block;
+  ctx.itemIndex = 0;
+  block->laidOut = 1;
+  table->rect.right = table->rect.left + 300;
+  table->Layout(&ctx);
+  EXPECT_EQ(block->laidOut, 0);
+  block->laidOut = 1;
+  ctx.itemIndex = 1;
+  table->rect.right = table->rect.left + 300;
+  table->Layout(&ctx);
+  EXPECT_EQ(block->laidOut, 1) << "not its block's first item";
 }
 
 }  // namespace

@@ -326,3 +326,16 @@ TEST_F(TableLayout, CellLookupsAndWalk) {
 }
 
 }  // namespace
+
+// Measuring a cell of a fixed width, a row of images breaks once it passes
+// that width; without one it is measured as one.
+TEST_F(TableLayout, ImagesInAFixedWidthCellBreakPastItsWidth) {
+  const std::string images =
+      "<img width=\"40\" height=\"10\"><img width=\"40\" height=\"10\"><img width=\"40\" height=\"10\">";
+  Lay("<table cellpadding=\"0\" cellspacing=\"0\"><tr><td>" + images + "</td></tr></table>", 600);
+  const int row = Table()->columns.At(0).minimumWidth;
+  Lay("<table cellpadding=\"0\" cellspacing=\"0\"><tr><td width=\"50\">" + images + "</td></tr></table>", 600);
+  const int fixed = Table()->columns.At(0).minimumWidth;
+  EXPECT_EQ(row, 120);
+  EXPECT_EQ(fixed, 80) << "the third image starts a line: the second already passed 50";
+}

@@ -86,8 +86,14 @@ void ViewItemTable::Layout(BlockLayoutContext* ctx) {
     case 1: ctx->status = kLayoutFloatLeft; break;
     case 2: ctx->status = kLayoutFloatRight; break;
     case 3: ctx->status = kLayoutNoFit; break;
-    default: ctx->status = available < outerWidth ? kLayoutNoFit : kLayoutWrapped; break;
+    default:
+      ctx->status = available < outerWidth ? kLayoutNoFit : kLayoutWrapped;
+      // A block that starts with the table is laid out again once the
+      // table's line is settled.
+      if (ctx->itemIndex == 0 && ctx->block) ctx->block->laidOut = 0;
+      break;
   }
+  if (ownerList && ownerList->mode == 3) RefreshViewAfterLayout();
 }
 
 RECT* ViewItemTable::GetContentRect(RECT* out) {

@@ -99,7 +99,8 @@ class ViewItemTable : public ViewItem {
   void Draw(CDC32* dc, ViewBlockList* list, ViewStyleResolver* resolver) override;
   int IsObject() override { return 0; }
   int IsDraggable() override { return 1; }
-  int IsLink() override { return 0; }
+  int IsLink(const RunRange*) override { return 0; }
+  const char16_t* GetContextMenu(const ContextMenuQuery& query) override { return ChooseTextContextMenu(query, 1); }
   // ---- painting and the view's records (table_item_draw.cpp) ----
   // The view's side of tables; null when the view keeps none.
   TableDecorationHost* Services() const;
@@ -172,6 +173,11 @@ class ViewItemTable : public ViewItem {
   void UpdateToolTips(TableDecorationHost* view, int dx, int dy);
   // Every tool moves by the delta.
   void MoveToolTips(int dx, int dy);
+  // After a final layout: a top-level table repaints the whole view in
+  // layout mode, and the tips of a table of the page's own markup follow
+  // its new grid (unless the decorator is in layout mode or the view is a
+  // preview).
+  void RefreshViewAfterLayout();
   const std::vector<TableToolTipStrip>& ToolTips() const { return tools_; }
   CToolTipCtrl* ToolTipControl() const { return toolTip_.get(); }
   // ---- nested lists and outlined parts (table_nested_lists.cpp) ----

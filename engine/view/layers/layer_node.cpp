@@ -6,6 +6,7 @@
 #include "engine/css/matching/style_lookup_table.h"
 #include "engine/css/rules/style_value.h"
 #include "engine/document/core/corvel_doc.h"
+#include "engine/layout/lines/view_block_list.h"
 #include "engine/layout/styles/background_style.h"
 #include "engine/layout/styles/display_class.h"
 #include "engine/layout/styles/view_style_resolver.h"
@@ -103,6 +104,12 @@ const CVLMLayerNode* CVLMLayerNode::SizedAncestor(bool height) const {
   return nullptr;
 }
 
+int CVLMLayerNode::PageWidthForPercent(CorvelView* view) {
+  RECT body{0, 0, 0, 0};
+  const ViewBlockList* page = view->GetBlockList();
+  return page && page->GetBodyItemRect(&body) ? body.right - body.left : view->GetClientWidth();
+}
+
 void CVLMLayerNode::ReadMarkupGeometry(CorvelView* view, int containingWidth) {
   const POINT origin = parent ? POINT{parent->x, parent->y} : POINT{0, 0};
   const int parentWidth = parent ? parent->contentWidth : view->GetClientWidth();
@@ -131,7 +138,7 @@ void CVLMLayerNode::ReadMarkupGeometry(CorvelView* view, int containingWidth) {
   widthSpecified = w.given;
   if (w.given) {
     const CVLMLayerNode* sized = SizedAncestor(false);
-    width = w.percent ? Percent(w.value, sized ? sized->width : view->GetClientWidth()) : w.value;
+    width = w.percent ? Percent(w.value, sized ? sized->width : PageWidthForPercent(view)) : w.value;
   }
   const AttrNumber h = ReadNumber(run, ATTR_HEIGHT);
   heightSpecified = h.given;
@@ -177,10 +184,16 @@ LayerContainer CVLMLayerNode::StyleContainer(CorvelView* view, bool absolute, in
   if (parent)
     return LayerContainer{POINT{parent->x, parent->y}, std::max(parent->availableWidth, parent->contentWidth),
                           parent->contentHeight};
-  // A layer in the flow takes its part of the box it flows in; the page
-  // holds the others.
-  const int width = !absolute && containingWidth > 0 ? containingWidth : view->GetClientWidth();
-  return LayerContainer{POINT{0, 0}, width, view->GetClientHeight()};
+  // A layer in the flow stands in the body item, taking its part of the box
+  // it flows in; the page holds the others. The body's height grows while
+  // the page is laid out, so heights stay the page's.
+  RECT body{0, 0, 0, 0};
+  const ViewBlockList* page = view->GetBlockList();
+  if (!absolute && page && page->GetBodyItemRect(&body)) {
+    const int width = containingWidth > 0 ? containingWidth : body.right - body.left;
+    return LayerContainer{POINT{body.left, body.top}, width, view->GetClientHeight()};
+  }
+  return LayerContainer{POINT{0, 0}, view->GetClientWidth(), view->GetClientHeight(), absolute};
 }
 
 void CVLMLayerNode::ReadStyleGeometry(CorvelView* view, int containingWidth) {
@@ -192,7 +205,7 @@ void CVLMLayerNode::ReadStyleGeometry(CorvelView* view, int containingWidth) {
   const bool absolute = IsAbsoluteLayer(run);
   const LayerContainer c = StyleContainer(view, absolute, containingWidth);
   ViewStyleResolver* resolver = view->GetStyleResolver();
-  boxOffsetsApply = 1;
+  boxOffsetsApply = c.offsetsApply ? 1 : 0;
   const bool pseudo = IsPseudoLayerTag(run->tag);
 
   const StyleLength right = ReadLength(style, STYLE_PROP_RIGHT);

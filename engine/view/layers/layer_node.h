@@ -41,6 +41,11 @@ struct LayerContainer {
   POINT origin{0, 0};
   int width = 0;
   int height = 0;
+  // A box of the layout holds the layer (a parent layer, the body item),
+  // or the layer is absolutely positioned against the page: its offsets
+  // and box edges count from that box. Else the bare page stands in and
+  // the layer's flow position is all there is.
+  bool offsetsApply = true;
 };
 
 // The nearest library item around the run: the {#LIBITEM} object or the
@@ -137,4 +142,7 @@ class CVLMLayerNode {
   // The nearest ancestor with a specified width (height), or null.
   const CVLMLayerNode* SizedAncestor(bool height) const;
   LayerContainer StyleContainer(CorvelView* view, bool absolute, int containingWidth) const;
+  // What a markup percentage width without a sized ancestor is of: the body
+  // item's width, else the page's.
+  static int PageWidthForPercent(CorvelView* view);
 };

@@ -4,6 +4,7 @@
 #include <QColor>
 
 #include "engine/css/matching/style_lookup_table.h"
+#include "engine/layout/lines/view_block_list.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/view/layers/layer_style_source.h"
 #include "engine/view/layers/layer_test_support.h"
@@ -150,11 +151,13 @@ TEST_F(LayerViewTest, MarkupGeometryClipsPercentagesAndTheExtent) {
   EXPECT_TRUE(clipped->clipSpecified);
   EXPECT_EQ(clipped->clip.left, 10);
   EXPECT_EQ(clipped->clip.bottom, 30);
-  // LEFT wins over PAGEX; PAGEY stands; a percentage width is of the page.
+  // LEFT wins over PAGEX; PAGEY stands; a percentage width is of the body.
   CVLMLayerNode* page = NodeOf(u"page");
   EXPECT_EQ(page->x, 50);
   EXPECT_EQ(page->y, 40);
-  EXPECT_EQ(page->width, (50 * view_->GetClientWidth() + 50) / 100);
+  RECT body{};
+  ASSERT_TRUE(view_->GetBlockList()->GetBodyItemRect(&body));
+  EXPECT_EQ(page->width, (50 * (body.right - body.left) + 50) / 100);
   EXPECT_GE(view_->GetDocExtent().cy, 3040);
   const SIZE extent = Layers()->GetExtent(0, 0);
   EXPECT_EQ(extent.cy, 3040 + (view_->ShowsLayerBorders() ? 2 : 0));

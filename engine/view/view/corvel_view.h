@@ -475,6 +475,9 @@ class CorvelView : public CScrollView32,
   void ForgetList(ViewBlockList* list) override;
   void ShiftBlockAnchors(ViewBlockList* list, int first, int last, int delta) override;
   void DropBlockAnchors(ViewBlockList* list, int first, int last) override;
+  // A layer's record: its given (or available) width and its content
+  // height, -1 when nothing sets one.
+  bool GetLayerRecordSize(Run* run, SIZE* out) const override;
   ViewSelection* GetSelection() override;
   bool SelectionVisible() override { return true; }
   RECT GetVisibleArea() override;

@@ -32,6 +32,14 @@ bool CorvelView::LayoutLayer(Run* run, BlockLayoutContext* ctx, POINT at, RECT* 
   return true;
 }
 
+bool CorvelView::GetLayerRecordSize(Run* run, SIZE* out) const {
+  const CVLMLayerNode* node = layers_ ? layers_->FindNode(run) : nullptr;
+  if (!node) return false;
+  const int width = node->widthSpecified ? node->width : node->availableWidth;
+  *out = SIZE{width, node->contentHeight > 0 ? node->contentHeight : -1};
+  return true;
+}
+
 bool CorvelView::FindLayerNode(Run* run, LayerNodeInfo* out) {
   CVLMLayerNode* node = layers_->FindNode(run);
   if (!node || !node->box) return false;
