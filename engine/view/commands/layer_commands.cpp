@@ -108,3 +108,5 @@ const ViewCommand kLayerCommands[] = {
 std::span<const ViewCommand> LayerViewCommands() { return kLayerCommands; }
 
 bool ProgramPreventsOverlaps() { return programPreventsOverlaps; }
+
+void SetProgramPreventsOverlaps(bool on) { programPreventsOverlaps = on; }

@@ -6,3 +6,4 @@
 // The program-wide copy of the prevent-overlaps switch that new views and
 // the preferences read.
 bool ProgramPreventsOverlaps();
+void SetProgramPreventsOverlaps(bool on);
