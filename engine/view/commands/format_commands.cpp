@@ -12,9 +12,12 @@
 #include "engine/model/names/tag_registry.h"
 #include "engine/model/runs/run.h"
 #include "engine/view/commands/editing_command_services.h"
+#include "engine/view/commands/link_target_menu.h"
 #include "engine/view/commands/view_command_support.h"
 #include "engine/view/commands/view_command_table.h"
 #include "engine/view/frame/corvel_frame.h"
+#include "engine/view/frames/frameset_manager.h"
+#include "engine/view/frames/frameset_view.h"
 #include "engine/view/view/corvel_view.h"
 #include "foundation/desktop/html_color.h"
 #include "foundation/neighbours/app_neighbours.h"
@@ -74,8 +77,8 @@ constexpr UINT kFirstFaceCommand = 23000;
 constexpr UINT kLastFaceCommand = 23499;
 constexpr UINT kDefaultFaceCommand = 30281;
 constexpr UINT kColourCommand = 30278;
-constexpr UINT kNoTargetCommand = 21800;
-constexpr UINT kLastTargetCommand = 21899;
+constexpr UINT kNoTargetCommand = kNoLinkTargetItem;
+constexpr UINT kLastTargetCommand = kOtherLinkTargetItem;
 constexpr UINT kFirstEnclosingTagCommand = 26000;
 constexpr UINT kLastEnclosingTagCommand = 26499;
 constexpr int kWeightFormatting = 24;
@@ -375,7 +378,27 @@ void RunLinkTarget(CorvelView& view, UINT id) {
   });
 }
 
+// The frames a link can target: those of the frameset the frame shows.
+std::vector<CString> FrameNamesOf(CorvelView& view) {
+  std::vector<CString> names;
+  const CorvelFrame* frame = ViewFrame(view);
+  const CorvelFramesetView* frameset = frame ? frame->GetFramesetView() : nullptr;
+  if (frameset && frameset->IsShowingFrameset()) frameset->GetRootNode()->CollectFrameNames(names);
+  return names;
+}
+
+void RebuildLinkTargetItems(CorvelView& view) {
+  for (CWnd* owner : {static_cast<CWnd*>(view.GetParentFrame()), AfxGetMainWnd()}) {
+    HMENU menu = owner && owner->m_hWnd ? ::GetMenu(owner->m_hWnd) : nullptr;
+    if (HMENU popup = FindPopupHolding(menu, kNoTargetCommand)) {
+      RebuildLinkTargetMenu(popup, FrameNamesOf(view));
+      return;
+    }
+  }
+}
+
 void UpdateLinkTarget(CorvelView& view, CCmdUI* ui) {
+  if (ui->m_nID == kNoTargetCommand) RebuildLinkTargetItems(view);
   CorvelDoc* doc = ViewDocument(view);
   Run* link = nullptr;
   const bool inLink = doc && doc->GetDocState().GetLink(*view.GetSelectionRange(), &link) != 0;
