@@ -6,6 +6,7 @@
 #include "engine/css/rules/style_set.h"
 #include "engine/document/core/corvel_doc.h"
 #include "engine/edit/commands/selection_command.h"
+#include "engine/edit/markup/doc_source_formatting.h"
 #include "engine/model/history/doc_state.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
@@ -77,6 +78,7 @@ constexpr UINT kFirstFaceCommand = 23000;
 constexpr UINT kLastFaceCommand = 23499;
 constexpr UINT kDefaultFaceCommand = 30281;
 constexpr UINT kColourCommand = 30278;
+constexpr UINT kApplySourceFormattingCommand = 31406;
 constexpr UINT kNoTargetCommand = kNoLinkTargetItem;
 constexpr UINT kLastTargetCommand = kOtherLinkTargetItem;
 constexpr UINT kFirstEnclosingTagCommand = 26000;
@@ -431,6 +433,11 @@ void RunSelectEnclosingTag(CorvelView& view, UINT id) {
   view.SelectRunRange(RunRange({tags[index], kOffsetInsideStart}, {tags[index], kOffsetInsideEnd}, 2));
 }
 
+void RunApplySourceFormatting(CorvelView& view, UINT) {
+  CorvelDoc* doc = ViewDocument(view);
+  if (doc && ViewSelectionValid(view)) ApplySourceFormatting(*doc, *view.GetSelectionRange());
+}
+
 constexpr ViewCommand kFormatCommands[] = {
     {30000, 30002, &RunCharacterTag, &UpdateCharacterTag},
     {30052, 30068, &RunCharacterTag, &UpdateCharacterTag},
@@ -449,6 +456,7 @@ constexpr ViewCommand kFormatCommands[] = {
     {kColourCommand, kColourCommand, &RunColour, nullptr},
     {kNoTargetCommand, kLastTargetCommand, &RunLinkTarget, &UpdateLinkTarget},
     {kFirstEnclosingTagCommand, kLastEnclosingTagCommand, &RunSelectEnclosingTag, nullptr},
+    {kApplySourceFormattingCommand, kApplySourceFormattingCommand, &RunApplySourceFormatting, nullptr},
 };
 
 }  // namespace
