@@ -7,8 +7,8 @@
 
 class CorvelDoc;
 
-// The step's opcode: an edit without a script form.
-inline constexpr int kOpcodeApplySourceFormatting = 42;
+// The step's opcode: one without a script form that no other edit records.
+inline constexpr int kOpcodeApplySourceFormatting = 238;
 
 // False, with nothing recorded, for an empty range or when the step cannot
 // be opened.
