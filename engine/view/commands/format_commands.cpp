@@ -14,6 +14,7 @@
 #include "engine/model/runs/run.h"
 #include "engine/view/commands/editing_command_services.h"
 #include "engine/view/commands/link_target_menu.h"
+#include "engine/view/commands/list_item_properties.h"
 #include "engine/view/commands/view_command_support.h"
 #include "engine/view/commands/view_command_table.h"
 #include "engine/view/frame/corvel_frame.h"
@@ -79,6 +80,7 @@ constexpr UINT kLastFaceCommand = 23499;
 constexpr UINT kDefaultFaceCommand = 30281;
 constexpr UINT kColourCommand = 30278;
 constexpr UINT kApplySourceFormattingCommand = 31406;
+constexpr UINT kListItemPropertiesCommand = 32151;
 constexpr UINT kNoTargetCommand = kNoLinkTargetItem;
 constexpr UINT kLastTargetCommand = kOtherLinkTargetItem;
 constexpr UINT kFirstEnclosingTagCommand = 26000;
@@ -457,6 +459,7 @@ constexpr ViewCommand kFormatCommands[] = {
     {kNoTargetCommand, kLastTargetCommand, &RunLinkTarget, &UpdateLinkTarget},
     {kFirstEnclosingTagCommand, kLastEnclosingTagCommand, &RunSelectEnclosingTag, nullptr},
     {kApplySourceFormattingCommand, kApplySourceFormattingCommand, &RunApplySourceFormatting, nullptr},
+    {kListItemPropertiesCommand, kListItemPropertiesCommand, &RunListItemProperties, &UpdateListItemProperties},
 };
 
 }  // namespace
