@@ -78,13 +78,28 @@ bool ListItemsAt(const RunRange& selection, Run** startItem, Run** endItem, Run*
   return *list != nullptr;
 }
 
+struct MarkerSearch {
+  Run* item;
+  ViewItemList* found;
+};
+
+int FindMarkerInList(ViewBlockList* list, const void*, void* user) {
+  auto* search = static_cast<MarkerSearch*>(user);
+  for (ViewBlock* block : list->blocks)
+    for (ViewItem* viewItem : block->items)
+      if (viewItem->type == kItemList && viewItem->run == search->item) {
+        search->found = static_cast<ViewItemList*>(viewItem);
+        return 0;
+      }
+  return 1;
+}
+
+// The marker of the LI, in the page's list or a table cell's.
 ViewItemList* ListMarkerOf(CorvelView& view, Run* item) {
   ViewBlockList* blocks = view.GetBlockList();
-  if (!blocks) return nullptr;
-  for (ViewBlock* block : blocks->blocks)
-    for (ViewItem* viewItem : block->items)
-      if (viewItem->type == kItemList && viewItem->run == item) return static_cast<ViewItemList*>(viewItem);
-  return nullptr;
+  MarkerSearch search{item, nullptr};
+  if (blocks) blocks->ForEachItem(nullptr, &FindMarkerInList, &search);
+  return search.found;
 }
 
 // The following items take the first one's attributes (its VALUE aside),

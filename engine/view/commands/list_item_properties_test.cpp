@@ -104,4 +104,16 @@ TEST_F(ListItemPropertiesTest, TheFirstItemsPropertiesGoToTheItemsAfterIt) {
   EXPECT_EQ(body.find("value"), std::string::npos) << body;
 }
 
+TEST_F(ListItemPropertiesTest, AListInATableCellIsReachedThroughItsMarker) {
+  WritePage("cell.html",
+            "<html><head><title>t</title></head><body><table><tr><td><ul><li>inside</li></ul></td></tr></table>"
+            "</body></html>");
+  CorvelView* view = Open("cell.html");
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(Select(view, u"inside", 2, u"inside", 2));
+  Command(kListItemProperties);
+  EXPECT_EQ(dialog_.shown, 1);
+  EXPECT_NE(Body().find("<li class=\"x\">inside</li>"), std::string::npos) << Body();
+}
+
 }  // namespace
