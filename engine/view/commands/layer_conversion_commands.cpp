@@ -9,6 +9,7 @@
 #include "engine/view/commands/object_command_services.h"
 #include "engine/view/commands/view_command_support.h"
 #include "engine/view/commands/view_command_table.h"
+#include "engine/view/commands/view_layer_conversion_layout.h"
 #include "engine/view/frame/corvel_frame.h"
 #include "engine/view/frames/frameset_view.h"
 #include "engine/view/layers/layer_manager.h"
@@ -108,9 +109,9 @@ CorvelView& ActiveConversionView(CorvelView& view) {
 // Runs the table-to-layer conversion over the view's layout.
 void RunEvolver(CorvelView& view, bool tables) {
   CorvelDoc* doc = ViewDocument(view);
-  auto layout = GetLayerConversionServices().conversionLayout;
-  LayerConversionLayout* source = layout ? layout(view) : nullptr;
-  if (doc && source) Evolver::Run(*doc, *source, tables);
+  if (!doc) return;
+  ViewLayerConversionLayout layout(view);
+  Evolver::Run(*doc, layout, tables);
 }
 
 void RunConvertLayersToTable(CorvelView& view, UINT) {

@@ -4,6 +4,9 @@
 // view afterwards and the commands' states.
 #include "engine/view/commands/layer_conversion_services.h"
 
+#include <cstdlib>
+#include <cstring>
+
 #include "engine/document/core/corvel_doc.h"
 #include "engine/view/commands/editor_grid.h"
 #include "engine/view/commands/layer_commands.h"
@@ -17,6 +20,7 @@ constexpr UINT kLayersToTable = 32089;
 constexpr UINT kWithDefaults = 32037;
 constexpr UINT kToVersion3 = 32038;
 constexpr UINT kTablesToLayers = 32091;
+constexpr UINT kUndoConversionStep = 57643;
 
 // What the doubles saw.
 struct ConversionRecord {
@@ -226,6 +230,29 @@ TEST_F(LayerConversionCommandsTest, TemplatePagesAskFirstAndPagesWithoutLayersSa
   pl::ScriptedMessageBoxes boxes;
   Command(kWithDefaults);
   EXPECT_EQ(Texts(boxes), std::vector<std::u16string>{Numbered(2048)});
+}
+
+TEST_F(LayerConversionCommandsTest, TablesBecomeLayersAtTheirLaidOutPlaces) {
+  CorvelView* view = OpenPage("",
+                              "<table width=\"300\"><tr><td>left cell</td><td>right cell</td></tr></table>"
+                              "<p>below</p>");
+  ASSERT_NE(view, nullptr);
+  Command(kTablesToLayers);
+  const std::string body = Body();
+  EXPECT_EQ(body.find("<table"), std::string::npos) << body;
+  EXPECT_NE(body.find("position: absolute"), std::string::npos) << body;
+  for (const char* text : {"left cell", "right cell", "below"}) EXPECT_NE(body.find(text), std::string::npos) << text;
+  // The cells' layers stand side by side where the cells were laid out.
+  const auto place = [&](const char* text, const char* property) {
+    const size_t layer = body.rfind("<div", body.find(text));
+    const size_t at = body.find(property, layer);
+    return at == std::string::npos ? -1 : std::atoi(body.c_str() + at + std::strlen(property));
+  };
+  EXPECT_GT(place("right cell", "left: "), place("left cell", "left: ") + 100) << body;
+  EXPECT_EQ(place("right cell", "top: "), place("left cell", "top: ")) << body;
+  EXPECT_GT(place("below", "top: "), place("left cell", "top: ")) << body;
+  Command(kUndoConversionStep);
+  EXPECT_NE(Body().find("<table"), std::string::npos) << "one undoable step";
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // What the page conversions between layers and tables take from the layers
 // above the engine: the layer-to-table converter, the three conversion
-// dialogs, the report dialog, the layout the table-to-layer conversion
-// reads, and the layers panel. The application installs them at start-up;
+// dialogs, the report dialog and the layers panel. The application installs them at start-up;
 // until then the neutral answer stated beside each slot applies.
 #pragma once
 
@@ -11,7 +10,6 @@
 
 class CorvelView;
 class CWnd;
-class LayerConversionLayout;
 
 // The layer-to-table converter's options, in the order it takes them.
 struct DevolverOptions {
@@ -78,9 +76,6 @@ struct LayerConversionServices {
   bool (*exportVersion3Dialog)(CWnd* owner, ExportVersion3Settings& settings) = nullptr;
   // The report dialog with numbered title and heading (nothing).
   void (*showReport)(CWnd* owner, int titleId, int headingId, const CString& text, int helpId) = nullptr;
-  // The layout the table-to-layer conversion reads of the view (none: that
-  // conversion does nothing).
-  LayerConversionLayout* (*conversionLayout)(CorvelView& view) = nullptr;
   // Shows or hides the layers panel (nothing).
   void (*showLayersPanel)(bool shown) = nullptr;
 };
