@@ -97,18 +97,14 @@ int ResolvedLineHeight(const ViewTextStyle& s, const StyledMetrics& m) {
   return m.fontHeight;
 }
 
-// Text transform into buf (capitalize, upper, lower; small caps as upper).
+// Text transform into buf by the style's own rule (capitalize, upper,
+// lower; small caps as upper), one code point at a time so that offsets
+// keep their places.
 const char16_t* Transformed(const ViewTextStyle& s, const char16_t* text, int count, std::u16string& buf) {
   const int t = s.smallCaps == 1 ? 2 : s.textTransform;
   if (t < 1 || t > 3) return text;
-  buf.assign(text, static_cast<size_t>(count));
-  bool wordStart = true;
-  for (char16_t& c : buf) {
-    const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-    if ((t == 2 || (t == 1 && wordStart)) && c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
-    if (t == 3 && c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
-    wordStart = !letter;
-  }
+  buf.assign(static_cast<size_t>(count) + 1, u'\0');
+  s.TransformText(text, count, buf.data());
   return buf.data();
 }
 

@@ -12,6 +12,7 @@
 class CorvelDoc;
 class CorvelView;
 class CWnd;
+class ListPropertiesDialog;
 
 // The answer of the colour picker when it was cancelled.
 inline constexpr int kColorPickerCancelled = 2;
@@ -67,6 +68,8 @@ struct EditingCommandServices {
   int (*editValue)(CWnd* owner, int titleId, int labelId, CString& value) = nullptr;
   // The insert-rows-or-columns (or split) dialog; true on OK (false).
   bool (*rowsColumnsDialog)(CWnd* owner, RowsColumnsSettings& settings) = nullptr;
+  // The list properties dialog (none: list item properties open nothing).
+  ListPropertiesDialog* (*listPropertiesDialog)() = nullptr;
 };
 
 EditingCommandServices& GetEditingCommandServices();

@@ -43,6 +43,7 @@ constexpr UINT kAlignCenter = 30004;
 constexpr UINT kSizeNone = 30253;
 constexpr UINT kTextColour = 30278;
 constexpr UINT kOtherTarget = 21899;
+constexpr UINT kApplySourceFormatting = 31406;
 
 class EditingCommandsTest : public ViewWindowTest {
  protected:
@@ -291,6 +292,22 @@ TEST_F(EditingCommandsTest, ACancelledPickerOrTargetDialogChangesNothing) {
   pickerAnswer = 1;
   Command(kTextColour);
   EXPECT_NE(Body().find("color=\"#FF0000\""), std::string::npos) << Body();
+}
+
+TEST_F(EditingCommandsTest, SourceFormattingLaysOutTheSelectionAndUndoesInOneStep) {
+  CorvelView* view = OpenPage("<p>before</p><table><tr><td>a</td></tr></table>");
+  ASSERT_NE(view, nullptr);
+  const std::string before = Body();
+  ::Run* table = FindText(doc_->GetBodyRun(), u"a")->parent;
+  while (table && table->tag != TAG_TABLE) table = table->parent;
+  ASSERT_NE(table, nullptr);
+  RunRange whole;
+  whole.SetRunSpan(table, table);
+  ASSERT_TRUE(view->SelectRunRange(whole));
+  Command(kApplySourceFormatting);
+  EXPECT_NE(Body().find("\n  <tr>"), std::string::npos) << Body();
+  Command(kUndo);
+  EXPECT_EQ(Body(), before);
 }
 
 std::u16string ClipboardText() {

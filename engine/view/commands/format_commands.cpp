@@ -6,15 +6,20 @@
 #include "engine/css/rules/style_set.h"
 #include "engine/document/core/corvel_doc.h"
 #include "engine/edit/commands/selection_command.h"
+#include "engine/edit/markup/doc_source_formatting.h"
 #include "engine/model/history/doc_state.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/names/tag_registry.h"
 #include "engine/model/runs/run.h"
 #include "engine/view/commands/editing_command_services.h"
+#include "engine/view/commands/link_target_menu.h"
+#include "engine/view/commands/list_item_properties.h"
 #include "engine/view/commands/view_command_support.h"
 #include "engine/view/commands/view_command_table.h"
 #include "engine/view/frame/corvel_frame.h"
+#include "engine/view/frames/frameset_manager.h"
+#include "engine/view/frames/frameset_view.h"
 #include "engine/view/view/corvel_view.h"
 #include "foundation/desktop/html_color.h"
 #include "foundation/neighbours/app_neighbours.h"
@@ -74,8 +79,10 @@ constexpr UINT kFirstFaceCommand = 23000;
 constexpr UINT kLastFaceCommand = 23499;
 constexpr UINT kDefaultFaceCommand = 30281;
 constexpr UINT kColourCommand = 30278;
-constexpr UINT kNoTargetCommand = 21800;
-constexpr UINT kLastTargetCommand = 21899;
+constexpr UINT kApplySourceFormattingCommand = 31406;
+constexpr UINT kListItemPropertiesCommand = 32151;
+constexpr UINT kNoTargetCommand = kNoLinkTargetItem;
+constexpr UINT kLastTargetCommand = kOtherLinkTargetItem;
 constexpr UINT kFirstEnclosingTagCommand = 26000;
 constexpr UINT kLastEnclosingTagCommand = 26499;
 constexpr int kWeightFormatting = 24;
@@ -375,7 +382,27 @@ void RunLinkTarget(CorvelView& view, UINT id) {
   });
 }
 
+// The frames a link can target: those of the frameset the frame shows.
+std::vector<CString> FrameNamesOf(CorvelView& view) {
+  std::vector<CString> names;
+  const CorvelFrame* frame = ViewFrame(view);
+  const CorvelFramesetView* frameset = frame ? frame->GetFramesetView() : nullptr;
+  if (frameset && frameset->IsShowingFrameset()) frameset->GetRootNode()->CollectFrameNames(names);
+  return names;
+}
+
+void RebuildLinkTargetItems(CorvelView& view) {
+  for (CWnd* owner : {static_cast<CWnd*>(view.GetParentFrame()), AfxGetMainWnd()}) {
+    HMENU menu = owner && owner->m_hWnd ? ::GetMenu(owner->m_hWnd) : nullptr;
+    if (HMENU popup = FindPopupHolding(menu, kNoTargetCommand)) {
+      RebuildLinkTargetMenu(popup, FrameNamesOf(view));
+      return;
+    }
+  }
+}
+
 void UpdateLinkTarget(CorvelView& view, CCmdUI* ui) {
+  if (ui->m_nID == kNoTargetCommand) RebuildLinkTargetItems(view);
   CorvelDoc* doc = ViewDocument(view);
   Run* link = nullptr;
   const bool inLink = doc && doc->GetDocState().GetLink(*view.GetSelectionRange(), &link) != 0;
@@ -408,6 +435,11 @@ void RunSelectEnclosingTag(CorvelView& view, UINT id) {
   view.SelectRunRange(RunRange({tags[index], kOffsetInsideStart}, {tags[index], kOffsetInsideEnd}, 2));
 }
 
+void RunApplySourceFormatting(CorvelView& view, UINT) {
+  CorvelDoc* doc = ViewDocument(view);
+  if (doc && ViewSelectionValid(view)) ApplySourceFormatting(*doc, *view.GetSelectionRange());
+}
+
 constexpr ViewCommand kFormatCommands[] = {
     {30000, 30002, &RunCharacterTag, &UpdateCharacterTag},
     {30052, 30068, &RunCharacterTag, &UpdateCharacterTag},
@@ -426,6 +458,8 @@ constexpr ViewCommand kFormatCommands[] = {
     {kColourCommand, kColourCommand, &RunColour, nullptr},
     {kNoTargetCommand, kLastTargetCommand, &RunLinkTarget, &UpdateLinkTarget},
     {kFirstEnclosingTagCommand, kLastEnclosingTagCommand, &RunSelectEnclosingTag, nullptr},
+    {kApplySourceFormattingCommand, kApplySourceFormattingCommand, &RunApplySourceFormatting, nullptr},
+    {kListItemPropertiesCommand, kListItemPropertiesCommand, &RunListItemProperties, &UpdateListItemProperties},
 };
 
 }  // namespace

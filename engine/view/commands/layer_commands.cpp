@@ -1,10 +1,12 @@
 #include "engine/view/commands/layer_commands.h"
 
 #include "engine/document/core/corvel_doc.h"
+#include "engine/view/commands/hotspot_arranging.h"
 #include "engine/view/commands/view_command_support.h"
 #include "engine/view/commands/view_command_table.h"
 #include "engine/view/layers/layer_manager.h"
 #include "engine/view/view/corvel_view.h"
+#include "engine/view/view/view_image_maps.h"
 #include "platform/afx/cmd_target.h"
 
 namespace {
@@ -37,7 +39,17 @@ void WithoutOverlapChecksOrSnapping(CorvelView& view, const Arrange& arrange) {
 
 bool HasLayerSelection(CorvelView& view) { return view.GetLayerManager() && view.SelectedLayerCount() > 0; }
 
+const char16_t* AlignSide(UINT id) {
+  switch (id) {
+    case kAlignTopCommand: return u"top";
+    case kAlignBottomCommand: return u"bottom";
+    case kAlignLeftCommand: return u"left";
+    default: return u"right";
+  }
+}
+
 void RunAlign(CorvelView& view, UINT id) {
+  HotspotSelection hotspots;
   if (HasLayerSelection(view)) {
     CorvelViewLayerManager& layers = *view.GetLayerManager();
     WithoutOverlapChecksOrSnapping(view, [&] {
@@ -50,27 +62,37 @@ void RunAlign(CorvelView& view, UINT id) {
       else
         layers.AlignRight();
     });
+  } else if (GetHotspotSelection(view, &hotspots)) {
+    AlignHotspots(view, hotspots, CString(AlignSide(id)));
   }
   if (CorvelDoc* doc = ViewDocument(view); doc && doc->GetAttachedTable()) doc->RunTranslators(TRUE, FALSE, false);
 }
 
 void RunSameSize(CorvelView& view, UINT id) {
-  if (!HasLayerSelection(view)) return;
-  CorvelViewLayerManager& layers = *view.GetLayerManager();
-  WithoutOverlapChecksOrSnapping(view, [&] {
-    if (id == kSameWidthLayersCommand)
-      layers.MakeSameWidth();
-    else
-      layers.MakeSameHeight();
-  });
+  HotspotSelection hotspots;
+  if (HasLayerSelection(view)) {
+    CorvelViewLayerManager& layers = *view.GetLayerManager();
+    WithoutOverlapChecksOrSnapping(view, [&] {
+      if (id == kSameWidthLayersCommand)
+        layers.MakeSameWidth();
+      else
+        layers.MakeSameHeight();
+    });
+  } else if (GetHotspotSelection(view, &hotspots)) {
+    MakeHotspotsSameSize(view, hotspots, id == kSameWidthLayersCommand);
+  }
 }
 
 void RunStacking(CorvelView& view, UINT id) {
-  if (!HasLayerSelection(view)) return;
-  if (id == kBringToFrontCommand)
-    view.GetLayerManager()->BringToFront();
-  else
-    view.GetLayerManager()->SendToBack();
+  HotspotSelection hotspots;
+  if (HasLayerSelection(view)) {
+    if (id == kBringToFrontCommand)
+      view.GetLayerManager()->BringToFront();
+    else
+      view.GetLayerManager()->SendToBack();
+  } else if (GetHotspotSelection(view, &hotspots)) {
+    ArrangeHotspots(view, hotspots, id == kBringToFrontCommand);
+  }
 }
 
 void RunPreventOverlaps(CorvelView& view, UINT) {
@@ -79,12 +101,28 @@ void RunPreventOverlaps(CorvelView& view, UINT) {
   programPreventsOverlaps = on;
 }
 
-void UpdateSeveralLayers(CorvelView& view, CCmdUI* ui) {
-  ui->Enable(HasLayerSelection(view) && view.SelectedLayerCount() > 1);
+void UpdateAlign(CorvelView& view, CCmdUI* ui) {
+  HotspotSelection hotspots;
+  if (HasLayerSelection(view))
+    ui->Enable(view.SelectedLayerCount() > 1);
+  else
+    ui->Enable(GetHotspotSelection(view, &hotspots) && SelectedHotspotCount(hotspots) > 1);
 }
 
-void UpdateOneLayer(CorvelView& view, CCmdUI* ui) {
-  ui->Enable(HasLayerSelection(view) && view.SelectedLayerCount() == 1);
+void UpdateSameSize(CorvelView& view, CCmdUI* ui) {
+  HotspotSelection hotspots;
+  if (HasLayerSelection(view))
+    ui->Enable(view.SelectedLayerCount() > 1);
+  else
+    ui->Enable(GetHotspotSelection(view, &hotspots) && hotspots.imageMap->CanMakeSameSize(*hotspots.selection));
+}
+
+void UpdateStacking(CorvelView& view, CCmdUI* ui) {
+  HotspotSelection hotspots;
+  if (HasLayerSelection(view))
+    ui->Enable(view.SelectedLayerCount() == 1);
+  else
+    ui->Enable(GetHotspotSelection(view, &hotspots) && MapHasAreas(hotspots));
 }
 
 void UpdatePreventOverlaps(CorvelView& view, CCmdUI* ui) {
@@ -97,9 +135,9 @@ void UpdatePreventOverlaps(CorvelView& view, CCmdUI* ui) {
 }
 
 const ViewCommand kLayerCommands[] = {
-    {kAlignTopCommand, kAlignRightCommand, &RunAlign, &UpdateSeveralLayers},
-    {kSameWidthLayersCommand, kSameHeightLayersCommand, &RunSameSize, &UpdateSeveralLayers},
-    {kBringToFrontCommand, kSendToBackCommand, &RunStacking, &UpdateOneLayer},
+    {kAlignTopCommand, kAlignRightCommand, &RunAlign, &UpdateAlign},
+    {kSameWidthLayersCommand, kSameHeightLayersCommand, &RunSameSize, &UpdateSameSize},
+    {kBringToFrontCommand, kSendToBackCommand, &RunStacking, &UpdateStacking},
     {kPreventOverlapsCommand, kPreventOverlapsCommand, &RunPreventOverlaps, &UpdatePreventOverlaps},
 };
 
@@ -108,3 +146,5 @@ const ViewCommand kLayerCommands[] = {
 std::span<const ViewCommand> LayerViewCommands() { return kLayerCommands; }
 
 bool ProgramPreventsOverlaps() { return programPreventsOverlaps; }
+
+void SetProgramPreventsOverlaps(bool on) { programPreventsOverlaps = on; }

@@ -108,7 +108,10 @@ void RunInsertRowsOrColumns(CorvelView& view, UINT) {
   const EditingCommandServices& services = GetEditingCommandServices();
   if (!ViewSelectionValid(view) || !services.rowsColumnsDialog) return;
   RowsColumnsSettings settings;
+  // The table's cells are not laid out again while the dialog is up.
+  view.DeferUpdates(true, false);
   const bool confirmed = services.rowsColumnsDialog(&view, settings);
+  view.DeferUpdates(false, false);
   if (!confirmed || settings.count < 1) return;
   WithCommand(view, [&](SelectionCommand& command, CorvelDoc&, const RunRange& range) {
     if (settings.columns) {

@@ -17,6 +17,7 @@ constexpr UINT kInsertRow = 30173;
 constexpr UINT kDeleteRow = 30174;
 constexpr UINT kDeleteColumn = 30176;
 constexpr UINT kMergeCells = 30162;
+constexpr UINT kInsertRowsOrColumns = 32382;
 constexpr UINT kSplitCell = 32057;
 constexpr UINT kIncreaseRowSpan = 30169;
 constexpr UINT kAlignLeft = 32334;
@@ -77,8 +78,10 @@ TEST_F(TableLayerCommandsTest, InsertRowWithShiftGoesAbove) {
 }
 
 RowsColumnsSettings dialogSettings;
-bool RecordingDialog(CWnd*, RowsColumnsSettings& settings) {
+int holdsDuringDialog = -1;
+bool RecordingDialog(CWnd* owner, RowsColumnsSettings& settings) {
   dialogSettings = settings;
+  holdsDuringDialog = static_cast<CorvelView*>(owner)->GetHoldCount();
   return false;
 }
 
@@ -104,6 +107,21 @@ TEST_F(TableLayerCommandsTest, TheSplitDialogStartsOnColumnsForAWideCellOfOneRow
     EXPECT_EQ(dialogSettings.columnSpanLimit, c.columnLimit) << pl::ToUtf8(c.cell);
   }
   EXPECT_EQ(Body(), before) << "a cancelled dialog splits nothing";
+}
+
+TEST_F(TableLayerCommandsTest, TheInsertDialogHoldsTheViewsUpdatesWhileItIsUp) {
+  CorvelView* view = OpenPage("<table><tr><td>a</td></tr></table>");
+  ASSERT_NE(view, nullptr);
+  GetEditingCommandServices().rowsColumnsDialog = &RecordingDialog;
+  ASSERT_TRUE(Caret(view, u"a", 0));
+  const int holds = view->GetHoldCount();
+  holdsDuringDialog = -1;
+  Command(kInsertRowsOrColumns);
+  EXPECT_EQ(holdsDuringDialog, holds + 1);
+  EXPECT_EQ(view->GetHoldCount(), holds);
+  EXPECT_FALSE(dialogSettings.columns);
+  EXPECT_FALSE(dialogSettings.before);
+  EXPECT_EQ(dialogSettings.count, 1);
 }
 
 TEST_F(TableLayerCommandsTest, WholeTableRowsCannotBeDeletedAsRowsButColumnsAndMergeCan) {

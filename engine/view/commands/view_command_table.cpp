@@ -16,9 +16,9 @@ BOOL RunViewCommandThunk(CCmdTarget* target, AfxMsgCall& call) {
 }  // namespace
 
 const ViewCommand* FindViewCommand(UINT id) {
-  for (auto group :
-       {ClipboardViewCommands, FormatViewCommands, StylePanelViewCommands, TableViewCommands, LayerViewCommands,
-        ObjectViewCommands, TemplateViewCommands, TracingViewCommands, DocumentViewCommands}) {
+  for (auto group : {ClipboardViewCommands, FormatViewCommands, StylePanelViewCommands, TableViewCommands,
+                     LayerViewCommands, LayerConversionViewCommands, ObjectViewCommands, TemplateViewCommands,
+                     TracingViewCommands, DocumentViewCommands}) {
     for (const ViewCommand& command : group()) {
       if (id >= command.first && id <= command.last) return &command;
     }

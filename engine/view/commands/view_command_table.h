@@ -24,6 +24,7 @@ std::span<const ViewCommand> FormatViewCommands();
 std::span<const ViewCommand> StylePanelViewCommands();
 std::span<const ViewCommand> TableViewCommands();
 std::span<const ViewCommand> LayerViewCommands();
+std::span<const ViewCommand> LayerConversionViewCommands();
 std::span<const ViewCommand> ObjectViewCommands();
 std::span<const ViewCommand> TemplateViewCommands();
 std::span<const ViewCommand> TracingViewCommands();

@@ -5,9 +5,12 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "engine/model/positions/run_pos.h"
 #include "platform/base/strings/cstring.h"
+
+class ImageMapSelection;
 
 class ViewImageMap {
  public:
@@ -28,6 +31,25 @@ class ViewImageMap {
   virtual void OnEdit(const RunRange& /*range*/, int /*editKind*/) {}
   // Lets go of its shapes and images before it is deleted.
   virtual void Empty() {}
+
+  // ---- arranging the selected hotspots (the shapes know their geometry) ----
+  // The new COORDS of an area an arranging operation moved or resized.
+  struct AreaCoords {
+    Run* area;
+    CString coords;
+  };
+  // Aligns the selected areas to the side ("left", "top", "right" or
+  // "bottom"); false when none moved.
+  virtual bool AlignAreas(const ImageMapSelection& /*selection*/, const CString& /*side*/,
+                          std::vector<AreaCoords>* /*changed*/) {
+    return false;
+  }
+  // The selected areas' shapes allow one width or height for all of them.
+  virtual bool CanMakeSameSize(const ImageMapSelection& /*selection*/) { return false; }
+  virtual bool MakeSameSize(const ImageMapSelection& /*selection*/, bool /*width*/,
+                            std::vector<AreaCoords>* /*changed*/) {
+    return false;
+  }
 
  private:
   Run* mapRun_;
