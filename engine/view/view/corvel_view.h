@@ -21,6 +21,7 @@
 #include "engine/model/selection/selection_manager.h"
 #include "engine/view/commands/editor_grid.h"
 #include "engine/view/frame/corvel_frame.h"
+#include "engine/view/selection/rubber_band_feedback.h"
 #include "engine/view/selection/view_selection_controller.h"
 #include "engine/view/services/view_services.h"
 #include "engine/view/view/view_image_maps.h"
@@ -170,6 +171,35 @@ class CorvelView : public CScrollView32,
   void SnapPointToGrid(POINT* point);
   static bool IsAltUp();
   bool IsAutoScrolling() const { return autoScrollTimer_ != 0; }
+  // The drawing tool copied at the last press; kept until the gesture ends.
+  int GetTrackingMode() const { return trackingMode_; }
+  // The item moving or resizing itself with the mouse; null when none.
+  ViewItem* GetTrackedItem() const { return trackedItem_; }
+  // The rectangle a drawing tool is dragging out.
+  const RubberBand& GetRubberBand() const { return rubberBand_; }
+  bool IsRubberBandActive() const { return rubberBand_.active != 0; }
+  // Whether a drawing tool may start at the page point, in the layout
+  // table under it (null: on the page).
+  bool CanDrawAt(POINT point, const TableGeometry* table);
+  // A drawn rectangle's corner snaps to the layout tables' lines, the grid
+  // and the page's content edges, and stays inside the margins.
+  void SnapRubberBandPoint(const TableGeometry* table, POINT* point, int mode);
+  // Scrolls by a line towards a page point outside the visible area while an
+  // item or a rectangle is dragged; the point moves with the scroll. 1 when
+  // it scrolled.
+  int ScrollToPointWithItem(CDC32* dc, POINT* point);
+  // The view item under a page point.
+  ViewItem* ItemAt(int x, int y);
+  // The selection stops drawing itself for a gesture, and comes back.
+  void FreezeSelectionDisplay();
+  void ThawSelectionDisplay();
+  // The pointer shape at the mouse's current position.
+  void RefreshCursorShape();
+  // The layout table and cell under the page point become the hover state.
+  void UpdateLayoutTableHover(POINT point);
+  // The geometry of the table whose header bar holds the point, else of the
+  // innermost table holding it; null without one.
+  TableGeometry* TableGeometryAtPoint(POINT point);
 
   // ---- deferred table relayout (corvel_view_table_updates.cpp) ----
   // The table an edit touched waits for its relayout while the selection
@@ -509,6 +539,7 @@ class CorvelView : public CScrollView32,
   void OnLButtonDblClk(UINT flags, CPoint point) override;
   void OnLButtonUp(UINT flags, CPoint point) override;
   void OnMouseMove(UINT flags, CPoint point) override;
+  BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message) override;
   void OnTimer(UINT_PTR id) override;
   // Ends the gesture in progress and gives the capture back.
   LRESULT OnCancelMode(WPARAM, LPARAM);
@@ -567,6 +598,17 @@ class CorvelView : public CScrollView32,
   // Shift-click: extends the selection, or presses it over layers.
   void ExtendSelectionByClick(POINT page);
   bool IsInsideOnlySelectedLayer(POINT page) const;
+  // The drawing tools' press, drag and release (corvel_view_drawing.cpp).
+  void BeginTableDrawing(POINT page);
+  void BeginLayerDrawing(POINT page);
+  void TrackDrawing(CDC32* dc, POINT page);
+  // True when the release ended a drawn rectangle.
+  bool EndDrawing(CDC32* dc, POINT page, RECT* drawn);
+  void EraseRubberBand(CDC32* dc);
+  // An item's own move or resize with the mouse.
+  bool BeginItemTracking(CDC32* dc, POINT page);
+  void TrackItemTo(CDC32* dc, POINT page);
+  void EndItemTracking(CDC32* dc, POINT page);
 
   // ---- tables ----
   class TableUpdateManager;
@@ -669,6 +711,10 @@ class CorvelView : public CScrollView32,
   // (and at each press): 2 and 8 draw while Ctrl is down.
   int trackingMode_ = 0;
   UINT_PTR autoScrollTimer_ = 0;
+  ViewItem* trackedItem_ = nullptr;
+  Run* trackingItemRun_ = nullptr;
+  int trackingItemMoved_ = 0;
+  RubberBand rubberBand_;
   Run* pendingTableRun_ = nullptr;
   int tableRelayoutCount_ = 0;
   std::unique_ptr<TableUpdateManager, TableUpdateManagerDeleter> tableUpdates_;
