@@ -8,6 +8,7 @@
 #include "platform/base/system/windef.h"
 
 class Run;
+class TableDecorationHost;
 class ViewBlockList;
 
 class LayoutViewHost {
@@ -45,6 +46,9 @@ class LayoutViewHost {
   // The page's horizontal insets (left, right) in the view; a side below 0
   // is not set.
   virtual POINT GetHorizontalPageInsets() const { return POINT{-1, -1}; }
+  // The decoration side the view keeps beside itself for its tables; null
+  // when the view is its own (or has none).
+  virtual TableDecorationHost* TableDecorations() { return nullptr; }
 
  private:
   std::shared_ptr<const char> alive_ = std::make_shared<const char>(0);

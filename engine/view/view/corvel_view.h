@@ -40,6 +40,7 @@ class TableGeometry;
 struct AttrList;
 class TracingImage;
 class ViewItemTable;
+class ViewTableDecorations;
 struct EditListenerNode;
 class LineLayouter;
 class PageStyleResolver;
@@ -156,8 +157,14 @@ class CorvelView : public CScrollView32,
   bool ShowsTableBorders() const { return showTableBorders_ != 0; }
   // The tables' width bars: the current table's header bar shows only
   // while they do.
-  void SetShowTableWidths(bool on) { showTableWidths_ = on ? 1 : 0; }
+  // Outside layout mode the header bars follow at once.
+  void SetShowTableWidths(bool on);
   bool ShowsTableWidths() const { return showTableWidths_ != 0; }
+  // The layout tables' headers: in layout mode the bars follow and the page
+  // is laid out again with their inset (none while visual aids are hidden).
+  void SetShowLayoutTableHeaders(bool on);
+  bool ShowsLayoutTableHeaders() const { return showLayoutTableHeaders_ != 0; }
+  int GetLayoutInset() const { return layoutInset_; }
 
   // ---- mouse buttons, capture and auto-scroll (corvel_view_mouse.cpp) ----
   static constexpr UINT_PTR kAutoScrollTimerId = 1;
@@ -200,6 +207,8 @@ class CorvelView : public CScrollView32,
   // The geometry of the table whose header bar holds the point, else of the
   // innermost table holding it; null without one.
   TableGeometry* TableGeometryAtPoint(POINT point);
+  // A table item goes: the geometries it made and its hover state go.
+  void ForgetTableItem(const ViewItemTable* table);
 
   // ---- deferred table relayout (corvel_view_table_updates.cpp) ----
   // The table an edit touched waits for its relayout while the selection
@@ -495,6 +504,9 @@ class CorvelView : public CScrollView32,
   ViewSelection* GetSelection() override;
   bool SelectionVisible() override { return true; }
   RECT GetVisibleArea() override;
+  TableDecorationHost* TableDecorations() override;
+  // What the tables keep in the view: geometries, header bars.
+  ViewTableDecorations* GetTableDecorations() const { return tableDecorations_.get(); }
 
  protected:
   int OnCreate(LPCREATESTRUCT cs) override;
@@ -636,6 +648,8 @@ class CorvelView : public CScrollView32,
   void AfterKeyEdit(HRESULT result);
 
   // ---- state ----
+  // First, so that it goes last: the tables call it while the lists go.
+  std::unique_ptr<ViewTableDecorations> tableDecorations_;
   std::unique_ptr<ViewSelectionController> selection_;
   std::unique_ptr<ViewSelectionController> dropSelection_;
   std::unique_ptr<LineLayouter> layouter_;
@@ -652,6 +666,8 @@ class CorvelView : public CScrollView32,
   int showInvisibleElements_ = 1;
   int showTableBorders_ = 1;
   int showTableWidths_ = 1;
+  int showLayoutTableHeaders_ = 1;
+  int layoutInset_ = 0;
   int showLayerBorders_ = 1;
   int registerAsProvider_ = 1;
   int marginLeftOverride_ = -1;
