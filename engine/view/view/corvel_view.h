@@ -37,6 +37,7 @@ class RolloverMixin;
 class SelectionGestures;
 class TableDecorator;
 class TableGeometry;
+class TableHeaderBar;
 struct AttrList;
 class TracingImage;
 class ViewItemTable;
@@ -209,6 +210,23 @@ class CorvelView : public CScrollView32,
   TableGeometry* TableGeometryAtPoint(POINT point);
   // A table item goes: the geometries it made and its hover state go.
   void ForgetTableItem(const ViewItemTable* table);
+  // The header bars the tables keep in the view, one per table.
+  TableHeaderBar* FindHeaderBar(const Run* tableRun);
+  void RemoveHeaderBar(const Run* tableRun);
+  // The bar is erased from the view (drawn again with the next paint).
+  void InvalidateHeaderBar(const Run* tableRun);
+  // A bar for a table that has one replaces it; the bars stay in the
+  // document order of their tables.
+  void AddHeaderBar(std::unique_ptr<TableHeaderBar> bar);
+  // Every editable table of the list, and of the lists inside it, reads its
+  // geometry for the view again.
+  void RefreshTableGeometries(ViewBlockList* list);
+  // The rows and columns the selected table's cell selection spans when the
+  // range is the view's selection; -1 and false otherwise.
+  bool GetSelectedTableCellRange(const RunRange& range, int* rowSpan, int* columnSpan);
+  // The item under a client point, inside the cell of a table that does
+  // not claim the point itself; null without a valid selection.
+  ViewItem* ItemAtClientPoint(POINT client, ViewItemCursor* out);
 
   // ---- deferred table relayout (corvel_view_table_updates.cpp) ----
   // The table an edit touched waits for its relayout while the selection

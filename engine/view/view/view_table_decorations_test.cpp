@@ -6,6 +6,7 @@
 
 #include "engine/edit/contexts/doc_removal.h"
 #include "engine/edit/paste/doc_paste.h"
+#include "engine/layout/items/view_item.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/tables/decorators/table_header_bar.h"
 #include "engine/tables/items/table_geometry.h"
@@ -57,6 +58,19 @@ TEST_F(ViewTableDecorationsTest, LaidOutTablesKeepTheirGeometriesAndBarsInDocume
   const RECT outer = geometries[1]->outerRect;
   EXPECT_EQ(view->TableGeometryAtPoint(POINT{outer.left + 2, outer.top + 2}), geometries[1]);
   EXPECT_EQ(view->TableGeometryAtPoint(POINT{outer.left + 2, outer.bottom + 300}), nullptr);
+  // A client point inside the inner table's cell names the cell's text.
+  ViewItemCursor found;
+  const POINT scroll = view->GetScrollPosition();
+  ViewItem* item = view->ItemAtClientPoint(POINT{inInner.x - scroll.x, inInner.y - scroll.y}, &found);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->type, kItemText);
+  EXPECT_NE(found.list, view->GetBlockList());
+  // A caret selects no cells.
+  int rows = 0;
+  int columns = 0;
+  EXPECT_FALSE(view->GetSelectedTableCellRange(*view->GetSelectionRange(), &rows, &columns));
+  EXPECT_EQ(rows, -1);
+  EXPECT_EQ(columns, -1);
 
   // A table inserted before the others: the bars stay in document order.
   ::Run* top = FindText(doc_->GetBodyRun(), u"Top");
