@@ -5,9 +5,11 @@
 
 #include "engine/layout/items/view_item.h"
 #include "engine/layout/lines/view_block_list.h"
+#include "engine/tables/decorators/table_header_bar.h"
 #include "engine/view/layers/layer_test_support.h"
 #include "engine/view/selection/pointer_shapes.h"
 #include "engine/view/services/view_shell_services_double.h"
+#include "engine/view/view/view_table_decorations.h"
 #include "platform/res/resource_library.h"
 #include "platform/win/input/cursor.h"
 
@@ -183,3 +185,22 @@ TEST_F(PointLocationTest, DrawingLayersWhereTheyAreKeptApartRefusesOverALayer) {
 }
 
 }  // namespace
+
+TEST_F(PointLocationTest, AHeaderBarUnderThePointerShowsItsRolloverUntilThePointerMovesOn) {
+  CorvelView* view = OpenWithMargin(
+      "<p>Far above the table</p><p>Nearer</p><p>Nearest</p><table border=\"1\"><tr><td>Cell</td></tr></table>");
+  ASSERT_NE(view, nullptr);
+  std::vector<TableHeaderBar*> bars = view->GetTableDecorations()->HeaderBars();
+  ASSERT_EQ(bars.size(), 1u);
+  const RECT bar = bars[0]->barRect;
+  ASSERT_LT(bar.left, bar.right);
+  const POINT onBar{(bar.left + bar.right) / 2, (bar.top + bar.bottom) / 2};
+  EXPECT_EQ(ShapeAt(view, onBar), System(kCursorArrow));
+  EXPECT_EQ(view->GetRolloverTarget(), &view->GetTableDecorations()->Rollover());
+  // Over the text far above, the bar's feedback ends.
+  const std::vector<LocatedText> items = TextItemsOf(view);
+  ASSERT_FALSE(items.empty());
+  const RECT text = items.front().rect;
+  ShapeAt(view, POINT{text.left + 3, (text.top + text.bottom) / 2});
+  EXPECT_EQ(view->GetRolloverTarget(), nullptr);
+}

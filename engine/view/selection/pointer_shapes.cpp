@@ -7,6 +7,8 @@
 #include "engine/layout/lines/view_block_list.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/locked_region_set.h"
+#include "engine/tables/decorators/table_header_bar.h"
+#include "engine/tables/items/view_item_table.h"
 #include "engine/tables/outlines/outline_collection.h"
 #include "engine/view/layers/layer_box.h"
 #include "engine/view/layers/layer_manager.h"
@@ -17,6 +19,7 @@
 #include "engine/view/selection/view_selection_controller.h"
 #include "engine/view/services/view_services.h"
 #include "engine/view/view/corvel_view.h"
+#include "engine/view/view/view_table_decorations.h"
 #include "foundation/drawing/dc32.h"
 #include "platform/res/resource_library.h"
 #include "platform/win/input/cursor.h"
@@ -129,13 +132,28 @@ void SetCursorForPoint(CorvelView* view, POINT point) {
     }
   }
   const bool locked = IsPointLocked(view, item, cursor, point);
+  ViewTableDecorations* decorations = view->GetTableDecorations();
+  if (decorations) {
+    for (TableHeaderBar* bar : decorations->HeaderBars()) {
+      if (!bar->HitTestEdge(point, *decorations)) continue;
+      decorations->Rollover().ShowBar(bar, point);
+      view->SetRolloverTarget(&decorations->Rollover());
+      return;
+    }
+  }
+  bool rolloverShown = false;
+  if (decorations && !locked && IsEditableTable(item) && static_cast<ViewItemTable*>(item)->HitTestEdge(point)) {
+    decorations->Rollover().ShowTable(static_cast<ViewItemTable*>(item), point);
+    view->SetRolloverTarget(&decorations->Rollover());
+    rolloverShown = true;
+  }
   bool isLayer = false;
   ViewItemBox* border = FindBorderBlockAt(view, cursor.list, point.x, point.y, &isLayer);
   int key = 0;
   const bool onTab = cursor.list && HitTestOutlineTab(cursor.list, point, &key);
   if (locked && !onTab) return ShowPointerShape(kCursorRefused);
   // Boxes show no rollover of their own: whatever had it ends.
-  if (RolloverMixin* target = view->GetRolloverTarget()) {
+  if (RolloverMixin* target = rolloverShown ? nullptr : view->GetRolloverTarget()) {
     target->OnRolloverEnd(point, view);
     view->SetRolloverTarget(nullptr);
   }

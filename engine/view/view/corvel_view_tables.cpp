@@ -72,9 +72,7 @@ void CorvelView::SetShowLayoutTableHeaders(bool on) {
 
 TableHeaderBar* CorvelView::FindHeaderBar(const Run* tableRun) { return tableDecorations_->Bars().Find(tableRun); }
 
-void CorvelView::RemoveHeaderBar(const Run* tableRun) {
-  tableDecorations_->Bars().Remove(tableRun, *tableDecorations_);
-}
+void CorvelView::RemoveHeaderBar(const Run* tableRun) { tableDecorations_->RemoveHeaderBar(tableRun); }
 
 void CorvelView::InvalidateHeaderBar(const Run* tableRun) {
   tableDecorations_->Bars().Invalidate(tableRun, *tableDecorations_);

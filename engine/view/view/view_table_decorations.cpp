@@ -9,6 +9,7 @@
 #include "engine/tables/decorators/table_header_bar.h"
 #include "engine/tables/decorators/table_outline_drawing.h"
 #include "engine/tables/items/table_geometry.h"
+#include "engine/tables/items/view_item_table.h"
 #include "engine/tables/items/view_item_table_cell.h"
 #include "engine/tables/outlines/outline_collection.h"
 #include "engine/view/selection/point_location.h"
@@ -32,6 +33,34 @@ void CollectDecoratedTables(Run* run, std::vector<Run*>& out) {
 }
 
 }  // namespace
+
+void TableRolloverTarget::ShowBar(TableHeaderBar* bar, POINT p) {
+  if (bar_ != bar || table_) OnRolloverEnd(p, nullptr);
+  bar_ = bar;
+  bar->ShowRollover(p, host_);
+}
+
+void TableRolloverTarget::ShowTable(ViewItemTable* table, POINT p) {
+  if (table_ != table || bar_) OnRolloverEnd(p, nullptr);
+  table_ = table;
+  table->ShowRollover(p);
+}
+
+void TableRolloverTarget::OnRolloverEnd(POINT p, CorvelView*) {
+  if (bar_) bar_->HideRollover(p, host_);
+  if (table_) table_->HideRollover(p);
+  bar_ = nullptr;
+  table_ = nullptr;
+}
+
+void TableRolloverTarget::ForgetTable(const ViewItemTable* table) {
+  if (table_ == table) table_ = nullptr;
+  if (bar_ && bar_->table == table) bar_ = nullptr;
+}
+
+void TableRolloverTarget::ForgetBarOf(const Run* tableRun) {
+  if (bar_ && bar_->tableRun == tableRun) bar_ = nullptr;
+}
 
 ViewTableDecorations::ViewTableDecorations(CorvelView& view) : view_(view), headerItem_(kHeaderItemNone) {
   MakeTableOutlineBrush(false, &normalPatternBitmap_, &normalPattern_);
@@ -60,7 +89,13 @@ void ViewTableDecorations::RegisterHeaderBar(std::unique_ptr<TableHeaderBar> bar
   if (!bar) return;
   bar->SetShowBar(view_.ShowsTableWidths());
   CorvelDoc* doc = view_.GetCorvelDocument();
+  rollover_.ForgetBarOf(bar->tableRun);
   bars_.Add(std::move(bar), doc ? doc->GetRootRun() : nullptr, *this);
+}
+
+void ViewTableDecorations::RemoveHeaderBar(const Run* tableRun) {
+  rollover_.ForgetBarOf(tableRun);
+  bars_.Remove(tableRun, *this);
 }
 
 TableDecorator* ViewTableDecorations::GetTableDecorator() { return view_.GetTableDecorator(); }
@@ -192,6 +227,7 @@ HWND ViewTableDecorations::MainWindow() {
 }
 
 void ViewTableDecorations::OnTableItemDestroyed(ViewItemTable* table) {
+  rollover_.ForgetTable(table);
   bars_.ForgetTable(table);
   view_.ForgetTableItem(table);
 }

@@ -9,10 +9,30 @@
 #include <vector>
 
 #include "engine/tables/decorators/table_decoration_host.h"
+#include "engine/view/selection/rollover_target.h"
 #include "engine/view/view/view_table_header_bars.h"
 #include "platform/gdi/afxgdi.h"
 
 class CorvelView;
+
+// The hover feedback of a table's header bar or of a table's own parts: one
+// target the view holds while the pointer is over either, which forgets a
+// bar or table that goes.
+class TableRolloverTarget : public RolloverMixin {
+ public:
+  explicit TableRolloverTarget(TableDecorationHost& host) : host_(host) {}
+  // What showed before ends when it is something else.
+  void ShowBar(TableHeaderBar* bar, POINT p);
+  void ShowTable(ViewItemTable* table, POINT p);
+  void OnRolloverEnd(POINT p, CorvelView* view) override;
+  void ForgetTable(const ViewItemTable* table);
+  void ForgetBarOf(const Run* tableRun);
+
+ private:
+  TableDecorationHost& host_;
+  TableHeaderBar* bar_ = nullptr;
+  ViewItemTable* table_ = nullptr;
+};
 
 class ViewTableDecorations : public TableDecorationHost {
  public:
@@ -22,6 +42,8 @@ class ViewTableDecorations : public TableDecorationHost {
   ViewTableDecorations& operator=(const ViewTableDecorations&) = delete;
 
   ViewTableHeaderBars& Bars() { return bars_; }
+  TableRolloverTarget& Rollover() { return rollover_; }
+  void RemoveHeaderBar(const Run* tableRun);
   // The cell that asked for the focus, until the view gives it.
   ViewItemTableCell* TakeDeferredFocus();
 
@@ -69,6 +91,7 @@ class ViewTableDecorations : public TableDecorationHost {
  private:
   CorvelView& view_;
   ViewTableHeaderBars bars_;
+  TableRolloverTarget rollover_{*this};
   int headerItem_;
   ViewItemTableCell* deferredFocus_ = nullptr;
   // One dotted brush per mode.
