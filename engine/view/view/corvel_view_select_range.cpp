@@ -4,6 +4,7 @@
 #include "engine/layout/items/view_item.h"
 #include "engine/layout/lines/view_block.h"
 #include "engine/layout/lines/view_block_list.h"
+#include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/locked_region_set.h"
 #include "engine/view/view/corvel_view.h"
@@ -20,6 +21,19 @@ bool IsCaretAtTableEdge(const RunRange& range) {
 void NormalizeEnds(RunRange& range) {
   range.start.Normalize();
   range.end.Normalize();
+}
+
+// The first A element below the run whose NAME matches without case.
+Run* FindNamedAnchor(Run* run, const CString& name) {
+  for (Run* child = run->FirstChildRaw(); child; child = child->NextRaw()) {
+    if (!child->IsContainer()) continue;
+    if (child->IsTagged() && child->tag == TAG_A)
+      if (const char16_t* value = child->GetAttribute(ATTR_NAME, nullptr, false);
+          value && name.CompareNoCase(value) == 0)
+        return child;
+    if (Run* found = FindNamedAnchor(child, name)) return found;
+  }
+  return nullptr;
 }
 
 bool InsideBody(const RunPos& pos, Run* body) {
@@ -103,5 +117,17 @@ bool CorvelView::CaretInEmptyBody(const RunRange& range, Run* body, bool show) {
   item->GetCaretRect(&rect, &at, &item->end);
   selection_->SetCaret(at, rect, range.start.run, range.start.offset);
   if (show) selection_->Show(this, false);
+  return true;
+}
+
+bool CorvelView::GoToNamedAnchor(const CString& name) {
+  Run* anchor = document_ && !name.IsEmpty() ? FindNamedAnchor(document_->GetRootRun(), name) : nullptr;
+  if (!anchor) return false;
+  RunRange whole;
+  whole.Set(anchor, kOffsetBefore, anchor, kOffsetAfter, 2);
+  // An anchor below the laid-out part is laid out to first.
+  if (SelectRangeInNestedWalkMode(false, 0, whole, true, true) == kSelected || SelectRunRange(whole))
+    selection_->UpdateCurrentTable(this);
+  ScrollSelectionIntoView(false, 0, true);
   return true;
 }

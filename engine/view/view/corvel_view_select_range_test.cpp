@@ -1,6 +1,6 @@
 // Run ranges made the view's selection: found and mapped in the layout,
-// refused at a TABLE's edge, kept for a layout that does not exist yet, and
-// the search starts the caller may ask for.
+// refused at a TABLE's edge, kept for a layout that does not exist yet, the
+// search starts the caller may ask for, and going to a named anchor.
 #include "engine/model/names/tag_ids.h"
 #include "engine/view/view/view_test_window.h"
 
@@ -94,3 +94,30 @@ TEST_F(ViewWindowTest, ARangeSelectedBeforeTheLayoutIsKeptAndMappedByTheNextLayo
 }
 
 }  // namespace
+
+TEST_F(ViewWindowTest, ANamedAnchorFoundWithoutRegardToCaseIsSelectedAndScrolledTo) {
+  WriteLongPage("long.html", 200);
+  std::string page;
+  {
+    std::ifstream in(SitePath("long.html"), std::ios::binary);
+    page.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  page.replace(page.find("<p>Paragraph 150 "), 3, "<p><a name=\"Chapter\">Here</a> ");
+  WritePage("long.html", page);
+  CorvelView* view = Open("long.html");
+  ASSERT_NE(view, nullptr);
+  double_.RunIdleUntilDone();
+  EXPECT_FALSE(view->GoToNamedAnchor(CString(u"missing")));
+  EXPECT_EQ(view->GetScrollPosition().y, 0);
+  ASSERT_TRUE(view->GoToNamedAnchor(CString(u"chapter")));
+  const RunRange& range = *view->GetSelectionRange();
+  ::Run* anchor = FirstOfTag(doc_->GetBodyRun(), TAG_A);
+  ASSERT_NE(anchor, nullptr);
+  EXPECT_TRUE(range.ContainsRun(anchor));
+  EXPECT_GT(view->GetScrollPosition().y, 0);
+  RECT visible;
+  view->GetVisibleRect(&visible);
+  const RECT caret = view->GetViewSelection()->startCaret;
+  EXPECT_GE(caret.top, visible.top);
+  EXPECT_LE(caret.bottom, visible.bottom);
+}
