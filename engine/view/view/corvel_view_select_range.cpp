@@ -7,6 +7,7 @@
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/locked_region_set.h"
+#include "engine/tables/items/table_cell_emptiness.h"
 #include "engine/view/view/corvel_view.h"
 
 namespace {
@@ -21,6 +22,20 @@ bool IsCaretAtTableEdge(const RunRange& range) {
 void NormalizeEnds(RunRange& range) {
   range.start.Normalize();
   range.end.Normalize();
+}
+
+// In layout mode an empty cell is no place of its own: a range over one
+// empty TD or TH stands for its whole TABLE.
+bool WidenEmptyLayoutCell(RunRange& range) {
+  Run* cell = range.start.run;
+  if (!cell || cell != range.end.run || !cell->IsTagged() || (cell->tag != TAG_TD && cell->tag != TAG_TH)) return false;
+  const bool whole = (range.start.offset == kOffsetBefore || range.start.offset == kOffsetInsideStart) &&
+                     (range.end.offset == kOffsetAfter || range.end.offset == kOffsetInsideEnd);
+  if (!whole || !IsCellContentEmpty(cell, 0, true)) return false;
+  Run* table = cell->FindAncestorWithTag(TAG_TABLE);
+  if (!table) return false;
+  range.SetRunSpan(table, table);
+  return true;
 }
 
 // The first A element below the run whose NAME matches without case.
@@ -62,6 +77,7 @@ int CorvelView::SelectRange(bool backward, int searchFrom, const RunRange& given
   const bool laidOut = blockList_->cursor >= 0;
   range.EnterNestedTrees();
   if (IsCaretAtTableEdge(range)) return kNotSelectable;
+  if (layoutMode_) WidenEmptyLayoutCell(range);
   if (clipToEditable && document_ && !document_->IsTemplate())
     if (LockedRegionSet* locked = document_->GetLockedRegionSet()) {
       const int moved = locked->ClipRangeToEditable(&range, 0, 0, 0, 0);

@@ -121,3 +121,24 @@ TEST_F(ViewWindowTest, ANamedAnchorFoundWithoutRegardToCaseIsSelectedAndScrolled
   EXPECT_GE(caret.top, visible.top);
   EXPECT_LE(caret.bottom, visible.bottom);
 }
+
+TEST_F(ViewWindowTest, InLayoutModeAnEmptyCellSelectsItsTable) {
+  WritePage("cells.html", "<html><body><table border=\"1\"><tr><td>Text</td><td></td></tr></table></body></html>");
+  CorvelView* view = Open("cells.html");
+  ASSERT_NE(view, nullptr);
+  ::Run* table = FirstOfTag(doc_->GetBodyRun(), TAG_TABLE);
+  ASSERT_NE(table, nullptr);
+  ::Run* empty = nullptr;
+  for (::Run* cell = FirstOfTag(table, TAG_TD); cell; cell = cell->NextRaw())
+    if (cell->IsTagged() && cell->tag == TAG_TD && !cell->FirstChildRaw()) empty = cell;
+  ASSERT_NE(empty, nullptr);
+  RunRange cell;
+  cell.SetRunSpan(empty, empty);
+  view->SetLayoutMode(true);
+  EXPECT_EQ(view->SelectRange(false, 0, cell, true, false), CorvelView::kSelected);
+  RunRange whole;
+  whole.SetRunSpan(table, table);
+  EXPECT_TRUE(RunPos::SameNormalized(view->GetSelectionRange()->start, whole.start));
+  EXPECT_TRUE(RunPos::SameNormalized(view->GetSelectionRange()->end, whole.end));
+  view->SetLayoutMode(false);
+}
