@@ -1,9 +1,12 @@
 // The drawing tools on a real view, driven by injected mouse events: a
 // layer drawn with the rubber band lands in the saved page, a press where
-// drawing is refused cancels the tool's gesture, and a drawn layout cell is
-// handed to the layout tables' drawing with its rectangle.
+// drawing is refused cancels the tool's gesture, a drawn layout cell is
+// handed to the layout tables' drawing with its rectangle, and a Shift-press
+// inside the selected layer tracks its item with the mouse.
 #include <QMouseEvent>
 
+#include "engine/layout/items/view_item.h"
+#include "engine/layout/objects/view_item_layer.h"
 #include "engine/view/layers/layer_test_support.h"
 #include "engine/view/selection/rubber_band_feedback.h"
 #include "platform/afx/status_bar.h"
@@ -28,7 +31,7 @@ class ViewDrawingTest : public LayerViewTest {
     SetDrawnCellFinisher(nullptr);
     drawnCells = nullptr;
   }
-  static void Mouse(CorvelView* view, QEvent::Type type, POINT at) {
+  static void Mouse(CorvelView* view, QEvent::Type type, POINT at, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QWidget* widget = pl::WidgetOf(view->m_hWnd);
     RECT window;
     ::GetWindowRect(view->m_hWnd, &window);
@@ -38,7 +41,7 @@ class ViewDrawingTest : public LayerViewTest {
     const bool moving = type == QEvent::MouseMove;
     const bool release = type == QEvent::MouseButtonRelease;
     QMouseEvent event(type, point, widget->mapToGlobal(point), moving ? Qt::NoButton : Qt::LeftButton,
-                      release ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+                      release ? Qt::NoButton : Qt::LeftButton, modifiers);
     QApplication::sendEvent(widget, &event);
     PumpUntilIdle();
   }
@@ -160,3 +163,33 @@ TEST_F(ViewDrawingTest, ACornerSnapsToTheGridWithinItsTolerance) {
 }
 
 }  // namespace
+
+TEST_F(ViewDrawingTest, AShiftPressInsideTheOnlySelectedLayerMovesItWithTheMouse) {
+  CorvelView* view = OpenBody(
+      "<p>Text</p><div id=\"a\" style=\"position:absolute; left:200px; top:100px; width:120px; height:80px\">A</div>");
+  ASSERT_NE(view, nullptr);
+  ::Run* layer = RunOf(u"a");
+  ASSERT_NE(layer, nullptr);
+  RunRange whole;
+  whole.SetRunSpan(layer, layer);
+  ASSERT_EQ(view->SelectRange(false, 0, whole, true, false), CorvelView::kSelected);
+  ViewItem* object = view->GetViewSelection()->GetSelectedObjectItem();
+  ASSERT_NE(object, nullptr);
+  ASSERT_EQ(object->type, kItemLayer);
+  Layers()->SelectLayer(layer, 0, true);
+  WithModifier(view, Qt::Key_Shift, Qt::ShiftModifier, [&] {
+    Mouse(view, QEvent::MouseButtonPress, POINT{250, 140}, Qt::ShiftModifier);
+    EXPECT_EQ(view->GetTrackedItem(), object);
+    EXPECT_EQ(::GetCapture(), view->m_hWnd);
+    // What the press moves the selection's gestures decide: here, the layer.
+    LayerDrag().moving = 1;
+    Mouse(view, QEvent::MouseMove, POINT{280, 160}, Qt::ShiftModifier);
+    Mouse(view, QEvent::MouseButtonRelease, POINT{280, 160}, Qt::ShiftModifier);
+  });
+  EXPECT_EQ(view->GetTrackedItem(), nullptr);
+  EXPECT_NE(::GetCapture(), view->m_hWnd);
+  double_.RunIdleUntilDone();
+  const std::string saved = Saved();
+  EXPECT_NE(saved.find("left:230px"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("top:120px"), std::string::npos) << saved;
+}
