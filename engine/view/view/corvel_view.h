@@ -198,6 +198,9 @@ class CorvelView : public CScrollView32,
   int ScrollToPointWithItem(CDC32* dc, POINT* point);
   // The view item under a page point.
   ViewItem* ItemAt(int x, int y);
+  // What a drop may not land on: a table's own parts, or an empty cell that
+  // is no layout cell. 0 while a layer's item is dragged.
+  int IsOverLockedItem(POINT point);
   // The selection stops drawing itself for a gesture, and comes back.
   void FreezeSelectionDisplay();
   void ThawSelectionDisplay();

@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "engine/document/core/corvel_doc.h"
+#include "engine/layout/items/cell_base.h"
 #include "engine/layout/items/view_item.h"
 #include "engine/layout/lines/view_block_list.h"
+#include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
+#include "engine/tables/items/table_cell_emptiness.h"
 #include "engine/tables/items/table_geometry.h"
 #include "engine/view/drop/view_drop_support.h"
 #include "engine/view/layers/layer_manager.h"
@@ -142,6 +145,19 @@ ViewItem* CorvelView::ItemAt(int x, int y) {
   ViewItemCursor cursor;
   LocateAtPoint(this, POINT{x, y}, &cursor, nullptr, true);
   return cursor.GetItem();
+}
+
+int CorvelView::IsOverLockedItem(POINT point) {
+  if (trackedItem_ && trackedItem_->IsType(kItemLayer)) return 0;
+  ViewItemCursor at;
+  LocateAtPoint(this, point, &at, nullptr, true);
+  ViewItem* item = at.GetItem();
+  if (item && item->IsType(kItemTable)) return 1;
+  // An empty cell's list holds no item: the list names its cell.
+  Run* run = item ? item->run : at.list && at.list->layoutCell ? at.list->layoutCell->GetCellRun() : nullptr;
+  if (!run) return 0;
+  Run* cell = run->IsTagged() && run->tag == TAG_TD ? run : run->FindAncestorWithTag(TAG_TD);
+  return cell && IsCellContentEmpty(cell, 0, true) && !cell->GetAttribute(ATTR_LAYOUT_CELL, nullptr, false) ? 1 : 0;
 }
 
 void CorvelView::FreezeSelectionDisplay() {

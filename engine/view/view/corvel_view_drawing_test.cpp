@@ -1,12 +1,17 @@
 // The drawing tools on a real view, driven by injected mouse events: a
 // layer drawn with the rubber band lands in the saved page, a press where
 // drawing is refused cancels the tool's gesture, a drawn layout cell is
-// handed to the layout tables' drawing with its rectangle, and a Shift-press
-// inside the selected layer tracks its item with the mouse.
+// handed to the layout tables' drawing with its rectangle, a Shift-press
+// inside the selected layer tracks its item with the mouse, and the empty
+// cells a drop may not land in.
 #include <QMouseEvent>
+#include <functional>
 
 #include "engine/layout/items/view_item.h"
 #include "engine/layout/objects/view_item_layer.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/tables/items/table_geometry.h"
 #include "engine/view/layers/layer_test_support.h"
 #include "engine/view/selection/rubber_band_feedback.h"
 #include "platform/afx/status_bar.h"
@@ -192,4 +197,32 @@ TEST_F(ViewDrawingTest, AShiftPressInsideTheOnlySelectedLayerMovesItWithTheMouse
   const std::string saved = Saved();
   EXPECT_NE(saved.find("left:230px"), std::string::npos) << saved;
   EXPECT_NE(saved.find("top:120px"), std::string::npos) << saved;
+}
+
+TEST_F(ViewDrawingTest, ADropMayNotLandInAnEmptyCellThatIsNoLayoutCell) {
+  CorvelView* view = OpenBody(
+      "<p>Text</p><table border=\"1\" width=\"300\"><tr><td>Full</td><td height=\"60\"></td><td></td></tr></table>");
+  ASSERT_NE(view, nullptr);
+  std::vector<::Run*> cells;
+  std::function<void(::Run*)> walk = [&](::Run* run) {
+    for (::Run* child = run->FirstChildRaw(); child; child = child->NextRaw()) {
+      if (child->IsTagged() && child->tag == TAG_TD) cells.push_back(child);
+      if (child->IsContainer()) walk(child);
+    }
+  };
+  walk(doc_->GetBodyRun());
+  ASSERT_EQ(cells.size(), 3u);
+  cells[2]->SetAttribute(ATTR_LAYOUT_CELL, u"1", nullptr);
+  ::Run* table = cells[0]->FindAncestorWithTag(TAG_TABLE);
+  const TableGeometry* geometry = view->GetTableGeometry(table);
+  ASSERT_NE(geometry, nullptr);
+  struct Case {
+    size_t cell;
+    int locked;
+  };
+  for (const Case& c : {Case{0, 0}, Case{1, 1}, Case{2, 0}}) {
+    const RECT r = geometry->GetCellRect(0, static_cast<int>(c.cell));
+    const POINT inside{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    EXPECT_EQ(view->IsOverLockedItem(inside), c.locked) << c.cell;
+  }
 }
