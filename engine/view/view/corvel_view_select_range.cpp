@@ -8,6 +8,7 @@
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/locked_region_set.h"
 #include "engine/tables/items/table_cell_emptiness.h"
+#include "engine/view/layers/layer_manager.h"
 #include "engine/view/view/corvel_view.h"
 
 namespace {
@@ -114,6 +115,11 @@ int CorvelView::SelectRange(bool backward, int searchFrom, const RunRange& given
       (selection_->MapRunsToView(ViewItemRange(first, last), show, this) || CaretInEmptyBody(range, body, show))) {
     NormalizeEnds(selection_->range);
     lastSelectionRange_ = selection_->range;
+    // The layers' selection follows a selected layer, or is cleared.
+    ViewItem* object = selection_->GetSelectedObjectItem();
+    Run* layer = object && object->type == kItemLayer ? object->run : nullptr;
+    layers_->SelectLayer(layer, 0, true);
+    selection_->CaptureAnchor();
     return kSelected;
   }
   if (body && (InsideBody(range.start, body) || InsideBody(range.end, body))) {

@@ -1,7 +1,10 @@
 // Run ranges made the view's selection: found and mapped in the layout,
 // refused at a TABLE's edge, kept for a layout that does not exist yet, the
-// search starts the caller may ask for, and going to a named anchor.
+// search starts the caller may ask for, the layers' selection following it,
+// and going to a named anchor.
+#include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
+#include "engine/view/layers/layer_manager.h"
 #include "engine/view/view/view_test_window.h"
 
 namespace {
@@ -141,4 +144,28 @@ TEST_F(ViewWindowTest, InLayoutModeAnEmptyCellSelectsItsTable) {
   EXPECT_TRUE(RunPos::SameNormalized(view->GetSelectionRange()->start, whole.start));
   EXPECT_TRUE(RunPos::SameNormalized(view->GetSelectionRange()->end, whole.end));
   view->SetLayoutMode(false);
+}
+
+TEST_F(ViewWindowTest, TheLayersSelectionFollowsASelectedLayerAndTextClearsIt) {
+  WritePage("layer.html",
+            "<html><body><p>Some text</p><div id=\"a\" style=\"position:absolute; left:200px; top:100px; "
+            "width:120px; height:80px\">A</div></body></html>");
+  CorvelView* view = Open("layer.html");
+  ASSERT_NE(view, nullptr);
+  ::Run* layer = nullptr;
+  for (::Run* child = doc_->GetBodyRun()->FirstChildRaw(); child; child = child->NextRaw())
+    if (const char16_t* id = child->IsTagged() ? child->GetAttribute(ATTR_ID, nullptr, false) : nullptr;
+        id && std::u16string(id) == u"a")
+      layer = child;
+  ASSERT_NE(layer, nullptr);
+  RunRange whole;
+  whole.SetRunSpan(layer, layer);
+  ASSERT_EQ(view->SelectRange(false, 0, whole, true, false), CorvelView::kSelected);
+  EXPECT_EQ(view->GetLayerManager()->GetPrimarySelection(nullptr), layer);
+  // The anchor of a later extension is where the selection starts.
+  EXPECT_EQ(view->GetViewSelection()->anchorState.range.start, view->GetSelectionRange()->start);
+  ::Run* text = FindText(doc_->GetBodyRun(), u"Some text");
+  ASSERT_EQ(view->SelectRange(false, 0, RunRange(RunPos{text, 2}, RunPos{text, 2}, 2), true, false),
+            CorvelView::kSelected);
+  EXPECT_EQ(view->GetLayerManager()->GetPrimarySelection(nullptr), nullptr);
 }
