@@ -2,8 +2,8 @@
 // layer drawn with the rubber band lands in the saved page, a press where
 // drawing is refused cancels the tool's gesture, a drawn layout cell is
 // handed to the layout tables' drawing with its rectangle, a Shift-press
-// inside the selected layer tracks its item with the mouse, and the empty
-// cells a drop may not land in.
+// inside the selected layer tracks its item with the mouse, a point beyond
+// the window scrolls it a line, and the empty cells a drop may not land in.
 #include <QMouseEvent>
 #include <functional>
 
@@ -225,4 +225,27 @@ TEST_F(ViewDrawingTest, ADropMayNotLandInAnEmptyCellThatIsNoLayoutCell) {
     const POINT inside{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     EXPECT_EQ(view->IsOverLockedItem(inside), c.locked) << c.cell;
   }
+}
+
+TEST_F(ViewDrawingTest, APointBelowTheWindowScrollsTheViewALineAndMovesWithIt) {
+  WriteLongPage("long.html", 200);
+  CorvelView* view = Open("long.html");
+  ASSERT_NE(view, nullptr);
+  double_.RunIdleUntilDone();
+  RECT visible;
+  view->GetVisibleRect(&visible);
+  POINT inside{40, (visible.top + visible.bottom) / 2};
+  EXPECT_EQ(view->ScrollToPointWithItem(nullptr, &inside), 0);
+  const int before = view->GetScrollPosition().y;
+  POINT below{40, visible.bottom + 10};
+  const POINT asked = below;
+  ASSERT_EQ(view->ScrollToPointWithItem(nullptr, &below), 1);
+  const int step = view->GetScrollPosition().y - before;
+  EXPECT_GT(step, 0);
+  EXPECT_EQ(below.y - asked.y, step);
+  // Above the page's top nothing scrolls past 0.
+  view->ScrollToPosition(POINT{0, 0});
+  POINT above{40, -30};
+  EXPECT_EQ(view->ScrollToPointWithItem(nullptr, &above), 0);
+  EXPECT_EQ(view->GetScrollPosition().y, 0);
 }
