@@ -96,6 +96,8 @@ void CorvelView::OnLButtonDown(UINT, CPoint point) {
   trackingMode_ = ViewTrackingMode();
   if (trackingMode_ > kLastDrawingMode) return;
   if (trackingMode_ == 2 || trackingMode_ == 8) return BeginTableDrawing(page);
+  if (trackingMode_ == 3 || trackingMode_ == 4)
+    if (gestures_) gestures_->SetGestureCode(trackingMode_ == 3 ? 0 : 3);
   if (trackingMode_ == 1 || trackingMode_ == 3 || trackingMode_ == 4) return BeginLayerDrawing(page);
   if (trackingMode_ == 0 && !autoScrollTimer_)
     autoScrollTimer_ = ::SetTimer(m_hWnd, kAutoScrollTimerId, kAutoScrollPeriod, nullptr);
