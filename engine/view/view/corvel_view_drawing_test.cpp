@@ -249,3 +249,21 @@ TEST_F(ViewDrawingTest, APointBelowTheWindowScrollsTheViewALineAndMovesWithIt) {
   EXPECT_EQ(view->ScrollToPointWithItem(nullptr, &above), 0);
   EXPECT_EQ(view->GetScrollPosition().y, 0);
 }
+
+TEST_F(ViewDrawingTest, WithCtrlHeldTheToolStaysForAnotherRectangleAndAMapToolEndsOnRelease) {
+  CorvelView* view = OpenBody("<p>Text</p>");
+  ASSERT_NE(view, nullptr);
+  double_.trackingMode = 1;
+  WithModifier(view, Qt::Key_Control, Qt::ControlModifier, [&] {
+    Mouse(view, QEvent::MouseButtonPress, POINT{200, 150}, Qt::ControlModifier);
+    Mouse(view, QEvent::MouseMove, POINT{260, 200}, Qt::ControlModifier);
+    Mouse(view, QEvent::MouseButtonRelease, POINT{260, 200}, Qt::ControlModifier);
+  });
+  EXPECT_EQ(double_.trackingMode, 1);
+  EXPECT_NE(Saved().find("width:60px"), std::string::npos);
+  // An image-map tool's gesture is the selection's; its release ends the tool.
+  double_.trackingMode = 5;
+  Mouse(view, QEvent::MouseButtonPress, POINT{400, 300});
+  Mouse(view, QEvent::MouseButtonRelease, POINT{400, 300});
+  EXPECT_EQ(double_.trackingMode, 0);
+}

@@ -196,11 +196,15 @@ void CorvelView::OnLButtonUp(UINT, CPoint point) {
   const POINT page = ClientToPagePoint(point);
   if (trackedItem_) {
     EndItemTracking(&dc, page);
-  } else if (IsSelectionMode(trackingMode_)) {
-    if (gestures_) gestures_->ButtonUp(this, page, false);
   } else {
     RECT drawn{0, 0, 0, 0};
-    const bool done = EndDrawing(&dc, page, &drawn);
+    bool done = false;
+    if (IsSelectionMode(trackingMode_)) {
+      if (gestures_) gestures_->ButtonUp(this, page, false);
+    } else {
+      done = EndDrawing(&dc, page, &drawn);
+    }
+    // With Ctrl held the tool stays for another rectangle.
     const bool ctrlUp = !MouseKeyIsDown(VK_CONTROL);
     if (done && ctrlUp) ShowPointerShape(kCursorArrow);
     ViewFinishTracking(drawn, ctrlUp);
