@@ -43,7 +43,7 @@ int DrawingShape(CorvelView* view, int mode, POINT point) {
 }
 
 // The place a click at the point would make, through the item.
-bool ScratchRangeAt(CorvelView* view, ViewItem* item, const ViewItemCursor& at, POINT point, RunRange* out) {
+bool ScratchRangeAt(CorvelView* view, ViewItem* item, POINT point, RunRange* out) {
   if (item->IsType(kItemText)) {
     CClientDC32 dc(view);
     view->PrepareDC32(&dc, nullptr);
@@ -54,7 +54,6 @@ bool ScratchRangeAt(CorvelView* view, ViewItem* item, const ViewItemCursor& at, 
              hit.end.run ? hit.end.offset : hit.start.offset, 2);
     return true;
   }
-  (void)at;
   ItemHit hit;
   if (!item->HitTest(point, &hit) || !hit.start.run) return false;
   out->Set(hit.start.run, hit.start.offset, hit.end.run ? hit.end.run : hit.start.run,
@@ -64,12 +63,12 @@ bool ScratchRangeAt(CorvelView* view, ViewItem* item, const ViewItemCursor& at, 
 
 // Content of a page made from a template that the user may not edit;
 // a whole locked object under the point is not locked content.
-bool IsPointLocked(CorvelView* view, ViewItem* item, const ViewItemCursor& at, POINT point) {
+bool IsPointLocked(CorvelView* view, ViewItem* item, POINT point) {
   CorvelDoc* doc = view->GetCorvelDocument();
   LockedRegionSet* locks = doc ? doc->GetLockedRegionSet() : nullptr;
   if (!locks || !item || (!doc->IsTemplate() && !doc->IsTemplateInstance())) return false;
   RunRange range;
-  if (!ScratchRangeAt(view, item, at, point, &range)) return false;
+  if (!ScratchRangeAt(view, item, point, &range)) return false;
   if (!locks->RangeMeetsLockedRegion(range)) return false;
   RunRange clipped = range;
   return !locks->ClipRangeToLockedObjects(&clipped);
@@ -131,7 +130,7 @@ void SetCursorForPoint(CorvelView* view, POINT point) {
       item = cursor.GetItem();
     }
   }
-  const bool locked = IsPointLocked(view, item, cursor, point);
+  const bool locked = IsPointLocked(view, item, point);
   ViewTableDecorations* decorations = view->GetTableDecorations();
   if (decorations) {
     for (TableHeaderBar* bar : decorations->HeaderBars()) {
