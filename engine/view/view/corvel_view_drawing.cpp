@@ -15,6 +15,7 @@
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
+#include "engine/tables/decorators/table_decorator.h"
 #include "engine/tables/items/table_cell_emptiness.h"
 #include "engine/tables/items/table_geometry.h"
 #include "engine/view/drop/view_drop_support.h"
@@ -23,6 +24,7 @@
 #include "engine/view/selection/pointer_shapes.h"
 #include "engine/view/selection/selection_gestures.h"
 #include "engine/view/view/corvel_view.h"
+#include "engine/view/view/view_table_decorations.h"
 #include "foundation/drawing/dc32.h"
 #include "platform/win/input/cursor.h"
 #include "platform/win/input/window_input.h"
@@ -200,7 +202,13 @@ void CorvelView::BeginTableDrawing(POINT page) {
   page.x = std::max<LONG>(page.x, left);
   page.y = std::max<LONG>(page.y, top);
   TableGeometry* table = TableGeometryAtPoint(page);
-  if (!CanDrawAt(page, table)) {
+  bool allowed = CanDrawAt(page, table);
+  // The layout table's geometry is readied for drawing, and asked again.
+  if (allowed && table && table->table && tableDecorator_) {
+    tableDecorator_->PrepareGeometry(*table->table, *tableDecorations_);
+    allowed = CanDrawAt(page, table);
+  }
+  if (!allowed) {
     OnCancelMode(0, 0);
     return;
   }

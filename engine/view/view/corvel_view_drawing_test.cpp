@@ -1,7 +1,8 @@
 // The drawing tools on a real view, driven by injected mouse events: a
 // layer drawn with the rubber band lands in the saved page, a press where
 // drawing is refused cancels the tool's gesture, a drawn layout cell is
-// handed to the layout tables' drawing with its rectangle, a Shift-press
+// handed to the layout tables' drawing with its rectangle, the layout-table
+// tool starts only on a laid-out table's cell border, a Shift-press
 // inside the selected layer tracks its item with the mouse, a point beyond
 // the window scrolls it a line, and the empty cells a drop may not land in.
 #include <QMouseEvent>
@@ -266,4 +267,33 @@ TEST_F(ViewDrawingTest, WithCtrlHeldTheToolStaysForAnotherRectangleAndAMapToolEn
   Mouse(view, QEvent::MouseButtonPress, POINT{400, 300});
   Mouse(view, QEvent::MouseButtonRelease, POINT{400, 300});
   EXPECT_EQ(double_.trackingMode, 0);
+}
+
+TEST_F(ViewDrawingTest, ALayoutTableToolPressOnATablesCellBorderTracksThatTable) {
+  CorvelView* view =
+      OpenBody("<p>Text</p><table border=\"1\" width=\"400\"><tr><td height=\"80\">One</td><td>Two</td></tr></table>");
+  ASSERT_NE(view, nullptr);
+  ::Run* table = nullptr;
+  for (::Run* child = doc_->GetBodyRun()->FirstChildRaw(); child; child = child->NextRaw())
+    if (child->IsTagged() && child->tag == TAG_TABLE) table = child;
+  ASSERT_NE(table, nullptr);
+  TableGeometry* geometry = view->GetTableGeometry(table);
+  ASSERT_NE(geometry, nullptr);
+  const RECT first = geometry->GetCellRect(0, 0);
+  const POINT scroll = view->GetScrollPosition();
+  const POINT onBorder{first.right - scroll.x, (first.top + first.bottom) / 2 - scroll.y};
+  double_.trackingMode = 8;
+  Mouse(view, QEvent::MouseButtonPress, onBorder);
+  EXPECT_TRUE(view->IsRubberBandActive());
+  EXPECT_EQ(view->GetTrackedTableGeometry(), geometry);
+  view->SendMessage(WM_CANCELMODE, 0, 0);
+  Mouse(view, QEvent::MouseButtonRelease, onBorder);
+  EXPECT_EQ(view->GetTrackedTableGeometry(), nullptr);
+  // Inside a cell, away from its borders, the tool cannot start.
+  double_.trackingMode = 8;
+  const POINT inCell{(first.left + first.right) / 2 - scroll.x, (first.top + first.bottom) / 2 - scroll.y};
+  Mouse(view, QEvent::MouseButtonPress, inCell);
+  EXPECT_FALSE(view->IsRubberBandActive());
+  EXPECT_NE(::GetCapture(), view->m_hWnd);
+  Mouse(view, QEvent::MouseButtonRelease, inCell);
 }
