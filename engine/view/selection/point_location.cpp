@@ -302,5 +302,19 @@ ViewItemBox* FindBorderBlockAt(CorvelView* view, ViewBlockList* list, int x, int
     }
   }
   if (!list || !list->RootBox()) return nullptr;
-  return list->RootBox()->FindBoxAt(POINT{x, y}, {}, kPointLocationBand, true, true);
+  const POINT at{x, y};
+  ViewItemBox* found = list->RootBox()->FindBoxAt(at, {}, kPointLocationBand, true, true);
+  // A box answers before the boxes inside it: go on down to the innermost.
+  for (bool deeper = found != nullptr; deeper;) {
+    deeper = false;
+    for (ViewItemBase* child : found->Children()) {
+      if (child->baseKind != 1) continue;
+      if (ViewItemBox* inner = static_cast<ViewItemBox*>(child)->FindBoxAt(at, {}, kPointLocationBand, true, true)) {
+        found = inner;
+        deeper = true;
+        break;
+      }
+    }
+  }
+  return found;
 }

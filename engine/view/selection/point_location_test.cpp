@@ -1,8 +1,10 @@
 // Hit testing and pointer shapes on a real view: the item nearest a point
-// beside, between and below lines, and the cursor the view shows in the
-// line margin, over a selection and for the drawing tools.
+// beside, between and below lines, the border under a point, and the cursor
+// the view shows in the line margin, over a selection, over a table's header
+// bar and for the drawing tools.
 #include "engine/view/selection/point_location.h"
 
+#include "engine/layout/boxes/view_item_box.h"
 #include "engine/layout/items/view_item.h"
 #include "engine/layout/lines/view_block_list.h"
 #include "engine/tables/decorators/table_header_bar.h"
@@ -203,4 +205,44 @@ TEST_F(PointLocationTest, AHeaderBarUnderThePointerShowsItsRolloverUntilThePoint
   const RECT text = items.front().rect;
   ShapeAt(view, POINT{text.left + 3, (text.top + text.bottom) / 2});
   EXPECT_EQ(view->GetRolloverTarget(), nullptr);
+}
+
+TEST_F(PointLocationTest, TheBorderUnderThePointIsTheInnermostOutlinedBoxesOrALayers) {
+  CorvelView* view = OpenWithMargin(
+      "<div id=\"outer\" style=\"border:2px solid black; padding:20px\"><div id=\"inner\" style=\"border:2px solid "
+      "black\">Inner text</div></div><div id=\"wrap\" style=\"border:1px solid black\"><div id=\"snug\" "
+      "style=\"border:1px solid black\">Snug text</div></div><div id=\"layer\" style=\"position:absolute; left:300px; "
+      "top:300px; "
+      "width:100px; height:60px\">L</div>");
+  ASSERT_NE(view, nullptr);
+  RECT innerPadding{0, 0, 0, 0};
+  RECT innerBorder{0, 0, 0, 0};
+  RECT outerPadding{0, 0, 0, 0};
+  RECT outerBorder{0, 0, 0, 0};
+  ViewBlockList* list = view->GetBlockList();
+  ASSERT_TRUE(list->GetRunBounds(RunOf(u"inner"), &innerPadding, &innerBorder));
+  ASSERT_TRUE(list->GetRunBounds(RunOf(u"outer"), &outerPadding, &outerBorder));
+  bool isLayer = true;
+  ViewItemBox* box =
+      FindBorderBlockAt(view, list, innerBorder.left, (innerBorder.top + innerBorder.bottom) / 2, &isLayer);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->run, RunOf(u"inner"));
+  EXPECT_FALSE(isLayer);
+  box = FindBorderBlockAt(view, list, outerBorder.left, (outerBorder.top + outerBorder.bottom) / 2, &isLayer);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->run, RunOf(u"outer"));
+  EXPECT_EQ(FindBorderBlockAt(view, list, (innerPadding.left + innerPadding.right) / 2,
+                              (innerPadding.top + innerPadding.bottom) / 2, &isLayer),
+            nullptr);
+  // Where two borders meet, the inner box answers.
+  RECT snugPadding{0, 0, 0, 0};
+  RECT snugBorder{0, 0, 0, 0};
+  ASSERT_TRUE(list->GetRunBounds(RunOf(u"snug"), &snugPadding, &snugBorder));
+  box = FindBorderBlockAt(view, list, snugBorder.left, (snugBorder.top + snugBorder.bottom) / 2, &isLayer);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->run, RunOf(u"snug"));
+  // A layer's band answers with the first box of its content.
+  box = FindBorderBlockAt(view, list, 300 + 50, 300 - 2, &isLayer);
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(isLayer);
 }
