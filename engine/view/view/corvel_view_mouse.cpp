@@ -222,7 +222,10 @@ LRESULT CorvelView::OnCancelMode(WPARAM, LPARAM) {
     CClientDC32 dc(this);
     PrepareDC32(&dc, nullptr);
     ShowPointerShape(kCursorArrow);
-    EraseRubberBand(&dc);
+    // Only a band that was begun has a frame to take off.
+    const RECT& band = rubberBand_.rect;
+    const bool banded = band.left || band.top || band.right || band.bottom;
+    if (!IsSelectionMode(trackingMode_) && banded) EraseRubberBand(&dc);
     rubberBand_.rect = RECT{0, 0, 0, 0};
     if (rubberBand_.active) {
       rubberBand_.active = 0;
