@@ -120,6 +120,7 @@ int CorvelView::SelectRange(bool backward, int searchFrom, const RunRange& given
     Run* layer = object && object->type == kItemLayer ? object->run : nullptr;
     layers_->SelectLayer(layer, 0, true);
     selection_->CaptureAnchor();
+    remappedRange_ = selection_->range;
     return kSelected;
   }
   if (body && (InsideBody(range.start, body) || InsideBody(range.end, body))) {

@@ -65,7 +65,7 @@ void CorvelView::SetShowLayoutTableHeaders(bool on) {
   if (!layoutMode_) return;
   tableDecorations_->Bars().SetShowBars(on);
   layoutInset_ = LayoutTableHeaderInset(true, on, hideAllVisualAids_ != 0);
-  if (ready_) RebuildView(false);
+  RefreshLayoutDecorations();
   if (m_hWnd) InvalidateRect(nullptr, TRUE);
   if (selectionManager_) selectionManager_->MarkDirty();
 }
