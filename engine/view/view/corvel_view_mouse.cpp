@@ -7,6 +7,8 @@
 #include "engine/document/commands/doc_commands.h"
 #include "engine/document/core/corvel_doc.h"
 #include "engine/layout/items/view_item.h"
+#include "engine/view/frame/corvel_frame.h"
+#include "engine/view/frame/frame_ruler.h"
 #include "engine/view/frames/frameset_view.h"
 #include "engine/view/layers/layer_manager.h"
 #include "engine/view/layers/layer_node.h"
@@ -152,6 +154,8 @@ void CorvelView::OnLButtonDblClk(UINT, CPoint point) {
 
 void CorvelView::OnMouseMove(UINT, CPoint point) {
   if (!ready_) return;
+  if (auto* frame = dynamic_cast<CorvelFrame*>(GetParentFrame()))
+    if (FrameRuler* ruler = frame->GetRuler()) ruler->TrackCursor();
   if (HoldsMouseCapture()) {
     CClientDC32 dc(this);
     PrepareDC32(&dc, nullptr);

@@ -1,10 +1,12 @@
 // The left button on a real view: presses, double and triple clicks, the
-// rectangle tools' gesture codes and the auto-scroll timer, with mouse events
+// rectangle tools' gesture codes, the ruler following the pointer and the
+// auto-scroll timer, with mouse events
 // injected into the view's widget under the program's virtual clock, and the
 // selection's gestures recorded.
 #include <QMouseEvent>
 
 #include "engine/document/commands/doc_commands.h"
+#include "engine/view/frame/frame_ruler.h"
 #include "engine/view/selection/selection_gestures.h"
 #include "engine/view/view/view_test_window.h"
 #include "platform/base/time/clock.h"
@@ -36,6 +38,26 @@ class GestureRecorder : public SelectionGestures {
   }
   std::vector<std::string> calls;
 };
+
+// A frame whose ruler counts how often its marks followed the pointer.
+class PointerCountingRuler : public FrameRuler {
+ public:
+  void SetOrigin(int, int, CView*, bool) override {}
+  void SetUnits(int, bool) override {}
+  POINT GetOrigin(CView*) const override { return POINT{0, 0}; }
+  int GetUnits() const override { return 0; }
+  void TrackCursor() override { ++tracked; }
+  int tracked = 0;
+};
+
+class RulerMouseFrame : public CorvelFrame {
+  DECLARE_DYNCREATE(RulerMouseFrame)
+
+ public:
+  FrameRuler* GetRuler() override { return &ruler; }
+  static inline PointerCountingRuler ruler;
+};
+IMPLEMENT_DYNCREATE(RulerMouseFrame, CorvelFrame)
 
 class ViewMouseTest : public ViewWindowTest {
  protected:
@@ -205,6 +227,14 @@ TEST_F(ViewMouseTest, TheRectangleToolsSetTheSelectionsGestureCodeAndHoldTheMous
   }
   double_.trackingMode = 0;
   view->SetSelectionGestures(nullptr);
+}
+
+TEST_F(ViewMouseTest, TheFramesRulerFollowsThePointerOverTheView) {
+  CorvelView* view = Open("about.html", RUNTIME_CLASS(RulerMouseFrame));
+  ASSERT_NE(view, nullptr);
+  RulerMouseFrame::ruler.tracked = 0;
+  Mouse(view, QEvent::MouseMove, POINT{120, 80});
+  EXPECT_GE(RulerMouseFrame::ruler.tracked, 1);
 }
 
 TEST(ViewSnapping, ACandidateSnapsOnlyWithinToleranceAndWhenCloser) {
