@@ -1,8 +1,7 @@
 // The left button on a real view: presses, double and triple clicks, the
 // rectangle tools' gesture codes, the ruler following the pointer and the
-// auto-scroll timer, with mouse events
-// injected into the view's widget under the program's virtual clock, and the
-// selection's gestures recorded.
+// auto-scroll timer, with mouse events injected into the view's widget under
+// the program's virtual clock, and the selection's gestures recorded.
 #include <QMouseEvent>
 
 #include "engine/document/commands/doc_commands.h"
