@@ -8,6 +8,7 @@
 #include "platform/base/system/windef.h"
 
 class Run;
+class TableDecorationHost;
 class ViewBlockList;
 class ViewItem;
 
@@ -51,6 +52,9 @@ class LayoutViewHost {
   virtual Run* GetPendingFocusRun() const { return nullptr; }
   // The item just made for that run; the view stops waiting.
   virtual void TakePendingFocusItem(ViewItem* /*item*/) {}
+  // The decoration side the view keeps beside itself for its tables; null
+  // when the view is its own (or has none).
+  virtual TableDecorationHost* TableDecorations() { return nullptr; }
 
  private:
   std::shared_ptr<const char> alive_ = std::make_shared<const char>(0);

@@ -146,7 +146,16 @@ class TableDecorationHost {
   virtual bool HitsRegionOutlineTab(ViewBlockList* /*list*/, POINT /*p*/) { return false; }
   // Draws the template-region outlines over the list again.
   virtual void RedrawRegionOutlines(ViewBlockList* /*list*/) {}
+
+  // ---- the tables' lives ----
+  // A table item goes: what the view keeps of it (its geometry, its header
+  // bar) goes with it.
+  virtual void OnTableItemDestroyed(ViewItemTable* /*table*/) {}
 };
 
 // The decoration side of a list's view; null when the view has none.
-inline TableDecorationHost* AsDecorationHost(LayoutViewHost* view) { return dynamic_cast<TableDecorationHost*>(view); }
+inline TableDecorationHost* AsDecorationHost(LayoutViewHost* view) {
+  if (!view) return nullptr;
+  if (TableDecorationHost* kept = view->TableDecorations()) return kept;
+  return dynamic_cast<TableDecorationHost*>(view);
+}

@@ -45,7 +45,7 @@ bool SameRect(const RECT& a, const RECT& b) {
 
 }  // namespace
 
-TableDecorationHost* ViewItemTable::Services() const { return dynamic_cast<TableDecorationHost*>(View()); }
+TableDecorationHost* ViewItemTable::Services() const { return AsDecorationHost(View()); }
 
 BorderLook ViewItemTable::GetBorderLook(ViewStyleResolver* lookResolver) const {
   // A table with a border is solid, light at the top and left and dark at

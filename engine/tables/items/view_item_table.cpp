@@ -1,4 +1,5 @@
 #include "engine/tables/items/view_item_table.h"
+#include "engine/tables/decorators/table_decoration_host.h"
 
 #include <algorithm>
 
@@ -28,8 +29,10 @@ ViewItemTable::ViewItemTable(CorvelLayerPos* parent, POINT offset, ViewItemBox* 
 ViewItemTable::~ViewItemTable() {
   if (liveState_) liveState_->ForgetTable(this);
   // The decorator may hold the table as hovered or pressed.
-  if (ownerList && ownerList->ViewStands())
+  if (ownerList && ownerList->ViewStands()) {
     if (TableDecorator* decorator = Decorator()) decorator->OnTableDestroyed(this);
+    if (TableDecorationHost* host = Services()) host->OnTableItemDestroyed(this);
+  }
 }
 
 std::unique_ptr<ViewItem> ViewItemTable::Make(CorvelLayerPos* parent, POINT offset, ViewItemBox* inBox,

@@ -153,7 +153,7 @@ Run* FirstTableOf(const TabbedOutline& outline) {
 // In layout mode a table's header bar stands over it: the tab of a region
 // starting with that table goes above the bar.
 void RaiseTabsOverHeaderBars(TabbedOutlineAggregator& into, ViewBlockList* list) {
-  auto* host = dynamic_cast<TableDecorationHost*>(list->view);
+  auto* host = AsDecorationHost(list->view);
   if (!host || !list->view->InLayoutMode()) return;
   std::vector<TableHeaderBar*> bars;
   for (int i = 0; i < into.Count(); ++i) {

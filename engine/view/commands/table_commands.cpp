@@ -4,7 +4,12 @@
 #include "engine/edit/commands/selection_command.h"
 #include "engine/edit/tables/doc_table_edits.h"
 #include "engine/model/history/doc_state.h"
+#include "engine/model/history/edit_descriptor.h"
+#include "engine/model/names/attr_ids.h"
 #include "engine/model/selection/object_selections.h"
+#include "engine/tables/decorators/table_resize_commit.h"
+#include "engine/tables/items/table_size_commands.h"
+#include "engine/tables/items/view_item_table.h"
 #include "engine/view/commands/clipboard_commands.h"
 #include "engine/view/commands/command_ids.h"
 #include "engine/view/commands/editing_command_services.h"
@@ -30,6 +35,12 @@ constexpr UINT kSplitCellCommand = 32057;
 constexpr UINT kColumnSelectionStateCommand = 32260;
 constexpr UINT kInsertRowsOrColumnsCommand = 32382;
 constexpr UINT kFlushTableUpdateCommand = 20004;
+constexpr UINT kRemoveAllHeightsCommand = 32010;
+constexpr UINT kRemoveAllWidthsCommand = 32011;
+constexpr UINT kWidthsToPixelsCommand = 32012;
+constexpr UINT kWidthsToPercentCommand = 32013;
+constexpr UINT kClearColumnWidthCommand = 32261;
+constexpr int kClearColumnWidthOpcode = 217;
 constexpr unsigned kRowSpanLimit = 0x7fff;
 constexpr unsigned kColumnSpanLimit = 100;
 
@@ -246,6 +257,74 @@ void UpdateTableWide(CorvelView& view, CCmdUI* ui) {
 
 void RunNothing(CorvelView&, UINT) {}
 
+// The editable table the selection shows as an object; null otherwise.
+ViewItemTable* SelectedTableItem(CorvelView& view) {
+  if (!ViewSelectionValid(view)) return nullptr;
+  ViewItem* object = view.GetViewSelection()->GetSelectedObjectItem();
+  return object && object->IsType(kItemTable) ? static_cast<ViewItemTable*>(object) : nullptr;
+}
+
+bool HasCellSelection(CorvelView& view) {
+  const ViewItemTableState* cells = CellsOf(view);
+  return cells && SelectedCellCount(*cells) > 0;
+}
+
+void UpdateWholeTableSize(CorvelView& view, CCmdUI* ui) {
+  ui->Enable(SelectedTableItem(view) && !HasCellSelection(view));
+}
+
+void RunWholeTableSize(CorvelView& view, UINT id) {
+  ViewItemTable* table = SelectedTableItem(view);
+  CorvelDoc* doc = view.GetCorvelDocument();
+  if (!table || !doc || HasCellSelection(view)) return;
+  if (id == kRemoveAllWidthsCommand) {
+    RemoveAllTableWidths(*doc, *table);
+    return;
+  }
+  TableSizeCommands sizes(*doc, *table, view.GetSelectionRange());
+  if (id == kRemoveAllHeightsCommand)
+    sizes.RemoveAllTableHeights();
+  else if (id == kWidthsToPixelsCommand)
+    sizes.ConvertWidthsToPixels(-1);
+  else
+    sizes.ConvertWidthsToPercent(-1);
+}
+
+void UpdateClearColumnWidth(CorvelView& view, CCmdUI* ui) {
+  ui->Enable(SelectedTableItem(view) && HasCellSelection(view));
+}
+
+// The WIDTH of the first column holding a selected cell goes from that
+// column's cell in every row, as one edit.
+void RunClearColumnWidth(CorvelView& view, UINT) {
+  CorvelDoc* doc = view.GetCorvelDocument();
+  const ViewItemTableState* cells = CellsOf(view);
+  if (!doc || !SelectedTableItem(view) || !cells) return;
+  Run* firstCell = nullptr;
+  int column = -1;
+  for (int c = 0; c < cells->ColumnCount() && column < 0; ++c)
+    for (int r = 0; r < cells->RowCount(); ++r)
+      if (cells->CellExists(r, c) && cells->IsCellSelected(r, c)) {
+        column = c;
+        firstCell = cells->GetCellRun(r, c);
+        break;
+      }
+  if (column < 0 || !firstCell) return;
+  RunRange cellRange;
+  cellRange.SetRunSpan(firstCell, firstCell);
+  EditDescriptor descriptor(kClearColumnWidthOpcode);
+  descriptor.SetScriptText(u"setAttributeWithErrorChecking('width', '')");
+  if (FAILED(doc->BeginEdit(cellRange, descriptor))) return;
+  doc->BeginRangeEdit(cellRange);
+  for (int r = 0; r < cells->RowCount(); ++r) {
+    Run* cell = cells->CellExists(r, column) ? cells->GetCellRun(r, column) : nullptr;
+    if (cell && cell->GetAttribute(ATTR_WIDTH, nullptr, false)) cell->RemoveAttribute(ATTR_WIDTH);
+  }
+  const RunRange selection = *view.GetSelectionRange();
+  doc->CommitRangeEdit(selection, 1, 0);
+  doc->EndEdit();
+}
+
 void RunFlushTableUpdate(CorvelView& view, UINT) { view.FlushTableUpdate(true); }
 
 const ViewCommand kTableCommands[] = {
@@ -261,6 +340,8 @@ const ViewCommand kTableCommands[] = {
     {kColumnSelectionStateCommand, kColumnSelectionStateCommand, &RunNothing, &UpdateTableWide},
     {kInsertRowsOrColumnsCommand, kInsertRowsOrColumnsCommand, &RunInsertRowsOrColumns, &UpdateTableWide},
     {kFlushTableUpdateCommand, kFlushTableUpdateCommand, &RunFlushTableUpdate, nullptr},
+    {kRemoveAllHeightsCommand, kWidthsToPercentCommand, &RunWholeTableSize, &UpdateWholeTableSize},
+    {kClearColumnWidthCommand, kClearColumnWidthCommand, &RunClearColumnWidth, &UpdateClearColumnWidth},
 };
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The view's table and layer commands on real pages: rows inserted through
 // the frame's route with the Shift key held, the split dialog's starting
-// kind, the states of whole-row selections, and layer arranging with the
-// overlap and snapping switches.
+// kind, the states of whole-row selections, the size commands of a selected
+// table and of its selected column, and layer arranging with the overlap and
+// snapping switches.
 #include <functional>
 
 #include "engine/edit/commands/marked_cells_test_support.h"
@@ -187,3 +188,48 @@ TEST_F(TableLayerCommandsTest, LayersAlignExactlyAndTheSwitchesComeBack) {
 }
 
 }  // namespace
+
+TEST_F(TableLayerCommandsTest, TableSizeCommandsNeedTheWholeTableAndClearingAColumnWidthItsCells) {
+  constexpr UINT kSelectTable = 30178;
+  constexpr UINT kRemoveHeights = 32010;
+  constexpr UINT kWidthsToPercent = 32013;
+  constexpr UINT kClearColumnWidth = 32261;
+  CorvelView* view = OpenPage(
+      "<table width=\"300\"><tr><td width=\"100\" height=\"30\">a</td><td width=\"200\">b</td></tr>"
+      "<tr><td width=\"100\">c</td><td width=\"50\">d</td></tr></table><p>after</p>");
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(Caret(view, u"a", 0));
+  for (UINT id : {kRemoveHeights, 32011u, 32012u, kWidthsToPercent, kClearColumnWidth})
+    EXPECT_FALSE(State(id).m_bEnabled) << id << " without a selected table";
+  Command(kSelectTable);
+  EXPECT_TRUE(State(kRemoveHeights).m_bEnabled);
+  EXPECT_TRUE(State(kWidthsToPercent).m_bEnabled);
+  EXPECT_FALSE(State(kClearColumnWidth).m_bEnabled) << "no cell is selected";
+  Command(kRemoveHeights);
+  EXPECT_EQ(counter.Count(180), 1);
+  EXPECT_EQ(Body().find("height"), std::string::npos) << Body();
+
+  // The second column's cells selected: its WIDTHs go, the first column's stay.
+  Command(kSelectTable);
+  std::vector<std::vector<::Run*>> grid(2);
+  ::Run* table = nullptr;
+  std::function<void(::Run*)> walk = [&](::Run* run) {
+    for (::Run* child = run->FirstChildRaw(); child; child = child->NextRaw()) {
+      if (child->tag == TAG_TABLE && child->kind == RUN_ELEMENT) table = child;
+      if (child->tag == TAG_TD && child->kind == RUN_ELEMENT) grid[grid[0].size() < 2 ? 0 : 1].push_back(child);
+      if (child->IsContainer()) walk(child);
+    }
+  };
+  walk(doc_->GetBodyRun());
+  ASSERT_NE(table, nullptr);
+  table->SetSelectionData(new CellSelectionData(new MarkedCells(grid, {false, true, false, true})));
+  EXPECT_FALSE(State(kRemoveHeights).m_bEnabled) << "cells are selected";
+  ASSERT_TRUE(State(kClearColumnWidth).m_bEnabled);
+  Command(kClearColumnWidth);
+  EXPECT_EQ(counter.Count(217), 1);
+  const std::string body = Body();
+  EXPECT_EQ(body.find("width=\"200\""), std::string::npos) << body;
+  EXPECT_EQ(body.find("width=\"50\""), std::string::npos) << body;
+  EXPECT_NE(body.find("width=\"100\">a"), std::string::npos) << body;
+  EXPECT_NE(body.find("width=\"100\">c"), std::string::npos) << body;
+}

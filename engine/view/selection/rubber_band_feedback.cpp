@@ -12,6 +12,7 @@
 namespace {
 
 void (*rubberBandScroller)(CorvelView* view, POINT point) = nullptr;
+DrawnCellFinisher drawnCellFinisher = nullptr;
 
 RECT NormalisedBand(const RECT& band) {
   return RECT{std::min(band.left, band.right), std::min(band.top, band.bottom), std::max(band.left, band.right),
@@ -32,6 +33,12 @@ void ShowBandSize(CorvelView* view, const RECT& band) {
 }
 
 }  // namespace
+
+void SetDrawnCellFinisher(DrawnCellFinisher finisher) { drawnCellFinisher = finisher; }
+
+void FinishDrawnCell(CorvelView* view, const RECT& band, POINT release, TableGeometry* table, bool layoutTable) {
+  if (drawnCellFinisher) drawnCellFinisher(view, band, release, table, layoutTable);
+}
 
 void SetRubberBandScroller(void (*scrollToPoint)(CorvelView* view, POINT point)) { rubberBandScroller = scrollToPoint; }
 
@@ -55,7 +62,11 @@ void TrackResizeFeedback(CorvelView* view, CDC32* dc, POINT point, RubberBand& b
   }
   const bool changed = !::EqualRect(&old, &next);
   if (changed) DrawInvertedFrame(dc, old.left, old.top, old.right, old.bottom);
-  if (rubberBandScroller) rubberBandScroller(view, POINT{next.right, next.bottom});
+  POINT shown{next.right, next.bottom};
+  if (rubberBandScroller)
+    rubberBandScroller(view, shown);
+  else
+    view->ScrollToPointWithItem(dc, &shown);
   band.rect = next;
   if (changed) DrawInvertedFrame(dc, next.left, next.top, next.right, next.bottom);
   ShowBandSize(view, next);

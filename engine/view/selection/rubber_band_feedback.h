@@ -6,6 +6,7 @@
 
 class CDC32;
 class CorvelView;
+class TableGeometry;
 
 // The anchor corner in left/top, the moving corner in right/bottom, not
 // normalised.
@@ -26,3 +27,10 @@ void DrawInvertedFrame(CDC32* dc, int left, int top, int right, int bottom);
 // Keeps the corner visible while it is dragged; the view's mouse tracking
 // fills it.
 void SetRubberBandScroller(void (*scrollToPoint)(CorvelView* view, POINT point));
+
+// What finishes a layout cell or layout table drawn with the band (the
+// layout tables' drawing); without one a drawn cell inserts nothing.
+using DrawnCellFinisher = void (*)(CorvelView* view, const RECT& band, POINT release, TableGeometry* table,
+                                   bool layoutTable);
+void SetDrawnCellFinisher(DrawnCellFinisher finisher);
+void FinishDrawnCell(CorvelView* view, const RECT& band, POINT release, TableGeometry* table, bool layoutTable);

@@ -1,9 +1,11 @@
 // Drawing a new layer with the rubber band on a real view: the status bar
 // shows the band's size whichever way it is dragged, the corner is kept
-// visible through the view's scroller, and releasing inserts the layer the
-// band spans.
+// visible through the view's scroller, releasing inserts the layer the band
+// spans, and a band the layout table refuses collapses onto its anchor.
 #include <string>
 
+#include "engine/model/names/tag_ids.h"
+#include "engine/tables/items/table_geometry.h"
 #include "engine/view/layers/layer_test_support.h"
 #include "engine/view/selection/rubber_band_feedback.h"
 #include "foundation/drawing/dc32.h"
@@ -59,3 +61,37 @@ TEST_F(RubberBandTest, TheBandsSizeShowsWhileDraggingAndReleasingInsertsTheLayer
 }
 
 }  // namespace
+
+TEST_F(RubberBandTest, ABandTheLayoutTableRefusesCollapsesOntoItsAnchor) {
+  ASSERT_TRUE(
+      OpenBody("<p>Above the table.</p><table border=\"1\" cellspacing=\"2\" width=\"300\">"
+               "<tr><td height=\"100\">Cell</td></tr></table>"));
+  ::Run* table = nullptr;
+  for (::Run* child = doc_->GetBodyRun()->FirstChildRaw(); child && !table; child = child->NextRaw())
+    if (child->IsTagged() && child->tag == TAG_TABLE) table = child;
+  ASSERT_NE(table, nullptr);
+  TableGeometry* geometry = view_->GetTableGeometry(table);
+  ASSERT_NE(geometry, nullptr) << "the laid-out table keeps its geometry in the view";
+  view_->SetTrackedTableGeometry(geometry);
+  CStatusBar status;
+  ASSERT_TRUE(status.Create(frame_));
+  const UINT panes[] = {ID_SEPARATOR};
+  status.SetIndicators(panes, 1);
+  SetRubberBandScroller([](CorvelView*, POINT corner) { scrolledCorners->push_back(corner); });
+  CClientDC32 dc(view_);
+  view_->PrepareDC32(&dc, nullptr);
+  // Anchored above the table, the band cannot reach into its grid.
+  const RECT outer = geometry->outerRect;
+  const POINT anchor{outer.left + 20, outer.top - 30};
+  RubberBand band;
+  band.rect = RECT{anchor.x, anchor.y, anchor.x, anchor.y};
+  band.active = 1;
+  TrackResizeFeedback(view_, &dc, POINT{outer.left + 60, outer.top + 40}, band);
+  EXPECT_EQ(status.GetPaneText(0), CString(u"0 x 0"));
+  EXPECT_EQ(band.rect.left, anchor.x);
+  EXPECT_EQ(band.rect.top, anchor.y);
+  EXPECT_EQ(band.rect.right, anchor.x);
+  EXPECT_EQ(band.rect.bottom, anchor.y);
+  view_->SetTrackedTableGeometry(nullptr);
+  status.DestroyWindow();
+}

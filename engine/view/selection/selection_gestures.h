@@ -18,4 +18,7 @@ class SelectionGestures {
   virtual void DoubleClick(CorvelView* view, POINT page) = 0;
   virtual void TripleClick(CorvelView* view, POINT page) = 0;
   virtual void ContextMenu(CorvelView* view, POINT page, POINT screen) = 0;
+  // The kind of gesture a drawing tool's press starts (0 or 3); a selection
+  // without such gestures keeps its own.
+  virtual void SetGestureCode(int /*code*/) {}
 };

@@ -11,7 +11,7 @@ class ViewSelectionController;
 
 // What the selection's upkeep takes from code beside it: the active-content
 // converter, the list stepping of the keyboard code and the tables' header
-// bars. Unset slots move and draw nothing.
+// bars. Unset slots move nothing; the view erases its own header bars.
 struct ViewSelectionServices {
   // Moves an end inside the wrapper of converted active content so that
   // the wrapper is one object; true when an end moved.

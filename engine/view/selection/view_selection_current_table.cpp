@@ -20,9 +20,13 @@ void ViewSelectionController::UpdateCurrentTable(CorvelView* view) {
   else if (range.start.run)
     table = range.start.FindEnclosingTag(TAG_TABLE, false);
   if (table == currentTable) return;
-  if (auto erase = GetViewSelectionServices().invalidateHeaderBar) {
-    if (currentTable) erase(view, currentTable);
-    if (table) erase(view, table);
+  auto erase = GetViewSelectionServices().invalidateHeaderBar;
+  for (Run* shown : {currentTable, table}) {
+    if (!shown) continue;
+    if (erase)
+      erase(view, shown);
+    else
+      view->InvalidateHeaderBar(shown);
   }
   currentTable = table;
 }

@@ -80,6 +80,13 @@ void ViewEndTracking() {
   if (auto fn = GetViewServices().endTracking) fn();
 }
 
+void ViewFinishTracking(const RECT& drawn, bool final) {
+  if (auto fn = GetViewServices().finishTracking)
+    fn(drawn, final);
+  else if (final)
+    ViewEndTracking();
+}
+
 void ViewNotifyLayoutComplete(void* view) {
   if (auto fn = GetViewServices().layoutComplete) fn(view);
 }

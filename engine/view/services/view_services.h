@@ -48,6 +48,10 @@ struct ViewServices {
   // which ends a drawing tool (nothing).
   int (*trackingMode)() = nullptr;
   void (*endTracking)() = nullptr;
+  // A drawing tool's gesture ended with the rectangle drawn (empty when
+  // none); final ends the tool, else it stays for another rectangle (final
+  // ends it through endTracking).
+  void (*finishTracking)(const RECT& drawn, bool final) = nullptr;
   // The view's layout reached the end of its page: the plug-in services are
   // told (nothing).
   void (*layoutComplete)(void* view) = nullptr;
@@ -87,6 +91,7 @@ void ViewScheduleLowMemoryWarning();
 void ViewNotifyClosing(void* view);
 int ViewTrackingMode();
 void ViewEndTracking();
+void ViewFinishTracking(const RECT& drawn, bool final);
 void ViewNotifyLayoutComplete(void* view);
 bool ViewRunPageCommand(const char16_t* name, CorvelDoc* document, RunRange* keep);
 CString ViewDrawingToolContent();

@@ -2,6 +2,7 @@
 // of live views, the option switches and what the block lists and the
 // selection manager ask of it.
 #include "engine/view/view/corvel_view.h"
+#include "engine/view/view/view_table_decorations.h"
 
 #include <cwctype>
 
@@ -121,7 +122,8 @@ UINT CorvelView::LinkButtonCheckAutoScrollMessageId() { return kLinkButtonCheckA
 UINT CorvelView::LinkButtonDoAutoScrollMessageId() { return kLinkButtonDoAutoScrollId; }
 
 CorvelView::CorvelView()
-    : selection_(std::make_unique<ViewSelectionController>()),
+    : tableDecorations_(std::make_unique<ViewTableDecorations>(*this)),
+      selection_(std::make_unique<ViewSelectionController>()),
       dropSelection_(std::make_unique<ViewSelectionController>()),
       layouter_(std::make_unique<LineLayouter>()),
       blockList_(std::make_unique<ViewBlockList>(POINT{0, 0})),
@@ -192,6 +194,8 @@ BOOL CorvelView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
   if (DispatchViewCommand(*this, nID, nCode, pExtra, pHandlerInfo)) return TRUE;
   return m_pDocument && m_pDocument->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
+
+TableDecorationHost* CorvelView::TableDecorations() { return tableDecorations_.get(); }
 
 ICorvelSelectionProvider* CorvelView::CastToSelectionProvider(CView* view) {
   return dynamic_cast<ICorvelSelectionProvider*>(view);

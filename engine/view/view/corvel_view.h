@@ -21,6 +21,7 @@
 #include "engine/model/selection/selection_manager.h"
 #include "engine/view/commands/editor_grid.h"
 #include "engine/view/frame/corvel_frame.h"
+#include "engine/view/selection/rubber_band_feedback.h"
 #include "engine/view/selection/view_selection_controller.h"
 #include "engine/view/services/view_services.h"
 #include "engine/view/view/view_image_maps.h"
@@ -36,9 +37,11 @@ class RolloverMixin;
 class SelectionGestures;
 class TableDecorator;
 class TableGeometry;
+class TableHeaderBar;
 struct AttrList;
 class TracingImage;
 class ViewItemTable;
+class ViewTableDecorations;
 struct EditListenerNode;
 class LineLayouter;
 class PageStyleResolver;
@@ -155,8 +158,14 @@ class CorvelView : public CScrollView32,
   bool ShowsTableBorders() const { return showTableBorders_ != 0; }
   // The tables' width bars: the current table's header bar shows only
   // while they do.
-  void SetShowTableWidths(bool on) { showTableWidths_ = on ? 1 : 0; }
+  // Outside layout mode the header bars follow at once.
+  void SetShowTableWidths(bool on);
   bool ShowsTableWidths() const { return showTableWidths_ != 0; }
+  // The layout tables' headers: in layout mode the bars follow and the page
+  // is laid out again with their inset (none while visual aids are hidden).
+  void SetShowLayoutTableHeaders(bool on);
+  bool ShowsLayoutTableHeaders() const { return showLayoutTableHeaders_ != 0; }
+  int GetLayoutInset() const { return layoutInset_; }
 
   // ---- mouse buttons, capture and auto-scroll (corvel_view_mouse.cpp) ----
   static constexpr UINT_PTR kAutoScrollTimerId = 1;
@@ -170,6 +179,57 @@ class CorvelView : public CScrollView32,
   void SnapPointToGrid(POINT* point);
   static bool IsAltUp();
   bool IsAutoScrolling() const { return autoScrollTimer_ != 0; }
+  // The drawing tool copied at the last press; kept until the gesture ends.
+  int GetTrackingMode() const { return trackingMode_; }
+  // The item moving or resizing itself with the mouse; null when none.
+  ViewItem* GetTrackedItem() const { return trackedItem_; }
+  // The rectangle a drawing tool is dragging out.
+  const RubberBand& GetRubberBand() const { return rubberBand_; }
+  bool IsRubberBandActive() const { return rubberBand_.active != 0; }
+  // Whether a drawing tool may start at the page point, in the layout
+  // table under it (null: on the page).
+  bool CanDrawAt(POINT point, const TableGeometry* table);
+  // A drawn rectangle's corner snaps to the layout tables' lines, the grid
+  // and the page's content edges, and stays inside the margins.
+  void SnapRubberBandPoint(const TableGeometry* table, POINT* point, int mode);
+  // Scrolls by a line towards a page point outside the visible area while an
+  // item or a rectangle is dragged; the point moves with the scroll. 1 when
+  // it scrolled.
+  int ScrollToPointWithItem(CDC32* dc, POINT* point);
+  // The view item under a page point.
+  ViewItem* ItemAt(int x, int y);
+  // What a drop may not land on: a table's own parts, or an empty cell that
+  // is no layout cell. 0 while a layer's item is dragged.
+  int IsOverLockedItem(POINT point);
+  // The selection stops drawing itself for a gesture, and comes back.
+  void FreezeSelectionDisplay();
+  void ThawSelectionDisplay();
+  // The pointer shape at the mouse's current position.
+  void RefreshCursorShape();
+  // The layout table and cell under the page point become the hover state.
+  void UpdateLayoutTableHover(POINT point);
+  // The geometry of the table whose header bar holds the point, else of the
+  // innermost table holding it; null without one.
+  TableGeometry* TableGeometryAtPoint(POINT point);
+  // A table item goes: the geometries it made and its hover state go.
+  void ForgetTableItem(const ViewItemTable* table);
+  // The header bars the tables keep in the view, one per table.
+  TableHeaderBar* FindHeaderBar(const Run* tableRun);
+  void RemoveHeaderBar(const Run* tableRun);
+  // The bar is erased from the view (drawn again with the next paint).
+  void InvalidateHeaderBar(const Run* tableRun);
+  // A bar for a table that has one replaces it; the bars stay in the
+  // document order of their tables.
+  void AddHeaderBar(std::unique_ptr<TableHeaderBar> bar);
+  // Every editable table of the list, and of the lists inside it, reads its
+  // geometry for the view again.
+  void RefreshTableGeometries(ViewBlockList* list);
+  // The rows and columns the selected table's cell selection spans when the
+  // range is the view's selection; -1 and false otherwise.
+  bool GetSelectedTableCellRange(const RunRange& range, int* rowSpan, int* columnSpan);
+  // The item under a client point, inside the cell of a table that does
+  // not claim the point itself; null without a valid selection.
+  ViewItem* ItemAtClientPoint(POINT client, ViewItemCursor* out);
 
   // ---- deferred table relayout (corvel_view_table_updates.cpp) ----
   // The table an edit touched waits for its relayout while the selection
@@ -360,6 +420,9 @@ class CorvelView : public CScrollView32,
   int SelectRangeInNestedWalkMode(bool backward, int searchFrom, const RunRange& range, bool show, bool clipToEditable);
   // The range the view last made its selection.
   const RunRange& GetLastSelectionRange() const { return lastSelectionRange_; }
+  // The page's first A whose NAME is the name (without regard to case)
+  // becomes the selection and is scrolled into view; false when none is.
+  bool GoToNamedAnchor(const CString& name);
   // The range the document last told the view (it may lie where the view
   // shows nothing, such as the HEAD).
   const RunRange& GetRemappedRange() const { return remappedRange_; }
@@ -481,6 +544,9 @@ class CorvelView : public CScrollView32,
   ViewSelection* GetSelection() override;
   bool SelectionVisible() override { return true; }
   RECT GetVisibleArea() override;
+  TableDecorationHost* TableDecorations() override;
+  // What the tables keep in the view: geometries, header bars.
+  ViewTableDecorations* GetTableDecorations() const { return tableDecorations_.get(); }
 
  protected:
   int OnCreate(LPCREATESTRUCT cs) override;
@@ -528,6 +594,7 @@ class CorvelView : public CScrollView32,
   void OnLButtonDblClk(UINT flags, CPoint point) override;
   void OnLButtonUp(UINT flags, CPoint point) override;
   void OnMouseMove(UINT flags, CPoint point) override;
+  BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message) override;
   void OnTimer(UINT_PTR id) override;
   // Ends the gesture in progress and gives the capture back.
   LRESULT OnCancelMode(WPARAM, LPARAM);
@@ -586,6 +653,17 @@ class CorvelView : public CScrollView32,
   // Shift-click: extends the selection, or presses it over layers.
   void ExtendSelectionByClick(POINT page);
   bool IsInsideOnlySelectedLayer(POINT page) const;
+  // The drawing tools' press, drag and release (corvel_view_drawing.cpp).
+  void BeginTableDrawing(POINT page);
+  void BeginLayerDrawing(POINT page);
+  void TrackDrawing(CDC32* dc, POINT page);
+  // True when the release ended a drawn rectangle.
+  bool EndDrawing(CDC32* dc, POINT page, RECT* drawn);
+  void EraseRubberBand(CDC32* dc);
+  // An item's own move or resize with the mouse.
+  bool BeginItemTracking(CDC32* dc, POINT page);
+  void TrackItemTo(CDC32* dc, POINT page);
+  void EndItemTracking(CDC32* dc, POINT page);
 
   // ---- tables ----
   class TableUpdateManager;
@@ -615,6 +693,8 @@ class CorvelView : public CScrollView32,
   void PageKey(int key);
 
   // ---- state ----
+  // First, so that it goes last: the tables call it while the lists go.
+  std::unique_ptr<ViewTableDecorations> tableDecorations_;
   std::unique_ptr<ViewSelectionController> selection_;
   std::unique_ptr<ViewSelectionController> dropSelection_;
   std::unique_ptr<LineLayouter> layouter_;
@@ -632,6 +712,8 @@ class CorvelView : public CScrollView32,
   int useAltRenderFlag_ = 1;
   int showTableBorders_ = 1;
   int showTableWidths_ = 1;
+  int showLayoutTableHeaders_ = 1;
+  int layoutInset_ = 0;
   int showLayerBorders_ = 1;
   int registerAsProvider_ = 1;
   int marginLeftOverride_ = -1;
@@ -692,6 +774,10 @@ class CorvelView : public CScrollView32,
   // (and at each press): 2 and 8 draw while Ctrl is down.
   int trackingMode_ = 0;
   UINT_PTR autoScrollTimer_ = 0;
+  ViewItem* trackedItem_ = nullptr;
+  Run* trackingItemRun_ = nullptr;
+  int trackingItemMoved_ = 0;
+  RubberBand rubberBand_;
   Run* pendingTableRun_ = nullptr;
   int tableRelayoutCount_ = 0;
   std::unique_ptr<TableUpdateManager, TableUpdateManagerDeleter> tableUpdates_;

@@ -120,14 +120,22 @@ TEST_F(ViewLayoutModeTest, ATableWaitingForItsRelayoutIsLaidOutBeforeTheModeChan
 }
 
 TEST_F(ViewLayoutModeTest, TheViewOwnsOneGeometryPerTableUntilItsMakerRemovesIt) {
+  // Before any table the view makes no map.
+  WritePage("plain.html", "<html><body><p>No tables here.</p></body></html>");
+  CorvelView* view = Open("plain.html");
+  ASSERT_NE(view, nullptr);
+  EXPECT_FALSE(view->HasTableGeometryMap());
+  view->SetTableGeometry(nullptr, doc_->GetBodyRun());
+  EXPECT_FALSE(view->HasTableGeometryMap());
+  CloseAll();
+
+  // A laid-out table keeps its geometry in the view.
   WritePage("tables.html", kTablePage);
-  CorvelView* view = Open("tables.html");
+  view = Open("tables.html");
   ASSERT_NE(view, nullptr);
   ::Run* table = FirstTableOf(doc_->GetBodyRun());
-  EXPECT_EQ(view->GetTableGeometry(table), nullptr);
-  EXPECT_FALSE(view->HasTableGeometryMap());
-  view->SetTableGeometry(nullptr, table);
-  EXPECT_FALSE(view->HasTableGeometryMap());
+  ASSERT_NE(view->GetTableGeometry(table), nullptr);
+  EXPECT_EQ(view->GetTableGeometry(table)->tableRun, table);
 
   // Only compared, never followed.
   const auto maker = reinterpret_cast<ViewItemTable*>(0x10);

@@ -79,7 +79,7 @@ void CorvelView::ConstrainDrawingPoint(POINT* point, const TableGeometry* table)
   const bool banding = IsTrackFrameDrawn();
   if (!banding && table) table->ClampToInterior(*point);
   if ((::GetKeyState(VK_MENU) & 0x8000) == 0) {
-    *point = SnapToGrid(*point);
+    SnapRubberBandPoint(table, point, trackingMode_);
     if (!banding && table) table->ClampToInterior(*point);
   }
   if (table) {

@@ -153,7 +153,8 @@ int CorvelView::ScrollSelectionIntoView(bool useEnd, int position, bool always) 
 }
 
 void CorvelView::SelectionChanged(DWORD changes, ICorvelSelection* selection) {
-  ScheduleTableUpdate();
+  // No table relayout is queued while an item moves with the mouse.
+  if (!trackedItem_) ScheduleTableUpdate();
   if (!(changes & kSelectionUpdated) || !selection) return;
   DWORD kind = 0;
   RunRange range;

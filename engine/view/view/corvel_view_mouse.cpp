@@ -7,11 +7,16 @@
 #include "engine/document/commands/doc_commands.h"
 #include "engine/document/core/corvel_doc.h"
 #include "engine/layout/items/view_item.h"
+#include "engine/view/frame/corvel_frame.h"
+#include "engine/view/frame/frame_ruler.h"
 #include "engine/view/frames/frameset_view.h"
 #include "engine/view/layers/layer_manager.h"
 #include "engine/view/layers/layer_node.h"
+#include "engine/view/selection/point_location.h"
+#include "engine/view/selection/pointer_shapes.h"
 #include "engine/view/selection/selection_gestures.h"
 #include "engine/view/view/corvel_view.h"
+#include "foundation/drawing/dc32.h"
 #include "platform/base/time/clock.h"
 #include "platform/win/input/cursor.h"
 #include "platform/win/input/mouse_leave.h"
@@ -34,6 +39,13 @@ constexpr int kAutoScrollBand = 10;
 bool MouseKeyIsDown(int key) { return (::GetKeyState(key) & 0x8000) != 0; }
 
 bool IsSelectionMode(int mode) { return mode == 0 || mode == 5 || mode == 6 || mode == 7; }
+
+// The application's modes above this one are no drawing tools of the view.
+constexpr int kLastDrawingMode = 8;
+
+// A layer shown from a nested run tree moves through the layer manager,
+// never by tracking its item.
+bool IsTranslatedLayer(ViewItem* item) { return item->type == kItemLayer && item->IsTranslated(); }
 
 }  // namespace
 
@@ -84,7 +96,11 @@ void CorvelView::OnLButtonDown(UINT, CPoint point) {
   const POINT page = ClientToPagePoint(point);
   SetCapture();
   trackingMode_ = ViewTrackingMode();
-  if (!IsSelectionMode(trackingMode_)) return;
+  if (trackingMode_ > kLastDrawingMode) return;
+  if (trackingMode_ == 2 || trackingMode_ == 8) return BeginTableDrawing(page);
+  if (trackingMode_ == 3 || trackingMode_ == 4)
+    if (gestures_) gestures_->SetGestureCode(trackingMode_ == 3 ? 0 : 3);
+  if (trackingMode_ == 1 || trackingMode_ == 3 || trackingMode_ == 4) return BeginLayerDrawing(page);
   if (trackingMode_ == 0 && !autoScrollTimer_)
     autoScrollTimer_ = ::SetTimer(m_hWnd, kAutoScrollTimerId, kAutoScrollPeriod, nullptr);
   if (MouseKeyIsDown(VK_SHIFT) && !MouseKeyIsDown(VK_CONTROL) && !rolloverTarget_) {
@@ -101,6 +117,12 @@ void CorvelView::ExtendSelectionByClick(POINT page) {
   if (layers_->IsOverLayerOrBorder(page.x, page.y) && !IsInsideOnlySelectedLayer(page)) {
     if (gestures_) gestures_->ButtonDown(this, page, true);
     return;
+  }
+  ViewItem* object = SelectedObjectItem(*selection_);
+  if (object && !IsTranslatedLayer(object)) {
+    CClientDC32 dc(this);
+    PrepareDC32(&dc, nullptr);
+    if (BeginItemTracking(&dc, page)) return;
   }
   if (layers_->HasMultipleSelection()) {
     if (gestures_) gestures_->ButtonDown(this, page, true);
@@ -132,10 +154,33 @@ void CorvelView::OnLButtonDblClk(UINT, CPoint point) {
 
 void CorvelView::OnMouseMove(UINT, CPoint point) {
   if (!ready_) return;
-  if (HoldsMouseCapture() && IsSelectionMode(trackingMode_) && gestures_)
-    gestures_->DragTo(this, ClientToPagePoint(point));
+  if (auto* frame = dynamic_cast<CorvelFrame*>(GetParentFrame()))
+    if (FrameRuler* ruler = frame->GetRuler()) ruler->TrackCursor();
+  if (HoldsMouseCapture()) {
+    CClientDC32 dc(this);
+    PrepareDC32(&dc, nullptr);
+    const POINT page = ClientToPagePoint(point);
+    if (trackedItem_)
+      TrackItemTo(&dc, page);
+    else if (IsSelectionMode(trackingMode_) && gestures_)
+      gestures_->DragTo(this, page);
+    else if (!IsSelectionMode(trackingMode_))
+      TrackDrawing(&dc, page);
+  } else if (!NeedsLayoutForVisibleArea() && !::GetUpdateRect(m_hWnd, nullptr, FALSE)) {
+    SetCursorForPoint(this, ClientToPagePoint(point));
+  }
   TRACKMOUSEEVENT leave{sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_hWnd, 0};
   ::TrackMouseEvent(&leave);
+}
+
+BOOL CorvelView::OnSetCursor(CWnd* window, UINT hitTest, UINT message) {
+  if (window != this || hitTest != HTCLIENT || !ready_ || HoldsMouseCapture())
+    return CScrollView32::OnSetCursor(window, hitTest, message);
+  POINT at{0, 0};
+  ::GetCursorPos(&at);
+  ::ScreenToClient(m_hWnd, &at);
+  SetCursorForPoint(this, ClientToPagePoint(at));
+  return TRUE;
 }
 
 void CorvelView::OnLButtonUp(UINT, CPoint point) {
@@ -143,18 +188,58 @@ void CorvelView::OnLButtonUp(UINT, CPoint point) {
   overtype_ = 0;
   if (!HoldsMouseCapture()) {
     trackedTableGeometry_ = nullptr;
+    if (rubberBand_.active) {
+      rubberBand_.active = 0;
+      ThawSelectionDisplay();
+    }
     return;
   }
   ::ReleaseCapture();
-  const bool selecting = IsSelectionMode(trackingMode_);
-  if (selecting && gestures_) gestures_->ButtonUp(this, ClientToPagePoint(point), false);
-  if (!selecting) ViewEndTracking();
+  CClientDC32 dc(this);
+  PrepareDC32(&dc, nullptr);
+  const POINT page = ClientToPagePoint(point);
+  if (trackedItem_) {
+    EndItemTracking(&dc, page);
+  } else {
+    RECT drawn{0, 0, 0, 0};
+    bool done = false;
+    if (IsSelectionMode(trackingMode_)) {
+      if (gestures_) gestures_->ButtonUp(this, page, false);
+    } else {
+      done = EndDrawing(&dc, page, &drawn);
+    }
+    // With Ctrl held the tool stays for another rectangle.
+    const bool ctrlUp = !MouseKeyIsDown(VK_CONTROL);
+    if (done && ctrlUp) ShowPointerShape(kCursorArrow);
+    ViewFinishTracking(drawn, ctrlUp);
+  }
+  if (rubberBand_.active) {
+    rubberBand_.active = 0;
+    trackedTableGeometry_ = nullptr;
+    ThawSelectionDisplay();
+  }
 }
 
 LRESULT CorvelView::OnCancelMode(WPARAM, LPARAM) {
   if (!ready_) return 0;
+  if (trackingMode_) {
+    CClientDC32 dc(this);
+    PrepareDC32(&dc, nullptr);
+    ShowPointerShape(kCursorArrow);
+    // Only a band that was begun has a frame to take off.
+    const RECT& band = rubberBand_.rect;
+    const bool banded = band.left || band.top || band.right || band.bottom;
+    if (!IsSelectionMode(trackingMode_) && banded) EraseRubberBand(&dc);
+    rubberBand_.rect = RECT{0, 0, 0, 0};
+    if (rubberBand_.active) {
+      rubberBand_.active = 0;
+      trackedTableGeometry_ = nullptr;
+      ThawSelectionDisplay();
+    }
+    trackingMode_ = 0;
+  }
   if (HoldsMouseCapture()) ::ReleaseCapture();
-  trackingMode_ = 0;
+  RefreshCursorShape();
   return 0;
 }
 

@@ -1,9 +1,11 @@
-// The left button on a real view: presses, double and triple clicks and the
+// The left button on a real view: presses, double and triple clicks, the
+// rectangle tools' gesture codes, the ruler following the pointer and the
 // auto-scroll timer, with mouse events injected into the view's widget under
 // the program's virtual clock, and the selection's gestures recorded.
 #include <QMouseEvent>
 
 #include "engine/document/commands/doc_commands.h"
+#include "engine/view/frame/frame_ruler.h"
 #include "engine/view/selection/selection_gestures.h"
 #include "engine/view/view/view_test_window.h"
 #include "platform/base/time/clock.h"
@@ -22,6 +24,7 @@ class GestureRecorder : public SelectionGestures {
   void DoubleClick(CorvelView*, POINT page) override { Note("double", page, false); }
   void TripleClick(CorvelView*, POINT page) override { Note("triple", page, false); }
   void ContextMenu(CorvelView*, POINT page, POINT) override { Note("menu", page, false); }
+  void SetGestureCode(int code) override { calls.push_back("code " + std::to_string(code)); }
   void Note(const char* what, POINT p, bool extend) {
     calls.push_back(std::string(what) + " " + std::to_string(p.x) + "," + std::to_string(p.y) +
                     (extend ? " extend" : ""));
@@ -34,6 +37,26 @@ class GestureRecorder : public SelectionGestures {
   }
   std::vector<std::string> calls;
 };
+
+// A frame whose ruler counts how often its marks followed the pointer.
+class PointerCountingRuler : public FrameRuler {
+ public:
+  void SetOrigin(int, int, CView*, bool) override {}
+  void SetUnits(int, bool) override {}
+  POINT GetOrigin(CView*) const override { return POINT{0, 0}; }
+  int GetUnits() const override { return 0; }
+  void TrackCursor() override { ++tracked; }
+  int tracked = 0;
+};
+
+class RulerMouseFrame : public CorvelFrame {
+  DECLARE_DYNCREATE(RulerMouseFrame)
+
+ public:
+  FrameRuler* GetRuler() override { return &ruler; }
+  static inline PointerCountingRuler ruler;
+};
+IMPLEMENT_DYNCREATE(RulerMouseFrame, CorvelFrame)
 
 class ViewMouseTest : public ViewWindowTest {
  protected:
@@ -179,6 +202,38 @@ TEST_F(ViewMouseTest, APressWhileRecordingAsksToStopAndPressesNothing) {
     EXPECT_NE(::LoadCursorW(AfxGetResourceHandle(), pl::MakeIntResource(id)), nullptr) << id;
   view->SetSelectionGestures(nullptr);
   AfxSetResourceHandle(before);
+}
+
+TEST_F(ViewMouseTest, TheRectangleToolsSetTheSelectionsGestureCodeAndHoldTheMouse) {
+  CorvelView* view = Open("about.html");
+  ASSERT_NE(view, nullptr);
+  view->SetSelectionGestures(&gestures_);
+  struct Case {
+    int mode;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {{3, {"code 0"}}, {4, {"code 3"}}, {1, {}}};
+  for (const Case& c : cases) {
+    gestures_.calls.clear();
+    double_.trackingMode = c.mode;
+    pl::VirtualClock::AdvanceTime(1000);
+    Mouse(view, QEvent::MouseButtonPress, POINT{200, 200});
+    EXPECT_EQ(view->GetTrackingMode(), c.mode);
+    EXPECT_EQ(::GetCapture(), view->m_hWnd) << c.mode;
+    view->SendMessage(WM_CANCELMODE, 0, 0);
+    Mouse(view, QEvent::MouseButtonRelease, POINT{200, 200});
+    EXPECT_EQ(gestures_.Without("drag"), c.calls) << c.mode;
+  }
+  double_.trackingMode = 0;
+  view->SetSelectionGestures(nullptr);
+}
+
+TEST_F(ViewMouseTest, TheFramesRulerFollowsThePointerOverTheView) {
+  CorvelView* view = Open("about.html", RUNTIME_CLASS(RulerMouseFrame));
+  ASSERT_NE(view, nullptr);
+  RulerMouseFrame::ruler.tracked = 0;
+  Mouse(view, QEvent::MouseMove, POINT{120, 80});
+  EXPECT_GE(RulerMouseFrame::ruler.tracked, 1);
 }
 
 TEST(ViewSnapping, ACandidateSnapsOnlyWithinToleranceAndWhenCloser) {

@@ -4,8 +4,11 @@
 #include "engine/layout/items/view_item.h"
 #include "engine/layout/lines/view_block.h"
 #include "engine/layout/lines/view_block_list.h"
+#include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/locked_region_set.h"
+#include "engine/tables/items/table_cell_emptiness.h"
+#include "engine/view/layers/layer_manager.h"
 #include "engine/view/view/corvel_view.h"
 
 namespace {
@@ -20,6 +23,33 @@ bool IsCaretAtTableEdge(const RunRange& range) {
 void NormalizeEnds(RunRange& range) {
   range.start.Normalize();
   range.end.Normalize();
+}
+
+// In layout mode an empty cell is no place of its own: a range over one
+// empty TD or TH stands for its whole TABLE.
+bool WidenEmptyLayoutCell(RunRange& range) {
+  Run* cell = range.start.run;
+  if (!cell || cell != range.end.run || !cell->IsTagged() || (cell->tag != TAG_TD && cell->tag != TAG_TH)) return false;
+  const bool whole = (range.start.offset == kOffsetBefore || range.start.offset == kOffsetInsideStart) &&
+                     (range.end.offset == kOffsetAfter || range.end.offset == kOffsetInsideEnd);
+  if (!whole || !IsCellContentEmpty(cell, 0, true)) return false;
+  Run* table = cell->FindAncestorWithTag(TAG_TABLE);
+  if (!table) return false;
+  range.SetRunSpan(table, table);
+  return true;
+}
+
+// The first A element below the run whose NAME matches without case.
+Run* FindNamedAnchor(Run* run, const CString& name) {
+  for (Run* child = run->FirstChildRaw(); child; child = child->NextRaw()) {
+    if (!child->IsContainer()) continue;
+    if (child->IsTagged() && child->tag == TAG_A)
+      if (const char16_t* value = child->GetAttribute(ATTR_NAME, nullptr, false);
+          value && name.CompareNoCase(value) == 0)
+        return child;
+    if (Run* found = FindNamedAnchor(child, name)) return found;
+  }
+  return nullptr;
 }
 
 bool InsideBody(const RunPos& pos, Run* body) {
@@ -48,6 +78,7 @@ int CorvelView::SelectRange(bool backward, int searchFrom, const RunRange& given
   const bool laidOut = blockList_->cursor >= 0;
   range.EnterNestedTrees();
   if (IsCaretAtTableEdge(range)) return kNotSelectable;
+  if (layoutMode_) WidenEmptyLayoutCell(range);
   if (clipToEditable && document_ && !document_->IsTemplate())
     if (LockedRegionSet* locked = document_->GetLockedRegionSet()) {
       const int moved = locked->ClipRangeToEditable(&range, 0, 0, 0, 0);
@@ -84,6 +115,11 @@ int CorvelView::SelectRange(bool backward, int searchFrom, const RunRange& given
       (selection_->MapRunsToView(ViewItemRange(first, last), show, this) || CaretInEmptyBody(range, body, show))) {
     NormalizeEnds(selection_->range);
     lastSelectionRange_ = selection_->range;
+    // The layers' selection follows a selected layer, or is cleared.
+    ViewItem* object = selection_->GetSelectedObjectItem();
+    Run* layer = object && object->type == kItemLayer ? object->run : nullptr;
+    layers_->SelectLayer(layer, 0, true);
+    selection_->CaptureAnchor();
     remappedRange_ = selection_->range;
     return kSelected;
   }
@@ -104,5 +140,17 @@ bool CorvelView::CaretInEmptyBody(const RunRange& range, Run* body, bool show) {
   item->GetCaretRect(&rect, &at, &item->end);
   selection_->SetCaret(at, rect, range.start.run, range.start.offset);
   if (show) selection_->Show(this, false);
+  return true;
+}
+
+bool CorvelView::GoToNamedAnchor(const CString& name) {
+  Run* anchor = document_ && !name.IsEmpty() ? FindNamedAnchor(document_->GetRootRun(), name) : nullptr;
+  if (!anchor) return false;
+  RunRange whole;
+  whole.Set(anchor, kOffsetBefore, anchor, kOffsetAfter, 2);
+  // An anchor below the laid-out part is laid out to first.
+  if (SelectRangeInNestedWalkMode(false, 0, whole, true, true) == kSelected || SelectRunRange(whole))
+    selection_->UpdateCurrentTable(this);
+  ScrollSelectionIntoView(false, 0, true);
   return true;
 }

@@ -1,7 +1,10 @@
 // Run ranges made the view's selection: found and mapped in the layout,
-// refused at a TABLE's edge, kept for a layout that does not exist yet, and
-// the search starts the caller may ask for.
+// refused at a TABLE's edge, kept for a layout that does not exist yet, the
+// search starts the caller may ask for, the layers' selection following it,
+// and going to a named anchor.
+#include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
+#include "engine/view/layers/layer_manager.h"
 #include "engine/view/view/view_test_window.h"
 
 namespace {
@@ -94,3 +97,75 @@ TEST_F(ViewWindowTest, ARangeSelectedBeforeTheLayoutIsKeptAndMappedByTheNextLayo
 }
 
 }  // namespace
+
+TEST_F(ViewWindowTest, ANamedAnchorFoundWithoutRegardToCaseIsSelectedAndScrolledTo) {
+  WriteLongPage("long.html", 200);
+  std::string page;
+  {
+    std::ifstream in(SitePath("long.html"), std::ios::binary);
+    page.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  page.replace(page.find("<p>Paragraph 150 "), 3, "<p><a name=\"Chapter\">Here</a> ");
+  WritePage("long.html", page);
+  CorvelView* view = Open("long.html");
+  ASSERT_NE(view, nullptr);
+  double_.RunIdleUntilDone();
+  EXPECT_FALSE(view->GoToNamedAnchor(CString(u"missing")));
+  EXPECT_EQ(view->GetScrollPosition().y, 0);
+  ASSERT_TRUE(view->GoToNamedAnchor(CString(u"chapter")));
+  const RunRange& range = *view->GetSelectionRange();
+  ::Run* anchor = FirstOfTag(doc_->GetBodyRun(), TAG_A);
+  ASSERT_NE(anchor, nullptr);
+  EXPECT_TRUE(range.ContainsRun(anchor));
+  EXPECT_GT(view->GetScrollPosition().y, 0);
+  RECT visible;
+  view->GetVisibleRect(&visible);
+  const RECT caret = view->GetViewSelection()->startCaret;
+  EXPECT_GE(caret.top, visible.top);
+  EXPECT_LE(caret.bottom, visible.bottom);
+}
+
+TEST_F(ViewWindowTest, InLayoutModeAnEmptyCellSelectsItsTable) {
+  WritePage("cells.html", "<html><body><table border=\"1\"><tr><td>Text</td><td></td></tr></table></body></html>");
+  CorvelView* view = Open("cells.html");
+  ASSERT_NE(view, nullptr);
+  ::Run* table = FirstOfTag(doc_->GetBodyRun(), TAG_TABLE);
+  ASSERT_NE(table, nullptr);
+  ::Run* empty = nullptr;
+  for (::Run* cell = FirstOfTag(table, TAG_TD); cell; cell = cell->NextRaw())
+    if (cell->IsTagged() && cell->tag == TAG_TD && !cell->FirstChildRaw()) empty = cell;
+  ASSERT_NE(empty, nullptr);
+  RunRange cell;
+  cell.SetRunSpan(empty, empty);
+  view->SetLayoutMode(true);
+  EXPECT_EQ(view->SelectRange(false, 0, cell, true, false), CorvelView::kSelected);
+  RunRange whole;
+  whole.SetRunSpan(table, table);
+  EXPECT_TRUE(RunPos::SameNormalized(view->GetSelectionRange()->start, whole.start));
+  EXPECT_TRUE(RunPos::SameNormalized(view->GetSelectionRange()->end, whole.end));
+  view->SetLayoutMode(false);
+}
+
+TEST_F(ViewWindowTest, TheLayersSelectionFollowsASelectedLayerAndTextClearsIt) {
+  WritePage("layer.html",
+            "<html><body><p>Some text</p><div id=\"a\" style=\"position:absolute; left:200px; top:100px; "
+            "width:120px; height:80px\">A</div></body></html>");
+  CorvelView* view = Open("layer.html");
+  ASSERT_NE(view, nullptr);
+  ::Run* layer = nullptr;
+  for (::Run* child = doc_->GetBodyRun()->FirstChildRaw(); child; child = child->NextRaw())
+    if (const char16_t* id = child->IsTagged() ? child->GetAttribute(ATTR_ID, nullptr, false) : nullptr;
+        id && std::u16string(id) == u"a")
+      layer = child;
+  ASSERT_NE(layer, nullptr);
+  RunRange whole;
+  whole.SetRunSpan(layer, layer);
+  ASSERT_EQ(view->SelectRange(false, 0, whole, true, false), CorvelView::kSelected);
+  EXPECT_EQ(view->GetLayerManager()->GetPrimarySelection(nullptr), layer);
+  // The anchor of a later extension is where the selection starts.
+  EXPECT_EQ(view->GetViewSelection()->anchorState.range.start, view->GetSelectionRange()->start);
+  ::Run* text = FindText(doc_->GetBodyRun(), u"Some text");
+  ASSERT_EQ(view->SelectRange(false, 0, RunRange(RunPos{text, 2}, RunPos{text, 2}, 2), true, false),
+            CorvelView::kSelected);
+  EXPECT_EQ(view->GetLayerManager()->GetPrimarySelection(nullptr), nullptr);
+}

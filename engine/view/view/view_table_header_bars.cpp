@@ -71,6 +71,10 @@ void ViewTableHeaderBars::Remove(const Run* tableRun, TableDecorationHost& view)
   bars_.erase(held);
 }
 
+void ViewTableHeaderBars::ForgetTable(const ViewItemTable* table) {
+  std::erase_if(bars_, [table](const auto& bar) { return bar->table == table; });
+}
+
 void ViewTableHeaderBars::Invalidate(const Run* tableRun, TableDecorationHost& view) {
   if (TableHeaderBar* bar = Find(tableRun)) bar->Invalidate(view);
 }

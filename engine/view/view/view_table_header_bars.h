@@ -12,6 +12,7 @@ class Run;
 class TableDecorationHost;
 class TableGeometry;
 class TableHeaderBar;
+class ViewItemTable;
 
 // The left and top inset of the page that layout-table headers take.
 inline constexpr int kLayoutTableHeaderInset = 15;
@@ -26,6 +27,9 @@ class ViewTableHeaderBars {
   // The bar is erased from the view and goes.
   void Remove(const Run* tableRun, TableDecorationHost& view);
   void Invalidate(const Run* tableRun, TableDecorationHost& view);
+  // The table item goes: its bar goes unseen (the table's area is drawn
+  // again anyway).
+  void ForgetTable(const ViewItemTable* table);
   void SetShowBars(bool show);
   // The geometry of the table whose bar holds the point, else of the
   // innermost table whose rectangle holds it; null without one.

@@ -123,6 +123,16 @@ void InstallViewServices() {
   view.endTracking = [] {
     if (CorvelApp* app = GetCorvelApp()) app->SetTrackingMode(CorvelApp::TrackingRecord{});
   };
+  view.finishTracking = [](const RECT& drawn, bool final) {
+    CorvelApp* app = GetCorvelApp();
+    if (!app) return;
+    CorvelApp::TrackingInfo record;
+    record.values[0] = drawn.left;
+    record.values[1] = drawn.top;
+    record.values[2] = drawn.right;
+    record.values[3] = drawn.bottom;
+    app->EndTracking(record, final ? TRUE : FALSE);
+  };
   view.invisiblesMask = [](bool wanted) { return GetPrefsModel().GetInvisiblesMask(wanted); };
   InstallViewPageCommands();
 }

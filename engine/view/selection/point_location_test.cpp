@@ -1,0 +1,248 @@
+// Hit testing and pointer shapes on a real view: the item nearest a point
+// beside, between and below lines, the border under a point, and the cursor
+// the view shows in the line margin, over a selection, over a table's header
+// bar and for the drawing tools.
+#include "engine/view/selection/point_location.h"
+
+#include "engine/layout/boxes/view_item_box.h"
+#include "engine/layout/items/view_item.h"
+#include "engine/layout/lines/view_block_list.h"
+#include "engine/tables/decorators/table_header_bar.h"
+#include "engine/view/layers/layer_test_support.h"
+#include "engine/view/selection/pointer_shapes.h"
+#include "engine/view/services/view_shell_services_double.h"
+#include "engine/view/view/view_table_decorations.h"
+#include "platform/res/resource_library.h"
+#include "platform/win/input/cursor.h"
+
+namespace {
+
+struct LocatedText {
+  ViewItemCursor at;
+  RECT rect;
+};
+
+// The text items of the view's own list, in order.
+std::vector<LocatedText> TextItemsOf(CorvelView* view) {
+  std::vector<LocatedText> found;
+  ViewBlockList* list = view->GetBlockList();
+  for (int b = 0; b < list->BlockCount(); ++b) {
+    for (int i = 0; i < list->Block(b)->ItemCount(); ++i) {
+      ViewItem* item = list->Block(b)->items[static_cast<size_t>(i)];
+      if (item->type != kItemText || item->rect.right <= item->rect.left) continue;
+      RECT r;
+      item->GetAbsoluteRect(&r);
+      found.push_back({ViewItemCursor{list, b, i}, r});
+    }
+  }
+  return found;
+}
+
+class PointLocationTest : public LayerViewTest {
+ protected:
+  PointLocationTest() {
+    // The view keeps the focus it is given.
+    shell_.mdiMode = true;
+    before_ = AfxGetResourceHandle();
+    AfxSetResourceHandle(pl::LoadResourceLibrary(pl::FromUtf8(std::string(pl::SourceDir()) + "/resources").c_str()));
+  }
+  ~PointLocationTest() override { AfxSetResourceHandle(before_); }
+
+  // A page whose lines have a left margin to point into.
+  CorvelView* OpenWithMargin(const std::string& body) {
+    WritePage("margin.html",
+              "<html><head><title>Margin</title></head><body style=\"margin-left:40px\">" + body + "</body></html>");
+    view_ = Open("margin.html");
+    if (view_) double_.RunIdleUntilDone();
+    return view_;
+  }
+
+  // The shape the view chose for the page point.
+  static HCURSOR ShapeAt(CorvelView* view, POINT page) {
+    if (::GetFocus() != view->m_hWnd && !noFocus_) view->SetFocus();
+    ::SetCursor(nullptr);
+    SetCursorForPoint(view, page);
+    return ::GetCursor();
+  }
+  static HCURSOR Resource(int id) {
+    return ::LoadCursorW(AfxGetResourceHandle(), pl::MakeIntResource(static_cast<UINT>(id)));
+  }
+  static HCURSOR System(int id) { return ::LoadCursorW(nullptr, pl::MakeIntResource(static_cast<UINT>(id))); }
+
+  ViewShellServicesDouble shell_;
+  HINSTANCE before_;
+  static inline bool noFocus_ = false;
+};
+
+TEST_F(PointLocationTest, ThePointPicksTheLinesEdgeItemsAndBetweenLinesTheNearest) {
+  CorvelView* view = OpenBody("<p>First paragraph</p>\r\n<p>Second paragraph</p>");
+  ASSERT_NE(view, nullptr);
+  const std::vector<LocatedText> items = TextItemsOf(view);
+  ASSERT_GE(items.size(), 2u);
+  const LocatedText& first = items.front();
+  const LocatedText& second = items[1];
+  ASSERT_GT(second.rect.top, first.rect.bottom) << "the paragraphs' margins part the lines";
+  const int middle1 = (first.rect.top + first.rect.bottom) / 2;
+  struct Case {
+    const char* where;
+    POINT point;
+    const LocatedText* expected;
+  };
+  const Case cases[] = {
+      {"left of the first line", {first.rect.left - 5, middle1}, &first},
+      {"right of the first line", {first.rect.right + 200, middle1}, &first},
+      {"just below the first line", {first.rect.left + 10, first.rect.bottom + 1}, &first},
+      {"just above the second line", {second.rect.left + 10, second.rect.top - 1}, &second},
+      {"on the second line", {second.rect.left + 3, second.rect.top + 2}, &second},
+  };
+  for (const Case& c : cases) {
+    int block = -1;
+    int item = -1;
+    FindNearestItem(view, c.point, view->GetBlockList(), &block, &item);
+    EXPECT_EQ(block, c.expected->at.block) << c.where;
+    EXPECT_EQ(item, c.expected->at.item) << c.where;
+  }
+  // Below the page's end the last block's last item answers.
+  const std::vector<LocatedText> all = TextItemsOf(view);
+  int block = -1;
+  int item = -1;
+  FindNearestItem(view, POINT{20, all.back().rect.bottom + 400}, view->GetBlockList(), &block, &item);
+  EXPECT_EQ(block, view->GetBlockList()->BlockCount() - 1);
+  EXPECT_EQ(item, view->GetBlockList()->Block(block)->ItemCount() - 1);
+  // An empty list answers its first place.
+  ViewBlockList empty(POINT{0, 0});
+  FindNearestItem(view, POINT{5, 5}, &empty, &block, &item);
+  EXPECT_EQ(block, 0);
+  EXPECT_EQ(item, 0);
+}
+
+TEST_F(PointLocationTest, InsideATableTheCellsItemAnswersAndTheMarginRuleDoesNotApply) {
+  CorvelView* view = OpenWithMargin("<p>Above</p>\r\n<table border=\"1\"><tr><td>Cell text</td></tr></table>");
+  ASSERT_NE(view, nullptr);
+  ViewItemCursor table;
+  ViewBlockList* list = view->GetBlockList();
+  for (int b = 0; b < list->BlockCount() && !table.IsValid(); ++b)
+    for (int i = 0; i < list->Block(b)->ItemCount(); ++i)
+      if (list->Block(b)->items[static_cast<size_t>(i)]->type == kItemTable) table.Set(list, b, i);
+  ASSERT_TRUE(table.IsValid());
+  RECT r;
+  table.GetItem()->GetAbsoluteRect(&r);
+  const POINT inCell{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  ViewItemCursor at;
+  ::Run* layer = nullptr;
+  LocateAtPoint(view, inCell, &at, &layer, true);
+  EXPECT_EQ(layer, nullptr);
+  ASSERT_NE(at.list, list) << "the cell's own list";
+  ASSERT_NE(at.GetItem(), nullptr);
+  EXPECT_EQ(at.GetItem()->type, kItemText);
+  // Without tables the pointer's lookup stops at the table.
+  LocateAtPoint(view, inCell, &at, &layer, false);
+  EXPECT_TRUE(at.Equals(table));
+  EXPECT_NE(ShapeAt(view, inCell), Resource(kCursorLineMargin));
+  EXPECT_EQ(ShapeAt(view, POINT{0, r.top - 10}), Resource(kCursorLineMargin));
+}
+
+TEST_F(PointLocationTest, TheArrowShowsOverSelectedTextAndTheIBeamJustOutside) {
+  CorvelView* view = OpenBody("<p>Select some words here</p>");
+  ASSERT_NE(view, nullptr);
+  ::Run* text = FindText(doc_->GetBodyRun(), u"Select");
+  ASSERT_NE(text, nullptr);
+  RunRange words;
+  words.Set(text, 0, text, 11, 2);
+  ASSERT_TRUE(view->SelectRunRange(words));
+  const ViewSelectionController* selection = view->GetViewSelection();
+  ASSERT_TRUE(selection->IsValid() && !selection->IsCaret());
+  const RECT start = selection->startCaret;
+  const RECT end = selection->endCaret;
+  const int y = (start.top + start.bottom) / 2;
+  EXPECT_EQ(ShapeAt(view, POINT{(start.left + end.right) / 2, y}), System(kCursorArrow));
+  EXPECT_EQ(ShapeAt(view, POINT{end.right + 12, y}), System(kCursorIBeam));
+  // Without the focus the arrow shows everywhere.
+  noFocus_ = true;
+  ::SetFocus(nullptr);
+  EXPECT_EQ(ShapeAt(view, POINT{end.right + 12, y}), System(kCursorArrow));
+  noFocus_ = false;
+  // With an edit open the view is busy.
+  doc_->BeginEdit(words, EditDescriptor(1));
+  EXPECT_EQ(ShapeAt(view, POINT{end.right + 12, y}), Resource(kCursorBusy));
+  doc_->EndEdit();
+}
+
+TEST_F(PointLocationTest, DrawingLayersWhereTheyAreKeptApartRefusesOverALayer) {
+  CorvelView* view = OpenWithMargin(
+      "<p>Text</p><div id=\"a\" style=\"position:absolute; left:200px; top:100px; width:120px; height:80px\">A</div>");
+  ASSERT_NE(view, nullptr);
+  double_.trackingMode = 1;
+  const POINT overLayer{260, 140};
+  const POINT elsewhere{500, 300};
+  EXPECT_EQ(ShapeAt(view, overLayer), Resource(kCursorDraw));
+  view->SetPreventLayerOverlaps(true);
+  EXPECT_EQ(ShapeAt(view, overLayer), Resource(kCursorRefused));
+  EXPECT_EQ(ShapeAt(view, elsewhere), Resource(kCursorDraw));
+  // The line margin takes the drawing shapes too.
+  EXPECT_EQ(ShapeAt(view, POINT{0, 400}), Resource(kCursorDraw));
+  double_.trackingMode = 0;
+  EXPECT_EQ(ShapeAt(view, POINT{0, 20}), Resource(kCursorLineMargin));
+  view->SetPreventLayerOverlaps(false);
+}
+
+}  // namespace
+
+TEST_F(PointLocationTest, AHeaderBarUnderThePointerShowsItsRolloverUntilThePointerMovesOn) {
+  CorvelView* view = OpenWithMargin(
+      "<p>Far above the table</p><p>Nearer</p><p>Nearest</p><table border=\"1\"><tr><td>Cell</td></tr></table>");
+  ASSERT_NE(view, nullptr);
+  std::vector<TableHeaderBar*> bars = view->GetTableDecorations()->HeaderBars();
+  ASSERT_EQ(bars.size(), 1u);
+  const RECT bar = bars[0]->barRect;
+  ASSERT_LT(bar.left, bar.right);
+  const POINT onBar{(bar.left + bar.right) / 2, (bar.top + bar.bottom) / 2};
+  EXPECT_EQ(ShapeAt(view, onBar), System(kCursorArrow));
+  EXPECT_EQ(view->GetRolloverTarget(), &view->GetTableDecorations()->Rollover());
+  // Over the text far above, the bar's feedback ends.
+  const std::vector<LocatedText> items = TextItemsOf(view);
+  ASSERT_FALSE(items.empty());
+  const RECT text = items.front().rect;
+  ShapeAt(view, POINT{text.left + 3, (text.top + text.bottom) / 2});
+  EXPECT_EQ(view->GetRolloverTarget(), nullptr);
+}
+
+TEST_F(PointLocationTest, TheBorderUnderThePointIsTheInnermostOutlinedBoxesOrALayers) {
+  CorvelView* view = OpenWithMargin(
+      "<div id=\"outer\" style=\"border:2px solid black; padding:20px\"><div id=\"inner\" style=\"border:2px solid "
+      "black\">Inner text</div></div><div id=\"wrap\" style=\"border:1px solid black\"><div id=\"snug\" "
+      "style=\"border:1px solid black\">Snug text</div></div><div id=\"layer\" style=\"position:absolute; left:300px; "
+      "top:300px; "
+      "width:100px; height:60px\">L</div>");
+  ASSERT_NE(view, nullptr);
+  RECT innerPadding{0, 0, 0, 0};
+  RECT innerBorder{0, 0, 0, 0};
+  RECT outerPadding{0, 0, 0, 0};
+  RECT outerBorder{0, 0, 0, 0};
+  ViewBlockList* list = view->GetBlockList();
+  ASSERT_TRUE(list->GetRunBounds(RunOf(u"inner"), &innerPadding, &innerBorder));
+  ASSERT_TRUE(list->GetRunBounds(RunOf(u"outer"), &outerPadding, &outerBorder));
+  bool isLayer = true;
+  ViewItemBox* box =
+      FindBorderBlockAt(view, list, innerBorder.left, (innerBorder.top + innerBorder.bottom) / 2, &isLayer);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->run, RunOf(u"inner"));
+  EXPECT_FALSE(isLayer);
+  box = FindBorderBlockAt(view, list, outerBorder.left, (outerBorder.top + outerBorder.bottom) / 2, &isLayer);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->run, RunOf(u"outer"));
+  EXPECT_EQ(FindBorderBlockAt(view, list, (innerPadding.left + innerPadding.right) / 2,
+                              (innerPadding.top + innerPadding.bottom) / 2, &isLayer),
+            nullptr);
+  // Where two borders meet, the inner box answers.
+  RECT snugPadding{0, 0, 0, 0};
+  RECT snugBorder{0, 0, 0, 0};
+  ASSERT_TRUE(list->GetRunBounds(RunOf(u"snug"), &snugPadding, &snugBorder));
+  box = FindBorderBlockAt(view, list, snugBorder.left, (snugBorder.top + snugBorder.bottom) / 2, &isLayer);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->run, RunOf(u"snug"));
+  // A layer's band answers with the first box of its content.
+  box = FindBorderBlockAt(view, list, 300 + 50, 300 - 2, &isLayer);
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(isLayer);
+}

@@ -1,0 +1,171 @@
+#include "engine/view/selection/pointer_shapes.h"
+
+#include "engine/document/core/corvel_doc.h"
+#include "engine/layout/boxes/view_item_box.h"
+#include "engine/layout/items/view_item.h"
+#include "engine/layout/items/view_item_text.h"
+#include "engine/layout/lines/view_block_list.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/locked_region_set.h"
+#include "engine/tables/decorators/table_header_bar.h"
+#include "engine/tables/items/view_item_table.h"
+#include "engine/tables/outlines/outline_collection.h"
+#include "engine/view/layers/layer_box.h"
+#include "engine/view/layers/layer_manager.h"
+#include "engine/view/layers/layer_node.h"
+#include "engine/view/selection/line_margin.h"
+#include "engine/view/selection/point_location.h"
+#include "engine/view/selection/rollover_target.h"
+#include "engine/view/selection/view_selection_controller.h"
+#include "engine/view/services/view_services.h"
+#include "engine/view/view/corvel_view.h"
+#include "engine/view/view/view_table_decorations.h"
+#include "foundation/drawing/dc32.h"
+#include "platform/res/resource_library.h"
+#include "platform/win/input/cursor.h"
+
+namespace {
+
+constexpr int kBorderTolerance = 3;
+
+bool IsLayerDrawingMode(int mode) { return mode == 1 || mode == 3 || mode == 4; }
+bool IsTableDrawingMode(int mode) { return mode == 2 || mode == 8; }
+
+bool IsEditableTable(ViewItem* item) { return item && item->IsType(kItemTable); }
+
+// The drawing tools' shape: refused over a layer while layers are kept
+// apart, or where the layout table takes no new cell.
+int DrawingShape(CorvelView* view, int mode, POINT point) {
+  if (IsLayerDrawingMode(mode))
+    return view->AreLayersConstrained() && view->GetLayerManager()->IsOverLayer(point.x, point.y) ? kCursorRefused
+                                                                                                  : kCursorDraw;
+  return view->CanDrawAt(point, view->TableGeometryAtPoint(point)) ? kCursorDraw : kCursorRefused;
+}
+
+// The place a click at the point would make, through the item.
+bool ScratchRangeAt(CorvelView* view, ViewItem* item, POINT point, RunRange* out) {
+  if (item->IsType(kItemText)) {
+    CClientDC32 dc(view);
+    view->PrepareDC32(&dc, nullptr);
+    const TextHit hit =
+        static_cast<ViewItemText*>(item)->HitTest(&dc, view->GetStyleResolver(), point, kHitClick, false);
+    if (!hit.start.run) return false;
+    out->Set(hit.start.run, hit.start.offset, hit.end.run ? hit.end.run : hit.start.run,
+             hit.end.run ? hit.end.offset : hit.start.offset, 2);
+    return true;
+  }
+  ItemHit hit;
+  if (!item->HitTest(point, &hit) || !hit.start.run) return false;
+  out->Set(hit.start.run, hit.start.offset, hit.end.run ? hit.end.run : hit.start.run,
+           hit.end.run ? hit.end.offset : hit.start.offset, 2);
+  return true;
+}
+
+// Content of a page made from a template that the user may not edit;
+// a whole locked object under the point is not locked content.
+bool IsPointLocked(CorvelView* view, ViewItem* item, POINT point) {
+  CorvelDoc* doc = view->GetCorvelDocument();
+  LockedRegionSet* locks = doc ? doc->GetLockedRegionSet() : nullptr;
+  if (!locks || !item || (!doc->IsTemplate() && !doc->IsTemplateInstance())) return false;
+  RunRange range;
+  if (!ScratchRangeAt(view, item, point, &range)) return false;
+  if (!locks->RangeMeetsLockedRegion(range)) return false;
+  RunRange clipped = range;
+  return !locks->ClipRangeToLockedObjects(&clipped);
+}
+
+// The first item of the layer whose tab or border band takes the point.
+bool LayerEdgeCursor(CorvelView* view, POINT point, ViewItemCursor* cursor) {
+  CorvelViewLayerManager* layers = view->GetLayerManager();
+  CVLMLayerNode* selected = layers->FindPrimaryNode();
+  CVLMLayerNode* hit = nullptr;
+  if (selected && (selected->IsOnTab(point.x, point.y) || selected->IsOnBorder(point.x, point.y))) {
+    hit = selected;
+  } else if (CVLMLayerNode* over = layers->TopmostLayerAt(point.x, point.y, kBorderTolerance, false);
+             over && over != selected && over->IsOnBorder(point.x, point.y)) {
+    hit = over;
+  }
+  ViewBlockList* list = hit && hit->box ? hit->box->List() : nullptr;
+  if (!list || list->BlockCount() == 0) return false;
+  cursor->Set(list, 0, 0);
+  return true;
+}
+
+bool OnFormBorder(ViewBlockList* list, POINT point) {
+  ViewItemBox* root = list ? list->RootBox() : nullptr;
+  return root && root->FindBoxAt(point, {TAG_FORM}, kBorderTolerance, true, false);
+}
+
+}  // namespace
+
+void ShowPointerShape(int id) {
+  HCURSOR cursor = ::LoadCursorW(AfxGetResourceHandle(), pl::MakeIntResource(static_cast<UINT>(id)));
+  if (!cursor) cursor = ::LoadCursorW(nullptr, pl::MakeIntResource(static_cast<UINT>(id)));
+  if (cursor) ::SetCursor(cursor);
+}
+
+void SetCursorForPoint(CorvelView* view, POINT point) {
+  NestedWalkModeScope walk(1);
+  CorvelDoc* doc = view->GetCorvelDocument();
+  if (doc && doc->GetEditDepth() > 0) return ShowPointerShape(kCursorBusy);
+  if (::GetFocus() != view->m_hWnd) return ShowPointerShape(kCursorArrow);
+  const int mode = ViewTrackingMode();
+  if (IsTableDrawingMode(mode)) view->UpdateLayoutTableHover(point);
+  ViewItemCursor cursor;
+  Run* layerRun = nullptr;
+  LocateAtPoint(view, point, &cursor, &layerRun, false);
+  ViewItem* item = cursor.GetItem();
+  if (!layerRun && IsInLineMargin(view, cursor.list, point, item)) {
+    if (IsLayerDrawingMode(mode) || IsTableDrawingMode(mode)) return ShowPointerShape(DrawingShape(view, mode, point));
+    return ShowPointerShape(kCursorLineMargin);
+  }
+  if (view->GetTrackedItem()) return;
+  CorvelViewLayerManager* layers = view->GetLayerManager();
+  if (LayerEdgeCursor(view, point, &cursor)) item = cursor.GetItem();
+  if (IsEditableTable(item)) {
+    ViewItemCursor inside = cursor;
+    DescendIntoTable(view, point, &inside);
+    if (inside.GetItem()) {
+      cursor = inside;
+      item = cursor.GetItem();
+    }
+  }
+  const bool locked = IsPointLocked(view, item, point);
+  ViewTableDecorations* decorations = view->GetTableDecorations();
+  if (decorations) {
+    for (TableHeaderBar* bar : decorations->HeaderBars()) {
+      if (!bar->HitTestEdge(point, *decorations)) continue;
+      decorations->Rollover().ShowBar(bar, point);
+      view->SetRolloverTarget(&decorations->Rollover());
+      return;
+    }
+  }
+  bool rolloverShown = false;
+  if (decorations && !locked && IsEditableTable(item) && static_cast<ViewItemTable*>(item)->HitTestEdge(point)) {
+    decorations->Rollover().ShowTable(static_cast<ViewItemTable*>(item), point);
+    view->SetRolloverTarget(&decorations->Rollover());
+    rolloverShown = true;
+  }
+  bool isLayer = false;
+  ViewItemBox* border = FindBorderBlockAt(view, cursor.list, point.x, point.y, &isLayer);
+  int key = 0;
+  const bool onTab = cursor.list && HitTestOutlineTab(cursor.list, point, &key);
+  if (locked && !onTab) return ShowPointerShape(kCursorRefused);
+  // Boxes show no rollover of their own: whatever had it ends.
+  if (RolloverMixin* target = rolloverShown ? nullptr : view->GetRolloverTarget()) {
+    target->OnRolloverEnd(point, view);
+    view->SetRolloverTarget(nullptr);
+  }
+  ViewSelectionController* selection = view->GetViewSelection();
+  ViewItem* object = SelectedObjectItem(*selection);
+  if ((item && object == item) || onTab) return ShowPointerShape(kCursorArrow);
+  if (OnFormBorder(cursor.list, point) || (border && !isLayer)) return ShowPointerShape(kCursorArrow);
+  if (IsLayerDrawingMode(mode) || IsTableDrawingMode(mode)) return ShowPointerShape(DrawingShape(view, mode, point));
+  if (object && (object == item || HitsItemHandles(object, point))) return ShowPointerShape(object->GetCursor(point));
+  if (!item) return ShowPointerShape(kCursorArrow);
+  int layerFlag = 0;
+  const bool flaggedLayer = layers->GetPrimarySelection(&layerFlag) && layerFlag;
+  if (IsPointInSelection(view, *selection, point, cursor) && !HitsItemHandles(item, point) && !flaggedLayer)
+    return ShowPointerShape(kCursorArrow);
+  ShowPointerShape(item->GetCursor(point));
+}
