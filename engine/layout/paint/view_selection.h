@@ -6,6 +6,8 @@
 #include "engine/layout/items/view_item_cursor.h"
 #include "platform/base/system/windef.h"
 
+class Run;
+
 struct ViewSelection {
   ViewItemCursor start;
   ViewItemCursor end;

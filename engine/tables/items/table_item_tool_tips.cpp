@@ -84,7 +84,8 @@ void ViewItemTable::UpdateToolTips(TableDecorationHost* view, int dx, int dy) {
   ForEachCell(
       [](ViewItemTableCell* cell, const RECT& slot, int row, int column, int, int, void* user) {
         auto* w = static_cast<Walk*>(user);
-        if (IsLocked(w->locks, cell->run)) return 1;
+        // A slot no cell fills still has its gaps.
+        if (cell && IsLocked(w->locks, cell->run)) return 1;
         ViewItemTable* table = w->table;
         for (const TableToolTipStrip& strip :
              CellGapToolTipStrips(Moved(slot, w->dx, w->dy), column == 0, row == 0, table->spacingX, table->spacingY,
