@@ -24,6 +24,20 @@ constexpr UINT kCancelModeMessage = 0x001F;
 
 bool KeyDown(int key) { return (::GetKeyState(key) & 0x8000) != 0; }
 
+// Ctrl with an arrow aligns the selected layers on that side.
+UINT LayerAlignCommandForKey(UINT key) {
+  constexpr UINT kAlignTop = 32332;
+  constexpr UINT kAlignBottom = 32333;
+  constexpr UINT kAlignLeft = 32334;
+  constexpr UINT kAlignRight = 32335;
+  switch (key) {
+    case VK_LEFT: return kAlignLeft;
+    case VK_UP: return kAlignTop;
+    case VK_RIGHT: return kAlignRight;
+    default: return kAlignBottom;
+  }
+}
+
 void TypingPause() {
   ViewSetTypingDelay(
       static_cast<DWORD>(ViewProfileInt(u"General Preferences", u"Typing OnIdle Delay", CorvelView::kTypingIdleDelay)));
@@ -138,6 +152,10 @@ void CorvelView::OnKeyDown(UINT key, UINT repeat, UINT flags) {
     case VK_UP:
     case VK_RIGHT:
     case VK_DOWN:
+      if (KeyDown(VK_CONTROL) && IsLayerAlignmentAvailable()) {
+        SendMessage(WM_COMMAND, LayerAlignCommandForKey(key), 0);
+        break;
+      }
       for (UINT step = 0; step < std::max(repeat, 1u); ++step)
         selection_->ArrowKey(this, static_cast<int>(key), 1, KeyDown(VK_SHIFT), KeyDown(VK_CONTROL), true);
       break;

@@ -6,8 +6,8 @@
 
 #include "engine/document/core/corvel_doc.h"
 #include "engine/layout/lines/view_block_list.h"
-#include "engine/layout/styles/background_style.h"
 #include "engine/layout/styles/page_style_resolver.h"
+#include "engine/view/frame/frame_ruler.h"
 #include "engine/view/layers/layer_manager.h"
 #include "engine/view/tracing/tracing_image.h"
 #include "engine/view/view/corvel_view.h"
@@ -136,6 +136,18 @@ void CorvelView::OnVScroll(UINT code, UINT pos, CScrollBar* bar) {
   scrolling_ = 0;
 }
 
+void CorvelView::ScrollWindowOrChildren(int dx, int dy, const RECT* rect, const RECT* clip) {
+  if (dx == 0 && dy == 0) return;
+  CScrollView32::ScrollWindowOrChildren(dx, dy, rect, clip);
+  scrolling_ = 0;
+  if (!hasFocus_) return;
+  auto* frame = dynamic_cast<CorvelFrame*>(GetParentFrame());
+  if (FrameRuler* ruler = frame ? frame->GetRuler() : nullptr) {
+    const POINT origin = ruler->GetOrigin(this);
+    ruler->SetOrigin(origin.x - dx, origin.y - dy, this, true);
+  }
+}
+
 void CorvelView::FillButtonFace(CDC32* dc) {
   RECT client;
   GetLogicalClientRect(client);
@@ -229,12 +241,6 @@ void CorvelView::DrawTrackFrame(bool show, const RECT* rect, CDC32* dc) {
 void CorvelView::DrawView(CDC32* dc) {
   NestedWalkModeScope walk(1);
   Draw(dc);
-}
-
-void CorvelView::PaintBackground(CDC32* dc, const RECT& area) {
-  EnsureResolver();
-  dc->FillSolidRectLogical(area, 0xFFFFFF);
-  if (document_) PaintPageBackground(document_->GetBodyRun(), resolver_.get(), dc, area);
 }
 
 void CorvelView::Draw(CDC32* dc) {
