@@ -109,6 +109,14 @@ class ViewSelectionController : public ViewSelection {
 
   // ---- queries and comparisons ----
   ViewItem* GetSelectedObjectItem() const;
+  // The selected table, also when it is selected as a layer: the table laid
+  // out first in the layer. Null otherwise (view_selection_queries.cpp).
+  ViewItem* GetSelectedTableItem(CorvelView* view) const;
+  // The first item of the layer the view's layer manager keeps for the run;
+  // false when the run has no laid-out layer.
+  static bool GetLayerCursor(Run* run, CorvelView* view, ViewItemCursor* out);
+  // The range is the whole of a run that hosts a nested run tree.
+  bool SelectsNestedTreeHost() const;
   bool IsBefore(const ViewSelectionController& other) const;
   bool IsAfter(const ViewSelectionController& other) const;
   bool Contains(const ViewSelectionController& other) const;
