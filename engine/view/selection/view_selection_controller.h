@@ -68,6 +68,10 @@ class ViewSelectionController : public ViewSelection {
   // the result. False when the range does not lie inside the list.
   bool MapRunsToView(const ViewItemRange& items, bool show, CorvelView* view);
   bool MapIfUnmapped(const ViewItemRange& items, CorvelView* view);
+  // The whole list (atStart and whole), a caret at its start (atStart), or
+  // a caret at its end, as its first and last items place them; false for
+  // a list without items (view_selection_block_list.cpp).
+  bool SelectBlockList(ViewBlockList* list, bool atStart, bool whole);
 
   // ---- scrolling into view (view_selection_scroll.cpp) ----
   // Brings the active end into the visible part of the page. Without force

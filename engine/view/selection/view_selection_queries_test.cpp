@@ -1,7 +1,13 @@
 // What the selection holds, on real layouts: a table selected whole, a
-// layer's first item, and a range that is no nested tree's host.
+// layer's first item, a range that is no nested tree's host, and a whole
+// cell or a caret at one of its ends.
+#include <string>
+
 #include "engine/layout/lines/view_block.h"
+#include "engine/tables/items/view_item_table.h"
+#include "engine/tables/items/view_item_table_cell.h"
 #include "engine/view/layers/layer_test_support.h"
+#include "platform/win/paint/rect.h"
 
 namespace {
 
@@ -59,6 +65,48 @@ TEST_F(SelectionQueriesTest, ATextRangeHostsNoNestedTree) {
   ::Run* text = FindText(doc_->GetBodyRun(), u"Plain");
   ASSERT_TRUE(view_->SelectRunRange(RunRange(RunPos{text, 0}, RunPos{text, 5}, 2)));
   EXPECT_FALSE(selection->SelectsNestedTreeHost());
+}
+
+TEST_F(SelectionQueriesTest, AWholeCellOrACaretAtOneOfItsEnds) {
+  ASSERT_TRUE(OpenBody("<table border=\"1\"><tr><td>First words<br>Last words.</td></tr></table><p>After.</p>"));
+  ViewSelectionController* selection = view_->GetViewSelection();
+  ViewItemCursor at;
+  ASSERT_TRUE(FindItem(kItemTable, &at));
+  ViewItemTableCell* cell = static_cast<ViewItemTable*>(at.GetItem())->GetCell(0, 0);
+  ASSERT_NE(cell, nullptr);
+  ViewBlockList* list = cell->List();
+  ::Run* first = FindText(doc_->GetBodyRun(), u"First");
+  ::Run* last = FindText(doc_->GetBodyRun(), u"Last");
+  const RunPos listStart{first, 0};
+  const RunPos listEnd{last, 11};
+  struct Case {
+    bool atStart;
+    bool whole;
+    RunPos start;
+    RunPos end;
+    int type;
+  };
+  const Case cases[] = {
+      {true, true, listStart, listEnd, 1},
+      {true, false, listStart, listStart, 2},
+      {false, true, listEnd, listEnd, 2},
+      {false, false, listEnd, listEnd, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.atStart) + std::to_string(c.whole));
+    selection->Reset();
+    ASSERT_TRUE(selection->SelectBlockList(list, c.atStart, c.whole));
+    EXPECT_TRUE(selection->IsValid());
+    EXPECT_TRUE(RunPos::SameNormalized(selection->range.start, c.start));
+    EXPECT_TRUE(RunPos::SameNormalized(selection->range.end, c.end));
+    EXPECT_EQ(selection->range.type, c.type);
+    EXPECT_EQ(selection->isRange, c.type == 1 ? 1 : 0);
+    EXPECT_GT(selection->startCaret.bottom, selection->startCaret.top);
+    if (c.type == 2) {
+      EXPECT_TRUE(::EqualRect(&selection->startCaret, &selection->endCaret));
+    }
+  }
+  EXPECT_FALSE(selection->SelectBlockList(nullptr, true, true));
 }
 
 }  // namespace
