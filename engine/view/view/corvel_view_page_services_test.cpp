@@ -103,6 +103,28 @@ TEST_F(ViewPageServicesTest, ThePageBackgroundIsTheBodys) {
   }
 }
 
+TEST_F(ViewPageServicesTest, ARepaintOfPartOfThePageTilesItsPictureFromThePagesCorner) {
+  StorePictures pictures;
+  QImage tile(10, 10, QImage::Format_RGB32);
+  tile.fill(Qt::blue);
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 5; ++x) tile.setPixelColor(x, y, Qt::yellow);
+  ASSERT_TRUE(tile.save(QString::fromStdString(SitePath("tile.png")), "PNG"));
+  CorvelView* view = OpenBody("<body style=\"background-image:url(tile.png)\">", "");
+  ASSERT_NE(view, nullptr);
+  const QImage whole = Grab(view, "whole");
+  const RECT part{13, 17, 61, 52};
+  ::InvalidateRect(view->m_hWnd, &part, FALSE);
+  PumpUntilIdle();
+  const QImage repainted = Grab(view, "part");
+  const QPoint origin = ClientArea(view).topLeft();
+  for (int y = part.top; y < part.bottom; y += 3)
+    for (int x = part.left; x < part.right; x += 3)
+      ASSERT_EQ(repainted.pixel(origin + QPoint(x, y)), whole.pixel(origin + QPoint(x, y))) << x << "," << y;
+  EXPECT_EQ(QColor(whole.pixel(origin + QPoint(12, 12))), QColor(Qt::yellow)) << "tiles from the corner";
+  EXPECT_EQ(QColor(whole.pixel(origin + QPoint(17, 17))), QColor(Qt::blue));
+}
+
 TEST_F(ViewPageServicesTest, TheScriptFormViewSelectsLayersThroughTheView) {
   CorvelView* view = OpenBody("<body>", kTwoLayers);
   ASSERT_NE(view, nullptr);

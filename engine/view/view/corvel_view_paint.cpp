@@ -9,7 +9,6 @@
 #include "engine/layout/styles/page_style_resolver.h"
 #include "engine/view/frame/frame_ruler.h"
 #include "engine/view/layers/layer_manager.h"
-#include "engine/view/tracing/tracing_image.h"
 #include "engine/view/view/corvel_view.h"
 #include "foundation/drawing/offscreen_buffer.h"
 #include "platform/gdi/sys_colors.h"
@@ -258,7 +257,6 @@ void CorvelView::Draw(CDC32* dc) {
     RECT area = updateRect_;
     if (::IsRectEmpty(&area)) GetLogicalClientRect(area);
     PaintBackground(dc, area);
-    if (tracingImageShown_ && tracingImage_) tracingImage_->Draw(dc);
     grid_.DrawGrid(dc, area);
     layers_->DrawLayersBelow(dc, nullptr);
     blockList_->Draw(dc);
