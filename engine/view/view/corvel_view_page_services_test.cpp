@@ -12,6 +12,8 @@
 #include "engine/view/frames/frameset_view.h"
 #include "engine/view/layers/layer_manager.h"
 #include "engine/view/view/view_test_window.h"
+#include "foundation/drawing/app_colors.h"
+#include "platform/gdi/sys_colors.h"
 
 namespace {
 
@@ -123,6 +125,33 @@ TEST_F(ViewPageServicesTest, ARepaintOfPartOfThePageTilesItsPictureFromThePagesC
       ASSERT_EQ(repainted.pixel(origin + QPoint(x, y)), whole.pixel(origin + QPoint(x, y))) << x << "," << y;
   EXPECT_EQ(QColor(whole.pixel(origin + QPoint(12, 12))), QColor(Qt::yellow)) << "tiles from the corner";
   EXPECT_EQ(QColor(whole.pixel(origin + QPoint(17, 17))), QColor(Qt::blue));
+}
+
+TEST_F(ViewPageServicesTest, ALayoutEnginePageWithoutAColourShowsTheProgramsFace) {
+  struct Case {
+    const char* doctype;
+    const char* body;
+    COLORREF colour;
+  };
+  const Case cases[] = {
+      {"<!DOCTYPE html PUBLIC \"-//Orvanel//TLExtension Layout-Engine 5.0//EN\">", "<body>",
+       ::GetSysColor(COLOR_BTNFACE)},
+      {"<!DOCTYPE html PUBLIC \"-//Orvanel//TLExtension Layout-Engine 5.0//pi\">", "<body>", GetAppColor(0)},
+      {"<!DOCTYPE html PUBLIC \"-//Orvanel//TLExtension Layout-Engine 5.0//pi\">", "<body bgcolor=\"#336699\">",
+       RGB(0x33, 0x66, 0x99)},
+      {"<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">", "<body>", RGB(255, 255, 255)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.doctype) + c.body);
+    WritePage("d.html",
+              std::string(c.doctype) + "<html><head><title>d</title></head>" + c.body + "<p>x</p></body></html>");
+    CorvelView* view = Open("d.html");
+    ASSERT_NE(view, nullptr);
+    const QImage grab = Grab(view, "face");
+    const QColor corner(grab.pixel(ClientArea(view).bottomRight() - QPoint(30, 30)));
+    EXPECT_EQ(corner, QColor(GetRValue(c.colour), GetGValue(c.colour), GetBValue(c.colour)));
+    CloseAll();
+  }
 }
 
 TEST_F(ViewPageServicesTest, TheScriptFormViewSelectsLayersThroughTheView) {
