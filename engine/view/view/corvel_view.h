@@ -142,6 +142,9 @@ class CorvelView : public CScrollView32,
   void SetCommandObserver(ViewCommandObserver* observer) { commandObserver_ = observer; }
   // The view's layout grid, started from the program's grid settings.
   EditorGrid& GetGrid() { return grid_; }
+  void SetGridVisible(bool visible) { grid_.settings.visible = visible; }
+  bool GetGridVisible() const { return grid_.settings.visible; }
+  bool IsSnapToGrid() const { return grid_.settings.snap; }
 
   // ---- option switches (each a no-op when the value is unchanged) ----
   void SetShowInvisibleElements(bool on);
@@ -158,6 +161,10 @@ class CorvelView : public CScrollView32,
   // while they do.
   void SetShowTableWidths(bool on) { showTableWidths_ = on ? 1 : 0; }
   bool ShowsTableWidths() const { return showTableWidths_ != 0; }
+  bool IsTableWidthsShown() const { return showTableWidths_ && !hideAllVisualAids_; }
+  // The selection lies in or around the range (a table's); never in a
+  // script form's view.
+  bool SelectionTouchesTable(const RunRange& range);
 
   // ---- mouse buttons, capture and auto-scroll (corvel_view_mouse.cpp) ----
   static constexpr UINT_PTR kAutoScrollTimerId = 1;

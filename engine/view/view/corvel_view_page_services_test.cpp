@@ -1,13 +1,15 @@
 // What the view offers around its page: the page background read from the
-// BODY, the layer manager's selection for the script form view, Ctrl with an
-// arrow aligning selected layers, the layers following a text selection
-// after layout, the frameset told of frame-changing edits, and the ruler
-// following a scroll.
+// BODY and painted, the layer manager's selection for the script form view,
+// Ctrl with an arrow aligning selected layers, the layers following a text
+// selection after layout, the frameset told of frame-changing edits, the
+// ruler following a scroll, the selection touching a table, and the grid
+// and table-width switches.
 #include <string>
 
 #include "engine/layout/paint/page_paint_test_support.h"
 #include "engine/model/history/edit_descriptor.h"
 #include "engine/model/names/attr_ids.h"
+#include "engine/model/names/tag_ids.h"
 #include "engine/view/frame/frame_ruler.h"
 #include "engine/view/frames/frameset_view.h"
 #include "engine/view/layers/layer_manager.h"
@@ -152,6 +154,51 @@ TEST_F(ViewPageServicesTest, ALayoutEnginePageWithoutAColourShowsTheProgramsFace
     EXPECT_EQ(corner, QColor(GetRValue(c.colour), GetGValue(c.colour), GetBValue(c.colour)));
     CloseAll();
   }
+}
+
+TEST_F(ViewPageServicesTest, TheSelectionTouchesATableWhenItLiesInOrPartlyInIt) {
+  CorvelView* view = OpenBody("<body>", "<p>Before it.</p><table><tr><td>Cell text</td></tr></table><p>After it.</p>");
+  ASSERT_NE(view, nullptr);
+  ::Run* cell = FindText(doc_->GetBodyRun(), u"Cell");
+  ::Run* before = FindText(doc_->GetBodyRun(), u"Before");
+  ::Run* after = FindText(doc_->GetBodyRun(), u"After");
+  ::Run* table = cell->FindAncestorWithTag(TAG_TABLE);
+  ASSERT_NE(table, nullptr);
+  RunRange tableRange;
+  tableRange.SetRunSpan(table, table);
+  struct Case {
+    RunPos start;
+    RunPos end;
+    bool touches;
+  };
+  const Case cases[] = {
+      {{cell, 1}, {cell, 1}, true},    // a caret inside
+      {{cell, 0}, {cell, 4}, true},    // a word inside
+      {{before, 2}, {cell, 2}, true},  // from before into it
+      {{cell, 2}, {after, 2}, true},   // from it to after
+      {{before, 0}, {before, 3}, false}, {{after, 0}, {after, 3}, false},
+  };
+  for (const Case& c : cases) {
+    view->GetViewSelection()->range = RunRange(c.start, c.end, 2);
+    EXPECT_EQ(view->SelectionTouchesTable(tableRange), c.touches)
+        << "starting in the cell " << (c.start.run == cell) << " at " << c.start.offset;
+  }
+}
+
+TEST_F(ViewPageServicesTest, TheGridSwitchesReadAndWriteTheViewsGrid) {
+  CorvelView* view = OpenBody("<body>", "<p>x</p>");
+  ASSERT_NE(view, nullptr);
+  view->SetGridVisible(true);
+  EXPECT_TRUE(view->GetGridVisible());
+  EXPECT_TRUE(view->GetGrid().settings.visible);
+  view->SetGridVisible(false);
+  EXPECT_FALSE(view->GetGridVisible());
+  view->GetGrid().settings.snap = true;
+  EXPECT_TRUE(view->IsSnapToGrid());
+  view->SetShowTableWidths(true);
+  EXPECT_TRUE(view->IsTableWidthsShown());
+  view->SetHideAllVisualAids(true);
+  EXPECT_FALSE(view->IsTableWidthsShown()) << "hidden with the visual aids";
 }
 
 TEST_F(ViewPageServicesTest, TheScriptFormViewSelectsLayersThroughTheView) {
