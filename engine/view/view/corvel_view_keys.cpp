@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/document/core/corvel_doc.h"
+#include "engine/layout/items/view_item.h"
 #include "engine/view/commands/command_ids.h"
 #include "engine/view/view/corvel_view.h"
 #include "foundation/drawing/ime_helper.h"
@@ -63,6 +64,15 @@ void CorvelView::OnChar(UINT ch, UINT repeat, UINT) {
       SendMessage(WM_COMMAND, kClearCommand, 0);
     else if (ch == 'M' || ch == 'm')
       SendMessage(WM_COMMAND, kMergeCellsCommand, 0);
+    else
+      ::MessageBeep(MB_OK);
+    return;
+  }
+  // A table selected whole in layout mode can only be cleared.
+  ViewItem* object = layoutMode_ ? selection_->GetSelectedObjectItem() : nullptr;
+  if (object && object->IsType(kItemTable)) {
+    if (ch == 8 || ch == 127)
+      SendMessage(WM_COMMAND, kClearCommand, 0);
     else
       ::MessageBeep(MB_OK);
     return;
