@@ -156,6 +156,22 @@ TEST_F(ViewPageServicesTest, ALayoutEnginePageWithoutAColourShowsTheProgramsFace
   }
 }
 
+TEST_F(ViewPageServicesTest, InLayoutModeAHeightOnlyResizeLaysOutAgainAndTheRulerFollows) {
+  CorvelView* view = OpenBody("<body>", "<p>x</p>", RUNTIME_CLASS(ScrollRulerFrame));
+  ASSERT_NE(view, nullptr);
+  ScrollRuler& ruler = ScrollRulerFrame::ruler;
+  view->SetLayoutMode(true);
+  PumpUntilIdle();
+  ruler = ScrollRuler();
+  ruler.origin = POINT{-1, -1};
+  const int updates = view->UpdateCount();
+  frame_->MoveWindow(0, 0, 820, 500);
+  PumpUntilIdle();
+  EXPECT_GT(view->UpdateCount(), updates);
+  EXPECT_EQ(ruler.origin.x, view->GetRulerOrigin().x) << "the ruler follows the resized view";
+  EXPECT_FALSE(ruler.redrawn);
+}
+
 TEST_F(ViewPageServicesTest, TheSelectionTouchesATableWhenItLiesInOrPartlyInIt) {
   CorvelView* view = OpenBody("<body>", "<p>Before it.</p><table><tr><td>Cell text</td></tr></table><p>After it.</p>");
   ASSERT_NE(view, nullptr);

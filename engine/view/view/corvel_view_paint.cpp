@@ -108,7 +108,9 @@ void CorvelView::OnSize(UINT type, int cx, int cy) {
   CScrollView32::OnSize(type, cx, cy);
   const SIZE old = pageSize_;
   pageSize_ = SIZE{cx, cy};
-  if (ready_ && cx != old.cx) {
+  // Layout mode lays its cells out to the window's height as well.
+  const bool heightCounts = layoutMode_ && !(document_ && document_->IsScriptUIDocument());
+  if (ready_ && (cx != old.cx || (heightCounts && cy != old.cy))) {
     docExtent_.cx = cx;
     LayOutBody();
     ResetLayout();
@@ -121,6 +123,7 @@ void CorvelView::OnSize(UINT type, int cx, int cy) {
     SetScrollSizes(MM_TEXT, layers_->GetExtent(docExtent_.cx, docExtent_.cy), pageSize_, lineSize_, false);
   }
   UpdateBars();
+  SyncRuler(false);
 }
 
 void CorvelView::OnHScroll(UINT code, UINT pos, CScrollBar* bar) {
