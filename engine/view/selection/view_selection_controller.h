@@ -68,6 +68,10 @@ class ViewSelectionController : public ViewSelection {
   // the result. False when the range does not lie inside the list.
   bool MapRunsToView(const ViewItemRange& items, bool show, CorvelView* view);
   bool MapIfUnmapped(const ViewItemRange& items, CorvelView* view);
+  // The whole list (atStart and whole), a caret at its start (atStart), or
+  // a caret at its end, as its first and last items place them; false for
+  // a list without items (view_selection_block_list.cpp).
+  bool SelectBlockList(ViewBlockList* list, bool atStart, bool whole);
 
   // ---- scrolling into view (view_selection_scroll.cpp) ----
   // Brings the active end into the visible part of the page. Without force
@@ -125,6 +129,14 @@ class ViewSelectionController : public ViewSelection {
 
   // ---- queries and comparisons ----
   ViewItem* GetSelectedObjectItem() const;
+  // The selected table, also when it is selected as a layer: the table laid
+  // out first in the layer. Null otherwise (view_selection_queries.cpp).
+  ViewItem* GetSelectedTableItem(CorvelView* view) const;
+  // The first item of the layer the view's layer manager keeps for the run;
+  // false when the run has no laid-out layer.
+  static bool GetLayerCursor(Run* run, CorvelView* view, ViewItemCursor* out);
+  // The range is the whole of a run that hosts a nested run tree.
+  bool SelectsNestedTreeHost() const;
   bool IsBefore(const ViewSelectionController& other) const;
   bool IsAfter(const ViewSelectionController& other) const;
   bool Contains(const ViewSelectionController& other) const;

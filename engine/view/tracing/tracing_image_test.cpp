@@ -107,10 +107,12 @@ TEST_F(TracingImageTest, FullOpacityOverWhiteKeepsThePictureUpToTheTablesRoundin
 
 TEST_F(TracingImageTest, NoOpacityShowsOnlyTheBackgroundAndRepeatsNeitherDrawNorWrite) {
   WritePicture("mock.png", 40, 40, QColor(10, 200, 30), QColor(90, 90, 90));
-  TracingImage* tracing = OpenTracing(" tracingsrc=\"mock.png\"");
+  TracingImage* tracing = OpenTracing(" tracingsrc=\"mock.png\" bgcolor=\"#0000FF\"");
   ASSERT_TRUE(tracing && tracing->HasImage());
-  EXPECT_TRUE(tracing->SetBackgroundColor(RGB(0, 0, 255)));
+  // The picture blends over the page's colour, which each paint gives it.
+  Drawn(5, 5);
   EXPECT_FALSE(tracing->SetBackgroundColor(RGB(0, 0, 255)));
+  EXPECT_TRUE(tracing->SetBackgroundColor(RGB(0, 255, 0)));
   EXPECT_TRUE(tracing->SetOpacity(0, false));
   EXPECT_EQ(Drawn(5, 5), QColor(0, 0, Channel(0, 0, 255)));
   EXPECT_EQ(Drawn(30, 30), QColor(0, 0, 254));

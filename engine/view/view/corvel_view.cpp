@@ -10,6 +10,7 @@
 #include "engine/edit/keys/doc_key_removals.h"
 #include "engine/layout/lines/line_layouter.h"
 #include "engine/layout/lines/view_block_list.h"
+#include "engine/layout/styles/background_style.h"
 #include "engine/layout/styles/page_style_resolver.h"
 #include "engine/layout/styles/view_cache_notify.h"
 #include "engine/model/selection/corvel_selection_manager.h"
@@ -155,6 +156,7 @@ CorvelView::CorvelView()
 
 CorvelView::~CorvelView() {
   DeleteImageMaps();
+  ReleaseBackground(&pageBackground_);
   if (prevView_)
     prevView_->nextView_ = nextView_;
   else if (liveViews_ == this)

@@ -26,6 +26,7 @@
 #include "engine/view/services/view_services.h"
 #include "engine/view/view/view_image_maps.h"
 #include "foundation/drawing/scroll_view32.h"
+#include "foundation/neighbours/view_cache_entries.h"
 #include "foundation/support/idle_handler.h"
 #include "foundation/support/listener.h"
 
@@ -144,6 +145,9 @@ class CorvelView : public CScrollView32,
   void SetCommandObserver(ViewCommandObserver* observer) { commandObserver_ = observer; }
   // The view's layout grid, started from the program's grid settings.
   EditorGrid& GetGrid() { return grid_; }
+  void SetGridVisible(bool visible) { grid_.settings.visible = visible; }
+  bool GetGridVisible() const { return grid_.settings.visible; }
+  bool IsSnapToGrid() const { return grid_.settings.snap; }
 
   // ---- option switches (each a no-op when the value is unchanged) ----
   void SetShowInvisibleElements(bool on);
@@ -166,6 +170,10 @@ class CorvelView : public CScrollView32,
   void SetShowLayoutTableHeaders(bool on);
   bool ShowsLayoutTableHeaders() const { return showLayoutTableHeaders_ != 0; }
   int GetLayoutInset() const { return layoutInset_; }
+  bool IsTableWidthsShown() const { return showTableWidths_ && !hideAllVisualAids_; }
+  // The selection lies in or around the range (a table's); never in a
+  // script form's view.
+  bool SelectionTouchesTable(const RunRange& range);
 
   // ---- mouse buttons, capture and auto-scroll (corvel_view_mouse.cpp) ----
   static constexpr UINT_PTR kAutoScrollTimerId = 1;
@@ -323,6 +331,11 @@ class CorvelView : public CScrollView32,
   bool IsLayingOutAll() const { return layoutAll_ != 0; }
   // A layer's block list goes: selections and pending layout drop it.
   void ForgetLayerList(ViewBlockList* list);
+  // The layer manager's selection call, for the script form view.
+  void ForwardToLayerManager(Run* run, int select, bool redraw);
+  // The layers alignment keys work on: with Ctrl, two or more selected
+  // layers, or an object selection of two or more objects.
+  bool IsLayerAlignmentAvailable();
   bool LayoutLayer(Run* run, BlockLayoutContext* ctx, POINT at, RECT* layerRect) override;
   void PlaceLayer(Run* run, BlockLayoutContext* ctx, POINT at, int itemIndex) override;
   bool FindLayerNode(Run* run, LayerNodeInfo* out) override;
@@ -459,6 +472,13 @@ class CorvelView : public CScrollView32,
   // Whether paints go through the shared offscreen bitmap (the preference
   // "Accessibility"/"Offscreen Rendering").
   static bool OffscreenRendering();
+  // The page's background as the BODY gives it: a colour of its own or an
+  // image; the colour is white without one.
+  bool HasBackgroundImageSettings();
+  COLORREF GetBackgroundColor();
+  CorvelURLObject* GetBackgroundImage();
+  bool GetBackgroundRepeatX();
+  bool GetBackgroundRepeatY();
 
   // ---- edit bookkeeping and image maps (corvel_view_edits.cpp) ----
   // An edited range: the list it maps onto is marked for layout, or the
@@ -514,7 +534,9 @@ class CorvelView : public CScrollView32,
   // Inserts the files the handle names and frees it; 0, or the document's
   // answer when it refuses dropped files.
   int InsertDroppedFiles(HDROP drop, bool usePoint);
-  void DropFiles(HDROP files) override { InsertDroppedFiles(files, false); }
+  // A shell file list pasted from the clipboard: inserted at the selection.
+  int InsertPastedFiles(HDROP drop) { return InsertDroppedFiles(drop, false); }
+  void DropFiles(HDROP files) override { InsertPastedFiles(files); }
   // One image, movie or video at the point (client coordinates) while
   // *pointValid, which the first use clears; else at the selection.
   void InsertMediaFile(const CString& address, POINT point, bool* pointValid);
@@ -559,6 +581,9 @@ class CorvelView : public CScrollView32,
   // The status bar's overtype indicator follows the Insert key.
   void OnUpdateOvertypeIndicator(CCmdUI* ui);
   BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+  // The scroll moves the contents, the ruler with the focus, and the table
+  // header bars' windows.
+  void ScrollWindowOrChildren(int dx, int dy, const RECT* rect, const RECT* clip) override;
   void OnHScroll(UINT code, UINT pos, CScrollBar* bar) override;
   void OnVScroll(UINT code, UINT pos, CScrollBar* bar) override;
   void OnChar(UINT ch, UINT repeat, UINT flags) override;
@@ -643,6 +668,11 @@ class CorvelView : public CScrollView32,
   // Positioned DIVs and SPANs take their layer tags before the first layout.
   void RefreshLayerTags();
   void CaretAtFirstLine();
+  // After a layout: a layer selected as an object becomes the layers'
+  // selection, a text range shows the layers it covers.
+  void FollowSelectionWithLayers();
+  // A frameset page's frame changes are told to the frameset window.
+  void NotifyFramesetOfEdit();
   // A caret at the end of an empty BODY sits after the list's last item.
   bool CaretInEmptyBody(const RunRange& range, Run* body, bool show);
   static UINT DeferUpdatesMessageId();
@@ -678,6 +708,8 @@ class CorvelView : public CScrollView32,
   // ---- painting ----
   void Draw(CDC32* dc);
   void PaintBackground(CDC32* dc, const RECT& area);
+  // Refreshed from the BODY on each use; the image reference is the view's.
+  const BackgroundInfo& PageBackground();
   void FillButtonFace(CDC32* dc);
 
   // ---- focus ----
@@ -785,6 +817,10 @@ class CorvelView : public CScrollView32,
   DWORD lastDoubleClickTime_ = 0;
   RECT updateRect_{0, 0, 0, 0};
   int rebuilding_ = 0;
+  BackgroundInfo pageBackground_;
+  // The text selection's caret rectangles the layers were last told.
+  RECT layerTextStart_{0, 0, 0, 0};
+  RECT layerTextEnd_{0, 0, 0, 0};
   int paginationFailed_ = 0;
   int rebuildCount_ = 0;
   int updateCount_ = 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/document/core/corvel_doc.h"
+#include "engine/layout/items/view_item.h"
 #include "engine/view/commands/command_ids.h"
 #include "engine/view/selection/motion_step.h"
 #include "engine/view/selection/view_selection_controller.h"
@@ -29,6 +30,20 @@ constexpr int kPageDownOpcode = 285;
 constexpr int kShiftedMotionOffset = 14;
 
 bool KeyDown(int key) { return (::GetKeyState(key) & 0x8000) != 0; }
+
+// Ctrl with an arrow aligns the selected layers on that side.
+UINT LayerAlignCommandForKey(UINT key) {
+  constexpr UINT kAlignTop = 32332;
+  constexpr UINT kAlignBottom = 32333;
+  constexpr UINT kAlignLeft = 32334;
+  constexpr UINT kAlignRight = 32335;
+  switch (key) {
+    case VK_LEFT: return kAlignLeft;
+    case VK_UP: return kAlignTop;
+    case VK_RIGHT: return kAlignRight;
+    default: return kAlignBottom;
+  }
+}
 
 void TypingPause() {
   ViewSetTypingDelay(
@@ -55,6 +70,15 @@ void CorvelView::OnChar(UINT ch, UINT repeat, UINT) {
       SendMessage(WM_COMMAND, kClearCommand, 0);
     else if (ch == 'M' || ch == 'm')
       SendMessage(WM_COMMAND, kMergeCellsCommand, 0);
+    else
+      ::MessageBeep(MB_OK);
+    return;
+  }
+  // A table selected whole in layout mode can only be cleared.
+  ViewItem* object = layoutMode_ ? selection_->GetSelectedObjectItem() : nullptr;
+  if (object && object->IsType(kItemTable)) {
+    if (ch == 8 || ch == 127)
+      SendMessage(WM_COMMAND, kClearCommand, 0);
     else
       ::MessageBeep(MB_OK);
     return;
@@ -145,6 +169,10 @@ void CorvelView::OnKeyDown(UINT key, UINT repeat, UINT flags) {
     case VK_UP:
     case VK_RIGHT:
     case VK_DOWN:
+      if (KeyDown(VK_CONTROL) && IsLayerAlignmentAvailable()) {
+        SendMessage(WM_COMMAND, LayerAlignCommandForKey(key), 0);
+        break;
+      }
       for (UINT step = 0; step < std::max(repeat, 1u); ++step)
         selection_->ArrowKey(this, static_cast<int>(key), 1, KeyDown(VK_SHIFT), KeyDown(VK_CONTROL), true);
       break;

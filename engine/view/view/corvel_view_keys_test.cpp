@@ -5,6 +5,8 @@
 #include <functional>
 
 #include "engine/edit/commands/marked_cells_test_support.h"
+#include "engine/layout/items/view_item.h"
+#include "engine/layout/lines/view_block.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/view/view/view_test_window.h"
 #include "platform/win/input/ime_context.h"
@@ -181,6 +183,38 @@ TEST_F(ViewKeysTest, WithCellsSelectedMMergesThemAndOtherCharactersBeep) {
   PumpUntilIdle();
   EXPECT_EQ(beeps, 1);
   EXPECT_EQ(view->commands.size(), 1u);
+  EXPECT_EQ(SourceOf(*doc_), before);
+}
+
+TEST_F(ViewKeysTest, ATableSelectedInLayoutModeTakesOnlyBackspace) {
+  WritePage("layout.html", "<html><body><table><tr><td>a</td></tr></table><p>after</p></body></html>");
+  auto* view = dynamic_cast<CommandRecordingView*>(
+      Open("layout.html", RUNTIME_CLASS(CorvelFrame), RUNTIME_CLASS(CommandRecordingView)));
+  ASSERT_NE(view, nullptr);
+  view->SetLayoutMode(true);
+  PumpUntilIdle();
+  ViewBlockList* list = view->GetBlockList();
+  ViewItemCursor table;
+  for (int b = 0; b < list->BlockCount() && !table.IsValid(); ++b)
+    for (int i = 0; i < list->Block(b)->ItemCount(); ++i)
+      if (list->Block(b)->items[static_cast<size_t>(i)]->type == kItemTable) table.Set(list, b, i);
+  ASSERT_TRUE(table.IsValid());
+  // The table selected whole.
+  ViewSelectionController* selection = view->GetViewSelection();
+  RECT rect;
+  table.GetItem()->GetAbsoluteRect(&rect);
+  selection->SetCaret(table, rect, table.GetItem()->run, 0);
+  selection->range.end.offset = -1;
+  selection->isRange = 1;
+  const std::string before = SourceOf(*doc_);
+  view->commands.clear();
+  Type(view, "x");
+  PumpUntilIdle();
+  EXPECT_EQ(beeps, 1);
+  EXPECT_TRUE(view->commands.empty());
+  Key(view, Qt::Key_Backspace, QString(QChar(8)));
+  PumpUntilIdle();
+  EXPECT_EQ(view->commands, std::vector<UINT>{57632});
   EXPECT_EQ(SourceOf(*doc_), before);
 }
 

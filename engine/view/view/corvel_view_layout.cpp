@@ -13,9 +13,12 @@
 #include "engine/layout/objects/page_location.h"
 #include "engine/layout/styles/page_style_resolver.h"
 #include "engine/layout/styles/view_cache_notify.h"
+#include "engine/model/history/edit_descriptor.h"
+#include "engine/model/history/edit_opcode_table.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/positions/run_cursor.h"
 #include "engine/model/selection/corvel_selection_manager.h"
+#include "engine/view/frames/frameset_view.h"
 #include "engine/view/layers/layer_manager.h"
 #include "engine/view/view/corvel_view.h"
 #include "foundation/drawing/ime_helper.h"
@@ -49,6 +52,15 @@ Run* EnclosingBody(const RunPos& pos) {
     if (run->kind == RUN_ELEMENT && run->tag == TAG_BODY && run != pos.run) return run;
   return pos.run && pos.run->tag == TAG_BODY && pos.offset != kOffsetBefore && pos.offset != kOffsetAfter ? pos.run
                                                                                                           : nullptr;
+}
+
+// Whether a FRAMESET element lies at or under the run.
+bool PageHasFramesetElement(Run* run) {
+  if (!run) return false;
+  if (run->IsTagged() && run->tag == TAG_FRAMESET) return true;
+  for (Run* child = run->FirstChildRaw(); child; child = child->NextRaw())
+    if (PageHasFramesetElement(child)) return true;
+  return false;
 }
 
 }  // namespace
@@ -312,6 +324,7 @@ void CorvelView::UpdateLayout() {
       InvalidateAll();
     }
     TakeExtent();
+    FollowSelectionWithLayers();
     if (scrollCaretAfterEdit_ || scrollCaretNow_) {
       selection_->ScrollIntoView(this, false, false);
       scrollCaretNow_ = 0;
@@ -548,9 +561,10 @@ bool CorvelView::IsInBody(const RunRange& range) const {
   return EnclosingBody(range.start) == body || EnclosingBody(range.end) == body || range.ContainsRun(body);
 }
 
-int CorvelView::OnEditBegin(const RunRange& range, const EditDescriptor*) {
+int CorvelView::OnEditBegin(const RunRange& range, const EditDescriptor* descriptor) {
   NoteEditInTable(range);
   AddHold();
+  editKind_ = descriptor ? descriptor->GetOpcode() : 0;
   scrollCaretAfterEdit_ = 1;
   scrollCaretNow_ = 1;
   updateTitle_ = 0;
@@ -605,7 +619,17 @@ int CorvelView::OnEditEnd() {
   }
   ReleaseHold();
   scrollCaretAfterEdit_ = 0;
+  NotifyFramesetOfEdit();
   return 0;
+}
+
+void CorvelView::NotifyFramesetOfEdit() {
+  constexpr uint32_t kFrameChangingFlags = 0x200 | 0x800 | 0x1000;
+  if (!(GetEditOpcodeFlags(editKind_) & kFrameChangingFlags) || !document_) return;
+  if (!PageHasFramesetElement(document_->GetRootRun())) return;
+  auto* frame = dynamic_cast<CorvelFrame*>(GetParentFrame());
+  CorvelFramesetView* frameset = frame ? frame->GetFramesetView() : nullptr;
+  if (frameset && frameset->m_hWnd) frameset->PostMessage(WM_INITIALUPDATE, 0, 0);
 }
 
 int CorvelView::OnRefresh(int, int) {

@@ -6,10 +6,9 @@
 
 #include "engine/document/core/corvel_doc.h"
 #include "engine/layout/lines/view_block_list.h"
-#include "engine/layout/styles/background_style.h"
 #include "engine/layout/styles/page_style_resolver.h"
+#include "engine/view/frame/frame_ruler.h"
 #include "engine/view/layers/layer_manager.h"
-#include "engine/view/tracing/tracing_image.h"
 #include "engine/view/view/corvel_view.h"
 #include "foundation/drawing/offscreen_buffer.h"
 #include "platform/gdi/sys_colors.h"
@@ -109,7 +108,9 @@ void CorvelView::OnSize(UINT type, int cx, int cy) {
   CScrollView32::OnSize(type, cx, cy);
   const SIZE old = pageSize_;
   pageSize_ = SIZE{cx, cy};
-  if (ready_ && cx != old.cx) {
+  // Layout mode lays its cells out to the window's height as well.
+  const bool heightCounts = layoutMode_ && !(document_ && document_->IsScriptUIDocument());
+  if (ready_ && (cx != old.cx || (heightCounts && cy != old.cy))) {
     docExtent_.cx = cx;
     LayOutBody();
     ResetLayout();
@@ -122,6 +123,7 @@ void CorvelView::OnSize(UINT type, int cx, int cy) {
     SetScrollSizes(MM_TEXT, layers_->GetExtent(docExtent_.cx, docExtent_.cy), pageSize_, lineSize_, false);
   }
   UpdateBars();
+  SyncRuler(false);
 }
 
 void CorvelView::OnHScroll(UINT code, UINT pos, CScrollBar* bar) {
@@ -134,6 +136,18 @@ void CorvelView::OnVScroll(UINT code, UINT pos, CScrollBar* bar) {
   scrolling_ = 1;
   CScrollView32::OnVScroll(code, pos, bar);
   scrolling_ = 0;
+}
+
+void CorvelView::ScrollWindowOrChildren(int dx, int dy, const RECT* rect, const RECT* clip) {
+  if (dx == 0 && dy == 0) return;
+  CScrollView32::ScrollWindowOrChildren(dx, dy, rect, clip);
+  scrolling_ = 0;
+  if (!hasFocus_) return;
+  auto* frame = dynamic_cast<CorvelFrame*>(GetParentFrame());
+  if (FrameRuler* ruler = frame ? frame->GetRuler() : nullptr) {
+    const POINT origin = ruler->GetOrigin(this);
+    ruler->SetOrigin(origin.x - dx, origin.y - dy, this, true);
+  }
 }
 
 void CorvelView::FillButtonFace(CDC32* dc) {
@@ -231,12 +245,6 @@ void CorvelView::DrawView(CDC32* dc) {
   Draw(dc);
 }
 
-void CorvelView::PaintBackground(CDC32* dc, const RECT& area) {
-  EnsureResolver();
-  dc->FillSolidRectLogical(area, 0xFFFFFF);
-  if (document_) PaintPageBackground(document_->GetBodyRun(), resolver_.get(), dc, area);
-}
-
 void CorvelView::Draw(CDC32* dc) {
   if (!ready_) return;
   try {
@@ -252,7 +260,6 @@ void CorvelView::Draw(CDC32* dc) {
     RECT area = updateRect_;
     if (::IsRectEmpty(&area)) GetLogicalClientRect(area);
     PaintBackground(dc, area);
-    if (tracingImageShown_ && tracingImage_) tracingImage_->Draw(dc);
     grid_.DrawGrid(dc, area);
     layers_->DrawLayersBelow(dc, nullptr);
     blockList_->Draw(dc);
