@@ -75,38 +75,6 @@ HRESULT IndentOrOutdentList(CorvelDoc* doc, const RunRange& range, bool reverse)
 
 }  // namespace
 
-void ViewSelectionController::SelectBlockList(ViewBlockList* list, bool atStart, bool whole) {
-  ViewItemCursor first{list, 0, 0};
-  ViewItemCursor last{list, 0, 0};
-  if (!first.FirstItemOfList() || !last.LastItemOfList()) return;
-  ItemHit head;
-  ItemHit tail;
-  LineEdgeHit(first, true, &head);
-  LineEdgeHit(last, false, &tail);
-  if (!atStart) {
-    SetCaret(last, tail.endCaret, tail.end.run, tail.end.offset);
-  } else if (!whole) {
-    SetCaret(first, head.startCaret, head.start.run, head.start.offset);
-  } else {
-    start = first;
-    end = last;
-    startCaret = head.startCaret;
-    endCaret = tail.endCaret;
-    range.start = head.start;
-    range.end = tail.end;
-    startSet = endSet = 1;
-  }
-  unit = 0;
-  marginSelection = 0;
-  if (range.start == range.end) {
-    isRange = 0;
-    range.SetType(2);
-  } else {
-    isRange = 1;
-    range.SetType(1);
-  }
-}
-
 bool ViewSelectionController::MoveToAdjacentTableCell(CorvelView* view, int key, int count, bool, bool, bool record) {
   ViewItemTableCell* cell = TableCellOfList(start.list);
   ViewItemTable* table = cell ? cell->Table() : nullptr;

@@ -105,9 +105,6 @@ class ViewSelectionController : public ViewSelection {
   // adds a row after the last cell, or indents (outdents) a list item;
   // false when the Tab is to be typed.
   bool HandleTabKey(CorvelView* view, int key, int count, bool reverse);
-  // The whole content of a nested list (atStart and whole), a caret at its
-  // start (atStart) or at its end.
-  void SelectBlockList(ViewBlockList* list, bool atStart, bool whole);
   // Arrow keys move (Ctrl: resize) a flagged selected layer, 10 pixels
   // with Shift; false when no such layer is selected.
   bool NudgeLayers(CorvelView* view, int key, int count, bool shift, bool ctrl, bool record);
