@@ -12,6 +12,9 @@ class TemporaryPreviewDoc : public CZCorvelDoc {
  public:
   TemporaryPreviewDoc() = default;
   ~TemporaryPreviewDoc() override;
+
+  // The copy is read as written: no fix-ups, no parser log, no site.
+  int ParseFromSource(TLFileWrapper* source, DWORD flags) override;
 };
 
 // The folder of the page's file, else of the local file its address
