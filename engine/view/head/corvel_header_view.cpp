@@ -4,8 +4,11 @@
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/locked_region_set.h"
 #include "engine/model/runs/run.h"
+#include "engine/model/selection/corvel_selection_manager.h"
 #include "engine/view/commands/command_ids.h"
+#include "engine/view/frame/corvel_frame.h"
 #include "engine/view/head/head_elements.h"
+#include "engine/view/services/view_services.h"
 #include "images/store/url_object_store.h"
 #include "platform/gdi/sys_colors.h"
 #include "platform/win/input/cursor.h"
@@ -20,6 +23,11 @@ constexpr COLORREF kHeadIconKeyColour = 255;
 // A body command that means nothing while the head pane is the target
 // (paste as text is the other).
 constexpr UINT kBodyOnlyCommand = 30009;
+// What the selection manager hears as the view starts, changes document and
+// goes.
+constexpr DWORD kHeadViewStarted = 0x60000;
+constexpr DWORD kHeadDocumentChanged = 0xE0002;
+constexpr int kHeadListenerPriority = 0;
 
 }  // namespace
 
@@ -49,7 +57,81 @@ END_MESSAGE_MAP()
 
 CorvelHeaderView::CorvelHeaderView() : backgroundColour_(COLOR_BTNFACE) {}
 
-CorvelHeaderView::~CorvelHeaderView() { ListenTo(nullptr); }
+CorvelHeaderView::~CorvelHeaderView() {
+  ListenTo(nullptr);
+  UnregisterFromSelectionManager();
+}
+
+bool CorvelHeaderView::RegisterWithSelectionManager() {
+  auto* frame = dynamic_cast<CorvelFrame*>(GetParentFrame());
+  // A frame for reading only registers no views with the program.
+  if (frame && frame->IsNoEditing()) return true;
+  selectionManager_ = ViewSelectionManager();
+  if (!selectionManager_) return true;
+  if (FAILED(selectionManager_->AddProvider(this, &providerEntry_))) {
+    providerEntry_ = nullptr;
+    return false;
+  }
+  if (FAILED(selectionManager_->AddListener(this, kHeadListenerPriority, &selectionListenerNode_, true))) {
+    selectionListenerNode_ = nullptr;
+    return false;
+  }
+  return true;
+}
+
+void CorvelHeaderView::UnregisterFromSelectionManager() {
+  if (!selectionManager_) return;
+  if (selectionListenerNode_) selectionManager_->RemoveListener(selectionListenerNode_);
+  if (providerEntry_) selectionManager_->RemoveProvider(providerEntry_);
+  selectionListenerNode_ = nullptr;
+  providerEntry_ = nullptr;
+  selectionManager_ = nullptr;
+}
+
+void CorvelHeaderView::NotifySelectionManager(DWORD changes) {
+  if (selectionManager_ && providerEntry_) selectionManager_->NotifyChanged(providerEntry_, changes);
+}
+
+bool CorvelHeaderView::LiesInHead(const RunRange& range) const {
+  Run* head = document_ ? document_->GetHeadRun() : nullptr;
+  if (!head || !range.type) return false;
+  for (Run* up = range.start.run; up; up = up->GetParent()) {
+    if (up == head) return true;
+  }
+  return false;
+}
+
+HRESULT CorvelHeaderView::QuerySelection(DWORD* kind, RunRange* range, HWND* window) {
+  RunRange current;
+  GetCurrentRange(current);
+  if (kind) *kind = current.type ? 1 : 0;
+  if (range) *range = current;
+  if (window) *window = m_hWnd;
+  return current.type ? S_OK : S_FALSE;
+}
+
+void CorvelHeaderView::SelectionChanged(DWORD changes, ICorvelSelection* selection) {
+  DWORD kind = 0;
+  RunRange range;
+  HWND window = nullptr;
+  if (!selection || FAILED(selection->Get(&kind, &range, &window))) return;
+  if (LiesInHead(range)) {
+    if (changes & kSelectionAnnounced) Rebuild();
+    if (changes & kSelectionUpdated) {
+      CorvelHeaderElement* found = nullptr;
+      for (const auto& element : elements_) {
+        if (element->ContainsRange(range)) {
+          found = element.get();
+          break;
+        }
+      }
+      SelectElement(found);
+    }
+  } else if (selected_) {
+    SelectElement(nullptr);
+  }
+  if (window != m_hWnd) hasStoredRange_ = false;
+}
 
 void CorvelHeaderView::ListenTo(CorvelDoc* doc) {
   if (document_) document_->RemoveListener(this);
@@ -61,21 +143,24 @@ void CorvelHeaderView::ListenTo(CorvelDoc* doc) {
 int CorvelHeaderView::OnCreate(LPCREATESTRUCT cs) {
   if (CScrollView32::OnCreate(cs) == -1) return -1;
   ListenTo(dynamic_cast<CorvelDoc*>(GetDocument()));
-  return 0;
+  return RegisterWithSelectionManager() ? 0 : -1;
 }
 
 void CorvelHeaderView::OnDestroy() {
+  NotifySelectionManager(kHeadDocumentChanged);
   ListenTo(nullptr);
   CScrollView32::OnDestroy();
 }
 
 void CorvelHeaderView::OnInitialUpdate() {
+  NotifySelectionManager(kHeadViewStarted);
   CScrollView32::OnInitialUpdate();
   Rebuild();
 }
 
 void CorvelHeaderView::SetDocument(CorvelDoc* doc) {
   if (doc == document_) return;
+  NotifySelectionManager(kHeadDocumentChanged);
   CDocument* previous = GetDocument();
   ListenTo(nullptr);
   if (previous) previous->RemoveView(this);
@@ -227,6 +312,7 @@ BOOL CorvelHeaderView::OnEraseBkgnd(CDC*) { return TRUE; }
 void CorvelHeaderView::OnSetFocus(CWnd* pOldWnd) {
   CScrollView32::OnSetFocus(pOldWnd);
   if (CFloaterManager* panels = GetFloaterManager()) panels->SetFloatersDisabled(0, 0);
+  if (selectionManager_ && providerEntry_) selectionManager_->ActivateProvider(providerEntry_);
 }
 
 void CorvelHeaderView::OnMouseMove(UINT, CPoint) { ::SetCursor(::LoadCursorW(nullptr, IDC_ARROW)); }

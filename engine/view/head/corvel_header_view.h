@@ -11,11 +11,13 @@
 
 #include "engine/model/history/edit_listener.h"
 #include "engine/model/positions/run_pos.h"
+#include "engine/model/selection/selection_manager.h"
 #include "foundation/drawing/scroll_view32.h"
 #include "platform/base/objects/cobject.h"
 #include "shell/controls/bitmaps/resource_bitmap.h"
 
 class CorvelDoc;
+class CorvelSelectionManager;
 struct EditListenerNode;
 
 class CorvelHeaderElement : public CObject {
@@ -39,7 +41,10 @@ class CorvelHeaderElement : public CObject {
   void DrawSelected(CDC* dc) const;
 };
 
-class CorvelHeaderView : public CScrollView32, public EditListener {
+class CorvelHeaderView : public CScrollView32,
+                         public EditListener,
+                         public ICorvelSelectionProvider,
+                         public ICorvelSelectionListener {
   DECLARE_DYNCREATE(CorvelHeaderView)
 
  public:
@@ -73,6 +78,12 @@ class CorvelHeaderView : public CScrollView32, public EditListener {
   int OnDeferredRefresh() override { return 0; }
   int OnRefresh(int argument, int value) override;
 
+  // ---- the program's selection: the head element's range, and the
+  // element of a selection made elsewhere in the head ----
+  HRESULT QuerySelection(DWORD* kind, RunRange* range, HWND* window) override;
+  void SelectionChanged(DWORD changes, ICorvelSelection* selection) override;
+  bool IsRegisteredProvider() const { return providerEntry_ != nullptr; }
+
   void DrawView(CDC32* dc) override;
   void OnInitialUpdate() override;
   void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
@@ -104,9 +115,16 @@ class CorvelHeaderView : public CScrollView32, public EditListener {
   void RemoveSelected(bool cut);
   void ListenTo(CorvelDoc* doc);
   void InvalidateElement(const CorvelHeaderElement* element);
+  bool RegisterWithSelectionManager();
+  void UnregisterFromSelectionManager();
+  void NotifySelectionManager(DWORD changes);
+  bool LiesInHead(const RunRange& range) const;
 
   CorvelDoc* document_ = nullptr;
   EditListenerNode* listenerNode_ = nullptr;  // the document's record of this listener
+  CorvelSelectionManager* selectionManager_ = nullptr;
+  SelectionProviderEntry* providerEntry_ = nullptr;
+  SelectionListenerNode* selectionListenerNode_ = nullptr;
   std::vector<std::unique_ptr<CorvelHeaderElement>> elements_;
   CorvelHeaderElement* selected_ = nullptr;
   RunRange storedRange_;

@@ -13,12 +13,30 @@
 #include "engine/model/runs/run.h"
 #include "engine/view/commands/command_ids.h"
 #include "engine/view/head/head_elements.h"
+#include "engine/view/services/view_services_double.h"
 #include "platform/afx/frame_wnd.h"
 #include "platform/gdi/gui_runtime.h"
 #include "platform/win/system/message_beep.h"
 #include "platform/win/windows/window_automation.h"
 
 namespace {
+
+// A selection made somewhere else, as the selection manager hands it on.
+class SelectionElsewhere : public ICorvelSelection {
+ public:
+  explicit SelectionElsewhere(const RunRange& range) : range_(range) {}
+  HRESULT Get(DWORD* kind, RunRange* range, HWND* window) const override {
+    *kind = 1;
+    *range = range_;
+    *window = nullptr;
+    return S_OK;
+  }
+  HRESULT GetEffective(DWORD* kind, RunRange* range, HWND* window) const override { return Get(kind, range, window); }
+  HRESULT GetProvider(ICorvelSelectionProvider**) const override { return E_FAIL; }
+
+ private:
+  RunRange range_;
+};
 
 // Shows the scroll step the pane sets.
 class ProbedHeaderView : public CorvelHeaderView {
@@ -119,6 +137,41 @@ TEST_F(HeaderViewTest, AnElementCutAndPastedComesBackThroughTheClipboard) {
   int titles = 0;
   for (int i = 0; i < view_->ElementCount(); ++i) titles += KindOf(i) == kHeadTitle ? 1 : 0;
   EXPECT_EQ(titles, 1);
+}
+
+TEST_F(HeaderViewTest, TheHeadIsAProviderAndFollowsSelectionsInTheHead) {
+  ViewServicesDouble program;
+  Open("<title>T</title><meta name=\"keywords\" content=\"a\">");
+  ProbedHeaderView* view = view_;
+  ASSERT_TRUE(view->IsRegisteredProvider());
+  ASSERT_EQ(view->ElementCount(), 2);
+
+  // A click selects the element, which is what the view answers.
+  Click(1);
+  DWORD kind = 0;
+  RunRange answered;
+  HWND window = nullptr;
+  ASSERT_EQ(view->QuerySelection(&kind, &answered, &window), S_OK);
+  RunRange meta;
+  view->GetElement(1)->GetRange(meta);
+  EXPECT_EQ(answered.start.run, meta.start.run);
+  EXPECT_EQ(window, view->m_hWnd);
+
+  // A selection made elsewhere in the head selects its element; one in the
+  // body leaves none selected.
+  RunRange title;
+  view->GetElement(0)->GetRange(title);
+  SelectionElsewhere inHead(title);
+  view->SelectionChanged(kSelectionUpdated, &inHead);
+  EXPECT_EQ(view->GetSelectedElement(), view->GetElement(0));
+  RunRange body;
+  body.SetRunSpan(doc_.GetBodyRun(), doc_.GetBodyRun());
+  SelectionElsewhere inBody(body);
+  view->SelectionChanged(kSelectionUpdated, &inBody);
+  EXPECT_EQ(view->GetSelectedElement(), nullptr);
+  // The view leaves the selection manager before the program does.
+  view_->DestroyWindow();
+  view_ = nullptr;
 }
 
 }  // namespace
