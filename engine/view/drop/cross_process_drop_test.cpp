@@ -16,6 +16,7 @@
 #include "engine/view/drop/drop_services_double.h"
 #include "engine/view/view/view_test_window.h"
 #include "platform/fs/native_path.h"
+#include "platform/win/clipboard/clipboard.h"
 #include "platform/win/clipboard/drag_drop.h"
 #include "platform/win/clipboard/drop_files.h"
 #include "platform/win/testing/xvfb_session.h"

@@ -8,17 +8,21 @@
 #include "engine/view/commands/command_rules.h"
 #include "engine/view/commands/frame/frame_command_ids.h"
 #include "engine/view/commands/grid_commands.h"
+#include "engine/view/frame/wysiwyg_splitter_wnd.h"
 #include "engine/view/frames/frameset_view.h"
 #include "engine/view/view/corvel_view.h"
 #include "platform/afx/win_app.h"
+#include "shell/controls/views/ruler_wnd.h"
 
 IMPLEMENT_DYNCREATE(CorvelFrame, CMDIChildWnd)
 
 namespace {
 bool applicationStartedHidden = false;
+const UINT kFrameRulerUpdateMessage = CRulerWnd::UpdateMessage();
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CorvelFrame, CMDIChildWnd)
+ON_REGISTERED_MESSAGE(kFrameRulerUpdateMessage, OnRulerUpdateMessage)
 ON_COMMAND(kCloseDocumentCommand, OnCloseByScript)
 ON_UPDATE_COMMAND_UI(kCloseDocumentCommand, OnUpdateFrameLive)
 ON_COMMAND(kShowGridCommand, OnShowGrid)
@@ -49,6 +53,12 @@ ON_COMMAND(kResetRulerOriginCommand, OnResetRulerOrigin)
 ON_UPDATE_COMMAND_UI(kResetRulerOriginCommand, OnUpdateFrameLive)
 ON_COMMAND(kToggleNoFramesCommand, OnToggleNoFrames)
 ON_UPDATE_COMMAND_UI(kToggleNoFramesCommand, OnUpdateToggleNoFrames)
+ON_COMMAND(kSaveFramesetCommand, OnSaveFrameset)
+ON_COMMAND(kSaveFramesetAsCommand, OnSaveFramesetAs)
+ON_UPDATE_COMMAND_UI(kSaveFramesetCommand, OnUpdateSaveFrameset)
+ON_UPDATE_COMMAND_UI(kSaveFramesetAsCommand, OnUpdateSaveFrameset)
+ON_COMMAND_RANGE(kSplitFrameRightCommand, kSplitFrameUpCommand, OnSplitFrame)
+ON_UPDATE_COMMAND_UI_RANGE(kSplitFrameRightCommand, kSplitFrameUpCommand, OnUpdateSplitFrame)
 ON_UPDATE_COMMAND_UI_RANGE(kWindowListFirstCommand, kWindowListLastCommand, OnUpdateWindowListEntry)
 ON_COMMAND(kExternalEditorCommand, OnEditInExternalEditor)
 ON_UPDATE_COMMAND_UI(kExternalEditorCommand, OnUpdateUnlessHiddenStart)
@@ -94,6 +104,7 @@ BOOL CorvelFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParen
 
 CorvelFrame::~CorvelFrame() {
   for (CorvelFrame** pointer : nullingPointers_) *pointer = nullptr;
+  if (ownedRuler_ && ruler_ == ownedRuler_.get()) ruler_ = nullptr;
 }
 
 void CorvelFrame::RegisterNullingPointer(CorvelFrame** pointer) { nullingPointers_.push_back(pointer); }

@@ -5,8 +5,10 @@
 // frame from it, and tests derive their own.
 #pragma once
 
+#include <memory>
 #include <vector>
 
+#include "engine/view/frame/frame_ruler.h"
 #include "foundation/support/listener.h"
 #include "platform/afx/mdi.h"
 #include "platform/base/strings/cstring.h"
@@ -16,7 +18,8 @@ class CorvelFrame;
 class CorvelFramesetView;
 class CRulerWnd;
 class CZCorvelDoc;
-class FrameRuler;
+class WysiwygSplitterWnd;
+struct CCreateContext;
 
 // Which views the frame shows: 0 source only, 1 design only, 2 both.
 enum VisibleViews : int { kSourceViewOnly = 0, kDesignViewOnly = 1, kSourceAndDesignViews = 2 };
@@ -117,8 +120,14 @@ class CorvelFrame : public CMDIChildWnd {
   virtual void OnMainFrameActivate(UINT /*state*/, CWnd* /*other*/, BOOL /*minimised*/) {}
   virtual void OnMainFrameActivateApp(BOOL /*active*/, DWORD /*thread*/) {}
 
-  // The frame's ruler; null while it has none.
-  virtual FrameRuler* GetRuler() { return nullptr; }
+  // The frame's ruler window as the editing views drive it; null while the
+  // frame has none.
+  virtual FrameRuler* GetRuler();
+  // The client area of an editor frame: a splitter with the head view above
+  // and, below, the ruler holding the frameset view of the context's page;
+  // false when a pane could not be made.
+  bool CreateEditorPanes(CCreateContext* context);
+  WysiwygSplitterWnd* GetEditorSplitter() const { return editorSplitter_.get(); }
   // The document its design view shows: set when the view takes the focus,
   // null once the view's window goes.
   virtual void SetViewDocument(CDocument* document) { viewDocument_ = document; }
@@ -151,6 +160,11 @@ class CorvelFrame : public CMDIChildWnd {
   void OnResetRulerOrigin();
   void OnToggleNoFrames();
   void OnUpdateToggleNoFrames(CCmdUI* ui);
+  void OnSaveFrameset();
+  void OnSaveFramesetAs();
+  void OnUpdateSaveFrameset(CCmdUI* ui);
+  void OnSplitFrame(UINT id);
+  void OnUpdateSplitFrame(CCmdUI* ui);
   void OnUpdateWindowListEntry(CCmdUI* ui);
   void OnEditInExternalEditor();
   void OnOpenInCodeEditor();
@@ -165,6 +179,9 @@ class CorvelFrame : public CMDIChildWnd {
   void OnArrangePanels();
   void OnUpdatePageSiteCommand(CCmdUI* ui);
   void OnFramePlaceholder(UINT id);
+  // The ruler's news: its settings are the defaults from now on, and the
+  // active editing view takes its origin or units.
+  LRESULT OnRulerUpdateMessage(WPARAM change, LPARAM ruler);
 
   // Set by the constructor of a frame class for reading only.
   bool noEditing_ = false;
@@ -180,4 +197,8 @@ class CorvelFrame : public CMDIChildWnd {
   CorvelFramesetView* framesetView_ = nullptr;
   CDocument* viewDocument_ = nullptr;
   CRulerWnd* ruler_ = nullptr;
+  // The panes the frame made itself; the ruler window does not delete itself.
+  std::unique_ptr<WysiwygSplitterWnd> editorSplitter_;
+  std::unique_ptr<CRulerWnd> ownedRuler_;
+  std::unique_ptr<FrameRuler> rulerAdapter_;
 };
