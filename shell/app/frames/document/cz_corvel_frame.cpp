@@ -21,7 +21,6 @@
 #include "shell/app/frames/managers/frame_manager.h"
 #include "shell/app/frames/status/workspace_state.h"
 #include "shell/app/launch/outside_changes.h"
-#include "shell/app/services/product_factories.h"
 #include "shell/dialogs/base/dialog_help.h"
 
 namespace {
@@ -133,12 +132,7 @@ BOOL CZCorvelFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* context)
   if (!context || !context->m_pNewViewClass || !context->m_pNewDocTemplate ||
       !dynamic_cast<CorvelDoc*>(context->m_pCurrentDoc))
     return CorvelFrame::OnCreateClient(lpcs, context);
-  auto* pane = dynamic_cast<CorvelFramesetView*>(NewCZCorvelFramesetView());
-  if (!pane) return FALSE;
-  if (pane->CreateAsPane(this, context, false)) return TRUE;
-  // A pane whose window was made goes with the frame's windows.
-  if (!pane->m_hWnd) delete pane;
-  return FALSE;
+  return CreateEditorPanes(context) ? TRUE : FALSE;
 }
 
 LRESULT CZCorvelFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
