@@ -1,15 +1,22 @@
 #include "engine/view/head/corvel_header_view.h"
 
+#include <cstdlib>
+
 #include "engine/document/core/corvel_doc.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/locked_region_set.h"
 #include "engine/model/runs/run.h"
 #include "engine/model/selection/corvel_selection_manager.h"
+#include "engine/model/tag_rules/third_party_tag_lookup.h"
 #include "engine/view/commands/command_ids.h"
 #include "engine/view/frame/corvel_frame.h"
 #include "engine/view/head/head_elements.h"
 #include "engine/view/services/view_services.h"
+#include "engine/view/view/corvel_view.h"
+#include "foundation/urls/url_object.h"
+#include "images/store/stored_url_object.h"
 #include "images/store/url_object_store.h"
+#include "platform/base/strings/utf.h"
 #include "platform/gdi/sys_colors.h"
 #include "platform/win/input/cursor.h"
 #include "platform/win/system/message_beep.h"
@@ -28,6 +35,8 @@ constexpr UINT kBodyOnlyCommand = 30009;
 constexpr DWORD kHeadViewStarted = 0x60000;
 constexpr DWORD kHeadDocumentChanged = 0xE0002;
 constexpr int kHeadListenerPriority = 0;
+constexpr char16_t kInvisiblesGroup[] = u"Invisibles Defaults";
+constexpr char16_t kDefaultInvisiblesShown[] = u"0x405001";
 
 }  // namespace
 
@@ -179,7 +188,8 @@ void CorvelHeaderView::Rebuild() {
   ClearElements();
   needsRebuild_ = false;
   if (document_) {
-    for (const HeadElementSpan& span : CollectHeadElements(document_->GetHeadRun(), &LibraryHeadTagPlace, 0)) {
+    for (const HeadElementSpan& span :
+         CollectHeadElements(document_->GetHeadRun(), &LibraryHeadTagPlace, GetVisualAidFlags())) {
       auto element = std::make_unique<CorvelHeaderElement>();
       element->startRun = span.start;
       element->endRun = span.end;
@@ -278,7 +288,53 @@ CResourceBitmap* CorvelHeaderView::GetKindIcon(int kind) {
   return icon.get();
 }
 
-CResourceBitmap* CorvelHeaderView::GetElementIcon(Run* run) { return GetKindIcon(ClassifyHeadElement(run)); }
+CResourceBitmap* CorvelHeaderView::GetElementIcon(Run* run) {
+  if (run && run->IsTagged()) {
+    auto cached = tagIcons_.find(run->tag);
+    if (cached == tagIcons_.end()) cached = tagIcons_.emplace(run->tag, LoadTagIcon(run->tag)).first;
+    if (cached->second) return cached->second.get();
+  }
+  return GetKindIcon(ClassifyHeadElement(run));
+}
+
+std::unique_ptr<CResourceBitmap> CorvelHeaderView::LoadTagIcon(int tagId) {
+  CString folderURL;
+  CString folderURL2;
+  CString iconPath;
+  int width = 0;
+  int height = 0;
+  CorvelURLObjectStore* store = GetURLObjectStore();
+  if (!store || !GetTagIconSpec(tagId, folderURL, folderURL2, iconPath, width, height) || iconPath.IsEmpty()) {
+    return nullptr;
+  }
+  // The specification's folder, else its second one.
+  for (const CString* folder : {&folderURL, &folderURL2}) {
+    if (folder->IsEmpty()) continue;
+    CString base = *folder;
+    if (base[base.GetLength() - 1] != u'/') base += u"/";
+    StoredURLObject* picture = store->ResolveAndGet(base, CString(), iconPath);
+    if (!picture) continue;
+    if (picture->GetFlags() & kUrlObjectLoadFailed) {
+      picture->Release();
+      continue;
+    }
+    auto icon = std::make_unique<CResourceBitmap>();
+    icon->SetImage(picture);
+    if (width > 0 && height > 0) icon->SetSize(width, height);
+    picture->Release();
+    return icon;
+  }
+  return nullptr;
+}
+
+DWORD CorvelHeaderView::GetVisualAidFlags() const {
+  if (ViewProfileString(kInvisiblesGroup, u"Visible", u"TRUE") != u"TRUE") return 0;
+  auto* frame = dynamic_cast<CorvelFrame*>(GetParentFrame());
+  auto* editing = frame ? CorvelView::CastToCorvelView(frame->GetActiveView()) : nullptr;
+  if (editing && editing->HidesAllVisualAids()) return 0;
+  const CString word = ViewProfileString(kInvisiblesGroup, u"Show", kDefaultInvisiblesShown);
+  return static_cast<DWORD>(std::strtoul(pl::ToUtf8(word.View()).c_str(), nullptr, 0));
+}
 
 void CorvelHeaderView::DrawView(CDC32* dc) {
   RECT area{};

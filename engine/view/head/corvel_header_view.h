@@ -6,6 +6,7 @@
 // the head.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -65,6 +66,9 @@ class CorvelHeaderView : public CScrollView32,
   bool IsElementLocked(const CorvelHeaderElement* element) const;
   CResourceBitmap* GetElementIcon(Run* run);
   CResourceBitmap* GetKindIcon(int kind);
+  // The visual aids the head shows custom tags under: the editor's
+  // preference word while visual aids are on and not all hidden, else 0.
+  DWORD GetVisualAidFlags() const;
   int ElementCount() const { return static_cast<int>(elements_.size()); }
   CorvelHeaderElement* GetElement(int index) const { return elements_[static_cast<size_t>(index)].get(); }
   CorvelHeaderElement* GetSelectedElement() const { return selected_; }
@@ -119,6 +123,8 @@ class CorvelHeaderView : public CScrollView32,
   void UnregisterFromSelectionManager();
   void NotifySelectionManager(DWORD changes);
   bool LiesInHead(const RunRange& range) const;
+  // The picture a custom tag's specification names; null without one.
+  std::unique_ptr<CResourceBitmap> LoadTagIcon(int tagId);
 
   CorvelDoc* document_ = nullptr;
   EditListenerNode* listenerNode_ = nullptr;  // the document's record of this listener
@@ -133,4 +139,7 @@ class CorvelHeaderView : public CScrollView32,
   bool needsRebuild_ = true;
   bool headEdited_ = false;
   std::unique_ptr<CResourceBitmap> kindIcons_[16];
+  // The icons custom tags' specifications name, by tag id; null where the
+  // picture could not be had.
+  std::map<int, std::unique_ptr<CResourceBitmap>> tagIcons_;
 };

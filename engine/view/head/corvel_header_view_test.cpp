@@ -10,11 +10,17 @@
 
 #include "engine/document/core/corvel_doc_test_support.h"
 #include "engine/document/core/cz_corvel_doc.h"
+#include "engine/model/names/tag_registry.h"
 #include "engine/model/runs/run.h"
+#include "engine/model/tag_rules/third_party_tag_lookup.h"
 #include "engine/view/commands/command_ids.h"
 #include "engine/view/head/head_elements.h"
 #include "engine/view/services/view_services_double.h"
+#include "foundation/files/file_url_paths.h"
+#include "images/store/url_object_store.h"
 #include "platform/afx/frame_wnd.h"
+#include "platform/base/strings/utf.h"
+#include "platform/fs/test_files.h"
 #include "platform/gdi/gui_runtime.h"
 #include "platform/win/system/message_beep.h"
 #include "platform/win/windows/window_automation.h"
@@ -172,6 +178,49 @@ TEST_F(HeaderViewTest, TheHeadIsAProviderAndFollowsSelectionsInTheHead) {
   // The view leaves the selection manager before the program does.
   view_->DestroyWindow();
   view_ = nullptr;
+}
+
+TEST_F(HeaderViewTest, CustomTagsShowUnderTheVisualAidsThatAreOn) {
+  ViewServicesDouble program;
+  Open("<title>T</title>");
+  EXPECT_EQ(view_->GetVisualAidFlags(), 0x405001U) << "the shipped preference word";
+  program.SetString(u"Invisibles Defaults", u"Show", u"4096");
+  EXPECT_EQ(view_->GetVisualAidFlags(), 4096U);
+  program.SetString(u"Invisibles Defaults", u"Visible", u"FALSE");
+  EXPECT_EQ(view_->GetVisualAidFlags(), 0U) << "visual aids off";
+  view_->DestroyWindow();
+  view_ = nullptr;
+}
+
+TEST_F(HeaderViewTest, ACustomHeadTagShowsTheIconItsSpecificationNames) {
+  CorvelURLObjectStore store;
+  SetURLObjectStore(&store);
+  const int tag = TagNameToId(u"zqheadicon", false);
+  CString folder;
+  PathToFileURL(CString(pl::FromUtf8(std::string(pl::SourceDir()) + "/samples/site/images/").c_str()).GetString(),
+                folder);
+  GetThirdPartyTagTable().Enter(new ThirdPartyTagEntry(0, tag, kSpecHeadModel, FALSE, FALSE, FALSE, FALSE, TRUE,
+                                                       u"file:///nowhere/", folder, u"logo.gif", 20, 14, INVALID_TAG_ID,
+                                                       u""));
+  Open("<title>T</title><zqheadicon>");
+  ::Run* title = view_->GetElement(0)->startRun;
+  ::Run* custom = nullptr;
+  for (::Run* run = doc_.GetHeadRun()->FirstChildRaw(); run; run = run->NextRaw()) {
+    if (run->IsTagged() && run->tag == tag) custom = run;
+  }
+  ASSERT_NE(custom, nullptr);
+  CResourceBitmap* icon = view_->GetElementIcon(custom);
+  ASSERT_NE(icon, nullptr);
+  EXPECT_NE(icon, view_->GetKindIcon(ClassifyHeadElement(custom)))
+      << "the specification's picture, from its second folder";
+  EXPECT_EQ(icon->width, 20);
+  EXPECT_EQ(icon->height, 14);
+  EXPECT_EQ(view_->GetElementIcon(custom), icon) << "kept by tag";
+  EXPECT_EQ(view_->GetElementIcon(title), view_->GetKindIcon(kHeadTitle));
+  view_->DestroyWindow();
+  view_ = nullptr;
+  GetThirdPartyTagTable().RemoveAll();
+  SetURLObjectStore(nullptr);
 }
 
 }  // namespace
