@@ -10,7 +10,8 @@ class TemporaryPreviewDoc : public CZCorvelDoc {
   DECLARE_DYNCREATE(TemporaryPreviewDoc)
 
  public:
-  TemporaryPreviewDoc() = default;
+  // The copy lives on the stack: closing it never deletes it.
+  TemporaryPreviewDoc() { m_bAutoDelete = FALSE; }
   ~TemporaryPreviewDoc() override;
 
   // The copy is read as written: no fix-ups, no parser log, no site.
