@@ -3,12 +3,14 @@
 #include <cstdlib>
 
 #include "engine/document/core/corvel_doc.h"
+#include "engine/edit/paste/doc_drop.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/locked_region_set.h"
 #include "engine/model/runs/run.h"
 #include "engine/model/selection/corvel_selection_manager.h"
 #include "engine/model/tag_rules/third_party_tag_lookup.h"
 #include "engine/view/commands/command_ids.h"
+#include "engine/view/drop/view_drop_support.h"
 #include "engine/view/frame/corvel_frame.h"
 #include "engine/view/head/head_elements.h"
 #include "engine/view/services/view_services.h"
@@ -18,7 +20,11 @@
 #include "images/store/url_object_store.h"
 #include "platform/base/strings/utf.h"
 #include "platform/gdi/sys_colors.h"
+#include "platform/win/clipboard/data_object.h"
+#include "platform/win/input/caret.h"
 #include "platform/win/input/cursor.h"
+#include "platform/win/input/window_input.h"
+#include "platform/win/paint/rect.h"
 #include "platform/win/system/message_beep.h"
 #include "platform/win/system/message_box.h"
 #include "shell/controls/panels/manager/floater_manager.h"
@@ -36,6 +42,10 @@ constexpr DWORD kHeadViewStarted = 0x60000;
 constexpr DWORD kHeadDocumentChanged = 0xE0002;
 constexpr int kHeadListenerPriority = 0;
 constexpr char16_t kInvisiblesGroup[] = u"Invisibles Defaults";
+constexpr int kDropCaretWidth = 2;
+constexpr int kDropCaretHeight = 18;
+// The grey caret of the platform.
+const HBITMAP kGreyCaret = reinterpret_cast<HBITMAP>(1);
 constexpr char16_t kDefaultInvisiblesShown[] = u"0x405001";
 
 }  // namespace
@@ -152,7 +162,8 @@ void CorvelHeaderView::ListenTo(CorvelDoc* doc) {
 int CorvelHeaderView::OnCreate(LPCREATESTRUCT cs) {
   if (CScrollView32::OnCreate(cs) == -1) return -1;
   ListenTo(dynamic_cast<CorvelDoc*>(GetDocument()));
-  return RegisterWithSelectionManager() ? 0 : -1;
+  if (!RegisterWithSelectionManager()) return -1;
+  return dropTarget_.Register(this) ? 0 : -1;
 }
 
 void CorvelHeaderView::OnDestroy() {
@@ -410,3 +421,76 @@ void CorvelHeaderView::OnChar(UINT nChar, UINT, UINT) {
 void CorvelHeaderView::OnUpdateDisabledHere(CCmdUI* ui) { ui->Enable(FALSE); }
 
 void CorvelHeaderView::OnUpdateHeadHistory(CCmdUI* ui) { ui->ContinueRouting(); }
+
+int CorvelHeaderView::DropIndexAt(POINT client, POINT* caret) const {
+  POINT at = client;
+  ClientToDocPoints(&at, 1);
+  RECT visible{};
+  GetLogicalClientRect(visible);
+  int nearest = -1;
+  long long best = 0;
+  for (int i = 0; i < ElementCount(); ++i) {
+    const RECT r = elements_[static_cast<size_t>(i)]->GetRect();
+    RECT common{};
+    if (!::IntersectRect(&common, &r, &visible)) continue;
+    const long long dx = (r.left + r.right) / 2 - at.x;
+    const long long dy = (r.top + r.bottom) / 2 - at.y;
+    if (nearest < 0 || dx * dx + dy * dy < best) {
+      nearest = i;
+      best = dx * dx + dy * dy;
+    }
+  }
+  if (nearest < 0) return -1;
+  const RECT r = elements_[static_cast<size_t>(nearest)]->GetRect();
+  const bool after = at.x > (r.left + r.right) / 2;
+  if (caret) {
+    POINT place{after ? r.right + 2 : r.left - 4, r.top};
+    DocToClientPoints(&place, 1);
+    *caret = place;
+  }
+  return after ? nearest + 1 : nearest;
+}
+
+DWORD CorvelHeaderView::OnDragEnter(COleDataObject* data, DWORD keyState, CPoint point) {
+  ::CreateCaret(m_hWnd, kGreyCaret, kDropCaretWidth, kDropCaretHeight);
+  dropCaretShown_ = false;
+  return OnDragOver(data, keyState, point);
+}
+
+DWORD CorvelHeaderView::OnDragOver(COleDataObject*, DWORD keyState, CPoint point) {
+  if (!document_) return DROPEFFECT_NONE;
+  POINT caret{0, 0};
+  dropIndex_ = DropIndexAt(point, &caret);
+  if (dropIndex_ >= 0) {
+    ::SetCaretPos(caret.x, caret.y);
+    if (!dropCaretShown_) dropCaretShown_ = ::ShowCaret(m_hWnd) != FALSE;
+  }
+  return (keyState & MK_CONTROL) ? DROPEFFECT_COPY : DROPEFFECT_MOVE;
+}
+
+void CorvelHeaderView::OnDragLeave() {
+  if (dropCaretShown_) ::HideCaret(m_hWnd);
+  dropCaretShown_ = false;
+}
+
+BOOL CorvelHeaderView::OnDrop(COleDataObject* data, DWORD effect, CPoint point) {
+  OnDragLeave();
+  Run* head = document_ ? document_->GetHeadRun() : nullptr;
+  if (!data || !head) return FALSE;
+  const int index = DropIndexAt(point, nullptr);
+  RunRange position;
+  if (index >= 0 && index < ElementCount()) {
+    Run* before = GetElement(index)->startRun;
+    position.Set(before, kOffsetBefore, before, kOffsetBefore, 2);
+  } else {
+    position.Set(head, kOffsetInsideEnd, head, kOffsetInsideEnd, 2);
+  }
+  RunRange current;
+  GetCurrentRange(current);
+  DataObject dropped;
+  CopyDropData(*data, dropped);
+  const HRESULT result =
+      DropDataObject(*document_, current, position, dropped, static_cast<int>(effect), nullptr, {}, false);
+  if (needsRebuild_) Rebuild();
+  return SUCCEEDED(result) ? TRUE : FALSE;
+}

@@ -14,6 +14,7 @@
 #include "engine/model/positions/run_pos.h"
 #include "engine/model/selection/selection_manager.h"
 #include "foundation/drawing/scroll_view32.h"
+#include "platform/afx/ole_drop_target.h"
 #include "platform/base/objects/cobject.h"
 #include "shell/controls/bitmaps/resource_bitmap.h"
 
@@ -88,6 +89,16 @@ class CorvelHeaderView : public CScrollView32,
   void SelectionChanged(DWORD changes, ICorvelSelection* selection) override;
   bool IsRegisteredProvider() const { return providerEntry_ != nullptr; }
 
+  // ---- dropping before or after an element ----
+  DWORD OnDragEnter(COleDataObject* data, DWORD keyState, CPoint point) override;
+  DWORD OnDragOver(COleDataObject* data, DWORD keyState, CPoint point) override;
+  void OnDragLeave() override;
+  BOOL OnDrop(COleDataObject* data, DWORD effect, CPoint point) override;
+  // The element a drop at the client point goes before (the count after
+  // the last), and where the caret shows; -1 when the view is empty.
+  int DropIndexAt(POINT client, POINT* caret) const;
+  int GetDropIndex() const { return dropIndex_; }
+
   void DrawView(CDC32* dc) override;
   void OnInitialUpdate() override;
   void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
@@ -142,4 +153,7 @@ class CorvelHeaderView : public CScrollView32,
   // The icons custom tags' specifications name, by tag id; null where the
   // picture could not be had.
   std::map<int, std::unique_ptr<CResourceBitmap>> tagIcons_;
+  COleDropTarget dropTarget_;
+  int dropIndex_ = -1;
+  bool dropCaretShown_ = false;
 };

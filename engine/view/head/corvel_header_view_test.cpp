@@ -8,8 +8,10 @@
 
 #include <string>
 
+#include "engine/document/commands/clipboard_formats.h"
 #include "engine/document/core/corvel_doc_test_support.h"
 #include "engine/document/core/cz_corvel_doc.h"
+#include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_registry.h"
 #include "engine/model/runs/run.h"
 #include "engine/model/tag_rules/third_party_tag_lookup.h"
@@ -22,6 +24,8 @@
 #include "platform/base/strings/utf.h"
 #include "platform/fs/test_files.h"
 #include "platform/gdi/gui_runtime.h"
+#include "platform/win/clipboard/data_object.h"
+#include "platform/win/input/window_input.h"
 #include "platform/win/system/message_beep.h"
 #include "platform/win/windows/window_automation.h"
 
@@ -221,6 +225,32 @@ TEST_F(HeaderViewTest, ACustomHeadTagShowsTheIconItsSpecificationNames) {
   view_ = nullptr;
   GetThirdPartyTagTable().RemoveAll();
   SetURLObjectStore(nullptr);
+}
+
+TEST_F(HeaderViewTest, ADropGoesBeforeOrAfterTheNearestElement) {
+  Open("<meta name=\"a\" content=\"1\"><meta name=\"b\" content=\"2\">");
+  ASSERT_EQ(view_->ElementCount(), 2);
+  const RECT first = view_->GetElement(0)->GetRect();
+  const RECT second = view_->GetElement(1)->GetRect();
+  COleDataObject nothing;
+  EXPECT_EQ(view_->OnDragEnter(&nothing, 0, CPoint(first.left + 1, first.top + 2)), DROPEFFECT_MOVE);
+  EXPECT_EQ(view_->GetDropIndex(), 0) << "left of the first element's middle";
+  EXPECT_EQ(view_->OnDragOver(&nothing, MK_CONTROL, CPoint(second.right - 1, second.top + 2)), DROPEFFECT_COPY);
+  EXPECT_EQ(view_->GetDropIndex(), 2) << "right of the last element's middle";
+  view_->OnDragLeave();
+
+  // Markup of the program's own drag, dropped after the last element.
+  const std::u16string markup = u"<meta name=\"c\" content=\"3\">";
+  DataObject dragged;
+  dragged.SetBytes(GetClipboardFormats().markupUnicode, markup.c_str(), (markup.size() + 1) * sizeof(char16_t));
+  COleDataObject dropped;
+  dropped.Attach(&dragged);
+  EXPECT_TRUE(view_->OnDrop(&dropped, DROPEFFECT_COPY, CPoint(second.right - 1, second.top + 2)));
+  view_->Rebuild();
+  ASSERT_EQ(view_->ElementCount(), 3);
+  CString name;
+  view_->GetElement(2)->startRun->GetAttributeInto(ATTR_NAME, u"", name, false);
+  EXPECT_EQ(name, CString(u"c"));
 }
 
 }  // namespace
