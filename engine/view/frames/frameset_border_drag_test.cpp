@@ -224,4 +224,30 @@ TEST_F(FramesetDragTest, TheSplitCommandWrapsTheActiveFrame) {
   EXPECT_EQ(Source(), before);
 }
 
+TEST_F(FramesetDragTest, AnUntitledFrameKeepsItsPageWhenTheFramesetChanges) {
+  ASSERT_NE(OpenFrameset("<html><head><title>Rows</title></head><frameset rows=\"100,*\" border=6><frame>"
+                         "<frame src=main.html></frameset></html>"),
+            nullptr);
+  auto* view = CorvelView::CastToCorvelView(pane_->GetRootNode()->GetChild(0, 0)->GetFrameView());
+  ASSERT_NE(view, nullptr);
+  CorvelDoc* untitled = view->GetCorvelDocument();
+  ASSERT_TRUE(untitled->GetPathName().IsEmpty());
+  untitled->SetModifiedFlag(TRUE);
+  const POINT start = RowSplitterMiddle(0);
+  Drag(start, POINT{start.x, Layout().top + 150});
+  EXPECT_EQ(Rows(), CString(u"147,*"));
+  auto* after = CorvelView::CastToCorvelView(pane_->GetRootNode()->GetChild(0, 0)->GetFrameView());
+  ASSERT_NE(after, nullptr);
+  EXPECT_EQ(after->GetCorvelDocument(), untitled) << "the unsaved page of the frame is still there";
+
+  // A new row rebuilds the frameset: the page stays all the same.
+  const POINT splitter = RowSplitterMiddle(0);
+  Drag(splitter, POINT{splitter.x, splitter.y + 40}, true);
+  ASSERT_EQ(pane_->GetRootNode()->GetRowCount(), 3);
+  after = CorvelView::CastToCorvelView(pane_->GetRootNode()->GetChild(0, 0)->GetFrameView());
+  ASSERT_NE(after, nullptr);
+  EXPECT_EQ(after->GetCorvelDocument(), untitled);
+  EXPECT_TRUE(untitled->IsModified());
+}
+
 }  // namespace
