@@ -14,6 +14,7 @@
 #include "platform/base/strings/cstring.h"
 
 class CDocument;
+class CorvelDoc;
 class CorvelFrame;
 class CorvelFramesetView;
 class CRulerWnd;
@@ -130,7 +131,9 @@ class CorvelFrame : public CMDIChildWnd {
   WysiwygSplitterWnd* GetEditorSplitter() const { return editorSplitter_.get(); }
   // The document its design view shows: set when the view takes the focus,
   // null once the view's window goes.
-  virtual void SetViewDocument(CDocument* document) { viewDocument_ = document; }
+  // The head view follows it; a document the head view alone still shows
+  // is let go once its views are gone.
+  virtual void SetViewDocument(CDocument* document);
   CDocument* GetViewDocument() const { return viewDocument_; }
 
   // The user dragged the design pane of the head splitter shut.
@@ -182,6 +185,10 @@ class CorvelFrame : public CMDIChildWnd {
   // The ruler's news: its settings are the defaults from now on, and the
   // active editing view takes its origin or units.
   LRESULT OnRulerUpdateMessage(WPARAM change, LPARAM ruler);
+  // The head view shows the document, none for a library item, whose head
+  // row is closed while it shows.
+  void ShowDocumentInHeadViews(CorvelDoc* document);
+  LRESULT OnHeadDocumentCheck(WPARAM, LPARAM);
 
   // Set by the constructor of a frame class for reading only.
   bool noEditing_ = false;
@@ -201,4 +208,6 @@ class CorvelFrame : public CMDIChildWnd {
   std::unique_ptr<WysiwygSplitterWnd> editorSplitter_;
   std::unique_ptr<CRulerWnd> ownedRuler_;
   std::unique_ptr<FrameRuler> rulerAdapter_;
+  bool headHiddenForLibrary_ = false;
+  bool headCheckPosted_ = false;
 };

@@ -106,9 +106,8 @@ bool CorvelFrame::CreateEditorPanes(CCreateContext* context) {
   splitter.SetRowInfo(WysiwygSplitterWnd::kHeadRow, kInitialHeadRowHeight, kSmallestRowHeight);
   splitter.savedHeadHeight = kInitialHeadRowHeight;
 
-  CorvelFramesetView* frameset = GetFramesetView();
-  CWnd* first = frameset && frameset->GetRootNode() ? frameset->GetRootNode()->GetFirstFrameView() : nullptr;
-  if (auto* view = dynamic_cast<CView*>(first)) SetActiveView(view, FALSE);
+  // The frameset view's first update makes its current frame view the
+  // active view: a frameset page's own view is gone by then.
   return true;
 }
 
@@ -128,5 +127,40 @@ LRESULT CorvelFrame::OnRulerUpdateMessage(WPARAM change, LPARAM ruler) {
       }
     }
   }
+  return 0;
+}
+
+void CorvelFrame::ShowDocumentInHeadViews(CorvelDoc* document) {
+  auto* head = editorSplitter_ && editorSplitter_->m_hWnd
+                   ? dynamic_cast<CorvelHeaderView*>(editorSplitter_->GetPane(WysiwygSplitterWnd::kHeadRow, 0))
+                   : nullptr;
+  if (!head) return;
+  const bool libraryItem = document && document->IsLibraryItem();
+  head->SetDocument(libraryItem ? nullptr : document);
+  if (libraryItem) {
+    if (editorSplitter_->IsHeadPaneShowing()) {
+      headHiddenForLibrary_ = true;
+      editorSplitter_->ShowHeadPane(false);
+    }
+  } else if (headHiddenForLibrary_) {
+    headHiddenForLibrary_ = false;
+    editorSplitter_->ShowHeadPane(true);
+  }
+}
+
+LRESULT CorvelFrame::OnHeadDocumentCheck(WPARAM, LPARAM) {
+  headCheckPosted_ = false;
+  auto* head = editorSplitter_ && editorSplitter_->m_hWnd
+                   ? dynamic_cast<CorvelHeaderView*>(editorSplitter_->GetPane(WysiwygSplitterWnd::kHeadRow, 0))
+                   : nullptr;
+  CorvelDoc* shown = head ? head->GetHeaderDocument() : nullptr;
+  if (!shown) return 0;
+  for (CView* view : shown->GetViews()) {
+    if (view != head) return 0;
+  }
+  // Only the head view holds the document: the active page's takes its place.
+  auto* active = CorvelView::CastToCorvelView(GetActiveView());
+  CorvelDoc* current = active ? active->GetCorvelDocument() : nullptr;
+  ShowDocumentInHeadViews(current != shown ? current : nullptr);
   return 0;
 }

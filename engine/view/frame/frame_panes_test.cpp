@@ -5,6 +5,10 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/model/history/edit_descriptor.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/runs/run.h"
+#include "engine/model/runs/run_factory.h"
 #include "engine/view/frame/wysiwyg_splitter_wnd.h"
 #include "engine/view/frames/frameset_view_test_support.h"
 #include "engine/view/head/corvel_header_view.h"
@@ -103,6 +107,71 @@ TEST_F(EditorPanesTest, RulerChangesAreSavedAndReachTheActiveView) {
   profile.SetRegistryKey(company.GetString(), name.GetString());
   unsetenv("QUILLORY_REGISTRY_DIR");
   std::filesystem::remove_all(registry);
+}
+
+TEST_F(EditorPanesTest, TheHeadViewFollowsThePageInFocusAndLetsGoOfClosedOnes) {
+  Write("frames/two.html",
+        "<html><head><title>Two</title></head><frameset rows=\"100,*\"><frame src=nav.html>"
+        "<frame src=main.html></frameset></html>");
+  EditorPanesFrame* frame = OpenInPanes("frames/two.html");
+  ASSERT_NE(frame, nullptr);
+  auto* head = dynamic_cast<CorvelHeaderView*>(frame->GetEditorSplitter()->GetPane(WysiwygSplitterWnd::kHeadRow, 0));
+  ASSERT_NE(head, nullptr);
+  CorvelFramesetView* frameset = frame->GetFramesetView();
+  ASSERT_TRUE(frameset->IsShowingFrameset());
+  auto* nav = CorvelView::CastToCorvelView(frameset->GetRootNode()->GetChild(0, 0)->GetFrameView());
+  auto* main = CorvelView::CastToCorvelView(frameset->GetRootNode()->GetChild(1, 0)->GetFrameView());
+  ASSERT_NE(nav, nullptr);
+  ASSERT_NE(main, nullptr);
+  CorvelDoc* navDoc = nav->GetCorvelDocument();
+  frame->SetActiveView(nav);
+  nav->SetFocus();
+  PumpUntilIdle();
+  EXPECT_EQ(head->GetHeaderDocument(), navDoc);
+  frame->SetActiveView(main);
+  main->SetFocus();
+  PumpUntilIdle();
+  EXPECT_EQ(head->GetHeaderDocument(), main->GetCorvelDocument());
+  nav->SetFocus();
+  PumpUntilIdle();
+  ASSERT_EQ(head->GetHeaderDocument(), navDoc);
+
+  // The nav frame goes from the frameset: its page closes all the same.
+  frame->SetActiveView(main);
+  ::Run* set = page_->GetFramesetRun();
+  ::Run* navFrame = set->FirstChildRaw();
+  RunRange range;
+  range.SetRunSpan(set, set);
+  ASSERT_EQ(page_->BeginEdit(range, EditDescriptor(kOpcodeDeleteFrames)), S_OK);
+  page_->BeginRangeEdit(range);
+  navFrame->Unlink();
+  page_->GetRunFactory().Free(navFrame);
+  set->SetAttribute(ATTR_ROWS, u"*", nullptr);
+  page_->MarkRangeChanged(range);
+  page_->EndEdit();
+  PumpUntilIdle();
+  EXPECT_EQ(head->GetHeaderDocument(), main->GetCorvelDocument());
+  for (CDocument* open : panes_->GetDocuments()) EXPECT_NE(open, navDoc) << "the nav page was closed";
+}
+
+TEST_F(EditorPanesTest, ALibraryItemShowsNoHeadAndClosesTheHeadRow) {
+  Write("item.lbi", "<p>An item</p>");
+  EditorPanesFrame* frame = OpenInPanes("item.lbi");
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(page_->IsLibraryItem());
+  WysiwygSplitterWnd* splitter = frame->GetEditorSplitter();
+  auto* head = dynamic_cast<CorvelHeaderView*>(splitter->GetPane(WysiwygSplitterWnd::kHeadRow, 0));
+  frame->SetViewDocument(page_);
+  EXPECT_EQ(head->GetHeaderDocument(), nullptr);
+  EXPECT_FALSE(splitter->IsHeadPaneShowing());
+
+  CorvelDoc* item = page_;
+  EditorPanesFrame* other = OpenInPanes("about.html");
+  ASSERT_NE(other, nullptr);
+  frame->SetViewDocument(page_);
+  EXPECT_EQ(head->GetHeaderDocument(), page_);
+  EXPECT_TRUE(splitter->IsHeadPaneShowing()) << "the head row opens again for a page";
+  frame->SetViewDocument(item);
 }
 
 }  // namespace
