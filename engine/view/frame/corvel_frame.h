@@ -121,6 +121,10 @@ class CorvelFrame : public CMDIChildWnd {
   virtual void OnMainFrameActivate(UINT /*state*/, CWnd* /*other*/, BOOL /*minimised*/) {}
   virtual void OnMainFrameActivateApp(BOOL /*active*/, DWORD /*thread*/) {}
 
+  // The frameset view is the view made active after the first update, as
+  // when it filled the frame: a frameset page's own frame view goes during
+  // that update.
+  void InitialUpdateFrame(CDocument* document, BOOL makeVisible) override;
   // The frame's ruler window as the editing views drive it; null while the
   // frame has none.
   virtual FrameRuler* GetRuler();

@@ -106,9 +106,12 @@ bool CorvelFrame::CreateEditorPanes(CCreateContext* context) {
   splitter.SetRowInfo(WysiwygSplitterWnd::kHeadRow, kInitialHeadRowHeight, kSmallestRowHeight);
   splitter.savedHeadHeight = kInitialHeadRowHeight;
 
-  // The frameset view's first update makes its current frame view the
-  // active view: a frameset page's own view is gone by then.
   return true;
+}
+
+void CorvelFrame::InitialUpdateFrame(CDocument* document, BOOL makeVisible) {
+  if (editorSplitter_ && framesetView_ && GetActiveView() != framesetView_) SetActiveView(framesetView_, FALSE);
+  CMDIChildWnd::InitialUpdateFrame(document, makeVisible);
 }
 
 LRESULT CorvelFrame::OnRulerUpdateMessage(WPARAM change, LPARAM ruler) {
