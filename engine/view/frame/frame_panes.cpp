@@ -92,8 +92,8 @@ bool CorvelFrame::CreateEditorPanes(CCreateContext* context) {
   if (!ruler->CreateHostedView(&splitter, context, MakeFramesetPaneInRuler, nullptr)) return false;
   splitter.SetRowInfo(WysiwygSplitterWnd::kDesignRow, kInitialDesignRowHeight, kSmallestRowHeight);
 
-  // The head view is no view of the page: it follows the document it is
-  // given.
+  // The head view is made without a document; it is handed the page, and
+  // later the page in focus.
   CCreateContext headContext;
   headContext.m_pNewDocTemplate = context->m_pNewDocTemplate;
   if (!splitter.CreateView(WysiwygSplitterWnd::kHeadRow, 0, RUNTIME_CLASS(CorvelHeaderView),
