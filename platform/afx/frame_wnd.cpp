@@ -117,15 +117,15 @@ void CFrameWnd::RecalcLayout(BOOL) {
 }
 
 void CFrameWnd::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible) {
+  // A view's initial update may replace views (a frameset page its single
+  // view): the view to activate is chosen afterwards.
+  if (bMakeVisible) SendMessageToDescendants(WM_INITIALUPDATE, 0, 0, TRUE, TRUE);
   CView* view = GetActiveView();
   if (!view) view = dynamic_cast<CView*>(CWnd::FromHandlePermanent(::GetWindow(m_hWnd, GW_CHILD)));
   if (CWnd* pane = GetDlgItem(AFX_IDW_PANE_FIRST)) {
     if (auto* first = dynamic_cast<CView*>(CWnd::FromHandlePermanent(pane->m_hWnd))) view = first;
   }
-  if (bMakeVisible) {
-    SendMessageToDescendants(WM_INITIALUPDATE, 0, 0, TRUE, TRUE);
-    if (view) SetActiveView(view);
-  }
+  if (bMakeVisible && view) SetActiveView(view);
   if (pDoc) OnUpdateFrameTitle(TRUE);
   if (bMakeVisible) ActivateFrame();
 }

@@ -22,6 +22,7 @@
 #include "platform/afx/frame_wnd.h"
 #include "platform/base/strings/utf.h"
 #include "platform/gdi/gui_runtime.h"
+#include "shell/app/frames/document/cz_corvel_frame.h"
 #include "shell/app/frames/managers/frame_manager.h"
 #include "shell/app/frames/status/workspace_state.h"
 #include "shell/app/launch/program_run_fixture.h"
@@ -120,9 +121,9 @@ TEST_F(EditorPanesProgramTest, AFramesetPageShowsInTheEditorPanes) {
   auto* page = dynamic_cast<CorvelDoc*>(app_->OpenDocumentFile(CString(pl::FromUtf8(path)).GetString()));
   PumpUntilIdle();
   ASSERT_NE(page, nullptr);
-  CorvelFrame* frame = app_->GetFrameManager()->GetActiveFrame();
+  auto* frame = dynamic_cast<CZCorvelFrame*>(app_->GetFrameManager()->GetActiveFrame());
   ASSERT_NE(frame, nullptr);
-  ASSERT_NE(frame->GetEditorSplitter(), nullptr);
+  ASSERT_NE(frame->HeadSplitter(), nullptr);
   CRulerWnd* ruler = frame->GetRulerWnd();
   ASSERT_NE(ruler, nullptr);
   CorvelFramesetView* frameset = frame->GetFramesetView();
@@ -130,7 +131,7 @@ TEST_F(EditorPanesProgramTest, AFramesetPageShowsInTheEditorPanes) {
   EXPECT_EQ(ruler->GetHostedView(), frameset);
   ASSERT_TRUE(frameset->IsShowingFrameset());
   ASSERT_EQ(frameset->CollectFrameViews().size(), 2U);
-  auto* head = dynamic_cast<CorvelHeaderView*>(frame->GetEditorSplitter()->GetPane(WysiwygSplitterWnd::kHeadRow, 0));
+  auto* head = dynamic_cast<CorvelHeaderView*>(frame->HeadSplitter()->GetPane(WysiwygSplitterWnd::kHeadRow, 0));
   ASSERT_NE(head, nullptr);
   EXPECT_NE(head->GetHeaderDocument(), nullptr);
 

@@ -317,6 +317,7 @@ class CorvelDoc : public CDocument {
   void SetByteOrderMark(bool mark) { hasBOM_ = mark; }
   // The Unicode normalisation form the page is written in (1 none).
   void SetNormalizationForm(int form) { normalizationForm_ = form; }
+  int GetNormalizationForm() const { return normalizationForm_; }
 
   // ---- document type, rendering mode, XML and namespaces ----
   DocTypeInfo& GetDocTypeInfo() { return docTypeInfo_; }

@@ -2,33 +2,23 @@
 
 #include <algorithm>
 
-#include "engine/document/core/corvel_doc.h"
 #include "engine/view/commands/clipboard_commands.h"
 #include "engine/view/commands/command_ids.h"
 #include "engine/view/commands/command_route.h"
 #include "engine/view/commands/command_rules.h"
 #include "engine/view/commands/frame/frame_command_ids.h"
 #include "engine/view/commands/grid_commands.h"
-#include "engine/view/frame/wysiwyg_splitter_wnd.h"
 #include "engine/view/frames/frameset_view.h"
 #include "engine/view/view/corvel_view.h"
 #include "platform/afx/win_app.h"
-#include "platform/win/windows/window.h"
-#include "shell/controls/views/ruler_wnd.h"
 
 IMPLEMENT_DYNCREATE(CorvelFrame, CMDIChildWnd)
 
 namespace {
 bool applicationStartedHidden = false;
-const UINT kFrameRulerUpdateMessage = CRulerWnd::UpdateMessage();
-// Posted to the frame once a view went: the head view lets go of a document
-// no other view shows.
-const UINT kHeadDocumentCheckMessage = ::RegisterWindowMessageW(u"QuilloryHeadDocumentCheck");
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CorvelFrame, CMDIChildWnd)
-ON_REGISTERED_MESSAGE(kFrameRulerUpdateMessage, OnRulerUpdateMessage)
-ON_REGISTERED_MESSAGE(kHeadDocumentCheckMessage, OnHeadDocumentCheck)
 ON_COMMAND(kCloseDocumentCommand, OnCloseByScript)
 ON_UPDATE_COMMAND_UI(kCloseDocumentCommand, OnUpdateFrameLive)
 ON_COMMAND(kShowGridCommand, OnShowGrid)
@@ -110,7 +100,6 @@ BOOL CorvelFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParen
 
 CorvelFrame::~CorvelFrame() {
   for (CorvelFrame** pointer : nullingPointers_) *pointer = nullptr;
-  if (ownedRuler_ && ruler_ == ownedRuler_.get()) ruler_ = nullptr;
 }
 
 void CorvelFrame::RegisterNullingPointer(CorvelFrame** pointer) { nullingPointers_.push_back(pointer); }
@@ -152,13 +141,3 @@ void CorvelFrame::OnUpdateShowGrid(CCmdUI* ui) { UpdateFrameGridSwitch(this, Gri
 void CorvelFrame::OnUpdateSnapToGrid(CCmdUI* ui) { UpdateFrameGridSwitch(this, GridSwitch::kSnap, ui); }
 
 void CorvelFrame::OnGridSettings() { RunFrameGridSettings(this); }
-
-void CorvelFrame::SetViewDocument(CDocument* document) {
-  viewDocument_ = document;
-  if (auto* page = dynamic_cast<CorvelDoc*>(document)) {
-    ShowDocumentInHeadViews(page);
-  } else if (editorSplitter_ && m_hWnd && !headCheckPosted_) {
-    // The going view is still one of its document's views.
-    headCheckPosted_ = PostMessage(kHeadDocumentCheckMessage, 0, 0) != FALSE;
-  }
-}

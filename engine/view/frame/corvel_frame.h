@@ -5,22 +5,18 @@
 // frame from it, and tests derive their own.
 #pragma once
 
-#include <memory>
 #include <vector>
 
-#include "engine/view/frame/frame_ruler.h"
 #include "foundation/support/listener.h"
 #include "platform/afx/mdi.h"
 #include "platform/base/strings/cstring.h"
 
 class CDocument;
-class CorvelDoc;
 class CorvelFrame;
 class CorvelFramesetView;
 class CRulerWnd;
 class CZCorvelDoc;
-class WysiwygSplitterWnd;
-struct CCreateContext;
+class FrameRuler;
 
 // Which views the frame shows: 0 source only, 1 design only, 2 both.
 enum VisibleViews : int { kSourceViewOnly = 0, kDesignViewOnly = 1, kSourceAndDesignViews = 2 };
@@ -125,19 +121,15 @@ class CorvelFrame : public CMDIChildWnd {
   // when it filled the frame: a frameset page's own frame view goes during
   // that update.
   void InitialUpdateFrame(CDocument* document, BOOL makeVisible) override;
-  // The frame's ruler window as the editing views drive it; null while the
-  // frame has none.
-  virtual FrameRuler* GetRuler();
-  // The client area of an editor frame: a splitter with the head view above
-  // and, below, the ruler holding the frameset view of the context's page;
-  // false when a pane could not be made.
-  bool CreateEditorPanes(CCreateContext* context);
-  WysiwygSplitterWnd* GetEditorSplitter() const { return editorSplitter_.get(); }
+  // The frame's head-content handling for a page it now shows (a library
+  // item shows no head content); nothing until the frame has head views.
+  virtual void ShowDocumentInHeadViews(CZCorvelDoc* /*document*/) {}
+
+  // The frame's ruler; null while it has none.
+  virtual FrameRuler* GetRuler() { return nullptr; }
   // The document its design view shows: set when the view takes the focus,
   // null once the view's window goes.
-  // The head view follows it; a document the head view alone still shows
-  // is let go once its views are gone.
-  virtual void SetViewDocument(CDocument* document);
+  virtual void SetViewDocument(CDocument* document) { viewDocument_ = document; }
   CDocument* GetViewDocument() const { return viewDocument_; }
 
   // The user dragged the design pane of the head splitter shut.
@@ -186,13 +178,6 @@ class CorvelFrame : public CMDIChildWnd {
   void OnArrangePanels();
   void OnUpdatePageSiteCommand(CCmdUI* ui);
   void OnFramePlaceholder(UINT id);
-  // The ruler's news: its settings are the defaults from now on, and the
-  // active editing view takes its origin or units.
-  LRESULT OnRulerUpdateMessage(WPARAM change, LPARAM ruler);
-  // The head view shows the document, none for a library item, whose head
-  // row is closed while it shows.
-  void ShowDocumentInHeadViews(CorvelDoc* document);
-  LRESULT OnHeadDocumentCheck(WPARAM, LPARAM);
 
   // Set by the constructor of a frame class for reading only.
   bool noEditing_ = false;
@@ -208,10 +193,4 @@ class CorvelFrame : public CMDIChildWnd {
   CorvelFramesetView* framesetView_ = nullptr;
   CDocument* viewDocument_ = nullptr;
   CRulerWnd* ruler_ = nullptr;
-  // The panes the frame made itself; the ruler window does not delete itself.
-  std::unique_ptr<WysiwygSplitterWnd> editorSplitter_;
-  std::unique_ptr<CRulerWnd> ownedRuler_;
-  std::unique_ptr<FrameRuler> rulerAdapter_;
-  bool headHiddenForLibrary_ = false;
-  bool headCheckPosted_ = false;
 };

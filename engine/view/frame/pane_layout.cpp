@@ -12,14 +12,14 @@ constexpr int kPaneEdgeAllowance = 2;
 
 }  // namespace
 
-void DistributePaneSizes(CSplitterWnd::Track* table, int count, int available, int gap) {
+void DistributePaneSizes(AdaptableSplitterWnd::Track* table, int count, int available, int gap) {
   if (count <= 0) return;
   int left = available < 0 ? 0 : available;
   for (int i = 0; i + 1 < count; ++i) {
     if (table[i].ideal < table[i].minimum) table[i].ideal = 0;
     table[i].current = table[i].ideal;
   }
-  CSplitterWnd::Track& last = table[count - 1];
+  AdaptableSplitterWnd::Track& last = table[count - 1];
   last.current = INT_MAX;
   // A closed second row leaves the whole room to the first, unless both
   // are closed: then the second takes it after all.
@@ -28,7 +28,7 @@ void DistributePaneSizes(CSplitterWnd::Track* table, int count, int available, i
     table[0].current = INT_MAX;
   }
   for (int i = 0; i < count; ++i) {
-    CSplitterWnd::Track& track = table[i];
+    AdaptableSplitterWnd::Track& track = table[i];
     if (left == 0) {
       track.current = 0;
       continue;
@@ -57,7 +57,7 @@ void DistributePaneSizes(CSplitterWnd::Track* table, int count, int available, i
 HDWP PlaceChildWindow(HDWP batch, CWnd* window, int x, int y, int cx, int cy) {
   if (!batch || !window || !window->m_hWnd) return batch;
   RECT wanted{x, y, x + cx, y + cy};
-  if ((window->GetExStyle() & WS_EX_CLIENTEDGE) || window->IsKindOf(RUNTIME_CLASS(CSplitterWnd))) {
+  if ((window->GetExStyle() & WS_EX_CLIENTEDGE) || window->IsKindOf(RUNTIME_CLASS(AdaptableSplitterWnd))) {
     wanted.left -= kPaneEdgeAllowance;
     wanted.top -= kPaneEdgeAllowance;
     wanted.right += kPaneEdgeAllowance;

@@ -36,7 +36,7 @@ class BarRecordingSplitter : public WysiwygSplitterWnd {
 
  protected:
   void OnDrawSplitter(CDC* pDC, ESplitType nType, const RECT& rect) override {
-    if (nType == splitBar && m_cySplitter != 0) bars.push_back(rect);
+    if (nType == splitBar && m_cySplitterGap != 0) bars.push_back(rect);
     WysiwygSplitterWnd::OnDrawSplitter(pDC, nType, rect);
   }
 };
@@ -126,7 +126,7 @@ TEST_F(PaneLayoutTest, RowsGapAndBarFollowTheIdealHeights) {
     LayOut(c.inside);
     EXPECT_EQ(Row(WysiwygSplitterWnd::kHeadRow), c.head);
     EXPECT_EQ(Row(WysiwygSplitterWnd::kDesignRow), c.design);
-    EXPECT_EQ(splitter_.m_cySplitter, c.gap);
+    EXPECT_EQ(splitter_.m_cySplitterGap, c.gap);
     EXPECT_EQ(splitter_.bars.size(), c.gap ? 1u : 0u) << "a bar only between two open rows";
     int width = 0;
     int minimum = 0;
@@ -156,12 +156,13 @@ TEST_F(PaneLayoutTest, AHeadBelowItsMinimumClosesForGoodAndTheGapFollowsOneLayou
   EXPECT_EQ(splitter_.bars.size(), 1u);
   LayOut(500);
   EXPECT_EQ(Row(WysiwygSplitterWnd::kDesignRow), 500);
-  EXPECT_EQ(splitter_.m_cySplitter, 0);
+  EXPECT_EQ(splitter_.m_cySplitterGap, 0);
   EXPECT_TRUE(splitter_.bars.empty());
 }
 
 TEST_F(PaneLayoutTest, ANegativeHeightClosesEveryRow) {
-  CSplitterWnd::Track rows[2] = {{kLayoutHeadIdeal, kLayoutMinimum, 0}, {kLayoutDesignIdeal, kLayoutMinimum, 0}};
+  AdaptableSplitterWnd::Track rows[2] = {{.minimum = kLayoutMinimum, .ideal = kLayoutHeadIdeal, .current = 0},
+                                         {.minimum = kLayoutMinimum, .ideal = kLayoutDesignIdeal, .current = 0}};
   DistributePaneSizes(rows, 2, -20, 7);
   EXPECT_EQ(rows[0].current, 0);
   EXPECT_EQ(rows[1].current, 0);

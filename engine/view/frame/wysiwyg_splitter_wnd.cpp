@@ -3,13 +3,13 @@
 #include "engine/view/frame/corvel_frame.h"
 #include "engine/view/frame/pane_layout.h"
 
-IMPLEMENT_DYNAMIC(WysiwygSplitterWnd, CSplitterWnd)
+IMPLEMENT_DYNAMIC(WysiwygSplitterWnd, CorvelFrameSplitterWnd)
 
 WysiwygSplitterWnd::WysiwygSplitterWnd() {
   m_cxBorder = kPaneBorder;
   m_cyBorder = kPaneBorder;
-  m_cxSplitter = kPaneGap;
-  m_cySplitter = kPaneGap;
+  m_cxSplitterGap = kPaneGap;
+  m_cySplitterGap = kPaneGap;
 }
 
 bool WysiwygSplitterWnd::IsHeadPaneShowing() const {
@@ -63,15 +63,15 @@ void WysiwygSplitterWnd::LayoutPanes() {
   std::vector<Track>& columns = ColumnTracks();
   if (!m_hWnd || rows.empty() || columns.empty()) return;
   // Decided on the ideals before the distribution may close a row.
-  m_cySplitter = rows.size() > 1 && rows[0].ideal != 0 && rows[1].ideal != 0 ? kPaneGap : 0;
+  m_cySplitterGap = rows.size() > 1 && rows[0].ideal != 0 && rows[1].ideal != 0 ? kPaneGap : 0;
   RECT inside{};
   GetClientRect(&inside);
   inside.left += m_cxBorder;
   inside.top += m_cyBorder;
   inside.right -= m_cxBorder;
   inside.bottom -= m_cyBorder;
-  DistributePaneSizes(columns.data(), GetColumnCount(), inside.right - inside.left, m_cxSplitter);
-  DistributePaneSizes(rows.data(), GetRowCount(), inside.bottom - inside.top, m_cySplitter);
+  DistributePaneSizes(columns.data(), GetColumnCount(), inside.right - inside.left, m_cxSplitterGap);
+  DistributePaneSizes(rows.data(), GetRowCount(), inside.bottom - inside.top, m_cySplitterGap);
   HDWP batch = ::BeginDeferWindowPos((GetColumnCount() + 1) * (GetRowCount() + 1) + 1);
   int x = inside.left;
   for (int col = 0; col < GetColumnCount(); ++col) {
@@ -79,16 +79,16 @@ void WysiwygSplitterWnd::LayoutPanes() {
     int y = inside.top;
     for (int row = 0; row < GetRowCount(); ++row) {
       const int height = rows[static_cast<size_t>(row)].current;
-      if (CWnd* pane = GetPane(row, col)) batch = PlaceChildWindow(batch, pane, x, y, width, height);
-      y += height + m_cySplitter;
+      if (CWnd* pane = GetPane(row, col, true)) batch = PlaceChildWindow(batch, pane, x, y, width, height);
+      y += height + m_cySplitterGap;
     }
-    x += width + m_cxSplitter;
+    x += width + m_cxSplitterGap;
   }
   if (batch) ::EndDeferWindowPos(batch);
   DrawAllSplitBars(nullptr, inside.right, inside.bottom);
 }
 
 void WysiwygSplitterWnd::OnDrawSplitter(CDC* pDC, ESplitType nType, const RECT& rect) {
-  if (nType == splitBar && m_cySplitter == 0) return;
-  CSplitterWnd::OnDrawSplitter(pDC, nType, rect);
+  if (nType == splitBar && m_cySplitterGap == 0) return;
+  CorvelFrameSplitterWnd::OnDrawSplitter(pDC, nType, rect);
 }

@@ -5,9 +5,9 @@
 // the rows meet without a gap and no bar shows between them.
 #pragma once
 
-#include "platform/afx/splitter_wnd.h"
+#include "engine/view/frame/corvel_frame_splitter_wnd.h"
 
-class WysiwygSplitterWnd : public CSplitterWnd {
+class WysiwygSplitterWnd : public CorvelFrameSplitterWnd {
   DECLARE_DYNAMIC(WysiwygSplitterWnd)
 
  public:

@@ -46,6 +46,11 @@ void ViewEncodingFonts(int codePage, EncodingFonts* fonts) {
   if (auto fn = GetViewServices().encodingFonts) fn(codePage, fonts);
 }
 
+CorvelDoc* ViewScriptDocument() {
+  auto fn = GetViewServices().scriptDocument;
+  return fn ? fn() : nullptr;
+}
+
 void ViewCheckLowMemory() {
   if (auto fn = GetViewServices().checkLowMemory) fn();
 }
@@ -87,4 +92,10 @@ bool ViewRunPageCommand(const char16_t* name, CorvelDoc* document, RunRange* kee
 CString ViewDrawingToolContent() {
   auto fn = GetViewServices().drawingToolContent;
   return fn ? fn() : CString();
+}
+
+DWORD ViewInvisiblesMask(bool wanted) {
+  auto fn = GetViewServices().invisiblesMask;
+  if (fn) return fn(wanted);
+  return wanted ? 0x80000000u : 0u;
 }

@@ -61,6 +61,12 @@ struct ViewServices {
   // The floating panels take input again once a design pane has the focus
   // (nothing).
   void (*enableFloatingPanels)() = nullptr;
+  // The render flags of invisible elements the preferences show when
+  // wanted: their bits with 0x80000000, 0 when the preferences suppress
+  // them (0x80000000 when wanted, else 0).
+  DWORD (*invisiblesMask)(bool wanted) = nullptr;
+  // The page whose scripts run now (none).
+  CorvelDoc* (*scriptDocument)() = nullptr;
 };
 
 ViewServices& GetViewServices();
@@ -74,6 +80,7 @@ CorvelSelectionManager* ViewSelectionManager();
 int ViewProfileInt(LPCTSTR group, LPCTSTR key, int defaultValue);
 CString ViewProfileString(LPCTSTR group, LPCTSTR key, LPCTSTR defaultValue);
 void ViewEncodingFonts(int codePage, EncodingFonts* fonts);
+CorvelDoc* ViewScriptDocument();
 void ViewCheckLowMemory();
 void ViewWaitCursor(int code);
 void ViewScheduleLowMemoryWarning();
@@ -84,3 +91,4 @@ void ViewNotifyLayoutComplete(void* view);
 bool ViewRunPageCommand(const char16_t* name, CorvelDoc* document, RunRange* keep);
 CString ViewDrawingToolContent();
 void ViewEnableFloatingPanels();
+DWORD ViewInvisiblesMask(bool wanted);

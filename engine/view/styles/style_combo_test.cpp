@@ -135,3 +135,15 @@ TEST(StyleEntries, HeadingEntriesPreviewTheHeadingRuleAndFontSizesAreLimited) {
 }
 
 }  // namespace
+
+TEST_F(StyleComboTest, TheDropDownGivesEachEntryItsShareOfTheHeight) {
+  // Without the program's main window the drop-down is 200 high.
+  EXPECT_EQ(combo_.DropDownHeight(), kDefaultDropDownHeight);
+  names_.Make(3);
+  combo_.StartFilling();
+  RunIdle(10);
+  ASSERT_TRUE(combo_.listComplete);
+  const int entries = combo_.GetCount();
+  ASSERT_EQ(entries, 1 + 3 + 3);
+  EXPECT_GE(combo_.GetItemHeight(0), kDefaultDropDownHeight / entries + 2);
+}

@@ -1,10 +1,15 @@
 #include "engine/view/styles/wysiwyg_css_combo.h"
 
+#include <algorithm>
 #include <stdexcept>
 
+#include "engine/view/styles/draw_style_item.h"
+#include "foundation/drawing/ui_font_table.h"
 #include "foundation/strings/string_tables.h"
+#include "platform/afx/win_app.h"
 #include "platform/afx/window_dc.h"
 #include "platform/gdi/wingdi.h"
+#include "platform/win/paint/non_client.h"
 
 namespace {
 
@@ -75,6 +80,60 @@ void WYSIWYG_CSS_Combo::CompleteList() {
   AddString(LookupLocalizedString(u"pi/textCSSRenameStyle"));
   AddString(LookupLocalizedString(u"pi/textCSSManageStyles"));
   StopIdle();
+  SizeDropDown();
   SetCurSel(FindStringExact(-1, current));
   listComplete = 1;
+}
+
+int WYSIWYG_CSS_Combo::DropDownHeight() const {
+  CWinApp* app = AfxGetApp();
+  CWnd* main = app != nullptr ? app->m_pMainWnd : nullptr;
+  if (!::IsWindow(m_hWnd) || main == nullptr || !::IsWindow(main->m_hWnd)) return kDefaultDropDownHeight;
+  int total = 0;
+  for (int i = 0; i < GetCount(); ++i) total += GetItemHeight(i);
+  if (total == 0) total = kDefaultDropDownHeight;
+  RECT client{};
+  main->GetClientRect(&client);
+  total = std::min(total, static_cast<int>(client.bottom - client.top));
+  return total + ::GetSystemMetrics(SM_CYHSCROLL) + 2 * ::GetSystemMetrics(SM_CYEDGE) + 6;
+}
+
+void WYSIWYG_CSS_Combo::SizeDropDown() {
+  if (!::IsWindow(m_hWnd)) return;
+  const int count = GetCount();
+  if (count > 0 && !names_.ClassNames().empty()) SetItemHeight(0, static_cast<UINT>(GetItemHeight(count - 1)));
+  const int height = DropDownHeight();
+  if (count > 0 && height / count + 2 > GetItemHeight(0)) SetItemHeight(0, static_cast<UINT>(height / count + 2));
+  RECT place{};
+  GetWindowRect(&place);
+  SetWindowPos(nullptr, 0, 0, place.right - place.left, height, SWP_NOMOVE | SWP_NOZORDER);
+}
+
+void WYSIWYG_CSS_Combo::MeasureItem(LPMEASUREITEMSTRUCT item) {
+  if (item == nullptr || !::IsWindow(m_hWnd)) return;
+  HDC dc = ::GetDC(m_hWnd);
+  CFont* font = UIFontTable::Instance().GetFont(2, 0);
+  HGDIOBJ old = font ? ::SelectObject(dc, font->GetSafeHandle()) : nullptr;
+  if (!selectionHeightSet) {
+    TEXTMETRICW metrics{};
+    ::GetTextMetricsW(dc, &metrics);
+    SetItemHeight(-1, static_cast<UINT>(metrics.tmHeight + metrics.tmExternalLeading + 2));
+    selectionHeightSet = 1;
+  }
+  const int id = static_cast<int>(item->itemID);
+  RECT size{};
+  DrawStyleItem(*this, id, item->itemData, 0, 0, dc, size, true);
+  item->itemWidth = static_cast<UINT>(size.right - size.left);
+  item->itemHeight = static_cast<UINT>(size.bottom - size.top + (id == -1 ? 2 : 0));
+  const int wanted = static_cast<int>(item->itemWidth) + ::GetSystemMetrics(SM_CXVSCROLL);
+  if (GetDroppedWidth() < wanted) SetDroppedWidth(static_cast<UINT>(wanted));
+  if (old) ::SelectObject(dc, old);
+  ::ReleaseDC(m_hWnd, dc);
+}
+
+void WYSIWYG_CSS_Combo::DrawItem(LPDRAWITEMSTRUCT item) {
+  if (item == nullptr) return;
+  RECT rect = item->rcItem;
+  DrawStyleItem(*this, static_cast<int>(item->itemID), item->itemData, item->itemAction, item->itemState, item->hDC,
+                rect, false);
 }

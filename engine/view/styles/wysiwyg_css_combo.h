@@ -18,6 +18,7 @@ class StyleClassNames {
 };
 
 inline constexpr int kMissingNamesForWaitCursor = 50;
+inline constexpr int kDefaultDropDownHeight = 200;
 
 class WYSIWYG_CSS_Combo : public CComboBox, public IdleHandler {
  public:
@@ -28,6 +29,18 @@ class WYSIWYG_CSS_Combo : public CComboBox, public IdleHandler {
   void StartFilling();
   BOOL OnIdle(LONG count) override;
   void CompleteList();
+  // The entries' height (each at least the list's share of the drop-down)
+  // and the drop-down's height.
+  void SizeDropDown();
+  // The entries' total height (200 when there are none or no window, or no
+  // main window), at most the main window's client height, plus a scroll
+  // bar, two edges and 6.
+  int DropDownHeight() const;
+  // The selection field is measured once in the list font; every entry
+  // (and the field) as its preview draws it, the drop-down widened to the
+  // widest.
+  void MeasureItem(LPMEASUREITEMSTRUCT item) override;
+  void DrawItem(LPDRAWITEMSTRUCT item) override;
   // The shortest run of dashes at least as wide as the text of
   // "pi/textCSSAttachStylesheet" in the combo's font.
   CString SeparatorText() const;

@@ -84,6 +84,7 @@ int CorvelView::SelectRange(bool backward, int searchFrom, const RunRange& given
       (selection_->MapRunsToView(ViewItemRange(first, last), show, this) || CaretInEmptyBody(range, body, show))) {
     NormalizeEnds(selection_->range);
     lastSelectionRange_ = selection_->range;
+    remappedRange_ = selection_->range;
     return kSelected;
   }
   if (body && (InsideBody(range.start, body) || InsideBody(range.end, body))) {

@@ -34,6 +34,10 @@ class RecordedToolbars final : public FrameToolbars {
   void ShowToolbar(const CString& id, bool show) override { shown_[Utf8(id)] = show; }
   void ShowFloatingToolbars(bool) override {}
   void SaveLayout(int) override {}
+  void SetItemAttribute(const CString&, const CString&, const CString&, const CString&) override {}
+  bool HasItem(const CString&, const CString&) const override { return false; }
+  void SetShowIconLabels(bool) override {}
+  bool ShowsIconLabels() const override { return false; }
 
  private:
   std::map<std::string, bool>& shown_;

@@ -44,6 +44,20 @@ void ScriptFrameToolbars::ShowFloatingToolbars(bool show) { list_->ShowFloatingT
 
 void ScriptFrameToolbars::SaveLayout(int container) { list_->SaveLayout(container); }
 
+void ScriptFrameToolbars::SetItemAttribute(const CString& toolbarId, const CString& itemId, const CString& name,
+                                           const CString& value) {
+  list_->SetItemAttribute(toolbarId, itemId, name, value);
+}
+
+bool ScriptFrameToolbars::HasItem(const CString& toolbarId, const CString& itemId) const {
+  JSToolbarWnd* toolbar = list_->FindToolbar(toolbarId);
+  return toolbar != nullptr && toolbar->FindItemWnd(itemId) != nullptr;
+}
+
+void ScriptFrameToolbars::SetShowIconLabels(bool show) { list_->SetShowLabels(show); }
+
+bool ScriptFrameToolbars::ShowsIconLabels() const { return list_->ShowLabels(); }
+
 void ScriptFrameToolbars::ApplyFirstLayout() {
   const ScriptFrameToolbars* neighbour = nullptr;
   if (documentFrame_) {

@@ -26,6 +26,11 @@ class ScriptFrameToolbars : public FrameToolbars {
   void ShowToolbar(const CString& id, bool show) override;
   void ShowFloatingToolbars(bool show) override;
   void SaveLayout(int container) override;
+  void SetItemAttribute(const CString& toolbarId, const CString& itemId, const CString& name,
+                        const CString& value) override;
+  bool HasItem(const CString& toolbarId, const CString& itemId) const override;
+  void SetShowIconLabels(bool show) override;
+  bool ShowsIconLabels() const override;
 
   // The first layout: a document frame's that of a visible neighbour
   // document frame when there is one, else the declared one.

@@ -21,6 +21,14 @@ class FrameToolbars {
   virtual void ShowFloatingToolbars(bool show) = 0;
   // Saves the layout under the container number (1: the main window).
   virtual void SaveLayout(int container) = 0;
+  // An item's "image", "overImage", "disabledImage" or "tooltip".
+  virtual void SetItemAttribute(const CString& toolbarId, const CString& itemId, const CString& name,
+                                const CString& value) = 0;
+  // Whether the toolbar shows an item of that id.
+  virtual bool HasItem(const CString& toolbarId, const CString& itemId) const = 0;
+  // The text labels under the icons, for every toolbar of the frame.
+  virtual void SetShowIconLabels(bool show) = 0;
+  virtual bool ShowsIconLabels() const = 0;
 };
 
 struct FrameToolbarHooks {

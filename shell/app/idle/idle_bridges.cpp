@@ -4,10 +4,12 @@
 #include "engine/model/selection/corvel_selection_manager.h"
 #include "engine/view/services/view_services.h"
 #include "script/runtime/idle_recipient.h"
+#include "script/runtime/js_interp.h"
 #include "script/runtime/script_host.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/idle/view_page_commands.h"
 #include "shell/app/idle/view_shell_bridges.h"
+#include "shell/app/prefs/prefs_model.h"
 #include "shell/controls/panels/manager/floater_manager.h"
 
 namespace {
@@ -90,6 +92,7 @@ void InstallViewServices() {
     if (CorvelApp* app = GetCorvelApp()) app->SetTypingDelay(delay);
   };
   view.selectionManager = &ProgramSelectionManager;
+  view.scriptDocument = &GetJSCurrentDocument;
   view.getProfileInt = [](LPCTSTR group, LPCTSTR key, int defaultValue) {
     CorvelApp* app = GetCorvelApp();
     return app ? app->GetProfileInt(group, key, defaultValue) : defaultValue;
@@ -120,6 +123,7 @@ void InstallViewServices() {
   view.endTracking = [] {
     if (CorvelApp* app = GetCorvelApp()) app->SetTrackingMode(CorvelApp::TrackingRecord{});
   };
+  view.invisiblesMask = [](bool wanted) { return GetPrefsModel().GetInvisiblesMask(wanted); };
   InstallViewPageCommands();
 }
 

@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "engine/view/frame/corvel_frame.h"
+#include "engine/view/frame/wysiwyg_splitter_wnd.h"
 #include "platform/afx/tool_bar.h"
 #include "platform/dlg/afx_controls.h"
 #include "platform/dlg/control_styles.h"
 #include "shell/app/frames/document/frame_status_message.h"
+#include "shell/app/frames/document/frame_view_settings.h"
 #include "shell/app/frames/document/throbber.h"
 #include "shell/app/frames/frame_toolbars.h"
 #include "shell/app/frames/status/cz_status_bar.h"
@@ -55,6 +57,16 @@ inline constexpr UINT kLastWorkspaceMessage = 0x1856;
 inline constexpr UINT kWorkflowTrackingMessage = 0x1853;
 // The framework's idle prompt, which shows the frame's status message.
 inline constexpr UINT kIdlePromptId = 0xE001;
+// The page properties command of the menu and of the toolbar.
+inline constexpr UINT kPagePropertiesCommand = 30008;
+inline constexpr UINT kPagePropertiesToolbarCommand = 30252;
+inline constexpr int kFirstPagePropertiesTab = 1;
+inline constexpr int kLastPagePropertiesTab = 4;
+// Opens or closes the head row above the design view.
+inline constexpr UINT kToggleHeadPaneCommand = 32366;
+inline constexpr int kRulerDesignHeight = 640;
+
+class CorvelView;
 
 class CZCorvelFrame : public CorvelFrame {
   DECLARE_DYNCREATE(CZCorvelFrame)
@@ -70,7 +82,14 @@ class CZCorvelFrame : public CorvelFrame {
   // The page's title, name and unsaved-changes mark; a maximised current
   // frame has the main window's title follow.
   void OnUpdateFrameTitle(BOOL bAddToTitle) override;
+  // The page's name for the user: of the page edited (the workspace's file
+  // address, else the page's path), or of the address browsed; a draft
+  // file shows its primary page's title, a file that is no page its name.
+  void GetPageDisplayName(CString& out) const;
   BOOL PreTranslateMessage(MSG* pMsg) override;
+  // The script menus' items and the Favorites items, then the frame's other
+  // commands.
+  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
   void SetStatusHint(const CString& text) override;
   // The idle prompt's text: a message set here, until it is cleared, an
   // unlocked one goes after three seconds of idle prompt. Nothing happens
@@ -97,7 +116,15 @@ class CZCorvelFrame : public CorvelFrame {
   LRESULT OnLaunchDocumentListMessage(WPARAM wParam, LPARAM lParam) override;
   // An outside image editor's response for the page of the editing view.
   LRESULT OnResponseFileMessage(WPARAM wParam, LPARAM lParam) override;
+  // The program may end with the session only when every frame has settled
+  // its pages, the template updates that brings ran, and the user let a busy
+  // site update go.
   BOOL OnQueryEndSession() override;
+  // The page properties dialog on a tab (1 to 4); 0 for any other tab or
+  // without a dialog.
+  int ShowPagePropertiesTab(int tab);
+  // A frame-manager walk step that passes every frame by.
+  static int PassFrameBy(CorvelFrame*) { return 0; }
   // The user's return to the program: the first activation afterwards asks
   // the frame (by the frame-sync message) to compare the open pages with
   // their files.
@@ -120,6 +147,37 @@ class CZCorvelFrame : public CorvelFrame {
 
   void RecalcLayout(BOOL bNotify = TRUE) override;
 
+  // The head and design splitter of a frame that shows a page; else null.
+  WysiwygSplitterWnd* HeadSplitter() const { return headSplitter_.get(); }
+  // The head row shows: its height is not 0 and not below its minimum.
+  bool IsHeadContentOpen() const;
+  // The page the design pane shows (the frameset's, or the single page) is
+  // a library item.
+  bool IsLibraryItemDocument() const;
+  // The head view shows the page's head; a library item closes the head
+  // row until an ordinary page shows again.
+  void ShowDocumentInHeadViews(CDocument* document);
+  // What a closing frame leaves for the next: the rows (not for a library
+  // item), layout mode and invisible elements. Nothing for a hidden frame.
+  void SaveClosingSettings();
+
+  // The editing aids, the same on every editing view the frame shows.
+  // Layout mode and expanded tables mode exclude each other; the intro to
+  // expanded tables shows once a run when asked for.
+  void SetLayoutMode(bool on);
+  void SetExpandedTablesMode(bool on, bool showIntro);
+  void SetShowTableWidths(bool on);
+  void SetShowTableBorders(bool on);
+  void SetShowInvisibles(bool on);
+  void SetHideAllVisualAids(bool on);
+  bool GetLayoutMode() const { return layoutMode_; }
+  bool GetExpandedTablesMode() const { return expandedTablesMode_; }
+  bool GetShowLayoutTableTabs() const { return layoutTableTabsShown_; }
+  bool GetShowTableWidths() const { return tableWidthsShown_; }
+  bool GetShowTableBorders() const { return tableBordersShown_; }
+  bool GetShowInvisibles() const { return invisiblesShown_; }
+  bool GetHideAllVisualAids() const { return allVisualAidsHidden_; }
+
   // A centred message instead of the views, until HideMessage.
   void ShowMessage(const CString& text);
   void HideMessage();
@@ -137,6 +195,15 @@ class CZCorvelFrame : public CorvelFrame {
   CZStatusBar& StatusBar() { return statusBar_; }
   // The frame's script toolbars; null when it has none.
   FrameToolbars* ScriptToolbars() const { return scriptToolbars_.get(); }
+  // What scripts ask of the frame's toolbars; without toolbars nothing
+  // happens and the answers are false.
+  bool IsToolbarVisible(const CString& id) const;
+  void ShowScriptToolbar(const CString& id, bool show);
+  void SetToolbarItemAttribute(const CString& toolbarId, const CString& itemId, const CString& name,
+                               const CString& value);
+  bool FindToolbarItem(const CString& toolbarId, const CString& itemId) const;
+  void SetShowIconLabels(bool show);
+  bool GetShowIconLabels() const;
   // In the edit state keys go to the editing view; in browse state (a
   // frame for reading only) they keep their meaning.
   bool IsEditState() const { return !IsNoEditing(); }
@@ -160,13 +227,18 @@ class CZCorvelFrame : public CorvelFrame {
   // The design pane is the frameset view, which shows the page in its
   // frames.
   BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* context) override;
-  // The workspace's private messages go to the frame's workspace manager.
+  // The workspace's private messages go to the frame's workspace manager; a
+  // pop-up about to show is prepared by the script menus first.
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   int OnCreate(LPCREATESTRUCT lpcs) override;
   void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd) override;
   void OnDestroy() override;
   // Through the frame manager, which keeps one frame open.
   void OnClose() override;
+  // The frame taking the keyboard focus becomes the current page frame and
+  // hands the focus on to its editing view; nothing while it or the
+  // program closes.
+  LRESULT OnFrameFocus(WPARAM wParam, LPARAM lParam);
   LRESULT OnIdleUpdateMessage(WPARAM wParam, LPARAM lParam);
   LRESULT OnSetMessageStringMessage(WPARAM wParam, LPARAM lParam);
   void OnFileSave();
@@ -180,6 +252,14 @@ class CZCorvelFrame : public CorvelFrame {
   void OnAbout();
   void OnNewDefaultPage();
   void OnNewPageFromCurrent();
+  // With Shift and Control or Alt held, the page information report of the
+  // last active frame instead.
+  void OnPageProperties();
+  // A Favorites item: the active page frame's browser goes where it leads.
+  void OnFavorite(UINT id);
+  // Favorites wait while the program works offline or the last active
+  // frame's workspace holds a pending item.
+  void OnUpdateFavorite(CCmdUI* ui);
   // A site window command: to the visible site window, brought to the
   // front; otherwise the site files panel is shown.
   void OnSiteWindowCommand(UINT id);
@@ -190,11 +270,18 @@ class CZCorvelFrame : public CorvelFrame {
   // the point names no link, else 1.
   LRESULT OnLinkButtonGetUrl(WPARAM wParam, LPARAM lParam);
   LRESULT OnIgnoredMessage(WPARAM wParam, LPARAM lParam);
+  // The ruler's change: its look kept for the next ruler, and the editing
+  // view taking the new origin or units.
+  LRESULT OnRulerUpdateMessage(WPARAM change, LPARAM lParam);
   // A changed system setting: the wheel's lines per notch are asked again.
   LRESULT OnSettingChangeMessage(WPARAM wParam, LPARAM lParam);
   // The next-window command of a maximised frame: the frame behind it
   // becomes active and maximised.
   LRESULT OnSysCommandMessage(WPARAM wParam, LPARAM lParam);
+  void OnToggleHeadPane();
+  // Enabled unless hidden or showing a library item; checked while the head
+  // row is open.
+  void OnUpdateToggleHeadPane(CCmdUI* ui);
 
   DECLARE_MESSAGE_MAP()
 
@@ -213,5 +300,25 @@ class CZCorvelFrame : public CorvelFrame {
   std::vector<int> lastFadeAlphas_;
   std::vector<ULONGLONG> lastFadeTicks_;
 
+  std::unique_ptr<WysiwygSplitterWnd> headSplitter_;
+  // The design row's ruler; a window that does not delete itself.
+  std::unique_ptr<CWnd> rulerWindow_;
+  HeadRowForLibraryItems headForLibrary_;
+  bool layoutMode_ = false;
+  bool layoutTableTabsShown_ = true;
+  bool tableBordersShown_ = true;
+  bool invisiblesShown_ = true;
+  bool allVisualAidsHidden_ = false;
+  bool tableWidthsShown_ = false;
+  bool expandedTablesMode_ = false;
+
   void PlaceMessage();
+  // The editing views of the design pane (each frame of a frameset).
+  std::vector<CorvelView*> EditingViews() const;
+  // The last active page frame other than this, when visible, not
+  // minimised and not showing a library item.
+  CZCorvelFrame* UsableLastEditingFrame() const;
+  // The rows' heights from that frame, else from the settings.
+  void ApplyRowSettings();
+  void InitEditingAids();
 };

@@ -12,11 +12,14 @@
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/document/frame_placement.h"
 #include "shell/app/frames/document/frame_title.h"
+#include "shell/app/frames/document/page_display_name.h"
 #include "shell/app/frames/main/mdi_main_frame.h"
 #include "shell/app/frames/managers/active_frame.h"
 #include "shell/app/frames/managers/font_menu.h"
 #include "shell/app/frames/managers/frame_manager.h"
 #include "shell/app/frames/placement_text.h"
+#include "shell/app/frames/status/draft_metadata.h"
+#include "shell/app/frames/status/workspace_state.h"
 
 BOOL CZCorvelFrame::PreCreateWindow(CREATESTRUCT& cs) {
   if (!CorvelFrame::PreCreateWindow(cs)) return FALSE;
@@ -90,4 +93,20 @@ void CZCorvelFrame::OnUpdateFrameTitle(BOOL bAddToTitle) {
   CorvelFrameManager* manager = app != nullptr ? app->GetFrameManager() : nullptr;
   if (maximised_ && !IsHidden() && manager != nullptr && manager->GetActiveFrame() == this)
     if (CMDIFrameWnd* main = GetMDIFrame()) main->OnUpdateFrameTitle(TRUE);
+}
+
+void CZCorvelFrame::GetPageDisplayName(CString& out) const {
+  WorkspaceManager* workspace = FindWorkspaceManager(m_hWnd);
+  CString address;
+  if (workspace == nullptr || workspace->CurrentState() == kWorkspaceEdit) {
+    if (workspace != nullptr) address = workspace->FileStateAddress();
+    if (address.IsEmpty())
+      if (CZCorvelDoc* page = DocumentViewDocument()) address = page->GetPathName();
+  } else if (browser_ != nullptr) {
+    address = browser_->CurrentAddress();
+  }
+  const CorvelApp* app = GetCorvelApp();
+  out = PageDisplayName(address, GetDraftMetadataSource(), [app](const CString& extension) {
+    return app != nullptr && app->IsEditableExtension(extension);
+  });
 }

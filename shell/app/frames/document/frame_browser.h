@@ -5,6 +5,7 @@
 #pragma once
 
 #include "foundation/support/listener.h"
+#include "platform/base/strings/cstring.h"
 
 inline constexpr long kBrowserBusyChanged = 1;
 
@@ -14,6 +15,8 @@ class FrameBrowser {
   virtual bool IsBusy() const = 0;
   // Takes the workspace back to the welcome page, in browse state.
   virtual void GoToWelcomePage() = 0;
+  // The address the browser shows.
+  virtual CString CurrentAddress() const { return CString(); }
   Broadcaster<FrameBrowser*, long>& Notifications() { return notifications_; }
 
  private:

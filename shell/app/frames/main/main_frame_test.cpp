@@ -71,6 +71,10 @@ class ScriptToolbarsDouble : public FrameToolbars {
   void ShowToolbar(const CString&, bool) override {}
   void ShowFloatingToolbars(bool) override {}
   void SaveLayout(int) override {}
+  void SetItemAttribute(const CString&, const CString&, const CString&, const CString&) override {}
+  bool HasItem(const CString&, const CString&) const override { return false; }
+  void SetShowIconLabels(bool) override {}
+  bool ShowsIconLabels() const override { return false; }
 };
 
 std::unique_ptr<FrameToolbars> MakeScriptToolbarsDouble(CFrameWnd* frame, UINT&) {
@@ -453,11 +457,12 @@ TEST_F(MainFrameTest, TranslatingAllDocumentsRunsTheTranslatorsOverThePagesTheFr
   CString after;
   ASSERT_TRUE(page->WriteSource(after));
   EXPECT_NE(after.Find(u"qv:serverblock"), -1) << pl::ToUtf8(std::u16string_view(after));
-  // The page's script scope goes with it, the translators' go now, and the
-  // engine with the last scope, while the application still holds the
-  // engine's idle work.
+  // The page's script scope goes with it, the panels' scratch page's at
+  // exit, the translators' now, and the engine with the last scope, while
+  // the application still holds the engine's idle work.
   main->SendMessage(WM_CLOSE);
   PumpUntilIdle();
+  app_->ExitInstance();
   UnloadTranslators();
   RunPendingScriptEngineStop();
   EXPECT_FALSE(IsScriptEngineStarted());

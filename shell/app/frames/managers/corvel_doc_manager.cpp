@@ -40,24 +40,31 @@ CDocument* CorvelDocManager::OpenDocumentFile(const CString& path) {
     CorvelFrame* shown = frames != nullptr ? frames->FindFrameForDocumentURL(document->GetPathName()) : nullptr;
     if (shown != nullptr) frames->ActivateFrame(shown);
   } else {
-    document = OpenFileForEditing(path);
+    document = OpenFileForEditing(path, 1);
   }
   EndJSDeferredUpdates();
   return document;
 }
 
-CDocument* CorvelDocManager::OpenFileForEditing(const CString& path) {
+CDocument* CorvelDocManager::OpenFileForEditing(const CString& path, int flag) {
   CorvelApp* app = GetCorvelApp();
   if (app == nullptr) return nullptr;
   if (app->initialised && IsModalStateActive()) {
     ::MessageBeep(0);
     return nullptr;
   }
-  const CString full = NormaliseOpenPath(path);
+  app->DoWaitCursor(1);
+  const CString full = GetLongPath(NormaliseOpenPath(path));
+  // Without its main window the program would end at the next idle: the
+  // pointer is cleared only for the open.
+  CWnd* main = app->m_pMainWnd;
+  if (flag == 0) app->m_pMainWnd = nullptr;
   // The window it answers is the one active before the open, whose page
   // may be another: the page itself is looked for, so that a file that did
   // not open gives null.
   app->OpenFileForDirectEdit(full);
+  if (flag == 0 && app->m_pMainWnd == nullptr && main != nullptr && ::IsWindow(main->m_hWnd)) app->m_pMainWnd = main;
+  app->DoWaitCursor(-1);
   return FindDocumentByPath(full);
 }
 

@@ -7,6 +7,10 @@
 
 class CDocument;
 
+// The long form of a path: every file system the program runs on keeps
+// long names, so the path is already in it.
+inline CString GetLongPath(const CString& path) { return path; }
+
 inline constexpr UINT kLibraryItemExtensionText = 10463;
 inline constexpr UINT kNotesFolderText = 10472;
 inline constexpr UINT kAllFilesText = 61442;
@@ -21,8 +25,9 @@ class CorvelDocManager {
   // A page already open comes to the front; else it is opened for editing.
   CDocument* OpenDocumentFile(const CString& path);
   // The page opened; null (with a beep) in a modal state, or when nothing
-  // opened.
-  virtual CDocument* OpenFileForEditing(const CString& path);
+  // opened. Flag 0 opens it with no main window to parent it to (the main
+  // window is set again afterwards).
+  virtual CDocument* OpenFileForEditing(const CString& path, int flag = 1);
   // The plain dialog: ".htm" proposed, starting in the folder of the file
   // URL; true on OK with the chosen path in fileName.
   virtual BOOL PromptForFileName(CString& fileName, UINT titleId, const CString& startURL);

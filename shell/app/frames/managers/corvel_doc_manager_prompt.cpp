@@ -10,11 +10,11 @@
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/managers/active_frame.h"
 #include "shell/app/frames/managers/corvel_doc_manager.h"
+#include "shell/app/frames/managers/corvel_file_dialog.h"
 #include "shell/app/frames/managers/file_prompt.h"
 #include "shell/app/frames/managers/frame_manager.h"
 #include "shell/app/messages/app_message_box.h"
 #include "shell/app/utilities/last_folder.h"
-#include "shell/controls/choosers/pxfile_dialog.h"
 
 namespace {
 
@@ -78,8 +78,8 @@ BOOL CorvelDocManager::DoPromptFileName(CString& fileName, UINT titleId, DWORD f
   hooks.runDialog = [&](CString& name, int filterIndex) {
     CString extension = request.defaultExtension;
     if (extension[0] == u'.') extension = extension.Mid(1);
-    CPXFileDialog dialog(openDialog, extension.GetString(), name.IsEmpty() ? nullptr : name.GetString(),
-                         flags | OFN_ENABLESIZING, filter.GetString(), owner);
+    CorvelFileDialog dialog(openDialog, extension.GetString(), name.IsEmpty() ? nullptr : name.GetString(), flags,
+                            filter.GetString(), owner, page);
     if (!title.IsEmpty()) dialog.m_ofn.lpstrTitle = title.GetString();
     if (!request.startFolder.IsEmpty()) dialog.m_ofn.lpstrInitialDir = request.startFolder.GetString();
     dialog.m_ofn.nFilterIndex = static_cast<DWORD>(filterIndex);

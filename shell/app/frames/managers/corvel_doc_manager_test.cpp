@@ -9,6 +9,7 @@
 
 #include "engine/document/core/corvel_doc.h"
 #include "foundation/desktop/modal_state.h"
+#include "foundation/desktop/normalization_controls.h"
 #include "platform/afx/document.h"
 #include "platform/base/strings/utf.h"
 #include "platform/dlg/dialog_manager.h"
@@ -157,6 +158,94 @@ TEST_F(DocManagerTest, SavingProposesThePageTypesExtensionAndAKeptFileAsksAgain)
   ASSERT_TRUE(Documents().DoPromptFileName(moved, 0, OFN_HIDEREADONLY, FALSE));
   GetLastFolder(kept);
   EXPECT_EQ(std::u16string(kept.GetString()), other);
+}
+
+TEST_F(DocManagerTest, AnOpenWithoutParentKeepsTheMainWindowAndFramesetPagesAreFound) {
+  CWnd* main = app_->m_pMainWnd;
+  ASSERT_NE(main, nullptr);
+  const CString alone = Wide(Write("alone.html"));
+  EXPECT_NE(Documents().OpenFileForEditing(alone, 0), nullptr);
+  EXPECT_EQ(app_->m_pMainWnd, main);
+  EXPECT_EQ(GetLongPath(alone), alone);
+
+  Write("left.html");
+  Write("right.html");
+  const CString set = Wide(Write("set.html",
+                                 "<html><frameset cols=\"50%,50%\"><frame src=\"left.html\">"
+                                 "<frame src=\"right.html\"></frameset></html>"));
+  ASSERT_NE(app_->OpenDocumentFile(set), nullptr);
+  PumpUntilIdle();
+  CorvelFrame* shown = Frames().GetActiveFrame();
+  ASSERT_NE(shown, nullptr);
+  const CString right = Wide(std::string(scratch_ / "pages") + "/right.html");
+  CDocument* rightPage = Documents().FindDocumentByPath(right);
+  ASSERT_NE(rightPage, nullptr);
+  FrameDocumentSearch search{rightPage};
+  ASSERT_TRUE(Frames().FindFrameForDocument(search));
+  EXPECT_EQ(search.frame, shown);
+  ASSERT_NE(search.firstDocument, nullptr);
+  EXPECT_EQ(search.firstDocument->GetPathName().Right(9), CString(u"left.html")) << "the frameset's first page";
+  // A page no frameset shows (the lone page's window shows no frameset).
+  FrameDocumentSearch none{Documents().FindDocumentByPath(alone)};
+  EXPECT_FALSE(Frames().FindFrameForDocument(none));
+  EXPECT_EQ(none.frame, nullptr);
+}
+
+// A control of the dialog or of the part the program adds to it.
+HWND FindDialogControl(HWND window, int id) {
+  for (HWND child = ::GetWindow(window, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    if (::GetWindowLongPtrW(child, GWLP_ID) == id) return child;
+    if (HWND inner = FindDialogControl(child, id)) return inner;
+  }
+  return nullptr;
+}
+
+TEST_F(DocManagerTest, AUnicodePagesSaveDialogCarriesItsSignatureAndNormalisation) {
+  auto* page = dynamic_cast<CorvelDoc*>(app_->OpenDocumentFile(
+      Wide(Write("unicode.html", "<html><head><meta charset=\"utf-8\"></head><body>page</body></html>"))));
+  ASSERT_NE(page, nullptr);
+  PumpUntilIdle();
+  ASSERT_EQ(page->GetEncoding(), 65001);
+  const bool signature = page->HasByteOrderMark();
+  const int form = page->GetNormalizationForm();
+  bool panelShown = false;
+  LRESULT chosenForm = -1;
+  pl::SetDialogAutomation([&](HWND dialog) {
+    HWND check = FindDialogControl(dialog, NormalizationControls::kCheckId);
+    HWND list = FindDialogControl(dialog, NormalizationControls::kListId);
+    panelShown = check != nullptr && list != nullptr && (::GetWindowLongPtrW(list, GWL_STYLE) & WS_VISIBLE) != 0;
+    if (check) ::SendMessageW(check, BM_SETCHECK, signature ? BST_UNCHECKED : BST_CHECKED, 0);
+    if (list) {
+      ::SendMessageW(list, CB_SETCURSEL, 2, 0);
+      chosenForm = ::SendMessageW(list, CB_GETITEMDATA, 2, 0);
+    }
+    ::SetDlgItemTextW(dialog, kFileDialogNameBox, u"unicode-copy");
+    ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  });
+  pl::ScriptedMessageBoxes boxes;
+  CString name(u"unicode.html");
+  Documents().SetPromptDocument(page);
+  ASSERT_TRUE(Documents().DoPromptFileName(name, 0, OFN_HIDEREADONLY, FALSE));
+  EXPECT_TRUE(panelShown);
+  EXPECT_TRUE(boxes.Shown().empty());
+  EXPECT_NE(page->HasByteOrderMark(), signature);
+  ASSERT_NE(chosenForm, form) << "the third form differs from the page's";
+  EXPECT_EQ(page->GetNormalizationForm(), chosenForm);
+
+  // A page in a single-byte encoding gets the plain dialog.
+  auto* plain = dynamic_cast<CorvelDoc*>(app_->OpenDocumentFile(
+      Wide(Write("latin.html", "<html><head><meta charset=\"windows-1252\"></head><body>page</body></html>"))));
+  ASSERT_NE(plain, nullptr);
+  PumpUntilIdle();
+  bool plainHasPanel = true;
+  pl::SetDialogAutomation([&](HWND dialog) {
+    plainHasPanel = FindDialogControl(dialog, NormalizationControls::kCheckId) != nullptr;
+    ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  CString plainName(u"latin.html");
+  Documents().SetPromptDocument(plain);
+  EXPECT_FALSE(Documents().DoPromptFileName(plainName, 0, OFN_HIDEREADONLY, FALSE));
+  EXPECT_FALSE(plainHasPanel);
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <array>
 
+#include "engine/document/core/corvel_doc.h"
+#include "engine/model/documents/blank_document_profile.h"
+#include "engine/model/documents/document_types.h"
 #include "engine/view/frame/corvel_frame.h"
 #include "platform/afx/document.h"
 #include "platform/afx/mdi.h"
@@ -12,6 +15,7 @@
 #include "platform/fs/file_ops.h"
 #include "platform/win/system/message_box.h"
 #include "shell/app/corvel_app.h"
+#include "shell/app/frames/document/cz_corvel_frame.h"
 #include "shell/app/frames/download/download_size.h"
 #include "shell/app/frames/managers/active_frame.h"
 #include "shell/app/frames/managers/frame_manager.h"
@@ -30,6 +34,19 @@ constexpr UINT kUntitledText = 61443;
 CorvelFrame* ActivePageFrame(CorvelFrameManager* manager) {
   if (CorvelFrame* frame = GetActiveCorvelFrame()) return frame;
   return manager ? manager->GetActiveFrame() : nullptr;
+}
+
+// A new page of a type other than the default one starts from that type's
+// content; a name that names no type asks for the default, which a page
+// reused from another type goes back to.
+void TakeNewPageType(CDocument* document, const CString& typeName) {
+  auto* page = dynamic_cast<CorvelDoc*>(document);
+  if (!page) return;
+  const BlankDocumentProfile* fallback = GetDefaultDocumentType();
+  const BlankDocumentProfile* type = typeName.IsEmpty() ? nullptr : FindDocumentType(typeName);
+  if (!type) type = fallback;
+  const BlankDocumentProfile* current = page->GetDocTypeInfo().documentType;
+  if (type && type != current && (type != fallback || current)) page->SetDocumentTypeName(type->id);
 }
 
 void ReportCreationFailure() { AppMessageBoxId(nullptr, kDocumentCreationFailedText, MB_OK | MB_ICONEXCLAMATION, 0); }
@@ -159,7 +176,7 @@ void CorvelDocTemplate::SetDefaultTitle(CDocument* document) {
   document->SetTitle(name);
 }
 
-CDocument* CorvelDocTemplate::OpenDocumentOfType(LPCTSTR path, const CString& /*typeName*/, BOOL makeVisible,
+CDocument* CorvelDocTemplate::OpenDocumentOfType(LPCTSTR path, const CString& typeName, BOOL makeVisible,
                                                  BOOL /*reserved*/) {
   const bool withPath = path != nullptr && *path != 0;
   const CString fullPath = withPath ? NormaliseOpenPath(path) : CString();
@@ -209,6 +226,7 @@ CDocument* CorvelDocTemplate::OpenDocumentOfType(LPCTSTR path, const CString& /*
     document->SetPathName(fullPath);
   } else {
     SetDefaultTitle(document);
+    TakeNewPageType(document, typeName);
     if (!document->OnNewDocument()) {
       if (!reuse) Discard(document, frame);
       return nullptr;
@@ -226,6 +244,8 @@ CDocument* CorvelDocTemplate::OpenDocumentOfType(LPCTSTR path, const CString& /*
       manager_->CloseFrame(current);
   }
   InitialUpdateFrame(frame, document, makeVisible);
+  // The head row follows the page now in the frame (closed for a library item).
+  if (auto* pageFrame = dynamic_cast<CZCorvelFrame*>(frame)) pageFrame->ShowDocumentInHeadViews(document);
   if (makeVisible && manager_ != nullptr) manager_->ActivateFrame(frame);
   if (withPath) {
     CString title;

@@ -19,6 +19,7 @@
 #include "script/translators/translators.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/document/cz_corvel_frame.h"
+#include "shell/app/frames/managers/corvel_doc_manager.h"
 #include "shell/app/frames/managers/corvel_doc_template.h"
 #include "shell/app/frames/managers/font_menu.h"
 #include "shell/app/frames/managers/frame_manager_neighbours.h"
@@ -59,7 +60,9 @@ std::vector<CorvelDoc*> PagesShownByFrame(CorvelFrame* frame) {
 
 CDocument* FramePage(CorvelFrame* frame) {
   if (CDocument* document = frame->GetActiveDocument()) return document;
-  auto* view = dynamic_cast<CView*>(frame->GetDlgItem(AFX_IDW_PANE_FIRST));
+  // The design pane: the frameset view inside the rows, else the frame's pane.
+  CView* view = frame->GetFramesetView();
+  if (view == nullptr) view = dynamic_cast<CView*>(frame->GetDlgItem(AFX_IDW_PANE_FIRST));
   return view != nullptr ? view->GetDocument() : nullptr;
 }
 
@@ -151,7 +154,10 @@ CorvelFrame* CorvelFrameManager::OpenDocument(const CString& address, const CStr
 
 CorvelFrame* CorvelFrameManager::OpenOrActivate(const CString& address, bool compareActiveDocument) {
   if (!address.IsEmpty()) {
-    CorvelFrame* shown = compareActiveDocument ? FindFrameForURL(address) : FindFrameForDocumentURL(address);
+    // Looked for as a file address of the long path, whatever form it came in.
+    const CString path(pl::FileURLToPath(std::u16string_view(address)).c_str());
+    const CString sought(pl::PathToFileURL(std::u16string_view(GetLongPath(path.IsEmpty() ? address : path))).c_str());
+    CorvelFrame* shown = compareActiveDocument ? FindFrameForURL(sought) : FindFrameForDocumentURL(sought);
     if (shown != nullptr) {
       ActivateFrame(shown);
       return shown;
@@ -233,6 +239,8 @@ BOOL CorvelFrameManager::CloseFrame(CorvelFrame* frame) {
     neighbours_->CloseUpdateDialog();
     neighbours_->DeleteFloatingPanels();
   }
+  // Left for the next frame, the blank page made below included.
+  if (auto* page = dynamic_cast<CZCorvelFrame*>(frame)) page->SaveClosingSettings();
   const bool wasMaximised = IsMaximised(frame);
   closing_ = frame;
   HWND client = LiveMainFrame() != nullptr ? LiveMainFrame()->m_hWndMDIClient : nullptr;
@@ -308,6 +316,24 @@ CorvelFrame* CorvelFrameManager::FindFrameForDocumentURL(const CString& address)
     if (DocumentHasAddress(shown, address)) return frame;
   }
   return nullptr;
+}
+
+BOOL CorvelFrameManager::FindFrameForDocument(FrameDocumentSearch& search) const {
+  search.frame = nullptr;
+  search.firstDocument = nullptr;
+  if (search.sought == nullptr || search.sought->GetPathName().IsEmpty()) return FALSE;
+  for (CorvelFrame* frame : frames_) {
+    CorvelFramesetView* frameset = frame->GetFramesetView();
+    if (frameset == nullptr || !frameset->IsShowingFrameset()) continue;
+    const std::vector<CorvelDoc*> pages = PagesShownByFrame(frame);
+    for (CorvelDoc* page : pages) {
+      if (page->GetPathName().CompareNoCase(search.sought->GetPathName()) != 0) continue;
+      search.frame = frame;
+      search.firstDocument = pages.front();
+      return TRUE;
+    }
+  }
+  return FALSE;
 }
 
 void CorvelFrameManager::CloseFromEnd(bool keepActive) {

@@ -11,11 +11,20 @@
 #include "platform/base/system/windef.h"
 
 class CDocument;
+class CorvelDoc;
 class CorvelDocTemplate;
 class CorvelFrame;
 class CMDIFrameWnd;
 class CWnd;
 class FrameManagerNeighbours;
+
+// A page sought among the pages of the frames' framesets: the frame
+// showing it and that frameset's first page.
+struct FrameDocumentSearch {
+  CDocument* sought = nullptr;
+  CorvelFrame* frame = nullptr;
+  CorvelDoc* firstDocument = nullptr;
+};
 
 inline constexpr UINT kCloseAllCommand = 30244;
 inline constexpr UINT kCloseOthersCommand = 30243;
@@ -60,6 +69,9 @@ class CorvelFrameManager {
   BOOL ForEachFrameRepeated(const FrameFunction& function);
   CorvelFrame* FindFrameForURL(const CString& address) const;
   CorvelFrame* FindFrameForDocumentURL(const CString& address) const;
+  // Among frames whose document view shows a frameset, the one with a page
+  // at the sought page's path (compared without case); false when none.
+  BOOL FindFrameForDocument(FrameDocumentSearch& search) const;
   // Closes every frame (or every one but the active), from the end of the
   // list, stopping when the user keeps one open.
   void CloseAll();
@@ -85,6 +97,8 @@ class CorvelFrameManager {
   void AddFrame(CorvelFrame* frame);
   // A frame destroyed elsewhere leaves the list.
   void ForgetFrame(CorvelFrame* frame);
+  // What the manager asks of the program around it (never null).
+  FrameManagerNeighbours& Neighbours() const { return *neighbours_; }
   // The frame whose close is under way.
   bool IsClosing(CorvelFrame* frame) const { return frame != nullptr && frame == closing_; }
 

@@ -42,6 +42,8 @@ class DraftMetadataSource {
   virtual std::vector<const DraftMetadata*> AllMessages() { return {}; }
   // The display name of a user of the page's site; empty when unknown.
   virtual CString UserDisplayName(const CString& /*pageAddress*/, const CString& /*userId*/) { return CString(); }
+  // The document tracking dialog of the page, shown modally.
+  virtual void ShowDocumentTracking(const CString& /*pageAddress*/) {}
 };
 
 DraftMetadataSource& GetDraftMetadataSource();

@@ -30,7 +30,9 @@ class DraftsDouble : public DraftMetadataSource {
     if (id == u"u2") return CString(u"Bo Carter");
     return CString();
   }
+  void ShowDocumentTracking(const CString& page) override { tracked.push_back(page); }
   std::map<std::u16string, DraftMetadata> messages;
+  std::vector<CString> tracked;
 };
 
 DraftMetadata DraftWith(std::vector<CString> recipients, const CString& comment) {
@@ -192,6 +194,24 @@ TEST_F(StatusBarTest, LinkTextsHideInternalAddressesAndShowADraftsDeployedAddres
   bar.SetMessageText(u"Opens a page");
   EXPECT_EQ(bar.CurrentPane()->ControlText(kPaneLinkText), u"Opens a page");
   EXPECT_GT(bar.CalcFixedLayout(TRUE, TRUE).cy, bar.CurrentPane()->GetPaneHeight());
+}
+
+TEST_F(StatusBarTest, TheDetailsButtonOpensTheTrackingOfAPageWithADraftVersion) {
+  const char16_t* page = u"http://drafts.example/wip/page.html";
+  drafts_.messages[page] = DraftWith({u"u1"}, u"Please check");
+  CZStatusBar& bar = Bar();
+  Announce(kWorkspaceEdit, page);
+  ASSERT_EQ(bar.CurrentPane(), &bar.DraftPane());
+  ASSERT_NE(bar.DraftPane().GetDlgItem(kPaneDetailsButton), nullptr);
+  EXPECT_EQ(bar.MinimizedPane().GetDlgItem(kPaneDetailsButton), nullptr) << "the one-line pane has none";
+  bar.DraftPane().SendMessage(WM_COMMAND, kPaneDetailsButton);
+  bar.TrackingPane().SendMessage(WM_COMMAND, kPaneDetailsButton);
+  ASSERT_EQ(drafts_.tracked.size(), 2u);
+  EXPECT_EQ(drafts_.tracked[0], CString(page));
+  // A draft without a version has nothing to track.
+  drafts_.messages[page].versions.clear();
+  bar.DraftPane().SendMessage(WM_COMMAND, kPaneDetailsButton);
+  EXPECT_EQ(drafts_.tracked.size(), 2u);
 }
 
 }  // namespace

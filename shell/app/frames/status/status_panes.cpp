@@ -13,6 +13,7 @@ namespace {
 constexpr int kLineHeight = 16;
 constexpr int kTopMargin = 3;
 constexpr int kButtonWidth = 16;
+constexpr int kDetailsButtonWidth = 48;
 constexpr UINT kStaticStyle = WS_CHILD | WS_VISIBLE;
 
 // The last version of the page's message, when the details can show.
@@ -36,6 +37,9 @@ BOOL CZStatusPaneBase::CreatePane(CWnd* parent) {
   CreateDetails();
   CreateLine(linkText_, kPaneLinkText, DetailLines());
   toggleButton_.Create(u"", WS_CHILD | WS_TABSTOP, RECT{0, 0, kButtonWidth, kLineHeight}, this, kPaneToggleButton);
+  if (DetailLines() > 0)
+    detailsButton_.Create(LookupLocalizedString(u"status/details"), WS_CHILD | WS_VISIBLE | WS_TABSTOP,
+                          RECT{0, 0, kDetailsButtonWidth, kLineHeight}, this, kPaneDetailsButton);
   initialised = true;
   return TRUE;
 }
@@ -89,13 +93,28 @@ void CZStatusPaneBase::OnSize(UINT type, int cx, int cy) {
     ScreenToClient(&topLeft);
     if (child == toggleButton_.m_hWnd) {
       ::MoveWindow(child, cx - kButtonWidth - 2, kTopMargin, kButtonWidth, kLineHeight, TRUE);
+    } else if (child == detailsButton_.m_hWnd) {
+      // Under the toggle button, at the right of the second line.
+      ::MoveWindow(child, cx - kDetailsButtonWidth - 2, kTopMargin + kLineHeight, kDetailsButtonWidth, kLineHeight,
+                   TRUE);
     } else {
       ::MoveWindow(child, 4, topLeft.y, std::max(0, cx - kButtonWidth - 10), kLineHeight, TRUE);
     }
   }
 }
 
-BOOL CZStatusPaneBase::OnCommand(WPARAM wParam, LPARAM lParam) { return CWnd::OnCommand(wParam, lParam); }
+BOOL CZStatusPaneBase::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (LOWORD(wParam) != kPaneDetailsButton || !::IsWindow(detailsButton_.m_hWnd))
+    return CWnd::OnCommand(wParam, lParam);
+  OpenDocumentTracking();
+  return TRUE;
+}
+
+void CZStatusPaneBase::OpenDocumentTracking() {
+  DraftMetadataSource& source = GetDraftMetadataSource();
+  const DraftMetadata* message = source.FindForFile(bar_->currentURL);
+  if (message != nullptr && !message->versions.empty()) source.ShowDocumentTracking(bar_->currentURL);
+}
 
 void CZStatusPaneMinimized::ShowRestore(bool show) {
   restoreVisible = show;

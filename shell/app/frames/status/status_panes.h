@@ -13,6 +13,7 @@ struct DraftVersion;
 
 inline constexpr UINT kPaneLinkText = 11146;
 inline constexpr UINT kPaneToggleButton = 10574;  // restore, or collapse
+// The draft and tracking panes' button for the page's tracking dialog.
 inline constexpr UINT kPaneDetailsButton = 1155;
 inline constexpr UINT kDraftRecipient = 10669;
 inline constexpr UINT kDraftSender = 10667;
@@ -35,6 +36,8 @@ class CZStatusPaneBase : public CWnd {
 
   CString ControlText(UINT id) const;
   bool IsToggleButtonShown() const;
+  // The page's document tracking, when its draft has a version.
+  void OpenDocumentTracking();
   bool initialised = false;
 
  protected:
@@ -54,6 +57,7 @@ class CZStatusPaneBase : public CWnd {
   CZStatusBar* bar_;
   CStatic linkText_;
   CButton toggleButton_;
+  CButton detailsButton_;
 };
 
 class CZStatusPaneMinimized : public CZStatusPaneBase {

@@ -32,6 +32,13 @@ class WorkspaceManager {
   virtual CString GetCurrentPageText() const { return CString(); }
   virtual bool CheckPage(const CString& /*pageText*/, bool /*check*/) { return false; }
   virtual void SaveFramesets() {}
+  // An item waits in the workspace (a page on its way), which keeps the
+  // frame from going elsewhere.
+  virtual bool HoldsPendingItem() const { return false; }
+  // The workspace's state, and its file-state manager's address of the
+  // page (empty when it keeps none).
+  virtual int CurrentState() const { return kWorkspaceEdit; }
+  virtual CString FileStateAddress() const { return CString(); }
 
  private:
   Broadcaster<WorkspaceManager*, const StateChangeMsg*> stateChanges_;

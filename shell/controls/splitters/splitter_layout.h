@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <vector>
 
 struct SplitterTrack {
@@ -28,7 +29,7 @@ inline constexpr int kBorder3d = 2;
 // 3-D border (the document frame's splitter always; the site window's only
 // for its first track in some modes).
 void LayoutSplitterTracks(std::vector<SplitterTrack>& tracks, int size, int gap,
-                          bool (*shortenLastFitting)(int index) = nullptr);
+                          const std::function<bool(int index)>& shortenLastFitting = {});
 
 // The pane column the site window shows at layout position 0..2.
 std::array<int, 3> SiteColumnOrder(bool siteBarMode2, bool localViewOnLeft, bool primaryViewIsLocal);

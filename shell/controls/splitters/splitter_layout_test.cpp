@@ -5,7 +5,7 @@
 #include <array>
 #include <vector>
 
-#include "shell/app/frames/splitters/splitter_layout.h"
+#include "shell/controls/splitters/splitter_layout.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
-#include "shell/app/frames/splitters/splitter_layout.h"
+#include "shell/controls/splitters/splitter_layout.h"
 
 #include <climits>
 
-void LayoutSplitterTracks(std::vector<SplitterTrack>& tracks, int size, int gap, bool (*shortenLastFitting)(int)) {
+void LayoutSplitterTracks(std::vector<SplitterTrack>& tracks, int size, int gap,
+                          const std::function<bool(int)>& shortenLastFitting) {
   if (tracks.empty()) return;
   int room = size < 0 ? 0 : size;
   const int last = static_cast<int>(tracks.size()) - 1;
@@ -33,7 +34,7 @@ void LayoutSplitterTracks(std::vector<SplitterTrack>& tracks, int size, int gap,
     } else {
       track.current += room;
       room = 0;
-      const bool shorten = shortenLastFitting == nullptr || shortenLastFitting(i);
+      const bool shorten = !shortenLastFitting || shortenLastFitting(i);
       if (shorten && track.current > gap - kBorder3d) track.current -= gap - kBorder3d;
     }
   }

@@ -1,0 +1,14 @@
+// Measures or draws one entry of a style list, or its selection field, in
+// the look of the rule its text names on the page whose scripts run: the
+// rule's font, size (limited), colours (the text kept readable on its
+// background) and alignment; plain text without a page or a rule.
+#pragma once
+
+#include "platform/base/system/windef.h"
+
+class CComboBox;
+
+// itemId -1, itemData -1 or the edit-field state mark the selection field.
+// In measure mode rect becomes (0, 0, width, height) of the entry.
+void DrawStyleItem(CComboBox& combo, int itemId, ULONG_PTR itemData, UINT itemAction, UINT itemState, HDC dc,
+                   RECT& rect, bool measure);

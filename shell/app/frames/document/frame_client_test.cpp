@@ -1,0 +1,210 @@
+// A page frame's editing area in the running program: the head row over
+// the ruler and its frameset view, the rows as the settings or the last
+// frame left them and as a closing frame leaves them, the head row's
+// toggle and library items, and the editing aids shared by its views.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/document/core/corvel_doc.h"
+#include "engine/view/frames/frameset_view.h"
+#include "engine/view/head/corvel_header_view.h"
+#include "engine/view/view/corvel_view.h"
+#include "platform/afx/control_bar.h"
+#include "platform/base/strings/utf.h"
+#include "platform/reg/profile.h"
+#include "shell/app/frames/frame_toolbars.h"
+#include "shell/app/frames/managers/frame_manager.h"
+#include "shell/app/launch/program_run_fixture.h"
+#include "shell/controls/views/ruler_wnd.h"
+
+namespace {
+
+// Toolbars that remember what reached them.
+class NotedToolbars : public FrameToolbars {
+ public:
+  bool IsToolbarVisible(const CString& id) const override { return id == shown; }
+  void ShowToolbar(const CString& id, bool show) override { shown = show ? id : CString(); }
+  void ShowFloatingToolbars(bool) override {}
+  void SaveLayout(int) override {}
+  void SetItemAttribute(const CString& toolbarId, const CString& itemId, const CString& name,
+                        const CString& value) override {
+    attribute = toolbarId + u"/" + itemId + u"/" + name + u"=" + value;
+  }
+  bool HasItem(const CString& toolbarId, const CString& itemId) const override {
+    return toolbarId == u"Edit" && itemId == u"Undo";
+  }
+  void SetShowIconLabels(bool show) override { labels = show; }
+  bool ShowsIconLabels() const override { return labels; }
+  CString shown;
+  CString attribute;
+  bool labels = false;
+};
+
+std::unique_ptr<FrameToolbars> MakeNotedToolbars(CFrameWnd* frame, UINT&) {
+  frame->EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
+  return std::make_unique<NotedToolbars>();
+}
+
+class FrameClientTest : public ProgramRunTest {
+ protected:
+  // The start's blank page would hand its rows and aids to the next frame:
+  // hidden, it hands on nothing and the settings count.
+  void SetUp() override {
+    ProgramRunTest::SetUp();
+    if (CorvelFrame* start = app_->GetFrameManager()->GetActiveFrame()) start->ShowWindow(SW_HIDE);
+  }
+  // In a new frame (made after the test's settings), then shown.
+  CZCorvelFrame* Open(const std::string& name, const char16_t* type = u"HTML") {
+    const CString path(pl::FromUtf8(Write(name)));
+    auto* frame = dynamic_cast<CZCorvelFrame*>(app_->GetFrameManager()->OpenDocument(path, type, true, false));
+    if (frame == nullptr) return nullptr;
+    frame->ShowWindow(SW_SHOW);
+    app_->GetFrameManager()->ActivateFrame(frame);
+    PumpUntilIdle();
+    return frame;
+  }
+  static int Row(CZCorvelFrame* frame, int row) {
+    int current = 0, minimum = 0;
+    frame->HeadSplitter()->GetRowInfo(row, current, minimum);
+    return current;
+  }
+  static CString Setting(const char16_t* group, const char16_t* value) {
+    return pl::AppProfile().GetProfileString(group, value, u"");
+  }
+};
+
+TEST_F(FrameClientTest, HeadRowAboveTheRulerWithTheFramesetViewAndItsToggle) {
+  pl::AppProfile().WriteProfileString(u"Settings", u"HeadContentVisible", u"TRUE");
+  pl::AppProfile().WriteProfileInt(u"Settings", u"HeadContentHeight", 80);
+  pl::AppProfile().WriteProfileString(u"Ruler Defaults", u"Units", u"centimeters");
+  CZCorvelFrame* frame = Open("rows.html");
+  ASSERT_NE(frame, nullptr);
+  frame->MoveWindow(0, 0, 800, 600);
+  PumpUntilIdle();
+  WysiwygSplitterWnd* splitter = frame->HeadSplitter();
+  ASSERT_NE(splitter, nullptr);
+  EXPECT_EQ(splitter->GetDlgCtrlID(), static_cast<int>(AFX_IDW_PANE_FIRST));
+  EXPECT_NE(dynamic_cast<CorvelHeaderView*>(splitter->GetPane(WysiwygSplitterWnd::kHeadRow, 0)), nullptr);
+  auto* ruler = dynamic_cast<CRulerWnd*>(splitter->GetPane(WysiwygSplitterWnd::kDesignRow, 0));
+  ASSERT_NE(ruler, nullptr);
+  EXPECT_EQ(ruler->units, 2);
+  EXPECT_EQ(frame->GetRulerWnd(), ruler);
+  ASSERT_NE(frame->GetFramesetView(), nullptr);
+  EXPECT_EQ(ruler->GetHostedView(), frame->GetFramesetView());
+  EXPECT_NE(dynamic_cast<CorvelView*>(frame->GetActiveView()), nullptr) << "the frame's page view is active";
+  EXPECT_EQ(Row(frame, WysiwygSplitterWnd::kHeadRow), 80);
+  EXPECT_TRUE(frame->IsHeadContentOpen());
+
+  // The toggle closes the head row and opens it again at its height.
+  frame->SendMessage(WM_COMMAND, kToggleHeadPaneCommand);
+  EXPECT_FALSE(frame->IsHeadContentOpen());
+  frame->SendMessage(WM_COMMAND, kToggleHeadPaneCommand);
+  EXPECT_EQ(Row(frame, WysiwygSplitterWnd::kHeadRow), 80);
+
+  // A second page takes the rows of the visible first.
+  splitter->SetRowInfo(WysiwygSplitterWnd::kHeadRow, 60, 5);
+  splitter->RecalcLayout();
+  CZCorvelFrame* next = Open("next.html");
+  ASSERT_NE(next, nullptr);
+  next->MoveWindow(0, 0, 800, 600);
+  next->HeadSplitter()->RecalcLayout();
+  EXPECT_EQ(Row(next, WysiwygSplitterWnd::kHeadRow), 60);
+  ASSERT_TRUE(app_->GetFrameManager()->CloseFrame(next));
+  PumpUntilIdle();
+
+  // Closing writes the rows for the next frame.
+  ASSERT_TRUE(app_->GetFrameManager()->CloseFrame(frame));
+  PumpUntilIdle();
+  EXPECT_EQ(Setting(u"Settings", u"HeadContentVisible").CompareNoCase(u"TRUE"), 0);
+  EXPECT_EQ(pl::AppProfile().GetProfileInt(u"Settings", u"HeadContentHeight", 0), 60u);
+  EXPECT_EQ(Setting(u"Settings", u"WysiwygViewVisible").CompareNoCase(u"TRUE"), 0);
+  EXPECT_EQ(Setting(u"Settings", u"LayoutMode"), CString(u"FALSE"));
+  EXPECT_EQ(Setting(u"Invisibles Defaults", u"Visible"), CString(u"TRUE"));
+}
+
+TEST_F(FrameClientTest, LibraryItemsCloseTheHeadRowUntilAnOrdinaryPage) {
+  pl::AppProfile().WriteProfileString(u"Settings", u"HeadContentVisible", u"TRUE");
+  CZCorvelFrame* frame = Open("head.html");
+  ASSERT_NE(frame, nullptr);
+  frame->MoveWindow(0, 0, 800, 600);
+  PumpUntilIdle();
+  ASSERT_TRUE(frame->IsHeadContentOpen());
+  CDocument* page = frame->GetActiveDocument();
+  CZCorvelFrame* itemFrame = Open("item.lbi", u"LibraryItem");
+  ASSERT_NE(itemFrame, nullptr);
+  EXPECT_FALSE(itemFrame->IsHeadContentOpen()) << "a library item opens with its head row closed";
+  auto* item = dynamic_cast<CorvelDoc*>(itemFrame->GetActiveDocument());
+  ASSERT_NE(item, nullptr);
+  ASSERT_TRUE(item->IsLibraryItem());
+  frame->ShowDocumentInHeadViews(item);
+  EXPECT_FALSE(frame->IsHeadContentOpen());
+  frame->ShowDocumentInHeadViews(page);
+  EXPECT_TRUE(frame->IsHeadContentOpen());
+  // A head row the user closed stays closed for the next page.
+  frame->SendMessage(WM_COMMAND, kToggleHeadPaneCommand);
+  frame->ShowDocumentInHeadViews(page);
+  EXPECT_FALSE(frame->IsHeadContentOpen());
+}
+
+TEST_F(FrameClientTest, EditingAidsReachEveryViewAndLayoutModeExcludesExpandedTables) {
+  pl::AppProfile().WriteProfileString(u"Settings", u"LayoutMode", u"true");
+  pl::AppProfile().WriteProfileString(u"Invisibles Defaults", u"Visible", u"FALSE");
+  CZCorvelFrame* frame = Open("aids.html");
+  ASSERT_NE(frame, nullptr);
+  auto* view = dynamic_cast<CorvelView*>(frame->GetActiveView());
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(frame->GetLayoutMode());
+  EXPECT_TRUE(view->InLayoutMode());
+  EXPECT_FALSE(frame->GetShowInvisibles());
+  EXPECT_FALSE(frame->GetShowTableWidths());
+
+  frame->SetExpandedTablesMode(true, false);
+  EXPECT_FALSE(frame->GetLayoutMode());
+  EXPECT_FALSE(view->InLayoutMode());
+  EXPECT_TRUE(view->IsExpandedTablesMode());
+  frame->SetLayoutMode(true);
+  EXPECT_FALSE(frame->GetExpandedTablesMode());
+  EXPECT_FALSE(view->IsExpandedTablesMode());
+  EXPECT_TRUE(view->InLayoutMode());
+
+  frame->SetShowTableBorders(false);
+  EXPECT_FALSE(view->ShowsTableBorders());
+  frame->SetHideAllVisualAids(true);
+  EXPECT_TRUE(view->HidesAllVisualAids());
+  frame->SetShowTableWidths(true);
+  EXPECT_TRUE(view->ShowsTableWidths());
+  frame->SetShowInvisibles(true);
+  ASSERT_TRUE(app_->GetFrameManager()->CloseFrame(frame));
+  PumpUntilIdle();
+  EXPECT_EQ(Setting(u"Settings", u"LayoutMode"), CString(u"TRUE"));
+  EXPECT_EQ(Setting(u"Invisibles Defaults", u"Visible"), CString(u"TRUE"));
+}
+
+TEST_F(FrameClientTest, ToolbarRequestsReachTheFramesToolbarsWhenItHasThem) {
+  CZCorvelFrame* bare = Open("bare.html");
+  ASSERT_NE(bare, nullptr);
+  ASSERT_EQ(bare->ScriptToolbars(), nullptr);
+  bare->ShowScriptToolbar(u"Edit", true);
+  bare->SetShowIconLabels(true);
+  EXPECT_FALSE(bare->IsToolbarVisible(u"Edit"));
+  EXPECT_FALSE(bare->FindToolbarItem(u"Edit", u"Undo"));
+  EXPECT_FALSE(bare->GetShowIconLabels());
+
+  GetFrameToolbarHooks().documentFrameToolbars = MakeNotedToolbars;
+  CZCorvelFrame* frame = Open("bars.html");
+  GetFrameToolbarHooks().documentFrameToolbars = nullptr;
+  ASSERT_NE(frame, nullptr);
+  auto* toolbars = dynamic_cast<NotedToolbars*>(frame->ScriptToolbars());
+  ASSERT_NE(toolbars, nullptr);
+  frame->ShowScriptToolbar(u"Edit", true);
+  EXPECT_TRUE(frame->IsToolbarVisible(u"Edit"));
+  frame->SetToolbarItemAttribute(u"Edit", u"Undo", u"tooltip", u"Take back");
+  EXPECT_EQ(toolbars->attribute, CString(u"Edit/Undo/tooltip=Take back"));
+  EXPECT_TRUE(frame->FindToolbarItem(u"Edit", u"Undo"));
+  EXPECT_FALSE(frame->FindToolbarItem(u"Edit", u"Redo"));
+  frame->SetShowIconLabels(true);
+  EXPECT_TRUE(frame->GetShowIconLabels());
+}
+
+}  // namespace
