@@ -158,6 +158,7 @@ set(QUILLORY_UNITY_SKIP
   script/translators/translation_scope.cpp               # State
   script/translators/translation_scope_test.cpp          # Text
   script/translators/translators_test.cpp                # Text
+  shell/app/frames/document/frame_window_commands_test.cpp # SiteWindowDouble
 )
 
 # quillory_unity(<target>): batches the target's sources, but for those listed

@@ -20,6 +20,7 @@
 #include "shell/app/document_script_services.h"
 #include "shell/app/frames/download/download_page.h"
 #include "shell/app/frames/managers/frame_command_bindings.h"
+#include "shell/app/frameset_bindings.h"
 #include "shell/app/look/installed_look.h"
 #include "shell/app/open_documents.h"
 #include "shell/app/picture_services.h"
@@ -53,12 +54,14 @@ void StartProgramServices(IConfigProblemReport& problems) {
   InstallProgramGridBindings();
   InstallDownloadSizeNeighbours();
   InstallFrameCommandBindings();
+  InstallFramesetBindings();
   // Drags of page content run the toolkit's drag, so they reach drop
   // targets in this and other programs.
   SetDragLoop(&pl::ToolkitDragLoop);
 }
 
 void StopProgramServices() {
+  RemoveFramesetBindings();
   RemoveFrameCommandBindings();
   GetDownloadSizeNeighbours() = DownloadSizeNeighbours{};
   RemoveProgramGridBindings();

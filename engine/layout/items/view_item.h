@@ -138,6 +138,8 @@ class ViewItem : public ViewItemBase {
   // The type test: type matches and the run is not translated (or the
   // engine walks nested trees).
   bool IsType(int typeCode);
+  // An OBJECT item the object commands may act on.
+  bool IsEditableObject() { return IsType(kItemObject); }
   int NeedsDraw(CDC32* dc);
   // Whether pos lies within the item's stretch; with exact, the item's own
   // start counts only where it places the caret inside the item.

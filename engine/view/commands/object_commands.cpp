@@ -121,7 +121,7 @@ CString MovieOfObject(Run* object) {
 
 void RunEditMovie(CorvelView& view, UINT) {
   ViewItem* item = view.GetViewSelection()->GetSelectedObjectItem();
-  if (!item || !(item->IsType(kItemLivePluginEmbed) || item->IsType(kItemObject) || item->IsType(kItemLivePlugin))) {
+  if (!item || !(item->IsType(kItemLivePluginEmbed) || item->IsEditableObject() || item->IsType(kItemLivePlugin))) {
     return;
   }
   Run* run = item->GetSourceRun();

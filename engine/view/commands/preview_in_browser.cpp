@@ -7,6 +7,8 @@
 #include "engine/document/commands/link_finder.h"
 #include "engine/document/commands/link_rewrite.h"
 #include "engine/document/core/corvel_doc.h"
+#include "engine/markup/parser/html_parser_context.h"
+#include "engine/model/documents/model_neighbours.h"
 #include "engine/model/runs/run.h"
 #include "engine/view/commands/command_ids.h"
 #include "engine/view/commands/preview_services.h"
@@ -17,6 +19,8 @@
 #include "engine/view/services/view_services.h"
 #include "engine/view/view/corvel_view.h"
 #include "foundation/files/file_url_paths.h"
+#include "foundation/files/tl_file.h"
+#include "foundation/files/tl_file_wrapper.h"
 #include "foundation/strings/string_tables.h"
 #include "foundation/urls/url_links.h"
 #include "platform/fs/file_ops.h"
@@ -29,6 +33,8 @@ namespace {
 constexpr int kPreviewFramesetText = 2117;
 constexpr int kPreviewFramesetHelp = 592;
 constexpr int kNoTemporaryNameText = 61861;
+constexpr DWORD kPreviewParseFlags = 1;
+constexpr int kPreviewParseMarker = 1;
 
 CString PreviewFolderPart(const CString& path) {
   const int cut = path.ReverseFind(u'\\') > path.ReverseFind(u'/') ? path.ReverseFind(u'\\') : path.ReverseFind(u'/');
@@ -138,6 +144,18 @@ void SaveModifiedDependents(CorvelDoc* page) {
 }  // namespace
 
 TemporaryPreviewDoc::~TemporaryPreviewDoc() { DeleteContents(); }
+
+int TemporaryPreviewDoc::ParseFromSource(TLFileWrapper* source, DWORD) {
+  if (!source || !source->GetFile()) return HTMLParserContext::kSourceUnusable;
+  if (dynamic_cast<TLFile*>(source->GetFile())) {
+    SetByteOrderMark(source->HasBOM() != FALSE);
+    SetEncoding(source->GetCodePage());
+  }
+  HTMLParserContext parser(nullptr, NeighbourDocumentTagRules(this), &GetParsingEncoder(), &GetRunFactory(),
+                           &GetRunManager(), &GetStyleLookupTable(), nullptr, &GetDocTypeInfo());
+  parser.SetDocumentCodePage(GetEncoding(), false);
+  return parser.ParseSource(source, GetRootRun(), kPreviewParseFlags, kPreviewParseMarker, 1);
+}
 
 CString PreviewFolderFor(CorvelDoc* doc) {
   CString folder = PreviewFolderPart(doc->GetPathName());

@@ -10,8 +10,12 @@ class TemporaryPreviewDoc : public CZCorvelDoc {
   DECLARE_DYNCREATE(TemporaryPreviewDoc)
 
  public:
-  TemporaryPreviewDoc() = default;
+  // The copy lives on the stack: closing it never deletes it.
+  TemporaryPreviewDoc() { m_bAutoDelete = FALSE; }
   ~TemporaryPreviewDoc() override;
+
+  // The copy is read as written: no fix-ups, no parser log, no site.
+  int ParseFromSource(TLFileWrapper* source, DWORD flags) override;
 };
 
 // The folder of the page's file, else of the local file its address

@@ -117,6 +117,10 @@ class CorvelFrame : public CMDIChildWnd {
   virtual void OnMainFrameActivate(UINT /*state*/, CWnd* /*other*/, BOOL /*minimised*/) {}
   virtual void OnMainFrameActivateApp(BOOL /*active*/, DWORD /*thread*/) {}
 
+  // The frameset view is the view made active after the first update, as
+  // when it filled the frame: a frameset page's own frame view goes during
+  // that update.
+  void InitialUpdateFrame(CDocument* document, BOOL makeVisible) override;
   // The frame's head-content handling for a page it now shows (a library
   // item shows no head content); nothing until the frame has head views.
   virtual void ShowDocumentInHeadViews(CZCorvelDoc* /*document*/) {}
@@ -155,6 +159,11 @@ class CorvelFrame : public CMDIChildWnd {
   void OnResetRulerOrigin();
   void OnToggleNoFrames();
   void OnUpdateToggleNoFrames(CCmdUI* ui);
+  void OnSaveFrameset();
+  void OnSaveFramesetAs();
+  void OnUpdateSaveFrameset(CCmdUI* ui);
+  void OnSplitFrame(UINT id);
+  void OnUpdateSplitFrame(CCmdUI* ui);
   void OnUpdateWindowListEntry(CCmdUI* ui);
   void OnEditInExternalEditor();
   void OnOpenInCodeEditor();

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "engine/document/files/corvel_doc_save_services.h"
+#include "engine/model/history/edit_descriptor.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/runs/run.h"
+#include "engine/model/runs/run_factory.h"
 #include "engine/view/frames/frame_sources.h"
 #include "engine/view/frames/frameset_services.h"
 #include "engine/view/frames/frameset_view_test_support.h"
@@ -17,6 +19,7 @@
 #include "platform/base/strings/utf.h"
 #include "platform/dlg/dialog_manager.h"
 #include "platform/dlg/file_dialog.h"
+#include "platform/win/system/message_box.h"
 
 namespace {
 
@@ -141,6 +144,146 @@ TEST_F(FrameDocumentsTest, AFramesFramesetPageIsNestedInAViewOfItsOwn) {
   EXPECT_TRUE(std::u16string(nav->GetCorvelDocument()->GetPathName().View()).ends_with(u"nav.html"));
   EXPECT_EQ(pane->GetRootNode()->FindNodeForView(views[0], true)->GetHost(), nested);
   EXPECT_FALSE(page_->IsModified());
+}
+
+// The page of the site's root whose upper frame shows a frameset page of
+// the frames folder.
+class NestedFramesetTest : public FrameDocumentsTest {
+ protected:
+  CorvelFramesetView* OpenOuter() {
+    Write("frames/inner.html",
+          "<html><head><title>Inner</title></head><frameset cols=\"50%,*\"><frame src=nav.html>"
+          "<frame src=main.html></frameset></html>");
+    Write("outer.html",
+          "<html><head><title>Outer</title></head><frameset rows=\"40%,*\"><frame name=top "
+          "src=\"frames/inner.html?v=2\"><frame src=frames/main.html></frameset></html>");
+    pane_ = Open("outer.html");
+    if (!pane_) return nullptr;
+    top_ = pane_->GetRootNode()->GetChild(0, 0);
+    nested_ = top_ ? dynamic_cast<CorvelFramesetView*>(top_->GetFrameView()) : nullptr;
+    return nested_ ? pane_ : nullptr;
+  }
+  std::u16string Outer() const { return TextOf(page_); }
+  // One recorded edit of the nested page: its FRAMESET gives way to its
+  // first FRAME (keepFrame) or to nothing.
+  void ReduceNestedPage(bool keepFrame) {
+    CorvelDoc* doc = nested_->GetListenedDocument();
+    ::Run* frameset = doc->GetFramesetRun();
+    RunRange range;
+    range.SetRunSpan(frameset, frameset);
+    ASSERT_EQ(doc->BeginEdit(range, EditDescriptor(kOpcodeDeleteFrames)), S_OK);
+    doc->BeginRangeEdit(range);
+    ::Run* kept = keepFrame ? frameset->FirstChildRaw() : nullptr;
+    ::Run* after = frameset->GetParent();
+    if (kept) {
+      kept->Unlink();
+      kept->InsertBeforeSibling(frameset);
+    }
+    frameset->Unlink();
+    doc->GetRunFactory().Free(frameset);
+    RunRange changed;
+    if (kept) {
+      changed.SetRunSpan(kept, kept);
+    } else {
+      changed.SetRunSpan(after, after);
+    }
+    doc->MarkRangeChanged(changed);
+    doc->EndEdit();
+  }
+  void UndoOuter() {
+    RunRange whole;
+    whole.SetRunSpan(page_->GetRootRun()->FirstChildRaw(), page_->GetRootRun()->FirstChildRaw());
+    EXPECT_EQ(page_->Undo(whole, 0), S_OK);
+    PumpUntilIdle();
+  }
+
+  CorvelFramesetView* pane_ = nullptr;
+  CorvelFramesetManager* top_ = nullptr;
+  CorvelFramesetView* nested_ = nullptr;
+};
+
+TEST_F(NestedFramesetTest, DocumentsOfAllFramesAreCollectedOnce) {
+  ASSERT_NE(OpenOuter(), nullptr);
+  std::vector<CorvelDoc*> documents;
+  pane_->CollectDocuments(documents);
+  documents.push_back(DocumentOf(pane_->GetRootNode()->GetChild(1, 0)));
+  pane_->CollectDocuments(documents);
+  ASSERT_EQ(documents.size(), 4U) << "nav and main of the nested page, the lower main, and nothing twice";
+  EXPECT_TRUE(std::u16string(documents[0]->GetPathName().View()).ends_with(u"frames/nav.html"));
+}
+
+TEST_F(NestedFramesetTest, ANestedPageReducedToOneFrameIsMergedIntoTheOuterPage) {
+  ASSERT_NE(OpenOuter(), nullptr);
+  const std::u16string before = Outer();
+  CWnd* navView = nested_->CollectFrameViews().at(0);
+  ReduceNestedPage(true);
+  pane_->RefreshFrameViews();
+  PumpUntilIdle();
+  const std::u16string after = Outer();
+  EXPECT_EQ(after.find(u"inner.html"), std::u16string::npos) << pl::ToUtf8(after);
+  EXPECT_NE(after.find(u"src=\"frames/nav.html\""), std::u16string::npos)
+      << "the merged frame's link resolves from the outer page:\n"
+      << pl::ToUtf8(after);
+  EXPECT_TRUE(page_->IsModified());
+  CorvelFramesetManager* top = pane_->GetRootNode()->GetChild(0, 0);
+  ASSERT_NE(top, nullptr);
+  EXPECT_EQ(top->GetFrameView(), navView) << "the nested page's view was taken over, not opened again";
+  if (top->GetFrameView() == navView) {
+    EXPECT_EQ(::GetParent(navView->m_hWnd), pane_->m_hWnd);
+  }
+  UndoOuter();
+  EXPECT_EQ(Outer(), before);
+}
+
+TEST_F(NestedFramesetTest, ANestedPageThatIsNoFramesetAnyMoreGetsAnEditingView) {
+  ASSERT_NE(OpenOuter(), nullptr);
+  CorvelDoc* innerDoc = nested_->GetListenedDocument();
+  const std::u16string before = Outer();
+  ReduceNestedPage(false);
+  pane_->RefreshFrameViews();
+  PumpUntilIdle();
+  auto* editing = CorvelView::CastToCorvelView(top_->GetFrameView());
+  ASSERT_NE(editing, nullptr);
+  EXPECT_EQ(editing->GetCorvelDocument(), innerDoc);
+  EXPECT_EQ(pane_->GetSelectedNode(), top_);
+  EXPECT_EQ(Outer(), before) << "the outer page is left as it was";
+}
+
+TEST_F(NestedFramesetTest, TheUnnestMessageGivesTheFrameBackItsSource) {
+  ASSERT_NE(OpenOuter(), nullptr);
+  const std::u16string before = Outer();
+  CorvelDoc* innerDoc = nested_->GetListenedDocument();
+
+  // A modified nested page is offered for saving; cancelled, nothing changes.
+  innerDoc->SetModifiedFlag(TRUE);
+  int asked = 0;
+  pl::SetMessageBoxHook([&](const pl::MessageBoxRequest&) {
+    ++asked;
+    EXPECT_EQ(pane_->GetHighlightedNode(), top_) << "the frame is highlighted while the user is asked";
+    return IDCANCEL;
+  });
+  pane_->SendMessage(kUnnestFramesetMessage, reinterpret_cast<WPARAM>(top_),
+                     reinterpret_cast<LPARAM>(nested_->GetRootNode()));
+  pl::SetMessageBoxHook(nullptr);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(pane_->GetHighlightedNode(), nullptr);
+  EXPECT_EQ(Outer(), before);
+  innerDoc->SetModifiedFlag(FALSE);
+
+  // Another node than the frame's nested root is no such request.
+  pane_->SendMessage(kUnnestFramesetMessage, reinterpret_cast<WPARAM>(top_),
+                     reinterpret_cast<LPARAM>(pane_->GetRootNode()));
+  EXPECT_EQ(Outer(), before);
+
+  pane_->SendMessage(kUnnestFramesetMessage, reinterpret_cast<WPARAM>(top_),
+                     reinterpret_cast<LPARAM>(nested_->GetRootNode()));
+  PumpUntilIdle();
+  const std::u16string after = Outer();
+  EXPECT_NE(after.find(u"src=\"frames/inner.html\""), std::u16string::npos) << pl::ToUtf8(after);
+  EXPECT_NE(after.find(u"name=\"top\""), std::u16string::npos) << "the frame keeps its other attributes";
+  EXPECT_TRUE(page_->IsModified());
+  UndoOuter();
+  EXPECT_EQ(Outer(), before);
 }
 
 TEST_F(FrameDocumentsTest, SavingAFrameDocumentRewritesItsSource) {

@@ -228,8 +228,12 @@ void CorvelFramesetView::MakeFrameByDrag(CorvelFramesetManager& node, CorvelDoc&
     node.SplitColumns(hit.flags, dragBounds_, point.x, column, before, changed, plainMode_);
   }
   doc.MarkRangeChanged(changed);
-  // The XHTML document type has no frameset form this program writes.
-  if (!doc.IsXHTML()) doc.SetFramesetDoctype(true);
+  if (doc.IsXHTML()) {
+    // The conversion takes the frameset form once the page has a FRAMESET.
+    doc.ConvertToXHTML(true, false, nullptr, nullptr, nullptr, nullptr, nullptr);
+  } else {
+    doc.SetFramesetDoctype(true);
+  }
   doc.EndEdit();
   doc.SetModifiedFlag(TRUE);
 }

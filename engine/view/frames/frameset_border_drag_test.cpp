@@ -115,18 +115,35 @@ TEST_F(FramesetDragTest, DraggingASplitterResizesTheRowsAsOneEdit) {
 }
 
 TEST_F(FramesetDragTest, AltDraggingARowSplitterMakesANewPixelRow) {
-  ASSERT_NE(OpenFrameset(kTwoRows), nullptr);
-  const std::u16string before = Source();
-  const POINT start = RowSplitterMiddle(0);
-  Drag(start, POINT{start.x, start.y + 40}, true);
-  EXPECT_EQ(Rows(), CString(u"100,34,*")) << "a pixel row at the top of the lower row, to the release point";
-  const std::u16string after = Source();
-  EXPECT_EQ(Count(after, u"<frame"), 3 + 1) << "three frames and the frameset";
-  EXPECT_NE(after.find(u"Frameset//EN"), std::u16string::npos) << "the frameset document type";
-  EXPECT_EQ(pane_->GetRootNode()->GetRowCount(), 3);
-  EXPECT_EQ(pane_->CollectFrameViews().size(), 3U);
-  Undo();
-  EXPECT_EQ(Source(), before);
+  struct Case {
+    const char* name;
+    const char* doctype;
+    const char16_t* framesetType;
+  };
+  const Case cases[] = {
+      {"html", "", u"HTML 4.01 Frameset//EN"},
+      {"xhtml",
+       "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
+       "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">",
+       u"XHTML 1.0 Frameset//EN"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_NE(OpenFrameset(std::string(c.doctype) + kTwoRows), nullptr) << c.name;
+    const std::u16string before = Source();
+    const POINT start = RowSplitterMiddle(0);
+    Drag(start, POINT{start.x, start.y + 40}, true);
+    EXPECT_EQ(Rows(), CString(u"100,34,*"))
+        << c.name << ": a pixel row at the top of the lower row, to the release point";
+    const std::u16string after = Source();
+    EXPECT_EQ(Count(after, u"<frame"), 3 + 1) << c.name << ": three frames and the frameset";
+    EXPECT_NE(after.find(c.framesetType), std::u16string::npos) << c.name << ": " << pl::ToUtf8(after);
+    EXPECT_EQ(pane_->GetRootNode()->GetRowCount(), 3) << c.name;
+    EXPECT_EQ(pane_->CollectFrameViews().size(), 3U) << c.name;
+    Undo();
+    EXPECT_EQ(Source(), before) << c.name;
+    app_.CloseAllDocuments(FALSE);
+    PumpUntilIdle();
+  }
 }
 
 // What the workspace was asked while frames were about to go.
@@ -205,6 +222,32 @@ TEST_F(FramesetDragTest, TheSplitCommandWrapsTheActiveFrame) {
   EXPECT_EQ(pane_->CollectFrameViews().size(), 3U);
   Undo();
   EXPECT_EQ(Source(), before);
+}
+
+TEST_F(FramesetDragTest, AnUntitledFrameKeepsItsPageWhenTheFramesetChanges) {
+  ASSERT_NE(OpenFrameset("<html><head><title>Rows</title></head><frameset rows=\"100,*\" border=6><frame>"
+                         "<frame src=main.html></frameset></html>"),
+            nullptr);
+  auto* view = CorvelView::CastToCorvelView(pane_->GetRootNode()->GetChild(0, 0)->GetFrameView());
+  ASSERT_NE(view, nullptr);
+  CorvelDoc* untitled = view->GetCorvelDocument();
+  ASSERT_TRUE(untitled->GetPathName().IsEmpty());
+  untitled->SetModifiedFlag(TRUE);
+  const POINT start = RowSplitterMiddle(0);
+  Drag(start, POINT{start.x, Layout().top + 150});
+  EXPECT_EQ(Rows(), CString(u"147,*"));
+  auto* after = CorvelView::CastToCorvelView(pane_->GetRootNode()->GetChild(0, 0)->GetFrameView());
+  ASSERT_NE(after, nullptr);
+  EXPECT_EQ(after->GetCorvelDocument(), untitled) << "the unsaved page of the frame is still there";
+
+  // A new row rebuilds the frameset: the page stays all the same.
+  const POINT splitter = RowSplitterMiddle(0);
+  Drag(splitter, POINT{splitter.x, splitter.y + 40}, true);
+  ASSERT_EQ(pane_->GetRootNode()->GetRowCount(), 3);
+  after = CorvelView::CastToCorvelView(pane_->GetRootNode()->GetChild(0, 0)->GetFrameView());
+  ASSERT_NE(after, nullptr);
+  EXPECT_EQ(after->GetCorvelDocument(), untitled);
+  EXPECT_TRUE(untitled->IsModified());
 }
 
 }  // namespace

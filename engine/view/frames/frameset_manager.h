@@ -28,8 +28,10 @@ inline constexpr int kFramesetHitBand = 5;
 inline constexpr COLORREF kPaletteRelative = 0x02000000;
 inline constexpr int kNoColor = -1;
 // Edit opcodes of the frameset's own changes.
+inline constexpr int kOpcodeFlattenFrameset = 36;
 inline constexpr int kOpcodeDeleteFrames = 37;
 inline constexpr int kOpcodeNewFrames = 38;
+inline constexpr int kOpcodeUnnestFrameset = 39;
 inline constexpr int kOpcodeFrameSource = 41;
 inline constexpr int kOpcodeResizeFrames = 191;
 

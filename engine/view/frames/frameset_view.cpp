@@ -25,6 +25,7 @@
 #include "platform/win/input/activation.h"
 #include "platform/win/input/cursor.h"
 #include "platform/win/input/window_input.h"
+#include "platform/win/windows/window_parent.h"
 #include "platform/win/windows/window_pos.h"
 
 IMPLEMENT_DYNCREATE(CorvelFramesetView, CView)
@@ -80,6 +81,7 @@ ON_WM_SETFOCUS()
 ON_WM_DESTROY()
 ON_MESSAGE(WM_SYSKEYDOWN, OnSysKeyDown)
 ON_MESSAGE(kSingleFrameMessage, OnSingleFrameMessage)
+ON_MESSAGE(kUnnestFramesetMessage, OnUnnestFramesetMessage)
 ON_WM_LBUTTONDOWN()
 ON_WM_MOUSEMOVE()
 ON_WM_LBUTTONUP()
@@ -331,6 +333,8 @@ bool CorvelFramesetView::ObtainFrameView(CorvelFramesetManager& node, Run* eleme
   const CString key = local ? path : source;
   CWnd* view = reuseViews && !key.IsEmpty() ? TakeParkedView(key) : nullptr;
   if (view) {
+    if (::IsWindow(view->m_hWnd) && ::GetParent(view->m_hWnd) != m_hWnd) ::SetParent(view->m_hWnd, m_hWnd);
+    if (CorvelFramesetManager* nestedRoot = NestedRootOf(view)) nestedRoot->SetParent(&node);
     view->ShowWindow(SW_HIDE);
     node.SetFrameView(view);
     return true;
@@ -384,6 +388,8 @@ CWnd* CorvelFramesetView::CreateFrameView(CorvelDoc* doc) {
 
 void CorvelFramesetView::ReleaseFrameView(CWnd* view, bool keep) {
   if (!view) return;
+  // The node that held a nested frameset view goes; its root stands alone.
+  if (CorvelFramesetManager* nestedRoot = NestedRootOf(view)) nestedRoot->SetParent(nullptr);
   if (keep && ::IsWindow(view->m_hWnd)) {
     view->ShowWindow(SW_HIDE);
     CString text;

@@ -31,6 +31,8 @@ inline constexpr int kNoFramesBarHeight = 15;
 inline constexpr int kChangedWhileLoadingText = 9008;
 inline constexpr int kMissingFrameText = 9009;
 inline constexpr int kNoFramesBarText = 9012;
+// Posted with a frame node and the root of the frameset view nested in it.
+inline constexpr UINT kUnnestFramesetMessage = 0x52C;
 
 class CorvelFramesetView : public CView,
                            public EditListener,
@@ -97,8 +99,19 @@ class CorvelFramesetView : public CView,
   // ---- frame documents and saving ----
   // A frameset view around the node shows the document's page.
   bool IsAncestorDocument(CorvelFramesetManager* node, CorvelDoc* doc) const;
-  // Frames showing the page of a frameset around them show a placeholder.
+  // Frames showing the page of a frameset around them show a placeholder,
+  // other frameset pages nest; a nested page reduced to a lone frame is
+  // merged into this page, one that is no frameset any more gets an
+  // editing view.
   void RefreshFrameViews();
+  // The nested frameset's first frame element replaces the node's FRAME,
+  // its links made to resolve from this page; quiet leaves history
+  // grouping to the caller. False when nothing was merged.
+  bool FlattenNestedFrameset(CorvelFramesetManager* node, bool quiet);
+  // The other view's parked views become this view's, named absolutely.
+  void TakeParkedViewsFrom(CorvelFramesetView* other);
+  // The documents of the frame views, each once.
+  void CollectDocuments(std::vector<CorvelDoc*>& out) const;
   // The application's news of a saved document.
   void OnDocumentSaved(CorvelDoc* doc, const CString& oldPath, const CString& newPath);
   // The SRC of the frames showing doc (every frame when null) follows its
@@ -162,6 +175,9 @@ class CorvelFramesetView : public CView,
   LRESULT OnDropFilesMessage(WPARAM drop, LPARAM);
   LRESULT OnSysKeyDown(WPARAM key, LPARAM flags);
   LRESULT OnSingleFrameMessage(WPARAM, LPARAM);
+  // A frame (wParam) holding a nested frameset view (lParam its root) goes
+  // back to a FRAME naming the nested page, saved first when modified.
+  LRESULT OnUnnestFramesetMessage(WPARAM framePointer, LPARAM nestedRootPointer);
   void OnLButtonDown(UINT flags, CPoint point) override;
   void OnMouseMove(UINT flags, CPoint point) override;
   void OnLButtonUp(UINT flags, CPoint point) override;
@@ -203,6 +219,10 @@ class CorvelFramesetView : public CView,
   void DestroyFrameView(CWnd* view);
   void ShowRecursionPlaceholder(CorvelFramesetManager& frame, CorvelDoc* shown);
   void NestFramesetView(CorvelFramesetManager& frame, CorvelDoc* shown);
+  void UnnestSinglePage(CorvelFramesetManager& frame, CorvelFramesetView* nested);
+  // The link from this page's folder (the folder for new documents when it
+  // has none) to the file.
+  CString FolderLinkTo(const CString& path) const;
   void RegisterDocumentSavedCallback();
   void UnregisterDocumentSavedCallback();
   CString FrameSourceLink(CorvelDoc* frameDoc, const CString& newPath) const;

@@ -1,14 +1,30 @@
 #include "engine/view/head/corvel_header_view.h"
 
+#include <cstdlib>
+
 #include "engine/document/core/corvel_doc.h"
+#include "engine/edit/paste/doc_drop.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/locked_region_set.h"
 #include "engine/model/runs/run.h"
+#include "engine/model/selection/corvel_selection_manager.h"
+#include "engine/model/tag_rules/third_party_tag_lookup.h"
 #include "engine/view/commands/command_ids.h"
+#include "engine/view/drop/view_drop_support.h"
+#include "engine/view/frame/corvel_frame.h"
 #include "engine/view/head/head_elements.h"
+#include "engine/view/services/view_services.h"
+#include "engine/view/view/corvel_view.h"
+#include "foundation/urls/url_object.h"
+#include "images/store/stored_url_object.h"
 #include "images/store/url_object_store.h"
+#include "platform/base/strings/utf.h"
 #include "platform/gdi/sys_colors.h"
+#include "platform/win/clipboard/data_object.h"
+#include "platform/win/input/caret.h"
 #include "platform/win/input/cursor.h"
+#include "platform/win/input/window_input.h"
+#include "platform/win/paint/rect.h"
 #include "platform/win/system/message_beep.h"
 #include "platform/win/system/message_box.h"
 #include "shell/controls/panels/manager/floater_manager.h"
@@ -20,6 +36,17 @@ constexpr COLORREF kHeadIconKeyColour = 255;
 // A body command that means nothing while the head pane is the target
 // (paste as text is the other).
 constexpr UINT kBodyOnlyCommand = 30009;
+// What the selection manager hears as the view starts, changes document and
+// goes.
+constexpr DWORD kHeadViewStarted = 0x60000;
+constexpr DWORD kHeadDocumentChanged = 0xE0002;
+constexpr int kHeadListenerPriority = 0;
+constexpr char16_t kInvisiblesGroup[] = u"Invisibles Defaults";
+constexpr int kDropCaretWidth = 2;
+constexpr int kDropCaretHeight = 18;
+// The grey caret of the platform.
+const HBITMAP kGreyCaret = reinterpret_cast<HBITMAP>(1);
+constexpr char16_t kDefaultInvisiblesShown[] = u"0x405001";
 
 }  // namespace
 
@@ -49,7 +76,81 @@ END_MESSAGE_MAP()
 
 CorvelHeaderView::CorvelHeaderView() : backgroundColour_(COLOR_BTNFACE) {}
 
-CorvelHeaderView::~CorvelHeaderView() { ListenTo(nullptr); }
+CorvelHeaderView::~CorvelHeaderView() {
+  ListenTo(nullptr);
+  UnregisterFromSelectionManager();
+}
+
+bool CorvelHeaderView::RegisterWithSelectionManager() {
+  auto* frame = dynamic_cast<CorvelFrame*>(GetParentFrame());
+  // A frame for reading only registers no views with the program.
+  if (frame && frame->IsNoEditing()) return true;
+  selectionManager_ = ViewSelectionManager();
+  if (!selectionManager_) return true;
+  if (FAILED(selectionManager_->AddProvider(this, &providerEntry_))) {
+    providerEntry_ = nullptr;
+    return false;
+  }
+  if (FAILED(selectionManager_->AddListener(this, kHeadListenerPriority, &selectionListenerNode_, true))) {
+    selectionListenerNode_ = nullptr;
+    return false;
+  }
+  return true;
+}
+
+void CorvelHeaderView::UnregisterFromSelectionManager() {
+  if (!selectionManager_) return;
+  if (selectionListenerNode_) selectionManager_->RemoveListener(selectionListenerNode_);
+  if (providerEntry_) selectionManager_->RemoveProvider(providerEntry_);
+  selectionListenerNode_ = nullptr;
+  providerEntry_ = nullptr;
+  selectionManager_ = nullptr;
+}
+
+void CorvelHeaderView::NotifySelectionManager(DWORD changes) {
+  if (selectionManager_ && providerEntry_) selectionManager_->NotifyChanged(providerEntry_, changes);
+}
+
+bool CorvelHeaderView::LiesInHead(const RunRange& range) const {
+  Run* head = document_ ? document_->GetHeadRun() : nullptr;
+  if (!head || !range.type) return false;
+  for (Run* up = range.start.run; up; up = up->GetParent()) {
+    if (up == head) return true;
+  }
+  return false;
+}
+
+HRESULT CorvelHeaderView::QuerySelection(DWORD* kind, RunRange* range, HWND* window) {
+  RunRange current;
+  GetCurrentRange(current);
+  if (kind) *kind = current.type ? 1 : 0;
+  if (range) *range = current;
+  if (window) *window = m_hWnd;
+  return current.type ? S_OK : S_FALSE;
+}
+
+void CorvelHeaderView::SelectionChanged(DWORD changes, ICorvelSelection* selection) {
+  DWORD kind = 0;
+  RunRange range;
+  HWND window = nullptr;
+  if (!selection || FAILED(selection->Get(&kind, &range, &window))) return;
+  if (LiesInHead(range)) {
+    if (changes & kSelectionAnnounced) Rebuild();
+    if (changes & kSelectionUpdated) {
+      CorvelHeaderElement* found = nullptr;
+      for (const auto& element : elements_) {
+        if (element->ContainsRange(range)) {
+          found = element.get();
+          break;
+        }
+      }
+      SelectElement(found);
+    }
+  } else if (selected_) {
+    SelectElement(nullptr);
+  }
+  if (window != m_hWnd) hasStoredRange_ = false;
+}
 
 void CorvelHeaderView::ListenTo(CorvelDoc* doc) {
   if (document_) document_->RemoveListener(this);
@@ -61,21 +162,25 @@ void CorvelHeaderView::ListenTo(CorvelDoc* doc) {
 int CorvelHeaderView::OnCreate(LPCREATESTRUCT cs) {
   if (CScrollView32::OnCreate(cs) == -1) return -1;
   ListenTo(dynamic_cast<CorvelDoc*>(GetDocument()));
-  return 0;
+  if (!RegisterWithSelectionManager()) return -1;
+  return dropTarget_.Register(this) ? 0 : -1;
 }
 
 void CorvelHeaderView::OnDestroy() {
+  NotifySelectionManager(kHeadDocumentChanged);
   ListenTo(nullptr);
   CScrollView32::OnDestroy();
 }
 
 void CorvelHeaderView::OnInitialUpdate() {
+  NotifySelectionManager(kHeadViewStarted);
   CScrollView32::OnInitialUpdate();
   Rebuild();
 }
 
 void CorvelHeaderView::SetDocument(CorvelDoc* doc) {
   if (doc == document_) return;
+  NotifySelectionManager(kHeadDocumentChanged);
   CDocument* previous = GetDocument();
   ListenTo(nullptr);
   if (previous) previous->RemoveView(this);
@@ -94,7 +199,8 @@ void CorvelHeaderView::Rebuild() {
   ClearElements();
   needsRebuild_ = false;
   if (document_) {
-    for (const HeadElementSpan& span : CollectHeadElements(document_->GetHeadRun(), &LibraryHeadTagPlace, 0)) {
+    for (const HeadElementSpan& span :
+         CollectHeadElements(document_->GetHeadRun(), &LibraryHeadTagPlace, GetVisualAidFlags())) {
       auto element = std::make_unique<CorvelHeaderElement>();
       element->startRun = span.start;
       element->endRun = span.end;
@@ -193,7 +299,53 @@ CResourceBitmap* CorvelHeaderView::GetKindIcon(int kind) {
   return icon.get();
 }
 
-CResourceBitmap* CorvelHeaderView::GetElementIcon(Run* run) { return GetKindIcon(ClassifyHeadElement(run)); }
+CResourceBitmap* CorvelHeaderView::GetElementIcon(Run* run) {
+  if (run && run->IsTagged()) {
+    auto cached = tagIcons_.find(run->tag);
+    if (cached == tagIcons_.end()) cached = tagIcons_.emplace(run->tag, LoadTagIcon(run->tag)).first;
+    if (cached->second) return cached->second.get();
+  }
+  return GetKindIcon(ClassifyHeadElement(run));
+}
+
+std::unique_ptr<CResourceBitmap> CorvelHeaderView::LoadTagIcon(int tagId) {
+  CString folderURL;
+  CString folderURL2;
+  CString iconPath;
+  int width = 0;
+  int height = 0;
+  CorvelURLObjectStore* store = GetURLObjectStore();
+  if (!store || !GetTagIconSpec(tagId, folderURL, folderURL2, iconPath, width, height) || iconPath.IsEmpty()) {
+    return nullptr;
+  }
+  // The specification's folder, else its second one.
+  for (const CString* folder : {&folderURL, &folderURL2}) {
+    if (folder->IsEmpty()) continue;
+    CString base = *folder;
+    if (base[base.GetLength() - 1] != u'/') base += u"/";
+    StoredURLObject* picture = store->ResolveAndGet(base, CString(), iconPath);
+    if (!picture) continue;
+    if (picture->GetFlags() & kUrlObjectLoadFailed) {
+      picture->Release();
+      continue;
+    }
+    auto icon = std::make_unique<CResourceBitmap>();
+    icon->SetImage(picture);
+    if (width > 0 && height > 0) icon->SetSize(width, height);
+    picture->Release();
+    return icon;
+  }
+  return nullptr;
+}
+
+DWORD CorvelHeaderView::GetVisualAidFlags() const {
+  if (ViewProfileString(kInvisiblesGroup, u"Visible", u"TRUE") != u"TRUE") return 0;
+  auto* frame = dynamic_cast<CorvelFrame*>(GetParentFrame());
+  auto* editing = frame ? CorvelView::CastToCorvelView(frame->GetActiveView()) : nullptr;
+  if (editing && editing->HidesAllVisualAids()) return 0;
+  const CString word = ViewProfileString(kInvisiblesGroup, u"Show", kDefaultInvisiblesShown);
+  return static_cast<DWORD>(std::strtoul(pl::ToUtf8(word.View()).c_str(), nullptr, 0));
+}
 
 void CorvelHeaderView::DrawView(CDC32* dc) {
   RECT area{};
@@ -227,6 +379,7 @@ BOOL CorvelHeaderView::OnEraseBkgnd(CDC*) { return TRUE; }
 void CorvelHeaderView::OnSetFocus(CWnd* pOldWnd) {
   CScrollView32::OnSetFocus(pOldWnd);
   if (CFloaterManager* panels = GetFloaterManager()) panels->SetFloatersDisabled(0, 0);
+  if (selectionManager_ && providerEntry_) selectionManager_->ActivateProvider(providerEntry_);
 }
 
 void CorvelHeaderView::OnMouseMove(UINT, CPoint) { ::SetCursor(::LoadCursorW(nullptr, IDC_ARROW)); }
@@ -268,3 +421,76 @@ void CorvelHeaderView::OnChar(UINT nChar, UINT, UINT) {
 void CorvelHeaderView::OnUpdateDisabledHere(CCmdUI* ui) { ui->Enable(FALSE); }
 
 void CorvelHeaderView::OnUpdateHeadHistory(CCmdUI* ui) { ui->ContinueRouting(); }
+
+int CorvelHeaderView::DropIndexAt(POINT client, POINT* caret) const {
+  POINT at = client;
+  ClientToDocPoints(&at, 1);
+  RECT visible{};
+  GetLogicalClientRect(visible);
+  int nearest = -1;
+  long long best = 0;
+  for (int i = 0; i < ElementCount(); ++i) {
+    const RECT r = elements_[static_cast<size_t>(i)]->GetRect();
+    RECT common{};
+    if (!::IntersectRect(&common, &r, &visible)) continue;
+    const long long dx = (r.left + r.right) / 2 - at.x;
+    const long long dy = (r.top + r.bottom) / 2 - at.y;
+    if (nearest < 0 || dx * dx + dy * dy < best) {
+      nearest = i;
+      best = dx * dx + dy * dy;
+    }
+  }
+  if (nearest < 0) return -1;
+  const RECT r = elements_[static_cast<size_t>(nearest)]->GetRect();
+  const bool after = at.x > (r.left + r.right) / 2;
+  if (caret) {
+    POINT place{after ? r.right + 2 : r.left - 4, r.top};
+    DocToClientPoints(&place, 1);
+    *caret = place;
+  }
+  return after ? nearest + 1 : nearest;
+}
+
+DWORD CorvelHeaderView::OnDragEnter(COleDataObject* data, DWORD keyState, CPoint point) {
+  ::CreateCaret(m_hWnd, kGreyCaret, kDropCaretWidth, kDropCaretHeight);
+  dropCaretShown_ = false;
+  return OnDragOver(data, keyState, point);
+}
+
+DWORD CorvelHeaderView::OnDragOver(COleDataObject*, DWORD keyState, CPoint point) {
+  if (!document_) return DROPEFFECT_NONE;
+  POINT caret{0, 0};
+  dropIndex_ = DropIndexAt(point, &caret);
+  if (dropIndex_ >= 0) {
+    ::SetCaretPos(caret.x, caret.y);
+    if (!dropCaretShown_) dropCaretShown_ = ::ShowCaret(m_hWnd) != FALSE;
+  }
+  return (keyState & MK_CONTROL) ? DROPEFFECT_COPY : DROPEFFECT_MOVE;
+}
+
+void CorvelHeaderView::OnDragLeave() {
+  if (dropCaretShown_) ::HideCaret(m_hWnd);
+  dropCaretShown_ = false;
+}
+
+BOOL CorvelHeaderView::OnDrop(COleDataObject* data, DWORD effect, CPoint point) {
+  OnDragLeave();
+  Run* head = document_ ? document_->GetHeadRun() : nullptr;
+  if (!data || !head) return FALSE;
+  const int index = DropIndexAt(point, nullptr);
+  RunRange position;
+  if (index >= 0 && index < ElementCount()) {
+    Run* before = GetElement(index)->startRun;
+    position.Set(before, kOffsetBefore, before, kOffsetBefore, 2);
+  } else {
+    position.Set(head, kOffsetInsideEnd, head, kOffsetInsideEnd, 2);
+  }
+  RunRange current;
+  GetCurrentRange(current);
+  DataObject dropped;
+  CopyDropData(*data, dropped);
+  const HRESULT result =
+      DropDataObject(*document_, current, position, dropped, static_cast<int>(effect), nullptr, {}, false);
+  if (needsRebuild_) Rebuild();
+  return SUCCEEDED(result) ? TRUE : FALSE;
+}

@@ -6,16 +6,20 @@
 // the head.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "engine/model/history/edit_listener.h"
 #include "engine/model/positions/run_pos.h"
+#include "engine/model/selection/selection_manager.h"
 #include "foundation/drawing/scroll_view32.h"
+#include "platform/afx/ole_drop_target.h"
 #include "platform/base/objects/cobject.h"
 #include "shell/controls/bitmaps/resource_bitmap.h"
 
 class CorvelDoc;
+class CorvelSelectionManager;
 struct EditListenerNode;
 
 class CorvelHeaderElement : public CObject {
@@ -39,7 +43,10 @@ class CorvelHeaderElement : public CObject {
   void DrawSelected(CDC* dc) const;
 };
 
-class CorvelHeaderView : public CScrollView32, public EditListener {
+class CorvelHeaderView : public CScrollView32,
+                         public EditListener,
+                         public ICorvelSelectionProvider,
+                         public ICorvelSelectionListener {
   DECLARE_DYNCREATE(CorvelHeaderView)
 
  public:
@@ -60,6 +67,9 @@ class CorvelHeaderView : public CScrollView32, public EditListener {
   bool IsElementLocked(const CorvelHeaderElement* element) const;
   CResourceBitmap* GetElementIcon(Run* run);
   CResourceBitmap* GetKindIcon(int kind);
+  // The visual aids the head shows custom tags under: the editor's
+  // preference word while visual aids are on and not all hidden, else 0.
+  DWORD GetVisualAidFlags() const;
   int ElementCount() const { return static_cast<int>(elements_.size()); }
   CorvelHeaderElement* GetElement(int index) const { return elements_[static_cast<size_t>(index)].get(); }
   CorvelHeaderElement* GetSelectedElement() const { return selected_; }
@@ -72,6 +82,22 @@ class CorvelHeaderView : public CScrollView32, public EditListener {
   int OnEditEnd() override;
   int OnDeferredRefresh() override { return 0; }
   int OnRefresh(int argument, int value) override;
+
+  // ---- the program's selection: the head element's range, and the
+  // element of a selection made elsewhere in the head ----
+  HRESULT QuerySelection(DWORD* kind, RunRange* range, HWND* window) override;
+  void SelectionChanged(DWORD changes, ICorvelSelection* selection) override;
+  bool IsRegisteredProvider() const { return providerEntry_ != nullptr; }
+
+  // ---- dropping before or after an element ----
+  DWORD OnDragEnter(COleDataObject* data, DWORD keyState, CPoint point) override;
+  DWORD OnDragOver(COleDataObject* data, DWORD keyState, CPoint point) override;
+  void OnDragLeave() override;
+  BOOL OnDrop(COleDataObject* data, DWORD effect, CPoint point) override;
+  // The element a drop at the client point goes before (the count after
+  // the last), and where the caret shows; -1 when the view is empty.
+  int DropIndexAt(POINT client, POINT* caret) const;
+  int GetDropIndex() const { return dropIndex_; }
 
   void DrawView(CDC32* dc) override;
   void OnInitialUpdate() override;
@@ -104,9 +130,18 @@ class CorvelHeaderView : public CScrollView32, public EditListener {
   void RemoveSelected(bool cut);
   void ListenTo(CorvelDoc* doc);
   void InvalidateElement(const CorvelHeaderElement* element);
+  bool RegisterWithSelectionManager();
+  void UnregisterFromSelectionManager();
+  void NotifySelectionManager(DWORD changes);
+  bool LiesInHead(const RunRange& range) const;
+  // The picture a custom tag's specification names; null without one.
+  std::unique_ptr<CResourceBitmap> LoadTagIcon(int tagId);
 
   CorvelDoc* document_ = nullptr;
   EditListenerNode* listenerNode_ = nullptr;  // the document's record of this listener
+  CorvelSelectionManager* selectionManager_ = nullptr;
+  SelectionProviderEntry* providerEntry_ = nullptr;
+  SelectionListenerNode* selectionListenerNode_ = nullptr;
   std::vector<std::unique_ptr<CorvelHeaderElement>> elements_;
   CorvelHeaderElement* selected_ = nullptr;
   RunRange storedRange_;
@@ -115,4 +150,10 @@ class CorvelHeaderView : public CScrollView32, public EditListener {
   bool needsRebuild_ = true;
   bool headEdited_ = false;
   std::unique_ptr<CResourceBitmap> kindIcons_[16];
+  // The icons custom tags' specifications name, by tag id; null where the
+  // picture could not be had.
+  std::map<int, std::unique_ptr<CResourceBitmap>> tagIcons_;
+  COleDropTarget dropTarget_;
+  int dropIndex_ = -1;
+  bool dropCaretShown_ = false;
 };

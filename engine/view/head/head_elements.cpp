@@ -7,6 +7,7 @@
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
+#include "engine/model/tag_rules/third_party_tag_lookup.h"
 
 namespace {
 
@@ -90,7 +91,13 @@ int ClassifyHeadElement(const Run* run) {
   }
 }
 
-HeadTagPlace LibraryHeadTagPlace(int tagId, DWORD /*visualAids*/) {
+HeadTagPlace LibraryHeadTagPlace(int tagId, DWORD visualAids) {
+  // A custom tag's specification says where it belongs and when it shows.
+  if (const ThirdPartyTagEntry* spec = FindThirdPartyTagSpec(tagId); spec && spec->kind == 0) {
+    if (SpecClass(*spec) == kSpecHeadModel) return HeadTagPlace::kHeadTag;
+    return (visualAids & static_cast<DWORD>(SpecViewFlag(*spec))) ? HeadTagPlace::kVisibleTag
+                                                                  : HeadTagPlace::kHiddenTag;
+  }
   const TagInfo* info = GetTagLibraryRegistry().GetTagInfo(static_cast<CORVEL_TAG_ID>(tagId));
   if (!info) return HeadTagPlace::kNotLibraryTag;
   if (info->flags & kTagInfoInHead) return HeadTagPlace::kHeadTag;

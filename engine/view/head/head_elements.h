@@ -43,7 +43,9 @@ enum class HeadTagPlace {
   kHiddenTag,      // looked into instead
 };
 using HeadTagLookup = HeadTagPlace (*)(int tagId, DWORD visualAids);
-// The program's tag libraries.
+// The program's tag specifications and libraries: a custom tag of the
+// head model is an element, any other shows under the visual aids that
+// show custom tags.
 HeadTagPlace LibraryHeadTagPlace(int tagId, DWORD visualAids);
 
 struct HeadElementSpan {

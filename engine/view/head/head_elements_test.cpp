@@ -11,7 +11,9 @@
 #include "engine/document/core/corvel_doc_test_support.h"
 #include "engine/document/core/cz_corvel_doc.h"
 #include "engine/model/names/tag_ids.h"
+#include "engine/model/names/tag_registry.h"
 #include "engine/model/runs/run.h"
+#include "engine/model/tag_rules/third_party_tag_lookup.h"
 
 namespace {
 
@@ -69,6 +71,32 @@ TEST_F(HeadElementsTest, ANarrowPaneWrapsRowsEightPixelsApart) {
   std::vector<HeadElementBox> wide(1, HeadElementBox{0, 0, 300, 18});
   EXPECT_FALSE(LayOutHeadElements(wide, 100).scrolls) << "one element too wide stays in the first row";
   EXPECT_EQ(wide[0].x, 6);
+}
+
+TEST(HeadTagPlaceTest, CustomTagsFollowTheirSpecificationAndTheVisualAids) {
+  const int headTag = TagNameToId(u"zqheadparam", false);
+  const int blockTag = TagNameToId(u"zqblockif", false);
+  ThirdPartyTagTable& table = GetThirdPartyTagTable();
+  table.Enter(new ThirdPartyTagEntry(0, headTag, kSpecHeadModel, FALSE, FALSE, FALSE, FALSE, TRUE, u"", u"", u"", 0, 0,
+                                     INVALID_TAG_ID, u""));
+  table.Enter(new ThirdPartyTagEntry(0, blockTag, kSpecBlockModel, FALSE, FALSE, FALSE, FALSE, FALSE, u"", u"", u"", 0,
+                                     0, INVALID_TAG_ID, u""));
+  struct Case {
+    int tag;
+    DWORD visualAids;
+    HeadTagPlace place;
+  };
+  const Case cases[] = {
+      {headTag, 0, HeadTagPlace::kHeadTag},
+      {blockTag, 0, HeadTagPlace::kHiddenTag},
+      {blockTag, static_cast<DWORD>(kShowThirdPartyDirectives), HeadTagPlace::kHiddenTag},
+      {blockTag, 0x405001, HeadTagPlace::kVisibleTag},
+      {TagNameToId(u"zqplain", false), 0x405001, HeadTagPlace::kNotLibraryTag},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LibraryHeadTagPlace(c.tag, c.visualAids), c.place) << c.tag << " under " << c.visualAids;
+  }
+  table.RemoveAll();
 }
 
 }  // namespace

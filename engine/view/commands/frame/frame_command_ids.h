@@ -9,6 +9,13 @@ inline constexpr UINT kRulerInchesCommand = 30225;
 inline constexpr UINT kRulerCentimetresCommand = 30226;
 inline constexpr UINT kResetRulerOriginCommand = 30227;
 inline constexpr UINT kToggleNoFramesCommand = 31442;
+// The frameset's own saves and the splits of the current frame.
+inline constexpr UINT kSaveFramesetCommand = 30247;
+inline constexpr UINT kSaveFramesetAsCommand = 30248;
+inline constexpr UINT kSplitFrameRightCommand = 31437;
+inline constexpr UINT kSplitFrameLeftCommand = 31438;
+inline constexpr UINT kSplitFrameDownCommand = 31439;
+inline constexpr UINT kSplitFrameUpCommand = 31440;
 inline constexpr UINT kExternalEditorCommand = 31451;
 inline constexpr UINT kOpenInCodeEditorCommand = 31443;
 inline constexpr UINT kMakePageWritableCommand = 32379;

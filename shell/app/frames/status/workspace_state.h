@@ -27,6 +27,11 @@ class WorkspaceManager {
   void AnnounceState(const StateChangeMsg& message) { stateChanges_.Broadcast(this, &message); }
   // A private message of the workspace that reached its frame.
   virtual void OnFrameMessage(UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) {}
+  // The page the workspace shows, its check before frames of its window go
+  // (true when the window's framesets must be saved), and that save.
+  virtual CString GetCurrentPageText() const { return CString(); }
+  virtual bool CheckPage(const CString& /*pageText*/, bool /*check*/) { return false; }
+  virtual void SaveFramesets() {}
   // An item waits in the workspace (a page on its way), which keeps the
   // frame from going elsewhere.
   virtual bool HoldsPendingItem() const { return false; }

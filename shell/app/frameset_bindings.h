@@ -1,0 +1,7 @@
+// The frameset views' slots the program fills: the workspace of a frame
+// window asked before frames go, the folder for new documents, and the
+// news of every saved document.
+#pragma once
+
+void InstallFramesetBindings();
+void RemoveFramesetBindings();
