@@ -1,5 +1,7 @@
 #include "foundation/files/file_times.h"
 
+#include "platform/base/system/last_error.h"
+#include "platform/base/system/winerror.h"
 #include "platform/fs/file.h"
 #include "platform/fs/file_find.h"
 #include "platform/fs/file_ops.h"
@@ -65,10 +67,23 @@ bool TargetIsStale(LPCTSTR source, LPCTSTR target) {
 }
 
 int GetFileSizeOfURL(const CString& address) {
+  DWORD error = 0;
+  return GetFileSizeOfURL(address, error);
+}
+
+int GetFileSizeOfURL(const CString& address, DWORD& error) {
+  error = 0;
   if (address.IsEmpty()) return -1;
   const CString path = LocalPathOf(address);
+  if (path.IsEmpty()) return -1;
   CFileStatus status;
-  if (path.IsEmpty() || !CFile::GetStatus(path, status)) return -1;
+  ::SetLastError(ERROR_SUCCESS);
+  if (!CFile::GetStatus(path, status)) {
+    error = ::GetLastError();
+    // A refusal that named no cause is still a failure.
+    if (error == ERROR_SUCCESS) error = ERROR_INVALID_FUNCTION;
+    return -1;
+  }
   return static_cast<int>(static_cast<DWORD>(status.m_size & 0xFFFFFFFFu));
 }
 

@@ -18,6 +18,9 @@ bool TargetIsStale(LPCTSTR source, LPCTSTR target);
 // The low 32 bits of the size of the local file a "file" address or a local
 // path names; -1 for any other address or a file that cannot be read.
 int GetFileSizeOfURL(const CString& address);
+// The same; error receives the system's error when a local file's size
+// cannot be read, else 0.
+int GetFileSizeOfURL(const CString& address, DWORD& error);
 
 // Creation and modification times (seconds) and the size's low 32 bits (0
 // for a folder).

@@ -2,6 +2,7 @@
 
 #include "foundation/files/file_times.h"
 #include "foundation/neighbours/neighbour_services.h"
+#include "platform/fs/file_exception.h"
 #include "platform/win/system/message_box.h"
 
 const char16_t kRoleImageSharedAssetsMessage[] = u"workspace/publish/image shared assets";
@@ -26,10 +27,18 @@ int GetRoleJpegQuality() {
 }
 
 bool IsWithinRoleImageSizeLimit(const CString& path) {
+  int fileErrorCause = 0;
+  return IsWithinRoleImageSizeLimit(path, fileErrorCause);
+}
+
+bool IsWithinRoleImageSizeLimit(const CString& path, int& fileErrorCause) {
+  fileErrorCause = CFileException::none;
   RoleImageSettings settings;
   if (path.IsEmpty() || !ServiceGetCurrentGroupSettings(settings)) return true;
   if (!settings.imageRulesOn || !settings.imageSizeLimited) return true;
-  const int size = GetFileSizeOfURL(path);
+  DWORD error = 0;
+  const int size = GetFileSizeOfURL(path, error);
+  if (error) fileErrorCause = CFileException::OsErrorToException(static_cast<LONG>(error));
   return size < 0 || static_cast<long long>(size) <= static_cast<long long>(settings.maxImageSizeK) * 1000;
 }
 

@@ -19,6 +19,10 @@ int GetRoleJpegQuality();
 // False only for a file (path or address) over the role's size limit of
 // kilobytes of 1000 bytes; a size that cannot be read passes.
 bool IsWithinRoleImageSizeLimit(const CString& path);
+// The same; fileErrorCause receives the file exception cause (1 generic, 2
+// not found, 3 bad path, 4 too many open files, 5 access denied, ...) when
+// a limit applies but the local file's size cannot be read, else 0.
+bool IsWithinRoleImageSizeLimit(const CString& path, int& fileErrorCause);
 // limit receives the role's limit (compared with the byte count) when one
 // applies.
 bool IsWithinRoleDependentFileSizeLimit(const CString& path, int& limit);

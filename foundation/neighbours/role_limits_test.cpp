@@ -5,6 +5,8 @@
 #include <string>
 
 #include "foundation/neighbours/neighbour_services.h"
+#include "platform/base/strings/utf.h"
+#include "platform/fs/file_exception.h"
 #include "platform/fs/file_url.h"
 #include "platform/fs/scratch_folder.h"
 #include "platform/win/system/message_box.h"
@@ -80,6 +82,29 @@ TEST_F(RoleLimitsTest, ImageSizeLimitIsInKilobytesOfThousandBytes) {
   role.imageRulesOn = true;
   role.imageSizeLimited = false;
   EXPECT_TRUE(IsWithinRoleImageSizeLimit(over));
+}
+
+TEST_F(RoleLimitsTest, AFileWhoseSizeCannotBeReadGivesTheCauseWhileALimitApplies) {
+  const CString fits = File("fits.gif", 10);
+  const CString underAFile = fits + u"/inner.gif";  // a file taken for a folder
+  const struct {
+    CString path;
+    bool limited;
+    int cause;
+  } cases[] = {
+      {fits, true, CFileException::none},
+      {fits + u".missing", true, CFileException::fileNotFound},
+      {underAFile, true, CFileException::badPath},
+      {u"http://www.example.com/a.gif", true, CFileException::none},  // no local file to read
+      {fits + u".missing", false, CFileException::none},              // nothing is checked
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(pl::ToUtf8(c.path.View()));
+    role.imageSizeLimited = c.limited;
+    int cause = -1;
+    EXPECT_TRUE(IsWithinRoleImageSizeLimit(c.path, cause));
+    EXPECT_EQ(cause, c.cause);
+  }
 }
 
 TEST_F(RoleLimitsTest, DependentFileLimitComparesBytes) {

@@ -82,6 +82,8 @@ class CWinApp : public CWinThread {
   BOOL OnOpenRecentFile(UINT nID);
 
   CString m_pszAppName;
+  // The program's help file; start-up names it.
+  CString m_pszHelpFilePath;
   std::unique_ptr<CRecentFileList> m_pRecentFileList;
 
  private:

@@ -109,6 +109,7 @@ class TreeKitControl : public CommonControl {
         columns_.assign(static_cast<size_t>(item), TreeKitColumn{kDefaultColumnWidth, 0, 0, 0});
         for (int i = 0; widths && i < item; ++i) columns_[static_cast<size_t>(i)].width = widths[i];
         column_ = std::min(column_, item - 1);
+        cellPainters_.erase(cellPainters_.lower_bound(item), cellPainters_.end());
         return Changed(TRUE);
       }
       case kTreeKitSetColumn:
@@ -171,6 +172,14 @@ class TreeKitControl : public CommonControl {
         model_.At(item).image = static_cast<int>(lParam);
         return Changed(TRUE);
       case kTreeKitSetImages: SetImages(reinterpret_cast<const TreeKitImages*>(lParam)); return Changed(TRUE);
+      case kTreeKitSetCellPainter:
+        if (item < 0 || item >= static_cast<int>(columns_.size())) return FALSE;
+        if (const auto* painter = reinterpret_cast<const TreeKitCellPainter*>(lParam); painter && painter->paint) {
+          cellPainters_[item] = *painter;
+        } else {
+          cellPainters_.erase(item);
+        }
+        return Changed(TRUE);
       case kTreeKitSetColumnTitle:
         if (item < 0 || item >= static_cast<int>(columns_.size())) return FALSE;
         SetColumnTitle(item, QString::fromStdU16String(TextOf(reinterpret_cast<LPCWSTR>(lParam))));
@@ -436,6 +445,11 @@ class TreeKitControl : public CommonControl {
         const std::u16string& text = model_.Text(i, static_cast<int>(column));
         RECT cell{};
         if (!CellRect(i, static_cast<int>(column), &cell)) continue;
+        const auto painter = cellPainters_.find(static_cast<int>(column));
+        if (painter != cellPainters_.end() &&
+            painter->second.paint(painter->second.data, dc, cell, i, text.c_str(), item.selected ? TRUE : FALSE)) {
+          continue;
+        }
         DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &cell,
                   DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
       }
@@ -605,7 +619,8 @@ class TreeKitControl : public CommonControl {
   QPointer<QHeaderView> header_;  // owned by the window's widget, with its model
   QStandardItemModel* headerModel_ = nullptr;
   HIMAGELIST images_ = nullptr;
-  std::map<int, int> pictureOf_;  // image id -> picture of the list
+  std::map<int, int> pictureOf_;                    // image id -> picture of the list
+  std::map<int, TreeKitCellPainter> cellPainters_;  // by column
   SIZE imageSize_{0, 0};
   HPALETTE palette_ = nullptr;
   TreeKitCallback callback_ = nullptr;

@@ -68,6 +68,7 @@ enum TreeKitMessage : UINT {
   kTreeKitSetImage = 0x4C0,        // item / image id (-1: none)
   kTreeKitGetImage = 0x4C1,        // item / - / image id
   kTreeKitSetImages = 0x4C2,       // - / const TreeKitImages* (null: no pictures) / TRUE
+  kTreeKitSetCellPainter = 0x4C3,  // column / const TreeKitCellPainter* (null: the kit draws) / FALSE: no column
   kTreeKitSetColumnTitle = 0x446,  // column / text: the header shows once a column has a title / TRUE
   kTreeKitSetCallback = 0x470,     // data / TreeKitCallback (null: none) / TRUE
   kTreeKitSetPalette = 0x4C7,      // - / HPALETTE realised when painting (null: none) / TRUE
@@ -107,6 +108,15 @@ struct TreeKitImages {
   HIMAGELIST list;
   const int* ids;
   int count;
+};
+
+// Draws one cell of a column in place of the kit: the cell's rectangle, the
+// item, its text in that column and whether the row is selected; the DC has
+// the row's text colour and a transparent background. FALSE leaves the cell
+// to the kit's own drawing.
+struct TreeKitCellPainter {
+  BOOL (*paint)(LPARAM data, HDC dc, const RECT& cell, int item, const char16_t* text, BOOL selected);
+  LPARAM data;
 };
 
 // Called with the data given when it was set, the notification code and the

@@ -338,6 +338,65 @@ TEST_F(TreeKitTest, ItemPicturesComeFromTheImageListByImageId) {
   DeleteObject(picture);
 }
 
+// Paints column 1 green, red on the selected row, and leaves "bread" to
+// the kit; every call is heard.
+struct PaintedCell {
+  int item;
+  std::u16string text;
+  BOOL selected;
+};
+std::vector<PaintedCell>& PaintedCells() {
+  static std::vector<PaintedCell> cells;
+  return cells;
+}
+BOOL PaintKindCell(LPARAM data, HDC dc, const RECT& cell, int item, const char16_t* text, BOOL selected) {
+  if (data != 5) return FALSE;
+  PaintedCells().push_back({item, text, selected});
+  if (std::u16string(text) == u"baked") return FALSE;
+  const HBRUSH brush = CreateSolidBrush(selected ? RGB(220, 0, 0) : RGB(0, 180, 0));
+  FillRect(dc, &cell, brush);
+  DeleteObject(brush);
+  return TRUE;
+}
+
+TEST_F(TreeKitTest, AColumnsPainterDrawsItsCellsUnlessItLeavesOneToTheKit) {
+  Build();
+  const int widths[2] = {100, 60};
+  Ask(kTreeKitColumns, 2, reinterpret_cast<LPARAM>(widths));
+  Ask(kTreeKitSetCurrentColumn, 1);
+  Ask(kTreeKitSetText, 0, reinterpret_cast<LPARAM>(u"plant"));
+  Ask(kTreeKitSetText, 4, reinterpret_cast<LPARAM>(u"baked"));
+  Ask(kTreeKitSetCurrentColumn, 0);
+  Ask(kTreeKitSetSelection, 4);
+  const TreeKitCellPainter painter{PaintKindCell, 5};
+  EXPECT_FALSE(Ask(kTreeKitSetCellPainter, 2, reinterpret_cast<LPARAM>(&painter))) << "no third column";
+  ASSERT_TRUE(Ask(kTreeKitSetCellPainter, 1, reinterpret_cast<LPARAM>(&painter)));
+  PaintedCells().clear();
+  QImage shot = pl::WidgetOf(tree_)->grab().toImage();
+  // Rows 0 "fruit" (closed) and 1 "bread" (selected).
+  ASSERT_EQ(PaintedCells().size(), 2u);
+  EXPECT_EQ(PaintedCells()[0].item, 0);
+  EXPECT_EQ(PaintedCells()[0].text, u"plant");
+  EXPECT_FALSE(PaintedCells()[0].selected);
+  EXPECT_EQ(PaintedCells()[1].item, 4);
+  EXPECT_TRUE(PaintedCells()[1].selected);
+  EXPECT_EQ(QColor(shot.pixel(130, 8)), QColor(0, 180, 0));
+  EXPECT_NE(QColor(shot.pixel(130, 16 + 8)), QColor(220, 0, 0)) << "left to the kit";
+  EXPECT_NE(QColor(shot.pixel(50, 8)), QColor(0, 180, 0)) << "column 0 is the kit's";
+
+  // Fewer columns drop the painter; a null painter gives the cells back.
+  Ask(kTreeKitColumns, 1, reinterpret_cast<LPARAM>(widths));
+  Ask(kTreeKitColumns, 2, reinterpret_cast<LPARAM>(widths));
+  PaintedCells().clear();
+  shot = pl::WidgetOf(tree_)->grab().toImage();
+  EXPECT_TRUE(PaintedCells().empty());
+  ASSERT_TRUE(Ask(kTreeKitSetCellPainter, 1, reinterpret_cast<LPARAM>(&painter)));
+  ASSERT_TRUE(Ask(kTreeKitSetCellPainter, 1, 0));
+  shot = pl::WidgetOf(tree_)->grab().toImage();
+  EXPECT_TRUE(PaintedCells().empty());
+  EXPECT_NE(QColor(shot.pixel(130, 8)), QColor(0, 180, 0));
+}
+
 TEST_F(TreeKitTest, TheCallbackHearsEachNotificationAndOptionsAreKept) {
   Build();
   static std::vector<std::pair<int, int>> heard;

@@ -36,8 +36,10 @@ BOOL CFile::GetStatus(LPCTSTR lpszFileName, CFileStatus& rStatus) {
   if (lpszFileName == nullptr) return FALSE;
   pl::WinPath full;
   std::string native;
-  if (pl::GetFullPath(lpszFileName, full) != ERROR_SUCCESS ||
-      pl::ToNative(full, pl::PathLookup::kExisting, native) != ERROR_SUCCESS) {
+  DWORD error = pl::GetFullPath(lpszFileName, full);
+  if (error == ERROR_SUCCESS) error = pl::ToNative(full, pl::PathLookup::kExisting, native);
+  if (error != ERROR_SUCCESS) {
+    SetLastError(error);
     return FALSE;
   }
   pl::NativeFileInfo info;

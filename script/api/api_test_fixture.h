@@ -121,6 +121,17 @@ class ScriptApiTest : public ConfigurationTest {
     return Utf8(result);
   }
 
+  // The error of a script run in the document's window while no page's
+  // script is running, as between two commands of the program.
+  std::string ErrorWithoutRunningPage(CorvelDoc* doc, const char16_t* script) {
+    Evaluate(doc, u"0");  // the window exists
+    SetJSCurrentDocument(nullptr);
+    JS::RootedObject scope(GetJSContext(), GetDocumentScope(doc));
+    CString result;
+    EXPECT_NE(EvaluateScriptText(&result, scope, script, u"test.js", 1, u"test"), 0);
+    return Utf8(result);
+  }
+
   ConfigProblemLog problems_;
   std::vector<CorvelDoc*> opened_;
 };

@@ -44,6 +44,7 @@
 #include "script/api/document/page_fact_natives.h"
 #include "script/api/document/selection_natives.h"
 #include "script/api/editing/clipboard_natives.h"
+#include "script/api/editing/drop_rules.h"
 #include "script/api/editing/editing_natives.h"
 #include "script/api/editing/formatting_natives.h"
 #include "script/api/editing/key_natives.h"
@@ -183,6 +184,7 @@ void InstallScriptApi() {
   InstallApplicationNeighbourSlots();
   GetScriptApiNeighbours().initStartPageClass = InitStartPageJSClass;
   InstallProgramViewSlots();
+  InstallDropRules();
   SetWindowFunctionNative("getTokens", JSGuardedNative<GetTokensNative>);
   BindWindowBoxNatives();
   BindWindowViewNatives();
@@ -193,6 +195,7 @@ void InstallScriptApi() {
 }
 
 void RemoveScriptApi() {
+  RemoveDropRules();
   ReleaseScriptMadeDocuments();
   g_objWindowInit.reset();
   // What the other owners bound into this layer's tables goes too.

@@ -1,5 +1,6 @@
 #include "shell/app/corvel_app.h"
 
+#include "foundation/markup_lexing/entity_encoder.h"
 #include "platform/base/threads/thread.h"
 #include "shell/app/crash/crash_dump.h"
 #include "shell/app/frames/managers/frame_manager.h"
@@ -7,6 +8,7 @@
 #include "shell/app/services/app_service_slots.h"
 #include "shell/app/services/panel_service_slots.h"
 #include "shell/app/startup/script_window_commands.h"
+#include "shell/controls/panels/manager/floater_manager.h"
 
 IMPLEMENT_DYNAMIC(CorvelApp, CWinApp)
 

@@ -28,8 +28,10 @@
 #include "shell/dialogs/base/product_name.h"
 #include "shell/dialogs/base/run_modes.h"
 
+class CFloaterManager;
 class CFrameWnd;
 class CSiteInfo;
+class EntityEncoder;
 class CZCorvelDoc;
 class CorvelFrame;
 class CorvelFrameManager;
@@ -237,6 +239,9 @@ class CorvelApp : public CWinApp {
   // The one place page frames are opened, activated and closed; null until
   // the main initialisation makes it.
   CorvelFrameManager* GetFrameManager() const { return frameManager_.get(); }
+  // The encoder for the user interface's code page; null before start-up
+  // made it and after exit.
+  EntityEncoder* GetEntityEncoder() const { return entityEncoder_.get(); }
   void SetFrameManager(std::unique_ptr<CorvelFrameManager> manager);
   void SetActiveFrame(CFrameWnd* frame);
   CFrameWnd* GetActiveFrame() const { return activeFrame; }
@@ -245,6 +250,13 @@ class CorvelApp : public CWinApp {
   void ForgetFrame(CFrameWnd* frame);
   CZCorvelDoc* GetActiveDocument(BOOL alsoNonEditingViews);
   CZCorvelDoc* FindOpenDocument(const CString& path);
+  // Hands the page to the active document frame's head-content handling;
+  // nothing without a document frame.
+  void ForwardToFrame(CZCorvelDoc* document);
+  // The frame manager's per-frame step of the exit: 0 goes on to the next
+  // frame (this one closed, or busy closing already); 1 stops the exit,
+  // which is then no longer under way, because the frame stayed open.
+  int CloseFrameForExit(CorvelFrame* frame);
   BOOL HasVisibleEditorFrame();
   BOOL IsFrameInSpecialView();
   BOOL CanApplyTemplate();
@@ -458,6 +470,8 @@ class CorvelApp : public CWinApp {
   UINT launchMessage_ = 0;
   DWORD threadId_;
   std::unique_ptr<CorvelFrameManager> frameManager_;
+  std::unique_ptr<CFloaterManager> panelManager_;
+  std::unique_ptr<EntityEncoder> entityEncoder_;
   StartupServices* startup_;
   bool exitDone_ = false;
 
@@ -467,6 +481,14 @@ class CorvelApp : public CWinApp {
   void CollectCommandLineFiles();
   void SaveOpenFiles();
   bool CloseFramesForExit();
+  void SetHelpFilePath(const CString& programFolder);
+  void InitControlLibrary();
+  void InitAccessibilityMode();
+  void StartPanelManager();
+  void InitEntityEncoder();
+  void InitSharedResources();
+  void FreeSubsystemsAtExit();
+  void ReleaseSharedStateAtExit();
 
   DECLARE_MESSAGE_MAP()
 };

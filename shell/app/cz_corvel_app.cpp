@@ -1,6 +1,7 @@
 #include "shell/app/cz_corvel_app.h"
 
 #include "shell/app/frames/managers/corvel_doc_manager.h"
+#include "shell/app/services/product_factories.h"
 
 IMPLEMENT_DYNAMIC(CZCorvelApp, CorvelApp)
 
@@ -9,6 +10,9 @@ CZCorvelApp::CZCorvelApp() : CorvelApp(u"Quillory") {}
 CZCorvelApp::~CZCorvelApp() = default;
 
 BOOL CZCorvelApp::InitMain() {
-  if (!launchAndAdminister) docManager_ = std::make_unique<CZCorvelDocManager>();
+  if (!launchAndAdminister) {
+    docManager_.reset(NewCZCorvelDocManager());
+    if (!docManager_) return FALSE;
+  }
   return CorvelApp::InitMain();
 }

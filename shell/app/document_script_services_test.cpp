@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "SiteFTP/definitions/site_info.h"
+#include "SiteFTP/definitions/site_list.h"
+#include "SiteManager/states/file_state_manager.h"
 #include "engine/document/commands/clipboard_formats.h"
 #include "engine/document/core/corvel_doc.h"
 #include "engine/document/core/cz_corvel_doc.h"
@@ -22,10 +25,13 @@
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
 #include "engine/view/drop/drop_services.h"
+#include "engine/view/services/view_services_double.h"
+#include "engine/view/view/corvel_view.h"
 #include "extensions-ui/js_mfc_doc.h"
 #include "foundation/config/config_test_fixture.h"
 #include "platform/afx/doc_template.h"
 #include "platform/afx/win_app.h"
+#include "platform/fs/native_path.h"
 #include "platform/fs/test_files.h"
 #include "platform/gdi/gui_runtime.h"
 #include "platform/win/clipboard/data_object.h"
@@ -525,4 +531,42 @@ TEST_F(DocumentScriptServicesTest, DropCommandsGetTheirArgumentsAndLeaveAValueBe
   EXPECT_EQ(args[1].value.kind, DropScriptValue::kText);
   EXPECT_EQ(args[1].value.text, u"pdf");
   EXPECT_FALSE(DropWordAvailable()) << "office programs are never found";
+  // A dropped file's name follows the site's naming rules: high-Latin
+  // letters are refused without a page to ask about.
+  EXPECT_TRUE(DropValidateNewFileName(u"/tmp/plain name.gif"));
+  EXPECT_FALSE(DropValidateNewFileName(u"/tmp/caf\u00e9.gif"));
+}
+
+TEST_F(DocumentScriptServicesTest, AFileDroppedOnASitesPageGoesIntoThePagesLocalFolder) {
+  gdi::EnsureGuiApplication();
+  // The view's selection manager and idle queue.
+  ViewServicesDouble viewServices;
+  CSites::Get().RemoveAll();
+  scratch_.Write("local/pages/index.htm", "<html><body><p>page</p></body></html>");
+  const CString localRoot = CString(pl::FromNative(scratch_ / "local")) + u"\\";
+  CSiteInfo shop;
+  shop.m_SiteName = u"shop";
+  shop.m_RootURL = u"http://shop.test/";
+  shop.m_LocalDirectory = localRoot;
+  CSites::Get().Add(std::move(shop));
+  auto* frame = new CorvelFrame;
+  ASSERT_TRUE(frame->Create(nullptr, u"page", WS_POPUP, RECT{0, 0, 300, 200}));
+  CCreateContext context;
+  context.m_pCurrentDoc = OpenPage("index.htm", "<html><body><p>page</p></body></html>");
+  auto* view = new CZCorvelView;
+  ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 300, 200}, frame, 0xE900, &context));
+  {
+    FileStateManager manager(frame);
+    manager.SetURL(u"http://shop.test/pages/index.htm");
+    const std::string folder = Utf8(DropPageFolder(view));
+    EXPECT_EQ(folder.rfind(Utf8(localRoot), 0), 0u) << folder;
+    EXPECT_NE(folder.find("pages"), std::string::npos) << folder;
+    EXPECT_TRUE(!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) << folder;
+    manager.SetURL(u"http://elsewhere.test/index.htm");
+    EXPECT_TRUE(DropPageFolder(view).IsEmpty()) << "no site: the page's own folder is used";
+  }
+  EXPECT_TRUE(DropPageFolder(view).IsEmpty());
+  frame->DestroyWindow();
+  CWnd::DeleteTempMap();
+  CSites::Get().RemoveAll();
 }

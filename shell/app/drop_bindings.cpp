@@ -1,11 +1,18 @@
 // What a drop on the editing view asks of the script layer and the
 // application: the page scripts' office and conversion commands with their
 // arguments, the translators' claim on inserted markup, and the extensions
-// the program edits as pages. Office programs are never found here, so an
-// office document asked for as content is offered through "DropOffice".
+// the program edits as pages, the page's folder on its site, and the site's
+// file naming rules for a file dropped onto it. Office programs are never found here, so an office
+// document asked for as content is offered through "DropOffice".
+#include <algorithm>
 #include <memory>
 
+#include "SiteFTP/transfer/file_naming.h"
+#include "SiteManager/site_manager.h"
+#include "SiteManager/site_manager_exception.h"
+#include "SiteManager/states/file_state_manager.h"
 #include "engine/view/drop/drop_services.h"
+#include "engine/view/view/corvel_view.h"
 #include "script/commands/run_js_command.h"
 #include "script/runtime/js_api.h"
 #include "script/runtime/js_engine.h"
@@ -80,6 +87,19 @@ bool RunDropCommand(const char16_t* name, std::vector<DropCommandArgument>& args
   return true;
 }
 
+// The folder the window's page has in its site's local location, with its
+// final separator; empty when no site serves the page.
+CString PageFolderOnSite(CorvelView* view) {
+  FileStateManager* manager = view ? FileStateManager::FromFrame(view->GetParentFrame()) : nullptr;
+  if (!manager) return CString();
+  const CString address = manager->GetURL(false, true);
+  CZSiteManager& sites = CZSiteManager::GetInstance();
+  if (address.IsEmpty() || !sites.GetSiteForURL(address)) return CString();
+  const CString local = sites.GetLocalPath(address, kLocationLocal);
+  const int separator = std::max(local.ReverseFind(u'\\'), local.ReverseFind(u'/'));
+  return separator < 0 ? CString() : local.Left(separator + 1);
+}
+
 bool ClaimedByTranslators(const CString& markup) { return IsTranslatableMarkup(markup, markup.GetLength()); }
 
 bool EditedAsPage(const CString& extension) {
@@ -96,6 +116,8 @@ void BindDropping() {
   services.runDropCommand = &RunDropCommand;
   services.isTranslatableMarkup = &ClaimedByTranslators;
   services.isEditableExtension = &EditedAsPage;
+  services.validateNewFileName = &ValidateNewFileName;
+  services.pageFolder = &PageFolderOnSite;
 }
 
 void UnbindDropping() {
@@ -103,6 +125,8 @@ void UnbindDropping() {
   services.runDropCommand = nullptr;
   services.isTranslatableMarkup = nullptr;
   services.isEditableExtension = nullptr;
+  services.validateNewFileName = nullptr;
+  services.pageFolder = nullptr;
 }
 
 }  // namespace script_bindings

@@ -43,6 +43,13 @@
 
 namespace {
 
+// What start-up takes from the script menus, which sit above the
+// application.
+class ProgramStartupServices : public StartupServices {
+ public:
+  void InstallMainWindowMenus(CFrameWnd* mainFrame) override { ::InstallMainWindowMenus(mainFrame); }
+};
+
 volatile std::sig_atomic_t g_stopRequested = 0;
 
 void RequestStop(int) { g_stopRequested = 1; }
@@ -299,6 +306,7 @@ void TakePasswordsOffTheCommandLine(int argc, char** argv, std::vector<std::stri
 int RunMainWindow(const std::vector<std::string>& arguments) {
   gdi::EnsureGuiApplication();
   if (!LoadResourcesOrSay()) return 1;
+  ProgramStartupServices startupServices;
   CZCorvelApp app;
   ConfigProblemLog problems;
   StartProgramServices(problems);
@@ -306,6 +314,7 @@ int RunMainWindow(const std::vector<std::string>& arguments) {
   for (const ConfigProblem& problem : problems.Problems()) ReportConfigProblem(problem);
   // The frames the start-up makes take their toolbars from the managers.
   StartProgramMenus();
+  app.SetStartupServices(&startupServices);
   app.SetCommandLine(ProgramCommandLine(arguments));
   int status = 0;
   if (app.InitInstance()) status = app.Run();

@@ -8,6 +8,7 @@
 #include "engine/markup/tags/tag_specification_reader.h"
 #include "engine/model/documents/document_types.h"
 #include "engine/readers/intl_strings_parser_context.h"
+#include "engine/readers/xml_parser_manager.h"
 #include "foundation/config/app_folders.h"
 #include "foundation/encodings/code_pages.h"
 #include "foundation/encodings/encoding_table.h"
@@ -72,4 +73,5 @@ void StopProgramServices() {
   ClearDocumentTypes();
   UnloadThirdPartyTags();
   ReleaseMultiLanguageService();
+  TerminateXMLParsing();
 }

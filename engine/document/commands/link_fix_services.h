@@ -3,7 +3,7 @@
 // markup, the address arguments of behaviours, the document's styles
 // applied again after a style reference moved, and a library item's
 // instance brought up to date. Each owner installs its function; until
-// then the step is passed over.
+// then the step is passed over (the styles excepted).
 #pragma once
 
 class CorvelDoc;
@@ -17,8 +17,9 @@ struct LinkFixServices {
   // arguments; true when any changed.
   bool (*rewriteBehaviourArguments)(CorvelDoc* document, Run* first, Run* last,
                                     const LinkRewriteContext& context) = nullptr;
-  // The document's styles over the whole document; the owner passes over
-  // the program's temporary files.
+  // The document's styles over the whole document (never asked for the
+  // application's temporary files); without an owner the document's own
+  // style table is rebuilt.
   void (*reapplyDocumentStyles)(CorvelDoc* document) = nullptr;
   // The instance of the library item (a {#LIBITEM} run) is updated.
   void (*updateLibraryItem)(CorvelDoc* document, Run* libraryItem) = nullptr;

@@ -1,10 +1,12 @@
 // The rewriting pass over a document's links when its markup moves.
 #include <string_view>
 
+#include "engine/css/matching/style_lookup_table.h"
 #include "engine/document/commands/link_finder.h"
 #include "engine/document/commands/link_fix_services.h"
 #include "engine/document/commands/link_rewrite.h"
 #include "engine/document/core/corvel_doc.h"
+#include "engine/document/files/corvel_doc_save_services.h"
 #include "engine/model/history/edit_descriptor.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
@@ -156,6 +158,7 @@ class LinkFixPass {
 
   void FixElementIncludes(Run* run) {
     Run* child = run->FirstChildRaw();
+    if (!child && run->kind == RUN_EMPTY_TAG) return FixTrailerIncludes(run);
     if (!child || !child->IsText()) return;
     CString text;
     child->GetText(text);
@@ -166,6 +169,18 @@ class LinkFixPass {
     BeginStep(range, kServerIncludeOpcode);
     child->DeleteText(0, text.GetLength());
     child->InsertText(0, moved, moved.GetLength());
+    EndStep(range);
+  }
+
+  // An empty element keeps its server script in its start tag's trailer.
+  void FixTrailerIncludes(Run* run) {
+    const char16_t* trailer = run->internalAttrs.GetValue(ATTR_START_TAG_TRAILER, nullptr);
+    CString moved;
+    if (!trailer || !RewriteServerIncludes(context_, CString(trailer), moved)) return;
+    RunRange range;
+    range.SetRunSpan(run, run);
+    BeginStep(range, kServerIncludeOpcode);
+    run->internalAttrs.SetString(ATTR_START_TAG_TRAILER, moved.GetString());
     EndStep(range);
   }
 
@@ -256,15 +271,33 @@ Run* EnclosingLibraryItem(Run* run) {
   return nullptr;
 }
 
+// The application's temporary copies (previews) are not styled again.
+bool IsTemporaryDocument(CorvelDoc* document) {
+  const DocumentSaveServices& saving = GetDocumentSaveServices();
+  return saving.isTemporaryFile && saving.isTemporaryFile(document->GetPathName());
+}
+
+// The document's own style table, found again and applied over the whole
+// document, where no owner above takes the step.
+void RebuildDocumentStyles(CorvelDoc* document) {
+  RunRange all;
+  all.Set(document->GetRootRun(), kOffsetInsideStart, document->GetRootRun(), kOffsetInsideEnd, 2);
+  document->GetStyleLookupTable().RebuildStyles(all);
+}
+
 // The steps the subsystems above the document take once the links moved.
 void FinishLinkFixPass(CorvelDoc* document, Run* first, Run* last, const LinkRewriteContext& context,
                        LinkFixPass& pass) {
   const LinkFixServices& services = GetLinkFixServices();
   RunRange all;
   document->GetSelection(&all);
-  if (pass.StyleReferenceChanged() && services.reapplyDocumentStyles) {
+  if (pass.StyleReferenceChanged() && !IsTemporaryDocument(document)) {
     document->BeginEdit(all, EditDescriptor(kReapplyStylesOpcode));
-    services.reapplyDocumentStyles(document);
+    if (services.reapplyDocumentStyles) {
+      services.reapplyDocumentStyles(document);
+    } else {
+      RebuildDocumentStyles(document);
+    }
     document->EndEdit();
     pass.MarkChanged();
   }

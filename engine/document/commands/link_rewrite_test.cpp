@@ -2,11 +2,13 @@
 
 #include <string>
 
+#include "engine/css/matching/style_lookup_table.h"
 #include "engine/document/commands/link_finder.h"
 #include "engine/document/commands/link_fix_services.h"
 #include "engine/document/commands/link_rewrite.h"
 #include "engine/document/core/corvel_doc.h"
 #include "engine/document/core/corvel_doc_test_support.h"
+#include "engine/document/files/corvel_doc_save_services.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
 #include "foundation/neighbours/app_neighbours.h"
@@ -208,6 +210,20 @@ TEST_F(FixAllLinksTest, ALockedIncludeMovesItsFileInTheMarkupItKeeps) {
   EXPECT_NE(after.find("include \"../a/g.inc\""), std::string::npos) << after;
 }
 
+TEST_F(FixAllLinksTest, AnEmptyServerScriptElementMovesTheIncludesOfItsTrailer) {
+  const std::string page = "<html><body><bqset x=\"1\" \"y\" include \"r.inc\" /><p>t</p></body></html>";
+  ASSERT_TRUE(doc_.OnOpenDocument(files_.Write("trailer.html", page)));
+  const std::string before = SourceOf(doc_);
+  ASSERT_NE(before.find("include \"r.inc\""), std::string::npos) << before;
+  ASSERT_TRUE(LinkFinder::FixAllLinks(&doc_, context_));
+  const std::string after = SourceOf(doc_);
+  EXPECT_NE(after.find("include \"../a/r.inc\""), std::string::npos) << after;
+  RunRange all;
+  doc_.GetSelection(&all);
+  ASSERT_EQ(doc_.Undo(all, 1), S_OK);
+  EXPECT_EQ(SourceOf(doc_), before);
+}
+
 // What the subsystems above the document were asked during a pass.
 struct FixServiceCalls {
   std::vector<int> regenerated;  // tags
@@ -255,6 +271,33 @@ TEST_F(LinkFixServicesTest, ActiveContentBehavioursStylesAndLibraryItemsFollowTh
                                                                    context_.oldSiteRoot, context_.newSiteRoot}));
   EXPECT_EQ(calls_.styleReapplies, 0);
   EXPECT_EQ(calls_.behaviourPasses, 1);
+}
+
+TEST_F(LinkFixServicesTest, TheApplicationsTemporaryCopiesAreNotStyledAgain) {
+  GetDocumentSaveServices().isTemporaryFile = [](const CString& path) { return path.Find(u"TMP") >= 0; };
+  const std::string page = "<html><body><p style=\"background: url(p.gif)\">s</p></body></html>";
+  ASSERT_TRUE(doc_.OnOpenDocument(files_.Write("TMP1.html", page)));
+  EXPECT_TRUE(LinkFinder::FixAllLinks(&doc_, context_)) << "its links still move";
+  EXPECT_EQ(calls_.styleReapplies, 0);
+  CorvelDoc saved;
+  ASSERT_TRUE(saved.OnOpenDocument(files_.Write("saved.html", page)));
+  EXPECT_TRUE(LinkFinder::FixAllLinks(&saved, context_));
+  EXPECT_EQ(calls_.styleReapplies, 1);
+  GetDocumentSaveServices().isTemporaryFile = nullptr;
+}
+
+TEST_F(FixAllLinksTest, WithoutAnOwnerTheDocumentsStylesAreRebuiltUnlessItIsATemporaryCopy) {
+  const std::string page = "<html><body><p style=\"background: url(p.gif)\">s</p></body></html>";
+  GetDocumentSaveServices().isTemporaryFile = [](const CString& path) { return path.Find(u"TMP") >= 0; };
+  for (const char* name : {"styled.html", "TMP2.html"}) {
+    SCOPED_TRACE(name);
+    CorvelDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(files_.Write(name, page)));
+    doc.GetStyleLookupTable().SetRebuildPending();
+    ASSERT_TRUE(LinkFinder::FixAllLinks(&doc, context_));
+    EXPECT_EQ(doc.GetStyleLookupTable().IsRebuildPending(), std::string(name) == "TMP2.html");
+  }
+  GetDocumentSaveServices().isTemporaryFile = nullptr;
 }
 
 ::Run* FirstRunTagged(::Run* run, int tag) {

@@ -77,19 +77,9 @@ bool DropCurrentDragSource(DropDragSourceFacts& facts) {
   return fn ? fn(facts) : false;
 }
 
-CString DropServerModelOf(CorvelDoc* document) {
-  auto fn = GetDropServices().serverModelOf;
-  return fn ? fn(document) : CString();
-}
-
 int DropSetActiveContentMode(int bits) {
   auto fn = GetDropServices().setActiveContentMode;
   return fn ? fn(bits) : 0;
-}
-
-bool DropTranslationPending(CorvelDoc* document) {
-  auto fn = GetDropServices().translationPending;
-  return fn ? fn(document) : false;
 }
 
 int DropPlaceDropCaret(CorvelView* view, POINT point, bool collapse) {

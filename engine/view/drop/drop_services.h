@@ -84,13 +84,9 @@ struct DropServices {
   bool (*isEditableExtension)(const CString& extension) = nullptr;
   // The program's drag under way (false: the drag comes from elsewhere).
   bool (*currentDragSource)(DropDragSourceFacts& facts) = nullptr;
-  // The server model of the page (empty).
-  CString (*serverModelOf)(CorvelDoc* document) = nullptr;
   // Sets the active-content converters' mode bits, answering the previous
   // ones (0).
   int (*setActiveContentMode)(int bits) = nullptr;
-  // The document has translation pending (false).
-  bool (*translationPending)(CorvelDoc* document) = nullptr;
 
   // Where a page point (document coordinates) puts the view's carets: the
   // drop selection during a drag (the answer of the active-content
@@ -123,9 +119,7 @@ bool DropWordAvailable();
 bool DropExcelAvailable();
 bool DropIsEditableExtension(const CString& extension);
 bool DropCurrentDragSource(DropDragSourceFacts& facts);
-CString DropServerModelOf(CorvelDoc* document);
 int DropSetActiveContentMode(int bits);
-bool DropTranslationPending(CorvelDoc* document);
 int DropPlaceDropCaret(CorvelView* view, POINT point, bool collapse);
 void DropPlaceCaretAtPoint(CorvelView* view, POINT point);
 ViewItem* DropItemAtPoint(CorvelView* view, POINT point);

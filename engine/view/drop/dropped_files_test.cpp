@@ -209,4 +209,18 @@ TEST(DroppedFileKinds, ExtensionsAreFoundInALowerCaseCopy) {
   EXPECT_FALSE(IsInsertableOfficeFile(u"a.txt", false));
 }
 
+TEST_F(DroppedFilesTest, ARoleLimitedToTextInsertsNoDroppedPictures) {
+  CorvelView* view = OpenDropPage();
+  ASSERT_NE(view, nullptr);
+  QImage picture(8, 8, QImage::Format_RGB32);
+  picture.fill(QColor(Qt::red));
+  ASSERT_TRUE(picture.save(QString::fromStdString(SitePath("limited.png")), "PNG"));
+  drops_.roleRestricts = true;
+  Drop(view, {SitePath("limited.png")});
+  EXPECT_EQ(Body().find("limited.png"), std::string::npos) << Body();
+  drops_.roleRestricts = false;
+  Drop(view, {SitePath("limited.png")});
+  EXPECT_NE(Body().find("limited.png"), std::string::npos) << Body();
+}
+
 }  // namespace

@@ -8,12 +8,15 @@
 #include "engine/edit/paste/doc_drop.h"
 #include "engine/edit/paste/selection_clipboard.h"
 #include "engine/layout/items/view_item.h"
+#include "engine/model/documents/blank_document_profile.h"
+#include "engine/model/documents/doc_type_info.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
 #include "engine/view/drop/drop_services.h"
 #include "engine/view/drop/view_drop_support.h"
 #include "engine/view/drop/virtual_file_drop.h"
+#include "engine/view/frame/frame_ruler.h"
 #include "engine/view/layers/layer_manager.h"
 #include "engine/view/view/corvel_view.h"
 #include "platform/afx/ole_data_object.h"
@@ -51,6 +54,12 @@ bool OffersOnlyFiles(const COleDataObject& data) {
 // A coordinate within the snap distance of a grid line moves onto it.
 int NearGridLine(int value, int snapped) {
   return snapped - value <= kGridSnapDistance && value - snapped <= kGridSnapDistance ? snapped : value;
+}
+
+// The server model the page's document type names; empty for none.
+CString PageServerModel(CorvelDoc* doc) {
+  const BlankDocumentProfile* type = doc ? doc->GetDocTypeInfo().documentType : nullptr;
+  return type ? type->serverModelName : CString();
 }
 
 bool IsEmptyUnmarkedCell(ViewItem* item) {
@@ -104,10 +113,12 @@ DWORD CorvelView::OnDragOver(COleDataObject* data, DWORD keyState, CPoint point)
   const bool ownSource = DropCurrentDragSource(source);
   if (ownSource && (source.insertBar || source.layerObject) && source.itemRestricted) return DROPEFFECT_NONE;
   if (ownSource && !source.serverModel.IsEmpty()) {
-    const CString pageModel = DropServerModelOf(GetCorvelDocument());
+    const CString pageModel = PageServerModel(GetCorvelDocument());
     if (!pageModel.IsEmpty() && pageModel.CompareNoCase(source.serverModel) != 0) return DROPEFFECT_NONE;
   }
   if (RefusesLayoutGridDrop(point)) return DROPEFFECT_NONE;
+  if (auto* frame = dynamic_cast<CorvelFrame*>(GetParentFrame()))
+    if (FrameRuler* ruler = frame->GetRuler()) ruler->TrackCursor();
   if (DropTrackedItem(this)) {
     dragEffect_ = DragOverTrackedItem(point);
   } else if (data && OffersDroppableContent(*data)) {
@@ -221,7 +232,9 @@ BOOL CorvelView::OnDrop(COleDataObject* data, DWORD dropEffect, CPoint point) {
   bool translatable = false;
   const BOOL taken = data ? DropData(data, dropEffect, translatable) : TRUE;
   CorvelDoc* doc = GetCorvelDocument();
-  if (doc && (DropTranslationPending(doc) || translatable)) doc->RunTranslators(TRUE, FALSE, false);
+  // An edit that left markup for the translators set the document's
+  // attached table.
+  if (doc && (doc->GetAttachedTable() || translatable)) doc->RunTranslators(TRUE, FALSE, false);
   return taken;
 }
 
@@ -261,5 +274,11 @@ BOOL CorvelView::DropData(COleDataObject* data, DWORD dropEffect, bool& translat
   CopyDropData(*data, copy);
   RunRange position = dropSelection_->range;
   DropDataObject(*doc, selection_->range, position, copy, static_cast<int>(dropEffect), nullptr, {}, false);
+  // A drop into a table lays that table out now rather than in idle time;
+  // a position inside the TABLE element itself counts.
+  if (Run* start = selection_->range.type ? selection_->range.start.run : nullptr) {
+    Run* table = start->IsContainer() && start->tag == TAG_TABLE ? start : start->FindAncestorWithTag(TAG_TABLE);
+    if (table) FlushTableUpdateFor(table);
+  }
   return TRUE;
 }

@@ -1,8 +1,11 @@
 // Dragging onto a real view: toolkit drag events carry an in-process data
 // object to the view's drop target, as a drag from another window does.
 #include <QApplication>
+#include <QBuffer>
+#include <QColor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QImage>
 #include <QMimeData>
 #include <cstring>
 #include <filesystem>
@@ -10,8 +13,11 @@
 
 #include "engine/document/commands/clipboard_formats.h"
 #include "engine/layout/items/view_item.h"
+#include "engine/model/documents/blank_document_profile.h"
+#include "engine/model/documents/doc_type_info.h"
 #include "engine/view/drop/drop_services_double.h"
 #include "engine/view/drop/virtual_file_drop.h"
+#include "engine/view/frame/frame_ruler.h"
 #include "engine/view/view/view_test_window.h"
 #include "platform/afx/ole_data_object.h"
 #include "platform/win/clipboard/clipboard.h"
@@ -54,6 +60,26 @@ class LayoutModeView : public CZCorvelView {
   bool InLayoutMode() const override { return true; }
 };
 IMPLEMENT_DYNCREATE(LayoutModeView, CZCorvelView)
+
+// A frame with a ruler that counts how often its marks followed the mouse.
+class MarkCountingRuler : public FrameRuler {
+ public:
+  void SetOrigin(int, int, CView*, bool) override {}
+  void SetUnits(int, bool) override {}
+  POINT GetOrigin(CView*) const override { return POINT{0, 0}; }
+  int GetUnits() const override { return 0; }
+  void TrackCursor() override { ++tracked; }
+  int tracked = 0;
+};
+
+class RulerDropFrame : public CorvelFrame {
+  DECLARE_DYNCREATE(RulerDropFrame)
+
+ public:
+  FrameRuler* GetRuler() override { return &ruler; }
+  static inline MarkCountingRuler ruler;
+};
+IMPLEMENT_DYNCREATE(RulerDropFrame, CorvelFrame)
 
 constexpr const char* kDragPage = "<html><head><title>Drag</title></head><body><p>Start here</p></body></html>";
 
@@ -211,6 +237,26 @@ TEST_F(ViewDropTargetTest, AVirtualFileIsSavedBesideThePageUnderAFreeName) {
   EXPECT_EQ(Body(), before);
 }
 
+TEST_F(ViewDropTargetTest, AVirtualPictureIsKeptButNotInsertedForARoleLimitedToText) {
+  CorvelView* view = OpenDragPage();
+  ASSERT_NE(view, nullptr);
+  QImage picture(8, 8, QImage::Format_RGB32);
+  picture.fill(QColor(Qt::green));
+  QByteArray png;
+  QBuffer buffer(&png);
+  ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG"));
+  const std::string bytes(png.constData(), static_cast<size_t>(png.size()));
+  for (const bool limited : {true, false}) {
+    drops_.roleRestricts = limited;
+    const std::u16string name = limited ? u"kept.png" : u"shown.png";
+    DataObject one;
+    SetVirtualFile(one, Descriptors({name}), bytes);
+    EXPECT_NE(Deliver(view, one), DROPEFFECT_NONE);
+    EXPECT_TRUE(std::filesystem::exists(SitePath(pl::ToUtf8(name))));
+    EXPECT_EQ(Body().find(pl::ToUtf8(name)) != std::string::npos, !limited) << Body();
+  }
+}
+
 TEST_F(ViewDropTargetTest, TheLayoutGridRefusesDropsAndShowsNoDropCaret) {
   CorvelView* view = OpenDragPage(RUNTIME_CLASS(LayoutModeView));
   ASSERT_NE(view, nullptr);
@@ -255,6 +301,73 @@ TEST_F(ViewDropTargetTest, ATrackedItemFollowsTheDragAndEndsItsGestureAtTheDrop)
   EXPECT_TRUE(layer.endedWithDocument);
   EXPECT_EQ(drops_.trackedItem, nullptr) << "the gesture ended";
   EXPECT_EQ(Body(), untouched);
+}
+
+TEST_F(ViewDropTargetTest, TheRulerMarksFollowTheDragAndADropIntoATableLaysItOutAtOnce) {
+  WritePage("table.html",
+            "<html><head><title>T</title></head><body><p>Before</p>"
+            "<table><tr><td>Cell text</td></tr></table></body></html>");
+  CorvelView* view = Open("table.html", RUNTIME_CLASS(RulerDropFrame));
+  ASSERT_NE(view, nullptr);
+  ::Run* cellText = FindText(doc_->GetRootRun(), u"Cell");
+  ASSERT_TRUE(view->PlaceCaret(RunPos{cellText, 0}));
+  RulerDropFrame::ruler.tracked = 0;
+  drops_.dropAt = RunPos{cellText, 4};
+  DataObject own;
+  const std::u16string markup = u"<b>Own</b>";
+  own.SetBytes(GetClipboardFormats().markupUnicode, markup.c_str(), (markup.size() + 1) * 2);
+  COleDataObject ole;
+  ole.Attach(&own);
+  view->OnDragEnter(&ole, 0, CPoint(20, 10));
+  view->OnDragOver(&ole, 0, CPoint(22, 12));
+  EXPECT_EQ(RulerDropFrame::ruler.tracked, 2) << "once per move over the page";
+  const int relayouts = view->TableRelayoutCount();
+  EXPECT_TRUE(view->OnDrop(&ole, DROPEFFECT_COPY, CPoint(22, 12)));
+  EXPECT_NE(Body().find("Own"), std::string::npos) << Body();
+  EXPECT_EQ(view->TableRelayoutCount(), relayouts + 1);
+  EXPECT_EQ(view->GetPendingTableRun(), nullptr);
+  // Outside a table nothing is laid out ahead of time.
+  ASSERT_TRUE(view->PlaceCaret(RunPos{FindText(doc_->GetRootRun(), u"Before"), 0}));
+  drops_.dropAt = RunPos{FindText(doc_->GetRootRun(), u"Before"), 2};
+  view->OnDragEnter(&ole, 0, CPoint(20, 10));
+  EXPECT_TRUE(view->OnDrop(&ole, DROPEFFECT_COPY, CPoint(20, 10)));
+  EXPECT_EQ(view->TableRelayoutCount(), relayouts + 1);
+}
+
+TEST_F(ViewDropTargetTest, TheProgramsOwnDragIsRefusedWhenItsItemIsRestrictedOrItsServerModelIsAnother) {
+  CorvelView* view = OpenDragPage();
+  ASSERT_NE(view, nullptr);
+  BlankDocumentProfile php;
+  php.serverModelName = u"PHP";
+  DataObject html;
+  SetHtml(html, "<b>x</b>");
+  COleDataObject ole;
+  ole.Attach(&html);
+  drops_.ownDrag = true;
+  const struct {
+    const char* name;
+    bool insertBar, restricted;
+    const char16_t* sourceModel;
+    bool phpPage;
+    DWORD effect;
+  } cases[] = {
+      {"restricted insert bar item", true, true, u"", false, DROPEFFECT_NONE},
+      {"unrestricted insert bar item", true, false, u"", false, DROPEFFECT_MOVE},
+      {"restricted page selection", false, true, u"", false, DROPEFFECT_MOVE},
+      {"another server model", true, false, u"ASP", true, DROPEFFECT_NONE},
+      {"the same model in another case", true, false, u"php", true, DROPEFFECT_MOVE},
+      {"a page without a model", true, false, u"ASP", false, DROPEFFECT_MOVE},
+  };
+  for (const auto& c : cases) {
+    drops_.source = DropDragSourceFacts();
+    drops_.source.insertBar = c.insertBar;
+    drops_.source.itemRestricted = c.restricted;
+    drops_.source.serverModel = c.sourceModel;
+    doc_->GetDocTypeInfo().documentType = c.phpPage ? &php : nullptr;
+    EXPECT_EQ(view->OnDragOver(&ole, 0, CPoint(20, 10)), c.effect) << c.name;
+    view->OnDragLeave();
+  }
+  doc_->GetDocTypeInfo().documentType = nullptr;
 }
 
 TEST(VirtualFileNames, OnlyBaseNamesOfAWholeBlockMayBeWritten) {

@@ -163,7 +163,9 @@ BOOL DropVirtualFile(CorvelView& view, const COleDataObject& data) {
     ServiceResampleImage(address, address, width, height, GetRoleJpegQuality());
   const CString relative = MakeRelativeURI(address, doc->GetDocumentURL());
   if (!image && !IsMovieFile(path)) return InsertVirtualFileLink(view, *doc, path.Mid(folder.GetLength()), relative);
-  if (DropRoleRestrictsInsertion() || !EntryExists(path)) return TRUE;
+  // The role's limit to text holds in pages not made from a template, as
+  // for dropped files.
+  if ((DropRoleRestrictsInsertion() && !doc->GetTemplateRun()) || !EntryExists(path)) return TRUE;
   bool pointValid = false;
   view.InsertMediaFile(relative, POINT{0, 0}, &pointValid);
   return TRUE;

@@ -117,6 +117,10 @@ class CorvelFrame : public CMDIChildWnd {
   virtual void OnMainFrameActivate(UINT /*state*/, CWnd* /*other*/, BOOL /*minimised*/) {}
   virtual void OnMainFrameActivateApp(BOOL /*active*/, DWORD /*thread*/) {}
 
+  // The frame's head-content handling for a page it now shows (a library
+  // item shows no head content); nothing until the frame has head views.
+  virtual void ShowDocumentInHeadViews(CZCorvelDoc* /*document*/) {}
+
   // The frame's ruler; null while it has none.
   virtual FrameRuler* GetRuler() { return nullptr; }
   // The document its design view shows: set when the view takes the focus,

@@ -14,4 +14,6 @@ class FrameRuler {
   virtual void SetUnits(int units, bool redraw) = 0;
   virtual POINT GetOrigin(CView* view) const = 0;
   virtual int GetUnits() const = 0;
+  // The ruler's marks move to where the mouse pointer is now.
+  virtual void TrackCursor() = 0;
 };

@@ -681,6 +681,7 @@ void CorvelFramesetView::OnSetFocus(CWnd* old) {
 
 void CorvelFramesetView::OnDestroy() {
   if (selectionManager_ && providerEntry_) selectionManager_->NotifyChanged(providerEntry_, kFramesetViewClosing);
+  ViewNotifyClosing(this);
   noFramesView_ = nullptr;
   root_.reset();
   DestroyParkedViews();

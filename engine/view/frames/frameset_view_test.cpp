@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QWidget>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -66,6 +67,19 @@ TEST_F(FramesetViewTest, AnOrdinaryPageFillsTheOneFrame) {
   EXPECT_FALSE(page_->IsModified());
   EXPECT_EQ(frame_->GetActiveView(), views[0]);
   EXPECT_EQ(FindFramesetViewShowing(page_), pane);
+}
+
+TEST_F(FramesetViewTest, ClosingThePageTellsTheApplicationItsViewsGo) {
+  CorvelFramesetView* pane = Open("about.html");
+  ASSERT_NE(pane, nullptr);
+  const std::vector<CWnd*> views = pane->CollectFrameViews();
+  ASSERT_EQ(views.size(), 1U);
+  void* const editing = CorvelView::CastToCorvelView(views[0]);
+  frame_->SendMessage(WM_CLOSE);
+  PumpUntilIdle();
+  const std::vector<void*>& closed = double_.closedViews;
+  EXPECT_NE(std::find(closed.begin(), closed.end(), static_cast<void*>(pane)), closed.end());
+  EXPECT_NE(std::find(closed.begin(), closed.end(), editing), closed.end());
 }
 
 TEST_F(FramesetViewTest, TheSampleFramesetShowsTwoFrameViews) {

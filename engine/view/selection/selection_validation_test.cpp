@@ -89,14 +89,15 @@ TEST_F(SelectionValidationTest, AnArrowKeyLeavesALockedParagraphOnTheSideItMoves
 
   ASSERT_TRUE(view_->PlaceCaret(RunPos{Text(u"one"), 3}));
   selection->ArrowKey(view_, VK_DOWN, 1, false, false, false);
-  EXPECT_EQ(regions_.codes, std::vector<int>{3});
+  // The move probes its place first; then the validation moves it.
+  EXPECT_EQ(regions_.codes, (std::vector<int>{3, 3}));
   EXPECT_EQ(selection->startCaret.top, afterLocked.top);
   EXPECT_TRUE(selection->IsCaret());
 
   ASSERT_TRUE(view_->PlaceCaret(RunPos{Text(u"three"), 0}));
   regions_.codes.clear();
   selection->ArrowKey(view_, VK_UP, 1, false, false, false);
-  EXPECT_EQ(regions_.codes, std::vector<int>{4});
+  EXPECT_EQ(regions_.codes, (std::vector<int>{4, 4}));
   EXPECT_EQ(selection->startCaret.top, beforeLocked.top);
   EXPECT_EQ(selection->startCaret.left, beforeLocked.left);
 }
@@ -106,9 +107,15 @@ TEST_F(SelectionValidationTest, TheFocusComingBackMovesTheCaretOutOfWhatWasLocke
   const RECT afterLocked = CaretAt(RunPos{Text(u"three"), 0});
   ASSERT_TRUE(view_->PlaceCaret(RunPos{Text(u"two"), 1}));
   Lock({RunOf(u"locked")});
+  // The document told an empty range meanwhile.
+  view_->OnSelectionCommitted(RunRange());
   view_->SendMessage(WM_SETFOCUS, 0, 0);
   EXPECT_EQ(regions_.codes, std::vector<int>{0});
   EXPECT_EQ(view_->GetViewSelection()->startCaret.top, afterLocked.top);
+  // Both remembered ranges are now the one the view shows.
+  EXPECT_EQ(view_->GetLastSelectionRange().start, view_->GetSelectionRange()->start);
+  EXPECT_EQ(view_->GetRemappedRange().start, view_->GetSelectionRange()->start);
+  EXPECT_EQ(view_->GetRemappedRange().type, view_->GetSelectionRange()->type);
 }
 
 TEST_F(SelectionValidationTest, ARangeStartingInALockedCellGrowsToTheWholeTable) {

@@ -88,6 +88,22 @@ class ViewSelectionController : public ViewSelection {
   void ArrowKey(CorvelView* view, int key, int count, bool shift, bool ctrl, bool record);
   void HomeKey(CorvelView* view, int key, int count, bool shift, bool wholeDocument);
   void EndKey(CorvelView* view, int key, int count, bool shift, bool wholeDocument);
+  // A page up or down: the caret goes to the same column a page away (to
+  // the page's left or right edge at the top or bottom of the view with
+  // Ctrl), pressed there as the mouse would.
+  void PageUp(CorvelView* view, int key, int count, bool shift, bool ctrl);
+  void PageDown(CorvelView* view, int key, int count, bool shift, bool ctrl);
+  // Moves into the neighbouring cell of the table (datagrid) in the key's
+  // direction; false when there is none or the move would leave the table.
+  bool MoveToAdjacentTableCell(CorvelView* view, int key, int count, bool shift, bool ctrl, bool record);
+  bool MoveToAdjacentDatagridCell(CorvelView* view, int key, int count, bool shift, bool ctrl, bool record);
+  // Tab (reverse: Shift+Tab) selects the next (previous) cell's content,
+  // adds a row after the last cell, or indents (outdents) a list item;
+  // false when the Tab is to be typed.
+  bool HandleTabKey(CorvelView* view, int key, int count, bool reverse);
+  // The whole content of a nested list (atStart and whole), a caret at its
+  // start (atStart) or at its end.
+  void SelectBlockList(ViewBlockList* list, bool atStart, bool whole);
   // Arrow keys move (Ctrl: resize) a flagged selected layer, 10 pixels
   // with Shift; false when no such layer is selected.
   bool NudgeLayers(CorvelView* view, int key, int count, bool shift, bool ctrl, bool record);
@@ -138,8 +154,13 @@ class ViewSelectionController : public ViewSelection {
   UINT_PTR blinkTimer = 0;
   int marginSelection = 0;
   Run* currentTable = nullptr;
+  // What the last Tab selected: the next Tab goes on from it.
+  RunRange lastTabRange;
 
  private:
+  // A selected table or image takes the arrow key itself; Down enters a
+  // selected table's first cell.
+  bool ObjectTakesArrowKey(CorvelView* view, int key, int count, bool shift, bool ctrl);
   // The item of the list's range whose run span holds the position; a
   // position between two items belongs to the later. -1 when none does.
   static bool FindItemFor(const ViewItemRange& items, const RunPos& pos, ViewItemCursor* out);

@@ -9,9 +9,14 @@
 #include "engine/layout/items/view_item_interaction.h"
 #include "engine/layout/lines/view_block.h"
 #include "engine/layout/lines/view_block_list.h"
-#include "engine/model/history/edit_descriptor.h"
+#include "engine/model/runs/locked_region_set.h"
 #include "engine/model/runs/run.h"
+#include "engine/tables/items/view_item_table.h"
 #include "engine/view/layers/layer_manager.h"
+#include "engine/view/selection/image_arrow_keys.h"
+#include "engine/view/selection/line_edge_hit.h"
+#include "engine/view/selection/motion_step.h"
+#include "engine/view/selection/selection_places.h"
 #include "engine/view/selection/view_selection_controller.h"
 #include "engine/view/view/corvel_view.h"
 #include "platform/win/system/message_beep.h"
@@ -49,73 +54,37 @@ int HomeEndOpcode(bool home, bool shift, bool wholeDocument) {
   return plain + (shift ? 14 : 0);
 }
 
-// One motion as a selection step of the page's history: opened before the
-// move, closed with the range it ended at.
-class MotionStep {
- public:
-  MotionStep(CorvelView* view, ViewSelectionController& selection, int opcode, int count, bool record)
-      : doc_(record && opcode ? view->GetCorvelDocument() : nullptr), selection_(selection) {
-    if (!doc_) return;
-    EditDescriptor descriptor(opcode);
-    descriptor.FormatScript(1, {EditScriptArg(count)});
-    RunRange before;
-    doc_->GetSelection(&before);
-    open_ = SUCCEEDED(doc_->BeginEdit(before.type ? before : selection.range, descriptor));
-  }
-  // No range edit: one would make the view lay the caret's blocks out
-  // again and map the caret afresh, losing the place the move found.
-  ~MotionStep() {
-    if (!open_) return;
-    if (selection_.range.type) doc_->SetKeptSelection(selection_.range);
-    doc_->EndEdit();
-  }
-  MotionStep(const MotionStep&) = delete;
-  MotionStep& operator=(const MotionStep&) = delete;
+// For a move out of a locked region: the caret place at the start (Left,
+// Up) or end of the cursor's block list.
+bool KeyedListBoundary(int key, ViewItemCursor* cursor, RECT* caret, RunPos* position) {
+  ViewItemCursor edge = *cursor;
+  if (!(Backward(key) ? edge.FirstItemOfList() : edge.LastItemOfList())) return false;
+  ItemHit hit;
+  LineEdgeHit(edge, Backward(key), &hit);
+  *cursor = edge;
+  *caret = Backward(key) ? hit.startCaret : hit.endCaret;
+  *position = Backward(key) ? hit.start : hit.end;
+  return true;
+}
 
- private:
-  CorvelDoc* doc_;
-  ViewSelectionController& selection_;
-  bool open_ = false;
-};
+// A place the move cannot take: one a locked region would push into no
+// legal place, or into another table cell.
+bool IsBlockedByLockedRegion(int key, const RunPos& position, LockedRegionSet* locked) {
+  if (!locked) return false;
+  RunRange probe(position, position, 2);
+  const int moved = locked->MoveRangeOutOfLockedRegions(&probe, Backward(key) ? 4 : 3);
+  if (moved == 2) return true;
+  return moved == 1 && EnclosingCellRun(probe.start) != EnclosingCellRun(position);
+}
 
-// The caret place at the line's left (right) edge: the first object from
-// the cursor on (back) that takes a hit there, else the first text item's
-// own start (last one's end), else the edge item's. The cursor ends at
-// that item.
-void LineEdgeHit(ViewItemCursor& at, bool left, ItemHit* hit) {
-  ViewItemCursor holder = at;
-  bool holderFound = false;
-  for (ViewItemCursor probe = at; ViewItem* item = probe.GetItem();) {
-    // Only text and objects hold the caret; boxes opening or closing a line
-    // do not.
-    const bool holdsCaret = item->IsType(kItemText) || item->IsObject();
-    if (holdsCaret && !holderFound) {
-      holder = probe;
-      holderFound = true;
-    }
-    RECT box;
-    item->GetAbsoluteRect(&box);
-    *hit = ItemHit();
-    if (item->IsObject() && item->HitTest(POINT{left ? box.left : box.right, box.top}, hit) &&
-        (left ? hit->start.run : hit->end.run)) {
-      at = probe;
-      return;
-    }
-    if (left ? probe.IsLineEnd() : probe.IsLineStart()) break;
-    if (!(left ? probe.NextInBlock() : probe.PrevInBlock())) break;
-  }
-  at = holder;
-  ViewItem* item = at.GetItem();
-  *hit = ItemHit();
-  hit->start = item->start;
-  hit->end = item->end;
-  // A text item's end named after its element would map onto the next
-  // line's first item: the end of its own text stays on this line.
-  Run* text = item->start.run;
-  if (text && text->kind == RUN_TEXT && (hit->end.run != text || hit->end.offset < 0))
-    hit->end = RunPos{text, text->TextLengthFrom(0)};
-  item->GetCaretRect(&hit->startCaret, &at, &hit->start);
-  item->GetCaretRect(&hit->endCaret, &at, &hit->end);
+// A table outside the page's locked regions.
+bool IsEditableTableItem(CorvelView* view, ViewItemTable* table) {
+  CorvelDoc* doc = view->GetCorvelDocument();
+  LockedRegionSet* locked = doc ? doc->GetLockedRegionSet() : nullptr;
+  if (!locked || !table->run) return true;
+  RunRange span;
+  span.SetRunSpan(table->run, table->run);
+  return !locked->RangeMeetsLockedRegion(span);
 }
 
 }  // namespace
@@ -132,6 +101,7 @@ void ViewSelectionController::ArrowKey(CorvelView* view, int key, int count, boo
   NestedWalkModeScope walk(1);
   if (!IsValid()) return;
   CaptureAnchor();
+  if (ObjectTakesArrowKey(view, key, count, shift, ctrl)) return;
   if (NudgeLayers(view, key, count, shift, ctrl, record)) return;
   const int opcode = ArrowOpcode(key, shift, ctrl);
   // The moving end: the active one with Shift, else the end the key points
@@ -142,28 +112,69 @@ void ViewSelectionController::ArrowKey(CorvelView* view, int key, int count, boo
   const RunPos position = fromStart ? range.start : range.end;
   if (isRange && !shift) {
     // A range collapses to the end the key points to, and moves no further.
-    MotionStep step(view, *this, ArrowOpcode(key, false, false), count, record);
-    MoveTo(view, false, Backward(key) ? 4 : 3, cursor, caret, position);
+    {
+      MotionStep step(view, *this, ArrowOpcode(key, false, false), count, record);
+      MoveTo(view, false, Backward(key) ? 4 : 3, cursor, caret, position);
+    }
+    UpdateCurrentTable(view);
     return;
   }
   if (goalX == -1) goalX = caret.left;
+  LockedRegionSet* locked = nullptr;
+  if (CorvelDoc* doc = view->GetCorvelDocument()) locked = doc->GetLockedRegionSet();
   RECT moved{0, 0, 0, 0};
   RunPos place;
   bool found = false;
-  for (ViewItem* item = cursor.GetItem(); item && !found;) {
+  for (ViewItem* item = cursor.GetItem(); item;) {
     if (item->MoveCaret(&cursor, key, ctrl ? 1 : 0, caret.left, caret.top, &goalX, &moved, &place)) {
-      found = true;
-      break;
+      RunPos listProbe = place;
+      if (!IsBlockedByLockedRegion(key, place, locked) && !IsAtListStart(&listProbe)) {
+        found = true;
+        break;
+      }
     }
     item = Backward(key) ? cursor.Prev() : cursor.Next();
   }
   if (!found) {
-    Beep();
-    return;
+    if (MoveToAdjacentTableCell(view, key, count, shift, ctrl, record) ||
+        MoveToAdjacentDatagridCell(view, key, count, shift, ctrl, record))
+      return;
+    if (shift || !locked || !locked->RangeMeetsLockedRegion(range) ||
+        !KeyedListBoundary(key, &cursor, &moved, &place)) {
+      Beep();
+      UpdateCurrentTable(view);
+      return;
+    }
   }
   if (!Vertical(key)) goalX = -1;
-  MotionStep step(view, *this, opcode, count, record);
-  MoveTo(view, shift, shift ? (Backward(key) ? 2 : 1) : (Backward(key) ? 4 : 3), cursor, moved, place);
+  {
+    MotionStep step(view, *this, opcode, count, record);
+    MoveTo(view, shift, shift ? (Backward(key) ? 2 : 1) : (Backward(key) ? 4 : 3), cursor, moved, place);
+  }
+  UpdateCurrentTable(view);
+}
+
+bool ViewSelectionController::ObjectTakesArrowKey(CorvelView* view, int key, int count, bool shift, bool ctrl) {
+  ViewItem* item = isRange ? GetSelectedObjectItem() : nullptr;
+  if (!item) return false;
+  auto* table = item->IsType(kItemTable) ? dynamic_cast<ViewItemTable*>(item) : nullptr;
+  if (table && key == kKeyDown && !view->InLayoutMode() && IsEditableTableItem(view, table)) {
+    // Down goes into a selected table: its first cell's whole content.
+    ViewItemTableCell* cell = table->NextCell(0, -1);
+    ViewBlockList* list = cell ? cell->List() : nullptr;
+    if (!list || !list->BlockCount()) return false;
+    Clear(view);
+    SelectBlockList(list, true, true);
+    Validate(view, 6, true);
+    UpdateCurrentTable(view);
+    Show(view, false);
+    ScrollIntoView(view, false, false);
+    return true;
+  }
+  const int taken = table ? table->OnArrowKey(key, count, shift) : OfferArrowKeyToImage(item, key, count, shift, ctrl);
+  if (!taken) return false;
+  view->NotifySelectionMoved();
+  return true;
 }
 
 void ViewSelectionController::HomeKey(CorvelView* view, int key, int count, bool shift, bool wholeDocument) {
@@ -234,7 +245,10 @@ bool ViewSelectionController::NudgeLayers(CorvelView* view, int key, int, bool s
       layers->ResolveMove(POINT{0, 0}, &to, rect);
     }
     NestedWalkModeScope walk(0);
-    layers->MoveLayer(run, POINT{0, 0}, to, offset);
+    if (layers->HasMultipleSelection())
+      layers->MoveSelectedLayers(run, POINT{0, 0}, to);
+    else
+      layers->MoveLayer(run, POINT{0, 0}, to, offset);
   } else {
     const RECT requested{0, 0, offset.x, offset.y};
     RECT deltas = requested;

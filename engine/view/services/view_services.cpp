@@ -95,3 +95,9 @@ CString ViewDrawingToolContent() {
   auto fn = GetViewServices().drawingToolContent;
   return fn ? fn() : CString();
 }
+
+DWORD ViewInvisiblesMask(bool wanted) {
+  auto fn = GetViewServices().invisiblesMask;
+  if (fn) return fn(wanted);
+  return wanted ? 0x80000000u : 0u;
+}

@@ -65,6 +65,10 @@ struct ViewServices {
   // The floating panels take input again once a design pane has the focus
   // (nothing).
   void (*enableFloatingPanels)() = nullptr;
+  // The render flags of invisible elements the preferences show when
+  // wanted: their bits with 0x80000000, 0 when the preferences suppress
+  // them (0x80000000 when wanted, else 0).
+  DWORD (*invisiblesMask)(bool wanted) = nullptr;
 };
 
 ViewServices& GetViewServices();
@@ -89,3 +93,4 @@ void ViewNotifyLayoutComplete(void* view);
 bool ViewRunPageCommand(const char16_t* name, CorvelDoc* document, RunRange* keep);
 CString ViewDrawingToolContent();
 void ViewEnableFloatingPanels();
+DWORD ViewInvisiblesMask(bool wanted);

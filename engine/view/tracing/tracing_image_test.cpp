@@ -16,8 +16,11 @@
 #include "engine/view/commands/tracing_commands.h"
 #include "engine/view/tracing/tracing_image.h"
 #include "engine/view/view/view_test_window.h"
+#include "foundation/drawing/app_colors.h"
 #include "images/store/store_test_support.h"
 #include "images/store/url_object_store.h"
+#include "platform/gdi/sys_colors.h"
+#include "platform/win/system/system_info.h"
 
 namespace {
 
@@ -166,7 +169,15 @@ TEST_F(TracingImageTest, AligningWithASelectedLayerTakesItsPageXAndResetGoesToTh
   tracing->GetPosition(&at);
   EXPECT_EQ(at.x, 40);
   EXPECT_EQ(at.y, 25);
+  // New margins lay the page out again: the picture, placed by no
+  // attribute, follows them, and a reset from elsewhere goes back there.
   view_->SetMarginOverrides(3, 4);
+  tracing = view_->GetTracingImage();
+  ASSERT_NE(tracing, nullptr);
+  tracing->GetPosition(&at);
+  EXPECT_EQ(at.x, 3);
+  EXPECT_EQ(at.y, 4);
+  EXPECT_TRUE(tracing->SetPosition(POINT{40, 25}, false));
   EXPECT_TRUE(tracing->ResetPosition(false));
   tracing->GetPosition(&at);
   EXPECT_EQ(at.x, 3);
@@ -216,6 +227,23 @@ TEST_F(TracingImageTest, TheBodysPercentAndCoordinatesPlaceThePicture) {
     const CString percent(std::to_string(TracingImage::PercentOfOpacity(opacity)).c_str());
     EXPECT_LE(std::abs(TracingImage::OpacityOfAttribute(percent.GetString()) - opacity), 2) << opacity;
   }
+}
+
+TEST_F(TracingImageTest, ASystemColourChangeReadsThePictureAgainAndSetsTheProgramsColours) {
+  WritePicture("mock.png", 20, 20, QColor(0, 0, 0), QColor(0, 0, 0));
+  TracingImage* tracing = OpenTracing(" tracingsrc=\"mock.png\" tracingopacity=\"50\"");
+  ASSERT_TRUE(tracing && tracing->HasImage());
+  doc_->GetBodyRun()->SetAttributeString(ATTR_TRACINGOPACITY, CString(u"100"), nullptr);
+  const int element = COLOR_BTNFACE;
+  const COLORREF face = ::GetSysColor(element);
+  for (const COLORREF shown : {RGB(192, 192, 192), RGB(236, 233, 216)}) {
+    ::SetSysColors(1, &element, &shown);
+    view_->SendMessage(WM_SYSCOLORCHANGE, 0, 0);
+    EXPECT_EQ(GetAppColorMode(), shown == RGB(192, 192, 192) ? 1 : 0);
+  }
+  ::SetSysColors(1, &element, &face);
+  ASSERT_NE(view_->GetTracingImage(), nullptr);
+  EXPECT_EQ(view_->GetTracingImage()->Opacity(), 255);
 }
 
 TEST_F(TracingImageTest, AnEmptySourceDropsThePictureAndDisablesItsCommands) {

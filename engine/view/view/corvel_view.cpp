@@ -22,6 +22,7 @@
 #include "engine/view/frames/frameset_view.h"
 #include "engine/view/layers/layer_manager.h"
 #include "engine/view/selection/rollover_target.h"
+#include "engine/view/selection/selection_places.h"
 #include "engine/view/selection/selection_validation.h"
 #include "engine/view/tracing/tracing_image.h"
 #include "engine/view/view/active_view_slots.h"
@@ -32,6 +33,7 @@
 #include "platform/win/input/caret.h"
 #include "platform/win/input/imm.h"
 #include "platform/win/input/mouse_leave.h"
+#include "platform/win/system/system_info.h"
 #include "platform/win/windows/window.h"
 #include "platform/win/windows/window_state.h"
 
@@ -106,6 +108,7 @@ ON_WM_LBUTTONUP()
 ON_WM_MOUSEMOVE()
 ON_WM_TIMER()
 ON_MESSAGE(WM_CANCELMODE, OnCancelMode)
+ON_MESSAGE(WM_SYSCOLORCHANGE, OnSysColorChange)
 ON_UPDATE_COMMAND_UI(kOvertypeIndicator, OnUpdateOvertypeIndicator)
 END_MESSAGE_MAP()
 
@@ -130,6 +133,12 @@ CorvelView::CorvelView()
   InstallDocumentKeyEdits();
   InstallActiveViewSlots();
   ViewSelectionController::SetValidator(&ValidateViewSelection);
+  // A caret that comes to rest at a list's start is stepped into its first
+  // item.
+  GetViewSelectionServices().isAtListStart = [](const RunPos& position) {
+    RunPos probe = position;
+    return IsAtListStart(&probe);
+  };
   // The page's tables lay out as tables, not as the layout's stand-in.
   RegisterTableItemClass();
   blockList_->blocks.reserve(50);

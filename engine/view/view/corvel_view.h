@@ -285,6 +285,7 @@ class CorvelView : public CScrollView32,
   // The selection's gestures that the click and context-menu messages
   // start; null ignores them.
   void SetSelectionGestures(SelectionGestures* gestures) { gestures_ = gestures; }
+  SelectionGestures* GetSelectionGestures() const { return gestures_; }
 
   // ---- the view in the application's selection (corvel_view_messages.cpp) ----
   void ActivateSelectionProvider();
@@ -419,9 +420,15 @@ class CorvelView : public CScrollView32,
   int SelectRangeInNestedWalkMode(bool backward, int searchFrom, const RunRange& range, bool show, bool clipToEditable);
   // The range the view last made its selection.
   const RunRange& GetLastSelectionRange() const { return lastSelectionRange_; }
+<<<<<<< HEAD
   // The page's first A whose NAME is the name (without regard to case)
   // becomes the selection and is scrolled into view; false when none is.
   bool GoToNamedAnchor(const CString& name);
+=======
+  // The range the document last told the view (it may lie where the view
+  // shows nothing, such as the HEAD).
+  const RunRange& GetRemappedRange() const { return remappedRange_; }
+>>>>>>> main
   // Puts the caret at the position and maps it into the layout (laying out
   // as far as it needs); false when the layout does not show it.
   bool PlaceCaret(const RunPos& pos);
@@ -434,7 +441,12 @@ class CorvelView : public CScrollView32,
   void DrawView(CDC32* dc) override;
   void GetVisibleRect(RECT* out) const;
   void GetMarginOverrides(int* x, int* y) const;
+  // When the view is ready the decorations follow at once.
   void SetMarginOverrides(int x, int y);
+  // Lays the page out again around changed decorations (margins, table
+  // headers, visual aids), keeping the selection; the tracing image and the
+  // grid's origin follow. Nothing before the view is ready.
+  void RefreshLayoutDecorations();
   // The page's left and top margins: the frame's overrides, else the body's.
   POINT GetPageOrigin();
   // The BODY's margins at the client width; one that comes out 0 takes the
@@ -477,6 +489,10 @@ class CorvelView : public CScrollView32,
   int FindBlockAtY(int y, int* pastEnd, bool layOutMore);
   int LayoutUntilInNestedWalkMode(CDC32* dc, int y);
   int GetLeftMarginAtLeast1();
+  // The invisible elements shown (unless all visual aids are hidden) as the
+  // preferences choose them, with 0x200000 when the alternative rendering
+  // is on.
+  int GetRenderFlags() override;
   // A drawing tool's point kept inside the layout table under it (or the
   // page content and its margins without one) and, unless Alt is down,
   // snapped.
@@ -564,6 +580,9 @@ class CorvelView : public CScrollView32,
   // The table decorations' tool tips ask their texts; 1 when one was given.
   LRESULT OnToolTipText(WPARAM, LPARAM notification);
   LRESULT OnDeferUpdatesMessage(WPARAM hold, LPARAM);
+  // The system colours changed: the program's own colour scheme, the
+  // tracing image's blend over the background and the page follow.
+  LRESULT OnSysColorChange(WPARAM, LPARAM);
   // Alt with an arrow key in a frame goes to the frameset view around it.
   LRESULT OnSysKeyDownMessage(WPARAM key, LPARAM flags);
   LRESULT OnImeStartComposition(WPARAM wParam, LPARAM lParam);
@@ -670,6 +689,8 @@ class CorvelView : public CScrollView32,
   bool NoEditingFrame() const;
   // The result of a document key edit: a failure beeps.
   void AfterKeyEdit(HRESULT result);
+  // Page Up or Page Down as one selection step of the history.
+  void PageKey(int key);
 
   // ---- state ----
   // First, so that it goes last: the tables call it while the lists go.
@@ -688,6 +709,7 @@ class CorvelView : public CScrollView32,
   ViewIdleNode idleNode_ = nullptr;
 
   int showInvisibleElements_ = 1;
+  int useAltRenderFlag_ = 1;
   int showTableBorders_ = 1;
   int showTableWidths_ = 1;
   int showLayoutTableHeaders_ = 1;
@@ -744,6 +766,7 @@ class CorvelView : public CScrollView32,
   int trackFrameDrawn_ = 0;
   RECT trackFrameRect_{0, 0, 0, 0};
   RunRange lastSelectionRange_;
+  RunRange remappedRange_;
   // The opcode of the edit being told to the view.
   int editKind_ = 0;
   std::vector<std::unique_ptr<ViewImageMap>> imageMaps_;

@@ -45,6 +45,14 @@ void CorvelView::MarkEditedRange(const RunRange& range) {
   // or not.
   DiscardImageMapsAfterEdit(range, editKind_);
   if (rebuildPending_) return;
+  // A table's relayout waits only while the edits stay inside it.
+  if (pendingTableRun_) {
+    RunRange table;
+    table.SetRunSpan(pendingTableRun_, pendingTableRun_);
+    ScopedRunCursor cursor;
+    const int relation = cursor->CompareRanges(range, table, true);
+    if (relation != kRangeInside && relation != kRangeEqual) pendingTableRun_ = nullptr;
+  }
   const RunPos ends[2] = {range.start, range.end};
   ViewItemRangeMatch change;
   blockList_->MapRange(ends, change);

@@ -109,6 +109,28 @@ TEST_F(ViewEditsTest, AfterAMarkingThatForcesARebuildTheNextChangesNothingUntilI
   EXPECT_TRUE(list->complete);
 }
 
+TEST_F(ViewEditsTest, AnEditInsideTheTableWaitingForItsRelayoutKeepsItWaitingOneOutsideCancelsIt) {
+  WritePage("pending.html",
+            "<html><body><table border=\"1\"><tr><td>Cell one</td><td>Cell two</td></tr></table>"
+            "<p>After the table.</p></body></html>");
+  CorvelView* view = Open("pending.html");
+  ASSERT_NE(view, nullptr);
+  ::Run* cell = FindText(doc_->GetBodyRun(), u"Cell one");
+  ::Run* other = FindText(doc_->GetBodyRun(), u"Cell two");
+  ::Run* after = FindText(doc_->GetBodyRun(), u"After the table");
+  ASSERT_TRUE(cell && other && after);
+  ASSERT_TRUE(view->PlaceCaret(RunPos{cell, 4}));
+  Type(view, "xy");
+  double_.RunIdleUntilDone();
+  PumpUntilIdle();
+  ::Run* table = view->GetPendingTableRun();
+  ASSERT_NE(table, nullptr);
+  view->MarkEditedRange(RunRange(RunPos{other, 0}, RunPos{other, 4}, 2));
+  EXPECT_EQ(view->GetPendingTableRun(), table) << "inside the table";
+  view->MarkEditedRange(RunRange(RunPos{after, 0}, RunPos{after, 5}, 2));
+  EXPECT_EQ(view->GetPendingTableRun(), nullptr) << "outside it";
+}
+
 TEST_F(ViewEditsTest, ImageMapsAreFoundByNameOrIdAndEveryEditDropsThem) {
   WritePage("maps.html",
             "<html><head><title>Maps</title></head><body><p>Text</p>"

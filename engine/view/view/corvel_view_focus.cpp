@@ -54,6 +54,8 @@ void CorvelView::OnSetFocus(CWnd* old) {
   layers_->RefreshLockedFlags();
   if (!selection_->shown && !layoutAll_) selection_->Show(this, false);
   lastSelectionRange_ = selection_->range;
+  // What the document told the view before is now what the view shows.
+  remappedRange_ = lastSelectionRange_;
 }
 
 void CorvelView::OnKillFocus(CWnd* next) {

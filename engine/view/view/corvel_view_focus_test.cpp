@@ -33,6 +33,7 @@ class RecordingRuler : public FrameRuler {
   void SetUnits(int value, bool) override { units = value; }
   POINT GetOrigin(CView*) const override { return reported; }
   int GetUnits() const override { return reportedUnits; }
+  void TrackCursor() override {}
   POINT origin{-1, -1};
   CView* originOwner = nullptr;
   bool redrawn = false;

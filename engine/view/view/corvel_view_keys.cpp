@@ -6,6 +6,8 @@
 
 #include "engine/document/core/corvel_doc.h"
 #include "engine/view/commands/command_ids.h"
+#include "engine/view/selection/motion_step.h"
+#include "engine/view/selection/view_selection_controller.h"
 #include "engine/view/view/corvel_view.h"
 #include "foundation/drawing/ime_helper.h"
 #include "platform/base/threads/msgqueue.h"
@@ -21,6 +23,10 @@ constexpr UINT kKeyDownMessage = 0x0100;
 constexpr UINT kKeyUpMessage = 0x0101;
 constexpr UINT kCharMessage = 0x0102;
 constexpr UINT kCancelModeMessage = 0x001F;
+// The script calls pageUp and pageDown; the Shift forms follow 14 on.
+constexpr int kPageUpOpcode = 284;
+constexpr int kPageDownOpcode = 285;
+constexpr int kShiftedMotionOffset = 14;
 
 bool KeyDown(int key) { return (::GetKeyState(key) & 0x8000) != 0; }
 
@@ -64,7 +70,8 @@ void CorvelView::OnChar(UINT ch, UINT repeat, UINT) {
       break;
     case 9:
       FlushTypedChars();
-      TypeCharacters(ch, repeat);
+      if (!selection_->HandleTabKey(this, static_cast<int>(ch), static_cast<int>(repeat), KeyDown(VK_SHIFT)))
+        TypeCharacters(ch, repeat);
       break;
     case 10:
       FlushTypedChars();
@@ -150,14 +157,27 @@ void CorvelView::OnKeyDown(UINT key, UINT repeat, UINT flags) {
           selection_->EndKey(this, static_cast<int>(key), 1, KeyDown(VK_SHIFT), KeyDown(VK_CONTROL));
       }
       break;
-    case VK_SHIFT:
-    case VK_CONTROL:
     case VK_PRIOR:
     case VK_NEXT:
-      // Pointer shapes and paging come with the view's mouse handling.
+      for (UINT step = 0; step < std::max(repeat, 1u); ++step) PageKey(static_cast<int>(key));
+      break;
+    case VK_SHIFT:
+    case VK_CONTROL:
+      // Pointer shapes come with the view's mouse handling.
       break;
     default: CScrollView32::OnKeyDown(key, repeat, flags); break;
   }
+}
+
+void CorvelView::PageKey(int key) {
+  const bool shift = KeyDown(VK_SHIFT);
+  const bool ctrl = KeyDown(VK_CONTROL);
+  const int opcode = (key == VK_PRIOR ? kPageUpOpcode : kPageDownOpcode) + (shift ? kShiftedMotionOffset : 0);
+  MotionStep step(this, *selection_, opcode, 1, true);
+  if (key == VK_PRIOR)
+    selection_->PageUp(this, key, 1, shift, ctrl);
+  else
+    selection_->PageDown(this, key, 1, shift, ctrl);
 }
 
 void CorvelView::OnKeyUp(UINT key, UINT repeat, UINT flags) {

@@ -584,6 +584,7 @@ int CorvelView::RangeEdited(const RunRange& range, int opcode) {
 }
 
 int CorvelView::OnSelectionCommitted(const RunRange& range) {
+  remappedRange_ = range;
   if (!range.type) return 0;
   if (selection_->shown) selection_->Hide(this, true);
   selection_->range = range;

@@ -98,6 +98,8 @@ void CorvelView::SetLayoutMode(bool layoutMode) {
     all.Set(root, kOffsetInsideStart, root, kOffsetInsideEnd, 2);
     SetLayoutCellFlags(all, layoutMode);
   }
+  // The waiting table would otherwise be laid out in the old mode's cells.
+  if (pendingTableRun_) FlushTableUpdate(true);
   layoutMode_ = layoutMode ? 1 : 0;
   tableDecorator_ = CreateTableDecorator(layoutMode);
   RunRange& range = selection_->range;

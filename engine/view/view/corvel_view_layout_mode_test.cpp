@@ -101,6 +101,24 @@ TEST_F(ViewLayoutModeTest, TheCurrentModeAgainChangesNothing) {
   EXPECT_EQ(view->GetTableDecorator(), layout);
 }
 
+TEST_F(ViewLayoutModeTest, ATableWaitingForItsRelayoutIsLaidOutBeforeTheModeChanges) {
+  WritePage("tables.html", kTablePage);
+  CorvelView* view = Open("tables.html");
+  ASSERT_NE(view, nullptr);
+  RunRange caret(RunPos{FindText(doc_->GetBodyRun(), u"North cell"), 5},
+                 RunPos{FindText(doc_->GetBodyRun(), u"North cell"), 5}, 2);
+  ASSERT_TRUE(view->SelectRunRange(caret));
+  ASSERT_EQ(doc_->InsertText(caret, u"ern", 3), S_OK);
+  ASSERT_NE(view->GetPendingTableRun(), nullptr) << Body();
+  ASSERT_EQ(view->TableRelayoutCount(), 0);
+  view->SetLayoutMode(true);
+  EXPECT_EQ(view->TableRelayoutCount(), 1);
+  EXPECT_EQ(view->GetPendingTableRun(), nullptr);
+  // Nothing waits: the way back lays no table out.
+  view->SetLayoutMode(false);
+  EXPECT_EQ(view->TableRelayoutCount(), 1);
+}
+
 TEST_F(ViewLayoutModeTest, TheViewOwnsOneGeometryPerTableUntilItsMakerRemovesIt) {
   // Before any table the view makes no map.
   WritePage("plain.html", "<html><body><p>No tables here.</p></body></html>");

@@ -227,9 +227,17 @@ TEST_F(ViewWindowTest, PageMarginsComeFromTheBodyAndOnlyZeroMarginsTakeTheOverri
   int left = -2, top = -2, right = -2, bottom = -2;
   view->GetPageMargins(&left, &top, &right, &bottom);
   EXPECT_EQ((std::vector<int>{left, top, right, bottom}), (std::vector<int>{0, 0, 20, 0}));
+  ASSERT_TRUE(view->PlaceCaret(RunPos{FindText(doc_->GetBodyRun(), u"Text"), 2}));
+  const int rebuilds = view->RebuildCount();
   view->SetMarginOverrides(6, 8);
   view->GetPageMargins(&left, &top, &right, &bottom);
   EXPECT_EQ((std::vector<int>{left, top, right, bottom}), (std::vector<int>{6, 8, 20, 8}));
+  // A ready view lays out again at once; the grid starts at the new
+  // margins and the caret stays.
+  EXPECT_EQ(view->RebuildCount(), rebuilds + 1);
+  EXPECT_EQ(view->GetGrid().originX, 6);
+  EXPECT_EQ(view->GetGrid().originY, 8);
+  EXPECT_EQ(view->GetSelectionRange()->start, (RunPos{FindText(doc_->GetBodyRun(), u"Text"), 2}));
 }
 
 TEST_F(ViewWindowTest, AHeightOnlyResizeKeepsTheLayoutAndAWidthChangeLaysOutAgain) {

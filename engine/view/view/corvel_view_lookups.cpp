@@ -7,11 +7,15 @@
 #include "engine/model/runs/run.h"
 #include "engine/tables/items/table_geometry.h"
 #include "engine/view/layers/layer_manager.h"
+#include "engine/view/services/view_services.h"
 #include "engine/view/view/corvel_view.h"
 #include "foundation/drawing/dc32.h"
 #include "platform/win/input/window_input.h"
 
 namespace {
+
+// The alternative rendering of some elements.
+constexpr DWORD kAltRenderFlag = 0x200000;
 
 // The bottom of the page content a drawing tool may start in.
 constexpr int kDrawingAreaBottom = 32000;
@@ -56,6 +60,13 @@ int CorvelView::FindBlockAtY(int y, int* pastEnd, bool layOutMore) {
 int CorvelView::LayoutUntilInNestedWalkMode(CDC32* dc, int y) {
   NestedWalkModeScope walk(1);
   return LayoutUntil(dc, y);
+}
+
+int CorvelView::GetRenderFlags() {
+  const bool show = showInvisibleElements_ && !hideAllVisualAids_;
+  DWORD flags = ViewInvisiblesMask(show);
+  if (useAltRenderFlag_) flags |= kAltRenderFlag;
+  return static_cast<int>(flags);
 }
 
 int CorvelView::GetLeftMarginAtLeast1() {

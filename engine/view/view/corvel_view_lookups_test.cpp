@@ -5,6 +5,7 @@
 #include "engine/layout/lines/view_block_list.h"
 #include "engine/tables/items/table_geometry.h"
 #include "engine/view/layers/layer_manager.h"
+#include "engine/view/services/view_services.h"
 #include "engine/view/view/view_test_window.h"
 
 namespace {
@@ -75,6 +76,35 @@ TEST_F(ViewLookupsTest, ANothingLaidOutPageHasNoBlockAndAZeroMarginCountsAsOne) 
   CorvelView* view = Open("wide.html");
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->GetLeftMarginAtLeast1(), 20);
+}
+
+TEST_F(ViewLookupsTest, RenderFlagsShowThePreferredInvisiblesUnlessVisualAidsAreHidden) {
+  WritePage("flags.html", "<html><head><title>F</title></head><body><p>Flags</p></body></html>");
+  CorvelView* view = Open("flags.html");
+  ASSERT_NE(view, nullptr);
+  ViewServices& services = GetViewServices();
+  const auto installed = services.invisiblesMask;
+  struct Case {
+    const char* name;
+    bool preferences;
+    bool show;
+    bool hideAids;
+    unsigned flags;
+  } cases[] = {
+      {"preferred invisibles shown", true, true, false, 0x80200005u},
+      {"invisibles off", true, false, false, 0x200000u},
+      {"visual aids hidden", true, true, true, 0x200000u},
+      {"no preferences", false, true, false, 0x80200000u},
+      {"no preferences, aids hidden", false, true, true, 0x200000u},
+  };
+  for (const Case& c : cases) {
+    services.invisiblesMask = nullptr;
+    if (c.preferences) services.invisiblesMask = [](bool wanted) -> DWORD { return wanted ? 0x80000005u : 0u; };
+    view->SetShowInvisibleElements(c.show);
+    view->SetHideAllVisualAids(c.hideAids);
+    EXPECT_EQ(static_cast<unsigned>(view->GetRenderFlags()), c.flags) << c.name;
+  }
+  services.invisiblesMask = installed;
 }
 
 TEST_F(ViewLookupsTest, ADrawingPointStaysInsideTheTableAndSnapsOnlyWithoutAlt) {

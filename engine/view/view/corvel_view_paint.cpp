@@ -69,6 +69,7 @@ void CorvelView::SetMarginOverrides(int x, int y) {
   if (y == -1 && x != -1) y = 0;
   marginLeftOverride_ = x;
   marginTopOverride_ = y;
+  if (ready_) RefreshLayoutDecorations();
 }
 
 POINT CorvelView::GetPageOrigin() {

@@ -16,6 +16,8 @@ constexpr UINT SPI_SETWHEELSCROLLLINES = 0x0069;
 constexpr UINT WHEEL_PAGESCROLL = 0xFFFFFFFF;
 // Sent to windows after a system setting changed (wParam the SPI_ action).
 constexpr UINT WM_SETTINGCHANGE = 0x001A;
+// Sent to windows after the system colours changed (SetSysColors).
+constexpr UINT WM_SYSCOLORCHANGE = 0x0015;
 // The wheel's lines per notch (3 unless set; WHEEL_PAGESCROLL for a page),
 // kept for the process, and the work area (SPI_GETWORKAREA, see
 // monitors.h). FALSE (ERROR_INVALID_PARAMETER) for other actions.

@@ -61,6 +61,10 @@ TEST_F(ApplicationBehaviorNativesTest, ActionsRunOnlyInsideTheBehaviorPanelsCont
 TEST_F(ApplicationBehaviorNativesTest, PagesUpdatedImagesMeasuredAndQuittingAfterTheScript) {
   Evaluate(page_, u"tl.updatePages('template'); tl.updatePages('library'); tl.updatePages()");
   EXPECT_EQ(calls_, (std::vector<std::string>{"update 32", "update 8", "update 40"}));
+  EXPECT_NE(ErrorWithoutRunningPage(page_, u"tl.updatePages('template')")
+                .find(api_test::Utf8(FormatScriptMessage(kMsgNoRunningDocument, "updatePages", 1))),
+            std::string::npos);
+  EXPECT_EQ(calls_.size(), 3u);
   EXPECT_EQ(Evaluate(page_, u"tl.getNaturalSize('http://nowhere.test/unknown.gif')"), "null");
   calls_.clear();
   // The quit goes out once, when the script has ended.

@@ -5,7 +5,8 @@
 // insert bar, the image manipulator, the site window, the preferences
 // dialog, the script menus and the site status dialog. Each owner
 // installs its slot; until then the neutral answer beside each applies.
-// The panel manager's and help's slots are the program's own
+// The panel manager's, outside-editor preferences', frame manager's,
+// general chooser's and help's slots are the program's own
 // (program_neighbour_slots).
 #pragma once
 

@@ -61,6 +61,9 @@ TEST_F(ApplicationPageNativesTest, TheRunningPageByOffsets) {
                 .find(api_test::Utf8(FormatScriptMessage(kMsgWrongArgumentType, "setSelection", 2))),
             std::string::npos);
   EXPECT_EQ(Evaluate(page, u"tl.setSelection(3, 5)"), "undefined");
+  EXPECT_NE(ErrorWithoutRunningPage(page, u"tl.setSelection(3, 5)")
+                .find(api_test::Utf8(FormatScriptMessage(kMsgNoRunningDocument, "setSelection", 2))),
+            std::string::npos);
 }
 
 TEST_F(ApplicationPageNativesTest, ClipboardTextPrefersTheProgramsMarkupUnlessTextOnly) {

@@ -11,6 +11,7 @@
 #include "platform/afx/view.h"
 #include "script/api/application/application_commands.h"
 #include "script/api/application/application_neighbours.h"
+#include "script/api/routines/page_windows.h"
 #include "script/api/scanner/scan_parser_context.h"
 #include "script/nodes/js_node_objects.h"
 #include "script/nodes/js_view_lookups.h"
@@ -66,9 +67,7 @@ bool SetPageEncoding(JSContext* cx, unsigned argc, JS::Value* vp) {
   JSDocChangeScope change;
   page->ChangeEncoding(codePage, TRUE, FALSE);
   page->SetModifiedFlag(TRUE);
-  if (const auto views = GetScriptViewServices().documentViews) {
-    for (CView* view : views(page)) view->Invalidate();
-  }
+  ShowPageInNewEncoding(page);
   args.rval().setBoolean(true);
   return true;
 }

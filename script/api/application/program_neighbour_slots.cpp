@@ -1,16 +1,21 @@
 #include "script/api/application/program_neighbour_slots.h"
 
-#include <memory>
+#include <algorithm>
 #include <vector>
 
-#include "engine/readers/help_topic_map.h"
+#include "SiteFTP/definitions/site_info.h"
+#include "SiteFTP/definitions/site_list.h"
+#include "foundation/files/file_url_paths.h"
 #include "platform/afx/cmd_target.h"
 #include "script/api/application/application_neighbours.h"
 #include "script/api/application/browser_preview.h"
 #include "shell/app/corvel_app.h"
+#include "shell/app/frames/managers/frame_manager.h"
 #include "shell/app/prefs/browser_launch_prefs.h"
 #include "shell/app/prefs/prefs_model.h"
 #include "shell/app/prefs/shell_editors.h"
+#include "shell/app/services/program_help.h"
+#include "shell/controls/choosers/browse_for_file_url.h"
 #include "shell/controls/panels/floater_container.h"
 #include "shell/controls/panels/floater_frame.h"
 #include "shell/controls/panels/manager/floater_manager.h"
@@ -87,17 +92,74 @@ CString ProductNameOf(const CString& programPath) {
   return GetExecutableDisplayName(programPath, name) ? name : CString();
 }
 
-// Made again with each installation, so that the help's paths follow the
-// resources then loaded; its maps are read on first use.
-std::unique_ptr<HelpTopicMap>& ProgramHelpTopics() {
-  static std::unique_ptr<HelpTopicMap> map;
-  return map;
+// The editing preferences use style sheets for fonts when they avoid font
+// tags; a change is stored and told to those that follow the preferences.
+bool EditingUsesCSS() { return GetPrefsModel().general.avoidFontTags; }
+
+void SetEditingUsesCSS(bool useCSS) {
+  PrefsModel& prefs = GetPrefsModel();
+  EditorPrefsValues changed = prefs.general;
+  changed.avoidFontTags = useCSS;
+  prefs.AssignEditingPrefs(changed, true);
 }
 
-void ShowHelpTopic(const CString& topic) {
-  HelpTopicMap& map = *ProgramHelpTopics();
-  if (!map.IsInitialized()) map.Init(&map);
-  map.ShowTopic(topic);
+CString CurrentServerConfigurationFolder() {
+  const CSiteInfo* site = CSites::Get().GetCurrentServerConfiguration();
+  return site ? site->GetSiteConfigurationFolder() : CString();
+}
+
+// The outside-editor preferences validate SWF movies once the most recent
+// movie editor is installed.
+bool ValidatesMovies() { return GetPrefsModel().helperApps.recentVectorEditorInstalled != 0; }
+
+CorvelFrameManager* ProgramFrameManager() {
+  CorvelApp* app = GetCorvelApp();
+  return app ? app->GetFrameManager() : nullptr;
+}
+
+// The font-family menu's entries the frame manager keeps.
+bool FrameFontNames(CStringArray& names) {
+  CorvelFrameManager* manager = ProgramFrameManager();
+  if (!manager || manager->FontMenuItems().empty()) return false;
+  for (const CString& name : manager->FontMenuItems()) names.Add(name);
+  return true;
+}
+
+// A preference the views draw with changed: every view of every page frame
+// draws afresh.
+void RefreshFrameViews() {
+  if (CorvelFrameManager* manager = ProgramFrameManager()) manager->RefreshAllViews(TRUE);
+}
+
+bool OpenNewDocumentOfType(const CString& documentType) {
+  CorvelFrameManager* manager = ProgramFrameManager();
+  return manager && manager->OpenNew(documentType) != nullptr;
+}
+
+void PanelsLeaveDocument(CDocument* document) {
+  if (CFloaterManager* manager = LiveManager()) manager->BroadcastDocumentClosing(document);
+}
+
+// The file URL of the folder of a page's path ("/" for a page without one),
+// as the chooser takes it.
+CString FolderURLOfPage(const CString& pagePath) {
+  const int slash = std::max(pagePath.ReverseFind(u'\\'), pagePath.ReverseFind(u'/'));
+  if (slash < 0) return u"/";
+  CString url;
+  PathToFileURL(pagePath.Left(slash + 1).GetString(), url);
+  return url;
+}
+
+// The general chooser: the chooser's file kind by the script's flags, the
+// page's folder and site as the base of the address, and the folder memory
+// left to the script, which keeps its own.
+bool BrowseForFileOfPage(CWnd* parent, int fileKind, const CString& pagePath, const CString& pageURL, CString& address,
+                         int folderMode, const CString& title, bool preview, bool keepOutsideLinks,
+                         bool noRootRelativeWarning) {
+  const CString* shownTitle = title.IsEmpty() ? nullptr : &title;
+  return BrowseForFileURL(parent, fileKind, FolderURLOfPage(pagePath), FindSiteRootForURL(pageURL), CString(), address,
+                          0, folderMode, 0, shownTitle, preview, keepOutsideLinks, FALSE, 0,
+                          noRootRelativeWarning) == 1;
 }
 
 // The preferences' preview browsers, in their order.
@@ -129,6 +191,16 @@ void InstallApplicationNeighbourSlots() {
   n.opensAsCode = OpensAsCode;
   n.primaryEditorOf = PrimaryEditorOf;
   n.productNameOf = ProductNameOf;
-  ProgramHelpTopics() = std::make_unique<HelpTopicMap>();
-  n.showHelpTopic = ShowHelpTopic;
+  n.siteConfigurationFolder = CurrentServerConfigurationFolder;
+  n.useCSS = EditingUsesCSS;
+  n.applyUseCSS = SetEditingUsesCSS;
+  n.validatesMovies = ValidatesMovies;
+  n.frameFontNames = FrameFontNames;
+  n.refreshViews = RefreshFrameViews;
+  n.openNewDocument = OpenNewDocumentOfType;
+  n.panelsLeaveDocument = PanelsLeaveDocument;
+  n.browseForFile = BrowseForFileOfPage;
+  // The help follows the resources loaded when it is next used.
+  ResetProgramHelp();
+  n.showHelpTopic = ShowProgramHelpTopic;
 }

@@ -1,28 +1,40 @@
 // The application natives over the program's own answers: the outside-editor
-// preferences, the preview browsers, and help topics through the program's
-// help-topic map (a program folder of the test's own names the help and its
-// maps, and an opener notes the pages it was asked to show).
+// preferences, the preview browsers, the file chooser, and help topics
+// through the program's help-topic map (a program folder of the test's own
+// names the help and its maps, and an opener notes the pages it was asked
+// to show).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "SiteFTP/definitions/site_info.h"
+#include "SiteFTP/definitions/site_list.h"
+#include "SiteFTP/definitions/site_neighbours.h"
 #include "engine/model/names/attr_registry.h"
 #include "engine/model/names/tag_registry.h"
 #include "engine/model/runs/run.h"
 #include "engine/model/runs/run_factory.h"
 #include "engine/readers/help_topic_map.h"
 #include "foundation/neighbours/neighbour_services.h"
+#include "platform/dlg/file_dialog.h"
+#include "platform/dlg/testing/dialog_testing.h"
 #include "platform/fs/file_url.h"
 #include "platform/fs/native_path.h"
+#include "platform/gdi/gui_runtime.h"
+#include "platform/reg/profile.h"
 #include "platform/res/resource_library.h"
 #include "platform/shell/testing/private_xdg.h"
+#include "platform/win/system/message_box.h"
 #include "script/api/api_test_fixture.h"
 #include "script/api/application/browser_preview.h"
 #include "script/runtime/script_messages.h"
@@ -173,6 +185,32 @@ TEST_F(ProgramEditorPrefsTest, PrimaryEditorsComeFromThePreferencesUnlessTheExte
   EXPECT_TRUE(url.ends_with("Studio.exe")) << url;
 }
 
+TEST_F(ProgramEditorPrefsTest, StyleSheetsAreUsedWhenTheEditingPreferencesAvoidFontTags) {
+  setenv("QUILLORY_REGISTRY_DIR", (scratch_ / "registry").c_str(), 1);
+  pl::AppProfile().SetRegistryKey(u"Orvanel", u"Quillory Script Prefs");
+  const EditorPrefsValues saved = GetPrefsModel().general;
+  EditorPrefsValues plain = saved;
+  plain.avoidFontTags = false;
+  GetPrefsModel().AssignEditingPrefs(plain, false);
+  EXPECT_EQ(Evaluate(page_, u"[tl.getPrefUseCSS(), tl.setPrefUseCSS(true), tl.getPrefUseCSS()].join()"),
+            "false,false,true");
+  EXPECT_TRUE(GetPrefsModel().general.avoidFontTags);
+  EXPECT_TRUE(pl::AppProfile().GetProfileBool(u"General Preferences", u"Avoid Font Tags", false)) << "stored";
+  EXPECT_EQ(Evaluate(page_, u"tl.setPrefUseCSS(false)"), "true");
+  EXPECT_FALSE(GetPrefsModel().general.avoidFontTags);
+  GetPrefsModel().AssignEditingPrefs(saved, false);
+  pl::AppProfile().SetRegistryKey(u"", u"");
+  unsetenv("QUILLORY_REGISTRY_DIR");
+}
+
+TEST_F(ProgramEditorPrefsTest, MoviesAreValidatedOnceTheRecentMovieEditorIsInstalled) {
+  HelperAppPrefs& prefs = GetPrefsModel().helperApps;
+  prefs.recentVectorEditorInstalled = 0;
+  EXPECT_EQ(Evaluate(page_, u"tl.validateVyrel()"), "false");
+  prefs.recentVectorEditorInstalled = 1;
+  EXPECT_EQ(Evaluate(page_, u"tl.validateVyrel()"), "true");
+}
+
 TEST_F(ProgramEditorPrefsTest, AnEditorIsNamedAsItsDesktopEntryNamesIt) {
   pl::PrivateXdg xdg;
   const std::string program = xdg.AddProgram("bin/painter");
@@ -189,6 +227,50 @@ TEST_F(ProgramEditorPrefsTest, AnEditorIsNamedAsItsDesktopEntryNamesIt) {
 }  // namespace
 
 namespace {
+
+class ProgramChooserTest : public ScriptApiTest {
+ protected:
+  void SetUp() override {
+    ScriptApiTest::SetUp();
+    gdi::EnsureGuiApplication();
+    pl::RegisterDialogClasses();
+    pl::SetMessageBoxHook([this](const pl::MessageBoxRequest& request) {
+      boxes_.push_back(pl::ToUtf8(request.text));
+      return IDOK;
+    });
+    page_ = OpenPage("chooser.htm", "<html><body><p>x</p></body></html>");
+  }
+  void TearDown() override {
+    pl::SetDialogAutomation(nullptr);
+    pl::SetMessageBoxHook(nullptr);
+    ScriptApiTest::TearDown();
+  }
+
+  std::vector<std::string> boxes_;
+  CorvelDoc* page_ = nullptr;
+};
+
+// The select form runs the program's file chooser: any file, the script's
+// title, the page's folder to start in.
+TEST_F(ProgramChooserTest, TheSelectFormIsTheProgramsFileChooser) {
+  const std::string clip = scratch_.Write("site/media/clip.txt", "x");
+  std::vector<std::string> titles;
+  int filters = -1;
+  pl::SetDialogAutomation([&](HWND dialog) {
+    titles.push_back(pl::ToUtf8(dlgtest::TextOf(dialog)));
+    filters = static_cast<int>(::SendDlgItemMessageW(dialog, kFileDialogTypeList, CB_GETCOUNT, 0, 0));
+    ::SetDlgItemTextW(dialog, kFileDialogNameBox, CString(pl::FromNative(clip)));
+    ::SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+  });
+  const std::string chosen = Evaluate(page_, u"tl.browseForFileURL('select', 'Pick a clip')");
+  EXPECT_EQ(titles, std::vector<std::string>{"Pick a clip"});
+  EXPECT_EQ(filters, 1) << "any file";
+  EXPECT_TRUE(chosen.ends_with("/site/media/clip.txt")) << chosen;
+  EXPECT_TRUE(boxes_.empty()) << boxes_.front();
+
+  pl::SetDialogAutomation([](HWND dialog) { ::SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0); });
+  EXPECT_EQ(Evaluate(page_, u"tl.browseForFileURL('select', 'Pick a clip', false, false, null, 'old.txt')"), "");
+}
 
 class ProgramBrowserListTest : public ScriptApiTest {};
 
@@ -208,6 +290,50 @@ TEST_F(ProgramBrowserListTest, BrowsersAreThoseThePreferencesKeep) {
   EXPECT_NE(error.find(api_test::Utf8(FormatScriptMessage(9523))), std::string::npos) << error;
   list.Clear();
   EXPECT_EQ(FindBrowserIndex(u"secondary"), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// A site cache with an entry for every site, kept in the test's folder.
+class EverySiteCache final : public SiteCacheManager, public SiteCacheEntry {
+ public:
+  explicit EverySiteCache(CString folder) : folder_(std::move(folder)) {}
+  CString GetFolder() const override { return folder_; }
+  SiteCacheEntry* AcquireEntry(const CSiteInfo&) override { return this; }
+  void ReleaseEntry(SiteCacheEntry*) override {}
+  bool MapRelativePath(const CString&, CString&) override { return false; }
+
+ private:
+  CString folder_;
+};
+
+class ProgramSiteConfigurationTest : public ScriptApiTest {
+ protected:
+  void TearDown() override {
+    SetSiteCacheManager(nullptr);
+    CSites::Get().RemoveAll();
+    ScriptApiTest::TearDown();
+  }
+};
+
+TEST_F(ProgramSiteConfigurationTest, TheConfigurationPathIsTheCurrentServerConfigurationsCacheFolder) {
+  CSites::Get().RemoveAll();
+  CorvelDoc* page = OpenPage("sites.htm", "<html><body><p>x</p></body></html>");
+  EXPECT_EQ(Evaluate(page, u"tl.getSiteConfigurationPath()"), "") << "no site";
+  auto shop = std::make_unique<CSiteInfo>();
+  shop->m_SiteName = u"Shop";
+  shop->m_ServerConfiguration = true;
+  CSites::Get().AddSite(std::move(shop));
+  EXPECT_EQ(Evaluate(page, u"tl.getSiteConfigurationPath()"), "") << "no site cache";
+  EverySiteCache cache(CString(pl::FromNative(scratch_ / "cache")) + u"\\");
+  SetSiteCacheManager(&cache);
+  const std::string folder = Evaluate(page, u"tl.getSiteConfigurationPath()");
+  EXPECT_EQ(folder.rfind("file:", 0), 0u) << folder;
+  EXPECT_NE(folder.find("/cache/Shop"), std::string::npos) << folder;
+  EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(scratch_.path()) / "cache" / "Shop"))
+      << "made for the user";
 }
 
 }  // namespace

@@ -194,3 +194,39 @@ TEST_F(PageInFrameTest, AShortcutGoesToTheEditingViewAndItsModifiersAreReleasedA
 }
 
 }  // namespace
+
+namespace {
+
+// A script's new encoding shows in the page's frame at once: the editing
+// view lays the page out again with the encoding's fonts, and the status
+// bar's download size counts the page in its new bytes.
+TEST_F(PageInFrameTest, APagesNewEncodingShowsInItsFrame) {
+  const std::string path = Write("wide.html", FileBytes(pl::SourceDir() + "/samples/site/about.html"));
+  app_->OpenFileForDirectEdit(CString(pl::FromUtf8(path)));
+  PumpUntilIdle();
+  CorvelDoc* page = app_->FindOpenDocument(CString(pl::FromUtf8(path)));
+  ASSERT_NE(page, nullptr);
+  const std::vector<CorvelFrame*> frames = app_->Services().DocumentFrames();
+  ASSERT_EQ(frames.size(), 1u);
+  CorvelView* view = CorvelView::CastToCorvelView(frames[0]->GetActiveView());
+  ASSERT_NE(view, nullptr);
+  const CString narrowSize = frames[0]->downloadSizeText;
+  ASSERT_FALSE(narrowSize.IsEmpty());
+  const int rebuilds = view->RebuildCount();
+
+  SetJSCurrentDocument(page);
+  CString result;
+  ASSERT_EQ(JSEvaluateInDocument(nullptr, page, u"tl.setPageEncoding(1200)", u"test.js", CString(), 1, u"test", &result,
+                                 0, true, true, false, true, 0, false),
+            0)
+      << pl::ToUtf8(result.View());
+  EXPECT_EQ(result, u"true");
+  EXPECT_EQ(page->GetEncoding(), 1200);
+  EXPECT_GT(view->RebuildCount(), rebuilds);
+  // Two bytes a character: the page's kilobytes double.
+  EXPECT_NE(frames[0]->downloadSizeText, narrowSize);
+  EXPECT_NE(frames[0]->downloadSizeText.Find(u"8K"), -1) << pl::ToUtf8(frames[0]->downloadSizeText.View());
+  EXPECT_NE(narrowSize.Find(u"4K"), -1) << pl::ToUtf8(narrowSize.View());
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 
 #include "engine/document/core/corvel_doc.h"
 #include "script/api/forms/plugin_properties.h"
+#include "script/api/nodes/element_attribute_write.h"
 #include "script/nodes/element_queries.h"
 #include "script/nodes/js_node_objects.h"
 #include "script/runtime/js_interp.h"
@@ -64,7 +65,7 @@ class AttributeFallbackHandler final : public js::ForwardingProxyHandler {
     }
     JS::RootedValue name(cx, JS::StringValue(id.toString()));
     if (IsPlugin(element) && WritePluginProperty(cx, page, run, name, v)) return result.succeed();
-    if (!SetAttributeForScript(cx, element, name, v)) return false;
+    if (!WriteElementAttribute(cx, element, name, v)) return false;
     return result.succeed();
   }
 

@@ -12,6 +12,7 @@
 #include "engine/model/runs/run.h"
 #include "script/api/frame/native_stubs.h"
 #include "script/api/nodes/attribute_fallback.h"
+#include "script/api/nodes/element_attribute_write.h"
 #include "script/api/nodes/element_markup.h"
 #include "script/api/nodes/node_classes.h"
 #include "script/api/nodes/node_this.h"
@@ -192,7 +193,7 @@ bool ElementSetAttribute(JSContext* cx, unsigned argc, JS::Value* vp) {
   if (!ExactArguments(cx, args, 2, u"setAttribute")) return false;
   JS::RootedObject self(cx);
   if (!ElementOf(cx, args, &self) || !PageMayChange(cx, GetJSObjectDocument(self))) return false;
-  return SetAttributeForScript(cx, self, args[0], args[1]) != 0;
+  return WriteElementAttribute(cx, self, args[0], args[1]) != 0;
 }
 
 bool ElementRemoveAttribute(JSContext* cx, unsigned argc, JS::Value* vp) {

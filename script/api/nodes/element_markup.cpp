@@ -150,10 +150,14 @@ HRESULT ParseReplacementMarkup(CorvelDoc& page, Run* fragment, const CString& ma
   if (markup.IsEmpty()) return S_OK;
   const DWORD flags =
       page.IsXmlDocument() || page.GetParseMode() == 1 ? kParseMarkup | kParseCaseSensitive : kParseMarkup;
+  // The fragment stands for an element of the context, except for a whole
+  // document's source.
+  const bool inElement = contextTag != TAG_CONTENT_SGML_HTML;
   HTMLParserContext parser(nullptr, nullptr, &page.GetParsingEncoder(), &page.GetRunFactory(), &page.GetRunManager(),
                            nullptr, nullptr, &page.GetDocTypeInfo());
-  return parser.ParseBuffer(markup, markup.GetLength(), fragment, contextTag, flags, 0, false, false, 0) == 0 ? S_OK
-                                                                                                              : E_FAIL;
+  return parser.ParseBuffer(markup, markup.GetLength(), fragment, contextTag, flags, 0, inElement, false, 0) == 0
+             ? S_OK
+             : E_FAIL;
 }
 
 bool ReplaceRangeWithMarkup(CorvelDoc* page, const RunRange& range, const CString& markup) {

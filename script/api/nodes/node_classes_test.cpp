@@ -1,6 +1,7 @@
 // The node classes on real pages: elements, their markup and attributes,
 // children, node lists, and the window's event and navigator objects.
 #include <string>
+#include <vector>
 
 #include "engine/document/core/corvel_doc.h"
 #include "engine/model/names/tag_ids.h"
@@ -99,6 +100,78 @@ TEST_F(NodeClassesTest, WritesChangeThePageAsOneUndoableEditEach) {
   // An object is kept as an ordinary property, an empty tag takes no content.
   EXPECT_EQ(Evaluate(page, u"p.extra = {a: 1}; p.extra.a + ',' + typeof p.getAttribute('extra')"), "1,undefined");
   EXPECT_EQ(Evaluate(page, u"br.innerHTML = '<b>x</b>'; br.outerHTML"), "<br class=\"c\">");
+}
+
+// The runs of the tag below the run, in document order.
+void CollectTaggedRunsBelow(::Run* from, int tag, std::vector<::Run*>& out) {
+  for (::Run* child = from->FirstChildRaw(); child; child = child->NextRaw()) {
+    if (child->IsTagged() && child->tag == tag) out.push_back(child);
+    CollectTaggedRunsBelow(child, tag, out);
+  }
+}
+
+// A cell or row whose page selection lies inside it keeps the selection
+// through the write; any other element, or a cell the selection only
+// touches, ends selected whole. Only the element written changes.
+TEST_F(NodeClassesTest, AttributeWritesOfCellsAndRowsKeepASelectionInsideThem) {
+  CorvelDoc* page = OpenPage("selected-cells.htm",
+                             "<html><body><table><tr><td>ab</td><td>cd</td></tr></table><p>x</p></body></html>");
+  CString before;
+  ASSERT_TRUE(page->WriteSource(before));
+  const auto tagged = [page](int tag, size_t n) {
+    std::vector<::Run*> runs;
+    CollectTaggedRunsBelow(page->GetBodyRun(), tag, runs);
+    return n < runs.size() ? runs[n] : nullptr;
+  };
+  enum Selected { kCaretInSecondCell, kBothCells };
+  enum After { kSelectionKept, kElementSelected };
+  const struct {
+    Selected selected;
+    const char16_t* script;
+    int tag;
+    size_t n;
+    After after;
+    const char* written;  // the page's source must hold this after the write
+  } cases[] = {
+      {kCaretInSecondCell, u"cells[1].bgcolor = 'red'", TAG_TD, 1, kSelectionKept, "<td>ab</td><td bgcolor=\"red\">"},
+      {kCaretInSecondCell, u"cells[1].setAttribute('bgcolor', 'red')", TAG_TD, 1, kSelectionKept,
+       "<td>ab</td><td bgcolor=\"red\">"},
+      {kCaretInSecondCell, u"row.setAttribute('align', 'left')", TAG_TR, 0, kSelectionKept, "<tr align=\"left\">"},
+      {kCaretInSecondCell, u"cells[0].setAttribute('bgcolor', 'blue')", TAG_TD, 0, kElementSelected,
+       "<td bgcolor=\"blue\">ab</td><td>cd"},
+      {kCaretInSecondCell, u"p.title = 't'", TAG_P, 0, kElementSelected, "<p title=\"t\">"},
+      {kBothCells, u"cells[1].setAttribute('bgcolor', 'red')", TAG_TD, 1, kElementSelected,
+       "<td>ab</td><td bgcolor=\"red\">"},
+  };
+  for (const auto& c : cases) {
+    const std::string label = api_test::Utf8(c.script);
+    Evaluate(page,
+             u"var cells = document.getElementsByTagName('td'), row = document.getElementsByTagName('tr')[0],"
+             u" p = document.getElementsByTagName('p')[0];");
+    RunRange selection;
+    if (c.selected == kCaretInSecondCell) {
+      ::Run* text = tagged(TAG_TD, 1)->GetFirstChild();
+      selection.Set(text, 1, text, 1, 1);
+    } else {
+      selection.Set(tagged(TAG_TD, 0), kOffsetBefore, tagged(TAG_TD, 1), kOffsetAfter, 2);
+    }
+    page->SetKeptSelection(selection);
+    const int steps = page->GetHistory().UndoCount();
+    Evaluate(page, c.script);
+    CString written;
+    ASSERT_TRUE(page->WriteSource(written));
+    EXPECT_NE(api_test::Utf8(written).find(c.written), std::string::npos) << label << ": " << api_test::Utf8(written);
+    EXPECT_EQ(page->GetHistory().UndoCount(), steps + 1) << label;
+    RunRange after;
+    page->GetSelection(&after);
+    RunRange element;
+    element.SetRunSpan(tagged(c.tag, c.n), tagged(c.tag, c.n));
+    EXPECT_TRUE(after == (c.after == kSelectionKept ? selection : element)) << label;
+    ASSERT_EQ(page->Undo(RunRange(), 0), S_OK) << label;
+    CString undone;
+    ASSERT_TRUE(page->WriteSource(undone));
+    EXPECT_EQ(api_test::Utf8(undone), api_test::Utf8(before)) << label;
+  }
 }
 
 TEST_F(NodeClassesTest, ReplacedMarkupHandsNodeObjectsToSameShapedRuns) {

@@ -18,6 +18,7 @@
 #include "script/api/nodes/node_this.h"
 #include "script/nodes/js_node_objects.h"
 #include "script/nodes/js_view_lookups.h"
+#include "script/runtime/js_classes.h"
 #include "script/runtime/js_interp.h"
 #include "script/runtime/js_native_guard.h"
 #include "script/runtime/js_parse_args.h"

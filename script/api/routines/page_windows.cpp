@@ -6,6 +6,7 @@
 #include "engine/view/view/corvel_view.h"
 #include "script/nodes/js_node_objects.h"
 #include "script/nodes/js_view_lookups.h"
+#include "shell/app/frames/download/download_size.h"
 
 CFrameWnd* GetDocumentParentFrame(JSObject* object) {
   CorvelDoc* page = object ? GetJSObjectDocument(object) : nullptr;
@@ -27,4 +28,18 @@ CorvelView* GetDocumentCorvelView(JSObject* object) {
 
 void ReportPendingSelectionChanges() {
   if (CorvelSelectionManager* manager = ViewSelectionManager()) manager->Update();
+}
+
+void ShowPageInNewEncoding(CorvelDoc* page) {
+  if (const auto views = GetScriptViewServices().documentViews) {
+    for (CView* view : views(page)) {
+      // The view's styles hold the fonts of the encoding it was laid out in.
+      if (CorvelView* editing = CorvelView::CastToCorvelView(view)) {
+        editing->ForceRebuild();
+      } else {
+        view->Invalidate();
+      }
+    }
+  }
+  UpdateDownloadSize();
 }

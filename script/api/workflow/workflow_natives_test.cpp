@@ -2,11 +2,17 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "SiteFTP/definitions/site_info.h"
+#include "SiteFTP/definitions/site_list.h"
+#include "engine/view/drop/drop_services.h"
 #include "platform/afx/frame_wnd.h"
 #include "platform/gdi/gui_runtime.h"
 #include "script/api/api_test_fixture.h"
+#include "script/api/editing/drop_rules.h"
+#include "script/api/roles/role_settings.h"
 #include "script/api/workflow/script_workspace.h"
 
 namespace {
@@ -100,6 +106,41 @@ class WorkflowNativesTest : public ScriptApiTest {
   RecordingWorkspace workspace_;
   CorvelDoc* page_ = nullptr;
 };
+
+TEST_F(WorkflowNativesTest, ADropAsksTheWorkspaceTheSiteOfThePageAndTheRole) {
+  InstallDropRules();
+  workspace_.state = kWorkspaceBrowse;
+  EXPECT_TRUE(DropWorkspaceBrowsing(nullptr)) << "a browsing window takes no drop";
+  workspace_.state = kWorkspaceEdit;
+  EXPECT_FALSE(DropWorkspaceBrowsing(nullptr));
+  g_workspace = nullptr;
+  EXPECT_FALSE(DropWorkspaceBrowsing(nullptr));
+
+  CSites::Get().RemoveAll();
+  for (const auto& [name, root, direct] :
+       {std::tuple{u"shop", u"http://shop.test/", false}, std::tuple{u"single", u"http://single.test/", true}}) {
+    CSiteInfo site;
+    site.m_SiteName = name;
+    site.m_RootURL = root;
+    site.m_LocalDirectory = CString(u"/tmp/drop-rules/") + name + u"\\";
+    site.m_IsTemporary = direct;
+    CSites::Get().Add(std::move(site));
+  }
+  EXPECT_EQ(DropSiteKindOfPage(u"http://shop.test/a.htm"), 1);
+  EXPECT_EQ(DropSiteKindOfPage(u"http://single.test/a.htm"), 2);
+  EXPECT_EQ(DropSiteKindOfPage(u"http://elsewhere.test/a.htm"), 0);
+  CSites::Get().RemoveAll();
+
+  EXPECT_FALSE(DropRoleRestrictsInsertion()) << "no role limits anything";
+  static RoleSettings role;
+  GetRoleSettingsNeighbours().currentGroupSettings = [] { return &role; };
+  EXPECT_FALSE(DropRoleRestrictsInsertion());
+  role.editTextOnlyInNonTemplates = true;
+  EXPECT_TRUE(DropRoleRestrictsInsertion());
+  GetRoleSettingsNeighbours() = RoleSettingsNeighbours{};
+  RemoveDropRules();
+  EXPECT_FALSE(DropWorkspaceBrowsing(nullptr));
+}
 
 TEST_F(WorkflowNativesTest, ActionsFollowTheWorkspaceState) {
   const struct {

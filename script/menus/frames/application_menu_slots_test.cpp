@@ -1,5 +1,5 @@
-// The application object's menu functions reach the program's script menus
-// while they run, and nothing once they stopped.
+// The application object's menu and insert-bar functions reach the
+// program's script menus while they run, and nothing once they stopped.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,9 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/afx/frame_wnd.h"
+#include "platform/afx/win_app.h"
 #include "platform/base/strings/utf.h"
 #include "platform/gdi/gui_runtime.h"
+#include "platform/menu/menu.h"
+#include "script/api/application/environment/chooser_natives.h"
+#include "script/commands/command_map.h"
 #include "script/menus/frames/program_menus.h"
+#include "script/menus/insert_bar/insert_bar_services.h"
+#include "script/menus/js_menu_manager.h"
 #include "script/menus/menus_test_fixture.h"
 
 namespace {
@@ -18,8 +25,11 @@ constexpr char kSlotMenuFile[] = R"xml(<?xml version="1.0" encoding="utf-8"?>
 <MENUS>
   <MENUBAR id="TLMainWindow">
     <MENU name="_File" id="TLMenu_File">
-      <MENUITEM name="On" id="slotOn" command="record('on ran')"/>
+      <MENUITEM name="On" id="slotOn" key="Ctrl+K" command="record('on ran')"/>
       <MENUITEM name="Off" id="slotOff" command="record('off ran')" enabled="false"/>
+    </MENU>
+    <MENU name="F_ormat" id="TLMenu_Format">
+      <MENUITEM name="Plain" id="slotPlain" command="record('plain ran')"/>
     </MENU>
   </MENUBAR>
 </MENUS>)xml";
@@ -56,6 +66,27 @@ TEST_F(ApplicationMenuSlotsTest, ItemsAreAskedAndRunByTheirIds) {
             "true,false,false");
   EXPECT_EQ(ValueIn(current_, u"[tl.doMenuCommand('slotOn'), tl.doMenuCommand('nothing')].join()"), "true,false");
   EXPECT_EQ(menus_test::Recorded(), std::vector<std::string>{"on ran"});
+}
+
+TEST_F(ApplicationMenuSlotsTest, TheMainWindowShowsTheMainMenuBarAndItsShortcutsAgainAfterAReload) {
+  CWinApp app(u"menus");
+  // A frame window deletes itself once destroyed.
+  auto* frame = new CFrameWnd;
+  ASSERT_TRUE(frame->Create(nullptr, u"main"));
+  app.m_pMainWnd = frame;
+  JSMenuManager* menus = ProgramMenuManager();
+  ASSERT_NE(menus, nullptr);
+  InstallMainWindowMenus(frame);
+  EXPECT_EQ(::GetMenu(frame->m_hWnd), menus->FindMenu(u"TLMainWindow"));
+  ASSERT_NE(frame->m_hAccelTable, nullptr);
+
+  menus->Reload();
+  EXPECT_TRUE(::IsMenu(::GetMenu(frame->m_hWnd)));
+  EXPECT_EQ(::GetMenu(frame->m_hWnd), menus->FindMenu(u"TLMainWindow"));
+  EXPECT_NE(frame->m_hAccelTable, nullptr);
+  ::SetMenu(frame->m_hWnd, nullptr);
+  frame->DestroyWindow();
+  app.m_pMainWnd = nullptr;
 }
 
 TEST_F(ApplicationMenuSlotsTest, AMenuNeedsBuildingUntilItsListIsRecordedAndAfterTheListChanged) {
@@ -97,6 +128,35 @@ TEST_F(ApplicationMenuSlotsTest, AMoviesFrameSizeIsReadByTheInsertBar) {
   started_ = false;
   const std::u16string unread = u"tl.extractWidthAndHeightFromSWF('" + pl::FromUtf8(movie) + u"')";
   EXPECT_EQ(ValueIn(current_, unread.c_str()), "null");
+}
+
+TEST_F(ApplicationMenuSlotsTest, EditingTheCommandListListsTheCommandFilesAgain) {
+  HMENU format = ProgramMenuManager()->FindMenu(u"TLMenu_Format");
+  ASSERT_NE(format, nullptr);
+  const int before = ::GetMenuItemCount(format);
+  EXPECT_FALSE(IsJSCommandAvailable(u"Later"));
+  WriteConfig("Commands/Later.htm", "<html><head><script>function runCommand() {}</script></head><body></body></html>");
+  ValueIn(current_, u"tl.editCommandList()");
+  EXPECT_EQ(::GetMenuItemCount(format), before + 1);
+  EXPECT_TRUE(IsJSCommandAvailable(u"Later"));
+}
+
+TEST_F(ApplicationMenuSlotsTest, InsertObjectsLeadTheChoosersByTheInsertBarsDialogSetting) {
+  const bool savedSetting = InsertDialogSetting();
+  SetInsertDialogSetting(true);
+  EXPECT_EQ(ValueIn(current_, u"tl.getShowDialogsOnInsert()"), "true");
+  SetInsertDialogSetting(false);
+  EXPECT_EQ(ValueIn(current_, u"tl.getShowDialogsOnInsert()"), "false");
+  SetObjectDialogsEnabled(true);
+  {
+    BrowseDialogScope insertObject;
+    EXPECT_FALSE(ObjectDialogsEnabled()) << "the choosers follow the setting while the object runs";
+  }
+  EXPECT_TRUE(ObjectDialogsEnabled());
+  StopProgramMenus();
+  started_ = false;
+  EXPECT_EQ(ValueIn(current_, u"tl.getShowDialogsOnInsert()"), "true") << "without an insert bar";
+  SetInsertDialogSetting(savedSetting);
 }
 
 TEST_F(ApplicationMenuSlotsTest, StoppedMenusAnswerNothing) {

@@ -6,20 +6,30 @@
 #include "engine/view/services/view_shell_services.h"
 #include "platform/afx/win_app.h"
 #include "script/api/application/application_neighbours.h"
+#include "script/api/application/environment/chooser_natives.h"
 #include "script/api/frame/global_names.h"
 #include "script/menus/favorites/favorites_watch.h"
+#include "script/menus/favorites/internet_shortcuts.h"
 #include "script/menus/frames/frame_toolbar_lists.h"
+#include "script/menus/frames/menu_list_source.h"
+#include "script/menus/insert_bar/insert_bar_services.h"
 #include "script/menus/insert_bar/object_insertion.h"
+#include "script/menus/insert_bar/pod_drop_facts.h"
 #include "script/menus/insert_bar/pod_frame.h"
 #include "script/menus/js_menu_manager.h"
+#include "script/menus/menu_host.h"
 #include "script/menus/show_if/js_menus_show_if_manager.h"
 #include "script/menus/snippets/snippet_panel_class.h"
+#include "script/menus/snippets/snippets_floater.h"
 #include "script/menus/snippets/snippets_tree_builder.h"
 #include "script/menus/toolbars/js_toolbar_item_wnd.h"
 #include "script/menus/toolbars/js_toolbar_manager.h"
+#include "script/menus/toolbars/js_toolbar_wnd.h"
 #include "script/menus/toolbars/toolbar_host_services.h"
 #include "script/runtime/script_host.h"
 #include "shell/app/corvel_app.h"
+#include "shell/app/frames/document/frame_favorites.h"
+#include "shell/app/frames/document/frame_script_menus.h"
 #include "shell/app/frames/frame_toolbars.h"
 #include "shell/controls/panels/manager/floater_manager.h"
 
@@ -74,6 +84,28 @@ void InstallHooks() {
   frames.mainFrameToolbars = MainFrameToolbars;
   frames.documentFrameToolbars = DocumentFrameToolbars;
 
+  FrameScriptMenuHooks& items = GetFrameScriptMenuHooks();
+  items.runItem = [](UINT commandId) {
+    JSMenuManager* menus = ProgramMenuManager();
+    return menus && menus->ExecuteCommand(commandId);
+  };
+  items.updateItem = [](CCmdUI* ui) {
+    if (JSMenuManager* menus = ProgramMenuManager()) menus->OnUpdateCommand(ui);
+  };
+  items.preparePopup = [](HMENU menu, UINT index, BOOL systemMenu) {
+    if (JSMenuManager* menus = ProgramMenuManager()) menus->OnInitMenuPopup(menu, index, systemMenu);
+  };
+
+  FrameFavoritesHooks& favorites = GetFrameFavoritesHooks();
+  favorites.favoriteFile = [](UINT commandId) {
+    const JSMenuManager* menus = ProgramMenuManager();
+    return menus ? menus->GetFavoritePath(commandId) : CString();
+  };
+  favorites.internetShortcutAddress = [](const CString& path) {
+    CString address;
+    return GetInternetShortcutURL(path, address) == S_OK ? address : CString();
+  };
+
   ToolbarFrameServices& reload = GetToolbarFrameServices();
   reload.destroyToolbarWindows = [] {
     for (ScriptFrameToolbars* toolbars : ScriptFrameToolbars::Live()) toolbars->DestroyWindows();
@@ -87,6 +119,7 @@ void InstallHooks() {
   GetViewShellServices().isScriptToolbarItem = [](CWnd* window) {
     return dynamic_cast<JSToolbarItemWnd*>(window) != nullptr;
   };
+  BindInsertBarDropServices();
 
   ToolbarHostServices& host = GetToolbarHostServices();
   host.singleWindowMode = SingleWindowMode;
@@ -96,6 +129,8 @@ void InstallHooks() {
     JSMenuManager* menus = ProgramMenuManager();
     return menus ? menus->FindMenu(id) : nullptr;
   };
+
+  GetMenuHostServices().installMenus = [] { InstallMainWindowMenus(dynamic_cast<CFrameWnd*>(AfxGetMainWnd())); };
 
   ScriptHostServices& script = GetScriptHostServices();
   script.reloadMenus = [] {
@@ -121,14 +156,25 @@ void InstallHooks() {
     return menus && menus->ExecuteCommand(static_cast<UINT>(command));
   };
   application.menuListChanged = NotifyMenuUpdated;
+  InstallMenuListSource();
+  application.rebuildCommandListMenus = [] {
+    if (JSMenuManager* menus = ProgramMenuManager()) menus->RefreshCommandFolderItems();
+  };
   application.menuNeedsUpdating = GetMenuNeedsUpdating;
   application.movieFrameSize = ReadSWFSize;
   application.snippetsTree = MakeSnippetsTree;
   application.selectInsertBarCategory = [](const CString& name) {
     if (auto* bar = dynamic_cast<CPodFrame*>(FindFloaterByID(kInsertBarPanelId, false))) bar->SelectCategory(name);
   };
+  // While an insert object runs, the script choosers follow the insert
+  // bar's dialog setting.
+  application.showDialogsOnInsert = InsertDialogSetting;
+  InsertBarServices& insertBar = GetInsertBarServices();
+  insertBar.browseDialogFlag = ObjectDialogsEnabled;
+  insertBar.setBrowseDialogFlag = SetObjectDialogsEnabled;
 
   SetGlobalObjectCreator(GlobalObject::kSnippetPalette, NewSnippetPaletteObject);
+  RegisterPanelClass(kSnippetsPanelId, []() -> CFloaterFrame* { return new SnippetsFloater; });
 }
 
 void RemoveApplicationMenuSlots() {
@@ -137,10 +183,15 @@ void RemoveApplicationMenuSlots() {
   application.isMenuCommandEnabled = nullptr;
   application.runMenuCommand = nullptr;
   application.menuListChanged = nullptr;
+  RemoveMenuListSource();
+  application.rebuildCommandListMenus = nullptr;
   application.menuNeedsUpdating = nullptr;
   application.movieFrameSize = nullptr;
   application.snippetsTree = nullptr;
   application.selectInsertBarCategory = nullptr;
+  application.showDialogsOnInsert = nullptr;
+  GetInsertBarServices().browseDialogFlag = nullptr;
+  GetInsertBarServices().setBrowseDialogFlag = nullptr;
 }
 
 }  // namespace
@@ -158,11 +209,24 @@ void StartProgramMenus() {
   InstallHooks();
 }
 
+void InstallMainWindowMenus(CFrameWnd* mainFrame) {
+  JSMenuManager* menus = ProgramMenuManager();
+  if (!menus || !mainFrame || !::IsWindow(mainFrame->m_hWnd)) return;
+  const CString barId = u"TLMainWindow";
+  ::SetMenu(mainFrame->m_hWnd, menus->FindMenu(barId));
+  if (mainFrame->m_hAccelTable) ::DestroyAcceleratorTable(mainFrame->m_hAccelTable);
+  mainFrame->m_hAccelTable = menus->CreateAcceleratorTable(barId);
+}
+
 void StopProgramMenus() {
+  GetMenuHostServices().installMenus = nullptr;
   GetFrameToolbarHooks() = FrameToolbarHooks();
+  GetFrameFavoritesHooks() = FrameFavoritesHooks();
+  GetFrameScriptMenuHooks() = FrameScriptMenuHooks();
   GetToolbarFrameServices() = ToolbarFrameServices();
   GetToolbarHostServices() = ToolbarHostServices();
   GetViewShellServices().isScriptToolbarItem = nullptr;
+  UnbindInsertBarDropServices();
   ScriptHostServices& script = GetScriptHostServices();
   script.reloadMenus = nullptr;
   script.reloadToolbars = nullptr;
@@ -170,6 +234,7 @@ void StopProgramMenus() {
   script.rebuildInsertBarObjects = nullptr;
   RemoveApplicationMenuSlots();
   SetGlobalObjectCreator(GlobalObject::kSnippetPalette, nullptr);
+  RegisterPanelClass(kSnippetsPanelId, nullptr);
   ProgramManagers& managers = Managers();
   managers.toolbars.reset();
   managers.favoritesWatch.reset();

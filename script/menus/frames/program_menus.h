@@ -4,6 +4,7 @@
 // the main window, the menus by id and reloads).
 #pragma once
 
+class CFrameWnd;
 class JSMenuManager;
 class JSToolbarManager;
 
@@ -13,6 +14,10 @@ void StartProgramMenus();
 // Takes the hooks back and frees the managers; the frames' toolbars must be
 // gone.
 void StopProgramMenus();
+
+// The script menu bar "TLMainWindow" on the main window, its shortcuts the
+// window's keyboard accelerators; again after every rebuild of the menus.
+void InstallMainWindowMenus(CFrameWnd* mainFrame);
 
 // Null outside StartProgramMenus ... StopProgramMenus.
 JSMenuManager* ProgramMenuManager();

@@ -1,5 +1,7 @@
 #include "engine/model/history/edit_descriptor.h"
+#include "engine/view/drop/drop_services.h"
 #include "script/menus/insert_bar/object_test_fixture.h"
+#include "script/menus/insert_bar/pod_drop_facts.h"
 #include "script/runtime/js_engine.h"
 
 namespace {
@@ -25,6 +27,14 @@ TEST_F(ObjectInsertionTest, InsertedObjectsGetTheirSizesAndAreOneUndoStep) {
   ASSERT_TRUE(ReadSWFSize(CString(pl::FromNative(Native("site/movie.swf")).c_str()), width, height));
   EXPECT_EQ(width, 400);
   EXPECT_EQ(height, 300);
+  // A movie dropped onto a page is sized the same way.
+  BindInsertBarDropServices();
+  width = height = 0;
+  EXPECT_TRUE(DropVyrelMovieSize(CString(pl::FromNative(Native("site/movie.swf")).c_str()), width, height));
+  EXPECT_EQ(width, 400);
+  EXPECT_EQ(height, 300);
+  EXPECT_FALSE(DropVyrelMovieSize(CString(pl::FromNative(Native("site/none.swf")).c_str()), width, height));
+  UnbindInsertBarDropServices();
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.markup);

@@ -8,6 +8,7 @@
 #include "platform/win/input/activation.h"
 #include "platform/win/input/cursor.h"
 #include "script/menus/frames/program_menus.h"
+#include "script/menus/insert_bar/insert_bar_conditions.h"
 #include "script/menus/insert_bar/insert_bar_services.h"
 #include "script/menus/insert_bar/object_paths.h"
 #include "script/menus/insert_bar/pod_doc.h"

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "engine/document/commands/clipboard_formats.h"
+#include "engine/view/drop/drop_services.h"
 #include "foundation/drawing/app_colors.h"
 #include "foundation/drawing/ui_font_table.h"
 #include "platform/afx/window_dc.h"
@@ -23,6 +24,7 @@
 #include "script/menus/insert_bar/object_test_fixture.h"
 #include "script/menus/insert_bar/pod_doc.h"
 #include "script/menus/insert_bar/pod_drag_source.h"
+#include "script/menus/insert_bar/pod_drop_facts.h"
 #include "shell/controls/panels/testing/panel_test_support.h"
 
 namespace {
@@ -274,12 +276,27 @@ TEST_F(PodViewTest, DragDataOfLayersOtherObjectsAndPackages) {
     const std::u16string expected = u"<div id=\"l\">\u00e9</div>";
     EXPECT_EQ(layer.Data().GetBytes(formats.markupUnicode),
               std::string(reinterpret_cast<const char*>(expected.c_str()), (expected.size() + 1) * 2));
+    // A drop onto a page reads the drag as an insert bar layer.
+    DropDragSourceFacts facts;
+    ASSERT_TRUE(DescribeCurrentDrag(facts));
+    EXPECT_TRUE(facts.insertBar && facts.layerObject && !facts.selectionDrag);
+    EXPECT_EQ(facts.text, CString(expected.c_str()));
     CPodDragSource empty(CString(), false);
     EXPECT_TRUE(empty.Data().Formats().empty()) << "no markup, nothing offered";
   }
   CPod* object = ObjectButton("Delayed", "function objectTag() { record('made'); return '<img src=\"pic.png\">'; }");
   ASSERT_TRUE(object->CheckObjectLoaded());
+  DropDragSourceFacts none;
+  EXPECT_FALSE(DescribeCurrentDrag(none)) << "no drag under way";
+  {
+    CorvelDragSource selection;
+    ASSERT_TRUE(DescribeCurrentDrag(none));
+    EXPECT_TRUE(none.selectionDrag && !none.insertBar);
+  }
   CPodDragSource delayed(object, false);
+  DropDragSourceFacts facts;
+  ASSERT_TRUE(DescribeCurrentDrag(facts));
+  EXPECT_TRUE(facts.insertBar && !facts.layerObject);
   std::vector<UINT> offered = delayed.Data().Formats();
   std::sort(offered.begin(), offered.end());
   std::vector<UINT> expected{1u, formats.markupUnicode, formats.markupPage};

@@ -1,10 +1,13 @@
 #include "script/menus/snippets/snippets_panel.h"
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
 #include "foundation/config/config_file_ops.h"
 #include "platform/base/system/last_error.h"
+#include "platform/gdi/sys_colors.h"
+#include "platform/gdi/wingdi.h"
 #include "platform/win/system/message_box.h"
 #include "script/menus/snippets/snippet_entries.h"
 #include "script/menus/snippets/snippet_insertion.h"
@@ -21,6 +24,9 @@ namespace {
 constexpr int kReadOnlyFlag = 0x01;
 constexpr int kFolderFlag = 0x10;
 constexpr int kLastMappedErrorCode = 15;
+constexpr int kSnippetNameWidth = 180;
+constexpr int kSnippetDescriptionWidth = 240;
+constexpr int kSnippetShortcutGap = 8;  // between a name and its shortcut
 
 SnippetsPanel* g_currentPanel = nullptr;
 
@@ -67,8 +73,9 @@ void SnippetTreeView::AddNode(SnippetNode& node, int level, bool readAll, bool r
   }
   record->name = snippet.name;
   record->folder = snippet.isFolder;
+  if (!node.isFolder) record->shortcut = ShortcutKeyOf(snippet.id);
   if (node.isFolder) record->imageId = GetClosedFolderImage();
-  const int item = InsertItem(record, level, -1, {snippet.description, ShortcutKeyOf(snippet.id)}, false, false);
+  const int item = InsertItem(record, level, -1, {snippet.description}, false, false);
   if (!node.isFolder) return;
   for (SnippetNode* child = node.firstChild.get(); child; child = child->nextSibling.get()) {
     AddNode(*child, level + 1, readAll, readFirst, false);
@@ -94,9 +101,55 @@ void SnippetTreeView::Reload(SnippetNode* root, bool readAll, bool readFirst, bo
     first = false;
   }
   SetRedraw(TRUE);
+  const TreeKitCellPainter keyPainter{&PaintKeyCell, reinterpret_cast<LPARAM>(this)};
+  Tree()->SetCellPainter(kSnippetKeyColumn, &keyPainter);
   if (remembered < Tree()->GetCount()) SelectItem(remembered, TRUE);
   if (selectionChanged) selectionChanged();
   ClearSnippetShortcuts();
+}
+
+int SnippetTreeView::OnCreate(LPCREATESTRUCT create) {
+  if (CTreeListView::OnCreate(create) == -1) return -1;
+  const int widths[] = {kSnippetNameWidth, kSnippetDescriptionWidth};
+  Tree()->SendMessage(kTreeKitColumns, 2, reinterpret_cast<LPARAM>(widths));
+  return 0;
+}
+
+BOOL SnippetTreeView::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (LOWORD(wParam) != kSnippetTreeId || reinterpret_cast<HWND>(lParam) != Tree()->m_hWnd) {
+    return CTreeListView::OnCommand(wParam, lParam);
+  }
+  switch (HIWORD(wParam)) {
+    case kTreeKitSelectionChanged: NotePlainClick(); break;
+    case kTreeKitSelectionDone: OnSelectionDone(); break;
+    case kTreeKitButtonDown: OnButtonDown(); break;
+    case kTreeKitButtonUp: OnButtonUp(); break;
+    case kTreeKitFocusClick: OnFocusClick(); break;
+    case kTreeKitToggle:
+    case kTreeKitDoubleClick: ToggleExpandCaret(); break;
+    default: return CTreeListView::OnCommand(wParam, lParam);
+  }
+  return TRUE;
+}
+
+BOOL SnippetTreeView::PaintKeyCell(LPARAM view, HDC dc, const RECT& cell, int item, const char16_t* text,
+                                   BOOL selected) {
+  const SnippetItemRecord* record = reinterpret_cast<SnippetTreeView*>(view)->SnippetOf(item);
+  if (!record || record->shortcut.IsEmpty()) return FALSE;
+  const CString& shortcut = record->shortcut;
+  SIZE extent{};
+  ::GetTextExtentPoint32W(dc, shortcut.GetString(), shortcut.GetLength(), &extent);
+  RECT name = cell;
+  name.right = std::max(cell.left, cell.right - extent.cx - kSnippetShortcutGap);
+  ::DrawTextW(dc, text, -1, &name, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+  // Selected rows keep the selection's text colour the kit chose.
+  const COLORREF rowColor = ::GetTextColor(dc);
+  if (!selected) ::SetTextColor(dc, ::GetSysColor(COLOR_GRAYTEXT));
+  RECT key = cell;
+  ::DrawTextW(dc, shortcut.GetString(), shortcut.GetLength(), &key,
+              DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_RIGHT);
+  ::SetTextColor(dc, rowColor);
+  return TRUE;
 }
 
 int SnippetTreeView::ItemOfKey(const CString& key) const {

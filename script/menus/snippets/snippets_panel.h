@@ -27,7 +27,13 @@ inline constexpr UINT kUnknownErrorText = 7069;
 // An item's record: the snippet or folder it shows.
 struct SnippetItemRecord : TreeItemRecord {
   SnippetRecord snippet;
+  CString shortcut;  // display form; empty without one
 };
+
+// The name column, whose cells show a snippet's shortcut at their right end,
+// and the description column.
+inline constexpr int kSnippetKeyColumn = 0;
+inline constexpr int kSnippetDescriptionColumn = 1;
 
 class SnippetTreeView : public CTreeListView {
  public:
@@ -55,8 +61,17 @@ class SnippetTreeView : public CTreeListView {
   std::function<void()> selectionChanged;
   std::function<void(int item, const CString& text)> labelEdited;
 
+ protected:
+  int OnCreate(LPCREATESTRUCT create) override;
+  // The tree's clicks: selection (the buttons follow it), click-to-rename,
+  // and opening and closing folders.
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
  private:
   void AddNode(SnippetNode& node, int level, bool readAll, bool readFirst, bool first);
+  // The key column's cells: the name, and the shortcut in the grey text
+  // colour at the right end; a cell without a shortcut is the kit's.
+  static BOOL PaintKeyCell(LPARAM view, HDC dc, const RECT& cell, int item, const char16_t* text, BOOL selected);
 
   int labelItem_ = -1;
 };

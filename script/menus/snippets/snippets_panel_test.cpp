@@ -1,11 +1,16 @@
 // The snippets panel's operations on a real tree list of the offscreen
 // platform, over a Snippets folder and a menu file the test writes.
+#include <QColor>
+#include <QImage>
+#include <QWidget>
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "foundation/config/config_file_ops.h"
 #include "platform/afx/frame_wnd.h"
 #include "platform/gdi/gui_runtime.h"
+#include "platform/win/input/window_widget_qt.h"
 #include "platform/win/system/message_box.h"
 #include "script/api/frame/global_names.h"
 #include "script/menus/menus_test_fixture.h"
@@ -38,7 +43,7 @@ class SnippetsPanelTest : public menus_test::MenusTest {
     WriteConfig("Snippets/Text/two.csn", NamedSnippet("Two"));
     WriteConfig("Snippets/Group/a.csn", NamedSnippet("A"));
     WriteConfig("Snippets/Group/b.csn", NamedSnippet("B"));
-    WriteConfig("Snippets/top.csn", NamedSnippet("Top"));
+    WriteConfig("Snippets/top.csn", "<snippet name=\"Top\" description=\"At the top\"></snippet>");
     WriteConfig("Menus/menus.xml",
                 "<menus>\r\n<shortcut key=\"Cmd+1\" id=\"Snippets*Group*a.csn\"/>\r\n"
                 "<shortcut key=\"Cmd+2\" id=\"Snippets*Group*b.csn\"/>\r\n"
@@ -100,6 +105,43 @@ TEST_F(SnippetsPanelTest, TheListShowsFoldersAndTopLevelSnippetsByTheirNames) {
   EXPECT_EQ(view_->SnippetOf(6)->snippet.name, u"Top") << "read from its file at the top level";
   EXPECT_EQ(view_->SnippetOf(6)->snippet.id, u"Snippets*top.csn");
   EXPECT_EQ(view_->SnippetOf(1)->snippet.name, u"a") << "deeper ones keep the node's name until read";
+}
+
+// The darkest pixel's lightness in the part of the row from left to right.
+int DarkestIn(const QImage& shot, int top, int left, int right) {
+  int darkest = 255;
+  for (int y = top; y < top + 16; ++y) {
+    for (int x = left; x < right; ++x) darkest = std::min(darkest, QColor(shot.pixel(x, y)).lightness());
+  }
+  return darkest;
+}
+
+TEST_F(SnippetsPanelTest, TheNameCellShowsTheShortcutInGreyAndTheSecondColumnTheDescription) {
+  CSftTree* tree = view_->Tree();
+  view_->Reload(panel_->Root(), false, false, true);  // the shortcuts from the menu file
+  const int top = Item(u"Top");
+  ASSERT_EQ(tree->SendMessage(kTreeKitSetCurrentColumn, kSnippetDescriptionColumn), kSnippetDescriptionColumn);
+  char16_t text[64] = {};
+  tree->SendMessage(kTreeKitGetText, static_cast<WPARAM>(top), reinterpret_cast<LPARAM>(text));
+  tree->SendMessage(kTreeKitSetCurrentColumn, 0);
+  EXPECT_EQ(std::u16string(text), u"At the top");
+  EXPECT_EQ(api_test::Utf8(view_->SnippetOf(top)->shortcut), "Ctrl+3");
+  EXPECT_TRUE(view_->SnippetOf(Item(u"Group"))->shortcut.IsEmpty()) << "folders have none";
+
+  // Rows: Group, Text, Top (folders closed, none selected); the key cell's
+  // right end.
+  view_->SelectItem(-1, FALSE);
+  RECT cell{kSnippetKeyColumn, 0, 0, 0};
+  ASSERT_TRUE(tree->SendMessage(kTreeKitCellRect, static_cast<WPARAM>(top), reinterpret_cast<LPARAM>(&cell)));
+  const QImage shot = pl::WidgetOf(tree->m_hWnd)->grab().toImage();
+  const int keyDarkest = DarkestIn(shot, cell.top, cell.right - 30, cell.right);
+  const int nameDarkest = DarkestIn(shot, cell.top, cell.left, cell.left + 20);
+  EXPECT_LT(keyDarkest, 240) << "the shortcut is drawn at the right end";
+  EXPECT_GT(keyDarkest, nameDarkest + 40) << "in grey, the name in the text colour";
+  RECT folder{kSnippetKeyColumn, 0, 0, 0};
+  ASSERT_TRUE(
+      tree->SendMessage(kTreeKitCellRect, static_cast<WPARAM>(Item(u"Group")), reinterpret_cast<LPARAM>(&folder)));
+  EXPECT_GT(DarkestIn(shot, folder.top, folder.right - 30, folder.right), 240) << "nothing at a folder's end";
 }
 
 TEST_F(SnippetsPanelTest, FoldersShowTheirOpenOrClosedPicture) {

@@ -35,6 +35,12 @@ class FrameNeighbours {
   virtual CWnd* FindDialog() { return nullptr; }
   // Opens the workflow tracking dialog of all sites.
   virtual void ShowWorkflowTracking() {}
+  // The page information report of the frame's workspace; nothing until the
+  // workspace's owner answers.
+  virtual void ShowPageInformationReport(CWnd* /*frame*/) {}
+  // The frame's embedded browser (made when needed) goes to the address;
+  // nothing until the frame's browser's owner answers.
+  virtual void NavigateFrameBrowser(CWnd* /*frame*/, const CString& /*address*/) {}
 };
 
 FrameNeighbours& GetFrameNeighbours();

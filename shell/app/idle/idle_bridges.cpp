@@ -8,6 +8,7 @@
 #include "shell/app/corvel_app.h"
 #include "shell/app/idle/view_page_commands.h"
 #include "shell/app/idle/view_shell_bridges.h"
+#include "shell/app/prefs/prefs_model.h"
 #include "shell/controls/panels/manager/floater_manager.h"
 
 namespace {
@@ -130,6 +131,7 @@ void InstallViewServices() {
     record.values[3] = drawn.bottom;
     app->EndTracking(record, final ? TRUE : FALSE);
   };
+  view.invisiblesMask = [](bool wanted) { return GetPrefsModel().GetInvisiblesMask(wanted); };
   InstallViewPageCommands();
 }
 

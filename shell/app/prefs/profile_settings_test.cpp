@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/document/files/corvel_doc_save_services.h"
 #include "platform/base/strings/utf.h"
 #include "platform/fs/file_ops.h"
 #include "platform/fs/native_path.h"
@@ -120,7 +121,13 @@ TEST_F(ProfileSettingsTest, TheTemporaryFileListKeepsOneEntryPerFileAndReusesFre
       {u"", FALSE},
   };
   app_.AddTempFile(u"C:\\Temp\\tmp0002.htm");
-  for (const Case& c : cases) EXPECT_EQ(app_.IsTempFile(c.path), c.temporary) << pl::ToUtf8(c.path);
+  // The documents ask the application through their save services.
+  const auto isTemporaryFile = GetDocumentSaveServices().isTemporaryFile;
+  ASSERT_NE(isTemporaryFile, nullptr);
+  for (const Case& c : cases) {
+    EXPECT_EQ(app_.IsTempFile(c.path), c.temporary) << pl::ToUtf8(c.path);
+    EXPECT_EQ(isTemporaryFile(c.path), c.temporary != FALSE) << pl::ToUtf8(c.path);
+  }
 }
 
 TEST_F(ProfileSettingsTest, RemovingATemporaryFileDeletesItEvenWhenReadOnly) {

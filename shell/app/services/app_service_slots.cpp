@@ -1,9 +1,12 @@
 #include "shell/app/services/app_service_slots.h"
 
+#include "engine/document/files/corvel_doc_save_services.h"
 #include "foundation/neighbours/app_neighbours.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/window_snapping.h"
 #include "shell/app/services/link_hook_slots.h"
+#include "shell/app/services/program_help.h"
+#include "shell/app/services/temporary_document_slots.h"
 #include "shell/controls/choosers/relative_links.h"
 #include "shell/dialogs/base/dialog_help.h"
 
@@ -21,9 +24,16 @@ void InstallAppServiceSlots() {
     return true;
   };
   neighbours.findSiteRootForURL = FindSiteRootForURL;
+  GetDocumentSaveServices().isTemporaryFile = [](const CString& path) {
+    CorvelApp* app = GetCorvelApp();
+    return app && app->IsTempFile(path);
+  };
   InstallRelativeLinkPathNeighbour();
   InstallLinkHookSlots();
   SetDialogHelpHandler([](DWORD data, UINT command) { GetCorvelApp()->ShowHelp(data, command); });
+  InstallTemporaryDocumentSlots();
+  // The help follows the resources this application runs with.
+  ResetProgramHelp();
   InstallPanelWindowSnapping();
 }
 
@@ -34,7 +44,10 @@ void RemoveAppServiceSlots() {
   neighbours.getAllUsersDataFolder = nullptr;
   neighbours.findSiteRootForURL = nullptr;
   neighbours.makeRelativeLinkPath = nullptr;
+  GetDocumentSaveServices().isTemporaryFile = nullptr;
   RemoveLinkHookSlots();
   SetDialogHelpHandler(nullptr);
+  RemoveTemporaryDocumentSlots();
+  ResetProgramHelp();
   RemovePanelWindowSnapping();
 }

@@ -8,6 +8,7 @@
 #include "shell/app/cz_corvel_app.h"
 #include "shell/app/frames/managers/corvel_doc_manager.h"
 #include "shell/app/frames/managers/corvel_doc_template.h"
+#include "shell/app/services/program_help.h"
 
 CorvelFrame* AppServices::GetActiveCorvelFrame() {
   auto* main = dynamic_cast<CMDIFrameWnd*>(GetMainFrame());
@@ -31,6 +32,8 @@ std::vector<CorvelFrame*> AppServices::DocumentFrames() {
 }
 
 CWnd* AppServices::GetMainFrame() { return AfxGetMainWnd(); }
+
+void AppServices::ShowHelp(DWORD contextId) { ShowProgramContextHelp(contextId); }
 
 void AppServices::OpenNewPage(const CString& typeName) {
   CWinApp* app = AfxGetApp();

@@ -20,7 +20,8 @@ class CZCorvelDoc;
 class UpdateTracker {
  public:
   virtual ~UpdateTracker() = default;
-  // Runs the updates that the command queued; the number run.
+  // Runs the updates that the command queued; the number run, negative
+  // when the user cancelled them.
   virtual int RunUpdates() = 0;
 };
 
@@ -38,8 +39,8 @@ class AppServices {
   virtual void FramesetDocumentSaved(CZCorvelDoc*, const CString&) {}
   virtual void RefreshFrames() {}
 
-  // The help system shown at a context id (nothing).
-  virtual void ShowHelp(DWORD) {}
+  // The help system shown at a context id: the program's help.
+  virtual void ShowHelp(DWORD contextId);
 
   // A modal warning whose answer may be remembered under the numbered text
   // nameId: the framework's message box with OK and Cancel.

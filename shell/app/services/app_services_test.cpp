@@ -306,6 +306,31 @@ class HintFrame : public TestFrame {
   std::vector<CString> hints;
 };
 
+// Notes the pages handed to its head-content handling.
+class HeadContentFrame : public TestFrame {
+ public:
+  void ShowDocumentInHeadViews(CZCorvelDoc* page) override { shown.push_back(page); }
+  std::vector<CZCorvelDoc*> shown;
+};
+
+TEST_F(AppServicesTest, APageIsForwardedToTheActiveDocumentFrameOnly) {
+  CZCorvelDoc other;
+  app_.ForwardToFrame(&other);  // no frame: nothing to reach
+
+  auto* first = new HeadContentFrame;
+  ASSERT_TRUE(first->LoadFrame(1, WS_OVERLAPPEDWINDOW | WS_VISIBLE, main_));
+  auto* second = new HeadContentFrame;
+  ASSERT_TRUE(second->LoadFrame(1, WS_OVERLAPPEDWINDOW | WS_VISIBLE, main_));
+  main_->MDIActivate(first);
+  app_.ForwardToFrame(&other);
+  app_.ForwardToFrame(nullptr);
+  main_->MDIActivate(second);
+  app_.ForwardToFrame(&document_);
+
+  EXPECT_EQ(first->shown, (std::vector<CZCorvelDoc*>{&other, nullptr}));
+  EXPECT_EQ(second->shown, (std::vector<CZCorvelDoc*>{&document_}));
+}
+
 TEST_F(AppServicesTest, TrackingModesShowTheirHintOnceAndEndThroughTheCallback) {
   auto* frame = new HintFrame;
   ASSERT_TRUE(frame->LoadFrame(1, WS_OVERLAPPEDWINDOW | WS_VISIBLE, main_));

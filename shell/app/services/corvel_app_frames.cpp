@@ -47,6 +47,10 @@ CZCorvelDoc* CorvelApp::GetActiveDocument(BOOL alsoNonEditingViews) {
   return nullptr;
 }
 
+void CorvelApp::ForwardToFrame(CZCorvelDoc* document) {
+  if (CorvelFrame* frame = Services().GetActiveCorvelFrame()) frame->ShowDocumentInHeadViews(document);
+}
+
 CZCorvelDoc* CorvelApp::FindOpenDocument(const CString& path) {
   for (CDocTemplate* docTemplate : GetDocTemplates()) {
     if (docTemplate == nullptr) continue;

@@ -1,10 +1,15 @@
 #include "shell/app/services/panel_service_slots.h"
 
+#include <vector>
+
 #include "engine/document/core/cz_corvel_doc.h"
 #include "engine/model/selection/corvel_selection_manager.h"
 #include "engine/view/frame/corvel_frame.h"
 #include "engine/view/services/view_services.h"
 #include "shell/app/corvel_app.h"
+#include "shell/app/frames/frame_neighbours.h"
+#include "shell/app/frames/managers/frame_manager.h"
+#include "shell/controls/panels/manager/floater_manager.h"
 #include "shell/controls/panels/optional_notice.h"
 #include "shell/controls/panels/panel_services.h"
 
@@ -65,6 +70,29 @@ void InstallPanelServiceSlots() {
     return app && app->IsInMenuLoop();
   };
   InstallPanelServices(services);
+
+  // The floating panels hide while every page window is minimised.
+  DocumentFrameSource documents;
+  documents.frames = [] {
+    std::vector<HWND> windows;
+    const CorvelApp* app = GetCorvelApp();
+    if (CorvelFrameManager* manager = app ? app->GetFrameManager() : nullptr)
+      for (CorvelFrame* frame : manager->Frames()) windows.push_back(frame->m_hWnd);
+    return windows;
+  };
+  documents.allMinimized = [] {
+    const CorvelApp* app = GetCorvelApp();
+    CorvelFrameManager* manager = app ? app->GetFrameManager() : nullptr;
+    return manager != nullptr && manager->AreAllFramesMinimized() != FALSE;
+  };
+  documents.siteWindow = []() -> HWND {
+    CWnd* site = GetFrameNeighbours().SiteWindow();
+    return site != nullptr ? site->m_hWnd : nullptr;
+  };
+  SetDocumentFrameSource(documents);
 }
 
-void RemovePanelServiceSlots() { ResetPanelServices(); }
+void RemovePanelServiceSlots() {
+  ResetPanelServices();
+  SetDocumentFrameSource(DocumentFrameSource{});
+}

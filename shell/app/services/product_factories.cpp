@@ -8,9 +8,16 @@
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/document/cz_corvel_frame.h"
 #include "shell/app/frames/main/mdi_main_frame.h"
+#include "shell/app/frames/managers/corvel_doc_manager.h"
 #include "shell/app/frames/managers/corvel_doc_template.h"
+#include "shell/app/frames/managers/frame_manager.h"
 
 CZCorvelDoc* NewCZCorvelDoc() { return new (std::nothrow) CZCorvelDoc; }
+CorvelDocManager* NewCZCorvelDocManager() { return new (std::nothrow) CZCorvelDocManager; }
+CorvelFrameManager* NewCZCorvelFrameManager(CorvelDocTemplate* docTemplate, CMDIFrameWnd* mainFrame,
+                                            FrameManagerNeighbours* neighbours) {
+  return new (std::nothrow) CZCorvelFrameManager(docTemplate, mainFrame, neighbours);
+}
 CView* NewCZCorvelFramesetView() { return new (std::nothrow) CZCorvelFramesetView; }
 CView* NewCZCorvelView() { return new (std::nothrow) CZCorvelView; }
 CMDIFrameWnd* NewCZMDIMainFrame() { return new (std::nothrow) CZMDIMainFrame; }

@@ -4,11 +4,19 @@
 #pragma once
 
 class CMDIFrameWnd;
+class CorvelDocManager;
+class CorvelDocTemplate;
+class CorvelFrameManager;
 class CRuntimeClass;
 class CView;
 class CZCorvelDoc;
+class FrameManagerNeighbours;
 
 CZCorvelDoc* NewCZCorvelDoc();
+CorvelDocManager* NewCZCorvelDocManager();
+// The frame manager of the page template's frames in the main frame.
+CorvelFrameManager* NewCZCorvelFrameManager(CorvelDocTemplate* docTemplate, CMDIFrameWnd* mainFrame,
+                                            FrameManagerNeighbours* neighbours);
 CView* NewCZCorvelFramesetView();
 CView* NewCZCorvelView();
 CMDIFrameWnd* NewCZMDIMainFrame();

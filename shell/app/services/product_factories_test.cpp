@@ -10,6 +10,7 @@
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/document/cz_corvel_frame.h"
 #include "shell/app/frames/main/mdi_main_frame.h"
+#include "shell/app/frames/managers/corvel_doc_manager.h"
 #include "shell/app/frames/managers/corvel_doc_template.h"
 #include "shell/app/services/product_factories.h"
 
@@ -32,6 +33,11 @@ TEST(ProductFactoriesTest, EachFactoryMakesTheProductClass) {
     ASSERT_NE(made[i], nullptr) << i;
     EXPECT_EQ(made[i]->GetRuntimeClass(), expected[i]) << i;
   }
+}
+
+TEST(ProductFactoriesTest, TheDocumentManagerIsTheProducts) {
+  std::unique_ptr<CorvelDocManager> manager(NewCZCorvelDocManager());
+  EXPECT_NE(dynamic_cast<CZCorvelDocManager*>(manager.get()), nullptr);
 }
 
 TEST(ProductFactoriesTest, ThePageTemplateHoldsTheProductDocumentFrameAndView) {

@@ -3,6 +3,7 @@
 #include "SiteFTP/definitions/site_list.h"
 #include "engine/view/commands/display_resources.h"
 #include "engine/view/frame/corvel_frame.h"
+#include "foundation/memory/named_heap.h"
 #include "platform/afx/document.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/crash/crash_dump.h"
@@ -30,13 +31,20 @@ bool CorvelApp::CloseFramesForExit() {
   bool cancelled = false;
   frameManager_->ForEachFrameRepeated([&](CorvelFrame* frame) {
     if (frame->IsHidden()) return 1;
-    if (!frameManager_->CloseFrame(frame)) {
-      cancelled = true;
-      return 1;
-    }
-    return 0;
+    cancelled = CloseFrameForExit(frame) != 0;
+    return cancelled ? 1 : 0;
   });
   return !cancelled;
+}
+
+int CorvelApp::CloseFrameForExit(CorvelFrame* frame) {
+  if (!frameManager_ || frame == nullptr) return 0;
+  // A frame already on its way out finishes that close by itself.
+  if (frameManager_->IsClosing(frame)) return 0;
+  if (frameManager_->CloseFrame(frame)) return 0;
+  exiting = FALSE;
+  shuttingDown = FALSE;
+  return 1;
 }
 
 void CorvelApp::PrepareForExit() {
@@ -47,9 +55,12 @@ void CorvelApp::PrepareForExit() {
   Startup().StopFind();
   EnsureUpdateTracker();
   exiting = TRUE;
+  // The windows close from here on: views and frames stop following sizes.
+  shuttingDown = TRUE;
   DeleteTempFiles();
   if (!CloseFramesForExit()) {
     exiting = FALSE;
+    shuttingDown = FALSE;
     DeleteUpdateTracker();
     return;
   }
@@ -75,7 +86,9 @@ int CorvelApp::ExitInstance() {
   if (exitDone_) return CWinApp::ExitInstance();
   exitDone_ = true;
   channel_.StopListening();
+  Startup().MarkImageEditorEnd();
   Startup().FreeMenusAndToolbars();
+  SetNamedHeapGrowthHook(nullptr);
   DestroyProgressDialog();
   if (initialised) {
     // A change of this setting lasts only until the program exits.
@@ -90,11 +103,12 @@ int CorvelApp::ExitInstance() {
   }
   // Temporary sites leave nothing behind.
   CSites::Get().ReleaseAll();
+  UpdateBrowserEntries();
   if (initialised && !launchAndAdminister) {
     const int slash = modulePath.ReverseFind(u'\\');
     RunConfigurationScripts(slash < 0 ? CString() : modulePath.Left(slash + 1), u"Shutdown");
   }
-  if (splash) splash->CloseNow();
+  FreeSubsystemsAtExit();
   // It stores the font menu and closes the frames still open.
   try {
     frameManager_.reset();
@@ -103,6 +117,8 @@ int CorvelApp::ExitInstance() {
   }
   if (m_pMainWnd && ::IsWindow(m_pMainWnd->m_hWnd)) m_pMainWnd->DestroyWindow();
   m_pMainWnd = nullptr;
+  ReleaseSharedStateAtExit();
+  if (splash) splash->CloseNow();
   ReleaseDisplayResources();
   RemoveCrashHandler();
   return CWinApp::ExitInstance();

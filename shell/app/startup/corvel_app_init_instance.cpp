@@ -3,6 +3,7 @@
 // command line asks for once the program runs.
 #include <string>
 
+#include "foundation/config/deleted_config_list.h"
 #include "foundation/files/file_names.h"
 #include "foundation/files/file_url_paths.h"
 #include "platform/base/strings/utf.h"
@@ -40,6 +41,8 @@ BOOL CorvelApp::InitInstance() {
   ReadLaunchAndAdministerMode();
 
   if (!channel_.LockStartup()) return FALSE;
+  // Until the user's list is loaded, nothing counts as deleted.
+  SetDeletedListEnabled(false);
   const BOOL started = InitEnvironment() && InitMain();
   initialised = started;
   // Later copies find this one once it listens; they wait for the lock
@@ -49,6 +52,7 @@ BOOL CorvelApp::InitInstance() {
     channel_.Listen(::GetCurrentThreadId(), launchMessage_);
   }
   channel_.UnlockStartup();
+  Startup().MarkImageEditorStart();
 
   if (started && !commandLineFiles.empty()) OpenCommandLineFiles();
   if (started && m_lpCmdLine.Find(u"-qvjs") >= 0) RunScriptFromCommandLine(CString(m_lpCmdLine));
@@ -64,6 +68,9 @@ BOOL CorvelApp::InitInstance() {
 // instead), the others for direct editing; script updates wait until all
 // are open.
 void CorvelApp::OpenCommandLineFiles() {
+  // Translators that fail while the files open are reported together,
+  // once, after the last one.
+  SuspendTranslatorErrorReport();
   BeginJSDeferredUpdates();
   for (size_t i = 0; i < commandLineFiles.size(); ++i) {
     CString path = commandLineFiles[i];
@@ -80,4 +87,6 @@ void CorvelApp::OpenCommandLineFiles() {
   }
   EndJSDeferredUpdates();
   commandLineFiles.clear();
+  ResumeTranslatorErrorReport();
+  ReportTranslatorErrors();
 }

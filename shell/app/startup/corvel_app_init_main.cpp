@@ -1,10 +1,13 @@
 // The main initialisation: the program's subsystems brought up in a fixed
 // order, the main window with its first blank page, the command line's
 // files collected, and the sites checked against their servers.
+#include <memory>
+
 #include "SiteFTP/definitions/site_list.h"
 #include "SiteManager/locations/location_cache.h"
 #include "engine/document/core/cz_corvel_doc.h"
 #include "engine/model/documents/document_types.h"
+#include "foundation/config/deleted_config_list.h"
 #include "foundation/strings/string_tables.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/main/mdi_main_frame.h"
@@ -12,7 +15,9 @@
 #include "shell/app/frames/managers/frame_manager.h"
 #include "shell/app/frames/managers/program_frame_manager_neighbours.h"
 #include "shell/app/prefs/prefs_model.h"
+#include "shell/app/services/product_factories.h"
 #include "shell/app/startup/launch_command.h"
+#include "shell/controls/shared/scratch_document.h"
 #include "shell/dialogs/progress/progress.h"
 
 namespace {
@@ -56,6 +61,12 @@ BOOL CorvelApp::InitMain() {
     LoadViewableExtensions();
   }
   uiLanguageCode.LoadString(kLanguageCodeText);
+  const CString programFolder = ProgramFolderOf(modulePath);
+  SetHelpFilePath(programFolder);
+  if (!administering) {
+    LoadDeletedList();
+    SetDeletedListEnabled(true);
+  }
   LoadStdProfileSettings(kRecentFileCount);
   lastPreferencesPage = GetProfileInt(u"Settings", u"LastPreferencesPage", kDefaultPreferencesPage);
   LoadCustomColors();
@@ -65,35 +76,47 @@ BOOL CorvelApp::InitMain() {
   for (CDocTemplate* candidate : GetDocTemplates()) {
     if ((pageTemplate = dynamic_cast<CorvelDocTemplate*>(candidate)) != nullptr) break;
   }
+  InitControlLibrary();
   if (GetDocumentTypes().IsEmpty()) {
     CString text;
     AfxMessageBox(GetLocalizedString(text, u"documentTypes/noDocumentTypesAvailableErrMsg"), MB_OK, 0);
     return FALSE;
   }
-  const CString programFolder = ProgramFolderOf(modulePath);
   if (!administering) {
     RunConfigurationScripts(programFolder, u"Startup");
     Startup().LoadMenusAndToolbars();
   }
 
-  auto* mainFrame = new CZMDIMainFrame;
+  auto* mainFrame = static_cast<MDIMainFrame*>(NewCZMDIMainFrame());
   // A frame whose creation failed has deleted itself.
-  if (!mainFrame->LoadFrame(0, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) return FALSE;
+  if (mainFrame == nullptr || !mainFrame->LoadFrame(0, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) return FALSE;
   m_pMainWnd = mainFrame;
-  SetFrameManager(std::make_unique<CZCorvelFrameManager>(pageTemplate, mainFrame, &FrameNeighboursOfProgram()));
+  if (!administering) Startup().InstallMainWindowMenus(mainFrame);
+  std::unique_ptr<CorvelFrameManager> frameManager(
+      NewCZCorvelFrameManager(pageTemplate, mainFrame, &FrameNeighboursOfProgram()));
+  if (!frameManager) return FALSE;
+  SetFrameManager(std::move(frameManager));
   if (!administering) mainFrame->ShowMainWindow(m_nCmdShow);
+  Startup().CheckWorkOnline();
 
   if (!administering) {
     if (GetPrefsModel().security.requirePassword)
       startupPasswordAccepted = Startup().AcceptStartupPassword(startupPassword);
     CSites::Get().LoadFromRegistry();
+    CreateScratchDocument();
   }
+  InitAccessibilityMode();
+  if (!administering) Startup().CreateBehaviorsPanel();
+  StartPanelManager();
+  InitBrowsersAndHelp();
   if (!OpenFirstPage()) return FALSE;
   // Its closing forgets it (CorvelApp::OnSplashClosed).
   if (splash) splash->RequestClose();
   DeleteTempFiles();
   CollectCommandLineFiles();
+  InitEntityEncoder();
   PrepareLowMemoryWarnings();
+  InitSharedResources();
 
   if (!administering) {
     LocationCache scope;

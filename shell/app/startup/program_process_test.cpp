@@ -31,7 +31,7 @@ namespace fs = std::filesystem;
 
 constexpr auto kRunLimit = std::chrono::seconds(120);
 
-std::string ReadAll(const fs::path& path) {
+std::string ReadProgramOutputFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -129,7 +129,7 @@ class ProgramProcessTest : public ::testing::Test {
                                             "</script></head><body onLoad=\"run()\"></body></html>");
     return "-qvjs=file://" + file;
   }
-  std::string Probe() const { return ReadAll(Output("probe.txt")); }
+  std::string Probe() const { return ReadProgramOutputFile(Output("probe.txt")); }
 
   pl::ScratchFolder scratch_{"program-process"};
   int runs_ = 0;
@@ -162,7 +162,8 @@ TEST_F(ProgramProcessTest, CommandLinesAsTheApplicationReadsThem) {
   // Only first does the switch count: after a page the program runs.
   EXPECT_EQ(Run({page, "-qvlaunchandadmin", "-qvconnectionkey=" + key, "-qvconnectionpw=", "-at", ProbeSwitch()}), 0);
   EXPECT_FALSE(Output("app_finished").empty());
-  EXPECT_TRUE(Output("messages.xml").empty() || ReadAll(Output("messages.xml")).find("<message") == std::string::npos);
+  EXPECT_TRUE(Output("messages.xml").empty() ||
+              ReadProgramOutputFile(Output("messages.xml")).find("<message") == std::string::npos);
 }
 
 TEST_F(ProgramProcessTest, ALaterCopyHandsItsPageToTheRunningOneAndEnds) {
@@ -189,7 +190,7 @@ TEST_F(ProgramProcessTest, ALaterCopyHandsItsPageToTheRunningOneAndEnds) {
 // The page edited through the script API, saved and snapshotted by a
 // command file, and the program closed by it.
 TEST_F(ProgramProcessTest, ACommandFileEditsSavesAndSnapshotsThePageAndQuits) {
-  const std::string original = ReadAll(pl::SourceDir() + "/samples/site/about.html");
+  const std::string original = ReadProgramOutputFile(pl::SourceDir() + "/samples/site/about.html");
   const std::string page = Page("about.html", original);
   const std::string command = scratch_.Write("pages/edit.htm",
                                              "<html><head><script>function run() {"
@@ -208,17 +209,18 @@ TEST_F(ProgramProcessTest, ACommandFileEditsSavesAndSnapshotsThePageAndQuits) {
     scratch_.Write(configuration + when + "/note.htm",
                    std::string("<html><body onLoad=\"tl.snapshotString('") + when + ".txt', 'ran')\"></body></html>");
   std::chrono::milliseconds took{};
-  ASSERT_EQ(Run({page, "-at", "-qvjs=file://" + command}, {}, &took), 0) << ReadAll(scratch_ / "out-0");
-  EXPECT_THAT(ReadAll(Output("Startup.txt")), HasSubstr("ran"));
-  EXPECT_THAT(ReadAll(Output("Shutdown.txt")), HasSubstr("ran"));
+  ASSERT_EQ(Run({page, "-at", "-qvjs=file://" + command}, {}, &took), 0) << ReadProgramOutputFile(scratch_ / "out-0");
+  EXPECT_THAT(ReadProgramOutputFile(Output("Startup.txt")), HasSubstr("ran"));
+  EXPECT_THAT(ReadProgramOutputFile(Output("Shutdown.txt")), HasSubstr("ran"));
   std::string expected = original;
   expected.insert(original.find("Baking on Harbour Street"), "Fresh bread. ");
-  EXPECT_EQ(ReadAll(page), expected);
+  EXPECT_EQ(ReadProgramOutputFile(page), expected);
   EXPECT_FALSE(Output("app_finished").empty());
-  EXPECT_THAT(ReadAll(Output("testenv.xml")), HasSubstr("<quit_on_assert>false</quit_on_assert>"));
-  EXPECT_THAT(ReadAll(Output("edited.txt")), HasSubstr("saved"));
+  EXPECT_THAT(ReadProgramOutputFile(Output("testenv.xml")), HasSubstr("<quit_on_assert>false</quit_on_assert>"));
+  EXPECT_THAT(ReadProgramOutputFile(Output("edited.txt")), HasSubstr("saved"));
   const fs::path messages = Output("messages.xml");
-  EXPECT_TRUE(messages.empty() || ReadAll(messages).find("<message") == std::string::npos) << ReadAll(messages);
+  EXPECT_TRUE(messages.empty() || ReadProgramOutputFile(messages).find("<message") == std::string::npos)
+      << ReadProgramOutputFile(messages);
 }
 
 }  // namespace

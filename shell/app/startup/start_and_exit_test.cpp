@@ -11,6 +11,13 @@
 #include <vector>
 
 #include "SiteFTP/definitions/site_list.h"
+#include "engine/view/commands/command_route.h"
+#include "foundation/config/deleted_config_list.h"
+#include "foundation/desktop/desktop_services.h"
+#include "foundation/drawing/app_colors.h"
+#include "foundation/encodings/encoding_table.h"
+#include "foundation/markup_lexing/entity_encoder.h"
+#include "foundation/memory/named_heap.h"
 #include "platform/base/strings/utf.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/scratch_folder.h"
@@ -25,6 +32,9 @@
 #include "shell/app/program_test_fixture.h"
 #include "shell/app/startup/launch_command.h"
 #include "shell/app/startup/startup_test_support.h"
+#include "shell/controls/panels/manager/floater_manager.h"
+#include "shell/controls/shared/color_swatch_file.h"
+#include "shell/controls/shared/scratch_document.h"
 
 namespace {
 
@@ -78,6 +88,16 @@ class RecordingStartup : public StartupServices {
   }
   void SynchronizeTemplates() override { ++synchronisations; }
   bool ConfirmQuitWithOpenDrafts() override { return quitWithDrafts; }
+  void CheckWorkOnline() override { calls.push_back("work online"); }
+  void CreateBehaviorsPanel() override { calls.push_back("behaviors panel"); }
+  void DestroyBehaviorsPanel() override { calls.push_back("behaviors panel gone"); }
+  void CreateCodeBehindManager() override { calls.push_back("code-behind"); }
+  void MarkImageEditorStart() override { calls.push_back("image editor start"); }
+  void MarkImageEditorEnd() override { calls.push_back("image editor end"); }
+  void ClearImageEditorResponseFiles() override { calls.push_back("response files"); }
+  void CloseUpdatePagesDialog() override { calls.push_back("update pages"); }
+  void DestroySiteWindowFrames() override { calls.push_back("site window"); }
+  void FreeActiveContentConverters() override { calls.push_back("converters"); }
 
   std::set<int> failing;
   int throwAt = -1;
@@ -86,6 +106,7 @@ class RecordingStartup : public StartupServices {
   std::vector<bool> switchedOffWhenChecked;
   std::vector<CString> questions;
   int synchronisations = 0;
+  std::vector<std::string> calls;
 };
 
 class StartAndExitTest : public ProgramServicesTest {
@@ -232,6 +253,56 @@ TEST_F(StartAndExitTest, TheProgramStartsWithABlankPageAndExitsOnceAfterItsCheck
   app_->customColors[4] = RGB(0, 255, 0);
   app_->ExitInstance();
   EXPECT_EQ(Registry(), written);
+}
+
+// What start-up sets up for the whole program, and what exit releases:
+// the help file, the control colours and swatches, high contrast, panels,
+// the scratch page, the encoder and the pools' memory check, with the
+// subsystems beside the application asked in their order.
+TEST_F(StartAndExitTest, StartUpSetsUpSharedStateThatExitReleases) {
+  DesktopServices& desktop = GetDesktopServices();
+  const DesktopServices savedDesktop = desktop;
+  desktop.queryHighContrast = [](bool& on) {
+    on = true;
+    return true;
+  };
+  SetDeletedListEnabled(false);
+  ASSERT_TRUE(app_->InitInstance());
+  PumpUntilIdle();
+
+  EXPECT_TRUE(IsDeletedListEnabled());
+  EXPECT_TRUE(app_->m_pszHelpFilePath.Find(u"Help\\index.htm") > 0) << pl::ToUtf8(app_->m_pszHelpFilePath);
+  EXPECT_EQ(app_->m_pszHelpFilePath.Find(app_->modulePath.Left(app_->modulePath.ReverseFind(u'\\') + 1)), 0);
+  EXPECT_EQ(GetAppColorMode(), SystemColorMode());
+  EXPECT_TRUE(GetColorSwatchFile().Right(15) == u"ColorPicker.ACO") << pl::ToUtf8(GetColorSwatchFile());
+  EXPECT_TRUE(app_->accessibilityMode);
+  EXPECT_TRUE(ServiceAppHighContrast());
+  EXPECT_NE(GetFloaterManager(), nullptr);
+  ASSERT_NE(GetEditorRouteServices().activePanelContainer, nullptr);
+  // No panel window is active: commands go on to the document frames.
+  EXPECT_EQ(GetEditorRouteServices().activePanelContainer(), nullptr);
+  ASSERT_NE(GetScratchDocument(), nullptr);
+  ASSERT_NE(app_->GetEntityEncoder(), nullptr);
+  EXPECT_EQ(app_->GetEntityEncoder()->GetCodePage(), DefaultCodePageForCharset());
+  const NamedHeapGrowthHook hook = SetNamedHeapGrowthHook(nullptr);
+  EXPECT_NE(hook, nullptr);
+  SetNamedHeapGrowthHook(hook);
+  EXPECT_EQ(startup_.calls,
+            (std::vector<std::string>{"work online", "behaviors panel", "code-behind", "image editor start"}));
+
+  startup_.calls.clear();
+  app_->m_pMainWnd->SendMessage(WM_CLOSE);
+  PumpUntilIdle();
+  app_->ExitInstance();
+  EXPECT_EQ(startup_.calls, (std::vector<std::string>{"image editor end", "update pages", "site window", "converters",
+                                                      "behaviors panel gone", "response files"}));
+  EXPECT_EQ(GetFloaterManager(), nullptr);
+  EXPECT_EQ(GetEditorRouteServices().activePanelContainer, nullptr);
+  EXPECT_EQ(GetScratchDocument(), nullptr);
+  EXPECT_EQ(app_->GetEntityEncoder(), nullptr);
+  EXPECT_EQ(SetNamedHeapGrowthHook(nullptr), nullptr);
+  EXPECT_FALSE(ServiceAppHighContrast());
+  desktop = savedDesktop;
 }
 
 }  // namespace

@@ -106,7 +106,7 @@ TEST_F(BrowsersAndFoldersTest, TheScriptFolderTextComesFromTheScriptRuntime) {
   EXPECT_EQ(folder, u"C:\\scripts\\");
 }
 
-TEST_F(BrowsersAndFoldersTest, TheLastFolderIsStoredInTheEditingPreferencesAndAnEmptyOneIsIgnored) {
+TEST_F(BrowsersAndFoldersTest, TheLastFolderIsStoredInTheEditingPreferencesAnEmptyOneIsIgnoredAndItsNumberIsNotStored) {
   pl::ScratchFolder scratch("last-folder");
   setenv("QUILLORY_REGISTRY_DIR", (scratch.path() + "/registry").c_str(), 1);
   pl::AppProfile().SetRegistryKey(u"Orvanel", u"Quillory 3");
@@ -125,6 +125,19 @@ TEST_F(BrowsersAndFoldersTest, TheLastFolderIsStoredInTheEditingPreferencesAndAn
   GetLastFolder(folder);
   EXPECT_EQ(folder, u"D:\\other\\");
   EXPECT_EQ(pl::AppProfile().GetProfileString(u"Settings", u"LastDirectory", u"(none)"), u"D:\\other\\");
+
+  // The number beside the folder lives for the run only: storing a folder
+  // keeps it, and the record as stored starts it at 0 in the next run.
+  EXPECT_EQ(GetFileDialogOption(), 0);
+  EditorPrefsValues withOption = GetPrefsModel().general;
+  withOption.runValue = 7;
+  GetPrefsModel().AssignEditingPrefs(withOption, false);
+  SetLastFolder(u"E:\\third\\");
+  EXPECT_EQ(GetFileDialogOption(), 7);
+  EditorPrefsBlock nextRun;
+  nextRun.Load();
+  EXPECT_EQ(nextRun.runValue, 0);
+  EXPECT_EQ(nextRun.lastDirectory, u"E:\\third\\");
 
   GetPrefsModel().AssignEditingPrefs(before, false);
   pl::AppProfile().SetRegistryKey(u"", u"");

@@ -5,6 +5,8 @@
 
 void GetLastFolder(CString& out) { out = GetPrefsModel().general.lastDirectory; }
 
+int GetFileDialogOption() { return GetPrefsModel().general.runValue; }
+
 void SetLastFolder(const CString& folder) {
   PrefsModel& prefs = GetPrefsModel();
   EditorPrefsValues changed = prefs.general;

@@ -7,3 +7,6 @@
 void GetLastFolder(CString& out);
 // Stores the folder and writes the editing preferences.
 void SetLastFolder(const CString& folder);
+// The editing preferences' run-only number beside the folder, which the
+// file dialogs may read; it starts 0 and is never stored.
+int GetFileDialogOption();

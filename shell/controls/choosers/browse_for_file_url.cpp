@@ -13,7 +13,9 @@
 #include "foundation/strings/string_tables.h"
 #include "foundation/strings/whitespace_text.h"
 #include "foundation/urls/relative_uri.h"
+#include "platform/fs/file_exception.h"
 #include "platform/fs/file_ops.h"
+#include "platform/win/system/message_box.h"
 #include "shell/controls/choosers/file_kinds.h"
 #include "shell/controls/choosers/file_urls.h"
 #include "shell/controls/choosers/relative_links.h"
@@ -27,6 +29,15 @@ constexpr DWORD kRecordSizeWithoutPlaces = 76;
 constexpr int kOtherDriveText = 14032;
 constexpr int kNewPageState = 2;
 constexpr size_t kBrowseNameLength = 260;
+constexpr int kRoleCheckFileErrorTexts = 10880;  // + the cause, for causes 2 to 5
+constexpr int kRoleCheckOtherFileErrorText = 10881;
+
+// The numbered text of a file error met by the role's size check.
+int RoleCheckFileErrorText(int cause) {
+  return cause >= CFileException::fileNotFound && cause <= CFileException::accessDenied
+             ? kRoleCheckFileErrorTexts + cause
+             : kRoleCheckOtherFileErrorText;
+}
 
 struct LastBrowseFolders {
   std::mutex lock;
@@ -202,8 +213,13 @@ int BrowseForFileURL(CWnd* parent, int kind, const CString& docFolderURL, const 
     const int stop = CheckChosenName(chosen.Mid(chosen.ReverseFind(u'\\') + 1));
     if (stop >= 0) return stop;
     // Every image kind is held to the role's limit.
-    if (IsImageFileKind(kind) && !IsWithinRoleImageSizeLimit(chosen)) {
+    int fileErrorCause = 0;
+    if (IsImageFileKind(kind) && !IsWithinRoleImageSizeLimit(chosen, fileErrorCause)) {
       LocalizedMessageBox(u"page props/bg image too big", MB_OK | MB_ICONEXCLAMATION);
+      return 2;
+    }
+    if (fileErrorCause != 0) {
+      AfxMessageBox(LookupNumberedString(RoleCheckFileErrorText(fileErrorCause)), MB_OK | MB_ICONEXCLAMATION, 0);
       return 2;
     }
   }

@@ -12,6 +12,7 @@
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/transfer/file_naming.h"
 #include "foundation/neighbours/neighbour_services.h"
+#include "foundation/strings/string_tables.h"
 #include "images/store/store_test_support.h"
 #include "platform/dlg/file_dialog.h"
 #include "platform/dlg/testing/dialog_testing.h"
@@ -259,6 +260,26 @@ TEST_F(BrowseForFileURLTest, EveryImageKindHoldsToTheRolesSizeLimit) {
     EXPECT_TRUE(value.IsEmpty());
     EXPECT_EQ(boxes_.size(), 1u);
   }
+}
+
+TEST_F(BrowseForFileURLTest, AnImageWhoseSizeCannotBeReadIsRefusedWithItsFileError) {
+  GetFoundationNeighbourServices().getCurrentGroupSettings = [](RoleImageSettings& settings) {
+    settings.imageSizeLimited = true;
+    settings.maxImageSizeK = 1;
+    return true;
+  };
+  page_.state = 1;
+  CString value = u"kept.gif";
+  EXPECT_EQ(Browse(0, value,
+                   [&](HWND frame) {
+                     TypeName(QStringLiteral("missing.gif"));
+                     Press(frame, IDOK);
+                   }),
+            2);
+  EXPECT_EQ(value, u"kept.gif");
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].text, LookupNumberedString(10882));
+  EXPECT_EQ(boxes_[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONEXCLAMATION));
 }
 
 TEST_F(BrowseForFileURLTest, AnOutsideFileOfAPageWithoutASiteIsLinkedOrCopiedByDrive) {

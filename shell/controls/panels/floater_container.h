@@ -96,6 +96,8 @@ class CFloaterContainer : public CWnd {
   void Blink(bool start);
   void OnTabClicked(CFloaterTab* tab, POINT screen);
   void SetFrameActive(bool active, UINT other, BOOL minimized);
+  // Its floating frame or dock is the active window, with a visible panel.
+  bool IsFrameActive() const { return frameActive_; }
   void ActivateMainFrame();
   // Brings the main window to the foreground and focuses it.
   void ActivateMainWindow();

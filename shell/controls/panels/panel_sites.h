@@ -55,6 +55,8 @@ class PanelManagerSite {
   virtual CFloaterFrame* CreateFloater(int panelId, CFloaterContainer* container) = 0;
   // Destroys a floating frame whose dock emptied (the dock with it).
   virtual void RemoveMiniFrame(CWnd* frame) = 0;
+  // A floating frame that went with its owner window is forgotten.
+  virtual void ForgetMiniFrame(CWnd*) {}
   // Every container, in the order they were made.
   virtual void GetContainers(std::vector<CFloaterContainer*>& containers) = 0;
 

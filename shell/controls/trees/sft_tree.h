@@ -31,6 +31,11 @@ class CSftTree : public CWnd {
   // A shared image id as the item's picture (-1: none).
   void SetImage(int item, int image) { Ask(kTreeKitSetImage, static_cast<WPARAM>(item), image); }
   int GetImage(int item) const { return Ask(kTreeKitGetImage, static_cast<WPARAM>(item)); }
+  // The column's cells drawn by the painter (null: by the kit); FALSE
+  // without that column.
+  BOOL SetCellPainter(int column, const TreeKitCellPainter* painter) {
+    return Ask(kTreeKitSetCellPainter, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(painter)) > 0;
+  }
   int GetCaretIndex() const { return Ask(kTreeKitGetCaret); }
   void SetCaretIndex(int item) { Ask(kTreeKitSetCaret, static_cast<WPARAM>(item)); }
   int GetSelection() const { return Ask(kTreeKitGetSelection); }

@@ -6,7 +6,6 @@
 #include "foundation/urls/url_links.h"
 #include "platform/afx/view.h"
 #include "platform/afx/win_app.h"
-#include "platform/dlg/folder_browse.h"
 #include "platform/fs/file_ops.h"
 #include "platform/shell/shell_folders.h"
 #include "platform/win/input/activation.h"
@@ -24,6 +23,7 @@
 #include "shell/app/corvel_app.h"
 #include "shell/app/messages/app_message_box.h"
 #include "shell/controls/choosers/pxfile_dialog.h"
+#include "shell/dialogs/editors/dir_picker.h"
 
 namespace {
 
@@ -145,35 +145,20 @@ bool BrowseForFileURL(JSContext* cx, unsigned argc, JS::Value* vp) {
   return SetTextResult(cx, chosen, args.rval());
 }
 
-int InitialFolderCallback(HWND dialog, UINT message, LPARAM, LPARAM folder) {
-  if (message == BFFM_INITIALIZED && folder) ::SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, folder);
-  return 0;
-}
-
 bool BrowseForFolderURL(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   CString title, initial;
   if (!ReadArgumentText(cx, args, 0, title) || !ReadArgumentText(cx, args, 1, initial)) return false;
   CWnd* parent = nullptr;
   if (!ChooserParent(args, parent)) return SetTextResult(cx, CString(), args.rval());
+  // The running page's address names a file: the chooser starts in its
+  // folder.
   if (initial.IsEmpty()) {
-    if (CorvelDoc* running = GetJSCurrentDocument()) initial = host::Location(running);
+    if (CorvelDoc* running = GetJSCurrentDocument()) initial = DocumentFolderOfAddress(host::Location(running));
   }
-  const CString initialPath = PathOf(initial);
-  char16_t name[MAX_PATH] = {};
-  BROWSEINFOW request{};
-  request.hwndOwner = parent ? parent->m_hWnd : nullptr;
-  request.pszDisplayName = name;
-  request.lpszTitle = title.GetString();
-  request.ulFlags = BIF_RETURNONLYFSDIRS | BIF_EDITBOX | BIF_NEWDIALOGSTYLE;
-  request.lpfn = InitialFolderCallback;
-  request.lParam = initialPath.IsEmpty() ? 0 : reinterpret_cast<LPARAM>(initialPath.GetString());
+  CorvelDirPicker picker(title, PathOf(initial), parent);
   CString folder;
-  if (LPITEMIDLIST chosen = SHBrowseForFolderW(&request)) {
-    char16_t path[MAX_PATH] = {};
-    if (SHGetPathFromIDListW(chosen, path)) folder = path;
-    ILFree(chosen);
-  }
+  if (picker.DoModal() == IDOK) folder = picker.GetFolderPath();
   return SetTextResult(cx, FileURLOfPath(folder), args.rval());
 }
 
@@ -273,6 +258,8 @@ bool RunFileDialog(CString& path, const CString& title, DWORD flags, bool open, 
   folder = folderURL;
   return true;
 }
+
+bool ObjectDialogsEnabled() { return g_objectDialogsEnabled; }
 
 void SetObjectDialogsEnabled(bool enabled) { g_objectDialogsEnabled = enabled; }
 

@@ -23,6 +23,7 @@ bool RunFileDialog(CString& path, const CString& title, DWORD flags, bool open, 
 
 // Set by the insert bar while it runs an insert object: whether its
 // dialogs show; the choosers of a page without a view consult it.
+bool ObjectDialogsEnabled();
 void SetObjectDialogsEnabled(bool enabled);
 
 // The document address up to its folder: cut before the last "/" that is

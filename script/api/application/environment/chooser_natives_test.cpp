@@ -1,5 +1,7 @@
 // Documents made by scripts, the file choosers through the dialogs'
 // automation and a real message box hook, and the program's folders.
+#include <QApplication>
+#include <QFileDialog>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -116,6 +118,33 @@ TEST_F(ChooserNativesTest, SavingOverAnExistingFileAnsweredNoAsksAgain) {
   EXPECT_EQ(Evaluate(page_, u"tl.browseForFileURL('open', 'Pick a page', false, false, ['Pages|*.htm|'])"), chosen);
   ASSERT_EQ(titles.size(), 1u);
   EXPECT_EQ(Utf8(CString(titles[0])), "Pick a page");
+}
+
+// The program's folder chooser starts in the running page's folder, and
+// the folder the user went into comes back as a file address.
+TEST_F(ChooserNativesTest, TheFolderChooserGivesTheFolderEnteredAsAFileAddress) {
+  gdi::EnsureGuiApplication();
+  pl::RegisterDialogClasses();
+  std::filesystem::create_directories(scratch_ / "site/images");
+  std::vector<std::string> titles;
+  QString started;
+  pl::SetDialogAutomation([&](HWND frame) {
+    titles.push_back(Utf8(CString(dlgtest::TextOf(frame))));
+    auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(files, nullptr);
+    started = files->directory().absolutePath();
+    files->setDirectory(QString::fromStdString(scratch_ / "site/images"));
+    files->directoryEntered(files->directory().absolutePath());
+    SendMessageW(frame, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  });
+  const std::string chosen = Evaluate(page_, u"tl.browseForFolderURL('Pictures')");
+  EXPECT_EQ(titles, std::vector<std::string>{"Pictures"});
+  EXPECT_EQ(started.toStdString(), scratch_ / "site");
+  EXPECT_EQ(chosen.rfind("file:", 0), 0u) << chosen;
+  EXPECT_TRUE(chosen.ends_with("/site/images/")) << chosen;
+
+  pl::SetDialogAutomation([](HWND frame) { SendMessageW(frame, WM_COMMAND, IDCANCEL, 0); });
+  EXPECT_EQ(Evaluate(page_, u"tl.browseForFolderURL('Pictures', 'file:///C|/elsewhere/')"), "");
 }
 
 TEST_F(ChooserNativesTest, TheSelectChooserRemembersItsFolderAndPagesWithoutViewsMayRefuse) {

@@ -100,8 +100,9 @@ bool MinimizeRestoreAll(JSContext* cx, unsigned argc, JS::Value* vp) {
   bool minimize = false;
   if (!ParseJSArgs(cx, argc, args.array(), "minimizeRestoreAll", u"%B", &minimize)) return false;
   const int command = minimize ? SW_MINIMIZE : SW_RESTORE;
+  // A page window kept unseen stays so: restoring would show it.
   for (CorvelFrame* frame : DocumentFrames()) {
-    if (frame->m_hWnd) ::ShowWindow(frame->m_hWnd, command);
+    if (frame->m_hWnd && frame->IsWindowVisible()) ::ShowWindow(frame->m_hWnd, command);
   }
   FrameNeighbours& neighbours = GetFrameNeighbours();
   CWnd* site = neighbours.SiteWindow();

@@ -1,11 +1,15 @@
 // The panel natives over the program's real panel manager, with a main
 // frame of the offscreen platform and panels of chosen ids.
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "platform/afx/control_bar.h"
 #include "platform/afx/frame_wnd.h"
 #include "script/api/api_test_fixture.h"
+#include "script/api/application/application_neighbours.h"
 #include "script/api/application/interface/command_target.h"
 #include "shell/controls/panels/floater_container.h"
 #include "shell/controls/panels/manager/floater_manager.h"
@@ -25,12 +29,21 @@ constexpr int kSidebarPanel = 31;
 // The site panel is made only once a test asks for it.
 bool g_makeSitePanel = false;
 
+std::vector<std::pair<int, CDocument*>> g_pagesLeft;
+
+// Notes the pages it is told are being left.
+class LeavingPanel final : public panel_test::TestPanel {
+ public:
+  using TestPanel::TestPanel;
+  void OnDocumentClosing(CDocument* document) override { g_pagesLeft.emplace_back(GetPanelId(), document); }
+};
+
 // Insert, CSS styles, HTML styles, sidebar, tasks, the first script-defined
 // panel and, when asked for, the site panel have a class here.
 CFloaterFrame* MakePanel(int id) {
   if (id == kSitePanel) return g_makeSitePanel ? new panel_test::TestPanel(id) : nullptr;
   for (int known : {1, 3, 11, 31, 83, kFirstExtensionPanelId}) {
-    if (id == known) return new panel_test::TestPanel(id);
+    if (id == known) return new LeavingPanel(id);
   }
   return nullptr;
 }
@@ -83,6 +96,26 @@ TEST_F(PanelManagerNativesTest, ScriptsShowHideAndCallAttentionToBuiltInPanelsBy
   EXPECT_TRUE(manager_->IsFloaterVisible(kHtmlStylesPanel));
   // A name no panel has names nothing the manager can show.
   EXPECT_EQ(Run(u"tl.setFloaterVisibility('no such panel', true)"), "undefined");
+}
+
+TEST_F(PanelManagerNativesTest, EveryPanelIsToldThePageIsLeftWhileTheManagerRuns) {
+  g_pagesLeft.clear();
+  Run(u"tl.setFloaterVisibility('CSS Styles', true); tl.setFloaterVisibility('html styles', true)");
+  const auto leave = GetApplicationNeighbours().panelsLeaveDocument;
+  ASSERT_NE(leave, nullptr);
+  leave(page_);
+  std::vector<int> told;
+  for (const auto& [panel, document] : g_pagesLeft) {
+    EXPECT_EQ(document, page_);
+    told.push_back(panel);
+  }
+  EXPECT_NE(std::find(told.begin(), told.end(), kCssStylesPanel), told.end());
+  EXPECT_NE(std::find(told.begin(), told.end(), kHtmlStylesPanel), told.end());
+  // Once the manager is gone there is no one to tell.
+  g_pagesLeft.clear();
+  manager_.reset();
+  leave(page_);
+  EXPECT_TRUE(g_pagesLeft.empty());
 }
 
 TEST_F(PanelManagerNativesTest, AScriptDefinedPanelGetsItsOwnIdAndTogglesByName) {

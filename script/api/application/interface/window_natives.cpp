@@ -28,6 +28,7 @@
 #include "script/runtime/script_messages.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/focus_area.h"
+#include "shell/app/frames/managers/frame_manager.h"
 
 namespace {
 
@@ -89,7 +90,13 @@ bool SetActiveWindowNative(JSContext* cx, unsigned argc, JS::Value* vp) {
   if (!frame || !frame->m_hWnd) return true;
   JSDocChangeScope change;
   if (frame != ActiveDocumentFrame()) {
-    frame->ActivateFrame();
+    // The frame manager keeps its order of recent frames as it activates.
+    CorvelApp* app = GetCorvelApp();
+    if (CorvelFrameManager* manager = app ? app->GetFrameManager() : nullptr) {
+      manager->ActivateFrame(frame);
+    } else {
+      frame->ActivateFrame();
+    }
   } else if (IsWindowMinimized(frame->m_hWnd)) {
     frame->ShowWindow(SW_RESTORE);
   } else {

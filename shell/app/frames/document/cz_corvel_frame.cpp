@@ -4,24 +4,37 @@
 
 #include "engine/document/core/corvel_doc.h"
 #include "engine/view/frames/frameset_view.h"
+#include "engine/view/view/corvel_view.h"
+#include "foundation/drawing/ime_helper.h"
 #include "platform/afx/msg_map.h"
 #include "platform/afx/view.h"
 #include "platform/gdi/afxgdi.h"
 #include "platform/win/input/activation.h"
 #include "platform/win/input/cursor.h"
+#include "platform/win/input/imm.h"
 #include "platform/win/input/window_input.h"
+#include "platform/win/messages/commands.h"
+#include "platform/win/paint/non_client.h"
 #include "platform/win/system/system_info.h"
 #include "platform/win/windows/show_window.h"
+#include "platform/win/windows/top_level.h"
 #include "platform/win/windows/window_pos.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/dock/mirel_dock_bar.h"
 #include "shell/app/frames/document/fader_wnd.h"
+#include "shell/app/frames/document/frame_activation_listeners.h"
+#include "shell/app/frames/document/frame_favorites.h"
+#include "shell/app/frames/document/frame_script_menus.h"
 #include "shell/app/frames/frame_neighbours.h"
 #include "shell/app/frames/main/mdi_main_frame.h"
 #include "shell/app/frames/managers/frame_manager.h"
+#include "shell/app/frames/managers/frame_manager_neighbours.h"
 #include "shell/app/frames/status/workspace_state.h"
 #include "shell/app/launch/outside_changes.h"
 #include "shell/app/services/product_factories.h"
+#include "shell/controls/panels/dock/floater_mini_frame.h"
+#include "shell/controls/panels/manager/floater_manager.h"
+#include "shell/controls/views/ruler_wnd.h"
 #include "shell/dialogs/base/dialog_help.h"
 
 namespace {
@@ -32,6 +45,7 @@ bool g_pendingFirstActivation = false;
 const UINT g_syncFileMessage = ::RegisterWindowMessageW(u"_corvel_frame_sync_file_");
 const UINT g_autoCheckResultsMessage = ::RegisterWindowMessageW(u"_Show_Auto_BTC_Results_Update_Msg_");
 const UINT g_linkButtonMessage = ::RegisterWindowMessageW(u"vadodor_link_button_get_url_from_point");
+const UINT g_rulerUpdateMessage = CRulerWnd::UpdateMessage();
 
 constexpr UINT kToolbarCommands[] = {kFileNewCommand, kFileOpenCommand, kFileSaveCommand};
 
@@ -53,6 +67,7 @@ ON_REGISTERED_MESSAGE(g_syncFileMessage, OnSyncFileMessage)
 ON_MESSAGE(WM_MOUSEACTIVATE, OnMouseActivateMessage)
 ON_REGISTERED_MESSAGE(g_autoCheckResultsMessage, OnIgnoredMessage)
 ON_REGISTERED_MESSAGE(g_linkButtonMessage, OnLinkButtonGetUrl)
+ON_REGISTERED_MESSAGE(g_rulerUpdateMessage, OnRulerUpdateMessage)
 ON_MESSAGE(WM_GETMINMAXINFO, OnMinMaxInfo)
 ON_MESSAGE(WM_SYSCOMMAND, OnSysCommandMessage)
 ON_MESSAGE(WM_ERASEBKGND, OnEraseBackground)
@@ -61,6 +76,8 @@ ON_MESSAGE(kCommandHelpMessage, OnCommandHelpQuery)
 ON_COMMAND(kAboutCommand, OnAbout)
 ON_COMMAND(kNewDefaultPageCommand, OnNewDefaultPage)
 ON_COMMAND(kNewPageFromCurrentCommand, OnNewPageFromCurrent)
+ON_COMMAND(kPagePropertiesCommand, OnPageProperties)
+ON_COMMAND(kPagePropertiesToolbarCommand, OnPageProperties)
 ON_COMMAND_RANGE(kSiteFilesCommand, kSiteFilesCommand, OnSiteWindowCommand)
 ON_COMMAND_RANGE(kSiteWindowFilesCommand, kSiteWindowFilesCommand, OnSiteWindowCommand)
 ON_COMMAND_RANGE(kSiteMapCommand, kSiteMapCommand, OnSiteWindowCommand)
@@ -90,6 +107,31 @@ ON_UPDATE_COMMAND_UI(32032, OnUpdateEnabledOutsideModalState)
 ON_UPDATE_COMMAND_UI(32033, OnUpdateEnabledOutsideModalState)
 END_MESSAGE_MAP()
 
+BOOL CZCorvelFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+  const FrameScriptMenuHooks& scriptMenus = GetFrameScriptMenuHooks();
+  if (pHandlerInfo == nullptr && nID >= kFirstScriptMenuCommand && nID <= kLastScriptMenuCommand) {
+    if (nCode == CN_COMMAND && scriptMenus.runItem && scriptMenus.runItem(nID)) return TRUE;
+    if (nCode == static_cast<int>(CN_UPDATE_COMMAND_UI) && scriptMenus.updateItem) {
+      scriptMenus.updateItem(static_cast<CCmdUI*>(pExtra));
+      return TRUE;
+    }
+  }
+  // Favorites share their range with the site window's ids, which come
+  // first, and with page commands, which they go before.
+  if (pHandlerInfo == nullptr && nID != kSiteWindowFilesCommand && nID != kSiteWindowMapCommand &&
+      IsFavoriteCommand(nID)) {
+    if (nCode == CN_COMMAND) {
+      OnFavorite(nID);
+      return TRUE;
+    }
+    if (nCode == static_cast<int>(CN_UPDATE_COMMAND_UI)) {
+      OnUpdateFavorite(static_cast<CCmdUI*>(pExtra));
+      return TRUE;
+    }
+  }
+  return CorvelFrame::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
 void CZCorvelFrame::ResetFirstActivation() {
   g_firstActivationDone = false;
   g_applicationActive = true;
@@ -102,13 +144,69 @@ bool CZCorvelFrame::PendingFirstActivation() { return g_pendingFirstActivation; 
 UINT CZCorvelFrame::SyncFileMessage() { return g_syncFileMessage; }
 UINT CZCorvelFrame::AutoCheckResultsMessage() { return g_autoCheckResultsMessage; }
 
-void CZCorvelFrame::OnMainFrameActivateApp(BOOL active, DWORD) {
-  if ((g_applicationActive ? TRUE : FALSE) == (active ? TRUE : FALSE)) return;
-  g_applicationActive = active != FALSE;
-  if (active) g_pendingFirstActivation = true;
+namespace {
+
+// The page frame that had the keyboard focus last; null once it is gone.
+CorvelFrame* g_lastFocusFrame = nullptr;
+
+void RememberFocusFrame(CorvelFrame* frame) {
+  if (g_lastFocusFrame == frame) return;
+  if (g_lastFocusFrame != nullptr) g_lastFocusFrame->UnregisterNullingPointer(&g_lastFocusFrame);
+  g_lastFocusFrame = frame;
+  if (frame != nullptr) frame->RegisterNullingPointer(&g_lastFocusFrame);
 }
 
-void CZCorvelFrame::OnMainFrameActivate(UINT state, CWnd*, BOOL minimised) {
+// An unfinished input-method word in the editing view goes into the page
+// before the view is left.
+void CompleteEditingComposition(CView* view) {
+  if (view == nullptr || CorvelView::CastToCorvelView(view) == nullptr) return;
+  IMEHelper* helper = ::GetFocus() == view->m_hWnd ? GetFocusedIMEHelper() : nullptr;
+  if (helper != nullptr)
+    helper->CompleteComposition(view->m_hWnd);
+  else
+    NotifyCompositionString(view->m_hWnd, CPS_COMPLETE);
+}
+
+// The template updates that the work in between brings run at its end; a
+// tracker already open (a command under way) stays its owner's.
+class FrameTemplateUpdates {
+ public:
+  explicit FrameTemplateUpdates(CorvelApp& app) : app_(app), own_(!app.updateTracker) { app_.EnsureUpdateTracker(); }
+  ~FrameTemplateUpdates() {
+    if (own_) app_.DeleteUpdateTracker();
+  }
+  FrameTemplateUpdates(const FrameTemplateUpdates&) = delete;
+  FrameTemplateUpdates& operator=(const FrameTemplateUpdates&) = delete;
+  // The number run; negative when the user cancelled them.
+  int Run() { return app_.RunPendingUpdates(); }
+
+ private:
+  CorvelApp& app_;
+  const bool own_;
+};
+
+// Null while the program has none, or while it is being taken down.
+CFloaterManager* LiveFloaterManager() {
+  CFloaterManager* floaters = GetFloaterManager();
+  return floaters != nullptr && !floaters->IsDestroying() ? floaters : nullptr;
+}
+
+}  // namespace
+
+void CZCorvelFrame::OnMainFrameActivateApp(BOOL active, DWORD) {
+  if (g_applicationActive != (active != FALSE)) {
+    g_applicationActive = active != FALSE;
+    if (active) g_pendingFirstActivation = true;
+  }
+  // The floating panels leave with the program and come back with it (a
+  // click may have marked the program active already).
+  if (CFloaterManager* floaters = LiveFloaterManager()) floaters->OnAppActivate(active != FALSE, this);
+}
+
+void CZCorvelFrame::OnMainFrameActivate(UINT state, CWnd* other, BOOL minimised) {
+  if (state == WA_INACTIVE) CompleteEditingComposition(GetActiveView());
+  if (!IsHidden())
+    if (CFloaterManager* floaters = LiveFloaterManager()) floaters->OnFrameActivate(state, other, minimised, this);
   if (state == WA_INACTIVE || minimised || !g_pendingFirstActivation) return;
   g_pendingFirstActivation = false;
   PostMessage(SyncFileMessage());
@@ -124,7 +222,14 @@ LRESULT CZCorvelFrame::OnMouseActivateMessage(WPARAM, LPARAM) {
 }
 
 LRESULT CZCorvelFrame::OnSyncFileMessage(WPARAM, LPARAM) {
+  CorvelApp* app = GetCorvelApp();
+  if (app == nullptr) {
+    CheckOpenDocumentsForOutsideChanges(false, 0);
+    return 0;
+  }
+  FrameTemplateUpdates updates(*app);
   CheckOpenDocumentsForOutsideChanges(false, 0);
+  updates.Run();
   return 0;
 }
 
@@ -142,6 +247,23 @@ BOOL CZCorvelFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* context)
 }
 
 LRESULT CZCorvelFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITMENUPOPUP)
+    if (const auto prepare = GetFrameScriptMenuHooks().preparePopup)
+      prepare(reinterpret_cast<HMENU>(wParam), LOWORD(lParam), static_cast<BOOL>(HIWORD(lParam)));
+  // While the program closes its windows, frames no longer lay themselves
+  // out anew.
+  if (message == WM_SIZE || message == WM_WINDOWPOSCHANGING || message == WM_WINDOWPOSCHANGED) {
+    const CorvelApp* app = GetCorvelApp();
+    if (app != nullptr && app->IsShuttingDown()) return 0;
+  }
+  if (message == WM_SETFOCUS) return OnFrameFocus(wParam, lParam);
+  if (message == WM_NCACTIVATE) {
+    const LRESULT result = CorvelFrame::WindowProc(message, wParam, lParam);
+    // A page window's caption follows its activation, which the main
+    // window's own activation does not report.
+    OnMainFrameActivate(wParam ? WA_ACTIVE : WA_INACTIVE, this, ::IsIconic(m_hWnd));
+    return result;
+  }
   if (message < kFirstWorkspaceMessage || message > kLastWorkspaceMessage)
     return CorvelFrame::WindowProc(message, wParam, lParam);
   if (message == kWorkflowTrackingMessage) {
@@ -150,6 +272,28 @@ LRESULT CZCorvelFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     manager->OnFrameMessage(message, wParam, lParam);
   }
   return 1;
+}
+
+LRESULT CZCorvelFrame::OnFrameFocus(WPARAM wParam, LPARAM lParam) {
+  const CorvelApp* app = GetCorvelApp();
+  CorvelFrameManager* manager = ProgramFrameManager();
+  if ((app != nullptr && app->IsShuttingDown()) || (manager != nullptr && manager->IsClosing(this))) return 0;
+  CorvelFrame* lastFocus = g_lastFocusFrame;
+  RememberFocusFrame(this);
+  // Coming from a floating panel, the focus may skip the activation of the
+  // page window that had it before: that one learns it is left.
+  const HWND previous = reinterpret_cast<HWND>(wParam);
+  if (lastFocus != nullptr && lastFocus != this &&
+      dynamic_cast<CFloaterMiniFrame*>(CWnd::FromHandlePermanent(previous)) != nullptr) {
+    lastFocus->OnMainFrameActivate(WA_INACTIVE, this, FALSE);
+    if (CView* view = lastFocus->GetActiveView()) view->SendMessage(WM_KILLFOCUS, reinterpret_cast<WPARAM>(m_hWnd));
+  }
+  if (manager != nullptr) manager->OnFrameActivated(this);
+  const LRESULT result = CorvelFrame::WindowProc(WM_SETFOCUS, wParam, lParam);
+  CView* view = GetActiveView();
+  if (view != nullptr && CorvelView::CastToCorvelView(view) != nullptr && ::GetFocus() != view->m_hWnd)
+    view->SetFocus();
+  return result;
 }
 
 int CZCorvelFrame::OnCreate(LPCREATESTRUCT lpcs) {
@@ -311,11 +455,15 @@ void CZCorvelFrame::FitToClientArea() {
 void CZCorvelFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd) {
   CorvelFrame::OnMDIActivate(bActivate, pActivateWnd, pDeactivateWnd);
   if (scriptToolbars_) scriptToolbars_->ShowFloatingToolbars(bActivate != FALSE);
-  if (!bActivate) return;
+  if (!bActivate) {
+    NotifyFrameActivation(this, FALSE);
+    return;
+  }
   if (auto* main = dynamic_cast<MDIMainFrame*>(GetMDIFrame())) main->SetCurrentDocumentFrame(this);
   if (CorvelApp* app = GetCorvelApp()) app->SetActiveFrame(this);
   if (CorvelFrameManager* manager = ProgramFrameManager()) manager->OnFrameActivated(this);
   statusBar_.AttachToWorkspace();
+  NotifyFrameActivation(this, TRUE);
 }
 
 bool CZCorvelFrame::MapAltLeft(MSG& msg) const {
@@ -355,6 +503,20 @@ LRESULT CZCorvelFrame::OnLaunchDocumentListMessage(WPARAM, LPARAM lParam) {
 }
 
 BOOL CZCorvelFrame::OnQueryEndSession() {
-  CDocument* doc = GetActiveDocument();
-  return !doc || doc->SaveModified();
+  CorvelApp* app = GetCorvelApp();
+  CorvelFrameManager* manager = ProgramFrameManager();
+  if (app == nullptr || manager == nullptr) {
+    CDocument* doc = GetActiveDocument();
+    return !doc || doc->SaveModified();
+  }
+  FrameManagerNeighbours& neighbours = manager->Neighbours();
+  BOOL answer = TRUE;
+  {
+    // Pages saved now may bring template updates; they run before the answer.
+    FrameTemplateUpdates updates(*app);
+    answer = !manager->ForEachFrame([&](CorvelFrame* frame) { return neighbours.FrameCanClose(frame) ? 0 : 1; });
+    if (updates.Run() < 0) answer = FALSE;
+  }
+  if (answer && neighbours.UpdateDialogHasWork()) answer = neighbours.AskYesNo(this, kUpdatesPendingQuestion);
+  return answer;
 }

@@ -55,6 +55,11 @@ inline constexpr UINT kLastWorkspaceMessage = 0x1856;
 inline constexpr UINT kWorkflowTrackingMessage = 0x1853;
 // The framework's idle prompt, which shows the frame's status message.
 inline constexpr UINT kIdlePromptId = 0xE001;
+// The page properties command of the menu and of the toolbar.
+inline constexpr UINT kPagePropertiesCommand = 30008;
+inline constexpr UINT kPagePropertiesToolbarCommand = 30252;
+inline constexpr int kFirstPagePropertiesTab = 1;
+inline constexpr int kLastPagePropertiesTab = 4;
 
 class CZCorvelFrame : public CorvelFrame {
   DECLARE_DYNCREATE(CZCorvelFrame)
@@ -71,6 +76,9 @@ class CZCorvelFrame : public CorvelFrame {
   // frame has the main window's title follow.
   void OnUpdateFrameTitle(BOOL bAddToTitle) override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
+  // The script menus' items and the Favorites items, then the frame's other
+  // commands.
+  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
   void SetStatusHint(const CString& text) override;
   // The idle prompt's text: a message set here, until it is cleared, an
   // unlocked one goes after three seconds of idle prompt. Nothing happens
@@ -97,7 +105,15 @@ class CZCorvelFrame : public CorvelFrame {
   LRESULT OnLaunchDocumentListMessage(WPARAM wParam, LPARAM lParam) override;
   // An outside image editor's response for the page of the editing view.
   LRESULT OnResponseFileMessage(WPARAM wParam, LPARAM lParam) override;
+  // The program may end with the session only when every frame has settled
+  // its pages, the template updates that brings ran, and the user let a busy
+  // site update go.
   BOOL OnQueryEndSession() override;
+  // The page properties dialog on a tab (1 to 4); 0 for any other tab or
+  // without a dialog.
+  int ShowPagePropertiesTab(int tab);
+  // A frame-manager walk step that passes every frame by.
+  static int PassFrameBy(CorvelFrame*) { return 0; }
   // The user's return to the program: the first activation afterwards asks
   // the frame (by the frame-sync message) to compare the open pages with
   // their files.
@@ -160,13 +176,18 @@ class CZCorvelFrame : public CorvelFrame {
   // The design pane is the frameset view, which shows the page in its
   // frames.
   BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* context) override;
-  // The workspace's private messages go to the frame's workspace manager.
+  // The workspace's private messages go to the frame's workspace manager; a
+  // pop-up about to show is prepared by the script menus first.
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   int OnCreate(LPCREATESTRUCT lpcs) override;
   void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd) override;
   void OnDestroy() override;
   // Through the frame manager, which keeps one frame open.
   void OnClose() override;
+  // The frame taking the keyboard focus becomes the current page frame and
+  // hands the focus on to its editing view; nothing while it or the
+  // program closes.
+  LRESULT OnFrameFocus(WPARAM wParam, LPARAM lParam);
   LRESULT OnIdleUpdateMessage(WPARAM wParam, LPARAM lParam);
   LRESULT OnSetMessageStringMessage(WPARAM wParam, LPARAM lParam);
   void OnFileSave();
@@ -180,6 +201,14 @@ class CZCorvelFrame : public CorvelFrame {
   void OnAbout();
   void OnNewDefaultPage();
   void OnNewPageFromCurrent();
+  // With Shift and Control or Alt held, the page information report of the
+  // last active frame instead.
+  void OnPageProperties();
+  // A Favorites item: the active page frame's browser goes where it leads.
+  void OnFavorite(UINT id);
+  // Favorites wait while the program works offline or the last active
+  // frame's workspace holds a pending item.
+  void OnUpdateFavorite(CCmdUI* ui);
   // A site window command: to the visible site window, brought to the
   // front; otherwise the site files panel is shown.
   void OnSiteWindowCommand(UINT id);
@@ -190,6 +219,9 @@ class CZCorvelFrame : public CorvelFrame {
   // the point names no link, else 1.
   LRESULT OnLinkButtonGetUrl(WPARAM wParam, LPARAM lParam);
   LRESULT OnIgnoredMessage(WPARAM wParam, LPARAM lParam);
+  // The ruler's change: its look kept for the next ruler, and the editing
+  // view taking the new origin or units.
+  LRESULT OnRulerUpdateMessage(WPARAM change, LPARAM lParam);
   // A changed system setting: the wheel's lines per notch are asked again.
   LRESULT OnSettingChangeMessage(WPARAM wParam, LPARAM lParam);
   // The next-window command of a maximised frame: the frame behind it

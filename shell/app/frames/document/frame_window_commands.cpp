@@ -2,33 +2,41 @@
 // settles itself: its smallest size, its background, changed system settings,
 // an outside image editor's response, the floating panels' key, the window list,
 // the about box, new pages (blank or a copy), the site window's commands,
-// and commands that are always on, always off or do nothing.
+// the page properties, the Favorites items, the ruler's changes, and commands
+// that are always on, always off or do nothing.
 #include <string_view>
 #include <vector>
 
 #include "engine/document/core/corvel_doc.h"
 #include "engine/model/documents/document_types.h"
+#include "engine/view/commands/tracing_commands.h"
 #include "engine/view/view/corvel_view.h"
 #include "foundation/desktop/modal_state.h"
 #include "foundation/drawing/scroll_view32.h"
 #include "images/store/url_object_store.h"
 #include "platform/afx/cmd_target.h"
 #include "platform/base/system/global_memory.h"
+#include "platform/reg/profile.h"
 #include "platform/win/input/window_input.h"
 #include "platform/win/paint/move_size.h"
 #include "platform/win/system/system_info.h"
 #include "platform/win/windows/window_pos.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/document/cz_corvel_frame.h"
+#include "shell/app/frames/document/frame_favorites.h"
 #include "shell/app/frames/frame_neighbours.h"
 #include "shell/app/frames/managers/frame_manager.h"
+#include "shell/app/frames/status/workspace_state.h"
+#include "shell/app/prefs/prefs_model.h"
 #include "shell/controls/panels/link_target.h"
 #include "shell/controls/panels/manager/floater_manager.h"
+#include "shell/controls/views/ruler_wnd.h"
 #include "shell/dialogs/splash/splash_screen.h"
 
 namespace {
 
 constexpr int kMinimumTrackSize = 100;
+constexpr const char16_t* kRulerDefaultsGroup = u"Ruler Defaults";
 
 // The window and everything inside it drawn afresh before this returns.
 void RedrawAtOnce(HWND window) {
@@ -106,6 +114,40 @@ void CZCorvelFrame::OnNewPageFromCurrent() {
   if (CorvelDoc* target = targetView ? targetView->GetCorvelDocument() : nullptr) target->CopyContentFrom(*source);
 }
 
+void CZCorvelFrame::OnPageProperties() {
+  const bool shift = ::GetKeyState(VK_SHIFT) < 0;
+  if (shift && (::GetKeyState(VK_CONTROL) < 0 || ::GetKeyState(VK_MENU) < 0)) {
+    const CorvelApp* app = GetCorvelApp();
+    CWnd* lastActive = app != nullptr && app->GetActiveFrame() != nullptr ? app->GetActiveFrame() : this;
+    GetFrameNeighbours().ShowPageInformationReport(lastActive);
+    return;
+  }
+  ShowPagePropertiesTab(kFirstPagePropertiesTab);
+}
+
+int CZCorvelFrame::ShowPagePropertiesTab(int tab) {
+  if (tab < kFirstPagePropertiesTab || tab > kLastPagePropertiesTab) return 0;
+  // The dialog's owner freezes the selection display around it.
+  const TracingImageCommandServices& services = GetTracingImageCommandServices();
+  if (!services.pageProperties) return 0;
+  services.pageProperties(*this, tab);
+  return 1;
+}
+
+void CZCorvelFrame::OnFavorite(UINT id) {
+  const CString address = FavoriteAddress(id);
+  CorvelApp* app = GetCorvelApp();
+  CorvelFrame* active = app != nullptr ? app->Services().GetActiveCorvelFrame() : nullptr;
+  if (active != nullptr && !address.IsEmpty()) GetFrameNeighbours().NavigateFrameBrowser(active, address);
+}
+
+void CZCorvelFrame::OnUpdateFavorite(CCmdUI* ui) {
+  const CorvelApp* app = GetCorvelApp();
+  CWnd* lastActive = app != nullptr && app->GetActiveFrame() != nullptr ? app->GetActiveFrame() : this;
+  const WorkspaceManager* workspace = FindWorkspaceManager(lastActive->m_hWnd);
+  ui->Enable(!GetPrefsModel().general.workOffline && !(workspace != nullptr && workspace->HoldsPendingItem()));
+}
+
 void CZCorvelFrame::OnSiteWindowCommand(UINT id) {
   FrameNeighbours& neighbours = GetFrameNeighbours();
   CWnd* site = neighbours.SiteWindow();
@@ -127,6 +169,26 @@ LRESULT CZCorvelFrame::OnLinkButtonGetUrl(WPARAM, LPARAM lParam) {
 }
 
 LRESULT CZCorvelFrame::OnIgnoredMessage(WPARAM, LPARAM) { return 0; }
+
+LRESULT CZCorvelFrame::OnRulerUpdateMessage(WPARAM change, LPARAM lParam) {
+  const CRulerWnd* ruler = lParam != 0 ? reinterpret_cast<const CRulerWnd*>(lParam) : GetRulerWnd();
+  if (ruler != nullptr && (change & (CRulerWnd::kVisibilityChanged | CRulerWnd::kUnitsChanged)) != 0) {
+    // The next ruler starts as this one is now.
+    static constexpr const char16_t* kUnitNames[] = {u"PIXELS", u"INCHES", u"CENTIMETERS"};
+    const int units = ruler->units >= 0 && ruler->units <= 2 ? ruler->units : 0;
+    pl::AppProfile().WriteProfileString(kRulerDefaultsGroup, u"Visible", ruler->visible ? u"TRUE" : u"FALSE");
+    pl::AppProfile().WriteProfileString(kRulerDefaultsGroup, u"Units", kUnitNames[units]);
+  }
+  if ((change & (CRulerWnd::kUnitsChanged | CRulerWnd::kOriginChanged)) != 0) {
+    if (CorvelView* view = CorvelView::CastToCorvelView(GetActiveView())) {
+      if (change & CRulerWnd::kOriginChanged)
+        view->ReadRulerOrigin();
+      else
+        view->ReadRulerUnits();
+    }
+  }
+  return 0;
+}
 
 // wParam and lParam: global blocks with the picture's address and the
 // outside image editor's response file. The blocks are the frame's to free.

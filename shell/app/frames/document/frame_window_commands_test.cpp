@@ -1,19 +1,28 @@
 // The document frame's own answers in the real program: its smallest
 // size, its background, context help, changed system settings, outside
-// editors' responses, the floating panels' key, the window list, new pages
-// and the commands it always enables, greys or ignores.
+// editors' responses, the floating panels' key, the window list, new pages,
+// the page properties, the ruler's changes, the script menus' and the
+// Favorites items, activation (its listeners and the floating panels) and
+// the commands it always enables, greys or ignores.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <cstring>
+#include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/document/core/corvel_doc.h"
 #include "engine/model/documents/document_types.h"
+#include "engine/view/commands/tracing_commands.h"
+#include "engine/view/view/corvel_view.h"
 #include "foundation/desktop/modal_state.h"
 #include "foundation/drawing/scroll_view32.h"
 #include "foundation/files/file_url_paths.h"
@@ -22,22 +31,32 @@
 #include "platform/base/strings/utf.h"
 #include "platform/base/system/global_memory.h"
 #include "platform/dlg/dialog_manager.h"
+#include "platform/fs/native_path.h"
+#include "platform/menu/menu.h"
+#include "platform/reg/profile.h"
+#include "platform/win/input/activation.h"
 #include "platform/win/input/window_input.h"
 #include "platform/win/input/window_widget_qt.h"
+#include "platform/win/messages/commands.h"
 #include "platform/win/paint/move_size.h"
 #include "platform/win/system/system_info.h"
 #include "platform/win/windows/window_automation.h"
+#include "shell/app/frames/document/frame_activation_listeners.h"
+#include "shell/app/frames/document/frame_favorites.h"
+#include "shell/app/frames/document/frame_script_menus.h"
 #include "shell/app/frames/frame_neighbours.h"
 #include "shell/app/frames/main/mdi_main_frame.h"
 #include "shell/app/frames/managers/frame_manager.h"
 #include "shell/app/frames/status/workspace_state.h"
 #include "shell/app/launch/outside_changes.h"
 #include "shell/app/launch/program_run_fixture.h"
+#include "shell/app/prefs/prefs_model.h"
 #include "shell/controls/panels/dock/floater_dock.h"
 #include "shell/controls/panels/floater_container.h"
 #include "shell/controls/panels/link_target.h"
 #include "shell/controls/panels/manager/floater_manager.h"
 #include "shell/controls/panels/testing/panel_test_support.h"
+#include "shell/controls/views/ruler_wnd.h"
 #include "shell/dialogs/base/dialog_help.h"
 #include "shell/dialogs/splash/splash_screen.h"
 
@@ -247,6 +266,165 @@ TEST_F(FrameWindowCommandsTest, ControlAltTabCyclesTheFloatingPanels) {
   ForgetDirectEditFiles();
 }
 
+TEST_F(FrameWindowCommandsTest, FloatingPanelsLeaveWithTheProgramAndComeBackWithItsPageWindow) {
+  app_->OpenFileForDirectEdit(CString(pl::FromUtf8(Write("floating.html"))));
+  PumpUntilIdle();
+  ASSERT_EQ(app_->Services().DocumentFrames().size(), 1u);
+  SetPanelFactory(MakeFrameKeysPanel);
+  SetPanelWorkAreaSource(FrameKeysWorkArea);
+  auto panels = std::make_unique<CFloaterManager>(nullptr);
+  panels->ShowFloater(20, 1, CString());
+  PumpUntilIdle();
+  ASSERT_TRUE(panels->AnyPanelWindowVisible());
+  CWnd* main = app_->m_pMainWnd;
+
+  main->SendMessage(WM_ACTIVATEAPP, FALSE, 0);
+  PumpUntilIdle();
+  EXPECT_FALSE(CZCorvelFrame::ApplicationActive());
+  EXPECT_FALSE(panels->AnyPanelWindowVisible()) << "the program went to the background";
+  main->SendMessage(WM_ACTIVATEAPP, TRUE, 0);
+  PumpUntilIdle();
+  EXPECT_TRUE(panels->AnyPanelWindowVisible()) << "back with the program";
+
+  // The page window made active again brings them back by itself, through
+  // the main window or its own caption.
+  for (const bool caption : {false, true}) {
+    main->SendMessage(WM_ACTIVATEAPP, FALSE, 0);
+    PumpUntilIdle();
+    ASSERT_FALSE(panels->AnyPanelWindowVisible());
+    if (caption)
+      app_->Services().DocumentFrames()[0]->SendMessage(WM_NCACTIVATE, TRUE, 0);
+    else
+      main->SendMessage(WM_ACTIVATE, WA_ACTIVE, 0);
+    PumpUntilIdle();
+    EXPECT_TRUE(panels->AnyPanelWindowVisible()) << "caption " << caption;
+  }
+
+  panels.reset();
+  SetPanelWorkAreaSource(nullptr);
+  SetPanelFactory(nullptr);
+  PumpUntilIdle();
+  ForgetDirectEditFiles();
+}
+
+TEST_F(FrameWindowCommandsTest, WhileTheProgramClosesItsWindowsAFrameNoLongerLaysItselfOut) {
+  app_->OpenFileForDirectEdit(CString(pl::FromUtf8(Write("closing.html"))));
+  PumpUntilIdle();
+  ASSERT_EQ(app_->Services().DocumentFrames().size(), 1u);
+  auto* frame = dynamic_cast<CZCorvelFrame*>(app_->Services().DocumentFrames()[0]);
+  ASSERT_NE(frame, nullptr);
+  const auto rowWidth = [&] {
+    RECT row;
+    frame->ToolbarRow().GetWindowRect(&row);
+    return row.right - row.left;
+  };
+  const auto resize = [&](int width) {
+    frame->SetWindowPos(nullptr, 0, 0, width, 400, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+    PumpUntilIdle();
+  };
+  resize(600);
+  const int wide = rowWidth();
+
+  app_->shuttingDown = TRUE;
+  resize(450);
+  EXPECT_EQ(rowWidth(), wide) << "closing: the row stays as it was";
+  app_->shuttingDown = FALSE;
+  resize(500);
+  EXPECT_LT(rowWidth(), wide) << "the row follows the frame again";
+  ForgetDirectEditFiles();
+}
+
+TEST_F(FrameWindowCommandsTest, AFrameTakingTheFocusBecomesCurrentAndHandsItToItsEditingView) {
+  app_->OpenFileForDirectEdit(CString(pl::FromUtf8(Write("first.html"))));
+  CorvelFrameManager* manager = app_->GetFrameManager();
+  ASSERT_NE(manager, nullptr);
+  CorvelFrame* second = manager->OpenDocument(CString(pl::FromUtf8(Write("second.html"))), u"HTML", true, false);
+  ASSERT_NE(second, nullptr);
+  second->ShowWindow(SW_SHOW);
+  manager->ActivateFrame(second);
+  PumpUntilIdle();
+  ASSERT_EQ(manager->Frames().size(), 2u);
+  CorvelFrame* first = manager->Frames()[1];
+
+  first->SendMessage(WM_SETFOCUS, 0, 0);
+  PumpUntilIdle();
+  EXPECT_EQ(manager->Frames().front(), first) << "the focused frame is the current one";
+  CView* view = first->GetActiveView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(CorvelView::CastToCorvelView(view), nullptr);
+  EXPECT_EQ(::GetFocus(), view->m_hWnd) << "the editing view takes the focus";
+
+  app_->shuttingDown = TRUE;
+  second->SendMessage(WM_SETFOCUS, 0, 0);
+  PumpUntilIdle();
+  EXPECT_EQ(manager->Frames().front(), first) << "nothing while the program closes its windows";
+  app_->shuttingDown = FALSE;
+  second->SendMessage(WM_SETFOCUS, 0, 0);
+  PumpUntilIdle();
+  EXPECT_EQ(manager->Frames().front(), second);
+  ForgetDirectEditFiles();
+}
+
+TEST_F(FrameWindowCommandsTest, LeavingTheFrameCommitsTheEditingViewsUnfinishedInputMethodWord) {
+  app_->OpenFileForDirectEdit(CString(pl::FromUtf8(Write("compose.html", "<html><body><p>start</p></body></html>"))));
+  PumpUntilIdle();
+  ASSERT_EQ(app_->Services().DocumentFrames().size(), 1u);
+  CorvelFrame* frame = app_->Services().DocumentFrames()[0];
+  CView* view = frame->GetActiveView();
+  ASSERT_NE(CorvelView::CastToCorvelView(view), nullptr);
+  view->SetFocus();
+  PumpUntilIdle();
+  QInputMethodEvent compose(QString::fromStdU16String(u"\u304B\u306A"), {});
+  QApplication::sendEvent(pl::WidgetOf(view->m_hWnd), &compose);
+  PumpUntilIdle();
+  auto* page = dynamic_cast<CorvelDoc*>(frame->GetActiveDocument());
+  ASSERT_NE(page, nullptr);
+  // The word as written out: its characters, or their references.
+  const auto holdsWord = [&] {
+    CString text;
+    EXPECT_TRUE(page->WriteDocumentToString(text, 1, 0, nullptr, 0));
+    return text.Find(u"\u304B\u306A") != -1 || text.Find(u"&#12363;&#12394;") != -1;
+  };
+  EXPECT_FALSE(holdsWord()) << "still being composed";
+
+  app_->m_pMainWnd->SendMessage(WM_ACTIVATE, WA_INACTIVE, 0);
+  PumpUntilIdle();
+  EXPECT_TRUE(holdsWord());
+  page->SetModifiedFlag(FALSE);
+  ForgetDirectEditFiles();
+}
+
+TEST_F(FrameWindowCommandsTest, TheRulersChangesAreKeptForTheNextRuler) {
+  app_->OpenFileForDirectEdit(CString(pl::FromUtf8(Write("ruler.html"))));
+  PumpUntilIdle();
+  ASSERT_EQ(app_->Services().DocumentFrames().size(), 1u);
+  CorvelFrame* frame = app_->Services().DocumentFrames()[0];
+  const auto stored = [](const char16_t* name) {
+    return pl::ToUtf8(pl::AppProfile().GetProfileString(u"Ruler Defaults", name, u"(none)").GetString());
+  };
+  CRulerWnd ruler;
+  const struct {
+    WPARAM change;
+    BOOL visible;
+    int units;
+    const char* visibleText;
+    const char* unitsText;
+  } cases[] = {
+      {CRulerWnd::kVisibilityChanged, FALSE, 1, "FALSE", "INCHES"},
+      {CRulerWnd::kUnitsChanged, TRUE, 2, "TRUE", "CENTIMETERS"},
+      {CRulerWnd::kOriginChanged, FALSE, 0, "TRUE", "CENTIMETERS"},  // the origin is the view's alone
+      {CRulerWnd::kUnitsChanged, TRUE, 0, "TRUE", "PIXELS"},
+  };
+  for (const auto& c : cases) {
+    ruler.visible = c.visible;
+    ruler.units = c.units;
+    EXPECT_EQ(frame->SendMessage(CRulerWnd::UpdateMessage(), c.change, reinterpret_cast<LPARAM>(&ruler)), 0);
+    EXPECT_EQ(stored(u"Visible"), c.visibleText) << c.change;
+    EXPECT_EQ(stored(u"Units"), c.unitsText) << c.change;
+  }
+  ForgetDirectEditFiles();
+}
+
 // A global block holding the text, as an outside editor hands it over.
 HGLOBAL TextBlock(const CString& text) {
   const size_t bytes = (static_cast<size_t>(text.GetLength()) + 1) * sizeof(char16_t);
@@ -417,6 +595,266 @@ TEST_F(FrameWindowCommandsTest, TheWorkspacesPrivateMessagesReachItsManagerAndOn
 
   SetFrameNeighbours(nullptr);
   UnregisterWorkspaceManager(frame->m_hWnd);
+  ForgetDirectEditFiles();
+}
+
+// Notes which frame's page information report was asked for.
+class PageReportDouble : public FrameNeighbours {
+ public:
+  void ShowPageInformationReport(CWnd* frame) override { reports.push_back(frame); }
+  std::vector<CWnd*> reports;
+};
+
+// Holds the keys down while it lives.
+class HeldKeys {
+ public:
+  explicit HeldKeys(std::initializer_list<int> keys) {
+    ::GetKeyboardState(saved_);
+    BYTE states[256];
+    std::memcpy(states, saved_, sizeof states);
+    for (int key : keys) states[key] = 0x80;
+    ::SetKeyboardState(states);
+  }
+  ~HeldKeys() { ::SetKeyboardState(saved_); }
+  HeldKeys(const HeldKeys&) = delete;
+  HeldKeys& operator=(const HeldKeys&) = delete;
+
+ private:
+  BYTE saved_[256];
+};
+
+std::vector<std::pair<CorvelFrame*, int>>& PagePropertiesShown() {
+  static std::vector<std::pair<CorvelFrame*, int>> shown;
+  return shown;
+}
+
+TEST_F(FrameWindowCommandsTest, PagePropertiesOpenOnTheirFirstTabOrGiveWayToThePageReport) {
+  app_->OpenFileForDirectEdit(CString(pl::FromUtf8(Write("properties.html"))));
+  PumpUntilIdle();
+  ASSERT_EQ(app_->Services().DocumentFrames().size(), 1u);
+  auto* frame = dynamic_cast<CZCorvelFrame*>(app_->Services().DocumentFrames()[0]);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->ShowPagePropertiesTab(1), 0) << "no dialog yet";
+  TracingImageCommandServices& services = GetTracingImageCommandServices();
+  const TracingImageCommandServices saved = services;
+  services.pageProperties = [](CorvelFrame& shownBy, int tab) { PagePropertiesShown().push_back({&shownBy, tab}); };
+  PagePropertiesShown().clear();
+  PageReportDouble neighbours;
+  SetFrameNeighbours(&neighbours);
+
+  const struct {
+    std::initializer_list<int> held;
+    UINT command;
+    bool report;
+  } cases[] = {
+      {{}, kPagePropertiesCommand, false},
+      {{}, kPagePropertiesToolbarCommand, false},
+      {{VK_SHIFT}, kPagePropertiesCommand, false},
+      {{VK_CONTROL}, kPagePropertiesCommand, false},
+      {{VK_SHIFT, VK_CONTROL}, kPagePropertiesCommand, true},
+      {{VK_SHIFT, VK_MENU}, kPagePropertiesToolbarCommand, true},
+  };
+  for (const auto& c : cases) {
+    PagePropertiesShown().clear();
+    neighbours.reports.clear();
+    {
+      HeldKeys keys(c.held);
+      frame->SendMessage(WM_COMMAND, c.command, 0);
+    }
+    if (c.report) {
+      EXPECT_EQ(neighbours.reports, std::vector<CWnd*>{frame}) << c.command << " held " << c.held.size();
+      EXPECT_TRUE(PagePropertiesShown().empty());
+    } else {
+      EXPECT_TRUE(neighbours.reports.empty()) << c.command << " held " << c.held.size();
+      EXPECT_EQ(PagePropertiesShown(), (std::vector<std::pair<CorvelFrame*, int>>{{frame, 1}}));
+    }
+  }
+
+  PagePropertiesShown().clear();
+  for (int tab : {0, 1, 4, 5}) EXPECT_EQ(frame->ShowPagePropertiesTab(tab), tab >= 1 && tab <= 4 ? 1 : 0) << tab;
+  EXPECT_EQ(PagePropertiesShown(), (std::vector<std::pair<CorvelFrame*, int>>{{frame, 1}, {frame, 4}}));
+
+  SetFrameNeighbours(nullptr);
+  services = saved;
+  ForgetDirectEditFiles();
+}
+
+// The Favorites menu as the test lays it out, and where the frame's
+// browser was sent.
+std::map<UINT, CString>& FavoriteFiles() {
+  static std::map<UINT, CString> files;
+  return files;
+}
+
+class FavoritesBrowserDouble : public FrameNeighbours {
+ public:
+  void NavigateFrameBrowser(CWnd* frame, const CString& address) override { visits.push_back({frame, address}); }
+  std::vector<std::pair<CWnd*, CString>> visits;
+};
+
+class PendingWorkspace : public WorkspaceManager {
+ public:
+  bool HoldsPendingItem() const override { return pending; }
+  bool pending = false;
+};
+
+TEST_F(FrameWindowCommandsTest, FavoritesLeadTheActiveFramesBrowserToTheirAddressUnlessOfflineOrBusy) {
+  app_->OpenFileForDirectEdit(CString(pl::FromUtf8(Write("favorites.html"))));
+  PumpUntilIdle();
+  ASSERT_EQ(app_->Services().DocumentFrames().size(), 1u);
+  CorvelFrame* frame = app_->Services().DocumentFrames()[0];
+  const std::string pages = std::string(scratch_ / "pages");
+  Write("target.html");
+  ASSERT_EQ(::symlink("target.html", (pages + "/docs.lnk").c_str()), 0);
+  FrameFavoritesHooks& hooks = GetFrameFavoritesHooks();
+  const FrameFavoritesHooks saved = hooks;
+  FavoriteFiles() = {{40003, u"C:\\Favorites\\news.url"},
+                     {40004, CString(pl::FromNative(pages + "/docs.lnk"))},
+                     {40005, u"C:\\Favorites\\notes.txt"},
+                     {kSiteWindowFilesCommand, u"C:\\Favorites\\site.url"}};
+  hooks.favoriteFile = [](UINT id) {
+    const auto found = FavoriteFiles().find(id);
+    return found != FavoriteFiles().end() ? found->second : CString();
+  };
+  hooks.internetShortcutAddress = [](const CString& path) {
+    return path.Right(8) == u"news.url" ? CString(u"https://example.org/news") : CString();
+  };
+  FavoritesBrowserDouble neighbours;
+  SetFrameNeighbours(&neighbours);
+
+  for (UINT id : {40003u, 40004u, 40005u, 40006u}) frame->SendMessage(WM_COMMAND, id, 0);
+  PumpUntilIdle();
+  const std::vector<std::pair<CWnd*, CString>> expected = {{frame, u"https://example.org/news"},
+                                                           {frame, CString(pl::FromNative(pages + "/target.html"))}};
+  EXPECT_EQ(neighbours.visits, expected) << "other files and ids lead nowhere";
+
+  // The items wait while offline or while the workspace holds an item.
+  PendingWorkspace workspace;
+  RegisterWorkspaceManager(frame->m_hWnd, &workspace);
+  const struct {
+    bool offline;
+    bool pending;
+    BOOL enabled;
+  } states[] = {{false, false, TRUE}, {true, false, FALSE}, {false, true, FALSE}};
+  const EditorPrefsValues before = GetPrefsModel().general;
+  for (const auto& state : states) {
+    EditorPrefsValues prefs = before;
+    prefs.workOffline = state.offline;
+    GetPrefsModel().general.AssignFrom(prefs);
+    workspace.pending = state.pending;
+    CCmdUI ui;
+    ui.m_nID = 40003;
+    ui.m_bEnabled = !state.enabled;
+    ui.DoUpdate(frame, TRUE);
+    EXPECT_EQ(ui.m_bEnabled, state.enabled) << "offline " << state.offline << " pending " << state.pending;
+  }
+  GetPrefsModel().general.AssignFrom(before);
+  UnregisterWorkspaceManager(frame->m_hWnd);
+
+  // The site window's ids of the range stay the site window's.
+  frame->SendMessage(WM_COMMAND, kSiteWindowFilesCommand, 0);
+  PumpUntilIdle();
+  EXPECT_EQ(neighbours.visits.size(), expected.size());
+
+  SetFrameNeighbours(nullptr);
+  hooks = saved;
+  ForgetDirectEditFiles();
+}
+
+// What the script menus were asked through a frame.
+struct ScriptMenuCalls {
+  std::vector<UINT> run;
+  std::vector<UINT> updated;
+  std::vector<std::tuple<HMENU, UINT, BOOL>> prepared;
+};
+
+ScriptMenuCalls& ScriptMenusAsked() {
+  static ScriptMenuCalls calls;
+  return calls;
+}
+
+TEST_F(FrameWindowCommandsTest, ScriptMenuItemsRunAndUpdateThroughTheScriptMenusWhichPreparePopups) {
+  app_->OpenFileForDirectEdit(CString(pl::FromUtf8(Write("menus.html"))));
+  PumpUntilIdle();
+  ASSERT_EQ(app_->Services().DocumentFrames().size(), 1u);
+  CorvelFrame* frame = app_->Services().DocumentFrames()[0];
+  FrameScriptMenuHooks& hooks = GetFrameScriptMenuHooks();
+  const FrameScriptMenuHooks saved = hooks;
+  ScriptMenusAsked() = {};
+  // Items up to 28000 exist; the others are left to the frame.
+  hooks.runItem = [](UINT id) {
+    ScriptMenusAsked().run.push_back(id);
+    return id <= 28000;
+  };
+  hooks.updateItem = [](CCmdUI* ui) {
+    ScriptMenusAsked().updated.push_back(ui->m_nID);
+    ui->Enable(ui->m_nID % 2 == 0);
+  };
+  hooks.preparePopup = [](HMENU menu, UINT index, BOOL systemMenu) {
+    ScriptMenusAsked().prepared.push_back({menu, index, systemMenu});
+  };
+
+  for (UINT id : {27000u, 28000u, 29499u, 26999u, 29500u})
+    EXPECT_EQ(frame->OnCmdMsg(id, CN_COMMAND, nullptr, nullptr), id <= 28000 && id >= 27000) << id;
+  EXPECT_EQ(ScriptMenusAsked().run, (std::vector<UINT>{27000, 28000, 29499}));
+  for (UINT id : {27001u, 29498u}) {
+    CCmdUI ui;
+    ui.m_nID = id;
+    ui.DoUpdate(frame, TRUE);
+    EXPECT_EQ(ui.m_bEnabled, id % 2 == 0 ? TRUE : FALSE) << id;
+  }
+  EXPECT_EQ(ScriptMenusAsked().updated, (std::vector<UINT>{27001, 29498}));
+  HMENU popup = ::CreatePopupMenu();
+  frame->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), MAKELPARAM(3, 0));
+  EXPECT_EQ(ScriptMenusAsked().prepared, (std::vector<std::tuple<HMENU, UINT, BOOL>>{{popup, 3u, FALSE}}));
+  ::DestroyMenu(popup);
+
+  hooks = saved;
+  ForgetDirectEditFiles();
+}
+
+TEST_F(FrameWindowCommandsTest, ActivationListenersHearEachChangeInTurnUntilOneAnswers) {
+  app_->OpenFileForDirectEdit(CString(pl::FromUtf8(Write("first.html"))));
+  CorvelFrameManager* manager = app_->GetFrameManager();
+  ASSERT_NE(manager, nullptr);
+  CorvelFrame* second = manager->OpenDocument(CString(pl::FromUtf8(Write("second.html"))), u"HTML", true, false);
+  ASSERT_NE(second, nullptr);
+  second->ShowWindow(SW_SHOW);
+  manager->ActivateFrame(second);
+  PumpUntilIdle();
+  ASSERT_EQ(manager->Frames().size(), 2u);
+  CorvelFrame* first = manager->Frames()[1];
+
+  std::vector<std::tuple<int, CorvelFrame*, BOOL>> heard;
+  int firstAnswer = 0;
+  const int one = AddFrameActivationListener([&](CorvelFrame* frame, BOOL active) {
+    heard.push_back({1, frame, active});
+    return firstAnswer;
+  });
+  const int two = AddFrameActivationListener([&](CorvelFrame* frame, BOOL active) {
+    heard.push_back({2, frame, active});
+    return 0;
+  });
+  manager->ActivateFrame(first);
+  PumpUntilIdle();
+  EXPECT_EQ(heard, (std::vector<std::tuple<int, CorvelFrame*, BOOL>>{
+                       {1, second, FALSE}, {2, second, FALSE}, {1, first, TRUE}, {2, first, TRUE}}));
+
+  heard.clear();
+  firstAnswer = 1;
+  manager->ActivateFrame(second);
+  PumpUntilIdle();
+  EXPECT_EQ(heard, (std::vector<std::tuple<int, CorvelFrame*, BOOL>>{{1, first, FALSE}, {1, second, TRUE}}))
+      << "an answer ends the round";
+
+  heard.clear();
+  RemoveFrameActivationListener(one);
+  manager->ActivateFrame(first);
+  PumpUntilIdle();
+  EXPECT_EQ(heard, (std::vector<std::tuple<int, CorvelFrame*, BOOL>>{{2, second, FALSE}, {2, first, TRUE}}));
+  RemoveFrameActivationListener(two);
+  EXPECT_EQ(CZCorvelFrame::PassFrameBy(first), 0);
+  EXPECT_FALSE(manager->ForEachFrame(&CZCorvelFrame::PassFrameBy)) << "the walk reaches every frame";
   ForgetDirectEditFiles();
 }
 

@@ -453,11 +453,12 @@ TEST_F(MainFrameTest, TranslatingAllDocumentsRunsTheTranslatorsOverThePagesTheFr
   CString after;
   ASSERT_TRUE(page->WriteSource(after));
   EXPECT_NE(after.Find(u"qv:serverblock"), -1) << pl::ToUtf8(std::u16string_view(after));
-  // The page's script scope goes with it, the translators' go now, and the
-  // engine with the last scope, while the application still holds the
-  // engine's idle work.
+  // The page's script scope goes with it, the panels' scratch page's at
+  // exit, the translators' now, and the engine with the last scope, while
+  // the application still holds the engine's idle work.
   main->SendMessage(WM_CLOSE);
   PumpUntilIdle();
+  app_->ExitInstance();
   UnloadTranslators();
   RunPendingScriptEngineStop();
   EXPECT_FALSE(IsScriptEngineStarted());

@@ -99,6 +99,8 @@ BOOL MDIMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
 BOOL MDIMainFrame::DestroyWindow() {
   SavePlacement();
   if (toolbars_) toolbars_->SaveLayout(1);
+  // The menu bar belongs to the script menus and outlives the window.
+  ::SetMenu(m_hWnd, nullptr);
   return CMDIFrameWnd::DestroyWindow();
 }
 

@@ -2,6 +2,9 @@
 
 #include <array>
 
+#include "engine/document/core/corvel_doc.h"
+#include "engine/model/documents/blank_document_profile.h"
+#include "engine/model/documents/document_types.h"
 #include "engine/view/frame/corvel_frame.h"
 #include "platform/afx/document.h"
 #include "platform/afx/mdi.h"
@@ -30,6 +33,19 @@ constexpr UINT kUntitledText = 61443;
 CorvelFrame* ActivePageFrame(CorvelFrameManager* manager) {
   if (CorvelFrame* frame = GetActiveCorvelFrame()) return frame;
   return manager ? manager->GetActiveFrame() : nullptr;
+}
+
+// A new page of a type other than the default one starts from that type's
+// content; a name that names no type asks for the default, which a page
+// reused from another type goes back to.
+void TakeNewPageType(CDocument* document, const CString& typeName) {
+  auto* page = dynamic_cast<CorvelDoc*>(document);
+  if (!page) return;
+  const BlankDocumentProfile* fallback = GetDefaultDocumentType();
+  const BlankDocumentProfile* type = typeName.IsEmpty() ? nullptr : FindDocumentType(typeName);
+  if (!type) type = fallback;
+  const BlankDocumentProfile* current = page->GetDocTypeInfo().documentType;
+  if (type && type != current && (type != fallback || current)) page->SetDocumentTypeName(type->id);
 }
 
 void ReportCreationFailure() { AppMessageBoxId(nullptr, kDocumentCreationFailedText, MB_OK | MB_ICONEXCLAMATION, 0); }
@@ -159,7 +175,7 @@ void CorvelDocTemplate::SetDefaultTitle(CDocument* document) {
   document->SetTitle(name);
 }
 
-CDocument* CorvelDocTemplate::OpenDocumentOfType(LPCTSTR path, const CString& /*typeName*/, BOOL makeVisible,
+CDocument* CorvelDocTemplate::OpenDocumentOfType(LPCTSTR path, const CString& typeName, BOOL makeVisible,
                                                  BOOL /*reserved*/) {
   const bool withPath = path != nullptr && *path != 0;
   const CString fullPath = withPath ? NormaliseOpenPath(path) : CString();
@@ -209,6 +225,7 @@ CDocument* CorvelDocTemplate::OpenDocumentOfType(LPCTSTR path, const CString& /*
     document->SetPathName(fullPath);
   } else {
     SetDefaultTitle(document);
+    TakeNewPageType(document, typeName);
     if (!document->OnNewDocument()) {
       if (!reuse) Discard(document, frame);
       return nullptr;

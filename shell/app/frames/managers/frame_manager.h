@@ -85,6 +85,8 @@ class CorvelFrameManager {
   void AddFrame(CorvelFrame* frame);
   // A frame destroyed elsewhere leaves the list.
   void ForgetFrame(CorvelFrame* frame);
+  // What the manager asks of the program around it (never null).
+  FrameManagerNeighbours& Neighbours() const { return *neighbours_; }
   // The frame whose close is under way.
   bool IsClosing(CorvelFrame* frame) const { return frame != nullptr && frame == closing_; }
 

@@ -27,6 +27,9 @@ class WorkspaceManager {
   void AnnounceState(const StateChangeMsg& message) { stateChanges_.Broadcast(this, &message); }
   // A private message of the workspace that reached its frame.
   virtual void OnFrameMessage(UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) {}
+  // An item waits in the workspace (a page on its way), which keeps the
+  // frame from going elsewhere.
+  virtual bool HoldsPendingItem() const { return false; }
 
  private:
   Broadcaster<WorkspaceManager*, const StateChangeMsg*> stateChanges_;

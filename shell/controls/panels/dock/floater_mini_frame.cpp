@@ -1,4 +1,5 @@
 #include "shell/controls/panels/dock/floater_mini_frame.h"
+#include "shell/controls/panels/panel_sites.h"
 
 #include <algorithm>
 
@@ -83,6 +84,11 @@ END_MESSAGE_MAP()
 CFloaterMiniFrame::CFloaterMiniFrame(CFloaterDock* dock, CFloaterFrame* panel)
     : dock_(dock), panel_(panel ? panel : ShownPanel(dock)) {
   horizontal_ = panel_ && panel_->IsHorizontal();
+}
+
+// Its owner window may take it along (the main window closing at exit).
+CFloaterMiniFrame::~CFloaterMiniFrame() {
+  if (PanelManagerSite* site = GetPanelManagerSite()) site->ForgetMiniFrame(this);
 }
 
 BOOL CFloaterMiniFrame::CreateFrame(CWnd* owner, const RECT& rect) {

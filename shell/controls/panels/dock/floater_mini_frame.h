@@ -22,6 +22,7 @@ class CFloaterMiniFrame : public CMiniFrameWnd {
   // The frame takes the look of the panel it is made for (else of the
   // panel its dock shows).
   explicit CFloaterMiniFrame(CFloaterDock* dock, CFloaterFrame* panel = nullptr);
+  ~CFloaterMiniFrame() override;
 
   // A popup tool window with a thick frame, owned by the owner.
   BOOL CreateFrame(CWnd* owner, const RECT& rect);

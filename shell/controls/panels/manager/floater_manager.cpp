@@ -1,6 +1,7 @@
 #include "shell/controls/panels/manager/floater_manager.h"
 
 #include <algorithm>
+#include <map>
 
 #include "foundation/drawing/custom_dialog_font.h"
 #include "platform/afx/frame_wnd.h"
@@ -24,6 +25,11 @@ constexpr int kTaskPanelId = 83;
 constexpr int kHtmlPanelId = 6;
 constexpr int kStandardPanelIds[] = {1, 3, 4, 151, 32};
 
+std::map<int, PanelMaker>& RegisteredPanelClasses() {
+  static std::map<int, PanelMaker> classes;
+  return classes;
+}
+
 bool WindowAlive(CWnd* window) { return window && window->m_hWnd && ::IsWindow(window->m_hWnd); }
 
 template <typename T>
@@ -35,8 +41,19 @@ void Forget(std::vector<T*>& list, T* item) {
 
 void SetPanelFactory(PanelFactory factory) { g_factory = factory; }
 
+void RegisterPanelClass(int panelId, PanelMaker maker) {
+  if (maker) {
+    RegisteredPanelClasses()[panelId] = maker;
+  } else {
+    RegisteredPanelClasses().erase(panelId);
+  }
+}
+
 CFloaterFrame* CreateFloaterObject(int panelId) {
   if (CFloaterFrame* panel = g_factory ? g_factory(panelId) : nullptr) return panel;
+  if (const auto found = RegisteredPanelClasses().find(panelId); found != RegisteredPanelClasses().end()) {
+    return found->second();
+  }
   // Every other id may be an extension's page.
   auto* panel = new UserFloater;
   if (InitExtensionPanel(panel, panelId)) return panel;
@@ -269,6 +286,12 @@ void CFloaterManager::RemoveFloater(CFloaterFrame* panel) {
 void CFloaterManager::RemoveContainer(CFloaterContainer* container) {
   Forget(containers_, container);
   if (highlighted_ == container) highlighted_ = nullptr;
+}
+
+void CFloaterManager::ForgetMiniFrame(CWnd* frame) {
+  if (auto* mini = DYNAMIC_DOWNCAST(CFloaterMiniFrame, frame)) Forget(frames_, mini);
+  if (lastRaised_ == frame) lastRaised_ = nullptr;
+  if (highlighted_ == frame) highlighted_ = nullptr;
 }
 
 void CFloaterManager::RemoveMiniFrame(CWnd* frame) {

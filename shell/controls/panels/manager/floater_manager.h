@@ -22,6 +22,10 @@ class CFrameWnd;
 // Makes the panel object of an id (no window); null for ids without a class.
 using PanelFactory = CFloaterFrame* (*)(int panelId);
 void SetPanelFactory(PanelFactory factory);
+// The panel classes the layers above register by id (null: none again);
+// the factory, when set, is asked first.
+using PanelMaker = CFloaterFrame* (*)();
+void RegisterPanelClass(int panelId, PanelMaker maker);
 CFloaterFrame* CreateFloaterObject(int panelId);
 
 class CFloaterManager : public PanelManagerSite {
@@ -59,6 +63,7 @@ class CFloaterManager : public PanelManagerSite {
   void RemoveFloater(CFloaterFrame* panel) override;
   void RemoveContainer(CFloaterContainer* container) override;
   void RemoveMiniFrame(CWnd* frame) override;
+  void ForgetMiniFrame(CWnd* frame) override;
   void BroadcastDocumentSaved(const CString& title, const CString& path);
   void BroadcastDocumentSavedAs(const CString& title, const CString& path, const CString& oldPath);
   void BroadcastDocumentClosing(CDocument* document);

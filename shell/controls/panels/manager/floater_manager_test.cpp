@@ -115,6 +115,27 @@ TEST_F(FloaterManagerTest, TheFirstStartShowsTheSidebarAboveTasksInOneLeftDock) 
   EXPECT_TRUE(manager_->IsFloaterVisible(1));
 }
 
+TEST_F(FloaterManagerTest, AClassRegisteredForAnIdMakesItsPanelAfterTheFactory) {
+  static int made = 0;
+  made = 0;
+  RegisterPanelClass(4, []() -> CFloaterFrame* {
+    ++made;
+    return new panel_test::TestPanel(4);
+  });
+  RegisterPanelClass(1, []() -> CFloaterFrame* {
+    ++made;
+    return nullptr;
+  });
+  Restart();
+  ASSERT_NE(FindFloaterByID(4, true), nullptr);
+  EXPECT_NE(FindFloaterByID(1, false), nullptr) << "the factory's own class";
+  EXPECT_EQ(made, 1);
+  RegisterPanelClass(4, nullptr);
+  RegisterPanelClass(1, nullptr);
+  Restart();
+  EXPECT_EQ(FindFloaterByID(4, true), nullptr) << "taken back";
+}
+
 int g_dockBarsShown = 0;
 
 TEST_F(FloaterManagerTest, ShowingAPanelEndsAMaximizedGroupInAMainFrameDock) {

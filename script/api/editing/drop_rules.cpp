@@ -1,0 +1,44 @@
+#include "script/api/editing/drop_rules.h"
+
+#include "SiteFTP/definitions/site_info.h"
+#include "SiteManager/site_manager.h"
+#include "engine/view/drop/drop_services.h"
+#include "script/api/editing/editing_natives.h"
+#include "script/api/roles/role_settings.h"
+#include "script/api/workflow/script_workspace.h"
+
+namespace {
+
+bool ActiveWorkspaceBrowses(CorvelView*) {
+  IScriptWorkspace* workspace = ActiveScriptWorkspace();
+  return workspace && workspace->State() == kWorkspaceBrowse;
+}
+
+// 0 no site, 1 a managed site, 2 one edited directly.
+int DropSiteKindOf(const CString& pageAddress) {
+  if (pageAddress.IsEmpty()) return 0;
+  CSiteInfo* site = CZSiteManager::GetInstance().GetSiteForURL(pageAddress);
+  if (!site) return 0;
+  return site->m_IsTemporary || IsDirectEditSiteURL(pageAddress) ? 2 : 1;
+}
+
+bool RoleKeepsToText() {
+  const RoleSettings* role = CurrentRoleSettings();
+  return role && role->editTextOnlyInNonTemplates;
+}
+
+}  // namespace
+
+void InstallDropRules() {
+  DropServices& services = GetDropServices();
+  services.workspaceBrowsing = &ActiveWorkspaceBrowses;
+  services.siteKindOfPage = &DropSiteKindOf;
+  services.roleRestrictsInsertion = &RoleKeepsToText;
+}
+
+void RemoveDropRules() {
+  DropServices& services = GetDropServices();
+  services.workspaceBrowsing = nullptr;
+  services.siteKindOfPage = nullptr;
+  services.roleRestrictsInsertion = nullptr;
+}

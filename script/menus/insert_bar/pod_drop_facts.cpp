@@ -1,0 +1,33 @@
+#include "script/menus/insert_bar/pod_drop_facts.h"
+
+#include "engine/view/drop/drop_services.h"
+#include "script/menus/insert_bar/object_insertion.h"
+#include "script/menus/insert_bar/pod_drag_source.h"
+#include "shell/app/drag/corvel_drag_source.h"
+
+bool DescribeCurrentDrag(DropDragSourceFacts& facts) {
+  CorvelDragSource* source = GetCurrentDragSource();
+  if (!source) return false;
+  facts = DropDragSourceFacts();
+  // Every other drag the program starts carries a page's selection.
+  auto* button = dynamic_cast<CPodDragSource*>(source);
+  facts.selectionDrag = !button;
+  if (button) {
+    facts.insertBar = true;
+    facts.layerObject = button->IsLayer();
+    facts.text = button->Markup();
+  }
+  return true;
+}
+
+void BindInsertBarDropServices() {
+  DropServices& services = GetDropServices();
+  services.currentDragSource = &DescribeCurrentDrag;
+  services.vyrelMovieSize = &ReadSWFSize;
+}
+
+void UnbindInsertBarDropServices() {
+  DropServices& services = GetDropServices();
+  services.currentDragSource = nullptr;
+  services.vyrelMovieSize = nullptr;
+}

@@ -1,0 +1,24 @@
+// The script menus' items as a document frame meets them: the items of the
+// menu file and their dynamic entries run and update through the script
+// menu manager, which also prepares each pop-up before it shows. The script
+// layer installs the hooks at start-up; without them the frame leaves these
+// commands alone.
+#pragma once
+
+#include "platform/base/system/windef.h"
+
+class CCmdUI;
+
+inline constexpr UINT kFirstScriptMenuCommand = 27000;
+inline constexpr UINT kLastScriptMenuCommand = 29499;
+
+struct FrameScriptMenuHooks {
+  // Runs the item; false when no item has the id.
+  bool (*runItem)(UINT commandId) = nullptr;
+  // The item's state: enabled, checked, its text, a dynamic item's entries.
+  void (*updateItem)(CCmdUI* ui) = nullptr;
+  // Before a pop-up shows (its show-if conditions applied).
+  void (*preparePopup)(HMENU menu, UINT index, BOOL systemMenu) = nullptr;
+};
+
+FrameScriptMenuHooks& GetFrameScriptMenuHooks();

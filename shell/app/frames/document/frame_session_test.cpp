@@ -1,0 +1,147 @@
+// The end of a session and of a run, as the real program meets them: the
+// log-off question settles every frame's pages and runs the template
+// updates that brings, the frame sync runs its updates too, and a page kept
+// open at exit stops the exit.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/afx/document.h"
+#include "platform/win/system/message_box.h"
+#include "shell/app/frames/managers/frame_manager.h"
+#include "shell/app/launch/program_run_fixture.h"
+#include "shell/app/services/app_services.h"
+
+namespace {
+
+constexpr UINT kQueryEndSessionMessage = 0x0011;
+
+class FrameSessionTest : public ProgramRunTest {
+ protected:
+  // Two visible page frames, both pages changed.
+  std::vector<CorvelFrame*> TwoChangedPages() {
+    app_->OpenFileForDirectEdit(CString(pl::FromUtf8(Write("first.html"))));
+    CorvelFrameManager* manager = app_->GetFrameManager();
+    CorvelFrame* second = manager->OpenDocument(CString(pl::FromUtf8(Write("second.html"))), u"HTML", true, false);
+    EXPECT_NE(second, nullptr);
+    if (second == nullptr) return {};
+    second->ShowWindow(SW_SHOW);
+    manager->ActivateFrame(second);
+    PumpUntilIdle();
+    std::vector<CorvelFrame*> frames = manager->Frames();
+    EXPECT_EQ(frames.size(), 2u);
+    for (CorvelFrame* frame : frames) FramePage(frame)->SetModifiedFlag(TRUE);
+    return frames;
+  }
+};
+
+// The template updates that saving pages brings, run with the answer given.
+class SessionUpdates : public AppServices {
+ public:
+  class Tracker : public UpdateTracker {
+   public:
+    explicit Tracker(SessionUpdates& owner) : owner_(owner) {}
+    ~Tracker() override { ++owner_.trackersDeleted; }
+    int RunUpdates() override {
+      ++owner_.runs;
+      return owner_.result;
+    }
+
+   private:
+    SessionUpdates& owner_;
+  };
+  UpdateTracker* CreateUpdateTracker() override { return new Tracker(*this); }
+
+  int result = 0;
+  int runs = 0;
+  int trackersDeleted = 0;
+};
+
+TEST_F(FrameSessionTest, TheSessionMayEndOnlyWhenEveryFrameSettlesItsPagesAndTheUpdatesRan) {
+  const std::vector<CorvelFrame*> frames = TwoChangedPages();
+  ASSERT_EQ(frames.size(), 2u);
+  SessionUpdates updates;
+  app_->SetServices(&updates);
+  const struct {
+    const char* name;
+    std::vector<int> answers;
+    int updatesResult;
+    BOOL expected;
+    size_t questions;
+  } cases[] = {
+      {"both pages left unsaved", {IDNO, IDNO}, 2, TRUE, 2},
+      {"the first question cancelled", {IDCANCEL}, 0, FALSE, 1},
+      {"the updates cancelled", {IDNO, IDNO}, -1, FALSE, 2},
+  };
+  for (const auto& c : cases) {
+    for (CorvelFrame* frame : frames) FramePage(frame)->SetModifiedFlag(TRUE);
+    updates.result = c.updatesResult;
+    const int runsBefore = updates.runs;
+    const int deletedBefore = updates.trackersDeleted;
+    pl::ScriptedMessageBoxes boxes;
+    for (int answer : c.answers) boxes.Answer(answer);
+    EXPECT_EQ(app_->m_pMainWnd->SendMessage(kQueryEndSessionMessage), c.expected) << c.name;
+    EXPECT_EQ(boxes.Shown().size(), c.questions) << c.name;
+    EXPECT_EQ(updates.runs, runsBefore + 1) << c.name;
+    EXPECT_EQ(updates.trackersDeleted, deletedBefore + 1) << c.name << ": the tracker lives for the question only";
+    EXPECT_EQ(app_->GetFrameManager()->Frames().size(), 2u) << c.name << ": the question closes nothing";
+  }
+  for (CorvelFrame* frame : frames) FramePage(frame)->SetModifiedFlag(FALSE);
+  app_->SetServices(nullptr);
+}
+
+TEST_F(FrameSessionTest, TheFrameSyncRunsItsTemplateUpdatesInATrackerOfItsOwnOrTheOneOpen) {
+  app_->OpenFileForDirectEdit(CString(pl::FromUtf8(Write("synced.html"))));
+  PumpUntilIdle();
+  ASSERT_EQ(app_->GetFrameManager()->Frames().size(), 1u);
+  CorvelFrame* frame = app_->GetFrameManager()->Frames()[0];
+  SessionUpdates updates;
+  app_->SetServices(&updates);
+
+  frame->SendMessage(CZCorvelFrame::SyncFileMessage());
+  EXPECT_EQ(updates.runs, 1);
+  EXPECT_EQ(updates.trackersDeleted, 1);
+
+  app_->EnsureUpdateTracker();  // a command under way
+  frame->SendMessage(CZCorvelFrame::SyncFileMessage());
+  EXPECT_EQ(updates.runs, 2);
+  EXPECT_EQ(updates.trackersDeleted, 1) << "the command's tracker stays";
+  app_->DeleteUpdateTracker();
+  EXPECT_EQ(updates.trackersDeleted, 2);
+  app_->SetServices(nullptr);
+}
+
+TEST_F(FrameSessionTest, APageKeptOpenAtExitStopsTheExitAndAClosedOneLetsItGoOn) {
+  const std::vector<CorvelFrame*> frames = TwoChangedPages();
+  ASSERT_EQ(frames.size(), 2u);
+  CorvelFrame* kept = frames[0];
+  FramePage(frames[1])->SetModifiedFlag(FALSE);
+  EXPECT_EQ(app_->CloseFrameForExit(nullptr), 0);
+
+  app_->exiting = TRUE;
+  app_->shuttingDown = TRUE;
+  {
+    pl::ScriptedMessageBoxes boxes;
+    boxes.Answer(IDCANCEL);
+    EXPECT_EQ(app_->CloseFrameForExit(kept), 1) << "the walk stops";
+    EXPECT_EQ(boxes.Shown().size(), 1u);
+  }
+  PumpUntilIdle();
+  EXPECT_FALSE(app_->exiting) << "the exit is no longer under way";
+  EXPECT_FALSE(app_->shuttingDown);
+  EXPECT_EQ(app_->GetFrameManager()->Frames().size(), 2u);
+
+  app_->exiting = TRUE;
+  {
+    pl::ScriptedMessageBoxes boxes;
+    boxes.Answer(IDNO);
+    EXPECT_EQ(app_->CloseFrameForExit(kept), 0) << "the walk goes on";
+  }
+  PumpUntilIdle();
+  EXPECT_TRUE(app_->exiting);
+  const std::vector<CorvelFrame*> left = app_->GetFrameManager()->Frames();
+  EXPECT_EQ(left, std::vector<CorvelFrame*>{frames[1]});
+  app_->exiting = FALSE;
+}
+
+}  // namespace
