@@ -420,15 +420,12 @@ class CorvelView : public CScrollView32,
   int SelectRangeInNestedWalkMode(bool backward, int searchFrom, const RunRange& range, bool show, bool clipToEditable);
   // The range the view last made its selection.
   const RunRange& GetLastSelectionRange() const { return lastSelectionRange_; }
-<<<<<<< HEAD
   // The page's first A whose NAME is the name (without regard to case)
   // becomes the selection and is scrolled into view; false when none is.
   bool GoToNamedAnchor(const CString& name);
-=======
   // The range the document last told the view (it may lie where the view
   // shows nothing, such as the HEAD).
   const RunRange& GetRemappedRange() const { return remappedRange_; }
->>>>>>> main
   // Puts the caret at the position and maps it into the layout (laying out
   // as far as it needs); false when the layout does not show it.
   bool PlaceCaret(const RunPos& pos);

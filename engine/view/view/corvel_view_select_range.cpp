@@ -115,15 +115,12 @@ int CorvelView::SelectRange(bool backward, int searchFrom, const RunRange& given
       (selection_->MapRunsToView(ViewItemRange(first, last), show, this) || CaretInEmptyBody(range, body, show))) {
     NormalizeEnds(selection_->range);
     lastSelectionRange_ = selection_->range;
-<<<<<<< HEAD
     // The layers' selection follows a selected layer, or is cleared.
     ViewItem* object = selection_->GetSelectedObjectItem();
     Run* layer = object && object->type == kItemLayer ? object->run : nullptr;
     layers_->SelectLayer(layer, 0, true);
     selection_->CaptureAnchor();
-=======
     remappedRange_ = selection_->range;
->>>>>>> main
     return kSelected;
   }
   if (body && (InsideBody(range.start, body) || InsideBody(range.end, body))) {
