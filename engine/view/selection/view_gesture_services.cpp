@@ -1,0 +1,29 @@
+#include "engine/view/selection/view_gesture_services.h"
+
+ViewGestureServices& GetViewGestureServices() {
+  static ViewGestureServices services;
+  return services;
+}
+
+bool GestureRunPageCommand(CorvelView* view, const char16_t* name) {
+  auto fn = GetViewGestureServices().runPageCommand;
+  return fn ? fn(view, name) : false;
+}
+
+bool GestureRoleLimitedToText() {
+  auto fn = GetViewGestureServices().roleLimitedToText;
+  return fn ? fn() : false;
+}
+
+HMENU GestureFindContextMenu(const CString& name) {
+  auto fn = GetViewGestureServices().findContextMenu;
+  return fn ? fn(name) : nullptr;
+}
+
+void GestureUpdateSelectionListenersNow(CorvelView* view) {
+  if (auto fn = GetViewGestureServices().updateSelectionListenersNow) fn(view);
+}
+
+void GestureMarkSelectionChanged(CorvelView* view) {
+  if (auto fn = GetViewGestureServices().markSelectionChanged) fn(view);
+}

@@ -1,0 +1,30 @@
+// What the selection's mouse gestures take from above the view: the page
+// scripts' commands (named anchors and movies open their editors through
+// them), whether the current role may edit only text, the application's
+// context menus by name and its selection listeners. Until the owners
+// install their functions nothing runs, no role restricts, and no menu
+// shows.
+#pragma once
+
+#include "platform/base/strings/cstring.h"
+#include "platform/base/system/windef.h"
+
+class CorvelView;
+
+struct ViewGestureServices {
+  // Runs the page-script command without arguments (false: nothing ran).
+  bool (*runPageCommand)(CorvelView* view, const char16_t* name) = nullptr;
+  bool (*roleLimitedToText)() = nullptr;
+  // The menu whose first submenu a context menu of that name shows (null).
+  HMENU (*findContextMenu)(const CString& name) = nullptr;
+  // The selection's listeners catch up at once; the selection changed.
+  void (*updateSelectionListenersNow)(CorvelView* view) = nullptr;
+  void (*markSelectionChanged)(CorvelView* view) = nullptr;
+};
+ViewGestureServices& GetViewGestureServices();
+
+bool GestureRunPageCommand(CorvelView* view, const char16_t* name);
+bool GestureRoleLimitedToText();
+HMENU GestureFindContextMenu(const CString& name);
+void GestureUpdateSelectionListenersNow(CorvelView* view);
+void GestureMarkSelectionChanged(CorvelView* view);

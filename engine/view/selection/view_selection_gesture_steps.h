@@ -1,0 +1,35 @@
+// The pieces the selection's gesture files share: which items the user may
+// edit, the program's own drag of a range, and the click on an item that
+// the press, the context menu and a drag that dropped nothing end in.
+#pragma once
+
+#include "engine/layout/items/view_item_cursor.h"
+#include "engine/model/positions/run_pos.h"
+#include "platform/base/system/windef.h"
+
+class CorvelView;
+class Run;
+class ViewItem;
+class ViewSelectionController;
+
+namespace gesture_steps {
+
+// The item's run is not shown from translated content, or the walk goes
+// into nested run trees anyway.
+bool IsEditableItem(ViewItem* item);
+bool IsEditableOfType(ViewItem* item, int type);
+bool IsEditableTableOrGrid(ViewItem* item);
+bool HasAncestorTag(const Run* run, int tag);
+// The range starts just after a QV:DECORATION element.
+bool StartsAfterDecoration(const RunRange& range);
+// Drags the range as the program's own drag (the view's ownDrag set, the
+// nested-walk mode off meanwhile): 1 dropped, -1 nothing was dropped.
+int DragDocumentRange(CorvelView* view, const RunRange& range, bool wholeElements);
+// The item takes over the gesture; asTracked: as the view's tracked item.
+bool OfferGestureTo(CorvelView* view, ViewItem* item, POINT point, bool asTracked);
+void SetClickRefused(bool refused);
+// The selection's move from the old caret rectangles, for the layers.
+void TellLayersMoved(CorvelView* view, const RECT& oldStart, const RECT& oldEnd);
+void ClickItem(CorvelView* view, POINT point, ViewItemCursor cursor, bool interactive);
+
+}  // namespace gesture_steps
