@@ -11,6 +11,7 @@
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
 #include "engine/view/layers/layer_manager.h"
+#include "engine/view/layers/layer_node.h"
 #include "engine/view/selection/point_location.h"
 #include "engine/view/selection/view_selection_controller.h"
 #include "engine/view/selection/view_selection_gesture_steps.h"
@@ -61,6 +62,26 @@ void TellLayersMoved(CorvelView* view, const RECT& oldStart, const RECT& oldEnd)
   const ViewSelectionController& selection = *view->GetViewSelection();
   if (CorvelViewLayerManager* layers = view->GetLayerManager())
     layers->OnTextSelectionChanged(selection.startCaret, selection.endCaret, oldStart, oldEnd);
+}
+
+bool LayerItemCursor(CorvelView* view, Run* layerRun, ViewItemCursor* cursor) {
+  CorvelViewLayerManager* layers = view->GetLayerManager();
+  const CVLMLayerNode* node = layers ? layers->FindNode(layerRun) : nullptr;
+  if (!node) return false;
+  if (const LayerAnchor* anchor = node->anchor.get(); anchor && anchor->list) {
+    ViewItemCursor at;
+    at.Set(anchor->list, anchor->block, anchor->item);
+    if (anchor->block >= 0 && anchor->block < anchor->list->BlockCount() && anchor->item >= 0 &&
+        anchor->item < anchor->list->Block(anchor->block)->ItemCount() && at.GetItem() &&
+        at.GetItem()->run == layerRun) {
+      *cursor = at;
+      return true;
+    }
+  }
+  ViewBlockList* list = layers->FindLayerBlock(layerRun);
+  if (!list || list->BlockCount() == 0) return false;
+  cursor->Set(list, 0, 0);
+  return cursor->GetItem() != nullptr;
 }
 
 namespace {

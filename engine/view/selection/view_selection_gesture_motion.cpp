@@ -27,13 +27,6 @@ ViewSelectionController& GestureSel(CorvelView* view) { return *view->GetViewSel
 // A press replayed by Page Up or Page Down holds the selection's scrolling.
 bool IsInteractive(CorvelView* view) { return GestureSel(view).noAutoScroll == 0; }
 
-bool FirstItemOfLayer(CorvelView* view, Run* layerRun, ViewItemCursor* cursor) {
-  ViewBlockList* list = view->GetLayerManager()->FindLayerBlock(layerRun);
-  if (!list || list->BlockCount() == 0) return false;
-  cursor->Set(list, 0, 0);
-  return cursor->GetItem() != nullptr;
-}
-
 // With a flagged primary layer, a drag over it places the selection in the
 // layer's content.
 bool DragInSelectedLayer(CorvelView* view, POINT point) {
@@ -42,7 +35,7 @@ bool DragInSelectedLayer(CorvelView* view, POINT point) {
   int flag = 0;
   Run* primary = layers->SelectionCount() ? layers->GetPrimarySelection(&flag) : nullptr;
   ViewItemCursor cursor;
-  if (!primary || !flag || !FirstItemOfLayer(view, primary, &cursor)) return false;
+  if (!primary || !flag || !gesture_steps::LayerItemCursor(view, primary, &cursor)) return false;
   if (!gesture_steps::IsEditableOfType(cursor.GetItem(), kItemLayer)) return true;
   ViewSelectionController& selection = GestureSel(view);
   selection.Clear(view);
@@ -62,7 +55,7 @@ bool ClickedLayerTab(CorvelView* view, POINT point) {
   layers->SelectLayer(node->run, 1, true);
   ViewSelectionController& selection = GestureSel(view);
   ViewItemCursor first;
-  if (FirstItemOfLayer(view, node->run, &first)) selection.start = first;
+  if (gesture_steps::LayerItemCursor(view, node->run, &first)) selection.start = first;
   const RECT outline = layers->GetOutlineRect(node);
   selection.startCaret.left = selection.startCaret.right = outline.left;
   selection.endCaret.left = selection.endCaret.right = outline.right;

@@ -12,6 +12,7 @@
 #include "engine/layout/items/view_item.h"
 #include "engine/layout/lines/view_block.h"
 #include "engine/layout/lines/view_block_list.h"
+#include "engine/layout/objects/view_item_layer.h"
 #include "engine/layout/objects/view_item_live_plugin.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/locked_region_set.h"
@@ -34,15 +35,6 @@ namespace {
 // Set by a refused click until the next press.
 bool clickRefusedFlag = false;
 
-// The layer move state the layer manager reads while a layer tracks.
-struct GestureLayerPress {
-  int handle = -1;
-  int secondary = 0;
-  int moves = 0;
-  POINT lastPoint{0, 0};
-};
-GestureLayerPress layerPress;
-
 // The band around a FORM's box that takes a press for the whole form.
 constexpr int kFormBandReach = 3;
 
@@ -52,14 +44,6 @@ ViewSelectionController& Sel(CorvelView* view) { return *view->GetViewSelection(
 
 void ReleaseCaptureOf(CorvelView* view) {
   if (::GetCapture() == view->m_hWnd) ::ReleaseCapture();
-}
-
-// The editable layer item the layer run shows, at the cursor of its list.
-bool LayerCursor(CorvelView* view, Run* layerRun, ViewItemCursor* cursor) {
-  ViewBlockList* list = view->GetLayerManager()->FindLayerBlock(layerRun);
-  if (!list || list->BlockCount() == 0) return false;
-  cursor->Set(list, 0, 0);
-  return cursor->GetItem() != nullptr;
 }
 
 bool IsPlayingForeignPlugin(ViewItem* item) {
@@ -106,10 +90,10 @@ bool PressOnLayer(CorvelView* view, POINT point, ViewItemCursor* cursor, Run* la
   if (!shift || ctrlShift) {
     if (!locked &&
         (node->IsOnTab(point.x, point.y) || ctrlShift || (!selected && node->IsOnBorder(point.x, point.y)))) {
-      pressed = LayerCursor(view, layerRun, cursor);
+      pressed = gesture_steps::LayerItemCursor(view, layerRun, cursor);
       ::SetCursor(::LoadCursor(nullptr, IDC_SIZEALL));
     } else if (selected && !locked && node->IsOnBorder(point.x, point.y)) {
-      pressed = LayerCursor(view, layerRun, cursor);
+      pressed = gesture_steps::LayerItemCursor(view, layerRun, cursor);
       int code = -1;
       if (node->HandleAt(point.x, point.y, &code)) handle = code;
     }
@@ -124,35 +108,36 @@ bool PressOnLayer(CorvelView* view, POINT point, ViewItemCursor* cursor, Run* la
       layers->AddLayerToSelection(layerRun);
     }
     Run* now = layers->GetPrimarySelection(&primaryFlag);
-    if (!now || !LayerCursor(view, now, cursor)) return true;
+    if (!now || !gesture_steps::LayerItemCursor(view, now, cursor)) return true;
     pressed = true;
   }
   if (!pressed) return false;
   ViewItem* item = cursor->GetItem();
-  if (item && gesture_steps::IsEditableOfType(item, kItemLayer) && !locked && !selection.inContextMenu &&
-      (!shift || ctrlShift)) {
-    layerPress.handle = handle;
-    layerPress.secondary = 0;
-    layerPress.moves = handle < 0 ? 1 : 0;
-    CClientDC32 dc(view);
-    view->PrepareDC32(&dc, nullptr);
-    if (handle < 0) {
-      // A move drags the layer's range as the program's own drag.
-      selection.Clear(view);
-      HitTestItemInto(view, *cursor, point, selection.unit, selection);
-      selection.UpdateCurrentTable(view);
-      const bool several = layers->HasMultipleSelection();
-      if (gesture_steps::DragDocumentRange(view, selection.range, selection.marginSelection != 0) > 0) {
-        selection.settled = 1;
-        ReleaseCaptureOf(view);
-        if (!several) layers->SelectLayer(layerRun, 0, true);
-        return true;
-      }
-    } else if (gesture_steps::OfferGestureTo(view, item, point, !item->IsTranslated())) {
-      layerPress.lastPoint = point;
-      selection.Hide(view, false);
-      selection.settled = 1;
+  const bool pressedAsLayer = item && gesture_steps::IsEditableOfType(item, kItemLayer);
+  if (pressedAsLayer && !locked && !selection.inContextMenu && (!shift || ctrlShift)) {
+    LayerDragState& drag = LayerDrag();
+    drag.handle = handle < 0 ? 0 : handle;
+    drag.moving = handle < 0 ? 1 : 0;
+    drag.resizing = handle < 0 ? 0 : 1;
+    drag.press = drag.current = point;
+    if (gesture_steps::OfferGestureTo(view, item, point, !item->IsTranslated())) selection.Hide(view, false);
+    if (handle >= 0) {
       layers->SelectLayer(layerRun, 1, true);
+      selection.settled = 1;
+      GestureMarkSelectionChanged(view);
+      return true;
+    }
+    // A move drags the layer's range as the program's own drag.
+    selection.Clear(view);
+    HitTestItemInto(view, *cursor, point, selection.unit, selection);
+    selection.UpdateCurrentTable(view);
+    const bool several = layers->HasMultipleSelection();
+    RunRange layerRange;
+    layerRange.SetRunSpan(layerRun, layerRun);
+    if (gesture_steps::DragDocumentRange(view, layerRange, selection.marginSelection != 0) > 0) {
+      selection.settled = 1;
+      ReleaseCaptureOf(view);
+      if (!several) layers->SelectLayer(layerRun, 0, true);
       return true;
     }
   }

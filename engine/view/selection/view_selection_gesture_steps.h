@@ -30,6 +30,9 @@ bool OfferGestureTo(CorvelView* view, ViewItem* item, POINT point, bool asTracke
 void SetClickRefused(bool refused);
 // The selection's move from the old caret rectangles, for the layers.
 void TellLayersMoved(CorvelView* view, const RECT& oldStart, const RECT& oldEnd);
+// The layer's item in the flow (its marker), else the first item of its
+// content; false when neither is laid out.
+bool LayerItemCursor(CorvelView* view, Run* layerRun, ViewItemCursor* cursor);
 void ClickItem(CorvelView* view, POINT point, ViewItemCursor cursor, bool interactive);
 
 }  // namespace gesture_steps
