@@ -27,3 +27,8 @@ void GestureUpdateSelectionListenersNow(CorvelView* view) {
 void GestureMarkSelectionChanged(CorvelView* view) {
   if (auto fn = GetViewGestureServices().markSelectionChanged) fn(view);
 }
+
+bool GestureRunRegionCommand(CorvelView* view, Run* region, const char16_t* name, int argument) {
+  auto fn = GetViewGestureServices().runRegionCommand;
+  return fn ? fn(view, region, name, argument) : false;
+}

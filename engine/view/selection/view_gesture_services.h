@@ -1,6 +1,7 @@
 // What the selection's mouse gestures take from above the view: the page
 // scripts' commands (named anchors and movies open their editors through
-// them), whether the current role may edit only text, the application's
+// them) and a repeating region's entry commands, whether the current role
+// may edit only text, the application's
 // context menus by name and its selection listeners. Until the owners
 // install their functions nothing runs, no role restricts, and no menu
 // shows.
@@ -10,11 +11,15 @@
 #include "platform/base/system/windef.h"
 
 class CorvelView;
+class Run;
 
 struct ViewGestureServices {
   // Runs the page-script command without arguments (false: nothing ran).
   bool (*runPageCommand)(CorvelView* view, const char16_t* name) = nullptr;
   bool (*roleLimitedToText)() = nullptr;
+  // Runs a repeating region's command through the region's script object;
+  // argument 1 moves the entry down, -1 up (false: nothing ran).
+  bool (*runRegionCommand)(CorvelView* view, Run* region, const char16_t* name, int argument) = nullptr;
   // The menu whose first submenu a context menu of that name shows (null).
   HMENU (*findContextMenu)(const CString& name) = nullptr;
   // The selection's listeners catch up at once; the selection changed.
@@ -25,6 +30,7 @@ ViewGestureServices& GetViewGestureServices();
 
 bool GestureRunPageCommand(CorvelView* view, const char16_t* name);
 bool GestureRoleLimitedToText();
+bool GestureRunRegionCommand(CorvelView* view, Run* region, const char16_t* name, int argument);
 HMENU GestureFindContextMenu(const CString& name);
 void GestureUpdateSelectionListenersNow(CorvelView* view);
 void GestureMarkSelectionChanged(CorvelView* view);

@@ -292,6 +292,10 @@ void ViewSelectionGestures::Press(CorvelView* view, POINT point, bool interactiv
   RunRange lockedTable;
   const bool lockedTableFound =
       !view->GetTrackedItem() && LockedTableRange(view, point, cursor, descended, &lockedTable);
+  if (gesture_steps::PressOnOutlineTab(view, point, interactive)) {
+    ReleaseCaptureOf(view);
+    return;
+  }
   if (lockedTableFound) {
     SelectRuns(view, lockedTable.start.run, lockedTable.end.run, false);
     ReleaseCaptureOf(view);

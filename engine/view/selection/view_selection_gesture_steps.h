@@ -9,6 +9,7 @@
 
 class CorvelView;
 class Run;
+class ViewBlockList;
 class ViewItem;
 class ViewSelectionController;
 
@@ -34,5 +35,27 @@ void TellLayersMoved(CorvelView* view, const RECT& oldStart, const RECT& oldEnd)
 // content; false when neither is laid out.
 bool LayerItemCursor(CorvelView* view, Run* layerRun, ViewItemCursor* cursor);
 void ClickItem(CorvelView* view, POINT point, ViewItemCursor cursor, bool interactive);
+
+// The name tab of an outlined region under a press.
+struct OutlineTabHit {
+  POINT point{0, 0};
+  ViewBlockList* list = nullptr;
+  int blockIndex = -1;
+  int outlineId = 0;
+  Run* run = nullptr;  // the region or outlined element
+  bool templateRegion = false;
+  RECT tabRect{0, 0, 0, 0};
+};
+// The first block (its extent grown up by a tab's height) whose outlines
+// have a tab under the point.
+bool FindOutlineTab(CorvelView* view, POINT point, OutlineTabHit* out);
+// Which of the four equal buttons of a repeating region's strip holds the
+// point: 0 insert, 1 delete, 2 move down, 3 move up; -1 outside.
+int RepeatButtonAt(const RECT& strip, POINT point);
+// The element whose OUTLINEID is the tab's, from the place below the tab
+// outward, is selected whole.
+bool SelectOutlineRegion(CorvelView* view, const OutlineTabHit& hit);
+// True when the tab took the press.
+bool PressOnOutlineTab(CorvelView* view, POINT point, bool interactive);
 
 }  // namespace gesture_steps

@@ -16,6 +16,7 @@
 #include "engine/view/selection/selection_validation.h"
 #include "engine/view/selection/view_gesture_services.h"
 #include "engine/view/selection/view_selection_controller.h"
+#include "engine/view/selection/view_selection_gesture_steps.h"
 #include "engine/view/selection/view_selection_gestures.h"
 #include "engine/view/view/view_test_window.h"
 #include "platform/base/time/clock.h"
@@ -320,6 +321,17 @@ TEST_F(SelectionGesturesTest, APointPlacesTheDropCaretAndTheInsertedFilesCaret) 
   EXPECT_EQ(under->type, kItemText);
   EXPECT_EQ(under->run, second->GetParent());
   EXPECT_EQ(DropTrackedItem(view), nullptr);
+}
+
+TEST(RepeatButtonStrip, FourEqualButtonsSplitTheStripsWidth) {
+  const RECT strip{100, 10, 180, 22};
+  struct Case {
+    POINT at;
+    int button;
+  };
+  const Case cases[] = {{{99, 15}, -1}, {{100, 15}, 0}, {{119, 15}, 0}, {{120, 15}, 1},  {{139, 15}, 1},
+                        {{140, 15}, 2}, {{160, 15}, 3}, {{179, 15}, 3}, {{180, 15}, -1}, {{150, 22}, -1}};
+  for (const Case& c : cases) EXPECT_EQ(gesture_steps::RepeatButtonAt(strip, c.at), c.button) << c.at.x;
 }
 
 }  // namespace
