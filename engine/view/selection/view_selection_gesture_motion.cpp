@@ -9,6 +9,7 @@
 #include "engine/layout/objects/view_item_live_plugin.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
+#include "engine/tables/items/view_item_table.h"
 #include "engine/view/drop/view_drop_support.h"
 #include "engine/view/layers/layer_manager.h"
 #include "engine/view/layers/layer_node.h"
@@ -18,7 +19,9 @@
 #include "engine/view/selection/view_selection_gesture_steps.h"
 #include "engine/view/selection/view_selection_gestures.h"
 #include "engine/view/view/corvel_view.h"
+#include "foundation/drawing/dc32.h"
 #include "platform/menu/menu.h"
+#include "platform/win/input/cursor.h"
 
 namespace {
 
@@ -26,6 +29,26 @@ ViewSelectionController& GestureSel(CorvelView* view) { return *view->GetViewSel
 
 // A press replayed by Page Up or Page Down holds the selection's scrolling.
 bool IsInteractive(CorvelView* view) { return GestureSel(view).noAutoScroll == 0; }
+
+// A drag from one cell of an editable table into another hands the gesture
+// to the table, which selects cells from the press on.
+bool StartTableCellDrag(CorvelView* view, POINT point) {
+  ViewSelectionController& selection = GestureSel(view);
+  ViewItemCursor cursor;
+  Run* layer = nullptr;
+  LocateAtPoint(view, point, &cursor, &layer, false);
+  auto* table = dynamic_cast<ViewItemTable*>(cursor.GetItem());
+  if (!table || !gesture_steps::IsEditableTableOrGrid(table) || !table->MovedToAnotherCell(selection.pressPoint, point))
+    return false;
+  ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
+  CClientDC32 dc(view);
+  view->PrepareDC32(&dc, nullptr);
+  if (!view->BeginTrackingItem(&dc, table, selection.pressPoint, true)) return false;
+  ViewDropEditHost host(*view);
+  POINT at = point;
+  table->Track(&dc, &at, &host);
+  return true;
+}
 
 // With a flagged primary layer, a drag over it places the selection in the
 // layer's content.
@@ -72,7 +95,8 @@ void ViewSelectionGestures::Drag(CorvelView* view, POINT point, bool interactive
   NestedWalkModeScope walk(1);
   ViewSelectionController& selection = GestureSel(view);
   if (selection.noDragExtend || !selection.IsValid()) return;
-  if (!selection.pressWithCtrl && interactive && DragInSelectedLayer(view, point)) return;
+  if (!selection.pressWithCtrl && interactive && (StartTableCellDrag(view, point) || DragInSelectedLayer(view, point)))
+    return;
   if (ClickRefused()) return;
   ViewItemCursor cursor;
   cursor.Set(selection.start.list, 0, 0);
