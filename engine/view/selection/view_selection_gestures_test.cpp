@@ -323,6 +323,28 @@ TEST_F(SelectionGesturesTest, APointPlacesTheDropCaretAndTheInsertedFilesCaret) 
   EXPECT_EQ(DropTrackedItem(view), nullptr);
 }
 
+TEST_F(SelectionGesturesTest, PageDownPressesThroughTheSelectionsOwnGestures) {
+  WriteLongPage("pages.html", 200);
+  CorvelView* view = Open("pages.html");
+  ASSERT_NE(view, nullptr);
+  double_.RunIdleUntilDone();
+  ::Run* text = FindText(doc_->GetBodyRun(), u"Paragraph 0 ");
+  ASSERT_TRUE(view->PlaceCaret(RunPos{text, 4}));
+  const int top = Sel(view)->startCaret.top;
+  Key(view, Qt::Key_PageDown);
+  PumpUntilIdle();
+  EXPECT_TRUE(Sel(view)->IsCaret());
+  EXPECT_GT(Sel(view)->startCaret.top, top + 100);
+  EXPECT_NE(Sel(view)->range.start.run, text);
+  const RunPos reached = Sel(view)->range.start;
+  WithModifier(view, Qt::Key_Shift, Qt::ShiftModifier,
+               [&] { Key(view, Qt::Key_PageDown, QString(), Qt::ShiftModifier); });
+  EXPECT_TRUE(Sel(view)->isRange);
+  EXPECT_EQ(Sel(view)->range.start, reached);
+  // The replayed press leaves the scrolling to the key.
+  EXPECT_EQ(Sel(view)->noAutoScroll, 0);
+}
+
 TEST(RepeatButtonStrip, FourEqualButtonsSplitTheStripsWidth) {
   const RECT strip{100, 10, 180, 22};
   struct Case {
