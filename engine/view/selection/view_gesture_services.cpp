@@ -1,5 +1,8 @@
 #include "engine/view/selection/view_gesture_services.h"
 
+#include "engine/model/selection/corvel_selection_manager.h"
+#include "engine/view/view/corvel_view.h"
+
 ViewGestureServices& GetViewGestureServices() {
   static ViewGestureServices services;
   return services;
@@ -21,11 +24,11 @@ HMENU GestureFindContextMenu(const CString& name) {
 }
 
 void GestureUpdateSelectionListenersNow(CorvelView* view) {
-  if (auto fn = GetViewGestureServices().updateSelectionListenersNow) fn(view);
+  if (CorvelSelectionManager* manager = view->GetSelectionManager()) manager->Update();
 }
 
 void GestureMarkSelectionChanged(CorvelView* view) {
-  if (auto fn = GetViewGestureServices().markSelectionChanged) fn(view);
+  if (CorvelSelectionManager* manager = view->GetSelectionManager()) manager->MarkDirty();
 }
 
 bool GestureRunRegionCommand(CorvelView* view, Run* region, const char16_t* name, int argument) {

@@ -1,10 +1,9 @@
 // What the selection's mouse gestures take from above the view: the page
 // scripts' commands (named anchors and movies open their editors through
 // them) and a repeating region's entry commands, whether the current role
-// may edit only text, the application's
-// context menus by name and its selection listeners. Until the owners
-// install their functions nothing runs, no role restricts, and no menu
-// shows.
+// may edit only text, and the application's context menus by name. Until
+// the owners install their functions nothing runs, no role restricts, and
+// no menu shows.
 #pragma once
 
 #include "platform/base/strings/cstring.h"
@@ -22,9 +21,6 @@ struct ViewGestureServices {
   bool (*runRegionCommand)(CorvelView* view, Run* region, const char16_t* name, int argument) = nullptr;
   // The menu whose first submenu a context menu of that name shows (null).
   HMENU (*findContextMenu)(const CString& name) = nullptr;
-  // The selection's listeners catch up at once; the selection changed.
-  void (*updateSelectionListenersNow)(CorvelView* view) = nullptr;
-  void (*markSelectionChanged)(CorvelView* view) = nullptr;
 };
 ViewGestureServices& GetViewGestureServices();
 
@@ -32,5 +28,7 @@ bool GestureRunPageCommand(CorvelView* view, const char16_t* name);
 bool GestureRoleLimitedToText();
 bool GestureRunRegionCommand(CorvelView* view, Run* region, const char16_t* name, int argument);
 HMENU GestureFindContextMenu(const CString& name);
+// The application's selection listeners catch up at once; the selection
+// changed (through the view's selection manager, none without one).
 void GestureUpdateSelectionListenersNow(CorvelView* view);
 void GestureMarkSelectionChanged(CorvelView* view);

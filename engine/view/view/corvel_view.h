@@ -296,6 +296,8 @@ class CorvelView : public CScrollView32,
 
   // ---- the view in the application's selection (corvel_view_messages.cpp) ----
   void ActivateSelectionProvider();
+  // The application's selection manager the view provides to; null when none.
+  CorvelSelectionManager* GetSelectionManager() const { return selectionManager_; }
   // The table, image and keyboard code moved the selection.
   void NotifySelectionMoved();
   void AssignSelection(const ViewSelectionController& source);
