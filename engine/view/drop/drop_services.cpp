@@ -1,5 +1,6 @@
 #include "engine/view/drop/drop_services.h"
 
+#include "engine/view/selection/view_selection_gestures.h"
 #include "engine/view/view/corvel_view.h"
 
 DropServices& GetDropServices() {
@@ -84,24 +85,25 @@ int DropSetActiveContentMode(int bits) {
 
 int DropPlaceDropCaret(CorvelView* view, POINT point, bool collapse) {
   if (auto fn = GetDropServices().placeDropCaret) return fn(view, point, collapse);
-  view->GetDropSelection()->CopyFrom(*view->GetViewSelection());
-  return 0;
+  return PlaceDropCaret(view, point, collapse);
 }
 
 void DropPlaceCaretAtPoint(CorvelView* view, POINT point) {
-  if (auto fn = GetDropServices().placeCaretAtPoint) fn(view, point);
+  if (auto fn = GetDropServices().placeCaretAtPoint) return fn(view, point);
+  PlaceCaretAtPoint(view, point);
 }
 
 ViewItem* DropItemAtPoint(CorvelView* view, POINT point) {
-  auto fn = GetDropServices().itemAtPoint;
-  return fn ? fn(view, point) : nullptr;
+  if (auto fn = GetDropServices().itemAtPoint) return fn(view, point);
+  return ItemUnderPoint(view, point);
 }
 
 ViewItem* DropTrackedItem(CorvelView* view) {
-  auto fn = GetDropServices().trackedItem;
-  return fn ? fn(view) : nullptr;
+  if (auto fn = GetDropServices().trackedItem) return fn(view);
+  return view->GetTrackedItem();
 }
 
 void DropEndTracking(CorvelView* view) {
-  if (auto fn = GetDropServices().endTracking) fn(view);
+  if (auto fn = GetDropServices().endTracking) return fn(view);
+  view->ForgetTrackedItem();
 }

@@ -91,13 +91,12 @@ struct DropServices {
   // Where a page point (document coordinates) puts the view's carets: the
   // drop selection during a drag (the answer of the active-content
   // adjustment when it collapsed, else 0), and the selection's caret for
-  // an inserted file. Neutral: the drop selection copies the selection,
-  // and the caret stays.
+  // an inserted file. Unset: the view's own gestures place them.
   int (*placeDropCaret)(CorvelView* view, POINT point, bool collapse) = nullptr;
   void (*placeCaretAtPoint)(CorvelView* view, POINT point) = nullptr;
-  // The item under a page point (null).
+  // The item under a page point, and the item a gesture of the view
+  // tracks and its end (unset: the view's own).
   ViewItem* (*itemAtPoint)(CorvelView* view, POINT point) = nullptr;
-  // The item a gesture of the view tracks, and its end (null; nothing).
   ViewItem* (*trackedItem)(CorvelView* view) = nullptr;
   void (*endTracking)(CorvelView* view) = nullptr;
 };

@@ -165,6 +165,11 @@ class ViewSelectionController : public ViewSelection {
   Run* currentTable = nullptr;
   // What the last Tab selected: the next Tab goes on from it.
   RunRange lastTabRange;
+  // The last press of the left button, and whether Ctrl was held then.
+  POINT pressPoint{0, 0};
+  int pressWithCtrl = 0;
+  // Set while the context menu is built: items offer no tracking then.
+  int inContextMenu = 0;
 
  private:
   // A selected table or image takes the arrow key itself; Down enters a

@@ -25,6 +25,7 @@
 #include "engine/view/selection/rollover_target.h"
 #include "engine/view/selection/selection_places.h"
 #include "engine/view/selection/selection_validation.h"
+#include "engine/view/selection/view_selection_gestures.h"
 #include "engine/view/tracing/tracing_image.h"
 #include "engine/view/view/active_view_slots.h"
 #include "foundation/drawing/dc32.h"
@@ -134,6 +135,7 @@ CorvelView::CorvelView()
   InstallDocumentKeyEdits();
   InstallActiveViewSlots();
   ViewSelectionController::SetValidator(&ValidateViewSelection);
+  gestures_ = &GetViewSelectionGestures();
   // A caret that comes to rest at a list's start is stepped into its first
   // item.
   GetViewSelectionServices().isAtListStart = [](const RunPos& position) {

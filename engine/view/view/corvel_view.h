@@ -191,6 +191,13 @@ class CorvelView : public CScrollView32,
   int GetTrackingMode() const { return trackingMode_; }
   // The item moving or resizing itself with the mouse; null when none.
   ViewItem* GetTrackedItem() const { return trackedItem_; }
+  // The selection's gestures offer the press to any item; asTracked: the
+  // item takes over the gesture when it accepts. False when it declines.
+  bool BeginTrackingItem(CDC32* dc, ViewItem* item, POINT page, bool asTracked);
+  // The tracked item is let go (its own tracking already ended or never
+  // began).
+  void ForgetTrackedItem();
+  bool HasOwnDrag() const { return ownDrag_ != 0; }
   // The rectangle a drawing tool is dragging out.
   const RubberBand& GetRubberBand() const { return rubberBand_; }
   bool IsRubberBandActive() const { return rubberBand_.active != 0; }
@@ -297,6 +304,8 @@ class CorvelView : public CScrollView32,
 
   // ---- the view in the application's selection (corvel_view_messages.cpp) ----
   void ActivateSelectionProvider();
+  // The application's selection manager the view provides to; null when none.
+  CorvelSelectionManager* GetSelectionManager() const { return selectionManager_; }
   // The table, image and keyboard code moved the selection.
   void NotifySelectionMoved();
   void AssignSelection(const ViewSelectionController& source);

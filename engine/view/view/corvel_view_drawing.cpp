@@ -287,6 +287,27 @@ bool CorvelView::BeginItemTracking(CDC32* dc, POINT page) {
   return true;
 }
 
+bool CorvelView::BeginTrackingItem(CDC32* dc, ViewItem* item, POINT page, bool asTracked) {
+  if (!item) return false;
+  ViewDropEditHost host(*this);
+  POINT at = page;
+  if (!item->BeginTrack(dc, &at, &host)) return false;
+  lastTrackingPoint = page;
+  if (asTracked) {
+    trackedItem_ = item;
+    trackingItemRun_ = item->run;
+    trackingItemMoved_ = 0;
+  }
+  SetCapture();
+  return true;
+}
+
+void CorvelView::ForgetTrackedItem() {
+  trackedItem_ = nullptr;
+  trackingItemRun_ = nullptr;
+  lastTrackingPoint = POINT{INT32_MIN, INT32_MIN};
+}
+
 void CorvelView::TrackItemTo(CDC32* dc, POINT page) {
   if (page.x == lastTrackingPoint.x && page.y == lastTrackingPoint.y) return;
   lastTrackingPoint = page;

@@ -1,0 +1,359 @@
+// Mouse gestures injected into a real view as Qt mouse events: a click
+// places the caret, a drag extends (backwards making the start active), a
+// Shift-click extends, the margin selects whole lines, double and triple
+// clicks take a word and a paragraph, a press inside the selection drags it
+// as the program's own drag (a click when nothing was dropped), a press on
+// a layer's border selects the layer, the context menu moves the selection
+// under the pointer first; and the drop carets a point places.
+#include <QCursor>
+#include <QMouseEvent>
+#include <algorithm>
+#include <vector>
+
+#include "engine/view/drop/drop_services.h"
+#include "engine/view/layers/layer_manager.h"
+#include "engine/view/layers/layer_node.h"
+#include "engine/view/selection/selection_validation.h"
+#include "engine/view/selection/view_gesture_services.h"
+#include "engine/view/selection/view_selection_controller.h"
+#include "engine/view/selection/view_selection_gesture_steps.h"
+#include "engine/view/selection/view_selection_gestures.h"
+#include "engine/view/view/view_test_window.h"
+#include "platform/base/time/clock.h"
+#include "platform/menu/menu.h"
+#include "platform/win/clipboard/data_object.h"
+
+namespace {
+
+// What the view's drags did: how many ran, whether the view knew each one
+// as its own, and the effect the drop chose.
+struct RecordedDrags {
+  static inline int count = 0;
+  static inline bool ownDuring = false;
+  static inline DWORD effect = DROPEFFECT_NONE;
+  static inline CorvelView* view = nullptr;
+  static DWORD Loop(const DataObject&, DWORD) {
+    ++count;
+    ownDuring = view && view->HasOwnDrag();
+    return effect;
+  }
+};
+
+// Every validation code the gestures ask for.
+std::vector<int> validationCodes;
+int RecordingValidator(ViewSelectionController& selection, CorvelView* view, int code, bool redraw) {
+  validationCodes.push_back(code);
+  return ValidateViewSelection(selection, view, code, redraw);
+}
+
+class SelectionGesturesTest : public ViewWindowTest {
+ protected:
+  SelectionGesturesTest() {
+    RecordedDrags::count = 0;
+    RecordedDrags::effect = DROPEFFECT_NONE;
+    SetDragLoop(&RecordedDrags::Loop);
+  }
+  ~SelectionGesturesTest() override {
+    SetDragLoop(nullptr);
+    RecordedDrags::view = nullptr;
+    ViewSelectionController::SetValidator(&ValidateViewSelection);
+    GetViewGestureServices() = ViewGestureServices();
+    pl::SetPopupMenuHook(nullptr);
+  }
+
+  CorvelView* OpenParagraphs() {
+    WritePage("gestures.html",
+              "<html><head><title>Gestures</title></head><body style=\"margin-left:40px\">"
+              "<p>The first line of text is here</p><p>A second line follows it</p>"
+              "<p>And the third line closes</p></body></html>");
+    CorvelView* view = Open("gestures.html");
+    if (view) double_.RunIdleUntilDone();
+    RecordedDrags::view = view;
+    return view;
+  }
+  ViewSelectionController* Sel(CorvelView* view) { return view->GetViewSelection(); }
+  ::Run* Text(const std::u16string& prefix) { return FindText(doc_->GetBodyRun(), prefix); }
+
+  // The middle of the caret at the position, in client coordinates; the
+  // selection is left as it was.
+  POINT PointAt(CorvelView* view, ::Run* run, int offset) {
+    ViewSelectionController kept;
+    kept.CopyFrom(*Sel(view));
+    EXPECT_TRUE(view->PlaceCaret(RunPos{run, offset}));
+    const RECT caret = Sel(view)->startCaret;
+    Sel(view)->CopyFrom(kept);
+    const POINT scroll = view->GetScrollPosition();
+    return POINT{caret.left - scroll.x, (caret.top + caret.bottom) / 2 - scroll.y};
+  }
+
+  static void Mouse(CorvelView* view, QEvent::Type type, POINT at, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* widget = pl::WidgetOf(view->m_hWnd);
+    RECT window;
+    ::GetWindowRect(view->m_hWnd, &window);
+    POINT origin{0, 0};
+    ::ClientToScreen(view->m_hWnd, &origin);
+    const QPointF point(at.x + origin.x - window.left, at.y + origin.y - window.top);
+    const bool release = type == QEvent::MouseButtonRelease;
+    const Qt::MouseButtons held = type == QEvent::MouseMove || !release ? Qt::LeftButton : Qt::NoButton;
+    // The pointer is where the event happens, as the system keeps it.
+    QCursor::setPos(widget->mapToGlobal(point).toPoint());
+    QMouseEvent event(type, point, widget->mapToGlobal(point),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, modifiers);
+    QApplication::sendEvent(widget, &event);
+    PumpUntilIdle();
+  }
+  static void Click(CorvelView* view, POINT at) {
+    Mouse(view, QEvent::MouseButtonPress, at);
+    Mouse(view, QEvent::MouseButtonRelease, at);
+  }
+  static void DragAcross(CorvelView* view, POINT from, POINT to) {
+    Mouse(view, QEvent::MouseButtonPress, from);
+    Mouse(view, QEvent::MouseMove, to);
+    Mouse(view, QEvent::MouseButtonRelease, to);
+  }
+  // Clicks fast enough to be read as one double (or triple) click.
+  void Clicks(CorvelView* view, POINT at, int count) {
+    for (int i = 0; i < count; ++i) {
+      Click(view, at);
+      pl::VirtualClock::AdvanceTime(50);
+    }
+    pl::VirtualClock::AdvanceTime(2000);
+  }
+
+  pl::VirtualClock clock_;
+};
+
+TEST_F(SelectionGesturesTest, AClickPlacesTheCaretAndADragExtendsFromThePress) {
+  CorvelView* view = OpenParagraphs();
+  ASSERT_NE(view, nullptr);
+  ::Run* first = Text(u"The first line");
+  ASSERT_NE(first, nullptr);
+  Click(view, PointAt(view, first, 10));
+  EXPECT_TRUE(Sel(view)->IsCaret());
+  EXPECT_EQ(Sel(view)->range.start, (RunPos{first, 10}));
+  EXPECT_EQ(Sel(view)->settled, 1);
+  EXPECT_NE(::GetCapture(), view->m_hWnd);
+
+  struct Case {
+    int from;
+    int to;
+    int activeType;  // 1: the start is the active end
+  };
+  for (const Case c : {Case{4, 14, 2}, Case{14, 4, 1}}) {
+    DragAcross(view, PointAt(view, first, c.from), PointAt(view, first, c.to));
+    EXPECT_TRUE(Sel(view)->isRange) << c.from;
+    EXPECT_EQ(Sel(view)->range.start, (RunPos{first, 4})) << c.from;
+    EXPECT_EQ(Sel(view)->range.end, (RunPos{first, 14})) << c.from;
+    EXPECT_EQ(Sel(view)->range.type, c.activeType) << c.from;
+  }
+  EXPECT_EQ(RecordedDrags::count, 0);
+}
+
+TEST_F(SelectionGesturesTest, AShiftClickExtendsFromTheCaretToThePoint) {
+  CorvelView* view = OpenParagraphs();
+  ASSERT_NE(view, nullptr);
+  ::Run* first = Text(u"The first line");
+  ::Run* second = Text(u"A second line");
+  Click(view, PointAt(view, first, 4));
+  const POINT target = PointAt(view, second, 8);
+  WithModifier(view, Qt::Key_Shift, Qt::ShiftModifier, [&] {
+    Mouse(view, QEvent::MouseButtonPress, target, Qt::ShiftModifier);
+    Mouse(view, QEvent::MouseButtonRelease, target, Qt::ShiftModifier);
+  });
+  EXPECT_EQ(Sel(view)->range.start, (RunPos{first, 4}));
+  EXPECT_EQ(Sel(view)->range.end, (RunPos{second, 8}));
+}
+
+TEST_F(SelectionGesturesTest, APressInTheMarginAndADragSelectWholeLines) {
+  CorvelView* view = OpenParagraphs();
+  ASSERT_NE(view, nullptr);
+  ::Run* first = Text(u"The first line");
+  ::Run* second = Text(u"A second line");
+  ViewSelectionController::SetValidator(&RecordingValidator);
+  validationCodes.clear();
+  const int marginX = std::max(0, view->GetLeftMarginAtLeast1() - 4);
+  ASSERT_GE(view->GetLeftMarginAtLeast1() - 2, 1);
+  const POINT firstLine{marginX, PointAt(view, first, 3).y};
+  const POINT secondLine{marginX, PointAt(view, second, 3).y};
+  validationCodes.clear();
+  Mouse(view, QEvent::MouseButtonPress, firstLine);
+  EXPECT_EQ(Sel(view)->range.start, (RunPos{first, 0}));
+  EXPECT_EQ(Sel(view)->range.end.run, first);
+  EXPECT_TRUE(Sel(view)->marginSelection);
+  const auto asked = [](int code) {
+    return std::find(validationCodes.begin(), validationCodes.end(), code) != validationCodes.end();
+  };
+  EXPECT_TRUE(asked(8));
+  validationCodes.clear();
+  Mouse(view, QEvent::MouseMove, secondLine);
+  Mouse(view, QEvent::MouseButtonRelease, secondLine);
+  EXPECT_EQ(Sel(view)->range.start, (RunPos{first, 0}));
+  EXPECT_EQ(Sel(view)->range.end.run, second);
+  CString text;
+  second->GetText(text);
+  EXPECT_EQ(Sel(view)->range.end.offset, text.GetLength());
+  // Dragged over whole lines, not a plain drag.
+  EXPECT_TRUE(asked(8));
+  EXPECT_FALSE(asked(7));
+}
+
+TEST_F(SelectionGesturesTest, DoubleAndTripleClicksTakeAWordAndAParagraph) {
+  CorvelView* view = OpenParagraphs();
+  ASSERT_NE(view, nullptr);
+  ::Run* first = Text(u"The first line");
+  Clicks(view, PointAt(view, first, 6), 2);
+  EXPECT_EQ(Sel(view)->range.start, (RunPos{first, 4}));
+  EXPECT_EQ(Sel(view)->range.end.run, first);
+  EXPECT_GE(Sel(view)->range.end.offset, 9);
+  EXPECT_LE(Sel(view)->range.end.offset, 10);
+  Clicks(view, PointAt(view, first, 6), 3);
+  // The whole paragraph element.
+  EXPECT_TRUE(Sel(view)->isRange);
+  EXPECT_EQ(Sel(view)->range.start, (RunPos{first->GetParent(), kOffsetBefore}));
+  EXPECT_EQ(Sel(view)->range.end, (RunPos{first->GetParent(), kOffsetAfter}));
+}
+
+TEST_F(SelectionGesturesTest, APressInsideTheSelectionDragsItAsTheProgramsOwnDrag) {
+  struct Case {
+    DWORD effect;
+    bool staysRange;
+  };
+  for (const Case c : {Case{DROPEFFECT_COPY, true}, Case{DROPEFFECT_NONE, false}}) {
+    CorvelView* view = OpenParagraphs();
+    ASSERT_NE(view, nullptr);
+    ::Run* first = Text(u"The first line");
+    ASSERT_TRUE(view->SelectRunRange(RunRange(RunPos{first, 4}, RunPos{first, 20}, 2)));
+    RecordedDrags::count = 0;
+    RecordedDrags::effect = c.effect;
+    Click(view, PointAt(view, first, 10));
+    EXPECT_EQ(RecordedDrags::count, 1) << c.effect;
+    EXPECT_TRUE(RecordedDrags::ownDuring) << c.effect;
+    EXPECT_FALSE(view->HasOwnDrag());
+    if (c.staysRange) {
+      EXPECT_TRUE(Sel(view)->isRange);
+    } else {
+      // Nothing dropped: a click where the button went up.
+      EXPECT_TRUE(Sel(view)->IsCaret());
+      EXPECT_EQ(Sel(view)->range.start, (RunPos{first, 10}));
+    }
+    CloseAll();
+  }
+}
+
+TEST_F(SelectionGesturesTest, APressOnALayersBorderSelectsTheLayer) {
+  WritePage("layer.html",
+            "<html><head><title>L</title></head><body><p>Text</p>"
+            "<div id=\"a\" style=\"position:absolute; left:40px; top:80px; width:120px; height:60px\">inside</div>"
+            "</body></html>");
+  CorvelView* view = Open("layer.html");
+  ASSERT_NE(view, nullptr);
+  double_.RunIdleUntilDone();
+  RecordedDrags::view = view;
+  ::Run* layer = Text(u"inside")->GetParent();
+  CorvelViewLayerManager* layers = view->GetLayerManager();
+  CVLMLayerNode* node = layers->FindNode(layer);
+  ASSERT_NE(node, nullptr);
+  const RECT outline = layers->GetOutlineRect(node);
+  Mouse(view, QEvent::MouseButtonPress, POINT{outline.left + 1, (outline.top + outline.bottom) / 2});
+  Mouse(view, QEvent::MouseButtonRelease, POINT{outline.left + 1, (outline.top + outline.bottom) / 2});
+  EXPECT_EQ(layers->SelectionCount(), 1);
+  EXPECT_EQ(layers->GetPrimarySelectedRun(), layer);
+  // Pressing on the border starts moving the layer as a drag of its range.
+  EXPECT_EQ(RecordedDrags::count, 1);
+  EXPECT_TRUE(RecordedDrags::ownDuring);
+}
+
+TEST_F(SelectionGesturesTest, TheContextMenuMovesTheSelectionUnderThePointerFirst) {
+  CorvelView* view = OpenParagraphs();
+  ASSERT_NE(view, nullptr);
+  ::Run* first = Text(u"The first line");
+  ::Run* third = Text(u"And the third");
+  ASSERT_TRUE(view->SelectRunRange(RunRange(RunPos{first, 0}, RunPos{first, 8}, 2)));
+  static HMENU shown = nullptr;
+  shown = ::CreateMenu();
+  HMENU popup = ::CreatePopupMenu();
+  ::AppendMenuW(popup, MF_STRING, 4001, u"Item");
+  ::AppendMenuW(shown, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), u"Menu");
+  static CString asked;
+  GetViewGestureServices().findContextMenu = [](const CString& name) {
+    asked = name;
+    return shown;
+  };
+  std::vector<pl::PopupMenuRequest> requests;
+  pl::SetPopupMenuHook([&](const pl::PopupMenuRequest& request) {
+    requests.push_back(request);
+    return 0u;
+  });
+  POINT screen = PointAt(view, third, 5);
+  ::ClientToScreen(view->m_hWnd, &screen);
+  view->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(view->m_hWnd), MAKELPARAM(screen.x, screen.y));
+  PumpUntilIdle();
+  EXPECT_TRUE(Sel(view)->IsCaret());
+  EXPECT_EQ(Sel(view)->range.start, (RunPos{third, 5}));
+  EXPECT_FALSE(Sel(view)->inContextMenu);
+  EXPECT_EQ(asked, CString(u"TLDefaultContext"));
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].menu, popup);
+  EXPECT_EQ(requests[0].flags & TPM_RIGHTBUTTON, static_cast<UINT>(TPM_RIGHTBUTTON));
+  EXPECT_EQ(requests[0].at.x, screen.x);
+  ::DestroyMenu(shown);
+}
+
+TEST_F(SelectionGesturesTest, APointPlacesTheDropCaretAndTheInsertedFilesCaret) {
+  CorvelView* view = OpenParagraphs();
+  ASSERT_NE(view, nullptr);
+  ::Run* first = Text(u"The first line");
+  ::Run* second = Text(u"A second line");
+  ASSERT_TRUE(view->PlaceCaret(RunPos{first, 2}));
+  const POINT scroll = view->GetScrollPosition();
+  const auto page = [&](POINT client) { return POINT{client.x + scroll.x, client.y + scroll.y}; };
+  EXPECT_EQ(DropPlaceDropCaret(view, page(PointAt(view, second, 6)), true), 0);
+  ViewSelectionController* drop = view->GetDropSelection();
+  EXPECT_TRUE(drop->IsCaret());
+  EXPECT_EQ(drop->range.start, (RunPos{second, 6}));
+  // The selection itself stays during the drag.
+  EXPECT_EQ(Sel(view)->range.start, (RunPos{first, 2}));
+  DropPlaceCaretAtPoint(view, page(PointAt(view, second, 9)));
+  EXPECT_TRUE(Sel(view)->IsCaret());
+  EXPECT_EQ(Sel(view)->range.start, (RunPos{second, 9}));
+  ViewItem* under = DropItemAtPoint(view, page(PointAt(view, second, 9)));
+  ASSERT_NE(under, nullptr);
+  EXPECT_EQ(under->type, kItemText);
+  EXPECT_EQ(under->run, second->GetParent());
+  EXPECT_EQ(DropTrackedItem(view), nullptr);
+}
+
+TEST_F(SelectionGesturesTest, PageDownPressesThroughTheSelectionsOwnGestures) {
+  WriteLongPage("pages.html", 200);
+  CorvelView* view = Open("pages.html");
+  ASSERT_NE(view, nullptr);
+  double_.RunIdleUntilDone();
+  ::Run* text = FindText(doc_->GetBodyRun(), u"Paragraph 0 ");
+  ASSERT_TRUE(view->PlaceCaret(RunPos{text, 4}));
+  const int top = Sel(view)->startCaret.top;
+  Key(view, Qt::Key_PageDown);
+  PumpUntilIdle();
+  EXPECT_TRUE(Sel(view)->IsCaret());
+  EXPECT_GT(Sel(view)->startCaret.top, top + 100);
+  EXPECT_NE(Sel(view)->range.start.run, text);
+  const RunPos reached = Sel(view)->range.start;
+  WithModifier(view, Qt::Key_Shift, Qt::ShiftModifier,
+               [&] { Key(view, Qt::Key_PageDown, QString(), Qt::ShiftModifier); });
+  EXPECT_TRUE(Sel(view)->isRange);
+  EXPECT_EQ(Sel(view)->range.start, reached);
+  // The replayed press leaves the scrolling to the key.
+  EXPECT_EQ(Sel(view)->noAutoScroll, 0);
+}
+
+TEST(RepeatButtonStrip, FourEqualButtonsSplitTheStripsWidth) {
+  const RECT strip{100, 10, 180, 22};
+  struct Case {
+    POINT at;
+    int button;
+  };
+  const Case cases[] = {{{99, 15}, -1}, {{100, 15}, 0}, {{119, 15}, 0}, {{120, 15}, 1},  {{139, 15}, 1},
+                        {{140, 15}, 2}, {{160, 15}, 3}, {{179, 15}, 3}, {{180, 15}, -1}, {{150, 22}, -1}};
+  for (const Case& c : cases) EXPECT_EQ(gesture_steps::RepeatButtonAt(strip, c.at), c.button) << c.at.x;
+}
+
+}  // namespace
