@@ -19,6 +19,7 @@ ViewItemTable* FirstTableIn(ViewBlockList* list) {
 TEST_F(LayerViewTest, LayersInTheFlowCountFromTheBodyItem) {
   ASSERT_TRUE(
       OpenBody("<div id=\"rel\" style=\"position: relative; left: 10px; top: 5px\">r</div>"
+               "<div id=\"pct\" style=\"position: relative; left: 10%\">p</div>"
                "<div id=\"abs\" style=\"position: absolute; left: 10%; top: 300px\">a</div>"
                "<layer id=\"wide\" left=\"0\" top=\"400\" width=\"50%\" height=\"30\">w</layer>",
                "<style>body { margin: 20px 30px 0 40px }</style>"));
@@ -29,7 +30,15 @@ TEST_F(LayerViewTest, LayersInTheFlowCountFromTheBodyItem) {
   const int bodyWidth = body.right - body.left;
 
   // A layer in the flow stands in the body item: its box offsets apply.
-  EXPECT_EQ(NodeOf(u"rel")->boxOffsetsApply, 1);
+  const CVLMLayerNode* relative = NodeOf(u"rel");
+  EXPECT_EQ(relative->boxOffsetsApply, 1);
+  // Its offsets count once from its place in the flow, the body's corner.
+  EXPECT_EQ(relative->x, body.left + 10);
+  EXPECT_EQ(relative->y, body.top + 5);
+  // Its percentage left is of the body item and counts from its edge once.
+  const CVLMLayerNode* percent = NodeOf(u"pct");
+  EXPECT_EQ(percent->specifiedLeft, bodyWidth * 10 / 100);
+  EXPECT_EQ(percent->x, body.left + bodyWidth * 10 / 100);
   // An absolute one still counts from the page.
   const CVLMLayerNode* absolute = NodeOf(u"abs");
   EXPECT_EQ(absolute->boxOffsetsApply, 1);

@@ -105,6 +105,10 @@ bool CorvelViewLayerManager::IsHiddenDialogPanel(const CVLMLayerNode* node) cons
 void CorvelViewLayerManager::PlaceLayer(Run* run, BlockLayoutContext* ctx, POINT at, int itemIndex) {
   CVLMLayerNode* node = FindNodeOrRebuild(run);
   if (!node) return;
+  // The layer's own content opens with its marker, which stands where the
+  // layer already is: taking that as the flow position would count the
+  // layer's offsets twice and anchor the layer inside itself.
+  if (ctx && node->box && ctx->list == node->box->List()) return;
   if (ctx && ctx->list)
     node->anchor = std::make_unique<LayerAnchor>(LayerAnchor{ctx->list, ctx->blockIndex, itemIndex});
   bool moved = false;
