@@ -5,10 +5,12 @@
 // the selection under the pointer.
 #include "engine/document/core/corvel_doc.h"
 #include "engine/layout/items/view_item.h"
+#include "engine/layout/items/view_item_interaction.h"
 #include "engine/layout/lines/view_block_list.h"
 #include "engine/layout/objects/view_item_live_plugin.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
+#include "engine/tables/decorators/table_decoration_host.h"
 #include "engine/tables/items/view_item_table.h"
 #include "engine/view/drop/view_drop_support.h"
 #include "engine/view/layers/layer_manager.h"
@@ -263,7 +265,13 @@ int ViewSelectionGestures::Menu(CorvelView* view, POINT point, POINT screen) {
     }
     ViewItem* menuItem = SelectedObjectItem(selection);
     if (!menuItem) menuItem = selection.start.GetItem();
-    HMENU menu = menuItem ? GestureFindContextMenu(CString(menuItem->GetContextMenu())) : nullptr;
+    ContextMenuQuery query;
+    query.point = point;
+    if (TableDecorationHost* decorations = view->TableDecorations()) query.locks = decorations->Locks();
+    query.menuExists = [](const char16_t* name) { return GestureFindContextMenu(CString(name)) != nullptr; };
+    // A locked run's text has no menu.
+    const char16_t* menuName = menuItem ? menuItem->GetContextMenu(query) : nullptr;
+    HMENU menu = menuName ? GestureFindContextMenu(CString(menuName)) : nullptr;
     HMENU popup = menu ? ::GetSubMenu(menu, 0) : nullptr;
     if (popup) {
       NestedWalkModeScope outside(0);

@@ -291,7 +291,8 @@ TEST_F(SelectionGesturesTest, TheContextMenuMovesTheSelectionUnderThePointerFirs
   EXPECT_TRUE(Sel(view)->IsCaret());
   EXPECT_EQ(Sel(view)->range.start, (RunPos{third, 5}));
   EXPECT_FALSE(Sel(view)->inContextMenu);
-  EXPECT_EQ(asked, CString(u"TLDefaultContext"));
+  // Text answers its own menu when the script menus hold one.
+  EXPECT_EQ(asked, CString(u"TLTextContext"));
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].menu, popup);
   EXPECT_EQ(requests[0].flags & TPM_RIGHTBUTTON, static_cast<UINT>(TPM_RIGHTBUTTON));
