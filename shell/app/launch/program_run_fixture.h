@@ -1,6 +1,6 @@
 // The program started as it starts, on the offscreen platform, for tests of
 // what reaches it from outside: pages written into a folder of their own,
-// the document frames counted, and the site wizard's key import noted.
+// the document frames counted, the site wizard's key import and the help shown noted.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gdi/gui_runtime.h"
@@ -24,14 +25,17 @@
 #include "shell/app/program_test_fixture.h"
 #include "shell/app/startup/startup_test_support.h"
 
-// The program with the site wizard's key import noted.
+// The program with the site wizard's key import and the help it shows noted.
 class KeyNotingApp : public CZCorvelApp {
  public:
   int ImportConnectionKey(const CString& path, const CString&) override {
     imported.push_back(path);
     return 0;
   }
+  void ShowHelp(DWORD data, UINT command) override { helpShown.emplace_back(data, command); }
   std::vector<CString> imported;
+  // The help asked for: data and help command.
+  std::vector<std::pair<DWORD, UINT>> helpShown;
 };
 
 class ProgramRunTest : public ProgramServicesTest {

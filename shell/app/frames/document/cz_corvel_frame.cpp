@@ -9,6 +9,7 @@
 #include "platform/afx/msg_map.h"
 #include "platform/afx/view.h"
 #include "platform/gdi/afxgdi.h"
+#include "platform/menu/menu.h"
 #include "platform/win/input/activation.h"
 #include "platform/win/input/cursor.h"
 #include "platform/win/input/imm.h"
@@ -107,6 +108,11 @@ ON_UPDATE_COMMAND_UI(32389, OnUpdateAlwaysEnabled)
 ON_UPDATE_COMMAND_UI(57666, OnUpdateEnabledOutsideModalState)
 ON_UPDATE_COMMAND_UI(32032, OnUpdateEnabledOutsideModalState)
 ON_UPDATE_COMMAND_UI(32033, OnUpdateEnabledOutsideModalState)
+ON_COMMAND(kHelpIndexCommand, OnHelpIndex)
+ON_COMMAND(kDefaultHelpCommand, OnHelpIndex)
+ON_COMMAND(kHelpUsingCommand, OnHelpUsing)
+ON_COMMAND(kHelpForFocusCommand, OnHelpForFocus)
+ON_COMMAND(kContextHelpCommand, OnContextHelp)
 END_MESSAGE_MAP()
 
 BOOL CZCorvelFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
@@ -236,6 +242,10 @@ LRESULT CZCorvelFrame::OnSyncFileMessage(WPARAM, LPARAM) {
 }
 
 LRESULT CZCorvelFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (LRESULT handled = 0; HandleContextHelpMessage(message, wParam, lParam, handled)) return handled;
+  // While a menu is open the program's cached command states are not trusted.
+  if (message == WM_ENTERMENULOOP || message == WM_EXITMENULOOP)
+    if (CorvelApp* app = GetCorvelApp()) app->SetInMenuLoop(message == WM_ENTERMENULOOP ? TRUE : FALSE);
   if (message == WM_INITMENUPOPUP)
     if (const auto prepare = GetFrameScriptMenuHooks().preparePopup)
       prepare(reinterpret_cast<HMENU>(wParam), LOWORD(lParam), static_cast<BOOL>(HIWORD(lParam)));
@@ -472,6 +482,13 @@ bool CZCorvelFrame::MapAltLeft(MSG& msg) const {
 
 BOOL CZCorvelFrame::PreTranslateMessage(MSG* pMsg) {
   if (pMsg && CycleFloatingPanels(*pMsg)) return TRUE;
+  // Keys wait while context help waits for its click; Escape ends the wait.
+  if (pMsg && contextHelpMode_ &&
+      (pMsg->message == WM_KEYDOWN || pMsg->message == WM_SYSKEYDOWN || pMsg->message == WM_CHAR ||
+       pMsg->message == WM_KEYUP)) {
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE) EndContextHelp();
+    return TRUE;
+  }
   if (pMsg) MapAltLeft(*pMsg);
   return CorvelFrame::PreTranslateMessage(pMsg);
 }

@@ -65,6 +65,16 @@ inline constexpr int kLastPagePropertiesTab = 4;
 // Opens or closes the head row above the design view.
 inline constexpr UINT kToggleHeadPaneCommand = 32366;
 inline constexpr int kRulerDesignHeight = 640;
+// The framework's help commands: the help's index (twice), help on using
+// help, context help and help for what has the keyboard.
+inline constexpr UINT kHelpIndexCommand = 57666;
+inline constexpr UINT kHelpUsingCommand = 57668;
+inline constexpr UINT kContextHelpCommand = 57669;
+inline constexpr UINT kHelpForFocusCommand = 57670;
+inline constexpr UINT kDefaultHelpCommand = 57671;
+// Asks a window for the help context of a point of it (client
+// coordinates in lParam); 0 when it has none.
+inline constexpr UINT kHelpHitTestMessage = 0x0366;
 
 class CorvelView;
 
@@ -214,6 +224,8 @@ class CZCorvelFrame : public CorvelFrame {
   // Shift, the one before); true when the key was that one, which goes no
   // further.
   static bool CycleFloatingPanels(const MSG& msg);
+  // Context help waits for the click that names a window.
+  bool InContextHelpMode() const { return contextHelpMode_; }
 
   // The first activation of a run's first frame has been made; tests start
   // a run afresh.
@@ -282,6 +294,17 @@ class CZCorvelFrame : public CorvelFrame {
   // Enabled unless hidden or showing a library item; checked while the head
   // row is open.
   void OnUpdateToggleHeadPane(CCmdUI* ui);
+  // A help command from a key is not the frame's to answer.
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  void OnHelpIndex();
+  void OnHelpUsing();
+  // The window tracking the mouse or the one with the keyboard, or one it
+  // sits in, answers with its help; the frame's own answer shows nothing.
+  void OnHelpForFocus();
+  // The help cursor until the next click: the window clicked (or one it
+  // sits in) names its help context, else the help's index shows. Another
+  // button, Escape or the mouse taken elsewhere ends the wait.
+  void OnContextHelp();
 
   DECLARE_MESSAGE_MAP()
 
@@ -312,7 +335,12 @@ class CZCorvelFrame : public CorvelFrame {
   bool tableWidthsShown_ = false;
   bool expandedTablesMode_ = false;
 
+  bool contextHelpMode_ = false;
+
   void PlaceMessage();
+  // The messages of context help's wait; true when one was taken.
+  bool HandleContextHelpMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+  void EndContextHelp();
   // The editing views of the design pane (each frame of a frameset).
   std::vector<CorvelView*> EditingViews() const;
   // The last active page frame other than this, when visible, not

@@ -118,8 +118,10 @@ void CZCorvelFrame::ApplyRowSettings() {
 bool CZCorvelFrame::IsHeadContentOpen() const { return headSplitter_ && headSplitter_->IsHeadPaneShowing(); }
 
 bool CZCorvelFrame::IsLibraryItemDocument() const {
+  // Without a frameset the frameset view listens to a blank stand-in, not
+  // to the page shown.
   CorvelFramesetView* frameset = GetFramesetView();
-  CorvelDoc* page = frameset != nullptr ? frameset->GetListenedDocument() : nullptr;
+  CorvelDoc* page = frameset != nullptr && frameset->IsShowingFrameset() ? frameset->GetListenedDocument() : nullptr;
   if (page == nullptr) page = DocumentViewDocument();
   return page != nullptr && page->IsLibraryItem();
 }

@@ -5,14 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 #include "engine/document/core/corvel_doc.h"
 #include "engine/view/frames/frameset_view.h"
 #include "engine/view/head/corvel_header_view.h"
 #include "engine/view/view/corvel_view.h"
+#include "platform/afx/cmd_target.h"
 #include "platform/afx/control_bar.h"
 #include "platform/base/strings/utf.h"
 #include "platform/reg/profile.h"
+#include "platform/win/windows/show_window.h"
 #include "shell/app/frames/frame_toolbars.h"
 #include "shell/app/frames/managers/frame_manager.h"
 #include "shell/app/launch/program_run_fixture.h"
@@ -145,6 +148,22 @@ TEST_F(FrameClientTest, LibraryItemsCloseTheHeadRowUntilAnOrdinaryPage) {
   frame->SendMessage(WM_COMMAND, kToggleHeadPaneCommand);
   frame->ShowDocumentInHeadViews(page);
   EXPECT_FALSE(frame->IsHeadContentOpen());
+
+  // The toggle's menu item: off for a library item or a hidden frame,
+  // checked while the head row is open.
+  const auto toggleState = [](CZCorvelFrame* target) {
+    CCmdUI ui;
+    ui.m_nID = kToggleHeadPaneCommand;
+    ui.DoUpdate(target, TRUE);
+    return std::pair{ui.m_bEnabled == TRUE, ui.m_nCheck};
+  };
+  EXPECT_EQ(toggleState(frame), std::pair(true, 0));
+  frame->SendMessage(WM_COMMAND, kToggleHeadPaneCommand);
+  EXPECT_EQ(toggleState(frame), std::pair(true, 1));
+  EXPECT_FALSE(toggleState(itemFrame).first) << "a library item";
+  frame->ShowWindow(SW_HIDE);
+  EXPECT_FALSE(toggleState(frame).first) << "a hidden frame";
+  frame->ShowWindow(SW_SHOW);
 }
 
 TEST_F(FrameClientTest, EditingAidsReachEveryViewAndLayoutModeExcludesExpandedTables) {
