@@ -7,6 +7,8 @@
 #include "engine/model/names/tag_ids.h"
 #include "engine/tables/decorators/table_header_bar.h"
 #include "engine/tables/items/table_geometry.h"
+#include "engine/view/layers/layer_manager.h"
+#include "engine/view/layers/layer_node.h"
 #include "engine/view/view/view_table_decorations.h"
 #include "engine/view/view/view_test_window.h"
 #include "platform/gdi/sys_colors.h"
@@ -89,6 +91,29 @@ TEST_F(ViewTablePaintTest, InStandardModeTheBarOfTheTableAroundTheCaretIsHighlig
   whole.SetRunSpan(second, second);
   ASSERT_EQ(view->SelectRange(false, 0, whole, true, false), CorvelView::kSelected);
   EXPECT_EQ(StatesAfterPaint(view), (std::vector<std::pair<int, int>>{{0, 0}, {0, 1}}));
+}
+
+TEST_F(ViewTablePaintTest, TheBarOfATableInAnUndrawnLayerIsNeverTheCurrentOne) {
+  WritePage("layer.html",
+            "<html><body><p>Page text.</p><div id=\"layer\" style=\"position:absolute; "
+            "left:300px; top:200px; width:200px\"><table border=\"1\"><tr><td>Layer cell</td></tr></table></div>"
+            "</body></html>");
+  CorvelView* view = Open("layer.html");
+  ASSERT_NE(view, nullptr);
+  double_.RunIdleUntilDone();
+  ASSERT_EQ(Bars(view).size(), 1u);
+  ::Run* cell = FindText(doc_->GetBodyRun(), u"Layer cell");
+  ASSERT_TRUE(view->PlaceCaret(RunPos{cell, 2}));
+  // An absolutely placed DIV stands in the tree as the layer's own element.
+  ::Run* layer = cell->FindAncestorWithTag(TAG_PSEUDO_XLAYERDIV);
+  CVLMLayerNode* node = view->GetLayerManager()->FindNode(layer);
+  ASSERT_NE(node, nullptr);
+  ASSERT_TRUE(node->IsDrawn());
+  EXPECT_EQ(StatesAfterPaint(view), (std::vector<std::pair<int, int>>{{0, 1}}));
+  // Hidden (and not selected), the layer's table is no candidate.
+  node->visible = 0;
+  ASSERT_FALSE(node->IsDrawn());
+  EXPECT_EQ(StatesAfterPaint(view), (std::vector<std::pair<int, int>>{{0, 0}}));
 }
 
 TEST_F(ViewTablePaintTest, InLayoutModeTheTouchedTablesBarIsActiveOnlyWhileHeadersShow) {
