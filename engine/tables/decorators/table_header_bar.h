@@ -148,6 +148,10 @@ class TableHeaderBar {
   int nextValueShown = 0;
   int barAbove = 1;
   int hotItem = kHeaderItemNone;
+  // Set by the view before each paint: the bar of the table the selection
+  // stands in (active only in layout mode).
+  int active = 0;
+  int highlighted = 0;
   int menuItem = kHeaderItemNone;
   int startTableWidth = 0;
   int startColumnWidth = 0;

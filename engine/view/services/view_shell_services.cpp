@@ -1,5 +1,7 @@
 #include "engine/view/services/view_shell_services.h"
 
+#include "platform/gdi/sys_colors.h"
+
 ViewShellServices& GetViewShellServices() {
   static ViewShellServices services;
   return services;
@@ -60,4 +62,13 @@ bool ViewIsSpellingDialog(CWnd* window) { return AskShellWindowTest(GetViewShell
 CString ViewPluginMimeType(CWnd* window) {
   auto fn = GetViewShellServices().pluginMimeType;
   return fn && window ? fn(window) : CString();
+}
+
+void ViewHeaderStripColors(COLORREF* background, COLORREF* hatch) {
+  if (auto fn = GetViewShellServices().headerStripColors) {
+    fn(background, hatch);
+    return;
+  }
+  *background = ::GetSysColor(COLOR_BTNFACE);
+  *hatch = ::GetSysColor(COLOR_BTNSHADOW);
 }

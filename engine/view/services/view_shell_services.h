@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/base/strings/cstring.h"
+#include "platform/base/system/windef.h"
 
 class CFrameWnd;
 class CWnd;
@@ -43,6 +44,9 @@ struct ViewShellServices {
   // The MIME type of the page plug-in that owns the window; empty for a
   // window that is no plug-in's.
   CString (*pluginMimeType)(CWnd* window) = nullptr;
+  // The layout-mode header strip: its background and its hatching, from
+  // the theme colours (button face and button shadow).
+  void (*headerStripColors)(COLORREF* background, COLORREF* hatch) = nullptr;
 };
 
 ViewShellServices& GetViewShellServices();
@@ -62,3 +66,4 @@ bool ViewIsHeadView(CWnd* window);
 bool ViewIsScriptToolbarItem(CWnd* window);
 bool ViewIsSpellingDialog(CWnd* window);
 CString ViewPluginMimeType(CWnd* window);
+void ViewHeaderStripColors(COLORREF* background, COLORREF* hatch);

@@ -170,10 +170,16 @@ class CorvelView : public CScrollView32,
   void SetShowLayoutTableHeaders(bool on);
   bool ShowsLayoutTableHeaders() const { return showLayoutTableHeaders_ != 0; }
   int GetLayoutInset() const { return layoutInset_; }
+  bool IsLayoutHeaderShown() const { return showLayoutTableHeaders_ && !hideAllVisualAids_; }
   bool IsTableWidthsShown() const { return showTableWidths_ && !hideAllVisualAids_; }
   // The selection lies in or around the range (a table's); never in a
   // script form's view.
   bool SelectionTouchesTable(const RunRange& range);
+  // Tables whose child windows must follow the scroll offset; the flush
+  // moves them and empties the list.
+  void AddPendingTableUpdate(ViewItemTable* table);
+  void RemovePendingTableUpdate(ViewItemTable* table);
+  void FlushPendingTableUpdates();
 
   // ---- mouse buttons, capture and auto-scroll (corvel_view_mouse.cpp) ----
   static constexpr UINT_PTR kAutoScrollTimerId = 1;
@@ -720,6 +726,11 @@ class CorvelView : public CScrollView32,
   // Refreshed from the BODY on each use; the image reference is the view's.
   const BackgroundInfo& PageBackground();
   void FillButtonFace(CDC32* dc);
+  // Table header bars around the page (corvel_view_table_paint.cpp).
+  void DrawLayoutHeaderStrip(CDC32* dc);
+  void UpdateHeaderBarStates();
+  bool IsHeaderBarCandidate(const TableHeaderBar& bar);
+  void DrawTableHeaderBars(CDC32* dc);
 
   // ---- focus ----
   // What losing the focus does to the selection, also when the view is
@@ -822,6 +833,7 @@ class CorvelView : public CScrollView32,
   Run* pendingTableRun_ = nullptr;
   int tableRelayoutCount_ = 0;
   std::unique_ptr<TableUpdateManager, TableUpdateManagerDeleter> tableUpdates_;
+  std::vector<ViewItemTable*> pendingTableUpdates_;
   POINT lastDoubleClickPoint_{0, 0};
   DWORD lastDoubleClickTime_ = 0;
   RECT updateRect_{0, 0, 0, 0};

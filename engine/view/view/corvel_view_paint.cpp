@@ -262,9 +262,12 @@ void CorvelView::Draw(CDC32* dc) {
     PaintBackground(dc, area);
     grid_.DrawGrid(dc, area);
     layers_->DrawLayersBelow(dc, nullptr);
+    DrawLayoutHeaderStrip(dc);
+    UpdateHeaderBarStates();
     blockList_->Draw(dc);
     layers_->DrawLayersAbove(dc, nullptr);
     layers_->DrawPrimarySelectedLayer(dc);
+    DrawTableHeaderBars(dc);
     // The repaint covered the track frame: it is drawn again over the page.
     if (trackFrameDrawn_) {
       trackFrameDrawn_ = 0;

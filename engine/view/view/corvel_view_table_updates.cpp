@@ -23,6 +23,7 @@ class CorvelView::TableUpdateManager : public IdleHandler {
     if (view->IsTableUpdatePending()) view->FlushTableUpdate(true);
     ViewRemoveIdleHandler(node);
     node = nullptr;
+    view->FlushPendingTableUpdates();
     return FALSE;
   }
 

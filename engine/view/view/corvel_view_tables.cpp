@@ -26,6 +26,8 @@ bool GeometryInside(const RECT& inner, const RECT& outer) {
 
 void CorvelView::ForgetTableItem(const ViewItemTable* table) {
   ForgetHoverTable(table);
+  // A table that goes is not moved later.
+  std::erase(pendingTableUpdates_, table);
   if (!tableGeometries_) return;
   for (auto it = tableGeometries_->begin(); it != tableGeometries_->end();) {
     if (it->second->table != table) {

@@ -3,6 +3,8 @@
 #include "engine/view/services/view_shell_services.h"
 #include "platform/win/windows/window_pos.h"
 #include "shell/app/corvel_app.h"
+#include "shell/app/look/color_math.h"
+#include "shell/app/look/ui_colors.h"
 #include "shell/controls/panels/dock/floater_mini_frame.h"
 #include "shell/controls/panels/floater_frame.h"
 #include "shell/controls/panels/manager/floater_manager.h"
@@ -15,6 +17,12 @@ bool AppFlag(BOOL CorvelApp::*flag) {
 }
 
 CFloaterFrame* ExistingPanel(int panelId) { return FindFloaterByID(panelId, false); }
+
+void ThemeHeaderStripColors(COLORREF* background, COLORREF* hatch) {
+  const ThemeColorSet& theme = GetThemeColorSet();
+  *background = uilook::ScaleSaturation(uilook::ScaleValue(theme.captionTint, 1.4), 0.7);
+  *hatch = uilook::BlendColors(*background, 0.6, theme.workspaceLighter);
+}
 
 }  // namespace
 
@@ -43,6 +51,7 @@ void InstallViewShellBridges() {
     CFloaterFrame* panel = ExistingPanel(panelId);
     if (panel && panel->m_hWnd) ::SetWindowPos(panel->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);
   };
+  shell.headerStripColors = ThemeHeaderStripColors;
   shell.isPanelFrame = [](CWnd* window) {
     return dynamic_cast<CFloaterFrame*>(window) != nullptr || dynamic_cast<CFloaterMiniFrame*>(window) != nullptr;
   };

@@ -1,11 +1,14 @@
 // The editing view's questions to the shell answered by a real application:
-// its modes, its active and last editor frames, and which windows are the
-// floating panels' frames.
+// its modes, its active and last editor frames, which windows are the
+// floating panels' frames, and the theme colours of the layout-header strip.
 #include <gtest/gtest.h>
 
 #include "engine/view/frame/corvel_frame.h"
 #include "engine/view/services/view_shell_services.h"
+#include "platform/gdi/sys_colors.h"
 #include "shell/app/corvel_app.h"
+#include "shell/app/look/color_math.h"
+#include "shell/app/look/ui_colors.h"
 #include "shell/controls/panels/dock/floater_mini_frame.h"
 
 namespace {
@@ -37,10 +40,26 @@ TEST(ViewShellBridgesTest, TheViewSeesTheApplicationsModesFramesAndPanelFrames) 
     // Without a panel manager there are no panels.
     EXPECT_FALSE(ViewPanelExists(9));
     ViewTogglePanel(9);
+
+    // The layout-header strip: the caption tint brightened and paled, hatched
+    // in its blend with the lighter workspace colour.
+    RefreshThemeColors(true);
+    const ThemeColorSet& theme = GetThemeColorSet();
+    const COLORREF expected = uilook::ScaleSaturation(uilook::ScaleValue(theme.captionTint, 1.4), 0.7);
+    COLORREF background = 0;
+    COLORREF hatch = 0;
+    ViewHeaderStripColors(&background, &hatch);
+    EXPECT_EQ(background, expected);
+    EXPECT_EQ(hatch, uilook::BlendColors(expected, 0.6, theme.workspaceLighter));
   }
   // The application gone, the neutral answers are back.
   EXPECT_FALSE(ViewMdiMode());
   EXPECT_EQ(ViewActiveFrame(), nullptr);
+  COLORREF background = 0;
+  COLORREF hatch = 0;
+  ViewHeaderStripColors(&background, &hatch);
+  EXPECT_EQ(background, ::GetSysColor(COLOR_BTNFACE));
+  EXPECT_EQ(hatch, ::GetSysColor(COLOR_BTNSHADOW));
 }
 
 }  // namespace
