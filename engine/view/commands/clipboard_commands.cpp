@@ -265,7 +265,11 @@ void SelectLayerOrBody(CorvelView& view, CorvelDoc& doc) {
     view.Invalidate(FALSE);
     return;
   }
-  if (Run* body = doc.GetBodyRun()) view.SelectRunRange(RunContentRange(body));
+  Run* body = doc.GetBodyRun();
+  if (!body || !view.SelectRunRange(RunContentRange(body))) return;
+  // The page's start comes into view when it was scrolled away.
+  view.ScrollSelectionIntoView(false, -1, false);
+  view.FollowSelectionWithLayers();
 }
 
 void RunSelectAll(CorvelView& view, UINT) {

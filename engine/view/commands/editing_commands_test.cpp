@@ -20,6 +20,7 @@
 #include "engine/view/commands/clipboard_commands.h"
 #include "engine/view/commands/editing_command_services.h"
 #include "engine/view/commands/format_commands.h"
+#include "engine/view/layers/layer_manager.h"
 #include "engine/view/selection/view_selection_controller.h"
 #include "engine/view/view/view_table_decorations.h"
 #include "engine/view/view/view_test_window.h"
@@ -166,6 +167,35 @@ TEST_F(EditingCommandsTest, SelectAllTakesTheCellTheRegionOrTheBody) {
     EXPECT_EQ(range.start.offset, c.startOffset) << pl::ToUtf8(c.text);
     EXPECT_EQ(counter.Count(kSelectAllStepOpcode), 1);
   }
+}
+
+TEST_F(EditingCommandsTest, SelectAllOfTheBodyBringsItsStartIntoViewAndShowsTheLayersItCovers) {
+  std::string body =
+      "<p>Before <layer id=\"one\" left=\"300\" top=\"200\" width=\"40\" height=\"40\">1</layer> end</p>";
+  for (int i = 0; i < 80; ++i) body += "<p>line " + std::to_string(i) + "</p>";
+  CorvelView* view = OpenPage(body + "<p>last</p>");
+  ASSERT_NE(view, nullptr);
+  double_.RunIdleUntilDone();
+  ::Run* layer = FindText(doc_->GetBodyRun(), u"1");
+  while (layer && !layer->IsTagged()) layer = layer->parent;
+  ASSERT_NE(layer, nullptr);
+  CVLMLayerNode* node = view->GetLayerManager()->FindNode(layer);
+  ASSERT_NE(node, nullptr);
+  ASSERT_TRUE(Select(view, u"last", 1, 1));
+  view->ScrollSelectionIntoView(false, 1, true);
+  PumpUntilIdle();
+  ASSERT_GT(view->GetScrollPosition().y, 0) << "the page is taller than the window";
+  ASSERT_FALSE(node->shownSelected);
+
+  Command(kSelectAll);
+  EXPECT_EQ(view->GetSelectionRange()->start.run, doc_->GetBodyRun());
+  const RECT start = view->GetViewSelection()->startCaret;
+  const int top = view->GetScrollPosition().y;
+  EXPECT_LE(top, start.top) << "the selection's start shows";
+  RECT client;
+  view->GetClientRect(&client);
+  EXPECT_LE(start.bottom, top + client.bottom);
+  EXPECT_TRUE(node->shownSelected);
 }
 
 std::vector<int> repeatedOpcodes;
