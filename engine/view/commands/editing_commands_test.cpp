@@ -403,9 +403,11 @@ TEST_F(EditingCommandsTest, InLayoutModeClearTakesSelectedLayoutCellsOrDissolves
       "<table border=\"0\" cellspacing=\"0\" cellpadding=\"0\"><tr><td width=\"100\" height=\"50\">one</td>"
       "<td width=\"60\"></td></tr><tr><td height=\"40\"></td><td width=\"60\" height=\"40\">two</td></tr>"
       "</table></td></tr></table>";
+  std::string spaced = kNested;
+  spaced.replace(spaced.find("cellspacing=\"0\""), 15, "cellspacing=\"2\"");
   const struct {
     const char* name;
-    const char* body;
+    std::string body;
     size_t table;  // in document order
     int row;       // the selected cell; -1: none
     int column;
@@ -413,10 +415,14 @@ TEST_F(EditingCommandsTest, InLayoutModeClearTakesSelectedLayoutCellsOrDissolves
     size_t tablesAfter;
     const char* gone;
     const char* kept;
+    int messages = 0;
   } cases[] = {
       {"a selected layout cell", kBoxes, 0, 1, 1, kOpcodeDeleteLayoutCells, 1, "box", ">a<"},
       {"a nested table selected whole", kNested, 1, -1, -1, kOpcodeRemoveNestedLayoutTable, 1, nullptr, "two"},
       {"a top-level table selected whole", kBoxes, 0, -1, -1, 0, 0, "box", nullptr},
+      // The user is told why it cannot be dissolved; the ordinary clear
+      // then takes it.
+      {"a nested table in a table with spacing", spaced, 1, -1, -1, 0, 1, "two", nullptr, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -442,8 +448,10 @@ TEST_F(EditingCommandsTest, InLayoutModeClearTakesSelectedLayoutCellsOrDissolves
     if (c.row >= 0) cells->ToggleCell(c.row, c.column);
     const std::string before = Body();
     counter.opcodes.clear();
+    messages = 0;
 
     Command(kClear);
+    EXPECT_EQ(messages, c.messages);
     const std::string cleared = Body();
     EXPECT_EQ(counter.Count(kOpcodeDeleteLayoutCells), c.opcode == kOpcodeDeleteLayoutCells ? 1 : 0) << cleared;
     EXPECT_EQ(counter.Count(kOpcodeRemoveNestedLayoutTable), c.opcode == kOpcodeRemoveNestedLayoutTable ? 1 : 0);
