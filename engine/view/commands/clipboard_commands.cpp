@@ -8,16 +8,20 @@
 #include "engine/edit/paste/foreign_paste.h"
 #include "engine/edit/paste/paste_services.h"
 #include "engine/edit/paste/selection_clipboard.h"
+#include "engine/layout/items/view_item.h"
 #include "engine/layout/lines/view_block_list.h"
 #include "engine/model/history/doc_state.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
+#include "engine/model/runs/run_data.h"
 #include "engine/model/selection/object_selections.h"
+#include "engine/tables/layout_mode/layout_commands.h"
 #include "engine/view/commands/command_ids.h"
 #include "engine/view/commands/editing_command_services.h"
 #include "engine/view/commands/view_command_support.h"
 #include "engine/view/commands/view_command_table.h"
 #include "engine/view/layers/layer_manager.h"
+#include "engine/view/selection/view_selection_controller.h"
 #include "engine/view/view/corvel_view.h"
 #include "foundation/desktop/modal_state.h"
 #include "foundation/strings/string_tables.h"
@@ -78,6 +82,40 @@ bool AllCellsSelected(const ViewItemTableState& cells) {
     }
   }
   return true;
+}
+
+Run* EnclosingTableOf(Run* run) {
+  for (Run* up = run ? run->GetParent() : nullptr; up; up = up->GetParent()) {
+    if (IsRunTag(up, TAG_TABLE)) return up;
+  }
+  return nullptr;
+}
+
+// The TABLE selected as an object: a range over its run, or the table item
+// the view shows selected (the view keeps its range's ends off the run).
+Run* SelectedTableObject(CorvelView& view) {
+  const RunRange& selection = *view.GetSelectionRange();
+  if (selection.GetObjectSelectionData(0))
+    return IsRunTag(selection.start.run, TAG_TABLE) ? selection.start.run : nullptr;
+  ViewItem* item = view.GetViewSelection()->GetSelectedObjectItem();
+  return item && item->IsType(kItemTable) ? item->run : nullptr;
+}
+
+// In layout mode a selected layout table's cells are cleared as layout
+// cells, and a table selected inside another one is dissolved into it, so
+// that the boxes around keep their places; true when that cleared it.
+bool ClearLayoutTableSelection(CorvelView& view, CorvelDoc& doc) {
+  TableDecorationHost* host = view.TableDecorations();
+  Run* table = view.InLayoutMode() && host ? SelectedTableObject(view) : nullptr;
+  const SelectionRunData* data = table ? table->GetSelectionData() : nullptr;
+  auto* cells = data ? dynamic_cast<ViewItemTableState*>(data->GetActiveState()) : nullptr;
+  if (!cells) return false;
+  // The view's format resolver keeps no minimum cell height: no row is
+  // collapsed for being low.
+  LayoutCommands layout(doc, *host, 0);
+  if (cells->HasSeveralParts()) return layout.DeleteSelectedLayoutCells(table) == LayoutEditOutcome::kDone;
+  if (!EnclosingTableOf(table)) return false;
+  return layout.RemoveNestedLayoutTable(table) == LayoutEditOutcome::kDone;
 }
 
 // Layout mode refuses to cut or copy a whole layout table and takes the
@@ -227,7 +265,11 @@ void SelectLayerOrBody(CorvelView& view, CorvelDoc& doc) {
     view.Invalidate(FALSE);
     return;
   }
-  if (Run* body = doc.GetBodyRun()) view.SelectRunRange(RunContentRange(body));
+  Run* body = doc.GetBodyRun();
+  if (!body || !view.SelectRunRange(RunContentRange(body))) return;
+  // The page's start comes into view when it was scrolled away.
+  view.ScrollSelectionIntoView(false, -1, false);
+  view.FollowSelectionWithLayers();
 }
 
 void RunSelectAll(CorvelView& view, UINT) {
@@ -311,7 +353,7 @@ void PasteInHTML(CorvelView& view, const DataObject* data, bool fromScript) {
 
 void ClearSelection(CorvelView& view) {
   CorvelDoc* doc = ViewDocument(view);
-  if (!doc) return;
+  if (!doc || ClearLayoutTableSelection(view, *doc)) return;
   SelectionClipboard(*doc).DeleteSelection(*view.GetSelectionRange(), ViewSelectionFlag(view), false);
 }
 

@@ -5,6 +5,8 @@
 
 #include <cstring>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "engine/document/commands/clipboard_formats.h"
 #include "engine/document/commands/doc_command_services.h"
@@ -12,9 +14,15 @@
 #include "engine/edit/paste/paste_services.h"
 #include "engine/model/documents/model_services.h"
 #include "engine/model/names/tag_ids.h"
+#include "engine/tables/cells/table_state.h"
+#include "engine/tables/items/view_item_table.h"
+#include "engine/tables/layout_mode/layout_cell_edit.h"
 #include "engine/view/commands/clipboard_commands.h"
 #include "engine/view/commands/editing_command_services.h"
 #include "engine/view/commands/format_commands.h"
+#include "engine/view/layers/layer_manager.h"
+#include "engine/view/selection/view_selection_controller.h"
+#include "engine/view/view/view_table_decorations.h"
 #include "engine/view/view/view_test_window.h"
 #include "platform/win/clipboard/clipboard.h"
 #include "platform/win/clipboard/data_object.h"
@@ -35,6 +43,7 @@ namespace {
 constexpr UINT kBold = 30000;
 constexpr UINT kCopy = 57634;
 constexpr UINT kCut = 57635;
+constexpr UINT kClear = 57632;
 constexpr UINT kPaste = 57637;
 constexpr UINT kUndo = 57643;
 constexpr UINT kRedo = 57644;
@@ -158,6 +167,35 @@ TEST_F(EditingCommandsTest, SelectAllTakesTheCellTheRegionOrTheBody) {
     EXPECT_EQ(range.start.offset, c.startOffset) << pl::ToUtf8(c.text);
     EXPECT_EQ(counter.Count(kSelectAllStepOpcode), 1);
   }
+}
+
+TEST_F(EditingCommandsTest, SelectAllOfTheBodyBringsItsStartIntoViewAndShowsTheLayersItCovers) {
+  std::string body =
+      "<p>Before <layer id=\"one\" left=\"300\" top=\"200\" width=\"40\" height=\"40\">1</layer> end</p>";
+  for (int i = 0; i < 80; ++i) body += "<p>line " + std::to_string(i) + "</p>";
+  CorvelView* view = OpenPage(body + "<p>last</p>");
+  ASSERT_NE(view, nullptr);
+  double_.RunIdleUntilDone();
+  ::Run* layer = FindText(doc_->GetBodyRun(), u"1");
+  while (layer && !layer->IsTagged()) layer = layer->parent;
+  ASSERT_NE(layer, nullptr);
+  CVLMLayerNode* node = view->GetLayerManager()->FindNode(layer);
+  ASSERT_NE(node, nullptr);
+  ASSERT_TRUE(Select(view, u"last", 1, 1));
+  view->ScrollSelectionIntoView(false, 1, true);
+  PumpUntilIdle();
+  ASSERT_GT(view->GetScrollPosition().y, 0) << "the page is taller than the window";
+  ASSERT_FALSE(node->shownSelected);
+
+  Command(kSelectAll);
+  EXPECT_EQ(view->GetSelectionRange()->start.run, doc_->GetBodyRun());
+  const RECT start = view->GetViewSelection()->startCaret;
+  const int top = view->GetScrollPosition().y;
+  EXPECT_LE(top, start.top) << "the selection's start shows";
+  RECT client;
+  view->GetClientRect(&client);
+  EXPECT_LE(start.bottom, top + client.bottom);
+  EXPECT_TRUE(node->shownSelected);
 }
 
 std::vector<int> repeatedOpcodes;
@@ -347,6 +385,89 @@ TEST_F(EditingCommandsTest, InLayoutModeACopiedCellGivesItsContentAndAWholeTable
   Command(kPaste);
   EXPECT_EQ(messages, 1) << "so is a paste there";
   pl::SetMessageBeepHook(nullptr);
+}
+
+void CollectTables(::Run* run, std::vector<::Run*>& out) {
+  for (::Run* child = run->FirstChildRaw(); child; child = child->NextRaw()) {
+    if (child->IsTagged() && child->tag == TAG_TABLE) out.push_back(child);
+    if (child->IsContainer()) CollectTables(child, out);
+  }
+}
+
+TEST_F(EditingCommandsTest, InLayoutModeClearTakesSelectedLayoutCellsOrDissolvesANestedTableInOneStep) {
+  constexpr const char* kBoxes =
+      "<table border=\"0\" cellspacing=\"0\" cellpadding=\"0\"><tr><td width=\"50\" height=\"30\">a</td>"
+      "<td width=\"150\"></td></tr><tr><td height=\"60\"></td><td valign=\"top\">box</td></tr></table>";
+  constexpr const char* kNested =
+      "<table border=\"0\" cellspacing=\"0\" cellpadding=\"0\"><tr><td width=\"300\" height=\"200\">"
+      "<table border=\"0\" cellspacing=\"0\" cellpadding=\"0\"><tr><td width=\"100\" height=\"50\">one</td>"
+      "<td width=\"60\"></td></tr><tr><td height=\"40\"></td><td width=\"60\" height=\"40\">two</td></tr>"
+      "</table></td></tr></table>";
+  std::string spaced = kNested;
+  spaced.replace(spaced.find("cellspacing=\"0\""), 15, "cellspacing=\"2\"");
+  const struct {
+    const char* name;
+    std::string body;
+    size_t table;  // in document order
+    int row;       // the selected cell; -1: none
+    int column;
+    int opcode;  // the layout edit expected; 0: the ordinary clear
+    size_t tablesAfter;
+    const char* gone;
+    const char* kept;
+    int messages = 0;
+  } cases[] = {
+      {"a selected layout cell", kBoxes, 0, 1, 1, kOpcodeDeleteLayoutCells, 1, "box", ">a<"},
+      {"a nested table selected whole", kNested, 1, -1, -1, kOpcodeRemoveNestedLayoutTable, 1, nullptr, "two"},
+      {"a top-level table selected whole", kBoxes, 0, -1, -1, 0, 0, "box", nullptr},
+      // The user is told why it cannot be dissolved; the ordinary clear
+      // then takes it.
+      {"a nested table in a table with spacing", spaced, 1, -1, -1, 0, 1, "two", nullptr, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CorvelView* view = OpenPage(c.body);
+    ASSERT_NE(view, nullptr);
+    view->SetLayoutMode(true);
+    double_.RunIdleUntilDone();
+    view->InvalidateAll();
+    PumpUntilIdle();
+    std::vector<::Run*> tables;
+    CollectTables(doc_->GetBodyRun(), tables);
+    ASSERT_GT(tables.size(), c.table);
+    ::Run* table = tables[c.table];
+    ASSERT_NE(view->GetTableGeometry(table), nullptr) << "the view keeps what it laid out";
+    view->GetTableDecorations()->SelectRunAsObject(table);
+    auto* item = static_cast<ViewItemTable*>(view->GetViewSelection()->GetSelectedTableItem(view));
+    ASSERT_NE(item, nullptr);
+    ASSERT_EQ(item->run, table);
+    TableState* cells = item->GetTableState();
+    ASSERT_NE(cells, nullptr);
+    cells->Refresh(item);
+    cells->ClearSelection();
+    if (c.row >= 0) cells->ToggleCell(c.row, c.column);
+    const std::string before = Body();
+    counter.opcodes.clear();
+    messages = 0;
+
+    Command(kClear);
+    EXPECT_EQ(messages, c.messages);
+    const std::string cleared = Body();
+    EXPECT_EQ(counter.Count(kOpcodeDeleteLayoutCells), c.opcode == kOpcodeDeleteLayoutCells ? 1 : 0) << cleared;
+    EXPECT_EQ(counter.Count(kOpcodeRemoveNestedLayoutTable), c.opcode == kOpcodeRemoveNestedLayoutTable ? 1 : 0);
+    tables.clear();
+    CollectTables(doc_->GetBodyRun(), tables);
+    EXPECT_EQ(tables.size(), c.tablesAfter) << cleared;
+    if (c.gone) {
+      EXPECT_EQ(cleared.find(c.gone), std::string::npos) << cleared;
+    }
+    if (c.kept) {
+      EXPECT_NE(cleared.find(c.kept), std::string::npos) << cleared;
+    }
+    Command(kUndo);
+    EXPECT_EQ(Body(), before) << "one undo restores it";
+    CloseAll();
+  }
 }
 
 TEST_F(EditingCommandsTest, ScriptQueriesOfCharacterAndFontMarkup) {

@@ -323,6 +323,9 @@ class CorvelView : public CScrollView32,
   // The provider's form: position -1 top, 1 bottom, else centred; 0 on
   // success.
   int ScrollSelectionIntoView(bool useEnd, int position, bool always);
+  // After a layout or a command's selection: a layer selected as an object
+  // becomes the layers' selection, a text range shows the layers it covers.
+  void FollowSelectionWithLayers();
   void SelectionChanged(DWORD changes, ICorvelSelection* selection) override;
   bool IsLinkUrlShown() const { return linkUrlShown_ != 0; }
   static UINT LinkButtonLeaveWindowMessageId();
@@ -683,9 +686,6 @@ class CorvelView : public CScrollView32,
   // Positioned DIVs and SPANs take their layer tags before the first layout.
   void RefreshLayerTags();
   void CaretAtFirstLine();
-  // After a layout: a layer selected as an object becomes the layers'
-  // selection, a text range shows the layers it covers.
-  void FollowSelectionWithLayers();
   // A frameset page's frame changes are told to the frameset window.
   void NotifyFramesetOfEdit();
   // A caret at the end of an empty BODY sits after the list's last item.
