@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "engine/view/frame/ruler_wnd_frame_ruler.h"
 #include "foundation/support/listener.h"
 #include "platform/afx/mdi.h"
 #include "platform/base/strings/cstring.h"
@@ -126,7 +127,7 @@ class CorvelFrame : public CMDIChildWnd {
   virtual void ShowDocumentInHeadViews(CZCorvelDoc* /*document*/) {}
 
   // The frame's ruler; null while it has none.
-  virtual FrameRuler* GetRuler() { return nullptr; }
+  virtual FrameRuler* GetRuler() { return ruler_ ? &rulerDriver_ : nullptr; }
   // The document its design view shows: set when the view takes the focus,
   // null once the view's window goes.
   virtual void SetViewDocument(CDocument* document) { viewDocument_ = document; }
@@ -193,4 +194,5 @@ class CorvelFrame : public CMDIChildWnd {
   CorvelFramesetView* framesetView_ = nullptr;
   CDocument* viewDocument_ = nullptr;
   CRulerWnd* ruler_ = nullptr;
+  RulerWndFrameRuler rulerDriver_{&ruler_};
 };

@@ -93,6 +93,13 @@ TEST_F(FrameClientTest, HeadRowAboveTheRulerWithTheFramesetViewAndItsToggle) {
   ASSERT_NE(ruler, nullptr);
   EXPECT_EQ(ruler->units, 2);
   EXPECT_EQ(frame->GetRulerWnd(), ruler);
+  // The editing views drive this ruler: the page's view keeps its units on
+  // taking the focus.
+  ASSERT_NE(frame->GetRuler(), nullptr);
+  EXPECT_EQ(frame->GetRuler()->GetUnits(), 2);
+  if (CView* page = frame->GetActiveView()) page->SetFocus();
+  PumpUntilIdle();
+  EXPECT_EQ(ruler->units, 2);
   ASSERT_NE(frame->GetFramesetView(), nullptr);
   EXPECT_EQ(ruler->GetHostedView(), frame->GetFramesetView());
   EXPECT_NE(dynamic_cast<CorvelView*>(frame->GetActiveView()), nullptr) << "the frame's page view is active";
