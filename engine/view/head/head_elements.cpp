@@ -92,7 +92,7 @@ int ClassifyHeadElement(const Run* run) {
 }
 
 HeadTagPlace LibraryHeadTagPlace(int tagId, DWORD visualAids) {
-  // A custom tag's specification says where it belongs and when it shows.
+  // A custom tag's definition (its ThirdPartyTags file) says where it belongs and when it shows.
   if (const ThirdPartyTagEntry* spec = FindThirdPartyTagSpec(tagId); spec && spec->kind == 0) {
     if (SpecClass(*spec) == kSpecHeadModel) return HeadTagPlace::kHeadTag;
     return (visualAids & static_cast<DWORD>(SpecViewFlag(*spec))) ? HeadTagPlace::kVisibleTag

@@ -17,6 +17,7 @@
 #include "script/api/forms/form_edits.h"
 #include "script/api/forms/plugin_properties.h"
 #include "script/api/frame/native_stubs.h"
+#include "script/api/nodes/control_natives.h"
 #include "script/api/nodes/node_this.h"
 #include "script/api/objects/inline_style_setter.h"
 #include "script/nodes/element_queries.h"
@@ -117,26 +118,9 @@ constexpr JSPropertySpec kFormButProperties[] = {
     JS_PS_END,
 };
 
-bool FormControlFocus(JSContext*, unsigned argc, JS::Value* vp) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  args.rval().setUndefined();
-  if (!args.thisv().isObject()) return true;
-  if (CWnd* control = GetJSFormElementControl(&args.thisv().toObject())) control->SetFocus();
-  return true;
-}
-
-bool FormControlBlur(JSContext*, unsigned argc, JS::Value* vp) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  args.rval().setUndefined();
-  if (!args.thisv().isObject()) return true;
-  CWnd* control = GetJSFormElementControl(&args.thisv().toObject());
-  if (CWnd* frame = control ? control->GetParentFrame() : nullptr) frame->SetFocus();
-  return true;
-}
-
 constexpr JSFunctionSpec kFocusFunctions[] = {
-    JS_GUARDED_FN("focus", FormControlFocus, 0, 0),
-    JS_GUARDED_FN("blur", FormControlBlur, 0, 0),
+    JS_GUARDED_FN("focus", ControlFocus, 0, 0),
+    JS_GUARDED_FN("blur", ControlBlur, 0, 0),
     JS_FS_END,
 };
 
@@ -163,50 +147,17 @@ bool SetFieldValue(JSContext* cx, unsigned argc, JS::Value* vp) {
   return true;
 }
 
-bool GetFieldSelection(JSContext* cx, unsigned argc, JS::Value* vp) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  JS::RootedObject self(cx);
-  NodeThis field;
-  if (!NodeThisOf(args, &self, field)) return false;
-  args.rval().setUndefined();
-  CWnd* control = GetJSFormElementControl(self);
-  if (!control) return true;
-  DWORD start = 0, end = 0;
-  ::SendMessageW(control->m_hWnd, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-  JS::RootedValueArray<2> pair(cx);
-  pair[0].setNumber(static_cast<double>(start));
-  pair[1].setNumber(static_cast<double>(end));
-  JSObject* array = JS::NewArrayObject(cx, pair);
-  if (!array) return false;
-  args.rval().setObject(*array);
-  return true;
-}
-
-// select([start, end, scroll]): -1 as end selects to the end.
-bool FormFieldSelect(JSContext* cx, unsigned argc, JS::Value* vp) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  args.rval().setUndefined();
-  int start = 0, end = -1;
-  bool scroll = false;
-  if (!ParseJSArgs(cx, args.length(), args.array(), "select", u"%*d %*d %*B", &start, &end, &scroll)) return false;
-  CWnd* control = args.thisv().isObject() ? GetJSFormElementControl(&args.thisv().toObject()) : nullptr;
-  if (!control) return true;
-  ::SendMessageW(control->m_hWnd, EM_SETSEL, static_cast<WPARAM>(start), static_cast<LPARAM>(end));
-  if (scroll) ::SendMessageW(control->m_hWnd, EM_SCROLLCARET, 0, 0);
-  return true;
-}
-
 // An assignment to the selection changes nothing.
 constexpr JSPropertySpec kFormEltProperties[] = {
     JS_PSGS("value", JSGuardedNative<GetFieldValue>, JSGuardedNative<SetFieldValue>, JSPROP_ENUMERATE),
-    JS_PSGS("selection", JSGuardedNative<GetFieldSelection>, JSNativeReturnTrue, JSPROP_ENUMERATE),
+    JS_PSGS("selection", JSGuardedNative<GetControlSelection>, JSNativeReturnTrue, JSPROP_ENUMERATE),
     JS_PS_END,
 };
 
 constexpr JSFunctionSpec kFormEltFunctions[] = {
-    JS_GUARDED_FN("focus", FormControlFocus, 0, 0),
-    JS_GUARDED_FN("select", FormFieldSelect, 0, 0),
-    JS_GUARDED_FN("blur", FormControlBlur, 0, 0),
+    JS_GUARDED_FN("focus", ControlFocus, 0, 0),
+    JS_GUARDED_FN("select", ControlSelect, 0, 0),
+    JS_GUARDED_FN("blur", ControlBlur, 0, 0),
     JS_FS_END,
 };
 

@@ -14,6 +14,7 @@
 #include "platform/dlg/control_styles.h"
 #include "script/api/forms/form_edits.h"
 #include "script/api/frame/native_stubs.h"
+#include "script/api/nodes/control_natives.h"
 #include "script/api/nodes/node_classes.h"
 #include "script/api/nodes/node_this.h"
 #include "script/nodes/js_node_objects.h"
@@ -120,35 +121,6 @@ constexpr JSPropertySpec kTextProperties[] = {
 
 // ---- the controls' natives ----
 
-bool ControlFocus(JSContext*, unsigned argc, JS::Value* vp) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  args.rval().setUndefined();
-  CWnd* control = args.thisv().isObject() ? GetJSFormElementControl(&args.thisv().toObject()) : nullptr;
-  if (control) control->SetFocus();
-  return true;
-}
-
-bool ControlBlur(JSContext*, unsigned argc, JS::Value* vp) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  args.rval().setUndefined();
-  CWnd* control = args.thisv().isObject() ? GetJSFormElementControl(&args.thisv().toObject()) : nullptr;
-  if (CWnd* frame = control ? control->GetParentFrame() : nullptr) frame->SetFocus();
-  return true;
-}
-
-bool TextAreaSelect(JSContext* cx, unsigned argc, JS::Value* vp) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  args.rval().setUndefined();
-  int start = 0, end = -1;
-  bool scroll = false;
-  if (!ParseJSArgs(cx, args.length(), args.array(), "select", u"%*d %*d %*B", &start, &end, &scroll)) return false;
-  CWnd* control = args.thisv().isObject() ? GetJSFormElementControl(&args.thisv().toObject()) : nullptr;
-  if (!control) return true;
-  ::SendMessageW(control->m_hWnd, EM_SETSEL, static_cast<WPARAM>(start), static_cast<LPARAM>(end));
-  if (scroll) ::SendMessageW(control->m_hWnd, EM_SCROLLCARET, 0, 0);
-  return true;
-}
-
 // ---- TxtArea ----
 
 bool GetTextAreaValue(JSContext* cx, unsigned argc, JS::Value* vp) {
@@ -170,34 +142,15 @@ bool SetTextAreaValue(JSContext* cx, unsigned argc, JS::Value* vp) {
   return true;
 }
 
-bool GetTextAreaSelection(JSContext* cx, unsigned argc, JS::Value* vp) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  JS::RootedObject self(cx);
-  NodeThis node;
-  if (!NodeThisOf(args, &self, node)) return false;
-  args.rval().setUndefined();
-  CWnd* control = GetJSFormElementControl(self);
-  if (!control) return true;
-  DWORD start = 0, end = 0;
-  ::SendMessageW(control->m_hWnd, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-  JS::RootedValueArray<2> pair(cx);
-  pair[0].setNumber(static_cast<double>(start));
-  pair[1].setNumber(static_cast<double>(end));
-  JSObject* array = JS::NewArrayObject(cx, pair);
-  if (!array) return false;
-  args.rval().setObject(*array);
-  return true;
-}
-
 constexpr JSPropertySpec kTxtAreaProperties[] = {
     JS_PSGS("value", JSGuardedNative<GetTextAreaValue>, JSGuardedNative<SetTextAreaValue>, JSPROP_ENUMERATE),
-    JS_PSG("selection", JSGuardedNative<GetTextAreaSelection>, JSPROP_ENUMERATE),
+    JS_PSG("selection", JSGuardedNative<GetControlSelection>, JSPROP_ENUMERATE),
     JS_PS_END,
 };
 
 constexpr JSFunctionSpec kTxtAreaFunctions[] = {
     JS_GUARDED_FN("focus", ControlFocus, 0, 0),
-    JS_GUARDED_FN("select", TextAreaSelect, 0, 0),
+    JS_GUARDED_FN("select", ControlSelect, 0, 0),
     JS_GUARDED_FN("blur", ControlBlur, 0, 0),
     JS_FS_END,
 };
