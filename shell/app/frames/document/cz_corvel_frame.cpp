@@ -300,7 +300,7 @@ int CZCorvelFrame::OnCreate(LPCREATESTRUCT lpcs) {
   if (!toolbar_.Create(this) || !toolbar_.SetButtons(kToolbarCommands, static_cast<int>(std::size(kToolbarCommands))))
     return -1;
   if (!statusBar_.CreateBar()) return -1;
-  throbber_ = std::make_unique<Throbber>(browser_, kThrobberFirstImage, kThrobberLastImage, kThrobberLoopStart);
+  throbber_ = std::make_unique<Throbber>(GetBrowser(true), kThrobberFirstImage, kThrobberLastImage, kThrobberLoopStart);
   if (!throbber_->CreateThrobber(&toolbar_, kThrobberCommand)) return -1;
   if (!messageStatic_.Create(u"", WS_CHILD | SS_CENTER, RECT{0, 0, kMessageMinWidth, kMessageHeight}, this,
                              kMessageStaticId))
@@ -370,10 +370,16 @@ void CZCorvelFrame::PlaceMessage() {
   const int y = top + (bottom - top - kMessageHeight) / 2;
   messageStatic_.MoveWindow(x, y, width, kMessageHeight);
   // The design pane gives way to the message, frames and all, and with it
-  // the head row.
+  // the head row; in browse mode the browser takes their place.
   CWnd* view = GetFramesetView() ? static_cast<CWnd*>(GetFramesetView()) : GetActiveView();
   CWnd* rows = headSplitter_ && ::IsWindow(headSplitter_->m_hWnd) ? headSplitter_.get() : nullptr;
-  if (rows) rows->ShowWindow(messageMode ? SW_HIDE : SW_SHOWNA);
+  CWnd* browserWindow = browser_ != nullptr ? browser_->ViewWindow() : nullptr;
+  const bool browsing = viewMode_ == kBrowseViewMode;
+  if (rows) rows->ShowWindow(messageMode || browsing ? SW_HIDE : SW_SHOWNA);
+  if (browserWindow != nullptr) {
+    browserWindow->MoveWindow(client.left, top, client.right - client.left, std::max(0, bottom - top));
+    browserWindow->ShowWindow(browsing && !messageMode ? SW_SHOWNA : SW_HIDE);
+  }
   if (messageMode) {
     if (view) view->ShowWindow(SW_HIDE);
     messageStatic_.ShowWindow(SW_SHOWNA);

@@ -12,6 +12,7 @@
 #include "platform/afx/tool_bar.h"
 #include "platform/dlg/afx_controls.h"
 #include "platform/dlg/control_styles.h"
+#include "shell/app/frames/document/frame_browser.h"
 #include "shell/app/frames/document/frame_status_message.h"
 #include "shell/app/frames/document/frame_view_settings.h"
 #include "shell/app/frames/document/throbber.h"
@@ -64,6 +65,8 @@ inline constexpr int kFirstPagePropertiesTab = 1;
 inline constexpr int kLastPagePropertiesTab = 4;
 // Opens or closes the head row above the design view.
 inline constexpr UINT kToggleHeadPaneCommand = 32366;
+// The script toolbar of text editing, hidden when its frame closes.
+inline constexpr const char16_t* kTextToolbarId = u"Text_Toolbar";
 inline constexpr int kRulerDesignHeight = 640;
 // The framework's help commands: the help's index (twice), help on using
 // help, context help and help for what has the keyboard.
@@ -75,6 +78,10 @@ inline constexpr UINT kDefaultHelpCommand = 57671;
 // Asks a window for the help context of a point of it (client
 // coordinates in lParam); 0 when it has none.
 inline constexpr UINT kHelpHitTestMessage = 0x0366;
+
+// The frame shows its page for editing, or the browser.
+inline constexpr int kEditViewMode = 0;
+inline constexpr int kBrowseViewMode = 1;
 
 class CorvelView;
 
@@ -157,6 +164,21 @@ class CZCorvelFrame : public CorvelFrame {
 
   void RecalcLayout(BOOL bNotify = TRUE) override;
 
+  int GetViewMode() const { return viewMode_; }
+  // Browse mode shows the browser instead of the head and design rows;
+  // returning to edit mode sends the browser to the program's neutral
+  // page. Relayout only leaves the showing and hiding to the layout.
+  void SetViewMode(int mode, bool relayoutOnly);
+  // The frame's browser, made on first use; with create its window too,
+  // hidden until browse mode shows it. Null when the program has none.
+  FrameBrowser* GetBrowser(bool create);
+  CString GetBrowserTitle();
+  // The frameset view refreshes its frames, an editing view itself.
+  void RefreshDocumentView();
+  // The user's choice of the code view, read when the frame opens a page.
+  void ReadViewSettings();
+  bool IsCodeViewActive() const { return codeViewActive_; }
+
   // The head and design splitter of a frame that shows a page; else null.
   WysiwygSplitterWnd* HeadSplitter() const { return headSplitter_.get(); }
   // The head row shows: its height is not 0 and not below its minimum.
@@ -168,7 +190,8 @@ class CZCorvelFrame : public CorvelFrame {
   // row until an ordinary page shows again.
   void ShowDocumentInHeadViews(CDocument* document);
   // What a closing frame leaves for the next: the rows (not for a library
-  // item), layout mode and invisible elements. Nothing for a hidden frame.
+  // item), layout mode and invisible elements, and the text toolbar hidden.
+  // Nothing for a hidden frame.
   void SaveClosingSettings();
 
   // The editing aids, the same on every editing view the frame shows.
@@ -314,8 +337,21 @@ class CZCorvelFrame : public CorvelFrame {
   std::unique_ptr<Throbber> throbber_;
   std::unique_ptr<FrameToolbars> scriptToolbars_;
   UINT nextToolbarId_ = kFirstScriptToolbarId;
-  // The frame's embedded browser; this system makes none yet.
+  // What the browser tells the frame: a load while editing is stopped, a
+  // new title shows in browse mode, a changed page refreshes the view.
+  class BrowserEvents : public Listener<FrameBrowser*, long> {
+   public:
+    explicit BrowserEvents(CZCorvelFrame& frame) : frame_(frame) {}
+    int ListenToMessage(FrameBrowser* sender, long code) override;
+
+   private:
+    CZCorvelFrame& frame_;
+  };
+  std::unique_ptr<FrameBrowser> ownedBrowser_;
   FrameBrowser* browser_ = nullptr;
+  BrowserEvents browserEvents_{*this};
+  int viewMode_ = kEditViewMode;
+  bool codeViewActive_ = false;
   bool maximised_ = false;
   CStatic messageStatic_;
   int messageMode = 0;

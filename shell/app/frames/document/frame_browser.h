@@ -1,13 +1,24 @@
-// The embedded browser of a document frame, as far as the frame's bars
-// need it: whether it is loading, and its notifications (code 1: the busy
-// state changed). The browser itself is made by the workspace; tests hand
-// in a double.
+// The embedded browser of a document frame, as far as the frame and its
+// bars need it: whether it is loading, its window, where it goes, and its
+// notifications (code 1: the busy state changed; 3: the title changed; 7:
+// the page shown by the editing side changed). The browser itself is made
+// through the hook below; tests install a double.
 #pragma once
+
+#include <memory>
 
 #include "foundation/support/listener.h"
 #include "platform/base/strings/cstring.h"
+#include "platform/base/system/windef.h"
+
+class CDocument;
+class CWnd;
 
 inline constexpr long kBrowserBusyChanged = 1;
+inline constexpr long kBrowserTitleChanged = 3;
+inline constexpr long kBrowserDocumentChanged = 7;
+// The child id of the browser's window in its frame.
+inline constexpr UINT kBrowserViewId = 59649;
 
 class FrameBrowser {
  public:
@@ -17,8 +28,26 @@ class FrameBrowser {
   virtual void GoToWelcomePage() = 0;
   // The address the browser shows.
   virtual CString CurrentAddress() const { return CString(); }
+  virtual CString Title() const { return CString(); }
+  virtual void Navigate(const CString& /*address*/) {}
+  virtual void Stop() {}
+  // The browser's window in the frame; null until it is made.
+  virtual CWnd* ViewWindow() const { return nullptr; }
+  // Makes that window as a visible child of the frame, showing the
+  // document; false when it cannot be made.
+  virtual bool CreateViewWindow(CWnd* /*frame*/, UINT /*id*/, const RECT& /*rect*/, CDocument* /*document*/) {
+    return false;
+  }
   Broadcaster<FrameBrowser*, long>& Notifications() { return notifications_; }
 
  private:
   Broadcaster<FrameBrowser*, long> notifications_;
 };
+
+struct FrameBrowserHooks {
+  // A document frame's browser, before its window exists. Null (or a null
+  // answer): the frame has no browser.
+  std::unique_ptr<FrameBrowser> (*makeBrowser)(CWnd* frame) = nullptr;
+};
+
+FrameBrowserHooks& GetFrameBrowserHooks();
