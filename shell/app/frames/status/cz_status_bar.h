@@ -63,6 +63,7 @@ class CZStatusBar : public CorvelStatusBar, public Listener<WorkspaceManager*, c
  private:
   void ShowOnly(CZStatusPaneBase* pane);
   void UpdateHeight();
+  void PlacePanes(int width, int height);
   bool PanesExist() const;
 
   CFrameWnd* frame_;
