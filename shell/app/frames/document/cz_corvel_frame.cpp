@@ -25,6 +25,7 @@
 #include "shell/app/frames/document/fader_wnd.h"
 #include "shell/app/frames/document/frame_activation_listeners.h"
 #include "shell/app/frames/document/frame_favorites.h"
+#include "shell/app/frames/document/frame_info_bar.h"
 #include "shell/app/frames/document/frame_script_menus.h"
 #include "shell/app/frames/frame_neighbours.h"
 #include "shell/app/frames/main/mdi_main_frame.h"
@@ -72,6 +73,7 @@ ON_REGISTERED_MESSAGE(g_rulerUpdateMessage, OnRulerUpdateMessage)
 ON_MESSAGE(WM_GETMINMAXINFO, OnMinMaxInfo)
 ON_MESSAGE(WM_SYSCOMMAND, OnSysCommandMessage)
 ON_MESSAGE(WM_ERASEBKGND, OnEraseBackground)
+ON_MESSAGE(WM_MOUSEMOVE, OnMouseMoveMessage)
 ON_MESSAGE(WM_SETTINGCHANGE, OnSettingChangeMessage)
 ON_MESSAGE(kCommandHelpMessage, OnCommandHelpQuery)
 ON_COMMAND(kAboutCommand, OnAbout)
@@ -297,7 +299,9 @@ LRESULT CZCorvelFrame::OnFrameFocus(WPARAM wParam, LPARAM lParam) {
 
 int CZCorvelFrame::OnCreate(LPCREATESTRUCT lpcs) {
   if (CorvelFrame::OnCreate(lpcs) == -1) return -1;
-  if (!toolbar_.Create(this) || !toolbar_.SetButtons(kToolbarCommands, static_cast<int>(std::size(kToolbarCommands))))
+  if (!simpleDock_.CreateDock(this)) return -1;
+  if (!toolbar_.Create(&simpleDock_) ||
+      !toolbar_.SetButtons(kToolbarCommands, static_cast<int>(std::size(kToolbarCommands))))
     return -1;
   if (!statusBar_.CreateBar()) return -1;
   throbber_ = std::make_unique<Throbber>(GetBrowser(true), kThrobberFirstImage, kThrobberLastImage, kThrobberLoopStart);
@@ -317,6 +321,13 @@ int CZCorvelFrame::OnCreate(LPCREATESTRUCT lpcs) {
     }
     scriptToolbars_ = make(this, nextToolbarId_);
   }
+  // Shown by the workspace when it has something to say.
+  if (const auto makeInfoBar = GetFrameInfoBarHooks().makeInfoBar; makeInfoBar && !(app && app->launchAndAdminister)) {
+    infoBar_ = makeInfoBar(this);
+    if (infoBar_ && !infoBar_->Create(nullptr, u"Info Bar", WS_CHILD, RECT{0, 0, 0, 0}, &simpleDock_, nextToolbarId_++))
+      infoBar_.reset();
+  }
+  barsCreated_ = true;
   RecalcLayout();
   return 0;
 }
@@ -336,57 +347,96 @@ void CZCorvelFrame::OnClose() {
   manager->CloseFrame(this);
 }
 
-void CZCorvelFrame::RecalcLayout(BOOL bNotify) {
-  CorvelFrame::RecalcLayout(bNotify);
-  PlaceMessage();
-  // The busy animation stands at the end of the toolbar row.
-  if (!throbber_ || !::IsWindow(throbber_->m_hWnd) || !::IsWindow(toolbar_.m_hWnd)) return;
+namespace {
+
+// The frame's margins around its content.
+constexpr RECT kFrameMargins{3, 6, 6, 5};
+
+RECT InsideFrameMargins(const RECT& client) {
+  return RECT{client.left + kFrameMargins.left, client.top + kFrameMargins.top, client.right - kFrameMargins.right,
+              client.bottom - kFrameMargins.bottom};
+}
+
+}  // namespace
+
+void CZCorvelFrame::LayoutBars(RECT& rect) {
+  if (!barsCreated_ || !::IsWindow(simpleDock_.m_hWnd)) return;
+  std::vector<CControlBar*> bars{&toolbar_};
+  if (infoBar_ && ::IsWindow(infoBar_->m_hWnd)) bars.push_back(infoBar_.get());
+  rect.top += simpleDock_.LayoutBars(rect, bars);
+  // The busy animation stands at the end of the toolbar, centred.
+  if (!throbber_ || !::IsWindow(throbber_->m_hWnd) || !throbber_->IsWindowVisible()) return;
   RECT row;
   toolbar_.GetClientRect(&row);
   const SIZE size = throbber_->ImageSize();
   throbber_->MoveWindow(row.right - size.cx, (row.bottom - size.cy) / 2, size.cx, size.cy);
 }
 
-void CZCorvelFrame::PlaceMessage() {
-  if (!::IsWindow(messageStatic_.m_hWnd)) return;
-  // The view area between the bars; the message is centred in it, never
-  // narrower than its minimum.
+void CZCorvelFrame::LayoutBarsOnly() {
   RECT client;
   GetClientRect(&client);
-  int top = client.top;
-  int bottom = client.bottom;
-  if (::IsWindow(toolbar_.m_hWnd) && (toolbar_.GetStyle() & WS_VISIBLE)) {
-    RECT bar;
-    toolbar_.GetWindowRect(&bar);
-    top += bar.bottom - bar.top;
+  RECT rect = InsideFrameMargins(client);
+  LayoutBars(rect);
+}
+
+void CZCorvelFrame::RecalcLayout(BOOL bNotify) {
+  const CorvelApp* app = GetCorvelApp();
+  if ((app != nullptr && app->launchAndAdminister) || inLayout_) return;
+  if (!barsCreated_) {
+    CorvelFrame::RecalcLayout(bNotify);
+    return;
   }
-  if (::IsWindow(statusBar_.m_hWnd) && (statusBar_.GetStyle() & WS_VISIBLE)) {
-    RECT bar;
-    statusBar_.GetWindowRect(&bar);
-    bottom -= bar.bottom - bar.top;
+  inLayout_ = true;
+  RECT client;
+  GetClientRect(&client);
+  RECT rect = InsideFrameMargins(client);
+  LayoutBars(rect);
+  rect.left -= 2;
+  rect.right += 2;
+  if (::IsWindow(statusBar_.m_hWnd)) {
+    const CSize size = statusBar_.CalcFixedLayout(TRUE, TRUE);
+    const int width = std::min<int>(size.cx, rect.right - rect.left);
+    statusBar_.SetWindowPos(nullptr, rect.left, rect.bottom - size.cy + 2, width, std::max(0, size.cy - 2),
+                            SWP_NOZORDER | SWP_NOACTIVATE);
+    rect.bottom = rect.bottom - size.cy + 4;
   }
-  const int width = std::max<int>((client.right - client.left) - 20, kMessageMinWidth);
-  const int x = (client.right - client.left - width) / 2;
-  const int y = top + (bottom - top - kMessageHeight) / 2;
-  messageStatic_.MoveWindow(x, y, width, kMessageHeight);
-  // The design pane gives way to the message, frames and all, and with it
-  // the head row; in browse mode the browser takes their place.
-  CWnd* view = GetFramesetView() ? static_cast<CWnd*>(GetFramesetView()) : GetActiveView();
-  CWnd* rows = headSplitter_ && ::IsWindow(headSplitter_->m_hWnd) ? headSplitter_.get() : nullptr;
+  // The dock bars of the frame's script toolbars take their strips inside.
+  RECT rest = rect;
+  RepositionBars(AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM, 0xFFFF, reposQuery, &rest, &rect);
+  RepositionBars(AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM, 0xFFFF, reposDefault, nullptr, &rect);
+  PlaceMessage(RECT{rest.left, rest.top + 1, rest.right, rest.bottom - 4}, rect);
+  inLayout_ = false;
+}
+
+void CZCorvelFrame::PlaceMessage(const RECT& area, const RECT& content) {
+  const int width = std::max<int>(area.right - area.left, 0);
+  const int height = std::max<int>(area.bottom - area.top, 0);
+  // The editing rows (or the lone view) and the browser share the area.
+  CWnd* rows =
+      headSplitter_ && ::IsWindow(headSplitter_->m_hWnd) ? headSplitter_.get() : GetDlgItem(AFX_IDW_PANE_FIRST);
   CWnd* browserWindow = browser_ != nullptr ? browser_->ViewWindow() : nullptr;
+  for (CWnd* window : {rows, browserWindow})
+    if (window != nullptr)
+      window->SetWindowPos(nullptr, area.left, area.top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
   const bool browsing = viewMode_ == kBrowseViewMode;
-  if (rows) rows->ShowWindow(messageMode || browsing ? SW_HIDE : SW_SHOWNA);
-  if (browserWindow != nullptr) {
-    browserWindow->MoveWindow(client.left, top, client.right - client.left, std::max(0, bottom - top));
-    browserWindow->ShowWindow(browsing && !messageMode ? SW_SHOWNA : SW_HIDE);
-  }
+  if (rows != nullptr) rows->ShowWindow(messageMode || browsing ? SW_HIDE : SW_SHOWNA);
+  if (browserWindow != nullptr) browserWindow->ShowWindow(browsing && !messageMode ? SW_SHOWNA : SW_HIDE);
+  if (!::IsWindow(messageStatic_.m_hWnd)) return;
+  // Centred by the content's size from the client's corner, never narrower
+  // than its minimum, even when it then overhangs the frame.
+  const int contentWidth = content.right - content.left;
+  const int messageWidth = std::max<int>(contentWidth - 20, kMessageMinWidth);
+  messageStatic_.MoveWindow((contentWidth - messageWidth) / 2, (content.bottom - content.top - kMessageHeight) / 2,
+                            messageWidth, kMessageHeight);
+  // The design pane gives way to the message, frames and all.
+  CWnd* view = GetFramesetView() ? static_cast<CWnd*>(GetFramesetView()) : GetActiveView();
   if (messageMode) {
     if (view) view->ShowWindow(SW_HIDE);
     messageStatic_.ShowWindow(SW_SHOWNA);
     messageStatic_.SetFocus();
   } else {
     messageStatic_.ShowWindow(SW_HIDE);
-    if (view && !(view->GetStyle() & WS_VISIBLE)) view->ShowWindow(SW_SHOWNA);
+    if (view && !browsing && !(view->GetStyle() & WS_VISIBLE)) view->ShowWindow(SW_SHOWNA);
   }
 }
 

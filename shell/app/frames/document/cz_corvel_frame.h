@@ -15,6 +15,7 @@
 #include "shell/app/frames/document/frame_browser.h"
 #include "shell/app/frames/document/frame_status_message.h"
 #include "shell/app/frames/document/frame_view_settings.h"
+#include "shell/app/frames/document/simple_dock_window.h"
 #include "shell/app/frames/document/throbber.h"
 #include "shell/app/frames/frame_toolbars.h"
 #include "shell/app/frames/status/cz_status_bar.h"
@@ -104,6 +105,13 @@ class CZCorvelFrame : public CorvelFrame {
   // file shows its primary page's title, a file that is no page its name.
   void GetPageDisplayName(CString& out) const;
   BOOL PreTranslateMessage(MSG* pMsg) override;
+  // Frames paint their background once the first frame has loaded.
+  BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
+                 CWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr) override;
+  // The panel behind the toolbar row and the views, and its header's
+  // height (the height of the toolbar that heads it, else 25).
+  RECT FramePanelRect() const;
+  int FramePanelHeader() const;
   // The script menus' items and the Favorites items, then the frame's other
   // commands.
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
@@ -162,7 +170,16 @@ class CZCorvelFrame : public CorvelFrame {
   bool IsMaximised() const { return maximised_; }
   void FitToClientArea();
 
+  // Inside fixed margins: the toolbar row on top, the status bar at the
+  // bottom, the editing rows or the browser (or the message) between.
   void RecalcLayout(BOOL bNotify = TRUE) override;
+  // The toolbar row at rect's top; rect's top moves below it.
+  void LayoutBars(RECT& rect);
+  // The row alone, for toolbar switches.
+  void LayoutBarsOnly();
+  SimpleDockWindow& ToolbarDock() { return simpleDock_; }
+  // Null when the program gives frames none.
+  CControlBar* InfoBar() const { return infoBar_.get(); }
 
   int GetViewMode() const { return viewMode_; }
   // Browse mode shows the browser instead of the head and design rows;
@@ -279,7 +296,10 @@ class CZCorvelFrame : public CorvelFrame {
   void OnFileSave();
   // The frame's own commands and window messages.
   LRESULT OnMinMaxInfo(WPARAM wParam, LPARAM lParam);
+  // The frame background and panel, around the children; the browser
+  // framed by lines.
   LRESULT OnEraseBackground(WPARAM wParam, LPARAM lParam);
+  LRESULT OnMouseMoveMessage(WPARAM wParam, LPARAM lParam);
   LRESULT OnCommandHelpQuery(WPARAM wParam, LPARAM lParam);
   void OnWindowListCommand(UINT id);
   void OnCommandWithoutEffect();
@@ -332,7 +352,11 @@ class CZCorvelFrame : public CorvelFrame {
   DECLARE_MESSAGE_MAP()
 
  private:
+  SimpleDockWindow simpleDock_;
   CToolBar toolbar_;
+  std::unique_ptr<CControlBar> infoBar_;
+  bool barsCreated_ = false;
+  bool inLayout_ = false;
   CZStatusBar statusBar_{this};
   std::unique_ptr<Throbber> throbber_;
   std::unique_ptr<FrameToolbars> scriptToolbars_;
@@ -373,7 +397,9 @@ class CZCorvelFrame : public CorvelFrame {
 
   bool contextHelpMode_ = false;
 
-  void PlaceMessage();
+  // The views over the view area, or the message centred by the content
+  // rectangle's size (client coordinates).
+  void PlaceMessage(const RECT& area, const RECT& content);
   // The messages of context help's wait; true when one was taken.
   bool HandleContextHelpMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
   void EndContextHelp();
