@@ -382,6 +382,9 @@ void CZCorvelFrame::LayoutBarsOnly() {
 void CZCorvelFrame::RecalcLayout(BOOL bNotify) {
   const CorvelApp* app = GetCorvelApp();
   if ((app != nullptr && app->launchAndAdminister) || inLayout_) return;
+  // Covered by a maximised frame, the layout waits until this frame shows.
+  if (DeferLayoutBehindMaximised()) return;
+  deferredLayout_ = false;
   if (!barsCreated_) {
     CorvelFrame::RecalcLayout(bNotify);
     return;
@@ -485,6 +488,10 @@ void CZCorvelFrame::ActivateFrame(int nCmdShow) {
 }
 
 LRESULT CZCorvelFrame::OnSysCommandMessage(WPARAM wParam, LPARAM) {
+  if ((wParam & 0xFFF0) == SC_RESTORE && maximised_) {
+    Restore();
+    return 0;
+  }
   if ((wParam & 0xFFF0) != kNextWindowSystemCommand) return Default();
   for (HWND next = ::GetWindow(m_hWnd, GW_HWNDNEXT); next != nullptr; next = ::GetWindow(next, GW_HWNDNEXT)) {
     auto* frame = dynamic_cast<CZCorvelFrame*>(CWnd::FromHandlePermanent(next));
@@ -502,6 +509,30 @@ void CZCorvelFrame::Maximise() {
   FitToClientArea();
 }
 
+void CZCorvelFrame::Restore() {
+  if (!maximised_) return;
+  maximised_ = false;
+  ModifyStyle(0, WS_CAPTION | WS_THICKFRAME);
+  SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  // The frames that stood behind it lay themselves out now.
+  CWnd* client = GetParent();
+  if (client == nullptr) return;
+  for (HWND child = ::GetWindow(client->m_hWnd, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    auto* frame = dynamic_cast<CZCorvelFrame*>(CWnd::FromHandlePermanent(child));
+    if (frame != nullptr && frame != this && frame->deferredLayout_) frame->RecalcLayout();
+  }
+}
+
+bool CZCorvelFrame::DeferLayoutBehindMaximised() {
+  CMDIFrameWnd* main = GetMDIFrame();
+  auto* active =
+      main != nullptr && main->m_hWndMDIClient ? dynamic_cast<CZCorvelFrame*>(main->MDIGetActive()) : nullptr;
+  // A hidden frame keeps its layout: scripts measure the pages it shows.
+  if (active == nullptr || active == this || !active->IsMaximised() || IsHidden()) return false;
+  deferredLayout_ = true;
+  return true;
+}
+
 void CZCorvelFrame::FitToClientArea() {
   CMDIFrameWnd* main = GetMDIFrame();
   if (!maximised_ || !main || !main->m_hWndMDIClient) return;
@@ -517,6 +548,7 @@ void CZCorvelFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDea
     NotifyFrameActivation(this, FALSE);
     return;
   }
+  if (deferredLayout_) RecalcLayout();
   if (auto* main = dynamic_cast<MDIMainFrame*>(GetMDIFrame())) main->SetCurrentDocumentFrame(this);
   if (CorvelApp* app = GetCorvelApp()) app->SetActiveFrame(this);
   if (CorvelFrameManager* manager = ProgramFrameManager()) manager->OnFrameActivated(this);

@@ -168,6 +168,11 @@ class CZCorvelFrame : public CorvelFrame {
   // caption, and follows its size.
   void Maximise();
   bool IsMaximised() const { return maximised_; }
+  // Back to a window of its own; the frames it covered lay themselves out.
+  void Restore();
+  // The frame was laid out while another maximised frame covered it: the
+  // layout waits until it shows.
+  bool HasDeferredLayout() const { return deferredLayout_; }
   void FitToClientArea();
 
   // Inside fixed margins: the toolbar row on top, the status bar at the
@@ -357,6 +362,7 @@ class CZCorvelFrame : public CorvelFrame {
   std::unique_ptr<CControlBar> infoBar_;
   bool barsCreated_ = false;
   bool inLayout_ = false;
+  bool deferredLayout_ = false;
   CZStatusBar statusBar_{this};
   std::unique_ptr<Throbber> throbber_;
   std::unique_ptr<FrameToolbars> scriptToolbars_;
@@ -400,6 +406,9 @@ class CZCorvelFrame : public CorvelFrame {
   // The views over the view area, or the message centred by the content
   // rectangle's size (client coordinates).
   void PlaceMessage(const RECT& area, const RECT& content);
+  // True, marking the layout deferred, while another frame is maximised
+  // over this shown one.
+  bool DeferLayoutBehindMaximised();
   // The messages of context help's wait; true when one was taken.
   bool HandleContextHelpMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
   void EndContextHelp();

@@ -11,6 +11,7 @@
 #include "platform/base/strings/utf.h"
 #include "platform/win/paint/rect.h"
 #include "platform/win/windows/show_window.h"
+#include "platform/win/windows/top_level.h"
 #include "shell/app/frames/document/frame_info_bar.h"
 #include "shell/app/frames/frame_toolbars.h"
 #include "shell/app/frames/managers/frame_manager.h"
@@ -167,6 +168,53 @@ TEST_F(FrameLayoutTest, TheBackgroundIsTheFrameAndAPanelHeadedByTheToolbarsHeigh
     EXPECT_TRUE(look.plain);
   }
   SetUILook(installed);
+}
+
+TEST_F(FrameLayoutTest, AFrameBehindAMaximisedOneLaysItselfOutOnceItShowsOrTheOtherIsRestored) {
+  CZCorvelFrame* behind = Open("behind.html");
+  CZCorvelFrame* front = Open("front.html");
+  ASSERT_NE(behind, nullptr);
+  ASSERT_NE(front, nullptr);
+  front->Maximise();
+  app_->GetFrameManager()->ActivateFrame(front);
+  PumpUntilIdle();
+  const auto rowsWidth = [&] {
+    RECT rows;
+    behind->HeadSplitter()->GetWindowRect(&rows);
+    return rows.right - rows.left;
+  };
+  const auto clientWidth = [&] {
+    RECT client;
+    behind->GetClientRect(&client);
+    return client.right;
+  };
+  struct Case {
+    const char* name;
+    void (*reveal)(CZCorvelFrame* behind, CZCorvelFrame* front, CorvelFrameManager* manager);
+  };
+  const Case cases[] = {
+      {"shown",
+       [](CZCorvelFrame* b, CZCorvelFrame* f, CorvelFrameManager* m) {
+         m->ActivateFrame(b);
+         m->ActivateFrame(f);
+       }},
+      {"restored",
+       [](CZCorvelFrame*, CZCorvelFrame* f, CorvelFrameManager*) { f->SendMessage(WM_SYSCOMMAND, SC_RESTORE); }},
+  };
+  int width = 500;
+  for (const Case& c : cases) {
+    const int before = rowsWidth();
+    behind->SetWindowPos(nullptr, 0, 0, width, 400, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+    PumpUntilIdle();
+    EXPECT_TRUE(behind->HasDeferredLayout()) << c.name;
+    EXPECT_EQ(rowsWidth(), before) << c.name << ": nothing moves behind the maximised frame";
+    c.reveal(behind, front, app_->GetFrameManager());
+    PumpUntilIdle();
+    EXPECT_FALSE(behind->HasDeferredLayout()) << c.name;
+    EXPECT_EQ(rowsWidth(), clientWidth() - 5) << c.name;
+    width -= 50;
+  }
+  EXPECT_FALSE(front->IsMaximised());
 }
 
 }  // namespace
