@@ -16,6 +16,7 @@
 #include "platform/win/input/window_input.h"
 #include "platform/win/messages/commands.h"
 #include "platform/win/paint/non_client.h"
+#include "platform/win/paint/rect.h"
 #include "platform/win/system/system_info.h"
 #include "platform/win/windows/show_window.h"
 #include "platform/win/windows/top_level.h"
@@ -392,6 +393,11 @@ void CZCorvelFrame::RecalcLayout(BOOL bNotify) {
   inLayout_ = true;
   RECT client;
   GetClientRect(&client);
+  // The margins and the panel follow the size: drawn afresh when it changes.
+  if (!::EqualRect(&client, &laidOutClient_)) {
+    laidOutClient_ = client;
+    Invalidate();
+  }
   RECT rect = InsideFrameMargins(client);
   LayoutBars(rect);
   rect.left -= 2;

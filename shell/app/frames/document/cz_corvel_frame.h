@@ -363,6 +363,7 @@ class CZCorvelFrame : public CorvelFrame {
   bool barsCreated_ = false;
   bool inLayout_ = false;
   bool deferredLayout_ = false;
+  RECT laidOutClient_{0, 0, 0, 0};
   CZStatusBar statusBar_{this};
   std::unique_ptr<Throbber> throbber_;
   std::unique_ptr<FrameToolbars> scriptToolbars_;

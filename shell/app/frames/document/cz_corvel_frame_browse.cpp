@@ -57,6 +57,7 @@ FrameBrowser* CZCorvelFrame::GetBrowser(bool create) {
     window->SendMessage(WM_INITIALUPDATE);
     window->ShowWindow(SW_HIDE);
     RecalcLayout();
+    statusBar_.AttachToFrameBrowser(browser_);
   }
   return browser_;
 }

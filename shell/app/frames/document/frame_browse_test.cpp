@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/base/strings/utf.h"
@@ -25,6 +26,7 @@ class BrowserDouble : public FrameBrowser {
   bool IsBusy() const override { return busy; }
   void GoToWelcomePage() override {}
   CString Title() const override { return title; }
+  CString StatusText() const override { return status; }
   void Navigate(const CString& address) override { visits.push_back(address); }
   void Stop() override {
     ++stops;
@@ -39,6 +41,7 @@ class BrowserDouble : public FrameBrowser {
   bool busy = false;
   int stops = 0;
   CString title = u"Welcome";
+  CString status;
   std::vector<CString> visits;
   CStatic window;
 };
@@ -133,6 +136,16 @@ TEST_F(FrameBrowseTest, BrowseModeShowsTheBrowserInPlaceOfTheRowsAndEditModeSend
   browser->Tell(kBrowserTitleChanged);
   frame->GetWindowText(title);
   EXPECT_NE(title, CString(u"Ignored"));
+
+  // Its links reach the status bar's pane, the program's own addresses
+  // blank.
+  ASSERT_NE(frame->StatusBar().CurrentPane(), nullptr);
+  for (const auto& [shown, expected] :
+       {std::pair{u"http://example.com/a.html", u"http://example.com/a.html"}, std::pair{u"qvjs:run()", u""}}) {
+    browser->status = shown;
+    browser->Tell(kBrowserStatusChanged);
+    EXPECT_EQ(frame->StatusBar().CurrentPane()->ControlText(kPaneLinkText), CString(expected));
+  }
 
   // Relayout only: the layout shows the browser.
   frame->SetViewMode(kBrowseViewMode, true);

@@ -1,6 +1,7 @@
 // The embedded browser of a document frame, as far as the frame and its
 // bars need it: whether it is loading, its window, where it goes, and its
-// notifications (code 1: the busy state changed; 3: the title changed; 7:
+// notifications (code 0: its status text changed; 1: the busy state
+// changed; 3: the title changed; 7:
 // the page shown by the editing side changed). The browser itself is made
 // through the hook below; tests install a double.
 #pragma once
@@ -14,6 +15,7 @@
 class CDocument;
 class CWnd;
 
+inline constexpr long kBrowserStatusChanged = 0;
 inline constexpr long kBrowserBusyChanged = 1;
 inline constexpr long kBrowserTitleChanged = 3;
 inline constexpr long kBrowserDocumentChanged = 7;
@@ -29,6 +31,8 @@ class FrameBrowser {
   // The address the browser shows.
   virtual CString CurrentAddress() const { return CString(); }
   virtual CString Title() const { return CString(); }
+  // The text the browser shows for the link under the mouse.
+  virtual CString StatusText() const { return CString(); }
   virtual void Navigate(const CString& /*address*/) {}
   virtual void Stop() {}
   // The browser's window in the frame; null until it is made.
