@@ -6,6 +6,7 @@
 #include "engine/view/frames/frameset_view.h"
 #include "engine/view/view/corvel_view.h"
 #include "foundation/drawing/ime_helper.h"
+#include "foundation/drawing/ui_font_table.h"
 #include "platform/afx/msg_map.h"
 #include "platform/afx/view.h"
 #include "platform/gdi/afxgdi.h"
@@ -15,6 +16,7 @@
 #include "platform/win/input/imm.h"
 #include "platform/win/input/window_input.h"
 #include "platform/win/messages/commands.h"
+#include "platform/win/messages/control_messages.h"
 #include "platform/win/paint/non_client.h"
 #include "platform/win/paint/rect.h"
 #include "platform/win/system/system_info.h"
@@ -310,6 +312,8 @@ int CZCorvelFrame::OnCreate(LPCREATESTRUCT lpcs) {
   if (!messageStatic_.Create(u"", WS_CHILD | SS_CENTER, RECT{0, 0, kMessageMinWidth, kMessageHeight}, this,
                              kMessageStaticId))
     return -1;
+  if (CFont* font = UIFontTable::Instance().GetFont(0, 0))
+    messageStatic_.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font->GetSafeHandle()));
   // A run that only administers a site shows no toolbars.
   const CorvelApp* app = GetCorvelApp();
   if (auto make = GetFrameToolbarHooks().documentFrameToolbars; make && !(app && app->launchAndAdminister)) {
@@ -555,6 +559,7 @@ void CZCorvelFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDea
     return;
   }
   if (deferredLayout_) RecalcLayout();
+  if (WorkspaceManager* workspace = FindWorkspaceManager(m_hWnd)) workspaceEvents_.ListenTo(&workspace->StateChanges());
   if (auto* main = dynamic_cast<MDIMainFrame*>(GetMDIFrame())) main->SetCurrentDocumentFrame(this);
   if (CorvelApp* app = GetCorvelApp()) app->SetActiveFrame(this);
   if (CorvelFrameManager* manager = ProgramFrameManager()) manager->OnFrameActivated(this);

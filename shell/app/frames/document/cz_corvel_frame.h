@@ -19,6 +19,7 @@
 #include "shell/app/frames/document/throbber.h"
 #include "shell/app/frames/frame_toolbars.h"
 #include "shell/app/frames/status/cz_status_bar.h"
+#include "shell/app/frames/status/workspace_state.h"
 
 inline constexpr UINT kFileNewCommand = 0xE100;
 inline constexpr UINT kFileOpenCommand = 0xE101;
@@ -378,6 +379,20 @@ class CZCorvelFrame : public CorvelFrame {
    private:
     CZCorvelFrame& frame_;
   };
+  // A new workspace state shows in the frame's panel: the frame is drawn
+  // afresh.
+  class WorkspaceEvents : public Listener<WorkspaceManager*, const StateChangeMsg*> {
+   public:
+    explicit WorkspaceEvents(CZCorvelFrame& frame) : frame_(frame) {}
+    int ListenToMessage(WorkspaceManager*, const StateChangeMsg*) override {
+      if (::IsWindow(frame_.m_hWnd)) frame_.Invalidate(TRUE);
+      return 0;
+    }
+
+   private:
+    CZCorvelFrame& frame_;
+  };
+  WorkspaceEvents workspaceEvents_{*this};
   std::unique_ptr<FrameBrowser> ownedBrowser_;
   FrameBrowser* browser_ = nullptr;
   BrowserEvents browserEvents_{*this};

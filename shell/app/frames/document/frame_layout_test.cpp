@@ -10,11 +10,13 @@
 #include "platform/afx/control_bar.h"
 #include "platform/base/strings/utf.h"
 #include "platform/win/paint/rect.h"
+#include "platform/win/paint/window_paint.h"
 #include "platform/win/windows/show_window.h"
 #include "platform/win/windows/top_level.h"
 #include "shell/app/frames/document/frame_info_bar.h"
 #include "shell/app/frames/frame_toolbars.h"
 #include "shell/app/frames/managers/frame_manager.h"
+#include "shell/app/frames/status/workspace_state.h"
 #include "shell/app/launch/program_run_fixture.h"
 
 namespace {
@@ -215,6 +217,25 @@ TEST_F(FrameLayoutTest, AFrameBehindAMaximisedOneLaysItselfOutOnceItShowsOrTheOt
     width -= 50;
   }
   EXPECT_FALSE(front->IsMaximised());
+}
+
+TEST_F(FrameLayoutTest, ANewWorkspaceStateRedrawsTheWholeFrame) {
+  CZCorvelFrame* frame = Open("state.html");
+  ASSERT_NE(frame, nullptr);
+  WorkspaceManager workspace;
+  RegisterWorkspaceManager(frame->m_hWnd, &workspace);
+  app_->GetFrameManager()->ActivateFrame(app_->GetFrameManager()->GetNextFrame(frame));
+  app_->GetFrameManager()->ActivateFrame(frame);
+  PumpUntilIdle();
+  ::ValidateRect(frame->m_hWnd, nullptr);
+  RECT dirty{};
+  ASSERT_FALSE(::GetUpdateRect(frame->m_hWnd, &dirty, FALSE));
+  workspace.AnnounceState(StateChangeMsg{kWorkspaceEdit, u"state.html", false});
+  EXPECT_TRUE(::GetUpdateRect(frame->m_hWnd, &dirty, FALSE));
+  RECT client;
+  frame->GetClientRect(&client);
+  EXPECT_TRUE(::EqualRect(&dirty, &client));
+  UnregisterWorkspaceManager(frame->m_hWnd);
 }
 
 }  // namespace
