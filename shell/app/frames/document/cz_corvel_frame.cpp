@@ -32,6 +32,7 @@
 #include "shell/app/frames/managers/frame_manager_neighbours.h"
 #include "shell/app/frames/status/workspace_state.h"
 #include "shell/app/launch/outside_changes.h"
+#include "shell/app/picture_services.h"
 #include "shell/app/services/product_factories.h"
 #include "shell/controls/panels/dock/floater_mini_frame.h"
 #include "shell/controls/panels/manager/floater_manager.h"
@@ -43,6 +44,8 @@ namespace {
 bool g_firstActivationDone = false;
 bool g_applicationActive = true;
 bool g_pendingFirstActivation = false;
+// The first activation's routine is running.
+bool g_activationInProgress = false;
 const UINT g_syncFileMessage = ::RegisterWindowMessageW(u"_corvel_frame_sync_file_");
 const UINT g_autoCheckResultsMessage = ::RegisterWindowMessageW(u"_Show_Auto_BTC_Results_Update_Msg_");
 const UINT g_linkButtonMessage = ::RegisterWindowMessageW(u"vadodor_link_button_get_url_from_point");
@@ -113,6 +116,9 @@ ON_COMMAND(kDefaultHelpCommand, OnHelpIndex)
 ON_COMMAND(kHelpUsingCommand, OnHelpUsing)
 ON_COMMAND(kHelpForFocusCommand, OnHelpForFocus)
 ON_COMMAND(kContextHelpCommand, OnContextHelp)
+ON_MESSAGE(WM_QUERYNEWPALETTE, OnQueryNewPalette)
+ON_MESSAGE(WM_PALETTECHANGED, OnPaletteChanged)
+ON_UPDATE_COMMAND_UI(kRecreateSiteCacheCommand, OnUpdateRecreateSiteCache)
 END_MESSAGE_MAP()
 
 BOOL CZCorvelFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
@@ -202,9 +208,14 @@ CFloaterManager* LiveFloaterManager() {
 }  // namespace
 
 void CZCorvelFrame::OnMainFrameActivateApp(BOOL active, DWORD) {
-  if (g_applicationActive != (active != FALSE)) {
-    g_applicationActive = active != FALSE;
-    if (active) g_pendingFirstActivation = true;
+  if (active) {
+    if (!g_applicationActive) g_pendingFirstActivation = true;
+    g_applicationActive = true;
+  } else if (!g_activationInProgress) {
+    // What the first activation brings up (a question about a changed
+    // file) may take the program away for a moment: that is no leaving.
+    g_applicationActive = false;
+    if (IsMdiChild()) GetFrameNeighbours().SiteFilesPanelAppDeactivated();
   }
   // The floating panels leave with the program and come back with it (a
   // click may have marked the program active already).
@@ -212,13 +223,34 @@ void CZCorvelFrame::OnMainFrameActivateApp(BOOL active, DWORD) {
 }
 
 void CZCorvelFrame::OnMainFrameActivate(UINT state, CWnd* other, BOOL minimised) {
-  if (state == WA_INACTIVE) CompleteEditingComposition(GetActiveView());
+  if (state == WA_INACTIVE) {
+    codeViewActive_ = false;
+    CompleteEditingComposition(GetActiveView());
+  }
   if (!IsHidden())
     if (CFloaterManager* floaters = LiveFloaterManager()) floaters->OnFrameActivate(state, other, minimised, this);
   if (state == WA_INACTIVE || minimised || !g_pendingFirstActivation) return;
   g_pendingFirstActivation = false;
+  // The user is back: pages, templates, pictures and the site listing may
+  // have changed meanwhile.
+  g_activationInProgress = true;
   PostMessage(SyncFileMessage());
+  RefreshTemplateInstances();
+  RefreshLinkedImages();
+  if (IsMdiChild()) GetFrameNeighbours().RefreshSiteFilesPanel();
+  g_activationInProgress = false;
 }
+
+bool CZCorvelFrame::IsMdiChild() const { return (GetStyle() & WS_CHILD) != 0; }
+
+void CZCorvelFrame::RefreshTemplateInstances() { GetFrameNeighbours().RecheckTemplateInstances(this); }
+
+void CZCorvelFrame::RefreshLinkedImages() {
+  if (!CheckPicturesForOutsideChanges()) return;
+  for (CorvelView* view : EditingViews()) view->InvalidateAll();
+}
+
+void CZCorvelFrame::OnUpdateRecreateSiteCache(CCmdUI* ui) { GetFrameNeighbours().UpdateRecreateSiteCache(ui); }
 
 LRESULT CZCorvelFrame::OnMouseActivateMessage(WPARAM, LPARAM) {
   if (!g_applicationActive) {
@@ -237,6 +269,7 @@ LRESULT CZCorvelFrame::OnSyncFileMessage(WPARAM, LPARAM) {
   }
   FrameTemplateUpdates updates(*app);
   CheckOpenDocumentsForOutsideChanges(false, 0);
+  RefreshTemplateInstances();
   updates.Run();
   return 0;
 }
@@ -256,6 +289,8 @@ LRESULT CZCorvelFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (app != nullptr && app->IsShuttingDown()) return 0;
   }
   if (message == WM_SETFOCUS) return OnFrameFocus(wParam, lParam);
+  // The window list names frames by position from its first command on.
+  if (message == WM_SETTEXT) ::SetWindowLongPtrW(m_hWnd, GWLP_ID, kWindowListFirst);
   if (message == WM_NCACTIVATE) {
     const LRESULT result = CorvelFrame::WindowProc(message, wParam, lParam);
     // A page window's caption follows its activation, which the main
