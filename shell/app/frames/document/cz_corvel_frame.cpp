@@ -241,6 +241,14 @@ void CZCorvelFrame::OnMainFrameActivate(UINT state, CWnd* other, BOOL minimised)
   g_activationInProgress = false;
 }
 
+// A page window of its own keeps looking active while the user works in a
+// floating panel: the panels serve it. Its own floating windows are the
+// framework's business already.
+void CZCorvelFrame::KeepActiveLookBesideFloatingPanel(UINT state, HWND other) {
+  if (state != WA_INACTIVE || dynamic_cast<CFloaterMiniFrame*>(CWnd::FromHandlePermanent(other)) == nullptr) return;
+  CorvelFrame::WindowProc(WM_NCACTIVATE, TRUE, 0);
+}
+
 bool CZCorvelFrame::IsMdiChild() const { return (GetStyle() & WS_CHILD) != 0; }
 
 void CZCorvelFrame::RefreshTemplateInstances() { GetFrameNeighbours().RecheckTemplateInstances(this); }
@@ -291,6 +299,11 @@ LRESULT CZCorvelFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_SETFOCUS) return OnFrameFocus(wParam, lParam);
   // The window list names frames by position from its first command on.
   if (message == WM_SETTEXT) ::SetWindowLongPtrW(m_hWnd, GWLP_ID, kWindowListFirst);
+  if (message == WM_ACTIVATE && !IsMdiChild()) {
+    const LRESULT result = CorvelFrame::WindowProc(message, wParam, lParam);
+    KeepActiveLookBesideFloatingPanel(LOWORD(wParam), reinterpret_cast<HWND>(lParam));
+    return result;
+  }
   if (message == WM_NCACTIVATE) {
     const LRESULT result = CorvelFrame::WindowProc(message, wParam, lParam);
     // A page window's caption follows its activation, which the main

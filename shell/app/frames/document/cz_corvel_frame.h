@@ -378,6 +378,7 @@ class CZCorvelFrame : public CorvelFrame {
   bool maximised_ = false;
   // Whether the frame stands inside the main window's client area.
   bool IsMdiChild() const;
+  void KeepActiveLookBesideFloatingPanel(UINT state, HWND other);
   CStatic messageStatic_;
   int messageMode = 0;
   FrameStatusMessage statusMessage_;

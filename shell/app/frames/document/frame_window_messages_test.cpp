@@ -20,6 +20,7 @@
 #include "platform/fs/native_path.h"
 #include "platform/win/input/activation.h"
 #include "platform/win/messages/window_messages.h"
+#include "platform/win/paint/non_client.h"
 #include "platform/win/paint/window_paint.h"
 #include "platform/win/windows/top_level.h"
 #include "platform/win/windows/window.h"
@@ -30,6 +31,8 @@
 #include "shell/app/frames/status/workspace_state.h"
 #include "shell/app/launch/outside_changes.h"
 #include "shell/app/launch/program_run_fixture.h"
+#include "shell/controls/panels/dock/floater_dock.h"
+#include "shell/controls/panels/dock/floater_mini_frame.h"
 
 namespace {
 
@@ -290,6 +293,29 @@ TEST_F(FrameWindowMessagesTest, TheFirstActivationAfterTheUsersReturnRefreshesWh
   EXPECT_EQ(panel.recheckedFrames.size(), 2u);
   EXPECT_EQ(panel.panelRefreshes, 1);
   picture->Release();
+}
+
+// A page window standing on its own (outside the main window)
+// keeps looking active while a floating panel has the activation, not while
+// another window has it.
+TEST_F(FrameWindowMessagesTest, AStandAlonePageWindowLooksActiveWhileAFloatingPanelIsActive) {
+  auto* frame = new CZCorvelFrame;
+  ASSERT_TRUE(frame->Create(nullptr, u"alone", WS_OVERLAPPEDWINDOW, RECT{0, 0, 300, 200}));
+  ::SetActiveWindow(frame->m_hWnd);
+  ASSERT_TRUE(pl::ShowsActive(frame->m_hWnd));
+
+  CFloaterDock dock;
+  auto* floater = new CFloaterMiniFrameWin(&dock);
+  ASSERT_TRUE(floater->CreateFrame(nullptr, RECT{0, 0, 100, 100}));
+  ::SetActiveWindow(floater->m_hWnd);
+  ASSERT_EQ(::GetActiveWindow(), floater->m_hWnd);
+  EXPECT_TRUE(pl::ShowsActive(frame->m_hWnd)) << "the panel serves the page";
+
+  ::SetActiveWindow(frame->m_hWnd);
+  ::SetActiveWindow(app_->m_pMainWnd->m_hWnd);
+  EXPECT_FALSE(pl::ShowsActive(frame->m_hWnd)) << "another window took the activation";
+  floater->DestroyWindow();
+  frame->DestroyWindow();
 }
 
 }  // namespace
