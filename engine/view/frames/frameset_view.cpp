@@ -65,6 +65,41 @@ Run* EnclosingFrameElement(Run* run) {
   return nullptr;
 }
 
+// The next run in document order after run's own content (with
+// intoChildren) or after run itself.
+Run* NextRunInDocument(Run* run, bool intoChildren) {
+  if (intoChildren && run->FirstChildRaw()) return run->FirstChildRaw();
+  for (; run; run = run->GetParent()) {
+    if (run->NextRaw()) return run->NextRaw();
+  }
+  return nullptr;
+}
+
+// The first FRAME or FRAMESET element that starts inside the range.
+Run* FirstFrameElementIn(const RunRange& range) {
+  const RunPos& start = range.start;
+  const RunPos& end = range.end;
+  if (!start.run || !end.run) return nullptr;
+  Run* first = start.offset == kOffsetBefore                                      ? start.run
+               : start.offset == kOffsetAfter || start.offset == kOffsetInsideEnd ? NextRunInDocument(start.run, false)
+                                                                                  : NextRunInDocument(start.run, true);
+  Run* past = end.offset == kOffsetBefore                                    ? end.run
+              : end.offset == kOffsetAfter || end.offset == kOffsetInsideEnd ? NextRunInDocument(end.run, false)
+                                                                             : NextRunInDocument(end.run, true);
+  for (Run* run = first; run && run != past; run = NextRunInDocument(run, true)) {
+    if (run->IsTagged() && (run->tag == TAG_FRAME || run->tag == TAG_FRAMESET)) return run;
+  }
+  return nullptr;
+}
+
+// The page the frame's design pane now works on; a script-defined
+// dialog's or panel's document is no page of the frame.
+void TellFrameCurrentFramesetDocument(CView& view) {
+  auto* frame = dynamic_cast<CorvelFrame*>(view.GetParentFrame());
+  auto* doc = dynamic_cast<CorvelDoc*>(view.GetDocument());
+  if (frame && doc && !doc->IsScriptUIDocument()) frame->SetViewDocument(doc);
+}
+
 // The live frameset views, newest first.
 CorvelFramesetView* liveFramesetViews = nullptr;
 
@@ -494,7 +529,9 @@ void CorvelFramesetView::SetNoFramesMode(bool on, bool activate) {
   if (frame && frame->GetActiveView() == leaving) frame->SetActiveView(this, FALSE);
   if (leaving) leaving->DestroyWindow();
   RecalcLayout();
-  ActivateView(activate && root_ ? root_->GetFirstFrameView() : this);
+  CWnd* next = activate && root_ ? root_->GetFirstFrameView() : nullptr;
+  ActivateView(next ? next : this);
+  if (!next) TellFrameCurrentFramesetDocument(*this);
 }
 
 void CorvelFramesetView::RecalcLayout() {
@@ -569,6 +606,14 @@ void CorvelFramesetView::OnDraw(CDC* dc) {
 void CorvelFramesetView::SelectNode(CorvelFramesetManager* node) {
   if (node == selected_) return;
   selected_ = node;
+}
+
+HRESULT CorvelFramesetView::SelectRange(const RunRange& range) {
+  Run* element = FirstFrameElementIn(range);
+  CorvelFramesetManager* node = element && root_ ? root_->FindNodeForElement(element) : nullptr;
+  if (!node) return S_FALSE;
+  SelectNode(node);
+  return S_OK;
 }
 
 void CorvelFramesetView::OnClickInFrameView(CWnd* view) {
@@ -683,6 +728,7 @@ void CorvelFramesetView::OnSetFocus(CWnd* old) {
   if (activating_ || !selectionManager_ || !providerEntry_) return;
   selectionManager_->ActivateProvider(providerEntry_);
   selectionManager_->NotifyChanged(providerEntry_, kFramesetSelectionChanged);
+  TellFrameCurrentFramesetDocument(*this);
 }
 
 void CorvelFramesetView::OnDestroy() {

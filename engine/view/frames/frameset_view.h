@@ -70,6 +70,9 @@ class CorvelFramesetView : public CView,
 
   // ---- selection of frames ----
   void SelectNode(CorvelFramesetManager* node);
+  // Selects the node of the first FRAME or FRAMESET element in the range;
+  // S_FALSE when the range holds none the view shows.
+  HRESULT SelectRange(const RunRange& range);
   void OnClickInFrameView(CWnd* view);
   // Alt with an arrow key, from a frame view (from) or this view.
   void OnAltKey(UINT key, CWnd* from);

@@ -141,6 +141,12 @@ TEST_F(FramesetViewTest, NoFramesContentShowsInAViewOfItsOwn) {
   EXPECT_EQ(pane->GetNoFramesView(), nullptr);
   for (CWnd* view : pane->CollectFrameViews()) EXPECT_TRUE(view->IsWindowVisible());
   EXPECT_EQ(frame_->GetActiveView(), pane->CollectFrameViews()[0]);
+  // Left without activating a frame, the frameset page is the frame's page.
+  pane->SetNoFramesMode(true, true);
+  frame_->SetViewDocument(nullptr);
+  pane->SetNoFramesMode(false, false);
+  EXPECT_EQ(frame_->GetActiveView(), pane);
+  EXPECT_EQ(frame_->GetViewDocument(), pane->GetDocument());
 }
 
 TEST_F(FramesetViewTest, MissingSourcesAndRewrittenFramesetsAreToldAtIdle) {
@@ -169,6 +175,8 @@ TEST_F(FramesetViewTest, AltKeysWalkFromAFrameToItsFramesetAndBack) {
   CWnd* nav = pane->CollectFrameViews()[0];
   nav->SetFocus();
   frame_->SetActiveView(dynamic_cast<CView*>(nav));
+  CDocument* navPage = dynamic_cast<CView*>(nav)->GetDocument();
+  EXPECT_EQ(frame_->GetViewDocument(), navPage);
   const auto altKey = [](CWnd* target, int key) {
     QWidget* widget = pl::WidgetOf(target->m_hWnd);
     QKeyEvent press(QEvent::KeyPress, key, Qt::AltModifier);
@@ -195,6 +203,7 @@ TEST_F(FramesetViewTest, AltKeysWalkFromAFrameToItsFramesetAndBack) {
   HWND provider = nullptr;
   current->Get(&kind, &selected, &provider);
   EXPECT_EQ(provider, pane->m_hWnd);
+  EXPECT_EQ(frame_->GetViewDocument(), pane->GetDocument()) << "the focused frameset view's page is current";
   altKey(pane, Qt::Key_Down);
   EXPECT_EQ(pane->GetSelectedNode(), pane->GetRootNode()->GetChild(0, 0));
   altKey(pane, Qt::Key_Right);
@@ -203,6 +212,36 @@ TEST_F(FramesetViewTest, AltKeysWalkFromAFrameToItsFramesetAndBack) {
   EXPECT_EQ(pane->GetSelectedNode(), pane->GetRootNode()->GetChild(0, 0)) << "wraps";
   altKey(pane, Qt::Key_Down);
   EXPECT_EQ(frame_->GetActiveView(), nav) << "Alt+Down on a frame activates its view";
+  EXPECT_EQ(frame_->GetViewDocument(), navPage);
+}
+
+TEST_F(FramesetViewTest, SelectingARangeSelectsItsFirstFrameOrFrameset) {
+  CorvelFramesetView* pane = Open("frames/index.html");
+  ASSERT_NE(pane, nullptr);
+  CorvelFramesetManager* root = pane->GetRootNode();
+  ::Run* frameset = root->GetElement();
+  ::Run* nav = root->GetChild(0, 0)->GetElement();
+  ::Run* main = root->GetChild(0, 1)->GetElement();
+  ::Run* head = static_cast<CorvelDoc*>(pane->GetDocument())->GetHeadRun();
+  ASSERT_NE(head, nullptr);
+  const struct {
+    const char* what;
+    RunRange range;
+    CorvelFramesetManager* selected;
+  } cases[] = {
+      {"the second frame", RunRange({main, kOffsetBefore}, {main, kOffsetAfter}, 2), root->GetChild(0, 1)},
+      {"the whole frameset", RunRange({frameset, kOffsetBefore}, {frameset, kOffsetAfter}, 2), root},
+      {"inside the frameset", RunRange({frameset, kOffsetInsideStart}, {frameset, kOffsetInsideEnd}, 2),
+       root->GetChild(0, 0)},
+      {"from the head to the first frame", RunRange({head, kOffsetBefore}, {nav, kOffsetAfter}, 2), root},
+      {"the head", RunRange({head, kOffsetBefore}, {head, kOffsetAfter}, 2), nullptr},
+      {"up to the second frame", RunRange({nav, kOffsetAfter}, {main, kOffsetBefore}, 2), nullptr},
+  };
+  for (const auto& c : cases) {
+    pane->SelectNode(root->GetChild(0, 0));
+    EXPECT_EQ(pane->SelectRange(c.range), c.selected ? S_OK : S_FALSE) << c.what;
+    EXPECT_EQ(pane->GetSelectedNode(), c.selected ? c.selected : root->GetChild(0, 0)) << c.what;
+  }
 }
 
 TEST_F(FramesetViewTest, UndoRevertsTheLastFramesetEditWithoutAFrameFocused) {
