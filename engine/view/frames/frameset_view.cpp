@@ -18,9 +18,11 @@
 #include "foundation/urls/url_escape.h"
 #include "platform/afx/doc_template.h"
 #include "platform/afx/frame_wnd.h"
+#include "platform/afx/ole_drop_target.h"
 #include "platform/afx/win_app.h"
 #include "platform/base/strings/chartype.h"
 #include "platform/gdi/sys_colors.h"
+#include "platform/win/clipboard/clipboard.h"
 #include "platform/win/clipboard/drop_files.h"
 #include "platform/win/input/activation.h"
 #include "platform/win/input/cursor.h"
@@ -655,8 +657,31 @@ LRESULT CorvelFramesetView::OnSysKeyDown(WPARAM key, LPARAM flags) {
 
 int CorvelFramesetView::OnCreate(LPCREATESTRUCT cs) {
   if (CView::OnCreate(cs) == -1) return -1;
+  dropTarget_ = std::make_unique<COleDropTarget>();
+  dropTarget_->Register(this);
   DragAcceptFiles(m_hWnd, TRUE);
   return 0;
+}
+
+DWORD CorvelFramesetView::OnDragEnter(COleDataObject* data, DWORD keyState, CPoint point) {
+  if (data && data->IsDataAvailable(CF_HDROP)) return DROPEFFECT_COPY;
+  return CView::OnDragEnter(data, keyState, point);
+}
+
+DWORD CorvelFramesetView::OnDragOver(COleDataObject* data, DWORD keyState, CPoint point) {
+  if (data && data->IsDataAvailable(CF_HDROP)) return DROPEFFECT_COPY;
+  return CView::OnDragOver(data, keyState, point);
+}
+
+BOOL CorvelFramesetView::OnDrop(COleDataObject* data, DWORD effect, CPoint point) {
+  HGLOBAL files = data ? data->GetGlobalData(CF_HDROP) : nullptr;
+  if (!files) return CView::OnDrop(data, effect, point);
+  // The WM_DROPFILES handler frees the block.
+  if (!PostMessage(WM_DROPFILES, reinterpret_cast<WPARAM>(files), 0)) {
+    ::GlobalFree(files);
+    return FALSE;
+  }
+  return TRUE;
 }
 
 LPCWSTR CorvelFramesetView::CursorAt(POINT point) {

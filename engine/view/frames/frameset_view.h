@@ -19,6 +19,7 @@
 #include "platform/afx/view.h"
 
 class CDocTemplate;
+class COleDropTarget;
 class CorvelDoc;
 struct CCreateContext;
 struct EditListenerNode;
@@ -172,6 +173,12 @@ class CorvelFramesetView : public CView,
   BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
   int OnCreate(LPCREATESTRUCT cs) override;
   BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) override;
+  // Dragged files are taken and come back as WM_DROPFILES once the drag is
+  // over, so that opening them never runs inside the drop; other data goes
+  // to the framework.
+  DWORD OnDragEnter(COleDataObject* data, DWORD keyState, CPoint point) override;
+  DWORD OnDragOver(COleDataObject* data, DWORD keyState, CPoint point) override;
+  BOOL OnDrop(COleDataObject* data, DWORD effect, CPoint point) override;
   void OnSetFocus(CWnd* old) override;
   void OnDestroy() override;
   LRESULT OnMouseActivateMessage(WPARAM, LPARAM);
@@ -239,6 +246,7 @@ class CorvelFramesetView : public CView,
   EditListenerNode* listenerNode_ = nullptr;
   ViewIdleNode idleNode_ = nullptr;
   std::unique_ptr<CorvelFramesetManager> root_;
+  std::unique_ptr<COleDropTarget> dropTarget_;
   CorvelFramesetManager* selected_ = nullptr;
   std::vector<CString> missingFiles_;
   std::vector<std::pair<CString, CWnd*>> parked_;
