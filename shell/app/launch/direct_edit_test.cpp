@@ -114,6 +114,7 @@ TEST_F(DirectEditTest, PagesChangedOnDiskFollowTheSynchronisationPreference) {
   PumpUntilIdle();
   CZCorvelDoc* page = app_->FindOpenDocument(widePath);
   ASSERT_NE(page, nullptr);
+  EXPECT_EQ(app_->FindOpenDocument(CString()), nullptr) << "the design pane's untitled placeholder has no path";
   const auto source = [&] {
     CString text;
     page->WriteSource(text);
