@@ -1,6 +1,6 @@
 // Measuring and drawing text in a ViewTextStyle: the style's font is made
-// once per distinct face, size and decoration and selected into the DC only
-// where the DC's remembered style differs.
+// by the style's own rule once per distinct face, size and decoration and
+// selected into the DC only where the DC's remembered style differs.
 #pragma once
 
 #include "foundation/drawing/view_text_style.h"
@@ -15,7 +15,6 @@ struct StyledMetrics {
   int ascent = 0;
   int descent = 0;
   int fontHeight = 0;
-  int emHeight = 0;     // the size the font was asked for, in pixels
   int lineHeight = 0;   // the style's line height resolved against the font height
   int descentPart = 0;  // descent plus half of (line height - font height)
   int spaceWidth = 0;   // one blank less the overhang

@@ -37,4 +37,65 @@ TEST(StyledText, DrawnTextIsTransformedBeyondAscii) {
   }
 }
 
+// The layout's fonts and metrics are the text style's own: the same
+// truncated font height (11 pt is 14 px at 96 dpi), faces of 32 characters
+// and more dropped, line heights against the font's height, script shifts
+// of half its height, and pixel letter spacing.
+TEST(StyledText, FontsAndMetricsFollowTheTextStylesRule) {
+  const std::u16string longFace(32, u'F');
+  const struct {
+    const char* what;
+    double points;
+    const char16_t* face;
+    int scriptShift;
+    LengthSpec lineHeight;
+    LengthSpec letterSpacing;
+    LONG fontHeight;
+  } cases[] = {
+      {"11 pt", 11, gdi::kTestFontFace, 0, {0, 0, 0}, {0, 0, 0}, -14},
+      {"14 pt, one and a half lines", 14, gdi::kTestFontFace, 0, {0, 150, 1}, {0, 0, 0}, -18},
+      {"10 pt subscript", 10, gdi::kTestFontFace, 1, {0, 0, 0}, {0, 0, 0}, -10},
+      {"superscript on fixed lines", 10, gdi::kTestFontFace, -1, {20, 0, 4}, {0, 0, 0}, -10},
+      {"a face too long", 12, longFace.c_str(), 0, {0, 0, 0}, {0, 0, 0}, -16},
+      {"spaced letters", 12, gdi::kTestFontFace, 0, {0, 80, 3}, {3, 0, 4}, -16},
+  };
+  const std::u16string word = u"abcd";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ViewTextStyle style;
+    style.faceName = c.face;
+    style.pointSize = c.points;
+    style.bold = style.italic = style.underline = style.strikeOut = 0;
+    style.scriptShift = c.scriptShift;
+    style.lineHeight = c.lineHeight;
+    style.letterSpacing = c.letterSpacing;
+    TestFontDC laid;
+    const StyledMetrics m = SelectStyle(&laid.dc, style);
+    LOGFONTW font{};
+    ::GetObjectW(::GetCurrentObject(laid.dc.m_hDC, OBJ_FONT), sizeof font, &font);
+    EXPECT_EQ(font.lfHeight, c.fontHeight);
+    EXPECT_EQ(std::u16string(font.lfFaceName), c.face == longFace.c_str() ? u"" : c.face);
+    const int width = MeasureStyled(&laid.dc, style, word.data(), static_cast<int>(word.size()));
+
+    TestFontDC made;
+    ViewTextStyle reference = style;
+    reference.MakeFont(made.dc);
+    EXPECT_EQ(m.lineHeight, reference.lineHeight.value);
+    EXPECT_EQ(m.descentPart, reference.baselineOffset);
+    EXPECT_EQ(m.shift, reference.scriptShift);
+    EXPECT_EQ(m.spaceWidth, reference.spaceWidth);
+    EXPECT_EQ(m.overhang, reference.overhang);
+    EXPECT_EQ(width,
+              reference.MeasureText(made.dc, word.data(), static_cast<int>(word.size()), 0).cx - reference.overhang);
+    if (c.scriptShift != 0) {
+      EXPECT_EQ(m.shift, c.scriptShift * (m.fontHeight / 2));
+    }
+    if (c.letterSpacing.kind == 4) {
+      style.letterSpacing = LengthSpec{0, 0, 0};
+      EXPECT_EQ(width - MeasureStyled(&laid.dc, style, word.data(), static_cast<int>(word.size())),
+                c.letterSpacing.value * static_cast<int>(word.size()));
+    }
+  }
+}
+
 }  // namespace
