@@ -1,5 +1,6 @@
 #include "engine/layout/lines/styled_text.h"
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <tuple>
@@ -10,6 +11,14 @@ namespace {
 
 // The size of text whose style names none.
 constexpr double kUnsizedTextPoints = 12;
+constexpr int kAbsoluteLineHeight = 4;
+
+// A factor or percentage from a style sheet; the plain 100 % of the base
+// style (line-height: normal) keeps the font's whole height, leading and
+// all, so that glyphs never overlap.
+bool IsCssRelativeLineHeight(const LengthSpec& line) {
+  return (line.kind == 1 || line.kind == 3) && !(line.kind == 1 && line.number == 100);
+}
 
 // The text style's own font and metrics (ViewTextStyle::MakeFont), kept per
 // distinct face, size and decoration: a page uses a handful of them, and
@@ -52,12 +61,15 @@ class StyleFonts {
     Entry entry{static_cast<HFONT>(::GetCurrentObject(dc->m_hDC, OBJ_FONT)), {}};
     TEXTMETRICW tm{};
     ::GetTextMetricsW(dc->m_hDC, &tm);
+    LOGFONTW asked{};
+    ::GetObjectW(entry.font, sizeof asked, &asked);
     ::SelectObject(dc->m_hDC, old);
     ::SetTextCharacterExtra(dc->m_hDC, extra);
     StyledMetrics& m = entry.metrics;
     m.ascent = tm.tmAscent;
     m.descent = tm.tmDescent;
     m.fontHeight = tm.tmHeight;
+    m.emHeight = asked.lfHeight < 0 ? -asked.lfHeight : asked.lfHeight;
     m.overhang = made.overhang;
     m.spaceWidth = made.spaceWidth;
     m.blankWidth = made.spaceWidth + made.overhang;
@@ -104,6 +116,13 @@ StyledMetrics SelectStyle(CDC32* dc, const ViewTextStyle& style) {
   m.spaceWidth += spacing.value;
   m.blankWidth += spacing.value;
   LengthSpec line = style.lineHeight;
+  if (IsCssRelativeLineHeight(line)) {
+    // A page's factor or percentage counts against its font size (13px/1.45
+    // is 19 pixels), as browsers show it, not against the font's full
+    // height: the line then holds as given, like a height in pixels.
+    line.value = static_cast<int>(std::lround(m.emHeight * line.number / 100.0));
+    line.kind = kAbsoluteLineHeight;
+  }
   m.descentPart = ViewTextStyle::ResolveLineHeight(line, m.fontHeight, m.descent, m.shift);
   m.lineHeight = line.value;
   return m;

@@ -15,6 +15,7 @@ struct StyledMetrics {
   int ascent = 0;
   int descent = 0;
   int fontHeight = 0;
+  int emHeight = 0;     // the size the font was asked for, in pixels
   int lineHeight = 0;   // the style's line height resolved against the font height
   int descentPart = 0;  // descent plus half of (line height - font height)
   int spaceWidth = 0;   // one blank less the overhang

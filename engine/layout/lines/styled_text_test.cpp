@@ -39,8 +39,9 @@ TEST(StyledText, DrawnTextIsTransformedBeyondAscii) {
 
 // The layout's fonts and metrics are the text style's own: the same
 // truncated font height (11 pt is 14 px at 96 dpi), faces of 32 characters
-// and more dropped, line heights against the font's height, script shifts
-// of half its height, and pixel letter spacing.
+// and more dropped, script shifts of half the font's height (growing a
+// normal line), pixel letter spacing. A style sheet's relative line height
+// alone counts against the font size, rounded, as browsers show it.
 TEST(StyledText, FontsAndMetricsFollowTheTextStylesRule) {
   const std::u16string longFace(32, u'F');
   const struct {
@@ -51,13 +52,14 @@ TEST(StyledText, FontsAndMetricsFollowTheTextStylesRule) {
     LengthSpec lineHeight;
     LengthSpec letterSpacing;
     LONG fontHeight;
+    int cssLineHeight;  // 0: the text style's own
   } cases[] = {
-      {"11 pt", 11, gdi::kTestFontFace, 0, {0, 0, 0}, {0, 0, 0}, -14},
-      {"14 pt, one and a half lines", 14, gdi::kTestFontFace, 0, {0, 150, 1}, {0, 0, 0}, -18},
-      {"10 pt subscript", 10, gdi::kTestFontFace, 1, {0, 0, 0}, {0, 0, 0}, -10},
-      {"superscript on fixed lines", 10, gdi::kTestFontFace, -1, {20, 0, 4}, {0, 0, 0}, -10},
-      {"a face too long", 12, longFace.c_str(), 0, {0, 0, 0}, {0, 0, 0}, -16},
-      {"spaced letters", 12, gdi::kTestFontFace, 0, {0, 80, 3}, {3, 0, 4}, -16},
+      {"11 pt", 11, gdi::kTestFontFace, 0, {0, 0, 0}, {0, 0, 0}, -14, 0},
+      {"14 pt at line-height 1.5", 14, gdi::kTestFontFace, 0, {0, 150, 1}, {0, 0, 0}, -18, 27},
+      {"10 pt subscript", 10, gdi::kTestFontFace, 1, {0, 0, 0}, {0, 0, 0}, -10, 0},
+      {"superscript on fixed lines", 10, gdi::kTestFontFace, -1, {20, 0, 4}, {0, 0, 0}, -10, 0},
+      {"a face too long", 12, longFace.c_str(), 0, {0, 100, 1}, {0, 0, 0}, -16, 0},
+      {"spaced letters at 80 %", 12, gdi::kTestFontFace, 0, {0, 80, 3}, {3, 0, 4}, -16, 13},
   };
   const std::u16string word = u"abcd";
   for (const auto& c : cases) {
@@ -80,8 +82,13 @@ TEST(StyledText, FontsAndMetricsFollowTheTextStylesRule) {
     TestFontDC made;
     ViewTextStyle reference = style;
     reference.MakeFont(made.dc);
-    EXPECT_EQ(m.lineHeight, reference.lineHeight.value);
-    EXPECT_EQ(m.descentPart, reference.baselineOffset);
+    if (c.cssLineHeight) {
+      EXPECT_EQ(m.lineHeight, c.cssLineHeight);
+      EXPECT_EQ(m.descentPart, m.descent + (c.cssLineHeight - m.fontHeight) / 2);
+    } else {
+      EXPECT_EQ(m.lineHeight, reference.lineHeight.value);
+      EXPECT_EQ(m.descentPart, reference.baselineOffset);
+    }
     EXPECT_EQ(m.shift, reference.scriptShift);
     EXPECT_EQ(m.spaceWidth, reference.spaceWidth);
     EXPECT_EQ(m.overhang, reference.overhang);
