@@ -8,6 +8,7 @@
 #include "engine/edit/commands/marked_cells_test_support.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
+#include "engine/view/commands/clipboard_commands.h"
 #include "engine/view/commands/editing_command_services.h"
 #include "engine/view/layers/layer_manager.h"
 #include "engine/view/view/view_test_window.h"
@@ -123,6 +124,44 @@ TEST_F(TableLayerCommandsTest, TheInsertDialogHoldsTheViewsUpdatesWhileItIsUp) {
   EXPECT_FALSE(dialogSettings.columns);
   EXPECT_FALSE(dialogSettings.before);
   EXPECT_EQ(dialogSettings.count, 1);
+}
+
+// Marks every cell while noting the view's update holds.
+class HoldNotingCells : public MarkedCells {
+ public:
+  HoldNotingCells(std::vector<std::vector<::Run*>> grid, std::vector<bool> marked, const CorvelView& view)
+      : MarkedCells(std::move(grid), std::move(marked)), view_(view) {}
+  void UpdateAllCells(bool mark, bool redraw) override {
+    holdsWhileMarking = view_.GetHoldCount();
+    MarkedCells::UpdateAllCells(mark, redraw);
+  }
+  int holdsWhileMarking = -1;
+
+ private:
+  const CorvelView& view_;
+};
+
+TEST_F(TableLayerCommandsTest, SelectingTheWholeTableFromSomeCellsMarksThemAllUnderOneHold) {
+  CorvelView* view = OpenPage("<table><tr><td>a</td><td>b</td></tr><tr><td>c</td><td>d</td></tr></table>");
+  ASSERT_NE(view, nullptr);
+  MarkAllCells(view, 2);
+  ::Run* table = view->GetViewSelection()->range.start.run;
+  ASSERT_NE(table, nullptr);
+  const MarkedCells* all = static_cast<const MarkedCells*>(table->GetSelectionData()->GetActiveState());
+  std::vector<std::vector<::Run*>> grid = {{all->GetCellRun(0, 0), all->GetCellRun(0, 1)},
+                                           {all->GetCellRun(1, 0), all->GetCellRun(1, 1)}};
+  auto* cells = new HoldNotingCells(grid, {true, false, false, true}, *view);
+  table->SetSelectionData(new CellSelectionData(cells));
+  // Cells marked without a placed selection: no enclosing table to take.
+  ViewSelectionController* selection = view->GetViewSelection();
+  selection->range.SetRunSpan(table, table);
+  selection->startSet = selection->endSet = false;
+  const int holds = view->GetHoldCount();
+  ASSERT_TRUE(SelectTable(*view));
+  EXPECT_EQ(cells->holdsWhileMarking, holds + 1);
+  EXPECT_EQ(view->GetHoldCount(), holds);
+  for (int row = 0; row < 2; ++row)
+    for (int column = 0; column < 2; ++column) EXPECT_TRUE(cells->IsCellSelected(row, column)) << row << column;
 }
 
 TEST_F(TableLayerCommandsTest, WholeTableRowsCannotBeDeletedAsRowsButColumnsAndMergeCan) {

@@ -40,8 +40,9 @@ class FrameCommandServices {
   // configured, over a channel that only the user's own editor can answer
   // on; true when the editor answered that it shows the page.
   virtual bool HandPageToCodeEditor(const CString&) { return false; }
-  // The preferences dialog at a page (0: its default page).
-  virtual void ShowPreferences(int) {}
+  // The preferences dialog at a page (0: its default page); true when it
+  // closed with OK.
+  virtual bool ShowPreferences(int) { return false; }
   // Deferred script updates around an open.
   virtual void BeginDeferredScriptUpdates() {}
   virtual void EndDeferredScriptUpdates() {}

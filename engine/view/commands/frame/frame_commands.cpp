@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "engine/document/core/cz_corvel_doc.h"
+#include "engine/view/commands/display_resources.h"
 #include "engine/view/commands/frame/frame_command_ids.h"
 #include "engine/view/commands/frame/frame_command_services.h"
 #include "engine/view/frame/corvel_frame.h"
@@ -109,7 +110,8 @@ void CorvelFrame::OnUpdateMakePageWritable(CCmdUI* ui) {
 void CorvelFrame::OnPreferencesPage(UINT id) {
   // 30192, the browser-list page, is the preview commands' own.
   const int page = id == kExternalEditorPreferencesCommand ? kExternalEditorPreferencesPage : 0;
-  GetFrameCommandServices().ShowPreferences(page);
+  // The highlights follow the view aids and colours the dialog may change.
+  if (GetFrameCommandServices().ShowPreferences(page)) ReadHighlightColors();
 }
 
 void CorvelFrame::OnFramePlaceholder(UINT id) {

@@ -47,8 +47,11 @@ class ProgramFrameCommandServices : public FrameCommandServices {
     return app && app->OpenDocumentFile(path) != nullptr;
   }
   void EditInExternalEditor(CorvelFrame* frame, CorvelDoc* document) override { EditInOutsideEditor(frame, document); }
-  void ShowPreferences(int page) override {
+  // Only the helper applications' page exists yet; it changes nothing the
+  // editor's display reads.
+  bool ShowPreferences(int page) override {
     if (page == kExternalEditorPreferencesPage) ShowHelperAppsPreferences();
+    return false;
   }
 };
 
