@@ -435,6 +435,14 @@ class CorvelView : public CScrollView32,
   int OnEditEnd() override;
   int OnDeferredRefresh() override { return 0; }
   int OnRefresh(int argument, int value) override;
+  // The table run whose cell selection comes back after the edit in
+  // progress, once its layout ran; every edit begins without one.
+  void SetTableRunToReselect(Run* run) { tableRunToReselect_ = run; }
+  // The form control a script dialog's edit changed: it shows the change
+  // itself, without a layout.
+  Run* GetSpecialControlRun() const { return specialControlRun_; }
+  // Whether the selection was a bare caret when the edit in progress began.
+  bool WasSelectionCollapsedAtEdit() const { return selectionCollapsedAtEdit_ != 0; }
 
   // ---- selection ----
   HRESULT QuerySelection(DWORD* kind, RunRange* range, HWND* window) override;
@@ -688,6 +696,19 @@ class CorvelView : public CScrollView32,
   void CaretAtFirstLine();
   // A frameset page's frame changes are told to the frameset window.
   void NotifyFramesetOfEdit();
+  // A script dialog's edit of a form control, or inside a hidden panel,
+  // lays nothing out; true when the edit is taken so.
+  bool TakeScriptDialogEdit(const RunRange& range, int opcode);
+  // The control the edit changed becomes the selection, or shows the change.
+  void EndSpecialControlEdit();
+  // A reformatted range that names a table cell's list from edge to edge
+  // takes the cell's inside.
+  void WidenRangeInLayoutCell(RunRange* range, int opcode) const;
+  // Edits that keep tables' geometry mark the records of the tables in the
+  // range; the edit's end reads them again.
+  void MarkTableGeometriesChanged(const RunRange& range);
+  void RefreshChangedTableGeometries();
+  void ReselectTableCells();
   // A caret at the end of an empty BODY sits after the list's last item.
   bool CaretInEmptyBody(const RunRange& range, Run* body, bool show);
   static UINT DeferUpdatesMessageId();
@@ -803,6 +824,10 @@ class CorvelView : public CScrollView32,
   int rebuildPending_ = 0;
   int updatePending_ = 0;
   int selectionResetPending_ = 0;
+  int selectionCollapsedAtEdit_ = 0;
+  Run* specialControlRun_ = nullptr;
+  Run* tableRunToReselect_ = nullptr;
+  std::vector<const Run*> changedTableGeometries_;
   int notifyLayoutDone_ = 1;
   int showImageMaps_ = 1;
   int hideAllVisualAids_ = 0;

@@ -206,6 +206,8 @@ void CorvelView::ResetLayout() {
 void CorvelView::ForceRebuild() {
   rebuildPending_ = 0;
   updatePending_ = 0;
+  specialControlRun_ = nullptr;
+  tableRunToReselect_ = nullptr;
   dirtyBlockLists_.clear();
   RebuildView(false);
 }
@@ -354,6 +356,12 @@ void CorvelView::LayOutBlocks(CDC32* dc, LayoutWait& wait) {
       if (!layoutAll_) wait.Begin();
     }
     if (!LayOutNextBlockChecked(dc)) throw FatalPaginationError();
+    // While a caret types, its block is enough: the band below follows with
+    // the paint and in idle time.
+    if (layoutAll_ && selectionCollapsedAtEdit_) {
+      if (!selection_->IsValid()) MapSelection();
+      if (selection_->IsValid()) break;
+    }
   }
 }
 
@@ -436,7 +444,12 @@ BOOL CorvelView::LayoutInIdle(LONG) {
 
 BOOL CorvelView::OnIdle(LONG count) {
   NestedWalkModeScope walk(1);
-  return LayoutInIdle(count);
+  const BOOL more = LayoutInIdle(count);
+  if (document_) {
+    document_->SetIdleLayoutWordA(0);
+    document_->SetIdleLayoutWordB(0);
+  }
+  return more;
 }
 
 bool CorvelView::NeedsLayoutForVisibleArea() const {
@@ -568,6 +581,9 @@ int CorvelView::OnEditBegin(const RunRange& range, const EditDescriptor* descrip
   scrollCaretAfterEdit_ = 1;
   scrollCaretNow_ = 1;
   updateTitle_ = 0;
+  specialControlRun_ = nullptr;
+  tableRunToReselect_ = nullptr;
+  selectionCollapsedAtEdit_ = selection_->IsValid() && selection_->range.IsCollapsed() ? 1 : 0;
   return 0;
 }
 
@@ -582,6 +598,7 @@ int CorvelView::RangeEdited(const RunRange& range, int opcode) {
   ForgetPendingTableWithin(range);
   if (selectionManager_ && providerEntry_) selectionManager_->NotifyChanged(providerEntry_, kSelectionChanged);
   if (rebuildPending_) return 0;
+  if (TakeScriptDialogEdit(range, opcode)) return 0;
   // The frame's title shows the page's; an edit outside the BODY may have
   // changed it.
   if (!EnclosingBody(range.start) || !EnclosingBody(range.end)) updateTitle_ = 1;
@@ -591,7 +608,9 @@ int CorvelView::RangeEdited(const RunRange& range, int opcode) {
   NotifyEdit(range, opcode);
   layers_->OnDocumentChanged(range, 1, opcode);
   InvalidateRange(range);
-  MarkRangeDirty(range);
+  RunRange marked = range;
+  WidenRangeInLayoutCell(&marked, opcode);
+  MarkRangeDirty(marked);
   updatePending_ = 1;
   selection_->ResetViewSide();
   return 0;
@@ -612,14 +631,20 @@ int CorvelView::OnEditEnd() {
     updateTitle_ = 0;
     if (CFrameWnd* frame = GetParentFrame()) frame->OnUpdateFrameTitle(TRUE);
   }
+  RefreshChangedTableGeometries();
+  if (specialControlRun_) {
+    EndSpecialControlEdit();
+    return 0;
+  }
   Run* body = document_ ? document_->GetBodyRun() : nullptr;
   if (blockList_->start.run != body) {
     rebuildPending_ = 1;
     ResetLayout();
   }
-  ReleaseHold();
+  const bool laidOut = ReleaseHold();
   scrollCaretAfterEdit_ = 0;
   NotifyFramesetOfEdit();
+  if (tableRunToReselect_ && laidOut) ReselectTableCells();
   return 0;
 }
 

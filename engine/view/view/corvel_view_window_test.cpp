@@ -61,8 +61,14 @@ TEST_F(ViewWindowTest, APageOpensIntoABuiltRegisteredViewThatLaysOutTheRestInIdl
   EXPECT_GT(view->GetDocExtent().cy, 400 * 16);
   // Idle layout with nothing left checks memory once per build.
   EXPECT_EQ(double_.lowMemoryChecks, 1);
+  // Each idle call leaves the document's idle-layout words cleared, also
+  // one with nothing to lay out.
+  doc_->SetIdleLayoutWordA(5);
+  doc_->SetIdleLayoutWordB(6);
   EXPECT_FALSE(double_.RunIdleOnce());
   EXPECT_EQ(double_.lowMemoryChecks, 1);
+  EXPECT_EQ(doc_->GetIdleLayoutWordA(), 0);
+  EXPECT_EQ(doc_->GetIdleLayoutWordB(), 0);
 }
 
 TEST_F(ViewWindowTest, ThePagePaintsWithItsTextAndATwoPixelCaretAtTheBodysStart) {
