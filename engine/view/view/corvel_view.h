@@ -423,6 +423,13 @@ class CorvelView : public CScrollView32,
   int MeasureWholePage(SIZE* out);
   int MeasureSourceLayout(SIZE* out);
   void MarkRangeDirty(const RunRange& range);
+  // The block at the position grew (or shrank) by delta: the blocks below
+  // it move and the boxes round its list follow outwards, in place where
+  // they can, else laid out again. With a table and the run of the cell
+  // holding the change, that cell's row and column follow too.
+  void ShiftBlocksBelow(CDC32* dc, const ViewItemCursor& position, int delta, ViewItemTable* table, Run* cellRun,
+                        int row, int column);
+  void ShiftTableCellRects(ViewItemTable* table, int row, int column, int dy);
   void OnInitialUpdate() override;
   void OnUpdate(CView* sender, LPARAM hint, CObject* object) override;
   int ListenToMessage(CorvelFrame* frame, VisibleViews views) override;
@@ -709,6 +716,14 @@ class CorvelView : public CScrollView32,
   void MarkTableGeometriesChanged(const RunRange& range);
   void RefreshChangedTableGeometries();
   void ReselectTableCells();
+  // The item of the enclosing list whose nested list this is; false when
+  // the page's list holds none.
+  bool FindOwnerItem(ViewBlockList* list, ViewItemCursor* owner);
+  // The list's blocks of the page are laid out again, or the whole page.
+  void LayOutBlocksHolding(ViewBlockList* list);
+  // A box that lays its dirty list out again where it stands, the blocks
+  // below following its new height; false when it cannot.
+  bool RelayoutNestedListInPlace(CDC32* dc, ViewBlockList* list);
   // A caret at the end of an empty BODY sits after the list's last item.
   bool CaretInEmptyBody(const RunRange& range, Run* body, bool show);
   static UINT DeferUpdatesMessageId();

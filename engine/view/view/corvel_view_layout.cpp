@@ -365,23 +365,39 @@ void CorvelView::LayOutBlocks(CDC32* dc, LayoutWait& wait) {
   }
 }
 
-int CorvelView::ProcessDirtyBlockList(CDC32*) {
+int CorvelView::ProcessDirtyBlockList(CDC32* dc) {
   if (dirtyBlockLists_.empty()) return 0;
   // The head is taken off the list: a step that only read it would find it
   // again and never end.
   ViewBlockList* list = dirtyBlockLists_.front();
   dirtyBlockLists_.erase(dirtyBlockLists_.begin());
   if (list == blockList_.get()) return 1;
-  // A nested list is laid out again with the blocks of the page that hold
-  // it.
-  const RunPos ends[2] = {list->start, list->end};
-  if (MarkTopBlocksDirty(ends)) {
-    AddDirtyBlockList(blockList_.get());
-    return 1;
-  }
-  rebuildPending_ = 1;
-  ResetLayout();
-  return 0;
+  if (RelayoutNestedListInPlace(dc, list)) return 1;
+  // Otherwise the list is laid out again with the blocks of the page that
+  // hold it.
+  LayOutBlocksHolding(list);
+  return rebuildPending_ ? 0 : 1;
+}
+
+bool CorvelView::RelayoutNestedListInPlace(CDC32* dc, ViewBlockList* list) {
+  // A layout cell's list sizes its table's grid in layout mode.
+  if (list->complete || (layoutMode_ && list->layoutCell && document_ && !document_->IsScriptUIDocument()))
+    return false;
+  ViewItemCursor owner;
+  if (!FindOwnerItem(list, &owner)) return false;
+  ViewItem* item = owner.GetItem();
+  if (item->type != kItemDatagrid && item->type != kItemFloatBox && item->type != kItemLayer &&
+      item->type != kItemTable)
+    return false;
+  RECT before;
+  item->GetAbsoluteRect(&before);
+  if (!item->RelayoutInPlace(dc, list)) return false;
+  RECT after;
+  item->GetAbsoluteRect(&after);
+  const int grown = (after.bottom - after.top) - (before.bottom - before.top);
+  if (grown != 0) ShiftBlocksBelow(dc, owner, grown, hoverTable_, nullptr, hoverRow_, hoverColumn_);
+  updatePending_ = 0;
+  return true;
 }
 
 void CorvelView::AddDirtyBlockList(ViewBlockList* list) {
