@@ -20,6 +20,7 @@
 #include "engine/model/selection/corvel_selection_manager.h"
 #include "engine/view/frames/frameset_view.h"
 #include "engine/view/layers/layer_manager.h"
+#include "engine/view/services/view_shell_services.h"
 #include "engine/view/view/corvel_view.h"
 #include "foundation/drawing/ime_helper.h"
 #include "platform/base/strings/utf.h"
@@ -108,7 +109,8 @@ void CorvelView::LayOutBody() {
 }
 
 ViewBlockList* CorvelView::RebuildView(bool resetSelection) {
-  if (!document_) return blockList_.get();
+  // A program that only administers sites lays no page out.
+  if (!document_ || ViewAdministerOnly()) return blockList_.get();
   if (!resetSelection) {
     const RunRange& range = selection_->range;
     Run* body = document_->GetBodyRun();

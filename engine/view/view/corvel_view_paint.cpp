@@ -11,6 +11,7 @@
 #include "engine/tables/outlines/outline_collection.h"
 #include "engine/view/frame/frame_ruler.h"
 #include "engine/view/layers/layer_manager.h"
+#include "engine/view/services/view_shell_services.h"
 #include "engine/view/view/corvel_view.h"
 #include "foundation/drawing/offscreen_buffer.h"
 #include "platform/gdi/sys_colors.h"
@@ -107,6 +108,7 @@ void CorvelView::InvalidateBlock(int index, const RECT* below) {
 }
 
 void CorvelView::OnSize(UINT type, int cx, int cy) {
+  if (ViewAdministerOnly() || ViewApplicationExiting()) return;
   CScrollView32::OnSize(type, cx, cy);
   const SIZE old = pageSize_;
   pageSize_ = SIZE{cx, cy};
