@@ -1,9 +1,12 @@
 // A block that changed height on a real page: the blocks below it move and
 // are painted again, a table's record of its cells follows, and a table that
 // cannot follow in place has its blocks laid out again rather than the page.
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/layout/items/view_item.h"
+#include "engine/layout/items/view_item_registry.h"
 #include "engine/layout/lines/view_block.h"
 #include "engine/layout/lines/view_block_list.h"
 #include "engine/model/names/tag_ids.h"
@@ -14,6 +17,24 @@
 #include "foundation/drawing/dc32.h"
 
 namespace {
+
+// A table that lays its dirty cell out again where it stands and comes out
+// a fixed amount taller.
+class InPlaceTable : public ViewItemTable {
+ public:
+  using ViewItemTable::ViewItemTable;
+  static std::unique_ptr<ViewItem> Make(CorvelLayerPos* parent, POINT offset, ViewItemBox* box, int indexInBox) {
+    return std::make_unique<InPlaceTable>(parent, offset, box, indexInBox);
+  }
+  bool RelayoutInPlace(CDC32* dc, ViewBlockList* list) override {
+    ++relayouts;
+    list->LayoutAll(dc);
+    rect.bottom += kGrowth;
+    return true;
+  }
+  static constexpr int kGrowth = 12;
+  static inline int relayouts = 0;
+};
 
 class ViewBlockShiftTest : public ViewWindowTest {
  protected:
@@ -121,6 +142,53 @@ TEST_F(ViewBlockShiftTest, ACellThatGrowsInATableThatCannotFollowInPlaceLaysTheT
   table->GetAbsoluteRect(&grown);
   EXPECT_EQ(grown.top, tableRect.top);
   EXPECT_EQ(grown.bottom, tableRect.bottom + 10);
+}
+
+TEST_F(ViewBlockShiftTest, ATableThatLaysItsEditedCellOutInPlaceMovesTheBlocksBelowIt) {
+  std::string page = "<html><body><table border=\"1\"><tr><td>North</td></tr></table>";
+  for (int i = 0; i < 30; ++i) page += "<p>Below " + std::to_string(i) + "</p>";
+  WritePage("table.html", page + "</body></html>");
+  CorvelView* view = Open("table.html");
+  ASSERT_NE(view, nullptr);
+  // The program's table class comes back however the test ends.
+  struct TableClassSwap {
+    TableClassSwap() {
+      ViewItemRegistry::Instance().Unregister(kItemTable);
+      registered = ViewItemRegistry::Instance().Register(kItemTable, &InPlaceTable::Make);
+    }
+    ~TableClassSwap() {
+      ViewItemRegistry::Instance().Unregister(kItemTable);
+      RegisterTableItemClass();
+    }
+    bool registered = false;
+  } swap;
+  ASSERT_TRUE(swap.registered);
+  view->RebuildView(false);
+  double_.RunIdleUntilDone();
+  PumpUntilIdle();
+  ViewBlockList* list = view->GetBlockList();
+  auto* table = dynamic_cast<InPlaceTable*>(FirstTable(list));
+  ASSERT_NE(table, nullptr);
+  int tableBlock = -1;
+  for (int b = 0; b < list->BlockCount() && tableBlock < 0; ++b)
+    for (ViewItem* item : list->Block(b)->items)
+      if (item == table) tableBlock = b;
+  ASSERT_GE(tableBlock, 0);
+  ASSERT_LT(tableBlock + 1, list->BlockCount());
+  ViewBlock* next = list->Block(tableBlock + 1);
+  const RECT nextBounds = next->bounds;
+  const int rebuilds = view->RebuildCount();
+  InPlaceTable::relayouts = 0;
+  ASSERT_TRUE(view->PlaceCaret(RunPos{FindText(doc_->GetBodyRun(), u"North"), 5}));
+  Type(view, "s");
+  PumpUntilIdle();
+  EXPECT_EQ(InPlaceTable::relayouts, 1);
+  EXPECT_EQ(view->RebuildCount(), rebuilds);
+  // The block below moved down by what the table grew; it was not laid out
+  // again.
+  ASSERT_EQ(list->Block(tableBlock + 1), next);
+  EXPECT_EQ(next->bounds.top, nextBounds.top + InPlaceTable::kGrowth);
+  EXPECT_EQ(next->bounds.bottom, nextBounds.bottom + InPlaceTable::kGrowth);
 }
 
 }  // namespace
