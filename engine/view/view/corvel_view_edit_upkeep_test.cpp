@@ -9,6 +9,7 @@
 #include "engine/tables/items/view_item_table.h"
 #include "engine/view/view/view_table_decorations.h"
 #include "engine/view/view/view_test_window.h"
+#include "foundation/drawing/dc32.h"
 #include "platform/win/paint/rect.h"
 
 // The document of a script-defined dialog, as its constructor marks it.
@@ -169,6 +170,56 @@ TEST_F(ViewEditUpkeepTest, ATablesCellSelectionComesBackOnceTheEditsLayoutRan) {
   edit(false);
   EXPECT_TRUE(cells->IsCellSelected(0, 1));
   EXPECT_FALSE(cells->IsCellSelected(0, 0));
+}
+
+TEST_F(ViewEditUpkeepTest, AnEditNotesWhetherItBeganAtABareCaret) {
+  CorvelView* view = Open("about.html");
+  ASSERT_NE(view, nullptr);
+  ::Run* text = FindText(doc_->GetBodyRun(), u"The bakery was opened");
+  ASSERT_NE(text, nullptr);
+  const RunRange none;
+  const EditDescriptor descriptor(kTypedTextOpcode);
+  struct Case {
+    const char* name;
+    RunRange selection;
+    bool mapped;
+    bool collapsed;
+  };
+  const Case cases[] = {
+      {"caret", RunRange(RunPos{text, 3}, RunPos{text, 3}, 2), true, true},
+      {"range", RunRange(RunPos{text, 3}, RunPos{text, 9}, 2), true, false},
+      {"caret not mapped yet", RunRange(RunPos{text, 3}, RunPos{text, 3}, 2), false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(view->SelectRunRange(c.selection));
+    if (!c.mapped) view->GetViewSelection()->ResetViewSide();
+    view->OnEditBegin(none, &descriptor);
+    EXPECT_EQ(view->WasSelectionCollapsedAtEdit(), c.collapsed);
+    view->OnEditEnd();
+  }
+}
+
+TEST_F(ViewEditUpkeepTest, ACharacterTypedAtACaretLaysOutOnlyAsFarAsTheCaretsBlock) {
+  WriteLongPage("long.html", 200);
+  CorvelView* view = Open("long.html");
+  ASSERT_NE(view, nullptr);
+  ViewBlockList* list = view->GetBlockList();
+  ASSERT_TRUE(view->PlaceCaret(RunPos{FindText(doc_->GetBodyRun(), u"Paragraph 1 "), 0}));
+  // Only the caret's block is laid out when the character comes.
+  view->ResetLayout();
+  CClientDC32 dc(view);
+  view->PrepareDC32(&dc, nullptr);
+  ASSERT_EQ(view->LayoutUntil(&dc, 1), 1);
+  ASSERT_EQ(list->cursor, 0);
+  ASSERT_TRUE(view->GetViewSelection()->IsValid());
+  view->SendMessage(WM_CHAR, 'x', 1);
+  EXPECT_EQ(counter.Count(kTypedTextOpcode), 1);
+  EXPECT_EQ(list->cursor, 0) << "the band below waits for the paint and idle time";
+  // The paint after the character lays the visible band out.
+  view->InvalidateAll();
+  view->UpdateWindow();
+  EXPECT_GT(list->cursor, 0);
 }
 
 }  // namespace

@@ -350,6 +350,12 @@ void CorvelView::LayOutBlocks(CDC32* dc, LayoutWait& wait) {
   if (blockList_->cursor < 0 && !LayOutNextBlockChecked(dc)) throw FatalPaginationError();
   if (!layoutAll_ && blockList_->Block(blockList_->cursor)->bounds.bottom < top) wait.Begin();
   while (!blockList_->complete) {
+    // While a caret types, its block is enough: the band below follows with
+    // the paint and in idle time.
+    if (layoutAll_ && selectionCollapsedAtEdit_) {
+      if (!selection_->IsValid()) MapSelection();
+      if (selection_->IsValid()) break;
+    }
     const ViewBlock* last = blockList_->Block(blockList_->cursor);
     if (bottom < last->bounds.top) {
       // The band is covered; go on only to reach the caret's block.
@@ -358,12 +364,6 @@ void CorvelView::LayOutBlocks(CDC32* dc, LayoutWait& wait) {
       if (!layoutAll_) wait.Begin();
     }
     if (!LayOutNextBlockChecked(dc)) throw FatalPaginationError();
-    // While a caret types, its block is enough: the band below follows with
-    // the paint and in idle time.
-    if (layoutAll_ && selectionCollapsedAtEdit_) {
-      if (!selection_->IsValid()) MapSelection();
-      if (selection_->IsValid()) break;
-    }
   }
 }
 
