@@ -116,6 +116,13 @@ class ViewItem : public ViewItemBase {
   virtual ViewBlockList* FindNestedList(ViewBlockList* /*from*/, const RunPos* /*pos*/) { return nullptr; }
   virtual int ForEachNestedList(ViewBlockList* /*owner*/, NestedListFn /*fn*/, void* /*user*/) { return 1; }
   virtual void OnBlockMoved(const POINT* /*delta*/) {}
+  // The item lays its dirty nested list out again where it stands, without
+  // its own list's layout; false when it cannot (the base), which leaves the
+  // layout to the blocks that hold it.
+  virtual bool RelayoutInPlace(CDC32* /*dc*/, ViewBlockList* /*list*/) { return false; }
+  // The same after its nested list changed height by delta; false when the
+  // item cannot follow in place (the base).
+  virtual bool ReflowInPlace(CDC32* /*dc*/, ViewBlockList* /*list*/, int /*delta*/) { return false; }
   // Form items forget where their control window was placed, so that the next
   // layout places it again; other items keep nothing of the kind.
   virtual void ResetPlacement() {}

@@ -126,6 +126,9 @@ class CorvelFrame : public CMDIChildWnd {
   // item shows no head content); nothing until the frame has head views.
   virtual void ShowDocumentInHeadViews(CZCorvelDoc* /*document*/) {}
 
+  // Whether layout mode shows the layout tables' header tabs.
+  virtual bool GetShowLayoutTableTabs() const { return true; }
+
   // The frame's ruler; null while it has none.
   virtual FrameRuler* GetRuler() { return ruler_ ? &rulerDriver_ : nullptr; }
   // The document its design view shows: set when the view takes the focus,

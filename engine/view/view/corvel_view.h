@@ -423,6 +423,13 @@ class CorvelView : public CScrollView32,
   int MeasureWholePage(SIZE* out);
   int MeasureSourceLayout(SIZE* out);
   void MarkRangeDirty(const RunRange& range);
+  // The block at the position grew (or shrank) by delta: the blocks below
+  // it move and the boxes round its list follow outwards, in place where
+  // they can, else laid out again. With a table and the run of the cell
+  // holding the change, that cell's row and column follow too.
+  void ShiftBlocksBelow(CDC32* dc, const ViewItemCursor& position, int delta, ViewItemTable* table, Run* cellRun,
+                        int row, int column);
+  void ShiftTableCellRects(ViewItemTable* table, int row, int column, int dy);
   void OnInitialUpdate() override;
   void OnUpdate(CView* sender, LPARAM hint, CObject* object) override;
   int ListenToMessage(CorvelFrame* frame, VisibleViews views) override;
@@ -435,6 +442,14 @@ class CorvelView : public CScrollView32,
   int OnEditEnd() override;
   int OnDeferredRefresh() override { return 0; }
   int OnRefresh(int argument, int value) override;
+  // The table run whose cell selection comes back after the edit in
+  // progress, once its layout ran; every edit begins without one.
+  void SetTableRunToReselect(Run* run) { tableRunToReselect_ = run; }
+  // The form control a script dialog's edit changed: it shows the change
+  // itself, without a layout.
+  Run* GetSpecialControlRun() const { return specialControlRun_; }
+  // Whether the selection was a bare caret when the edit in progress began.
+  bool WasSelectionCollapsedAtEdit() const { return selectionCollapsedAtEdit_ != 0; }
 
   // ---- selection ----
   HRESULT QuerySelection(DWORD* kind, RunRange* range, HWND* window) override;
@@ -688,6 +703,27 @@ class CorvelView : public CScrollView32,
   void CaretAtFirstLine();
   // A frameset page's frame changes are told to the frameset window.
   void NotifyFramesetOfEdit();
+  // A script dialog's edit of a form control, or inside a hidden panel,
+  // lays nothing out; true when the edit is taken so.
+  bool TakeScriptDialogEdit(const RunRange& range, int opcode);
+  // The control the edit changed becomes the selection, or shows the change.
+  void EndSpecialControlEdit();
+  // A reformatted range that names a table cell's list from edge to edge
+  // takes the cell's inside.
+  void WidenRangeInLayoutCell(RunRange* range, int opcode) const;
+  // Edits that keep tables' geometry mark the records of the tables in the
+  // range; the edit's end reads them again.
+  void MarkTableGeometriesChanged(const RunRange& range);
+  void RefreshChangedTableGeometries();
+  void ReselectTableCells();
+  // The item of the enclosing list whose nested list this is; false when
+  // the page's list holds none.
+  bool FindOwnerItem(ViewBlockList* list, ViewItemCursor* owner);
+  // The list's blocks of the page are laid out again, or the whole page.
+  void LayOutBlocksHolding(ViewBlockList* list);
+  // A box that lays its dirty list out again where it stands, the blocks
+  // below following its new height; false when it cannot.
+  bool RelayoutNestedListInPlace(CDC32* dc, ViewBlockList* list);
   // A caret at the end of an empty BODY sits after the list's last item.
   bool CaretInEmptyBody(const RunRange& range, Run* body, bool show);
   static UINT DeferUpdatesMessageId();
@@ -803,6 +839,10 @@ class CorvelView : public CScrollView32,
   int rebuildPending_ = 0;
   int updatePending_ = 0;
   int selectionResetPending_ = 0;
+  int selectionCollapsedAtEdit_ = 0;
+  Run* specialControlRun_ = nullptr;
+  Run* tableRunToReselect_ = nullptr;
+  std::vector<const Run*> changedTableGeometries_;
   int notifyLayoutDone_ = 1;
   int showImageMaps_ = 1;
   int hideAllVisualAids_ = 0;

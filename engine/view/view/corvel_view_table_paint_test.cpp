@@ -123,6 +123,10 @@ TEST_F(ViewTablePaintTest, InLayoutModeTheTouchedTablesBarIsActiveOnlyWhileHeade
   view->SetLayoutMode(true);
   view->SetShowLayoutTableHeaders(true);
   double_.RunIdleUntilDone();
+  // Entering the mode laid the page out again with the headers' inset: the
+  // tables give their bars again as they are painted.
+  view->InvalidateAll();
+  view->UpdateWindow();
   ASSERT_EQ(Bars(view).size(), 2u);
   EXPECT_EQ(StatesAfterPaint(view), (std::vector<std::pair<int, int>>{{0, 0}, {1, 1}}));
   view->SetShowLayoutTableHeaders(false);

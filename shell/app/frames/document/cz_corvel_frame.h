@@ -201,7 +201,7 @@ class CZCorvelFrame : public CorvelFrame {
   void SetHideAllVisualAids(bool on);
   bool GetLayoutMode() const { return layoutMode_; }
   bool GetExpandedTablesMode() const { return expandedTablesMode_; }
-  bool GetShowLayoutTableTabs() const { return layoutTableTabsShown_; }
+  bool GetShowLayoutTableTabs() const override { return layoutTableTabsShown_; }
   bool GetShowTableWidths() const { return tableWidthsShown_; }
   bool GetShowTableBorders() const { return tableBordersShown_; }
   bool GetShowInvisibles() const { return invisiblesShown_; }
