@@ -309,6 +309,7 @@ void ViewItemDatagrid::PlaceCells() {
 
 void ViewItemDatagrid::Layout(BlockLayoutContext* ctx) {
   ownerList_ = ctx->list;
+  SyncWidget(ctx);
   end.Set(run, kOffsetAfter);
   ViewStyleResolver* resolver = ctx->resolver;
   const BoxMetrics box = resolver ? resolver->GetBoxMetrics(run, ctx->availWidth, 1) : BoxMetrics{};
@@ -427,6 +428,7 @@ void ViewItemDatagrid::AttachLive() {
 }
 
 int ViewItemDatagrid::ContainsPoint(int px, int py) {
+  if (widget && widget->ContainsPoint(px, py)) return 1;
   return px >= rect.left && px < rect.right && py >= rect.top && py < rect.bottom ? 1 : 0;
 }
 

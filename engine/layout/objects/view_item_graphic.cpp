@@ -64,7 +64,9 @@ void ViewItemGraphic::Layout(BlockLayoutContext* ctx) {
   const int room = rect.right - rect.left;
   ViewStyleResolver plain;
   ViewStyleResolver* resolver = ctx->resolver ? ctx->resolver : &plain;
+  SyncWidget(ctx);
   end = RunPos{run, kOffsetAfter};
+  if (widget) widget->end = end;
   const char16_t* usemap = run->GetAttribute(ATTR_USEMAP, nullptr, false);
   linked = InsideLink(run) || (usemap && *usemap);
   borderColor = linked ? resolver->linkColor : 0;
@@ -133,6 +135,7 @@ void ViewItemGraphic::Layout(BlockLayoutContext* ctx) {
   } else {
     ctx->status = kLayoutFits;
   }
+  if (ctx->status != kLayoutFloatLeft && ctx->status != kLayoutFloatRight) DropOverlappingWidget();
   blockList = ctx->list;
 }
 

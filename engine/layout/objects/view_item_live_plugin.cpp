@@ -260,7 +260,9 @@ void ViewItemLivePlugin::Layout(BlockLayoutContext* ctx) {
       }
     }
   }
+  SyncWidget(ctx);
   end.Set(run, kOffsetAfter);
+  if (widget) widget->end = end;
 
   const bool linked = IsLinked(run);
   borderColor = 0x02000000;
@@ -312,6 +314,7 @@ void ViewItemLivePlugin::Layout(BlockLayoutContext* ctx) {
   GetMargins(&outer);
   SetRect({rect.left, rect.top, rect.left + w + outer.left + outer.right, rect.top + h + outer.top + outer.bottom});
   ctx->status = StatusFor(available);
+  if (!floats) DropOverlappingWidget();
 }
 
 void ViewItemLivePlugin::Draw(CDC32* dc, ViewBlockList*, ViewStyleResolver*) {
@@ -354,6 +357,7 @@ bool ViewItemLivePlugin::HighlightAll(CDC32* dc) {
 }
 
 int ViewItemLivePlugin::ContainsPoint(int px, int py) {
+  if (widget && widget->ContainsPoint(px, py)) return 1;
   return px >= rect.left && px < rect.right && py >= rect.top && py < rect.bottom ? 1 : 0;
 }
 
