@@ -311,6 +311,7 @@ void ViewItemDatagrid::Layout(BlockLayoutContext* ctx) {
   ownerList_ = ctx->list;
   SyncWidget(ctx);
   end.Set(run, kOffsetAfter);
+  CloseUp(ctx);
   ViewStyleResolver* resolver = ctx->resolver;
   const BoxMetrics box = resolver ? resolver->GetBoxMetrics(run, ctx->availWidth, 1) : BoxMetrics{};
   borders = {box.borders.left, box.borders.top, box.borders.right, box.borders.bottom};

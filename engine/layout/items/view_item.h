@@ -179,6 +179,9 @@ class ViewItem : public ViewItemBase {
   void SyncWidget(BlockLayoutContext* ctx);
   // The widget stays only where it does not cover the item.
   void DropOverlappingWidget();
+  // The end moves over the blank text, hidden directives and element ends
+  // that follow, stopping after a paragraph (quotations go on).
+  void CloseUp(BlockLayoutContext* ctx);
   // The item moved vertically by delta: the boxes it is the first or last
   // child of move their top or bottom with it.
   void NotifyBoxesOfShift(const POINT* delta);

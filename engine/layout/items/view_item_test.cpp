@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/layout/items/cell_base.h"
+#include "engine/layout/lines/block_layout_context.h"
 #include "engine/layout/lines/layout_test_support.h"
 #include "engine/layout/styles/layout_role.h"
 #include "engine/model/names/attr_ids.h"
@@ -349,6 +352,84 @@ TEST(ViewItemDrawing, TheXorFrameErasesItselfWhenDrawnTwice) {
   ViewItem::DrawXorFrame(&dc.dc, &r, nullptr);
   EXPECT_EQ(::GetPixel(dc.dc.m_hDC, 5, 5), RGB(0, 0, 0));
   EXPECT_EQ(::GetPixel(dc.dc.m_hDC, 20, 20), RGB(0, 0, 0)) << "the inside is left alone";
+}
+
+}  // namespace
+
+namespace {
+
+// The item's end passes what shows nothing after it, up to the end of a
+// paragraph; a quotation's end does not stop it.
+TEST(ViewItemStretch, CloseUpPassesWhatShowsNothing) {
+  struct Case {
+    const char* name;
+    int displayFlags;
+    // Builds the page and answers the item's run and the end expected.
+    std::function<RunPos(TestTree&, ::Run* body, ::Run** itemRun)> build;
+  };
+  const Case cases[] = {
+      {"blanks, a hidden comment and a division's end", 0,
+       [](TestTree& t, ::Run* body, ::Run** item) {
+         ::Run* div = t.Element(body, TAG_DIV);
+         *item = t.Element(div, TAG_SPAN);
+         t.Text(div, u" \n ");
+         t.Directive(div, u"<!-- note -->");
+         t.Text(t.Element(body, TAG_P), u"next");
+         return RunPos{div, kOffsetAfter};
+       }},
+      {"a word stops it", 0,
+       [](TestTree& t, ::Run* body, ::Run** item) {
+         *item = t.Element(body, TAG_SPAN);
+         t.Text(body, u" word");
+         return RunPos{*item, kOffsetAfter};
+       }},
+      {"a shown comment stops before itself", 0x8,
+       [](TestTree& t, ::Run* body, ::Run** item) {
+         *item = t.Element(body, TAG_SPAN);
+         t.Text(body, u" ");
+         ::Run* note = t.Directive(body, u"<!-- note -->");
+         return RunPos{note, 0};
+       }},
+      {"a paragraph's end stops it", 0,
+       [](TestTree& t, ::Run* body, ::Run** item) {
+         ::Run* p = t.Element(body, TAG_P);
+         *item = t.Element(p, TAG_SPAN);
+         t.Text(body, u" ");
+         t.Element(body, TAG_DIV);
+         return RunPos{p, kOffsetAfter};
+       }},
+      {"a quotation's end goes on", 0,
+       [](TestTree& t, ::Run* body, ::Run** item) {
+         ::Run* quote = t.Element(body, TAG_BLOCKQUOTE);
+         *item = t.Element(quote, TAG_SPAN);
+         ::Run* blank = t.Text(body, u" ");
+         t.Text(t.Element(body, TAG_P), u"next");
+         return RunPos{blank, kOffsetAfter};
+       }},
+      {"an empty element stops it", 0,
+       [](TestTree& t, ::Run* body, ::Run** item) {
+         *item = t.Element(body, TAG_SPAN);
+         t.EmptyTag(body, TAG_IMG);
+         return RunPos{*item, kOffsetAfter};
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestTree tree;
+    ::Run* body = tree.Element(tree.Top(), TAG_BODY);
+    ::Run* itemRun = nullptr;
+    const RunPos want = c.build(tree, body, &itemRun);
+    ViewStyleResolver resolver;
+    resolver.displayFlags = c.displayFlags;
+    BlockLayoutContext ctx;
+    ctx.resolver = &resolver;
+    ctx.endPos.Set(body, kOffsetAfter);
+    TestTextItem item(nullptr, POINT{0, 0}, nullptr, -1);
+    item.run = itemRun;
+    item.end.Set(itemRun, kOffsetAfter);
+    item.CloseUp(&ctx);
+    EXPECT_EQ(item.end, want);
+  }
 }
 
 }  // namespace

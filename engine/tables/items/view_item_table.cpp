@@ -99,6 +99,7 @@ void ViewItemTable::Layout(BlockLayoutContext* ctx) {
       break;
   }
   if (ctx->status != kLayoutFloatLeft && ctx->status != kLayoutFloatRight) DropOverlappingWidget();
+  CloseUp(ctx);
   if (ownerList && ownerList->mode == 3) RefreshViewAfterLayout();
 }
 
