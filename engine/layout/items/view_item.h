@@ -182,6 +182,9 @@ class ViewItem : public ViewItemBase {
   // The end moves over the blank text, hidden directives and element ends
   // that follow, stopping after a paragraph (quotations go on).
   void CloseUp(BlockLayoutContext* ctx);
+  // A caret beside a custom object with nothing shown between it and the
+  // BODY's edge moves outside the object (the nearer side wins).
+  static void SnapPastCustomObject(RunPos* pos, int flags, ViewStyleResolver* resolver);
   // The item moved vertically by delta: the boxes it is the first or last
   // child of move their top or bottom with it.
   void NotifyBoxesOfShift(const POINT* delta);

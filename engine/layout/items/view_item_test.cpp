@@ -433,3 +433,71 @@ TEST(ViewItemStretch, CloseUpPassesWhatShowsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// body > [before..., {#CUSTOMOBJ} > IMG, after...]: a caret after (or before)
+// the image leaves the object when only what shows nothing lies between the
+// object and the BODY's edge.
+TEST(ViewItemStretch, CaretSnapsPastACustomObject) {
+  enum Tail { kNothing, kBlank, kWord, kHiddenInput, kScript, kTable };
+  struct Case {
+    const char* name;
+    Tail after;
+    Tail before;
+    int caretOffset;  // on the image
+    int flags;
+    int wantOffset;  // on the object; 9 when the caret stays
+  };
+  const Case cases[] = {
+      {"blank after", kBlank, kWord, kOffsetAfter, 0, kOffsetAfter},
+      {"a word after", kWord, kWord, kOffsetAfter, 0, 9},
+      {"a hidden field after", kHiddenInput, kWord, kOffsetAfter, 0, kOffsetAfter},
+      {"a hidden script after", kScript, kWord, kOffsetAfter, 0, kOffsetAfter},
+      {"a shown script after", kScript, kWord, kOffsetAfter, kShowScripts, 9},
+      {"a table after", kTable, kWord, kOffsetAfter, 0, 9},
+      {"nothing before", kWord, kNothing, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestTree tree;
+    ::Run* body = tree.Element(tree.Top(), TAG_BODY);
+    auto add = [&](Tail t) {
+      switch (t) {
+        case kBlank: tree.Text(body, u"  "); break;
+        case kWord: tree.Text(body, u"word"); break;
+        case kHiddenInput: tree.EmptyTag(body, TAG_INPUT)->SetAttribute(ATTR_TYPE, u"HIDDEN", nullptr); break;
+        case kScript: tree.Text(tree.Element(body, TAG_SCRIPT), u"x = 1;"); break;
+        case kTable: tree.Element(body, TAG_TABLE); break;
+        case kNothing: break;
+      }
+    };
+    add(c.before);
+    ::Run* object = tree.Element(body, TAG_PSEUDO_CUSTOMOBJ);
+    ::Run* img = tree.EmptyTag(object, TAG_IMG);
+    add(c.after);
+    ViewStyleResolver resolver;
+    RunPos pos{img, c.caretOffset};
+    ViewItem::SnapPastCustomObject(&pos, c.flags, &resolver);
+    if (c.wantOffset == 9)
+      EXPECT_EQ(pos, (RunPos{img, c.caretOffset}));
+    else
+      EXPECT_EQ(pos, (RunPos{object, c.wantOffset}));
+  }
+  // An object holding only blanks: both searches find it; the backward one
+  // wins only when it passed fewer runs.
+  for (const bool blankBefore : {false, true}) {
+    TestTree tree;
+    ::Run* body = tree.Element(tree.Top(), TAG_BODY);
+    if (blankBefore) tree.Text(body, u" ");
+    ::Run* object = tree.Element(body, TAG_PSEUDO_CUSTOMOBJ);
+    ::Run* inside = tree.Text(object, u"  ");
+    if (!blankBefore) tree.Text(body, u" ");
+    RunPos pos{inside, 1};
+    ViewStyleResolver resolver;
+    ViewItem::SnapPastCustomObject(&pos, 0, &resolver);
+    EXPECT_EQ(pos, (RunPos{object, blankBefore ? kOffsetAfter : 0})) << blankBefore;
+  }
+}
+
+}  // namespace

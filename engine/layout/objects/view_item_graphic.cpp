@@ -253,6 +253,11 @@ int ViewItemGraphic::HitTest(const POINT& pt, ItemHit* out) {
     out->startCaret = leftEdge;
     out->endCaret = rightEdge;
   }
+  if (!out->object) {
+    ViewStyleResolver* resolver = blockList ? blockList->resolver : nullptr;
+    SnapPastCustomObject(&out->start, resolver ? resolver->displayFlags : 0, resolver);
+    out->end = out->start;
+  }
   return 1;
 }
 

@@ -242,6 +242,7 @@ void ViewItemLivePlugin::Layout(BlockLayoutContext* ctx) {
   ViewBlockList* list = ctx->list;
   if (!view && list) Join(dynamic_cast<PluginHostView*>(list->view));
   if (list) layoutHost_ = list->view;
+  layoutResolver_ = ctx->resolver;
   if (list && list->mode == 3) EnsurePlugin();
   const int available = rect.right - rect.left;
 
@@ -368,6 +369,20 @@ PluginHit ViewItemLivePlugin::HitTest(POINT p) {
   const int m = hspace ? hspace : 5;
   const int before = b.left + m < b.right ? b.left + m : b.left;
   const int after = b.left + m < b.right - m ? b.right - m : b.right;
+  bool inWidgetZone = false;
+  if (widget) {
+    RECT w;
+    widget->GetAbsoluteRect(&w);
+    const int from = w.left + 5 < w.right + 5 ? w.left + 5 : w.left;
+    inWidgetZone = p.x >= from && p.x < w.right + 5;
+  }
+  if (inWidgetZone) {
+    hit.start.Set(run, 0);
+    hit.end.Set(run, kOffsetAfter);
+    hit.caret = b;
+    hit.object = 1;
+    return hit;
+  }
   if (p.x < before) {
     hit.start.Set(run, 0);
     hit.caret = {b.left, b.top, b.left, b.bottom};
@@ -381,6 +396,7 @@ PluginHit ViewItemLivePlugin::HitTest(POINT p) {
     hit.object = 1;
     return hit;
   }
+  SnapPastCustomObject(&hit.start, layoutResolver_ ? layoutResolver_->displayFlags : 0, layoutResolver_);
   hit.end = hit.start;
   return hit;
 }
