@@ -199,6 +199,7 @@ void ViewItemGraphic::DrawImage(CDC32* dc, const RECT& content) {
 
 void ViewItemGraphic::DrawContent(CDC32* dc, ViewBlockList* list, ViewStyleResolver* resolver) {
   blockList = list;
+  DropOverlappingWidget();
   ViewTextStyle style;
   if (resolver && resolver->GetTextStyleAt(RunPos{run, kOffsetInsideStart}, &style)) {
     SelectStyle(dc, style);

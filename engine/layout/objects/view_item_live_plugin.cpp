@@ -320,6 +320,7 @@ void ViewItemLivePlugin::Layout(BlockLayoutContext* ctx) {
 
 void ViewItemLivePlugin::Draw(CDC32* dc, ViewBlockList*, ViewStyleResolver*) {
   if (!NeedsDraw(dc)) return;
+  DropOverlappingWidget();
   document = view ? view->GetPluginDocument() : nullptr;
   RECT b;
   GetBoundsRect(&b);
