@@ -353,6 +353,7 @@ void ViewItemLivePlugin::Draw(CDC32* dc, ViewBlockList*, ViewStyleResolver*) {
 
 bool ViewItemLivePlugin::HighlightAll(CDC32* dc) {
   if (type != kItemLivePluginAlt || instance) return false;
+  if (widget) widget->HighlightAll(dc, nullptr, 0);
   RECT b;
   dc->InvertRectLogical(*GetBoundsRect(&b));
   return true;
