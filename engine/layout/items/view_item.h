@@ -181,6 +181,17 @@ class ViewItem : public ViewItemBase {
   // R2_NOT frame: drawing the same frame twice erases it.
   static void DrawXorFrame(CDC32* dc, const RECT* r, CPen* pen);
   void DropWidget(ViewItemBox* root);
+  // Lays the attached widget out over the item; a lone left float on its
+  // line keeps none.
+  void SyncWidget(BlockLayoutContext* ctx);
+  // The widget stays only where it does not cover the item.
+  void DropOverlappingWidget();
+  // The end moves over the blank text, hidden directives and element ends
+  // that follow, stopping after a paragraph (quotations go on).
+  void CloseUp(BlockLayoutContext* ctx);
+  // A caret beside a custom object with nothing shown between it and the
+  // BODY's edge moves outside the object (the nearer side wins).
+  static void SnapPastCustomObject(RunPos* pos, int flags, ViewStyleResolver* resolver);
   // The item moved vertically by delta: the boxes it is the first or last
   // child of move their top or bottom with it.
   void NotifyBoxesOfShift(const POINT* delta);
