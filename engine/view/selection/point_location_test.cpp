@@ -142,6 +142,29 @@ TEST_F(PointLocationTest, InsideATableTheCellsItemAnswersAndTheMarginRuleDoesNot
   EXPECT_EQ(ShapeAt(view, POINT{0, r.top - 10}), Resource(kCursorLineMargin));
 }
 
+TEST_F(PointLocationTest, AFloatingPanelOverThePointKeepsTheCursorItHas) {
+  CorvelView* view = OpenWithMargin("<p>Beside the margin</p>");
+  ASSERT_NE(view, nullptr);
+  const POINT margin{0, 20};
+  ASSERT_EQ(ShapeAt(view, margin), Resource(kCursorLineMargin));
+  const POINT scroll = view->GetScrollPosition();
+  POINT screen{margin.x - scroll.x, margin.y - scroll.y};
+  ::ClientToScreen(view->m_hWnd, &screen);
+  CWnd panel;
+  ASSERT_TRUE(panel.CreateEx(0, nullptr, u"panel", WS_POPUP | WS_VISIBLE, screen.x - 5, screen.y - 5, 60, 40, nullptr,
+                             nullptr));
+  CWnd inside;
+  ASSERT_TRUE(inside.CreateEx(0, nullptr, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 60, 40, panel.m_hWnd, nullptr));
+  EXPECT_EQ(ShapeAt(view, margin), Resource(kCursorLineMargin)) << "a window that is no panel changes nothing";
+  shell_.panelFrames.insert(&panel);
+  EXPECT_EQ(ShapeAt(view, margin), nullptr) << "the panel's child under the point leaves the cursor";
+  panel.ShowWindow(SW_HIDE);
+  EXPECT_EQ(ShapeAt(view, margin), Resource(kCursorLineMargin));
+  shell_.panelFrames.erase(&panel);
+  inside.DestroyWindow();
+  panel.DestroyWindow();
+}
+
 TEST_F(PointLocationTest, TheArrowShowsOverSelectedTextAndTheIBeamJustOutside) {
   CorvelView* view = OpenBody("<p>Select some words here</p>");
   ASSERT_NE(view, nullptr);

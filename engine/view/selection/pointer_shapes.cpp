@@ -18,11 +18,14 @@
 #include "engine/view/selection/rollover_target.h"
 #include "engine/view/selection/view_selection_controller.h"
 #include "engine/view/services/view_services.h"
+#include "engine/view/services/view_shell_services.h"
 #include "engine/view/view/corvel_view.h"
 #include "engine/view/view/view_table_decorations.h"
 #include "foundation/drawing/dc32.h"
 #include "platform/res/resource_library.h"
 #include "platform/win/input/cursor.h"
+#include "platform/win/input/window_input.h"
+#include "platform/win/windows/window.h"
 
 namespace {
 
@@ -91,6 +94,16 @@ bool LayerEdgeCursor(CorvelView* view, POINT point, ViewItemCursor* cursor) {
   return true;
 }
 
+// A floating panel's frame over the point shows its own cursors.
+bool IsUnderFloatingPanel(CorvelView* view, POINT page) {
+  const POINT scroll = view->GetScrollPosition();
+  POINT screen{page.x - scroll.x, page.y - scroll.y};
+  ::ClientToScreen(view->m_hWnd, &screen);
+  for (HWND hwnd = ::WindowFromPoint(screen); hwnd; hwnd = ::GetParent(hwnd))
+    if (CWnd* window = CWnd::FromHandlePermanent(hwnd); window && ViewIsPanelFrame(window)) return true;
+  return false;
+}
+
 bool OnFormBorder(ViewBlockList* list, POINT point) {
   ViewItemBox* root = list ? list->RootBox() : nullptr;
   return root && root->FindBoxAt(point, {TAG_FORM}, kBorderTolerance, true, false);
@@ -109,6 +122,7 @@ void SetCursorForPoint(CorvelView* view, POINT point) {
   CorvelDoc* doc = view->GetCorvelDocument();
   if (doc && doc->GetEditDepth() > 0) return ShowPointerShape(kCursorBusy);
   if (::GetFocus() != view->m_hWnd) return ShowPointerShape(kCursorArrow);
+  if (IsUnderFloatingPanel(view, point)) return;
   const int mode = ViewTrackingMode();
   if (IsTableDrawingMode(mode)) view->UpdateLayoutTableHover(point);
   ViewItemCursor cursor;
