@@ -239,6 +239,8 @@ class CorvelView : public CScrollView32,
   void RemoveHeaderBar(const Run* tableRun);
   // The bar is erased from the view (drawn again with the next paint).
   void InvalidateHeaderBar(const Run* tableRun);
+  // The bars before this one in the list draw themselves on the DC again.
+  void RedrawHeaderBarsBefore(CDC32* dc, const TableHeaderBar* bar);
   // A bar for a table that has one replaces it; the bars stay in the
   // document order of their tables.
   void AddHeaderBar(std::unique_ptr<TableHeaderBar> bar);
