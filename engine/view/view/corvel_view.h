@@ -459,6 +459,11 @@ class CorvelView : public CScrollView32,
   // The range the document last told the view (it may lie where the view
   // shows nothing, such as the HEAD).
   const RunRange& GetRemappedRange() const { return remappedRange_; }
+  // The cell or row whose table the document's caret at its start selected
+  // in its place; null when the last range named no such place.
+  Run* GetTableRunToReselect() const { return tableRunToReselect_; }
+  // The range becomes the selection's, to be mapped into the next layout.
+  void SetSelectionUnmapped(const RunRange& range);
   // Puts the caret at the position and maps it into the layout (laying out
   // as far as it needs); false when the layout does not show it.
   bool PlaceCaret(const RunPos& pos);
@@ -821,6 +826,7 @@ class CorvelView : public CScrollView32,
   RECT trackFrameRect_{0, 0, 0, 0};
   RunRange lastSelectionRange_;
   RunRange remappedRange_;
+  Run* tableRunToReselect_ = nullptr;
   // The opcode of the edit being told to the view.
   int editKind_ = 0;
   std::vector<std::unique_ptr<ViewImageMap>> imageMaps_;

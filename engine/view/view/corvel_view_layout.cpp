@@ -597,16 +597,6 @@ int CorvelView::RangeEdited(const RunRange& range, int opcode) {
   return 0;
 }
 
-int CorvelView::OnSelectionCommitted(const RunRange& range) {
-  remappedRange_ = range;
-  if (!range.type) return 0;
-  if (selection_->shown) selection_->Hide(this, true);
-  selection_->range = range;
-  selection_->isRange = range.IsCollapsed() ? 0 : 1;
-  selection_->ResetViewSide();
-  return 0;
-}
-
 int CorvelView::OnEditEnd() {
   if (updateTitle_) {
     updateTitle_ = 0;

@@ -169,3 +169,53 @@ TEST_F(ViewWindowTest, TheLayersSelectionFollowsASelectedLayerAndTextClearsIt) {
             CorvelView::kSelected);
   EXPECT_EQ(view->GetLayerManager()->GetPrimarySelection(nullptr), nullptr);
 }
+
+TEST_F(ViewWindowTest, ARangeTheDocumentNamesIsTakenInsideTheBodyAndACellsStartSelectsItsTable) {
+  WritePage("named.html",
+            "<html><head><title>Named</title></head><body><p>Some text</p>"
+            "<table border=\"1\"><tr><td>Cell</td></tr></table></body></html>");
+  CorvelView* view = Open("named.html");
+  ASSERT_NE(view, nullptr);
+  ::Run* body = doc_->GetBodyRun();
+  ::Run* table = FirstOfTag(body, TAG_TABLE);
+  ::Run* cell = table ? FirstOfTag(table, TAG_TD) : nullptr;
+  ::Run* title = FirstOfTag(doc_->GetRootRun(), TAG_TITLE);
+  ::Run* text = FindText(body, u"Some text");
+  ASSERT_TRUE(cell && title && text);
+  RunRange tableSpan;
+  tableSpan.SetRunSpan(table, table);
+  const RunRange words(RunPos{text, 0}, RunPos{text, 4}, 2);
+  struct Case {
+    const char* what;
+    RunRange given;
+    RunPos start;
+    RunPos end;
+    ::Run* reselect;
+  };
+  const Case cases[] = {
+      {"a caret at a cell's start", RunRange(RunPos{cell, 0}, RunPos{cell, 0}, 2), tableSpan.start, tableSpan.end,
+       cell},
+      {"a range in the HEAD", RunRange(RunPos{title, 0}, RunPos{title, -1}, 2), RunPos{body, kOffsetInsideStart},
+       RunPos{body, kOffsetInsideStart}, nullptr},
+      {"a caret after the BODY", RunRange(RunPos{body, -1}, RunPos{body, -1}, 2), RunPos{body, kOffsetInsideEnd},
+       RunPos{body, kOffsetInsideEnd}, nullptr},
+      {"text of the BODY", words, words.start, words.end, nullptr},
+  };
+  ViewSelectionController* selection = view->GetViewSelection();
+  for (const Case& c : cases) {
+    selection->unit = 2;
+    selection->settled = 0;
+    EXPECT_EQ(view->OnSelectionCommitted(c.given), 0) << c.what;
+    EXPECT_EQ(view->GetRemappedRange(), c.given) << c.what;
+    EXPECT_EQ(selection->range.start, c.start) << c.what;
+    EXPECT_EQ(selection->range.end, c.end) << c.what;
+    EXPECT_EQ(view->GetLastSelectionRange(), selection->range) << c.what;
+    EXPECT_EQ(view->GetTableRunToReselect(), c.reselect) << c.what;
+    EXPECT_EQ(selection->unit, 0) << c.what;
+    EXPECT_EQ(selection->settled, 1) << c.what;
+  }
+  // An empty range is only remembered.
+  EXPECT_EQ(view->OnSelectionCommitted(RunRange()), 1);
+  EXPECT_EQ(view->GetRemappedRange(), RunRange());
+  EXPECT_EQ(selection->range.start, words.start);
+}
