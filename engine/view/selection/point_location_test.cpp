@@ -8,7 +8,9 @@
 #include "engine/layout/items/view_item.h"
 #include "engine/layout/lines/view_block_list.h"
 #include "engine/tables/decorators/table_header_bar.h"
+#include "engine/view/commands/display_resources.h"
 #include "engine/view/layers/layer_test_support.h"
+#include "engine/view/selection/box_rollover.h"
 #include "engine/view/selection/pointer_shapes.h"
 #include "engine/view/services/view_shell_services_double.h"
 #include "engine/view/view/view_table_decorations.h"
@@ -268,4 +270,43 @@ TEST_F(PointLocationTest, TheBorderUnderThePointIsTheInnermostOutlinedBoxesOrALa
   box = FindBorderBlockAt(view, list, 300 + 50, 300 - 2, &isLayer);
   ASSERT_NE(box, nullptr);
   EXPECT_TRUE(isLayer);
+}
+
+TEST_F(PointLocationTest, AStyledBoxsEdgeShowsItsOutlineUntilThePointerMovesOn) {
+  CorvelView* view = OpenWithMargin(
+      "<div id=\"first\" style=\"border:2px solid black; padding:10px\">First box</div><div id=\"second\" "
+      "style=\"border:2px solid black; padding:10px\">Second box</div><p>Plain text</p>");
+  ASSERT_NE(view, nullptr);
+  ViewBlockList* list = view->GetBlockList();
+  RECT padding[2];
+  RECT border[2];
+  ASSERT_TRUE(list->GetRunBounds(RunOf(u"first"), &padding[0], &border[0]));
+  ASSERT_TRUE(list->GetRunBounds(RunOf(u"second"), &padding[1], &border[1]));
+  bool* enabled = &GetDisplayResources().highlightEnabled[0];
+  const bool before = *enabled;
+  const auto onEdge = [&](int i) { return POINT{border[i].left + 1, (border[i].top + border[i].bottom) / 2}; };
+  const POINT text{(padding[1].left + padding[1].right) / 2, border[1].bottom + 20};
+  struct Case {
+    bool preference;
+    bool outlined;
+  };
+  for (const Case c : {Case{true, true}, Case{false, false}}) {
+    *enabled = c.preference;
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_EQ(ShapeAt(view, onEdge(i)), System(kCursorArrow));
+      EXPECT_EQ(view->GetRolloverTarget(), &BoxRollover());
+      ViewItemBox* owner = ViewItemBox::OutlineOwner();
+      EXPECT_EQ(owner ? owner->run : nullptr, c.outlined ? RunOf(i ? u"second" : u"first") : nullptr) << i;
+    }
+    ShapeAt(view, text);
+    EXPECT_EQ(view->GetRolloverTarget(), nullptr);
+    EXPECT_EQ(ViewItemBox::OutlineOwner(), nullptr);
+  }
+  // A box laid out again takes its outline along.
+  *enabled = true;
+  ShapeAt(view, onEdge(0));
+  ASSERT_NE(ViewItemBox::OutlineOwner(), nullptr);
+  view->RebuildView(false);
+  EXPECT_EQ(ViewItemBox::OutlineOwner(), nullptr);
+  *enabled = before;
 }

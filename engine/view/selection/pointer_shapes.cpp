@@ -13,6 +13,7 @@
 #include "engine/view/layers/layer_box.h"
 #include "engine/view/layers/layer_manager.h"
 #include "engine/view/layers/layer_node.h"
+#include "engine/view/selection/box_rollover.h"
 #include "engine/view/selection/line_margin.h"
 #include "engine/view/selection/point_location.h"
 #include "engine/view/selection/rollover_target.h"
@@ -104,6 +105,13 @@ bool IsUnderFloatingPanel(CorvelView* view, POINT page) {
   return false;
 }
 
+// A new target takes the rollover: the one before it hears that it ended.
+void SwitchRollover(CorvelView* view, RolloverMixin* target, POINT point) {
+  RolloverMixin* current = view->GetRolloverTarget();
+  if (current && current != target) current->OnRolloverEnd(point, view);
+  view->SetRolloverTarget(target);
+}
+
 bool OnFormBorder(ViewBlockList* list, POINT point) {
   ViewItemBox* root = list ? list->RootBox() : nullptr;
   return root && root->FindBoxAt(point, {TAG_FORM}, kBorderTolerance, true, false);
@@ -149,23 +157,26 @@ void SetCursorForPoint(CorvelView* view, POINT point) {
   if (decorations) {
     for (TableHeaderBar* bar : decorations->HeaderBars()) {
       if (!bar->HitTestEdge(point, *decorations)) continue;
+      SwitchRollover(view, &decorations->Rollover(), point);
       decorations->Rollover().ShowBar(bar, point);
-      view->SetRolloverTarget(&decorations->Rollover());
       return;
     }
   }
-  bool rolloverShown = false;
-  if (decorations && !locked && IsEditableTable(item) && static_cast<ViewItemTable*>(item)->HitTestEdge(point)) {
-    decorations->Rollover().ShowTable(static_cast<ViewItemTable*>(item), point);
-    view->SetRolloverTarget(&decorations->Rollover());
-    rolloverShown = true;
-  }
   bool isLayer = false;
   ViewItemBox* border = FindBorderBlockAt(view, cursor.list, point.x, point.y, &isLayer);
+  bool rolloverShown = false;
+  if (!locked && border) {
+    SwitchRollover(view, &BoxRollover(), point);
+    BoxRollover().Show(border, point, view);
+    rolloverShown = true;
+  } else if (decorations && !locked && IsEditableTable(item) && static_cast<ViewItemTable*>(item)->HitTestEdge(point)) {
+    SwitchRollover(view, &decorations->Rollover(), point);
+    decorations->Rollover().ShowTable(static_cast<ViewItemTable*>(item), point);
+    rolloverShown = true;
+  }
   int key = 0;
   const bool onTab = cursor.list && HitTestOutlineTab(cursor.list, point, &key);
   if (locked && !onTab) return ShowPointerShape(kCursorRefused);
-  // Boxes show no rollover of their own: whatever had it ends.
   if (RolloverMixin* target = rolloverShown ? nullptr : view->GetRolloverTarget()) {
     target->OnRolloverEnd(point, view);
     view->SetRolloverTarget(nullptr);
