@@ -7,6 +7,7 @@
 #include "engine/layout/lines/view_block_list.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/locked_region_set.h"
+#include "engine/model/runs/run.h"
 #include "engine/tables/decorators/table_header_bar.h"
 #include "engine/tables/items/view_item_table.h"
 #include "engine/tables/outlines/outline_collection.h"
@@ -175,8 +176,12 @@ void SetCursorForPoint(CorvelView* view, POINT point) {
     rolloverShown = true;
   }
   int key = 0;
-  const bool onTab = cursor.list && HitTestOutlineTab(cursor.list, point, &key);
-  if (locked && !onTab) return ShowPointerShape(kCursorRefused);
+  Run* region = nullptr;
+  const bool onTab = cursor.list && HitTestOutlineTab(cursor.list, point, &key, &region);
+  // A repeating region's tab carries its add and remove buttons: they stay
+  // usable inside locked content.
+  const bool onRepeatTab = onTab && region && region->IsTagged() && region->tag == TAG_QVTINSTANCE_REPEAT;
+  if (locked && !onRepeatTab) return ShowPointerShape(kCursorRefused);
   if (RolloverMixin* target = rolloverShown ? nullptr : view->GetRolloverTarget()) {
     target->OnRolloverEnd(point, view);
     view->SetRolloverTarget(nullptr);
