@@ -101,6 +101,8 @@ void CorvelView::LayOutBody() {
   }
   p.view = this;
   p.ownerFlag = 1;
+  // The page's content starts below the layout-table headers' strip.
+  p.ownerValue = layoutInset_;
   blockList_->SetBlockLayouter(layouter_.get());
   blockList_->SetLayoutParams(p);
   const POINT origin = GetPageOrigin();
