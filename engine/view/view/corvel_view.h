@@ -459,6 +459,15 @@ class CorvelView : public CScrollView32,
   // The range the document last told the view (it may lie where the view
   // shows nothing, such as the HEAD).
   const RunRange& GetRemappedRange() const { return remappedRange_; }
+  // The selection-provider side: SelectRange from the first item, clipped
+  // to editable content and shown (S_OK; OLE_E_ADVF when the page is not
+  // laid out yet; E_FAIL when the range cannot be selected).
+  HRESULT SetSelection(const RunRange& range);
+  // False only for the selection itself when it is one whole editable layer.
+  bool IsSelectionEditable(const RunRange& range);
+  // The selection's range, or the range the document last named when the
+  // view could not show it (outside the BODY) and has not moved since.
+  RunRange ProvidedSelectionRange() const;
   // The cell or row whose table the document's caret at its start selected
   // in its place; null when the last range named no such place.
   Run* GetTableRunToReselect() const { return tableRunToReselect_; }

@@ -11,11 +11,11 @@
 
 namespace {
 
-// A caret at offset 0 of a TD, TH or TR element itself.
+// A caret at offset 0 of a TD, TH or TR element itself (a range over the
+// whole element is the cell's own selection, and stays).
 bool IsCaretAtCellStart(const RunRange& range) {
   const Run* run = range.start.run;
-  if (!run || run != range.end.run || run->kind != RUN_ELEMENT || range.start.offset != kOffsetBefore) return false;
-  if (range.end.offset != kOffsetBefore && range.end.offset != kOffsetAfter) return false;
+  if (!run || !range.IsCollapsed() || run->kind != RUN_ELEMENT || range.start.offset != kOffsetBefore) return false;
   return run->tag == TAG_TD || run->tag == TAG_TH || run->tag == TAG_TR;
 }
 
