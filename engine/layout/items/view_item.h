@@ -138,6 +138,12 @@ class ViewItem : public ViewItemBase {
   virtual void Track(CDC32* /*dc*/, POINT* /*pt*/, ItemEditHost* /*host*/) {}
   virtual void EndTrack(CDC32* /*dc*/, POINT* /*pt*/, ItemEditHost* /*host*/, int /*threshold*/) {}
   virtual void CancelTrack(CDC32* /*dc*/, ItemEditHost* /*host*/) {}
+  // The view would scroll from oldOrigin to *newOrigin while the item is
+  // tracked: false keeps the view where it is; the item may put an origin
+  // of its own into *newOrigin.
+  virtual bool MayScrollView(POINT /*oldOrigin*/, POINT* /*newOrigin*/, ItemEditHost* /*host*/) { return true; }
+  // The view's extent grew while the item was tracked.
+  virtual void OnViewGrown(ItemEditHost* /*host*/) {}
   virtual int OnEditKey(int /*key*/) { return 0; }
   virtual int OnDoubleClick(ItemEditHost* /*host*/) { return 0; }
 

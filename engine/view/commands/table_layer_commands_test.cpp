@@ -272,3 +272,17 @@ TEST_F(TableLayerCommandsTest, TableSizeCommandsNeedTheWholeTableAndClearingACol
   EXPECT_NE(body.find("width=\"100\">a"), std::string::npos) << body;
   EXPECT_NE(body.find("width=\"100\">c"), std::string::npos) << body;
 }
+
+TEST_F(TableLayerCommandsTest, RemovingAllWidthsGoesThroughTheModesDecoratorAsOneEdit) {
+  constexpr UINT kSelectTable = 30178;
+  constexpr UINT kRemoveWidths = 32011;
+  CorvelView* view =
+      OpenPage("<table width=\"300\"><tr><td width=\"100\">a</td><td width=\"200\">b</td></tr></table><p>after</p>");
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(Caret(view, u"a", 0));
+  Command(kSelectTable);
+  ASSERT_TRUE(State(kRemoveWidths).m_bEnabled);
+  Command(kRemoveWidths);
+  EXPECT_EQ(counter.Count(181), 1);
+  EXPECT_EQ(Body().find("width"), std::string::npos) << Body();
+}

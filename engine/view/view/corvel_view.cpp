@@ -334,7 +334,7 @@ void CorvelView::OnUpdateOvertypeIndicator(CCmdUI* ui) { ui->Enable(overtype_); 
 
 HRESULT CorvelView::QuerySelection(DWORD* kind, RunRange* range, HWND* window) {
   if (kind) *kind = selection_->range.type ? 1 : 0;
-  if (range) *range = selection_->range;
+  if (range) *range = ProvidedSelectionRange();
   if (window) *window = m_hWnd;
   return selection_->range.type ? S_OK : S_FALSE;
 }

@@ -239,6 +239,8 @@ class CorvelView : public CScrollView32,
   void RemoveHeaderBar(const Run* tableRun);
   // The bar is erased from the view (drawn again with the next paint).
   void InvalidateHeaderBar(const Run* tableRun);
+  // The bars before this one in the list draw themselves on the DC again.
+  void RedrawHeaderBarsBefore(CDC32* dc, const TableHeaderBar* bar);
   // A bar for a table that has one replaces it; the bars stay in the
   // document order of their tables.
   void AddHeaderBar(std::unique_ptr<TableHeaderBar> bar);
@@ -472,6 +474,20 @@ class CorvelView : public CScrollView32,
   // The range the document last told the view (it may lie where the view
   // shows nothing, such as the HEAD).
   const RunRange& GetRemappedRange() const { return remappedRange_; }
+  // The selection-provider side: SelectRange from the first item, clipped
+  // to editable content and shown (S_OK; OLE_E_ADVF when the page is not
+  // laid out yet; E_FAIL when the range cannot be selected).
+  HRESULT SetSelection(const RunRange& range);
+  // False only for the selection itself when it is one whole editable layer.
+  bool IsSelectionEditable(const RunRange& range);
+  // The selection's range, or the range the document last named when the
+  // view could not show it (outside the BODY) and has not moved since.
+  RunRange ProvidedSelectionRange() const;
+  // The cell or row whose table the document's caret at its start selected
+  // in its place; null when the last range named no such place.
+  Run* GetTableRunToReselect() const { return tableRunToReselect_; }
+  // The range becomes the selection's, to be mapped into the next layout.
+  void SetSelectionUnmapped(const RunRange& range);
   // Puts the caret at the position and maps it into the layout (laying out
   // as far as it needs); false when the layout does not show it.
   bool PlaceCaret(const RunPos& pos);
@@ -859,6 +875,7 @@ class CorvelView : public CScrollView32,
   RECT trackFrameRect_{0, 0, 0, 0};
   RunRange lastSelectionRange_;
   RunRange remappedRange_;
+  Run* tableRunToReselect_ = nullptr;
   // The opcode of the edit being told to the view.
   int editKind_ = 0;
   std::vector<std::unique_ptr<ViewImageMap>> imageMaps_;

@@ -102,6 +102,8 @@ void CorvelView::LayOutBody() {
   }
   p.view = this;
   p.ownerFlag = 1;
+  // The page's content starts below the layout-table headers' strip.
+  p.ownerValue = layoutInset_;
   blockList_->SetBlockLayouter(layouter_.get());
   blockList_->SetLayoutParams(p);
   const POINT origin = GetPageOrigin();
@@ -630,16 +632,6 @@ int CorvelView::RangeEdited(const RunRange& range, int opcode) {
   WidenRangeInLayoutCell(&marked, opcode);
   MarkRangeDirty(marked);
   updatePending_ = 1;
-  selection_->ResetViewSide();
-  return 0;
-}
-
-int CorvelView::OnSelectionCommitted(const RunRange& range) {
-  remappedRange_ = range;
-  if (!range.type) return 0;
-  if (selection_->shown) selection_->Hide(this, true);
-  selection_->range = range;
-  selection_->isRange = range.IsCollapsed() ? 0 : 1;
   selection_->ResetViewSide();
   return 0;
 }
