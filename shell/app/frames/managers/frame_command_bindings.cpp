@@ -6,6 +6,7 @@
 #include "engine/view/frame/corvel_frame.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/managers/frame_manager.h"
+#include "shell/app/outside/code_editor_handoff.h"
 #include "shell/app/outside/outside_editor.h"
 #include "shell/app/prefs/prefs_model.h"
 
@@ -47,6 +48,7 @@ class ProgramFrameCommandServices : public FrameCommandServices {
     return app && app->OpenDocumentFile(path) != nullptr;
   }
   void EditInExternalEditor(CorvelFrame* frame, CorvelDoc* document) override { EditInOutsideEditor(frame, document); }
+  bool HandPageToCodeEditor(const CString& path) override { return ::HandPageToCodeEditor(path); }
   void ShowPreferences(int page) override {
     if (page == kExternalEditorPreferencesPage) ShowHelperAppsPreferences();
   }
