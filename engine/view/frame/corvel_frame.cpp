@@ -9,6 +9,7 @@
 #include "engine/view/commands/frame/frame_command_ids.h"
 #include "engine/view/commands/grid_commands.h"
 #include "engine/view/frames/frameset_view.h"
+#include "engine/view/services/view_shell_services.h"
 #include "engine/view/view/corvel_view.h"
 #include "platform/afx/win_app.h"
 
@@ -86,7 +87,9 @@ ON_COMMAND_RANGE(kHistoryBackCommand, kEditBookmarksCommand, OnFramePlaceholder)
 ON_COMMAND_RANGE(kNextPaneCommand, kPreviousPaneCommand, OnFramePlaceholder)
 END_MESSAGE_MAP()
 
-CorvelFrame::CorvelFrame() : hiddenStart_(applicationStartedHidden) {}
+// A launch that only administers a site edits nothing: its frames register
+// no views with the program.
+CorvelFrame::CorvelFrame() : hiddenStart_(applicationStartedHidden) { noEditing_ = ViewAdministerOnly(); }
 
 void CorvelFrame::SetApplicationStartedHidden(bool hidden) { applicationStartedHidden = hidden; }
 

@@ -24,6 +24,7 @@
 #include "engine/view/frames/frameset_view.h"
 #include "engine/view/frames/frameset_view_test_support.h"
 #include "engine/view/services/view_services_double.h"
+#include "engine/view/services/view_shell_services_double.h"
 #include "engine/view/view/corvel_view.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/afx/doc_template.h"
@@ -203,6 +204,16 @@ TEST_F(FramesetViewTest, AltKeysWalkFromAFrameToItsFramesetAndBack) {
   EXPECT_EQ(pane->GetSelectedNode(), pane->GetRootNode()->GetChild(0, 0)) << "wraps";
   altKey(pane, Qt::Key_Down);
   EXPECT_EQ(frame_->GetActiveView(), nav) << "Alt+Down on a frame activates its view";
+}
+
+TEST_F(FramesetViewTest, ALaunchThatOnlyAdministersRegistersNoFramesetViews) {
+  ViewShellServicesDouble shell;
+  shell.administerOnly = true;
+  CorvelFramesetView* pane = Open("frames/index.html");
+  ASSERT_NE(pane, nullptr);
+  EXPECT_TRUE(frame_->IsNoEditing());
+  EXPECT_FALSE(pane->IsRegisteredProvider());
+  EXPECT_EQ(pane->CollectFrameViews().size(), 2U) << "the frames still show";
 }
 
 TEST_F(FramesetViewTest, UndoRevertsTheLastFramesetEditWithoutAFrameFocused) {
