@@ -11,6 +11,7 @@
 #include "foundation/encodings/encoding_table.h"
 #include "foundation/markup_lexing/entity_encoder.h"
 #include "foundation/memory/named_heap.h"
+#include "platform/afx/frame_wnd.h"
 #include "shell/app/corvel_app.h"
 #include "shell/controls/bitmaps/shared_bitmaps.h"
 #include "shell/controls/panels/floater_container.h"

@@ -48,6 +48,10 @@ inline constexpr UINT kReloadSourceCommand = 30017;
 inline constexpr UINT kViewOptionsCommand = 30018;
 inline constexpr UINT kStyleDialogCommand = 30036;
 inline constexpr UINT kNewCommand = 57600;
+// Find and replace on the active page.
+inline constexpr UINT kFindCommand = 57636;
+inline constexpr UINT kReplaceCommand = 57641;
+inline constexpr UINT kFindNextCommand = 30010;
 inline constexpr UINT kOpenCommand = 57601;
 
 // Preference pages the frame opens.
