@@ -173,6 +173,9 @@ class CorvelFrame : public CMDIChildWnd {
   void OnFind();
   void OnReplace();
   void OnFindNext();
+  void OnEditFontLists();
+  void OnEditCommandsMenu();
+  void OnMenusHelp();
   void OnUpdateUnlessHiddenStart(CCmdUI* ui);
   void OnMakePageWritable();
   void OnUpdateMakePageWritable(CCmdUI* ui);

@@ -21,6 +21,12 @@ inline constexpr UINT kOpenInCodeEditorCommand = 31443;
 inline constexpr UINT kMakePageWritableCommand = 32379;
 inline constexpr UINT kPreferencesCommand = 30241;
 inline constexpr UINT kExternalEditorPreferencesCommand = 31454;
+// The editors of the Font menu's lists and of the Commands menu, and the
+// help topic on the program's menus.
+inline constexpr UINT kEditFontListsCommand = 30283;
+inline constexpr UINT kEditCommandsMenuCommand = 20009;
+inline constexpr UINT kMenusHelpCommand = 30046;
+inline constexpr DWORD kMenusHelpTopic = 95727;
 // The site file commands on the page's own file.
 inline constexpr UINT kGetPageCommand = 32778;
 inline constexpr UINT kPutPageCommand = 32779;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/base/strings/cstring.h"
+#include "platform/base/system/windef.h"
 
 class CorvelDoc;
 class CorvelFrame;
@@ -42,6 +43,14 @@ class FrameCommandServices {
   virtual bool HandPageToCodeEditor(const CString&) { return false; }
   // The preferences dialog at a page (0: its default page).
   virtual void ShowPreferences(int) {}
+  // The font-list menu's editor on the lists the frame manager keeps;
+  // accepted, every frame's script toolbars update their items.
+  virtual void EditFontLists(CorvelFrame*) {}
+  // The Commands menu's list editor, then the menu's command entries made
+  // again from what it left.
+  virtual void EditCommandsMenu(CorvelFrame*) {}
+  // The program's help at a topic.
+  virtual void ShowHelpTopic(DWORD) {}
   // Deferred script updates around an open.
   virtual void BeginDeferredScriptUpdates() {}
   virtual void EndDeferredScriptUpdates() {}

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "SiteFTP/definitions/site_info.h"
@@ -80,6 +81,9 @@ class RecordingFrameServices : public FrameCommandServices {
     handedOff.push_back(path);
     return false;
   }
+  void EditFontLists(CorvelFrame* frame) override { dialogs.push_back({"font lists", frame}); }
+  void EditCommandsMenu(CorvelFrame* frame) override { dialogs.push_back({"commands menu", frame}); }
+  void ShowHelpTopic(DWORD topic) override { helpTopics.push_back(topic); }
 
   bool newWindows = false;
   bool framesAgree = true;
@@ -92,6 +96,8 @@ class RecordingFrameServices : public FrameCommandServices {
   std::vector<CString> opened;
   std::vector<CorvelDoc*> edited;
   std::vector<CString> handedOff;
+  std::vector<std::pair<std::string, CorvelFrame*>> dialogs;
+  std::vector<DWORD> helpTopics;
   int closeQuestions = 0;
 };
 
@@ -252,6 +258,16 @@ TEST_F(FrameCommandsTest, TheOutsideEditorGetsTheFramesPage) {
   ASSERT_EQ(shell_.edited.size(), 1u);
   EXPECT_EQ(shell_.edited[0]->GetPathName(), Path("about.html"));
   EXPECT_TRUE(FrameStateOf(frame, kExternalEditorCommand).enabled);
+}
+
+TEST_F(FrameCommandsTest, TheMenuEditorsAndTheMenusHelpAreTheProgramsOwn) {
+  CorvelFrame* frame = Open("about.html");
+  ASSERT_NE(frame, nullptr);
+  for (UINT id : {kEditFontListsCommand, kEditCommandsMenuCommand, kMenusHelpCommand})
+    frame->SendMessage(WM_COMMAND, id, 0);
+  const std::vector<std::pair<std::string, CorvelFrame*>> expected{{"font lists", frame}, {"commands menu", frame}};
+  EXPECT_EQ(shell_.dialogs, expected);
+  EXPECT_EQ(shell_.helpTopics, std::vector<DWORD>{95727});
 }
 
 TEST_F(FrameCommandsTest, APageChosenForTheCodeEditorIsOpenedOnlyOnceChosen) {

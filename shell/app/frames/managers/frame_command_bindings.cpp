@@ -5,12 +5,18 @@
 #include "engine/view/commands/frame/frame_command_services.h"
 #include "engine/view/frame/corvel_frame.h"
 #include "shell/app/corvel_app.h"
+#include "shell/app/frames/document/cz_corvel_frame.h"
+#include "shell/app/frames/frame_toolbars.h"
 #include "shell/app/frames/managers/frame_manager.h"
 #include "shell/app/outside/code_editor_handoff.h"
 #include "shell/app/outside/outside_editor.h"
 #include "shell/app/prefs/prefs_model.h"
+#include "shell/dialogs/fonts/font_menu_dialog.h"
 
 namespace {
+
+// The application's help command that shows a context.
+constexpr UINT kHelpContextCommand = 1;
 
 CorvelFrameManager* ProgramFrameManager() {
   CorvelApp* app = GetCorvelApp();
@@ -51,6 +57,21 @@ class ProgramFrameCommandServices : public FrameCommandServices {
   bool HandPageToCodeEditor(const CString& path) override { return ::HandPageToCodeEditor(path); }
   void ShowPreferences(int page) override {
     if (page == kExternalEditorPreferencesPage) ShowHelperAppsPreferences();
+  }
+  void EditFontLists(CorvelFrame* frame) override {
+    CorvelFrameManager* manager = ProgramFrameManager();
+    if (!manager || manager->FontMenuItems().empty()) return;
+    CorvelDialogFontMenu dialog(frame, manager->FontMenuItems());
+    if (dialog.DoModal() != IDOK) return;
+    // The toolbars' font lists read the new lists.
+    manager->ForEachFrame([](CorvelFrame* each) {
+      auto* document = dynamic_cast<CZCorvelFrame*>(each);
+      if (FrameToolbars* toolbars = document ? document->ScriptToolbars() : nullptr) toolbars->UpdateAllItems();
+      return 0;
+    });
+  }
+  void ShowHelpTopic(DWORD topic) override {
+    if (CorvelApp* app = GetCorvelApp()) app->ShowHelp(topic, kHelpContextCommand);
   }
 };
 
