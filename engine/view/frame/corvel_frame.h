@@ -176,6 +176,8 @@ class CorvelFrame : public CMDIChildWnd {
   void OnEditFontLists();
   void OnEditCommandsMenu();
   void OnMenusHelp();
+  void OnSiteFilesPanel(UINT id);
+  void OnUpdateSiteFilesPanel(CCmdUI* ui);
   void OnUpdateUnlessHiddenStart(CCmdUI* ui);
   void OnMakePageWritable();
   void OnUpdateMakePageWritable(CCmdUI* ui);

@@ -21,6 +21,9 @@ inline constexpr UINT kOpenInCodeEditorCommand = 31443;
 inline constexpr UINT kMakePageWritableCommand = 32379;
 inline constexpr UINT kPreferencesCommand = 30241;
 inline constexpr UINT kExternalEditorPreferencesCommand = 31454;
+// The site files panel, and the same in the site bar.
+inline constexpr UINT kSiteFilesPanelCommand = 30238;
+inline constexpr UINT kSiteBarFilesPanelCommand = 32380;
 // The editors of the Font menu's lists and of the Commands menu, and the
 // help topic on the program's menus.
 inline constexpr UINT kEditFontListsCommand = 30283;

@@ -51,6 +51,16 @@ class FrameCommandServices {
   virtual void EditCommandsMenu(CorvelFrame*) {}
   // The program's help at a topic.
   virtual void ShowHelpTopic(DWORD) {}
+  // The site window when it shows (exists, not closing, visible, not
+  // minimized): its files view mode and its site bar's mode. False without
+  // one.
+  struct SiteWindowState {
+    int viewMode = 0;
+    int siteBarMode = 0;
+  };
+  virtual bool SiteWindowShown(SiteWindowState*) { return false; }
+  // The site files panel shown in a view mode.
+  virtual void ShowSiteFilesPanel(int) {}
   // Deferred script updates around an open.
   virtual void BeginDeferredScriptUpdates() {}
   virtual void EndDeferredScriptUpdates() {}

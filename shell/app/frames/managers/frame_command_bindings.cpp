@@ -4,8 +4,10 @@
 #include "engine/view/commands/frame/frame_command_ids.h"
 #include "engine/view/commands/frame/frame_command_services.h"
 #include "engine/view/frame/corvel_frame.h"
+#include "platform/win/windows/top_level.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/document/cz_corvel_frame.h"
+#include "shell/app/frames/frame_neighbours.h"
 #include "shell/app/frames/frame_toolbars.h"
 #include "shell/app/frames/managers/frame_manager.h"
 #include "shell/app/outside/code_editor_handoff.h"
@@ -70,6 +72,13 @@ class ProgramFrameCommandServices : public FrameCommandServices {
       return 0;
     });
   }
+  // The site window's view and site bar modes are its own to tell; it
+  // answers none yet.
+  bool SiteWindowShown(SiteWindowState*) override {
+    CWnd* site = GetFrameNeighbours().SiteWindow();
+    return site && site->IsWindowVisible() && !::IsIconic(site->m_hWnd);
+  }
+  void ShowSiteFilesPanel(int mode) override { GetFrameNeighbours().ShowSiteFilesPanel(mode); }
   void ShowHelpTopic(DWORD topic) override {
     if (CorvelApp* app = GetCorvelApp()) app->ShowHelp(topic, kHelpContextCommand);
   }
