@@ -171,6 +171,16 @@ class CorvelFrame : public CMDIChildWnd {
   void OnUpdateWindowListEntry(CCmdUI* ui);
   void OnEditInExternalEditor();
   void OnOpenInCodeEditor();
+  // Find and Replace open the program's find window; Find Next searches
+  // again with the selection or the last query.
+  void OnFind();
+  void OnReplace();
+  void OnFindNext();
+  void OnEditFontLists();
+  void OnEditCommandsMenu();
+  void OnMenusHelp();
+  void OnSiteFilesPanel(UINT id);
+  void OnUpdateSiteFilesPanel(CCmdUI* ui);
   void OnUpdateUnlessHiddenStart(CCmdUI* ui);
   void OnMakePageWritable();
   void OnUpdateMakePageWritable(CCmdUI* ui);

@@ -266,7 +266,7 @@ void CorvelFramesetView::SwitchToFrameset(CorvelDoc* doc) {
   old.reset();
   root_->BuildFromDocument(doc);
   RefreshFrameViews();
-  DestroyParkedViews();
+  DestroyParkedViews(false);
   root_->recordedPath = doc->GetPathName();
   root_->recordedTitle = doc->GetTitle();
   recordedPath_ = doc->GetPathName();
@@ -281,7 +281,7 @@ void CorvelFramesetView::SwitchToSinglePage() {
   placeholder->OnNewDocument();
   root_.reset();
   selected_ = nullptr;
-  DestroyParkedViews();
+  DestroyParkedViews(false);
   // The page keeps a view while this view moves to the placeholder.
   root_ = std::make_unique<CorvelFramesetManager>(this, nullptr);
   root_->SetFrameView(CreateFrameView(page));
@@ -448,13 +448,25 @@ CWnd* CorvelFramesetView::TakeParkedView(const CString& path) {
   return nullptr;
 }
 
-void CorvelFramesetView::DestroyParkedViews() {
+void CorvelFramesetView::DestroyParkedViews(bool all) {
   std::vector<std::pair<CString, CWnd*>> parked;
   parked.swap(parked_);
   CFrameWnd* frame = GetParentFrame();
-  for (auto& [text, view] : parked) {
-    if (frame && frame->GetActiveView() == view) {
-      parked_.emplace_back(text, view);
+  for (auto& entry : parked) {
+    CWnd* view = entry.second;
+    auto* editing = CorvelView::CastToCorvelView(view);
+    const CorvelDoc* doc = editing ? editing->GetCorvelDocument() : nullptr;
+    const bool active = frame && frame->GetActiveView() == view;
+    const bool untitled = doc && doc->GetPathName().IsEmpty();
+    if (active || (!all && untitled)) {
+      if (!all) parked_.push_back(entry);
+      continue;
+    }
+    if (editing && editing->HasOwnDrag() && ::IsWindow(view->m_hWnd)) {
+      // It outlives this view until its drag ends.
+      if (frame && ::GetParent(view->m_hWnd) != frame->m_hWnd) ::SetParent(view->m_hWnd, frame->m_hWnd);
+      if (doc && doc->GetViews().size() == 1) ForgetFramePlaceholder(doc);
+      editing->MarkForCloseAfterDrag();
       continue;
     }
     DestroyFrameView(view);
@@ -761,11 +773,7 @@ void CorvelFramesetView::OnDestroy() {
   ViewNotifyClosing(this);
   noFramesView_ = nullptr;
   root_.reset();
-  DestroyParkedViews();
-  for (auto& [text, view] : parked_) {
-    DestroyFrameView(view);
-  }
-  parked_.clear();
+  DestroyParkedViews(true);
   CView::OnDestroy();
 }
 
@@ -872,7 +880,7 @@ void CorvelFramesetView::ApplyCollectedEdit() {
     node->OnElementChanged(node->GetElement(), 0);
   }
   RefreshFrameViews();
-  DestroyParkedViews();
+  DestroyParkedViews(false);
   root_->ComputeSplitterColors();
   root_->ComputeSplitterVisibility();
   RecalcLayout();

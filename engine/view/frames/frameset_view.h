@@ -207,7 +207,10 @@ class CorvelFramesetView : public CView,
   CWnd* CreateFrameView(CorvelDoc* doc);
   CorvelDoc* OpenFrameDocument(const CString* path);
   CWnd* TakeParkedView(const CString& path);
-  void DestroyParkedViews();
+  // Parked views go, but not the frame's active view; without all, views of
+  // untitled pages stay parked too (an undo may bring their frames back).
+  // A view inside its own drag is marked and closes when the drag ends.
+  void DestroyParkedViews(bool all);
   void ConvertToSingleFrame();
   void SwitchToFrameset(CorvelDoc* doc);
   void SwitchToSinglePage();

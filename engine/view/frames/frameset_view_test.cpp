@@ -27,6 +27,7 @@
 #include "engine/view/frames/frameset_view.h"
 #include "engine/view/frames/frameset_view_test_support.h"
 #include "engine/view/services/view_services_double.h"
+#include "engine/view/services/view_shell_services_double.h"
 #include "engine/view/view/corvel_view.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/afx/doc_template.h"
@@ -247,6 +248,16 @@ TEST_F(FramesetViewTest, SelectingARangeSelectsItsFirstFrameOrFrameset) {
     EXPECT_EQ(pane->SelectRange(c.range), c.selected ? S_OK : S_FALSE) << c.what;
     EXPECT_EQ(pane->GetSelectedNode(), c.selected ? c.selected : root->GetChild(0, 0)) << c.what;
   }
+}
+
+TEST_F(FramesetViewTest, ALaunchThatOnlyAdministersRegistersNoFramesetViews) {
+  ViewShellServicesDouble shell;
+  shell.administerOnly = true;
+  CorvelFramesetView* pane = Open("frames/index.html");
+  ASSERT_NE(pane, nullptr);
+  EXPECT_TRUE(frame_->IsNoEditing());
+  EXPECT_FALSE(pane->IsRegisteredProvider());
+  EXPECT_EQ(pane->CollectFrameViews().size(), 2U) << "the frames still show";
 }
 
 TEST_F(FramesetViewTest, UndoRevertsTheLastFramesetEditWithoutAFrameFocused) {

@@ -580,6 +580,10 @@ class CorvelView : public CScrollView32,
   bool IsInDrop() const { return inDrop_ != 0; }
   // Set while a drag this view started runs.
   void SetOwnDrag(bool on) { ownDrag_ = on ? 1 : 0; }
+  // A view that has to go while its own drag runs is only marked; the code
+  // that ends the drag closes it.
+  void MarkForCloseAfterDrag() { closeAfterDrag_ = true; }
+  bool IsMarkedForCloseAfterDrag() const { return closeAfterDrag_; }
   // Inserts the files the handle names and frees it; 0, or the document's
   // answer when it refuses dropped files.
   int InsertDroppedFiles(HDROP drop, bool usePoint);
@@ -927,6 +931,7 @@ class CorvelView : public CScrollView32,
   std::unique_ptr<COleDropTarget> dropTarget_;
   DWORD dragEffect_ = 0;
   int ownDrag_ = 0;
+  bool closeAfterDrag_ = false;
   int inDrop_ = 0;
 
   // Last, so that it goes first: the layers' lists call back into the view.

@@ -58,6 +58,8 @@ void ScriptFrameToolbars::SetShowIconLabels(bool show) { list_->SetShowLabels(sh
 
 bool ScriptFrameToolbars::ShowsIconLabels() const { return list_->ShowLabels(); }
 
+void ScriptFrameToolbars::UpdateAllItems() { list_->UpdateAll(); }
+
 void ScriptFrameToolbars::ApplyFirstLayout() {
   const ScriptFrameToolbars* neighbour = nullptr;
   if (documentFrame_) {

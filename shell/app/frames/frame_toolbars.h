@@ -29,6 +29,8 @@ class FrameToolbars {
   // The text labels under the icons, for every toolbar of the frame.
   virtual void SetShowIconLabels(bool show) = 0;
   virtual bool ShowsIconLabels() const = 0;
+  // Every item asks its script again what it shows (nothing).
+  virtual void UpdateAllItems() {}
 };
 
 struct FrameToolbarHooks {

@@ -1,7 +1,7 @@
 // The editor frame's own commands that leave the page alone: rulers, the
 // no-frames content, the window list's check marks, the outside editor, the page file's
-// read-only bit, the preferences pages and the placeholders that only say
-// what they were meant for.
+// read-only bit, the preferences pages, the menus' editors and help, and the
+// placeholders that only say what they were meant for.
 #include <iterator>
 
 #include "engine/document/core/cz_corvel_doc.h"
@@ -113,6 +113,12 @@ void CorvelFrame::OnPreferencesPage(UINT id) {
   // The highlights follow the view aids and colours the dialog may change.
   if (GetFrameCommandServices().ShowPreferences(page)) ReadHighlightColors();
 }
+
+void CorvelFrame::OnEditFontLists() { GetFrameCommandServices().EditFontLists(this); }
+
+void CorvelFrame::OnEditCommandsMenu() { GetFrameCommandServices().EditCommandsMenu(this); }
+
+void CorvelFrame::OnMenusHelp() { GetFrameCommandServices().ShowHelpTopic(kMenusHelpTopic); }
 
 void CorvelFrame::OnFramePlaceholder(UINT id) {
   for (const FrameCommandPlaceholder& placeholder : kFramePlaceholders) {

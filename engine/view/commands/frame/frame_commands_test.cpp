@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "SiteFTP/definitions/site_info.h"
@@ -88,6 +89,14 @@ class RecordingFrameServices : public FrameCommandServices {
     if (preferencesEdit) preferencesEdit();
     return preferencesConfirmed;
   }
+  void EditFontLists(CorvelFrame* frame) override { dialogs.push_back({"font lists", frame}); }
+  void EditCommandsMenu(CorvelFrame* frame) override { dialogs.push_back({"commands menu", frame}); }
+  void ShowHelpTopic(DWORD topic) override { helpTopics.push_back(topic); }
+  bool SiteWindowShown(SiteWindowState* state) override {
+    *state = site;
+    return siteShown;
+  }
+  void ShowSiteFilesPanel(int mode) override { sitePanelModes.push_back(mode); }
 
   bool newWindows = false;
   bool framesAgree = true;
@@ -100,6 +109,11 @@ class RecordingFrameServices : public FrameCommandServices {
   std::vector<CString> opened;
   std::vector<CorvelDoc*> edited;
   std::vector<CString> handedOff;
+  std::vector<std::pair<std::string, CorvelFrame*>> dialogs;
+  std::vector<DWORD> helpTopics;
+  bool siteShown = false;
+  SiteWindowState site;
+  std::vector<int> sitePanelModes;
   int closeQuestions = 0;
   std::vector<int> preferencePages;
   std::function<void()> preferencesEdit;
@@ -301,6 +315,46 @@ TEST_F(FrameCommandsTest, HighlightColoursFollowThePreferencesConfirmedWithOk) {
   }
   GetDisplayResourceServices().viewAidsMask = nullptr;
   ReadHighlightColors();
+}
+
+TEST_F(FrameCommandsTest, TheMenuEditorsAndTheMenusHelpAreTheProgramsOwn) {
+  CorvelFrame* frame = Open("about.html");
+  ASSERT_NE(frame, nullptr);
+  for (UINT id : {kEditFontListsCommand, kEditCommandsMenuCommand, kMenusHelpCommand})
+    frame->SendMessage(WM_COMMAND, id, 0);
+  const std::vector<std::pair<std::string, CorvelFrame*>> expected{{"font lists", frame}, {"commands menu", frame}};
+  EXPECT_EQ(shell_.dialogs, expected);
+  EXPECT_EQ(shell_.helpTopics, std::vector<DWORD>{95727});
+}
+
+TEST_F(FrameCommandsTest, TheSiteFilesPanelFollowsTheSiteWindowsModes) {
+  CorvelFrame* frame = Open("about.html");
+  ASSERT_NE(frame, nullptr);
+  struct Case {
+    bool shown;
+    int viewMode;
+    int siteBarMode;
+    int filesMode;  // what 30238 asks for
+    int filesCheck;
+    int siteBarCheck;
+  };
+  const Case cases[] = {
+      {false, 3, 0, 1, 0, 0},  // no site window: the local view, nothing checked
+      {true, 1, 0, 1, 1, 0},
+      {true, 3, 1, 3, 1, 0},  // the remote view stays the remote view
+      {true, 1, 2, 1, 0, 1},  // the panel sits in the site bar
+  };
+  for (const Case& c : cases) {
+    shell_.siteShown = c.shown;
+    shell_.site.viewMode = c.viewMode;
+    shell_.site.siteBarMode = c.siteBarMode;
+    shell_.sitePanelModes.clear();
+    frame->SendMessage(WM_COMMAND, kSiteFilesPanelCommand, 0);
+    frame->SendMessage(WM_COMMAND, kSiteBarFilesPanelCommand, 0);
+    EXPECT_EQ(shell_.sitePanelModes, (std::vector<int>{c.filesMode, 2})) << c.viewMode << c.siteBarMode;
+    EXPECT_EQ(FrameStateOf(frame, kSiteFilesPanelCommand).check, c.filesCheck) << c.viewMode << c.siteBarMode;
+    EXPECT_EQ(FrameStateOf(frame, kSiteBarFilesPanelCommand).check, c.siteBarCheck) << c.viewMode << c.siteBarMode;
+  }
 }
 
 TEST_F(FrameCommandsTest, APageChosenForTheCodeEditorIsOpenedOnlyOnceChosen) {
