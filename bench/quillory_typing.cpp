@@ -4,7 +4,8 @@
 // laid-out blocks and mark them dirty) followed by the re-layout of the dirty
 // blocks. Insert and re-layout are timed apart. Prints key=value lines.
 //   quillory_typing PAGE KEYS
-//     open_ms, layout_ms and items of the whole page; then for each burst of
+//     open_ms, layout_ms, the items of the page's list (items) and of every
+//     list inside it too (all_items); then for each burst of
 //     KEYS keys (characters in the middle of the page, Backspaces there,
 //     characters at the page's end) the median and 90th percentile of the
 //     insert, the re-layout and both together, in milliseconds.
@@ -128,6 +129,11 @@ bool CaretInParagraph(::Run* body, double share, RunRange& caret) {
   return false;
 }
 
+int CountListItems(ViewBlockList* list, const void*, void* user) {
+  for (ViewBlock* block : list->blocks) *static_cast<int*>(user) += block->ItemCount();
+  return 1;
+}
+
 class TypingBench {
  public:
   TypingBench() : marker_(list_) {}
@@ -156,9 +162,14 @@ class TypingBench {
     list_.SetLayoutParams(p);
     const Clock::time_point start = Clock::now();
     list_.LayoutAll(&dc_.dc);
+    const double layoutMs = MillisecondsSince(start);
     int items = 0;
     for (ViewBlock* block : list_.blocks) items += block->ItemCount();
-    std::printf("layout_ms=%.3f\nitems=%d\n", MillisecondsSince(start), items);
+    // The items of the page's own list leave out everything inside table
+    // cells and floats, which the layout made as well.
+    int allItems = 0;
+    list_.ForEachItem(nullptr, &CountListItems, &allItems);
+    std::printf("layout_ms=%.3f\nitems=%d\nall_items=%d\n", layoutMs, items, allItems);
     EditListenerNode* node = nullptr;
     return SUCCEEDED(doc_.AddListener(&marker_, 0, &node));
   }

@@ -140,13 +140,17 @@ def print_typing(typing, page):
 
 def print_layout_scale(typing, root, pages):
     print("\nlayout at 800 px beside the open of the same page, medians of 3 processes")
-    print(f"  {'page':<10}{'open (ms)':>12}{'layout (ms)':>14}{'layout/open':>13}{'items':>10}{'us/item':>10}")
+    print(f"  {'page':<10}{'open (ms)':>12}{'layout (ms)':>14}{'layout/open':>13}{'items':>10}{'us/item':>10}"
+          f"{'all items':>11}{'us/item':>9}{'ms/MB':>8}")
     for label, size in LAYOUT_SIZES:
         path = root / f"scale-{label.replace(' ', '')}.html"
         path.write_bytes(concatenated_page(pages, size))
         f = medians([run(typing, path, 0) for _ in range(3)])
+        megabytes = path.stat().st_size / (1 << 20)
         print(f"  {label:<10}{f['open_ms']:12.1f}{f['layout_ms']:14.1f}{f['layout_ms'] / f['open_ms']:13.2f}"
-              f"{int(f['items']):10d}{1000 * f['layout_ms'] / f['items']:10.2f}")
+              f"{int(f['items']):10d}{1000 * f['layout_ms'] / f['items']:10.2f}"
+              f"{int(f['all_items']):11d}{1000 * f['layout_ms'] / f['all_items']:9.2f}"
+              f"{f['layout_ms'] / megabytes:8.1f}")
         path.unlink()
 
 

@@ -64,6 +64,13 @@ struct ViewTextStyle {
   // Writes length characters, transformed by textTransform and smallCaps,
   // and a terminating zero to destination (length + 1 characters).
   void TransformText(const char16_t* source, int length, char16_t* destination) const;
+  // MakeFont's resolution of a line height against the font's height
+  // (relative kinds take a percentage of it, grown by a script shift unless
+  // absolute); answers the baseline offset, taken before that growth.
+  static int ResolveLineHeight(LengthSpec& lineHeight, int fontHeight, int fontDescent, int shift);
+  // MakeFont's letter spacing: resolved against 0 and set on the DC as its
+  // character extra where that differs.
+  static void SelectLetterSpacing(CDC32& dc, LengthSpec& letterSpacing);
   // Builds and selects the font and fills the computed fields
   // (baselineOffset, the resolved lengths, scriptShift, overhang,
   // spaceWidth).

@@ -68,6 +68,19 @@ int CDC32::PointsToFontHeight(double points) const {
   return -static_cast<int>(GetDeviceCaps(LOGPIXELSY) * points / 72.0);
 }
 
+int ViewTextStyle::ResolveLineHeight(LengthSpec& lineHeight, int fontHeight, int fontDescent, int shift) {
+  ResolveLength(lineHeight, fontHeight, fontHeight);
+  const int offset = fontDescent + (lineHeight.value - fontHeight) / 2;
+  if (shift != 0 && lineHeight.kind != 4) lineHeight.value += std::abs(shift);
+  return offset;
+}
+
+void ViewTextStyle::SelectLetterSpacing(CDC32& dc, LengthSpec& letterSpacing) {
+  ResolveLength(letterSpacing, 0, 0);
+  if (::GetTextCharacterExtra(dc.m_hAttribDC) != letterSpacing.value)
+    ::SetTextCharacterExtra(dc.m_hDC, letterSpacing.value);
+}
+
 void ViewTextStyle::MakeFont(CDC32& dc) {
   LOGFONTW lf{};
   lf.lfHeight = dc.PointsToFontHeight(pointSize);
@@ -82,16 +95,9 @@ void ViewTextStyle::MakeFont(CDC32& dc) {
 
   TEXTMETRICW tm{};
   dc.GetTextMetrics(&tm);
-  ResolveLength(lineHeight, tm.tmHeight, tm.tmHeight);
-  ResolveLength(letterSpacing, 0, 0);
-  if (::GetTextCharacterExtra(dc.m_hAttribDC) != letterSpacing.value)
-    ::SetTextCharacterExtra(dc.m_hDC, letterSpacing.value);
-  baselineOffset = tm.tmDescent + (lineHeight.value - tm.tmHeight) / 2;
-  if (scriptShift != 0) {
-    const int shift = scriptShift < 0 ? -(tm.tmHeight / 2) : tm.tmHeight / 2;
-    scriptShift = shift;
-    if (lineHeight.kind != 4) lineHeight.value += std::abs(shift);
-  }
+  SelectLetterSpacing(dc, letterSpacing);
+  if (scriptShift != 0) scriptShift = scriptShift < 0 ? -(tm.tmHeight / 2) : tm.tmHeight / 2;
+  baselineOffset = ResolveLineHeight(lineHeight, tm.tmHeight, tm.tmDescent, scriptShift);
   overhang = tm.tmOverhang;
   SIZE blank{0, 0};
   ::GetTextExtentPoint32W(dc.m_hAttribDC, u" ", 1, &blank);

@@ -38,6 +38,7 @@
 #include "script/api/application/tl_browser_class.h"
 #include "script/api/application/trees/menu_tree_natives.h"
 #include "script/api/commands/command_natives.h"
+#include "script/api/commands/command_neighbours.h"
 #include "script/api/commands/view_command_natives.h"
 #include "script/api/document/document_class.h"
 #include "script/api/document/document_functions.h"
@@ -230,6 +231,7 @@ void RemoveScriptApi() {
   GetOpenDocumentNeighbours() = OpenDocumentNeighbours{};
   GetDocumentStateNeighbours() = DocumentStateNeighbours{};
   GetApplicationNeighbours() = ApplicationNeighbours{};
+  GetCommandNeighbours().showsHeadView = nullptr;
   GetSiteScriptNeighbours() = SiteScriptNeighbours{};
   ResetStringBuffers();
   ResetGarbageCollectionSuspension();

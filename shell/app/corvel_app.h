@@ -308,6 +308,18 @@ class CorvelApp : public CWinApp {
   void CheckLowMemory();
   // Asks first when memory is low; Cancel opens nothing.
   CDocument* OpenDocumentFile(LPCTSTR path) override;
+
+  // ---- recent files ----
+  // The recent-file entries go through OnOpenRecentFile.
+  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+  // Entry id - ID_FILE_MRU_FILE1 opened in the active document window, in
+  // the window that shows it already, or in a new one as the preference
+  // says; an entry that fails to open (not by the user's cancel) leaves the
+  // list. FALSE when not handled.
+  BOOL OnOpenRecentFile(UINT id);
+  // False (path left empty) outside the list or for an empty entry.
+  bool GetRecentFile(int index, CString& path) const;
+  void RemoveRecentFile(const CString& path);
   // "Low Memory Warning Threshold in KBytes" of "General Preferences",
   // 2048 written when missing.
   void LoadLowMemoryThreshold();

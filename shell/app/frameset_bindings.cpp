@@ -1,24 +1,47 @@
 #include "shell/app/frameset_bindings.h"
 
-#include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "engine/document/core/corvel_doc.h"
+#include "engine/document/core/cz_corvel_doc.h"
 #include "engine/document/files/corvel_doc_save_services.h"
 #include "engine/view/frames/frameset_services.h"
 #include "foundation/config/app_folders.h"
 #include "platform/afx/wnd.h"
+#include "shell/app/corvel_app.h"
 #include "shell/app/frames/status/workspace_state.h"
 
 namespace {
 
-struct SavedDocumentListener {
-  FramesetServices::DocumentSavedCallback callback;
-  void* cookie;
+// A frameset view's callback as one of the application's document-saved
+// callbacks; it remembers the application it joined, which may be gone by
+// the time the view leaves.
+class FramesetSavedListener : public AppCallback {
+ public:
+  FramesetSavedListener(FramesetServices::DocumentSavedCallback callback, void* cookie)
+      : callback_(callback), cookie_(cookie), app_(GetCorvelApp()) {
+    if (app_) app_->AddDocumentSavedCallback(this, cookie);
+  }
+  ~FramesetSavedListener() override {
+    if (app_ && app_ == GetCorvelApp()) app_->RemoveDocumentSavedCallback(this);
+  }
+  FramesetSavedListener(const FramesetSavedListener&) = delete;
+  FramesetSavedListener& operator=(const FramesetSavedListener&) = delete;
+
+  void Notify(const AppNotification& notification, void*) override {
+    callback_(cookie_, notification.document, notification.text, notification.path);
+  }
+  void* Cookie() const { return cookie_; }
+
+ private:
+  FramesetServices::DocumentSavedCallback callback_;
+  void* cookie_;
+  CorvelApp* app_;
 };
 
-std::vector<SavedDocumentListener>& SavedDocumentListeners() {
-  static std::vector<SavedDocumentListener> listeners;
+std::vector<std::unique_ptr<FramesetSavedListener>>& SavedDocumentListeners() {
+  static std::vector<std::unique_ptr<FramesetSavedListener>> listeners;
   return listeners;
 }
 
@@ -45,28 +68,28 @@ CString NewDocumentsFolder() {
 }
 
 void AddSavedDocumentListener(FramesetServices::DocumentSavedCallback callback, void* cookie) {
-  SavedDocumentListeners().push_back({callback, cookie});
+  SavedDocumentListeners().push_back(std::make_unique<FramesetSavedListener>(callback, cookie));
 }
 
 void RemoveSavedDocumentListener(void* cookie) {
-  std::erase_if(SavedDocumentListeners(), [cookie](const SavedDocumentListener& l) { return l.cookie == cookie; });
+  std::erase_if(SavedDocumentListeners(),
+                [cookie](const std::unique_ptr<FramesetSavedListener>& l) { return l->Cookie() == cookie; });
 }
 
-void FramesetsHearDocumentSaved(CorvelDoc* document, const CString& oldPath, const CString& newPath, bool wasModified,
-                                bool existed) {
+// Every save the document reports becomes the application's news: its
+// document-saved callbacks (the frameset views among them) hear the saved
+// path, the path before, whether the page was modified and whether its
+// file existed.
+void ProgramHearsDocumentSaved(CorvelDoc* document, const CString& oldPath, const CString& newPath, bool wasModified,
+                               bool existed) {
   if (documentSavedBefore) {
     documentSavedBefore(document, oldPath, newPath, wasModified, existed);
   } else {
     CorvelDoc::RunAfterSaveHook(document, newPath);
   }
-  // A listener may go while the others hear the news.
-  const std::vector<SavedDocumentListener> listeners = SavedDocumentListeners();
-  for (const SavedDocumentListener& listener : listeners) {
-    const auto& live = SavedDocumentListeners();
-    const bool stillListening = std::any_of(live.begin(), live.end(), [&](const SavedDocumentListener& l) {
-      return l.cookie == listener.cookie && l.callback == listener.callback;
-    });
-    if (stillListening) listener.callback(listener.cookie, document, oldPath, newPath);
+  if (CorvelApp* app = GetCorvelApp()) {
+    app->NotifyDocumentSaved(dynamic_cast<CZCorvelDoc*>(document), newPath, oldPath, wasModified ? 1 : 0,
+                             existed ? 1 : 0);
   }
 }
 
@@ -80,15 +103,15 @@ void InstallFramesetBindings() {
   frames.addDocumentSavedCallback = AddSavedDocumentListener;
   frames.removeDocumentSavedCallback = RemoveSavedDocumentListener;
   DocumentSaveServices& saving = GetDocumentSaveServices();
-  if (saving.documentSaved != FramesetsHearDocumentSaved) {
+  if (saving.documentSaved != ProgramHearsDocumentSaved) {
     documentSavedBefore = saving.documentSaved;
-    saving.documentSaved = FramesetsHearDocumentSaved;
+    saving.documentSaved = ProgramHearsDocumentSaved;
   }
 }
 
 void RemoveFramesetBindings() {
   DocumentSaveServices& saving = GetDocumentSaveServices();
-  if (saving.documentSaved == FramesetsHearDocumentSaved) saving.documentSaved = documentSavedBefore;
+  if (saving.documentSaved == ProgramHearsDocumentSaved) saving.documentSaved = documentSavedBefore;
   documentSavedBefore = nullptr;
   // A view that outlives the slots can no longer take itself off the list.
   SavedDocumentListeners().clear();

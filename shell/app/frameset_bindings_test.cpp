@@ -22,6 +22,7 @@
 #include "platform/afx/frame_wnd.h"
 #include "platform/base/strings/utf.h"
 #include "platform/gdi/gui_runtime.h"
+#include "shell/app/corvel_app.h"
 #include "shell/app/frames/document/cz_corvel_frame.h"
 #include "shell/app/frames/managers/frame_manager.h"
 #include "shell/app/frames/status/workspace_state.h"
@@ -61,6 +62,17 @@ void HearSaved(void* cookie, CorvelDoc* doc, const CString& oldPath, const CStri
   ++news->count;
 }
 
+// One of the application's own document-saved callbacks.
+class RecordingSavedCallback : public AppCallback {
+ public:
+  void Notify(const AppNotification& notification, void* cookie) override {
+    heard.push_back(notification);
+    cookies.push_back(cookie);
+  }
+  std::vector<AppNotification> heard;
+  std::vector<void*> cookies;
+};
+
 class FramesetBindingsTest : public ProgramServicesTest {
  protected:
   static void SetUpTestSuite() { gdi::EnsureGuiApplication(); }
@@ -86,7 +98,10 @@ TEST_F(FramesetBindingsTest, TheFrameWindowsWorkspaceChecksItsOwnPage) {
   window->DestroyWindow();
 }
 
-TEST_F(FramesetBindingsTest, SavedDocumentsReachTheRegisteredViewsUntilTheyLeave) {
+TEST_F(FramesetBindingsTest, SavedDocumentsReachTheApplicationsCallbacksAndTheRegisteredViewsUntilTheyLeave) {
+  CorvelApp app;
+  RecordingSavedCallback appCallback;
+  app.AddDocumentSavedCallback(&appCallback, &app);
   const FramesetServices& frames = GetFramesetServices();
   ASSERT_NE(frames.addDocumentSavedCallback, nullptr);
   const auto saved = GetDocumentSaveServices().documentSaved;
@@ -95,14 +110,24 @@ TEST_F(FramesetBindingsTest, SavedDocumentsReachTheRegisteredViewsUntilTheyLeave
   ASSERT_TRUE(doc.OnNewDocument());
   SavedNews news;
   frames.addDocumentSavedCallback(&HearSaved, &news);
-  saved(&doc, CString(u"/old/page.html"), CString(u"/new/page.html"), true, true);
+  saved(&doc, CString(u"/old/page.html"), CString(u"/new/page.html"), true, false);
   EXPECT_EQ(news.count, 1);
   EXPECT_EQ(news.doc, &doc);
   EXPECT_EQ(news.oldPath, CString(u"/old/page.html"));
   EXPECT_EQ(news.newPath, CString(u"/new/page.html"));
+  ASSERT_EQ(appCallback.heard.size(), 1U) << "the application's own callbacks hear the same save";
+  EXPECT_EQ(appCallback.heard[0].document, &doc);
+  EXPECT_EQ(appCallback.heard[0].path, CString(u"/new/page.html"));
+  EXPECT_EQ(appCallback.heard[0].text, CString(u"/old/page.html"));
+  EXPECT_EQ(appCallback.heard[0].first, 1) << "modified before the save";
+  EXPECT_EQ(appCallback.heard[0].second, 0) << "no file before";
+  EXPECT_EQ(appCallback.cookies[0], &app);
+
   frames.removeDocumentSavedCallback(&news);
   saved(&doc, CString(u"/new/page.html"), CString(u"/new/page.html"), false, true);
   EXPECT_EQ(news.count, 1);
+  EXPECT_EQ(appCallback.heard.size(), 2U);
+  EXPECT_EQ(app.RemoveDocumentSavedCallback(&appCallback), 0) << "the view's callback left the application's list";
 
   const CString folder = frames.newDocumentsFolder();
   if (!folder.IsEmpty()) {

@@ -26,6 +26,7 @@
 #include "shell/app/picture_services.h"
 #include "shell/app/prefs/editor_dialog_bindings.h"
 #include "shell/app/prefs/program_grid_bindings.h"
+#include "shell/app/search_host.h"
 #include "shell/app/site_workflow_services.h"
 #include "shell/controls/panels/header_arrows.h"
 
@@ -55,12 +56,14 @@ void StartProgramServices(IConfigProblemReport& problems) {
   InstallDownloadSizeNeighbours();
   InstallFrameCommandBindings();
   InstallFramesetBindings();
+  InstallProgramSearchHost();
   // Drags of page content run the toolkit's drag, so they reach drop
   // targets in this and other programs.
   SetDragLoop(&pl::ToolkitDragLoop);
 }
 
 void StopProgramServices() {
+  RemoveProgramSearchHost();
   RemoveFramesetBindings();
   RemoveFrameCommandBindings();
   GetDownloadSizeNeighbours() = DownloadSizeNeighbours{};

@@ -269,6 +269,23 @@ class CorvelDoc : public CDocument {
   // until they free them.
   int GetEditMode() const { return editMode_; }
   void SetEditMode(int mode) { editMode_ = mode; }
+  // Two per-document words the design view's idle step clears after each
+  // idle layout call.
+  int SetIdleLayoutWordA(int value) {
+    idleLayoutWordA_ = value;
+    return 0;
+  }
+  int SetIdleLayoutWordB(int value) {
+    idleLayoutWordB_ = value;
+    return 0;
+  }
+  int GetIdleLayoutWordA() const { return idleLayoutWordA_; }
+  int GetIdleLayoutWordB() const { return idleLayoutWordB_; }
+  // The mode the views last switched the page to; the views mark the
+  // layout tables' cells themselves (the table code sits above the
+  // document).
+  void SetLayoutMode(bool on) { layoutMode_ = on; }
+  bool GetLayoutMode() const { return layoutMode_; }
   // Set once the page was validated; every save clears it.
   int SetValidationWord(int word) {
     validationWord_ = word;
@@ -922,6 +939,9 @@ class CorvelDoc : public CDocument {
   CString documentTypeName_;
   int largestWrittenLength_ = 0;
   bool historyTouchDue_ = false;
+  int idleLayoutWordA_ = 0;
+  int idleLayoutWordB_ = 0;
+  bool layoutMode_ = false;
   struct RenderBuilderDeleter {
     void operator()(RenderDOMBuilder* builder) const;
   };

@@ -241,6 +241,19 @@ int SelectionClipboard::DeleteSelection(const RunRange& range, bool wholeElement
   return walked ? 1 : 0;
 }
 
+int SelectionClipboard::PasteText(const RunRange& range, int pasteKind, bool fromClipboard, const DataObject* data) {
+  if (range.type == 0 || !range.start.run) return 0;
+  RunRange target = range;
+  if (!OpenStep(range, kOpcodeClipPaste, false)) return 0;
+  if (FAILED(PasteFromClipboard(doc_, target, pasteKind, fromClipboard, data))) {
+    doc_.RollBackEdit();
+    open_ = false;
+    return 0;
+  }
+  CloseStep(target);
+  return doc_.WasRolledBack() ? 0 : 1;
+}
+
 int SelectionClipboard::Paste(const RunRange& range, bool, int mode, bool fromClipboard, const DataObject* data,
                               IDroppedFilesView* view, bool modeFlag) {
   if (range.type == 0 || !range.start.run) return 0;
@@ -254,19 +267,7 @@ int SelectionClipboard::Paste(const RunRange& range, bool, int mode, bool fromCl
                 !clipboard->HasFormat(formats.html) &&
                 (clipboard->HasFormat(CF_TEXT) || clipboard->HasFormat(CF_UNICODETEXT));
   }
-  if (mode == 1 || plainText) {
-    if (!source) return 0;
-    RunRange target = range;
-    if (!OpenStep(range, kOpcodeClipPaste, false)) return 0;
-    const HRESULT pasted = PasteDataObject(doc_, *source, target, kPasteAsText);
-    if (FAILED(pasted)) {
-      doc_.RollBackEdit();
-      open_ = false;
-      return 0;
-    }
-    CloseStep(target);
-    return doc_.WasRolledBack() ? 0 : 1;
-  }
+  if (mode == 1 || plainText) return source ? PasteText(range, kPasteAsText, false, source) : 0;
   if (!source) return 0;
 
   RunFactory& factory = doc_.GetRunFactory();

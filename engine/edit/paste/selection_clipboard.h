@@ -79,6 +79,10 @@ class SelectionClipboard {
   int Paste(const RunRange& range, bool wholeElements, int mode, bool fromClipboard, const DataObject* data,
             IDroppedFilesView* view, bool modeFlag);
   int PasteTableCells(const RunRange& range, Run* fragment);
+  // The text paste as one recorded step: paste kind 1 turns the text into
+  // markup, any other kind takes it as markup (and prepares "HTML Format"
+  // data first). 1 when something was pasted.
+  int PasteText(const RunRange& range, int pasteKind, bool fromClipboard, const DataObject* data);
 
  private:
   int OpenStep(const RunRange& range, int opcode, bool snapshotAtOpen);

@@ -39,7 +39,18 @@ ViewItemBox::ViewItemBox(ViewItemBox* parentBox, int index, Run* boxRun)
   parentBox->InsertChild(this, index);
 }
 
-ViewItemBox::~ViewItemBox() { Reset(); }
+namespace {
+ViewItemBox* mouseOverOutlineOwner = nullptr;
+}  // namespace
+
+ViewItemBox::~ViewItemBox() {
+  if (mouseOverOutlineOwner == this) mouseOverOutlineOwner = nullptr;
+  Reset();
+}
+
+ViewItemBox* ViewItemBox::OutlineOwner() { return mouseOverOutlineOwner; }
+
+void ViewItemBox::SetOutlineOwner(ViewItemBox* box) { mouseOverOutlineOwner = box; }
 
 void ViewItemBox::InsertChild(ViewItemBase* child, int index) {
   if (index < 0 || index > static_cast<int>(children_.size())) index = static_cast<int>(children_.size());

@@ -95,6 +95,10 @@ class ViewItemBox : public ViewItemBase {
   // The mouse-over outline's hit band: styled DIVs, positioned layers and
   // explicit CSS floats, within 3 pixels of the border box's edge.
   bool HitTestEdge(POINT pt) const;
+  // The one box in the program whose mouse-over outline shows; a box that
+  // goes stops being it.
+  static ViewItemBox* OutlineOwner();
+  static void SetOutlineOwner(ViewItemBox* box);
   // The box (this or one inside) whose border a square of 2 * tolerance
   // around pt (view coordinates) meets, among tags (any container's when
   // empty).

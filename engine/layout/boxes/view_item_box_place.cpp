@@ -133,9 +133,10 @@ int ViewItemBox::Place(BlockLayoutContext* ctx) {
     default: break;
   }
   // 4, 5. Margins that meet the page's or the layer's edge are dropped.
-  if (Run* boundary = MarginBoundary(this, FindRoot(), resolver)) {
-    if (ReachesBoundary(run, boundary, resolver, true)) margins.top = 0;
-    if (ReachesBoundary(run, boundary, resolver, false)) margins.bottom = 0;
+  // A margin of 0 has nothing to drop: the walk up is spared.
+  if (Run* boundary = margins.top || margins.bottom ? MarginBoundary(this, FindRoot(), resolver) : nullptr) {
+    if (margins.top && ReachesBoundary(run, boundary, resolver, true)) margins.top = 0;
+    if (margins.bottom && ReachesBoundary(run, boundary, resolver, false)) margins.bottom = 0;
   }
   // 6. A declared width inside a wider container.
   if (cssWidth > 0) {

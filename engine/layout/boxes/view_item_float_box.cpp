@@ -74,6 +74,7 @@ void ViewItemFloatBox::SetContentParams(BlockLayoutContext* ctx, int listWidth, 
 
 void ViewItemFloatBox::Layout(BlockLayoutContext* ctx) {
   view_ = ctx->list->view;
+  SyncWidget(ctx);
   floatSide = ctx->resolver ? ctx->resolver->GetFloat(run, nullptr) : 0;
   if (ctx->resolver) {
     const int against = ctx->currentBox ? ctx->currentBox->contentWidth : ctx->list->width;

@@ -309,7 +309,9 @@ void ViewItemDatagrid::PlaceCells() {
 
 void ViewItemDatagrid::Layout(BlockLayoutContext* ctx) {
   ownerList_ = ctx->list;
+  SyncWidget(ctx);
   end.Set(run, kOffsetAfter);
+  CloseUp(ctx);
   ViewStyleResolver* resolver = ctx->resolver;
   const BoxMetrics box = resolver ? resolver->GetBoxMetrics(run, ctx->availWidth, 1) : BoxMetrics{};
   borders = {box.borders.left, box.borders.top, box.borders.right, box.borders.bottom};
@@ -372,12 +374,14 @@ void ViewItemDatagrid::Layout(BlockLayoutContext* ctx) {
   ctx->status = kLayoutNoFit;
 }
 
-void ViewItemDatagrid::Draw(CDC32* dc, ViewBlockList*, ViewStyleResolver* resolver) {
+void ViewItemDatagrid::Draw(CDC32* dc, ViewBlockList* list, ViewStyleResolver* resolver) {
   if (!NeedsDraw(dc)) return;
   RECT r;
   GetBoundsRect(&r);
   COLORREF back = 0;
   if (resolver && resolver->GetBackgroundColor(run, &back)) dc->FillSolidRectLogical(r, back);
+  DropOverlappingWidget();
+  if (widget) widget->Draw(dc, list, resolver);
   for (auto& column : columns) {
     for (auto& cell : column->cells) {
       POINT at = AbsolutePos();
@@ -427,6 +431,7 @@ void ViewItemDatagrid::AttachLive() {
 }
 
 int ViewItemDatagrid::ContainsPoint(int px, int py) {
+  if (widget && widget->ContainsPoint(px, py)) return 1;
   return px >= rect.left && px < rect.right && py >= rect.top && py < rect.bottom ? 1 : 0;
 }
 
@@ -445,6 +450,7 @@ int ViewItemDatagrid::ForEachNestedList(ViewBlockList*, NestedListFn fn, void* u
 }
 
 void ViewItemDatagrid::HighlightAll(CDC32* dc) {
+  if (widget) widget->HighlightAll(dc, nullptr, 0);
   RECT r;
   dc->InvertRectLogical(*GetAbsoluteRect(&r));
 }
@@ -459,7 +465,10 @@ DatagridHit ViewItemDatagrid::HitTest(POINT p) {
     c.left = r.left;
     c.right = r.right;
   }
-  if (p.x >= c.left && p.x < c.right) {
+  // Over the widget the grid is selected whole, as over its content.
+  RECT w{0, 0, 0, 0};
+  if (widget) widget->GetAbsoluteRect(&w);
+  if ((widget && p.x >= w.left && p.x < w.right) || (p.x >= c.left && p.x < c.right)) {
     hit.start.Set(run, 0);
     hit.end.Set(run, kOffsetAfter);
     hit.object = 1;
@@ -473,6 +482,11 @@ DatagridHit ViewItemDatagrid::HitTest(POINT p) {
 LPCWSTR ViewItemDatagrid::GetCursor(POINT p) {
   RECT r;
   GetAbsoluteRect(&r);
+  if (widget) {
+    RECT w;
+    widget->GetAbsoluteRect(&w);
+    if (p.x >= w.left && p.x < w.right && p.y >= w.top && p.y < w.bottom) return IDC_ARROW;
+  }
   return p.x > r.left && p.x < r.right ? IDC_ARROW : IDC_IBEAM;
 }
 

@@ -145,3 +145,36 @@ TEST(ViewItemDatagrid, ClickInsideSelectsTheGridBesideItPlacesTheCaret) {
 }
 
 }  // namespace
+
+namespace {
+
+// With widgets shown the grid carries one: over it the grid is selected
+// whole under the arrow; drawn where it covers the grid, it goes.
+TEST(ViewItemDatagrid, TheWidgetSelectsTheGridAndGoesWhereItCoversIt) {
+  FormPage page;
+  page.layouter.renderFlags = 0x20;
+  ::Run* list = page.tree.Element(page.body, TAG_ASP_DATALIST);
+  AddTemplate(page, list, TAG_ITEMTEMPLATE, u"x");
+  page.Layout(400);
+  ViewItemDatagrid* grid = OnlyGrid(page);
+  ASSERT_NE(grid->widget, nullptr);
+  EXPECT_EQ(grid->widget->run, list);
+  RECT r;
+  grid->GetAbsoluteRect(&r);
+  const int away = r.right - r.left + 20;
+  grid->widget->MoveBy(away, 0);
+  RECT w;
+  grid->widget->GetAbsoluteRect(&w);
+  const POINT overWidget{w.left + 2, w.top + 2};
+  EXPECT_EQ(grid->HitTest(overWidget).object, 1);
+  EXPECT_EQ(grid->GetCursor(overWidget), IDC_ARROW);
+  grid->Draw(&page.dc.dc, &page.list, &page.resolver);
+  ASSERT_NE(grid->widget, nullptr) << "apart from the grid it stays";
+  grid->widget->MoveBy(-away, 0);
+  grid->drawSerial = 0;
+  grid->Draw(&page.dc.dc, &page.list, &page.resolver);
+  EXPECT_EQ(grid->widget, nullptr);
+  EXPECT_EQ(grid->HitTest(overWidget).start.offset, kOffsetAfter) << "without it, a caret after the grid";
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include "engine/layout/items/view_item.h"
 
 #include "engine/layout/items/view_item_cursor.h"
+#include "engine/layout/lines/block_layout_context.h"
 #include "engine/layout/lines/view_block_list.h"
 #include "engine/layout/styles/display_class.h"
 #include "engine/layout/styles/layout_role.h"
@@ -199,4 +200,26 @@ void ViewItem::DropWidget(ViewItemBox* root) {
   if (widget->box) widget->box->RemoveChild(widget, root, 0);
   delete widget;
   widget = nullptr;
+}
+
+void ViewItem::SyncWidget(BlockLayoutContext* ctx) {
+  if (!widget) return;
+  const bool loneOnLine = ctx->firstItemOnLine == ctx->lastItemOnLine;
+  if (loneOnLine && ctx->resolver && run && ctx->resolver->GetFloat(run, nullptr) == 1) {
+    DropWidget(box ? box->FindRoot() : nullptr);
+    return;
+  }
+  widget->line = line;
+  widget->insideObjectElement = insideObjectElement;
+  widget->run = run;
+  widget->SetRect(rect);
+  widget->start = widget->end = start;
+  // The widget's fit answers for the icon, not for the item being laid out.
+  const int status = ctx->status;
+  widget->Layout(ctx);
+  ctx->status = status;
+}
+
+void ViewItem::DropOverlappingWidget() {
+  if (widget && RectsMeet(widget->rect, rect)) DropWidget(box ? box->FindRoot() : nullptr);
 }

@@ -116,6 +116,13 @@ class ViewItem : public ViewItemBase {
   virtual ViewBlockList* FindNestedList(ViewBlockList* /*from*/, const RunPos* /*pos*/) { return nullptr; }
   virtual int ForEachNestedList(ViewBlockList* /*owner*/, NestedListFn /*fn*/, void* /*user*/) { return 1; }
   virtual void OnBlockMoved(const POINT* /*delta*/) {}
+  // The item lays its dirty nested list out again where it stands, without
+  // its own list's layout; false when it cannot (the base), which leaves the
+  // layout to the blocks that hold it.
+  virtual bool RelayoutInPlace(CDC32* /*dc*/, ViewBlockList* /*list*/) { return false; }
+  // The same after its nested list changed height by delta; false when the
+  // item cannot follow in place (the base).
+  virtual bool ReflowInPlace(CDC32* /*dc*/, ViewBlockList* /*list*/, int /*delta*/) { return false; }
   // Form items forget where their control window was placed, so that the next
   // layout places it again; other items keep nothing of the kind.
   virtual void ResetPlacement() {}
@@ -131,6 +138,12 @@ class ViewItem : public ViewItemBase {
   virtual void Track(CDC32* /*dc*/, POINT* /*pt*/, ItemEditHost* /*host*/) {}
   virtual void EndTrack(CDC32* /*dc*/, POINT* /*pt*/, ItemEditHost* /*host*/, int /*threshold*/) {}
   virtual void CancelTrack(CDC32* /*dc*/, ItemEditHost* /*host*/) {}
+  // The view would scroll from oldOrigin to *newOrigin while the item is
+  // tracked: false keeps the view where it is; the item may put an origin
+  // of its own into *newOrigin.
+  virtual bool MayScrollView(POINT /*oldOrigin*/, POINT* /*newOrigin*/, ItemEditHost* /*host*/) { return true; }
+  // The view's extent grew while the item was tracked.
+  virtual void OnViewGrown(ItemEditHost* /*host*/) {}
   virtual int OnEditKey(int /*key*/) { return 0; }
   virtual int OnDoubleClick(ItemEditHost* /*host*/) { return 0; }
 
@@ -174,6 +187,17 @@ class ViewItem : public ViewItemBase {
   // R2_NOT frame: drawing the same frame twice erases it.
   static void DrawXorFrame(CDC32* dc, const RECT* r, CPen* pen);
   void DropWidget(ViewItemBox* root);
+  // Lays the attached widget out over the item; a lone left float on its
+  // line keeps none.
+  void SyncWidget(BlockLayoutContext* ctx);
+  // The widget stays only where it does not cover the item.
+  void DropOverlappingWidget();
+  // The end moves over the blank text, hidden directives and element ends
+  // that follow, stopping after a paragraph (quotations go on).
+  void CloseUp(BlockLayoutContext* ctx);
+  // A caret beside a custom object with nothing shown between it and the
+  // BODY's edge moves outside the object (the nearer side wins).
+  static void SnapPastCustomObject(RunPos* pos, int flags, ViewStyleResolver* resolver);
   // The item moved vertically by delta: the boxes it is the first or last
   // child of move their top or bottom with it.
   void NotifyBoxesOfShift(const POINT* delta);

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/layout/items/cell_base.h"
+#include "engine/layout/lines/block_layout_context.h"
 #include "engine/layout/lines/layout_test_support.h"
 #include "engine/layout/styles/layout_role.h"
 #include "engine/model/names/attr_ids.h"
@@ -349,6 +352,152 @@ TEST(ViewItemDrawing, TheXorFrameErasesItselfWhenDrawnTwice) {
   ViewItem::DrawXorFrame(&dc.dc, &r, nullptr);
   EXPECT_EQ(::GetPixel(dc.dc.m_hDC, 5, 5), RGB(0, 0, 0));
   EXPECT_EQ(::GetPixel(dc.dc.m_hDC, 20, 20), RGB(0, 0, 0)) << "the inside is left alone";
+}
+
+}  // namespace
+
+namespace {
+
+// The item's end passes what shows nothing after it, up to the end of a
+// paragraph; a quotation's end does not stop it.
+TEST(ViewItemStretch, CloseUpPassesWhatShowsNothing) {
+  struct Case {
+    const char* name;
+    int displayFlags;
+    // Builds the page and answers the item's run and the end expected.
+    std::function<RunPos(TestTree&, ::Run* body, ::Run** itemRun)> build;
+  };
+  const Case cases[] = {
+      {"blanks, a hidden comment and a division's end", 0,
+       [](TestTree& t, ::Run* body, ::Run** item) {
+         ::Run* div = t.Element(body, TAG_DIV);
+         *item = t.Element(div, TAG_SPAN);
+         t.Text(div, u" \n ");
+         t.Directive(div, u"<!-- note -->");
+         t.Text(t.Element(body, TAG_P), u"next");
+         return RunPos{div, kOffsetAfter};
+       }},
+      {"a word stops it", 0,
+       [](TestTree& t, ::Run* body, ::Run** item) {
+         *item = t.Element(body, TAG_SPAN);
+         t.Text(body, u" word");
+         return RunPos{*item, kOffsetAfter};
+       }},
+      {"a shown comment stops before itself", 0x8,
+       [](TestTree& t, ::Run* body, ::Run** item) {
+         *item = t.Element(body, TAG_SPAN);
+         t.Text(body, u" ");
+         ::Run* note = t.Directive(body, u"<!-- note -->");
+         return RunPos{note, 0};
+       }},
+      {"a paragraph's end stops it", 0,
+       [](TestTree& t, ::Run* body, ::Run** item) {
+         ::Run* p = t.Element(body, TAG_P);
+         *item = t.Element(p, TAG_SPAN);
+         t.Text(body, u" ");
+         t.Element(body, TAG_DIV);
+         return RunPos{p, kOffsetAfter};
+       }},
+      {"a quotation's end goes on", 0,
+       [](TestTree& t, ::Run* body, ::Run** item) {
+         ::Run* quote = t.Element(body, TAG_BLOCKQUOTE);
+         *item = t.Element(quote, TAG_SPAN);
+         ::Run* blank = t.Text(body, u" ");
+         t.Text(t.Element(body, TAG_P), u"next");
+         return RunPos{blank, kOffsetAfter};
+       }},
+      {"an empty element stops it", 0,
+       [](TestTree& t, ::Run* body, ::Run** item) {
+         *item = t.Element(body, TAG_SPAN);
+         t.EmptyTag(body, TAG_IMG);
+         return RunPos{*item, kOffsetAfter};
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestTree tree;
+    ::Run* body = tree.Element(tree.Top(), TAG_BODY);
+    ::Run* itemRun = nullptr;
+    const RunPos want = c.build(tree, body, &itemRun);
+    ViewStyleResolver resolver;
+    resolver.displayFlags = c.displayFlags;
+    BlockLayoutContext ctx;
+    ctx.resolver = &resolver;
+    ctx.endPos.Set(body, kOffsetAfter);
+    TestTextItem item(nullptr, POINT{0, 0}, nullptr, -1);
+    item.run = itemRun;
+    item.end.Set(itemRun, kOffsetAfter);
+    item.CloseUp(&ctx);
+    EXPECT_EQ(item.end, want);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// body > [before..., {#CUSTOMOBJ} > IMG, after...]: a caret after (or before)
+// the image leaves the object when only what shows nothing lies between the
+// object and the BODY's edge.
+TEST(ViewItemStretch, CaretSnapsPastACustomObject) {
+  enum Tail { kNothing, kBlank, kWord, kHiddenInput, kScript, kTable };
+  struct Case {
+    const char* name;
+    Tail after;
+    Tail before;
+    int caretOffset;  // on the image
+    int flags;
+    int wantOffset;  // on the object; 9 when the caret stays
+  };
+  const Case cases[] = {
+      {"blank after", kBlank, kWord, kOffsetAfter, 0, kOffsetAfter},
+      {"a word after", kWord, kWord, kOffsetAfter, 0, 9},
+      {"a hidden field after", kHiddenInput, kWord, kOffsetAfter, 0, kOffsetAfter},
+      {"a hidden script after", kScript, kWord, kOffsetAfter, 0, kOffsetAfter},
+      {"a shown script after", kScript, kWord, kOffsetAfter, kShowScripts, 9},
+      {"a table after", kTable, kWord, kOffsetAfter, 0, 9},
+      {"nothing before", kWord, kNothing, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestTree tree;
+    ::Run* body = tree.Element(tree.Top(), TAG_BODY);
+    auto add = [&](Tail t) {
+      switch (t) {
+        case kBlank: tree.Text(body, u"  "); break;
+        case kWord: tree.Text(body, u"word"); break;
+        case kHiddenInput: tree.EmptyTag(body, TAG_INPUT)->SetAttribute(ATTR_TYPE, u"HIDDEN", nullptr); break;
+        case kScript: tree.Text(tree.Element(body, TAG_SCRIPT), u"x = 1;"); break;
+        case kTable: tree.Element(body, TAG_TABLE); break;
+        case kNothing: break;
+      }
+    };
+    add(c.before);
+    ::Run* object = tree.Element(body, TAG_PSEUDO_CUSTOMOBJ);
+    ::Run* img = tree.EmptyTag(object, TAG_IMG);
+    add(c.after);
+    ViewStyleResolver resolver;
+    RunPos pos{img, c.caretOffset};
+    ViewItem::SnapPastCustomObject(&pos, c.flags, &resolver);
+    if (c.wantOffset == 9)
+      EXPECT_EQ(pos, (RunPos{img, c.caretOffset}));
+    else
+      EXPECT_EQ(pos, (RunPos{object, c.wantOffset}));
+  }
+  // An object holding only blanks: both searches find it; the backward one
+  // wins only when it passed fewer runs.
+  for (const bool blankBefore : {false, true}) {
+    TestTree tree;
+    ::Run* body = tree.Element(tree.Top(), TAG_BODY);
+    if (blankBefore) tree.Text(body, u" ");
+    ::Run* object = tree.Element(body, TAG_PSEUDO_CUSTOMOBJ);
+    ::Run* inside = tree.Text(object, u"  ");
+    if (!blankBefore) tree.Text(body, u" ");
+    RunPos pos{inside, 1};
+    ViewStyleResolver resolver;
+    ViewItem::SnapPastCustomObject(&pos, 0, &resolver);
+    EXPECT_EQ(pos, (RunPos{object, blankBefore ? kOffsetAfter : 0})) << blankBefore;
+  }
 }
 
 }  // namespace

@@ -59,6 +59,11 @@ class ViewItemText : public ViewItem {
   // The mouse cursor over p: the arrow over a link while Ctrl is held and
   // inside the selection (which can then be dragged), else the I-beam.
   LPCWSTR GetCursor(CDC32* dc, ViewStyleResolver* resolver, POINT p, bool ctrl, const RunRange* selection);
+  // The same through the item slots, for callers that know no text: a
+  // click's caret with its rectangle, and the cursor with the Ctrl key as it
+  // is held and the selection the view reports.
+  int HitTest(const POINT& pt, ItemHit* out) override;
+  int GetCursor(const POINT& pt) override;
   // The x of a position relative to the item's left; the caret pass.
   int CaretXAt(CDC32* dc, ViewStyleResolver* resolver, const RunPos& pos);
   // Ctrl+Left or Ctrl+Right: pos moves to the previous or next word

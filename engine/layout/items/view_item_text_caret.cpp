@@ -5,6 +5,7 @@
 
 #include "engine/layout/items/view_item_text.h"
 #include "engine/layout/lines/creator_run_scanner.h"
+#include "engine/layout/lines/layout_view_host.h"
 #include "engine/layout/lines/styled_text.h"
 #include "engine/layout/lines/view_block_list.h"
 #include "engine/layout/styles/view_style_resolver.h"
@@ -15,6 +16,7 @@
 #include "engine/model/positions/run_walker.h"
 #include "foundation/drawing/dc32.h"
 #include "platform/win/input/cursor.h"
+#include "platform/win/input/window_input.h"
 
 namespace {
 
@@ -211,6 +213,39 @@ int ViewItemText::MoveCaret(ViewItemCursor* at, int key, int mode, int cx, int c
     default: break;
   }
   return 0;
+}
+
+namespace {
+
+ViewBlockList* TextItemList(CorvelLayerPos* parent) {
+  auto* block = dynamic_cast<ViewBlock*>(parent);
+  return block ? dynamic_cast<ViewBlockList*>(block->parent) : nullptr;
+}
+
+}  // namespace
+
+int ViewItemText::HitTest(const POINT& pt, ItemHit* out) {
+  ViewBlockList* list = TextItemList(parent);
+  if (!out || standIn || !list || !list->resolver) return ViewItem::HitTest(pt, out);
+  MeasuringDC m;
+  const TextHit hit = HitTest(&m.dc, list->resolver, pt, kHitClick, false);
+  out->start = hit.start;
+  out->end = hit.end;
+  out->object = hit.object;
+  RECT r;
+  GetAbsoluteRect(&r);
+  const int x = r.left + CaretXAt(&m.dc, list->resolver, hit.start);
+  out->startCaret = out->endCaret = RECT{x, r.top, x, r.bottom};
+  return 1;
+}
+
+int ViewItemText::GetCursor(const POINT& pt) {
+  ViewBlockList* list = TextItemList(parent);
+  if (standIn || !list || !list->resolver) return ViewItem::GetCursor(pt);
+  MeasuringDC m;
+  const bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+  const RunRange* selection = list->ViewStands() && list->view ? list->view->GetSelectionRange() : nullptr;
+  return GetCursor(&m.dc, list->resolver, pt, ctrl, selection) == IDC_ARROW ? kCursorArrow : kCursorIBeam;
 }
 
 TextHit ViewItemText::HitTest(CDC32* dc, ViewStyleResolver* resolver, POINT p, int kind, bool ctrlLink) {

@@ -14,6 +14,7 @@
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/locked_region_set.h"
 #include "platform/win/input/cursor.h"
+#include "platform/win/input/window_input.h"
 
 namespace {
 
@@ -381,10 +382,34 @@ TEST(ViewItemTextRules, CursorOverTextLinksAndSelection) {
       {52, false, false, IDC_IBEAM},  // a link without
       {20, true, false, IDC_IBEAM},   // Ctrl over plain text
   };
+  BYTE keys[256] = {};
   for (const Case& c : cases) {
     EXPECT_EQ(item->GetCursor(&page.dc.dc, &page.resolver, POINT{c.x, 4}, c.ctrl, c.selected ? &selection : nullptr),
               c.cursor)
         << c.x << c.ctrl << c.selected;
+    // The item slot: Ctrl as it is held, the selection the view reports.
+    keys[VK_CONTROL] = c.ctrl ? 0x80 : 0;
+    SetKeyboardState(keys);
+    page.view.selection = c.selected ? &selection : nullptr;
+    ViewItem* slots = item;
+    EXPECT_EQ(slots->GetCursor(POINT{c.x, 4}), c.cursor == IDC_ARROW ? kCursorArrow : kCursorIBeam)
+        << c.x << c.ctrl << c.selected;
+  }
+  keys[VK_CONTROL] = 0;
+  SetKeyboardState(keys);
+  page.view.selection = nullptr;
+  // A click through the slot: the caret the text's own hit test gives, with
+  // its rectangle there.
+  for (const int x : {2, 20, 52}) {
+    ItemHit hit;
+    ViewItem* slots = item;
+    ASSERT_EQ(slots->HitTest(POINT{x, 4}, &hit), 1);
+    const TextHit direct = item->HitTest(&page.dc.dc, &page.resolver, POINT{x, 4}, kHitClick, false);
+    EXPECT_EQ(hit.start, direct.start) << x;
+    EXPECT_EQ(hit.end, direct.end) << x;
+    const int caretX = item->CaretXAt(&page.dc.dc, &page.resolver, direct.start);
+    EXPECT_EQ(hit.startCaret.left, caretX) << x;
+    EXPECT_EQ(hit.startCaret.bottom - hit.startCaret.top, item->rect.bottom - item->rect.top);
   }
 }
 

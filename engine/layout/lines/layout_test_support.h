@@ -135,6 +135,7 @@ class RecordingView : public LayoutViewHost {
   void InvalidateLogicalRect(const RECT& r) override { invalidated.push_back(r); }
   void ForgetList(ViewBlockList* list) override { forgotten.push_back(list); }
   Run* GetPendingFocusRun() const override { return pendingFocusRun; }
+  const RunRange* GetSelectionRange() const override { return selection; }
   void TakePendingFocusItem(ViewItem* item) override {
     focusItem = item;
     pendingFocusRun = nullptr;
@@ -142,6 +143,7 @@ class RecordingView : public LayoutViewHost {
 
   int clientHeight = 300;
   Run* pendingFocusRun = nullptr;
+  const RunRange* selection = nullptr;
   ViewItem* focusItem = nullptr;
   std::vector<RECT> invalidated;
   std::vector<ViewBlockList*> forgotten;

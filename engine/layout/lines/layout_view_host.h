@@ -8,6 +8,7 @@
 #include "platform/base/system/windef.h"
 
 class Run;
+struct RunRange;
 class TableDecorationHost;
 class ViewBlockList;
 class ViewItem;
@@ -50,6 +51,8 @@ class LayoutViewHost {
   // The run the view waits to see laid out (to hand it the focus); null
   // when it waits for none.
   virtual Run* GetPendingFocusRun() const { return nullptr; }
+  // The view's selection; null when it has none or keeps it elsewhere.
+  virtual const RunRange* GetSelectionRange() const { return nullptr; }
   // The item just made for that run; the view stops waiting.
   virtual void TakePendingFocusItem(ViewItem* /*item*/) {}
   // The decoration side the view keeps beside itself for its tables; null

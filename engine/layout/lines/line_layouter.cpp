@@ -129,6 +129,18 @@ int LineLayouter::CreateNextItem(BlockLayoutContext* ctx, CreatorScanState* stat
       }
       break;
     }
+    // With widgets shown, a float ending the line stands in it by its
+    // widget.
+    ViewItem* last = ItemAt(ctx, ctx->lastItemOnLine);
+    if ((ctx->renderFlags & 0x20) && Floats(last)) {
+      if (last->rect.left == 80) {
+        r.left = last->rect.right;
+        edge = last;
+      } else if (last->widget) {
+        r.left = last->widget->rect.right;
+        edge = last;
+      }
+    }
     if (r.left >= r.right) {
       // The line is full: a cell's final layout and a list that wraps end
       // it; measuring a cell of a fixed width, so does an image past it.
@@ -182,9 +194,12 @@ int LineLayouter::CreateNextItem(BlockLayoutContext* ctx, CreatorScanState* stat
   const bool present = ViewItemRegistry::Instance().Has(type);
   if (!present) ViewItemRegistry::Instance().ReportMissing(type);
   // 5. The item's place among its box's children.
-  std::unique_ptr<ViewItem> made = ViewItemRegistry::Instance().Make(
-      present ? type : kItemText, ctx->block, POINT{r.left, r.top}, ctx->currentBox, IndexInCurrentBox(ctx));
+  const int indexInBox = IndexInCurrentBox(ctx);
+  std::unique_ptr<ViewItem> made = ViewItemRegistry::Instance().Make(present ? type : kItemText, ctx->block,
+                                                                     POINT{r.left, r.top}, ctx->currentBox, indexInBox);
   ViewItem* item = made.release();
+  if (present && (ctx->renderFlags & 0x20) && ViewItemWidget::Carried(type))
+    ViewItemWidget::Attach(item, ctx->block, POINT{r.left, r.top}, ctx->currentBox, indexInBox);
   if (!present)
     static_cast<ViewItemText*>(item)->SetStandIn((type == kItemList || type == kItemNamedAnchor) &&
                                                  run->kind == RUN_ELEMENT && !state->leaving);
@@ -262,6 +277,8 @@ int LineLayouter::CreateNextItem(BlockLayoutContext* ctx, CreatorScanState* stat
       if (!ctx->lineHasFlow) {
         PlaceFloats(ctx, run);
         StartLine(ctx, run, 1);
+        if (status == kLayoutFloatRight && (ctx->renderFlags & 0x20) && item->widget)
+          ctx->lineRect.left += item->widget->rect.right - item->widget->rect.left;
       }
       answer = atEnd ? 0 : 1;
       break;
@@ -389,7 +406,10 @@ void LineLayouter::PlaceFloats(BlockLayoutContext* ctx, Run* run) {
     }
     f.placed = 1;
     ctx->block->overflowRight = std::max(ctx->block->overflowRight, static_cast<int>(item->rect.right));
+    if (item->widget)
+      ctx->block->overflowRight = std::max(ctx->block->overflowRight, static_cast<int>(item->widget->rect.right));
     ctx->list->contentWidth = std::max(ctx->list->contentWidth, ctx->block->overflowRight);
+    item->DropOverlappingWidget();
     ctx->lineRect.top = notedTop;
   }
   // The line beside the placed floats.

@@ -38,5 +38,6 @@ class LineLayouter : public BlockLayouter {
   bool IsLineContent(BlockLayoutContext* ctx, ViewItem* item);
   RunPos ScanStart(BlockLayoutContext* ctx);
   void SewUp(BlockLayoutContext* ctx, ViewItem* item);
+  void SeatFloatWidgets(BlockLayoutContext* ctx, int height, int below);
   void TakeBack(BlockLayoutContext* ctx, bool lineHadContent);
 };

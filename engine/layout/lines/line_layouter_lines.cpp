@@ -15,6 +15,7 @@
 #include "engine/layout/paint/view_selection.h"
 #include "engine/layout/styles/display_class.h"
 #include "engine/layout/styles/view_style_resolver.h"
+#include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/tag_rules/third_party_tag_lookup.h"
 #include "platform/win/paint/rect.h"
@@ -265,6 +266,25 @@ void LineLayouter::CollectOutlines(BlockLayoutContext* ctx) {
   block->outlines->ShiftLine(dy);
 }
 
+// A float aligned by ALIGN shows its widget where its markup stands in the
+// line: on the line's baseline, as tall as the line.
+void LineLayouter::SeatFloatWidgets(BlockLayoutContext* ctx, int height, int below) {
+  ViewItem* last = ItemAt(ctx, ctx->lastItemOnLine);
+  StyledMetrics endStyle;
+  ViewTextStyle style;
+  if (last && ctx->resolver && ctx->resolver->GetTextStyleAt(last->end, &style)) endStyle = SelectStyle(ctx->dc, style);
+  for (int i = ctx->firstItemOnLine; i <= ctx->lastItemOnLine; ++i) {
+    ViewItem* item = ItemAt(ctx, i);
+    if (item->placement == kPlacementInFlow || !item->widget || !item->run) continue;
+    const CString align = item->run->GetAttribute(ATTR_ALIGN, u"", false);
+    if (align.Left(4).CompareNoCase(u"left") != 0 && align.Left(5).CompareNoCase(u"right") != 0) continue;
+    ViewItem* widget = item->widget;
+    widget->align = ctx->lineAlign;
+    widget->baseline = std::max(below, endStyle.descentPart);
+    widget->rect.bottom = widget->rect.top + std::max(height, endStyle.lineHeight);
+  }
+}
+
 void LineLayouter::FinishLine(BlockLayoutContext* ctx) {
   if (ctx->stop) return;
   ViewBlock* block = ctx->block;
@@ -354,6 +374,7 @@ void LineLayouter::FinishLine(BlockLayoutContext* ctx) {
     if (item->placement == kPlacementInFlow && item->box && item->box->Children().back() == item)
       item->box->FinishHeight();
   }
+  if (ctx->renderFlags & 0x20) SeatFloatWidgets(ctx, height, below);
   block->end = lastItem->end;
   // Slack of the line for alignment.
   // With widgets shown, a float's widget stands in the line too.

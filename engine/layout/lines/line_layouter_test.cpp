@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/layout/items/view_item_list.h"
 #include "engine/layout/lines/line_layout_test_support.h"
 #include "engine/layout/objects/view_item_markers.h"
@@ -420,3 +423,42 @@ TEST(LineLayouter, LastLineSlackAndOverflowByTheLineEnd) {
     EXPECT_LT(page.list.blocks[0]->overflowRight, 400);
   }
 }
+
+namespace {
+
+// Lines under the same ancestors take each their own alignment: what the
+// walk up found for one line's ancestors serves the next only as far as
+// they share it.
+TEST(LineLayouter, LinesUnderTheSameAncestorsTakeTheirOwnAlignment) {
+  LinePage page;
+  ::Run* div = page.Element(page.body, TAG_DIV);
+  div->SetAttribute(ATTR_ALIGN, u"right", nullptr);
+  struct Case {
+    const char16_t* align;  // the paragraph's; null for none
+    int want;
+  };
+  const Case cases[] = {{nullptr, 2}, {u"center", 3}, {nullptr, 2}, {u"left", 1}, {nullptr, 2}};
+  std::vector<::Run*> texts;
+  for (const Case& c : cases) {
+    ::Run* p = page.Element(div, TAG_P);
+    if (c.align) p->SetAttribute(ATTR_ALIGN, c.align, nullptr);
+    texts.push_back(page.Text(p, u"words"));
+  }
+  ::Run* center = page.Element(page.body, TAG_CENTER);
+  ::Run* th = page.Element(center, TAG_TH);
+  ::Run* inCell = page.Text(page.Element(th, TAG_P), u"cell");
+  page.Layout(400);
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const auto items = page.Items();
+    const RunPos inText{texts[i], 2};
+    const auto item = std::find_if(items.begin(), items.end(), [&](ViewItem* it) {
+      return it->type == kItemText && it->ContainsPosition(&inText, 0);
+    });
+    ASSERT_NE(item, items.end()) << i;
+    EXPECT_EQ((*item)->align, cases[i].want) << i;
+    EXPECT_EQ(page.list.GetAlignment(texts[i]), cases[i].want) << "the same outside a layout";
+  }
+  EXPECT_EQ(page.list.GetAlignment(inCell), 3);
+}
+
+}  // namespace

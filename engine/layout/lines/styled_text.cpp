@@ -1,7 +1,6 @@
 #include "engine/layout/lines/styled_text.h"
 
 #include <cmath>
-#include <cstring>
 #include <map>
 #include <string>
 #include <tuple>
@@ -10,14 +9,24 @@
 
 namespace {
 
-// Fonts live for the program: a page uses a handful of distinct styles.
+// The size of text whose style names none.
+constexpr double kUnsizedTextPoints = 12;
+constexpr int kAbsoluteLineHeight = 4;
+
+// A factor or percentage from a style sheet; the plain 100 % of the base
+// style (line-height: normal) keeps the font's whole height, leading and
+// all, so that glyphs never overlap.
+bool IsCssRelativeLineHeight(const LengthSpec& line) {
+  return (line.kind == 1 || line.kind == 3) && !(line.kind == 1 && line.number == 100);
+}
+
+// The text style's own font and metrics (ViewTextStyle::MakeFont), kept per
+// distinct face, size and decoration: a page uses a handful of them, and
+// reading metrics for every word would cost more than the words.
 class StyleFonts {
  public:
-  ~StyleFonts() {
-    for (auto& entry : fonts_) DeleteObject(entry.second.font);
-  }
   struct Entry {
-    HFONT font;
+    HFONT font;  // the UI font table's, kept for the program
     StyledMetrics metrics;
   };
   const Entry& For(CDC32* dc, const ViewTextStyle& s) {
@@ -35,42 +44,36 @@ class StyleFonts {
     // Only kind 1 underlines the font: the composition kind (2) gets a line
     // of its own from the text item, grey or black, and none at all under
     // some input methods.
-    Key key{face,          s.pointSize, s.bold == 1, s.italic == 1, s.underline == 1, s.strikeOut == 1,
+    Key key{face,          s.pointSize, s.bold != 0, s.italic == 1, s.underline == 1, s.strikeOut != 0,
             s.scriptShift, s.charset};
     auto found = fonts_.find(key);
     if (found != fonts_.end()) return found->second;
-    const double points = s.pointSize > 0 ? s.pointSize : 12;
-    int pixels = static_cast<int>(std::lround(points * 96.0 / 72.0));
-    int shift = 0;
-    if (s.scriptShift == 1 || s.scriptShift == -1) {
-      shift = s.scriptShift * pixels / 2;
-      pixels = pixels * 4 / 5;
-    }
-    LOGFONTW lf{};
-    lf.lfHeight = -(pixels > 0 ? pixels : 1);
-    lf.lfWeight = s.bold == 1 ? 700 : 400;
-    lf.lfItalic = s.italic == 1;
-    lf.lfUnderline = s.underline == 1;
-    lf.lfStrikeOut = s.strikeOut == 1;
-    lf.lfCharSet = s.charset == static_cast<BYTE>(-1) ? DEFAULT_CHARSET : s.charset;
-    const size_t n = std::min<size_t>(face.size(), 31);
-    std::memcpy(lf.lfFaceName, face.data(), n * sizeof(char16_t));
-    Entry entry{CreateFontIndirectW(&lf), {}};
-    HGDIOBJ old = ::SelectObject(dc->m_hDC, entry.font);
+    // Line height and letter spacing belong to each style, not the font.
+    ViewTextStyle made = s;
+    // What a style leaves unset takes the defaults.
+    if (!(made.pointSize > 0)) made.pointSize = kUnsizedTextPoints;
+    if (made.charset == static_cast<BYTE>(-1)) made.charset = DEFAULT_CHARSET;
+    made.lineHeight = LengthSpec{0, 0, 0};
+    made.letterSpacing = LengthSpec{0, 0, 0};
+    HGDIOBJ old = ::GetCurrentObject(dc->m_hDC, OBJ_FONT);
+    const int extra = ::GetTextCharacterExtra(dc->m_hDC);
+    made.MakeFont(*dc);
+    Entry entry{static_cast<HFONT>(::GetCurrentObject(dc->m_hDC, OBJ_FONT)), {}};
     TEXTMETRICW tm{};
     ::GetTextMetricsW(dc->m_hDC, &tm);
-    SIZE blank{};
-    ::GetTextExtentPoint32W(dc->m_hDC, u" ", 1, &blank);
+    LOGFONTW asked{};
+    ::GetObjectW(entry.font, sizeof asked, &asked);
     ::SelectObject(dc->m_hDC, old);
+    ::SetTextCharacterExtra(dc->m_hDC, extra);
     StyledMetrics& m = entry.metrics;
     m.ascent = tm.tmAscent;
     m.descent = tm.tmDescent;
     m.fontHeight = tm.tmHeight;
-    m.emHeight = pixels > 0 ? pixels : 1;
-    m.overhang = tm.tmOverhang;
-    m.blankWidth = blank.cx;
-    m.spaceWidth = blank.cx - tm.tmOverhang;
-    m.shift = shift;
+    m.emHeight = asked.lfHeight < 0 ? -asked.lfHeight : asked.lfHeight;
+    m.overhang = made.overhang;
+    m.spaceWidth = made.spaceWidth;
+    m.blankWidth = made.spaceWidth + made.overhang;
+    m.shift = made.scriptShift;
     return fonts_.emplace(key, entry).first->second;
   }
 
@@ -83,18 +86,6 @@ class StyleFonts {
 StyleFonts& Fonts() {
   static StyleFonts fonts;
   return fonts;
-}
-
-// A factor or percentage counts against the size the font was asked for
-// (13px/1.45 is 19 pixels), as pages expect; the plain 100 % of the base
-// style (line-height: normal) keeps the font's whole height, leading and all,
-// so that glyphs never overlap.
-int ResolvedLineHeight(const ViewTextStyle& s, const StyledMetrics& m) {
-  if (s.lineHeight.kind == 1 && s.lineHeight.number == 100) return m.fontHeight;
-  if (s.lineHeight.kind == 1 || s.lineHeight.kind == 3)
-    return static_cast<int>(std::lround(m.emHeight * s.lineHeight.number / 100.0));
-  if (s.lineHeight.kind == 4 && s.lineHeight.value > 0) return s.lineHeight.value;
-  return m.fontHeight;
 }
 
 // Text transform into buf by the style's own rule (capitalize, upper,
@@ -112,13 +103,28 @@ const char16_t* Transformed(const ViewTextStyle& s, const char16_t* text, int co
 
 StyledMetrics SelectStyle(CDC32* dc, const ViewTextStyle& style) {
   const StyleFonts::Entry& entry = Fonts().For(dc, style);
+  LengthSpec spacing = style.letterSpacing;
   if (!dc->StyleEquals(style) || ::GetCurrentObject(dc->m_hDC, OBJ_FONT) != entry.font) {
     ::SelectObject(dc->m_hDC, entry.font);
+    ViewTextStyle::SelectLetterSpacing(*dc, spacing);
     dc->RememberStyle(style);
+  } else {
+    ViewTextStyle::ResolveLength(spacing, 0, 0);
   }
   StyledMetrics m = entry.metrics;
-  m.lineHeight = ResolvedLineHeight(style, m);
-  m.descentPart = m.descent + (m.lineHeight - m.fontHeight) / 2;
+  // A blank is spaced like every other character.
+  m.spaceWidth += spacing.value;
+  m.blankWidth += spacing.value;
+  LengthSpec line = style.lineHeight;
+  if (IsCssRelativeLineHeight(line)) {
+    // A page's factor or percentage counts against its font size (13px/1.45
+    // is 19 pixels), as browsers show it, not against the font's full
+    // height: the line then holds as given, like a height in pixels.
+    line.value = static_cast<int>(std::lround(m.emHeight * line.number / 100.0));
+    line.kind = kAbsoluteLineHeight;
+  }
+  m.descentPart = ViewTextStyle::ResolveLineHeight(line, m.fontHeight, m.descent, m.shift);
+  m.lineHeight = line.value;
   return m;
 }
 

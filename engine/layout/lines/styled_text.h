@@ -1,6 +1,6 @@
 // Measuring and drawing text in a ViewTextStyle: the style's font is made
-// once per distinct face, size and decoration and selected into the DC only
-// where the DC's remembered style differs.
+// by the style's own rule once per distinct face, size and decoration and
+// selected into the DC only where the DC's remembered style differs.
 #pragma once
 
 #include "foundation/drawing/view_text_style.h"

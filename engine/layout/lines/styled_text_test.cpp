@@ -37,4 +37,72 @@ TEST(StyledText, DrawnTextIsTransformedBeyondAscii) {
   }
 }
 
+// The layout's fonts and metrics are the text style's own: the same
+// truncated font height (11 pt is 14 px at 96 dpi), faces of 32 characters
+// and more dropped, script shifts of half the font's height (growing a
+// normal line), pixel letter spacing. A style sheet's relative line height
+// alone counts against the font size, rounded, as browsers show it.
+TEST(StyledText, FontsAndMetricsFollowTheTextStylesRule) {
+  const std::u16string longFace(32, u'F');
+  const struct {
+    const char* what;
+    double points;
+    const char16_t* face;
+    int scriptShift;
+    LengthSpec lineHeight;
+    LengthSpec letterSpacing;
+    LONG fontHeight;
+    int cssLineHeight;  // 0: the text style's own
+  } cases[] = {
+      {"11 pt", 11, gdi::kTestFontFace, 0, {0, 0, 0}, {0, 0, 0}, -14, 0},
+      {"14 pt at line-height 1.5", 14, gdi::kTestFontFace, 0, {0, 150, 1}, {0, 0, 0}, -18, 27},
+      {"10 pt subscript", 10, gdi::kTestFontFace, 1, {0, 0, 0}, {0, 0, 0}, -10, 0},
+      {"superscript on fixed lines", 10, gdi::kTestFontFace, -1, {20, 0, 4}, {0, 0, 0}, -10, 0},
+      {"a face too long", 12, longFace.c_str(), 0, {0, 100, 1}, {0, 0, 0}, -16, 0},
+      {"spaced letters at 80 %", 12, gdi::kTestFontFace, 0, {0, 80, 3}, {3, 0, 4}, -16, 13},
+  };
+  const std::u16string word = u"abcd";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ViewTextStyle style;
+    style.faceName = c.face;
+    style.pointSize = c.points;
+    style.bold = style.italic = style.underline = style.strikeOut = 0;
+    style.scriptShift = c.scriptShift;
+    style.lineHeight = c.lineHeight;
+    style.letterSpacing = c.letterSpacing;
+    TestFontDC laid;
+    const StyledMetrics m = SelectStyle(&laid.dc, style);
+    LOGFONTW font{};
+    ::GetObjectW(::GetCurrentObject(laid.dc.m_hDC, OBJ_FONT), sizeof font, &font);
+    EXPECT_EQ(font.lfHeight, c.fontHeight);
+    EXPECT_EQ(std::u16string(font.lfFaceName), c.face == longFace.c_str() ? u"" : c.face);
+    const int width = MeasureStyled(&laid.dc, style, word.data(), static_cast<int>(word.size()));
+
+    TestFontDC made;
+    ViewTextStyle reference = style;
+    reference.MakeFont(made.dc);
+    if (c.cssLineHeight) {
+      EXPECT_EQ(m.lineHeight, c.cssLineHeight);
+      EXPECT_EQ(m.descentPart, m.descent + (c.cssLineHeight - m.fontHeight) / 2);
+    } else {
+      EXPECT_EQ(m.lineHeight, reference.lineHeight.value);
+      EXPECT_EQ(m.descentPart, reference.baselineOffset);
+    }
+    EXPECT_EQ(m.shift, reference.scriptShift);
+    EXPECT_EQ(m.spaceWidth, reference.spaceWidth);
+    EXPECT_EQ(m.overhang, reference.overhang);
+    EXPECT_EQ(width,
+              reference.MeasureText(made.dc, word.data(), static_cast<int>(word.size()), 0).cx - reference.overhang);
+    if (c.scriptShift != 0) {
+      EXPECT_EQ(m.shift, c.scriptShift * (m.fontHeight / 2));
+    }
+    if (c.letterSpacing.kind == 4) {
+      style.letterSpacing = LengthSpec{0, 0, 0};
+      EXPECT_EQ(width - MeasureStyled(&laid.dc, style, word.data(), static_cast<int>(word.size())),
+                c.letterSpacing.value * static_cast<int>(word.size()));
+    }
+  }
+}
+
 }  // namespace

@@ -5,7 +5,9 @@
 // move the clean blocks below.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/layout/items/list_numbering_memo.h"
@@ -147,8 +149,27 @@ class ViewBlockList : public CorvelLayerPos {
   // Throws when blocks in a row end where they began.
   void CheckBlockProgress(const ViewBlock* block);
 
+  // While the list is laid out the page does not change: the alignment an
+  // ancestor and the walk up from it decide is kept until the outermost
+  // layout call ends.
+  class AlignmentPass {
+   public:
+    explicit AlignmentPass(ViewBlockList& list) : list_(list) { ++list_.alignmentPasses_; }
+    ~AlignmentPass() {
+      if (--list_.alignmentPasses_ == 0) list_.alignmentAbove_.clear();
+    }
+    AlignmentPass(const AlignmentPass&) = delete;
+    AlignmentPass& operator=(const AlignmentPass&) = delete;
+
+   private:
+    ViewBlockList& list_;
+  };
+
   std::unique_ptr<ViewItemBoxRoot> rootBox_;
   BlockLayouter* layouter_ = nullptr;
   int stalledBlocks_ = 0;
+  int alignmentPasses_ = 0;
+  std::unordered_map<std::uintptr_t, int> alignmentAbove_;  // (ancestor, centred so far) -> alignment
+  std::vector<std::uintptr_t> alignmentWalk_;
   std::weak_ptr<const char> viewLiveness_;
 };

@@ -149,6 +149,8 @@ void ViewBlockList::CheckBlockProgress(const ViewBlock* block) {
 }
 
 void ViewBlockList::LayoutNextBlock(CDC32* dc, int selectionMode, RECT* invalid, int oneStep) {
+  LayoutPassScope pass(resolver);
+  AlignmentPass alignments(*this);
   const int index = cursor + 1;
   if (index == BlockCount()) {
     // 1. A new block at the end.
@@ -196,5 +198,7 @@ void ViewBlockList::LayoutAllCollecting(CDC32* dc, RECT* invalid) {
   // Without a layouter no step could reach the list end.
   if (!layouter_) return;
   NestedWalkModeScope walk(1);
+  LayoutPassScope pass(resolver);
+  AlignmentPass alignments(*this);
   while (!complete) LayoutNextBlock(dc, 0, invalid, 0);
 }

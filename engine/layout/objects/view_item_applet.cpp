@@ -27,7 +27,9 @@ ViewItemApplet::~ViewItemApplet() { ReleaseImage(icon); }
 
 void ViewItemApplet::Layout(BlockLayoutContext* ctx) {
   const int room = rect.right - rect.left;
+  SyncWidget(ctx);
   end = RunPos{run, kOffsetAfter};
+  if (widget) widget->end = end;
   ReleaseImage(icon);
   icon = GetResourceImage(kAppletPicture);
   SIZE picture{50, 50};

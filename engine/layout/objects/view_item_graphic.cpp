@@ -64,7 +64,9 @@ void ViewItemGraphic::Layout(BlockLayoutContext* ctx) {
   const int room = rect.right - rect.left;
   ViewStyleResolver plain;
   ViewStyleResolver* resolver = ctx->resolver ? ctx->resolver : &plain;
+  SyncWidget(ctx);
   end = RunPos{run, kOffsetAfter};
+  if (widget) widget->end = end;
   const char16_t* usemap = run->GetAttribute(ATTR_USEMAP, nullptr, false);
   linked = InsideLink(run) || (usemap && *usemap);
   borderColor = linked ? resolver->linkColor : 0;
@@ -133,6 +135,7 @@ void ViewItemGraphic::Layout(BlockLayoutContext* ctx) {
   } else {
     ctx->status = kLayoutFits;
   }
+  if (ctx->status != kLayoutFloatLeft && ctx->status != kLayoutFloatRight) DropOverlappingWidget();
   blockList = ctx->list;
 }
 
@@ -196,6 +199,7 @@ void ViewItemGraphic::DrawImage(CDC32* dc, const RECT& content) {
 
 void ViewItemGraphic::DrawContent(CDC32* dc, ViewBlockList* list, ViewStyleResolver* resolver) {
   blockList = list;
+  DropOverlappingWidget();
   ViewTextStyle style;
   if (resolver && resolver->GetTextStyleAt(RunPos{run, kOffsetInsideStart}, &style)) {
     SelectStyle(dc, style);
@@ -249,6 +253,11 @@ int ViewItemGraphic::HitTest(const POINT& pt, ItemHit* out) {
     out->object = 1;
     out->startCaret = leftEdge;
     out->endCaret = rightEdge;
+  }
+  if (!out->object) {
+    ViewStyleResolver* resolver = blockList ? blockList->resolver : nullptr;
+    SnapPastCustomObject(&out->start, resolver ? resolver->displayFlags : 0, resolver);
+    out->end = out->start;
   }
   return 1;
 }

@@ -31,6 +31,25 @@ void RegisterIconItemClasses() {
   ViewItemRegistry::Instance().Register(kItemThirdParty, &ViewItemThirdParty::Make);
 }
 
+bool ViewItemWidget::Carried(int itemType) {
+  switch (itemType) {
+    case kItemLivePlugin:
+    case kItemLivePluginAlt:
+    case kItemApplet:
+    case kItemDatagrid:
+    case kItemLivePluginEmbed:
+    case kItemFloatBox:
+    case kItemGraphic:
+    case kItemTable: return true;
+    default: return false;
+  }
+}
+
+void ViewItemWidget::Attach(ViewItem* to, CorvelLayerPos* parent, POINT offset, ViewItemBox* box, int index) {
+  if (to->widget) return;
+  to->widget = new ViewItemWidget(parent, offset, box, index, to);
+}
+
 void ViewItemWidget::KindOf(Run* run, ViewStyleResolver* resolver, int* kind, int* picture) {
   *picture = 6261;
   if (run->IsTagged() && resolver && resolver->GetDisplayClass(run) == kDisplayNone) {

@@ -23,6 +23,11 @@ class ViewItemWidget : public ViewItemIconMark {
   int IsDraggable() override { return 1; }
   const char16_t* GetContextMenu(const ContextMenuQuery& query) override;
 
+  // With widgets shown, applets, images, plug-ins, data grids, float boxes
+  // and tables carry one: made beside the item in its box, owned by it.
+  static bool Carried(int itemType);
+  static void Attach(ViewItem* to, CorvelLayerPos* parent, POINT offset, ViewItemBox* box, int index);
+
   // The kind of markup and the picture that shows it.
   static void KindOf(Run* run, ViewStyleResolver* resolver, int* kind, int* picture);
 

@@ -92,6 +92,57 @@ TEST(WidgetItems, MissingPictureKeepsTheDefaultSize) {
   EXPECT_EQ(widget->end, (RunPos{script, kOffsetAfter}));
 }
 
+// With widgets shown, an image or a float carries a widget: it stays where it does not
+// cover the image (a float moved away from its place in the text) and takes
+// that place in the line.
+TEST(WidgetItems, AttachedWidgetStandsWhereAFloatLeftTheLine) {
+  struct Case {
+    const char* name;
+    int flags;
+    const char16_t* align;  // null: in the flow
+    bool textBefore;
+    bool keepsWidget;
+  };
+  const Case cases[] = {
+      {"widgets hidden", 0, u"right", true, false},
+      {"in the flow: covered by the image", 0x20, nullptr, true, false},
+      {"lone left float", 0x20, u"left", false, false},
+      {"right float after text", 0x20, u"right", true, true},
+      {"right float starting the line", 0x20, u"right", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LinePage page;
+    page.layouter.renderFlags = c.flags;
+    if (c.textBefore) page.Text(page.body, u"ab ");
+    ::Run* img = page.tree.EmptyTag(page.body, TAG_IMG);
+    img->SetAttribute(ATTR_WIDTH, u"40", nullptr);
+    img->SetAttribute(ATTR_HEIGHT, u"30", nullptr);
+    if (c.align) img->SetAttribute(ATTR_ALIGN, c.align, nullptr);
+    ::Run* after = page.Text(page.body, u"cd");
+    page.Layout(300);
+    // A floated image lays out as a float box.
+    ViewItem* image = WidgetItemOf(page, img, c.align ? kItemFloatBox : kItemGraphic);
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(image->widget != nullptr, c.keepsWidget);
+    if (!c.keepsWidget) continue;
+    ViewItem* widget = image->widget;
+    EXPECT_EQ(widget->run, img);
+    EXPECT_EQ(widget->end, image->end);
+    EXPECT_EQ(widget->line, image->line);
+    EXPECT_EQ(widget->rect.right - widget->rect.left, 50) << "the icon's default size";
+    EXPECT_FALSE(RectsMeet(widget->rect, image->rect));
+    EXPECT_EQ(image->rect.right, 300) << "the float went to the right edge";
+    const int markupLeft = c.textBefore ? static_cast<int>(page.Items().front()->rect.right) : 0;
+    EXPECT_EQ(widget->rect.left, markupLeft) << "where the markup stands";
+    ViewItem* text = WidgetItemOf(page, after, kItemText);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->rect.left, widget->rect.right) << "the text goes on after the widget";
+    // Seated on the line: as tall as the line at least.
+    EXPECT_GE(widget->rect.bottom - widget->rect.top, text->rect.bottom - text->rect.top);
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -242,6 +242,7 @@ void ViewItemLivePlugin::Layout(BlockLayoutContext* ctx) {
   ViewBlockList* list = ctx->list;
   if (!view && list) Join(dynamic_cast<PluginHostView*>(list->view));
   if (list) layoutHost_ = list->view;
+  layoutResolver_ = ctx->resolver;
   if (list && list->mode == 3) EnsurePlugin();
   const int available = rect.right - rect.left;
 
@@ -260,7 +261,9 @@ void ViewItemLivePlugin::Layout(BlockLayoutContext* ctx) {
       }
     }
   }
+  SyncWidget(ctx);
   end.Set(run, kOffsetAfter);
+  if (widget) widget->end = end;
 
   const bool linked = IsLinked(run);
   borderColor = 0x02000000;
@@ -312,10 +315,12 @@ void ViewItemLivePlugin::Layout(BlockLayoutContext* ctx) {
   GetMargins(&outer);
   SetRect({rect.left, rect.top, rect.left + w + outer.left + outer.right, rect.top + h + outer.top + outer.bottom});
   ctx->status = StatusFor(available);
+  if (!floats) DropOverlappingWidget();
 }
 
 void ViewItemLivePlugin::Draw(CDC32* dc, ViewBlockList*, ViewStyleResolver*) {
   if (!NeedsDraw(dc)) return;
+  DropOverlappingWidget();
   document = view ? view->GetPluginDocument() : nullptr;
   RECT b;
   GetBoundsRect(&b);
@@ -348,12 +353,14 @@ void ViewItemLivePlugin::Draw(CDC32* dc, ViewBlockList*, ViewStyleResolver*) {
 
 bool ViewItemLivePlugin::HighlightAll(CDC32* dc) {
   if (type != kItemLivePluginAlt || instance) return false;
+  if (widget) widget->HighlightAll(dc, nullptr, 0);
   RECT b;
   dc->InvertRectLogical(*GetBoundsRect(&b));
   return true;
 }
 
 int ViewItemLivePlugin::ContainsPoint(int px, int py) {
+  if (widget && widget->ContainsPoint(px, py)) return 1;
   return px >= rect.left && px < rect.right && py >= rect.top && py < rect.bottom ? 1 : 0;
 }
 
@@ -364,6 +371,20 @@ PluginHit ViewItemLivePlugin::HitTest(POINT p) {
   const int m = hspace ? hspace : 5;
   const int before = b.left + m < b.right ? b.left + m : b.left;
   const int after = b.left + m < b.right - m ? b.right - m : b.right;
+  bool inWidgetZone = false;
+  if (widget) {
+    RECT w;
+    widget->GetAbsoluteRect(&w);
+    const int from = w.left + 5 < w.right + 5 ? w.left + 5 : w.left;
+    inWidgetZone = p.x >= from && p.x < w.right + 5;
+  }
+  if (inWidgetZone) {
+    hit.start.Set(run, 0);
+    hit.end.Set(run, kOffsetAfter);
+    hit.caret = b;
+    hit.object = 1;
+    return hit;
+  }
   if (p.x < before) {
     hit.start.Set(run, 0);
     hit.caret = {b.left, b.top, b.left, b.bottom};
@@ -377,6 +398,7 @@ PluginHit ViewItemLivePlugin::HitTest(POINT p) {
     hit.object = 1;
     return hit;
   }
+  SnapPastCustomObject(&hit.start, layoutResolver_ ? layoutResolver_->displayFlags : 0, layoutResolver_);
   hit.end = hit.start;
   return hit;
 }

@@ -120,6 +120,9 @@ class ViewItemLivePlugin : public ViewItem {
   void LeaveWindow();
   int StatusFor(int available) const;
   LayoutViewHost* layoutHost_ = nullptr;
+  // The resolver of the last layout: its display flags decide what shows
+  // between a caret and a custom object.
+  ViewStyleResolver* layoutResolver_ = nullptr;
   bool joined_ = false;
 };
 

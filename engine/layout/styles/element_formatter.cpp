@@ -60,7 +60,28 @@ ViewTextStyle MakeBaseTextStyle(const EncodingFonts& fonts, COLORREF textColor, 
 ElementFormatter::ElementFormatter(const ViewTextStyle& base, const EncodingFonts& fonts, COLORREF linkColor)
     : base_(base), working_(base), fonts_(fonts), linkColor_(linkColor) {}
 
+const ViewTextStyle& ElementFormatter::ComputeStyleInPass(Run* holder) {
+  std::vector<Run*> chain = std::move(chain_);
+  chain.clear();
+  working_ = base_;
+  for (Run* r = holder; r; r = r->GetParent()) {
+    auto known = passStyles_.find(r);
+    if (known != passStyles_.end()) {
+      working_ = known->second;
+      break;
+    }
+    chain.push_back(r);
+  }
+  for (size_t i = chain.size(); i-- > 0;) {
+    ApplyElementFormatting(chain[i], working_);
+    passStyles_.emplace(chain[i], working_);
+  }
+  chain_ = std::move(chain);
+  return working_;
+}
+
 const ViewTextStyle& ElementFormatter::ComputeStyle(Run* run, int offset) {
+  if (passDepth_ > 0) return ComputeStyleInPass(HolderOf(run, offset));
   std::vector<Run*> chain = std::move(chain_);
   chain.clear();
   for (Run* r = HolderOf(run, offset); r; r = r->GetParent()) chain.push_back(r);

@@ -6,6 +6,7 @@
 
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/drawing/view_text_style.h"
@@ -54,17 +55,26 @@ class ElementFormatter {
   int FormattedCount() const { return formatted_; }
   // The font size the last element formatting arrived at.
   double LastFontSize() const { return lastFontSize_; }
-  void Clear() { stack_.clear(); }
+  void Clear() {
+    stack_.clear();
+    passStyles_.clear();
+  }
+  // While a layout pass runs the page does not change: each element's style
+  // is then worked out once and kept until the outermost pass ends.
+  void BeginPass() { ++passDepth_; }
+  void EndPass() {
+    if (passDepth_ > 0 && --passDepth_ == 0) passStyles_.clear();
+  }
   // The document's compatibility mode; 1 (the default, as without a
   // document) keeps tables from inheriting the text formatting around them.
   void SetCompatibilityMode(int mode) {
     compatibilityMode_ = mode;
-    stack_.clear();
+    Clear();
   }
   // Where CSS comes from; null formats by tags alone.
   void SetCssSource(ElementCssSource* css) {
     css_ = css;
-    stack_.clear();
+    Clear();
   }
 
  private:
@@ -81,7 +91,11 @@ class ElementFormatter {
   ViewTextStyle working_;
   EncodingFonts fonts_;
   COLORREF linkColor_;
+  const ViewTextStyle& ComputeStyleInPass(Run* holder);
+
   std::vector<Entry> stack_;
+  std::unordered_map<Run*, ViewTextStyle> passStyles_;  // the styles inside elements, this pass
+  int passDepth_ = 0;
   std::vector<Run*> chain_;         // kept to spare an allocation for every style asked
   std::set<std::u16string> faces_;  // the FACE names styles point at
   int formatted_ = 0;

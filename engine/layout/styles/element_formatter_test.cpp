@@ -120,3 +120,34 @@ TEST(ElementFormatter, QueriesUnderTheSameAncestorsFormatNothingTwice) {
 }
 
 }  // namespace
+
+namespace {
+
+// During a layout pass each element is formatted once, whatever order the
+// styles are asked in; once the outermost pass ends, a changed page is seen.
+TEST(ElementFormatter, LayoutPassFormatsEachElementOnce) {
+  FormatterTree t;
+  ::Run* bold = t.tree.Element(t.body, TAG_B);
+  ::Run* inBold = t.tree.Text(bold, u"x");
+  ::Run* font = t.tree.Element(t.body, TAG_FONT);
+  ::Run* inFont = t.tree.Text(font, u"y");
+  font->SetAttribute(ATTR_SIZE, u"+1", nullptr);
+  t.formatter.BeginPass();
+  t.formatter.BeginPass();  // a nested list's pass
+  EXPECT_EQ(t.formatter.ComputeStyle(inBold, 0).bold, 1);
+  EXPECT_EQ(t.formatter.ComputeStyle(inFont, 0).pointSize, 14);
+  const int formatted = t.formatter.FormattedCount();
+  // Going back and forth between two branches formats nothing again.
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(t.formatter.ComputeStyle(inBold, 0).bold, 1);
+    EXPECT_EQ(t.formatter.ComputeStyle(inFont, 0).pointSize, 14);
+  }
+  t.formatter.EndPass();
+  EXPECT_EQ(t.formatter.ComputeStyle(inFont, 0).pointSize, 14);
+  EXPECT_EQ(t.formatter.FormattedCount(), formatted) << "kept until the outermost pass ends";
+  t.formatter.EndPass();
+  font->SetAttribute(ATTR_SIZE, u"+2", nullptr);
+  EXPECT_EQ(t.formatter.ComputeStyle(inFont, 0).pointSize, 18) << "the change after the pass counts";
+}
+
+}  // namespace

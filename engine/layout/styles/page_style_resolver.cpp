@@ -81,9 +81,24 @@ void PageStyleResolver::ApplyCssText(Run* run, ViewTextStyle& style) {
                          f.letterSpacingKind};
 }
 
+PageStyleResolver::~PageStyleResolver() = default;
+
 SmartPointer<StyleSet> PageStyleResolver::StyleOf(Run* run) {
   if (!table_ || !run) return SmartPointer<StyleSet>();
-  return table_->GetComputedStyle(run, kStyleLayout);
+  if (passDepth_ == 0) return table_->GetComputedStyle(run, kStyleLayout);
+  auto known = passStyleSets_.find(run);
+  if (known != passStyleSets_.end()) return known->second;
+  return passStyleSets_.emplace(run, table_->GetComputedStyle(run, kStyleLayout)).first->second;
+}
+
+void PageStyleResolver::BeginLayoutPass() {
+  formatter_.BeginPass();
+  ++passDepth_;
+}
+
+void PageStyleResolver::EndLayoutPass() {
+  formatter_.EndPass();
+  if (passDepth_ > 0 && --passDepth_ == 0) passStyleSets_.clear();
 }
 
 CssSize PageStyleResolver::GetCssSize(Run* run, bool height) {

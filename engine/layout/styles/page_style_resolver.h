@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <unordered_map>
 
 #include "engine/layout/styles/element_formatter.h"
 #include "engine/layout/styles/view_style_resolver.h"
@@ -17,6 +18,7 @@ class PageStyleResolver : public ViewStyleResolver, private ElementCssSource {
   // table may be null: a page without computed styles answers from its tags.
   PageStyleResolver(StyleLookupTable* table, const EncodingFonts& fonts, COLORREF textColor, COLORREF windowColor,
                     COLORREF linkColor);
+  ~PageStyleResolver() override;
 
   CssSize GetCssSize(Run* run, bool height) override;
   RECT GetMargins(Run* run, int against) override;
@@ -26,6 +28,8 @@ class PageStyleResolver : public ViewStyleResolver, private ElementCssSource {
   bool GetBackgroundColor(Run* run, COLORREF* out) override;
   int GetDisplayClass(Run* run) override;
   bool GetTextStyleAt(const RunPos& pos, ViewTextStyle* out) override;
+  void BeginLayoutPass() override;
+  void EndLayoutPass() override;
   bool HasDocument() override { return table_ != nullptr; }
   int GetFloat(Run* run, int* cssExplicit) override;
   int GetClear(Run* run) override;
@@ -61,4 +65,7 @@ class PageStyleResolver : public ViewStyleResolver, private ElementCssSource {
   double proportionalSize_ = 12;
   StyleLookupTable* table_;
   ElementFormatter formatter_;
+  // The computed styles asked for during the current layout pass.
+  std::unordered_map<Run*, SmartPointer<StyleSet>> passStyleSets_;
+  int passDepth_ = 0;
 };

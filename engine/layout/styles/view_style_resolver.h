@@ -45,6 +45,10 @@ struct CssSize {
 class ViewStyleResolver {
  public:
   virtual ~ViewStyleResolver() = default;
+  // A layout pass begins or ends; passes nest. The page does not change
+  // during one, so answers may be kept until the outermost ends.
+  virtual void BeginLayoutPass() {}
+  virtual void EndLayoutPass() {}
   // The run's computed CSS width (height when `height`).
   virtual CssSize GetCssSize(Run* /*run*/, bool /*height*/) { return {}; }
   // CSS margins of the run (left, top, right, bottom) resolved against
@@ -115,4 +119,20 @@ class ViewStyleResolver {
   int displayFlags = 0;
   // The colour of links, and of the borders of linked images.
   COLORREF linkColor = RGB(0, 0, 0xFF);
+};
+
+// Holds a layout pass open on a resolver (none: nothing) for its scope.
+class LayoutPassScope {
+ public:
+  explicit LayoutPassScope(ViewStyleResolver* resolver) : resolver_(resolver) {
+    if (resolver_) resolver_->BeginLayoutPass();
+  }
+  ~LayoutPassScope() {
+    if (resolver_) resolver_->EndLayoutPass();
+  }
+  LayoutPassScope(const LayoutPassScope&) = delete;
+  LayoutPassScope& operator=(const LayoutPassScope&) = delete;
+
+ private:
+  ViewStyleResolver* resolver_;
 };

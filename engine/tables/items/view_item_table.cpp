@@ -56,7 +56,9 @@ void ViewItemTable::Layout(BlockLayoutContext* ctx) {
   resolver = ctx->resolver;
   ownerList = ctx->list;
   renderFlags = ctx->renderFlags;
+  SyncWidget(ctx);
   end.Set(run, kOffsetAfter);
+  if (widget) widget->end = end;
   const int available = rect.right - rect.left;
 
   ComputeTableFormat(ctx);
@@ -96,6 +98,8 @@ void ViewItemTable::Layout(BlockLayoutContext* ctx) {
       if (ctx->itemIndex == 0 && ctx->block) ctx->block->laidOut = 0;
       break;
   }
+  if (ctx->status != kLayoutFloatLeft && ctx->status != kLayoutFloatRight) DropOverlappingWidget();
+  CloseUp(ctx);
   if (ownerList && ownerList->mode == 3) RefreshViewAfterLayout();
 }
 
@@ -119,7 +123,7 @@ void ViewItemTable::GetAscentDescent(int lineAbove, int lineBelow, int* above, i
 }
 
 int ViewItemTable::ContainsPoint(int px, int py) {
-  if (widget) return widget->ContainsPoint(px, py);
+  if (widget && widget->ContainsPoint(px, py)) return 1;
   return px >= rect.left && px < rect.right && py >= rect.top && py < rect.bottom;
 }
 

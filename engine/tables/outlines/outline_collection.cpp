@@ -344,10 +344,17 @@ void DrawListOutlines(CDC32* dc, ViewBlockList* list, const RECT& clip, int rend
   all.DrawAll(dc, renderFlags);
 }
 
-bool HitTestOutlineTab(ViewBlockList* list, POINT p, int* key) {
+bool HitTestOutlineTab(ViewBlockList* list, POINT p, int* key) { return HitTestOutlineTab(list, p, key, nullptr); }
+
+bool HitTestOutlineTab(ViewBlockList* list, POINT p, int* key, Run** region) {
   TabbedOutlineAggregator all;
   CollectBlockOutlines(all, list, RECT{p.x, p.y - GetTabHeight(), p.x + 1, p.y + GetTabHeight() + 1});
-  return all.HitTestTabs(p, key, 1);
+  if (!all.HitTestTabs(p, key, 1)) return false;
+  if (region) {
+    const int index = all.FindByKey(*key);
+    *region = index >= 0 ? all.At(index).run : nullptr;
+  }
+  return true;
 }
 
 namespace {

@@ -65,6 +65,8 @@ void CollectBlockOutlines(TabbedOutlineAggregator& into, ViewBlockList* list, co
 void DrawListOutlines(CDC32* dc, ViewBlockList* list, const RECT& clip, int renderFlags);
 // The key of the tab under the point among the list's outlines.
 bool HitTestOutlineTab(ViewBlockList* list, POINT p, int* key);
+// The same, also giving the region (or outlined element) of that tab.
+bool HitTestOutlineTab(ViewBlockList* list, POINT p, int* key, Run** region);
 
 // The outlines of the lists painted since the last end of a paint, each
 // list's collected when it drew (nested cell lists' too): the view draws them

@@ -82,8 +82,10 @@ TEST_F(OutlineCollection, ARegionOverSeveralLinesIsOneContourWithOneTab) {
 
   // The tab answers hit tests; points beside it do not.
   int key = 0;
-  EXPECT_TRUE(HitTestOutlineTab(list_.get(), POINT{tab.left + 1, tab.top + 2}, &key));
+  ::Run* under = nullptr;
+  EXPECT_TRUE(HitTestOutlineTab(list_.get(), POINT{tab.left + 1, tab.top + 2}, &key, &under));
   EXPECT_EQ(key, 7);
+  EXPECT_EQ(under, region->run);
   EXPECT_FALSE(HitTestOutlineTab(list_.get(), POINT{tab.right + 1, tab.top + 2}, &key));
   EXPECT_FALSE(all.HitTestTabs(POINT{tab.left + 1, tab.top + 2}, &key, 0));
 

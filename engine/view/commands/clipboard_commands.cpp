@@ -44,6 +44,7 @@ constexpr int kShortcutPrefixText = 2134;
 constexpr int kUndoShortcutText = 9006;
 constexpr int kRedoShortcutText = 9003;
 constexpr int kPasteFromDataObject = 2;
+constexpr int kPasteTextAsMarkup = 2;
 constexpr int kEditableInstanceTag = 162;
 constexpr int kEditableRegionTag = 140;
 
@@ -187,10 +188,10 @@ void PasteWithMode(CorvelView& view, int mode, const DataObject* data, bool from
   }
 }
 
-void PasteClipboardText(CorvelView& view) {
+void PasteClipboardText(CorvelView& view, int pasteKind) {
   CorvelDoc* doc = ViewDocument(view);
   if (!doc || !ViewSelectionValid(view)) return;
-  SelectionClipboard(*doc).Paste(*view.GetSelectionRange(), false, kPasteAsText, true, nullptr, nullptr, false);
+  SelectionClipboard(*doc).PasteText(*view.GetSelectionRange(), pasteKind, true, nullptr);
 }
 
 bool ClipboardHoldsMarkup() {
@@ -216,7 +217,7 @@ void RunClear(CorvelView& view, UINT) { ClearSelection(view); }
 
 void RunPaste(CorvelView& view, UINT) { PasteWithMode(view, 0, nullptr, false); }
 
-void RunPasteAsText(CorvelView& view, UINT) { PasteClipboardText(view); }
+void RunPasteAsText(CorvelView& view, UINT) { PasteClipboardText(view, kPasteAsText); }
 
 void RunUndo(CorvelView& view, UINT id) {
   if (CorvelDoc* doc = ViewDocument(view)) doc->Undo(*view.GetSelectionRange(), id == kUndoOneStepCommand ? 1 : 0);
@@ -334,8 +335,9 @@ void ClipCopyText(CorvelView& view) {
 void ClipCopyHTML(CorvelView& view) { CopyWithMode(view, kCopyMarkupAsText); }
 
 void ClipPasteHTML(CorvelView& view) {
+  // A script's plain text is its markup, not text to escape.
   if (ViewSelectionValid(view) && !ClipboardHoldsMarkup() && ClipboardHoldsText()) {
-    PasteClipboardText(view);
+    PasteClipboardText(view, kPasteTextAsMarkup);
     return;
   }
   // Put back on every path: a fidelity left at "high;" would change every
@@ -368,7 +370,10 @@ bool SelectTable(CorvelView& view) {
   }
   ViewItemTableState* cells = TableSelectionOf(selection);
   if (!cells) return false;
+  // The cells' marks change together: no layout or redraw in between.
+  view.DeferUpdates(true, false);
   cells->UpdateAllCells(true, true);
+  view.DeferUpdates(false, false);
   view.Invalidate(FALSE);
   return true;
 }

@@ -29,7 +29,7 @@ namespace {
 // Commands no table of the editor handles yet: the first is probed on
 // every target, the second on none.
 constexpr UINT kUnhandledCommand = 30045;
-constexpr UINT kUnprobedCommand = 30046;
+constexpr UINT kUnprobedCommand = 31453;
 std::vector<std::string> routeLog;
 
 }  // namespace

@@ -46,6 +46,7 @@ constexpr UINT kCut = 57635;
 constexpr UINT kClear = 57632;
 constexpr UINT kPaste = 57637;
 constexpr UINT kUndo = 57643;
+constexpr UINT kPasteAsTextId = 30090;
 constexpr UINT kRedo = 57644;
 constexpr UINT kSelectAll = 30009;
 constexpr UINT kAlignCenter = 30004;
@@ -228,7 +229,9 @@ int ThrowingPasteManager(CorvelDoc*, int) {
   throw std::runtime_error("the clean-up script failed");
 }
 
-TEST_F(EditingCommandsTest, ScriptPastesTakePlainTextAsTextAndPutTheFidelityBackAfterAFailure) {
+// Paste as text escapes the clipboard's text; a script's paste takes the
+// same text as its markup. Each is one undoable step.
+TEST_F(EditingCommandsTest, PlainTextPastesAsTextOrAsTheScriptsMarkupAndPutTheFidelityBackAfterAFailure) {
   CorvelView* view = OpenPage("<p>one</p>");
   ASSERT_NE(view, nullptr);
   GetPasteServices().runPasteManager = &ThrowingPasteManager;
@@ -238,9 +241,17 @@ TEST_F(EditingCommandsTest, ScriptPastesTakePlainTextAsTextAndPutTheFidelityBack
   plain.SetBytes(CF_UNICODETEXT, text.c_str(), (text.size() + 1) * 2);
   ASSERT_TRUE(plain.SetClipboard());
   ASSERT_TRUE(Select(view, u"one", 3, 3));
-  ClipPasteHTML(*view);
+  Command(kPasteAsTextId);
   EXPECT_EQ(Body(), "<p>one&lt;b&gt;plain&lt;/b&gt;</p>");
+  Command(kUndo);
+  EXPECT_EQ(Body(), "<p>one</p>");
+
+  ASSERT_TRUE(Select(view, u"one", 3, 3));
+  ClipPasteHTML(*view);
+  EXPECT_EQ(Body(), "<p>one<b>plain</b></p>");
   EXPECT_EQ(fidelityDuringPaste, u"unset") << "plain text takes no foreign paste";
+  Command(kUndo);
+  EXPECT_EQ(Body(), "<p>one</p>");
 
   const std::string html = MakeHtmlFormat("<html><body><!--StartFragment--><i>x</i><!--EndFragment--></body></html>");
   DataObject markup;

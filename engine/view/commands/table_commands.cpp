@@ -7,6 +7,7 @@
 #include "engine/model/history/edit_descriptor.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/selection/object_selections.h"
+#include "engine/tables/decorators/table_decorator.h"
 #include "engine/tables/decorators/table_resize_commit.h"
 #include "engine/tables/items/table_size_commands.h"
 #include "engine/tables/items/view_item_table.h"
@@ -16,6 +17,7 @@
 #include "engine/view/commands/view_command_support.h"
 #include "engine/view/commands/view_command_table.h"
 #include "engine/view/view/corvel_view.h"
+#include "engine/view/view/view_table_decorations.h"
 #include "platform/afx/cmd_target.h"
 #include "platform/win/input/window_input.h"
 
@@ -278,7 +280,10 @@ void RunWholeTableSize(CorvelView& view, UINT id) {
   CorvelDoc* doc = view.GetCorvelDocument();
   if (!table || !doc || HasCellSelection(view)) return;
   if (id == kRemoveAllWidthsCommand) {
-    RemoveAllTableWidths(*doc, *table);
+    // The mode's decorator knows which widths its tables may lose.
+    ViewTableDecorations* decorations = view.GetTableDecorations();
+    if (TableDecorator* decorator = decorations ? decorations->GetTableDecorator() : nullptr)
+      decorator->ClearWidths(*table, *decorations);
     return;
   }
   TableSizeCommands sizes(*doc, *table, view.GetSelectionRange());

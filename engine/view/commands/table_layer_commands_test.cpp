@@ -8,6 +8,7 @@
 #include "engine/edit/commands/marked_cells_test_support.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
+#include "engine/view/commands/clipboard_commands.h"
 #include "engine/view/commands/editing_command_services.h"
 #include "engine/view/layers/layer_manager.h"
 #include "engine/view/view/view_test_window.h"
@@ -125,6 +126,44 @@ TEST_F(TableLayerCommandsTest, TheInsertDialogHoldsTheViewsUpdatesWhileItIsUp) {
   EXPECT_EQ(dialogSettings.count, 1);
 }
 
+// Marks every cell while noting the view's update holds.
+class HoldNotingCells : public MarkedCells {
+ public:
+  HoldNotingCells(std::vector<std::vector<::Run*>> grid, std::vector<bool> marked, const CorvelView& view)
+      : MarkedCells(std::move(grid), std::move(marked)), view_(view) {}
+  void UpdateAllCells(bool mark, bool redraw) override {
+    holdsWhileMarking = view_.GetHoldCount();
+    MarkedCells::UpdateAllCells(mark, redraw);
+  }
+  int holdsWhileMarking = -1;
+
+ private:
+  const CorvelView& view_;
+};
+
+TEST_F(TableLayerCommandsTest, SelectingTheWholeTableFromSomeCellsMarksThemAllUnderOneHold) {
+  CorvelView* view = OpenPage("<table><tr><td>a</td><td>b</td></tr><tr><td>c</td><td>d</td></tr></table>");
+  ASSERT_NE(view, nullptr);
+  MarkAllCells(view, 2);
+  ::Run* table = view->GetViewSelection()->range.start.run;
+  ASSERT_NE(table, nullptr);
+  const MarkedCells* all = static_cast<const MarkedCells*>(table->GetSelectionData()->GetActiveState());
+  std::vector<std::vector<::Run*>> grid = {{all->GetCellRun(0, 0), all->GetCellRun(0, 1)},
+                                           {all->GetCellRun(1, 0), all->GetCellRun(1, 1)}};
+  auto* cells = new HoldNotingCells(grid, {true, false, false, true}, *view);
+  table->SetSelectionData(new CellSelectionData(cells));
+  // Cells marked without a placed selection: no enclosing table to take.
+  ViewSelectionController* selection = view->GetViewSelection();
+  selection->range.SetRunSpan(table, table);
+  selection->startSet = selection->endSet = false;
+  const int holds = view->GetHoldCount();
+  ASSERT_TRUE(SelectTable(*view));
+  EXPECT_EQ(cells->holdsWhileMarking, holds + 1);
+  EXPECT_EQ(view->GetHoldCount(), holds);
+  for (int row = 0; row < 2; ++row)
+    for (int column = 0; column < 2; ++column) EXPECT_TRUE(cells->IsCellSelected(row, column)) << row << column;
+}
+
 TEST_F(TableLayerCommandsTest, WholeTableRowsCannotBeDeletedAsRowsButColumnsAndMergeCan) {
   CorvelView* view = OpenPage("<table><tr><td>a</td><td>b</td></tr><tr><td>c</td><td>d</td></tr></table><p>after</p>");
   ASSERT_NE(view, nullptr);
@@ -232,4 +271,18 @@ TEST_F(TableLayerCommandsTest, TableSizeCommandsNeedTheWholeTableAndClearingACol
   EXPECT_EQ(body.find("width=\"50\""), std::string::npos) << body;
   EXPECT_NE(body.find("width=\"100\">a"), std::string::npos) << body;
   EXPECT_NE(body.find("width=\"100\">c"), std::string::npos) << body;
+}
+
+TEST_F(TableLayerCommandsTest, RemovingAllWidthsGoesThroughTheModesDecoratorAsOneEdit) {
+  constexpr UINT kSelectTable = 30178;
+  constexpr UINT kRemoveWidths = 32011;
+  CorvelView* view =
+      OpenPage("<table width=\"300\"><tr><td width=\"100\">a</td><td width=\"200\">b</td></tr></table><p>after</p>");
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(Caret(view, u"a", 0));
+  Command(kSelectTable);
+  ASSERT_TRUE(State(kRemoveWidths).m_bEnabled);
+  Command(kRemoveWidths);
+  EXPECT_EQ(counter.Count(181), 1);
+  EXPECT_EQ(Body().find("width"), std::string::npos) << Body();
 }

@@ -48,6 +48,7 @@ struct DropDragSourceFacts {
   bool itemRestricted = false;
   bool selectionDrag = false;  // the source carries a view's selection
   CString serverModel;         // may be empty
+  bool refusesDrop = false;    // nothing of the program's may take it
 };
 
 struct DropServices {

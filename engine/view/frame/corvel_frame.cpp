@@ -9,6 +9,7 @@
 #include "engine/view/commands/frame/frame_command_ids.h"
 #include "engine/view/commands/grid_commands.h"
 #include "engine/view/frames/frameset_view.h"
+#include "engine/view/services/view_shell_services.h"
 #include "engine/view/view/corvel_view.h"
 #include "platform/afx/win_app.h"
 
@@ -59,6 +60,16 @@ ON_UPDATE_COMMAND_UI_RANGE(kWindowListFirstCommand, kWindowListLastCommand, OnUp
 ON_COMMAND(kExternalEditorCommand, OnEditInExternalEditor)
 ON_UPDATE_COMMAND_UI(kExternalEditorCommand, OnUpdateUnlessHiddenStart)
 ON_COMMAND(kOpenInCodeEditorCommand, OnOpenInCodeEditor)
+ON_COMMAND(kFindCommand, OnFind)
+ON_COMMAND(kReplaceCommand, OnReplace)
+ON_COMMAND(kFindNextCommand, OnFindNext)
+ON_COMMAND(kEditFontListsCommand, OnEditFontLists)
+ON_COMMAND(kEditCommandsMenuCommand, OnEditCommandsMenu)
+ON_COMMAND(kMenusHelpCommand, OnMenusHelp)
+ON_COMMAND_RANGE(kSiteFilesPanelCommand, kSiteFilesPanelCommand, OnSiteFilesPanel)
+ON_COMMAND_RANGE(kSiteBarFilesPanelCommand, kSiteBarFilesPanelCommand, OnSiteFilesPanel)
+ON_UPDATE_COMMAND_UI(kSiteFilesPanelCommand, OnUpdateSiteFilesPanel)
+ON_UPDATE_COMMAND_UI(kSiteBarFilesPanelCommand, OnUpdateSiteFilesPanel)
 ON_COMMAND(kMakePageWritableCommand, OnMakePageWritable)
 ON_UPDATE_COMMAND_UI(kMakePageWritableCommand, OnUpdateMakePageWritable)
 ON_COMMAND_RANGE(kPreferencesCommand, kPreferencesCommand, OnPreferencesPage)
@@ -86,7 +97,9 @@ ON_COMMAND_RANGE(kHistoryBackCommand, kEditBookmarksCommand, OnFramePlaceholder)
 ON_COMMAND_RANGE(kNextPaneCommand, kPreviousPaneCommand, OnFramePlaceholder)
 END_MESSAGE_MAP()
 
-CorvelFrame::CorvelFrame() : hiddenStart_(applicationStartedHidden) {}
+// A launch that only administers a site edits nothing: its frames register
+// no views with the program.
+CorvelFrame::CorvelFrame() : hiddenStart_(applicationStartedHidden) { noEditing_ = ViewAdministerOnly(); }
 
 void CorvelFrame::SetApplicationStartedHidden(bool hidden) { applicationStartedHidden = hidden; }
 

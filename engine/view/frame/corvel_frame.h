@@ -126,6 +126,9 @@ class CorvelFrame : public CMDIChildWnd {
   // item shows no head content); nothing until the frame has head views.
   virtual void ShowDocumentInHeadViews(CZCorvelDoc* /*document*/) {}
 
+  // Whether layout mode shows the layout tables' header tabs.
+  virtual bool GetShowLayoutTableTabs() const { return true; }
+
   // The frame's ruler; null while it has none.
   virtual FrameRuler* GetRuler() { return ruler_ ? &rulerDriver_ : nullptr; }
   // The document its design view shows: set when the view takes the focus,
@@ -168,6 +171,16 @@ class CorvelFrame : public CMDIChildWnd {
   void OnUpdateWindowListEntry(CCmdUI* ui);
   void OnEditInExternalEditor();
   void OnOpenInCodeEditor();
+  // Find and Replace open the program's find window; Find Next searches
+  // again with the selection or the last query.
+  void OnFind();
+  void OnReplace();
+  void OnFindNext();
+  void OnEditFontLists();
+  void OnEditCommandsMenu();
+  void OnMenusHelp();
+  void OnSiteFilesPanel(UINT id);
+  void OnUpdateSiteFilesPanel(CCmdUI* ui);
   void OnUpdateUnlessHiddenStart(CCmdUI* ui);
   void OnMakePageWritable();
   void OnUpdateMakePageWritable(CCmdUI* ui);

@@ -57,7 +57,7 @@ void CorvelFramesetView::UnregisterDocumentSavedCallback() {
 void CorvelFramesetView::OnDocumentSaved(CorvelDoc* doc, const CString& oldPath, const CString& newPath) {
   if (!doc || !root_) return;
   if (doc == listened_) {
-    DestroyParkedViews();
+    DestroyParkedViews(false);
     if (newPath != recordedPath_) pathChanged_ = true;
     return;
   }

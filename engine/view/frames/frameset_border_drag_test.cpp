@@ -1,18 +1,23 @@
 // Frame borders dragged by injected mouse input on a real frameset view:
 // resizing, the click that is no drag, a new row made with Alt, rows
 // deleted by dragging onto a neighbour's edge, and the split command; each
-// change one edit that undo takes back byte for byte.
+// change one edit that undo takes back byte for byte. A frame view an edit
+// leaves over goes, unless its page is untitled or its own drag still runs.
 #include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
 #include <string>
 #include <vector>
 
+#include "engine/model/history/edit_descriptor.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/view/frames/frameset_services.h"
 #include "engine/view/frames/frameset_view_test_support.h"
+#include "engine/view/selection/view_selection_controller.h"
 #include "platform/base/strings/utf.h"
+#include "platform/win/clipboard/data_object.h"
 #include "platform/win/input/window_widget_qt.h"
 
 namespace {
@@ -248,6 +253,109 @@ TEST_F(FramesetDragTest, AnUntitledFrameKeepsItsPageWhenTheFramesetChanges) {
   ASSERT_NE(after, nullptr);
   EXPECT_EQ(after->GetCorvelDocument(), untitled);
   EXPECT_TRUE(untitled->IsModified());
+}
+
+// Frames whose views the frameset's edits leave over: a drag's loop may
+// change the source of the frame it started in.
+class ParkedViewsTest : public FramesetDragTest {
+ protected:
+  ~ParkedViewsTest() override {
+    SetDragLoop(nullptr);
+    running_ = nullptr;
+  }
+  // One ordinary edit of the frameset page giving the row's frame a source.
+  void ChangeSource(int row, const char16_t* source) {
+    ::Run* element = pane_->GetRootNode()->GetChild(row, 0)->GetElement();
+    RunRange range;
+    range.SetRunSpan(element, element);
+    ASSERT_EQ(page_->BeginEdit(range, EditDescriptor(1)), S_OK);
+    page_->BeginRangeEdit(range);
+    element->SetAttribute(ATTR_SRC, CString(source), nullptr);
+    page_->MarkRangeChanged(range);
+    page_->EndEdit();
+    PumpUntilIdle();
+  }
+  static DWORD ChangeSourceDuringDrag(const DataObject&, DWORD) {
+    ParkedViewsTest* test = running_;
+    test->draggerAlive_ = ::IsWindow(test->dragger_);
+    test->ChangeSource(0, u"nav.html");
+    test->draggerAliveAfterEdit_ = ::IsWindow(test->dragger_);
+    return DROPEFFECT_NONE;
+  }
+  void MouseInView(CorvelView* view, QEvent::Type type, POINT at) {
+    QWidget* widget = pl::WidgetOf(view->m_hWnd);
+    RECT window;
+    ::GetWindowRect(view->m_hWnd, &window);
+    POINT origin{0, 0};
+    ::ClientToScreen(view->m_hWnd, &origin);
+    const QPointF point(at.x + origin.x - window.left, at.y + origin.y - window.top);
+    QCursor::setPos(widget->mapToGlobal(point).toPoint());
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, point, widget->mapToGlobal(point), Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+    PumpUntilIdle();
+  }
+
+  static inline ParkedViewsTest* running_ = nullptr;
+  HWND dragger_ = nullptr;
+  bool draggerAlive_ = false;
+  bool draggerAliveAfterEdit_ = false;
+};
+
+TEST_F(ParkedViewsTest, AnUntitledPageStaysParkedATitledOneGoesAndADraggingOneClosesAfterItsDrag) {
+  Write("frames/words.html", "<html><head><title>Words</title></head><body><p>Some words to drag</p></body></html>");
+  ASSERT_NE(OpenFrameset("<html><head><title>Rows</title></head><frameset rows=\"100,*\" border=6>"
+                         "<frame src=words.html><frame src=main.html></frameset></html>"),
+            nullptr);
+
+  // A new row's untitled page outlives the undo that takes its frame away,
+  // hidden.
+  const POINT splitter = RowSplitterMiddle(0);
+  Drag(splitter, POINT{splitter.x, splitter.y + 40}, true);
+  ASSERT_EQ(pane_->GetRootNode()->GetRowCount(), 3);
+  auto* added = CorvelView::CastToCorvelView(pane_->GetRootNode()->GetChild(1, 0)->GetFrameView());
+  ASSERT_NE(added, nullptr);
+  ASSERT_TRUE(added->GetCorvelDocument()->GetPathName().IsEmpty());
+  const HWND addedWindow = added->m_hWnd;
+  Undo();
+  ASSERT_EQ(pane_->GetRootNode()->GetRowCount(), 2);
+  EXPECT_TRUE(::IsWindow(addedWindow)) << "an untitled page is not thrown away with its frame";
+  EXPECT_FALSE(::IsWindowVisible(addedWindow));
+
+  // A titled page's view left over goes.
+  const HWND mainWindow = pane_->GetRootNode()->GetChild(1, 0)->GetFrameView()->m_hWnd;
+  ChangeSource(1, u"nav.html");
+  EXPECT_FALSE(::IsWindow(mainWindow));
+
+  // The words frame gets another source while a drag of its own selection
+  // runs: the view is kept, under the document frame, until the drag ends.
+  auto* words = CorvelView::CastToCorvelView(pane_->GetRootNode()->GetChild(0, 0)->GetFrameView());
+  ASSERT_NE(words, nullptr);
+  ::Run* paragraph = words->GetCorvelDocument()->GetBodyRun()->FirstChildRaw();
+  ASSERT_NE(paragraph, nullptr);
+  ::Run* text = paragraph->FirstChildRaw();
+  ASSERT_TRUE(text && text->IsText());
+  ASSERT_TRUE(words->PlaceCaret(RunPos{text, 2}));
+  const RECT caret = words->GetViewSelection()->startCaret;
+  ASSERT_TRUE(words->SelectRunRange(RunRange(RunPos{text, 0}, RunPos{text, 9}, 2)));
+  const POINT scroll = words->GetScrollPosition();
+  const POINT inside{caret.left - scroll.x, (caret.top + caret.bottom) / 2 - scroll.y};
+  dragger_ = words->m_hWnd;
+  running_ = this;
+  SetDragLoop(&ParkedViewsTest::ChangeSourceDuringDrag);
+  // The press runs the drag; the close it leaves is handled as the
+  // messages are pumped after it.
+  MouseInView(words, QEvent::MouseButtonPress, inside);
+  SetDragLoop(nullptr);
+  EXPECT_TRUE(draggerAlive_) << "the drag ran";
+  EXPECT_TRUE(draggerAliveAfterEdit_) << "not destroyed while its drag runs";
+  EXPECT_FALSE(::IsWindow(dragger_)) << "closed once the drag ended";
+
+  // The frameset view going takes the untitled page's view with it.
+  frame_->DestroyWindow();
+  frame_ = nullptr;
+  PumpUntilIdle();
+  EXPECT_FALSE(::IsWindow(addedWindow));
 }
 
 }  // namespace

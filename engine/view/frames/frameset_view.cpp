@@ -18,9 +18,11 @@
 #include "foundation/urls/url_escape.h"
 #include "platform/afx/doc_template.h"
 #include "platform/afx/frame_wnd.h"
+#include "platform/afx/ole_drop_target.h"
 #include "platform/afx/win_app.h"
 #include "platform/base/strings/chartype.h"
 #include "platform/gdi/sys_colors.h"
+#include "platform/win/clipboard/clipboard.h"
 #include "platform/win/clipboard/drop_files.h"
 #include "platform/win/input/activation.h"
 #include "platform/win/input/cursor.h"
@@ -63,6 +65,41 @@ Run* EnclosingFrameElement(Run* run) {
     if (run->IsTagged() && (run->tag == TAG_FRAME || run->tag == TAG_FRAMESET)) return run;
   }
   return nullptr;
+}
+
+// The next run in document order after run's own content (with
+// intoChildren) or after run itself.
+Run* NextRunInDocument(Run* run, bool intoChildren) {
+  if (intoChildren && run->FirstChildRaw()) return run->FirstChildRaw();
+  for (; run; run = run->GetParent()) {
+    if (run->NextRaw()) return run->NextRaw();
+  }
+  return nullptr;
+}
+
+// The first FRAME or FRAMESET element that starts inside the range.
+Run* FirstFrameElementIn(const RunRange& range) {
+  const RunPos& start = range.start;
+  const RunPos& end = range.end;
+  if (!start.run || !end.run) return nullptr;
+  Run* first = start.offset == kOffsetBefore                                      ? start.run
+               : start.offset == kOffsetAfter || start.offset == kOffsetInsideEnd ? NextRunInDocument(start.run, false)
+                                                                                  : NextRunInDocument(start.run, true);
+  Run* past = end.offset == kOffsetBefore                                    ? end.run
+              : end.offset == kOffsetAfter || end.offset == kOffsetInsideEnd ? NextRunInDocument(end.run, false)
+                                                                             : NextRunInDocument(end.run, true);
+  for (Run* run = first; run && run != past; run = NextRunInDocument(run, true)) {
+    if (run->IsTagged() && (run->tag == TAG_FRAME || run->tag == TAG_FRAMESET)) return run;
+  }
+  return nullptr;
+}
+
+// The page the frame's design pane now works on; a script-defined
+// dialog's or panel's document is no page of the frame.
+void TellFrameCurrentFramesetDocument(CView& view) {
+  auto* frame = dynamic_cast<CorvelFrame*>(view.GetParentFrame());
+  auto* doc = dynamic_cast<CorvelDoc*>(view.GetDocument());
+  if (frame && doc && !doc->IsScriptUIDocument()) frame->SetViewDocument(doc);
 }
 
 // The live frameset views, newest first.
@@ -229,7 +266,7 @@ void CorvelFramesetView::SwitchToFrameset(CorvelDoc* doc) {
   old.reset();
   root_->BuildFromDocument(doc);
   RefreshFrameViews();
-  DestroyParkedViews();
+  DestroyParkedViews(false);
   root_->recordedPath = doc->GetPathName();
   root_->recordedTitle = doc->GetTitle();
   recordedPath_ = doc->GetPathName();
@@ -244,7 +281,7 @@ void CorvelFramesetView::SwitchToSinglePage() {
   placeholder->OnNewDocument();
   root_.reset();
   selected_ = nullptr;
-  DestroyParkedViews();
+  DestroyParkedViews(false);
   // The page keeps a view while this view moves to the placeholder.
   root_ = std::make_unique<CorvelFramesetManager>(this, nullptr);
   root_->SetFrameView(CreateFrameView(page));
@@ -411,13 +448,25 @@ CWnd* CorvelFramesetView::TakeParkedView(const CString& path) {
   return nullptr;
 }
 
-void CorvelFramesetView::DestroyParkedViews() {
+void CorvelFramesetView::DestroyParkedViews(bool all) {
   std::vector<std::pair<CString, CWnd*>> parked;
   parked.swap(parked_);
   CFrameWnd* frame = GetParentFrame();
-  for (auto& [text, view] : parked) {
-    if (frame && frame->GetActiveView() == view) {
-      parked_.emplace_back(text, view);
+  for (auto& entry : parked) {
+    CWnd* view = entry.second;
+    auto* editing = CorvelView::CastToCorvelView(view);
+    const CorvelDoc* doc = editing ? editing->GetCorvelDocument() : nullptr;
+    const bool active = frame && frame->GetActiveView() == view;
+    const bool untitled = doc && doc->GetPathName().IsEmpty();
+    if (active || (!all && untitled)) {
+      if (!all) parked_.push_back(entry);
+      continue;
+    }
+    if (editing && editing->HasOwnDrag() && ::IsWindow(view->m_hWnd)) {
+      // It outlives this view until its drag ends.
+      if (frame && ::GetParent(view->m_hWnd) != frame->m_hWnd) ::SetParent(view->m_hWnd, frame->m_hWnd);
+      if (doc && doc->GetViews().size() == 1) ForgetFramePlaceholder(doc);
+      editing->MarkForCloseAfterDrag();
       continue;
     }
     DestroyFrameView(view);
@@ -494,7 +543,9 @@ void CorvelFramesetView::SetNoFramesMode(bool on, bool activate) {
   if (frame && frame->GetActiveView() == leaving) frame->SetActiveView(this, FALSE);
   if (leaving) leaving->DestroyWindow();
   RecalcLayout();
-  ActivateView(activate && root_ ? root_->GetFirstFrameView() : this);
+  CWnd* next = activate && root_ ? root_->GetFirstFrameView() : nullptr;
+  ActivateView(next ? next : this);
+  if (!next) TellFrameCurrentFramesetDocument(*this);
 }
 
 void CorvelFramesetView::RecalcLayout() {
@@ -571,6 +622,14 @@ void CorvelFramesetView::SelectNode(CorvelFramesetManager* node) {
   selected_ = node;
 }
 
+HRESULT CorvelFramesetView::SelectRange(const RunRange& range) {
+  Run* element = FirstFrameElementIn(range);
+  CorvelFramesetManager* node = element && root_ ? root_->FindNodeForElement(element) : nullptr;
+  if (!node) return S_FALSE;
+  SelectNode(node);
+  return S_OK;
+}
+
 void CorvelFramesetView::OnClickInFrameView(CWnd* view) {
   if (CorvelFramesetManager* node = root_ ? root_->FindNodeForView(view, true) : nullptr) SelectNode(node);
 }
@@ -610,8 +669,31 @@ LRESULT CorvelFramesetView::OnSysKeyDown(WPARAM key, LPARAM flags) {
 
 int CorvelFramesetView::OnCreate(LPCREATESTRUCT cs) {
   if (CView::OnCreate(cs) == -1) return -1;
+  dropTarget_ = std::make_unique<COleDropTarget>();
+  dropTarget_->Register(this);
   DragAcceptFiles(m_hWnd, TRUE);
   return 0;
+}
+
+DWORD CorvelFramesetView::OnDragEnter(COleDataObject* data, DWORD keyState, CPoint point) {
+  if (data && data->IsDataAvailable(CF_HDROP)) return DROPEFFECT_COPY;
+  return CView::OnDragEnter(data, keyState, point);
+}
+
+DWORD CorvelFramesetView::OnDragOver(COleDataObject* data, DWORD keyState, CPoint point) {
+  if (data && data->IsDataAvailable(CF_HDROP)) return DROPEFFECT_COPY;
+  return CView::OnDragOver(data, keyState, point);
+}
+
+BOOL CorvelFramesetView::OnDrop(COleDataObject* data, DWORD effect, CPoint point) {
+  HGLOBAL files = data ? data->GetGlobalData(CF_HDROP) : nullptr;
+  if (!files) return CView::OnDrop(data, effect, point);
+  // The WM_DROPFILES handler frees the block.
+  if (!PostMessage(WM_DROPFILES, reinterpret_cast<WPARAM>(files), 0)) {
+    ::GlobalFree(files);
+    return FALSE;
+  }
+  return TRUE;
 }
 
 LPCWSTR CorvelFramesetView::CursorAt(POINT point) {
@@ -683,6 +765,7 @@ void CorvelFramesetView::OnSetFocus(CWnd* old) {
   if (activating_ || !selectionManager_ || !providerEntry_) return;
   selectionManager_->ActivateProvider(providerEntry_);
   selectionManager_->NotifyChanged(providerEntry_, kFramesetSelectionChanged);
+  TellFrameCurrentFramesetDocument(*this);
 }
 
 void CorvelFramesetView::OnDestroy() {
@@ -690,11 +773,7 @@ void CorvelFramesetView::OnDestroy() {
   ViewNotifyClosing(this);
   noFramesView_ = nullptr;
   root_.reset();
-  DestroyParkedViews();
-  for (auto& [text, view] : parked_) {
-    DestroyFrameView(view);
-  }
-  parked_.clear();
+  DestroyParkedViews(true);
   CView::OnDestroy();
 }
 
@@ -801,7 +880,7 @@ void CorvelFramesetView::ApplyCollectedEdit() {
     node->OnElementChanged(node->GetElement(), 0);
   }
   RefreshFrameViews();
-  DestroyParkedViews();
+  DestroyParkedViews(false);
   root_->ComputeSplitterColors();
   root_->ComputeSplitterVisibility();
   RecalcLayout();

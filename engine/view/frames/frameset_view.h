@@ -19,6 +19,7 @@
 #include "platform/afx/view.h"
 
 class CDocTemplate;
+class COleDropTarget;
 class CorvelDoc;
 struct CCreateContext;
 struct EditListenerNode;
@@ -70,6 +71,9 @@ class CorvelFramesetView : public CView,
 
   // ---- selection of frames ----
   void SelectNode(CorvelFramesetManager* node);
+  // Selects the node of the first FRAME or FRAMESET element in the range;
+  // S_FALSE when the range holds none the view shows.
+  HRESULT SelectRange(const RunRange& range);
   void OnClickInFrameView(CWnd* view);
   // Alt with an arrow key, from a frame view (from) or this view.
   void OnAltKey(UINT key, CWnd* from);
@@ -169,6 +173,12 @@ class CorvelFramesetView : public CView,
   BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
   int OnCreate(LPCREATESTRUCT cs) override;
   BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) override;
+  // Dragged files are taken and come back as WM_DROPFILES once the drag is
+  // over, so that opening them never runs inside the drop; other data goes
+  // to the framework.
+  DWORD OnDragEnter(COleDataObject* data, DWORD keyState, CPoint point) override;
+  DWORD OnDragOver(COleDataObject* data, DWORD keyState, CPoint point) override;
+  BOOL OnDrop(COleDataObject* data, DWORD effect, CPoint point) override;
   void OnSetFocus(CWnd* old) override;
   void OnDestroy() override;
   LRESULT OnMouseActivateMessage(WPARAM, LPARAM);
@@ -197,7 +207,10 @@ class CorvelFramesetView : public CView,
   CWnd* CreateFrameView(CorvelDoc* doc);
   CorvelDoc* OpenFrameDocument(const CString* path);
   CWnd* TakeParkedView(const CString& path);
-  void DestroyParkedViews();
+  // Parked views go, but not the frame's active view; without all, views of
+  // untitled pages stay parked too (an undo may bring their frames back).
+  // A view inside its own drag is marked and closes when the drag ends.
+  void DestroyParkedViews(bool all);
   void ConvertToSingleFrame();
   void SwitchToFrameset(CorvelDoc* doc);
   void SwitchToSinglePage();
@@ -236,6 +249,7 @@ class CorvelFramesetView : public CView,
   EditListenerNode* listenerNode_ = nullptr;
   ViewIdleNode idleNode_ = nullptr;
   std::unique_ptr<CorvelFramesetManager> root_;
+  std::unique_ptr<COleDropTarget> dropTarget_;
   CorvelFramesetManager* selected_ = nullptr;
   std::vector<CString> missingFiles_;
   std::vector<std::pair<CString, CWnd*>> parked_;

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QWidget>
 #include <algorithm>
 #include <cstring>
@@ -24,15 +27,18 @@
 #include "engine/view/frames/frameset_view.h"
 #include "engine/view/frames/frameset_view_test_support.h"
 #include "engine/view/services/view_services_double.h"
+#include "engine/view/services/view_shell_services_double.h"
 #include "engine/view/view/corvel_view.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/afx/doc_template.h"
 #include "platform/afx/win_app.h"
-#include "platform/base/system/global_memory.h"
 #include "platform/gdi/gui_runtime.h"
 #include "platform/res/resource_library.h"
 #include "platform/win/clipboard/clipboard.h"
+#include "platform/win/clipboard/data_object.h"
+#include "platform/win/clipboard/drag_drop.h"
 #include "platform/win/clipboard/drop_files.h"
+#include "platform/win/clipboard/mime_formats.h"
 #include "platform/win/input/activation.h"
 #include "platform/win/input/cursor.h"
 #include "platform/win/input/window_widget_qt.h"
@@ -141,6 +147,12 @@ TEST_F(FramesetViewTest, NoFramesContentShowsInAViewOfItsOwn) {
   EXPECT_EQ(pane->GetNoFramesView(), nullptr);
   for (CWnd* view : pane->CollectFrameViews()) EXPECT_TRUE(view->IsWindowVisible());
   EXPECT_EQ(frame_->GetActiveView(), pane->CollectFrameViews()[0]);
+  // Left without activating a frame, the frameset page is the frame's page.
+  pane->SetNoFramesMode(true, true);
+  frame_->SetViewDocument(nullptr);
+  pane->SetNoFramesMode(false, false);
+  EXPECT_EQ(frame_->GetActiveView(), pane);
+  EXPECT_EQ(frame_->GetViewDocument(), pane->GetDocument());
 }
 
 TEST_F(FramesetViewTest, MissingSourcesAndRewrittenFramesetsAreToldAtIdle) {
@@ -169,6 +181,8 @@ TEST_F(FramesetViewTest, AltKeysWalkFromAFrameToItsFramesetAndBack) {
   CWnd* nav = pane->CollectFrameViews()[0];
   nav->SetFocus();
   frame_->SetActiveView(dynamic_cast<CView*>(nav));
+  CDocument* navPage = dynamic_cast<CView*>(nav)->GetDocument();
+  EXPECT_EQ(frame_->GetViewDocument(), navPage);
   const auto altKey = [](CWnd* target, int key) {
     QWidget* widget = pl::WidgetOf(target->m_hWnd);
     QKeyEvent press(QEvent::KeyPress, key, Qt::AltModifier);
@@ -195,6 +209,7 @@ TEST_F(FramesetViewTest, AltKeysWalkFromAFrameToItsFramesetAndBack) {
   HWND provider = nullptr;
   current->Get(&kind, &selected, &provider);
   EXPECT_EQ(provider, pane->m_hWnd);
+  EXPECT_EQ(frame_->GetViewDocument(), pane->GetDocument()) << "the focused frameset view's page is current";
   altKey(pane, Qt::Key_Down);
   EXPECT_EQ(pane->GetSelectedNode(), pane->GetRootNode()->GetChild(0, 0));
   altKey(pane, Qt::Key_Right);
@@ -203,6 +218,46 @@ TEST_F(FramesetViewTest, AltKeysWalkFromAFrameToItsFramesetAndBack) {
   EXPECT_EQ(pane->GetSelectedNode(), pane->GetRootNode()->GetChild(0, 0)) << "wraps";
   altKey(pane, Qt::Key_Down);
   EXPECT_EQ(frame_->GetActiveView(), nav) << "Alt+Down on a frame activates its view";
+  EXPECT_EQ(frame_->GetViewDocument(), navPage);
+}
+
+TEST_F(FramesetViewTest, SelectingARangeSelectsItsFirstFrameOrFrameset) {
+  CorvelFramesetView* pane = Open("frames/index.html");
+  ASSERT_NE(pane, nullptr);
+  CorvelFramesetManager* root = pane->GetRootNode();
+  ::Run* frameset = root->GetElement();
+  ::Run* nav = root->GetChild(0, 0)->GetElement();
+  ::Run* main = root->GetChild(0, 1)->GetElement();
+  ::Run* head = static_cast<CorvelDoc*>(pane->GetDocument())->GetHeadRun();
+  ASSERT_NE(head, nullptr);
+  const struct {
+    const char* what;
+    RunRange range;
+    CorvelFramesetManager* selected;
+  } cases[] = {
+      {"the second frame", RunRange({main, kOffsetBefore}, {main, kOffsetAfter}, 2), root->GetChild(0, 1)},
+      {"the whole frameset", RunRange({frameset, kOffsetBefore}, {frameset, kOffsetAfter}, 2), root},
+      {"inside the frameset", RunRange({frameset, kOffsetInsideStart}, {frameset, kOffsetInsideEnd}, 2),
+       root->GetChild(0, 0)},
+      {"from the head to the first frame", RunRange({head, kOffsetBefore}, {nav, kOffsetAfter}, 2), root},
+      {"the head", RunRange({head, kOffsetBefore}, {head, kOffsetAfter}, 2), nullptr},
+      {"up to the second frame", RunRange({nav, kOffsetAfter}, {main, kOffsetBefore}, 2), nullptr},
+  };
+  for (const auto& c : cases) {
+    pane->SelectNode(root->GetChild(0, 0));
+    EXPECT_EQ(pane->SelectRange(c.range), c.selected ? S_OK : S_FALSE) << c.what;
+    EXPECT_EQ(pane->GetSelectedNode(), c.selected ? c.selected : root->GetChild(0, 0)) << c.what;
+  }
+}
+
+TEST_F(FramesetViewTest, ALaunchThatOnlyAdministersRegistersNoFramesetViews) {
+  ViewShellServicesDouble shell;
+  shell.administerOnly = true;
+  CorvelFramesetView* pane = Open("frames/index.html");
+  ASSERT_NE(pane, nullptr);
+  EXPECT_TRUE(frame_->IsNoEditing());
+  EXPECT_FALSE(pane->IsRegisteredProvider());
+  EXPECT_EQ(pane->CollectFrameViews().size(), 2U) << "the frames still show";
 }
 
 TEST_F(FramesetViewTest, UndoRevertsTheLastFramesetEditWithoutAFrameFocused) {
@@ -284,29 +339,59 @@ TEST_F(FramesetViewTest, BordersShowTheSizingCursors) {
   pane->SetNoFramesMode(false, false);
 }
 
+class TakingNothing : public IDropTarget {
+ public:
+  HRESULT DragEnter(const DataObject*, DWORD, POINTL, DWORD* effect) override { return *effect = 0, S_OK; }
+  HRESULT DragOver(DWORD, POINTL, DWORD* effect) override { return *effect = 0, S_OK; }
+  HRESULT DragLeave() override { return S_OK; }
+  HRESULT Drop(const DataObject*, DWORD, POINTL, DWORD* effect) override { return *effect = 0, S_OK; }
+};
+
+// A drag of the data onto the view's window, as the toolkit delivers it:
+// whether the drop was taken.
+bool DragOnto(CWnd* target, const DataObject& data) {
+  QMimeData mime;
+  for (UINT format : data.Formats()) {
+    const std::string bytes = data.GetBytes(format);
+    pl::PutFormatBytes(mime, format, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  }
+  QWidget* widget = pl::WidgetOf(target->m_hWnd);
+  const QPoint at(3, 3);
+  QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(widget, &enter);
+  QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(widget, &drop);
+  PumpUntilIdle();
+  return drop.isAccepted();
+}
+
 TEST_F(FramesetViewTest, DroppedPagesOpenAndPicturesDoNot) {
   CorvelFramesetView* pane = Open("about.html");
   ASSERT_NE(pane, nullptr);
+  TakingNothing second;
+  EXPECT_EQ(::RegisterDragDrop(pane->m_hWnd, &second), DRAGDROP_E_ALREADYREGISTERED) << "the view has a drop target";
+  const auto opened = [this](const char16_t* name) {
+    for (CDocument* doc : pages_->GetDocuments())
+      if (std::u16string(doc->GetPathName().View()).find(name) != std::u16string::npos) return true;
+    return false;
+  };
+  const std::u16string text = u"contact.html";
+  DataObject words;
+  words.SetBytes(CF_UNICODETEXT, text.c_str(), (text.size() + 1) * sizeof(char16_t));
+  EXPECT_FALSE(DragOnto(pane, words)) << "only files are taken";
+  EXPECT_FALSE(opened(u"contact.html"));
+
   const std::u16string names =
       pl::FromUtf8(Path("contact.html")) + u'\0' + pl::FromUtf8(Path("images/logo.gif")) + u'\0' + u'\0';
   const DROPFILES header{sizeof(DROPFILES), {10, 10}, FALSE, TRUE};
-  HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, sizeof header + names.size() * sizeof(char16_t));
-  ASSERT_NE(block, nullptr);
-  auto* bytes = static_cast<char*>(::GlobalLock(block));
-  std::memcpy(bytes, &header, sizeof header);
-  std::memcpy(bytes + sizeof header, names.data(), names.size() * sizeof(char16_t));
-  ::GlobalUnlock(block);
-  pane->SendMessage(WM_DROPFILES, reinterpret_cast<WPARAM>(block), 0);
-  PumpUntilIdle();
-  bool contact = false;
-  bool logo = false;
-  for (CDocument* doc : pages_->GetDocuments()) {
-    const std::u16string path(doc->GetPathName().View());
-    contact = contact || path.find(u"contact.html") != std::u16string::npos;
-    logo = logo || path.find(u"logo.gif") != std::u16string::npos;
-  }
-  EXPECT_TRUE(contact) << "the page opens in a window of its own";
-  EXPECT_FALSE(logo) << "a picture is no page to open";
+  std::string block(sizeof header, '\0');
+  std::memcpy(block.data(), &header, sizeof header);
+  block.append(reinterpret_cast<const char*>(names.data()), names.size() * sizeof(char16_t));
+  DataObject files;
+  files.SetBytes(CF_HDROP, block.data(), block.size());
+  EXPECT_TRUE(DragOnto(pane, files));
+  EXPECT_TRUE(opened(u"contact.html")) << "the page opens in a window of its own";
+  EXPECT_FALSE(opened(u"logo.gif")) << "a picture is no page to open";
 }
 
 TEST_F(FramesetViewTest, AVisibleGridIsDrawnFromThePageMargins) {

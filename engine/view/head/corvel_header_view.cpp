@@ -10,6 +10,7 @@
 #include "engine/model/selection/corvel_selection_manager.h"
 #include "engine/model/tag_rules/third_party_tag_lookup.h"
 #include "engine/view/commands/command_ids.h"
+#include "engine/view/drop/drop_services.h"
 #include "engine/view/drop/view_drop_support.h"
 #include "engine/view/frame/corvel_frame.h"
 #include "engine/view/head/head_elements.h"
@@ -459,6 +460,11 @@ DWORD CorvelHeaderView::OnDragEnter(COleDataObject* data, DWORD keyState, CPoint
 
 DWORD CorvelHeaderView::OnDragOver(COleDataObject*, DWORD keyState, CPoint point) {
   if (!document_) return DROPEFFECT_NONE;
+  DropDragSourceFacts source;
+  if (DropCurrentDragSource(source) && source.refusesDrop) {
+    OnDragLeave();
+    return DROPEFFECT_NONE;
+  }
   POINT caret{0, 0};
   dropIndex_ = DropIndexAt(point, &caret);
   if (dropIndex_ >= 0) {

@@ -16,6 +16,7 @@
 #include "engine/model/runs/run.h"
 #include "engine/model/tag_rules/third_party_tag_lookup.h"
 #include "engine/view/commands/command_ids.h"
+#include "engine/view/drop/drop_services_double.h"
 #include "engine/view/head/head_elements.h"
 #include "engine/view/services/view_services_double.h"
 #include "foundation/files/file_url_paths.h"
@@ -238,6 +239,18 @@ TEST_F(HeaderViewTest, ADropGoesBeforeOrAfterTheNearestElement) {
   EXPECT_EQ(view_->OnDragOver(&nothing, MK_CONTROL, CPoint(second.right - 1, second.top + 2)), DROPEFFECT_COPY);
   EXPECT_EQ(view_->GetDropIndex(), 2) << "right of the last element's middle";
   view_->OnDragLeave();
+
+  {
+    // A drag of the program's that refuses drops is refused here too.
+    DropServicesDouble drops;
+    drops.ownDrag = true;
+    drops.source.refusesDrop = true;
+    EXPECT_EQ(view_->OnDragEnter(&nothing, 0, CPoint(first.left + 1, first.top + 2)), DROPEFFECT_NONE);
+    EXPECT_EQ(view_->OnDragOver(&nothing, MK_CONTROL, CPoint(second.right - 1, second.top + 2)), DROPEFFECT_NONE);
+    drops.source.refusesDrop = false;
+    EXPECT_EQ(view_->OnDragOver(&nothing, MK_CONTROL, CPoint(second.right - 1, second.top + 2)), DROPEFFECT_COPY);
+    view_->OnDragLeave();
+  }
 
   // Markup of the program's own drag, dropped after the last element.
   const std::u16string markup = u"<meta name=\"c\" content=\"3\">";

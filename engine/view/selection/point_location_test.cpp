@@ -8,7 +8,9 @@
 #include "engine/layout/items/view_item.h"
 #include "engine/layout/lines/view_block_list.h"
 #include "engine/tables/decorators/table_header_bar.h"
+#include "engine/view/commands/display_resources.h"
 #include "engine/view/layers/layer_test_support.h"
+#include "engine/view/selection/box_rollover.h"
 #include "engine/view/selection/pointer_shapes.h"
 #include "engine/view/services/view_shell_services_double.h"
 #include "engine/view/view/view_table_decorations.h"
@@ -142,6 +144,29 @@ TEST_F(PointLocationTest, InsideATableTheCellsItemAnswersAndTheMarginRuleDoesNot
   EXPECT_EQ(ShapeAt(view, POINT{0, r.top - 10}), Resource(kCursorLineMargin));
 }
 
+TEST_F(PointLocationTest, AFloatingPanelOverThePointKeepsTheCursorItHas) {
+  CorvelView* view = OpenWithMargin("<p>Beside the margin</p>");
+  ASSERT_NE(view, nullptr);
+  const POINT margin{0, 20};
+  ASSERT_EQ(ShapeAt(view, margin), Resource(kCursorLineMargin));
+  const POINT scroll = view->GetScrollPosition();
+  POINT screen{margin.x - scroll.x, margin.y - scroll.y};
+  ::ClientToScreen(view->m_hWnd, &screen);
+  CWnd panel;
+  ASSERT_TRUE(panel.CreateEx(0, nullptr, u"panel", WS_POPUP | WS_VISIBLE, screen.x - 5, screen.y - 5, 60, 40, nullptr,
+                             nullptr));
+  CWnd inside;
+  ASSERT_TRUE(inside.CreateEx(0, nullptr, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 60, 40, panel.m_hWnd, nullptr));
+  EXPECT_EQ(ShapeAt(view, margin), Resource(kCursorLineMargin)) << "a window that is no panel changes nothing";
+  shell_.panelFrames.insert(&panel);
+  EXPECT_EQ(ShapeAt(view, margin), nullptr) << "the panel's child under the point leaves the cursor";
+  panel.ShowWindow(SW_HIDE);
+  EXPECT_EQ(ShapeAt(view, margin), Resource(kCursorLineMargin));
+  shell_.panelFrames.erase(&panel);
+  inside.DestroyWindow();
+  panel.DestroyWindow();
+}
+
 TEST_F(PointLocationTest, TheArrowShowsOverSelectedTextAndTheIBeamJustOutside) {
   CorvelView* view = OpenBody("<p>Select some words here</p>");
   ASSERT_NE(view, nullptr);
@@ -245,4 +270,43 @@ TEST_F(PointLocationTest, TheBorderUnderThePointIsTheInnermostOutlinedBoxesOrALa
   box = FindBorderBlockAt(view, list, 300 + 50, 300 - 2, &isLayer);
   ASSERT_NE(box, nullptr);
   EXPECT_TRUE(isLayer);
+}
+
+TEST_F(PointLocationTest, AStyledBoxsEdgeShowsItsOutlineUntilThePointerMovesOn) {
+  CorvelView* view = OpenWithMargin(
+      "<div id=\"first\" style=\"border:2px solid black; padding:10px\">First box</div><div id=\"second\" "
+      "style=\"border:2px solid black; padding:10px\">Second box</div><p>Plain text</p>");
+  ASSERT_NE(view, nullptr);
+  ViewBlockList* list = view->GetBlockList();
+  RECT padding[2];
+  RECT border[2];
+  ASSERT_TRUE(list->GetRunBounds(RunOf(u"first"), &padding[0], &border[0]));
+  ASSERT_TRUE(list->GetRunBounds(RunOf(u"second"), &padding[1], &border[1]));
+  bool* enabled = &GetDisplayResources().highlightEnabled[0];
+  const bool before = *enabled;
+  const auto onEdge = [&](int i) { return POINT{border[i].left + 1, (border[i].top + border[i].bottom) / 2}; };
+  const POINT text{(padding[1].left + padding[1].right) / 2, border[1].bottom + 20};
+  struct Case {
+    bool preference;
+    bool outlined;
+  };
+  for (const Case c : {Case{true, true}, Case{false, false}}) {
+    *enabled = c.preference;
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_EQ(ShapeAt(view, onEdge(i)), System(kCursorArrow));
+      EXPECT_EQ(view->GetRolloverTarget(), &BoxRollover());
+      ViewItemBox* owner = ViewItemBox::OutlineOwner();
+      EXPECT_EQ(owner ? owner->run : nullptr, c.outlined ? RunOf(i ? u"second" : u"first") : nullptr) << i;
+    }
+    ShapeAt(view, text);
+    EXPECT_EQ(view->GetRolloverTarget(), nullptr);
+    EXPECT_EQ(ViewItemBox::OutlineOwner(), nullptr);
+  }
+  // A box laid out again takes its outline along.
+  *enabled = true;
+  ShapeAt(view, onEdge(0));
+  ASSERT_NE(ViewItemBox::OutlineOwner(), nullptr);
+  view->RebuildView(false);
+  EXPECT_EQ(ViewItemBox::OutlineOwner(), nullptr);
+  *enabled = before;
 }

@@ -7,22 +7,27 @@
 #include "engine/layout/lines/view_block_list.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/locked_region_set.h"
+#include "engine/model/runs/run.h"
 #include "engine/tables/decorators/table_header_bar.h"
 #include "engine/tables/items/view_item_table.h"
 #include "engine/tables/outlines/outline_collection.h"
 #include "engine/view/layers/layer_box.h"
 #include "engine/view/layers/layer_manager.h"
 #include "engine/view/layers/layer_node.h"
+#include "engine/view/selection/box_rollover.h"
 #include "engine/view/selection/line_margin.h"
 #include "engine/view/selection/point_location.h"
 #include "engine/view/selection/rollover_target.h"
 #include "engine/view/selection/view_selection_controller.h"
 #include "engine/view/services/view_services.h"
+#include "engine/view/services/view_shell_services.h"
 #include "engine/view/view/corvel_view.h"
 #include "engine/view/view/view_table_decorations.h"
 #include "foundation/drawing/dc32.h"
 #include "platform/res/resource_library.h"
 #include "platform/win/input/cursor.h"
+#include "platform/win/input/window_input.h"
+#include "platform/win/windows/window.h"
 
 namespace {
 
@@ -91,6 +96,23 @@ bool LayerEdgeCursor(CorvelView* view, POINT point, ViewItemCursor* cursor) {
   return true;
 }
 
+// A floating panel's frame over the point shows its own cursors.
+bool IsUnderFloatingPanel(CorvelView* view, POINT page) {
+  const POINT scroll = view->GetScrollPosition();
+  POINT screen{page.x - scroll.x, page.y - scroll.y};
+  ::ClientToScreen(view->m_hWnd, &screen);
+  for (HWND hwnd = ::WindowFromPoint(screen); hwnd; hwnd = ::GetParent(hwnd))
+    if (CWnd* window = CWnd::FromHandlePermanent(hwnd); window && ViewIsPanelFrame(window)) return true;
+  return false;
+}
+
+// A new target takes the rollover: the one before it hears that it ended.
+void SwitchRollover(CorvelView* view, RolloverMixin* target, POINT point) {
+  RolloverMixin* current = view->GetRolloverTarget();
+  if (current && current != target) current->OnRolloverEnd(point, view);
+  view->SetRolloverTarget(target);
+}
+
 bool OnFormBorder(ViewBlockList* list, POINT point) {
   ViewItemBox* root = list ? list->RootBox() : nullptr;
   return root && root->FindBoxAt(point, {TAG_FORM}, kBorderTolerance, true, false);
@@ -109,6 +131,7 @@ void SetCursorForPoint(CorvelView* view, POINT point) {
   CorvelDoc* doc = view->GetCorvelDocument();
   if (doc && doc->GetEditDepth() > 0) return ShowPointerShape(kCursorBusy);
   if (::GetFocus() != view->m_hWnd) return ShowPointerShape(kCursorArrow);
+  if (IsUnderFloatingPanel(view, point)) return;
   const int mode = ViewTrackingMode();
   if (IsTableDrawingMode(mode)) view->UpdateLayoutTableHover(point);
   ViewItemCursor cursor;
@@ -135,23 +158,30 @@ void SetCursorForPoint(CorvelView* view, POINT point) {
   if (decorations) {
     for (TableHeaderBar* bar : decorations->HeaderBars()) {
       if (!bar->HitTestEdge(point, *decorations)) continue;
+      SwitchRollover(view, &decorations->Rollover(), point);
       decorations->Rollover().ShowBar(bar, point);
-      view->SetRolloverTarget(&decorations->Rollover());
       return;
     }
   }
-  bool rolloverShown = false;
-  if (decorations && !locked && IsEditableTable(item) && static_cast<ViewItemTable*>(item)->HitTestEdge(point)) {
-    decorations->Rollover().ShowTable(static_cast<ViewItemTable*>(item), point);
-    view->SetRolloverTarget(&decorations->Rollover());
-    rolloverShown = true;
-  }
   bool isLayer = false;
   ViewItemBox* border = FindBorderBlockAt(view, cursor.list, point.x, point.y, &isLayer);
+  bool rolloverShown = false;
+  if (!locked && border) {
+    SwitchRollover(view, &BoxRollover(), point);
+    BoxRollover().Show(border, point, view);
+    rolloverShown = true;
+  } else if (decorations && !locked && IsEditableTable(item) && static_cast<ViewItemTable*>(item)->HitTestEdge(point)) {
+    SwitchRollover(view, &decorations->Rollover(), point);
+    decorations->Rollover().ShowTable(static_cast<ViewItemTable*>(item), point);
+    rolloverShown = true;
+  }
   int key = 0;
-  const bool onTab = cursor.list && HitTestOutlineTab(cursor.list, point, &key);
-  if (locked && !onTab) return ShowPointerShape(kCursorRefused);
-  // Boxes show no rollover of their own: whatever had it ends.
+  Run* region = nullptr;
+  const bool onTab = cursor.list && HitTestOutlineTab(cursor.list, point, &key, &region);
+  // A repeating region's tab carries its add and remove buttons: they stay
+  // usable inside locked content.
+  const bool onRepeatTab = onTab && region && region->IsTagged() && region->tag == TAG_QVTINSTANCE_REPEAT;
+  if (locked && !onRepeatTab) return ShowPointerShape(kCursorRefused);
   if (RolloverMixin* target = rolloverShown ? nullptr : view->GetRolloverTarget()) {
     target->OnRolloverEnd(point, view);
     view->SetRolloverTarget(nullptr);

@@ -49,6 +49,8 @@ int DragDocumentRange(CorvelView* view, const RunRange& range, bool wholeElement
     result = StartDrag(*doc, range, wholeElements, false);
   }
   view->SetOwnDrag(false);
+  // Posted: the view's own mouse handling is still on the stack.
+  if (view->IsMarkedForCloseAfterDrag()) view->PostMessage(WM_CLOSE);
   return SUCCEEDED(result) ? 1 : -1;
 }
 

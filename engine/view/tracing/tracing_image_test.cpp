@@ -10,6 +10,7 @@
 
 #include "engine/layout/lines/view_block_list.h"
 #include "engine/layout/objects/store_image_source.h"
+#include "engine/layout/styles/view_style_resolver.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/attr_list.h"
 #include "engine/model/names/tag_ids.h"
@@ -240,8 +241,11 @@ TEST_F(TracingImageTest, ASystemColourChangeReadsThePictureAgainAndSetsTheProgra
   const COLORREF face = ::GetSysColor(element);
   for (const COLORREF shown : {RGB(192, 192, 192), RGB(236, 233, 216)}) {
     ::SetSysColors(1, &element, &shown);
+    // The layout's render flags are taken from the view's switches again.
+    view_->GetStyleResolver()->displayFlags = 0x7;
     view_->SendMessage(WM_SYSCOLORCHANGE, 0, 0);
     EXPECT_EQ(GetAppColorMode(), shown == RGB(192, 192, 192) ? 1 : 0);
+    EXPECT_EQ(view_->GetStyleResolver()->displayFlags, view_->GetRenderFlags());
   }
   ::SetSysColors(1, &element, &face);
   ASSERT_NE(view_->GetTracingImage(), nullptr);

@@ -3,6 +3,7 @@
 // selection manager ask of it.
 #include "engine/view/view/corvel_view.h"
 #include "engine/view/view/view_table_decorations.h"
+#include "engine/view/view/view_table_header_bars.h"
 
 #include <cwctype>
 
@@ -305,6 +306,13 @@ void CorvelView::SetShowImageMaps(bool on) {
 void CorvelView::SetHideAllVisualAids(bool on) {
   if (hideAllVisualAids_ == static_cast<int>(on)) return;
   hideAllVisualAids_ = on;
+  // The layout tables' headers take an inset of the page only while aids
+  // show.
+  const int inset = LayoutTableHeaderInset(layoutMode_ != 0, showLayoutTableHeaders_ != 0, on);
+  if (inset != layoutInset_) {
+    layoutInset_ = inset;
+    RefreshLayoutDecorations();
+  }
   RebuildView(false);
   InvalidateAll();
   if (!showImageMaps_ || hideAllVisualAids_) ViewEndTracking();
@@ -326,7 +334,7 @@ void CorvelView::OnUpdateOvertypeIndicator(CCmdUI* ui) { ui->Enable(overtype_); 
 
 HRESULT CorvelView::QuerySelection(DWORD* kind, RunRange* range, HWND* window) {
   if (kind) *kind = selection_->range.type ? 1 : 0;
-  if (range) *range = selection_->range;
+  if (range) *range = ProvidedSelectionRange();
   if (window) *window = m_hWnd;
   return selection_->range.type ? S_OK : S_FALSE;
 }

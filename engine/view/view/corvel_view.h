@@ -239,6 +239,8 @@ class CorvelView : public CScrollView32,
   void RemoveHeaderBar(const Run* tableRun);
   // The bar is erased from the view (drawn again with the next paint).
   void InvalidateHeaderBar(const Run* tableRun);
+  // The bars before this one in the list draw themselves on the DC again.
+  void RedrawHeaderBarsBefore(CDC32* dc, const TableHeaderBar* bar);
   // A bar for a table that has one replaces it; the bars stay in the
   // document order of their tables.
   void AddHeaderBar(std::unique_ptr<TableHeaderBar> bar);
@@ -423,6 +425,13 @@ class CorvelView : public CScrollView32,
   int MeasureWholePage(SIZE* out);
   int MeasureSourceLayout(SIZE* out);
   void MarkRangeDirty(const RunRange& range);
+  // The block at the position grew (or shrank) by delta: the blocks below
+  // it move and the boxes round its list follow outwards, in place where
+  // they can, else laid out again. With a table and the run of the cell
+  // holding the change, that cell's row and column follow too.
+  void ShiftBlocksBelow(CDC32* dc, const ViewItemCursor& position, int delta, ViewItemTable* table, Run* cellRun,
+                        int row, int column);
+  void ShiftTableCellRects(ViewItemTable* table, int row, int column, int dy);
   void OnInitialUpdate() override;
   void OnUpdate(CView* sender, LPARAM hint, CObject* object) override;
   int ListenToMessage(CorvelFrame* frame, VisibleViews views) override;
@@ -435,6 +444,14 @@ class CorvelView : public CScrollView32,
   int OnEditEnd() override;
   int OnDeferredRefresh() override { return 0; }
   int OnRefresh(int argument, int value) override;
+  // The table run whose cell selection comes back after the edit in
+  // progress, once its layout ran; every edit begins without one.
+  void SetTableRunToReselect(Run* run) { tableRunToReselect_ = run; }
+  // The form control a script dialog's edit changed: it shows the change
+  // itself, without a layout.
+  Run* GetSpecialControlRun() const { return specialControlRun_; }
+  // Whether the selection was a bare caret when the edit in progress began.
+  bool WasSelectionCollapsedAtEdit() const { return selectionCollapsedAtEdit_ != 0; }
 
   // ---- selection ----
   HRESULT QuerySelection(DWORD* kind, RunRange* range, HWND* window) override;
@@ -457,6 +474,20 @@ class CorvelView : public CScrollView32,
   // The range the document last told the view (it may lie where the view
   // shows nothing, such as the HEAD).
   const RunRange& GetRemappedRange() const { return remappedRange_; }
+  // The selection-provider side: SelectRange from the first item, clipped
+  // to editable content and shown (S_OK; OLE_E_ADVF when the page is not
+  // laid out yet; E_FAIL when the range cannot be selected).
+  HRESULT SetSelection(const RunRange& range);
+  // False only for the selection itself when it is one whole editable layer.
+  bool IsSelectionEditable(const RunRange& range);
+  // The selection's range, or the range the document last named when the
+  // view could not show it (outside the BODY) and has not moved since.
+  RunRange ProvidedSelectionRange() const;
+  // The cell or row whose table the document's caret at its start selected
+  // in its place; null when the last range named no such place.
+  Run* GetTableRunToReselect() const { return tableRunToReselect_; }
+  // The range becomes the selection's, to be mapped into the next layout.
+  void SetSelectionUnmapped(const RunRange& range);
   // Puts the caret at the position and maps it into the layout (laying out
   // as far as it needs); false when the layout does not show it.
   bool PlaceCaret(const RunPos& pos);
@@ -549,6 +580,10 @@ class CorvelView : public CScrollView32,
   bool IsInDrop() const { return inDrop_ != 0; }
   // Set while a drag this view started runs.
   void SetOwnDrag(bool on) { ownDrag_ = on ? 1 : 0; }
+  // A view that has to go while its own drag runs is only marked; the code
+  // that ends the drag closes it.
+  void MarkForCloseAfterDrag() { closeAfterDrag_ = true; }
+  bool IsMarkedForCloseAfterDrag() const { return closeAfterDrag_; }
   // Inserts the files the handle names and frees it; 0, or the document's
   // answer when it refuses dropped files.
   int InsertDroppedFiles(HDROP drop, bool usePoint);
@@ -688,6 +723,27 @@ class CorvelView : public CScrollView32,
   void CaretAtFirstLine();
   // A frameset page's frame changes are told to the frameset window.
   void NotifyFramesetOfEdit();
+  // A script dialog's edit of a form control, or inside a hidden panel,
+  // lays nothing out; true when the edit is taken so.
+  bool TakeScriptDialogEdit(const RunRange& range, int opcode);
+  // The control the edit changed becomes the selection, or shows the change.
+  void EndSpecialControlEdit();
+  // A reformatted range that names a table cell's list from edge to edge
+  // takes the cell's inside.
+  void WidenRangeInLayoutCell(RunRange* range, int opcode) const;
+  // Edits that keep tables' geometry mark the records of the tables in the
+  // range; the edit's end reads them again.
+  void MarkTableGeometriesChanged(const RunRange& range);
+  void RefreshChangedTableGeometries();
+  void ReselectTableCells();
+  // The item of the enclosing list whose nested list this is; false when
+  // the page's list holds none.
+  bool FindOwnerItem(ViewBlockList* list, ViewItemCursor* owner);
+  // The list's blocks of the page are laid out again, or the whole page.
+  void LayOutBlocksHolding(ViewBlockList* list);
+  // A box that lays its dirty list out again where it stands, the blocks
+  // below following its new height; false when it cannot.
+  bool RelayoutNestedListInPlace(CDC32* dc, ViewBlockList* list);
   // A caret at the end of an empty BODY sits after the list's last item.
   bool CaretInEmptyBody(const RunRange& range, Run* body, bool show);
   static UINT DeferUpdatesMessageId();
@@ -803,6 +859,10 @@ class CorvelView : public CScrollView32,
   int rebuildPending_ = 0;
   int updatePending_ = 0;
   int selectionResetPending_ = 0;
+  int selectionCollapsedAtEdit_ = 0;
+  Run* specialControlRun_ = nullptr;
+  Run* tableRunToReselect_ = nullptr;
+  std::vector<const Run*> changedTableGeometries_;
   int notifyLayoutDone_ = 1;
   int showImageMaps_ = 1;
   int hideAllVisualAids_ = 0;
@@ -870,6 +930,7 @@ class CorvelView : public CScrollView32,
   std::unique_ptr<COleDropTarget> dropTarget_;
   DWORD dragEffect_ = 0;
   int ownDrag_ = 0;
+  bool closeAfterDrag_ = false;
   int inDrop_ = 0;
 
   // Last, so that it goes first: the layers' lists call back into the view.

@@ -122,6 +122,17 @@ int CorvelView::ScrollToPointWithItem(CDC32* dc, POINT* point) {
   origin.x = std::max<LONG>(origin.x, 0);
   origin.y = std::max<LONG>(origin.y, 0);
   if (origin.x == old.x && origin.y == old.y) return 0;
+  ViewDropEditHost host(*this);
+  if (trackedItem_) {
+    POINT asked = origin;
+    if (!trackedItem_->MayScrollView(old, &asked, &host)) return 0;
+    const bool ownOrigin = (asked.x != old.x || asked.y != old.y) && (asked.x != origin.x || asked.y != origin.y);
+    if (ownOrigin) {
+      point->x += asked.x - origin.x;
+      point->y += asked.y - origin.y;
+      origin = asked;
+    }
+  }
   SIZE total = docExtent_;
   const bool grows = origin.x + pageSize_.cx > total.cx || origin.y + pageSize_.cy > total.cy;
   total.cx = std::max<LONG>(total.cx, origin.x + pageSize_.cx);
@@ -129,6 +140,7 @@ int CorvelView::ScrollToPointWithItem(CDC32* dc, POINT* point) {
   if (grows) {
     docExtent_ = total;
     if (trackedItem_) {
+      trackedItem_->OnViewGrown(&host);
       trackingItemMoved_ = 1;
       trackingItemRun_ = trackedItem_->run;
     }

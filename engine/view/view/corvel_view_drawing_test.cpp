@@ -251,6 +251,58 @@ TEST_F(ViewDrawingTest, APointBelowTheWindowScrollsTheViewALineAndMovesWithIt) {
   EXPECT_EQ(view->GetScrollPosition().y, 0);
 }
 
+// A tracked item that decides whether the view scrolls under it.
+class ScrollAskingItem : public ViewItem {
+ public:
+  ScrollAskingItem() : ViewItem(kItemGraphic, nullptr, POINT{0, 0}, nullptr, 0) {}
+  void Layout(BlockLayoutContext*) override {}
+  void Draw(CDC32*, ViewBlockList*, ViewStyleResolver*) override {}
+  int BeginTrack(CDC32*, POINT*, ItemEditHost*) override { return 1; }
+  bool MayScrollView(POINT, POINT* newOrigin, ItemEditHost*) override {
+    ++asked;
+    if (ownOriginShift) newOrigin->y += ownOriginShift;
+    return allow;
+  }
+  void OnViewGrown(ItemEditHost*) override { ++grown; }
+  bool allow = true;
+  int ownOriginShift = 0;
+  int asked = 0;
+  int grown = 0;
+};
+
+TEST_F(ViewDrawingTest, ATrackedItemMayRefuseTheScrollOrGiveItsOwnOriginAndHearsTheViewGrow) {
+  WriteLongPage("long.html", 200);
+  CorvelView* view = Open("long.html");
+  ASSERT_NE(view, nullptr);
+  double_.RunIdleUntilDone();
+  ScrollAskingItem item;
+  ASSERT_TRUE(view->BeginTrackingItem(nullptr, &item, POINT{40, 40}, true));
+  RECT visible;
+  view->GetVisibleRect(&visible);
+  const int top = view->GetScrollPosition().y;
+  POINT below{40, visible.bottom + 10};
+  item.allow = false;
+  EXPECT_EQ(view->ScrollToPointWithItem(nullptr, &below), 0);
+  EXPECT_EQ(view->GetScrollPosition().y, top);
+  EXPECT_EQ(item.asked, 1);
+  item.allow = true;
+  item.ownOriginShift = 7;
+  const POINT asked = below;
+  ASSERT_EQ(view->ScrollToPointWithItem(nullptr, &below), 1);
+  const int step = view->GetScrollPosition().y - top;
+  EXPECT_GT(step, 7) << "the line step and the item's own shift";
+  EXPECT_EQ(below.y - asked.y, step);
+  EXPECT_EQ(item.grown, 0) << "inside the page nothing grows";
+  // Right of the page the extent grows and the item hears it.
+  item.ownOriginShift = 0;
+  view->GetVisibleRect(&visible);
+  POINT right{visible.right + 10, (visible.top + visible.bottom) / 2};
+  ASSERT_EQ(view->ScrollToPointWithItem(nullptr, &right), 1);
+  EXPECT_EQ(item.grown, 1);
+  view->ForgetTrackedItem();
+  ::ReleaseCapture();
+}
+
 TEST_F(ViewDrawingTest, WithCtrlHeldTheToolStaysForAnotherRectangleAndAMapToolEndsOnRelease) {
   CorvelView* view = OpenBody("<p>Text</p>");
   ASSERT_NE(view, nullptr);

@@ -45,6 +45,7 @@ void CorvelView::MarkEditedRange(const RunRange& range) {
   // or not.
   DiscardImageMapsAfterEdit(range, editKind_);
   if (rebuildPending_) return;
+  MarkTableGeometriesChanged(range);
   // A table's relayout waits only while the edits stay inside it.
   if (pendingTableRun_) {
     RunRange table;

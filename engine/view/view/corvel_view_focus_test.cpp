@@ -148,6 +148,26 @@ TEST_F(ViewFocusTest, AViewWhoseFrameIsNotTheActiveFrameGivesTheFocusToTheFrame)
   EXPECT_FALSE(view->HasFocus());
 }
 
+TEST_F(ViewFocusTest, WhileTheProgramOnlyAdministersSitesAViewIsNeitherBuiltNorSized) {
+  shell_.administerOnly = true;
+  CorvelView* view = Open("about.html");
+  ASSERT_NE(view, nullptr);
+  EXPECT_FALSE(view->IsReady());
+  EXPECT_EQ(view->RebuildCount(), 0);
+  EXPECT_EQ(view->GetBlockList()->cursor, -1);
+  EXPECT_EQ(view->GetClientWidth(), 0);
+  view->RebuildView(true);
+  EXPECT_EQ(view->RebuildCount(), 0);
+  // The same view builds and sizes itself once the program edits again.
+  shell_.administerOnly = false;
+  frame_->MoveWindow(0, 0, 700, 500);
+  view->RebuildView(true);
+  PumpUntilIdle();
+  EXPECT_TRUE(view->IsReady());
+  EXPECT_GT(view->GetClientWidth(), 0);
+  EXPECT_GE(view->GetBlockList()->cursor, 0);
+}
+
 TEST_F(ViewFocusTest, AFrameThatHandsTheFocusBackToItsViewDoesNotGoRoundForEver) {
   CorvelView* view = Open("about.html");
   ASSERT_NE(view, nullptr);

@@ -83,6 +83,12 @@ void CorvelView::OnChar(UINT ch, UINT repeat, UINT) {
       ::MessageBeep(MB_OK);
     return;
   }
+  // A selected image in the middle of its crop takes every character;
+  // Enter and Esc end the crop.
+  ViewItem* selected = selection_->GetSelectedObjectItem();
+  if (selected && selected->IsType(kItemGraphic) && selected->run && selected->run->GetHostRun() == selected->run &&
+      selected->OnEditKey(static_cast<int>(ch)))
+    return;
   ::SetCursor(nullptr);
   layoutAll_ = 1;
   RunRange& range = selection_->range;

@@ -7,6 +7,7 @@
 #include "engine/edit/commands/marked_cells_test_support.h"
 #include "engine/layout/items/view_item.h"
 #include "engine/layout/lines/view_block.h"
+#include "engine/layout/objects/view_item_graphic.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/view/view/view_test_window.h"
 #include "platform/win/input/ime_context.h"
@@ -216,6 +217,42 @@ TEST_F(ViewKeysTest, ATableSelectedInLayoutModeTakesOnlyBackspace) {
   PumpUntilIdle();
   EXPECT_EQ(view->commands, std::vector<UINT>{57632});
   EXPECT_EQ(SourceOf(*doc_), before);
+}
+
+TEST_F(ViewKeysTest, ASelectedImageInTheMiddleOfItsCropTakesTheCharactersAndEnterEndsTheCrop) {
+  WritePage("image.html",
+            "<html><body><p>Before <img src=\"missing.png\" width=\"60\" height=\"40\"> after</p></body></html>");
+  CorvelView* view = Open("image.html");
+  ASSERT_NE(view, nullptr);
+  ViewBlockList* list = view->GetBlockList();
+  ViewItemCursor image;
+  for (int b = 0; b < list->BlockCount() && !image.IsValid(); ++b)
+    for (int i = 0; i < list->Block(b)->ItemCount(); ++i)
+      if (list->Block(b)->items[static_cast<size_t>(i)]->type == kItemGraphic) image.Set(list, b, i);
+  ASSERT_TRUE(image.IsValid());
+  auto* graphic = static_cast<ViewItemGraphic*>(image.GetItem());
+  RunRange whole;
+  whole.SetRunSpan(graphic->run, graphic->run);
+  ASSERT_EQ(view->SelectRange(false, 0, whole, true, false), CorvelView::kSelected);
+  ASSERT_EQ(view->GetViewSelection()->GetSelectedObjectItem(), graphic);
+  const std::string before = SourceOf(*doc_);
+  graphic->StartCropping();
+  ASSERT_EQ(ViewItemGraphic::CurrentCropImage(), graphic);
+  counter.opcodes.clear();
+  Type(view, "xy");
+  PumpUntilIdle();
+  EXPECT_EQ(ViewItemGraphic::CurrentCropImage(), graphic) << "typing leaves the crop going";
+  Key(view, Qt::Key_Return, QString(QChar(13)));
+  PumpUntilIdle();
+  EXPECT_EQ(ViewItemGraphic::CurrentCropImage(), nullptr);
+  EXPECT_EQ(graphic->cropping, 0);
+  EXPECT_TRUE(counter.opcodes.empty());
+  EXPECT_EQ(SourceOf(*doc_), before);
+  // Without a crop the characters are typed again.
+  view->PlaceCaret(RunPos{FindText(doc_->GetBodyRun(), u"Before"), 0});
+  Type(view, "z");
+  PumpUntilIdle();
+  EXPECT_EQ(counter.Count(kInsertTextOpcode), 1);
 }
 
 TEST_F(ViewKeysTest, LettingCtrlGoCancelsOnlyTheDrawingModesThatNeedIt) {

@@ -20,6 +20,7 @@
 #include "engine/model/selection/corvel_selection_manager.h"
 #include "engine/view/frames/frameset_view.h"
 #include "engine/view/layers/layer_manager.h"
+#include "engine/view/services/view_shell_services.h"
 #include "engine/view/view/corvel_view.h"
 #include "foundation/drawing/ime_helper.h"
 #include "platform/base/strings/utf.h"
@@ -101,6 +102,8 @@ void CorvelView::LayOutBody() {
   }
   p.view = this;
   p.ownerFlag = 1;
+  // The page's content starts below the layout-table headers' strip.
+  p.ownerValue = layoutInset_;
   blockList_->SetBlockLayouter(layouter_.get());
   blockList_->SetLayoutParams(p);
   const POINT origin = GetPageOrigin();
@@ -108,7 +111,8 @@ void CorvelView::LayOutBody() {
 }
 
 ViewBlockList* CorvelView::RebuildView(bool resetSelection) {
-  if (!document_) return blockList_.get();
+  // A program that only administers sites lays no page out.
+  if (!document_ || ViewAdministerOnly()) return blockList_.get();
   if (!resetSelection) {
     const RunRange& range = selection_->range;
     Run* body = document_->GetBodyRun();
@@ -206,6 +210,8 @@ void CorvelView::ResetLayout() {
 void CorvelView::ForceRebuild() {
   rebuildPending_ = 0;
   updatePending_ = 0;
+  specialControlRun_ = nullptr;
+  tableRunToReselect_ = nullptr;
   dirtyBlockLists_.clear();
   RebuildView(false);
 }
@@ -346,6 +352,12 @@ void CorvelView::LayOutBlocks(CDC32* dc, LayoutWait& wait) {
   if (blockList_->cursor < 0 && !LayOutNextBlockChecked(dc)) throw FatalPaginationError();
   if (!layoutAll_ && blockList_->Block(blockList_->cursor)->bounds.bottom < top) wait.Begin();
   while (!blockList_->complete) {
+    // While a caret types, its block is enough: the band below follows with
+    // the paint and in idle time.
+    if (layoutAll_ && selectionCollapsedAtEdit_) {
+      if (!selection_->IsValid()) MapSelection();
+      if (selection_->IsValid()) break;
+    }
     const ViewBlock* last = blockList_->Block(blockList_->cursor);
     if (bottom < last->bounds.top) {
       // The band is covered; go on only to reach the caret's block.
@@ -357,23 +369,39 @@ void CorvelView::LayOutBlocks(CDC32* dc, LayoutWait& wait) {
   }
 }
 
-int CorvelView::ProcessDirtyBlockList(CDC32*) {
+int CorvelView::ProcessDirtyBlockList(CDC32* dc) {
   if (dirtyBlockLists_.empty()) return 0;
   // The head is taken off the list: a step that only read it would find it
   // again and never end.
   ViewBlockList* list = dirtyBlockLists_.front();
   dirtyBlockLists_.erase(dirtyBlockLists_.begin());
   if (list == blockList_.get()) return 1;
-  // A nested list is laid out again with the blocks of the page that hold
-  // it.
-  const RunPos ends[2] = {list->start, list->end};
-  if (MarkTopBlocksDirty(ends)) {
-    AddDirtyBlockList(blockList_.get());
-    return 1;
-  }
-  rebuildPending_ = 1;
-  ResetLayout();
-  return 0;
+  if (RelayoutNestedListInPlace(dc, list)) return 1;
+  // Otherwise the list is laid out again with the blocks of the page that
+  // hold it.
+  LayOutBlocksHolding(list);
+  return rebuildPending_ ? 0 : 1;
+}
+
+bool CorvelView::RelayoutNestedListInPlace(CDC32* dc, ViewBlockList* list) {
+  // A layout cell's list sizes its table's grid in layout mode.
+  if (list->complete || (layoutMode_ && list->layoutCell && document_ && !document_->IsScriptUIDocument()))
+    return false;
+  ViewItemCursor owner;
+  if (!FindOwnerItem(list, &owner)) return false;
+  ViewItem* item = owner.GetItem();
+  if (item->type != kItemDatagrid && item->type != kItemFloatBox && item->type != kItemLayer &&
+      item->type != kItemTable)
+    return false;
+  RECT before;
+  item->GetAbsoluteRect(&before);
+  if (!item->RelayoutInPlace(dc, list)) return false;
+  RECT after;
+  item->GetAbsoluteRect(&after);
+  const int grown = (after.bottom - after.top) - (before.bottom - before.top);
+  if (grown != 0) ShiftBlocksBelow(dc, owner, grown, hoverTable_, nullptr, hoverRow_, hoverColumn_);
+  updatePending_ = 0;
+  return true;
 }
 
 void CorvelView::AddDirtyBlockList(ViewBlockList* list) {
@@ -436,7 +464,12 @@ BOOL CorvelView::LayoutInIdle(LONG) {
 
 BOOL CorvelView::OnIdle(LONG count) {
   NestedWalkModeScope walk(1);
-  return LayoutInIdle(count);
+  const BOOL more = LayoutInIdle(count);
+  if (document_) {
+    document_->SetIdleLayoutWordA(0);
+    document_->SetIdleLayoutWordB(0);
+  }
+  return more;
 }
 
 bool CorvelView::NeedsLayoutForVisibleArea() const {
@@ -568,6 +601,9 @@ int CorvelView::OnEditBegin(const RunRange& range, const EditDescriptor* descrip
   scrollCaretAfterEdit_ = 1;
   scrollCaretNow_ = 1;
   updateTitle_ = 0;
+  specialControlRun_ = nullptr;
+  tableRunToReselect_ = nullptr;
+  selectionCollapsedAtEdit_ = selection_->IsValid() && selection_->range.IsCollapsed() ? 1 : 0;
   return 0;
 }
 
@@ -582,6 +618,7 @@ int CorvelView::RangeEdited(const RunRange& range, int opcode) {
   ForgetPendingTableWithin(range);
   if (selectionManager_ && providerEntry_) selectionManager_->NotifyChanged(providerEntry_, kSelectionChanged);
   if (rebuildPending_) return 0;
+  if (TakeScriptDialogEdit(range, opcode)) return 0;
   // The frame's title shows the page's; an edit outside the BODY may have
   // changed it.
   if (!EnclosingBody(range.start) || !EnclosingBody(range.end)) updateTitle_ = 1;
@@ -591,18 +628,10 @@ int CorvelView::RangeEdited(const RunRange& range, int opcode) {
   NotifyEdit(range, opcode);
   layers_->OnDocumentChanged(range, 1, opcode);
   InvalidateRange(range);
-  MarkRangeDirty(range);
+  RunRange marked = range;
+  WidenRangeInLayoutCell(&marked, opcode);
+  MarkRangeDirty(marked);
   updatePending_ = 1;
-  selection_->ResetViewSide();
-  return 0;
-}
-
-int CorvelView::OnSelectionCommitted(const RunRange& range) {
-  remappedRange_ = range;
-  if (!range.type) return 0;
-  if (selection_->shown) selection_->Hide(this, true);
-  selection_->range = range;
-  selection_->isRange = range.IsCollapsed() ? 0 : 1;
   selection_->ResetViewSide();
   return 0;
 }
@@ -612,14 +641,20 @@ int CorvelView::OnEditEnd() {
     updateTitle_ = 0;
     if (CFrameWnd* frame = GetParentFrame()) frame->OnUpdateFrameTitle(TRUE);
   }
+  RefreshChangedTableGeometries();
+  if (specialControlRun_) {
+    EndSpecialControlEdit();
+    return 0;
+  }
   Run* body = document_ ? document_->GetBodyRun() : nullptr;
   if (blockList_->start.run != body) {
     rebuildPending_ = 1;
     ResetLayout();
   }
-  ReleaseHold();
+  const bool laidOut = ReleaseHold();
   scrollCaretAfterEdit_ = 0;
   NotifyFramesetOfEdit();
+  if (tableRunToReselect_ && laidOut) ReselectTableCells();
   return 0;
 }
 

@@ -13,6 +13,7 @@
 #include "engine/tables/items/table_geometry.h"
 #include "engine/tables/layout_mode/layout_table_marks.h"
 #include "engine/view/view/corvel_view.h"
+#include "engine/view/view/view_table_header_bars.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/commctrl/tooltip.h"
 
@@ -97,11 +98,23 @@ void CorvelView::SetLayoutMode(bool layoutMode) {
     RunRange all;
     all.Set(root, kOffsetInsideStart, root, kOffsetInsideEnd, 2);
     SetLayoutCellFlags(all, layoutMode);
+    document_->SetLayoutMode(layoutMode);
   }
   // The waiting table would otherwise be laid out in the old mode's cells.
   if (pendingTableRun_) FlushTableUpdate(true);
   layoutMode_ = layoutMode ? 1 : 0;
   tableDecorator_ = CreateTableDecorator(layoutMode);
+  if (layoutMode_)
+    if (auto* frame = dynamic_cast<CorvelFrame*>(GetParentFrame()))
+      SetShowLayoutTableHeaders(frame->GetShowLayoutTableTabs());
+  // The header setting may already have been the frame's: the inset still
+  // follows the mode.
+  const int inset = LayoutTableHeaderInset(layoutMode_ != 0, showLayoutTableHeaders_ != 0, hideAllVisualAids_ != 0);
+  if (inset != layoutInset_) {
+    layoutInset_ = inset;
+    RefreshLayoutDecorations();
+  }
+  if (tableGeometries_ && !tableGeometries_->empty()) RefreshTableGeometries(blockList_.get());
   RunRange& range = selection_->range;
   if (layoutMode_ && range.type && document_ && !SelectionFitsLayoutMode(range)) {
     if (Run* table = FirstTableBelow(document_->GetRootRun())) {

@@ -7,10 +7,12 @@
 #include "engine/model/names/tag_ids.h"
 #include "engine/tables/decorators/table_decorator_layout.h"
 #include "engine/tables/items/table_geometry.h"
+#include "engine/view/view/view_table_header_bars.h"
 #include "engine/view/view/view_test_window.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/commctrl/common_controls.h"
 #include "platform/commctrl/tooltip.h"
+#include "platform/win/paint/rect.h"
 
 namespace {
 
@@ -34,6 +36,15 @@ bool WindowHasUpdate(CorvelView* view) {
 }
 
 class ViewLayoutModeTest : public ViewWindowTest {};
+
+// A frame whose layout mode hides the layout tables' header tabs.
+class NoHeaderTabsFrame : public CorvelFrame {
+  DECLARE_DYNCREATE(NoHeaderTabsFrame)
+
+ public:
+  bool GetShowLayoutTableTabs() const override { return false; }
+};
+IMPLEMENT_DYNCREATE(NoHeaderTabsFrame, CorvelFrame)
 
 TEST_F(ViewLayoutModeTest, EnteringLayoutModeMovesACaretOutsideTheTablesOntoTheFirstTable) {
   WritePage("tables.html", kTablePage);
@@ -117,6 +128,66 @@ TEST_F(ViewLayoutModeTest, ATableWaitingForItsRelayoutIsLaidOutBeforeTheModeChan
   // Nothing waits: the way back lays no table out.
   view->SetLayoutMode(false);
   EXPECT_EQ(view->TableRelayoutCount(), 1);
+}
+
+TEST_F(ViewLayoutModeTest, TheModeReachesTheDocumentAndTheFramesHeaderSetting) {
+  WritePage("tables.html", kTablePage);
+  CorvelView* view = Open("tables.html", RUNTIME_CLASS(NoHeaderTabsFrame));
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(view->ShowsLayoutTableHeaders());
+  view->SetLayoutMode(true);
+  EXPECT_TRUE(doc_->GetLayoutMode());
+  EXPECT_FALSE(view->ShowsLayoutTableHeaders());
+  EXPECT_EQ(view->GetLayoutInset(), 0);
+  view->SetLayoutMode(false);
+  EXPECT_FALSE(doc_->GetLayoutMode());
+}
+
+TEST_F(ViewLayoutModeTest, TheTablesGeometriesAreReadAgainWhenTheModeChanges) {
+  WritePage("tables.html", kTablePage);
+  CorvelView* view = Open("tables.html");
+  ASSERT_NE(view, nullptr);
+  // With the aids hidden the headers take no inset: nothing lays the page
+  // out again, and the records are read from the tables as they stand.
+  view->SetHideAllVisualAids(true);
+  PumpUntilIdle();
+  ::Run* table = FirstTableOf(doc_->GetBodyRun());
+  TableGeometry* geometry = view->GetTableGeometry(table);
+  ASSERT_NE(geometry, nullptr);
+  const RECT laidOut = geometry->outerRect;
+  ASSERT_FALSE(::IsRectEmpty(&laidOut));
+  geometry->outerRect = RECT{0, 0, 1, 1};
+  const int rebuilds = view->RebuildCount();
+  view->SetLayoutMode(true);
+  EXPECT_EQ(view->RebuildCount(), rebuilds);
+  ASSERT_EQ(view->GetTableGeometry(table), geometry);
+  EXPECT_TRUE(::EqualRect(&geometry->outerRect, &laidOut));
+}
+
+TEST_F(ViewLayoutModeTest, TheHeadersInsetFollowsTheModeAndTheVisualAids) {
+  WritePage("tables.html", kTablePage);
+  CorvelView* view = Open("tables.html");
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(view->ShowsLayoutTableHeaders());
+  struct Step {
+    const char* name;
+    void (*apply)(CorvelView*);
+    int inset;
+  };
+  const Step steps[] = {
+      {"aids hidden in standard mode", [](CorvelView* v) { v->SetHideAllVisualAids(true); }, 0},
+      {"layout mode with aids hidden", [](CorvelView* v) { v->SetLayoutMode(true); }, 0},
+      {"aids shown again", [](CorvelView* v) { v->SetHideAllVisualAids(false); }, kLayoutTableHeaderInset},
+      {"aids hidden in layout mode", [](CorvelView* v) { v->SetHideAllVisualAids(true); }, 0},
+      {"aids shown in layout mode", [](CorvelView* v) { v->SetHideAllVisualAids(false); }, kLayoutTableHeaderInset},
+      {"standard mode", [](CorvelView* v) { v->SetLayoutMode(false); }, 0},
+      {"layout mode with the frame's headers", [](CorvelView* v) { v->SetLayoutMode(true); }, kLayoutTableHeaderInset},
+  };
+  for (const Step& step : steps) {
+    step.apply(view);
+    EXPECT_EQ(view->GetLayoutInset(), step.inset) << step.name;
+  }
+  EXPECT_TRUE(view->ShowsLayoutTableHeaders());
 }
 
 TEST_F(ViewLayoutModeTest, TheViewOwnsOneGeometryPerTableUntilItsMakerRemovesIt) {

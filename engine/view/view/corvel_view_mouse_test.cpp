@@ -197,8 +197,8 @@ TEST_F(ViewMouseTest, APressWhileRecordingAsksToStopAndPressesNothing) {
     EXPECT_EQ(boxes.Shown()[0].text, u"Quillory is recording your steps. Do you want to stop recording?");
   }
   EXPECT_TRUE(gestures_.Without("drag").empty());
-  // The view's pointer shapes come with the resources.
-  for (UINT id : {9907u, 8010u, 9902u, 32600u})
+  // The view's and its tables' pointer shapes come with the resources.
+  for (UINT id : {9907u, 8010u, 9902u, 32600u, 9900u, 9901u, 9905u, 9906u, 9911u, 9913u})
     EXPECT_NE(::LoadCursorW(AfxGetResourceHandle(), pl::MakeIntResource(id)), nullptr) << id;
   view->SetSelectionGestures(nullptr);
   AfxSetResourceHandle(before);

@@ -6,9 +6,12 @@
 
 #include "engine/document/core/corvel_doc.h"
 #include "engine/layout/lines/view_block_list.h"
+#include "engine/layout/paint/selection_highlight.h"
 #include "engine/layout/styles/page_style_resolver.h"
+#include "engine/tables/outlines/outline_collection.h"
 #include "engine/view/frame/frame_ruler.h"
 #include "engine/view/layers/layer_manager.h"
+#include "engine/view/services/view_shell_services.h"
 #include "engine/view/view/corvel_view.h"
 #include "foundation/drawing/offscreen_buffer.h"
 #include "platform/gdi/sys_colors.h"
@@ -105,6 +108,7 @@ void CorvelView::InvalidateBlock(int index, const RECT* below) {
 }
 
 void CorvelView::OnSize(UINT type, int cx, int cy) {
+  if (ViewAdministerOnly() || ViewApplicationExiting()) return;
   CScrollView32::OnSize(type, cx, cy);
   const SIZE old = pageSize_;
   pageSize_ = SIZE{cx, cy};
@@ -264,7 +268,14 @@ void CorvelView::Draw(CDC32* dc) {
     layers_->DrawLayersBelow(dc, nullptr);
     DrawLayoutHeaderStrip(dc);
     UpdateHeaderBarStates();
+    // The template regions' outlines and the selection's highlight go over
+    // every block of the paint, nested lists' included, so the blocks only
+    // record them.
+    FreeDeferredOutlines();
+    ResetDeferredHighlights();
     blockList_->Draw(dc);
+    DrawDeferredOutlines(dc, GetRenderFlags());
+    FlushDeferredHighlights(dc);
     layers_->DrawLayersAbove(dc, nullptr);
     layers_->DrawPrimarySelectedLayer(dc);
     DrawTableHeaderBars(dc);
@@ -274,6 +285,10 @@ void CorvelView::Draw(CDC32* dc) {
       DrawTrackFrame(true, nullptr, dc);
     }
   } catch (const FatalPaginationError&) {
+    // What the blocks recorded goes with them, undrawn.
+    ResetDeferredHighlights();
+    FlushDeferredHighlights(dc);
+    FreeDeferredOutlines();
     ForceRebuild();
     FillButtonFace(dc);
   }

@@ -154,3 +154,39 @@ bool CorvelView::GoToNamedAnchor(const CString& name) {
   ScrollSelectionIntoView(false, 0, true);
   return true;
 }
+
+HRESULT CorvelView::SetSelection(const RunRange& range) {
+  const int result = SelectRangeInNestedWalkMode(false, 0, range, true, true);
+  remappedRange_ = range;
+  lastSelectionRange_ = selection_->range;
+  if (result == kSelected) {
+    selection_->UpdateCurrentTable(this);
+    return S_OK;
+  }
+  return result == kNotLaidOut ? OLE_E_ADVF : E_FAIL;
+}
+
+bool CorvelView::IsSelectionEditable(const RunRange& range) {
+  if (!(range == selection_->range)) return true;
+  ViewItem* object = selection_->GetSelectedObjectItem();
+  if (!object || !object->IsType(kItemLayer)) return true;
+  // A whole layer selected is edited through the layer, not as content.
+  LockedRegionSet* locks = document_ ? document_->GetLockedRegionSet() : nullptr;
+  return locks && locks->RangeMeetsLockedRegion(range);
+}
+
+RunRange CorvelView::ProvidedSelectionRange() const {
+  const RunRange& own = selection_->range;
+  if (!(own == lastSelectionRange_) || own == remappedRange_ || !remappedRange_.type || !document_) return own;
+  // A range the view cannot show (in the HEAD, say) is handed on as the
+  // document named it.
+  Run* body = document_->GetBodyRun();
+  Run* root = document_->GetRootRun();
+  const auto outsideBodyAtTop = [&](const RunPos& pos) {
+    if (!pos.run || (body && pos.IsWithin(body))) return false;
+    for (Run* run = pos.run; run; run = run->parent)
+      if (run == root) return true;
+    return false;
+  };
+  return outsideBodyAtTop(remappedRange_.start) && outsideBodyAtTop(remappedRange_.end) ? remappedRange_ : own;
+}

@@ -169,3 +169,97 @@ TEST_F(ViewWindowTest, TheLayersSelectionFollowsASelectedLayerAndTextClearsIt) {
             CorvelView::kSelected);
   EXPECT_EQ(view->GetLayerManager()->GetPrimarySelection(nullptr), nullptr);
 }
+
+TEST_F(ViewWindowTest, ARangeTheDocumentNamesIsTakenInsideTheBodyAndACellsStartSelectsItsTable) {
+  WritePage("named.html",
+            "<html><head><title>Named</title></head><body><p>Some text</p>"
+            "<table border=\"1\"><tr><td>Cell</td></tr></table></body></html>");
+  CorvelView* view = Open("named.html");
+  ASSERT_NE(view, nullptr);
+  ::Run* body = doc_->GetBodyRun();
+  ::Run* table = FirstOfTag(body, TAG_TABLE);
+  ::Run* cell = table ? FirstOfTag(table, TAG_TD) : nullptr;
+  ::Run* title = FirstOfTag(doc_->GetRootRun(), TAG_TITLE);
+  ::Run* text = FindText(body, u"Some text");
+  ASSERT_TRUE(cell && title && text);
+  RunRange tableSpan;
+  tableSpan.SetRunSpan(table, table);
+  const RunRange words(RunPos{text, 0}, RunPos{text, 4}, 2);
+  RunRange cellSpan;
+  cellSpan.SetRunSpan(cell, cell);
+  struct Case {
+    const char* what;
+    RunRange given;
+    RunPos start;
+    RunPos end;
+    ::Run* reselect;
+  };
+  const Case cases[] = {
+      {"a caret at a cell's start", RunRange(RunPos{cell, 0}, RunPos{cell, 0}, 2), tableSpan.start, tableSpan.end,
+       cell},
+      {"a range in the HEAD", RunRange(RunPos{title, 0}, RunPos{title, -1}, 2), RunPos{body, kOffsetInsideStart},
+       RunPos{body, kOffsetInsideStart}, nullptr},
+      {"a caret after the BODY", RunRange(RunPos{body, -1}, RunPos{body, -1}, 2), RunPos{body, kOffsetInsideEnd},
+       RunPos{body, kOffsetInsideEnd}, nullptr},
+      {"text of the BODY", words, words.start, words.end, nullptr},
+      {"a cell's whole span", cellSpan, cellSpan.start, cellSpan.end, nullptr},
+  };
+  ViewSelectionController* selection = view->GetViewSelection();
+  for (const Case& c : cases) {
+    selection->unit = 2;
+    selection->settled = 0;
+    EXPECT_EQ(view->OnSelectionCommitted(c.given), 0) << c.what;
+    EXPECT_EQ(view->GetRemappedRange(), c.given) << c.what;
+    EXPECT_EQ(selection->range.start, c.start) << c.what;
+    EXPECT_EQ(selection->range.end, c.end) << c.what;
+    EXPECT_EQ(view->GetLastSelectionRange(), selection->range) << c.what;
+    EXPECT_EQ(view->GetTableRunToReselect(), c.reselect) << c.what;
+    EXPECT_EQ(selection->unit, 0) << c.what;
+    EXPECT_EQ(selection->settled, 1) << c.what;
+  }
+  // An empty range is only remembered.
+  EXPECT_EQ(view->OnSelectionCommitted(RunRange()), 1);
+  EXPECT_EQ(view->GetRemappedRange(), RunRange());
+  EXPECT_EQ(selection->range.start, cellSpan.start);
+}
+
+TEST_F(ViewWindowTest, TheProviderSetsTestsAndHandsOnTheSelection) {
+  WritePage("provided.html",
+            "<html><head><title>Provided</title></head><body><p>Some text</p><div id=\"a\" "
+            "style=\"position:absolute; left:200px; top:100px; width:120px; height:80px\">A</div></body></html>");
+  CorvelView* view = Open("provided.html");
+  ASSERT_NE(view, nullptr);
+  ::Run* text = FindText(doc_->GetBodyRun(), u"Some text");
+  ::Run* layer = nullptr;
+  for (::Run* child = doc_->GetBodyRun()->FirstChildRaw(); child; child = child->NextRaw())
+    if (const char16_t* id = child->IsTagged() ? child->GetAttribute(ATTR_ID, nullptr, false) : nullptr;
+        id && std::u16string(id) == u"a")
+      layer = child;
+  ASSERT_TRUE(text && layer);
+  const RunRange words(RunPos{text, 0}, RunPos{text, 4}, 2);
+  EXPECT_EQ(view->SetSelection(words), S_OK);
+  EXPECT_EQ(view->GetSelectionRange()->end, words.end);
+  EXPECT_EQ(view->GetRemappedRange(), words);
+  EXPECT_TRUE(view->IsSelectionEditable(words));
+  // A range the view shows nothing of cannot be selected.
+  ::Run* title = FirstOfTag(doc_->GetRootRun(), TAG_TITLE);
+  ASSERT_NE(title, nullptr);
+  const RunRange head(RunPos{title, 0}, RunPos{title, -1}, 2);
+  EXPECT_EQ(view->SetSelection(head), E_FAIL);
+  // The view could not show the HEAD: the provider hands on what the
+  // document named, until the view's own selection moves.
+  view->OnSelectionCommitted(head);
+  RunRange provided;
+  DWORD kind = 0;
+  EXPECT_EQ(view->QuerySelection(&kind, &provided, nullptr), S_OK);
+  EXPECT_EQ(provided, head);
+  ASSERT_EQ(view->SetSelection(words), S_OK);
+  EXPECT_EQ(view->QuerySelection(&kind, &provided, nullptr), S_OK);
+  EXPECT_EQ(provided.end, words.end);
+  // A whole layer selected is not edited as content.
+  RunRange whole;
+  whole.SetRunSpan(layer, layer);
+  ASSERT_EQ(view->SetSelection(whole), S_OK);
+  EXPECT_FALSE(view->IsSelectionEditable(*view->GetSelectionRange()));
+  EXPECT_TRUE(view->IsSelectionEditable(words));
+}

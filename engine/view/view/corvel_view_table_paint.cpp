@@ -3,6 +3,7 @@
 // current table's, and the bars drawn over the page. Also the tables whose
 // child windows wait for the scroll offset.
 #include <algorithm>
+#include <vector>
 
 #include "engine/document/core/corvel_doc.h"
 #include "engine/edit/tables/table_grid_model.h"
@@ -41,6 +42,13 @@ Run* NearestTableAround(Run* run) {
 
 bool HeaderRectsMeet(const RECT& a, const RECT& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+void DrawOneHeaderBar(CDC32* dc, TableHeaderBar& bar, ViewTableDecorations& decorations) {
+  TableGridModel model;
+  model.Init(nullptr, true);
+  const TableGridModel* grid = bar.tableRun && model.BuildFromTable(bar.tableRun) ? &model : nullptr;
+  bar.Draw(dc, decorations, decorations.GetTableGeometry(bar.tableRun, false), grid);
 }
 
 }  // namespace
@@ -107,11 +115,16 @@ void CorvelView::DrawTableHeaderBars(CDC32* dc) {
   for (TableHeaderBar* bar : tableDecorations_->Bars().Bars()) {
     const RECT r = bar->GetFullRect();
     if (::IsRectEmpty(&r) || !HeaderRectsMeet(r, updateRect_)) continue;
-    TableGridModel model;
-    model.Init(nullptr, true);
-    const TableGridModel* grid = bar->tableRun && model.BuildFromTable(bar->tableRun) ? &model : nullptr;
-    bar->Draw(dc, *tableDecorations_, tableDecorations_->GetTableGeometry(bar->tableRun, false), grid);
+    DrawOneHeaderBar(dc, *bar, *tableDecorations_);
   }
+}
+
+void CorvelView::RedrawHeaderBarsBefore(CDC32* dc, const TableHeaderBar* bar) {
+  if (!tableDecorations_) return;
+  const std::vector<TableHeaderBar*> bars = tableDecorations_->Bars().Bars();
+  const auto end = std::find(bars.begin(), bars.end(), bar);
+  if (end == bars.end()) return;
+  for (auto it = bars.begin(); it != end; ++it) DrawOneHeaderBar(dc, **it, *tableDecorations_);
 }
 
 void CorvelView::AddPendingTableUpdate(ViewItemTable* table) {

@@ -3,6 +3,8 @@
 // switch is on, the hatched strip of layout-mode headers, and the tables
 // waiting for the scroll offset.
 #include <QImage>
+#include <algorithm>
+#include <vector>
 
 #include "engine/model/names/tag_ids.h"
 #include "engine/tables/decorators/table_header_bar.h"
@@ -11,6 +13,7 @@
 #include "engine/view/layers/layer_node.h"
 #include "engine/view/view/view_table_decorations.h"
 #include "engine/view/view/view_test_window.h"
+#include "foundation/drawing/dc32.h"
 #include "platform/gdi/sys_colors.h"
 #include "platform/win/paint/rect.h"
 
@@ -123,6 +126,10 @@ TEST_F(ViewTablePaintTest, InLayoutModeTheTouchedTablesBarIsActiveOnlyWhileHeade
   view->SetLayoutMode(true);
   view->SetShowLayoutTableHeaders(true);
   double_.RunIdleUntilDone();
+  // Entering the mode laid the page out again with the headers' inset: the
+  // tables give their bars again as they are painted.
+  view->InvalidateAll();
+  view->UpdateWindow();
   ASSERT_EQ(Bars(view).size(), 2u);
   EXPECT_EQ(StatesAfterPaint(view), (std::vector<std::pair<int, int>>{{0, 0}, {1, 1}}));
   view->SetShowLayoutTableHeaders(false);
@@ -207,6 +214,44 @@ TEST_F(ViewTablePaintTest, TablesWaitingForTheScrollOffsetAreMovedOnceByTheFlush
   view->AddPendingTableUpdate(table);
   view->RemovePendingTableUpdate(table);
   EXPECT_FALSE(flushRepaints());
+}
+
+TEST_F(ViewTablePaintTest, OnlyTheBarsBeforeTheGivenOneDrawThemselvesAgain) {
+  CorvelView* view = OpenTables();
+  ASSERT_NE(view, nullptr);
+  const std::vector<TableHeaderBar*> bars = Bars(view);
+  ASSERT_EQ(bars.size(), 2u);
+  for (TableHeaderBar* bar : bars) bar->showBar = 1;
+  const RECT page = view->GetTableDecorations()->PageRect();
+  const int width = page.right + 20;
+  const int height = std::max(bars[0]->barRect.bottom, bars[1]->barRect.bottom) + 20;
+  // The pixels each bar's rectangle got on a white drawing.
+  const auto drawnIn = [&](const TableHeaderBar* given) {
+    CDC32 dc;
+    dc.Attach(::CreateCompatibleDC(nullptr));
+    CBitmap bitmap;
+    bitmap.CreateBitmap(width, height, 1, 32, nullptr);
+    CBitmap* old = dc.SelectObject(&bitmap);
+    const RECT all{0, 0, width, height};
+    dc.FillSolidRect(&all, RGB(255, 255, 255));
+    view->RedrawHeaderBarsBefore(&dc, given);
+    std::vector<int> drawn;
+    for (const TableHeaderBar* bar : bars) {
+      int n = 0;
+      for (int y = bar->barRect.top; y < bar->barRect.bottom; ++y)
+        for (int x = bar->barRect.left; x < bar->barRect.right; ++x)
+          if ((dc.GetPixel(x, y) & 0xFFFFFF) != RGB(255, 255, 255)) ++n;
+      drawn.push_back(n);
+    }
+    dc.SelectObject(old);
+    dc.DeleteDC();
+    return drawn;
+  };
+  const std::vector<int> beforeSecond = drawnIn(bars[1]);
+  EXPECT_GT(beforeSecond[0], 20);
+  EXPECT_EQ(beforeSecond[1], 0);
+  EXPECT_EQ(drawnIn(bars[0]), (std::vector<int>{0, 0}));
+  EXPECT_EQ(drawnIn(nullptr), (std::vector<int>{0, 0})) << "a bar the view does not hold has none before it";
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // document template, registered with the application, laid out band first
 // and the rest in idle time, painted with the page's text and a caret.
 #include <QColor>
+#include <algorithm>
 
+#include "engine/layout/lines/view_block.h"
 #include "engine/view/view/view_test_window.h"
 #include "foundation/drawing/offscreen_buffer.h"
 #include "platform/gdi/sys_colors.h"
@@ -61,8 +63,14 @@ TEST_F(ViewWindowTest, APageOpensIntoABuiltRegisteredViewThatLaysOutTheRestInIdl
   EXPECT_GT(view->GetDocExtent().cy, 400 * 16);
   // Idle layout with nothing left checks memory once per build.
   EXPECT_EQ(double_.lowMemoryChecks, 1);
+  // Each idle call leaves the document's idle-layout words cleared, also
+  // one with nothing to lay out.
+  doc_->SetIdleLayoutWordA(5);
+  doc_->SetIdleLayoutWordB(6);
   EXPECT_FALSE(double_.RunIdleOnce());
   EXPECT_EQ(double_.lowMemoryChecks, 1);
+  EXPECT_EQ(doc_->GetIdleLayoutWordA(), 0);
+  EXPECT_EQ(doc_->GetIdleLayoutWordB(), 0);
 }
 
 TEST_F(ViewWindowTest, ThePagePaintsWithItsTextAndATwoPixelCaretAtTheBodysStart) {
@@ -117,6 +125,36 @@ TEST_F(ViewWindowTest, DirectAndOffscreenPaintsGiveTheSamePixels) {
   const QImage buffered = Grab(view, "buffered");
   ASSERT_EQ(direct.size(), buffered.size());
   EXPECT_EQ(direct, buffered);
+}
+
+TEST_F(ViewWindowTest, ARangeOverSeveralBlocksIsHighlightedInEachOfThem) {
+  WriteLongPage("long.html", 40);
+  CorvelView* view = Open("long.html");
+  ASSERT_NE(view, nullptr);
+  double_.RunIdleUntilDone();
+  ViewBlockList* list = view->GetBlockList();
+  ASSERT_GE(list->BlockCount(), 3);
+  view->GetViewSelection()->Hide(view, true);
+  const QImage plain = Grab(view, "plain");
+  ::Run* from = FindText(doc_->GetBodyRun(), u"Paragraph 2 ");
+  ::Run* to = FindText(doc_->GetBodyRun(), u"Paragraph 15 ");
+  ASSERT_TRUE(from && to);
+  ASSERT_TRUE(view->SelectRunRange(RunRange(RunPos{from, 0}, RunPos{to, 9}, 2)));
+  view->InvalidateAll();
+  const QImage selected = Grab(view, "selected");
+  ASSERT_EQ(plain.size(), selected.size());
+  const QRect client = ClientArea(view);
+  // Every block the range crosses shows its part, drawn once: an inversion
+  // drawn twice would give the plain pixels back.
+  for (int b = 0; b < 2; ++b) {
+    const RECT bounds = list->Block(b)->bounds;
+    int changed = 0;
+    for (int y = std::max<int>(bounds.top, 0); y < bounds.bottom && y < client.height(); ++y)
+      for (int x = 0; x < client.width(); x += 2)
+        if (plain.pixel(client.left() + x, client.top() + y) != selected.pixel(client.left() + x, client.top() + y))
+          ++changed;
+    EXPECT_GT(changed, 50) << "block " << b;
+  }
 }
 
 TEST_F(ViewWindowTest, WithoutTheOffscreenBitmapThePaintGoesDirectAndALowMemoryWarningIsScheduled) {

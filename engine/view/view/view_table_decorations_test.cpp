@@ -147,4 +147,25 @@ TEST_F(ViewTableDecorationsTest, TheSwitchesBringTheBarsAndTheLayoutInsetAlong) 
   view->SetLayoutMode(false);
 }
 
+TEST_F(ViewTableDecorationsTest, TheLayoutInsetKeepsThePagesContentBelowTheHeaderStrip) {
+  WritePage("flush.html",
+            "<html><body style=\"margin:0\"><table border=\"1\"><tr><td>Cell</td></tr></table></body></html>");
+  CorvelView* view = Open("flush.html");
+  ASSERT_NE(view, nullptr);
+  view->SetLayoutMode(true);
+  const auto tableTop = [&] {
+    view->UpdateWindow();
+    double_.RunIdleUntilDone();
+    const std::vector<TableGeometry*> geometries = view->GetTableDecorations()->AllTableGeometries();
+    return geometries.empty() ? -1 : static_cast<int>(geometries.front()->GetOuterRect(false).top);
+  };
+  view->SetShowLayoutTableHeaders(false);
+  EXPECT_EQ(tableTop(), 0);
+  view->SetShowLayoutTableHeaders(true);
+  EXPECT_EQ(tableTop(), kLayoutTableHeaderInset);
+  view->SetShowLayoutTableHeaders(false);
+  EXPECT_EQ(tableTop(), 0);
+  view->SetLayoutMode(false);
+}
+
 }  // namespace

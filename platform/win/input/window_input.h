@@ -93,6 +93,9 @@ BOOL GetClientRect(HWND hWnd, LPRECT lpRect);
 BOOL GetWindowRect(HWND hWnd, LPRECT lpRect);
 BOOL ClientToScreen(HWND hWnd, LPPOINT lpPoint);
 BOOL ScreenToClient(HWND hWnd, LPPOINT lpPoint);
+// The visible window under the screen point, the innermost child first;
+// null over no window of the program.
+HWND WindowFromPoint(POINT Point);
 
 // The calling thread's keyboard focus: WM_KILLFOCUS to the window losing it
 // (wParam the window gaining it), then WM_SETFOCUS to the new one (wParam the

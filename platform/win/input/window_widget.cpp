@@ -122,6 +122,32 @@ WPARAM MouseKeys(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
 
 LPARAM Point(QPoint p) { return MAKELPARAM(static_cast<WORD>(p.x()), static_cast<WORD>(p.y())); }
 
+// The deepest visible window under a screen point, leaving out one
+// top-level window; the last made of overlapping ones.
+HWND DeepestWindowAt(POINT point, HWND leftOut) {
+  auto contains = [&point](HWND hwnd) {
+    RECT r = {};
+    GetWindowRect(hwnd, &r);
+    return IsWindowVisible(hwnd) && point.x >= r.left && point.x < r.right && point.y >= r.top && point.y < r.bottom;
+  };
+  HWND found = nullptr;
+  for (HWND top : TopLevelWindows()) {
+    if (top != leftOut && contains(top)) found = top;
+  }
+  if (!found) return nullptr;
+  for (bool deeper = true; deeper;) {
+    deeper = false;
+    for (HWND child = GetWindow(found, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+      if (contains(child)) {
+        found = child;
+        deeper = true;
+        break;
+      }
+    }
+  }
+  return found;
+}
+
 class WindowWidget : public QWidget {
  public:
   WindowWidget(HWND hwnd, QWidget* parent) : QWidget(parent), hwnd_(hwnd) {
@@ -282,33 +308,11 @@ class WindowWidget : public QWidget {
     }
   }
 
-  // The deepest visible window under a screen point, leaving out this
-  // window's own top-level window; the last made of overlapping ones.
+  // The window beneath this one's top-level window at a screen point.
   WindowWidget* WidgetBelow(QPoint global) const {
-    const POINT point{global.x(), global.y()};
-    auto contains = [&point](HWND hwnd) {
-      RECT r = {};
-      GetWindowRect(hwnd, &r);
-      return IsWindowVisible(hwnd) && point.x >= r.left && point.x < r.right && point.y >= r.top && point.y < r.bottom;
-    };
     HWND own = hwnd_;
     while (HWND parent = GetParent(own)) own = parent;
-    HWND found = nullptr;
-    for (HWND top : TopLevelWindows()) {
-      if (top != own && contains(top)) found = top;
-    }
-    if (!found) return nullptr;
-    for (bool deeper = true; deeper;) {
-      deeper = false;
-      for (HWND child = GetWindow(found, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        if (contains(child)) {
-          found = child;
-          deeper = true;
-          break;
-        }
-      }
-    }
-    return dynamic_cast<WindowWidget*>(WidgetOf(found));
+    return dynamic_cast<WindowWidget*>(WidgetOf(DeepestWindowAt(POINT{global.x(), global.y()}, own)));
   }
 
   static UINT NonClientMessage(UINT message) {
@@ -470,3 +474,5 @@ void FocusWidget(HWND hwnd) {
 }
 
 }  // namespace pl
+
+HWND WindowFromPoint(POINT Point) { return pl::DeepestWindowAt(Point, nullptr); }

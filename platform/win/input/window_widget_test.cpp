@@ -397,6 +397,18 @@ TEST_F(WindowWidgetTest, ZOrderDeferredPositionsAndPointMapping) {
   EXPECT_EQ(q.x, 40);
 }
 
+TEST_F(WindowWidgetTest, TheWindowUnderAScreenPointIsTheInnermostVisibleOne) {
+  struct Case {
+    POINT screen;
+    HWND expected;
+  };
+  for (const Case& c :
+       {Case{{10 + 30 + 5, 20 + 40 + 5}, child_}, Case{{10 + 5, 20 + 5}, top_}, Case{{10 + 300 + 5, 20 + 5}, nullptr}})
+    EXPECT_EQ(WindowFromPoint(c.screen), c.expected) << c.screen.x << "," << c.screen.y;
+  ShowWindow(child_, SW_HIDE);
+  EXPECT_EQ(WindowFromPoint(POINT{10 + 30 + 5, 20 + 40 + 5}), top_);
+}
+
 TEST_F(WindowWidgetTest, PropertiesAndFindWindow) {
   int data = 0;
   EXPECT_TRUE(SetProp(child_, u"QuilloryOwner", &data));

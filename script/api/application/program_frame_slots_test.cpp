@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/document/core/cz_corvel_doc.h"
+#include "engine/view/frame/wysiwyg_splitter_wnd.h"
 #include "platform/afx/control_bar.h"
 #include "platform/afx/mdi.h"
 #include "platform/afx/view.h"
@@ -19,8 +20,10 @@
 #include "platform/win/windows/window_automation.h"
 #include "script/api/api_test_fixture.h"
 #include "script/api/application/application_neighbours.h"
+#include "script/api/commands/command_neighbours.h"
 #include "shell/app/cz_corvel_app.h"
 #include "shell/app/frames/document/cz_corvel_frame.h"
+#include "shell/app/frames/document/frame_browser.h"
 #include "shell/app/frames/managers/frame_manager.h"
 #include "shell/app/startup/startup_test_support.h"
 
@@ -178,6 +181,56 @@ TEST_F(ProgramFrameSlotsTest, ViewsOfThePageFramesAreDrawnAfresh) {
   ASSERT_NE(refresh, nullptr);
   refresh();
   EXPECT_TRUE(::GetUpdateRect(view, &pending, FALSE)) << "to be drawn again";
+}
+
+// Scripts leave the head view for the page's own view before they make a
+// new page; the frame answers whether its head view is the active one.
+TEST_F(ProgramFrameSlotsTest, TheHeadViewIsLeftForThePagesViewBeforeANewPage) {
+  auto* frame = dynamic_cast<CZCorvelFrame*>(app_->GetFrameManager()->GetActiveFrame());
+  ASSERT_NE(frame, nullptr);
+  ASSERT_NE(frame->HeadSplitter(), nullptr);
+  auto* head = dynamic_cast<CView*>(frame->HeadSplitter()->GetPane(WysiwygSplitterWnd::kHeadRow, 0));
+  ASSERT_NE(head, nullptr);
+  const auto showsHead = GetCommandNeighbours().showsHeadView;
+  const auto leaveHead = GetApplicationNeighbours().leaveHeadView;
+  ASSERT_TRUE(showsHead && leaveHead);
+  EXPECT_FALSE(showsHead(frame));
+  frame->SetActiveView(head);
+  EXPECT_TRUE(showsHead(frame));
+  frame->SetCodeViewActive(true);
+  leaveHead(frame);
+  EXPECT_FALSE(showsHead(frame));
+  EXPECT_EQ(frame->GetActiveView(), frame->GetDocumentView());
+  EXPECT_FALSE(frame->IsCodeViewActive());
+
+  frame->SetActiveView(head);
+  EXPECT_EQ(Run(u"typeof tl.createDocument()"), "object");
+  EXPECT_FALSE(showsHead(frame)) << "the frame gave up its head view first";
+  EXPECT_FALSE(showsHead(nullptr));
+}
+
+class AddressOnlyBrowser : public FrameBrowser {
+ public:
+  bool IsBusy() const override { return false; }
+  void Stop() override {}
+  void GoToWelcomePage() override {}
+  CString CurrentAddress() const override { return address; }
+  CString address;
+};
+
+// Bookmarks can be added while the current page frame's browser shows an
+// address.
+TEST_F(ProgramFrameSlotsTest, BookmarksFollowTheCurrentFramesBrowser) {
+  auto* frame = dynamic_cast<CZCorvelFrame*>(app_->GetActiveFrame());
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(Run(u"tl.enableAddToBookmarks()"), "false") << "no browser";
+  AddressOnlyBrowser browser;
+  frame->SetBrowser(&browser);
+  EXPECT_EQ(Run(u"tl.enableAddToBookmarks()"), "false") << "nowhere yet";
+  browser.address = u"http://bakery.test/menu.html";
+  EXPECT_EQ(Run(u"tl.enableAddToBookmarks()"), "true");
+  frame->SetBrowser(nullptr);
+  EXPECT_EQ(Run(u"tl.enableAddToBookmarks()"), "false");
 }
 
 }  // namespace

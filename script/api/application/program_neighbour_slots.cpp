@@ -9,7 +9,9 @@
 #include "platform/afx/cmd_target.h"
 #include "script/api/application/application_neighbours.h"
 #include "script/api/application/browser_preview.h"
+#include "script/api/commands/command_neighbours.h"
 #include "shell/app/corvel_app.h"
+#include "shell/app/frames/document/cz_corvel_frame.h"
 #include "shell/app/frames/managers/frame_manager.h"
 #include "shell/app/prefs/browser_launch_prefs.h"
 #include "shell/app/prefs/prefs_model.h"
@@ -170,6 +172,25 @@ std::vector<BrowserEntry> PreviewBrowsers() {
   return entries;
 }
 
+// The page frame's head view and its browser.
+bool FrameShowsHeadView(CFrameWnd* frame) {
+  const auto* page = dynamic_cast<CZCorvelFrame*>(frame);
+  return page != nullptr && page->ShowsHeadView();
+}
+
+void LeaveFrameHeadView(CWnd* frame) {
+  if (auto* page = dynamic_cast<CZCorvelFrame*>(frame)) page->ActivateDocumentView(true);
+}
+
+bool ActiveFrameBrowserAddress(CString& address) {
+  const CorvelApp* app = GetCorvelApp();
+  const auto* frame = app != nullptr ? dynamic_cast<const CZCorvelFrame*>(app->GetActiveFrame()) : nullptr;
+  FrameBrowser* browser = frame != nullptr ? frame->Browser() : nullptr;
+  if (browser == nullptr) return false;
+  address = browser->CurrentAddress();
+  return true;
+}
+
 bool IsOpenPagePath(const CString& path) {
   CorvelApp* app = GetCorvelApp();
   return app && app->FindOpenDocument(path) != nullptr;
@@ -200,6 +221,9 @@ void InstallApplicationNeighbourSlots() {
   n.openNewDocument = OpenNewDocumentOfType;
   n.panelsLeaveDocument = PanelsLeaveDocument;
   n.browseForFile = BrowseForFileOfPage;
+  n.leaveHeadView = LeaveFrameHeadView;
+  n.activeBrowserAddress = ActiveFrameBrowserAddress;
+  GetCommandNeighbours().showsHeadView = FrameShowsHeadView;
   // The help follows the resources loaded when it is next used.
   ResetProgramHelp();
   n.showHelpTopic = ShowProgramHelpTopic;

@@ -66,6 +66,8 @@ int ScriptFrameToolbars::ToolbarClientHeight(const CString& id) const {
   return client.bottom - client.top;
 }
 
+void ScriptFrameToolbars::UpdateAllItems() { list_->UpdateAll(); }
+
 void ScriptFrameToolbars::ApplyFirstLayout() {
   const ScriptFrameToolbars* neighbour = nullptr;
   if (documentFrame_) {

@@ -32,6 +32,7 @@ class ScriptFrameToolbars : public FrameToolbars {
   void SetShowIconLabels(bool show) override;
   bool ShowsIconLabels() const override;
   int ToolbarClientHeight(const CString& id) const override;
+  void UpdateAllItems() override;
 
   // The first layout: a document frame's that of a visible neighbour
   // document frame when there is one, else the declared one.

@@ -7,12 +7,14 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/view/services/view_shell_services.h"
 #include "platform/afx/control_bar.h"
 #include "platform/base/strings/utf.h"
 #include "platform/gdi/gui_runtime.h"
+#include "platform/menu/accelerators.h"
 #include "platform/reg/profile.h"
 #include "platform/win/windows/window.h"
 #include "platform/win/windows/window_automation.h"
@@ -186,6 +188,37 @@ TEST_F(FrameToolbarsTest, ReloadingRemakesEveryFramesToolbarsFromTheFiles) {
   PumpUntilIdle();
   EXPECT_FALSE(::IsWindow(before));
   ExpectDockedWithItems(frame, EditToolbarOf(frame));
+}
+
+TEST_F(FrameToolbarsTest, ADocumentWindowTakesTheMainMenusShortcutsAgainAfterEveryReload) {
+  MDIMainFrame* main = Start(PageArgument("about.html"));
+  ASSERT_NE(main, nullptr);
+  CZCorvelFrame* frame = DocumentFrames(main).at(0);
+  JSMenuManager* menus = ProgramMenuManager();
+  ASSERT_NE(menus, nullptr);
+  const auto entries = [](HACCEL table) {
+    std::vector<ACCEL> all(static_cast<size_t>(::CopyAcceleratorTableW(table, nullptr, 0)));
+    if (!all.empty()) ::CopyAcceleratorTableW(table, all.data(), static_cast<int>(all.size()));
+    std::vector<std::pair<WORD, WORD>> keys;
+    for (const ACCEL& a : all) keys.emplace_back(a.key, a.cmd);
+    return keys;
+  };
+  const HACCEL mainShortcuts = menus->CreateAcceleratorTable(u"TLMainWindow");
+  ASSERT_NE(mainShortcuts, nullptr);
+  const auto expected = entries(mainShortcuts);
+  ::DestroyAcceleratorTable(mainShortcuts);
+  ASSERT_FALSE(expected.empty());
+  ASSERT_NE(frame->m_hAccelTable, nullptr);
+  EXPECT_EQ(entries(frame->m_hAccelTable), expected);
+
+  // A table a reload left behind is replaced by the menus' own.
+  ::DestroyAcceleratorTable(frame->m_hAccelTable);
+  const ACCEL stale{FVIRTKEY, 'Q', 1};
+  frame->m_hAccelTable = ::CreateAcceleratorTableW(&stale, 1);
+  host::ReloadMenus();
+  PumpUntilIdle();
+  ASSERT_NE(frame->m_hAccelTable, nullptr);
+  EXPECT_EQ(entries(frame->m_hAccelTable), expected);
 }
 
 TEST_F(FrameToolbarsTest, ClosingTheMainWindowSavesItsToolbarLayoutAndEndsEveryList) {

@@ -1,10 +1,12 @@
 #include "script/menus/frames/program_menus.h"
 
 #include <memory>
+#include <vector>
 
 #include "engine/view/frame/corvel_frame.h"
 #include "engine/view/services/view_shell_services.h"
 #include "platform/afx/win_app.h"
+#include "platform/menu/accelerators.h"
 #include "script/api/application/application_neighbours.h"
 #include "script/api/application/environment/chooser_natives.h"
 #include "script/api/frame/global_names.h"
@@ -14,6 +16,7 @@
 #include "script/menus/frames/menu_list_source.h"
 #include "script/menus/insert_bar/insert_bar_services.h"
 #include "script/menus/insert_bar/object_insertion.h"
+#include "script/menus/insert_bar/pod_doc.h"
 #include "script/menus/insert_bar/pod_drop_facts.h"
 #include "script/menus/insert_bar/pod_frame.h"
 #include "script/menus/js_menu_manager.h"
@@ -66,10 +69,16 @@ std::unique_ptr<FrameToolbars> MainFrameToolbars(CFrameWnd* frame, UINT& control
 }
 
 // Without a main window holding them, the document frames hold the
-// main-window toolbars too.
+// main-window toolbars too. A new document frame takes the shortcuts.
 std::unique_ptr<FrameToolbars> DocumentFrameToolbars(CFrameWnd* frame, UINT& controlIds) {
   const int mask = kToolbarInDocumentFrames | (SingleWindowMode() ? 0 : kToolbarInMainWindow);
+  RebuildFrameAccelerators(frame);
   return MakeFrameToolbars(frame, controlIds, mask, true);
+}
+
+void RebuildDocumentFrameAccelerators() {
+  for (ScriptFrameToolbars* toolbars : std::vector<ScriptFrameToolbars*>(ScriptFrameToolbars::Live()))
+    if (toolbars->IsDocumentFrame()) RebuildFrameAccelerators(toolbars->Frame());
 }
 
 CFrameWnd* ActiveDocumentFrame() {
@@ -135,6 +144,7 @@ void InstallHooks() {
   ScriptHostServices& script = GetScriptHostServices();
   script.reloadMenus = [] {
     if (JSMenuManager* menus = ProgramMenuManager()) menus->Reload();
+    RebuildDocumentFrameAccelerators();
   };
   script.reloadToolbars = [] {
     if (JSToolbarManager* toolbars = ProgramToolbarManager()) toolbars->ReloadToolbars();
@@ -172,6 +182,7 @@ void InstallHooks() {
   InsertBarServices& insertBar = GetInsertBarServices();
   insertBar.browseDialogFlag = ObjectDialogsEnabled;
   insertBar.setBrowseDialogFlag = SetObjectDialogsEnabled;
+  insertBar.rebuildAccelerators = RebuildDocumentFrameAccelerators;
 
   SetGlobalObjectCreator(GlobalObject::kSnippetPalette, NewSnippetPaletteObject);
   RegisterPanelClass(kSnippetsPanelId, []() -> CFloaterFrame* { return new SnippetsFloater; });
@@ -192,6 +203,7 @@ void RemoveApplicationMenuSlots() {
   application.showDialogsOnInsert = nullptr;
   GetInsertBarServices().browseDialogFlag = nullptr;
   GetInsertBarServices().setBrowseDialogFlag = nullptr;
+  GetInsertBarServices().rebuildAccelerators = nullptr;
 }
 
 }  // namespace
@@ -216,6 +228,17 @@ void InstallMainWindowMenus(CFrameWnd* mainFrame) {
   ::SetMenu(mainFrame->m_hWnd, menus->FindMenu(barId));
   if (mainFrame->m_hAccelTable) ::DestroyAcceleratorTable(mainFrame->m_hAccelTable);
   mainFrame->m_hAccelTable = menus->CreateAcceleratorTable(barId);
+}
+
+void RebuildFrameAccelerators(CFrameWnd* frame) {
+  JSMenuManager* menus = ProgramMenuManager();
+  if (!menus || !frame || !::IsWindow(frame->m_hWnd)) return;
+  if (frame->m_hAccelTable) ::DestroyAcceleratorTable(frame->m_hAccelTable);
+  HACCEL table = menus->CreateAcceleratorTable(u"TLMainWindow");
+  if (auto* insertBar = dynamic_cast<CPodFrame*>(FindFloaterByID(kInsertBarPanelId, false));
+      insertBar && insertBar->Doc())
+    table = insertBar->Doc()->MergeInsertBarAccelerators(table);
+  frame->m_hAccelTable = table;
 }
 
 void StopProgramMenus() {

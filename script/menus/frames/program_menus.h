@@ -18,6 +18,10 @@ void StopProgramMenus();
 // The script menu bar "TLMainWindow" on the main window, its shortcuts the
 // window's keyboard accelerators; again after every rebuild of the menus.
 void InstallMainWindowMenus(CFrameWnd* mainFrame);
+// A document frame's shortcuts: the main menu bar's, with the insert bar's
+// object keys when the insert bar exists. Made with the frame, and again
+// when the menus are reloaded or the insert bar's keys change.
+void RebuildFrameAccelerators(CFrameWnd* frame);
 
 // Null outside StartProgramMenus ... StopProgramMenus.
 JSMenuManager* ProgramMenuManager();

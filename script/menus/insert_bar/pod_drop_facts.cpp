@@ -12,6 +12,7 @@ bool DescribeCurrentDrag(DropDragSourceFacts& facts) {
   // Every other drag the program starts carries a page's selection.
   auto* button = dynamic_cast<CPodDragSource*>(source);
   facts.selectionDrag = !button;
+  facts.refusesDrop = source->refuseDrop;
   if (button) {
     facts.insertBar = true;
     facts.layerObject = button->IsLayer();

@@ -292,6 +292,10 @@ TEST_F(PodViewTest, DragDataOfLayersOtherObjectsAndPackages) {
     CorvelDragSource selection;
     ASSERT_TRUE(DescribeCurrentDrag(none));
     EXPECT_TRUE(none.selectionDrag && !none.insertBar);
+    EXPECT_FALSE(none.refusesDrop);
+    selection.refuseDrop = true;
+    ASSERT_TRUE(DescribeCurrentDrag(none));
+    EXPECT_TRUE(none.refusesDrop) << "the source's refusal reaches the drop targets";
   }
   CPodDragSource delayed(object, false);
   DropDragSourceFacts facts;

@@ -194,6 +194,7 @@ TEST_F(ToolbarWindowUpdatesTest, BrowserAndWorkspaceNotificationsBecomeTheirEven
   struct Browser : FrameBrowser {
     bool IsBusy() const override { return false; }
     void GoToWelcomePage() override {}
+    void Stop() override {}
   };
   static Browser browser;
   GetToolbarHostServices().frameBrowser = [](CFrameWnd*) -> FrameBrowser* { return &browser; };

@@ -16,6 +16,8 @@ class CorvelDragSource : public COleDataSource {
 
   // The path of the page the drag comes from; empty for a page never saved.
   CString sourcePath;
+  // Set by a source whose data no view of the program may take.
+  bool refuseDrop = false;
 };
 
 // Null while no drag of the program's is under way.

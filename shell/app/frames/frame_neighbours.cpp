@@ -1,5 +1,6 @@
 #include "shell/app/frames/frame_neighbours.h"
 
+#include "platform/afx/cmd_target.h"
 #include "shell/app/frames/program_frame_neighbours.h"
 
 namespace {
@@ -14,3 +15,5 @@ FrameNeighbours& GetFrameNeighbours() {
 }
 
 void SetFrameNeighbours(FrameNeighbours* neighbours) { current = neighbours; }
+
+void FrameNeighbours::UpdateRecreateSiteCache(CCmdUI* ui) { ui->Enable(FALSE); }

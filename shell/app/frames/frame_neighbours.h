@@ -10,6 +10,7 @@
 
 #include "platform/base/strings/cstring.h"
 
+class CCmdUI;
 class CWnd;
 
 class FrameNeighbours {
@@ -41,6 +42,16 @@ class FrameNeighbours {
   // The frame's embedded browser (made when needed) goes to the address;
   // nothing until the frame's browser's owner answers.
   virtual void NavigateFrameBrowser(CWnd* /*frame*/, const CString& /*address*/) {}
+  // The site files panel: whether its cache can be recreated now (not
+  // without the panel), its look when the program goes to the background,
+  // and its listing read again when the user comes back.
+  virtual void UpdateRecreateSiteCache(CCmdUI* ui);
+  virtual void SiteFilesPanelAppDeactivated() {}
+  virtual void RefreshSiteFilesPanel() {}
+  // The frame's template-based pages compared with their templates, the
+  // updates due going to the open update tracker; nothing until the
+  // templates' owner answers.
+  virtual void RecheckTemplateInstances(CWnd* /*frame*/) {}
 };
 
 FrameNeighbours& GetFrameNeighbours();

@@ -31,6 +31,8 @@ class FrameToolbars {
   virtual bool ShowsIconLabels() const = 0;
   // The client height of the toolbar of that id; -1 when there is none.
   virtual int ToolbarClientHeight(const CString& /*id*/) const { return -1; }
+  // Every item asks its script again what it shows (nothing).
+  virtual void UpdateAllItems() {}
 };
 
 struct FrameToolbarHooks {

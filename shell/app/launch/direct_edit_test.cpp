@@ -10,6 +10,8 @@
 
 #include "engine/document/core/cz_corvel_doc.h"
 #include "foundation/files/file_url_paths.h"
+#include "platform/afx/doc_template.h"
+#include "platform/afx/document.h"
 #include "platform/afx/view.h"
 #include "platform/base/strings/utf.h"
 #include "platform/win/input/activation.h"
@@ -114,6 +116,13 @@ TEST_F(DirectEditTest, PagesChangedOnDiskFollowTheSynchronisationPreference) {
   PumpUntilIdle();
   CZCorvelDoc* page = app_->FindOpenDocument(widePath);
   ASSERT_NE(page, nullptr);
+  // The page's design pane registered an untitled placeholder beside it.
+  bool placeholder = false;
+  for (CDocTemplate* docTemplate : app_->GetDocTemplates())
+    for (CDocument* document : docTemplate->GetDocuments())
+      placeholder = placeholder || document->GetPathName().IsEmpty();
+  EXPECT_TRUE(placeholder);
+  EXPECT_EQ(app_->FindOpenDocument(CString()), nullptr) << "an untitled document has no path to be found by";
   const auto source = [&] {
     CString text;
     page->WriteSource(text);

@@ -52,6 +52,9 @@ void CorvelApp::ForwardToFrame(CZCorvelDoc* document) {
 }
 
 CZCorvelDoc* CorvelApp::FindOpenDocument(const CString& path) {
+  // Untitled documents (the placeholder behind every design pane among
+  // them) have no path to be found by.
+  if (path.IsEmpty()) return nullptr;
   for (CDocTemplate* docTemplate : GetDocTemplates()) {
     if (docTemplate == nullptr) continue;
     for (CDocument* document : docTemplate->GetDocuments()) {

@@ -20,6 +20,7 @@ namespace {
 constexpr const char* kFolderName = "quillory";
 constexpr const char* kLockName = "startup.lock";
 constexpr const char* kSocketName = "instance.sock";
+constexpr const char* kCodeEditorSocketName = "code-editor.sock";
 
 // A folder only this user can enter: made 0700, or an existing one that is a
 // real folder of ours (its mode is then narrowed to 0700).
@@ -132,6 +133,11 @@ std::string InstanceChannel::SocketPath() {
   return folder.empty() ? folder : folder + "/" + kSocketName;
 }
 
+std::string InstanceChannel::CodeEditorSocketPath() {
+  const std::string folder = Folder();
+  return folder.empty() ? folder : folder + "/" + kCodeEditorSocketName;
+}
+
 bool InstanceChannel::LockStartup() {
   if (lockFd_ >= 0) return true;
   const std::string folder = Folder();
@@ -159,7 +165,7 @@ void InstanceChannel::UnlockStartup() {
 
 bool InstanceChannel::Connect() {
   Disconnect();
-  const int fd = ConnectTo(SocketPath());
+  const int fd = ConnectTo(Path());
   if (fd < 0) return false;
   if (!IsSameUser(fd)) {
     ::close(fd);
@@ -198,7 +204,7 @@ void InstanceChannel::Disconnect() {
 
 bool InstanceChannel::Listen(DWORD uiThread, UINT message) {
   if (IsListening()) return true;
-  const std::string path = SocketPath();
+  const std::string path = Path();
   sockaddr_un address;
   if (!FillAddress(path, address)) return false;
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);

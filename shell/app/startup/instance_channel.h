@@ -21,6 +21,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "platform/base/system/windef.h"
 
@@ -42,6 +43,9 @@ class InstanceChannel {
   static constexpr uint32_t kMaxMessageBytes = 64u << 20;
 
   InstanceChannel() = default;
+  // A channel on another socket of the user's folder (the outside code
+  // editor's), with the same checks and messages.
+  explicit InstanceChannel(std::string socketPath) : socketPath_(std::move(socketPath)) {}
   ~InstanceChannel();
   InstanceChannel(const InstanceChannel&) = delete;
   InstanceChannel& operator=(const InstanceChannel&) = delete;
@@ -49,6 +53,8 @@ class InstanceChannel {
   // The user's folder, made when missing; empty when it cannot be made safe.
   static std::string Folder();
   static std::string SocketPath();
+  // The socket the user's outside code editor listens on.
+  static std::string CodeEditorSocketPath();
 
   // Start-up runs under this lock, one copy after the other: a copy started
   // meanwhile waits until the first listens, and then finds it. A lock held
@@ -83,9 +89,11 @@ class InstanceChannel {
     int answer = 0;
   };
 
+  std::string Path() const { return socketPath_.empty() ? SocketPath() : socketPath_; }
   void ListenLoop();
   void Serve(int connection);
 
+  std::string socketPath_;
   int lockFd_ = -1;
   int clientFd_ = -1;
   int listenFd_ = -1;

@@ -21,6 +21,15 @@ inline constexpr UINT kOpenInCodeEditorCommand = 31443;
 inline constexpr UINT kMakePageWritableCommand = 32379;
 inline constexpr UINT kPreferencesCommand = 30241;
 inline constexpr UINT kExternalEditorPreferencesCommand = 31454;
+// The site files panel, and the same in the site bar.
+inline constexpr UINT kSiteFilesPanelCommand = 30238;
+inline constexpr UINT kSiteBarFilesPanelCommand = 32380;
+// The editors of the Font menu's lists and of the Commands menu, and the
+// help topic on the program's menus.
+inline constexpr UINT kEditFontListsCommand = 30283;
+inline constexpr UINT kEditCommandsMenuCommand = 20009;
+inline constexpr UINT kMenusHelpCommand = 30046;
+inline constexpr DWORD kMenusHelpTopic = 95727;
 // The site file commands on the page's own file.
 inline constexpr UINT kGetPageCommand = 32778;
 inline constexpr UINT kPutPageCommand = 32779;
@@ -48,6 +57,10 @@ inline constexpr UINT kReloadSourceCommand = 30017;
 inline constexpr UINT kViewOptionsCommand = 30018;
 inline constexpr UINT kStyleDialogCommand = 30036;
 inline constexpr UINT kNewCommand = 57600;
+// Find and replace on the active page.
+inline constexpr UINT kFindCommand = 57636;
+inline constexpr UINT kReplaceCommand = 57641;
+inline constexpr UINT kFindNextCommand = 30010;
 inline constexpr UINT kOpenCommand = 57601;
 
 // Preference pages the frame opens.

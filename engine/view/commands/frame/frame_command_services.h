@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/base/strings/cstring.h"
+#include "platform/base/system/windef.h"
 
 class CorvelDoc;
 class CorvelFrame;
@@ -40,8 +41,27 @@ class FrameCommandServices {
   // configured, over a channel that only the user's own editor can answer
   // on; true when the editor answered that it shows the page.
   virtual bool HandPageToCodeEditor(const CString&) { return false; }
-  // The preferences dialog at a page (0: its default page).
-  virtual void ShowPreferences(int) {}
+  // The preferences dialog at a page (0: its default page); true when it
+  // closed with OK.
+  virtual bool ShowPreferences(int) { return false; }
+  // The font-list menu's editor on the lists the frame manager keeps;
+  // accepted, every frame's script toolbars update their items.
+  virtual void EditFontLists(CorvelFrame*) {}
+  // The Commands menu's list editor, then the menu's command entries made
+  // again from what it left.
+  virtual void EditCommandsMenu(CorvelFrame*) {}
+  // The program's help at a topic.
+  virtual void ShowHelpTopic(DWORD) {}
+  // The site window when it shows (exists, not closing, visible, not
+  // minimized): its files view mode and its site bar's mode. False without
+  // one.
+  struct SiteWindowState {
+    int viewMode = 0;
+    int siteBarMode = 0;
+  };
+  virtual bool SiteWindowShown(SiteWindowState*) { return false; }
+  // The site files panel shown in a view mode.
+  virtual void ShowSiteFilesPanel(int) {}
   // Deferred script updates around an open.
   virtual void BeginDeferredScriptUpdates() {}
   virtual void EndDeferredScriptUpdates() {}

@@ -1,10 +1,11 @@
 // The editor frame's own commands that leave the page alone: rulers, the
 // no-frames content, the window list's check marks, the outside editor, the page file's
-// read-only bit, the preferences pages and the placeholders that only say
-// what they were meant for.
+// read-only bit, the preferences pages, the menus' editors and help, and the
+// placeholders that only say what they were meant for.
 #include <iterator>
 
 #include "engine/document/core/cz_corvel_doc.h"
+#include "engine/view/commands/display_resources.h"
 #include "engine/view/commands/frame/frame_command_ids.h"
 #include "engine/view/commands/frame/frame_command_services.h"
 #include "engine/view/frame/corvel_frame.h"
@@ -109,8 +110,15 @@ void CorvelFrame::OnUpdateMakePageWritable(CCmdUI* ui) {
 void CorvelFrame::OnPreferencesPage(UINT id) {
   // 30192, the browser-list page, is the preview commands' own.
   const int page = id == kExternalEditorPreferencesCommand ? kExternalEditorPreferencesPage : 0;
-  GetFrameCommandServices().ShowPreferences(page);
+  // The highlights follow the view aids and colours the dialog may change.
+  if (GetFrameCommandServices().ShowPreferences(page)) ReadHighlightColors();
 }
+
+void CorvelFrame::OnEditFontLists() { GetFrameCommandServices().EditFontLists(this); }
+
+void CorvelFrame::OnEditCommandsMenu() { GetFrameCommandServices().EditCommandsMenu(this); }
+
+void CorvelFrame::OnMenusHelp() { GetFrameCommandServices().ShowHelpTopic(kMenusHelpTopic); }
 
 void CorvelFrame::OnFramePlaceholder(UINT id) {
   for (const FrameCommandPlaceholder& placeholder : kFramePlaceholders) {

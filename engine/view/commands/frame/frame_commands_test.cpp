@@ -6,7 +6,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "SiteFTP/definitions/site_info.h"
@@ -14,6 +16,7 @@
 #include "engine/document/core/corvel_doc_test_support.h"
 #include "engine/document/core/cz_corvel_doc.h"
 #include "engine/view/commands/command_ids.h"
+#include "engine/view/commands/display_resources.h"
 #include "engine/view/commands/frame/frame_command_ids.h"
 #include "engine/view/commands/frame/frame_command_services.h"
 #include "engine/view/frame/corvel_frame.h"
@@ -23,6 +26,7 @@
 #include "foundation/files/file_url_paths.h"
 #include "platform/afx/doc_template.h"
 #include "platform/afx/win_app.h"
+#include "platform/base/strings/utf.h"
 #include "platform/dlg/dialog_manager.h"
 #include "platform/gdi/gui_runtime.h"
 #include "platform/res/resource_library.h"
@@ -80,6 +84,19 @@ class RecordingFrameServices : public FrameCommandServices {
     handedOff.push_back(path);
     return false;
   }
+  bool ShowPreferences(int page) override {
+    preferencePages.push_back(page);
+    if (preferencesEdit) preferencesEdit();
+    return preferencesConfirmed;
+  }
+  void EditFontLists(CorvelFrame* frame) override { dialogs.push_back({"font lists", frame}); }
+  void EditCommandsMenu(CorvelFrame* frame) override { dialogs.push_back({"commands menu", frame}); }
+  void ShowHelpTopic(DWORD topic) override { helpTopics.push_back(topic); }
+  bool SiteWindowShown(SiteWindowState* state) override {
+    *state = site;
+    return siteShown;
+  }
+  void ShowSiteFilesPanel(int mode) override { sitePanelModes.push_back(mode); }
 
   bool newWindows = false;
   bool framesAgree = true;
@@ -92,7 +109,15 @@ class RecordingFrameServices : public FrameCommandServices {
   std::vector<CString> opened;
   std::vector<CorvelDoc*> edited;
   std::vector<CString> handedOff;
+  std::vector<std::pair<std::string, CorvelFrame*>> dialogs;
+  std::vector<DWORD> helpTopics;
+  bool siteShown = false;
+  SiteWindowState site;
+  std::vector<int> sitePanelModes;
   int closeQuestions = 0;
+  std::vector<int> preferencePages;
+  std::function<void()> preferencesEdit;
+  bool preferencesConfirmed = false;
 };
 
 struct FrameItemState {
@@ -252,6 +277,84 @@ TEST_F(FrameCommandsTest, TheOutsideEditorGetsTheFramesPage) {
   ASSERT_EQ(shell_.edited.size(), 1u);
   EXPECT_EQ(shell_.edited[0]->GetPathName(), Path("about.html"));
   EXPECT_TRUE(FrameStateOf(frame, kExternalEditorCommand).enabled);
+}
+
+DWORD AllViewAids() { return ~DWORD{0}; }
+
+// The highlight colours take what the preferences dialog stored only when
+// it closed with OK.
+TEST_F(FrameCommandsTest, HighlightColoursFollowThePreferencesConfirmedWithOk) {
+  CorvelFrame* frame = Open("about.html");
+  ASSERT_NE(frame, nullptr);
+  GetDisplayResourceServices().viewAidsMask = &AllViewAids;
+  double_.SetString(u"Library", u"Template Lock Color", u"#102030");
+  ReadHighlightColors();
+  const CString name(u"Template Lock Color");
+  const struct {
+    UINT command;
+    int page;
+    const char16_t* stored;
+    bool confirmed;
+    COLORREF shown;
+  } cases[] = {
+      {kPreferencesCommand, 0, u"#405060", false, RGB(0x10, 0x20, 0x30)},
+      {kExternalEditorPreferencesCommand, kExternalEditorPreferencesPage, u"#405060", true, RGB(0x40, 0x50, 0x60)},
+      {kPreferencesCommand, 0, u"nonsense", true, 0},
+  };
+  for (const auto& c : cases) {
+    shell_.preferencePages.clear();
+    shell_.preferencesEdit = [&] { double_.SetString(u"Library", u"Template Lock Color", c.stored); };
+    shell_.preferencesConfirmed = c.confirmed;
+    frame->SendMessage(WM_COMMAND, c.command, 0);
+    ASSERT_EQ(shell_.preferencePages, std::vector<int>{c.page});
+    COLORREF colour = 0;
+    EXPECT_EQ(LookupHighlightColor(name, colour, kResolveHighlightNames), c.shown != 0) << pl::ToUtf8(c.stored);
+    if (c.shown) {
+      EXPECT_EQ(colour, 0x02000000U | c.shown) << pl::ToUtf8(c.stored);
+    }
+  }
+  GetDisplayResourceServices().viewAidsMask = nullptr;
+  ReadHighlightColors();
+}
+
+TEST_F(FrameCommandsTest, TheMenuEditorsAndTheMenusHelpAreTheProgramsOwn) {
+  CorvelFrame* frame = Open("about.html");
+  ASSERT_NE(frame, nullptr);
+  for (UINT id : {kEditFontListsCommand, kEditCommandsMenuCommand, kMenusHelpCommand})
+    frame->SendMessage(WM_COMMAND, id, 0);
+  const std::vector<std::pair<std::string, CorvelFrame*>> expected{{"font lists", frame}, {"commands menu", frame}};
+  EXPECT_EQ(shell_.dialogs, expected);
+  EXPECT_EQ(shell_.helpTopics, std::vector<DWORD>{95727});
+}
+
+TEST_F(FrameCommandsTest, TheSiteFilesPanelFollowsTheSiteWindowsModes) {
+  CorvelFrame* frame = Open("about.html");
+  ASSERT_NE(frame, nullptr);
+  struct Case {
+    bool shown;
+    int viewMode;
+    int siteBarMode;
+    int filesMode;  // what 30238 asks for
+    int filesCheck;
+    int siteBarCheck;
+  };
+  const Case cases[] = {
+      {false, 3, 0, 1, 0, 0},  // no site window: the local view, nothing checked
+      {true, 1, 0, 1, 1, 0},
+      {true, 3, 1, 3, 1, 0},  // the remote view stays the remote view
+      {true, 1, 2, 1, 0, 1},  // the panel sits in the site bar
+  };
+  for (const Case& c : cases) {
+    shell_.siteShown = c.shown;
+    shell_.site.viewMode = c.viewMode;
+    shell_.site.siteBarMode = c.siteBarMode;
+    shell_.sitePanelModes.clear();
+    frame->SendMessage(WM_COMMAND, kSiteFilesPanelCommand, 0);
+    frame->SendMessage(WM_COMMAND, kSiteBarFilesPanelCommand, 0);
+    EXPECT_EQ(shell_.sitePanelModes, (std::vector<int>{c.filesMode, 2})) << c.viewMode << c.siteBarMode;
+    EXPECT_EQ(FrameStateOf(frame, kSiteFilesPanelCommand).check, c.filesCheck) << c.viewMode << c.siteBarMode;
+    EXPECT_EQ(FrameStateOf(frame, kSiteBarFilesPanelCommand).check, c.siteBarCheck) << c.viewMode << c.siteBarMode;
+  }
 }
 
 TEST_F(FrameCommandsTest, APageChosenForTheCodeEditorIsOpenedOnlyOnceChosen) {

@@ -1,6 +1,8 @@
 // The frame's commands on the floating panels: the insert and HTML styles
-// panels shown or hidden, all panels hidden or shown again, and arranged.
+// panels shown or hidden, all panels hidden or shown again, and arranged;
+// and the site window's files panel, checked while the site window shows it.
 #include "engine/view/commands/frame/frame_command_ids.h"
+#include "engine/view/commands/frame/frame_command_services.h"
 #include "engine/view/frame/corvel_frame.h"
 #include "foundation/desktop/modal_state.h"
 #include "foundation/strings/string_tables.h"
@@ -58,4 +60,34 @@ void CorvelFrame::OnUpdateToggleHideAllPanels(CCmdUI* ui) {
 
 void CorvelFrame::OnArrangePanels() {
   if (CFloaterManager* panels = GetFloaterManager()) panels->ArrangeFloaters();
+}
+
+namespace {
+
+// The files view mode the site window shows its remote files in, and the
+// site bar mode that holds the files panel.
+constexpr int kRemoteFilesViewMode = 3;
+constexpr int kLocalFilesViewMode = 1;
+constexpr int kFilesInSiteBarMode = 2;
+
+}  // namespace
+
+void CorvelFrame::OnSiteFilesPanel(UINT id) {
+  FrameCommandServices& services = GetFrameCommandServices();
+  if (id == kSiteBarFilesPanelCommand) {
+    services.ShowSiteFilesPanel(kFilesInSiteBarMode);
+    return;
+  }
+  FrameCommandServices::SiteWindowState site;
+  const bool shown = services.SiteWindowShown(&site);
+  services.ShowSiteFilesPanel(shown && site.viewMode == kRemoteFilesViewMode ? kRemoteFilesViewMode
+                                                                             : kLocalFilesViewMode);
+}
+
+void CorvelFrame::OnUpdateSiteFilesPanel(CCmdUI* ui) {
+  FrameCommandServices::SiteWindowState site;
+  const bool shown = GetFrameCommandServices().SiteWindowShown(&site);
+  const bool inSiteBar = site.siteBarMode == kFilesInSiteBarMode;
+  const bool checked = shown && (ui->m_nID == kSiteBarFilesPanelCommand ? inSiteBar : !inSiteBar);
+  ui->SetCheck(checked ? 1 : 0);
 }

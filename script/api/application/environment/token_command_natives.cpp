@@ -1,6 +1,7 @@
 #include "script/api/application/environment/token_command_natives.h"
 
 #include "engine/document/core/corvel_doc.h"
+#include "foundation/memory/lazy_ptr_array.h"
 #include "script/api/application/application_neighbours.h"
 #include "script/api/application/environment/text_natives.h"
 #include "script/commands/run_js_command.h"
@@ -8,6 +9,7 @@
 #include "script/runtime/js_native_guard.h"
 #include "script/runtime/js_report.h"
 #include "script/runtime/js_strings.h"
+#include "script/runtime/script_host.h"
 #include "script/runtime/script_messages.h"
 
 namespace {
@@ -27,12 +29,15 @@ bool RunCommandNative(JSContext* cx, unsigned argc, JS::Value* vp) {
   if (!JSValueToCString(cx, args[0], name)) return false;
   const int dot = name.Find(u'.');
   if (dot >= 0) name = name.Left(dot);
+  // The command's edits are steps of their own, not part of the running
+  // script's open edit; the page may close meanwhile.
   CorvelDoc* page = GetJSCurrentDocument();
-  RunRange saved;
-  const bool editOpen = page && page->GetEditStatus() == 2;
-  if (editOpen) page->GetSelection(&saved);
+  EditCheckpoint* suspended = page && page->GetEditStatus() == 2 ? page->SuspendEdits() : nullptr;
+  LazyPtrArray* watch = suspended ? host::WatchedPointers(page) : nullptr;
+  if (watch) watch->Add(&page);
   RunJSCommandByName(name, static_cast<int>(args.length()) - 1, args.array() + 1);
-  if (editOpen && saved.type) page->SetKeptSelection(saved);
+  if (watch && page) watch->Remove(&page);
+  if (suspended && page) page->ResumeEdits(suspended);
   return true;
 }
 

@@ -1,9 +1,12 @@
 // Tokens, command files run by name, the find set-up by focus area and the
 // program's lists, over real pages, command files and the site list.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "SiteFTP/definitions/site_list.h"
+#include "engine/document/core/corvel_doc.h"
+#include "engine/model/history/edit_opcode_table.h"
 #include "script/api/api_test_fixture.h"
 #include "script/api/application/application_neighbours.h"
 #include "script/api/application/environment/editing_settings.h"
@@ -13,6 +16,8 @@
 #include "script/api/application/interface/find_natives.h"
 #include "script/api/application/interface/list_setting_natives.h"
 #include "script/commands/command_map.h"
+#include "script/runtime/js_evaluate.h"
+#include "script/runtime/js_interp.h"
 #include "script/runtime/script_messages.h"
 
 namespace {
@@ -127,6 +132,47 @@ TEST_F(TokenFindNativesTest, CommandFilesRunByTheirNameWithoutTheExtension) {
   ExpectError(u"tl.runCommand()", FormatScriptMessage(kMsgWrongArgumentCount, ""));
 }
 
+// A page's script that runs a command while an edit of the page is open
+// (its own recorded edit, and one already open around it): the command runs
+// with the page's edits closed, and they are open again, as deep as before,
+// once it returns.
+TEST_F(TokenFindNativesTest, ACommandRunsOutsideThePagesOpenEdits) {
+  WriteShared("Commands/Note Edit State.htm", "<html><body onLoad=\"tl.editCommandList()\"></body></html>");
+  RegisterCommandFile(Shared(u"Commands\\Note Edit State.htm"));
+  static CorvelDoc* watchedPage = nullptr;
+  static std::vector<int>* states = nullptr;
+  std::vector<int> seen;
+  watchedPage = page_;
+  states = &seen;
+  ApplicationNeighbours& neighbours = GetApplicationNeighbours();
+  const auto savedDialog =
+      std::exchange(neighbours.runEditCommandsDialog, [] { states->push_back(watchedPage->GetEditStatus()); });
+  const char16_t* script = u"tl.editCommandList(); tl.runCommand('Note Edit State.htm'); tl.editCommandList();";
+  for (const bool outerEdit : {false, true}) {
+    seen.clear();
+    RunRange whole;
+    page_->GetSelection(&whole);
+    if (outerEdit) {
+      ASSERT_EQ(page_->BeginEdit(whole, EditDescriptor(kEditOpcodeCompound)), S_OK);
+    }
+    SetJSCurrentDocument(page_);
+    CString result;
+    EXPECT_EQ(JSEvaluateInDocument(nullptr, page_, script, u"test.js", u"Label", 1, u"test", &result, 0, true, true,
+                                   false, true, 0, true),
+              0)
+        << Utf8(result);
+    EXPECT_EQ(seen, (std::vector<int>{2, 0, 2})) << outerEdit;
+    EXPECT_EQ(page_->GetEditStatus(), outerEdit ? 2 : 0);
+    if (outerEdit) {
+      EXPECT_EQ(page_->EndEdit(), S_OK);
+    }
+    EXPECT_EQ(page_->GetEditStatus(), 0);
+    EXPECT_EQ(page_->EndEdit(), E_FAIL) << "an edit was left open";
+  }
+  neighbours.runEditCommandsDialog = savedDialog;
+  states = nullptr;
+}
+
 TEST_F(TokenFindNativesTest, FindsGoToTheAreaWithTheFocus) {
   struct Case {
     const char* focus;
@@ -192,6 +238,12 @@ TEST_F(TokenFindNativesTest, SitesListByNameAndAddressAndSettingsAreStored) {
   // No browser and no bookmarks folder on this system.
   EXPECT_EQ(Evaluate(page_, u"[tl.enableAddToBookmarks(), tl.enableDeleteBookmarks(), typeof tl.getFontList()].join()"),
             "false,false,undefined");
+  // The favourites-delete dialog runs over the last editor frame (none here).
+  static std::vector<CWnd*> deleteDialogOwners;
+  deleteDialogOwners.clear();
+  GetApplicationNeighbours().runFavoritesDeleteDialog = [](CWnd* owner) { deleteDialogOwners.push_back(owner); };
+  EXPECT_EQ(Evaluate(page_, u"typeof tl.deleteFavorites()"), "undefined");
+  EXPECT_EQ(deleteDialogOwners, std::vector<CWnd*>{nullptr});
   GetApplicationNeighbours().frameFontNames = [](CStringArray& names) {
     names.Add(u"Arial, Helvetica");
     return true;

@@ -36,6 +36,7 @@
 #include "shell/app/frames/managers/frame_manager_neighbours.h"
 #include "shell/app/frames/status/workspace_state.h"
 #include "shell/app/launch/outside_changes.h"
+#include "shell/app/picture_services.h"
 #include "shell/app/services/product_factories.h"
 #include "shell/controls/panels/dock/floater_mini_frame.h"
 #include "shell/controls/panels/manager/floater_manager.h"
@@ -47,6 +48,8 @@ namespace {
 bool g_firstActivationDone = false;
 bool g_applicationActive = true;
 bool g_pendingFirstActivation = false;
+// The first activation's routine is running.
+bool g_activationInProgress = false;
 const UINT g_syncFileMessage = ::RegisterWindowMessageW(u"_corvel_frame_sync_file_");
 const UINT g_autoCheckResultsMessage = ::RegisterWindowMessageW(u"_Show_Auto_BTC_Results_Update_Msg_");
 const UINT g_linkButtonMessage = ::RegisterWindowMessageW(u"vadodor_link_button_get_url_from_point");
@@ -118,6 +121,9 @@ ON_COMMAND(kDefaultHelpCommand, OnHelpIndex)
 ON_COMMAND(kHelpUsingCommand, OnHelpUsing)
 ON_COMMAND(kHelpForFocusCommand, OnHelpForFocus)
 ON_COMMAND(kContextHelpCommand, OnContextHelp)
+ON_MESSAGE(WM_QUERYNEWPALETTE, OnQueryNewPalette)
+ON_MESSAGE(WM_PALETTECHANGED, OnPaletteChanged)
+ON_UPDATE_COMMAND_UI(kRecreateSiteCacheCommand, OnUpdateRecreateSiteCache)
 END_MESSAGE_MAP()
 
 BOOL CZCorvelFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
@@ -207,9 +213,14 @@ CFloaterManager* LiveFloaterManager() {
 }  // namespace
 
 void CZCorvelFrame::OnMainFrameActivateApp(BOOL active, DWORD) {
-  if (g_applicationActive != (active != FALSE)) {
-    g_applicationActive = active != FALSE;
-    if (active) g_pendingFirstActivation = true;
+  if (active) {
+    if (!g_applicationActive) g_pendingFirstActivation = true;
+    g_applicationActive = true;
+  } else if (!g_activationInProgress) {
+    // What the first activation brings up (a question about a changed
+    // file) may take the program away for a moment: that is no leaving.
+    g_applicationActive = false;
+    if (IsMdiChild()) GetFrameNeighbours().SiteFilesPanelAppDeactivated();
   }
   // The floating panels leave with the program and come back with it (a
   // click may have marked the program active already).
@@ -217,13 +228,42 @@ void CZCorvelFrame::OnMainFrameActivateApp(BOOL active, DWORD) {
 }
 
 void CZCorvelFrame::OnMainFrameActivate(UINT state, CWnd* other, BOOL minimised) {
-  if (state == WA_INACTIVE) CompleteEditingComposition(GetActiveView());
+  if (state == WA_INACTIVE) {
+    codeViewActive_ = false;
+    CompleteEditingComposition(GetActiveView());
+  }
   if (!IsHidden())
     if (CFloaterManager* floaters = LiveFloaterManager()) floaters->OnFrameActivate(state, other, minimised, this);
   if (state == WA_INACTIVE || minimised || !g_pendingFirstActivation) return;
   g_pendingFirstActivation = false;
+  // The user is back: pages, templates, pictures and the site listing may
+  // have changed meanwhile.
+  g_activationInProgress = true;
   PostMessage(SyncFileMessage());
+  RefreshTemplateInstances();
+  RefreshLinkedImages();
+  if (IsMdiChild()) GetFrameNeighbours().RefreshSiteFilesPanel();
+  g_activationInProgress = false;
 }
+
+// A page window of its own keeps looking active while the user works in a
+// floating panel: the panels serve it. Its own floating windows are the
+// framework's business already.
+void CZCorvelFrame::KeepActiveLookBesideFloatingPanel(UINT state, HWND other) {
+  if (state != WA_INACTIVE || dynamic_cast<CFloaterMiniFrame*>(CWnd::FromHandlePermanent(other)) == nullptr) return;
+  CorvelFrame::WindowProc(WM_NCACTIVATE, TRUE, 0);
+}
+
+bool CZCorvelFrame::IsMdiChild() const { return (GetStyle() & WS_CHILD) != 0; }
+
+void CZCorvelFrame::RefreshTemplateInstances() { GetFrameNeighbours().RecheckTemplateInstances(this); }
+
+void CZCorvelFrame::RefreshLinkedImages() {
+  if (!CheckPicturesForOutsideChanges()) return;
+  for (CorvelView* view : EditingViews()) view->InvalidateAll();
+}
+
+void CZCorvelFrame::OnUpdateRecreateSiteCache(CCmdUI* ui) { GetFrameNeighbours().UpdateRecreateSiteCache(ui); }
 
 LRESULT CZCorvelFrame::OnMouseActivateMessage(WPARAM, LPARAM) {
   if (!g_applicationActive) {
@@ -242,6 +282,7 @@ LRESULT CZCorvelFrame::OnSyncFileMessage(WPARAM, LPARAM) {
   }
   FrameTemplateUpdates updates(*app);
   CheckOpenDocumentsForOutsideChanges(false, 0);
+  RefreshTemplateInstances();
   updates.Run();
   return 0;
 }
@@ -261,6 +302,13 @@ LRESULT CZCorvelFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (app != nullptr && app->IsShuttingDown()) return 0;
   }
   if (message == WM_SETFOCUS) return OnFrameFocus(wParam, lParam);
+  // The window list names frames by position from its first command on.
+  if (message == WM_SETTEXT) ::SetWindowLongPtrW(m_hWnd, GWLP_ID, kWindowListFirst);
+  if (message == WM_ACTIVATE && !IsMdiChild()) {
+    const LRESULT result = CorvelFrame::WindowProc(message, wParam, lParam);
+    KeepActiveLookBesideFloatingPanel(LOWORD(wParam), reinterpret_cast<HWND>(lParam));
+    return result;
+  }
   if (message == WM_NCACTIVATE) {
     const LRESULT result = CorvelFrame::WindowProc(message, wParam, lParam);
     // A page window's caption follows its activation, which the main

@@ -9,6 +9,7 @@
 
 #include "engine/view/frame/corvel_frame.h"
 #include "engine/view/frame/wysiwyg_splitter_wnd.h"
+#include "foundation/support/listener.h"
 #include "platform/afx/tool_bar.h"
 #include "platform/dlg/afx_controls.h"
 #include "platform/dlg/control_styles.h"
@@ -80,12 +81,29 @@ inline constexpr UINT kDefaultHelpCommand = 57671;
 // Asks a window for the help context of a point of it (client
 // coordinates in lParam); 0 when it has none.
 inline constexpr UINT kHelpHitTestMessage = 0x0366;
+// Recreates the site files panel's cache; the panel answers its update.
+inline constexpr UINT kRecreateSiteCacheCommand = 32367;
+
+// Whether the command a document frame runs now came from a key of an
+// accelerator table rather than a menu or a button.
+bool IsCommandFromAccelerator();
 
 // The frame shows its page for editing, or the browser.
 inline constexpr int kEditViewMode = 0;
 inline constexpr int kBrowseViewMode = 1;
 
 class CorvelView;
+class CZCorvelFrame;
+
+// The frame's ear on its browser's notifications.
+class FrameBrowserEvents : public Listener<FrameBrowser*, long> {
+ public:
+  explicit FrameBrowserEvents(CZCorvelFrame& frame) : frame_(frame) {}
+  int ListenToMessage(FrameBrowser* sender, long code) override;
+
+ private:
+  CZCorvelFrame& frame_;
+};
 
 class CZCorvelFrame : public CorvelFrame {
   DECLARE_DYNCREATE(CZCorvelFrame)
@@ -196,11 +214,8 @@ class CZCorvelFrame : public CorvelFrame {
   // hidden until browse mode shows it. Null when the program has none.
   FrameBrowser* GetBrowser(bool create);
   CString GetBrowserTitle();
-  // The frameset view refreshes its frames, an editing view itself.
-  void RefreshDocumentView();
   // The user's choice of the code view, read when the frame opens a page.
   void ReadViewSettings();
-  bool IsCodeViewActive() const { return codeViewActive_; }
 
   // The head and design splitter of a frame that shows a page; else null.
   WysiwygSplitterWnd* HeadSplitter() const { return headSplitter_.get(); }
@@ -228,7 +243,7 @@ class CZCorvelFrame : public CorvelFrame {
   void SetHideAllVisualAids(bool on);
   bool GetLayoutMode() const { return layoutMode_; }
   bool GetExpandedTablesMode() const { return expandedTablesMode_; }
-  bool GetShowLayoutTableTabs() const { return layoutTableTabsShown_; }
+  bool GetShowLayoutTableTabs() const override { return layoutTableTabsShown_; }
   bool GetShowTableWidths() const { return tableWidthsShown_; }
   bool GetShowTableBorders() const { return tableBordersShown_; }
   bool GetShowInvisibles() const { return invisiblesShown_; }
@@ -272,6 +287,39 @@ class CZCorvelFrame : public CorvelFrame {
   static bool CycleFloatingPanels(const MSG& msg);
   // Context help waits for the click that names a window.
   bool InContextHelpMode() const { return contextHelpMode_; }
+
+  // The frame's embedded browser; null while it has none. Its maker (the
+  // workspace) hands it in, and hands in null before it deletes it.
+  FrameBrowser* Browser() const { return browser_; }
+  void SetBrowser(FrameBrowser* browser);
+  // A notification of the frame's browser: a browser growing busy in edit
+  // mode is stopped, a changed title shows in browse mode, a refresh draws
+  // the page's view afresh. Always 0, so that others hear it too.
+  int OnBrowserNotification(FrameBrowser* browser, long code);
+  // Browsing: the workspace shows its browser (a frame without a workspace
+  // browses when it is for reading only).
+  bool InBrowseMode() const;
+  // The head row's view is the active view.
+  bool ShowsHeadView() const;
+  // The view that shows the page becomes the active view, given the
+  // keyboard when asked; the code view is no longer the active one.
+  void ActivateDocumentView(bool giveFocus);
+  // The code view marks itself active in its frame; leaving the frame or
+  // activating the page's view clears the mark.
+  bool IsCodeViewActive() const { return codeViewActive_; }
+  void SetCodeViewActive(bool active) { codeViewActive_ = active; }
+  // The frame's template-based pages compared with their templates; the
+  // updates go to the open template-update tracker.
+  void RefreshTemplateInstances();
+  // Pictures changed on disk (by an outside editor) are read again, and the
+  // frame's editing views show them.
+  void RefreshLinkedImages();
+  // The program's palette realised in the frame's window; true when that
+  // changed the screen's colours, which every frame's editing views then
+  // show and every top-level window hears of ("_corvel_palette_changed_").
+  bool RealiseAppPalette();
+  static void RepaintForPaletteChange();
+  static UINT PaletteChangedMessage();
 
   // The first activation of a run's first frame has been made; tests start
   // a run afresh.
@@ -339,6 +387,11 @@ class CZCorvelFrame : public CorvelFrame {
   // The next-window command of a maximised frame: the frame behind it
   // becomes active and maximised.
   LRESULT OnSysCommandMessage(WPARAM wParam, LPARAM lParam);
+  LRESULT OnQueryNewPalette(WPARAM wParam, LPARAM lParam);
+  // Another window's palette change: the frame's palette is realised again.
+  LRESULT OnPaletteChanged(WPARAM changer, LPARAM lParam);
+  // The site files panel answers whether its cache can be recreated.
+  void OnUpdateRecreateSiteCache(CCmdUI* ui);
   void OnToggleHeadPane();
   // Enabled unless hidden or showing a library item; checked while the head
   // row is open.
@@ -369,16 +422,6 @@ class CZCorvelFrame : public CorvelFrame {
   std::unique_ptr<Throbber> throbber_;
   std::unique_ptr<FrameToolbars> scriptToolbars_;
   UINT nextToolbarId_ = kFirstScriptToolbarId;
-  // What the browser tells the frame: a load while editing is stopped, a
-  // new title shows in browse mode, a changed page refreshes the view.
-  class BrowserEvents : public Listener<FrameBrowser*, long> {
-   public:
-    explicit BrowserEvents(CZCorvelFrame& frame) : frame_(frame) {}
-    int ListenToMessage(FrameBrowser* sender, long code) override;
-
-   private:
-    CZCorvelFrame& frame_;
-  };
   // A new workspace state shows in the frame's panel: the frame is drawn
   // afresh.
   class WorkspaceEvents : public Listener<WorkspaceManager*, const StateChangeMsg*> {
@@ -393,12 +436,17 @@ class CZCorvelFrame : public CorvelFrame {
     CZCorvelFrame& frame_;
   };
   WorkspaceEvents workspaceEvents_{*this};
+  // The browser the hook made for the frame, when it made one.
   std::unique_ptr<FrameBrowser> ownedBrowser_;
+  // The frame's embedded browser, while its maker lets it have one.
   FrameBrowser* browser_ = nullptr;
-  BrowserEvents browserEvents_{*this};
+  FrameBrowserEvents browserEvents_{*this};
   int viewMode_ = kEditViewMode;
   bool codeViewActive_ = false;
   bool maximised_ = false;
+  // Whether the frame stands inside the main window's client area.
+  bool IsMdiChild() const;
+  void KeepActiveLookBesideFloatingPanel(UINT state, HWND other);
   CStatic messageStatic_;
   int messageMode = 0;
   FrameStatusMessage statusMessage_;

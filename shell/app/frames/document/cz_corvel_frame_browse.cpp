@@ -1,7 +1,5 @@
 // A document frame's browse mode: its embedded browser, made on first use,
-// shown instead of the head and design rows, and what the browser tells it.
-#include "engine/view/frames/frameset_view.h"
-#include "engine/view/view/corvel_view.h"
+// shown instead of the head and design rows.
 #include "platform/afx/view.h"
 #include "platform/win/windows/show_window.h"
 #include "shell/app/corvel_app.h"
@@ -16,38 +14,12 @@ bool g_creatingBrowserWindow = false;
 
 }  // namespace
 
-int CZCorvelFrame::BrowserEvents::ListenToMessage(FrameBrowser* sender, long code) {
-  if (sender == nullptr) return 0;
-  switch (code) {
-    case kBrowserBusyChanged:
-      // The browser does not load behind the editing view.
-      if (frame_.GetViewMode() == kEditViewMode && sender->IsBusy()) sender->Stop();
-      break;
-    case kBrowserTitleChanged:
-      if (frame_.GetViewMode() == kBrowseViewMode) frame_.OnUpdateFrameTitle(TRUE);
-      break;
-    case kBrowserDocumentChanged: frame_.RefreshDocumentView(); break;
-    default: break;
-  }
-  return 0;
-}
-
-void CZCorvelFrame::RefreshDocumentView() {
-  CView* view = GetDocumentView();
-  if (auto* frameset = dynamic_cast<CorvelFramesetView*>(view)) {
-    frameset->RefreshFrameViews();
-  } else if (CorvelView* page = view != nullptr ? CorvelView::CastToCorvelView(view) : nullptr) {
-    page->OnRefresh(0, 0);
-  }
-}
-
 FrameBrowser* CZCorvelFrame::GetBrowser(bool create) {
   if (browser_ == nullptr) {
     const auto make = GetFrameBrowserHooks().makeBrowser;
     ownedBrowser_ = make != nullptr ? make(this) : nullptr;
-    browser_ = ownedBrowser_.get();
-    if (browser_ == nullptr) return nullptr;
-    browserEvents_.ListenTo(&browser_->Notifications());
+    if (!ownedBrowser_) return nullptr;
+    SetBrowser(ownedBrowser_.get());
   }
   if (!create || browser_->ViewWindow() != nullptr || g_creatingBrowserWindow) return browser_;
   g_creatingBrowserWindow = true;

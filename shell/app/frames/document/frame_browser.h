@@ -1,9 +1,9 @@
 // The embedded browser of a document frame, as far as the frame and its
 // bars need it: whether it is loading, its window, where it goes, and its
 // notifications (code 0: its status text changed; 1: the busy state
-// changed; 3: the title changed; 7:
-// the page shown by the editing side changed). The browser itself is made
-// through the hook below; tests install a double.
+// changed; 3: the title changed; 7: the page is to be drawn afresh). The
+// browser is made through the hook below, or handed in by its maker; tests
+// install a double.
 #pragma once
 
 #include <memory>
@@ -18,7 +18,7 @@ class CWnd;
 inline constexpr long kBrowserStatusChanged = 0;
 inline constexpr long kBrowserBusyChanged = 1;
 inline constexpr long kBrowserTitleChanged = 3;
-inline constexpr long kBrowserDocumentChanged = 7;
+inline constexpr long kBrowserRefreshView = 7;
 // The child id of the browser's window in its frame.
 inline constexpr UINT kBrowserViewId = 59649;
 
@@ -26,6 +26,8 @@ class FrameBrowser {
  public:
   virtual ~FrameBrowser() = default;
   virtual bool IsBusy() const = 0;
+  // Stops loading.
+  virtual void Stop() = 0;
   // Takes the workspace back to the welcome page, in browse state.
   virtual void GoToWelcomePage() = 0;
   // The address the browser shows.
@@ -34,7 +36,6 @@ class FrameBrowser {
   // The text the browser shows for the link under the mouse.
   virtual CString StatusText() const { return CString(); }
   virtual void Navigate(const CString& /*address*/) {}
-  virtual void Stop() {}
   // The browser's window in the frame; null until it is made.
   virtual CWnd* ViewWindow() const { return nullptr; }
   // Makes that window as a visible child of the frame, showing the

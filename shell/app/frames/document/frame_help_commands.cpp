@@ -1,6 +1,9 @@
 // The framework's help commands on a document frame, over the program's
 // help: its index, help on using help, help for the window with the
-// keyboard, and context help, where the next click names a window.
+// keyboard, and context help, where the next click names a window; and
+// whether the command that runs came from an accelerator.
+#include <utility>
+
 #include "platform/win/input/cursor.h"
 #include "platform/win/input/window_input.h"
 #include "platform/win/paint/rect.h"
@@ -18,6 +21,7 @@ constexpr UINT kFrameHelpContext = 1;
 constexpr UINT kFrameHelpContents = 3;
 constexpr UINT kFrameHelpOnHelp = 4;
 constexpr WORD kCommandFromAccelerator = 1;
+bool g_commandFromAccelerator = false;
 
 void ShowFrameHelp(DWORD data, UINT command) {
   if (CorvelApp* app = GetCorvelApp()) app->ShowHelp(data, command);
@@ -50,9 +54,16 @@ bool FirstAnswerOutwards(HWND start, HWND last, Ask ask) {
 
 }  // namespace
 
+bool IsCommandFromAccelerator() { return g_commandFromAccelerator; }
+
 BOOL CZCorvelFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
-  if (LOWORD(wParam) == kHelpForFocusCommand && HIWORD(wParam) == kCommandFromAccelerator) return TRUE;
-  return CorvelFrame::OnCommand(wParam, lParam);
+  const bool fromAccelerator = HIWORD(wParam) == kCommandFromAccelerator && lParam == 0;
+  if (LOWORD(wParam) == kHelpForFocusCommand && fromAccelerator) return TRUE;
+  // A command run by this one keeps its own answer; the outer one's comes back after it.
+  const bool outer = std::exchange(g_commandFromAccelerator, fromAccelerator);
+  const BOOL handled = CorvelFrame::OnCommand(wParam, lParam);
+  g_commandFromAccelerator = outer;
+  return handled;
 }
 
 void CZCorvelFrame::OnHelpIndex() { ShowFrameHelp(0, kFrameHelpContents); }

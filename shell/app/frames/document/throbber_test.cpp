@@ -14,6 +14,7 @@ namespace {
 class BrowserDouble : public FrameBrowser {
  public:
   bool IsBusy() const override { return busy; }
+  void Stop() override { busy = false; }
   void GoToWelcomePage() override { ++welcomes; }
   void Tell(bool nowBusy) {
     busy = nowBusy;

@@ -444,6 +444,37 @@ TEST_F(MainFrameTest, SaveAllFromTheMainWindowSavesTheChangedPagesOfEveryWindow)
   for (CorvelFrame* frame : manager->Frames()) EXPECT_FALSE(frame->GetActiveDocument()->IsModified());
 }
 
+TEST_F(MainFrameTest, SaveAllSavesTheFramesOfAFramesetPageThroughItsFramesetView) {
+  std::ofstream(Page("nav.html")) << "<html><head><title>Nav</title></head><body>nav</body></html>";
+  std::ofstream(Page("frames.html")) << "<html><head><title>Frames</title></head><frameset cols=\"30%,*\">"
+                                        "<frame src=nav.html><frame src=about.html></frameset></html>";
+  MDIMainFrame* main = Start(pl::FromUtf8("\"" + Page("frames.html") + "\""));
+  ASSERT_NE(main, nullptr);
+  CorvelFrame* frame = app_->GetFrameManager()->GetActiveFrame();
+  ASSERT_NE(frame, nullptr);
+  CorvelFramesetView* frameset = frame->GetFramesetView();
+  ASSERT_NE(frameset, nullptr);
+  ASSERT_TRUE(frameset->IsShowingFrameset());
+  auto* nav = CorvelView::CastToCorvelView(frameset->GetRootNode()->GetChild(0, 0)->GetFrameView());
+  ASSERT_NE(nav, nullptr);
+  nav->SetFocus();
+  for (char c : std::string("Saved")) nav->SendMessage(WM_CHAR, static_cast<WPARAM>(c), 1);
+  PumpUntilIdle();
+  ASSERT_TRUE(nav->GetCorvelDocument()->IsModified());
+  CorvelDoc* framesetPage = frameset->GetListenedDocument();
+  ASSERT_NE(framesetPage, nullptr);
+  framesetPage->SetModifiedFlag(TRUE);
+
+  pl::ScriptedMessageBoxes boxes;
+  main->SendMessage(WM_COMMAND, kSaveAllCommand, 0);
+  PumpUntilIdle();
+  EXPECT_TRUE(boxes.Shown().empty()) << "every part has a name";
+  EXPECT_NE(ReadFile(Page("nav.html")).find("Saved"), std::string::npos);
+  EXPECT_FALSE(nav->GetCorvelDocument()->IsModified());
+  EXPECT_FALSE(framesetPage->IsModified()) << "the frameset page is saved after its frames";
+  EXPECT_NE(ReadFile(Page("frames.html")).find("nav.html"), std::string::npos);
+}
+
 TEST_F(MainFrameTest, TranslatingAllDocumentsRunsTheTranslatorsOverThePagesTheFramesShow) {
   std::ofstream(Page("specials.php")) << "<html><body><p>Today: <?php echo $special; ?></p></body></html>";
   MDIMainFrame* main = Start(pl::FromUtf8("\"" + Page("specials.php") + "\""));

@@ -4,12 +4,21 @@
 #include "engine/view/commands/frame/frame_command_ids.h"
 #include "engine/view/commands/frame/frame_command_services.h"
 #include "engine/view/frame/corvel_frame.h"
+#include "platform/win/windows/top_level.h"
 #include "shell/app/corvel_app.h"
+#include "shell/app/frames/document/cz_corvel_frame.h"
+#include "shell/app/frames/frame_neighbours.h"
+#include "shell/app/frames/frame_toolbars.h"
 #include "shell/app/frames/managers/frame_manager.h"
+#include "shell/app/outside/code_editor_handoff.h"
 #include "shell/app/outside/outside_editor.h"
 #include "shell/app/prefs/prefs_model.h"
+#include "shell/dialogs/fonts/font_menu_dialog.h"
 
 namespace {
+
+// The application's help command that shows a context.
+constexpr UINT kHelpContextCommand = 1;
 
 CorvelFrameManager* ProgramFrameManager() {
   CorvelApp* app = GetCorvelApp();
@@ -47,8 +56,34 @@ class ProgramFrameCommandServices : public FrameCommandServices {
     return app && app->OpenDocumentFile(path) != nullptr;
   }
   void EditInExternalEditor(CorvelFrame* frame, CorvelDoc* document) override { EditInOutsideEditor(frame, document); }
-  void ShowPreferences(int page) override {
+  bool HandPageToCodeEditor(const CString& path) override { return ::HandPageToCodeEditor(path); }
+  // Only the helper applications' page exists yet; it changes nothing the
+  // editor's display reads.
+  bool ShowPreferences(int page) override {
     if (page == kExternalEditorPreferencesPage) ShowHelperAppsPreferences();
+    return false;
+  }
+  void EditFontLists(CorvelFrame* frame) override {
+    CorvelFrameManager* manager = ProgramFrameManager();
+    if (!manager || manager->FontMenuItems().empty()) return;
+    CorvelDialogFontMenu dialog(frame, manager->FontMenuItems());
+    if (dialog.DoModal() != IDOK) return;
+    // The toolbars' font lists read the new lists.
+    manager->ForEachFrame([](CorvelFrame* each) {
+      auto* document = dynamic_cast<CZCorvelFrame*>(each);
+      if (FrameToolbars* toolbars = document ? document->ScriptToolbars() : nullptr) toolbars->UpdateAllItems();
+      return 0;
+    });
+  }
+  // The site window's view and site bar modes are its own to tell; it
+  // answers none yet.
+  bool SiteWindowShown(SiteWindowState*) override {
+    CWnd* site = GetFrameNeighbours().SiteWindow();
+    return site && site->IsWindowVisible() && !::IsIconic(site->m_hWnd);
+  }
+  void ShowSiteFilesPanel(int mode) override { GetFrameNeighbours().ShowSiteFilesPanel(mode); }
+  void ShowHelpTopic(DWORD topic) override {
+    if (CorvelApp* app = GetCorvelApp()) app->ShowHelp(topic, kHelpContextCommand);
   }
 };
 

@@ -351,9 +351,17 @@ void CorvelFrameManager::CloseFromEnd(bool keepActive) {
 
 void CorvelFrameManager::ActivateAllFrames() {
   const HWND foreground = ::GetForegroundWindow();
-  for (CorvelFrame* frame : std::vector<CorvelFrame*>(frames_))
+  for (CorvelFrame* frame : std::vector<CorvelFrame*>(frames_)) {
+    // The blank page of a hidden start is nobody's work.
+    if (!Contains(frame) || frame->IsHiddenStart()) continue;
+    if (CorvelFramesetView* frameset = frame->GetFramesetView()) {
+      // A name the user refused to give ends the saving.
+      if (!frameset->SaveAll()) break;
+      continue;
+    }
     for (CorvelDoc* page : PagesShownByFrame(frame))
       if (page->IsModified()) page->DoFileSave();
+  }
   if (foreground != nullptr && ::IsWindow(foreground) && ::GetForegroundWindow() != foreground)
     ::SetForegroundWindow(foreground);
 }

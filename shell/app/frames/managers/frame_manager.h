@@ -76,8 +76,9 @@ class CorvelFrameManager {
   // list, stopping when the user keeps one open.
   void CloseAll();
   void CloseOthers();
-  // Save All: every changed page each frame shows (each page of a frameset)
-  // is saved; the window in front before comes to the front again.
+  // Save All: each frame's frameset view saves its frameset and every frame
+  // page (naming the new ones), until the user cancels a name; the window in
+  // front before comes to the front again.
   void ActivateAllFrames();
   // Every view in every frame is drawn afresh, with its background when erase
   // is set.

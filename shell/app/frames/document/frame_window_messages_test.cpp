@@ -1,0 +1,321 @@
+// The document frame in the real program: which command came from a key,
+// its browser's notifications, the program's palette, the window-list
+// number a new title resets, the site cache command's update, and what the
+// first activation after the user's return refreshes.
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/view/view/corvel_view.h"
+#include "foundation/files/file_url_paths.h"
+#include "images/store/stored_url_object.h"
+#include "images/store/url_object_store.h"
+#include "platform/afx/cmd_target.h"
+#include "platform/base/strings/utf.h"
+#include "platform/fs/native_path.h"
+#include "platform/win/input/activation.h"
+#include "platform/win/messages/window_messages.h"
+#include "platform/win/paint/non_client.h"
+#include "platform/win/paint/window_paint.h"
+#include "platform/win/windows/top_level.h"
+#include "platform/win/windows/window.h"
+#include "shell/app/frames/document/cz_corvel_frame.h"
+#include "shell/app/frames/document/frame_browser.h"
+#include "shell/app/frames/document/frame_script_menus.h"
+#include "shell/app/frames/frame_neighbours.h"
+#include "shell/app/frames/status/workspace_state.h"
+#include "shell/app/launch/outside_changes.h"
+#include "shell/app/launch/program_run_fixture.h"
+#include "shell/controls/panels/dock/floater_dock.h"
+#include "shell/controls/panels/dock/floater_mini_frame.h"
+
+namespace {
+
+class FrameWindowMessagesTest : public ProgramRunTest {
+ protected:
+  // The one page frame of a page opened for direct editing.
+  CZCorvelFrame* OpenFrame(const std::string& name) {
+    app_->OpenFileForDirectEdit(CString(pl::FromUtf8(Write(name))));
+    PumpUntilIdle();
+    const std::vector<CorvelFrame*> frames = app_->Services().DocumentFrames();
+    EXPECT_EQ(frames.size(), 1u);
+    return frames.empty() ? nullptr : dynamic_cast<CZCorvelFrame*>(frames[0]);
+  }
+
+  void TearDown() override {
+    SetFrameNeighbours(nullptr);
+    ForgetDirectEditFiles();
+    ProgramRunTest::TearDown();
+  }
+};
+
+std::vector<bool>& AcceleratorFlagsSeen() {
+  static std::vector<bool> seen;
+  return seen;
+}
+
+TEST_F(FrameWindowMessagesTest, ACommandKnowsWhileItRunsWhetherAKeyGaveIt) {
+  CZCorvelFrame* frame = OpenFrame("keys.html");
+  ASSERT_NE(frame, nullptr);
+  FrameScriptMenuHooks& hooks = GetFrameScriptMenuHooks();
+  const FrameScriptMenuHooks saved = hooks;
+  AcceleratorFlagsSeen().clear();
+  static CZCorvelFrame* running = nullptr;
+  running = frame;
+  // 27001 runs 27002 from a menu while it runs.
+  hooks.runItem = [](UINT id) {
+    AcceleratorFlagsSeen().push_back(IsCommandFromAccelerator());
+    if (id == 27001) {
+      running->SendMessage(WM_COMMAND, MAKEWPARAM(27002, 0), 0);
+      AcceleratorFlagsSeen().push_back(IsCommandFromAccelerator());
+    }
+    return true;
+  };
+  frame->SendMessage(WM_COMMAND, MAKEWPARAM(27000, 1), 0);
+  frame->SendMessage(WM_COMMAND, MAKEWPARAM(27000, 0), 0);
+  frame->SendMessage(WM_COMMAND, MAKEWPARAM(27001, 1), 0);
+  EXPECT_EQ(AcceleratorFlagsSeen(), (std::vector<bool>{true, false, true, false, true}));
+  EXPECT_FALSE(IsCommandFromAccelerator()) << "only while a command runs";
+  hooks = saved;
+}
+
+class NotifyingBrowser : public FrameBrowser {
+ public:
+  bool IsBusy() const override { return busy; }
+  void Stop() override {
+    ++stops;
+    busy = false;
+  }
+  void GoToWelcomePage() override {}
+  void Tell(long code) { Notifications().Broadcast(this, code); }
+  bool busy = false;
+  int stops = 0;
+};
+
+class StateWorkspace : public WorkspaceManager {
+ public:
+  int CurrentState() const override { return state; }
+  int state = kWorkspaceEdit;
+};
+
+TEST_F(FrameWindowMessagesTest, TheBrowserIsStoppedInEditModeRetitlesInBrowseModeAndRefreshesTheView) {
+  CZCorvelFrame* frame = OpenFrame("browser.html");
+  ASSERT_NE(frame, nullptr);
+  auto* view = CorvelView::CastToCorvelView(frame->GetDocumentView());
+  ASSERT_NE(view, nullptr);
+  StateWorkspace workspace;
+  RegisterWorkspaceManager(frame->m_hWnd, &workspace);
+  NotifyingBrowser browser;
+  frame->SetBrowser(&browser);
+  ASSERT_EQ(frame->Browser(), &browser);
+  CString title;
+  frame->GetWindowText(title);
+
+  struct Case {
+    int state;
+    bool busy;
+    int stops;
+    bool retitled;
+  } const cases[] = {
+      {kWorkspaceEdit, true, 1, false},
+      {kWorkspaceEdit, false, 0, false},
+      {kWorkspaceBrowse, true, 0, true},
+  };
+  for (const Case& c : cases) {
+    workspace.state = c.state;
+    EXPECT_EQ(frame->InBrowseMode(), c.state == kWorkspaceBrowse);
+    browser.busy = c.busy;
+    browser.stops = 0;
+    browser.Tell(kBrowserBusyChanged);
+    EXPECT_EQ(browser.stops, c.stops) << c.state << c.busy;
+    frame->SetWindowText(u"stale");
+    browser.Tell(kBrowserTitleChanged);
+    CString shown;
+    frame->GetWindowText(shown);
+    EXPECT_EQ(shown, c.retitled ? title : CString(u"stale")) << c.state;
+  }
+
+  PumpUntilIdle();
+  RECT pending{};
+  ASSERT_FALSE(::GetUpdateRect(view->m_hWnd, &pending, FALSE));
+  browser.Tell(kBrowserRefreshView);
+  EXPECT_TRUE(::GetUpdateRect(view->m_hWnd, &pending, FALSE)) << "the page's view is drawn afresh";
+
+  frame->SetBrowser(nullptr);
+  browser.busy = true;
+  browser.stops = 0;
+  workspace.state = kWorkspaceEdit;
+  browser.Tell(kBrowserBusyChanged);
+  EXPECT_EQ(browser.stops, 0) << "a browser handed back is no longer heard";
+  UnregisterWorkspaceManager(frame->m_hWnd);
+}
+
+std::vector<UINT>& PaletteNoticesHeard() {
+  static std::vector<UINT> heard;
+  return heard;
+}
+
+LRESULT CALLBACK PaletteListenerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == CZCorvelFrame::PaletteChangedMessage()) PaletteNoticesHeard().push_back(message);
+  return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+TEST_F(FrameWindowMessagesTest, APaletteChangeRedrawsTheEditingViewsAndIsAnnouncedToTopLevelWindows) {
+  CZCorvelFrame* frame = OpenFrame("palette.html");
+  ASSERT_NE(frame, nullptr);
+  auto* view = CorvelView::CastToCorvelView(frame->GetDocumentView());
+  ASSERT_NE(view, nullptr);
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = &PaletteListenerProc;
+  wc.lpszClassName = u"FramePaletteListener";
+  ::RegisterClassW(&wc);
+  const HWND listener = ::CreateWindowExW(0, u"FramePaletteListener", u"listener", WS_POPUP, 0, 0, 10, 10, nullptr,
+                                          nullptr, nullptr, nullptr);
+  ASSERT_NE(listener, nullptr);
+  PaletteNoticesHeard().clear();
+  PumpUntilIdle();
+
+  // Realising the palette changes no colours on this screen: nothing else
+  // happens, whoever asks.
+  EXPECT_FALSE(frame->RealiseAppPalette());
+  EXPECT_EQ(frame->SendMessage(WM_QUERYNEWPALETTE, 0, 0), 0);
+  frame->SendMessage(WM_PALETTECHANGED, reinterpret_cast<WPARAM>(listener), 0);
+  frame->SendMessage(WM_PALETTECHANGED, reinterpret_cast<WPARAM>(frame->m_hWnd), 0);
+  PumpUntilIdle();
+  EXPECT_TRUE(PaletteNoticesHeard().empty());
+
+  CZCorvelFrame::RepaintForPaletteChange();
+  RECT pending{};
+  EXPECT_TRUE(::GetUpdateRect(view->m_hWnd, &pending, FALSE));
+  PumpUntilIdle();
+  EXPECT_EQ(PaletteNoticesHeard().size(), 1u);
+  ::DestroyWindow(listener);
+}
+
+TEST_F(FrameWindowMessagesTest, ANewTitleResetsTheWindowListNumber) {
+  CZCorvelFrame* frame = OpenFrame("title.html");
+  ASSERT_NE(frame, nullptr);
+  ::SetWindowLongPtrW(frame->m_hWnd, GWLP_ID, 7);
+  frame->SetWindowText(u"Renamed");
+  EXPECT_EQ(frame->GetDlgCtrlID(), static_cast<int>(kWindowListFirst));
+  CString shown;
+  frame->GetWindowText(shown);
+  EXPECT_EQ(shown, u"Renamed");
+}
+
+class SitePanelDouble : public FrameNeighbours {
+ public:
+  void UpdateRecreateSiteCache(CCmdUI* ui) override {
+    ++cacheUpdates;
+    ui->Enable(cacheAvailable);
+  }
+  void SiteFilesPanelAppDeactivated() override { ++panelDeactivations; }
+  void RefreshSiteFilesPanel() override { ++panelRefreshes; }
+  void RecheckTemplateInstances(CWnd* frame) override { recheckedFrames.push_back(frame); }
+
+  bool cacheAvailable = true;
+  int cacheUpdates = 0;
+  int panelDeactivations = 0;
+  int panelRefreshes = 0;
+  std::vector<CWnd*> recheckedFrames;
+};
+
+TEST_F(FrameWindowMessagesTest, TheSiteCacheCommandIsTheSiteFilesPanelsToEnable) {
+  CZCorvelFrame* frame = OpenFrame("cache.html");
+  ASSERT_NE(frame, nullptr);
+  const auto update = [frame] {
+    CCmdUI ui;
+    ui.m_nID = kRecreateSiteCacheCommand;
+    ui.m_bEnabled = TRUE;
+    ui.DoUpdate(frame, TRUE);
+    return ui.m_bEnabled != FALSE;
+  };
+  EXPECT_FALSE(update()) << "without the panel";
+  SitePanelDouble panel;
+  SetFrameNeighbours(&panel);
+  for (const bool available : {true, false}) {
+    panel.cacheAvailable = available;
+    EXPECT_EQ(update(), available);
+  }
+  EXPECT_EQ(panel.cacheUpdates, 2);
+}
+
+void WriteFramePicture(const std::filesystem::path& path, int width) {
+  std::filesystem::create_directories(path.parent_path());
+  QImage image(width, 4, QImage::Format_RGB32);
+  image.fill(QColor(40, 40, 200));
+  ASSERT_TRUE(image.save(QString::fromStdString(path.string()), "PNG"));
+}
+
+// The user's return: the program's leaving reaches the site files panel;
+// the first activation afterwards re-checks the frame's template pages (and
+// again through the frame-sync message it posts), reads changed pictures
+// again and refreshes the site files panel; a later activation does none
+// of it. Leaving the frame ends the code view's turn.
+TEST_F(FrameWindowMessagesTest, TheFirstActivationAfterTheUsersReturnRefreshesWhatMayHaveChanged) {
+  CZCorvelFrame* frame = OpenFrame("return.html");
+  ASSERT_NE(frame, nullptr);
+  const std::filesystem::path picturePath = std::filesystem::path(scratch_.path()) / "pages" / "images" / "p.png";
+  WriteFramePicture(picturePath, 3);
+  CString page;
+  PathToFileURL(CString(pl::FromNative(Write("return.html")).c_str()), page);
+  StoredURLObject* picture = GetURLObjectStore()->ResolveAndGet(page, CString(), u"images/p.png");
+  ASSERT_NE(picture, nullptr);
+  ASSERT_EQ(picture->GetSize().cx, 3);
+  SitePanelDouble panel;
+  SetFrameNeighbours(&panel);
+  CWnd* main = app_->m_pMainWnd;
+
+  frame->SetCodeViewActive(true);
+  frame->SendMessage(WM_NCACTIVATE, FALSE, 0);
+  EXPECT_FALSE(frame->IsCodeViewActive());
+
+  main->SendMessage(WM_ACTIVATEAPP, FALSE, 0);
+  EXPECT_EQ(panel.panelDeactivations, 1);
+  main->SendMessage(WM_ACTIVATEAPP, TRUE, 0);
+  WriteFramePicture(picturePath, 9);
+  ASSERT_TRUE(CZCorvelFrame::PendingFirstActivation());
+  frame->SendMessage(WM_NCACTIVATE, TRUE, 0);
+  EXPECT_FALSE(CZCorvelFrame::PendingFirstActivation());
+  EXPECT_EQ(panel.recheckedFrames, std::vector<CWnd*>{frame});
+  EXPECT_EQ(panel.panelRefreshes, 1);
+  EXPECT_EQ(picture->GetSize().cx, 9) << "the changed picture is read again";
+  PumpUntilIdle();
+  EXPECT_EQ(panel.recheckedFrames, (std::vector<CWnd*>{frame, frame})) << "the frame-sync message";
+
+  frame->SendMessage(WM_NCACTIVATE, TRUE, 0);
+  PumpUntilIdle();
+  EXPECT_EQ(panel.recheckedFrames.size(), 2u);
+  EXPECT_EQ(panel.panelRefreshes, 1);
+  picture->Release();
+}
+
+// A page window standing on its own (outside the main window)
+// keeps looking active while a floating panel has the activation, not while
+// another window has it.
+TEST_F(FrameWindowMessagesTest, AStandAlonePageWindowLooksActiveWhileAFloatingPanelIsActive) {
+  auto* frame = new CZCorvelFrame;
+  ASSERT_TRUE(frame->Create(nullptr, u"alone", WS_OVERLAPPEDWINDOW, RECT{0, 0, 300, 200}));
+  ::SetActiveWindow(frame->m_hWnd);
+  ASSERT_TRUE(pl::ShowsActive(frame->m_hWnd));
+
+  CFloaterDock dock;
+  auto* floater = new CFloaterMiniFrameWin(&dock);
+  ASSERT_TRUE(floater->CreateFrame(nullptr, RECT{0, 0, 100, 100}));
+  ::SetActiveWindow(floater->m_hWnd);
+  ASSERT_EQ(::GetActiveWindow(), floater->m_hWnd);
+  EXPECT_TRUE(pl::ShowsActive(frame->m_hWnd)) << "the panel serves the page";
+
+  ::SetActiveWindow(frame->m_hWnd);
+  ::SetActiveWindow(app_->m_pMainWnd->m_hWnd);
+  EXPECT_FALSE(pl::ShowsActive(frame->m_hWnd)) << "another window took the activation";
+  floater->DestroyWindow();
+  frame->DestroyWindow();
+}
+
+}  // namespace

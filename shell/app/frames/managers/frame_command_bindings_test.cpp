@@ -1,0 +1,87 @@
+// The document frames' menu editor and help commands in the running
+// program: the Font menu's lists the frame manager keeps are edited in
+// place, and kept on Cancel; the menus' help topic reaches the program's
+// help.
+#include "shell/app/frames/managers/frame_command_bindings.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/view/commands/frame/frame_command_ids.h"
+#include "engine/view/frame/corvel_frame.h"
+#include "platform/dlg/dialog_manager.h"
+#include "platform/dlg/testing/dialog_testing.h"
+#include "shell/app/frames/managers/frame_manager.h"
+#include "shell/app/launch/program_run_fixture.h"
+#include "shell/dialogs/fonts/font_menu_dialog.h"
+#include "shell/dialogs/testing/dialog_test_support.h"
+
+namespace {
+
+// The first of the dialog's lists chosen and deleted (a new empty list is
+// chosen as the dialog opens).
+void DeleteFirstList(HWND dialog) {
+  const int lists = CorvelDialogFontMenu::kLists;
+  SendDlgItemMessageW(dialog, lists, LB_SETCURSEL, 0, 0);
+  SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(lists, LBN_SELCHANGE),
+               reinterpret_cast<LPARAM>(GetDlgItem(dialog, lists)));
+  dlgtest::Pump(dialog);
+  SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(CorvelDialogFontMenu::kDeleteList, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(dialog, CorvelDialogFontMenu::kDeleteList)));
+  dlgtest::Pump(dialog);
+}
+
+void ClickInDialog(HWND dialog, int id) {
+  SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+  if (!pl::DialogEnded(dialog)) dlgtest::Pump(dialog);
+}
+
+class FrameCommandBindingsTest : public ProgramRunTest {
+ protected:
+  void TearDown() override {
+    pl::SetDialogAutomation(nullptr);
+    ProgramRunTest::TearDown();
+  }
+};
+
+TEST_F(FrameCommandBindingsTest, TheFontListsAreEditedInPlaceAndKeptOnCancel) {
+  CorvelFrameManager* manager = app_->GetFrameManager();
+  ASSERT_NE(manager, nullptr);
+  CorvelFrame* frame = manager->GetActiveFrame();
+  ASSERT_NE(frame, nullptr);
+  ASSERT_GE(manager->FontMenuItems().size(), 2U) << "the default lists";
+  const std::vector<CString> before = manager->FontMenuItems();
+
+  // The first list deleted, then Cancel: the lists stay as they were.
+  pl::SetDialogAutomation([](HWND dialog) {
+    DeleteFirstList(dialog);
+    ClickInDialog(dialog, IDCANCEL);
+  });
+  frame->SendMessage(WM_COMMAND, kEditFontListsCommand, 0);
+  PumpUntilIdle();
+  EXPECT_EQ(manager->FontMenuItems(), before);
+
+  // The same with OK: the frame manager keeps what the dialog handed back.
+  pl::SetDialogAutomation([](HWND dialog) {
+    DeleteFirstList(dialog);
+    ClickInDialog(dialog, IDOK);
+  });
+  frame->SendMessage(WM_COMMAND, kEditFontListsCommand, 0);
+  PumpUntilIdle();
+  EXPECT_EQ(manager->FontMenuItems(), std::vector<CString>(before.begin() + 1, before.end()));
+}
+
+TEST_F(FrameCommandBindingsTest, TheMenusHelpShowsItsTopicInTheProgramsHelp) {
+  CorvelFrame* frame = app_->GetFrameManager()->GetActiveFrame();
+  ASSERT_NE(frame, nullptr);
+  app_->helpShown.clear();
+  frame->SendMessage(WM_COMMAND, kMenusHelpCommand, 0);
+  ASSERT_EQ(app_->helpShown.size(), 1U);
+  EXPECT_EQ(app_->helpShown[0].first, 95727U);
+  EXPECT_EQ(app_->helpShown[0].second, 1U) << "the help command that shows a context";
+}
+
+}  // namespace

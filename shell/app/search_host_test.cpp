@@ -1,0 +1,69 @@
+// Find and Find Next of a document window in the running program: the
+// program's search host makes the find window on the program's template and
+// searches the page of the active editing view.
+#include "shell/app/search_host.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/document/core/corvel_doc.h"
+#include "engine/document/search/search_context.h"
+#include "engine/model/runs/run.h"
+#include "engine/view/commands/frame/frame_command_ids.h"
+#include "engine/view/frame/corvel_frame.h"
+#include "engine/view/selection/view_selection_controller.h"
+#include "engine/view/view/corvel_view.h"
+#include "platform/base/strings/utf.h"
+#include "platform/win/system/message_box.h"
+#include "shell/app/frames/managers/frame_manager.h"
+#include "shell/app/launch/program_run_fixture.h"
+
+namespace {
+
+// The text runs of the page in document order whose text is the word.
+void CollectWord(::Run* run, const CString& word, std::vector<::Run*>& out) {
+  for (::Run* child = run->FirstChildRaw(); child; child = child->NextRaw()) {
+    if (child->IsText()) {
+      CString text;
+      child->GetText(text);
+      if (text == word) out.push_back(child);
+    }
+    if (child->IsContainer()) CollectWord(child, word, out);
+  }
+}
+
+class SearchHostTest : public ProgramRunTest {};
+
+TEST_F(SearchHostTest, FindNextTakesTheSelectedWordToItsNextPlaceAndFindOpensTheWindow) {
+  const std::string path = Write("fruit.html",
+                                 "<html><head><title>Fruit</title></head><body><p><b>apple</b> one</p><p>pear</p>"
+                                 "<p><b>apple</b> two</p></body></html>");
+  auto* page = dynamic_cast<CorvelDoc*>(app_->OpenDocumentFile(CString(pl::FromUtf8(path)).GetString()));
+  PumpUntilIdle();
+  ASSERT_NE(page, nullptr);
+  CorvelFrame* frame = app_->GetFrameManager()->GetActiveFrame();
+  ASSERT_NE(frame, nullptr);
+  auto* view = CorvelView::CastToCorvelView(frame->GetActiveView());
+  ASSERT_NE(view, nullptr);
+  std::vector<::Run*> apples;
+  CollectWord(page->GetRootRun(), CString(u"apple"), apples);
+  ASSERT_EQ(apples.size(), 2U);
+  ASSERT_TRUE(view->SelectRunRange(RunRange(RunPos{apples[0], 0}, RunPos{apples[0], 5}, 2)));
+
+  pl::ScriptedMessageBoxes boxes;
+  frame->SendMessage(WM_COMMAND, kFindNextCommand, 0);
+  PumpUntilIdle();
+  EXPECT_TRUE(boxes.Shown().empty());
+  const RunRange found = view->GetViewSelection()->range;
+  EXPECT_EQ(found.start.run, apples[1]) << "the next apple is selected";
+  EXPECT_EQ(found.end.run, apples[1]);
+  ASSERT_NE(GetSearchContext(), nullptr);
+  EXPECT_EQ(GetSearchContext()->Query().GetTopText(), CString(u"apple"));
+
+  frame->SendMessage(WM_COMMAND, kFindCommand, 0);
+  PumpUntilIdle();
+  EXPECT_NE(GetVisibleSearchDialog(), nullptr) << "the find window shows";
+}
+
+}  // namespace
