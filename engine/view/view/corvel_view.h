@@ -879,7 +879,6 @@ class CorvelView : public CScrollView32,
   RECT trackFrameRect_{0, 0, 0, 0};
   RunRange lastSelectionRange_;
   RunRange remappedRange_;
-  Run* tableRunToReselect_ = nullptr;
   // The opcode of the edit being told to the view.
   int editKind_ = 0;
   std::vector<std::unique_ptr<ViewImageMap>> imageMaps_;
