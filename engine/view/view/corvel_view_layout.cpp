@@ -90,6 +90,11 @@ void CorvelView::EnsureResolver() {
 
 void CorvelView::LayOutBody() {
   EnsureResolver();
+  // Named anchors, outlines and the other invisible elements are laid out
+  // as the view shows them.
+  const int renderFlags = GetRenderFlags();
+  resolver_->displayFlags = renderFlags;
+  layouter_->renderFlags = renderFlags;
   Run* body = document_ ? document_->GetBodyRun() : nullptr;
   LayoutParams p;
   p.width = pageSize_.cx;
