@@ -2,8 +2,9 @@
 // it ends it. A playing plug-in stops; the line margin selects lines; a
 // layer is selected, moved or resized; a press inside the selection drags
 // it; a locked table is selected whole; a region's outline tab selects the
-// region; a form outline or block border selects its element; else the item
-// under the point places the caret.
+// region; a table's header bar selects its column or table; a form
+// outline or block border selects its element; else the item under the
+// point places the caret.
 #include <vector>
 
 #include "engine/document/commands/doc_copy.h"
@@ -292,7 +293,9 @@ void ViewSelectionGestures::Press(CorvelView* view, POINT point, bool interactiv
   RunRange lockedTable;
   const bool lockedTableFound =
       !view->GetTrackedItem() && LockedTableRange(view, point, cursor, descended, &lockedTable);
-  if (gesture_steps::PressOnOutlineTab(view, point, interactive)) {
+  // A header bar's label lies over the region tabs below it.
+  const bool onHeaderLabel = interactive && gesture_steps::HeaderBarLabelAt(view, point);
+  if (!onHeaderLabel && gesture_steps::PressOnOutlineTab(view, point, interactive)) {
     ReleaseCaptureOf(view);
     return;
   }
@@ -301,6 +304,7 @@ void ViewSelectionGestures::Press(CorvelView* view, POINT point, bool interactiv
     ReleaseCaptureOf(view);
     return;
   }
+  if (interactive && gesture_steps::PressOnHeaderBar(view, point)) return;
   if (Run* form = FormOutlineAt(view, point)) {
     SelectRuns(view, form, form, false);
     ReleaseCaptureOf(view);

@@ -58,4 +58,10 @@ bool SelectOutlineRegion(CorvelView* view, const OutlineTabHit& hit);
 // True when the tab took the press.
 bool PressOnOutlineTab(CorvelView* view, POINT point, bool interactive);
 
+// A table header bar's label lies under the point.
+bool HeaderBarLabelAt(CorvelView* view, POINT point);
+// A header bar took the press: its column or table is selected (a label's
+// menu shown), or from a layout table's tab the table follows the pointer.
+bool PressOnHeaderBar(CorvelView* view, POINT point);
+
 }  // namespace gesture_steps

@@ -4,12 +4,16 @@
 // clicks take a word and a paragraph, a press inside the selection drags it
 // as the program's own drag (a click when nothing was dropped), a press on
 // a layer's border selects the layer, the context menu moves the selection
-// under the pointer first; and the drop carets a point places.
+// under the pointer first, a header bar's label selects its table or
+// column; and the drop carets a point places.
 #include <QCursor>
 #include <QMouseEvent>
 #include <algorithm>
 #include <vector>
 
+#include "engine/tables/cells/table_state.h"
+#include "engine/tables/decorators/table_header_bar.h"
+#include "engine/tables/items/table_geometry.h"
 #include "engine/view/drop/drop_services.h"
 #include "engine/view/layers/layer_manager.h"
 #include "engine/view/layers/layer_node.h"
@@ -18,6 +22,7 @@
 #include "engine/view/selection/view_selection_controller.h"
 #include "engine/view/selection/view_selection_gesture_steps.h"
 #include "engine/view/selection/view_selection_gestures.h"
+#include "engine/view/view/view_table_decorations.h"
 #include "engine/view/view/view_test_window.h"
 #include "platform/base/time/clock.h"
 #include "platform/menu/menu.h"
@@ -358,3 +363,56 @@ TEST(RepeatButtonStrip, FourEqualButtonsSplitTheStripsWidth) {
 }
 
 }  // namespace
+
+TEST_F(SelectionGesturesTest, APressOnAHeaderBarLabelSelectsItsTableOrColumnAndAsksForItsMenu) {
+  WritePage("bar.html",
+            "<html><head><title>B</title></head><body><p>Above the table</p><p>And more above it</p>"
+            "<table border=\"1\" width=\"300\"><tr><td width=\"100\">a</td><td>b</td></tr>"
+            "<tr><td>c</td><td>d</td></tr></table></body></html>");
+  CorvelView* view = Open("bar.html");
+  ASSERT_NE(view, nullptr);
+  double_.RunIdleUntilDone();
+  ViewTableDecorations* decorations = view->GetTableDecorations();
+  ASSERT_EQ(decorations->HeaderBars().size(), 1u);
+  TableHeaderBar* bar = decorations->HeaderBars().front();
+  ASSERT_TRUE(bar->showBar);
+  TableGeometry* geometry = decorations->FindTableGeometry(bar->tableRun);
+  ASSERT_NE(geometry, nullptr);
+  static std::vector<CString> menus;
+  menus.clear();
+  GetViewGestureServices().findContextMenu = [](const CString& name) {
+    menus.push_back(name);
+    return HMENU(nullptr);
+  };
+  const POINT scroll = view->GetScrollPosition();
+  const auto client = [&](POINT page) { return POINT{page.x - scroll.x, page.y - scroll.y}; };
+
+  const RECT lane = bar->GetTableLane();
+  Click(view, client(POINT{(lane.left + lane.right) / 2, (lane.top + lane.bottom) / 2}));
+  ViewItem* selected = SelectedObjectItem(*Sel(view));
+  ASSERT_NE(selected, nullptr);
+  EXPECT_EQ(selected->run, bar->tableRun);
+  EXPECT_EQ(Sel(view)->range.end, (RunPos{bar->tableRun, kOffsetAfter}));
+  ASSERT_EQ(menus.size(), 1u);
+  EXPECT_EQ(menus[0], CString(u"TLTableHeaderStandardTableContext"));
+  EXPECT_NE(::GetCapture(), view->m_hWnd);
+
+  // The first column's label: the middle of the stretch of the lane it owns.
+  const RECT columns = bar->GetColumnLane();
+  const int y = (columns.top + columns.bottom) / 2;
+  int left = -1, right = -1;
+  for (int x = columns.left; x < columns.right; ++x) {
+    if (bar->HeaderItemAt(POINT{x, y}, *geometry) != 0) continue;
+    if (left < 0) left = x;
+    right = x;
+  }
+  ASSERT_GE(left, 0);
+  menus.clear();
+  Click(view, client(POINT{(left + right) / 2, y}));
+  TableState* state = decorations->SelectedTableState();
+  ASSERT_NE(state, nullptr);
+  EXPECT_TRUE(state->IsColumnSelected(0));
+  EXPECT_FALSE(state->IsColumnSelected(1));
+  ASSERT_EQ(menus.size(), 1u);
+  EXPECT_EQ(menus[0], CString(u"TLTableHeaderStandardColumnContext"));
+}
