@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/view/frame/corvel_frame.h"
+#include "engine/view/selection/view_gesture_services.h"
 #include "engine/view/services/view_shell_services.h"
 #include "platform/afx/win_app.h"
 #include "script/api/application/application_neighbours.h"
@@ -129,6 +130,9 @@ void InstallHooks() {
     JSMenuManager* menus = ProgramMenuManager();
     return menus ? menus->FindMenu(id) : nullptr;
   };
+  // The editing view's context menus and table header menus are script
+  // menus too.
+  GetViewGestureServices().findContextMenu = host.findMenu;
 
   GetMenuHostServices().installMenus = [] { InstallMainWindowMenus(dynamic_cast<CFrameWnd*>(AfxGetMainWnd())); };
 
@@ -192,6 +196,7 @@ void RemoveApplicationMenuSlots() {
   application.showDialogsOnInsert = nullptr;
   GetInsertBarServices().browseDialogFlag = nullptr;
   GetInsertBarServices().setBrowseDialogFlag = nullptr;
+  GetViewGestureServices().findContextMenu = nullptr;
 }
 
 }  // namespace
