@@ -159,7 +159,10 @@ void ClickItem(CorvelView* view, POINT point, ViewItemCursor cursor, bool intera
     CorvelDoc* doc = view->GetCorvelDocument();
     if (!doc || !doc->IsRunLocked(now->run)) view->GetLayerManager()->SelectLayer(now->run, 0, true);
   }
-  if (selection.isRange && now && IsEditableOfType(now, kItemNamedAnchor) && !HasAncestorTag(now->run, TAG_QV_LIBITEM))
+  // A named anchor is laid out as one item with no closing one, so selecting
+  // it as an object leaves a caret before it: it is taken whole either way.
+  if ((selection.isRange || now == item) && now && IsEditableOfType(now, kItemNamedAnchor) &&
+      !HasAncestorTag(now->run, TAG_QV_LIBITEM))
     SelectRuns(view, now->run, now->run, false);
   selection.goalX = -1;
   selection.CaptureAnchor();

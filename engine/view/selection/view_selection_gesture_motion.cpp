@@ -108,15 +108,17 @@ void ViewSelectionGestures::Drag(CorvelView* view, POINT point, bool interactive
   ViewSelectionController scratch;
   if (selection.unit == 2) {
     SelectLineAt(view, cursor, 2, scratch);
+  } else if (gesture_steps::IsEditableOfType(item, kItemNamedAnchor) &&
+             !gesture_steps::HasAncestorTag(item->run, TAG_QV_LIBITEM)) {
+    // Before the objects: an anchor's one item has no closing item that
+    // would take in the element.
+    SelectRuns(view, item->run, item->run, false);
+    scratch.CopyFrom(selection);
   } else if (item->IsObject()) {
     scratch.SelectObject(cursor, selection.unit);
     if (scratch.start.Less(selection.start) ||
         (scratch.start.Equals(selection.start) && selection.startCaret.left >= scratch.startCaret.left))
       selection.range.SetType(1);
-  } else if (gesture_steps::IsEditableOfType(item, kItemNamedAnchor) &&
-             !gesture_steps::HasAncestorTag(item->run, TAG_QV_LIBITEM)) {
-    SelectRuns(view, item->run, item->run, false);
-    scratch.CopyFrom(selection);
   } else {
     HitTestItemInto(view, cursor, point, selection.unit, scratch);
   }

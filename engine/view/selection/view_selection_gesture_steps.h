@@ -42,7 +42,8 @@ struct OutlineTabHit {
   ViewBlockList* list = nullptr;
   int blockIndex = -1;
   int outlineId = 0;
-  Run* run = nullptr;  // the region or outlined element
+  Run* run = nullptr;      // a template region or data list; none for an outlined element
+  Run* element = nullptr;  // the element whose select attribute counts
   bool templateRegion = false;
   RECT tabRect{0, 0, 0, 0};
 };

@@ -57,6 +57,7 @@ bool FindOutlineTab(CorvelView* view, POINT point, OutlineTabHit* out) {
     out->blockIndex = i;
     out->outlineId = tab.IsTemplateRegion() ? 0 : key;
     out->run = tab.run;
+    out->element = tab.ownerRun;
     out->templateRegion = tab.IsTemplateRegion();
     out->tabRect = tab.GetTabRect();
     return true;
@@ -126,7 +127,8 @@ bool PressOnOutlineTab(CorvelView* view, POINT point, bool interactive) {
     }
     return SelectRuns(view, region, region, false);
   }
-  const char16_t* select = region && region->IsTagged() ? region->GetAttributeByName(u"select", nullptr) : nullptr;
+  Run* element = hit.element ? hit.element : region;
+  const char16_t* select = element && element->IsTagged() ? element->GetAttributeByName(u"select", nullptr) : nullptr;
   if (select && CString(select).CompareNoCase(u"none") == 0) return true;
   return SelectOutlineRegion(view, hit);
 }

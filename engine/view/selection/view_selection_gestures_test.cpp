@@ -11,17 +11,24 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/layout/lines/view_block.h"
+#include "engine/layout/lines/view_block_list.h"
+#include "engine/model/names/tag_ids.h"
 #include "engine/tables/cells/table_state.h"
 #include "engine/tables/decorators/table_header_bar.h"
 #include "engine/tables/items/table_geometry.h"
+#include "engine/tables/outlines/block_tabbed_outlines.h"
+#include "engine/tables/outlines/tabbed_outline.h"
 #include "engine/view/drop/drop_services.h"
 #include "engine/view/layers/layer_manager.h"
 #include "engine/view/layers/layer_node.h"
+#include "engine/view/selection/point_location.h"
 #include "engine/view/selection/selection_validation.h"
 #include "engine/view/selection/view_gesture_services.h"
 #include "engine/view/selection/view_selection_controller.h"
 #include "engine/view/selection/view_selection_gesture_steps.h"
 #include "engine/view/selection/view_selection_gestures.h"
+#include "engine/view/services/view_services.h"
 #include "engine/view/view/view_table_decorations.h"
 #include "engine/view/view/view_test_window.h"
 #include "platform/base/time/clock.h"
@@ -415,4 +422,98 @@ TEST_F(SelectionGesturesTest, APressOnAHeaderBarLabelSelectsItsTableOrColumnAndA
   EXPECT_FALSE(state->IsColumnSelected(1));
   ASSERT_EQ(menus.size(), 1u);
   EXPECT_EQ(menus[0], CString(u"TLTableHeaderStandardColumnContext"));
+}
+
+TEST_F(SelectionGesturesTest, AShownNamedAnchorIsSelectedWholeAndADoubleClickEditsIt) {
+  // The preferences show named anchors.
+  GetViewServices().invisiblesMask = [](bool wanted) -> DWORD { return wanted ? 0x80000001u : 0u; };
+  WritePage("anchor.html",
+            "<html><head><title>A</title></head><body><p>Before <a name=\"here\"></a>and after the anchor</p>"
+            "</body></html>");
+  CorvelView* view = Open("anchor.html");
+  ASSERT_NE(view, nullptr);
+  double_.RunIdleUntilDone();
+  view->SetShowInvisibleElements(true);
+  ASSERT_NE(view->GetRenderFlags() & 0x1, 0);
+  ViewItem* anchor = nullptr;
+  ViewBlockList* list = view->GetBlockList();
+  for (int b = 0; b < list->BlockCount() && !anchor; ++b)
+    for (ViewItem* item : list->Block(b)->items)
+      if (item->type == kItemNamedAnchor) anchor = item;
+  ASSERT_NE(anchor, nullptr) << "named anchors are laid out in the live view";
+  ::Run* element = anchor->run;
+  ASSERT_EQ(element->tag, TAG_A);
+  RECT box;
+  anchor->GetAbsoluteRect(&box);
+  const POINT scroll = view->GetScrollPosition();
+  const POINT at{(box.left + box.right) / 2 - scroll.x, (box.top + box.bottom) / 2 - scroll.y};
+
+  static std::vector<CString> commands;
+  static bool textOnly = false;
+  commands.clear();
+  textOnly = false;
+  GetViewGestureServices().runPageCommand = [](CorvelView*, const char16_t* name) {
+    commands.emplace_back(name);
+    return true;
+  };
+  GetViewGestureServices().roleLimitedToText = [] { return textOnly; };
+
+  Click(view, at);
+  ASSERT_NE(SelectedObjectItem(*Sel(view)), nullptr);
+  EXPECT_EQ(SelectedObjectItem(*Sel(view))->run, element);
+  pl::VirtualClock::AdvanceTime(2000);
+  Clicks(view, at, 2);
+  EXPECT_EQ(commands, std::vector<CString>{CString(u"EditAnchor")});
+  // A role kept to text opens no editor.
+  textOnly = true;
+  Click(view, at);
+  pl::VirtualClock::AdvanceTime(2000);
+  Clicks(view, at, 2);
+  EXPECT_EQ(commands.size(), 1u);
+}
+
+TEST_F(SelectionGesturesTest, AnOutlinedElementsTabSelectsItUnlessItsSelectIsNone) {
+  WritePage("outlines.html",
+            "<html><head><title>O</title></head><body><p>Some text before the boxes</p>"
+            "<div outline=\"Box\" outlineid=\"5\"><p>Inside the first box</p></div>"
+            "<p>Text between the boxes</p>"
+            "<div outline=\"Fixed\" outlineid=\"6\" select=\"none\"><p>Inside the second box</p></div>"
+            "</body></html>");
+  CorvelView* view = Open("outlines.html");
+  ASSERT_NE(view, nullptr);
+  double_.RunIdleUntilDone();
+  // The tabs the live view laid out, by outline id.
+  std::vector<std::pair<int, RECT>> tabs;
+  ViewBlockList* list = view->GetBlockList();
+  for (int b = 0; b < list->BlockCount(); ++b) {
+    TabbedOutlineAggregator* outlines = GetBlockOutlines(list->Block(b));
+    for (int i = 0; outlines && i < outlines->Count(); ++i)
+      tabs.emplace_back(outlines->At(i).key, outlines->At(i).GetTabRect());
+  }
+  const auto tabOf = [&](int id) {
+    for (const auto& [key, rect] : tabs)
+      if (key == id) return rect;
+    return RECT{0, 0, 0, 0};
+  };
+  const RECT first = tabOf(5);
+  const RECT second = tabOf(6);
+  ASSERT_LT(first.left, first.right) << "outline tabs are laid out in the live view";
+  ASSERT_LT(second.left, second.right);
+  ::Run* box = Text(u"Inside the first box")->GetParent()->GetParent();
+  ::Run* before = Text(u"Some text before");
+  ASSERT_EQ(box->tag, TAG_DIV);
+  const POINT scroll = view->GetScrollPosition();
+  const auto middle = [&](const RECT& r) {
+    return POINT{(r.left + r.right) / 2 - scroll.x, (r.top + r.bottom) / 2 - scroll.y};
+  };
+
+  Click(view, middle(first));
+  EXPECT_EQ(Sel(view)->range.start, (RunPos{box, kOffsetBefore}));
+  EXPECT_EQ(Sel(view)->range.end, (RunPos{box, kOffsetAfter}));
+
+  ASSERT_TRUE(view->PlaceCaret(RunPos{before, 3}));
+  pl::VirtualClock::AdvanceTime(2000);
+  Click(view, middle(second));
+  EXPECT_TRUE(Sel(view)->IsCaret());
+  EXPECT_EQ(Sel(view)->range.start, (RunPos{before, 3}));
 }
