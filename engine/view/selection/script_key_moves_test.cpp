@@ -1,6 +1,7 @@
 // The moves a script asks for on a real view: arrows extending or jumping
-// by word, Home and End to the line's or the document's ends, a page down;
-// and a view that is not an editing view left alone.
+// by word, Home and End to the line's or the document's ends (recorded as
+// themselves), a page down; and a view that is not an editing view left
+// alone.
 #include "engine/view/selection/script_key_moves.h"
 
 #include "engine/view/selection/view_selection_controller.h"
@@ -43,7 +44,10 @@ TEST_F(ScriptKeyMovesTest, EachMoveIsTheSelectionsOwnKeyMotion) {
   EXPECT_EQ(selection.startCaret.top, lineTop);
   const int lineEnd = selection.startCaret.left;
   EXPECT_GT(lineEnd, lineLeft + 100);
+  counter.opcodes.clear();
   ScriptHomeKey(view, true, false);
+  // Recorded as the script call that repeats it, whatever key code came.
+  EXPECT_EQ(counter.Count(301), 1);
   EXPECT_TRUE(selection.isRange);
   EXPECT_EQ(selection.startCaret.left, lineLeft);
   EXPECT_EQ(selection.endCaret.left, lineEnd);
@@ -56,7 +60,9 @@ TEST_F(ScriptKeyMovesTest, EachMoveIsTheSelectionsOwnKeyMotion) {
   for (int i = 0; i < 2; ++i) ScriptPageKey(view, 0x21, 1, false, false);
   EXPECT_EQ(selection.startCaret.top, lineTop);
 
+  counter.opcodes.clear();
   ScriptEndKey(view, true, true);
+  EXPECT_EQ(counter.Count(302), 1);
   // The page's last place, at or below its last paragraph's end.
   EXPECT_GE(selection.endCaret.top, pageEnd.top);
   EXPECT_LE(selection.endCaret.top, pageEnd.bottom + 20);
