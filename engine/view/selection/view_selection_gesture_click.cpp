@@ -10,6 +10,10 @@
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
+#include "engine/tables/cells/table_state.h"
+#include "engine/tables/decorators/table_decoration_host.h"
+#include "engine/tables/items/view_item_table.h"
+#include "engine/tables/items/view_item_table_cell.h"
 #include "engine/view/layers/layer_manager.h"
 #include "engine/view/layers/layer_node.h"
 #include "engine/view/selection/point_location.h"
@@ -111,6 +115,32 @@ bool PlaceAtBodyEnd(CorvelView* view, POINT point, ViewItem* item, bool locked, 
 
 }  // namespace
 
+bool SelectInCellZone(CorvelView* view, POINT point, ViewItemCursor cursor) {
+  ViewItem* item = cursor.GetItem();
+  ViewItemTable* table = IsEditableOfType(item, kItemTable) ? static_cast<ViewItemTable*>(item) : nullptr;
+  // An item in a cell answers with the cell's table.
+  if (auto* cell = !table && cursor.list ? dynamic_cast<ViewItemTableCell*>(cursor.list->layoutCell) : nullptr)
+    table = IsEditableOfType(cell->Table(), kItemTable) ? cell->Table() : nullptr;
+  if (!item || !table || !table->OnClick(point, cursor.list)) return false;
+  ViewSelectionController& selection = *view->GetViewSelection();
+  selection.Clear(view);
+  HitTestItemInto(view, cursor, point, selection.unit, selection);
+  selection.UpdateCurrentTable(view);
+  // The cells selected before go, in this table and in the selection's.
+  if (TableDecorationHost* decorations = view->TableDecorations()) {
+    TableState* states[] = {table->GetTableState(), decorations->SelectedTableState()};
+    for (TableState* state : states) {
+      if (!state || !state->HasSelection()) continue;
+      state->ClearSelection();
+      decorations->DrawTableSelection(state);
+    }
+  }
+  selection.goalX = -1;
+  selection.CaptureAnchor();
+  selection.Show(view, false);
+  return true;
+}
+
 void ClickItem(CorvelView* view, POINT point, ViewItemCursor cursor, bool interactive) {
   ViewSelectionController& selection = *view->GetViewSelection();
   ViewItem* item = cursor.GetItem();
@@ -127,8 +157,10 @@ void ClickItem(CorvelView* view, POINT point, ViewItemCursor cursor, bool intera
     bool locked = false;
     if (!IsEditableTableOrGrid(item) && doc && item->start.run && item->end.run)
       locked = doc->RangeMeetsLockedRegion(RunRange(item->start, item->end, 2));
+    // A table takes the gesture itself only where its select zone is.
+    const bool tableZone = interactive && !locked && SelectInCellZone(view, point, cursor);
     if (interactive && !locked && !selection.inContextMenu && !IsEditableOfType(item, kItemLayer) &&
-        !IsEditableTableOrGrid(item) && OfferGestureTo(view, item, point, true))
+        (!IsEditableTableOrGrid(item) || tableZone) && OfferGestureTo(view, item, point, true))
       return;
     if (!PlaceAtBodyEnd(view, point, item, locked, interactive)) {
       if (IsEditableTableOrGrid(item) && (!view->InLayoutMode() || !item->ContainsPoint(point.x, point.y))) {

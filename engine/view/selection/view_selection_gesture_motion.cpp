@@ -33,7 +33,7 @@ ViewSelectionController& GestureSel(CorvelView* view) { return *view->GetViewSel
 bool IsInteractive(CorvelView* view) { return GestureSel(view).noAutoScroll == 0; }
 
 // A drag from one cell of an editable table into another hands the gesture
-// to the table, which selects cells from the press on.
+// to the table, which selects cells from the pressed one on.
 bool StartTableCellDrag(CorvelView* view, POINT point) {
   ViewSelectionController& selection = GestureSel(view);
   ViewItemCursor cursor;
@@ -43,12 +43,15 @@ bool StartTableCellDrag(CorvelView* view, POINT point) {
   if (!table || !gesture_steps::IsEditableTableOrGrid(table) || !table->MovedToAnotherCell(selection.pressPoint, point))
     return false;
   ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
+  gesture_steps::SelectInCellZone(view, point, cursor);
   CClientDC32 dc(view);
   view->PrepareDC32(&dc, nullptr);
-  if (!view->BeginTrackingItem(&dc, table, selection.pressPoint, true)) return false;
   ViewDropEditHost host(*view);
+  POINT from = selection.pressPoint;
+  table->Track(&dc, &from, &host);
   POINT at = point;
   table->Track(&dc, &at, &host);
+  view->AdoptTrackedItem(table, point);
   return true;
 }
 

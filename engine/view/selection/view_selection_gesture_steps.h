@@ -35,6 +35,10 @@ void TellLayersMoved(CorvelView* view, const RECT& oldStart, const RECT& oldEnd)
 // content; false when neither is laid out.
 bool LayerItemCursor(CorvelView* view, Run* layerRun, ViewItemCursor* cursor);
 void ClickItem(CorvelView* view, POINT point, ViewItemCursor cursor, bool interactive);
+// An editable table whose select zone (its handles, a Ctrl or Shift click,
+// a region tab) takes the point selects there, and the last cell selection
+// is dropped; false when the item is no such table or the zone declines.
+bool SelectInCellZone(CorvelView* view, POINT point, ViewItemCursor cursor);
 
 // The name tab of an outlined region under a press.
 struct OutlineTabHit {

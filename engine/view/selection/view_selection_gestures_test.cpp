@@ -517,3 +517,44 @@ TEST_F(SelectionGesturesTest, AnOutlinedElementsTabSelectsItUnlessItsSelectIsNon
   EXPECT_TRUE(Sel(view)->IsCaret());
   EXPECT_EQ(Sel(view)->range.start, (RunPos{before, 3}));
 }
+
+TEST_F(SelectionGesturesTest, ADragFromOneCellIntoAnotherSelectsTheCellsBetweenAndACtrlClickDropsThem) {
+  WritePage("cells.html",
+            "<html><head><title>C</title></head><body><p>Above</p>"
+            "<table border=\"1\" width=\"400\"><tr><td>first cell</td><td>second cell</td></tr>"
+            "<tr><td>third cell</td><td>fourth cell</td></tr></table></body></html>");
+  CorvelView* view = Open("cells.html");
+  ASSERT_NE(view, nullptr);
+  double_.RunIdleUntilDone();
+  ::Run* first = Text(u"first cell");
+  ::Run* fourth = Text(u"fourth cell");
+  const POINT from = PointAt(view, first, 3);
+  const POINT to = PointAt(view, fourth, 3);
+  Mouse(view, QEvent::MouseButtonPress, from);
+  Mouse(view, QEvent::MouseMove, POINT{from.x + 2, from.y});
+  // Still in the first cell: text is selected the ordinary way.
+  EXPECT_EQ(view->GetTrackedItem(), nullptr);
+  Mouse(view, QEvent::MouseMove, to);
+  ViewItem* tracked = view->GetTrackedItem();
+  ASSERT_NE(tracked, nullptr) << "the table takes the drag once it reaches another cell";
+  EXPECT_EQ(tracked->type, kItemTable);
+  Mouse(view, QEvent::MouseButtonRelease, to);
+  EXPECT_EQ(view->GetTrackedItem(), nullptr);
+  TableState* state = TableState::OfRun(tracked->run);
+  ASSERT_NE(state, nullptr);
+  for (int row = 0; row < 2; ++row)
+    for (int column = 0; column < 2; ++column) EXPECT_TRUE(state->IsCellSelected(row, column)) << row << column;
+
+  // A Ctrl-click lies in the table's select zone: the cell selection goes
+  // and the click selects at the point.
+  pl::VirtualClock::AdvanceTime(2000);
+  ::Run* secondText = Text(u"second cell");
+  const POINT second = PointAt(view, secondText, 3);
+  WithModifier(view, Qt::Key_Control, Qt::ControlModifier, [&] {
+    Mouse(view, QEvent::MouseButtonPress, second, Qt::ControlModifier);
+    Mouse(view, QEvent::MouseButtonRelease, second, Qt::ControlModifier);
+  });
+  EXPECT_FALSE(state->HasSelection());
+  EXPECT_TRUE(Sel(view)->IsCaret());
+  EXPECT_EQ(Sel(view)->range.start, (RunPos{secondText, 3}));
+}

@@ -200,6 +200,9 @@ class CorvelView : public CScrollView32,
   // The selection's gestures offer the press to any item; asTracked: the
   // item takes over the gesture when it accepts. False when it declines.
   bool BeginTrackingItem(CDC32* dc, ViewItem* item, POINT page, bool asTracked);
+  // The item, already following the pointer from page on its own (a
+  // table's cell drag), takes over the gesture.
+  void AdoptTrackedItem(ViewItem* item, POINT page);
   // The tracked item is let go (its own tracking already ended or never
   // began).
   void ForgetTrackedItem();
