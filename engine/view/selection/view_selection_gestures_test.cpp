@@ -558,3 +558,35 @@ TEST_F(SelectionGesturesTest, ADragFromOneCellIntoAnotherSelectsTheCellsBetweenA
   EXPECT_TRUE(Sel(view)->IsCaret());
   EXPECT_EQ(Sel(view)->range.start, (RunPos{secondText, 3}));
 }
+
+TEST_F(SelectionGesturesTest, TheTabOfOutlinedRowsSelectsThemAsTheTablesCells) {
+  WritePage("rows.html",
+            "<html><head><title>R</title></head><body><p>Some text before the table</p><p>And more</p>"
+            "<table border=\"1\" width=\"400\"><tr><td>Plain row</td><td>plain</td></tr>"
+            "<tr outline=\"Rows\" outlineid=\"9\"><td>First outlined</td><td>a</td></tr>"
+            "<tr outline=\"Rows\" outlineid=\"9\"><td>Second outlined</td><td>b</td></tr></table></body></html>");
+  CorvelView* view = Open("rows.html");
+  ASSERT_NE(view, nullptr);
+  double_.RunIdleUntilDone();
+  RECT tab{0, 0, 0, 0};
+  ViewBlockList* list = view->GetBlockList();
+  for (int b = 0; b < list->BlockCount(); ++b) {
+    TabbedOutlineAggregator* outlines = GetBlockOutlines(list->Block(b));
+    for (int i = 0; outlines && i < outlines->Count(); ++i)
+      if (outlines->At(i).key == 9) tab = outlines->At(i).GetTabRect();
+  }
+  ASSERT_LT(tab.left, tab.right);
+  ::Run* firstRow = Text(u"First outlined")->GetParent()->GetParent();
+  ::Run* secondRow = Text(u"Second outlined")->GetParent()->GetParent();
+  ASSERT_EQ(firstRow->tag, TAG_TR);
+  const POINT scroll = view->GetScrollPosition();
+  Click(view, POINT{(tab.left + tab.right) / 2 - scroll.x, (tab.top + tab.bottom) / 2 - scroll.y});
+  EXPECT_EQ(Sel(view)->range.start, (RunPos{firstRow, kOffsetBefore}));
+  EXPECT_EQ(Sel(view)->range.end, (RunPos{secondRow, kOffsetAfter}));
+  TableState* state = TableState::OfRun(firstRow->GetParent()->tag == TAG_TABLE ? firstRow->GetParent()
+                                                                                : firstRow->GetParent()->GetParent());
+  ASSERT_NE(state, nullptr);
+  EXPECT_FALSE(state->IsCellSelected(0, 0));
+  for (int row = 1; row < 3; ++row)
+    for (int column = 0; column < 2; ++column) EXPECT_TRUE(state->IsCellSelected(row, column)) << row << column;
+}
