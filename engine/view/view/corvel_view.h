@@ -248,6 +248,8 @@ class CorvelView : public CScrollView32,
   // Every editable table of the list, and of the lists inside it, reads its
   // geometry for the view again.
   void RefreshTableGeometries(ViewBlockList* list);
+  // The geometries an edit marked changed are refilled by their tables.
+  void RefillChangedTableGeometries();
   // The rows and columns the selected table's cell selection spans when the
   // range is the view's selection; -1 and false otherwise.
   bool GetSelectedTableCellRange(const RunRange& range, int* rowSpan, int* columnSpan);

@@ -617,6 +617,7 @@ int CorvelView::OnEditEnd() {
     updateTitle_ = 0;
     if (CFrameWnd* frame = GetParentFrame()) frame->OnUpdateFrameTitle(TRUE);
   }
+  RefillChangedTableGeometries();
   Run* body = document_ ? document_->GetBodyRun() : nullptr;
   if (blockList_->start.run != body) {
     rebuildPending_ = 1;
