@@ -147,10 +147,12 @@ bool PressOnLayer(CorvelView* view, POINT point, ViewItemCursor* cursor, Run* la
   if (item) HitTestItemInto(view, *cursor, point, selection.unit, selection);
   selection.UpdateCurrentTable(view);
   if (selection.isRange || !selection.IsValid()) selection.Show(view, false);
+  if (!pressedAsLayer) selection.ScrollIntoView(view, false, false);
   selection.goalX = -1;
   selection.CaptureAnchor();
   if (!shift || ctrlShift) {
-    layers->SelectLayer(layerRun, 1, true);
+    // Pressed as a layer, the layer is the flagged one the arrow keys move.
+    layers->SelectLayer(layerRun, pressedAsLayer ? 1 : 0, true);
     selection.settled = 1;
     GestureMarkSelectionChanged(view);
   }
