@@ -10,6 +10,7 @@
 #include "engine/layout/objects/view_item_live_plugin.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
+#include "engine/tables/cells/table_state.h"
 #include "engine/tables/decorators/table_decoration_host.h"
 #include "engine/tables/items/view_item_table.h"
 #include "engine/view/drop/view_drop_support.h"
@@ -272,7 +273,13 @@ int ViewSelectionGestures::Menu(CorvelView* view, POINT point, POINT screen) {
     if (!menuItem) menuItem = selection.start.GetItem();
     ContextMenuQuery query;
     query.point = point;
-    if (TableDecorationHost* decorations = view->TableDecorations()) query.locks = decorations->Locks();
+    if (TableDecorationHost* decorations = view->TableDecorations()) {
+      query.locks = decorations->Locks();
+      const TableState* cells = decorations->SelectedTableState();
+      query.cellSelection = cells && cells->HasSelection();
+    }
+    query.bothCellEnds = query.cellSelection && selection.start.list && selection.start.list->layoutCell &&
+                         selection.end.list && selection.end.list->layoutCell;
     query.menuExists = [](const char16_t* name) { return GestureFindContextMenu(CString(name)) != nullptr; };
     // A locked run's text has no menu.
     const char16_t* menuName = menuItem ? menuItem->GetContextMenu(query) : nullptr;

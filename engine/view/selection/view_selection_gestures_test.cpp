@@ -518,7 +518,7 @@ TEST_F(SelectionGesturesTest, AnOutlinedElementsTabSelectsItUnlessItsSelectIsNon
   EXPECT_EQ(Sel(view)->range.start, (RunPos{before, 3}));
 }
 
-TEST_F(SelectionGesturesTest, ADragFromOneCellIntoAnotherSelectsTheCellsBetweenAndACtrlClickDropsThem) {
+TEST_F(SelectionGesturesTest, ADragFromOneCellIntoAnotherSelectsTheCellsWhichTheMenuAndACtrlClickKnow) {
   WritePage("cells.html",
             "<html><head><title>C</title></head><body><p>Above</p>"
             "<table border=\"1\" width=\"400\"><tr><td>first cell</td><td>second cell</td></tr>"
@@ -544,6 +544,27 @@ TEST_F(SelectionGesturesTest, ADragFromOneCellIntoAnotherSelectsTheCellsBetweenA
   ASSERT_NE(state, nullptr);
   for (int row = 0; row < 2; ++row)
     for (int column = 0; column < 2; ++column) EXPECT_TRUE(state->IsCellSelected(row, column)) << row << column;
+
+  // With the table selected and its cells chosen, the context menu is the
+  // table's.
+  ASSERT_TRUE(
+      view->SelectRunRange(RunRange(RunPos{tracked->run, kOffsetBefore}, RunPos{tracked->run, kOffsetAfter}, 2)));
+  ASSERT_TRUE(state->HasSelection());
+  static std::vector<CString> asked;
+  asked.clear();
+  GetViewGestureServices().findContextMenu = [](const CString& name) {
+    asked.push_back(name);
+    return HMENU(nullptr);
+  };
+  POINT screen = to;
+  ::ClientToScreen(view->m_hWnd, &screen);
+  view->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(view->m_hWnd), MAKELPARAM(screen.x, screen.y));
+  PumpUntilIdle();
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(asked.front(), CString(u"TLTableContext"));
+  GetViewGestureServices().findContextMenu = nullptr;
+  ASSERT_TRUE(view->PlaceCaret(RunPos{first, 3}));
+  ASSERT_TRUE(state->HasSelection());
 
   // A Ctrl-click lies in the table's select zone: the cell selection goes
   // and the click selects at the point.
