@@ -144,7 +144,12 @@ int ViewItemText::MoveCaret(ViewItemCursor* at, int key, int mode, int cx, int c
     RunPos stepped = *pos;
     bool placed = false;
     if (key == kKeyLeft || key == kKeyRight) {
-      placed = cy == b.top && StepWord(&m.dc, resolver, key, cx - b.left, &stepped);
+      // The step starts where the caret stands on this line; pos only
+      // receives the answer.
+      if (cy == b.top) {
+        stepped = PositionAtX(&m.dc, resolver, cx - b.left);
+        placed = StepWord(&m.dc, resolver, key, cx - b.left, &stepped);
+      }
     } else if ((key == kKeyUp && b.top < cy) || (key == kKeyDown && cy < b.top)) {
       stepped = start;
       placed = true;

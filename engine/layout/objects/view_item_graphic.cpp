@@ -97,7 +97,7 @@ void ViewItemGraphic::Layout(BlockLayoutContext* ctx) {
     }
   }
   ResolveFloatSide(ctx);
-  if (ResolveVAlign(ctx) == kVAlignNone) valign = kVAlignBaseline;
+  if (ResolveVAlign(ctx) == kReplacedVAlignNone) valign = kReplacedVAlignBaseline;
   const bool floats = floatSide == 1 || floatSide == 2;
   vspace = ImageSpacing(run, ATTR_VSPACE, 0);
   hspace = ImageSpacing(run, ATTR_HSPACE, floats ? 3 : 0);

@@ -90,26 +90,26 @@ void ViewItemReplacedContentObject::GetAscentDescent(int lineAbove, int, int* ab
   const int b = *below;
   const int h = rect.bottom - rect.top;
   switch (valign) {
-    case kVAlignAbsMiddle:
+    case kReplacedVAlignAbsMiddle:
       if (h >= a + b) {
         const int nb = b + h / 2 - (a + b) / 2;
         *above = h - nb;
         *below = nb;
       }
       return;
-    case kVAlignAbsBottom: *above = h - b; return;
-    case kVAlignTop: *below = h - a; return;
-    case kVAlignTextTop:
+    case kReplacedVAlignAbsBottom: *above = h - b; return;
+    case kReplacedVAlignTop: *below = h - a; return;
+    case kReplacedVAlignTextTop:
       textTopAbove = a;
       *below = h - lineAbove;
       return;
-    case kVAlignMiddle:
+    case kReplacedVAlignMiddle:
       *above = h / 2;
       *below = h / 2;
       return;
-    case kVAlignNone:
-    case kVAlignBaseline:
-    case kVAlignBottom: *above = h; return;
+    case kReplacedVAlignNone:
+    case kReplacedVAlignBaseline:
+    case kReplacedVAlignBottom: *above = h; return;
     default: return;
   }
 }
@@ -119,15 +119,15 @@ void ViewItemReplacedContentObject::AlignVertically(RECT* r) {
   const int h = r->bottom - r->top;
   int dy = 0;
   switch (valign) {
-    case kVAlignAbsMiddle: dy = H / 2 - h / 2; break;
-    case kVAlignAbsBottom: dy = H - h; break;
-    case kVAlignBaseline:
-    case kVAlignBottom: dy = H - baseline - h; break;
-    case kVAlignTextTop: dy = H - textTopAbove - baseline; break;
-    case kVAlignMiddle:
+    case kReplacedVAlignAbsMiddle: dy = H / 2 - h / 2; break;
+    case kReplacedVAlignAbsBottom: dy = H - h; break;
+    case kReplacedVAlignBaseline:
+    case kReplacedVAlignBottom: dy = H - baseline - h; break;
+    case kReplacedVAlignTextTop: dy = H - textTopAbove - baseline; break;
+    case kReplacedVAlignMiddle:
       if (baseline) dy = H - h / 2 - baseline;
       break;
-    case kVAlignNone: r->top += frameY + vspace; return;
+    case kReplacedVAlignNone: r->top += frameY + vspace; return;
     default: return;
   }
   r->top += dy;

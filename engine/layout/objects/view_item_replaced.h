@@ -9,14 +9,14 @@
 
 // Vertical alignment codes.
 enum ReplacedVAlign : int {
-  kVAlignNone = 0,
-  kVAlignAbsMiddle = 1,
-  kVAlignAbsBottom = 2,
-  kVAlignBaseline = 3,
-  kVAlignTop = 4,
-  kVAlignTextTop = 5,
-  kVAlignMiddle = 6,
-  kVAlignBottom = 7,
+  kReplacedVAlignNone = 0,
+  kReplacedVAlignAbsMiddle = 1,
+  kReplacedVAlignAbsBottom = 2,
+  kReplacedVAlignBaseline = 3,
+  kReplacedVAlignTop = 4,
+  kReplacedVAlignTextTop = 5,
+  kReplacedVAlignMiddle = 6,
+  kReplacedVAlignBottom = 7,
 };
 
 // The code of an ALIGN attribute or CSS vertical-align keyword (null: 0).
@@ -55,7 +55,7 @@ class ViewItemReplacedContentObject : public ViewItemEditable {
   void DrawImageFitted(CDC32* dc, CorvelURLObject* image, const RECT& r, int crop, COLORREF background, int halign,
                        int valign);
 
-  int valign = kVAlignBaseline;
+  int valign = kReplacedVAlignBaseline;
   int contentWidth = 0;
   int contentHeight = 0;
   int vspace = 0;

@@ -72,6 +72,9 @@ class TableGeometry {
   int cellSpacing = 2;
   int border = 1;
   ViewItemTable* table = nullptr;
+  // An edit of the table's decorations touched it: refilled when the edit
+  // ends.
+  int changed = 0;
   int spacerRow = -1;
   int spacerColumn = -1;
 

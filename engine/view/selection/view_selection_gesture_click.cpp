@@ -10,6 +10,10 @@
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
+#include "engine/tables/cells/table_state.h"
+#include "engine/tables/decorators/table_decoration_host.h"
+#include "engine/tables/items/view_item_table.h"
+#include "engine/tables/items/view_item_table_cell.h"
 #include "engine/view/layers/layer_manager.h"
 #include "engine/view/layers/layer_node.h"
 #include "engine/view/selection/point_location.h"
@@ -113,6 +117,32 @@ bool PlaceAtBodyEnd(CorvelView* view, POINT point, ViewItem* item, bool locked, 
 
 }  // namespace
 
+bool SelectInCellZone(CorvelView* view, POINT point, ViewItemCursor cursor) {
+  ViewItem* item = cursor.GetItem();
+  ViewItemTable* table = IsEditableOfType(item, kItemTable) ? static_cast<ViewItemTable*>(item) : nullptr;
+  // An item in a cell answers with the cell's table.
+  if (auto* cell = !table && cursor.list ? dynamic_cast<ViewItemTableCell*>(cursor.list->layoutCell) : nullptr)
+    table = IsEditableOfType(cell->Table(), kItemTable) ? cell->Table() : nullptr;
+  if (!item || !table || !table->OnClick(point, cursor.list)) return false;
+  ViewSelectionController& selection = *view->GetViewSelection();
+  selection.Clear(view);
+  HitTestItemInto(view, cursor, point, selection.unit, selection);
+  selection.UpdateCurrentTable(view);
+  // The cells selected before go, in this table and in the selection's.
+  if (TableDecorationHost* decorations = view->TableDecorations()) {
+    TableState* states[] = {table->GetTableState(), decorations->SelectedTableState()};
+    for (TableState* state : states) {
+      if (!state || !state->HasSelection()) continue;
+      state->ClearSelection();
+      decorations->DrawTableSelection(state);
+    }
+  }
+  selection.goalX = -1;
+  selection.CaptureAnchor();
+  selection.Show(view, false);
+  return true;
+}
+
 void ClickItem(CorvelView* view, POINT point, ViewItemCursor cursor, bool interactive) {
   ViewSelectionController& selection = *view->GetViewSelection();
   ViewItem* item = cursor.GetItem();
@@ -129,8 +159,10 @@ void ClickItem(CorvelView* view, POINT point, ViewItemCursor cursor, bool intera
     bool locked = false;
     if (!IsEditableTableOrGrid(item) && doc && item->start.run && item->end.run)
       locked = doc->RangeMeetsLockedRegion(RunRange(item->start, item->end, 2));
+    // A table takes the gesture itself only where its select zone is.
+    const bool tableZone = interactive && !locked && SelectInCellZone(view, point, cursor);
     if (interactive && !locked && !selection.inContextMenu && !IsEditableOfType(item, kItemLayer) &&
-        !IsEditableTableOrGrid(item) && OfferGestureTo(view, item, point, true))
+        (!IsEditableTableOrGrid(item) || tableZone) && OfferGestureTo(view, item, point, true))
       return;
     if (!PlaceAtBodyEnd(view, point, item, locked, interactive)) {
       if (IsEditableTableOrGrid(item) && (!view->InLayoutMode() || !item->ContainsPoint(point.x, point.y))) {
@@ -161,7 +193,10 @@ void ClickItem(CorvelView* view, POINT point, ViewItemCursor cursor, bool intera
     CorvelDoc* doc = view->GetCorvelDocument();
     if (!doc || !doc->IsRunLocked(now->run)) view->GetLayerManager()->SelectLayer(now->run, 0, true);
   }
-  if (selection.isRange && now && IsEditableOfType(now, kItemNamedAnchor) && !HasAncestorTag(now->run, TAG_QV_LIBITEM))
+  // A named anchor is laid out as one item with no closing one, so selecting
+  // it as an object leaves a caret before it: it is taken whole either way.
+  if ((selection.isRange || now == item) && now && IsEditableOfType(now, kItemNamedAnchor) &&
+      !HasAncestorTag(now->run, TAG_QV_LIBITEM))
     SelectRuns(view, now->run, now->run, false);
   selection.goalX = -1;
   selection.CaptureAnchor();

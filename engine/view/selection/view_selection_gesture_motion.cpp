@@ -10,6 +10,7 @@
 #include "engine/layout/objects/view_item_live_plugin.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
+#include "engine/tables/cells/table_state.h"
 #include "engine/tables/decorators/table_decoration_host.h"
 #include "engine/tables/items/view_item_table.h"
 #include "engine/view/drop/view_drop_support.h"
@@ -33,7 +34,7 @@ ViewSelectionController& GestureSel(CorvelView* view) { return *view->GetViewSel
 bool IsInteractive(CorvelView* view) { return GestureSel(view).noAutoScroll == 0; }
 
 // A drag from one cell of an editable table into another hands the gesture
-// to the table, which selects cells from the press on.
+// to the table, which selects cells from the pressed one on.
 bool StartTableCellDrag(CorvelView* view, POINT point) {
   ViewSelectionController& selection = GestureSel(view);
   ViewItemCursor cursor;
@@ -43,12 +44,15 @@ bool StartTableCellDrag(CorvelView* view, POINT point) {
   if (!table || !gesture_steps::IsEditableTableOrGrid(table) || !table->MovedToAnotherCell(selection.pressPoint, point))
     return false;
   ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
+  gesture_steps::SelectInCellZone(view, point, cursor);
   CClientDC32 dc(view);
   view->PrepareDC32(&dc, nullptr);
-  if (!view->BeginTrackingItem(&dc, table, selection.pressPoint, true)) return false;
   ViewDropEditHost host(*view);
+  POINT from = selection.pressPoint;
+  table->Track(&dc, &from, &host);
   POINT at = point;
   table->Track(&dc, &at, &host);
+  view->AdoptTrackedItem(table, point);
   return true;
 }
 
@@ -108,15 +112,17 @@ void ViewSelectionGestures::Drag(CorvelView* view, POINT point, bool interactive
   ViewSelectionController scratch;
   if (selection.unit == 2) {
     SelectLineAt(view, cursor, 2, scratch);
+  } else if (gesture_steps::IsEditableOfType(item, kItemNamedAnchor) &&
+             !gesture_steps::HasAncestorTag(item->run, TAG_QV_LIBITEM)) {
+    // Before the objects: an anchor's one item has no closing item that
+    // would take in the element.
+    SelectRuns(view, item->run, item->run, false);
+    scratch.CopyFrom(selection);
   } else if (item->IsObject()) {
     scratch.SelectObject(cursor, selection.unit);
     if (scratch.start.Less(selection.start) ||
         (scratch.start.Equals(selection.start) && selection.startCaret.left >= scratch.startCaret.left))
       selection.range.SetType(1);
-  } else if (gesture_steps::IsEditableOfType(item, kItemNamedAnchor) &&
-             !gesture_steps::HasAncestorTag(item->run, TAG_QV_LIBITEM)) {
-    SelectRuns(view, item->run, item->run, false);
-    scratch.CopyFrom(selection);
   } else {
     HitTestItemInto(view, cursor, point, selection.unit, scratch);
   }
@@ -267,7 +273,13 @@ int ViewSelectionGestures::Menu(CorvelView* view, POINT point, POINT screen) {
     if (!menuItem) menuItem = selection.start.GetItem();
     ContextMenuQuery query;
     query.point = point;
-    if (TableDecorationHost* decorations = view->TableDecorations()) query.locks = decorations->Locks();
+    if (TableDecorationHost* decorations = view->TableDecorations()) {
+      query.locks = decorations->Locks();
+      const TableState* cells = decorations->SelectedTableState();
+      query.cellSelection = cells && cells->HasSelection();
+    }
+    query.bothCellEnds = query.cellSelection && selection.start.list && selection.start.list->layoutCell &&
+                         selection.end.list && selection.end.list->layoutCell;
     query.menuExists = [](const char16_t* name) { return GestureFindContextMenu(CString(name)) != nullptr; };
     // A locked run's text has no menu.
     const char16_t* menuName = menuItem ? menuItem->GetContextMenu(query) : nullptr;

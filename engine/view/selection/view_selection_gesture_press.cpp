@@ -2,8 +2,9 @@
 // it ends it. A playing plug-in stops; the line margin selects lines; a
 // layer is selected, moved or resized; a press inside the selection drags
 // it; a locked table is selected whole; a region's outline tab selects the
-// region; a form outline or block border selects its element; else the item
-// under the point places the caret.
+// region; a table's header bar selects its column or table; a form
+// outline or block border selects its element; else the item under the
+// point places the caret.
 #include <vector>
 
 #include "engine/document/commands/doc_copy.h"
@@ -146,10 +147,12 @@ bool PressOnLayer(CorvelView* view, POINT point, ViewItemCursor* cursor, Run* la
   if (item) HitTestItemInto(view, *cursor, point, selection.unit, selection);
   selection.UpdateCurrentTable(view);
   if (selection.isRange || !selection.IsValid()) selection.Show(view, false);
+  if (!pressedAsLayer) selection.ScrollIntoView(view, false, false);
   selection.goalX = -1;
   selection.CaptureAnchor();
   if (!shift || ctrlShift) {
-    layers->SelectLayer(layerRun, 1, true);
+    // Pressed as a layer, the layer is the flagged one the arrow keys move.
+    layers->SelectLayer(layerRun, pressedAsLayer ? 1 : 0, true);
     selection.settled = 1;
     GestureMarkSelectionChanged(view);
   }
@@ -292,7 +295,9 @@ void ViewSelectionGestures::Press(CorvelView* view, POINT point, bool interactiv
   RunRange lockedTable;
   const bool lockedTableFound =
       !view->GetTrackedItem() && LockedTableRange(view, point, cursor, descended, &lockedTable);
-  if (gesture_steps::PressOnOutlineTab(view, point, interactive)) {
+  // A header bar's label lies over the region tabs below it.
+  const bool onHeaderLabel = interactive && gesture_steps::HeaderBarLabelAt(view, point);
+  if (!onHeaderLabel && gesture_steps::PressOnOutlineTab(view, point, interactive)) {
     ReleaseCaptureOf(view);
     return;
   }
@@ -301,6 +306,7 @@ void ViewSelectionGestures::Press(CorvelView* view, POINT point, bool interactiv
     ReleaseCaptureOf(view);
     return;
   }
+  if (interactive && gesture_steps::PressOnHeaderBar(view, point)) return;
   if (Run* form = FormOutlineAt(view, point)) {
     SelectRuns(view, form, form, false);
     ReleaseCaptureOf(view);

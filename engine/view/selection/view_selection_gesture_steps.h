@@ -35,6 +35,10 @@ void TellLayersMoved(CorvelView* view, const RECT& oldStart, const RECT& oldEnd)
 // content; false when neither is laid out.
 bool LayerItemCursor(CorvelView* view, Run* layerRun, ViewItemCursor* cursor);
 void ClickItem(CorvelView* view, POINT point, ViewItemCursor cursor, bool interactive);
+// An editable table whose select zone (its handles, a Ctrl or Shift click,
+// a region tab) takes the point selects there, and the last cell selection
+// is dropped; false when the item is no such table or the zone declines.
+bool SelectInCellZone(CorvelView* view, POINT point, ViewItemCursor cursor);
 
 // The name tab of an outlined region under a press.
 struct OutlineTabHit {
@@ -42,7 +46,8 @@ struct OutlineTabHit {
   ViewBlockList* list = nullptr;
   int blockIndex = -1;
   int outlineId = 0;
-  Run* run = nullptr;  // the region or outlined element
+  Run* run = nullptr;      // a template region or data list; none for an outlined element
+  Run* element = nullptr;  // the element whose select attribute counts
   bool templateRegion = false;
   RECT tabRect{0, 0, 0, 0};
 };
@@ -57,5 +62,11 @@ int RepeatButtonAt(const RECT& strip, POINT point);
 bool SelectOutlineRegion(CorvelView* view, const OutlineTabHit& hit);
 // True when the tab took the press.
 bool PressOnOutlineTab(CorvelView* view, POINT point, bool interactive);
+
+// A table header bar's label lies under the point.
+bool HeaderBarLabelAt(CorvelView* view, POINT point);
+// A header bar took the press: its column or table is selected (a label's
+// menu shown), or from a layout table's tab the table follows the pointer.
+bool PressOnHeaderBar(CorvelView* view, POINT point);
 
 }  // namespace gesture_steps

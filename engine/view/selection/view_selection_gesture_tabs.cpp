@@ -11,6 +11,9 @@
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
+#include "engine/tables/cells/table_state.h"
+#include "engine/tables/decorators/table_decoration_host.h"
+#include "engine/tables/items/view_item_table.h"
 #include "engine/tables/outlines/block_tabbed_outlines.h"
 #include "engine/tables/outlines/tabbed_outline.h"
 #include "engine/view/selection/point_location.h"
@@ -57,6 +60,7 @@ bool FindOutlineTab(CorvelView* view, POINT point, OutlineTabHit* out) {
     out->blockIndex = i;
     out->outlineId = tab.IsTemplateRegion() ? 0 : key;
     out->run = tab.run;
+    out->element = tab.ownerRun;
     out->templateRegion = tab.IsTemplateRegion();
     out->tabRect = tab.GetTabRect();
     return true;
@@ -76,9 +80,20 @@ bool SelectOutlineRegion(CorvelView* view, const OutlineTabHit& hit) {
   ViewItemCursor cursor;
   cursor.Set(hit.list, 0, 0);
   LocateInBlockList(view, moved, &cursor);
-  DescendIntoTable(view, moved, &cursor);
-  ViewItem* item = cursor.GetItem();
-  Run* from = item && item->run ? item->run : hit.run;
+  // An outlined stretch of a table's rows or cells is the table's to find.
+  ViewItem* located = cursor.GetItem();
+  auto* table = IsEditableOfType(located, kItemTable) && located->ContainsPoint(moved.x, moved.y)
+                    ? static_cast<ViewItemTable*>(located)
+                    : nullptr;
+  Run* first = nullptr;
+  Run* last = nullptr;
+  if (table && !table->FindOutlineRunRange(moved, &first, &last)) table = nullptr;
+  Run* from = first;
+  if (!from) {
+    DescendIntoTable(view, moved, &cursor);
+    ViewItem* item = cursor.GetItem();
+    from = item && item->run ? item->run : hit.run;
+  }
   if (!from) return false;
   Run* element = nullptr;
   for (Run* at = from; at && !element; at = at->GetParent()) {
@@ -86,7 +101,14 @@ bool SelectOutlineRegion(CorvelView* view, const OutlineTabHit& hit) {
     if (id && OutlineIdValue(id) == hit.outlineId) element = at;
   }
   if (!element) element = hit.run ? hit.run : from;
-  return SelectRuns(view, element, element, false);
+  if (!table || element != first) return SelectRuns(view, element, element, false);
+  if (!SelectRuns(view, first, last, false)) return false;
+  // The rows or cells of the stretch become the table's cell selection.
+  if (TableState* state = table->GetTableState()) {
+    state->SelectCellsInRunRange(RunRange(RunPos{first, kOffsetBefore}, RunPos{last, kOffsetAfter}, 2), 1);
+    if (TableDecorationHost* decorations = view->TableDecorations()) decorations->DrawTableSelection(state);
+  }
+  return true;
 }
 
 namespace {
@@ -126,7 +148,8 @@ bool PressOnOutlineTab(CorvelView* view, POINT point, bool interactive) {
     }
     return SelectRuns(view, region, region, false);
   }
-  const char16_t* select = region && region->IsTagged() ? region->GetAttributeByName(u"select", nullptr) : nullptr;
+  Run* element = hit.element ? hit.element : region;
+  const char16_t* select = element && element->IsTagged() ? element->GetAttributeByName(u"select", nullptr) : nullptr;
   if (select && CString(select).CompareNoCase(u"none") == 0) return true;
   return SelectOutlineRegion(view, hit);
 }

@@ -4,20 +4,32 @@
 // clicks take a word and a paragraph, a press inside the selection drags it
 // as the program's own drag (a click when nothing was dropped), a press on
 // a layer's border selects the layer, the context menu moves the selection
-// under the pointer first; and the drop carets a point places.
+// under the pointer first, a header bar's label selects its table or
+// column; and the drop carets a point places.
 #include <QCursor>
 #include <QMouseEvent>
 #include <algorithm>
 #include <vector>
 
+#include "engine/layout/lines/view_block.h"
+#include "engine/layout/lines/view_block_list.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/tables/cells/table_state.h"
+#include "engine/tables/decorators/table_header_bar.h"
+#include "engine/tables/items/table_geometry.h"
+#include "engine/tables/outlines/block_tabbed_outlines.h"
+#include "engine/tables/outlines/tabbed_outline.h"
 #include "engine/view/drop/drop_services.h"
 #include "engine/view/layers/layer_manager.h"
 #include "engine/view/layers/layer_node.h"
+#include "engine/view/selection/point_location.h"
 #include "engine/view/selection/selection_validation.h"
 #include "engine/view/selection/view_gesture_services.h"
 #include "engine/view/selection/view_selection_controller.h"
 #include "engine/view/selection/view_selection_gesture_steps.h"
 #include "engine/view/selection/view_selection_gestures.h"
+#include "engine/view/services/view_services.h"
+#include "engine/view/view/view_table_decorations.h"
 #include "engine/view/view/view_test_window.h"
 #include "platform/base/time/clock.h"
 #include "platform/menu/menu.h"
@@ -358,3 +370,244 @@ TEST(RepeatButtonStrip, FourEqualButtonsSplitTheStripsWidth) {
 }
 
 }  // namespace
+
+TEST_F(SelectionGesturesTest, APressOnAHeaderBarLabelSelectsItsTableOrColumnAndAsksForItsMenu) {
+  WritePage("bar.html",
+            "<html><head><title>B</title></head><body><p>Above the table</p><p>And more above it</p>"
+            "<table border=\"1\" width=\"300\"><tr><td width=\"100\">a</td><td>b</td></tr>"
+            "<tr><td>c</td><td>d</td></tr></table></body></html>");
+  CorvelView* view = Open("bar.html");
+  ASSERT_NE(view, nullptr);
+  double_.RunIdleUntilDone();
+  ViewTableDecorations* decorations = view->GetTableDecorations();
+  ASSERT_EQ(decorations->HeaderBars().size(), 1u);
+  TableHeaderBar* bar = decorations->HeaderBars().front();
+  ASSERT_TRUE(bar->showBar);
+  TableGeometry* geometry = decorations->FindTableGeometry(bar->tableRun);
+  ASSERT_NE(geometry, nullptr);
+  static std::vector<CString> menus;
+  menus.clear();
+  GetViewGestureServices().findContextMenu = [](const CString& name) {
+    menus.push_back(name);
+    return HMENU(nullptr);
+  };
+  const POINT scroll = view->GetScrollPosition();
+  const auto client = [&](POINT page) { return POINT{page.x - scroll.x, page.y - scroll.y}; };
+
+  const RECT lane = bar->GetTableLane();
+  Click(view, client(POINT{(lane.left + lane.right) / 2, (lane.top + lane.bottom) / 2}));
+  ViewItem* selected = SelectedObjectItem(*Sel(view));
+  ASSERT_NE(selected, nullptr);
+  EXPECT_EQ(selected->run, bar->tableRun);
+  EXPECT_EQ(Sel(view)->range.end, (RunPos{bar->tableRun, kOffsetAfter}));
+  ASSERT_EQ(menus.size(), 1u);
+  EXPECT_EQ(menus[0], CString(u"TLTableHeaderStandardTableContext"));
+  EXPECT_NE(::GetCapture(), view->m_hWnd);
+
+  // The first column's label: the middle of the stretch of the lane it owns.
+  const RECT columns = bar->GetColumnLane();
+  const int y = (columns.top + columns.bottom) / 2;
+  int left = -1, right = -1;
+  for (int x = columns.left; x < columns.right; ++x) {
+    if (bar->HeaderItemAt(POINT{x, y}, *geometry) != 0) continue;
+    if (left < 0) left = x;
+    right = x;
+  }
+  ASSERT_GE(left, 0);
+  menus.clear();
+  Click(view, client(POINT{(left + right) / 2, y}));
+  TableState* state = decorations->SelectedTableState();
+  ASSERT_NE(state, nullptr);
+  EXPECT_TRUE(state->IsColumnSelected(0));
+  EXPECT_FALSE(state->IsColumnSelected(1));
+  ASSERT_EQ(menus.size(), 1u);
+  EXPECT_EQ(menus[0], CString(u"TLTableHeaderStandardColumnContext"));
+}
+
+TEST_F(SelectionGesturesTest, AShownNamedAnchorIsSelectedWholeAndADoubleClickEditsIt) {
+  // The preferences show named anchors.
+  GetViewServices().invisiblesMask = [](bool wanted) -> DWORD { return wanted ? 0x80000001u : 0u; };
+  WritePage("anchor.html",
+            "<html><head><title>A</title></head><body><p>Before <a name=\"here\"></a>and after the anchor</p>"
+            "</body></html>");
+  CorvelView* view = Open("anchor.html");
+  ASSERT_NE(view, nullptr);
+  double_.RunIdleUntilDone();
+  view->SetShowInvisibleElements(true);
+  ASSERT_NE(view->GetRenderFlags() & 0x1, 0);
+  ViewItem* anchor = nullptr;
+  ViewBlockList* list = view->GetBlockList();
+  for (int b = 0; b < list->BlockCount() && !anchor; ++b)
+    for (ViewItem* item : list->Block(b)->items)
+      if (item->type == kItemNamedAnchor) anchor = item;
+  ASSERT_NE(anchor, nullptr) << "named anchors are laid out in the live view";
+  ::Run* element = anchor->run;
+  ASSERT_EQ(element->tag, TAG_A);
+  RECT box;
+  anchor->GetAbsoluteRect(&box);
+  const POINT scroll = view->GetScrollPosition();
+  const POINT at{(box.left + box.right) / 2 - scroll.x, (box.top + box.bottom) / 2 - scroll.y};
+
+  static std::vector<CString> commands;
+  static bool textOnly = false;
+  commands.clear();
+  textOnly = false;
+  GetViewGestureServices().runPageCommand = [](CorvelView*, const char16_t* name) {
+    commands.emplace_back(name);
+    return true;
+  };
+  GetViewGestureServices().roleLimitedToText = [] { return textOnly; };
+
+  Click(view, at);
+  ASSERT_NE(SelectedObjectItem(*Sel(view)), nullptr);
+  EXPECT_EQ(SelectedObjectItem(*Sel(view))->run, element);
+  pl::VirtualClock::AdvanceTime(2000);
+  Clicks(view, at, 2);
+  EXPECT_EQ(commands, std::vector<CString>{CString(u"EditAnchor")});
+  // A role kept to text opens no editor.
+  textOnly = true;
+  Click(view, at);
+  pl::VirtualClock::AdvanceTime(2000);
+  Clicks(view, at, 2);
+  EXPECT_EQ(commands.size(), 1u);
+}
+
+TEST_F(SelectionGesturesTest, AnOutlinedElementsTabSelectsItUnlessItsSelectIsNone) {
+  WritePage("outlines.html",
+            "<html><head><title>O</title></head><body><p>Some text before the boxes</p>"
+            "<div outline=\"Box\" outlineid=\"5\"><p>Inside the first box</p></div>"
+            "<p>Text between the boxes</p>"
+            "<div outline=\"Fixed\" outlineid=\"6\" select=\"none\"><p>Inside the second box</p></div>"
+            "</body></html>");
+  CorvelView* view = Open("outlines.html");
+  ASSERT_NE(view, nullptr);
+  double_.RunIdleUntilDone();
+  // The tabs the live view laid out, by outline id.
+  std::vector<std::pair<int, RECT>> tabs;
+  ViewBlockList* list = view->GetBlockList();
+  for (int b = 0; b < list->BlockCount(); ++b) {
+    TabbedOutlineAggregator* outlines = GetBlockOutlines(list->Block(b));
+    for (int i = 0; outlines && i < outlines->Count(); ++i)
+      tabs.emplace_back(outlines->At(i).key, outlines->At(i).GetTabRect());
+  }
+  const auto tabOf = [&](int id) {
+    for (const auto& [key, rect] : tabs)
+      if (key == id) return rect;
+    return RECT{0, 0, 0, 0};
+  };
+  const RECT first = tabOf(5);
+  const RECT second = tabOf(6);
+  ASSERT_LT(first.left, first.right) << "outline tabs are laid out in the live view";
+  ASSERT_LT(second.left, second.right);
+  ::Run* box = Text(u"Inside the first box")->GetParent()->GetParent();
+  ::Run* before = Text(u"Some text before");
+  ASSERT_EQ(box->tag, TAG_DIV);
+  const POINT scroll = view->GetScrollPosition();
+  const auto middle = [&](const RECT& r) {
+    return POINT{(r.left + r.right) / 2 - scroll.x, (r.top + r.bottom) / 2 - scroll.y};
+  };
+
+  Click(view, middle(first));
+  EXPECT_EQ(Sel(view)->range.start, (RunPos{box, kOffsetBefore}));
+  EXPECT_EQ(Sel(view)->range.end, (RunPos{box, kOffsetAfter}));
+
+  ASSERT_TRUE(view->PlaceCaret(RunPos{before, 3}));
+  pl::VirtualClock::AdvanceTime(2000);
+  Click(view, middle(second));
+  EXPECT_TRUE(Sel(view)->IsCaret());
+  EXPECT_EQ(Sel(view)->range.start, (RunPos{before, 3}));
+}
+
+TEST_F(SelectionGesturesTest, ADragFromOneCellIntoAnotherSelectsTheCellsWhichTheMenuAndACtrlClickKnow) {
+  WritePage("cells.html",
+            "<html><head><title>C</title></head><body><p>Above</p>"
+            "<table border=\"1\" width=\"400\"><tr><td>first cell</td><td>second cell</td></tr>"
+            "<tr><td>third cell</td><td>fourth cell</td></tr></table></body></html>");
+  CorvelView* view = Open("cells.html");
+  ASSERT_NE(view, nullptr);
+  double_.RunIdleUntilDone();
+  ::Run* first = Text(u"first cell");
+  ::Run* fourth = Text(u"fourth cell");
+  const POINT from = PointAt(view, first, 3);
+  const POINT to = PointAt(view, fourth, 3);
+  Mouse(view, QEvent::MouseButtonPress, from);
+  Mouse(view, QEvent::MouseMove, POINT{from.x + 2, from.y});
+  // Still in the first cell: text is selected the ordinary way.
+  EXPECT_EQ(view->GetTrackedItem(), nullptr);
+  Mouse(view, QEvent::MouseMove, to);
+  ViewItem* tracked = view->GetTrackedItem();
+  ASSERT_NE(tracked, nullptr) << "the table takes the drag once it reaches another cell";
+  EXPECT_EQ(tracked->type, kItemTable);
+  Mouse(view, QEvent::MouseButtonRelease, to);
+  EXPECT_EQ(view->GetTrackedItem(), nullptr);
+  TableState* state = TableState::OfRun(tracked->run);
+  ASSERT_NE(state, nullptr);
+  for (int row = 0; row < 2; ++row)
+    for (int column = 0; column < 2; ++column) EXPECT_TRUE(state->IsCellSelected(row, column)) << row << column;
+
+  // With the table selected and its cells chosen, the context menu is the
+  // table's.
+  ASSERT_TRUE(
+      view->SelectRunRange(RunRange(RunPos{tracked->run, kOffsetBefore}, RunPos{tracked->run, kOffsetAfter}, 2)));
+  ASSERT_TRUE(state->HasSelection());
+  static std::vector<CString> asked;
+  asked.clear();
+  GetViewGestureServices().findContextMenu = [](const CString& name) {
+    asked.push_back(name);
+    return HMENU(nullptr);
+  };
+  POINT screen = to;
+  ::ClientToScreen(view->m_hWnd, &screen);
+  view->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(view->m_hWnd), MAKELPARAM(screen.x, screen.y));
+  PumpUntilIdle();
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(asked.front(), CString(u"TLTableContext"));
+  GetViewGestureServices().findContextMenu = nullptr;
+  ASSERT_TRUE(view->PlaceCaret(RunPos{first, 3}));
+  ASSERT_TRUE(state->HasSelection());
+
+  // A Ctrl-click lies in the table's select zone: the cell selection goes
+  // and the click selects at the point.
+  pl::VirtualClock::AdvanceTime(2000);
+  ::Run* secondText = Text(u"second cell");
+  const POINT second = PointAt(view, secondText, 3);
+  WithModifier(view, Qt::Key_Control, Qt::ControlModifier, [&] {
+    Mouse(view, QEvent::MouseButtonPress, second, Qt::ControlModifier);
+    Mouse(view, QEvent::MouseButtonRelease, second, Qt::ControlModifier);
+  });
+  EXPECT_FALSE(state->HasSelection());
+  EXPECT_TRUE(Sel(view)->IsCaret());
+  EXPECT_EQ(Sel(view)->range.start, (RunPos{secondText, 3}));
+}
+
+TEST_F(SelectionGesturesTest, TheTabOfOutlinedRowsSelectsThemAsTheTablesCells) {
+  WritePage("rows.html",
+            "<html><head><title>R</title></head><body><p>Some text before the table</p><p>And more</p>"
+            "<table border=\"1\" width=\"400\"><tr><td>Plain row</td><td>plain</td></tr>"
+            "<tr outline=\"Rows\" outlineid=\"9\"><td>First outlined</td><td>a</td></tr>"
+            "<tr outline=\"Rows\" outlineid=\"9\"><td>Second outlined</td><td>b</td></tr></table></body></html>");
+  CorvelView* view = Open("rows.html");
+  ASSERT_NE(view, nullptr);
+  double_.RunIdleUntilDone();
+  RECT tab{0, 0, 0, 0};
+  ViewBlockList* list = view->GetBlockList();
+  for (int b = 0; b < list->BlockCount(); ++b) {
+    TabbedOutlineAggregator* outlines = GetBlockOutlines(list->Block(b));
+    for (int i = 0; outlines && i < outlines->Count(); ++i)
+      if (outlines->At(i).key == 9) tab = outlines->At(i).GetTabRect();
+  }
+  ASSERT_LT(tab.left, tab.right);
+  ::Run* firstRow = Text(u"First outlined")->GetParent()->GetParent();
+  ::Run* secondRow = Text(u"Second outlined")->GetParent()->GetParent();
+  ASSERT_EQ(firstRow->tag, TAG_TR);
+  const POINT scroll = view->GetScrollPosition();
+  Click(view, POINT{(tab.left + tab.right) / 2 - scroll.x, (tab.top + tab.bottom) / 2 - scroll.y});
+  EXPECT_EQ(Sel(view)->range.start, (RunPos{firstRow, kOffsetBefore}));
+  EXPECT_EQ(Sel(view)->range.end, (RunPos{secondRow, kOffsetAfter}));
+  TableState* state = TableState::OfRun(firstRow->GetParent()->tag == TAG_TABLE ? firstRow->GetParent()
+                                                                                : firstRow->GetParent()->GetParent());
+  ASSERT_NE(state, nullptr);
+  EXPECT_FALSE(state->IsCellSelected(0, 0));
+  for (int row = 1; row < 3; ++row)
+    for (int column = 0; column < 2; ++column) EXPECT_TRUE(state->IsCellSelected(row, column)) << row << column;
+}

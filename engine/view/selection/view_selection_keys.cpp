@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr int kKeyHome = 36;
 constexpr int kLayerNudgeStep = 1;
 constexpr int kLayerShiftNudgeStep = 10;
 
@@ -177,7 +176,7 @@ bool ViewSelectionController::ObjectTakesArrowKey(CorvelView* view, int key, int
   return true;
 }
 
-void ViewSelectionController::HomeKey(CorvelView* view, int key, int count, bool shift, bool wholeDocument) {
+void ViewSelectionController::HomeKey(CorvelView* view, int, int count, bool shift, bool wholeDocument) {
   NestedWalkModeScope walk(1);
   if (!IsValid()) return;
   CaptureAnchor();
@@ -192,11 +191,11 @@ void ViewSelectionController::HomeKey(CorvelView* view, int key, int count, bool
   ItemHit hit;
   LineEdgeHit(target, true, &hit);
   goalX = -1;
-  MotionStep step(view, *this, HomeEndOpcode(key == kKeyHome, shift, wholeDocument), count, true);
+  MotionStep step(view, *this, HomeEndOpcode(true, shift, wholeDocument), count, true);
   MoveTo(view, shift, shift ? 2 : 4, target, hit.startCaret, hit.start);
 }
 
-void ViewSelectionController::EndKey(CorvelView* view, int key, int count, bool shift, bool wholeDocument) {
+void ViewSelectionController::EndKey(CorvelView* view, int, int count, bool shift, bool wholeDocument) {
   NestedWalkModeScope walk(1);
   if (!IsValid()) return;
   CaptureAnchor();
@@ -216,7 +215,7 @@ void ViewSelectionController::EndKey(CorvelView* view, int key, int count, bool 
   ItemHit hit;
   LineEdgeHit(target, false, &hit);
   goalX = -1;
-  MotionStep step(view, *this, HomeEndOpcode(key == kKeyHome, shift, wholeDocument), count, true);
+  MotionStep step(view, *this, HomeEndOpcode(false, shift, wholeDocument), count, true);
   MoveTo(view, shift, shift ? 1 : 3, target, hit.endCaret, hit.end);
 }
 

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "engine/document/regions/doc_region_guard.h"
+#include "engine/layout/forms/view_item_datagrid.h"
+#include "engine/layout/lines/view_block.h"
+#include "engine/layout/lines/view_block_list.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/locked_region_set.h"
 #include "engine/view/layers/layer_manager.h"
@@ -430,3 +433,44 @@ TEST_F(SelectionKeysTest, ADownMovePassesOverAPlaceALockedRegionLeavesNoRoomIn) 
 }
 
 }  // namespace
+
+TEST_F(SelectionKeysTest, TheNeighbouringCellOfAServerDataListTakesTheCaret) {
+  WritePage("list.aspx",
+            "<html><head><title>D</title></head><body><p>Before</p>"
+            "<asp:DataList id=\"d\" runat=\"server\"><HeaderTemplate>Head text</HeaderTemplate>"
+            "<ItemTemplate>Item text</ItemTemplate><FooterTemplate>Foot text</FooterTemplate></asp:DataList>"
+            "<p>After</p></body></html>");
+  CorvelView* view = Open("list.aspx");
+  ASSERT_NE(view, nullptr);
+  double_.RunIdleUntilDone();
+  ::Run* head = FindText(doc_->GetBodyRun(), u"Head text");
+  ASSERT_NE(head, nullptr);
+  ViewItemDatagrid* grid = nullptr;
+  ViewBlockList* list = view->GetBlockList();
+  for (int b = 0; b < list->BlockCount() && !grid; ++b)
+    for (ViewItem* at : list->Block(b)->items)
+      if (at->type == kItemDatagrid) grid = static_cast<ViewItemDatagrid*>(at);
+  ASSERT_NE(grid, nullptr);
+  ASSERT_EQ(grid->ColumnCount(), 1);
+  const auto& cells = grid->Column(0)->cells;
+  ASSERT_GE(cells.size(), 3u);
+  ASSERT_TRUE(view->PlaceCaret(RunPos{head, 2}));
+  ASSERT_EQ(Sel(view)->start.list, cells[0]->list.get()) << "the caret stands in the grid's first cell";
+  counter.opcodes.clear();
+  ASSERT_TRUE(Sel(view)->MoveToAdjacentDatagridCell(view, VK_DOWN, 1, false, false, true));
+  EXPECT_EQ(Sel(view)->start.list, cells[1]->list.get()) << "down: the next cell, at its start";
+  EXPECT_FALSE(Sel(view)->isRange);
+  EXPECT_EQ(counter.Count(291), 1);
+  ASSERT_TRUE(Sel(view)->MoveToAdjacentDatagridCell(view, VK_UP, 1, false, false, true));
+  EXPECT_EQ(Sel(view)->start.list, cells[0]->list.get());
+  EXPECT_EQ(counter.Count(290), 1);
+  // The last cell wraps to the first, as the grid orders its cells.
+  ASSERT_TRUE(view->PlaceCaret(RunPos{FindText(doc_->GetBodyRun(), u"Foot text"), 1}));
+  ASSERT_EQ(Sel(view)->start.list, cells[2]->list.get());
+  ASSERT_TRUE(Sel(view)->MoveToAdjacentDatagridCell(view, VK_DOWN, 1, false, false, false));
+  EXPECT_EQ(Sel(view)->start.list, cells[0]->list.get());
+  // Outside a grid there is no neighbour.
+  ASSERT_TRUE(view->PlaceCaret(RunPos{FindText(doc_->GetBodyRun(), u"Before"), 1}));
+  EXPECT_FALSE(Sel(view)->MoveToAdjacentDatagridCell(view, VK_DOWN, 1, false, false, true));
+  EXPECT_EQ(beeps, 0);
+}

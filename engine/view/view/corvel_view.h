@@ -200,6 +200,9 @@ class CorvelView : public CScrollView32,
   // The selection's gestures offer the press to any item; asTracked: the
   // item takes over the gesture when it accepts. False when it declines.
   bool BeginTrackingItem(CDC32* dc, ViewItem* item, POINT page, bool asTracked);
+  // The item, already following the pointer from page on its own (a
+  // table's cell drag), takes over the gesture.
+  void AdoptTrackedItem(ViewItem* item, POINT page);
   // The tracked item is let go (its own tracking already ended or never
   // began).
   void ForgetTrackedItem();
@@ -247,6 +250,8 @@ class CorvelView : public CScrollView32,
   // Every editable table of the list, and of the lists inside it, reads its
   // geometry for the view again.
   void RefreshTableGeometries(ViewBlockList* list);
+  // The geometries an edit marked changed are refilled by their tables.
+  void RefillChangedTableGeometries();
   // The rows and columns the selected table's cell selection spans when the
   // range is the view's selection; -1 and false otherwise.
   bool GetSelectedTableCellRange(const RunRange& range, int* rowSpan, int* columnSpan);
@@ -731,10 +736,6 @@ class CorvelView : public CScrollView32,
   // A reformatted range that names a table cell's list from edge to edge
   // takes the cell's inside.
   void WidenRangeInLayoutCell(RunRange* range, int opcode) const;
-  // Edits that keep tables' geometry mark the records of the tables in the
-  // range; the edit's end reads them again.
-  void MarkTableGeometriesChanged(const RunRange& range);
-  void RefreshChangedTableGeometries();
   void ReselectTableCells();
   // The item of the enclosing list whose nested list this is; false when
   // the page's list holds none.
@@ -862,7 +863,6 @@ class CorvelView : public CScrollView32,
   int selectionCollapsedAtEdit_ = 0;
   Run* specialControlRun_ = nullptr;
   Run* tableRunToReselect_ = nullptr;
-  std::vector<const Run*> changedTableGeometries_;
   int notifyLayoutDone_ = 1;
   int showImageMaps_ = 1;
   int hideAllVisualAids_ = 0;

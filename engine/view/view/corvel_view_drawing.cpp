@@ -314,6 +314,15 @@ bool CorvelView::BeginTrackingItem(CDC32* dc, ViewItem* item, POINT page, bool a
   return true;
 }
 
+void CorvelView::AdoptTrackedItem(ViewItem* item, POINT page) {
+  if (!item) return;
+  lastTrackingPoint = page;
+  trackedItem_ = item;
+  trackingItemRun_ = item->run;
+  trackingItemMoved_ = 0;
+  SetCapture();
+}
+
 void CorvelView::ForgetTrackedItem() {
   trackedItem_ = nullptr;
   trackingItemRun_ = nullptr;

@@ -25,7 +25,6 @@ namespace {
 
 // Edit-opcode flags the view reads.
 constexpr uint32_t kOpcodeKeepsLayout = 0x100;
-constexpr uint32_t kOpcodeKeepsTableGeometry = 0x4000;
 constexpr uint32_t kOpcodeChangesControl = 0x400000;
 
 bool IsDialogControl(const Run* run) {
@@ -94,28 +93,6 @@ void CorvelView::WidenRangeInLayoutCell(RunRange* range, int opcode) const {
   if (!list->layoutCell && !list->layoutCaption) return;
   if (range->start == list->start) range->start.offset = kOffsetInsideStart;
   if (range->end == list->end) range->end.offset = kOffsetInsideEnd;
-}
-
-void CorvelView::MarkTableGeometriesChanged(const RunRange& range) {
-  if (!(GetEditOpcodeFlags(editKind_) & kOpcodeKeepsTableGeometry) || !tableGeometries_) return;
-  ScopedRunCursor cursor;
-  for (const auto& [tableRun, geometry] : *tableGeometries_) {
-    if (!geometry || std::find(changedTableGeometries_.begin(), changedTableGeometries_.end(), tableRun) !=
-                         changedTableGeometries_.end())
-      continue;
-    RunRange table;
-    table.SetRunSpan(const_cast<Run*>(tableRun), const_cast<Run*>(tableRun));
-    const int relation = cursor->CompareRanges(table, range, true);
-    if (relation == kRangeInside || relation == kRangeEqual) changedTableGeometries_.push_back(tableRun);
-  }
-}
-
-void CorvelView::RefreshChangedTableGeometries() {
-  std::vector<const Run*> changed;
-  changed.swap(changedTableGeometries_);
-  for (const Run* tableRun : changed)
-    if (TableGeometry* geometry = GetTableGeometry(tableRun); geometry && geometry->table)
-      geometry->table->UpdateTableGeometry();
 }
 
 void CorvelView::ReselectTableCells() {

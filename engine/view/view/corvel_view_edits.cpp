@@ -2,17 +2,25 @@
 // marked for layout (or the layout rebuilt when it cannot be patched), and
 // what was derived from the old content, the image maps, goes. Also the
 // bracket the server-markup renderer puts around content it renders again.
+#include <vector>
+
 #include "engine/document/core/corvel_doc.h"
 #include "engine/layout/items/view_item_cursor.h"
 #include "engine/layout/lines/view_block_list.h"
 #include "engine/model/history/edit_descriptor.h"
+#include "engine/model/history/edit_opcode_table.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/positions/run_cursor.h"
 #include "engine/model/runs/run.h"
+#include "engine/tables/items/table_geometry.h"
+#include "engine/tables/items/view_item_table.h"
 #include "engine/view/view/corvel_view.h"
 
 namespace {
+
+// The edit-opcode flag of edits that change table decorations.
+constexpr uint32_t kTableGeometryEditFlag = 0x4000;
 
 // The page's first MAP element whose attribute matches the name without
 // case, in document order.
@@ -45,7 +53,6 @@ void CorvelView::MarkEditedRange(const RunRange& range) {
   // or not.
   DiscardImageMapsAfterEdit(range, editKind_);
   if (rebuildPending_) return;
-  MarkTableGeometriesChanged(range);
   // A table's relayout waits only while the edits stay inside it.
   if (pendingTableRun_) {
     RunRange table;
@@ -53,6 +60,19 @@ void CorvelView::MarkEditedRange(const RunRange& range) {
     ScopedRunCursor cursor;
     const int relation = cursor->CompareRanges(range, table, true);
     if (relation != kRangeInside && relation != kRangeEqual) pendingTableRun_ = nullptr;
+  }
+  // Edits of table decorations may not lay the table out again: its
+  // geometry is refilled when the edit ends.
+  if (tableGeometries_ && (GetEditOpcodeFlags(editKind_) & kTableGeometryEditFlag)) {
+    ScopedRunCursor cursor;
+    for (auto& entry : *tableGeometries_) {
+      TableGeometry& geometry = *entry.second;
+      if (!geometry.tableRun) continue;
+      RunRange table;
+      table.SetRunSpan(geometry.tableRun, geometry.tableRun);
+      const int relation = cursor->CompareRanges(table, range, true);
+      if (relation == kRangeInside || relation == kRangeEqual) geometry.changed = 1;
+    }
   }
   const RunPos ends[2] = {range.start, range.end};
   ViewItemRangeMatch change;
@@ -130,4 +150,17 @@ int CorvelView::EndServerMarkupUpdate(const RunRange& saved, bool quiet) {
   OnSelectionCommitted(saved);
   if (!quiet) OnEditEnd();
   return 1;
+}
+
+void CorvelView::RefillChangedTableGeometries() {
+  if (!tableGeometries_) return;
+  // Refilling may touch the map: the tables are taken first.
+  std::vector<ViewItemTable*> tables;
+  for (auto& entry : *tableGeometries_) {
+    TableGeometry& geometry = *entry.second;
+    if (!geometry.changed) continue;
+    geometry.changed = 0;
+    if (geometry.table) tables.push_back(geometry.table);
+  }
+  for (ViewItemTable* table : tables) table->UpdateTableGeometry();
 }

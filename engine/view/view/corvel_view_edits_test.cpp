@@ -1,13 +1,15 @@
 // What the view keeps after edits on real pages: only the touched blocks
 // are laid out again, a rebuild makes later markings wait for it, image
-// maps are found by name or id and dropped by every edit, and the server
-// markup bracket holds the layout for its length.
+// maps are found by name or id and dropped by every edit, an edit of table
+// decorations refills the table's geometry, and the server markup bracket
+// holds the layout for its length.
 #include <vector>
 
 #include "engine/layout/items/view_item.h"
 #include "engine/layout/lines/view_block.h"
 #include "engine/layout/lines/view_block_list.h"
 #include "engine/model/names/tag_ids.h"
+#include "engine/tables/items/table_geometry.h"
 #include "engine/view/view/view_test_window.h"
 
 namespace {
@@ -191,3 +193,35 @@ TEST_F(ViewEditsTest, TheServerMarkupBracketHoldsTheLayoutAndGivesTheSelectionBa
 }
 
 }  // namespace
+
+TEST_F(ViewEditsTest, AnEditOfTableDecorationsRefillsTheTablesGeometryWhenItEnds) {
+  WritePage("geometry.html",
+            "<html><body><p>Before</p><table border=\"1\" width=\"300\"><tr><td>Cell one</td><td>Cell two</td>"
+            "</tr></table><p>After the table.</p></body></html>");
+  CorvelView* view = Open("geometry.html");
+  ASSERT_NE(view, nullptr);
+  double_.RunIdleUntilDone();
+  ::Run* table = FindTag(doc_->GetBodyRun(), TAG_TABLE);
+  ASSERT_NE(table, nullptr);
+  TableGeometry* geometry = view->GetTableGeometry(table);
+  ASSERT_NE(geometry, nullptr);
+  const RECT laidOut = geometry->outerRect;
+  RunRange whole;
+  whole.SetRunSpan(table, table);
+  struct Case {
+    int opcode;
+    bool refilled;
+  };
+  // 202 sets a background colour (a table decoration); 122 types text.
+  for (const Case c : {Case{122, false}, Case{202, true}}) {
+    geometry->outerRect = RECT{-5, -5, -1, -1};
+    ASSERT_EQ(doc_->BeginEdit(whole, EditDescriptor(c.opcode)), S_OK);
+    view->MarkEditedRange(whole);
+    EXPECT_EQ(geometry->changed, c.refilled ? 1 : 0) << c.opcode;
+    doc_->EndEdit();
+    EXPECT_EQ(geometry->changed, 0);
+    if (c.refilled) {
+      EXPECT_TRUE(EqualRect(&geometry->outerRect, &laidOut)) << c.opcode;
+    }
+  }
+}

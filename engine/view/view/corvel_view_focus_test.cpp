@@ -158,14 +158,15 @@ TEST_F(ViewFocusTest, WhileTheProgramOnlyAdministersSitesAViewIsNeitherBuiltNorS
   EXPECT_EQ(view->GetClientWidth(), 0);
   view->RebuildView(true);
   EXPECT_EQ(view->RebuildCount(), 0);
-  // The same view builds and sizes itself once the program edits again.
+  // Its frame edits nothing for the rest of its life; a page opened once
+  // the program edits again builds and sizes its view.
   shell_.administerOnly = false;
-  frame_->MoveWindow(0, 0, 700, 500);
-  view->RebuildView(true);
-  PumpUntilIdle();
-  EXPECT_TRUE(view->IsReady());
-  EXPECT_GT(view->GetClientWidth(), 0);
-  EXPECT_GE(view->GetBlockList()->cursor, 0);
+  WriteLongPage("again.html", 3);
+  CorvelView* again = Open("again.html");
+  ASSERT_NE(again, nullptr);
+  EXPECT_TRUE(again->IsReady());
+  EXPECT_GT(again->GetClientWidth(), 0);
+  EXPECT_GE(again->GetBlockList()->cursor, 0);
 }
 
 TEST_F(ViewFocusTest, AFrameThatHandsTheFocusBackToItsViewDoesNotGoRoundForEver) {

@@ -91,6 +91,11 @@ void CorvelView::EnsureResolver() {
 
 void CorvelView::LayOutBody() {
   EnsureResolver();
+  // Named anchors, outlines and the other invisible elements are laid out
+  // as the view shows them.
+  const int renderFlags = GetRenderFlags();
+  resolver_->displayFlags = renderFlags;
+  layouter_->renderFlags = renderFlags;
   Run* body = document_ ? document_->GetBodyRun() : nullptr;
   LayoutParams p;
   p.width = pageSize_.cx;
@@ -641,7 +646,7 @@ int CorvelView::OnEditEnd() {
     updateTitle_ = 0;
     if (CFrameWnd* frame = GetParentFrame()) frame->OnUpdateFrameTitle(TRUE);
   }
-  RefreshChangedTableGeometries();
+  RefillChangedTableGeometries();
   if (specialControlRun_) {
     EndSpecialControlEdit();
     return 0;

@@ -107,6 +107,10 @@ TEST_F(ViewLayoutModeTest, TheCurrentModeAgainChangesNothing) {
   EXPECT_TRUE(WindowHasUpdate(view));
   PumpUntilIdle();
   TableDecorator* layout = view->GetTableDecorator();
+  // The first paint in layout mode places the header bars, which repaint
+  // their strip once.
+  PumpUntilIdle();
+  ASSERT_FALSE(WindowHasUpdate(view));
   view->SetLayoutMode(true);
   EXPECT_FALSE(WindowHasUpdate(view));
   EXPECT_EQ(view->GetTableDecorator(), layout);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/layout/lines/view_block_list.h"
+#include "engine/layout/styles/layout_role.h"
 #include "engine/model/runs/run.h"
 #include "engine/tables/items/table_geometry.h"
 #include "engine/view/layers/layer_manager.h"
@@ -14,8 +15,9 @@
 
 namespace {
 
-// The alternative rendering of some elements.
-constexpr DWORD kAltRenderFlag = 0x200000;
+// The alternative rendering lays out what NOSCRIPT holds, as a page
+// without scripts would show it: the layout's own switch for that.
+constexpr DWORD kAltRenderFlag = kShowNoscript;
 
 // The bottom of the page content a drawing tool may start in.
 constexpr int kDrawingAreaBottom = 32000;

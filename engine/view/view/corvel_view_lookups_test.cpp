@@ -3,10 +3,12 @@
 // drawing tool's point may go.
 #include "engine/layout/lines/view_block.h"
 #include "engine/layout/lines/view_block_list.h"
+#include "engine/layout/styles/view_style_resolver.h"
 #include "engine/tables/items/table_geometry.h"
 #include "engine/view/layers/layer_manager.h"
 #include "engine/view/services/view_services.h"
 #include "engine/view/view/view_test_window.h"
+#include "platform/win/system/system_info.h"
 
 namespace {
 
@@ -104,6 +106,16 @@ TEST_F(ViewLookupsTest, RenderFlagsShowThePreferredInvisiblesUnlessVisualAidsAre
     view->SetHideAllVisualAids(c.hideAids);
     EXPECT_EQ(static_cast<unsigned>(view->GetRenderFlags()), c.flags) << c.name;
   }
+  // Showing the invisibles lays the page out with the flags; a change of
+  // the preferences reaches the layout with the system colours.
+  services.invisiblesMask = [](bool wanted) -> DWORD { return wanted ? 0x80000005u : 0u; };
+  view->SetHideAllVisualAids(false);
+  view->SetShowInvisibleElements(false);
+  view->SetShowInvisibleElements(true);
+  EXPECT_EQ(static_cast<unsigned>(view->GetStyleResolver()->displayFlags), 0x80200005u);
+  services.invisiblesMask = [](bool wanted) -> DWORD { return wanted ? 0x80000041u : 0u; };
+  view->SendMessage(WM_SYSCOLORCHANGE, 0, 0);
+  EXPECT_EQ(static_cast<unsigned>(view->GetStyleResolver()->displayFlags), 0x80200041u);
   services.invisiblesMask = installed;
 }
 

@@ -14,6 +14,7 @@
 #include "engine/tables/outlines/outline_collection.h"
 #include "engine/view/selection/point_location.h"
 #include "engine/view/selection/pointer_shapes.h"
+#include "engine/view/selection/view_gesture_services.h"
 #include "engine/view/services/view_services.h"
 #include "engine/view/view/corvel_view.h"
 #include "foundation/drawing/dc32.h"
@@ -214,12 +215,23 @@ void ViewTableDecorations::SelectRunAsObject(Run* run) {
 }
 
 TableState* ViewTableDecorations::SelectedTableState() {
-  return dynamic_cast<TableState*>(view_.GetSelectionRange()->GetObjectSelectionData(0));
+  const RunRange& range = *view_.GetSelectionRange();
+  if (auto* state = dynamic_cast<TableState*>(range.GetObjectSelectionData(0))) return state;
+  // A table or one of its cells selected whole (its start may have been
+  // normalised out of it) stands for that table's cells.
+  Run* whole = range.end.offset == kOffsetAfter ? range.end.run : nullptr;
+  if (!whole || !whole->IsContainer() || !RunPos::SameNormalized(range.start, RunPos{whole, kOffsetBefore}))
+    return nullptr;
+  if (whole->tag == TAG_TD || whole->tag == TAG_TH) {
+    whole = whole->GetParent();
+    while (whole && !(whole->IsContainer() && whole->tag == TAG_TABLE)) whole = whole->GetParent();
+  }
+  return whole && whole->tag == TAG_TABLE ? TableState::OfRun(whole) : nullptr;
 }
 
 void ViewTableDecorations::DrawTableSelection(TableState*) { view_.InvalidateAll(); }
 
-HMENU ViewTableDecorations::FindScriptMenu(const CString&) { return nullptr; }
+HMENU ViewTableDecorations::FindScriptMenu(const CString& name) { return GestureFindContextMenu(name); }
 
 HWND ViewTableDecorations::MainWindow() {
   CWnd* main = AfxGetMainWnd();

@@ -82,7 +82,8 @@ class ViewTableDecorations : public TableDecorationHost {
   void DrawTableSelection(TableState* state) override;
   void SetCurrentHeaderItem(int item) override { headerItem_ = item; }
   int GetCurrentHeaderItem() override { return headerItem_; }
-  // The page scripts' menus are not reachable from the view: none.
+  // The script menus of that name, as the selection's context menu finds
+  // them.
   HMENU FindScriptMenu(const CString& name) override;
   HWND MainWindow() override;
   bool HitsRegionOutlineTab(ViewBlockList* list, POINT p) override;

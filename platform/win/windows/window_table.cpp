@@ -1,5 +1,7 @@
 #include "platform/win/windows/window_table.h"
 
+#include <algorithm>
+
 namespace pl {
 namespace {
 
@@ -16,6 +18,7 @@ struct Table {
   std::mutex mutex;
   std::vector<Slot> slots;
   std::vector<size_t> free;
+  uint64_t windowsMade = 0;
 };
 
 Table& Windows() {
@@ -61,6 +64,7 @@ HWND AddWindow(std::unique_ptr<WindowObject> window) {
   Slot& slot = table.slots[index];
   const HWND hwnd = reinterpret_cast<HWND>((static_cast<ULONG_PTR>(slot.generation) << 16) | (index + 1));
   window->handle = hwnd;
+  window->madeSerial = ++table.windowsMade;
   slot.window = std::move(window);
   return hwnd;
 }
@@ -95,10 +99,15 @@ std::vector<HWND> WindowsOfThreadLocked(DWORD threadId) {
 
 std::vector<HWND> TopLevelWindows() {
   auto lock = LockWindows();
-  std::vector<HWND> handles;
+  std::vector<const WindowObject*> tops;
   for (const Slot& slot : Windows().slots) {
-    if (slot.window && slot.window->parent == nullptr) handles.push_back(slot.window->handle);
+    if (slot.window && slot.window->parent == nullptr) tops.push_back(slot.window.get());
   }
+  std::sort(tops.begin(), tops.end(),
+            [](const WindowObject* a, const WindowObject* b) { return a->madeSerial < b->madeSerial; });
+  std::vector<HWND> handles;
+  handles.reserve(tops.size());
+  for (const WindowObject* top : tops) handles.push_back(top->handle);
   return handles;
 }
 

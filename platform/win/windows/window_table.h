@@ -4,6 +4,7 @@
 // LockWindows().
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -18,6 +19,8 @@ namespace pl {
 
 struct WindowObject {
   HWND handle = nullptr;
+  // Order of making: handles are reused, so they cannot tell it.
+  uint64_t madeSerial = 0;
   std::shared_ptr<const WindowClass> windowClass;
   WNDPROC procedure = nullptr;
   HWND parent = nullptr;  // HWND_MESSAGE for message-only windows
@@ -81,7 +84,8 @@ std::vector<HWND> WindowsOfThreadLocked(DWORD threadId);
 
 // These take the lock themselves.
 bool AnyWindowOfClass(ATOM atom);
-// Windows without a parent (message-only windows are not among them).
+// Windows without a parent (message-only windows are not among them), in
+// the order they were made.
 std::vector<HWND> TopLevelWindows();
 // The thread that owns a window, or 0 for a handle that is none.
 DWORD WindowThread(HWND hwnd);

@@ -3,6 +3,7 @@
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteManager/site_manager.h"
 #include "engine/view/drop/drop_services.h"
+#include "engine/view/selection/view_gesture_services.h"
 #include "script/api/editing/editing_natives.h"
 #include "script/api/roles/role_settings.h"
 #include "script/api/workflow/script_workspace.h"
@@ -34,6 +35,8 @@ void InstallDropRules() {
   services.workspaceBrowsing = &ActiveWorkspaceBrowses;
   services.siteKindOfPage = &DropSiteKindOf;
   services.roleRestrictsInsertion = &RoleKeepsToText;
+  // The same rule keeps the view's double clicks from opening editors.
+  GetViewGestureServices().roleLimitedToText = &RoleKeepsToText;
 }
 
 void RemoveDropRules() {
@@ -41,4 +44,5 @@ void RemoveDropRules() {
   services.workspaceBrowsing = nullptr;
   services.siteKindOfPage = nullptr;
   services.roleRestrictsInsertion = nullptr;
+  GetViewGestureServices().roleLimitedToText = nullptr;
 }

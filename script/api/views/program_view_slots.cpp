@@ -4,8 +4,10 @@
 
 #include "engine/document/core/corvel_doc.h"
 #include "engine/view/frames/frameset_view.h"
+#include "engine/view/selection/script_key_moves.h"
 #include "engine/view/view/corvel_view.h"
 #include "platform/afx/win_app.h"
+#include "script/api/editing/key_natives.h"
 #include "script/api/frame/api_neighbours.h"
 #include "script/api/views/view_natives.h"
 #include "script/nodes/js_view_lookups.h"
@@ -73,4 +75,9 @@ void InstallProgramViewSlots() {
   FrameViewNeighbours& frames = GetFrameViewNeighbours();
   frames.rulerUnits = RulerUnits;
   frames.relayoutView = RelayoutView;
+  KeyMoveNeighbours& moves = GetKeyMoveNeighbours();
+  moves.arrowKey = ScriptArrowKey;
+  moves.pageKey = ScriptPageKey;
+  moves.homeKey = ScriptHomeKey;
+  moves.endKey = ScriptEndKey;
 }

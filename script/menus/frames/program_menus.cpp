@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/view/frame/corvel_frame.h"
+#include "engine/view/selection/view_gesture_services.h"
 #include "engine/view/services/view_shell_services.h"
 #include "platform/afx/win_app.h"
 #include "platform/menu/accelerators.h"
@@ -138,6 +139,9 @@ void InstallHooks() {
     JSMenuManager* menus = ProgramMenuManager();
     return menus ? menus->FindMenu(id) : nullptr;
   };
+  // The editing view's context menus and table header menus are script
+  // menus too.
+  GetViewGestureServices().findContextMenu = host.findMenu;
 
   GetMenuHostServices().installMenus = [] { InstallMainWindowMenus(dynamic_cast<CFrameWnd*>(AfxGetMainWnd())); };
 
@@ -204,6 +208,7 @@ void RemoveApplicationMenuSlots() {
   GetInsertBarServices().browseDialogFlag = nullptr;
   GetInsertBarServices().setBrowseDialogFlag = nullptr;
   GetInsertBarServices().rebuildAccelerators = nullptr;
+  GetViewGestureServices().findContextMenu = nullptr;
 }
 
 }  // namespace

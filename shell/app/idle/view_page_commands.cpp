@@ -1,7 +1,9 @@
 #include "shell/app/idle/view_page_commands.h"
 
 #include "engine/model/positions/run_pos.h"
+#include "engine/view/selection/view_gesture_services.h"
 #include "engine/view/services/view_services.h"
+#include "script/commands/command_map.h"
 #include "script/commands/run_js_command.h"
 #include "script/nodes/js_node_objects.h"
 
@@ -26,6 +28,18 @@ bool RunPageCommandKeeping(const char16_t* name, CorvelDoc* document, RunRange* 
   return true;
 }
 
+// A double click's editor command ("EditAnchor", "EditVyrel"): it ran when
+// the command exists.
+bool RunGestureCommand(CorvelView*, const char16_t* name) {
+  const CString command(name);
+  if (!FindJSCommand(command)) return false;
+  RunJSCommandByName(command, 0, nullptr);
+  return true;
+}
+
 }  // namespace
 
-void InstallViewPageCommands() { GetViewServices().runPageCommand = &RunPageCommandKeeping; }
+void InstallViewPageCommands() {
+  GetViewServices().runPageCommand = &RunPageCommandKeeping;
+  GetViewGestureServices().runPageCommand = &RunGestureCommand;
+}
