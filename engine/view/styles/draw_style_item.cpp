@@ -11,10 +11,15 @@
 #include "engine/document/core/corvel_doc.h"
 #include "engine/layout/styles/css_text_bridge.h"
 #include "engine/layout/styles/element_formatter.h"
+#include "engine/view/commands/format_commands.h"
 #include "engine/view/services/view_services.h"
 #include "engine/view/styles/style_entries.h"
 #include "engine/view/styles/style_preview_colors.h"
+#include "engine/view/view/corvel_view.h"
+#include "foundation/drawing/dc32.h"
 #include "foundation/drawing/ui_font_table.h"
+#include "foundation/drawing/view_text_style.h"
+#include "platform/afx/view.h"
 #include "platform/dlg/afx_controls.h"
 #include "platform/gdi/sys_colors.h"
 #include "platform/gdi/wingdi.h"
@@ -28,6 +33,8 @@ constexpr int kStyleListFontIndex = 2;
 constexpr int kTextAlignProperty = 68;
 constexpr int kBackgroundColorProperty = 3;
 constexpr double kStylePreviewPixelsPerInch = 96;
+// The font list's entry for the page's default face.
+constexpr UINT kDefaultFaceEntryText = 4036;
 // The level of the heading entry drawn last, program-wide: a change asks for
 // the selection field to be measured again.
 int g_lastHeadingLevel = 0;
@@ -70,24 +77,45 @@ const Rule* PreviewRule(CorvelDoc& page, const CString& text, std::shared_ptr<St
   return sheet ? rule : nullptr;
 }
 
-// Selects a font for the preview's text fields into the context; the font
-// is deleted by the caller after it is deselected.
-HFONT SelectPreviewFont(HDC dc, const CssTextFields& fields, double points) {
-  LOGFONTW font{};
-  font.lfHeight = -static_cast<LONG>(points * ::GetDeviceCaps(dc, LOGPIXELSY) / 72.0 + 0.5);
-  font.lfWeight = fields.bold ? FW_BOLD : FW_NORMAL;
-  font.lfItalic = fields.italic ? 1 : 0;
-  font.lfUnderline = fields.underline ? 1 : 0;
-  font.lfStrikeOut = fields.strike ? 1 : 0;
-  font.lfCharSet = fields.charset;
-  const size_t length = std::min(fields.face.size(), static_cast<size_t>(LF_FACESIZE - 1));
-  std::copy_n(fields.face.data(), length, font.lfFaceName);
-  HFONT made = ::CreateFontIndirectW(&font);
-  if (made) ::SelectObject(dc, made);
-  return made;
+// Puts the preview's style into the context as laid-out text is drawn,
+// keeping the context's colours and text alignment.
+void SelectPreviewStyle(HDC dc, const ViewTextStyle& base, const CssTextFields& fields, double points) {
+  ViewTextStyle style = base;
+  style.faceName = fields.face.c_str();
+  style.charset = fields.charset;
+  style.pointSize = points;
+  style.bold = fields.bold;
+  style.italic = fields.italic;
+  style.underline = fields.underline;
+  style.strikeOut = fields.strike;
+  style.textColor = ::GetTextColor(dc);
+  style.backColor = ::GetBkColor(dc);
+  const UINT alignment = ::GetTextAlign(dc);
+  const int backMode = ::GetBkMode(dc);
+  CDC32 context;
+  context.Attach(dc);
+  style.SelectIntoDC(context, 0);
+  context.Detach();
+  ::SetTextAlign(dc, alignment);
+  ::SetBkMode(dc, backMode);
 }
 
 }  // namespace
+
+CString PreviewSelectionFace(CorvelDoc& page) {
+  CorvelView* view = nullptr;
+  for (CView* each : page.GetViews())
+    if ((view = CorvelView::CastToCorvelView(each)) != nullptr) break;
+  CString face;
+  if (view == nullptr || !GetFontMarkup(*view, u"face", face) || face.IsEmpty()) return CString();
+  CString defaultEntry;
+  defaultEntry.LoadString(kDefaultFaceEntryText);
+  if (face == defaultEntry) return CString();
+  const int comma = face.Find(u',');
+  if (comma >= 0) face = face.Left(comma);
+  face.Trim();
+  return face;
+}
 
 void DrawStyleItem(CComboBox& combo, int itemId, ULONG_PTR itemData, UINT /*itemAction*/, UINT itemState, HDC dc,
                    RECT& rect, bool measure) {
@@ -129,7 +157,6 @@ void DrawStyleItem(CComboBox& combo, int itemId, ULONG_PTR itemData, UINT /*item
   if (!measure) FillStyleRect(dc, rect, selected ? ::GetSysColor(COLOR_HIGHLIGHT) : savedBack);
 
   UINT alignment = DT_LEFT;
-  HFONT previewFont = nullptr;
   CorvelDoc* page = text.IsEmpty() ? nullptr : ViewScriptDocument();
   if (page != nullptr) {
     if (const int level = HeadingLevelOf(text); level != 0 && level != g_lastHeadingLevel) {
@@ -152,6 +179,7 @@ void DrawStyleItem(CComboBox& combo, int itemId, ULONG_PTR itemData, UINT /*item
       CssTextFields fields;
       fields.size = base.pointSize;
       fields.face = base.faceName ? base.faceName : u"";
+      if (const CString face = PreviewSelectionFace(*page); !face.IsEmpty()) fields.face = face.GetString();
       fields.charset = base.charset;
       fields.color = base.textColor;
       fields.background = base.backColor;
@@ -162,7 +190,7 @@ void DrawStyleItem(CComboBox& combo, int itemId, ULONG_PTR itemData, UINT /*item
       // The limits count in pixels, as the sizes of the rules mostly do.
       const double pixels = points * kStylePreviewPixelsPerInch / 72.0;
       const double limited = LimitPreviewFontSize(static_cast<int>(pixels + 0.5), !listEntry);
-      previewFont = SelectPreviewFont(dc, fields, std::min(pixels, limited) * 72.0 / kStylePreviewPixelsPerInch);
+      SelectPreviewStyle(dc, base, fields, std::min(pixels, limited) * 72.0 / kStylePreviewPixelsPerInch);
       alignment = AlignmentOf(set);
       const bool declaredBackground = set.FindDeclaration(kBackgroundColorProperty) != nullptr;
       if (declaredBackground && !selected) ::SetBkColor(dc, fields.background);
@@ -197,5 +225,4 @@ void DrawStyleItem(CComboBox& combo, int itemId, ULONG_PTR itemData, UINT /*item
     ::DrawTextW(dc, text.GetString(), text.GetLength(), &textRect, DT_SINGLELINE | DT_VCENTER | alignment);
   }
   ::RestoreDC(dc, saved);
-  if (previewFont) ::DeleteObject(previewFont);
 }

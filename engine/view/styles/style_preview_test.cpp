@@ -1,7 +1,8 @@
 // Style list entries previewed with the rules of a real page: a 40-pixel
 // class shows at full size in the list and at most 18 pixels in the
-// selection field, white text on white is moved until it shows, and the
-// level-2 heading entry takes the page's h2 rule.
+// selection field, white text on white is moved until it shows, the
+// level-2 heading entry takes the page's h2 rule, and the face at the
+// editing view's selection names the preview's font.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -9,6 +10,7 @@
 #include "engine/view/styles/draw_style_item.h"
 #include "engine/view/view/view_test_window.h"
 #include "foundation/strings/string_tables.h"
+#include "platform/base/strings/utf.h"
 #include "platform/dlg/afx_controls.h"
 #include "platform/dlg/control_styles.h"
 #include "platform/gdi/wingdi.h"
@@ -91,6 +93,23 @@ TEST_F(StylePreviewTest, RulesSizeTheEntriesAndTheSelectionFieldIsLimited) {
   const int fieldText = DrawnTextHeight(-1, ODS_COMBOBOXEDIT, RECT{});
   EXPECT_GT(fieldText, 0) << "the white text was moved off white";
   EXPECT_LE(fieldText, 18);
+}
+
+TEST_F(StylePreviewTest, TheFaceAtTheEditingViewsSelectionIsThePreviewsFirstName) {
+  std::ofstream(SitePath("faced.htm"))
+      << "<html><body><p><font face=\"Courier New, Courier, monospace\">typed</font> plain</p></body></html>";
+  CorvelView* view = Open("faced.htm");
+  ASSERT_NE(view, nullptr);
+  struct Case {
+    const char16_t* text;
+    const char16_t* face;
+  };
+  for (const Case& c : {Case{u"typed", u"Courier New"}, Case{u" plain", u""}}) {
+    ::Run* run = FindText(doc_->GetBodyRun(), c.text);
+    ASSERT_NE(run, nullptr);
+    view->SelectRange(false, 0, RunRange(RunPos{run, 1}, RunPos{run, 1}, 2), false, false);
+    EXPECT_EQ(PreviewSelectionFace(*doc_), CString(c.face)) << pl::ToUtf8(c.text);
+  }
 }
 
 TEST_F(StylePreviewTest, WithoutARunningPageEntriesArePlainText) {

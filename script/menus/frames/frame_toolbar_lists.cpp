@@ -58,6 +58,14 @@ void ScriptFrameToolbars::SetShowIconLabels(bool show) { list_->SetShowLabels(sh
 
 bool ScriptFrameToolbars::ShowsIconLabels() const { return list_->ShowLabels(); }
 
+int ScriptFrameToolbars::ToolbarClientHeight(const CString& id) const {
+  JSToolbarWnd* toolbar = list_->FindToolbar(id);
+  if (toolbar == nullptr || !::IsWindow(toolbar->m_hWnd)) return -1;
+  RECT client;
+  toolbar->GetClientRect(&client);
+  return client.bottom - client.top;
+}
+
 void ScriptFrameToolbars::UpdateAllItems() { list_->UpdateAll(); }
 
 void ScriptFrameToolbars::ApplyFirstLayout() {

@@ -31,6 +31,7 @@ class ScriptFrameToolbars : public FrameToolbars {
   bool HasItem(const CString& toolbarId, const CString& itemId) const override;
   void SetShowIconLabels(bool show) override;
   bool ShowsIconLabels() const override;
+  int ToolbarClientHeight(const CString& id) const override;
   void UpdateAllItems() override;
 
   // The first layout: a document frame's that of a visible neighbour

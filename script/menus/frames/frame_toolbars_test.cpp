@@ -108,6 +108,10 @@ class FrameToolbarsTest : public api_test::ScriptApiTest {
     EXPECT_EQ(dock->GetParentFrame(), frame);
     EXPECT_TRUE(toolbar->IsWindowVisible());
     EXPECT_TRUE(frame->ScriptToolbars()->IsToolbarVisible(kEditToolbar));
+    RECT client;
+    toolbar->GetClientRect(&client);
+    EXPECT_EQ(frame->ScriptToolbars()->ToolbarClientHeight(kEditToolbar), client.bottom);
+    EXPECT_EQ(frame->ScriptToolbars()->ToolbarClientHeight(u"No_Such_Toolbar"), -1);
     ASSERT_NE(toolbar->FindItemWnd(u"TLToolbar_Edit_Undo"), nullptr);
     ASSERT_NE(toolbar->FindItemWnd(u"TLToolbar_Edit_Redo"), nullptr);
     RECT undo{}, redo{};

@@ -29,6 +29,8 @@ class FrameToolbars {
   // The text labels under the icons, for every toolbar of the frame.
   virtual void SetShowIconLabels(bool show) = 0;
   virtual bool ShowsIconLabels() const = 0;
+  // The client height of the toolbar of that id; -1 when there is none.
+  virtual int ToolbarClientHeight(const CString& /*id*/) const { return -1; }
   // Every item asks its script again what it shows (nothing).
   virtual void UpdateAllItems() {}
 };

@@ -6,6 +6,7 @@
 #include "engine/view/frames/frameset_view.h"
 #include "engine/view/view/corvel_view.h"
 #include "foundation/drawing/ime_helper.h"
+#include "foundation/drawing/ui_font_table.h"
 #include "platform/afx/msg_map.h"
 #include "platform/afx/view.h"
 #include "platform/gdi/afxgdi.h"
@@ -15,7 +16,9 @@
 #include "platform/win/input/imm.h"
 #include "platform/win/input/window_input.h"
 #include "platform/win/messages/commands.h"
+#include "platform/win/messages/control_messages.h"
 #include "platform/win/paint/non_client.h"
+#include "platform/win/paint/rect.h"
 #include "platform/win/system/system_info.h"
 #include "platform/win/windows/show_window.h"
 #include "platform/win/windows/top_level.h"
@@ -25,6 +28,7 @@
 #include "shell/app/frames/document/fader_wnd.h"
 #include "shell/app/frames/document/frame_activation_listeners.h"
 #include "shell/app/frames/document/frame_favorites.h"
+#include "shell/app/frames/document/frame_info_bar.h"
 #include "shell/app/frames/document/frame_script_menus.h"
 #include "shell/app/frames/frame_neighbours.h"
 #include "shell/app/frames/main/mdi_main_frame.h"
@@ -75,6 +79,7 @@ ON_REGISTERED_MESSAGE(g_rulerUpdateMessage, OnRulerUpdateMessage)
 ON_MESSAGE(WM_GETMINMAXINFO, OnMinMaxInfo)
 ON_MESSAGE(WM_SYSCOMMAND, OnSysCommandMessage)
 ON_MESSAGE(WM_ERASEBKGND, OnEraseBackground)
+ON_MESSAGE(WM_MOUSEMOVE, OnMouseMoveMessage)
 ON_MESSAGE(WM_SETTINGCHANGE, OnSettingChangeMessage)
 ON_MESSAGE(kCommandHelpMessage, OnCommandHelpQuery)
 ON_COMMAND(kAboutCommand, OnAbout)
@@ -345,14 +350,18 @@ LRESULT CZCorvelFrame::OnFrameFocus(WPARAM wParam, LPARAM lParam) {
 
 int CZCorvelFrame::OnCreate(LPCREATESTRUCT lpcs) {
   if (CorvelFrame::OnCreate(lpcs) == -1) return -1;
-  if (!toolbar_.Create(this) || !toolbar_.SetButtons(kToolbarCommands, static_cast<int>(std::size(kToolbarCommands))))
+  if (!simpleDock_.CreateDock(this)) return -1;
+  if (!toolbar_.Create(&simpleDock_) ||
+      !toolbar_.SetButtons(kToolbarCommands, static_cast<int>(std::size(kToolbarCommands))))
     return -1;
   if (!statusBar_.CreateBar()) return -1;
-  throbber_ = std::make_unique<Throbber>(browser_, kThrobberFirstImage, kThrobberLastImage, kThrobberLoopStart);
+  throbber_ = std::make_unique<Throbber>(GetBrowser(true), kThrobberFirstImage, kThrobberLastImage, kThrobberLoopStart);
   if (!throbber_->CreateThrobber(&toolbar_, kThrobberCommand)) return -1;
   if (!messageStatic_.Create(u"", WS_CHILD | SS_CENTER, RECT{0, 0, kMessageMinWidth, kMessageHeight}, this,
                              kMessageStaticId))
     return -1;
+  if (CFont* font = UIFontTable::Instance().GetFont(0, 0))
+    messageStatic_.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font->GetSafeHandle()));
   // A run that only administers a site shows no toolbars.
   const CorvelApp* app = GetCorvelApp();
   if (auto make = GetFrameToolbarHooks().documentFrameToolbars; make && !(app && app->launchAndAdminister)) {
@@ -365,6 +374,13 @@ int CZCorvelFrame::OnCreate(LPCREATESTRUCT lpcs) {
     }
     scriptToolbars_ = make(this, nextToolbarId_);
   }
+  // Shown by the workspace when it has something to say.
+  if (const auto makeInfoBar = GetFrameInfoBarHooks().makeInfoBar; makeInfoBar && !(app && app->launchAndAdminister)) {
+    infoBar_ = makeInfoBar(this);
+    if (infoBar_ && !infoBar_->Create(nullptr, u"Info Bar", WS_CHILD, RECT{0, 0, 0, 0}, &simpleDock_, nextToolbarId_++))
+      infoBar_.reset();
+  }
+  barsCreated_ = true;
   RecalcLayout();
   return 0;
 }
@@ -384,51 +400,104 @@ void CZCorvelFrame::OnClose() {
   manager->CloseFrame(this);
 }
 
-void CZCorvelFrame::RecalcLayout(BOOL bNotify) {
-  CorvelFrame::RecalcLayout(bNotify);
-  PlaceMessage();
-  // The busy animation stands at the end of the toolbar row.
-  if (!throbber_ || !::IsWindow(throbber_->m_hWnd) || !::IsWindow(toolbar_.m_hWnd)) return;
+namespace {
+
+// The frame's margins around its content.
+constexpr RECT kFrameMargins{3, 6, 6, 5};
+
+RECT InsideFrameMargins(const RECT& client) {
+  return RECT{client.left + kFrameMargins.left, client.top + kFrameMargins.top, client.right - kFrameMargins.right,
+              client.bottom - kFrameMargins.bottom};
+}
+
+}  // namespace
+
+void CZCorvelFrame::LayoutBars(RECT& rect) {
+  if (!barsCreated_ || !::IsWindow(simpleDock_.m_hWnd)) return;
+  std::vector<CControlBar*> bars{&toolbar_};
+  if (infoBar_ && ::IsWindow(infoBar_->m_hWnd)) bars.push_back(infoBar_.get());
+  rect.top += simpleDock_.LayoutBars(rect, bars);
+  // The busy animation stands at the end of the toolbar, centred.
+  if (!throbber_ || !::IsWindow(throbber_->m_hWnd) || !throbber_->IsWindowVisible()) return;
   RECT row;
   toolbar_.GetClientRect(&row);
   const SIZE size = throbber_->ImageSize();
   throbber_->MoveWindow(row.right - size.cx, (row.bottom - size.cy) / 2, size.cx, size.cy);
 }
 
-void CZCorvelFrame::PlaceMessage() {
-  if (!::IsWindow(messageStatic_.m_hWnd)) return;
-  // The view area between the bars; the message is centred in it, never
-  // narrower than its minimum.
+void CZCorvelFrame::LayoutBarsOnly() {
   RECT client;
   GetClientRect(&client);
-  int top = client.top;
-  int bottom = client.bottom;
-  if (::IsWindow(toolbar_.m_hWnd) && (toolbar_.GetStyle() & WS_VISIBLE)) {
-    RECT bar;
-    toolbar_.GetWindowRect(&bar);
-    top += bar.bottom - bar.top;
+  RECT rect = InsideFrameMargins(client);
+  LayoutBars(rect);
+}
+
+void CZCorvelFrame::RecalcLayout(BOOL bNotify) {
+  const CorvelApp* app = GetCorvelApp();
+  if ((app != nullptr && app->launchAndAdminister) || inLayout_) return;
+  // Covered by a maximised frame, the layout waits until this frame shows.
+  if (DeferLayoutBehindMaximised()) return;
+  deferredLayout_ = false;
+  if (!barsCreated_) {
+    CorvelFrame::RecalcLayout(bNotify);
+    return;
   }
-  if (::IsWindow(statusBar_.m_hWnd) && (statusBar_.GetStyle() & WS_VISIBLE)) {
-    RECT bar;
-    statusBar_.GetWindowRect(&bar);
-    bottom -= bar.bottom - bar.top;
+  inLayout_ = true;
+  RECT client;
+  GetClientRect(&client);
+  // The margins and the panel follow the size: drawn afresh when it changes.
+  if (!::EqualRect(&client, &laidOutClient_)) {
+    laidOutClient_ = client;
+    Invalidate();
   }
-  const int width = std::max<int>((client.right - client.left) - 20, kMessageMinWidth);
-  const int x = (client.right - client.left - width) / 2;
-  const int y = top + (bottom - top - kMessageHeight) / 2;
-  messageStatic_.MoveWindow(x, y, width, kMessageHeight);
-  // The design pane gives way to the message, frames and all, and with it
-  // the head row.
+  RECT rect = InsideFrameMargins(client);
+  LayoutBars(rect);
+  rect.left -= 2;
+  rect.right += 2;
+  if (::IsWindow(statusBar_.m_hWnd)) {
+    const CSize size = statusBar_.CalcFixedLayout(TRUE, TRUE);
+    const int width = std::min<int>(size.cx, rect.right - rect.left);
+    statusBar_.SetWindowPos(nullptr, rect.left, rect.bottom - size.cy + 2, width, std::max(0, size.cy - 2),
+                            SWP_NOZORDER | SWP_NOACTIVATE);
+    rect.bottom = rect.bottom - size.cy + 4;
+  }
+  // The dock bars of the frame's script toolbars take their strips inside.
+  RECT rest = rect;
+  RepositionBars(AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM, 0xFFFF, reposQuery, &rest, &rect);
+  RepositionBars(AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM, 0xFFFF, reposDefault, nullptr, &rect);
+  PlaceMessage(RECT{rest.left, rest.top + 1, rest.right, rest.bottom - 4}, rect);
+  inLayout_ = false;
+}
+
+void CZCorvelFrame::PlaceMessage(const RECT& area, const RECT& content) {
+  const int width = std::max<int>(area.right - area.left, 0);
+  const int height = std::max<int>(area.bottom - area.top, 0);
+  // The editing rows (or the lone view) and the browser share the area.
+  CWnd* rows =
+      headSplitter_ && ::IsWindow(headSplitter_->m_hWnd) ? headSplitter_.get() : GetDlgItem(AFX_IDW_PANE_FIRST);
+  CWnd* browserWindow = browser_ != nullptr ? browser_->ViewWindow() : nullptr;
+  for (CWnd* window : {rows, browserWindow})
+    if (window != nullptr)
+      window->SetWindowPos(nullptr, area.left, area.top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  const bool browsing = viewMode_ == kBrowseViewMode;
+  if (rows != nullptr) rows->ShowWindow(messageMode || browsing ? SW_HIDE : SW_SHOWNA);
+  if (browserWindow != nullptr) browserWindow->ShowWindow(browsing && !messageMode ? SW_SHOWNA : SW_HIDE);
+  if (!::IsWindow(messageStatic_.m_hWnd)) return;
+  // Centred by the content's size from the client's corner, never narrower
+  // than its minimum, even when it then overhangs the frame.
+  const int contentWidth = content.right - content.left;
+  const int messageWidth = std::max<int>(contentWidth - 20, kMessageMinWidth);
+  messageStatic_.MoveWindow((contentWidth - messageWidth) / 2, (content.bottom - content.top - kMessageHeight) / 2,
+                            messageWidth, kMessageHeight);
+  // The design pane gives way to the message, frames and all.
   CWnd* view = GetFramesetView() ? static_cast<CWnd*>(GetFramesetView()) : GetActiveView();
-  CWnd* rows = headSplitter_ && ::IsWindow(headSplitter_->m_hWnd) ? headSplitter_.get() : nullptr;
-  if (rows) rows->ShowWindow(messageMode ? SW_HIDE : SW_SHOWNA);
   if (messageMode) {
     if (view) view->ShowWindow(SW_HIDE);
     messageStatic_.ShowWindow(SW_SHOWNA);
     messageStatic_.SetFocus();
   } else {
     messageStatic_.ShowWindow(SW_HIDE);
-    if (view && !(view->GetStyle() & WS_VISIBLE)) view->ShowWindow(SW_SHOWNA);
+    if (view && !browsing && !(view->GetStyle() & WS_VISIBLE)) view->ShowWindow(SW_SHOWNA);
   }
 }
 
@@ -477,6 +546,10 @@ void CZCorvelFrame::ActivateFrame(int nCmdShow) {
 }
 
 LRESULT CZCorvelFrame::OnSysCommandMessage(WPARAM wParam, LPARAM) {
+  if ((wParam & 0xFFF0) == SC_RESTORE && maximised_) {
+    Restore();
+    return 0;
+  }
   if ((wParam & 0xFFF0) != kNextWindowSystemCommand) return Default();
   for (HWND next = ::GetWindow(m_hWnd, GW_HWNDNEXT); next != nullptr; next = ::GetWindow(next, GW_HWNDNEXT)) {
     auto* frame = dynamic_cast<CZCorvelFrame*>(CWnd::FromHandlePermanent(next));
@@ -494,6 +567,30 @@ void CZCorvelFrame::Maximise() {
   FitToClientArea();
 }
 
+void CZCorvelFrame::Restore() {
+  if (!maximised_) return;
+  maximised_ = false;
+  ModifyStyle(0, WS_CAPTION | WS_THICKFRAME);
+  SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  // The frames that stood behind it lay themselves out now.
+  CWnd* client = GetParent();
+  if (client == nullptr) return;
+  for (HWND child = ::GetWindow(client->m_hWnd, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    auto* frame = dynamic_cast<CZCorvelFrame*>(CWnd::FromHandlePermanent(child));
+    if (frame != nullptr && frame != this && frame->deferredLayout_) frame->RecalcLayout();
+  }
+}
+
+bool CZCorvelFrame::DeferLayoutBehindMaximised() {
+  CMDIFrameWnd* main = GetMDIFrame();
+  auto* active =
+      main != nullptr && main->m_hWndMDIClient ? dynamic_cast<CZCorvelFrame*>(main->MDIGetActive()) : nullptr;
+  // A hidden frame keeps its layout: scripts measure the pages it shows.
+  if (active == nullptr || active == this || !active->IsMaximised() || IsHidden()) return false;
+  deferredLayout_ = true;
+  return true;
+}
+
 void CZCorvelFrame::FitToClientArea() {
   CMDIFrameWnd* main = GetMDIFrame();
   if (!maximised_ || !main || !main->m_hWndMDIClient) return;
@@ -509,6 +606,8 @@ void CZCorvelFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDea
     NotifyFrameActivation(this, FALSE);
     return;
   }
+  if (deferredLayout_) RecalcLayout();
+  if (WorkspaceManager* workspace = FindWorkspaceManager(m_hWnd)) workspaceEvents_.ListenTo(&workspace->StateChanges());
   if (auto* main = dynamic_cast<MDIMainFrame*>(GetMDIFrame())) main->SetCurrentDocumentFrame(this);
   if (CorvelApp* app = GetCorvelApp()) app->SetActiveFrame(this);
   if (CorvelFrameManager* manager = ProgramFrameManager()) manager->OnFrameActivated(this);

@@ -16,9 +16,11 @@
 #include "shell/app/frames/document/frame_browser.h"
 #include "shell/app/frames/document/frame_status_message.h"
 #include "shell/app/frames/document/frame_view_settings.h"
+#include "shell/app/frames/document/simple_dock_window.h"
 #include "shell/app/frames/document/throbber.h"
 #include "shell/app/frames/frame_toolbars.h"
 #include "shell/app/frames/status/cz_status_bar.h"
+#include "shell/app/frames/status/workspace_state.h"
 
 inline constexpr UINT kFileNewCommand = 0xE100;
 inline constexpr UINT kFileOpenCommand = 0xE101;
@@ -66,6 +68,8 @@ inline constexpr int kFirstPagePropertiesTab = 1;
 inline constexpr int kLastPagePropertiesTab = 4;
 // Opens or closes the head row above the design view.
 inline constexpr UINT kToggleHeadPaneCommand = 32366;
+// The script toolbar of text editing, hidden when its frame closes.
+inline constexpr const char16_t* kTextToolbarId = u"Text_Toolbar";
 inline constexpr int kRulerDesignHeight = 640;
 // The framework's help commands: the help's index (twice), help on using
 // help, context help and help for what has the keyboard.
@@ -83,6 +87,10 @@ inline constexpr UINT kRecreateSiteCacheCommand = 32367;
 // Whether the command a document frame runs now came from a key of an
 // accelerator table rather than a menu or a button.
 bool IsCommandFromAccelerator();
+
+// The frame shows its page for editing, or the browser.
+inline constexpr int kEditViewMode = 0;
+inline constexpr int kBrowseViewMode = 1;
 
 class CorvelView;
 class CZCorvelFrame;
@@ -116,6 +124,13 @@ class CZCorvelFrame : public CorvelFrame {
   // file shows its primary page's title, a file that is no page its name.
   void GetPageDisplayName(CString& out) const;
   BOOL PreTranslateMessage(MSG* pMsg) override;
+  // Frames paint their background once the first frame has loaded.
+  BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
+                 CWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr) override;
+  // The panel behind the toolbar row and the views, and its header's
+  // height (the height of the toolbar that heads it, else 25).
+  RECT FramePanelRect() const;
+  int FramePanelHeader() const;
   // The script menus' items and the Favorites items, then the frame's other
   // commands.
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
@@ -172,9 +187,35 @@ class CZCorvelFrame : public CorvelFrame {
   // caption, and follows its size.
   void Maximise();
   bool IsMaximised() const { return maximised_; }
+  // Back to a window of its own; the frames it covered lay themselves out.
+  void Restore();
+  // The frame was laid out while another maximised frame covered it: the
+  // layout waits until it shows.
+  bool HasDeferredLayout() const { return deferredLayout_; }
   void FitToClientArea();
 
+  // Inside fixed margins: the toolbar row on top, the status bar at the
+  // bottom, the editing rows or the browser (or the message) between.
   void RecalcLayout(BOOL bNotify = TRUE) override;
+  // The toolbar row at rect's top; rect's top moves below it.
+  void LayoutBars(RECT& rect);
+  // The row alone, for toolbar switches.
+  void LayoutBarsOnly();
+  SimpleDockWindow& ToolbarDock() { return simpleDock_; }
+  // Null when the program gives frames none.
+  CControlBar* InfoBar() const { return infoBar_.get(); }
+
+  int GetViewMode() const { return viewMode_; }
+  // Browse mode shows the browser instead of the head and design rows;
+  // returning to edit mode sends the browser to the program's neutral
+  // page. Relayout only leaves the showing and hiding to the layout.
+  void SetViewMode(int mode, bool relayoutOnly);
+  // The frame's browser, made on first use; with create its window too,
+  // hidden until browse mode shows it. Null when the program has none.
+  FrameBrowser* GetBrowser(bool create);
+  CString GetBrowserTitle();
+  // The user's choice of the code view, read when the frame opens a page.
+  void ReadViewSettings();
 
   // The head and design splitter of a frame that shows a page; else null.
   WysiwygSplitterWnd* HeadSplitter() const { return headSplitter_.get(); }
@@ -187,7 +228,8 @@ class CZCorvelFrame : public CorvelFrame {
   // row until an ordinary page shows again.
   void ShowDocumentInHeadViews(CDocument* document);
   // What a closing frame leaves for the next: the rows (not for a library
-  // item), layout mode and invisible elements. Nothing for a hidden frame.
+  // item), layout mode and invisible elements, and the text toolbar hidden.
+  // Nothing for a hidden frame.
   void SaveClosingSettings();
 
   // The editing aids, the same on every editing view the frame shows.
@@ -308,7 +350,10 @@ class CZCorvelFrame : public CorvelFrame {
   void OnFileSave();
   // The frame's own commands and window messages.
   LRESULT OnMinMaxInfo(WPARAM wParam, LPARAM lParam);
+  // The frame background and panel, around the children; the browser
+  // framed by lines.
   LRESULT OnEraseBackground(WPARAM wParam, LPARAM lParam);
+  LRESULT OnMouseMoveMessage(WPARAM wParam, LPARAM lParam);
   LRESULT OnCommandHelpQuery(WPARAM wParam, LPARAM lParam);
   void OnWindowListCommand(UINT id);
   void OnCommandWithoutEffect();
@@ -366,14 +411,37 @@ class CZCorvelFrame : public CorvelFrame {
   DECLARE_MESSAGE_MAP()
 
  private:
+  SimpleDockWindow simpleDock_;
   CToolBar toolbar_;
+  std::unique_ptr<CControlBar> infoBar_;
+  bool barsCreated_ = false;
+  bool inLayout_ = false;
+  bool deferredLayout_ = false;
+  RECT laidOutClient_{0, 0, 0, 0};
   CZStatusBar statusBar_{this};
   std::unique_ptr<Throbber> throbber_;
   std::unique_ptr<FrameToolbars> scriptToolbars_;
   UINT nextToolbarId_ = kFirstScriptToolbarId;
+  // A new workspace state shows in the frame's panel: the frame is drawn
+  // afresh.
+  class WorkspaceEvents : public Listener<WorkspaceManager*, const StateChangeMsg*> {
+   public:
+    explicit WorkspaceEvents(CZCorvelFrame& frame) : frame_(frame) {}
+    int ListenToMessage(WorkspaceManager*, const StateChangeMsg*) override {
+      if (::IsWindow(frame_.m_hWnd)) frame_.Invalidate(TRUE);
+      return 0;
+    }
+
+   private:
+    CZCorvelFrame& frame_;
+  };
+  WorkspaceEvents workspaceEvents_{*this};
+  // The browser the hook made for the frame, when it made one.
+  std::unique_ptr<FrameBrowser> ownedBrowser_;
   // The frame's embedded browser, while its maker lets it have one.
   FrameBrowser* browser_ = nullptr;
   FrameBrowserEvents browserEvents_{*this};
+  int viewMode_ = kEditViewMode;
   bool codeViewActive_ = false;
   bool maximised_ = false;
   // Whether the frame stands inside the main window's client area.
@@ -399,7 +467,12 @@ class CZCorvelFrame : public CorvelFrame {
 
   bool contextHelpMode_ = false;
 
-  void PlaceMessage();
+  // The views over the view area, or the message centred by the content
+  // rectangle's size (client coordinates).
+  void PlaceMessage(const RECT& area, const RECT& content);
+  // True, marking the layout deferred, while another frame is maximised
+  // over this shown one.
+  bool DeferLayoutBehindMaximised();
   // The messages of context help's wait; true when one was taken.
   bool HandleContextHelpMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
   void EndContextHelp();

@@ -163,6 +163,9 @@ void CZCorvelFrame::SaveClosingSettings() {
     const bool textOnly = DocumentViewDocument() == nullptr;
     WriteFrameRowSettings(profile, rows, IsLibraryItemDocument(), textOnly);
   }
+  // The text toolbar belongs to an editing session; the next frame starts
+  // without it.
+  if (scriptToolbars_) scriptToolbars_->ShowToolbar(kTextToolbarId, false);
   profile.WriteProfileString(kClientSettingsGroup, kLayoutModeValue, layoutMode_ ? u"TRUE" : u"FALSE");
   profile.WriteProfileString(kInvisiblesGroup, kVisibleValue, invisiblesShown_ ? u"TRUE" : u"FALSE");
 }

@@ -50,10 +50,27 @@ LRESULT CZCorvelFrame::OnIdleUpdateMessage(WPARAM, LPARAM) {
   return 0;
 }
 
+namespace {
+
+// Commands numbered by position in a list share their list's prompt.
+struct PromptRange {
+  UINT first;
+  UINT last;
+};
+constexpr PromptRange kSharedPromptRanges[] = {{23000, 23499}, {30300, 30399}, {22000, 22999}, {30200, 30219}};
+
+}  // namespace
+
 void CZCorvelFrame::GetMessageString(UINT nID, CString& rMessage) const {
   if (nID == kIdlePromptId) {
     rMessage = statusMessage_.Text();
     return;
+  }
+  for (const PromptRange& range : kSharedPromptRanges) {
+    if (nID >= range.first && nID <= range.last) {
+      nID = range.first;
+      break;
+    }
   }
   CorvelFrame::GetMessageString(nID, rMessage);
 }

@@ -79,13 +79,17 @@ void CZCorvelFrame::OnUpdateFrameTitle(BOOL bAddToTitle) {
   const CorvelApp* app = GetCorvelApp();
   if (app != nullptr && app->launchAndAdminister) return;
   CZCorvelDoc* page = DocumentViewDocument();
-  if (!bAddToTitle || page == nullptr) {
+  CString title;
+  if (viewMode_ == kBrowseViewMode) {
+    title = GetBrowserTitle();
+  } else if (!bAddToTitle || page == nullptr) {
     CorvelFrame::OnUpdateFrameTitle(bAddToTitle);
     return;
+  } else {
+    CString xhtmlNote;
+    xhtmlNote.LoadString(kXhtmlTitleText);
+    title = ComposeFrameTitle(PageTitleParts(*page), xhtmlNote);
   }
-  CString xhtmlNote;
-  xhtmlNote.LoadString(kXhtmlTitleText);
-  const CString title = ComposeFrameTitle(PageTitleParts(*page), xhtmlNote);
   CString shown;
   GetWindowText(shown);
   if (shown == title) return;

@@ -1,15 +1,26 @@
-// The embedded browser of a document frame, as far as the frame's bars
-// need it: whether it is loading, and its notifications (code 1: the busy
-// state changed, 3: the title changed, 7: the page is to be drawn afresh).
-// The browser itself is made by the workspace; tests hand in a double.
+// The embedded browser of a document frame, as far as the frame and its
+// bars need it: whether it is loading, its window, where it goes, and its
+// notifications (code 0: its status text changed; 1: the busy state
+// changed; 3: the title changed; 7: the page is to be drawn afresh). The
+// browser is made through the hook below, or handed in by its maker; tests
+// install a double.
 #pragma once
+
+#include <memory>
 
 #include "foundation/support/listener.h"
 #include "platform/base/strings/cstring.h"
+#include "platform/base/system/windef.h"
 
+class CDocument;
+class CWnd;
+
+inline constexpr long kBrowserStatusChanged = 0;
 inline constexpr long kBrowserBusyChanged = 1;
 inline constexpr long kBrowserTitleChanged = 3;
 inline constexpr long kBrowserRefreshView = 7;
+// The child id of the browser's window in its frame.
+inline constexpr UINT kBrowserViewId = 59649;
 
 class FrameBrowser {
  public:
@@ -21,8 +32,27 @@ class FrameBrowser {
   virtual void GoToWelcomePage() = 0;
   // The address the browser shows.
   virtual CString CurrentAddress() const { return CString(); }
+  virtual CString Title() const { return CString(); }
+  // The text the browser shows for the link under the mouse.
+  virtual CString StatusText() const { return CString(); }
+  virtual void Navigate(const CString& /*address*/) {}
+  // The browser's window in the frame; null until it is made.
+  virtual CWnd* ViewWindow() const { return nullptr; }
+  // Makes that window as a visible child of the frame, showing the
+  // document; false when it cannot be made.
+  virtual bool CreateViewWindow(CWnd* /*frame*/, UINT /*id*/, const RECT& /*rect*/, CDocument* /*document*/) {
+    return false;
+  }
   Broadcaster<FrameBrowser*, long>& Notifications() { return notifications_; }
 
  private:
   Broadcaster<FrameBrowser*, long> notifications_;
 };
+
+struct FrameBrowserHooks {
+  // A document frame's browser, before its window exists. Null (or a null
+  // answer): the frame has no browser.
+  std::unique_ptr<FrameBrowser> (*makeBrowser)(CWnd* frame) = nullptr;
+};
+
+FrameBrowserHooks& GetFrameBrowserHooks();

@@ -25,6 +25,7 @@ void CZCorvelFrame::SetBrowser(FrameBrowser* browser) {
 }
 
 bool CZCorvelFrame::InBrowseMode() const {
+  if (viewMode_ == kBrowseViewMode) return true;
   const WorkspaceManager* workspace = FindWorkspaceManager(m_hWnd);
   return workspace != nullptr ? workspace->CurrentState() != kWorkspaceEdit : IsNoEditing();
 }

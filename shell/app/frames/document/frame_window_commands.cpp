@@ -67,8 +67,6 @@ LRESULT CZCorvelFrame::OnMinMaxInfo(WPARAM wParam, LPARAM lParam) {
 }
 
 // The views cover the frame: erasing under them would only flicker.
-LRESULT CZCorvelFrame::OnEraseBackground(WPARAM, LPARAM) { return TRUE; }
-
 LRESULT CZCorvelFrame::OnCommandHelpQuery(WPARAM, LPARAM) { return TRUE; }
 
 void CZCorvelFrame::OnWindowListCommand(UINT id) {

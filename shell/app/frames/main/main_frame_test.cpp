@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "engine/document/core/corvel_doc.h"
+#include "engine/document/core/cz_corvel_doc.h"
 #include "engine/view/commands/command_ids.h"
 #include "engine/view/commands/editor_grid.h"
 #include "engine/view/frames/frameset_view.h"

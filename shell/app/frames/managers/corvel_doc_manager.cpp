@@ -1,9 +1,12 @@
 #include "shell/app/frames/managers/corvel_doc_manager.h"
 
+#include <algorithm>
+
 #include "engine/view/frame/corvel_frame.h"
 #include "foundation/desktop/modal_state.h"
 #include "platform/afx/doc_template.h"
 #include "platform/afx/document.h"
+#include "platform/fs/file_ops.h"
 #include "platform/fs/file_url.h"
 #include "platform/win/system/message_beep.h"
 #include "script/translators/translation_scope.h"
@@ -31,6 +34,26 @@ bool IsOpenPageOfDocManager(CDocument* document) {
 }
 
 }  // namespace
+
+CString FormatProgramPath(const CString& format, const CString& programFile) {
+  const int colon = programFile.Find(u':');
+  const CString drive = colon == 1 ? programFile.Left(2) : CString();
+  const int lastSeparator = std::max(programFile.ReverseFind(u'\\'), programFile.ReverseFind(u'/'));
+  const CString folder = programFile.Mid(drive.GetLength(), lastSeparator + 1 - drive.GetLength());
+  const CString slash(u"\\");
+  CString path;
+  path.FormatMessage(format.GetString(), drive.GetString(), folder.GetString(), slash.GetString(), slash.GetString(),
+                     slash.GetString(), slash.GetString(), slash.GetString());
+  return path;
+}
+
+CString FormatProgramPath() {
+  CString format;
+  if (!format.LoadString(kProgramPathText)) return CString();
+  char16_t program[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, program, MAX_PATH);
+  return FormatProgramPath(format, CString(program));
+}
 
 CDocument* CorvelDocManager::OpenDocumentFile(const CString& path) {
   BeginJSDeferredUpdates();

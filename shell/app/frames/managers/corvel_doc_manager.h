@@ -11,6 +11,13 @@ class CDocument;
 // long names, so the path is already in it.
 inline CString GetLongPath(const CString& path) { return path; }
 
+// A path under the program's folder: numbered text 2016 with the program
+// file's drive, its folder (with its trailing separator) and five
+// backslashes as inserts 1 to 7.
+inline constexpr UINT kProgramPathText = 2016;
+CString FormatProgramPath(const CString& format, const CString& programFile);
+CString FormatProgramPath();
+
 inline constexpr UINT kLibraryItemExtensionText = 10463;
 inline constexpr UINT kNotesFolderText = 10472;
 inline constexpr UINT kAllFilesText = 61442;

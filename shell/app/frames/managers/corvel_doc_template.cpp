@@ -206,6 +206,7 @@ CDocument* CorvelDocTemplate::OpenDocumentOfType(LPCTSTR path, const CString& ty
       Discard(document, nullptr);
       return nullptr;
     }
+    if (auto* page = dynamic_cast<CZCorvelFrame*>(frame)) page->ReadViewSettings();
   }
 
   if (withPath) {

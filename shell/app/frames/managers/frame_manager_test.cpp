@@ -14,12 +14,15 @@
 #include "platform/afx/document.h"
 #include "platform/afx/mdi.h"
 #include "platform/afx/view.h"
+#include "platform/base/strings/utf.h"
 #include "platform/base/time/clock.h"
 #include "platform/fs/file_ops.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/scratch_folder.h"
+#include "platform/fs/test_files.h"
 #include "platform/gdi/gui_runtime.h"
 #include "platform/reg/profile.h"
+#include "platform/res/resource_library.h"
 #include "platform/win/windows/window_automation.h"
 #include "platform/win/windows/window_pos.h"
 #include "shell/app/corvel_app.h"
@@ -67,7 +70,14 @@ class FrameManagerTest : public ::testing::Test {
   static void SetUpTestSuite() {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     gdi::EnsureGuiApplication();
+    // The status panes are made from the resource library's templates.
+    pl::InstallStringResourceLoader();
+    previousResources_ = AfxGetResourceHandle();
+    AfxSetResourceHandle(pl::LoadResourceLibrary(pl::FromNative(pl::SourceDir() + "/resources").c_str()));
   }
+  static void TearDownTestSuite() { AfxSetResourceHandle(previousResources_); }
+  static inline HINSTANCE previousResources_ = nullptr;
+
   void SetUp() override {
     CZCorvelFrame::ResetFirstActivation();
     main_ = new CMDIFrameWnd;

@@ -116,6 +116,17 @@ void CorvelStatusBar::ShowBrowserStatus(const CString& browserText) {
   frame_->SetMessageText(messageText);
 }
 
+void CorvelStatusBar::AttachToFrameBrowser(FrameBrowser* browser) {
+  browserListener_.StopListeningToAll();
+  if (browser != nullptr) browserListener_.ListenTo(&browser->Notifications());
+}
+
+int CorvelStatusBar::BrowserStatusListener::ListenToMessage(FrameBrowser* sender, long code) {
+  if (code == kBrowserStatusChanged && sender != nullptr && ::IsWindow(bar_.m_hWnd) && bar_.frame_ != nullptr)
+    bar_.OnBrowserStatus(sender->StatusText());
+  return 0;
+}
+
 void CorvelStatusBar::HidePaneZeroChild() {
   paneZeroChildMayShow_ = false;
   if (!paneZeroChild_) return;

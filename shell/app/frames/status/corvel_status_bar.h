@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/afx/status_bar.h"
+#include "shell/app/frames/document/frame_browser.h"
 #include "shell/app/prefs/general_prefs.h"
 
 inline constexpr UINT kWindowSizeFirstCommand = 21900;
@@ -55,6 +56,8 @@ class CorvelStatusBar : public CStatusBar {
   BOOL CreateBar(UINT id = AFX_IDW_STATUS_BAR);
   // The browser's status text becomes the frame's message text.
   void ShowBrowserStatus(const CString& browserText);
+  // From now on the frame's browser tells the bar its status texts.
+  void AttachToFrameBrowser(FrameBrowser* browser);
   void HidePaneZeroChild();
   void AllowPaneZeroChild();
   void SetPaneZeroChild(std::unique_ptr<CWnd> child);
@@ -82,6 +85,8 @@ class CorvelStatusBar : public CStatusBar {
   CString messageText;
 
  protected:
+  // A status text of the frame's browser; shown as the frame's message.
+  virtual void OnBrowserStatus(const CString& text) { ShowBrowserStatus(text); }
   void OnSize(UINT nType, int cx, int cy) override;
   void OnLButtonDown(UINT nFlags, CPoint point) override;
   void OnMouseMove(UINT nFlags, CPoint point) override;
@@ -91,6 +96,16 @@ class CorvelStatusBar : public CStatusBar {
 
  private:
   void ShowSizeMenu(CPoint screenPoint);
+
+  class BrowserStatusListener : public Listener<FrameBrowser*, long> {
+   public:
+    explicit BrowserStatusListener(CorvelStatusBar& bar) : bar_(bar) {}
+    int ListenToMessage(FrameBrowser* sender, long code) override;
+
+   private:
+    CorvelStatusBar& bar_;
+  };
+  BrowserStatusListener browserListener_{*this};
 
   CFrameWnd* frame_;
   std::unique_ptr<CWnd> paneZeroChild_;

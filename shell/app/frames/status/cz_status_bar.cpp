@@ -17,7 +17,9 @@ BOOL CZStatusBar::CreateBar() {
   for (CZStatusPaneBase* pane :
        {static_cast<CZStatusPaneBase*>(paneMinimized.get()), static_cast<CZStatusPaneBase*>(paneDraft.get()),
         static_cast<CZStatusPaneBase*>(paneTracking.get())}) {
-    if (!pane->CreatePane(this)) return FALSE;
+    // Without its template a pane is not made; the bar then shows no pane
+    // rather than keep the page's window from opening.
+    if (!pane->CreatePane(this)) break;
   }
   // Attached before the panes existed: the one-line pane shows now.
   if (stateOnePending_) {
@@ -28,7 +30,8 @@ BOOL CZStatusBar::CreateBar() {
 }
 
 bool CZStatusBar::PanesExist() const {
-  return paneMinimized && paneDraft && paneTracking && paneMinimized->initialised;
+  return paneMinimized && paneDraft && paneTracking && paneMinimized->initialised && paneDraft->initialised &&
+         paneTracking->initialised;
 }
 
 void CZStatusBar::AttachToWorkspace() {
@@ -74,16 +77,26 @@ void CZStatusBar::ShowOnly(CZStatusPaneBase* pane) {
   }
   RECT client;
   GetClientRect(&client);
-  if (pane && ::IsWindow(pane->m_hWnd)) pane->MoveWindow(0, 0, client.right, pane->GetPaneHeight());
+  PlacePanes(client.right, client.bottom);
+}
+
+void CZStatusBar::PlacePanes(int width, int height) {
+  if (!currentPane) return;
+  // Every pane, shown or not, stands on the bar's bottom at its own height.
+  for (CZStatusPaneBase* each :
+       {static_cast<CZStatusPaneBase*>(paneMinimized.get()), static_cast<CZStatusPaneBase*>(paneDraft.get()),
+        static_cast<CZStatusPaneBase*>(paneTracking.get())}) {
+    if (!each || !::IsWindow(each->m_hWnd)) continue;
+    const int paneHeight = each->GetPaneHeight() + 5;
+    each->SetWindowPos(nullptr, 0, height - paneHeight, width, paneHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
 }
 
 void CZStatusBar::UpdateHeight() {
   if (frame_ && ::IsWindow(frame_->m_hWnd)) frame_->RecalcLayout();
-  if (currentPane) {
-    RECT client;
-    GetClientRect(&client);
-    currentPane->MoveWindow(0, 0, client.right, client.bottom);
-  }
+  RECT client;
+  GetClientRect(&client);
+  PlacePanes(client.right, client.bottom);
 }
 
 void CZStatusBar::SetPaneState(int state) {
@@ -142,5 +155,5 @@ CSize CZStatusBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
 
 void CZStatusBar::OnSize(UINT type, int cx, int cy) {
   CorvelStatusBar::OnSize(type, cx, cy);
-  if (currentPane && ::IsWindow(currentPane->m_hWnd)) currentPane->MoveWindow(0, 0, cx, cy);
+  PlacePanes(cx, cy);
 }

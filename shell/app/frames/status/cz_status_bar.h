@@ -58,11 +58,14 @@ class CZStatusBar : public CorvelStatusBar, public Listener<WorkspaceManager*, c
   BYTE attached = 0;
 
  protected:
+  // The browser's links show on the pane.
+  void OnBrowserStatus(const CString& text) override { OnBrowserStatusText(text); }
   void OnSize(UINT type, int cx, int cy) override;
 
  private:
   void ShowOnly(CZStatusPaneBase* pane);
   void UpdateHeight();
+  void PlacePanes(int width, int height);
   bool PanesExist() const;
 
   CFrameWnd* frame_;

@@ -4,6 +4,8 @@
 // details and the link texts.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "foundation/strings/string_tables.h"
 #include "platform/gdi/gui_runtime.h"
 #include "platform/win/windows/window_automation.h"
@@ -212,6 +214,62 @@ TEST_F(StatusBarTest, TheDetailsButtonOpensTheTrackingOfAPageWithADraftVersion) 
   drafts_.messages[page].versions.clear();
   bar.DraftPane().SendMessage(WM_COMMAND, kPaneDetailsButton);
   EXPECT_EQ(drafts_.tracked.size(), 2u);
+}
+
+TEST_F(StatusBarTest, ThePanesComeFromTheirTemplatesAndTheirControlsFollowTheWidth) {
+  CZStatusBar& bar = Bar();
+  const int width = 700;  // wider than the bar
+  const int half = width / 2;
+  struct Expect {
+    UINT control;
+    int left;   // -1: not checked
+    int right;  // -1: not checked
+  };
+  auto check = [&](CZStatusPaneBase& pane, const std::vector<UINT>& controls, const std::vector<Expect>& edges) {
+    for (UINT id : controls) EXPECT_NE(pane.GetDlgItem(static_cast<int>(id)), nullptr) << id;
+    EXPECT_EQ(pane.GetDlgItem(static_cast<int>(kPaneTogglePlaceholder))->GetStyle() & WS_VISIBLE, 0u);
+    ASSERT_TRUE(pane.HasToggleButton()) << "in its placeholder's place, with its picture";
+    pane.MoveWindow(0, 0, width, pane.GetPaneHeight() + 5);
+    EXPECT_EQ(pane.ControlRect(kPaneToggleButton).right, width - 9);
+    for (const Expect& e : edges) {
+      const RECT place = pane.ControlRect(e.control);
+      if (e.left >= 0) {
+        EXPECT_EQ(place.left, e.left) << e.control;
+      }
+      if (e.right >= 0) {
+        EXPECT_EQ(place.right, e.right) << e.control;
+      }
+    }
+  };
+  const int draftToggleLeft = bar.DraftPane().ControlRect(kPaneToggleButton).left;
+  check(bar.DraftPane(),
+        {kDraftLabelTo, kDraftLabelFrom, kDraftLabelSent, kDraftRecipient, kDraftSender, kDraftDateSent, kDraftComment,
+         kDraftCommentLabel, kPaneDetailsButton, kPaneSeparator, kPaneLinkText},
+        {{kPaneSeparator, -1, width - 5},
+         {kDraftCommentLabel, half, -1},
+         {kDraftRecipient, -1, half - 10},
+         {kDraftSender, -1, half - 10},
+         {kDraftDateSent, -1, half - 10},
+         {kPaneDetailsButton, half + 10, -1},
+         {kDraftComment, half + 10, width - 10}});
+  const int toggleLeft = bar.DraftPane().ControlRect(kPaneToggleButton).left;
+  EXPECT_NE(toggleLeft, draftToggleLeft) << "the button moved with the width";
+  EXPECT_EQ(bar.DraftPane().ControlRect(kPaneLinkText).right, toggleLeft - 11);
+
+  check(bar.TrackingPane(),
+        {kTrackingLabelPage, kTrackingLabelStatus, kTrackingTitle, kTrackingStatus, kPaneDetailsButton, kPaneSeparator,
+         kPaneLinkText},
+        {{kPaneSeparator, -1, width - 5}});
+  const int trackingToggleLeft = bar.TrackingPane().ControlRect(kPaneToggleButton).left;
+  EXPECT_EQ(bar.TrackingPane().ControlRect(kTrackingTitle).right, trackingToggleLeft - 14);
+  EXPECT_EQ(bar.TrackingPane().ControlRect(kTrackingStatus).right, trackingToggleLeft - 14);
+
+  CZStatusPaneMinimized& line = bar.MinimizedPane();
+  check(line, {kPaneLinkText}, {{kPaneLinkText, -1, width - 10}});
+  line.ShowRestore(true);
+  EXPECT_EQ(line.ControlRect(kPaneLinkText).right, width - 20) << "room for the restore button";
+  EXPECT_EQ(line.GetDlgItem(static_cast<int>(kPaneDetailsButton)), nullptr);
+  EXPECT_LT(line.GetPaneHeight(), bar.DraftPane().GetPaneHeight()) << "one line under the details";
 }
 
 }  // namespace

@@ -2,7 +2,15 @@
 
 #include <algorithm>
 
+#include "foundation/drawing/ui_font_table.h"
+#include "foundation/drawing/ui_look.h"
+#include "foundation/encodings/code_pages.h"
 #include "foundation/strings/string_tables.h"
+#include "images/store/stored_url_object.h"
+#include "images/store/url_object_store.h"
+#include "platform/gdi/afxgdi.h"
+#include "platform/gdi/sys_colors.h"
+#include "platform/win/messages/control_messages.h"
 #include "platform/win/windows/show_window.h"
 #include "shell/app/frames/status/cz_status_bar.h"
 #include "shell/app/frames/status/draft_metadata.h"
@@ -10,11 +18,9 @@
 
 namespace {
 
-constexpr int kLineHeight = 16;
-constexpr int kTopMargin = 3;
-constexpr int kButtonWidth = 16;
-constexpr int kDetailsButtonWidth = 48;
-constexpr UINT kStaticStyle = WS_CHILD | WS_VISIBLE;
+// The toggle button's look: child, visible, tab stop, owner drawn.
+constexpr DWORD kToggleButtonStyle = 0x5001000B;
+constexpr COLORREF kToggleKeyColour = 255;
 
 // The last version of the page's message, when the details can show.
 const DraftVersion* ShownVersion(const CString& pageAddress, int workspaceState, const DraftMetadata** message) {
@@ -30,38 +36,88 @@ CString PrimaryTitle(const DraftVersion& version) {
   return CString();
 }
 
+// The panes' background.
+COLORREF PaneBackground() {
+  UILook* look = GetUILook();
+  return look != nullptr ? look->UIColors().panelBackground : ::GetSysColor(COLOR_BTNFACE);
+}
+
 }  // namespace
 
 BOOL CZStatusPaneBase::CreatePane(CWnd* parent) {
   if (!Create(nullptr, nullptr, WS_CHILD, RECT{0, 0, 200, 22}, parent, 0xE900)) return FALSE;
-  CreateDetails();
-  CreateLine(linkText_, kPaneLinkText, DetailLines());
-  toggleButton_.Create(u"", WS_CHILD | WS_TABSTOP, RECT{0, 0, kButtonWidth, kLineHeight}, this, kPaneToggleButton);
-  if (DetailLines() > 0)
-    detailsButton_.Create(LookupLocalizedString(u"status/details"), WS_CHILD | WS_VISIBLE | WS_TABSTOP,
-                          RECT{0, 0, kDetailsButtonWidth, kLineHeight}, this, kPaneDetailsButton);
-  initialised = true;
+  OnInitialUpdate();
   return TRUE;
 }
 
-void CZStatusPaneBase::CreateLine(CStatic& control, UINT id, int line) {
-  const int top = kTopMargin + line * kLineHeight;
-  control.Create(u"", kStaticStyle, RECT{4, top, 196, top + kLineHeight}, this, id);
+void CZStatusPaneBase::OnInitialUpdate() {
+  if (initialised) return;
+  CWnd* link = GetDlgItem(static_cast<int>(kPaneLinkText));
+  if (link != nullptr && GetUICJKLanguage() != 0)
+    if (CFont* font = UIFontTable::Instance().GetFont(0, 0))
+      link->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font->m_hObject));
+  // The toggle button takes its placeholder's place; without its picture
+  // the pane has none.
+  if (CWnd* placeholder = GetDlgItem(static_cast<int>(kPaneTogglePlaceholder))) {
+    const RECT place = ControlRect(kPaneTogglePlaceholder);
+    placeholder->ShowWindow(SW_HIDE);
+    CorvelURLObjectStore* store = GetURLObjectStore();
+    StoredURLObject* image = store != nullptr ? store->GetResourceImage(ToggleImage(), kToggleKeyColour) : nullptr;
+    if (image != nullptr && toggleButton_.Create(u"", kToggleButtonStyle, place, this, kPaneToggleButton)) {
+      toggleButton_.SetButtonStyle(0);
+      toggleButton_.SetImages(image, nullptr, nullptr, nullptr);
+      toggleButton_.SetStateValue(1);
+      toggleButton_.SetBackgroundColor(PaneBackground());
+      toggleButton_.Invalidate();
+      toggleButton_.ShowWindow(SW_HIDE);
+    }
+    if (image != nullptr) image->Release();
+  }
+  initialised = true;
+}
+
+void CZStatusPaneBase::BoldLabels(std::initializer_list<UINT> ids) {
+  CFont* bold = UIFontTable::Instance().GetFont(0, kFontBold);
+  if (bold == nullptr) return;
+  for (UINT id : ids)
+    if (CWnd* label = GetDlgItem(static_cast<int>(id)))
+      label->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(bold->m_hObject), TRUE);
+}
+
+RECT CZStatusPaneBase::ControlRect(UINT id) const {
+  RECT place{0, 0, 0, 0};
+  CWnd* control = GetDlgItem(static_cast<int>(id));
+  if (control == nullptr) return place;
+  control->GetWindowRect(&place);
+  ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&place), 2);
+  return place;
+}
+
+void CZStatusPaneBase::PlaceControl(UINT id, int left, int right) {
+  CWnd* control = GetDlgItem(static_cast<int>(id));
+  if (control == nullptr) return;
+  RECT place = ControlRect(id);
+  if (left >= 0) {
+    const int width = place.right - place.left;
+    place.left = left;
+    if (right < 0) place.right = left + width;
+  }
+  if (right >= 0) place.right = std::max(right, static_cast<int>(place.left));
+  control->MoveWindow(place.left, place.top, place.right - place.left, place.bottom - place.top);
 }
 
 int CZStatusPaneBase::GetPaneHeight() const {
   if (!initialised) return 0;
-  RECT link;
-  linkText_.GetWindowRect(&link);
-  POINT bottom{0, link.bottom};
-  ScreenToClient(&bottom);
-  return bottom.y + 3;
+  return ControlRect(kPaneLinkText).bottom + 3;
 }
 
 void CZStatusPaneBase::SetLinkText(const CString& text) {
   if (!initialised) return;
-  linkText_.SetWindowText(text);
-  linkText_.Invalidate();
+  CWnd* link = GetDlgItem(static_cast<int>(kPaneLinkText));
+  if (link == nullptr) return;
+  link->SetWindowText(text);
+  const RECT place = ControlRect(kPaneLinkText);
+  InvalidateRect(&place, TRUE);
 }
 
 CString CZStatusPaneBase::ControlText(UINT id) const {
@@ -75,37 +131,44 @@ void CZStatusPaneBase::SetControlText(UINT id, const CString& text) {
 }
 
 bool CZStatusPaneBase::IsToggleButtonShown() const {
-  return ::IsWindow(toggleButton_.m_hWnd) && (toggleButton_.GetStyle() & WS_VISIBLE) != 0;
+  return HasToggleButton() && (toggleButton_.GetStyle() & WS_VISIBLE) != 0;
 }
 
 void CZStatusPaneBase::ShowToggleButton(bool show) {
-  if (::IsWindow(toggleButton_.m_hWnd)) toggleButton_.ShowWindow(show ? SW_SHOWNA : SW_HIDE);
+  if (HasToggleButton()) toggleButton_.ShowWindow(show ? SW_SHOWNA : SW_HIDE);
 }
 
-void CZStatusPaneBase::OnSize(UINT type, int cx, int cy) {
-  CWnd::OnSize(type, cx, cy);
-  if (!initialised) return;
-  // The lines take the width; the button stands at the right of the last.
-  for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
-    RECT place;
-    ::GetWindowRect(child, &place);
-    POINT topLeft{place.left, place.top};
-    ScreenToClient(&topLeft);
-    if (child == toggleButton_.m_hWnd) {
-      ::MoveWindow(child, cx - kButtonWidth - 2, kTopMargin, kButtonWidth, kLineHeight, TRUE);
-    } else if (child == detailsButton_.m_hWnd) {
-      // Under the toggle button, at the right of the second line.
-      ::MoveWindow(child, cx - kDetailsButtonWidth - 2, kTopMargin + kLineHeight, kDetailsButtonWidth, kLineHeight,
-                   TRUE);
-    } else {
-      ::MoveWindow(child, 4, topLeft.y, std::max(0, cx - kButtonWidth - 10), kLineHeight, TRUE);
-    }
+void CZStatusPaneBase::LayoutControls(int width) {
+  if (!HasToggleButton()) return;
+  const RECT place = ControlRect(kPaneToggleButton);
+  const int buttonWidth = place.right - place.left;
+  toggleButton_.MoveWindow(width - 9 - buttonWidth, place.top, buttonWidth, place.bottom - place.top);
+}
+
+int CZStatusPaneBase::ToggleLeft(int width) const {
+  const RECT place = ControlRect(kPaneToggleButton);
+  return width - 9 - (place.right - place.left);
+}
+
+LRESULT CZStatusPaneBase::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_ERASEBKGND) {
+    RECT client;
+    GetClientRect(&client);
+    HBRUSH brush = ::CreateSolidBrush(PaneBackground());
+    ::FillRect(reinterpret_cast<HDC>(wParam), &client, brush);
+    ::DeleteObject(brush);
+    return 1;
   }
+  // A pane is never the frame's active view.
+  if (message == WM_MOUSEACTIVATE) return ::DefWindowProcW(m_hWnd, message, wParam, lParam);
+  const LRESULT result = CFormView::WindowProc(message, wParam, lParam);
+  if (message == WM_SIZE && initialised) LayoutControls(LOWORD(lParam));
+  return result;
 }
 
 BOOL CZStatusPaneBase::OnCommand(WPARAM wParam, LPARAM lParam) {
-  if (LOWORD(wParam) != kPaneDetailsButton || !::IsWindow(detailsButton_.m_hWnd))
-    return CWnd::OnCommand(wParam, lParam);
+  if (LOWORD(wParam) != kPaneDetailsButton || GetDlgItem(static_cast<int>(kPaneDetailsButton)) == nullptr)
+    return CFormView::OnCommand(wParam, lParam);
   OpenDocumentTracking();
   return TRUE;
 }
@@ -119,6 +182,14 @@ void CZStatusPaneBase::OpenDocumentTracking() {
 void CZStatusPaneMinimized::ShowRestore(bool show) {
   restoreVisible = show;
   ShowToggleButton(show);
+  RECT client;
+  GetClientRect(&client);
+  LayoutControls(client.right);
+}
+
+void CZStatusPaneMinimized::LayoutControls(int width) {
+  CZStatusPaneBase::LayoutControls(width);
+  PlaceControl(kPaneLinkText, -1, width - (restoreVisible ? 20 : 10));
 }
 
 BOOL CZStatusPaneMinimized::OnCommand(WPARAM wParam, LPARAM lParam) {
@@ -138,11 +209,21 @@ const DraftVersion* CZStatusPaneBase::VersionToShow(const CString& pageAddress, 
   return version;
 }
 
-void CZStatusPaneDraft::CreateDetails() {
-  CreateLine(recipient_, kDraftRecipient, 0);
-  CreateLine(sender_, kDraftSender, 1);
-  CreateLine(date_, kDraftDateSent, 2);
-  CreateLine(comment_, kDraftComment, 3);
+void CZStatusPaneDraft::OnInitialUpdate() {
+  BoldLabels({kDraftLabelTo, kDraftLabelFrom, kDraftLabelSent});
+  CZStatusPaneBase::OnInitialUpdate();
+}
+
+void CZStatusPaneDraft::LayoutControls(int width) {
+  if (GetDlgItem(static_cast<int>(kDraftRecipient)) == nullptr) return;
+  CZStatusPaneBase::LayoutControls(width);
+  const int half = width / 2;
+  PlaceControl(kPaneSeparator, -1, width - 5);
+  PlaceControl(kDraftCommentLabel, half, -1);
+  for (UINT id : {kDraftRecipient, kDraftSender, kDraftDateSent}) PlaceControl(id, -1, half - 10);
+  PlaceControl(kPaneDetailsButton, half + 10, -1);
+  PlaceControl(kDraftComment, half + 10, width - 10);
+  PlaceControl(kPaneLinkText, -1, ToggleLeft(width) - 11);
 }
 
 void CZStatusPaneDraft::UpdateFromDraft(const CString& pageAddress) {
@@ -166,9 +247,16 @@ BOOL CZStatusPaneDraft::OnCommand(WPARAM wParam, LPARAM lParam) {
   return TRUE;
 }
 
-void CZStatusPaneTracking::CreateDetails() {
-  CreateLine(title_, kTrackingTitle, 0);
-  CreateLine(status_, kTrackingStatus, 1);
+void CZStatusPaneTracking::OnInitialUpdate() {
+  BoldLabels({kTrackingLabelPage, kTrackingLabelStatus});
+  CZStatusPaneBase::OnInitialUpdate();
+}
+
+void CZStatusPaneTracking::LayoutControls(int width) {
+  if (GetDlgItem(static_cast<int>(kTrackingTitle)) == nullptr) return;
+  CZStatusPaneBase::LayoutControls(width);
+  PlaceControl(kPaneSeparator, -1, width - 5);
+  for (UINT id : {kTrackingTitle, kTrackingStatus}) PlaceControl(id, -1, ToggleLeft(width) - 14);
 }
 
 void CZStatusPaneTracking::UpdateFromDraft(const CString& pageAddress) {

@@ -1,0 +1,94 @@
+// A document frame's own painting: the frame background around its
+// content, the panel behind the toolbar row and the views, and the lines
+// that frame the browser.
+#include "foundation/drawing/ui_look.h"
+#include "platform/gdi/sys_colors.h"
+#include "platform/gdi/wingdi.h"
+#include "platform/win/input/cursor.h"
+#include "platform/win/input/window_input.h"
+#include "platform/win/paint/rect.h"
+#include "shell/app/frames/document/cz_corvel_frame.h"
+#include "shell/app/frames/status/workspace_state.h"
+
+namespace {
+
+// Off until the first frame has loaded: frames made before then leave
+// their background alone.
+bool g_framePaintingOn = false;
+
+// The panel's header when the toolbar that sets it is missing.
+constexpr int kDefaultPanelHeader = 25;
+constexpr RECT kFramePanelInset{5, 6, 8, 9};
+constexpr const char16_t* kEditHeaderToolbar = u"TL_Toolbar_Objects";
+constexpr const char16_t* kBrowseHeaderToolbar = u"Browser_Toolbar";
+
+void FillFrameLine(HDC dc, int left, int right, int y, int colourIndex) {
+  const RECT line{left, y, right, y + 1};
+  ::FillRect(dc, &line, ::GetSysColorBrush(colourIndex));
+}
+
+}  // namespace
+
+BOOL CZCorvelFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext) {
+  const BOOL loaded = CorvelFrame::LoadFrame(nIDResource, dwDefaultStyle, pParentWnd, pContext);
+  g_framePaintingOn = true;
+  return loaded;
+}
+
+RECT CZCorvelFrame::FramePanelRect() const {
+  RECT client;
+  GetClientRect(&client);
+  return RECT{client.left + kFramePanelInset.left, client.top + kFramePanelInset.top,
+              client.right - kFramePanelInset.right, client.bottom - kFramePanelInset.bottom};
+}
+
+int CZCorvelFrame::FramePanelHeader() const {
+  const WorkspaceManager* workspace = FindWorkspaceManager(m_hWnd);
+  const bool browsing = workspace != nullptr && workspace->CurrentState() == kWorkspaceBrowse;
+  const int height =
+      scriptToolbars_ ? scriptToolbars_->ToolbarClientHeight(browsing ? kBrowseHeaderToolbar : kEditHeaderToolbar) : -1;
+  return height >= 0 ? height : kDefaultPanelHeader;
+}
+
+LRESULT CZCorvelFrame::OnEraseBackground(WPARAM wParam, LPARAM) {
+  if (!g_framePaintingOn) return FALSE;
+  const HDC dc = reinterpret_cast<HDC>(wParam);
+  RECT client;
+  GetClientRect(&client);
+  if (messageMode) ::FillRect(dc, &client, ::GetSysColorBrush(COLOR_BTNFACE));
+  const int saved = ::SaveDC(dc);
+  // The children paint themselves.
+  CWnd* browserWindow = browser_ != nullptr ? browser_->ViewWindow() : nullptr;
+  CWnd* rows = headSplitter_ && ::IsWindow(headSplitter_->m_hWnd) ? headSplitter_.get() : nullptr;
+  for (CWnd* child : {static_cast<CWnd*>(&simpleDock_), rows, browserWindow, static_cast<CWnd*>(&statusBar_)}) {
+    if (child == nullptr || !::IsWindow(child->m_hWnd) || !child->IsWindowVisible()) continue;
+    RECT place;
+    child->GetWindowRect(&place);
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&place), 2);
+    ::ExcludeClipRect(dc, place.left, place.top, place.right, place.bottom);
+  }
+  if (UILook* look = GetUILook()) {
+    look->DrawFrameBackground(dc, client);
+    look->DrawFramePanel(dc, FramePanelRect(), FramePanelHeader(), true, false);
+  }
+  ::RestoreDC(dc, saved);
+  if (browserWindow != nullptr && ::IsWindow(browserWindow->m_hWnd)) {
+    RECT place;
+    browserWindow->GetWindowRect(&place);
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&place), 2);
+    FillFrameLine(dc, place.left, place.right, place.top - 1, COLOR_BTNSHADOW);
+    FillFrameLine(dc, place.left, place.right, place.bottom, COLOR_BTNSHADOW);
+    FillFrameLine(dc, place.left, place.right, place.bottom + 1, COLOR_BTNHIGHLIGHT);
+  }
+  return TRUE;
+}
+
+LRESULT CZCorvelFrame::OnMouseMoveMessage(WPARAM wParam, LPARAM lParam) {
+  const LRESULT result = Default();
+  constexpr WPARAM kButtonsDown = MK_LBUTTON | MK_RBUTTON | MK_MBUTTON;
+  const POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+  const RECT panel = FramePanelRect();
+  // Between the frame's edge and its panel the pointer is the arrow.
+  if ((wParam & kButtonsDown) == 0 && !::PtInRect(&panel, point)) ::SetCursor(::LoadCursorW(nullptr, IDC_ARROW));
+  return result;
+}

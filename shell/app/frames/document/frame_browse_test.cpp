@@ -1,0 +1,227 @@
+// A page frame's browse mode over a browser double: the browser made on
+// first use with its window hidden, browse mode showing it in place of the
+// head and design rows, the way back sending it to the neutral page, and
+// what the browser tells the frame. Also the view choice a new frame reads,
+// the prompts numbered commands share, and the program path format.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/base/strings/utf.h"
+#include "platform/dlg/afx_controls.h"
+#include "platform/reg/profile.h"
+#include "platform/win/windows/show_window.h"
+#include "shell/app/frames/document/frame_browser.h"
+#include "shell/app/frames/frame_toolbars.h"
+#include "shell/app/frames/managers/corvel_doc_manager.h"
+#include "shell/app/frames/managers/frame_manager.h"
+#include "shell/app/launch/program_run_fixture.h"
+
+namespace {
+
+class BrowserDouble : public FrameBrowser {
+ public:
+  bool IsBusy() const override { return busy; }
+  void GoToWelcomePage() override {}
+  CString Title() const override { return title; }
+  CString StatusText() const override { return status; }
+  void Navigate(const CString& address) override { visits.push_back(address); }
+  void Stop() override {
+    ++stops;
+    busy = false;
+  }
+  CWnd* ViewWindow() const override { return ::IsWindow(window.m_hWnd) ? const_cast<CStatic*>(&window) : nullptr; }
+  bool CreateViewWindow(CWnd* frame, UINT id, const RECT& rect, CDocument*) override {
+    return window.Create(u"browser", WS_CHILD | WS_VISIBLE, rect, frame, id) != FALSE;
+  }
+  void Tell(long code) { Notifications().Broadcast(this, code); }
+
+  bool busy = false;
+  int stops = 0;
+  CString title = u"Welcome";
+  CString status;
+  std::vector<CString> visits;
+  CStatic window;
+};
+
+BrowserDouble* g_lastBrowser = nullptr;
+
+std::unique_ptr<FrameBrowser> MakeBrowserDouble(CWnd*) {
+  auto browser = std::make_unique<BrowserDouble>();
+  g_lastBrowser = browser.get();
+  return browser;
+}
+
+class TextToolbarDouble : public FrameToolbars {
+ public:
+  bool IsToolbarVisible(const CString& id) const override { return id == kTextToolbarId && textShown; }
+  void ShowToolbar(const CString& id, bool show) override {
+    if (id == kTextToolbarId) textShown = show;
+  }
+  void ShowFloatingToolbars(bool) override {}
+  void SaveLayout(int) override {}
+  void SetItemAttribute(const CString&, const CString&, const CString&, const CString&) override {}
+  bool HasItem(const CString&, const CString&) const override { return false; }
+  void SetShowIconLabels(bool) override {}
+  bool ShowsIconLabels() const override { return false; }
+  bool textShown = true;
+};
+
+class FrameBrowseTest : public ProgramRunTest {
+ protected:
+  void TearDown() override {
+    GetFrameBrowserHooks().makeBrowser = nullptr;
+    GetFrameToolbarHooks().documentFrameToolbars = nullptr;
+    ProgramRunTest::TearDown();
+  }
+  CZCorvelFrame* Open(const std::string& name) {
+    const CString path(pl::FromUtf8(Write(name)));
+    auto* frame = dynamic_cast<CZCorvelFrame*>(app_->GetFrameManager()->OpenDocument(path, u"HTML", true, false));
+    if (frame == nullptr) return nullptr;
+    frame->ShowWindow(SW_SHOW);
+    app_->GetFrameManager()->ActivateFrame(frame);
+    frame->MoveWindow(0, 0, 800, 600);
+    PumpUntilIdle();
+    return frame;
+  }
+  static bool Shows(CWnd* window) { return window != nullptr && (window->GetStyle() & WS_VISIBLE) != 0; }
+};
+
+TEST_F(FrameBrowseTest, BrowseModeShowsTheBrowserInPlaceOfTheRowsAndEditModeSendsItToTheNeutralPage) {
+  GetFrameBrowserHooks().makeBrowser = MakeBrowserDouble;
+  CZCorvelFrame* frame = Open("browse.html");
+  ASSERT_NE(frame, nullptr);
+  BrowserDouble* browser = g_lastBrowser;
+  ASSERT_EQ(frame->GetBrowser(false), browser) << "made with the frame, for its busy animation";
+  CWnd* window = browser->ViewWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->GetDlgCtrlID(), static_cast<int>(kBrowserViewId));
+  EXPECT_FALSE(Shows(window)) << "hidden while editing";
+  EXPECT_TRUE(Shows(frame->HeadSplitter()));
+
+  frame->SetViewMode(kBrowseViewMode, false);
+  EXPECT_EQ(frame->GetViewMode(), kBrowseViewMode);
+  EXPECT_TRUE(Shows(window));
+  EXPECT_FALSE(Shows(frame->HeadSplitter()));
+  CString title;
+  frame->GetWindowText(title);
+  EXPECT_EQ(title, CString(u"Welcome"));
+  browser->title = u"Elsewhere";
+  browser->Tell(kBrowserTitleChanged);
+  frame->GetWindowText(title);
+  EXPECT_EQ(title, CString(u"Elsewhere"));
+  browser->busy = true;
+  browser->Tell(kBrowserBusyChanged);
+  EXPECT_EQ(browser->stops, 0) << "browsing loads";
+  // The layout places the browser over the view area and keeps it shown.
+  frame->RecalcLayout();
+  RECT area;
+  window->GetWindowRect(&area);
+  EXPECT_GT(area.right - area.left, 700);
+  EXPECT_TRUE(Shows(window));
+
+  frame->SetViewMode(kEditViewMode, false);
+  ASSERT_EQ(browser->visits.size(), 1u);
+  EXPECT_EQ(browser->visits.front(), FormatProgramPath());
+  EXPECT_FALSE(Shows(window));
+  EXPECT_TRUE(Shows(frame->HeadSplitter()));
+  frame->GetWindowText(title);
+  EXPECT_NE(title, CString(u"Elsewhere")) << "the page's title again";
+  browser->busy = true;
+  browser->Tell(kBrowserBusyChanged);
+  EXPECT_EQ(browser->stops, 1) << "no loading behind the editing view";
+  browser->title = u"Ignored";
+  browser->Tell(kBrowserTitleChanged);
+  frame->GetWindowText(title);
+  EXPECT_NE(title, CString(u"Ignored"));
+
+  // Its links reach the status bar's pane, the program's own addresses
+  // blank.
+  ASSERT_NE(frame->StatusBar().CurrentPane(), nullptr);
+  for (const auto& [shown, expected] :
+       {std::pair{u"http://example.com/a.html", u"http://example.com/a.html"}, std::pair{u"qvjs:run()", u""}}) {
+    browser->status = shown;
+    browser->Tell(kBrowserStatusChanged);
+    EXPECT_EQ(frame->StatusBar().CurrentPane()->ControlText(kPaneLinkText), CString(expected));
+  }
+
+  // Relayout only: the layout shows the browser.
+  frame->SetViewMode(kBrowseViewMode, true);
+  EXPECT_TRUE(Shows(window));
+  EXPECT_FALSE(Shows(frame->HeadSplitter()));
+}
+
+TEST_F(FrameBrowseTest, WithoutABrowserTheFrameHasNoneAndBrowsingShowsNoRows) {
+  CZCorvelFrame* frame = Open("plain.html");
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->GetBrowser(true), nullptr);
+  EXPECT_EQ(frame->GetBrowserTitle(), CString());
+  frame->SetViewMode(kBrowseViewMode, false);
+  EXPECT_FALSE(Shows(frame->HeadSplitter()));
+  frame->SetViewMode(kEditViewMode, false);
+  EXPECT_TRUE(Shows(frame->HeadSplitter()));
+}
+
+TEST_F(FrameBrowseTest, ANewFrameReadsTheCodeViewChoice) {
+  struct Case {
+    const char16_t* textActive;
+    const char16_t* textVisible;
+    const char16_t* designVisible;
+    bool codeView;
+  };
+  const Case cases[] = {
+      {u"TRUE", u"FALSE", u"TRUE", true},
+      {u"FALSE", u"TRUE", u"FALSE", true},
+      {u"FALSE", u"TRUE", u"TRUE", false},
+      {u"FALSE", u"FALSE", u"FALSE", false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    pl::AppProfile().WriteProfileString(u"Settings", u"TextViewActive", c.textActive);
+    pl::AppProfile().WriteProfileString(u"Settings", u"TextViewVisible", c.textVisible);
+    pl::AppProfile().WriteProfileString(u"Settings", u"WysiwygViewVisible", c.designVisible);
+    const CString path(pl::FromUtf8(Write("code" + std::to_string(n++) + ".html")));
+    auto* frame = dynamic_cast<CZCorvelFrame*>(app_->GetFrameManager()->OpenDocument(path, u"HTML", true, false));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->IsCodeViewActive(), c.codeView) << n;
+  }
+}
+
+TEST_F(FrameBrowseTest, ClosingHidesTheTextToolbarAndNumberedCommandsShareTheirListsPrompt) {
+  GetFrameToolbarHooks().documentFrameToolbars = [](CFrameWnd* frame, UINT&) -> std::unique_ptr<FrameToolbars> {
+    frame->EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
+    return std::make_unique<TextToolbarDouble>();
+  };
+  CZCorvelFrame* frame = Open("close.html");
+  ASSERT_NE(frame, nullptr);
+  auto* toolbars = dynamic_cast<TextToolbarDouble*>(frame->ScriptToolbars());
+  ASSERT_NE(toolbars, nullptr);
+  frame->SaveClosingSettings();
+  EXPECT_FALSE(toolbars->textShown);
+
+  const struct {
+    UINT id;
+    UINT listFirst;
+  } prompts[] = {{23000, 23000}, {23499, 23000}, {30301, 30300}, {30399, 30300}, {22999, 22000}, {30219, 30200}};
+  for (const auto& p : prompts) {
+    CString shared, own;
+    frame->GetMessageString(p.id, shared);
+    frame->GetMessageString(p.listFirst, own);
+    EXPECT_FALSE(own.IsEmpty()) << p.listFirst;
+    EXPECT_EQ(shared, own) << p.id;
+  }
+  CString outside;
+  frame->GetMessageString(23500, outside);
+  EXPECT_TRUE(outside.IsEmpty()) << "past the font faces";
+}
+
+TEST(ProgramPath, TheFormatTakesTheProgramsDriveFolderAndBackslashes) {
+  EXPECT_EQ(FormatProgramPath(u"%1%2Configuration%3Shared%4blank.htm", u"C:\\Apps\\Quillory\\quillory.exe"),
+            CString(u"C:\\Apps\\Quillory\\Configuration\\Shared\\blank.htm"));
+  EXPECT_EQ(FormatProgramPath(u"file://%1%2neutral%7page.htm", u"/opt/quillory/bin/quillory"),
+            CString(u"file:///opt/quillory/bin/neutral\\page.htm"));
+}
+
+}  // namespace

@@ -1,0 +1,241 @@
+// A page frame's layout on a real frame offscreen: the toolbar row in its
+// own window inside the margins, the information bar under the toolbar
+// (hidden until it has something to say), the status bar at the bottom and
+// the editing rows between.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "foundation/drawing/ui_look.h"
+#include "platform/afx/control_bar.h"
+#include "platform/base/strings/utf.h"
+#include "platform/win/paint/rect.h"
+#include "platform/win/paint/window_paint.h"
+#include "platform/win/windows/show_window.h"
+#include "platform/win/windows/top_level.h"
+#include "shell/app/frames/document/frame_info_bar.h"
+#include "shell/app/frames/frame_toolbars.h"
+#include "shell/app/frames/managers/frame_manager.h"
+#include "shell/app/frames/status/workspace_state.h"
+#include "shell/app/launch/program_run_fixture.h"
+
+namespace {
+
+constexpr int kInfoBarDoubleHeight = 24;
+
+class InfoBarDouble : public CControlBar {
+ public:
+  CSize CalcFixedLayout(BOOL, BOOL) override { return CSize(100, kInfoBarDoubleHeight); }
+  void OnUpdateCmdUI(CFrameWnd*, BOOL) override {}
+};
+
+std::unique_ptr<CControlBar> MakeInfoBarDouble(CWnd*) { return std::make_unique<InfoBarDouble>(); }
+
+// The look, noting what the frame asks it to paint.
+class NotingLook : public UILook {
+ public:
+  const UIColorSet& UIColors() override { return colours; }
+  const ThemeColorSet& ThemeColors() override { return theme; }
+  void DrawGradient(HDC, const RECT&, COLORREF, COLORREF, bool) override {}
+  void DrawFrameBackground(HDC, const RECT& rect) override { background = rect; }
+  void DrawFramePanel(HDC, const RECT& content, int headerHeight, bool plainBody, bool noBodyFill) override {
+    panel = content;
+    header = headerHeight;
+    plain = plainBody && !noBodyFill;
+  }
+  void DrawBand(HDC, const RECT&, int, bool) override {}
+  void DrawButtonFace(HDC, const RECT&, int) override {}
+  UIColorSet colours;
+  ThemeColorSet theme;
+  RECT background{};
+  RECT panel{};
+  int header = -1;
+  bool plain = false;
+};
+
+// Toolbars whose object toolbar is 31 pixels high.
+class HeaderToolbars : public FrameToolbars {
+ public:
+  bool IsToolbarVisible(const CString&) const override { return true; }
+  void ShowToolbar(const CString&, bool) override {}
+  void ShowFloatingToolbars(bool) override {}
+  void SaveLayout(int) override {}
+  void SetItemAttribute(const CString&, const CString&, const CString&, const CString&) override {}
+  bool HasItem(const CString&, const CString&) const override { return false; }
+  void SetShowIconLabels(bool) override {}
+  bool ShowsIconLabels() const override { return false; }
+  int ToolbarClientHeight(const CString& id) const override { return id == u"TL_Toolbar_Objects" ? 31 : -1; }
+};
+
+class FrameLayoutTest : public ProgramRunTest {
+ protected:
+  void TearDown() override {
+    GetFrameInfoBarHooks().makeInfoBar = nullptr;
+    GetFrameToolbarHooks().documentFrameToolbars = nullptr;
+    ProgramRunTest::TearDown();
+  }
+  // A window's rectangle in the frame's client coordinates.
+  static RECT InFrame(CWnd* frame, CWnd* window) {
+    RECT place;
+    window->GetWindowRect(&place);
+    ::MapWindowPoints(nullptr, frame->m_hWnd, reinterpret_cast<POINT*>(&place), 2);
+    return place;
+  }
+  CZCorvelFrame* Open(const std::string& name) {
+    const CString path(pl::FromUtf8(Write(name)));
+    auto* frame = dynamic_cast<CZCorvelFrame*>(app_->GetFrameManager()->OpenDocument(path, u"HTML", true, false));
+    if (frame == nullptr) return nullptr;
+    frame->ShowWindow(SW_SHOW);
+    app_->GetFrameManager()->ActivateFrame(frame);
+    frame->SetWindowPos(nullptr, 0, 0, 800, 600, SWP_NOZORDER | SWP_NOACTIVATE);
+    PumpUntilIdle();
+    return frame;
+  }
+  static bool BottomBorder(CControlBar& bar) { return (bar.GetBarStyle() & CBRS_BORDER_BOTTOM) != 0; }
+};
+
+TEST_F(FrameLayoutTest, TheToolbarRowStacksItsShownBarsAndTheStatusBarAndRowsKeepTheMargins) {
+  GetFrameInfoBarHooks().makeInfoBar = MakeInfoBarDouble;
+  CZCorvelFrame* frame = Open("layout.html");
+  ASSERT_NE(frame, nullptr);
+  RECT client;
+  frame->GetClientRect(&client);
+
+  SimpleDockWindow& dock = frame->ToolbarDock();
+  CString text;
+  dock.GetWindowText(text);
+  EXPECT_EQ(text, CString(u"Simple Dock"));
+  EXPECT_EQ(dock.GetDlgCtrlID(), static_cast<int>(kSimpleDockId));
+  EXPECT_EQ(::GetParent(frame->ToolbarRow().m_hWnd), dock.m_hWnd);
+  CControlBar* info = frame->InfoBar();
+  ASSERT_NE(info, nullptr);
+  info->GetWindowText(text);
+  EXPECT_EQ(text, CString(u"Info Bar"));
+  EXPECT_EQ(::GetParent(info->m_hWnd), dock.m_hWnd);
+  EXPECT_FALSE(info->IsVisible()) << "made hidden";
+
+  const RECT row = InFrame(frame, &dock);
+  const int toolbarHeight = frame->ToolbarRow().CalcFixedLayout(TRUE, TRUE).cy;
+  EXPECT_EQ(row.left, 3);
+  EXPECT_EQ(row.top, 6);
+  EXPECT_EQ(row.right, client.right - 6);
+  EXPECT_EQ(row.bottom - row.top, toolbarHeight) << "a hidden bar adds no height";
+  EXPECT_FALSE(BottomBorder(frame->ToolbarRow())) << "the last bar shown";
+  EXPECT_FALSE(BottomBorder(*info)) << "the last bar hidden";
+
+  const RECT status = InFrame(frame, &frame->StatusBar());
+  EXPECT_EQ(status.left, 1) << "two pixels wider than the margins";
+  EXPECT_EQ(status.bottom, client.bottom - 5);
+  const RECT rows = InFrame(frame, frame->HeadSplitter());
+  EXPECT_EQ(rows.left, 1);
+  EXPECT_EQ(rows.right, client.right - 4);
+  EXPECT_EQ(rows.top, row.bottom + 1);
+  EXPECT_EQ(rows.bottom, status.top - 2);
+
+  info->ShowWindow(SW_SHOWNA);
+  frame->RecalcLayout();
+  const RECT taller = InFrame(frame, &dock);
+  EXPECT_EQ(taller.bottom - taller.top, toolbarHeight + kInfoBarDoubleHeight);
+  EXPECT_EQ(InFrame(frame, info).top - taller.top, toolbarHeight) << "under the toolbar";
+  EXPECT_TRUE(BottomBorder(frame->ToolbarRow()));
+  EXPECT_FALSE(BottomBorder(*info));
+  EXPECT_EQ(InFrame(frame, frame->HeadSplitter()).top, taller.bottom + 1) << "the rows make room";
+}
+
+TEST_F(FrameLayoutTest, TheBackgroundIsTheFrameAndAPanelHeadedByTheToolbarsHeight) {
+  UILook* installed = GetUILook();
+  NotingLook look;
+  SetUILook(&look);
+  struct Case {
+    bool toolbars;
+    int header;
+  };
+  for (const Case& c : {Case{false, 25}, Case{true, 31}}) {
+    if (c.toolbars)
+      GetFrameToolbarHooks().documentFrameToolbars = [](CFrameWnd* frame, UINT&) -> std::unique_ptr<FrameToolbars> {
+        frame->EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
+        return std::make_unique<HeaderToolbars>();
+      };
+    CZCorvelFrame* frame = Open(c.toolbars ? "headed.html" : "plain.html");
+    ASSERT_NE(frame, nullptr);
+    RECT client;
+    frame->GetClientRect(&client);
+    HDC dc = ::GetDC(frame->m_hWnd);
+    EXPECT_TRUE(frame->SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0));
+    ::ReleaseDC(frame->m_hWnd, dc);
+    EXPECT_TRUE(::EqualRect(&look.background, &client));
+    const RECT panel{5, 6, client.right - 8, client.bottom - 9};
+    EXPECT_TRUE(::EqualRect(&look.panel, &panel));
+    EXPECT_EQ(look.header, c.header);
+    EXPECT_TRUE(look.plain);
+  }
+  SetUILook(installed);
+}
+
+TEST_F(FrameLayoutTest, AFrameBehindAMaximisedOneLaysItselfOutOnceItShowsOrTheOtherIsRestored) {
+  CZCorvelFrame* behind = Open("behind.html");
+  CZCorvelFrame* front = Open("front.html");
+  ASSERT_NE(behind, nullptr);
+  ASSERT_NE(front, nullptr);
+  front->Maximise();
+  app_->GetFrameManager()->ActivateFrame(front);
+  PumpUntilIdle();
+  const auto rowsWidth = [&] {
+    RECT rows;
+    behind->HeadSplitter()->GetWindowRect(&rows);
+    return rows.right - rows.left;
+  };
+  const auto clientWidth = [&] {
+    RECT client;
+    behind->GetClientRect(&client);
+    return client.right;
+  };
+  struct Case {
+    const char* name;
+    void (*reveal)(CZCorvelFrame* behind, CZCorvelFrame* front, CorvelFrameManager* manager);
+  };
+  const Case cases[] = {
+      {"shown",
+       [](CZCorvelFrame* b, CZCorvelFrame* f, CorvelFrameManager* m) {
+         m->ActivateFrame(b);
+         m->ActivateFrame(f);
+       }},
+      {"restored",
+       [](CZCorvelFrame*, CZCorvelFrame* f, CorvelFrameManager*) { f->SendMessage(WM_SYSCOMMAND, SC_RESTORE); }},
+  };
+  int width = 500;
+  for (const Case& c : cases) {
+    const int before = rowsWidth();
+    behind->SetWindowPos(nullptr, 0, 0, width, 400, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+    PumpUntilIdle();
+    EXPECT_TRUE(behind->HasDeferredLayout()) << c.name;
+    EXPECT_EQ(rowsWidth(), before) << c.name << ": nothing moves behind the maximised frame";
+    c.reveal(behind, front, app_->GetFrameManager());
+    PumpUntilIdle();
+    EXPECT_FALSE(behind->HasDeferredLayout()) << c.name;
+    EXPECT_EQ(rowsWidth(), clientWidth() - 5) << c.name;
+    width -= 50;
+  }
+  EXPECT_FALSE(front->IsMaximised());
+}
+
+TEST_F(FrameLayoutTest, ANewWorkspaceStateRedrawsTheWholeFrame) {
+  CZCorvelFrame* frame = Open("state.html");
+  ASSERT_NE(frame, nullptr);
+  WorkspaceManager workspace;
+  RegisterWorkspaceManager(frame->m_hWnd, &workspace);
+  app_->GetFrameManager()->ActivateFrame(app_->GetFrameManager()->GetNextFrame(frame));
+  app_->GetFrameManager()->ActivateFrame(frame);
+  PumpUntilIdle();
+  ::ValidateRect(frame->m_hWnd, nullptr);
+  RECT dirty{};
+  ASSERT_FALSE(::GetUpdateRect(frame->m_hWnd, &dirty, FALSE));
+  workspace.AnnounceState(StateChangeMsg{kWorkspaceEdit, u"state.html", false});
+  EXPECT_TRUE(::GetUpdateRect(frame->m_hWnd, &dirty, FALSE));
+  RECT client;
+  frame->GetClientRect(&client);
+  EXPECT_TRUE(::EqualRect(&dirty, &client));
+  UnregisterWorkspaceManager(frame->m_hWnd);
+}
+
+}  // namespace
