@@ -9,7 +9,10 @@
 #include "engine/layout/items/view_item_registry.h"
 #include "engine/layout/lines/view_block.h"
 #include "engine/layout/lines/view_block_list.h"
+#include "engine/model/history/edit_descriptor.h"
+#include "engine/model/history/edit_opcode_table.h"
 #include "engine/model/names/tag_ids.h"
+#include "engine/model/positions/run_pos.h"
 #include "engine/tables/items/table_geometry.h"
 #include "engine/tables/items/view_item_table.h"
 #include "engine/tables/items/view_item_table_cell.h"
@@ -293,6 +296,57 @@ TEST_F(ViewBlockShiftTest, TypingThatWrapsInsideANestedBoxGrowsItInPlace) {
     EXPECT_EQ(after.top, before.top);
     ASSERT_EQ(list->Block(boxBlock + 1), next) << "moved, not laid out again";
     EXPECT_EQ(next->bounds.top, nextBounds.top + grown);
+    CloseAll();
+  }
+}
+
+// An edit that keeps the layout and names a cell's content up to one of its
+// edges, after one inside it, lays out that cell alone where it stands: the
+// table item stays, and so do the blocks round it (the page's list would map
+// the cell's edge onto the table and the page would be laid out again).
+TEST_F(ViewBlockShiftTest, AnEditUpToACellsEdgeLaysOutOnlyThatCell) {
+  std::string page = "<html><body><p>Before</p><table border=\"1\"><tr><td>North</td><td>East</td></tr></table>";
+  for (int i = 0; i < 30; ++i) page += "<p>Below " + std::to_string(i) + "</p>";
+  WritePage("table.html", page + "</body></html>");
+  constexpr int kKeepsLayoutOpcode = 91;
+  ASSERT_NE(GetEditOpcodeFlags(kKeepsLayoutOpcode) & 0x100u, 0u);
+  struct Case {
+    const char* name;
+    bool fromStart;
+    bool toEnd;
+  };
+  for (const Case& c :
+       {Case{"edge to edge", true, true}, Case{"from the start", true, false}, Case{"to the end", false, true}}) {
+    SCOPED_TRACE(c.name);
+    CorvelView* view = Open("table.html");
+    ASSERT_NE(view, nullptr);
+    double_.RunIdleUntilDone();
+    PumpUntilIdle();
+    ViewBlockList* list = view->GetBlockList();
+    ViewItemTable* table = FirstTable(list);
+    ASSERT_NE(table, nullptr);
+    const int tableBlock = BlockOf(list, table);
+    ASSERT_LT(tableBlock + 1, list->BlockCount());
+    ViewBlock* next = list->Block(tableBlock + 1);
+    ViewBlockList* cell = table->GetRow(0)->CellAt(0)->List();
+    ASSERT_NE(cell, nullptr);
+    ::Run* text = FindText(doc_->GetBodyRun(), u"North");
+    ASSERT_NE(text, nullptr);
+    RunRange inside;
+    inside.Set(text, 1, text, 4, 2);
+    RunRange edge;
+    edge.SetPositions(c.fromStart ? cell->start : RunPos{text, 2}, c.toEnd ? cell->end : RunPos{text, 3}, 2);
+    const int rebuilds = view->RebuildCount();
+    const EditDescriptor descriptor(kKeepsLayoutOpcode);
+    view->OnEditBegin(edge, &descriptor);
+    view->OnRangeChanged(inside, kKeepsLayoutOpcode);
+    view->OnRangeChanged(edge, kKeepsLayoutOpcode);
+    view->OnEditEnd();
+    PumpUntilIdle();
+    EXPECT_EQ(view->RebuildCount(), rebuilds);
+    EXPECT_EQ(FirstTable(list), table) << "the table was not laid out again";
+    EXPECT_EQ(list->Block(tableBlock + 1), next);
+    EXPECT_TRUE(cell->complete);
     CloseAll();
   }
 }
