@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "engine/layout/items/view_item_registry.h"
+#include "engine/layout/lines/layout_view_host.h"
 #include "engine/layout/lines/view_block_list.h"
 #include "engine/layout/paint/view_item_box_paint.h"
 #include "engine/layout/styles/background_style.h"
@@ -252,6 +253,31 @@ void ViewItemFloatBox::OnBlockMoved(const POINT* delta) {
   for (ViewBlock* block : list->blocks)
     for (ViewItem* item : block->items)
       if (item->type == kItemTable && !item->IsTranslated()) item->OnBlockMoved(delta);
+}
+
+bool ViewItemFloatBox::RelayoutInPlace(CDC32* dc, ViewBlockList* list) {
+  if (!list || list != GetContentList()) return false;
+  list->InvalidateAll();
+  list->LayoutAll(dc);
+  // Wider content moves the float's line: only its line's layout can say where.
+  if (ContentListWidth(list) > width) return false;
+  return ReflowInPlace(dc, list, 0);
+}
+
+bool ViewItemFloatBox::ReflowInPlace(CDC32*, ViewBlockList* list, int) {
+  if (!list || list != GetContentList()) return false;
+  RECT before;
+  GetBoundsRect(&before);
+  // The negative margins taken off the content's height stay taken off.
+  rect.bottom += list->height - height;
+  height = list->height;
+  if (view_) {
+    RECT after;
+    GetBoundsRect(&after);
+    view_->InvalidateLogicalRect(before);
+    view_->InvalidateLogicalRect(after);
+  }
+  return true;
 }
 
 bool HasFloatOnSide(ViewBlockList* list, int side) {

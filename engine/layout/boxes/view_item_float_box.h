@@ -34,6 +34,10 @@ class ViewItemFloatBox : public ViewItem {
   void AlignInLine(BlockLayoutContext* ctx, int index) override;
   int ContainsPoint(int px, int py) override;
   void OnBlockMoved(const POINT* delta) override;
+  // The content list laid out again (or grown by the view) at the float's
+  // width; false when the content no longer fits that width.
+  bool RelayoutInPlace(CDC32* dc, ViewBlockList* list) override;
+  bool ReflowInPlace(CDC32* dc, ViewBlockList* list, int delta) override;
 
   // Chooses the width against the line's available width and lays the
   // content out at it; the line placing the float calls it.

@@ -164,3 +164,16 @@ void ViewItemTable::RefreshCellWindows(ViewItemTableCell* cell) {
   }
   UpdateTableGeometry();
 }
+
+bool ViewItemTable::RelayoutInPlace(CDC32* dc, ViewBlockList* list) {
+  // The caption's list sits above the grid: a caption that changed size
+  // moves the grid, which only the table's layout does.
+  if (!list || (caption && list == caption->List())) return false;
+  return MapNestedPoint(dc, list) != 0;
+}
+
+bool ViewItemTable::ReflowInPlace(CDC32*, ViewBlockList* list, int) {
+  if (!list || !FindCellOfList(*this, list).cell) return false;
+  LayoutNested(list);
+  return true;
+}

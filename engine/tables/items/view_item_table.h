@@ -197,6 +197,10 @@ class ViewItemTable : public ViewItem {
   int MapNestedPoint(CDC32* dc, ViewBlockList* list);
   // The cell's list was laid out again by the caller.
   void LayoutNested(ViewBlockList* list);
+  // The view's in-place patches: a cell's list laid out again where it
+  // stands, or grown by the view; the caption and strangers are refused.
+  bool RelayoutInPlace(CDC32* dc, ViewBlockList* list) override;
+  bool ReflowInPlace(CDC32* dc, ViewBlockList* list, int delta) override;
   // The child windows of one cell (all cells with null) follow their
   // lists; then the geometry.
   void RefreshCellWindows(ViewItemTableCell* cell);

@@ -733,9 +733,11 @@ class CorvelView : public CScrollView32,
   bool TakeScriptDialogEdit(const RunRange& range, int opcode);
   // The control the edit changed becomes the selection, or shows the change.
   void EndSpecialControlEdit();
-  // A reformatted range that names a table cell's list from edge to edge
-  // takes the cell's inside.
-  void WidenRangeInLayoutCell(RunRange* range, int opcode) const;
+  // The table cell's (or caption's) list last marked by this edit when an
+  // edit that keeps the layout names it again up to one of its edges: the
+  // range is that list's content, though the page's list would map its edge
+  // onto the table. Null otherwise.
+  ViewBlockList* LayoutCellListAtRangeEdge(const RunRange& range) const;
   void ReselectTableCells();
   // The item of the enclosing list whose nested list this is; false when
   // the page's list holds none.

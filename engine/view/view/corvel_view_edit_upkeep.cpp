@@ -87,12 +87,14 @@ void CorvelView::EndSpecialControlEdit() {
     static_cast<ViewItemForm*>(object)->RefreshFromDocument();
 }
 
-void CorvelView::WidenRangeInLayoutCell(RunRange* range, int opcode) const {
-  if (!(GetEditOpcodeFlags(opcode) & kOpcodeKeepsLayout) || dirtyBlockLists_.empty()) return;
-  const ViewBlockList* list = dirtyBlockLists_.back();
-  if (!list->layoutCell && !list->layoutCaption) return;
-  if (range->start == list->start) range->start.offset = kOffsetInsideStart;
-  if (range->end == list->end) range->end.offset = kOffsetInsideEnd;
+ViewBlockList* CorvelView::LayoutCellListAtRangeEdge(const RunRange& range) const {
+  if (!(GetEditOpcodeFlags(editKind_) & kOpcodeKeepsLayout) || dirtyBlockLists_.empty()) return nullptr;
+  ViewBlockList* list = dirtyBlockLists_.back();
+  if (!list->layoutCell && !list->layoutCaption) return nullptr;
+  if (!(range.start == list->start) && !(range.end == list->end)) return nullptr;
+  ScopedRunCursor cursor;
+  const int relation = cursor->CompareRanges(range, RunRange(list->start, list->end, 2), true);
+  return relation == kRangeInside || relation == kRangeEqual ? list : nullptr;
 }
 
 void CorvelView::ReselectTableCells() {

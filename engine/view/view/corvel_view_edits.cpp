@@ -74,6 +74,11 @@ void CorvelView::MarkEditedRange(const RunRange& range) {
       if (relation == kRangeInside || relation == kRangeEqual) geometry.changed = 1;
     }
   }
+  if (ViewBlockList* cell = LayoutCellListAtRangeEdge(range)) {
+    AddDirtyBlockList(cell);
+    cell->InvalidateAll();
+    return;
+  }
   const RunPos ends[2] = {range.start, range.end};
   ViewItemRangeMatch change;
   blockList_->MapRange(ends, change);

@@ -633,9 +633,7 @@ int CorvelView::RangeEdited(const RunRange& range, int opcode) {
   NotifyEdit(range, opcode);
   layers_->OnDocumentChanged(range, 1, opcode);
   InvalidateRange(range);
-  RunRange marked = range;
-  WidenRangeInLayoutCell(&marked, opcode);
-  MarkRangeDirty(marked);
+  MarkRangeDirty(range);
   updatePending_ = 1;
   selection_->ResetViewSide();
   return 0;

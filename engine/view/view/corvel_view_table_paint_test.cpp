@@ -1,7 +1,7 @@
 // The tables' decorations in a real view's paint: which header bar is the
 // current table's in each mode, the bars drawn over the page while their
 // switch is on, the hatched strip of layout-mode headers, and the tables
-// waiting for the scroll offset.
+// waiting for the scroll offset; template regions' outlines over the blocks.
 #include <QImage>
 #include <algorithm>
 #include <vector>
@@ -9,8 +9,10 @@
 #include "engine/model/names/tag_ids.h"
 #include "engine/tables/decorators/table_header_bar.h"
 #include "engine/tables/items/table_geometry.h"
+#include "engine/tables/outlines/tabbed_outline.h"
 #include "engine/view/layers/layer_manager.h"
 #include "engine/view/layers/layer_node.h"
+#include "engine/view/services/view_services.h"
 #include "engine/view/view/view_table_decorations.h"
 #include "engine/view/view/view_test_window.h"
 #include "foundation/drawing/dc32.h"
@@ -252,6 +254,34 @@ TEST_F(ViewTablePaintTest, OnlyTheBarsBeforeTheGivenOneDrawThemselvesAgain) {
   EXPECT_EQ(beforeSecond[1], 0);
   EXPECT_EQ(drawnIn(bars[0]), (std::vector<int>{0, 0}));
   EXPECT_EQ(drawnIn(nullptr), (std::vector<int>{0, 0})) << "a bar the view does not hold has none before it";
+}
+
+TEST_F(ViewTablePaintTest, ATemplateRegionIsOutlinedWhileItsRenderFlagIsOn) {
+  WritePage("template.html",
+            "<html><body><p>Above</p><QVTemplate:Editable name=\"main\"><p>Editable text</p>"
+            "</QVTemplate:Editable><p>Below</p></body></html>");
+  CorvelView* view = Open("template.html");
+  ASSERT_NE(view, nullptr);
+  ViewServices& services = GetViewServices();
+  const auto installed = services.invisiblesMask;
+  services.invisiblesMask = [](bool wanted) -> DWORD { return wanted ? kRenderTemplateOutlines : 0u; };
+  const QRgb outline = OutlineColours{}.templateRegion;
+  const auto outlinePixels = [&](const char* name) {
+    double_.RunIdleUntilDone();
+    view->InvalidateAll();
+    PumpUntilIdle();
+    const QImage image = Grab(view, name);
+    const QRect client = ClientArea(view);
+    const RECT all{0, 0, client.width(), client.height()};
+    return client.width() * client.height() -
+           PixelsApartFrom(image, client, all, qRgb(GetRValue(outline), GetGValue(outline), GetBValue(outline)));
+  };
+  view->SetHideAllVisualAids(false);
+  view->SetShowInvisibleElements(true);
+  EXPECT_GT(outlinePixels("outlined"), 40) << "the frame and the name tab";
+  view->SetHideAllVisualAids(true);
+  EXPECT_EQ(outlinePixels("plain"), 0);
+  services.invisiblesMask = installed;
 }
 
 }  // namespace
