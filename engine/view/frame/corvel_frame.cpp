@@ -95,6 +95,7 @@ ON_UPDATE_COMMAND_UI(kToggleHideAllPanelsCommand, OnUpdateToggleHideAllPanels)
 ON_COMMAND(kArrangePanelsCommand, OnArrangePanels)
 ON_COMMAND_RANGE(kHistoryBackCommand, kEditBookmarksCommand, OnFramePlaceholder)
 ON_COMMAND_RANGE(kNextPaneCommand, kPreviousPaneCommand, OnFramePlaceholder)
+ON_COMMAND_EX(kOpenCommand, OnOpenCommand)
 END_MESSAGE_MAP()
 
 // A launch that only administers a site edits nothing: its frames register

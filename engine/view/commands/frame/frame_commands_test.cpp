@@ -23,6 +23,7 @@
 #include "engine/view/frames/frameset_view.h"
 #include "engine/view/services/view_services_double.h"
 #include "engine/view/view/corvel_view.h"
+#include "foundation/desktop/modal_state.h"
 #include "foundation/files/file_url_paths.h"
 #include "platform/afx/doc_template.h"
 #include "platform/afx/win_app.h"
@@ -244,6 +245,44 @@ TEST_F(FrameCommandsTest, RefusedUnreadableOrKeptPagesOpenNothing) {
   EXPECT_EQ(shell_.closeQuestions, 1) << "only the third open got as far as the frames";
   EXPECT_TRUE(shell_.opened.empty());
   EXPECT_TRUE(shell_.newFrames.empty());
+}
+
+// The frame has no browser of its own here: the mode it keeps is what the
+// opens read and switch back.
+TEST_F(FrameCommandsTest, OpeningLeavesTheBrowserForTheModeItsNameGives) {
+  CorvelFrame* frame = Open("about.html");
+  ASSERT_NE(frame, nullptr);
+  CString name;
+  frame->GetViewModeName(name);
+  EXPECT_EQ(name, CString(u"design"));
+  std::filesystem::copy_file(site_ / "about.html", site_ / "picture.JPG");
+  const struct {
+    const char16_t* modeName;
+    const char* path;
+    int modeAfter;
+  } cases[] = {
+      {u"design", "index.html", 0},
+      {u"browse", "index.html", 1},
+      {u"design", "picture.JPG", 1},  // refused before the switch
+      {u"design", "missing.html", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    frame->SetViewModeName(c.modeName);
+    frame->SetViewMode(1, false);
+    frame->OpenDocumentFromPath(Path(c.path));
+    EXPECT_EQ(frame->GetViewMode(), c.modeAfter);
+  }
+
+  // Open leaves the browser and leaves the dialog to the application's Open.
+  frame->SetViewModeName(u"design");
+  frame->SetViewMode(1, false);
+  EnterModalDepth();
+  EXPECT_TRUE(frame->OnCmdMsg(kOpenCommand, CN_COMMAND, nullptr, nullptr)) << "taken, nothing done";
+  EXPECT_EQ(frame->GetViewMode(), 1);
+  LeaveModalDepth();
+  EXPECT_FALSE(frame->OnCmdMsg(kOpenCommand, CN_COMMAND, nullptr, nullptr)) << "passed on to the application";
+  EXPECT_EQ(frame->GetViewMode(), 0);
 }
 
 TEST_F(FrameCommandsTest, SaveIsOfferedOnlyForPagesWithSomethingToSave) {
