@@ -202,6 +202,9 @@ class CorvelFrame : public CMDIChildWnd {
   void OnToggleHideAllPanels();
   void OnUpdateToggleHideAllPanels(CCmdUI* ui);
   void OnArrangePanels();
+  // The insert panel's object commands (its buttons' shortcuts).
+  void OnInsertPanelCommand(UINT id);
+  void OnUpdateInsertPanelCommand(CCmdUI* ui);
   void OnUpdatePageSiteCommand(CCmdUI* ui);
   void OnFramePlaceholder(UINT id);
   // Open: panels leave their maximized state and the frame its browser;

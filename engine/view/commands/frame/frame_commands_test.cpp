@@ -34,6 +34,7 @@
 #include "platform/win/system/message_box.h"
 #include "platform/win/windows/window_automation.h"
 #include "shell/controls/panels/manager/floater_manager.h"
+#include "shell/controls/panels/testing/panel_test_support.h"
 #include "shell/controls/views/ruler_wnd.h"
 
 // A document frame whose design pane is the frameset view, answering its
@@ -285,6 +286,14 @@ TEST_F(FrameCommandsTest, OpeningLeavesTheBrowserForTheModeItsNameGives) {
   EXPECT_EQ(frame->GetViewMode(), 0);
 }
 
+TEST_F(FrameCommandsTest, InsertPanelCommandsAreOfferedUnlessTheFramesetViewIsActive) {
+  CorvelFrame* frame = Open("about.html");
+  ASSERT_NE(frame, nullptr);
+  EXPECT_TRUE(FrameStateOf(frame, kInsertPanelFirstCommand + 7).enabled);
+  frame->SetActiveView(frame->GetFramesetView(), FALSE);
+  EXPECT_FALSE(FrameStateOf(frame, kInsertPanelFirstCommand + 7).enabled);
+}
+
 TEST_F(FrameCommandsTest, SaveIsOfferedOnlyForPagesWithSomethingToSave) {
   CorvelFrame* saved = Open("about.html");
   ASSERT_NE(saved, nullptr);
@@ -501,6 +510,37 @@ TEST_F(BareFrameCommandsTest, HidingAllPanelsIsOfferedOnlyWhileSomePanelShows) {
   }
   unsetenv("QUILLORY_REGISTRY_DIR");
   std::filesystem::remove_all(registry);
+}
+
+std::vector<UINT>& InsertPanelCommandsHeard() {
+  static std::vector<UINT> heard;
+  return heard;
+}
+
+class CommandRecordingPanel : public panel_test::TestPanel {
+ public:
+  CommandRecordingPanel() : TestPanel(1) {}
+  BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override {
+    if (code == CN_COMMAND) InsertPanelCommandsHeard().push_back(id);
+    return TestPanel::OnCmdMsg(id, code, extra, info);
+  }
+};
+
+TEST_F(BareFrameCommandsTest, InsertPanelCommandsGoToTheInsertPanel) {
+  panel_test::ScratchRegistry registry;
+  InsertPanelCommandsHeard().clear();
+  SetPanelFactory([](int id) -> CFloaterFrame* { return id == 1 ? new CommandRecordingPanel : nullptr; });
+  {
+    CFloaterManager panels(nullptr);
+    frame_->SendMessage(WM_COMMAND, kInsertPanelFirstCommand + 3, 0);
+    EXPECT_TRUE(InsertPanelCommandsHeard().empty()) << "no insert panel yet";
+    ASSERT_NE(FindFloaterByID(1, true), nullptr);
+    frame_->SendMessage(WM_COMMAND, kInsertPanelFirstCommand + 3, 0);
+    frame_->SendMessage(WM_COMMAND, kInsertPanelLastCommand, 0);
+    EXPECT_EQ(InsertPanelCommandsHeard(), (std::vector<UINT>{kInsertPanelFirstCommand + 3, kInsertPanelLastCommand}));
+  }
+  SetPanelFactory(nullptr);
+  PumpUntilIdle();
 }
 
 }  // namespace
