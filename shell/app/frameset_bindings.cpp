@@ -9,6 +9,7 @@
 #include "engine/view/frames/frameset_services.h"
 #include "foundation/config/app_folders.h"
 #include "platform/afx/wnd.h"
+#include "script/runtime/js_document_scope.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/status/workspace_state.h"
 
@@ -93,6 +94,8 @@ void ProgramHearsDocumentSaved(CorvelDoc* document, const CString& oldPath, cons
   }
 }
 
+void ReleaseFrameDocumentScript(CorvelDoc* document) { ReleaseDocumentJSObjects(document); }
+
 }  // namespace
 
 void InstallFramesetBindings() {
@@ -102,6 +105,7 @@ void InstallFramesetBindings() {
   frames.newDocumentsFolder = NewDocumentsFolder;
   frames.addDocumentSavedCallback = AddSavedDocumentListener;
   frames.removeDocumentSavedCallback = RemoveSavedDocumentListener;
+  frames.releaseDocumentScript = ReleaseFrameDocumentScript;
   DocumentSaveServices& saving = GetDocumentSaveServices();
   if (saving.documentSaved != ProgramHearsDocumentSaved) {
     documentSavedBefore = saving.documentSaved;

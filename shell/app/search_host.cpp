@@ -6,6 +6,7 @@
 #include "engine/model/runs/locked_region_set.h"
 #include "engine/model/selection/corvel_selection_manager.h"
 #include "engine/view/frame/corvel_frame.h"
+#include "engine/view/frames/frameset_view.h"
 #include "engine/view/selection/view_selection_controller.h"
 #include "engine/view/services/view_services.h"
 #include "engine/view/view/corvel_view.h"
@@ -21,20 +22,41 @@ namespace {
 
 constexpr char16_t kQueryFileFilter[] = u"Find queries (*.tlq)|*.tlq|Find and replace queries (*.tlr)|*.tlr||";
 
-CorvelView* ActiveEditingView() {
+CView* ActiveFrameView() {
   CorvelApp* app = GetCorvelApp();
   CorvelFrame* frame = app ? app->Services().GetActiveCorvelFrame() : nullptr;
-  return frame ? CorvelView::CastToCorvelView(frame->GetActiveView()) : nullptr;
+  return frame ? frame->GetActiveView() : nullptr;
 }
 
-// The searched page is the one the active editing view shows; the view is
-// forgotten when it closes.
+// The frameset view whose page the document is, or null.
+CorvelFramesetView* FramesetViewOfPage(CorvelDoc* document) {
+  if (!document) return nullptr;
+  for (CView* view : document->GetViews()) {
+    if (auto* frameset = dynamic_cast<CorvelFramesetView*>(view)) return frameset;
+  }
+  return nullptr;
+}
+
+// The searched page is the one the active editing view shows, or the
+// frameset page while its frameset view is the active view; the view is
+// forgotten when it closes. A match in a frameset page's no-frames content
+// is shown there, and a match elsewhere leaves that content.
 class EditingSearchView final : public ISearchView {
  public:
-  void Target(CorvelView* view) { view_ = view; }
-  CorvelView* View() const { return view_; }
+  void Target(CorvelView* view) {
+    view_ = view;
+    frameset_ = nullptr;
+  }
+  void TargetFrameset(CorvelFramesetView* frameset) {
+    view_ = nullptr;
+    frameset_ = frameset;
+  }
+  bool IsView(const void* window) const { return window && (window == view_ || window == frameset_); }
 
-  CorvelDoc* GetSearchedDocument() override { return view_ ? view_->GetCorvelDocument() : nullptr; }
+  CorvelDoc* GetSearchedDocument() override {
+    if (view_) return view_->GetCorvelDocument();
+    return frameset_ ? dynamic_cast<CorvelDoc*>(frameset_->GetDocument()) : nullptr;
+  }
   bool GetViewSelection(RunRange* range) override {
     ViewSelectionController* selection = view_ ? view_->GetViewSelection() : nullptr;
     if (!selection) return false;
@@ -42,11 +64,22 @@ class EditingSearchView final : public ISearchView {
     return range->type != 0;
   }
   void ShowMatch(const RunRange& match) override {
+    CorvelFramesetView* frameset = frameset_ ? frameset_ : FramesetViewOfPage(GetSearchedDocument());
+    if (frameset) {
+      // Leaving the no-frames content closes the view that showed it.
+      auto* shown = CorvelView::CastToCorvelView(frameset->ShowNoFramesContentFor(match));
+      if (!shown) {
+        TargetFrameset(frameset);
+        return;
+      }
+      Target(shown);
+    }
     if (view_) view_->SelectRunRange(match);
   }
 
  private:
   CorvelView* view_ = nullptr;
+  CorvelFramesetView* frameset_ = nullptr;
 };
 
 class ProgramSearchHost final : public ISearchHost, public ICorvelSelectionListener, public AppCallback {
@@ -60,9 +93,18 @@ class ProgramSearchHost final : public ISearchHost, public ICorvelSelectionListe
 
   ISearchView* GetActiveSearchView() override {
     HearClosingViews();
-    CorvelView* view = ActiveEditingView();
-    view_.Target(view);
-    return view ? &view_ : nullptr;
+    CView* active = ActiveFrameView();
+    if (CorvelView* view = CorvelView::CastToCorvelView(active)) {
+      view_.Target(view);
+      return &view_;
+    }
+    auto* frameset = dynamic_cast<CorvelFramesetView*>(active);
+    if (frameset && (frameset->IsShowingFrameset() || frameset->GetNoFramesState())) {
+      view_.TargetFrameset(frameset);
+      return &view_;
+    }
+    view_.Target(nullptr);
+    return nullptr;
   }
   ISearchDialog* CreateSearchDialog(SearchContext& context, const SearchDialogRequest& request) override {
     auto* dialog = new SearchDialog;
@@ -132,7 +174,7 @@ class ProgramSearchHost final : public ISearchHost, public ICorvelSelectionListe
 
   // ---- the application's closing views ----
   void Notify(const AppNotification& notification, void*) override {
-    if (!notification.view || notification.view != static_cast<void*>(view_.View())) return;
+    if (!view_.IsView(notification.view)) return;
     if (SearchContext* context = GetSearchContext()) context->OnViewClosed(&view_);
     view_.Target(nullptr);
   }

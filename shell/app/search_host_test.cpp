@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/document/core/corvel_doc.h"
 #include "engine/document/search/search_context.h"
 #include "engine/model/runs/run.h"
 #include "engine/view/commands/frame/frame_command_ids.h"
 #include "engine/view/frame/corvel_frame.h"
+#include "engine/view/frames/frameset_view.h"
 #include "engine/view/selection/view_selection_controller.h"
 #include "engine/view/view/corvel_view.h"
 #include "platform/base/strings/utf.h"
@@ -64,6 +66,56 @@ TEST_F(SearchHostTest, FindNextTakesTheSelectedWordToItsNextPlaceAndFindOpensThe
   frame->SendMessage(WM_COMMAND, kFindCommand, 0);
   PumpUntilIdle();
   EXPECT_NE(GetVisibleSearchDialog(), nullptr) << "the find window shows";
+}
+
+// A frameset page's own text lies in its no-frames content: a match there is
+// shown in that content, also when the search starts from the frameset view.
+TEST_F(SearchHostTest, AMatchInAFramesetPagesNoFramesContentIsShownThere) {
+  Write("top.html", "<html><head><title>Top</title></head><body><p>top</p></body></html>");
+  Write("low.html", "<html><head><title>Low</title></head><body><p>low</p></body></html>");
+  const std::string path = Write("frames.html",
+                                 "<html><head><title>Frames</title></head><frameset rows=\"50%,*\">"
+                                 "<frame src=top.html><frame src=low.html><noframes><body>"
+                                 "<p><b>apple</b> one</p><p><b>apple</b> two</p></body></noframes>"
+                                 "</frameset></html>");
+  auto* page = dynamic_cast<CorvelDoc*>(app_->OpenDocumentFile(CString(pl::FromUtf8(path)).GetString()));
+  PumpUntilIdle();
+  ASSERT_NE(page, nullptr);
+  CorvelFrame* frame = app_->GetFrameManager()->GetActiveFrame();
+  ASSERT_NE(frame, nullptr);
+  CorvelFramesetView* frameset = frame->GetFramesetView();
+  ASSERT_NE(frameset, nullptr);
+  ASSERT_TRUE(frameset->IsShowingFrameset());
+  std::vector<::Run*> apples;
+  CollectWord(page->GetRootRun(), CString(u"apple"), apples);
+  ASSERT_EQ(apples.size(), 2U);
+
+  frame->SendMessage(WM_COMMAND, kToggleNoFramesCommand, 0);
+  PumpUntilIdle();
+  auto* noFrames = CorvelView::CastToCorvelView(frameset->GetNoFramesView());
+  ASSERT_NE(noFrames, nullptr);
+  ASSERT_TRUE(noFrames->SelectRunRange(RunRange(RunPos{apples[0], 0}, RunPos{apples[0], 5}, 2)));
+  pl::ScriptedMessageBoxes boxes;
+  frame->SendMessage(WM_COMMAND, kFindNextCommand, 0);
+  PumpUntilIdle();
+  EXPECT_TRUE(frameset->GetNoFramesState());
+  EXPECT_EQ(noFrames->GetViewSelection()->range.start.run, apples[1]);
+
+  // From the frameset view with the frames showing: the match brings the
+  // no-frames content back.
+  frame->SendMessage(WM_COMMAND, kToggleNoFramesCommand, 0);
+  PumpUntilIdle();
+  ASSERT_FALSE(frameset->GetNoFramesState());
+  frame->SetActiveView(frameset, FALSE);
+  frame->SendMessage(WM_COMMAND, kFindNextCommand, 0);
+  PumpUntilIdle();
+  EXPECT_TRUE(boxes.Shown().empty());
+  ASSERT_TRUE(frameset->GetNoFramesState());
+  auto* shown = CorvelView::CastToCorvelView(frameset->GetNoFramesView());
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(frame->GetActiveView(), shown);
+  const ::Run* found = shown->GetViewSelection()->range.start.run;
+  EXPECT_TRUE(found == apples[0] || found == apples[1]);
 }
 
 }  // namespace

@@ -93,8 +93,11 @@ ON_COMMAND_RANGE(kToggleHtmlStylesPanelCommand, kToggleHtmlStylesPanelCommand, O
 ON_COMMAND(kToggleHideAllPanelsCommand, OnToggleHideAllPanels)
 ON_UPDATE_COMMAND_UI(kToggleHideAllPanelsCommand, OnUpdateToggleHideAllPanels)
 ON_COMMAND(kArrangePanelsCommand, OnArrangePanels)
+ON_COMMAND_RANGE(kInsertPanelFirstCommand, kInsertPanelLastCommand, OnInsertPanelCommand)
+ON_UPDATE_COMMAND_UI_RANGE(kInsertPanelFirstCommand, kInsertPanelLastCommand, OnUpdateInsertPanelCommand)
 ON_COMMAND_RANGE(kHistoryBackCommand, kEditBookmarksCommand, OnFramePlaceholder)
 ON_COMMAND_RANGE(kNextPaneCommand, kPreviousPaneCommand, OnFramePlaceholder)
+ON_COMMAND_EX(kOpenCommand, OnOpenCommand)
 END_MESSAGE_MAP()
 
 // A launch that only administers a site edits nothing: its frames register

@@ -69,6 +69,18 @@ class CorvelFrame : public CMDIChildWnd {
   void OpenDocumentFromPath(const CString& path);
   // The design pane shows the frameset's no-frames content.
   bool ShowsNoFramesContent() const;
+  // 1 while the frame shows its embedded browser, 0 while it shows the
+  // editing views.
+  int GetViewMode() const { return viewMode_; }
+  // The mode to return to from the browser: "design" or "browse".
+  void GetViewModeName(CString& name) const { name = viewModeName_; }
+  void SetViewModeName(const CString& name) { viewModeName_ = name; }
+  // Switches between the editing views (0) and the browser (1), laying the
+  // frame out when asked. The frame keeps the mode; a frame that has a
+  // browser also shows and hides its windows.
+  virtual void SetViewMode(int mode, bool relayout);
+  // Leaves the browser for the mode the mode name gives.
+  void ReturnFromBrowserMode();
   // Stops the plug-in content of every page of the design pane.
   void StopPlugins();
   // Shows the page (a frameset page with its frames) in browser entry
@@ -190,8 +202,14 @@ class CorvelFrame : public CMDIChildWnd {
   void OnToggleHideAllPanels();
   void OnUpdateToggleHideAllPanels(CCmdUI* ui);
   void OnArrangePanels();
+  // The insert panel's object commands (its buttons' shortcuts).
+  void OnInsertPanelCommand(UINT id);
+  void OnUpdateInsertPanelCommand(CCmdUI* ui);
   void OnUpdatePageSiteCommand(CCmdUI* ui);
   void OnFramePlaceholder(UINT id);
+  // Open: panels leave their maximized state and the frame its browser;
+  // the application's open then asks for the file.
+  BOOL OnOpenCommand(UINT id);
 
   // Set by the constructor of a frame class for reading only.
   bool noEditing_ = false;
@@ -204,6 +222,8 @@ class CorvelFrame : public CMDIChildWnd {
   bool designDraggedShut_ = false;
   bool hiddenStart_;
   bool closedByScript_ = false;
+  int viewMode_ = 0;
+  CString viewModeName_{u"design"};
   CorvelFramesetView* framesetView_ = nullptr;
   CDocument* viewDocument_ = nullptr;
   CRulerWnd* ruler_ = nullptr;

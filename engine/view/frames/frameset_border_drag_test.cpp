@@ -358,4 +358,47 @@ TEST_F(ParkedViewsTest, AnUntitledPageStaysParkedATitledOneGoesAndADraggingOneCl
   EXPECT_FALSE(::IsWindow(addedWindow));
 }
 
+std::vector<CString>& ReleasedScriptPages() {
+  static std::vector<CString> paths;
+  return paths;
+}
+
+TEST_F(ParkedViewsTest, ALeftOverPageReleasesItsScriptsOnlyWhenNoOtherViewShowsIt) {
+  struct ReleaseRecorder {
+    ReleaseRecorder() : before(GetFramesetServices().releaseDocumentScript) {
+      ReleasedScriptPages().clear();
+      GetFramesetServices().releaseDocumentScript = [](CorvelDoc* doc) {
+        ReleasedScriptPages().push_back(doc->GetPathName());
+      };
+    }
+    ~ReleaseRecorder() { GetFramesetServices().releaseDocumentScript = before; }
+    void (*before)(CorvelDoc*);
+  } recorder;
+  Write("frames/words.html", "<html><head><title>Words</title></head><body><p>Words</p></body></html>");
+  ASSERT_NE(OpenFrameset("<html><head><title>Rows</title></head><frameset rows=\"100,*\" border=6>"
+                         "<frame src=words.html><frame src=main.html></frameset></html>"),
+            nullptr);
+
+  // Another view still shows the main page: its frame's view goes, its
+  // scripts stay.
+  CWnd* mainView = pane_->GetRootNode()->GetChild(1, 0)->GetFrameView();
+  auto* mainPage = CorvelView::CastToCorvelView(mainView)->GetCorvelDocument();
+  auto* other = new CZCorvelView;
+  CCreateContext context;
+  context.m_pCurrentDoc = mainPage;
+  ASSERT_TRUE(other->Create(nullptr, nullptr, WS_CHILD, RECT{0, 0, 50, 50}, frame_, 0x7F00, &context));
+  const HWND mainWindow = mainView->m_hWnd;
+  ChangeSource(1, u"nav.html");
+  EXPECT_FALSE(::IsWindow(mainWindow));
+  EXPECT_TRUE(ReleasedScriptPages().empty());
+
+  // The words page's frame was its only view.
+  const CString wordsPath = CorvelView::CastToCorvelView(pane_->GetRootNode()->GetChild(0, 0)->GetFrameView())
+                                ->GetCorvelDocument()
+                                ->GetPathName();
+  ChangeSource(0, u"main.html");
+  EXPECT_EQ(ReleasedScriptPages(), std::vector<CString>{wordsPath});
+  other->DestroyWindow();
+}
+
 }  // namespace

@@ -25,6 +25,8 @@ struct FramesetServices {
   using DocumentSavedCallback = void (*)(void* cookie, CorvelDoc* doc, const CString& oldPath, const CString& newPath);
   void (*addDocumentSavedCallback)(DocumentSavedCallback callback, void* cookie) = nullptr;
   void (*removeDocumentSavedCallback)(void* cookie) = nullptr;
+  // Releases the script objects bound to a document (nothing).
+  void (*releaseDocumentScript)(CorvelDoc* doc) = nullptr;
 };
 
 FramesetServices& GetFramesetServices();

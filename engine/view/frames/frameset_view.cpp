@@ -10,6 +10,7 @@
 #include "engine/view/commands/command_ids.h"
 #include "engine/view/frame/corvel_frame.h"
 #include "engine/view/frames/frame_sources.h"
+#include "engine/view/frames/frameset_services.h"
 #include "engine/view/view/corvel_view.h"
 #include "foundation/drawing/app_colors.h"
 #include "foundation/drawing/image_data.h"
@@ -455,7 +456,7 @@ void CorvelFramesetView::DestroyParkedViews(bool all) {
   for (auto& entry : parked) {
     CWnd* view = entry.second;
     auto* editing = CorvelView::CastToCorvelView(view);
-    const CorvelDoc* doc = editing ? editing->GetCorvelDocument() : nullptr;
+    CorvelDoc* doc = editing ? editing->GetCorvelDocument() : nullptr;
     const bool active = frame && frame->GetActiveView() == view;
     const bool untitled = doc && doc->GetPathName().IsEmpty();
     if (active || (!all && untitled)) {
@@ -469,6 +470,10 @@ void CorvelFramesetView::DestroyParkedViews(bool all) {
       editing->MarkForCloseAfterDrag();
       continue;
     }
+    // A page other views still show keeps its scripts' objects.
+    const FramesetServices& services = GetFramesetServices();
+    if (doc && !untitled && doc->GetViews().size() == 1 && services.releaseDocumentScript)
+      services.releaseDocumentScript(doc);
     DestroyFrameView(view);
   }
 }

@@ -66,6 +66,11 @@ class CorvelFramesetView : public CView,
   // instead of the frames, or the frames again.
   void SetNoFramesMode(bool on, bool activate);
   CWnd* GetNoFramesView() const { return noFramesView_; }
+  // Brings the no-frames content in for a range of this view's page that
+  // starts or ends inside it, when the page shows frames, and takes it away
+  // for a range elsewhere. Answers the no-frames view when it now shows the
+  // range, else null.
+  CWnd* ShowNoFramesContentFor(const RunRange& range);
   void SetFrameBordersMode(bool on);
   void SetDrawOuterBorder(bool on) { drawOuterBorder_ = on; }
 

@@ -21,6 +21,8 @@
 #include "engine/document/core/cz_corvel_doc.h"
 #include "engine/edit/commands/doc_attribute_edits.h"
 #include "engine/model/names/attr_ids.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/run.h"
 #include "engine/view/commands/command_ids.h"
 #include "engine/view/commands/editor_grid.h"
 #include "engine/view/frame/corvel_frame.h"
@@ -153,6 +155,58 @@ TEST_F(FramesetViewTest, NoFramesContentShowsInAViewOfItsOwn) {
   pane->SetNoFramesMode(false, false);
   EXPECT_EQ(frame_->GetActiveView(), pane);
   EXPECT_EQ(frame_->GetViewDocument(), pane->GetDocument());
+}
+
+::Run* FirstTextUnder(::Run* run) {
+  for (::Run* child = run->FirstChildRaw(); child; child = child->NextRaw()) {
+    if (child->IsText()) return child;
+    if (::Run* text = FirstTextUnder(child)) return text;
+  }
+  return nullptr;
+}
+
+// A found range brings the no-frames content in or takes it away.
+TEST_F(FramesetViewTest, ARangeInTheNoFramesContentShowsItAndOneElsewhereLeavesIt) {
+  CorvelFramesetView* pane = Open("frames/index.html");
+  ASSERT_NE(pane, nullptr);
+  ::Run* frameset = pane->GetRootNode()->GetElement();
+  ASSERT_NE(frameset, nullptr);
+  ::Run* noFrames = frameset->LastChildRaw();
+  while (noFrames && !(noFrames->IsTagged() && noFrames->tag == TAG_NOFRAMES)) noFrames = noFrames->PrevRaw();
+  ASSERT_NE(noFrames, nullptr);
+  ::Run* words = FirstTextUnder(noFrames);
+  ASSERT_NE(words, nullptr);
+  const RunRange inside(RunPos{words, 0}, RunPos{words, 4}, 2);
+  const RunRange outside(RunPos{frameset, 0}, RunPos{frameset, 1}, 2);
+  const RunRange endingInside(RunPos{frameset, 0}, RunPos{words, 4}, 2);
+  const struct {
+    const char* what;
+    const RunRange* range;
+    bool noFramesAfter;
+    bool answered;
+  } steps[] = {
+      {"into the no-frames content", &inside, true, true},
+      {"again inside", &inside, true, true},
+      {"elsewhere", &outside, false, false},
+      {"elsewhere again", &outside, false, false},
+      {"ending inside", &endingInside, true, true},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    CWnd* shown = pane->ShowNoFramesContentFor(*step.range);
+    EXPECT_EQ(pane->GetNoFramesState(), step.noFramesAfter);
+    EXPECT_EQ(shown != nullptr, step.answered);
+    if (shown) {
+      EXPECT_EQ(shown, pane->GetNoFramesView());
+      EXPECT_EQ(frame_->GetActiveView(), shown);
+    }
+  }
+
+  // An ordinary page has no frames to leave.
+  CorvelFramesetView* single = Open("about.html");
+  ASSERT_NE(single, nullptr);
+  EXPECT_EQ(single->ShowNoFramesContentFor(inside), nullptr);
+  EXPECT_FALSE(single->GetNoFramesState());
 }
 
 TEST_F(FramesetViewTest, MissingSourcesAndRewrittenFramesetsAreToldAtIdle) {

@@ -82,6 +82,7 @@ ON_COMMAND_RANGE(kFirstPickerCommand, kPickerCommandLimit - 1, OnPickerCommand)
 ON_COMMAND(kScrollBackCommand, OnScrollBack)
 ON_COMMAND(kScrollForwardCommand, OnScrollForward)
 ON_COMMAND(kReloadExtensionsCommand, OnReloadExtensions)
+ON_COMMAND_RANGE(kFirstInsertBarCommand, kLastInsertBarCommand, OnInsertBarCommand)
 END_MESSAGE_MAP()
 
 CPodFrame::CPodFrame() { useTabs_ = pl::AppProfile().GetProfileBool(kInsertPanelDefaults, u"Use Tabs", false); }
@@ -262,6 +263,10 @@ void CPodFrame::OnToggleTabs() {
   pl::AppProfile().WriteProfileBool(kInsertPanelDefaults, u"Use Tabs", useTabs_);
   if (auto rebuild = GetPodPanelServices().rebuildContainer) rebuild(this);
   LayoutInsertBarFrame();
+}
+
+void CPodFrame::OnInsertBarCommand(UINT id) {
+  if (podDoc_) podDoc_->RunCommandId(id);
 }
 
 void CPodFrame::OnPickerCommand(UINT id) {

@@ -25,6 +25,7 @@ constexpr UINT kScrollBackCommand = 10474;
 constexpr UINT kScrollForwardCommand = 10471;
 constexpr UINT kReloadExtensionsCommand = 32052;
 constexpr UINT kFirstInsertBarCommand = 22000;
+constexpr UINT kLastInsertBarCommand = 22999;
 constexpr const char16_t* kInsertPanelDefaults = u"Insert Panel Defaults";
 constexpr int kInsertBarDefaultWidth = 640;
 constexpr int kInsertBarDefaultHeight = 34;
@@ -93,6 +94,8 @@ class CPodFrame : public CFloaterFrame, public EditListener {
   LRESULT OnNonClientSize(WPARAM, LPARAM);
   void OnToggleTabs();
   void OnPickerCommand(UINT id);
+  // A button's command id, as the document windows hand on its shortcut.
+  void OnInsertBarCommand(UINT id);
   void OnScrollBack();
   void OnScrollForward();
   void OnReloadExtensions();

@@ -180,6 +180,17 @@ TEST_F(PodFrameTest, ACategoryWhoseConditionStopsHoldingLeavesThePicker) {
   view->DestroyWindow();
 }
 
+// The document windows hand a button's shortcut on as its command id.
+TEST_F(PodFrameTest, AButtonsCommandIdInsertsItsObject) {
+  CPodFrame* frame = MakeFrame(640);
+  ASSERT_FALSE(frame->Doc()->Commands().empty());
+  const std::string before = Page();
+  frame->SendMessage(WM_COMMAND, kLastInsertBarCommand);
+  EXPECT_EQ(Page(), before) << "no button has that id";
+  frame->SendMessage(WM_COMMAND, frame->Doc()->Commands().front().commandId);
+  EXPECT_NE(Page().find("<b>o</b>"), std::string::npos) << Page();
+}
+
 TEST_F(PodFrameTest, TitleKeysScrollingAndReloading) {
   CPodFrame* frame = MakeFrame(640);
   EXPECT_FALSE(frame->GetTitle().IsEmpty());

@@ -43,6 +43,8 @@ inline constexpr UINT kToggleInsertPanelCommand = 30233;
 inline constexpr UINT kToggleHtmlStylesPanelCommand = 32407;
 inline constexpr UINT kToggleHideAllPanelsCommand = 30240;
 inline constexpr UINT kArrangePanelsCommand = 30279;
+inline constexpr UINT kInsertPanelFirstCommand = 22000;
+inline constexpr UINT kInsertPanelLastCommand = 22999;
 inline constexpr UINT kWindowListFirstCommand = 30300;
 inline constexpr UINT kWindowListLastCommand = 30399;
 // Placeholders that only say what they were meant for.

@@ -23,6 +23,7 @@
 #include "engine/view/frames/frameset_view.h"
 #include "engine/view/services/view_services_double.h"
 #include "engine/view/view/corvel_view.h"
+#include "foundation/desktop/modal_state.h"
 #include "foundation/files/file_url_paths.h"
 #include "platform/afx/doc_template.h"
 #include "platform/afx/win_app.h"
@@ -33,6 +34,7 @@
 #include "platform/win/system/message_box.h"
 #include "platform/win/windows/window_automation.h"
 #include "shell/controls/panels/manager/floater_manager.h"
+#include "shell/controls/panels/testing/panel_test_support.h"
 #include "shell/controls/views/ruler_wnd.h"
 
 // A document frame whose design pane is the frameset view, answering its
@@ -244,6 +246,52 @@ TEST_F(FrameCommandsTest, RefusedUnreadableOrKeptPagesOpenNothing) {
   EXPECT_EQ(shell_.closeQuestions, 1) << "only the third open got as far as the frames";
   EXPECT_TRUE(shell_.opened.empty());
   EXPECT_TRUE(shell_.newFrames.empty());
+}
+
+// The frame has no browser of its own here: the mode it keeps is what the
+// opens read and switch back.
+TEST_F(FrameCommandsTest, OpeningLeavesTheBrowserForTheModeItsNameGives) {
+  CorvelFrame* frame = Open("about.html");
+  ASSERT_NE(frame, nullptr);
+  CString name;
+  frame->GetViewModeName(name);
+  EXPECT_EQ(name, CString(u"design"));
+  std::filesystem::copy_file(site_ / "about.html", site_ / "picture.JPG");
+  const struct {
+    const char16_t* modeName;
+    const char* path;
+    int modeAfter;
+  } cases[] = {
+      {u"design", "index.html", 0},
+      {u"browse", "index.html", 1},
+      {u"design", "picture.JPG", 1},  // refused before the switch
+      {u"design", "missing.html", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    frame->SetViewModeName(c.modeName);
+    frame->SetViewMode(1, false);
+    frame->OpenDocumentFromPath(Path(c.path));
+    EXPECT_EQ(frame->GetViewMode(), c.modeAfter);
+  }
+
+  // Open leaves the browser and leaves the dialog to the application's Open.
+  frame->SetViewModeName(u"design");
+  frame->SetViewMode(1, false);
+  EnterModalDepth();
+  EXPECT_TRUE(frame->OnCmdMsg(kOpenCommand, CN_COMMAND, nullptr, nullptr)) << "taken, nothing done";
+  EXPECT_EQ(frame->GetViewMode(), 1);
+  LeaveModalDepth();
+  EXPECT_FALSE(frame->OnCmdMsg(kOpenCommand, CN_COMMAND, nullptr, nullptr)) << "passed on to the application";
+  EXPECT_EQ(frame->GetViewMode(), 0);
+}
+
+TEST_F(FrameCommandsTest, InsertPanelCommandsAreOfferedUnlessTheFramesetViewIsActive) {
+  CorvelFrame* frame = Open("about.html");
+  ASSERT_NE(frame, nullptr);
+  EXPECT_TRUE(FrameStateOf(frame, kInsertPanelFirstCommand + 7).enabled);
+  frame->SetActiveView(frame->GetFramesetView(), FALSE);
+  EXPECT_FALSE(FrameStateOf(frame, kInsertPanelFirstCommand + 7).enabled);
 }
 
 TEST_F(FrameCommandsTest, SaveIsOfferedOnlyForPagesWithSomethingToSave) {
@@ -462,6 +510,37 @@ TEST_F(BareFrameCommandsTest, HidingAllPanelsIsOfferedOnlyWhileSomePanelShows) {
   }
   unsetenv("QUILLORY_REGISTRY_DIR");
   std::filesystem::remove_all(registry);
+}
+
+std::vector<UINT>& InsertPanelCommandsHeard() {
+  static std::vector<UINT> heard;
+  return heard;
+}
+
+class CommandRecordingPanel : public panel_test::TestPanel {
+ public:
+  CommandRecordingPanel() : TestPanel(1) {}
+  BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override {
+    if (code == CN_COMMAND) InsertPanelCommandsHeard().push_back(id);
+    return TestPanel::OnCmdMsg(id, code, extra, info);
+  }
+};
+
+TEST_F(BareFrameCommandsTest, InsertPanelCommandsGoToTheInsertPanel) {
+  panel_test::ScratchRegistry registry;
+  InsertPanelCommandsHeard().clear();
+  SetPanelFactory([](int id) -> CFloaterFrame* { return id == 1 ? new CommandRecordingPanel : nullptr; });
+  {
+    CFloaterManager panels(nullptr);
+    frame_->SendMessage(WM_COMMAND, kInsertPanelFirstCommand + 3, 0);
+    EXPECT_TRUE(InsertPanelCommandsHeard().empty()) << "no insert panel yet";
+    ASSERT_NE(FindFloaterByID(1, true), nullptr);
+    frame_->SendMessage(WM_COMMAND, kInsertPanelFirstCommand + 3, 0);
+    frame_->SendMessage(WM_COMMAND, kInsertPanelLastCommand, 0);
+    EXPECT_EQ(InsertPanelCommandsHeard(), (std::vector<UINT>{kInsertPanelFirstCommand + 3, kInsertPanelLastCommand}));
+  }
+  SetPanelFactory(nullptr);
+  PumpUntilIdle();
 }
 
 }  // namespace

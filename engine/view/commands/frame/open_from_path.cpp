@@ -4,12 +4,14 @@
 #include "engine/view/commands/frame/frame_command_services.h"
 #include "engine/view/frame/corvel_frame.h"
 #include "engine/view/frames/frameset_view.h"
+#include "foundation/desktop/modal_state.h"
 #include "foundation/files/file_names.h"
 #include "foundation/files/file_url_paths.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/afx/document.h"
 #include "platform/fs/file.h"
 #include "platform/win/system/message_box.h"
+#include "shell/controls/panels/manager/floater_manager.h"
 
 namespace {
 
@@ -62,6 +64,7 @@ void CorvelFrame::OpenDocumentFromPath(const CString& requested) {
   if (!CheckOpenableExtension(path)) return;
   CorvelFramesetView* frameset = GetFramesetView();
   if (!frameset || !frameset->GetRootNode()) return;
+  ReturnFromBrowserMode();
   FrameCommandServices& services = GetFrameCommandServices();
   CString url;
   PathToFileURL(path.GetString(), url);
@@ -81,4 +84,12 @@ void CorvelFrame::OpenDocumentFromPath(const CString& requested) {
   if (!services.OpenDocumentFile(path)) {
     if (CView* view = GetActiveView()) view->SetFocus();
   }
+}
+
+BOOL CorvelFrame::OnOpenCommand(UINT) {
+  if (IsModalStateActive()) return TRUE;
+  if (CFloaterManager* panels = GetFloaterManager()) panels->RestoreMaximizedContainers(false);
+  ReturnFromBrowserMode();
+  // The application's Open asks for the file and opens it.
+  return FALSE;
 }

@@ -4,9 +4,11 @@
 #include "engine/view/commands/frame/frame_command_ids.h"
 #include "engine/view/commands/frame/frame_command_services.h"
 #include "engine/view/frame/corvel_frame.h"
+#include "engine/view/frames/frameset_view.h"
 #include "foundation/desktop/modal_state.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/afx/win_app.h"
+#include "shell/controls/panels/floater_frame.h"
 #include "shell/controls/panels/manager/floater_manager.h"
 
 namespace {
@@ -60,6 +62,14 @@ void CorvelFrame::OnUpdateToggleHideAllPanels(CCmdUI* ui) {
 
 void CorvelFrame::OnArrangePanels() {
   if (CFloaterManager* panels = GetFloaterManager()) panels->ArrangeFloaters();
+}
+
+void CorvelFrame::OnInsertPanelCommand(UINT id) {
+  if (CFloaterFrame* insertPanel = FindFloaterByID(kInsertPanelId, false)) insertPanel->SendMessage(WM_COMMAND, id, 0);
+}
+
+void CorvelFrame::OnUpdateInsertPanelCommand(CCmdUI* ui) {
+  ui->Enable(!hiddenStart_ && !dynamic_cast<CorvelFramesetView*>(GetActiveView()));
 }
 
 namespace {
