@@ -469,6 +469,22 @@ TEST_F(SelectionKeysTest, TheNeighbouringCellOfAServerDataListTakesTheCaret) {
   ASSERT_EQ(Sel(view)->start.list, cells[2]->list.get());
   ASSERT_TRUE(Sel(view)->MoveToAdjacentDatagridCell(view, VK_DOWN, 1, false, false, false));
   EXPECT_EQ(Sel(view)->start.list, cells[0]->list.get());
+  // A Down key in the first cell stays in the grid: the caret lands in the
+  // next cell, inside its rectangle.
+  ASSERT_TRUE(view->PlaceCaret(RunPos{head, 2}));
+  beeps = 0;
+  Press(view, Qt::Key_Down);
+  EXPECT_EQ(beeps, 0);
+  EXPECT_TRUE(Sel(view)->IsCaret());
+  EXPECT_EQ(Sel(view)->start.list, cells[1]->list.get());
+  EXPECT_EQ(Sel(view)->range.start.run, FindText(doc_->GetBodyRun(), u"Item text"));
+  ViewBlockList* nextList = cells[1]->list.get();
+  ASSERT_GT(nextList->BlockCount(), 0);
+  const int top = nextList->Block(0)->AbsolutePos().y;
+  const int bottom = nextList->Block(nextList->BlockCount() - 1)->AbsolutePos().y +
+                     nextList->Block(nextList->BlockCount() - 1)->Height();
+  EXPECT_GE(Sel(view)->startCaret.top, top) << "y " << Sel(view)->startCaret.top;
+  EXPECT_LE(Sel(view)->startCaret.bottom, bottom);
   // Outside a grid there is no neighbour.
   ASSERT_TRUE(view->PlaceCaret(RunPos{FindText(doc_->GetBodyRun(), u"Before"), 1}));
   EXPECT_FALSE(Sel(view)->MoveToAdjacentDatagridCell(view, VK_DOWN, 1, false, false, true));
