@@ -349,13 +349,15 @@ TEST_F(DocumentScriptServicesTest, TheViewsGestureCommandsRunTheConfigurationsCo
               "<html><head><title>Anchor</title></head><body onLoad=\"note('anchor editor')\"></body></html>");
   RegisterCommandFile(Shared(u"Commands\\EditAnchor.htm"));
   SetJSCurrentDocument(OpenPage("anchor.htm", "<html><body><a name=\"n\"></a></body></html>"));
-  EXPECT_FALSE(GestureRunPageCommand(nullptr, u"EditAnchor")) << "nothing runs before the program installs it";
+  const ViewGestureServices keptGestures = GetViewGestureServices();
   const auto keptPageCommand = GetViewServices().runPageCommand;
+  GetViewGestureServices() = ViewGestureServices();
+  EXPECT_FALSE(GestureRunPageCommand(nullptr, u"EditAnchor")) << "nothing runs before the program installs it";
   InstallViewPageCommands();
   EXPECT_TRUE(GestureRunPageCommand(nullptr, u"EditAnchor"));
   EXPECT_FALSE(GestureRunPageCommand(nullptr, u"EditNothing")) << "a missing command did not run";
   EXPECT_EQ(g_notes, (std::vector<std::string>{"anchor editor"}));
-  GetViewGestureServices() = ViewGestureServices();
+  GetViewGestureServices() = keptGestures;
   GetViewServices().runPageCommand = keptPageCommand;
 }
 
