@@ -327,7 +327,8 @@ TEST_F(SelectionKeysTest, AListStartIsFoundAfterBlanksAndSteppedIntoTheFirstItem
   WritePage("starts.html",
             "<html><head><title>S</title></head><body><p>para</p>\n<ul>\n  <li>one</li>\n  <li>two</li>\n</ul>"
             "<ol><li><ul><li>deep</li></ul></li></ol></body></html>");
-  ASSERT_NE(Open("starts.html"), nullptr);
+  CorvelView* opened = Open("starts.html");
+  ASSERT_NE(opened, nullptr);
   ::Run* one = FindText(doc_->GetBodyRun(), u"one");
   ::Run* two = FindText(doc_->GetBodyRun(), u"two");
   ::Run* deep = FindText(doc_->GetBodyRun(), u"deep");
@@ -355,6 +356,15 @@ TEST_F(SelectionKeysTest, AListStartIsFoundAfterBlanksAndSteppedIntoTheFirstItem
     else
       EXPECT_EQ(at, c.at) << c.name << ": left as it was";
   }
+  // A caret the document puts at the list's start is validated into the
+  // first item's content.
+  CorvelView* view = opened;
+  ASSERT_TRUE(view->SelectRunRange(RunRange(RunPos{list, kOffsetInsideStart}, RunPos{list, kOffsetInsideStart}, 2)));
+  EXPECT_EQ(Sel(view)->Validate(view, 0, true), 1);
+  EXPECT_TRUE(Sel(view)->IsCaret());
+  const RunPos caret = Sel(view)->range.start;
+  EXPECT_TRUE(caret == (RunPos{one, 0}) || caret == (RunPos{firstItem, kOffsetInsideStart}))
+      << "the caret stands at the first item's content, not at the list's start";
 }
 
 // The gestures a page key presses with, as the view hands them on.
