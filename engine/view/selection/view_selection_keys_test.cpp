@@ -495,6 +495,12 @@ TEST_F(SelectionKeysTest, TheNeighbouringCellOfAServerDataListTakesTheCaret) {
                      nextList->Block(nextList->BlockCount() - 1)->Height();
   EXPECT_GE(Sel(view)->startCaret.top, top) << "y " << Sel(view)->startCaret.top;
   EXPECT_LE(Sel(view)->startCaret.bottom, bottom);
+  // Up at the cell's first line goes back to the first cell, not before
+  // the template.
+  ASSERT_TRUE(view->PlaceCaret(RunPos{FindText(doc_->GetBodyRun(), u"Item text"), 2}));
+  Press(view, Qt::Key_Up);
+  EXPECT_EQ(Sel(view)->start.list, cells[0]->list.get());
+  EXPECT_EQ(Sel(view)->range.start.run, head);
   // Outside a grid there is no neighbour.
   ASSERT_TRUE(view->PlaceCaret(RunPos{FindText(doc_->GetBodyRun(), u"Before"), 1}));
   EXPECT_FALSE(Sel(view)->MoveToAdjacentDatagridCell(view, VK_DOWN, 1, false, false, true));
