@@ -71,6 +71,7 @@
 #include "script/api/sites/site_class.h"
 #include "script/api/sites/site_script_neighbours.h"
 #include "script/api/tables/layout_box_natives.h"
+#include "script/api/templates/repeat_entry_buttons.h"
 #include "script/api/templates/template_natives.h"
 #include "script/api/views/program_view_slots.h"
 #include "script/api/views/view_natives.h"
@@ -186,6 +187,7 @@ void InstallScriptApi() {
   GetScriptApiNeighbours().initStartPageClass = InitStartPageJSClass;
   InstallProgramViewSlots();
   InstallDropRules();
+  InstallRepeatEntryButtons();
   SetWindowFunctionNative("getTokens", JSGuardedNative<GetTokensNative>);
   BindWindowBoxNatives();
   BindWindowViewNatives();
@@ -197,6 +199,7 @@ void InstallScriptApi() {
 
 void RemoveScriptApi() {
   RemoveDropRules();
+  RemoveRepeatEntryButtons();
   ReleaseScriptMadeDocuments();
   g_objWindowInit.reset();
   // What the other owners bound into this layer's tables goes too.

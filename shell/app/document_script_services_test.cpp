@@ -25,6 +25,8 @@
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
 #include "engine/view/drop/drop_services.h"
+#include "engine/view/selection/view_gesture_services.h"
+#include "engine/view/services/view_services.h"
 #include "engine/view/services/view_services_double.h"
 #include "engine/view/view/corvel_view.h"
 #include "extensions-ui/js_mfc_doc.h"
@@ -47,6 +49,7 @@
 #include "script/runtime/script_host.h"
 #include "script/translators/translation_scope.h"
 #include "script/translators/translators.h"
+#include "shell/app/idle/view_page_commands.h"
 #include "shell/app/program_test_fixture.h"
 
 namespace {
@@ -337,6 +340,25 @@ TEST_F(DocumentScriptServicesTest, CommandReceivesArgumentTextAndOutsideArgument
   EXPECT_EQ(g_notes, (std::vector<std::string>{"number:1|string:a", "loaded", "string:1); evil(", "loaded"}));
   EXPECT_EQ(greet->GetScriptScope(), nullptr) << "a dialog-less run releases the command's scope";
   EXPECT_EQ(AsJSMfcDoc(FindJSCommand(u"greet")), greet) << "the command stays loaded";
+}
+
+// A double click's editor command reaches the configuration's commands
+// through the view's gestures once the program installed its page commands.
+TEST_F(DocumentScriptServicesTest, TheViewsGestureCommandsRunTheConfigurationsCommands) {
+  WriteShared("Commands/EditAnchor.htm",
+              "<html><head><title>Anchor</title></head><body onLoad=\"note('anchor editor')\"></body></html>");
+  RegisterCommandFile(Shared(u"Commands\\EditAnchor.htm"));
+  SetJSCurrentDocument(OpenPage("anchor.htm", "<html><body><a name=\"n\"></a></body></html>"));
+  const ViewGestureServices keptGestures = GetViewGestureServices();
+  const auto keptPageCommand = GetViewServices().runPageCommand;
+  GetViewGestureServices() = ViewGestureServices();
+  EXPECT_FALSE(GestureRunPageCommand(nullptr, u"EditAnchor")) << "nothing runs before the program installs it";
+  InstallViewPageCommands();
+  EXPECT_TRUE(GestureRunPageCommand(nullptr, u"EditAnchor"));
+  EXPECT_FALSE(GestureRunPageCommand(nullptr, u"EditNothing")) << "a missing command did not run";
+  EXPECT_EQ(g_notes, (std::vector<std::string>{"anchor editor"}));
+  GetViewGestureServices() = keptGestures;
+  GetViewServices().runPageCommand = keptPageCommand;
 }
 
 TEST_F(DocumentScriptServicesTest, CommandScriptsLoadOnlyFromFoldersOthersCannotChange) {

@@ -89,6 +89,7 @@ class ViewItemDatagrid : public ViewItem {
   void Layout(BlockLayoutContext* ctx) override;
   void Draw(CDC32* dc, ViewBlockList* list, ViewStyleResolver* resolver) override;
   const char16_t* GetContextMenu(const ContextMenuQuery& query) override { return ChooseTextContextMenu(query, 1); }
+  const char16_t* GetTextContextMenu(const ContextMenuQuery& query) override { return ChooseTextContextMenu(query, 1); }
   RECT* GetContentRect(RECT* out) override;
   void GetAscentDescent(int lineAbove, int lineBelow, int* above, int* below) override;
   int DetachLive() override;

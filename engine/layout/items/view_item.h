@@ -146,6 +146,18 @@ class ViewItem : public ViewItemBase {
   virtual void OnViewGrown(ItemEditHost* /*host*/) {}
   virtual int OnEditKey(int /*key*/) { return 0; }
   virtual int OnDoubleClick(ItemEditHost* /*host*/) { return 0; }
+  // The menu at a caret in or beside the item (not selected as an object):
+  // the text's, or a container's own where the item is one.
+  virtual const char16_t* GetTextContextMenu(const ContextMenuQuery& query);
+  // The item, selected as an object, wants the press at pt (view
+  // coordinates) before its context menu: a point off the item moves the
+  // selection there first.
+  virtual bool RepressForMenu(const POINT& pt);
+  // Moves a caret position the item hit-tested to the nearer place before or
+  // after it where a caret can stand.
+  virtual void SnapCaretPosition(RunPos* pos, int renderFlags, ViewStyleResolver* resolver) {
+    SnapPastCustomObject(pos, renderFlags, resolver);
+  }
 
   // ---- non-virtual helpers ----
   // The type test: type matches and the run is not translated (or the

@@ -48,3 +48,14 @@ const char16_t* ViewItem::ChooseTextContextMenu(const ContextMenuQuery& query, i
                         RunPos{run, container ? kOffsetInsideEnd : kOffsetAfter}, 0);
   return query.locks && query.locks->RangeMeetsLockedRegion(inside) ? nullptr : u"TLTextContext";
 }
+
+const char16_t* ViewItem::GetTextContextMenu(const ContextMenuQuery& query) {
+  // An object's own menu is for the object selected whole.
+  return IsObject() ? ChooseTextContextMenu(query, 0) : GetContextMenu(query);
+}
+
+bool ViewItem::RepressForMenu(const POINT& pt) {
+  RECT r;
+  GetAbsoluteRect(&r);
+  return pt.x < r.left || pt.x >= r.right || pt.y < r.top || pt.y >= r.bottom;
+}

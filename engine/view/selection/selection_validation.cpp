@@ -80,8 +80,12 @@ int ValidateViewSelection(ViewSelectionController& selection, CorvelView* view, 
   const int shown = selection.shown;
   if (!redraw) selection.shown = 0;
   int result = 0;
-  if (services.isAtListStart && (services.isAtListStart(working.start) || services.isAtListStart(working.end)))
-    result = 1;
+  // An end at a list's start steps into its first item's content.
+  if (services.isAtListStart) {
+    const bool startStepped = services.isAtListStart(&working.start);
+    const bool endStepped = services.isAtListStart(&working.end);
+    if (startStepped || endStepped) result = 1;
+  }
   WidenRangeToToggleGroups(doc->ToggleGroups(), &working);
   if (LockedRegionSet* regions = doc->GetLockedRegionSet()) {
     if (const int moved = MoveOutOfLockedRegions(doc, regions, &working, code)) result = moved;

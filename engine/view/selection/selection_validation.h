@@ -18,7 +18,7 @@ struct ViewSelectionServices {
   bool (*adjustRangeAtActiveContent)(CorvelView* view, RunRange* range, int code) = nullptr;
   // The position is the start of a list that the caret steps into its
   // first item.
-  bool (*isAtListStart)(const RunPos& pos) = nullptr;
+  bool (*isAtListStart)(RunPos* pos) = nullptr;
   // Erases the header bar the view shows over the table.
   void (*invalidateHeaderBar)(CorvelView* view, Run* table) = nullptr;
 };

@@ -31,7 +31,7 @@ void GestureMarkSelectionChanged(CorvelView* view) {
   if (CorvelSelectionManager* manager = view->GetSelectionManager()) manager->MarkDirty();
 }
 
-bool GestureRunRegionCommand(CorvelView* view, Run* region, const char16_t* name, int argument) {
-  auto fn = GetViewGestureServices().runRegionCommand;
-  return fn ? fn(view, region, name, argument) : false;
+bool GestureRunRepeatEntryButton(CorvelView* view, int button, Run* region) {
+  auto fn = GetViewGestureServices().runRepeatEntryButton;
+  return fn ? fn(view, button, region) : false;
 }

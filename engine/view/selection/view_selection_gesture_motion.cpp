@@ -261,6 +261,10 @@ int ViewSelectionGestures::Menu(CorvelView* view, POINT point, POINT screen) {
       Press(view, point, interactive);
       Release(view, point, interactive);
     }
+  } else if (object->RepressForMenu(point)) {
+    const bool interactive = gesture_steps::IsEditableOfType(object, kItemLayer);
+    Press(view, point, interactive);
+    Release(view, point, interactive);
   }
   int result = 0;
   if (selection.IsValid()) {
@@ -269,8 +273,8 @@ int ViewSelectionGestures::Menu(CorvelView* view, POINT point, POINT screen) {
       NestedWalkModeScope outside(0);
       GestureUpdateSelectionListenersNow(view);
     }
-    ViewItem* menuItem = SelectedObjectItem(selection);
-    if (!menuItem) menuItem = selection.start.GetItem();
+    ViewItem* objectItem = SelectedObjectItem(selection);
+    ViewItem* caretItem = objectItem ? nullptr : selection.start.GetItem();
     ContextMenuQuery query;
     query.point = point;
     if (TableDecorationHost* decorations = view->TableDecorations()) {
@@ -282,7 +286,9 @@ int ViewSelectionGestures::Menu(CorvelView* view, POINT point, POINT screen) {
                          selection.end.list && selection.end.list->layoutCell;
     query.menuExists = [](const char16_t* name) { return GestureFindContextMenu(CString(name)) != nullptr; };
     // A locked run's text has no menu.
-    const char16_t* menuName = menuItem ? menuItem->GetContextMenu(query) : nullptr;
+    const char16_t* menuName = objectItem  ? objectItem->GetContextMenu(query)
+                               : caretItem ? caretItem->GetTextContextMenu(query)
+                                           : nullptr;
     HMENU menu = menuName ? GestureFindContextMenu(CString(menuName)) : nullptr;
     HMENU popup = menu ? ::GetSubMenu(menu, 0) : nullptr;
     if (popup) {

@@ -216,13 +216,35 @@ bool PlaceAtPoint(CorvelView* view, ViewSelectionController& target, POINT point
   return HitTestItemInto(view, cursor, point, 0, target);
 }
 
+// A place the item hit-tested moves to where the item lets a caret stand;
+// a place outside the item is found through its whole list.
+void SnapKeptPosition(CorvelView* view, ViewItemCursor* at, RECT* rect, RunPos* pos) {
+  ViewItem* item = at->GetItem();
+  if (!item) return;
+  const RunPos kept = *pos;
+  item->SnapCaretPosition(pos, view->GetRenderFlags(), view->GetStyleResolver());
+  if (*pos == kept) return;
+  if (ItemHolds(item, *pos)) {
+    item->GetCaretRect(rect, at, pos);
+    return;
+  }
+  ViewSelectionController mapped;
+  if (MapThroughList(mapped, *at, RunRange(*pos, *pos, 2)) && mapped.IsValid()) {
+    *at = mapped.start;
+    *rect = mapped.startCaret;
+    return;
+  }
+  *pos = kept;
+}
+
 // To a caret at the end nearer the point.
-void CollapseNearerEnd(ViewSelectionController& target, POINT point) {
-  if (target.IsCaret()) return;
-  const bool nearStart = target.IsPointNearerStart(point);
-  const ViewItemCursor at = nearStart ? target.start : target.end;
-  const RECT rect = nearStart ? target.startCaret : target.endCaret;
-  const RunPos pos = nearStart ? target.range.start : target.range.end;
+void CollapseNearerEnd(CorvelView* view, ViewSelectionController& target, POINT point, bool hitTested) {
+  const bool nearStart = target.IsCaret() || target.IsPointNearerStart(point);
+  ViewItemCursor at = nearStart ? target.start : target.end;
+  RECT rect = nearStart ? target.startCaret : target.endCaret;
+  RunPos pos = nearStart ? target.range.start : target.range.end;
+  if (hitTested) SnapKeptPosition(view, &at, &rect, &pos);
+  if (target.IsCaret() && pos == target.range.start) return;
   target.SetCaret(at, rect, pos.run, pos.offset);
 }
 
@@ -238,7 +260,7 @@ void PlaceCaretAtPoint(CorvelView* view, POINT point) {
   selection->Validate(view, 0, true);
   selection->UpdateCurrentTable(view);
   if (!selection->IsValid()) return;
-  CollapseNearerEnd(*selection, point);
+  CollapseNearerEnd(view, *selection, point, hitTested);
   selection->Show(view, false);
   selection->ScrollIntoView(view, false, false);
 }
@@ -253,7 +275,7 @@ int PlaceDropCaret(CorvelView* view, POINT point, bool collapse) {
   placed.Validate(view, 0, true);
   drop->CopyFrom(placed);
   if (!collapse || drop->IsCaret() || !drop->IsValid()) return 0;
-  CollapseNearerEnd(*drop, point);
+  CollapseNearerEnd(view, *drop, point, hitTested);
   auto adjust = GetViewSelectionServices().adjustRangeAtActiveContent;
   return adjust && adjust(view, &drop->range, 0) ? 1 : 0;
 }

@@ -113,9 +113,6 @@ bool SelectOutlineRegion(CorvelView* view, const OutlineTabHit& hit) {
 
 namespace {
 
-constexpr const char16_t* kRepeatCommands[4] = {u"InsertRepeatEntry", u"DeleteRepeatEntry", u"MoveRepeatEntry",
-                                                u"MoveRepeatEntry"};
-
 // The button strip of a repeating region's tab, where its picture shows.
 RECT RepeatStrip(const RECT& tab) {
   CorvelURLObject* image = GetRepeatButtonsImage();
@@ -142,7 +139,7 @@ bool PressOnOutlineTab(CorvelView* view, POINT point, bool interactive) {
       const int button = RepeatButtonAt(RepeatStrip(hit.tabRect), point);
       if (button >= 0) {
         NestedWalkModeScope outside(0);
-        GestureRunRegionCommand(view, region, kRepeatCommands[button], button == 2 ? 1 : (button == 3 ? -1 : 0));
+        GestureRunRepeatEntryButton(view, button, region);
         return true;
       }
     }

@@ -312,6 +312,56 @@ TEST_F(SelectionGesturesTest, TheContextMenuMovesTheSelectionUnderThePointerFirs
   ::DestroyMenu(shown);
 }
 
+// A selected image keeps the selection for a right click on itself and its
+// own menu; a right click off it presses there first, and the caret then
+// takes the text's menu.
+TEST_F(SelectionGesturesTest, ASelectedObjectsMenuStaysOnItAndARightClickOffItMovesTheSelectionFirst) {
+  WritePage("object-menu.html",
+            "<html><body><p>ab<img src=\"images/logo.gif\" width=\"40\" height=\"12\">cd</p>"
+            "<p>Some more text follows</p></body></html>");
+  CorvelView* view = Open("object-menu.html");
+  ASSERT_NE(view, nullptr);
+  double_.RunIdleUntilDone();
+  ::Run* more = Text(u"Some more text");
+  ::Run* para = Text(u"ab")->GetParent();
+  ::Run* image = nullptr;
+  for (::Run* child = para->GetFirstChild(); child && !image; child = child->GetNextSibling())
+    if (child->tag == TAG_IMG) image = child;
+  ASSERT_NE(image, nullptr);
+  static std::vector<CString> asked;
+  asked.clear();
+  GetViewGestureServices().findContextMenu = [](const CString& name) {
+    asked.push_back(name);
+    return HMENU(nullptr);
+  };
+  const auto rightClick = [&](POINT client) {
+    POINT screen = client;
+    ::ClientToScreen(view->m_hWnd, &screen);
+    view->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(view->m_hWnd), MAKELPARAM(screen.x, screen.y));
+    PumpUntilIdle();
+  };
+  ASSERT_TRUE(view->SelectRunRange(RunRange(RunPos{image, kOffsetBefore}, RunPos{image, kOffsetAfter}, 2)));
+  ViewItem* object = SelectedObjectItem(*Sel(view));
+  ASSERT_NE(object, nullptr);
+  ASSERT_EQ(object->type, kItemGraphic);
+  RECT box;
+  object->GetAbsoluteRect(&box);
+  const POINT scroll = view->GetScrollPosition();
+  const POINT onImage{(box.left + box.right) / 2 - scroll.x, (box.top + box.bottom) / 2 - scroll.y};
+  EXPECT_FALSE(object->RepressForMenu(POINT{onImage.x + scroll.x, onImage.y + scroll.y}));
+  rightClick(onImage);
+  EXPECT_EQ(SelectedObjectItem(*Sel(view)), object);
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(asked.back(), CString(u"TLImageContext"));
+
+  const POINT onText = PointAt(view, more, 4);
+  EXPECT_TRUE(object->RepressForMenu(POINT{onText.x + scroll.x, onText.y + scroll.y}));
+  rightClick(onText);
+  EXPECT_TRUE(Sel(view)->IsCaret());
+  EXPECT_EQ(Sel(view)->range.start, (RunPos{more, 4}));
+  EXPECT_EQ(asked.back(), CString(u"TLTextContext"));
+}
+
 TEST_F(SelectionGesturesTest, APointPlacesTheDropCaretAndTheInsertedFilesCaret) {
   CorvelView* view = OpenParagraphs();
   ASSERT_NE(view, nullptr);

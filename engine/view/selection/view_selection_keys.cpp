@@ -5,6 +5,7 @@
 // and is recorded as a selection step that names the script call
 // repeating it.
 #include "engine/document/core/corvel_doc.h"
+#include "engine/layout/items/cell_base.h"
 #include "engine/layout/items/view_item.h"
 #include "engine/layout/items/view_item_interaction.h"
 #include "engine/layout/lines/view_block.h"
@@ -76,6 +77,18 @@ bool IsBlockedByLockedRegion(int key, const RunPos& position, LockedRegionSet* l
   return moved == 1 && EnclosingCellRun(probe.start) != EnclosingCellRun(position);
 }
 
+// An item's stretch may reach past the end of the list it stands in (a
+// data list's template closes after its last line): such a place is the
+// list's neighbour's, not the list's.
+bool IsInsideList(ViewBlockList* list, const RunPos& place) {
+  if (!list || !list->ViewStands()) return true;
+  if (!list->RangeContains(&place, 1)) return false;
+  // A cell's list spans its run whole: the places before and after the run
+  // belong to the cell's neighbours.
+  Run* cellRun = list->layoutCell ? list->layoutCell->GetCellRun() : nullptr;
+  return !(cellRun && place.run == cellRun && (place.offset == kOffsetBefore || place.offset == kOffsetAfter));
+}
+
 // A table outside the page's locked regions.
 bool IsEditableTableItem(CorvelView* view, ViewItemTable* table) {
   CorvelDoc* doc = view->GetCorvelDocument();
@@ -127,7 +140,8 @@ void ViewSelectionController::ArrowKey(CorvelView* view, int key, int count, boo
   for (ViewItem* item = cursor.GetItem(); item;) {
     if (item->MoveCaret(&cursor, key, ctrl ? 1 : 0, caret.left, caret.top, &goalX, &moved, &place)) {
       RunPos listProbe = place;
-      if (!IsBlockedByLockedRegion(key, place, locked) && !IsAtListStart(&listProbe)) {
+      if (IsInsideList(cursor.list, place) && !IsBlockedByLockedRegion(key, place, locked) &&
+          !IsAtListStart(&listProbe)) {
         found = true;
         break;
       }

@@ -327,7 +327,8 @@ TEST_F(SelectionKeysTest, AListStartIsFoundAfterBlanksAndSteppedIntoTheFirstItem
   WritePage("starts.html",
             "<html><head><title>S</title></head><body><p>para</p>\n<ul>\n  <li>one</li>\n  <li>two</li>\n</ul>"
             "<ol><li><ul><li>deep</li></ul></li></ol></body></html>");
-  ASSERT_NE(Open("starts.html"), nullptr);
+  CorvelView* opened = Open("starts.html");
+  ASSERT_NE(opened, nullptr);
   ::Run* one = FindText(doc_->GetBodyRun(), u"one");
   ::Run* two = FindText(doc_->GetBodyRun(), u"two");
   ::Run* deep = FindText(doc_->GetBodyRun(), u"deep");
@@ -355,6 +356,15 @@ TEST_F(SelectionKeysTest, AListStartIsFoundAfterBlanksAndSteppedIntoTheFirstItem
     else
       EXPECT_EQ(at, c.at) << c.name << ": left as it was";
   }
+  // A caret the document puts at the list's start is validated into the
+  // first item's content.
+  CorvelView* view = opened;
+  ASSERT_TRUE(view->SelectRunRange(RunRange(RunPos{list, kOffsetInsideStart}, RunPos{list, kOffsetInsideStart}, 2)));
+  EXPECT_EQ(Sel(view)->Validate(view, 0, true), 1);
+  EXPECT_TRUE(Sel(view)->IsCaret());
+  const RunPos caret = Sel(view)->range.start;
+  EXPECT_TRUE(caret == (RunPos{one, 0}) || caret == (RunPos{firstItem, kOffsetInsideStart}))
+      << "the caret stands at the first item's content, not at the list's start";
 }
 
 // The gestures a page key presses with, as the view hands them on.
@@ -469,6 +479,28 @@ TEST_F(SelectionKeysTest, TheNeighbouringCellOfAServerDataListTakesTheCaret) {
   ASSERT_EQ(Sel(view)->start.list, cells[2]->list.get());
   ASSERT_TRUE(Sel(view)->MoveToAdjacentDatagridCell(view, VK_DOWN, 1, false, false, false));
   EXPECT_EQ(Sel(view)->start.list, cells[0]->list.get());
+  // A Down key in the first cell stays in the grid: the caret lands in the
+  // next cell, inside its rectangle.
+  ASSERT_TRUE(view->PlaceCaret(RunPos{head, 2}));
+  beeps = 0;
+  Press(view, Qt::Key_Down);
+  EXPECT_EQ(beeps, 0);
+  EXPECT_TRUE(Sel(view)->IsCaret());
+  EXPECT_EQ(Sel(view)->start.list, cells[1]->list.get());
+  EXPECT_EQ(Sel(view)->range.start.run, FindText(doc_->GetBodyRun(), u"Item text"));
+  ViewBlockList* nextList = cells[1]->list.get();
+  ASSERT_GT(nextList->BlockCount(), 0);
+  const int top = nextList->Block(0)->AbsolutePos().y;
+  const int bottom = nextList->Block(nextList->BlockCount() - 1)->AbsolutePos().y +
+                     nextList->Block(nextList->BlockCount() - 1)->Height();
+  EXPECT_GE(Sel(view)->startCaret.top, top) << "y " << Sel(view)->startCaret.top;
+  EXPECT_LE(Sel(view)->startCaret.bottom, bottom);
+  // Up at the cell's first line goes back to the first cell, not before
+  // the template.
+  ASSERT_TRUE(view->PlaceCaret(RunPos{FindText(doc_->GetBodyRun(), u"Item text"), 2}));
+  Press(view, Qt::Key_Up);
+  EXPECT_EQ(Sel(view)->start.list, cells[0]->list.get());
+  EXPECT_EQ(Sel(view)->range.start.run, head);
   // Outside a grid there is no neighbour.
   ASSERT_TRUE(view->PlaceCaret(RunPos{FindText(doc_->GetBodyRun(), u"Before"), 1}));
   EXPECT_FALSE(Sel(view)->MoveToAdjacentDatagridCell(view, VK_DOWN, 1, false, false, true));

@@ -139,10 +139,7 @@ CorvelView::CorvelView()
   gestures_ = &GetViewSelectionGestures();
   // A caret that comes to rest at a list's start is stepped into its first
   // item.
-  GetViewSelectionServices().isAtListStart = [](const RunPos& position) {
-    RunPos probe = position;
-    return IsAtListStart(&probe);
-  };
+  GetViewSelectionServices().isAtListStart = &IsAtListStart;
   // The page's tables lay out as tables, not as the layout's stand-in.
   RegisterTableItemClass();
   blockList_->blocks.reserve(50);

@@ -141,7 +141,9 @@ void CorvelView::DiscardImageMapsAfterEdit(const RunRange& range, int editKind) 
 
 int CorvelView::BeginServerMarkupUpdate(const RunRange& range, RunRange* saved, bool quiet) {
   NestedWalkModeScope walk(0);
-  *saved = selection_->range;
+  // What the document last named, where the view could not show it.
+  const bool remapped = remappedRange_.type && !(remappedRange_ == selection_->range);
+  *saved = remapped ? remappedRange_ : selection_->range;
   if (!quiet) {
     const EditDescriptor none;
     OnEditBegin(range, &none);

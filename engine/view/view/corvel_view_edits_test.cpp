@@ -190,6 +190,16 @@ TEST_F(ViewEditsTest, TheServerMarkupBracketHoldsTheLayoutAndGivesTheSelectionBa
   EXPECT_EQ(view->GetHoldCount(), holds);
   view->EndServerMarkupUpdate(saved, true);
   EXPECT_EQ(view->GetHoldCount(), holds);
+  // A range the document named that the view could not show is the one
+  // kept.
+  ::Run* title = FindTag(doc_->GetRootRun(), TAG_TITLE);
+  ASSERT_NE(title, nullptr);
+  const RunRange named(RunPos{title, kOffsetBefore}, RunPos{title, kOffsetAfter}, 2);
+  view->OnSelectionCommitted(named);
+  ASSERT_FALSE(view->GetViewSelection()->range == named);
+  view->BeginServerMarkupUpdate(RunRange(RunPos{text, 0}, RunPos{text, 3}, 2), &saved, true);
+  EXPECT_EQ(saved, named);
+  view->EndServerMarkupUpdate(saved, true);
 }
 
 }  // namespace

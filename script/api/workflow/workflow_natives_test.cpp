@@ -8,6 +8,7 @@
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
 #include "engine/view/drop/drop_services.h"
+#include "engine/view/selection/view_gesture_services.h"
 #include "platform/afx/frame_wnd.h"
 #include "platform/gdi/gui_runtime.h"
 #include "script/api/api_test_fixture.h"
@@ -135,11 +136,14 @@ TEST_F(WorkflowNativesTest, ADropAsksTheWorkspaceTheSiteOfThePageAndTheRole) {
   static RoleSettings role;
   GetRoleSettingsNeighbours().currentGroupSettings = [] { return &role; };
   EXPECT_FALSE(DropRoleRestrictsInsertion());
+  EXPECT_FALSE(GestureRoleLimitedToText()) << "the view's double clicks follow the same role";
   role.editTextOnlyInNonTemplates = true;
   EXPECT_TRUE(DropRoleRestrictsInsertion());
+  EXPECT_TRUE(GestureRoleLimitedToText());
   GetRoleSettingsNeighbours() = RoleSettingsNeighbours{};
   RemoveDropRules();
   EXPECT_FALSE(DropWorkspaceBrowsing(nullptr));
+  EXPECT_EQ(GetViewGestureServices().roleLimitedToText, nullptr) << "removed with the drop rules";
 }
 
 TEST_F(WorkflowNativesTest, ActionsFollowTheWorkspaceState) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/view/selection/view_gesture_services.h"
 #include "platform/afx/frame_wnd.h"
 #include "platform/afx/win_app.h"
 #include "platform/base/strings/utf.h"
@@ -30,6 +31,11 @@ constexpr char kSlotMenuFile[] = R"xml(<?xml version="1.0" encoding="utf-8"?>
     </MENU>
     <MENU name="F_ormat" id="TLMenu_Format">
       <MENUITEM name="Plain" id="slotPlain" command="record('plain ran')"/>
+    </MENU>
+  </MENUBAR>
+  <MENUBAR id="TLTextContext">
+    <MENU name="Text" id="TLTextContextMenu">
+      <MENUITEM name="Plain" id="contextPlain" command="record('context ran')"/>
     </MENU>
   </MENUBAR>
 </MENUS>)xml";
@@ -157,6 +163,20 @@ TEST_F(ApplicationMenuSlotsTest, InsertObjectsLeadTheChoosersByTheInsertBarsDial
   started_ = false;
   EXPECT_EQ(ValueIn(current_, u"tl.getShowDialogsOnInsert()"), "true") << "without an insert bar";
   SetInsertDialogSetting(savedSetting);
+}
+
+// The editing view's context menus are script menus found by name.
+TEST_F(ApplicationMenuSlotsTest, TheViewsContextMenusAreTheScriptMenus) {
+  JSMenuManager* menus = ProgramMenuManager();
+  ASSERT_NE(menus, nullptr);
+  HMENU text = GestureFindContextMenu(u"TLTextContext");
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text, menus->FindMenu(u"TLTextContext"));
+  EXPECT_NE(::GetSubMenu(text, 0), nullptr) << "the view shows the first submenu";
+  EXPECT_EQ(GestureFindContextMenu(u"TLNoSuchContext"), nullptr);
+  StopProgramMenus();
+  started_ = false;
+  EXPECT_EQ(GestureFindContextMenu(u"TLTextContext"), nullptr) << "no menu once the menus stopped";
 }
 
 TEST_F(ApplicationMenuSlotsTest, StoppedMenusAnswerNothing) {
