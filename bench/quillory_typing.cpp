@@ -8,7 +8,9 @@
 //     list inside it too (all_items); then for each burst of
 //     KEYS keys (characters in the middle of the page, Backspaces there,
 //     characters at the page's end) the median and 90th percentile of the
-//     insert, the re-layout and both together, in milliseconds.
+//     insert, the re-layout and both together, in milliseconds, and the
+//     first key's insert and re-layout (the first edit after the view's
+//     layer pass, layer_pass_ms).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -142,6 +144,10 @@ class TypingBench {
     const Clock::time_point start = Clock::now();
     if (!doc_.OnOpenDocument(CString(pl::FromUtf8(page.string())))) return false;
     std::printf("open_ms=%.3f\n", MillisecondsSince(start));
+    // The view's layer pass over a page it shows first.
+    const Clock::time_point layers = Clock::now();
+    doc_.ReEvaluateAllLayerTags();
+    std::printf("layer_pass_ms=%.3f\n", MillisecondsSince(layers));
     return doc_.GetBodyRun() != nullptr;
   }
 
@@ -195,6 +201,7 @@ class TypingBench {
       figures.total.push_back(insert + layout);
     }
     PrintFigures(name, figures);
+    if (!figures.total.empty()) std::printf("%s_first_total_ms=%.4f\n", name, figures.total.front());
     return true;
   }
 

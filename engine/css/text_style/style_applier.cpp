@@ -11,6 +11,26 @@ namespace {
 
 int Keyword(std::u16string_view name) { return FindStyleValueKeyword(name); }
 
+// Looked up once: the text style of every element with its own value asks.
+struct TextStyleKeywords {
+  int larger = FindStyleValueKeyword(u"larger");
+  int smaller = FindStyleValueKeyword(u"smaller");
+  int normal = FindStyleValueKeyword(u"normal");
+  int transparent = FindStyleValueKeyword(u"transparent");
+  int oblique = FindStyleValueKeyword(u"oblique");
+  int smallCaps = FindStyleValueKeyword(u"small-caps");
+  int bolder = FindStyleValueKeyword(u"bolder");
+  int lighter = FindStyleValueKeyword(u"lighter");
+  int capitalize = FindStyleValueKeyword(u"capitalize");
+  int uppercase = FindStyleValueKeyword(u"uppercase");
+  int lowercase = FindStyleValueKeyword(u"lowercase");
+};
+
+const TextStyleKeywords& Keywords() {
+  static const TextStyleKeywords keywords;
+  return keywords;
+}
+
 // The element's own value of a property (inherited ones are skipped).
 bool OwnValues(const StyleSet& set, int propertyId, StyleValueIterator& values) {
   const StyleSet* source = nullptr;
@@ -116,9 +136,9 @@ bool StyleApplier::ApplyFontSize(const StyleSet& set, AppliedTextStyle& style) {
                    {Keyword(u"xx-large"), 2.0}};
   const int keyword = value.GetKeyword();
   double size = 0;
-  if (keyword == Keyword(u"larger")) {
+  if (keyword == Keywords().larger) {
     size = parentSize_ * 1.2;
-  } else if (keyword == Keyword(u"smaller")) {
+  } else if (keyword == Keywords().smaller) {
     size = parentSize_ / 1.2;
   } else if (keyword) {
     for (const auto& entry : kKeywords) {
@@ -142,7 +162,7 @@ bool StyleApplier::ApplyLength(const StyleSet& set, int propertyId, double fontS
                                bool percentOfLine) {
   StyleValueRef value;
   if (!OwnValue(set, propertyId, value)) return false;
-  if (value.GetKeyword() == Keyword(u"normal")) {
+  if (value.GetKeyword() == Keywords().normal) {
     out = propertyId == STYLE_PROP_LINE_HEIGHT ? ViewLength{0, 100, 1} : ViewLength{0, 0, 4};
     return true;
   }
@@ -170,7 +190,7 @@ void StyleApplier::Apply(const StyleSet& set, AppliedTextStyle& style, bool isBl
     if (ParseStyleColor(value, color)) {
       style.background = color;
       style.opaque = 1;
-    } else if (value.GetKeyword() == Keyword(u"transparent")) {
+    } else if (value.GetKeyword() == Keywords().transparent) {
       style.opaque = 0;
     }
   }
@@ -186,16 +206,16 @@ void StyleApplier::Apply(const StyleSet& set, AppliedTextStyle& style, bool isBl
     }
   }
   if (OwnValue(set, STYLE_PROP_FONT_STYLE, value)) {
-    style.italic = value.GetKeyword() == STYLE_KW_ITALIC || value.GetKeyword() == Keyword(u"oblique") ? 1 : 0;
+    style.italic = value.GetKeyword() == STYLE_KW_ITALIC || value.GetKeyword() == Keywords().oblique ? 1 : 0;
   }
   if (OwnValue(set, STYLE_PROP_FONT_VARIANT, value)) {
-    style.smallCaps = value.GetKeyword() == Keyword(u"small-caps") ? 1 : 0;
+    style.smallCaps = value.GetKeyword() == Keywords().smallCaps ? 1 : 0;
   }
   if (OwnValue(set, STYLE_PROP_FONT_WEIGHT, value)) {
     const int keyword = value.GetKeyword();
-    if (keyword == STYLE_KW_BOLD || keyword == Keyword(u"bolder")) {
+    if (keyword == STYLE_KW_BOLD || keyword == Keywords().bolder) {
       style.bold = 1;
-    } else if (keyword == Keyword(u"normal") || keyword == Keyword(u"lighter")) {
+    } else if (keyword == Keywords().normal || keyword == Keywords().lighter) {
       style.bold = 0;
     } else if (value.GetType() == STYLE_VALUE_NUMBER) {
       style.bold = value.GetNumber() >= 600 ? 1 : 0;
@@ -216,9 +236,9 @@ void StyleApplier::Apply(const StyleSet& set, AppliedTextStyle& style, bool isBl
   }
   if (OwnValue(set, STYLE_PROP_TEXT_TRANSFORM, value)) {
     const int keyword = value.GetKeyword();
-    style.transform = keyword == Keyword(u"capitalize")  ? 1
-                      : keyword == Keyword(u"uppercase") ? 2
-                      : keyword == Keyword(u"lowercase") ? 3
-                                                         : 0;
+    style.transform = keyword == Keywords().capitalize  ? 1
+                      : keyword == Keywords().uppercase ? 2
+                      : keyword == Keywords().lowercase ? 3
+                                                        : 0;
   }
 }

@@ -431,6 +431,9 @@ class CorvelDoc : public CDocument {
   // DIV and SPAN runs take the layer tag their CSS position asks for, other
   // elements its mark; asEdit makes the change one undoable edit.
   void ReEvaluateLayerTags(const RunRange& range, bool asEdit);
+  // The same over the whole tree, outside any edit, as the last layer pass:
+  // the next edit's pass looks at what that edit changed only.
+  void ReEvaluateAllLayerTags();
   // Brackets a load: the listeners hear of the whole tree changing, without
   // a history step.
   void BeginWholeDocumentEdit(const EditDescriptor& descriptor);

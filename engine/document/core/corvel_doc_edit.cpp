@@ -352,6 +352,11 @@ void CorvelDoc::ReEvaluateLayers(bool asEdit) {
   styledAtLastLayerPass_ = styled;
 }
 
+void CorvelDoc::ReEvaluateAllLayerTags() {
+  layerScope_.RequireWholeTree();
+  ReEvaluateLayers(false);
+}
+
 // Every computed style goes and the sheets are found again, at the next
 // style query: a freshly loaded tree may never be asked.
 void CorvelDoc::RebuildAllStyles() {

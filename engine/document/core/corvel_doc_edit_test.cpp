@@ -499,6 +499,28 @@ TEST_F(CorvelDocEdit, PositionedContentBecomesLayersOnOpenAndAfterEdits) {
   EXPECT_EQ(doc_.GetHistory().UndoCount(), 1) << "one step with the edit";
 }
 
+// A page read into an empty document gets its layer pass from the view that
+// shows it; the document notes that pass, so the first edit checks its own
+// changes only, not the whole page once more.
+TEST_F(CorvelDocEdit, AfterTheWholePageLayerPassTheFirstEditChecksItsOwnChangesOnly) {
+  const std::string page =
+      "<html><head><style>#a { position: absolute }</style></head>"
+      "<body><div id=\"a\">x</div><p>text</p></body></html>";
+  CorvelDoc fresh;
+  ASSERT_TRUE(fresh.OnOpenDocument(scratch_.Write("fresh.html", page)));
+  ::Run* layer = fresh.GetBodyRun()->FirstChildRaw();
+  EXPECT_EQ(layer->tag, TAG_DIV) << "a load into an empty document makes no pass";
+  fresh.ReEvaluateAllLayerTags();
+  ASSERT_EQ(layer->tag, TAG_PSEUDO_XLAYERDIV);
+  // Turned back by hand, outside any edit: only a pass over the whole page
+  // would see it.
+  layer->tag = TAG_DIV;
+  ::Run* text = layer->NextRaw()->FirstChildRaw();
+  RunRange caret(RunPos{text, 2}, RunPos{text, 2}, 2);
+  ASSERT_EQ(fresh.InsertText(caret, u"!", 1), S_OK);
+  EXPECT_EQ(layer->tag, TAG_DIV);
+}
+
 // Sets an attribute of a run as one range edit of an edit of its own.
 void SetAttributeAsEdit(CorvelDoc& doc, ::Run* run, int attr, const char16_t* value) {
   RunRange range;

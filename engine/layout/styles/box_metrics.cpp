@@ -42,9 +42,11 @@ CssBorderWidth ReadBorderWidth(const StyleSet* style, int propertyId, double fon
                                                       : value.GetLength(STYLE_UNIT_PX, fontSizePoints * 96.0 / 72.0)));
       break;
     default: {
-      static const char16_t* const kKeywords[] = {u"thin", u"medium", u"thick"};
+      // Looked up once: every side of every box asks.
+      static const int kWidthKeywords[] = {FindStyleValueKeyword(u"thin"), FindStyleValueKeyword(u"medium"),
+                                           FindStyleValueKeyword(u"thick")};
       for (int i = 0; i < 3; ++i)
-        if (value.GetKeyword() && value.GetKeyword() == FindStyleValueKeyword(kKeywords[i])) width.keyword = i + 1;
+        if (value.GetKeyword() && value.GetKeyword() == kWidthKeywords[i]) width.keyword = i + 1;
     }
   }
   return width;
@@ -53,11 +55,13 @@ CssBorderWidth ReadBorderWidth(const StyleSet* style, int propertyId, double fon
 BorderStyleState ReadBorderStyle(const StyleSet* style, int propertyId) {
   StyleValueRef value;
   if (!style || !style->GetProperty(propertyId, value)) return BorderStyleState::kAbsent;
-  static const char16_t* const kShown[] = {u"dashed", u"dotted", u"double", u"groove",
-                                           u"inset",  u"outset", u"ridge",  u"solid"};
+  static const int kShownStyles[] = {FindStyleValueKeyword(u"dashed"), FindStyleValueKeyword(u"dotted"),
+                                     FindStyleValueKeyword(u"double"), FindStyleValueKeyword(u"groove"),
+                                     FindStyleValueKeyword(u"inset"),  FindStyleValueKeyword(u"outset"),
+                                     FindStyleValueKeyword(u"ridge"),  FindStyleValueKeyword(u"solid")};
   const int keyword = value.GetKeyword();
-  for (const char16_t* name : kShown)
-    if (keyword && keyword == FindStyleValueKeyword(name)) return BorderStyleState::kShown;
+  for (const int shown : kShownStyles)
+    if (keyword && keyword == shown) return BorderStyleState::kShown;
   return BorderStyleState::kNone;  // none, hidden and anything invalid
 }
 

@@ -186,12 +186,10 @@ ViewBlockList* CorvelView::RebuildView(bool resetSelection) {
 void CorvelView::RefreshLayerTags() {
   // A page read into an empty document went through no edit that would
   // have turned its positioned DIVs and SPANs into layers (every edit and
-  // reload does after that); an unstyled page positions nothing.
-  if (!document_->GetStyleLookupTable().HasStyles()) return;
-  Run* root = document_->GetRootRun();
-  RunRange all;
-  all.Set(root, kOffsetInsideStart, root, kOffsetInsideEnd, 2);
-  document_->ReEvaluateLayerTags(all, false);
+  // reload does after that); an unstyled page positions nothing. The
+  // document notes the pass, so that the first edit checks only its own
+  // changes.
+  document_->ReEvaluateAllLayerTags();
 }
 
 void CorvelView::CaretAtFirstLine() {

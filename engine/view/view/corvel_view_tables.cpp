@@ -28,15 +28,12 @@ void CorvelView::ForgetTableItem(const ViewItemTable* table) {
   ForgetHoverTable(table);
   // A table that goes is not moved later.
   std::erase(pendingTableUpdates_, table);
-  if (!tableGeometries_) return;
-  for (auto it = tableGeometries_->begin(); it != tableGeometries_->end();) {
-    if (it->second->table != table) {
-      ++it;
-      continue;
-    }
-    if (trackedTableGeometry_ == it->second.get()) trackedTableGeometry_ = nullptr;
-    it = tableGeometries_->erase(it);
-  }
+  // A table's geometry is only ever filled under the table's own run.
+  if (!tableGeometries_ || !table) return;
+  const auto it = tableGeometries_->find(table->run);
+  if (it == tableGeometries_->end() || it->second->table != table) return;
+  if (trackedTableGeometry_ == it->second.get()) trackedTableGeometry_ = nullptr;
+  tableGeometries_->erase(it);
 }
 
 TableGeometry* CorvelView::TableGeometryAtPoint(POINT point) {

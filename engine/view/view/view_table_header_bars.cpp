@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/model/names/tag_ids.h"
+#include "engine/model/positions/run_cursor.h"
 #include "engine/model/runs/run.h"
 #include "engine/tables/decorators/table_decoration_host.h"
 #include "engine/tables/decorators/table_header_bar.h"
@@ -10,11 +10,14 @@
 
 namespace {
 
-void CollectTableRunsInOrder(Run* run, std::vector<Run*>& out) {
-  for (Run* child = run->FirstChildRaw(); child; child = child->NextRaw()) {
-    if (child->IsContainer() && child->tag == TAG_TABLE) out.push_back(child);
-    if (child->IsContainer()) CollectTableRunsInOrder(child, out);
-  }
+bool UnderRoot(const Run* run, const Run* root) {
+  while (run && run != root) run = run->GetParent();
+  return run != nullptr;
+}
+
+bool TableComesBefore(Run* table, Run* other, RunCursor& cursor) {
+  int order = 0;
+  return cursor.Locate(RunPos{table, kOffsetBefore}, RunPos{other, kOffsetBefore}, &order) && order < 0;
 }
 
 bool RectHolds(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
@@ -43,24 +46,23 @@ void ViewTableHeaderBars::Add(std::unique_ptr<TableHeaderBar> bar, Run* root, Ta
     held = std::move(bar);
     return;
   }
-  bars_.push_back(std::move(bar));
-  if (root) OrderAsDocument(root);
+  bars_.insert(bars_.begin() + static_cast<std::ptrdiff_t>(PlaceInDocumentOrder(bar->tableRun, root)), std::move(bar));
 }
 
-void ViewTableHeaderBars::OrderAsDocument(Run* root) {
-  std::vector<Run*> tables;
-  CollectTableRunsInOrder(root, tables);
-  std::vector<std::unique_ptr<TableHeaderBar>> ordered;
-  ordered.reserve(bars_.size());
-  for (Run* table : tables) {
-    auto held =
-        std::find_if(bars_.begin(), bars_.end(), [table](const auto& bar) { return bar && bar->tableRun == table; });
-    if (held != bars_.end()) ordered.push_back(std::move(*held));
+// Tables are laid out mostly in document order, so the place is looked for
+// from the end: one comparison when it is there, each costing the distance
+// between the tables rather than a walk of the page. Bars of tables no longer
+// under root do not count: a new bar goes before those at the end.
+size_t ViewTableHeaderBars::PlaceInDocumentOrder(Run* table, Run* root) const {
+  if (!root || !UnderRoot(table, root)) return bars_.size();
+  ScopedRunCursor cursor;
+  size_t place = bars_.size();
+  for (size_t i = bars_.size(); i-- > 0;) {
+    Run* other = bars_[i]->tableRun;
+    if (UnderRoot(other, root) && !TableComesBefore(table, other, *cursor)) break;
+    place = i;
   }
-  // Bars of tables no longer in the tree keep their place at the end.
-  for (auto& bar : bars_)
-    if (bar) ordered.push_back(std::move(bar));
-  bars_ = std::move(ordered);
+  return place;
 }
 
 void ViewTableHeaderBars::Remove(const Run* tableRun, TableDecorationHost& view) {

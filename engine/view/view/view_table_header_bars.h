@@ -3,6 +3,7 @@
 // by one of a table before it; and the geometry of the table under a point.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -38,6 +39,7 @@ class ViewTableHeaderBars {
   std::vector<TableHeaderBar*> Bars() const;
 
  private:
-  void OrderAsDocument(Run* root);
+  // Where a new bar for the table goes among bars_.
+  size_t PlaceInDocumentOrder(Run* table, Run* root) const;
   std::vector<std::unique_ptr<TableHeaderBar>> bars_;
 };

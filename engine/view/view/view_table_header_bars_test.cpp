@@ -72,6 +72,26 @@ TEST_F(ViewHeaderBarsTest, BarsStandInTheTablesDocumentOrderAndASecondBarReplace
   EXPECT_EQ(bars.GeometryAtPoint(POINT{350, 650}, geometries, host_), nullptr);
 }
 
+TEST_F(ViewHeaderBarsTest, ANewBarGoesBeforeTheBarsOfTablesNoLongerInThePage) {
+  WritePage("three.html",
+            "<html><body><table><tr><td>a</td></tr></table><table><tr><td>b</td></tr></table>"
+            "<table><tr><td>c</td></tr></table></body></html>");
+  ASSERT_NE(Open("three.html"), nullptr);
+  const std::vector<::Run*> tables = Tables();
+  ASSERT_EQ(tables.size(), 3u);
+  ViewTableHeaderBars bars;
+  bars.Add(BarFor(tables[0], RECT{0, 0, 100, 26}), doc_->GetRootRun(), host_);
+  bars.Add(BarFor(tables[1], RECT{0, 40, 100, 66}), doc_->GetRootRun(), host_);
+  ::Run* parent = tables[1]->GetParent();
+  ::Run* before = tables[1]->GetPrevSibling();
+  tables[1]->Unlink();
+  bars.Add(BarFor(tables[2], RECT{0, 80, 100, 106}), doc_->GetRootRun(), host_);
+  parent->InsertChildAfter(tables[1], before);
+  std::vector<::Run*> order;
+  for (TableHeaderBar* bar : bars.Bars()) order.push_back(bar->tableRun);
+  EXPECT_EQ(order, (std::vector<::Run*>{tables[0], tables[2], tables[1]}));
+}
+
 TEST(LayoutTableHeaderInset, OnlyShownHeadersInLayoutModeWithVisualAidsTakeTheInset) {
   struct Case {
     bool layoutMode, shown, hidden;
