@@ -171,8 +171,9 @@ int LineLayouter::CreateNextItem(BlockLayoutContext* ctx, CreatorScanState* stat
       if (!ctx->lineEmpty || (ctx->markerPlaced && MapThirdPartyTag(run->tag) == TAG_LI)) return 0;
       ctx->lineAlign = 0;
       // Only content-less items so far: the line goes on inside the
-      // element's box.
-      if (ctx->currentBox && run != ctx->currentBox->run && RunMakesBox(run, ctx->resolver)) {
+      // element's box. A positioned element's layer item is its box.
+      const bool positioned = state->absolute || state->relative;
+      if (ctx->currentBox && !positioned && run != ctx->currentBox->run && RunMakesBox(run, ctx->resolver)) {
         OpenBox(ctx, run);
         const RECT content = ctx->currentBox->GetContentRect();
         ctx->lineRect.top = std::max(static_cast<int>(ctx->lineRect.top), TreeToBlockY(ctx, content.top));
