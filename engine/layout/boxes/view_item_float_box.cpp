@@ -90,6 +90,8 @@ void ViewItemFloatBox::Layout(BlockLayoutContext* ctx) {
   }
   if (holder_) SetContentParams(ctx, 0, 1, 2);
   width = minWidth = maxWidth = -1;
+  // Not closed up: leaving a DIV does not stop that stretch, so a float
+  // ending its column would end past the column.
   end.Set(run, kOffsetAfter);
   SetRect({rect.left, rect.top, rect.left, rect.top});
   if (floatSide == 1) ctx->status = kLayoutFloatLeft;

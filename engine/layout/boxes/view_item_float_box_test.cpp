@@ -114,6 +114,29 @@ TEST(FloatBox, ALaidOutFloatIsTakenOverWhenItsLineIsLaidOutAgain) {
   EXPECT_NE(page.Float()->GetContentList(), nullptr);
 }
 
+// A float that ends its column ends at its own element: stretched over the
+// column's end (whose role does not stop the stretch) the text after the
+// column would be laid out inside the column's box.
+TEST(FloatBox, AFloatEndingItsColumnStopsAtItsOwnEnd) {
+  CssPage page;
+  ::Run* column = page.Styled(page.body, TAG_DIV, u"width: 200px; border: 1px solid black", u"main");
+  ::Run* floated = page.Styled(column, TAG_DIV, u"float: left; width: 50px", u"side");
+  page.doc.Text(column, u" ");
+  ::Run* next = page.Styled(page.body, TAG_DIV, u"", u"after");
+  page.Layout(400);
+  ViewItemFloatBox* f = page.Float();
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->end.run, floated);
+  EXPECT_EQ(f->end.offset, kOffsetAfter);
+  ViewItem* after = nullptr;
+  for (ViewBlock* b : page.list.blocks)
+    for (ViewItem* i : b->items)
+      if (i->run == next) after = i;
+  ASSERT_NE(after, nullptr);
+  for (ViewItemBox* b = after->box; b; b = b->box)
+    EXPECT_NE(b->run, column) << "the text after the column is outside it";
+}
+
 TEST(FloatBox, OnlyAFloatedImageCanBeDragged) {
   TestTree tree;
   ViewBlockList list{POINT{0, 0}};

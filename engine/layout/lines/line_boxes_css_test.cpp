@@ -67,6 +67,39 @@ TEST(LineBoxesCss, StyledMarginsCollapseAndFirstLinesIndent) {
 // A middle block laid out again puts its items back in front of the later
 // blocks' items in the box they share, so that the box's first and last children
 // stay its first and last lines.
+// After a list marker (no content yet) a paragraph's box opens and the line
+// goes on inside it: its first line takes the paragraph's indent, its text
+// the paragraph's left edge.
+TEST(LineBoxesCss, ALineWithoutContentGoesOnInsideTheBlockThatFollows) {
+  int lefts[2] = {0, 0};
+  const char16_t* styles[] = {u"margin: 0 0 0 30px", u"margin: 0 0 0 30px; text-indent: 24px"};
+  for (int i = 0; i < 2; ++i) {
+    CssLinePage page;
+    ::Run* li = page.doc.Element(page.doc.Element(page.body, TAG_UL), TAG_LI);
+    ::Run* p = page.doc.Element(li, TAG_P, {{ATTR_STYLE, styles[i]}});
+    page.doc.Text(p, u"word");
+    page.Layout(300);
+    ViewItem* text = nullptr;
+    ViewItem* marker = nullptr;
+    for (ViewBlock* b : page.list.blocks)
+      for (ViewItem* item : b->items) {
+        if (item->run == p) text = item;
+        if (item->type == kItemList) marker = item;
+      }
+    ASSERT_NE(text, nullptr) << i;
+    ASSERT_NE(marker, nullptr) << i;
+    EXPECT_EQ(marker->line, text->line) << "the marker stands on the text's line";
+    ASSERT_NE(text->box, nullptr);
+    EXPECT_EQ(text->box->run, p) << i;
+    RECT r;
+    text->GetAbsoluteRect(&r);
+    const RECT content = text->box->GetContentRect();
+    lefts[i] = r.left - content.left;
+  }
+  EXPECT_EQ(lefts[0], 0);
+  EXPECT_EQ(lefts[1], 24) << "the first line is indented";
+}
+
 TEST(LineBoxesCss, ABlockLaidOutAgainKeepsItsPlaceInTheBox) {
   CssLinePage page;
   ::Run* div = page.doc.Element(page.body, TAG_DIV, {{ATTR_STYLE, u"border: 1px solid"}});

@@ -170,6 +170,17 @@ int LineLayouter::CreateNextItem(BlockLayoutContext* ctx, CreatorScanState* stat
     if (role == kRoleBlockBoundary || role == kRoleParagraphBlock) {
       if (!ctx->lineEmpty || (ctx->markerPlaced && MapThirdPartyTag(run->tag) == TAG_LI)) return 0;
       ctx->lineAlign = 0;
+      // Only content-less items so far: the line goes on inside the
+      // element's box. A positioned element's layer item is its box.
+      const bool positioned = state->absolute || state->relative;
+      if (ctx->currentBox && !positioned && run != ctx->currentBox->run && RunMakesBox(run, ctx->resolver)) {
+        OpenBox(ctx, run);
+        const RECT content = ctx->currentBox->GetContentRect();
+        ctx->lineRect.top = std::max(static_cast<int>(ctx->lineRect.top), TreeToBlockY(ctx, content.top));
+        ctx->lineRect.bottom = std::max(ctx->lineRect.bottom, ctx->lineRect.top);
+        StartLine(ctx, run, 1);
+        r = ctx->lineRect;
+      }
     }
   }
   // 4. Free: no content yet and no CSS float beside the line.

@@ -193,6 +193,36 @@ TEST_F(PointLocationTest, TheArrowShowsOverSelectedTextAndTheIBeamJustOutside) {
   doc_->EndEdit();
 }
 
+// The text item asks its view for the selection: over selected characters
+// it answers the arrow, beside them the I-beam, and with only a caret the
+// I-beam everywhere.
+TEST_F(PointLocationTest, TheTextItemReadsTheViewsSelectionForItsCursor) {
+  CorvelView* view = OpenBody("<p>Select some words here</p>");
+  ASSERT_NE(view, nullptr);
+  ::Run* text = FindText(doc_->GetBodyRun(), u"Select");
+  ASSERT_NE(text, nullptr);
+  RunRange words;
+  words.Set(text, 0, text, 11, 2);
+  ASSERT_TRUE(view->SelectRunRange(words));
+  const LayoutViewHost* host = view;
+  ASSERT_EQ(host->GetSelectionRange(), view->GetSelectionRange()) << "the layout sees the view's own selection";
+  const ViewSelectionController* selection = view->GetViewSelection();
+  const int y = (selection->startCaret.top + selection->startCaret.bottom) / 2;
+  const POINT inside{(selection->startCaret.left + selection->endCaret.right) / 2, y};
+  const POINT beside{selection->endCaret.right + 12, y};
+  const std::vector<LocatedText> items = TextItemsOf(view);
+  ASSERT_FALSE(items.empty());
+  ViewItem* item = items.front().at.GetItem();
+  const RECT& line = items.front().rect;
+  ASSERT_TRUE(beside.x < line.right && beside.y >= line.top && beside.y < line.bottom) << "one item holds the line";
+  EXPECT_EQ(item->GetCursor(inside), kCursorArrow);
+  EXPECT_EQ(item->GetCursor(beside), kCursorIBeam);
+  RunRange caret;
+  caret.Set(text, 3, text, 3, 1);
+  ASSERT_TRUE(view->SelectRunRange(caret));
+  EXPECT_EQ(item->GetCursor(inside), kCursorIBeam);
+}
+
 TEST_F(PointLocationTest, DrawingLayersWhereTheyAreKeptApartRefusesOverALayer) {
   CorvelView* view = OpenWithMargin(
       "<p>Text</p><div id=\"a\" style=\"position:absolute; left:200px; top:100px; width:120px; height:80px\">A</div>");

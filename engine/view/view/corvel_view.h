@@ -123,7 +123,7 @@ class CorvelView : public CScrollView32,
   static CorvelView* FirstLiveView() { return liveViews_; }
   CorvelView* NextLiveView() const { return nextView_; }
   ViewSelectionController* GetViewSelection() { return selection_.get(); }
-  const RunRange* GetSelectionRange() const { return &selection_->range; }
+  const RunRange* GetSelectionRange() const override { return &selection_->range; }
   ViewBlockList* GetBlockList() const { return blockList_.get(); }
   bool IsReady() const { return ready_ != 0; }
   int GetRulerUnits() const { return rulerUnits_; }
