@@ -189,6 +189,8 @@ class CorvelFrame : public CMDIChildWnd {
   void OnReplace();
   void OnFindNext();
   void OnEditFontLists();
+  // A page chosen in a folder below the program's, opened as a document.
+  void OnOpenFromAppFolder(UINT id);
   void OnEditCommandsMenu();
   void OnMenusHelp();
   void OnSiteFilesPanel(UINT id);

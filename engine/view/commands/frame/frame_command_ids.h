@@ -27,6 +27,14 @@ inline constexpr UINT kSiteBarFilesPanelCommand = 32380;
 // The editors of the Font menu's lists and of the Commands menu, and the
 // help topic on the program's menus.
 inline constexpr UINT kEditFontListsCommand = 30283;
+// Pages the program ships, each pair from its own folder below the program's.
+inline constexpr UINT kOpenFromAppFolderCommand = 32032;
+inline constexpr UINT kOpenFromAppFolderOtherCommand = 32033;
+// Their subfolders (ending in a backslash) and dialog titles.
+inline constexpr UINT kAppFolderSubfolderText = 2081;
+inline constexpr UINT kAppFolderOtherSubfolderText = 2074;
+inline constexpr UINT kAppFolderTitleText = 2079;
+inline constexpr UINT kAppFolderOtherTitleText = 2078;
 inline constexpr UINT kEditCommandsMenuCommand = 20009;
 inline constexpr UINT kMenusHelpCommand = 30046;
 inline constexpr DWORD kMenusHelpTopic = 95727;

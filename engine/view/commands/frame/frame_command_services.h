@@ -47,6 +47,9 @@ class FrameCommandServices {
   // The font-list menu's editor on the lists the frame manager keeps;
   // accepted, every frame's script toolbars update their items.
   virtual void EditFontLists(CorvelFrame*) {}
+  // The document manager's open dialog at a folder, under a title, for an
+  // existing file; the chosen file opens as a document.
+  virtual void OpenExistingFileFrom(const CString&, const CString&) {}
   // The Commands menu's list editor, then the menu's command entries made
   // again from what it left.
   virtual void EditCommandsMenu(CorvelFrame*) {}

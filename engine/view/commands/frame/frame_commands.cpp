@@ -11,6 +11,7 @@
 #include "engine/view/frame/corvel_frame.h"
 #include "engine/view/frames/frameset_view.h"
 #include "platform/fs/file_ops.h"
+#include "platform/shell/shell_folders.h"
 #include "platform/win/system/message_box.h"
 #include "shell/controls/views/ruler_wnd.h"
 
@@ -115,6 +116,15 @@ void CorvelFrame::OnPreferencesPage(UINT id) {
 }
 
 void CorvelFrame::OnEditFontLists() { GetFrameCommandServices().EditFontLists(this); }
+
+void CorvelFrame::OnOpenFromAppFolder(UINT id) {
+  const bool first = id == kOpenFromAppFolderCommand;
+  CString subfolder;
+  subfolder.LoadString(first ? kAppFolderSubfolderText : kAppFolderOtherSubfolderText);
+  CString title;
+  title.LoadString(first ? kAppFolderTitleText : kAppFolderOtherTitleText);
+  GetFrameCommandServices().OpenExistingFileFrom(CString(pl::GetProgramFolderPath()) + subfolder, title);
+}
 
 void CorvelFrame::OnEditCommandsMenu() { GetFrameCommandServices().EditCommandsMenu(this); }
 

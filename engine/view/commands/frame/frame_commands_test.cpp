@@ -31,6 +31,7 @@
 #include "platform/dlg/dialog_manager.h"
 #include "platform/gdi/gui_runtime.h"
 #include "platform/res/resource_library.h"
+#include "platform/shell/shell_folders.h"
 #include "platform/win/system/message_box.h"
 #include "platform/win/windows/window_automation.h"
 #include "shell/controls/panels/manager/floater_manager.h"
@@ -92,6 +93,9 @@ class RecordingFrameServices : public FrameCommandServices {
     return preferencesConfirmed;
   }
   void EditFontLists(CorvelFrame* frame) override { dialogs.push_back({"font lists", frame}); }
+  void OpenExistingFileFrom(const CString& folder, const CString& title) override {
+    openedFrom.push_back(std::u16string(folder.GetString()) + u"|" + title.GetString());
+  }
   void EditCommandsMenu(CorvelFrame* frame) override { dialogs.push_back({"commands menu", frame}); }
   void ShowHelpTopic(DWORD topic) override { helpTopics.push_back(topic); }
   bool SiteWindowShown(SiteWindowState* state) override {
@@ -113,6 +117,7 @@ class RecordingFrameServices : public FrameCommandServices {
   std::vector<CString> handedOff;
   std::vector<std::pair<std::string, CorvelFrame*>> dialogs;
   std::vector<DWORD> helpTopics;
+  std::vector<std::u16string> openedFrom;
   bool siteShown = false;
   SiteWindowState site;
   std::vector<int> sitePanelModes;
@@ -363,6 +368,19 @@ TEST_F(FrameCommandsTest, HighlightColoursFollowThePreferencesConfirmedWithOk) {
   }
   GetDisplayResourceServices().viewAidsMask = nullptr;
   ReadHighlightColors();
+}
+
+// Each of the pair asks for an existing page in its own folder below the
+// program's, under its own title.
+TEST_F(FrameCommandsTest, PagesTheProgramShipsAreChosenInTheirFoldersBelowTheProgramsOwn) {
+  CorvelFrame* frame = Open("about.html");
+  ASSERT_NE(frame, nullptr);
+  frame->SendMessage(WM_COMMAND, kOpenFromAppFolderCommand, 0);
+  frame->SendMessage(WM_COMMAND, kOpenFromAppFolderOtherCommand, 0);
+  const std::u16string program = pl::GetProgramFolderPath();
+  ASSERT_FALSE(program.empty());
+  EXPECT_EQ(shell_.openedFrom, (std::vector<std::u16string>{program + u"Samples\\|Open a Sample Page",
+                                                            program + u"Tutorial\\|Open a Tutorial Page"}));
 }
 
 TEST_F(FrameCommandsTest, TheMenuEditorsAndTheMenusHelpAreTheProgramsOwn) {

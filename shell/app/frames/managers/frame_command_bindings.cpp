@@ -13,6 +13,7 @@
 #include "shell/app/outside/code_editor_handoff.h"
 #include "shell/app/outside/outside_editor.h"
 #include "shell/app/prefs/prefs_model.h"
+#include "shell/controls/choosers/pxfile_dialog.h"
 #include "shell/dialogs/fonts/font_menu_dialog.h"
 
 namespace {
@@ -62,6 +63,13 @@ class ProgramFrameCommandServices : public FrameCommandServices {
   bool ShowPreferences(int page) override {
     if (page == kExternalEditorPreferencesPage) ShowHelperAppsPreferences();
     return false;
+  }
+  void OpenExistingFileFrom(const CString& folder, const CString& title) override {
+    CPXFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, nullptr, nullptr);
+    dialog.m_ofn.lpstrTitle = title.GetString();
+    dialog.m_ofn.lpstrInitialDir = folder.GetString();
+    if (dialog.DoModal() != IDOK) return;
+    if (CorvelApp* app = GetCorvelApp()) app->OpenDocumentFile(dialog.GetPathName());
   }
   void EditFontLists(CorvelFrame* frame) override {
     CorvelFrameManager* manager = ProgramFrameManager();

@@ -1,7 +1,7 @@
 // The document frames' menu editor and help commands in the running
 // program: the Font menu's lists the frame manager keeps are edited in
 // place, and kept on Cancel; the menus' help topic reaches the program's
-// help.
+// help; a page the program ships is chosen in its folder and opened.
 #include "shell/app/frames/managers/frame_command_bindings.h"
 
 #include <gtest/gtest.h>
@@ -11,9 +11,15 @@
 #include <vector>
 
 #include "engine/view/commands/frame/frame_command_ids.h"
+#include "engine/view/commands/frame/frame_command_services.h"
 #include "engine/view/frame/corvel_frame.h"
+#include "platform/base/strings/utf.h"
 #include "platform/dlg/dialog_manager.h"
+#include "platform/dlg/file_dialog.h"
 #include "platform/dlg/testing/dialog_testing.h"
+#include "platform/fs/native_path.h"
+#include "platform/win/windows/window_text.h"
+#include "shell/app/frames/managers/corvel_doc_manager.h"
 #include "shell/app/frames/managers/frame_manager.h"
 #include "shell/app/launch/program_run_fixture.h"
 #include "shell/dialogs/fonts/font_menu_dialog.h"
@@ -82,6 +88,32 @@ TEST_F(FrameCommandBindingsTest, TheMenusHelpShowsItsTopicInTheProgramsHelp) {
   ASSERT_EQ(app_->helpShown.size(), 1U);
   EXPECT_EQ(app_->helpShown[0].first, 95727U);
   EXPECT_EQ(app_->helpShown[0].second, 1U) << "the help command that shows a context";
+}
+
+// The dialog opens at the folder under the title; the file chosen there
+// opens as a page, and Cancel opens nothing.
+TEST_F(FrameCommandBindingsTest, APageChosenInAFolderBelowTheProgramsOpens) {
+  const std::string page = Write("shipped.html");
+  const std::string folder = page.substr(0, page.rfind('/'));
+  static std::u16string titleSeen;
+  const CString opened(pl::FromNative(folder) + u"\\shipped.html");
+  pl::SetDialogAutomation([](HWND dialog) {
+    char16_t title[64] = {};
+    ::GetWindowTextW(dialog, title, 64);
+    titleSeen = title;
+    ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  GetFrameCommandServices().OpenExistingFileFrom(CString(pl::FromUtf8(folder)), CString(u"Open a Sample Page"));
+  EXPECT_EQ(titleSeen, u"Open a Sample Page");
+  EXPECT_EQ(app_->GetDocManager()->FindDocumentByPath(opened), nullptr) << "cancelled";
+
+  pl::SetDialogAutomation([](HWND dialog) {
+    ::SetDlgItemTextW(dialog, kFileDialogNameBox, u"shipped.html");
+    ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  });
+  GetFrameCommandServices().OpenExistingFileFrom(CString(pl::FromUtf8(folder)), CString(u"Open a Sample Page"));
+  PumpUntilIdle();
+  EXPECT_NE(app_->GetDocManager()->FindDocumentByPath(opened), nullptr);
 }
 
 }  // namespace
