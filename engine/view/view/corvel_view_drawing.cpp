@@ -66,7 +66,8 @@ bool CorvelView::CanDrawAt(POINT point, const TableGeometry* table) {
   int column = -1;
   if (trackingMode_ == kDrawLayoutTable && table->CellBorderAt(point, row, column, kNewCellBorderReach, true))
     return true;
-  if (table->CellAtPoint(point, row, column, false)) return false;
+  // Free cells of a layout table are room to draw in, not cells.
+  if (table->CellAtPoint(point, row, column, false) && table->IsCellCounted(row, column)) return false;
   return !(AreLayersConstrained() && layers_->IsOverLayer(point.x, point.y));
 }
 

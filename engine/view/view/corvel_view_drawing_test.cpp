@@ -349,3 +349,34 @@ TEST_F(ViewDrawingTest, ALayoutTableToolPressOnATablesCellBorderTracksThatTable)
   EXPECT_NE(::GetCapture(), view->m_hWnd);
   Mouse(view, QEvent::MouseButtonRelease, inCell);
 }
+
+TEST_F(ViewDrawingTest, ACellDrawnInsideALayoutTableBecomesOneOfItsLayoutCells) {
+  SetDrawnCellFinisher(nullptr);
+  CorvelView* view = OpenBody(
+      "<table border=\"0\" cellspacing=\"0\" cellpadding=\"0\"><!--TLLayoutTable--><tr><td width=\"300\" "
+      "height=\"200\"></td>"
+      "<td width=\"100\"></td></tr><tr><td height=\"100\"></td><td valign=\"top\">box</td></tr></table>");
+  ASSERT_NE(view, nullptr);
+  view->SetLayoutMode(true);
+  ::Run* table = doc_->GetBodyRun()->FirstChildRaw();
+  while (table && !(table->IsTagged() && table->tag == TAG_TABLE)) table = table->NextRaw();
+  ASSERT_NE(table, nullptr);
+  TableGeometry* geometry = view->GetTableGeometry(table);
+  ASSERT_NE(geometry, nullptr);
+  const RECT free = geometry->GetCellRect(0, 0);
+  const POINT scroll = view->GetScrollPosition();
+  const POINT from{free.left + 20 - scroll.x, free.top + 20 - scroll.y};
+  double_.trackingMode = 2;
+  Mouse(view, QEvent::MouseButtonPress, from);
+  ASSERT_TRUE(view->IsRubberBandActive());
+  EXPECT_EQ(view->GetTrackedTableGeometry(), geometry);
+  Mouse(view, QEvent::MouseMove, POINT{from.x + 100, from.y + 60});
+  Mouse(view, QEvent::MouseButtonRelease, POINT{from.x + 100, from.y + 60});
+  const std::string saved = Saved();
+  // 20 from the table's corner, 100 wide and 60 high: a column and a row
+  // of those sizes cut out of the free cell around a flagged layout cell.
+  for (const char* part : {"<td width=\"20\" height=\"20\"></td>", "<td width=\"100\"></td>", "<td height=\"60\"></td>",
+                           "<td valign=\"top\"><!--TLLayoutEmptyCell--></td>"})
+    EXPECT_NE(saved.find(part), std::string::npos) << part << "\n" << saved;
+  EXPECT_NE(saved.find(">box</td>"), std::string::npos) << saved;
+}
