@@ -138,6 +138,10 @@ class ViewItem : public ViewItemBase {
   virtual void Track(CDC32* /*dc*/, POINT* /*pt*/, ItemEditHost* /*host*/) {}
   virtual void EndTrack(CDC32* /*dc*/, POINT* /*pt*/, ItemEditHost* /*host*/, int /*threshold*/) {}
   virtual void CancelTrack(CDC32* /*dc*/, ItemEditHost* /*host*/) {}
+  // Whether the gesture begun with a press at press (view coordinates) is
+  // over: the view ends the item's tracking and presses the selection
+  // there again. Items without a gesture of their own say yes.
+  virtual bool IsGestureFinished(POINT /*press*/) const { return true; }
   // The view would scroll from oldOrigin to *newOrigin while the item is
   // tracked: false keeps the view where it is; the item may put an origin
   // of its own into *newOrigin.

@@ -766,6 +766,9 @@ class CorvelView : public CScrollView32,
   bool BeginItemTracking(CDC32* dc, POINT page);
   void TrackItemTo(CDC32* dc, POINT page);
   void EndItemTracking(CDC32* dc, POINT page);
+  // A tracked table whose own drag ended hands the gesture back to the
+  // selection; true when it did.
+  bool EndFinishedTableGesture(CDC32* dc, POINT page);
 
   // ---- tables ----
   class TableUpdateManager;

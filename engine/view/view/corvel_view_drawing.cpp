@@ -338,6 +338,19 @@ void CorvelView::TrackItemTo(CDC32* dc, POINT page) {
   trackedItem_->Track(dc, &page, &host);
 }
 
+bool CorvelView::EndFinishedTableGesture(CDC32* dc, POINT page) {
+  const POINT press = selection_->pressPoint;
+  if (!trackedItem_->IsType(kItemTable) || !trackedItem_->run || !trackedItem_->IsGestureFinished(press)) return false;
+  ViewItem* item = trackedItem_;
+  ForgetTrackedItem();
+  ViewDropEditHost host(*this);
+  item->EndTrack(dc, &page, &host, 0);
+  // The selection takes the gesture back from where it began.
+  SetCursorForPoint(this, press);
+  if (gestures_) gestures_->ButtonDown(this, press, false);
+  return true;
+}
+
 void CorvelView::EndItemTracking(CDC32* dc, POINT page) {
   selection_->settled = 1;
   const int autoScroll = selection_->noAutoScroll;

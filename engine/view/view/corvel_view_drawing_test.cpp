@@ -13,8 +13,10 @@
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/tables/items/table_geometry.h"
+#include "engine/tables/items/view_item_table.h"
 #include "engine/view/layers/layer_test_support.h"
 #include "engine/view/selection/rubber_band_feedback.h"
+#include "foundation/drawing/dc32.h"
 #include "platform/afx/status_bar.h"
 
 namespace {
@@ -379,4 +381,34 @@ TEST_F(ViewDrawingTest, ACellDrawnInsideALayoutTableBecomesOneOfItsLayoutCells) 
                            "<td valign=\"top\"><!--TLLayoutEmptyCell--></td>"})
     EXPECT_NE(saved.find(part), std::string::npos) << part << "\n" << saved;
   EXPECT_NE(saved.find(">box</td>"), std::string::npos) << saved;
+}
+
+TEST_F(ViewDrawingTest, ATrackedTableWhoseDragEndedHandsTheGestureBackToTheSelection) {
+  CorvelView* view =
+      OpenBody("<p>Text</p><table border=\"1\" width=\"400\"><tr><td height=\"80\">One</td><td>Two</td></tr></table>");
+  ASSERT_NE(view, nullptr);
+  ::Run* tableRun = doc_->GetBodyRun()->FirstChildRaw();
+  while (tableRun && !(tableRun->IsTagged() && tableRun->tag == TAG_TABLE)) tableRun = tableRun->NextRaw();
+  ASSERT_NE(tableRun, nullptr);
+  TableGeometry* geometry = view->GetTableGeometry(tableRun);
+  ASSERT_TRUE(geometry && geometry->table);
+  ViewItemTable* table = geometry->table;
+  const RECT cell = geometry->GetCellRect(0, 0);
+  const POINT scroll = view->GetScrollPosition();
+  const POINT inCell{(cell.left + cell.right) / 2 - scroll.x, (cell.top + cell.bottom) / 2 - scroll.y};
+  // A cell drag still under way keeps the table tracked.
+  CClientDC32 dc(view);
+  POINT page{inCell.x + scroll.x, inCell.y + scroll.y};
+  table->Track(&dc, &page, nullptr);
+  view->AdoptTrackedItem(table, page);
+  Mouse(view, QEvent::MouseMove, POINT{inCell.x + 30, inCell.y});
+  EXPECT_EQ(view->GetTrackedItem(), table);
+  // Ended by the table itself (Escape): the next move gives the gesture
+  // back to the selection, the mouse still held.
+  table->OnTrackKey(&dc, page, 27, true);
+  Mouse(view, QEvent::MouseMove, POINT{inCell.x + 40, inCell.y});
+  EXPECT_EQ(view->GetTrackedItem(), nullptr);
+  EXPECT_EQ(::GetCapture(), view->m_hWnd);
+  Mouse(view, QEvent::MouseButtonRelease, POINT{inCell.x + 40, inCell.y});
+  EXPECT_NE(::GetCapture(), view->m_hWnd);
 }
