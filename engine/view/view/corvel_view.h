@@ -444,6 +444,8 @@ class CorvelView : public CScrollView32,
   // ---- edit notifications ----
   int OnEditBegin(const RunRange& range, const EditDescriptor* descriptor) override;
   int OnRangeChanged(const RunRange& range, int opcode) override;
+  // The page was replaced wholesale: the view is rebuilt from the new runs.
+  int OnDocumentReplaced(const RunRange& range, int opcode) override;
   int OnRangeWillChange(const RunRange& range, int opcode) override;
   int OnSelectionCommitted(const RunRange& range) override;
   int OnEditEnd() override;
