@@ -118,6 +118,38 @@ TEST_F(PointLocationTest, ThePointPicksTheLinesEdgeItemsAndBetweenLinesTheNeares
   EXPECT_EQ(item, 0);
 }
 
+TEST_F(PointLocationTest, UnderRenderFlag20AnEdgeItemIsTestedWhereItsRunGoesOn) {
+  CorvelView* view =
+      OpenWithMargin("<div style=\"width:90px\">alpha beta gamma delta epsilon zeta eta theta</div><p>after</p>");
+  ASSERT_NE(view, nullptr);
+  const std::vector<LocatedText> items = TextItemsOf(view);
+  // The long text's first line and the next, showing the same run.
+  size_t k = 0;
+  while (k + 1 < items.size() && items[k].at.GetItem()->run != items[k + 1].at.GetItem()->run) ++k;
+  ASSERT_LT(k + 1, items.size()) << "the text wraps";
+  const LocatedText& line1 = items[k];
+  const LocatedText& line2 = items[k + 1];
+  ASSERT_GT(line2.rect.top, line1.rect.top);
+  ViewItem* first = line1.at.GetItem();
+  EXPECT_EQ(first->GetContinuation(line1.at), line2.at.GetItem());
+  EXPECT_EQ(items.back().at.GetItem()->GetContinuation(items.back().at), nullptr) << "the last item goes on nowhere";
+
+  // Left of the first line: that line's item, unless the flag follows it
+  // onto the next line.
+  const POINT leftOfLine1{line1.rect.left - 5, (line1.rect.top + line1.rect.bottom) / 2};
+  int block = -1;
+  int item = -1;
+  FindNearestItem(view, leftOfLine1, view->GetBlockList(), &block, &item);
+  EXPECT_EQ(item, line1.at.item);
+  ViewServices& services = GetViewServices();
+  const auto mask = services.invisiblesMask;
+  services.invisiblesMask = [](bool) { return static_cast<DWORD>(0x20); };
+  FindNearestItem(view, leftOfLine1, view->GetBlockList(), &block, &item);
+  services.invisiblesMask = mask;
+  EXPECT_EQ(block, line2.at.block);
+  EXPECT_NE(item, line1.at.item);
+}
+
 TEST_F(PointLocationTest, InsideATableTheCellsItemAnswersAndTheMarginRuleDoesNotApply) {
   CorvelView* view = OpenWithMargin("<p>Above</p>\r\n<table border=\"1\"><tr><td>Cell text</td></tr></table>");
   ASSERT_NE(view, nullptr);
