@@ -4,10 +4,14 @@
 // bar and for the drawing tools.
 #include "engine/view/selection/point_location.h"
 
+#include "engine/document/regions/doc_region_guard.h"
 #include "engine/layout/boxes/view_item_box.h"
 #include "engine/layout/items/view_item.h"
 #include "engine/layout/lines/view_block_list.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/locked_region_set.h"
 #include "engine/tables/decorators/table_header_bar.h"
+#include "engine/tables/outlines/outline_collection.h"
 #include "engine/view/commands/display_resources.h"
 #include "engine/view/layers/layer_test_support.h"
 #include "engine/view/selection/box_rollover.h"
@@ -342,3 +346,61 @@ TEST_F(PointLocationTest, AStyledBoxsEdgeShowsItsOutlineUntilThePointerMovesOn) 
   EXPECT_EQ(ViewItemBox::OutlineOwner(), nullptr);
   *enabled = before;
 }
+
+namespace {
+
+// The instance has no editable region: all of it is locked.
+class WholePageLocked final : public LockedRegionSet {
+ public:
+  int ClipRangeToEditable(RunRange*, int, int, int, int) override { return 0; }
+  bool ExtendRangeOverLockedObjects(RunRange*) override { return false; }
+  bool CollectIntersecting(const RunRange&, std::vector<::Run*>*) const override { return true; }
+};
+
+class WholePageLockedGuard final : public DocRegionGuard {
+ public:
+  void Rebuild(::Run*) override {}
+  bool HasLockedRegions() const override { return true; }
+  void NoteRangeChange(const RunRange&, int, int) override {}
+  void CheckChanges(const RunRange&, LockedChangeFlags*) override {}
+  LockedRegionSet* Regions() override { return &regions_; }
+
+ private:
+  WholePageLocked regions_;
+};
+
+TEST_F(PointLocationTest, ARepeatingRegionsTabOverLockedContentKeepsItsArrow) {
+  WritePage("repeat.html",
+            "<html><!-- InstanceBegin template=\"/Templates/t.dwt\" --><head><title>t</title></head><body>"
+            "<p>locked words</p><!-- InstanceBeginRepeat name=\"rows\" --><!-- InstanceBeginRepeatEntry -->"
+            "<p>entry words</p><!-- InstanceEndRepeatEntry --><!-- InstanceEndRepeat -->"
+            "</body><!-- InstanceEnd --></html>");
+  CorvelView* view = Open("repeat.html");
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(doc_->IsTemplateInstance());
+  doc_->SetRegionGuard(std::make_unique<WholePageLockedGuard>());
+  double_.RunIdleUntilDone();
+  view->ShowWindow(SW_SHOW);
+  view->Invalidate();
+  view->UpdateWindow();
+  PumpUntilIdle();
+  // The repeating region's name tab, wherever the outline put it.
+  POINT tab{-1, -1};
+  for (int y = 0; y < 200 && tab.x < 0; ++y)
+    for (int x = 0; x < 400 && tab.x < 0; ++x) {
+      int key = 0;
+      ::Run* region = nullptr;
+      if (HitTestOutlineTab(view->GetBlockList(), POINT{x, y}, &key, &region) && region && region->IsTagged() &&
+          region->tag == TAG_QVTINSTANCE_REPEAT)
+        tab = POINT{x, y};
+    }
+  ASSERT_GE(tab.x, 0) << "no tab drawn for the repeating region";
+  EXPECT_EQ(ShapeAt(view, tab), System(kCursorArrow));
+  const std::vector<LocatedText> items = TextItemsOf(view);
+  ASSERT_FALSE(items.empty());
+  const RECT locked = items.front().rect;
+  EXPECT_EQ(ShapeAt(view, POINT{(locked.left + locked.right) / 2, (locked.top + locked.bottom) / 2}),
+            Resource(kCursorRefused));
+}
+
+}  // namespace
