@@ -569,7 +569,9 @@ class CorvelDoc : public CDocument {
   HRESULT BeginEditCore(const RunRange& range, const EditDescriptor& descriptor, bool merge);
   HRESULT EndEditCore(bool keepOpenStep);
   void NotifyEditBegin(const RunRange& range, const EditDescriptor& descriptor);
+  enum class RangeNotice { kWillChange, kChanged, kReplaced };
   void NotifyRangeChanged(const RunRange& range, int opcode, bool after);
+  void NotifyRange(const RunRange& range, int opcode, RangeNotice notice);
   // The document's side of the white-space fix-up at a range commit.
   class WhitespaceFixupSide;
   void NotifyEditEnd();

@@ -161,6 +161,10 @@ HRESULT CorvelDoc::MarkRangeChanged(const RunRange& range) {
 }
 
 void CorvelDoc::NotifyRangeChanged(const RunRange& range, int opcode, bool after) {
+  NotifyRange(range, opcode, after ? RangeNotice::kChanged : RangeNotice::kWillChange);
+}
+
+void CorvelDoc::NotifyRange(const RunRange& range, int opcode, RangeNotice notice) {
   if (regions_->HasLockedRegions()) regions_->NoteRangeChange(range, opcode, outerOpcode_);
   ClassifyStyleChange(range);
   layerScope_.Add(range);
@@ -169,8 +173,10 @@ void CorvelDoc::NotifyRangeChanged(const RunRange& range, int opcode, bool after
   changed.end.NormalizeForward();
   lastChange_.Save(root_, changed);
   listeners_.ForEach(kListenerCalling, [&](EditListenerNode& node) {
-    const int answer =
-        after ? node.listener->OnRangeChanged(range, opcode) : node.listener->OnRangeWillChange(range, opcode);
+    EditListener& listener = *node.listener;
+    const int answer = notice == RangeNotice::kReplaced  ? listener.OnDocumentReplaced(range, opcode)
+                       : notice == RangeNotice::kChanged ? listener.OnRangeChanged(range, opcode)
+                                                         : listener.OnRangeWillChange(range, opcode);
     if (answer == kEditListenerDeferRefresh) {
       node.state |= kListenerRefreshPending;
       refreshPending_ = true;
@@ -571,7 +577,7 @@ void CorvelDoc::BeginWholeDocumentEdit(const EditDescriptor& descriptor) {
   GetSelection(&selection);
   NotifyEditBegin(selection, descriptor);
   phase_ = kPhaseRangeChanged;
-  NotifyRangeChanged(WholeRoot(), kWholeDocumentOpcode, true);
+  NotifyRange(WholeRoot(), kWholeDocumentOpcode, RangeNotice::kReplaced);
 }
 
 void CorvelDoc::EndWholeDocumentEdit(bool opened) {

@@ -138,6 +138,14 @@ class ViewItem : public ViewItemBase {
   virtual void Track(CDC32* /*dc*/, POINT* /*pt*/, ItemEditHost* /*host*/) {}
   virtual void EndTrack(CDC32* /*dc*/, POINT* /*pt*/, ItemEditHost* /*host*/, int /*threshold*/) {}
   virtual void CancelTrack(CDC32* /*dc*/, ItemEditHost* /*host*/) {}
+  // Whether the gesture begun with a press at press (view coordinates) is
+  // over: the view ends the item's tracking and presses the selection
+  // there again. Items without a gesture of their own say yes.
+  virtual bool IsGestureFinished(POINT /*press*/) const { return true; }
+  // The item showing more of this item's run right after it (at is where
+  // this item stands), as when a run's text goes on on the next line; null
+  // when the next item shows another run or there is none.
+  ViewItem* GetContinuation(const ViewItemCursor& at) const;
   // The view would scroll from oldOrigin to *newOrigin while the item is
   // tracked: false keeps the view where it is; the item may put an origin
   // of its own into *newOrigin.

@@ -14,6 +14,10 @@ class EditListener {
   virtual int OnEditBegin(const RunRange& range, const EditDescriptor* descriptor) = 0;
   // After a change.
   virtual int OnRangeChanged(const RunRange& range, int opcode) = 0;
+  // The document's content was replaced wholesale (opened again, reloaded
+  // from disk, reverted): what a listener built from the old runs is gone.
+  // Listeners without their own rebuild take it as a change of the range.
+  virtual int OnDocumentReplaced(const RunRange& range, int opcode) { return OnRangeChanged(range, opcode); }
   // Before a change.
   virtual int OnRangeWillChange(const RunRange& range, int opcode) = 0;
   virtual int OnSelectionCommitted(const RunRange& range) = 0;

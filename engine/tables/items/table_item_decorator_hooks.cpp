@@ -1,5 +1,7 @@
 // A table in the editing view hands its pointer, key, drag and rollover
 // events to the view's one table decorator, with itself as the table.
+#include <utility>
+
 #include "engine/layout/lines/view_block_list.h"
 #include "engine/tables/decorators/table_decoration_host.h"
 #include "engine/tables/decorators/table_decorator.h"
@@ -32,20 +34,30 @@ int ViewItemTable::GetCursor(const POINT& pt) {
 
 int ViewItemTable::BeginTrack(CDC32* dc, POINT* pt, ItemEditHost*) {
   const DecoratorAndView d = Reach(*this);
-  return d && pt ? d.decorator->BeginTrack(*this, dc, *pt, *d.view) : 0;
+  dragging_ = d && pt && d.decorator->BeginTrack(*this, dc, *pt, *d.view);
+  return dragging_ ? 1 : 0;
 }
 
+// A cell drag the selection hands over starts with a move, not a press.
 void ViewItemTable::Track(CDC32* dc, POINT* pt, ItemEditHost*) {
-  if (const DecoratorAndView d = Reach(*this); d && pt) d.decorator->Track(*this, dc, *pt, *d.view);
+  const DecoratorAndView d = Reach(*this);
+  if (!d || !pt) return;
+  dragging_ = true;
+  d.decorator->Track(*this, dc, *pt, *d.view);
 }
 
+// A drag already ended (Escape) is not ended a second time.
 void ViewItemTable::EndTrack(CDC32* dc, POINT* pt, ItemEditHost*, int) {
+  if (!std::exchange(dragging_, false)) return;
   if (const DecoratorAndView d = Reach(*this); d && pt) d.decorator->EndTrack(*this, dc, *pt, *d.view, false);
 }
 
 void ViewItemTable::CancelTrack(CDC32* dc, ItemEditHost*) {
+  if (!std::exchange(dragging_, false)) return;
   if (const DecoratorAndView d = Reach(*this)) d.decorator->CancelTrack(*this, dc, *d.view);
 }
+
+bool ViewItemTable::IsGestureFinished(POINT) const { return !dragging_; }
 
 int ViewItemTable::OnClick(POINT p, ViewBlockList* list) {
   const DecoratorAndView d = Reach(*this);
@@ -63,7 +75,7 @@ int ViewItemTable::OnMouseDown(POINT p) {
 }
 
 int ViewItemTable::OnTrackKey(CDC32* dc, POINT p, int key, bool pressed) {
-  if (const DecoratorAndView d = Reach(*this); d && pressed && key == kKeyEscape)
+  if (const DecoratorAndView d = Reach(*this); d && pressed && key == kKeyEscape && std::exchange(dragging_, false))
     d.decorator->EndTrack(*this, dc, p, *d.view, true);
   return 1;
 }

@@ -145,10 +145,15 @@ TEST_F(TableItemDecoratorHooks, AColumnBorderDragThroughTheItemEndsInOneRecorded
 
   // Escape ends a drag as cancelled: nothing is written.
   POINT at = press;
+  EXPECT_TRUE(t->IsGestureFinished(press));
   ASSERT_EQ(t->BeginTrack(&dc_.dc, &at, nullptr), 1);
   at.x += 20;
   t->Track(&dc_.dc, &at, nullptr);
+  EXPECT_FALSE(t->IsGestureFinished(press));
   EXPECT_EQ(t->OnTrackKey(&dc_.dc, at, 27, true), 1);
+  EXPECT_TRUE(t->IsGestureFinished(press));
+  // The view still ends the drag it tracked: nothing more happens.
+  t->EndTrack(&dc_.dc, &at, nullptr, 1);
   EXPECT_EQ(doc_->GetHistory().UndoCount(), steps);
   EXPECT_EQ(Attr(TAG_TD, 0, ATTR_WIDTH), "100");
 

@@ -144,6 +144,8 @@ class ViewItemTable : public ViewItem {
   void Track(CDC32* dc, POINT* pt, ItemEditHost* host) override;
   void EndTrack(CDC32* dc, POINT* pt, ItemEditHost* host, int threshold) override;
   void CancelTrack(CDC32* dc, ItemEditHost* host) override;
+  // Over once the table's own drag ended (Escape, an end or a cancel).
+  bool IsGestureFinished(POINT press) const override;
   int OnClick(POINT p, ViewBlockList* list);
   // Translated content takes no presses: these two answer 0 for it.
   int OnSetCursor(POINT p);
@@ -303,6 +305,7 @@ class ViewItemTable : public ViewItem {
   std::unique_ptr<CToolTipCtrl> toolTip_;
   CWnd* toolOwner_ = nullptr;  // the view's window the tools belong to
   std::vector<TableToolTipStrip> tools_;
+  bool dragging_ = false;  // a drag began or moved and has not ended
 
   // The grid's border box corner in view coordinates, as drawing places it.
   POINT GridTopLeft();

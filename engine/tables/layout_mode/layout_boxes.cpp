@@ -127,6 +127,21 @@ LayoutEditOutcome MoveResizeLayoutCell(TableCellRectManager& m, Run* cellRun, co
       m.Document(), m.Table(), opcode, [&] { return MoveResizeLayoutCellSteps(m, cellRun, rect); }, m.Table());
 }
 
+LayoutEditOutcome DrawLayoutCell(TableCellRectManager& m, const RECT& rect) {
+  if (rect.right <= rect.left || rect.bottom <= rect.top) return LayoutEditOutcome::kNotApplicable;
+  if (!m.ConfirmSpacers()) return LayoutEditOutcome::kDone;
+  return RunLayoutEdit(
+      m.Document(), m.Table(), kOpcodeDrawLayoutCell,
+      [&] {
+        return OverTable(m, [&] {
+          if (!m.GrowTableToFit(rect) || !CreateLayoutCell(m, rect)) return false;
+          m.TrimSpacers(false);
+          return true;
+        });
+      },
+      m.Table());
+}
+
 LayoutEditOutcome DeleteLayoutCell(TableCellRectManager& m, Run* cellRun) {
   if (!m.FindCell(cellRun)) return LayoutEditOutcome::kFailed;
   if (!m.ConfirmSpacers()) return LayoutEditOutcome::kDone;

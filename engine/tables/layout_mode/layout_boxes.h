@@ -28,6 +28,9 @@ bool MoveResizeLayoutCellSteps(TableCellRectManager& manager, Run* cellRun, cons
 // opcode: 262 for a move, 263 for a resize. A rectangle without width or
 // height changes nothing and counts as done.
 LayoutEditOutcome MoveResizeLayoutCell(TableCellRectManager& manager, Run* cellRun, const RECT& rect, int opcode);
+// A layout cell drawn over the table's free cells, as one edit; refused
+// (kFailed, the page unchanged) where the rectangle cuts a layout cell.
+LayoutEditOutcome DrawLayoutCell(TableCellRectManager& manager, const RECT& rect);
 LayoutEditOutcome DeleteLayoutCell(TableCellRectManager& manager, Run* cellRun);
 // The nested table (inner's) must be the whole content of a cell of the
 // outer table; outer must have no cell spacing (kSpacingRefused).

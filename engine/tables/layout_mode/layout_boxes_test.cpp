@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/model/history/edit_history.h"
 #include "engine/model/names/tag_ids.h"
@@ -211,3 +212,34 @@ TEST_F(LayoutBoxesTest, ADeletedBoxBecomesFreeCellsAndABoxOverAnotherBoxIsRefuse
 }
 
 }  // namespace
+
+TEST_F(LayoutBoxesTest, ACellDrawnOverFreeCellsBecomesALayoutCellAndOneOverABoxIsRefused) {
+  view_.layoutMode = true;
+  Lay(kOneBox);
+  const std::string written = Body();
+  const int steps = Steps();
+  {
+    auto m = Manage(Table(), &outerGeometry_);
+    EXPECT_EQ(DrawLayoutCell(*m, RECT{30, 20, 120, 60}), LayoutEditOutcome::kFailed);
+    EXPECT_EQ(Body(), written);
+    EXPECT_EQ(Steps(), steps);
+  }
+  InvalidateDocument(doc_->GetRootRun());
+  Relayout(600);
+  auto m = Manage(Table(), &outerGeometry_);
+  EXPECT_EQ(DrawLayoutCell(*m, RECT{10, 5, 40, 25}), LayoutEditOutcome::kDone) << Body();
+  EXPECT_EQ(Steps(), steps + 1);
+  EXPECT_EQ(NewestOpcode(), kOpcodeDrawLayoutCell);
+  InvalidateDocument(doc_->GetRootRun());
+  Relayout(600);
+  auto after = Manage(Table(), &outerGeometry_);
+  TableGridCell* drawn = after->CellAtPoint(10, 5);
+  ASSERT_NE(drawn, nullptr);
+  RECT r;
+  ASSERT_TRUE(after->GetCellRect(drawn, &r));
+  EXPECT_EQ((std::vector<int>{r.left, r.top, r.right, r.bottom}), (std::vector<int>{10, 5, 40, 25})) << Body();
+  EXPECT_FALSE(after->Queries().IsCellFree(*drawn));
+  EXPECT_EQ(Boxes(*after).at("box"), "50,30,200,90");
+  Undo();
+  EXPECT_EQ(Body(), written);
+}

@@ -19,6 +19,7 @@ enum LayoutEditOpcode : int {
   kOpcodeResizeLayoutTable = 264,
   kOpcodeMakeColumnAutostretch = 265,
   kOpcodeMakeColumnFixed = 266,
+  kOpcodeDrawLayoutCell = 267,
   kOpcodeMoveNestedLayoutTable = 273,
   kOpcodeCellWidthAutostretch = 274,
   kOpcodeCellWidthCurrent = 275,

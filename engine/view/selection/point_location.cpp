@@ -27,6 +27,9 @@ namespace {
 // How far around an item's edge its handles and border reach, and around a
 // layer's rectangle its border band.
 constexpr int kPointLocationBand = 3;
+// The render flag under which an edge item's run is followed onto the
+// next line.
+constexpr int kRenderFollowsRuns = 0x20;
 
 bool LocatedIn(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
@@ -48,6 +51,13 @@ struct LinePlace {
   bool last = false;
   bool Inner() const { return !first && !last; }
 };
+
+// The place right after at in its list: the next item of the block, or the
+// first of the next block.
+ViewItemCursor FollowingCursor(const ViewItemCursor& at) {
+  if (at.item + 1 < at.list->Block(at.block)->ItemCount()) return ViewItemCursor{at.list, at.block, at.item + 1};
+  return ViewItemCursor{at.list, at.block + 1, 0};
+}
 
 LinePlace PlaceOnLine(ViewItem* item, const ViewItemCursor& at) {
   if (item->placement != kPlacementInFlow) return LinePlace{true, true};
@@ -126,18 +136,28 @@ void FindNearestItem(CorvelView* view, POINT point, ViewBlockList* list, int* bl
   const int lastBlock = found + 1 < list->BlockCount() ? found + 1 : found;
   NearestCandidate inner;
   NearestCandidate edge;
+  const bool followRuns = (view->GetRenderFlags() & kRenderFollowsRuns) != 0;
   for (int b = firstBlock; b <= lastBlock; ++b) {
     ViewBlock* searched = list->Block(b);
     for (int i = 0; i < searched->ItemCount(); ++i) {
+      ViewItemCursor at{list, b, i};
       ViewItem* item = searched->items[static_cast<size_t>(i)];
+      LinePlace place = PlaceOnLine(item, at);
+      const bool onEdge = !place.Inner();
+      // A run going on past the line's edge is tested where it goes on.
+      if (onEdge && followRuns)
+        if (ViewItem* next = item->GetContinuation(at)) {
+          at = FollowingCursor(at);
+          item = next;
+          place = PlaceOnLine(item, at);
+        }
       const RECT r = LocatedItemRect(item);
       const int measure = VerticalDistanceTo(point, r);
       const int distance = ViewSelectionController::DistanceToRect(point, r);
-      const LinePlace place = PlaceOnLine(item, ViewItemCursor{list, b, i});
-      if (place.Inner())
+      if (!onEdge)
         inner.Offer(b, i, measure, distance);
       else if ((place.first && point.x < r.left) || (place.last && point.x >= r.right))
-        edge.Offer(b, i, measure, distance);
+        edge.Offer(at.block, at.item, measure, distance);
     }
   }
   if (edge.Found() && (edge.measure == 0 || edge.measure < inner.measure)) {
@@ -288,7 +308,9 @@ bool IsPointInSelection(CorvelView* view, const ViewSelectionController& selecti
   RECT r = LocatedItemRect(item);
   if (cursor.Equals(selection.start)) r.left = selection.startCaret.left;
   if (cursor.Equals(selection.end)) r.right = selection.endCaret.right;
-  return LocatedIn(r, point);
+  if (LocatedIn(r, point)) return true;
+  ViewItem* next = item->GetContinuation(cursor);
+  return next && LocatedIn(LocatedItemRect(next), point);
 }
 
 ViewItemBox* FindBorderBlockAt(CorvelView* view, ViewBlockList* list, int x, int y, bool* isLayer) {

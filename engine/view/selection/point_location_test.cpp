@@ -4,10 +4,14 @@
 // bar and for the drawing tools.
 #include "engine/view/selection/point_location.h"
 
+#include "engine/document/regions/doc_region_guard.h"
 #include "engine/layout/boxes/view_item_box.h"
 #include "engine/layout/items/view_item.h"
 #include "engine/layout/lines/view_block_list.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/locked_region_set.h"
 #include "engine/tables/decorators/table_header_bar.h"
+#include "engine/tables/outlines/outline_collection.h"
 #include "engine/view/commands/display_resources.h"
 #include "engine/view/layers/layer_test_support.h"
 #include "engine/view/selection/box_rollover.h"
@@ -116,6 +120,38 @@ TEST_F(PointLocationTest, ThePointPicksTheLinesEdgeItemsAndBetweenLinesTheNeares
   FindNearestItem(view, POINT{5, 5}, &empty, &block, &item);
   EXPECT_EQ(block, 0);
   EXPECT_EQ(item, 0);
+}
+
+TEST_F(PointLocationTest, UnderRenderFlag20AnEdgeItemIsTestedWhereItsRunGoesOn) {
+  CorvelView* view =
+      OpenWithMargin("<div style=\"width:90px\">alpha beta gamma delta epsilon zeta eta theta</div><p>after</p>");
+  ASSERT_NE(view, nullptr);
+  const std::vector<LocatedText> items = TextItemsOf(view);
+  // The long text's first line and the next, showing the same run.
+  size_t k = 0;
+  while (k + 1 < items.size() && items[k].at.GetItem()->run != items[k + 1].at.GetItem()->run) ++k;
+  ASSERT_LT(k + 1, items.size()) << "the text wraps";
+  const LocatedText& line1 = items[k];
+  const LocatedText& line2 = items[k + 1];
+  ASSERT_GT(line2.rect.top, line1.rect.top);
+  ViewItem* first = line1.at.GetItem();
+  EXPECT_EQ(first->GetContinuation(line1.at), line2.at.GetItem());
+  EXPECT_EQ(items.back().at.GetItem()->GetContinuation(items.back().at), nullptr) << "the last item goes on nowhere";
+
+  // Left of the first line: that line's item, unless the flag follows it
+  // onto the next line.
+  const POINT leftOfLine1{line1.rect.left - 5, (line1.rect.top + line1.rect.bottom) / 2};
+  int block = -1;
+  int item = -1;
+  FindNearestItem(view, leftOfLine1, view->GetBlockList(), &block, &item);
+  EXPECT_EQ(item, line1.at.item);
+  ViewServices& services = GetViewServices();
+  const auto mask = services.invisiblesMask;
+  services.invisiblesMask = [](bool) { return static_cast<DWORD>(0x20); };
+  FindNearestItem(view, leftOfLine1, view->GetBlockList(), &block, &item);
+  services.invisiblesMask = mask;
+  EXPECT_EQ(block, line2.at.block);
+  EXPECT_NE(item, line1.at.item);
 }
 
 TEST_F(PointLocationTest, InsideATableTheCellsItemAnswersAndTheMarginRuleDoesNotApply) {
@@ -340,3 +376,61 @@ TEST_F(PointLocationTest, AStyledBoxsEdgeShowsItsOutlineUntilThePointerMovesOn) 
   EXPECT_EQ(ViewItemBox::OutlineOwner(), nullptr);
   *enabled = before;
 }
+
+namespace {
+
+// The instance has no editable region: all of it is locked.
+class WholePageLocked final : public LockedRegionSet {
+ public:
+  int ClipRangeToEditable(RunRange*, int, int, int, int) override { return 0; }
+  bool ExtendRangeOverLockedObjects(RunRange*) override { return false; }
+  bool CollectIntersecting(const RunRange&, std::vector<::Run*>*) const override { return true; }
+};
+
+class WholePageLockedGuard final : public DocRegionGuard {
+ public:
+  void Rebuild(::Run*) override {}
+  bool HasLockedRegions() const override { return true; }
+  void NoteRangeChange(const RunRange&, int, int) override {}
+  void CheckChanges(const RunRange&, LockedChangeFlags*) override {}
+  LockedRegionSet* Regions() override { return &regions_; }
+
+ private:
+  WholePageLocked regions_;
+};
+
+TEST_F(PointLocationTest, ARepeatingRegionsTabOverLockedContentKeepsItsArrow) {
+  WritePage("repeat.html",
+            "<html><!-- InstanceBegin template=\"/Templates/t.dwt\" --><head><title>t</title></head><body>"
+            "<p>locked words</p><!-- InstanceBeginRepeat name=\"rows\" --><!-- InstanceBeginRepeatEntry -->"
+            "<p>entry words</p><!-- InstanceEndRepeatEntry --><!-- InstanceEndRepeat -->"
+            "</body><!-- InstanceEnd --></html>");
+  CorvelView* view = Open("repeat.html");
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(doc_->IsTemplateInstance());
+  doc_->SetRegionGuard(std::make_unique<WholePageLockedGuard>());
+  double_.RunIdleUntilDone();
+  view->ShowWindow(SW_SHOW);
+  view->Invalidate();
+  view->UpdateWindow();
+  PumpUntilIdle();
+  // The repeating region's name tab, wherever the outline put it.
+  POINT tab{-1, -1};
+  for (int y = 0; y < 200 && tab.x < 0; ++y)
+    for (int x = 0; x < 400 && tab.x < 0; ++x) {
+      int key = 0;
+      ::Run* region = nullptr;
+      if (HitTestOutlineTab(view->GetBlockList(), POINT{x, y}, &key, &region) && region && region->IsTagged() &&
+          region->tag == TAG_QVTINSTANCE_REPEAT)
+        tab = POINT{x, y};
+    }
+  ASSERT_GE(tab.x, 0) << "no tab drawn for the repeating region";
+  EXPECT_EQ(ShapeAt(view, tab), System(kCursorArrow));
+  const std::vector<LocatedText> items = TextItemsOf(view);
+  ASSERT_FALSE(items.empty());
+  const RECT locked = items.front().rect;
+  EXPECT_EQ(ShapeAt(view, POINT{(locked.left + locked.right) / 2, (locked.top + locked.bottom) / 2}),
+            Resource(kCursorRefused));
+}
+
+}  // namespace

@@ -1,5 +1,7 @@
 #include "engine/view/selection/pointer_shapes.h"
 
+#include <initializer_list>
+
 #include "engine/document/core/corvel_doc.h"
 #include "engine/layout/boxes/view_item_box.h"
 #include "engine/layout/items/view_item.h"
@@ -37,6 +39,19 @@ bool IsLayerDrawingMode(int mode) { return mode == 1 || mode == 3 || mode == 4; 
 bool IsTableDrawingMode(int mode) { return mode == 2 || mode == 8; }
 
 bool IsEditableTable(ViewItem* item) { return item && item->IsType(kItemTable); }
+
+// A region's name tab may be drawn by the list under the point, by the list
+// holding the table around it or by the page's: each is asked, innermost
+// first.
+bool HitTestTabAroundPoint(std::initializer_list<ViewBlockList*> lists, POINT point, int* key, Run** region) {
+  ViewBlockList* asked = nullptr;
+  for (ViewBlockList* list : lists) {
+    if (!list || list == asked) continue;
+    asked = list;
+    if (HitTestOutlineTab(list, point, key, region)) return true;
+  }
+  return false;
+}
 
 // The drawing tools' shape: refused over a layer while layers are kept
 // apart, or where the layout table takes no new cell.
@@ -145,15 +160,12 @@ void SetCursorForPoint(CorvelView* view, POINT point) {
   if (view->GetTrackedItem()) return;
   CorvelViewLayerManager* layers = view->GetLayerManager();
   if (LayerEdgeCursor(view, point, &cursor)) item = cursor.GetItem();
-  if (IsEditableTable(item)) {
-    ViewItemCursor inside = cursor;
-    DescendIntoTable(view, point, &inside);
-    if (inside.GetItem()) {
-      cursor = inside;
-      item = cursor.GetItem();
-    }
-  }
-  const bool locked = IsPointLocked(view, item, point);
+  // The table answers for its own edges; elsewhere the item in its cell does.
+  auto* table = IsEditableTable(item) ? static_cast<ViewItemTable*>(item) : nullptr;
+  ViewItemCursor inside = cursor;
+  if (table) DescendIntoTable(view, point, &inside);
+  ViewBlockList* const located = cursor.list;
+  const bool locked = IsPointLocked(view, inside.GetItem() ? inside.GetItem() : item, point);
   ViewTableDecorations* decorations = view->GetTableDecorations();
   if (decorations) {
     for (TableHeaderBar* bar : decorations->HeaderBars()) {
@@ -170,14 +182,18 @@ void SetCursorForPoint(CorvelView* view, POINT point) {
     SwitchRollover(view, &BoxRollover(), point);
     BoxRollover().Show(border, point, view);
     rolloverShown = true;
-  } else if (decorations && !locked && IsEditableTable(item) && static_cast<ViewItemTable*>(item)->HitTestEdge(point)) {
+  } else if (decorations && !locked && table && table->HitTestEdge(point)) {
     SwitchRollover(view, &decorations->Rollover(), point);
-    decorations->Rollover().ShowTable(static_cast<ViewItemTable*>(item), point);
+    decorations->Rollover().ShowTable(table, point);
     rolloverShown = true;
+  }
+  if (table && !rolloverShown && inside.GetItem()) {
+    cursor = inside;
+    item = cursor.GetItem();
   }
   int key = 0;
   Run* region = nullptr;
-  const bool onTab = cursor.list && HitTestOutlineTab(cursor.list, point, &key, &region);
+  const bool onTab = HitTestTabAroundPoint({inside.list, located, view->GetBlockList()}, point, &key, &region);
   // A repeating region's tab carries its add and remove buttons: they stay
   // usable inside locked content.
   const bool onRepeatTab = onTab && region && region->IsTagged() && region->tag == TAG_QVTINSTANCE_REPEAT;

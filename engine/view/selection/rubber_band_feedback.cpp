@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/document/core/corvel_doc.h"
 #include "engine/tables/items/table_geometry.h"
+#include "engine/tables/layout_mode/layout_boxes.h"
+#include "engine/tables/layout_mode/table_cell_rect_manager.h"
 #include "engine/view/layers/layer_manager.h"
 #include "engine/view/view/corvel_view.h"
 #include "foundation/drawing/dc32.h"
@@ -37,7 +40,17 @@ void ShowBandSize(CorvelView* view, const RECT& band) {
 void SetDrawnCellFinisher(DrawnCellFinisher finisher) { drawnCellFinisher = finisher; }
 
 void FinishDrawnCell(CorvelView* view, const RECT& band, POINT release, TableGeometry* table, bool layoutTable) {
-  if (drawnCellFinisher) drawnCellFinisher(view, band, release, table, layoutTable);
+  if (drawnCellFinisher) {
+    drawnCellFinisher(view, band, release, table, layoutTable);
+    return;
+  }
+  // A drawn cell lands in the layout table the band was kept inside; the
+  // manager works on the rectangles of the view's last layout of it.
+  CorvelDoc* doc = view->GetCorvelDocument();
+  if (layoutTable || !table || !table->tableRun || !doc) return;
+  TableCellRectManager manager(*doc, 0);
+  if (!manager.Build(table->tableRun, *table)) return;
+  DrawLayoutCell(manager, NormalisedBand(band));
 }
 
 void SetRubberBandScroller(void (*scrollToPoint)(CorvelView* view, POINT point)) { rubberBandScroller = scrollToPoint; }

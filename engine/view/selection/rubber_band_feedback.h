@@ -28,8 +28,9 @@ void DrawInvertedFrame(CDC32* dc, int left, int top, int right, int bottom);
 // fills it.
 void SetRubberBandScroller(void (*scrollToPoint)(CorvelView* view, POINT point));
 
-// What finishes a layout cell or layout table drawn with the band (the
-// layout tables' drawing); without one a drawn cell inserts nothing.
+// What finishes a layout cell or layout table drawn with the band. Without
+// one, a cell drawn inside a layout table becomes a layout cell of it, one
+// recorded edit; a band the table refuses changes nothing.
 using DrawnCellFinisher = void (*)(CorvelView* view, const RECT& band, POINT release, TableGeometry* table,
                                    bool layoutTable);
 void SetDrawnCellFinisher(DrawnCellFinisher finisher);

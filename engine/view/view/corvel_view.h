@@ -444,6 +444,8 @@ class CorvelView : public CScrollView32,
   // ---- edit notifications ----
   int OnEditBegin(const RunRange& range, const EditDescriptor* descriptor) override;
   int OnRangeChanged(const RunRange& range, int opcode) override;
+  // The page was replaced wholesale: the view is rebuilt from the new runs.
+  int OnDocumentReplaced(const RunRange& range, int opcode) override;
   int OnRangeWillChange(const RunRange& range, int opcode) override;
   int OnSelectionCommitted(const RunRange& range) override;
   int OnEditEnd() override;
@@ -768,6 +770,9 @@ class CorvelView : public CScrollView32,
   bool BeginItemTracking(CDC32* dc, POINT page);
   void TrackItemTo(CDC32* dc, POINT page);
   void EndItemTracking(CDC32* dc, POINT page);
+  // A tracked table whose own drag ended hands the gesture back to the
+  // selection; true when it did.
+  bool EndFinishedTableGesture(CDC32* dc, POINT page);
 
   // ---- tables ----
   class TableUpdateManager;

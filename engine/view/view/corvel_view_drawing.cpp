@@ -66,7 +66,8 @@ bool CorvelView::CanDrawAt(POINT point, const TableGeometry* table) {
   int column = -1;
   if (trackingMode_ == kDrawLayoutTable && table->CellBorderAt(point, row, column, kNewCellBorderReach, true))
     return true;
-  if (table->CellAtPoint(point, row, column, false)) return false;
+  // Free cells of a layout table are room to draw in, not cells.
+  if (table->CellAtPoint(point, row, column, false) && table->IsCellCounted(row, column)) return false;
   return !(AreLayersConstrained() && layers_->IsOverLayer(point.x, point.y));
 }
 
@@ -335,6 +336,19 @@ void CorvelView::TrackItemTo(CDC32* dc, POINT page) {
   ScrollToPointWithItem(dc, &page);
   ViewDropEditHost host(*this);
   trackedItem_->Track(dc, &page, &host);
+}
+
+bool CorvelView::EndFinishedTableGesture(CDC32* dc, POINT page) {
+  const POINT press = selection_->pressPoint;
+  if (!trackedItem_->IsType(kItemTable) || !trackedItem_->run || !trackedItem_->IsGestureFinished(press)) return false;
+  ViewItem* item = trackedItem_;
+  ForgetTrackedItem();
+  ViewDropEditHost host(*this);
+  item->EndTrack(dc, &page, &host, 0);
+  // The selection takes the gesture back from where it began.
+  SetCursorForPoint(this, press);
+  if (gestures_) gestures_->ButtonDown(this, press, false);
+  return true;
 }
 
 void CorvelView::EndItemTracking(CDC32* dc, POINT page) {

@@ -13,8 +13,10 @@
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/tables/items/table_geometry.h"
+#include "engine/tables/items/view_item_table.h"
 #include "engine/view/layers/layer_test_support.h"
 #include "engine/view/selection/rubber_band_feedback.h"
+#include "foundation/drawing/dc32.h"
 #include "platform/afx/status_bar.h"
 
 namespace {
@@ -348,4 +350,65 @@ TEST_F(ViewDrawingTest, ALayoutTableToolPressOnATablesCellBorderTracksThatTable)
   EXPECT_FALSE(view->IsRubberBandActive());
   EXPECT_NE(::GetCapture(), view->m_hWnd);
   Mouse(view, QEvent::MouseButtonRelease, inCell);
+}
+
+TEST_F(ViewDrawingTest, ACellDrawnInsideALayoutTableBecomesOneOfItsLayoutCells) {
+  SetDrawnCellFinisher(nullptr);
+  CorvelView* view = OpenBody(
+      "<table border=\"0\" cellspacing=\"0\" cellpadding=\"0\"><!--TLLayoutTable--><tr><td width=\"300\" "
+      "height=\"200\"></td>"
+      "<td width=\"100\"></td></tr><tr><td height=\"100\"></td><td valign=\"top\">box</td></tr></table>");
+  ASSERT_NE(view, nullptr);
+  view->SetLayoutMode(true);
+  ::Run* table = doc_->GetBodyRun()->FirstChildRaw();
+  while (table && !(table->IsTagged() && table->tag == TAG_TABLE)) table = table->NextRaw();
+  ASSERT_NE(table, nullptr);
+  TableGeometry* geometry = view->GetTableGeometry(table);
+  ASSERT_NE(geometry, nullptr);
+  const RECT free = geometry->GetCellRect(0, 0);
+  const POINT scroll = view->GetScrollPosition();
+  const POINT from{free.left + 20 - scroll.x, free.top + 20 - scroll.y};
+  double_.trackingMode = 2;
+  Mouse(view, QEvent::MouseButtonPress, from);
+  ASSERT_TRUE(view->IsRubberBandActive());
+  EXPECT_EQ(view->GetTrackedTableGeometry(), geometry);
+  Mouse(view, QEvent::MouseMove, POINT{from.x + 100, from.y + 60});
+  Mouse(view, QEvent::MouseButtonRelease, POINT{from.x + 100, from.y + 60});
+  const std::string saved = Saved();
+  // 20 from the table's corner, 100 wide and 60 high: a column and a row
+  // of those sizes cut out of the free cell around a flagged layout cell.
+  for (const char* part : {"<td width=\"20\" height=\"20\"></td>", "<td width=\"100\"></td>", "<td height=\"60\"></td>",
+                           "<td valign=\"top\"><!--TLLayoutEmptyCell--></td>"})
+    EXPECT_NE(saved.find(part), std::string::npos) << part << "\n" << saved;
+  EXPECT_NE(saved.find(">box</td>"), std::string::npos) << saved;
+}
+
+TEST_F(ViewDrawingTest, ATrackedTableWhoseDragEndedHandsTheGestureBackToTheSelection) {
+  CorvelView* view =
+      OpenBody("<p>Text</p><table border=\"1\" width=\"400\"><tr><td height=\"80\">One</td><td>Two</td></tr></table>");
+  ASSERT_NE(view, nullptr);
+  ::Run* tableRun = doc_->GetBodyRun()->FirstChildRaw();
+  while (tableRun && !(tableRun->IsTagged() && tableRun->tag == TAG_TABLE)) tableRun = tableRun->NextRaw();
+  ASSERT_NE(tableRun, nullptr);
+  TableGeometry* geometry = view->GetTableGeometry(tableRun);
+  ASSERT_TRUE(geometry && geometry->table);
+  ViewItemTable* table = geometry->table;
+  const RECT cell = geometry->GetCellRect(0, 0);
+  const POINT scroll = view->GetScrollPosition();
+  const POINT inCell{(cell.left + cell.right) / 2 - scroll.x, (cell.top + cell.bottom) / 2 - scroll.y};
+  // A cell drag still under way keeps the table tracked.
+  CClientDC32 dc(view);
+  POINT page{inCell.x + scroll.x, inCell.y + scroll.y};
+  table->Track(&dc, &page, nullptr);
+  view->AdoptTrackedItem(table, page);
+  Mouse(view, QEvent::MouseMove, POINT{inCell.x + 30, inCell.y});
+  EXPECT_EQ(view->GetTrackedItem(), table);
+  // Ended by the table itself (Escape): the next move gives the gesture
+  // back to the selection, the mouse still held.
+  table->OnTrackKey(&dc, page, 27, true);
+  Mouse(view, QEvent::MouseMove, POINT{inCell.x + 40, inCell.y});
+  EXPECT_EQ(view->GetTrackedItem(), nullptr);
+  EXPECT_EQ(::GetCapture(), view->m_hWnd);
+  Mouse(view, QEvent::MouseButtonRelease, POINT{inCell.x + 40, inCell.y});
+  EXPECT_NE(::GetCapture(), view->m_hWnd);
 }

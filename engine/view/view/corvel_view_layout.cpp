@@ -617,6 +617,20 @@ int CorvelView::OnRangeWillChange(const RunRange& range, int opcode) { return Ra
 
 int CorvelView::OnRangeChanged(const RunRange& range, int opcode) { return RangeEdited(range, opcode); }
 
+int CorvelView::OnDocumentReplaced(const RunRange& range, int opcode) {
+  ForgetPendingTableWithin(range);
+  rebuildPending_ = 1;
+  editKind_ = opcode;
+  // Everything built from the old runs goes before any of it is used again.
+  ResetLayout();
+  DeleteImageMaps();
+  selection_->range.type = 0;
+  layers_->OnDocumentChanged(range, 1, opcode);
+  if (selectionManager_ && providerEntry_) selectionManager_->NotifyChanged(providerEntry_, kSelectionChanged);
+  InvalidateAll();
+  return 0;
+}
+
 int CorvelView::RangeEdited(const RunRange& range, int opcode) {
   ForgetPendingTableWithin(range);
   if (selectionManager_ && providerEntry_) selectionManager_->NotifyChanged(providerEntry_, kSelectionChanged);

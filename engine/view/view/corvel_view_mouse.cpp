@@ -160,6 +160,7 @@ void CorvelView::OnMouseMove(UINT, CPoint point) {
     CClientDC32 dc(this);
     PrepareDC32(&dc, nullptr);
     const POINT page = ClientToPagePoint(point);
+    if (trackedItem_) EndFinishedTableGesture(&dc, page);
     if (trackedItem_)
       TrackItemTo(&dc, page);
     else if (IsSelectionMode(trackingMode_) && gestures_)
