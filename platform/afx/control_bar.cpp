@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/gdi/sys_colors.h"
+#include "platform/win/windows/window_class.h"
 #include "platform/win/windows/window_parent.h"
 
 IMPLEMENT_DYNAMIC(CControlBar, CWnd)
@@ -20,6 +22,22 @@ ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 namespace {
+
+constexpr char16_t kControlBarClass[] = u"AfxControlBar";
+
+// Bars erase to the button face: what they do not cover with buttons or
+// panes shows as panel, never as an undrawn surface.
+void RegisterControlBarClass() {
+  static const bool registered = [] {
+    WNDCLASSW wc = {};
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = &AfxWndProc;
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<ULONG_PTR>(COLOR_BTNFACE + 1));
+    wc.lpszClassName = kControlBarClass;
+    return RegisterClassW(&wc) != 0;
+  }();
+  (void)registered;
+}
 
 // The side of a dock bar id, as the alignment style it gives its bars.
 DWORD AlignOfDockBar(UINT id) {
@@ -77,6 +95,14 @@ void CWnd::RepositionBars(UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nF
 
 CControlBar::~CControlBar() {
   if (m_hWnd) DestroyWindow();
+}
+
+BOOL CControlBar::PreCreateWindow(CREATESTRUCT& cs) {
+  if (cs.lpszClass == nullptr) {
+    RegisterControlBarClass();
+    cs.lpszClass = kControlBarClass;
+  }
+  return CWnd::PreCreateWindow(cs);
 }
 
 int CControlBar::OnCreate(LPCREATESTRUCT lpcs) {

@@ -106,6 +106,7 @@ class CControlBar : public CWnd {
   BOOL m_bAutoDelete = FALSE;
 
  protected:
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   int OnCreate(LPCREATESTRUCT lpcs) override;
   void OnDestroy() override;
   void PostNcDestroy() override;

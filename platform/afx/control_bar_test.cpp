@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QImage>
+#include <QWidget>
 #include <cstdlib>
 
 #include "platform/afx/dock_state.h"
@@ -11,6 +14,8 @@
 #include "platform/afx/win_app.h"
 #include "platform/commctrl/common_controls.h"
 #include "platform/gdi/gui_runtime.h"
+#include "platform/gdi/sys_colors.h"
+#include "platform/win/input/window_widget_qt.h"
 #include "platform/win/windows/window_automation.h"
 
 namespace {
@@ -216,3 +221,29 @@ TEST_F(ControlBarTest, AnotherFrameTakesOverTheDockingStateByBarId) {
 }
 
 }  // namespace
+
+TEST_F(ControlBarTest, BarsShowTheButtonFaceWhereNoButtonCoversThem) {
+  frame_->EnableDocking(CBRS_ALIGN_ANY);
+  CToolBar docked, stretched;
+  const UINT ids[] = {kBarHandled};
+  MakeToolBar(docked, frame_, ids, 1, AFX_IDW_TOOLBAR);
+  docked.EnableDocking(CBRS_ALIGN_ANY);
+  frame_->DockControlBar(&docked, AFX_IDW_DOCKBAR_TOP);
+  MakeToolBar(stretched, frame_, ids, 1, AFX_IDW_TOOLBAR + 1);
+  frame_->RecalcLayout();
+  PumpUntilIdle();
+  const QImage shot = pl::WidgetOf(frame_->m_hWnd)->grab().toImage();
+  const COLORREF faceRef = GetSysColor(COLOR_BTNFACE);
+  const QColor face(GetRValue(faceRef), GetGValue(faceRef), GetBValue(faceRef));
+  RECT frameRect{};
+  frame_->GetWindowRect(&frameRect);
+  // The right end of each bar lies past its one button.
+  for (CWnd* bar : {static_cast<CWnd*>(frame_->GetControlBar(AFX_IDW_DOCKBAR_TOP)), static_cast<CWnd*>(&stretched)}) {
+    RECT place{};
+    bar->GetWindowRect(&place);
+    ASSERT_GT(place.right - place.left, 100) << bar->GetDlgCtrlID();
+    const int x = place.right - 4 - frameRect.left;
+    const int y = (place.top + place.bottom) / 2 - frameRect.top;
+    EXPECT_EQ(QColor(shot.pixel(x, y)), face) << bar->GetDlgCtrlID();
+  }
+}

@@ -137,7 +137,7 @@ void CommonControl::FitInner() {
   inner->setGeometry(inset.left, inset.top, size.cx, size.cy);
 }
 
-void RegisterControlClass(LPCWSTR name, ControlFactory factory, UINT classStyle) {
+void RegisterControlClass(LPCWSTR name, ControlFactory factory, UINT classStyle, HBRUSH background) {
   {
     ClassFactories& all = Factories();
     std::lock_guard lock(all.mutex);
@@ -147,6 +147,7 @@ void RegisterControlClass(LPCWSTR name, ControlFactory factory, UINT classStyle)
   wc.style = classStyle;
   wc.lpfnWndProc = &ControlProcedure;
   wc.cbWndExtra = sizeof(LONG_PTR);
+  wc.hbrBackground = background;
   wc.lpszClassName = name;
   RegisterClassW(&wc);
 }

@@ -61,9 +61,10 @@ class CommonControl {
   QPointer<QWidget> inner_;
 };
 
-// Registers a control class whose procedure makes a T for each window.
+// Registers a control class whose procedure makes a T for each window;
+// background is the class brush its windows erase with (none by default).
 using ControlFactory = CommonControl* (*)(HWND hwnd);
-void RegisterControlClass(LPCWSTR name, ControlFactory factory, UINT classStyle = 0);
+void RegisterControlClass(LPCWSTR name, ControlFactory factory, UINT classStyle = 0, HBRUSH background = nullptr);
 template <typename T>
 CommonControl* MakeControl(HWND hwnd) {
   return new T(hwnd);

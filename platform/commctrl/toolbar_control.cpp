@@ -14,6 +14,7 @@
 #include "platform/commctrl/control_classes.h"
 #include "platform/commctrl/control_host.h"
 #include "platform/commctrl/tooltip.h"
+#include "platform/gdi/sys_colors.h"
 
 namespace pl {
 
@@ -531,6 +532,10 @@ LRESULT ToolbarControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-void RegisterToolbarClass() { RegisterControlClass(TOOLBARCLASSNAMEW, &MakeControl<ToolbarControl>); }
+// Where no button covers it, a toolbar shows the button face.
+void RegisterToolbarClass() {
+  RegisterControlClass(TOOLBARCLASSNAMEW, &MakeControl<ToolbarControl>, 0,
+                       reinterpret_cast<HBRUSH>(static_cast<ULONG_PTR>(COLOR_BTNFACE + 1)));
+}
 
 }  // namespace pl

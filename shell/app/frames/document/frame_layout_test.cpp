@@ -4,11 +4,15 @@
 // the editing rows between.
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QImage>
+#include <QWidget>
 #include <memory>
 
 #include "foundation/drawing/ui_look.h"
 #include "platform/afx/control_bar.h"
 #include "platform/base/strings/utf.h"
+#include "platform/win/input/window_widget_qt.h"
 #include "platform/win/paint/rect.h"
 #include "platform/win/paint/window_paint.h"
 #include "platform/win/windows/show_window.h"
@@ -170,6 +174,22 @@ TEST_F(FrameLayoutTest, TheBackgroundIsTheFrameAndAPanelHeadedByTheToolbarsHeigh
     EXPECT_TRUE(look.plain);
   }
   SetUILook(installed);
+}
+
+TEST_F(FrameLayoutTest, TheToolbarRowIsDrawnAcrossItsWidth) {
+  CZCorvelFrame* frame = Open("drawn.html");
+  ASSERT_NE(frame, nullptr);
+  const QImage shot = pl::WidgetOf(frame->m_hWnd)->grab().toImage();
+  RECT frameRect;
+  frame->GetWindowRect(&frameRect);
+  RECT row;
+  frame->ToolbarDock().GetWindowRect(&row);
+  ASSERT_GT(row.right - row.left, 200);
+  ASSERT_GT(row.bottom - row.top, 4);
+  // Along its top line, clear of any button, nothing is left undrawn.
+  const int y = row.top + 1 - frameRect.top;
+  for (int x = row.left + 2; x < row.right - 2; x += 40)
+    EXPECT_NE(QColor(shot.pixel(x - frameRect.left, y)), QColor(Qt::black)) << x - row.left;
 }
 
 TEST_F(FrameLayoutTest, AFrameBehindAMaximisedOneLaysItselfOutOnceItShowsOrTheOtherIsRestored) {
