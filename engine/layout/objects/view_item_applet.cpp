@@ -6,6 +6,7 @@
 #include "engine/layout/items/view_item_registry.h"
 #include "engine/layout/lines/styled_text.h"
 #include "engine/layout/objects/layout_images.h"
+#include "engine/layout/objects/view_item_icons.h"
 #include "engine/layout/styles/view_style_resolver.h"
 #include "engine/model/history/edit_descriptor.h"
 #include "engine/model/names/attr_ids.h"
@@ -82,12 +83,7 @@ void ViewItemApplet::DrawPlaceholder(CDC32* dc, const RECT* r) {
 int ViewItemApplet::GetContentCursor(const POINT& pt) {
   RECT b;
   GetBoundsRect(&b);
-  if (widget) {
-    RECT w;
-    widget->GetAbsoluteRect(&w);
-    const int left = w.left + 5 < w.right + 5 ? w.left + 5 : w.left;
-    if (pt.x >= left && pt.x < w.right + 5) return kCursorArrow;
-  }
+  if (ViewItemWidget::ZoneTakes(widget, pt.x)) return kCursorArrow;
   const int s = hspace ? hspace : 5;
   int from = b.left + s;
   int to = b.right - s;

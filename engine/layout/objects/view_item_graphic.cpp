@@ -7,6 +7,7 @@
 #include "engine/layout/lines/styled_text.h"
 #include "engine/layout/lines/view_block_list.h"
 #include "engine/layout/objects/layout_images.h"
+#include "engine/layout/objects/view_item_icons.h"
 #include "engine/layout/styles/view_style_resolver.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
@@ -234,13 +235,7 @@ int ViewItemGraphic::HitTest(const POINT& pt, ItemHit* out) {
   const RECT rightEdge{b.right, b.top, b.right, b.bottom};
   out->objectKind = 2;
   out->object = 0;
-  bool inWidgetZone = false;
-  if (widget) {
-    RECT w;
-    widget->GetAbsoluteRect(&w);
-    const int from = w.left + 5 < w.right + 5 ? w.left + 5 : w.left;
-    inWidgetZone = pt.x >= from && pt.x < w.right + 5;
-  }
+  const bool inWidgetZone = ViewItemWidget::ZoneTakes(widget, pt.x);
   if (!inWidgetZone && pt.x < b.left) {
     out->start = out->end = RunPos{run, kOffsetBefore};
     out->startCaret = out->endCaret = leftEdge;

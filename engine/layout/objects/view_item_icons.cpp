@@ -45,6 +45,14 @@ bool ViewItemWidget::Carried(int itemType) {
   }
 }
 
+bool ViewItemWidget::ZoneTakes(ViewItem* widget, int x) {
+  if (!widget) return false;
+  RECT w;
+  widget->GetAbsoluteRect(&w);
+  const int from = w.left + 5 < w.right + 5 ? w.left + 5 : w.left;
+  return x >= from && x < w.right + 5;
+}
+
 void ViewItemWidget::Attach(ViewItem* to, CorvelLayerPos* parent, POINT offset, ViewItemBox* box, int index) {
   if (to->widget) return;
   to->widget = new ViewItemWidget(parent, offset, box, index, to);

@@ -27,6 +27,9 @@ class ViewItemWidget : public ViewItemIconMark {
   // and tables carry one: made beside the item in its box, owned by it.
   static bool Carried(int itemType);
   static void Attach(ViewItem* to, CorvelLayerPos* parent, POINT offset, ViewItemBox* box, int index);
+  // Whether x falls in the band a carried widget answers for: from 5 past
+  // its left edge to 5 past its right. False without a widget.
+  static bool ZoneTakes(ViewItem* widget, int x);
 
   // The kind of markup and the picture that shows it.
   static void KindOf(Run* run, ViewStyleResolver* resolver, int* kind, int* picture);

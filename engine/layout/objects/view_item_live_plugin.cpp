@@ -10,6 +10,7 @@
 #include "engine/layout/lines/view_block_list.h"
 #include "engine/layout/objects/plugin_markup.h"
 #include "engine/layout/objects/replaced_size_edit.h"
+#include "engine/layout/objects/view_item_icons.h"
 #include "engine/layout/objects/view_item_object.h"
 #include "engine/layout/styles/view_style_resolver.h"
 #include "engine/model/names/attr_ids.h"
@@ -371,13 +372,7 @@ PluginHit ViewItemLivePlugin::HitTest(POINT p) {
   const int m = hspace ? hspace : 5;
   const int before = b.left + m < b.right ? b.left + m : b.left;
   const int after = b.left + m < b.right - m ? b.right - m : b.right;
-  bool inWidgetZone = false;
-  if (widget) {
-    RECT w;
-    widget->GetAbsoluteRect(&w);
-    const int from = w.left + 5 < w.right + 5 ? w.left + 5 : w.left;
-    inWidgetZone = p.x >= from && p.x < w.right + 5;
-  }
+  const bool inWidgetZone = ViewItemWidget::ZoneTakes(widget, p.x);
   if (inWidgetZone) {
     hit.start.Set(run, 0);
     hit.end.Set(run, kOffsetAfter);
