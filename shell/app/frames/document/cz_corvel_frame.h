@@ -92,6 +92,7 @@ bool IsCommandFromAccelerator();
 inline constexpr int kEditViewMode = 0;
 inline constexpr int kBrowseViewMode = 1;
 
+class CorvelDoc;
 class CorvelView;
 class CZCorvelFrame;
 
@@ -110,6 +111,7 @@ class CZCorvelFrame : public CorvelFrame {
 
  public:
   CZCorvelFrame() = default;
+  ~CZCorvelFrame() override;
 
   // Cascaded from the last active frame, at the stored placement or a
   // default size, inside the main window's client area; the next show
@@ -148,7 +150,8 @@ class CZCorvelFrame : public CorvelFrame {
   void ShowToolbars(bool show);
 
   // The view that shows the frame's page: the active view when it is an
-  // editing or frameset view, else the frameset view, else the page's
+  // editing or frameset view, else the editing view of the page remembered
+  // on going to browse mode, else the frameset view, else the page's
   // editing view.
   CView* GetDocumentView() const;
   FrameViewKind ActiveViewKind() const override;
@@ -214,6 +217,9 @@ class CZCorvelFrame : public CorvelFrame {
   // hidden until browse mode shows it. Null when the program has none.
   FrameBrowser* GetBrowser(bool create);
   CString GetBrowserTitle();
+  // The page the frame showed before it went to browse mode; null once that
+  // page is gone.
+  CorvelDoc* RememberedDocument() const { return rememberedDocument_; }
   // The user's choice of the code view, read when the frame opens a page.
   void ReadViewSettings();
 
@@ -228,7 +234,8 @@ class CZCorvelFrame : public CorvelFrame {
   // row until an ordinary page shows again.
   void ShowDocumentInHeadViews(CDocument* document);
   // What a closing frame leaves for the next: the rows (not for a library
-  // item), layout mode and invisible elements, and the text toolbar hidden.
+  // item), layout mode and invisible elements, the text toolbar hidden and
+  // the floating toolbars it hid shown again (not while the program exits).
   // Nothing for a hidden frame.
   void SaveClosingSettings();
 
@@ -442,6 +449,11 @@ class CZCorvelFrame : public CorvelFrame {
   FrameBrowser* browser_ = nullptr;
   FrameBrowserEvents browserEvents_{*this};
   int viewMode_ = kEditViewMode;
+  // Watched by the document, which nulls it when it goes.
+  CorvelDoc* rememberedDocument_ = nullptr;
+  void RememberDocument(CorvelDoc* document);
+  // That page's editing view in this frame (a frameset's first frame view).
+  CView* RememberedDocumentView() const;
   bool codeViewActive_ = false;
   bool maximised_ = false;
   // Whether the frame stands inside the main window's client area.

@@ -1,5 +1,6 @@
 // A document frame's browse mode: its embedded browser, made on first use,
 // shown instead of the head and design rows.
+#include "engine/document/core/corvel_doc.h"
 #include "platform/afx/view.h"
 #include "platform/win/windows/show_window.h"
 #include "shell/app/corvel_app.h"
@@ -13,6 +14,14 @@ namespace {
 bool g_creatingBrowserWindow = false;
 
 }  // namespace
+
+CZCorvelFrame::~CZCorvelFrame() { RememberDocument(nullptr); }
+
+void CZCorvelFrame::RememberDocument(CorvelDoc* document) {
+  if (rememberedDocument_ != nullptr) rememberedDocument_->GetWatchedPointers().Remove(&rememberedDocument_);
+  rememberedDocument_ = document;
+  if (document != nullptr) document->GetWatchedPointers().Add(&rememberedDocument_);
+}
 
 FrameBrowser* CZCorvelFrame::GetBrowser(bool create) {
   if (browser_ == nullptr) {
@@ -44,7 +53,10 @@ void CZCorvelFrame::SetViewMode(int mode, bool relayoutOnly) {
     // The browser leaves the page it showed for the program's neutral one.
     if (FrameBrowser* browser = GetBrowser(true)) browser->Navigate(FormatProgramPath());
   }
+  if (viewMode_ == kEditViewMode && mode == kBrowseViewMode)
+    RememberDocument(dynamic_cast<CorvelDoc*>(GetActiveDocument()));
   viewMode_ = mode;
+  if (::IsWindow(statusBar_.m_hWnd)) statusBar_.ResetPanes();
   OnUpdateFrameTitle(TRUE);
   if (relayoutOnly) {
     RecalcLayout();

@@ -166,6 +166,10 @@ void CZCorvelFrame::SaveClosingSettings() {
   // The text toolbar belongs to an editing session; the next frame starts
   // without it.
   if (scriptToolbars_) scriptToolbars_->ShowToolbar(kTextToolbarId, false);
+  // The floating toolbars this frame hid when it lost activity come back for
+  // the frames that stay, unless every window is going.
+  if (scriptToolbars_ && (app == nullptr || (!app->IsExiting() && !app->IsShuttingDown())))
+    scriptToolbars_->ShowFloatingToolbars(true);
   profile.WriteProfileString(kClientSettingsGroup, kLayoutModeValue, layoutMode_ ? u"TRUE" : u"FALSE");
   profile.WriteProfileString(kInvisiblesGroup, kVisibleValue, invisiblesShown_ ? u"TRUE" : u"FALSE");
 }

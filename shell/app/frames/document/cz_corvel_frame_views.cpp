@@ -2,6 +2,8 @@
 // title.
 #include "shell/app/frames/document/cz_corvel_frame.h"
 
+#include <vector>
+
 #include "engine/document/core/cz_corvel_doc.h"
 #include "engine/view/frames/frameset_view.h"
 #include "engine/view/view/corvel_view.h"
@@ -52,8 +54,23 @@ CView* CZCorvelFrame::GetDocumentView() const {
   CView* active = GetActiveView();
   if (dynamic_cast<CorvelView*>(active) != nullptr || dynamic_cast<CorvelFramesetView*>(active) != nullptr)
     return active;
+  if (CView* remembered = RememberedDocumentView()) return remembered;
   if (CorvelFramesetView* frameset = GetFramesetView()) return frameset;
   return dynamic_cast<CorvelView*>(GetDlgItem(AFX_IDW_PANE_FIRST));
+}
+
+CView* CZCorvelFrame::RememberedDocumentView() const {
+  if (rememberedDocument_ == nullptr) return nullptr;
+  for (CView* view : rememberedDocument_->GetViews()) {
+    if (view->GetParentFrame() != this) continue;
+    if (auto* frameset = dynamic_cast<CorvelFramesetView*>(view);
+        frameset != nullptr && frameset->IsShowingFrameset()) {
+      const std::vector<CWnd*> frames = frameset->CollectFrameViews();
+      if (auto* first = frames.empty() ? nullptr : dynamic_cast<CView*>(frames.front())) return first;
+    }
+    if (dynamic_cast<CorvelView*>(view) != nullptr) return view;
+  }
+  return nullptr;
 }
 
 FrameViewKind CZCorvelFrame::ActiveViewKind() const {

@@ -60,13 +60,14 @@ class TextToolbarDouble : public FrameToolbars {
   void ShowToolbar(const CString& id, bool show) override {
     if (id == kTextToolbarId) textShown = show;
   }
-  void ShowFloatingToolbars(bool) override {}
+  void ShowFloatingToolbars(bool show) override { floatingShows.push_back(show); }
   void SaveLayout(int) override {}
   void SetItemAttribute(const CString&, const CString&, const CString&, const CString&) override {}
   bool HasItem(const CString&, const CString&) const override { return false; }
   void SetShowIconLabels(bool) override {}
   bool ShowsIconLabels() const override { return false; }
   bool textShown = true;
+  std::vector<bool> floatingShows;
 };
 
 class FrameBrowseTest : public ProgramRunTest {
@@ -101,9 +102,33 @@ TEST_F(FrameBrowseTest, BrowseModeShowsTheBrowserInPlaceOfTheRowsAndEditModeSend
   EXPECT_FALSE(Shows(window)) << "hidden while editing";
   EXPECT_TRUE(Shows(frame->HeadSplitter()));
 
+  CDocument* page = frame->GetActiveDocument();
+  ASSERT_NE(page, nullptr);
+  frame->StatusBar().SetPaneText(1, u"size");
+  frame->StatusBar().SetPaneText(2, u"download");
   frame->SetViewMode(kBrowseViewMode, false);
   EXPECT_EQ(frame->GetViewMode(), kBrowseViewMode);
   EXPECT_TRUE(Shows(window));
+  EXPECT_EQ(frame->RememberedDocument(), page);
+  // The status bar's framework panes go flat and empty beneath its panes.
+  for (int pane = 0; pane < 5; ++pane) {
+    UINT id = 1, style = 0;
+    int width = 1;
+    frame->StatusBar().GetPaneInfo(pane, id, style, width);
+    EXPECT_EQ(id, 0u) << pane;
+    EXPECT_EQ(style, static_cast<UINT>(SBPS_NOBORDERS)) << pane;
+    EXPECT_EQ(width, 0) << pane;
+    EXPECT_TRUE(frame->StatusBar().GetPaneText(pane).IsEmpty()) << pane;
+  }
+  EXPECT_TRUE(frame->StatusBar().attached);
+  // Without an editing view active the remembered page's view is the
+  // frame's document view.
+  CView* editing = frame->GetActiveView();
+  frame->SetActiveView(nullptr, FALSE);
+  CView* documentView = frame->GetDocumentView();
+  ASSERT_NE(documentView, nullptr);
+  EXPECT_EQ(documentView->GetDocument(), page);
+  frame->SetActiveView(editing, FALSE);
   EXPECT_FALSE(Shows(frame->HeadSplitter()));
   CString title;
   frame->GetWindowText(title);
@@ -189,7 +214,7 @@ TEST_F(FrameBrowseTest, ANewFrameReadsTheCodeViewChoice) {
   }
 }
 
-TEST_F(FrameBrowseTest, ClosingHidesTheTextToolbarAndNumberedCommandsShareTheirListsPrompt) {
+TEST_F(FrameBrowseTest, ClosingHidesTheTextToolbarShowsTheHiddenOnesAndNumberedCommandsShareTheirListsPrompt) {
   GetFrameToolbarHooks().documentFrameToolbars = [](CFrameWnd* frame, UINT&) -> std::unique_ptr<FrameToolbars> {
     frame->EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
     return std::make_unique<TextToolbarDouble>();
@@ -198,8 +223,10 @@ TEST_F(FrameBrowseTest, ClosingHidesTheTextToolbarAndNumberedCommandsShareTheirL
   ASSERT_NE(frame, nullptr);
   auto* toolbars = dynamic_cast<TextToolbarDouble*>(frame->ScriptToolbars());
   ASSERT_NE(toolbars, nullptr);
+  toolbars->floatingShows.clear();
   frame->SaveClosingSettings();
   EXPECT_FALSE(toolbars->textShown);
+  EXPECT_EQ(toolbars->floatingShows, std::vector<bool>{true}) << "the toolbars it hid show again";
 
   const struct {
     UINT id;

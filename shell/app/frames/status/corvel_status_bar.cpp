@@ -107,6 +107,7 @@ BOOL CorvelStatusBar::CreateBar(UINT id) {
   const int paneWidth = ::GetSystemMetrics(SM_CXSCREEN) / 12;
   SetPaneInfo(0, 0, kPaneStretch, 0);
   for (int i = 1; i < kStatusPaneCount; ++i) SetPaneInfo(i, 0, SBPS_NORMAL, paneWidth);
+  ResetPanes();
   return TRUE;
 }
 

@@ -53,7 +53,11 @@ class CorvelStatusBar : public CStatusBar {
   explicit CorvelStatusBar(CFrameWnd* frame);
   ~CorvelStatusBar() override;
 
+  // Calls ResetPanes when the bar has a frame.
   BOOL CreateBar(UINT id = AFX_IDW_STATUS_BAR);
+  // The panes set for the frame's view (browse or edit); called at creation
+  // and at each switch between them.
+  virtual void ResetPanes() {}
   // The browser's status text becomes the frame's message text.
   void ShowBrowserStatus(const CString& browserText);
   // From now on the frame's browser tells the bar its status texts.

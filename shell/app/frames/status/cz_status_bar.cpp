@@ -29,6 +29,17 @@ BOOL CZStatusBar::CreateBar() {
   return TRUE;
 }
 
+void CZStatusBar::ResetPanes() {
+  for (int pane : {3, 1, 2, 0, 4}) SetPaneInfo(pane, 0, SBPS_NOBORDERS, 0);
+  // A top-level frame keeps what its panes show and has no workspace.
+  if (frame_ == nullptr || (frame_->GetStyle() & WS_CHILD) == 0) return;
+  DestroyPaneZeroChild();
+  SetPaneText(1, u"");
+  SetPaneText(2, u"");
+  DestroyPaneFourChild();
+  AttachToWorkspace();
+}
+
 bool CZStatusBar::PanesExist() const {
   return paneMinimized && paneDraft && paneTracking && paneMinimized->initialised && paneDraft->initialised &&
          paneTracking->initialised;

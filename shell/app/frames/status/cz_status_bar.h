@@ -27,6 +27,10 @@ class CZStatusBar : public CorvelStatusBar, public Listener<WorkspaceManager*, c
   ~CZStatusBar() override;
 
   BOOL CreateBar();
+  // The framework panes go flat and empty beneath the status panes; a frame
+  // inside the main window also drops their contents and follows its
+  // workspace.
+  void ResetPanes() override;
   // Starts listening to the workspace manager of the active frame, once;
   // the one-line pane shows (once the panes exist).
   void AttachToWorkspace();
