@@ -549,7 +549,7 @@ TEST_F(MainFrameTest, AMessageReplacesTheViewsAndAHiddenRowAddsNoHeight) {
   EXPECT_EQ(after.bottom, before.bottom);
 }
 
-TEST_F(MainFrameTest, TheToolbarRowFadesInSeventeenStepsAndEndsShownOrHidden) {
+TEST_F(MainFrameTest, TheToolbarDockFadesInSeventeenStepsAndEndsShownOrHidden) {
   MDIMainFrame* main = Start(pl::FromUtf8("\"" + Page("about.html") + "\""));
   ASSERT_NE(main, nullptr);
   CZCorvelFrame* frame = DocumentFrames(main).at(0);
@@ -567,7 +567,9 @@ TEST_F(MainFrameTest, TheToolbarRowFadesInSeventeenStepsAndEndsShownOrHidden) {
     EXPECT_EQ(alphas.front(), c.firstAlpha);
     EXPECT_EQ(alphas.back(), 255 - c.firstAlpha);
     for (size_t i = 1; i < ticks.size(); ++i) EXPECT_EQ(ticks[i] - ticks[i - 1], 21u) << i;
-    EXPECT_EQ((frame->ToolbarRow().GetStyle() & WS_VISIBLE) != 0, c.shownAfter);
+    EXPECT_EQ((frame->ToolbarDock().GetStyle() & WS_VISIBLE) != 0, c.shownAfter);
+    EXPECT_NE(frame->ToolbarRow().GetStyle() & WS_VISIBLE, 0u) << "the toolbar itself stays shown in its dock";
+    EXPECT_EQ(frame->ToolbarRow().IsWindowVisible() != FALSE, c.shownAfter);
   }
 }
 
