@@ -20,6 +20,15 @@ std::unordered_map<HWND, Control*>& Controls() {
   return *controls;
 }
 
+// Whether the control has borders or scroll bars around its client area.
+bool HasFrameOf(HWND control) {
+  RECT window{};
+  RECT client{};
+  GetWindowRect(control, &window);
+  GetClientRect(control, &client);
+  return window.right - window.left != client.right || window.bottom - window.top != client.bottom;
+}
+
 int ToolkitKey(WPARAM vk) {
   if (vk >= 'A' && vk <= 'Z') return Qt::Key_A + static_cast<int>(vk - 'A');
   if (vk >= '0' && vk <= '9') return Qt::Key_0 + static_cast<int>(vk - '0');
@@ -227,8 +236,12 @@ bool Control::eventFilter(QObject* watched, QEvent* event) {
       if (GetFocus() != hwnd_) SetFocus(hwnd_);
       return false;
     case QEvent::Paint:
+      // The window paints before its widget: asked then, a null brush can
+      // keep the window's own surface off the owner's background.
       if (watched == widget_.data()) AskColors();
-      return false;
+      if (watched != WidgetOf(hwnd_)) return false;
+      AskColors();
+      return seeThrough_ && !HasFrameOf(hwnd_);
     default: return false;
   }
 }
@@ -254,24 +267,30 @@ void Control::AskColors() {
   const COLORREF text = GetTextColor(dc);
   COLORREF back = defaultBack;
   LOGBRUSH logBrush{};
-  if (brush && GetObjectW(brush, sizeof(logBrush), &logBrush) && logBrush.lbStyle == BS_SOLID) back = logBrush.lbColor;
+  const bool described = brush && GetObjectW(brush, sizeof(logBrush), &logBrush);
+  if (described && logBrush.lbStyle == BS_SOLID) back = logBrush.lbColor;
+  // A null brush leaves the owner's background showing through the control.
+  const bool hollow = described && logBrush.lbStyle == BS_NULL;
   DeleteDC(dc);
   QPalette palette = widget_->palette();
   const QColor textColor = ToColor(text);
   const QColor backColor = ToColor(back);
-  if (text != defaultText || back != defaultBack) {
+  if (hollow || text != defaultText || back != defaultBack) {
     palette.setColor(QPalette::WindowText, textColor);
     palette.setColor(QPalette::Text, textColor);
     palette.setColor(QPalette::ButtonText, textColor);
-    if (FillsBackground()) {
+    const bool fills = FillsBackground() && !hollow;
+    if (fills) {
       palette.setColor(QPalette::Window, backColor);
       palette.setColor(QPalette::Base, backColor);
       palette.setColor(widget_->backgroundRole(), backColor);  // a button's is Button
     }
-    if (palette != widget_->palette()) {
-      widget_->setAutoFillBackground(FillsBackground());
-      widget_->setPalette(palette);
-    }
+    widget_->setAutoFillBackground(fills);
+    if (palette != widget_->palette()) widget_->setPalette(palette);
+  }
+  if (hollow != seeThrough_) {
+    seeThrough_ = hollow;
+    WidgetOf(hwnd_)->update();
   }
   coloring_ = false;
 }

@@ -88,6 +88,9 @@ class Control : public QObject {
   int quiet_ = 0;
   bool replaying_ = false;
   bool coloring_ = false;
+  // The owner answered a null brush: the window's own surface stays
+  // unpainted so that the owner shows through.
+  bool seeThrough_ = false;
 };
 
 // The control object of a window of one of the standard classes, or null.

@@ -516,18 +516,19 @@ void CZCorvelFrame::HideMessage() {
 }
 
 void CZCorvelFrame::FadeToolbars(bool fadeIn) {
-  if (!::IsWindow(toolbar_.m_hWnd) || !throbber_) return;
-  RECT row;
-  toolbar_.GetClientRect(&row);
-  if (fadeIn) toolbar_.ShowWindow(SW_HIDE);  // the row shows once the fade has run
+  if (!::IsWindow(simpleDock_.m_hWnd) || !::IsWindow(toolbar_.m_hWnd) || !throbber_) return;
+  // The gradient band spans the toolbar; the information bar fades on plain face.
+  RECT band;
+  toolbar_.GetClientRect(&band);
+  if (fadeIn) simpleDock_.ShowWindow(SW_HIDE);  // the row shows once the fade has run
   FaderWnd fader;
-  if (fader.Start(this, &toolbar_, fadeIn, row.bottom)) {
+  if (fader.Start(this, &simpleDock_, fadeIn, band.bottom)) {
     fader.Run();
     lastFadeAlphas_ = fader.DrawnAlphas();
     lastFadeTicks_ = fader.StepTicks();
     fader.DestroyWindow();
   } else {
-    toolbar_.ShowWindow(fadeIn ? SW_SHOWNA : SW_HIDE);
+    simpleDock_.ShowWindow(fadeIn ? SW_SHOWNA : SW_HIDE);
   }
   RecalcLayout();
 }

@@ -261,7 +261,7 @@ class CZCorvelFrame : public CorvelFrame {
   void HideMessage();
   bool InMessageMode() const { return messageMode != 0; }
   CStatic& MessageStatic() { return messageStatic_; }
-  // Fades the toolbar row in or out (browsing and editing switch rows).
+  // Fades the toolbar dock (toolbars and information bar) in or out.
   void FadeToolbars(bool fadeIn);
   // The alphas and ticks of the last fade's steps.
   const std::vector<int>& LastFadeAlphas() const { return lastFadeAlphas_; }

@@ -1,7 +1,9 @@
 // A document frame's own painting: the frame background around its
 // content, the panel behind the toolbar row and the views, and the lines
 // that frame the browser.
+#include "foundation/drawing/offscreen_buffer.h"
 #include "foundation/drawing/ui_look.h"
+#include "platform/gdi/afxgdi.h"
 #include "platform/gdi/sys_colors.h"
 #include "platform/gdi/wingdi.h"
 #include "platform/win/input/cursor.h"
@@ -52,11 +54,12 @@ int CZCorvelFrame::FramePanelHeader() const {
 
 LRESULT CZCorvelFrame::OnEraseBackground(WPARAM wParam, LPARAM) {
   if (!g_framePaintingOn) return FALSE;
-  const HDC dc = reinterpret_cast<HDC>(wParam);
+  if (wParam == 0) return TRUE;  // nothing to draw on
+  CDC* target = CDC::FromHandle(reinterpret_cast<HDC>(wParam));
   RECT client;
   GetClientRect(&client);
-  if (messageMode) ::FillRect(dc, &client, ::GetSysColorBrush(COLOR_BTNFACE));
-  const int saved = ::SaveDC(dc);
+  if (messageMode) ::FillRect(target->m_hDC, &client, ::GetSysColorBrush(COLOR_BTNFACE));
+  const int saved = ::SaveDC(target->m_hDC);
   // The children paint themselves.
   CWnd* browserWindow = browser_ != nullptr ? browser_->ViewWindow() : nullptr;
   CWnd* rows = headSplitter_ && ::IsWindow(headSplitter_->m_hWnd) ? headSplitter_.get() : nullptr;
@@ -65,13 +68,16 @@ LRESULT CZCorvelFrame::OnEraseBackground(WPARAM wParam, LPARAM) {
     RECT place;
     child->GetWindowRect(&place);
     ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&place), 2);
-    ::ExcludeClipRect(dc, place.left, place.top, place.right, place.bottom);
+    ::ExcludeClipRect(target->m_hDC, place.left, place.top, place.right, place.bottom);
   }
+  // Drawn off-screen and copied in one go, so that the panel never shows
+  // half drawn; straight onto the window when no buffer can be had.
+  CBufferDC buffer(SIZE{client.right, client.bottom}, target);
+  const HDC dc = buffer.IsValid() ? buffer.m_hDC : target->m_hDC;
   if (UILook* look = GetUILook()) {
     look->DrawFrameBackground(dc, client);
     look->DrawFramePanel(dc, FramePanelRect(), FramePanelHeader(), true, false);
   }
-  ::RestoreDC(dc, saved);
   if (browserWindow != nullptr && ::IsWindow(browserWindow->m_hWnd)) {
     RECT place;
     browserWindow->GetWindowRect(&place);
@@ -80,6 +86,8 @@ LRESULT CZCorvelFrame::OnEraseBackground(WPARAM wParam, LPARAM) {
     FillFrameLine(dc, place.left, place.right, place.bottom, COLOR_BTNSHADOW);
     FillFrameLine(dc, place.left, place.right, place.bottom + 1, COLOR_BTNHIGHLIGHT);
   }
+  if (buffer.IsValid()) buffer.BlitTo(target, client);
+  ::RestoreDC(target->m_hDC, saved);
   return TRUE;
 }
 

@@ -1,5 +1,8 @@
 #include "shell/app/frames/document/fader_wnd.h"
 
+#include <algorithm>
+
+#include "foundation/drawing/ui_look.h"
 #include "platform/base/time/clock.h"
 #include "platform/gdi/sys_colors.h"
 #include "platform/gdi/wingdi.h"
@@ -39,21 +42,21 @@ BOOL FaderWnd::Start(CWnd* frame, CWnd* target, bool fadeIn, int bandHeight) {
 }
 
 void FaderWnd::DrawBackground(HDC dc, const RECT& area) const {
-  const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
-  const COLORREF light = ::GetSysColor(COLOR_3DLIGHT);
-  const int band = std::min<int>(bandHeight_, area.bottom);
-  for (int y = 0; y < band; ++y) {
-    const int mix = band > 1 ? y * 255 / (band - 1) : 255;
-    const COLORREF color = RGB((GetRValue(light) * (255 - mix) + GetRValue(face) * mix) / 255,
-                               (GetGValue(light) * (255 - mix) + GetGValue(face) * mix) / 255,
-                               (GetBValue(light) * (255 - mix) + GetBValue(face) * mix) / 255);
-    HBRUSH brush = ::CreateSolidBrush(color);
-    RECT line{area.left, y, area.right, y + 1};
-    ::FillRect(dc, &line, brush);
-    ::DeleteObject(brush);
+  UILook* look = GetUILook();
+  const COLORREF face = look ? look->UIColors().face : ::GetSysColor(COLOR_BTNFACE);
+  const COLORREF light = look ? look->UIColors().faceLight : ::GetSysColor(COLOR_3DLIGHT);
+  const RECT band{area.left, area.top, area.right, std::min<int>(area.top + bandHeight_, area.bottom)};
+  if (band.bottom > band.top) {
+    if (look) {
+      look->DrawGradient(dc, band, light, face, true);
+    } else {
+      HBRUSH plain = ::CreateSolidBrush(light);
+      ::FillRect(dc, &band, plain);
+      ::DeleteObject(plain);
+    }
   }
   HBRUSH brush = ::CreateSolidBrush(face);
-  RECT rest{area.left, band, area.right, area.bottom};
+  RECT rest{area.left, std::max<int>(band.bottom, area.top), area.right, area.bottom};
   ::FillRect(dc, &rest, brush);
   ::DeleteObject(brush);
 }

@@ -41,7 +41,13 @@ class NotingLook : public UILook {
   const UIColorSet& UIColors() override { return colours; }
   const ThemeColorSet& ThemeColors() override { return theme; }
   void DrawGradient(HDC, const RECT&, COLORREF, COLORREF, bool) override {}
-  void DrawFrameBackground(HDC, const RECT& rect) override { background = rect; }
+  void DrawFrameBackground(HDC dc, const RECT& rect) override {
+    background = rect;
+    backgroundDc = dc;
+    HBRUSH fill = ::CreateSolidBrush(kNotedBackground);
+    ::FillRect(dc, &rect, fill);
+    ::DeleteObject(fill);
+  }
   void DrawFramePanel(HDC, const RECT& content, int headerHeight, bool plainBody, bool noBodyFill) override {
     panel = content;
     header = headerHeight;
@@ -51,7 +57,9 @@ class NotingLook : public UILook {
   void DrawButtonFace(HDC, const RECT&, int) override {}
   UIColorSet colours;
   ThemeColorSet theme;
+  static constexpr COLORREF kNotedBackground = RGB(30, 90, 160);
   RECT background{};
+  HDC backgroundDc = nullptr;
   RECT panel{};
   int header = -1;
   bool plain = false;
@@ -166,6 +174,13 @@ TEST_F(FrameLayoutTest, TheBackgroundIsTheFrameAndAPanelHeadedByTheToolbarsHeigh
     frame->GetClientRect(&client);
     HDC dc = ::GetDC(frame->m_hWnd);
     EXPECT_TRUE(frame->SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0));
+    EXPECT_NE(look.backgroundDc, dc) << "drawn off-screen";
+    EXPECT_EQ(::GetPixel(dc, 1, client.bottom - 2), NotingLook::kNotedBackground) << "then copied in";
+    RECT dock;
+    frame->ToolbarDock().GetWindowRect(&dock);
+    ::MapWindowPoints(nullptr, frame->m_hWnd, reinterpret_cast<POINT*>(&dock), 2);
+    EXPECT_GT(dock.bottom, dock.top);
+    EXPECT_NE(::GetPixel(dc, dock.left + 2, dock.top + 1), NotingLook::kNotedBackground) << "not over the dock";
     ::ReleaseDC(frame->m_hWnd, dc);
     EXPECT_TRUE(::EqualRect(&look.background, &client));
     const RECT panel{5, 6, client.right - 8, client.bottom - 9};

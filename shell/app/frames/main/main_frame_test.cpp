@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/document/core/corvel_doc.h"
 #include "engine/document/core/cz_corvel_doc.h"
@@ -18,6 +19,7 @@
 #include "engine/view/commands/editor_grid.h"
 #include "engine/view/frames/frameset_view.h"
 #include "engine/view/view/corvel_view.h"
+#include "foundation/drawing/ui_look.h"
 #include "platform/afx/win_app.h"
 #include "platform/base/strings/utf.h"
 #include "platform/base/time/clock.h"
@@ -49,6 +51,34 @@
 #include "shell/dialogs/editors/grid_settings_dialog.h"
 
 namespace {
+
+// The program's look, noting the gradients drawn through it.
+class GradientNotingLook : public UILook {
+ public:
+  explicit GradientNotingLook(UILook& inner) : inner_(inner) {}
+  const UIColorSet& UIColors() override { return inner_.UIColors(); }
+  const ThemeColorSet& ThemeColors() override { return inner_.ThemeColors(); }
+  void DrawGradient(HDC dc, const RECT& rect, COLORREF a, COLORREF b, bool vertical) override {
+    gradients.push_back(Gradient{rect, a, b, vertical});
+    inner_.DrawGradient(dc, rect, a, b, vertical);
+  }
+  void DrawFrameBackground(HDC dc, const RECT& rect) override { inner_.DrawFrameBackground(dc, rect); }
+  void DrawFramePanel(HDC dc, const RECT& content, int header, bool plain, bool noFill) override {
+    inner_.DrawFramePanel(dc, content, header, plain, noFill);
+  }
+  void DrawBand(HDC dc, const RECT& rect, int style, bool thin) override { inner_.DrawBand(dc, rect, style, thin); }
+  void DrawButtonFace(HDC dc, const RECT& rect, int state) override { inner_.DrawButtonFace(dc, rect, state); }
+  struct Gradient {
+    RECT rect;
+    COLORREF from;
+    COLORREF to;
+    bool vertical;
+  };
+  std::vector<Gradient> gradients;
+
+ private:
+  UILook& inner_;
+};
 
 constexpr UINT kQueryEndSession = 0x0011;
 
@@ -549,7 +579,7 @@ TEST_F(MainFrameTest, AMessageReplacesTheViewsAndAHiddenRowAddsNoHeight) {
   EXPECT_EQ(after.bottom, before.bottom);
 }
 
-TEST_F(MainFrameTest, TheToolbarRowFadesInSeventeenStepsAndEndsShownOrHidden) {
+TEST_F(MainFrameTest, TheToolbarDockFadesInSeventeenStepsAndEndsShownOrHidden) {
   MDIMainFrame* main = Start(pl::FromUtf8("\"" + Page("about.html") + "\""));
   ASSERT_NE(main, nullptr);
   CZCorvelFrame* frame = DocumentFrames(main).at(0);
@@ -559,16 +589,34 @@ TEST_F(MainFrameTest, TheToolbarRowFadesInSeventeenStepsAndEndsShownOrHidden) {
     int firstAlpha;
     bool shownAfter;
   };
+  UILook* installed = GetUILook();
+  ASSERT_NE(installed, nullptr);
+  GradientNotingLook look(*installed);
+  SetUILook(&look);
   for (const Case& c : {Case{false, 255, false}, Case{true, 0, true}}) {
+    look.gradients.clear();
     frame->FadeToolbars(c.fadeIn);
+    // Each step lays the light-to-face band over the toolbar's height.
+    RECT toolbar;
+    frame->ToolbarRow().GetClientRect(&toolbar);
+    EXPECT_FALSE(look.gradients.empty());
+    for (const GradientNotingLook::Gradient& g : look.gradients) {
+      EXPECT_EQ(g.from, installed->UIColors().faceLight);
+      EXPECT_EQ(g.to, installed->UIColors().face);
+      EXPECT_TRUE(g.vertical);
+      EXPECT_EQ(g.rect.bottom - g.rect.top, toolbar.bottom);
+    }
     const std::vector<int>& alphas = frame->LastFadeAlphas();
     const std::vector<ULONGLONG>& ticks = frame->LastFadeTicks();
     ASSERT_EQ(alphas.size(), 17u);
     EXPECT_EQ(alphas.front(), c.firstAlpha);
     EXPECT_EQ(alphas.back(), 255 - c.firstAlpha);
     for (size_t i = 1; i < ticks.size(); ++i) EXPECT_EQ(ticks[i] - ticks[i - 1], 21u) << i;
-    EXPECT_EQ((frame->ToolbarRow().GetStyle() & WS_VISIBLE) != 0, c.shownAfter);
+    EXPECT_EQ((frame->ToolbarDock().GetStyle() & WS_VISIBLE) != 0, c.shownAfter);
+    EXPECT_NE(frame->ToolbarRow().GetStyle() & WS_VISIBLE, 0u) << "the toolbar itself stays shown in its dock";
+    EXPECT_EQ(frame->ToolbarRow().IsWindowVisible() != FALSE, c.shownAfter);
   }
+  SetUILook(installed);
 }
 
 TEST_F(MainFrameTest, AltLeftRightAndHomeBecomeKeypadKeysInTheEditState) {

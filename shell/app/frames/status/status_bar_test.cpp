@@ -4,10 +4,15 @@
 // details and the link texts.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QWidget>
 #include <vector>
+
+#include "foundation/drawing/ui_look.h"
 
 #include "foundation/strings/string_tables.h"
 #include "platform/gdi/gui_runtime.h"
+#include "platform/win/input/window_widget_qt.h"
 #include "platform/win/windows/window_automation.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/status/cz_status_bar.h"
@@ -49,6 +54,23 @@ DraftMetadata DraftWith(std::vector<CString> recipients, const CString& comment)
   message.versions.push_back(version);
   return message;
 }
+
+// A look whose panel colour no control would pick by itself.
+class PanelColourLook : public UILook {
+ public:
+  PanelColourLook() { colours_.panelBackground = RGB(20, 180, 60); }
+  const UIColorSet& UIColors() override { return colours_; }
+  const ThemeColorSet& ThemeColors() override { return theme_; }
+  void DrawGradient(HDC, const RECT&, COLORREF, COLORREF, bool) override {}
+  void DrawFrameBackground(HDC, const RECT&) override {}
+  void DrawFramePanel(HDC, const RECT&, int, bool, bool) override {}
+  void DrawBand(HDC, const RECT&, int, bool) override {}
+  void DrawButtonFace(HDC, const RECT&, int) override {}
+
+ private:
+  UIColorSet colours_;
+  ThemeColorSet theme_;
+};
 
 class StatusBarTest : public ProgramServicesTest {
  protected:
@@ -270,6 +292,23 @@ TEST_F(StatusBarTest, ThePanesComeFromTheirTemplatesAndTheirControlsFollowTheWid
   EXPECT_EQ(line.ControlRect(kPaneLinkText).right, width - 20) << "room for the restore button";
   EXPECT_EQ(line.GetDlgItem(static_cast<int>(kPaneDetailsButton)), nullptr);
   EXPECT_LT(line.GetPaneHeight(), bar.DraftPane().GetPaneHeight()) << "one line under the details";
+}
+
+TEST_F(StatusBarTest, ThePanesStaticsLetThePanelColourShowAroundTheirText) {
+  UILook* installed = GetUILook();
+  PanelColourLook look;
+  SetUILook(&look);
+  CZStatusPaneBase& line = Bar().MinimizedPane();
+  line.MoveWindow(0, 0, 400, line.GetPaneHeight() + 5);
+  line.SetLinkText(CString(u"i"));
+  PumpUntilIdle();
+  const RECT link = line.ControlRect(kPaneLinkText);
+  ASSERT_GT(link.right - link.left, 40);
+  const QImage image = pl::WidgetOf(line.m_hWnd)->grab().toImage();
+  const QColor panel(20, 180, 60);
+  EXPECT_EQ(QColor(image.pixel(2, 2)), panel) << "the pane's own background";
+  EXPECT_EQ(QColor(image.pixel(link.right - 3, (link.top + link.bottom) / 2)), panel) << "beside the link's text";
+  SetUILook(installed);
 }
 
 }  // namespace

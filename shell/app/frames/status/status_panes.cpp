@@ -159,6 +159,13 @@ LRESULT CZStatusPaneBase::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     ::DeleteObject(brush);
     return 1;
   }
+  // The statics write on the pane's own background.
+  if (message == WM_CTLCOLORSTATIC) {
+    const auto dc = reinterpret_cast<HDC>(wParam);
+    ::SetBkMode(dc, TRANSPARENT);
+    ::SetTextColor(dc, ::GetSysColor(COLOR_BTNTEXT));
+    return reinterpret_cast<LRESULT>(::GetStockObject(NULL_BRUSH));
+  }
   // A pane is never the frame's active view.
   if (message == WM_MOUSEACTIVATE) return ::DefWindowProcW(m_hWnd, message, wParam, lParam);
   const LRESULT result = CFormView::WindowProc(message, wParam, lParam);
