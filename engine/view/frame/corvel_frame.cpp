@@ -132,6 +132,13 @@ BOOL CorvelFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO
 
 bool CorvelFrame::ShowsNoFramesContent() const { return framesetView_ && framesetView_->GetNoFramesState(); }
 
+bool CorvelFrame::QuerySaveDocuments() {
+  if (IsHidden() || !framesetView_) return true;
+  return framesetView_->PrepareToCloseFrames(framesetView_->GetRootNode(), -2, -2);
+}
+
+CorvelFrame* CastToCorvelFrame(CObject* object) { return dynamic_cast<CorvelFrame*>(object); }
+
 void CorvelFrame::StopPlugins() {
   if (!framesetView_) return;
   for (CWnd* view : framesetView_->CollectFrameViews()) {

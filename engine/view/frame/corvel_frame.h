@@ -69,6 +69,10 @@ class CorvelFrame : public CMDIChildWnd {
   void OpenDocumentFromPath(const CString& path);
   // The design pane shows the frameset's no-frames content.
   bool ShowsNoFramesContent() const;
+  // Before the frame gives up its page: every document of the whole
+  // frameset settled, saved or given up; false when the user keeps one. A
+  // hidden frame or one without a frameset view agrees.
+  virtual bool QuerySaveDocuments();
   // 1 while the frame shows its embedded browser, 0 while it shows the
   // editing views.
   int GetViewMode() const { return viewMode_; }
@@ -231,3 +235,6 @@ class CorvelFrame : public CMDIChildWnd {
   CRulerWnd* ruler_ = nullptr;
   RulerWndFrameRuler rulerDriver_{&ruler_};
 };
+
+// The object as a document frame; null when it is none.
+CorvelFrame* CastToCorvelFrame(CObject* object);

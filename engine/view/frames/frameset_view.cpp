@@ -98,7 +98,7 @@ Run* FirstFrameElementIn(const RunRange& range) {
 // The page the frame's design pane now works on; a script-defined
 // dialog's or panel's document is no page of the frame.
 void TellFrameCurrentFramesetDocument(CView& view) {
-  auto* frame = dynamic_cast<CorvelFrame*>(view.GetParentFrame());
+  auto* frame = CastToCorvelFrame(view.GetParentFrame());
   auto* doc = dynamic_cast<CorvelDoc*>(view.GetDocument());
   if (frame && doc && !doc->IsScriptUIDocument()) frame->SetViewDocument(doc);
 }
@@ -170,7 +170,7 @@ bool CorvelFramesetView::CreateAsPane(CWnd* parent, CCreateContext* context, boo
   if (!Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, client, parent, kFramesetPaneId, &own)) return false;
   root_ = std::make_unique<CorvelFramesetManager>(this, nullptr);
   ListenToDocument(placeholder);
-  auto* frame = dynamic_cast<CorvelFrame*>(GetParentFrame());
+  auto* frame = CastToCorvelFrame(GetParentFrame());
   // A frame for reading only registers no views with the program.
   if (!frame || !frame->IsNoEditing()) {
     RegisterProvider();

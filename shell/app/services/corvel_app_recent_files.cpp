@@ -95,7 +95,7 @@ BOOL CorvelApp::OnOpenRecentFile(UINT id) {
       }
     } else {
       // The page takes the place of this window's page once its frames agree.
-      if (!frameset->PrepareToCloseFrames(root, -2, -2)) return FALSE;
+      if (!frame->QuerySaveDocuments()) return FALSE;
       if (CDocument* previous = frameset->GetDocument()) previous->SetModifiedFlag(FALSE);
       frame->SetActiveView(frameset);
     }

@@ -260,6 +260,14 @@ void CZCorvelFrame::RefreshTemplateInstances() { GetFrameNeighbours().RecheckTem
 
 void CZCorvelFrame::RefreshLinkedImages() {
   if (!CheckPicturesForOutsideChanges()) return;
+  RefreshDocumentViews();
+}
+
+void CZCorvelFrame::InvalidateDocumentViews() {
+  for (CorvelView* view : EditingViews()) view->Invalidate(FALSE);
+}
+
+void CZCorvelFrame::RefreshDocumentViews() {
   for (CorvelView* view : EditingViews()) view->InvalidateAll();
 }
 
@@ -350,6 +358,8 @@ LRESULT CZCorvelFrame::OnFrameFocus(WPARAM wParam, LPARAM lParam) {
 
 int CZCorvelFrame::OnCreate(LPCREATESTRUCT lpcs) {
   if (CorvelFrame::OnCreate(lpcs) == -1) return -1;
+  statusBar_.clearFrameLinkText = [this] { ClearStatusLinkText(); };
+  statusBar_.updateFramePanes = [this] { UpdateStatusPanes(); };
   if (!simpleDock_.CreateDock(this)) return -1;
   if (!toolbar_.Create(&simpleDock_) ||
       !toolbar_.SetButtons(kToolbarCommands, static_cast<int>(std::size(kToolbarCommands))))

@@ -145,6 +145,13 @@ class CZCorvelFrame : public CorvelFrame {
   void UnlockStatusMessage();
   void OnIdleStatus();
   const FrameStatusMessage& StatusMessage() const { return statusMessage_; }
+  // A link's address in the status bar's second pane while the pointer is
+  // over it; clearing lets the panes show their own content again.
+  void SetStatusLinkText(const CString& text);
+  void ClearStatusLinkText();
+  bool IsStatusLinkTextBusy() const { return linkStatusBusy_; }
+  // The status bar's panes follow the frame's mode and page.
+  void UpdateStatusPanes();
   void GetMessageString(UINT nID, CString& rMessage) const override;
   // The frame's script toolbars follow whether it is the current page frame.
   void ShowToolbars(bool show);
@@ -311,6 +318,8 @@ class CZCorvelFrame : public CorvelFrame {
   // The view that shows the page becomes the active view, given the
   // keyboard when asked; the code view is no longer the active one.
   void ActivateDocumentView(bool giveFocus);
+  // The same, with the keyboard, unless the frame shows its browser.
+  void ActivateDocumentViewUnlessBrowsing();
   // The code view marks itself active in its frame; leaving the frame or
   // activating the page's view clears the mark.
   bool IsCodeViewActive() const { return codeViewActive_; }
@@ -318,6 +327,10 @@ class CZCorvelFrame : public CorvelFrame {
   // The frame's template-based pages compared with their templates; the
   // updates go to the open template-update tracker.
   void RefreshTemplateInstances();
+  // Every editing view of the frame's page is drawn again; refreshing also
+  // erases their background first.
+  void InvalidateDocumentViews();
+  void RefreshDocumentViews();
   // Pictures changed on disk (by an outside editor) are read again, and the
   // frame's editing views show them.
   void RefreshLinkedImages();
@@ -462,6 +475,8 @@ class CZCorvelFrame : public CorvelFrame {
   CStatic messageStatic_;
   int messageMode = 0;
   FrameStatusMessage statusMessage_;
+  bool linkStatusBusy_ = false;
+  ULONGLONG linkStatusTick_ = 0;
   std::vector<int> lastFadeAlphas_;
   std::vector<ULONGLONG> lastFadeTicks_;
 

@@ -29,6 +29,24 @@ void CZCorvelFrame::OnIdleStatus() {
   if (statusMessage_.OnIdle(pl::Clock::TickMilliseconds())) SetMessageText(kIdlePromptId);
 }
 
+void CZCorvelFrame::SetStatusLinkText(const CString& text) {
+  if (IsHidden() || !::IsWindow(statusBar_.m_hWnd)) return;
+  linkStatusBusy_ = true;
+  linkStatusTick_ = pl::Clock::TickMilliseconds();
+  if (statusBar_.GetPaneText(1) != text) statusBar_.SetPaneText(1, text);
+}
+
+void CZCorvelFrame::ClearStatusLinkText() {
+  if (IsHidden() || !::IsWindow(statusBar_.m_hWnd)) return;
+  linkStatusBusy_ = false;
+  UpdateStatusPanes();
+}
+
+void CZCorvelFrame::UpdateStatusPanes() {
+  if (IsHidden() || !::IsWindow(statusBar_.m_hWnd)) return;
+  statusBar_.ResetPanes();
+}
+
 // Prompts and the idle message go to the pane the status bar shows.
 LRESULT CZCorvelFrame::OnSetMessageStringMessage(WPARAM wParam, LPARAM lParam) {
   m_nIDLastMessage = static_cast<UINT>(wParam);

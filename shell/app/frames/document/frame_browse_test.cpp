@@ -1,8 +1,10 @@
 // A page frame's browse mode over a browser double: the browser made on
 // first use with its window hidden, browse mode showing it in place of the
 // head and design rows, the way back sending it to the neutral page, and
-// what the browser tells the frame. Also the view choice a new frame reads,
-// the prompts numbered commands share, and the program path format.
+// what the browser tells the frame, the link text in the status bar and the
+// document view's activation outside browse mode. Also the view choice a
+// new frame reads, the prompts numbered commands share, and the program
+// path format.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -187,6 +189,37 @@ TEST_F(FrameBrowseTest, WithoutABrowserTheFrameHasNoneAndBrowsingShowsNoRows) {
   EXPECT_FALSE(Shows(frame->HeadSplitter()));
   frame->SetViewMode(kEditViewMode, false);
   EXPECT_TRUE(Shows(frame->HeadSplitter()));
+}
+
+TEST_F(FrameBrowseTest, LinkTextAndTheDocumentViewsActivationFollowTheFrame) {
+  CZCorvelFrame* frame = Open("links.html");
+  ASSERT_NE(frame, nullptr);
+  frame->SetStatusLinkText(u"http://example.com/b.html");
+  EXPECT_TRUE(frame->IsStatusLinkTextBusy());
+  EXPECT_EQ(frame->StatusBar().GetPaneText(1), CString(u"http://example.com/b.html"));
+  frame->ClearStatusLinkText();
+  EXPECT_FALSE(frame->IsStatusLinkTextBusy());
+  EXPECT_TRUE(frame->StatusBar().GetPaneText(1).IsEmpty()) << "the panes show their own content again";
+
+  // Browsing leaves the active view alone; editing activates the page's view.
+  frame->SetViewMode(kBrowseViewMode, false);
+  frame->SetCodeViewActive(true);
+  frame->SetActiveView(nullptr, FALSE);
+  frame->ActivateDocumentViewUnlessBrowsing();
+  EXPECT_EQ(frame->GetActiveView(), nullptr);
+  EXPECT_TRUE(frame->IsCodeViewActive());
+  frame->SetViewMode(kEditViewMode, false);
+  frame->SetActiveView(nullptr, FALSE);
+  frame->ActivateDocumentViewUnlessBrowsing();
+  ASSERT_NE(frame->GetActiveView(), nullptr);
+  EXPECT_EQ(frame->GetActiveView(), frame->GetDocumentView());
+  EXPECT_FALSE(frame->IsCodeViewActive());
+
+  // A hidden frame's status bar is left alone.
+  frame->ShowWindow(SW_HIDE);
+  frame->SetStatusLinkText(u"http://example.com/c.html");
+  EXPECT_FALSE(frame->IsStatusLinkTextBusy());
+  frame->ShowWindow(SW_SHOW);
 }
 
 TEST_F(FrameBrowseTest, ANewFrameReadsTheCodeViewChoice) {

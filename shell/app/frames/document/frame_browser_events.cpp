@@ -64,3 +64,7 @@ void CZCorvelFrame::ActivateDocumentView(bool giveFocus) {
   SetActiveView(view);
   if (giveFocus && ::IsWindow(view->m_hWnd)) view->SetFocus();
 }
+
+void CZCorvelFrame::ActivateDocumentViewUnlessBrowsing() {
+  if (viewMode_ != kBrowseViewMode) ActivateDocumentView(true);
+}

@@ -1,7 +1,6 @@
 // The document frame and the program's palette: realised when the frame
 // comes forward or another window changed the system palette; a change of
 // the screen's colours has every editing view drawn again.
-#include "engine/view/view/corvel_view.h"
 #include "foundation/drawing/app_colors.h"
 #include "platform/gdi/afxgdi.h"
 #include "platform/gdi/wingdi.h"
@@ -42,8 +41,7 @@ void CZCorvelFrame::RepaintForPaletteChange() {
   const CorvelApp* app = GetCorvelApp();
   if (CorvelFrameManager* manager = app != nullptr ? app->GetFrameManager() : nullptr) {
     manager->ForEachFrame([](CorvelFrame* frame) {
-      if (auto* own = dynamic_cast<CZCorvelFrame*>(frame))
-        for (CorvelView* view : own->EditingViews()) view->Invalidate(FALSE);
+      if (auto* own = dynamic_cast<CZCorvelFrame*>(frame)) own->InvalidateDocumentViews();
       return 0;
     });
   }

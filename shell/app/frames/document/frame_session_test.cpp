@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "engine/view/frames/frameset_services.h"
 #include "platform/afx/document.h"
 #include "platform/win/system/message_box.h"
 #include "shell/app/frames/managers/frame_manager.h"
@@ -15,6 +16,7 @@
 namespace {
 
 constexpr UINT kQueryEndSessionMessage = 0x0011;
+int g_sessionPageChecks = 0;
 
 class FrameSessionTest : public ProgramRunTest {
  protected:
@@ -145,3 +147,33 @@ TEST_F(FrameSessionTest, APageKeptOpenAtExitStopsTheExitAndAClosedOneLetsItGoOn)
 }
 
 }  // namespace
+
+TEST_F(FrameSessionTest, AFrameHasEveryPageOfItsFramesetCheckedBeforeItGivesItUpUnlessItIsHidden) {
+  const std::vector<CorvelFrame*> frames = TwoChangedPages();
+  ASSERT_EQ(frames.size(), 2u);
+  CorvelFrame* frame = frames[0];
+  FramesetServices& services = GetFramesetServices();
+  const auto previous = services.workspaceChecksPage;
+  int& checks = g_sessionPageChecks;
+  services.workspaceChecksPage = [](CWnd*, const CString&, bool) {
+    ++g_sessionPageChecks;
+    return false;
+  };
+  const struct {
+    const char* name;
+    bool hidden;
+    int checks;
+  } cases[] = {{"shown", false, 1}, {"hidden: nothing asked", true, 0}};
+  for (const auto& c : cases) {
+    checks = 0;
+    frame->ShowWindow(c.hidden ? SW_HIDE : SW_SHOW);
+    pl::ScriptedMessageBoxes boxes;
+    EXPECT_TRUE(frame->QuerySaveDocuments()) << c.name;
+    EXPECT_EQ(checks, c.checks) << c.name;
+    EXPECT_TRUE(boxes.Shown().empty()) << c.name;
+  }
+  services.workspaceChecksPage = previous;
+  EXPECT_EQ(CastToCorvelFrame(frame), frame);
+  EXPECT_EQ(CastToCorvelFrame(app_->m_pMainWnd), nullptr);
+  for (CorvelFrame* each : frames) FramePage(each)->SetModifiedFlag(FALSE);
+}

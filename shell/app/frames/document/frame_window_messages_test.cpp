@@ -195,6 +195,11 @@ TEST_F(FrameWindowMessagesTest, APaletteChangeRedrawsTheEditingViewsAndIsAnnounc
   PumpUntilIdle();
   EXPECT_EQ(PaletteNoticesHeard().size(), 1u);
   ::DestroyWindow(listener);
+
+  // Refreshing the page's views draws them again.
+  EXPECT_FALSE(::GetUpdateRect(view->m_hWnd, &pending, FALSE));
+  frame->RefreshDocumentViews();
+  EXPECT_TRUE(::GetUpdateRect(view->m_hWnd, &pending, FALSE));
 }
 
 TEST_F(FrameWindowMessagesTest, ANewTitleResetsTheWindowListNumber) {

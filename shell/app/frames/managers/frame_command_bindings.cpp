@@ -52,6 +52,7 @@ class ProgramFrameCommandServices : public FrameCommandServices {
     CorvelFrameManager* manager = ProgramFrameManager();
     return manager && manager->OpenDocument(url, CString(), false, false) != nullptr;
   }
+  bool PrepareToCloseFrames(CorvelFrame* frame) override { return !frame || frame->QuerySaveDocuments(); }
   bool OpenDocumentFile(const CString& path) override {
     CorvelApp* app = GetCorvelApp();
     return app && app->OpenDocumentFile(path) != nullptr;

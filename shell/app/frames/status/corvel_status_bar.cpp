@@ -215,6 +215,7 @@ void CorvelStatusBar::OnLButtonDown(UINT nFlags, CPoint point) {
 }
 
 void CorvelStatusBar::ShowSizeMenu(CPoint screenPoint) {
+  if (clearFrameLinkText) clearFrameLinkText();
   CString prefsText;
   prefsText.LoadString(kWindowSizePrefsText);
   CMenu menu;
@@ -258,4 +259,5 @@ void CorvelStatusBar::OnWindowSizeCommand(UINT id) {
   if (change.tooBig && showTooBig) showTooBig();
   if (change.resize)
     frame_->SetWindowPos(nullptr, 0, 0, change.size.cx, change.size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (updateFramePanes) updateFramePanes();
 }

@@ -85,6 +85,10 @@ class CorvelStatusBar : public CStatusBar {
   std::function<void()> openPreferences;
   // The view whose size the presets name; by default the frame's active view.
   std::function<CWnd*()> presetView;
+  // The frame's link text gives way to the menu, and its panes follow a
+  // preset taken; nothing without a frame that sets them.
+  std::function<void()> clearFrameLinkText;
+  std::function<void()> updateFramePanes;
 
   CString messageText;
 

@@ -81,6 +81,8 @@ class StatusBarFrameTest : public ::testing::Test {
 TEST_F(StatusBarFrameTest, PresetsResizeTheFrameSoTheViewGetsTheSize) {
   EXPECT_EQ(bar_->GetCount(), kStatusPaneCount);
   bar_->presets = [] { return std::vector<WindowSizePrefs::Entry>{{592, -1, u""}, {5000, 4000, u""}}; };
+  int panesUpdated = 0;
+  bar_->updateFramePanes = [&panesUpdated] { ++panesUpdated; };
   const SIZE before = FrameSize();
   bar_->OnWindowSizeCommand(kWindowSizeFirstCommand);
   PumpUntilIdle();
@@ -89,6 +91,7 @@ TEST_F(StatusBarFrameTest, PresetsResizeTheFrameSoTheViewGetsTheSize) {
   EXPECT_EQ(FrameSize().cx, 592 + before.cx - 480);
   EXPECT_EQ(FrameSize().cy, before.cy) << "only the width is fixed";
   EXPECT_EQ(tooBigShown_, 0);
+  EXPECT_EQ(panesUpdated, 1) << "the frame's panes follow the preset";
 
   bar_->OnWindowSizeCommand(kWindowSizeFirstCommand + 1);
   PumpUntilIdle();
@@ -102,6 +105,8 @@ TEST_F(StatusBarFrameTest, PresetsResizeTheFrameSoTheViewGetsTheSize) {
   const SIZE now = FrameSize();
   bar_->OnWindowSizeCommand(kWindowSizeFirstCommand + 7);
   EXPECT_EQ(FrameSize().cx, now.cx);
+  EXPECT_EQ(panesUpdated, 2);
+  bar_->updateFramePanes = nullptr;
 }
 
 TEST(CorvelStatusBarTexts, PresetSizesAreCutToTheMaximisedSize) {
