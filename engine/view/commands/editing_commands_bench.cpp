@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <regex>
 #include <vector>
 
 #include "engine/document/core/corvel_doc.h"
@@ -22,6 +21,7 @@
 #include "engine/view/frame/corvel_frame.h"
 #include "engine/view/services/view_services_double.h"
 #include "engine/view/view/corvel_view.h"
+#include "engine/view/view/sample_site_bench_page.h"
 #include "foundation/drawing/dc32.h"
 #include "foundation/drawing/view_text_style.h"
 #include "platform/afx/doc_template.h"
@@ -37,25 +37,6 @@ constexpr size_t kEditBenchPageBytes = 5u << 20;
 constexpr UINT kBoldCommandId = 30000;
 constexpr UINT kSelectAllCommandId = 30009;
 
-std::string MakeEditBenchPage() {
-  const std::filesystem::path site = std::filesystem::path(pl::SourceDir()) / "samples" / "site";
-  const std::regex body("<body[^>]*>([\\s\\S]*?)</body>", std::regex::icase);
-  std::vector<std::string> bodies;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(site)) {
-    if (entry.path().extension() != ".html") continue;
-    std::smatch match;
-    const std::string bytes = pl::ReadFileBytes(entry.path().string());
-    if (std::regex_search(bytes, match, body)) bodies.push_back(match[1].str());
-  }
-  std::string page =
-      "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\n<html>\n<head>\n"
-      "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-1\">\n<title>Bench</title>\n"
-      "<link rel=\"stylesheet\" type=\"text/css\" href=\"css/site.css\">\n</head>\n<body>\n";
-  while (page.size() < kEditBenchPageBytes && !bodies.empty())
-    for (const std::string& b : bodies) page += b + "\n";
-  return page + "</body>\n</html>\n";
-}
-
 // One view of the 5 MB page in a copy of the sample site, laid out to its
 // end.
 struct EditBench {
@@ -65,7 +46,7 @@ struct EditBench {
     std::filesystem::remove_all(site);
     std::filesystem::copy(std::filesystem::path(pl::SourceDir()) / "samples" / "site", site,
                           std::filesystem::copy_options::recursive);
-    std::ofstream(site / "bench.html", std::ios::binary) << MakeEditBenchPage();
+    std::ofstream(site / "bench.html", std::ios::binary) << MakeSampleSiteBenchPage(kEditBenchPageBytes);
     auto* pages =
         new CMultiDocTemplate(1, RUNTIME_CLASS(CZCorvelDoc), RUNTIME_CLASS(CorvelFrame), RUNTIME_CLASS(CZCorvelView));
     app.AddDocTemplate(pages);

@@ -9,13 +9,13 @@
 #include <QWidget>
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 
 #include "engine/document/core/corvel_doc_test_support.h"
 #include "engine/document/core/cz_corvel_doc.h"
 #include "engine/layout/lines/view_block_list.h"
 #include "engine/view/services/view_services_double.h"
 #include "engine/view/view/corvel_view.h"
+#include "engine/view/view/sample_site_bench_page.h"
 #include "platform/afx/doc_template.h"
 #include "platform/afx/win_app.h"
 #include "platform/gdi/gui_runtime.h"
@@ -26,25 +26,6 @@ namespace {
 
 constexpr size_t kPageBytes = 5u << 20;
 
-std::string MakePage() {
-  const std::filesystem::path site = std::filesystem::path(pl::SourceDir()) / "samples" / "site";
-  const std::regex body("<body[^>]*>([\\s\\S]*?)</body>", std::regex::icase);
-  std::vector<std::string> bodies;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(site)) {
-    if (entry.path().extension() != ".html") continue;
-    std::smatch match;
-    const std::string bytes = pl::ReadFileBytes(entry.path().string());
-    if (std::regex_search(bytes, match, body)) bodies.push_back(match[1].str());
-  }
-  std::string page =
-      "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\n<html>\n<head>\n"
-      "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-1\">\n<title>Bench</title>\n"
-      "<link rel=\"stylesheet\" type=\"text/css\" href=\"css/site.css\">\n</head>\n<body>\n";
-  while (page.size() < kPageBytes && !bodies.empty())
-    for (const std::string& b : bodies) page += b + "\n";
-  return page + "</body>\n</html>\n";
-}
-
 // The program's environment for one view: services, an application with a
 // template, a copy of the site holding the page.
 struct Bench {
@@ -53,7 +34,7 @@ struct Bench {
     gdi::EnsureGuiApplication();
     std::filesystem::copy(std::filesystem::path(pl::SourceDir()) / "samples" / "site", site,
                           std::filesystem::copy_options::recursive);
-    std::ofstream(site / "bench.html", std::ios::binary) << MakePage();
+    std::ofstream(site / "bench.html", std::ios::binary) << MakeSampleSiteBenchPage(kPageBytes);
     pages =
         new CMultiDocTemplate(1, RUNTIME_CLASS(CZCorvelDoc), RUNTIME_CLASS(CorvelFrame), RUNTIME_CLASS(CZCorvelView));
     app.AddDocTemplate(pages);
