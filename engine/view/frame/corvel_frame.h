@@ -160,6 +160,8 @@ class CorvelFrame : public CMDIChildWnd {
   CString downloadSizeText;
 
  protected:
+  // For frames that switch their windows themselves.
+  void NoteViewMode(int mode) { viewMode_ = mode; }
   void OnCloseByScript();
   void OnUpdateFrameLive(CCmdUI* ui);
   void OnUpdatePaste(CCmdUI* ui);

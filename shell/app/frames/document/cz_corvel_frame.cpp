@@ -489,7 +489,7 @@ void CZCorvelFrame::PlaceMessage(const RECT& area, const RECT& content) {
   for (CWnd* window : {rows, browserWindow})
     if (window != nullptr)
       window->SetWindowPos(nullptr, area.left, area.top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
-  const bool browsing = viewMode_ == kBrowseViewMode;
+  const bool browsing = GetViewMode() == kBrowseViewMode;
   if (rows != nullptr) rows->ShowWindow(messageMode || browsing ? SW_HIDE : SW_SHOWNA);
   if (browserWindow != nullptr) browserWindow->ShowWindow(browsing && !messageMode ? SW_SHOWNA : SW_HIDE);
   if (!::IsWindow(messageStatic_.m_hWnd)) return;

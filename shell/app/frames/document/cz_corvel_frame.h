@@ -215,11 +215,10 @@ class CZCorvelFrame : public CorvelFrame {
   // Null when the program gives frames none.
   CControlBar* InfoBar() const { return infoBar_.get(); }
 
-  int GetViewMode() const { return viewMode_; }
   // Browse mode shows the browser instead of the head and design rows;
   // returning to edit mode sends the browser to the program's neutral
   // page. Relayout only leaves the showing and hiding to the layout.
-  void SetViewMode(int mode, bool relayoutOnly);
+  void SetViewMode(int mode, bool relayoutOnly) override;
   // The frame's browser, made on first use; with create its window too,
   // hidden until browse mode shows it. Null when the program has none.
   FrameBrowser* GetBrowser(bool create);
@@ -461,7 +460,6 @@ class CZCorvelFrame : public CorvelFrame {
   // The frame's embedded browser, while its maker lets it have one.
   FrameBrowser* browser_ = nullptr;
   FrameBrowserEvents browserEvents_{*this};
-  int viewMode_ = kEditViewMode;
   // Watched by the document, which nulls it when it goes.
   CorvelDoc* rememberedDocument_ = nullptr;
   void RememberDocument(CorvelDoc* document);

@@ -49,13 +49,13 @@ CString CZCorvelFrame::GetBrowserTitle() {
 }
 
 void CZCorvelFrame::SetViewMode(int mode, bool relayoutOnly) {
-  if (viewMode_ == kBrowseViewMode && mode == kEditViewMode) {
+  if (GetViewMode() == kBrowseViewMode && mode == kEditViewMode) {
     // The browser leaves the page it showed for the program's neutral one.
     if (FrameBrowser* browser = GetBrowser(true)) browser->Navigate(FormatProgramPath());
   }
-  if (viewMode_ == kEditViewMode && mode == kBrowseViewMode)
+  if (GetViewMode() == kEditViewMode && mode == kBrowseViewMode)
     RememberDocument(dynamic_cast<CorvelDoc*>(GetActiveDocument()));
-  viewMode_ = mode;
+  NoteViewMode(mode);
   if (::IsWindow(statusBar_.m_hWnd)) statusBar_.ResetPanes();
   OnUpdateFrameTitle(TRUE);
   if (relayoutOnly) {

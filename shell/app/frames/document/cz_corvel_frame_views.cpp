@@ -97,7 +97,7 @@ void CZCorvelFrame::OnUpdateFrameTitle(BOOL bAddToTitle) {
   if (app != nullptr && app->launchAndAdminister) return;
   CZCorvelDoc* page = DocumentViewDocument();
   CString title;
-  if (viewMode_ == kBrowseViewMode) {
+  if (GetViewMode() == kBrowseViewMode) {
     title = GetBrowserTitle();
   } else if (!bAddToTitle || page == nullptr) {
     CorvelFrame::OnUpdateFrameTitle(bAddToTitle);

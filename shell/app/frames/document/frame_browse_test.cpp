@@ -163,6 +163,12 @@ TEST_F(FrameBrowseTest, BrowseModeShowsTheBrowserInPlaceOfTheRowsAndEditModeSend
   browser->Tell(kBrowserTitleChanged);
   frame->GetWindowText(title);
   EXPECT_NE(title, CString(u"Ignored"));
+  // Opening a page from the browser returns to the mode the frame's mode
+  // name gives, through the frame's own switch.
+  frame->SetViewMode(kBrowseViewMode, false);
+  frame->ReturnFromBrowserMode();
+  EXPECT_EQ(frame->GetViewMode(), kEditViewMode);
+  EXPECT_EQ(browser->visits.size(), 2u) << "sent to the neutral page again";
 
   // Its links reach the status bar's pane, the program's own addresses
   // blank.

@@ -25,7 +25,7 @@ void CZCorvelFrame::SetBrowser(FrameBrowser* browser) {
 }
 
 bool CZCorvelFrame::InBrowseMode() const {
-  if (viewMode_ == kBrowseViewMode) return true;
+  if (GetViewMode() == kBrowseViewMode) return true;
   const WorkspaceManager* workspace = FindWorkspaceManager(m_hWnd);
   return workspace != nullptr ? workspace->CurrentState() != kWorkspaceEdit : IsNoEditing();
 }
@@ -66,5 +66,5 @@ void CZCorvelFrame::ActivateDocumentView(bool giveFocus) {
 }
 
 void CZCorvelFrame::ActivateDocumentViewUnlessBrowsing() {
-  if (viewMode_ != kBrowseViewMode) ActivateDocumentView(true);
+  if (GetViewMode() != kBrowseViewMode) ActivateDocumentView(true);
 }
