@@ -140,7 +140,7 @@ class CorvelFrame : public CMDIChildWnd {
   void InitialUpdateFrame(CDocument* document, BOOL makeVisible) override;
   // The frame's head-content handling for a page it now shows (a library
   // item shows no head content); nothing until the frame has head views.
-  virtual void ShowDocumentInHeadViews(CZCorvelDoc* /*document*/) {}
+  virtual void ShowDocumentInHeadViews(CDocument* /*document*/) {}
 
   // Whether layout mode shows the layout tables' header tabs.
   virtual bool GetShowLayoutTableTabs() const { return true; }

@@ -14,6 +14,7 @@
 #include "foundation/desktop/modal_state.h"
 #include "foundation/neighbours/app_neighbours.h"
 #include "platform/afx/doc_template.h"
+#include "platform/afx/document.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/test_files.h"
 #include "platform/gdi/gui_runtime.h"
@@ -309,8 +310,8 @@ class HintFrame : public TestFrame {
 // Notes the pages handed to its head-content handling.
 class HeadContentFrame : public TestFrame {
  public:
-  void ShowDocumentInHeadViews(CZCorvelDoc* page) override { shown.push_back(page); }
-  std::vector<CZCorvelDoc*> shown;
+  void ShowDocumentInHeadViews(CDocument* page) override { shown.push_back(page); }
+  std::vector<CDocument*> shown;
 };
 
 TEST_F(AppServicesTest, APageIsForwardedToTheActiveDocumentFrameOnly) {
@@ -327,8 +328,8 @@ TEST_F(AppServicesTest, APageIsForwardedToTheActiveDocumentFrameOnly) {
   main_->MDIActivate(second);
   app_.ForwardToFrame(&document_);
 
-  EXPECT_EQ(first->shown, (std::vector<CZCorvelDoc*>{&other, nullptr}));
-  EXPECT_EQ(second->shown, (std::vector<CZCorvelDoc*>{&document_}));
+  EXPECT_EQ(first->shown, (std::vector<CDocument*>{&other, nullptr}));
+  EXPECT_EQ(second->shown, (std::vector<CDocument*>{&document_}));
 }
 
 TEST_F(AppServicesTest, TrackingModesShowTheirHintOnceAndEndThroughTheCallback) {

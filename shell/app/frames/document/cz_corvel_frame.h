@@ -238,7 +238,7 @@ class CZCorvelFrame : public CorvelFrame {
   bool IsLibraryItemDocument() const;
   // The head view shows the page's head; a library item closes the head
   // row until an ordinary page shows again.
-  void ShowDocumentInHeadViews(CDocument* document);
+  void ShowDocumentInHeadViews(CDocument* document) override;
   // What a closing frame leaves for the next: the rows (not for a library
   // item), layout mode and invisible elements, the text toolbar hidden and
   // the floating toolbars it hid shown again (not while the program exits).

@@ -147,7 +147,8 @@ TEST_F(FrameClientTest, LibraryItemsCloseTheHeadRowUntilAnOrdinaryPage) {
   auto* item = dynamic_cast<CorvelDoc*>(itemFrame->GetActiveDocument());
   ASSERT_NE(item, nullptr);
   ASSERT_TRUE(item->IsLibraryItem());
-  frame->ShowDocumentInHeadViews(item);
+  // As the application hands a page to the active frame.
+  static_cast<CorvelFrame*>(frame)->ShowDocumentInHeadViews(item);
   EXPECT_FALSE(frame->IsHeadContentOpen());
   frame->ShowDocumentInHeadViews(page);
   EXPECT_TRUE(frame->IsHeadContentOpen());
