@@ -6,6 +6,7 @@
 #include "engine/view/frame/corvel_frame.h"
 #include "engine/view/frame/wysiwyg_splitter_wnd.h"
 #include "platform/gdi/gui_runtime.h"
+#include "platform/win/input/window_input.h"
 #include "platform/win/windows/window_automation.h"
 
 namespace {
@@ -73,6 +74,19 @@ TEST_F(WysiwygSplitterTest, ADesignRowTooSmallToGiveUpTheHeadsHeightKeepsItHidde
   splitter_.ShowHeadPane(true);
   EXPECT_EQ(Row(WysiwygSplitterWnd::kHeadRow), 0);
   EXPECT_EQ(Row(WysiwygSplitterWnd::kDesignRow), design);
+}
+
+TEST_F(WysiwygSplitterTest, TheBarDraggedByMouseToTheBottomTellsTheFrameOnce) {
+  // The bar lies between the head row (2 + 100) and the design row.
+  splitter_.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 105));
+  splitter_.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(50, 400));
+  splitter_.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(50, 400));
+  EXPECT_EQ(Row(WysiwygSplitterWnd::kDesignRow), 0) << "below its minimum the design row closes";
+  EXPECT_EQ(frame_->shutReports, 1);
+  EXPECT_TRUE(frame_->IsDesignPaneDraggedShut());
+  splitter_.MoveWindow(0, 0, 400, 380);
+  splitter_.RecalcLayout();
+  EXPECT_EQ(frame_->shutReports, 1) << "not again while the design row stays shut";
 }
 
 TEST_F(WysiwygSplitterTest, DraggingTheDesignPaneShutTellsTheFrameOnce) {

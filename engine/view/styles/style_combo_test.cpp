@@ -12,8 +12,10 @@
 #include "engine/view/styles/style_preview_colors.h"
 #include "engine/view/styles/wysiwyg_css_combo.h"
 #include "foundation/strings/string_tables.h"
+#include "platform/base/objects/afxexcept.h"
 #include "platform/gdi/gui_runtime.h"
 #include "platform/gdi/wingdi.h"
+#include "platform/win/messages/control_messages.h"
 #include "platform/win/windows/window_automation.h"
 
 namespace {
@@ -75,7 +77,51 @@ TEST_F(StyleComboTest, OneNameAPassThenTheClosingEntries) {
   EXPECT_FALSE(text.IsEmpty());
   EXPECT_EQ(text.SpanIncluding(u"-"), text) << "a line of dashes";
   EXPECT_TRUE(services_.waitCursorCodes.empty()) << "few names: no wait cursor";
+  EXPECT_EQ(combo_.GetCurSel(), -1) << "the first entry's text is no longer listed";
   EXPECT_FALSE(combo_.OnIdle(99)) << "a complete list wants no more calls";
+}
+
+TEST_F(StyleComboTest, TheEntryChosenWhileFillingStaysChosenCaseCounting) {
+  names_.names = {u"Note", u"note", u"tail"};
+  combo_.StartFilling();
+  ASSERT_TRUE(combo_.OnIdle(1));
+  ASSERT_TRUE(combo_.OnIdle(2));
+  combo_.SetCurSel(2);  // the user picks "note"
+  EXPECT_FALSE(combo_.OnIdle(3));
+  ASSERT_TRUE(combo_.listComplete);
+  EXPECT_EQ(combo_.GetCurSel(), 2) << "not \"Note\"";
+}
+
+TEST_F(StyleComboTest, WithoutItsFirstEntryTheIdleStepIsAnInvalidArgument) {
+  names_.Make(2);
+  combo_.DeleteString(0);
+  combo_.StartFilling();
+  EXPECT_THROW(combo_.OnIdle(1), CInvalidArgException*);
+  EXPECT_EQ(combo_.GetCount(), 0);
+}
+
+TEST_F(StyleComboTest, TheSeparatorIsTheShortestRunOfDashesAsWideAsTheAttachText) {
+  NamesDouble none;
+  const WYSIWYG_CSS_Combo unmade(none);
+  EXPECT_EQ(unmade.SeparatorText(), u"---------------------") << "no window: 21 dashes";
+
+  const CString line = combo_.SeparatorText();
+  ASSERT_FALSE(line.IsEmpty());
+  EXPECT_EQ(line.SpanIncluding(u"-"), line);
+  const CString probe(LookupLocalizedString(u"pi/textCSSAttachStylesheet"));
+  ASSERT_FALSE(probe.IsEmpty());
+  HDC dc = ::GetDC(combo_.m_hWnd);
+  HGDIOBJ font = reinterpret_cast<HGDIOBJ>(combo_.SendMessage(WM_GETFONT));
+  HGDIOBJ old = font ? ::SelectObject(dc, font) : nullptr;
+  auto width = [dc](const CString& text) {
+    SIZE size{};
+    ::GetTextExtentPoint32W(dc, text.GetString(), text.GetLength(), &size);
+    return size.cx;
+  };
+  EXPECT_GE(width(line), width(probe));
+  EXPECT_LT(width(line.Left(line.GetLength() - 1)), width(probe)) << "one dash fewer would be too short";
+  if (old) ::SelectObject(dc, old);
+  ::ReleaseDC(combo_.m_hWnd, dc);
 }
 
 TEST_F(StyleComboTest, ManyMissingNamesCompleteInOneGoWithTheWaitCursor) {

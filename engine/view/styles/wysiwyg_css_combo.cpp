@@ -1,13 +1,13 @@
 #include "engine/view/styles/wysiwyg_css_combo.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 #include "engine/view/styles/draw_style_item.h"
 #include "foundation/drawing/ui_font_table.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/afx/win_app.h"
 #include "platform/afx/window_dc.h"
+#include "platform/base/objects/afxexcept.h"
 #include "platform/gdi/wingdi.h"
 #include "platform/win/paint/non_client.h"
 
@@ -36,7 +36,8 @@ BOOL WYSIWYG_CSS_Combo::OnIdle(LONG) {
   const int count = GetCount();
   const int classes = static_cast<int>(names.size());
   if (count - 1 < classes) {
-    if (count < 1) throw std::invalid_argument("the first entry of the style list is missing");
+    // The dialog puts the first entry in before it registers the step.
+    if (count < 1) AfxThrowInvalidArgException();
     AddString(names[static_cast<size_t>(count - 1)]);
     if (classes == count) {
       CompleteList();
@@ -81,8 +82,18 @@ void WYSIWYG_CSS_Combo::CompleteList() {
   AddString(LookupLocalizedString(u"pi/textCSSManageStyles"));
   StopIdle();
   SizeDropDown();
-  SetCurSel(FindStringExact(-1, current));
+  SetCurSel(FindEntryExactly(current));
   listComplete = 1;
+}
+
+int WYSIWYG_CSS_Combo::FindEntryExactly(const CString& text) const {
+  // Class names differ by case alone; the list's own search ignores case.
+  CString entry;
+  for (int i = 0; i < GetCount(); ++i) {
+    GetLBText(i, entry);
+    if (entry == text) return i;
+  }
+  return -1;
 }
 
 int WYSIWYG_CSS_Combo::DropDownHeight() const {
@@ -106,7 +117,8 @@ void WYSIWYG_CSS_Combo::SizeDropDown() {
   if (count > 0 && height / count + 2 > GetItemHeight(0)) SetItemHeight(0, static_cast<UINT>(height / count + 2));
   RECT place{};
   GetWindowRect(&place);
-  SetWindowPos(nullptr, 0, 0, place.right - place.left, height, SWP_NOMOVE | SWP_NOZORDER);
+  // Measured again: the entries may have grown.
+  SetWindowPos(nullptr, 0, 0, place.right - place.left, DropDownHeight(), SWP_NOMOVE | SWP_NOZORDER);
 }
 
 void WYSIWYG_CSS_Combo::MeasureItem(LPMEASUREITEMSTRUCT item) {
@@ -129,6 +141,19 @@ void WYSIWYG_CSS_Combo::MeasureItem(LPMEASUREITEMSTRUCT item) {
   if (GetDroppedWidth() < wanted) SetDroppedWidth(static_cast<UINT>(wanted));
   if (old) ::SelectObject(dc, old);
   ::ReleaseDC(m_hWnd, dc);
+}
+
+LRESULT WYSIWYG_CSS_Combo::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  // A preview that changed the selection field's look asks the combo box
+  // itself to measure the field again.
+  if (message == WM_MEASUREITEM && lParam != 0) {
+    auto* item = reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam);
+    if (item->CtlType == ODT_COMBOBOX && static_cast<int>(item->CtlID) == GetDlgCtrlID()) {
+      MeasureItem(item);
+      return TRUE;
+    }
+  }
+  return CComboBox::WindowProc(message, wParam, lParam);
 }
 
 void WYSIWYG_CSS_Combo::DrawItem(LPDRAWITEMSTRUCT item) {

@@ -49,8 +49,13 @@ class WYSIWYG_CSS_Combo : public CComboBox, public IdleHandler {
   BYTE listComplete = 0;
   ViewIdleNode idleHandle = nullptr;
 
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
  private:
   void StopIdle();
+  // The entry whose text is the text, case counting; -1 when none is.
+  int FindEntryExactly(const CString& text) const;
 
   const StyleClassNames& names_;
 };

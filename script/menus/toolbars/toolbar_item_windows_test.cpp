@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <algorithm>
 
+#include "engine/view/services/view_services.h"
 #include "images/store/store_test_support.h"
 #include "images/store/url_object_store.h"
 #include "platform/dlg/testing/dialog_testing.h"
@@ -518,6 +519,27 @@ TEST_F(ToolbarItemWindowsTest, StyleListLinesAreMeasuredInTheirStyle) {
   const int share = (15 * 3 + extra) / 3 + 2;
   EXPECT_EQ(styles->LineHeights().front(), share);
   EXPECT_EQ(styles->ListHeight(), share + 30 + extra);
+}
+
+CorvelDoc*& StyledPage() {
+  static CorvelDoc* page = nullptr;
+  return page;
+}
+
+TEST_F(ToolbarItemWindowsTest, StyleListLinesArePreviewedByTheRulesOfThePageWhoseScriptsRun) {
+  StyledPage() =
+      OpenPage("styled.htm", "<html><head><style>.big { font-size: 40px }</style></head><body><p>x</p></body></html>");
+  const ViewServices saved = GetViewServices();
+  GetViewServices().scriptDocument = [] { return StyledPage(); };
+  TestEntries() = {"'plain'", "plain", "big"};
+  Make("<DROPDOWN_WYSIWYG id=\"styles\" toolTip=\"t\" file=\"Menus/Test/cmd.htm\"/>");
+  auto* styles = Window<JSToolbarDropdown_WYSIWYG_CSS>(u"styles");
+  GetViewServices() = saved;
+  StyledPage() = nullptr;
+  ASSERT_TRUE(styles);
+  ASSERT_EQ(styles->LineHeights().size(), 2u);
+  EXPECT_LT(styles->LineHeights()[0], 40) << "no rule: the list's font";
+  EXPECT_GE(styles->LineHeights()[1], 44) << "the 40-pixel class and the line's margins";
 }
 
 TEST_F(ToolbarItemWindowsTest, StyleListMeasuresTheExtraLineToo) {

@@ -4,6 +4,7 @@
 
 #include "platform/afx/window_dc.h"
 #include "platform/gdi/afxgdi.h"
+#include "platform/win/messages/control_messages.h"
 #include "platform/win/paint/non_client.h"
 #include "platform/win/windows/window_pos.h"
 #include "script/menus/toolbars/toolbar_window_services.h"
@@ -25,7 +26,7 @@ SIZE JSToolbarDropdown_WYSIWYG_CSS::MeasureLine(int line) {
   }
   CClientDC dc(this);
   CFont* old = dc.SelectObject(CFont::FromHandle(ItemFont()));
-  SIZE size = toolbar_windows::DrawStyleEntry(&dc, text, RECT{0, 0, 0, 0}, false, true);
+  SIZE size = toolbar_windows::DrawStyleEntry(*this, line, &dc, text, RECT{0, 0, 0, 0}, false, true);
   dc.SelectObject(old);
   if (line < 0) size.cy += 2;
   const int wanted = size.cx + GetSystemMetrics(SM_CXVSCROLL);
@@ -35,9 +36,9 @@ SIZE JSToolbarDropdown_WYSIWYG_CSS::MeasureLine(int line) {
 
 void JSToolbarDropdown_WYSIWYG_CSS::DrawLine(CDC* dc, int line, const RECT& rect, bool selected) {
   CString text;
-  GetLBText(line, text);
+  GetLBText(line < 0 ? GetCurSel() : line, text);
   CFont* old = dc->SelectObject(CFont::FromHandle(ItemFont()));
-  toolbar_windows::DrawStyleEntry(dc, text, rect, selected, false);
+  toolbar_windows::DrawStyleEntry(*this, line, dc, text, rect, selected, false);
   dc->SelectObject(old);
 }
 
@@ -49,7 +50,8 @@ void JSToolbarDropdown_WYSIWYG_CSS::DrawItem(LPDRAWITEMSTRUCT item) {
   // An empty selection field stays as the control filled it.
   const int line = static_cast<int>(item->itemID);
   if (line < 0 || line >= GetCount()) return;
-  DrawLine(CDC::FromHandle(item->hDC), line, item->rcItem, (item->itemState & ODS_SELECTED) != 0);
+  const bool field = (item->itemState & ODS_COMBOBOXEDIT) != 0;
+  DrawLine(CDC::FromHandle(item->hDC), field ? -1 : line, item->rcItem, (item->itemState & ODS_SELECTED) != 0);
 }
 
 void JSToolbarDropdown_WYSIWYG_CSS::LinesChanged() {

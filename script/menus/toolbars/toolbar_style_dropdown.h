@@ -14,7 +14,8 @@ class JSToolbarDropdown_WYSIWYG_CSS : public JSToolbarDropdown {
   // The size of a line drawn in its style; the edit field's line (-1) is 2
   // higher. The dropped width grows to hold the line and a scroll bar.
   SIZE MeasureLine(int line);
-  // Draws a line in its style.
+  // Draws a line in its style; line -1 is the selection field showing the
+  // selected line.
   void DrawLine(CDC* dc, int line, const RECT& rect, bool selected);
   // The height the list takes when dropped.
   int ListHeight() const;

@@ -1,7 +1,10 @@
 #include "script/menus/toolbars/toolbar_window_services.h"
 
+#include "engine/view/styles/draw_style_item.h"
 #include "platform/afx/wnd.h"
+#include "platform/dlg/afx_controls.h"
 #include "platform/gdi/afxgdi.h"
+#include "platform/win/messages/control_messages.h"
 
 ToolbarWindowServices& GetToolbarWindowServices() {
   static ToolbarWindowServices services;
@@ -19,14 +22,14 @@ void FocusDocument(CWnd* toolbar) {
   }
 }
 
-SIZE DrawStyleEntry(CDC* dc, const CString& style, const RECT& rect, bool selected, bool measure) {
+SIZE DrawStyleEntry(CComboBox& combo, int line, CDC* dc, const CString& style, const RECT& rect, bool selected,
+                    bool measure) {
   if (auto draw = GetToolbarWindowServices().drawStyleEntry) return draw(dc, style, rect, selected, measure);
-  SIZE size = dc->GetTextExtent(style.GetString(), style.GetLength());
-  if (!measure) {
-    RECT at = rect;
-    dc->DrawText(style.GetString(), style.GetLength(), &at, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-  }
-  return size;
+  RECT at = rect;
+  const UINT state = (selected ? ODS_SELECTED : 0) | (line < 0 ? ODS_COMBOBOXEDIT : 0);
+  const ULONG_PTR data = line < 0 ? static_cast<ULONG_PTR>(-1) : 0;
+  DrawStyleItem(combo, line, data, ODA_DRAWENTIRE, state, dc->GetSafeHdc(), at, measure);
+  return SIZE{at.right - at.left, at.bottom - at.top};
 }
 
 int StylePanelStyleCount() {

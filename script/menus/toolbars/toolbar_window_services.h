@@ -1,12 +1,14 @@
 // What the item windows take from the windows around them and that is built
 // elsewhere: the editing view that gets the keyboard focus back, the style
 // drop-down's entry drawing, the styles panel and the main window. Installed
-// by their owners; until then the neutral answer beside each slot applies.
+// by their owners; until then the neutral answer beside each slot applies
+// (for the entry drawing, the editing view's own style preview).
 #pragma once
 
 #include "platform/base/strings/cstring.h"
 #include "platform/base/system/windef.h"
 
+class CComboBox;
 class CDC;
 class CWnd;
 
@@ -15,7 +17,7 @@ struct ToolbarWindowServices {
   // (takes it off the toolbar).
   void (*focusDocument)(CWnd* toolbar) = nullptr;
   // Draws (measure false) or measures one style entry in its own style into
-  // or for the rectangle; the size it took. (The plain text in the font.)
+  // or for the rectangle; the size it took.
   SIZE (*drawStyleEntry)(CDC* dc, const CString& style, const RECT& rect, bool selected, bool measure) = nullptr;
   // The number of styles of the styles panel (0: no panel).
   int (*stylePanelStyleCount)() = nullptr;
@@ -27,7 +29,9 @@ ToolbarWindowServices& GetToolbarWindowServices();
 
 namespace toolbar_windows {
 void FocusDocument(CWnd* toolbar);
-SIZE DrawStyleEntry(CDC* dc, const CString& style, const RECT& rect, bool selected, bool measure);
+// Line -1 is the selection field.
+SIZE DrawStyleEntry(CComboBox& combo, int line, CDC* dc, const CString& style, const RECT& rect, bool selected,
+                    bool measure);
 int StylePanelStyleCount();
 int MainWindowClientHeight();
 }  // namespace toolbar_windows
