@@ -20,6 +20,7 @@
 #include "shell/app/frames/managers/active_frame.h"
 #include "shell/app/frames/managers/frame_manager.h"
 #include "shell/app/messages/app_message_box.h"
+#include "shell/controls/panels/manager/floater_manager.h"
 
 IMPLEMENT_DYNAMIC(CorvelDocTemplate, CMultiDocTemplate)
 IMPLEMENT_DYNAMIC(CZCorvelDocTemplate, CorvelDocTemplate)
@@ -162,6 +163,7 @@ CorvelDocTemplate::Confidence CorvelDocTemplate::MatchDocType(LPCTSTR path, CDoc
 
 CDocument* CorvelDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeVisible) {
   CString typeName = pendingTypeName;
+  if (typeName.IsEmpty()) typeName = GetDefaultDocumentTypeName();
   if (typeName.IsEmpty()) typeName = u"HTML";
   return OpenDocumentOfType(lpszPathName, typeName, bMakeVisible, FALSE);
 }
@@ -253,6 +255,10 @@ CDocument* CorvelDocTemplate::OpenDocumentOfType(LPCTSTR path, const CString& ty
     frame->GetWindowText(title);
     frame->SetWindowText(title);
   }
+  // Plain text and style sheets have nothing the page panels could act on.
+  // A new page has no type of its own yet: it is the default, a page.
+  if (auto* page = dynamic_cast<CorvelDoc*>(document); withPath && page != nullptr && page->IsSourceOnlyDocument())
+    if (CFloaterManager* panels = GetFloaterManager()) panels->SetFloatersDisabled(1, 0);
   if (!frame->IsHidden()) UpdateDownloadSize();
   return document;
 }

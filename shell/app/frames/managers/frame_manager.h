@@ -54,6 +54,9 @@ class CorvelFrameManager {
 
   CorvelFrame* OpenDocument(const CString& address, const CString& typeName, bool hidden, bool reserved);
   CorvelFrame* OpenNew(const CString& typeName) { return OpenDocument(CString(), typeName, false, false); }
+  // OpenDocument with the name of the document type of that number (-1:
+  // the type named "Text").
+  CorvelFrame* OpenURLOfType(const CString& address, int typeNumber, bool hidden);
   // The frame showing the address (compared without case), activated;
   // else the address opened as a text page.
   CorvelFrame* OpenOrActivate(const CString& address, bool compareActiveDocument);

@@ -60,7 +60,9 @@ class StartPageDouble : public FrameManagerNeighbours {
   void ShowStartPage() override { ++startPageShown; }
   void HideStartPage() override { ++startPageHidden; }
   void PostQuit() override { ++quits; }
+  void CheckActiveContent(CorvelFrame*) override { ++activeContentChecks; }
   int startPageShown = 0;
+  int activeContentChecks = 0;
   int startPageHidden = 0;
   int quits = 0;
 };
@@ -154,6 +156,7 @@ TEST_F(FrameManagerTest, APageReplacesTheShownOneAndTheLastCloseLeavesAHiddenBla
   const CString quoted = u"\"" + CString(pl::FromNative(Page("c.htm"))) + u"\"";
   EXPECT_EQ(manager_->OpenDocument(quoted, u"HTML", false, false), first);
   EXPECT_EQ(PageOf(first)->GetPathName(), CString(pl::FromNative(Page("c.htm"))));
+  EXPECT_EQ(neighbours_.activeContentChecks, 3) << "each shown page is examined for active content";
 
   // Closing the only visible page shows the start page and keeps a hidden
   // blank page.
@@ -167,6 +170,7 @@ TEST_F(FrameManagerTest, APageReplacesTheShownOneAndTheLastCloseLeavesAHiddenBla
   EXPECT_TRUE(PageOf(blank)->GetPathName().IsEmpty());
   EXPECT_EQ(neighbours_.startPageShown, 1);
   EXPECT_EQ(neighbours_.quits, 0);
+  EXPECT_EQ(neighbours_.activeContentChecks, 3) << "the hidden blank page is not";
 
   // Into the hidden active frame: a new frame, and the blank one goes.
   const HWND blankWindow = blank->m_hWnd;
