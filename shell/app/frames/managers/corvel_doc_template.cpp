@@ -5,7 +5,11 @@
 #include "engine/document/core/corvel_doc.h"
 #include "engine/model/documents/blank_document_profile.h"
 #include "engine/model/documents/document_types.h"
+#include "engine/model/selection/corvel_selection_manager.h"
 #include "engine/view/frame/corvel_frame.h"
+#include "engine/view/services/view_services.h"
+#include "foundation/config/app_folders.h"
+#include "foundation/files/file_names.h"
 #include "platform/afx/document.h"
 #include "platform/afx/mdi.h"
 #include "platform/afx/view.h"
@@ -49,6 +53,27 @@ void TakeNewPageType(CDocument* document, const CString& typeName) {
   const BlankDocumentProfile* current = page->GetDocTypeInfo().documentType;
   if (type && type != current && (type != fallback || current)) page->SetDocumentTypeName(type->id);
 }
+
+CorvelSelectionManager* TemplateSelectionManager() {
+  const auto get = GetViewServices().selectionManager;
+  return get != nullptr ? get() : nullptr;
+}
+
+// Selection changes wait while frameless pages are made.
+class SelectionChangesHeld {
+ public:
+  SelectionChangesHeld() : manager_(TemplateSelectionManager()) {
+    if (manager_ != nullptr) manager_->Suspend();
+  }
+  ~SelectionChangesHeld() {
+    if (manager_ != nullptr) manager_->Resume();
+  }
+  SelectionChangesHeld(const SelectionChangesHeld&) = delete;
+  SelectionChangesHeld& operator=(const SelectionChangesHeld&) = delete;
+
+ private:
+  CorvelSelectionManager* manager_;
+};
 
 void ReportCreationFailure() { AppMessageBoxId(nullptr, kDocumentCreationFailedText, MB_OK | MB_ICONEXCLAMATION, 0); }
 
@@ -181,7 +206,10 @@ void CorvelDocTemplate::SetDefaultTitle(CDocument* document) {
 CDocument* CorvelDocTemplate::OpenDocumentOfType(LPCTSTR path, const CString& typeName, BOOL makeVisible,
                                                  BOOL /*reserved*/) {
   const bool withPath = path != nullptr && *path != 0;
-  const CString fullPath = withPath ? NormaliseOpenPath(path) : CString();
+  CString fullPath = withPath ? NormaliseOpenPath(path) : CString();
+  // A shortcut opens the page it points at.
+  if (withPath && GetFileExtensionOf(fullPath).CompareNoCase(u"lnk") == 0)
+    if (const CString target = ResolveShortcutPath(fullPath); !target.IsEmpty()) fullPath = target;
 
   CorvelFrame* active = ActivePageFrame(manager_);
   // A page opened unseen (the blank page kept while nothing shows, or one
@@ -260,10 +288,13 @@ CDocument* CorvelDocTemplate::OpenDocumentOfType(LPCTSTR path, const CString& ty
   if (auto* page = dynamic_cast<CorvelDoc*>(document); withPath && page != nullptr && page->IsSourceOnlyDocument())
     if (CFloaterManager* panels = GetFloaterManager()) panels->SetFloatersDisabled(1, 0);
   if (!frame->IsHidden()) UpdateDownloadSize();
+  if (const CorvelApp* app = GetCorvelApp(); app != nullptr && app->initialised)
+    if (CorvelSelectionManager* selection = TemplateSelectionManager()) selection->Update();
   return document;
 }
 
 CDocument* CorvelDocTemplate::CreateFrameDocument(LPCTSTR path, BOOL, BOOL, BOOL frameset) {
+  const SelectionChangesHeld held;
   CDocument* document = CreateNewDocument();
   if (document == nullptr) {
     ReportCreationFailure();

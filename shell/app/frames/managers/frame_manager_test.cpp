@@ -182,6 +182,15 @@ TEST_F(FrameManagerTest, APageReplacesTheShownOneAndTheLastCloseLeavesAHiddenBla
   EXPECT_GE(neighbours_.startPageHidden, 1);
 }
 
+TEST_F(FrameManagerTest, AShortcutOpensThePageItPointsAt) {
+  const std::string target = Page("target.htm");
+  const std::string shortcut = folder_.path() + "/page.lnk";
+  std::filesystem::create_symlink(target, shortcut);
+  CorvelFrame* frame = Open(shortcut);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(PageOf(frame)->GetPathName(), CString(pl::FromNative(target)));
+}
+
 TEST_F(FrameManagerTest, AMaximisedLastPageClosesWithoutARestoredWindow) {
   auto* first = dynamic_cast<CZCorvelFrame*>(Open(Page("a.htm")));
   ASSERT_NE(first, nullptr);
