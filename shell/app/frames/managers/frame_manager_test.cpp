@@ -37,6 +37,7 @@
 #include "shell/app/frames/managers/frame_manager_neighbours.h"
 #include "shell/app/frames/managers/program_frame_manager_neighbours.h"
 #include "shell/app/frames/status/corvel_status_bar.h"
+#include "shell/dialogs/base/run_modes.h"
 #include "shell/dialogs/optional/optional_dialog.h"
 
 namespace {
@@ -255,9 +256,13 @@ TEST_F(FrameManagerTest, TheProgramAsksBeforeTheLastPageGoesAndNamesItsTexts) {
     newPageButton = text;
     ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
   });
+  // Shown, whatever run an earlier test left behind.
+  const bool automated = IsAutomatedTestRun();
+  SetAutomatedTestRun(false);
   ProgramFrameManagerNeighbours program;
   EXPECT_EQ(program.AskCloseLastPage(page), IDCANCEL);
   pl::SetDialogAutomation(nullptr);
+  SetAutomatedTestRun(automated);
   EXPECT_EQ(shown, LoadNumberedText(kLastPageQuestionText));
   EXPECT_EQ(newPageButton, LoadNumberedText(kLastPageNewPageText));
   // Every question and label these windows show has its text.
