@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -428,6 +429,18 @@ TEST_F(FrameManagerTest, ALockedStatusMessageStaysAndAnUnlockedOneGoesAfterThree
   frame->GetMessageString(kIdlePromptId, prompt);
   EXPECT_TRUE(prompt.IsEmpty());
   EXPECT_TRUE(frame->StatusBar().CurrentPane()->ControlText(kPaneLinkText).IsEmpty());
+
+  // A message takes the place of the status bar's pane-0 child until it
+  // is cleared.
+  auto child = std::make_unique<CWnd>();
+  ASSERT_TRUE(child->Create(nullptr, u"", WS_CHILD | WS_VISIBLE, RECT{0, 0, 10, 10}, &frame->StatusBar(), 78));
+  CWnd* paneChild = child.get();
+  frame->StatusBar().SetPaneZeroChild(std::move(child));
+  frame->SetStatusMessage(u"Checking links", false);
+  EXPECT_EQ(paneChild->GetStyle() & WS_VISIBLE, 0u);
+  frame->ClearStatusMessage();
+  frame->StatusBar().SendMessage(WM_SIZE, 0, MAKELPARAM(400, 22));
+  EXPECT_NE(paneChild->GetStyle() & WS_VISIBLE, 0u);
 
   // A hidden frame shows no message.
   frame->ShowWindow(SW_HIDE);
