@@ -27,6 +27,7 @@
 #include "script/menus/toolbars/js_toolbar_wnd.h"
 #include "script/runtime/script_host.h"
 #include "shell/app/cz_corvel_app.h"
+#include "shell/app/frames/dock/mirel_dock_bar.h"
 #include "shell/app/frames/document/cz_corvel_frame.h"
 #include "shell/app/frames/main/mdi_main_frame.h"
 #include "shell/app/frames/managers/frame_manager.h"
@@ -132,6 +133,9 @@ TEST_F(FrameToolbarsTest, StartUpReadsTheShippedMenuAndToolbarFiles) {
   ASSERT_NE(ProgramMenuManager(), nullptr);
   ASSERT_NE(ProgramToolbarManager(), nullptr);
   EXPECT_NE(ProgramMenuManager()->FindMenu(u"TLMenu_File"), nullptr);
+  // The page frames' dock bars look their menu up among the script menus.
+  ASSERT_TRUE(CMirelDockBar::MenuFinder());
+  EXPECT_EQ(CMirelDockBar::MenuFinder()(u"TLMenu_File"), ProgramMenuManager()->FindMenu(u"TLMenu_File"));
   const JSToolbar* edit = ProgramToolbarManager()->FindToolbar(kEditToolbar);
   ASSERT_NE(edit, nullptr);
   EXPECT_EQ(edit->container, kToolbarInDocumentFrames);

@@ -32,6 +32,7 @@
 #include "script/menus/toolbars/toolbar_host_services.h"
 #include "script/runtime/script_host.h"
 #include "shell/app/corvel_app.h"
+#include "shell/app/frames/dock/mirel_dock_bar.h"
 #include "shell/app/frames/document/frame_favorites.h"
 #include "shell/app/frames/document/frame_script_menus.h"
 #include "shell/app/frames/frame_toolbars.h"
@@ -139,9 +140,10 @@ void InstallHooks() {
     JSMenuManager* menus = ProgramMenuManager();
     return menus ? menus->FindMenu(id) : nullptr;
   };
-  // The editing view's context menus and table header menus are script
-  // menus too.
+  // The editing view's context menus, table header menus and the page
+  // frames' dock bar menu are script menus too.
   GetViewGestureServices().findContextMenu = host.findMenu;
+  CMirelDockBar::MenuFinder() = host.findMenu;
 
   GetMenuHostServices().installMenus = [] { InstallMainWindowMenus(dynamic_cast<CFrameWnd*>(AfxGetMainWnd())); };
 
@@ -253,6 +255,7 @@ void StopProgramMenus() {
   GetFrameScriptMenuHooks() = FrameScriptMenuHooks();
   GetToolbarFrameServices() = ToolbarFrameServices();
   GetToolbarHostServices() = ToolbarHostServices();
+  CMirelDockBar::MenuFinder() = nullptr;
   GetViewShellServices().isScriptToolbarItem = nullptr;
   UnbindInsertBarDropServices();
   ScriptHostServices& script = GetScriptHostServices();

@@ -10,6 +10,7 @@
 #include "platform/afx/view.h"
 #include "platform/base/threads/msgqueue.h"
 #include "platform/gdi/gui_runtime.h"
+#include "platform/win/input/cursor.h"
 #include "platform/win/input/window_input.h"
 #include "platform/win/paint/scroll_bar.h"
 #include "platform/win/windows/window_automation.h"
@@ -269,8 +270,13 @@ TEST_F(AdaptableSplitterTest, SiteSplitterOrdersColumnsAndTracksOnlyInItsModes) 
   splitter.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(204, 50));
   splitter.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(204, 50));
   EXPECT_EQ(settings.rememberedWidth, 200);
+  const HCURSOR arrow = ::LoadCursorW(nullptr, IDC_ARROW);
+  splitter.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(204, 50));
+  EXPECT_NE(::GetCursor(), arrow) << "over a bar in mode 1: the split cursor";
   // Mode 0: no split cursor, no drag.
   settings.mode = 0;
+  splitter.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(204, 50));
+  EXPECT_EQ(::GetCursor(), arrow);
   splitter.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(204, 50));
   EXPECT_FALSE(splitter.IsTracking());
   EXPECT_FALSE(splitter.DoKeyboardSplit());

@@ -9,17 +9,20 @@
 void CZCorvelFrame::SetStatusMessage(const CString& text, bool lock) {
   if (IsHidden() || !::IsWindow(statusBar_.m_hWnd)) return;
   if (statusMessage_.Set(text, lock, pl::Clock::TickMilliseconds())) SetMessageText(kIdlePromptId);
+  statusBar_.HidePaneZeroChild();
 }
 
 void CZCorvelFrame::ClearStatusMessage() {
   if (IsHidden() || !::IsWindow(statusBar_.m_hWnd)) return;
   statusMessage_.Clear();
   SetMessageText(kIdlePromptId);
+  statusBar_.AllowPaneZeroChild();
 }
 
 void CZCorvelFrame::UnlockStatusMessage() {
   if (IsHidden() || !::IsWindow(statusBar_.m_hWnd)) return;
   statusMessage_.Unlock();
+  statusBar_.AllowPaneZeroChild();
   if (m_nIDLastMessage == kIdlePromptId) SetMessageText(kIdlePromptId);
   UpdateDownloadSize();
 }

@@ -1,6 +1,7 @@
 #include "shell/app/frames/managers/active_frame.h"
 
 #include "engine/view/frame/corvel_frame.h"
+#include "engine/view/view/corvel_view.h"
 #include "platform/afx/mdi.h"
 #include "platform/afx/win_app.h"
 #include "shell/app/corvel_app.h"
@@ -16,4 +17,9 @@ CorvelFrame* GetActiveCorvelFrame() {
   CorvelFrameManager* manager = corvel != nullptr ? corvel->GetFrameManager() : nullptr;
   if (manager != nullptr && active != nullptr && manager->IsSiteWindow(active)) return manager->GetActiveFrame();
   return dynamic_cast<CorvelFrame*>(active);
+}
+
+CorvelView* GetActiveCorvelView() {
+  CorvelFrame* frame = GetActiveCorvelFrame();
+  return frame != nullptr ? CorvelView::CastToCorvelView(frame->GetActiveView()) : nullptr;
 }

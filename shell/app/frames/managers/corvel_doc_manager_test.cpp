@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "engine/document/core/corvel_doc.h"
+#include "engine/model/documents/blank_document_profile.h"
+#include "engine/view/frame/corvel_frame.h"
+#include "engine/view/view/corvel_view.h"
 #include "foundation/desktop/modal_state.h"
 #include "foundation/desktop/normalization_controls.h"
 #include "platform/afx/document.h"
@@ -18,10 +21,12 @@
 #include "platform/fs/native_path.h"
 #include "platform/win/system/message_beep.h"
 #include "platform/win/system/message_box.h"
+#include "shell/app/frames/managers/active_frame.h"
 #include "shell/app/frames/managers/corvel_doc_manager.h"
 #include "shell/app/frames/managers/frame_manager.h"
 #include "shell/app/launch/program_run_fixture.h"
 #include "shell/app/utilities/last_folder.h"
+#include "shell/controls/panels/manager/floater_manager.h"
 
 namespace {
 
@@ -189,6 +194,38 @@ TEST_F(DocManagerTest, AnOpenWithoutParentKeepsTheMainWindowAndFramesetPagesAreF
   FrameDocumentSearch none{Documents().FindDocumentByPath(alone)};
   EXPECT_FALSE(Frames().FindFrameForDocument(none));
   EXPECT_EQ(none.frame, nullptr);
+}
+
+TEST_F(DocManagerTest, TheActiveViewIsTheActiveFramesEditingViewAndATypeNumberNamesTheType) {
+  CDocument* page = app_->OpenDocumentFile(Wide(Write("viewed.html")));
+  ASSERT_NE(page, nullptr);
+  PumpUntilIdle();
+  CorvelView* view = GetActiveCorvelView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->GetDocument(), page);
+  EXPECT_EQ(view->GetParentFrame(), GetActiveCorvelFrame());
+
+  // Number -1 is the type named "Text"; unseen, the shown page stays.
+  CorvelFrame* text = Frames().OpenURLOfType(CString(), INTERNAL_TYPE_OTHER, true);
+  PumpUntilIdle();
+  ASSERT_NE(text, nullptr);
+  EXPECT_TRUE(text->IsHidden());
+  auto* textPage = dynamic_cast<CorvelDoc*>(FramePage(text));
+  ASSERT_NE(textPage, nullptr);
+  ASSERT_NE(textPage->GetDocTypeInfo().documentType, nullptr);
+  EXPECT_EQ(textPage->GetDocTypeInfo().documentType->id, CString(u"Text"));
+  EXPECT_NE(FramePage(text), page);
+}
+
+TEST_F(DocManagerTest, AStyleSheetTurnsThePagePanelsOff) {
+  CFloaterManager* panels = GetFloaterManager();
+  ASSERT_NE(panels, nullptr);
+  ASSERT_NE(app_->OpenDocumentFile(Wide(Write("plain.html"))), nullptr);
+  PumpUntilIdle();
+  EXPECT_EQ(panels->DisabledByDocument(), 0);
+  // The shell's open refuses style sheets; a script's open takes them.
+  ASSERT_NE(Frames().OpenDocument(Wide(Write("look.css", "p { color: red; }")), u"HTML", false, false), nullptr);
+  EXPECT_EQ(panels->DisabledByDocument(), 1);
 }
 
 // A control of the dialog or of the part the program adds to it.

@@ -5,7 +5,11 @@
 #include "engine/document/core/corvel_doc.h"
 #include "engine/model/documents/blank_document_profile.h"
 #include "engine/model/documents/document_types.h"
+#include "engine/model/selection/corvel_selection_manager.h"
 #include "engine/view/frame/corvel_frame.h"
+#include "engine/view/services/view_services.h"
+#include "foundation/config/app_folders.h"
+#include "foundation/files/file_names.h"
 #include "platform/afx/document.h"
 #include "platform/afx/mdi.h"
 #include "platform/afx/view.h"
@@ -20,6 +24,7 @@
 #include "shell/app/frames/managers/active_frame.h"
 #include "shell/app/frames/managers/frame_manager.h"
 #include "shell/app/messages/app_message_box.h"
+#include "shell/controls/panels/manager/floater_manager.h"
 
 IMPLEMENT_DYNAMIC(CorvelDocTemplate, CMultiDocTemplate)
 IMPLEMENT_DYNAMIC(CZCorvelDocTemplate, CorvelDocTemplate)
@@ -48,6 +53,27 @@ void TakeNewPageType(CDocument* document, const CString& typeName) {
   const BlankDocumentProfile* current = page->GetDocTypeInfo().documentType;
   if (type && type != current && (type != fallback || current)) page->SetDocumentTypeName(type->id);
 }
+
+CorvelSelectionManager* TemplateSelectionManager() {
+  const auto get = GetViewServices().selectionManager;
+  return get != nullptr ? get() : nullptr;
+}
+
+// Selection changes wait while frameless pages are made.
+class SelectionChangesHeld {
+ public:
+  SelectionChangesHeld() : manager_(TemplateSelectionManager()) {
+    if (manager_ != nullptr) manager_->Suspend();
+  }
+  ~SelectionChangesHeld() {
+    if (manager_ != nullptr) manager_->Resume();
+  }
+  SelectionChangesHeld(const SelectionChangesHeld&) = delete;
+  SelectionChangesHeld& operator=(const SelectionChangesHeld&) = delete;
+
+ private:
+  CorvelSelectionManager* manager_;
+};
 
 void ReportCreationFailure() { AppMessageBoxId(nullptr, kDocumentCreationFailedText, MB_OK | MB_ICONEXCLAMATION, 0); }
 
@@ -162,6 +188,7 @@ CorvelDocTemplate::Confidence CorvelDocTemplate::MatchDocType(LPCTSTR path, CDoc
 
 CDocument* CorvelDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeVisible) {
   CString typeName = pendingTypeName;
+  if (typeName.IsEmpty()) typeName = GetDefaultDocumentTypeName();
   if (typeName.IsEmpty()) typeName = u"HTML";
   return OpenDocumentOfType(lpszPathName, typeName, bMakeVisible, FALSE);
 }
@@ -179,7 +206,10 @@ void CorvelDocTemplate::SetDefaultTitle(CDocument* document) {
 CDocument* CorvelDocTemplate::OpenDocumentOfType(LPCTSTR path, const CString& typeName, BOOL makeVisible,
                                                  BOOL /*reserved*/) {
   const bool withPath = path != nullptr && *path != 0;
-  const CString fullPath = withPath ? NormaliseOpenPath(path) : CString();
+  CString fullPath = withPath ? NormaliseOpenPath(path) : CString();
+  // A shortcut opens the page it points at.
+  if (withPath && GetFileExtensionOf(fullPath).CompareNoCase(u"lnk") == 0)
+    if (const CString target = ResolveShortcutPath(fullPath); !target.IsEmpty()) fullPath = target;
 
   CorvelFrame* active = ActivePageFrame(manager_);
   // A page opened unseen (the blank page kept while nothing shows, or one
@@ -253,11 +283,18 @@ CDocument* CorvelDocTemplate::OpenDocumentOfType(LPCTSTR path, const CString& ty
     frame->GetWindowText(title);
     frame->SetWindowText(title);
   }
+  // Plain text and style sheets have nothing the page panels could act on.
+  // A new page has no type of its own yet: it is the default, a page.
+  if (auto* page = dynamic_cast<CorvelDoc*>(document); withPath && page != nullptr && page->IsSourceOnlyDocument())
+    if (CFloaterManager* panels = GetFloaterManager()) panels->SetFloatersDisabled(1, 0);
   if (!frame->IsHidden()) UpdateDownloadSize();
+  if (const CorvelApp* app = GetCorvelApp(); app != nullptr && app->initialised)
+    if (CorvelSelectionManager* selection = TemplateSelectionManager()) selection->Update();
   return document;
 }
 
 CDocument* CorvelDocTemplate::CreateFrameDocument(LPCTSTR path, BOOL, BOOL, BOOL frameset) {
+  const SelectionChangesHeld held;
   CDocument* document = CreateNewDocument();
   if (document == nullptr) {
     ReportCreationFailure();

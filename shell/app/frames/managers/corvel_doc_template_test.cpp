@@ -5,6 +5,8 @@
 #include <fstream>
 #include <string>
 
+#include "engine/model/selection/corvel_selection_manager.h"
+#include "engine/view/services/view_services.h"
 #include "platform/afx/document.h"
 #include "platform/base/strings/utf.h"
 #include "platform/fs/native_path.h"
@@ -13,8 +15,26 @@
 
 namespace {
 
+CorvelSelectionManager* g_templateSelection = nullptr;
+
+// Counts the selection changes its manager tells.
+class SelectionChangeCounter : public ICorvelSelectionListener {
+ public:
+  void SelectionChanged(DWORD, ICorvelSelection*) override { ++changes; }
+  int changes = 0;
+};
+
 class TemplatePage : public CDocument {
   DECLARE_DYNCREATE(TemplatePage)
+ public:
+  // A page being made asks for a selection update, as a new view would.
+  BOOL OnNewDocument() override {
+    if (g_templateSelection != nullptr) {
+      g_templateSelection->MarkDirty();
+      g_templateSelection->Update();
+    }
+    return CDocument::OnNewDocument();
+  }
 };
 IMPLEMENT_DYNCREATE(TemplatePage, CDocument)
 
@@ -62,6 +82,14 @@ TEST(DocTemplateStrings, AFieldIsReplacedInPlace) {
 }
 
 TEST(DocTemplateStrings, FramelessPagesCountFramesAndFramesetsApart) {
+  CorvelSelectionManager selection;
+  SelectionChangeCounter counter;
+  SelectionListenerNode* node = nullptr;
+  ASSERT_EQ(selection.AddListener(&counter, 0, &node, false), S_OK);
+  g_templateSelection = &selection;
+  ViewServices& services = GetViewServices();
+  const auto savedSelection = services.selectionManager;
+  services.selectionManager = [] { return g_templateSelection; };
   HtmTemplate docTemplate;
   CDocument* frame1 = docTemplate.CreateFrameDocument(nullptr, FALSE, FALSE, FALSE);
   CDocument* frameset1 = docTemplate.CreateFrameDocument(nullptr, FALSE, FALSE, TRUE);
@@ -70,6 +98,12 @@ TEST(DocTemplateStrings, FramelessPagesCountFramesAndFramesetsApart) {
   EXPECT_EQ(frame1->GetTitle(), CString(u"UntitledFrame-1"));
   EXPECT_EQ(frameset1->GetTitle(), CString(u"UntitledFrameset-1"));
   EXPECT_EQ(frame2->GetTitle(), CString(u"UntitledFrame-2"));
+  EXPECT_EQ(counter.changes, 0) << "selection changes wait while a frameless page is made";
+  selection.Update();
+  EXPECT_EQ(counter.changes, 1) << "and go on afterwards";
+  selection.RemoveListener(node);
+  services.selectionManager = savedSelection;
+  g_templateSelection = nullptr;
   EXPECT_EQ(docTemplate.CreateFrameDocument(u"/no/such/page.htm", FALSE, FALSE, FALSE), nullptr);
   EXPECT_EQ(docTemplate.GetDocuments().size(), 3u) << "a page that failed to load is not kept";
   docTemplate.CloseAllDocuments(FALSE);

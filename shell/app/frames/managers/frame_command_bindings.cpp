@@ -3,6 +3,7 @@
 #include "engine/document/core/corvel_doc.h"
 #include "engine/view/commands/frame/frame_command_ids.h"
 #include "engine/view/commands/frame/frame_command_services.h"
+#include "engine/view/commands/object_command_services.h"
 #include "engine/view/frame/corvel_frame.h"
 #include "platform/win/windows/top_level.h"
 #include "shell/app/corvel_app.h"
@@ -100,6 +101,15 @@ ProgramFrameCommandServices programFrameCommandServices;
 
 }  // namespace
 
-void InstallFrameCommandBindings() { InstallFrameCommandServices(&programFrameCommandServices); }
+void InstallFrameCommandBindings() {
+  InstallFrameCommandServices(&programFrameCommandServices);
+  // An instance's template opens, or its window comes forward.
+  GetObjectCommandServices().openOrActivateURL = [](const CString& url) {
+    if (CorvelFrameManager* manager = ProgramFrameManager()) manager->OpenOrActivate(url, false);
+  };
+}
 
-void RemoveFrameCommandBindings() { InstallFrameCommandServices(nullptr); }
+void RemoveFrameCommandBindings() {
+  InstallFrameCommandServices(nullptr);
+  GetObjectCommandServices().openOrActivateURL = nullptr;
+}

@@ -12,11 +12,13 @@
 
 #include "engine/view/commands/frame/frame_command_ids.h"
 #include "engine/view/commands/frame/frame_command_services.h"
+#include "engine/view/commands/object_command_services.h"
 #include "engine/view/frame/corvel_frame.h"
 #include "platform/base/strings/utf.h"
 #include "platform/dlg/dialog_manager.h"
 #include "platform/dlg/file_dialog.h"
 #include "platform/dlg/testing/dialog_testing.h"
+#include "platform/fs/file_url.h"
 #include "platform/fs/native_path.h"
 #include "platform/win/windows/window_text.h"
 #include "shell/app/frames/managers/corvel_doc_manager.h"
@@ -78,6 +80,25 @@ TEST_F(FrameCommandBindingsTest, TheFontListsAreEditedInPlaceAndKeptOnCancel) {
   frame->SendMessage(WM_COMMAND, kEditFontListsCommand, 0);
   PumpUntilIdle();
   EXPECT_EQ(manager->FontMenuItems(), std::vector<CString>(before.begin() + 1, before.end()));
+}
+
+TEST_F(FrameCommandBindingsTest, AnInstancesTemplateOpensOnceAndThenComesForward) {
+  const auto open = GetObjectCommandServices().openOrActivateURL;
+  ASSERT_NE(open, nullptr);
+  const CString path(pl::FromUtf8(Write("attached.dwt")));
+  const CString address(pl::PathToFileURL(path.View()).c_str());
+  open(address);
+  PumpUntilIdle();
+  CorvelFrameManager* manager = app_->GetFrameManager();
+  CorvelFrame* shown = manager->FindFrameForDocumentURL(address);
+  ASSERT_NE(shown, nullptr);
+  const size_t frames = FrameCount();
+  // Another page in front, then the template again: its window comes back.
+  ASSERT_NE(manager->OpenDocument(CString(pl::FromUtf8(Write("other.html"))), u"HTML", true, false), nullptr);
+  open(address);
+  PumpUntilIdle();
+  EXPECT_EQ(manager->GetActiveFrame(), shown);
+  EXPECT_EQ(FrameCount(), frames + 1) << "nothing opened twice";
 }
 
 TEST_F(FrameCommandBindingsTest, TheMenusHelpShowsItsTopicInTheProgramsHelp) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/document/core/cz_corvel_doc.h"
+#include "engine/model/documents/document_types.h"
 #include "engine/view/frame/corvel_frame.h"
 #include "engine/view/frames/frameset_view.h"
 #include "platform/afx/document.h"
@@ -152,6 +153,10 @@ CorvelFrame* CorvelFrameManager::OpenDocument(const CString& address, const CStr
   return frame;
 }
 
+CorvelFrame* CorvelFrameManager::OpenURLOfType(const CString& address, int typeNumber, bool hidden) {
+  return OpenDocument(address, IdForInternalType(typeNumber), hidden, false);
+}
+
 CorvelFrame* CorvelFrameManager::OpenOrActivate(const CString& address, bool compareActiveDocument) {
   if (!address.IsEmpty()) {
     // Looked for as a file address of the long path, whatever form it came in.
@@ -163,7 +168,7 @@ CorvelFrame* CorvelFrameManager::OpenOrActivate(const CString& address, bool com
       return shown;
     }
   }
-  return OpenDocument(address, u"Text", false, false);
+  return OpenURLOfType(address, INTERNAL_TYPE_OTHER, false);
 }
 
 BOOL CorvelFrameManager::ActivateFrame(CorvelFrame* frame) {

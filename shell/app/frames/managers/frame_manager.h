@@ -31,6 +31,9 @@ inline constexpr UINT kCloseOthersCommand = 30243;
 inline constexpr UINT kSaveAllCommand = 30249;
 inline constexpr UINT kLastPageQuestionTitle = 2119;
 inline constexpr UINT kLastPageQuestionText = 15897;
+inline constexpr UINT kLastPageQuestionDialog = 601;
+inline constexpr UINT kLastPageCloseText = 7290;
+inline constexpr UINT kLastPageNewPageText = 7291;
 inline constexpr UINT kUpdatesPendingQuestion = 2120;
 // The show command of the next frame made: hidden 0, normal 1, maximised 3.
 inline constexpr int kShowHidden = 0;
@@ -54,6 +57,9 @@ class CorvelFrameManager {
 
   CorvelFrame* OpenDocument(const CString& address, const CString& typeName, bool hidden, bool reserved);
   CorvelFrame* OpenNew(const CString& typeName) { return OpenDocument(CString(), typeName, false, false); }
+  // OpenDocument with the name of the document type of that number (-1:
+  // the type named "Text").
+  CorvelFrame* OpenURLOfType(const CString& address, int typeNumber, bool hidden);
   // The frame showing the address (compared without case), activated;
   // else the address opened as a text page.
   CorvelFrame* OpenOrActivate(const CString& address, bool compareActiveDocument);

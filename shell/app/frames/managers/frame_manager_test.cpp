@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "platform/afx/view.h"
 #include "platform/base/strings/utf.h"
 #include "platform/base/time/clock.h"
+#include "platform/dlg/dialog_manager.h"
 #include "platform/fs/file_ops.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/scratch_folder.h"
@@ -30,9 +32,14 @@
 #include "shell/app/frames/document/frame_placement.h"
 #include "shell/app/frames/managers/active_frame.h"
 #include "shell/app/frames/managers/corvel_doc_template.h"
+#include "shell/app/frames/managers/file_prompt.h"
 #include "shell/app/frames/managers/font_menu.h"
 #include "shell/app/frames/managers/frame_manager.h"
 #include "shell/app/frames/managers/frame_manager_neighbours.h"
+#include "shell/app/frames/managers/program_frame_manager_neighbours.h"
+#include "shell/app/frames/status/corvel_status_bar.h"
+#include "shell/dialogs/base/run_modes.h"
+#include "shell/dialogs/optional/optional_dialog.h"
 
 namespace {
 
@@ -54,15 +61,42 @@ class ManagedPageView : public CView {
 };
 IMPLEMENT_DYNCREATE(ManagedPageView, CView)
 
-// The start page as a workspace that counts what it was asked.
+// The start page as a workspace that counts what it was asked, and the
+// program's exit checks as the test sets them.
 class StartPageDouble : public FrameManagerNeighbours {
  public:
   void ShowStartPage() override { ++startPageShown; }
   void HideStartPage() override { ++startPageHidden; }
   void PostQuit() override { ++quits; }
+  void CheckActiveContent(CorvelFrame*) override { ++activeContentChecks; }
+  bool Quitting() override { return quitting; }
+  int AskCloseLastPage(CorvelFrame*) override {
+    ++lastPageQuestions;
+    return lastPageAnswer;
+  }
+  void RunFileNew(CorvelFrame*) override { ++newPages; }
+  bool TemplateUpdatesPending() override { return updatesPending; }
+  bool UpdateDialogHasWork() override { return updateDialogWork; }
+  bool AskYesNo(CWnd*, UINT textId) override {
+    askedText = textId;
+    return answerYes;
+  }
+  void CloseUpdateDialog() override { ++updateDialogClosed; }
+  void DeleteFloatingPanels() override { ++panelsDeleted; }
   int startPageShown = 0;
   int startPageHidden = 0;
   int quits = 0;
+  int activeContentChecks = 0;
+  bool quitting = false;
+  int lastPageAnswer = 1;
+  int lastPageQuestions = 0;
+  int newPages = 0;
+  bool updatesPending = false;
+  bool updateDialogWork = false;
+  bool answerYes = false;
+  UINT askedText = 0;
+  int updateDialogClosed = 0;
+  int panelsDeleted = 0;
 };
 
 class FrameManagerTest : public ::testing::Test {
@@ -154,6 +188,7 @@ TEST_F(FrameManagerTest, APageReplacesTheShownOneAndTheLastCloseLeavesAHiddenBla
   const CString quoted = u"\"" + CString(pl::FromNative(Page("c.htm"))) + u"\"";
   EXPECT_EQ(manager_->OpenDocument(quoted, u"HTML", false, false), first);
   EXPECT_EQ(PageOf(first)->GetPathName(), CString(pl::FromNative(Page("c.htm"))));
+  EXPECT_EQ(neighbours_.activeContentChecks, 3) << "each shown page is examined for active content";
 
   // Closing the only visible page shows the start page and keeps a hidden
   // blank page.
@@ -167,6 +202,7 @@ TEST_F(FrameManagerTest, APageReplacesTheShownOneAndTheLastCloseLeavesAHiddenBla
   EXPECT_TRUE(PageOf(blank)->GetPathName().IsEmpty());
   EXPECT_EQ(neighbours_.startPageShown, 1);
   EXPECT_EQ(neighbours_.quits, 0);
+  EXPECT_EQ(neighbours_.activeContentChecks, 3) << "the hidden blank page is not";
 
   // Into the hidden active frame: a new frame, and the blank one goes.
   const HWND blankWindow = blank->m_hWnd;
@@ -176,6 +212,73 @@ TEST_F(FrameManagerTest, APageReplacesTheShownOneAndTheLastCloseLeavesAHiddenBla
   EXPECT_EQ(manager_->Frames(), std::vector<CorvelFrame*>{next});
   EXPECT_FALSE(::IsWindow(blankWindow));
   EXPECT_GE(neighbours_.startPageHidden, 1);
+}
+
+TEST_F(FrameManagerTest, QuittingTheLastPageMayBeRefusedAndElseEndsTheProgram) {
+  CorvelFrame* page = Open(Page("a.htm"));
+  ASSERT_NE(page, nullptr);
+  neighbours_.quitting = true;
+  // Closed by the close command: a new page instead keeps it.
+  neighbours_.lastPageAnswer = 2;
+  manager_->MarkCloseCommand(page);
+  EXPECT_FALSE(manager_->CloseFrame(page));
+  EXPECT_EQ(neighbours_.lastPageQuestions, 1);
+  EXPECT_EQ(neighbours_.newPages, 1);
+  // The mark is spent; template updates still pending keep the page.
+  neighbours_.updatesPending = true;
+  EXPECT_FALSE(manager_->CloseFrame(page));
+  EXPECT_EQ(neighbours_.lastPageQuestions, 1) << "only the close command asks";
+  neighbours_.updatesPending = false;
+  // The site's update dialog has work left: No keeps the page.
+  neighbours_.updateDialogWork = true;
+  EXPECT_FALSE(manager_->CloseFrame(page));
+  EXPECT_EQ(neighbours_.askedText, kUpdatesPendingQuestion);
+  EXPECT_EQ(manager_->Frames(), std::vector<CorvelFrame*>{page});
+  // Yes: the dialog and the panels go, and with the page the program.
+  neighbours_.answerYes = true;
+  EXPECT_TRUE(manager_->CloseFrame(page));
+  EXPECT_EQ(neighbours_.updateDialogClosed, 1);
+  EXPECT_EQ(neighbours_.panelsDeleted, 1);
+  EXPECT_TRUE(manager_->Frames().empty());
+  EXPECT_EQ(neighbours_.quits, 1);
+  EXPECT_EQ(neighbours_.startPageShown, 0) << "no start page while quitting";
+}
+
+TEST_F(FrameManagerTest, TheProgramAsksBeforeTheLastPageGoesAndNamesItsTexts) {
+  CorvelFrame* page = Open(Page("a.htm"));
+  ASSERT_NE(page, nullptr);
+  CString shown;
+  CString newPageButton;
+  pl::SetDialogAutomation([&](HWND dialog) {
+    char16_t text[256] = {};
+    ::GetDlgItemTextW(dialog, kOptionalMessageId, text, 256);
+    shown = text;
+    ::GetDlgItemTextW(dialog, IDCANCEL, text, 256);
+    newPageButton = text;
+    ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  // Shown, whatever run an earlier test left behind.
+  const bool automated = IsAutomatedTestRun();
+  SetAutomatedTestRun(false);
+  ProgramFrameManagerNeighbours program;
+  EXPECT_EQ(program.AskCloseLastPage(page), IDCANCEL);
+  pl::SetDialogAutomation(nullptr);
+  SetAutomatedTestRun(automated);
+  EXPECT_EQ(shown, LoadNumberedText(kLastPageQuestionText));
+  EXPECT_EQ(newPageButton, LoadNumberedText(kLastPageNewPageText));
+  // Every question and label these windows show has its text.
+  for (UINT id : {kLastPageQuestionTitle, kLastPageQuestionText, kUpdatesPendingQuestion, kLastPageCloseText,
+                  kLastPageNewPageText, kReplaceFileQuestion, kWindowSizePrefsText, kWindowSizeTooBigText})
+    EXPECT_FALSE(LoadNumberedText(id).IsEmpty()) << id;
+}
+
+TEST_F(FrameManagerTest, AShortcutOpensThePageItPointsAt) {
+  const std::string target = Page("target.htm");
+  const std::string shortcut = folder_.path() + "/page.lnk";
+  std::filesystem::create_symlink(target, shortcut);
+  CorvelFrame* frame = Open(shortcut);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(PageOf(frame)->GetPathName(), CString(pl::FromNative(target)));
 }
 
 TEST_F(FrameManagerTest, AMaximisedLastPageClosesWithoutARestoredWindow) {
@@ -326,6 +429,18 @@ TEST_F(FrameManagerTest, ALockedStatusMessageStaysAndAnUnlockedOneGoesAfterThree
   frame->GetMessageString(kIdlePromptId, prompt);
   EXPECT_TRUE(prompt.IsEmpty());
   EXPECT_TRUE(frame->StatusBar().CurrentPane()->ControlText(kPaneLinkText).IsEmpty());
+
+  // A message takes the place of the status bar's pane-0 child until it
+  // is cleared.
+  auto child = std::make_unique<CWnd>();
+  ASSERT_TRUE(child->Create(nullptr, u"", WS_CHILD | WS_VISIBLE, RECT{0, 0, 10, 10}, &frame->StatusBar(), 78));
+  CWnd* paneChild = child.get();
+  frame->StatusBar().SetPaneZeroChild(std::move(child));
+  frame->SetStatusMessage(u"Checking links", false);
+  EXPECT_EQ(paneChild->GetStyle() & WS_VISIBLE, 0u);
+  frame->ClearStatusMessage();
+  frame->StatusBar().SendMessage(WM_SIZE, 0, MAKELPARAM(400, 22));
+  EXPECT_NE(paneChild->GetStyle() & WS_VISIBLE, 0u);
 
   // A hidden frame shows no message.
   frame->ShowWindow(SW_HIDE);

@@ -7,7 +7,9 @@
 #include "shell/app/frames/document/cz_corvel_frame.h"
 #include "shell/app/frames/document/frame_placement.h"
 #include "shell/app/frames/main/mdi_main_frame.h"
+#include "shell/app/frames/managers/frame_manager.h"
 #include "shell/app/frames/placement_text.h"
+#include "shell/dialogs/optional/optional_dialog.h"
 
 bool ProgramFrameManagerNeighbours::ModalStateActive() {
   const CorvelApp* app = GetCorvelApp();
@@ -19,7 +21,17 @@ CString ProgramFrameManagerNeighbours::DefaultDocumentTypeName() {
   return name.IsEmpty() ? FrameManagerNeighbours::DefaultDocumentTypeName() : name;
 }
 
-void ProgramFrameManagerNeighbours::RunFileNew(CorvelFrame*) {
+int ProgramFrameManagerNeighbours::AskCloseLastPage(CorvelFrame* frame) {
+  CString title;
+  CString text;
+  title.LoadString(kLastPageQuestionTitle);
+  text.LoadString(kLastPageQuestionText);
+  CorvelOptionalDialog question(title, text, kLastPageCloseText, kLastPageNewPageText, kLastPageQuestionDialog, frame);
+  return static_cast<int>(question.DoModal());
+}
+
+void ProgramFrameManagerNeighbours::RunFileNew(CorvelFrame* frame) {
+  if (auto* page = dynamic_cast<CZCorvelFrame*>(frame)) page->ActivateDocumentView(true);
   if (CorvelApp* app = GetCorvelApp()) app->OnFileNew();
 }
 

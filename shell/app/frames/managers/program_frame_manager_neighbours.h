@@ -12,6 +12,10 @@ class ProgramFrameManagerNeighbours : public FrameManagerNeighbours {
   // the splash's own modal state.
   bool ModalStateActive() override;
   CString DefaultDocumentTypeName() override;
+  // The optional question of the last page while quitting: Close (1) or a
+  // new page instead (2).
+  int AskCloseLastPage(CorvelFrame* frame) override;
+  // The page's view takes the keyboard, then File New runs.
   void RunFileNew(CorvelFrame* frame) override;
   void SaveWindowPlacement(CorvelFrame* frame) override;
   void TellMainFrameActiveFrame(CorvelFrame* frame) override;

@@ -1,14 +1,20 @@
 #include "shell/app/frames/status/corvel_status_bar.h"
 
+#include "engine/view/commands/frame/frame_command_services.h"
+#include "engine/view/frame/corvel_frame.h"
+#include "foundation/drawing/ui_font_table.h"
+#include "platform/afx/document.h"
 #include "platform/afx/frame_wnd.h"
 #include "platform/afx/menu.h"
 #include "platform/afx/msg_map.h"
 #include "platform/afx/view.h"
+#include "platform/commctrl/status_bar_control.h"
 #include "platform/menu/menu.h"
 #include "platform/win/paint/non_client.h"
 #include "platform/win/system/message_box.h"
 #include "platform/win/windows/show_window.h"
 #include "platform/win/windows/window_pos.h"
+#include "shell/app/frames/document/cz_corvel_frame.h"
 #include "shell/app/frames/screen_areas.h"
 #include "shell/app/messages/app_message_box.h"
 #include "shell/app/prefs/prefs_model.h"
@@ -83,15 +89,32 @@ WindowSizeChange ComputeWindowSizeChange(const WindowSizePrefs::Entry& preset, c
 }
 
 BEGIN_MESSAGE_MAP(CorvelStatusBar, CStatusBar)
+ON_WM_DESTROY()
 ON_WM_LBUTTONDOWN()
 ON_WM_MOUSEMOVE()
 END_MESSAGE_MAP()
 
 CorvelStatusBar::CorvelStatusBar(CFrameWnd* frame) : frame_(frame) {
   presets = [] { return GetPrefsModel().windowSizes.entries; };
-  frameMaximised = [this] { return frame_ != nullptr && (frame_->GetStyle() & WS_MAXIMIZE) != 0; };
+  // An unseen frame's presets stay usable: scripts size pages in them.
+  frameMaximised = [this] { return frame_ != nullptr && (frame_->GetStyle() & WS_MAXIMIZE) != 0 && !FrameHidden(); };
   showTooBig = [this] { AppMessageBoxId(this, kWindowSizeTooBigText, MB_OK | MB_ICONINFORMATION, 0); };
-  presetView = [this]() -> CWnd* { return frame_ != nullptr ? frame_->GetActiveView() : nullptr; };
+  openPreferences = [] { GetFrameCommandServices().ShowPreferences(kWindowSizePrefsPage); };
+  presetView = [this]() -> CWnd* {
+    CDocument* page = frame_ != nullptr ? frame_->GetActiveDocument() : nullptr;
+    if (page == nullptr || page->GetViews().empty()) return nullptr;
+    return page->GetViews().front();
+  };
+}
+
+bool CorvelStatusBar::FrameHidden() const {
+  const CorvelFrame* page = frame_ != nullptr ? CastToCorvelFrame(frame_) : nullptr;
+  return page != nullptr && page->IsHidden();
+}
+
+bool CorvelStatusBar::FrameBrowsing() const {
+  const CorvelFrame* page = frame_ != nullptr ? CastToCorvelFrame(frame_) : nullptr;
+  return page != nullptr && page->GetViewMode() == 1;
 }
 
 CorvelStatusBar::~CorvelStatusBar() {
@@ -107,8 +130,26 @@ BOOL CorvelStatusBar::CreateBar(UINT id) {
   const int paneWidth = ::GetSystemMetrics(SM_CXSCREEN) / 12;
   SetPaneInfo(0, 0, kPaneStretch, 0);
   for (int i = 1; i < kStatusPaneCount; ++i) SetPaneInfo(i, 0, SBPS_NORMAL, paneWidth);
+  if (CFont* font = UIFontTable::Instance().GetFont(0, 0))
+    SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font->GetSafeHandle()));
+  SendMessage(SB_SETMINHEIGHT, kStatusMinHeight);
   ResetPanes();
   return TRUE;
+}
+
+void CorvelStatusBar::OnBrowserChanged(FrameBrowser* browser) {
+  if (browser != nullptr) ResetPanes();
+}
+
+void CorvelStatusBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) {
+  if (auto* page = dynamic_cast<CZCorvelFrame*>(frame_); page != nullptr && !page->IsHidden()) page->OnIdleStatus();
+  CStatusBar::OnUpdateCmdUI(pTarget, bDisableIfNoHndler);
+}
+
+void CorvelStatusBar::OnDestroy() {
+  DestroyPaneZeroChild();
+  SetPaneText(0, u" ");
+  CStatusBar::OnDestroy();
 }
 
 void CorvelStatusBar::ShowBrowserStatus(const CString& browserText) {
@@ -123,8 +164,9 @@ void CorvelStatusBar::AttachToFrameBrowser(FrameBrowser* browser) {
 }
 
 int CorvelStatusBar::BrowserStatusListener::ListenToMessage(FrameBrowser* sender, long code) {
-  if (code == kBrowserStatusChanged && sender != nullptr && ::IsWindow(bar_.m_hWnd) && bar_.frame_ != nullptr)
-    bar_.OnBrowserStatus(sender->StatusText());
+  if (!::IsWindow(bar_.m_hWnd) || bar_.frame_ == nullptr) return 0;
+  if (code == kBrowserStatusChanged && sender != nullptr) bar_.OnBrowserStatus(sender->StatusText());
+  if (code == kBrowserBusyChanged) bar_.OnBrowserChanged(sender);
   return 0;
 }
 
@@ -197,7 +239,7 @@ void CorvelStatusBar::OnSize(UINT nType, int cx, int cy) {
 }
 
 void CorvelStatusBar::OnMouseMove(UINT nFlags, CPoint point) {
-  if (sizeMenuAllowed_ && frame_ != nullptr && frame_->IsWindowVisible()) paneZeroChildMayShow_ = true;
+  if (sizeMenuAllowed_ && frame_ != nullptr && !FrameHidden() && !FrameBrowsing()) paneZeroChildMayShow_ = true;
   CStatusBar::OnMouseMove(nFlags, point);
 }
 

@@ -19,6 +19,8 @@ inline constexpr UINT kWindowSizeTooBigText = 2176;
 inline constexpr int kStatusPaneCount = 5;
 inline constexpr int kStatusMinHeight = 22;
 inline constexpr int kPaneFourChildWidth = 50;
+// The preferences page of the window-size presets.
+inline constexpr int kWindowSizePrefsPage = 349;
 
 // The browser's status text, blank for a link of the program's own
 // schemes ("qvjs:", "qv:", "qvbrowse:" followed by something).
@@ -60,6 +62,10 @@ class CorvelStatusBar : public CStatusBar {
   virtual void ResetPanes() {}
   // The browser's status text becomes the frame's message text.
   void ShowBrowserStatus(const CString& browserText);
+  // The frame's browser changed its state: the panes are set up again.
+  virtual void OnBrowserChanged(FrameBrowser* browser);
+  // An expired status message of a shown frame goes before the panes update.
+  void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
   // From now on the frame's browser tells the bar its status texts.
   void AttachToFrameBrowser(FrameBrowser* browser);
   void HidePaneZeroChild();
@@ -83,7 +89,8 @@ class CorvelStatusBar : public CStatusBar {
   std::function<void()> showTooBig;
   // Opens the preferences at the window-size page.
   std::function<void()> openPreferences;
-  // The view whose size the presets name; by default the frame's active view.
+  // The view whose size the presets name; by default the first view of the
+  // frame's active page, none without one.
   std::function<CWnd*()> presetView;
   // The frame's link text gives way to the menu, and its panes follow a
   // preset taken; nothing without a frame that sets them.
@@ -96,6 +103,8 @@ class CorvelStatusBar : public CStatusBar {
   // A status text of the frame's browser; shown as the frame's message.
   virtual void OnBrowserStatus(const CString& text) { ShowBrowserStatus(text); }
   void OnSize(UINT nType, int cx, int cy) override;
+  // The pane-0 child goes and pane 0 is left blank.
+  void OnDestroy() override;
   void OnLButtonDown(UINT nFlags, CPoint point) override;
   void OnMouseMove(UINT nFlags, CPoint point) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -104,6 +113,9 @@ class CorvelStatusBar : public CStatusBar {
 
  private:
   void ShowSizeMenu(CPoint screenPoint);
+  // The owning frame is a page frame kept unseen, or shows its browser.
+  bool FrameHidden() const;
+  bool FrameBrowsing() const;
 
   class BrowserStatusListener : public Listener<FrameBrowser*, long> {
    public:

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
+#include "engine/view/frame/corvel_frame.h"
+#include "foundation/drawing/ui_font_table.h"
 #include "platform/afx/frame_wnd.h"
 #include "platform/base/strings/utf.h"
 #include "platform/gdi/gui_runtime.h"
@@ -126,6 +129,97 @@ TEST(CorvelStatusBarTexts, PresetSizesAreCutToTheMaximisedSize) {
   EXPECT_EQ(change.size.cy, 400);
   change = ComputeWindowSizeChange({0, 0, u""}, frame, view, screen);
   EXPECT_FALSE(change.resize);
+}
+
+// A browser that only tells its listeners.
+class StatusBrowserDouble : public FrameBrowser {
+ public:
+  bool IsBusy() const override { return false; }
+  void Stop() override {}
+  void GoToWelcomePage() override {}
+  CString StatusText() const override { return status; }
+  CString status;
+};
+
+class CountingStatusBar : public CorvelStatusBar {
+ public:
+  using CorvelStatusBar::CorvelStatusBar;
+  void ResetPanes() override { ++resets; }
+  int resets = 0;
+};
+
+TEST_F(StatusBarFrameTest, TheBarTakesTheInterfaceFontAndFollowsTheFramesBrowser) {
+  if (CFont* font = UIFontTable::Instance().GetFont(0, 0)) {
+    EXPECT_EQ(reinterpret_cast<HFONT>(bar_->SendMessage(WM_GETFONT)), font->GetSafeHandle());
+  }
+  CountingStatusBar bar(frame_);
+  ASSERT_TRUE(bar.CreateBar(AFX_IDW_STATUS_BAR + 1));
+  EXPECT_EQ(bar.resets, 1) << "set up when made";
+  StatusBrowserDouble browser;
+  bar.AttachToFrameBrowser(&browser);
+  // A busy change sets the panes up again; a status text becomes the
+  // frame's message, the program's own links blank.
+  browser.Notifications().Broadcast(&browser, kBrowserBusyChanged);
+  EXPECT_EQ(bar.resets, 2);
+  browser.status = u"qvjs:run()";
+  browser.Notifications().Broadcast(&browser, kBrowserStatusChanged);
+  EXPECT_TRUE(bar.messageText.IsEmpty());
+  browser.status = u"http://example.test/";
+  browser.Notifications().Broadcast(&browser, kBrowserStatusChanged);
+  EXPECT_EQ(bar.messageText, CString(u"http://example.test/"));
+  EXPECT_EQ(bar.resets, 2);
+  bar.DestroyWindow();
+}
+
+TEST_F(StatusBarFrameTest, DestroyingTheBarDropsThePaneZeroChildAndBlanksItsPane) {
+  auto child = std::make_unique<CWnd>();
+  ASSERT_TRUE(child->Create(nullptr, u"", WS_CHILD | WS_VISIBLE, RECT{0, 0, 10, 10}, bar_.get(), 77));
+  const HWND childWindow = child->m_hWnd;
+  bar_->SetPaneZeroChild(std::move(child));
+  bar_->SetPaneText(0, u"message");
+  bar_->DestroyWindow();
+  EXPECT_FALSE(::IsWindow(childWindow));
+  EXPECT_EQ(bar_->GetPaneText(0), CString(u" "));
+}
+
+// The bar of a page frame: the frame's hidden mark and browse mode decide
+// what the pointer and the size menu may bring back.
+TEST(CorvelStatusBarFrame, APageFramesHiddenMarkAndBrowseModeKeepThePaneZeroChildAway) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  gdi::EnsureGuiApplication();
+  auto* frame = new CorvelFrame;
+  ASSERT_TRUE(frame->Create(nullptr, u"page", WS_POPUP | WS_VISIBLE, RECT{0, 0, 600, 300}));
+  {
+    CorvelStatusBar bar(frame);
+    ASSERT_TRUE(bar.CreateBar());
+    auto child = std::make_unique<CWnd>();
+    ASSERT_TRUE(child->Create(nullptr, u"", WS_CHILD, RECT{0, 0, 10, 10}, &bar, 77));
+    CWnd* shown = child.get();
+    bar.SetPaneZeroChild(std::move(child));
+    const struct {
+      bool visible;
+      int viewMode;
+      bool childShows;
+    } cases[] = {{true, 1, false}, {false, 0, false}, {true, 0, true}};
+    for (const auto& c : cases) {
+      bar.HidePaneZeroChild();
+      frame->ShowWindow(c.visible ? SW_SHOW : SW_HIDE);
+      frame->SetViewMode(c.viewMode, false);
+      bar.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+      bar.SendMessage(WM_SIZE, 0, MAKELPARAM(600, 22));
+      EXPECT_EQ((shown->GetStyle() & WS_VISIBLE) != 0, c.childShows) << c.visible << " " << c.viewMode;
+    }
+    // The presets grey in a maximised frame only while it shows.
+    frame->ModifyStyle(0, WS_MAXIMIZE);
+    EXPECT_TRUE(bar.frameMaximised());
+    frame->ShowWindow(SW_HIDE);
+    EXPECT_FALSE(bar.frameMaximised());
+    // Without a page there is no view for a preset to size.
+    EXPECT_EQ(bar.presetView(), nullptr);
+    bar.DestroyWindow();
+  }
+  frame->DestroyWindow();
+  PumpUntilIdle();
 }
 
 }  // namespace

@@ -59,6 +59,7 @@ class CFloaterManager : public PanelManagerSite {
   // that the browser taking the focus disables the panels that need the
   // editor's.
   void SetFloatersDisabled(int byDocument, int byBrowser);
+  int DisabledByDocument() const { return byDocument_; }
   BrowserBroadcaster* GetFollowedBrowser() const { return browserFocus_.Followed(); }
   void RemoveFloater(CFloaterFrame* panel) override;
   void RemoveContainer(CFloaterContainer* container) override;
