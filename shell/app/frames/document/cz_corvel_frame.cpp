@@ -24,7 +24,6 @@
 #include "platform/win/windows/top_level.h"
 #include "platform/win/windows/window_pos.h"
 #include "shell/app/corvel_app.h"
-#include "shell/app/frames/dock/mirel_dock_bar.h"
 #include "shell/app/frames/document/fader_wnd.h"
 #include "shell/app/frames/document/frame_activation_listeners.h"
 #include "shell/app/frames/document/frame_favorites.h"
@@ -309,6 +308,20 @@ LRESULT CZCorvelFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     const CorvelApp* app = GetCorvelApp();
     if (app != nullptr && app->IsShuttingDown()) return 0;
   }
+  // The status panes follow the frame's size.
+  if (message == WM_WINDOWPOSCHANGING) {
+    const LRESULT result = CorvelFrame::WindowProc(message, wParam, lParam);
+    const auto* change = reinterpret_cast<const WINDOWPOS*>(lParam);
+    if (change != nullptr && (change->flags & SWP_NOSIZE) == 0) UpdateStatusPanes();
+    return result;
+  }
+  if (message == WM_SHOWWINDOW && wParam && toolbarsAwaitShow_) {
+    const LRESULT result = CorvelFrame::WindowProc(message, wParam, lParam);
+    toolbarsAwaitShow_ = false;
+    CreateToolbars(false);
+    RecalcLayout();
+    return result;
+  }
   if (message == WM_SETFOCUS) return OnFrameFocus(wParam, lParam);
   // The window list names frames by position from its first command on.
   if (message == WM_SETTEXT) ::SetWindowLongPtrW(m_hWnd, GWLP_ID, kWindowListFirst);
@@ -372,31 +385,25 @@ int CZCorvelFrame::OnCreate(LPCREATESTRUCT lpcs) {
     return -1;
   if (CFont* font = UIFontTable::Instance().GetFont(0, 0))
     messageStatic_.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font->GetSafeHandle()));
-  // A run that only administers a site shows no toolbars.
+  // A frame made unseen (for a script) gets its toolbars once it shows.
+  toolbarsAwaitShow_ = CorvelFrameManager::ShowCommand() == kShowHidden;
+  if (!CreateToolbars(false)) return -1;
   const CorvelApp* app = GetCorvelApp();
-  if (auto make = GetFrameToolbarHooks().documentFrameToolbars; make && !(app && app->launchAndAdminister)) {
-    // The toolbars dock in the program's own dock bars.
-    try {
-      EnableDockingWithBarClass(this, RUNTIME_CLASS(CMirelDockBar), kDockTopAndBottom);
-    } catch (CResourceException* error) {
-      error->Delete();
-      return -1;
-    }
-    scriptToolbars_ = make(this, nextToolbarId_);
-  }
   // Shown by the workspace when it has something to say.
   if (const auto makeInfoBar = GetFrameInfoBarHooks().makeInfoBar; makeInfoBar && !(app && app->launchAndAdminister)) {
     infoBar_ = makeInfoBar(this);
     if (infoBar_ && !infoBar_->Create(nullptr, u"Info Bar", WS_CHILD, RECT{0, 0, 0, 0}, &simpleDock_, nextToolbarId_++))
       infoBar_.reset();
   }
+  dropTarget_.Register(this);
   barsCreated_ = true;
   RecalcLayout();
   return 0;
 }
 
 void CZCorvelFrame::OnDestroy() {
-  scriptToolbars_.reset();
+  DestroyToolbars();
+  dropTarget_.Revoke();
   if (CorvelFrameManager* manager = ProgramFrameManager()) manager->ForgetFrame(this);
   CorvelFrame::OnDestroy();
 }

@@ -10,6 +10,7 @@
 #include "engine/view/frame/corvel_frame.h"
 #include "engine/view/frame/wysiwyg_splitter_wnd.h"
 #include "foundation/support/listener.h"
+#include "platform/afx/ole_drop_target.h"
 #include "platform/afx/tool_bar.h"
 #include "platform/dlg/afx_controls.h"
 #include "platform/dlg/control_styles.h"
@@ -155,6 +156,16 @@ class CZCorvelFrame : public CorvelFrame {
   void GetMessageString(UINT nID, CString& rMessage) const override;
   // The frame's script toolbars follow whether it is the current page frame.
   void ShowToolbars(bool show);
+  // The frame's script toolbars, numbered from its next control-bar id: laid
+  // out on their own, or like those of a last active frame that shows at
+  // its own size, else by default. Not for a frame made hidden until it
+  // shows, nor in a run that only administers a site. False when their dock
+  // bars cannot be made.
+  bool CreateToolbars(bool arrangeAlone);
+  // Their windows and the list go.
+  void DestroyToolbars();
+  // Kept for the status bar, which shows it unless the frame is hidden.
+  void SetDownloadSizeText(const CString& text) override;
 
   // The view that shows the frame's page: the active view when it is an
   // editing or frameset view, else the editing view of the page remembered
@@ -441,6 +452,10 @@ class CZCorvelFrame : public CorvelFrame {
   std::unique_ptr<Throbber> throbber_;
   std::unique_ptr<FrameToolbars> scriptToolbars_;
   UINT nextToolbarId_ = kFirstScriptToolbarId;
+  // Made while the program opened a page unseen: no toolbars until shown.
+  bool toolbarsAwaitShow_ = false;
+  // The frame takes drags over the parts its views leave (and refuses them).
+  COleDropTarget dropTarget_;
   // A new workspace state shows in the frame's panel: the frame is drawn
   // afresh.
   class WorkspaceEvents : public Listener<WorkspaceManager*, const StateChangeMsg*> {

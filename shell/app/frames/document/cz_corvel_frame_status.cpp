@@ -42,6 +42,12 @@ void CZCorvelFrame::ClearStatusLinkText() {
   UpdateStatusPanes();
 }
 
+void CZCorvelFrame::SetDownloadSizeText(const CString& text) {
+  CorvelFrame::SetDownloadSizeText(text);
+  if (IsHidden() || !::IsWindow(statusBar_.m_hWnd)) return;
+  statusBar_.ShowDownloadSize(text);
+}
+
 void CZCorvelFrame::UpdateStatusPanes() {
   if (IsHidden() || !::IsWindow(statusBar_.m_hWnd)) return;
   statusBar_.ResetPanes();

@@ -323,4 +323,34 @@ TEST_F(FrameWindowMessagesTest, AStandAlonePageWindowLooksActiveWhileAFloatingPa
   frame->DestroyWindow();
 }
 
+// A new size resets the status panes (their texts go); a move alone keeps
+// them. The download size reaches the bar's pane unless the frame is hidden.
+TEST_F(FrameWindowMessagesTest, StatusPanesFollowTheFramesSizeAndShowTheDownloadSize) {
+  CZCorvelFrame* frame = OpenFrame("panes.html");
+  ASSERT_NE(frame, nullptr);
+  frame->Restore();
+  frame->MoveWindow(0, 0, 500, 400);
+  CZStatusBar& bar = frame->StatusBar();
+  const struct {
+    const char* name;
+    UINT flags;
+    bool kept;
+  } changes[] = {{"moved", SWP_NOSIZE, true}, {"resized", SWP_NOMOVE, false}};
+  for (const auto& c : changes) {
+    bar.SetPaneText(1, u"link");
+    frame->SetWindowPos(nullptr, 10, 10, 450, 350, c.flags | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_EQ(bar.GetPaneText(1) == u"link", c.kept) << c.name;
+  }
+
+  bar.SetDownloadPaneActive(true);
+  frame->SetDownloadSizeText(u"3K / 1 sec");
+  EXPECT_EQ(bar.GetPaneText(2), CString(u"3K / 1 sec"));
+  frame->ShowWindow(SW_HIDE);
+  frame->SetDownloadSizeText(u"9K / 2 sec");
+  EXPECT_EQ(bar.GetPaneText(2), CString(u"3K / 1 sec")) << "a hidden frame leaves its bar alone";
+  EXPECT_EQ(frame->downloadSizeText, CString(u"9K / 2 sec"));
+  frame->ShowWindow(SW_SHOW);
+  bar.SetDownloadPaneActive(false);
+}
+
 }  // namespace

@@ -72,6 +72,8 @@ class CorvelStatusBar : public CStatusBar {
   void ClearDownloadPane();
   void SetWindowSizePaneActive(bool active) { windowSizePaneActive_ = active; }
   void SetDownloadPaneActive(bool active) { downloadPaneActive_ = active; }
+  // The page's download size, in pane 2 while the download pane is active.
+  void ShowDownloadSize(const CString& text);
 
   // Carries out a command of the window-size menu.
   void OnWindowSizeCommand(UINT id);
