@@ -5,6 +5,7 @@
 #include "engine/document/core/corvel_doc.h"
 #include "engine/view/frames/frameset_view.h"
 #include "engine/view/view/corvel_view.h"
+#include "foundation/desktop/modal_state.h"
 #include "foundation/drawing/ime_helper.h"
 #include "foundation/drawing/ui_font_table.h"
 #include "platform/afx/msg_map.h"
@@ -370,7 +371,8 @@ LRESULT CZCorvelFrame::OnFrameFocus(WPARAM wParam, LPARAM lParam) {
 }
 
 int CZCorvelFrame::OnCreate(LPCREATESTRUCT lpcs) {
-  if (CorvelFrame::OnCreate(lpcs) == -1) return -1;
+  // No page window comes up while the program waits on a modal window.
+  if (IsModalStateActive() || CorvelFrame::OnCreate(lpcs) == -1) return -1;
   statusBar_.clearFrameLinkText = [this] { ClearStatusLinkText(); };
   statusBar_.updateFramePanes = [this] { UpdateStatusPanes(); };
   if (!simpleDock_.CreateDock(this)) return -1;
@@ -551,6 +553,8 @@ void CZCorvelFrame::FadeToolbars(bool fadeIn) {
 }
 
 void CZCorvelFrame::ActivateFrame(int nCmdShow) {
+  // A run that only administers a site shows no page window.
+  if (const CorvelApp* app = GetCorvelApp(); app != nullptr && app->launchAndAdminister) return;
   // A run's first page fills the main window, whatever was asked; a page
   // opened while the active frame is maximised is maximised too.
   auto* active = GetMDIFrame() ? dynamic_cast<CZCorvelFrame*>(GetMDIFrame()->MDIGetActive()) : nullptr;

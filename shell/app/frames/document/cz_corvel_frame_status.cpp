@@ -8,18 +8,26 @@
 
 void CZCorvelFrame::SetStatusMessage(const CString& text, bool lock) {
   if (IsHidden() || !::IsWindow(statusBar_.m_hWnd)) return;
-  if (statusMessage_.Set(text, lock, pl::Clock::TickMilliseconds())) SetMessageText(kIdlePromptId);
+  if (!statusMessage_.Set(text, lock, pl::Clock::TickMilliseconds())) return;
+  // The message takes pane 0 from its child while it shows.
+  if (statusMessage_.Shown())
+    statusBar_.HidePaneZeroChild();
+  else
+    statusBar_.AllowPaneZeroChild();
+  SetMessageText(kIdlePromptId);
 }
 
 void CZCorvelFrame::ClearStatusMessage() {
   if (IsHidden() || !::IsWindow(statusBar_.m_hWnd)) return;
   statusMessage_.Clear();
+  statusBar_.AllowPaneZeroChild();
   SetMessageText(kIdlePromptId);
 }
 
 void CZCorvelFrame::UnlockStatusMessage() {
   if (IsHidden() || !::IsWindow(statusBar_.m_hWnd)) return;
   statusMessage_.Unlock();
+  statusBar_.AllowPaneZeroChild();
   if (m_nIDLastMessage == kIdlePromptId) SetMessageText(kIdlePromptId);
   UpdateDownloadSize();
 }

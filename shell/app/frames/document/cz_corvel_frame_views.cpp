@@ -114,6 +114,8 @@ void CZCorvelFrame::OnUpdateFrameTitle(BOOL bAddToTitle) {
     xhtmlNote.LoadString(kXhtmlTitleText);
     title = ComposeFrameTitle(PageTitleParts(*page), xhtmlNote);
   }
+  // A page window of its own names the program after the page.
+  if (!IsMdiChild() && !m_strTitle.IsEmpty()) title += u" - " + m_strTitle;
   CString shown;
   GetWindowText(shown);
   if (shown == title) return;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/view/view/corvel_view.h"
+#include "foundation/desktop/modal_state.h"
 #include "foundation/files/file_url_paths.h"
 #include "images/store/stored_url_object.h"
 #include "images/store/url_object_store.h"
@@ -325,7 +326,8 @@ TEST_F(FrameWindowMessagesTest, AStandAlonePageWindowLooksActiveWhileAFloatingPa
 
 // A new size resets the status panes (their texts go); a move alone keeps
 // them. The download size reaches the bar's pane unless the frame is hidden.
-TEST_F(FrameWindowMessagesTest, StatusPanesFollowTheFramesSizeAndShowTheDownloadSize) {
+// A status message hides pane 0's child while it shows.
+TEST_F(FrameWindowMessagesTest, StatusPanesFollowTheFramesSizeShowTheDownloadSizeAndGiveWayToAMessage) {
   CZCorvelFrame* frame = OpenFrame("panes.html");
   ASSERT_NE(frame, nullptr);
   frame->Restore();
@@ -351,6 +353,37 @@ TEST_F(FrameWindowMessagesTest, StatusPanesFollowTheFramesSizeAndShowTheDownload
   EXPECT_EQ(frame->downloadSizeText, CString(u"9K / 2 sec"));
   frame->ShowWindow(SW_SHOW);
   bar.SetDownloadPaneActive(false);
+
+  // A status message takes pane 0 from its child until it is cleared or
+  // unlocked.
+  EXPECT_TRUE(bar.PaneZeroChildMayShow());
+  frame->SetStatusMessage(u"Saving", false);
+  EXPECT_FALSE(bar.PaneZeroChildMayShow());
+  frame->ClearStatusMessage();
+  EXPECT_TRUE(bar.PaneZeroChildMayShow());
+  frame->SetStatusMessage(u"Sending", true);
+  EXPECT_FALSE(bar.PaneZeroChildMayShow());
+  frame->UnlockStatusMessage();
+  EXPECT_TRUE(bar.PaneZeroChildMayShow());
+  frame->ClearStatusMessage();
+}
+
+// No page window is made while the program waits on a modal window, and a
+// run that only administers a site shows none.
+TEST_F(FrameWindowMessagesTest, NoFrameIsMadeInAModalStateNorShownInAnAdministrationRun) {
+  EnterModalDepth();
+  auto* refused = new CZCorvelFrame;
+  EXPECT_FALSE(refused->Create(nullptr, u"refused", WS_OVERLAPPEDWINDOW, RECT{0, 0, 300, 200}));
+  LeaveModalDepth();
+  auto* frame = new CZCorvelFrame;
+  ASSERT_TRUE(frame->Create(nullptr, u"made", WS_OVERLAPPEDWINDOW, RECT{0, 0, 300, 200}));
+  app_->launchAndAdminister = TRUE;
+  frame->ActivateFrame(SW_SHOW);
+  EXPECT_FALSE(frame->IsWindowVisible());
+  app_->launchAndAdminister = FALSE;
+  frame->ActivateFrame(SW_SHOW);
+  EXPECT_TRUE(frame->IsWindowVisible());
+  frame->DestroyWindow();
 }
 
 }  // namespace

@@ -64,6 +64,7 @@ class CorvelStatusBar : public CStatusBar {
   void AttachToFrameBrowser(FrameBrowser* browser);
   void HidePaneZeroChild();
   void AllowPaneZeroChild();
+  bool PaneZeroChildMayShow() const { return paneZeroChildMayShow_; }
   void SetPaneZeroChild(std::unique_ptr<CWnd> child);
   void SetPaneFourChild(std::unique_ptr<CWnd> child);
   void DestroyPaneZeroChild();
