@@ -244,8 +244,10 @@ class CZCorvelFrame : public CorvelFrame {
   WysiwygSplitterWnd* HeadSplitter() const { return headSplitter_.get(); }
   // The head row shows: its height is not 0 and not below its minimum.
   bool IsHeadContentOpen() const;
-  // The page the design pane shows (the frameset's, or the single page) is
-  // a library item.
+  // The page the design pane shows: the frameset's page (isFrameset set),
+  // or the single page; null without one.
+  CorvelDoc* GetFrameDocument(bool& isFrameset) const;
+  // That page is a library item.
   bool IsLibraryItemDocument() const;
   // The head view shows the page's head; a library item closes the head
   // row until an ordinary page shows again.

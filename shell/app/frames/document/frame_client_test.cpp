@@ -259,6 +259,32 @@ TEST_F(FrameClientTest, ToolbarRequestsReachTheFramesToolbarsWhenItHasThem) {
   EXPECT_TRUE(frame->GetShowIconLabels());
 }
 
+TEST_F(FrameClientTest, TheFramesDocumentIsTheFramesetsPageOrTheSinglePage) {
+  CZCorvelFrame* single = Open("single.html");
+  ASSERT_NE(single, nullptr);
+  bool isFrameset = true;
+  CorvelDoc* page = single->GetFrameDocument(isFrameset);
+  ASSERT_NE(page, nullptr);
+  EXPECT_FALSE(isFrameset);
+  EXPECT_EQ(page->GetPathName().Right(11), CString(u"single.html"));
+
+  Write("left.html");
+  Write("right.html");
+  const CString path(pl::FromUtf8(
+      Write("frameset.html",
+            "<html><head><title>f</title></head><frameset cols=\"180,*\"><frame src=\"left.html\" name=\"l\">"
+            "<frame src=\"right.html\" name=\"r\"></frameset></html>")));
+  auto* shown = dynamic_cast<CZCorvelFrame*>(app_->GetFrameManager()->OpenDocument(path, u"HTML", true, false));
+  ASSERT_NE(shown, nullptr);
+  shown->InitialUpdateFrame(nullptr, TRUE);
+  app_->GetFrameManager()->ActivateFrame(shown);
+  PumpUntilIdle();
+  page = shown->GetFrameDocument(isFrameset);
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(isFrameset);
+  EXPECT_EQ(page->GetPathName().Right(13), CString(u"frameset.html"));
+}
+
 TEST_F(FrameClientTest, ToolbarsComeWhenAFrameShowsAndTakeTheLayoutOfTheLastFrameAtItsOwnSize) {
   GetFrameToolbarHooks().documentFrameToolbars = MakeNotedToolbars;
   CorvelFrameManager* manager = app_->GetFrameManager();
