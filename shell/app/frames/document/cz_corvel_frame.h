@@ -53,7 +53,7 @@ inline constexpr UINT kSiteWindowMapCommand = 40054;
 inline constexpr UINT kSiteWindowCommandFirst = 5000;
 inline constexpr UINT kSiteWindowCommandLast = 6000;
 // The first child-window id of a script toolbar of a document frame.
-inline constexpr UINT kFirstScriptToolbarId = 1000;
+inline constexpr UINT kFirstScriptToolbarId = 59425;
 inline constexpr WPARAM kNextWindowSystemCommand = 0xF040;
 // The workspace's private messages to its frame; the middle one opens the
 // workflow tracking dialog.

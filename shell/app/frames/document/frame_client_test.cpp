@@ -53,6 +53,7 @@ class NotedToolbars : public FrameToolbars {
   bool labels = false;
   CString layout;
   const FrameToolbars* copiedFrom = nullptr;
+  UINT firstControlId = 0;
   static inline int destroyed = 0;
 };
 
@@ -69,9 +70,11 @@ std::unique_ptr<FrameSpellingSession> MakeCountedSpellingSession(CorvelFrame*) {
   return std::make_unique<CountedSpellingSession>();
 }
 
-std::unique_ptr<FrameToolbars> MakeNotedToolbars(CFrameWnd* frame, UINT&) {
+std::unique_ptr<FrameToolbars> MakeNotedToolbars(CFrameWnd* frame, UINT& controlIds) {
   frame->EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
-  return std::make_unique<NotedToolbars>();
+  auto toolbars = std::make_unique<NotedToolbars>();
+  toolbars->firstControlId = controlIds;
+  return toolbars;
 }
 
 class FrameClientTest : public ProgramRunTest {
@@ -300,6 +303,7 @@ TEST_F(FrameClientTest, ToolbarsComeWhenAFrameShowsAndTakeTheLayoutOfTheLastFram
   auto* firstBars = dynamic_cast<NotedToolbars*>(first->ScriptToolbars());
   ASSERT_NE(firstBars, nullptr) << "shown, the frame has them";
   EXPECT_EQ(firstBars->layout, CString(u"default")) << "no shown frame before it";
+  EXPECT_EQ(firstBars->firstControlId, 59425u) << "numbered after the frame's dock bars";
   first->Restore();
   first->MoveWindow(0, 0, 500, 400);
 
