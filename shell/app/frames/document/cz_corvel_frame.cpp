@@ -692,7 +692,9 @@ BOOL CZCorvelFrame::OnQueryEndSession() {
   {
     // Pages saved now may bring template updates; they run before the answer.
     FrameTemplateUpdates updates(*app);
-    answer = !manager->ForEachFrame([&](CorvelFrame* frame) { return neighbours.FrameCanClose(frame) ? 0 : 1; });
+    // Each frame settles its frameset's pages, then its page.
+    answer = !manager->ForEachFrame(
+        [&](CorvelFrame* frame) { return frame->QuerySaveDocuments() && neighbours.FrameCanClose(frame) ? 0 : 1; });
     if (updates.Run() < 0) answer = FALSE;
   }
   if (answer && neighbours.UpdateDialogHasWork()) answer = neighbours.AskYesNo(this, kUpdatesPendingQuestion);

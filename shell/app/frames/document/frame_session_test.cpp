@@ -179,6 +179,28 @@ TEST_F(FrameSessionTest, AFrameHasEveryPageOfItsFramesetCheckedBeforeItGivesItUp
   for (CorvelFrame* each : frames) FramePage(each)->SetModifiedFlag(FALSE);
 }
 
+// Ending the session, every shown frame has its frameset's pages checked
+// before its page is asked about.
+TEST_F(FrameSessionTest, EndingTheSessionChecksEachShownFramesFramesetPagesToo) {
+  const std::vector<CorvelFrame*> frames = TwoChangedPages();
+  ASSERT_EQ(frames.size(), 2u);
+  FramesetServices& services = GetFramesetServices();
+  const auto previous = services.workspaceChecksPage;
+  g_sessionPageChecks = 0;
+  services.workspaceChecksPage = [](CWnd*, const CString&, bool) {
+    ++g_sessionPageChecks;
+    return false;
+  };
+  pl::ScriptedMessageBoxes boxes;
+  boxes.Answer(IDNO);
+  boxes.Answer(IDNO);
+  EXPECT_EQ(app_->m_pMainWnd->SendMessage(kQueryEndSessionMessage), TRUE);
+  EXPECT_EQ(boxes.Shown().size(), 2u) << "each page once";
+  EXPECT_EQ(g_sessionPageChecks, 2);
+  services.workspaceChecksPage = previous;
+  for (CorvelFrame* each : frames) FramePage(each)->SetModifiedFlag(FALSE);
+}
+
 // Opened in place of a changed page, from a link or the recent files: the
 // page is asked about once; a cancel keeps it changed, a No lets it go.
 TEST_F(FrameSessionTest, OpeningAPageInPlaceOfAChangedOneAsksOnceAndACancelKeepsIt) {
