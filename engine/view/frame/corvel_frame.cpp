@@ -137,6 +137,13 @@ bool CorvelFrame::QuerySaveDocuments() {
   return framesetView_->PrepareToCloseFrames(framesetView_->GetRootNode(), -2, -2);
 }
 
+void CorvelFrame::ApplyStyleDefaults(const GridSettings& settings) { ApplyGridToFrame(this, settings); }
+
+GridSettings CorvelFrame::GetStyleDefaults() const {
+  if (CorvelView* view = CorvelView::CastToCorvelView(GetActiveView())) return view->GetGrid().settings;
+  return ReadProgramGridSettings();
+}
+
 CorvelFrame* CastToCorvelFrame(CObject* object) { return dynamic_cast<CorvelFrame*>(object); }
 
 void CorvelFrame::StopPlugins() {

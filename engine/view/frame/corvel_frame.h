@@ -5,8 +5,11 @@
 // frame from it, and tests derive their own.
 #pragma once
 
+#include <memory>
 #include <vector>
 
+#include "engine/view/commands/editor_grid.h"
+#include "engine/view/frame/frame_spelling_session.h"
 #include "engine/view/frame/ruler_wnd_frame_ruler.h"
 #include "foundation/support/listener.h"
 #include "platform/afx/mdi.h"
@@ -71,8 +74,16 @@ class CorvelFrame : public CMDIChildWnd {
   bool ShowsNoFramesContent() const;
   // Before the frame gives up its page: every document of the whole
   // frameset settled, saved or given up; false when the user keeps one. A
-  // hidden frame or one without a frameset view agrees.
+  // hidden frame or one without a frameset view agrees. A lone page's own
+  // changes are asked about where it is replaced.
   virtual bool QuerySaveDocuments();
+  // The grid settings every editing view of the frame takes (and is drawn
+  // again with); those of its active editing view, else the program's.
+  void ApplyStyleDefaults(const GridSettings& settings);
+  GridSettings GetStyleDefaults() const;
+  // The frame's spelling session, made on first use; null while the program
+  // has no spelling check.
+  FrameSpellingSession* GetSpellingSession();
   // 1 while the frame shows its embedded browser, 0 while it shows the
   // editing views.
   int GetViewMode() const { return viewMode_; }
@@ -236,6 +247,7 @@ class CorvelFrame : public CMDIChildWnd {
   CDocument* viewDocument_ = nullptr;
   CRulerWnd* ruler_ = nullptr;
   RulerWndFrameRuler rulerDriver_{&ruler_};
+  std::unique_ptr<FrameSpellingSession> spellingSession_;
 };
 
 // The object as a document frame; null when it is none.

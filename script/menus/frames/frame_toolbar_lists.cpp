@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr DWORD kMinimisedStyle = 0x20000000;  // WS_MINIMIZE
-
 std::vector<ScriptFrameToolbars*>& LiveLists() {
   static std::vector<ScriptFrameToolbars*> lists;
   return lists;
@@ -68,19 +66,11 @@ int ScriptFrameToolbars::ToolbarClientHeight(const CString& id) const {
 
 void ScriptFrameToolbars::UpdateAllItems() { list_->UpdateAll(); }
 
-void ScriptFrameToolbars::ApplyFirstLayout() {
-  const ScriptFrameToolbars* neighbour = nullptr;
-  if (documentFrame_) {
-    for (const ScriptFrameToolbars* other : LiveLists()) {
-      if (other == this || !other->documentFrame_) continue;
-      const CFrameWnd* frame = other->frame_;
-      if (frame->m_hWnd && frame->IsWindowVisible() && !(frame->GetStyle() & (kMinimisedStyle | WS_MAXIMIZE))) {
-        neighbour = other;
-        break;
-      }
-    }
-  }
-  list_->ApplyFirstLayout(neighbour ? neighbour->frame_ : nullptr, neighbour ? neighbour->list_.get() : nullptr);
+void ScriptFrameToolbars::ArrangeOnOwn() { list_->ArrangeToolbars(false); }
+
+void ScriptFrameToolbars::TakeFirstLayout(const FrameToolbars* neighbour) {
+  const auto* other = dynamic_cast<const ScriptFrameToolbars*>(neighbour);
+  list_->ApplyFirstLayout(other ? other->frame_ : nullptr, other ? other->list_.get() : nullptr);
 }
 
 void ScriptFrameToolbars::DestroyWindows() { list_->DestroyAll(); }

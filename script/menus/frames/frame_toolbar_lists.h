@@ -34,9 +34,11 @@ class ScriptFrameToolbars : public FrameToolbars {
   int ToolbarClientHeight(const CString& id) const override;
   void UpdateAllItems() override;
 
-  // The first layout: a document frame's that of a visible neighbour
-  // document frame when there is one, else the declared one.
-  void ApplyFirstLayout();
+  // The declared order and positions alone.
+  void ArrangeOnOwn() override;
+  // The first layout: that of the neighbour's list when it is a visible
+  // frame at its own size, else the declared one.
+  void TakeFirstLayout(const FrameToolbars* neighbour) override;
   // Around a reload of the toolbar files: the windows go before the
   // definitions, and are made and arranged again from the new ones.
   void DestroyWindows();

@@ -52,12 +52,14 @@ ProgramManagers& Managers() {
   return managers;
 }
 
+// A document frame lays its toolbars out itself; the main window's take
+// their declared layout.
 std::unique_ptr<FrameToolbars> MakeFrameToolbars(CFrameWnd* frame, UINT& controlIds, int containerMask,
                                                  bool documentFrame) {
   JSToolbarManager* manager = ProgramToolbarManager();
   if (!manager) return nullptr;
   auto toolbars = std::make_unique<ScriptFrameToolbars>(*manager, frame, containerMask, controlIds, documentFrame);
-  toolbars->ApplyFirstLayout();
+  if (!documentFrame) toolbars->TakeFirstLayout(nullptr);
   return toolbars;
 }
 

@@ -33,14 +33,18 @@ class FrameToolbars {
   virtual int ToolbarClientHeight(const CString& /*id*/) const { return -1; }
   // Every item asks its script again what it shows (nothing).
   virtual void UpdateAllItems() {}
+  // A document frame's first arrangement: by the toolbars' declared order
+  // and positions alone, or copied from a neighbour frame's toolbars (null:
+  // the default layout). Nothing by default.
+  virtual void ArrangeOnOwn() {}
+  virtual void TakeFirstLayout(const FrameToolbars* /*neighbour*/) {}
 };
 
 struct FrameToolbarHooks {
   // The main window's toolbars, docked in it; control ids are taken from the
   // counter. Null: none.
   std::unique_ptr<FrameToolbars> (*mainFrameToolbars)(CFrameWnd* frame, UINT& controlIds) = nullptr;
-  // A document frame's toolbars, docked in it, laid out like those of a
-  // visible neighbour frame when there is one.
+  // A document frame's toolbars, docked in it; the frame lays them out.
   std::unique_ptr<FrameToolbars> (*documentFrameToolbars)(CFrameWnd* frame, UINT& controlIds) = nullptr;
 };
 

@@ -43,7 +43,7 @@ bool RunGridSettingsDialog(CWnd* owner) {
 void HandGridToActiveEditorFrame(const GridValues& values) {
   CorvelApp* app = GetCorvelApp();
   auto* frame = app ? dynamic_cast<CorvelFrame*>(app->GetActiveFrame()) : nullptr;
-  if (frame) ApplyGridToFrame(frame, SettingsOfGridValues(values));
+  if (frame) frame->ApplyStyleDefaults(SettingsOfGridValues(values));
 }
 
 }  // namespace

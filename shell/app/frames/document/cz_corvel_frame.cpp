@@ -5,6 +5,7 @@
 #include "engine/document/core/corvel_doc.h"
 #include "engine/view/frames/frameset_view.h"
 #include "engine/view/view/corvel_view.h"
+#include "foundation/desktop/modal_state.h"
 #include "foundation/drawing/ime_helper.h"
 #include "foundation/drawing/ui_font_table.h"
 #include "platform/afx/msg_map.h"
@@ -24,7 +25,6 @@
 #include "platform/win/windows/top_level.h"
 #include "platform/win/windows/window_pos.h"
 #include "shell/app/corvel_app.h"
-#include "shell/app/frames/dock/mirel_dock_bar.h"
 #include "shell/app/frames/document/fader_wnd.h"
 #include "shell/app/frames/document/frame_activation_listeners.h"
 #include "shell/app/frames/document/frame_favorites.h"
@@ -309,6 +309,20 @@ LRESULT CZCorvelFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     const CorvelApp* app = GetCorvelApp();
     if (app != nullptr && app->IsShuttingDown()) return 0;
   }
+  // The status panes follow the frame's size.
+  if (message == WM_WINDOWPOSCHANGING) {
+    const LRESULT result = CorvelFrame::WindowProc(message, wParam, lParam);
+    const auto* change = reinterpret_cast<const WINDOWPOS*>(lParam);
+    if (change != nullptr && (change->flags & SWP_NOSIZE) == 0) UpdateStatusPanes();
+    return result;
+  }
+  if (message == WM_SHOWWINDOW && wParam && toolbarsAwaitShow_) {
+    const LRESULT result = CorvelFrame::WindowProc(message, wParam, lParam);
+    toolbarsAwaitShow_ = false;
+    CreateToolbars(false);
+    RecalcLayout();
+    return result;
+  }
   if (message == WM_SETFOCUS) return OnFrameFocus(wParam, lParam);
   // The window list names frames by position from its first command on.
   if (message == WM_SETTEXT) ::SetWindowLongPtrW(m_hWnd, GWLP_ID, kWindowListFirst);
@@ -357,7 +371,8 @@ LRESULT CZCorvelFrame::OnFrameFocus(WPARAM wParam, LPARAM lParam) {
 }
 
 int CZCorvelFrame::OnCreate(LPCREATESTRUCT lpcs) {
-  if (CorvelFrame::OnCreate(lpcs) == -1) return -1;
+  // No page window comes up while the program waits on a modal window.
+  if (IsModalStateActive() || CorvelFrame::OnCreate(lpcs) == -1) return -1;
   statusBar_.clearFrameLinkText = [this] { ClearStatusLinkText(); };
   statusBar_.updateFramePanes = [this] { UpdateStatusPanes(); };
   if (!simpleDock_.CreateDock(this)) return -1;
@@ -372,31 +387,25 @@ int CZCorvelFrame::OnCreate(LPCREATESTRUCT lpcs) {
     return -1;
   if (CFont* font = UIFontTable::Instance().GetFont(0, 0))
     messageStatic_.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font->GetSafeHandle()));
-  // A run that only administers a site shows no toolbars.
+  // A frame made unseen (for a script) gets its toolbars once it shows.
+  toolbarsAwaitShow_ = CorvelFrameManager::ShowCommand() == kShowHidden;
+  if (!CreateToolbars(false)) return -1;
   const CorvelApp* app = GetCorvelApp();
-  if (auto make = GetFrameToolbarHooks().documentFrameToolbars; make && !(app && app->launchAndAdminister)) {
-    // The toolbars dock in the program's own dock bars.
-    try {
-      EnableDockingWithBarClass(this, RUNTIME_CLASS(CMirelDockBar), kDockTopAndBottom);
-    } catch (CResourceException* error) {
-      error->Delete();
-      return -1;
-    }
-    scriptToolbars_ = make(this, nextToolbarId_);
-  }
   // Shown by the workspace when it has something to say.
   if (const auto makeInfoBar = GetFrameInfoBarHooks().makeInfoBar; makeInfoBar && !(app && app->launchAndAdminister)) {
     infoBar_ = makeInfoBar(this);
     if (infoBar_ && !infoBar_->Create(nullptr, u"Info Bar", WS_CHILD, RECT{0, 0, 0, 0}, &simpleDock_, nextToolbarId_++))
       infoBar_.reset();
   }
+  dropTarget_.Register(this);
   barsCreated_ = true;
   RecalcLayout();
   return 0;
 }
 
 void CZCorvelFrame::OnDestroy() {
-  scriptToolbars_.reset();
+  DestroyToolbars();
+  dropTarget_.Revoke();
   if (CorvelFrameManager* manager = ProgramFrameManager()) manager->ForgetFrame(this);
   CorvelFrame::OnDestroy();
 }
@@ -544,6 +553,8 @@ void CZCorvelFrame::FadeToolbars(bool fadeIn) {
 }
 
 void CZCorvelFrame::ActivateFrame(int nCmdShow) {
+  // A run that only administers a site shows no page window.
+  if (const CorvelApp* app = GetCorvelApp(); app != nullptr && app->launchAndAdminister) return;
   // A run's first page fills the main window, whatever was asked; a page
   // opened while the active frame is maximised is maximised too.
   auto* active = GetMDIFrame() ? dynamic_cast<CZCorvelFrame*>(GetMDIFrame()->MDIGetActive()) : nullptr;
@@ -681,7 +692,9 @@ BOOL CZCorvelFrame::OnQueryEndSession() {
   {
     // Pages saved now may bring template updates; they run before the answer.
     FrameTemplateUpdates updates(*app);
-    answer = !manager->ForEachFrame([&](CorvelFrame* frame) { return neighbours.FrameCanClose(frame) ? 0 : 1; });
+    // Each frame settles its frameset's pages, then its page.
+    answer = !manager->ForEachFrame(
+        [&](CorvelFrame* frame) { return frame->QuerySaveDocuments() && neighbours.FrameCanClose(frame) ? 0 : 1; });
     if (updates.Run() < 0) answer = FALSE;
   }
   if (answer && neighbours.UpdateDialogHasWork()) answer = neighbours.AskYesNo(this, kUpdatesPendingQuestion);

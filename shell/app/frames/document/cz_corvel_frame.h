@@ -10,6 +10,7 @@
 #include "engine/view/frame/corvel_frame.h"
 #include "engine/view/frame/wysiwyg_splitter_wnd.h"
 #include "foundation/support/listener.h"
+#include "platform/afx/ole_drop_target.h"
 #include "platform/afx/tool_bar.h"
 #include "platform/dlg/afx_controls.h"
 #include "platform/dlg/control_styles.h"
@@ -52,7 +53,7 @@ inline constexpr UINT kSiteWindowMapCommand = 40054;
 inline constexpr UINT kSiteWindowCommandFirst = 5000;
 inline constexpr UINT kSiteWindowCommandLast = 6000;
 // The first child-window id of a script toolbar of a document frame.
-inline constexpr UINT kFirstScriptToolbarId = 1000;
+inline constexpr UINT kFirstScriptToolbarId = 59425;
 inline constexpr WPARAM kNextWindowSystemCommand = 0xF040;
 // The workspace's private messages to its frame; the middle one opens the
 // workflow tracking dialog.
@@ -155,6 +156,16 @@ class CZCorvelFrame : public CorvelFrame {
   void GetMessageString(UINT nID, CString& rMessage) const override;
   // The frame's script toolbars follow whether it is the current page frame.
   void ShowToolbars(bool show);
+  // The frame's script toolbars, numbered from its next control-bar id: laid
+  // out on their own, or like those of a last active frame that shows at
+  // its own size, else by default. Not for a frame made hidden until it
+  // shows, nor in a run that only administers a site. False when their dock
+  // bars cannot be made.
+  bool CreateToolbars(bool arrangeAlone);
+  // Their windows and the list go.
+  void DestroyToolbars();
+  // Kept for the status bar, which shows it unless the frame is hidden.
+  void SetDownloadSizeText(const CString& text) override;
 
   // The view that shows the frame's page: the active view when it is an
   // editing or frameset view, else the editing view of the page remembered
@@ -233,8 +244,10 @@ class CZCorvelFrame : public CorvelFrame {
   WysiwygSplitterWnd* HeadSplitter() const { return headSplitter_.get(); }
   // The head row shows: its height is not 0 and not below its minimum.
   bool IsHeadContentOpen() const;
-  // The page the design pane shows (the frameset's, or the single page) is
-  // a library item.
+  // The page the design pane shows: the frameset's page (isFrameset set),
+  // or the single page; null without one.
+  CorvelDoc* GetFrameDocument(bool& isFrameset) const;
+  // That page is a library item.
   bool IsLibraryItemDocument() const;
   // The head view shows the page's head; a library item closes the head
   // row until an ordinary page shows again.
@@ -441,6 +454,10 @@ class CZCorvelFrame : public CorvelFrame {
   std::unique_ptr<Throbber> throbber_;
   std::unique_ptr<FrameToolbars> scriptToolbars_;
   UINT nextToolbarId_ = kFirstScriptToolbarId;
+  // Made while the program opened a page unseen: no toolbars until shown.
+  bool toolbarsAwaitShow_ = false;
+  // The frame takes drags over the parts its views leave (and refuses them).
+  COleDropTarget dropTarget_;
   // A new workspace state shows in the frame's panel: the frame is drawn
   // afresh.
   class WorkspaceEvents : public Listener<WorkspaceManager*, const StateChangeMsg*> {

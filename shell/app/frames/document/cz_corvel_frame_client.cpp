@@ -117,12 +117,18 @@ void CZCorvelFrame::ApplyRowSettings() {
 
 bool CZCorvelFrame::IsHeadContentOpen() const { return headSplitter_ && headSplitter_->IsHeadPaneShowing(); }
 
-bool CZCorvelFrame::IsLibraryItemDocument() const {
+CorvelDoc* CZCorvelFrame::GetFrameDocument(bool& isFrameset) const {
   // Without a frameset the frameset view listens to a blank stand-in, not
   // to the page shown.
   CorvelFramesetView* frameset = GetFramesetView();
-  CorvelDoc* page = frameset != nullptr && frameset->IsShowingFrameset() ? frameset->GetListenedDocument() : nullptr;
-  if (page == nullptr) page = DocumentViewDocument();
+  isFrameset = frameset != nullptr && frameset->IsShowingFrameset();
+  CorvelDoc* page = isFrameset ? frameset->GetListenedDocument() : nullptr;
+  return page != nullptr ? page : DocumentViewDocument();
+}
+
+bool CZCorvelFrame::IsLibraryItemDocument() const {
+  bool isFrameset = false;
+  CorvelDoc* page = GetFrameDocument(isFrameset);
   return page != nullptr && page->IsLibraryItem();
 }
 

@@ -8,15 +8,20 @@
 
 void CZCorvelFrame::SetStatusMessage(const CString& text, bool lock) {
   if (IsHidden() || !::IsWindow(statusBar_.m_hWnd)) return;
-  if (statusMessage_.Set(text, lock, pl::Clock::TickMilliseconds())) SetMessageText(kIdlePromptId);
-  statusBar_.HidePaneZeroChild();
+  if (!statusMessage_.Set(text, lock, pl::Clock::TickMilliseconds())) return;
+  // The message takes pane 0 from its child while it shows.
+  if (statusMessage_.Shown())
+    statusBar_.HidePaneZeroChild();
+  else
+    statusBar_.AllowPaneZeroChild();
+  SetMessageText(kIdlePromptId);
 }
 
 void CZCorvelFrame::ClearStatusMessage() {
   if (IsHidden() || !::IsWindow(statusBar_.m_hWnd)) return;
   statusMessage_.Clear();
-  SetMessageText(kIdlePromptId);
   statusBar_.AllowPaneZeroChild();
+  SetMessageText(kIdlePromptId);
 }
 
 void CZCorvelFrame::UnlockStatusMessage() {
@@ -43,6 +48,12 @@ void CZCorvelFrame::ClearStatusLinkText() {
   if (IsHidden() || !::IsWindow(statusBar_.m_hWnd)) return;
   linkStatusBusy_ = false;
   UpdateStatusPanes();
+}
+
+void CZCorvelFrame::SetDownloadSizeText(const CString& text) {
+  CorvelFrame::SetDownloadSizeText(text);
+  if (IsHidden() || !::IsWindow(statusBar_.m_hWnd)) return;
+  statusBar_.ShowDownloadSize(text);
 }
 
 void CZCorvelFrame::UpdateStatusPanes() {

@@ -1,5 +1,42 @@
-// A page frame's script toolbars as scripts reach them through the frame.
+// A page frame's script toolbars: made with the frame, laid out on their
+// own or like the last active frame's, and reached by scripts through it.
+#include "platform/gdi/afxgdi.h"
+#include "platform/win/paint/window_styles.h"
+#include "platform/win/windows/top_level.h"
+#include "shell/app/corvel_app.h"
+#include "shell/app/frames/dock/mirel_dock_bar.h"
 #include "shell/app/frames/document/cz_corvel_frame.h"
+#include "shell/app/frames/managers/active_frame.h"
+
+bool CZCorvelFrame::CreateToolbars(bool arrangeAlone) {
+  // A run that only administers a site shows no toolbars; a hidden frame
+  // waits until it shows.
+  const CorvelApp* app = GetCorvelApp();
+  const auto make = GetFrameToolbarHooks().documentFrameToolbars;
+  if (toolbarsAwaitShow_ || scriptToolbars_ || make == nullptr || (app != nullptr && app->launchAndAdminister))
+    return true;
+  // The toolbars dock in the program's own dock bars.
+  try {
+    EnableDockingWithBarClass(this, RUNTIME_CLASS(CMirelDockBar), kDockTopAndBottom);
+  } catch (CResourceException* error) {
+    error->Delete();
+    return false;
+  }
+  scriptToolbars_ = make(this, nextToolbarId_);
+  if (!scriptToolbars_) return true;
+  if (arrangeAlone) {
+    scriptToolbars_->ArrangeOnOwn();
+    return true;
+  }
+  auto* last = dynamic_cast<CZCorvelFrame*>(GetActiveCorvelFrame());
+  const bool usable = last != nullptr && last != this && last->m_hWnd && last->IsWindowVisible() &&
+                      !::IsIconic(last->m_hWnd) && !last->IsMaximised() && (last->GetStyle() & WS_MAXIMIZE) == 0 &&
+                      !last->IsHidden();
+  scriptToolbars_->TakeFirstLayout(usable ? last->ScriptToolbars() : nullptr);
+  return true;
+}
+
+void CZCorvelFrame::DestroyToolbars() { scriptToolbars_.reset(); }
 
 bool CZCorvelFrame::IsToolbarVisible(const CString& id) const {
   return scriptToolbars_ != nullptr && scriptToolbars_->IsToolbarVisible(id);

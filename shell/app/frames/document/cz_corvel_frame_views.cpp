@@ -22,6 +22,8 @@
 #include "shell/app/frames/placement_text.h"
 #include "shell/app/frames/status/draft_metadata.h"
 #include "shell/app/frames/status/workspace_state.h"
+#include "shell/controls/panels/floater_frame.h"
+#include "shell/controls/panels/manager/floater_manager.h"
 
 BOOL CZCorvelFrame::PreCreateWindow(CREATESTRUCT& cs) {
   if (!CorvelFrame::PreCreateWindow(cs)) return FALSE;
@@ -40,6 +42,11 @@ BOOL CZCorvelFrame::PreCreateWindow(CREATESTRUCT& cs) {
   if (LoadWindowPlacement(stored, kFramePlacementGroup, kFramePlacementValue))
     input.storedPlacement = stored.rcNormalPosition;
   input.defaultWidthText = LoadNumberedText(kDefaultFrameWidthText);
+  if (const CFloaterFrame* panel = FindFloaterByID(kDefaultWidthPanelId, false); panel != nullptr && panel->m_hWnd) {
+    RECT panelRect;
+    panel->GetWindowRect(&panelRect);
+    input.panelFourWidth = panelRect.right - panelRect.left;
+  }
   const FramePlacement placement = PlaceNewFrame(input);
   cs.x = placement.rect.left;
   cs.y = placement.rect.top;
@@ -107,6 +114,8 @@ void CZCorvelFrame::OnUpdateFrameTitle(BOOL bAddToTitle) {
     xhtmlNote.LoadString(kXhtmlTitleText);
     title = ComposeFrameTitle(PageTitleParts(*page), xhtmlNote);
   }
+  // A page window of its own names the program after the page.
+  if (!IsMdiChild() && !m_strTitle.IsEmpty()) title += u" - " + m_strTitle;
   CString shown;
   GetWindowText(shown);
   if (shown == title) return;

@@ -186,6 +186,19 @@ TEST_F(FrameBrowseTest, BrowseModeShowsTheBrowserInPlaceOfTheRowsAndEditModeSend
   EXPECT_FALSE(Shows(frame->HeadSplitter()));
 }
 
+// A page window of its own adds its own title after the page's.
+TEST_F(FrameBrowseTest, AStandAloneFrameNamesItselfAfterTheBrowsedPage) {
+  GetFrameBrowserHooks().makeBrowser = MakeBrowserDouble;
+  auto* frame = new CZCorvelFrame;
+  ASSERT_TRUE(frame->Create(nullptr, u"alone", WS_OVERLAPPEDWINDOW, RECT{0, 0, 400, 300}));
+  frame->m_strTitle = u"Quillory";
+  frame->SetViewMode(kBrowseViewMode, true);
+  CString title;
+  frame->GetWindowText(title);
+  EXPECT_EQ(title, CString(u"Welcome - Quillory"));
+  frame->DestroyWindow();
+}
+
 TEST_F(FrameBrowseTest, WithoutABrowserTheFrameHasNoneAndBrowsingShowsNoRows) {
   CZCorvelFrame* frame = Open("plain.html");
   ASSERT_NE(frame, nullptr);

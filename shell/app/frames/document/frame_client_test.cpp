@@ -8,11 +8,14 @@
 #include <utility>
 
 #include "engine/document/core/corvel_doc.h"
+#include "engine/view/commands/editor_grid.h"
+#include "engine/view/frame/frame_spelling_session.h"
 #include "engine/view/frames/frameset_view.h"
 #include "engine/view/head/corvel_header_view.h"
 #include "engine/view/view/corvel_view.h"
 #include "platform/afx/cmd_target.h"
 #include "platform/afx/control_bar.h"
+#include "platform/afx/ole_drop_target.h"
 #include "platform/base/strings/utf.h"
 #include "platform/reg/profile.h"
 #include "platform/win/windows/show_window.h"
@@ -39,14 +42,39 @@ class NotedToolbars : public FrameToolbars {
   }
   void SetShowIconLabels(bool show) override { labels = show; }
   bool ShowsIconLabels() const override { return labels; }
+  void ArrangeOnOwn() override { layout = u"own"; }
+  void TakeFirstLayout(const FrameToolbars* neighbour) override {
+    layout = neighbour != nullptr ? u"copied" : u"default";
+    copiedFrom = neighbour;
+  }
+  ~NotedToolbars() override { ++destroyed; }
   CString shown;
   CString attribute;
   bool labels = false;
+  CString layout;
+  const FrameToolbars* copiedFrom = nullptr;
+  UINT firstControlId = 0;
+  static inline int destroyed = 0;
 };
 
-std::unique_ptr<FrameToolbars> MakeNotedToolbars(CFrameWnd* frame, UINT&) {
+// A spelling session that counts the sessions gone.
+class CountedSpellingSession : public FrameSpellingSession {
+ public:
+  ~CountedSpellingSession() override { ++ended; }
+  static inline int made = 0;
+  static inline int ended = 0;
+};
+
+std::unique_ptr<FrameSpellingSession> MakeCountedSpellingSession(CorvelFrame*) {
+  ++CountedSpellingSession::made;
+  return std::make_unique<CountedSpellingSession>();
+}
+
+std::unique_ptr<FrameToolbars> MakeNotedToolbars(CFrameWnd* frame, UINT& controlIds) {
   frame->EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
-  return std::make_unique<NotedToolbars>();
+  auto toolbars = std::make_unique<NotedToolbars>();
+  toolbars->firstControlId = controlIds;
+  return toolbars;
 }
 
 class FrameClientTest : public ProgramRunTest {
@@ -232,6 +260,110 @@ TEST_F(FrameClientTest, ToolbarRequestsReachTheFramesToolbarsWhenItHasThem) {
   EXPECT_FALSE(frame->FindToolbarItem(u"Edit", u"Redo"));
   frame->SetShowIconLabels(true);
   EXPECT_TRUE(frame->GetShowIconLabels());
+}
+
+TEST_F(FrameClientTest, TheFramesDocumentIsTheFramesetsPageOrTheSinglePage) {
+  CZCorvelFrame* single = Open("single.html");
+  ASSERT_NE(single, nullptr);
+  bool isFrameset = true;
+  CorvelDoc* page = single->GetFrameDocument(isFrameset);
+  ASSERT_NE(page, nullptr);
+  EXPECT_FALSE(isFrameset);
+  EXPECT_EQ(page->GetPathName().Right(11), CString(u"single.html"));
+
+  Write("left.html");
+  Write("right.html");
+  const CString path(pl::FromUtf8(
+      Write("frameset.html",
+            "<html><head><title>f</title></head><frameset cols=\"180,*\"><frame src=\"left.html\" name=\"l\">"
+            "<frame src=\"right.html\" name=\"r\"></frameset></html>")));
+  auto* shown = dynamic_cast<CZCorvelFrame*>(app_->GetFrameManager()->OpenDocument(path, u"HTML", true, false));
+  ASSERT_NE(shown, nullptr);
+  shown->InitialUpdateFrame(nullptr, TRUE);
+  app_->GetFrameManager()->ActivateFrame(shown);
+  PumpUntilIdle();
+  page = shown->GetFrameDocument(isFrameset);
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(isFrameset);
+  EXPECT_EQ(page->GetPathName().Right(13), CString(u"frameset.html"));
+}
+
+TEST_F(FrameClientTest, ToolbarsComeWhenAFrameShowsAndTakeTheLayoutOfTheLastFrameAtItsOwnSize) {
+  GetFrameToolbarHooks().documentFrameToolbars = MakeNotedToolbars;
+  CorvelFrameManager* manager = app_->GetFrameManager();
+  const CString hiddenPath(pl::FromUtf8(Write("unseen.html")));
+  auto* unseen = dynamic_cast<CZCorvelFrame*>(manager->OpenDocument(hiddenPath, u"HTML", true, false));
+  ASSERT_NE(unseen, nullptr);
+  EXPECT_EQ(unseen->ScriptToolbars(), nullptr) << "a hidden frame has no toolbars";
+  EXPECT_TRUE(unseen->CreateToolbars(false));
+  EXPECT_EQ(unseen->ScriptToolbars(), nullptr) << "not even when asked";
+
+  CZCorvelFrame* first = Open("first.html");
+  ASSERT_NE(first, nullptr);
+  auto* firstBars = dynamic_cast<NotedToolbars*>(first->ScriptToolbars());
+  ASSERT_NE(firstBars, nullptr) << "shown, the frame has them";
+  EXPECT_EQ(firstBars->layout, CString(u"default")) << "no shown frame before it";
+  EXPECT_EQ(firstBars->firstControlId, 59425u) << "numbered after the frame's dock bars";
+  first->Restore();
+  first->MoveWindow(0, 0, 500, 400);
+
+  CZCorvelFrame* second = Open("second.html");
+  ASSERT_NE(second, nullptr);
+  auto* secondBars = dynamic_cast<NotedToolbars*>(second->ScriptToolbars());
+  ASSERT_NE(secondBars, nullptr);
+  EXPECT_EQ(secondBars->layout, CString(u"copied"));
+  EXPECT_EQ(secondBars->copiedFrom, firstBars);
+  COleDropTarget another;
+  EXPECT_FALSE(another.Register(second)) << "the frame is a drop target already";
+
+  // Laid out on their own when asked; a maximised last frame lends nothing.
+  const int destroyedBefore = NotedToolbars::destroyed;
+  second->DestroyToolbars();
+  EXPECT_EQ(second->ScriptToolbars(), nullptr);
+  EXPECT_EQ(NotedToolbars::destroyed, destroyedBefore + 1);
+  ASSERT_TRUE(second->CreateToolbars(true));
+  ASSERT_NE(dynamic_cast<NotedToolbars*>(second->ScriptToolbars()), nullptr);
+  EXPECT_EQ(dynamic_cast<NotedToolbars*>(second->ScriptToolbars())->layout, CString(u"own"));
+  second->Maximise();
+  CZCorvelFrame* third = Open("third.html");
+  ASSERT_NE(third, nullptr);
+  ASSERT_NE(dynamic_cast<NotedToolbars*>(third->ScriptToolbars()), nullptr);
+  EXPECT_EQ(dynamic_cast<NotedToolbars*>(third->ScriptToolbars())->layout, CString(u"default"));
+  GetFrameToolbarHooks().documentFrameToolbars = nullptr;
+}
+
+TEST_F(FrameClientTest, AFrameMakesOneSpellingSessionOnFirstUseAndEndsItWithItself) {
+  CZCorvelFrame* frame = Open("spelling.html");
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->GetSpellingSession(), nullptr) << "no spelling check installed";
+  GetFrameSpellingHooks().makeSession = MakeCountedSpellingSession;
+  CountedSpellingSession::made = CountedSpellingSession::ended = 0;
+  FrameSpellingSession* session = frame->GetSpellingSession();
+  ASSERT_NE(session, nullptr);
+  EXPECT_EQ(frame->GetSpellingSession(), session);
+  EXPECT_EQ(CountedSpellingSession::made, 1);
+  ASSERT_TRUE(app_->GetFrameManager()->CloseFrame(frame));
+  PumpUntilIdle();
+  EXPECT_EQ(CountedSpellingSession::ended, 1);
+  GetFrameSpellingHooks().makeSession = nullptr;
+}
+
+TEST_F(FrameClientTest, GridSettingsReachEveryEditingViewAndAreReadFromTheActiveOneOrTheProgram) {
+  CZCorvelFrame* frame = Open("grid.html");
+  ASSERT_NE(frame, nullptr);
+  auto* view = dynamic_cast<CorvelView*>(frame->GetActiveView());
+  ASSERT_NE(view, nullptr);
+  GridSettings settings = frame->GetStyleDefaults();
+  settings.resolution = 17;
+  settings.visible = true;
+  frame->ApplyStyleDefaults(settings);
+  EXPECT_EQ(view->GetGrid().settings.resolution, 17);
+  EXPECT_TRUE(view->GetGrid().settings.visible);
+  EXPECT_EQ(frame->GetStyleDefaults().resolution, 17) << "the active editing view's";
+  frame->SetActiveView(frame->GetFramesetView(), FALSE);
+  EXPECT_EQ(frame->GetStyleDefaults().resolution, ReadProgramGridSettings().resolution)
+      << "without an active editing view, the program's";
+  EXPECT_NE(ReadProgramGridSettings().resolution, 17);
 }
 
 }  // namespace

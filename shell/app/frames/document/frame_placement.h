@@ -12,6 +12,8 @@ inline constexpr int kDefaultFrameWidth = 400;
 inline constexpr int kDefaultFrameHeight = 640;
 inline constexpr int kSmallestFrameSide = 100;
 inline constexpr UINT kDefaultFrameWidthText = 2088;
+// Without that text, the width of this floating panel when it exists.
+inline constexpr int kDefaultWidthPanelId = 4;
 // Where the run's first page frame leaves its placement for the next run.
 inline constexpr const char16_t* kFramePlacementGroup = u"Settings";
 inline constexpr const char16_t* kFramePlacementValue = u"WindowPlacement";

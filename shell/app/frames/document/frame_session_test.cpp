@@ -170,10 +170,79 @@ TEST_F(FrameSessionTest, AFrameHasEveryPageOfItsFramesetCheckedBeforeItGivesItUp
     pl::ScriptedMessageBoxes boxes;
     EXPECT_TRUE(frame->QuerySaveDocuments()) << c.name;
     EXPECT_EQ(checks, c.checks) << c.name;
-    EXPECT_TRUE(boxes.Shown().empty()) << c.name;
+    EXPECT_TRUE(boxes.Shown().empty()) << c.name << ": a lone page is asked where it is replaced";
   }
+  frame->ShowWindow(SW_SHOW);
   services.workspaceChecksPage = previous;
   EXPECT_EQ(CastToCorvelFrame(frame), frame);
   EXPECT_EQ(CastToCorvelFrame(app_->m_pMainWnd), nullptr);
   for (CorvelFrame* each : frames) FramePage(each)->SetModifiedFlag(FALSE);
+}
+
+// Ending the session, every shown frame has its frameset's pages checked
+// before its page is asked about.
+TEST_F(FrameSessionTest, EndingTheSessionChecksEachShownFramesFramesetPagesToo) {
+  const std::vector<CorvelFrame*> frames = TwoChangedPages();
+  ASSERT_EQ(frames.size(), 2u);
+  FramesetServices& services = GetFramesetServices();
+  const auto previous = services.workspaceChecksPage;
+  g_sessionPageChecks = 0;
+  services.workspaceChecksPage = [](CWnd*, const CString&, bool) {
+    ++g_sessionPageChecks;
+    return false;
+  };
+  pl::ScriptedMessageBoxes boxes;
+  boxes.Answer(IDNO);
+  boxes.Answer(IDNO);
+  EXPECT_EQ(app_->m_pMainWnd->SendMessage(kQueryEndSessionMessage), TRUE);
+  EXPECT_EQ(boxes.Shown().size(), 2u) << "each page once";
+  EXPECT_EQ(g_sessionPageChecks, 2);
+  services.workspaceChecksPage = previous;
+  for (CorvelFrame* each : frames) FramePage(each)->SetModifiedFlag(FALSE);
+}
+
+// Opened in place of a changed page, from a link or the recent files: the
+// page is asked about once; a cancel keeps it changed, a No lets it go.
+TEST_F(FrameSessionTest, OpeningAPageInPlaceOfAChangedOneAsksOnceAndACancelKeepsIt) {
+  const CString next(pl::FromUtf8(Write("next.html")));
+  const struct {
+    const char* name;
+    bool recentFile;
+  } paths[] = {{"from a path", false}, {"from the recent files", true}};
+  for (const auto& p : paths) {
+    const std::vector<CorvelFrame*> frames = TwoChangedPages();
+    ASSERT_EQ(frames.size(), 2u);
+    CorvelFrame* frame = app_->GetFrameManager()->GetActiveFrame();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(FramePage(frame), nullptr);
+    ASSERT_TRUE(FramePage(frame)->IsModified());
+    const CString shownPath = FramePage(frame)->GetPathName();
+    const auto open = [&] {
+      if (p.recentFile) {
+        app_->AddToRecentFileList(next);
+        app_->OnOpenRecentFile(ID_FILE_MRU_FILE1);
+      } else {
+        frame->OpenDocumentFromPath(next);
+      }
+      PumpUntilIdle();
+    };
+    for (int answer : {IDCANCEL, IDNO}) {
+      pl::ScriptedMessageBoxes boxes;
+      boxes.Answer(answer);
+      open();
+      EXPECT_EQ(boxes.Shown().size(), 1u) << p.name << " " << answer;
+      ASSERT_NE(FramePage(frame), nullptr);
+      if (answer == IDCANCEL) {
+        EXPECT_EQ(FramePage(frame)->GetPathName(), shownPath) << p.name << ": the changed page stays";
+        EXPECT_TRUE(FramePage(frame)->IsModified()) << p.name;
+      } else {
+        EXPECT_EQ(FramePage(frame)->GetPathName().Right(9), CString(u"next.html")) << p.name;
+      }
+    }
+    for (CorvelFrame* each : app_->GetFrameManager()->Frames())
+      if (CDocument* page = FramePage(each)) page->SetModifiedFlag(FALSE);
+    while (app_->GetFrameManager()->Frames().size() > 1)
+      app_->GetFrameManager()->CloseFrame(app_->GetFrameManager()->Frames().back());
+    PumpUntilIdle();
+  }
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/view/view/corvel_view.h"
+#include "foundation/desktop/modal_state.h"
 #include "foundation/files/file_url_paths.h"
 #include "images/store/stored_url_object.h"
 #include "images/store/url_object_store.h"
@@ -320,6 +321,68 @@ TEST_F(FrameWindowMessagesTest, AStandAlonePageWindowLooksActiveWhileAFloatingPa
   ::SetActiveWindow(app_->m_pMainWnd->m_hWnd);
   EXPECT_FALSE(pl::ShowsActive(frame->m_hWnd)) << "another window took the activation";
   floater->DestroyWindow();
+  frame->DestroyWindow();
+}
+
+// A new size resets the status panes (their texts go); a move alone keeps
+// them. The download size reaches the bar's pane unless the frame is hidden.
+// A status message hides pane 0's child while it shows.
+TEST_F(FrameWindowMessagesTest, StatusPanesFollowTheFramesSizeShowTheDownloadSizeAndGiveWayToAMessage) {
+  CZCorvelFrame* frame = OpenFrame("panes.html");
+  ASSERT_NE(frame, nullptr);
+  frame->Restore();
+  frame->MoveWindow(0, 0, 500, 400);
+  CZStatusBar& bar = frame->StatusBar();
+  const struct {
+    const char* name;
+    UINT flags;
+    bool kept;
+  } changes[] = {{"moved", SWP_NOSIZE, true}, {"resized", SWP_NOMOVE, false}};
+  for (const auto& c : changes) {
+    bar.SetPaneText(1, u"link");
+    frame->SetWindowPos(nullptr, 10, 10, 450, 350, c.flags | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_EQ(bar.GetPaneText(1) == u"link", c.kept) << c.name;
+  }
+
+  bar.SetDownloadPaneActive(true);
+  frame->SetDownloadSizeText(u"3K / 1 sec");
+  EXPECT_EQ(bar.GetPaneText(2), CString(u"3K / 1 sec"));
+  frame->ShowWindow(SW_HIDE);
+  frame->SetDownloadSizeText(u"9K / 2 sec");
+  EXPECT_EQ(bar.GetPaneText(2), CString(u"3K / 1 sec")) << "a hidden frame leaves its bar alone";
+  EXPECT_EQ(frame->downloadSizeText, CString(u"9K / 2 sec"));
+  frame->ShowWindow(SW_SHOW);
+  bar.SetDownloadPaneActive(false);
+
+  // A status message takes pane 0 from its child until it is cleared or
+  // unlocked.
+  EXPECT_TRUE(bar.PaneZeroChildMayShow());
+  frame->SetStatusMessage(u"Saving", false);
+  EXPECT_FALSE(bar.PaneZeroChildMayShow());
+  frame->ClearStatusMessage();
+  EXPECT_TRUE(bar.PaneZeroChildMayShow());
+  frame->SetStatusMessage(u"Sending", true);
+  EXPECT_FALSE(bar.PaneZeroChildMayShow());
+  frame->UnlockStatusMessage();
+  EXPECT_TRUE(bar.PaneZeroChildMayShow());
+  frame->ClearStatusMessage();
+}
+
+// No page window is made while the program waits on a modal window, and a
+// run that only administers a site shows none.
+TEST_F(FrameWindowMessagesTest, NoFrameIsMadeInAModalStateNorShownInAnAdministrationRun) {
+  EnterModalDepth();
+  auto* refused = new CZCorvelFrame;
+  EXPECT_FALSE(refused->Create(nullptr, u"refused", WS_OVERLAPPEDWINDOW, RECT{0, 0, 300, 200}));
+  LeaveModalDepth();
+  auto* frame = new CZCorvelFrame;
+  ASSERT_TRUE(frame->Create(nullptr, u"made", WS_OVERLAPPEDWINDOW, RECT{0, 0, 300, 200}));
+  app_->launchAndAdminister = TRUE;
+  frame->ActivateFrame(SW_SHOW);
+  EXPECT_FALSE(frame->IsWindowVisible());
+  app_->launchAndAdminister = FALSE;
+  frame->ActivateFrame(SW_SHOW);
+  EXPECT_TRUE(frame->IsWindowVisible());
   frame->DestroyWindow();
 }
 

@@ -221,6 +221,10 @@ void CorvelStatusBar::ClearDownloadPane() {
   Invalidate();
 }
 
+void CorvelStatusBar::ShowDownloadSize(const CString& text) {
+  if (downloadPaneActive_ && GetPaneText(2) != text) SetPaneText(2, text);
+}
+
 void CorvelStatusBar::OnSize(UINT nType, int cx, int cy) {
   CStatusBar::OnSize(nType, cx, cy);
   if (paneZeroChild_ && paneZeroChildMayShow_ && ::IsWindow(paneZeroChild_->m_hWnd)) {

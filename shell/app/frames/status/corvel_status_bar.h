@@ -70,6 +70,7 @@ class CorvelStatusBar : public CStatusBar {
   void AttachToFrameBrowser(FrameBrowser* browser);
   void HidePaneZeroChild();
   void AllowPaneZeroChild();
+  bool PaneZeroChildMayShow() const { return paneZeroChildMayShow_; }
   void SetPaneZeroChild(std::unique_ptr<CWnd> child);
   void SetPaneFourChild(std::unique_ptr<CWnd> child);
   void DestroyPaneZeroChild();
@@ -78,6 +79,8 @@ class CorvelStatusBar : public CStatusBar {
   void ClearDownloadPane();
   void SetWindowSizePaneActive(bool active) { windowSizePaneActive_ = active; }
   void SetDownloadPaneActive(bool active) { downloadPaneActive_ = active; }
+  // The page's download size, in pane 2 while the download pane is active.
+  void ShowDownloadSize(const CString& text);
 
   // Carries out a command of the window-size menu.
   void OnWindowSizeCommand(UINT id);
