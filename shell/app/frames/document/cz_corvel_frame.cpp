@@ -29,6 +29,7 @@
 #include "shell/app/frames/document/frame_activation_listeners.h"
 #include "shell/app/frames/document/frame_favorites.h"
 #include "shell/app/frames/document/frame_info_bar.h"
+#include "shell/app/frames/document/frame_managers.h"
 #include "shell/app/frames/document/frame_script_menus.h"
 #include "shell/app/frames/frame_neighbours.h"
 #include "shell/app/frames/main/mdi_main_frame.h"
@@ -357,46 +358,76 @@ LRESULT CZCorvelFrame::OnFrameFocus(WPARAM wParam, LPARAM lParam) {
 }
 
 int CZCorvelFrame::OnCreate(LPCREATESTRUCT lpcs) {
+  MakeManagers();
   if (CorvelFrame::OnCreate(lpcs) == -1) return -1;
   statusBar_.clearFrameLinkText = [this] { ClearStatusLinkText(); };
   statusBar_.updateFramePanes = [this] { UpdateStatusPanes(); };
-  if (!simpleDock_.CreateDock(this)) return -1;
-  if (!toolbar_.Create(&simpleDock_) ||
-      !toolbar_.SetButtons(kToolbarCommands, static_cast<int>(std::size(kToolbarCommands))))
-    return -1;
-  if (!statusBar_.CreateBar()) return -1;
-  throbber_ = std::make_unique<Throbber>(GetBrowser(true), kThrobberFirstImage, kThrobberLastImage, kThrobberLoopStart);
-  if (!throbber_->CreateThrobber(&toolbar_, kThrobberCommand)) return -1;
-  if (!messageStatic_.Create(u"", WS_CHILD | SS_CENTER, RECT{0, 0, kMessageMinWidth, kMessageHeight}, this,
-                             kMessageStaticId))
-    return -1;
+  if (!CreateBars()) return -1;
+  // Made hidden where the editing view stands; the layout centres it.
+  RECT place{0, 0, kMessageMinWidth, kMessageHeight};
+  if (CWnd* rows =
+          headSplitter_ && ::IsWindow(headSplitter_->m_hWnd) ? headSplitter_.get() : GetDlgItem(AFX_IDW_PANE_FIRST)) {
+    rows->GetWindowRect(&place);
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&place), 2);
+  }
+  if (!messageStatic_.Create(u"", WS_CHILD | SS_CENTER, place, this, kMessageStaticId)) return -1;
   if (CFont* font = UIFontTable::Instance().GetFont(0, 0))
     messageStatic_.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font->GetSafeHandle()));
+  // A frame with a workspace starts browsing; the workspace switches it to
+  // editing when it opens a page there. Without one nothing would.
+  if (workspaceManager_) SetViewMode(kBrowseViewMode, true);
+  return 0;
+}
+
+void CZCorvelFrame::MakeManagers() {
+  const FrameManagerHooks& hooks = GetFrameManagerHooks();
+  if (hooks.makeFileStateManager && !fileStateManager_) fileStateManager_ = hooks.makeFileStateManager(this);
+  if (!hooks.makeWorkspaceManager || workspaceManager_) return;
+  workspaceManager_ = hooks.makeWorkspaceManager(this);
+  if (!workspaceManager_) return;
+  RegisterWorkspaceManager(m_hWnd, workspaceManager_.get());
+  workspaceEvents_.ListenTo(&workspaceManager_->StateChanges());
+}
+
+BOOL CZCorvelFrame::CreateBars() {
+  if (!simpleDock_.CreateDock(this)) return FALSE;
+  if (!statusBar_.CreateBar()) return FALSE;
   // A run that only administers a site shows no toolbars.
   const CorvelApp* app = GetCorvelApp();
-  if (auto make = GetFrameToolbarHooks().documentFrameToolbars; make && !(app && app->launchAndAdminister)) {
-    // The toolbars dock in the program's own dock bars.
-    try {
-      EnableDockingWithBarClass(this, RUNTIME_CLASS(CMirelDockBar), kDockTopAndBottom);
-    } catch (CResourceException* error) {
-      error->Delete();
-      return -1;
+  if (app == nullptr || !app->launchAndAdminister) {
+    if (!toolbar_.Create(&simpleDock_) ||
+        !toolbar_.SetButtons(kToolbarCommands, static_cast<int>(std::size(kToolbarCommands))))
+      return FALSE;
+    if (auto make = GetFrameToolbarHooks().documentFrameToolbars) {
+      // The toolbars dock in the program's own dock bars.
+      try {
+        EnableDockingWithBarClass(this, RUNTIME_CLASS(CMirelDockBar), kDockTopAndBottom);
+      } catch (CResourceException* error) {
+        error->Delete();
+        return FALSE;
+      }
+      scriptToolbars_ = make(this, nextToolbarId_);
     }
-    scriptToolbars_ = make(this, nextToolbarId_);
+    throbber_ =
+        std::make_unique<Throbber>(GetBrowser(true), kThrobberFirstImage, kThrobberLastImage, kThrobberLoopStart);
+    if (!throbber_->CreateThrobber(&toolbar_, nextToolbarId_++)) return FALSE;
+    // Shown by the workspace when it has something to say.
+    if (const auto makeInfoBar = GetFrameInfoBarHooks().makeInfoBar) {
+      infoBar_ = makeInfoBar(this);
+      if (infoBar_ &&
+          !infoBar_->Create(nullptr, u"Info Bar", WS_CHILD, RECT{0, 0, 0, 0}, &simpleDock_, nextToolbarId_++))
+        infoBar_.reset();
+    }
+    barsCreated_ = true;
   }
-  // Shown by the workspace when it has something to say.
-  if (const auto makeInfoBar = GetFrameInfoBarHooks().makeInfoBar; makeInfoBar && !(app && app->launchAndAdminister)) {
-    infoBar_ = makeInfoBar(this);
-    if (infoBar_ && !infoBar_->Create(nullptr, u"Info Bar", WS_CHILD, RECT{0, 0, 0, 0}, &simpleDock_, nextToolbarId_++))
-      infoBar_.reset();
-  }
-  barsCreated_ = true;
   RecalcLayout();
-  return 0;
+  return TRUE;
 }
 
 void CZCorvelFrame::OnDestroy() {
   scriptToolbars_.reset();
+  // Others may have put their own workspace in its place.
+  if (workspaceManager_ && FindWorkspaceManager(m_hWnd) == workspaceManager_.get()) UnregisterWorkspaceManager(m_hWnd);
   if (CorvelFrameManager* manager = ProgramFrameManager()) manager->ForgetFrame(this);
   CorvelFrame::OnDestroy();
 }
@@ -611,6 +642,8 @@ void CZCorvelFrame::FitToClientArea() {
 }
 
 void CZCorvelFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd) {
+  // While the program shuts down, activations change nothing.
+  if (const CorvelApp* app = GetCorvelApp(); app != nullptr && app->IsShuttingDown()) return;
   CorvelFrame::OnMDIActivate(bActivate, pActivateWnd, pDeactivateWnd);
   if (scriptToolbars_) scriptToolbars_->ShowFloatingToolbars(bActivate != FALSE);
   if (!bActivate) {
@@ -624,6 +657,11 @@ void CZCorvelFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDea
   if (CorvelFrameManager* manager = ProgramFrameManager()) manager->OnFrameActivated(this);
   statusBar_.AttachToWorkspace();
   NotifyFrameActivation(this, TRUE);
+}
+
+bool CZCorvelFrame::IsEditState() const {
+  const WorkspaceManager* workspace = FindWorkspaceManager(m_hWnd);
+  return workspace != nullptr ? workspace->CurrentState() == kWorkspaceEdit : !IsNoEditing();
 }
 
 bool CZCorvelFrame::MapAltLeft(MSG& msg) const {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "SiteManager/states/file_state_manager.h"
 #include "engine/view/frame/corvel_frame.h"
 #include "engine/view/frame/wysiwyg_splitter_wnd.h"
 #include "foundation/support/listener.h"
@@ -124,7 +125,7 @@ class CZCorvelFrame : public CorvelFrame {
   // The page's name for the user: of the page edited (the workspace's file
   // address, else the page's path), or of the address browsed; a draft
   // file shows its primary page's title, a file that is no page its name.
-  void GetPageDisplayName(CString& out) const;
+  void GetPageDisplayName(CString& out) const override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
   // Frames paint their background once the first frame has loaded.
   BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
@@ -214,6 +215,13 @@ class CZCorvelFrame : public CorvelFrame {
   SimpleDockWindow& ToolbarDock() { return simpleDock_; }
   // Null when the program gives frames none.
   CControlBar* InfoBar() const { return infoBar_.get(); }
+  // The toolbar row and, outside launch-and-administer runs, its toolbar,
+  // busy animation and information bar; then the frame's layout.
+  BOOL CreateBars() override;
+  // The page-state machine and the workspace the frame asked for when it
+  // was made; null when the program gave it none.
+  FileStateManager* FileStates() const { return fileStateManager_.get(); }
+  WorkspaceManager* Workspace() const { return workspaceManager_.get(); }
 
   // Browse mode shows the browser instead of the head and design rows;
   // returning to edit mode sends the browser to the program's neutral
@@ -290,7 +298,8 @@ class CZCorvelFrame : public CorvelFrame {
   bool GetShowIconLabels() const;
   // In the edit state keys go to the editing view; in browse state (a
   // frame for reading only) they keep their meaning.
-  bool IsEditState() const { return !IsNoEditing(); }
+  // With a workspace, its edit state.
+  bool IsEditState() const;
   // Rewrites Alt+Left, Alt+Right and Alt+Home into keypad 4, 6 and 7 in
   // the edit state; true when it did.
   bool MapAltLeft(MSG& msg) const;
@@ -455,6 +464,10 @@ class CZCorvelFrame : public CorvelFrame {
     CZCorvelFrame& frame_;
   };
   WorkspaceEvents workspaceEvents_{*this};
+  std::unique_ptr<FileStateManager> fileStateManager_;
+  std::unique_ptr<WorkspaceManager> workspaceManager_;
+  // The managers the program makes for the frame; its workspace heard.
+  void MakeManagers();
   // The browser the hook made for the frame, when it made one.
   std::unique_ptr<FrameBrowser> ownedBrowser_;
   // The frame's embedded browser, while its maker lets it have one.

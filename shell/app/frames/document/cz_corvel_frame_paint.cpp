@@ -11,6 +11,7 @@
 #include "platform/win/paint/rect.h"
 #include "shell/app/frames/document/cz_corvel_frame.h"
 #include "shell/app/frames/status/workspace_state.h"
+#include "shell/dialogs/base/product_name.h"
 
 namespace {
 
@@ -33,6 +34,12 @@ void FillFrameLine(HDC dc, int left, int right, int y, int colourIndex) {
 
 BOOL CZCorvelFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext) {
   const BOOL loaded = CorvelFrame::LoadFrame(nIDResource, dwDefaultStyle, pParentWnd, pContext);
+  // Named after the program until the page's title takes over at idle.
+  if (loaded) {
+    CString product;
+    GetProductName(product);
+    SetWindowText(product);
+  }
   g_framePaintingOn = true;
   return loaded;
 }
