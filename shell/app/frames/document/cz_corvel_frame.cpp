@@ -10,6 +10,7 @@
 #include "platform/afx/msg_map.h"
 #include "platform/afx/view.h"
 #include "platform/gdi/afxgdi.h"
+#include "platform/gdi/wingdi.h"
 #include "platform/menu/menu.h"
 #include "platform/win/input/activation.h"
 #include "platform/win/input/cursor.h"
@@ -36,6 +37,7 @@
 #include "shell/app/frames/managers/frame_manager.h"
 #include "shell/app/frames/managers/frame_manager_neighbours.h"
 #include "shell/app/frames/status/workspace_state.h"
+#include "shell/app/frames/window_drawing.h"
 #include "shell/app/launch/outside_changes.h"
 #include "shell/app/picture_services.h"
 #include "shell/app/services/product_factories.h"
@@ -57,6 +59,9 @@ const UINT g_linkButtonMessage = ::RegisterWindowMessageW(u"vadodor_link_button_
 const UINT g_rulerUpdateMessage = CRulerWnd::UpdateMessage();
 
 constexpr UINT kToolbarCommands[] = {kFileNewCommand, kFileOpenCommand, kFileSaveCommand};
+
+// The screen's own context: one made for no window is a memory context.
+int FrameScreenBitsPerPixel() { return ::GetDeviceCaps(::GetScreenDC(), BITSPIXEL); }
 
 CorvelFrameManager* ProgramFrameManager() {
   const CorvelApp* app = GetCorvelApp();
@@ -429,6 +434,8 @@ void CZCorvelFrame::OnDestroy() {
   // Others may have put their own workspace in its place.
   if (workspaceManager_ && FindWorkspaceManager(m_hWnd) == workspaceManager_.get()) UnregisterWorkspaceManager(m_hWnd);
   if (CorvelFrameManager* manager = ProgramFrameManager()) manager->ForgetFrame(this);
+  // Nor may the application's records of active frames outlive it.
+  if (CorvelApp* app = GetCorvelApp()) app->ForgetFrame(this);
   CorvelFrame::OnDestroy();
 }
 
@@ -562,14 +569,16 @@ void CZCorvelFrame::FadeToolbars(bool fadeIn) {
   RECT band;
   toolbar_.GetClientRect(&band);
   if (fadeIn) simpleDock_.ShowWindow(SW_HIDE);  // the row shows once the fade has run
+  // A palette screen cannot blend: the row slides instead, as it does when
+  // no fader can be made.
   FaderWnd fader;
-  if (fader.Start(this, &simpleDock_, fadeIn, band.bottom)) {
+  if (FrameScreenBitsPerPixel() > 8 && fader.Start(this, &simpleDock_, fadeIn, band.bottom)) {
     fader.Run();
     lastFadeAlphas_ = fader.DrawnAlphas();
     lastFadeTicks_ = fader.StepTicks();
     fader.DestroyWindow();
   } else {
-    simpleDock_.ShowWindow(fadeIn ? SW_SHOWNA : SW_HIDE);
+    SlideWindow(&simpleDock_, fadeIn, this);
   }
   RecalcLayout();
 }

@@ -400,7 +400,6 @@ class CZCorvelFrame : public CorvelFrame {
   // A site window command: to the visible site window, brought to the
   // front; otherwise the site files panel is shown.
   void OnSiteWindowCommand(UINT id);
-  void OnUpdateAlwaysEnabled(CCmdUI* ui);
   void OnUpdateAlwaysDisabled(CCmdUI* ui);
   void OnUpdateEnabledOutsideModalState(CCmdUI* ui);
   // A link button pointing across the frame: drawn afresh at once; 2 when

@@ -3,7 +3,8 @@
 // makers, browsing from the start when it has a workspace, the workspace's
 // state deciding how Alt+Left reaches it and whose address names its page,
 // both managers gone with the frame; the product's name as its first title;
-// no activation while the program shuts down.
+// no activation while the program shuts down; the application's records of
+// active frames forgetting a frame once it is destroyed.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -159,6 +160,33 @@ TEST_F(FrameCreateTest, WhileTheProgramShutsDownAnActivationChangesNothing) {
   PumpUntilIdle();
   EXPECT_EQ(app_->GetActiveFrame(), first);
   EXPECT_EQ(app_->GetFrameManager()->GetActiveFrame(), first);
+}
+
+TEST_F(FrameCreateTest, ADestroyedFrameIsForgottenAsActivePreviousAndLastEditorFrame) {
+  CZCorvelFrame* first = Open("kept.html");
+  CZCorvelFrame* second = Open("gone.html");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(first, second);
+  app_->GetFrameManager()->ActivateFrame(first);
+  app_->GetFrameManager()->ActivateFrame(second);
+  auto* main = dynamic_cast<CMDIFrameWnd*>(app_->m_pMainWnd);
+  ASSERT_NE(main, nullptr);
+  main->MDIActivate(first);
+  main->MDIActivate(second);
+  PumpUntilIdle();
+  ASSERT_EQ(app_->GetActiveFrame(), second);
+  ASSERT_EQ(app_->GetLastEditorFrame(), first);
+  // Second becomes the last editor frame and the previous one as first
+  // takes over, then goes.
+  main->MDIActivate(first);
+  ASSERT_EQ(app_->GetPreviousFrame(), second);
+  ASSERT_EQ(app_->GetLastEditorFrame(), second);
+  second->DestroyWindow();
+  PumpUntilIdle();
+  EXPECT_EQ(app_->GetPreviousFrame(), nullptr);
+  EXPECT_EQ(app_->GetLastEditorFrame(), nullptr);
+  EXPECT_EQ(app_->GetActiveFrame(), first);
 }
 
 }  // namespace
