@@ -404,18 +404,21 @@ BOOL CZCorvelFrame::CreateBars() {
         !toolbar_.SetButtons(kToolbarCommands, static_cast<int>(std::size(kToolbarCommands))))
       return FALSE;
     if (auto make = GetFrameToolbarHooks().documentFrameToolbars) {
-      // The toolbars dock in the program's own dock bars.
+      // The program's own dock bars, top and bottom, for bars docked in the
+      // frame.
       try {
         EnableDockingWithBarClass(this, RUNTIME_CLASS(CMirelDockBar), kDockTopAndBottom);
       } catch (CResourceException* error) {
         error->Delete();
         return FALSE;
       }
-      scriptToolbars_ = make(this, nextToolbarId_);
+      scriptToolbars_ = make(this, &simpleDock_, nextToolbarId_);
+      for (const auto& [id, bar] : ScriptRowToolbars())
+        if (!IsWorkspaceStateToolbar(id)) bar->ShowWindow(SW_SHOWNA);
     }
     throbber_ =
         std::make_unique<Throbber>(GetBrowser(true), kThrobberFirstImage, kThrobberLastImage, kThrobberLoopStart);
-    if (!throbber_->CreateThrobber(&toolbar_, nextToolbarId_++)) return FALSE;
+    if (!throbber_->CreateThrobber(ThrobberHost(), nextToolbarId_++)) return FALSE;
     // Shown by the workspace when it has something to say.
     if (const auto makeInfoBar = GetFrameInfoBarHooks().makeInfoBar) {
       infoBar_ = makeInfoBar(this);
@@ -460,15 +463,35 @@ RECT InsideFrameMargins(const RECT& client) {
 
 }  // namespace
 
+bool CZCorvelFrame::IsWorkspaceStateToolbar(const CString& id) {
+  for (const char16_t* kept :
+       {kBrowserToolbarId, kBrowserAddressToolbarId, kObjectsToolbarId, kTextStateToolbarId, kImageToolbarId})
+    if (id == kept) return true;
+  return false;
+}
+
+std::vector<std::pair<CString, CControlBar*>> CZCorvelFrame::ScriptRowToolbars() const {
+  return scriptToolbars_ ? scriptToolbars_->RowToolbars() : std::vector<std::pair<CString, CControlBar*>>{};
+}
+
+CWnd* CZCorvelFrame::ThrobberHost() {
+  for (const auto& [id, bar] : ScriptRowToolbars())
+    if (id == kBrowserToolbarId) return bar;
+  return &toolbar_;
+}
+
 void CZCorvelFrame::LayoutBars(RECT& rect) {
   if (!barsCreated_ || !::IsWindow(simpleDock_.m_hWnd)) return;
+  // The frame's own toolbar, the script toolbars in their list's order, and
+  // the information bar last.
   std::vector<CControlBar*> bars{&toolbar_};
+  for (const auto& entry : ScriptRowToolbars()) bars.push_back(entry.second);
   if (infoBar_ && ::IsWindow(infoBar_->m_hWnd)) bars.push_back(infoBar_.get());
   rect.top += simpleDock_.LayoutBars(rect, bars);
-  // The busy animation stands at the end of the toolbar, centred.
+  // The busy animation stands at the end of its toolbar, centred.
   if (!throbber_ || !::IsWindow(throbber_->m_hWnd) || !throbber_->IsWindowVisible()) return;
   RECT row;
-  toolbar_.GetClientRect(&row);
+  ::GetClientRect(::GetParent(throbber_->m_hWnd), &row);
   const SIZE size = throbber_->ImageSize();
   throbber_->MoveWindow(row.right - size.cx, (row.bottom - size.cy) / 2, size.cx, size.cy);
 }
@@ -565,14 +588,23 @@ void CZCorvelFrame::HideMessage() {
 
 void CZCorvelFrame::FadeToolbars(bool fadeIn) {
   if (!::IsWindow(simpleDock_.m_hWnd) || !::IsWindow(toolbar_.m_hWnd) || !throbber_) return;
-  // The gradient band spans the toolbar; the information bar fades on plain face.
-  RECT band;
-  toolbar_.GetClientRect(&band);
+  // The gradient band spans the toolbar that heads the row: the browser's
+  // while it shows, else the objects toolbar, else the frame's own; the
+  // rest fades on plain face.
+  int bandHeight = -1;
+  if (scriptToolbars_)
+    bandHeight = scriptToolbars_->ToolbarClientHeight(
+        scriptToolbars_->IsToolbarVisible(kBrowserToolbarId) ? kBrowserToolbarId : kObjectsToolbarId);
+  if (bandHeight < 0) {
+    RECT own;
+    toolbar_.GetClientRect(&own);
+    bandHeight = own.bottom;
+  }
   if (fadeIn) simpleDock_.ShowWindow(SW_HIDE);  // the row shows once the fade has run
   // A palette screen cannot blend: the row slides instead, as it does when
   // no fader can be made.
   FaderWnd fader;
-  if (FrameScreenBitsPerPixel() > 8 && fader.Start(this, &simpleDock_, fadeIn, band.bottom)) {
+  if (FrameScreenBitsPerPixel() > 8 && fader.Start(this, &simpleDock_, fadeIn, bandHeight)) {
     fader.Run();
     lastFadeAlphas_ = fader.DrawnAlphas();
     lastFadeTicks_ = fader.StepTicks();

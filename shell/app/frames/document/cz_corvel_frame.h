@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "SiteManager/states/file_state_manager.h"
@@ -69,6 +70,13 @@ inline constexpr int kFirstPagePropertiesTab = 1;
 inline constexpr int kLastPagePropertiesTab = 4;
 // Opens or closes the head row above the design view.
 inline constexpr UINT kToggleHeadPaneCommand = 32366;
+// The script toolbars the workspace shows and hides as it switches between
+// browsing and editing; the frame shows the others in its toolbar row.
+inline constexpr const char16_t* kBrowserToolbarId = u"Browser_Toolbar";
+inline constexpr const char16_t* kBrowserAddressToolbarId = u"Browser_Address_Toolbar";
+inline constexpr const char16_t* kObjectsToolbarId = u"TL_Toolbar_Objects";
+inline constexpr const char16_t* kTextStateToolbarId = u"TL_Toolbar_Text";
+inline constexpr const char16_t* kImageToolbarId = u"TL_Toolbar_Image";
 // The script toolbar of text editing, hidden when its frame closes.
 inline constexpr const char16_t* kTextToolbarId = u"Text_Toolbar";
 inline constexpr int kRulerDesignHeight = 640;
@@ -463,6 +471,12 @@ class CZCorvelFrame : public CorvelFrame {
     CZCorvelFrame& frame_;
   };
   WorkspaceEvents workspaceEvents_{*this};
+  // The five toolbars the workspace shows by state.
+  static bool IsWorkspaceStateToolbar(const CString& id);
+  // The script toolbars made inside the toolbar row, in their list's order.
+  std::vector<std::pair<CString, CControlBar*>> ScriptRowToolbars() const;
+  // The browser's toolbar, else the frame's own: the busy animation's place.
+  CWnd* ThrobberHost();
   std::unique_ptr<FileStateManager> fileStateManager_;
   std::unique_ptr<WorkspaceManager> workspaceManager_;
   // The managers the program makes for the frame; its workspace heard.

@@ -22,8 +22,6 @@ bool g_framePaintingOn = false;
 // The panel's header when the toolbar that sets it is missing.
 constexpr int kDefaultPanelHeader = 25;
 constexpr RECT kFramePanelInset{5, 6, 8, 9};
-constexpr const char16_t* kEditHeaderToolbar = u"TL_Toolbar_Objects";
-constexpr const char16_t* kBrowseHeaderToolbar = u"Browser_Toolbar";
 
 void FillFrameLine(HDC dc, int left, int right, int y, int colourIndex) {
   const RECT line{left, y, right, y + 1};
@@ -55,7 +53,7 @@ int CZCorvelFrame::FramePanelHeader() const {
   const WorkspaceManager* workspace = FindWorkspaceManager(m_hWnd);
   const bool browsing = workspace != nullptr && workspace->CurrentState() == kWorkspaceBrowse;
   const int height =
-      scriptToolbars_ ? scriptToolbars_->ToolbarClientHeight(browsing ? kBrowseHeaderToolbar : kEditHeaderToolbar) : -1;
+      scriptToolbars_ ? scriptToolbars_->ToolbarClientHeight(browsing ? kBrowserToolbarId : kObjectsToolbarId) : -1;
   return height >= 0 ? height : kDefaultPanelHeader;
 }
 

@@ -44,7 +44,7 @@ class NotedToolbars : public FrameToolbars {
   bool labels = false;
 };
 
-std::unique_ptr<FrameToolbars> MakeNotedToolbars(CFrameWnd* frame, UINT&) {
+std::unique_ptr<FrameToolbars> MakeNotedToolbars(CFrameWnd* frame, CWnd*, UINT&) {
   frame->EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
   return std::make_unique<NotedToolbars>();
 }
