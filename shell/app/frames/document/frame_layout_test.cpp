@@ -14,6 +14,7 @@
 #include "foundation/drawing/ui_look.h"
 #include "platform/afx/control_bar.h"
 #include "platform/base/strings/utf.h"
+#include "platform/win/input/cursor.h"
 #include "platform/win/input/window_widget_qt.h"
 #include "platform/win/paint/rect.h"
 #include "platform/win/paint/window_paint.h"
@@ -22,6 +23,7 @@
 #include "shell/app/frames/document/frame_info_bar.h"
 #include "shell/app/frames/frame_toolbars.h"
 #include "shell/app/frames/managers/frame_manager.h"
+#include "shell/app/frames/status/status_panes.h"
 #include "shell/app/frames/status/workspace_state.h"
 #include "shell/app/launch/program_run_fixture.h"
 
@@ -385,6 +387,61 @@ TEST_F(FrameLayoutTest, AFrameBehindAMaximisedOneLaysItselfOutOnceItShowsOrTheOt
     width -= 50;
   }
   EXPECT_FALSE(front->IsMaximised());
+}
+
+TEST_F(FrameLayoutTest, BetweenTheFramesEdgeAndItsPanelThePointerIsTheArrow) {
+  CZCorvelFrame* frame = Open("pointer.html");
+  ASSERT_NE(frame, nullptr);
+  const HCURSOR arrow = ::LoadCursorW(nullptr, IDC_ARROW);
+  const HCURSOR beam = ::LoadCursorW(nullptr, IDC_IBEAM);
+  const RECT panel = frame->FramePanelRect();
+  struct Case {
+    const char* name;
+    POINT point;
+    WPARAM buttons;
+    bool arrowShown;
+  };
+  const Case cases[] = {
+      {"left margin", {panel.left - 1, 100}, 0, true},          {"top margin", {100, panel.top - 1}, 0, true},
+      {"bottom margin", {100, panel.bottom}, 0, true},          {"inside the panel", {panel.left, panel.top}, 0, false},
+      {"margin with a button held", {2, 2}, MK_LBUTTON, false},
+  };
+  for (const Case& c : cases) {
+    ::SetCursor(beam);
+    frame->SendMessage(WM_MOUSEMOVE, c.buttons, MAKELPARAM(c.point.x, c.point.y));
+    EXPECT_EQ(::GetCursor(), c.arrowShown ? arrow : beam) << c.name;
+  }
+}
+
+TEST_F(FrameLayoutTest, TheFrameworksMessageStringsReachTheStatusBar) {
+  CZCorvelFrame* frame = Open("prompt.html");
+  ASSERT_NE(frame, nullptr);
+  CZStatusPaneBase* pane = frame->StatusBar().CurrentPane();
+  ASSERT_NE(pane, nullptr);
+  frame->SetStatusMessage(u"Waiting for the page", true);
+  CString prompt;
+  frame->GetMessageString(kIdlePromptId, prompt);
+  ASSERT_EQ(prompt, CString(u"Waiting for the page"));
+  const CString given(u"Given text");
+  struct Case {
+    const char* name;
+    WPARAM id;
+    const CString* text;
+    CString shown;
+  };
+  const Case cases[] = {
+      {"given text", kIdlePromptId, &given, given},
+      {"the frame's prompt", kIdlePromptId, nullptr, prompt},
+      {"neither", 0, nullptr, CString()},
+  };
+  for (const Case& c : cases) {
+    frame->StatusBar().SetMessageText(u"before");
+    EXPECT_EQ(
+        frame->SendMessage(WM_SETMESSAGESTRING, c.id, reinterpret_cast<LPARAM>(c.text ? c.text->GetString() : nullptr)),
+        0)
+        << c.name;
+    EXPECT_EQ(pane->ControlText(kPaneLinkText), c.shown) << c.name;
+  }
 }
 
 TEST_F(FrameLayoutTest, ANewWorkspaceStateRedrawsTheWholeFrame) {
