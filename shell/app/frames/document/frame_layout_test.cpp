@@ -288,6 +288,55 @@ TEST_F(FrameLayoutTest, TheScriptToolbarsStackInTheRowInListOrderWithTheBusyAnim
   SetUILook(installed);
 }
 
+TEST_F(FrameLayoutTest, ARowOnlyLayoutRestacksTheToolbarsAndLeavesTheViewsWhereTheyAre) {
+  GetFrameToolbarHooks().documentFrameToolbars = [](CFrameWnd*, CWnd* row,
+                                                    UINT& ids) -> std::unique_ptr<FrameToolbars> {
+    return std::make_unique<RowToolbarsDouble>(row, ids);
+  };
+  CZCorvelFrame* frame = Open("switch.html");
+  ASSERT_NE(frame, nullptr);
+  auto* toolbars = dynamic_cast<RowToolbarsDouble*>(frame->ScriptToolbars());
+  ASSERT_NE(toolbars, nullptr);
+  SimpleDockWindow& dock = frame->ToolbarDock();
+  const RECT views = InFrame(frame, frame->HeadSplitter());
+  const int before = InFrame(frame, &dock).bottom - InFrame(frame, &dock).top;
+  // What the workspace does around a toolbar switch.
+  toolbars->ShowToolbar(u"Extra_A", false);
+  frame->LayoutBarsOnly();
+  const RECT row = InFrame(frame, &dock);
+  EXPECT_EQ(row.left, 3);
+  EXPECT_EQ(row.top, 6);
+  EXPECT_EQ(row.bottom - row.top, before - 20);
+  EXPECT_EQ(InFrame(frame, toolbars->Find(u"Extra_B")).top,
+            row.top + frame->ToolbarRow().CalcFixedLayout(TRUE, TRUE).cy);
+  const RECT viewsAfter = InFrame(frame, frame->HeadSplitter());
+  EXPECT_TRUE(::EqualRect(&views, &viewsAfter)) << "the views wait for the full layout";
+}
+
+TEST_F(FrameLayoutTest, TheMessageIsCentredByTheContentsSizeFromTheClientsCornerAndTakesTheFocus) {
+  CZCorvelFrame* frame = Open("message.html");
+  ASSERT_NE(frame, nullptr);
+  frame->ShowMessage(u"The page is on its way.");
+  RECT client;
+  frame->GetClientRect(&client);
+  const int top = InFrame(frame, &frame->ToolbarDock()).bottom;
+  const int bottom = InFrame(frame, &frame->StatusBar()).top + 2;
+  const int width = client.right - 5 - 20;  // the content is 2 wider than the margins on each side
+  const RECT message = InFrame(frame, &frame->MessageStatic());
+  EXPECT_EQ(message.right - message.left, width);
+  EXPECT_EQ(message.left, (client.right - 5 - width) / 2);
+  EXPECT_EQ(message.top, (bottom - top - kMessageHeight) / 2) << "from the client's top, not the content's";
+  EXPECT_EQ(message.bottom - message.top, kMessageHeight);
+  EXPECT_EQ(::GetFocus(), frame->MessageStatic().m_hWnd);
+  CString text;
+  frame->MessageStatic().GetWindowText(text);
+  EXPECT_EQ(text, CString(u"The page is on its way."));
+  frame->HideMessage();
+  frame->MessageStatic().GetWindowText(text);
+  EXPECT_TRUE(text.IsEmpty());
+  EXPECT_FALSE(frame->InMessageMode());
+}
+
 TEST_F(FrameLayoutTest, TheBackgroundIsTheFrameAndAPanelHeadedByTheToolbarsHeight) {
   UILook* installed = GetUILook();
   NotingLook look;
