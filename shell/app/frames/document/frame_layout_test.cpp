@@ -20,6 +20,7 @@
 #include "platform/win/paint/window_paint.h"
 #include "platform/win/windows/show_window.h"
 #include "platform/win/windows/top_level.h"
+#include "shell/app/frames/document/fader_wnd.h"
 #include "shell/app/frames/document/frame_info_bar.h"
 #include "shell/app/frames/frame_toolbars.h"
 #include "shell/app/frames/managers/frame_manager.h"
@@ -335,6 +336,38 @@ TEST_F(FrameLayoutTest, TheMessageIsCentredByTheContentsSizeFromTheClientsCorner
   frame->MessageStatic().GetWindowText(text);
   EXPECT_TRUE(text.IsEmpty());
   EXPECT_FALSE(frame->InMessageMode());
+}
+
+TEST_F(FrameLayoutTest, TheFadeBlendsTheRowsPictureIntoTheBackground) {
+  CZCorvelFrame* frame = Open("fade.html");
+  ASSERT_NE(frame, nullptr);
+  SimpleDockWindow& dock = frame->ToolbarDock();
+  RECT row;
+  dock.GetClientRect(&row);
+  ASSERT_GT(row.right, 100);
+  const auto pixelOf = [](HWND window, int x, int y) {
+    return QColor(pl::WidgetOf(window)->grab().toImage().pixel(x, y));
+  };
+  RECT frameRect, dockRect;
+  frame->GetWindowRect(&frameRect);
+  dock.GetWindowRect(&dockRect);
+  const QColor rowPixel = pixelOf(frame->m_hWnd, dockRect.left - frameRect.left + 50, dockRect.top - frameRect.top + 2);
+  UILook* installed = GetUILook();
+  NotingLook look;
+  look.colours.face = look.colours.faceLight = RGB(20, 180, 60);
+  SetUILook(&look);
+  struct Case {
+    bool fadeIn;
+    QColor last;
+  };
+  for (const Case& c : {Case{true, rowPixel}, Case{false, QColor(20, 180, 60)}}) {
+    FaderWnd fader;
+    ASSERT_TRUE(fader.Start(frame, &dock, c.fadeIn, 0));
+    fader.Run();
+    EXPECT_EQ(pixelOf(fader.m_hWnd, 50, 2), c.last) << c.fadeIn << ": the last step shows the row or the background";
+    fader.DestroyWindow();
+  }
+  SetUILook(installed);
 }
 
 TEST_F(FrameLayoutTest, TheBackgroundIsTheFrameAndAPanelHeadedByTheToolbarsHeight) {
