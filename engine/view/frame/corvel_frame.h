@@ -156,6 +156,12 @@ class CorvelFrame : public CMDIChildWnd {
   // Whether layout mode shows the layout tables' header tabs.
   virtual bool GetShowLayoutTableTabs() const { return true; }
 
+  // Builds the frame's bars once its window and views exist; false ends the
+  // frame's creation. A frame without bars of its own has nothing to build.
+  virtual BOOL CreateBars() { return TRUE; }
+  // The page's name for the user; empty where the frame names none.
+  virtual void GetPageDisplayName(CString& out) const { out.Empty(); }
+
   // The frame's ruler; null while it has none.
   virtual FrameRuler* GetRuler() { return ruler_ ? &rulerDriver_ : nullptr; }
   // The document its design view shows: set when the view takes the focus,

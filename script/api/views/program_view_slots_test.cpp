@@ -53,7 +53,7 @@ class ProgramViewSlotsTest : public api_test::ScriptApiTest {
   void SetUp() override {
     ScriptApiTest::SetUp();
     g_shown = &shown_;
-    GetFrameToolbarHooks().documentFrameToolbars = [](CFrameWnd*, UINT&) -> std::unique_ptr<FrameToolbars> {
+    GetFrameToolbarHooks().documentFrameToolbars = [](CFrameWnd*, CWnd*, UINT&) -> std::unique_ptr<FrameToolbars> {
       return std::make_unique<RecordedToolbars>(*g_shown);
     };
     frame_ = new CZCorvelFrame;

@@ -15,15 +15,21 @@ std::vector<ScriptFrameToolbars*>& LiveLists() {
 
 }  // namespace
 
-ScriptFrameToolbars::ScriptFrameToolbars(JSToolbarManager& manager, CFrameWnd* frame, int containerMask,
+ScriptFrameToolbars::ScriptFrameToolbars(JSToolbarManager& manager, CFrameWnd* frame, CWnd* row, int containerMask,
                                          UINT& controlIds, bool documentFrame)
     : manager_(manager),
       frame_(frame),
+      row_(row),
       containerMask_(containerMask),
       controlIds_(controlIds),
       documentFrame_(documentFrame),
-      list_(manager.CreateFrameToolbars(frame, containerMask, controlIds)) {
+      list_(MakeList()) {
   LiveLists().push_back(this);
+}
+
+std::unique_ptr<JSToolbarWndList> ScriptFrameToolbars::MakeList() {
+  if (row_ == nullptr) return manager_.CreateFrameToolbars(frame_, containerMask_, controlIds_);
+  return manager_.CreateToolbarWindows(frame_, row_, containerMask_, controlIds_, true, false);
 }
 
 ScriptFrameToolbars::~ScriptFrameToolbars() {
@@ -66,6 +72,14 @@ int ScriptFrameToolbars::ToolbarClientHeight(const CString& id) const {
 
 void ScriptFrameToolbars::UpdateAllItems() { list_->UpdateAll(); }
 
+std::vector<std::pair<CString, CControlBar*>> ScriptFrameToolbars::RowToolbars() const {
+  std::vector<std::pair<CString, CControlBar*>> toolbars;
+  if (row_ == nullptr) return toolbars;
+  for (JSToolbarWnd* toolbar : list_->CreationOrder())
+    if (toolbar->m_hWnd) toolbars.emplace_back(toolbar->Id(), toolbar);
+  return toolbars;
+}
+
 void ScriptFrameToolbars::ArrangeOnOwn() { list_->ArrangeToolbars(false); }
 
 void ScriptFrameToolbars::TakeFirstLayout(const FrameToolbars* neighbour) {
@@ -78,8 +92,11 @@ void ScriptFrameToolbars::DestroyWindows() { list_->DestroyAll(); }
 void ScriptFrameToolbars::RemakeWindows() {
   const bool showLabels = list_->ShowLabels();
   list_->DestroyAll();
-  list_ = manager_.CreateFrameToolbars(frame_, containerMask_, controlIds_);
+  list_ = MakeList();
   list_->ArrangeToolbars(false);
+  if (row_ != nullptr)
+    for (JSToolbarWnd* toolbar : list_->CreationOrder())
+      list_->ShowToolbar(toolbar->Id(), toolbar->Definition().initiallyVisible, false, true);
   list_->SetShowLabels(showLabels);
   frame_->RecalcLayout();
 }

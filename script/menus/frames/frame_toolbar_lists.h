@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "script/menus/toolbars/js_toolbar_wnd_list.h"
@@ -15,8 +16,10 @@ class JSToolbarManager;
 class ScriptFrameToolbars : public FrameToolbars {
  public:
   // Makes the frame's toolbars of the containers (bits of ToolbarContainer),
-  // with control ids from the counter, which the frame keeps.
-  ScriptFrameToolbars(JSToolbarManager& manager, CFrameWnd* frame, int containerMask, UINT& controlIds,
+  // with control ids from the counter, which the frame keeps: docked in the
+  // frame, or, given the frame's toolbar row, hidden inside it for the
+  // frame to show and stack.
+  ScriptFrameToolbars(JSToolbarManager& manager, CFrameWnd* frame, CWnd* row, int containerMask, UINT& controlIds,
                       bool documentFrame);
   ~ScriptFrameToolbars() override;
   ScriptFrameToolbars(const ScriptFrameToolbars&) = delete;
@@ -33,6 +36,7 @@ class ScriptFrameToolbars : public FrameToolbars {
   bool ShowsIconLabels() const override;
   int ToolbarClientHeight(const CString& id) const override;
   void UpdateAllItems() override;
+  std::vector<std::pair<CString, CControlBar*>> RowToolbars() const override;
 
   // The declared order and positions alone.
   void ArrangeOnOwn() override;
@@ -40,7 +44,8 @@ class ScriptFrameToolbars : public FrameToolbars {
   // frame at its own size, else the declared one.
   void TakeFirstLayout(const FrameToolbars* neighbour) override;
   // Around a reload of the toolbar files: the windows go before the
-  // definitions, and are made and arranged again from the new ones.
+  // definitions, and are made and arranged again from the new ones (in a
+  // row, shown as their definitions say).
   void DestroyWindows();
   void RemakeWindows();
 
@@ -53,8 +58,10 @@ class ScriptFrameToolbars : public FrameToolbars {
  private:
   JSToolbarManager& manager_;
   CFrameWnd* frame_;
+  CWnd* row_;
   int containerMask_;
   UINT& controlIds_;
   bool documentFrame_;
   std::unique_ptr<JSToolbarWndList> list_;
+  std::unique_ptr<JSToolbarWndList> MakeList();
 };

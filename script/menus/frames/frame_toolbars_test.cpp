@@ -100,14 +100,19 @@ class FrameToolbarsTest : public api_test::ScriptApiTest {
     return toolbars ? toolbars->List().FindToolbar(kEditToolbar) : nullptr;
   }
 
-  // The toolbar sits on its frame's top dock bar, shown, with its items.
-  static void ExpectDockedWithItems(CZCorvelFrame* frame, JSToolbarWnd* toolbar) {
+  // The toolbar stands in its frame's toolbar row, across it, shown, with
+  // its items.
+  static void ExpectInRowWithItems(CZCorvelFrame* frame, JSToolbarWnd* toolbar) {
     ASSERT_NE(toolbar, nullptr);
-    auto* dock = dynamic_cast<CDockBar*>(toolbar->GetParent());
-    ASSERT_NE(dock, nullptr) << "docked";
-    EXPECT_EQ(static_cast<UINT>(dock->GetDlgCtrlID()), kTopDockBarId);
-    EXPECT_EQ(dock->GetParentFrame(), frame);
+    EXPECT_EQ(::GetParent(toolbar->m_hWnd), frame->ToolbarDock().m_hWnd) << "in the row, not docked";
     EXPECT_TRUE(toolbar->IsWindowVisible());
+    RECT row{}, bar{};
+    frame->ToolbarDock().GetWindowRect(&row);
+    toolbar->GetWindowRect(&bar);
+    EXPECT_EQ(bar.left, row.left);
+    EXPECT_EQ(bar.right, row.right);
+    EXPECT_GE(bar.top, row.top);
+    EXPECT_LE(bar.bottom, row.bottom) << "the row is as tall as its shown bars";
     EXPECT_TRUE(frame->ScriptToolbars()->IsToolbarVisible(kEditToolbar));
     RECT client;
     toolbar->GetClientRect(&client);
@@ -143,7 +148,7 @@ TEST_F(FrameToolbarsTest, StartUpReadsTheShippedMenuAndToolbarFiles) {
   EXPECT_TRUE(Messages().empty()) << Messages().front();
 }
 
-TEST_F(FrameToolbarsTest, AnOpenedPageDocksTheDocumentToolbarsAndClosingItDestroysThem) {
+TEST_F(FrameToolbarsTest, AnOpenedPageStacksTheDocumentToolbarsInItsRowAndClosingItDestroysThem) {
   MDIMainFrame* main = Start(PageArgument("about.html"));
   ASSERT_NE(main, nullptr);
   EXPECT_NE(main->Toolbars(), nullptr) << "the main window holds the main-window toolbars";
@@ -152,7 +157,7 @@ TEST_F(FrameToolbarsTest, AnOpenedPageDocksTheDocumentToolbarsAndClosingItDestro
   std::vector<CZCorvelFrame*> frames = DocumentFrames(main);
   ASSERT_EQ(frames.size(), 1u);
   JSToolbarWnd* first = EditToolbarOf(frames[0]);
-  ExpectDockedWithItems(frames[0], first);
+  ExpectInRowWithItems(frames[0], first);
   EXPECT_EQ(ScriptFrameToolbars::Live().size(), 2u);
   EXPECT_TRUE(Messages().empty()) << Messages().front();
 
@@ -169,7 +174,7 @@ TEST_F(FrameToolbarsTest, AnOpenedPageDocksTheDocumentToolbarsAndClosingItDestro
   ASSERT_EQ(frames.size(), 2u);
   CZCorvelFrame* second = frames[0] == dynamic_cast<CZCorvelFrame*>(first->GetParentFrame()) ? frames[1] : frames[0];
   JSToolbarWnd* secondToolbar = EditToolbarOf(second);
-  ExpectDockedWithItems(second, secondToolbar);
+  ExpectInRowWithItems(second, secondToolbar);
   EXPECT_NE(secondToolbar, first);
 
   const HWND secondWindow = secondToolbar->m_hWnd;
@@ -191,7 +196,7 @@ TEST_F(FrameToolbarsTest, ReloadingRemakesEveryFramesToolbarsFromTheFiles) {
   host::ReloadToolbars();
   PumpUntilIdle();
   EXPECT_FALSE(::IsWindow(before));
-  ExpectDockedWithItems(frame, EditToolbarOf(frame));
+  ExpectInRowWithItems(frame, EditToolbarOf(frame));
 }
 
 TEST_F(FrameToolbarsTest, ADocumentWindowTakesTheMainMenusShortcutsAgainAfterEveryReload) {

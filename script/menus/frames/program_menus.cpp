@@ -54,11 +54,11 @@ ProgramManagers& Managers() {
 
 // A document frame lays its toolbars out itself; the main window's take
 // their declared layout.
-std::unique_ptr<FrameToolbars> MakeFrameToolbars(CFrameWnd* frame, UINT& controlIds, int containerMask,
+std::unique_ptr<FrameToolbars> MakeFrameToolbars(CFrameWnd* frame, CWnd* row, UINT& controlIds, int containerMask,
                                                  bool documentFrame) {
   JSToolbarManager* manager = ProgramToolbarManager();
   if (!manager) return nullptr;
-  auto toolbars = std::make_unique<ScriptFrameToolbars>(*manager, frame, containerMask, controlIds, documentFrame);
+  auto toolbars = std::make_unique<ScriptFrameToolbars>(*manager, frame, row, containerMask, controlIds, documentFrame);
   if (!documentFrame) toolbars->TakeFirstLayout(nullptr);
   return toolbars;
 }
@@ -69,15 +69,16 @@ bool SingleWindowMode() {
 }
 
 std::unique_ptr<FrameToolbars> MainFrameToolbars(CFrameWnd* frame, UINT& controlIds) {
-  return MakeFrameToolbars(frame, controlIds, kToolbarInMainWindow, false);
+  return MakeFrameToolbars(frame, nullptr, controlIds, kToolbarInMainWindow, false);
 }
 
 // Without a main window holding them, the document frames hold the
-// main-window toolbars too. A new document frame takes the shortcuts.
-std::unique_ptr<FrameToolbars> DocumentFrameToolbars(CFrameWnd* frame, UINT& controlIds) {
+// main-window toolbars too, in their toolbar row. A new document frame takes
+// the shortcuts.
+std::unique_ptr<FrameToolbars> DocumentFrameToolbars(CFrameWnd* frame, CWnd* row, UINT& controlIds) {
   const int mask = kToolbarInDocumentFrames | (SingleWindowMode() ? 0 : kToolbarInMainWindow);
   RebuildFrameAccelerators(frame);
-  return MakeFrameToolbars(frame, controlIds, mask, true);
+  return MakeFrameToolbars(frame, row, controlIds, mask, true);
 }
 
 void RebuildDocumentFrameAccelerators() {

@@ -4,11 +4,15 @@
 #pragma once
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "platform/base/strings/cstring.h"
 #include "platform/base/system/windef.h"
 
+class CControlBar;
 class CFrameWnd;
+class CWnd;
 
 // One frame's toolbar windows; deleting it destroys them.
 class FrameToolbars {
@@ -38,14 +42,18 @@ class FrameToolbars {
   // the default layout). Nothing by default.
   virtual void ArrangeOnOwn() {}
   virtual void TakeFirstLayout(const FrameToolbars* /*neighbour*/) {}
+  // The toolbar windows with their ids, in the list's order, for a frame
+  // that stacks them in its toolbar row itself.
+  virtual std::vector<std::pair<CString, CControlBar*>> RowToolbars() const { return {}; }
 };
 
 struct FrameToolbarHooks {
   // The main window's toolbars, docked in it; control ids are taken from the
   // counter. Null: none.
   std::unique_ptr<FrameToolbars> (*mainFrameToolbars)(CFrameWnd* frame, UINT& controlIds) = nullptr;
-  // A document frame's toolbars, docked in it; the frame lays them out.
-  std::unique_ptr<FrameToolbars> (*documentFrameToolbars)(CFrameWnd* frame, UINT& controlIds) = nullptr;
+  // A document frame's toolbars, made hidden inside its toolbar row, which
+  // shows and stacks them; not docked.
+  std::unique_ptr<FrameToolbars> (*documentFrameToolbars)(CFrameWnd* frame, CWnd* row, UINT& controlIds) = nullptr;
 };
 
 FrameToolbarHooks& GetFrameToolbarHooks();

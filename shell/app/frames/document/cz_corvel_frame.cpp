@@ -11,6 +11,7 @@
 #include "platform/afx/msg_map.h"
 #include "platform/afx/view.h"
 #include "platform/gdi/afxgdi.h"
+#include "platform/gdi/wingdi.h"
 #include "platform/menu/menu.h"
 #include "platform/win/input/activation.h"
 #include "platform/win/input/cursor.h"
@@ -29,12 +30,14 @@
 #include "shell/app/frames/document/frame_activation_listeners.h"
 #include "shell/app/frames/document/frame_favorites.h"
 #include "shell/app/frames/document/frame_info_bar.h"
+#include "shell/app/frames/document/frame_managers.h"
 #include "shell/app/frames/document/frame_script_menus.h"
 #include "shell/app/frames/frame_neighbours.h"
 #include "shell/app/frames/main/mdi_main_frame.h"
 #include "shell/app/frames/managers/frame_manager.h"
 #include "shell/app/frames/managers/frame_manager_neighbours.h"
 #include "shell/app/frames/status/workspace_state.h"
+#include "shell/app/frames/window_drawing.h"
 #include "shell/app/launch/outside_changes.h"
 #include "shell/app/picture_services.h"
 #include "shell/app/services/product_factories.h"
@@ -56,6 +59,9 @@ const UINT g_linkButtonMessage = ::RegisterWindowMessageW(u"vadodor_link_button_
 const UINT g_rulerUpdateMessage = CRulerWnd::UpdateMessage();
 
 constexpr UINT kToolbarCommands[] = {kFileNewCommand, kFileOpenCommand, kFileSaveCommand};
+
+// The screen's own context: one made for no window is a memory context.
+int FrameScreenBitsPerPixel() { return ::GetDeviceCaps(::GetScreenDC(), BITSPIXEL); }
 
 CorvelFrameManager* ProgramFrameManager() {
   const CorvelApp* app = GetCorvelApp();
@@ -372,41 +378,75 @@ LRESULT CZCorvelFrame::OnFrameFocus(WPARAM wParam, LPARAM lParam) {
 
 int CZCorvelFrame::OnCreate(LPCREATESTRUCT lpcs) {
   // No page window comes up while the program waits on a modal window.
-  if (IsModalStateActive() || CorvelFrame::OnCreate(lpcs) == -1) return -1;
-  statusBar_.clearFrameLinkText = [this] { ClearStatusLinkText(); };
-  statusBar_.updateFramePanes = [this] { UpdateStatusPanes(); };
-  if (!simpleDock_.CreateDock(this)) return -1;
-  if (!toolbar_.Create(&simpleDock_) ||
-      !toolbar_.SetButtons(kToolbarCommands, static_cast<int>(std::size(kToolbarCommands))))
-    return -1;
-  if (!statusBar_.CreateBar()) return -1;
-  throbber_ = std::make_unique<Throbber>(GetBrowser(true), kThrobberFirstImage, kThrobberLastImage, kThrobberLoopStart);
-  if (!throbber_->CreateThrobber(&toolbar_, kThrobberCommand)) return -1;
-  if (!messageStatic_.Create(u"", WS_CHILD | SS_CENTER, RECT{0, 0, kMessageMinWidth, kMessageHeight}, this,
-                             kMessageStaticId))
-    return -1;
-  if (CFont* font = UIFontTable::Instance().GetFont(0, 0))
-    messageStatic_.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font->GetSafeHandle()));
+  if (IsModalStateActive()) return -1;
+  MakeManagers();
+  if (CorvelFrame::OnCreate(lpcs) == -1) return -1;
   // A frame made unseen (for a script) gets its toolbars once it shows.
   toolbarsAwaitShow_ = CorvelFrameManager::ShowCommand() == kShowHidden;
-  if (!CreateToolbars(false)) return -1;
-  const CorvelApp* app = GetCorvelApp();
-  // Shown by the workspace when it has something to say.
-  if (const auto makeInfoBar = GetFrameInfoBarHooks().makeInfoBar; makeInfoBar && !(app && app->launchAndAdminister)) {
-    infoBar_ = makeInfoBar(this);
-    if (infoBar_ && !infoBar_->Create(nullptr, u"Info Bar", WS_CHILD, RECT{0, 0, 0, 0}, &simpleDock_, nextToolbarId_++))
-      infoBar_.reset();
+  statusBar_.clearFrameLinkText = [this] { ClearStatusLinkText(); };
+  statusBar_.updateFramePanes = [this] { UpdateStatusPanes(); };
+  if (!CreateBars()) return -1;
+  // Made hidden where the editing view stands; the layout centres it.
+  RECT place{0, 0, kMessageMinWidth, kMessageHeight};
+  if (CWnd* rows =
+          headSplitter_ && ::IsWindow(headSplitter_->m_hWnd) ? headSplitter_.get() : GetDlgItem(AFX_IDW_PANE_FIRST)) {
+    rows->GetWindowRect(&place);
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&place), 2);
   }
+  if (!messageStatic_.Create(u"", WS_CHILD | SS_CENTER, place, this, kMessageStaticId)) return -1;
+  if (CFont* font = UIFontTable::Instance().GetFont(0, 0))
+    messageStatic_.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font->GetSafeHandle()));
   dropTarget_.Register(this);
-  barsCreated_ = true;
-  RecalcLayout();
+  // A frame with a workspace starts browsing; the workspace switches it to
+  // editing when it opens a page there. Without one nothing would.
+  if (workspaceManager_) SetViewMode(kBrowseViewMode, true);
   return 0;
+}
+
+void CZCorvelFrame::MakeManagers() {
+  const FrameManagerHooks& hooks = GetFrameManagerHooks();
+  if (hooks.makeFileStateManager && !fileStateManager_) fileStateManager_ = hooks.makeFileStateManager(this);
+  if (!hooks.makeWorkspaceManager || workspaceManager_) return;
+  workspaceManager_ = hooks.makeWorkspaceManager(this);
+  if (!workspaceManager_) return;
+  RegisterWorkspaceManager(m_hWnd, workspaceManager_.get());
+  workspaceEvents_.ListenTo(&workspaceManager_->StateChanges());
+}
+
+BOOL CZCorvelFrame::CreateBars() {
+  if (!simpleDock_.CreateDock(this)) return FALSE;
+  if (!statusBar_.CreateBar()) return FALSE;
+  // A run that only administers a site shows no toolbars.
+  const CorvelApp* app = GetCorvelApp();
+  if (app == nullptr || !app->launchAndAdminister) {
+    if (!toolbar_.Create(&simpleDock_) ||
+        !toolbar_.SetButtons(kToolbarCommands, static_cast<int>(std::size(kToolbarCommands))))
+      return FALSE;
+    if (!CreateToolbars(false)) return FALSE;
+    throbber_ =
+        std::make_unique<Throbber>(GetBrowser(true), kThrobberFirstImage, kThrobberLastImage, kThrobberLoopStart);
+    if (!throbber_->CreateThrobber(ThrobberHost(), nextToolbarId_++)) return FALSE;
+    // Shown by the workspace when it has something to say.
+    if (const auto makeInfoBar = GetFrameInfoBarHooks().makeInfoBar) {
+      infoBar_ = makeInfoBar(this);
+      if (infoBar_ &&
+          !infoBar_->Create(nullptr, u"Info Bar", WS_CHILD, RECT{0, 0, 0, 0}, &simpleDock_, nextToolbarId_++))
+        infoBar_.reset();
+    }
+    barsCreated_ = true;
+  }
+  RecalcLayout();
+  return TRUE;
 }
 
 void CZCorvelFrame::OnDestroy() {
   DestroyToolbars();
   dropTarget_.Revoke();
+  // Others may have put their own workspace in its place.
+  if (workspaceManager_ && FindWorkspaceManager(m_hWnd) == workspaceManager_.get()) UnregisterWorkspaceManager(m_hWnd);
   if (CorvelFrameManager* manager = ProgramFrameManager()) manager->ForgetFrame(this);
+  // Nor may the application's records of active frames outlive it.
+  if (CorvelApp* app = GetCorvelApp()) app->ForgetFrame(this);
   CorvelFrame::OnDestroy();
 }
 
@@ -431,15 +471,35 @@ RECT InsideFrameMargins(const RECT& client) {
 
 }  // namespace
 
+bool CZCorvelFrame::IsWorkspaceStateToolbar(const CString& id) {
+  for (const char16_t* kept :
+       {kBrowserToolbarId, kBrowserAddressToolbarId, kObjectsToolbarId, kTextStateToolbarId, kImageToolbarId})
+    if (id == kept) return true;
+  return false;
+}
+
+std::vector<std::pair<CString, CControlBar*>> CZCorvelFrame::ScriptRowToolbars() const {
+  return scriptToolbars_ ? scriptToolbars_->RowToolbars() : std::vector<std::pair<CString, CControlBar*>>{};
+}
+
+CWnd* CZCorvelFrame::ThrobberHost() {
+  for (const auto& [id, bar] : ScriptRowToolbars())
+    if (id == kBrowserToolbarId) return bar;
+  return &toolbar_;
+}
+
 void CZCorvelFrame::LayoutBars(RECT& rect) {
   if (!barsCreated_ || !::IsWindow(simpleDock_.m_hWnd)) return;
+  // The frame's own toolbar, the script toolbars in their list's order, and
+  // the information bar last.
   std::vector<CControlBar*> bars{&toolbar_};
+  for (const auto& entry : ScriptRowToolbars()) bars.push_back(entry.second);
   if (infoBar_ && ::IsWindow(infoBar_->m_hWnd)) bars.push_back(infoBar_.get());
   rect.top += simpleDock_.LayoutBars(rect, bars);
-  // The busy animation stands at the end of the toolbar, centred.
+  // The busy animation stands at the end of its toolbar, centred.
   if (!throbber_ || !::IsWindow(throbber_->m_hWnd) || !throbber_->IsWindowVisible()) return;
   RECT row;
-  toolbar_.GetClientRect(&row);
+  ::GetClientRect(::GetParent(throbber_->m_hWnd), &row);
   const SIZE size = throbber_->ImageSize();
   throbber_->MoveWindow(row.right - size.cx, (row.bottom - size.cy) / 2, size.cx, size.cy);
 }
@@ -536,18 +596,29 @@ void CZCorvelFrame::HideMessage() {
 
 void CZCorvelFrame::FadeToolbars(bool fadeIn) {
   if (!::IsWindow(simpleDock_.m_hWnd) || !::IsWindow(toolbar_.m_hWnd) || !throbber_) return;
-  // The gradient band spans the toolbar; the information bar fades on plain face.
-  RECT band;
-  toolbar_.GetClientRect(&band);
+  // The gradient band spans the toolbar that heads the row: the browser's
+  // while it shows, else the objects toolbar, else the frame's own; the
+  // rest fades on plain face.
+  int bandHeight = -1;
+  if (scriptToolbars_)
+    bandHeight = scriptToolbars_->ToolbarClientHeight(
+        scriptToolbars_->IsToolbarVisible(kBrowserToolbarId) ? kBrowserToolbarId : kObjectsToolbarId);
+  if (bandHeight < 0) {
+    RECT own;
+    toolbar_.GetClientRect(&own);
+    bandHeight = own.bottom;
+  }
   if (fadeIn) simpleDock_.ShowWindow(SW_HIDE);  // the row shows once the fade has run
+  // A palette screen cannot blend: the row slides instead, as it does when
+  // no fader can be made.
   FaderWnd fader;
-  if (fader.Start(this, &simpleDock_, fadeIn, band.bottom)) {
+  if (FrameScreenBitsPerPixel() > 8 && fader.Start(this, &simpleDock_, fadeIn, bandHeight)) {
     fader.Run();
     lastFadeAlphas_ = fader.DrawnAlphas();
     lastFadeTicks_ = fader.StepTicks();
     fader.DestroyWindow();
   } else {
-    simpleDock_.ShowWindow(fadeIn ? SW_SHOWNA : SW_HIDE);
+    SlideWindow(&simpleDock_, fadeIn, this);
   }
   RecalcLayout();
 }
@@ -622,6 +693,8 @@ void CZCorvelFrame::FitToClientArea() {
 }
 
 void CZCorvelFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd) {
+  // While the program shuts down, activations change nothing.
+  if (const CorvelApp* app = GetCorvelApp(); app != nullptr && app->IsShuttingDown()) return;
   CorvelFrame::OnMDIActivate(bActivate, pActivateWnd, pDeactivateWnd);
   if (scriptToolbars_) scriptToolbars_->ShowFloatingToolbars(bActivate != FALSE);
   if (!bActivate) {
@@ -635,6 +708,11 @@ void CZCorvelFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDea
   if (CorvelFrameManager* manager = ProgramFrameManager()) manager->OnFrameActivated(this);
   statusBar_.AttachToWorkspace();
   NotifyFrameActivation(this, TRUE);
+}
+
+bool CZCorvelFrame::IsEditState() const {
+  const WorkspaceManager* workspace = FindWorkspaceManager(m_hWnd);
+  return workspace != nullptr ? workspace->CurrentState() == kWorkspaceEdit : !IsNoEditing();
 }
 
 bool CZCorvelFrame::MapAltLeft(MSG& msg) const {

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include "SiteManager/states/file_state_manager.h"
 #include "engine/view/frame/corvel_frame.h"
 #include "engine/view/frame/wysiwyg_splitter_wnd.h"
 #include "foundation/support/listener.h"
@@ -69,6 +71,13 @@ inline constexpr int kFirstPagePropertiesTab = 1;
 inline constexpr int kLastPagePropertiesTab = 4;
 // Opens or closes the head row above the design view.
 inline constexpr UINT kToggleHeadPaneCommand = 32366;
+// The script toolbars the workspace shows and hides as it switches between
+// browsing and editing; the frame shows the others in its toolbar row.
+inline constexpr const char16_t* kBrowserToolbarId = u"Browser_Toolbar";
+inline constexpr const char16_t* kBrowserAddressToolbarId = u"Browser_Address_Toolbar";
+inline constexpr const char16_t* kObjectsToolbarId = u"TL_Toolbar_Objects";
+inline constexpr const char16_t* kTextStateToolbarId = u"TL_Toolbar_Text";
+inline constexpr const char16_t* kImageToolbarId = u"TL_Toolbar_Image";
 // The script toolbar of text editing, hidden when its frame closes.
 inline constexpr const char16_t* kTextToolbarId = u"Text_Toolbar";
 inline constexpr int kRulerDesignHeight = 640;
@@ -125,7 +134,7 @@ class CZCorvelFrame : public CorvelFrame {
   // The page's name for the user: of the page edited (the workspace's file
   // address, else the page's path), or of the address browsed; a draft
   // file shows its primary page's title, a file that is no page its name.
-  void GetPageDisplayName(CString& out) const;
+  void GetPageDisplayName(CString& out) const override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
   // Frames paint their background once the first frame has loaded.
   BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
@@ -225,6 +234,13 @@ class CZCorvelFrame : public CorvelFrame {
   SimpleDockWindow& ToolbarDock() { return simpleDock_; }
   // Null when the program gives frames none.
   CControlBar* InfoBar() const { return infoBar_.get(); }
+  // The toolbar row and, outside launch-and-administer runs, its toolbar,
+  // busy animation and information bar; then the frame's layout.
+  BOOL CreateBars() override;
+  // The page-state machine and the workspace the frame asked for when it
+  // was made; null when the program gave it none.
+  FileStateManager* FileStates() const { return fileStateManager_.get(); }
+  WorkspaceManager* Workspace() const { return workspaceManager_.get(); }
 
   // Browse mode shows the browser instead of the head and design rows;
   // returning to edit mode sends the browser to the program's neutral
@@ -303,7 +319,8 @@ class CZCorvelFrame : public CorvelFrame {
   bool GetShowIconLabels() const;
   // In the edit state keys go to the editing view; in browse state (a
   // frame for reading only) they keep their meaning.
-  bool IsEditState() const { return !IsNoEditing(); }
+  // With a workspace, its edit state.
+  bool IsEditState() const;
   // Rewrites Alt+Left, Alt+Right and Alt+Home into keypad 4, 6 and 7 in
   // the edit state; true when it did.
   bool MapAltLeft(MSG& msg) const;
@@ -404,7 +421,6 @@ class CZCorvelFrame : public CorvelFrame {
   // A site window command: to the visible site window, brought to the
   // front; otherwise the site files panel is shown.
   void OnSiteWindowCommand(UINT id);
-  void OnUpdateAlwaysEnabled(CCmdUI* ui);
   void OnUpdateAlwaysDisabled(CCmdUI* ui);
   void OnUpdateEnabledOutsideModalState(CCmdUI* ui);
   // A link button pointing across the frame: drawn afresh at once; 2 when
@@ -472,6 +488,16 @@ class CZCorvelFrame : public CorvelFrame {
     CZCorvelFrame& frame_;
   };
   WorkspaceEvents workspaceEvents_{*this};
+  // The five toolbars the workspace shows by state.
+  static bool IsWorkspaceStateToolbar(const CString& id);
+  // The script toolbars made inside the toolbar row, in their list's order.
+  std::vector<std::pair<CString, CControlBar*>> ScriptRowToolbars() const;
+  // The browser's toolbar, else the frame's own: the busy animation's place.
+  CWnd* ThrobberHost();
+  std::unique_ptr<FileStateManager> fileStateManager_;
+  std::unique_ptr<WorkspaceManager> workspaceManager_;
+  // The managers the program makes for the frame; its workspace heard.
+  void MakeManagers();
   // The browser the hook made for the frame, when it made one.
   std::unique_ptr<FrameBrowser> ownedBrowser_;
   // The frame's embedded browser, while its maker lets it have one.

@@ -11,6 +11,7 @@
 #include "platform/win/paint/rect.h"
 #include "shell/app/frames/document/cz_corvel_frame.h"
 #include "shell/app/frames/status/workspace_state.h"
+#include "shell/dialogs/base/product_name.h"
 
 namespace {
 
@@ -21,8 +22,6 @@ bool g_framePaintingOn = false;
 // The panel's header when the toolbar that sets it is missing.
 constexpr int kDefaultPanelHeader = 25;
 constexpr RECT kFramePanelInset{5, 6, 8, 9};
-constexpr const char16_t* kEditHeaderToolbar = u"TL_Toolbar_Objects";
-constexpr const char16_t* kBrowseHeaderToolbar = u"Browser_Toolbar";
 
 void FillFrameLine(HDC dc, int left, int right, int y, int colourIndex) {
   const RECT line{left, y, right, y + 1};
@@ -33,6 +32,12 @@ void FillFrameLine(HDC dc, int left, int right, int y, int colourIndex) {
 
 BOOL CZCorvelFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext) {
   const BOOL loaded = CorvelFrame::LoadFrame(nIDResource, dwDefaultStyle, pParentWnd, pContext);
+  // Named after the program until the page's title takes over at idle.
+  if (loaded) {
+    CString product;
+    GetProductName(product);
+    SetWindowText(product);
+  }
   g_framePaintingOn = true;
   return loaded;
 }
@@ -48,7 +53,7 @@ int CZCorvelFrame::FramePanelHeader() const {
   const WorkspaceManager* workspace = FindWorkspaceManager(m_hWnd);
   const bool browsing = workspace != nullptr && workspace->CurrentState() == kWorkspaceBrowse;
   const int height =
-      scriptToolbars_ ? scriptToolbars_->ToolbarClientHeight(browsing ? kBrowseHeaderToolbar : kEditHeaderToolbar) : -1;
+      scriptToolbars_ ? scriptToolbars_->ToolbarClientHeight(browsing ? kBrowserToolbarId : kObjectsToolbarId) : -1;
   return height >= 0 ? height : kDefaultPanelHeader;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/gdi/afxgdi.h"
 #include "platform/win/paint/window_styles.h"
 #include "platform/win/windows/top_level.h"
+#include "platform/win/windows/window_parent.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/dock/mirel_dock_bar.h"
 #include "shell/app/frames/document/cz_corvel_frame.h"
@@ -15,15 +16,22 @@ bool CZCorvelFrame::CreateToolbars(bool arrangeAlone) {
   const auto make = GetFrameToolbarHooks().documentFrameToolbars;
   if (toolbarsAwaitShow_ || scriptToolbars_ || make == nullptr || (app != nullptr && app->launchAndAdminister))
     return true;
-  // The toolbars dock in the program's own dock bars.
+  // The program's own dock bars, top and bottom, for bars docked in the
+  // frame.
   try {
     EnableDockingWithBarClass(this, RUNTIME_CLASS(CMirelDockBar), kDockTopAndBottom);
   } catch (CResourceException* error) {
     error->Delete();
     return false;
   }
-  scriptToolbars_ = make(this, nextToolbarId_);
+  // Made hidden inside the toolbar row, which stacks them; the workspace
+  // shows its own five as it switches.
+  scriptToolbars_ = make(this, &simpleDock_, nextToolbarId_);
   if (!scriptToolbars_) return true;
+  for (const auto& [id, bar] : ScriptRowToolbars())
+    if (!IsWorkspaceStateToolbar(id)) bar->ShowWindow(SW_SHOWNA);
+  // A frame made unseen put its busy animation on its own toolbar.
+  if (throbber_ && ::IsWindow(throbber_->m_hWnd)) ::SetParent(throbber_->m_hWnd, ThrobberHost()->m_hWnd);
   if (arrangeAlone) {
     scriptToolbars_->ArrangeOnOwn();
     return true;

@@ -129,7 +129,10 @@ void CZCorvelFrame::GetPageDisplayName(CString& out) const {
   WorkspaceManager* workspace = FindWorkspaceManager(m_hWnd);
   CString address;
   if (workspace == nullptr || workspace->CurrentState() == kWorkspaceEdit) {
-    if (workspace != nullptr) address = workspace->FileStateAddress();
+    // The page-state machine keeps the page's address; a workspace without
+    // the frame's own machine answers for the one it keeps.
+    if (fileStateManager_) address = fileStateManager_->GetURL(true, true);
+    if (address.IsEmpty() && workspace != nullptr) address = workspace->FileStateAddress();
     if (address.IsEmpty())
       if (CZCorvelDoc* page = DocumentViewDocument()) address = page->GetPathName();
   } else if (browser_ != nullptr) {

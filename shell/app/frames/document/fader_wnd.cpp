@@ -6,6 +6,7 @@
 #include "platform/base/time/clock.h"
 #include "platform/gdi/sys_colors.h"
 #include "platform/gdi/wingdi.h"
+#include "platform/win/paint/print_window.h"
 #include "platform/win/paint/window_paint.h"
 #include "platform/win/windows/show_window.h"
 #include "platform/win/windows/window_pos.h"
@@ -69,10 +70,9 @@ void FaderWnd::Run() {
   HBITMAP snapshotBits = ::CreateCompatibleBitmap(screen, area.right, area.bottom);
   HGDIOBJ oldSnapshot = ::SelectObject(snapshot, snapshotBits);
   DrawBackground(snapshot, area);
-  if (HDC targetDc = ::GetDC(target_->m_hWnd)) {
-    ::BitBlt(snapshot, 0, 0, area.right, area.bottom, targetDc, 0, 0, SRCCOPY);
-    ::ReleaseDC(target_->m_hWnd, targetDc);
-  }
+  // The target's whole picture, its children included (it may be hidden
+  // still): its own surface alone holds none of what its bars draw.
+  ::PrintWindow(target_->m_hWnd, snapshot, 0);
   HDC frame = ::CreateCompatibleDC(screen);
   HBITMAP frameBits = ::CreateCompatibleBitmap(screen, area.right, area.bottom);
   HGDIOBJ oldFrame = ::SelectObject(frame, frameBits);

@@ -267,7 +267,7 @@ TEST_F(FrameBrowseTest, ANewFrameReadsTheCodeViewChoice) {
 }
 
 TEST_F(FrameBrowseTest, ClosingHidesTheTextToolbarShowsTheHiddenOnesAndNumberedCommandsShareTheirListsPrompt) {
-  GetFrameToolbarHooks().documentFrameToolbars = [](CFrameWnd* frame, UINT&) -> std::unique_ptr<FrameToolbars> {
+  GetFrameToolbarHooks().documentFrameToolbars = [](CFrameWnd* frame, CWnd*, UINT&) -> std::unique_ptr<FrameToolbars> {
     frame->EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
     return std::make_unique<TextToolbarDouble>();
   };

@@ -70,7 +70,7 @@ std::unique_ptr<FrameSpellingSession> MakeCountedSpellingSession(CorvelFrame*) {
   return std::make_unique<CountedSpellingSession>();
 }
 
-std::unique_ptr<FrameToolbars> MakeNotedToolbars(CFrameWnd* frame, UINT& controlIds) {
+std::unique_ptr<FrameToolbars> MakeNotedToolbars(CFrameWnd* frame, CWnd*, UINT& controlIds) {
   frame->EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
   auto toolbars = std::make_unique<NotedToolbars>();
   toolbars->firstControlId = controlIds;
@@ -303,7 +303,9 @@ TEST_F(FrameClientTest, ToolbarsComeWhenAFrameShowsAndTakeTheLayoutOfTheLastFram
   auto* firstBars = dynamic_cast<NotedToolbars*>(first->ScriptToolbars());
   ASSERT_NE(firstBars, nullptr) << "shown, the frame has them";
   EXPECT_EQ(firstBars->layout, CString(u"default")) << "no shown frame before it";
-  EXPECT_EQ(firstBars->firstControlId, 59425u) << "numbered after the frame's dock bars";
+  // Made unseen and shown later, its toolbars come after the busy animation
+  // and the information bar took their ids from the same count.
+  EXPECT_GT(firstBars->firstControlId, 59425u) << "numbered after the frame's own bars";
   first->Restore();
   first->MoveWindow(0, 0, 500, 400);
 

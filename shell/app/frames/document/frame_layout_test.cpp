@@ -8,18 +8,23 @@
 #include <QImage>
 #include <QWidget>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "foundation/drawing/ui_look.h"
 #include "platform/afx/control_bar.h"
 #include "platform/base/strings/utf.h"
+#include "platform/win/input/cursor.h"
 #include "platform/win/input/window_widget_qt.h"
 #include "platform/win/paint/rect.h"
 #include "platform/win/paint/window_paint.h"
 #include "platform/win/windows/show_window.h"
 #include "platform/win/windows/top_level.h"
+#include "shell/app/frames/document/fader_wnd.h"
 #include "shell/app/frames/document/frame_info_bar.h"
 #include "shell/app/frames/frame_toolbars.h"
 #include "shell/app/frames/managers/frame_manager.h"
+#include "shell/app/frames/status/status_panes.h"
 #include "shell/app/frames/status/workspace_state.h"
 #include "shell/app/launch/program_run_fixture.h"
 
@@ -40,7 +45,9 @@ class NotingLook : public UILook {
  public:
   const UIColorSet& UIColors() override { return colours; }
   const ThemeColorSet& ThemeColors() override { return theme; }
-  void DrawGradient(HDC, const RECT&, COLORREF, COLORREF, bool) override {}
+  void DrawGradient(HDC, const RECT& rect, COLORREF, COLORREF, bool) override {
+    gradientHeight = rect.bottom - rect.top;
+  }
   void DrawFrameBackground(HDC dc, const RECT& rect) override {
     background = rect;
     backgroundDc = dc;
@@ -63,6 +70,7 @@ class NotingLook : public UILook {
   RECT panel{};
   int header = -1;
   bool plain = false;
+  int gradientHeight = -1;
 };
 
 // Toolbars whose object toolbar is 31 pixels high.
@@ -77,6 +85,70 @@ class HeaderToolbars : public FrameToolbars {
   void SetShowIconLabels(bool) override {}
   bool ShowsIconLabels() const override { return false; }
   int ToolbarClientHeight(const CString& id) const override { return id == u"TL_Toolbar_Objects" ? 31 : -1; }
+};
+
+class RowBarDouble : public CControlBar {
+ public:
+  explicit RowBarDouble(int height) : height_(height) {}
+  CSize CalcFixedLayout(BOOL, BOOL) override { return CSize(100, height_); }
+  void OnUpdateCmdUI(CFrameWnd*, BOOL) override {}
+
+ private:
+  int height_;
+};
+
+// Script toolbars made hidden inside the frame's toolbar row, in this order
+// and at these heights.
+struct RowBarSpec {
+  const char16_t* id;
+  int height;
+};
+constexpr RowBarSpec kRowBars[] = {
+    {u"Browser_Toolbar", 30}, {u"Extra_A", 20}, {u"TL_Toolbar_Objects", 31}, {u"Extra_B", 22}};
+
+class RowToolbarsDouble : public FrameToolbars {
+ public:
+  RowToolbarsDouble(CWnd* row, UINT& ids) {
+    for (const RowBarSpec& spec : kRowBars) {
+      auto bar = std::make_unique<RowBarDouble>(spec.height);
+      if (bar->Create(nullptr, spec.id, WS_CHILD, RECT{0, 0, 0, 0}, row, ids++))
+        bars_.emplace_back(spec.id, std::move(bar));
+    }
+  }
+  ~RowToolbarsDouble() override {
+    for (auto& entry : bars_)
+      if (::IsWindow(entry.second->m_hWnd)) entry.second->DestroyWindow();
+  }
+  CControlBar* Find(const CString& id) const {
+    for (const auto& entry : bars_)
+      if (entry.first == id) return entry.second.get();
+    return nullptr;
+  }
+  bool IsToolbarVisible(const CString& id) const override { return Find(id) && Find(id)->IsWindowVisible(); }
+  void ShowToolbar(const CString& id, bool show) override {
+    if (CControlBar* bar = Find(id)) bar->ShowWindow(show ? SW_SHOWNA : SW_HIDE);
+  }
+  void ShowFloatingToolbars(bool) override {}
+  void SaveLayout(int) override {}
+  void SetItemAttribute(const CString&, const CString&, const CString&, const CString&) override {}
+  bool HasItem(const CString&, const CString&) const override { return false; }
+  void SetShowIconLabels(bool) override {}
+  bool ShowsIconLabels() const override { return false; }
+  int ToolbarClientHeight(const CString& id) const override {
+    CControlBar* bar = Find(id);
+    if (bar == nullptr) return -1;
+    RECT client;
+    bar->GetClientRect(&client);
+    return client.bottom;
+  }
+  std::vector<std::pair<CString, CControlBar*>> RowToolbars() const override {
+    std::vector<std::pair<CString, CControlBar*>> row;
+    for (const auto& entry : bars_) row.emplace_back(entry.first, entry.second.get());
+    return row;
+  }
+
+ private:
+  std::vector<std::pair<CString, std::unique_ptr<RowBarDouble>>> bars_;
 };
 
 class FrameLayoutTest : public ProgramRunTest {
@@ -154,6 +226,150 @@ TEST_F(FrameLayoutTest, TheToolbarRowStacksItsShownBarsAndTheStatusBarAndRowsKee
   EXPECT_EQ(InFrame(frame, frame->HeadSplitter()).top, taller.bottom + 1) << "the rows make room";
 }
 
+TEST_F(FrameLayoutTest, TheScriptToolbarsStackInTheRowInListOrderWithTheBusyAnimationOnTheBrowsersToolbar) {
+  GetFrameToolbarHooks().documentFrameToolbars = [](CFrameWnd*, CWnd* row,
+                                                    UINT& ids) -> std::unique_ptr<FrameToolbars> {
+    return std::make_unique<RowToolbarsDouble>(row, ids);
+  };
+  CZCorvelFrame* frame = Open("row.html");
+  ASSERT_NE(frame, nullptr);
+  auto* toolbars = dynamic_cast<RowToolbarsDouble*>(frame->ScriptToolbars());
+  ASSERT_NE(toolbars, nullptr);
+  SimpleDockWindow& dock = frame->ToolbarDock();
+  for (const RowBarSpec& spec : kRowBars)
+    EXPECT_EQ(::GetParent(toolbars->Find(spec.id)->m_hWnd), dock.m_hWnd) << pl::ToUtf8(spec.id) << ": in the row";
+  EXPECT_FALSE(toolbars->IsToolbarVisible(u"Browser_Toolbar")) << "the workspace shows it by state";
+  EXPECT_FALSE(toolbars->IsToolbarVisible(u"TL_Toolbar_Objects")) << "the workspace shows it by state";
+  EXPECT_TRUE(toolbars->IsToolbarVisible(u"Extra_A"));
+  EXPECT_TRUE(toolbars->IsToolbarVisible(u"Extra_B"));
+
+  const int own = frame->ToolbarRow().CalcFixedLayout(TRUE, TRUE).cy;
+  const auto topIn = [&](const char16_t* id) {
+    return InFrame(frame, toolbars->Find(id)).top - InFrame(frame, &dock).top;
+  };
+  RECT row = InFrame(frame, &dock);
+  EXPECT_EQ(row.bottom - row.top, own + 20 + 22) << "hidden toolbars add nothing";
+  EXPECT_EQ(topIn(u"Extra_A"), own);
+  EXPECT_EQ(topIn(u"Extra_B"), own + 20);
+  EXPECT_EQ(InFrame(frame, toolbars->Find(u"Extra_B")).right - InFrame(frame, toolbars->Find(u"Extra_B")).left,
+            row.right - row.left);
+
+  Throbber* busy = frame->BusyAnimation();
+  ASSERT_NE(busy, nullptr);
+  CControlBar* browserBar = toolbars->Find(u"Browser_Toolbar");
+  EXPECT_EQ(::GetParent(busy->m_hWnd), browserBar->m_hWnd);
+  toolbars->ShowToolbar(u"Browser_Toolbar", true);
+  frame->RecalcLayout();
+  row = InFrame(frame, &dock);
+  EXPECT_EQ(row.bottom - row.top, own + 30 + 20 + 22);
+  EXPECT_EQ(topIn(u"Browser_Toolbar"), own) << "in the list's order";
+  EXPECT_EQ(topIn(u"Extra_A"), own + 30);
+  RECT place;
+  busy->GetWindowRect(&place);
+  ::MapWindowPoints(nullptr, browserBar->m_hWnd, reinterpret_cast<POINT*>(&place), 2);
+  RECT bar;
+  browserBar->GetClientRect(&bar);
+  const SIZE size = busy->ImageSize();
+  EXPECT_EQ(place.right, bar.right) << "at the toolbar's right end";
+  EXPECT_EQ(place.top, (bar.bottom - size.cy) / 2) << "centred";
+  EXPECT_EQ(place.bottom - place.top, size.cy);
+
+  // The fade's band is the browser's toolbar while it shows, else the
+  // objects toolbar.
+  UILook* installed = GetUILook();
+  NotingLook look;
+  SetUILook(&look);
+  for (const bool browserShown : {true, false}) {
+    toolbars->ShowToolbar(u"Browser_Toolbar", browserShown);
+    frame->RecalcLayout();
+    look.gradientHeight = -1;
+    frame->FadeToolbars(true);
+    EXPECT_EQ(look.gradientHeight, browserShown ? 30 : 31) << browserShown;
+  }
+  SetUILook(installed);
+}
+
+TEST_F(FrameLayoutTest, ARowOnlyLayoutRestacksTheToolbarsAndLeavesTheViewsWhereTheyAre) {
+  GetFrameToolbarHooks().documentFrameToolbars = [](CFrameWnd*, CWnd* row,
+                                                    UINT& ids) -> std::unique_ptr<FrameToolbars> {
+    return std::make_unique<RowToolbarsDouble>(row, ids);
+  };
+  CZCorvelFrame* frame = Open("switch.html");
+  ASSERT_NE(frame, nullptr);
+  auto* toolbars = dynamic_cast<RowToolbarsDouble*>(frame->ScriptToolbars());
+  ASSERT_NE(toolbars, nullptr);
+  SimpleDockWindow& dock = frame->ToolbarDock();
+  const RECT views = InFrame(frame, frame->HeadSplitter());
+  const int before = InFrame(frame, &dock).bottom - InFrame(frame, &dock).top;
+  // What the workspace does around a toolbar switch.
+  toolbars->ShowToolbar(u"Extra_A", false);
+  frame->LayoutBarsOnly();
+  const RECT row = InFrame(frame, &dock);
+  EXPECT_EQ(row.left, 3);
+  EXPECT_EQ(row.top, 6);
+  EXPECT_EQ(row.bottom - row.top, before - 20);
+  EXPECT_EQ(InFrame(frame, toolbars->Find(u"Extra_B")).top,
+            row.top + frame->ToolbarRow().CalcFixedLayout(TRUE, TRUE).cy);
+  const RECT viewsAfter = InFrame(frame, frame->HeadSplitter());
+  EXPECT_TRUE(::EqualRect(&views, &viewsAfter)) << "the views wait for the full layout";
+}
+
+TEST_F(FrameLayoutTest, TheMessageIsCentredByTheContentsSizeFromTheClientsCornerAndTakesTheFocus) {
+  CZCorvelFrame* frame = Open("message.html");
+  ASSERT_NE(frame, nullptr);
+  frame->ShowMessage(u"The page is on its way.");
+  RECT client;
+  frame->GetClientRect(&client);
+  const int top = InFrame(frame, &frame->ToolbarDock()).bottom;
+  const int bottom = InFrame(frame, &frame->StatusBar()).top + 2;
+  const int width = client.right - 5 - 20;  // the content is 2 wider than the margins on each side
+  const RECT message = InFrame(frame, &frame->MessageStatic());
+  EXPECT_EQ(message.right - message.left, width);
+  EXPECT_EQ(message.left, (client.right - 5 - width) / 2);
+  EXPECT_EQ(message.top, (bottom - top - kMessageHeight) / 2) << "from the client's top, not the content's";
+  EXPECT_EQ(message.bottom - message.top, kMessageHeight);
+  EXPECT_EQ(::GetFocus(), frame->MessageStatic().m_hWnd);
+  CString text;
+  frame->MessageStatic().GetWindowText(text);
+  EXPECT_EQ(text, CString(u"The page is on its way."));
+  frame->HideMessage();
+  frame->MessageStatic().GetWindowText(text);
+  EXPECT_TRUE(text.IsEmpty());
+  EXPECT_FALSE(frame->InMessageMode());
+}
+
+TEST_F(FrameLayoutTest, TheFadeBlendsTheRowsPictureIntoTheBackground) {
+  CZCorvelFrame* frame = Open("fade.html");
+  ASSERT_NE(frame, nullptr);
+  SimpleDockWindow& dock = frame->ToolbarDock();
+  RECT row;
+  dock.GetClientRect(&row);
+  ASSERT_GT(row.right, 100);
+  const auto pixelOf = [](HWND window, int x, int y) {
+    return QColor(pl::WidgetOf(window)->grab().toImage().pixel(x, y));
+  };
+  RECT frameRect, dockRect;
+  frame->GetWindowRect(&frameRect);
+  dock.GetWindowRect(&dockRect);
+  const QColor rowPixel = pixelOf(frame->m_hWnd, dockRect.left - frameRect.left + 50, dockRect.top - frameRect.top + 2);
+  UILook* installed = GetUILook();
+  NotingLook look;
+  look.colours.face = look.colours.faceLight = RGB(20, 180, 60);
+  SetUILook(&look);
+  struct Case {
+    bool fadeIn;
+    QColor last;
+  };
+  for (const Case& c : {Case{true, rowPixel}, Case{false, QColor(20, 180, 60)}}) {
+    FaderWnd fader;
+    ASSERT_TRUE(fader.Start(frame, &dock, c.fadeIn, 0));
+    fader.Run();
+    EXPECT_EQ(pixelOf(fader.m_hWnd, 50, 2), c.last) << c.fadeIn << ": the last step shows the row or the background";
+    fader.DestroyWindow();
+  }
+  SetUILook(installed);
+}
+
 TEST_F(FrameLayoutTest, TheBackgroundIsTheFrameAndAPanelHeadedByTheToolbarsHeight) {
   UILook* installed = GetUILook();
   NotingLook look;
@@ -164,7 +380,8 @@ TEST_F(FrameLayoutTest, TheBackgroundIsTheFrameAndAPanelHeadedByTheToolbarsHeigh
   };
   for (const Case& c : {Case{false, 25}, Case{true, 31}}) {
     if (c.toolbars)
-      GetFrameToolbarHooks().documentFrameToolbars = [](CFrameWnd* frame, UINT&) -> std::unique_ptr<FrameToolbars> {
+      GetFrameToolbarHooks().documentFrameToolbars = [](CFrameWnd* frame, CWnd*,
+                                                        UINT&) -> std::unique_ptr<FrameToolbars> {
         frame->EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
         return std::make_unique<HeaderToolbars>();
       };
@@ -252,6 +469,61 @@ TEST_F(FrameLayoutTest, AFrameBehindAMaximisedOneLaysItselfOutOnceItShowsOrTheOt
     width -= 50;
   }
   EXPECT_FALSE(front->IsMaximised());
+}
+
+TEST_F(FrameLayoutTest, BetweenTheFramesEdgeAndItsPanelThePointerIsTheArrow) {
+  CZCorvelFrame* frame = Open("pointer.html");
+  ASSERT_NE(frame, nullptr);
+  const HCURSOR arrow = ::LoadCursorW(nullptr, IDC_ARROW);
+  const HCURSOR beam = ::LoadCursorW(nullptr, IDC_IBEAM);
+  const RECT panel = frame->FramePanelRect();
+  struct Case {
+    const char* name;
+    POINT point;
+    WPARAM buttons;
+    bool arrowShown;
+  };
+  const Case cases[] = {
+      {"left margin", {panel.left - 1, 100}, 0, true},          {"top margin", {100, panel.top - 1}, 0, true},
+      {"bottom margin", {100, panel.bottom}, 0, true},          {"inside the panel", {panel.left, panel.top}, 0, false},
+      {"margin with a button held", {2, 2}, MK_LBUTTON, false},
+  };
+  for (const Case& c : cases) {
+    ::SetCursor(beam);
+    frame->SendMessage(WM_MOUSEMOVE, c.buttons, MAKELPARAM(c.point.x, c.point.y));
+    EXPECT_EQ(::GetCursor(), c.arrowShown ? arrow : beam) << c.name;
+  }
+}
+
+TEST_F(FrameLayoutTest, TheFrameworksMessageStringsReachTheStatusBar) {
+  CZCorvelFrame* frame = Open("prompt.html");
+  ASSERT_NE(frame, nullptr);
+  CZStatusPaneBase* pane = frame->StatusBar().CurrentPane();
+  ASSERT_NE(pane, nullptr);
+  frame->SetStatusMessage(u"Waiting for the page", true);
+  CString prompt;
+  frame->GetMessageString(kIdlePromptId, prompt);
+  ASSERT_EQ(prompt, CString(u"Waiting for the page"));
+  const CString given(u"Given text");
+  struct Case {
+    const char* name;
+    WPARAM id;
+    const CString* text;
+    CString shown;
+  };
+  const Case cases[] = {
+      {"given text", kIdlePromptId, &given, given},
+      {"the frame's prompt", kIdlePromptId, nullptr, prompt},
+      {"neither", 0, nullptr, CString()},
+  };
+  for (const Case& c : cases) {
+    frame->StatusBar().SetMessageText(u"before");
+    EXPECT_EQ(
+        frame->SendMessage(WM_SETMESSAGESTRING, c.id, reinterpret_cast<LPARAM>(c.text ? c.text->GetString() : nullptr)),
+        0)
+        << c.name;
+    EXPECT_EQ(pane->ControlText(kPaneLinkText), c.shown) << c.name;
+  }
 }
 
 TEST_F(FrameLayoutTest, ANewWorkspaceStateRedrawsTheWholeFrame) {

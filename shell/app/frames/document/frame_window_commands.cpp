@@ -216,8 +216,6 @@ LRESULT CZCorvelFrame::OnSettingChangeMessage(WPARAM wParam, LPARAM lParam) {
   return DefWindowProc(WM_SETTINGCHANGE, wParam, lParam);
 }
 
-void CZCorvelFrame::OnUpdateAlwaysEnabled(CCmdUI* ui) { ui->Enable(TRUE); }
-
 void CZCorvelFrame::OnUpdateAlwaysDisabled(CCmdUI* ui) { ui->Enable(FALSE); }
 
 void CZCorvelFrame::OnUpdateEnabledOutsideModalState(CCmdUI* ui) { ui->Enable(!IsModalStateActive()); }

@@ -108,7 +108,7 @@ class ScriptToolbarsDouble : public FrameToolbars {
   bool ShowsIconLabels() const override { return false; }
 };
 
-std::unique_ptr<FrameToolbars> MakeScriptToolbarsDouble(CFrameWnd* frame, UINT&) {
+std::unique_ptr<FrameToolbars> MakeScriptToolbarsDouble(CFrameWnd* frame, CWnd*, UINT&) {
   frame->EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
   return std::make_unique<ScriptToolbarsDouble>();
 }
