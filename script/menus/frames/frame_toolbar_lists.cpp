@@ -68,6 +68,8 @@ int ScriptFrameToolbars::ToolbarClientHeight(const CString& id) const {
 
 void ScriptFrameToolbars::UpdateAllItems() { list_->UpdateAll(); }
 
+CWnd* ScriptFrameToolbars::FindToolbar(const CString& id) const { return list_->FindToolbar(id); }
+
 void ScriptFrameToolbars::ApplyFirstLayout() {
   const ScriptFrameToolbars* neighbour = nullptr;
   if (documentFrame_) {

@@ -33,6 +33,7 @@ class ScriptFrameToolbars : public FrameToolbars {
   bool ShowsIconLabels() const override;
   int ToolbarClientHeight(const CString& id) const override;
   void UpdateAllItems() override;
+  CWnd* FindToolbar(const CString& id) const override;
 
   // The first layout: a document frame's that of a visible neighbour
   // document frame when there is one, else the declared one.

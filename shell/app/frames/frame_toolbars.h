@@ -9,6 +9,7 @@
 #include "platform/base/system/windef.h"
 
 class CFrameWnd;
+class CWnd;
 
 // One frame's toolbar windows; deleting it destroys them.
 class FrameToolbars {
@@ -33,6 +34,8 @@ class FrameToolbars {
   virtual int ToolbarClientHeight(const CString& /*id*/) const { return -1; }
   // Every item asks its script again what it shows (nothing).
   virtual void UpdateAllItems() {}
+  // The toolbar window of that id; null when there is none.
+  virtual CWnd* FindToolbar(const CString& /*id*/) const { return nullptr; }
 };
 
 struct FrameToolbarHooks {

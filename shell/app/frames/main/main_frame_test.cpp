@@ -4,6 +4,7 @@
 // editing view inside it, and what the main window hands on or refuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,11 +21,16 @@
 #include "engine/view/frames/frameset_view.h"
 #include "engine/view/view/corvel_view.h"
 #include "foundation/drawing/ui_look.h"
+#include "platform/afx/menu.h"
 #include "platform/afx/win_app.h"
 #include "platform/base/strings/utf.h"
 #include "platform/base/time/clock.h"
 #include "platform/dlg/dialog_manager.h"
+#include "platform/dlg/resource_icon.h"
 #include "platform/gdi/gui_runtime.h"
+#include "platform/gdi/icons.h"
+#include "platform/gdi/sys_colors.h"
+#include "platform/menu/accelerators.h"
 #include "platform/reg/profile.h"
 #include "platform/win/input/activation.h"
 #include "platform/win/input/window_input.h"
@@ -42,12 +48,19 @@
 #include "shell/app/frames/main/main_frame_neighbours.h"
 #include "shell/app/frames/main/main_frame_placement.h"
 #include "shell/app/frames/main/mdi_main_frame.h"
+#include "shell/app/frames/main/mirel_mdi_dock_bar.h"
 #include "shell/app/frames/managers/frame_manager.h"
 #include "shell/app/frames/placement_text.h"
 #include "shell/app/frames/screen_areas.h"
+#include "shell/app/look/ui_colors.h"
 #include "shell/app/prefs/prefs_model.h"
 #include "shell/app/program_test_fixture.h"
 #include "shell/app/startup/startup_test_support.h"
+#include "shell/controls/panels/dock/floater_dock.h"
+#include "shell/controls/panels/floater_container.h"
+#include "shell/controls/panels/header_button.h"
+#include "shell/controls/panels/manager/floater_manager.h"
+#include "shell/controls/panels/testing/panel_test_support.h"
 #include "shell/dialogs/editors/grid_settings_dialog.h"
 
 namespace {
@@ -90,8 +103,12 @@ class SiteWindowDouble : public MainFrameNeighbours {
     ++collapses;
     expanded = false;
   }
+  CWnd* PanelWithOpenOptionsMenu() override { return optionsMenuPanel; }
+  void RepositionStartPage() override { ++startPagePlacements; }
   bool expanded = false;
   int collapses = 0;
+  CWnd* optionsMenuPanel = nullptr;
+  int startPagePlacements = 0;
 };
 
 // A frame's script toolbars as the toolbar manager makes them: docking on
@@ -112,6 +129,65 @@ std::unique_ptr<FrameToolbars> MakeScriptToolbarsDouble(CFrameWnd* frame, UINT&)
   frame->EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
   return std::make_unique<ScriptToolbarsDouble>();
 }
+
+// A frame's script toolbars holding the ids given, noting what is asked of
+// them.
+class RecordingToolbars : public FrameToolbars {
+ public:
+  RecordingToolbars(RecordingToolbars** self, std::vector<CString> ids) : self_(self), ids_(std::move(ids)) {
+    *self_ = this;
+  }
+  ~RecordingToolbars() override { *self_ = nullptr; }
+  bool IsToolbarVisible(const CString& id) const override {
+    return std::find(shown.begin(), shown.end(), id) != shown.end();
+  }
+  void ShowToolbar(const CString& id, bool show) override {
+    if (show) shown.push_back(id);
+  }
+  void ShowFloatingToolbars(bool) override {}
+  void SaveLayout(int container) override { saved.push_back(container); }
+  void SetItemAttribute(const CString& toolbarId, const CString& itemId, const CString& name,
+                        const CString& value) override {
+    attributes.push_back(toolbarId + u"/" + itemId + u"/" + name + u"=" + value);
+  }
+  bool HasItem(const CString&, const CString&) const override { return false; }
+  void SetShowIconLabels(bool show) override {
+    labels = show;
+    ++labelCalls;
+  }
+  bool ShowsIconLabels() const override { return labels; }
+  CWnd* FindToolbar(const CString& id) const override {
+    return std::find(ids_.begin(), ids_.end(), id) != ids_.end() ? &window_ : nullptr;
+  }
+  CWnd* Window() const { return &window_; }
+
+  std::vector<CString> shown;
+  std::vector<CString> attributes;
+  std::vector<int> saved;
+  bool labels = true;
+  int labelCalls = 0;
+
+ private:
+  RecordingToolbars** self_;
+  std::vector<CString> ids_;
+  mutable CWnd window_;
+};
+
+RecordingToolbars* g_mainToolbars = nullptr;
+RecordingToolbars* g_pageToolbars = nullptr;
+
+std::unique_ptr<FrameToolbars> MakeMainToolbars(CFrameWnd* frame, UINT&) {
+  frame->EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
+  return std::make_unique<RecordingToolbars>(&g_mainToolbars, std::vector<CString>{u"Main_TB"});
+}
+
+std::unique_ptr<FrameToolbars> MakePageToolbars(CFrameWnd* frame, UINT&) {
+  frame->EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
+  return std::make_unique<RecordingToolbars>(&g_pageToolbars, std::vector<CString>{u"Page_TB"});
+}
+
+// The sidebar and tasks panels, which a first start docks on the left.
+CFloaterFrame* MakeSidebarPanels(int id) { return id == 31 || id == 83 ? new panel_test::TestPanel(id) : nullptr; }
 
 std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -139,6 +215,7 @@ class MainFrameTest : public ProgramServicesTest {
     while (::PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
     }
     SetMainFrameNeighbours(nullptr);
+    SetPanelFactory(nullptr);
     pl::AppProfile().SetRegistryKey(u"", u"");
     unsetenv("QUILLORY_REGISTRY_DIR");
     unsetenv("XDG_RUNTIME_DIR");
@@ -235,6 +312,19 @@ TEST_F(MainFrameTest, AFirstRunOpensCentredInTheWorkAreaWithItsOwnClass) {
   EXPECT_LE(std::abs((window.top - work.top) - (work.bottom - window.bottom)), 1) << "centred down";
   // The MDI client has lost its sunken edge.
   EXPECT_EQ(::GetWindowLongPtrW(main->m_hWndMDIClient, GWL_EXSTYLE) & WS_EX_CLIENTEDGE, 0);
+  // The four dock bars are the main window's own, without borders.
+  for (UINT id : {kDockBarTop, kDockBarLeft, kDockBarRight, kDockBarBottom}) {
+    auto* bar = dynamic_cast<CMirelMDIDockBar*>(main->GetControlBar(id));
+    ASSERT_NE(bar, nullptr) << id;
+    EXPECT_EQ(bar->GetBarStyle() & 0x0F00u, 0u) << id;
+  }
+  // The class carries the program's icon.
+  HICON icon = LoadResourceIcon(kMainFrameIconId);
+  EXPECT_NE(icon, nullptr);
+  if (icon) ::DestroyIcon(icon);
+  auto own = pl::FindWindowClass(kMainFrameClassName);
+  ASSERT_TRUE(own);
+  EXPECT_NE(own->icon, nullptr);
 }
 
 TEST_F(MainFrameTest, AStoredMaximisedPlacementOpensMaximisedAndClosingStoresThePlacement) {
@@ -672,6 +762,249 @@ TEST_F(MainFrameTest, TheGridCommandsReachThePageViewAndThePreferences) {
   EXPECT_EQ(view->GetGrid().settings.resolution, 16.0);
   main->SendMessage(WM_COMMAND, kShowGridCommand, 0);
   EXPECT_FALSE(view->GetGrid().settings.visible);
+}
+
+TEST_F(MainFrameTest, TheMainWindowsToolbarsAnswerForTheirIdsAndThePageFramesForTheRest) {
+  GetFrameToolbarHooks().documentFrameToolbars = MakePageToolbars;
+  MDIMainFrame* main = Start(pl::FromUtf8("\"" + Page("about.html") + "\""));
+  GetFrameToolbarHooks().documentFrameToolbars = nullptr;
+  ASSERT_NE(main, nullptr);
+  ASSERT_NE(g_pageToolbars, nullptr);
+  pl::AppProfile().WriteProfileBool(u"FloaterStates\\Toolbars2\\Settings", u"Show Icon Labels", false);
+  GetFrameToolbarHooks().mainFrameToolbars = MakeMainToolbars;
+  main->CreateToolbars(false);
+  GetFrameToolbarHooks().mainFrameToolbars = nullptr;
+  ASSERT_NE(g_mainToolbars, nullptr);
+  EXPECT_EQ(main->Toolbars(), g_mainToolbars);
+  EXPECT_EQ(g_mainToolbars->labelCalls, 1);
+  EXPECT_FALSE(main->GetShowIconLabels()) << "the stored setting";
+
+  main->SetToolbarVisible(u"Main_TB", true);
+  main->SetToolbarVisible(u"Page_TB", true);
+  EXPECT_EQ(g_mainToolbars->shown, std::vector<CString>{u"Main_TB"});
+  EXPECT_EQ(g_pageToolbars->shown, std::vector<CString>{u"Page_TB"});
+  EXPECT_TRUE(main->GetToolbarVisible(CString(u"Page_TB")));
+  EXPECT_FALSE(main->GetToolbarVisible(CString(u"Other_TB")));
+  main->SetToolbarItemAttribute(u"Main_TB", u"go", u"tooltip", u"Go");
+  main->SetToolbarItemAttribute(u"Page_TB", u"bold", u"image", u"b.png");
+  EXPECT_EQ(g_mainToolbars->attributes, std::vector<CString>{u"Main_TB/go/tooltip=Go"});
+  EXPECT_EQ(g_pageToolbars->attributes, std::vector<CString>{u"Page_TB/bold/image=b.png"});
+  EXPECT_EQ(main->FindToolbar(u"Main_TB"), g_mainToolbars->Window());
+  EXPECT_EQ(main->FindToolbar(u"Page_TB"), nullptr) << "only the main window's own";
+
+  // The labels go on every toolbar, the page frames' too.
+  g_pageToolbars->labels = false;
+  main->SetShowIconLabels(true);
+  EXPECT_TRUE(main->GetShowIconLabels());
+  EXPECT_TRUE(g_pageToolbars->labels);
+
+  main->SaveToolbarState();
+  EXPECT_EQ(g_mainToolbars->saved, std::vector<int>{1});
+  main->DestroyToolbars();
+  EXPECT_EQ(g_mainToolbars, nullptr);
+  EXPECT_EQ(main->Toolbars(), nullptr);
+  // Without the main window's list the page frame's answers.
+  EXPECT_FALSE(main->GetToolbarVisible(CString(u"Main_TB")));
+  main->SetToolbarVisible(u"Main_TB", true);
+  EXPECT_EQ(g_pageToolbars->shown, (std::vector<CString>{u"Page_TB", u"Main_TB"}));
+}
+
+TEST_F(MainFrameTest, HidingPanelsHidesTheDockedGroupsAndACollapsedDockShowsThemOnceExpanded) {
+  SetPanelFactory(MakeSidebarPanels);
+  MDIMainFrame* main = Start();
+  ASSERT_NE(main, nullptr);
+  CFloaterManager* panels = GetFloaterManager();
+  ASSERT_NE(panels, nullptr);
+  CFloaterContainer* sidebar = panels->GetContainerOf(31);
+  ASSERT_NE(sidebar, nullptr);
+  auto* dock = dynamic_cast<CFloaterDock*>(sidebar->GetDock());
+  ASSERT_NE(dock, nullptr);
+  ASSERT_FALSE(dock->IsFloating());
+  ASSERT_TRUE(HasVisibleStyle(sidebar));
+  ASSERT_TRUE(HasVisibleStyle(dock));
+
+  panels->ToggleHideAll();  // the hide-panels command
+  EXPECT_EQ(main->panelsHidden, 255);
+  EXPECT_TRUE(panels->IsAllHidden());
+  EXPECT_FALSE(HasVisibleStyle(sidebar));
+  EXPECT_TRUE(sidebar->IsHiddenByDockCollapse());
+  EXPECT_FALSE(HasVisibleStyle(dock));
+
+  dock->SetExpanded(false);
+  panels->ToggleHideAll();
+  EXPECT_EQ(main->panelsHidden, 0);
+  EXPECT_FALSE(panels->IsAllHidden());
+  EXPECT_TRUE(HasVisibleStyle(dock)) << "the collapsed dock shows";
+  EXPECT_FALSE(HasVisibleStyle(sidebar)) << "its groups wait until it expands";
+  EXPECT_TRUE(sidebar->IsHiddenByDockCollapse());
+  dock->SetExpanded(true);
+  EXPECT_TRUE(HasVisibleStyle(sidebar));
+  EXPECT_FALSE(sidebar->IsHiddenByDockCollapse());
+}
+
+TEST_F(MainFrameTest, DockBarsHiddenForAMaximisedGroupComeBackByTheirBits) {
+  MDIMainFrame* main = Start();
+  ASSERT_NE(main, nullptr);
+  CControlBar* top = main->GetControlBar(kDockBarTop);
+  CControlBar* right = main->GetControlBar(kDockBarRight);
+  ASSERT_TRUE(top && right);
+  top->ShowWindow(SW_HIDE);
+  right->ShowWindow(SW_HIDE);
+  ::ShowWindow(main->m_hWndMDIClient, SW_HIDE);
+  main->panelsHidden = 1;  // the top bar only
+  main->ShowDockBarsAfterHide();
+  EXPECT_NE(top->GetStyle() & WS_VISIBLE, 0u);
+  EXPECT_EQ(right->GetStyle() & WS_VISIBLE, 0u);
+  EXPECT_NE(::GetWindowLongPtrW(main->m_hWndMDIClient, GWL_STYLE) & WS_VISIBLE, 0);
+  EXPECT_EQ(main->panelsHidden, 0);
+  right->ShowWindow(SW_SHOW);
+}
+
+TEST_F(MainFrameTest, AnOpenOptionsMenuTakesCommandsAndMenusFirstAndLayoutPlacesTheStartPage) {
+  MDIMainFrame* main = Start(pl::FromUtf8("\"" + Page("about.html") + "\""));
+  ASSERT_NE(main, nullptr);
+  // The panel answers the commands it handles.
+  class OptionsPanel : public CWnd {
+   public:
+    std::vector<UINT> messages;
+
+   protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+      if (message == WM_COMMAND || message == WM_INITMENUPOPUP) {
+        messages.push_back(message);
+        return message == WM_COMMAND && LOWORD(wParam) == 41001;
+      }
+      return CWnd::WindowProc(message, wParam, lParam);
+    }
+  } panel;
+  ASSERT_TRUE(panel.CreateEx(0, nullptr, u"options", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+  site_.optionsMenuPanel = &panel;
+  const bool gridBefore = GetPrefsModel().grids.visible;
+  main->SendMessage(WM_COMMAND, 41001, 0);
+  main->SendMessage(WM_COMMAND, kShowGridCommand, 0);
+  EXPECT_EQ(panel.messages, (std::vector<UINT>{WM_COMMAND, WM_COMMAND}));
+  EXPECT_NE(GetPrefsModel().grids.visible, gridBefore) << "a command the panel leaves goes on to the page";
+  main->SendMessage(WM_COMMAND, kShowGridCommand, 0);
+  CMenu menu;
+  menu.CreatePopupMenu();
+  main->OnInitMenuPopup(&menu, 0, FALSE);
+  EXPECT_EQ(panel.messages.back(), static_cast<UINT>(WM_INITMENUPOPUP));
+  site_.optionsMenuPanel = nullptr;
+  panel.DestroyWindow();
+
+  const int placed = site_.startPagePlacements;
+  main->RecalcLayout();
+  EXPECT_EQ(site_.startPagePlacements, placed + 1);
+}
+
+TEST_F(MainFrameTest, UnderAutomatedTestsATranslatedKeyLeavesNoModifierHeld) {
+  MDIMainFrame* main = Start();
+  ASSERT_NE(main, nullptr);
+  const ACCEL keys[] = {{FVIRTKEY | FCONTROL | FSHIFT, 'Q', 41002}};
+  HACCEL table = CreateAcceleratorTable(keys, 1);
+  HACCEL kept = main->m_hAccelTable;
+  main->m_hAccelTable = table;
+  struct Case {
+    BOOL automated;
+    WPARAM key;
+    bool translated;
+    BYTE shift, control, alt;
+  };
+  const Case cases[] = {
+      {FALSE, 'Q', true, 0x80, 0x80, 0},
+      {TRUE, 'Q', true, 1, 0, 1},
+      {TRUE, 'W', false, 0x80, 0x80, 0},  // nothing translated it
+  };
+  for (const Case& c : cases) {
+    app_->SetAutomatedTest(c.automated);
+    BYTE state[256]{};
+    state[VK_SHIFT] = 0x80;
+    state[VK_CONTROL] = 0x80;
+    ASSERT_TRUE(::SetKeyboardState(state));
+    MSG msg{main->m_hWnd, WM_KEYDOWN, c.key, 0, 0, {0, 0}};
+    EXPECT_EQ(main->PreTranslateMessage(&msg) != FALSE, c.translated) << c.automated << " " << c.key;
+    BYTE after[256]{};
+    ASSERT_TRUE(::GetKeyboardState(after));
+    EXPECT_EQ(after[VK_SHIFT], c.shift) << c.automated << " " << c.key;
+    EXPECT_EQ(after[VK_CONTROL], c.control) << c.automated << " " << c.key;
+    EXPECT_EQ(after[VK_MENU], c.alt) << c.automated << " " << c.key;
+  }
+  app_->SetAutomatedTest(FALSE);
+  const BYTE released[256]{};
+  ::SetKeyboardState(released);
+  main->m_hAccelTable = kept;
+  ::DestroyAcceleratorTable(table);
+}
+
+TEST_F(MainFrameTest, ASystemColourChangeRecomputesTheInterfaceColours) {
+  MDIMainFrame* main = Start();
+  ASSERT_NE(main, nullptr);
+  const COLORREF kept = ::GetSysColor(COLOR_BTNFACE);
+  const int element = COLOR_BTNFACE;
+  const COLORREF changed = RGB(200, 120, 40);
+  ASSERT_TRUE(::SetSysColors(1, &element, &changed));
+  EXPECT_NE(GetUIColorSet().face, changed) << "kept until the change is told";
+  main->SendMessage(0x0015);  // WM_SYSCOLORCHANGE
+  EXPECT_EQ(GetUIColorSet().face, changed);
+  ::SetSysColors(1, &element, &kept);
+  RefreshUIColors(true);
+}
+
+// Classes of the layers above, known to the dock bar by name.
+class CSiteView : public CWnd {
+  DECLARE_DYNAMIC(CSiteView)
+};
+IMPLEMENT_DYNAMIC(CSiteView, CWnd)
+class StyleListView : public CWnd {
+  DECLARE_DYNAMIC(StyleListView)
+};
+IMPLEMENT_DYNAMIC(StyleListView, CWnd)
+class JSMfcView : public CWnd {
+  DECLARE_DYNAMIC(JSMfcView)
+};
+IMPLEMENT_DYNAMIC(JSMfcView, CWnd)
+
+TEST(MainFrameDockBars, KeysForThePanelsOwnControlsSkipTheDialogNavigation) {
+  panel_test::HostWindow host;
+  auto child = [](CWnd& window, CWnd& parent) {
+    return window.CreateEx(0, nullptr, u"", WS_CHILD | WS_VISIBLE, 0, 0, 40, 20, parent.m_hWnd, nullptr);
+  };
+  CWnd other, inSite, inStyles, inForm;
+  CSiteView site;
+  StyleListView styles;
+  JSMfcView form;
+  CHeaderButton header;
+  ASSERT_TRUE(child(other, host) && child(site, host) && child(inSite, site) && child(styles, host) &&
+              child(inStyles, styles) && child(form, host) && child(inForm, form));
+  ASSERT_TRUE(header.Create(u"", WS_CHILD | WS_VISIBLE, RECT{0, 0, 20, 20}, &host, 77));
+  struct Case {
+    const char* name;
+    UINT message;
+    WPARAM key;
+    CWnd* focus;
+    CWnd* target;
+    bool plain;
+  };
+  const Case cases[] = {
+      {"Escape down", WM_KEYDOWN, VK_ESCAPE, &other, &other, true},
+      {"Escape up", WM_KEYUP, VK_ESCAPE, &other, &other, true},
+      {"Tab down", WM_KEYDOWN, VK_TAB, &other, &other, true},
+      {"Tab up", WM_KEYUP, VK_TAB, &other, &other, false},
+      {"system key", WM_SYSKEYDOWN, 'F', &other, &other, true},
+      {"typing elsewhere", WM_CHAR, 'a', &other, &other, false},
+      {"typing in the site window", WM_CHAR, 'a', &inSite, &inSite, true},
+      {"a key down in the site window", WM_KEYDOWN, 'A', &inSite, &inSite, false},
+      {"typing in the styles list", WM_CHAR, 'a', &styles, &styles, true},
+      {"typing in a child of the styles list", WM_CHAR, 'a', &inStyles, &inStyles, false},
+      {"a click on a header button", WM_LBUTTONDOWN, 0, &header, &header, true},
+      {"a release on a header button", WM_LBUTTONUP, 0, &header, &header, false},
+      {"a key in a script dialog's form", WM_KEYDOWN, 'A', &other, &inForm, true},
+      {"a key up in a script dialog's form", WM_KEYUP, 'A', &other, &inForm, false},
+  };
+  for (const Case& c : cases) {
+    const MSG msg{c.target->m_hWnd, c.message, c.key, 0, 0, {0, 0}};
+    EXPECT_EQ(DockBarLeavesMessagePlain(msg, c.focus->m_hWnd), c.plain) << c.name;
+  }
 }
 
 }  // namespace
