@@ -936,6 +936,23 @@ TEST_F(MainFrameTest, UnderAutomatedTestsATranslatedKeyLeavesNoModifierHeld) {
   ::DestroyAcceleratorTable(table);
 }
 
+TEST_F(MainFrameTest, TheSessionEndingShutsTheProgramDownAndExits) {
+  MDIMainFrame* main = Start(pl::FromUtf8("\"" + Page("about.html") + "\""));
+  ASSERT_NE(main, nullptr);
+  main->SendMessage(0x0016, FALSE);  // WM_ENDSESSION, not ending
+  EXPECT_FALSE(app_->IsExiting());
+  EXPECT_FALSE(app_->IsShuttingDown());
+  const HWND window = main->m_hWnd;
+  main->SendMessage(0x0016, TRUE);
+  EXPECT_TRUE(app_->IsExiting());
+  EXPECT_TRUE(app_->IsShuttingDown());
+  EXPECT_EQ(app_->GetFrameManager(), nullptr) << "the exit routine ran";
+  if (::IsWindow(window)) ::DestroyWindow(window);
+  PumpUntilIdle();
+  app_.reset();
+  CWnd::DeleteTempMap();
+}
+
 TEST_F(MainFrameTest, ASystemColourChangeRecomputesTheInterfaceColours) {
   MDIMainFrame* main = Start();
   ASSERT_NE(main, nullptr);

@@ -339,8 +339,10 @@ LRESULT MDIMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return frame ? frame->OnQueryEndSession() : TRUE;
     }
     case kEndSession:
+      // The session ends whatever the checks answer: the program shuts down
+      // as when the user closes it, then exits.
       if (wParam && app) {
-        app->CloseAllDocuments(TRUE);
+        app->PrepareForExit();
         app->ExitInstance();
       }
       return 0;
