@@ -953,6 +953,34 @@ TEST_F(MainFrameTest, TheSessionEndingShutsTheProgramDownAndExits) {
   CWnd::DeleteTempMap();
 }
 
+TEST_F(MainFrameTest, KeysForAWindowInAPanelDockGoToThatDockFirst) {
+  MDIMainFrame* main = Start();
+  ASSERT_NE(main, nullptr);
+  // A dock that takes the keys of its windows and notes them.
+  class KeyTakingDock : public CFloaterDock {
+   public:
+    BOOL PreTranslateMessage(MSG* msg) override {
+      taken.push_back(msg->message);
+      return TRUE;
+    }
+    std::vector<UINT> taken;
+  } dock;
+  ASSERT_TRUE(dock.CreateEx(0, nullptr, u"", WS_CHILD, 0, 0, 100, 100, main->m_hWnd, nullptr));
+  CWnd inDock, outside;
+  ASSERT_TRUE(inDock.CreateEx(0, nullptr, u"", WS_CHILD, 0, 0, 20, 20, dock.m_hWnd, nullptr));
+  ASSERT_TRUE(outside.CreateEx(0, nullptr, u"", WS_CHILD, 0, 0, 20, 20, main->m_hWnd, nullptr));
+  MSG key{inDock.m_hWnd, WM_KEYDOWN, 'A', 0, 0, {0, 0}};
+  EXPECT_TRUE(main->PreTranslateMessage(&key));
+  MSG click{inDock.m_hWnd, WM_LBUTTONDOWN, 0, 0, 0, {0, 0}};
+  main->PreTranslateMessage(&click);
+  MSG elsewhere{outside.m_hWnd, WM_KEYDOWN, 'A', 0, 0, {0, 0}};
+  main->PreTranslateMessage(&elsewhere);
+  EXPECT_EQ(dock.taken, std::vector<UINT>{WM_KEYDOWN}) << "keys only, and only of its windows";
+  inDock.DestroyWindow();
+  outside.DestroyWindow();
+  dock.DestroyWindow();
+}
+
 TEST_F(MainFrameTest, ASystemColourChangeRecomputesTheInterfaceColours) {
   MDIMainFrame* main = Start();
   ASSERT_NE(main, nullptr);
