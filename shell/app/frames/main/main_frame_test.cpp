@@ -33,6 +33,7 @@
 #include "platform/menu/accelerators.h"
 #include "platform/reg/profile.h"
 #include "platform/win/input/activation.h"
+#include "platform/win/input/cursor.h"
 #include "platform/win/input/window_input.h"
 #include "platform/win/paint/move_size.h"
 #include "platform/win/system/message_box.h"
@@ -369,6 +370,9 @@ TEST_F(MainFrameTest, WithoutADocumentFrameLaunchMessagesAnswerZeroAndLogOffIsAl
   EXPECT_TRUE(DocumentFrames(main).empty()) << "nothing was opened";
   EXPECT_EQ(main->SendMessage(kQueryEndSession), TRUE);
   EXPECT_FALSE(main->GetToolbarVisible(59500));
+  EXPECT_FALSE(main->GetToolbarVisible(CString(u"Text_Toolbar")));
+  main->SetToolbarVisible(u"Text_Toolbar", true);  // nothing to show it in
+  main->SetToolbarItemAttribute(u"Text_Toolbar", u"bold", u"tooltip", u"Bold");
 }
 
 TEST_F(MainFrameTest, WhileTheSiteWindowIsExpandedItKeepsAMinimumAndCloseOnlyCollapsesIt) {
@@ -979,6 +983,35 @@ TEST_F(MainFrameTest, KeysForAWindowInAPanelDockGoToThatDockFirst) {
   inDock.DestroyWindow();
   outside.DestroyWindow();
   dock.DestroyWindow();
+}
+
+TEST_F(MainFrameTest, AMoveFollowsTheCursorFromWhereItStartedAndEndsWithNoMoveNoted) {
+  MDIMainFrame* main = Start();
+  ASSERT_NE(main, nullptr);
+  RECT start;
+  main->GetWindowRect(&start);
+  main->SendMessage(WM_SYSCOMMAND, 0xF012, MAKELPARAM(static_cast<WORD>(-20), 30));  // a move by the caption
+  EXPECT_EQ(main->moveStartCursor.x, -20) << "the low word is signed";
+  EXPECT_EQ(main->moveStartCursor.y, 30);
+  EXPECT_EQ(main->moveStartRect.left, start.left);
+  EXPECT_EQ(main->moveStartRect.bottom, start.bottom);
+  // Shift held: no snapping, the window follows the cursor's travel alone.
+  BYTE keys[256]{};
+  keys[VK_SHIFT] = 0x80;
+  ::SetKeyboardState(keys);
+  ::SetCursorPos(-20 + 7, 30 + 9);
+  RECT proposed{0, 0, 1, 1};
+  main->SendMessage(WM_MOVING, 9, reinterpret_cast<LPARAM>(&proposed));
+  EXPECT_EQ(proposed.left, start.left + 7);
+  EXPECT_EQ(proposed.top, start.top + 9);
+  EXPECT_EQ(proposed.right - proposed.left, start.right - start.left);
+  const BYTE released[256]{};
+  ::SetKeyboardState(released);
+  main->SendMessage(WM_EXITSIZEMOVE);
+  EXPECT_EQ(main->moveStartCursor.x, kNoMoveInProgress);
+  EXPECT_EQ(main->moveStartCursor.y, kNoMoveInProgress);
+  EXPECT_EQ(main->moveStartRect.left, kNoMoveInProgress);
+  EXPECT_EQ(main->moveStartRect.bottom, kNoMoveInProgress);
 }
 
 TEST_F(MainFrameTest, ASystemColourChangeRecomputesTheInterfaceColours) {
