@@ -138,7 +138,9 @@ class RecordingToolbars : public FrameToolbars {
   RecordingToolbars(RecordingToolbars** self, std::vector<CString> ids) : self_(self), ids_(std::move(ids)) {
     *self_ = this;
   }
-  ~RecordingToolbars() override { *self_ = nullptr; }
+  ~RecordingToolbars() override {
+    if (*self_ == this) *self_ = nullptr;
+  }
   bool IsToolbarVisible(const CString& id) const override {
     return std::find(shown.begin(), shown.end(), id) != shown.end();
   }
@@ -770,10 +772,17 @@ TEST_F(MainFrameTest, TheGridCommandsReachThePageViewAndThePreferences) {
 
 TEST_F(MainFrameTest, TheMainWindowsToolbarsAnswerForTheirIdsAndThePageFramesForTheRest) {
   GetFrameToolbarHooks().documentFrameToolbars = MakePageToolbars;
+  GetFrameToolbarHooks().mainFrameToolbars = MakeMainToolbars;
   MDIMainFrame* main = Start(pl::FromUtf8("\"" + Page("about.html") + "\""));
   GetFrameToolbarHooks().documentFrameToolbars = nullptr;
+  GetFrameToolbarHooks().mainFrameToolbars = nullptr;
   ASSERT_NE(main, nullptr);
   ASSERT_NE(g_pageToolbars, nullptr);
+  ASSERT_NE(g_mainToolbars, nullptr) << "made with the window";
+  EXPECT_EQ(g_mainToolbars->labelCalls, 0) << "restored only";
+  for (UINT id : {kDockBarTop, kDockBarBottom})
+    EXPECT_NE(dynamic_cast<CMirelMDIDockBar*>(main->GetControlBar(id)), nullptr)
+        << "they dock in the window's own bars";
   pl::AppProfile().WriteProfileBool(u"FloaterStates\\Toolbars2\\Settings", u"Show Icon Labels", false);
   GetFrameToolbarHooks().mainFrameToolbars = MakeMainToolbars;
   main->CreateToolbars(false);

@@ -414,10 +414,6 @@ void CZMDIMainFrame::OnCloseOtherPages() {
 
 int CZMDIMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
   if (CMDIFrameWnd::OnCreate(lpcs) == -1) return -1;
-  // The main window holds the main-window toolbars only while the documents
-  // open inside it; they dock at the top and bottom, the panels anywhere.
-  const CorvelApp* app = GetCorvelApp();
-  if (app && app->singleWindowMode) CreateToolbars(true);
   EnableMDIDocking(CBRS_ALIGN_ANY);
   if (m_hWndMDIClient) {
     const LONG_PTR exStyle = ::GetWindowLongPtrW(m_hWndMDIClient, GWL_EXSTYLE);
@@ -426,5 +422,9 @@ int CZMDIMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
   for (UINT id : {kDockBarTop, kDockBarLeft, kDockBarRight, kDockBarBottom}) {
     if (CControlBar* bar = GetControlBar(id)) bar->SetBarStyle(bar->GetBarStyle() & ~kBarBorderStyles);
   }
+  // The main window holds the main-window toolbars only while the documents
+  // open inside it; they dock in its own dock bars.
+  const CorvelApp* app = GetCorvelApp();
+  if (app && app->singleWindowMode) CreateToolbars(true);
   return 0;
 }
