@@ -105,10 +105,12 @@ class SiteWindowDouble : public MainFrameNeighbours {
     expanded = false;
   }
   CWnd* PanelWithOpenOptionsMenu() override { return optionsMenuPanel; }
+  CWnd* SitePanelWindow() override { return sitePanel; }
   void RepositionStartPage() override { ++startPagePlacements; }
   bool expanded = false;
   int collapses = 0;
   CWnd* optionsMenuPanel = nullptr;
+  CWnd* sitePanel = nullptr;
   int startPagePlacements = 0;
 };
 
@@ -385,6 +387,19 @@ TEST_F(MainFrameTest, WhileTheSiteWindowIsExpandedItKeepsAMinimumAndCloseOnlyCol
   main->SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
   EXPECT_EQ(limits.ptMinTrackSize.x, 485);
   EXPECT_EQ(limits.ptMinTrackSize.y, 200);
+
+  // The site window's panel follows the main window's width.
+  CWnd panel;
+  ASSERT_TRUE(panel.CreateEx(0, nullptr, u"site", WS_CHILD, 0, 0, 100, 70, main->m_hWnd, nullptr));
+  site_.sitePanel = &panel;
+  main->SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(640, 480));
+  RECT placed;
+  panel.GetWindowRect(&placed);
+  EXPECT_EQ(placed.right - placed.left, 640);
+  EXPECT_EQ(placed.bottom - placed.top, 70);
+  EXPECT_NE(panel.GetStyle() & WS_VISIBLE, 0u);
+  site_.sitePanel = nullptr;
+  panel.DestroyWindow();
 
   main->SendMessage(WM_CLOSE);
   PumpUntilIdle();
