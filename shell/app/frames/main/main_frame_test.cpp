@@ -31,6 +31,7 @@
 #include "platform/gdi/icons.h"
 #include "platform/gdi/sys_colors.h"
 #include "platform/menu/accelerators.h"
+#include "platform/menu/menu.h"
 #include "platform/reg/profile.h"
 #include "platform/win/input/activation.h"
 #include "platform/win/input/cursor.h"
@@ -1033,6 +1034,11 @@ TEST_F(MainFrameTest, AMoveFollowsTheCursorFromWhereItStartedAndEndsWithNoMoveNo
   ::SetKeyboardState(released);
   main->SendMessage(WM_EXITSIZEMOVE);
   EXPECT_EQ(main->moveStartCursor.x, kNoMoveInProgress);
+  // The menu loop's start and end set and clear the application's flag.
+  main->SendMessage(WM_ENTERMENULOOP);
+  EXPECT_TRUE(app_->IsInMenuLoop());
+  main->SendMessage(WM_EXITMENULOOP);
+  EXPECT_FALSE(app_->IsInMenuLoop());
   EXPECT_EQ(main->moveStartCursor.y, kNoMoveInProgress);
   EXPECT_EQ(main->moveStartRect.left, kNoMoveInProgress);
   EXPECT_EQ(main->moveStartRect.bottom, kNoMoveInProgress);
