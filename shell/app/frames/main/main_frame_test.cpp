@@ -46,6 +46,7 @@
 #include "shell/app/cz_corvel_app.h"
 #include "shell/app/frames/dock/mirel_dock_bar.h"
 #include "shell/app/frames/document/cz_corvel_frame.h"
+#include "shell/app/frames/frame_neighbours.h"
 #include "shell/app/frames/frame_toolbars.h"
 #include "shell/app/frames/main/main_frame_neighbours.h"
 #include "shell/app/frames/main/main_frame_placement.h"
@@ -1042,6 +1043,38 @@ TEST_F(MainFrameTest, AMoveFollowsTheCursorFromWhereItStartedAndEndsWithNoMoveNo
   EXPECT_EQ(main->moveStartCursor.y, kNoMoveInProgress);
   EXPECT_EQ(main->moveStartRect.left, kNoMoveInProgress);
   EXPECT_EQ(main->moveStartRect.bottom, kNoMoveInProgress);
+}
+
+TEST_F(MainFrameTest, OpeningTheMenuFromTheSiteWindowTakesTheFocusToThePageFrameFirst) {
+  MDIMainFrame* main = Start(pl::FromUtf8("\"" + Page("about.html") + "\""));
+  ASSERT_NE(main, nullptr);
+  CFrameWnd* page = app_->GetActiveFrame();
+  ASSERT_NE(page, nullptr);
+  // The site window's group, as the panel neighbours report it.
+  class SiteGroupNeighbours : public FrameNeighbours {
+   public:
+    CWnd* SiteContainer() override { return group; }
+    CWnd* group = nullptr;
+  } neighbours;
+  FrameNeighbours& kept = GetFrameNeighbours();
+  SetFrameNeighbours(&neighbours);
+  CWnd group, inGroup;
+  ASSERT_TRUE(group.CreateEx(0, nullptr, u"site", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, main->m_hWnd, nullptr));
+  ASSERT_TRUE(inGroup.CreateEx(0, nullptr, u"", WS_CHILD | WS_VISIBLE, 0, 0, 20, 20, group.m_hWnd, nullptr));
+  neighbours.group = &group;
+  auto focusInPage = [page] {
+    const HWND focus = ::GetFocus();
+    return focus == page->m_hWnd || ::IsChild(page->m_hWnd, focus);
+  };
+  for (UINT command : {0xF100u, 0xF090u, 0xF130u}) {
+    ::SetFocus(inGroup.m_hWnd);
+    main->SendMessage(WM_SYSCOMMAND, command, 0);
+    EXPECT_EQ(focusInPage(), command != 0xF130u) << command;  // not for the task list
+  }
+  neighbours.group = nullptr;
+  SetFrameNeighbours(&kept);
+  inGroup.DestroyWindow();
+  group.DestroyWindow();
 }
 
 TEST_F(MainFrameTest, ASystemColourChangeRecomputesTheInterfaceColours) {
