@@ -275,7 +275,10 @@ void Control::AskColors() {
   QPalette palette = widget_->palette();
   const QColor textColor = ToColor(text);
   const QColor backColor = ToColor(back);
-  if (hollow || text != defaultText || back != defaultBack) {
+  // The default answer paints the default colour too: the window's own
+  // surface beneath the widget is never drawn.
+  const bool unfilled = FillsBackground() && !hollow && !widget_->autoFillBackground();
+  if (hollow || unfilled || text != defaultText || back != defaultBack) {
     palette.setColor(QPalette::WindowText, textColor);
     palette.setColor(QPalette::Text, textColor);
     palette.setColor(QPalette::ButtonText, textColor);

@@ -15,6 +15,7 @@
 #include "platform/dlg/control_styles.h"
 #include "platform/dlg/testing/dialog_testing.h"
 #include "platform/gdi/gui_runtime.h"
+#include "platform/gdi/sys_colors.h"
 #include "platform/win/input/imm.h"
 #include "platform/win/input/window_widget_qt.h"
 #include "platform/win/paint/scroll_bar.h"
@@ -506,6 +507,35 @@ TEST(StandardControls, OwnerColoursReachTheControl) {
   const QImage image = pl::WidgetOf(label)->grab().toImage();
   EXPECT_EQ(QColor(image.pixel(35, 15)), QColor(200, 10, 10));
   EXPECT_GE(owner.colorRequests, 1);
+}
+
+LRESULT CALLBACK PlainOwnerProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+TEST(StandardControls, AStaticGivenTheDefaultColourAnswerPaintsTheButtonFace) {
+  gdi::EnsureGuiApplication();
+  pl::RegisterDialogClasses();
+  static const bool registered = [] {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = &PlainOwnerProcedure;
+    wc.hbrBackground = CreateSolidBrush(RGB(20, 180, 60));
+    wc.lpszClassName = u"PlainStaticOwner";
+    return RegisterClassW(&wc) != 0;
+  }();
+  ASSERT_TRUE(registered);
+  const HWND owner =
+      CreateWindowExW(0, u"PlainStaticOwner", u"owner", WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+  const HWND label = CreateWindowExW(0, u"Static", u"X", WS_CHILD | WS_VISIBLE | SS_LEFT, 10, 10, 60, 20, owner,
+                                     nullptr, nullptr, nullptr);
+  PumpUntilIdle();
+  const QImage image = pl::WidgetOf(owner)->grab().toImage();
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  EXPECT_EQ(QColor(image.pixel(100, 60)), QColor(20, 180, 60)) << "the owner's own background";
+  EXPECT_EQ(QColor(image.pixel(10 + 50, 10 + 15)), QColor(GetRValue(face), GetGValue(face), GetBValue(face)))
+      << "beside the label's text";
+  DestroyWindow(label);
+  DestroyWindow(owner);
 }
 
 }  // namespace

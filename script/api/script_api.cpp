@@ -69,6 +69,7 @@
 #include "script/api/roles/role_settings.h"
 #include "script/api/sites/application_site_natives.h"
 #include "script/api/sites/site_class.h"
+#include "script/api/sites/site_main_frame_neighbours.h"
 #include "script/api/sites/site_script_neighbours.h"
 #include "script/api/tables/layout_box_natives.h"
 #include "script/api/templates/repeat_entry_buttons.h"
@@ -186,6 +187,7 @@ void InstallScriptApi() {
   InstallApplicationNeighbourSlots();
   GetScriptApiNeighbours().initStartPageClass = InitStartPageJSClass;
   InstallProgramViewSlots();
+  InstallSiteMainFrameNeighbours();
   InstallDropRules();
   InstallRepeatEntryButtons();
   SetWindowFunctionNative("getTokens", JSGuardedNative<GetTokensNative>);
@@ -198,6 +200,7 @@ void InstallScriptApi() {
 }
 
 void RemoveScriptApi() {
+  RemoveSiteMainFrameNeighbours();
   RemoveDropRules();
   RemoveRepeatEntryButtons();
   ReleaseScriptMadeDocuments();

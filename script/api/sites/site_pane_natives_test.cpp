@@ -9,10 +9,14 @@
 #include "foundation/files/file_url_paths.h"
 #include "platform/afx/win_app.h"
 #include "platform/fs/native_path.h"
+#include "platform/reg/profile.h"
 #include "platform/win/system/message_box.h"
+#include "script/api/sites/site_main_frame_neighbours.h"
 #include "script/api/sites/site_object_test_fixture.h"
 #include "script/api/view_test_fixture.h"
 #include "script/runtime/script_messages.h"
+#include "shell/controls/panels/floater_container.h"
+#include "shell/controls/panels/layout/container_state.h"
 
 namespace site_object_test {
 namespace {
@@ -196,6 +200,49 @@ TEST_F(SitePaneNativesTest, SelectionPermissionsAndTheCurrentSitesFixedAnswers) 
                 u" site.getAppURLPrefixForSite(), site.getCheckOutUser(), site.remoteIsValid(),"
                 u" site.canEditColumns()].join('|')"),
             "false||false|||false||false||false|none||||||false|false");
+}
+
+TEST_F(SitePaneNativesTest, TheMainWindowSeesTheSiteWindowExpandedOnlyInItsGroupMaximisedInADock) {
+  SiteMainFrameNeighbours neighbours;
+  EXPECT_NE(dynamic_cast<SiteMainFrameNeighbours*>(&GetMainFrameNeighbours()), nullptr) << "installed with the layer";
+  // The site files panel's group stored as docked on the left.
+  manager_.reset();
+  pl::Profile& profile = pl::AppProfile();
+  profile.SetRegistryKey(u"Quillory Tests", u"Site Main Frame");
+  const CString layout = kFloaterStatesGroup;
+  const CString stored = ContainerGroup(ContainersGroup(layout), 0);
+  profile.WriteProfileInt(layout, u"PrefsRev", kPanelLayoutRevision);
+  profile.WriteProfileInt(ContainersGroup(layout), u"NumFloaters", 1);
+  profile.WriteProfileString(stored, u"FloaterIDs", u"32 ");
+  profile.WriteProfileInt(stored, u"TopFloaterID", kSiteFilesPanel);
+  profile.WriteProfileInt(stored, u"Visible", 1);
+  profile.WriteProfileInt(stored, u"DockSideID", kDockSideLeft);
+  profile.WriteProfileInt(stored, u"Floating", 0);
+  profile.WriteProfileInt(stored, u"Colapsed", 0);
+  manager_ = std::make_unique<CFloaterManager>(main_);
+  manager_->Start();
+  PumpRoutedUntilIdle();
+  auto* panel = static_cast<ScriptedSitePanel*>(FindFloaterByID(kSiteFilesPanel, false));
+  ASSERT_NE(panel, nullptr);
+  CFloaterContainer* group = manager_->GetContainerOf(kSiteFilesPanel);
+  ASSERT_NE(group, nullptr);
+  ASSERT_FALSE(group->IsFloating()) << "the site files panel docks in the main window";
+  EXPECT_EQ(neighbours.SitePanelWindow(), panel);
+  window_->collapsed = false;
+  EXPECT_FALSE(neighbours.SiteWindowExpandedAndDocked()) << "no site window";
+  neighbours.CollapseSiteWindow();
+  EXPECT_TRUE(window_->calls.empty()) << "nothing to collapse";
+
+  OpenSiteWindow();
+  EXPECT_FALSE(neighbours.SiteWindowExpandedAndDocked()) << "its group does not fill the dock";
+  group->SetExpanded(true, true);
+  ASSERT_TRUE(group->IsMaximized());
+  EXPECT_TRUE(neighbours.SiteWindowExpandedAndDocked());
+  neighbours.CollapseSiteWindow();
+  EXPECT_EQ(window_->calls, std::vector<std::string>{"bar 20410"});
+  EXPECT_FALSE(neighbours.SiteWindowExpandedAndDocked()) << "docked in its panel again";
+  manager_.reset();
+  profile.SetRegistryKey(u"", u"");
 }
 
 }  // namespace

@@ -72,6 +72,8 @@ int ScriptFrameToolbars::ToolbarClientHeight(const CString& id) const {
 
 void ScriptFrameToolbars::UpdateAllItems() { list_->UpdateAll(); }
 
+CWnd* ScriptFrameToolbars::FindToolbar(const CString& id) const { return list_->FindToolbar(id); }
+
 std::vector<std::pair<CString, CControlBar*>> ScriptFrameToolbars::RowToolbars() const {
   std::vector<std::pair<CString, CControlBar*>> toolbars;
   if (row_ == nullptr) return toolbars;

@@ -37,6 +37,7 @@ class ScriptFrameToolbars : public FrameToolbars {
   int ToolbarClientHeight(const CString& id) const override;
   void UpdateAllItems() override;
   std::vector<std::pair<CString, CControlBar*>> RowToolbars() const override;
+  CWnd* FindToolbar(const CString& id) const override;
 
   // The declared order and positions alone.
   void ArrangeOnOwn() override;

@@ -45,6 +45,8 @@ class FrameToolbars {
   // The toolbar windows with their ids, in the list's order, for a frame
   // that stacks them in its toolbar row itself.
   virtual std::vector<std::pair<CString, CControlBar*>> RowToolbars() const { return {}; }
+  // The toolbar window of that id; null when there is none.
+  virtual CWnd* FindToolbar(const CString& /*id*/) const { return nullptr; }
 };
 
 struct FrameToolbarHooks {

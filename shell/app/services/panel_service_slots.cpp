@@ -6,8 +6,10 @@
 #include "engine/model/selection/corvel_selection_manager.h"
 #include "engine/view/frame/corvel_frame.h"
 #include "engine/view/services/view_services.h"
+#include "platform/afx/win_app.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/frame_neighbours.h"
+#include "shell/app/frames/main/mdi_main_frame.h"
 #include "shell/app/frames/managers/frame_manager.h"
 #include "shell/controls/panels/manager/floater_manager.h"
 #include "shell/controls/panels/optional_notice.h"
@@ -68,6 +70,14 @@ void InstallPanelServiceSlots() {
   services.inMenuLoop = [] {
     CorvelApp* app = GetCorvelApp();
     return app && app->IsInMenuLoop();
+  };
+  services.showHiddenDockBars = [] {
+    if (auto* main = dynamic_cast<MDIMainFrame*>(AfxGetMainWnd())) main->ShowDockBarsAfterHide();
+  };
+  services.toggleDockedPanels = [] {
+    auto* main = dynamic_cast<MDIMainFrame*>(AfxGetMainWnd());
+    if (main) main->ToggleDockedPanels();
+    return main != nullptr;
   };
   InstallPanelServices(services);
 

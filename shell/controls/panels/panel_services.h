@@ -47,6 +47,9 @@ struct PanelServices {
   bool (*inMenuLoop)() = nullptr;
   // The main frame shows again the dock bars it hid for a maximized group.
   void (*showHiddenDockBars)() = nullptr;
+  // The main frame hides its docked panels, or shows again those it hid;
+  // false without a main frame.
+  bool (*toggleDockedPanels)() = nullptr;
   // The user asked the program to keep its settings as they are.
   bool (*settingsNotSaved)() = nullptr;
 };

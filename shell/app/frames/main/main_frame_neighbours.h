@@ -1,5 +1,5 @@
-// What the main window takes from the site window and the floating panels,
-// which other subsystems make. The base answers are those of a program
+// What the main window takes from the site window, the floating panels'
+// options menus and the start page, which other subsystems make. The base answers are those of a program
 // without them; their owners derive from it, tests hand in a double.
 #pragma once
 
@@ -18,6 +18,8 @@ class MainFrameNeighbours {
   virtual CWnd* SitePanelWindow() { return nullptr; }
   // The floating panel whose options menu is open; null when none is.
   virtual CWnd* PanelWithOpenOptionsMenu() { return nullptr; }
+  // The start page places its host view and browser in the laid-out window.
+  virtual void RepositionStartPage() {}
 };
 
 MainFrameNeighbours& GetMainFrameNeighbours();

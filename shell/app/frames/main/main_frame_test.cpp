@@ -4,6 +4,7 @@
 // editing view inside it, and what the main window hands on or refuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,13 +21,20 @@
 #include "engine/view/frames/frameset_view.h"
 #include "engine/view/view/corvel_view.h"
 #include "foundation/drawing/ui_look.h"
+#include "platform/afx/menu.h"
 #include "platform/afx/win_app.h"
 #include "platform/base/strings/utf.h"
 #include "platform/base/time/clock.h"
 #include "platform/dlg/dialog_manager.h"
+#include "platform/dlg/resource_icon.h"
 #include "platform/gdi/gui_runtime.h"
+#include "platform/gdi/icons.h"
+#include "platform/gdi/sys_colors.h"
+#include "platform/menu/accelerators.h"
+#include "platform/menu/menu.h"
 #include "platform/reg/profile.h"
 #include "platform/win/input/activation.h"
+#include "platform/win/input/cursor.h"
 #include "platform/win/input/window_input.h"
 #include "platform/win/paint/move_size.h"
 #include "platform/win/system/message_box.h"
@@ -38,16 +46,24 @@
 #include "shell/app/cz_corvel_app.h"
 #include "shell/app/frames/dock/mirel_dock_bar.h"
 #include "shell/app/frames/document/cz_corvel_frame.h"
+#include "shell/app/frames/frame_neighbours.h"
 #include "shell/app/frames/frame_toolbars.h"
 #include "shell/app/frames/main/main_frame_neighbours.h"
 #include "shell/app/frames/main/main_frame_placement.h"
 #include "shell/app/frames/main/mdi_main_frame.h"
+#include "shell/app/frames/main/mirel_mdi_dock_bar.h"
 #include "shell/app/frames/managers/frame_manager.h"
 #include "shell/app/frames/placement_text.h"
 #include "shell/app/frames/screen_areas.h"
+#include "shell/app/look/ui_colors.h"
 #include "shell/app/prefs/prefs_model.h"
 #include "shell/app/program_test_fixture.h"
 #include "shell/app/startup/startup_test_support.h"
+#include "shell/controls/panels/dock/floater_dock.h"
+#include "shell/controls/panels/floater_container.h"
+#include "shell/controls/panels/header_button.h"
+#include "shell/controls/panels/manager/floater_manager.h"
+#include "shell/controls/panels/testing/panel_test_support.h"
 #include "shell/dialogs/editors/grid_settings_dialog.h"
 
 namespace {
@@ -90,8 +106,14 @@ class SiteWindowDouble : public MainFrameNeighbours {
     ++collapses;
     expanded = false;
   }
+  CWnd* PanelWithOpenOptionsMenu() override { return optionsMenuPanel; }
+  CWnd* SitePanelWindow() override { return sitePanel; }
+  void RepositionStartPage() override { ++startPagePlacements; }
   bool expanded = false;
   int collapses = 0;
+  CWnd* optionsMenuPanel = nullptr;
+  CWnd* sitePanel = nullptr;
+  int startPagePlacements = 0;
 };
 
 // A frame's script toolbars as the toolbar manager makes them: docking on
@@ -112,6 +134,67 @@ std::unique_ptr<FrameToolbars> MakeScriptToolbarsDouble(CFrameWnd* frame, CWnd*,
   frame->EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
   return std::make_unique<ScriptToolbarsDouble>();
 }
+
+// A frame's script toolbars holding the ids given, noting what is asked of
+// them.
+class RecordingToolbars : public FrameToolbars {
+ public:
+  RecordingToolbars(RecordingToolbars** self, std::vector<CString> ids) : self_(self), ids_(std::move(ids)) {
+    *self_ = this;
+  }
+  ~RecordingToolbars() override {
+    if (*self_ == this) *self_ = nullptr;
+  }
+  bool IsToolbarVisible(const CString& id) const override {
+    return std::find(shown.begin(), shown.end(), id) != shown.end();
+  }
+  void ShowToolbar(const CString& id, bool show) override {
+    if (show) shown.push_back(id);
+  }
+  void ShowFloatingToolbars(bool) override {}
+  void SaveLayout(int container) override { saved.push_back(container); }
+  void SetItemAttribute(const CString& toolbarId, const CString& itemId, const CString& name,
+                        const CString& value) override {
+    attributes.push_back(toolbarId + u"/" + itemId + u"/" + name + u"=" + value);
+  }
+  bool HasItem(const CString&, const CString&) const override { return false; }
+  void SetShowIconLabels(bool show) override {
+    labels = show;
+    ++labelCalls;
+  }
+  bool ShowsIconLabels() const override { return labels; }
+  CWnd* FindToolbar(const CString& id) const override {
+    return std::find(ids_.begin(), ids_.end(), id) != ids_.end() ? &window_ : nullptr;
+  }
+  CWnd* Window() const { return &window_; }
+
+  std::vector<CString> shown;
+  std::vector<CString> attributes;
+  std::vector<int> saved;
+  bool labels = true;
+  int labelCalls = 0;
+
+ private:
+  RecordingToolbars** self_;
+  std::vector<CString> ids_;
+  mutable CWnd window_;
+};
+
+RecordingToolbars* g_mainToolbars = nullptr;
+RecordingToolbars* g_pageToolbars = nullptr;
+
+std::unique_ptr<FrameToolbars> MakeMainToolbars(CFrameWnd* frame, UINT&) {
+  frame->EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
+  return std::make_unique<RecordingToolbars>(&g_mainToolbars, std::vector<CString>{u"Main_TB"});
+}
+
+std::unique_ptr<FrameToolbars> MakePageToolbars(CFrameWnd* frame, CWnd*, UINT&) {
+  frame->EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
+  return std::make_unique<RecordingToolbars>(&g_pageToolbars, std::vector<CString>{u"Page_TB"});
+}
+
+// The sidebar and tasks panels, which a first start docks on the left.
+CFloaterFrame* MakeSidebarPanels(int id) { return id == 31 || id == 83 ? new panel_test::TestPanel(id) : nullptr; }
 
 std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -139,6 +222,7 @@ class MainFrameTest : public ProgramServicesTest {
     while (::PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
     }
     SetMainFrameNeighbours(nullptr);
+    SetPanelFactory(nullptr);
     pl::AppProfile().SetRegistryKey(u"", u"");
     unsetenv("QUILLORY_REGISTRY_DIR");
     unsetenv("XDG_RUNTIME_DIR");
@@ -235,6 +319,19 @@ TEST_F(MainFrameTest, AFirstRunOpensCentredInTheWorkAreaWithItsOwnClass) {
   EXPECT_LE(std::abs((window.top - work.top) - (work.bottom - window.bottom)), 1) << "centred down";
   // The MDI client has lost its sunken edge.
   EXPECT_EQ(::GetWindowLongPtrW(main->m_hWndMDIClient, GWL_EXSTYLE) & WS_EX_CLIENTEDGE, 0);
+  // The four dock bars are the main window's own, without borders.
+  for (UINT id : {kDockBarTop, kDockBarLeft, kDockBarRight, kDockBarBottom}) {
+    auto* bar = dynamic_cast<CMirelMDIDockBar*>(main->GetControlBar(id));
+    ASSERT_NE(bar, nullptr) << id;
+    EXPECT_EQ(bar->GetBarStyle() & 0x0F00u, 0u) << id;
+  }
+  // The class carries the program's icon.
+  HICON icon = LoadResourceIcon(kMainFrameIconId);
+  EXPECT_NE(icon, nullptr);
+  if (icon) ::DestroyIcon(icon);
+  auto own = pl::FindWindowClass(kMainFrameClassName);
+  ASSERT_TRUE(own);
+  EXPECT_NE(own->icon, nullptr);
 }
 
 TEST_F(MainFrameTest, AStoredMaximisedPlacementOpensMaximisedAndClosingStoresThePlacement) {
@@ -279,6 +376,9 @@ TEST_F(MainFrameTest, WithoutADocumentFrameLaunchMessagesAnswerZeroAndLogOffIsAl
   EXPECT_TRUE(DocumentFrames(main).empty()) << "nothing was opened";
   EXPECT_EQ(main->SendMessage(kQueryEndSession), TRUE);
   EXPECT_FALSE(main->GetToolbarVisible(59500));
+  EXPECT_FALSE(main->GetToolbarVisible(CString(u"Text_Toolbar")));
+  main->SetToolbarVisible(u"Text_Toolbar", true);  // nothing to show it in
+  main->SetToolbarItemAttribute(u"Text_Toolbar", u"bold", u"tooltip", u"Bold");
 }
 
 TEST_F(MainFrameTest, WhileTheSiteWindowIsExpandedItKeepsAMinimumAndCloseOnlyCollapsesIt) {
@@ -289,6 +389,19 @@ TEST_F(MainFrameTest, WhileTheSiteWindowIsExpandedItKeepsAMinimumAndCloseOnlyCol
   main->SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
   EXPECT_EQ(limits.ptMinTrackSize.x, 485);
   EXPECT_EQ(limits.ptMinTrackSize.y, 200);
+
+  // The site window's panel follows the main window's width.
+  CWnd panel;
+  ASSERT_TRUE(panel.CreateEx(0, nullptr, u"site", WS_CHILD, 0, 0, 100, 70, main->m_hWnd, nullptr));
+  site_.sitePanel = &panel;
+  main->SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(640, 480));
+  RECT placed;
+  panel.GetWindowRect(&placed);
+  EXPECT_EQ(placed.right - placed.left, 640);
+  EXPECT_EQ(placed.bottom - placed.top, 70);
+  EXPECT_NE(panel.GetStyle() & WS_VISIBLE, 0u);
+  site_.sitePanel = nullptr;
+  panel.DestroyWindow();
 
   main->SendMessage(WM_CLOSE);
   PumpUntilIdle();
@@ -672,6 +785,367 @@ TEST_F(MainFrameTest, TheGridCommandsReachThePageViewAndThePreferences) {
   EXPECT_EQ(view->GetGrid().settings.resolution, 16.0);
   main->SendMessage(WM_COMMAND, kShowGridCommand, 0);
   EXPECT_FALSE(view->GetGrid().settings.visible);
+}
+
+TEST_F(MainFrameTest, TheMainWindowsToolbarsAnswerForTheirIdsAndThePageFramesForTheRest) {
+  GetFrameToolbarHooks().documentFrameToolbars = MakePageToolbars;
+  GetFrameToolbarHooks().mainFrameToolbars = MakeMainToolbars;
+  MDIMainFrame* main = Start(pl::FromUtf8("\"" + Page("about.html") + "\""));
+  GetFrameToolbarHooks().documentFrameToolbars = nullptr;
+  GetFrameToolbarHooks().mainFrameToolbars = nullptr;
+  ASSERT_NE(main, nullptr);
+  ASSERT_NE(g_pageToolbars, nullptr);
+  ASSERT_NE(g_mainToolbars, nullptr) << "made with the window";
+  EXPECT_EQ(g_mainToolbars->labelCalls, 0) << "restored only";
+  for (UINT id : {kDockBarTop, kDockBarBottom})
+    EXPECT_NE(dynamic_cast<CMirelMDIDockBar*>(main->GetControlBar(id)), nullptr)
+        << "they dock in the window's own bars";
+  pl::AppProfile().WriteProfileBool(u"FloaterStates\\Toolbars2\\Settings", u"Show Icon Labels", false);
+  GetFrameToolbarHooks().mainFrameToolbars = MakeMainToolbars;
+  main->CreateToolbars(false);
+  GetFrameToolbarHooks().mainFrameToolbars = nullptr;
+  ASSERT_NE(g_mainToolbars, nullptr);
+  EXPECT_EQ(main->Toolbars(), g_mainToolbars);
+  EXPECT_EQ(g_mainToolbars->labelCalls, 1);
+  EXPECT_FALSE(main->GetShowIconLabels()) << "the stored setting";
+
+  main->SetToolbarVisible(u"Main_TB", true);
+  main->SetToolbarVisible(u"Page_TB", true);
+  EXPECT_EQ(g_mainToolbars->shown, std::vector<CString>{u"Main_TB"});
+  EXPECT_EQ(g_pageToolbars->shown, std::vector<CString>{u"Page_TB"});
+  EXPECT_TRUE(main->GetToolbarVisible(CString(u"Page_TB")));
+  EXPECT_FALSE(main->GetToolbarVisible(CString(u"Other_TB")));
+  main->SetToolbarItemAttribute(u"Main_TB", u"go", u"tooltip", u"Go");
+  main->SetToolbarItemAttribute(u"Page_TB", u"bold", u"image", u"b.png");
+  EXPECT_EQ(g_mainToolbars->attributes, std::vector<CString>{u"Main_TB/go/tooltip=Go"});
+  EXPECT_EQ(g_pageToolbars->attributes, std::vector<CString>{u"Page_TB/bold/image=b.png"});
+  EXPECT_EQ(main->FindToolbar(u"Main_TB"), g_mainToolbars->Window());
+  EXPECT_EQ(main->FindToolbar(u"Page_TB"), nullptr) << "only the main window's own";
+
+  // The labels go on every toolbar, the page frames' too.
+  g_pageToolbars->labels = false;
+  main->SetShowIconLabels(true);
+  EXPECT_TRUE(main->GetShowIconLabels());
+  EXPECT_TRUE(g_pageToolbars->labels);
+
+  main->SaveToolbarState();
+  EXPECT_EQ(g_mainToolbars->saved, std::vector<int>{1});
+  main->DestroyToolbars();
+  EXPECT_EQ(g_mainToolbars, nullptr);
+  EXPECT_EQ(main->Toolbars(), nullptr);
+  // Without the main window's list the page frame's answers.
+  EXPECT_FALSE(main->GetToolbarVisible(CString(u"Main_TB")));
+  main->SetToolbarVisible(u"Main_TB", true);
+  EXPECT_EQ(g_pageToolbars->shown, (std::vector<CString>{u"Page_TB", u"Main_TB"}));
+}
+
+TEST_F(MainFrameTest, HidingPanelsHidesTheDockedGroupsAndACollapsedDockShowsThemOnceExpanded) {
+  SetPanelFactory(MakeSidebarPanels);
+  MDIMainFrame* main = Start();
+  ASSERT_NE(main, nullptr);
+  CFloaterManager* panels = GetFloaterManager();
+  ASSERT_NE(panels, nullptr);
+  CFloaterContainer* sidebar = panels->GetContainerOf(31);
+  ASSERT_NE(sidebar, nullptr);
+  auto* dock = dynamic_cast<CFloaterDock*>(sidebar->GetDock());
+  ASSERT_NE(dock, nullptr);
+  ASSERT_FALSE(dock->IsFloating());
+  ASSERT_TRUE(HasVisibleStyle(sidebar));
+  ASSERT_TRUE(HasVisibleStyle(dock));
+
+  panels->ToggleHideAll();  // the hide-panels command
+  EXPECT_EQ(main->panelsHidden, 255);
+  EXPECT_TRUE(panels->IsAllHidden());
+  EXPECT_FALSE(HasVisibleStyle(sidebar));
+  EXPECT_TRUE(sidebar->IsHiddenByDockCollapse());
+  EXPECT_FALSE(HasVisibleStyle(dock));
+
+  dock->SetExpanded(false);
+  panels->ToggleHideAll();
+  EXPECT_EQ(main->panelsHidden, 0);
+  EXPECT_FALSE(panels->IsAllHidden());
+  EXPECT_TRUE(HasVisibleStyle(dock)) << "the collapsed dock shows";
+  EXPECT_FALSE(HasVisibleStyle(sidebar)) << "its groups wait until it expands";
+  EXPECT_TRUE(sidebar->IsHiddenByDockCollapse());
+  dock->SetExpanded(true);
+  EXPECT_TRUE(HasVisibleStyle(sidebar));
+  EXPECT_FALSE(sidebar->IsHiddenByDockCollapse());
+}
+
+TEST_F(MainFrameTest, DockBarsHiddenForAMaximisedGroupComeBackByTheirBits) {
+  MDIMainFrame* main = Start();
+  ASSERT_NE(main, nullptr);
+  CControlBar* top = main->GetControlBar(kDockBarTop);
+  CControlBar* right = main->GetControlBar(kDockBarRight);
+  ASSERT_TRUE(top && right);
+  top->ShowWindow(SW_HIDE);
+  right->ShowWindow(SW_HIDE);
+  ::ShowWindow(main->m_hWndMDIClient, SW_HIDE);
+  main->panelsHidden = 1;  // the top bar only
+  main->ShowDockBarsAfterHide();
+  EXPECT_NE(top->GetStyle() & WS_VISIBLE, 0u);
+  EXPECT_EQ(right->GetStyle() & WS_VISIBLE, 0u);
+  EXPECT_NE(::GetWindowLongPtrW(main->m_hWndMDIClient, GWL_STYLE) & WS_VISIBLE, 0);
+  EXPECT_EQ(main->panelsHidden, 0);
+  right->ShowWindow(SW_SHOW);
+}
+
+TEST_F(MainFrameTest, AnOpenOptionsMenuTakesCommandsAndMenusFirstAndLayoutPlacesTheStartPage) {
+  MDIMainFrame* main = Start(pl::FromUtf8("\"" + Page("about.html") + "\""));
+  ASSERT_NE(main, nullptr);
+  // The panel answers the commands it handles.
+  class OptionsPanel : public CWnd {
+   public:
+    std::vector<UINT> messages;
+
+   protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+      if (message == WM_COMMAND || message == WM_INITMENUPOPUP) {
+        messages.push_back(message);
+        return message == WM_COMMAND && LOWORD(wParam) == 41001;
+      }
+      return CWnd::WindowProc(message, wParam, lParam);
+    }
+  } panel;
+  ASSERT_TRUE(panel.CreateEx(0, nullptr, u"options", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+  site_.optionsMenuPanel = &panel;
+  const bool gridBefore = GetPrefsModel().grids.visible;
+  main->SendMessage(WM_COMMAND, 41001, 0);
+  main->SendMessage(WM_COMMAND, kShowGridCommand, 0);
+  EXPECT_EQ(panel.messages, (std::vector<UINT>{WM_COMMAND, WM_COMMAND}));
+  EXPECT_NE(GetPrefsModel().grids.visible, gridBefore) << "a command the panel leaves goes on to the page";
+  main->SendMessage(WM_COMMAND, kShowGridCommand, 0);
+  CMenu menu;
+  menu.CreatePopupMenu();
+  main->OnInitMenuPopup(&menu, 0, FALSE);
+  EXPECT_EQ(panel.messages.back(), static_cast<UINT>(WM_INITMENUPOPUP));
+  site_.optionsMenuPanel = nullptr;
+  panel.DestroyWindow();
+
+  const int placed = site_.startPagePlacements;
+  main->RecalcLayout();
+  EXPECT_EQ(site_.startPagePlacements, placed + 1);
+}
+
+TEST_F(MainFrameTest, UnderAutomatedTestsATranslatedKeyLeavesNoModifierHeld) {
+  MDIMainFrame* main = Start();
+  ASSERT_NE(main, nullptr);
+  const ACCEL keys[] = {{FVIRTKEY | FCONTROL | FSHIFT, 'Q', 41002}};
+  HACCEL table = CreateAcceleratorTable(keys, 1);
+  HACCEL kept = main->m_hAccelTable;
+  main->m_hAccelTable = table;
+  struct Case {
+    BOOL automated;
+    WPARAM key;
+    bool translated;
+    BYTE shift, control, alt;
+  };
+  const Case cases[] = {
+      {FALSE, 'Q', true, 0x80, 0x80, 0},
+      {TRUE, 'Q', true, 1, 0, 1},
+      {TRUE, 'W', false, 0x80, 0x80, 0},  // nothing translated it
+  };
+  for (const Case& c : cases) {
+    app_->SetAutomatedTest(c.automated);
+    BYTE state[256]{};
+    state[VK_SHIFT] = 0x80;
+    state[VK_CONTROL] = 0x80;
+    ASSERT_TRUE(::SetKeyboardState(state));
+    MSG msg{main->m_hWnd, WM_KEYDOWN, c.key, 0, 0, {0, 0}};
+    EXPECT_EQ(main->PreTranslateMessage(&msg) != FALSE, c.translated) << c.automated << " " << c.key;
+    BYTE after[256]{};
+    ASSERT_TRUE(::GetKeyboardState(after));
+    EXPECT_EQ(after[VK_SHIFT], c.shift) << c.automated << " " << c.key;
+    EXPECT_EQ(after[VK_CONTROL], c.control) << c.automated << " " << c.key;
+    EXPECT_EQ(after[VK_MENU], c.alt) << c.automated << " " << c.key;
+  }
+  app_->SetAutomatedTest(FALSE);
+  const BYTE released[256]{};
+  ::SetKeyboardState(released);
+  main->m_hAccelTable = kept;
+  ::DestroyAcceleratorTable(table);
+}
+
+TEST_F(MainFrameTest, TheSessionEndingShutsTheProgramDownAndExits) {
+  MDIMainFrame* main = Start(pl::FromUtf8("\"" + Page("about.html") + "\""));
+  ASSERT_NE(main, nullptr);
+  main->SendMessage(0x0016, FALSE);  // WM_ENDSESSION, not ending
+  EXPECT_FALSE(app_->IsExiting());
+  EXPECT_FALSE(app_->IsShuttingDown());
+  const HWND window = main->m_hWnd;
+  main->SendMessage(0x0016, TRUE);
+  EXPECT_TRUE(app_->IsExiting());
+  EXPECT_TRUE(app_->IsShuttingDown());
+  EXPECT_EQ(app_->GetFrameManager(), nullptr) << "the exit routine ran";
+  if (::IsWindow(window)) ::DestroyWindow(window);
+  PumpUntilIdle();
+  app_.reset();
+  CWnd::DeleteTempMap();
+}
+
+TEST_F(MainFrameTest, KeysForAWindowInAPanelDockGoToThatDockFirst) {
+  MDIMainFrame* main = Start();
+  ASSERT_NE(main, nullptr);
+  // A dock that takes the keys of its windows and notes them.
+  class KeyTakingDock : public CFloaterDock {
+   public:
+    BOOL PreTranslateMessage(MSG* msg) override {
+      taken.push_back(msg->message);
+      return TRUE;
+    }
+    std::vector<UINT> taken;
+  } dock;
+  ASSERT_TRUE(dock.CreateEx(0, nullptr, u"", WS_CHILD, 0, 0, 100, 100, main->m_hWnd, nullptr));
+  CWnd inDock, outside;
+  ASSERT_TRUE(inDock.CreateEx(0, nullptr, u"", WS_CHILD, 0, 0, 20, 20, dock.m_hWnd, nullptr));
+  ASSERT_TRUE(outside.CreateEx(0, nullptr, u"", WS_CHILD, 0, 0, 20, 20, main->m_hWnd, nullptr));
+  MSG key{inDock.m_hWnd, WM_KEYDOWN, 'A', 0, 0, {0, 0}};
+  EXPECT_TRUE(main->PreTranslateMessage(&key));
+  MSG click{inDock.m_hWnd, WM_LBUTTONDOWN, 0, 0, 0, {0, 0}};
+  main->PreTranslateMessage(&click);
+  MSG elsewhere{outside.m_hWnd, WM_KEYDOWN, 'A', 0, 0, {0, 0}};
+  main->PreTranslateMessage(&elsewhere);
+  EXPECT_EQ(dock.taken, std::vector<UINT>{WM_KEYDOWN}) << "keys only, and only of its windows";
+  inDock.DestroyWindow();
+  outside.DestroyWindow();
+  dock.DestroyWindow();
+}
+
+TEST_F(MainFrameTest, AMoveFollowsTheCursorFromWhereItStartedAndEndsWithNoMoveNoted) {
+  MDIMainFrame* main = Start();
+  ASSERT_NE(main, nullptr);
+  RECT start;
+  main->GetWindowRect(&start);
+  main->SendMessage(WM_SYSCOMMAND, 0xF012, MAKELPARAM(static_cast<WORD>(-20), 30));  // a move by the caption
+  EXPECT_EQ(main->moveStartCursor.x, -20) << "the low word is signed";
+  EXPECT_EQ(main->moveStartCursor.y, 30);
+  EXPECT_EQ(main->moveStartRect.left, start.left);
+  EXPECT_EQ(main->moveStartRect.bottom, start.bottom);
+  // Shift held: no snapping, the window follows the cursor's travel alone.
+  BYTE keys[256]{};
+  keys[VK_SHIFT] = 0x80;
+  ::SetKeyboardState(keys);
+  ::SetCursorPos(-20 + 7, 30 + 9);
+  RECT proposed{0, 0, 1, 1};
+  main->SendMessage(WM_MOVING, 9, reinterpret_cast<LPARAM>(&proposed));
+  EXPECT_EQ(proposed.left, start.left + 7);
+  EXPECT_EQ(proposed.top, start.top + 9);
+  EXPECT_EQ(proposed.right - proposed.left, start.right - start.left);
+  const BYTE released[256]{};
+  ::SetKeyboardState(released);
+  main->SendMessage(WM_EXITSIZEMOVE);
+  EXPECT_EQ(main->moveStartCursor.x, kNoMoveInProgress);
+  // The menu loop's start and end set and clear the application's flag.
+  main->SendMessage(WM_ENTERMENULOOP);
+  EXPECT_TRUE(app_->IsInMenuLoop());
+  main->SendMessage(WM_EXITMENULOOP);
+  EXPECT_FALSE(app_->IsInMenuLoop());
+  EXPECT_EQ(main->moveStartCursor.y, kNoMoveInProgress);
+  EXPECT_EQ(main->moveStartRect.left, kNoMoveInProgress);
+  EXPECT_EQ(main->moveStartRect.bottom, kNoMoveInProgress);
+}
+
+TEST_F(MainFrameTest, OpeningTheMenuFromTheSiteWindowTakesTheFocusToThePageFrameFirst) {
+  MDIMainFrame* main = Start(pl::FromUtf8("\"" + Page("about.html") + "\""));
+  ASSERT_NE(main, nullptr);
+  CFrameWnd* page = app_->GetActiveFrame();
+  ASSERT_NE(page, nullptr);
+  // The site window's group, as the panel neighbours report it.
+  class SiteGroupNeighbours : public FrameNeighbours {
+   public:
+    CWnd* SiteContainer() override { return group; }
+    CWnd* group = nullptr;
+  } neighbours;
+  FrameNeighbours& kept = GetFrameNeighbours();
+  SetFrameNeighbours(&neighbours);
+  CWnd group, inGroup;
+  ASSERT_TRUE(group.CreateEx(0, nullptr, u"site", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, main->m_hWnd, nullptr));
+  ASSERT_TRUE(inGroup.CreateEx(0, nullptr, u"", WS_CHILD | WS_VISIBLE, 0, 0, 20, 20, group.m_hWnd, nullptr));
+  neighbours.group = &group;
+  auto focusInPage = [page] {
+    const HWND focus = ::GetFocus();
+    return focus == page->m_hWnd || ::IsChild(page->m_hWnd, focus);
+  };
+  for (UINT command : {0xF100u, 0xF090u, 0xF130u}) {
+    ::SetFocus(inGroup.m_hWnd);
+    main->SendMessage(WM_SYSCOMMAND, command, 0);
+    EXPECT_EQ(focusInPage(), command != 0xF130u) << command;  // not for the task list
+  }
+  neighbours.group = nullptr;
+  SetFrameNeighbours(&kept);
+  inGroup.DestroyWindow();
+  group.DestroyWindow();
+}
+
+TEST_F(MainFrameTest, ASystemColourChangeRecomputesTheInterfaceColours) {
+  MDIMainFrame* main = Start();
+  ASSERT_NE(main, nullptr);
+  const COLORREF kept = ::GetSysColor(COLOR_BTNFACE);
+  const int element = COLOR_BTNFACE;
+  const COLORREF changed = RGB(200, 120, 40);
+  ASSERT_TRUE(::SetSysColors(1, &element, &changed));
+  EXPECT_NE(GetUIColorSet().face, changed) << "kept until the change is told";
+  main->SendMessage(0x0015);  // WM_SYSCOLORCHANGE
+  EXPECT_EQ(GetUIColorSet().face, changed);
+  ::SetSysColors(1, &element, &kept);
+  RefreshUIColors(true);
+}
+
+// Classes of the layers above, known to the dock bar by name.
+class CSiteView : public CWnd {
+  DECLARE_DYNAMIC(CSiteView)
+};
+IMPLEMENT_DYNAMIC(CSiteView, CWnd)
+class StyleListView : public CWnd {
+  DECLARE_DYNAMIC(StyleListView)
+};
+IMPLEMENT_DYNAMIC(StyleListView, CWnd)
+class JSMfcView : public CWnd {
+  DECLARE_DYNAMIC(JSMfcView)
+};
+IMPLEMENT_DYNAMIC(JSMfcView, CWnd)
+
+TEST(MainFrameDockBars, KeysForThePanelsOwnControlsSkipTheDialogNavigation) {
+  panel_test::HostWindow host;
+  auto child = [](CWnd& window, CWnd& parent) {
+    return window.CreateEx(0, nullptr, u"", WS_CHILD | WS_VISIBLE, 0, 0, 40, 20, parent.m_hWnd, nullptr);
+  };
+  CWnd other, inSite, inStyles, inForm;
+  CSiteView site;
+  StyleListView styles;
+  JSMfcView form;
+  CHeaderButton header;
+  ASSERT_TRUE(child(other, host) && child(site, host) && child(inSite, site) && child(styles, host) &&
+              child(inStyles, styles) && child(form, host) && child(inForm, form));
+  ASSERT_TRUE(header.Create(u"", WS_CHILD | WS_VISIBLE, RECT{0, 0, 20, 20}, &host, 77));
+  struct Case {
+    const char* name;
+    UINT message;
+    WPARAM key;
+    CWnd* focus;
+    CWnd* target;
+    bool plain;
+  };
+  const Case cases[] = {
+      {"Escape down", WM_KEYDOWN, VK_ESCAPE, &other, &other, true},
+      {"Escape up", WM_KEYUP, VK_ESCAPE, &other, &other, true},
+      {"Tab down", WM_KEYDOWN, VK_TAB, &other, &other, true},
+      {"Tab up", WM_KEYUP, VK_TAB, &other, &other, false},
+      {"system key", WM_SYSKEYDOWN, 'F', &other, &other, true},
+      {"typing elsewhere", WM_CHAR, 'a', &other, &other, false},
+      {"typing in the site window", WM_CHAR, 'a', &inSite, &inSite, true},
+      {"a key down in the site window", WM_KEYDOWN, 'A', &inSite, &inSite, false},
+      {"typing in the styles list", WM_CHAR, 'a', &styles, &styles, true},
+      {"typing in a child of the styles list", WM_CHAR, 'a', &inStyles, &inStyles, false},
+      {"a click on a header button", WM_LBUTTONDOWN, 0, &header, &header, true},
+      {"a release on a header button", WM_LBUTTONUP, 0, &header, &header, false},
+      {"a key in a script dialog's form", WM_KEYDOWN, 'A', &other, &inForm, true},
+      {"a key up in a script dialog's form", WM_KEYUP, 'A', &other, &inForm, false},
+  };
+  for (const Case& c : cases) {
+    const MSG msg{c.target->m_hWnd, c.message, c.key, 0, 0, {0, 0}};
+    EXPECT_EQ(DockBarLeavesMessagePlain(msg, c.focus->m_hWnd), c.plain) << c.name;
+  }
 }
 
 }  // namespace

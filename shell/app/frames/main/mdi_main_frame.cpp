@@ -5,9 +5,11 @@
 #include "platform/afx/control_bar.h"
 #include "platform/afx/menu.h"
 #include "platform/afx/win_app.h"
+#include "platform/dlg/resource_icon.h"
 #include "platform/menu/menu.h"
 #include "platform/reg/profile.h"
 #include "platform/win/input/activation.h"
+#include "platform/win/input/window_input.h"
 #include "platform/win/messages/commands.h"
 #include "platform/win/paint/move_size.h"
 #include "platform/win/paint/rect.h"
@@ -20,12 +22,15 @@
 #include "shell/app/frames/frame_toolbars.h"
 #include "shell/app/frames/main/main_frame_neighbours.h"
 #include "shell/app/frames/main/main_frame_placement.h"
+#include "shell/app/frames/main/mirel_mdi_dock_bar.h"
 #include "shell/app/frames/managers/frame_manager.h"
 #include "shell/app/frames/placement_text.h"
 #include "shell/app/frames/screen_areas.h"
 #include "shell/app/frames/tool_window_stacking.h"
 #include "shell/app/frames/window_snapping.h"
+#include "shell/app/look/ui_colors.h"
 #include "shell/app/picture_services.h"
+#include "shell/controls/panels/dock/floater_dock.h"
 
 namespace {
 
@@ -34,6 +39,10 @@ constexpr UINT kEndSession = 0x0016;
 constexpr UINT kMoveCommand = 0xF010;
 constexpr UINT kMouseMenuCommand = 0xF090;
 constexpr UINT kKeyMenuCommand = 0xF100;
+constexpr UINT kLastKeyboardMessage = 0x107;
+constexpr UINT kSysColorChange = 0x0015;
+// The four border styles of a control bar.
+constexpr DWORD kBarBorderStyles = 0x0F00;
 constexpr const char16_t* kPlacementGroup = u"Settings";
 constexpr const char16_t* kPlacementValue = u"MDIWindowPlacement";
 
@@ -48,7 +57,8 @@ bool RegisterMainFrameClass() {
     wc.cbClsExtra = framework->classExtra;
     wc.cbWndExtra = framework->windowExtra;
     wc.hInstance = framework->instance;
-    wc.hIcon = framework->icon;
+    wc.hIcon = LoadResourceIcon(kMainFrameIconId);
+    if (!wc.hIcon) wc.hIcon = framework->icon;
     wc.hCursor = framework->cursor;
     wc.hbrBackground = framework->background;
     wc.lpszClassName = kMainFrameClassName;
@@ -132,10 +142,12 @@ void MDIMainFrame::RecalcLayout(BOOL) {
   // The dock bars take their strips; the MDI client (the frame's pane)
   // fills the rest.
   CFrameWnd::RecalcLayout(TRUE);
-  if (!m_hWndMDIClient) return;
-  for (HWND child = ::GetWindow(m_hWndMDIClient, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
-    if (auto* frame = dynamic_cast<CZCorvelFrame*>(CWnd::FromHandlePermanent(child))) frame->FitToClientArea();
+  if (m_hWndMDIClient) {
+    for (HWND child = ::GetWindow(m_hWndMDIClient, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+      if (auto* frame = dynamic_cast<CZCorvelFrame*>(CWnd::FromHandlePermanent(child))) frame->FitToClientArea();
+    }
   }
+  GetMainFrameNeighbours().RepositionStartPage();
 }
 
 void MDIMainFrame::OnUpdateFrameTitle(BOOL) {
@@ -169,7 +181,43 @@ BOOL MDIMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINF
   return RouteMainFrameCommand(this, MDIGetActive(), nID, nCode, pExtra, pHandlerInfo);
 }
 
-BOOL MDIMainFrame::PreTranslateMessage(MSG* pMsg) { return CMDIFrameWnd::PreTranslateMessage(pMsg); }
+BOOL MDIMainFrame::PreTranslateMessage(MSG* pMsg) {
+  if (pMsg->message >= WM_KEYDOWN && pMsg->message <= kLastKeyboardMessage && pMsg->hwnd &&
+      ::IsChild(m_hWnd, pMsg->hwnd)) {
+    for (HWND walk = pMsg->hwnd; walk && walk != m_hWnd; walk = ::GetParent(walk)) {
+      if (auto* dock = dynamic_cast<CFloaterDock*>(CWnd::FromHandlePermanent(walk))) {
+        if (dock->PreTranslateMessage(pMsg)) return TRUE;
+        break;
+      }
+    }
+  }
+  if (!CMDIFrameWnd::PreTranslateMessage(pMsg)) return FALSE;
+  // A test script's key presses must not leave modifiers held for the next.
+  const CorvelApp* app = GetCorvelApp();
+  if (app && app->automatedTest &&
+      (::GetKeyState(VK_CONTROL) < 0 || ::GetKeyState(VK_SHIFT) < 0 || ::GetKeyState(VK_MENU) < 0)) {
+    BYTE keys[256];
+    if (::GetKeyboardState(keys)) {
+      keys[VK_SHIFT] = 1;
+      keys[VK_CONTROL] = 0;
+      keys[VK_MENU] = 1;
+      ::SetKeyboardState(keys);
+    }
+  }
+  return TRUE;
+}
+
+BOOL MDIMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
+  CWnd* panel = GetMainFrameNeighbours().PanelWithOpenOptionsMenu();
+  if (panel && ::IsWindow(panel->m_hWnd) && panel->SendMessage(WM_COMMAND, wParam, lParam) != 0) return TRUE;
+  return CMDIFrameWnd::OnCommand(wParam, lParam);
+}
+
+void MDIMainFrame::OnSysColorChange() { RefreshUIColors(true); }
+
+void MDIMainFrame::EnableMDIDocking(DWORD dockStyle) {
+  EnableDockingWithBarClass(this, RUNTIME_CLASS(CMirelMDIDockBar), dockStyle);
+}
 
 void MDIMainFrame::OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu) {
   CMDIFrameWnd::OnInitMenuPopup(pPopupMenu, nIndex, bSysMenu);
@@ -291,8 +339,10 @@ LRESULT MDIMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return frame ? frame->OnQueryEndSession() : TRUE;
     }
     case kEndSession:
+      // The session ends whatever the checks answer: the program shuts down
+      // as when the user closes it, then exits.
       if (wParam && app) {
-        app->CloseAllDocuments(TRUE);
+        app->PrepareForExit();
         app->ExitInstance();
       }
       return 0;
@@ -314,6 +364,11 @@ LRESULT MDIMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_WINDOWPOSCHANGING: {
       const LRESULT result = CMDIFrameWnd::WindowProc(message, wParam, lParam);
       OnWindowPosChanging(reinterpret_cast<WINDOWPOS*>(lParam));
+      return result;
+    }
+    case kSysColorChange: {
+      const LRESULT result = CMDIFrameWnd::WindowProc(message, wParam, lParam);
+      OnSysColorChange();
       return result;
     }
     case WM_ENTERMENULOOP:
@@ -359,15 +414,17 @@ void CZMDIMainFrame::OnCloseOtherPages() {
 
 int CZMDIMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
   if (CMDIFrameWnd::OnCreate(lpcs) == -1) return -1;
-  // The main window holds the main-window toolbars only while the documents
-  // open inside it; they dock at the top and bottom, the panels anywhere.
-  const CorvelApp* app = GetCorvelApp();
-  if (auto make = GetFrameToolbarHooks().mainFrameToolbars; make && app && app->singleWindowMode)
-    toolbars_ = make(this, nextBarId);
-  EnableDocking(CBRS_ALIGN_ANY);
+  EnableMDIDocking(CBRS_ALIGN_ANY);
   if (m_hWndMDIClient) {
     const LONG_PTR exStyle = ::GetWindowLongPtrW(m_hWndMDIClient, GWL_EXSTYLE);
     ::SetWindowLongPtrW(m_hWndMDIClient, GWL_EXSTYLE, exStyle & ~static_cast<LONG_PTR>(WS_EX_CLIENTEDGE));
   }
+  for (UINT id : {kDockBarTop, kDockBarLeft, kDockBarRight, kDockBarBottom}) {
+    if (CControlBar* bar = GetControlBar(id)) bar->SetBarStyle(bar->GetBarStyle() & ~kBarBorderStyles);
+  }
+  // The main window holds the main-window toolbars only while the documents
+  // open inside it; they dock in its own dock bars.
+  const CorvelApp* app = GetCorvelApp();
+  if (app && app->singleWindowMode) CreateToolbars(true);
   return 0;
 }

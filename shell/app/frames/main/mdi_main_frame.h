@@ -35,7 +35,11 @@ class MDIMainFrame : public CMDIFrameWnd {
   BOOL DestroyWindow() override;
   void RecalcLayout(BOOL bNotify = TRUE) override;
   void OnUpdateFrameTitle(BOOL bAddToTitle) override;
+  // Keys go to a panel dock first; under automated tests the modifier keys
+  // read as released after each message.
   BOOL PreTranslateMessage(MSG* pMsg) override;
+  // A panel container whose options menu is open takes commands first.
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   // The active panel container first, then the active document frame.
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
   void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu) override;
@@ -48,9 +52,38 @@ class MDIMainFrame : public CMDIFrameWnd {
 
   void SetCurrentDocumentFrame(CorvelFrame* frame);
   CorvelFrame* CurrentDocumentFrame() const { return currentFrame; }
-  // The script toolbars of the main window; this window holds none of its
-  // own yet, so a toolbar is looked for in the current document frame.
+  // A control bar of the current document frame by its child id.
   BOOL GetToolbarVisible(UINT id) const;
+
+  // Dock bars of the main window's own class for the sides the style names
+  // (top, bottom, left, right), leaving those it has.
+  void EnableMDIDocking(DWORD dockStyle);
+
+  // The main window's script toolbars. With restoreOnly they are only
+  // placed; else the window is laid out and the icon-label setting applied.
+  void CreateToolbars(bool restoreOnly);
+  void DestroyToolbars();
+  // Groups maximised in a dock are restored first, then the layout is kept.
+  void SaveToolbarState();
+  CWnd* FindToolbar(const CString& id) const;
+  bool GetShowIconLabels() const;
+  // Also sets it on every document frame's toolbars.
+  void SetShowIconLabels(bool on);
+  // Answered by the main window's toolbar of that id, else by the current
+  // document frame's; false, and nothing done, without either.
+  bool GetToolbarVisible(const CString& id) const;
+  void SetToolbarVisible(const CString& id, bool visible);
+  void SetToolbarItemAttribute(const CString& toolbarId, const CString& itemId, const CString& name,
+                               const CString& value);
+
+  // Hides the docked panels (and their docks) until ShowHiddenPanels; a
+  // collapsed dock shows them once it is expanded.
+  void HideDockedPanels();
+  void ShowHiddenPanels();
+  // The dock bars hidden for a maximised panel group come back.
+  void ShowDockBarsAfterHide();
+  // The panel manager's hide-panels command.
+  void ToggleDockedPanels();
 
   // The registered launch messages of a later copy.
   static UINT InternalLaunchMessage();
@@ -81,7 +114,11 @@ class MDIMainFrame : public CMDIFrameWnd {
   void OnMoving(RECT* rect);
   void OnSizing(UINT edge, RECT* rect);
   void OnWindowPosChanging(WINDOWPOS* position);
+  void OnSysColorChange();
   void SavePlacement();
+  // The toolbars answering for an id: the main window's own when they hold
+  // it, else the current document frame's; null without either.
+  FrameToolbars* ToolbarsFor(const CString& id) const;
 
   bool maximised_ = false;
   RECT normalRect_{};

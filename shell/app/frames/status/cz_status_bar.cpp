@@ -1,5 +1,6 @@
 #include "shell/app/frames/status/cz_status_bar.h"
 
+#include "platform/commctrl/status_bar_control.h"
 #include "platform/win/windows/show_window.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/status/draft_metadata.h"
@@ -104,6 +105,7 @@ void CZStatusBar::PlacePanes(int width, int height) {
 }
 
 void CZStatusBar::UpdateHeight() {
+  if (currentPane && ::IsWindow(m_hWnd)) SendMessage(SB_SETMINHEIGHT, currentPane->GetPaneHeight() + 5);
   if (frame_ && ::IsWindow(frame_->m_hWnd)) frame_->RecalcLayout();
   RECT client;
   GetClientRect(&client);
@@ -153,8 +155,21 @@ void CZStatusBar::OnBrowserStatusText(const CString& text) {
   if (currentPane) currentPane->SetLinkText(shown);
 }
 
+void CZStatusBar::ClearPaneZeroUnderText() {
+  if (!::IsWindow(m_hWnd) || GetCount() == 0) return;
+  CString own;
+  GetWindowText(own);
+  if (!own.IsEmpty()) SetPaneText(0, u"");
+}
+
 void CZStatusBar::SetMessageText(const CString& text) {
+  ClearPaneZeroUnderText();
   if (currentPane) currentPane->SetLinkText(text);
+}
+
+LRESULT CZStatusBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PAINT) ClearPaneZeroUnderText();
+  return CorvelStatusBar::WindowProc(message, wParam, lParam);
 }
 
 CSize CZStatusBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {

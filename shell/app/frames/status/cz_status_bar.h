@@ -65,8 +65,11 @@ class CZStatusBar : public CorvelStatusBar, public Listener<WorkspaceManager*, c
   // The browser's links show on the pane.
   void OnBrowserStatus(const CString& text) override { OnBrowserStatusText(text); }
   void OnSize(UINT type, int cx, int cy) override;
+  // The framework's message pane stays empty beneath the panes.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
+  void ClearPaneZeroUnderText();
   void ShowOnly(CZStatusPaneBase* pane);
   void UpdateHeight();
   void PlacePanes(int width, int height);

@@ -220,6 +220,21 @@ TEST_F(StatusBarTest, LinkTextsHideInternalAddressesAndShowADraftsDeployedAddres
   EXPECT_GT(bar.CalcFixedLayout(TRUE, TRUE).cy, bar.CurrentPane()->GetPaneHeight());
 }
 
+TEST_F(StatusBarTest, TheFrameworksMessagePaneStaysEmptyBeneathThePanes) {
+  CZStatusBar& bar = Bar();
+  bar.SetPaneText(0, u"Ready");
+  bar.SetMessageText(u"Saves the page");
+  EXPECT_EQ(bar.GetPaneText(0), u"Ready") << "a bar without text of its own keeps it";
+  bar.SetWindowText(u"Ready");
+  bar.SetMessageText(u"Opens a page");
+  EXPECT_EQ(bar.GetPaneText(0), u"");
+  EXPECT_EQ(bar.CurrentPane()->ControlText(kPaneLinkText), u"Opens a page");
+  // Painting clears it the same way.
+  bar.SetPaneText(0, u"Ready");
+  bar.SendMessage(WM_PAINT);
+  EXPECT_EQ(bar.GetPaneText(0), u"");
+}
+
 TEST_F(StatusBarTest, TheDetailsButtonOpensTheTrackingOfAPageWithADraftVersion) {
   const char16_t* page = u"http://drafts.example/wip/page.html";
   drafts_.messages[page] = DraftWith({u"u1"}, u"Please check");

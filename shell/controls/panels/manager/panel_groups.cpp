@@ -93,7 +93,10 @@ void CFloaterManager::ForgetHiddenFrames() {
 }
 
 void CFloaterManager::ToggleHideAll() {
-  if (HideShowFloatingFrames(allHidden_)) allHidden_ = !allHidden_;
+  bool changed = HideShowFloatingFrames(allHidden_);
+  const PanelServices& services = GetPanelServices();
+  if (services.toggleDockedPanels && services.toggleDockedPanels()) changed = true;
+  if (changed) allHidden_ = !allHidden_;
 }
 
 bool CFloaterManager::AnyPanelWindowVisible() const {
