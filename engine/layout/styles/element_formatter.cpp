@@ -65,16 +65,15 @@ const ViewTextStyle& ElementFormatter::ComputeStyleInPass(Run* holder) {
   chain.clear();
   working_ = base_;
   for (Run* r = holder; r; r = r->GetParent()) {
-    auto known = passStyles_.find(r);
-    if (known != passStyles_.end()) {
-      working_ = known->second;
+    if (const ViewTextStyle* known = passStyles_.Find(r)) {
+      working_ = *known;
       break;
     }
     chain.push_back(r);
   }
   for (size_t i = chain.size(); i-- > 0;) {
     ApplyElementFormatting(chain[i], working_);
-    passStyles_.emplace(chain[i], working_);
+    passStyles_.Add(chain[i], working_);
   }
   chain_ = std::move(chain);
   return working_;

@@ -86,9 +86,8 @@ PageStyleResolver::~PageStyleResolver() = default;
 SmartPointer<StyleSet> PageStyleResolver::StyleOf(Run* run) {
   if (!table_ || !run) return SmartPointer<StyleSet>();
   if (passDepth_ == 0) return table_->GetComputedStyle(run, kStyleLayout);
-  auto known = passStyleSets_.find(run);
-  if (known != passStyleSets_.end()) return known->second;
-  return passStyleSets_.emplace(run, table_->GetComputedStyle(run, kStyleLayout)).first->second;
+  if (SmartPointer<StyleSet>* known = passStyleSets_.Find(run)) return *known;
+  return passStyleSets_.Add(run, table_->GetComputedStyle(run, kStyleLayout));
 }
 
 void PageStyleResolver::BeginLayoutPass() {
@@ -98,7 +97,7 @@ void PageStyleResolver::BeginLayoutPass() {
 
 void PageStyleResolver::EndLayoutPass() {
   formatter_.EndPass();
-  if (passDepth_ > 0 && --passDepth_ == 0) passStyleSets_.clear();
+  if (passDepth_ > 0 && --passDepth_ == 0) passStyleSets_.Clear();
 }
 
 CssSize PageStyleResolver::GetCssSize(Run* run, bool height) {
@@ -131,6 +130,8 @@ BoxMetrics PageStyleResolver::GetBoxMetrics(Run* run, int containerWidth, int us
   BoxMetrics box;
   if (FindCachedBoxMetrics(run, containerWidth, useDefaults, &box)) return box;
   SmartPointer<StyleSet> style = StyleOf(run);
+  // Table cells are measured and laid out at several widths.
+  if (FindCachedBoxMetrics(run, style.Get(), containerWidth, useDefaults, &box)) return box;
   // Only lengths of a style depend on the font size.
   const double fontSize = style ? formatter_.ComputeStyle(run, kOffsetInsideStart).pointSize : 0;
   return ::GetBoxMetrics(run, style.Get(), containerWidth, fontSize, useDefaults);

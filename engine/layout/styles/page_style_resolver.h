@@ -4,9 +4,9 @@
 
 #include <set>
 #include <string>
-#include <unordered_map>
 
 #include "engine/layout/styles/element_formatter.h"
+#include "engine/layout/styles/run_pass_memo.h"
 #include "engine/layout/styles/view_style_resolver.h"
 #include "foundation/memory/ref_counted.h"
 
@@ -66,6 +66,6 @@ class PageStyleResolver : public ViewStyleResolver, private ElementCssSource {
   StyleLookupTable* table_;
   ElementFormatter formatter_;
   // The computed styles asked for during the current layout pass.
-  std::unordered_map<Run*, SmartPointer<StyleSet>> passStyleSets_;
+  RunPassMemo<SmartPointer<StyleSet>> passStyleSets_;
   int passDepth_ = 0;
 };
