@@ -65,7 +65,17 @@ class PageStyleResolver : public ViewStyleResolver, private ElementCssSource {
   double proportionalSize_ = 12;
   StyleLookupTable* table_;
   ElementFormatter formatter_;
-  // The computed styles asked for during the current layout pass.
-  RunPassMemo<SmartPointer<StyleSet>> passStyleSets_;
+  // What the current layout pass found out about an element; layout asks
+  // the same questions of it many times.
+  struct PassFacts {
+    SmartPointer<StyleSet> style;
+    int displayClass = -1;  // -1 until asked
+    int floatSide = -1;
+    int floatExplicit = 0;
+  };
+  // The element's facts while a pass runs, else null.
+  PassFacts* FactsOf(Run* run);
+
+  RunPassMemo<PassFacts> passFacts_;
   int passDepth_ = 0;
 };
