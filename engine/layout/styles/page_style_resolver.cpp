@@ -232,21 +232,32 @@ int PageStyleResolver::GetAutoMargins(Run* run) {
 }
 
 int PageStyleResolver::GetClear(Run* run) {
+  PassFacts* facts = run && run->IsTagged() ? FactsOf(run) : nullptr;
+  if (facts && facts->clear >= 0) return facts->clear;
+  int clear = -1;
   SmartPointer<StyleSet> style = run && run->IsTagged() ? StyleOf(run) : SmartPointer<StyleSet>();
   if (style) {
     static const KeywordIds kClears{u"left", u"right", u"both", u"none"};
-    if (const int k = kClears.IndexIn(style.Get(), STYLE_PROP_CLEAR)) return k == 4 ? 0 : k;
+    if (const int k = kClears.IndexIn(style.Get(), STYLE_PROP_CLEAR)) clear = k == 4 ? 0 : k;
   }
-  return BrClearOf(run);
+  if (clear < 0) clear = BrClearOf(run);
+  if (facts) facts->clear = clear;
+  return clear;
 }
 
 int PageStyleResolver::GetTextAlign(Run* run) {
+  PassFacts* facts = run && run->IsTagged() ? FactsOf(run) : nullptr;
+  if (facts && facts->textAlign >= 0) return facts->textAlign;
   SmartPointer<StyleSet> style = run && run->IsTagged() ? StyleOf(run) : SmartPointer<StyleSet>();
-  if (!style) return 0;
-  static const int kAlign[] = {1, 2, 3, 4};
-  static const KeywordIds kAligns{u"left", u"right", u"center", u"justify"};
-  const int k = kAligns.IndexIn(style.Get(), STYLE_PROP_TEXT_ALIGN);
-  return k ? kAlign[k - 1] : 0;
+  int align = 0;
+  if (style) {
+    static const int kAlign[] = {1, 2, 3, 4};
+    static const KeywordIds kAligns{u"left", u"right", u"center", u"justify"};
+    const int k = kAligns.IndexIn(style.Get(), STYLE_PROP_TEXT_ALIGN);
+    align = k ? kAlign[k - 1] : 0;
+  }
+  if (facts) facts->textAlign = align;
+  return align;
 }
 
 bool PageStyleResolver::GetBorderStyles(Run* run, BorderLook* out) {

@@ -72,6 +72,8 @@ class PageStyleResolver : public ViewStyleResolver, private ElementCssSource {
     int displayClass = -1;  // -1 until asked
     int floatSide = -1;
     int floatExplicit = 0;
+    int clear = -1;
+    int textAlign = -1;
   };
   // The element's facts while a pass runs, else null.
   PassFacts* FactsOf(Run* run);
