@@ -46,7 +46,8 @@ class ElementFormatter {
   ElementFormatter(const ViewTextStyle& base, const EncodingFonts& fonts, COLORREF linkColor);
 
   // The style at (run, offset): a text run or a position before or behind a
-  // run takes its parent's style, an element's inside position its own.
+  // run takes its parent's style, an element's inside position its own. The
+  // answer holds until the next call.
   const ViewTextStyle& ComputeStyle(Run* run, int offset);
   // What the element's tag and attributes do to style.
   void ApplyElementFormatting(Run* run, ViewTextStyle& style);
