@@ -17,10 +17,12 @@ class RunPassMemo {
  public:
   // The value kept for run, or null.
   T* Find(const Run* run) {
+    // Layout asks one element several questions in a row.
+    if (run == lastRun_ && run) return last_;
     if (slots_.empty()) return nullptr;
     for (size_t i = SlotOf(run);; i = (i + 1) & Mask()) {
       const Slot& slot = slots_[i];
-      if (slot.run == run) return &values_[slot.index];
+      if (slot.run == run) return Remember(run, &values_[slot.index]);
       if (!slot.run) return nullptr;
     }
   }
@@ -30,12 +32,14 @@ class RunPassMemo {
     if ((values_.size() + 1) * 2 > slots_.size()) Grow();
     values_.push_back(std::move(value));
     Place(run, static_cast<uint32_t>(values_.size() - 1));
-    return values_.back();
+    return *Remember(run, &values_.back());
   }
 
   // Forgets every value. A table grown for a big page is given back, so
   // that the many small passes of editing do not sweep it each time.
   void Clear() {
+    lastRun_ = nullptr;
+    last_ = nullptr;
     values_.clear();
     if (slots_.size() > kKeptSlots)
       std::vector<Slot>().swap(slots_);
@@ -54,6 +58,11 @@ class RunPassMemo {
   static constexpr size_t kKeptSlots = 1024;
 
   size_t Mask() const { return slots_.size() - 1; }
+  T* Remember(const Run* run, T* value) {
+    lastRun_ = run;
+    last_ = value;
+    return value;
+  }
   // Fibonacci hashing: the high bits of the product, as many as the table
   // needs, spread the runs' aligned addresses.
   size_t SlotOf(const Run* run) const {
@@ -79,4 +88,6 @@ class RunPassMemo {
   std::vector<Slot> slots_;  // a power of two long, at most half full
   std::deque<T> values_;
   int shift_ = 64;
+  const Run* lastRun_ = nullptr;  // the run last found or added, and its value
+  T* last_ = nullptr;
 };
