@@ -211,6 +211,21 @@ TEST_F(TableLayout, RowHeightsAndVerticalPlacement) {
   EXPECT_EQ(t->gridHeight, tall + 40);
 }
 
+// Baseline cells line their first lines up on the row's lowest first
+// baseline; the other rows place their cells as before.
+TEST_F(TableLayout, BaselineCellsShareTheirRowsFirstBaseline) {
+  Lay("<table cellspacing=\"0\" cellpadding=\"0\"><tr valign=\"baseline\"><td><img width=\"20\" height=\"30\">A</td>"
+      "<td>b</td><td valign=\"top\">c</td></tr><tr><td>d<br>e</td><td>f</td></tr></table>");
+  ViewItemTable* t = Table();
+  ViewItemTableCell* big = t->GetCell(0, 0);
+  ViewItemTableCell* small = t->GetCell(0, 1);
+  const int drop = big->GetFirstBaseline() - small->GetFirstBaseline();
+  EXPECT_GT(drop, 0);
+  EXPECT_EQ(small->List()->y - big->List()->y, drop);
+  EXPECT_EQ(t->GetCell(0, 2)->List()->y, big->List()->y) << "a top cell stays at the top";
+  EXPECT_GT(t->GetCell(1, 1)->List()->y, t->GetCell(1, 0)->List()->y) << "the next row centres its cells";
+}
+
 TEST_F(TableLayout, TableHeightIsSharedByTheRows) {
   Lay("<table height=\"200\" border=\"0\" cellspacing=\"0\"><tr><td>a</td></tr><tr><td>b</td></tr></table>");
   ViewItemTable* t = Table();
