@@ -1,9 +1,13 @@
 #include "engine/layout/styles/box_metrics.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cmath>
+#include <memory>
 #include <new>
 
+#include "engine/css/rules/style_declaration.h"
+#include "engine/css/rules/style_property_info.h"
 #include "engine/css/rules/style_set.h"
 #include "engine/css/rules/style_value.h"
 #include "engine/layout/styles/list_and_border_styles.h"
@@ -15,6 +19,64 @@
 #include "engine/model/runs/run.h"
 
 namespace {
+
+// A side property in pixels; percent, when given, is set once the value is
+// a percentage of the container's width.
+int BoxSideAgainst(const StyleSet* style, int propertyId, int containerWidth, double fontSizePoints, bool* specified,
+                   bool* percent) {
+  *specified = false;
+  StyleValueRef value;
+  if (!style || !style->GetProperty(propertyId, value)) return 0;
+  double pixels = 0;
+  switch (value.GetType()) {
+    case STYLE_VALUE_PERCENTAGE:
+      pixels = value.GetNumber() * containerWidth / 100.0;
+      if (percent) *percent = true;
+      break;
+    case STYLE_VALUE_NUMBER: pixels = value.GetNumber(); break;
+    case STYLE_VALUE_LENGTH: pixels = value.GetLength(STYLE_UNIT_PX, fontSizePoints * 96.0 / 72.0); break;
+    default: return 0;  // auto and other keywords
+  }
+  *specified = true;
+  return static_cast<int>(std::lround(pixels));
+}
+
+// The properties a style's own declarations name, found in one walk over
+// them. A property that is not inherited is given by those declarations or
+// not at all: one that neither they nor a shorthand of it name needs no
+// cascade walk, and a box asks for seventeen.
+class DeclaredBoxProperties {
+ public:
+  explicit DeclaredBoxProperties(const StyleSet* style) {
+    if (!style) return;
+    for (int i = 0; i < style->GetCount(); ++i) {
+      const DeclarationList& list = style->GetItem(i)->GetDeclarations();
+      for (int k = 0; k < list.GetCount(); ++k) {
+        const int id = list.GetDeclaration(k)->GetPropertyId();
+        if (id > 0 && id < STYLE_PROP_COUNT)
+          named_.set(static_cast<size_t>(id));
+        else
+          unknown_ = true;
+      }
+    }
+  }
+  // The style to ask for the property: null when it cannot give it.
+  const StyleSet* For(const StyleSet* style, int propertyId) const {
+    return style && MayGive(propertyId) ? style : nullptr;
+  }
+
+ private:
+  bool MayGive(int propertyId) const {
+    if (unknown_ || IsInheritedStyleProperty(propertyId) || Named(propertyId)) return true;
+    for (const int* shorthand = GetStyleShorthandsOf(propertyId); *shorthand; ++shorthand)
+      if (Named(*shorthand)) return true;
+    return false;
+  }
+  bool Named(int id) const { return id <= 0 || id >= STYLE_PROP_COUNT || named_.test(static_cast<size_t>(id)); }
+
+  std::bitset<STYLE_PROP_COUNT> named_;
+  bool unknown_ = false;  // an id out of the table: ask for everything
+};
 
 // Sides in RECT order: left, top, right, bottom.
 constexpr int kMarginProps[4] = {STYLE_PROP_MARGIN_LEFT, STYLE_PROP_MARGIN_TOP, STYLE_PROP_MARGIN_RIGHT,
@@ -72,22 +134,28 @@ bool IsLinkedImage(const Run* run) {
   return false;
 }
 
+// percent is set when a percentage made the box depend on the container's
+// width.
 BoxMetrics ComputeBoxMetrics(const Run* run, const StyleSet* style, int containerWidth, double fontSizePoints,
-                             int useDefaults) {
+                             int useDefaults, bool* percent) {
   BoxMetrics box;
   bool specified = false;
-  box.width = GetBoxSide(style, STYLE_PROP_WIDTH, containerWidth, fontSizePoints, &specified);
+  const DeclaredBoxProperties declared(style);
+  box.width = BoxSideAgainst(declared.For(style, STYLE_PROP_WIDTH), STYLE_PROP_WIDTH, containerWidth, fontSizePoints,
+                             &specified, percent);
   const bool linkedImage = IsLinkedImage(run);
   RECT defaults = useDefaults ? TagDefaultMargins(run) : RECT{0, 0, 0, 0};
   for (int i = 0; i < 4; ++i) {
-    Side(box.margins, i) = GetBoxSide(style, kMarginProps[i], containerWidth, fontSizePoints, &specified);
+    Side(box.margins, i) = BoxSideAgainst(declared.For(style, kMarginProps[i]), kMarginProps[i], containerWidth,
+                                          fontSizePoints, &specified, percent);
     // A side the style leaves open takes the tag's spacing; the list indent
     // comes on top of an open left side.
     if (!specified && useDefaults) Side(box.margins, i) = Side(defaults, i) + (i == 0 ? TagDefaultIndent(run) : 0);
-    Side(box.paddings, i) =
-        std::max(0, GetBoxSide(style, kPaddingProps[i], containerWidth, fontSizePoints, &specified));
-    Side(box.borders, i) = ResolveBorderWidth(ReadBorderWidth(style, kBorderWidthProps[i], fontSizePoints),
-                                              ReadBorderStyle(style, kBorderStyleProps[i]), linkedImage);
+    Side(box.paddings, i) = std::max(0, BoxSideAgainst(declared.For(style, kPaddingProps[i]), kPaddingProps[i],
+                                                       containerWidth, fontSizePoints, &specified, percent));
+    Side(box.borders, i) = ResolveBorderWidth(
+        ReadBorderWidth(declared.For(style, kBorderWidthProps[i]), kBorderWidthProps[i], fontSizePoints),
+        ReadBorderStyle(declared.For(style, kBorderStyleProps[i]), kBorderStyleProps[i]), linkedImage);
   }
   if (useDefaults) {
     const CellDefaultInsets cell = TagDefaultCellInsets(run);
@@ -99,43 +167,49 @@ BoxMetrics ComputeBoxMetrics(const Run* run, const StyleSet* style, int containe
   return box;
 }
 
-}  // namespace
-
-int GetBoxSide(const StyleSet* style, int propertyId, int containerWidth, double fontSizePoints, bool* specified) {
-  *specified = false;
-  StyleValueRef value;
-  if (!style || !style->GetProperty(propertyId, value)) return 0;
-  double pixels = 0;
-  switch (value.GetType()) {
-    case STYLE_VALUE_PERCENTAGE: pixels = value.GetNumber() * containerWidth / 100.0; break;
-    case STYLE_VALUE_NUMBER: pixels = value.GetNumber(); break;
-    case STYLE_VALUE_LENGTH: pixels = value.GetLength(STYLE_UNIT_PX, fontSizePoints * 96.0 / 72.0); break;
-    default: return 0;  // auto and other keywords
-  }
-  *specified = true;
-  return static_cast<int>(std::lround(pixels));
-}
-
-bool FindCachedBoxMetrics(Run* run, int containerWidth, int useDefaults, BoxMetrics* out) {
+// The box kept for the defaults flag, when it was stored for this width or,
+// with byStyle, from this style at any width when no percentage counted.
+bool FindKeptBoxMetrics(Run* run, const StyleSet* style, bool byStyle, int containerWidth, int useDefaults,
+                        BoxMetrics* out) {
   LayoutViewCache* cache = GetOrCreateViewCache(run, false);
-  if (!cache || !cache->boxMetrics || cache->boxMetrics->percentageBase != containerWidth ||
-      cache->boxMetrics->defaultsFlag != useDefaults)
-    return false;
+  if (!cache) return false;
+  const CachedBoxMetrics* kept = useDefaults ? cache->boxMetricsWithDefaults.get() : cache->boxMetrics.get();
+  const BoxMetricsSource& source = cache->boxMetricsSources[useDefaults ? 1 : 0];
+  if (!kept || kept->defaultsFlag != useDefaults) return false;
+  if (kept->percentageBase != containerWidth && !(byStyle && source.anyWidth && source.style == style)) return false;
   LONG width = 0;
-  cache->boxMetrics->Get(width, out->margins, out->borders, out->paddings);
+  kept->Get(width, out->margins, out->borders, out->paddings);
   out->width = width;
   return true;
 }
 
+}  // namespace
+
+int GetBoxSide(const StyleSet* style, int propertyId, int containerWidth, double fontSizePoints, bool* specified) {
+  return BoxSideAgainst(style, propertyId, containerWidth, fontSizePoints, specified, nullptr);
+}
+
+bool FindCachedBoxMetrics(Run* run, int containerWidth, int useDefaults, BoxMetrics* out) {
+  return FindKeptBoxMetrics(run, nullptr, false, containerWidth, useDefaults, out);
+}
+
+bool FindCachedBoxMetrics(Run* run, const StyleSet* style, int containerWidth, int useDefaults, BoxMetrics* out) {
+  return FindKeptBoxMetrics(run, style, true, containerWidth, useDefaults, out);
+}
+
 BoxMetrics GetBoxMetrics(Run* run, const StyleSet* style, int containerWidth, double fontSizePoints, int useDefaults) {
   BoxMetrics box;
-  if (FindCachedBoxMetrics(run, containerWidth, useDefaults, &box)) return box;
+  if (FindCachedBoxMetrics(run, style, containerWidth, useDefaults, &box)) return box;
   LayoutViewCache* cache = GetOrCreateViewCache(run, true);
-  box = ComputeBoxMetrics(run, style, containerWidth, fontSizePoints, useDefaults);
+  bool percent = false;
+  box = ComputeBoxMetrics(run, style, containerWidth, fontSizePoints, useDefaults, &percent);
   if (cache) {
-    if (!cache->boxMetrics) cache->boxMetrics.reset(new (std::nothrow) CachedBoxMetrics);
-    if (cache->boxMetrics)
-      cache->boxMetrics->Set(box.width, box.margins, box.borders, box.paddings, containerWidth, useDefaults);
+    std::unique_ptr<CachedBoxMetrics>& slot = useDefaults ? cache->boxMetricsWithDefaults : cache->boxMetrics;
+    if (!slot) slot.reset(new (std::nothrow) CachedBoxMetrics);
+    if (slot) {
+      slot->Set(box.width, box.margins, box.borders, box.paddings, containerWidth, useDefaults);
+      cache->boxMetricsSources[useDefaults ? 1 : 0] = BoxMetricsSource{style, !percent};
+    }
   }
   return box;
 }

@@ -22,6 +22,10 @@ int GetBoxSide(const StyleSet* style, int propertyId, int containerWidth, double
 // The run's box from its view cache when one was stored for this width and
 // defaults flag; false otherwise.
 bool FindCachedBoxMetrics(Run* run, int containerWidth, int useDefaults, BoxMetrics* out);
+// As above, and also a box stored for the defaults flag from the same style
+// at another width, when no percentage of the style ties it to its width.
+bool FindCachedBoxMetrics(Run* run, const StyleSet* style, int containerWidth, int useDefaults, BoxMetrics* out);
 // The run's box for the container width; served from the run's view cache
-// while the width and defaults flag match, else computed and stored there.
+// as FindCachedBoxMetrics with the style finds it, else computed and stored
+// there (one entry for each defaults flag).
 BoxMetrics GetBoxMetrics(Run* run, const StyleSet* style, int containerWidth, double fontSizePoints, int useDefaults);

@@ -78,6 +78,47 @@ TEST(BoxMetrics, CachedPerContainerWidthAndDefaultsFlag) {
   EXPECT_EQ(GetBoxMetrics(div, fixed.Get(), 500, 12, 0).margins.left, 7);
 }
 
+// A cell is measured at several widths: a box no percentage ties to its
+// container is worked out once for its style, the others at each width;
+// the entries with and without the tag's defaults are kept side by side.
+TEST(BoxMetrics, KeptAcrossWidthsUnlessAPercentageCounts) {
+  TestTree tree;
+  ::Run* td = tree.Element(tree.Element(tree.Element(tree.Top(), TAG_TABLE), TAG_TR), TAG_TD);
+  SmartPointer<StyleSet> fixed = Style(u"padding-left: 4px");
+  SmartPointer<StyleSet> percent = Style(u"padding-left: 10%");
+  SmartPointer<StyleSet> other = Style(u"padding-left: 6px");
+  struct Case {
+    const StyleSet* style;
+    int width;
+    int useDefaults;
+    int paddingLeft;
+    bool kept;
+    const char* why;
+  } cases[] = {
+      {fixed.Get(), 300, 0, 4, false, "worked out"},
+      {fixed.Get(), 0, 1, 4, false, "with defaults: an entry of its own"},
+      {fixed.Get(), 500, 0, 4, true, "another width, the same style"},
+      {other.Get(), 700, 0, 6, false, "another style at another width"},
+      {percent.Get(), 300, 1, 30, false, "a percentage"},
+      {percent.Get(), 500, 1, 50, false, "a percentage at another width"},
+      {other.Get(), 900, 0, 6, true, "the entry without defaults stayed"},
+  };
+  for (const Case& c : cases) {
+    BoxMetrics kept;
+    EXPECT_EQ(FindCachedBoxMetrics(td, c.style, c.width, c.useDefaults, &kept), c.kept) << c.why;
+    if (c.kept) {
+      EXPECT_EQ(kept.paddings.left, c.paddingLeft) << c.why;
+    }
+    EXPECT_EQ(GetBoxMetrics(td, c.style, c.width, 12, c.useDefaults).paddings.left, c.paddingLeft) << c.why;
+  }
+  BoxMetrics kept;
+  EXPECT_TRUE(FindCachedBoxMetrics(td, other.Get(), 1, 0, &kept));
+  EXPECT_FALSE(FindCachedBoxMetrics(td, 1, 0, &kept)) << "without the style only the width it was stored for";
+  GetOrCreateViewCache(td, false)->Invalidate();
+  EXPECT_FALSE(FindCachedBoxMetrics(td, other.Get(), 900, 0, &kept)) << "an edit empties both entries";
+  EXPECT_FALSE(FindCachedBoxMetrics(td, percent.Get(), 500, 1, &kept));
+}
+
 }  // namespace
 
 namespace {

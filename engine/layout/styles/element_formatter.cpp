@@ -63,21 +63,25 @@ ElementFormatter::ElementFormatter(const ViewTextStyle& base, const EncodingFont
 const ViewTextStyle& ElementFormatter::ComputeStyleInPass(Run* holder) {
   std::vector<Run*> chain = std::move(chain_);
   chain.clear();
-  working_ = base_;
+  const ViewTextStyle* above = &base_;
   for (Run* r = holder; r; r = r->GetParent()) {
-    auto known = passStyles_.find(r);
-    if (known != passStyles_.end()) {
-      working_ = known->second;
+    if (const ViewTextStyle* known = passStyles_.Find(r)) {
+      above = known;
       break;
     }
     chain.push_back(r);
   }
-  for (size_t i = chain.size(); i-- > 0;) {
-    ApplyElementFormatting(chain[i], working_);
-    passStyles_.emplace(chain[i], working_);
+  const bool kept = chain.empty();
+  if (!kept) {
+    working_ = *above;
+    for (size_t i = chain.size(); i-- > 0;) {
+      ApplyElementFormatting(chain[i], working_);
+      passStyles_.Add(chain[i], working_);
+    }
   }
   chain_ = std::move(chain);
-  return working_;
+  // A kept style stays where it is until the pass ends.
+  return kept ? *above : working_;
 }
 
 const ViewTextStyle& ElementFormatter::ComputeStyle(Run* run, int offset) {

@@ -6,9 +6,9 @@
 
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "engine/layout/styles/run_pass_memo.h"
 #include "foundation/drawing/view_text_style.h"
 #include "platform/base/system/windef.h"
 
@@ -46,7 +46,8 @@ class ElementFormatter {
   ElementFormatter(const ViewTextStyle& base, const EncodingFonts& fonts, COLORREF linkColor);
 
   // The style at (run, offset): a text run or a position before or behind a
-  // run takes its parent's style, an element's inside position its own.
+  // run takes its parent's style, an element's inside position its own. The
+  // answer holds until the next call.
   const ViewTextStyle& ComputeStyle(Run* run, int offset);
   // What the element's tag and attributes do to style.
   void ApplyElementFormatting(Run* run, ViewTextStyle& style);
@@ -57,13 +58,13 @@ class ElementFormatter {
   double LastFontSize() const { return lastFontSize_; }
   void Clear() {
     stack_.clear();
-    passStyles_.clear();
+    passStyles_.Clear();
   }
   // While a layout pass runs the page does not change: each element's style
   // is then worked out once and kept until the outermost pass ends.
   void BeginPass() { ++passDepth_; }
   void EndPass() {
-    if (passDepth_ > 0 && --passDepth_ == 0) passStyles_.clear();
+    if (passDepth_ > 0 && --passDepth_ == 0) passStyles_.Clear();
   }
   // The document's compatibility mode; 1 (the default, as without a
   // document) keeps tables from inheriting the text formatting around them.
@@ -94,7 +95,7 @@ class ElementFormatter {
   const ViewTextStyle& ComputeStyleInPass(Run* holder);
 
   std::vector<Entry> stack_;
-  std::unordered_map<Run*, ViewTextStyle> passStyles_;  // the styles inside elements, this pass
+  RunPassMemo<ViewTextStyle> passStyles_;  // the styles inside elements, this pass
   int passDepth_ = 0;
   std::vector<Run*> chain_;         // kept to spare an allocation for every style asked
   std::set<std::u16string> faces_;  // the FACE names styles point at

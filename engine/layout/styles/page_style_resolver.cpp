@@ -1,6 +1,7 @@
 #include "engine/layout/styles/page_style_resolver.h"
 
 #include <initializer_list>
+#include <utility>
 
 #include "engine/css/matching/style_lookup_table.h"
 #include "engine/css/rules/style_set.h"
@@ -83,12 +84,18 @@ void PageStyleResolver::ApplyCssText(Run* run, ViewTextStyle& style) {
 
 PageStyleResolver::~PageStyleResolver() = default;
 
+PageStyleResolver::PassFacts* PageStyleResolver::FactsOf(Run* run) {
+  if (passDepth_ == 0 || !run) return nullptr;
+  if (PassFacts* known = passFacts_.Find(run)) return known;
+  PassFacts facts;
+  if (table_) facts.style = table_->GetComputedStyle(run, kStyleLayout);
+  return &passFacts_.Add(run, std::move(facts));
+}
+
 SmartPointer<StyleSet> PageStyleResolver::StyleOf(Run* run) {
   if (!table_ || !run) return SmartPointer<StyleSet>();
-  if (passDepth_ == 0) return table_->GetComputedStyle(run, kStyleLayout);
-  auto known = passStyleSets_.find(run);
-  if (known != passStyleSets_.end()) return known->second;
-  return passStyleSets_.emplace(run, table_->GetComputedStyle(run, kStyleLayout)).first->second;
+  if (PassFacts* facts = FactsOf(run)) return facts->style;
+  return table_->GetComputedStyle(run, kStyleLayout);
 }
 
 void PageStyleResolver::BeginLayoutPass() {
@@ -98,7 +105,7 @@ void PageStyleResolver::BeginLayoutPass() {
 
 void PageStyleResolver::EndLayoutPass() {
   formatter_.EndPass();
-  if (passDepth_ > 0 && --passDepth_ == 0) passStyleSets_.clear();
+  if (passDepth_ > 0 && --passDepth_ == 0) passFacts_.Clear();
 }
 
 CssSize PageStyleResolver::GetCssSize(Run* run, bool height) {
@@ -122,6 +129,8 @@ CssSize PageStyleResolver::GetCssSize(Run* run, bool height) {
 RECT PageStyleResolver::GetMargins(Run* run, int against) {
   SmartPointer<StyleSet> style = StyleOf(run);
   if (!style) return {0, 0, 0, 0};
+  BoxMetrics kept;
+  if (FindCachedBoxMetrics(run, style.Get(), against, 0, &kept)) return kept.margins;
   const double fontSize = formatter_.ComputeStyle(run, kOffsetInsideStart).pointSize;
   return ::GetBoxMetrics(run, style.Get(), against, fontSize, 0).margins;
 }
@@ -131,6 +140,8 @@ BoxMetrics PageStyleResolver::GetBoxMetrics(Run* run, int containerWidth, int us
   BoxMetrics box;
   if (FindCachedBoxMetrics(run, containerWidth, useDefaults, &box)) return box;
   SmartPointer<StyleSet> style = StyleOf(run);
+  // Table cells are measured and laid out at several widths.
+  if (FindCachedBoxMetrics(run, style.Get(), containerWidth, useDefaults, &box)) return box;
   // Only lengths of a style depend on the font size.
   const double fontSize = style ? formatter_.ComputeStyle(run, kOffsetInsideStart).pointSize : 0;
   return ::GetBoxMetrics(run, style.Get(), containerWidth, fontSize, useDefaults);
@@ -140,7 +151,10 @@ bool PageStyleResolver::IsPositionedLayer(Run* run) { return run && (IsAbsoluteL
 
 int PageStyleResolver::GetDisplayClass(Run* run) {
   if (!run) return kDisplayNormal;
-  return ::GetDisplayClass(run, StyleOf(run).Get());
+  PassFacts* facts = FactsOf(run);
+  if (!facts) return ::GetDisplayClass(run, StyleOf(run).Get());
+  if (facts->displayClass < 0) facts->displayClass = ::GetDisplayClass(run, facts->style.Get());
+  return facts->displayClass;
 }
 
 bool PageStyleResolver::GetTextStyleAt(const RunPos& pos, ViewTextStyle* out) {
@@ -185,16 +199,28 @@ class KeywordIds {
 }  // namespace
 
 int PageStyleResolver::GetFloat(Run* run, int* cssExplicit) {
-  if (cssExplicit) *cssExplicit = 0;
+  PassFacts* facts = run && run->IsTagged() ? FactsOf(run) : nullptr;
+  if (facts && facts->floatSide >= 0) {
+    if (cssExplicit) *cssExplicit = facts->floatExplicit;
+    return facts->floatSide;
+  }
+  int given = 0;
+  int side = -1;
   SmartPointer<StyleSet> style = run && run->IsTagged() ? StyleOf(run) : SmartPointer<StyleSet>();
   if (style) {
     static const KeywordIds kFloats{u"left", u"right", u"none"};
     if (const int k = kFloats.IndexIn(style.Get(), STYLE_PROP_FLOAT)) {
-      if (cssExplicit) *cssExplicit = 1;
-      return k == 3 ? 0 : k;
+      given = 1;
+      side = k == 3 ? 0 : k;
     }
   }
-  return AlignFloatOf(run);
+  if (side < 0) side = AlignFloatOf(run);
+  if (facts) {
+    facts->floatSide = side;
+    facts->floatExplicit = given;
+  }
+  if (cssExplicit) *cssExplicit = given;
+  return side;
 }
 
 int PageStyleResolver::GetAutoMargins(Run* run) {
@@ -206,21 +232,32 @@ int PageStyleResolver::GetAutoMargins(Run* run) {
 }
 
 int PageStyleResolver::GetClear(Run* run) {
+  PassFacts* facts = run && run->IsTagged() ? FactsOf(run) : nullptr;
+  if (facts && facts->clear >= 0) return facts->clear;
+  int clear = -1;
   SmartPointer<StyleSet> style = run && run->IsTagged() ? StyleOf(run) : SmartPointer<StyleSet>();
   if (style) {
     static const KeywordIds kClears{u"left", u"right", u"both", u"none"};
-    if (const int k = kClears.IndexIn(style.Get(), STYLE_PROP_CLEAR)) return k == 4 ? 0 : k;
+    if (const int k = kClears.IndexIn(style.Get(), STYLE_PROP_CLEAR)) clear = k == 4 ? 0 : k;
   }
-  return BrClearOf(run);
+  if (clear < 0) clear = BrClearOf(run);
+  if (facts) facts->clear = clear;
+  return clear;
 }
 
 int PageStyleResolver::GetTextAlign(Run* run) {
+  PassFacts* facts = run && run->IsTagged() ? FactsOf(run) : nullptr;
+  if (facts && facts->textAlign >= 0) return facts->textAlign;
   SmartPointer<StyleSet> style = run && run->IsTagged() ? StyleOf(run) : SmartPointer<StyleSet>();
-  if (!style) return 0;
-  static const int kAlign[] = {1, 2, 3, 4};
-  static const KeywordIds kAligns{u"left", u"right", u"center", u"justify"};
-  const int k = kAligns.IndexIn(style.Get(), STYLE_PROP_TEXT_ALIGN);
-  return k ? kAlign[k - 1] : 0;
+  int align = 0;
+  if (style) {
+    static const int kAlign[] = {1, 2, 3, 4};
+    static const KeywordIds kAligns{u"left", u"right", u"center", u"justify"};
+    const int k = kAligns.IndexIn(style.Get(), STYLE_PROP_TEXT_ALIGN);
+    align = k ? kAlign[k - 1] : 0;
+  }
+  if (facts) facts->textAlign = align;
+  return align;
 }
 
 bool PageStyleResolver::GetBorderStyles(Run* run, BorderLook* out) {

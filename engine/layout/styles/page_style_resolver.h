@@ -4,9 +4,9 @@
 
 #include <set>
 #include <string>
-#include <unordered_map>
 
 #include "engine/layout/styles/element_formatter.h"
+#include "engine/layout/styles/run_pass_memo.h"
 #include "engine/layout/styles/view_style_resolver.h"
 #include "foundation/memory/ref_counted.h"
 
@@ -65,7 +65,19 @@ class PageStyleResolver : public ViewStyleResolver, private ElementCssSource {
   double proportionalSize_ = 12;
   StyleLookupTable* table_;
   ElementFormatter formatter_;
-  // The computed styles asked for during the current layout pass.
-  std::unordered_map<Run*, SmartPointer<StyleSet>> passStyleSets_;
+  // What the current layout pass found out about an element; layout asks
+  // the same questions of it many times.
+  struct PassFacts {
+    SmartPointer<StyleSet> style;
+    int displayClass = -1;  // -1 until asked
+    int floatSide = -1;
+    int floatExplicit = 0;
+    int clear = -1;
+    int textAlign = -1;
+  };
+  // The element's facts while a pass runs, else null.
+  PassFacts* FactsOf(Run* run);
+
+  RunPassMemo<PassFacts> passFacts_;
   int passDepth_ = 0;
 };

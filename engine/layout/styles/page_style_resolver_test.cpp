@@ -102,3 +102,41 @@ TEST(PageStyleResolver, CssReachesTheTextStyle) {
 }
 
 }  // namespace
+
+namespace {
+
+// A layout pass works each element's float, clear and alignment out once,
+// by CSS or by its attributes, and keeps them until the outermost pass ends.
+TEST(PageStyleResolver, ALayoutPassKeepsWhatItFoundOfEachElementUntilItEnds) {
+  StyleTestPage page;
+  ::Run* body = page.Element(nullptr, TAG_BODY);
+  ::Run* byAttribute = page.Element(body, TAG_IMG, {{ATTR_ALIGN, u"left"}});
+  ::Run* byCss = page.Element(body, TAG_IMG, {{ATTR_ALIGN, u"left"}, {ATTR_STYLE, u"float: right"}});
+  ::Run* br = page.Element(body, TAG_BR, {{ATTR_CLEAR, u"left"}});
+  ::Run* centred = page.Element(body, TAG_P, {{ATTR_STYLE, u"clear: both; text-align: center"}});
+  PageStyleResolver resolver(&page.Table(), EncodingFonts{}, 0, 0xFFFFFF, 0xCC0000);
+  {
+    LayoutPassScope pass(&resolver);
+    LayoutPassScope nested(&resolver);
+    for (int round = 0; round < 2; ++round) {
+      int css = -1;
+      EXPECT_EQ(resolver.GetFloat(byAttribute, &css), 1) << round;
+      EXPECT_EQ(css, 0) << round;
+      EXPECT_EQ(resolver.GetFloat(byCss, &css), 2) << round;
+      EXPECT_EQ(css, 1) << round;
+      EXPECT_EQ(resolver.GetDisplayClass(byCss), kDisplayNormal) << round;
+      EXPECT_EQ(resolver.GetClear(br), 1) << round;
+      EXPECT_EQ(resolver.GetClear(centred), 3) << round;
+      EXPECT_EQ(resolver.GetTextAlign(centred), 3) << round;
+      EXPECT_EQ(resolver.GetTextAlign(br), 0) << round;
+    }
+    byAttribute->SetAttribute(ATTR_ALIGN, u"right", nullptr);
+    br->SetAttribute(ATTR_CLEAR, u"right", nullptr);
+    EXPECT_EQ(resolver.GetFloat(byAttribute, nullptr), 1) << "the pass keeps what it found";
+    EXPECT_EQ(resolver.GetClear(br), 1);
+  }
+  EXPECT_EQ(resolver.GetFloat(byAttribute, nullptr), 2) << "once the pass ends the change counts";
+  EXPECT_EQ(resolver.GetClear(br), 2);
+}
+
+}  // namespace

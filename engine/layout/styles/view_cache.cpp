@@ -117,6 +117,8 @@ void LayoutViewCache::SetNestedLayout(NestedLayoutRef* ref) {
 
 void LayoutViewCache::FreeComputed() {
   boxMetrics.reset();
+  boxMetricsWithDefaults.reset();
+  boxMetricsSources[0] = boxMetricsSources[1] = BoxMetricsSource{};
   if (background && background->info.image) background->info.image->Release();
   background.reset();
   borders.reset();

@@ -29,6 +29,13 @@ struct FloatSizeRecord {
   int maxForCssWidth = -1;
 };
 
+// What one of an element's kept box metrics was resolved from: the style,
+// and whether no percentage tied it to the container's width.
+struct BoxMetricsSource {
+  const void* style = nullptr;
+  bool anyWidth = false;
+};
+
 // A nested layout shared, by count, between a cache and the items showing it.
 class NestedLayoutRef {
  public:
@@ -86,6 +93,10 @@ class LayoutViewCache : public ViewCache {
   void FreeComputed();
 
   std::unique_ptr<CachedBoxMetrics> boxMetrics;
+  // The box with the tag's default spacing, which layout asks for beside the
+  // one without (a cell's insets and its list's root box).
+  std::unique_ptr<CachedBoxMetrics> boxMetricsWithDefaults;
+  BoxMetricsSource boxMetricsSources[2];             // without and with defaults
   std::unique_ptr<CachedBackgroundInfo> background;  // holds one image reference
   std::unique_ptr<CachedBorders> borders;
   std::unique_ptr<int> displayClass;

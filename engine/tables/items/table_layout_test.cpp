@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/layout/styles/view_cache_notify.h"
+#include "engine/model/history/edit_listener.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/tables/items/table_attributes.h"
@@ -209,6 +211,21 @@ TEST_F(TableLayout, RowHeightsAndVerticalPlacement) {
   EXPECT_EQ(t->gridHeight, tall + 40);
 }
 
+// Baseline cells line their first lines up on the row's lowest first
+// baseline; the other rows place their cells as before.
+TEST_F(TableLayout, BaselineCellsShareTheirRowsFirstBaseline) {
+  Lay("<table cellspacing=\"0\" cellpadding=\"0\"><tr valign=\"baseline\"><td><img width=\"20\" height=\"30\">A</td>"
+      "<td>b</td><td valign=\"top\">c</td></tr><tr><td>d<br>e</td><td>f</td></tr></table>");
+  ViewItemTable* t = Table();
+  ViewItemTableCell* big = t->GetCell(0, 0);
+  ViewItemTableCell* small = t->GetCell(0, 1);
+  const int drop = big->GetFirstBaseline() - small->GetFirstBaseline();
+  EXPECT_GT(drop, 0);
+  EXPECT_EQ(small->List()->y - big->List()->y, drop);
+  EXPECT_EQ(t->GetCell(0, 2)->List()->y, big->List()->y) << "a top cell stays at the top";
+  EXPECT_GT(t->GetCell(1, 1)->List()->y, t->GetCell(1, 0)->List()->y) << "the next row centres its cells";
+}
+
 TEST_F(TableLayout, TableHeightIsSharedByTheRows) {
   Lay("<table height=\"200\" border=\"0\" cellspacing=\"0\"><tr><td>a</td></tr><tr><td>b</td></tr></table>");
   ViewItemTable* t = Table();
@@ -278,6 +295,56 @@ TEST_F(TableLayout, LaterLayoutsTakeOverTheCellsKeptLayouts) {
   Relayout(70);
   EXPECT_LT(Table()->GetCell(0, 0)->List()->width, keptWidth);
   EXPECT_EQ(Table()->GetCell(0, 0)->height, 2 * 16 + 4);
+}
+
+// Tells the caches on the runs of each edit, as the editing view does.
+class ViewCacheEditNotifier : public EditListener {
+ public:
+  int OnEditBegin(const RunRange&, const EditDescriptor*) override { return 0; }
+  int OnRangeChanged(const RunRange& range, int opcode) override {
+    NotifyEdit(range, opcode);
+    return 0;
+  }
+  int OnRangeWillChange(const RunRange& range, int opcode) override { return OnRangeChanged(range, opcode); }
+  int OnSelectionCommitted(const RunRange&) override { return 0; }
+  int OnEditEnd() override { return 0; }
+  int OnDeferredRefresh() override { return 0; }
+  int OnRefresh(int, int) override { return 0; }
+};
+
+// What a layout measured of a cell is kept on its run for the next one;
+// typing into the cell, or into a table nested in it, widens what it
+// measures (8 px a character, one word).
+TEST_F(TableLayout, AnEditInsideACellChangesItsMeasuredWidths) {
+  const struct {
+    const char* body;
+    bool nested;
+  } cases[] = {
+      {"<table><tr><td>ab</td><td>abcdefghij</td></tr></table>", false},
+      {"<table><tr><td><table><tr><td>ab</td></tr></table></td><td>abcdefghij</td></tr></table>", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    Lay(c.body);
+    const int minimum = Table()->GetCell(0, 0)->minimumWidth;
+    const int maximum = Table()->GetCell(0, 0)->maximumWidth;
+    const int inner = c.nested ? Nested()->GetCell(0, 0)->minimumWidth : 0;
+    Relayout(600);
+    EXPECT_EQ(Table()->GetCell(0, 0)->minimumWidth, minimum) << "kept from the first layout";
+    ViewCacheEditNotifier notifier;
+    EditListenerNode* node = nullptr;
+    ASSERT_TRUE(SUCCEEDED(doc_->AddListener(&notifier, 0, &node)));
+    RunRange caret(At(u"ab", 2), At(u"ab", 2), 2);
+    ASSERT_TRUE(SUCCEEDED(doc_->InsertText(caret, u"cdef", 4)));
+    doc_->RemoveListener(&notifier);
+    Relayout(600);
+    EXPECT_EQ(Table()->GetCell(0, 0)->minimumWidth, minimum + 32);
+    EXPECT_EQ(Table()->GetCell(0, 0)->maximumWidth, maximum + 32);
+    EXPECT_EQ(Table()->columns.At(0).width, maximum + 32);
+    if (c.nested) {
+      EXPECT_EQ(Nested()->GetCell(0, 0)->minimumWidth, inner + 32);
+    }
+  }
 }
 
 TEST_F(TableLayout, DecorationOutlinesInARange) {

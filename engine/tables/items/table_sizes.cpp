@@ -68,10 +68,15 @@ void ViewItemTable::ComputeRowHeights(BlockLayoutContext*) {
   }
   for (int k = 0; k < RowCount(); ++k) {
     ViewItemTableRow& row = *rows[static_cast<size_t>(k)];
+    // Only baseline cells line up on the row's first baseline: other rows
+    // spare reaching into every cell's first line.
+    bool baselineRow = false;
+    for (int j = 0; j < columnCount && !baselineRow; ++j)
+      if (ViewItemTableCell* cell = row.CellAt(j)) baselineRow = cell->verticalAlignment == kVAlignBaseline;
     for (int j = 0; j < columnCount; ++j) {
       ViewItemTableCell* cell = row.CellAt(j);
       if (!cell) continue;
-      row.tallestBaseline = std::max(row.tallestBaseline, cell->GetFirstBaseline());
+      if (baselineRow) row.tallestBaseline = std::max(row.tallestBaseline, cell->GetFirstBaseline());
       if (cell->GetEffectiveRowSpan(k) != 1) continue;
       row.height = std::max(row.height, cell->height);
       if (cell->height - spacing > row.tallestContent) {

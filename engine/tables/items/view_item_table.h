@@ -44,7 +44,7 @@ class ViewItemTableRow {
   int hasRowSpan = 0;
   int fixedHeight = 0;
   int height = 0;
-  int tallestBaseline = 0;
+  int tallestBaseline = 0;  // worked out only in a row with baseline cells
   int tallestContent = 0;
   int tallestColumn = -1;
   TableBackground background;

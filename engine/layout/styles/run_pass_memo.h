@@ -1,0 +1,93 @@
+// RunPassMemo: what a layout pass worked out for each element, by run. A
+// whole page's pass asks about every element many times, so the table is
+// open addressed over one flat array (no node and no allocation per entry),
+// and a value, once kept, stays where it is until the memo is cleared.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <utility>
+#include <vector>
+
+class Run;
+
+template <typename T>
+class RunPassMemo {
+ public:
+  // The value kept for run, or null.
+  T* Find(const Run* run) {
+    // Layout asks one element several questions in a row.
+    if (run == lastRun_ && run) return last_;
+    if (slots_.empty()) return nullptr;
+    for (size_t i = SlotOf(run);; i = (i + 1) & Mask()) {
+      const Slot& slot = slots_[i];
+      if (slot.run == run) return Remember(run, &values_[slot.index]);
+      if (!slot.run) return nullptr;
+    }
+  }
+
+  // Keeps value for run, which has none kept yet.
+  T& Add(const Run* run, T value) {
+    if ((values_.size() + 1) * 2 > slots_.size()) Grow();
+    values_.push_back(std::move(value));
+    Place(run, static_cast<uint32_t>(values_.size() - 1));
+    return *Remember(run, &values_.back());
+  }
+
+  // Forgets every value. A table grown for a big page is given back, so
+  // that the many small passes of editing do not sweep it each time.
+  void Clear() {
+    lastRun_ = nullptr;
+    last_ = nullptr;
+    values_.clear();
+    if (slots_.size() > kKeptSlots)
+      std::vector<Slot>().swap(slots_);
+    else
+      slots_.assign(slots_.size(), Slot{});
+  }
+
+  size_t Size() const { return values_.size(); }
+
+ private:
+  struct Slot {
+    const Run* run = nullptr;
+    uint32_t index = 0;
+  };
+  static constexpr size_t kFirstSlots = 64;
+  static constexpr size_t kKeptSlots = 1024;
+
+  size_t Mask() const { return slots_.size() - 1; }
+  T* Remember(const Run* run, T* value) {
+    lastRun_ = run;
+    last_ = value;
+    return value;
+  }
+  // Fibonacci hashing: the high bits of the product, as many as the table
+  // needs, spread the runs' aligned addresses.
+  size_t SlotOf(const Run* run) const {
+    const uint64_t h = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(run)) * 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(h >> shift_);
+  }
+  void Place(const Run* run, uint32_t index) {
+    size_t i = SlotOf(run);
+    while (slots_[i].run) i = (i + 1) & Mask();
+    slots_[i] = Slot{run, index};
+  }
+  void Grow() {
+    std::vector<Slot> old;
+    old.swap(slots_);
+    const size_t size = old.empty() ? kFirstSlots : old.size() * 2;
+    slots_.assign(size, Slot{});
+    shift_ = 64;
+    for (size_t n = size; n > 1; n >>= 1) --shift_;
+    for (const Slot& slot : old)
+      if (slot.run) Place(slot.run, slot.index);
+  }
+
+  std::vector<Slot> slots_;  // a power of two long, at most half full
+  std::deque<T> values_;
+  int shift_ = 64;
+  const Run* lastRun_ = nullptr;  // the run last found or added, and its value
+  T* last_ = nullptr;
+};
