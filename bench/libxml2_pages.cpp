@@ -77,12 +77,17 @@ int CheckFolder(const fs::path& copy, const fs::path& original) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const double mainAt = bench::MonotonicMilliseconds();
   const std::vector<std::string> args(argv + 1, argv + argc);
   int status = 2;
+  if (args.size() == 1 && args[0] == "startup") {
+    xmlInitParser();
+    status = bench::PrintStartup(mainAt);
+  }
   if (args.size() == 3 && args[0] == "open") status = bench::TimeOpen(args[1], std::atoi(args[2].c_str()), Open);
   if (args.size() == 4 && args[0] == "save") status = TimeSave(args[1], args[2], std::atoi(args[3].c_str()));
   if (args.size() == 3 && args[0] == "folder") status = CheckFolder(args[1], args[2]);
-  if (status == 2) std::fprintf(stderr, "usage: libxml2_pages open|save|folder ...\n");
+  if (status == 2) std::fprintf(stderr, "usage: libxml2_pages startup|open|save|folder ...\n");
   if (status == 1) std::fprintf(stderr, "libxml2_pages: %s failed\n", args[0].c_str());
   xmlCleanupParser();
   std::printf("peak_rss_kb=%ld\n", bench::PeakRssKilobytes());

@@ -1,7 +1,9 @@
 // What both timing programs of scripts/bench share: reading files, finding
-// the pages of a folder, timing, the median of a few rounds and the peak
-// memory.
+// the pages of a folder, timing, the median of a few rounds, the start-up and
+// the peak memory.
 #pragma once
+
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -54,6 +56,23 @@ using Clock = std::chrono::steady_clock;
 
 inline double MillisecondsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The system's monotonic clock, which the parent reads too (Python's
+// time.monotonic): a start-up is timed from before the program was executed,
+// its libraries loaded and its static objects made.
+inline double MonotonicMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// Where a start-up stands once the program is ready to open its first page:
+// when main began, when it was ready and what was resident then.
+inline int PrintStartup(double mainAt) {
+  const double readyAt = MonotonicMilliseconds();
+  std::printf("main_clock_ms=%.3f\nready_clock_ms=%.3f\nstart_rss_kb=%ld\n", mainAt, readyAt, StatusKilobytes("VmRSS"));
+  return 0;
 }
 
 // The first open of a page in the process (cold), then the median of rounds

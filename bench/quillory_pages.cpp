@@ -1,5 +1,8 @@
 // Times the program's own open and save of real pages for scripts/bench, one
 // measurement a process. Prints key=value lines.
+//   quillory_pages startup             when main began and when the page
+//                                      services were ready, on the clock the
+//                                      parent reads, and the resident memory
 //   quillory_pages open PAGE ROUNDS    first open, then the median reopen
 //   quillory_pages save COPY ORIGINAL ROUNDS
 //                                      saves of the unchanged page over its
@@ -91,13 +94,15 @@ extern "C" int __wrap_fsync(int fd) {
 }
 
 int main(int argc, char** argv) {
+  const double mainAt = bench::MonotonicMilliseconds();
   const std::vector<std::string> args(argv + 1, argv + argc);
   PageServicesScope services;
   int status = 2;
+  if (args.size() == 1 && args[0] == "startup") status = bench::PrintStartup(mainAt);
   if (args.size() == 3 && args[0] == "open") status = bench::TimeOpen(args[1], std::atoi(args[2].c_str()), Open);
   if (args.size() == 4 && args[0] == "save") status = TimeSave(args[1], args[2], std::atoi(args[3].c_str()));
   if (args.size() == 3 && args[0] == "folder") status = CheckFolder(args[1], args[2]);
-  if (status == 2) std::fprintf(stderr, "usage: quillory_pages open|save|folder ...\n");
+  if (status == 2) std::fprintf(stderr, "usage: quillory_pages startup|open|save|folder ...\n");
   if (status == 1) std::fprintf(stderr, "quillory_pages: %s failed\n", args[0].c_str());
   std::printf("peak_rss_kb=%ld\n", bench::PeakRssKilobytes());
   return status;

@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
-"""Opens and saves real pages with the program and with libxml2, side by side,
-then types into one and lays pages of growing size out.
+"""Starts, opens and saves real pages with the program and with libxml2, side
+by side, then types into one and lays pages of growing size out.
 
 The corpus is the installed HTML documentation (/usr/share/doc): the bodies of
 its pages concatenated into a 1 MB and a 5 MB page, and a folder of its pages
 as they are. Every measurement runs in a process of its own, five times; the
-figures are medians. Typing: characters typed at one place of the 1 MB page,
-Backspaces there, characters at its end, each key followed by the re-layout
-of the blocks it dirtied (three processes). Layout scale: pages of 0.25 to
-8 MB opened and laid out at 800 px. Usage: real_pages.py BUILD_FOLDER
+figures are medians. Start-up: each program started STARTUP_ROUNDS times and
+stopped where it would open its first page, timed from just before it is
+executed, with its resident memory then. Typing: characters typed at one place
+of the 1 MB page, Backspaces there, characters at its end, each key followed
+by the re-layout of the blocks it dirtied (three processes). Layout scale:
+pages of 0.25 to 8 MB opened and laid out at 800 px.
+Usage: real_pages.py BUILD_FOLDER
 """
 import os
 import re
@@ -16,10 +19,12 @@ import shutil
 import statistics
 import subprocess
 import sys
+import time
 from pathlib import Path
 
 DOCS = Path("/usr/share/doc")
 ROUNDS = 5
+STARTUP_ROUNDS = 21
 MIN_PAGES = 300
 SIZES = [("1 MB", 1 << 20), ("5 MB", 5 << 20)]
 TYPING_KEYS = 300
@@ -89,6 +94,26 @@ def run(program, *args):
         key, _, value = line.partition("=")
         values[key] = float(value)
     return values
+
+
+def startup(program):
+    before = time.monotonic() * 1000
+    f = run(program, "startup")
+    return {"main_ms": f["main_clock_ms"] - before, "ready_ms": f["ready_clock_ms"] - before,
+            "rss_kb": f["start_rss_kb"]}
+
+
+def print_startup(tools):
+    samples = {name: [] for name in tools}
+    for _ in range(STARTUP_ROUNDS):
+        for name, program in tools.items():
+            samples[name].append(startup(program))
+    figures = {name: medians(s) for name, s in samples.items()}
+    print(f"\nstart-up to the first open, medians of {STARTUP_ROUNDS} processes     Quillory    libxml2")
+    for key, text in (("main_ms", "to main (ms)"), ("ready_ms", "ready to open (ms)")):
+        print(f"  {text:<45}{figures['quillory'][key]:10.2f} {figures['libxml2'][key]:10.2f}")
+    print(f"  {'resident when ready (MB)':<45}{figures['quillory']['rss_kb'] / 1024:10.1f}"
+          f" {figures['libxml2']['rss_kb'] / 1024:10.1f}")
 
 
 def medians(samples):
@@ -163,6 +188,7 @@ def main():
     scratch.mkdir()
     print(f"corpus: {DOCS}, medians of {ROUNDS} processes each (cold = first open in a fresh process)")
     status = 0
+    print_startup(tools)
     for label, page in big:
         print_page(label, page.stat().st_size, measure_page(tools, page, scratch))
     print(f"\nfolder of real pages, opened and saved over a copy of itself")

@@ -108,3 +108,17 @@ function(quillory_fuzzer source)
     set_tests_properties(${fuzz_name}_replay PROPERTIES ENVIRONMENT "QUILLORY_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   endif()
 endfunction()
+
+# quillory_xml_pages(): the test, benchmark and fuzz programs of the current
+# folder link the validating XML parser, which the document test support
+# installs so that XML pages open as in the program; the folder's library
+# leaves loading that parser to the programs that read XML pages with it.
+function(quillory_xml_pages)
+  get_directory_property(targets BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      target_link_libraries(${target} PRIVATE engine_xml)
+    endif()
+  endforeach()
+endfunction()

@@ -97,6 +97,7 @@ set(QUILLORY_UNITY_SKIP
   engine/tables/layout_mode/table_cell_rect_manager.cpp  # Decimal
   engine/view/layers/layer_selection.cpp                 # Meets
   engine/view/selection/image_arrow_keys.cpp             # kVAlignTop (the image and table cell headers)
+  engine/xml/xml_parser_manager_test.cpp                 # ChildrenOf
   extensions-ui/js_mfc_doc_test.cpp                      # Utf8
   foundation/config/config_file_test.cpp                 # ReadAll
   foundation/encodings/code_pages.cpp                    # kInterfaceLanguageText

@@ -6,6 +6,7 @@
 #include "platform/afx/frame_wnd.h"
 #include "platform/base/system/last_error.h"
 #include "platform/gdi/afxgdi.h"
+#include "platform/win/messages/control_messages.h"
 #include "platform/win/windows/window_automation.h"
 
 IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)

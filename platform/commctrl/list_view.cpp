@@ -18,6 +18,7 @@
 #include "platform/commctrl/item_delegate.h"
 #include "platform/commctrl/list_view_widgets.h"
 #include "platform/gdi/sys_colors.h"
+#include "platform/win/input/window_input.h"
 
 namespace pl {
 

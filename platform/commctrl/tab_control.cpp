@@ -5,6 +5,7 @@
 
 #include "platform/commctrl/control_classes.h"
 #include "platform/commctrl/control_host.h"
+#include "platform/win/input/window_input.h"
 
 namespace pl {
 

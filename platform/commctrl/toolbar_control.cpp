@@ -15,6 +15,7 @@
 #include "platform/commctrl/control_host.h"
 #include "platform/commctrl/tooltip.h"
 #include "platform/gdi/sys_colors.h"
+#include "platform/win/input/window_input.h"
 
 namespace pl {
 

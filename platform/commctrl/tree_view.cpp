@@ -14,6 +14,7 @@
 #include "platform/commctrl/control_classes.h"
 #include "platform/commctrl/control_host.h"
 #include "platform/commctrl/item_delegate.h"
+#include "platform/win/input/window_input.h"
 
 namespace pl {
 

@@ -10,6 +10,7 @@
 #include "platform/base/strings/utf.h"
 #include "platform/commctrl/control_classes.h"
 #include "platform/commctrl/control_host.h"
+#include "platform/win/paint/scroll_bar.h"
 #include "platform/win/windows/window_pos.h"
 #include "platform/win/windows/window_text.h"
 

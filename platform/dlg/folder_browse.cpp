@@ -10,6 +10,7 @@
 #include "platform/dlg/toolkit_dialog.h"
 #include "platform/fs/native_path.h"
 #include "platform/win/messages/window_messages.h"
+#include "platform/win/system/message_box.h"
 
 namespace {
 

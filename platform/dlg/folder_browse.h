@@ -9,6 +9,7 @@
 #pragma once
 
 #include "platform/base/system/windef.h"
+#include "platform/base/threads/msgqueue.h"
 #include "platform/shell/shell_folders.h"
 
 using BFFCALLBACK = int (*)(HWND hwnd, UINT uMsg, LPARAM lParam, LPARAM lpData);

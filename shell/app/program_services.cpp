@@ -8,7 +8,7 @@
 #include "engine/markup/tags/tag_specification_reader.h"
 #include "engine/model/documents/document_types.h"
 #include "engine/readers/intl_strings_parser_context.h"
-#include "engine/readers/xml_parser_manager.h"
+#include "engine/xml/xml_parser_manager.h"
 #include "foundation/config/app_folders.h"
 #include "foundation/encodings/code_pages.h"
 #include "foundation/encodings/encoding_table.h"
@@ -41,6 +41,7 @@ void StartProgramServices(IConfigProblemReport& problems) {
   RegisterServerLanguageDelimiters(ServerMarkupDelimiters());
   LoadThirdPartyTags(GetAppConfigurationFolder() + u"ThirdPartyTags\\", &problems);
   InstallDocumentModelNeighbours();
+  InstallXmlPageParser();
   LoadDocumentTypes();
   InstallDocumentScriptServices();
   GetDocumentCommandServices().openDocuments = OpenPageDocuments;
@@ -79,5 +80,6 @@ void StopProgramServices() {
   ClearDocumentTypes();
   UnloadThirdPartyTags();
   ReleaseMultiLanguageService();
+  RemoveXmlPageParser();
   TerminateXMLParsing();
 }

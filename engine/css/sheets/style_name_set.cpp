@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/css/sheets/style_folder.h"
+#include "platform/base/strings/ascii_case.h"
 #include "platform/text/multibyte.h"
 
 namespace {

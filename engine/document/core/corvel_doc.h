@@ -50,7 +50,7 @@ struct SourceReplacement;
 struct ToggleVisibilityGroup;
 class TLFileWrapper;
 class WhitespaceFixup;
-class XMLParserManager;
+class XmlPageParser;
 
 // The DocTypeInfo kind of a document parsed as XML.
 constexpr int kDocTypeKindXml = 1;
@@ -353,7 +353,7 @@ class CorvelDoc : public CDocument {
   // Parses XML text into the root; nonzero when it was taken as XML, else
   // the parser's messages are kept (GetParserMessages).
   virtual int ParseXMLText(const char16_t* text, int length, const CString& doctypeText, Run* root, DWORD flags);
-  virtual void CollectParserMessages(const XMLParserManager& manager);
+  virtual void CollectParserMessages(const XmlPageParser& parser);
   const std::vector<CString>& GetParserMessages() const { return parserMessages_; }
   void ClearParserMessages() { parserMessages_.clear(); }
   virtual int RefreshNamespaceMaps(int unused);

@@ -1,5 +1,6 @@
 // What a test needs to open pages as the program does: the code-page
-// services, the server-markup delimiters and a scratch folder of real files.
+// services, the server-markup delimiters, the XML parser and a scratch folder
+// of real files.
 #pragma once
 
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include "engine/markup/parser/server_languages.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run_factory.h"
+#include "engine/xml/xml_parser_manager.h"
 #include "foundation/encodings/code_pages.h"
 #include "foundation/encodings/encoding_table.h"
 #include "foundation/encodings/text_conversion.h"
@@ -26,7 +28,15 @@
 #include "platform/base/strings/utf.h"
 #include "platform/fs/test_files.h"
 
-using DocumentTestServices = PageServicesScope;
+// The page services, with XML pages read by the validating XML parser as the
+// program reads them.
+class DocumentTestServices : public PageServicesScope {
+ public:
+  DocumentTestServices() { InstallXmlPageParser(); }
+  ~DocumentTestServices() { RemoveXmlPageParser(); }
+  DocumentTestServices(const DocumentTestServices&) = delete;
+  DocumentTestServices& operator=(const DocumentTestServices&) = delete;
+};
 
 class ScratchFolder {
  public:

@@ -1,6 +1,7 @@
 // XML pages: telling XML text from markup, parsing it through the XML
 // parser, keeping what the parser said, and the namespace maps that the
 // script's searches by qualified tag name read.
+#include <memory>
 #include <string_view>
 
 #include "engine/document/core/corvel_doc.h"
@@ -11,8 +12,8 @@
 #include "engine/model/names/attr_registry.h"
 #include "engine/model/names/tag_registry.h"
 #include "engine/model/runs/run_factory.h"
+#include "engine/readers/xml_page_parser.h"
 #include "engine/readers/xml_parser_context.h"
-#include "engine/readers/xml_parser_manager.h"
 #include "foundation/encodings/code_pages.h"
 #include "platform/base/strings/ascii_case.h"
 
@@ -116,13 +117,16 @@ int CorvelDoc::ParseXMLText(const char16_t* text, int length, const CString&, Ru
   ClearParserMessages();
   if (length == 0) length = static_cast<int>(std::char_traits<char16_t>::length(text));
   const CString& path = pathBeingLoaded_.IsEmpty() ? GetPathName() : pathBeingLoaded_;
+  // A program that does not read XML pages with the validating parser leaves
+  // them to the markup parser.
+  const std::unique_ptr<XmlPageParser> parser = MakeXmlPageParser();
+  if (!parser) return 0;
   // The parser frees what it built when it gives up, and with it anything
   // else under its target: it builds into a container of its own.
   Run* parsed = factory_.CreateContainer(RUN_CONTAINER, 0, nullptr, nullptr);
   if (!parsed) return 0;
-  XMLParserManager manager;
   const bool accepted =
-      manager.ParseBuffer(text, length, factory_, codePage_, parsed, CString(), path) && manager.Parse();
+      parser->ParseBuffer(text, length, factory_, codePage_, parsed, CString(), path) && parser->Parse();
   if (accepted) {
     // The XML parser reports neither how the source was written (attribute
     // quoting, entity references, white space, the prolog) nor the
@@ -134,11 +138,11 @@ int CorvelDoc::ParseXMLText(const char16_t* text, int length, const CString&, Ru
     }
     while (Run* child = parsed->UnlinkFirstChild()) root->AppendChild(child);
   } else {
-    CollectParserMessages(manager);
+    CollectParserMessages(*parser);
   }
   factory_.Free(parsed);
   if (!accepted) return 0;
-  const int declared = manager.GetDocumentCodePage();
+  const int declared = parser->GetDocumentCodePage();
   // A Unicode byte-order mark outranks the declaration.
   const bool markedUnicode = hasBOM_ && IsUnicodeCodePage(codePage_);
   if (declared > 0 && declared != codePage_ && !markedUnicode) ApplyEncoding(declared);
@@ -146,8 +150,8 @@ int CorvelDoc::ParseXMLText(const char16_t* text, int length, const CString&, Ru
   return 1;
 }
 
-void CorvelDoc::CollectParserMessages(const XMLParserManager& manager) {
-  const SAXToRunHandler::ErrorMap* errors = manager.GetHandlerErrors();
+void CorvelDoc::CollectParserMessages(const XmlPageParser& parser) {
+  const XmlParserMessages* errors = parser.GetHandlerErrors();
   if (!errors) return;
   for (const auto& [file, records] : *errors) {
     for (const auto& record : records) {

@@ -12,6 +12,7 @@
 #include "engine/model/documents/document_types.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
+#include "engine/xml/xml_parser_manager.h"
 #include "platform/reg/profile.h"
 
 namespace {
@@ -164,6 +165,30 @@ TEST_F(CorvelDocXml, BrokenXmlFallsBackToMarkupWithTheParserMessages) {
   EXPECT_EQ(doc.RebuildNamespaceMaps(), 0) << "the last XML parse failed";
   doc.ClearParserMessages();
   EXPECT_EQ(doc.RebuildNamespaceMaps(), 1);
+}
+
+// A program that reads only HTML pages does not load the XML parser: its
+// documents still open and save XML pages, read by the markup parser.
+TEST_F(CorvelDocXml, WithoutTheXmlParserTheMarkupParserReadsXmlPages) {
+  const std::string page = "<?xml version=\"1.0\"?>\n<note to=\"a\"><body>x &amp; y</body><empty/></note>\n";
+  RemoveXmlPageParser();
+  {
+    CorvelDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(scratch_.Write("note.xml", page))) << pl::ToUtf8(doc.GetLastError().View());
+    EXPECT_FALSE(doc.IsXmlDocument());
+    EXPECT_TRUE(doc.GetParserMessages().empty());
+    EXPECT_EQ(Source(doc), page);
+    EXPECT_EQ(doc.ParseXMLText(u"<a>added</a>", 0, CString(), doc.GetRootRun(), 3), 0);
+    EXPECT_EQ(Source(doc), page) << "the refused parse adds nothing";
+    const CString copy = scratch_.Path("copy.xml");
+    ASSERT_TRUE(doc.OnSaveDocument(copy)) << pl::ToUtf8(doc.GetLastError().View());
+    EXPECT_EQ(ReadFileBytes(pl::ToUtf8(copy.View())), page);
+  }
+  InstallXmlPageParser();
+  CorvelDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(scratch_.Write("note.xml", page)));
+  EXPECT_TRUE(doc.IsXmlDocument());
+  EXPECT_EQ(Source(doc), page);
 }
 
 TEST_F(CorvelDocXml, AFailedXmlParseLeavesTheTreeAsItWas) {

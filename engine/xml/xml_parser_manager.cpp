@@ -1,4 +1,4 @@
-#include "engine/readers/xml_parser_manager.h"
+#include "engine/xml/xml_parser_manager.h"
 
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/parsers/SAXParser.hpp>
@@ -260,9 +260,15 @@ void XMLParserManager::AbandonParse() {
   if (handler_) handler_->AbandonParse();
 }
 
-const SAXToRunHandler::ErrorMap* XMLParserManager::GetHandlerErrors() const {
+const XmlParserMessages* XMLParserManager::GetHandlerErrors() const {
   return handler_ ? handler_->GetErrors() : nullptr;
 }
+
+void InstallXmlPageParser() {
+  SetXmlPageParserMaker([]() -> std::unique_ptr<XmlPageParser> { return std::make_unique<XMLParserManager>(); });
+}
+
+void RemoveXmlPageParser() { SetXmlPageParserMaker(nullptr); }
 
 void TerminateXMLParsing() {
   if (!PlatformInitialised()) return;

@@ -1,4 +1,4 @@
-#include "engine/readers/xml_parser_manager.h"
+#include "engine/xml/xml_parser_manager.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

@@ -1,7 +1,7 @@
 #include <algorithm>
 
 #include "engine/model/documents/document_types.h"
-#include "engine/readers/xml_parser_manager.h"
+#include "engine/xml/xml_parser_manager.h"
 #include "platform/base/strings/utf.h"
 #include "platform/fs/file.h"
 #include "platform/fs/file_exception.h"

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/model/documents/sax_to_run_handler.h"
+#include "engine/readers/xml_page_parser.h"
+#include "engine/xml/sax_to_run_handler.h"
 #include "platform/base/strings/cstring.h"
 
 struct Run;
@@ -17,29 +18,29 @@ class ICorvelRunFactory;
 // The message shown for a UTF-16 file read as 8-bit text.
 constexpr UINT kMisreadUtf16Message = 12709;
 
-class XMLParserManager {
+class XMLParserManager : public XmlPageParser {
  public:
   XMLParserManager();
-  virtual ~XMLParserManager();
+  ~XMLParserManager() override;
   XMLParserManager(const XMLParserManager&) = delete;
   XMLParserManager& operator=(const XMLParserManager&) = delete;
 
   virtual bool SetUp(ICorvelRunFactory& factory, int codePage, Run* root, const CString& grammarReference,
                      bool keepGoing);
   // The text is UTF-16; systemId names it in messages.
-  virtual bool ParseBuffer(const char16_t* text, int length, ICorvelRunFactory& factory, int codePage, Run* root,
-                           const CString& grammarReference, const CString& systemId);
+  bool ParseBuffer(const char16_t* text, int length, ICorvelRunFactory& factory, int codePage, Run* root,
+                   const CString& grammarReference, const CString& systemId) override;
   // A configuration path reads the copy that wins in the configuration listing.
   virtual bool ParseFile(const CString& path, ICorvelRunFactory& factory, int codePage, Run* root,
                          const CString& grammarReference);
-  virtual bool Parse();
+  bool Parse() override;
   // Parses again, stopping at the first fatal error, and frees the runs of
   // that pass. False with the first error's text when invalid.
   virtual bool Validate(CString& message);
   // 65001 when the declaration says UTF-8, else -1.
-  virtual int GetDocumentCodePage() const;
+  int GetDocumentCodePage() const override;
   virtual void AbandonParse();
-  virtual const SAXToRunHandler::ErrorMap* GetHandlerErrors() const;
+  const XmlParserMessages* GetHandlerErrors() const override;
 
   // The document's grammar reference as the last successful parse found it.
   const CString& GetGrammarReference() const { return grammarReference_; }
@@ -72,6 +73,11 @@ class XMLParserManager {
   Run* root_ = nullptr;
   bool keepGoing_ = false;
 };
+
+// Documents read XML pages with this parser from now on; until then, or after
+// RemoveXmlPageParser, the markup parser reads them alone.
+void InstallXmlPageParser();
+void RemoveXmlPageParser();
 
 // Ends the parser library's use at application exit.
 void TerminateXMLParsing();

@@ -14,7 +14,7 @@
 #include "engine/model/runs/run.h"
 #include "engine/model/runs/run_test_tree.h"
 #include "engine/model/runs/value_pool.h"
-#include "engine/readers/xml_parser_manager.h"
+#include "engine/xml/xml_parser_manager.h"
 #include "foundation/encodings/code_pages.h"
 #include "foundation/encodings/encoding_table.h"
 #include "foundation/encodings/text_conversion.h"

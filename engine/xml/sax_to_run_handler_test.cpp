@@ -1,4 +1,4 @@
-#include "engine/model/documents/sax_to_run_handler.h"
+#include "engine/xml/sax_to_run_handler.h"
 
 #include <gtest/gtest.h>
 
