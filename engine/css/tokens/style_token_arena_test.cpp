@@ -36,11 +36,11 @@ TEST(StyleTokenArena, PiecesAreSeparateAndReusedBySize) {
   EXPECT_NE(std::find_if(pieces.begin(), pieces.end(), [&](const auto& p) { return p.first == again; }), pieces.end());
   style_arena::GiveText(again, 7);
 
-  const std::uint32_t token = style_arena::TakeTokens(8, nullptr);
+  const std::uint32_t token = style_arena::TakeTokens(8);
   ASSERT_NE(token, 0u);
   std::memset(StyleToken::At(token), 0, 8 * sizeof(StyleToken));
   style_arena::GiveTokens(token, 8);
-  EXPECT_EQ(style_arena::TakeTokens(5, nullptr), token);
+  EXPECT_EQ(style_arena::TakeTokens(5), token);
   style_arena::GiveTokens(token, 5);
 }
 
