@@ -171,6 +171,17 @@ struct Arenas {
   std::unordered_map<std::uint32_t, TokenLinks> links;
 };
 
+// Drops the entries of the tokens first .. first + count - 1. Few tokens are
+// kept aside: the smaller of the two is walked.
+template <typename Map>
+void ForgetTokensOf(Map& byToken, std::uint32_t first, std::uint32_t count) {
+  if (byToken.size() < count) {
+    std::erase_if(byToken, [&](const auto& entry) { return entry.first - first < count; });
+  } else {
+    for (std::uint32_t token = first; token < first + count; ++token) byToken.erase(token);
+  }
+}
+
 Arenas& TheArenas() {
   static Arenas* arenas = new Arenas;  // never destroyed: tokens may outlive statics
   return *arenas;
@@ -189,12 +200,11 @@ void GiveTokens(std::uint32_t first, std::uint32_t count) {
   Arenas& arenas = TheArenas();
   {
     std::lock_guard<std::mutex> lock(arenas.linkMutex);
-    // Few tokens are relinked: the smaller of the two is walked.
-    if (arenas.links.size() < count) {
-      std::erase_if(arenas.links, [&](const auto& entry) { return entry.first - first < count; });
-    } else {
-      for (std::uint32_t token = first; token < first + count; ++token) arenas.links.erase(token);
-    }
+    ForgetTokensOf(arenas.links, first, count);
+  }
+  {
+    std::lock_guard<std::mutex> lock(arenas.longMutex);
+    ForgetTokensOf(arenas.longLengths, first, count);
   }
   arenas.tokens.Give(first, count);
 }
@@ -227,7 +237,6 @@ std::uint32_t LongLength(std::uint32_t token) {
 void SetLongLength(std::uint32_t token, std::uint32_t length) {
   Arenas& arenas = TheArenas();
   std::lock_guard<std::mutex> lock(arenas.longMutex);
-  // A slot taken again overwrites the entry of the token it held before.
   arenas.longLengths[token] = length;
 }
 

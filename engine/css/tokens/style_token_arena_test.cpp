@@ -73,6 +73,37 @@ TEST(StyleTokenArena, TheTextAListIsMadeFromStaysWhereItIs) {
             std::u16string(1000, u' ') + u"p{}q{}");
 }
 
+// The text of a list read front to back, and back to front.
+std::pair<std::u16string, std::u16string> ReadBothWays(const StyleTokenList& list) {
+  std::u16string forward, backward;
+  for (const StyleToken* t = list.Head()->Next(); t != list.Head(); t = t->Next()) forward += t->Text();
+  for (const StyleToken* t = list.Head()->Prev(); t != list.Head(); t = t->Prev()) backward.insert(0, t->Text());
+  return {forward, backward};
+}
+
+TEST(StyleTokenArena, TokensTakenAgainKeepNothingOfTheListThatHadThem) {
+  const std::u16string text = u"a b c d e f";
+  std::uint32_t head = 0;
+  {
+    StyleTokenList list{std::u16string(text)};
+    head = list.Head()->Index();
+    // "b " moves to the end, "d" grows past the length field: links and a
+    // length kept aside.
+    StyleToken* b = list.Head()->Next()->Next()->Next();
+    StyleTokenList::Unlink({b, b->Next()});
+    StyleTokenList::LinkAfter(list.Head()->Prev(), {b, b->Next()});
+    StyleToken* d = list.Head()->Next()->Next()->Next()->Next()->Next();
+    ASSERT_EQ(d->Text(), u"d");
+    list.ExtendToken(d, std::u16string(StyleToken::kLongLength, u'd'));
+    const std::u16string moved = u"a c " + std::u16string(StyleToken::kLongLength + 1, u'd') + u" e fb ";
+    EXPECT_EQ(ReadBothWays(list), std::make_pair(moved, moved));
+  }
+  StyleTokenList again{std::u16string(text)};
+  ASSERT_EQ(again.Head()->Index(), head) << "the room of the list before is taken again";
+  EXPECT_EQ(ReadBothWays(again), std::make_pair(text, text));
+  for (const StyleToken* t = again.Head()->Next(); t != again.Head(); t = t->Next()) EXPECT_EQ(t->Length(), 1u);
+}
+
 TEST(StyleTokenArena, TokensLongerThanTheLengthFieldKeepTheirLength) {
   // An open comment in an open block at the end, too long for a token's
   // length field, stays long when appending a rule closes it, and is printed

@@ -18,20 +18,23 @@
 #include "engine/css/tokens/style_token_arena.h"
 #include "engine/css/tokens/style_tokenizer.h"
 
-// 8 bytes: the text is an index into the ranges of style_token_arena.h, and
-// the neighbours are the tokens beside it there unless it is relinked.
+// 6 bytes: the text is an index into the ranges of style_token_arena.h, and
+// the neighbours are the tokens beside it there unless it is relinked. A
+// sheet has about one token for every three characters.
 struct StyleToken {
-  std::uint32_t textIndex;
-  std::uint32_t lengthAndType;  // the length above kLengthShift bits: the relinked bit, the type
+  // The text index in halves, so that the token needs no 4-byte alignment.
+  std::uint16_t textLow;
+  std::uint16_t textHigh;
+  std::uint16_t lengthAndType;  // the length above kLengthShift bits: the relinked bit, the type
 
   static constexpr unsigned kTypeBits = 5;
-  static constexpr std::uint32_t kRelinked = std::uint32_t{1} << kTypeBits;
+  static constexpr std::uint16_t kRelinked = std::uint16_t{1} << kTypeBits;
   static constexpr unsigned kLengthShift = kTypeBits + 1;
-  // Set in textIndex when it counts from the start of the text its list was
-  // made from (see style_arena::ownTexts) rather than in the text range.
+  // Set in the text index when it counts from the start of the text its list
+  // was made from (see style_arena::ownTexts) rather than in the text range.
   static constexpr std::uint32_t kOwnText = style_arena::kTextIndexLimit;
   // The length field's value for a length kept aside (see SetLength).
-  static constexpr std::uint32_t kLongLength = ~std::uint32_t{0} >> kLengthShift;
+  static constexpr std::uint32_t kLongLength = 0xFFFFu >> kLengthShift;
 
   static StyleToken* At(std::uint32_t index) { return index ? style_arena::tokenBase + index : nullptr; }
   std::uint32_t Index() const { return static_cast<std::uint32_t>(this - style_arena::tokenBase); }
@@ -54,9 +57,11 @@ struct StyleToken {
     const std::uint32_t length = lengthAndType >> kLengthShift;
     return length == kLongLength ? style_arena::LongLength(Index()) : length;
   }
+  std::uint32_t TextIndex() const { return textLow | std::uint32_t{textHigh} << 16; }
   const char16_t* TextData() const {
-    return textIndex & kOwnText ? style_arena::ownTexts[Index() / style_arena::kTokensPerText] + (textIndex & ~kOwnText)
-                                : style_arena::textBase + textIndex;
+    const std::uint32_t text = TextIndex();
+    return text & kOwnText ? style_arena::ownTexts[Index() / style_arena::kTokensPerText] + (text & ~kOwnText)
+                           : style_arena::textBase + text;
   }
   std::u16string_view Text() const { return {TextData(), Length()}; }
   // A token in fresh room: its neighbours are the tokens beside it.
@@ -65,15 +70,16 @@ struct StyleToken {
     Set(type, text, length);
   }
   void Set(StyleTokenType type, std::uint32_t text, std::uint32_t length) {
-    textIndex = text;
+    textLow = static_cast<std::uint16_t>(text);
+    textHigh = static_cast<std::uint16_t>(text >> 16);
     SetLength(type, length);
   }
-  // Lengths from kLongLength on, which only a text of more than 64 million
-  // characters has, are kept aside by index.
+  // Lengths from kLongLength on (long comments, strings and blanks: a few
+  // tokens of a sheet) are kept aside by index.
   void SetLength(StyleTokenType type, std::uint32_t length) {
     if (length >= kLongLength) style_arena::SetLongLength(Index(), length);
-    lengthAndType =
-        std::min(length, kLongLength) << kLengthShift | (lengthAndType & kRelinked) | static_cast<std::uint32_t>(type);
+    lengthAndType = static_cast<std::uint16_t>(std::min(length, kLongLength) << kLengthShift |
+                                               (lengthAndType & kRelinked) | static_cast<std::uint32_t>(type));
   }
 
   bool IsDelim(char16_t c) const {
@@ -87,10 +93,10 @@ struct StyleToken {
     if (style_arena::SetLinks(Index(), links))
       lengthAndType |= kRelinked;
     else
-      lengthAndType &= ~kRelinked;
+      lengthAndType &= static_cast<std::uint16_t>(~kRelinked);
   }
 };
-static_assert(sizeof(StyleToken) == 8);
+static_assert(sizeof(StyleToken) == 6);
 static_assert(static_cast<unsigned>(StyleTokenType::kDelim) < 1u << StyleToken::kTypeBits, "types fit their bits");
 
 // A token as an element of the model holds it: 4 bytes instead of a
