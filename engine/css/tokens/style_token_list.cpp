@@ -87,9 +87,10 @@ StyleTokenList::StyleTokenList(std::u16string text) {
   head_ = StyleToken::At(first);
   style_arena::NoteOwnText(first, store.OwnText().data());
   head_->Init(StyleTokenType::kDelim, 0, 0);  // with no text: never blank, never a separator
-  head_->SetPrev(head_);
-  head_->SetNext(head_);
-  LinkAfter(head_, ChainOf(store.OwnText(), StyleToken::kOwnText, first + 1, store.OwnText().data()));
+  const std::uint32_t count = MakeTokens(store.OwnText(), StyleToken::kOwnText, first + 1, store.OwnText().data());
+  // Only the ring's ends are relinked.
+  head_->SetPrevIndex(first + count);
+  StyleToken::At(first + count)->SetNextIndex(first);
 }
 
 StyleTokenList::~StyleTokenList() = default;
@@ -100,12 +101,18 @@ StyleTokenChain StyleTokenList::MakeChain(std::u16string_view view) {
   if (view.empty()) return {};
   StyleTokenStore& store = *stores_.front();
   const std::uint32_t index = store.KeepText(view);
-  const auto count = static_cast<std::uint32_t>(view.size());
-  return ChainOf({style_arena::textBase + index, view.size()}, index, store.NewTokens(count), nullptr);
+  const std::uint32_t first = store.NewTokens(static_cast<std::uint32_t>(view.size()));
+  const std::uint32_t count = MakeTokens({style_arena::textBase + index, view.size()}, index, first, nullptr);
+  if (count == 0) return {};
+  // The ends of a chain lead nowhere until it is linked.
+  StyleTokenChain chain{StyleToken::At(first), StyleToken::At(first + count - 1)};
+  chain.first->SetPrev(nullptr);
+  chain.last->SetNext(nullptr);
+  return chain;
 }
 
-StyleTokenChain StyleTokenList::ChainOf(std::u16string_view text, std::uint32_t textIndex, std::uint32_t first,
-                                        const char16_t* ownText) {
+std::uint32_t StyleTokenList::MakeTokens(std::u16string_view text, std::uint32_t textIndex, std::uint32_t first,
+                                         const char16_t* ownText) {
   StyleTokenizer tokenizer(text);
   StyleTokenSpan span;
   std::uint32_t index = first;
@@ -114,12 +121,7 @@ StyleTokenChain StyleTokenList::ChainOf(std::u16string_view text, std::uint32_t 
       style_arena::NoteOwnText(index, ownText);
     StyleToken::At(index)->Init(span.type, textIndex + span.start, span.length);
   }
-  if (index == first) return {};
-  // The ends of a chain lead nowhere until it is linked.
-  StyleTokenChain chain{StyleToken::At(first), StyleToken::At(index - 1)};
-  chain.first->SetPrev(nullptr);
-  chain.last->SetNext(nullptr);
-  return chain;
+  return index - first;
 }
 
 void StyleTokenList::ExtendToken(StyleToken* token, std::u16string_view more) {

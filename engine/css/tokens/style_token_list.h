@@ -45,8 +45,12 @@ struct StyleToken {
   std::uint32_t NextIndex() const {
     return lengthAndType & kRelinked ? style_arena::LinksOf(Index()).next : Index() + 1;
   }
-  StyleToken* Prev() const { return At(PrevIndex()); }
-  StyleToken* Next() const { return At(NextIndex()); }
+  StyleToken* Prev() const {
+    return lengthAndType & kRelinked ? At(style_arena::LinksOf(Index()).prev) : const_cast<StyleToken*>(this - 1);
+  }
+  StyleToken* Next() const {
+    return lengthAndType & kRelinked ? At(style_arena::LinksOf(Index()).next) : const_cast<StyleToken*>(this + 1);
+  }
   void SetPrevIndex(std::uint32_t prev) { Relink({prev, NextIndex()}); }
   void SetNextIndex(std::uint32_t next) { Relink({PrevIndex(), next}); }
   void SetPrev(const StyleToken* token) { SetPrevIndex(token ? token->Index() : 0); }
@@ -163,11 +167,12 @@ class StyleTokenList {
   static std::u16string PrintChain(const StyleToken* first, const StyleToken* last);
 
  private:
-  // The tokens of text, whose characters the tokens' text indexes count
-  // from textIndex on, in room for text.size() tokens from token first on;
-  // ownText: the text of the list's own, when the tokens point into it.
-  static StyleTokenChain ChainOf(std::u16string_view text, std::uint32_t textIndex, std::uint32_t first,
-                                 const char16_t* ownText);
+  // Makes the tokens of text, whose characters the tokens' text indexes
+  // count from textIndex on, in room for text.size() tokens from token first
+  // on, each the neighbour of the next; ownText: the text of the list's own,
+  // when the tokens point into it. Answers how many there are.
+  static std::uint32_t MakeTokens(std::u16string_view text, std::uint32_t textIndex, std::uint32_t first,
+                                  const char16_t* ownText);
 
   StyleToken* head_ = nullptr;
   std::vector<std::shared_ptr<StyleTokenStore>> stores_;
