@@ -149,6 +149,37 @@ TEST_F(AttrTest, SetLookupRemoveAndFreeSlots) {
   EXPECT_EQ(list.entries, nullptr);
 }
 
+// Slots up to the end marker, free ones included.
+int Slots(const AttrList& list) {
+  int slots = 0;
+  for (const AttrEntry* e = list.entries; e && e->id != -1; ++e) ++slots;
+  return slots;
+}
+
+TEST_F(AttrTest, ShrinkingGivesBackTheFreeSlotsAndKeepsTheEntries) {
+  AttrList list;
+  list.Init();
+  list.ShrinkToFit();  // a list never used stays so
+  EXPECT_EQ(list.entries, nullptr);
+  list.SetStringValue(ATTR_SRC, u"a.gif");
+  list.SetStringValue(ATTR_ALT, u"picture");
+  list.SetStringValue(ATTR_WIDTH, u"10");
+  list.Remove(ATTR_ALT);
+  const int src = list.Lookup(ATTR_SRC, kNoValue);
+  ASSERT_GT(Slots(list), 2);
+  list.ShrinkToFit();
+  EXPECT_EQ(Slots(list), 2);
+  EXPECT_EQ(Ids(list), (std::vector<int>{ATTR_SRC, ATTR_WIDTH}));
+  EXPECT_EQ(MarkupValuePool().RefCountOf(src), 1);  // moved, not referenced again
+  const AttrEntry* fitted = list.entries;
+  list.ShrinkToFit();  // nothing left to give back
+  EXPECT_EQ(list.entries, fitted);
+  list.SetStringValue(ATTR_HEIGHT, u"5");  // a full list grows again
+  EXPECT_EQ(Ids(list), (std::vector<int>{ATTR_SRC, ATTR_WIDTH, ATTR_HEIGHT}));
+  list.Free();
+  EXPECT_EQ(ValuePool::GetString(src, nullptr), nullptr);
+}
+
 TEST_F(AttrTest, ValuesAreReferenceCounted) {
   AttrList a;
   a.Init();
