@@ -122,6 +122,8 @@ struct RunExtras {
   JSRunData* scriptData = nullptr;
   SelectionRunData* selectionData = nullptr;
   ToggleVisibilityGroup* toggleGroup = nullptr;  // not owned
+  struct Run* nestedTop = nullptr;               // top of the nested tree the run owns
+  struct Run* nestedHost = nullptr;              // on a nested top run: the run that owns the tree
 };
 
 // The fields are ordered to leave little padding: a page holds hundreds of
@@ -147,8 +149,6 @@ struct Run : RunLink {
   bool diffAttrsEqual;
   bool diffSame;
   Run* diffMatch;
-  Run* nestedRoot;  // top of the nested tree this run owns
-  Run* host;        // on a nested top run: the run that owns the tree
   StyleRunData* styleData;
   ViewCache* viewCache;
   RunExtras* extras;  // null while the run has none
@@ -212,6 +212,12 @@ struct Run : RunLink {
   void SetSelectionData(SelectionRunData* data);
   ToggleVisibilityGroup* GetToggleGroup() const { return extras ? extras->toggleGroup : nullptr; }
   void SetToggleGroup(ToggleVisibilityGroup* group);
+  // The top of the nested tree the run owns (a rendering of it), and on such
+  // a top the run that owns it; false (no change) when no memory is left.
+  Run* NestedTop() const { return extras ? extras->nestedTop : nullptr; }
+  Run* NestedHost() const { return extras ? extras->nestedHost : nullptr; }
+  bool SetNestedTop(Run* top);
+  bool SetNestedHost(Run* owner);
   bool IsToggleGroupEdge() const;
 
   // ---- runs outside the factory ----
@@ -344,7 +350,7 @@ struct Run : RunLink {
 };
 
 // Hundreds of thousands of runs make a large page: a field added here costs.
-static_assert(sizeof(void*) != 8 || sizeof(Run) == 120, "a run takes 120 bytes");
+static_assert(sizeof(void*) != 8 || sizeof(Run) == 104, "a run takes 104 bytes");
 
 struct TextRun : Run {
   char16_t* text;  // null until the first insertion; always terminated

@@ -198,12 +198,12 @@ TEST_F(RunFactoryTest, FreeingTakesNestedTreesAlong) {
   ::Run* top = Top();
   ::Run* host = Element(top, TAG_SPAN);
   ::Run* nested = factory_.CreateContainer(RUN_CONTAINER, 0, nullptr, nullptr);
-  host->nestedRoot = nested;
-  nested->host = host;
+  host->SetNestedTop(nested);
+  nested->SetNestedHost(host);
   ::Run* inner = Element(nested, TAG_B);
   ::Run* innerNested = factory_.CreateContainer(RUN_CONTAINER, 0, nullptr, nullptr);
-  inner->nestedRoot = innerNested;
-  innerNested->host = inner;
+  inner->SetNestedTop(innerNested);
+  innerNested->SetNestedHost(inner);
   Text(innerNested, u"deep");
   const int containersBefore = factory_.FreeCount(RUN_CONTAINER);
 
@@ -216,10 +216,10 @@ TEST_F(RunFactoryTest, FreeingTakesNestedTreesAlong) {
   // Freeing a nested top by itself clears its host's link.
   ::Run* other = Element(top, TAG_SPAN);
   ::Run* otherNested = factory_.CreateContainer(RUN_CONTAINER, 0, nullptr, nullptr);
-  other->nestedRoot = otherNested;
-  otherNested->host = other;
+  other->SetNestedTop(otherNested);
+  otherNested->SetNestedHost(other);
   factory_.Free(otherNested);
-  EXPECT_EQ(other->nestedRoot, nullptr);
+  EXPECT_EQ(other->NestedTop(), nullptr);
 }
 
 struct Released {
