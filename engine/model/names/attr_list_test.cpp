@@ -352,6 +352,26 @@ TEST(InternalTableTest, SetGetEraseAndGrowth) {
   EXPECT_EQ(table.pairs, nullptr);
 }
 
+TEST(InternalTableTest, ShrinkingGivesBackTheFreeSlotsAndKeepsThePairs) {
+  InternalTable table{nullptr};
+  table.ShrinkToFit();
+  EXPECT_EQ(table.pairs, nullptr);
+  table.SetString(ATTR_ORIG_START_TAG_NAME, u"pArAgRaPh");
+  table.SetString(ATTR_OMIT_END_TAG, u"1");  // grows with room for more
+  table.SetString(ATTR_LINE_NUMBER, u"3");
+  table.Erase(ATTR_LINE_NUMBER);
+  const int name = table.GetValueId(ATTR_ORIG_START_TAG_NAME);
+  table.ShrinkToFit();
+  int slots = 0;
+  for (const PairEntry* entry = table.pairs; entry->key != kPairEnd; ++entry) ++slots;
+  EXPECT_EQ(slots, 2);
+  EXPECT_EQ(Text(table.GetValue(ATTR_ORIG_START_TAG_NAME, nullptr)), u"pArAgRaPh");
+  EXPECT_EQ(Text(table.GetValue(ATTR_OMIT_END_TAG, nullptr)), u"1");
+  EXPECT_EQ(InternalValuePool().RefCountOf(name), 1);  // moved, not referenced again
+  table.Free();
+  EXPECT_EQ(InternalPool::GetString(name, nullptr), nullptr);
+}
+
 TEST(InternalTableTest, AssignMergeEqualsAndTranslationRemoval) {
   InternalTable a{nullptr}, b{nullptr};
   a.SetString(ATTR_TEXT_ENTITY_NAME, u"&nbsp;");
