@@ -376,15 +376,20 @@ struct ContainerRun : Run {
 
 struct ElementRun : ContainerRun {
   int contentTag;
-  DWORD_PTR objectHandle;
 };
 
 using ObjectReleaseCallback = void (*)(Run* run, DWORD_PTR userData, DWORD_PTR objectHandle);
 
+// Only an object element holds an object: the handle is kept here rather
+// than in every element of a page.
 struct ObjectElementRun : ElementRun {
+  DWORD_PTR objectHandle;
   DWORD_PTR userData;
   ObjectReleaseCallback releaseCallback;
 };
+
+static_assert(sizeof(void*) != 8 || (sizeof(TextRun) == 128 && sizeof(ElementRun) == 136),
+              "text runs and elements, most of a page, keep their size");
 
 // The identity of a run that survives the reuse of its storage.
 struct RunUniqueKey {

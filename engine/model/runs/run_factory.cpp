@@ -178,8 +178,8 @@ Run* RunFactory::Make(int kind, int tag, const AttrList* attrs, const InternalTa
       run->AsContainer()->children.MakeEmpty();
       if (kind == RUN_CONTAINER) break;
       run->AsElement()->contentTag = kind == RUN_OBJECT_ELEMENT ? TAG_CONTENT_ANY : 0;
-      run->AsElement()->objectHandle = 0;
       if (kind == RUN_OBJECT_ELEMENT) {
+        run->AsObjectElement()->objectHandle = 0;
         run->AsObjectElement()->userData = 0;
         run->AsObjectElement()->releaseCallback = nullptr;
       }

@@ -138,7 +138,7 @@ TEST_F(RunFactoryTest, ShallowAndDeepClones) {
   div->AppendChild(bad);
   ::Run* object = factory_.CreateObjectElement(TAG_OBJECT, nullptr, nullptr);
   object->AsElement()->contentTag = TAG_PARAM;
-  object->AsElement()->objectHandle = 5;
+  object->AsObjectElement()->objectHandle = 5;
   div->AppendChild(object);
 
   ::Run* shallow = nullptr;
@@ -162,7 +162,7 @@ TEST_F(RunFactoryTest, ShallowAndDeepClones) {
   EXPECT_EQ(kids[2]->AsVerbatim()->errorCode, 7);
   EXPECT_EQ(kids[2]->AsVerbatim()->displayText, CString(u"<bad"));
   EXPECT_EQ(kids[3]->AsElement()->contentTag, TAG_PARAM);
-  EXPECT_EQ(kids[3]->AsElement()->objectHandle, 0u);
+  EXPECT_EQ(kids[3]->AsObjectElement()->objectHandle, 0u);
   for (::Run* kid : kids) EXPECT_EQ(kid->parent, copy);
 }
 

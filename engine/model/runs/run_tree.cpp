@@ -336,7 +336,6 @@ int Run::InitElementInPlace(int runTag, const AttrList* markupAttrs, const Inter
   ElementRun* element = AsElement();
   element->children.MakeEmpty();
   element->contentTag = 0;
-  element->objectHandle = 0;
   return ok;
 }
 
