@@ -122,8 +122,8 @@ struct RunExtras {
   JSRunData* scriptData = nullptr;
   SelectionRunData* selectionData = nullptr;
   ToggleVisibilityGroup* toggleGroup = nullptr;  // not owned
-  struct Run* nestedTop = nullptr;               // top of the nested tree the run owns
-  struct Run* nestedHost = nullptr;              // on a nested top run: the run that owns the tree
+  struct Run* nestedRoot = nullptr;              // top of the nested tree the run owns
+  struct Run* host = nullptr;                    // on a nested top run: the run that owns the tree
 };
 
 // The fields are ordered to leave little padding: a page holds hundreds of
@@ -214,8 +214,8 @@ struct Run : RunLink {
   void SetToggleGroup(ToggleVisibilityGroup* group);
   // The top of the nested tree the run owns (a rendering of it), and on such
   // a top the run that owns it; false (no change) when no memory is left.
-  Run* NestedTop() const { return extras ? extras->nestedTop : nullptr; }
-  Run* NestedHost() const { return extras ? extras->nestedHost : nullptr; }
+  Run* NestedTop() const { return extras ? extras->nestedRoot : nullptr; }
+  Run* NestedHost() const { return extras ? extras->host : nullptr; }
   bool SetNestedTop(Run* top);
   bool SetNestedHost(Run* owner);
   bool IsToggleGroupEdge() const;

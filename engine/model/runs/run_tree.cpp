@@ -237,8 +237,8 @@ RunExtras* Run::Extras() {
 }
 
 void Run::TrimExtras() {
-  if (extras && !extras->scriptData && !extras->selectionData && !extras->toggleGroup && !extras->nestedTop &&
-      !extras->nestedHost) {
+  if (extras && !extras->scriptData && !extras->selectionData && !extras->toggleGroup && !extras->nestedRoot &&
+      !extras->host) {
     delete extras;
     extras = nullptr;
   }
@@ -282,7 +282,7 @@ bool Run::SetNestedTop(Run* top) {
   if (!top && !extras) return true;
   RunExtras* held = Extras();
   if (!held) return false;
-  held->nestedTop = top;
+  held->nestedRoot = top;
   TrimExtras();
   return true;
 }
@@ -291,7 +291,7 @@ bool Run::SetNestedHost(Run* owner) {
   if (!owner && !extras) return true;
   RunExtras* held = Extras();
   if (!held) return false;
-  held->nestedHost = owner;
+  held->host = owner;
   TrimExtras();
   return true;
 }
