@@ -7,10 +7,11 @@ its pages concatenated into a 1 MB and a 5 MB page, and a folder of its pages
 as they are. Every measurement runs in a process of its own, five times; the
 figures are medians. Start-up: each program started STARTUP_ROUNDS times and
 stopped where it would open its first page, timed from just before it is
-executed, with its resident memory then. Typing: characters typed at one place
-of the 1 MB page, Backspaces there, characters at its end, each key followed
-by the re-layout of the blocks it dirtied (three processes). Layout scale:
-pages of 0.25 to 8 MB opened and laid out at 800 px.
+executed, with its resident memory then. A 50 MB page is opened once a
+process, three times, for its peak memory beside its size. Typing: characters
+typed at one place of the 1 MB page, Backspaces there, characters at its end,
+each key followed by the re-layout of the blocks it dirtied (three processes).
+Layout scale: pages of 0.25 to 8 MB opened and laid out at 800 px.
 Usage: real_pages.py BUILD_FOLDER
 """
 import os
@@ -29,6 +30,8 @@ MIN_PAGES = 300
 SIZES = [("1 MB", 1 << 20), ("5 MB", 5 << 20)]
 TYPING_KEYS = 300
 TYPING_ROUNDS = 3
+LARGE_SIZE = 50 << 20
+LARGE_ROUNDS = 3
 LAYOUT_SIZES = [("0.25 MB", 1 << 18), ("1 MB", 1 << 20), ("4 MB", 4 << 20), ("8 MB", 8 << 20)]
 BODY = re.compile(rb"<body[^>]*>(.*?)(?:</body\s*>|\Z)", re.S | re.I)
 
@@ -152,6 +155,20 @@ def print_page(label, size, figures):
           f"{'yes' if theirs['identical'] else 'no':>10}")
 
 
+def print_large_open(tools, root, pages):
+    path = root / "page-50MB.html"
+    path.write_bytes(concatenated_page(pages, LARGE_SIZE))
+    size = path.stat().st_size
+    print(f"\n50 MB page ({size:,} bytes), opened once a process, medians of {LARGE_ROUNDS} processes")
+    print(f"  {'':<10}{'open (ms)':>12}{'peak RSS (MB)':>15}{'peak / size':>13}{'above start / size':>20}")
+    for name, program in tools.items():
+        f = medians([run(program, "open", path, 0) for _ in range(LARGE_ROUNDS)])
+        peak = f["peak_rss_kb"] * 1024
+        above = (f["peak_rss_kb"] - f["start_rss_kb"]) * 1024
+        print(f"  {name:<10}{f['open_cold_ms']:12.0f}{peak / (1 << 20):15.1f}{peak / size:13.2f}{above / size:20.2f}")
+    path.unlink()
+
+
 def print_typing(typing, page):
     samples = [run(typing, page, TYPING_KEYS) for _ in range(TYPING_ROUNDS)]
     figures = medians(samples)
@@ -201,6 +218,7 @@ def main():
         if name == "quillory" and f["identical_pages"] != f["pages"]:
             status = 1
         shutil.rmtree(copy)
+    print_large_open(tools, root, documentation_pages())
     typing = build / "bench" / "quillory_typing"
     print_typing(typing, big[0][1])
     print_layout_scale(typing, root, documentation_pages())

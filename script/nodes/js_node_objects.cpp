@@ -96,7 +96,7 @@ bool IsNodeClassName(const char* name) {
 }
 
 bool IsInsideTree(const Run* run, const Run* root) {
-  for (const Run* r = run; r; r = r->parent ? r->parent : r->host) {
+  for (const Run* r = run; r; r = r->parent ? r->parent : r->NestedHost()) {
     if (r == root) return true;
   }
   return false;
@@ -209,7 +209,7 @@ void RemoveScriptDataOfTree(Run* root) {
     Run* run = pending.back();
     pending.pop_back();
     run->SetScriptData(nullptr);
-    if (run->nestedRoot) pending.push_back(run->nestedRoot);
+    if (run->NestedTop()) pending.push_back(run->NestedTop());
     for (Run* child = run->FirstChildRaw(); child; child = child->NextRaw()) pending.push_back(child);
   }
 }

@@ -36,11 +36,11 @@ TEST(StyleTokenArena, PiecesAreSeparateAndReusedBySize) {
   EXPECT_NE(std::find_if(pieces.begin(), pieces.end(), [&](const auto& p) { return p.first == again; }), pieces.end());
   style_arena::GiveText(again, 7);
 
-  const std::uint32_t token = style_arena::TakeTokens(8, nullptr);
+  const std::uint32_t token = style_arena::TakeTokens(8);
   ASSERT_NE(token, 0u);
   std::memset(StyleToken::At(token), 0, 8 * sizeof(StyleToken));
   style_arena::GiveTokens(token, 8);
-  EXPECT_EQ(style_arena::TakeTokens(5, nullptr), token);
+  EXPECT_EQ(style_arena::TakeTokens(5), token);
   style_arena::GiveTokens(token, 5);
 }
 
@@ -71,6 +71,37 @@ TEST(StyleTokenArena, TheTextAListIsMadeFromStaysWhereItIs) {
   StyleTokenList::LinkAfter(list.Head()->Prev(), added);
   EXPECT_EQ(StyleTokenList::PrintChain(list.Head()->Next(), list.Head()->Prev()),
             std::u16string(1000, u' ') + u"p{}q{}");
+}
+
+// The text of a list read front to back, and back to front.
+std::pair<std::u16string, std::u16string> ReadBothWays(const StyleTokenList& list) {
+  std::u16string forward, backward;
+  for (const StyleToken* t = list.Head()->Next(); t != list.Head(); t = t->Next()) forward += t->Text();
+  for (const StyleToken* t = list.Head()->Prev(); t != list.Head(); t = t->Prev()) backward.insert(0, t->Text());
+  return {forward, backward};
+}
+
+TEST(StyleTokenArena, TokensTakenAgainKeepNothingOfTheListThatHadThem) {
+  const std::u16string text = u"a b c d e f";
+  std::uint32_t head = 0;
+  {
+    StyleTokenList list{std::u16string(text)};
+    head = list.Head()->Index();
+    // "b " moves to the end, "d" grows past the length field: links and a
+    // length kept aside.
+    StyleToken* b = list.Head()->Next()->Next()->Next();
+    StyleTokenList::Unlink({b, b->Next()});
+    StyleTokenList::LinkAfter(list.Head()->Prev(), {b, b->Next()});
+    StyleToken* d = list.Head()->Next()->Next()->Next()->Next()->Next();
+    ASSERT_EQ(d->Text(), u"d");
+    list.ExtendToken(d, std::u16string(StyleToken::kLongLength, u'd'));
+    const std::u16string moved = u"a c " + std::u16string(StyleToken::kLongLength + 1, u'd') + u" e fb ";
+    EXPECT_EQ(ReadBothWays(list), std::make_pair(moved, moved));
+  }
+  StyleTokenList again{std::u16string(text)};
+  ASSERT_EQ(again.Head()->Index(), head) << "the room of the list before is taken again";
+  EXPECT_EQ(ReadBothWays(again), std::make_pair(text, text));
+  for (const StyleToken* t = again.Head()->Next(); t != again.Head(); t = t->Next()) EXPECT_EQ(t->Length(), 1u);
 }
 
 TEST(StyleTokenArena, TokensLongerThanTheLengthFieldKeepTheirLength) {

@@ -9,10 +9,6 @@
 
 namespace {
 
-// Blocks hold a power of two of tokens, from enough for a short edit to the
-// most a block takes.
-constexpr std::size_t kFewestTokensPerBlock = 8;
-constexpr std::size_t kMostTokensPerBlock = 512;
 // Short texts (the texts of edits) share pieces of the text range this big.
 constexpr std::uint32_t kTextPiece = 256;
 constexpr std::size_t kLongestText = StyleToken::kOwnText - 1;
@@ -37,18 +33,14 @@ class StyleTokenStore {
     for (const Piece& text : texts_) style_arena::GiveText(text.first, text.size);
   }
 
-  // Uninitialised: the caller sets every field. atMost bounds the tokens
-  // still to come from the text being read (one a character), so that a
-  // short text does not take a large block.
-  StyleToken* NewToken(std::size_t atMost) {
-    if (blocks_.empty() || used_ == blocks_.back().size) {
-      std::uint32_t capacity = kFewestTokensPerBlock;
-      while (capacity < atMost && capacity < kMostTokensPerBlock) capacity *= 2;
-      if (blocks_.size() == blocks_.capacity()) blocks_.reserve(blocks_.size() * 2 + 4);
-      blocks_.push_back({style_arena::TakeTokens(capacity, ownText_.data()), capacity});
-      used_ = 0;
-    }
-    return StyleToken::At(blocks_.back().first + used_++);
+  // The index of room for count tokens in a row (uninitialised): the tokens
+  // of a text follow each other, so that none but the ends of a list need
+  // links kept aside.
+  std::uint32_t NewTokens(std::uint32_t count) {
+    if (blocks_.size() == blocks_.capacity()) blocks_.reserve(blocks_.size() * 2 + 4);
+    const std::uint32_t first = style_arena::TakeTokens(count);
+    blocks_.push_back({first, count});
+    return first;
   }
 
   const std::u16string& OwnText() const { return ownText_; }
@@ -81,7 +73,6 @@ class StyleTokenStore {
   };
   const std::u16string ownText_;
   std::vector<Piece> blocks_;
-  std::uint32_t used_ = 0;
   std::vector<Piece> texts_;
   std::uint32_t shortPiece_ = 0;  // the piece short texts go to
   std::uint32_t textUsed_ = 0;
@@ -90,10 +81,16 @@ class StyleTokenStore {
 StyleTokenList::StyleTokenList(std::u16string text) {
   if (text.size() > kLongestText) text.resize(kLongestText);
   stores_.push_back(std::make_shared<StyleTokenStore>(std::move(text)));
-  head_ = stores_.front()->NewToken(1);
-  head_->prevIndex = head_->nextIndex = head_->Index();
-  head_->Set(StyleTokenType::kDelim, 0, 0);  // with no text: never blank, never a separator
-  LinkAfter(head_, ChainOf(stores_.front()->OwnText(), StyleToken::kOwnText));
+  StyleTokenStore& store = *stores_.front();
+  // The head first, its tokens right behind it.
+  const std::uint32_t first = store.NewTokens(static_cast<std::uint32_t>(store.OwnText().size()) + 1);
+  head_ = StyleToken::At(first);
+  style_arena::NoteOwnText(first, store.OwnText().data());
+  head_->Init(StyleTokenType::kDelim, 0, 0);  // with no text: never blank, never a separator
+  const std::uint32_t count = MakeTokens(store.OwnText(), StyleToken::kOwnText, first + 1, store.OwnText().data());
+  // Only the ring's ends are relinked.
+  head_->SetPrevIndex(first + count);
+  StyleToken::At(first + count)->SetNextIndex(first);
 }
 
 StyleTokenList::~StyleTokenList() = default;
@@ -102,31 +99,29 @@ std::u16string_view StyleTokenList::OwnText() const { return stores_.front()->Ow
 
 StyleTokenChain StyleTokenList::MakeChain(std::u16string_view view) {
   if (view.empty()) return {};
-  const std::uint32_t index = stores_.front()->KeepText(view);
-  return ChainOf({style_arena::textBase + index, view.size()}, index);
+  StyleTokenStore& store = *stores_.front();
+  const std::uint32_t index = store.KeepText(view);
+  const std::uint32_t first = store.NewTokens(static_cast<std::uint32_t>(view.size()));
+  const std::uint32_t count = MakeTokens({style_arena::textBase + index, view.size()}, index, first, nullptr);
+  if (count == 0) return {};
+  // The ends of a chain lead nowhere until it is linked.
+  StyleTokenChain chain{StyleToken::At(first), StyleToken::At(first + count - 1)};
+  chain.first->SetPrev(nullptr);
+  chain.last->SetNext(nullptr);
+  return chain;
 }
 
-StyleTokenChain StyleTokenList::ChainOf(std::u16string_view text, std::uint32_t textIndex) {
-  StyleTokenChain chain;
-  StyleTokenStore& store = *stores_.front();
+std::uint32_t StyleTokenList::MakeTokens(std::u16string_view text, std::uint32_t textIndex, std::uint32_t first,
+                                         const char16_t* ownText) {
   StyleTokenizer tokenizer(text);
   StyleTokenSpan span;
-  std::uint32_t previous = 0;
-  while (tokenizer.Next(span)) {
-    StyleToken* token = store.NewToken(text.size() - span.start);
-    token->Set(span.type, textIndex + span.start, span.length);
-    token->prevIndex = previous;
-    token->nextIndex = 0;
-    const std::uint32_t index = token->Index();
-    if (previous) {
-      StyleToken::At(previous)->nextIndex = index;
-    } else {
-      chain.first = token;
-    }
-    previous = index;
-    chain.last = token;
+  std::uint32_t index = first;
+  for (; tokenizer.Next(span); ++index) {
+    if (ownText && (index == first || index % style_arena::kTokensPerText == 0))
+      style_arena::NoteOwnText(index, ownText);
+    StyleToken::At(index)->Init(span.type, textIndex + span.start, span.length);
   }
-  return chain;
+  return index - first;
 }
 
 void StyleTokenList::ExtendToken(StyleToken* token, std::u16string_view more) {
@@ -146,10 +141,12 @@ void StyleTokenList::LinkAfter(StyleToken* pos, StyleTokenChain chain) {
 
 void StyleTokenList::Unlink(StyleTokenChain chain) {
   if (chain.Empty()) return;
-  chain.first->Prev()->nextIndex = chain.last->nextIndex;
-  chain.last->Next()->prevIndex = chain.first->prevIndex;
-  chain.first->prevIndex = 0;
-  chain.last->nextIndex = 0;
+  StyleToken* before = chain.first->Prev();
+  StyleToken* after = chain.last->Next();
+  before->SetNext(after);
+  after->SetPrev(before);
+  chain.first->SetPrev(nullptr);
+  chain.last->SetNext(nullptr);
 }
 
 void StyleTokenList::AdoptStoresOf(const StyleTokenList& other) {

@@ -18,57 +18,89 @@
 #include "engine/css/tokens/style_token_arena.h"
 #include "engine/css/tokens/style_tokenizer.h"
 
-// 16 bytes: neighbours and text are indexes into the ranges of
-// style_token_arena.h.
+// 6 bytes: the text is an index into the ranges of style_token_arena.h, and
+// the neighbours are the tokens beside it there unless it is relinked. A
+// sheet has about one token for every three characters.
 struct StyleToken {
-  std::uint32_t prevIndex;
-  std::uint32_t nextIndex;
-  std::uint32_t textIndex;
-  std::uint32_t lengthAndType;  // the length above kTypeBits bits of type
+  // The text index in halves, so that the token needs no 4-byte alignment.
+  std::uint16_t textLow;
+  std::uint16_t textHigh;
+  std::uint16_t lengthAndType;  // the length above kLengthShift bits: the relinked bit, the type
 
   static constexpr unsigned kTypeBits = 5;
-  // Set in textIndex when it counts from the start of the text its list was
-  // made from (see style_arena::ownTexts) rather than in the text range.
+  static constexpr std::uint16_t kRelinked = std::uint16_t{1} << kTypeBits;
+  static constexpr unsigned kLengthShift = kTypeBits + 1;
+  // Set in the text index when it counts from the start of the text its list
+  // was made from (see style_arena::ownTexts) rather than in the text range.
   static constexpr std::uint32_t kOwnText = style_arena::kTextIndexLimit;
   // The length field's value for a length kept aside (see SetLength).
-  static constexpr std::uint32_t kLongLength = ~std::uint32_t{0} >> kTypeBits;
+  static constexpr std::uint32_t kLongLength = 0xFFFFu >> kLengthShift;
 
   static StyleToken* At(std::uint32_t index) { return index ? style_arena::tokenBase + index : nullptr; }
   std::uint32_t Index() const { return static_cast<std::uint32_t>(this - style_arena::tokenBase); }
 
-  StyleToken* Prev() const { return At(prevIndex); }
-  StyleToken* Next() const { return At(nextIndex); }
-  void SetPrev(const StyleToken* token) { prevIndex = token ? token->Index() : 0; }
-  void SetNext(const StyleToken* token) { nextIndex = token ? token->Index() : 0; }
+  std::uint32_t PrevIndex() const {
+    return lengthAndType & kRelinked ? style_arena::LinksOf(Index()).prev : Index() - 1;
+  }
+  std::uint32_t NextIndex() const {
+    return lengthAndType & kRelinked ? style_arena::LinksOf(Index()).next : Index() + 1;
+  }
+  StyleToken* Prev() const {
+    return lengthAndType & kRelinked ? At(style_arena::LinksOf(Index()).prev) : const_cast<StyleToken*>(this - 1);
+  }
+  StyleToken* Next() const {
+    return lengthAndType & kRelinked ? At(style_arena::LinksOf(Index()).next) : const_cast<StyleToken*>(this + 1);
+  }
+  void SetPrevIndex(std::uint32_t prev) { Relink({prev, NextIndex()}); }
+  void SetNextIndex(std::uint32_t next) { Relink({PrevIndex(), next}); }
+  void SetPrev(const StyleToken* token) { SetPrevIndex(token ? token->Index() : 0); }
+  void SetNext(const StyleToken* token) { SetNextIndex(token ? token->Index() : 0); }
 
   StyleTokenType Type() const { return static_cast<StyleTokenType>(lengthAndType & ((1u << kTypeBits) - 1)); }
   std::uint32_t Length() const {
-    const std::uint32_t length = lengthAndType >> kTypeBits;
+    const std::uint32_t length = lengthAndType >> kLengthShift;
     return length == kLongLength ? style_arena::LongLength(Index()) : length;
   }
+  std::uint32_t TextIndex() const { return textLow | std::uint32_t{textHigh} << 16; }
   const char16_t* TextData() const {
-    return textIndex & kOwnText ? style_arena::ownTexts[Index() / style_arena::kTokensPerText] + (textIndex & ~kOwnText)
-                                : style_arena::textBase + textIndex;
+    const std::uint32_t text = TextIndex();
+    return text & kOwnText ? style_arena::ownTexts[Index() / style_arena::kTokensPerText] + (text & ~kOwnText)
+                           : style_arena::textBase + text;
   }
   std::u16string_view Text() const { return {TextData(), Length()}; }
+  // A token in fresh room: its neighbours are the tokens beside it.
+  void Init(StyleTokenType type, std::uint32_t text, std::uint32_t length) {
+    lengthAndType = 0;
+    Set(type, text, length);
+  }
   void Set(StyleTokenType type, std::uint32_t text, std::uint32_t length) {
-    textIndex = text;
+    textLow = static_cast<std::uint16_t>(text);
+    textHigh = static_cast<std::uint16_t>(text >> 16);
     SetLength(type, length);
   }
-  // Lengths from kLongLength on, which only a text of more than 128 million
-  // characters has, are kept aside by index.
+  // Lengths from kLongLength on (long comments, strings and blanks: a few
+  // tokens of a sheet) are kept aside by index.
   void SetLength(StyleTokenType type, std::uint32_t length) {
     if (length >= kLongLength) style_arena::SetLongLength(Index(), length);
-    lengthAndType = std::min(length, kLongLength) << kTypeBits | static_cast<std::uint32_t>(type);
+    lengthAndType = static_cast<std::uint16_t>(std::min(length, kLongLength) << kLengthShift |
+                                               (lengthAndType & kRelinked) | static_cast<std::uint32_t>(type));
   }
 
   bool IsDelim(char16_t c) const {
-    return Type() == StyleTokenType::kDelim && lengthAndType >> kTypeBits == 1 && TextData()[0] == c;
+    return Type() == StyleTokenType::kDelim && lengthAndType >> kLengthShift == 1 && TextData()[0] == c;
   }
   // Whitespace and comments: the tokens the grammar looks through.
   bool IsBlank() const { return Type() == StyleTokenType::kWhitespace || Type() == StyleTokenType::kComment; }
+
+ private:
+  void Relink(style_arena::TokenLinks links) {
+    if (style_arena::SetLinks(Index(), links))
+      lengthAndType |= kRelinked;
+    else
+      lengthAndType &= static_cast<std::uint16_t>(~kRelinked);
+  }
 };
-static_assert(sizeof(StyleToken) == 16);
+static_assert(sizeof(StyleToken) == 6);
 static_assert(static_cast<unsigned>(StyleTokenType::kDelim) < 1u << StyleToken::kTypeBits, "types fit their bits");
 
 // A token as an element of the model holds it: 4 bytes instead of a
@@ -113,7 +145,7 @@ class StyleTokenList {
   // The sentinel of the circular list: Head()->Next() is the first token.
   StyleToken* Head() { return head_; }
   const StyleToken* Head() const { return head_; }
-  bool IsEmpty() const { return head_->nextIndex == head_->Index(); }
+  bool IsEmpty() const { return head_->NextIndex() == head_->Index(); }
 
   // The text the list was made from, as it was read (edits aside).
   std::u16string_view OwnText() const;
@@ -135,9 +167,12 @@ class StyleTokenList {
   static std::u16string PrintChain(const StyleToken* first, const StyleToken* last);
 
  private:
-  // The tokens of text, whose characters the tokens' text indexes count
-  // from textIndex on.
-  StyleTokenChain ChainOf(std::u16string_view text, std::uint32_t textIndex);
+  // Makes the tokens of text, whose characters the tokens' text indexes
+  // count from textIndex on, in room for text.size() tokens from token first
+  // on, each the neighbour of the next; ownText: the text of the list's own,
+  // when the tokens point into it. Answers how many there are.
+  static std::uint32_t MakeTokens(std::u16string_view text, std::uint32_t textIndex, std::uint32_t first,
+                                  const char16_t* ownText);
 
   StyleToken* head_ = nullptr;
   std::vector<std::shared_ptr<StyleTokenStore>> stores_;

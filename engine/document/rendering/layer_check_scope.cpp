@@ -3,7 +3,7 @@
 namespace {
 
 // Up the tree, through the owners of nested trees.
-Run* LayerScopeParent(const Run* run) { return run->parent ? run->parent : run->host; }
+Run* LayerScopeParent(const Run* run) { return run->parent ? run->parent : run->NestedHost(); }
 
 bool LayerScopeHolds(const Run* ancestor, const Run* run) {
   for (const Run* up = run; up; up = LayerScopeParent(up))

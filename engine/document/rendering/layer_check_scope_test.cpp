@@ -84,7 +84,7 @@ TEST_F(LayerScopeTest, FallsBackToTheWholeTreeWhenItsSubtreeWentOrTheSheetsChang
   scope.Add(RunRange(RunPos{nestedText, 1}, RunPos{nestedText, 1}, 2));
   scope.Add(Span(inner));
   EXPECT_EQ(scope.Take(top, whole), Span(second));
-  inner->nestedRoot = nullptr;
+  inner->SetNestedTop(nullptr);
   tree.Factory().Free(nested);
 }
 

@@ -483,6 +483,7 @@ bool HTMLParserContext::FinishStartTag(std::u16string_view trailer, int flags) {
   }
   if (tagId_ == TAG_SCRIPT) NoteTagInternal(ATTR_LINE_NUMBER, DecimalText(CurrentLine()));
   if (!AttachTagInternal()) return false;
+  tag_->attrs.ShrinkToFit();
   if (tag_->kind == RUN_ELEMENT && EndsWithSlash(trailer)) {
     tag_ = ToEmptyTag(tag_);
     if (!tag_) return false;

@@ -238,6 +238,9 @@ void HTMLParserContext::FinishElement(Run* run) {
   } else if (run->tag == TAG_TABLE) {
     run->internalAttrs.Erase(ATTR_LAYOUT_TABLE);
   }
+  // Pairs added since the start tag (an omitted or differently written end
+  // tag) leave room for more, which the element read in no longer takes.
+  run->internalAttrs.ShrinkToFit();
   if (target_) target_->ElementClosed(run);
 }
 

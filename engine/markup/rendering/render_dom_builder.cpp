@@ -172,10 +172,10 @@ bool RenderDOMBuilder::IsRenderable(Run* run) const {
 }
 
 bool RenderDOMBuilder::DropRendering(Run* run) {
-  if (!run || !run->nestedRoot) return false;
-  Run* nested = run->nestedRoot;
-  run->nestedRoot = nullptr;
-  nested->host = nullptr;
+  if (!run || !run->NestedTop()) return false;
+  Run* nested = run->NestedTop();
+  run->SetNestedTop(nullptr);
+  nested->SetNestedHost(nullptr);
   const RenderServices& services = GetRenderServices();
   if (RunFactory* factory = services.runFactory ? services.runFactory(document_) : nullptr) factory->Free(nested);
   return true;
@@ -201,8 +201,11 @@ bool RenderDOMBuilder::RenderRun(Run* run) {
     factory->Free(container);
     return false;
   }
-  run->nestedRoot = container;
-  container->host = run;
+  if (!run->SetNestedTop(container) || !container->SetNestedHost(run)) {
+    run->SetNestedTop(nullptr);
+    factory->Free(container);
+    return false;
+  }
   if (editButtons) {
     Run* first = container->FirstChildRaw();
     if (first && first->kind == RUN_ELEMENT && first->tag == TAG_TABLE)

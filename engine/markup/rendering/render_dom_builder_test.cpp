@@ -96,9 +96,9 @@ class RenderDOMBuilderTest : public ::testing::Test {
 
   static CString RenderedText(const ::Run* run) {
     CString out;
-    if (!run->nestedRoot) return out;
+    if (!run->NestedTop()) return out;
     // table > tr > td > text
-    const ::Run* cell = run->nestedRoot->FirstChildRaw();
+    const ::Run* cell = run->NestedTop()->FirstChildRaw();
     while (cell && !cell->IsText()) cell = cell->FirstChildRaw() ? cell->FirstChildRaw() : nullptr;
     if (cell) cell->GetText(out);
     return out;
@@ -157,9 +157,9 @@ TEST_F(RenderDOMBuilderTest, RangesRenderServerRunsAsNestedTreesAndDropWhatNoLon
   EXPECT_TRUE(builder.RefreshAll());
   EXPECT_EQ(RenderedText(first), u"one");
   EXPECT_EQ(RenderedText(second), u"two");
-  EXPECT_EQ(first->nestedRoot->host, first);
-  EXPECT_EQ(inner->nestedRoot, nullptr);  // inside a rendered element
-  EXPECT_EQ(paragraph->nestedRoot, nullptr);
+  EXPECT_EQ(first->NestedTop()->NestedHost(), first);
+  EXPECT_EQ(inner->NestedTop(), nullptr);  // inside a rendered element
+  EXPECT_EQ(paragraph->NestedTop(), nullptr);
   EXPECT_EQ(document_.willRender, 1);
   EXPECT_EQ(document_.rendered, 1);
   EXPECT_EQ(document_.reapplied, 1);
@@ -179,7 +179,7 @@ TEST_F(RenderDOMBuilderTest, RangesRenderServerRunsAsNestedTreesAndDropWhatNoLon
 
   EXPECT_TRUE(builder.DropRendering(first));
   EXPECT_FALSE(builder.DropRendering(first));
-  EXPECT_EQ(first->nestedRoot, nullptr);
+  EXPECT_EQ(first->NestedTop(), nullptr);
 }
 
 TEST_F(RenderDOMBuilderTest, TypingSuppressesRenderingUntilAnotherEdit) {
@@ -193,7 +193,7 @@ TEST_F(RenderDOMBuilderTest, TypingSuppressesRenderingUntilAnotherEdit) {
     EXPECT_TRUE(builder.IsSuppressed());
     builder.OnRangeChanged(around, opcode);
     builder.OnSelectionCommitted(around);
-    EXPECT_EQ(label->nestedRoot, nullptr);
+    EXPECT_EQ(label->NestedTop(), nullptr);
     EXPECT_FALSE(builder.RefreshAll());
     builder.OnEditEnd();
     EXPECT_FALSE(builder.IsSuppressed());
@@ -215,14 +215,14 @@ TEST_F(RenderDOMBuilderTest, DataGridsRenderOnlyWithoutEditButtons) {
   ::Run* grid = tree_.Element(document_.root, TagNameToId(u"ASP:DATAGRID", false));
   ASSERT_TRUE(builder.RenderRun(grid));
   EXPECT_EQ(CString(grid->GetAttribute(showEditButton, u"", false)), u"false");
-  ::Run* table = grid->nestedRoot->FirstChildRaw();
+  ::Run* table = grid->NestedTop()->FirstChildRaw();
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(CString(table->GetAttribute(showEditButton, u"", false)), u"false");
 
   ::Run* editable = tree_.Element(document_.root, TagNameToId(u"ASP:DATAGRID", false));
   editable->SetAttribute(showEditButton, u"TRUE", nullptr);
   EXPECT_FALSE(builder.RenderRun(editable));
-  EXPECT_EQ(editable->nestedRoot, nullptr);
+  EXPECT_EQ(editable->NestedTop(), nullptr);
 }
 
 TEST_F(RenderDOMBuilderTest, NothingRendersWithoutRenderers) {
@@ -230,7 +230,7 @@ TEST_F(RenderDOMBuilderTest, NothingRendersWithoutRenderers) {
   RenderDOMBuilder builder(document_.AsDoc());
   ::Run* label = ServerLabel(document_.root, u"x");
   EXPECT_FALSE(builder.RefreshAll());
-  EXPECT_EQ(label->nestedRoot, nullptr);
+  EXPECT_EQ(label->NestedTop(), nullptr);
   EXPECT_EQ(document_.willRender, 0);
   EXPECT_EQ(document_.parses, 0);
 }

@@ -60,7 +60,7 @@ int RunDiffHash(const Run* run, int leaving) {
     case RUN_EMPTY_TAG:
     case RUN_ELEMENT: hasher.AddNumber(run->tag); break;
     case RUN_OBJECT_ELEMENT: {
-      const ElementRun* element = static_cast<const ElementRun*>(static_cast<const ContainerRun*>(run));
+      const auto* element = static_cast<const ObjectElementRun*>(run);
       hasher.AddNumber(element->contentTag);
       hasher.AddNumber(static_cast<int>(element->objectHandle));
       break;

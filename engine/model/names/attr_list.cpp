@@ -189,6 +189,22 @@ void AttrList::Free() {
   entries = nullptr;
 }
 
+void AttrList::ShrinkToFit() {
+  if (!entries) return;
+  const int live = LiveCount(entries);
+  const AttrEntry* end = entries;
+  while (end->id != kEndId) ++end;
+  if (end - entries == live) return;
+  AttrEntry* fitted = AllocEntries(live + 1);
+  if (!fitted) return;
+  AttrEntry* out = fitted;
+  for (const AttrEntry* e = entries; e != end; ++e)
+    if (e->id != kFreeId) *out++ = *e;
+  *out = kEnd;
+  RunAttrHeap().FreeCounted(entries);
+  entries = fitted;
+}
+
 AttrEntry* AttrList::CopyEntries(const AttrEntry* entries) {
   if (!entries) return nullptr;
   AttrEntry* copy = AllocEntries(LiveCount(entries) + 1);

@@ -50,6 +50,10 @@ struct AttrList {
   static void ClearEntries(AttrEntry* entries, bool release);
   void ReleaseValues() { ClearEntries(entries, true); }
   void Free();
+  // Gives the free slots back: a list made by adding its entries one by one
+  // has room for more, which a page read in rarely uses. Unchanged when
+  // memory runs out.
+  void ShrinkToFit();
 
   // A new array of the live entries, each value and extra referenced once
   // more; null, with nothing kept, when one cannot be referenced.

@@ -149,6 +149,37 @@ TEST_F(AttrTest, SetLookupRemoveAndFreeSlots) {
   EXPECT_EQ(list.entries, nullptr);
 }
 
+// Slots up to the end marker, free ones included.
+int Slots(const AttrList& list) {
+  int slots = 0;
+  for (const AttrEntry* e = list.entries; e && e->id != -1; ++e) ++slots;
+  return slots;
+}
+
+TEST_F(AttrTest, ShrinkingGivesBackTheFreeSlotsAndKeepsTheEntries) {
+  AttrList list;
+  list.Init();
+  list.ShrinkToFit();  // a list never used stays so
+  EXPECT_EQ(list.entries, nullptr);
+  list.SetStringValue(ATTR_SRC, u"a.gif");
+  list.SetStringValue(ATTR_ALT, u"picture");
+  list.SetStringValue(ATTR_WIDTH, u"10");
+  list.Remove(ATTR_ALT);
+  const int src = list.Lookup(ATTR_SRC, kNoValue);
+  ASSERT_GT(Slots(list), 2);
+  list.ShrinkToFit();
+  EXPECT_EQ(Slots(list), 2);
+  EXPECT_EQ(Ids(list), (std::vector<int>{ATTR_SRC, ATTR_WIDTH}));
+  EXPECT_EQ(MarkupValuePool().RefCountOf(src), 1);  // moved, not referenced again
+  const AttrEntry* fitted = list.entries;
+  list.ShrinkToFit();  // nothing left to give back
+  EXPECT_EQ(list.entries, fitted);
+  list.SetStringValue(ATTR_HEIGHT, u"5");  // a full list grows again
+  EXPECT_EQ(Ids(list), (std::vector<int>{ATTR_SRC, ATTR_WIDTH, ATTR_HEIGHT}));
+  list.Free();
+  EXPECT_EQ(ValuePool::GetString(src, nullptr), nullptr);
+}
+
 TEST_F(AttrTest, ValuesAreReferenceCounted) {
   AttrList a;
   a.Init();
@@ -319,6 +350,26 @@ TEST(InternalTableTest, SetGetEraseAndGrowth) {
   EXPECT_EQ(Text(table.GetValue(AttrNameToIdIgnoringCase(u"{OMIT-END-TAG}", false), nullptr)), u"1");
   table.Free();
   EXPECT_EQ(table.pairs, nullptr);
+}
+
+TEST(InternalTableTest, ShrinkingGivesBackTheFreeSlotsAndKeepsThePairs) {
+  InternalTable table{nullptr};
+  table.ShrinkToFit();
+  EXPECT_EQ(table.pairs, nullptr);
+  table.SetString(ATTR_ORIG_START_TAG_NAME, u"pArAgRaPh");
+  table.SetString(ATTR_OMIT_END_TAG, u"1");  // grows with room for more
+  table.SetString(ATTR_LINE_NUMBER, u"3");
+  table.Erase(ATTR_LINE_NUMBER);
+  const int name = table.GetValueId(ATTR_ORIG_START_TAG_NAME);
+  table.ShrinkToFit();
+  int slots = 0;
+  for (const PairEntry* entry = table.pairs; entry->key != kPairEnd; ++entry) ++slots;
+  EXPECT_EQ(slots, 2);
+  EXPECT_EQ(Text(table.GetValue(ATTR_ORIG_START_TAG_NAME, nullptr)), u"pArAgRaPh");
+  EXPECT_EQ(Text(table.GetValue(ATTR_OMIT_END_TAG, nullptr)), u"1");
+  EXPECT_EQ(InternalValuePool().RefCountOf(name), 1);  // moved, not referenced again
+  table.Free();
+  EXPECT_EQ(InternalPool::GetString(name, nullptr), nullptr);
 }
 
 TEST(InternalTableTest, AssignMergeEqualsAndTranslationRemoval) {

@@ -73,6 +73,19 @@ void InternalTable::Free() {
   pairs = nullptr;
 }
 
+void InternalTable::ShrinkToFit() {
+  int slots = 0, live = 0;
+  for (const PairEntry* entry = pairs; entry && entry->key != kPairEnd; ++entry, ++slots) {
+    if (entry->key == kPairLink || entry->key == kPairSkip) return;
+    if (entry->key >= 0) ++live;
+  }
+  if (live == 0 || live == slots) return;
+  PairEntry* fitted = PairTableCopy(pairs, 0);
+  if (!fitted) return;
+  PoolFree(pairs);  // the values moved along
+  pairs = fitted;
+}
+
 PairEntry* InternalTable::CopyEntries(const PairEntry* pairs) {
   PairEntry* copy = PairTableCopy(pairs, 0);
   if (!copy) return nullptr;

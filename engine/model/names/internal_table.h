@@ -18,6 +18,9 @@ struct InternalTable {
   bool Erase(int attrId);
   void ReleaseValues();
   void Free();
+  // Gives the free slots of a flat table back (pairs added one by one leave
+  // room for more); unchanged when memory runs out.
+  void ShrinkToFit();
 
   // A flat copy with every value referenced once more; null, with nothing
   // kept, when one cannot be referenced.

@@ -6,14 +6,14 @@ namespace {
 // The first ancestor-or-self that is the top of a nested tree (source links).
 Run* NestedTopOf(Run* run) {
   for (; run; run = run->parent)
-    if (run->host) return run;
+    if (run->NestedHost()) return run;
   return nullptr;
 }
 
 // The first ancestor-or-self that owns a nested tree (source links).
 Run* NestedHostOf(Run* run) {
   for (; run; run = run->parent)
-    if (run->nestedRoot) return run;
+    if (run->NestedTop()) return run;
   return nullptr;
 }
 
@@ -24,15 +24,15 @@ int RunRange::PrepareForEdit() {
   if (!start.run || !end.run) return 0;
   const HTMLTagRules& rules = WritingTagRules();
   int moved = 0;
-  if (Run* top = NestedTopOf(start.run); top && top->host != start.run) {
-    Run* host = top->host;
+  if (Run* top = NestedTopOf(start.run); top && top->NestedHost() != start.run) {
+    Run* host = top->NestedHost();
     RunPos out = start;
     out.SkipInlineEndsForward(rules);
     start.Set(host, out.run == top ? kOffsetAfter : kOffsetBefore);
     moved = 1;
   }
-  if (Run* top = NestedTopOf(end.run); top && top->host != end.run) {
-    Run* host = top->host;
+  if (Run* top = NestedTopOf(end.run); top && top->NestedHost() != end.run) {
+    Run* host = top->NestedHost();
     RunPos out = end;
     out.SkipInlineStartsBackward(rules);
     end.Set(host, out.run == top ? kOffsetBefore : kOffsetAfter);
@@ -45,8 +45,8 @@ int RunRange::EnterNestedTrees() {
   NestedWalkMode = 1;
   if (!start.run || !end.run) return 0;
   int moved = 0;
-  if (Run* host = NestedHostOf(start.run); host && host->nestedRoot != start.run) {
-    Run* top = host->nestedRoot;
+  if (Run* host = NestedHostOf(start.run); host && host->NestedTop() != start.run) {
+    Run* top = host->NestedTop();
     if (start == RunPos{host, kOffsetAfter}) {
       if (Run* last = top->GetLastChild())
         start.Set(last, kOffsetAfter);
@@ -59,8 +59,8 @@ int RunRange::EnterNestedTrees() {
     }
     moved = 1;
   }
-  if (Run* host = NestedHostOf(end.run); host && host->nestedRoot != end.run) {
-    Run* top = host->nestedRoot;
+  if (Run* host = NestedHostOf(end.run); host && host->NestedTop() != end.run) {
+    Run* top = host->NestedTop();
     if (end == RunPos{host, kOffsetBefore}) {
       if (Run* first = top->GetFirstChild())
         end.Set(first, kOffsetBefore);

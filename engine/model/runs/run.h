@@ -122,6 +122,8 @@ struct RunExtras {
   JSRunData* scriptData = nullptr;
   SelectionRunData* selectionData = nullptr;
   ToggleVisibilityGroup* toggleGroup = nullptr;  // not owned
+  struct Run* nestedRoot = nullptr;              // top of the nested tree the run owns
+  struct Run* host = nullptr;                    // on a nested top run: the run that owns the tree
 };
 
 // The fields are ordered to leave little padding: a page holds hundreds of
@@ -147,8 +149,6 @@ struct Run : RunLink {
   bool diffAttrsEqual;
   bool diffSame;
   Run* diffMatch;
-  Run* nestedRoot;  // top of the nested tree this run owns
-  Run* host;        // on a nested top run: the run that owns the tree
   StyleRunData* styleData;
   ViewCache* viewCache;
   RunExtras* extras;  // null while the run has none
@@ -212,6 +212,12 @@ struct Run : RunLink {
   void SetSelectionData(SelectionRunData* data);
   ToggleVisibilityGroup* GetToggleGroup() const { return extras ? extras->toggleGroup : nullptr; }
   void SetToggleGroup(ToggleVisibilityGroup* group);
+  // The top of the nested tree the run owns (a rendering of it), and on such
+  // a top the run that owns it; false (no change) when no memory is left.
+  Run* NestedTop() const { return extras ? extras->nestedRoot : nullptr; }
+  Run* NestedHost() const { return extras ? extras->host : nullptr; }
+  bool SetNestedTop(Run* top);
+  bool SetNestedHost(Run* owner);
   bool IsToggleGroupEdge() const;
 
   // ---- runs outside the factory ----
@@ -344,7 +350,7 @@ struct Run : RunLink {
 };
 
 // Hundreds of thousands of runs make a large page: a field added here costs.
-static_assert(sizeof(void*) != 8 || sizeof(Run) == 120, "a run takes 120 bytes");
+static_assert(sizeof(void*) != 8 || sizeof(Run) == 104, "a run takes 104 bytes");
 
 struct TextRun : Run {
   char16_t* text;  // null until the first insertion; always terminated
@@ -370,15 +376,20 @@ struct ContainerRun : Run {
 
 struct ElementRun : ContainerRun {
   int contentTag;
-  DWORD_PTR objectHandle;
 };
 
 using ObjectReleaseCallback = void (*)(Run* run, DWORD_PTR userData, DWORD_PTR objectHandle);
 
+// Only an object element holds an object: the handle is kept here rather
+// than in every element of a page.
 struct ObjectElementRun : ElementRun {
+  DWORD_PTR objectHandle;
   DWORD_PTR userData;
   ObjectReleaseCallback releaseCallback;
 };
+
+static_assert(sizeof(void*) != 8 || (sizeof(TextRun) == 128 && sizeof(ElementRun) == 136),
+              "text runs and elements, most of a page, keep their size");
 
 // The identity of a run that survives the reuse of its storage.
 struct RunUniqueKey {

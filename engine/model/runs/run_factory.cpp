@@ -178,8 +178,8 @@ Run* RunFactory::Make(int kind, int tag, const AttrList* attrs, const InternalTa
       run->AsContainer()->children.MakeEmpty();
       if (kind == RUN_CONTAINER) break;
       run->AsElement()->contentTag = kind == RUN_OBJECT_ELEMENT ? TAG_CONTENT_ANY : 0;
-      run->AsElement()->objectHandle = 0;
       if (kind == RUN_OBJECT_ELEMENT) {
+        run->AsObjectElement()->objectHandle = 0;
         run->AsObjectElement()->userData = 0;
         run->AsObjectElement()->releaseCallback = nullptr;
       }
@@ -324,8 +324,8 @@ HRESULT RunFactory::Free(Run* run) {
   Run* current = run;
   for (;;) {
     for (;;) {
-      if (current->nestedRoot) {
-        current = current->nestedRoot;
+      if (Run* top = current->NestedTop()) {
+        current = top;
       } else if (Run* last = current->LastChildRaw()) {
         current = last;
       } else {
@@ -336,7 +336,7 @@ HRESULT RunFactory::Free(Run* run) {
       FreeOne(current);
       return S_OK;
     }
-    Run* up = current->host ? current->host : current->parent;
+    Run* up = current->NestedHost() ? current->NestedHost() : current->parent;
     FreeOne(current);
     current = up;
   }
@@ -350,7 +350,7 @@ HRESULT RunFactory::FreeChildren(Run* container) {
 // Frees one run that has no children and no nested tree left.
 void RunFactory::FreeOne(Run* run) {
   const int kind = run->kind;
-  if (run->host && run->host->nestedRoot == run) run->host->nestedRoot = nullptr;
+  if (Run* owner = run->NestedHost(); owner && owner->NestedTop() == run) owner->SetNestedTop(nullptr);
   run->joinTracked = false;  // a freed run's join state is of no interest
   if (run->IsTagged()) ReleaseToggleVisibility(run);
   switch (kind) {
@@ -379,7 +379,6 @@ void RunFactory::FreeOne(Run* run) {
       if (*field == run) *field = nullptr;
   }
   run->DestroyCommon();
-  run->host = nullptr;
   PushFree(run, kind);
 }
 

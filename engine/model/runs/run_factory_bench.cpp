@@ -94,10 +94,7 @@ class HeapMaker {
   static ::Run* Init(Record* record, int kind, int tag) {
     record->InitCommon(kind, tag, nullptr, nullptr, 1);
     if constexpr (std::is_base_of_v<ContainerRun, Record>) record->children.MakeEmpty();
-    if constexpr (std::is_same_v<Record, ElementRun>) {
-      record->contentTag = 0;
-      record->objectHandle = 0;
-    }
+    if constexpr (std::is_same_v<Record, ElementRun>) record->contentTag = 0;
     if constexpr (std::is_same_v<Record, TextRun>) {
       record->text = nullptr;
       record->length = record->nonBlankCount = record->capacity = 0;

@@ -138,7 +138,7 @@ TEST_F(RunFactoryTest, ShallowAndDeepClones) {
   div->AppendChild(bad);
   ::Run* object = factory_.CreateObjectElement(TAG_OBJECT, nullptr, nullptr);
   object->AsElement()->contentTag = TAG_PARAM;
-  object->AsElement()->objectHandle = 5;
+  object->AsObjectElement()->objectHandle = 5;
   div->AppendChild(object);
 
   ::Run* shallow = nullptr;
@@ -162,7 +162,7 @@ TEST_F(RunFactoryTest, ShallowAndDeepClones) {
   EXPECT_EQ(kids[2]->AsVerbatim()->errorCode, 7);
   EXPECT_EQ(kids[2]->AsVerbatim()->displayText, CString(u"<bad"));
   EXPECT_EQ(kids[3]->AsElement()->contentTag, TAG_PARAM);
-  EXPECT_EQ(kids[3]->AsElement()->objectHandle, 0u);
+  EXPECT_EQ(kids[3]->AsObjectElement()->objectHandle, 0u);
   for (::Run* kid : kids) EXPECT_EQ(kid->parent, copy);
 }
 
@@ -198,12 +198,12 @@ TEST_F(RunFactoryTest, FreeingTakesNestedTreesAlong) {
   ::Run* top = Top();
   ::Run* host = Element(top, TAG_SPAN);
   ::Run* nested = factory_.CreateContainer(RUN_CONTAINER, 0, nullptr, nullptr);
-  host->nestedRoot = nested;
-  nested->host = host;
+  host->SetNestedTop(nested);
+  nested->SetNestedHost(host);
   ::Run* inner = Element(nested, TAG_B);
   ::Run* innerNested = factory_.CreateContainer(RUN_CONTAINER, 0, nullptr, nullptr);
-  inner->nestedRoot = innerNested;
-  innerNested->host = inner;
+  inner->SetNestedTop(innerNested);
+  innerNested->SetNestedHost(inner);
   Text(innerNested, u"deep");
   const int containersBefore = factory_.FreeCount(RUN_CONTAINER);
 
@@ -216,10 +216,10 @@ TEST_F(RunFactoryTest, FreeingTakesNestedTreesAlong) {
   // Freeing a nested top by itself clears its host's link.
   ::Run* other = Element(top, TAG_SPAN);
   ::Run* otherNested = factory_.CreateContainer(RUN_CONTAINER, 0, nullptr, nullptr);
-  other->nestedRoot = otherNested;
-  otherNested->host = other;
+  other->SetNestedTop(otherNested);
+  otherNested->SetNestedHost(other);
   factory_.Free(otherNested);
-  EXPECT_EQ(other->nestedRoot, nullptr);
+  EXPECT_EQ(other->NestedTop(), nullptr);
 }
 
 struct Released {

@@ -66,8 +66,8 @@ class TestTree {
   // A nested tree owned by host; its top is returned.
   ::Run* Nest(::Run* host) {
     ::Run* top = factory_.CreateContainer(RUN_CONTAINER, 0, nullptr, nullptr);
-    host->nestedRoot = top;
-    top->host = host;
+    host->SetNestedTop(top);
+    top->SetNestedHost(host);
     return top;
   }
 

@@ -18,7 +18,7 @@ void NoteShapeChange() {
   if (!privateTreeWork) shapeEpoch.fetch_add(1, std::memory_order_relaxed);
 }
 
-bool IsNestedTop(const Run* run) { return run && run->host != nullptr; }
+bool IsNestedTop(const Run* run) { return run && run->NestedHost() != nullptr; }
 
 // The next (previous) run of the source tree after leaving `run`, climbing out
 // of nested tops to continue beside their hosts in mode 1.
@@ -26,7 +26,7 @@ Run* StepForward(const Run* run) {
   for (;;) {
     if (Run* next = run->NextRaw()) return next;
     if (NestedWalkMode != 1 || !IsNestedTop(run->parent)) return nullptr;
-    run = run->parent->host;
+    run = run->parent->NestedHost();
   }
 }
 
@@ -34,7 +34,7 @@ Run* StepBackward(const Run* run) {
   for (;;) {
     if (Run* prev = run->PrevRaw()) return prev;
     if (NestedWalkMode != 1 || !IsNestedTop(run->parent)) return nullptr;
-    run = run->parent->host;
+    run = run->parent->NestedHost();
   }
 }
 
@@ -42,8 +42,8 @@ Run* StepBackward(const Run* run) {
 // resolves a candidate to the first (last) visible run at or after (before)
 // it, descending into nested tops and skipping hosts of empty ones.
 Run* EnterForward(Run* run) {
-  while (run && NestedWalkMode == 1 && run->nestedRoot) {
-    if (Run* first = run->nestedRoot->FirstChildRaw())
+  while (run && NestedWalkMode == 1 && run->NestedTop()) {
+    if (Run* first = run->NestedTop()->FirstChildRaw())
       run = first;
     else
       run = StepForward(run);
@@ -52,8 +52,8 @@ Run* EnterForward(Run* run) {
 }
 
 Run* EnterBackward(Run* run) {
-  while (run && NestedWalkMode == 1 && run->nestedRoot) {
-    if (Run* last = run->nestedRoot->LastChildRaw())
+  while (run && NestedWalkMode == 1 && run->NestedTop()) {
+    if (Run* last = run->NestedTop()->LastChildRaw())
       run = last;
     else
       run = StepBackward(run);
@@ -79,7 +79,7 @@ Run* Run::LastChildRaw() const { return IsContainer() ? AsContainer()->children.
 Run* Run::GetParent() const {
   Run* up = parent;
   if (NestedWalkMode == 1)
-    while (IsNestedTop(up)) up = up->host->parent;
+    while (IsNestedTop(up)) up = up->NestedHost()->parent;
   return up;
 }
 
@@ -114,19 +114,19 @@ Run* Run::GetTopContainer() {
 
 Run* Run::GetHostRun() {
   for (Run* run = this; run; run = run->parent)
-    if (run->host) return run->host;
+    if (Run* owner = run->NestedHost()) return owner;
   return this;
 }
 
 Run* Run::GetNestedRoot() {
   for (Run* run = this; run; run = run->parent)
-    if (run->nestedRoot) return run->nestedRoot;
+    if (Run* top = run->NestedTop()) return top;
   return this;
 }
 
 bool Run::IsOutsideNestedTrees(const Run* run) {
   for (; run; run = run->parent)
-    if (run->host) return false;
+    if (run->NestedHost()) return false;
   return true;
 }
 
@@ -237,7 +237,8 @@ RunExtras* Run::Extras() {
 }
 
 void Run::TrimExtras() {
-  if (extras && !extras->scriptData && !extras->selectionData && !extras->toggleGroup) {
+  if (extras && !extras->scriptData && !extras->selectionData && !extras->toggleGroup && !extras->nestedRoot &&
+      !extras->host) {
     delete extras;
     extras = nullptr;
   }
@@ -277,6 +278,24 @@ void Run::SetToggleGroup(ToggleVisibilityGroup* group) {
   }
 }
 
+bool Run::SetNestedTop(Run* top) {
+  if (!top && !extras) return true;
+  RunExtras* held = Extras();
+  if (!held) return false;
+  held->nestedRoot = top;
+  TrimExtras();
+  return true;
+}
+
+bool Run::SetNestedHost(Run* owner) {
+  if (!owner && !extras) return true;
+  RunExtras* held = Extras();
+  if (!held) return false;
+  held->host = owner;
+  TrimExtras();
+  return true;
+}
+
 bool Run::IsToggleGroupEdge() const {
   const ToggleVisibilityGroup* group = GetToggleGroup();
   return group && (group->startTag == this || group->endTag == this);
@@ -295,8 +314,6 @@ int Run::InitCommon(int runKind, int runTag, const AttrList* markupAttrs, const 
   joinTracked = false;
   changed = false;
   formerJoined = false;
-  nestedRoot = nullptr;
-  host = nullptr;
   copiedFlag = 0;
   generation = 0;
   styleData = nullptr;
@@ -319,7 +336,6 @@ int Run::InitElementInPlace(int runTag, const AttrList* markupAttrs, const Inter
   ElementRun* element = AsElement();
   element->children.MakeEmpty();
   element->contentTag = 0;
-  element->objectHandle = 0;
   return ok;
 }
 

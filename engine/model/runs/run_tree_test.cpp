@@ -39,8 +39,8 @@ class RunTreeTest : public ::testing::Test {
   // Makes a nested tree for host; its top is returned.
   ::Run* Nest(::Run* host) {
     ::Run* top = factory_.CreateContainer(RUN_CONTAINER, 0, nullptr, nullptr);
-    host->nestedRoot = top;
-    top->host = host;
+    host->SetNestedTop(top);
+    top->SetNestedHost(host);
     return top;
   }
 
@@ -305,6 +305,21 @@ TEST_F(RunTreeTest, OwnedDataIsReplacedAndDestroyed) {
   run->SetSelectionData(new SelectionRunData);
   factory_.Free(run);
   EXPECT_EQ(deaths, 2);
+}
+
+TEST_F(RunTreeTest, ANestedTreeOutlivesTheOtherExtrasOfItsHost) {
+  ::Run* host = Element(Top(), TAG_SPAN);
+  ::Run* nested = Nest(host);
+  host->SetScriptData(new JSRunData);
+  host->SetScriptData(nullptr);  // the extras stay for the nested tree
+  EXPECT_EQ(host->NestedTop(), nested);
+  EXPECT_EQ(nested->NestedHost(), host);
+  host->SetNestedTop(nullptr);
+  EXPECT_EQ(host->extras, nullptr);  // nothing left to carry
+  EXPECT_EQ(host->GetNestedRoot(), host);
+  nested->SetNestedHost(nullptr);
+  EXPECT_EQ(nested->extras, nullptr);
+  factory_.Free(nested);
 }
 
 TEST_F(RunTreeTest, ElementInPlaceOutsideTheFactory) {

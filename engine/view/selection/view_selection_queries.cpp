@@ -33,5 +33,5 @@ bool ViewSelectionController::SelectsNestedTreeHost() const {
   RunRange oneTree = range;
   oneTree.PrepareForEdit();
   return oneTree.start.run && oneTree.start.offset == 0 && oneTree.end.run == oneTree.start.run &&
-         oneTree.start.run->nestedRoot;
+         oneTree.start.run->NestedTop();
 }
