@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <regex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "SiteFTP/definitions/site_list.h"
@@ -124,6 +126,14 @@ class GuardPageTest : public SiteTextsTest, public testing::WithParamInterface<c
       found.push_back((*it)[1].str() + " " + (*it)[2].str());
     return found;
   }
+  // The server logs a request after answering it, and its workers each write
+  // their own lines: waits (up to five seconds) until as many as expected are
+  // there.
+  std::vector<std::string> FolderRequestsOnceLogged(size_t expected) const {
+    for (int waited = 0; waited < 5000 && FolderRequests().size() < expected; waited += 20)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return FolderRequests();
+  }
 
   pl::ScratchFolder local_{"ql-guard-local"};
   std::unique_ptr<QVVerIR::testing::DavTestServer> dav_;
@@ -141,7 +151,7 @@ TEST_P(GuardPageTest, AListingServerServesTheSecondCandidateAfterTheFirstStillLi
   ASSERT_TRUE(dav_->accessLogHas("index.html HTTP/1.1 200"));
   // The server's workers may write their log lines in either order, so the
   // requests are compared as a set, the two candidates in their order.
-  std::vector<std::string> requests = FolderRequests();
+  std::vector<std::string> requests = FolderRequestsOnceLogged(5);
   const auto at = [&requests](const std::string& line) {
     return std::find(requests.begin(), requests.end(), line) - requests.begin();
   };
@@ -200,7 +210,7 @@ TEST_P(GuardPageTest, TheFolderWithOrWithoutItsSlashIsTestedTheSame) {
   ASSERT_TRUE(dav_->accessLogHas("index.html HTTP/1.1 200"));
   const std::string log = dav_->accessLog();
   EXPECT_EQ(log.find("/wwwTMP"), std::string::npos);
-  EXPECT_EQ(FolderRequests().size(), 6u);
+  EXPECT_EQ(FolderRequestsOnceLogged(6).size(), 6u);
   EXPECT_TRUE(Left().empty());
 }
 
