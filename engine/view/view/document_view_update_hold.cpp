@@ -11,7 +11,7 @@ DocumentViewUpdateHold::DocumentViewUpdateHold(CDocument* document) {
     if (dynamic_cast<CorvelView*>(view) != nullptr && ::IsWindow(view->m_hWnd)) views_.push_back(view->m_hWnd);
 }
 
-DocumentViewUpdateHold::~DocumentViewUpdateHold() { End(true); }
+DocumentViewUpdateHold::~DocumentViewUpdateHold() { End(); }
 
 std::vector<CorvelView*> DocumentViewUpdateHold::LiveViews() const {
   std::vector<CorvelView*> live;
@@ -26,19 +26,10 @@ void DocumentViewUpdateHold::Hold() {
   for (CorvelView* view : LiveViews()) view->DeferUpdates(true, false);
 }
 
-void DocumentViewUpdateHold::LetViewsGo(bool deferred) {
-  for (CorvelView* view : LiveViews()) view->DeferUpdates(false, deferred);
-}
-
-void DocumentViewUpdateHold::Release() {
-  if (count_ == 0 || --count_ > 0) return;
-  LetViewsGo(false);
-}
-
-void DocumentViewUpdateHold::End(bool deferred) {
+void DocumentViewUpdateHold::End() {
   if (count_ == 0) return;
   count_ = 0;
-  LetViewsGo(deferred);
+  for (CorvelView* view : LiveViews()) view->DeferUpdates(false, true);
 }
 
 void DocumentViewUpdateHold::Abandon() {

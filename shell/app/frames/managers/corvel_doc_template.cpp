@@ -358,7 +358,7 @@ CDocument* CorvelDocTemplate::OpenDocumentOfType(LPCTSTR path, const CString& ty
   if (!frame->IsHidden()) UpdateDownloadSize();
   if (const CorvelApp* app = GetCorvelApp(); app != nullptr && app->initialised)
     if (CorvelSelectionManager* selection = TemplateSelectionManager()) selection->Update();
-  hold.End(true);
+  hold.End();
   return document;
 }
 
