@@ -253,7 +253,9 @@ void CorvelView::Draw(CDC32* dc) {
   if (!ready_) return;
   try {
     const int visibleBottom = GetScrollPosition().y + pageSize_.cy;
-    if (!layoutAll_ && LayoutUntil(dc, visibleBottom)) {
+    // A page rebuilt under a hold has no layout yet: the old one names
+    // runs that are gone.
+    if (!layoutAll_ && !rebuildPending_ && LayoutUntil(dc, visibleBottom)) {
       InvalidateAll();
       GetLogicalUpdateRect(updateRect_, FALSE);
     }

@@ -1,6 +1,7 @@
 #include "shell/app/frames/document/cz_corvel_frame.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/document/core/corvel_doc.h"
 #include "engine/view/frames/frameset_view.h"
@@ -357,7 +358,7 @@ LRESULT CZCorvelFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 LRESULT CZCorvelFrame::OnFrameFocus(WPARAM wParam, LPARAM lParam) {
   const CorvelApp* app = GetCorvelApp();
   CorvelFrameManager* manager = ProgramFrameManager();
-  if ((app != nullptr && app->IsShuttingDown()) || (manager != nullptr && manager->IsClosing(this))) return 0;
+  if ((app != nullptr && app->IsShuttingDown()) || IsClosing()) return 0;
   CorvelFrame* lastFocus = g_lastFocusFrame;
   RememberFocusFrame(this);
   // Coming from a floating panel, the focus may skip the activation of the
@@ -448,6 +449,13 @@ void CZCorvelFrame::OnDestroy() {
   // Nor may the application's records of active frames outlive it.
   if (CorvelApp* app = GetCorvelApp()) app->ForgetFrame(this);
   CorvelFrame::OnDestroy();
+}
+
+bool CZCorvelFrame::SetInOpen(bool inOpen) { return std::exchange(inOpen_, inOpen); }
+
+bool CZCorvelFrame::IsClosing() const {
+  const CorvelFrameManager* manager = ProgramFrameManager();
+  return closingMark_ || (manager != nullptr && manager->IsClosing(this));
 }
 
 void CZCorvelFrame::OnClose() {
@@ -630,6 +638,11 @@ void CZCorvelFrame::ActivateFrame(int nCmdShow) {
   // opened while the active frame is maximised is maximised too.
   auto* active = GetMDIFrame() ? dynamic_cast<CZCorvelFrame*>(GetMDIFrame()->MDIGetActive()) : nullptr;
   if (!g_firstActivationDone || (active && active != this && active->IsMaximised())) nCmdShow = SW_SHOWMAXIMIZED;
+  // A maximised show asked of the next frame is spent on this one.
+  if (IsMdiChild() && CorvelFrameManager::ShowCommand() == kShowMaximised) {
+    nCmdShow = SW_SHOWMAXIMIZED;
+    CorvelFrameManager::SetShowCommand(kShowUnset);
+  }
   g_firstActivationDone = true;
   if (nCmdShow == SW_SHOWMAXIMIZED) {
     Maximise();

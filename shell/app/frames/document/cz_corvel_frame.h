@@ -80,6 +80,9 @@ inline constexpr const char16_t* kTextStateToolbarId = u"TL_Toolbar_Text";
 inline constexpr const char16_t* kImageToolbarId = u"TL_Toolbar_Image";
 // The script toolbar of text editing, hidden when its frame closes.
 inline constexpr const char16_t* kTextToolbarId = u"Text_Toolbar";
+// The script menu bar of the main window, which a page window of its own
+// carries.
+inline constexpr const char16_t* kMainMenuBarId = u"TLMainWindow";
 inline constexpr int kRulerDesignHeight = 640;
 // The framework's help commands: the help's index (twice), help on using
 // help, context help and help for what has the keyboard.
@@ -255,6 +258,14 @@ class CZCorvelFrame : public CorvelFrame {
   CorvelDoc* RememberedDocument() const { return rememberedDocument_; }
   // The user's choice of the code view, read when the frame opens a page.
   void ReadViewSettings();
+  // Set while a page is being put into the frame (by the template, and
+  // around LoadFrame); SetInOpen answers the value it replaces.
+  bool SetInOpen(bool inOpen);
+  bool IsInOpen() const { return inOpen_; }
+  // From its close by the frame manager on, the frame takes neither the
+  // focus nor prompts.
+  void MarkClosing() { closingMark_ = true; }
+  bool IsClosing() const;
 
   // The head and design splitter of a frame that shows a page; else null.
   WysiwygSplitterWnd* HeadSplitter() const { return headSplitter_.get(); }
@@ -509,6 +520,8 @@ class CZCorvelFrame : public CorvelFrame {
   // That page's editing view in this frame (a frameset's first frame view).
   CView* RememberedDocumentView() const;
   bool codeViewActive_ = false;
+  bool inOpen_ = false;
+  bool closingMark_ = false;
   bool maximised_ = false;
   // Whether the frame stands inside the main window's client area.
   bool IsMdiChild() const;

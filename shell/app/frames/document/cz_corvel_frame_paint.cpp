@@ -9,8 +9,10 @@
 #include "platform/win/input/cursor.h"
 #include "platform/win/input/window_input.h"
 #include "platform/win/paint/rect.h"
+#include "shell/app/corvel_app.h"
 #include "shell/app/frames/document/cz_corvel_frame.h"
 #include "shell/app/frames/status/workspace_state.h"
+#include "shell/app/services/app_services.h"
 #include "shell/dialogs/base/product_name.h"
 
 namespace {
@@ -31,12 +33,18 @@ void FillFrameLine(HDC dc, int left, int right, int y, int colourIndex) {
 }  // namespace
 
 BOOL CZCorvelFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext) {
+  const bool wasInOpen = SetInOpen(true);
   const BOOL loaded = CorvelFrame::LoadFrame(nIDResource, dwDefaultStyle, pParentWnd, pContext);
+  SetInOpen(wasInOpen);
   // Named after the program until the page's title takes over at idle.
   if (loaded) {
     CString product;
     GetProductName(product);
     SetWindowText(product);
+    // A page window of its own carries the main menu bar (its shortcuts
+    // come with its toolbars).
+    if (CorvelApp* app = GetCorvelApp(); app != nullptr && !IsMdiChild())
+      app->Services().SetScriptMenuBar(this, kMainMenuBarId);
   }
   g_framePaintingOn = true;
   return loaded;

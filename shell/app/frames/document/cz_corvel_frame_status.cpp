@@ -33,8 +33,10 @@ void CZCorvelFrame::UnlockStatusMessage() {
 }
 
 void CZCorvelFrame::OnIdleStatus() {
-  if (IsHidden() || !::IsWindow(statusBar_.m_hWnd) || m_nIDLastMessage != kIdlePromptId) return;
-  if (statusMessage_.OnIdle(pl::Clock::TickMilliseconds())) SetMessageText(kIdlePromptId);
+  if (IsHidden() || !::IsWindow(statusBar_.m_hWnd)) return;
+  if (m_nIDLastMessage == kIdlePromptId && statusMessage_.OnIdle(pl::Clock::TickMilliseconds()))
+    SetMessageText(kIdlePromptId);
+  UpdateStatusPanes();
 }
 
 void CZCorvelFrame::SetStatusLinkText(const CString& text) {
@@ -58,11 +60,15 @@ void CZCorvelFrame::SetDownloadSizeText(const CString& text) {
 
 void CZCorvelFrame::UpdateStatusPanes() {
   if (IsHidden() || !::IsWindow(statusBar_.m_hWnd)) return;
-  statusBar_.ResetPanes();
+  // Pane 1 has no content of its own here: a link text no longer busy goes.
+  if (!linkStatusBusy_ && !statusBar_.GetPaneText(1).IsEmpty()) statusBar_.SetPaneText(1, u"");
+  statusBar_.UpdatePanes();
 }
 
 // Prompts and the idle message go to the pane the status bar shows.
 LRESULT CZCorvelFrame::OnSetMessageStringMessage(WPARAM wParam, LPARAM lParam) {
+  // A closing frame's bar is going: its prompts are nobody's to see.
+  if (IsClosing()) return 0;
   m_nIDLastMessage = static_cast<UINT>(wParam);
   if (!::IsWindow(statusBar_.m_hWnd)) return 0;
   CString text;

@@ -368,4 +368,23 @@ TEST_F(FrameClientTest, GridSettingsReachEveryEditingViewAndAreReadFromTheActive
   EXPECT_NE(ReadProgramGridSettings().resolution, 17);
 }
 
+// A page read into a frame: its editing view waits for the messages after
+// the open before it lays out, and the page renders its server markup.
+TEST_F(FrameClientTest, APageReadIntoTheFrameHoldsItsViewUntilAfterTheOpen) {
+  CZCorvelFrame* frame = Open("first.html");
+  ASSERT_NE(frame, nullptr);
+  auto* view = dynamic_cast<CorvelView*>(frame->GetActiveView());
+  ASSERT_NE(view, nullptr);
+  const int before = view->GetHoldCount();
+  const CString next(pl::FromUtf8(Write("second.html")));
+  EXPECT_EQ(app_->GetFrameManager()->OpenDocument(next, u"HTML", false, false), frame);
+  ASSERT_EQ(frame->GetActiveView(), view);
+  EXPECT_EQ(view->GetHoldCount(), before + 1) << "held until the messages after the open";
+  PumpUntilIdle();
+  EXPECT_EQ(view->GetHoldCount(), before);
+  auto* page = dynamic_cast<CorvelDoc*>(frame->GetActiveDocument());
+  ASSERT_NE(page, nullptr);
+  EXPECT_NE(page->GetRenderDOMBuilder(), nullptr);
+}
+
 }  // namespace

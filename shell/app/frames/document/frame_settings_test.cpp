@@ -25,8 +25,23 @@ TEST(FrameTitle, HeadingNameMarkAndXhtmlNote) {
       {{u"About us", u"about.html", true, false}, u"About us (about.html*)"},
       {{u"", u"Untitled-1", true, false}, u"Untitled-1*"},
       {{u"Home", u"index.html", false, true}, u"Home (index.html) (XHTML)"},
+      {{u"<<CSS>>", u"site.css", true, false, u"/site/styles/"}, u"<<CSS>> (/site/styles/site.css*)"},
   };
   for (const auto& c : cases) EXPECT_EQ(ComposeFrameTitle(c.parts, u"XHTML"), CString(c.expected));
+}
+
+TEST(FrameTitle, ATextOnlyDocumentsFolderEndsAtItsLastSlash) {
+  const struct {
+    const char16_t* location;
+    const char16_t* folder;
+  } cases[] = {
+      {u"/site/styles/site.css", u"/site/styles/"},
+      {u"/site/styles/", u"/site/"},
+      {u"C:\\site\\notes.txt", u"C:\\site\\"},
+      {u"notes.txt", u""},
+      {u"", u""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FolderOfLocation(c.location), CString(c.folder));
 }
 
 TEST(NewFramePlacement, CascadedStoredOrDefault) {

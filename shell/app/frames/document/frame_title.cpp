@@ -2,6 +2,7 @@
 
 #include "engine/document/core/corvel_doc.h"
 #include "engine/document/search/search_text_finder.h"
+#include "engine/model/documents/blank_document_profile.h"
 #include "engine/model/runs/run.h"
 
 namespace {
@@ -14,13 +15,28 @@ CString NumberedTitleText(UINT id) {
   return text;
 }
 
+// The type the page was made or opened as.
+CString DocumentTypeNameOf(CorvelDoc& page) {
+  if (!page.GetDocumentTypeName().IsEmpty()) return page.GetDocumentTypeName();
+  const BlankDocumentProfile* type = page.GetDocTypeInfo().documentType;
+  return type != nullptr ? type->id : CString();
+}
+
 }  // namespace
+
+CString FolderOfLocation(const CString& location) {
+  int end = location.GetLength();
+  if (end > 0 && (location[end - 1] == u'/' || location[end - 1] == u'\\')) --end;
+  for (int i = end - 1; i >= 0; --i)
+    if (location[i] == u'/' || location[i] == u'\\') return location.Left(i + 1);
+  return CString();
+}
 
 CString ComposeFrameTitle(const FrameTitleParts& parts, const CString& xhtmlNote) {
   CString title = parts.heading;
   const bool bracketed = !title.IsEmpty();
   if (bracketed) title += u" (";
-  title += parts.name;
+  title += parts.folder + parts.name;
   if (parts.modified) title += u"*";
   if (bracketed) title += u")";
   if (parts.xhtml) title += u" (" + xhtmlNote + u")";
@@ -31,6 +47,9 @@ FrameTitleParts PageTitleParts(CorvelDoc& page) {
   FrameTitleParts parts;
   if (page.IsLibraryItem()) {
     parts.heading = NumberedTitleText(kLibraryItemTitleText);
+  } else if (page.IsSourceOnlyDocument()) {
+    parts.heading = u"<<" + DocumentTypeNameOf(page) + u">>";
+    parts.folder = FolderOfLocation(page.GetPathName());
   } else if (page.IsTemplate()) {
     parts.heading = NumberedTitleText(kTemplateTitleText);
   } else if (Run* title = page.GetTitleRun()) {

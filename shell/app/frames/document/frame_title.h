@@ -15,10 +15,15 @@ struct FrameTitleParts {
   CString name;     // the document's title
   bool modified = false;
   bool xhtml = false;
+  CString folder{};  // a text-only document's folder, shown before its name
 };
 
 // "heading (name*)", or "name*" without a heading; " (note)" follows for
 // an XHTML page.
 CString ComposeFrameTitle(const FrameTitleParts& parts, const CString& xhtmlNote);
-// The parts of a page as its window shows them.
+// The location up to its last slash (a trailing one not counted); empty
+// without a slash.
+CString FolderOfLocation(const CString& location);
+// The parts of a page as its window shows them; a text-only document is
+// headed by its type in double angle brackets.
 FrameTitleParts PageTitleParts(CorvelDoc& page);

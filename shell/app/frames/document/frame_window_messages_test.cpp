@@ -9,6 +9,7 @@
 #include <QString>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/view/view/corvel_view.h"
@@ -29,9 +30,11 @@
 #include "shell/app/frames/document/frame_browser.h"
 #include "shell/app/frames/document/frame_script_menus.h"
 #include "shell/app/frames/frame_neighbours.h"
+#include "shell/app/frames/managers/corvel_doc_template.h"
 #include "shell/app/frames/status/workspace_state.h"
 #include "shell/app/launch/outside_changes.h"
 #include "shell/app/launch/program_run_fixture.h"
+#include "shell/app/services/app_services.h"
 #include "shell/controls/panels/dock/floater_dock.h"
 #include "shell/controls/panels/dock/floater_mini_frame.h"
 
@@ -333,16 +336,31 @@ TEST_F(FrameWindowMessagesTest, StatusPanesFollowTheFramesSizeShowTheDownloadSiz
   frame->Restore();
   frame->MoveWindow(0, 0, 500, 400);
   CZStatusBar& bar = frame->StatusBar();
+  // A pane bound to a command takes its state from the frame's handler when
+  // the panes update; the link text they show stays.
+  constexpr int kBoundPane = 3;
   const struct {
     const char* name;
     UINT flags;
-    bool kept;
-  } changes[] = {{"moved", SWP_NOSIZE, true}, {"resized", SWP_NOMOVE, false}};
+    bool updated;
+  } changes[] = {{"moved", SWP_NOSIZE, false}, {"resized", SWP_NOMOVE, true}};
   for (const auto& c : changes) {
-    bar.SetPaneText(1, u"link");
+    bar.SetPaneInfo(kBoundPane, kAlwaysDisabledEditCommand, SBPS_NOBORDERS, 0);
+    frame->SetStatusLinkText(u"link");
     frame->SetWindowPos(nullptr, 10, 10, 450, 350, c.flags | SWP_NOZORDER | SWP_NOACTIVATE);
-    EXPECT_EQ(bar.GetPaneText(1) == u"link", c.kept) << c.name;
+    EXPECT_EQ((bar.GetPaneStyle(kBoundPane) & SBPS_DISABLED) != 0, c.updated) << c.name;
+    EXPECT_EQ(bar.GetPaneText(1), CString(u"link")) << c.name;
   }
+  // The idle status pass ends with the panes' update; clearing the link
+  // text lets them show their own content again.
+  bar.SetPaneInfo(kBoundPane, kAlwaysDisabledEditCommand, SBPS_NOBORDERS, 0);
+  frame->OnIdleStatus();
+  EXPECT_NE(bar.GetPaneStyle(kBoundPane) & SBPS_DISABLED, 0u);
+  EXPECT_EQ(bar.GetPaneText(1), CString(u"link"));
+  frame->ClearStatusLinkText();
+  EXPECT_FALSE(frame->IsStatusLinkTextBusy());
+  EXPECT_TRUE(bar.GetPaneText(1).IsEmpty());
+  bar.SetPaneInfo(kBoundPane, 0, SBPS_NOBORDERS, 0);
 
   bar.SetDownloadPaneActive(true);
   frame->SetDownloadSizeText(u"3K / 1 sec");
@@ -384,6 +402,34 @@ TEST_F(FrameWindowMessagesTest, NoFrameIsMadeInAModalStateNorShownInAnAdministra
   frame->ActivateFrame(SW_SHOW);
   EXPECT_TRUE(frame->IsWindowVisible());
   frame->DestroyWindow();
+}
+
+// The menu bars the program puts on its windows.
+class RecordedMenuBars : public AppServices {
+ public:
+  void SetScriptMenuBar(CWnd* window, const CString& id) override { bars.emplace_back(window, id); }
+  std::vector<std::pair<CWnd*, CString>> bars;
+};
+
+// A page window inside the main window shares the main window's menu bar; a
+// page window of its own carries it.
+TEST_F(FrameWindowMessagesTest, APageWindowOfItsOwnCarriesTheMainMenuBar) {
+  RecordedMenuBars services;
+  app_->SetServices(&services);
+  auto* inside = new CZCorvelFrame;
+  ASSERT_TRUE(inside->LoadFrame(kDocTemplateResource, WS_OVERLAPPEDWINDOW));
+  EXPECT_FALSE(inside->IsInOpen());
+  CWnd* main = app_->m_pMainWnd;
+  app_->m_pMainWnd = nullptr;
+  auto* own = new CZCorvelFrame;
+  const BOOL loaded = own->LoadFrame(kDocTemplateResource, WS_OVERLAPPEDWINDOW);
+  app_->m_pMainWnd = main;
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(services.bars, (std::vector<std::pair<CWnd*, CString>>{{own, CString(kMainMenuBarId)}}));
+  app_->SetServices(nullptr);
+  own->DestroyWindow();
+  inside->DestroyWindow();
+  PumpUntilIdle();
 }
 
 }  // namespace

@@ -1,13 +1,17 @@
 #include "shell/app/frames/managers/corvel_doc_template.h"
 
 #include <array>
+#include <vector>
 
 #include "engine/document/core/corvel_doc.h"
+#include "engine/document/core/cz_corvel_doc.h"
 #include "engine/model/documents/blank_document_profile.h"
 #include "engine/model/documents/document_types.h"
 #include "engine/model/selection/corvel_selection_manager.h"
 #include "engine/view/frame/corvel_frame.h"
+#include "engine/view/head/corvel_header_view.h"
 #include "engine/view/services/view_services.h"
+#include "engine/view/view/document_view_update_hold.h"
 #include "foundation/config/app_folders.h"
 #include "foundation/files/file_names.h"
 #include "platform/afx/document.h"
@@ -17,8 +21,10 @@
 #include "platform/fs/file.h"
 #include "platform/fs/file_exception.h"
 #include "platform/fs/file_ops.h"
+#include "platform/win/input/cursor.h"
 #include "platform/win/system/message_box.h"
 #include "shell/app/corvel_app.h"
+#include "shell/app/frames/document/active_view_listeners.h"
 #include "shell/app/frames/document/cz_corvel_frame.h"
 #include "shell/app/frames/download/download_size.h"
 #include "shell/app/frames/managers/active_frame.h"
@@ -95,6 +101,46 @@ bool LooksLikeText(LPCTSTR path) {
   for (UINT i = 0; i < read; ++i)
     if (bytes[i] == 0) return false;
   return true;
+}
+
+// The wait cursor while a page is read.
+class OpenWaitCursor {
+ public:
+  OpenWaitCursor() : previous_(::SetCursor(::LoadCursorW(nullptr, IDC_WAIT))) {}
+  ~OpenWaitCursor() { ::SetCursor(previous_); }
+  OpenWaitCursor(const OpenWaitCursor&) = delete;
+  OpenWaitCursor& operator=(const OpenWaitCursor&) = delete;
+
+ private:
+  HCURSOR previous_;
+};
+
+// The head rows showing the page let it go while it is filled.
+void DetachHeadViews(CDocument* document) {
+  const std::vector<CView*> views = document->GetViews();
+  for (CView* view : views)
+    if (auto* head = dynamic_cast<CorvelHeaderView*>(view)) head->SetDocument(nullptr);
+}
+
+bool ShownInFrame(CDocument* document, CFrameWnd& frame) {
+  for (CView* view : document->GetViews())
+    if (view->GetParentFrame() == &frame) return true;
+  return false;
+}
+
+// The opened page shows in the frame: its head row shows the page the user
+// edits when the frame shows it (a frame of the frameset), else the opened
+// one; the frame takes the focus and the active view is announced.
+void ShowOpenedPage(CZCorvelFrame& frame, CDocument* opened, bool wasInOpen) {
+  frame.SetInOpen(wasInOpen);
+  CorvelApp* app = GetCorvelApp();
+  CDocument* edited = app != nullptr ? app->GetActiveDocument(FALSE) : nullptr;
+  // Another window's page never heads this one.
+  if (edited == nullptr || !ShownInFrame(edited, frame)) edited = opened;
+  frame.ShowDocumentInHeadViews(edited);
+  // A frame opened unseen leaves the keyboard where it is.
+  if (!frame.IsHidden() && ::IsWindow(frame.m_hWnd)) frame.SendMessage(WM_SETFOCUS, 0, 0);
+  if (CView* view = frame.GetActiveView()) NotifyActiveView(view);
 }
 
 }  // namespace
@@ -215,6 +261,7 @@ CDocument* CorvelDocTemplate::OpenDocumentOfType(LPCTSTR path, const CString& ty
   // A page opened unseen (the blank page kept while nothing shows, or one
   // for a script) never takes over the page the user sees.
   const bool reuse = makeVisible && active != nullptr && !active->IsHidden() && active->GetActiveDocument() != nullptr;
+  const bool replacesHiddenFrame = !reuse && active != nullptr && active->IsHidden();
   CDocument* document = nullptr;
   CorvelFrame* frame = nullptr;
   if (reuse) {
@@ -227,6 +274,9 @@ CDocument* CorvelDocTemplate::OpenDocumentOfType(LPCTSTR path, const CString& ty
       ReportCreationFailure();
       return nullptr;
     }
+  }
+  DetachHeadViews(document);
+  if (!reuse) {
     const BOOL autoDelete = document->m_bAutoDelete;
     document->m_bAutoDelete = FALSE;
     frame = dynamic_cast<CorvelFrame*>(CreateNewFrame(document, nullptr));
@@ -239,29 +289,43 @@ CDocument* CorvelDocTemplate::OpenDocumentOfType(LPCTSTR path, const CString& ty
     if (auto* page = dynamic_cast<CZCorvelFrame*>(frame)) page->ReadViewSettings();
   }
 
+  // The page's editing views wait while it is filled.
+  DocumentViewUpdateHold hold(document);
+  hold.Hold();
+  auto* pageFrame = dynamic_cast<CZCorvelFrame*>(frame);
+  const bool wasInOpen = pageFrame != nullptr && pageFrame->SetInOpen(true);
+  if (pageFrame != nullptr) pageFrame->ShowDocumentInHeadViews(nullptr);
+  // What a failed open leaves: no new frame, or the reused one as it was.
+  auto giveUp = [&] {
+    if (!reuse) {
+      hold.Abandon();
+      Discard(document, frame);
+    } else if (pageFrame != nullptr) {
+      pageFrame->SetInOpen(wasInOpen);
+      pageFrame->ShowDocumentInHeadViews(document);
+    }
+    return nullptr;
+  };
+
   if (withPath) {
+    const OpenWaitCursor wait;
     const BOOL wasModified = document->IsModified();
     document->SetModifiedFlag(FALSE);
     if (!document->OnOpenDocument(fullPath)) {
-      if (!reuse) {
-        Discard(document, frame);
-      } else if (document->IsModified()) {
+      if (reuse && document->IsModified()) {
         // A failed load that changed the page leaves a new untitled page.
         SetDefaultTitle(document);
         document->OnNewDocument();
-      } else {
+      } else if (reuse) {
         document->SetModifiedFlag(wasModified);
       }
-      return nullptr;
+      return giveUp();
     }
     document->SetPathName(fullPath);
   } else {
     SetDefaultTitle(document);
     TakeNewPageType(document, typeName);
-    if (!document->OnNewDocument()) {
-      if (!reuse) Discard(document, frame);
-      return nullptr;
-    }
+    if (!document->OnNewDocument()) return giveUp();
     ++m_nUntitledCount;
   }
 
@@ -274,15 +338,19 @@ CDocument* CorvelDocTemplate::OpenDocumentOfType(LPCTSTR path, const CString& ty
         !manager_->IsClosing(current))
       manager_->CloseFrame(current);
   }
+  // The page renders its server markup; a page that took the hidden blank
+  // page's place gets its builder when it shows.
+  if (auto* page = dynamic_cast<CorvelDoc*>(document);
+      page != nullptr && !replacesHiddenFrame && page->GetRenderDOMBuilder() == nullptr)
+    page->CreateRenderDOMBuilder();
   InitialUpdateFrame(frame, document, makeVisible);
-  // The head row follows the page now in the frame (closed for a library item).
-  if (auto* pageFrame = dynamic_cast<CZCorvelFrame*>(frame)) pageFrame->ShowDocumentInHeadViews(document);
   if (makeVisible && manager_ != nullptr) manager_->ActivateFrame(frame);
   if (withPath) {
     CString title;
     frame->GetWindowText(title);
     frame->SetWindowText(title);
   }
+  if (pageFrame != nullptr) ShowOpenedPage(*pageFrame, document, wasInOpen);
   // Plain text and style sheets have nothing the page panels could act on.
   // A new page has no type of its own yet: it is the default, a page.
   if (auto* page = dynamic_cast<CorvelDoc*>(document); withPath && page != nullptr && page->IsSourceOnlyDocument())
@@ -290,6 +358,7 @@ CDocument* CorvelDocTemplate::OpenDocumentOfType(LPCTSTR path, const CString& ty
   if (!frame->IsHidden()) UpdateDownloadSize();
   if (const CorvelApp* app = GetCorvelApp(); app != nullptr && app->initialised)
     if (CorvelSelectionManager* selection = TemplateSelectionManager()) selection->Update();
+  hold.End();
   return document;
 }
 

@@ -27,7 +27,7 @@
 
 namespace {
 
-int g_showCommand = -1;
+int g_showCommand = kShowUnset;
 
 FrameManagerNeighbours& Fallback() {
   static FrameManagerNeighbours none;
@@ -189,7 +189,7 @@ BOOL CorvelFrameManager::ActivateFrame(CorvelFrame* frame) {
   }
   if (ShowCommand() == kShowMaximised && !frame->IsHidden()) {
     if (auto* page = dynamic_cast<CZCorvelFrame*>(frame)) page->Maximise();
-    SetShowCommand(kShowNormal);
+    SetShowCommand(kShowUnset);
   }
   FitMaximised(frame);
   OnFrameActivated(frame);
@@ -234,6 +234,7 @@ BOOL CorvelFrameManager::CloseFrame(CorvelFrame* frame) {
   if (frame == firstDocumentFrame_ && !frame->IsHidden()) {
     firstDocumentFrame_ = nullptr;
     neighbours_->SaveWindowPlacement(frame);
+    neighbours_->TellMainFrameFirstFrameClosing(frame);
   }
   if (last && quitting) {
     if (neighbours_->TemplateUpdatesPending()) {
@@ -248,6 +249,7 @@ BOOL CorvelFrameManager::CloseFrame(CorvelFrame* frame) {
   if (auto* page = dynamic_cast<CZCorvelFrame*>(frame)) page->SaveClosingSettings();
   const bool wasMaximised = IsMaximised(frame);
   closing_ = frame;
+  if (auto* page = dynamic_cast<CZCorvelFrame*>(frame)) page->MarkClosing();
   HWND client = LiveMainFrame() != nullptr ? LiveMainFrame()->m_hWndMDIClient : nullptr;
   if (last && !quitting) {
     neighbours_->ShowStartPage();

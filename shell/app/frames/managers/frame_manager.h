@@ -39,6 +39,8 @@ inline constexpr UINT kUpdatesPendingQuestion = 2120;
 inline constexpr int kShowHidden = 0;
 inline constexpr int kShowNormal = 1;
 inline constexpr int kShowMaximised = 3;
+// No show command pending: frames take the one they are shown with.
+inline constexpr int kShowUnset = -1;
 
 // The page a frame shows: its active view's, else its pane's.
 CDocument* FramePage(CorvelFrame* frame);
@@ -107,7 +109,7 @@ class CorvelFrameManager {
   // What the manager asks of the program around it (never null).
   FrameManagerNeighbours& Neighbours() const { return *neighbours_; }
   // The frame whose close is under way.
-  bool IsClosing(CorvelFrame* frame) const { return frame != nullptr && frame == closing_; }
+  bool IsClosing(const CorvelFrame* frame) const { return frame != nullptr && frame == closing_; }
 
   // The page frame opened while it was the only one; its placement is kept
   // when it closes.

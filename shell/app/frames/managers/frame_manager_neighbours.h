@@ -35,6 +35,9 @@ class FrameManagerNeighbours {
   virtual bool AskYesNo(CWnd* owner, UINT textId);
   // The placement of the run's first page frame, kept for the next run.
   virtual void SaveWindowPlacement(CorvelFrame*) {}
+  // The main window hears that the run's first page frame closes: it keeps
+  // its toolbars' state.
+  virtual void TellMainFrameFirstFrameClosing(CorvelFrame*) {}
   // The main window hears which page frame is current.
   virtual void TellMainFrameActiveFrame(CorvelFrame*) {}
   virtual void CheckActiveContent(CorvelFrame*) {}

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,6 +29,7 @@
 #include "platform/win/windows/window_automation.h"
 #include "platform/win/windows/window_pos.h"
 #include "shell/app/corvel_app.h"
+#include "shell/app/frames/document/active_view_listeners.h"
 #include "shell/app/frames/document/cz_corvel_frame.h"
 #include "shell/app/frames/document/frame_placement.h"
 #include "shell/app/frames/managers/active_frame.h"
@@ -47,7 +49,12 @@ namespace {
 class ManagedPage : public CDocument {
   DECLARE_DYNCREATE(ManagedPage)
  public:
-  BOOL OnOpenDocument(LPCTSTR path) override { return ::GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES; }
+  BOOL OnOpenDocument(LPCTSTR path) override {
+    if (whileOpening) whileOpening(this);
+    return ::GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES;
+  }
+  // What the test looks at while a page is read.
+  static inline std::function<void(ManagedPage*)> whileOpening;
   BOOL SaveModified() override { return !refuseClose; }
   bool refuseClose = false;
 };
@@ -57,6 +64,16 @@ class ManagedPageView : public CView {
   DECLARE_DYNCREATE(ManagedPageView)
  public:
   void OnDraw(CDC*) override { ++draws; }
+  // Made while its frame loads: whether the frame was marked as opening.
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override {
+    for (HWND window = cs.hwndParent; window != nullptr; window = ::GetParent(window))
+      if (auto* frame = dynamic_cast<CZCorvelFrame*>(CWnd::FromHandlePermanent(window))) {
+        madeInOpeningFrame = frame->IsInOpen();
+        break;
+      }
+    return CView::PreCreateWindow(cs);
+  }
+  static inline bool madeInOpeningFrame = false;
   int draws = 0;
 };
 IMPLEMENT_DYNCREATE(ManagedPageView, CView)
@@ -65,7 +82,13 @@ IMPLEMENT_DYNCREATE(ManagedPageView, CView)
 // program's exit checks as the test sets them.
 class StartPageDouble : public FrameManagerNeighbours {
  public:
-  void ShowStartPage() override { ++startPageShown; }
+  void ShowStartPage() override {
+    ++startPageShown;
+    if (whileStartPageShows) whileStartPageShows();
+  }
+  void TellMainFrameFirstFrameClosing(CorvelFrame*) override { ++firstFrameClosings; }
+  std::function<void()> whileStartPageShows;
+  int firstFrameClosings = 0;
   void HideStartPage() override { ++startPageHidden; }
   void PostQuit() override { ++quits; }
   void CheckActiveContent(CorvelFrame*) override { ++activeContentChecks; }
@@ -191,8 +214,20 @@ TEST_F(FrameManagerTest, APageReplacesTheShownOneAndTheLastCloseLeavesAHiddenBla
   EXPECT_EQ(neighbours_.activeContentChecks, 3) << "each shown page is examined for active content";
 
   // Closing the only visible page shows the start page and keeps a hidden
-  // blank page.
+  // blank page. The closing frame takes no prompts meanwhile; the main
+  // window hears that the run's first page frame goes.
+  constexpr UINT kSomePrompt = 57600;
+  first->SendMessage(WM_SETMESSAGESTRING, kSomePrompt, 0);
+  ASSERT_EQ(first->m_nIDLastMessage, kSomePrompt) << "an open frame takes them";
+  UINT promptWhileClosing = 0;
+  neighbours_.whileStartPageShows = [&] {
+    first->SendMessage(WM_SETMESSAGESTRING, kIdlePromptId, 0);
+    promptWhileClosing = first->m_nIDLastMessage;
+  };
   EXPECT_TRUE(manager_->CloseFrame(first));
+  neighbours_.whileStartPageShows = nullptr;
+  EXPECT_EQ(promptWhileClosing, kSomePrompt);
+  EXPECT_EQ(neighbours_.firstFrameClosings, 1);
   PumpUntilIdle();
   ASSERT_EQ(manager_->Frames().size(), 1u);
   CorvelFrame* blank = manager_->GetActiveFrame();
@@ -212,6 +247,39 @@ TEST_F(FrameManagerTest, APageReplacesTheShownOneAndTheLastCloseLeavesAHiddenBla
   EXPECT_EQ(manager_->Frames(), std::vector<CorvelFrame*>{next});
   EXPECT_FALSE(::IsWindow(blankWindow));
   EXPECT_GE(neighbours_.startPageHidden, 1);
+  CZCorvelFrame* nextFrame = dynamic_cast<CZCorvelFrame*>(next);
+  ASSERT_TRUE(manager_->CloseFrame(OpenNewFrame(Page("e.htm"))));
+  EXPECT_EQ(neighbours_.firstFrameClosings, 1) << "only the first page frame's close is told";
+  EXPECT_FALSE(nextFrame->IsClosing());
+}
+
+// A page goes into its frame under the frame's opening mark, from the
+// frame's making (its views made inside) until its head views are told
+// about it; afterwards the listeners of the active view hear of it.
+TEST_F(FrameManagerTest, APageIsPutIntoItsFrameUnderTheOpeningMark) {
+  std::vector<CView*> announced;
+  const int cookie = AddActiveViewListener([&announced](CView* view) { announced.push_back(view); });
+  std::vector<bool> marks;
+  ManagedPage::whileOpening = [&marks](ManagedPage* page) {
+    for (CView* view : page->GetViews())
+      if (auto* frame = dynamic_cast<CZCorvelFrame*>(view->GetParentFrame())) marks.push_back(frame->IsInOpen());
+  };
+  ManagedPageView::madeInOpeningFrame = false;
+  auto* fresh = dynamic_cast<CZCorvelFrame*>(Open(Page("a.htm")));
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_TRUE(ManagedPageView::madeInOpeningFrame) << "the frame's views are made while it loads";
+  auto* reused = dynamic_cast<CZCorvelFrame*>(Open(Page("b.htm")));
+  EXPECT_EQ(reused, fresh);
+  // A page that cannot be read leaves the frame as it was.
+  EXPECT_EQ(manager_->OpenDocument(CString(pl::FromNative(folder_.path() + "/gone.htm")), u"HTML", false, false),
+            nullptr);
+  ManagedPage::whileOpening = nullptr;
+  RemoveActiveViewListener(cookie);
+  EXPECT_EQ(marks, (std::vector<bool>{true, true, true})) << "new frame, reused frame, failed read";
+  EXPECT_FALSE(fresh->IsInOpen());
+  ASSERT_EQ(announced.size(), 2u) << "each page opened announces its frame's active view";
+  EXPECT_EQ(announced.back(), fresh->GetActiveView());
+  EXPECT_TRUE(PageOf(fresh)->GetPathName().Find(u"b.htm") >= 0);
 }
 
 TEST_F(FrameManagerTest, QuittingTheLastPageMayBeRefusedAndElseEndsTheProgram) {
@@ -379,6 +447,7 @@ TEST_F(FrameManagerTest, CloseOthersStopsAtACancelledPageAndCloseAllKeepsOneBlan
   CorvelFrame* next = Open(Page("e.htm"));
   ASSERT_NE(next, nullptr);
   EXPECT_TRUE(dynamic_cast<CZCorvelFrame*>(next)->IsMaximised()) << "after close-all the next page opens maximised";
+  EXPECT_EQ(CorvelFrameManager::ShowCommand(), kShowUnset) << "the maximised show is spent on it";
 }
 
 TEST_F(FrameManagerTest, TheActiveFrameMinimisedFramesAndTheMainWindow) {

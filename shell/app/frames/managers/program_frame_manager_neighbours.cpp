@@ -3,6 +3,8 @@
 #include "engine/model/documents/document_types.h"
 #include "engine/view/frame/corvel_frame.h"
 #include "foundation/desktop/modal_state.h"
+#include "platform/afx/mdi.h"
+#include "platform/afx/win_app.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/document/cz_corvel_frame.h"
 #include "shell/app/frames/document/frame_placement.h"
@@ -37,6 +39,12 @@ void ProgramFrameManagerNeighbours::RunFileNew(CorvelFrame* frame) {
 
 void ProgramFrameManagerNeighbours::SaveWindowPlacement(CorvelFrame* frame) {
   ::SaveWindowPlacement(frame, kFramePlacementGroup, kFramePlacementValue);
+}
+
+void ProgramFrameManagerNeighbours::TellMainFrameFirstFrameClosing(CorvelFrame* frame) {
+  CWnd* main = frame->GetMDIFrame();
+  if (main == nullptr) main = AfxGetMainWnd();
+  if (auto* mainFrame = dynamic_cast<MDIMainFrame*>(main)) mainFrame->SaveToolbarState();
 }
 
 void ProgramFrameManagerNeighbours::TellMainFrameActiveFrame(CorvelFrame* frame) {

@@ -18,6 +18,7 @@ class ProgramFrameManagerNeighbours : public FrameManagerNeighbours {
   // The page's view takes the keyboard, then File New runs.
   void RunFileNew(CorvelFrame* frame) override;
   void SaveWindowPlacement(CorvelFrame* frame) override;
+  void TellMainFrameFirstFrameClosing(CorvelFrame* frame) override;
   void TellMainFrameActiveFrame(CorvelFrame* frame) override;
   void ShowToolbars(CorvelFrame* frame, bool show) override;
   // The application's exit checks have passed.

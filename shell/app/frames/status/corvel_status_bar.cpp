@@ -146,6 +146,12 @@ void CorvelStatusBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler)
   CStatusBar::OnUpdateCmdUI(pTarget, bDisableIfNoHndler);
 }
 
+void CorvelStatusBar::UpdatePanes() {
+  // The framework's pass alone: the bar's own idle pass would bring the
+  // frame's idle status back here.
+  if (frame_ != nullptr && ::IsWindow(m_hWnd)) CStatusBar::OnUpdateCmdUI(frame_, FALSE);
+}
+
 void CorvelStatusBar::OnDestroy() {
   DestroyPaneZeroChild();
   SetPaneText(0, u" ");

@@ -60,6 +60,9 @@ class CorvelStatusBar : public CStatusBar {
   // The panes set for the frame's view (browse or edit); called at creation
   // and at each switch between them.
   virtual void ResetPanes() {}
+  // The panes take their states from the frame's update handlers, keeping
+  // the texts the program put there.
+  void UpdatePanes();
   // The browser's status text becomes the frame's message text.
   void ShowBrowserStatus(const CString& browserText);
   // The frame's browser changed its state: the panes are set up again.
