@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "engine/css/rules/style_property_mask.h"
 #include "engine/model/history/style_tables.h"
 
 namespace {
@@ -94,6 +95,18 @@ bool IsInheritedStyleProperty(int propertyId) { return IsValidId(propertyId) && 
 
 const int* GetStyleShorthandsOf(int propertyId) {
   return IsValidId(propertyId) ? Traits()[propertyId].shorthands : kNoShorthands;
+}
+
+const StylePropertyMask* FindStylePropertyGivers(int propertyId) {
+  static const std::array<StylePropertyMask, STYLE_PROP_COUNT> givers = [] {
+    std::array<StylePropertyMask, STYLE_PROP_COUNT> table{};
+    for (int id = 0; id < STYLE_PROP_COUNT; ++id) {
+      table[id].Add(id);
+      for (const int* shorthand = GetStyleShorthandsOf(id); *shorthand; ++shorthand) table[id].Add(*shorthand);
+    }
+    return table;
+  }();
+  return StylePropertyMask::Holds(propertyId) ? &givers[propertyId] : nullptr;
 }
 
 int GetStylePropertySide(int propertyId) { return IsValidId(propertyId) ? Traits()[propertyId].side : -1; }

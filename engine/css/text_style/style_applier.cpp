@@ -33,8 +33,7 @@ const TextStyleKeywords& Keywords() {
 
 // The element's own value of a property (inherited ones are skipped).
 bool OwnValues(const StyleSet& set, int propertyId, StyleValueIterator& values) {
-  const StyleSet* source = nullptr;
-  return set.GetPropertyValues(propertyId, values, &source) && source == &set;
+  return set.GetOwnPropertyValues(propertyId, values) != 0;
 }
 
 bool OwnValue(const StyleSet& set, int propertyId, StyleValueRef& value) {
