@@ -97,16 +97,19 @@ const int* GetStyleShorthandsOf(int propertyId) {
   return IsValidId(propertyId) ? Traits()[propertyId].shorthands : kNoShorthands;
 }
 
-const StylePropertyMask* FindStylePropertyGivers(int propertyId) {
-  static const std::array<StylePropertyMask, STYLE_PROP_COUNT> givers = [] {
-    std::array<StylePropertyMask, STYLE_PROP_COUNT> table{};
+const StylePropertyFacts* FindStylePropertyFacts(int propertyId) {
+  static const std::array<StylePropertyFacts, STYLE_PROP_COUNT> facts = [] {
+    std::array<StylePropertyFacts, STYLE_PROP_COUNT> table{};
     for (int id = 0; id < STYLE_PROP_COUNT; ++id) {
-      table[id].Add(id);
-      for (const int* shorthand = GetStyleShorthandsOf(id); *shorthand; ++shorthand) table[id].Add(*shorthand);
+      StylePropertyFacts& entry = table[id];
+      entry.inherited = IsInheritedStyleProperty(id);
+      entry.shorthands = GetStyleShorthandsOf(id);
+      entry.givers.Add(id);
+      for (const int* shorthand = entry.shorthands; *shorthand; ++shorthand) entry.givers.Add(*shorthand);
     }
     return table;
   }();
-  return StylePropertyMask::Holds(propertyId) ? &givers[propertyId] : nullptr;
+  return StylePropertyMask::Holds(propertyId) ? &facts[propertyId] : nullptr;
 }
 
 int GetStylePropertySide(int propertyId) { return IsValidId(propertyId) ? Traits()[propertyId].side : -1; }

@@ -1,5 +1,5 @@
 // A set of property ids, one bit each: what a style's declarations name, or
-// which declarations can give a property (the property and its shorthands).
+// which declarations can give a property.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +24,14 @@ class StylePropertyMask {
   std::uint64_t words_[2] = {};
 };
 
-// The property and the shorthands that set it (see GetStyleShorthandsOf);
-// null for an id the mask does not hold.
-const StylePropertyMask* FindStylePropertyGivers(int propertyId);
+// What a lookup of one property needs, found at once: the ids of the
+// declarations that can give it (the property and its shorthands), whether
+// it inherits and its shorthands (see style_property_info.h).
+struct StylePropertyFacts {
+  StylePropertyMask givers;
+  bool inherited = false;
+  const int* shorthands = nullptr;
+};
+
+// Null for an id the mask does not hold.
+const StylePropertyFacts* FindStylePropertyFacts(int propertyId);

@@ -116,17 +116,14 @@ int StyleSet::Answer(const Match& match, StyleValueIterator& values) {
 int StyleSet::GetPropertyValues(int propertyId, StyleValueIterator& values, const StyleSet** source) const {
   values = StyleValueIterator();
   if (source) *source = nullptr;
-  const bool inherited = IsInheritedStyleProperty(propertyId);
-  const StylePropertyMask* givers = FindStylePropertyGivers(propertyId);
+  const StylePropertyFacts* facts = FindStylePropertyFacts(propertyId);
+  const StylePropertyMask* givers = facts ? &facts->givers : nullptr;
+  const bool inherited = facts && facts->inherited;
+  const int* shorthands = facts ? facts->shorthands : GetStyleShorthandsOf(propertyId);
   const std::uint64_t generation = StyleSheetElement::GetStructureGeneration();
-  const int* shorthands = nullptr;
   for (const StyleSet* set = this; set; set = set->inherited_.Get()) {
     Match match;
-    Found found = Found::kAbsent;
-    if (set->MayGive(givers, generation)) {
-      if (!shorthands) shorthands = GetStyleShorthandsOf(propertyId);
-      found = set->FindOwn(propertyId, shorthands, match);
-    }
+    const Found found = set->MayGive(givers, generation) ? set->FindOwn(propertyId, shorthands, match) : Found::kAbsent;
     if (found == Found::kReset) return 0;
     if (found == Found::kAbsent) {
       if (!inherited) return 0;
@@ -142,8 +139,9 @@ int StyleSet::GetPropertyValues(int propertyId, StyleValueIterator& values, cons
 int StyleSet::GetOwnPropertyValues(int propertyId, StyleValueIterator& values) const {
   values = StyleValueIterator();
   Match match;
-  if (!MayGive(FindStylePropertyGivers(propertyId), StyleSheetElement::GetStructureGeneration()) ||
-      FindOwn(propertyId, GetStyleShorthandsOf(propertyId), match) != Found::kGiven) {
+  const StylePropertyFacts* facts = FindStylePropertyFacts(propertyId);
+  if (!MayGive(facts ? &facts->givers : nullptr, StyleSheetElement::GetStructureGeneration()) ||
+      FindOwn(propertyId, facts ? facts->shorthands : GetStyleShorthandsOf(propertyId), match) != Found::kGiven) {
     return 0;
   }
   return DefersToParent(match) ? 0 : Answer(match, values);
