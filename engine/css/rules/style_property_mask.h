@@ -16,6 +16,10 @@ class StylePropertyMask {
   void Add(int propertyId) {
     if (Holds(propertyId)) words_[propertyId >> 6] |= std::uint64_t{1} << (propertyId & 63);
   }
+  void Add(const StylePropertyMask& other) {
+    words_[0] |= other.words_[0];
+    words_[1] |= other.words_[1];
+  }
   bool Intersects(const StylePropertyMask& other) const {
     return ((words_[0] & other.words_[0]) | (words_[1] & other.words_[1])) != 0;
   }

@@ -11,6 +11,7 @@
 
 #include "engine/css/rules/style_declaration.h"
 #include "engine/css/rules/style_property_mask.h"
+#include "engine/css/tokens/style_sheet_element.h"
 #include "foundation/memory/ref_counted.h"
 
 class Rule;
@@ -78,6 +79,11 @@ class StyleSet : public RefCounted {
   bool GetPropertyText(int propertyId, CString& out) const;
   // True when one of the property's values is the keyword.
   bool HasKeyword(int propertyId, int keywordId) const;
+
+  // False when no declaration of the set's own lists names one of ids.
+  bool NamesAnyOf(const StylePropertyMask& ids) const {
+    return MayGive(&ids, StyleSheetElement::GetStructureGeneration());
+  }
 
   // The last declaration of exactly this property over the set's own lists,
   // with the list that holds it.
