@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "engine/css/rules/style_property_mask.h"
 #include "engine/model/history/style_tables.h"
 
 namespace {
@@ -94,6 +95,21 @@ bool IsInheritedStyleProperty(int propertyId) { return IsValidId(propertyId) && 
 
 const int* GetStyleShorthandsOf(int propertyId) {
   return IsValidId(propertyId) ? Traits()[propertyId].shorthands : kNoShorthands;
+}
+
+const StylePropertyFacts* FindStylePropertyFacts(int propertyId) {
+  static const std::array<StylePropertyFacts, STYLE_PROP_COUNT> facts = [] {
+    std::array<StylePropertyFacts, STYLE_PROP_COUNT> table{};
+    for (int id = 0; id < STYLE_PROP_COUNT; ++id) {
+      StylePropertyFacts& entry = table[id];
+      entry.inherited = IsInheritedStyleProperty(id);
+      entry.shorthands = GetStyleShorthandsOf(id);
+      entry.givers.Add(id);
+      for (const int* shorthand = entry.shorthands; *shorthand; ++shorthand) entry.givers.Add(*shorthand);
+    }
+    return table;
+  }();
+  return StylePropertyMask::Holds(propertyId) ? &facts[propertyId] : nullptr;
 }
 
 int GetStylePropertySide(int propertyId) { return IsValidId(propertyId) ? Traits()[propertyId].side : -1; }

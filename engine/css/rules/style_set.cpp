@@ -4,6 +4,7 @@
 #include "engine/css/rules/style_rule.h"
 #include "engine/css/rules/style_sheet.h"
 #include "engine/css/rules/style_shorthand.h"
+#include "engine/css/tokens/style_sheet_element.h"
 
 void StyleSetEntry::GetSelectorText(CString& out, bool& isInline) const {
   isInline = rule_ == nullptr;
@@ -46,6 +47,15 @@ bool StyleSet::IsStale() const {
 
 const StyleSetEntry* StyleSet::GetItem(int index) const {
   return index >= 0 && index < GetCount() ? &entries_[static_cast<std::size_t>(index)] : nullptr;
+}
+
+void StyleSet::CollectDeclaredIds(std::uint64_t generation) const {
+  declared_ = StylePropertyMask();
+  for (const StyleSetEntry& entry : entries_) {
+    const DeclarationList& list = entry.GetDeclarations();
+    for (int i = 0; i < list.GetCount(); ++i) declared_.Add(list.GetDeclaration(i)->GetPropertyId());
+  }
+  declaredGeneration_ = generation;
 }
 
 StyleSet::Found StyleSet::FindOwn(int propertyId, const int* shorthands, Match& match) const {
@@ -93,27 +103,48 @@ StyleSet::Found StyleSet::FindOwn(int propertyId, const int* shorthands, Match& 
   return normal;
 }
 
+bool StyleSet::DefersToParent(const Match& match) const {
+  return resolveInherit_ && match.end - match.first == 1 &&
+         match.declaration->GetValue(match.first).GetType() == STYLE_KW_INHERIT;
+}
+
+int StyleSet::Answer(const Match& match, StyleValueIterator& values) {
+  values.Begin(*match.declaration, match.first, match.end);
+  return match.end - match.first > 1 ? 2 : 1;
+}
+
 int StyleSet::GetPropertyValues(int propertyId, StyleValueIterator& values, const StyleSet** source) const {
   values = StyleValueIterator();
   if (source) *source = nullptr;
-  const bool inherited = IsInheritedStyleProperty(propertyId);
-  const int* shorthands = GetStyleShorthandsOf(propertyId);
+  const StylePropertyFacts* facts = FindStylePropertyFacts(propertyId);
+  const StylePropertyMask* givers = facts ? &facts->givers : nullptr;
+  const bool inherited = facts && facts->inherited;
+  const int* shorthands = facts ? facts->shorthands : GetStyleShorthandsOf(propertyId);
+  const std::uint64_t generation = StyleSheetElement::GetStructureGeneration();
   for (const StyleSet* set = this; set; set = set->inherited_.Get()) {
     Match match;
-    const Found found = set->FindOwn(propertyId, shorthands, match);
+    const Found found = set->MayGive(givers, generation) ? set->FindOwn(propertyId, shorthands, match) : Found::kAbsent;
     if (found == Found::kReset) return 0;
     if (found == Found::kAbsent) {
       if (!inherited) return 0;
       continue;
     }
-    const bool inheritKeyword =
-        match.end - match.first == 1 && match.declaration->GetValue(match.first).GetType() == STYLE_KW_INHERIT;
-    if (inheritKeyword && set->resolveInherit_) continue;
-    values.Begin(*match.declaration, match.first, match.end);
+    if (set->DefersToParent(match)) continue;
     if (source) *source = set;
-    return match.end - match.first > 1 ? 2 : 1;
+    return Answer(match, values);
   }
   return 0;
+}
+
+int StyleSet::GetOwnPropertyValues(int propertyId, StyleValueIterator& values) const {
+  values = StyleValueIterator();
+  Match match;
+  const StylePropertyFacts* facts = FindStylePropertyFacts(propertyId);
+  if (!MayGive(facts ? &facts->givers : nullptr, StyleSheetElement::GetStructureGeneration()) ||
+      FindOwn(propertyId, facts ? facts->shorthands : GetStyleShorthandsOf(propertyId), match) != Found::kGiven) {
+    return 0;
+  }
+  return DefersToParent(match) ? 0 : Answer(match, values);
 }
 
 int StyleSet::GetProperty(int propertyId, StyleValueRef& value) const {

@@ -4,11 +4,14 @@
 // whoever keeps it holds a reference.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <vector>
 
 #include "engine/css/rules/style_declaration.h"
+#include "engine/css/rules/style_property_mask.h"
+#include "engine/css/tokens/style_sheet_element.h"
 #include "foundation/memory/ref_counted.h"
 
 class Rule;
@@ -66,6 +69,9 @@ class StyleSet : public RefCounted {
   // others; inherited properties not given come from the parent's set.
   // source, when asked, is the set whose entries gave the value.
   int GetPropertyValues(int propertyId, StyleValueIterator& values, const StyleSet** source = nullptr) const;
+  // What GetPropertyValues answers when this set itself gives the value;
+  // 0 when it comes from a parent's set (or "inherit" leaves it to one).
+  int GetOwnPropertyValues(int propertyId, StyleValueIterator& values) const;
   int GetProperty(int propertyId, StyleValueRef& value) const;
   // The same query under the name the rule search uses; it changes nothing.
   int SetProperty(int propertyId, StyleValueRef& value) const { return GetProperty(propertyId, value); }
@@ -73,6 +79,11 @@ class StyleSet : public RefCounted {
   bool GetPropertyText(int propertyId, CString& out) const;
   // True when one of the property's values is the keyword.
   bool HasKeyword(int propertyId, int keywordId) const;
+
+  // False when no declaration of the set's own lists names one of ids.
+  bool NamesAnyOf(const StylePropertyMask& ids) const {
+    return MayGive(&ids, StyleSheetElement::GetStructureGeneration());
+  }
 
   // The last declaration of exactly this property over the set's own lists,
   // with the list that holds it.
@@ -118,10 +129,30 @@ class StyleSet : public RefCounted {
   // The cascade over this set's own entries; shorthands are the property's
   // (asked once by callers that walk the inherited sets).
   Found FindOwn(int propertyId, const int* shorthands, Match& match) const;
+  // False when no declaration of the set's own lists names one of givers
+  // (null: the property cannot be ruled out): most sets name few properties,
+  // and an inherited one is asked of every set up to the page's. generation
+  // is the structure generation now.
+  bool MayGive(const StylePropertyMask* givers, std::uint64_t generation) const {
+    if (!givers) return true;
+    if (declaredGeneration_ != generation) CollectDeclaredIds(generation);
+    return declared_.Intersects(*givers);
+  }
+  void CollectDeclaredIds(std::uint64_t generation) const;
+  // The match is a lone "inherit" that the parent's set answers.
+  bool DefersToParent(const Match& match) const;
+  // The matched values into values: 1 for one value, 2 for several.
+  static int Answer(const Match& match, StyleValueIterator& values);
   int ShorthandState(int shorthandId, std::initializer_list<int> longhands) const;
   bool WriteShorthand(int shorthandId, std::initializer_list<int> longhands, const CString& text, StyleFolder& folder);
 
   std::vector<StyleSetEntry> entries_;
   SmartPointer<StyleSet> inherited_;
   bool resolveInherit_ = true;
+  // The ids the own lists name, worked out on first need and again once
+  // declarations came or went (the structure generation moved on) or an
+  // entry was pointed at another rule. Value edits leave the ids as they are.
+  static constexpr std::uint64_t kIdsUnknown = ~std::uint64_t{0};
+  mutable StylePropertyMask declared_;
+  mutable std::uint64_t declaredGeneration_ = kIdsUnknown;
 };

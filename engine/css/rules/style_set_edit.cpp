@@ -42,7 +42,10 @@ bool StyleSet::SetDeclaration(int propertyId, const CString& text, StyleFolder& 
     Rule* rule = const_cast<Rule*>(entry->GetRule());
     const Rule* before = rule;
     if (!folder.SetDeclaration(rule, SelectorIndexOf(*entry), propertyId, text)) return false;
-    if (rule != before) entry->Retarget(*rule);
+    if (rule != before) {
+      entry->Retarget(*rule);
+      declaredGeneration_ = kIdsUnknown;
+    }
     return true;
   }
   if (text.IsEmpty()) return false;

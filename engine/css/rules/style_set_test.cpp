@@ -2,13 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/css/parsing/style_test_support.h"
 
 namespace {
 
 // A computed-like set of every rule of a sheet, in order.
-SmartPointer<StyleSet> SetOfRules(std::u16string text, StyleSet* parent = nullptr, bool resolveInherit = true) {
-  std::shared_ptr<StyleSheet> sheet = ParseSheetText(std::move(text)).sheet;
+SmartPointer<StyleSet> SetOfSheetRules(const std::shared_ptr<StyleSheet>& sheet, StyleSet* parent = nullptr,
+                                       bool resolveInherit = true) {
   std::vector<StyleSetEntry> entries;
   for (int i = 0; i < sheet->GetRuleCount(); ++i) {
     Rule* rule = sheet->GetRule(i);
@@ -16,6 +18,10 @@ SmartPointer<StyleSet> SetOfRules(std::u16string text, StyleSet* parent = nullpt
                          rule->GetSelectors()->GetSelector(0));
   }
   return SmartPointer<StyleSet>(new StyleSet(std::move(entries), parent, resolveInherit));
+}
+
+SmartPointer<StyleSet> SetOfRules(std::u16string text, StyleSet* parent = nullptr, bool resolveInherit = true) {
+  return SetOfSheetRules(ParseSheetText(std::move(text)).sheet, parent, resolveInherit);
 }
 
 std::string Text(const StyleSet& set, int propertyId) {
@@ -141,6 +147,87 @@ TEST(StyleSet, InheritedPropertiesComeFromTheParentSet) {
   SmartPointer<StyleSet> specified = SetOfRules(u"p { width: inherit }", parent.Get(), false);
   EXPECT_EQ(Text(*specified, STYLE_PROP_WIDTH), "inherit");
   EXPECT_EQ(Text(*specified, STYLE_PROP_COLOR), "red");
+}
+
+TEST(StyleSet, OwnValuesLeaveOutWhatTheParentGives) {
+  SmartPointer<StyleSet> parent = SetOfRules(u"div { color: red; width: 5px; font-size: 9pt }");
+  SmartPointer<StyleSet> child =
+      SetOfRules(u"p { width: inherit; margin: 2px; line-height: 3 } p { font: bold 12px serif }", parent.Get());
+  const std::pair<int, const char*> cases[] = {
+      // Its own values, also from shorthands.
+      {STYLE_PROP_MARGIN_LEFT, "2px"},
+      {STYLE_PROP_FONT_WEIGHT, "bold"},
+      {STYLE_PROP_FONT_SIZE, "12px"},
+      // None (null): the parent's, left to the parent by "inherit", set back
+      // by the later font shorthand, not given at all.
+      {STYLE_PROP_COLOR, nullptr},
+      {STYLE_PROP_WIDTH, nullptr},
+      {STYLE_PROP_LINE_HEIGHT, nullptr},
+      {STYLE_PROP_FONT_VARIANT, nullptr},
+      {STYLE_PROP_PADDING_TOP, nullptr},
+  };
+  for (const auto& [propertyId, text] : cases) {
+    StyleValueIterator values;
+    const int result = child->GetOwnPropertyValues(propertyId, values);
+    if (!text) {
+      EXPECT_EQ(result, 0) << propertyId;
+      EXPECT_FALSE(values.Current()) << propertyId;
+      continue;
+    }
+    ASSERT_EQ(result, 1) << propertyId;
+    EXPECT_EQ(Printed(*values.Current().Get()), text) << propertyId;
+  }
+  // Given as written when "inherit" is not resolved.
+  SmartPointer<StyleSet> specified = SetOfRules(u"p { width: inherit }", parent.Get(), false);
+  StyleValueIterator values;
+  ASSERT_EQ(specified->GetOwnPropertyValues(STYLE_PROP_WIDTH, values), 1);
+  EXPECT_EQ(Printed(*values.Current().Get()), "inherit");
+}
+
+// A set that was asked once (and so knows which properties its rules name)
+// answers what its rules say after they are edited in place.
+TEST(StyleSet, AnAskedSetSeesEditsOfItsRules) {
+  struct EditCase {
+    const char16_t* sheet;
+    int propertyId;
+    const char* before;
+    std::function<bool(StyleSheet&)> edit;
+    const char* after;
+  };
+  auto list = [](StyleSheet& sheet, int rule) { return sheet.GetRule(rule)->GetDeclarations(); };
+  const EditCase cases[] = {
+      // A value edited in place.
+      {u"p { margin: 1px }", STYLE_PROP_MARGIN_LEFT, "1px",
+       [&](StyleSheet& s) { return list(s, 0)->GetDeclaration(0)->SetValueText(CString(u"2px 3px")); }, "3px"},
+      // "!important" dropped.
+      {u"p { color: red !important } p { color: blue }", STYLE_PROP_COLOR, "red",
+       [&](StyleSheet& s) { return list(s, 0)->SetPropertyText(STYLE_PROP_COLOR, CString(u"red")); }, "blue"},
+      // A property the rules did not name, then a shorthand of it.
+      {u"p { color: red }", STYLE_PROP_WIDTH, "<none>",
+       [&](StyleSheet& s) { return list(s, 0)->SetPropertyText(STYLE_PROP_WIDTH, CString(u"9px")); }, "9px"},
+      {u"p { color: red }", STYLE_PROP_MARGIN_TOP, "<none>",
+       [&](StyleSheet& s) { return list(s, 0)->SetPropertyText(STYLE_PROP_MARGIN, CString(u"4px")); }, "4px"},
+      // A declaration removed.
+      {u"p { color: red; margin: 4px }", STYLE_PROP_MARGIN_TOP, "4px",
+       [&](StyleSheet& s) { return list(s, 0)->SetPropertyText(STYLE_PROP_MARGIN, CString()); }, "<none>"},
+      {u"p { margin: 4px } p { margin-top: 1px }", STYLE_PROP_MARGIN_TOP, "1px",
+       [&](StyleSheet& s) { return list(s, 1)->RemoveAt(0); }, "4px"},
+  };
+  for (const EditCase& c : cases) {
+    std::shared_ptr<StyleSheet> sheet = ParseSheetText(c.sheet).sheet;
+    SmartPointer<StyleSet> set = SetOfSheetRules(sheet);
+    EXPECT_EQ(Text(*set, c.propertyId), c.before) << U8(c.sheet);
+    ASSERT_TRUE(c.edit(*sheet)) << U8(c.sheet);
+    EXPECT_EQ(Text(*set, c.propertyId), c.after) << U8(c.sheet);
+  }
+
+  // A parent's new declaration reaches a child asked before.
+  std::shared_ptr<StyleSheet> parentSheet = ParseSheetText(u"div { width: 1px }").sheet;
+  SmartPointer<StyleSet> parent = SetOfSheetRules(parentSheet);
+  SmartPointer<StyleSet> child = SetOfRules(u"p { margin: 0 }", parent.Get());
+  EXPECT_EQ(Text(*child, STYLE_PROP_COLOR), "<none>");
+  ASSERT_TRUE(list(*parentSheet, 0)->SetPropertyText(STYLE_PROP_COLOR, CString(u"olive")));
+  EXPECT_EQ(Text(*child, STYLE_PROP_COLOR), "olive");
 }
 
 TEST(StyleSet, DeclarationsEntriesAndShorthandStates) {

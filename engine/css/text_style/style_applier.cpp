@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/css/rules/style_property_mask.h"
 #include "engine/css/rules/style_set.h"
 #include "engine/css/text_style/style_color.h"
 #include "engine/css/text_style/style_font_names.h"
@@ -33,8 +34,7 @@ const TextStyleKeywords& Keywords() {
 
 // The element's own value of a property (inherited ones are skipped).
 bool OwnValues(const StyleSet& set, int propertyId, StyleValueIterator& values) {
-  const StyleSet* source = nullptr;
-  return set.GetPropertyValues(propertyId, values, &source) && source == &set;
+  return set.GetOwnPropertyValues(propertyId, values) != 0;
 }
 
 bool OwnValue(const StyleSet& set, int propertyId, StyleValueRef& value) {
@@ -183,6 +183,17 @@ bool StyleApplier::ApplyLength(const StyleSet& set, int propertyId, double fontS
 void SetFaceInstalledTest(FaceInstalledTest test) { g_faceInstalled = test; }
 
 void StyleApplier::Apply(const StyleSet& set, AppliedTextStyle& style, bool isBlock) {
+  // Most elements' own rules give no text property: they are done at once.
+  static const StylePropertyMask kApplied = [] {
+    StylePropertyMask ids;
+    for (int id : {STYLE_PROP_BACKGROUND_COLOR, STYLE_PROP_COLOR, STYLE_PROP_FONT_FAMILY, STYLE_PROP_FONT_STYLE,
+                   STYLE_PROP_FONT_VARIANT, STYLE_PROP_FONT_WEIGHT, STYLE_PROP_LETTER_SPACING, STYLE_PROP_LINE_HEIGHT,
+                   STYLE_PROP_TEXT_INDENT, STYLE_PROP_TEXT_DECORATION, STYLE_PROP_TEXT_TRANSFORM}) {
+      ids.Add(FindStylePropertyFacts(id)->givers);
+    }
+    return ids;
+  }();
+  if (!set.NamesAnyOf(kApplied)) return;
   StyleValueRef value;
   StyleValueIterator values;
   if (!isBlock && OwnValue(set, STYLE_PROP_BACKGROUND_COLOR, value)) {

@@ -110,6 +110,29 @@ TEST_F(StyleApplierTest, TextPropertiesReachTheStyle) {
   EXPECT_EQ(style.background, PaletteRGB(255, 0, 128));  // blocks paint their own background
 }
 
+TEST_F(StyleApplierTest, OnlyTheElementsOwnTextDeclarationsApply) {
+  SmartPointer<StyleSet> parent = Declared(u"color: red; font-weight: bold; text-decoration: underline");
+  // Shorthands alone give the text properties they hold.
+  AppliedTextStyle style = Base();
+  applier_.Apply(*Declared(u"margin: 0; font: italic 10pt serif; background: #00f", parent.Get()), style, false);
+  EXPECT_EQ(style.italic, 1);
+  EXPECT_EQ(style.bold, 0);  // the shorthand sets it back, the parent's bold stays out
+  EXPECT_EQ(style.background, PaletteRGB(0, 0, 255));
+  EXPECT_EQ(style.color, PaletteRGB(0, 0, 0));
+  EXPECT_EQ(style.underline, 0);
+
+  // Rules of no text property leave the style as it was.
+  const AppliedTextStyle before = Base();
+  style = before;
+  applier_.Apply(*Declared(u"margin: 0; width: 5px; border: solid", parent.Get()), style, false);
+  EXPECT_EQ(style.italic, before.italic);
+  EXPECT_EQ(style.bold, before.bold);
+  EXPECT_EQ(style.color, before.color);
+  EXPECT_EQ(style.underline, before.underline);
+  EXPECT_EQ(U8(style.face.View()), U8(before.face.View()));
+  EXPECT_EQ(style.lineHeight, before.lineHeight);
+}
+
 TEST(StyleColor, ParsesKeywordsHashesAndRgb) {
   const struct {
     const char16_t* text;
