@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/layout/lines/block_layout_context.h"
 #include "engine/layout/styles/view_cache_notify.h"
 #include "engine/model/history/edit_listener.h"
 #include "engine/model/names/attr_ids.h"
@@ -151,6 +152,24 @@ TEST_F(TableLayout, EmptyColumnIsAtLeastTenPixels) {
   ViewItemTable* t = Table();
   EXPECT_GE(t->columns.At(1).width, 10);
   EXPECT_GE(t->columns.At(1).minimumWidth, 10);
+}
+
+// A blank's width comes from the font of the text it stands in, whatever font
+// an earlier measure left selected in the DC: the width passes may then visit
+// the cells in any order.
+TEST_F(TableLayout, ASpaceIsMeasuredInItsOwnTextsFont) {
+  Lay("<table><tr><td> </td><td><font size=\"7\"> </font></td></tr></table>");
+  ViewItemTable* t = Table();
+  ::Run* plain = t->GetCell(0, 0)->run;
+  ::Run* large = t->GetCell(0, 1)->run->GetFirstChild();
+  ASSERT_EQ(large->tag, TAG_FONT);
+  BlockLayoutContext ctx;
+  ctx.dc = &dc_.dc;
+  ctx.resolver = &resolver_;
+  const int largeSpace = MeasureSpaceAt(&ctx, RunPos{large, kOffsetInsideStart});
+  EXPECT_GT(largeSpace, 8);
+  EXPECT_EQ(MeasureSpaceAt(&ctx, RunPos{plain, kOffsetInsideStart}), 8);
+  EXPECT_EQ(MeasureSpaceAt(&ctx, RunPos{large, kOffsetInsideStart}), largeSpace);
 }
 
 // A percentage height counts against the cell around the table, or the

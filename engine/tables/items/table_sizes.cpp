@@ -8,9 +8,10 @@
 #include "engine/tables/items/view_item_table.h"
 
 void ViewItemTable::LayoutCells(BlockLayoutContext* ctx) {
-  for (int j = 0; j < columnCount; ++j)
-    for (int k = 0; k < RowCount(); ++k) {
-      ViewItemTableCell* cell = GetCell(k, j);
+  // Row by row, as the cells lie in memory.
+  for (auto& row : rows)
+    for (int j = 0; j < columnCount; ++j) {
+      ViewItemTableCell* cell = row->CellAt(j);
       if (!cell) continue;
       int w = 0;
       const int span = cell->GetEffectiveColumnSpan(j);

@@ -5,6 +5,7 @@
 #include "engine/edit/tables/table_grid_model.h"
 #include "engine/layout/boxes/view_item_box.h"
 #include "engine/layout/lines/line_layouter.h"
+#include "engine/layout/lines/styled_text.h"
 #include "engine/layout/lines/view_block_list.h"
 #include "engine/layout/paint/view_item_box_paint.h"
 #include "engine/layout/styles/background_style.h"
@@ -12,6 +13,7 @@
 #include "engine/layout/styles/view_cache.h"
 #include "engine/layout/styles/view_style_resolver.h"
 #include "engine/model/names/attr_ids.h"
+#include "engine/model/positions/run_pos.h"
 #include "engine/model/runs/run.h"
 #include "engine/tables/decorators/table_decoration_host.h"
 #include "engine/tables/decorators/table_decorator.h"
@@ -75,6 +77,12 @@ void LayoutNestedList(ViewBlockList* list, ViewItemTable* table, const LayoutPar
   } catch (const LayoutPaginationError&) {
     // Content that makes no line ends the cell's layout, not the page's.
   }
+}
+
+int MeasureSpaceAt(BlockLayoutContext* ctx, const RunPos& pos) {
+  ViewTextStyle style;
+  if (ctx->resolver && ctx->resolver->GetTextStyleAt(pos, &style)) SelectStyle(ctx->dc, style);
+  return std::max<int>(1, ctx->dc->GetTextExtent(u" ", 1).cx);
 }
 
 TableBackground ReadBackground(Run* run, ViewStyleResolver* resolver) {
@@ -220,7 +228,7 @@ int ViewItemTableCell::EmptyHeight() const {
 int ViewItemTableCell::Floor(BlockLayoutContext* ctx, bool emptyColumn) const {
   int floor = 0;
   if (!empty && IsCellContentEmpty(run, ctx->renderFlags, true) && ctx->dc)
-    floor = std::max<int>(1, ctx->dc->GetTextExtent(u" ", 1).cx);
+    floor = MeasureSpaceAt(ctx, RunPos{run, kOffsetInsideStart});
   if (emptyColumn && floor <= 10) floor = 10;
   return floor;
 }

@@ -19,6 +19,7 @@ class ViewItemTable;
 class ViewItemTableRow;
 class ViewStyleResolver;
 struct BlockLayoutContext;
+struct RunPos;
 
 inline constexpr int kMaxCellColSpan = 100;
 inline constexpr int kMaxCellRowSpan = 32767;
@@ -37,6 +38,11 @@ void LayoutNestedList(ViewBlockList* list, ViewItemTable* table, const LayoutPar
 TableBackground ReadBackground(Run* run, ViewStyleResolver* resolver);
 
 enum CellVAlign : int { kVAlignTop = 0, kVAlignMiddle = 1, kVAlignBottom = 2, kVAlignBaseline = 3 };
+
+// The width of a space in the text style at pos, measured in that style's
+// font rather than whichever font an earlier layout left in the DC, so that
+// cells may be measured in any order.
+int MeasureSpaceAt(BlockLayoutContext* ctx, const RunPos& pos);
 
 class ViewItemTableCell : public CellBase {
  public:
