@@ -41,7 +41,7 @@ void ForCellsByRow(ViewItemTable* table, Fn fn) {
 // A column nothing widens is a space wide, in the table's own font.
 int ColumnSpaceWidth(ViewItemTable* table, BlockLayoutContext* ctx) {
   if (!ctx || !ctx->dc) return 4;
-  return MeasureSpaceAt(ctx, RunPos{table->start.run, kOffsetInsideStart});
+  return MeasureSpaceAt(ctx, RunPos{table->run, kOffsetInsideStart});
 }
 
 bool TableHasCellWidths(ViewItemTable* table) {
@@ -95,8 +95,7 @@ void ViewItemTableColumns::SetResizeMinimumFromCell(Column& c) {
   c.resizeMinimum = value + table->spacingX + (table->spacingX & 1);
 }
 
-void ViewItemTableColumns::ComputeMinimumWidths(BlockLayoutContext* ctx) {
-  const std::vector<bool> empty = EmptyColumns();
+void ViewItemTableColumns::ComputeMinimumWidths(BlockLayoutContext* ctx, const std::vector<bool>& empty) {
   for (auto& c : columns) {
     c->minimumWidth = c->minimumWeight = c->widestMinimum = 0;
     c->widestRow = -1;
@@ -148,8 +147,7 @@ void ViewItemTableColumns::ComputeMinimumWidths(BlockLayoutContext* ctx) {
   }
 }
 
-void ViewItemTableColumns::ComputeMaximumWidths(BlockLayoutContext* ctx) {
-  const std::vector<bool> empty = EmptyColumns();
+void ViewItemTableColumns::ComputeMaximumWidths(BlockLayoutContext* ctx, const std::vector<bool>& empty) {
   for (auto& c : columns) c->maximumWidth = c->singleMaximum = 0;
   std::vector<SpannedCell> spanned;
   ForCellsByRow(table, [&](ViewItemTableCell* cell, int, int j, int span) {

@@ -211,6 +211,11 @@ TEST_F(TableLayout, CellAlignmentAndAttributes) {
   EXPECT_EQ(t->GetCell(0, 2)->horizontalAlignment, 1);
   EXPECT_EQ(t->GetCell(0, 1)->background.color, 0x02000000u | RGB(0, 0xFF, 0));
   EXPECT_EQ(t->GetCell(0, 2)->background.color, 0x02000000u | RGB(0, 0, 0xFF));
+  // The row's alignment is read once per layout, not kept for the next.
+  t->GetRow(0)->run->SetAttribute(ATTR_VALIGN, u"middle", nullptr);
+  Relayout(600);
+  EXPECT_EQ(Table()->GetCell(0, 1)->verticalAlignment, kVAlignMiddle);
+  EXPECT_EQ(Table()->GetCell(0, 2)->verticalAlignment, kVAlignMiddle);
 }
 
 TEST_F(TableLayout, RowHeightsAndVerticalPlacement) {

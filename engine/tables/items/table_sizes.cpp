@@ -2,6 +2,7 @@
 // out at their columns' widths.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/layout/lines/view_block_list.h"
 #include "engine/tables/items/table_attributes.h"
@@ -25,19 +26,20 @@ void ViewItemTable::ComputeColumnWidths(BlockLayoutContext* ctx) {
   const int spacing = spacingX;
   const int available = contentWidth;
   const int mode = ownerList ? ownerList->mode : 3;
+  const std::vector<bool> emptyColumns = columns.EmptyColumns();
   if (mode == 0 || mode == 1) {
-    columns.ComputeMinimumWidths(ctx);
+    columns.ComputeMinimumWidths(ctx, emptyColumns);
     minimumGridWidth = spacing + columns.SumMinimums();
     gridWidth = minimumGridWidth;
     if (mode == 1) {
-      columns.ComputeMaximumWidths(ctx);
+      columns.ComputeMaximumWidths(ctx, emptyColumns);
       maximumGridWidth = spacing + columns.SumMaximums();
       gridWidth = maximumGridWidth;
     }
     if (gridWidth < available && widthType == 0) gridWidth = available;
     return;
   }
-  columns.ComputeMinimumWidths(ctx);
+  columns.ComputeMinimumWidths(ctx, emptyColumns);
   minimumGridWidth = spacing + columns.SumMinimums();
   if (minimumGridWidth >= available) {
     for (auto& c : columns.columns) c->width = c->minimumWidth;
@@ -45,7 +47,7 @@ void ViewItemTable::ComputeColumnWidths(BlockLayoutContext* ctx) {
     gridWidth = minimumGridWidth;
     return;
   }
-  columns.ComputeMaximumWidths(ctx);
+  columns.ComputeMaximumWidths(ctx, emptyColumns);
   maximumGridWidth = spacing + columns.SumMaximums();
   if (maximumGridWidth > available) {
     columns.ComputeSpecifiedWidths(false);

@@ -130,7 +130,8 @@ void ViewItemTableCell::ReadCellAttributes(BlockLayoutContext* ctx) {
   columnSpan = static_cast<int>(ReadCellSpan(run->GetAttribute(ATTR_COLSPAN, nullptr, false), kMaxCellColSpan));
   background = ReadBackground(run, ctx ? ctx->resolver : nullptr);
   if (!background.hasColor && row->background.hasColor) background = row->background;
-  verticalAlignment = VerticalAlignmentOf(run, VerticalAlignmentOf(row->run, kVAlignMiddle));
+  if (row->verticalAlignment < 0) row->verticalAlignment = VerticalAlignmentOf(row->run, kVAlignMiddle);
+  verticalAlignment = VerticalAlignmentOf(run, row->verticalAlignment);
   const char16_t* align = run->GetAttribute(ATTR_ALIGN, nullptr, false);
   horizontalAlignment = 0;
   if (ValueStartsKeyword(align, u"left"))
@@ -165,6 +166,16 @@ int ViewItemTableCell::GetWidthText(CString* text) {
   }
   if (text) text->Format(size.type == 1 ? u"%d%s" : u"%d", size.value, u"%");
   return size.value;
+}
+
+void ViewItemTableCell::ReadEmptinessAndInsets(BlockLayoutContext* ctx) {
+  // The width passes and the final layout ask alike, and each would walk the
+  // cell's content and ask its box again.
+  const ReadKey key{ctx->renderFlags, Table()->contentWidth, ctx->resolver, Table()->ExpandedTables()};
+  if (readFor_ == key) return;
+  empty = IsCellContentEmpty(run, ctx->renderFlags, false) ? 1 : 0;
+  ComputeInsets(ctx);
+  readFor_ = key;
 }
 
 void ViewItemTableCell::ComputeInsets(BlockLayoutContext* ctx) {
@@ -249,8 +260,7 @@ SIZE ViewItemTableCell::GetContentExtent(int minimum) {
 }
 
 int ViewItemTableCell::MeasureMinimumWidth(BlockLayoutContext* ctx, bool emptyColumn) {
-  empty = IsCellContentEmpty(run, ctx->renderFlags, false) ? 1 : 0;
-  ComputeInsets(ctx);
+  ReadEmptinessAndInsets(ctx);
   const int floor = Floor(ctx, emptyColumn);
   GetFixedWidth();
   LayoutList(ctx, 0, 0, 0);
@@ -268,8 +278,7 @@ int ViewItemTableCell::MeasureMinimumWidth(BlockLayoutContext* ctx, bool emptyCo
 }
 
 int ViewItemTableCell::MeasureMaximumWidth(BlockLayoutContext* ctx, bool emptyColumn) {
-  empty = IsCellContentEmpty(run, ctx->renderFlags, false) ? 1 : 0;
-  ComputeInsets(ctx);
+  ReadEmptinessAndInsets(ctx);
   if (GetFixedWidth() >= 1) {
     maximumWidth = width = std::max(minimumWidth, insets.left + insets.right + fixedWidth);
     height = 0;
@@ -294,8 +303,7 @@ int ViewItemTableCell::GetMinimumWidth(BlockLayoutContext* ctx, bool emptyColumn
   const bool expanded = Table()->ExpandedTables();
   int* cached = CachedMeasure(run, kCachedMinimum, expanded);
   if (cached && *cached >= 0) {
-    ComputeInsets(ctx);
-    empty = IsCellContentEmpty(run, ctx->renderFlags, false) ? 1 : 0;
+    ReadEmptinessAndInsets(ctx);
     return width = minimumWidth = *cached;
   }
   MeasureMinimumWidth(ctx, emptyColumn);
@@ -314,8 +322,7 @@ int ViewItemTableCell::GetMaximumWidth(BlockLayoutContext* ctx, bool emptyColumn
 }
 
 void ViewItemTableCell::LayoutAtWidth(BlockLayoutContext* ctx, int w) {
-  empty = IsCellContentEmpty(run, ctx->renderFlags, false) ? 1 : 0;
-  ComputeInsets(ctx);
+  ReadEmptinessAndInsets(ctx);
   const int fixed = GetFixedWidth();
   const int outer = fixed > 0 && fixed < w ? fixed : w;
   // The list spans the slot; its root box keeps the cell's borders and

@@ -107,6 +107,18 @@ class ViewItemTableCell : public CellBase {
   RECT boxBorders{0, 0, 0, 0};
 
  private:
+  // What the emptiness and insets were worked out for.
+  struct ReadKey {
+    int renderFlags = -1;
+    int contentWidth = -1;
+    ViewStyleResolver* resolver = nullptr;
+    bool expanded = false;
+    bool operator==(const ReadKey&) const = default;
+  };
+
+  // The empty flag and the insets, worked out again only when what they
+  // depend on changed since the last time.
+  void ReadEmptinessAndInsets(BlockLayoutContext* ctx);
   void ComputeInsets(BlockLayoutContext* ctx);
   LayoutParams ListParams(BlockLayoutContext* ctx, int listWidth, int mode, int forceNoWrap) const;
   // Lays the content list out completely at width, mode and wrapping.
@@ -120,4 +132,5 @@ class ViewItemTableCell : public CellBase {
   // the same cell at the same width takes it over instead of laying out again.
   // Made on first use: a cell that takes over a kept layout makes none.
   mutable NestedLayoutRef* nested_ = nullptr;
+  ReadKey readFor_;
 };
