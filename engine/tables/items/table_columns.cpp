@@ -7,7 +7,6 @@
 #include "engine/model/positions/run_pos.h"
 #include "engine/model/runs/run.h"
 #include "engine/tables/items/table_attributes.h"
-#include "engine/tables/items/table_cell_emptiness.h"
 #include "engine/tables/items/view_item_table.h"
 #include "engine/tables/items/view_item_table_cell.h"
 #include "foundation/drawing/dc32.h"
@@ -48,8 +47,7 @@ bool TableHasCellWidths(ViewItemTable* table) {
   for (auto& row : table->rows)
     for (auto& cell : row->cells) {
       if (!cell) continue;
-      const TableSize size = ReadTableSize(cell->run, table->resolver, false);
-      if (size.type != -1 && size.value != 0) return true;
+      if (cell->specifiedWidth.type != -1 && cell->specifiedWidth.value != 0) return true;
     }
   return false;
 }
@@ -84,7 +82,7 @@ std::vector<bool> ViewItemTableColumns::EmptyColumns() {
   if (TableHasCellWidths(table)) return empty;
   std::fill(empty.begin(), empty.end(), true);
   ForCellsByRow(table, [&](ViewItemTableCell* cell, int, int j, int) {
-    if (empty[static_cast<size_t>(j)] && !IsCellContentEmpty(cell->run, 0, true)) empty[static_cast<size_t>(j)] = false;
+    if (!cell->blankOrEmpty) empty[static_cast<size_t>(j)] = false;
   });
   return empty;
 }
@@ -186,7 +184,7 @@ void ViewItemTableColumns::ComputeSpecifiedWidths(bool singleOnly) {
     int candidate = -1;
     bool conflict = false;
     ForCellsInColumn(table, j, [&](ViewItemTableCell* cell, int, int span) {
-      const TableSize size = ReadTableSize(cell->run, table->resolver, false);
+      const TableSize& size = cell->specifiedWidth;
       if (size.type == 0) {
         if (candidate == -1)
           candidate = size.value;

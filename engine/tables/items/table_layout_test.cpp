@@ -198,6 +198,12 @@ TEST_F(TableLayout, FixedCellWidths) {
   ViewItemTableCell* cell = Table()->GetCell(0, 0);
   EXPECT_EQ(cell->width, Table()->columns.At(0).width);
   EXPECT_EQ(cell->List()->width, 100);
+  // Each layout reads the sizes afresh.
+  cell->run->SetAttribute(ATTR_WIDTH, u"120", nullptr);
+  cell->run->SetAttribute(ATTR_HEIGHT, u"50", nullptr);
+  Relayout(600);
+  EXPECT_EQ(Table()->GetCell(0, 0)->List()->width, 120);
+  EXPECT_EQ(Table()->GetRow(0)->height, 50);
 }
 
 TEST_F(TableLayout, CellAlignmentAndAttributes) {

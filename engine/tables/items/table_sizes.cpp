@@ -86,7 +86,7 @@ void ViewItemTable::ComputeRowHeights(BlockLayoutContext*) {
         row.tallestContent = cell->height - spacing;
         row.tallestColumn = j;
       }
-      const TableSize h = ReadTableSize(cell->run, resolver, true);
+      const TableSize& h = cell->specifiedHeight;
       if (h.type == 0) {
         row.height = std::max(row.height, h.value + spacing);
         row.fixedHeight = 1;

@@ -132,6 +132,9 @@ void ViewItemTableCell::ReadCellAttributes(BlockLayoutContext* ctx) {
   if (!background.hasColor && row->background.hasColor) background = row->background;
   if (row->verticalAlignment < 0) row->verticalAlignment = VerticalAlignmentOf(row->run, kVAlignMiddle);
   verticalAlignment = VerticalAlignmentOf(run, row->verticalAlignment);
+  specifiedWidth = ReadTableSize(run, Table()->resolver, false);
+  specifiedHeight = ReadTableSize(run, Table()->resolver, true);
+  blankOrEmpty = IsCellContentEmpty(run, 0, true) ? 1 : 0;
   const char16_t* align = run->GetAttribute(ATTR_ALIGN, nullptr, false);
   horizontalAlignment = 0;
   if (ValueStartsKeyword(align, u"left"))
@@ -151,10 +154,7 @@ int ViewItemTableCell::GetEffectiveRowSpan(int rowIndex) const {
 }
 
 int ViewItemTableCell::GetFixedWidth() {
-  if (fixedWidth < 0) {
-    const TableSize size = ReadTableSize(run, Table()->resolver, false);
-    fixedWidth = size.type == 0 ? size.value : 0;
-  }
+  if (fixedWidth < 0) fixedWidth = specifiedWidth.type == 0 ? specifiedWidth.value : 0;
   return fixedWidth;
 }
 

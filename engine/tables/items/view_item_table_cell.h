@@ -9,6 +9,7 @@
 
 #include "engine/layout/items/cell_base.h"
 #include "engine/layout/lines/view_block_list.h"
+#include "engine/tables/items/table_attributes.h"
 #include "platform/base/system/windef.h"
 
 class CDC32;
@@ -95,6 +96,11 @@ class ViewItemTableCell : public CellBase {
   int verticalAlignment = kVAlignMiddle;
   int horizontalAlignment = 0;
   int noWrap = 0;
+  // Read with the other attributes while the cell's markup is at hand: the
+  // width passes ask them of every cell, some more than once.
+  TableSize specifiedWidth;
+  TableSize specifiedHeight;
+  int blankOrEmpty = 1;  // empty by the lenient test
   int empty = 1;
   int width = -1;
   int height = -1;
