@@ -4,9 +4,11 @@
 #include <cmath>
 
 #include "engine/layout/lines/block_layout_context.h"
+#include "engine/model/positions/run_pos.h"
+#include "engine/model/runs/run.h"
 #include "engine/tables/items/table_attributes.h"
-#include "engine/tables/items/table_cell_emptiness.h"
 #include "engine/tables/items/view_item_table.h"
+#include "engine/tables/items/view_item_table_cell.h"
 #include "foundation/drawing/dc32.h"
 
 namespace {
@@ -24,17 +26,28 @@ void ForCellsInColumn(ViewItemTable* table, int column, Fn fn) {
     if (ViewItemTableCell* cell = table->GetCell(k, column)) fn(cell, k, cell->GetEffectiveColumnSpan(column));
 }
 
-int SpaceWidth(BlockLayoutContext* ctx) {
+// Every cell where it starts, row by row: cells lie row by row in memory, so
+// the passes over a large table read each row's cells together.
+template <typename Fn>
+void ForCellsByRow(ViewItemTable* table, Fn fn) {
+  for (int k = 0; k < table->RowCount(); ++k) {
+    const ViewItemTableRow* row = table->GetRow(k);
+    for (int j = 0; j < table->columnCount; ++j)
+      if (ViewItemTableCell* cell = row->CellAt(j)) fn(cell, k, j, cell->GetEffectiveColumnSpan(j));
+  }
+}
+
+// A column nothing widens is a space wide, in the table's own font.
+int ColumnSpaceWidth(ViewItemTable* table, BlockLayoutContext* ctx) {
   if (!ctx || !ctx->dc) return 4;
-  return std::max<int>(1, ctx->dc->GetTextExtent(u" ", 1).cx);
+  return MeasureSpaceAt(ctx, RunPos{table->run, kOffsetInsideStart});
 }
 
 bool TableHasCellWidths(ViewItemTable* table) {
   for (auto& row : table->rows)
     for (auto& cell : row->cells) {
       if (!cell) continue;
-      const TableSize size = ReadTableSize(cell->run, table->resolver, false);
-      if (size.type != -1 && size.value != 0) return true;
+      if (cell->specifiedWidth.type != -1 && cell->specifiedWidth.value != 0) return true;
     }
   return false;
 }
@@ -67,13 +80,10 @@ int ViewItemTableColumns::SumWidths() const {
 std::vector<bool> ViewItemTableColumns::EmptyColumns() {
   std::vector<bool> empty(static_cast<size_t>(Count()), false);
   if (TableHasCellWidths(table)) return empty;
-  for (int j = 0; j < Count(); ++j) {
-    bool all = true;
-    ForCellsInColumn(table, j, [&](ViewItemTableCell* cell, int, int) {
-      if (!IsCellContentEmpty(cell->run, 0, true)) all = false;
-    });
-    empty[static_cast<size_t>(j)] = all;
-  }
+  std::fill(empty.begin(), empty.end(), true);
+  ForCellsByRow(table, [&](ViewItemTableCell* cell, int, int j, int) {
+    if (!cell->blankOrEmpty) empty[static_cast<size_t>(j)] = false;
+  });
   return empty;
 }
 
@@ -83,35 +93,33 @@ void ViewItemTableColumns::SetResizeMinimumFromCell(Column& c) {
   c.resizeMinimum = value + table->spacingX + (table->spacingX & 1);
 }
 
-void ViewItemTableColumns::ComputeMinimumWidths(BlockLayoutContext* ctx) {
-  const std::vector<bool> empty = EmptyColumns();
-  for (int j = 0; j < Count(); ++j)
-    ForCellsInColumn(table, j, [&](ViewItemTableCell* cell, int, int) {
-      cell->GetMinimumWidth(ctx, empty[static_cast<size_t>(j)]);
-    });
+void ViewItemTableColumns::ComputeMinimumWidths(BlockLayoutContext* ctx, const std::vector<bool>& empty) {
   for (auto& c : columns) {
     c->minimumWidth = c->minimumWeight = c->widestMinimum = 0;
     c->widestRow = -1;
   }
   std::vector<SpannedCell> spanned;
-  for (int j = 0; j < Count(); ++j) {
+  ForCellsByRow(table, [&](ViewItemTableCell* cell, int k, int j, int span) {
+    cell->GetMinimumWidth(ctx, empty[static_cast<size_t>(j)]);
+    if (span > 1) {
+      spanned.push_back({cell, j, span});
+      return;
+    }
     Column& c = At(j);
-    ForCellsInColumn(table, j, [&](ViewItemTableCell* cell, int k, int span) {
-      if (span > 1) {
-        spanned.push_back({cell, j, span});
-        return;
-      }
-      const int m = cell->minimumWidth;
-      const int f = cell->GetFixedWidth();
-      c.minimumWidth = std::max(c.minimumWidth, m);
-      c.minimumWeight = std::max({c.minimumWeight, m, f});
-      if (m > c.widestMinimum) {
-        c.widestMinimum = m;
-        c.widestRow = k;
-      }
-      SetResizeMinimumFromCell(c);
-    });
-  }
+    const int m = cell->minimumWidth;
+    const int f = cell->GetFixedWidth();
+    c.minimumWidth = std::max(c.minimumWidth, m);
+    c.minimumWeight = std::max({c.minimumWeight, m, f});
+    if (m > c.widestMinimum) {
+      c.widestMinimum = m;
+      c.widestRow = k;
+    }
+    SetResizeMinimumFromCell(c);
+  });
+  // Each spanned cell spreads over the columns as the earlier ones left
+  // them: column by column, top to bottom.
+  std::stable_sort(spanned.begin(), spanned.end(),
+                   [](const SpannedCell& a, const SpannedCell& b) { return a.column < b.column; });
   const int insets = table->DefaultLeftInset() + table->DefaultRightInset();
   for (auto& c : columns) {
     if (c->minimumWidth != 0) continue;
@@ -137,41 +145,34 @@ void ViewItemTableColumns::ComputeMinimumWidths(BlockLayoutContext* ctx) {
   }
 }
 
-void ViewItemTableColumns::ComputeMaximumWidths(BlockLayoutContext* ctx) {
-  const std::vector<bool> empty = EmptyColumns();
-  for (int j = 0; j < Count(); ++j)
-    ForCellsInColumn(table, j, [&](ViewItemTableCell* cell, int, int) {
-      cell->GetMaximumWidth(ctx, empty[static_cast<size_t>(j)]);
-    });
+void ViewItemTableColumns::ComputeMaximumWidths(BlockLayoutContext* ctx, const std::vector<bool>& empty) {
   for (auto& c : columns) c->maximumWidth = c->singleMaximum = 0;
-  bool anySpanned = false;
-  for (int j = 0; j < Count(); ++j) {
+  std::vector<SpannedCell> spanned;
+  ForCellsByRow(table, [&](ViewItemTableCell* cell, int, int j, int span) {
+    cell->GetMaximumWidth(ctx, empty[static_cast<size_t>(j)]);
+    if (span > 1) {
+      spanned.push_back({cell, j, span});
+      return;
+    }
     Column& c = At(j);
-    ForCellsInColumn(table, j, [&](ViewItemTableCell* cell, int, int span) {
-      if (span > 1) {
-        anySpanned = true;
-        return;
-      }
-      c.maximumWidth = std::max(c.maximumWidth, cell->maximumWidth);
-      c.singleMaximum = c.maximumWidth;
-    });
-  }
-  const int space = SpaceWidth(ctx);
+    c.maximumWidth = std::max(c.maximumWidth, cell->maximumWidth);
+    c.singleMaximum = c.maximumWidth;
+  });
+  const int space = ColumnSpaceWidth(table, ctx);
   for (auto& c : columns)
     if (c->maximumWidth == 0) c->maximumWidth = c->singleMaximum = space;
-  if (!anySpanned) return;
+  if (spanned.empty()) return;
+  // Shares go by the single-cell maximums, which spreading leaves alone, and
+  // only ever widen: the cells' order does not matter.
   const int spacing = table->spacingX;
-  for (int l = 0; l < Count(); ++l) {
-    ForCellsInColumn(table, l, [&](ViewItemTableCell* cell, int, int span) {
-      if (span <= 1) return;
-      const int amount = std::max(0, cell->maximumWidth - (span - 1) * spacing);
-      ColumnShares shares;
-      shares.Spread(*this, 1, amount, l, span);
-      for (int i = 0; i < span; ++i) At(l + i).maximumWidth = std::max(At(l + i).maximumWidth, shares.Share(i));
-    });
-    Column& c = At(l);
-    c.maximumWidth = std::max(c.maximumWidth, c.minimumWidth);
+  for (const SpannedCell& s : spanned) {
+    const int amount = std::max(0, s.cell->maximumWidth - (s.span - 1) * spacing);
+    ColumnShares shares;
+    shares.Spread(*this, 1, amount, s.column, s.span);
+    for (int i = 0; i < s.span; ++i)
+      At(s.column + i).maximumWidth = std::max(At(s.column + i).maximumWidth, shares.Share(i));
   }
+  for (auto& c : columns) c->maximumWidth = std::max(c->maximumWidth, c->minimumWidth);
 }
 
 void ViewItemTableColumns::ComputeSpecifiedWidths(bool singleOnly) {
@@ -183,7 +184,7 @@ void ViewItemTableColumns::ComputeSpecifiedWidths(bool singleOnly) {
     int candidate = -1;
     bool conflict = false;
     ForCellsInColumn(table, j, [&](ViewItemTableCell* cell, int, int span) {
-      const TableSize size = ReadTableSize(cell->run, table->resolver, false);
+      const TableSize& size = cell->specifiedWidth;
       if (size.type == 0) {
         if (candidate == -1)
           candidate = size.value;
@@ -273,12 +274,12 @@ void ViewItemTableColumns::ShareBetweenMinAndMax(int target, int which) {
 void ViewItemTableColumns::SpreadExtra(int extra) {
   std::vector<int> open;
   long long sum = 0;
+  std::vector<bool> fixedColumn(static_cast<size_t>(Count()), false);
+  ForCellsByRow(table, [&](ViewItemTableCell* cell, int, int j, int) {
+    if (cell->GetFixedWidth() > 0) fixedColumn[static_cast<size_t>(j)] = true;
+  });
   for (int j = 0; j < Count(); ++j) {
-    bool fixedCell = false;
-    ForCellsInColumn(table, j, [&](ViewItemTableCell* cell, int, int) {
-      if (cell->GetFixedWidth() > 0) fixedCell = true;
-    });
-    if (!fixedCell) {
+    if (!fixedColumn[static_cast<size_t>(j)]) {
       open.push_back(j);
       sum += At(j).maximumWidth;
     }

@@ -34,8 +34,11 @@ class ViewItemTableColumns {
   Column& At(int i) { return *columns[static_cast<size_t>(i)]; }
   const Column& At(int i) const { return *columns[static_cast<size_t>(i)]; }
 
-  void ComputeMinimumWidths(BlockLayoutContext* ctx);
-  void ComputeMaximumWidths(BlockLayoutContext* ctx);
+  // Per column: empty by the lenient test in a table without cell widths.
+  // Both width passes take it, worked out once.
+  std::vector<bool> EmptyColumns();
+  void ComputeMinimumWidths(BlockLayoutContext* ctx, const std::vector<bool>& emptyColumns);
+  void ComputeMaximumWidths(BlockLayoutContext* ctx, const std::vector<bool>& emptyColumns);
   // With singleOnly only single-column percents count (spanned ones are
   // ignored); otherwise percents of spanned cells spread over their columns.
   void ComputeSpecifiedWidths(bool singleOnly);
@@ -52,8 +55,6 @@ class ViewItemTableColumns {
   std::vector<std::unique_ptr<Column>> columns;
 
  private:
-  // Per column: empty by the lenient test in a table without cell widths.
-  std::vector<bool> EmptyColumns();
   void SetResizeMinimumFromCell(Column& c);
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/layout/lines/block_layout_context.h"
 #include "engine/layout/styles/view_cache_notify.h"
 #include "engine/model/history/edit_listener.h"
 #include "engine/model/names/attr_ids.h"
@@ -153,6 +154,24 @@ TEST_F(TableLayout, EmptyColumnIsAtLeastTenPixels) {
   EXPECT_GE(t->columns.At(1).minimumWidth, 10);
 }
 
+// A blank's width comes from the font of the text it stands in, whatever font
+// an earlier measure left selected in the DC: the width passes may then visit
+// the cells in any order.
+TEST_F(TableLayout, ASpaceIsMeasuredInItsOwnTextsFont) {
+  Lay("<table><tr><td> </td><td><font size=\"7\"> </font></td></tr></table>");
+  ViewItemTable* t = Table();
+  ::Run* plain = t->GetCell(0, 0)->run;
+  ::Run* large = t->GetCell(0, 1)->run->GetFirstChild();
+  ASSERT_EQ(large->tag, TAG_FONT);
+  BlockLayoutContext ctx;
+  ctx.dc = &dc_.dc;
+  ctx.resolver = &resolver_;
+  const int largeSpace = MeasureSpaceAt(&ctx, RunPos{large, kOffsetInsideStart});
+  EXPECT_GT(largeSpace, 8);
+  EXPECT_EQ(MeasureSpaceAt(&ctx, RunPos{plain, kOffsetInsideStart}), 8);
+  EXPECT_EQ(MeasureSpaceAt(&ctx, RunPos{large, kOffsetInsideStart}), largeSpace);
+}
+
 // A percentage height counts against the cell around the table, or the
 // view's page.
 TEST_F(TableLayout, PercentHeightsOfWhatHoldsTheTable) {
@@ -179,6 +198,12 @@ TEST_F(TableLayout, FixedCellWidths) {
   ViewItemTableCell* cell = Table()->GetCell(0, 0);
   EXPECT_EQ(cell->width, Table()->columns.At(0).width);
   EXPECT_EQ(cell->List()->width, 100);
+  // Each layout reads the sizes afresh.
+  cell->run->SetAttribute(ATTR_WIDTH, u"120", nullptr);
+  cell->run->SetAttribute(ATTR_HEIGHT, u"50", nullptr);
+  Relayout(600);
+  EXPECT_EQ(Table()->GetCell(0, 0)->List()->width, 120);
+  EXPECT_EQ(Table()->GetRow(0)->height, 50);
 }
 
 TEST_F(TableLayout, CellAlignmentAndAttributes) {
@@ -192,6 +217,11 @@ TEST_F(TableLayout, CellAlignmentAndAttributes) {
   EXPECT_EQ(t->GetCell(0, 2)->horizontalAlignment, 1);
   EXPECT_EQ(t->GetCell(0, 1)->background.color, 0x02000000u | RGB(0, 0xFF, 0));
   EXPECT_EQ(t->GetCell(0, 2)->background.color, 0x02000000u | RGB(0, 0, 0xFF));
+  // The row's alignment is read once per layout, not kept for the next.
+  t->GetRow(0)->run->SetAttribute(ATTR_VALIGN, u"middle", nullptr);
+  Relayout(600);
+  EXPECT_EQ(Table()->GetCell(0, 1)->verticalAlignment, kVAlignMiddle);
+  EXPECT_EQ(Table()->GetCell(0, 2)->verticalAlignment, kVAlignMiddle);
 }
 
 TEST_F(TableLayout, RowHeightsAndVerticalPlacement) {

@@ -2,15 +2,17 @@
 // out at their columns' widths.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/layout/lines/view_block_list.h"
 #include "engine/tables/items/table_attributes.h"
 #include "engine/tables/items/view_item_table.h"
 
 void ViewItemTable::LayoutCells(BlockLayoutContext* ctx) {
-  for (int j = 0; j < columnCount; ++j)
-    for (int k = 0; k < RowCount(); ++k) {
-      ViewItemTableCell* cell = GetCell(k, j);
+  // Row by row, as the cells lie in memory.
+  for (auto& row : rows)
+    for (int j = 0; j < columnCount; ++j) {
+      ViewItemTableCell* cell = row->CellAt(j);
       if (!cell) continue;
       int w = 0;
       const int span = cell->GetEffectiveColumnSpan(j);
@@ -24,19 +26,20 @@ void ViewItemTable::ComputeColumnWidths(BlockLayoutContext* ctx) {
   const int spacing = spacingX;
   const int available = contentWidth;
   const int mode = ownerList ? ownerList->mode : 3;
+  const std::vector<bool> emptyColumns = columns.EmptyColumns();
   if (mode == 0 || mode == 1) {
-    columns.ComputeMinimumWidths(ctx);
+    columns.ComputeMinimumWidths(ctx, emptyColumns);
     minimumGridWidth = spacing + columns.SumMinimums();
     gridWidth = minimumGridWidth;
     if (mode == 1) {
-      columns.ComputeMaximumWidths(ctx);
+      columns.ComputeMaximumWidths(ctx, emptyColumns);
       maximumGridWidth = spacing + columns.SumMaximums();
       gridWidth = maximumGridWidth;
     }
     if (gridWidth < available && widthType == 0) gridWidth = available;
     return;
   }
-  columns.ComputeMinimumWidths(ctx);
+  columns.ComputeMinimumWidths(ctx, emptyColumns);
   minimumGridWidth = spacing + columns.SumMinimums();
   if (minimumGridWidth >= available) {
     for (auto& c : columns.columns) c->width = c->minimumWidth;
@@ -44,7 +47,7 @@ void ViewItemTable::ComputeColumnWidths(BlockLayoutContext* ctx) {
     gridWidth = minimumGridWidth;
     return;
   }
-  columns.ComputeMaximumWidths(ctx);
+  columns.ComputeMaximumWidths(ctx, emptyColumns);
   maximumGridWidth = spacing + columns.SumMaximums();
   if (maximumGridWidth > available) {
     columns.ComputeSpecifiedWidths(false);
@@ -83,7 +86,7 @@ void ViewItemTable::ComputeRowHeights(BlockLayoutContext*) {
         row.tallestContent = cell->height - spacing;
         row.tallestColumn = j;
       }
-      const TableSize h = ReadTableSize(cell->run, resolver, true);
+      const TableSize& h = cell->specifiedHeight;
       if (h.type == 0) {
         row.height = std::max(row.height, h.value + spacing);
         row.fixedHeight = 1;

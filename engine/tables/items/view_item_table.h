@@ -42,6 +42,8 @@ class ViewItemTableRow {
   Run* run;
   int kind;
   int hasRowSpan = 0;
+  // The row's VALIGN, read once for all its cells; -1 until read.
+  int verticalAlignment = -1;
   int fixedHeight = 0;
   int height = 0;
   int tallestBaseline = 0;  // worked out only in a row with baseline cells

@@ -5,6 +5,7 @@
 #include "engine/edit/tables/table_grid_model.h"
 #include "engine/layout/boxes/view_item_box.h"
 #include "engine/layout/lines/line_layouter.h"
+#include "engine/layout/lines/styled_text.h"
 #include "engine/layout/lines/view_block_list.h"
 #include "engine/layout/paint/view_item_box_paint.h"
 #include "engine/layout/styles/background_style.h"
@@ -12,6 +13,7 @@
 #include "engine/layout/styles/view_cache.h"
 #include "engine/layout/styles/view_style_resolver.h"
 #include "engine/model/names/attr_ids.h"
+#include "engine/model/positions/run_pos.h"
 #include "engine/model/runs/run.h"
 #include "engine/tables/decorators/table_decoration_host.h"
 #include "engine/tables/decorators/table_decorator.h"
@@ -77,6 +79,12 @@ void LayoutNestedList(ViewBlockList* list, ViewItemTable* table, const LayoutPar
   }
 }
 
+int MeasureSpaceAt(BlockLayoutContext* ctx, const RunPos& pos) {
+  ViewTextStyle style;
+  if (ctx->resolver && ctx->resolver->GetTextStyleAt(pos, &style)) SelectStyle(ctx->dc, style);
+  return std::max<int>(1, ctx->dc->GetTextExtent(u" ", 1).cx);
+}
+
 TableBackground ReadBackground(Run* run, ViewStyleResolver* resolver) {
   TableBackground bg;
   if (const char16_t* text = run ? run->GetAttribute(ATTR_BGCOLOR, nullptr, false) : nullptr) {
@@ -122,7 +130,11 @@ void ViewItemTableCell::ReadCellAttributes(BlockLayoutContext* ctx) {
   columnSpan = static_cast<int>(ReadCellSpan(run->GetAttribute(ATTR_COLSPAN, nullptr, false), kMaxCellColSpan));
   background = ReadBackground(run, ctx ? ctx->resolver : nullptr);
   if (!background.hasColor && row->background.hasColor) background = row->background;
-  verticalAlignment = VerticalAlignmentOf(run, VerticalAlignmentOf(row->run, kVAlignMiddle));
+  if (row->verticalAlignment < 0) row->verticalAlignment = VerticalAlignmentOf(row->run, kVAlignMiddle);
+  verticalAlignment = VerticalAlignmentOf(run, row->verticalAlignment);
+  specifiedWidth = ReadTableSize(run, Table()->resolver, false);
+  specifiedHeight = ReadTableSize(run, Table()->resolver, true);
+  blankOrEmpty = IsCellContentEmpty(run, 0, true) ? 1 : 0;
   const char16_t* align = run->GetAttribute(ATTR_ALIGN, nullptr, false);
   horizontalAlignment = 0;
   if (ValueStartsKeyword(align, u"left"))
@@ -142,10 +154,7 @@ int ViewItemTableCell::GetEffectiveRowSpan(int rowIndex) const {
 }
 
 int ViewItemTableCell::GetFixedWidth() {
-  if (fixedWidth < 0) {
-    const TableSize size = ReadTableSize(run, Table()->resolver, false);
-    fixedWidth = size.type == 0 ? size.value : 0;
-  }
+  if (fixedWidth < 0) fixedWidth = specifiedWidth.type == 0 ? specifiedWidth.value : 0;
   return fixedWidth;
 }
 
@@ -157,6 +166,16 @@ int ViewItemTableCell::GetWidthText(CString* text) {
   }
   if (text) text->Format(size.type == 1 ? u"%d%s" : u"%d", size.value, u"%");
   return size.value;
+}
+
+void ViewItemTableCell::ReadEmptinessAndInsets(BlockLayoutContext* ctx) {
+  // The width passes and the final layout ask alike, and each would walk the
+  // cell's content and ask its box again.
+  const ReadKey key{ctx->renderFlags, Table()->contentWidth, ctx->resolver, Table()->ExpandedTables()};
+  if (readFor_ == key) return;
+  empty = IsCellContentEmpty(run, ctx->renderFlags, false) ? 1 : 0;
+  ComputeInsets(ctx);
+  readFor_ = key;
 }
 
 void ViewItemTableCell::ComputeInsets(BlockLayoutContext* ctx) {
@@ -220,7 +239,7 @@ int ViewItemTableCell::EmptyHeight() const {
 int ViewItemTableCell::Floor(BlockLayoutContext* ctx, bool emptyColumn) const {
   int floor = 0;
   if (!empty && IsCellContentEmpty(run, ctx->renderFlags, true) && ctx->dc)
-    floor = std::max<int>(1, ctx->dc->GetTextExtent(u" ", 1).cx);
+    floor = MeasureSpaceAt(ctx, RunPos{run, kOffsetInsideStart});
   if (emptyColumn && floor <= 10) floor = 10;
   return floor;
 }
@@ -241,8 +260,7 @@ SIZE ViewItemTableCell::GetContentExtent(int minimum) {
 }
 
 int ViewItemTableCell::MeasureMinimumWidth(BlockLayoutContext* ctx, bool emptyColumn) {
-  empty = IsCellContentEmpty(run, ctx->renderFlags, false) ? 1 : 0;
-  ComputeInsets(ctx);
+  ReadEmptinessAndInsets(ctx);
   const int floor = Floor(ctx, emptyColumn);
   GetFixedWidth();
   LayoutList(ctx, 0, 0, 0);
@@ -260,8 +278,7 @@ int ViewItemTableCell::MeasureMinimumWidth(BlockLayoutContext* ctx, bool emptyCo
 }
 
 int ViewItemTableCell::MeasureMaximumWidth(BlockLayoutContext* ctx, bool emptyColumn) {
-  empty = IsCellContentEmpty(run, ctx->renderFlags, false) ? 1 : 0;
-  ComputeInsets(ctx);
+  ReadEmptinessAndInsets(ctx);
   if (GetFixedWidth() >= 1) {
     maximumWidth = width = std::max(minimumWidth, insets.left + insets.right + fixedWidth);
     height = 0;
@@ -286,8 +303,7 @@ int ViewItemTableCell::GetMinimumWidth(BlockLayoutContext* ctx, bool emptyColumn
   const bool expanded = Table()->ExpandedTables();
   int* cached = CachedMeasure(run, kCachedMinimum, expanded);
   if (cached && *cached >= 0) {
-    ComputeInsets(ctx);
-    empty = IsCellContentEmpty(run, ctx->renderFlags, false) ? 1 : 0;
+    ReadEmptinessAndInsets(ctx);
     return width = minimumWidth = *cached;
   }
   MeasureMinimumWidth(ctx, emptyColumn);
@@ -306,8 +322,7 @@ int ViewItemTableCell::GetMaximumWidth(BlockLayoutContext* ctx, bool emptyColumn
 }
 
 void ViewItemTableCell::LayoutAtWidth(BlockLayoutContext* ctx, int w) {
-  empty = IsCellContentEmpty(run, ctx->renderFlags, false) ? 1 : 0;
-  ComputeInsets(ctx);
+  ReadEmptinessAndInsets(ctx);
   const int fixed = GetFixedWidth();
   const int outer = fixed > 0 && fixed < w ? fixed : w;
   // The list spans the slot; its root box keeps the cell's borders and

@@ -9,6 +9,7 @@
 
 #include "engine/layout/items/cell_base.h"
 #include "engine/layout/lines/view_block_list.h"
+#include "engine/tables/items/table_attributes.h"
 #include "platform/base/system/windef.h"
 
 class CDC32;
@@ -19,6 +20,7 @@ class ViewItemTable;
 class ViewItemTableRow;
 class ViewStyleResolver;
 struct BlockLayoutContext;
+struct RunPos;
 
 inline constexpr int kMaxCellColSpan = 100;
 inline constexpr int kMaxCellRowSpan = 32767;
@@ -37,6 +39,11 @@ void LayoutNestedList(ViewBlockList* list, ViewItemTable* table, const LayoutPar
 TableBackground ReadBackground(Run* run, ViewStyleResolver* resolver);
 
 enum CellVAlign : int { kVAlignTop = 0, kVAlignMiddle = 1, kVAlignBottom = 2, kVAlignBaseline = 3 };
+
+// The width of a space in the text style at pos, measured in that style's
+// font rather than whichever font an earlier layout left in the DC, so that
+// cells may be measured in any order.
+int MeasureSpaceAt(BlockLayoutContext* ctx, const RunPos& pos);
 
 class ViewItemTableCell : public CellBase {
  public:
@@ -89,6 +96,11 @@ class ViewItemTableCell : public CellBase {
   int verticalAlignment = kVAlignMiddle;
   int horizontalAlignment = 0;
   int noWrap = 0;
+  // Read with the other attributes while the cell's markup is at hand: the
+  // width passes ask them of every cell, some more than once.
+  TableSize specifiedWidth;
+  TableSize specifiedHeight;
+  int blankOrEmpty = 1;  // empty by the lenient test
   int empty = 1;
   int width = -1;
   int height = -1;
@@ -101,6 +113,18 @@ class ViewItemTableCell : public CellBase {
   RECT boxBorders{0, 0, 0, 0};
 
  private:
+  // What the emptiness and insets were worked out for.
+  struct ReadKey {
+    int renderFlags = -1;
+    int contentWidth = -1;
+    ViewStyleResolver* resolver = nullptr;
+    bool expanded = false;
+    bool operator==(const ReadKey&) const = default;
+  };
+
+  // The empty flag and the insets, worked out again only when what they
+  // depend on changed since the last time.
+  void ReadEmptinessAndInsets(BlockLayoutContext* ctx);
   void ComputeInsets(BlockLayoutContext* ctx);
   LayoutParams ListParams(BlockLayoutContext* ctx, int listWidth, int mode, int forceNoWrap) const;
   // Lays the content list out completely at width, mode and wrapping.
@@ -114,4 +138,5 @@ class ViewItemTableCell : public CellBase {
   // the same cell at the same width takes it over instead of laying out again.
   // Made on first use: a cell that takes over a kept layout makes none.
   mutable NestedLayoutRef* nested_ = nullptr;
+  ReadKey readFor_;
 };
