@@ -1,5 +1,9 @@
-#include "engine/document/files/save_as_prompt.h"
+#include "engine/document/files/save_as_file_dialog.h"
 
+#include <string>
+#include <string_view>
+
+#include "engine/document/files/save_as_prompt.h"
 #include "engine/model/documents/blank_document_profile.h"
 #include "platform/base/strings/utf.h"
 #include "platform/dlg/file_dialog.h"
@@ -8,7 +12,7 @@
 namespace {
 
 // "description|*.a;*.b|All files (*.*)|*.*||"; the type's own entry first.
-CString FilterFor(const BlankDocumentProfile* type) {
+CString SaveAsDialogFilterFor(const BlankDocumentProfile* type) {
   CString filter;
   if (type && !type->extensions.IsEmpty()) {
     CString patterns;
@@ -26,25 +30,25 @@ CString FilterFor(const BlankDocumentProfile* type) {
 
 // The dialog speaks the Windows form of paths, documents are named by their
 // POSIX paths.
-CString WindowsForm(const CString& path) {
+CString SaveAsDialogWindowsForm(const CString& path) {
   if (path.IsEmpty() || path[0] != u'/') return path;
   return CString(pl::FromNative(pl::ToUtf8(path.GetString())).c_str());
 }
 
 }  // namespace
 
-BOOL PromptForSaveAsName(const CString& currentPath, const CString& title, const BlankDocumentProfile* type,
-                         CString& chosen) {
+BOOL AskSaveAsNameInFileDialog(const CString& currentPath, const CString& title, const BlankDocumentProfile* type,
+                               CString& chosen) {
   CString defaultExtension = type ? type->defaultExtension : CString();
   if (!defaultExtension.IsEmpty() && defaultExtension[0] == u'.') defaultExtension = defaultExtension.Mid(1);
-  CString initial = WindowsForm(currentPath);
+  CString initial = SaveAsDialogWindowsForm(currentPath);
   if (initial.IsEmpty()) {
     initial = title;
     if (!initial.IsEmpty() && initial.Find(u'.') < 0 && !defaultExtension.IsEmpty()) {
       initial += u"." + defaultExtension;
     }
   }
-  const CString filter = FilterFor(type);
+  const CString filter = SaveAsDialogFilterFor(type);
   CFileDialog dialog(FALSE, defaultExtension.IsEmpty() ? nullptr : defaultExtension.GetString(),
                      initial.IsEmpty() ? nullptr : initial.GetString(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                      filter.GetString());
@@ -56,3 +60,5 @@ BOOL PromptForSaveAsName(const CString& currentPath, const CString& title, const
   chosen = CString(pl::FromUtf8(native).c_str());
   return !chosen.IsEmpty();
 }
+
+void InstallSaveAsFileDialog() { SetSaveAsNameAsker(AskSaveAsNameInFileDialog); }
