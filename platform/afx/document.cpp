@@ -118,7 +118,7 @@ void CDocument::OnCloseDocument() {
   m_bAutoDelete = FALSE;
   while (!m_views.empty()) {
     CView* view = m_views.back();
-    CFrameWnd* frame = view->m_hWnd ? view->GetParentFrame() : nullptr;
+    CFrameWnd* frame = view->GetDocumentFrame();
     if (frame) {
       PreCloseFrame(frame);
       frame->DestroyWindow();
@@ -140,7 +140,7 @@ void CDocument::OnChangedViewList() {
 
 BOOL CDocument::CanCloseFrame(CFrameWnd* pFrame) {
   for (CView* view : m_views) {
-    if (view->m_hWnd && view->GetParentFrame() != pFrame) return TRUE;
+    if (view->m_hWnd && view->GetDocumentFrame() != pFrame) return TRUE;
   }
   return SaveModified();
 }

@@ -17,6 +17,8 @@ CView::~CView() {
   if (m_pDocument) m_pDocument->RemoveView(this);
 }
 
+CFrameWnd* CView::GetDocumentFrame() const { return m_hWnd ? GetParentFrame() : nullptr; }
+
 void CView::OnUpdate(CView*, LPARAM, CObject*) {
   if (m_hWnd) Invalidate(TRUE);
 }

@@ -39,6 +39,10 @@ class CView : public CWnd {
   virtual BOOL OnDrop(COleDataObject*, DWORD, CPoint) { return FALSE; }
   // -1: OnDrop is asked.
   virtual DWORD OnDropEx(COleDataObject*, DWORD, DWORD, CPoint) { return static_cast<DWORD>(-1); }
+  // The frame its document closes with the view: the parent frame of its
+  // window, null before it has one. A virtual, so that documents reach frames
+  // only in programs that make views.
+  virtual CFrameWnd* GetDocumentFrame() const;
   // The view first, then its document.
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
   void PostNcDestroy() override { delete this; }

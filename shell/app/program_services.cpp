@@ -3,6 +3,7 @@
 #include "SiteManager/net_perf_log.h"
 #include "engine/document/commands/doc_command_services.h"
 #include "engine/document/core/document_model_neighbours.h"
+#include "engine/document/files/save_as_file_dialog.h"
 #include "engine/markup/parser/server_languages.h"
 #include "engine/markup/tags/markup_model_services.h"
 #include "engine/markup/tags/tag_specification_reader.h"
@@ -42,6 +43,7 @@ void StartProgramServices(IConfigProblemReport& problems) {
   LoadThirdPartyTags(GetAppConfigurationFolder() + u"ThirdPartyTags\\", &problems);
   InstallDocumentModelNeighbours();
   InstallXmlPageParser();
+  InstallSaveAsFileDialog();
   LoadDocumentTypes();
   InstallDocumentScriptServices();
   GetDocumentCommandServices().openDocuments = OpenPageDocuments;

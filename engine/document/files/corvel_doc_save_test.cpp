@@ -15,6 +15,8 @@
 #include "engine/document/files/corvel_doc_save_file.h"
 #include "engine/document/files/corvel_doc_save_services.h"
 #include "engine/document/files/corvel_doc_save_time.h"
+#include "engine/document/files/save_as_file_dialog.h"
+#include "engine/document/files/save_as_prompt.h"
 #include "engine/markup/parser/run_tree_dump.h"
 #include "engine/model/documents/model_services.h"
 #include "engine/model/names/attr_ids.h"
@@ -561,6 +563,7 @@ TEST_F(CorvelDocClose, CloseSeveralDocumentsFollowsTheLastAnswer) {
 // written.
 TEST_F(CorvelDocClose, AnUntitledPageIsNamedThroughSaveAs) {
   gdi::EnsureGuiApplication();
+  InstallSaveAsFileDialog();
   const CString target = scratch_.Path("named.html");
   // The dialog opens on the page's title in the current folder.
   const std::filesystem::path folder = std::filesystem::current_path();
@@ -598,6 +601,7 @@ TEST_F(CorvelDocClose, AnUntitledPageIsNamedThroughSaveAs) {
     EXPECT_EQ(doc.GetPathName() == target, c.confirm);
     EXPECT_EQ(doc.IsModified() != FALSE, !c.confirm);
   }
+  SetSaveAsNameAsker(nullptr);
   std::filesystem::current_path(folder);
 }
 
@@ -708,6 +712,7 @@ TEST_F(CorvelDocSaveServices, SaveAsTakesTheNewNameAndTellsOfIt) {
 // dialog saves nothing.
 TEST_F(CorvelDocSave, SaveAsWithoutANameTakesTheFileDialogsAnswer) {
   gdi::EnsureGuiApplication();
+  InstallSaveAsFileDialog();
   const std::string page = "<html><body><p>s</p></body></html>";
   const CString path = scratch_.Write("first.html", page);
   CorvelDoc doc;
@@ -733,6 +738,45 @@ TEST_F(CorvelDocSave, SaveAsWithoutANameTakesTheFileDialogsAnswer) {
   EXPECT_EQ(doc.SaveAsResult(nullptr), E_FAIL);
   EXPECT_EQ(doc.GetPathName(), named);
   pl::SetDialogAutomation(nullptr);
+  SetSaveAsNameAsker(nullptr);
+}
+
+// The Save As question is the program's to install: without one an unnamed
+// save is cancelled and writes nothing; an installed one is asked with the
+// page's path and title and its answer names the page.
+TEST_F(CorvelDocSave, SaveAsAsksTheInstalledQuestionAndIsCancelledWithoutOne) {
+  static std::vector<std::u16string> asked;
+  static CString answer;
+  asked.clear();
+  const std::string page = "<html><body><p>q</p></body></html>";
+  const CString path = scratch_.Write("asked.html", page);
+  CorvelDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(path));
+  TypeAtStart(doc, FirstBodyText(doc), u"Q");
+
+  SetSaveAsNameAsker(nullptr);
+  EXPECT_EQ(doc.SaveAsResult(nullptr), E_FAIL);
+  EXPECT_EQ(doc.GetPathName(), path);
+  EXPECT_TRUE(doc.IsModified());
+
+  SetSaveAsNameAsker(
+      [](const CString& currentPath, const CString& title, const BlankDocumentProfile*, CString& chosen) -> BOOL {
+        asked.emplace_back(currentPath.View());
+        asked.emplace_back(title.View());
+        chosen = answer;
+        return !answer.IsEmpty();
+      });
+  answer = CString();
+  EXPECT_EQ(doc.SaveAsResult(nullptr), E_FAIL);
+  answer = scratch_.Path("answered.html");
+  EXPECT_EQ(doc.SaveAsResult(nullptr), S_OK);
+  SetSaveAsNameAsker(nullptr);
+  EXPECT_EQ(asked, (std::vector<std::u16string>{std::u16string(path.View()), u"asked.html", std::u16string(path.View()),
+                                                u"asked.html"}));
+  EXPECT_EQ(Bytes(answer), "<html><body><p>Qq</p></body></html>");
+  EXPECT_EQ(Bytes(path), page);
+  EXPECT_EQ(doc.GetPathName(), answer);
+  EXPECT_FALSE(doc.IsModified());
 }
 
 // Saving as a template asks the site list; without a current site the user

@@ -1,6 +1,6 @@
-// The framework's Save As question: the file dialog opened on the
-// document's file (or its title in the current folder), filtered to the
-// document type's extensions with the type's own as the default.
+// The framework's Save As question, asked through whatever the program
+// installed: the file dialog is a window a program that only opens and
+// saves pages does not load (InstallSaveAsFileDialog, save_as_file_dialog.h).
 #pragma once
 
 #include "platform/base/strings/cstring.h"
@@ -8,6 +8,14 @@
 class BlankDocumentProfile;
 
 // TRUE with the chosen path (as a POSIX path, like the documents' own)
-// when the user confirmed a name; FALSE when the dialog was cancelled.
+// when the user confirmed a name; FALSE when the question was cancelled.
+using SaveAsNameAsker = BOOL (*)(const CString& currentPath, const CString& title, const BlankDocumentProfile* type,
+                                 CString& chosen);
+
+// Null removes the installed one.
+void SetSaveAsNameAsker(SaveAsNameAsker asker);
+
+// The installed asker's answer; without one the question is cancelled, so
+// an unnamed page stays unsaved rather than written under a guessed name.
 BOOL PromptForSaveAsName(const CString& currentPath, const CString& title, const BlankDocumentProfile* type,
                          CString& chosen);

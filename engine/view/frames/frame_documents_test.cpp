@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/document/files/corvel_doc_save_services.h"
+#include "engine/document/files/save_as_file_dialog.h"
+#include "engine/document/files/save_as_prompt.h"
 #include "engine/model/history/edit_descriptor.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/runs/run.h"
@@ -333,7 +335,9 @@ TEST_F(FrameDocumentsTest, SaveAllNamesTheFramesetFirstThenEachNewFrame) {
     SetDlgItemTextW(dialog, kFileDialogNameBox, name.c_str());
     SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(asked < names.size() ? IDOK : IDCANCEL, BN_CLICKED), 0);
   });
+  InstallSaveAsFileDialog();
   EXPECT_TRUE(pane->SaveAll());
+  SetSaveAsNameAsker(nullptr);
   pl::SetDialogAutomation({});
   ASSERT_EQ(highlighted.size(), 3U) << "the frameset's name, then each new frame's";
   EXPECT_EQ(highlighted[0], root);

@@ -1,5 +1,6 @@
 #include "platform/base/objects/cobject.h"
 
+#include <atomic>
 #include <mutex>
 #include <new>
 
@@ -15,12 +16,23 @@ std::mutex& RegistryMutex() {
   return mutex;
 }
 
+// CObject ends the chain, so a class is registered exactly when its link is
+// set.
 CRuntimeClass*& RegistryHead() {
-  static CRuntimeClass* head = nullptr;
+  static CRuntimeClass* head = &CObject::classCObject;
   return head;
 }
 
-const pl::RuntimeClassRegistration objectRegistration(RUNTIME_CLASS(CObject));
+bool IsClassRegisteredLocked(const CRuntimeClass* pClass) {
+  return pClass->m_pNextClass != nullptr || pClass == &CObject::classCObject;
+}
+
+void LinkClassChainLocked(CRuntimeClass* pClass) {
+  for (; pClass != nullptr && !IsClassRegisteredLocked(pClass); pClass = pClass->m_pBaseClass) {
+    std::atomic_ref(pClass->m_pNextClass).store(RegistryHead(), std::memory_order_release);
+    RegistryHead() = pClass;
+  }
+}
 
 template <class Char>
 bool SameName(LPCSTR className, const Char* name) {
@@ -46,16 +58,20 @@ namespace pl {
 
 RuntimeClassRegistration::RuntimeClassRegistration(CRuntimeClass* pClass) : m_pClass(pClass) {
   std::lock_guard lock(RegistryMutex());
-  pClass->m_pNextClass = RegistryHead();
-  RegistryHead() = pClass;
+  LinkClassChainLocked(pClass);
+}
+
+void RegisterClassChain(CRuntimeClass* pClass) {
+  std::lock_guard lock(RegistryMutex());
+  LinkClassChainLocked(pClass);
 }
 
 RuntimeClassRegistration::~RuntimeClassRegistration() {
   std::lock_guard lock(RegistryMutex());
   for (CRuntimeClass** link = &RegistryHead(); *link != nullptr; link = &(*link)->m_pNextClass) {
     if (*link == m_pClass) {
-      *link = m_pClass->m_pNextClass;
-      m_pClass->m_pNextClass = nullptr;
+      std::atomic_ref(*link).store(m_pClass->m_pNextClass, std::memory_order_release);
+      std::atomic_ref(m_pClass->m_pNextClass).store(nullptr, std::memory_order_release);
       return;
     }
   }

@@ -2,6 +2,8 @@
 // class (for documents and archives) and lookup of a class by its name.
 #pragma once
 
+#include <atomic>
+
 #include "platform/base/system/windef.h"
 
 class CObject;
@@ -17,14 +19,15 @@ struct CRuntimeClass {
   UINT m_wSchema;
   CObject* (*m_pfnCreateObject)();
   CRuntimeClass* m_pBaseClass;
-  CRuntimeClass* m_pNextClass;  // chain of every registered class
+  CRuntimeClass* m_pNextClass;  // chain of every registered class; null until registered
 
   // Null when the class has no dynamic creation or construction failed.
   CObject* CreateObject();
   BOOL IsDerivedFrom(const CRuntimeClass* pBaseClass) const;
 
-  // Every class implemented with one of the IMPLEMENT_ macros of a linked
-  // object file is found; null for an unknown name.
+  // Finds a class of IMPLEMENT_SERIAL in any linked object file, and any other
+  // class once the program has used it (RUNTIME_CLASS, GetRuntimeClass) or
+  // one of its derived classes; null for an unknown name.
   static CRuntimeClass* FromName(LPCSTR lpszClassName);
   static CRuntimeClass* FromName(LPCWSTR lpszClassName);
   static CObject* CreateObject(LPCSTR lpszClassName);
@@ -58,8 +61,9 @@ class CObject {
 
 namespace pl {
 
-// Adds a class to the registry that FromName searches; made by the IMPLEMENT_
-// macros at static initialisation, and by loaded libraries when they load.
+// Adds a class and its base classes to the registry that FromName searches;
+// made by IMPLEMENT_SERIAL at static initialisation, since an archive names
+// its classes before any object of them exists.
 class RuntimeClassRegistration {
  public:
   explicit RuntimeClassRegistration(CRuntimeClass* pClass);
@@ -70,6 +74,20 @@ class RuntimeClassRegistration {
  private:
   CRuntimeClass* m_pClass;
 };
+
+// Registers the class and its bases on first use. The other classes are not
+// registered at static initialisation: a registration made there would keep
+// every class's constructor, and all it reaches, in every program that links
+// the class's object file.
+void RegisterClassChain(CRuntimeClass* pClass);
+
+inline CRuntimeClass* RegisteredClass(CRuntimeClass* pClass) {
+  if (std::atomic_ref(pClass->m_pNextClass).load(std::memory_order_acquire) == nullptr &&
+      pClass != &CObject::classCObject) {
+    RegisterClassChain(pClass);
+  }
+  return pClass;
+}
 
 // CArchive::ReadObject, for the archive operators that IMPLEMENT_SERIAL
 // defines where the archive's header is not included.
@@ -84,12 +102,12 @@ CObject* CheckedStaticDowncast(const CRuntimeClass* pClass, CObject* pObject);
 // Null when the object is null or not of the class.
 CObject* AfxDynamicDownCast(CRuntimeClass* pClass, CObject* pObject);
 
-#define RUNTIME_CLASS(class_name) (&class_name::class##class_name)
+#define RUNTIME_CLASS(class_name) (pl::RegisteredClass(&class_name::class##class_name))
 
-#define DECLARE_DYNAMIC(class_name)                                   \
- public:                                                              \
-  static CRuntimeClass class##class_name;                             \
-  static CRuntimeClass* GetThisClass() { return &class##class_name; } \
+#define DECLARE_DYNAMIC(class_name)                                          \
+ public:                                                                     \
+  static CRuntimeClass class##class_name;                                    \
+  static CRuntimeClass* GetThisClass() { return RUNTIME_CLASS(class_name); } \
   CRuntimeClass* GetRuntimeClass() const override;
 
 #define DECLARE_DYNCREATE(class_name) \
@@ -100,10 +118,9 @@ CObject* AfxDynamicDownCast(CRuntimeClass* pClass, CObject* pObject);
   DECLARE_DYNCREATE(class_name)    \
   friend CArchive& operator>>(CArchive& ar, class_name*& pOb);
 
-#define QUILLORY_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, pfnNew)                      \
-  constinit CRuntimeClass class_name::class##class_name = {                                                \
-      #class_name, sizeof(class_name), wSchema, pfnNew, RUNTIME_CLASS(base_class_name), nullptr};          \
-  static const pl::RuntimeClassRegistration quillory_registration_##class_name(RUNTIME_CLASS(class_name)); \
+#define QUILLORY_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, pfnNew)                       \
+  constinit CRuntimeClass class_name::class##class_name = {                                                 \
+      #class_name, sizeof(class_name), wSchema, pfnNew, &base_class_name::class##base_class_name, nullptr}; \
   CRuntimeClass* class_name::GetRuntimeClass() const { return RUNTIME_CLASS(class_name); }
 
 #define IMPLEMENT_DYNAMIC(class_name, base_class_name) \
@@ -113,12 +130,13 @@ CObject* AfxDynamicDownCast(CRuntimeClass* pClass, CObject* pObject);
   CObject* class_name::CreateObject() { return new class_name; } \
   QUILLORY_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, 0xFFFF, class_name::CreateObject)
 
-#define IMPLEMENT_SERIAL(class_name, base_class_name, wSchema)                                    \
-  CObject* class_name::CreateObject() { return new class_name; }                                  \
-  QUILLORY_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, class_name::CreateObject) \
-  [[maybe_unused]] CArchive& operator>>(CArchive& ar, class_name*& pOb) {                         \
-    pOb = static_cast<class_name*>(pl::ReadObjectOfClass(ar, RUNTIME_CLASS(class_name)));         \
-    return ar;                                                                                    \
+#define IMPLEMENT_SERIAL(class_name, base_class_name, wSchema)                                                  \
+  CObject* class_name::CreateObject() { return new class_name; }                                                \
+  QUILLORY_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, class_name::CreateObject)               \
+  static const pl::RuntimeClassRegistration quillory_registration_##class_name(&class_name::class##class_name); \
+  [[maybe_unused]] CArchive& operator>>(CArchive& ar, class_name*& pOb) {                                       \
+    pOb = static_cast<class_name*>(pl::ReadObjectOfClass(ar, RUNTIME_CLASS(class_name)));                       \
+    return ar;                                                                                                  \
   }
 
 #define STATIC_DOWNCAST(class_name, object) \

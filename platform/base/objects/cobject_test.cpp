@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "platform/base/objects/afxexcept.h"
 
@@ -59,8 +61,9 @@ TEST(CRuntimeClass, DescribesTheClassTree) {
   EXPECT_EQ(CRuntimeClass::FromName("CPupp"), nullptr);
   EXPECT_EQ(CRuntimeClass::FromName(u"CPuppyX"), nullptr);
   EXPECT_EQ(CRuntimeClass::FromName(static_cast<LPCSTR>(nullptr)), nullptr);
-  // The framework's own classes are registered too.
-  EXPECT_EQ(CRuntimeClass::FromName("CArchiveException"), RUNTIME_CLASS(CArchiveException));
+  // The framework's own classes are found too, once used.
+  CRuntimeClass* archiveException = RUNTIME_CLASS(CArchiveException);
+  EXPECT_EQ(CRuntimeClass::FromName("CArchiveException"), archiveException);
 
   std::unique_ptr<CObject> puppy(CRuntimeClass::CreateObject(u"CPuppy"));
   ASSERT_NE(puppy, nullptr);
@@ -71,6 +74,63 @@ TEST(CRuntimeClass, DescribesTheClassTree) {
   EXPECT_TRUE(puppy->IsSerializable());
   EXPECT_TRUE(RUNTIME_CLASS(CPuppy)->IsDerivedFrom(RUNTIME_CLASS(CAnimal)));
   EXPECT_FALSE(RUNTIME_CLASS(CAnimal)->IsDerivedFrom(RUNTIME_CLASS(CPuppy)));
+}
+
+// Classes an archive names are found before any object of them exists; the
+// others from their first use on, with their base classes, also when that
+// first use comes from several threads at once.
+class CHerd : public CObject {
+  DECLARE_SERIAL(CHerd)
+};
+IMPLEMENT_SERIAL(CHerd, CObject, 1)
+
+class CCow : public CObject {
+  DECLARE_DYNAMIC(CCow)
+};
+IMPLEMENT_DYNAMIC(CCow, CObject)
+
+class CCalf : public CCow {
+  DECLARE_DYNCREATE(CCalf)
+};
+IMPLEMENT_DYNCREATE(CCalf, CCow)
+
+class CFoal : public CObject {
+  DECLARE_DYNCREATE(CFoal)
+};
+IMPLEMENT_DYNCREATE(CFoal, CObject)
+
+class CLamb : public CObject {
+  DECLARE_DYNCREATE(CLamb)
+};
+IMPLEMENT_DYNCREATE(CLamb, CObject)
+
+TEST(CRuntimeClass, FindsArchivedClassesAtOnceAndOthersFromTheirFirstUse) {
+  std::unique_ptr<CObject> herd(CRuntimeClass::CreateObject("CHerd"));
+  ASSERT_NE(herd, nullptr);
+  EXPECT_STREQ(herd->GetRuntimeClass()->m_lpszClassName, "CHerd");
+
+  EXPECT_EQ(CRuntimeClass::FromName("CCalf"), nullptr);
+  EXPECT_EQ(CRuntimeClass::FromName("CCow"), nullptr);
+  std::unique_ptr<CObject> calf(RUNTIME_CLASS(CCalf)->CreateObject());
+  EXPECT_EQ(CRuntimeClass::FromName("CCalf"), calf->GetRuntimeClass());
+  EXPECT_EQ(CRuntimeClass::FromName("CCow"), RUNTIME_CLASS(CCow)) << "a base class comes with its first derived";
+
+  // An object's own class, asked for through the object, counts as a use.
+  CFoal foal;
+  EXPECT_EQ(CRuntimeClass::FromName("CFoal"), nullptr);
+  EXPECT_TRUE(foal.IsKindOf(RUNTIME_CLASS(CObject)));
+  EXPECT_NE(CRuntimeClass::FromName("CFoal"), nullptr);
+
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 8; ++i) {
+    threads.emplace_back([] {
+      for (int round = 0; round < 100; ++round) EXPECT_STREQ(RUNTIME_CLASS(CLamb)->m_lpszClassName, "CLamb");
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(CRuntimeClass::FromName("CLamb"), RUNTIME_CLASS(CLamb));
+  EXPECT_EQ(CRuntimeClass::FromName("CObject"), RUNTIME_CLASS(CObject));
+  EXPECT_EQ(CRuntimeClass::FromName("CHerd"), RUNTIME_CLASS(CHerd)) << "still found once all the others joined";
 }
 
 TEST(CRuntimeClass, DowncastsCheckTheClass) {
