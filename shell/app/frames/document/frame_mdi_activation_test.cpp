@@ -1,6 +1,8 @@
 // A page frame activated among the main window's children: its editing view
 // hears that it is active only while the main window is the active window,
-// and hears it when the main window comes forward.
+// and hears it when the main window comes forward; the frame made while
+// none was active is maximised at its first activation, and a maximised
+// frame goes without its caption's menu and boxes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -61,6 +63,25 @@ TEST_F(FrameMdiActivationTest, TheEditingViewIsActivatedWhileTheMainWindowIsTheA
   EXPECT_TRUE(secondView->IsActive()) << "the main window came forward";
   EXPECT_FALSE(firstView->IsActive());
   other->DestroyWindow();
+}
+
+TEST_F(FrameMdiActivationTest, OnlyTheFrameMadeWhileNoneWasActiveIsMaximisedAtFirstAndMaximisedFramesLoseTheirBoxes) {
+  auto* start = dynamic_cast<CZCorvelFrame*>(app_->GetFrameManager()->GetActiveFrame());
+  ASSERT_NE(start, nullptr);
+  EXPECT_TRUE(start->IsMaximised()) << "made while no frame was active";
+  constexpr DWORD kBoxes = WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+  EXPECT_EQ(start->GetStyle() & (kBoxes | WS_CAPTION | WS_MAXIMIZE), WS_MAXIMIZE);
+  start->Restore();
+  EXPECT_EQ(start->GetStyle() & (kBoxes | WS_CAPTION | WS_MAXIMIZE), kBoxes | WS_CAPTION) << "its caption back";
+
+  const CString path(pl::FromUtf8(Write("later.html")));
+  auto* later = dynamic_cast<CZCorvelFrame*>(app_->GetFrameManager()->OpenDocument(path, u"HTML", true, false));
+  ASSERT_NE(later, nullptr);
+  later->ActivateFrame(SW_SHOWNORMAL);
+  EXPECT_FALSE(later->IsMaximised()) << "a frame was active when it was made";
+  EXPECT_EQ(later->GetStyle() & WS_MAXIMIZE, 0u);
+  later->Maximise();
+  EXPECT_EQ(later->GetStyle() & (kBoxes | WS_CAPTION | WS_MAXIMIZE), WS_MAXIMIZE);
 }
 
 }  // namespace
