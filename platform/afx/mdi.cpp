@@ -3,6 +3,7 @@
 #include "platform/afx/document.h"
 #include "platform/afx/view.h"
 #include "platform/afx/win_app.h"
+#include "platform/win/input/activation.h"
 
 IMPLEMENT_DYNCREATE(CMDIFrameWnd, CFrameWnd)
 IMPLEMENT_DYNCREATE(CMDIChildWnd, CFrameWnd)
@@ -96,6 +97,14 @@ void CMDIFrameWnd::MDINext() {
 CFrameWnd* CMDIFrameWnd::GetActiveFrame() {
   CMDIChildWnd* child = MDIGetActive();
   return child ? static_cast<CFrameWnd*>(child) : this;
+}
+
+LRESULT CMDIFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  const LRESULT result = CFrameWnd::WindowProc(message, wParam, lParam);
+  if (message != WM_ACTIVATE || LOWORD(wParam) == WA_INACTIVE || HIWORD(wParam) != 0) return result;
+  if (CMDIChildWnd* child = MDIGetActive())
+    if (CView* view = child->GetActiveView()) view->OnActivateView(TRUE, view, view);
+  return result;
 }
 
 BOOL CMDIFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {

@@ -25,6 +25,9 @@ class CMDIFrameWnd : public CFrameWnd {
   CFrameWnd* GetActiveFrame() override;
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
   void RecalcLayout(BOOL bNotify = TRUE) override;
+  // Activated (not minimised), the frame tells its active child's view that
+  // it is active.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   HWND m_hWndMDIClient = nullptr;
 

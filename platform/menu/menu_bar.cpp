@@ -9,6 +9,7 @@
 #include "platform/menu/menu_widgets.h"
 #include "platform/win/input/window_widget_qt.h"
 #include "platform/win/paint/non_client.h"
+#include "platform/win/windows/window_pos.h"
 #include "platform/win/windows/window_table.h"
 
 namespace {
@@ -131,7 +132,9 @@ BOOL SetMenu(HWND hWnd, HMENU hMenu) {
     FillBar(hWnd);
     if (bar.widget) bar.widget->show();
   }
-  pl::RecalcNonClient(hWnd);
+  // The bar takes its height from the client area, which the window hears
+  // as a new size.
+  SetWindowPos(hWnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
   PlaceBar(hWnd);
   return TRUE;
 }

@@ -148,6 +148,7 @@ TEST_F(MenuTest, TheMenuBarTakesRoomAndOpensItsPopupsThroughTheOwner) {
   owned.wID = 150;
   owned.dwItemData = 0x5150;
   InsertMenuItemW(file, 0, TRUE, &owned);
+  Log().clear();
   ASSERT_TRUE(SetMenu(owner_, bar));
   EXPECT_EQ(GetMenu(owner_), bar);
   RECT after{};
@@ -155,6 +156,10 @@ TEST_F(MenuTest, TheMenuBarTakesRoomAndOpensItsPopupsThroughTheOwner) {
   auto* widget = pl::WidgetOf(owner_)->findChild<QMenuBar*>();
   ASSERT_NE(widget, nullptr);
   EXPECT_EQ(before.bottom - after.bottom, widget->sizeHint().height());
+  // The window hears its smaller client area, so that its layout follows.
+  ASSERT_FALSE(Log().empty());
+  EXPECT_EQ(Log().back().message, static_cast<UINT>(WM_SIZE));
+  EXPECT_EQ(HIWORD(Log().back().lParam), after.bottom);
   RECT item{};
   ASSERT_TRUE(GetMenuItemRect(owner_, bar, 1, &item));
   EXPECT_GT(item.right, item.left);

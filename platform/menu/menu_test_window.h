@@ -10,6 +10,7 @@
 
 #include "platform/gdi/gui_runtime.h"
 #include "platform/menu/menu.h"
+#include "platform/win/input/window_input.h"
 #include "platform/win/paint/window_styles.h"
 #include "platform/win/windows/window_automation.h"
 
@@ -39,6 +40,7 @@ inline LRESULT CALLBACK OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
     case WM_EXITMENULOOP:
     case WM_MEASUREITEM:
     case WM_DRAWITEM:
+    case WM_SIZE:
       Log().push_back({message, wParam, lParam});
       if (OnMessage()) OnMessage()(message, wParam, lParam);
       return message == WM_MEASUREITEM || message == WM_DRAWITEM ? TRUE : 0;

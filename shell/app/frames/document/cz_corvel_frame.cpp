@@ -49,7 +49,8 @@
 
 namespace {
 
-bool g_firstActivationDone = false;
+// The caption's system menu and boxes, which a maximised frame goes without.
+constexpr DWORD kCaptionBoxStyles = WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 bool g_applicationActive = true;
 bool g_pendingFirstActivation = false;
 // The first activation's routine is running.
@@ -159,7 +160,6 @@ BOOL CZCorvelFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERIN
 }
 
 void CZCorvelFrame::ResetFirstActivation() {
-  g_firstActivationDone = false;
   g_applicationActive = true;
   g_pendingFirstActivation = false;
 }
@@ -634,16 +634,17 @@ void CZCorvelFrame::FadeToolbars(bool fadeIn) {
 void CZCorvelFrame::ActivateFrame(int nCmdShow) {
   // A run that only administers a site shows no page window.
   if (const CorvelApp* app = GetCorvelApp(); app != nullptr && app->launchAndAdminister) return;
-  // A run's first page fills the main window, whatever was asked; a page
-  // opened while the active frame is maximised is maximised too.
+  // A page made while no frame was active fills the main window at its
+  // first activation, whatever was asked; a page opened while the active
+  // frame is maximised is maximised too.
   auto* active = GetMDIFrame() ? dynamic_cast<CZCorvelFrame*>(GetMDIFrame()->MDIGetActive()) : nullptr;
-  if (!g_firstActivationDone || (active && active != this && active->IsMaximised())) nCmdShow = SW_SHOWMAXIMIZED;
+  if (maximiseOnFirstShow_ || (active && active != this && active->IsMaximised())) nCmdShow = SW_SHOWMAXIMIZED;
+  maximiseOnFirstShow_ = false;
   // A maximised show asked of the next frame is spent on this one.
   if (IsMdiChild() && CorvelFrameManager::ShowCommand() == kShowMaximised) {
     nCmdShow = SW_SHOWMAXIMIZED;
     CorvelFrameManager::SetShowCommand(kShowUnset);
   }
-  g_firstActivationDone = true;
   if (nCmdShow == SW_SHOWMAXIMIZED) {
     Maximise();
     nCmdShow = SW_SHOW;
@@ -669,14 +670,17 @@ LRESULT CZCorvelFrame::OnSysCommandMessage(WPARAM wParam, LPARAM) {
 
 void CZCorvelFrame::Maximise() {
   maximised_ = true;
-  ModifyStyle(WS_CAPTION | WS_THICKFRAME, 0);
+  // No caption, nor its menu and boxes: the frame fills the main window.
+  ModifyStyle(WS_CAPTION | WS_THICKFRAME | kCaptionBoxStyles, WS_MAXIMIZE);
   FitToClientArea();
 }
 
 void CZCorvelFrame::Restore() {
   if (!maximised_) return;
   maximised_ = false;
-  ModifyStyle(0, WS_CAPTION | WS_THICKFRAME);
+  // Its own caption again, with the boxes that close, minimise and maximise
+  // it.
+  ModifyStyle(WS_MAXIMIZE, WS_CAPTION | WS_THICKFRAME | kCaptionBoxStyles);
   SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
   // The frames that stood behind it lay themselves out now.
   CWnd* client = GetParent();
@@ -708,7 +712,7 @@ void CZCorvelFrame::FitToClientArea() {
 void CZCorvelFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd) {
   // While the program shuts down, activations change nothing.
   if (const CorvelApp* app = GetCorvelApp(); app != nullptr && app->IsShuttingDown()) return;
-  CorvelFrame::OnMDIActivate(bActivate, pActivateWnd, pDeactivateWnd);
+  ActivateAmongChildren(bActivate, pActivateWnd, pDeactivateWnd);
   if (scriptToolbars_) scriptToolbars_->ShowFloatingToolbars(bActivate != FALSE);
   if (!bActivate) {
     NotifyFrameActivation(this, FALSE);

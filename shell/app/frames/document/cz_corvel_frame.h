@@ -505,6 +505,9 @@ class CZCorvelFrame : public CorvelFrame {
   std::vector<std::pair<CString, CControlBar*>> ScriptRowToolbars() const;
   // The browser's toolbar, else the frame's own: the busy animation's place.
   CWnd* ThrobberHost();
+  // The views, title and menu bar follow the frame's activation among the
+  // main window's children.
+  void ActivateAmongChildren(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd);
   std::unique_ptr<FileStateManager> fileStateManager_;
   std::unique_ptr<WorkspaceManager> workspaceManager_;
   // The managers the program makes for the frame; its workspace heard.
@@ -523,6 +526,9 @@ class CZCorvelFrame : public CorvelFrame {
   bool inOpen_ = false;
   bool closingMark_ = false;
   bool maximised_ = false;
+  // Made while the program had no active frame: the first activation
+  // maximises it.
+  bool maximiseOnFirstShow_ = false;
   // Whether the frame stands inside the main window's client area.
   bool IsMdiChild() const;
   void KeepActiveLookBesideFloatingPanel(UINT state, HWND other);

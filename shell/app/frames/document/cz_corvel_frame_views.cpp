@@ -27,6 +27,8 @@
 
 BOOL CZCorvelFrame::PreCreateWindow(CREATESTRUCT& cs) {
   if (!CorvelFrame::PreCreateWindow(cs)) return FALSE;
+  const CorvelApp* app = GetCorvelApp();
+  maximiseOnFirstShow_ = app == nullptr || app->GetActiveFrame() == nullptr;
   if (cs.hwndParent == nullptr) return TRUE;
   FramePlacementInput input;
   ::GetClientRect(cs.hwndParent, &input.area);

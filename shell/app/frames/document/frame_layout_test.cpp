@@ -98,13 +98,16 @@ class RowBarDouble : public CControlBar {
 };
 
 // Script toolbars made hidden inside the frame's toolbar row, in this order
-// and at these heights.
+// and at these heights; the workspace shows those of its states.
 struct RowBarSpec {
   const char16_t* id;
   int height;
+  bool workspaceState;
 };
-constexpr RowBarSpec kRowBars[] = {
-    {u"Browser_Toolbar", 30}, {u"Extra_A", 20}, {u"TL_Toolbar_Objects", 31}, {u"Extra_B", 22}};
+constexpr RowBarSpec kRowBars[] = {{u"Browser_Toolbar", 30, true},
+                                   {u"Extra_A", 20, false},
+                                   {u"TL_Toolbar_Objects", 31, true},
+                                   {u"Extra_B", 22, false}};
 
 class RowToolbarsDouble : public FrameToolbars {
  public:
@@ -287,6 +290,108 @@ TEST_F(FrameLayoutTest, TheScriptToolbarsStackInTheRowInListOrderWithTheBusyAnim
     EXPECT_EQ(look.gradientHeight, browserShown ? 30 : 31) << browserShown;
   }
   SetUILook(installed);
+}
+
+TEST_F(FrameLayoutTest, AFrameMadeUnseenBuildsAndStacksItsRowWhenItFirstShows) {
+  GetFrameToolbarHooks().documentFrameToolbars = [](CFrameWnd*, CWnd* row,
+                                                    UINT& ids) -> std::unique_ptr<FrameToolbars> {
+    return std::make_unique<RowToolbarsDouble>(row, ids);
+  };
+  // No maximised page stands in front to hold the layout back.
+  if (CorvelFrame* start = app_->GetFrameManager()->GetActiveFrame()) start->ShowWindow(SW_HIDE);
+  const CString path(pl::FromUtf8(Write("unseen.html")));
+  auto* frame = dynamic_cast<CZCorvelFrame*>(app_->GetFrameManager()->OpenDocument(path, u"HTML", true, false));
+  ASSERT_NE(frame, nullptr);
+  ASSERT_EQ(frame->ScriptToolbars(), nullptr) << "made unseen";
+  frame->SetWindowPos(nullptr, 0, 0, 800, 600, SWP_NOZORDER | SWP_NOACTIVATE);
+  Throbber* busy = frame->BusyAnimation();
+  ASSERT_NE(busy, nullptr);
+  EXPECT_EQ(::GetParent(busy->m_hWnd), frame->ToolbarRow().m_hWnd) << "on the frame's own toolbar meanwhile";
+  SimpleDockWindow& dock = frame->ToolbarDock();
+  const int own = frame->ToolbarRow().CalcFixedLayout(TRUE, TRUE).cy;
+  EXPECT_EQ(InFrame(frame, &dock).bottom - InFrame(frame, &dock).top, own);
+
+  // Shown at the same size: only the show lays the row out again.
+  frame->ShowWindow(SW_SHOW);
+  auto* toolbars = dynamic_cast<RowToolbarsDouble*>(frame->ScriptToolbars());
+  ASSERT_NE(toolbars, nullptr);
+  for (const RowBarSpec& spec : kRowBars) {
+    EXPECT_EQ(::GetParent(toolbars->Find(spec.id)->m_hWnd), dock.m_hWnd) << pl::ToUtf8(spec.id);
+    EXPECT_EQ(toolbars->IsToolbarVisible(spec.id), !spec.workspaceState) << pl::ToUtf8(spec.id);
+  }
+  EXPECT_EQ(::GetParent(busy->m_hWnd), toolbars->Find(u"Browser_Toolbar")->m_hWnd) << "moved onto the browser's";
+  const RECT row = InFrame(frame, &dock);
+  EXPECT_EQ(row.bottom - row.top, own + 20 + 22);
+  EXPECT_EQ(InFrame(frame, toolbars->Find(u"Extra_A")).top - row.top, own);
+  EXPECT_EQ(InFrame(frame, toolbars->Find(u"Extra_B")).top - row.top, own + 20);
+  EXPECT_EQ(InFrame(frame, frame->HeadSplitter()).top, row.bottom + 1) << "the views make room";
+}
+
+// The hooks are in place before the program starts, so that its first page
+// frame, opened visibly by the frame manager, has them.
+class FrameLayoutStartTest : public FrameLayoutTest {
+ protected:
+  void BeforeStart() override {
+    GetFrameInfoBarHooks().makeInfoBar = MakeInfoBarDouble;
+    GetFrameToolbarHooks().documentFrameToolbars = [](CFrameWnd*, CWnd* row,
+                                                      UINT& ids) -> std::unique_ptr<FrameToolbars> {
+      return std::make_unique<RowToolbarsDouble>(row, ids);
+    };
+  }
+};
+
+TEST_F(FrameLayoutStartTest, AVisiblyOpenedFrameNumbersItsToolbarsFirstThenTheBusyAnimationAndInformationBar) {
+  auto* frame = dynamic_cast<CZCorvelFrame*>(app_->GetFrameManager()->GetActiveFrame());
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(frame->IsWindowVisible());
+  auto* toolbars = dynamic_cast<RowToolbarsDouble*>(frame->ScriptToolbars());
+  ASSERT_NE(toolbars, nullptr) << "made with the frame";
+  UINT id = kFirstScriptToolbarId;
+  for (const RowBarSpec& spec : kRowBars)
+    EXPECT_EQ(toolbars->Find(spec.id)->GetDlgCtrlID(), static_cast<int>(id++)) << pl::ToUtf8(spec.id);
+  ASSERT_NE(frame->BusyAnimation(), nullptr);
+  EXPECT_EQ(frame->BusyAnimation()->GetDlgCtrlID(), static_cast<int>(id++));
+  EXPECT_EQ(::GetParent(frame->BusyAnimation()->m_hWnd), toolbars->Find(u"Browser_Toolbar")->m_hWnd);
+  ASSERT_NE(frame->InfoBar(), nullptr);
+  EXPECT_EQ(frame->InfoBar()->GetDlgCtrlID(), static_cast<int>(id));
+  for (const RowBarSpec& spec : kRowBars)
+    EXPECT_EQ(toolbars->IsToolbarVisible(spec.id), !spec.workspaceState) << pl::ToUtf8(spec.id);
+  const RECT row = InFrame(frame, &frame->ToolbarDock());
+  EXPECT_EQ(row.bottom - row.top, frame->ToolbarRow().CalcFixedLayout(TRUE, TRUE).cy + 20 + 22);
+}
+
+// A workspace in the state it is given.
+class StatedWorkspace : public WorkspaceManager {
+ public:
+  int CurrentState() const override { return state; }
+  int state = kWorkspaceBrowse;
+};
+
+TEST_F(FrameLayoutTest, ThePanelIsHeadedByTheBrowsersToolbarWhileBrowsingElseByTheObjectsToolbarEvenHidden) {
+  GetFrameToolbarHooks().documentFrameToolbars = [](CFrameWnd*, CWnd* row,
+                                                    UINT& ids) -> std::unique_ptr<FrameToolbars> {
+    return std::make_unique<RowToolbarsDouble>(row, ids);
+  };
+  CZCorvelFrame* frame = Open("headed.html");
+  ASSERT_NE(frame, nullptr);
+  StatedWorkspace workspace;
+  RegisterWorkspaceManager(frame->m_hWnd, &workspace);
+  UILook* installed = GetUILook();
+  NotingLook look;
+  SetUILook(&look);
+  struct Case {
+    int state;
+    int header;
+  };
+  for (const Case& c : {Case{kWorkspaceBrowse, 30}, Case{kWorkspaceEdit, 31}}) {
+    workspace.state = c.state;
+    HDC dc = ::GetDC(frame->m_hWnd);
+    frame->SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    ::ReleaseDC(frame->m_hWnd, dc);
+    EXPECT_EQ(look.header, c.header) << c.state;
+  }
+  SetUILook(installed);
+  UnregisterWorkspaceManager(frame->m_hWnd);
 }
 
 TEST_F(FrameLayoutTest, ARowOnlyLayoutRestacksTheToolbarsAndLeavesTheViewsWhereTheyAre) {
