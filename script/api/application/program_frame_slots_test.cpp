@@ -213,7 +213,6 @@ class AddressOnlyBrowser : public FrameBrowser {
  public:
   bool IsBusy() const override { return false; }
   void Stop() override {}
-  void GoToWelcomePage() override {}
   CString CurrentAddress() const override { return address; }
   CString address;
 };

@@ -193,7 +193,6 @@ TEST_F(ToolbarWindowUpdatesTest, BrowserAndWorkspaceNotificationsBecomeTheirEven
                Counted("work", "onWorkspaceStateChange") + "</TOOLBAR>");
   struct Browser : FrameBrowser {
     bool IsBusy() const override { return false; }
-    void GoToWelcomePage() override {}
     void Stop() override {}
   };
   static Browser browser;

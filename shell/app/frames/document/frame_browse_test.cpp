@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -16,9 +17,12 @@
 #include "platform/reg/profile.h"
 #include "platform/win/windows/show_window.h"
 #include "shell/app/frames/document/frame_browser.h"
+#include "shell/app/frames/document/throbber.h"
+#include "shell/app/frames/document/welcome_page.h"
 #include "shell/app/frames/frame_toolbars.h"
 #include "shell/app/frames/managers/corvel_doc_manager.h"
 #include "shell/app/frames/managers/frame_manager.h"
+#include "shell/app/frames/status/workspace_state.h"
 #include "shell/app/launch/program_run_fixture.h"
 
 namespace {
@@ -26,7 +30,6 @@ namespace {
 class BrowserDouble : public FrameBrowser {
  public:
   bool IsBusy() const override { return busy; }
-  void GoToWelcomePage() override {}
   CString Title() const override { return title; }
   CString StatusText() const override { return status; }
   void Navigate(const CString& address) override { visits.push_back(address); }
@@ -77,6 +80,7 @@ class FrameBrowseTest : public ProgramRunTest {
   void TearDown() override {
     GetFrameBrowserHooks().makeBrowser = nullptr;
     GetFrameToolbarHooks().documentFrameToolbars = nullptr;
+    GetWelcomePageHooks() = WelcomePageHooks();
     ProgramRunTest::TearDown();
   }
   CZCorvelFrame* Open(const std::string& name) {
@@ -197,6 +201,39 @@ TEST_F(FrameBrowseTest, AStandAloneFrameNamesItselfAfterTheBrowsedPage) {
   frame->GetWindowText(title);
   EXPECT_EQ(title, CString(u"Welcome - Quillory"));
   frame->DestroyWindow();
+}
+
+// A workspace that notes where it is sent: address, state and flags.
+class NavigationNotingWorkspace : public WorkspaceManager {
+ public:
+  void GoToURL(const CString& address, int state, int flag1, int flag2) override {
+    visits.push_back(pl::ToUtf8(address.GetString()) + " " + std::to_string(state) + " " + std::to_string(flag1) + " " +
+                     std::to_string(flag2));
+  }
+  std::vector<std::string> visits;
+};
+
+TEST_F(FrameBrowseTest, ABusyAnimationWithABrowserSendsTheActiveFramesWorkspaceToTheWelcomePage) {
+  GetFrameBrowserHooks().makeBrowser = MakeBrowserDouble;
+  GetWelcomePageHooks().welcomePageURL = [](bool inProgramFolder) {
+    return CString(inProgramFolder ? u"file:///program/welcome.htm" : u"file:///user/welcome.htm");
+  };
+  CZCorvelFrame* frame = Open("busy.html");
+  ASSERT_NE(frame, nullptr);
+  ASSERT_NE(frame->BusyAnimation(), nullptr);
+  NavigationNotingWorkspace workspace;
+  RegisterWorkspaceManager(frame->m_hWnd, &workspace);
+  frame->BusyAnimation()->Button().SendMessage(WM_LBUTTONUP, 0, 0);
+  EXPECT_EQ(workspace.visits, std::vector<std::string>{"file:///user/welcome.htm 0 1 0"});
+
+  // One without a browser, and no welcome page known: nowhere.
+  Throbber unattached(nullptr, kThrobberFirstImage, kThrobberLastImage, kThrobberLoopStart);
+  ASSERT_TRUE(unattached.CreateThrobber(frame, 7));
+  unattached.Button().SendMessage(WM_LBUTTONUP, 0, 0);
+  GetWelcomePageHooks().welcomePageURL = nullptr;
+  frame->BusyAnimation()->Button().SendMessage(WM_LBUTTONUP, 0, 0);
+  EXPECT_EQ(workspace.visits.size(), 1u);
+  UnregisterWorkspaceManager(frame->m_hWnd);
 }
 
 TEST_F(FrameBrowseTest, WithoutABrowserTheFrameHasNoneAndBrowsingShowsNoRows) {

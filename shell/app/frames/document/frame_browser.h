@@ -28,8 +28,6 @@ class FrameBrowser {
   virtual bool IsBusy() const = 0;
   // Stops loading.
   virtual void Stop() = 0;
-  // Takes the workspace back to the welcome page, in browse state.
-  virtual void GoToWelcomePage() = 0;
   // The address the browser shows.
   virtual CString CurrentAddress() const { return CString(); }
   virtual CString Title() const { return CString(); }

@@ -95,7 +95,6 @@ class NotifyingBrowser : public FrameBrowser {
     ++stops;
     busy = false;
   }
-  void GoToWelcomePage() override {}
   void Tell(long code) { Notifications().Broadcast(this, code); }
   bool busy = false;
   int stops = 0;

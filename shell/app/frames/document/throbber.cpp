@@ -5,6 +5,10 @@
 #include "images/store/stored_url_object.h"
 #include "images/store/url_object_store.h"
 #include "platform/win/windows/window_pos.h"
+#include "shell/app/corvel_app.h"
+#include "shell/app/frames/document/welcome_page.h"
+#include "shell/app/frames/managers/frame_manager.h"
+#include "shell/app/frames/status/workspace_state.h"
 
 namespace {
 
@@ -55,6 +59,14 @@ int Throbber::ListenToMessage(FrameBrowser* sender, long code) {
 
 BOOL Throbber::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (LOWORD(wParam) != kThrobberCommand) return CControlBar::OnCommand(wParam, lParam);
-  if (frameBrowser) frameBrowser->GoToWelcomePage();
+  if (!frameBrowser) return TRUE;
+  // The workspace of the active page frame goes back to the welcome page,
+  // browsing.
+  const CorvelApp* app = GetCorvelApp();
+  CorvelFrameManager* manager = app != nullptr ? app->GetFrameManager() : nullptr;
+  CorvelFrame* active = manager != nullptr ? manager->GetActiveFrame() : nullptr;
+  WorkspaceManager* workspace = active != nullptr ? FindWorkspaceManager(active->m_hWnd) : nullptr;
+  const CString address = GetWelcomePageURL(false);
+  if (workspace != nullptr && !address.IsEmpty()) workspace->GoToURL(address, kWorkspaceBrowse, 1, 0);
   return TRUE;
 }

@@ -15,13 +15,11 @@ class BrowserDouble : public FrameBrowser {
  public:
   bool IsBusy() const override { return busy; }
   void Stop() override { busy = false; }
-  void GoToWelcomePage() override { ++welcomes; }
   void Tell(bool nowBusy) {
     busy = nowBusy;
     Notifications().Broadcast(this, kBrowserBusyChanged);
   }
   bool busy = false;
-  int welcomes = 0;
 };
 
 class ThrobberTest : public ConfigurationTest {
@@ -83,18 +81,6 @@ TEST_F(ThrobberTest, TwoBusyNotificationsStartTheAnimationOnceAndIdleStopsIt) {
   EXPECT_EQ(throbber.Button().CurrentFrame(), 0) << "standing still on its first picture";
   browser_.Tell(true);
   EXPECT_EQ(throbber.Button().Starts(), 2);
-}
-
-TEST_F(ThrobberTest, AClickGoesToTheWelcomePageOnlyWithABrowser) {
-  Throbber withBrowser(&browser_, kThrobberFirstImage, kThrobberLastImage, kThrobberLoopStart);
-  ASSERT_TRUE(withBrowser.CreateThrobber(&parent_, 7));
-  withBrowser.Button().SendMessage(WM_LBUTTONUP, 0, 0);
-  EXPECT_EQ(browser_.welcomes, 1);
-
-  Throbber without(nullptr, kThrobberFirstImage, kThrobberLastImage, kThrobberLoopStart);
-  ASSERT_TRUE(without.CreateThrobber(&parent_, 8));
-  without.Button().SendMessage(WM_LBUTTONUP, 0, 0);
-  EXPECT_EQ(browser_.welcomes, 1);
 }
 
 }  // namespace

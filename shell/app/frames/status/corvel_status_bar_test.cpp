@@ -136,7 +136,6 @@ class StatusBrowserDouble : public FrameBrowser {
  public:
   bool IsBusy() const override { return false; }
   void Stop() override {}
-  void GoToWelcomePage() override {}
   CString StatusText() const override { return status; }
   CString status;
 };

@@ -39,6 +39,9 @@ class WorkspaceManager {
   // page (empty when it keeps none).
   virtual int CurrentState() const { return kWorkspaceEdit; }
   virtual CString FileStateAddress() const { return CString(); }
+  // Navigates the browse pane to the address in that state and updates the
+  // page-state machine.
+  virtual void GoToURL(const CString& /*address*/, int /*state*/, int /*flag1*/, int /*flag2*/) {}
 
  private:
   Broadcaster<WorkspaceManager*, const StateChangeMsg*> stateChanges_;
