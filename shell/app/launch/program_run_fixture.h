@@ -14,14 +14,17 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/strings/utf.h"
 #include "platform/gdi/gui_runtime.h"
 #include "platform/reg/profile.h"
+#include "platform/win/windows/show_window.h"
 #include "platform/win/windows/window_automation.h"
 #include "script/runtime/js_engine.h"
 #include "script/translators/translators.h"
 #include "shell/app/cz_corvel_app.h"
 #include "shell/app/frames/document/cz_corvel_frame.h"
 #include "shell/app/frames/main/mdi_main_frame.h"
+#include "shell/app/frames/managers/frame_manager.h"
 #include "shell/app/program_test_fixture.h"
 #include "shell/app/startup/startup_test_support.h"
 
@@ -83,6 +86,17 @@ class ProgramRunTest : public ProgramServicesTest {
     const std::string path = std::string(scratch_ / "pages") + "/" + name;
     std::ofstream(path) << text;
     return path;
+  }
+  // A page in a frame of its own, made unseen (after the test's settings),
+  // then shown and activated.
+  CZCorvelFrame* OpenInNewFrame(const std::string& name, const char16_t* type = u"HTML") {
+    const CString path(pl::FromUtf8(Write(name)));
+    auto* frame = dynamic_cast<CZCorvelFrame*>(app_->GetFrameManager()->OpenDocument(path, type, true, false));
+    if (frame == nullptr) return nullptr;
+    frame->ShowWindow(SW_SHOW);
+    app_->GetFrameManager()->ActivateFrame(frame);
+    PumpUntilIdle();
+    return frame;
   }
   size_t FrameCount() const {
     auto* main = dynamic_cast<MDIMainFrame*>(app_->m_pMainWnd);

@@ -84,11 +84,8 @@ class FrameBrowseTest : public ProgramRunTest {
     ProgramRunTest::TearDown();
   }
   CZCorvelFrame* Open(const std::string& name) {
-    const CString path(pl::FromUtf8(Write(name)));
-    auto* frame = dynamic_cast<CZCorvelFrame*>(app_->GetFrameManager()->OpenDocument(path, u"HTML", true, false));
+    CZCorvelFrame* frame = OpenInNewFrame(name);
     if (frame == nullptr) return nullptr;
-    frame->ShowWindow(SW_SHOW);
-    app_->GetFrameManager()->ActivateFrame(frame);
     frame->MoveWindow(0, 0, 800, 600);
     PumpUntilIdle();
     return frame;

@@ -86,15 +86,7 @@ class FrameClientTest : public ProgramRunTest {
     if (CorvelFrame* start = app_->GetFrameManager()->GetActiveFrame()) start->ShowWindow(SW_HIDE);
   }
   // In a new frame (made after the test's settings), then shown.
-  CZCorvelFrame* Open(const std::string& name, const char16_t* type = u"HTML") {
-    const CString path(pl::FromUtf8(Write(name)));
-    auto* frame = dynamic_cast<CZCorvelFrame*>(app_->GetFrameManager()->OpenDocument(path, type, true, false));
-    if (frame == nullptr) return nullptr;
-    frame->ShowWindow(SW_SHOW);
-    app_->GetFrameManager()->ActivateFrame(frame);
-    PumpUntilIdle();
-    return frame;
-  }
+  CZCorvelFrame* Open(const std::string& name, const char16_t* type = u"HTML") { return OpenInNewFrame(name, type); }
   static int Row(CZCorvelFrame* frame, int row) {
     int current = 0, minimum = 0;
     frame->HeadSplitter()->GetRowInfo(row, current, minimum);

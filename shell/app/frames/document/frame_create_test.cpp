@@ -48,15 +48,7 @@ class FrameCreateTest : public ProgramRunTest {
     g_madeWorkspace = nullptr;
     ProgramRunTest::TearDown();
   }
-  CZCorvelFrame* Open(const std::string& name) {
-    const CString path(pl::FromUtf8(Write(name)));
-    auto* frame = dynamic_cast<CZCorvelFrame*>(app_->GetFrameManager()->OpenDocument(path, u"HTML", true, false));
-    if (frame == nullptr) return nullptr;
-    frame->ShowWindow(SW_SHOW);
-    app_->GetFrameManager()->ActivateFrame(frame);
-    PumpUntilIdle();
-    return frame;
-  }
+  CZCorvelFrame* Open(const std::string& name) { return OpenInNewFrame(name); }
   static WPARAM AfterAltKey(CZCorvelFrame* frame, WPARAM key) {
     MSG msg{frame->m_hWnd, WM_SYSKEYDOWN, key, 0, 0, {0, 0}};
     frame->MapAltLeft(msg);

@@ -169,11 +169,8 @@ class FrameLayoutTest : public ProgramRunTest {
     return place;
   }
   CZCorvelFrame* Open(const std::string& name) {
-    const CString path(pl::FromUtf8(Write(name)));
-    auto* frame = dynamic_cast<CZCorvelFrame*>(app_->GetFrameManager()->OpenDocument(path, u"HTML", true, false));
+    CZCorvelFrame* frame = OpenInNewFrame(name);
     if (frame == nullptr) return nullptr;
-    frame->ShowWindow(SW_SHOW);
-    app_->GetFrameManager()->ActivateFrame(frame);
     frame->SetWindowPos(nullptr, 0, 0, 800, 600, SWP_NOZORDER | SWP_NOACTIVATE);
     PumpUntilIdle();
     return frame;
