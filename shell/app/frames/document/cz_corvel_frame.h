@@ -284,6 +284,9 @@ class CZCorvelFrame : public CorvelFrame {
   // the floating toolbars it hid shown again (not while the program exits).
   // Nothing for a hidden frame.
   void SaveClosingSettings();
+  // A page window of its own leaves the screen as it closes: hidden with the
+  // pop-ups it owns and put below the other windows, none activated.
+  void LeaveScreenBeforeClosing();
 
   // The editing aids, the same on every editing view the frame shows.
   // Layout mode and expanded tables mode exclude each other; the intro to

@@ -12,7 +12,10 @@
 #include "engine/view/view/corvel_view.h"
 #include "platform/afx/cmd_target.h"
 #include "platform/reg/profile.h"
+#include "platform/win/input/activation.h"
+#include "platform/win/windows/show_window.h"
 #include "platform/win/windows/top_level.h"
+#include "platform/win/windows/window_pos.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/dock/exploded_intro.h"
 #include "shell/app/frames/document/cz_corvel_frame.h"
@@ -178,6 +181,24 @@ void CZCorvelFrame::SaveClosingSettings() {
     scriptToolbars_->ShowFloatingToolbars(true);
   profile.WriteProfileString(kClientSettingsGroup, kLayoutModeValue, layoutMode_ ? u"TRUE" : u"FALSE");
   profile.WriteProfileString(kInvisiblesGroup, kVisibleValue, invisiblesShown_ ? u"TRUE" : u"FALSE");
+}
+
+namespace {
+
+BOOL CALLBACK HideClosingFramesPopup(HWND window, LPARAM owner) {
+  if (::GetWindow(window, GW_OWNER) == reinterpret_cast<HWND>(owner) && ::IsWindowVisible(window))
+    ::ShowWindow(window, SW_HIDE);
+  return TRUE;
+}
+
+}  // namespace
+
+void CZCorvelFrame::LeaveScreenBeforeClosing() {
+  if (IsHidden() || IsMdiChild() || !::IsWindow(m_hWnd)) return;
+  ShowWindow(SW_HIDE);
+  // Owned windows are listed with the owner's own here.
+  ::EnumChildWindows(m_hWnd, HideClosingFramesPopup, reinterpret_cast<LPARAM>(m_hWnd));
+  ::SetWindowPos(m_hWnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 std::vector<CorvelView*> CZCorvelFrame::EditingViews() const {

@@ -16,6 +16,7 @@
 #include "platform/dlg/afx_controls.h"
 #include "platform/reg/profile.h"
 #include "platform/win/windows/show_window.h"
+#include "platform/win/windows/window_pos.h"
 #include "shell/app/frames/document/frame_browser.h"
 #include "shell/app/frames/document/throbber.h"
 #include "shell/app/frames/document/welcome_page.h"
@@ -231,6 +232,23 @@ TEST_F(FrameBrowseTest, ABusyAnimationWithABrowserSendsTheActiveFramesWorkspaceT
   frame->BusyAnimation()->Button().SendMessage(WM_LBUTTONUP, 0, 0);
   EXPECT_EQ(workspace.visits.size(), 1u);
   UnregisterWorkspaceManager(frame->m_hWnd);
+}
+
+TEST_F(FrameBrowseTest, AStandAloneFrameLeavesTheScreenWithTheWindowsItOwnsAsItCloses) {
+  auto* frame = new CZCorvelFrame;
+  ASSERT_TRUE(frame->Create(nullptr, u"alone", WS_OVERLAPPEDWINDOW, RECT{0, 0, 400, 300}));
+  frame->ShowWindow(SW_SHOW);
+  CWnd owned, other;
+  ASSERT_TRUE(owned.CreateEx(0, nullptr, u"owned", WS_POPUP | WS_VISIBLE, 10, 10, 50, 50, frame->m_hWnd, nullptr));
+  ASSERT_TRUE(other.CreateEx(0, nullptr, u"other", WS_POPUP | WS_VISIBLE, 10, 10, 50, 50, nullptr, nullptr));
+  frame->LeaveScreenBeforeClosing();
+  EXPECT_FALSE(frame->IsWindowVisible());
+  EXPECT_FALSE(owned.IsWindowVisible());
+  EXPECT_TRUE(other.IsWindowVisible());
+  EXPECT_EQ(::GetWindow(frame->m_hWnd, GW_HWNDNEXT), nullptr) << "below every other window";
+  owned.DestroyWindow();
+  other.DestroyWindow();
+  frame->DestroyWindow();
 }
 
 TEST_F(FrameBrowseTest, WithoutABrowserTheFrameHasNoneAndBrowsingShowsNoRows) {

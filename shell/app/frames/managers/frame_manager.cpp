@@ -246,7 +246,10 @@ BOOL CorvelFrameManager::CloseFrame(CorvelFrame* frame) {
     neighbours_->DeleteFloatingPanels();
   }
   // Left for the next frame, the blank page made below included.
-  if (auto* page = dynamic_cast<CZCorvelFrame*>(frame)) page->SaveClosingSettings();
+  if (auto* page = dynamic_cast<CZCorvelFrame*>(frame)) {
+    page->SaveClosingSettings();
+    page->LeaveScreenBeforeClosing();
+  }
   const bool wasMaximised = IsMaximised(frame);
   closing_ = frame;
   if (auto* page = dynamic_cast<CZCorvelFrame*>(frame)) page->MarkClosing();
