@@ -1,39 +1,26 @@
 #include "shell/app/frames/document/frame_activation_listeners.h"
 
 #include <utility>
-#include <vector>
+
+#include "shell/app/frames/document/cookie_listeners.h"
 
 namespace {
 
-struct ActivationListenerEntry {
-  int cookie;
-  FrameActivationListener listener;
-};
-
-std::vector<ActivationListenerEntry>& ActivationListenerEntries() {
-  static std::vector<ActivationListenerEntry> entries;
-  return entries;
+CookieListeners<FrameActivationListener>& ActivationListeners() {
+  static CookieListeners<FrameActivationListener> listeners;
+  return listeners;
 }
-
-int g_nextActivationListenerCookie = 1;
 
 }  // namespace
 
 int AddFrameActivationListener(FrameActivationListener listener) {
-  const int cookie = g_nextActivationListenerCookie++;
-  ActivationListenerEntries().push_back({cookie, std::move(listener)});
-  return cookie;
+  return ActivationListeners().Add(std::move(listener));
 }
 
-void RemoveFrameActivationListener(int cookie) {
-  auto& entries = ActivationListenerEntries();
-  std::erase_if(entries, [cookie](const ActivationListenerEntry& entry) { return entry.cookie == cookie; });
-}
+void RemoveFrameActivationListener(int cookie) { ActivationListeners().Remove(cookie); }
 
 int NotifyFrameActivation(CorvelFrame* frame, BOOL active) {
-  // A listener may remove itself (or another) while it is asked.
-  const std::vector<ActivationListenerEntry> entries = ActivationListenerEntries();
-  for (const ActivationListenerEntry& entry : entries)
-    if (const int answer = entry.listener(frame, active); answer != 0) return answer;
+  for (const FrameActivationListener& listener : ActivationListeners().Snapshot())
+    if (const int answer = listener(frame, active); answer != 0) return answer;
   return 0;
 }
