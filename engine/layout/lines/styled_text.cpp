@@ -4,12 +4,9 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
-#include <functional>
 #include <map>
 #include <string>
-#include <string_view>
 #include <tuple>
-#include <unordered_map>
 
 #include "foundation/drawing/dc32.h"
 
@@ -26,31 +23,6 @@ bool IsCssRelativeLineHeight(const LengthSpec& line) {
   return (line.kind == 1 || line.kind == 3) && !(line.kind == 1 && line.number == 100);
 }
 
-// The widths of a font's words as measured without letter spacing: a page
-// repeats its words, and a word's width is its font's alone. Long runs and a
-// font's words past a bound are measured each time.
-class WordWidths {
- public:
-  static constexpr int kLongestWord = 32;
-
-  // The width kept for text, or -1.
-  int Find(std::u16string_view text) const {
-    const auto kept = widths_.find(text);
-    return kept == widths_.end() ? -1 : kept->second;
-  }
-  void Keep(std::u16string_view text, int width) {
-    if (widths_.size() < kMostWords) widths_.emplace(text, width);
-  }
-
- private:
-  static constexpr size_t kMostWords = size_t{1} << 16;
-  struct TextHash {
-    using is_transparent = void;
-    size_t operator()(std::u16string_view text) const { return std::hash<std::u16string_view>{}(text); }
-  };
-  std::unordered_map<std::u16string, int, TextHash, std::equal_to<>> widths_;
-};
-
 // The text style's own font and metrics (ViewTextStyle::MakeFont), kept per
 // distinct face, size and decoration: a page uses a handful of them, and
 // reading metrics for every word would cost more than the words.
@@ -59,9 +31,8 @@ class StyleFonts {
   struct Entry {
     HFONT font;  // the UI font table's, kept for the program
     StyledMetrics metrics;
-    WordWidths words;
   };
-  Entry& For(CDC32* dc, const ViewTextStyle& s) {
+  const Entry& For(CDC32* dc, const ViewTextStyle& s) {
     // Consecutive words nearly always share their style, and a line's
     // items take turns among a few (a link inside plain text, a list's
     // marker): the styles asked last are answered before the map.
@@ -71,7 +42,7 @@ class StyleFonts {
                   recent_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
       return *recent_[0].entry;
     }
-    Entry& entry = Find(dc, s);
+    const Entry& entry = Find(dc, s);
     if (recentCount_ < recent_.size()) ++recentCount_;
     std::rotate(recent_.begin(), recent_.begin() + static_cast<std::ptrdiff_t>(recentCount_) - 1,
                 recent_.begin() + static_cast<std::ptrdiff_t>(recentCount_));
@@ -80,7 +51,7 @@ class StyleFonts {
   }
 
  private:
-  Entry& Find(CDC32* dc, const ViewTextStyle& s) {
+  const Entry& Find(CDC32* dc, const ViewTextStyle& s) {
     const std::u16string face = s.faceName && s.faceName != reinterpret_cast<const char16_t*>(-1) ? s.faceName : u"";
     // Only kind 1 underlines the font: the composition kind (2) gets a line
     // of its own from the text item, grey or black, and none at all under
@@ -99,7 +70,7 @@ class StyleFonts {
     HGDIOBJ old = ::GetCurrentObject(dc->m_hDC, OBJ_FONT);
     const int extra = ::GetTextCharacterExtra(dc->m_hDC);
     made.MakeFont(*dc);
-    Entry entry{static_cast<HFONT>(::GetCurrentObject(dc->m_hDC, OBJ_FONT)), {}, {}};
+    Entry entry{static_cast<HFONT>(::GetCurrentObject(dc->m_hDC, OBJ_FONT)), {}};
     TEXTMETRICW tm{};
     ::GetTextMetricsW(dc->m_hDC, &tm);
     LOGFONTW asked{};
@@ -121,7 +92,7 @@ class StyleFonts {
   using Key = std::tuple<std::u16string, double, bool, bool, bool, bool, int, int>;
   struct Recent {
     ViewTextStyle style;
-    Entry* entry = nullptr;  // map nodes stay where they are
+    const Entry* entry = nullptr;  // map nodes stay where they are
   };
   std::map<Key, Entry> fonts_;
   std::array<Recent, 4> recent_;  // the latest first
@@ -146,8 +117,8 @@ const char16_t* Transformed(const ViewTextStyle& s, const char16_t* text, int co
 
 // The style's font and letter spacing into the DC, unless it holds them;
 // spacing comes back resolved.
-StyleFonts::Entry& SelectFont(CDC32* dc, const ViewTextStyle& style, LengthSpec& spacing) {
-  StyleFonts::Entry& entry = Fonts().For(dc, style);
+const StyleFonts::Entry& SelectFont(CDC32* dc, const ViewTextStyle& style, LengthSpec& spacing) {
+  const StyleFonts::Entry& entry = Fonts().For(dc, style);
   spacing = style.letterSpacing;
   if (!dc->StyleEquals(style) || ::GetCurrentObject(dc->m_hDC, OBJ_FONT) != entry.font) {
     ::SelectObject(dc->m_hDC, entry.font);
@@ -184,15 +155,12 @@ int MeasureStyled(CDC32* dc, const ViewTextStyle& style, const char16_t* text, i
   if (count <= 0) return 0;
   // Measuring needs the font alone, not the line's metrics.
   LengthSpec spacing{};
-  StyleFonts::Entry& font = SelectFont(dc, style, spacing);
+  const int overhang = SelectFont(dc, style, spacing).metrics.overhang;
   std::u16string buf;
-  const std::u16string_view shown(Transformed(style, text, count, buf), static_cast<size_t>(count));
-  const bool kept = spacing.value == 0 && count <= WordWidths::kLongestWord;
-  if (const int width = kept ? font.words.Find(shown) : -1; width >= 0) return width - font.metrics.overhang;
+  const char16_t* shown = Transformed(style, text, count, buf);
   SIZE size{};
-  ::GetTextExtentPoint32W(dc->m_hDC, shown.data(), count, &size);
-  if (kept) font.words.Keep(shown, size.cx);
-  return size.cx - font.metrics.overhang;
+  ::GetTextExtentPoint32W(dc->m_hDC, shown, count, &size);
+  return size.cx - overhang;
 }
 
 void DrawStyled(CDC32* dc, const ViewTextStyle& style, int x, int baseline, const char16_t* text, int count) {
