@@ -90,8 +90,10 @@ void ViewItemBox::RemoveChild(ViewItemBase* child, ViewItemBox* root, int reflow
 }
 
 int ViewItemBox::IndexOf(const ViewItemBase* child) const {
-  auto it = std::find(children_.begin(), children_.end(), child);
-  return it == children_.end() ? -1 : static_cast<int>(it - children_.begin());
+  // Layout asks about the children it has just placed, at the end of a box
+  // that may already hold a long page's worth.
+  auto it = std::find(children_.rbegin(), children_.rend(), child);
+  return it == children_.rend() ? -1 : static_cast<int>(children_.rend() - it) - 1;
 }
 
 void ViewItemBox::Reset() {

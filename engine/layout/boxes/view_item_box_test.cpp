@@ -140,3 +140,23 @@ TEST(ViewItemBox, ShiftsFollowFirstAndLastChildrenUpTheTree) {
 }
 
 }  // namespace
+
+namespace {
+
+// Children put at the end and in between are each found at their own place,
+// the first as well as the last, and a box of another parent at none.
+TEST(ViewItemBox, ChildrenAreFoundWhereTheyStand) {
+  BoxPage page;
+  ViewItemBox* parent = page.Open(&page.root, page.tree.Element(page.top, TAG_DIV), Margins(0, 0));
+  for (int i = 0; i < 5; ++i) page.Open(parent, page.tree.Element(parent->run, TAG_P), Margins(0, 0));
+  for (const int at : {0, 3, 6}) {
+    auto* box = new ViewItemBox(parent, at, page.tree.Element(parent->run, TAG_P));
+    ASSERT_EQ(parent->Children()[static_cast<size_t>(at)], box) << at;
+  }
+  for (size_t i = 0; i < parent->Children().size(); ++i)
+    EXPECT_EQ(parent->IndexOf(parent->Children()[i]), static_cast<int>(i)) << i;
+  EXPECT_EQ(page.root.IndexOf(parent), 0);
+  EXPECT_EQ(parent->IndexOf(&page.root), -1);
+}
+
+}  // namespace

@@ -130,7 +130,11 @@ void LineLayouter::LayoutBlock(BlockLayoutContext& ctx) {
   ctx.resolver = list->resolver;
   ctx.startRun = list->start.run;
   ctx.renderFlags = renderFlags;
-  ctx.blockIndex = static_cast<int>(std::find(list->blocks.begin(), list->blocks.end(), block) - list->blocks.begin());
+  // The list names the block's place; a search through a long page's blocks
+  // for every block would cost the square of their number.
+  if (ctx.blockIndex < 0 || ctx.blockIndex >= list->BlockCount() || list->Block(ctx.blockIndex) != block)
+    ctx.blockIndex =
+        static_cast<int>(std::find(list->blocks.begin(), list->blocks.end(), block) - list->blocks.begin());
   ctx.prevBlock = ctx.blockIndex - 1;
   ctx.itemIndex = -1;
   ctx.lineIndex = -1;

@@ -1,6 +1,9 @@
 #include "engine/layout/lines/styled_text.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <map>
 #include <string>
 #include <tuple>
@@ -30,11 +33,20 @@ class StyleFonts {
     StyledMetrics metrics;
   };
   const Entry& For(CDC32* dc, const ViewTextStyle& s) {
-    // Consecutive words nearly always share their style.
-    if (last_ && s.Equals(lastStyle_)) return *last_;
+    // Consecutive words nearly always share their style, and a line's
+    // items take turns among a few (a link inside plain text, a list's
+    // marker): the styles asked last are answered before the map.
+    for (size_t i = 0; i < recentCount_; ++i) {
+      if (!s.Equals(recent_[i].style)) continue;
+      std::rotate(recent_.begin(), recent_.begin() + static_cast<std::ptrdiff_t>(i),
+                  recent_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+      return *recent_[0].entry;
+    }
     const Entry& entry = Find(dc, s);
-    last_ = &entry;
-    lastStyle_ = s;
+    if (recentCount_ < recent_.size()) ++recentCount_;
+    std::rotate(recent_.begin(), recent_.begin() + static_cast<std::ptrdiff_t>(recentCount_) - 1,
+                recent_.begin() + static_cast<std::ptrdiff_t>(recentCount_));
+    recent_[0] = Recent{s, &entry};
     return entry;
   }
 
@@ -78,9 +90,13 @@ class StyleFonts {
   }
 
   using Key = std::tuple<std::u16string, double, bool, bool, bool, bool, int, int>;
+  struct Recent {
+    ViewTextStyle style;
+    const Entry* entry = nullptr;  // map nodes stay where they are
+  };
   std::map<Key, Entry> fonts_;
-  const Entry* last_ = nullptr;  // map nodes stay where they are
-  ViewTextStyle lastStyle_;
+  std::array<Recent, 4> recent_;  // the latest first
+  size_t recentCount_ = 0;
 };
 
 StyleFonts& Fonts() {
@@ -99,11 +115,11 @@ const char16_t* Transformed(const ViewTextStyle& s, const char16_t* text, int co
   return buf.data();
 }
 
-}  // namespace
-
-StyledMetrics SelectStyle(CDC32* dc, const ViewTextStyle& style) {
+// The style's font and letter spacing into the DC, unless it holds them;
+// spacing comes back resolved.
+const StyleFonts::Entry& SelectFont(CDC32* dc, const ViewTextStyle& style, LengthSpec& spacing) {
   const StyleFonts::Entry& entry = Fonts().For(dc, style);
-  LengthSpec spacing = style.letterSpacing;
+  spacing = style.letterSpacing;
   if (!dc->StyleEquals(style) || ::GetCurrentObject(dc->m_hDC, OBJ_FONT) != entry.font) {
     ::SelectObject(dc->m_hDC, entry.font);
     ViewTextStyle::SelectLetterSpacing(*dc, spacing);
@@ -111,7 +127,14 @@ StyledMetrics SelectStyle(CDC32* dc, const ViewTextStyle& style) {
   } else {
     ViewTextStyle::ResolveLength(spacing, 0, 0);
   }
-  StyledMetrics m = entry.metrics;
+  return entry;
+}
+
+}  // namespace
+
+StyledMetrics SelectStyle(CDC32* dc, const ViewTextStyle& style) {
+  LengthSpec spacing{};
+  StyledMetrics m = SelectFont(dc, style, spacing).metrics;
   // A blank is spaced like every other character.
   m.spaceWidth += spacing.value;
   m.blankWidth += spacing.value;
@@ -130,12 +153,14 @@ StyledMetrics SelectStyle(CDC32* dc, const ViewTextStyle& style) {
 
 int MeasureStyled(CDC32* dc, const ViewTextStyle& style, const char16_t* text, int count) {
   if (count <= 0) return 0;
-  const StyledMetrics m = SelectStyle(dc, style);
+  // Measuring needs the font alone, not the line's metrics.
+  LengthSpec spacing{};
+  const int overhang = SelectFont(dc, style, spacing).metrics.overhang;
   std::u16string buf;
   const char16_t* shown = Transformed(style, text, count, buf);
   SIZE size{};
   ::GetTextExtentPoint32W(dc->m_hDC, shown, count, &size);
-  return size.cx - m.overhang;
+  return size.cx - overhang;
 }
 
 void DrawStyled(CDC32* dc, const ViewTextStyle& style, int x, int baseline, const char16_t* text, int count) {

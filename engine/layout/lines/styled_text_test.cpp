@@ -106,3 +106,42 @@ TEST(StyledText, FontsAndMetricsFollowTheTextStylesRule) {
 }
 
 }  // namespace
+
+namespace {
+
+// Styles that take turns, more of them than the styles kept at hand, and
+// some asked again after others, with and without letter spacing: each
+// measures every word, met before or not, and selects by its own font.
+TEST(StyledText, StylesTakingTurnsKeepTheirOwnFontsAndWidths) {
+  const struct {
+    double points;
+    int bold;
+    int spacing;  // pixels
+  } styles[] = {{8, 0, 0}, {10, 1, 0}, {12, 0, 0}, {14, 1, 0}, {16, 0, 0}, {18, 1, 0}, {12, 1, 0}, {12, 0, 2}};
+  const int order[] = {0, 1, 0, 2, 7, 1, 3, 4, 5, 6, 2, 0, 6, 7, 2, 5, 5, 1, 4, 3, 0};
+  const std::u16string words[] = {u"Wide words", u"iii", u"W", u"Wide words"};
+  TestFontDC laid;
+  for (const int index : order) {
+    for (const std::u16string& word : words) {
+      SCOPED_TRACE(index);
+      ViewTextStyle style;
+      style.faceName = gdi::kTestFontFace;
+      style.pointSize = styles[index].points;
+      style.bold = styles[index].bold;
+      style.letterSpacing = LengthSpec{styles[index].spacing, 0, styles[index].spacing ? 4 : 0};
+      const int width = MeasureStyled(&laid.dc, style, word.data(), static_cast<int>(word.size()));
+      const StyledMetrics m = SelectStyle(&laid.dc, style);
+
+      TestFontDC made;
+      ViewTextStyle reference = style;
+      reference.MakeFont(made.dc);
+      TEXTMETRICW tm{};
+      ::GetTextMetricsW(made.dc.m_hDC, &tm);
+      EXPECT_EQ(m.fontHeight, tm.tmHeight);
+      EXPECT_EQ(width,
+                reference.MeasureText(made.dc, word.data(), static_cast<int>(word.size()), 0).cx - reference.overhang);
+    }
+  }
+}
+
+}  // namespace

@@ -33,6 +33,7 @@ bool ViewBlockList::LayoutBlockAfter(CDC32* dc, int p) {
   BlockLayoutContext ctx;
   ctx.list = this;
   ctx.block = block;
+  ctx.blockIndex = index;
   ctx.dc = dc;
   int rememberedSlack = -1;
   if (resync >= 0) {

@@ -1,13 +1,12 @@
 #include "engine/layout/styles/box_metrics.h"
 
 #include <algorithm>
-#include <bitset>
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <new>
 
-#include "engine/css/rules/style_declaration.h"
-#include "engine/css/rules/style_property_info.h"
+#include "engine/css/rules/style_property_mask.h"
 #include "engine/css/rules/style_set.h"
 #include "engine/css/rules/style_value.h"
 #include "engine/layout/styles/list_and_border_styles.h"
@@ -41,43 +40,6 @@ int BoxSideAgainst(const StyleSet* style, int propertyId, int containerWidth, do
   return static_cast<int>(std::lround(pixels));
 }
 
-// The properties a style's own declarations name, found in one walk over
-// them. A property that is not inherited is given by those declarations or
-// not at all: one that neither they nor a shorthand of it name needs no
-// cascade walk, and a box asks for seventeen.
-class DeclaredBoxProperties {
- public:
-  explicit DeclaredBoxProperties(const StyleSet* style) {
-    if (!style) return;
-    for (int i = 0; i < style->GetCount(); ++i) {
-      const DeclarationList& list = style->GetItem(i)->GetDeclarations();
-      for (int k = 0; k < list.GetCount(); ++k) {
-        const int id = list.GetDeclaration(k)->GetPropertyId();
-        if (id > 0 && id < STYLE_PROP_COUNT)
-          named_.set(static_cast<size_t>(id));
-        else
-          unknown_ = true;
-      }
-    }
-  }
-  // The style to ask for the property: null when it cannot give it.
-  const StyleSet* For(const StyleSet* style, int propertyId) const {
-    return style && MayGive(propertyId) ? style : nullptr;
-  }
-
- private:
-  bool MayGive(int propertyId) const {
-    if (unknown_ || IsInheritedStyleProperty(propertyId) || Named(propertyId)) return true;
-    for (const int* shorthand = GetStyleShorthandsOf(propertyId); *shorthand; ++shorthand)
-      if (Named(*shorthand)) return true;
-    return false;
-  }
-  bool Named(int id) const { return id <= 0 || id >= STYLE_PROP_COUNT || named_.test(static_cast<size_t>(id)); }
-
-  std::bitset<STYLE_PROP_COUNT> named_;
-  bool unknown_ = false;  // an id out of the table: ask for everything
-};
-
 // Sides in RECT order: left, top, right, bottom.
 constexpr int kMarginProps[4] = {STYLE_PROP_MARGIN_LEFT, STYLE_PROP_MARGIN_TOP, STYLE_PROP_MARGIN_RIGHT,
                                  STYLE_PROP_MARGIN_BOTTOM};
@@ -87,6 +49,49 @@ constexpr int kBorderWidthProps[4] = {STYLE_PROP_BORDER_LEFT_WIDTH, STYLE_PROP_B
                                       STYLE_PROP_BORDER_RIGHT_WIDTH, STYLE_PROP_BORDER_BOTTOM_WIDTH};
 constexpr int kBorderStyleProps[4] = {STYLE_PROP_BORDER_LEFT_STYLE, STYLE_PROP_BORDER_TOP_STYLE,
                                       STYLE_PROP_BORDER_RIGHT_STYLE, STYLE_PROP_BORDER_BOTTOM_STYLE};
+
+// The box properties, and whether one of them is inherited.
+struct BoxPropertyGivers {
+  StylePropertyMask givers;  // the box properties and their shorthands
+  bool anyInherited = false;
+};
+
+const BoxPropertyGivers& BoxGivers() {
+  static const BoxPropertyGivers box = [] {
+    BoxPropertyGivers made;
+    auto add = [&made](int propertyId) {
+      const StylePropertyFacts* facts = FindStylePropertyFacts(propertyId);
+      if (facts) made.givers.Add(facts->givers);
+      made.anyInherited = made.anyInherited || !facts || facts->inherited;
+    };
+    add(STYLE_PROP_WIDTH);
+    for (const int* props : {kMarginProps, kPaddingProps, kBorderWidthProps, kBorderStyleProps})
+      for (int i = 0; i < 4; ++i) add(props[i]);
+    return made;
+  }();
+  return box;
+}
+
+// Which box properties a style's own declarations can give. A property that
+// is not inherited is given by those declarations or not at all: one that
+// neither they nor a shorthand of it name needs no cascade walk, and a box
+// asks for seventeen, which most styles name none of.
+class DeclaredBoxProperties {
+ public:
+  explicit DeclaredBoxProperties(const StyleSet* style)
+      : style_(style), any_(style && (BoxGivers().anyInherited || style->NamesAnyOf(BoxGivers().givers))) {}
+  // The style to ask for the property: null when it cannot give it.
+  const StyleSet* For(int propertyId) const { return any_ && MayGive(propertyId) ? style_ : nullptr; }
+
+ private:
+  bool MayGive(int propertyId) const {
+    const StylePropertyFacts* facts = FindStylePropertyFacts(propertyId);
+    return !facts || facts->inherited || style_->NamesAnyOf(facts->givers);
+  }
+
+  const StyleSet* style_;
+  bool any_;
+};
 
 LONG& Side(RECT& r, int i) { return i == 0 ? r.left : i == 1 ? r.top : i == 2 ? r.right : r.bottom; }
 
@@ -141,21 +146,21 @@ BoxMetrics ComputeBoxMetrics(const Run* run, const StyleSet* style, int containe
   BoxMetrics box;
   bool specified = false;
   const DeclaredBoxProperties declared(style);
-  box.width = BoxSideAgainst(declared.For(style, STYLE_PROP_WIDTH), STYLE_PROP_WIDTH, containerWidth, fontSizePoints,
+  box.width = BoxSideAgainst(declared.For(STYLE_PROP_WIDTH), STYLE_PROP_WIDTH, containerWidth, fontSizePoints,
                              &specified, percent);
   const bool linkedImage = IsLinkedImage(run);
   RECT defaults = useDefaults ? TagDefaultMargins(run) : RECT{0, 0, 0, 0};
   for (int i = 0; i < 4; ++i) {
-    Side(box.margins, i) = BoxSideAgainst(declared.For(style, kMarginProps[i]), kMarginProps[i], containerWidth,
+    Side(box.margins, i) = BoxSideAgainst(declared.For(kMarginProps[i]), kMarginProps[i], containerWidth,
                                           fontSizePoints, &specified, percent);
     // A side the style leaves open takes the tag's spacing; the list indent
     // comes on top of an open left side.
     if (!specified && useDefaults) Side(box.margins, i) = Side(defaults, i) + (i == 0 ? TagDefaultIndent(run) : 0);
-    Side(box.paddings, i) = std::max(0, BoxSideAgainst(declared.For(style, kPaddingProps[i]), kPaddingProps[i],
-                                                       containerWidth, fontSizePoints, &specified, percent));
-    Side(box.borders, i) = ResolveBorderWidth(
-        ReadBorderWidth(declared.For(style, kBorderWidthProps[i]), kBorderWidthProps[i], fontSizePoints),
-        ReadBorderStyle(declared.For(style, kBorderStyleProps[i]), kBorderStyleProps[i]), linkedImage);
+    Side(box.paddings, i) = std::max(0, BoxSideAgainst(declared.For(kPaddingProps[i]), kPaddingProps[i], containerWidth,
+                                                       fontSizePoints, &specified, percent));
+    Side(box.borders, i) =
+        ResolveBorderWidth(ReadBorderWidth(declared.For(kBorderWidthProps[i]), kBorderWidthProps[i], fontSizePoints),
+                           ReadBorderStyle(declared.For(kBorderStyleProps[i]), kBorderStyleProps[i]), linkedImage);
   }
   if (useDefaults) {
     const CellDefaultInsets cell = TagDefaultCellInsets(run);

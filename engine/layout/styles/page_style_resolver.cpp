@@ -1,6 +1,8 @@
 #include "engine/layout/styles/page_style_resolver.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <iterator>
 #include <utility>
 
 #include "engine/css/matching/style_lookup_table.h"
@@ -155,6 +157,19 @@ int PageStyleResolver::GetDisplayClass(Run* run) {
   if (!facts) return ::GetDisplayClass(run, StyleOf(run).Get());
   if (facts->displayClass < 0) facts->displayClass = ::GetDisplayClass(run, facts->style.Get());
   return facts->displayClass;
+}
+
+int PageStyleResolver::GetLayoutRole(Run* run, int entering, Run* listStart, int atItemStart) {
+  PassFacts* facts = FactsOf(run);
+  if (!facts) return ViewStyleResolver::GetLayoutRole(run, entering, listStart, atItemStart);
+  if (facts->roleFlags != displayFlags) {
+    std::fill(std::begin(facts->roles), std::end(facts->roles), -1);
+    facts->roleFlags = displayFlags;
+  }
+  signed char& role = facts->roles[(entering ? 4 : 0) | (run == listStart ? 2 : 0) | (atItemStart ? 1 : 0)];
+  if (role < 0)
+    role = static_cast<signed char>(ViewStyleResolver::GetLayoutRole(run, entering, listStart, atItemStart));
+  return role;
 }
 
 bool PageStyleResolver::GetTextStyleAt(const RunPos& pos, ViewTextStyle* out) {

@@ -27,6 +27,7 @@ class PageStyleResolver : public ViewStyleResolver, private ElementCssSource {
   bool GetBorderStyles(Run* run, BorderLook* out) override;
   bool GetBackgroundColor(Run* run, COLORREF* out) override;
   int GetDisplayClass(Run* run) override;
+  int GetLayoutRole(Run* run, int entering, Run* listStart, int atItemStart) override;
   bool GetTextStyleAt(const RunPos& pos, ViewTextStyle* out) override;
   void BeginLayoutPass() override;
   void EndLayoutPass() override;
@@ -74,6 +75,11 @@ class PageStyleResolver : public ViewStyleResolver, private ElementCssSource {
     int floatExplicit = 0;
     int clear = -1;
     int textAlign = -1;
+    // The layout role by whether the element is entered, is the list's
+    // start and stands at an item's start; -1 until asked, and all of them
+    // only for the display flags they were worked out under.
+    signed char roles[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    int roleFlags = 0;
   };
   // The element's facts while a pass runs, else null.
   PassFacts* FactsOf(Run* run);

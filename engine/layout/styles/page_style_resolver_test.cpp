@@ -140,3 +140,40 @@ TEST(PageStyleResolver, ALayoutPassKeepsWhatItFoundOfEachElementUntilItEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each way of asking for an element's layout role (entered or left, as the
+// list's start or not, at an item's start or not) is kept apart in a pass,
+// and under other display flags the pass works the roles out again.
+TEST(PageStyleResolver, ALayoutPassKeepsEachWayOfAskingForARoleApart) {
+  StyleTestPage page;
+  ::Run* body = page.Element(nullptr, TAG_BODY);
+  ::Run* anchor = page.Element(body, TAG_A, {{ATTR_NAME, u"top"}});
+  ::Run* outlined = page.Element(body, TAG_FONT, {{ATTR_OUTLINE, u"1"}});
+  ::Run* layer = page.Element(body, TAG_DIV);
+  layer->internalAttrs.SetString(ATTR_RELATIVELY_POSITIONED, u"1");
+  ::Run* floated = page.Element(body, TAG_IMG, {{ATTR_ALIGN, u"left"}});
+  ::Run* paragraph = page.Element(body, TAG_P, {{ATTR_STYLE, u"display: inline"}});
+  ::Run* const elements[] = {anchor, outlined, layer, floated, paragraph};
+  PageStyleResolver kept(&page.Table(), EncodingFonts{}, 0, 0xFFFFFF, 0xCC0000);
+  PageStyleResolver fresh(&page.Table(), EncodingFonts{}, 0, 0xFFFFFF, 0xCC0000);
+  LayoutPassScope pass(&kept);
+  for (const int flags : {0, kShowNamedAnchors, 0}) {
+    kept.displayFlags = fresh.displayFlags = flags;
+    for (int round = 0; round < 2; ++round) {
+      for (::Run* element : elements) {
+        for (int way = 0; way < 8; ++way) {
+          const int entering = way & 4 ? 1 : 0;
+          ::Run* listStart = way & 2 ? element : body;
+          const int atItemStart = way & 1;
+          EXPECT_EQ(kept.GetLayoutRole(element, entering, listStart, atItemStart),
+                    fresh.GetLayoutRole(element, entering, listStart, atItemStart))
+              << "flags " << flags << ", tag " << element->tag << ", way " << way << ", round " << round;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 // and a value, once kept, stays where it is until the memo is cleared.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -17,8 +18,11 @@ class RunPassMemo {
  public:
   // The value kept for run, or null.
   T* Find(const Run* run) {
-    // Layout asks one element several questions in a row.
-    if (run == lastRun_ && run) return last_;
+    // Layout asks one element, its ancestors and its neighbours several
+    // questions in a row: they are answered without the big table, whose
+    // slots lie far apart on a long page.
+    Recent& recent = recent_[RecentOf(run)];
+    if (recent.run == run && run) return recent.value;
     if (slots_.empty()) return nullptr;
     for (size_t i = SlotOf(run);; i = (i + 1) & Mask()) {
       const Slot& slot = slots_[i];
@@ -38,8 +42,7 @@ class RunPassMemo {
   // Forgets every value. A table grown for a big page is given back, so
   // that the many small passes of editing do not sweep it each time.
   void Clear() {
-    lastRun_ = nullptr;
-    last_ = nullptr;
+    recent_.fill(Recent{});
     values_.clear();
     if (slots_.size() > kKeptSlots)
       std::vector<Slot>().swap(slots_);
@@ -54,13 +57,20 @@ class RunPassMemo {
     const Run* run = nullptr;
     uint32_t index = 0;
   };
+  struct Recent {
+    const Run* run = nullptr;
+    T* value = nullptr;
+  };
   static constexpr size_t kFirstSlots = 64;
   static constexpr size_t kKeptSlots = 1024;
+  static constexpr size_t kRecent = 32;  // a power of two
 
   size_t Mask() const { return slots_.size() - 1; }
+  // Runs are far bigger than the low bits this drops, so neighbours in
+  // memory take different places.
+  static size_t RecentOf(const Run* run) { return (reinterpret_cast<uintptr_t>(run) >> 4) & (kRecent - 1); }
   T* Remember(const Run* run, T* value) {
-    lastRun_ = run;
-    last_ = value;
+    recent_[RecentOf(run)] = Recent{run, value};
     return value;
   }
   // Fibonacci hashing: the high bits of the product, as many as the table
@@ -88,6 +98,5 @@ class RunPassMemo {
   std::vector<Slot> slots_;  // a power of two long, at most half full
   std::deque<T> values_;
   int shift_ = 64;
-  const Run* lastRun_ = nullptr;  // the run last found or added, and its value
-  T* last_ = nullptr;
+  std::array<Recent, kRecent> recent_{};  // runs lately found or added, by their address
 };

@@ -42,3 +42,27 @@ TEST(RunPassMemo, KeepsEveryRunsValueUntilCleared) {
 }
 
 }  // namespace
+
+namespace {
+
+// Runs asked in turn, some of them at addresses that share the memo's
+// quick places, each answer with their own value, before and after the
+// table grows and after a clear and new values.
+TEST(RunPassMemo, RunsAskedInTurnKeepTheirOwnValues) {
+  FakeRuns runs(4096);
+  RunPassMemo<int> memo;
+  const size_t asked[] = {0, 32, 64, 1, 33, 0, 4095, 32, 2048, 0, 64};
+  for (int round = 0; round < 2; ++round) {
+    for (const size_t i : asked)
+      if (!memo.Find(runs.At(i))) memo.Add(runs.At(i), static_cast<int>(i) + round * 10000);
+    for (const size_t i : asked) {
+      const int* value = memo.Find(runs.At(i));
+      ASSERT_NE(value, nullptr) << i;
+      EXPECT_EQ(*value, static_cast<int>(i) + round * 10000) << i << " round " << round;
+      EXPECT_EQ(memo.Find(runs.At(i + 1 == 4096 ? 3 : i + 96)), nullptr) << i;
+    }
+    memo.Clear();
+  }
+}
+
+}  // namespace
