@@ -1,6 +1,8 @@
 #include "engine/layout/boxes/view_item_box.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "engine/layout/items/view_item.h"
 #include "engine/layout/lines/view_block_list.h"
@@ -52,8 +54,12 @@ ViewItemBox* ViewItemBox::OutlineOwner() { return mouseOverOutlineOwner; }
 
 void ViewItemBox::SetOutlineOwner(ViewItemBox* box) { mouseOverOutlineOwner = box; }
 
+bool ViewItemBox::checkSettledBottoms = false;
+
 void ViewItemBox::InsertChild(ViewItemBase* child, int index) {
   if (index < 0 || index > static_cast<int>(children_.size())) index = static_cast<int>(children_.size());
+  // One in between moves the children after it on.
+  if (index < static_cast<int>(children_.size())) ForgetSettledBottoms();
   children_.insert(children_.begin() + index, child);
   child->box = this;
 }
@@ -61,6 +67,7 @@ void ViewItemBox::InsertChild(ViewItemBase* child, int index) {
 void ViewItemBox::RemoveChild(ViewItemBase* child, ViewItemBox* root, int reflow) {
   auto it = std::find(children_.begin(), children_.end(), child);
   if (it == children_.end()) return;
+  ForgetSettledBottoms();
   const bool wasLast = it + 1 == children_.end();
   // The right edge the child reached, in the tree's coordinates.
   int childRight = 0;
@@ -97,6 +104,7 @@ int ViewItemBox::IndexOf(const ViewItemBase* child) const {
 }
 
 void ViewItemBox::Reset() {
+  ForgetSettledBottoms();
   std::vector<ViewItemBase*> children;
   children.swap(children_);
   for (ViewItemBase* child : children) {
@@ -109,6 +117,7 @@ void ViewItemBox::DropEmptyBoxesFrom(int index) {
   for (int i = static_cast<int>(children_.size()) - 1; i >= std::max(0, index); --i) {
     ViewItemBase* child = children_[static_cast<size_t>(i)];
     if (child->baseKind != 1 || !static_cast<ViewItemBox*>(child)->children_.empty()) continue;
+    ForgetSettledBottoms();
     children_.erase(children_.begin() + i);
     delete static_cast<ViewItemBox*>(child);
   }
@@ -231,17 +240,94 @@ int ViewItemBox::ContentBottom(int all) const {
   };
   int bottom = childBottom(LastContentChild(children_), cell || cssHeight > 0);
   if (cssHeight > 0) bottom -= padding.bottom;
+  if (all || ReachesLowestChild()) {
+    const size_t from = SettledCount();
+    if (from > 0) bottom = std::max(bottom, settled_.bottom);
+    for (size_t i = from; i < children_.size(); ++i) bottom = std::max(bottom, LowestBottomOf(children_[i]));
+  }
+  return bottom;
+}
+
+bool ViewItemBox::ReachesLowestChild() const {
+  if (cssHeight > 0) return true;
+  // The run and its layer attributes stay while the tree does not change;
+  // the root forgets the answer with the kept bottoms.
+  if (layerRun_ >= 0) return layerRun_ != 0;
   const int tag = run && run->IsTagged() ? run->tag : 0;
   const bool layer = tag == TAG_ILAYER || tag == TAG_LAYER || tag == TAG_TD || tag == TAG_TH ||
                      (run && (IsAbsoluteLayer(run) || IsRelativeLayer(run)));
-  if (cssHeight > 0 || all || layer) {
-    for (ViewItemBase* child : children_) {
-      const int b = child->baseKind == 1 ? static_cast<ViewItemBox*>(child)->ContentBottom(1)
-                                         : static_cast<int>(ItemRectInTree(static_cast<const ViewItem*>(child)).bottom);
-      bottom = std::max(bottom, b);
+  layerRun_ = layer ? 1 : 0;
+  return layer;
+}
+
+int ViewItemBox::LowestBottomOf(const ViewItemBase* child) const {
+  return child->baseKind == 1 ? static_cast<const ViewItemBox*>(child)->ContentBottom(1)
+                              : static_cast<int>(ItemRectInTree(static_cast<const ViewItem*>(child)).bottom);
+}
+
+unsigned ViewItemBox::TreeStamp() const {
+  const ViewItemBox* b = this;
+  while (b->box && !b->IsRoot()) b = b->box;
+  return b->treeStamp_;
+}
+
+void ViewItemBox::ForgetSettledBottoms() {
+  ViewItemBox* root = FindRoot();
+  ++root->treeStamp_;
+  root->layerRun_ = -1;
+}
+
+size_t ViewItemBox::SettledCount() const {
+  const unsigned stamp = TreeStamp();
+  if (settled_.settleStamp != stamp) return 0;
+  const size_t count = std::min(settled_.settle, children_.size());
+  if (settled_.stamp != stamp || settled_.count > count) {
+    settled_.count = 0;
+    settled_.stamp = stamp;
+  }
+  for (size_t i = settled_.count; i < count; ++i) {
+    const int b = LowestBottomOf(children_[i]);
+    settled_.bottom = i == 0 ? b : std::max(settled_.bottom, b);
+  }
+  settled_.count = count;
+  if (checkSettledBottoms && count > 0) {
+    int walked = LowestBottomOf(children_[0]);
+    for (size_t i = 1; i < count; ++i) walked = std::max(walked, LowestBottomOf(children_[i]));
+    if (walked != settled_.bottom) {
+      std::fprintf(stderr, "ViewItemBox: kept bottom %d of %zu children, walked %d\n", settled_.bottom, count, walked);
+      std::abort();
     }
   }
-  return bottom;
+  return count;
+}
+
+void ViewItemBox::SettleChildrenBeforeLine() const {
+  // Only boxes that look through every child, and the boxes below them on
+  // the way down to this one (which they look through in turn), need it.
+  const ViewItemBox* chain[64];
+  size_t depth = 0;
+  size_t reaching = 0;
+  for (const ViewItemBox* b = this; b && depth < std::size(chain); b = b->IsRoot() ? nullptr : b->box) {
+    chain[depth++] = b;
+    if (b->ReachesLowestChild()) reaching = depth;
+  }
+  if (!reaching) return;
+  const unsigned stamp = TreeStamp();
+  // Each box keeps what stands before the box on the way down, which the
+  // line may still grow; the box the line is in keeps every child.
+  for (size_t i = 0; i < reaching; ++i) {
+    const ViewItemBox* b = chain[i];
+    size_t count = b->children_.size();
+    if (i > 0) {
+      const ViewItemBox* open = chain[i - 1];
+      if (!b->children_.empty() && b->children_.back() == open)
+        count = b->children_.size() - 1;
+      else
+        count = static_cast<size_t>(std::max(0, b->IndexOf(open)));
+    }
+    b->settled_.settle = count;
+    b->settled_.settleStamp = stamp;
+  }
 }
 
 int ViewItemBox::FinishHeight() {
@@ -268,6 +354,7 @@ int ViewItemBox::GrowWidth(int right) {
 }
 
 void ViewItemBox::MoveDown(int dy) {
+  ForgetSettledBottoms();
   rect.top += dy;
   rect.bottom += dy;
   for (ViewItemBase* child : children_)
@@ -275,6 +362,7 @@ void ViewItemBox::MoveDown(int dy) {
 }
 
 void ViewItemBox::ShiftTop(const POINT* delta) {
+  ForgetSettledBottoms();
   for (ViewItemBox* b = this; b; b = b->box) {
     b->rect.top += delta->y;
     if (!b->box || b->box->children_.empty() || b->box->children_.front() != b) break;
@@ -282,6 +370,7 @@ void ViewItemBox::ShiftTop(const POINT* delta) {
 }
 
 void ViewItemBox::ShiftBottom(const POINT* delta) {
+  ForgetSettledBottoms();
   for (ViewItemBox* b = this; b; b = b->box) {
     b->rect.bottom += delta->y;
     if (!b->box || b->box->children_.empty() || b->box->children_.back() != b) break;
@@ -304,6 +393,7 @@ int ViewItemBoxRoot::GrowWidth(int right) {
 }
 
 void ViewItemBoxRoot::SetRun(Run* boxRun, int width) {
+  ForgetSettledBottoms();
   run = boxRun;
   rect = {0, 0, width, 0};
   contentWidth = width;

@@ -77,6 +77,20 @@ class ViewItemBox : public ViewItemBase {
   void ComputeGeometry(ViewStyleResolver* resolver);
   // The bottom the content reaches; with all, the lowest child counts.
   int ContentBottom(int all) const;
+  // Called as a line starts in this box: the children laid out before it,
+  // here and in the boxes above (each up to the box the line is in), keep
+  // the lowest bottom they reach, which the walks through every child in
+  // ContentBottom then start after. Without it each line and each box
+  // opened in a cell or a layer looked through all its content again, and a
+  // long cell took time by the square of its length.
+  void SettleChildrenBeforeLine() const;
+  // Something in the box's tree moved, went or came in between children:
+  // the bottoms kept for its boxes no longer hold. The list forgets them at
+  // the start and end of every layout call too.
+  void ForgetSettledBottoms();
+  // For tests: every kept bottom is checked against a walk through the
+  // children it stands for; a difference aborts.
+  static bool checkSettledBottoms;
   // The largest positive and the most negative bottom margin down the chain
   // of last children.
   void TrailingMargins(int out[2]) const;
@@ -131,7 +145,34 @@ class ViewItemBox : public ViewItemBase {
   bool LegacyBoxModel() const;
 
  private:
+  // What the box keeps of its children's bottoms. `settle` children were
+  // laid out before the current line when the root's stamp was
+  // `settleStamp`; the lowest bottom of the first `count` of them (with
+  // everything inside them) is `bottom`, worked out while the stamp was
+  // `stamp`, when a walk through the children first needed it.
+  struct SettledBottoms {
+    size_t settle = 0;
+    unsigned settleStamp = 0;
+    size_t count = 0;
+    int bottom = 0;
+    unsigned stamp = 0;
+  };
+
+  // Whether the box reaches down to its lowest child rather than its last
+  // (a declared height, a layer or a cell, which hold their floats).
+  bool ReachesLowestChild() const;
+  // The bottom a child reaches with everything inside it.
+  int LowestBottomOf(const ViewItemBase* child) const;
+  // How many first children the kept bottom stands for, bringing it up to
+  // the children settled now.
+  size_t SettledCount() const;
+  unsigned TreeStamp() const;
+
   std::vector<ViewItemBase*> children_;
+  mutable SettledBottoms settled_;
+  mutable signed char layerRun_ = -1;  // whether the run is a layer or a cell; -1 until asked
+  // On a root: bumped whenever the kept bottoms of its tree stop holding.
+  mutable unsigned treeStamp_ = 1;
 };
 
 class ViewBlockList;

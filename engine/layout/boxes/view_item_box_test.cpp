@@ -139,6 +139,53 @@ TEST(ViewItemBox, ShiftsFollowFirstAndLastChildrenUpTheTree) {
   EXPECT_EQ(outer->rect.top, outer0.top + 7);
 }
 
+// A cell reaches down to its lowest child, not only its last. The bottoms of
+// the children before the line in it are kept from line to line; a kept
+// child that moves or goes, or one put in before it, makes them go.
+TEST(ViewItemBox, KeptBottomsOfACellFollowItsChildren) {
+  BoxPage page;
+  ViewItemBox* cell = page.Open(&page.root, page.tree.Element(page.top, TAG_TD), Margins(0, 0));
+  auto open = [&](int index, int height) {
+    ::Run* run = page.tree.Element(cell->run, TAG_DIV);
+    page.resolver.metrics[run] = Margins(0, 0);
+    auto* box = new ViewItemBox(cell, index, run);
+    box->Place(&page.ctx);
+    ViewItemBox* content = page.Open(box, page.tree.Element(run, TAG_P), Margins(0, 0));
+    content->GrowBottom(content->rect.top + height);
+    return content;
+  };
+  ViewItemBox* tall = open(-1, 10);
+  ViewItemBox* last = open(-1, 10);
+  tall->GrowBottom(tall->rect.top + 100);  // past the box after it, as a float reaches
+  const int lowest = tall->GetBorderRect().bottom;
+  ASSERT_GT(lowest, last->box->GetBorderRect().bottom);
+  last->SettleChildrenBeforeLine();
+  EXPECT_EQ(cell->ContentBottom(0), lowest);
+  EXPECT_EQ(cell->ContentBottom(0), lowest) << "kept";
+
+  tall->MoveDown(30);
+  EXPECT_EQ(cell->ContentBottom(0), lowest + 30) << "a kept child moved";
+
+  last->SettleChildrenBeforeLine();
+  EXPECT_EQ(cell->ContentBottom(0), lowest + 30);
+  ViewItemBox* first = open(0, 300);
+  EXPECT_EQ(cell->ContentBottom(0), first->GetBorderRect().bottom) << "a child came in before the kept ones";
+
+  last->SettleChildrenBeforeLine();
+  EXPECT_EQ(cell->ContentBottom(0), first->GetBorderRect().bottom);
+  ViewItemBox* wrapper = first->box;
+  cell->RemoveChild(wrapper, &page.root, 0);
+  delete wrapper;
+  EXPECT_EQ(cell->ContentBottom(0), lowest + 30) << "a kept child went";
+
+  // A kept bottom never outlives the tree's next change, whichever it is.
+  last->SettleChildrenBeforeLine();
+  const bool saved = ViewItemBox::checkSettledBottoms;
+  ViewItemBox::checkSettledBottoms = true;
+  EXPECT_EQ(cell->ContentBottom(0), lowest + 30);
+  ViewItemBox::checkSettledBottoms = saved;
+}
+
 }  // namespace
 
 namespace {

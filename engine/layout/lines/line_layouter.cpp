@@ -371,6 +371,8 @@ void LineLayouter::PlaceFloats(BlockLayoutContext* ctx, Run* run) {
     if (f.placed) continue;
     ViewItem* item = FloatItem(ctx, f);
     if (!item) continue;
+    // A float placed now may stand on a line laid out before.
+    ctx->list->ForgetSettledBottoms();
     const int notedTop = ctx->lineRect.top;
     StartLine(ctx, run, 0);
     if (auto* floatBox = dynamic_cast<ViewItemFloatBox*>(item)) floatBox->LayoutContent(ctx);

@@ -175,6 +175,7 @@ void LineLayouter::LayoutBlock(BlockLayoutContext& ctx) {
 }
 
 void LineLayouter::LayoutLine(BlockLayoutContext* ctx) {
+  if (ctx->currentBox) ctx->currentBox->SettleChildrenBeforeLine();
   ++ctx->lineIndex;
   ctx->firstItemOnLine = ctx->itemIndex + 1;
   ctx->lastItemOnLine = ctx->itemIndex;
@@ -238,6 +239,7 @@ void LineLayouter::CollectOutlines(BlockLayoutContext* ctx) {
   if (!ctx->renderFlags || ctx->stop || !block->outlines || !services) return;
   const int dy = block->outlines->CollectLine(ctx);
   if (dy <= 0) return;
+  ctx->list->ForgetSettledBottoms();
   ViewPaintHost* host = AsPaintHost(ctx->list->view);
   ViewSelection* selection = host ? host->GetSelection() : nullptr;
   const auto at = [&](const ViewItemCursor& c, int i) {

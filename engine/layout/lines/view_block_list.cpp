@@ -318,7 +318,12 @@ void ViewBlockList::DeleteBlockAt(int index) {
   delete block;
 }
 
+void ViewBlockList::ForgetSettledBottoms() {
+  if (rootBox_) rootBox_->ForgetSettledBottoms();
+}
+
 void ViewBlockList::ClampHeight(int h) {
+  ForgetSettledBottoms();
   height = std::min(height, h);
   for (ViewBlock* block : blocks) {
     for (ViewItem* item : block->items) item->rect.bottom = item->rect.top + height;

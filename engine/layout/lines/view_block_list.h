@@ -95,6 +95,8 @@ class ViewBlockList : public CorvelLayerPos {
   int BlockCount() const { return static_cast<int>(blocks.size()); }
   ViewBlock* Block(int i) const { return blocks[static_cast<size_t>(i)]; }
   ViewItemBoxRoot* RootBox() const { return rootBox_.get(); }
+  // The box tree's kept bottoms go (ViewItemBox::ForgetSettledBottoms).
+  void ForgetSettledBottoms();
   // The body item: the root box when the list lays out the page's BODY
   // (its margins and padding are the page's), else null.
   const ViewItemBox* BodyItem() const;
@@ -151,12 +153,17 @@ class ViewBlockList : public CorvelLayerPos {
 
   // While the list is laid out the page does not change: the alignment an
   // ancestor and the walk up from it decide is kept until the outermost
-  // layout call ends.
+  // layout call ends, and so are the bottoms the box tree keeps for the
+  // content laid out before each line (ViewItemBox::SettleChildrenBeforeLine).
   class AlignmentPass {
    public:
-    explicit AlignmentPass(ViewBlockList& list) : list_(list) { ++list_.alignmentPasses_; }
+    explicit AlignmentPass(ViewBlockList& list) : list_(list) {
+      if (list_.alignmentPasses_++ == 0) list_.ForgetSettledBottoms();
+    }
     ~AlignmentPass() {
-      if (--list_.alignmentPasses_ == 0) list_.alignmentAbove_.clear();
+      if (--list_.alignmentPasses_ != 0) return;
+      list_.alignmentAbove_.clear();
+      list_.ForgetSettledBottoms();
     }
     AlignmentPass(const AlignmentPass&) = delete;
     AlignmentPass& operator=(const AlignmentPass&) = delete;

@@ -182,7 +182,10 @@ void ViewBlockList::LayoutNextBlock(CDC32* dc, int selectionMode, RECT* invalid,
     ViewBlock* block = Block(i);
     const int prevBottom = i > 0 ? static_cast<int>(Block(i - 1)->bounds.bottom) : 0;
     const int d = block->bounds.top - prevBottom;
-    if (d != 0) block->MoveBy(0, -d);
+    if (d != 0) {
+      ForgetSettledBottoms();
+      block->MoveBy(0, -d);
+    }
     cursor = i;
     if (IsListEnd(block->end)) {
       complete = 1;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "engine/layout/boxes/view_item_box.h"
 #include "engine/layout/lines/block_layout_context.h"
 #include "engine/layout/styles/view_cache_notify.h"
 #include "engine/model/history/edit_listener.h"
@@ -375,6 +379,62 @@ TEST_F(TableLayout, AnEditInsideACellChangesItsMeasuredWidths) {
       EXPECT_EQ(Nested()->GetCell(0, 0)->minimumWidth, inner + 32);
     }
   }
+}
+
+// Every list of the layout, cells and nested tables included, as
+// (list height and widths, then each item's type and view rectangle).
+std::vector<long> LayoutGeometry(ViewBlockList& list) {
+  std::vector<long> out;
+  list.ForEachItem(
+      nullptr,
+      [](ViewBlockList* l, const void*, void* user) {
+        auto* o = static_cast<std::vector<long>*>(user);
+        o->insert(o->end(), {-1, l->height, l->contentWidth, l->overflowWidth});
+        for (ViewBlock* block : l->blocks)
+          for (ViewItem* item : block->items) {
+            RECT r;
+            item->GetAbsoluteRect(&r);
+            o->insert(o->end(), {item->type, r.left, r.top, r.right, r.bottom});
+          }
+        return 1;
+      },
+      &out);
+  return out;
+}
+
+// A cell reaches down to its lowest content, here a table floated at its
+// start past the paragraphs beside it, however long the cell. Laid out
+// again after an edit in the middle of a long cell, the page is as a
+// fresh layout of the edited page makes it.
+TEST_F(TableLayout, ALongCellIsAsTallAsItsLowestContentAndAnEditLaysItOutAsAfresh) {
+  std::string body = "<table><tr><td><table align=\"left\" height=\"300\"><tr><td>f</td></tr></table>";
+  for (int i = 0; i < 12; ++i) body += "<p>line" + std::to_string(i) + " of a long cell</p>";
+  body += "<div><table><tr><td>inner</td></tr></table></div>";
+  for (int i = 12; i < 60; ++i) body += "<p>line" + std::to_string(i) + " of a long cell</p>";
+  body += "</td><td>x</td></tr></table>";
+  const bool saved = ViewItemBox::checkSettledBottoms;
+  ViewItemBox::checkSettledBottoms = true;
+  Lay(body, 400);
+  const int longCell = Table()->GetCell(0, 0)->height;
+  EXPECT_GE(longCell, 60 * 16);
+  Lay("<table><tr><td><table align=\"left\" height=\"300\"><tr><td>f</td></tr></table>a b</td></tr></table>", 400);
+  EXPECT_GE(Table()->GetCell(0, 0)->height, 300) << "the float, not the last line";
+
+  Lay(body, 400);
+  ViewCacheEditNotifier notifier;
+  EditListenerNode* node = nullptr;
+  ASSERT_TRUE(SUCCEEDED(doc_->AddListener(&notifier, 0, &node)));
+  const std::u16string words = u" and more words that wrap the line";
+  RunRange caret(At(u"line30 ", 6), At(u"line30 ", 6), 2);
+  ASSERT_TRUE(SUCCEEDED(doc_->InsertText(caret, words.data(), static_cast<int>(words.size()))));
+  doc_->RemoveListener(&notifier);
+  Relayout(400);
+  const std::vector<long> edited = LayoutGeometry(*list_);
+  InvalidateDocument(doc_->GetRootRun());
+  Relayout(400);
+  EXPECT_EQ(edited, LayoutGeometry(*list_));
+  EXPECT_GT(Table()->GetCell(0, 0)->height, longCell) << "the edited line wraps";
+  ViewItemBox::checkSettledBottoms = saved;
 }
 
 TEST_F(TableLayout, DecorationOutlinesInARange) {
