@@ -140,7 +140,7 @@ TEST_F(RunTextTest, SpansOffsetsAndBlanks) {
   EXPECT_EQ(run->SkipWhitespace(-1), -1);
   EXPECT_EQ(run->CountNonBlankChars(), 3);
   EXPECT_EQ(run->UpdateNonBlankCount(), 0);
-  EXPECT_EQ(run->AsText()->nonBlankCount, 3);
+  EXPECT_EQ(run->NonBlankCountCache(), 3);
 
   ::Run* none = NewText(nullptr);
   EXPECT_EQ(none->GetTextSpan(0, &at, 1), 0);

@@ -315,10 +315,10 @@ TEST_F(RunTreeTest, ANestedTreeOutlivesTheOtherExtrasOfItsHost) {
   EXPECT_EQ(host->NestedTop(), nested);
   EXPECT_EQ(nested->NestedHost(), host);
   host->SetNestedTop(nullptr);
-  EXPECT_EQ(host->extras, nullptr);  // nothing left to carry
+  EXPECT_EQ(host->side, nullptr);  // nothing left to carry
   EXPECT_EQ(host->GetNestedRoot(), host);
   nested->SetNestedHost(nullptr);
-  EXPECT_EQ(nested->extras, nullptr);
+  EXPECT_EQ(nested->side, nullptr);
   factory_.Free(nested);
 }
 
