@@ -352,16 +352,19 @@ bool HTMLParserContext::NoteTagInternal(int attrId, std::u16string_view value) {
 bool HTMLParserContext::AttachTagInternal() {
   if (tagInternal_.empty()) return true;
   bool ok = true;
-  if (!tag_->internalAttrs.pairs) {
-    PairEntry* table = PairTableAlloc(static_cast<int>(tagInternal_.size()) + 1);
+  if (tag_->internalAttrs.IsEmpty() && tagInternal_.size() == 1) {
+    // Held in the table's own word; an empty table takes it without fail.
+    ok = tag_->internalAttrs.SetValueId(tagInternal_[0].first, tagInternal_[0].second) != 0;
+  } else if (tag_->internalAttrs.IsEmpty()) {
+    InternalPair* table = InternalTable::AllocPairs(static_cast<int>(tagInternal_.size()) + 1);
     if (!table) {
       DropTagInternal();
       return false;
     }
-    PairEntry* out = table;
+    InternalPair* out = table;
     for (const auto& [attrId, valueId] : tagInternal_) *out++ = {attrId, valueId};
-    *out = {kPairEnd, 0};
-    tag_->internalAttrs.pairs = table;
+    *out = {static_cast<int>(kPairEnd), 0};
+    tag_->internalAttrs.Adopt(table);
   } else {
     for (const auto& [attrId, valueId] : tagInternal_) ok = tag_->internalAttrs.SetValueId(attrId, valueId) && ok;
   }

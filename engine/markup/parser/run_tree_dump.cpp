@@ -91,7 +91,8 @@ void AppendAttributes(std::string& out, const Run* run) {
 }
 
 void AppendPseudoAttributes(std::string& out, const Run* run) {
-  PairEntry* cursor = run->internalAttrs.pairs;
+  InternalPairCursor cursor;
+  run->internalAttrs.Begin(cursor);
   int attrId, valueId;
   while (InternalTable::NextPair(cursor, &attrId, &valueId)) {
     if (!IsPseudoAttribute(attrId) || (run->kind != RUN_DIRECTIVE && ShownInTag(attrId))) continue;

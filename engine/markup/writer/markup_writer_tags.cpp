@@ -71,7 +71,8 @@ bool WritesImpliedTags(const Run* run) {
 }
 
 void MarkupWriter::GatherForms(const Run* run, TagForms& forms, bool attributeForms) {
-  PairEntry* cursor = run->internalAttrs.pairs;
+  InternalPairCursor cursor;
+  run->internalAttrs.Begin(cursor);
   int key, valueId;
   while (InternalTable::NextPair(cursor, &key, &valueId)) {
     switch (key) {
@@ -167,7 +168,7 @@ void MarkupWriter::PutTagName(const Run* run, const TagForms& forms, bool endTag
 void MarkupWriter::PutAttributes(const Run* run, bool keepNameCase) {
   const AttrEntry* cursor = run->attrs.entries;
   int id, valueId, extraId;
-  if (run->attrs.orderDirty && forms_.empty()) {
+  if (run->attrs.OrderDirty() && forms_.empty()) {
     if (const TagInfo* info = GetTagLibraryRegistry().GetTagInfo(run->tag)) {
       std::vector<CString> names;
       info->CollectChildNames(names, true, false);

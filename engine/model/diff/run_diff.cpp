@@ -74,13 +74,14 @@ void RunDiff::Release() {
   oldTable_ = newTable_ = nullptr;
   old_.clear();
   new_.clear();
+  matches_.clear();
 }
 
 void RunDiff::HashAll(std::vector<Item>& items, int* table) {
   for (int i = 0; i < static_cast<int>(items.size()); ++i) {
     Item& item = items[i];
     item.word = RunDiffHash(item.run, IsLeaving(item, i) ? 1 : 0);
-    item.run->diffMatch = nullptr;
+    if (!matches_.empty()) matches_.erase(item.run);
     Count(table, item.word);
   }
 }
@@ -90,8 +91,8 @@ void RunDiff::Match(int i, int j) {
   new_[j].word = i;
   Run* a = old_[i].run;
   Run* b = new_[j].run;
-  a->diffMatch = b;
-  b->diffMatch = a;
+  matches_[a] = b;
+  matches_[b] = a;
   if (a->kind == RUN_ELEMENT || a->kind == RUN_EMPTY_TAG || a->kind == RUN_OBJECT_ELEMENT) {
     const int equal = RunDiffAttrsEqual(a, b) && a->internalAttrs.Equals(b->internalAttrs);
     a->diffAttrsEqual = b->diffAttrsEqual = equal;
@@ -246,13 +247,13 @@ bool AttrsOk(const Run* run) {
          run->diffAttrsEqual;
 }
 
-void Unmatch(std::vector<RunDiff::Item>& side, std::vector<RunDiff::Item>& otherSide, int i) {
+void Unmatch(std::vector<RunDiff::Item>& side, std::vector<RunDiff::Item>& otherSide, int i, RunMatches& matches) {
   const int j = side[i].word;
   if (j < 0) return;
   side[i].word = RunDiffHash(side[i].run, IsLeaving(side[i], i) ? 1 : 0);
   otherSide[j].word = RunDiffHash(otherSide[j].run, IsLeaving(otherSide[j], j) ? 1 : 0);
-  side[i].run->diffMatch = nullptr;
-  otherSide[j].run->diffMatch = nullptr;
+  matches.erase(side[i].run);
+  matches.erase(otherSide[j].run);
 }
 
 }  // namespace
@@ -270,7 +271,7 @@ void RunDiff::UnmatchInsideUnmatched() {
       for (int e = 0; e < static_cast<int>(side.size()); ++e) {
         Item& item = side[e];
         if (IsEntering(item, e) && (item.word < 0) != (side[item.other].word < 0)) {
-          Unmatch(side, otherSide, item.word >= 0 ? e : item.other);
+          Unmatch(side, otherSide, item.word >= 0 ? e : item.other, matches_);
           changed = true;
         }
         if (pass == 1 || !IsEntering(item, e) || item.word >= 0) continue;
@@ -278,8 +279,9 @@ void RunDiff::UnmatchInsideUnmatched() {
           if (side[k].word >= 0) {
             const int partner = side[k].word;
             const int partnerOther = otherSide[partner].other;
-            Unmatch(side, otherSide, k);
-            if (partnerOther >= 0 && otherSide[partnerOther].word >= 0) Unmatch(otherSide, side, partnerOther);
+            Unmatch(side, otherSide, k, matches_);
+            if (partnerOther >= 0 && otherSide[partnerOther].word >= 0)
+              Unmatch(otherSide, side, partnerOther, matches_);
             changed = true;
           }
       }
@@ -299,7 +301,7 @@ void RunDiff::UnmatchHalfMatchedLocks() {
     } else if (run->tag == TAG_QV_ENDLOCK && !begins.empty()) {
       const int begin = begins.back();
       begins.pop_back();
-      if ((old_[begin].word < 0) != (old_[i].word < 0)) Unmatch(old_, new_, old_[begin].word < 0 ? i : begin);
+      if ((old_[begin].word < 0) != (old_[i].word < 0)) Unmatch(old_, new_, old_[begin].word < 0 ? i : begin, matches_);
     }
   }
 }
@@ -351,10 +353,15 @@ bool RunDiff::FindChangedRange(RunRange* changed) {
 
 namespace {
 
-void ClearSameUpward(Run* run) {
+Run* MatchOf(const RunMatches& matches, const Run* run) {
+  const auto it = matches.find(run);
+  return it == matches.end() ? nullptr : it->second;
+}
+
+void ClearSameUpward(Run* run, const RunMatches& matches) {
   while (run && run->diffSame) {
     run->diffSame = 0;
-    if (run->diffMatch) ClearSameUpward(run->diffMatch);
+    if (Run* match = MatchOf(matches, run)) ClearSameUpward(match, matches);
     run = run->parent;
   }
 }
@@ -372,7 +379,7 @@ void RunDiff::SetSameFlags() {
       if (run->kind == RUN_TEXT)
         for (Run* next = run->NextRaw(); next && next->kind == RUN_TEXT; next = next->NextRaw()) {
           next->diffSame = same;
-          next->diffMatch = nullptr;
+          matches_.erase(next);
         }
     }
   }
@@ -382,8 +389,8 @@ void RunDiff::SetSameFlags() {
       if (IsLeaving(side[i], i)) continue;
       Run* run = side[i].run;
       if (run->diffSame) continue;
-      if (run->diffMatch) ClearSameUpward(run->diffMatch->parent);
-      for (Run* up = run->parent; up && up->diffSame; up = up->parent) ClearSameUpward(up);
+      if (Run* match = MatchOf(matches_, run)) ClearSameUpward(match->parent, matches_);
+      for (Run* up = run->parent; up && up->diffSame; up = up->parent) ClearSameUpward(up, matches_);
     }
   }
 }

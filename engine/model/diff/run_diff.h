@@ -7,6 +7,7 @@
 #pragma once
 
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/model/positions/run_pos.h"
@@ -58,6 +59,10 @@ struct RunDiffChange {
   bool AffectsTags(const int* idList) const;
 };
 
+// The partner of each matched run, kept by the differ rather than in every
+// run of every page.
+using RunMatches = std::unordered_map<const Run*, Run*>;
+
 class RunDiff {
  public:
   RunDiff() = default;
@@ -108,6 +113,8 @@ class RunDiff {
   std::vector<int> newPosition_;
   // While extending: the indexes of the matched old events.
   std::set<int> matchedOld_;
+  // The run each matched run is matched with, both ways.
+  RunMatches matches_;
 };
 
 // Equality tests the differ uses, also for callers that compare runs.

@@ -51,8 +51,9 @@ std::string Dump(const ::Run* run) {
     run->GetText(text);
     for (int i = 0; i < text.GetLength(); ++i) out += static_cast<char>(text[i]);
   }
-  for (const AttrEntry* e = run->attrs.entries; e && e->id != -1; ++e)
-    if (e->id != -2) out += " a" + std::to_string(e->id) + "=" + std::to_string(e->value);
+  int id, value;
+  for (const AttrEntry* cursor = run->attrs.entries; AttrList::NextEntry(cursor, &id, &value);)
+    out += " a" + std::to_string(id) + "=" + std::to_string(value);
   if (run->IsContainer())
     for (const ::Run* child = run->FirstChildRaw(); child; child = child->NextRaw()) out += Dump(child);
   return out + ")";

@@ -16,16 +16,32 @@ constexpr int kEndId = -1;
 constexpr int kFreeId = -2;
 constexpr int kGrowthSlots = 4;
 
-constexpr AttrEntry kEnd = {kEndId, -1, -1};
+// The end entry is its id alone, which also holds the order mark: a list
+// marked for sorting ends in kEndDirtyId.
+constexpr int kEndDirtyId = -3;
 constexpr AttrEntry kFree = {kFreeId, -1, -1};
 
-AttrEntry* AllocEntries(int count) {
-  return static_cast<AttrEntry*>(RunAttrHeap().AllocCounted(static_cast<DWORD>(count * sizeof(AttrEntry))));
+bool IsEnd(int id) { return id == kEndId || id == kEndDirtyId; }
+
+// slots entries, the end included, which takes only its id.
+DWORD ArrayBytes(std::size_t slots) {
+  return static_cast<DWORD>((slots - 1) * sizeof(AttrEntry) + sizeof(AttrEntry::id));
+}
+
+void SetEnd(AttrEntry* end, bool dirty) { end->id = dirty ? kEndDirtyId : kEndId; }
+
+// count slots, the end entry included.
+AttrEntry* AllocEntries(int count) { return static_cast<AttrEntry*>(RunAttrHeap().Alloc(ArrayBytes(count))); }
+
+std::size_t ArraySlots(const AttrEntry* entries) {
+  const AttrEntry* e = entries;
+  while (!IsEnd(e->id)) ++e;
+  return static_cast<std::size_t>(e - entries) + 1;
 }
 
 int LiveCount(const AttrEntry* entries) {
   int n = 0;
-  for (const AttrEntry* e = entries; e && e->id != kEndId; ++e)
+  for (const AttrEntry* e = entries; e && !IsEnd(e->id); ++e)
     if (e->id != kFreeId) ++n;
   return n;
 }
@@ -48,15 +64,21 @@ bool ReferenceEntry(const AttrEntry& e) {
 
 }  // namespace
 
-void AttrList::Init() {
-  entries = nullptr;
-  charSet = ServiceDefaultCharSet();
-  orderDirty = 0;
+void AttrList::FreeArray(AttrEntry* entries) {
+  if (entries) RunAttrHeap().Free(entries, ArrayBytes(ArraySlots(entries)));
+}
+
+AttrEntry* AttrList::End() const { return entries ? entries + ArraySlots(entries) - 1 : nullptr; }
+
+bool AttrList::OrderDirty() const { return entries && End()->id == kEndDirtyId; }
+
+void AttrList::SetOrderDirty(bool dirty) {
+  if (entries) SetEnd(End(), dirty);
 }
 
 AttrEntry* AttrList::Find(int attrId) const {
   if (attrId < 0) return nullptr;
-  for (AttrEntry* e = entries; e && e->id != kEndId; ++e)
+  for (AttrEntry* e = entries; e && !IsEnd(e->id); ++e)
     if (e->id == attrId) return e;
   return nullptr;
 }
@@ -88,6 +110,8 @@ bool AttrList::HasValue(int attrId, const char16_t* text) const {
 
 int AttrList::Count() const { return LiveCount(entries); }
 
+int AttrList::SlotCount() const { return entries ? static_cast<int>(ArraySlots(entries)) - 1 : 0; }
+
 bool AttrList::NextEntry(const AttrEntry*& cursor, int* id, int* valueId) {
   int extra;
   return NextEntryEx(cursor, id, valueId, &extra);
@@ -95,7 +119,7 @@ bool AttrList::NextEntry(const AttrEntry*& cursor, int* id, int* valueId) {
 
 bool AttrList::NextEntryEx(const AttrEntry*& cursor, int* id, int* valueId, int* extraId) {
   while (cursor && cursor->id == kFreeId) ++cursor;
-  if (!cursor || cursor->id == kEndId) {
+  if (!cursor || IsEnd(cursor->id)) {
     cursor = nullptr;
     return false;
   }
@@ -107,18 +131,18 @@ bool AttrList::NextEntryEx(const AttrEntry*& cursor, int* id, int* valueId, int*
 }
 
 AttrEntry* AttrList::TakeFreeSlot() {
-  for (AttrEntry* e = entries; e && e->id != kEndId; ++e)
+  for (AttrEntry* e = entries; e && !IsEnd(e->id); ++e)
     if (e->id == kFreeId) return e;
   const int live = LiveCount(entries);
   AttrEntry* grown = AllocEntries(live + kGrowthSlots + 1);
   if (!grown) return nullptr;
   AttrEntry* out = grown;
-  for (const AttrEntry* e = entries; e && e->id != kEndId; ++e)
+  for (const AttrEntry* e = entries; e && !IsEnd(e->id); ++e)
     if (e->id != kFreeId) *out++ = *e;
   AttrEntry* slot = out;
   for (int i = 0; i < kGrowthSlots; ++i) *out++ = kFree;
-  *out = kEnd;
-  RunAttrHeap().FreeCounted(entries);
+  SetEnd(out, OrderDirty());
+  FreeArray(entries);
   entries = grown;
   return slot;
 }
@@ -133,7 +157,7 @@ int AttrList::SetValueId(int attrId, int valueId, int extraId, bool keepOrder) {
     }
     if (AttrEntry* slot = TakeFreeSlot()) {
       *slot = {attrId, valueId, extraId};
-      if (!keepOrder) orderDirty = 1;
+      if (!keepOrder) SetOrderDirty(true);
       return 1;
     }
   }
@@ -173,7 +197,7 @@ bool AttrList::Remove(int attrId) {
 }
 
 void AttrList::ClearEntries(AttrEntry* entries, bool release) {
-  for (AttrEntry* e = entries; e && e->id != kEndId; ++e) {
+  for (AttrEntry* e = entries; e && !IsEnd(e->id); ++e) {
     if (e->id == kFreeId) continue;
     if (release) ReleaseEntry(*e);
     *e = kFree;
@@ -183,9 +207,9 @@ void AttrList::ClearEntries(AttrEntry* entries, bool release) {
 // The array goes with its entries: they are released, not marked free.
 void AttrList::Free() {
   if (!entries) return;
-  for (const AttrEntry* e = entries; e->id != kEndId; ++e)
+  for (const AttrEntry* e = entries; !IsEnd(e->id); ++e)
     if (e->id != kFreeId) ReleaseEntry(*e);
-  RunAttrHeap().FreeCounted(entries);
+  FreeArray(entries);
   entries = nullptr;
 }
 
@@ -193,15 +217,15 @@ void AttrList::ShrinkToFit() {
   if (!entries) return;
   const int live = LiveCount(entries);
   const AttrEntry* end = entries;
-  while (end->id != kEndId) ++end;
+  while (!IsEnd(end->id)) ++end;
   if (end - entries == live) return;
   AttrEntry* fitted = AllocEntries(live + 1);
   if (!fitted) return;
   AttrEntry* out = fitted;
   for (const AttrEntry* e = entries; e != end; ++e)
     if (e->id != kFreeId) *out++ = *e;
-  *out = kEnd;
-  RunAttrHeap().FreeCounted(entries);
+  out->id = end->id;
+  FreeArray(entries);
   entries = fitted;
 }
 
@@ -210,29 +234,28 @@ AttrEntry* AttrList::CopyEntries(const AttrEntry* entries) {
   AttrEntry* copy = AllocEntries(LiveCount(entries) + 1);
   if (!copy) return nullptr;
   AttrEntry* out = copy;
-  for (const AttrEntry* e = entries; e->id != kEndId; ++e) {
+  for (const AttrEntry* e = entries; !IsEnd(e->id); ++e) {
     if (e->id == kFreeId) continue;
     if (!ReferenceEntry(*e)) {
-      *out = kEnd;
+      SetEnd(out, false);
       ClearEntries(copy, true);
-      RunAttrHeap().FreeCounted(copy);
+      FreeArray(copy);
       return nullptr;
     }
     *out++ = *e;
   }
-  *out = kEnd;
+  SetEnd(out, false);
   return copy;
 }
 
 int AttrList::CopyFrom(const AttrList& other) {
   if (&other == this) return 1;
-  charSet = other.charSet;
   int ok = 1;
   if (!other.entries) {
     Free();
   } else if (entries) {
     ClearEntries(entries, true);
-    for (const AttrEntry* e = other.entries; e->id != kEndId && ok; ++e) {
+    for (const AttrEntry* e = other.entries; !IsEnd(e->id) && ok; ++e) {
       if (e->id == kFreeId) continue;
       ok = ReferenceEntry(*e) && SetValueId(e->id, e->value, e->extra);
     }
@@ -240,20 +263,18 @@ int AttrList::CopyFrom(const AttrList& other) {
     entries = CopyEntries(other.entries);
     ok = entries != nullptr;
   }
-  orderDirty = other.orderDirty;
+  SetOrderDirty(other.OrderDirty());
   return ok;
 }
 
 int AttrList::CopyConstruct(const AttrList& other) {
   entries = nullptr;
-  orderDirty = 0;
-  charSet = other.charSet;
   return CopyFrom(other);
 }
 
 int AttrList::MergeFrom(const AttrList& other) {
   if (&other == this) return 1;
-  for (const AttrEntry* e = other.entries; e && e->id != kEndId; ++e) {
+  for (const AttrEntry* e = other.entries; e && !IsEnd(e->id); ++e) {
     if (e->id == kFreeId) continue;
     if (!ReferenceEntry(*e) || !SetValueId(e->id, e->value, e->extra)) return 0;
   }
@@ -262,7 +283,7 @@ int AttrList::MergeFrom(const AttrList& other) {
 
 bool AttrList::SameValues(const AttrList& other) const {
   if (Count() != other.Count()) return false;
-  for (const AttrEntry* e = entries; e && e->id != kEndId; ++e) {
+  for (const AttrEntry* e = entries; e && !IsEnd(e->id); ++e) {
     if (e->id == kFreeId) continue;
     const AttrEntry* match = other.Find(e->id);
     if (!match || match->value != e->value) return false;
@@ -271,14 +292,14 @@ bool AttrList::SameValues(const AttrList& other) const {
 }
 
 int AttrList::SortByTagOrder(const TagInfo* tag) {
-  if (!orderDirty) return 1;
+  if (!OrderDirty()) return 1;
   if (!tag) return 0;
   std::vector<CString> names;
   ServiceCollectTagAttrNames(tag, names);
 
   // Live entries first, in their order; free slots after them.
   AttrEntry* end = entries;
-  while (end && end->id != kEndId) ++end;
+  while (end && !IsEnd(end->id)) ++end;
   AttrEntry* live = std::stable_partition(entries, end, [](const AttrEntry& e) { return e.id != kFreeId; });
   // Each declared attribute is rotated to the front of the unsorted rest, so
   // the rest keeps its order.
@@ -290,18 +311,18 @@ int AttrList::SortByTagOrder(const TagInfo* tag) {
     std::rotate(sorted, found, found + 1);
     ++sorted;
   }
-  orderDirty = 0;
+  SetOrderDirty(false);
   return 1;
 }
 
 bool AttrList::HasTranslatedValueAttr() const {
-  for (const AttrEntry* e = entries; e && e->id != kEndId; ++e)
+  for (const AttrEntry* e = entries; e && !IsEnd(e->id); ++e)
     if (e->id != kFreeId && IsTranslatedValueAttr(e->id)) return true;
   return false;
 }
 
 void AttrList::RemoveTranslatedValueAttrs() {
-  for (AttrEntry* e = entries; e && e->id != kEndId; ++e) {
+  for (AttrEntry* e = entries; e && !IsEnd(e->id); ++e) {
     if (e->id != kFreeId && IsTranslatedValueAttr(e->id)) {
       ReleaseEntry(*e);
       *e = kFree;
@@ -314,7 +335,7 @@ void AttrList::RemoveTranslatedValueAfter(int attrId) {
   if (!e) return;
   for (++e; e->id == kFreeId; ++e) {
   }
-  if (e->id != kEndId && IsTranslatedValueAttr(e->id)) {
+  if (!IsEnd(e->id) && IsTranslatedValueAttr(e->id)) {
     ReleaseEntry(*e);
     *e = kFree;
   }
@@ -328,7 +349,7 @@ bool AttrList::AttrHoldsServerMarkup(int attrId) const {
 }
 
 bool AttrList::HoldsServerMarkup() const {
-  for (const AttrEntry* e = entries; e && e->id != kEndId; ++e)
+  for (const AttrEntry* e = entries; e && !IsEnd(e->id); ++e)
     if (e->id != kFreeId && AttrHoldsServerMarkup(e->id)) return true;
   return false;
 }

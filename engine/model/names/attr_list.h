@@ -1,6 +1,9 @@
 // AttrList: the markup attributes of a run, as {attribute id, value id, extra
-// id} entries ended by an all -1 entry. Removed entries leave free slots that
-// later additions reuse; the array grows four slots at a time.
+// id} entries ended by an end entry of which only the id is stored: -1, or -3
+// when the list is marked for sorting. Removed entries leave free slots (id
+// -2) that later additions reuse; the array grows four slots at a time. The
+// list is one word: a run holds one, and a page millions of runs; the array's
+// size is found by its end. Read the entries through NextEntry.
 #pragma once
 
 #include "platform/base/strings/cstring.h"
@@ -15,10 +18,13 @@ struct AttrEntry {
 
 struct AttrList {
   AttrEntry* entries;  // null while the list was never used
-  int charSet;         // the default character set when the list was made
-  int orderDirty;      // set when an entry is appended
 
-  void Init();
+  void Init() { entries = nullptr; }
+
+  // Set when an entry is appended (without keepOrder), cleared by sorting; a
+  // list without entries is never marked.
+  bool OrderDirty() const;
+  void SetOrderDirty(bool dirty);
 
   // Value (extra) id of the attribute, or the default.
   int Lookup(int attrId, int defaultId) const;
@@ -29,6 +35,8 @@ struct AttrList {
   bool HasValue(int attrId, const char16_t* text) const;
 
   int Count() const;
+  // Entries the array has room for, free slots included (0 without one).
+  int SlotCount() const;
   // Iteration: the cursor starts at entries and becomes null at the end; free
   // slots are skipped.
   static bool NextEntry(const AttrEntry*& cursor, int* id, int* valueId);
@@ -40,7 +48,7 @@ struct AttrList {
   int SetValueId(int attrId, int valueId, int extraId, bool keepOrder = false);
   int SetStringValue(int attrId, const char16_t* text);
   int SetCStringValue(int attrId, const CString& text) { return SetStringValue(attrId, text); }
-  // The text as both value and extra; orderDirty is kept.
+  // The text as both value and extra; the order mark is kept.
   int SetString(int attrId, const char16_t* text);
   // The extra text goes to the second pool.
   int SetWithExtra(int attrId, const char16_t* text, const char16_t* extraText, bool keepOrder);
@@ -58,12 +66,14 @@ struct AttrList {
   // A new array of the live entries, each value and extra referenced once
   // more; null, with nothing kept, when one cannot be referenced.
   static AttrEntry* CopyEntries(const AttrEntry* entries);
+  // Gives back an array of entries (not its values); null is ignored.
+  static void FreeArray(AttrEntry* entries);
   int CopyFrom(const AttrList& other);
   int CopyConstruct(const AttrList& other);
   int MergeFrom(const AttrList& other);
   bool SameValues(const AttrList& other) const;
   // Puts the entries in the order the tag's definition declares its
-  // attributes (others after, in their order) when orderDirty is set.
+  // attributes (others after, in their order) when the order mark is set.
   int SortByTagOrder(const TagInfo* tag);
 
   // Companion "qvTranslatedValue" attributes and server markup.
@@ -75,5 +85,6 @@ struct AttrList {
 
  private:
   AttrEntry* Find(int attrId) const;
+  AttrEntry* End() const;
   AttrEntry* TakeFreeSlot();
 };

@@ -11,6 +11,7 @@
 #include "engine/model/names/run_time_id_registry.h"
 #include "engine/model/names/translated_attrs.h"
 #include "engine/model/runs/value_pool.h"
+#include "foundation/memory/program_heaps.h"
 
 namespace {
 
@@ -118,10 +119,9 @@ TEST(ValuePoolTest, ExtraPoolsAreShutDown) {
 TEST_F(AttrTest, SetLookupRemoveAndFreeSlots) {
   AttrList list;
   list.Init();
-  EXPECT_EQ(list.charSet, 1);
   EXPECT_EQ(list.Count(), 0);
   ASSERT_EQ(list.SetStringValue(ATTR_SRC, u"a.gif"), 1);
-  EXPECT_EQ(list.orderDirty, 1);
+  EXPECT_TRUE(list.OrderDirty());
   EXPECT_EQ(Text(AttrList::GetStringValue(&list, ATTR_SRC, nullptr)), u"a.gif");
   EXPECT_TRUE(list.HasValue(ATTR_SRC, u"A.GIF"));
   EXPECT_FALSE(list.HasValue(ATTR_ALT, u"a.gif"));
@@ -149,13 +149,6 @@ TEST_F(AttrTest, SetLookupRemoveAndFreeSlots) {
   EXPECT_EQ(list.entries, nullptr);
 }
 
-// Slots up to the end marker, free ones included.
-int Slots(const AttrList& list) {
-  int slots = 0;
-  for (const AttrEntry* e = list.entries; e && e->id != -1; ++e) ++slots;
-  return slots;
-}
-
 TEST_F(AttrTest, ShrinkingGivesBackTheFreeSlotsAndKeepsTheEntries) {
   AttrList list;
   list.Init();
@@ -166,9 +159,9 @@ TEST_F(AttrTest, ShrinkingGivesBackTheFreeSlotsAndKeepsTheEntries) {
   list.SetStringValue(ATTR_WIDTH, u"10");
   list.Remove(ATTR_ALT);
   const int src = list.Lookup(ATTR_SRC, kNoValue);
-  ASSERT_GT(Slots(list), 2);
+  ASSERT_GT(list.SlotCount(), 2);
   list.ShrinkToFit();
-  EXPECT_EQ(Slots(list), 2);
+  EXPECT_EQ(list.SlotCount(), 2);
   EXPECT_EQ(Ids(list), (std::vector<int>{ATTR_SRC, ATTR_WIDTH}));
   EXPECT_EQ(MarkupValuePool().RefCountOf(src), 1);  // moved, not referenced again
   const AttrEntry* fitted = list.entries;
@@ -202,13 +195,13 @@ TEST_F(AttrTest, SetStringHoldsTwoReferencesAndExtrasLiveInTheSecondPool) {
   AttrList list;
   list.Init();
   list.SetString(ATTR_TITLE, u"both");
-  EXPECT_EQ(list.orderDirty, 0);
+  EXPECT_FALSE(list.OrderDirty());
   const int value = list.Lookup(ATTR_TITLE, kNoValue);
   EXPECT_EQ(list.LookupExtra(ATTR_TITLE, kNoValue), value);
   EXPECT_EQ(MarkupValuePool().RefCountOf(value), 2);
 
   list.SetWithExtra(ATTR_VALUE, u"shown", u"second", true);
-  EXPECT_EQ(list.orderDirty, 0);
+  EXPECT_FALSE(list.OrderDirty());
   const int extra = list.LookupExtra(ATTR_VALUE, kNoValue);
   EXPECT_EQ(ValuePool::PoolNumberOf(extra), ValuePool::kSecondPool);
   EXPECT_EQ(Text(ValuePool::GetString(extra, nullptr)), u"second");
@@ -269,6 +262,41 @@ struct DeclaredAttrs {
   }
 };
 
+// The order mark is kept in the end of the array: growing, shrinking and
+// copying carry it, and walking the entries stops at either end.
+TEST_F(AttrTest, TheOrderMarkLivesInTheEndAndTravelsWithTheEntries) {
+  AttrList list;
+  list.Init();
+  EXPECT_FALSE(list.OrderDirty());
+  list.SetOrderDirty(true);  // no entries: nothing to mark
+  EXPECT_FALSE(list.OrderDirty());
+  ASSERT_EQ(list.SetWithExtra(ATTR_SRC, u"a.gif", nullptr, true), 1);
+  EXPECT_FALSE(list.OrderDirty());
+  ASSERT_EQ(list.SetStringValue(ATTR_ALT, u"a"), 1);
+  EXPECT_TRUE(list.OrderDirty());
+  for (int attr : {ATTR_WIDTH, ATTR_HEIGHT, ATTR_BORDER, ATTR_ALIGN})  // grows the array
+    ASSERT_EQ(list.SetWithExtra(attr, u"1", nullptr, true), 1);
+  EXPECT_TRUE(list.OrderDirty());
+  EXPECT_TRUE(list.Remove(ATTR_BORDER));
+  list.ShrinkToFit();
+  EXPECT_TRUE(list.OrderDirty());
+  int id, value, count = 0;
+  for (const AttrEntry* cursor = list.entries; AttrList::NextEntry(cursor, &id, &value);) ++count;
+  EXPECT_EQ(count, 5);
+
+  AttrList copy;
+  ASSERT_EQ(copy.CopyConstruct(list), 1);
+  EXPECT_TRUE(copy.OrderDirty());
+  EXPECT_TRUE(copy.SameValues(list));
+  copy.SetOrderDirty(false);
+  EXPECT_FALSE(copy.OrderDirty());
+  EXPECT_EQ(copy.Count(), 5);
+  EXPECT_EQ(Text(AttrList::GetStringValue(&copy, ATTR_ALIGN, nullptr)), u"1");
+  copy.Free();
+  list.Free();
+  EXPECT_FALSE(list.OrderDirty());
+}
+
 TEST_F(AttrTest, SortByTagOrderFollowsTheDeclaration) {
   GetRunModelServices().collectTagAttrNames = &DeclaredAttrs::Collect;
   const auto* tag = reinterpret_cast<const TagInfo*>(&DeclaredAttrs::Collect);
@@ -285,7 +313,7 @@ TEST_F(AttrTest, SortByTagOrderFollowsTheDeclaration) {
   EXPECT_EQ(list.SortByTagOrder(nullptr), 0);
   ASSERT_EQ(list.SortByTagOrder(tag), 1);
   EXPECT_EQ(Ids(list), (std::vector<int>{ATTR_SRC, ATTR_WIDTH, ATTR_BORDER, ATTR_HEIGHT}));
-  EXPECT_EQ(list.orderDirty, 0);
+  EXPECT_FALSE(list.OrderDirty());
   EXPECT_EQ(MarkupValuePool().RefCountOf(heightValue), 1);  // moved, not referenced again
 
   // Clean lists are left as they are.
@@ -334,9 +362,9 @@ TEST_F(AttrTest, TranslatedValueAttributesAndServerMarkup) {
 }
 
 TEST(InternalTableTest, SetGetEraseAndGrowth) {
-  InternalTable table{nullptr};
+  InternalTable table{};
   ASSERT_EQ(table.SetString(ATTR_START_TAG_TRAILER, u" /"), 1);
-  EXPECT_EQ(PairTableCount(table.pairs), 1);
+  EXPECT_EQ(table.Count(), 1);
   EXPECT_EQ(Text(table.GetValue(ATTR_START_TAG_TRAILER, nullptr)), u" /");
   table.SetString(ATTR_LINE_NUMBER, u"12");
   table.SetString(ATTR_START_TAG_TRAILER, u">");  // replaces, releasing the old value
@@ -349,22 +377,20 @@ TEST(InternalTableTest, SetGetEraseAndGrowth) {
   ASSERT_EQ(table.SetStringByName(u"{OMIT-END-TAG}", u"1"), 1);
   EXPECT_EQ(Text(table.GetValue(AttrNameToIdIgnoringCase(u"{OMIT-END-TAG}", false), nullptr)), u"1");
   table.Free();
-  EXPECT_EQ(table.pairs, nullptr);
+  EXPECT_TRUE(table.IsEmpty());
 }
 
 TEST(InternalTableTest, ShrinkingGivesBackTheFreeSlotsAndKeepsThePairs) {
-  InternalTable table{nullptr};
+  InternalTable table{};
   table.ShrinkToFit();
-  EXPECT_EQ(table.pairs, nullptr);
+  EXPECT_TRUE(table.IsEmpty());
   table.SetString(ATTR_ORIG_START_TAG_NAME, u"pArAgRaPh");
   table.SetString(ATTR_OMIT_END_TAG, u"1");  // grows with room for more
   table.SetString(ATTR_LINE_NUMBER, u"3");
   table.Erase(ATTR_LINE_NUMBER);
   const int name = table.GetValueId(ATTR_ORIG_START_TAG_NAME);
   table.ShrinkToFit();
-  int slots = 0;
-  for (const PairEntry* entry = table.pairs; entry->key != kPairEnd; ++entry) ++slots;
-  EXPECT_EQ(slots, 2);
+  EXPECT_EQ(table.SlotCount(), 2);
   EXPECT_EQ(Text(table.GetValue(ATTR_ORIG_START_TAG_NAME, nullptr)), u"pArAgRaPh");
   EXPECT_EQ(Text(table.GetValue(ATTR_OMIT_END_TAG, nullptr)), u"1");
   EXPECT_EQ(InternalValuePool().RefCountOf(name), 1);  // moved, not referenced again
@@ -372,8 +398,59 @@ TEST(InternalTableTest, ShrinkingGivesBackTheFreeSlotsAndKeepsThePairs) {
   EXPECT_EQ(InternalPool::GetString(name, nullptr), nullptr);
 }
 
+// A table of one pair holds it in its own word: no array is taken from the
+// pool, and a table that grows and shrinks back to one pair gives its array
+// back.
+size_t TagItemBytesInUse() {
+  size_t used = 0;
+  for (const HeapBlock* block = TagItemHeap().FirstBlock(); block; block = block->next)
+    used += static_cast<size_t>(block->upper - block->lower) - block->freeBytes;
+  return used;
+}
+
+TEST(InternalTableTest, OnePairIsHeldInTheTableWord) {
+  const size_t usedBefore = TagItemBytesInUse();
+  InternalTable table{};
+  ASSERT_EQ(table.SetString(ATTR_ORIG_START_TAG_NAME, u"DIV"), 1);
+  EXPECT_EQ(table.SlotCount(), 1);
+  EXPECT_EQ(table.Count(), 1);
+  EXPECT_EQ(TagItemBytesInUse(), usedBefore);
+  EXPECT_EQ(Text(table.GetValue(ATTR_ORIG_START_TAG_NAME, nullptr)), u"DIV");
+  EXPECT_EQ(table.GetValueId(ATTR_LINE_NUMBER), kNoValue);
+  EXPECT_FALSE(table.Erase(ATTR_LINE_NUMBER));
+
+  table.SetString(ATTR_LINE_NUMBER, u"7");  // now an array
+  EXPECT_GT(table.SlotCount(), 2);
+  EXPECT_EQ(Text(table.GetValue(ATTR_ORIG_START_TAG_NAME, nullptr)), u"DIV");
+  EXPECT_EQ(Text(table.GetValue(ATTR_LINE_NUMBER, nullptr)), u"7");
+  EXPECT_TRUE(table.Erase(ATTR_ORIG_START_TAG_NAME));
+  table.ShrinkToFit();
+  EXPECT_EQ(table.SlotCount(), 1);
+  EXPECT_EQ(TagItemBytesInUse(), usedBefore);  // the array went back
+  EXPECT_EQ(Text(table.GetValue(ATTR_LINE_NUMBER, nullptr)), u"7");
+
+  InternalTable copy{};
+  ASSERT_EQ(copy.CopyConstruct(table), 1);
+  EXPECT_TRUE(copy.Equals(table));
+  const int seven = table.GetValueId(ATTR_LINE_NUMBER);
+  EXPECT_EQ(InternalValuePool().RefCountOf(seven), 2);
+  int key = 0, value = 0, pairs = 0;
+  InternalPairCursor cursor;
+  for (copy.Begin(cursor); InternalTable::NextPair(cursor, &key, &value);) ++pairs;
+  EXPECT_EQ(pairs, 1);
+  EXPECT_EQ(key, ATTR_LINE_NUMBER);
+  EXPECT_EQ(value, seven);
+
+  EXPECT_TRUE(table.Erase(ATTR_LINE_NUMBER));
+  EXPECT_TRUE(table.IsEmpty());
+  EXPECT_EQ(InternalValuePool().RefCountOf(seven), 1);
+  copy.ReleaseValues();
+  EXPECT_TRUE(copy.IsEmpty());
+  EXPECT_EQ(InternalPool::GetString(seven, nullptr), nullptr);
+}
+
 TEST(InternalTableTest, AssignMergeEqualsAndTranslationRemoval) {
-  InternalTable a{nullptr}, b{nullptr};
+  InternalTable a{}, b{};
   a.SetString(ATTR_TEXT_ENTITY_NAME, u"&nbsp;");
   a.SetString(GetTranslatedAttrId(ATTR_SRC), u"QV:NULL");
   ASSERT_EQ(b.CopyConstruct(a), 1);
@@ -382,7 +459,7 @@ TEST(InternalTableTest, AssignMergeEqualsAndTranslationRemoval) {
   EXPECT_EQ(b.GetValueId(ATTR_TEXT_ENTITY_NAME), shared);
   EXPECT_EQ(InternalValuePool().RefCountOf(shared), 2);
 
-  InternalTable c{nullptr};
+  InternalTable c{};
   c.SetString(ATTR_HIDE_OUTLINE, u"1");
   ASSERT_EQ(c.Assign(a), 1);
   EXPECT_TRUE(c.Equals(a));
@@ -392,7 +469,8 @@ TEST(InternalTableTest, AssignMergeEqualsAndTranslationRemoval) {
   EXPECT_TRUE(a.Equals(c));
 
   int key, value, pairs = 0;
-  for (PairEntry* cursor = a.pairs; InternalTable::NextPair(cursor, &key, &value);) ++pairs;
+  InternalPairCursor cursor;
+  for (a.Begin(cursor); InternalTable::NextPair(cursor, &key, &value);) ++pairs;
   EXPECT_EQ(pairs, 3);
 
   a.RemoveTranslatedValue(ATTR_SRC);

@@ -3,19 +3,90 @@
 #include "engine/model/names/attr_registry.h"
 #include "engine/model/names/translated_attrs.h"
 #include "engine/model/runs/value_pool.h"
+#include "foundation/memory/program_heaps.h"
 
 namespace {
 
 constexpr int kGrowthSlots = 4;
+constexpr int kEnd = static_cast<int>(kPairEnd);
+constexpr int kFree = static_cast<int>(kPairFree);
 
-int AsInt(INT_PTR word) { return static_cast<int>(word); }
+static_assert(sizeof(std::uintptr_t) >= 8 || sizeof(void*) < 8, "a pair fits the word");
+
+DWORD ArrayBytes(int slots) { return static_cast<DWORD>(slots) * sizeof(InternalPair); }
+
+// The slots of an array, its end pair included.
+int ArraySlots(const InternalPair* pairs) {
+  const InternalPair* p = pairs;
+  while (p->key != kEnd) ++p;
+  return static_cast<int>(p - pairs) + 1;
+}
+
+int LiveCount(const InternalPair* pairs) {
+  int live = 0;
+  for (const InternalPair* p = pairs; p && p->key != kEnd; ++p)
+    if (p->key >= 0) ++live;
+  return live;
+}
+
+void FreeArray(InternalPair* pairs) {
+  if (pairs) TagItemHeap().Free(pairs, ArrayBytes(ArraySlots(pairs)));
+}
+
+// The word that holds one pair (keys are below 2^31).
+std::uintptr_t OneWord(int key, int value) {
+  return (static_cast<std::uintptr_t>(static_cast<std::uint32_t>(value)) << 32) |
+         (static_cast<std::uintptr_t>(static_cast<std::uint32_t>(key)) << 1) | 1;
+}
+int OneKey(std::uintptr_t word) { return static_cast<int>(static_cast<std::uint32_t>(word) >> 1); }
+int OneValue(std::uintptr_t word) { return static_cast<int>(static_cast<std::uint32_t>(word >> 32)); }
 
 }  // namespace
 
+InternalPair* InternalTable::AllocPairs(int slots) {
+  if (slots <= 0) return nullptr;
+  return static_cast<InternalPair*>(TagItemHeap().Alloc(ArrayBytes(slots)));
+}
+
+InternalPair* InternalTable::Array() const {
+  return word && !HoldsOne() ? reinterpret_cast<InternalPair*>(word) : nullptr;
+}
+
+void InternalTable::Adopt(InternalPair* pairs) {
+  word = reinterpret_cast<std::uintptr_t>(pairs);
+  ShrinkToFit();
+}
+
+InternalPair* InternalTable::Find(int key) const {
+  for (InternalPair* p = Array(); p && p->key != kEnd; ++p)
+    if (p->key == key) return p;
+  return nullptr;
+}
+
+// A free slot of the array; a table without one gets an array with room for
+// more. Null when memory runs out.
+InternalPair* InternalTable::TakeFreeSlot() {
+  if (InternalPair* slot = Find(kFree)) return slot;
+  InternalPairCursor cursor;
+  Begin(cursor);
+  const int live = Count();
+  InternalPair* copy = AllocPairs(live + kGrowthSlots + 1);
+  if (!copy) return nullptr;
+  InternalPair* out = copy;
+  int key, value;
+  while (NextPair(cursor, &key, &value)) *out++ = {key, value};
+  for (int i = 0; i < kGrowthSlots; ++i) *out++ = {kFree, 0};
+  *out = {kEnd, 0};
+  FreeArray(Array());
+  word = reinterpret_cast<std::uintptr_t>(copy);
+  return copy + live;
+}
+
 int InternalTable::GetValueId(int attrId) const {
   if (attrId < 0) return kNoValue;
-  const PairEntry* pair = PairTableFind(attrId, pairs);
-  return pair ? AsInt(pair->value) : kNoValue;
+  if (HoldsOne()) return OneKey(word) == attrId ? OneValue(word) : kNoValue;
+  const InternalPair* pair = Find(attrId);
+  return pair ? pair->value : kNoValue;
 }
 
 const char16_t* InternalTable::GetValue(int attrId, const char16_t* fallback) const {
@@ -26,12 +97,21 @@ const char16_t* InternalTable::GetValue(int attrId, const char16_t* fallback) co
 int InternalTable::SetValueId(int attrId, int valueId) {
   if (valueId == kNoValue) return 0;
   if (attrId >= 0) {
-    if (PairEntry* pair = PairTableFind(attrId, pairs)) {
-      InternalPool::Release(AsInt(pair->value));
+    if (word == 0) {
+      word = OneWord(attrId, valueId);
+      return 1;
+    }
+    if (HoldsOne() && OneKey(word) == attrId) {
+      InternalPool::Release(OneValue(word));
+      word = OneWord(attrId, valueId);
+      return 1;
+    }
+    if (InternalPair* pair = Find(attrId)) {
+      InternalPool::Release(pair->value);
       pair->value = valueId;
       return 1;
     }
-    if (PairEntry* slot = PairTableTakeFreeSlot(pairs, pairs ? kGrowthSlots : 1)) {
+    if (InternalPair* slot = TakeFreeSlot()) {
       *slot = {attrId, valueId};
       return 1;
     }
@@ -50,100 +130,147 @@ int InternalTable::SetStringByName(const char16_t* attrName, const char16_t* tex
 }
 
 bool InternalTable::Erase(int attrId) {
-  if (attrId < 0) return false;
-  PairEntry* pair = PairTableFind(attrId, pairs);
-  if (!pair) return false;
-  InternalPool::Release(AsInt(pair->value));
-  *pair = {kPairFree, 0};
+  if (GetValueId(attrId) == kNoValue) return false;
+  EraseIf([attrId](int key) { return key == attrId; });
   return true;
 }
 
 void InternalTable::ReleaseValues() {
-  for (PairEntry* cursor = pairs; PairEntry* pair = PairTableNext(cursor);) {
-    InternalPool::Release(AsInt(pair->value));
-    *pair = {kPairFree, 0};
-  }
+  EraseIf([](int) { return true; });
 }
 
 // The table goes with its pairs: they are released, not marked free.
 void InternalTable::Free() {
-  if (!pairs) return;
-  for (PairEntry* cursor = pairs; PairEntry* pair = PairTableNext(cursor);) InternalPool::Release(AsInt(pair->value));
-  PoolFree(pairs);
-  pairs = nullptr;
+  if (HoldsOne()) {
+    InternalPool::Release(OneValue(word));
+  } else if (InternalPair* pairs = Array()) {
+    for (const InternalPair* p = pairs; p->key != kEnd; ++p)
+      if (p->key >= 0) InternalPool::Release(p->value);
+    FreeArray(pairs);
+  }
+  word = 0;
 }
 
+// An array left with one live pair gives it to the word.
 void InternalTable::ShrinkToFit() {
-  int slots = 0, live = 0;
-  for (const PairEntry* entry = pairs; entry && entry->key != kPairEnd; ++entry, ++slots) {
-    if (entry->key == kPairLink || entry->key == kPairSkip) return;
-    if (entry->key >= 0) ++live;
+  InternalPair* pairs = Array();
+  if (!pairs) return;
+  const int live = LiveCount(pairs);
+  if (live == 0) return;
+  if (live == 1) {
+    const InternalPair* p = pairs;
+    while (p->key < 0) ++p;
+    word = OneWord(p->key, p->value);
+    FreeArray(pairs);  // the value moved along
+    return;
   }
-  if (live == 0 || live == slots) return;
-  PairEntry* fitted = PairTableCopy(pairs, 0);
+  if (live + 1 == ArraySlots(pairs)) return;
+  InternalPair* fitted = AllocPairs(live + 1);
   if (!fitted) return;
-  PoolFree(pairs);  // the values moved along
-  pairs = fitted;
+  InternalPair* out = fitted;
+  for (const InternalPair* p = pairs; p->key != kEnd; ++p)
+    if (p->key >= 0) *out++ = *p;
+  *out = {kEnd, 0};
+  FreeArray(pairs);  // the values moved along
+  word = reinterpret_cast<std::uintptr_t>(fitted);
 }
 
-PairEntry* InternalTable::CopyEntries(const PairEntry* pairs) {
-  PairEntry* copy = PairTableCopy(pairs, 0);
-  if (!copy) return nullptr;
-  for (PairEntry* entry = copy; entry->key != kPairEnd; ++entry) {
-    if (InternalPool::AddRef(AsInt(entry->value)) == kNoValue) {
-      for (PairEntry* taken = copy; taken != entry; ++taken) InternalPool::Release(AsInt(taken->value));
-      PoolFree(copy);
-      return nullptr;
-    }
-  }
-  return copy;
+int InternalTable::SlotCount() const {
+  if (HoldsOne()) return 1;
+  const InternalPair* pairs = Array();
+  return pairs ? ArraySlots(pairs) - 1 : 0;
 }
 
 int InternalTable::Assign(const InternalTable& other) {
   if (&other == this) return 1;
-  if (!pairs) {
-    pairs = CopyEntries(other.pairs);
-    return pairs != nullptr || PairTableCount(other.pairs) == 0;
-  }
-  ReleaseValues();
+  Free();
   return MergeFrom(other);
 }
 
 int InternalTable::CopyConstruct(const InternalTable& other) {
-  pairs = nullptr;
+  word = 0;
   return Assign(other);
 }
 
+// The copy of a table of more than one pair is made in one piece, exactly.
 int InternalTable::MergeFrom(const InternalTable& other) {
   if (&other == this) return 1;
-  for (PairEntry* cursor = other.pairs; PairEntry* pair = PairTableNext(cursor);) {
-    const int id = InternalPool::AddRef(AsInt(pair->value));
-    if (id == kNoValue || !SetValueId(AsInt(pair->key), id)) return 0;
+  InternalPairCursor cursor;
+  other.Begin(cursor);
+  int key, value;
+  if (word == 0 && !other.HoldsOne()) {
+    const int live = other.Count();
+    if (live == 0) return 1;
+    InternalPair* copy = AllocPairs(live + 1);
+    if (!copy) return 0;
+    InternalPair* out = copy;
+    while (NextPair(cursor, &key, &value)) {
+      if (InternalPool::AddRef(value) == kNoValue) {
+        for (InternalPair* taken = copy; taken != out; ++taken) InternalPool::Release(taken->value);
+        TagItemHeap().Free(copy, ArrayBytes(live + 1));
+        return 0;
+      }
+      *out++ = {key, value};
+    }
+    *out = {kEnd, 0};
+    word = reinterpret_cast<std::uintptr_t>(copy);
+    return 1;
+  }
+  while (NextPair(cursor, &key, &value)) {
+    const int id = InternalPool::AddRef(value);
+    if (id == kNoValue || !SetValueId(key, id)) return 0;
   }
   return 1;
 }
 
 bool InternalTable::Equals(const InternalTable& other) const {
   if (Count() != other.Count()) return false;
-  for (PairEntry* cursor = pairs; PairEntry* pair = PairTableNext(cursor);)
-    if (other.GetValueId(AsInt(pair->key)) != AsInt(pair->value)) return false;
+  InternalPairCursor cursor;
+  Begin(cursor);
+  int key, value;
+  while (NextPair(cursor, &key, &value))
+    if (other.GetValueId(key) != value) return false;
   return true;
 }
 
-bool InternalTable::NextPair(PairEntry*& cursor, int* key, int* valueId) {
-  PairEntry* pair = PairTableNext(cursor);
-  if (!pair) return false;
-  *key = AsInt(pair->key);
-  *valueId = AsInt(pair->value);
+int InternalTable::Count() const { return HoldsOne() ? 1 : LiveCount(Array()); }
+
+void InternalTable::Begin(InternalPairCursor& cursor) const {
+  if (HoldsOne()) {
+    cursor.held[0] = {OneKey(word), OneValue(word)};
+    cursor.held[1] = {kEnd, 0};
+    cursor.at = cursor.held;
+  } else {
+    cursor.at = Array();
+  }
+}
+
+bool InternalTable::NextPair(InternalPairCursor& cursor, int* key, int* valueId) {
+  while (cursor.at && cursor.at->key == kFree) ++cursor.at;
+  if (!cursor.at || cursor.at->key == kEnd) {
+    cursor.at = nullptr;
+    return false;
+  }
+  *key = cursor.at->key;
+  *valueId = cursor.at->value;
+  ++cursor.at;
   return true;
 }
 
+// A table left holding nothing in its word is empty; an array keeps its
+// free slots.
 template <typename Test>
 void InternalTable::EraseIf(Test test) {
-  for (PairEntry* cursor = pairs; PairEntry* pair = PairTableNext(cursor);) {
-    if (!test(AsInt(pair->key))) continue;
-    InternalPool::Release(AsInt(pair->value));
-    *pair = {kPairFree, 0};
+  if (HoldsOne()) {
+    if (!test(OneKey(word))) return;
+    InternalPool::Release(OneValue(word));
+    word = 0;
+    return;
+  }
+  for (InternalPair* p = Array(); p && p->key != kEnd; ++p) {
+    if (p->key < 0 || !test(p->key)) continue;
+    InternalPool::Release(p->value);
+    *p = {kFree, 0};
   }
 }
 

@@ -1,12 +1,43 @@
-// InternalTable: the internal attributes of a run, a pair table of {attribute
-// id, internal value id} in the "_Utility_TagItem" pool, with its values in
-// the internal-value pool.
+// InternalTable: the internal attributes of a run, {attribute id, internal
+// value id} pairs with their values in the internal-value pool. Nearly every
+// element of a page has a table (the name its start tag was written with, the
+// form of each attribute), so a table is one word: a single pair is held in
+// the word itself, more in a flat array of 8-byte pairs in the
+// "_Utility_TagItem" pool, whose size is found by its end pair.
 #pragma once
+
+#include <cstdint>
 
 #include "engine/model/names/pair_table.h"
 
+// Keys at or above 0 are live pairs; kPairFree marks a free slot and kPairEnd
+// the end of an array.
+struct InternalPair {
+  int key;
+  int value;
+};
+
+// Walks the live pairs of a table (NextPair); the table must not change
+// meanwhile.
+struct InternalPairCursor {
+  const InternalPair* at = nullptr;
+  InternalPair held[2] = {};  // a pair the table holds in its word, and an end
+};
+
 struct InternalTable {
-  PairEntry* pairs;  // null while the table was never used
+  // 0 while the table holds nothing; odd when it holds one pair itself (the
+  // key in bits 1 to 31, the value in the upper half); else the address of
+  // its array.
+  std::uintptr_t word = 0;
+
+  bool IsEmpty() const { return word == 0; }
+
+  // An array of slots pairs (the end pair included) that the caller fills and
+  // ends; null when memory runs out. The table takes it over by Adopt.
+  static InternalPair* AllocPairs(int slots);
+  // Takes over the pairs of an array from AllocPairs (the table must hold
+  // nothing); one live pair goes into the word and the array back.
+  void Adopt(InternalPair* pairs);
 
   const char16_t* GetValue(int attrId, const char16_t* fallback) const;
   int GetValueId(int attrId) const;
@@ -18,21 +49,21 @@ struct InternalTable {
   bool Erase(int attrId);
   void ReleaseValues();
   void Free();
-  // Gives the free slots of a flat table back (pairs added one by one leave
-  // room for more); unchanged when memory runs out.
+  // Gives the free slots back (pairs added one by one leave room for more);
+  // unchanged when memory runs out.
   void ShrinkToFit();
+  // Pairs the table has room for, live or free (0 when it holds nothing).
+  int SlotCount() const;
 
-  // A flat copy with every value referenced once more; null, with nothing
-  // kept, when one cannot be referenced.
-  static PairEntry* CopyEntries(const PairEntry* pairs);
   // Replaces this table's pairs by other's (references added).
   int Assign(const InternalTable& other);
   int CopyConstruct(const InternalTable& other);
   int MergeFrom(const InternalTable& other);
   bool Equals(const InternalTable& other) const;
-  int Count() const { return PairTableCount(pairs); }
-  // The cursor starts at pairs and becomes null at the end.
-  static bool NextPair(PairEntry*& cursor, int* key, int* valueId);
+  int Count() const;
+  void Begin(InternalPairCursor& cursor) const;
+  // The next live pair; false at the end.
+  static bool NextPair(InternalPairCursor& cursor, int* key, int* valueId);
 
   void RemoveTranslatedValue(int attrId);
   // Removes the pairs of every translation attribute.
@@ -41,6 +72,10 @@ struct InternalTable {
   void RemoveTAPairs();
 
  private:
+  InternalPair* Array() const;
+  bool HoldsOne() const { return (word & 1) != 0; }
+  InternalPair* Find(int key) const;
+  InternalPair* TakeFreeSlot();
   template <typename Test>
   void EraseIf(Test test);
 };

@@ -3,6 +3,7 @@
 // of the kind records below a run is.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "engine/model/names/attr_list.h"
@@ -124,34 +125,46 @@ struct RunExtras {
   ToggleVisibilityGroup* toggleGroup = nullptr;  // not owned
   struct Run* nestedRoot = nullptr;              // top of the nested tree the run owns
   struct Run* host = nullptr;                    // on a nested top run: the run that owns the tree
+  // Text runs: the count of characters other than space, tab, CR and LF as
+  // UpdateNonBlankCount last took it (0 before).
+  int nonBlankCount = 0;
 };
 
-// The fields are ordered to leave little padding: a page holds hundreds of
-// thousands of runs.
+// What a run carries once it is styled or laid out, and its extras: a page
+// read in holds none of it, so that a run pays one word until it is shown.
+struct RunSide {
+  StyleRunData* styleData = nullptr;
+  ViewCache* viewCache = nullptr;
+  RunExtras* extras = nullptr;  // null while the run has none
+};
+
+// The fields are ordered to leave little padding: a page holds millions of
+// runs, and what only some runs carry is kept apart (RunSide).
 struct Run : RunLink {
   Run* parent;
   int tag;  // tag id; text subtype; directive or verbatim type
   // Bits 0 and 3 are cleared by every change of the run's text or markup; the
   // upper 16 bits are the marks of editing operations, which cloning copies.
   DWORD flags;
-  DWORD generation;  // times this storage has been freed
-  int refWord;
-  AttrList attrs;
-  InternalTable internalAttrs;
-  BYTE kind;  // a RunKind
-  bool joinTracked;
-  bool changed;
+  DWORD generation;     // times this storage has been freed
+  BYTE kind;            // a RunKind
+  BYTE copiedFlag : 1;  // cleared by initialisation, copied by cloning
+  bool joinTracked : 1;
+  bool changed : 1;
   // Whether a join-tracked text run was joined at the place it was last
   // unlinked from; read when it is linked again.
-  bool formerJoined;
-  BYTE copiedFlag;  // cleared by initialisation, copied by cloning
+  bool formerJoined : 1;
   // Used only by the run-tree difference, which sets them before it reads them.
-  bool diffAttrsEqual;
-  bool diffSame;
-  Run* diffMatch;
-  StyleRunData* styleData;
-  ViewCache* viewCache;
-  RunExtras* extras;  // null while the run has none
+  bool diffAttrsEqual : 1;
+  bool diffSame : 1;
+  // A word of the kind's own, here where it costs no padding.
+  union {
+    std::int16_t charSet;     // text runs: the character set, 1 meaning default
+    std::int16_t contentTag;  // elements: the content model tag, 0 when none
+  };
+  AttrList attrs;
+  InternalTable internalAttrs;
+  RunSide* side;  // null while the run has no style, view cache or extras
 
   Run() = default;
   Run(const Run&) = delete;
@@ -202,20 +215,23 @@ struct Run : RunLink {
   void DestroyContainer();
 
   // ---- owned data ----
-  StyleRunData* GetStyleData() const { return styleData; }
+  // Data that cannot be stored for want of memory is deleted: the run owns
+  // it from the call on.
+  StyleRunData* GetStyleData() const { return side ? side->styleData : nullptr; }
   void SetStyleData(StyleRunData* data);
-  ViewCache* GetViewCache() const { return viewCache; }
+  ViewCache* GetViewCache() const { return side ? side->viewCache : nullptr; }
   void SetViewCache(ViewCache* cache);
-  JSRunData* GetScriptData() const { return extras ? extras->scriptData : nullptr; }
+  RunExtras* GetExtras() const { return side ? side->extras : nullptr; }
+  JSRunData* GetScriptData() const { return GetExtras() ? GetExtras()->scriptData : nullptr; }
   void SetScriptData(JSRunData* data);
-  SelectionRunData* GetSelectionData() const { return extras ? extras->selectionData : nullptr; }
+  SelectionRunData* GetSelectionData() const { return GetExtras() ? GetExtras()->selectionData : nullptr; }
   void SetSelectionData(SelectionRunData* data);
-  ToggleVisibilityGroup* GetToggleGroup() const { return extras ? extras->toggleGroup : nullptr; }
+  ToggleVisibilityGroup* GetToggleGroup() const { return GetExtras() ? GetExtras()->toggleGroup : nullptr; }
   void SetToggleGroup(ToggleVisibilityGroup* group);
   // The top of the nested tree the run owns (a rendering of it), and on such
   // a top the run that owns it; false (no change) when no memory is left.
-  Run* NestedTop() const { return extras ? extras->nestedRoot : nullptr; }
-  Run* NestedHost() const { return extras ? extras->host : nullptr; }
+  Run* NestedTop() const { return GetExtras() ? GetExtras()->nestedRoot : nullptr; }
+  Run* NestedHost() const { return GetExtras() ? GetExtras()->host : nullptr; }
   bool SetNestedTop(Run* top);
   bool SetNestedHost(Run* owner);
   bool IsToggleGroupEdge() const;
@@ -224,7 +240,7 @@ struct Run : RunLink {
   // Initialises the common part of storage the caller provides (a container
   // then needs its child list made empty). 1, or 0 when the attribute copies
   // fail (the run then has empty lists).
-  int InitCommon(int runKind, int runTag, const AttrList* markupAttrs, const InternalTable* internal, int ref);
+  int InitCommon(int runKind, int runTag, const AttrList* markupAttrs, const InternalTable* internal);
   int InitElementInPlace(int runTag, const AttrList* markupAttrs, const InternalTable* internal);
   void DestroyElementInPlace() { DestroyContainer(); }
   // Unlinks the run, destroys its owned data and releases both attribute
@@ -255,7 +271,10 @@ struct Run : RunLink {
   int NextTextOffset(int offset, int step) const;
   int SkipWhitespace(int offset) const;
   int CountNonBlankChars() const;
+  // Takes the count into the cache and returns the cached count it replaces.
   int UpdateNonBlankCount();
+  // The count UpdateNonBlankCount last took (0 before).
+  int NonBlankCountCache() const { return GetExtras() ? GetExtras()->nonBlankCount : 0; }
   int NextWord(int& offset, const char16_t** word, char16_t* atOffset, char16_t* ending) const;
   char16_t* ReserveText(int chars);
   // The first text of a run that has none, in a buffer of exactly its
@@ -343,21 +362,23 @@ struct Run : RunLink {
   void LinkAt(RunLink** link, Run* newParent);
   void UnlinkCells();
   void MarkLinked();
-  // The extras, made on first use; null when no memory is left.
+  // The side record and the extras, made on first use; null when no memory
+  // is left.
+  RunSide* Side();
   RunExtras* Extras();
-  // Frees the extras once they hold nothing.
+  // Frees the extras and the side record once they hold nothing.
   void TrimExtras();
+  void TrimSide();
 };
 
 // Hundreds of thousands of runs make a large page: a field added here costs.
-static_assert(sizeof(void*) != 8 || sizeof(Run) == 104, "a run takes 104 bytes");
+static_assert(sizeof(void*) != 8 || sizeof(Run) == 64, "a run takes 64 bytes");
 
+// The character set is the run's charSet.
 struct TextRun : Run {
   char16_t* text;  // null until the first insertion; always terminated
   int length;
-  int nonBlankCount;  // cache of characters other than space, tab, CR, LF
-  int capacity;       // characters the buffer holds before its terminator
-  int charSet;        // 1 means default
+  int capacity;  // characters the buffer holds before its terminator
 };
 
 struct DirectiveRun : Run {
@@ -374,9 +395,8 @@ struct ContainerRun : Run {
   RunList children;
 };
 
-struct ElementRun : ContainerRun {
-  int contentTag;
-};
+// The content model tag is the run's contentTag.
+struct ElementRun : ContainerRun {};
 
 using ObjectReleaseCallback = void (*)(Run* run, DWORD_PTR userData, DWORD_PTR objectHandle);
 
@@ -388,7 +408,7 @@ struct ObjectElementRun : ElementRun {
   ObjectReleaseCallback releaseCallback;
 };
 
-static_assert(sizeof(void*) != 8 || (sizeof(TextRun) == 128 && sizeof(ElementRun) == 136),
+static_assert(sizeof(void*) != 8 || (sizeof(TextRun) == 80 && sizeof(ElementRun) == 88),
               "text runs and elements, most of a page, keep their size");
 
 // The identity of a run that survives the reuse of its storage.

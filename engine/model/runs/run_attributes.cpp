@@ -8,7 +8,7 @@ namespace {
 
 // The translated value of the attribute, or null when it has none.
 const char16_t* TranslatedValue(const Run* run, int attrId) {
-  if (!run->internalAttrs.pairs) return nullptr;
+  if (run->internalAttrs.IsEmpty()) return nullptr;
   return run->internalAttrs.GetValue(GetTranslatedAttrId(attrId), nullptr);
 }
 

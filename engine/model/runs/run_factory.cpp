@@ -161,13 +161,13 @@ Run* RunFactory::Make(int kind, int tag, const AttrList* attrs, const InternalTa
   Run* run = Take(kind);
   if (!run) return nullptr;
   const DWORD generation = run->generation;
-  const int ok = run->InitCommon(kind, tag, attrs, internal, 1);
+  const int ok = run->InitCommon(kind, tag, attrs, internal);
   run->generation = generation;
   switch (kind) {
     case RUN_TEXT: {
       TextRun* text = run->AsText();
       text->text = nullptr;
-      text->length = text->nonBlankCount = text->capacity = 0;
+      text->length = text->capacity = 0;
       text->charSet = 1;
       break;
     }
@@ -387,7 +387,6 @@ void RunFactory::PushFree(Run* run, int kind) {
   run->kind = 0;
   run->tag = 0;
   run->flags = 0;
-  run->refWord = 1;
   ++run->generation;
   PushFront(freeLists_[kind - 1], run);
   PoisonFreeRun(run, kind);
@@ -425,7 +424,7 @@ HRESULT RunFactory::ReleaseToggleVisibility(Run* run) {
 
 Run* RunFactory::SplitText(Run* run, int offset) {
   TextRun* text = run->AsText();
-  const bool cacheCurrent = text->nonBlankCount == run->CountNonBlankChars();
+  const bool cacheCurrent = run->NonBlankCountCache() == run->CountNonBlankChars();
   if (offset < 0 || offset > text->length) offset = text->length;
   const int moving = text->length - offset;
   if (moving <= 0) return nullptr;

@@ -92,12 +92,12 @@ class HeapMaker {
  private:
   template <typename Record>
   static ::Run* Init(Record* record, int kind, int tag) {
-    record->InitCommon(kind, tag, nullptr, nullptr, 1);
+    record->InitCommon(kind, tag, nullptr, nullptr);
     if constexpr (std::is_base_of_v<ContainerRun, Record>) record->children.MakeEmpty();
     if constexpr (std::is_same_v<Record, ElementRun>) record->contentTag = 0;
     if constexpr (std::is_same_v<Record, TextRun>) {
       record->text = nullptr;
-      record->length = record->nonBlankCount = record->capacity = 0;
+      record->length = record->capacity = 0;
       record->charSet = 1;
     }
     return record;

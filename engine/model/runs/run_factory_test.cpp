@@ -82,7 +82,6 @@ TEST_F(RunFactoryTest, FreedStorageIsReusedWithAHigherGeneration) {
     EXPECT_EQ(again, first) << kind;
     EXPECT_EQ(again->generation, 1u);
     EXPECT_EQ(RunUniqueKey::Of(again).run, again);
-    EXPECT_EQ(again->refWord, 1);
     EXPECT_FALSE(key.IsCurrent());
     EXPECT_NE(RunUniqueKey::Of(again), key);
     factory_.Free(again);
@@ -359,8 +358,8 @@ TEST_F(RunFactoryTest, SplitTextMovesTheTailAfterTheRun) {
   EXPECT_EQ(run->NextRaw(), tail);
   EXPECT_TRUE(tail->joinTracked);
   EXPECT_TRUE(tail->changed);
-  EXPECT_EQ(run->AsText()->nonBlankCount, 5);
-  EXPECT_EQ(tail->AsText()->nonBlankCount, 5);
+  EXPECT_EQ(run->NonBlankCountCache(), 5);
+  EXPECT_EQ(tail->NonBlankCountCache(), 5);
   EXPECT_EQ(factory_.SplitText(run, 5), nullptr);  // nothing after the offset
   EXPECT_EQ(factory_.SplitText(run, 99), nullptr);
 
@@ -458,7 +457,7 @@ TEST_F(RunFactoryTest, InsertingRunsAtContainerAndLeafPositions) {
 }
 
 TEST_F(RunFactoryTest, InsertedTextGetsItsCharSetRecomputed) {
-  GetRunModelServices().updateCharSet = [](::Run* run, int fallback) {
+  GetRunModelServices().updateCharSet = [](::Run* run, int fallback) -> int {
     run->AsText()->charSet = fallback + 1000;
     return run->AsText()->charSet;
   };

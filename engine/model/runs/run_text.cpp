@@ -147,10 +147,14 @@ int Run::CountNonBlankChars() const {
   return static_cast<int>(std::count_if(run->text, run->text + run->length, [](char16_t c) { return !IsBlank(c); }));
 }
 
+// The cache lives in the run's extras: few runs are ever asked.
 int Run::UpdateNonBlankCount() {
-  TextRun* run = AsText();
-  const int previous = run->nonBlankCount;
-  run->nonBlankCount = CountNonBlankChars();
+  const int previous = NonBlankCountCache();
+  const int count = CountNonBlankChars();
+  if (count != previous) {
+    if (RunExtras* held = count ? Extras() : GetExtras()) held->nonBlankCount = count;
+    TrimExtras();
+  }
   return previous;
 }
 

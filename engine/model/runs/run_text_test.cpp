@@ -140,7 +140,14 @@ TEST_F(RunTextTest, SpansOffsetsAndBlanks) {
   EXPECT_EQ(run->SkipWhitespace(-1), -1);
   EXPECT_EQ(run->CountNonBlankChars(), 3);
   EXPECT_EQ(run->UpdateNonBlankCount(), 0);
-  EXPECT_EQ(run->AsText()->nonBlankCount, 3);
+  EXPECT_EQ(run->NonBlankCountCache(), 3);
+  // The cache stays as taken while the text changes, until taken again;
+  // a count of 0 keeps no record.
+  run->DeleteText(0, -1);
+  EXPECT_EQ(run->NonBlankCountCache(), 3);
+  EXPECT_EQ(run->UpdateNonBlankCount(), 3);
+  EXPECT_EQ(run->NonBlankCountCache(), 0);
+  EXPECT_EQ(run->side, nullptr);
 
   ::Run* none = NewText(nullptr);
   EXPECT_EQ(none->GetTextSpan(0, &at, 1), 0);

@@ -222,32 +222,63 @@ void Run::DestroyContainer() {
 // ---- owned data -----------------------------------------------------------
 
 void Run::SetStyleData(StyleRunData* data) {
-  delete styleData;
-  styleData = data;
+  if (!data && !side) return;
+  RunSide* held = Side();
+  if (!held) {
+    delete data;
+    return;
+  }
+  delete held->styleData;
+  held->styleData = data;
+  TrimSide();
 }
 
 void Run::SetViewCache(ViewCache* cache) {
-  delete viewCache;
-  viewCache = cache;
+  if (!cache && !side) return;
+  RunSide* held = Side();
+  if (!held) {
+    delete cache;
+    return;
+  }
+  delete held->viewCache;
+  held->viewCache = cache;
+  TrimSide();
+}
+
+RunSide* Run::Side() {
+  if (!side) side = new (std::nothrow) RunSide;
+  return side;
 }
 
 RunExtras* Run::Extras() {
-  if (!extras) extras = new (std::nothrow) RunExtras;
-  return extras;
+  RunSide* held = Side();
+  if (!held) return nullptr;
+  if (!held->extras) held->extras = new (std::nothrow) RunExtras;
+  if (!held->extras) TrimSide();
+  return side ? side->extras : nullptr;
 }
 
 void Run::TrimExtras() {
+  RunExtras* extras = GetExtras();
   if (extras && !extras->scriptData && !extras->selectionData && !extras->toggleGroup && !extras->nestedRoot &&
-      !extras->host) {
+      !extras->host && !extras->nonBlankCount) {
     delete extras;
-    extras = nullptr;
+    side->extras = nullptr;
+  }
+  TrimSide();
+}
+
+void Run::TrimSide() {
+  if (side && !side->styleData && !side->viewCache && !side->extras) {
+    delete side;
+    side = nullptr;
   }
 }
 
 // Data that cannot be stored for want of memory is deleted: the run owns it
 // from the call on.
 void Run::SetScriptData(JSRunData* data) {
-  if (!data && !extras) return;
+  if (!data && !GetExtras()) return;
   RunExtras* held = Extras();
   if (!held) {
     delete data;
@@ -259,7 +290,7 @@ void Run::SetScriptData(JSRunData* data) {
 }
 
 void Run::SetSelectionData(SelectionRunData* data) {
-  if (!data && !extras) return;
+  if (!data && !GetExtras()) return;
   RunExtras* held = Extras();
   if (!held) {
     delete data;
@@ -271,7 +302,7 @@ void Run::SetSelectionData(SelectionRunData* data) {
 }
 
 void Run::SetToggleGroup(ToggleVisibilityGroup* group) {
-  if (!group && !extras) return;
+  if (!group && !GetExtras()) return;
   if (RunExtras* held = Extras()) {
     held->toggleGroup = group;
     TrimExtras();
@@ -279,7 +310,7 @@ void Run::SetToggleGroup(ToggleVisibilityGroup* group) {
 }
 
 bool Run::SetNestedTop(Run* top) {
-  if (!top && !extras) return true;
+  if (!top && !GetExtras()) return true;
   RunExtras* held = Extras();
   if (!held) return false;
   held->nestedRoot = top;
@@ -288,7 +319,7 @@ bool Run::SetNestedTop(Run* top) {
 }
 
 bool Run::SetNestedHost(Run* owner) {
-  if (!owner && !extras) return true;
+  if (!owner && !GetExtras()) return true;
   RunExtras* held = Extras();
   if (!held) return false;
   held->host = owner;
@@ -303,22 +334,22 @@ bool Run::IsToggleGroupEdge() const {
 
 // ---- runs outside the factory ---------------------------------------------
 
-int Run::InitCommon(int runKind, int runTag, const AttrList* markupAttrs, const InternalTable* internal, int ref) {
+int Run::InitCommon(int runKind, int runTag, const AttrList* markupAttrs, const InternalTable* internal) {
   next = nullptr;
   prevLink = nullptr;
   parent = nullptr;
   kind = static_cast<BYTE>(runKind);
   tag = runTag;
   flags = 0;
-  refWord = ref;
   joinTracked = false;
   changed = false;
   formerJoined = false;
+  diffAttrsEqual = false;
+  diffSame = false;
   copiedFlag = 0;
+  charSet = 0;
   generation = 0;
-  styleData = nullptr;
-  viewCache = nullptr;
-  extras = nullptr;
+  side = nullptr;
 
   int ok = 1;
   if (markupAttrs) {
@@ -326,13 +357,13 @@ int Run::InitCommon(int runKind, int runTag, const AttrList* markupAttrs, const 
   } else {
     attrs.Init();
   }
-  internalAttrs.pairs = nullptr;
+  internalAttrs.word = 0;
   if (internal && !internalAttrs.CopyConstruct(*internal)) ok = 0;
   return ok;
 }
 
 int Run::InitElementInPlace(int runTag, const AttrList* markupAttrs, const InternalTable* internal) {
-  const int ok = InitCommon(RUN_ELEMENT, runTag, markupAttrs, internal, 1);
+  const int ok = InitCommon(RUN_ELEMENT, runTag, markupAttrs, internal);
   ElementRun* element = AsElement();
   element->children.MakeEmpty();
   element->contentTag = 0;
@@ -342,13 +373,14 @@ int Run::InitElementInPlace(int runTag, const AttrList* markupAttrs, const Inter
 void Run::DestroyCommon() {
   Detach();
   // Most runs of a page closed hold none of these.
-  if (styleData) SetStyleData(nullptr);
-  if (viewCache) SetViewCache(nullptr);
-  if (extras) {
+  if (side) {
+    SetStyleData(nullptr);
+    SetViewCache(nullptr);
     SetScriptData(nullptr);
     SetSelectionData(nullptr);
-    delete extras;
-    extras = nullptr;
+    if (side) delete side->extras;
+    delete side;
+    side = nullptr;
   }
   internalAttrs.Free();
   attrs.Free();

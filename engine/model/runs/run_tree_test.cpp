@@ -307,6 +307,33 @@ TEST_F(RunTreeTest, OwnedDataIsReplacedAndDestroyed) {
   EXPECT_EQ(deaths, 2);
 }
 
+// Style data, view cache and extras share one side record: each stays while
+// another goes, and the record goes with the last of them.
+TEST_F(RunTreeTest, OwnedDataSharesOneSideRecordUntilTheLastGoes) {
+  int deaths = 0;
+  ::Run* run = Element(Top(), TAG_P);
+  EXPECT_EQ(run->side, nullptr);
+  auto* style = new CountingData(&deaths);
+  auto* view = new ViewCache;
+  auto* script = new JSRunData;
+  run->SetViewCache(view);
+  run->SetStyleData(style);
+  run->SetScriptData(script);
+  ASSERT_NE(run->side, nullptr);
+  run->SetViewCache(nullptr);
+  EXPECT_EQ(run->GetStyleData(), style);
+  EXPECT_EQ(run->GetScriptData(), script);
+  run->SetStyleData(nullptr);
+  EXPECT_EQ(deaths, 1);
+  EXPECT_EQ(run->GetViewCache(), nullptr);
+  EXPECT_EQ(run->GetScriptData(), script);
+  run->SetScriptData(nullptr);
+  EXPECT_EQ(run->side, nullptr);
+  run->SetViewCache(nullptr);  // nothing to clear makes no record
+  EXPECT_EQ(run->side, nullptr);
+  factory_.Free(run);
+}
+
 TEST_F(RunTreeTest, ANestedTreeOutlivesTheOtherExtrasOfItsHost) {
   ::Run* host = Element(Top(), TAG_SPAN);
   ::Run* nested = Nest(host);
@@ -315,10 +342,10 @@ TEST_F(RunTreeTest, ANestedTreeOutlivesTheOtherExtrasOfItsHost) {
   EXPECT_EQ(host->NestedTop(), nested);
   EXPECT_EQ(nested->NestedHost(), host);
   host->SetNestedTop(nullptr);
-  EXPECT_EQ(host->extras, nullptr);  // nothing left to carry
+  EXPECT_EQ(host->side, nullptr);  // nothing left to carry
   EXPECT_EQ(host->GetNestedRoot(), host);
   nested->SetNestedHost(nullptr);
-  EXPECT_EQ(nested->extras, nullptr);
+  EXPECT_EQ(nested->side, nullptr);
   factory_.Free(nested);
 }
 

@@ -60,8 +60,9 @@ bool ValuePool::Grow() {
   if (grown - 1 > kIndexMask) return false;
   auto* fresh = static_cast<Entry*>(RunAttrHeap().Alloc(static_cast<DWORD>(grown * sizeof(Entry))));
   if (!fresh) return false;
+  // Entries past the used ones are never read before they are written, so
+  // they are left untouched: a large array's tail then takes no memory.
   if (allocated_) std::memcpy(fresh, entries_, allocated_ * sizeof(Entry));
-  std::memset(fresh + allocated_, 0, growthStep_ * sizeof(Entry));
   RunAttrHeap().Free(entries_, static_cast<DWORD>(allocated_ * sizeof(Entry)));
   entries_ = fresh;
   allocated_ = grown;

@@ -81,7 +81,7 @@ class ValuePool {
   Entry* EntryOf(int id) const {
     if (id == kNoValue || PoolNumberOf(id) != poolNumber_) return nullptr;
     const int index = IndexOf(id);
-    return index < allocated_ ? &entries_[index] : nullptr;
+    return index < used_ ? &entries_[index] : nullptr;
   }
   int InternText(std::u16string_view text);
   bool Grow();

@@ -20,7 +20,7 @@ namespace {
 constexpr int kOpcodeCopyListItemAttributes = 61;
 constexpr int kOpcodeListSelection = 125;
 
-bool IsBlankTextRun(const Run* run) { return run && run->IsText() && run->AsText()->nonBlankCount == 0; }
+bool IsBlankTextRun(const Run* run) { return run && run->IsText() && run->NonBlankCountCache() == 0; }
 
 // Blank text between items belongs to no item: the start moves past it,
 // the end back before it.
