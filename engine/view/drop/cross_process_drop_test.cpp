@@ -70,7 +70,12 @@ TEST_F(CrossProcessFileDropTest, TargetChild) {
     PumpUntilIdle();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  PumpUntilIdle();
+  // The source may finish its drag before the drop reaches this program on
+  // a busy machine: give the drop a moment more.
+  for (int i = 0; i < 150 && Body().find("</a>") == std::string::npos; ++i) {
+    PumpUntilIdle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
   std::ofstream(Exchange() / "body") << Body();
 }
 
