@@ -15,13 +15,6 @@
 
 namespace gdi {
 
-char32_t NextCodePoint(const char16_t* text, int count, int& i) {
-  char16_t c = text[i++];
-  if (c >= 0xD800 && c < 0xDC00 && i < count && text[i] >= 0xDC00 && text[i] < 0xE000)
-    return 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (text[i++] - 0xDC00);
-  return c;
-}
-
 int FontEngine::Extent(const char16_t* text, int count) {
   int total = 0;
   for (int i = 0; i < count;) total += Advance(NextCodePoint(text, count, i));
@@ -40,7 +33,7 @@ QString FamilyFor(const LOGFONTW& lf) {
   return QStringLiteral("Arial");
 }
 
-class QtFontEngine : public FontEngine {
+class QtFontEngine final : public FontEngine {
  public:
   explicit QtFontEngine(const LOGFONTW& lf) : lf_(lf) {
     font_.setFamily(FamilyFor(lf));
@@ -96,6 +89,13 @@ class QtFontEngine : public FontEngine {
     auto it = astral_.find(ch);
     if (it != astral_.end()) return it->second;
     return astral_[ch] = Measure(ch);
+  }
+  // Layout measures every word: the same sum as the base class's, with the
+  // advance lookups bound here rather than through the table of virtuals.
+  int Extent(const char16_t* text, int count) override {
+    int total = 0;
+    for (int i = 0; i < count;) total += QtFontEngine::Advance(NextCodePoint(text, count, i));
+    return total;
   }
   const TEXTMETRICW& Metrics() const override { return tm_; }
   QString ResolvedFamily() const override { return family_; }
