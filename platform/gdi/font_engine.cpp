@@ -15,12 +15,6 @@
 
 namespace gdi {
 
-int FontEngine::Extent(const char16_t* text, int count) {
-  int total = 0;
-  for (int i = 0; i < count;) total += Advance(NextCodePoint(text, count, i));
-  return total;
-}
-
 namespace {
 
 QString FamilyFor(const LOGFONTW& lf) {
@@ -90,13 +84,7 @@ class QtFontEngine final : public FontEngine {
     if (it != astral_.end()) return it->second;
     return astral_[ch] = Measure(ch);
   }
-  // Layout measures every word: the same sum as the base class's, with the
-  // advance lookups bound here rather than through the table of virtuals.
-  int Extent(const char16_t* text, int count) override {
-    int total = 0;
-    for (int i = 0; i < count;) total += QtFontEngine::Advance(NextCodePoint(text, count, i));
-    return total;
-  }
+  int Extent(const char16_t* text, int count) override { return SumOfAdvances(*this, text, count); }
   const TEXTMETRICW& Metrics() const override { return tm_; }
   QString ResolvedFamily() const override { return family_; }
 
