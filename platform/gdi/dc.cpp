@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "platform/gdi/gui_runtime.h"
+#include "platform/gdi/live_handle_memo.h"
 
 namespace gdi {
 namespace {
@@ -21,6 +22,10 @@ std::mutex& DcMutex() {
 std::unordered_set<const void*>& LiveDcs() {
   static auto* live = new std::unordered_set<const void*>;
   return *live;
+}
+LiveHandleEpoch& DcEpoch() {
+  static LiveHandleEpoch epoch;
+  return epoch;
 }
 
 Dc* NewDc(bool screen) {
@@ -43,8 +48,16 @@ Dc* NewDc(bool screen) {
 
 Dc* AsDc(HDC h) {
   if (!h) return nullptr;
-  std::lock_guard lock(DcMutex());
-  return LiveDcs().count(h) ? reinterpret_cast<Dc*>(h) : nullptr;
+  // Text measuring asks for its DC on every word.
+  thread_local LiveHandleMemo<2> recent;
+  const std::uint64_t now = DcEpoch().Now();
+  if (recent.Knows(h, now)) return reinterpret_cast<Dc*>(h);
+  {
+    std::lock_guard lock(DcMutex());
+    if (!LiveDcs().count(h)) return nullptr;
+  }
+  recent.Remember(h, now);
+  return reinterpret_cast<Dc*>(h);
 }
 
 int Clamp16(long long v) { return static_cast<int>(std::clamp<long long>(v, -32767, 32767)); }
@@ -189,6 +202,7 @@ BOOL DeleteDC(HDC hdc) {
     std::lock_guard lock(DcMutex());
     LiveDcs().erase(dc);
   }
+  DcEpoch().Removed();
   delete dc;
   return TRUE;
 }

@@ -15,19 +15,6 @@
 
 namespace gdi {
 
-char32_t NextCodePoint(const char16_t* text, int count, int& i) {
-  char16_t c = text[i++];
-  if (c >= 0xD800 && c < 0xDC00 && i < count && text[i] >= 0xDC00 && text[i] < 0xE000)
-    return 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (text[i++] - 0xDC00);
-  return c;
-}
-
-int FontEngine::Extent(const char16_t* text, int count) {
-  int total = 0;
-  for (int i = 0; i < count;) total += Advance(NextCodePoint(text, count, i));
-  return total;
-}
-
 namespace {
 
 QString FamilyFor(const LOGFONTW& lf) {
@@ -40,7 +27,7 @@ QString FamilyFor(const LOGFONTW& lf) {
   return QStringLiteral("Arial");
 }
 
-class QtFontEngine : public FontEngine {
+class QtFontEngine final : public FontEngine {
  public:
   explicit QtFontEngine(const LOGFONTW& lf) : lf_(lf) {
     font_.setFamily(FamilyFor(lf));
@@ -97,6 +84,7 @@ class QtFontEngine : public FontEngine {
     if (it != astral_.end()) return it->second;
     return astral_[ch] = Measure(ch);
   }
+  int Extent(const char16_t* text, int count) override { return SumOfAdvances(*this, text, count); }
   const TEXTMETRICW& Metrics() const override { return tm_; }
   QString ResolvedFamily() const override { return family_; }
 

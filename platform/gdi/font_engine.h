@@ -26,13 +26,27 @@ class FontEngine {
   // dx is given (one entry per UTF-16 unit), else by the engine's advances.
   virtual void Draw(QPainter& painter, int x, int y, const char16_t* text, int count, const int* dx) = 0;
   // The extent of text: the sum of the characters' advances.
-  int Extent(const char16_t* text, int count);
+  virtual int Extent(const char16_t* text, int count) = 0;
 };
 
 // Makes the engine for a font description; never null.
 std::shared_ptr<FontEngine> MakeFontEngine(const LOGFONTW& lf);
 
 // Decodes one code point at text[i], advancing i past it.
-char32_t NextCodePoint(const char16_t* text, int count, int& i);
+inline char32_t NextCodePoint(const char16_t* text, int count, int& i) {
+  char16_t c = text[i++];
+  if (c >= 0xD800 && c < 0xDC00 && i < count && text[i] >= 0xDC00 && text[i] < 0xE000)
+    return 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (text[i++] - 0xDC00);
+  return c;
+}
+
+// An engine's Extent: layout measures every word, so a final engine's own
+// Advance is bound here rather than called through the table of virtuals.
+template <typename Engine>
+int SumOfAdvances(Engine& engine, const char16_t* text, int count) {
+  int total = 0;
+  for (int i = 0; i < count;) total += engine.Engine::Advance(NextCodePoint(text, count, i));
+  return total;
+}
 
 }  // namespace gdi

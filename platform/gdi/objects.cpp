@@ -11,6 +11,7 @@
 #include "platform/gdi/gdi_counters.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/gui_runtime.h"
+#include "platform/gdi/live_handle_memo.h"
 
 namespace gdi {
 namespace {
@@ -22,6 +23,10 @@ std::mutex& RegistryMutex() {
 std::unordered_set<const void*>& Live() {
   static auto* live = new std::unordered_set<const void*>;
   return *live;
+}
+LiveHandleEpoch& ObjectEpoch() {
+  static LiveHandleEpoch epoch;
+  return epoch;
 }
 
 template <typename T>
@@ -107,13 +112,24 @@ void Register(Object* o) {
 
 std::uint64_t ObjectsMade() { return g_objectsMade; }
 void Unregister(Object* o) {
-  std::lock_guard lock(RegistryMutex());
-  Live().erase(o);
+  {
+    std::lock_guard lock(RegistryMutex());
+    Live().erase(o);
+  }
+  ObjectEpoch().Removed();
 }
 Object* Lookup(HGDIOBJ h) {
   if (!h) return nullptr;
-  std::lock_guard lock(RegistryMutex());
-  return Live().count(h) ? static_cast<Object*>(h) : nullptr;
+  // A page's text takes turns among a few fonts, each looked up per word.
+  thread_local LiveHandleMemo<8> recent;
+  const std::uint64_t now = ObjectEpoch().Now();
+  if (recent.Knows(h, now)) return static_cast<Object*>(h);
+  {
+    std::lock_guard lock(RegistryMutex());
+    if (!Live().count(h)) return nullptr;
+  }
+  recent.Remember(h, now);
+  return static_cast<Object*>(h);
 }
 
 }  // namespace gdi

@@ -16,7 +16,7 @@ bool SameFace(const char16_t* a, const char16_t* b) {
   }
 }
 
-class TestFontEngine : public FontEngine {
+class TestFontEngine final : public FontEngine {
  public:
   explicit TestFontEngine(const LOGFONTW& lf) {
     int h = lf.lfHeight == 0 ? 16 : std::abs(lf.lfHeight);
@@ -41,6 +41,7 @@ class TestFontEngine : public FontEngine {
     tm_.tmCharSet = lf.lfCharSet == DEFAULT_CHARSET ? ANSI_CHARSET : lf.lfCharSet;
   }
   int Advance(char32_t ch) override { return ch >= 0x1100 ? height_ : height_ / 2; }
+  int Extent(const char16_t* text, int count) override { return SumOfAdvances(*this, text, count); }
   const TEXTMETRICW& Metrics() const override { return tm_; }
   QString ResolvedFamily() const override { return QString::fromUtf16(kTestFontFace); }
   void Draw(QPainter& painter, int x, int y, const char16_t* text, int count, const int* dx) override {

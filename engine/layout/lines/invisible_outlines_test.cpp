@@ -167,12 +167,12 @@ TEST(LayoutHelpers, CommonBlockAndEditNotices) {
   EXPECT_EQ(GetSelectionDataSafe(nullptr), nullptr);
 
   // The caches of the containers at both ends and above hear of the edit.
-  for (::Run* run : {p1, p2, body}) GetOrCreateViewCache(run, true)->displayClass = std::make_unique<int>(3);
+  for (::Run* run : {p1, p2, body}) GetOrCreateViewCache(run, true)->displayClass = 3;
   const RunPos range[2] = {RunPos{t2, 0}, RunPos{t3, 1}};
   NotifyRunCachesOfEdit(range, 0);
   for (::Run* run : {p1, p2, body}) EXPECT_FALSE(GetOrCreateViewCache(run, false)->displayClass);
 
-  GetOrCreateViewCache(p1, true)->displayClass = std::make_unique<int>(3);
+  GetOrCreateViewCache(p1, true)->displayClass = 3;
   int opcode = 0;
   EXPECT_EQ(NotifyRunOfEdit(nullptr, p1, RUN_ELEMENT, 0, &opcode), kWalkContinue);
   EXPECT_FALSE(GetOrCreateViewCache(p1, false)->displayClass);

@@ -178,7 +178,8 @@ bool FindKeptBoxMetrics(Run* run, const StyleSet* style, bool byStyle, int conta
                         BoxMetrics* out) {
   LayoutViewCache* cache = GetOrCreateViewCache(run, false);
   if (!cache) return false;
-  const CachedBoxMetrics* kept = useDefaults ? cache->boxMetricsWithDefaults.get() : cache->boxMetrics.get();
+  const CachedBoxMetrics* kept =
+      useDefaults ? cache->boxMetricsWithDefaults.get() : (cache->boxMetrics ? &*cache->boxMetrics : nullptr);
   const BoxMetricsSource& source = cache->boxMetricsSources[useDefaults ? 1 : 0];
   if (!kept || kept->defaultsFlag != useDefaults) return false;
   if (kept->percentageBase != containerWidth && !(byStyle && source.anyWidth && source.style == style)) return false;
@@ -209,8 +210,9 @@ BoxMetrics GetBoxMetrics(Run* run, const StyleSet* style, int containerWidth, do
   bool percent = false;
   box = ComputeBoxMetrics(run, style, containerWidth, fontSizePoints, useDefaults, &percent);
   if (cache) {
-    std::unique_ptr<CachedBoxMetrics>& slot = useDefaults ? cache->boxMetricsWithDefaults : cache->boxMetrics;
-    if (!slot) slot.reset(new (std::nothrow) CachedBoxMetrics);
+    if (useDefaults && !cache->boxMetricsWithDefaults)
+      cache->boxMetricsWithDefaults.reset(new (std::nothrow) CachedBoxMetrics);
+    CachedBoxMetrics* slot = useDefaults ? cache->boxMetricsWithDefaults.get() : &cache->boxMetrics.emplace();
     if (slot) {
       slot->Set(box.width, box.margins, box.borders, box.paddings, containerWidth, useDefaults);
       cache->boxMetricsSources[useDefaults ? 1 : 0] = BoxMetricsSource{style, !percent};

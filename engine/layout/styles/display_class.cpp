@@ -1,7 +1,5 @@
 #include "engine/layout/styles/display_class.h"
 
-#include <new>
-
 #include "engine/css/rules/style_set.h"
 #include "engine/layout/styles/view_cache.h"
 #include "engine/model/history/style_tables.h"
@@ -50,6 +48,6 @@ int GetDisplayClass(Run* run, const StyleSet* style) {
   if (cache && cache->displayClass) return *cache->displayClass;
   const int result = ComputeDisplayClass(run, style);
   // Without a cache the answer is simply computed again next time.
-  if (cache) cache->displayClass.reset(new (std::nothrow) int(result));
+  if (cache) cache->displayClass = result;
   return result;
 }

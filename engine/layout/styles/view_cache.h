@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "engine/model/runs/run_data.h"
 #include "foundation/neighbours/view_cache_entries.h"
@@ -92,14 +93,15 @@ class LayoutViewCache : public ViewCache {
   // Frees the computed blocks; the nested layout stays.
   void FreeComputed();
 
-  std::unique_ptr<CachedBoxMetrics> boxMetrics;
+  // Held in place: nearly every element laid out keeps one.
+  std::optional<CachedBoxMetrics> boxMetrics;
   // The box with the tag's default spacing, which layout asks for beside the
   // one without (a cell's insets and its list's root box).
   std::unique_ptr<CachedBoxMetrics> boxMetricsWithDefaults;
   BoxMetricsSource boxMetricsSources[2];             // without and with defaults
   std::unique_ptr<CachedBackgroundInfo> background;  // holds one image reference
   std::unique_ptr<CachedBorders> borders;
-  std::unique_ptr<int> displayClass;
+  std::optional<int> displayClass;
   std::unique_ptr<FloatSizeRecord> floatSizes;
   NestedLayoutRef* nestedLayout = nullptr;  // one reference
 

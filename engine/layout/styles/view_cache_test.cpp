@@ -91,8 +91,8 @@ TEST(ViewCache, InvalidateFreesComputedBlocksAndKeepsTheFifthCellMeasure) {
   auto* cache = static_cast<TableCellViewCache*>(GetOrCreateViewCache(cell, false));
   for (int i = 0; i < 5; ++i) EXPECT_EQ(cache->measures[i], -1);
   for (int i = 0; i < 5; ++i) cache->measures[i] = 10 + i;
-  cache->displayClass = std::make_unique<int>(3);
-  cache->boxMetrics = std::make_unique<CachedBoxMetrics>();
+  cache->displayClass = 3;
+  cache->boxMetrics.emplace();
   cache->borders = std::make_unique<CachedBorders>();
   cache->background = std::make_unique<CachedBackgroundInfo>();
   cache->Invalidate();
@@ -160,17 +160,17 @@ TEST(ViewCacheNotify, OpcodeFlagsDecideWhatSurvivesAnEdit) {
     int resets = 0;
     NestedLayoutRef* ref = t.NestInCell(&resets);
     LayoutViewCache* cellCache = GetOrCreateViewCache(t.cell, false);
-    cellCache->displayClass = std::make_unique<int>(3);
+    cellCache->displayClass = 3;
     LayoutViewCache* divCache = GetOrCreateViewCache(t.div, true);
-    divCache->displayClass = std::make_unique<int>(3);
+    divCache->displayClass = 3;
     LayoutViewCache* bodyCache = GetOrCreateViewCache(t.body, true);
-    bodyCache->displayClass = std::make_unique<int>(3);
+    bodyCache->displayClass = 3;
 
     NotifyEdit(RunRange(RunPos{t.text, 0}, RunPos{t.text, 1}, 1), c.opcode);
     EXPECT_EQ(cellCache->GetNestedLayout() == ref, c.cellKeepsNested) << c.opcode;
-    EXPECT_EQ(cellCache->displayClass != nullptr, c.cellKeepsComputed) << c.opcode;
+    EXPECT_EQ(cellCache->displayClass.has_value(), c.cellKeepsComputed) << c.opcode;
     EXPECT_EQ(resets, c.formResets) << c.opcode;
-    EXPECT_EQ(bodyCache->displayClass != nullptr, c.cellKeepsComputed) << "an ancestor is told too";
+    EXPECT_EQ(bodyCache->displayClass.has_value(), c.cellKeepsComputed) << "an ancestor is told too";
     EXPECT_TRUE(divCache->displayClass) << "a run outside the range and its ancestors keeps its cache";
   }
 }
@@ -202,20 +202,20 @@ TEST(ViewCacheNotify, ImageButtonEditKeepsNestedLayoutAndDocumentInvalidationEmp
   NotifyEdit(RunRange(RunPos{input, 0}, RunPos{input, kOffsetAfter}, 1), kPlainOpcode);
   EXPECT_EQ(cellCache->GetNestedLayout(), ref);
 
-  GetOrCreateViewCache(t.div, true)->displayClass = std::make_unique<int>(2);
+  GetOrCreateViewCache(t.div, true)->displayClass = 2;
   InvalidateDocument(t.body->GetParent());
   EXPECT_EQ(cellCache->GetNestedLayout(), nullptr);
-  EXPECT_EQ(GetOrCreateViewCache(t.div, false)->displayClass, nullptr);
+  EXPECT_FALSE(GetOrCreateViewCache(t.div, false)->displayClass);
 }
 
 TEST(ViewCacheNotify, ARowEditOfATableTellsItsContentFirst) {
   CacheTree t;
   LayoutViewCache* rowCache = GetOrCreateViewCache(t.row, true);
-  rowCache->displayClass = std::make_unique<int>(3);
+  rowCache->displayClass = 3;
   NotifyEdit(RunRange(RunPos{t.table, 0}, RunPos{t.table, 1}, 1), kKeepCachesOpcode);
   EXPECT_TRUE(rowCache->displayClass) << "0x100 leaves even the table's content alone";
   NotifyEdit(RunRange(RunPos{t.table, 0}, RunPos{t.table, 1}, 1), kKeepNestedOpcode);
-  EXPECT_EQ(rowCache->displayClass, nullptr);
+  EXPECT_FALSE(rowCache->displayClass);
 }
 
 }  // namespace
