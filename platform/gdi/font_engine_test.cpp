@@ -3,20 +3,12 @@
 #include <string>
 
 #include "platform/gdi/font_engine.h"
+#include "platform/gdi/font_test_support.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/test_font.h"
 #include "platform/gdi/wingdi.h"
 
 namespace {
-
-HFONT FontOf(const char16_t* face, int height) {
-  LOGFONTW lf{};
-  lf.lfHeight = height;
-  lf.lfWeight = FW_NORMAL;
-  lf.lfCharSet = DEFAULT_CHARSET;
-  for (int i = 0; face[i]; ++i) lf.lfFaceName[i] = face[i];
-  return CreateFontIndirect(&lf);
-}
 
 // A run's extent is summed by the engine's own loop; it must equal the
 // characters' advances one by one, surrogate pairs and kerning pairs alike.
@@ -32,7 +24,7 @@ TEST(FontEngine, RunExtentEqualsTheSumOfItsCharactersAdvances) {
   };
   for (const char16_t* face : {u"Arial", u"Times New Roman", u"Courier New", u"Verdana", gdi::kTestFontFace}) {
     for (int height : {-9, -13, -16, -24, 40}) {
-      HFONT f = FontOf(face, height);
+      HFONT f = MakeFont(face, height);
       gdi::FontEngine& engine = *gdi::AsFont(f)->engine;
       for (const std::u16string& text : texts) {
         const int n = static_cast<int>(text.size());

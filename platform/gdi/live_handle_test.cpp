@@ -3,25 +3,17 @@
 #include <thread>
 #include <vector>
 
+#include "platform/gdi/font_test_support.h"
 #include "platform/gdi/wingdi.h"
 
 namespace {
-
-HFONT FontOfHeight(const char16_t* face, int height) {
-  LOGFONTW lf{};
-  lf.lfHeight = height;
-  lf.lfWeight = FW_NORMAL;
-  lf.lfCharSet = DEFAULT_CHARSET;
-  for (int i = 0; face[i]; ++i) lf.lfFaceName[i] = face[i];
-  return CreateFontIndirect(&lf);
-}
 
 // Handles are answered from a thread's memory of recent ones: deletion on
 // another thread must still be seen, however many handles were remembered.
 TEST(LiveHandles, DeletionOnAnotherThreadIsSeenByAThreadThatUsedTheHandles) {
   HDC dc = CreateCompatibleDC(nullptr);
   std::vector<HFONT> fonts;
-  for (int height = 8; height < 28; ++height) fonts.push_back(FontOfHeight(u"Arial", -height));
+  for (int height = 8; height < 28; ++height) fonts.push_back(MakeFont(u"Arial", -height));
   for (HFONT f : fonts) {
     ASSERT_NE(SelectObject(dc, f), nullptr);
     EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), f);
@@ -42,7 +34,7 @@ TEST(LiveHandles, DeletionOnAnotherThreadIsSeenByAThreadThatUsedTheHandles) {
 
 TEST(LiveHandles, AThreadsFirstUseOfAHandleFindsItLive) {
   HDC dc = CreateCompatibleDC(nullptr);
-  HFONT f = FontOfHeight(u"Arial", -12);
+  HFONT f = MakeFont(u"Arial", -12);
   std::thread([&] {
     EXPECT_NE(SelectObject(dc, f), nullptr);
     EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), f);

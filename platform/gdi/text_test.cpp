@@ -3,21 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi/font_test_support.h"
 #include "platform/gdi/gdi_debug.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/test_font.h"
 #include "platform/gdi/wingdi.h"
 
 namespace {
-
-HFONT MakeFont(const char16_t* face, int height, int weight = FW_NORMAL) {
-  LOGFONTW lf{};
-  lf.lfHeight = height;
-  lf.lfWeight = weight;
-  lf.lfCharSet = DEFAULT_CHARSET;
-  for (int i = 0; face[i]; ++i) lf.lfFaceName[i] = face[i];
-  return CreateFontIndirect(&lf);
-}
 
 struct TextCanvas {
   HDC dc = CreateCompatibleDC(nullptr);
