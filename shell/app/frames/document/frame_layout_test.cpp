@@ -154,6 +154,14 @@ class RowToolbarsDouble : public FrameToolbars {
   std::vector<std::pair<CString, std::unique_ptr<RowBarDouble>>> bars_;
 };
 
+// Page frames make their script toolbars as the recording double.
+void UseRowToolbarsDouble() {
+  GetFrameToolbarHooks().documentFrameToolbars = [](CFrameWnd*, CWnd* row,
+                                                    UINT& ids) -> std::unique_ptr<FrameToolbars> {
+    return std::make_unique<RowToolbarsDouble>(row, ids);
+  };
+}
+
 class FrameLayoutTest : public ProgramRunTest {
  protected:
   void TearDown() override {
@@ -227,10 +235,7 @@ TEST_F(FrameLayoutTest, TheToolbarRowStacksItsShownBarsAndTheStatusBarAndRowsKee
 }
 
 TEST_F(FrameLayoutTest, TheScriptToolbarsStackInTheRowInListOrderWithTheBusyAnimationOnTheBrowsersToolbar) {
-  GetFrameToolbarHooks().documentFrameToolbars = [](CFrameWnd*, CWnd* row,
-                                                    UINT& ids) -> std::unique_ptr<FrameToolbars> {
-    return std::make_unique<RowToolbarsDouble>(row, ids);
-  };
+  UseRowToolbarsDouble();
   CZCorvelFrame* frame = Open("row.html");
   ASSERT_NE(frame, nullptr);
   auto* toolbars = dynamic_cast<RowToolbarsDouble*>(frame->ScriptToolbars());
@@ -290,10 +295,7 @@ TEST_F(FrameLayoutTest, TheScriptToolbarsStackInTheRowInListOrderWithTheBusyAnim
 }
 
 TEST_F(FrameLayoutTest, AFrameMadeUnseenBuildsAndStacksItsRowWhenItFirstShows) {
-  GetFrameToolbarHooks().documentFrameToolbars = [](CFrameWnd*, CWnd* row,
-                                                    UINT& ids) -> std::unique_ptr<FrameToolbars> {
-    return std::make_unique<RowToolbarsDouble>(row, ids);
-  };
+  UseRowToolbarsDouble();
   // No maximised page stands in front to hold the layout back.
   if (CorvelFrame* start = app_->GetFrameManager()->GetActiveFrame()) start->ShowWindow(SW_HIDE);
   const CString path(pl::FromUtf8(Write("unseen.html")));
@@ -330,10 +332,7 @@ class FrameLayoutStartTest : public FrameLayoutTest {
  protected:
   void BeforeStart() override {
     GetFrameInfoBarHooks().makeInfoBar = MakeInfoBarDouble;
-    GetFrameToolbarHooks().documentFrameToolbars = [](CFrameWnd*, CWnd* row,
-                                                      UINT& ids) -> std::unique_ptr<FrameToolbars> {
-      return std::make_unique<RowToolbarsDouble>(row, ids);
-    };
+    UseRowToolbarsDouble();
   }
 };
 
@@ -365,10 +364,7 @@ class StatedWorkspace : public WorkspaceManager {
 };
 
 TEST_F(FrameLayoutTest, ThePanelIsHeadedByTheBrowsersToolbarWhileBrowsingElseByTheObjectsToolbarEvenHidden) {
-  GetFrameToolbarHooks().documentFrameToolbars = [](CFrameWnd*, CWnd* row,
-                                                    UINT& ids) -> std::unique_ptr<FrameToolbars> {
-    return std::make_unique<RowToolbarsDouble>(row, ids);
-  };
+  UseRowToolbarsDouble();
   CZCorvelFrame* frame = Open("headed.html");
   ASSERT_NE(frame, nullptr);
   StatedWorkspace workspace;
@@ -392,10 +388,7 @@ TEST_F(FrameLayoutTest, ThePanelIsHeadedByTheBrowsersToolbarWhileBrowsingElseByT
 }
 
 TEST_F(FrameLayoutTest, ARowOnlyLayoutRestacksTheToolbarsAndLeavesTheViewsWhereTheyAre) {
-  GetFrameToolbarHooks().documentFrameToolbars = [](CFrameWnd*, CWnd* row,
-                                                    UINT& ids) -> std::unique_ptr<FrameToolbars> {
-    return std::make_unique<RowToolbarsDouble>(row, ids);
-  };
+  UseRowToolbarsDouble();
   CZCorvelFrame* frame = Open("switch.html");
   ASSERT_NE(frame, nullptr);
   auto* toolbars = dynamic_cast<RowToolbarsDouble*>(frame->ScriptToolbars());
