@@ -10,8 +10,10 @@
 //     characters at the page's end) the median and 90th percentile of the
 //     insert, the re-layout and both together, in milliseconds, and the
 //     first key's insert and re-layout (the first edit after the view's
-//     layer pass, layer_pass_ms).
+//     layer pass, layer_pass_ms); layout_hash and typed_layout_hash
+//     fingerprint every item's place after the layout and after the typing.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -136,6 +138,26 @@ int CountListItems(ViewBlockList* list, const void*, void* user) {
   return 1;
 }
 
+// Folds every list's size and every item's rectangle into one number, so a
+// faster layout can be shown to place everything where it did before.
+int FoldItemRectangles(ViewBlockList* list, const void*, void* user) {
+  uint64_t& hash = *static_cast<uint64_t*>(user);
+  auto fold = [&hash](long value) { hash = (hash ^ static_cast<uint64_t>(value)) * 1099511628211ull; };
+  fold(list->width);
+  fold(list->height);
+  for (ViewBlock* block : list->blocks) {
+    for (ViewItem* item : block->items) {
+      RECT r;
+      item->GetAbsoluteRect(&r);
+      fold(r.left);
+      fold(r.top);
+      fold(r.right);
+      fold(r.bottom);
+    }
+  }
+  return 1;
+}
+
 class TypingBench {
  public:
   TypingBench() : marker_(list_) {}
@@ -176,6 +198,7 @@ class TypingBench {
     int allItems = 0;
     list_.ForEachItem(nullptr, &CountListItems, &allItems);
     std::printf("layout_ms=%.3f\nitems=%d\nall_items=%d\n", layoutMs, items, allItems);
+    PrintLayoutHash("layout_hash");
     EditListenerNode* node = nullptr;
     return SUCCEEDED(doc_.AddListener(&marker_, 0, &node));
   }
@@ -207,6 +230,12 @@ class TypingBench {
 
   ::Run* Body() { return doc_.GetBodyRun(); }
 
+  void PrintLayoutHash(const char* name) {
+    uint64_t hash = 14695981039346656037ull;
+    list_.ForEachItem(nullptr, &FoldItemRectangles, &hash);
+    std::printf("%s=%016llx\n", name, static_cast<unsigned long long>(hash));
+  }
+
  private:
   CorvelDoc doc_;
   PageStyleResolver resolver_{&doc_.GetStyleLookupTable(), TestFonts(), 0, 0xFFFFFF, 0xCC0000};
@@ -224,7 +253,9 @@ int TypeIntoPage(const fs::path& page, int keys) {
   RunRange caret;
   if (!CaretInParagraph(bench.Body(), 0.5, caret)) return 1;
   if (!bench.Type("middle", caret, keys, false) || !bench.Type("backspace", caret, keys, true)) return 1;
-  return CaretInParagraph(bench.Body(), 1.0, caret) && bench.Type("end", caret, keys, false) ? 0 : 1;
+  if (!CaretInParagraph(bench.Body(), 1.0, caret) || !bench.Type("end", caret, keys, false)) return 1;
+  bench.PrintLayoutHash("typed_layout_hash");
+  return 0;
 }
 
 }  // namespace
