@@ -130,11 +130,9 @@ void ViewItemText::Layout(BlockLayoutContext* ctx) {
   }
   if (!heightStarted) {
     // Nothing measured: the item keeps the height of the style it starts in.
-    ViewTextStyle style;
-    if (ctx->resolver && ctx->resolver->GetTextStyleAt(start, &style)) {
-      const StyledMetrics m = SelectStyle(ctx->dc, style);
-      rect.bottom = rect.top + m.lineHeight;
-      baseline = m.descentPart;
+    if (ctx->resolver && start.run) {
+      rect.bottom = rect.top + pass.StartMetrics().lineHeight;
+      baseline = pass.StartMetrics().descentPart;
     }
   }
   const bool afterBreak =

@@ -6,6 +6,7 @@
 #include "engine/layout/lines/line_floats.h"
 #include "engine/layout/lines/view_block_list.h"
 #include "engine/layout/styles/display_class.h"
+#include "engine/layout/styles/element_formatter.h"
 #include "engine/layout/styles/view_style_resolver.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
@@ -70,16 +71,26 @@ TextPass::TextPass(int passKind, ViewItemText* textItem, CDC32* dc, ViewStyleRes
       }
     }
   }
+  // The item mostly starts in the style the block's last text item ended in.
+  if (kind_ == kPassLayout && ctx_ && ctx_->textStyle.holder && resolver_ && item_->start.run) {
+    style_ = ctx_->textStyle.style;
+    m_ = ctx_->textStyle.metrics;
+    styleHolder_ = ctx_->textStyle.holder;
+    hasStyle_ = true;
+  }
   StyleFor(item_->start.run, item_->start.offset);
   startMetrics_ = m_;
   startPoints_ = style_.pointSize;
 }
 
 void TextPass::StyleFor(::Run* run, int offset) {
+  ::Run* holder = TextStyleHolder(run, offset);
+  if (holder && holder == styleHolder_) return;
   ViewTextStyle s;
   RunPos at;
   at.Set(run, offset);
   if (resolver_ && run && resolver_->GetTextStyleAt(at, &s)) {
+    styleHolder_ = holder;
     if (!hasStyle_ || s.Differs(style_)) {
       if (kind_ == kPassDraw) Flush();
       style_ = s;
@@ -414,4 +425,5 @@ void TextPass::Run(const RunPos& to) {
     endPos = to;
   }
   if (kind_ == kPassDraw) Flush();
+  if (kind_ == kPassLayout && ctx_ && styleHolder_) ctx_->textStyle = {styleHolder_, style_, m_};
 }

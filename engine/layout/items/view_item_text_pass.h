@@ -30,6 +30,9 @@ class TextPass {
   int originX = 0;
   bool imeComposing = false;  // the view's input method is composing
 
+  // The metrics of the style at the item's start.
+  const StyledMetrics& StartMetrics() const { return startMetrics_; }
+
   // Draw: the inline boxes of the elements open at the item's start, then
   // after the walk the boxes closed at the item's right end (x) and drawn
   // under the text that was held back for them.
@@ -105,8 +108,9 @@ class TextPass {
     std::u16string text;
   };
   std::vector<HeldPiece> held_;
-  StyledMetrics startMetrics_;  // the style at the item's start
-  ::Run* listStart_ = nullptr;  // the run whose content the item's list shows
+  ::Run* styleHolder_ = nullptr;  // the element style_ is of; null when unknown
+  StyledMetrics startMetrics_;    // the style at the item's start
+  ::Run* listStart_ = nullptr;    // the run whose content the item's list shows
   // Layout: the boxes of the last elements met, so that leaving an element
   // does not resolve its box again.
   struct KnownBox {

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "engine/layout/lines/styled_text.h"
 #include "engine/model/positions/run_pos.h"
 #include "platform/base/system/windef.h"
 
@@ -36,6 +37,14 @@ struct FloatRef {
   int item = 0;
   int placed = 0;
   int cssFloat = 0;
+};
+
+// The text style a text item of the block ended in, with its metrics: the
+// next item mostly starts in it and need not resolve and select it again.
+struct TextStyleCarry {
+  Run* holder = nullptr;  // the element the style is of; null while none
+  ViewTextStyle style;
+  StyledMetrics metrics;
 };
 
 struct BlockLayoutContext {
@@ -74,4 +83,5 @@ struct BlockLayoutContext {
   Run* clearAfter = nullptr;
   int renderFlags = 0;  // the view's render flags
   std::vector<FloatRef> floats;
+  TextStyleCarry textStyle;
 };

@@ -13,14 +13,6 @@
 
 namespace {
 
-// The element whose style applies at (run, offset).
-Run* HolderOf(Run* run, int offset) {
-  if (!run) return nullptr;
-  const bool element = run->IsTagged() || run->kind == RUN_CONTAINER;
-  if (!element || offset == kOffsetBefore || offset == kOffsetAfter) return run->GetParent();
-  return run;
-}
-
 // A colour attribute of the BODY around run (TEXT, LINK), as a palette
 // colour; false when there is none or it does not parse.
 bool BodyColor(const Run* run, int attrId, COLORREF* out) {
@@ -38,6 +30,13 @@ bool BodyColor(const Run* run, int attrId, COLORREF* out) {
 bool IsFaceBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
 }  // namespace
+
+Run* TextStyleHolder(Run* run, int offset) {
+  if (!run) return nullptr;
+  const bool element = run->IsTagged() || run->kind == RUN_CONTAINER;
+  if (!element || offset == kOffsetBefore || offset == kOffsetAfter) return run->GetParent();
+  return run;
+}
 
 ViewTextStyle MakeBaseTextStyle(const EncodingFonts& fonts, COLORREF textColor, COLORREF windowColor) {
   ViewTextStyle style;
@@ -85,10 +84,10 @@ const ViewTextStyle& ElementFormatter::ComputeStyleInPass(Run* holder) {
 }
 
 const ViewTextStyle& ElementFormatter::ComputeStyle(Run* run, int offset) {
-  if (passDepth_ > 0) return ComputeStyleInPass(HolderOf(run, offset));
+  if (passDepth_ > 0) return ComputeStyleInPass(TextStyleHolder(run, offset));
   std::vector<Run*> chain = std::move(chain_);
   chain.clear();
-  for (Run* r = HolderOf(run, offset); r; r = r->GetParent()) chain.push_back(r);
+  for (Run* r = TextStyleHolder(run, offset); r; r = r->GetParent()) chain.push_back(r);
   size_t matched = 0;
   while (matched < chain.size() && matched < stack_.size() && stack_[matched].run == chain[chain.size() - 1 - matched])
     ++matched;

@@ -24,6 +24,10 @@ struct EncodingFonts {
   double fixedSize = 10;
 };
 
+// The element whose style applies at (run, offset): the text style at a
+// place is its holder's alone.
+Run* TextStyleHolder(Run* run, int offset);
+
 // The document's base style: the encoding's proportional font, line height
 // 100 %, the text and window colours, every decoration and flag off.
 ViewTextStyle MakeBaseTextStyle(const EncodingFonts& fonts, COLORREF textColor, COLORREF windowColor);
