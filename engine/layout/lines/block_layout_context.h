@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "engine/layout/lines/creator_run_scanner.h"
 #include "engine/layout/lines/styled_text.h"
 #include "engine/model/positions/run_pos.h"
 #include "platform/base/system/windef.h"
@@ -84,4 +85,7 @@ struct BlockLayoutContext {
   int renderFlags = 0;  // the view's render flags
   std::vector<FloatRef> floats;
   TextStyleCarry textStyle;
+  // The walk that stretched the last item over what makes no items, and
+  // where it stopped: the next line's walk starts where it did.
+  CreatorScanState sewUpWalk;
 };

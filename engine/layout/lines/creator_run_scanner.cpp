@@ -21,7 +21,11 @@ bool IsPositioned(Run* run) { return IsAbsoluteLayer(run) || IsRelativeLayer(run
 
 int Flags(const CreatorScanState& s) { return s.resolver ? s.resolver->displayFlags : 0; }
 
-bool ClearMoves(CreatorScanState& s, Run* run) { return s.context && ClearMovesLine(s.context, run); }
+bool ClearMoves(CreatorScanState& s, Run* run) {
+  if (s.context) return ClearMovesLine(s.context, run);
+  if (s.noteClears && s.resolver && s.resolver->GetClear(run)) s.clearUnknown = true;
+  return false;
+}
 
 int Stop(CreatorScanState& s, Run* run) {
   s.stopRun = run;
@@ -236,6 +240,7 @@ bool RunCreatorWalk(CreatorScanState& state, const RunPos& to) {
   scanner.callbacks[RUN_OBJECT_ELEMENT] = OnObject;
   state.stopRun = nullptr;
   state.skipping = 0;
+  state.clearUnknown = false;
   ScanRunsBetween(&scanner, state.scanPos, to, &state);
   return state.stopRun != nullptr;
 }

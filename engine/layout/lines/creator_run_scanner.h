@@ -21,6 +21,10 @@ struct CreatorScanState {
   int preserveSpace = 0;
   int openBoxes = 0;
   int skipping = 0;  // inside content that makes no items
+  // Without a context, when noteClears is set: the walk passed a run with a
+  // CSS clear, whose effect on a line it could not tell.
+  bool noteClears = false;
+  bool clearUnknown = false;
 };
 
 // Runs the walk from state.scanPos to `to`; true when it stopped at a run.

@@ -87,15 +87,34 @@ RunPos LineLayouter::ScanStart(BlockLayoutContext* ctx) {
 
 void LineLayouter::SewUp(BlockLayoutContext* ctx, ViewItem* item) {
   if (item->end == ctx->endPos) return;
-  CreatorScanState probe;
+  CreatorScanState& probe = ctx->sewUpWalk;
+  probe = CreatorScanState();
   probe.scanPos = item->end;
   probe.resolver = ctx->resolver;
   probe.listStart = ctx->startRun;
+  probe.noteClears = true;
   // A following blank counts only where the line goes on after the item.
   probe.spaceState = ctx->status == kLayoutFits || ctx->status == kLayoutBeforeObject ? ctx->spaceState : 0;
   ViewTextStyle style;
   probe.preserveSpace = ctx->resolver && ctx->resolver->GetTextStyleAt(item->end, &style) && IsPreformatted(style);
   if (!RunCreatorWalk(probe, ctx->endPos)) item->end = ctx->endPos;
+}
+
+bool LineLayouter::TakeSewUpStop(BlockLayoutContext* ctx, CreatorScanState* state) {
+  // The stretch's walk had no line to test clears against: one that passed
+  // a clear may have gone on where the line's walk stops.
+  const CreatorScanState& known = ctx->sewUpWalk;
+  if (!known.stopRun || known.clearUnknown || !(known.scanPos == state->scanPos) ||
+      known.spaceState != state->spaceState || known.resolver != state->resolver ||
+      known.listStart != state->listStart || state->leaving != 0)
+    return false;
+  state->preserveSpace = known.preserveSpace;
+  state->stopRun = known.stopRun;
+  state->leaving = known.leaving;
+  state->absolute = known.absolute;
+  state->relative = known.relative;
+  state->skipping = known.skipping;
+  return true;
 }
 
 void LineLayouter::TakeBack(BlockLayoutContext* ctx, bool lineHadContent) {

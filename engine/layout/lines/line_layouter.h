@@ -38,6 +38,9 @@ class LineLayouter : public BlockLayouter {
   bool IsLineContent(BlockLayoutContext* ctx, ViewItem* item);
   RunPos ScanStart(BlockLayoutContext* ctx);
   void SewUp(BlockLayoutContext* ctx, ViewItem* item);
+  // The walk of a new line that starts where the last item's stretch
+  // stopped ends where that did; false when it must walk.
+  bool TakeSewUpStop(BlockLayoutContext* ctx, CreatorScanState* state);
   void SeatFloatWidgets(BlockLayoutContext* ctx, int height, int below);
   void TakeBack(BlockLayoutContext* ctx, bool lineHadContent);
 };

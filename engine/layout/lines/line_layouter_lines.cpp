@@ -188,9 +188,12 @@ void LineLayouter::LayoutLine(BlockLayoutContext* ctx) {
   state.context = ctx;
   state.listStart = ctx->startRun;
   state.openBoxes = 1;
-  ViewTextStyle style;
-  state.preserveSpace = ctx->resolver && ctx->resolver->GetTextStyleAt(state.scanPos, &style) && IsPreformatted(style);
-  if (!RunCreatorWalk(state, ctx->endPos)) throw LayoutPaginationError{};
+  if (!TakeSewUpStop(ctx, &state)) {
+    ViewTextStyle style;
+    state.preserveSpace =
+        ctx->resolver && ctx->resolver->GetTextStyleAt(state.scanPos, &style) && IsPreformatted(style);
+    if (!RunCreatorWalk(state, ctx->endPos)) throw LayoutPaginationError{};
+  }
   // A block-level element opens its box; the line starts inside it, below
   // the boxes before it and their margins.
   if (ctx->currentBox && state.stopRun && !state.leaving && state.stopRun != ctx->currentBox->run &&
