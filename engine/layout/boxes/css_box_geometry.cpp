@@ -6,17 +6,25 @@ int BorderBoxExtent(int declared, int borderA, int borderB, int paddingA, int pa
   return legacyBoxModel ? declared : declared + borderA + borderB + paddingA + paddingB;
 }
 
-int CollapseMargins(const std::vector<int>& margins) {
+namespace {
+
+int CollapseMarginRange(const int* first, const int* last) {
   int positive = 0;
   int negative = 0;
-  for (int m : margins) {
-    positive = std::max(positive, m);
-    negative = std::min(negative, m);
+  for (const int* m = first; m != last; ++m) {
+    positive = std::max(positive, *m);
+    negative = std::min(negative, *m);
   }
   return positive + negative;
 }
 
-int CollapseMargins(std::initializer_list<int> margins) { return CollapseMargins(std::vector<int>(margins)); }
+}  // namespace
+
+int CollapseMargins(const std::vector<int>& margins) {
+  return CollapseMarginRange(margins.data(), margins.data() + margins.size());
+}
+
+int CollapseMargins(std::initializer_list<int> margins) { return CollapseMarginRange(margins.begin(), margins.end()); }
 
 DoubleBorderBands SplitDoubleBorder(int width) {
   if (width <= 2) return {std::max(width, 0), 0, 0};

@@ -51,16 +51,20 @@ Run* MarginBoundary(ViewItemBox* box, ViewItemBox* root, ViewStyleResolver* reso
   return body;
 }
 
-// Whether the walk up from run through ancestors that add nothing before
-// (or after) themselves and set no CSS margin on that side reaches boundary.
-bool ReachesBoundary(Run* run, Run* boundary, ViewStyleResolver* resolver, bool top) {
-  for (Run* r = run; r && r != boundary; r = r->GetParent()) {
+// Drops the margins that reach boundary: the walk up from run through
+// ancestors that add nothing before (after) themselves and set no CSS margin
+// on that side. One walk serves both sides, reading each ancestor's margins
+// once.
+void DropMarginsAtBoundary(Run* run, Run* boundary, ViewStyleResolver* resolver, RECT* margins) {
+  bool top = margins->top != 0;
+  bool bottom = margins->bottom != 0;
+  for (Run* r = run; r && r != boundary && (top || bottom); r = r->GetParent()) {
     const RECT css = resolver->GetMargins(r, 100);
-    if ((top ? css.top : css.bottom) != 0) return false;
-    if (!top && TagOf(r) == TAG_FORM) return false;
-    if (top ? !NothingBeforeInParent(r, resolver) : !NothingAfterInParent(r, resolver)) return false;
+    top = top && css.top == 0 && NothingBeforeInParent(r, resolver);
+    bottom = bottom && css.bottom == 0 && TagOf(r) != TAG_FORM && NothingAfterInParent(r, resolver);
   }
-  return true;
+  if (top) margins->top = 0;
+  if (bottom) margins->bottom = 0;
 }
 
 }  // namespace
@@ -134,10 +138,8 @@ int ViewItemBox::Place(BlockLayoutContext* ctx) {
   }
   // 4, 5. Margins that meet the page's or the layer's edge are dropped.
   // A margin of 0 has nothing to drop: the walk up is spared.
-  if (Run* boundary = margins.top || margins.bottom ? MarginBoundary(this, FindRoot(), resolver) : nullptr) {
-    if (margins.top && ReachesBoundary(run, boundary, resolver, true)) margins.top = 0;
-    if (margins.bottom && ReachesBoundary(run, boundary, resolver, false)) margins.bottom = 0;
-  }
+  if (Run* boundary = margins.top || margins.bottom ? MarginBoundary(this, FindRoot(), resolver) : nullptr)
+    DropMarginsAtBoundary(run, boundary, resolver, &margins);
   // 6. A declared width inside a wider container.
   if (cssWidth > 0) {
     int e = (c.right - c.left) - cssWidth;
