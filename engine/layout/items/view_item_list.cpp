@@ -50,12 +50,21 @@ struct MarkerWalk {
   int depthBeforeItem = 0;
 };
 
+bool Encloses(const Run* outer, const Run* run) {
+  for (const Run* r = run; r; r = r->GetParent())
+    if (r == outer) return true;
+  return false;
+}
+
 int OnListElement(RunWalker*, Run* run, int, int leaving, void* user) {
   auto* w = static_cast<MarkerWalk*>(user);
   ViewItemList* item = w->item;
   if (IsListContainer(run) && run != w->list) {
     w->depth += leaving ? -1 : 1;
-    return kWalkContinue;
+    // The items of a list beside the item's own belong to that list or to
+    // lists within it, and its nesting is left again: its content counts
+    // for nothing.
+    return leaving || Encloses(run, w->list) ? kWalkContinue : kWalkSkipChildren;
   }
   if (leaving) return kWalkContinue;
   if (run == w->list) {
