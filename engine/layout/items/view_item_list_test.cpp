@@ -132,6 +132,45 @@ TEST(ListItems, NestedUnorderedListsTakeDiscCircleSquareUnlessTyped) {
   }
 }
 
+// The lists nested in an item before are passed over whole: the items after
+// them count on in their own list, and the lists the walk stands in still
+// count for the nesting.
+TEST(ListItems, ItemsAfterNestedListsCountOnAndKeepTheirNesting) {
+  ListPage page;
+  ::Run* outer = page.List(page.body, TAG_OL);
+  ::Run* first = page.Item(outer);
+  ::Run* second = page.Item(outer);
+  ::Run* nestedOl = page.List(second, TAG_OL);
+  ::Run* nestedFirst = page.Item(nestedOl);
+  page.Item(nestedOl);
+  ::Run* nestedLast = page.Item(nestedOl);
+  ::Run* deep = page.Item(page.List(page.Item(page.List(second, TAG_UL)), TAG_UL));
+  ::Run* third = page.Item(outer);
+  ::Run* besideBefore = page.Item(page.List(third, TAG_UL));
+  ::Run* sideList = page.List(third, TAG_UL);
+  ::Run* besideFirst = page.Item(sideList);
+  ::Run* besideSecond = page.Item(sideList);
+  ::Run* fourth = page.Item(outer);
+  page.Layout(400);
+  struct Case {
+    ::Run* item;
+    int number;
+    int kind;
+  };
+  const Case cases[] = {
+      {first, 1, kListDecimal},       {second, 2, kListDecimal},     {nestedFirst, 1, kListDecimal},
+      {nestedLast, 3, kListDecimal},  {deep, 1, kListSquare},        {third, 3, kListDecimal},
+      {besideBefore, 1, kListCircle}, {besideFirst, 1, kListCircle}, {besideSecond, 2, kListCircle},
+      {fourth, 4, kListDecimal},
+  };
+  for (const Case& c : cases) {
+    ViewItemList* marker = page.Marker(c.item);
+    ASSERT_NE(marker, nullptr) << "case " << (&c - cases);
+    EXPECT_EQ(marker->number, c.number) << "case " << (&c - cases);
+    EXPECT_EQ(marker->markerKind, c.kind) << "case " << (&c - cases);
+  }
+}
+
 TEST(ListItems, MarkerMeasuresItsTextAndHangsOutsideTheContent) {
   ListPage page;
   ::Run* ol = page.List(page.body, TAG_OL);

@@ -88,4 +88,8 @@ struct BlockLayoutContext {
   // The walk that stretched the last item over what makes no items, and
   // where it stopped: the next line's walk starts where it did.
   CreatorScanState sewUpWalk;
+  // The last parent whose ancestors were looked through for an object
+  // element, and whether one was there: the items of a line mostly share it.
+  Run* objectCheckParent = nullptr;
+  bool objectCheckInside = false;
 };

@@ -51,6 +51,20 @@ bool FormBeforeOnlyBlank(ViewItem* item) {
   return next && !next->GetNextSibling() && next->IsText() && TextIsBlankFrom(next, 0);
 }
 
+// Whether run or one of its ancestors is an object element.
+bool InsideObjectElement(BlockLayoutContext* ctx, Run* run) {
+  if (!run) return false;
+  if (run->kind == RUN_OBJECT_ELEMENT) return true;
+  Run* parent = run->GetParent();
+  if (parent != ctx->objectCheckParent) {
+    ctx->objectCheckParent = parent;
+    ctx->objectCheckInside = false;
+    for (Run* r = parent; r && !ctx->objectCheckInside; r = r->GetParent())
+      ctx->objectCheckInside = r->kind == RUN_OBJECT_ELEMENT;
+  }
+  return ctx->objectCheckInside;
+}
+
 // Whether the next content of the document after the item is an IMG.
 bool NextContentIsImage(BlockLayoutContext* ctx, ViewItem* item) {
   Run* next = FindFirstItemRun(item->end, ctx->list->end, ctx->resolver, 0, ctx->startRun);
@@ -238,8 +252,7 @@ int LineLayouter::CreateNextItem(BlockLayoutContext* ctx, CreatorScanState* stat
   item->run = run;
   // Inside an element with generated children (for an object item: one
   // other than its own run).
-  for (Run* r = item->type == kItemObject ? run->GetParent() : run; r; r = r->GetParent())
-    if (r->kind == RUN_OBJECT_ELEMENT) item->insideObjectElement = 1;
+  if (InsideObjectElement(ctx, item->type == kItemObject ? run->GetParent() : run)) item->insideObjectElement = 1;
   item->start = item->end = state->scanPos;
   item->SetRect(r);
   state->stopRun = nullptr;
