@@ -1,0 +1,144 @@
+// What one item or line hands the next: the text style a text item ended in
+// and the stop the stretch after an item found. Each must give the layout a
+// fresh start would give.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/layout/boxes/css_page_test_support.h"
+#include "engine/layout/lines/line_layout_test_support.h"
+
+namespace {
+
+RECT AbsoluteRectOf(ViewItem* item) {
+  RECT r{};
+  if (item) item->GetAbsoluteRect(&r);
+  return r;
+}
+
+int HeightOf(ViewItem* item) {
+  const RECT r = AbsoluteRectOf(item);
+  return r.bottom - r.top;
+}
+
+std::vector<ViewItem*> TextItemsOf(CssPage& page) {
+  std::vector<ViewItem*> items;
+  for (ViewBlock* block : page.list.blocks)
+    for (ViewItem* item : block->items)
+      if (item->type == kItemText) items.push_back(item);
+  return items;
+}
+
+// The first text item that starts in the text run or is made for the
+// element around it.
+ViewItem* ItemShowing(CssPage& page, ::Run* text) {
+  for (ViewItem* item : TextItemsOf(page))
+    if (item->start.run == text || item->run == text || item->run == text->GetParent()) return item;
+  return nullptr;
+}
+
+// The second paragraph is laid out as it is alone on a page, whatever style
+// the text before it ended in.
+TEST(LineCarry, ATextItemStartsInItsOwnStyleWhateverTheItemBeforeEndedIn) {
+  struct Case {
+    const char16_t* before;
+    const char16_t* after;
+  };
+  const Case cases[] = {
+      {u"font-size: 10px", u"font-size: 30px"},
+      {u"font-size: 30px", u"font-size: 10px"},
+      {u"font-weight: bold", u"font-family: monospace"},
+      {u"line-height: 40px", u"line-height: 12px"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
+    CssPage both;
+    both.Styled(both.body, TAG_P, c.before, u"first");
+    both.Styled(both.body, TAG_P, c.after, u"second");
+    both.Layout(400);
+    CssPage alone;
+    alone.Styled(alone.body, TAG_P, c.after, u"second");
+    alone.Layout(400);
+    ViewItem* carried = both.TextWith(u"second");
+    ViewItem* fresh = alone.TextWith(u"second");
+    ASSERT_NE(carried, nullptr);
+    ASSERT_NE(fresh, nullptr);
+    const RECT a = AbsoluteRectOf(carried);
+    const RECT b = AbsoluteRectOf(fresh);
+    EXPECT_EQ(a.right - a.left, b.right - b.left);
+    EXPECT_EQ(a.bottom - a.top, b.bottom - b.top);
+    EXPECT_EQ(carried->baseline, fresh->baseline);
+  }
+}
+
+// A line that starts inside an inline element takes that element's style,
+// and the line after the element its parent's again.
+TEST(LineCarry, LinesStartingInsideAndAfterAnInlineElementTakeTheirOwnHeights) {
+  CssPage page;
+  ::Run* p = page.Styled(page.body, TAG_P, u"font-size: 10px", nullptr);
+  page.doc.Text(p, u"aaaa ");
+  ::Run* span = page.Styled(p, TAG_SPAN, u"font-size: 30px", u"bbbb cccc dddd");
+  page.doc.Text(p, u" eeee ffff");
+  page.Layout(60);
+  CssPage large;
+  large.Styled(large.body, TAG_P, u"font-size: 30px", u"bbbb");
+  large.Layout(60);
+  CssPage small;
+  small.Styled(small.body, TAG_P, u"font-size: 10px", u"eeee ffff");
+  small.Layout(60);
+  ViewItem* inside = nullptr;
+  for (ViewItem* item : TextItemsOf(page))
+    if (item->start.run == span->GetFirstChild() && item->start.offset > 0 && !inside) inside = item;
+  ASSERT_NE(inside, nullptr) << "a line starts inside the span's text";
+  EXPECT_EQ(HeightOf(inside), HeightOf(TextItemsOf(large).front()));
+  EXPECT_EQ(HeightOf(TextItemsOf(page).back()), HeightOf(TextItemsOf(small).front()));
+}
+
+// The stretch after an item walks on without a line to test clears against;
+// the next line's walk must still stop at an inline element whose clear
+// moves it below a float.
+TEST(LineCarry, AClearedInlineElementAfterALineStillEndsUpBelowTheFloat) {
+  for (bool cleared : {false, true}) {
+    CssPage page;
+    page.Styled(page.body, TAG_DIV, u"float: left; width: 40px; height: 100px", nullptr);
+    ::Run* p = page.doc.Element(page.body, TAG_P);
+    page.doc.Text(p, u"aaaa bbbb ");
+    ::Run* span = page.Styled(p, TAG_SPAN, cleared ? u"clear: left" : u"color: red", u"zzzz");
+    ASSERT_NO_THROW(page.Layout(200));
+    EXPECT_TRUE(page.list.complete);
+    ViewItem* z = ItemShowing(page, span->GetFirstChild());
+    ASSERT_NE(z, nullptr);
+    const RECT zr = AbsoluteRectOf(z);
+    if (cleared)
+      EXPECT_GE(zr.top, 100) << "below the float";
+    else
+      EXPECT_LT(zr.top, 100) << "beside the float";
+  }
+}
+
+// Items inside an element with generated children are marked, one line's
+// items after it are not, however the lines share their parents.
+TEST(LineCarry, ItemsAreMarkedInsideObjectElementsOnlyWhereTheyAre) {
+  LinePage page;
+  ::Run* p = page.Element(page.body, TAG_P);
+  ::Run* before = page.Text(p, u"aaa ");
+  ::Run* object = page.tree.ObjectElement(p, TAG_SPAN);
+  ::Run* inner = page.Text(page.Element(object, TAG_B), u"bbb ");
+  ::Run* after = page.Text(p, u"ccc");
+  ::Run* next = page.Text(page.Element(page.body, TAG_P), u"ddd");
+  page.Layout(40);  // a line a word
+  struct Case {
+    ::Run* run;
+    int inside;
+  };
+  const Case cases[] = {{before, 0}, {inner, 1}, {after, 0}, {next, 0}};
+  for (const Case& c : cases) {
+    ViewItem* shown = nullptr;
+    for (ViewItem* item : page.Items())
+      if (item->type == kItemText && (item->run == c.run || item->start.run == c.run) && !shown) shown = item;
+    ASSERT_NE(shown, nullptr) << "case " << (&c - cases);
+    EXPECT_EQ(shown->insideObjectElement, c.inside) << "case " << (&c - cases);
+  }
+}
+
+}  // namespace
