@@ -245,15 +245,25 @@ bool RunCreatorWalk(CreatorScanState& state, const RunPos& to) {
   return state.stopRun != nullptr;
 }
 
+namespace {
+
+// Where the creator walk from `at` stops, with nothing of a line known.
+Run* CreatorStop(const RunPos& at, const RunPos& to, ViewStyleResolver* resolver, Run* listStart) {
+  CreatorScanState state;
+  state.scanPos = at;
+  state.resolver = resolver;
+  state.listStart = listStart;
+  return RunCreatorWalk(state, to) ? state.stopRun : nullptr;
+}
+
+}  // namespace
+
 Run* FindFirstItemRun(const RunPos& from, const RunPos& to, ViewStyleResolver* resolver, int flags, Run* listStart) {
-  RunPos at = from;
-  for (;;) {
-    CreatorScanState state;
-    state.scanPos = at;
-    state.resolver = resolver;
-    state.listStart = listStart;
-    if (!RunCreatorWalk(state, to)) return nullptr;
-    Run* run = state.stopRun;
+  return FindFirstItemRunFrom(CreatorStop(from, to, resolver, listStart), to, resolver, flags, listStart);
+}
+
+Run* FindFirstItemRunFrom(Run* firstStop, const RunPos& to, ViewStyleResolver* resolver, int flags, Run* listStart) {
+  for (Run* run = firstStop; run;) {
     if (IsPositioned(run) || run->tag == TAG_LAYER || run->tag == TAG_ILAYER) {
       if (flags & kFindStopAtLayer) return nullptr;
     } else if (RunIsFloatBox(run, resolver)) {
@@ -261,9 +271,12 @@ Run* FindFirstItemRun(const RunPos& from, const RunPos& to, ViewStyleResolver* r
     } else if (!(run->IsText() && TextIsBlankFrom(run, 0))) {
       return run;
     }
+    RunPos at;
     at.Set(run, kOffsetAfter);
     if (at == to) return nullptr;
+    run = CreatorStop(at, to, resolver, listStart);
   }
+  return nullptr;
 }
 
 bool NothingAfterInParent(Run* run, ViewStyleResolver* resolver) {

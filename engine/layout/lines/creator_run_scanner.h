@@ -51,5 +51,8 @@ inline constexpr int kFindStopAtLayer = 0x200;
 
 // The first run from `from` to `to` that would make an in-flow item, or null.
 Run* FindFirstItemRun(const RunPos& from, const RunPos& to, ViewStyleResolver* resolver, int flags, Run* listStart);
+// The same where the creator walk from `from`, with nothing of a line known,
+// is known to stop at firstStop.
+Run* FindFirstItemRunFrom(Run* firstStop, const RunPos& to, ViewStyleResolver* resolver, int flags, Run* listStart);
 bool NothingAfterInParent(Run* run, ViewStyleResolver* resolver);
 bool NothingBeforeInParent(Run* run, ViewStyleResolver* resolver);

@@ -350,7 +350,13 @@ void LineLayouter::FinishLine(BlockLayoutContext* ctx) {
   int lift = 0;
   ViewItem* lastItem = ItemAt(ctx, ctx->lastItemOnLine);
   if (!measured && !(ctx->blockIndex == 0 && ctx->lastItemOnLine == 0)) {
-    Run* next = FindFirstItemRun(lastItem->end, ctx->list->end, ctx->resolver, 0, ctx->startRun);
+    // The stretch after the last item walked from its end as this search
+    // does when blanks did not count and were not preserved.
+    const CreatorScanState& sewn = ctx->sewUpWalk;
+    const bool known = sewn.stopRun && sewn.scanPos == lastItem->end && sewn.spaceState == 0 && !sewn.preserveSpace &&
+                       sewn.resolver == ctx->resolver && sewn.listStart == ctx->startRun;
+    Run* next = known ? FindFirstItemRunFrom(sewn.stopRun, ctx->list->end, ctx->resolver, 0, ctx->startRun)
+                      : FindFirstItemRun(lastItem->end, ctx->list->end, ctx->resolver, 0, ctx->startRun);
     ViewItem* firstItem = ItemAt(ctx, ctx->firstItemOnLine);
     if ((CollapsesBefore(next) || IsListGap(firstItem, lastItem, next) ||
          IsBlockGap(firstItem, lastItem, next, ctx->resolver)) &&
