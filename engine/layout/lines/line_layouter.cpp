@@ -20,6 +20,7 @@
 #include "engine/layout/objects/view_item_layer.h"
 #include "engine/layout/objects/view_item_live_plugin.h"
 #include "engine/layout/objects/view_item_markers.h"
+#include "engine/layout/styles/element_formatter.h"
 #include "engine/layout/styles/view_style_resolver.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
@@ -109,9 +110,17 @@ void LineLayouter::SewUp(BlockLayoutContext* ctx, ViewItem* item) {
   probe.noteClears = true;
   // A following blank counts only where the line goes on after the item.
   probe.spaceState = ctx->status == kLayoutFits || ctx->status == kLayoutBeforeObject ? ctx->spaceState : 0;
-  ViewTextStyle style;
-  probe.preserveSpace = ctx->resolver && ctx->resolver->GetTextStyleAt(item->end, &style) && IsPreformatted(style);
+  probe.preserveSpace = PreformattedAt(ctx, item->end);
   if (!RunCreatorWalk(probe, ctx->endPos)) item->end = ctx->endPos;
+}
+
+bool LineLayouter::PreformattedAt(BlockLayoutContext* ctx, const RunPos& pos) {
+  if (!ctx->resolver) return false;
+  // The style the last text item ended in is its holder element's.
+  if (pos.run && ctx->textStyle.holder && ctx->textStyle.holder == TextStyleHolder(pos.run, pos.offset))
+    return IsPreformatted(ctx->textStyle.style);
+  ViewTextStyle style;
+  return ctx->resolver->GetTextStyleAt(pos, &style) && IsPreformatted(style);
 }
 
 bool LineLayouter::TakeSewUpStop(BlockLayoutContext* ctx, CreatorScanState* state) {
@@ -189,9 +198,7 @@ int LineLayouter::CreateNextItem(BlockLayoutContext* ctx, CreatorScanState* stat
   // 2. The run.
   if (!state->stopRun) {
     state->scanPos = ScanStart(ctx);
-    ViewTextStyle style;
-    state->preserveSpace =
-        ctx->resolver && ctx->resolver->GetTextStyleAt(state->scanPos, &style) && IsPreformatted(style);
+    state->preserveSpace = PreformattedAt(ctx, state->scanPos);
     state->spaceState = ctx->spaceState;
     if (!RunCreatorWalk(*state, ctx->endPos)) throw LayoutPaginationError{};
   }

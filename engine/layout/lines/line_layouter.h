@@ -41,6 +41,8 @@ class LineLayouter : public BlockLayouter {
   // The walk of a new line that starts where the last item's stretch
   // stopped ends where that did; false when it must walk.
   bool TakeSewUpStop(BlockLayoutContext* ctx, CreatorScanState* state);
+  // Whether white space is kept as written at pos.
+  static bool PreformattedAt(BlockLayoutContext* ctx, const RunPos& pos);
   void SeatFloatWidgets(BlockLayoutContext* ctx, int height, int below);
   void TakeBack(BlockLayoutContext* ctx, bool lineHadContent);
 };

@@ -189,9 +189,7 @@ void LineLayouter::LayoutLine(BlockLayoutContext* ctx) {
   state.listStart = ctx->startRun;
   state.openBoxes = 1;
   if (!TakeSewUpStop(ctx, &state)) {
-    ViewTextStyle style;
-    state.preserveSpace =
-        ctx->resolver && ctx->resolver->GetTextStyleAt(state.scanPos, &style) && IsPreformatted(style);
+    state.preserveSpace = PreformattedAt(ctx, state.scanPos);
     if (!RunCreatorWalk(state, ctx->endPos)) throw LayoutPaginationError{};
   }
   // A block-level element opens its box; the line starts inside it, below
