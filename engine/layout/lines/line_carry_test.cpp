@@ -116,6 +116,50 @@ TEST(LineCarry, AClearedInlineElementAfterALineStillEndsUpBelowTheFloat) {
   }
 }
 
+// Paragraphs of changing styles, one of them edited and its blocks laid
+// out again: every item stands where a fresh layout of the edited page puts
+// it, though the relaid blocks start with nothing carried.
+TEST(LineCarry, AnEditedPageOfMixedStylesRelaysOutAsAFreshLayout) {
+  const char16_t* const styles[] = {u"font-size: 10px", u"font-size: 24px; white-space: pre", u"font-weight: bold",
+                                    u"font-size: 14px; line-height: 30px"};
+  auto build = [&](CssPage& page, bool edited) {
+    for (int i = 0; i < 24; ++i) {
+      ::Run* p = page.Styled(page.body, TAG_P, styles[i % 4], nullptr);
+      page.doc.Text(p, i == 9 && edited ? u"zero zero one " : u"one ");
+      page.Styled(p, TAG_SPAN, styles[(i + 1) % 4], u"two three");
+      page.doc.Text(p, u" four five six");
+    }
+  };
+  CssPage page;
+  build(page, false);
+  page.Layout(90);
+  ::Run* ninth = page.body->GetFirstChild();
+  for (int i = 0; i < 9; ++i) ninth = ninth->GetNextSibling();
+  ::Run* text = ninth->GetFirstChild();
+  text->InsertText(0, u"zero zero ", 10);
+  RunPos range[2] = {{text, 0}, {text, kOffsetAfter}};
+  ViewItemRangeMatch match;
+  page.list.MapRange(range, match);
+  page.list.InvalidateRange(range, match, 1);
+  RECT invalid{0, 0, 90, 0};
+  while (!page.list.complete) page.list.LayoutNextBlock(&page.dc.dc, 0, &invalid, 0);
+
+  CssPage fresh;
+  build(fresh, true);
+  fresh.Layout(90);
+  std::vector<ViewItem*> got;
+  std::vector<ViewItem*> expected;
+  for (ViewBlock* block : page.list.blocks) got.insert(got.end(), block->items.begin(), block->items.end());
+  for (ViewBlock* block : fresh.list.blocks) expected.insert(expected.end(), block->items.begin(), block->items.end());
+  ASSERT_EQ(got.size(), expected.size());
+  for (size_t i = 0; i < got.size(); ++i) {
+    const RECT a = AbsoluteRectOf(got[i]);
+    const RECT b = AbsoluteRectOf(expected[i]);
+    EXPECT_TRUE(a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom) << "item " << i;
+    EXPECT_EQ(got[i]->baseline, expected[i]->baseline) << "item " << i;
+  }
+}
+
 // Items inside an element with generated children are marked, one line's
 // items after it are not, however the lines share their parents.
 TEST(LineCarry, ItemsAreMarkedInsideObjectElementsOnlyWhereTheyAre) {
