@@ -21,20 +21,26 @@ int HeightOf(ViewItem* item) {
   return r.bottom - r.top;
 }
 
-std::vector<ViewItem*> TextItemsOf(CssPage& page) {
+std::vector<ViewItem*> ItemsOf(const ViewBlockList& list) {
   std::vector<ViewItem*> items;
-  for (ViewBlock* block : page.list.blocks)
-    for (ViewItem* item : block->items)
-      if (item->type == kItemText) items.push_back(item);
+  for (ViewBlock* block : list.blocks) items.insert(items.end(), block->items.begin(), block->items.end());
   return items;
 }
 
-// The first text item that starts in the text run or is made for the
-// element around it.
-ViewItem* ItemShowing(CssPage& page, ::Run* text) {
-  for (ViewItem* item : TextItemsOf(page))
-    if (item->start.run == text || item->run == text || item->run == text->GetParent()) return item;
-  return nullptr;
+// The text items showing some of the text run, in order.
+std::vector<ViewItem*> ItemsShowing(const ViewBlockList& list, ::Run* text) {
+  std::vector<ViewItem*> showing;
+  for (ViewItem* item : ItemsOf(list)) {
+    if (item->type != kItemText) continue;
+    const RunRange span(item->start, item->end, 2);
+    if (item->start.run == text || item->end.run == text || span.ContainsRun(text)) showing.push_back(item);
+  }
+  return showing;
+}
+
+ViewItem* FirstShowing(const ViewBlockList& list, ::Run* text) {
+  const std::vector<ViewItem*> showing = ItemsShowing(list, text);
+  return showing.empty() ? nullptr : showing.front();
 }
 
 // The second paragraph is laid out as it is alone on a page, whatever style
@@ -54,13 +60,13 @@ TEST(LineCarry, ATextItemStartsInItsOwnStyleWhateverTheItemBeforeEndedIn) {
     SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
     CssPage both;
     both.Styled(both.body, TAG_P, c.before, u"first");
-    both.Styled(both.body, TAG_P, c.after, u"second");
+    ::Run* second = both.Styled(both.body, TAG_P, c.after, u"second")->GetFirstChild();
     both.Layout(400);
     CssPage alone;
-    alone.Styled(alone.body, TAG_P, c.after, u"second");
+    ::Run* only = alone.Styled(alone.body, TAG_P, c.after, u"second")->GetFirstChild();
     alone.Layout(400);
-    ViewItem* carried = both.TextWith(u"second");
-    ViewItem* fresh = alone.TextWith(u"second");
+    ViewItem* carried = FirstShowing(both.list, second);
+    ViewItem* fresh = FirstShowing(alone.list, only);
     ASSERT_NE(carried, nullptr);
     ASSERT_NE(fresh, nullptr);
     const RECT a = AbsoluteRectOf(carried);
@@ -78,26 +84,28 @@ TEST(LineCarry, LinesStartingInsideAndAfterAnInlineElementTakeTheirOwnHeights) {
   ::Run* p = page.Styled(page.body, TAG_P, u"font-size: 10px", nullptr);
   page.doc.Text(p, u"aaaa ");
   ::Run* span = page.Styled(p, TAG_SPAN, u"font-size: 30px", u"bbbb cccc dddd");
-  page.doc.Text(p, u" eeee ffff");
+  ::Run* tail = page.doc.Text(p, u" eeee ffff");
   page.Layout(60);
   CssPage large;
-  large.Styled(large.body, TAG_P, u"font-size: 30px", u"bbbb");
+  ::Run* largeText = large.Styled(large.body, TAG_P, u"font-size: 30px", u"bbbb")->GetFirstChild();
   large.Layout(60);
   CssPage small;
-  small.Styled(small.body, TAG_P, u"font-size: 10px", u"eeee ffff");
+  ::Run* smallText = small.Styled(small.body, TAG_P, u"font-size: 10px", u"eeee ffff")->GetFirstChild();
   small.Layout(60);
   ViewItem* inside = nullptr;
-  for (ViewItem* item : TextItemsOf(page))
+  for (ViewItem* item : ItemsShowing(page.list, span->GetFirstChild()))
     if (item->start.run == span->GetFirstChild() && item->start.offset > 0 && !inside) inside = item;
   ASSERT_NE(inside, nullptr) << "a line starts inside the span's text";
-  EXPECT_EQ(HeightOf(inside), HeightOf(TextItemsOf(large).front()));
-  EXPECT_EQ(HeightOf(TextItemsOf(page).back()), HeightOf(TextItemsOf(small).front()));
+  EXPECT_EQ(HeightOf(inside), HeightOf(FirstShowing(large.list, largeText)));
+  const std::vector<ViewItem*> after = ItemsShowing(page.list, tail);
+  ASSERT_FALSE(after.empty());
+  EXPECT_EQ(HeightOf(after.back()), HeightOf(FirstShowing(small.list, smallText)));
 }
 
 // The stretch after an item walks on without a line to test clears against;
-// the next line's walk must still stop at an inline element whose clear
-// moves it below a float.
-TEST(LineCarry, AClearedInlineElementAfterALineStillEndsUpBelowTheFloat) {
+// the next line's own walk sees that an inline element's clear moves it: the
+// element starts a line of its own, still beside the float.
+TEST(LineCarry, AClearedInlineElementStartsALineBesideTheFloat) {
   for (bool cleared : {false, true}) {
     CssPage page;
     page.Styled(page.body, TAG_DIV, u"float: left; width: 40px; height: 100px", nullptr);
@@ -106,13 +114,10 @@ TEST(LineCarry, AClearedInlineElementAfterALineStillEndsUpBelowTheFloat) {
     ::Run* span = page.Styled(p, TAG_SPAN, cleared ? u"clear: left" : u"color: red", u"zzzz");
     ASSERT_NO_THROW(page.Layout(200));
     EXPECT_TRUE(page.list.complete);
-    ViewItem* z = ItemShowing(page, span->GetFirstChild());
-    ASSERT_NE(z, nullptr);
-    const RECT zr = AbsoluteRectOf(z);
-    if (cleared)
-      EXPECT_GE(zr.top, 100) << "below the float";
-    else
-      EXPECT_LT(zr.top, 100) << "beside the float";
+    const RECT first = AbsoluteRectOf(FirstShowing(page.list, p->GetFirstChild()));
+    const RECT z = AbsoluteRectOf(FirstShowing(page.list, span->GetFirstChild()));
+    EXPECT_EQ(z.top, cleared ? first.bottom : first.top) << cleared;
+    EXPECT_EQ(first.left, 40) << cleared;
   }
 }
 
@@ -147,10 +152,8 @@ TEST(LineCarry, AnEditedPageOfMixedStylesRelaysOutAsAFreshLayout) {
   CssPage fresh;
   build(fresh, true);
   fresh.Layout(90);
-  std::vector<ViewItem*> got;
-  std::vector<ViewItem*> expected;
-  for (ViewBlock* block : page.list.blocks) got.insert(got.end(), block->items.begin(), block->items.end());
-  for (ViewBlock* block : fresh.list.blocks) expected.insert(expected.end(), block->items.begin(), block->items.end());
+  const std::vector<ViewItem*> got = ItemsOf(page.list);
+  const std::vector<ViewItem*> expected = ItemsOf(fresh.list);
   ASSERT_EQ(got.size(), expected.size());
   for (size_t i = 0; i < got.size(); ++i) {
     const RECT a = AbsoluteRectOf(got[i]);
@@ -177,9 +180,7 @@ TEST(LineCarry, ItemsAreMarkedInsideObjectElementsOnlyWhereTheyAre) {
   };
   const Case cases[] = {{before, 0}, {inner, 1}, {after, 0}, {next, 0}};
   for (const Case& c : cases) {
-    ViewItem* shown = nullptr;
-    for (ViewItem* item : page.Items())
-      if (item->type == kItemText && (item->run == c.run || item->start.run == c.run) && !shown) shown = item;
+    ViewItem* shown = FirstShowing(page.list, c.run);
     ASSERT_NE(shown, nullptr) << "case " << (&c - cases);
     EXPECT_EQ(shown->insideObjectElement, c.inside) << "case " << (&c - cases);
   }
