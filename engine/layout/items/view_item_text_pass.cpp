@@ -86,10 +86,19 @@ TextPass::TextPass(int passKind, ViewItemText* textItem, CDC32* dc, ViewStyleRes
 void TextPass::StyleFor(::Run* run, int offset) {
   ::Run* holder = TextStyleHolder(run, offset);
   if (holder && holder == styleHolder_) return;
+  // Leaving an element goes back to the style it was entered from.
+  if (holder && holder == left_.holder) {
+    if (kind_ == kPassDraw && left_.style.Differs(style_)) Flush();
+    styleHolder_ = left_.holder;
+    style_ = left_.style;
+    m_ = left_.metrics;
+    return;
+  }
   ViewTextStyle s;
   RunPos at;
   at.Set(run, offset);
   if (resolver_ && run && resolver_->GetTextStyleAt(at, &s)) {
+    if (styleHolder_) left_ = {styleHolder_, style_, m_};
     styleHolder_ = holder;
     if (!hasStyle_ || s.Differs(style_)) {
       if (kind_ == kPassDraw) Flush();

@@ -109,6 +109,7 @@ class TextPass {
   };
   std::vector<HeldPiece> held_;
   ::Run* styleHolder_ = nullptr;  // the element style_ is of; null when unknown
+  TextStyleCarry left_;           // the style of the element last left for another
   StyledMetrics startMetrics_;    // the style at the item's start
   ::Run* listStart_ = nullptr;    // the run whose content the item's list shows
   // Layout: the boxes of the last elements met, so that leaving an element
