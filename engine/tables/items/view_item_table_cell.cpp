@@ -19,6 +19,7 @@
 #include "engine/tables/decorators/table_decorator.h"
 #include "engine/tables/items/table_attributes.h"
 #include "engine/tables/items/table_cell_emptiness.h"
+#include "engine/tables/items/table_cell_text_widths.h"
 #include "engine/tables/items/view_item_table.h"
 #include "engine/tables/outlines/outline_collection.h"
 #include "foundation/desktop/html_color.h"
@@ -259,18 +260,32 @@ SIZE ViewItemTableCell::GetContentExtent(int minimum) {
   return SIZE{contentWidth + insets.left + insets.right, contentHeight + insets.top + insets.bottom};
 }
 
+std::optional<int> ViewItemTableCell::WidthFromWords(BlockLayoutContext* ctx, bool wrapping) const {
+  // Only a table being measured itself reads the heights the measuring
+  // layouts give its cells: one laid out for good lays every cell out again
+  // at its column's width.
+  ViewBlockList* lines = Table()->ownerList;
+  if (empty || !lines || lines->mode < 2) return std::nullopt;
+  if (!wrapping) return UnwrappedTextWidth(run, ctx->resolver, ctx->dc, lines);
+  return noWrap ? std::nullopt : NarrowestTextWidth(run, ctx->resolver, ctx->dc, lines);
+}
+
 int ViewItemTableCell::MeasureMinimumWidth(BlockLayoutContext* ctx, bool emptyColumn) {
   ReadEmptinessAndInsets(ctx);
   const int floor = Floor(ctx, emptyColumn);
   GetFixedWidth();
-  LayoutList(ctx, 0, 0, 0);
-  if (empty) {
-    width = insets.left + insets.right;
-    height = EmptyHeight();
+  if (const std::optional<int> words = WidthFromWords(ctx, true)) {
+    width = *words + insets.left + insets.right;
   } else {
-    const SIZE extent = GetContentExtent(floor);
-    width = extent.cx;
-    height = extent.cy;
+    LayoutList(ctx, 0, 0, 0);
+    if (empty) {
+      width = insets.left + insets.right;
+      height = EmptyHeight();
+    } else {
+      const SIZE extent = GetContentExtent(floor);
+      width = extent.cx;
+      height = extent.cy;
+    }
   }
   width = std::max(width, floor);
   minimumWidth = width;
@@ -285,14 +300,18 @@ int ViewItemTableCell::MeasureMaximumWidth(BlockLayoutContext* ctx, bool emptyCo
     return maximumWidth;
   }
   const int floor = Floor(ctx, emptyColumn);
-  LayoutList(ctx, 0, 1, 1);
-  if (empty) {
-    width = insets.left + insets.right;
-    height = EmptyHeight();
+  if (const std::optional<int> words = WidthFromWords(ctx, false)) {
+    width = *words + insets.left + insets.right;
   } else {
-    const SIZE extent = GetContentExtent(floor);
-    width = extent.cx;
-    height = extent.cy;
+    LayoutList(ctx, 0, 1, 1);
+    if (empty) {
+      width = insets.left + insets.right;
+      height = EmptyHeight();
+    } else {
+      const SIZE extent = GetContentExtent(floor);
+      width = extent.cx;
+      height = extent.cy;
+    }
   }
   width = std::max(width, floor);
   maximumWidth = width;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "engine/layout/items/cell_base.h"
 #include "engine/layout/lines/view_block_list.h"
@@ -131,6 +132,10 @@ class ViewItemTableCell : public CellBase {
   void LayoutList(BlockLayoutContext* ctx, int listWidth, int mode, int forceNoWrap);
   // Takes over a layout the cell run's cache kept from an earlier layout.
   void AdoptCachedLayout(NestedLayoutRef* stored);
+  // The narrowest (wrapping) or the unwrapped content width from the cell's
+  // words alone, where they decide it exactly and no layout is needed;
+  // empty otherwise.
+  std::optional<int> WidthFromWords(BlockLayoutContext* ctx, bool wrapping) const;
   int EmptyHeight() const;
   int Floor(BlockLayoutContext* ctx, bool emptyColumn) const;
 
