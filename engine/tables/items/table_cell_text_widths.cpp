@@ -48,19 +48,109 @@ bool IsPlainPhraseTag(int tag) {
   }
 }
 
-// Follows the text pass over the cell's content word by word. Wrapping at
-// width 0, each word, or piece of a word, ends the item it starts and so its
-// line; unwrapped, every word and the blank after it go on one line.
+// The words of one layout as its text pass fits them. Wrapping at width 0,
+// each word, or piece of a word, ends the item it starts and so its line;
+// unwrapped, every word and the blank after it go on one line.
+class WordFitter {
+ public:
+  explicit WordFitter(bool wrapping) : wrapping_(wrapping) {}
+
+  // Settled by the layout alone from here on.
+  bool Failed() const { return failed_; }
+
+  void Text(const TextRun* t, bool nbsp, CDC32* dc, const ViewTextStyle& style, int spaceWidth) {
+    const char16_t* text = t->text;
+    const int to = t->length;
+    int chunk = inWord_ ? 0 : -1;
+    for (int i = 0; i < to && !failed_; ++i) {
+      const char16_t c = text[i];
+      const bool white = !nbsp && IsLayoutWhite(c);
+      if (!inWord_) {
+        if (white) {
+          prevChar_ = c;
+          continue;
+        }
+        inWord_ = true;
+        chunk = i;
+      } else if (white) {
+        Fit(chunk >= 0 ? MeasureStyled(dc, style, text + chunk, i - chunk) : 0, spaceWidth);
+        chunk = -1;
+        prevChar_ = c;
+        continue;
+      }
+      if (chunk < 0) chunk = i;
+      const bool breakHere = wrapping_ && (c > 0x3000 || (c == u'-' && prevChar_ && !IsLayoutWhite(prevChar_)));
+      prevChar_ = c;
+      if (breakHere) {
+        breakAfter_ = true;
+        Fit(MeasureStyled(dc, style, text + chunk, i + 1 - chunk), spaceWidth);
+        chunk = i + 1;
+      }
+    }
+    if (!failed_ && inWord_ && chunk >= 0 && chunk < to) pending_ += MeasureStyled(dc, style, text + chunk, to - chunk);
+  }
+
+  // The walk's end places the word it is in, with the blank after it.
+  void Finish(int spaceWidth) {
+    if (!failed_ && inWord_ && pending_ > 0) Fit(0, spaceWidth);
+  }
+
+  // The widest line, less the blank that ends it; empty when the layout
+  // must settle it.
+  std::optional<int> Widest() const {
+    const int widest = wrapping_ ? widest_ : line_ - lastSpace_;
+    if (failed_ || widest <= 1) return std::nullopt;
+    return widest;
+  }
+
+ private:
+  void Fit(int chunkWidth, int spaceWidth) {
+    pending_ += chunkWidth;
+    if (wrapping_) {
+      // A piece of a pixel or less would share the line with the next.
+      if (pending_ <= 1) {
+        failed_ = true;
+        return;
+      }
+      widest_ = std::max(widest_, pending_);
+      // The next piece starts an item of its own, which has seen no
+      // character.
+      prevChar_ = 0;
+    } else {
+      lastSpace_ = breakAfter_ ? 0 : spaceWidth;
+      line_ += pending_ + lastSpace_;
+    }
+    if (!breakAfter_) inWord_ = false;
+    pending_ = 0;
+    breakAfter_ = false;
+  }
+
+  const bool wrapping_;
+  bool failed_ = false;
+  bool inWord_ = false;
+  bool breakAfter_ = false;
+  char16_t prevChar_ = 0;
+  int pending_ = 0;
+  int widest_ = 0;
+  int line_ = 0;
+  int lastSpace_ = 0;
+};
+
+// Walks the cell's content once for both layouts, as long as it holds only
+// text in plain phrase elements.
 class TextWidthWalk {
  public:
-  TextWidthWalk(Run* cell, ViewStyleResolver* resolver, CDC32* dc, ViewBlockList* lines, bool wrapping)
-      : cell_(cell), resolver_(resolver), dc_(dc), lines_(lines), wrapping_(wrapping) {}
+  TextWidthWalk(Run* cell, ViewStyleResolver* resolver, CDC32* dc, ViewBlockList* lines)
+      : cell_(cell), resolver_(resolver), dc_(dc), lines_(lines) {}
 
   bool Walk(Run* parent) {
     for (Run* run = parent->GetFirstChild(); run; run = run->GetNextSibling()) {
       // A text aligns as the element holding it, which was asked.
       if (run->kind == RUN_TEXT) {
-        if (!Text(run)) return false;
+        if (!StyleAt(run, 0)) return false;
+        const bool nbsp = run->tag == TEXT_ENTITY && run->IsEntity(u"&nbsp;");
+        wrapped_.Text(run->AsText(), nbsp, dc_, style_, spaceWidth_);
+        unwrapped_.Text(run->AsText(), nbsp, dc_, style_, spaceWidth_);
       } else if (run->kind == RUN_ELEMENT && PlainPhrase(run)) {
         if (!StyleAt(run, kOffsetInsideStart) || !Walk(run) || !StyleAt(run, kOffsetAfter)) return false;
       } else {
@@ -70,11 +160,11 @@ class TextWidthWalk {
     return true;
   }
 
-  // The walk's end places the word it is in, with the blank after it.
-  bool Finish() { return !(inWord_ && pending_ > 0) || Fit(0); }
-
-  // The widest line, less the blank that ends it.
-  int Widest() const { return wrapping_ ? widest_ : line_ - lastSpace_; }
+  CellTextWidths Finish() {
+    wrapped_.Finish(spaceWidth_);
+    unwrapped_.Finish(spaceWidth_);
+    return {wrapped_.Widest(), unwrapped_.Widest()};
+  }
 
  private:
   bool PlainPhrase(Run* run) const {
@@ -99,95 +189,24 @@ class TextWidthWalk {
     return true;
   }
 
-  bool Fit(int chunkWidth) {
-    pending_ += chunkWidth;
-    if (wrapping_) {
-      // A piece of a pixel or less would share the line with the next: that
-      // the layout must settle.
-      if (pending_ <= 1) return false;
-      widest_ = std::max(widest_, pending_);
-      // The next piece starts an item of its own, which has seen no
-      // character.
-      prevChar_ = 0;
-    } else {
-      lastSpace_ = breakAfter_ ? 0 : spaceWidth_;
-      line_ += pending_ + lastSpace_;
-    }
-    if (!breakAfter_) inWord_ = false;
-    pending_ = 0;
-    breakAfter_ = false;
-    return true;
-  }
-
-  bool Text(Run* run) {
-    if (!StyleAt(run, 0)) return false;
-    const TextRun* t = run->AsText();
-    const char16_t* text = t->text;
-    const int to = t->length;
-    const bool nbsp = run->tag == TEXT_ENTITY && run->IsEntity(u"&nbsp;");
-    int chunk = inWord_ ? 0 : -1;
-    for (int i = 0; i < to; ++i) {
-      const char16_t c = text[i];
-      const bool white = !nbsp && IsLayoutWhite(c);
-      if (!inWord_) {
-        if (white) {
-          prevChar_ = c;
-          continue;
-        }
-        inWord_ = true;
-        chunk = i;
-      } else if (white) {
-        const int w = chunk >= 0 ? MeasureStyled(dc_, style_, text + chunk, i - chunk) : 0;
-        if (!Fit(w)) return false;
-        chunk = -1;
-        prevChar_ = c;
-        continue;
-      }
-      if (chunk < 0) chunk = i;
-      const bool breakHere = wrapping_ && (c > 0x3000 || (c == u'-' && prevChar_ && !IsLayoutWhite(prevChar_)));
-      prevChar_ = c;
-      if (breakHere) {
-        breakAfter_ = true;
-        if (!Fit(MeasureStyled(dc_, style_, text + chunk, i + 1 - chunk))) return false;
-        chunk = i + 1;
-      }
-    }
-    if (inWord_ && chunk >= 0 && chunk < to) pending_ += MeasureStyled(dc_, style_, text + chunk, to - chunk);
-    return true;
-  }
-
   Run* cell_;
   ViewStyleResolver* resolver_;
   CDC32* dc_;
   ViewBlockList* lines_;
-  const bool wrapping_;
   ViewTextStyle style_;
   int spaceWidth_ = 0;
-  bool inWord_ = false;
-  bool breakAfter_ = false;
-  char16_t prevChar_ = 0;
-  int pending_ = 0;
-  int widest_ = 0;
-  int line_ = 0;
-  int lastSpace_ = 0;
+  WordFitter wrapped_{true};
+  WordFitter unwrapped_{false};
 };
-
-std::optional<int> TextWidth(Run* cell, ViewStyleResolver* resolver, CDC32* dc, ViewBlockList* lines, bool wrapping) {
-  if (!cell || !resolver || !dc || !lines || lines->GetAlignment(cell) != kAlignLeft) return std::nullopt;
-  // A first-line indent or a width of the cell's own box reaches past the
-  // words.
-  if (resolver->GetTextIndent(cell, 1) != 0 || resolver->GetCssSize(cell, false).given) return std::nullopt;
-  TextWidthWalk walk(cell, resolver, dc, lines, wrapping);
-  if (!walk.Walk(cell) || !walk.Finish() || walk.Widest() <= 1) return std::nullopt;
-  return walk.Widest();
-}
 
 }  // namespace
 
-std::optional<int> NarrowestTextWidth(Run* cell, ViewStyleResolver* resolver, CDC32* dc, ViewBlockList* lines) {
-  return TextWidth(cell, resolver, dc, lines, true);
-}
-
-std::optional<int> UnwrappedTextWidth(Run* cell, ViewStyleResolver* resolver, CDC32* dc, ViewBlockList* lines) {
-  return TextWidth(cell, resolver, dc, lines, false);
+CellTextWidths MeasureCellText(Run* cell, ViewStyleResolver* resolver, CDC32* dc, ViewBlockList* lines) {
+  if (!cell || !resolver || !dc || !lines || lines->GetAlignment(cell) != kAlignLeft) return {};
+  // A first-line indent or a width of the cell's own box reaches past the
+  // words.
+  if (resolver->GetTextIndent(cell, 1) != 0 || resolver->GetCssSize(cell, false).given) return {};
+  TextWidthWalk walk(cell, resolver, dc, lines);
+  if (!walk.Walk(cell)) return {};
+  return walk.Finish();
 }

@@ -11,13 +11,17 @@ class Run;
 class ViewBlockList;
 class ViewStyleResolver;
 
-// The widest line the cell's content makes wrapped at width 0: a word, or a
-// piece of one broken after a hyphen or a wide character. Empty when the
+struct CellTextWidths {
+  // The widest line the content makes wrapped at width 0: a word, or a
+  // piece of one broken after a hyphen or a wide character.
+  std::optional<int> narrowest;
+  // The one line it makes unwrapped: its words with the blanks between.
+  std::optional<int> unwrapped;
+};
+
+// Either width is empty where the layout must settle it: both when the
 // content holds anything that could make the layout differ (boxes, objects,
 // breaks, preformatted or unbroken text, inline edges, lines not aligned
-// left...): the cell must then be laid out. lines is the list the cell's
-// table lays out in, which answers the alignment of lines.
-std::optional<int> NarrowestTextWidth(Run* cell, ViewStyleResolver* resolver, CDC32* dc, ViewBlockList* lines);
-// The width of the one line the same content makes unwrapped: its words
-// with the blanks between them. Empty as above.
-std::optional<int> UnwrappedTextWidth(Run* cell, ViewStyleResolver* resolver, CDC32* dc, ViewBlockList* lines);
+// left...). lines is the list the cell's table lays out in, which answers
+// the alignment of lines.
+CellTextWidths MeasureCellText(Run* cell, ViewStyleResolver* resolver, CDC32* dc, ViewBlockList* lines);

@@ -260,14 +260,18 @@ SIZE ViewItemTableCell::GetContentExtent(int minimum) {
   return SIZE{contentWidth + insets.left + insets.right, contentHeight + insets.top + insets.bottom};
 }
 
-std::optional<int> ViewItemTableCell::WidthFromWords(BlockLayoutContext* ctx, bool wrapping) const {
+std::optional<int> ViewItemTableCell::WidthFromWords(BlockLayoutContext* ctx, bool wrapping) {
   // Only a table being measured itself reads the heights the measuring
   // layouts give its cells: one laid out for good lays every cell out again
   // at its column's width.
   ViewBlockList* lines = Table()->ownerList;
   if (empty || !lines || lines->mode < 2) return std::nullopt;
-  if (!wrapping) return UnwrappedTextWidth(run, ctx->resolver, ctx->dc, lines);
-  return noWrap ? std::nullopt : NarrowestTextWidth(run, ctx->resolver, ctx->dc, lines);
+  if (!wrapping && unwrappedFromWords_ != kWordsUnread)
+    return unwrappedFromWords_ >= 0 ? std::optional<int>(unwrappedFromWords_) : std::nullopt;
+  const CellTextWidths words = MeasureCellText(run, ctx->resolver, ctx->dc, lines);
+  unwrappedFromWords_ = words.unwrapped.value_or(kWordsUndecided);
+  if (!wrapping) return words.unwrapped;
+  return noWrap ? std::nullopt : words.narrowest;
 }
 
 int ViewItemTableCell::MeasureMinimumWidth(BlockLayoutContext* ctx, bool emptyColumn) {

@@ -135,7 +135,7 @@ class ViewItemTableCell : public CellBase {
   // The narrowest (wrapping) or the unwrapped content width from the cell's
   // words alone, where they decide it exactly and no layout is needed;
   // empty otherwise.
-  std::optional<int> WidthFromWords(BlockLayoutContext* ctx, bool wrapping) const;
+  std::optional<int> WidthFromWords(BlockLayoutContext* ctx, bool wrapping);
   int EmptyHeight() const;
   int Floor(BlockLayoutContext* ctx, bool emptyColumn) const;
 
@@ -144,4 +144,9 @@ class ViewItemTableCell : public CellBase {
   // Made on first use: a cell that takes over a kept layout makes none.
   mutable NestedLayoutRef* nested_ = nullptr;
   ReadKey readFor_;
+  // The unwrapped width the minimum pass found in the words, for the
+  // maximum pass of the same layout.
+  static constexpr int kWordsUnread = -2;
+  static constexpr int kWordsUndecided = -1;
+  int unwrappedFromWords_ = kWordsUnread;
 };
