@@ -19,7 +19,6 @@
 #include "engine/tables/decorators/table_decorator.h"
 #include "engine/tables/items/table_attributes.h"
 #include "engine/tables/items/table_cell_emptiness.h"
-#include "engine/tables/items/table_cell_text_widths.h"
 #include "engine/tables/items/view_item_table.h"
 #include "engine/tables/outlines/outline_collection.h"
 #include "foundation/desktop/html_color.h"
@@ -260,26 +259,22 @@ SIZE ViewItemTableCell::GetContentExtent(int minimum) {
   return SIZE{contentWidth + insets.left + insets.right, contentHeight + insets.top + insets.bottom};
 }
 
-std::optional<int> ViewItemTableCell::WidthFromWords(BlockLayoutContext* ctx, bool wrapping) {
+CellTextWidths ViewItemTableCell::WordWidths(BlockLayoutContext* ctx) const {
   // Only a table being measured itself reads the heights the measuring
   // layouts give its cells: one laid out for good lays every cell out again
   // at its column's width.
   ViewBlockList* lines = Table()->ownerList;
-  if (empty || !lines || lines->mode < 2) return std::nullopt;
-  if (!wrapping && unwrappedFromWords_ != kWordsUnread)
-    return unwrappedFromWords_ >= 0 ? std::optional<int>(unwrappedFromWords_) : std::nullopt;
-  const CellTextWidths words = MeasureCellText(run, ctx->resolver, ctx->dc, lines);
-  unwrappedFromWords_ = words.unwrapped.value_or(kWordsUndecided);
-  if (!wrapping) return words.unwrapped;
-  return noWrap ? std::nullopt : words.narrowest;
+  if (empty || !lines || lines->mode < 2) return {};
+  return MeasureCellText(run, ctx->resolver, ctx->dc, lines);
 }
 
 int ViewItemTableCell::MeasureMinimumWidth(BlockLayoutContext* ctx, bool emptyColumn) {
   ReadEmptinessAndInsets(ctx);
   const int floor = Floor(ctx, emptyColumn);
   GetFixedWidth();
-  if (const std::optional<int> words = WidthFromWords(ctx, true)) {
-    width = *words + insets.left + insets.right;
+  const CellTextWidths words = WordWidths(ctx);
+  if (words.narrowest && !noWrap) {
+    width = *words.narrowest + insets.left + insets.right;
   } else {
     LayoutList(ctx, 0, 0, 0);
     if (empty) {
@@ -293,6 +288,11 @@ int ViewItemTableCell::MeasureMinimumWidth(BlockLayoutContext* ctx, bool emptyCo
   }
   width = std::max(width, floor);
   minimumWidth = width;
+  // The maximum pass, which reads the run's cache first, would read the same
+  // words: their line waits there for it.
+  if (words.unwrapped && fixedWidth < 1)
+    if (int* cached = CachedMeasure(run, kCachedMaximum, Table()->ExpandedTables()))
+      *cached = std::max<int>(*words.unwrapped + insets.left + insets.right, floor);
   return minimumWidth;
 }
 
@@ -304,7 +304,7 @@ int ViewItemTableCell::MeasureMaximumWidth(BlockLayoutContext* ctx, bool emptyCo
     return maximumWidth;
   }
   const int floor = Floor(ctx, emptyColumn);
-  if (const std::optional<int> words = WidthFromWords(ctx, false)) {
+  if (const std::optional<int> words = WordWidths(ctx).unwrapped) {
     width = *words + insets.left + insets.right;
   } else {
     LayoutList(ctx, 0, 1, 1);

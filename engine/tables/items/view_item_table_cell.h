@@ -6,11 +6,11 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 
 #include "engine/layout/items/cell_base.h"
 #include "engine/layout/lines/view_block_list.h"
 #include "engine/tables/items/table_attributes.h"
+#include "engine/tables/items/table_cell_text_widths.h"
 #include "platform/base/system/windef.h"
 
 class CDC32;
@@ -132,10 +132,9 @@ class ViewItemTableCell : public CellBase {
   void LayoutList(BlockLayoutContext* ctx, int listWidth, int mode, int forceNoWrap);
   // Takes over a layout the cell run's cache kept from an earlier layout.
   void AdoptCachedLayout(NestedLayoutRef* stored);
-  // The narrowest (wrapping) or the unwrapped content width from the cell's
-  // words alone, where they decide it exactly and no layout is needed;
-  // empty otherwise.
-  std::optional<int> WidthFromWords(BlockLayoutContext* ctx, bool wrapping);
+  // The narrowest and the unwrapped content width from the cell's words
+  // alone, where they decide them exactly and no layout is needed.
+  CellTextWidths WordWidths(BlockLayoutContext* ctx) const;
   int EmptyHeight() const;
   int Floor(BlockLayoutContext* ctx, bool emptyColumn) const;
 
@@ -144,9 +143,4 @@ class ViewItemTableCell : public CellBase {
   // Made on first use: a cell that takes over a kept layout makes none.
   mutable NestedLayoutRef* nested_ = nullptr;
   ReadKey readFor_;
-  // The unwrapped width the minimum pass found in the words, for the
-  // maximum pass of the same layout.
-  static constexpr int kWordsUnread = -2;
-  static constexpr int kWordsUndecided = -1;
-  int unwrappedFromWords_ = kWordsUnread;
 };
