@@ -21,13 +21,17 @@ class CellWidthsFromWords : public TableTestPage {
     bool fromWords = false;
   };
 
-  void LayStyled(const std::string& body, int mode) {
+  void LayStyled(const std::string& body, int mode, int width = 600) {
     list_.reset();
     Open(body);
     doc_->ReEvaluateAllLayerTags();
     styles_ = std::make_unique<PageStyleResolver>(&doc_->GetStyleLookupTable(), TestFonts(), 0, 0xFFFFFF, 0xCC0000);
+    RelayStyled(mode, width);
+  }
+  // Lays the same page out again, with what the runs kept of the last layout.
+  void RelayStyled(int mode, int width) {
     LayoutParams p;
-    p.width = 600;
+    p.width = width;
     p.viewHeight = 300;
     p.resolver = styles_.get();
     p.start.Set(doc_->GetBodyRun(), kOffsetBefore);
@@ -118,6 +122,26 @@ TEST_F(CellWidthsFromWords, AnythingButPlainTextIsLaidOut) {
       {"<td>trailing- hyphen</td>", false},
   };
   for (const Case& c : cases) ExpectLaidOutWidths(c);
+}
+
+// A table too narrow for its cells' minimums asks no maximums: the
+// minimum pass keeps the unwrapped line of the words for the wider layout
+// that does.
+TEST_F(CellWidthsFromWords, AWiderLayoutAfterANarrowOneTakesTheMaximumsTheLayoutGives) {
+  const char* cells[] = {
+      "<td>alpha beta gamma</td>",
+      "<td style=\"padding: 0 9px\">padded words</td>",
+      "<td>&nbsp;</td>",
+  };
+  for (const char* cell : cells) {
+    const Widths laidOut = Measure(cell, 1);
+    LayStyled(std::string("<table><tr>") + cell + "</tr></table>", 3, 8);
+    ASSERT_GE(Table()->minimumGridWidth, 8) << cell;
+    EXPECT_EQ(Table()->GetCell(0, 0)->maximumWidth, -1) << cell << ": no maximum pass";
+    RelayStyled(3, 600);
+    EXPECT_EQ(Table()->GetCell(0, 0)->minimumWidth, laidOut.minimum) << cell;
+    EXPECT_EQ(Table()->GetCell(0, 0)->maximumWidth, laidOut.maximum) << cell;
+  }
 }
 
 TEST_F(CellWidthsFromWords, ExpandedTablesWidenTheWordsByTheirInsets) {
