@@ -259,21 +259,40 @@ SIZE ViewItemTableCell::GetContentExtent(int minimum) {
   return SIZE{contentWidth + insets.left + insets.right, contentHeight + insets.top + insets.bottom};
 }
 
+CellTextWidths ViewItemTableCell::WordWidths(BlockLayoutContext* ctx) const {
+  // Only a table being measured itself reads the heights the measuring
+  // layouts give its cells: one laid out for good lays every cell out again
+  // at its column's width.
+  ViewBlockList* lines = Table()->ownerList;
+  if (empty || !lines || lines->mode < 2) return {};
+  return MeasureCellText(run, ctx->resolver, ctx->dc, lines);
+}
+
 int ViewItemTableCell::MeasureMinimumWidth(BlockLayoutContext* ctx, bool emptyColumn) {
   ReadEmptinessAndInsets(ctx);
   const int floor = Floor(ctx, emptyColumn);
   GetFixedWidth();
-  LayoutList(ctx, 0, 0, 0);
-  if (empty) {
-    width = insets.left + insets.right;
-    height = EmptyHeight();
+  const CellTextWidths words = WordWidths(ctx);
+  if (words.narrowest && !noWrap) {
+    width = *words.narrowest + insets.left + insets.right;
   } else {
-    const SIZE extent = GetContentExtent(floor);
-    width = extent.cx;
-    height = extent.cy;
+    LayoutList(ctx, 0, 0, 0);
+    if (empty) {
+      width = insets.left + insets.right;
+      height = EmptyHeight();
+    } else {
+      const SIZE extent = GetContentExtent(floor);
+      width = extent.cx;
+      height = extent.cy;
+    }
   }
   width = std::max(width, floor);
   minimumWidth = width;
+  // The maximum pass, which reads the run's cache first, would read the same
+  // words: their line waits there for it.
+  if (words.unwrapped && fixedWidth < 1)
+    if (int* cached = CachedMeasure(run, kCachedMaximum, Table()->ExpandedTables()))
+      *cached = std::max<int>(*words.unwrapped + insets.left + insets.right, floor);
   return minimumWidth;
 }
 
@@ -285,14 +304,18 @@ int ViewItemTableCell::MeasureMaximumWidth(BlockLayoutContext* ctx, bool emptyCo
     return maximumWidth;
   }
   const int floor = Floor(ctx, emptyColumn);
-  LayoutList(ctx, 0, 1, 1);
-  if (empty) {
-    width = insets.left + insets.right;
-    height = EmptyHeight();
+  if (const std::optional<int> words = WordWidths(ctx).unwrapped) {
+    width = *words + insets.left + insets.right;
   } else {
-    const SIZE extent = GetContentExtent(floor);
-    width = extent.cx;
-    height = extent.cy;
+    LayoutList(ctx, 0, 1, 1);
+    if (empty) {
+      width = insets.left + insets.right;
+      height = EmptyHeight();
+    } else {
+      const SIZE extent = GetContentExtent(floor);
+      width = extent.cx;
+      height = extent.cy;
+    }
   }
   width = std::max(width, floor);
   maximumWidth = width;

@@ -10,6 +10,7 @@
 #include "engine/layout/items/cell_base.h"
 #include "engine/layout/lines/view_block_list.h"
 #include "engine/tables/items/table_attributes.h"
+#include "engine/tables/items/table_cell_text_widths.h"
 #include "platform/base/system/windef.h"
 
 class CDC32;
@@ -131,6 +132,9 @@ class ViewItemTableCell : public CellBase {
   void LayoutList(BlockLayoutContext* ctx, int listWidth, int mode, int forceNoWrap);
   // Takes over a layout the cell run's cache kept from an earlier layout.
   void AdoptCachedLayout(NestedLayoutRef* stored);
+  // The narrowest and the unwrapped content width from the cell's words
+  // alone, where they decide them exactly and no layout is needed.
+  CellTextWidths WordWidths(BlockLayoutContext* ctx) const;
   int EmptyHeight() const;
   int Floor(BlockLayoutContext* ctx, bool emptyColumn) const;
 

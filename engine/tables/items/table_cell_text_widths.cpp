@@ -1,0 +1,212 @@
+#include "engine/tables/items/table_cell_text_widths.h"
+
+#include <algorithm>
+
+#include "engine/layout/items/view_item_text_inline_box.h"
+#include "engine/layout/lines/creator_run_scanner.h"
+#include "engine/layout/lines/styled_text.h"
+#include "engine/layout/lines/view_block_list.h"
+#include "engine/layout/styles/display_class.h"
+#include "engine/layout/styles/layout_role.h"
+#include "engine/layout/styles/view_style_resolver.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/positions/run_pos.h"
+#include "engine/model/runs/run.h"
+#include "engine/model/tag_rules/third_party_tag_lookup.h"
+
+namespace {
+
+constexpr int kAlignLeft = 1;
+
+// Phrase elements that make no item and no line of their own.
+bool IsPlainPhraseTag(int tag) {
+  switch (tag) {
+    case TAG_A:
+    case TAG_ABBR:
+    case TAG_ACRONYM:
+    case TAG_B:
+    case TAG_BIG:
+    case TAG_CITE:
+    case TAG_CODE:
+    case TAG_DFN:
+    case TAG_EM:
+    case TAG_I:
+    case TAG_KBD:
+    case TAG_S:
+    case TAG_SAMP:
+    case TAG_SMALL:
+    case TAG_SPAN:
+    case TAG_STRIKE:
+    case TAG_STRONG:
+    case TAG_SUB:
+    case TAG_SUP:
+    case TAG_TT:
+    case TAG_U:
+    case TAG_VAR: return true;
+    default: return false;
+  }
+}
+
+// The words of one layout as its text pass fits them. Wrapping at width 0,
+// each word, or piece of a word, ends the item it starts and so its line;
+// unwrapped, every word and the blank after it go on one line.
+class WordFitter {
+ public:
+  explicit WordFitter(bool wrapping) : wrapping_(wrapping) {}
+
+  // Settled by the layout alone from here on.
+  bool Failed() const { return failed_; }
+
+  void Text(const TextRun* t, bool nbsp, CDC32* dc, const ViewTextStyle& style, int spaceWidth) {
+    const char16_t* text = t->text;
+    const int to = t->length;
+    int chunk = inWord_ ? 0 : -1;
+    for (int i = 0; i < to && !failed_; ++i) {
+      const char16_t c = text[i];
+      const bool white = !nbsp && IsLayoutWhite(c);
+      if (!inWord_) {
+        if (white) {
+          prevChar_ = c;
+          continue;
+        }
+        inWord_ = true;
+        chunk = i;
+      } else if (white) {
+        Fit(chunk >= 0 ? MeasureStyled(dc, style, text + chunk, i - chunk) : 0, spaceWidth);
+        chunk = -1;
+        prevChar_ = c;
+        continue;
+      }
+      if (chunk < 0) chunk = i;
+      const bool breakHere = wrapping_ && (c > 0x3000 || (c == u'-' && prevChar_ && !IsLayoutWhite(prevChar_)));
+      prevChar_ = c;
+      if (breakHere) {
+        breakAfter_ = true;
+        Fit(MeasureStyled(dc, style, text + chunk, i + 1 - chunk), spaceWidth);
+        chunk = i + 1;
+      }
+    }
+    if (!failed_ && inWord_ && chunk >= 0 && chunk < to) pending_ += MeasureStyled(dc, style, text + chunk, to - chunk);
+  }
+
+  // The walk's end places the word it is in, with the blank after it.
+  void Finish(int spaceWidth) {
+    if (!failed_ && inWord_ && pending_ > 0) Fit(0, spaceWidth);
+  }
+
+  // The widest line, less the blank that ends it; empty when the layout
+  // must settle it.
+  std::optional<int> Widest() const {
+    const int widest = wrapping_ ? widest_ : line_ - lastSpace_;
+    if (failed_ || widest <= 1) return std::nullopt;
+    return widest;
+  }
+
+ private:
+  void Fit(int chunkWidth, int spaceWidth) {
+    pending_ += chunkWidth;
+    if (wrapping_) {
+      // A piece of a pixel or less would share the line with the next.
+      if (pending_ <= 1) {
+        failed_ = true;
+        return;
+      }
+      widest_ = std::max(widest_, pending_);
+      // The next piece starts an item of its own, which has seen no
+      // character.
+      prevChar_ = 0;
+    } else {
+      lastSpace_ = breakAfter_ ? 0 : spaceWidth;
+      line_ += pending_ + lastSpace_;
+    }
+    if (!breakAfter_) inWord_ = false;
+    pending_ = 0;
+    breakAfter_ = false;
+  }
+
+  const bool wrapping_;
+  bool failed_ = false;
+  bool inWord_ = false;
+  bool breakAfter_ = false;
+  char16_t prevChar_ = 0;
+  int pending_ = 0;
+  int widest_ = 0;
+  int line_ = 0;
+  int lastSpace_ = 0;
+};
+
+// Walks the cell's content once for both layouts, as long as it holds only
+// text in plain phrase elements.
+class TextWidthWalk {
+ public:
+  TextWidthWalk(Run* cell, ViewStyleResolver* resolver, CDC32* dc, ViewBlockList* lines)
+      : cell_(cell), resolver_(resolver), dc_(dc), lines_(lines) {}
+
+  bool Walk(Run* parent) {
+    for (Run* run = parent->GetFirstChild(); run; run = run->GetNextSibling()) {
+      // A text aligns as the element holding it, which was asked.
+      if (run->kind == RUN_TEXT) {
+        if (!StyleAt(run, 0)) return false;
+        const bool nbsp = run->tag == TEXT_ENTITY && run->IsEntity(u"&nbsp;");
+        wrapped_.Text(run->AsText(), nbsp, dc_, style_, spaceWidth_);
+        unwrapped_.Text(run->AsText(), nbsp, dc_, style_, spaceWidth_);
+      } else if (run->kind == RUN_ELEMENT && PlainPhrase(run)) {
+        if (!StyleAt(run, kOffsetInsideStart) || !Walk(run) || !StyleAt(run, kOffsetAfter)) return false;
+      } else {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  CellTextWidths Finish() {
+    wrapped_.Finish(spaceWidth_);
+    unwrapped_.Finish(spaceWidth_);
+    return {wrapped_.Widest(), unwrapped_.Widest()};
+  }
+
+ private:
+  bool PlainPhrase(Run* run) const {
+    if (FindThirdPartyTagSpec(run->tag) || !IsPlainPhraseTag(run->tag)) return false;
+    // Only a line aligned left ends where its last word does.
+    if (lines_->GetAlignment(run) != kAlignLeft) return false;
+    if (run->tag == TAG_A && run->GetAttribute(ATTR_NAME, nullptr, false)) return false;
+    if (IsAbsoluteLayer(run) || IsRelativeLayer(run) || RunIsFloatBox(run, resolver_)) return false;
+    if (resolver_->GetDisplayClass(run) == kDisplayNone || resolver_->GetClear(run)) return false;
+    if (resolver_->GetLayoutRole(run, 1, cell_, 0) != kRoleInlineFlow ||
+        resolver_->GetLayoutRole(run, 0, cell_, 0) != kRoleInlineFlow)
+      return false;
+    BoxMetrics edges;
+    return !InlineBoxWidths(run, resolver_, 1, &edges);
+  }
+
+  bool StyleAt(Run* run, int offset) {
+    RunPos at;
+    at.Set(run, offset);
+    if (!resolver_->GetTextStyleAt(at, &style_) || IsPreformatted(style_) || IsNoWrap(style_)) return false;
+    spaceWidth_ = SelectStyle(dc_, style_).spaceWidth;
+    return true;
+  }
+
+  Run* cell_;
+  ViewStyleResolver* resolver_;
+  CDC32* dc_;
+  ViewBlockList* lines_;
+  ViewTextStyle style_;
+  int spaceWidth_ = 0;
+  WordFitter wrapped_{true};
+  WordFitter unwrapped_{false};
+};
+
+}  // namespace
+
+CellTextWidths MeasureCellText(Run* cell, ViewStyleResolver* resolver, CDC32* dc, ViewBlockList* lines) {
+  if (!cell || !resolver || !dc || !lines || lines->GetAlignment(cell) != kAlignLeft) return {};
+  // A first-line indent or a width of the cell's own box reaches past the
+  // words.
+  if (resolver->GetTextIndent(cell, 1) != 0 || resolver->GetCssSize(cell, false).given) return {};
+  TextWidthWalk walk(cell, resolver, dc, lines);
+  if (!walk.Walk(cell)) return {};
+  return walk.Finish();
+}

@@ -1,0 +1,27 @@
+// The narrowest and the unwrapped width of a cell that holds nothing but
+// text in plain phrase elements, worked out from its words: laid out at
+// width 0 such a cell makes a line of its own for each word, which is costly
+// to make and tells no more than the widest word.
+#pragma once
+
+#include <optional>
+
+class CDC32;
+class Run;
+class ViewBlockList;
+class ViewStyleResolver;
+
+struct CellTextWidths {
+  // The widest line the content makes wrapped at width 0: a word, or a
+  // piece of one broken after a hyphen or a wide character.
+  std::optional<int> narrowest;
+  // The one line it makes unwrapped: its words with the blanks between.
+  std::optional<int> unwrapped;
+};
+
+// Either width is empty where the layout must settle it: both when the
+// content holds anything that could make the layout differ (boxes, objects,
+// breaks, preformatted or unbroken text, inline edges, lines not aligned
+// left...). lines is the list the cell's table lays out in, which answers
+// the alignment of lines.
+CellTextWidths MeasureCellText(Run* cell, ViewStyleResolver* resolver, CDC32* dc, ViewBlockList* lines);

@@ -1,0 +1,152 @@
+#include "engine/tables/items/table_cell_text_widths.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/tables/items/table_test_page.h"
+
+namespace {
+
+// A table in a list that is itself measured (mode 1) has its cells measured
+// by laying them out at width 0 and unwrapped; one laid out for good
+// (mode 3) takes the widths of plain text cells from their words. Both must
+// give every cell the same widths. The page's STYLE attributes apply.
+class CellWidthsFromWords : public TableTestPage {
+ protected:
+  struct Widths {
+    int minimum = -1;
+    int maximum = -1;
+    bool fromWords = false;
+  };
+
+  void LayStyled(const std::string& body, int mode, int width = 600) {
+    list_.reset();
+    Open(body);
+    doc_->ReEvaluateAllLayerTags();
+    styles_ = std::make_unique<PageStyleResolver>(&doc_->GetStyleLookupTable(), TestFonts(), 0, 0xFFFFFF, 0xCC0000);
+    RelayStyled(mode, width);
+  }
+  // Lays the same page out again, with what the runs kept of the last layout.
+  void RelayStyled(int mode, int width) {
+    LayoutParams p;
+    p.width = width;
+    p.viewHeight = 300;
+    p.resolver = styles_.get();
+    p.start.Set(doc_->GetBodyRun(), kOffsetBefore);
+    p.end.Set(doc_->GetBodyRun(), kOffsetAfter);
+    p.mode = mode;
+    p.view = &view_;
+    list_ = std::make_unique<ViewBlockList>(POINT{0, 0});
+    list_->SetBlockLayouter(&layouter_);
+    list_->SetLayoutParams(p);
+    list_->LayoutAll(&dc_.dc);
+  }
+
+  Widths Measure(const std::string& cell, int mode) {
+    LayStyled("<table><tr>" + cell + "</tr></table>", mode);
+    Widths w;
+    ViewItemTable* table = Table();
+    ViewItemTableCell* first = table ? table->GetCell(0, 0) : nullptr;
+    if (!first) {
+      ADD_FAILURE() << "no cell in " << cell;
+      return w;
+    }
+    w.minimum = first->minimumWidth;
+    w.maximum = first->maximumWidth;
+    const CellTextWidths words = MeasureCellText(first->run, styles_.get(), &dc_.dc, list_.get());
+    w.fromWords = words.narrowest.has_value() && words.unwrapped.has_value();
+    return w;
+  }
+
+  void TearDown() override {
+    TableTestPage::TearDown();
+    styles_.reset();
+  }
+
+  std::unique_ptr<PageStyleResolver> styles_;
+
+  struct Case {
+    const char* cell;
+    bool fromWords;
+  };
+
+  void ExpectLaidOutWidths(const Case& c) {
+    const Widths laidOut = Measure(c.cell, 1);
+    const Widths taken = Measure(c.cell, 3);
+    EXPECT_EQ(taken.fromWords, c.fromWords) << c.cell;
+    EXPECT_EQ(taken.minimum, laidOut.minimum) << c.cell;
+    EXPECT_EQ(taken.maximum, laidOut.maximum) << c.cell;
+    EXPECT_GT(taken.minimum, 0) << c.cell;
+  }
+};
+
+TEST_F(CellWidthsFromWords, WordsGiveTheWidthsTheLayoutGives) {
+  const Case cases[] = {
+      {"<td>alpha beta gamma</td>", true},
+      {"<td>   blanks   around   words   </td>", true},
+      {"<td>short <span style=\"font-size: 32px\">wide</span> words</td>", true},
+      {"<td>ab<b>cd</b><span style=\"font-size: 20px\">ef</span> g</td>", true},
+      {"<td><tt>mono </tt>tail <i>end</i></td>", true},
+      {"<td>well-known self-evident -y a--b</td>", true},
+      {"<td>ab\u4e00\u4e01cd wide</td>", true},
+      {"<td>one&nbsp;two three</td>", true},
+      {"<td><a href=\"#x\">link text</a> and <code>code_word</code></td>", true},
+      {"<td style=\"padding: 7px 3px 2px 11px; border: 4px solid\">inset words</td>", true},
+      {"<td width=\"30\">fixed but wider words</td>", true},
+      {"<td>words</td><td>in two cells</td>", true},
+  };
+  for (const Case& c : cases) ExpectLaidOutWidths(c);
+}
+
+TEST_F(CellWidthsFromWords, AnythingButPlainTextIsLaidOut) {
+  const Case cases[] = {
+      {"<td>a <table><tr><td>nested table words</td></tr></table></td>", false},
+      {"<td>a <nobr>no wrap here</nobr> b</td>", false},
+      {"<td>a <img src=\"x.png\" width=\"77\" height=\"5\"> b</td>", false},
+      {"<td>a <span style=\"border: 2px solid; padding: 0 5px\">boxed</span> b</td>", false},
+      {"<td>a <span style=\"margin-left: 13px\">moved</span> b</td>", false},
+      {"<td align=\"center\">centred words</td>", false},
+      {"<td>left <span style=\"text-align: right\">words</span></td>", false},
+      {"<td style=\"text-indent: 30px\">indented words</td>", false},
+      {"<td style=\"width: 90px\">sized box</td>", false},
+      {"<td>one<br>two</td>", false},
+      {"<td><p>paragraph words</p></td>", false},
+      {"<td><pre>pre  text</pre></td>", false},
+      {"<td>a <a name=\"n\">named</a> b</td>", false},
+      {"<td>a <span style=\"display: none\">hidden</span> b</td>", false},
+      {"<td>a <span style=\"float: left\">floated</span> b</td>", false},
+      {"<td>a <span style=\"position: relative\">moved</span> b</td>", false},
+      {"<td>a <!-- note --> b</td>", false},
+      {"<td>trailing- hyphen</td>", false},
+  };
+  for (const Case& c : cases) ExpectLaidOutWidths(c);
+}
+
+// A table too narrow for its cells' minimums asks no maximums: the
+// minimum pass keeps the unwrapped line of the words for the wider layout
+// that does.
+TEST_F(CellWidthsFromWords, AWiderLayoutAfterANarrowOneTakesTheMaximumsTheLayoutGives) {
+  const char* cells[] = {
+      "<td>alpha beta gamma</td>",
+      "<td style=\"padding: 0 9px\">padded words</td>",
+      "<td>&nbsp;</td>",
+  };
+  for (const char* cell : cells) {
+    const Widths laidOut = Measure(cell, 1);
+    LayStyled(std::string("<table><tr>") + cell + "</tr></table>", 3, 8);
+    ASSERT_GE(Table()->minimumGridWidth, 8) << cell;
+    EXPECT_EQ(Table()->GetCell(0, 0)->maximumWidth, -1) << cell << ": no maximum pass";
+    RelayStyled(3, 600);
+    EXPECT_EQ(Table()->GetCell(0, 0)->minimumWidth, laidOut.minimum) << cell;
+    EXPECT_EQ(Table()->GetCell(0, 0)->maximumWidth, laidOut.maximum) << cell;
+  }
+}
+
+TEST_F(CellWidthsFromWords, ExpandedTablesWidenTheWordsByTheirInsets) {
+  view_.expandedTables = true;
+  ExpectLaidOutWidths({"<td>expanded table words</td>", true});
+}
+
+}  // namespace
