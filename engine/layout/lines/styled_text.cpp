@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <tuple>
@@ -33,11 +34,12 @@ class StyleFonts {
     StyledMetrics metrics;
   };
   const Entry& For(CDC32* dc, const ViewTextStyle& s) {
-    // Consecutive words nearly always share their style, and a line's
-    // items take turns among a few (a link inside plain text, a list's
-    // marker): the styles asked last are answered before the map.
+    // A line's items take turns among a few fonts (a link's, a list
+    // marker's): the fonts asked last are answered before the map, by the
+    // fields that choose them alone.
+    const FontFields fields = FontFields::Of(s);
     for (size_t i = 0; i < recentCount_; ++i) {
-      if (!s.Equals(recent_[i].style)) continue;
+      if (!(fields == recent_[i].fields)) continue;
       std::rotate(recent_.begin(), recent_.begin() + static_cast<std::ptrdiff_t>(i),
                   recent_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
       return *recent_[0].entry;
@@ -46,11 +48,24 @@ class StyleFonts {
     if (recentCount_ < recent_.size()) ++recentCount_;
     std::rotate(recent_.begin(), recent_.begin() + static_cast<std::ptrdiff_t>(recentCount_) - 1,
                 recent_.begin() + static_cast<std::ptrdiff_t>(recentCount_));
-    recent_[0] = Recent{s, &entry};
+    recent_[0] = Recent{fields, &entry};
     return entry;
   }
 
  private:
+  // What Find's key is made of, the face by its address: one address is
+  // one face, and a face at another address merely goes to the map.
+  struct FontFields {
+    const char16_t* face;
+    double pointSize;
+    int bold, italic, underline, strikeOut, scriptShift;
+    BYTE charset;
+    static FontFields Of(const ViewTextStyle& s) {
+      return {s.faceName, s.pointSize, s.bold, s.italic, s.underline, s.strikeOut, s.scriptShift, s.charset};
+    }
+    bool operator==(const FontFields&) const = default;
+  };
+
   const Entry& Find(CDC32* dc, const ViewTextStyle& s) {
     const std::u16string face = s.faceName && s.faceName != reinterpret_cast<const char16_t*>(-1) ? s.faceName : u"";
     // Only kind 1 underlines the font: the composition kind (2) gets a line
@@ -91,7 +106,7 @@ class StyleFonts {
 
   using Key = std::tuple<std::u16string, double, bool, bool, bool, bool, int, int>;
   struct Recent {
-    ViewTextStyle style;
+    FontFields fields;
     const Entry* entry = nullptr;  // map nodes stay where they are
   };
   std::map<Key, Entry> fonts_;
@@ -115,9 +130,26 @@ const char16_t* Transformed(const ViewTextStyle& s, const char16_t* text, int co
   return buf.data();
 }
 
+// The DC that SelectFont left last, at the style stamp it had then, with
+// that style's font and resolved spacing: while the stamp stands the DC
+// remembers that style still, so a style equal to it, as word after word
+// of a line is, needs no font lookup.
+struct LeftSelection {
+  const CDC32* dc = nullptr;
+  std::uint64_t stamp = 0;
+  const StyleFonts::Entry* entry = nullptr;
+  LengthSpec spacing{};
+};
+
 // The style's font and letter spacing into the DC, unless it holds them;
 // spacing comes back resolved.
 const StyleFonts::Entry& SelectFont(CDC32* dc, const ViewTextStyle& style, LengthSpec& spacing) {
+  static LeftSelection left;
+  if (left.dc == dc && left.stamp == dc->StyleStamp() && dc->StyleEquals(style) &&
+      ::GetCurrentObject(dc->m_hDC, OBJ_FONT) == left.entry->font) {
+    spacing = left.spacing;
+    return *left.entry;
+  }
   const StyleFonts::Entry& entry = Fonts().For(dc, style);
   spacing = style.letterSpacing;
   if (!dc->StyleEquals(style) || ::GetCurrentObject(dc->m_hDC, OBJ_FONT) != entry.font) {
@@ -127,6 +159,7 @@ const StyleFonts::Entry& SelectFont(CDC32* dc, const ViewTextStyle& style, Lengt
   } else {
     ViewTextStyle::ResolveLength(spacing, 0, 0);
   }
+  left = LeftSelection{dc, dc->StyleStamp(), &entry, spacing};
   return entry;
 }
 
