@@ -24,15 +24,16 @@ struct LengthSpec {
 };
 
 struct ViewTextStyle {
+  // The point size leads and the charset closes the record, so that Equals
+  // compares all the fields between them as one stretch of bytes.
+  double pointSize;
+  const char16_t* faceName;  // not owned
   int baselineOffset;
   LengthSpec lineHeight;
   LengthSpec verticalShift;
   LengthSpec letterSpacing;
   int layoutValue;
   int verticalAlign;
-  const char16_t* faceName;  // not owned
-  BYTE charset;
-  double pointSize;
   int scriptShift;
   int bold;
   int italic;
@@ -50,6 +51,7 @@ struct ViewTextStyle {
   int highlightable;
   int highlightExempt;
   int hasBackground;
+  BYTE charset;
 
   ViewTextStyle() { Reset(); }
   // The unset style: every integer field (face pointer and lengths too) -1,
