@@ -4,18 +4,6 @@
 #include <cstdint>
 #include <cstring>
 
-void ViewTextStyle::Reset() {
-  baselineOffset = -1;
-  lineHeight = verticalShift = letterSpacing = LengthSpec{-1, -1, -1};
-  layoutValue = verticalAlign = -1;
-  faceName = reinterpret_cast<const char16_t*>(static_cast<intptr_t>(-1));
-  charset = static_cast<BYTE>(-1);
-  pointSize = -1.0;
-  scriptShift = bold = italic = overhang = spaceWidth = underline = textTransform = smallCaps = strikeOut = -1;
-  textColor = backColor = static_cast<COLORREF>(-1);
-  opaqueBackground = layoutValue2 = highlightDepth = highlightable = highlightExempt = hasBackground = -1;
-}
-
 namespace {
 
 // Sixteen bytes at a time, without branches: styles compared are nearly
