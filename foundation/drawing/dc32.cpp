@@ -20,11 +20,6 @@ int CDC32::GetLinkAllText() { return linkAllText; }
 CDC32::CDC32() : serial_(NextSerial()) {}
 CDC32::~CDC32() = default;
 
-ViewTextStyle& CDC32::StyleSlot() const {
-  if (!textStyle_) textStyle_ = std::make_unique<ViewTextStyle>();
-  return *textStyle_;
-}
-
 void CDC32::RememberStyle(const ViewTextStyle& style) {
   StyleSlot().CopyFrom(style);
   styleStamp_ = ++styleStampCounter;

@@ -112,7 +112,10 @@ class CDC32 : public CDC {
 
   // Made on first use: a DC borrowed to draw one picture never styles text,
   // and button paints must not allocate.
-  ViewTextStyle& StyleSlot() const;
+  ViewTextStyle& StyleSlot() const {
+    if (!textStyle_) textStyle_ = std::make_unique<ViewTextStyle>();
+    return *textStyle_;
+  }
   mutable std::unique_ptr<ViewTextStyle> textStyle_;
   std::uint64_t styleStamp_ = 0;
   POINT origin_{0, 0};

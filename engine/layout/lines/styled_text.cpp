@@ -32,6 +32,11 @@ class StyleFonts {
   struct Entry {
     HFONT font;  // the UI font table's, kept for the program
     StyledMetrics metrics;
+    // The advances of the first characters, each asked of the font when a
+    // word first holds it (-1 until then): a word's width is then their
+    // sum, as the font's text extent is.
+    static constexpr char16_t kTabled = 0x180;
+    mutable std::array<int, kTabled> advances;
   };
   const Entry& For(CDC32* dc, const ViewTextStyle& s) {
     // A line's items take turns among a few fonts (a link's, a list
@@ -85,7 +90,8 @@ class StyleFonts {
     HGDIOBJ old = ::GetCurrentObject(dc->m_hDC, OBJ_FONT);
     const int extra = ::GetTextCharacterExtra(dc->m_hDC);
     made.MakeFont(*dc);
-    Entry entry{static_cast<HFONT>(::GetCurrentObject(dc->m_hDC, OBJ_FONT)), {}};
+    Entry entry{static_cast<HFONT>(::GetCurrentObject(dc->m_hDC, OBJ_FONT)), {}, {}};
+    entry.advances.fill(-1);
     TEXTMETRICW tm{};
     ::GetTextMetricsW(dc->m_hDC, &tm);
     LOGFONTW asked{};
@@ -145,14 +151,15 @@ struct LeftSelection {
 // spacing comes back resolved.
 const StyleFonts::Entry& SelectFont(CDC32* dc, const ViewTextStyle& style, LengthSpec& spacing) {
   static LeftSelection left;
-  if (left.dc == dc && left.stamp == dc->StyleStamp() && dc->StyleEquals(style) &&
-      ::GetCurrentObject(dc->m_hDC, OBJ_FONT) == left.entry->font) {
+  const bool holdsStyle = dc->StyleEquals(style);
+  const HGDIOBJ font = holdsStyle ? ::GetCurrentObject(dc->m_hDC, OBJ_FONT) : nullptr;
+  if (holdsStyle && left.dc == dc && left.stamp == dc->StyleStamp() && font == left.entry->font) {
     spacing = left.spacing;
     return *left.entry;
   }
   const StyleFonts::Entry& entry = Fonts().For(dc, style);
   spacing = style.letterSpacing;
-  if (!dc->StyleEquals(style) || ::GetCurrentObject(dc->m_hDC, OBJ_FONT) != entry.font) {
+  if (!holdsStyle || font != entry.font) {
     ::SelectObject(dc->m_hDC, entry.font);
     ViewTextStyle::SelectLetterSpacing(*dc, spacing);
     dc->RememberStyle(style);
@@ -161,6 +168,37 @@ const StyleFonts::Entry& SelectFont(CDC32* dc, const ViewTextStyle& style, Lengt
   }
   left = LeftSelection{dc, dc->StyleStamp(), &entry, spacing};
   return entry;
+}
+
+// What GetTextCharacterExtra answers for a handle that is no DC.
+constexpr int kNotADcExtra = static_cast<int>(0x80000000);
+
+// The sum of the kept advances of text in the entry's font, which the DC
+// holds, each spaced by the DC's character extra, as the DC measures text;
+// false for text with a character beyond the table.
+bool SumKeptAdvances(CDC32* dc, const StyleFonts::Entry& entry, const char16_t* text, int count, int extra,
+                     int& width) {
+  width = 0;
+  for (int i = 0; i < count; ++i) {
+    const char16_t c = text[i];
+    if (c >= StyleFonts::Entry::kTabled) return false;
+    int& advance = entry.advances[c];
+    if (advance < 0 && !::GetCharWidth32W(dc->m_hDC, c, c, &advance)) {
+      advance = -1;
+      return false;
+    }
+    width += advance + extra;
+  }
+  return true;
+}
+
+int TextExtent(CDC32* dc, const StyleFonts::Entry& entry, const char16_t* text, int count) {
+  const int extra = ::GetTextCharacterExtra(dc->m_hDC);
+  int width = 0;
+  if (extra != kNotADcExtra && SumKeptAdvances(dc, entry, text, count, extra, width)) return width;
+  SIZE size{};
+  ::GetTextExtentPoint32W(dc->m_hDC, text, count, &size);
+  return size.cx;
 }
 
 }  // namespace
@@ -188,12 +226,10 @@ int MeasureStyled(CDC32* dc, const ViewTextStyle& style, const char16_t* text, i
   if (count <= 0) return 0;
   // Measuring needs the font alone, not the line's metrics.
   LengthSpec spacing{};
-  const int overhang = SelectFont(dc, style, spacing).metrics.overhang;
+  const StyleFonts::Entry& entry = SelectFont(dc, style, spacing);
   std::u16string buf;
   const char16_t* shown = Transformed(style, text, count, buf);
-  SIZE size{};
-  ::GetTextExtentPoint32W(dc->m_hDC, shown, count, &size);
-  return size.cx - overhang;
+  return TextExtent(dc, entry, shown, count) - entry.metrics.overhang;
 }
 
 void DrawStyled(CDC32* dc, const ViewTextStyle& style, int x, int baseline, const char16_t* text, int count) {
