@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "foundation/drawing/dc32.h"
+#include "platform/gdi/gdi_counters.h"
 
 namespace {
 
@@ -136,29 +137,31 @@ const char16_t* Transformed(const ViewTextStyle& s, const char16_t* text, int co
   return buf.data();
 }
 
-// The DC that SelectFont left last, at the style stamp it had then, with
-// that style's font and resolved spacing: while the stamp stands the DC
-// remembers that style still, so a style equal to it, as word after word
-// of a line is, needs no font lookup.
-struct LeftSelection {
+// What SelectFont left in a DC for a style: its font, its resolved letter
+// spacing and the DC's character extra, at the DC's style stamp and the
+// text-state count of then. While both stand the DC holds all of it still,
+// so a style equal to the one the DC remembers, as word after word of a
+// line is, needs neither a font lookup nor a question to the DC.
+struct Selection {
   const CDC32* dc = nullptr;
+  HDC hdc = nullptr;
   std::uint64_t stamp = 0;
+  std::uint64_t textState = 0;
   const StyleFonts::Entry* entry = nullptr;
   LengthSpec spacing{};
+  int extra = 0;
 };
 
-// The style's font and letter spacing into the DC, unless it holds them;
-// spacing comes back resolved.
-const StyleFonts::Entry& SelectFont(CDC32* dc, const ViewTextStyle& style, LengthSpec& spacing) {
-  static LeftSelection left;
+// The style's font and letter spacing into the DC, unless it holds them.
+const Selection& SelectFont(CDC32* dc, const ViewTextStyle& style) {
+  static Selection left;
   const bool holdsStyle = dc->StyleEquals(style);
+  if (holdsStyle && left.dc == dc && left.hdc == dc->m_hDC && left.stamp == dc->StyleStamp() &&
+      left.textState == gdi::TextStateChanges())
+    return left;
   const HGDIOBJ font = holdsStyle ? ::GetCurrentObject(dc->m_hDC, OBJ_FONT) : nullptr;
-  if (holdsStyle && left.dc == dc && left.stamp == dc->StyleStamp() && font == left.entry->font) {
-    spacing = left.spacing;
-    return *left.entry;
-  }
   const StyleFonts::Entry& entry = Fonts().For(dc, style);
-  spacing = style.letterSpacing;
+  LengthSpec spacing = style.letterSpacing;
   if (!holdsStyle || font != entry.font) {
     ::SelectObject(dc->m_hDC, entry.font);
     ViewTextStyle::SelectLetterSpacing(*dc, spacing);
@@ -166,36 +169,35 @@ const StyleFonts::Entry& SelectFont(CDC32* dc, const ViewTextStyle& style, Lengt
   } else {
     ViewTextStyle::ResolveLength(spacing, 0, 0);
   }
-  left = LeftSelection{dc, dc->StyleStamp(), &entry, spacing};
-  return entry;
+  left = Selection{
+      dc, dc->m_hDC, dc->StyleStamp(), gdi::TextStateChanges(), &entry, spacing, ::GetTextCharacterExtra(dc->m_hDC)};
+  return left;
 }
 
 // What GetTextCharacterExtra answers for a handle that is no DC.
 constexpr int kNotADcExtra = static_cast<int>(0x80000000);
 
-// The sum of the kept advances of text in the entry's font, which the DC
-// holds, each spaced by the DC's character extra, as the DC measures text;
-// false for text with a character beyond the table.
-bool SumKeptAdvances(CDC32* dc, const StyleFonts::Entry& entry, const char16_t* text, int count, int extra,
-                     int& width) {
+// The sum of the kept advances of text in the selected font, each spaced by
+// the DC's character extra, as the DC measures text; false for text with a
+// character beyond the table.
+bool SumKeptAdvances(CDC32* dc, const Selection& selected, const char16_t* text, int count, int& width) {
   width = 0;
   for (int i = 0; i < count; ++i) {
     const char16_t c = text[i];
     if (c >= StyleFonts::Entry::kTabled) return false;
-    int& advance = entry.advances[c];
+    int& advance = selected.entry->advances[c];
     if (advance < 0 && !::GetCharWidth32W(dc->m_hDC, c, c, &advance)) {
       advance = -1;
       return false;
     }
-    width += advance + extra;
+    width += advance + selected.extra;
   }
   return true;
 }
 
-int TextExtent(CDC32* dc, const StyleFonts::Entry& entry, const char16_t* text, int count) {
-  const int extra = ::GetTextCharacterExtra(dc->m_hDC);
+int TextExtent(CDC32* dc, const Selection& selected, const char16_t* text, int count) {
   int width = 0;
-  if (extra != kNotADcExtra && SumKeptAdvances(dc, entry, text, count, extra, width)) return width;
+  if (selected.extra != kNotADcExtra && SumKeptAdvances(dc, selected, text, count, width)) return width;
   SIZE size{};
   ::GetTextExtentPoint32W(dc->m_hDC, text, count, &size);
   return size.cx;
@@ -204,11 +206,11 @@ int TextExtent(CDC32* dc, const StyleFonts::Entry& entry, const char16_t* text, 
 }  // namespace
 
 StyledMetrics SelectStyle(CDC32* dc, const ViewTextStyle& style) {
-  LengthSpec spacing{};
-  StyledMetrics m = SelectFont(dc, style, spacing).metrics;
+  const Selection& selected = SelectFont(dc, style);
+  StyledMetrics m = selected.entry->metrics;
   // A blank is spaced like every other character.
-  m.spaceWidth += spacing.value;
-  m.blankWidth += spacing.value;
+  m.spaceWidth += selected.spacing.value;
+  m.blankWidth += selected.spacing.value;
   LengthSpec line = style.lineHeight;
   if (IsCssRelativeLineHeight(line)) {
     // A page's factor or percentage counts against its font size (13px/1.45
@@ -225,11 +227,10 @@ StyledMetrics SelectStyle(CDC32* dc, const ViewTextStyle& style) {
 int MeasureStyled(CDC32* dc, const ViewTextStyle& style, const char16_t* text, int count) {
   if (count <= 0) return 0;
   // Measuring needs the font alone, not the line's metrics.
-  LengthSpec spacing{};
-  const StyleFonts::Entry& entry = SelectFont(dc, style, spacing);
+  const Selection& selected = SelectFont(dc, style);
   std::u16string buf;
   const char16_t* shown = Transformed(style, text, count, buf);
-  return TextExtent(dc, entry, shown, count) - entry.metrics.overhang;
+  return TextExtent(dc, selected, shown, count) - selected.entry->metrics.overhang;
 }
 
 void DrawStyled(CDC32* dc, const ViewTextStyle& style, int x, int baseline, const char16_t* text, int count) {
