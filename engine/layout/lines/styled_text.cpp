@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 
@@ -150,10 +151,13 @@ struct Selection {
   const StyleFonts::Entry* entry = nullptr;
   LengthSpec spacing{};
   int extra = 0;
+  // SelectStyle's answer, once asked: the style equal to the DC's has the
+  // same line height too.
+  std::optional<StyledMetrics> metrics;
 };
 
 // The style's font and letter spacing into the DC, unless it holds them.
-const Selection& SelectFont(CDC32* dc, const ViewTextStyle& style) {
+Selection& SelectFont(CDC32* dc, const ViewTextStyle& style) {
   static Selection left;
   const bool holdsStyle = dc->StyleEquals(style);
   if (holdsStyle && left.dc == dc && left.hdc == dc->m_hDC && left.stamp == dc->StyleStamp() &&
@@ -169,8 +173,14 @@ const Selection& SelectFont(CDC32* dc, const ViewTextStyle& style) {
   } else {
     ViewTextStyle::ResolveLength(spacing, 0, 0);
   }
-  left = Selection{
-      dc, dc->m_hDC, dc->StyleStamp(), gdi::TextStateChanges(), &entry, spacing, ::GetTextCharacterExtra(dc->m_hDC)};
+  left = Selection{dc,
+                   dc->m_hDC,
+                   dc->StyleStamp(),
+                   gdi::TextStateChanges(),
+                   &entry,
+                   spacing,
+                   ::GetTextCharacterExtra(dc->m_hDC),
+                   std::nullopt};
   return left;
 }
 
@@ -203,10 +213,8 @@ int TextExtent(CDC32* dc, const Selection& selected, const char16_t* text, int c
   return size.cx;
 }
 
-}  // namespace
-
-StyledMetrics SelectStyle(CDC32* dc, const ViewTextStyle& style) {
-  const Selection& selected = SelectFont(dc, style);
+// The font's metrics with the style's letter spacing and line height.
+StyledMetrics LineMetrics(const Selection& selected, const ViewTextStyle& style) {
   StyledMetrics m = selected.entry->metrics;
   // A blank is spaced like every other character.
   m.spaceWidth += selected.spacing.value;
@@ -222,6 +230,14 @@ StyledMetrics SelectStyle(CDC32* dc, const ViewTextStyle& style) {
   m.descentPart = ViewTextStyle::ResolveLineHeight(line, m.fontHeight, m.descent, m.shift);
   m.lineHeight = line.value;
   return m;
+}
+
+}  // namespace
+
+StyledMetrics SelectStyle(CDC32* dc, const ViewTextStyle& style) {
+  Selection& selected = SelectFont(dc, style);
+  if (!selected.metrics) selected.metrics = LineMetrics(selected, style);
+  return *selected.metrics;
 }
 
 int MeasureStyled(CDC32* dc, const ViewTextStyle& style, const char16_t* text, int count) {
