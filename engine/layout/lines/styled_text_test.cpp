@@ -187,8 +187,8 @@ void ExpectSameFont(const LOGFONTW& font, const LOGFONTW& expected) {
 }
 
 // A style changed in place after measuring, in one field that chooses the
-// font or spaces its letters, measures in its new font, not the one the DC
-// was left holding for it.
+// font, spaces its letters or sets its line, measures in its new font and
+// takes its new line, not what the DC was left holding for it.
 TEST(StyledText, AStyleChangedInPlaceMeasuresInItsNewFont) {
   const struct {
     const char* what;
@@ -203,18 +203,29 @@ TEST(StyledText, AStyleChangedInPlaceMeasuresInItsNewFont) {
        [](ViewTextStyle& s) {
          s.letterSpacing = LengthSpec{3, 0, 4};
        }},
+      {"line height",
+       [](ViewTextStyle& s) {
+         s.lineHeight = LengthSpec{0, 150, 1};
+       }},
   };
   const std::u16string word = u"Words";
   for (const auto& c : changes) {
     SCOPED_TRACE(c.what);
     TestFontDC laid;
     ViewTextStyle style = TestFontStyle(12);
+    SelectStyle(&laid.dc, style);
     MeasureStyled(&laid.dc, style, word.data(), static_cast<int>(word.size()));
     c.change(style);
     const int width = MeasureStyled(&laid.dc, style, word.data(), static_cast<int>(word.size()));
+    const StyledMetrics m = SelectStyle(&laid.dc, style);
     const Reference alone = MeasuredAlone(style, word);
     EXPECT_EQ(width, alone.width);
     ExpectSameFont(SelectedFont(laid), alone.font);
+    TestFontDC fresh;
+    const StyledMetrics expected = SelectStyle(&fresh.dc, style);
+    EXPECT_EQ(m.lineHeight, expected.lineHeight);
+    EXPECT_EQ(m.descentPart, expected.descentPart);
+    EXPECT_EQ(m.spaceWidth, expected.spaceWidth);
   }
 }
 
