@@ -139,10 +139,11 @@ const char16_t* Transformed(const ViewTextStyle& s, const char16_t* text, int co
 }
 
 // What SelectFont left in a DC for a style: its font, its resolved letter
-// spacing and the DC's character extra, at the DC's style stamp and the
-// text-state count of then. While both stand the DC holds all of it still,
-// so a style equal to the one the DC remembers, as word after word of a
-// line is, needs neither a font lookup nor a question to the DC.
+// spacing and, once the DC holds the font, the DC's character extra, at the
+// DC's style stamp and the text-state count of then. While both stand the
+// DC holds all of it still, so a style equal to the one the DC remembers,
+// as word after word of a line is, needs neither a font lookup nor a
+// question to the DC.
 struct Selection {
   const CDC32* dc = nullptr;
   HDC hdc = nullptr;
@@ -150,11 +151,22 @@ struct Selection {
   std::uint64_t textState = 0;
   const StyleFonts::Entry* entry = nullptr;
   LengthSpec spacing{};
-  int extra = 0;
+  std::optional<int> extra;
   // SelectStyle's answer, once asked: the style equal to the DC's has the
   // same line height too.
   std::optional<StyledMetrics> metrics;
 };
+
+// What GetTextCharacterExtra answers for a handle that is no DC.
+constexpr int kNotADcExtra = static_cast<int>(0x80000000);
+
+// The character extra of a DC that holds the font, as measuring spaces it.
+std::optional<int> ExtraOf(CDC32* dc, bool holdsFont) {
+  if (!holdsFont) return std::nullopt;
+  const int extra = ::GetTextCharacterExtra(dc->m_hDC);
+  if (extra == kNotADcExtra) return std::nullopt;
+  return extra;
+}
 
 // The style's font and letter spacing into the DC, unless it holds them.
 Selection& SelectFont(CDC32* dc, const ViewTextStyle& style) {
@@ -166,31 +178,23 @@ Selection& SelectFont(CDC32* dc, const ViewTextStyle& style) {
   const HGDIOBJ font = holdsStyle ? ::GetCurrentObject(dc->m_hDC, OBJ_FONT) : nullptr;
   const StyleFonts::Entry& entry = Fonts().For(dc, style);
   LengthSpec spacing = style.letterSpacing;
-  if (!holdsStyle || font != entry.font) {
-    ::SelectObject(dc->m_hDC, entry.font);
+  bool holdsFont = holdsStyle && font == entry.font;
+  if (!holdsFont) {
+    holdsFont = ::SelectObject(dc->m_hDC, entry.font) != nullptr;
     ViewTextStyle::SelectLetterSpacing(*dc, spacing);
     dc->RememberStyle(style);
   } else {
     ViewTextStyle::ResolveLength(spacing, 0, 0);
   }
-  left = Selection{dc,
-                   dc->m_hDC,
-                   dc->StyleStamp(),
-                   gdi::TextStateChanges(),
-                   &entry,
-                   spacing,
-                   ::GetTextCharacterExtra(dc->m_hDC),
-                   std::nullopt};
+  left = Selection{dc,     dc->m_hDC, dc->StyleStamp(),       gdi::TextStateChanges(),
+                   &entry, spacing,   ExtraOf(dc, holdsFont), std::nullopt};
   return left;
 }
-
-// What GetTextCharacterExtra answers for a handle that is no DC.
-constexpr int kNotADcExtra = static_cast<int>(0x80000000);
 
 // The sum of the kept advances of text in the selected font, each spaced by
 // the DC's character extra, as the DC measures text; false for text with a
 // character beyond the table.
-bool SumKeptAdvances(CDC32* dc, const Selection& selected, const char16_t* text, int count, int& width) {
+bool SumKeptAdvances(CDC32* dc, const Selection& selected, int extra, const char16_t* text, int count, int& width) {
   width = 0;
   for (int i = 0; i < count; ++i) {
     const char16_t c = text[i];
@@ -200,14 +204,14 @@ bool SumKeptAdvances(CDC32* dc, const Selection& selected, const char16_t* text,
       advance = -1;
       return false;
     }
-    width += advance + selected.extra;
+    width += advance + extra;
   }
   return true;
 }
 
 int TextExtent(CDC32* dc, const Selection& selected, const char16_t* text, int count) {
   int width = 0;
-  if (selected.extra != kNotADcExtra && SumKeptAdvances(dc, selected, text, count, width)) return width;
+  if (selected.extra && SumKeptAdvances(dc, selected, *selected.extra, text, count, width)) return width;
   SIZE size{};
   ::GetTextExtentPoint32W(dc->m_hDC, text, count, &size);
   return size.cx;
