@@ -9,6 +9,7 @@
 
 namespace {
 std::atomic<int> serialCounter{0};
+std::atomic<std::uint64_t> styleStampCounter{0};
 int linkAllText = 0;
 }  // namespace
 
@@ -19,9 +20,14 @@ int CDC32::GetLinkAllText() { return linkAllText; }
 CDC32::CDC32() : serial_(NextSerial()) {}
 CDC32::~CDC32() = default;
 
-ViewTextStyle& CDC32::StyleSlot() const {
-  if (!textStyle_) textStyle_ = std::make_unique<ViewTextStyle>();
-  return *textStyle_;
+void CDC32::RememberStyle(const ViewTextStyle& style) {
+  StyleSlot().CopyFrom(style);
+  styleStamp_ = ++styleStampCounter;
+}
+
+void CDC32::ResetStyle() {
+  textStyle_.reset();
+  styleStamp_ = ++styleStampCounter;
 }
 
 int CDC32::Clamp(long long v) { return static_cast<int>(std::clamp<long long>(v, -32767, 32767)); }

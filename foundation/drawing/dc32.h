@@ -11,6 +11,7 @@
 // supplies (it stands in for the font-link service).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "foundation/drawing/view_text_style.h"
@@ -65,12 +66,15 @@ class CDC32 : public CDC {
   // Whether a run takes the font-linked routine (see the .cpp).
   bool UsesFontLinking(LPCTSTR text, int count, int charset) const;
 
-  // Text-style bookkeeping.
+  // Text-style bookkeeping. Every change of the remembered style takes a
+  // stamp no DC had before, so that whoever left a style in the DC can tell
+  // it is there still without comparing styles; a DC that never remembered
+  // one holds the unset style at stamp 0.
   BOOL StyleEquals(const ViewTextStyle& style) const { return StyleSlot().Equals(style); }
-  void RememberStyle(const ViewTextStyle& style) { StyleSlot().CopyFrom(style); }
-  void ResetStyle() { textStyle_.reset(); }
+  void RememberStyle(const ViewTextStyle& style);
+  void ResetStyle();
   const ViewTextStyle& RememberedStyle() const { return StyleSlot(); }
-  ViewTextStyle& RememberedStyle() { return StyleSlot(); }
+  std::uint64_t StyleStamp() const { return styleStamp_; }
   // The font mapper's character height for a size in points at the
   // attribute DC's resolution (negative).
   int PointsToFontHeight(double points) const;
@@ -108,8 +112,12 @@ class CDC32 : public CDC {
 
   // Made on first use: a DC borrowed to draw one picture never styles text,
   // and button paints must not allocate.
-  ViewTextStyle& StyleSlot() const;
+  ViewTextStyle& StyleSlot() const {
+    if (!textStyle_) textStyle_ = std::make_unique<ViewTextStyle>();
+    return *textStyle_;
+  }
   mutable std::unique_ptr<ViewTextStyle> textStyle_;
+  std::uint64_t styleStamp_ = 0;
   POINT origin_{0, 0};
   RECT logicalClip_{0, 0, 0, 0};  // never set
   int serial_;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -133,6 +136,28 @@ TEST(DC32, FontLinkingChoice) {
   CDC32::SetLinkAllText(0);
   dc.ResetStyle();
   EXPECT_FALSE(dc.StyleEquals(style));
+}
+
+// Whoever left a style in a DC tells by its stamp that the DC keeps it: a
+// stamp names one remembered style of one DC, never repeated, not even by
+// a DC made where a closed one was.
+TEST(DC32, EachRememberedStyleTakesAStampNoneHadBefore) {
+  std::set<std::uint64_t> stamps;
+  ViewTextStyle style;
+  style.bold = 1;
+  for (int round = 0; round < 3; ++round) {
+    auto dc = std::make_unique<CDC32>();
+    EXPECT_EQ(dc->StyleStamp(), 0u);
+    dc->RememberStyle(style);
+    EXPECT_TRUE(stamps.insert(dc->StyleStamp()).second);
+    dc->RememberStyle(style);
+    EXPECT_TRUE(stamps.insert(dc->StyleStamp()).second);
+    const std::uint64_t kept = dc->StyleStamp();
+    EXPECT_TRUE(dc->StyleEquals(style));
+    EXPECT_EQ(dc->StyleStamp(), kept);
+    dc->ResetStyle();
+    EXPECT_TRUE(stamps.insert(dc->StyleStamp()).second);
+  }
 }
 
 TEST(DC32, LinkedExtentsAreCumulative) {

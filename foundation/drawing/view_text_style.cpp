@@ -1,32 +1,49 @@
 #include "foundation/drawing/view_text_style.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
-void ViewTextStyle::Reset() {
-  baselineOffset = -1;
-  lineHeight = verticalShift = letterSpacing = LengthSpec{-1, -1, -1};
-  layoutValue = verticalAlign = -1;
-  faceName = reinterpret_cast<const char16_t*>(static_cast<intptr_t>(-1));
-  charset = static_cast<BYTE>(-1);
-  pointSize = -1.0;
-  scriptShift = bold = italic = overhang = spaceWidth = underline = textTransform = smallCaps = strikeOut = -1;
-  textColor = backColor = static_cast<COLORREF>(-1);
-  opaqueBackground = layoutValue2 = highlightDepth = highlightable = highlightExempt = hasBackground = -1;
+namespace {
+
+// Sixteen bytes at a time, without branches: styles compared are nearly
+// always equal, and then every byte has to be looked at.
+using Chunk = std::uint64_t __attribute__((vector_size(16)));
+
+Chunk LoadChunk(const unsigned char* bytes) {
+  Chunk chunk;
+  std::memcpy(&chunk, bytes, sizeof chunk);
+  return chunk;
 }
 
+// Whether [from, to) of two objects holds the same bytes; the last chunk
+// overlaps the one before it rather than reading past to.
+template <std::size_t kFrom, std::size_t kTo>
+bool SameBytes(const void* a, const void* b) {
+  static_assert(kTo - kFrom >= sizeof(Chunk));
+  const auto* x = static_cast<const unsigned char*>(a);
+  const auto* y = static_cast<const unsigned char*>(b);
+  Chunk differing{};
+#pragma GCC unroll 16
+  for (std::size_t at = kFrom; at + sizeof(Chunk) < kTo; at += sizeof(Chunk))
+    differing |= LoadChunk(x + at) ^ LoadChunk(y + at);
+  differing |= LoadChunk(x + kTo - sizeof(Chunk)) ^ LoadChunk(y + kTo - sizeof(Chunk));
+  return (differing[0] | differing[1]) == 0;
+}
+
+// From the face to the charset the record is pointers and integers without
+// padding, whose bytes are their values; the charset is the last field.
+constexpr std::size_t kBytesFrom = offsetof(ViewTextStyle, faceName);
+constexpr std::size_t kBytesTo = offsetof(ViewTextStyle, charset) + sizeof(BYTE);
+static_assert(offsetof(ViewTextStyle, pointSize) == 0 && kBytesFrom == sizeof(double));
+static_assert(kBytesTo - kBytesFrom == sizeof(const char16_t*) + 29 * sizeof(int) + sizeof(BYTE));
+static_assert(sizeof(ViewTextStyle) - kBytesTo < alignof(ViewTextStyle));
+
+}  // namespace
+
 BOOL ViewTextStyle::Equals(const ViewTextStyle& o) const {
-  auto same = [](const LengthSpec& a, const LengthSpec& b) {
-    return a.value == b.value && a.number == b.number && a.kind == b.kind;
-  };
-  return baselineOffset == o.baselineOffset && same(lineHeight, o.lineHeight) && same(verticalShift, o.verticalShift) &&
-         same(letterSpacing, o.letterSpacing) && layoutValue == o.layoutValue && verticalAlign == o.verticalAlign &&
-         faceName == o.faceName && charset == o.charset && pointSize == o.pointSize && scriptShift == o.scriptShift &&
-         bold == o.bold && italic == o.italic && overhang == o.overhang && spaceWidth == o.spaceWidth &&
-         underline == o.underline && textTransform == o.textTransform && smallCaps == o.smallCaps &&
-         strikeOut == o.strikeOut && textColor == o.textColor && backColor == o.backColor &&
-         opaqueBackground == o.opaqueBackground && layoutValue2 == o.layoutValue2 &&
-         highlightDepth == o.highlightDepth && highlightable == o.highlightable &&
-         highlightExempt == o.highlightExempt && hasBackground == o.hasBackground;
+  // The point size as a number: 0 and -0 are one size.
+  return pointSize == o.pointSize && SameBytes<kBytesFrom, kBytesTo>(this, &o);
 }
 
 void ViewTextStyle::ResolveLength(LengthSpec& length, int base, int normal) {

@@ -4,6 +4,8 @@
 // changes only what differs.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/base/system/windef.h"
 
 class CDC32;
@@ -24,15 +26,16 @@ struct LengthSpec {
 };
 
 struct ViewTextStyle {
+  // The point size leads and the charset closes the record, so that Equals
+  // compares all the fields between them as one stretch of bytes.
+  double pointSize;
+  const char16_t* faceName;  // not owned
   int baselineOffset;
   LengthSpec lineHeight;
   LengthSpec verticalShift;
   LengthSpec letterSpacing;
   int layoutValue;
   int verticalAlign;
-  const char16_t* faceName;  // not owned
-  BYTE charset;
-  double pointSize;
   int scriptShift;
   int bold;
   int italic;
@@ -50,10 +53,11 @@ struct ViewTextStyle {
   int highlightable;
   int highlightExempt;
   int hasBackground;
+  BYTE charset;
 
   ViewTextStyle() { Reset(); }
   // The unset style: every integer field (face pointer and lengths too) -1,
-  // the point size -1.0.
+  // the point size -1.0. Inline, as every style resolved starts from it.
   void Reset();
   void CopyFrom(const ViewTextStyle& other) { *this = other; }
   BOOL Equals(const ViewTextStyle& other) const;
@@ -80,3 +84,15 @@ struct ViewTextStyle {
   SIZE MeasureText(CDC32& dc, const char16_t* text, int length, int textCharset) const;
   BOOL DrawText(CDC32& dc, int x, int y, const char16_t* text, int length, int textCharset) const;
 };
+
+inline void ViewTextStyle::Reset() {
+  pointSize = -1.0;
+  faceName = reinterpret_cast<const char16_t*>(static_cast<std::intptr_t>(-1));
+  baselineOffset = -1;
+  lineHeight = verticalShift = letterSpacing = LengthSpec{-1, -1, -1};
+  layoutValue = verticalAlign = -1;
+  scriptShift = bold = italic = overhang = spaceWidth = underline = textTransform = smallCaps = strikeOut = -1;
+  textColor = backColor = static_cast<COLORREF>(-1);
+  opaqueBackground = layoutValue2 = highlightDepth = highlightable = highlightExempt = hasBackground = -1;
+  charset = static_cast<BYTE>(-1);
+}

@@ -106,7 +106,9 @@ void ViewTextStyle::MakeFont(CDC32& dc) {
 
 void ViewTextStyle::SelectIntoDC(CDC32& dc, int drawFlags) {
   if (dc.StyleEquals(*this)) return;
-  ViewTextStyle& remembered = dc.RememberedStyle();
+  // What the DC holds already, brought up to date part by part; the DC
+  // remembers the whole style at the end.
+  ViewTextStyle remembered = dc.RememberedStyle();
   if (verticalAlign != remembered.verticalAlign) {
     const UINT horizontal = ::GetTextAlign(dc.m_hAttribDC) & (TA_LEFT | TA_CENTER | TA_RIGHT);
     dc.SetTextAlign(horizontal | VerticalAlignBits(verticalAlign));
@@ -132,10 +134,8 @@ void ViewTextStyle::SelectIntoDC(CDC32& dc, int drawFlags) {
     remembered.highlightExempt = highlightExempt;
     remembered.hasBackground = hasBackground;
   }
-  if (Differs(remembered)) {
-    MakeFont(dc);
-    dc.RememberStyle(*this);
-  }
+  if (Differs(remembered)) MakeFont(dc);
+  dc.RememberStyle(*this);
 }
 
 SIZE ViewTextStyle::MeasureText(CDC32& dc, const char16_t* text, int length, int textCharset) const {

@@ -106,6 +106,55 @@ TEST(ViewTextStyle, AColourChangeAloneBuildsNoFont) {
   EXPECT_EQ(d.SelectedLogFont().lfWeight, FW_BOLD);
 }
 
+// Styles one field apart differ, whichever field it is, the first and the
+// last too; the point size compares as a number, so 0 and -0 are one size.
+TEST(ViewTextStyle, StylesOneFieldApartDiffer) {
+  using Change = void (*)(ViewTextStyle&);
+  const Change changes[] = {
+      [](ViewTextStyle& s) { s.pointSize = 11; },
+      [](ViewTextStyle& s) { s.faceName = u"Times New Roman"; },
+      [](ViewTextStyle& s) { s.baselineOffset = 3; },
+      [](ViewTextStyle& s) { s.lineHeight.value = 20; },
+      [](ViewTextStyle& s) { s.lineHeight.number = 150; },
+      [](ViewTextStyle& s) { s.verticalShift.kind = 4; },
+      [](ViewTextStyle& s) { s.letterSpacing.value = 2; },
+      [](ViewTextStyle& s) { s.letterSpacing.kind = 4; },
+      [](ViewTextStyle& s) { s.layoutValue = 1; },
+      [](ViewTextStyle& s) { s.verticalAlign = 3; },
+      [](ViewTextStyle& s) { s.scriptShift = -1; },
+      [](ViewTextStyle& s) { s.bold = 1; },
+      [](ViewTextStyle& s) { s.italic = 1; },
+      [](ViewTextStyle& s) { s.overhang = 1; },
+      [](ViewTextStyle& s) { s.spaceWidth = 4; },
+      [](ViewTextStyle& s) { s.underline = 1; },
+      [](ViewTextStyle& s) { s.textTransform = 2; },
+      [](ViewTextStyle& s) { s.smallCaps = 1; },
+      [](ViewTextStyle& s) { s.strikeOut = 1; },
+      [](ViewTextStyle& s) { s.textColor = RGB(200, 0, 1); },
+      [](ViewTextStyle& s) { s.backColor = RGB(255, 255, 254); },
+      [](ViewTextStyle& s) { s.opaqueBackground = 1; },
+      [](ViewTextStyle& s) { s.layoutValue2 = 1; },
+      [](ViewTextStyle& s) { s.highlightDepth = 1; },
+      [](ViewTextStyle& s) { s.highlightable = 1; },
+      [](ViewTextStyle& s) { s.highlightExempt = 1; },
+      [](ViewTextStyle& s) { s.hasBackground = 1; },
+      [](ViewTextStyle& s) { s.charset = SHIFTJIS_CHARSET; },
+  };
+  const ViewTextStyle style = PlainStyle();
+  for (const Change& change : changes) {
+    SCOPED_TRACE(&change - changes);
+    ViewTextStyle changed = style;
+    change(changed);
+    EXPECT_TRUE(changed.Differs(style));
+    EXPECT_TRUE(style.Differs(changed));
+  }
+  ViewTextStyle zero = style, negativeZero = style;
+  zero.pointSize = 0.0;
+  negativeZero.pointSize = -0.0;
+  EXPECT_TRUE(zero.Equals(negativeZero));
+  EXPECT_TRUE(ViewTextStyle().Equals(ViewTextStyle()));
+}
+
 TEST(ViewTextStyle, FontHeightFaceAndDecorations) {
   const std::u16string longFace(32, u'F');
   const std::u16string shortFace(31, u'F');

@@ -5,10 +5,12 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <mutex>
 #include <unordered_set>
 
+#include "platform/gdi/gdi_counters.h"
 #include "platform/gdi/gui_runtime.h"
 #include "platform/gdi/live_handle_memo.h"
 
@@ -23,6 +25,8 @@ std::unordered_set<const void*>& LiveDcs() {
   static auto* live = new std::unordered_set<const void*>;
   return *live;
 }
+std::atomic<std::uint64_t> textStateChanges{0};
+
 LiveHandleEpoch& DcEpoch() {
   static LiveHandleEpoch epoch;
   return epoch;
@@ -35,6 +39,7 @@ Dc* NewDc(bool screen) {
   dc->s.pen = GetStockObject(BLACK_PEN);
   dc->s.brush = GetStockObject(WHITE_BRUSH);
   dc->s.font = GetStockObject(SYSTEM_FONT);
+  CountTextStateChange();
   dc->s.palette = GetStockObject(DEFAULT_PALETTE);
   dc->defaultBitmap.bitsPixel = screen ? 32 : 1;
   dc->defaultBitmap.image = QImage(1, 1, QImage::Format_RGB32);
@@ -59,6 +64,10 @@ Dc* AsDc(HDC h) {
   recent.Remember(h, now);
   return reinterpret_cast<Dc*>(h);
 }
+
+void CountTextStateChange() { textStateChanges.fetch_add(1, std::memory_order_relaxed); }
+
+std::uint64_t TextStateChanges() { return textStateChanges.load(std::memory_order_relaxed); }
 
 int Clamp16(long long v) { return static_cast<int>(std::clamp<long long>(v, -32767, 32767)); }
 
@@ -228,6 +237,7 @@ BOOL RestoreDC(HDC hdc, int n) {
     if (Bitmap* b = AsBitmap(restored.bitmap)) b->selectedInto = dc;
   }
   dc->s = restored;
+  CountTextStateChange();
   return TRUE;
 }
 
@@ -239,7 +249,10 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
   switch (o->kind) {
     case Kind::Pen: old = dc->s.pen, dc->s.pen = h; break;
     case Kind::Brush: old = dc->s.brush, dc->s.brush = h; break;
-    case Kind::Font: old = dc->s.font, dc->s.font = h; break;
+    case Kind::Font:
+      old = dc->s.font, dc->s.font = h;
+      CountTextStateChange();
+      break;
     case Kind::Palette: return nullptr;  // SelectPalette selects palettes
     case Kind::Region: {
       int type = SelectClipRgn(hdc, static_cast<HRGN>(h));

@@ -84,6 +84,8 @@ struct Dc {
 };
 
 Dc* AsDc(HDC h);
+// Called wherever a DC's font or character extra changes (TextStateChanges).
+void CountTextStateChange();
 int Clamp16(long long v);
 QPainter::CompositionMode Rop2Mode(int rop2);
 

@@ -165,6 +165,7 @@ int SetTextCharacterExtra(HDC hdc, int extra) {
   Dc* dc = AsDc(hdc);
   if (!dc) return static_cast<int>(0x80000000);
   std::swap(dc->s.charExtra, extra);
+  CountTextStateChange();
   return extra;
 }
 

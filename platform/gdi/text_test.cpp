@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/gdi/font_test_support.h"
+#include "platform/gdi/gdi_counters.h"
 #include "platform/gdi/gdi_debug.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/test_font.h"
@@ -78,6 +80,41 @@ TEST(Text, ExtentIsTheSumOfCharacterWidths) {
     EXPECT_GT(dx[static_cast<size_t>(fit)], sum / 2);
     DeleteObject(f);
   }
+}
+
+// Whatever may change a DC's font or character extra moves the text-state
+// count on; what leaves both as they were, measuring and drawing with them
+// or selecting a pen, does not.
+TEST(Text, TextStateChangesCountWhatMayChangeTheFontOrSpacing) {
+  HFONT font = MakeFont(gdi::kTestFontFace, -16);
+  TextCanvas canvas(40, 20, font);
+  SaveDC(canvas.dc);
+  const struct {
+    const char* what;
+    void (*act)(HDC dc, HFONT font);
+    bool counts;
+  } acts[] = {
+      {"a font selected", [](HDC dc, HFONT f) { SelectObject(dc, f); }, true},
+      {"a character extra set", [](HDC dc, HFONT) { SetTextCharacterExtra(dc, 2); }, true},
+      {"a state restored", [](HDC dc, HFONT) { RestoreDC(dc, -1); }, true},
+      {"a DC made", [](HDC, HFONT) { DeleteDC(CreateCompatibleDC(nullptr)); }, true},
+      {"a pen selected", [](HDC dc, HFONT) { SelectObject(dc, GetStockObject(BLACK_PEN)); }, false},
+      {"text measured",
+       [](HDC dc, HFONT) {
+         SIZE size{};
+         int width = 0;
+         GetTextExtentPoint32W(dc, u"ab", 2, &size);
+         GetCharWidth32W(dc, u'a', u'a', &width);
+       },
+       false},
+      {"text drawn", [](HDC dc, HFONT) { TextOutW(dc, 0, 0, u"ab", 2); }, false},
+  };
+  for (const auto& a : acts) {
+    const std::uint64_t before = gdi::TextStateChanges();
+    a.act(canvas.dc, font);
+    EXPECT_EQ(gdi::TextStateChanges() != before, a.counts) << a.what;
+  }
+  DeleteObject(font);
 }
 
 TEST(Text, DrawnTextStaysWithinItsMeasuredExtent) {

@@ -56,13 +56,18 @@ bool TextPass::Fit(int chunkWidth, const RunPos& after) {
 int TextPass::LayoutPlainText(::Run* run, int from, int to) {
   const char16_t* text = run->AsText()->text;
   const bool nbsp = IsNbspRun(run);
+  const bool wrapping = Wrapping();
+  // A character that neither ends a word nor may break after it.
+  const auto lengthensWord = [nbsp, wrapping](char16_t c) {
+    return (nbsp || !IsLayoutWhite(c)) && !(wrapping && (c > 0x3000 || c == u'-'));
+  };
   int chunk = item_->inWord ? from : -1;
   for (int i = from; i < to; ++i) {
     const char16_t c = text[i];
     const bool white = !nbsp && IsLayoutWhite(c);
     if (!item_->inWord) {
       if (white) {
-        if (Wrapping() && !firstLine_ && (mode_ == 0 || (item_->empty && item_->rightSlack < m_.spaceWidth))) {
+        if (wrapping && !firstLine_ && (mode_ == 0 || (item_->empty && item_->rightSlack < m_.spaceWidth))) {
           endPos.Set(run, i + 1);
           status = kLayoutNoFit;
           return kWalkStop;
@@ -85,15 +90,21 @@ int TextPass::LayoutPlainText(::Run* run, int from, int to) {
       continue;
     }
     if (chunk < 0) chunk = i;
-    const bool breakHere = Wrapping() && (c > 0x3000 || (c == u'-' && prevChar_ && !IsLayoutWhite(prevChar_)));
+    const bool breakHere = wrapping && (c > 0x3000 || (c == u'-' && prevChar_ && !IsLayoutWhite(prevChar_)));
     prevChar_ = c;
-    if (breakHere) {
-      breakAfter_ = true;
-      RunPos after;
-      after.Set(run, i + 1);
-      if (!Fit(MeasureStyled(dc_, style_, text + chunk, i + 1 - chunk), after)) return kWalkStop;
-      chunk = i + 1;
+    if (!breakHere) {
+      // The word runs on to its blank or its next break.
+      int next = i + 1;
+      while (next < to && lengthensWord(text[next])) ++next;
+      i = next - 1;
+      prevChar_ = text[i];
+      continue;
     }
+    breakAfter_ = true;
+    RunPos after;
+    after.Set(run, i + 1);
+    if (!Fit(MeasureStyled(dc_, style_, text + chunk, i + 1 - chunk), after)) return kWalkStop;
+    chunk = i + 1;
   }
   if (item_->inWord && chunk >= 0 && chunk < to) pending_ += MeasureStyled(dc_, style_, text + chunk, to - chunk);
   if (item_->inWord) wordEnd_.Set(run, to);

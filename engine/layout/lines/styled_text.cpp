@@ -4,11 +4,14 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 
 #include "foundation/drawing/dc32.h"
+#include "platform/gdi/gdi_counters.h"
 
 namespace {
 
@@ -31,13 +34,19 @@ class StyleFonts {
   struct Entry {
     HFONT font;  // the UI font table's, kept for the program
     StyledMetrics metrics;
+    // The advances of the first characters, each asked of the font when a
+    // word first holds it (-1 until then): a word's width is then their
+    // sum, as the font's text extent is.
+    static constexpr char16_t kTabled = 0x180;
+    mutable std::array<int, kTabled> advances;
   };
   const Entry& For(CDC32* dc, const ViewTextStyle& s) {
-    // Consecutive words nearly always share their style, and a line's
-    // items take turns among a few (a link inside plain text, a list's
-    // marker): the styles asked last are answered before the map.
+    // A line's items take turns among a few fonts (a link's, a list
+    // marker's): the fonts asked last are answered before the map, by the
+    // fields that choose them alone.
+    const FontFields fields = FontFields::Of(s);
     for (size_t i = 0; i < recentCount_; ++i) {
-      if (!s.Equals(recent_[i].style)) continue;
+      if (!(fields == recent_[i].fields)) continue;
       std::rotate(recent_.begin(), recent_.begin() + static_cast<std::ptrdiff_t>(i),
                   recent_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
       return *recent_[0].entry;
@@ -46,11 +55,24 @@ class StyleFonts {
     if (recentCount_ < recent_.size()) ++recentCount_;
     std::rotate(recent_.begin(), recent_.begin() + static_cast<std::ptrdiff_t>(recentCount_) - 1,
                 recent_.begin() + static_cast<std::ptrdiff_t>(recentCount_));
-    recent_[0] = Recent{s, &entry};
+    recent_[0] = Recent{fields, &entry};
     return entry;
   }
 
  private:
+  // What Find's key is made of, the face by its address: one address is
+  // one face, and a face at another address merely goes to the map.
+  struct FontFields {
+    const char16_t* face;
+    double pointSize;
+    int bold, italic, underline, strikeOut, scriptShift;
+    BYTE charset;
+    static FontFields Of(const ViewTextStyle& s) {
+      return {s.faceName, s.pointSize, s.bold, s.italic, s.underline, s.strikeOut, s.scriptShift, s.charset};
+    }
+    bool operator==(const FontFields&) const = default;
+  };
+
   const Entry& Find(CDC32* dc, const ViewTextStyle& s) {
     const std::u16string face = s.faceName && s.faceName != reinterpret_cast<const char16_t*>(-1) ? s.faceName : u"";
     // Only kind 1 underlines the font: the composition kind (2) gets a line
@@ -70,7 +92,8 @@ class StyleFonts {
     HGDIOBJ old = ::GetCurrentObject(dc->m_hDC, OBJ_FONT);
     const int extra = ::GetTextCharacterExtra(dc->m_hDC);
     made.MakeFont(*dc);
-    Entry entry{static_cast<HFONT>(::GetCurrentObject(dc->m_hDC, OBJ_FONT)), {}};
+    Entry entry{static_cast<HFONT>(::GetCurrentObject(dc->m_hDC, OBJ_FONT)), {}, {}};
+    entry.advances.fill(-1);
     TEXTMETRICW tm{};
     ::GetTextMetricsW(dc->m_hDC, &tm);
     LOGFONTW asked{};
@@ -91,7 +114,7 @@ class StyleFonts {
 
   using Key = std::tuple<std::u16string, double, bool, bool, bool, bool, int, int>;
   struct Recent {
-    ViewTextStyle style;
+    FontFields fields;
     const Entry* entry = nullptr;  // map nodes stay where they are
   };
   std::map<Key, Entry> fonts_;
@@ -115,29 +138,91 @@ const char16_t* Transformed(const ViewTextStyle& s, const char16_t* text, int co
   return buf.data();
 }
 
-// The style's font and letter spacing into the DC, unless it holds them;
-// spacing comes back resolved.
-const StyleFonts::Entry& SelectFont(CDC32* dc, const ViewTextStyle& style, LengthSpec& spacing) {
+// What SelectFont left in a DC for a style: its font, its resolved letter
+// spacing and, once the DC holds the font, the DC's character extra, at the
+// DC's style stamp and the text-state count of then. While both stand the
+// DC holds all of it still, so a style equal to the one the DC remembers,
+// as word after word of a line is, needs neither a font lookup nor a
+// question to the DC.
+struct Selection {
+  const CDC32* dc = nullptr;
+  HDC hdc = nullptr;
+  std::uint64_t stamp = 0;
+  std::uint64_t textState = 0;
+  const StyleFonts::Entry* entry = nullptr;
+  LengthSpec spacing{};
+  std::optional<int> extra;
+  // SelectStyle's answer, once asked: the style equal to the DC's has the
+  // same line height too.
+  std::optional<StyledMetrics> metrics;
+};
+
+// What GetTextCharacterExtra answers for a handle that is no DC.
+constexpr int kNotADcExtra = static_cast<int>(0x80000000);
+
+// The character extra of a DC that holds the font, as measuring spaces it.
+std::optional<int> ExtraOf(CDC32* dc, bool holdsFont) {
+  if (!holdsFont) return std::nullopt;
+  const int extra = ::GetTextCharacterExtra(dc->m_hDC);
+  if (extra == kNotADcExtra) return std::nullopt;
+  return extra;
+}
+
+// The style's font and letter spacing into the DC, unless it holds them.
+Selection& SelectFont(CDC32* dc, const ViewTextStyle& style) {
+  static Selection left;
+  const bool holdsStyle = dc->StyleEquals(style);
+  if (holdsStyle && left.dc == dc && left.hdc == dc->m_hDC && left.stamp == dc->StyleStamp() &&
+      left.textState == gdi::TextStateChanges())
+    return left;
+  const HGDIOBJ font = holdsStyle ? ::GetCurrentObject(dc->m_hDC, OBJ_FONT) : nullptr;
   const StyleFonts::Entry& entry = Fonts().For(dc, style);
-  spacing = style.letterSpacing;
-  if (!dc->StyleEquals(style) || ::GetCurrentObject(dc->m_hDC, OBJ_FONT) != entry.font) {
-    ::SelectObject(dc->m_hDC, entry.font);
+  LengthSpec spacing = style.letterSpacing;
+  bool holdsFont = holdsStyle && font == entry.font;
+  if (!holdsFont) {
+    holdsFont = ::SelectObject(dc->m_hDC, entry.font) != nullptr;
     ViewTextStyle::SelectLetterSpacing(*dc, spacing);
     dc->RememberStyle(style);
   } else {
     ViewTextStyle::ResolveLength(spacing, 0, 0);
   }
-  return entry;
+  left = Selection{dc,     dc->m_hDC, dc->StyleStamp(),       gdi::TextStateChanges(),
+                   &entry, spacing,   ExtraOf(dc, holdsFont), std::nullopt};
+  return left;
 }
 
-}  // namespace
+// The sum of the kept advances of text in the selected font, each spaced by
+// the DC's character extra, as the DC measures text; false for text with a
+// character beyond the table.
+bool SumKeptAdvances(CDC32* dc, const Selection& selected, int extra, const char16_t* text, int count, int& width) {
+  width = 0;
+  for (int i = 0; i < count; ++i) {
+    const char16_t c = text[i];
+    if (c >= StyleFonts::Entry::kTabled) return false;
+    int& advance = selected.entry->advances[c];
+    if (advance < 0 && !::GetCharWidth32W(dc->m_hDC, c, c, &advance)) {
+      advance = -1;
+      return false;
+    }
+    width += advance + extra;
+  }
+  return true;
+}
 
-StyledMetrics SelectStyle(CDC32* dc, const ViewTextStyle& style) {
-  LengthSpec spacing{};
-  StyledMetrics m = SelectFont(dc, style, spacing).metrics;
+int TextExtent(CDC32* dc, const Selection& selected, const char16_t* text, int count) {
+  int width = 0;
+  if (selected.extra && SumKeptAdvances(dc, selected, *selected.extra, text, count, width)) return width;
+  SIZE size{};
+  ::GetTextExtentPoint32W(dc->m_hDC, text, count, &size);
+  return size.cx;
+}
+
+// The font's metrics with the style's letter spacing and line height.
+StyledMetrics LineMetrics(const Selection& selected, const ViewTextStyle& style) {
+  StyledMetrics m = selected.entry->metrics;
   // A blank is spaced like every other character.
-  m.spaceWidth += spacing.value;
-  m.blankWidth += spacing.value;
+  m.spaceWidth += selected.spacing.value;
+  m.blankWidth += selected.spacing.value;
   LengthSpec line = style.lineHeight;
   if (IsCssRelativeLineHeight(line)) {
     // A page's factor or percentage counts against its font size (13px/1.45
@@ -151,16 +236,21 @@ StyledMetrics SelectStyle(CDC32* dc, const ViewTextStyle& style) {
   return m;
 }
 
+}  // namespace
+
+StyledMetrics SelectStyle(CDC32* dc, const ViewTextStyle& style) {
+  Selection& selected = SelectFont(dc, style);
+  if (!selected.metrics) selected.metrics = LineMetrics(selected, style);
+  return *selected.metrics;
+}
+
 int MeasureStyled(CDC32* dc, const ViewTextStyle& style, const char16_t* text, int count) {
   if (count <= 0) return 0;
   // Measuring needs the font alone, not the line's metrics.
-  LengthSpec spacing{};
-  const int overhang = SelectFont(dc, style, spacing).metrics.overhang;
+  const Selection& selected = SelectFont(dc, style);
   std::u16string buf;
   const char16_t* shown = Transformed(style, text, count, buf);
-  SIZE size{};
-  ::GetTextExtentPoint32W(dc->m_hDC, shown, count, &size);
-  return size.cx - overhang;
+  return TextExtent(dc, selected, shown, count) - selected.entry->metrics.overhang;
 }
 
 void DrawStyled(CDC32* dc, const ViewTextStyle& style, int x, int baseline, const char16_t* text, int count) {

@@ -145,3 +145,151 @@ TEST(StyledText, StylesTakingTurnsKeepTheirOwnFontsAndWidths) {
 }
 
 }  // namespace
+
+namespace {
+
+ViewTextStyle TestFontStyle(double points) {
+  ViewTextStyle style;
+  style.faceName = gdi::kTestFontFace;
+  style.pointSize = points;
+  style.bold = style.italic = style.underline = style.strikeOut = style.scriptShift = 0;
+  style.letterSpacing = LengthSpec{0, 0, 0};
+  return style;
+}
+
+// The width and font a style gets on a DC of its own.
+struct Reference {
+  int width;
+  LOGFONTW font;
+};
+
+Reference MeasuredAlone(const ViewTextStyle& style, const std::u16string& text) {
+  TestFontDC made;
+  ViewTextStyle reference = style;
+  reference.MakeFont(made.dc);
+  Reference r{reference.MeasureText(made.dc, text.data(), static_cast<int>(text.size()), 0).cx - reference.overhang,
+              {}};
+  ::GetObjectW(::GetCurrentObject(made.dc.m_hDC, OBJ_FONT), sizeof r.font, &r.font);
+  return r;
+}
+
+LOGFONTW SelectedFont(TestFontDC& dc) {
+  LOGFONTW font{};
+  ::GetObjectW(::GetCurrentObject(dc.dc.m_hDC, OBJ_FONT), sizeof font, &font);
+  return font;
+}
+
+void ExpectSameFont(const LOGFONTW& font, const LOGFONTW& expected) {
+  EXPECT_EQ(font.lfHeight, expected.lfHeight);
+  EXPECT_EQ(font.lfWeight, expected.lfWeight);
+  EXPECT_EQ(font.lfItalic, expected.lfItalic);
+  EXPECT_EQ(std::u16string(font.lfFaceName), std::u16string(expected.lfFaceName));
+}
+
+// A style changed in place after measuring, in one field that chooses the
+// font, spaces its letters or sets its line, measures in its new font and
+// takes its new line, not what the DC was left holding for it.
+TEST(StyledText, AStyleChangedInPlaceMeasuresInItsNewFont) {
+  const struct {
+    const char* what;
+    void (*change)(ViewTextStyle&);
+  } changes[] = {
+      {"size", [](ViewTextStyle& s) { s.pointSize = 18; }},
+      {"bold", [](ViewTextStyle& s) { s.bold = 1; }},
+      {"italic", [](ViewTextStyle& s) { s.italic = 1; }},
+      {"subscript", [](ViewTextStyle& s) { s.scriptShift = 1; }},
+      {"face", [](ViewTextStyle& s) { s.faceName = u"Quillory Missing Face"; }},
+      {"letter spacing",
+       [](ViewTextStyle& s) {
+         s.letterSpacing = LengthSpec{3, 0, 4};
+       }},
+      {"line height",
+       [](ViewTextStyle& s) {
+         s.lineHeight = LengthSpec{0, 150, 1};
+       }},
+  };
+  const std::u16string word = u"Words";
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.what);
+    TestFontDC laid;
+    ViewTextStyle style = TestFontStyle(12);
+    SelectStyle(&laid.dc, style);
+    MeasureStyled(&laid.dc, style, word.data(), static_cast<int>(word.size()));
+    c.change(style);
+    const int width = MeasureStyled(&laid.dc, style, word.data(), static_cast<int>(word.size()));
+    const StyledMetrics m = SelectStyle(&laid.dc, style);
+    const Reference alone = MeasuredAlone(style, word);
+    EXPECT_EQ(width, alone.width);
+    ExpectSameFont(SelectedFont(laid), alone.font);
+    TestFontDC fresh;
+    const StyledMetrics expected = SelectStyle(&fresh.dc, style);
+    EXPECT_EQ(m.lineHeight, expected.lineHeight);
+    EXPECT_EQ(m.descentPart, expected.descentPart);
+    EXPECT_EQ(m.spaceWidth, expected.spaceWidth);
+  }
+}
+
+// Whatever else changed the DC between two words of one style (another
+// font selected, the remembered style replaced or forgotten, the letter
+// spacing set directly), the second word measures as the DC then measures
+// it in the style's font.
+TEST(StyledText, AWordMeasuresAsTheDCMeasuresItAfterOthersChangedTheDC) {
+  const struct {
+    const char* what;
+    void (*meddle)(CDC32&);
+  } meddlers[] = {
+      {"another font selected", [](CDC32& dc) { ::SelectObject(dc.m_hDC, GetStockObject(SYSTEM_FONT)); }},
+      {"another style remembered", [](CDC32& dc) { TestFontStyle(20).SelectIntoDC(dc, 0); }},
+      {"the style forgotten", [](CDC32& dc) { dc.ResetStyle(); }},
+      {"letters spaced directly", [](CDC32& dc) { ::SetTextCharacterExtra(dc.m_hDC, 3); }},
+  };
+  const std::u16string word = u"Word";
+  for (const auto& m : meddlers) {
+    SCOPED_TRACE(m.what);
+    TestFontDC laid;
+    const ViewTextStyle style = TestFontStyle(12);
+    const int first = MeasureStyled(&laid.dc, style, word.data(), static_cast<int>(word.size()));
+    EXPECT_EQ(first, MeasuredAlone(style, word).width);
+    m.meddle(laid.dc);
+    const int second = MeasureStyled(&laid.dc, style, word.data(), static_cast<int>(word.size()));
+    ExpectSameFont(SelectedFont(laid), MeasuredAlone(style, word).font);
+    SIZE extent{};
+    ::GetTextExtentPoint32W(laid.dc.m_hDC, word.data(), static_cast<int>(word.size()), &extent);
+    EXPECT_EQ(second, extent.cx - SelectStyle(&laid.dc, style).overhang);
+  }
+}
+
+// In the fonts the program shows, words of every script, the kept first
+// characters and those beyond them, measure as the font measures them, in
+// each weight and spacing; a style font met again answers from what it
+// kept.
+TEST(StyledText, WordsOfEveryScriptMeasureAsTheirFontDoes) {
+  const std::u16string words[] = {u"plain",
+                                  u"caf\u00e9 \u00c5ngstr\u00f6m",
+                                  u"\u0141\u00f3d\u017a",
+                                  u"\u03a9mega",
+                                  u"\u4e2d\u6587 text",
+                                  u"\U0001F600 smile",
+                                  u"mixed\u2014dash"};
+  for (const char16_t* face : {u"Arial", u"Times New Roman"}) {
+    for (const int bold : {0, 1}) {
+      for (const int spacing : {0, 2}) {
+        ViewTextStyle style = TestFontStyle(11);
+        style.faceName = face;
+        style.bold = bold;
+        style.letterSpacing = LengthSpec{spacing, 0, spacing ? 4 : 0};
+        TestFontDC laid;
+        for (int round = 0; round < 2; ++round) {
+          for (const std::u16string& word : words) {
+            SCOPED_TRACE(testing::Message()
+                         << "bold " << bold << " spacing " << spacing << " word " << (&word - words));
+            EXPECT_EQ(MeasureStyled(&laid.dc, style, word.data(), static_cast<int>(word.size())),
+                      MeasuredAlone(style, word).width);
+          }
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
