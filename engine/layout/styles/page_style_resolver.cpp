@@ -275,6 +275,11 @@ int PageStyleResolver::GetTextAlign(Run* run) {
   return align;
 }
 
+signed char* PageStyleResolver::KeptAlignmentFrom(Run* run, bool centred) {
+  PassFacts* facts = FactsOf(run);
+  return facts ? &facts->alignmentFrom[centred ? 1 : 0] : nullptr;
+}
+
 bool PageStyleResolver::GetBorderStyles(Run* run, BorderLook* out) {
   SmartPointer<StyleSet> style = run && run->IsTagged() ? StyleOf(run) : SmartPointer<StyleSet>();
   if (!style || !out) return false;

@@ -35,6 +35,7 @@ class PageStyleResolver : public ViewStyleResolver, private ElementCssSource {
   int GetFloat(Run* run, int* cssExplicit) override;
   int GetClear(Run* run) override;
   int GetTextAlign(Run* run) override;
+  signed char* KeptAlignmentFrom(Run* run, bool centred) override;
   int GetAutoMargins(Run* run) override;
   int GetTextIndent(Run* run, int availWidth) override;
   int GetListStyle(Run* run, bool* isExplicit) override;
@@ -80,6 +81,7 @@ class PageStyleResolver : public ViewStyleResolver, private ElementCssSource {
     // only for the display flags they were worked out under.
     signed char roles[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
     int roleFlags = 0;
+    signed char alignmentFrom[2] = {0, 0};  // by whether the lines are centred
   };
   // The element's facts while a pass runs, else null.
   PassFacts* FactsOf(Run* run);

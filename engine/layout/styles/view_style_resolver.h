@@ -96,6 +96,11 @@ class ViewStyleResolver {
   // 0 when its style sets none.
   virtual int GetTextAlign(Run* /*run*/) { return 0; }
 
+  // Where a pass keeps the line alignment that the walk up from the element
+  // decides for the lines below it (0 until found), by whether a TH below
+  // centres them; null outside a pass.
+  virtual signed char* KeptAlignmentFrom(Run* /*run*/, bool /*centred*/) { return nullptr; }
+
   // Whether the run lays out as a block: display none and inline do not,
   // block does, otherwise the tag's own nature.
   bool IsBlock(Run* run) {
