@@ -53,17 +53,17 @@ int BrClearOf(Run* run) {
   return 0;
 }
 
-int LayoutRoleOf(Run* run, int displayClass, int entering, Run* listStart, int atItemStart, int viewFlags,
-                 bool hasDocument) {
+int LayoutRoleOf(Run* run, int displayClass, bool absolute, int entering, Run* listStart, int atItemStart,
+                 int viewFlags, bool hasDocument) {
   if (displayClass == kDisplayNone) return (viewFlags & kShowDisplayNone) ? kRoleInlineObject : kRoleInlineFlow;
   if (hasDocument && run != listStart) {
-    if (IsAbsoluteLayer(run)) return kRoleInlineObject;
+    if (absolute) return kRoleInlineObject;
     if (IsRelativeLayer(run))
       return displayClass == kDisplayBlock || (displayClass == kDisplayNormal && IsBlockTag(run)) ? kRoleBlockBoundary
                                                                                                   : kRoleInlineObject;
   }
   const int tag = MapThirdPartyTag(run->tag);
-  if (tag != TAG_TABLE && !IsAbsoluteLayer(run) && AlignFloatOf(run)) return kRoleInlineObject;
+  if (tag != TAG_TABLE && !absolute && AlignFloatOf(run)) return kRoleInlineObject;
   if (displayClass == kDisplayInline && IsBlockTag(run)) return kRoleInlineObject;
   if (displayClass == kDisplayBlock && !IsBlockTag(run)) return kRoleBlockBoundary;
   if (tag >= TAG_H1 && tag <= TAG_H6) return kRoleParagraphBlock;

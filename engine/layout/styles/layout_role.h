@@ -29,10 +29,11 @@ inline constexpr int kShowDisplayNone = 0x800000;
 // The KWOBJECT element, listed in the tag-name table as IBOBJECT.
 inline constexpr int kKwObjectTag = TAG_IBOBJECT;
 
-// displayClass is the element's class (display_class.h); hasDocument tells
-// whether positioned layers count as layers.
-int LayoutRoleOf(Run* run, int displayClass, int entering, Run* listStart, int atItemStart, int viewFlags,
-                 bool hasDocument);
+// displayClass is the element's class (display_class.h) and absolute whether
+// it is an absolute layer (IsAbsoluteLayer); hasDocument tells whether
+// positioned layers count as layers.
+int LayoutRoleOf(Run* run, int displayClass, bool absolute, int entering, Run* listStart, int atItemStart,
+                 int viewFlags, bool hasDocument);
 
 // 0 none, 1 left, 2 right, from ALIGN on APPLET, EMBED, IMG, OBJECT and TABLE.
 int AlignFloatOf(Run* run);

@@ -6,11 +6,12 @@
 
 int ViewStyleResolver::GetLayoutRole(Run* run, int entering, Run* listStart, int atItemStart) {
   const int display = GetDisplayClass(run);
+  const bool absolute = IsAbsoluteLayer(run);
   // Hidden elements and positioned layers answer first; a float comes next,
   // CSS floats as well as the attribute ones.
-  const bool layerFirst = HasDocument() && run != listStart && (IsAbsoluteLayer(run) || IsRelativeLayer(run));
+  const bool layerFirst = HasDocument() && run != listStart && (absolute || IsRelativeLayer(run));
   if (display != kDisplayNone && !layerFirst && run->IsTagged() && MapThirdPartyTag(run->tag) != TAG_TABLE &&
-      !IsAbsoluteLayer(run) && GetFloat(run, nullptr))
+      !absolute && GetFloat(run, nullptr))
     return kRoleInlineObject;
-  return LayoutRoleOf(run, display, entering, listStart, atItemStart, displayFlags, HasDocument());
+  return LayoutRoleOf(run, display, absolute, entering, listStart, atItemStart, displayFlags, HasDocument());
 }
