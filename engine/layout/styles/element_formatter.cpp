@@ -61,6 +61,8 @@ ElementFormatter::ElementFormatter(const ViewTextStyle& base, const EncodingFont
     : base_(base), working_(base), fonts_(fonts), linkColor_(linkColor) {}
 
 const ViewTextStyle& ElementFormatter::ComputeStyleInPass(Run* holder) {
+  // Most questions are about an element formatted earlier in the pass.
+  if (const ViewTextStyle* known = holder ? passStyles_.Find(holder) : nullptr) return *known;
   std::vector<Run*> chain = std::move(chain_);
   chain.clear();
   const ViewTextStyle* above = &base_;
