@@ -86,9 +86,7 @@ void PageStyleResolver::ApplyCssText(Run* run, ViewTextStyle& style) {
 
 PageStyleResolver::~PageStyleResolver() = default;
 
-PageStyleResolver::PassFacts* PageStyleResolver::FactsOf(Run* run) {
-  if (passDepth_ == 0 || !run) return nullptr;
-  if (PassFacts* known = passFacts_.Find(run)) return known;
+PageStyleResolver::PassFacts* PageStyleResolver::AddFactsOf(Run* run) {
   PassFacts facts;
   if (table_) facts.style = table_->GetComputedStyle(run, kStyleLayout);
   return &passFacts_.Add(run, std::move(facts));

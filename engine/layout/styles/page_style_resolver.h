@@ -83,8 +83,14 @@ class PageStyleResolver : public ViewStyleResolver, private ElementCssSource {
     int roleFlags = 0;
     signed char alignmentFrom[2] = {0, 0};  // by whether the lines are centred
   };
-  // The element's facts while a pass runs, else null.
-  PassFacts* FactsOf(Run* run);
+  // The element's facts while a pass runs, else null. Layout asks for them
+  // hundreds of thousands of times a page: the usual answer is found inline.
+  PassFacts* FactsOf(Run* run) {
+    if (passDepth_ == 0 || !run) return nullptr;
+    if (PassFacts* known = passFacts_.Find(run)) return known;
+    return AddFactsOf(run);
+  }
+  PassFacts* AddFactsOf(Run* run);
 
   RunPassMemo<PassFacts> passFacts_;
   int passDepth_ = 0;

@@ -21,14 +21,9 @@ class RunPassMemo {
     // Layout asks one element, its ancestors and its neighbours several
     // questions in a row: they are answered without the big table, whose
     // slots lie far apart on a long page.
-    Recent& recent = recent_[RecentOf(run)];
+    const Recent& recent = recent_[RecentOf(run)];
     if (recent.run == run && run) return recent.value;
-    if (slots_.empty()) return nullptr;
-    for (size_t i = SlotOf(run);; i = (i + 1) & Mask()) {
-      const Slot& slot = slots_[i];
-      if (slot.run == run) return Remember(run, slot.value);
-      if (!slot.run) return nullptr;
-    }
+    return FindInTable(run);
   }
 
   // Keeps value for run, which has none kept yet.
@@ -67,6 +62,16 @@ class RunPassMemo {
   static constexpr size_t kKeptSlots = 1024;
   static constexpr size_t kRecent = 32;  // a power of two
 
+  // Kept out of the callers, which mostly find their answer in recent_ and
+  // should not pay for this loop's registers.
+  [[gnu::noinline]] T* FindInTable(const Run* run) {
+    if (slots_.empty()) return nullptr;
+    for (size_t i = SlotOf(run);; i = (i + 1) & Mask()) {
+      const Slot& slot = slots_[i];
+      if (slot.run == run) return Remember(run, slot.value);
+      if (!slot.run) return nullptr;
+    }
+  }
   size_t Mask() const { return slots_.size() - 1; }
   // Runs are far bigger than the low bits this drops, so neighbours in
   // memory take different places.
