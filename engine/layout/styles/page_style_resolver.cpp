@@ -164,10 +164,17 @@ int PageStyleResolver::GetLayoutRole(Run* run, int entering, Run* listStart, int
     std::fill(std::begin(facts->roles), std::end(facts->roles), -1);
     facts->roleFlags = displayFlags;
   }
-  signed char& role = facts->roles[(entering ? 4 : 0) | (run == listStart ? 2 : 0) | (atItemStart ? 1 : 0)];
-  if (role < 0)
-    role = static_cast<signed char>(ViewStyleResolver::GetLayoutRole(run, entering, listStart, atItemStart));
-  return role;
+  const int way = (entering ? kRoleReadEntering : 0) | (run == listStart ? kRoleReadListStart : 0) |
+                  (atItemStart ? kRoleReadItemStart : 0);
+  if (facts->roles[way] < 0) {
+    int inputsRead = 0;
+    const auto role = static_cast<signed char>(LayoutRoleReading(run, entering, listStart, atItemStart, &inputsRead));
+    // The answer holds for the other ways of asking that differ only in
+    // what it did not look at.
+    for (int other = 0; other < 8; ++other)
+      if (((other ^ way) & inputsRead) == 0) facts->roles[other] = role;
+  }
+  return facts->roles[way];
 }
 
 bool PageStyleResolver::GetTextStyleAt(const RunPos& pos, ViewTextStyle* out) {
