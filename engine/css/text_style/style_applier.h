@@ -37,6 +37,9 @@ class StyleApplier {
   // line-height, text-decoration, text-indent and text-transform. Of a
   // font-family list the first installed family wins, generic names mapped.
   void Apply(const StyleSet& set, AppliedTextStyle& style, bool isBlock);
+  // False when the set's own declarations name none of the properties Apply
+  // writes: Apply then changes nothing.
+  static bool MayApply(const StyleSet& set);
 
  private:
   double ToPoints(double pixels) const { return pixels * 72.0 / pixelsPerInch_; }

@@ -57,3 +57,5 @@ void ApplyCssText(const StyleSet& set, bool isBlock, const CssTextSettings& sett
   fields.letterSpacingValue = style.letterSpacing.value;
   fields.letterSpacingPercent = style.letterSpacing.percent;
 }
+
+bool GivesCssText(const StyleSet& set) { return StyleApplier::MayApply(set); }

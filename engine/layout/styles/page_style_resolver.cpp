@@ -47,7 +47,7 @@ bool PageStyleResolver::CssColor(Run* run, COLORREF* colour) {
 
 void PageStyleResolver::ApplyCssText(Run* run, ViewTextStyle& style) {
   SmartPointer<StyleSet> set = StyleOf(run);
-  if (!set) return;
+  if (!set || !GivesCssText(*set)) return;
   CssTextFields f;
   f.size = style.pointSize;
   f.face = style.faceName ? style.faceName : u"";
