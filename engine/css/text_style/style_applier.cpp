@@ -124,6 +124,11 @@ bool StyleApplier::LengthToPixels(const StyleValueRef& value, double fontSizePoi
   }
 }
 
+bool StyleApplier::MayApplyFontSize(const StyleSet& set) {
+  static const StylePropertyMask kGivers = FindStylePropertyFacts(STYLE_PROP_FONT_SIZE)->givers;
+  return set.NamesAnyOf(kGivers);
+}
+
 bool StyleApplier::ApplyFontSize(const StyleSet& set, AppliedTextStyle& style) {
   parentSize_ = style.size;
   StyleValueRef value;
