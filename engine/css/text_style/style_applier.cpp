@@ -124,6 +124,11 @@ bool StyleApplier::LengthToPixels(const StyleValueRef& value, double fontSizePoi
   }
 }
 
+bool StyleApplier::MayApplyFontSize(const StyleSet& set) {
+  static const StylePropertyMask kGivers = FindStylePropertyFacts(STYLE_PROP_FONT_SIZE)->givers;
+  return set.NamesAnyOf(kGivers);
+}
+
 bool StyleApplier::ApplyFontSize(const StyleSet& set, AppliedTextStyle& style) {
   parentSize_ = style.size;
   StyleValueRef value;
@@ -182,8 +187,7 @@ bool StyleApplier::ApplyLength(const StyleSet& set, int propertyId, double fontS
 
 void SetFaceInstalledTest(FaceInstalledTest test) { g_faceInstalled = test; }
 
-void StyleApplier::Apply(const StyleSet& set, AppliedTextStyle& style, bool isBlock) {
-  // Most elements' own rules give no text property: they are done at once.
+bool StyleApplier::MayApply(const StyleSet& set) {
   static const StylePropertyMask kApplied = [] {
     StylePropertyMask ids;
     for (int id : {STYLE_PROP_BACKGROUND_COLOR, STYLE_PROP_COLOR, STYLE_PROP_FONT_FAMILY, STYLE_PROP_FONT_STYLE,
@@ -193,7 +197,12 @@ void StyleApplier::Apply(const StyleSet& set, AppliedTextStyle& style, bool isBl
     }
     return ids;
   }();
-  if (!set.NamesAnyOf(kApplied)) return;
+  return set.NamesAnyOf(kApplied);
+}
+
+void StyleApplier::Apply(const StyleSet& set, AppliedTextStyle& style, bool isBlock) {
+  // Most elements' own rules give no text property: they are done at once.
+  if (!MayApply(set)) return;
   StyleValueRef value;
   StyleValueIterator values;
   if (!isBlock && OwnValue(set, STYLE_PROP_BACKGROUND_COLOR, value)) {

@@ -32,11 +32,16 @@ class StyleApplier {
   // percentages against the size in force, which the applier keeps as the
   // parent size. False when the set gives no font-size of its own.
   bool ApplyFontSize(const StyleSet& set, AppliedTextStyle& style);
+  // False when the set's own declarations cannot give a font-size.
+  static bool MayApplyFontSize(const StyleSet& set);
   // The other declarations: background and background-color (only for
   // elements that are not blocks), color, font-family, font-style, -variant and -weight, letter-spacing,
   // line-height, text-decoration, text-indent and text-transform. Of a
   // font-family list the first installed family wins, generic names mapped.
   void Apply(const StyleSet& set, AppliedTextStyle& style, bool isBlock);
+  // False when the set's own declarations name none of the properties Apply
+  // writes: Apply then changes nothing.
+  static bool MayApply(const StyleSet& set);
 
  private:
   double ToPoints(double pixels) const { return pixels * 72.0 / pixelsPerInch_; }

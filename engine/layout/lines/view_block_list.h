@@ -5,9 +5,7 @@
 // move the clean blocks below.
 #pragma once
 
-#include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/layout/items/list_numbering_memo.h"
@@ -151,10 +149,10 @@ class ViewBlockList : public CorvelLayerPos {
   // Throws when blocks in a row end where they began.
   void CheckBlockProgress(const ViewBlock* block);
 
-  // While the list is laid out the page does not change: the alignment an
-  // ancestor and the walk up from it decide is kept until the outermost
-  // layout call ends, and so are the bottoms the box tree keeps for the
-  // content laid out before each line (ViewItemBox::SettleChildrenBeforeLine).
+  // While the list is laid out the page does not change: the bottoms the box
+  // tree keeps for the content laid out before each line
+  // (ViewItemBox::SettleChildrenBeforeLine) are kept until the outermost
+  // layout call ends.
   class AlignmentPass {
    public:
     explicit AlignmentPass(ViewBlockList& list) : list_(list) {
@@ -162,7 +160,6 @@ class ViewBlockList : public CorvelLayerPos {
     }
     ~AlignmentPass() {
       if (--list_.alignmentPasses_ != 0) return;
-      list_.alignmentAbove_.clear();
       list_.ForgetSettledBottoms();
     }
     AlignmentPass(const AlignmentPass&) = delete;
@@ -176,7 +173,6 @@ class ViewBlockList : public CorvelLayerPos {
   BlockLayouter* layouter_ = nullptr;
   int stalledBlocks_ = 0;
   int alignmentPasses_ = 0;
-  std::unordered_map<std::uintptr_t, int> alignmentAbove_;  // (ancestor, centred so far) -> alignment
-  std::vector<std::uintptr_t> alignmentWalk_;
+  std::vector<signed char*> alignmentWalk_;  // the resolver's slots the walk up passed
   std::weak_ptr<const char> viewLiveness_;
 };

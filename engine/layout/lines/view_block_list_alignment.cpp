@@ -31,33 +31,26 @@ int AlignmentStep(Run* r, bool first, ViewStyleResolver* resolver, int* value) {
   return 0;
 }
 
-std::uintptr_t AlignmentKey(Run* r, int value) { return reinterpret_cast<std::uintptr_t>(r) | (value == 3 ? 1 : 0); }
-
 }  // namespace
 
 int ViewBlockList::GetAlignment(Run* run) {
   int value = 1;
   if (!run) return value;
   if (const int answer = AlignmentStep(run, true, resolver, &value)) return answer;
-  if (alignmentPasses_ == 0) {
-    for (Run* r = run->GetParent(); r; r = r->GetParent())
-      if (const int answer = AlignmentStep(r, false, resolver, &value)) return answer;
-    return value;
-  }
-  // Lines under the same ancestors ask the same walk again and again.
+  // Lines under the same ancestors, in this list and in every list nested
+  // in them, ask the same walk again and again.
   alignmentWalk_.clear();
   int answer = 0;
   for (Run* r = run->GetParent(); r && !answer; r = r->GetParent()) {
-    const std::uintptr_t key = AlignmentKey(r, value);
-    auto known = alignmentAbove_.find(key);
-    if (known != alignmentAbove_.end()) {
-      answer = known->second;
+    signed char* kept = resolver ? resolver->KeptAlignmentFrom(r, value == 3) : nullptr;
+    if (kept && *kept) {
+      answer = *kept;
       break;
     }
-    alignmentWalk_.push_back(key);
+    if (kept) alignmentWalk_.push_back(kept);
     answer = AlignmentStep(r, false, resolver, &value);
   }
   if (!answer) answer = value;
-  for (const std::uintptr_t key : alignmentWalk_) alignmentAbove_.emplace(key, answer);
+  for (signed char* kept : alignmentWalk_) *kept = static_cast<signed char>(answer);
   return answer;
 }

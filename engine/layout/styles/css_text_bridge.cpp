@@ -13,6 +13,8 @@ StyleApplier MakeApplier(const CssTextSettings& settings) {
 }  // namespace
 
 bool CssFontSizeOf(const StyleSet& set, double parentPoints, const CssTextSettings& settings, double* points) {
+  // Most elements' own rules give none: the applier is not even set up.
+  if (!StyleApplier::MayApplyFontSize(set)) return false;
   StyleApplier applier = MakeApplier(settings);
   AppliedTextStyle style;
   style.size = parentPoints;
@@ -57,3 +59,5 @@ void ApplyCssText(const StyleSet& set, bool isBlock, const CssTextSettings& sett
   fields.letterSpacingValue = style.letterSpacing.value;
   fields.letterSpacingPercent = style.letterSpacing.percent;
 }
+
+bool GivesCssText(const StyleSet& set) { return StyleApplier::MayApply(set); }

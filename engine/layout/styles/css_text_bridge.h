@@ -41,3 +41,7 @@ struct CssTextSettings {
 bool CssFontSizeOf(const StyleSet& set, double parentPoints, const CssTextSettings& settings, double* points);
 // The set's other text declarations written over fields.
 void ApplyCssText(const StyleSet& set, bool isBlock, const CssTextSettings& settings, CssTextFields& fields);
+// False when ApplyCssText would change no field: most elements' own rules
+// give no text declaration, and filling the fields costs more than the
+// question.
+bool GivesCssText(const StyleSet& set);

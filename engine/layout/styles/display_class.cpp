@@ -1,32 +1,49 @@
 #include "engine/layout/styles/display_class.h"
 
+#include <cstddef>
+
 #include "engine/css/rules/style_set.h"
+#include "engine/css/rules/style_value.h"
 #include "engine/layout/styles/view_cache.h"
 #include "engine/model/history/style_tables.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
+#include "engine/model/runs/value_pool.h"
 
 namespace {
 
 // Looked up once: every element of a page asks for them.
 struct DisplayClassKeywords {
-  int left = FindStyleValueKeyword(u"left");
-  int right = FindStyleValueKeyword(u"right");
-  int block = FindStyleValueKeyword(u"block");
-  int inlineKeyword = FindStyleValueKeyword(u"inline");
+  int displays[3] = {STYLE_KW_NONE, FindStyleValueKeyword(u"block"), FindStyleValueKeyword(u"inline")};
+  int floats[2] = {FindStyleValueKeyword(u"left"), FindStyleValueKeyword(u"right")};
 };
+
+// Bit i is set when the property's values hold keywords[i]: one cascade
+// lookup for all of them.
+template <size_t N>
+unsigned HeldKeywords(const StyleSet& style, int propertyId, const int (&keywords)[N]) {
+  StyleValueIterator values;
+  unsigned held = 0;
+  if (!style.GetPropertyValues(propertyId, values)) return held;
+  for (StyleValueRef value = values.Current(); value; value = values.Next())
+    for (size_t i = 0; i < N; ++i)
+      if (value.GetKeyword() == keywords[i]) held |= 1u << i;
+  return held;
+}
+
+// Layout asks every element it passes: the marker's value is not read.
+bool HasPositionMarker(const Run* run, int marker) { return run->internalAttrs.GetValueId(marker) != kNoValue; }
 
 int ComputeDisplayClass(const Run* run, const StyleSet* style) {
   if (!run->IsTagged() || run->tag == TAG_BODY || run->tag == TAG_HTML || !style) return kDisplayNormal;
-  if (style->HasKeyword(STYLE_PROP_DISPLAY, STYLE_KW_NONE)) return kDisplayNone;
-  if (run->tag == TAG_TABLE || run->tag == TAG_BR) return kDisplayNormal;
   static const DisplayClassKeywords keywords;
-  if (style->HasKeyword(STYLE_PROP_FLOAT, keywords.left) || style->HasKeyword(STYLE_PROP_FLOAT, keywords.right))
-    return kDisplayNormal;
-  if (style->HasKeyword(STYLE_PROP_DISPLAY, keywords.block)) return kDisplayBlock;
-  if (style->HasKeyword(STYLE_PROP_DISPLAY, keywords.inlineKeyword))
-    return IsAbsoluteLayer(run) ? kDisplayBlock : kDisplayInline;
+  const unsigned display = HeldKeywords(*style, STYLE_PROP_DISPLAY, keywords.displays);
+  if (display & 1) return kDisplayNone;
+  if (run->tag == TAG_TABLE || run->tag == TAG_BR) return kDisplayNormal;
+  if (HeldKeywords(*style, STYLE_PROP_FLOAT, keywords.floats)) return kDisplayNormal;
+  if (display & 2) return kDisplayBlock;
+  if (display & 4) return IsAbsoluteLayer(run) ? kDisplayBlock : kDisplayInline;
   return kDisplayNormal;
 }
 
@@ -34,12 +51,12 @@ int ComputeDisplayClass(const Run* run, const StyleSet* style) {
 
 bool IsAbsoluteLayer(const Run* run) {
   return run->IsTagged() && (run->tag == TAG_PSEUDO_XLAYERDIV || run->tag == TAG_PSEUDO_XLAYERSPAN ||
-                             run->internalAttrs.GetValue(ATTR_ABSOLUTELY_POSITIONED, nullptr));
+                             HasPositionMarker(run, ATTR_ABSOLUTELY_POSITIONED));
 }
 
 bool IsRelativeLayer(const Run* run) {
   return run->IsTagged() && (run->tag == TAG_PSEUDO_XLAYERDIVREL || run->tag == TAG_PSEUDO_XLAYERSPANREL ||
-                             run->internalAttrs.GetValue(ATTR_RELATIVELY_POSITIONED, nullptr));
+                             HasPositionMarker(run, ATTR_RELATIVELY_POSITIONED));
 }
 
 int GetDisplayClass(Run* run, const StyleSet* style) {

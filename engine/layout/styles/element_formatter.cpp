@@ -59,7 +59,7 @@ ViewTextStyle MakeBaseTextStyle(const EncodingFonts& fonts, COLORREF textColor, 
 ElementFormatter::ElementFormatter(const ViewTextStyle& base, const EncodingFonts& fonts, COLORREF linkColor)
     : base_(base), working_(base), fonts_(fonts), linkColor_(linkColor) {}
 
-const ViewTextStyle& ElementFormatter::ComputeStyleInPass(Run* holder) {
+const ViewTextStyle& ElementFormatter::FormatInPass(Run* holder) {
   std::vector<Run*> chain = std::move(chain_);
   chain.clear();
   const ViewTextStyle* above = &base_;
@@ -84,7 +84,14 @@ const ViewTextStyle& ElementFormatter::ComputeStyleInPass(Run* holder) {
 }
 
 const ViewTextStyle& ElementFormatter::ComputeStyle(Run* run, int offset) {
-  if (passDepth_ > 0) return ComputeStyleInPass(TextStyleHolder(run, offset));
+  if (passDepth_ == 0) return FormatOutsidePass(run, offset);
+  Run* holder = TextStyleHolder(run, offset);
+  // Most questions are about an element formatted earlier in the pass.
+  if (const ViewTextStyle* known = holder ? passStyles_.Find(holder) : nullptr) return *known;
+  return FormatInPass(holder);
+}
+
+const ViewTextStyle& ElementFormatter::FormatOutsidePass(Run* run, int offset) {
   std::vector<Run*> chain = std::move(chain_);
   chain.clear();
   for (Run* r = TextStyleHolder(run, offset); r; r = r->GetParent()) chain.push_back(r);

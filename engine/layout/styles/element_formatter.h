@@ -96,7 +96,10 @@ class ElementFormatter {
   ViewTextStyle working_;
   EncodingFonts fonts_;
   COLORREF linkColor_;
-  const ViewTextStyle& ComputeStyleInPass(Run* holder);
+  // Out of line: ComputeStyle mostly answers from the pass's styles and
+  // should not pay for their work.
+  [[gnu::noinline]] const ViewTextStyle& FormatInPass(Run* holder);
+  [[gnu::noinline]] const ViewTextStyle& FormatOutsidePass(Run* run, int offset);
 
   std::vector<Entry> stack_;
   RunPassMemo<ViewTextStyle> passStyles_;  // the styles inside elements, this pass

@@ -53,22 +53,25 @@ int BrClearOf(Run* run) {
   return 0;
 }
 
-int LayoutRoleOf(Run* run, int displayClass, int entering, Run* listStart, int atItemStart, int viewFlags,
-                 bool hasDocument) {
+int LayoutRoleOf(Run* run, int displayClass, bool absolute, int entering, Run* listStart, int atItemStart,
+                 int viewFlags, bool hasDocument, int* inputsRead) {
   if (displayClass == kDisplayNone) return (viewFlags & kShowDisplayNone) ? kRoleInlineObject : kRoleInlineFlow;
-  if (hasDocument && run != listStart) {
-    if (IsAbsoluteLayer(run)) return kRoleInlineObject;
-    if (IsRelativeLayer(run))
+  if (hasDocument && (absolute || IsRelativeLayer(run))) {
+    *inputsRead |= kRoleReadListStart;
+    if (run != listStart) {
+      if (absolute) return kRoleInlineObject;
       return displayClass == kDisplayBlock || (displayClass == kDisplayNormal && IsBlockTag(run)) ? kRoleBlockBoundary
                                                                                                   : kRoleInlineObject;
+    }
   }
   const int tag = MapThirdPartyTag(run->tag);
-  if (tag != TAG_TABLE && !IsAbsoluteLayer(run) && AlignFloatOf(run)) return kRoleInlineObject;
+  if (tag != TAG_TABLE && !absolute && AlignFloatOf(run)) return kRoleInlineObject;
   if (displayClass == kDisplayInline && IsBlockTag(run)) return kRoleInlineObject;
   if (displayClass == kDisplayBlock && !IsBlockTag(run)) return kRoleBlockBoundary;
   if (tag >= TAG_H1 && tag <= TAG_H6) return kRoleParagraphBlock;
   switch (tag) {
     case TAG_A:
+      *inputsRead |= kRoleReadEntering;
       return entering && (viewFlags & kShowNamedAnchors) && run->GetAttribute(ATTR_NAME, nullptr, false)
                  ? kRoleInlineObject
                  : kRoleInlineFlow;
@@ -118,6 +121,7 @@ int LayoutRoleOf(Run* run, int displayClass, int entering, Run* listStart, int a
     case TAG_PSEUDO_XLAYERDIVREL: return kRoleBlockBoundary;
     case TAG_FONT:
     case TAG_QV_DECORATION:
+      *inputsRead |= kRoleReadItemStart;
       return !atItemStart && run->GetAttribute(ATTR_OUTLINE, nullptr, false) ? kRoleInlineObject : kRoleInlineFlow;
     case TAG_INPUT:
       return (viewFlags & kShowHiddenFields) || !AttrIs(run, ATTR_TYPE, u"hidden") ? kRoleInlineObject
@@ -132,7 +136,7 @@ int LayoutRoleOf(Run* run, int displayClass, int entering, Run* listStart, int a
     default: break;
   }
   const int role = DefaultLayoutRole(run, viewFlags);
-  if (role == kRoleInlineFlow && !atItemStart && run->GetAttribute(ATTR_OUTLINE, nullptr, false))
-    return kRoleInlineObject;
-  return role;
+  if (role != kRoleInlineFlow) return role;
+  *inputsRead |= kRoleReadItemStart;
+  return !atItemStart && run->GetAttribute(ATTR_OUTLINE, nullptr, false) ? kRoleInlineObject : role;
 }

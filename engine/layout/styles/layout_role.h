@@ -29,10 +29,20 @@ inline constexpr int kShowDisplayNone = 0x800000;
 // The KWOBJECT element, listed in the tag-name table as IBOBJECT.
 inline constexpr int kKwObjectTag = TAG_IBOBJECT;
 
-// displayClass is the element's class (display_class.h); hasDocument tells
-// whether positioned layers count as layers.
-int LayoutRoleOf(Run* run, int displayClass, int entering, Run* listStart, int atItemStart, int viewFlags,
-                 bool hasDocument);
+// The ways of asking for an element's role that an answer looked at: an
+// answer holds for every way that differs only in what it did not look at.
+enum LayoutRoleInputs : int {
+  kRoleReadItemStart = 1,
+  kRoleReadListStart = 2,
+  kRoleReadEntering = 4,
+};
+
+// displayClass is the element's class (display_class.h) and absolute whether
+// it is an absolute layer (IsAbsoluteLayer); hasDocument tells whether
+// positioned layers count as layers. The inputs the answer looked at are
+// added to *inputsRead.
+int LayoutRoleOf(Run* run, int displayClass, bool absolute, int entering, Run* listStart, int atItemStart,
+                 int viewFlags, bool hasDocument, int* inputsRead);
 
 // 0 none, 1 left, 2 right, from ALIGN on APPLET, EMBED, IMG, OBJECT and TABLE.
 int AlignFloatOf(Run* run);

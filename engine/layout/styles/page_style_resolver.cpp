@@ -47,7 +47,7 @@ bool PageStyleResolver::CssColor(Run* run, COLORREF* colour) {
 
 void PageStyleResolver::ApplyCssText(Run* run, ViewTextStyle& style) {
   SmartPointer<StyleSet> set = StyleOf(run);
-  if (!set) return;
+  if (!set || !GivesCssText(*set)) return;
   CssTextFields f;
   f.size = style.pointSize;
   f.face = style.faceName ? style.faceName : u"";
@@ -86,9 +86,7 @@ void PageStyleResolver::ApplyCssText(Run* run, ViewTextStyle& style) {
 
 PageStyleResolver::~PageStyleResolver() = default;
 
-PageStyleResolver::PassFacts* PageStyleResolver::FactsOf(Run* run) {
-  if (passDepth_ == 0 || !run) return nullptr;
-  if (PassFacts* known = passFacts_.Find(run)) return known;
+PageStyleResolver::PassFacts* PageStyleResolver::AddFactsOf(Run* run) {
   PassFacts facts;
   if (table_) facts.style = table_->GetComputedStyle(run, kStyleLayout);
   return &passFacts_.Add(run, std::move(facts));
@@ -166,10 +164,17 @@ int PageStyleResolver::GetLayoutRole(Run* run, int entering, Run* listStart, int
     std::fill(std::begin(facts->roles), std::end(facts->roles), -1);
     facts->roleFlags = displayFlags;
   }
-  signed char& role = facts->roles[(entering ? 4 : 0) | (run == listStart ? 2 : 0) | (atItemStart ? 1 : 0)];
-  if (role < 0)
-    role = static_cast<signed char>(ViewStyleResolver::GetLayoutRole(run, entering, listStart, atItemStart));
-  return role;
+  const int way = (entering ? kRoleReadEntering : 0) | (run == listStart ? kRoleReadListStart : 0) |
+                  (atItemStart ? kRoleReadItemStart : 0);
+  if (facts->roles[way] < 0) {
+    int inputsRead = 0;
+    const auto role = static_cast<signed char>(LayoutRoleReading(run, entering, listStart, atItemStart, &inputsRead));
+    // The answer holds for the other ways of asking that differ only in
+    // what it did not look at.
+    for (int other = 0; other < 8; ++other)
+      if (((other ^ way) & inputsRead) == 0) facts->roles[other] = role;
+  }
+  return facts->roles[way];
 }
 
 bool PageStyleResolver::GetTextStyleAt(const RunPos& pos, ViewTextStyle* out) {
@@ -273,6 +278,11 @@ int PageStyleResolver::GetTextAlign(Run* run) {
   }
   if (facts) facts->textAlign = align;
   return align;
+}
+
+signed char* PageStyleResolver::KeptAlignmentFrom(Run* run, bool centred) {
+  PassFacts* facts = FactsOf(run);
+  return facts ? &facts->alignmentFrom[centred ? 1 : 0] : nullptr;
 }
 
 bool PageStyleResolver::GetBorderStyles(Run* run, BorderLook* out) {

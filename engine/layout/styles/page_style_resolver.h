@@ -35,6 +35,7 @@ class PageStyleResolver : public ViewStyleResolver, private ElementCssSource {
   int GetFloat(Run* run, int* cssExplicit) override;
   int GetClear(Run* run) override;
   int GetTextAlign(Run* run) override;
+  signed char* KeptAlignmentFrom(Run* run, bool centred) override;
   int GetAutoMargins(Run* run) override;
   int GetTextIndent(Run* run, int availWidth) override;
   int GetListStyle(Run* run, bool* isExplicit) override;
@@ -80,9 +81,16 @@ class PageStyleResolver : public ViewStyleResolver, private ElementCssSource {
     // only for the display flags they were worked out under.
     signed char roles[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
     int roleFlags = 0;
+    signed char alignmentFrom[2] = {0, 0};  // by whether the lines are centred
   };
-  // The element's facts while a pass runs, else null.
-  PassFacts* FactsOf(Run* run);
+  // The element's facts while a pass runs, else null. Layout asks for them
+  // hundreds of thousands of times a page: the usual answer is found inline.
+  PassFacts* FactsOf(Run* run) {
+    if (passDepth_ == 0 || !run) return nullptr;
+    if (PassFacts* known = passFacts_.Find(run)) return known;
+    return AddFactsOf(run);
+  }
+  PassFacts* AddFactsOf(Run* run);
 
   RunPassMemo<PassFacts> passFacts_;
   int passDepth_ = 0;

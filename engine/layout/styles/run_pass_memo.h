@@ -21,21 +21,16 @@ class RunPassMemo {
     // Layout asks one element, its ancestors and its neighbours several
     // questions in a row: they are answered without the big table, whose
     // slots lie far apart on a long page.
-    Recent& recent = recent_[RecentOf(run)];
+    const Recent& recent = recent_[RecentOf(run)];
     if (recent.run == run && run) return recent.value;
-    if (slots_.empty()) return nullptr;
-    for (size_t i = SlotOf(run);; i = (i + 1) & Mask()) {
-      const Slot& slot = slots_[i];
-      if (slot.run == run) return Remember(run, &values_[slot.index]);
-      if (!slot.run) return nullptr;
-    }
+    return FindInTable(run);
   }
 
   // Keeps value for run, which has none kept yet.
   T& Add(const Run* run, T value) {
     if ((values_.size() + 1) * 2 > slots_.size()) Grow();
     values_.push_back(std::move(value));
-    Place(run, static_cast<uint32_t>(values_.size() - 1));
+    Place(run, &values_.back());
     return *Remember(run, &values_.back());
   }
 
@@ -53,9 +48,11 @@ class RunPassMemo {
   size_t Size() const { return values_.size(); }
 
  private:
+  // The value's address rather than its index: the values stay where they
+  // are, and a deque's indexing would cost every look-up.
   struct Slot {
     const Run* run = nullptr;
-    uint32_t index = 0;
+    T* value = nullptr;
   };
   struct Recent {
     const Run* run = nullptr;
@@ -65,6 +62,16 @@ class RunPassMemo {
   static constexpr size_t kKeptSlots = 1024;
   static constexpr size_t kRecent = 32;  // a power of two
 
+  // Kept out of the callers, which mostly find their answer in recent_ and
+  // should not pay for this loop's registers.
+  [[gnu::noinline]] T* FindInTable(const Run* run) {
+    if (slots_.empty()) return nullptr;
+    for (size_t i = SlotOf(run);; i = (i + 1) & Mask()) {
+      const Slot& slot = slots_[i];
+      if (slot.run == run) return Remember(run, slot.value);
+      if (!slot.run) return nullptr;
+    }
+  }
   size_t Mask() const { return slots_.size() - 1; }
   // Runs are far bigger than the low bits this drops, so neighbours in
   // memory take different places.
@@ -79,10 +86,10 @@ class RunPassMemo {
     const uint64_t h = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(run)) * 0x9E3779B97F4A7C15ull;
     return static_cast<size_t>(h >> shift_);
   }
-  void Place(const Run* run, uint32_t index) {
+  void Place(const Run* run, T* value) {
     size_t i = SlotOf(run);
     while (slots_[i].run) i = (i + 1) & Mask();
-    slots_[i] = Slot{run, index};
+    slots_[i] = Slot{run, value};
   }
   void Grow() {
     std::vector<Slot> old;
@@ -92,7 +99,7 @@ class RunPassMemo {
     shift_ = 64;
     for (size_t n = size; n > 1; n >>= 1) --shift_;
     for (const Slot& slot : old)
-      if (slot.run) Place(slot.run, slot.index);
+      if (slot.run) Place(slot.run, slot.value);
   }
 
   std::vector<Slot> slots_;  // a power of two long, at most half full

@@ -85,6 +85,7 @@ class LayoutViewCache : public ViewCache {
 
   void OnAncestorEdit(const RunRange& range, int opcode) override;
   void OnEdit(int opcode) override;
+  bool IsLayoutCache() const final { return true; }
   NestedLayoutRef* GetNestedLayout() const { return nestedLayout; }
   // References ref, releases the old one and keeps ref.
   virtual void SetNestedLayout(NestedLayoutRef* ref);

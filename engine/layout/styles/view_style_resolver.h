@@ -80,6 +80,9 @@ class ViewStyleResolver {
   // How the element takes part in a line (layout_role.h).
   // A floated element (by ALIGN or CSS) is an inline object.
   virtual int GetLayoutRole(Run* run, int entering, Run* listStart, int atItemStart);
+  // The same, adding to *inputsRead which of entering, listStart and
+  // atItemStart the answer looked at (LayoutRoleInputs).
+  int LayoutRoleReading(Run* run, int entering, Run* listStart, int atItemStart, int* inputsRead);
   // 0 none, 1 left, 2 right; cssExplicit (may be null) tells a CSS float.
   virtual int GetFloat(Run* run, int* cssExplicit) {
     if (cssExplicit) *cssExplicit = 0;
@@ -95,6 +98,11 @@ class ViewStyleResolver {
   // The element's CSS text-align (1 left, 2 right, 3 center, 4 justify), or
   // 0 when its style sets none.
   virtual int GetTextAlign(Run* /*run*/) { return 0; }
+
+  // Where a pass keeps the line alignment that the walk up from the element
+  // decides for the lines below it (0 until found), by whether a TH below
+  // centres them; null outside a pass.
+  virtual signed char* KeptAlignmentFrom(Run* /*run*/, bool /*centred*/) { return nullptr; }
 
   // Whether the run lays out as a block: display none and inline do not,
   // block does, otherwise the tag's own nature.

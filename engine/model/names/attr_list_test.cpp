@@ -336,6 +336,14 @@ TEST_F(AttrTest, TranslatedValueAttributesAndServerMarkup) {
   EXPECT_EQ(Text(AttrIdToName(translated)), u"QV_TA_HREF");
   EXPECT_TRUE(IsTranslationAttr(translated));
   EXPECT_TRUE(IsTAPairAttr(translated));
+  // Built-in ids at both ends of their range and a run-time id alike.
+  for (const int id : {ATTR_ABBR, kBuiltInAttrCount - 1, AttrNameToIdAdding(u"data-kept", false)}) {
+    CString expected;
+    GetTranslatedAttrName(id, expected);
+    const int first = GetTranslatedAttrId(id);
+    EXPECT_EQ(CString(AttrIdToName(first)), expected) << id;
+    EXPECT_EQ(GetTranslatedAttrId(id), first) << id;
+  }
 
   AttrList list;
   list.Init();

@@ -1,5 +1,7 @@
 #include "engine/model/names/translated_attrs.h"
 
+#include <array>
+
 #include "engine/model/names/attr_registry.h"
 #include "engine/model/names/name_id_map.h"
 #include "foundation/memory/hashed_collection.h"
@@ -18,6 +20,19 @@ HashedCollection& TranslatedIds() {
   return map;
 }
 
+// Every attribute read of a run asks for its translated id first; the
+// built-in ones are answered without hashing. 0 until registered.
+std::array<int, kBuiltInAttrCount>& BuiltInTranslatedIds() {
+  static std::array<int, kBuiltInAttrCount> ids{};
+  return ids;
+}
+
+int RegisterTranslatedId(int attrId) {
+  CString name;
+  GetTranslatedAttrName(attrId, name);
+  return AttrNameToIdIgnoringCase(name, true);
+}
+
 }  // namespace
 
 void GetTranslatedAttrName(int attrId, CString& out) {
@@ -27,12 +42,15 @@ void GetTranslatedAttrName(int attrId, CString& out) {
 }
 
 int GetTranslatedAttrId(int attrId) {
+  if (attrId >= 0 && attrId < kBuiltInAttrCount) {
+    int& id = BuiltInTranslatedIds()[static_cast<size_t>(attrId)];
+    if (id == 0) id = RegisterTranslatedId(attrId);
+    return id;
+  }
   const auto key = static_cast<HashedCollection::Key>(static_cast<unsigned>(attrId));
   HashedCollection::Value id;
   if (TranslatedIds().Lookup(key, &id)) return static_cast<int>(id);
-  CString name;
-  GetTranslatedAttrName(attrId, name);
-  const int translated = AttrNameToIdIgnoringCase(name, true);
+  const int translated = RegisterTranslatedId(attrId);
   TranslatedIds().SetValue(key, static_cast<HashedCollection::Value>(translated));
   return translated;
 }

@@ -20,6 +20,10 @@ class ViewCache {
   virtual void OnAncestorEdit(const RunRange& /*range*/, int /*opcode*/) {}
   // An edit with the opcode touched the run.
   virtual void OnEdit(int /*opcode*/) {}
+  // Whether it is the layout library's own cache, which layout asks for on
+  // every element it lays out: a dynamic_cast each time would cost more than
+  // the question.
+  virtual bool IsLayoutCache() const { return false; }
 };
 
 class JSRunData {

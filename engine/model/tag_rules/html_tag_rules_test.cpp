@@ -156,6 +156,31 @@ TEST_F(TagRulesWithSpecsTest, RunTimeTagsNestAsTheirSpecificationsSay) {
   EXPECT_FALSE(rules.GetTagFormat(block).flags & kTagFormatEmpty);
 }
 
+// Tags are mapped without a look-up while no table holds a specification,
+// so a specification entered later, in the program's table or beside a
+// table of its own, must still be seen, and one removed no longer.
+TEST_F(TagRulesWithSpecsTest, TagsMapThroughTheSpecificationsEnteredAtTheTime) {
+  const int custom = TagNameToId(u"x-cell", false);
+  EXPECT_EQ(MapThirdPartyTag(custom), custom);
+  EXPECT_EQ(FindThirdPartyTagSpec(custom), nullptr);
+  AddSpec(u"x-cell", kSpecBlockModel, FALSE, TAG_TD);
+  EXPECT_EQ(MapThirdPartyTag(custom), TAG_TD);
+  AddSpec(u"x-cell", kSpecBlockModel, FALSE, TAG_TH);
+  EXPECT_EQ(MapThirdPartyTag(custom), TAG_TH) << "the newest entry of the tag";
+  {
+    ThirdPartyTagTable other;
+    other.Enter(new ThirdPartyTagEntry(0, TAG_P, kSpecBlockModel, FALSE, FALSE, FALSE, FALSE, FALSE, u"", u"", u"", 16,
+                                       16, TAG_DIV, u""));
+    EXPECT_EQ(MapThirdPartyTag(TAG_P), TAG_P) << "another table is not the program's";
+  }
+  EXPECT_EQ(MapThirdPartyTag(custom), TAG_TH) << "the other table's end leaves the program's entries";
+  GetThirdPartyTagTable().RemoveAll();
+  EXPECT_EQ(MapThirdPartyTag(custom), custom);
+  EXPECT_EQ(FindThirdPartyTagSpec(custom), nullptr);
+  AddSpec(u"x-cell", kSpecBlockModel, FALSE, TAG_TD);
+  EXPECT_EQ(MapThirdPartyTag(custom), TAG_TD) << "entered again after the table was emptied";
+}
+
 TEST(HTMLTagRulesTest, RunTestsOfElements) {
   TestTree tree;
   ::Run* top = tree.Top();

@@ -30,7 +30,7 @@ const ThirdPartyTagEntry* FindThirdPartyTagSpec(const ThirdPartyTagTable& table,
   return nullptr;
 }
 
-const ThirdPartyTagEntry* FindThirdPartyTagSpec(int tagId) {
+const ThirdPartyTagEntry* FindEnteredThirdPartyTagSpec(int tagId) {
   const ThirdPartyTagTable& table = GetThirdPartyTagTable();
   if (table.GetCount() == 0) return nullptr;
   return FindThirdPartyTagSpec(table, tagId, ActiveServerModel());
@@ -41,8 +41,8 @@ const ThirdPartyTagEntry* FindThirdPartyTagSpec(const char16_t* tagName) {
   return FindThirdPartyTagSpec(TagNameToId(tagName, false));
 }
 
-int MapThirdPartyTag(int tagId) {
-  const ThirdPartyTagEntry* entry = FindThirdPartyTagSpec(tagId);
+int MapEnteredThirdPartyTag(int tagId) {
+  const ThirdPartyTagEntry* entry = FindEnteredThirdPartyTagSpec(tagId);
   return entry && entry->equivalentTagId != INVALID_TAG_ID ? entry->equivalentTagId : tagId;
 }
 

@@ -23,12 +23,18 @@ bool SpecFitsServerModel(const ThirdPartyTagEntry& entry, const CString& serverM
 // The newest entry of the tag that fits the server model, or null.
 const ThirdPartyTagEntry* FindThirdPartyTagSpec(const ThirdPartyTagTable& table, int tagId, const CString& serverModel);
 // In the program's table, for the active document.
-const ThirdPartyTagEntry* FindThirdPartyTagSpec(int tagId);
+const ThirdPartyTagEntry* FindEnteredThirdPartyTagSpec(int tagId);
+inline const ThirdPartyTagEntry* FindThirdPartyTagSpec(int tagId) {
+  return ThirdPartyTagTable::NoneEntered() ? nullptr : FindEnteredThirdPartyTagSpec(tagId);
+}
 const ThirdPartyTagEntry* FindThirdPartyTagSpec(const char16_t* tagName);
 
 // The standard tag that the tag's added tag definition names as its
 // equivalent, else the tag.
-int MapThirdPartyTag(int tagId);
+int MapEnteredThirdPartyTag(int tagId);
+inline int MapThirdPartyTag(int tagId) {
+  return ThirdPartyTagTable::NoneEntered() ? tagId : MapEnteredThirdPartyTag(tagId);
+}
 inline int MapTagThroughSpec(int tagId) { return MapThirdPartyTag(tagId); }
 inline int MapCustomTagToStandard(int tagId) { return MapThirdPartyTag(tagId); }
 inline int GetEquivalentTag(int tagId) { return MapThirdPartyTag(tagId); }

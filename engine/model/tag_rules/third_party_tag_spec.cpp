@@ -171,6 +171,8 @@ void ThirdPartyTagTable::Enter(ThirdPartyTagEntry* entry) {
   if (map_.Lookup(entry->tagId, existing)) {
     entry->older = existing;
     existing->newer = entry;
+  } else {
+    ++keysInAllTables_;
   }
   map_.SetAt(entry->tagId, entry);
 }
@@ -188,6 +190,7 @@ void ThirdPartyTagTable::RemoveAll() {
     map_.GetNextAssoc(pos, tagId, entry);
     delete entry;
   }
+  keysInAllTables_ -= map_.GetCount();
   map_.RemoveAll();
 }
 

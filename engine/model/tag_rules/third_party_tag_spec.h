@@ -100,6 +100,9 @@ class ThirdPartyTagTable {
   // Destroys every chain and removes every key.
   void RemoveAll();
   INT_PTR GetCount() const { return map_.GetCount(); }
+  // Whether no table holds an entry: every element laid out maps its tag,
+  // and most pages use no custom tags.
+  static bool NoneEntered() { return keysInAllTables_ == 0; }
 
   // Whether a view shows a directive run that carries a custom tag id: the
   // view option bit 0x1000; the run is not consulted.
@@ -107,6 +110,7 @@ class ThirdPartyTagTable {
 
  private:
   CMap<int, int, ThirdPartyTagEntry*, ThirdPartyTagEntry*> map_;
+  static inline INT_PTR keysInAllTables_ = 0;
 };
 
 // The program's table, emptied when the application exits.
