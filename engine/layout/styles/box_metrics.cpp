@@ -72,14 +72,21 @@ const BoxPropertyGivers& BoxGivers() {
   return box;
 }
 
+}  // namespace
+
+bool MayGiveBoxProperties(const StyleSet* style) {
+  return style && (BoxGivers().anyInherited || style->NamesAnyOf(BoxGivers().givers));
+}
+
+namespace {
+
 // Which box properties a style's own declarations can give. A property that
 // is not inherited is given by those declarations or not at all: one that
 // neither they nor a shorthand of it name needs no cascade walk, and a box
 // asks for seventeen, which most styles name none of.
 class DeclaredBoxProperties {
  public:
-  explicit DeclaredBoxProperties(const StyleSet* style)
-      : style_(style), any_(style && (BoxGivers().anyInherited || style->NamesAnyOf(BoxGivers().givers))) {}
+  explicit DeclaredBoxProperties(const StyleSet* style) : style_(style), any_(MayGiveBoxProperties(style)) {}
   // The style to ask for the property: null when it cannot give it.
   const StyleSet* For(int propertyId) const { return any_ && MayGive(propertyId) ? style_ : nullptr; }
 
@@ -139,30 +146,50 @@ bool IsLinkedImage(const Run* run) {
   return false;
 }
 
-// percent is set when a percentage made the box depend on the container's
-// width.
-BoxMetrics ComputeBoxMetrics(const Run* run, const StyleSet* style, int containerWidth, double fontSizePoints,
-                             int useDefaults, bool* percent) {
+// The sides the style gives; marginGiven tells which margins it set. percent
+// is set when a percentage made the box depend on the container's width.
+BoxMetrics StyledBox(const StyleSet* style, bool linkedImage, int containerWidth, double fontSizePoints,
+                     bool marginGiven[4], bool* percent) {
   BoxMetrics box;
   bool specified = false;
   const DeclaredBoxProperties declared(style);
   box.width = BoxSideAgainst(declared.For(STYLE_PROP_WIDTH), STYLE_PROP_WIDTH, containerWidth, fontSizePoints,
                              &specified, percent);
-  const bool linkedImage = IsLinkedImage(run);
-  RECT defaults = useDefaults ? TagDefaultMargins(run) : RECT{0, 0, 0, 0};
   for (int i = 0; i < 4; ++i) {
     Side(box.margins, i) = BoxSideAgainst(declared.For(kMarginProps[i]), kMarginProps[i], containerWidth,
-                                          fontSizePoints, &specified, percent);
-    // A side the style leaves open takes the tag's spacing; the list indent
-    // comes on top of an open left side.
-    if (!specified && useDefaults) Side(box.margins, i) = Side(defaults, i) + (i == 0 ? TagDefaultIndent(run) : 0);
+                                          fontSizePoints, &marginGiven[i], percent);
     Side(box.paddings, i) = std::max(0, BoxSideAgainst(declared.For(kPaddingProps[i]), kPaddingProps[i], containerWidth,
                                                        fontSizePoints, &specified, percent));
     Side(box.borders, i) =
         ResolveBorderWidth(ReadBorderWidth(declared.For(kBorderWidthProps[i]), kBorderWidthProps[i], fontSizePoints),
                            ReadBorderStyle(declared.For(kBorderStyleProps[i]), kBorderStyleProps[i]), linkedImage);
   }
+  return box;
+}
+
+// A box no style speaks for: only a linked image's border.
+BoxMetrics UnstyledBox(bool linkedImage) {
+  BoxMetrics box;
+  const int border = ResolveBorderWidth(CssBorderWidth{}, BorderStyleState::kAbsent, linkedImage);
+  box.borders = RECT{border, border, border, border};
+  return box;
+}
+
+// percent is set when a percentage made the box depend on the container's
+// width.
+BoxMetrics ComputeBoxMetrics(const Run* run, const StyleSet* style, int containerWidth, double fontSizePoints,
+                             int useDefaults, bool* percent) {
+  const bool linkedImage = IsLinkedImage(run);
+  bool marginGiven[4] = {};
+  BoxMetrics box = MayGiveBoxProperties(style)
+                       ? StyledBox(style, linkedImage, containerWidth, fontSizePoints, marginGiven, percent)
+                       : UnstyledBox(linkedImage);
   if (useDefaults) {
+    // A side the style leaves open takes the tag's spacing; the list indent
+    // comes on top of an open left side.
+    RECT defaults = TagDefaultMargins(run);
+    for (int i = 0; i < 4; ++i)
+      if (!marginGiven[i]) Side(box.margins, i) = Side(defaults, i) + (i == 0 ? TagDefaultIndent(run) : 0);
     const CellDefaultInsets cell = TagDefaultCellInsets(run);
     for (int i = 0; i < 4; ++i) {
       if (Side(box.borders, i) == 0) Side(box.borders, i) = cell.border;

@@ -19,6 +19,10 @@ struct BoxMetrics {
 // specified tells whether the style gave a usable value.
 int GetBoxSide(const StyleSet* style, int propertyId, int containerWidth, double fontSizePoints, bool* specified);
 
+// False when the style can give none of the box properties: the box is then
+// the tag's own, whatever the font size.
+bool MayGiveBoxProperties(const StyleSet* style);
+
 // The run's box from its view cache when one was stored for this width and
 // defaults flag; false otherwise.
 bool FindCachedBoxMetrics(Run* run, int containerWidth, int useDefaults, BoxMetrics* out);

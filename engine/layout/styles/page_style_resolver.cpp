@@ -143,7 +143,8 @@ BoxMetrics PageStyleResolver::GetBoxMetrics(Run* run, int containerWidth, int us
   // Table cells are measured and laid out at several widths.
   if (FindCachedBoxMetrics(run, style.Get(), containerWidth, useDefaults, &box)) return box;
   // Only lengths of a style depend on the font size.
-  const double fontSize = style ? formatter_.ComputeStyle(run, kOffsetInsideStart).pointSize : 0;
+  const double fontSize =
+      MayGiveBoxProperties(style.Get()) ? formatter_.ComputeStyle(run, kOffsetInsideStart).pointSize : 0;
   return ::GetBoxMetrics(run, style.Get(), containerWidth, fontSize, useDefaults);
 }
 

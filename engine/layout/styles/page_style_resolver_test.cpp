@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "engine/css/matching/style_test_page.h"
 #include "engine/layout/styles/display_class.h"
 #include "engine/layout/styles/view_cache_notify.h"
@@ -173,6 +175,36 @@ TEST(PageStyleResolver, ALayoutPassKeepsEachWayOfAskingForARoleApart) {
         }
       }
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Em lengths of a box are read against the element's own font size; a style
+// that names no box property leaves the box empty whatever its font size.
+TEST(PageStyleResolver, BoxLengthsInEmFollowTheElementsFontSize) {
+  StyleTestPage page;
+  ::Run* body = page.Element(nullptr, TAG_BODY);
+  struct Case {
+    const char16_t* css;
+    RECT margins;
+    RECT paddings;
+  } cases[] = {
+      {u"font-size: 24pt; margin-left: 2em", {64, 0, 0, 0}, {0, 0, 0, 0}},
+      {u"font-size: 12pt; padding: 1em 2em", {0, 0, 0, 0}, {32, 16, 32, 16}},
+      {u"font-size: 24pt; margin: 10px", {10, 10, 10, 10}, {0, 0, 0, 0}},
+      {u"font-size: 24pt; color: red", {0, 0, 0, 0}, {0, 0, 0, 0}},
+  };
+  PageStyleResolver resolver(&page.Table(), EncodingFonts{}, 0, 0xFFFFFF, 0xCC0000);
+  LayoutPassScope pass(&resolver);
+  for (const Case& c : cases) {
+    ::Run* span = page.Element(body, TAG_SPAN, {{ATTR_STYLE, c.css}});
+    const BoxMetrics box = resolver.GetBoxMetrics(span, 400, 0);
+    auto sides = [](const RECT& r) { return std::array<LONG, 4>{r.left, r.top, r.right, r.bottom}; };
+    EXPECT_EQ(sides(box.margins), sides(c.margins)) << "case " << &c - cases;
+    EXPECT_EQ(sides(box.paddings), sides(c.paddings)) << "case " << &c - cases;
   }
 }
 
