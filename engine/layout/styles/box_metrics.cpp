@@ -83,12 +83,12 @@ namespace {
 // Which box properties a style's own declarations can give. A property that
 // is not inherited is given by those declarations or not at all: one that
 // neither they nor a shorthand of it name needs no cascade walk, and a box
-// asks for seventeen, which most styles name none of.
+// asks for seventeen, of which a style names few.
 class DeclaredBoxProperties {
  public:
-  explicit DeclaredBoxProperties(const StyleSet* style) : style_(style), any_(MayGiveBoxProperties(style)) {}
+  explicit DeclaredBoxProperties(const StyleSet* style) : style_(style) {}
   // The style to ask for the property: null when it cannot give it.
-  const StyleSet* For(int propertyId) const { return any_ && MayGive(propertyId) ? style_ : nullptr; }
+  const StyleSet* For(int propertyId) const { return MayGive(propertyId) ? style_ : nullptr; }
 
  private:
   bool MayGive(int propertyId) const {
@@ -97,7 +97,6 @@ class DeclaredBoxProperties {
   }
 
   const StyleSet* style_;
-  bool any_;
 };
 
 LONG& Side(RECT& r, int i) { return i == 0 ? r.left : i == 1 ? r.top : i == 2 ? r.right : r.bottom; }
@@ -146,8 +145,9 @@ bool IsLinkedImage(const Run* run) {
   return false;
 }
 
-// The sides the style gives; marginGiven tells which margins it set. percent
-// is set when a percentage made the box depend on the container's width.
+// The sides a style that may give box properties gives; marginGiven tells
+// which margins it set. percent is set when a percentage made the box depend
+// on the container's width.
 BoxMetrics StyledBox(const StyleSet* style, bool linkedImage, int containerWidth, double fontSizePoints,
                      bool marginGiven[4], bool* percent) {
   BoxMetrics box;
