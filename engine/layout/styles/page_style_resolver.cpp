@@ -131,7 +131,8 @@ RECT PageStyleResolver::GetMargins(Run* run, int against) {
   if (!style) return {0, 0, 0, 0};
   BoxMetrics kept;
   if (FindCachedBoxMetrics(run, style.Get(), against, 0, &kept)) return kept.margins;
-  const double fontSize = formatter_.ComputeStyle(run, kOffsetInsideStart).pointSize;
+  const double fontSize =
+      MayGiveBoxProperties(style.Get()) ? formatter_.ComputeStyle(run, kOffsetInsideStart).pointSize : 0;
   return ::GetBoxMetrics(run, style.Get(), against, fontSize, 0).margins;
 }
 
@@ -333,7 +334,9 @@ bool PageStyleResolver::GetBackgroundColor(Run* run, COLORREF* out) {
 int PageStyleResolver::GetTextIndent(Run* run, int availWidth) {
   Run* element = run && !run->IsTagged() ? run->GetParent() : run;
   SmartPointer<StyleSet> style = element ? StyleOf(element) : SmartPointer<StyleSet>();
-  if (!style) return 0;
+  // Most pages indent nothing: the font size is found only for an indent.
+  StyleValueRef value;
+  if (!style || !style->GetProperty(STYLE_PROP_TEXT_INDENT, value)) return 0;
   bool specified = false;
   return GetBoxSide(style.Get(), STYLE_PROP_TEXT_INDENT, availWidth,
                     formatter_.ComputeStyle(element, kOffsetInsideStart).pointSize, &specified);
