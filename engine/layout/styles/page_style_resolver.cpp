@@ -98,6 +98,11 @@ SmartPointer<StyleSet> PageStyleResolver::StyleOf(Run* run) {
   return table_->GetComputedStyle(run, kStyleLayout);
 }
 
+SmartPointer<StyleSet> PageStyleResolver::TaggedStyleOf(Run* run, PassFacts* facts) {
+  if (facts) return facts->style;
+  return run && run->IsTagged() ? StyleOf(run) : SmartPointer<StyleSet>();
+}
+
 void PageStyleResolver::BeginLayoutPass() {
   formatter_.BeginPass();
   ++passDepth_;
@@ -228,7 +233,7 @@ int PageStyleResolver::GetFloat(Run* run, int* cssExplicit) {
   }
   int given = 0;
   int side = -1;
-  SmartPointer<StyleSet> style = run && run->IsTagged() ? StyleOf(run) : SmartPointer<StyleSet>();
+  SmartPointer<StyleSet> style = TaggedStyleOf(run, facts);
   if (style) {
     static const KeywordIds kFloats{u"left", u"right", u"none"};
     if (const int k = kFloats.IndexIn(style.Get(), STYLE_PROP_FLOAT)) {
@@ -257,7 +262,7 @@ int PageStyleResolver::GetClear(Run* run) {
   PassFacts* facts = run && run->IsTagged() ? FactsOf(run) : nullptr;
   if (facts && facts->clear >= 0) return facts->clear;
   int clear = -1;
-  SmartPointer<StyleSet> style = run && run->IsTagged() ? StyleOf(run) : SmartPointer<StyleSet>();
+  SmartPointer<StyleSet> style = TaggedStyleOf(run, facts);
   if (style) {
     static const KeywordIds kClears{u"left", u"right", u"both", u"none"};
     if (const int k = kClears.IndexIn(style.Get(), STYLE_PROP_CLEAR)) clear = k == 4 ? 0 : k;
@@ -270,7 +275,7 @@ int PageStyleResolver::GetClear(Run* run) {
 int PageStyleResolver::GetTextAlign(Run* run) {
   PassFacts* facts = run && run->IsTagged() ? FactsOf(run) : nullptr;
   if (facts && facts->textAlign >= 0) return facts->textAlign;
-  SmartPointer<StyleSet> style = run && run->IsTagged() ? StyleOf(run) : SmartPointer<StyleSet>();
+  SmartPointer<StyleSet> style = TaggedStyleOf(run, facts);
   int align = 0;
   if (style) {
     static const int kAlign[] = {1, 2, 3, 4};

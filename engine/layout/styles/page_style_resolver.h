@@ -91,6 +91,9 @@ class PageStyleResolver : public ViewStyleResolver, private ElementCssSource {
     return AddFactsOf(run);
   }
   PassFacts* AddFactsOf(Run* run);
+  // A tagged run's style, from the facts when the pass has them (null for
+  // text).
+  SmartPointer<StyleSet> TaggedStyleOf(Run* run, PassFacts* facts);
 
   RunPassMemo<PassFacts> passFacts_;
   int passDepth_ = 0;
