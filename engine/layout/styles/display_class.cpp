@@ -39,6 +39,8 @@ int ComputeDisplayClass(const Run* run, const StyleSet* style) {
   if (!run->IsTagged() || run->tag == TAG_BODY || run->tag == TAG_HTML || !style) return kDisplayNormal;
   static const DisplayClassKeywords keywords;
   const unsigned display = HeldKeywords(*style, STYLE_PROP_DISPLAY, keywords.displays);
+  // Most styles give no display: a float could only leave the class normal.
+  if (!display) return kDisplayNormal;
   if (display & 1) return kDisplayNone;
   if (run->tag == TAG_TABLE || run->tag == TAG_BR) return kDisplayNormal;
   if (HeldKeywords(*style, STYLE_PROP_FLOAT, keywords.floats)) return kDisplayNormal;
