@@ -36,12 +36,18 @@ int AlignmentStep(Run* r, bool first, ViewStyleResolver* resolver, int* value) {
 int ViewBlockList::GetAlignment(Run* run) {
   int value = 1;
   if (!run) return value;
-  if (const int answer = AlignmentStep(run, true, resolver, &value)) return answer;
+  // Only a table's own step differs from the walk up; the walk keeps what
+  // it finds for elements, so an element asked again answers at once.
+  Run* from = run;
+  if (!run->IsTagged() || MapThirdPartyTag(run->tag) == TAG_TABLE) {
+    if (const int answer = AlignmentStep(run, true, resolver, &value)) return answer;
+    from = run->GetParent();
+  }
   // Lines under the same ancestors, in this list and in every list nested
   // in them, ask the same walk again and again.
   alignmentWalk_.clear();
   int answer = 0;
-  for (Run* r = run->GetParent(); r && !answer; r = r->GetParent()) {
+  for (Run* r = from; r && !answer; r = r->GetParent()) {
     signed char* kept = resolver ? resolver->KeptAlignmentFrom(r, value == 3) : nullptr;
     if (kept && *kept) {
       answer = *kept;
