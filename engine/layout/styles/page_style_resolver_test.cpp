@@ -208,4 +208,19 @@ TEST(PageStyleResolver, BoxLengthsInEmFollowTheElementsFontSize) {
   }
 }
 
+// The indent, too, reads em against the element's font size; an element
+// that gives none is not indented.
+TEST(PageStyleResolver, TextIndentInEmFollowsTheElementsFontSize) {
+  StyleTestPage page;
+  ::Run* body = page.Element(nullptr, TAG_BODY);
+  ::Run* indented = page.Element(body, TAG_DIV, {{ATTR_STYLE, u"font-size: 24pt; text-indent: 2em"}});
+  ::Run* byPercent = page.Element(body, TAG_DIV, {{ATTR_STYLE, u"text-indent: 10%"}});
+  ::Run* plain = page.Element(body, TAG_DIV, {{ATTR_STYLE, u"font-size: 24pt"}});
+  PageStyleResolver resolver(&page.Table(), EncodingFonts{}, 0, 0xFFFFFF, 0xCC0000);
+  LayoutPassScope pass(&resolver);
+  EXPECT_EQ(resolver.GetTextIndent(indented, 400), 64);
+  EXPECT_EQ(resolver.GetTextIndent(byPercent, 400), 40);
+  EXPECT_EQ(resolver.GetTextIndent(plain, 400), 0);
+}
+
 }  // namespace
