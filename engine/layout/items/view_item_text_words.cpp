@@ -263,8 +263,7 @@ int TextPass::WalkPreText(::Run* run, int from, int to) {
     }
     if (c == u'\n' || c == u'\r') continue;
     const int before = accX;
-    const int w =
-        c == u'\t' ? TabBlanks(item_->rect.left + accX) * m_.spaceWidth : Measure(text + i, 1);
+    const int w = c == u'\t' ? TabBlanks(item_->rect.left + accX) * m_.spaceWidth : Measure(text + i, 1);
     accX += w;
     if (kind_ == kPassHit && targetX < accX) {
       hit.Set(run, targetX - before > (w + 1) / 2 ? i + 1 : i);
