@@ -73,7 +73,7 @@ TextPass::TextPass(int passKind, ViewItemText* textItem, CDC32* dc, ViewStyleRes
   }
   // The item mostly starts in the style the block's last text item ended in.
   if (kind_ == kPassLayout && ctx_ && ctx_->textStyle.holder && resolver_ && item_->start.run) {
-    style_ = ctx_->textStyle.style;
+    SetStyle(ctx_->textStyle.style);
     m_ = ctx_->textStyle.metrics;
     styleHolder_ = ctx_->textStyle.holder;
     hasStyle_ = true;
@@ -90,7 +90,7 @@ void TextPass::StyleFor(::Run* run, int offset) {
   if (holder && holder == left_.holder) {
     if (kind_ == kPassDraw && left_.style.Differs(style_)) Flush();
     styleHolder_ = left_.holder;
-    style_ = left_.style;
+    SetStyle(left_.style);
     m_ = left_.metrics;
     return;
   }
@@ -102,12 +102,12 @@ void TextPass::StyleFor(::Run* run, int offset) {
     styleHolder_ = holder;
     if (!hasStyle_ || s.Differs(style_)) {
       if (kind_ == kPassDraw) Flush();
-      style_ = s;
+      SetStyle(s);
       m_ = SelectStyle(dc_, style_);
       hasStyle_ = true;
     }
   } else if (!hasStyle_) {
-    style_ = dc_->RememberedStyle();
+    SetStyle(dc_->RememberedStyle());
     TEXTMETRICW tm{};
     ::GetTextMetricsW(dc_->m_hDC, &tm);
     SIZE blank{};
@@ -120,6 +120,11 @@ void TextPass::StyleFor(::Run* run, int offset) {
     m_.overhang = tm.tmOverhang;
     hasStyle_ = true;
   }
+}
+
+void TextPass::SetStyle(const ViewTextStyle& style) {
+  style_ = style;
+  measure_.Forget();
 }
 
 int TextPass::Used() const { return (item_->rect.right - item_->rect.left) - item_->rightSlack; }

@@ -78,6 +78,10 @@ class TextPass {
   // Text in the composition underline kind gets a line under it.
   static bool UnderlinesComposition(const ViewTextStyle& style);
   bool Hidden(::Run* run) const;
+  // Every change of style_ goes through here, so that measuring does not
+  // take the DC to hold it still.
+  void SetStyle(const ViewTextStyle& style);
+  int Measure(const char16_t* text, int count) { return measure_.Measure(dc_, style_, text, count); }
 
   int kind_;
   ViewItemText* item_;
@@ -85,6 +89,7 @@ class TextPass {
   ViewStyleResolver* resolver_;
   BlockLayoutContext* ctx_;
   ViewTextStyle style_;
+  StyledMeasure measure_;
   StyledMetrics m_;
   bool hasStyle_ = false;
   int pending_ = 0;

@@ -80,7 +80,7 @@ int TextPass::LayoutPlainText(::Run* run, int from, int to) {
       ++wordIndex;
       endPos.Set(run, i);
     } else if (white) {
-      const int w = chunk >= 0 ? MeasureStyled(dc_, style_, text + chunk, i - chunk) : 0;
+      const int w = chunk >= 0 ? Measure(text + chunk, i - chunk) : 0;
       RunPos after;
       after.Set(run, i);
       if (!Fit(w, after)) return kWalkStop;
@@ -103,10 +103,10 @@ int TextPass::LayoutPlainText(::Run* run, int from, int to) {
     breakAfter_ = true;
     RunPos after;
     after.Set(run, i + 1);
-    if (!Fit(MeasureStyled(dc_, style_, text + chunk, i + 1 - chunk), after)) return kWalkStop;
+    if (!Fit(Measure(text + chunk, i + 1 - chunk), after)) return kWalkStop;
     chunk = i + 1;
   }
-  if (item_->inWord && chunk >= 0 && chunk < to) pending_ += MeasureStyled(dc_, style_, text + chunk, to - chunk);
+  if (item_->inWord && chunk >= 0 && chunk < to) pending_ += Measure(text + chunk, to - chunk);
   if (item_->inWord) wordEnd_.Set(run, to);
   return kWalkContinue;
 }
@@ -121,7 +121,7 @@ int TextPass::LayoutPreText(::Run* run, int from, int to) {
   int chunk = from;
   auto flush = [&](int upTo) {
     if (upTo <= chunk) return true;
-    const int w = MeasureStyled(dc_, style_, text + chunk, upTo - chunk);
+    const int w = Measure(text + chunk, upTo - chunk);
     item_->noTextYet = 0;
     item_->GrowHeightFor(m_.lineHeight, m_.descentPart);
     item_->rightSlack -= w;
@@ -226,7 +226,7 @@ int TextPass::WalkPlainText(::Run* run, int from, int to) {
       wordX = accX;
     }
     const int before = accX;
-    accX = wordX + MeasureStyled(dc_, style_, text + wordStart, i + 1 - wordStart);
+    accX = wordX + Measure(text + wordStart, i + 1 - wordStart);
     if (kind_ == kPassHit && targetX < accX) {
       const int w = accX - before;
       hit.Set(run, targetX - before > (w + 1) / 2 ? i + 1 : i);
@@ -263,8 +263,7 @@ int TextPass::WalkPreText(::Run* run, int from, int to) {
     }
     if (c == u'\n' || c == u'\r') continue;
     const int before = accX;
-    const int w =
-        c == u'\t' ? TabBlanks(item_->rect.left + accX) * m_.spaceWidth : MeasureStyled(dc_, style_, text + i, 1);
+    const int w = c == u'\t' ? TabBlanks(item_->rect.left + accX) * m_.spaceWidth : Measure(text + i, 1);
     accX += w;
     if (kind_ == kPassHit && targetX < accX) {
       hit.Set(run, targetX - before > (w + 1) / 2 ? i + 1 : i);

@@ -1,6 +1,7 @@
 #include "engine/layout/lines/line_boxes.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/layout/boxes/view_item_box.h"
 #include "engine/layout/items/view_item.h"
@@ -23,11 +24,27 @@ ViewItemBase* BranchIn(ViewItemBox* current, ViewItemBase* item) {
   return nullptr;
 }
 
+// The offset of pos within ancestor; none when ancestor is not above it.
+std::optional<LONG> YWithin(const CorvelLayerPos* pos, const CorvelLayerPos* ancestor) {
+  LONG y = 0;
+  for (; pos; pos = pos->parent) {
+    if (pos == ancestor) return y;
+    y += pos->y;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 int TreeToBlockY(BlockLayoutContext* ctx, int treeY) {
   ViewItemBox* root = ctx->list->RootBox();
-  const int treeOrigin = root ? root->AbsolutePos().y : ctx->list->AbsolutePos().y;
+  const CorvelLayerPos* tree = root ? static_cast<const CorvelLayerPos*>(root) : ctx->list;
+  // Lines ask this over and over, and nested lists stand deep in the view:
+  // offsets above the list move the tree and the block alike.
+  const std::optional<LONG> treeInList = YWithin(tree, ctx->list);
+  const std::optional<LONG> blockInList = YWithin(ctx->block, ctx->list);
+  if (treeInList && blockInList) return treeY + static_cast<int>(*treeInList) - static_cast<int>(*blockInList);
+  const int treeOrigin = tree->AbsolutePos().y;
   return treeY + treeOrigin - ctx->block->AbsolutePos().y;
 }
 

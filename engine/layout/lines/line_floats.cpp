@@ -90,6 +90,8 @@ const FloatRef* RightFloatEdge(const BlockLayoutContext* ctx, Run* run, int top,
 }
 
 void NarrowByFloats(const BlockLayoutContext* ctx, Run* run, RECT* line) {
+  // Most lines have no floats beside them; the block's place costs a climb.
+  if (ctx->floats.empty()) return;
   const int by = BlockY(ctx);
   for (const FloatRef& f : ctx->floats) {
     if (!FloatApplies(ctx, f, run, line->top + by, line->bottom - line->top)) continue;
@@ -133,6 +135,7 @@ bool ClearMovesLine(BlockLayoutContext* ctx, Run* run) {
 }
 
 void ExpireFloats(BlockLayoutContext* ctx) {
+  if (ctx->floats.empty()) return;
   const int top = ctx->lineRect.top + BlockY(ctx);
   auto& floats = ctx->floats;
   for (size_t i = 0; i < floats.size();) {

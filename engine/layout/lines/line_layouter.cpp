@@ -405,7 +405,7 @@ void LineLayouter::StartLine(BlockLayoutContext* ctx, Run* run, int noClear) {
 }
 
 void LineLayouter::PlaceFloats(BlockLayoutContext* ctx, Run* run) {
-  const int by = ctx->block->AbsolutePos().y;
+  const int by = ctx->floats.empty() ? 0 : ctx->block->AbsolutePos().y;
   for (FloatRef& f : ctx->floats) {
     if (f.placed) continue;
     ViewItem* item = FloatItem(ctx, f);

@@ -168,13 +168,19 @@ std::optional<int> ExtraOf(CDC32* dc, bool holdsFont) {
   return extra;
 }
 
+// The selection SelectFont made last, whichever DC it was for.
+Selection left;
+
+// Whether the DC still holds all that SelectFont left at the given stamp.
+bool HoldsLeft(const CDC32* dc, std::uint64_t stamp) {
+  return left.dc == dc && left.hdc == dc->m_hDC && left.stamp == stamp && stamp == dc->StyleStamp() &&
+         left.textState == gdi::TextStateChanges();
+}
+
 // The style's font and letter spacing into the DC, unless it holds them.
 Selection& SelectFont(CDC32* dc, const ViewTextStyle& style) {
-  static Selection left;
   const bool holdsStyle = dc->StyleEquals(style);
-  if (holdsStyle && left.dc == dc && left.hdc == dc->m_hDC && left.stamp == dc->StyleStamp() &&
-      left.textState == gdi::TextStateChanges())
-    return left;
+  if (holdsStyle && HoldsLeft(dc, dc->StyleStamp())) return left;
   const HGDIOBJ font = holdsStyle ? ::GetCurrentObject(dc->m_hDC, OBJ_FONT) : nullptr;
   const StyleFonts::Entry& entry = Fonts().For(dc, style);
   LengthSpec spacing = style.letterSpacing;
@@ -245,9 +251,16 @@ StyledMetrics SelectStyle(CDC32* dc, const ViewTextStyle& style) {
 }
 
 int MeasureStyled(CDC32* dc, const ViewTextStyle& style, const char16_t* text, int count) {
-  if (count <= 0) return 0;
   // Measuring needs the font alone, not the line's metrics.
-  const Selection& selected = SelectFont(dc, style);
+  return StyledMeasure().Measure(dc, style, text, count);
+}
+
+int StyledMeasure::Measure(CDC32* dc, const ViewTextStyle& style, const char16_t* text, int count) {
+  if (count <= 0) return 0;
+  // Selecting left the DC remembering this style: while its stamp stands,
+  // it remembers it still.
+  const Selection& selected = selectedStamp_ && HoldsLeft(dc, *selectedStamp_) ? left : SelectFont(dc, style);
+  selectedStamp_ = selected.stamp;
   std::u16string buf;
   const char16_t* shown = Transformed(style, text, count, buf);
   return TextExtent(dc, selected, shown, count) - selected.entry->metrics.overhang;

@@ -3,6 +3,9 @@
 // selected into the DC only where the DC's remembered style differs.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 #include "foundation/drawing/view_text_style.h"
 
 class CDC32;
@@ -30,5 +33,16 @@ StyledMetrics SelectStyle(CDC32* dc, const ViewTextStyle& style);
 // The width of text in the selected style less the overhang, after the
 // style's text transform.
 int MeasureStyled(CDC32* dc, const ViewTextStyle& style, const char16_t* text, int count);
+// Measures as MeasureStyled does, word after word in one style, comparing
+// the style with the one the DC remembers only once the DC has been given
+// another since. Forget() must follow every change of the style measured in.
+class StyledMeasure {
+ public:
+  int Measure(CDC32* dc, const ViewTextStyle& style, const char16_t* text, int count);
+  void Forget() { selectedStamp_.reset(); }
+
+ private:
+  std::optional<std::uint64_t> selectedStamp_;  // the DC's style stamp when the style was selected
+};
 // Draws at (x, baseline) in the style's colour, transformed.
 void DrawStyled(CDC32* dc, const ViewTextStyle& style, int x, int baseline, const char16_t* text, int count);

@@ -226,13 +226,21 @@ TEST(StyledText, AStyleChangedInPlaceMeasuresInItsNewFont) {
     EXPECT_EQ(m.lineHeight, expected.lineHeight);
     EXPECT_EQ(m.descentPart, expected.descentPart);
     EXPECT_EQ(m.spaceWidth, expected.spaceWidth);
+    // Measuring word after word in one style takes the change once told.
+    TestFontDC held;
+    ViewTextStyle heldStyle = TestFontStyle(12);
+    StyledMeasure measure;
+    measure.Measure(&held.dc, heldStyle, word.data(), static_cast<int>(word.size()));
+    c.change(heldStyle);
+    measure.Forget();
+    EXPECT_EQ(measure.Measure(&held.dc, heldStyle, word.data(), static_cast<int>(word.size())), alone.width);
   }
 }
 
 // Whatever else changed the DC between two words of one style (another
 // font selected, the remembered style replaced or forgotten, the letter
-// spacing set directly), the second word measures as the DC then measures
-// it in the style's font.
+// spacing set directly), the second word, measured word after word in the
+// style, measures as the DC then measures it in the style's font.
 TEST(StyledText, AWordMeasuresAsTheDCMeasuresItAfterOthersChangedTheDC) {
   const struct {
     const char* what;
@@ -248,10 +256,12 @@ TEST(StyledText, AWordMeasuresAsTheDCMeasuresItAfterOthersChangedTheDC) {
     SCOPED_TRACE(m.what);
     TestFontDC laid;
     const ViewTextStyle style = TestFontStyle(12);
-    const int first = MeasureStyled(&laid.dc, style, word.data(), static_cast<int>(word.size()));
+    StyledMeasure measure;
+    const int first = measure.Measure(&laid.dc, style, word.data(), static_cast<int>(word.size()));
     EXPECT_EQ(first, MeasuredAlone(style, word).width);
     m.meddle(laid.dc);
-    const int second = MeasureStyled(&laid.dc, style, word.data(), static_cast<int>(word.size()));
+    const int second = measure.Measure(&laid.dc, style, word.data(), static_cast<int>(word.size()));
+    EXPECT_EQ(second, MeasureStyled(&laid.dc, style, word.data(), static_cast<int>(word.size())));
     ExpectSameFont(SelectedFont(laid), MeasuredAlone(style, word).font);
     SIZE extent{};
     ::GetTextExtentPoint32W(laid.dc.m_hDC, word.data(), static_cast<int>(word.size()), &extent);

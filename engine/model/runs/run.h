@@ -177,8 +177,17 @@ struct Run : RunLink {
   static Run* FromLink(RunLink* cell) { return cell && cell->next ? static_cast<Run*>(cell) : nullptr; }
 
   // ---- navigation (follows NestedWalkMode) ----
-  Run* GetParent() const;
-  Run* GetNextSibling() const;
+  // Inline for the common case, a run beside no nested tree: layout climbs
+  // and steps through every run of a page.
+  Run* GetParent() const {
+    if (NestedWalkMode != 1 || !parent || !parent->NestedHost()) return parent;
+    return ParentAcrossNesting();
+  }
+  Run* GetNextSibling() const {
+    Run* following = NextRaw();
+    if (NestedWalkMode != 1 || (following && !following->NestedTop())) return following;
+    return NextSiblingAcrossNesting();
+  }
   Run* GetPrevSibling() const;
   Run* GetFirstChild() const;
   Run* GetLastChild() const;
@@ -359,6 +368,8 @@ struct Run : RunLink {
   struct ObjectElementRun* AsObjectElement();
 
  private:
+  Run* ParentAcrossNesting() const;
+  Run* NextSiblingAcrossNesting() const;
   void LinkAt(RunLink** link, Run* newParent);
   void UnlinkCells();
   void MarkLinked();

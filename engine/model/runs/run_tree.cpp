@@ -76,14 +76,14 @@ Run* Run::FirstChildRaw() const { return IsContainer() ? AsContainer()->children
 
 Run* Run::LastChildRaw() const { return IsContainer() ? AsContainer()->children.Last() : nullptr; }
 
-Run* Run::GetParent() const {
+Run* Run::ParentAcrossNesting() const {
   Run* up = parent;
   if (NestedWalkMode == 1)
     while (IsNestedTop(up)) up = up->NestedHost()->parent;
   return up;
 }
 
-Run* Run::GetNextSibling() const {
+Run* Run::NextSiblingAcrossNesting() const {
   Run* next = StepForward(this);
   return next ? EnterForward(next) : nullptr;
 }
