@@ -90,7 +90,7 @@ int TextPass::LayoutPlainText(::Run* run, int from, int to) {
       continue;
     }
     if (chunk < 0) chunk = i;
-    const bool breakHere = wrapping && (c > 0x3000 || (c == u'-' && prevChar_ && !IsLayoutWhite(prevChar_)));
+    const bool breakHere = wrapping && BreaksAfter(c, prevChar_);
     prevChar_ = c;
     if (!breakHere) {
       // The word runs on to its blank or its next break.

@@ -32,6 +32,11 @@ bool RunCreatorWalk(CreatorScanState& state, const RunPos& to);
 
 // White space as text layout sees it: TAB, LF, VT, FF, CR and blank.
 inline bool IsLayoutWhite(char16_t c) { return c == u' ' || (c >= 9 && c <= 13); }
+// Wrapping text may break after a wide character, or after a hyphen that
+// follows something other than white space.
+inline bool BreaksAfter(char16_t c, char16_t previous) {
+  return c > 0x3000 || (c == u'-' && previous && !IsLayoutWhite(previous));
+}
 // A text run whose characters from `from` are all white space (an nbsp
 // entity run never is).
 bool TextIsBlankFrom(Run* text, int from);

@@ -79,7 +79,7 @@ class WordFitter {
         continue;
       }
       if (chunk < 0) chunk = i;
-      const bool breakHere = wrapping_ && (c > 0x3000 || (c == u'-' && prevChar_ && !IsLayoutWhite(prevChar_)));
+      const bool breakHere = wrapping_ && BreaksAfter(c, prevChar_);
       prevChar_ = c;
       if (breakHere) {
         breakAfter_ = true;

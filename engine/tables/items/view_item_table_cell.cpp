@@ -268,24 +268,27 @@ CellTextWidths ViewItemTableCell::WordWidths(BlockLayoutContext* ctx) const {
   return MeasureCellText(run, ctx->resolver, ctx->dc, lines);
 }
 
+void ViewItemTableCell::MeasureByLayout(BlockLayoutContext* ctx, int mode, int forceNoWrap, int floor) {
+  LayoutList(ctx, 0, mode, forceNoWrap);
+  if (empty) {
+    width = insets.left + insets.right;
+    height = EmptyHeight();
+    return;
+  }
+  const SIZE extent = GetContentExtent(floor);
+  width = extent.cx;
+  height = extent.cy;
+}
+
 int ViewItemTableCell::MeasureMinimumWidth(BlockLayoutContext* ctx, bool emptyColumn) {
   ReadEmptinessAndInsets(ctx);
   const int floor = Floor(ctx, emptyColumn);
   GetFixedWidth();
   const CellTextWidths words = WordWidths(ctx);
-  if (words.narrowest && !noWrap) {
+  if (words.narrowest && !noWrap)
     width = *words.narrowest + insets.left + insets.right;
-  } else {
-    LayoutList(ctx, 0, 0, 0);
-    if (empty) {
-      width = insets.left + insets.right;
-      height = EmptyHeight();
-    } else {
-      const SIZE extent = GetContentExtent(floor);
-      width = extent.cx;
-      height = extent.cy;
-    }
-  }
+  else
+    MeasureByLayout(ctx, 0, 0, floor);
   width = std::max(width, floor);
   minimumWidth = width;
   // The maximum pass, which reads the run's cache first, would read the same
@@ -304,19 +307,10 @@ int ViewItemTableCell::MeasureMaximumWidth(BlockLayoutContext* ctx, bool emptyCo
     return maximumWidth;
   }
   const int floor = Floor(ctx, emptyColumn);
-  if (const std::optional<int> words = WordWidths(ctx).unwrapped) {
+  if (const std::optional<int> words = WordWidths(ctx).unwrapped)
     width = *words + insets.left + insets.right;
-  } else {
-    LayoutList(ctx, 0, 1, 1);
-    if (empty) {
-      width = insets.left + insets.right;
-      height = EmptyHeight();
-    } else {
-      const SIZE extent = GetContentExtent(floor);
-      width = extent.cx;
-      height = extent.cy;
-    }
-  }
+  else
+    MeasureByLayout(ctx, 1, 1, floor);
   width = std::max(width, floor);
   maximumWidth = width;
   return maximumWidth;

@@ -135,6 +135,8 @@ class ViewItemTableCell : public CellBase {
   // The narrowest and the unwrapped content width from the cell's words
   // alone, where they decide them exactly and no layout is needed.
   CellTextWidths WordWidths(BlockLayoutContext* ctx) const;
+  // Width and height from laying the content out in a measuring mode.
+  void MeasureByLayout(BlockLayoutContext* ctx, int mode, int forceNoWrap, int floor);
   int EmptyHeight() const;
   int Floor(BlockLayoutContext* ctx, bool emptyColumn) const;
 
