@@ -95,8 +95,15 @@ def run(program, *args):
     values = {}
     for line in result.stdout.splitlines():
         key, _, value = line.partition("=")
-        values[key] = float(value)
+        values[key] = number_or_text(value)
     return values
+
+
+def number_or_text(value):
+    try:
+        return float(value)
+    except ValueError:
+        return value
 
 
 def startup(program):
@@ -120,7 +127,9 @@ def print_startup(tools):
 
 
 def medians(samples):
-    return {key: statistics.median(s[key] for s in samples) for key in samples[0]}
+    """Medians of the figures; a text (a layout fingerprint) as the first process gave it."""
+    return {key: statistics.median(s[key] for s in samples) if isinstance(value, float) else value
+            for key, value in samples[0].items()}
 
 
 def measure_page(tools, page, scratch):
@@ -183,7 +192,7 @@ def print_typing(typing, page):
 def print_layout_scale(typing, root, pages):
     print("\nlayout at 800 px beside the open of the same page, medians of 3 processes")
     print(f"  {'page':<10}{'open (ms)':>12}{'layout (ms)':>14}{'layout/open':>13}{'items':>10}{'us/item':>10}"
-          f"{'all items':>11}{'us/item':>9}{'ms/MB':>8}")
+          f"{'all items':>11}{'us/item':>9}{'ms/MB':>8}  fingerprint of every item's place")
     for label, size in LAYOUT_SIZES:
         path = root / f"scale-{label.replace(' ', '')}.html"
         path.write_bytes(concatenated_page(pages, size))
@@ -192,7 +201,7 @@ def print_layout_scale(typing, root, pages):
         print(f"  {label:<10}{f['open_ms']:12.1f}{f['layout_ms']:14.1f}{f['layout_ms'] / f['open_ms']:13.2f}"
               f"{int(f['items']):10d}{1000 * f['layout_ms'] / f['items']:10.2f}"
               f"{int(f['all_items']):11d}{1000 * f['layout_ms'] / f['all_items']:9.2f}"
-              f"{f['layout_ms'] / megabytes:8.1f}")
+              f"{f['layout_ms'] / megabytes:8.1f}  {f['layout_hash']}")
         path.unlink()
 
 
