@@ -31,7 +31,7 @@ SiteOnServer& Register(std::vector<std::unique_ptr<SiteOnServer>>& servers, cons
   servers.push_back(std::make_unique<SiteOnServer>(kind, "http://www.example.test/site/"));
   SiteOnServer& server = *servers.back();
   server.site.hasSharedSettings = true;
-  server.site.userAlias = CString(u"Ann");
+  server.site.m_UserAlias = CString(u"Ann");
   server.site.editableFolders = {CString(u"/")};
   CSites::Get().Add(std::move(server.site));
   return server;
