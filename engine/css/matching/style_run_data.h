@@ -10,6 +10,7 @@
 
 #include "engine/css/matching/style_ancestor_filter.h"
 #include "engine/css/rules/style_set.h"
+#include "engine/css/tokens/style_storage_pool.h"
 #include "engine/model/runs/run_data.h"
 
 class StyleSheet;
@@ -17,6 +18,10 @@ struct Run;
 
 class StyleRunRecord final : public StyleRunData {
  public:
+  // Nearly every element styled keeps one.
+  static void* operator new(std::size_t bytes) { return style_storage::Allocate(bytes); }
+  static void operator delete(void* record, std::size_t bytes) { style_storage::Release(record, bytes); }
+
   StyleRunRecord();
   ~StyleRunRecord() override;
 

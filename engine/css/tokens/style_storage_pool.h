@@ -1,35 +1,27 @@
-// Storage of the style model's elements and token blocks. Pieces are carved
-// from large chunks (huge pages where the system offers them) and freed
-// pieces are kept by size for the next parse, so that a parse neither calls
-// the heap for each element nor faults in fresh memory a page at a time.
+// Storage of the style model's elements and token blocks: a parse neither
+// calls the heap for each element nor faults in fresh memory a page at a
+// time (see size_class_pool.h).
 #pragma once
 
 #include <cstddef>
 
+#include "foundation/memory/size_class_pool.h"
+
 namespace style_storage {
 
+SizeClassPool& Pool();
+
 // Uninitialised room for bytes, aligned for any element.
-void* Allocate(std::size_t bytes);
+inline void* Allocate(std::size_t bytes) { return Pool().Allocate(bytes); }
 // Takes back a piece of Allocate with the same size.
-void Release(void* piece, std::size_t bytes);
+inline void Release(void* piece, std::size_t bytes) { Pool().Release(piece, bytes); }
 // Gives the chunks back to the system when no piece is in use; false (and
 // nothing freed) while some are.
-bool ReleaseUnusedChunks();
+inline bool ReleaseUnusedChunks() { return Pool().ReleaseUnusedChunks(); }
 
 // The element lists of the model (values, selectors, array items) take their
 // storage from the pool too.
 template <typename T>
-struct Allocator {
-  using value_type = T;
-  Allocator() = default;
-  template <typename U>
-  Allocator(const Allocator<U>&) {}
-  T* allocate(std::size_t count) { return static_cast<T*>(Allocate(count * sizeof(T))); }
-  void deallocate(T* items, std::size_t count) { Release(items, count * sizeof(T)); }
-  template <typename U>
-  bool operator==(const Allocator<U>&) const {
-    return true;
-  }
-};
+using Allocator = SizeClassPoolAllocator<T, Pool>;
 
 }  // namespace style_storage

@@ -105,7 +105,7 @@ int ViewItemBox::IndexOf(const ViewItemBase* child) const {
 
 void ViewItemBox::Reset() {
   ForgetSettledBottoms();
-  std::vector<ViewItemBase*> children;
+  ChildList children;
   children.swap(children_);
   for (ViewItemBase* child : children) {
     child->box = nullptr;
@@ -184,7 +184,7 @@ namespace {
 // below the margins of the block before them; counting them would put
 // those margins inside the wrapper instead of letting them meet the next
 // block's.
-ViewItemBase* LastContentChild(const std::vector<ViewItemBase*>& children) {
+ViewItemBase* LastContentChild(const ViewItemBox::ChildList& children) {
   for (auto it = children.rbegin(); it != children.rend(); ++it) {
     ViewItemBase* child = *it;
     if (child->baseKind == 1) return child;

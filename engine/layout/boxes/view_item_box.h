@@ -42,7 +42,8 @@ class ViewItemBox : public ViewItemBase {
   // (never the root); with reflow a box that keeps children settles its
   // height again.
   void RemoveChild(ViewItemBase* child, ViewItemBox* root, int reflow);
-  const std::vector<ViewItemBase*>& Children() const { return children_; }
+  using ChildList = std::vector<ViewItemBase*, LayoutAllocator<ViewItemBase*>>;
+  const ChildList& Children() const { return children_; }
   int IndexOf(const ViewItemBase* child) const;
   // Drops every child: child boxes are deleted, items (owned by their
   // blocks) only forget their box.
@@ -168,7 +169,7 @@ class ViewItemBox : public ViewItemBase {
   size_t SettledCount() const;
   unsigned TreeStamp() const;
 
-  std::vector<ViewItemBase*> children_;
+  ChildList children_;
   mutable SettledBottoms settled_;
   mutable signed char layerRun_ = -1;  // whether the run is a layer or a cell; -1 until asked
   // On a root: bumped whenever the kept bottoms of its tree stop holding.

@@ -4,6 +4,7 @@
 // the view position is the sum of offsets up the parent chain.
 #pragma once
 
+#include "engine/layout/items/layout_storage.h"
 #include "platform/base/system/windef.h"
 #include "platform/win/windows/window_pos.h"
 
@@ -21,7 +22,7 @@ struct ChildWindowMove {
   HDWP batch = nullptr;
 };
 
-class CorvelLayerPos {
+class CorvelLayerPos : public LayoutPooled {
  public:
   CorvelLayerPos() = default;
   explicit CorvelLayerPos(POINT at) : x(at.x), y(at.y) {}

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/layout/items/layout_storage.h"
+
 class Run;
 
 template <typename T>
@@ -40,7 +42,7 @@ class RunPassMemo {
     recent_.fill(Recent{});
     values_.clear();
     if (slots_.size() > kKeptSlots)
-      std::vector<Slot>().swap(slots_);
+      decltype(slots_)().swap(slots_);
     else
       slots_.assign(slots_.size(), Slot{});
   }
@@ -92,7 +94,7 @@ class RunPassMemo {
     slots_[i] = Slot{run, value};
   }
   void Grow() {
-    std::vector<Slot> old;
+    decltype(slots_) old;
     old.swap(slots_);
     const size_t size = old.empty() ? kFirstSlots : old.size() * 2;
     slots_.assign(size, Slot{});
@@ -102,8 +104,8 @@ class RunPassMemo {
       if (slot.run) Place(slot.run, slot.value);
   }
 
-  std::vector<Slot> slots_;  // a power of two long, at most half full
-  std::deque<T> values_;
+  std::vector<Slot, LayoutAllocator<Slot>> slots_;  // a power of two long, at most half full
+  std::deque<T, LayoutAllocator<T>> values_;
   int shift_ = 64;
   std::array<Recent, kRecent> recent_{};  // runs lately found or added, by their address
 };

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "engine/layout/items/layout_storage.h"
 #include "engine/model/runs/run_data.h"
 #include "foundation/neighbours/view_cache_entries.h"
 #include "platform/base/system/windef.h"
@@ -76,7 +77,7 @@ class NestedLayoutRef {
   int count_ = 1;
 };
 
-class LayoutViewCache : public ViewCache {
+class LayoutViewCache : public ViewCache, public LayoutPooled {
  public:
   LayoutViewCache() = default;
   ~LayoutViewCache() override;

@@ -1,0 +1,118 @@
+#include "foundation/memory/size_class_pool.h"
+
+#include <new>
+
+#include "platform/base/system/large_pages.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define POOL_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define POOL_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define POOL_POISON(p, n) ((void)(p), (void)(n))
+#define POOL_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
+namespace {
+
+constexpr std::size_t kSmallLimit = SizeClassPool::kSmallLimit;
+
+std::size_t ClassOf(std::size_t bytes) {
+  if (bytes <= kSmallLimit) return bytes == 0 ? 0 : (bytes - 1) / SizeClassPool::kStep;
+  std::size_t size = kSmallLimit * 2;
+  std::size_t index = kSmallLimit / SizeClassPool::kStep;
+  while (size < bytes) {
+    size *= 2;
+    ++index;
+  }
+  return index;
+}
+
+std::size_t ClassBytes(std::size_t index) {
+  if (index < kSmallLimit / SizeClassPool::kStep) return (index + 1) * SizeClassPool::kStep;
+  return kSmallLimit << (index - kSmallLimit / SizeClassPool::kStep + 1);
+}
+
+}  // namespace
+
+SizeClassPool::SizeClassPool(std::size_t chunkBytes, bool releaseWhenEmpty)
+    : chunkBytes_(chunkBytes), releaseWhenEmpty_(releaseWhenEmpty) {}
+
+SizeClassPool::~SizeClassPool() { FreeChunks(); }
+
+void* SizeClassPool::Allocate(std::size_t bytes) {
+  if (bytes > kLargestPiece) return ::operator new(bytes);
+  const std::size_t index = ClassOf(bytes);
+  const std::size_t size = ClassBytes(index);
+  std::lock_guard<std::mutex> lock(mutex_);
+  void* piece = free_[index];
+  if (piece) {
+    POOL_UNPOISON(piece, size);
+    free_[index] = static_cast<FreePiece*>(piece)->next;
+  } else {
+    if (static_cast<std::size_t>(end_ - next_) < size && !NewChunk()) throw std::bad_alloc();
+    piece = next_;
+    next_ += size;
+    POOL_UNPOISON(piece, size);
+  }
+  ++inUse_;
+  return piece;
+}
+
+void SizeClassPool::Release(void* piece, std::size_t bytes) {
+  if (!piece) return;
+  if (bytes > kLargestPiece) {
+    ::operator delete(piece);
+    return;
+  }
+  const std::size_t index = ClassOf(bytes);
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto* node = static_cast<FreePiece*>(piece);
+  node->next = free_[index];
+  free_[index] = node;
+  POOL_POISON(reinterpret_cast<char*>(piece) + sizeof(FreePiece), ClassBytes(index) - sizeof(FreePiece));
+  if (--inUse_ == 0 && releaseWhenEmpty_) FreeChunks();
+}
+
+bool SizeClassPool::ReleaseUnusedChunks() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (inUse_ != 0) return false;
+  FreeChunks();
+  return true;
+}
+
+std::size_t SizeClassPool::ChunkCount() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return chunks_.size();
+}
+
+void SizeClassPool::FreeChunks() {
+  for (void* chunk : chunks_) {
+    POOL_UNPOISON(chunk, chunkBytes_);
+    pl::FreeLargePages(chunk, chunkBytes_);
+  }
+  chunks_.clear();
+  for (FreePiece*& head : free_) head = nullptr;
+  next_ = end_ = nullptr;
+}
+
+bool SizeClassPool::NewChunk() {
+  // The rest of the current chunk serves smaller sizes first.
+  while (static_cast<std::size_t>(end_ - next_) >= kStep) {
+    std::size_t index = ClassOf(static_cast<std::size_t>(end_ - next_));
+    if (ClassBytes(index) > static_cast<std::size_t>(end_ - next_)) --index;
+    POOL_UNPOISON(next_, sizeof(FreePiece));
+    auto* node = reinterpret_cast<FreePiece*>(next_);
+    node->next = free_[index];
+    free_[index] = node;
+    POOL_POISON(next_ + sizeof(FreePiece), ClassBytes(index) - sizeof(FreePiece));
+    next_ += ClassBytes(index);
+  }
+  auto* chunk = static_cast<char*>(pl::AllocateLargePages(chunkBytes_));
+  if (!chunk) return false;
+  chunks_.push_back(chunk);
+  POOL_POISON(chunk, chunkBytes_);
+  next_ = chunk;
+  end_ = chunk + chunkBytes_;
+  return true;
+}

@@ -1,0 +1,73 @@
+// SizeClassPool: pieces of many small sizes carved from large chunks (huge
+// pages where the system offers them), freed pieces kept by size for the
+// next request. What a page's parse or layout makes by the ten thousand then
+// neither calls the heap for each piece nor faults in fresh memory a page at
+// a time.
+#pragma once
+
+#include <cstddef>
+#include <mutex>
+#include <vector>
+
+class SizeClassPool {
+ public:
+  // Sizes up to 256 bytes go by steps of 16; larger ones by powers of two up
+  // to the largest piece kept; beyond that the heap serves.
+  static constexpr std::size_t kStep = 16;
+  static constexpr std::size_t kSmallLimit = 256;
+  static constexpr std::size_t kLargestPiece = std::size_t{16} << 10;
+
+  // chunkBytes: how much memory the pool takes from the system at a time.
+  // With releaseWhenEmpty the chunks go back as soon as no piece is in use.
+  SizeClassPool(std::size_t chunkBytes, bool releaseWhenEmpty);
+  ~SizeClassPool();
+  SizeClassPool(const SizeClassPool&) = delete;
+  SizeClassPool& operator=(const SizeClassPool&) = delete;
+
+  // Uninitialised room for bytes, aligned to 16.
+  void* Allocate(std::size_t bytes);
+  // Takes back a piece of Allocate with the same size (null is ignored).
+  void Release(void* piece, std::size_t bytes);
+  // Gives the chunks back to the system when no piece is in use; false (and
+  // nothing freed) while some are.
+  bool ReleaseUnusedChunks();
+
+  std::size_t ChunkCount();
+
+ private:
+  struct FreePiece {
+    FreePiece* next;
+  };
+  static constexpr std::size_t kClassCount = kSmallLimit / kStep + 6;  // + 512 .. 16 KiB
+
+  bool NewChunk();
+  void FreeChunks();
+
+  const std::size_t chunkBytes_;
+  const bool releaseWhenEmpty_;
+  std::mutex mutex_;
+  FreePiece* free_[kClassCount] = {};
+  char* next_ = nullptr;
+  char* end_ = nullptr;
+  std::vector<void*> chunks_;
+  std::size_t inUse_ = 0;
+};
+
+// Standard containers whose storage comes from the pool Pool() returns.
+template <typename T, SizeClassPool& (*Pool)()>
+struct SizeClassPoolAllocator {
+  using value_type = T;
+  template <typename U>
+  struct rebind {
+    using other = SizeClassPoolAllocator<U, Pool>;
+  };
+  SizeClassPoolAllocator() = default;
+  template <typename U>
+  SizeClassPoolAllocator(const SizeClassPoolAllocator<U, Pool>&) {}
+  T* allocate(std::size_t count) { return static_cast<T*>(Pool().Allocate(count * sizeof(T))); }
+  void deallocate(T* items, std::size_t count) { Pool().Release(items, count * sizeof(T)); }
+  template <typename U>
+  bool operator==(const SizeClassPoolAllocator<U, Pool>&) const {
+    return true;
+  }
+};

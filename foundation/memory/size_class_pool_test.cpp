@@ -1,0 +1,87 @@
+#include "foundation/memory/size_class_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kChunk = std::size_t{2} << 20;
+
+TEST(SizeClassPool, PiecesAreAlignedSeparateAndReused) {
+  SizeClassPool pool(kChunk, false);
+  const std::size_t sizes[] = {1, 16, 17, 100, 256, 257, 4000, 16384, 20000};
+  std::vector<unsigned char*> pieces;
+  for (std::size_t round = 0; round < 50; ++round) {
+    for (const std::size_t size : sizes) {
+      auto* piece = static_cast<unsigned char*>(pool.Allocate(size));
+      ASSERT_NE(piece, nullptr);
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(piece) % 16, 0u) << size;
+      std::memset(piece, static_cast<int>(pieces.size() & 0xFF), size);
+      pieces.push_back(piece);
+    }
+  }
+  // Every piece still holds what was written into it: none overlap.
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const std::size_t size = sizes[i % std::size(sizes)];
+    EXPECT_EQ(pieces[i][0], i & 0xFF);
+    EXPECT_EQ(pieces[i][size - 1], i & 0xFF);
+  }
+  for (std::size_t i = 0; i < pieces.size(); ++i) pool.Release(pieces[i], sizes[i % std::size(sizes)]);
+  // A freed piece serves the next request of its size.
+  void* again = pool.Allocate(1);
+  EXPECT_NE(std::find(pieces.begin(), pieces.end(), again), pieces.end());
+  pool.Release(again, 1);
+}
+
+TEST(SizeClassPool, ChunksGoBackOnlyWhenNothingIsInUse) {
+  SizeClassPool pool(kChunk, false);
+  void* piece = pool.Allocate(64);
+  EXPECT_FALSE(pool.ReleaseUnusedChunks());
+  pool.Release(piece, 64);
+  EXPECT_EQ(pool.ChunkCount(), 1u);
+  EXPECT_TRUE(pool.ReleaseUnusedChunks());
+  EXPECT_EQ(pool.ChunkCount(), 0u);
+  // The pool starts over afterwards.
+  piece = pool.Allocate(64);
+  ASSERT_NE(piece, nullptr);
+  pool.Release(piece, 64);
+}
+
+TEST(SizeClassPool, APoolThatReleasesWhenEmptyKeepsNothingOnceTheLastPieceGoes) {
+  SizeClassPool pool(std::size_t{64} << 10, true);
+  std::vector<void*> pieces;
+  // More than one chunk's worth, so that the rest of the first chunk is
+  // handed out as smaller pieces and a second chunk is taken.
+  for (int i = 0; i < 300; ++i) pieces.push_back(pool.Allocate(240));
+  EXPECT_GE(pool.ChunkCount(), 2u);
+  for (std::size_t i = 1; i < pieces.size(); ++i) pool.Release(pieces[i], 240);
+  EXPECT_GE(pool.ChunkCount(), 2u) << "a piece is still in use";
+  pool.Release(pieces[0], 240);
+  EXPECT_EQ(pool.ChunkCount(), 0u);
+}
+
+SizeClassPool& TestPool() {
+  static SizeClassPool pool(kChunk, false);
+  return pool;
+}
+
+TEST(SizeClassPool, ContainersKeepTheirElementsInThePool) {
+  std::deque<int, SizeClassPoolAllocator<int, TestPool>> values;
+  std::vector<long, SizeClassPoolAllocator<long, TestPool>> longs;
+  for (int i = 0; i < 10000; ++i) {
+    values.push_back(i);
+    longs.push_back(i * 3L);
+  }
+  EXPECT_GE(TestPool().ChunkCount(), 1u);
+  for (int i = 0; i < 10000; ++i) {
+    ASSERT_EQ(values[static_cast<std::size_t>(i)], i);
+    ASSERT_EQ(longs[static_cast<std::size_t>(i)], i * 3L);
+  }
+}
+
+}  // namespace
