@@ -1,5 +1,6 @@
 #include "foundation/memory/size_class_pool.h"
 
+#include <algorithm>
 #include <new>
 
 #include "platform/base/system/large_pages.h"
@@ -35,13 +36,15 @@ std::size_t ClassBytes(std::size_t index) {
 
 }  // namespace
 
-SizeClassPool::SizeClassPool(std::size_t chunkBytes, bool releaseWhenEmpty)
-    : chunkBytes_(chunkBytes), releaseWhenEmpty_(releaseWhenEmpty) {}
+SizeClassPool::SizeClassPool(std::size_t chunkBytes, std::size_t largestPiece, bool releaseWhenEmpty)
+    : chunkBytes_(chunkBytes),
+      largestPiece_(std::min(largestPiece, chunkBytes / 2)),
+      releaseWhenEmpty_(releaseWhenEmpty) {}
 
 SizeClassPool::~SizeClassPool() { FreeChunks(); }
 
 void* SizeClassPool::Allocate(std::size_t bytes) {
-  if (bytes > kLargestPiece) return ::operator new(bytes);
+  if (bytes > largestPiece_) return ::operator new(bytes);
   const std::size_t index = ClassOf(bytes);
   const std::size_t size = ClassBytes(index);
   std::lock_guard<std::mutex> lock(mutex_);
@@ -61,7 +64,7 @@ void* SizeClassPool::Allocate(std::size_t bytes) {
 
 void SizeClassPool::Release(void* piece, std::size_t bytes) {
   if (!piece) return;
-  if (bytes > kLargestPiece) {
+  if (bytes > largestPiece_) {
     ::operator delete(piece);
     return;
   }

@@ -12,14 +12,14 @@
 class SizeClassPool {
  public:
   // Sizes up to 256 bytes go by steps of 16; larger ones by powers of two up
-  // to the largest piece kept; beyond that the heap serves.
+  // to the largest piece the pool keeps (at most half a chunk); beyond that
+  // the heap serves.
   static constexpr std::size_t kStep = 16;
   static constexpr std::size_t kSmallLimit = 256;
-  static constexpr std::size_t kLargestPiece = std::size_t{16} << 10;
 
   // chunkBytes: how much memory the pool takes from the system at a time.
   // With releaseWhenEmpty the chunks go back as soon as no piece is in use.
-  SizeClassPool(std::size_t chunkBytes, bool releaseWhenEmpty);
+  SizeClassPool(std::size_t chunkBytes, std::size_t largestPiece, bool releaseWhenEmpty);
   ~SizeClassPool();
   SizeClassPool(const SizeClassPool&) = delete;
   SizeClassPool& operator=(const SizeClassPool&) = delete;
@@ -38,12 +38,13 @@ class SizeClassPool {
   struct FreePiece {
     FreePiece* next;
   };
-  static constexpr std::size_t kClassCount = kSmallLimit / kStep + 6;  // + 512 .. 16 KiB
+  static constexpr std::size_t kClassCount = kSmallLimit / kStep + 24;  // + 512 B .. 4 GiB
 
   bool NewChunk();
   void FreeChunks();
 
   const std::size_t chunkBytes_;
+  const std::size_t largestPiece_;
   const bool releaseWhenEmpty_;
   std::mutex mutex_;
   FreePiece* free_[kClassCount] = {};

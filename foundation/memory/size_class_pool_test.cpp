@@ -11,9 +11,10 @@
 namespace {
 
 constexpr std::size_t kChunk = std::size_t{2} << 20;
+constexpr std::size_t kLargest = std::size_t{16} << 10;
 
 TEST(SizeClassPool, PiecesAreAlignedSeparateAndReused) {
-  SizeClassPool pool(kChunk, false);
+  SizeClassPool pool(kChunk, kLargest, false);
   const std::size_t sizes[] = {1, 16, 17, 100, 256, 257, 4000, 16384, 20000};
   std::vector<unsigned char*> pieces;
   for (std::size_t round = 0; round < 50; ++round) {
@@ -39,7 +40,7 @@ TEST(SizeClassPool, PiecesAreAlignedSeparateAndReused) {
 }
 
 TEST(SizeClassPool, ChunksGoBackOnlyWhenNothingIsInUse) {
-  SizeClassPool pool(kChunk, false);
+  SizeClassPool pool(kChunk, kLargest, false);
   void* piece = pool.Allocate(64);
   EXPECT_FALSE(pool.ReleaseUnusedChunks());
   pool.Release(piece, 64);
@@ -53,7 +54,7 @@ TEST(SizeClassPool, ChunksGoBackOnlyWhenNothingIsInUse) {
 }
 
 TEST(SizeClassPool, APoolThatReleasesWhenEmptyKeepsNothingOnceTheLastPieceGoes) {
-  SizeClassPool pool(std::size_t{64} << 10, true);
+  SizeClassPool pool(std::size_t{64} << 10, kLargest, true);
   std::vector<void*> pieces;
   // More than one chunk's worth, so that the rest of the first chunk is
   // handed out as smaller pieces and a second chunk is taken.
@@ -66,7 +67,7 @@ TEST(SizeClassPool, APoolThatReleasesWhenEmptyKeepsNothingOnceTheLastPieceGoes) 
 }
 
 SizeClassPool& TestPool() {
-  static SizeClassPool pool(kChunk, false);
+  static SizeClassPool pool(kChunk, kLargest, false);
   return pool;
 }
 

@@ -4,7 +4,7 @@ namespace style_storage {
 
 SizeClassPool& Pool() {
   // Never destroyed: elements may outlive statics.
-  static SizeClassPool* pool = new SizeClassPool(std::size_t{8} << 20, false);
+  static SizeClassPool* pool = new SizeClassPool(std::size_t{8} << 20, std::size_t{16} << 10, false);
   return *pool;
 }
 

@@ -2,9 +2,11 @@
 // of the cell that owns the list. Table cells and data-grid cells implement it.
 #pragma once
 
+#include "engine/layout/items/layout_storage.h"
+
 struct Run;
 
-class CellBase {
+class CellBase : public LayoutPooled {
  public:
   virtual ~CellBase() = default;
   // The run of the cell (its HEIGHT attribute overrides container heights).

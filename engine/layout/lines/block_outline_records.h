@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "engine/layout/items/layout_storage.h"
 #include "platform/base/system/windef.h"
 
 class Run;
@@ -15,7 +16,7 @@ class ViewBlockList;
 struct BlockLayoutContext;
 
 // One block's records.
-class BlockOutlineRecords {
+class BlockOutlineRecords : public LayoutPooled {
  public:
   virtual ~BlockOutlineRecords() = default;
   // Forgets the block's outlines before the block is laid out again.

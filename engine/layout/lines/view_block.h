@@ -50,7 +50,7 @@ class ViewBlock : public CorvelLayerPos {
   static void FloatEdges(ViewBlockList* list, int index, RECT* area);
 
   int liveDetached = 0;
-  std::vector<ViewItem*> items;
+  std::vector<ViewItem*, LayoutAllocator<ViewItem*>> items;
   RunPos start;
   RunPos end;
   RECT bounds{0, 0, 0, 0};

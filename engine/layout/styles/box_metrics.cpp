@@ -238,7 +238,7 @@ BoxMetrics GetBoxMetrics(Run* run, const StyleSet* style, int containerWidth, do
   box = ComputeBoxMetrics(run, style, containerWidth, fontSizePoints, useDefaults, &percent);
   if (cache) {
     if (useDefaults && !cache->boxMetricsWithDefaults)
-      cache->boxMetricsWithDefaults.reset(new (std::nothrow) CachedBoxMetrics);
+      cache->boxMetricsWithDefaults.reset(new (std::nothrow) PooledBoxMetrics);
     CachedBoxMetrics* slot = useDefaults ? cache->boxMetricsWithDefaults.get() : &cache->boxMetrics.emplace();
     if (slot) {
       slot->Set(box.width, box.margins, box.borders, box.paddings, containerWidth, useDefaults);

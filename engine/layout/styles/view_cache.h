@@ -77,6 +77,8 @@ class NestedLayoutRef {
   int count_ = 1;
 };
 
+struct PooledBoxMetrics : CachedBoxMetrics, LayoutPooled {};
+
 class LayoutViewCache : public ViewCache, public LayoutPooled {
  public:
   LayoutViewCache() = default;
@@ -99,7 +101,7 @@ class LayoutViewCache : public ViewCache, public LayoutPooled {
   std::optional<CachedBoxMetrics> boxMetrics;
   // The box with the tag's default spacing, which layout asks for beside the
   // one without (a cell's insets and its list's root box).
-  std::unique_ptr<CachedBoxMetrics> boxMetricsWithDefaults;
+  std::unique_ptr<PooledBoxMetrics> boxMetricsWithDefaults;
   BoxMetricsSource boxMetricsSources[2];             // without and with defaults
   std::unique_ptr<CachedBackgroundInfo> background;  // holds one image reference
   std::unique_ptr<CachedBorders> borders;
