@@ -1,7 +1,9 @@
 #include "foundation/memory/size_class_pool.h"
 
 #include <algorithm>
+#include <mutex>
 #include <new>
+#include <thread>
 
 #include "platform/base/system/large_pages.h"
 
@@ -36,6 +38,10 @@ std::size_t ClassBytes(std::size_t index) {
 
 }  // namespace
 
+void SizeClassPool::Lock::lock() {
+  while (held_.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
+}
+
 SizeClassPool::SizeClassPool(std::size_t chunkBytes, std::size_t largestPiece, bool releaseWhenEmpty)
     : chunkBytes_(chunkBytes),
       largestPiece_(std::min(largestPiece, chunkBytes / 2)),
@@ -47,7 +53,7 @@ void* SizeClassPool::Allocate(std::size_t bytes) {
   if (bytes > largestPiece_) return ::operator new(bytes);
   const std::size_t index = ClassOf(bytes);
   const std::size_t size = ClassBytes(index);
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<Lock> hold(lock_);
   void* piece = free_[index];
   if (piece) {
     POOL_UNPOISON(piece, size);
@@ -69,7 +75,7 @@ void SizeClassPool::Release(void* piece, std::size_t bytes) {
     return;
   }
   const std::size_t index = ClassOf(bytes);
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<Lock> hold(lock_);
   auto* node = static_cast<FreePiece*>(piece);
   node->next = free_[index];
   free_[index] = node;
@@ -78,14 +84,14 @@ void SizeClassPool::Release(void* piece, std::size_t bytes) {
 }
 
 bool SizeClassPool::ReleaseUnusedChunks() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<Lock> hold(lock_);
   if (inUse_ != 0) return false;
   FreeChunks();
   return true;
 }
 
 std::size_t SizeClassPool::ChunkCount() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<Lock> hold(lock_);
   return chunks_.size();
 }
 

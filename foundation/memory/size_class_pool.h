@@ -5,8 +5,8 @@
 // a time.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
-#include <mutex>
 #include <vector>
 
 class SizeClassPool {
@@ -38,6 +38,16 @@ class SizeClassPool {
   struct FreePiece {
     FreePiece* next;
   };
+  // Pieces are taken and given back a few instructions apart, nearly always
+  // by one thread: spinning costs less than a mutex's calls.
+  class Lock {
+   public:
+    void lock();
+    void unlock() { held_.clear(std::memory_order_release); }
+
+   private:
+    std::atomic_flag held_;
+  };
   static constexpr std::size_t kClassCount = kSmallLimit / kStep + 24;  // + 512 B .. 4 GiB
 
   bool NewChunk();
@@ -46,7 +56,7 @@ class SizeClassPool {
   const std::size_t chunkBytes_;
   const std::size_t largestPiece_;
   const bool releaseWhenEmpty_;
-  std::mutex mutex_;
+  Lock lock_;
   FreePiece* free_[kClassCount] = {};
   char* next_ = nullptr;
   char* end_ = nullptr;

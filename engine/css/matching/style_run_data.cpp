@@ -1,5 +1,7 @@
 #include "engine/css/matching/style_run_data.h"
 
+#include <typeinfo>
+
 #include "engine/css/parsing/style_parser.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
@@ -94,7 +96,12 @@ void StyleRunRecord::SetCachedStyle(StyleSet* set, const StyleAncestorFilter& na
   generation_ = generation;
 }
 
-StyleRunRecord* FindStyleRunRecord(const Run& run) { return dynamic_cast<StyleRunRecord*>(run.GetStyleData()); }
+StyleRunRecord* FindStyleRunRecord(const Run& run) {
+  StyleRunData* data = run.GetStyleData();
+  // The record's class is final: its exact type answers what a cast would
+  // find, without the cast's walk.
+  return data && typeid(*data) == typeid(StyleRunRecord) ? static_cast<StyleRunRecord*>(data) : nullptr;
+}
 
 StyleRunRecord& GetStyleRunRecord(Run& run) {
   if (StyleRunRecord* record = FindStyleRunRecord(run)) return *record;
