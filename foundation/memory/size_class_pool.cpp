@@ -50,7 +50,12 @@ SizeClassPool::SizeClassPool(std::size_t chunkBytes, std::size_t largestPiece, b
 SizeClassPool::~SizeClassPool() { FreeChunks(); }
 
 void* SizeClassPool::Allocate(std::size_t bytes) {
-  if (bytes > largestPiece_) return ::operator new(bytes);
+  if (bytes > largestPiece_) {
+    if (!IsOwnMapping(bytes)) return ::operator new(bytes);
+    void* mapping = pl::AllocateLargePages(bytes);
+    if (!mapping) throw std::bad_alloc();
+    return mapping;
+  }
   const std::size_t index = ClassOf(bytes);
   const std::size_t size = ClassBytes(index);
   std::lock_guard<Lock> hold(lock_);
@@ -71,7 +76,10 @@ void* SizeClassPool::Allocate(std::size_t bytes) {
 void SizeClassPool::Release(void* piece, std::size_t bytes) {
   if (!piece) return;
   if (bytes > largestPiece_) {
-    ::operator delete(piece);
+    if (IsOwnMapping(bytes))
+      pl::FreeLargePages(piece, bytes);
+    else
+      ::operator delete(piece);
     return;
   }
   const std::size_t index = ClassOf(bytes);

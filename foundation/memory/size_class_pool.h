@@ -13,7 +13,8 @@ class SizeClassPool {
  public:
   // Sizes up to 256 bytes go by steps of 16; larger ones by powers of two up
   // to the largest piece the pool keeps (at most half a chunk); beyond that
-  // the heap serves.
+  // the heap serves, but a piece of half a chunk or more (a long page's
+  // tables) is a mapping of its own in huge pages.
   static constexpr std::size_t kStep = 16;
   static constexpr std::size_t kSmallLimit = 256;
 
@@ -50,6 +51,7 @@ class SizeClassPool {
   };
   static constexpr std::size_t kClassCount = kSmallLimit / kStep + 24;  // + 512 B .. 4 GiB
 
+  bool IsOwnMapping(std::size_t bytes) const { return bytes >= chunkBytes_ / 2; }
   bool NewChunk();
   void FreeChunks();
 

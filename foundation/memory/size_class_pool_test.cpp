@@ -39,6 +39,20 @@ TEST(SizeClassPool, PiecesAreAlignedSeparateAndReused) {
   pool.Release(again, 1);
 }
 
+TEST(SizeClassPool, PiecesOfHalfAChunkOrMoreAreMappingsOfTheirOwn) {
+  SizeClassPool pool(std::size_t{64} << 10, kLargest, 0);
+  // Between the largest kept piece and half a chunk: the heap; from there a
+  // mapping. Neither takes a chunk.
+  for (const std::size_t size : {std::size_t{20000}, std::size_t{32} << 10, std::size_t{3} << 20}) {
+    auto* piece = static_cast<unsigned char*>(pool.Allocate(size));
+    ASSERT_NE(piece, nullptr) << size;
+    std::memset(piece, 0x5A, size);
+    EXPECT_EQ(piece[size - 1], 0x5A);
+    EXPECT_EQ(pool.ChunkCount(), 0u) << size;
+    pool.Release(piece, size);
+  }
+}
+
 TEST(SizeClassPool, ChunksGoBackOnlyWhenNothingIsInUse) {
   SizeClassPool pool(kChunk, kLargest, false);
   void* piece = pool.Allocate(64);
