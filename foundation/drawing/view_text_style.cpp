@@ -1,5 +1,6 @@
 #include "foundation/drawing/view_text_style.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -44,6 +45,22 @@ static_assert(sizeof(ViewTextStyle) - kBytesTo < alignof(ViewTextStyle));
 BOOL ViewTextStyle::Equals(const ViewTextStyle& o) const {
   // The point size as a number: 0 and -0 are one size.
   return pointSize == o.pointSize && SameBytes<kBytesFrom, kBytesTo>(this, &o);
+}
+
+std::size_t ViewTextStyle::Hash() const {
+  // Over the same bytes Equals compares, eight at a time (the last eight
+  // overlapping), and the point size as a number.
+  const auto* bytes = reinterpret_cast<const unsigned char*>(this);
+  std::uint64_t hash = pointSize == 0 ? 0 : std::bit_cast<std::uint64_t>(pointSize);
+  auto mix = [&hash](std::uint64_t word) { hash = (hash ^ word) * 0x9E3779B97F4A7C15ull; };
+  std::uint64_t word;
+  for (std::size_t at = kBytesFrom; at + sizeof word < kBytesTo; at += sizeof word) {
+    std::memcpy(&word, bytes + at, sizeof word);
+    mix(word);
+  }
+  std::memcpy(&word, bytes + kBytesTo - sizeof word, sizeof word);
+  mix(word);
+  return static_cast<std::size_t>(hash ^ (hash >> 29));
 }
 
 void ViewTextStyle::ResolveLength(LengthSpec& length, int base, int normal) {

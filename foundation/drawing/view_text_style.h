@@ -4,6 +4,7 @@
 // changes only what differs.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/base/system/windef.h"
@@ -61,6 +62,8 @@ struct ViewTextStyle {
   void Reset();
   void CopyFrom(const ViewTextStyle& other) { *this = other; }
   BOOL Equals(const ViewTextStyle& other) const;
+  // Equal styles hash alike.
+  std::size_t Hash() const;
   BOOL Differs(const ViewTextStyle& other) const { return !Equals(other); }
   // Kinds 1 and 3: base x number / 100; kind 4: unchanged; else normal.
   static void ResolveLength(LengthSpec& length, int base, int normal);

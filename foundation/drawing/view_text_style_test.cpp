@@ -107,7 +107,8 @@ TEST(ViewTextStyle, AColourChangeAloneBuildsNoFont) {
 }
 
 // Styles one field apart differ, whichever field it is, the first and the
-// last too; the point size compares as a number, so 0 and -0 are one size.
+// last too, and hash apart; the point size compares as a number, so 0 and -0
+// are one size and hash alike.
 TEST(ViewTextStyle, StylesOneFieldApartDiffer) {
   using Change = void (*)(ViewTextStyle&);
   const Change changes[] = {
@@ -147,11 +148,13 @@ TEST(ViewTextStyle, StylesOneFieldApartDiffer) {
     change(changed);
     EXPECT_TRUE(changed.Differs(style));
     EXPECT_TRUE(style.Differs(changed));
+    EXPECT_NE(changed.Hash(), style.Hash());
   }
   ViewTextStyle zero = style, negativeZero = style;
   zero.pointSize = 0.0;
   negativeZero.pointSize = -0.0;
   EXPECT_TRUE(zero.Equals(negativeZero));
+  EXPECT_EQ(zero.Hash(), negativeZero.Hash());
   EXPECT_TRUE(ViewTextStyle().Equals(ViewTextStyle()));
 }
 

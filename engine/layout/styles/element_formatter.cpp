@@ -64,8 +64,8 @@ const ViewTextStyle& ElementFormatter::FormatInPass(Run* holder) {
   chain.clear();
   const ViewTextStyle* above = &base_;
   for (Run* r = holder; r; r = r->GetParent()) {
-    if (const ViewTextStyle* known = passStyles_.Find(r)) {
-      above = known;
+    if (const ViewTextStyle* const* known = passStyles_.Find(r)) {
+      above = *known;
       break;
     }
     chain.push_back(r);
@@ -75,7 +75,7 @@ const ViewTextStyle& ElementFormatter::FormatInPass(Run* holder) {
     working_ = *above;
     for (size_t i = chain.size(); i-- > 0;) {
       ApplyElementFormatting(chain[i], working_);
-      passStyles_.Add(chain[i], working_);
+      passStyles_.Add(chain[i], &*distinctStyles_.insert(working_).first);
     }
   }
   chain_ = std::move(chain);
@@ -87,7 +87,7 @@ const ViewTextStyle& ElementFormatter::ComputeStyle(Run* run, int offset) {
   if (passDepth_ == 0) return FormatOutsidePass(run, offset);
   Run* holder = TextStyleHolder(run, offset);
   // Most questions are about an element formatted earlier in the pass.
-  if (const ViewTextStyle* known = holder ? passStyles_.Find(holder) : nullptr) return *known;
+  if (const ViewTextStyle* const* known = holder ? passStyles_.Find(holder) : nullptr) return **known;
   return FormatInPass(holder);
 }
 

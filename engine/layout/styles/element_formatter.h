@@ -6,8 +6,10 @@
 
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
+#include "engine/layout/items/layout_storage.h"
 #include "engine/layout/styles/run_pass_memo.h"
 #include "foundation/drawing/view_text_style.h"
 #include "platform/base/system/windef.h"
@@ -62,13 +64,13 @@ class ElementFormatter {
   double LastFontSize() const { return lastFontSize_; }
   void Clear() {
     stack_.clear();
-    passStyles_.Clear();
+    ForgetPassStyles();
   }
   // While a layout pass runs the page does not change: each element's style
   // is then worked out once and kept until the outermost pass ends.
   void BeginPass() { ++passDepth_; }
   void EndPass() {
-    if (passDepth_ > 0 && --passDepth_ == 0) passStyles_.Clear();
+    if (passDepth_ > 0 && --passDepth_ == 0) ForgetPassStyles();
   }
   // The document's compatibility mode; 1 (the default, as without a
   // document) keeps tables from inheriting the text formatting around them.
@@ -87,6 +89,16 @@ class ElementFormatter {
     Run* run;
     ViewTextStyle style;
   };
+  struct StyleHash {
+    std::size_t operator()(const ViewTextStyle& style) const { return style.Hash(); }
+  };
+  struct StylesEqual {
+    bool operator()(const ViewTextStyle& a, const ViewTextStyle& b) const { return a.Equals(b); }
+  };
+  void ForgetPassStyles() {
+    passStyles_.Clear();
+    distinctStyles_.clear();
+  }
   void ApplyFixedFont(ViewTextStyle& style) const;
   void ResetTableText(Run* table, ViewTextStyle& style) const;
   // A FONT's COLOR and FACE.
@@ -102,7 +114,11 @@ class ElementFormatter {
   [[gnu::noinline]] const ViewTextStyle& FormatOutsidePass(Run* run, int offset);
 
   std::vector<Entry> stack_;
-  RunPassMemo<ViewTextStyle> passStyles_;  // the styles inside elements, this pass
+  // The styles inside elements, this pass. A long page's thousands of
+  // elements share a few dozen styles: each element keeps a pointer to its
+  // style's one copy.
+  RunPassMemo<const ViewTextStyle*> passStyles_;
+  std::unordered_set<ViewTextStyle, StyleHash, StylesEqual, LayoutAllocator<ViewTextStyle>> distinctStyles_;
   int passDepth_ = 0;
   std::vector<Run*> chain_;         // kept to spare an allocation for every style asked
   std::set<std::u16string> faces_;  // the FACE names styles point at
