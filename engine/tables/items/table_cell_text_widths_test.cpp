@@ -19,6 +19,7 @@ class CellWidthsFromWords : public TableTestPage {
     int minimum = -1;
     int maximum = -1;
     bool fromWords = false;
+    bool narrowestFromWords = false;
   };
 
   void LayStyled(const std::string& body, int mode, int width = 600) {
@@ -57,6 +58,7 @@ class CellWidthsFromWords : public TableTestPage {
     w.maximum = first->maximumWidth;
     const CellTextWidths words = MeasureCellText(first->run, styles_.get(), &dc_.dc, list_.get());
     w.fromWords = words.narrowest.has_value() && words.unwrapped.has_value();
+    w.narrowestFromWords = words.narrowest.has_value();
     return w;
   }
 
@@ -141,6 +143,59 @@ TEST_F(CellWidthsFromWords, AWiderLayoutAfterANarrowOneTakesTheMaximumsTheLayout
     RelayStyled(3, 600);
     EXPECT_EQ(Table()->GetCell(0, 0)->minimumWidth, laidOut.minimum) << cell;
     EXPECT_EQ(Table()->GetCell(0, 0)->maximumWidth, laidOut.maximum) << cell;
+  }
+}
+
+// Block boxes grow to a word that does not fit them, with the blank after
+// it, and the boxes around them with them; a later word that fits the grown
+// box widens nothing. The unwrapped line is left to the layout.
+TEST_F(CellWidthsFromWords, BlockElementsGiveTheNarrowestWidthTheLayoutGives) {
+  const Case cases[] = {
+      {"<td><p>paragraph words</p></td>", true},
+      {"<td><p>compiler arguments</p><p>wider-than-both</p></td>", true},
+      {"<td>before <p>inside</p> after-the-block</td>", true},
+      {"<td><h3>heading words</h3><p>text</p></td>", true},
+      {"<td><p>al-pha well-known</p></td>", true},
+      {"<td><p>beta <i>al</i>pha</p></td>", true},
+      {"<td><p style=\"font-size: 30px\">big</p> small words here</td>", true},
+      {"<td><blockquote>quoted <p>words</p> tail</blockquote></td>", true},
+      {"<td><div style=\"padding: 0 7px\">a <p style=\"margin: 0 5px; border-right: 3px solid\">wordy words</p> "
+       "tail-word</div></td>",
+       true},
+      {"<td><div style=\"margin-left: 40px\">x</div><p>a-much-wider-word</p></td>", true},
+      {"<td>one<br>twotwo three</td>", true},
+      {"<td><p>first line<br>second-line</p></td>", true},
+  };
+  for (const Case& c : cases) {
+    const Widths laidOut = Measure(c.cell, 1);
+    const Widths taken = Measure(c.cell, 3);
+    EXPECT_EQ(taken.narrowestFromWords, c.fromWords) << c.cell;
+    EXPECT_FALSE(taken.fromWords) << c.cell << ": the unwrapped line is laid out";
+    EXPECT_EQ(taken.minimum, laidOut.minimum) << c.cell;
+    EXPECT_EQ(taken.maximum, laidOut.maximum) << c.cell;
+  }
+}
+
+TEST_F(CellWidthsFromWords, BlocksTheWordsCannotMeasureAreLaidOut) {
+  const Case cases[] = {
+      {"<td><p style=\"padding-left: 10%\">percent</p></td>", false},
+      {"<td><p style=\"margin-left: -5px\">pulled</p></td>", false},
+      {"<td><p style=\"text-indent: 12px\">indented</p></td>", false},
+      {"<td><p align=\"center\">centred</p></td>", false},
+      {"<td><p style=\"width: 80px\">sized</p></td>", false},
+      {"<td><p style=\"padding: 0 9px\"></p>words</td>", false},
+      {"<td><div style=\"float: left\">floated</div></td>", false},
+      {"<td><ul><li>listed</li></ul></td>", false},
+      {"<td><pre>pre  text</pre></td>", false},
+      {"<td><p>a <img src=\"x.png\" width=\"77\" height=\"5\"></p></td>", false},
+      {"<td><p>a <nobr>no wrap here</nobr></p></td>", false},
+  };
+  for (const Case& c : cases) {
+    const Widths laidOut = Measure(c.cell, 1);
+    const Widths taken = Measure(c.cell, 3);
+    EXPECT_EQ(taken.narrowestFromWords, c.fromWords) << c.cell;
+    EXPECT_EQ(taken.minimum, laidOut.minimum) << c.cell;
+    EXPECT_EQ(taken.maximum, laidOut.maximum) << c.cell;
   }
 }
 
