@@ -162,8 +162,10 @@ class WordFitter {
 // the unwrapped line to the layout.
 class TextWidthWalk {
  public:
-  TextWidthWalk(Run* cell, ViewStyleResolver* resolver, CDC32* dc, ViewBlockList* lines)
-      : cell_(cell), resolver_(resolver), dc_(dc), lines_(lines) {}
+  TextWidthWalk(Run* cell, ViewStyleResolver* resolver, CDC32* dc, ViewBlockList* lines, CellWidthsWanted wanted)
+      : cell_(cell), resolver_(resolver), dc_(dc), lines_(lines) {
+    if (wanted == CellWidthsWanted::kUnwrappedOnly) wrapped_.Fail();
+  }
 
   bool Walk(Run* parent) {
     for (Run* run = parent->GetFirstChild(); run; run = run->GetNextSibling()) {
@@ -177,6 +179,7 @@ class TextWidthWalk {
         if (!StyleAt(run, kOffsetInsideStart) || !Walk(run) || !StyleAt(run, kOffsetAfter)) return false;
       } else if (PlainLineBreak(run)) {
         unwrapped_.Fail();
+        if (wrapped_.Failed()) return false;
         wrapped_.EndLine(spaceWidth_);
       } else if (const std::optional<BoxMetrics> box = PlainBlockBox(run, cell_, resolver_, lines_)) {
         if (!WalkBlock(run, *box)) return false;
@@ -198,6 +201,7 @@ class TextWidthWalk {
     const bool sides = box.margins.left || box.borders.left || box.paddings.left || box.paddings.right ||
                        box.borders.right || box.margins.right;
     unwrapped_.Fail();
+    if (wrapped_.Failed()) return false;
     wrapped_.EndLine(spaceWidth_);
     wrapped_.Boxes().Open(box);
     const int before = wrapped_.Fitted();
@@ -249,12 +253,13 @@ class TextWidthWalk {
 
 }  // namespace
 
-CellTextWidths MeasureCellText(Run* cell, ViewStyleResolver* resolver, CDC32* dc, ViewBlockList* lines) {
+CellTextWidths MeasureCellText(Run* cell, ViewStyleResolver* resolver, CDC32* dc, ViewBlockList* lines,
+                               CellWidthsWanted wanted) {
   if (!cell || !resolver || !dc || !lines || lines->GetAlignment(cell) != kAlignLeft) return {};
   // A first-line indent or a width of the cell's own box reaches past the
   // words.
   if (resolver->GetTextIndent(cell, 1) != 0 || resolver->GetCssSize(cell, false).given) return {};
-  TextWidthWalk walk(cell, resolver, dc, lines);
+  TextWidthWalk walk(cell, resolver, dc, lines, wanted);
   if (!walk.Walk(cell)) return {};
   return walk.Finish();
 }

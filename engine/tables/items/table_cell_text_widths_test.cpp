@@ -20,6 +20,9 @@ class CellWidthsFromWords : public TableTestPage {
     int maximum = -1;
     bool fromWords = false;
     bool narrowestFromWords = false;
+    // The maximum pass's walk, which asks the unwrapped width alone, finds
+    // the same.
+    bool unwrappedAloneAgrees = false;
   };
 
   void LayStyled(const std::string& body, int mode, int width = 600) {
@@ -56,9 +59,13 @@ class CellWidthsFromWords : public TableTestPage {
     }
     w.minimum = first->minimumWidth;
     w.maximum = first->maximumWidth;
-    const CellTextWidths words = MeasureCellText(first->run, styles_.get(), &dc_.dc, list_.get());
+    const CellTextWidths words =
+        MeasureCellText(first->run, styles_.get(), &dc_.dc, list_.get(), CellWidthsWanted::kBoth);
     w.fromWords = words.narrowest.has_value() && words.unwrapped.has_value();
     w.narrowestFromWords = words.narrowest.has_value();
+    const CellTextWidths alone =
+        MeasureCellText(first->run, styles_.get(), &dc_.dc, list_.get(), CellWidthsWanted::kUnwrappedOnly);
+    w.unwrappedAloneAgrees = !alone.narrowest && alone.unwrapped == words.unwrapped;
     return w;
   }
 
@@ -78,6 +85,7 @@ class CellWidthsFromWords : public TableTestPage {
     const Widths laidOut = Measure(c.cell, 1);
     const Widths taken = Measure(c.cell, 3);
     EXPECT_EQ(taken.fromWords, c.fromWords) << c.cell;
+    EXPECT_TRUE(taken.unwrappedAloneAgrees) << c.cell;
     EXPECT_EQ(taken.minimum, laidOut.minimum) << c.cell;
     EXPECT_EQ(taken.maximum, laidOut.maximum) << c.cell;
     EXPECT_GT(taken.minimum, 0) << c.cell;
@@ -171,6 +179,7 @@ TEST_F(CellWidthsFromWords, BlockElementsGiveTheNarrowestWidthTheLayoutGives) {
     const Widths taken = Measure(c.cell, 3);
     EXPECT_EQ(taken.narrowestFromWords, c.fromWords) << c.cell;
     EXPECT_FALSE(taken.fromWords) << c.cell << ": the unwrapped line is laid out";
+    EXPECT_TRUE(taken.unwrappedAloneAgrees) << c.cell;
     EXPECT_EQ(taken.minimum, laidOut.minimum) << c.cell;
     EXPECT_EQ(taken.maximum, laidOut.maximum) << c.cell;
   }
