@@ -179,6 +179,9 @@ class TextWidthWalk {
         if (!StyleAt(run, kOffsetInsideStart) || !Walk(run) || !StyleAt(run, kOffsetAfter)) return false;
       } else if (PlainLineBreak(run)) {
         unwrapped_.Fail();
+        // In a block box the break is an item that may stand past the
+        // box's edge and widen it.
+        if (wrapped_.Boxes().InBox()) wrapped_.Fail();
         if (wrapped_.Failed()) return false;
         wrapped_.EndLine(spaceWidth_);
       } else if (const std::optional<BoxMetrics> box = PlainBlockBox(run, cell_, resolver_, lines_)) {

@@ -29,8 +29,9 @@ enum class CellWidthsWanted { kBoth, kUnwrappedOnly };
 // Either width is empty where the layout must settle it: the unwrapped one
 // when the content holds block elements or line breaks; both when it holds
 // anything that could make the layout differ (other boxes, objects, block
-// elements with declared widths, percentages or indents, preformatted or
-// unbroken text, inline edges, lines not aligned left...). lines is the list
-// the cell's table lays out in, which answers the alignment of lines.
+// elements with declared widths, percentages or indents, line breaks in
+// block elements, preformatted or unbroken text, inline edges, lines not
+// aligned left...). lines is the list the cell's table lays out in, which
+// answers the alignment of lines.
 CellTextWidths MeasureCellText(Run* cell, ViewStyleResolver* resolver, CDC32* dc, ViewBlockList* lines,
                                CellWidthsWanted wanted);

@@ -172,7 +172,7 @@ TEST_F(CellWidthsFromWords, BlockElementsGiveTheNarrowestWidthTheLayoutGives) {
        true},
       {"<td><div style=\"margin-left: 40px\">x</div><p>a-much-wider-word</p></td>", true},
       {"<td>one<br>twotwo three</td>", true},
-      {"<td><p>first line<br>second-line</p></td>", true},
+      {"<td>twotwo<br>one<br><br>x<p>after</p></td>", true},
   };
   for (const Case& c : cases) {
     const Widths laidOut = Measure(c.cell, 1);
@@ -198,6 +198,8 @@ TEST_F(CellWidthsFromWords, BlocksTheWordsCannotMeasureAreLaidOut) {
       {"<td><pre>pre  text</pre></td>", false},
       {"<td><p>a <img src=\"x.png\" width=\"77\" height=\"5\"></p></td>", false},
       {"<td><p>a <nobr>no wrap here</nobr></p></td>", false},
+      {"<td><p>first line<br>second-line</p></td>", false},
+      {"<td><p>CHECK_STOPPED<br>CHECK_STOPPED0<br></p></td>", false},
   };
   for (const Case& c : cases) {
     const Widths laidOut = Measure(c.cell, 1);
