@@ -260,11 +260,11 @@ SIZE ViewItemTableCell::GetContentExtent(int minimum) {
 }
 
 CellTextWidths ViewItemTableCell::WordWidths(BlockLayoutContext* ctx, CellWidthsWanted wanted) const {
-  // Only a table being measured itself reads the heights the measuring
-  // layouts give its cells: one laid out for good lays every cell out again
-  // at its column's width.
+  // A cell measured from its words is given no height: only a table
+  // measured itself reads the heights the measuring layouts give its cells,
+  // and they count only where they can move a line beside a float.
   ViewBlockList* lines = Table()->ownerList;
-  if (empty || !lines || lines->mode < 2) return {};
+  if (empty || !lines || (lines->mode < 2 && Table()->MeasuredHeightsReachFloats())) return {};
   return MeasureCellText(run, ctx->resolver, ctx->dc, lines, wanted);
 }
 
