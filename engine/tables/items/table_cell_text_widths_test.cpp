@@ -210,6 +210,33 @@ TEST_F(CellWidthsFromWords, BlocksTheWordsCannotMeasureAreLaidOut) {
   }
 }
 
+// A table inside a cell is measured with the cell: its own cells may take
+// their widths from their words, which give them no height. Where a float's
+// height depends on theirs, the words beside the float do too, so they must
+// be laid out. Each case's nested cells hold single words; wrapped in NOBR
+// they are always laid out, which gives the reference.
+TEST_F(CellWidthsFromWords, TablesMeasuredInsideCellsGiveTheWidthsTheLayoutGives) {
+  const std::string rows = "<tr><td>@r1@</td></tr><tr><td>@r2@</td></tr><tr><td>@r3@</td></tr><tr><td>@r4@</td></tr>";
+  const std::string cells[] = {
+      "<td><table border=\"1\"><tr><td>@alpha@</td><td>@gamma@</td></tr></table>after words</td>",
+      "<td><table align=\"left\" border=\"1\">" + rows + "</table>a b widestwordhere</td>",
+      "<td><table align=\"left\"><tr><td><table border=\"1\">" + rows +
+          "</table></td></tr></table>a b widestwordhere</td>",
+      "<td><span style=\"float: left\">x</span><table border=\"1\">" + rows + "</table>a b widestwordhere</td>",
+  };
+  for (const std::string& cell : cells) {
+    std::string words = cell;
+    std::erase(words, '@');
+    std::string laidOut = cell;
+    for (bool open = true; laidOut.find('@') != std::string::npos; open = !open)
+      laidOut.replace(laidOut.find('@'), 1, open ? "<nobr>" : "</nobr>");
+    const Widths fromWords = Measure(words, 3);
+    const Widths reference = Measure(laidOut, 3);
+    EXPECT_EQ(fromWords.minimum, reference.minimum) << words;
+    EXPECT_EQ(fromWords.maximum, reference.maximum) << words;
+  }
+}
+
 TEST_F(CellWidthsFromWords, ExpandedTablesWidenTheWordsByTheirInsets) {
   view_.expandedTables = true;
   ExpectLaidOutWidths({"<td>expanded table words</td>", true});
