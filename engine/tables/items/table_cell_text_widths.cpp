@@ -14,6 +14,7 @@
 #include "engine/model/positions/run_pos.h"
 #include "engine/model/runs/run.h"
 #include "engine/model/tag_rules/third_party_tag_lookup.h"
+#include "engine/tables/items/table_cell_block_boxes.h"
 
 namespace {
 
@@ -95,10 +96,24 @@ class WordFitter {
     if (!failed_ && inWord_ && pending_ > 0) Fit(0, spaceWidth);
   }
 
+  // A line break or the edge of a block box ends the word and the line:
+  // what follows starts an item that has seen no character.
+  void EndLine(int spaceWidth) {
+    Finish(spaceWidth);
+    inWord_ = breakAfter_ = false;
+    pending_ = 0;
+    prevChar_ = 0;
+  }
+
+  // The block boxes around the words from here on.
+  BlockBoxWidths& Boxes() { return boxes_; }
+  int Fitted() const { return fitted_; }
+  void Fail() { failed_ = true; }
+
   // The widest line, less the blank that ends it; empty when the layout
   // must settle it.
   std::optional<int> Widest() const {
-    const int widest = wrapping_ ? widest_ : line_ - lastSpace_;
+    const int widest = wrapping_ ? std::max(widest_, boxes_.Reach()) : line_ - lastSpace_;
     if (failed_ || widest <= 1) return std::nullopt;
     return widest;
   }
@@ -112,7 +127,10 @@ class WordFitter {
         failed_ = true;
         return;
       }
-      widest_ = std::max(widest_, pending_);
+      if (boxes_.InBox())
+        boxes_.PlaceWord(pending_, breakAfter_ ? 0 : spaceWidth);
+      else
+        widest_ = std::max(widest_, pending_);
       // The next piece starts an item of its own, which has seen no
       // character.
       prevChar_ = 0;
@@ -121,6 +139,7 @@ class WordFitter {
       line_ += pending_ + lastSpace_;
     }
     if (!breakAfter_) inWord_ = false;
+    ++fitted_;
     pending_ = 0;
     breakAfter_ = false;
   }
@@ -134,14 +153,19 @@ class WordFitter {
   int widest_ = 0;
   int line_ = 0;
   int lastSpace_ = 0;
+  BlockBoxWidths boxes_;
+  int fitted_ = 0;
 };
 
 // Walks the cell's content once for both layouts, as long as it holds only
-// text in plain phrase elements.
+// text in plain phrase elements; line breaks and plain block elements leave
+// the unwrapped line to the layout.
 class TextWidthWalk {
  public:
-  TextWidthWalk(Run* cell, ViewStyleResolver* resolver, CDC32* dc, ViewBlockList* lines)
-      : cell_(cell), resolver_(resolver), dc_(dc), lines_(lines) {}
+  TextWidthWalk(Run* cell, ViewStyleResolver* resolver, CDC32* dc, ViewBlockList* lines, CellWidthsWanted wanted)
+      : cell_(cell), resolver_(resolver), dc_(dc), lines_(lines) {
+    if (wanted == CellWidthsWanted::kUnwrappedOnly) wrapped_.Fail();
+  }
 
   bool Walk(Run* parent) {
     for (Run* run = parent->GetFirstChild(); run; run = run->GetNextSibling()) {
@@ -153,6 +177,15 @@ class TextWidthWalk {
         unwrapped_.Text(run->AsText(), nbsp, dc_, style_, spaceWidth_);
       } else if (run->kind == RUN_ELEMENT && PlainPhrase(run)) {
         if (!StyleAt(run, kOffsetInsideStart) || !Walk(run) || !StyleAt(run, kOffsetAfter)) return false;
+      } else if (PlainLineBreak(run)) {
+        unwrapped_.Fail();
+        // In a block box the break is an item that may stand past the
+        // box's edge and widen it.
+        if (wrapped_.Boxes().InBox()) wrapped_.Fail();
+        if (wrapped_.Failed()) return false;
+        wrapped_.EndLine(spaceWidth_);
+      } else if (const std::optional<BoxMetrics> box = PlainBlockBox(run, cell_, resolver_, lines_)) {
+        if (!WalkBlock(run, *box)) return false;
       } else {
         return false;
       }
@@ -167,6 +200,28 @@ class TextWidthWalk {
   }
 
  private:
+  bool WalkBlock(Run* block, const BoxMetrics& box) {
+    const bool sides = box.margins.left || box.borders.left || box.paddings.left || box.paddings.right ||
+                       box.borders.right || box.margins.right;
+    unwrapped_.Fail();
+    if (wrapped_.Failed()) return false;
+    wrapped_.EndLine(spaceWidth_);
+    wrapped_.Boxes().Open(box);
+    const int before = wrapped_.Fitted();
+    if (!Walk(block)) return false;
+    wrapped_.EndLine(spaceWidth_);
+    wrapped_.Boxes().Close();
+    // A box without words stays as wide as it was opened, unless its
+    // padding is to hold an empty line: left to the layout.
+    return !sides || wrapped_.Fitted() > before;
+  }
+
+  bool PlainLineBreak(Run* run) const {
+    return run->kind == RUN_EMPTY_TAG && run->tag == TAG_BR && !FindThirdPartyTagSpec(run->tag) &&
+           !resolver_->GetClear(run) && resolver_->GetDisplayClass(run) != kDisplayNone &&
+           resolver_->GetLayoutRole(run, 1, cell_, 0) == kRoleLineBreak;
+  }
+
   bool PlainPhrase(Run* run) const {
     if (FindThirdPartyTagSpec(run->tag) || !IsPlainPhraseTag(run->tag)) return false;
     // Only a line aligned left ends where its last word does.
@@ -201,12 +256,13 @@ class TextWidthWalk {
 
 }  // namespace
 
-CellTextWidths MeasureCellText(Run* cell, ViewStyleResolver* resolver, CDC32* dc, ViewBlockList* lines) {
+CellTextWidths MeasureCellText(Run* cell, ViewStyleResolver* resolver, CDC32* dc, ViewBlockList* lines,
+                               CellWidthsWanted wanted) {
   if (!cell || !resolver || !dc || !lines || lines->GetAlignment(cell) != kAlignLeft) return {};
   // A first-line indent or a width of the cell's own box reaches past the
   // words.
   if (resolver->GetTextIndent(cell, 1) != 0 || resolver->GetCssSize(cell, false).given) return {};
-  TextWidthWalk walk(cell, resolver, dc, lines);
+  TextWidthWalk walk(cell, resolver, dc, lines, wanted);
   if (!walk.Walk(cell)) return {};
   return walk.Finish();
 }

@@ -1,7 +1,8 @@
-// The narrowest and the unwrapped width of a cell that holds nothing but
-// text in plain phrase elements, worked out from its words: laid out at
-// width 0 such a cell makes a line of its own for each word, which is costly
-// to make and tells no more than the widest word.
+// The narrowest and the unwrapped width of a cell that holds text in plain
+// phrase elements, worked out from its words: laid out at width 0 such a
+// cell makes a line of its own for each word, which is costly to make and
+// tells no more than the widest word. Plain block elements and line breaks
+// among the words still give the narrowest width.
 #pragma once
 
 #include <optional>
@@ -13,15 +14,24 @@ class ViewStyleResolver;
 
 struct CellTextWidths {
   // The widest line the content makes wrapped at width 0: a word, or a
-  // piece of one broken after a hyphen or a wide character.
+  // piece of one broken after a hyphen or a wide character, or a block box
+  // grown to hold one.
   std::optional<int> narrowest;
   // The one line it makes unwrapped: its words with the blanks between.
   std::optional<int> unwrapped;
 };
 
-// Either width is empty where the layout must settle it: both when the
-// content holds anything that could make the layout differ (boxes, objects,
-// breaks, preformatted or unbroken text, inline edges, lines not aligned
-// left...). lines is the list the cell's table lays out in, which answers
-// the alignment of lines.
-CellTextWidths MeasureCellText(Run* cell, ViewStyleResolver* resolver, CDC32* dc, ViewBlockList* lines);
+// The maximum width pass, which comes after the minimum one, asks only the
+// unwrapped width: content whose unwrapped line the layout settles then
+// ends the walk at once.
+enum class CellWidthsWanted { kBoth, kUnwrappedOnly };
+
+// Either width is empty where the layout must settle it: the unwrapped one
+// when the content holds block elements or line breaks; both when it holds
+// anything that could make the layout differ (other boxes, objects, block
+// elements with declared widths, percentages or indents, line breaks in
+// block elements, preformatted or unbroken text, inline edges, lines not
+// aligned left...). lines is the list the cell's table lays out in, which
+// answers the alignment of lines.
+CellTextWidths MeasureCellText(Run* cell, ViewStyleResolver* resolver, CDC32* dc, ViewBlockList* lines,
+                               CellWidthsWanted wanted);

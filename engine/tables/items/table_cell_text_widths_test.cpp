@@ -19,6 +19,10 @@ class CellWidthsFromWords : public TableTestPage {
     int minimum = -1;
     int maximum = -1;
     bool fromWords = false;
+    bool narrowestFromWords = false;
+    // The maximum pass's walk, which asks the unwrapped width alone, finds
+    // the same.
+    bool unwrappedAloneAgrees = false;
   };
 
   void LayStyled(const std::string& body, int mode, int width = 600) {
@@ -55,8 +59,13 @@ class CellWidthsFromWords : public TableTestPage {
     }
     w.minimum = first->minimumWidth;
     w.maximum = first->maximumWidth;
-    const CellTextWidths words = MeasureCellText(first->run, styles_.get(), &dc_.dc, list_.get());
+    const CellTextWidths words =
+        MeasureCellText(first->run, styles_.get(), &dc_.dc, list_.get(), CellWidthsWanted::kBoth);
     w.fromWords = words.narrowest.has_value() && words.unwrapped.has_value();
+    w.narrowestFromWords = words.narrowest.has_value();
+    const CellTextWidths alone =
+        MeasureCellText(first->run, styles_.get(), &dc_.dc, list_.get(), CellWidthsWanted::kUnwrappedOnly);
+    w.unwrappedAloneAgrees = !alone.narrowest && alone.unwrapped == words.unwrapped;
     return w;
   }
 
@@ -76,6 +85,7 @@ class CellWidthsFromWords : public TableTestPage {
     const Widths laidOut = Measure(c.cell, 1);
     const Widths taken = Measure(c.cell, 3);
     EXPECT_EQ(taken.fromWords, c.fromWords) << c.cell;
+    EXPECT_TRUE(taken.unwrappedAloneAgrees) << c.cell;
     EXPECT_EQ(taken.minimum, laidOut.minimum) << c.cell;
     EXPECT_EQ(taken.maximum, laidOut.maximum) << c.cell;
     EXPECT_GT(taken.minimum, 0) << c.cell;
@@ -141,6 +151,89 @@ TEST_F(CellWidthsFromWords, AWiderLayoutAfterANarrowOneTakesTheMaximumsTheLayout
     RelayStyled(3, 600);
     EXPECT_EQ(Table()->GetCell(0, 0)->minimumWidth, laidOut.minimum) << cell;
     EXPECT_EQ(Table()->GetCell(0, 0)->maximumWidth, laidOut.maximum) << cell;
+  }
+}
+
+// Block boxes grow to a word that does not fit them, with the blank after
+// it, and the boxes around them with them; a later word that fits the grown
+// box widens nothing. The unwrapped line is left to the layout.
+TEST_F(CellWidthsFromWords, BlockElementsGiveTheNarrowestWidthTheLayoutGives) {
+  const Case cases[] = {
+      {"<td><p>paragraph words</p></td>", true},
+      {"<td><p>compiler arguments</p><p>wider-than-both</p></td>", true},
+      {"<td>before <p>inside</p> after-the-block</td>", true},
+      {"<td><h3>heading words</h3><p>text</p></td>", true},
+      {"<td><p>al-pha well-known</p></td>", true},
+      {"<td><p>beta <i>al</i>pha</p></td>", true},
+      {"<td><p style=\"font-size: 30px\">big</p> small words here</td>", true},
+      {"<td><blockquote>quoted <p>words</p> tail</blockquote></td>", true},
+      {"<td><div style=\"padding: 0 7px\">a <p style=\"margin: 0 5px; border-right: 3px solid\">wordy words</p> "
+       "tail-word</div></td>",
+       true},
+      {"<td><div style=\"margin-left: 40px\">x</div><p>a-much-wider-word</p></td>", true},
+      {"<td>one<br>twotwo three</td>", true},
+      {"<td>twotwo<br>one<br><br>x<p>after</p></td>", true},
+  };
+  for (const Case& c : cases) {
+    const Widths laidOut = Measure(c.cell, 1);
+    const Widths taken = Measure(c.cell, 3);
+    EXPECT_EQ(taken.narrowestFromWords, c.fromWords) << c.cell;
+    EXPECT_FALSE(taken.fromWords) << c.cell << ": the unwrapped line is laid out";
+    EXPECT_TRUE(taken.unwrappedAloneAgrees) << c.cell;
+    EXPECT_EQ(taken.minimum, laidOut.minimum) << c.cell;
+    EXPECT_EQ(taken.maximum, laidOut.maximum) << c.cell;
+  }
+}
+
+TEST_F(CellWidthsFromWords, BlocksTheWordsCannotMeasureAreLaidOut) {
+  const Case cases[] = {
+      {"<td><p style=\"padding-left: 10%\">percent</p></td>", false},
+      {"<td><p style=\"margin-left: -5px\">pulled</p></td>", false},
+      {"<td><p style=\"text-indent: 12px\">indented</p></td>", false},
+      {"<td><p align=\"center\">centred</p></td>", false},
+      {"<td><p style=\"width: 80px\">sized</p></td>", false},
+      {"<td><p style=\"padding: 0 9px\"></p>words</td>", false},
+      {"<td><div style=\"float: left\">floated</div></td>", false},
+      {"<td><ul><li>listed</li></ul></td>", false},
+      {"<td><pre>pre  text</pre></td>", false},
+      {"<td><p>a <img src=\"x.png\" width=\"77\" height=\"5\"></p></td>", false},
+      {"<td><p>a <nobr>no wrap here</nobr></p></td>", false},
+      {"<td><p>first line<br>second-line</p></td>", false},
+      {"<td><p>CHECK_STOPPED<br>CHECK_STOPPED0<br></p></td>", false},
+  };
+  for (const Case& c : cases) {
+    const Widths laidOut = Measure(c.cell, 1);
+    const Widths taken = Measure(c.cell, 3);
+    EXPECT_EQ(taken.narrowestFromWords, c.fromWords) << c.cell;
+    EXPECT_EQ(taken.minimum, laidOut.minimum) << c.cell;
+    EXPECT_EQ(taken.maximum, laidOut.maximum) << c.cell;
+  }
+}
+
+// A table inside a cell is measured with the cell: its own cells may take
+// their widths from their words, which give them no height. Where a float's
+// height depends on theirs, the words beside the float do too, so they must
+// be laid out. Each case's nested cells hold single words; wrapped in NOBR
+// they are always laid out, which gives the reference.
+TEST_F(CellWidthsFromWords, TablesMeasuredInsideCellsGiveTheWidthsTheLayoutGives) {
+  const std::string rows = "<tr><td>@r1@</td></tr><tr><td>@r2@</td></tr><tr><td>@r3@</td></tr><tr><td>@r4@</td></tr>";
+  const std::string cells[] = {
+      "<td><table border=\"1\"><tr><td>@alpha@</td><td>@gamma@</td></tr></table>after words</td>",
+      "<td><table align=\"left\" border=\"1\">" + rows + "</table>a b widestwordhere</td>",
+      "<td><table align=\"left\"><tr><td><table border=\"1\">" + rows +
+          "</table></td></tr></table>a b widestwordhere</td>",
+      "<td><span style=\"float: left\">x</span><table border=\"1\">" + rows + "</table>a b widestwordhere</td>",
+  };
+  for (const std::string& cell : cells) {
+    std::string words = cell;
+    std::erase(words, '@');
+    std::string laidOut = cell;
+    for (bool open = true; laidOut.find('@') != std::string::npos; open = !open)
+      laidOut.replace(laidOut.find('@'), 1, open ? "<nobr>" : "</nobr>");
+    const Widths fromWords = Measure(words, 3);
+    const Widths reference = Measure(laidOut, 3);
+    EXPECT_EQ(fromWords.minimum, reference.minimum) << words;
+    EXPECT_EQ(fromWords.maximum, reference.maximum) << words;
   }
 }
 

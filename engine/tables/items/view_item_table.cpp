@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/layout/items/view_item_registry.h"
+#include "engine/layout/lines/block_layout_context.h"
 #include "engine/layout/lines/layout_view_host.h"
 #include "engine/layout/lines/view_block_list.h"
 #include "engine/layout/styles/view_style_resolver.h"
@@ -62,6 +63,7 @@ void ViewItemTable::Layout(BlockLayoutContext* ctx) {
   const int available = rect.right - rect.left;
 
   ComputeTableFormat(ctx);
+  measuredHeightsReachFloats_ = HeightsReachFloats(ctx);
   BuildRows(ctx);
   BuildGrid(ctx);
   ComputeColumnWidths(ctx);
@@ -101,6 +103,21 @@ void ViewItemTable::Layout(BlockLayoutContext* ctx) {
   if (ctx->status != kLayoutFloatLeft && ctx->status != kLayoutFloatRight) DropOverlappingWidget();
   CloseUp(ctx);
   if (ownerList && ownerList->mode == 3) RefreshViewAfterLayout();
+}
+
+bool ViewItemTable::HeightsReachFloats(const BlockLayoutContext* ctx) const {
+  // Laid out for good, the table lays its cells out again at their widths.
+  if (!ownerList || ownerList->mode >= 2) return false;
+  // Its height decides which lines stand beside it, or beside a float
+  // before it.
+  if (alignment == 1 || alignment == 2 || !ctx->floats.empty()) return true;
+  // Any list but a table cell's (a float's, a caption's...): its height may
+  // be a float's.
+  const auto* cell = dynamic_cast<const ViewItemTableCell*>(ownerList->layoutCell);
+  if (!cell) return true;
+  // A cell measured for a table measured in turn makes that table's height.
+  const ViewItemTable* around = cell->Table();
+  return around->ownerList && around->ownerList->mode < 2 && around->MeasuredHeightsReachFloats();
 }
 
 RECT* ViewItemTable::GetContentRect(RECT* out) {

@@ -83,6 +83,10 @@ class ViewItemTable : public ViewItem {
   void BuildGrid(BlockLayoutContext* ctx);
   void ComputeColumnWidths(BlockLayoutContext* ctx);
   void ComputeRowHeights(BlockLayoutContext* ctx);
+  // Whether the heights a measuring layout gives the cells can move a line
+  // beside a float, and so the widths measured: a cell measured from its
+  // words alone is given none.
+  bool MeasuredHeightsReachFloats() const { return measuredHeightsReachFloats_; }
   void DistributeRowHeight(bool includeFixed);
   void SetCellsHeight();
   void PlaceCells();
@@ -308,10 +312,12 @@ class ViewItemTable : public ViewItem {
   CWnd* toolOwner_ = nullptr;  // the view's window the tools belong to
   std::vector<TableToolTipStrip> tools_;
   bool dragging_ = false;  // a drag began or moved and has not ended
+  bool measuredHeightsReachFloats_ = true;
 
   // The grid's border box corner in view coordinates, as drawing places it.
   POINT GridTopLeft();
   void AddToolTip(int id, const RECT& r);
+  bool HeightsReachFloats(const BlockLayoutContext* ctx) const;
 };
 
 // Registers the table item under its type code.

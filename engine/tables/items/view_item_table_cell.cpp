@@ -259,13 +259,13 @@ SIZE ViewItemTableCell::GetContentExtent(int minimum) {
   return SIZE{contentWidth + insets.left + insets.right, contentHeight + insets.top + insets.bottom};
 }
 
-CellTextWidths ViewItemTableCell::WordWidths(BlockLayoutContext* ctx) const {
-  // Only a table being measured itself reads the heights the measuring
-  // layouts give its cells: one laid out for good lays every cell out again
-  // at its column's width.
+CellTextWidths ViewItemTableCell::WordWidths(BlockLayoutContext* ctx, CellWidthsWanted wanted) const {
+  // A cell measured from its words is given no height: only a table
+  // measured itself reads the heights the measuring layouts give its cells,
+  // and they count only where they can move a line beside a float.
   ViewBlockList* lines = Table()->ownerList;
-  if (empty || !lines || lines->mode < 2) return {};
-  return MeasureCellText(run, ctx->resolver, ctx->dc, lines);
+  if (empty || !lines || (lines->mode < 2 && Table()->MeasuredHeightsReachFloats())) return {};
+  return MeasureCellText(run, ctx->resolver, ctx->dc, lines, wanted);
 }
 
 void ViewItemTableCell::MeasureByLayout(BlockLayoutContext* ctx, int mode, int forceNoWrap, int floor) {
@@ -284,7 +284,7 @@ int ViewItemTableCell::MeasureMinimumWidth(BlockLayoutContext* ctx, bool emptyCo
   ReadEmptinessAndInsets(ctx);
   const int floor = Floor(ctx, emptyColumn);
   GetFixedWidth();
-  const CellTextWidths words = WordWidths(ctx);
+  const CellTextWidths words = WordWidths(ctx, CellWidthsWanted::kBoth);
   if (words.narrowest && !noWrap)
     width = *words.narrowest + insets.left + insets.right;
   else
@@ -307,7 +307,7 @@ int ViewItemTableCell::MeasureMaximumWidth(BlockLayoutContext* ctx, bool emptyCo
     return maximumWidth;
   }
   const int floor = Floor(ctx, emptyColumn);
-  if (const std::optional<int> words = WordWidths(ctx).unwrapped)
+  if (const std::optional<int> words = WordWidths(ctx, CellWidthsWanted::kUnwrappedOnly).unwrapped)
     width = *words + insets.left + insets.right;
   else
     MeasureByLayout(ctx, 1, 1, floor);

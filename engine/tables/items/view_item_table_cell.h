@@ -134,7 +134,7 @@ class ViewItemTableCell : public CellBase {
   void AdoptCachedLayout(NestedLayoutRef* stored);
   // The narrowest and the unwrapped content width from the cell's words
   // alone, where they decide them exactly and no layout is needed.
-  CellTextWidths WordWidths(BlockLayoutContext* ctx) const;
+  CellTextWidths WordWidths(BlockLayoutContext* ctx, CellWidthsWanted wanted) const;
   // Width and height from laying the content out in a measuring mode.
   void MeasureByLayout(BlockLayoutContext* ctx, int mode, int forceNoWrap, int floor);
   int EmptyHeight() const;

@@ -1,0 +1,46 @@
+// The boxes plain block elements open in a table cell laid out at width 0,
+// as far as their widths go: a box starts as wide as the one around it
+// left it room for, and grows to a word that does not fit it, with the blank
+// after the word, and the boxes around it with it.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "engine/layout/styles/box_metrics.h"
+
+class Run;
+class ViewBlockList;
+class ViewStyleResolver;
+
+// The box of a plain block element (a paragraph, a division, a heading, a
+// quotation) that sits where its content starts; empty where the layout
+// must settle it (a declared width, percentages, negative or automatic
+// sides, an indent, lines not aligned left, floats, layers, a cleared
+// float...). lines answers the alignment of lines.
+std::optional<BoxMetrics> PlainBlockBox(Run* run, Run* cell, ViewStyleResolver* resolver, ViewBlockList* lines);
+
+class BlockBoxWidths {
+ public:
+  bool InBox() const { return !boxes_.empty(); }
+  void Open(const BoxMetrics& box);
+  void Close() { boxes_.pop_back(); }
+  // A word, or piece of one, on a line of its own in the innermost box.
+  void PlaceWord(int width, int blank);
+  // How far the cell's content reaches.
+  int Reach() const { return reach_; }
+
+ private:
+  struct Box {
+    int left = 0;
+    int right = 0;
+    // As wide as the box was opened: the room its children are opened in.
+    int openWidth = 0;
+    BoxMetrics sides;
+  };
+
+  void Grow(size_t index, int right);
+
+  std::vector<Box> boxes_;
+  int reach_ = 0;
+};
