@@ -62,7 +62,7 @@ class RunPassMemo {
   };
   static constexpr size_t kFirstSlots = 64;
   static constexpr size_t kKeptSlots = 1024;
-  static constexpr size_t kRecent = 32;  // a power of two
+  static constexpr size_t kRecent = 256;  // a power of two
 
   // Kept out of the callers, which mostly find their answer in recent_ and
   // should not pay for this loop's registers.
