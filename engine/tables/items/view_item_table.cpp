@@ -116,8 +116,7 @@ bool ViewItemTable::HeightsReachFloats(const BlockLayoutContext* ctx) const {
   const auto* cell = dynamic_cast<const ViewItemTableCell*>(ownerList->layoutCell);
   if (!cell) return true;
   // A cell measured for a table measured in turn makes that table's height.
-  const ViewItemTable* around = cell->Table();
-  return around->ownerList && around->ownerList->mode < 2 && around->MeasuredHeightsReachFloats();
+  return cell->Table()->MeasuredHeightsReachFloats();
 }
 
 RECT* ViewItemTable::GetContentRect(RECT* out) {

@@ -264,7 +264,7 @@ CellTextWidths ViewItemTableCell::WordWidths(BlockLayoutContext* ctx, CellWidths
   // measured itself reads the heights the measuring layouts give its cells,
   // and they count only where they can move a line beside a float.
   ViewBlockList* lines = Table()->ownerList;
-  if (empty || !lines || (lines->mode < 2 && Table()->MeasuredHeightsReachFloats())) return {};
+  if (empty || !lines || Table()->MeasuredHeightsReachFloats()) return {};
   return MeasureCellText(run, ctx->resolver, ctx->dc, lines, wanted);
 }
 
