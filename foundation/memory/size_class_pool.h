@@ -11,12 +11,13 @@
 
 class SizeClassPool {
  public:
-  // Sizes up to 256 bytes go by steps of 16; larger ones by powers of two up
-  // to the largest piece the pool keeps (at most half a chunk); beyond that
-  // the heap serves, but a piece of half a chunk or more (a long page's
+  // Sizes up to 1 KiB go by steps of 16, so that the few hundred bytes of a
+  // layout item do not take twice their room; larger ones by powers of two
+  // up to the largest piece the pool keeps (at most half a chunk); beyond
+  // that the heap serves, but a piece of half a chunk or more (a long page's
   // tables) is a mapping of its own in huge pages.
   static constexpr std::size_t kStep = 16;
-  static constexpr std::size_t kSmallLimit = 256;
+  static constexpr std::size_t kSmallLimit = 1024;
 
   // chunkBytes: how much memory the pool takes from the system at a time.
   // With releaseWhenEmpty the chunks go back as soon as no piece is in use.
@@ -49,7 +50,7 @@ class SizeClassPool {
    private:
     std::atomic_flag held_;
   };
-  static constexpr std::size_t kClassCount = kSmallLimit / kStep + 24;  // + 512 B .. 4 GiB
+  static constexpr std::size_t kClassCount = kSmallLimit / kStep + 22;  // + 2 KiB .. 4 GiB
 
   bool IsOwnMapping(std::size_t bytes) const { return bytes >= chunkBytes_ / 2; }
   bool NewChunk();

@@ -15,7 +15,7 @@ constexpr std::size_t kLargest = std::size_t{16} << 10;
 
 TEST(SizeClassPool, PiecesAreAlignedSeparateAndReused) {
   SizeClassPool pool(kChunk, kLargest, false);
-  const std::size_t sizes[] = {1, 16, 17, 100, 256, 257, 4000, 16384, 20000};
+  const std::size_t sizes[] = {1, 16, 17, 100, 256, 257, 330, 1024, 1025, 4000, 16384, 20000};
   std::vector<unsigned char*> pieces;
   for (std::size_t round = 0; round < 50; ++round) {
     for (const std::size_t size : sizes) {
@@ -37,6 +37,17 @@ TEST(SizeClassPool, PiecesAreAlignedSeparateAndReused) {
   void* again = pool.Allocate(1);
   EXPECT_NE(std::find(pieces.begin(), pieces.end(), again), pieces.end());
   pool.Release(again, 1);
+}
+
+TEST(SizeClassPool, PiecesUpToAKibibyteTakeTheirSizeRoundedToSixteen) {
+  SizeClassPool pool(kChunk, kLargest, false);
+  for (const std::size_t size : {std::size_t{24}, std::size_t{330}, std::size_t{700}, std::size_t{1024}}) {
+    auto* first = static_cast<char*>(pool.Allocate(size));
+    auto* second = static_cast<char*>(pool.Allocate(size));
+    EXPECT_EQ(static_cast<std::size_t>(second - first), (size + 15) / 16 * 16) << size;
+    pool.Release(first, size);
+    pool.Release(second, size);
+  }
 }
 
 TEST(SizeClassPool, PiecesOfHalfAChunkOrMoreAreMappingsOfTheirOwn) {
