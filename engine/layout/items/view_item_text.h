@@ -76,32 +76,33 @@ class ViewItemText : public ViewItem {
   // into it.
   void SetStandIn(bool entersRun) { standIn = entersRun ? 2 : 1; }
 
-  int noTextYet = 1;
-  // Both set by the owner of the focus: the item draws a focus rectangle.
-  int focusOutline1 = 0;
   // The inline boxes that show on the item, rebuilt by every draw.
   ViewItemTextInlineBoxMgr inlineBoxes;
-  int focusOutline2 = 0;
   // The line width the item was laid out against; inline box widths resolve
   // against it in every pass.
   int boxAgainst = 0;
-  int brokeAtElement = 0;
   int leftSlack = 0;
   int rightSlack = 0;
   int trailingSpace = 0;
-  int justified = 0;
   int gapCount = 0;
   int gapsBefore = 0;
   int justifyShare = 0;
   int lineSlack = 0;  // the slack and gaps of a justified line
   int lineGaps = 0;
-  int empty = 1;
-  int heightStarted = 0;
-  int collapsibleParagraph = 0;
-  int startInWord = 0;
-  int inWord = 0;
-  int brokeAtSavedSpace = 0;
-  int standIn = 0;
+  // Flags in bits: a long page holds a text item for every line.
+  unsigned noTextYet : 1 = 1;
+  // Both set by the owner of the focus: the item draws a focus rectangle.
+  unsigned focusOutline1 : 1 = 0;
+  unsigned focusOutline2 : 1 = 0;
+  unsigned brokeAtElement : 1 = 0;
+  unsigned justified : 1 = 0;
+  unsigned empty : 1 = 1;
+  unsigned heightStarted : 1 = 0;
+  unsigned collapsibleParagraph : 1 = 0;
+  unsigned startInWord : 1 = 0;
+  unsigned inWord : 1 = 0;
+  unsigned brokeAtSavedSpace : 1 = 0;
+  unsigned standIn : 2 = 0;  // 1 over the element, 2 entering it (SetStandIn)
 
   // The extra width of the line's gap k (0-based over the line).
   int GapShare(int k) const;

@@ -88,7 +88,7 @@ inline LoneTextItem LayOutLoneTextItem(LinePage& page, const RunPos& from, int w
   item.start = item.end = from;
   item.SetRect(ctx.lineRect);
   item.Layout(&ctx);
-  return {ctx.status, item.end, item.rect, item.rightSlack, item.collapsibleParagraph};
+  return {ctx.status, item.end, item.rect, item.rightSlack, static_cast<int>(item.collapsibleParagraph)};
 }
 
 // Item classes of fixed size that stand for the later image and table
