@@ -63,10 +63,12 @@ bool IsRelativeLayer(const Run* run) {
 
 int GetDisplayClass(Run* run, const StyleSet* style) {
   if (!run) return kDisplayNormal;
-  LayoutViewCache* cache = GetOrCreateViewCache(run, true);
+  // The answer is one look-up in the style the caller already holds: it
+  // rides along in a cache the element has, but makes none of its own (most
+  // inline elements would have no other use for one).
+  LayoutViewCache* cache = GetOrCreateViewCache(run, false);
   if (cache && cache->displayClass) return *cache->displayClass;
   const int result = ComputeDisplayClass(run, style);
-  // Without a cache the answer is simply computed again next time.
   if (cache) cache->displayClass = result;
   return result;
 }

@@ -48,6 +48,13 @@ TEST(DisplayClass, CachedUntilAnEditReachesTheRun) {
   ::Run* div = tree.Element(tree.Top(), TAG_DIV);
   SmartPointer<StyleSet> block = Style(u"display: block");
   SmartPointer<StyleSet> none = Style(u"display: none");
+  // An element without a view cache is given none for its class alone.
+  ::Run* span = tree.Element(tree.Top(), TAG_SPAN);
+  EXPECT_EQ(GetDisplayClass(span, block.Get()), kDisplayBlock);
+  EXPECT_EQ(span->GetViewCache(), nullptr);
+  EXPECT_EQ(GetDisplayClass(span, none.Get()), kDisplayNone);
+  // The class rides in the cache an element has (a box's metrics made it).
+  ASSERT_NE(GetOrCreateViewCache(div, true), nullptr);
   EXPECT_EQ(GetDisplayClass(div, block.Get()), kDisplayBlock);
   EXPECT_EQ(GetDisplayClass(div, none.Get()), kDisplayBlock) << "served from the view cache";
   NotifyEdit(RunRange(RunPos{div, kOffsetBefore}, RunPos{div, kOffsetAfter}, 1), 0);

@@ -117,7 +117,7 @@ class ElementFormatter {
   // The styles inside elements, this pass. A long page's thousands of
   // elements share a few dozen styles: each element keeps a pointer to its
   // style's one copy.
-  RunPassMemo<const ViewTextStyle*> passStyles_;
+  RunPassMemo<const ViewTextStyle*, kPassTextStyleSlot> passStyles_;
   std::unordered_set<ViewTextStyle, StyleHash, StylesEqual, LayoutAllocator<ViewTextStyle>> distinctStyles_;
   int passDepth_ = 0;
   std::vector<Run*> chain_;         // kept to spare an allocation for every style asked

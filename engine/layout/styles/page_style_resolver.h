@@ -69,19 +69,20 @@ class PageStyleResolver : public ViewStyleResolver, private ElementCssSource {
   ElementFormatter formatter_;
   // What the current layout pass found out about an element; layout asks
   // the same questions of it many times.
+  // Small codes in bytes: a pass keeps facts for every element of the page.
   struct PassFacts {
     SmartPointer<StyleSet> style;
-    int displayClass = -1;  // -1 until asked
-    int floatSide = -1;
-    int floatExplicit = 0;
-    int clear = -1;
-    int textAlign = -1;
+    signed char displayClass = -1;  // -1 until asked
+    signed char floatSide = -1;
+    signed char floatExplicit = 0;
+    signed char clear = -1;
+    signed char textAlign = -1;
+    signed char alignmentFrom[2] = {0, 0};  // by whether the lines are centred
     // The layout role by whether the element is entered, is the list's
     // start and stands at an item's start; -1 until asked, and all of them
     // only for the display flags they were worked out under.
     signed char roles[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
     int roleFlags = 0;
-    signed char alignmentFrom[2] = {0, 0};  // by whether the lines are centred
   };
   // The element's facts while a pass runs, else null. Layout asks for them
   // hundreds of thousands of times a page: the usual answer is found inline.
@@ -95,6 +96,6 @@ class PageStyleResolver : public ViewStyleResolver, private ElementCssSource {
   // text).
   SmartPointer<StyleSet> TaggedStyleOf(Run* run, PassFacts* facts);
 
-  RunPassMemo<PassFacts> passFacts_;
+  RunPassMemo<PassFacts, kPassFactsSlot> passFacts_;
   int passDepth_ = 0;
 };

@@ -132,10 +132,19 @@ struct RunExtras {
 
 // What a run carries once it is styled or laid out, and its extras: a page
 // read in holds none of it, so that a run pays one word until it is shown.
+// What a layout pass keeps for a run until the pass ends, under the pass's
+// stamp; the layout gives both their meaning.
+struct RunPassSlot {
+  std::uint64_t stamp = 0;
+  void* value = nullptr;
+};
+constexpr int kRunPassSlots = 2;
+
 struct RunSide {
   StyleRunData* styleData = nullptr;
   ViewCache* viewCache = nullptr;
   RunExtras* extras = nullptr;  // null while the run has none
+  RunPassSlot passSlots[kRunPassSlots];
 };
 
 // The fields are ordered to leave little padding: a page holds millions of
@@ -231,6 +240,10 @@ struct Run : RunLink {
   ViewCache* GetViewCache() const { return side ? side->viewCache : nullptr; }
   void SetViewCache(ViewCache* cache);
   RunExtras* GetExtras() const { return side ? side->extras : nullptr; }
+  // A layout pass's slot of the run: null when the run has no side record;
+  // PassSlot makes the record on first use (null when no memory is left).
+  const RunPassSlot* FindPassSlot(int slot) const { return side ? &side->passSlots[slot] : nullptr; }
+  RunPassSlot* PassSlot(int slot);
   JSRunData* GetScriptData() const { return GetExtras() ? GetExtras()->scriptData : nullptr; }
   void SetScriptData(JSRunData* data);
   SelectionRunData* GetSelectionData() const { return GetExtras() ? GetExtras()->selectionData : nullptr; }

@@ -250,6 +250,11 @@ RunSide* Run::Side() {
   return side;
 }
 
+RunPassSlot* Run::PassSlot(int slot) {
+  RunSide* held = Side();
+  return held ? &held->passSlots[slot] : nullptr;
+}
+
 RunExtras* Run::Extras() {
   RunSide* held = Side();
   if (!held) return nullptr;
