@@ -8,7 +8,6 @@
 #include <memory>
 
 #include "engine/layout/items/view_item.h"
-#include "engine/layout/items/view_item_text_inline_box.h"
 
 // What a click on a text item selects: a collapsed caret, a word (double
 // click), a paragraph (triple click) or, with Ctrl on a link, the whole link
@@ -76,8 +75,6 @@ class ViewItemText : public ViewItem {
   // into it.
   void SetStandIn(bool entersRun) { standIn = entersRun ? 2 : 1; }
 
-  // The inline boxes that show on the item, rebuilt by every draw.
-  ViewItemTextInlineBoxMgr inlineBoxes;
   // The line width the item was laid out against; inline box widths resolve
   // against it in every pass.
   int boxAgainst = 0;

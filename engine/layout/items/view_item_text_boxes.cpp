@@ -94,18 +94,18 @@ void TextPass::WalkBoxEdge(::Run* element, int leaving) {
     if (kind_ == kPassDraw) {
       COLORREF background;
       if (HasBoxWidth(m) || (resolver_ && resolver_->GetBackgroundColor(element, &background)))
-        item_->inlineBoxes.Open(element, m, resolver_, originX + accX + m.margins.left, false);
+        inlineBoxes_.Open(element, m, resolver_, originX + accX + m.margins.left, false);
     }
     if (!listItem) accX += EntryEdge(m);
     return;
   }
   const int inner = m.paddings.right + m.borders.right;
-  if (kind_ == kPassDraw) item_->inlineBoxes.Close(element, originX + accX + inner);
+  if (kind_ == kPassDraw) inlineBoxes_.Close(element, originX + accX + inner);
   if (!listItem) accX += inner + m.margins.right;
 }
 
 void TextPass::OpenBoxesAtStart() {
-  item_->inlineBoxes.Clear();
+  inlineBoxes_.Clear();
   const RunPos& start = item_->start;
   ::Run* run = start.run;
   if (!run) return;
@@ -126,12 +126,12 @@ void TextPass::OpenBoxesAtStart() {
   for (auto it = open.rbegin(); it != open.rend(); ++it) {
     const bool own = it->first == ownListItem;
     const int x = own ? originX - it->second.borders.left - it->second.paddings.left : originX;
-    item_->inlineBoxes.Open(it->first, it->second, resolver_, x, !own);
+    inlineBoxes_.Open(it->first, it->second, resolver_, x, !own);
   }
 }
 
 void TextPass::FinishBoxes(int rightX, int itemTop, int itemBottom) {
-  ViewItemTextInlineBoxMgr& boxes = item_->inlineBoxes;
+  ViewItemTextInlineBoxMgr& boxes = inlineBoxes_;
   if (boxes.Empty()) return;
   Flush();
   boxes.CloseAllOpen(rightX);

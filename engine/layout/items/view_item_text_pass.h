@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/layout/items/view_item_text.h"
+#include "engine/layout/items/view_item_text_inline_box.h"
 #include "engine/layout/lines/styled_text.h"
 
 enum TextPassKind : int { kPassLayout = 0, kPassDraw = 1, kPassHit = 2, kPassCaret = 3 };
@@ -113,6 +114,8 @@ class TextPass {
     std::u16string text;
   };
   std::vector<HeldPiece> held_;
+  // Draw: the inline boxes that show on the item.
+  ViewItemTextInlineBoxMgr inlineBoxes_;
   ::Run* styleHolder_ = nullptr;  // the element style_ is of; null when unknown
   TextStyleCarry left_;           // the style of the element last left for another
   StyledMetrics startMetrics_;    // the style at the item's start

@@ -246,7 +246,7 @@ void TextPass::DrawPendingGap() {
   if (!gapPending_) return;
   gapPending_ = false;
   const std::u16string space(1, u' ');
-  if (item_->inlineBoxes.Empty())
+  if (inlineBoxes_.Empty())
     DrawPiece(gapStyle_, gapX_, space);
   else
     held_.push_back({gapStyle_, gapX_, space});
@@ -284,7 +284,7 @@ int TextPass::WalkPreText(::Run* run, int from, int to) {
 
 void TextPass::Flush() {
   if (kind_ != kPassDraw || buffer_.empty()) return;
-  if (item_->inlineBoxes.Empty())
+  if (inlineBoxes_.Empty())
     DrawPiece(style_, bufferX_, buffer_);
   else
     held_.push_back({style_, bufferX_, buffer_});
