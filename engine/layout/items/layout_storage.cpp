@@ -2,8 +2,7 @@
 
 SizeClassPool& LayoutPool() {
   // Never destroyed: items may outlive statics. Chunks of one huge page keep
-  // what a small page's layout holds small; the pass memos' tables of a long
-  // page are pieces too, kept for the next pass.
+  // what a small page's layout holds small.
   static SizeClassPool* pool = new SizeClassPool(std::size_t{2} << 20, std::size_t{1} << 20, true);
   return *pool;
 }

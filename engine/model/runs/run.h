@@ -3,7 +3,9 @@
 // of the kind records below a run is.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string_view>
 
 #include "engine/model/names/attr_list.h"
@@ -140,7 +142,13 @@ struct RunPassSlot {
 };
 constexpr int kRunPassSlots = 2;
 
+// Made by the ten thousand as a page is styled and laid out: from a pool of
+// huge-page chunks rather than the heap, whose small pages cost a fault each.
 struct RunSide {
+  static void* operator new(std::size_t bytes);
+  static void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept;
+  static void operator delete(void* side, std::size_t bytes);
+
   StyleRunData* styleData = nullptr;
   ViewCache* viewCache = nullptr;
   RunExtras* extras = nullptr;  // null while the run has none

@@ -5,6 +5,7 @@
 
 #include "engine/model/documents/toggle_visibility_group.h"
 #include "engine/model/runs/run_data.h"
+#include "foundation/memory/size_class_pool.h"
 
 int NestedWalkMode = 0;
 
@@ -244,6 +245,28 @@ void Run::SetViewCache(ViewCache* cache) {
   held->viewCache = cache;
   TrimSide();
 }
+
+namespace {
+
+SizeClassPool& SidePool() {
+  // Never destroyed: runs may outlive statics.
+  static SizeClassPool* pool = new SizeClassPool(std::size_t{2} << 20, sizeof(RunSide), true);
+  return *pool;
+}
+
+}  // namespace
+
+void* RunSide::operator new(std::size_t bytes) { return SidePool().Allocate(bytes); }
+
+void* RunSide::operator new(std::size_t bytes, const std::nothrow_t&) noexcept {
+  try {
+    return SidePool().Allocate(bytes);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+void RunSide::operator delete(void* side, std::size_t bytes) { SidePool().Release(side, bytes); }
 
 RunSide* Run::Side() {
   if (!side) side = new (std::nothrow) RunSide;
