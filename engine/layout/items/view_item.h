@@ -223,26 +223,28 @@ class ViewItem : public ViewItemBase {
   void NotifyBoxesOfShift(const POINT* delta);
 
   int type;
-  int placement = kPlacementInFlow;
   int line = -1;
-  int insideObjectElement = 0;
   int baseline = 0;
   int lineAscent = 0;
   RECT rect{0, 0, 0, 0};
   Run* run = nullptr;
   RunPos start;
   RunPos end;
-  int align = 1;
-  int floatSide = 0;
   int cssWidth = 0;
   int cssHeight = 0;
   EdgeInts margins;
   EdgeInts borders;
   EdgeInts padding;
   int drawSerial = 0;
+  // Small codes and flags in bytes and bits: a long page holds an item for
+  // every line.
+  signed char placement = kPlacementInFlow;
+  signed char align = 1;
+  signed char floatSide = 0;
+  unsigned char insideObjectElement : 1 = 0;
+  unsigned char legacyBoxModel : 1;
+  unsigned char isBlockDisplay : 1 = 0;
   ViewItem* widget = nullptr;  // owned
-  int legacyBoxModel;
-  int isBlockDisplay = 0;
 
   // The active document's box-model flag that new items copy (1 legacy when
   // no document is active).
