@@ -68,8 +68,8 @@ class PageStyleResolver : public ViewStyleResolver, private ElementCssSource {
   StyleLookupTable* table_;
   ElementFormatter formatter_;
   // What the current layout pass found out about an element; layout asks
-  // the same questions of it many times.
-  // Small codes in bytes: a pass keeps facts for every element of the page.
+  // the same questions of it many times. Small codes in bytes: a pass keeps
+  // facts for every element of the page.
   struct PassFacts {
     SmartPointer<StyleSet> style;
     signed char displayClass = -1;  // -1 until asked

@@ -132,8 +132,6 @@ struct RunExtras {
   int nonBlankCount = 0;
 };
 
-// What a run carries once it is styled or laid out, and its extras: a page
-// read in holds none of it, so that a run pays one word until it is shown.
 // What a layout pass keeps for a run until the pass ends, under the pass's
 // stamp; the layout gives both their meaning.
 struct RunPassSlot {
@@ -142,6 +140,8 @@ struct RunPassSlot {
 };
 constexpr int kRunPassSlots = 2;
 
+// What a run carries once it is styled or laid out, and its extras: a page
+// read in holds none of it, so that a run pays one word until it is shown.
 // Made by the ten thousand as a page is styled and laid out: from a pool of
 // huge-page chunks rather than the heap, whose small pages cost a fault each.
 struct RunSide {
