@@ -73,6 +73,14 @@ void* SizeClassPool::Allocate(std::size_t bytes) {
   return piece;
 }
 
+void* SizeClassPool::TryAllocate(std::size_t bytes) noexcept {
+  try {
+    return Allocate(bytes);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
 void SizeClassPool::Release(void* piece, std::size_t bytes) {
   if (!piece) return;
   if (bytes > largestPiece_) {

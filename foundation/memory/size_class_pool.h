@@ -28,6 +28,8 @@ class SizeClassPool {
 
   // Uninitialised room for bytes, aligned to 16.
   void* Allocate(std::size_t bytes);
+  // The same, null when no memory is left: for nothrow operator new.
+  void* TryAllocate(std::size_t bytes) noexcept;
   // Takes back a piece of Allocate with the same size (null is ignored).
   void Release(void* piece, std::size_t bytes);
   // Gives the chunks back to the system when no piece is in use; false (and

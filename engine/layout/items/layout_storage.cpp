@@ -8,9 +8,5 @@ SizeClassPool& LayoutPool() {
 }
 
 void* LayoutPooled::operator new(std::size_t bytes, const std::nothrow_t&) noexcept {
-  try {
-    return LayoutPool().Allocate(bytes);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
+  return LayoutPool().TryAllocate(bytes);
 }

@@ -258,13 +258,7 @@ SizeClassPool& SidePool() {
 
 void* RunSide::operator new(std::size_t bytes) { return SidePool().Allocate(bytes); }
 
-void* RunSide::operator new(std::size_t bytes, const std::nothrow_t&) noexcept {
-  try {
-    return SidePool().Allocate(bytes);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-}
+void* RunSide::operator new(std::size_t bytes, const std::nothrow_t&) noexcept { return SidePool().TryAllocate(bytes); }
 
 void RunSide::operator delete(void* side, std::size_t bytes) { SidePool().Release(side, bytes); }
 
