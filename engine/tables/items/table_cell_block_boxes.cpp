@@ -14,6 +14,7 @@
 namespace {
 
 constexpr int kBlockAlignedLeft = 1;
+constexpr int kBlockCentred = 3;
 // Any width but 0 tells a percentage from a length.
 constexpr int kOtherWidth = 1000;
 
@@ -46,7 +47,10 @@ std::optional<BoxMetrics> PlainBlockBox(Run* run, Run* cell, ViewStyleResolver* 
   if ((display != kDisplayNormal && display != kDisplayBlock) || !RunMakesBox(run, resolver)) return std::nullopt;
   const int role = resolver->GetLayoutRole(run, 1, cell, 0);
   if (role != kRoleBlockBoundary && role != kRoleParagraphBlock) return std::nullopt;
-  if (lines->GetAlignment(run) != kBlockAlignedLeft) return std::nullopt;
+  // A centred line moves by half its slack, the blank after its last word
+  // included: the box grown to hold the word and that blank still holds it.
+  if (const int align = lines->GetAlignment(run); align != kBlockAlignedLeft && align != kBlockCentred)
+    return std::nullopt;
   if (resolver->GetCssSize(run, false).given || resolver->GetAutoMargins(run)) return std::nullopt;
   if (resolver->GetTextIndent(run, 0) != 0 || resolver->GetTextIndent(run, kOtherWidth) != 0) return std::nullopt;
   // The box is opened in a container the words before it have widened.

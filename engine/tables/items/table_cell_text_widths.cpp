@@ -208,7 +208,10 @@ class TextWidthWalk {
     wrapped_.EndLine(spaceWidth_);
     wrapped_.Boxes().Open(box);
     const int before = wrapped_.Fitted();
+    const int outerAlignment = alignment_;
+    alignment_ = lines_->GetAlignment(block);
     if (!Walk(block)) return false;
+    alignment_ = outerAlignment;
     wrapped_.EndLine(spaceWidth_);
     wrapped_.Boxes().Close();
     // A box without words stays as wide as it was opened, unless its
@@ -224,8 +227,10 @@ class TextWidthWalk {
 
   bool PlainPhrase(Run* run) const {
     if (FindThirdPartyTagSpec(run->tag) || !IsPlainPhraseTag(run->tag)) return false;
-    // Only a line aligned left ends where its last word does.
-    if (lines_->GetAlignment(run) != kAlignLeft) return false;
+    // Lines align as the block they are in: left in the cell itself, where
+    // only a line aligned left ends where its last word does; left or
+    // centred in a block box, which holds the blank after the word too.
+    if (lines_->GetAlignment(run) != alignment_) return false;
     if (run->tag == TAG_A && run->GetAttribute(ATTR_NAME, nullptr, false)) return false;
     if (IsAbsoluteLayer(run) || IsRelativeLayer(run) || RunIsFloatBox(run, resolver_)) return false;
     if (resolver_->GetDisplayClass(run) == kDisplayNone || resolver_->GetClear(run)) return false;
@@ -250,6 +255,7 @@ class TextWidthWalk {
   ViewBlockList* lines_;
   ViewTextStyle style_;
   int spaceWidth_ = 0;
+  int alignment_ = kAlignLeft;
   WordFitter wrapped_{true};
   WordFitter unwrapped_{false};
 };

@@ -30,8 +30,9 @@ enum class CellWidthsWanted { kBoth, kUnwrappedOnly };
 // when the content holds block elements or line breaks; both when it holds
 // anything that could make the layout differ (other boxes, objects, block
 // elements with declared widths, percentages or indents, line breaks in
-// block elements, preformatted or unbroken text, inline edges, lines not
-// aligned left...). lines is the list the cell's table lays out in, which
-// answers the alignment of lines.
+// block elements, preformatted or unbroken text, inline edges, lines
+// aligned right or justified, or centred outside a block element...). lines
+// is the list the cell's table lays out in, which answers the alignment of
+// lines.
 CellTextWidths MeasureCellText(Run* cell, ViewStyleResolver* resolver, CDC32* dc, ViewBlockList* lines,
                                CellWidthsWanted wanted);

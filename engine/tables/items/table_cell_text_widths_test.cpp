@@ -118,6 +118,7 @@ TEST_F(CellWidthsFromWords, AnythingButPlainTextIsLaidOut) {
       {"<td>a <span style=\"border: 2px solid; padding: 0 5px\">boxed</span> b</td>", false},
       {"<td>a <span style=\"margin-left: 13px\">moved</span> b</td>", false},
       {"<td align=\"center\">centred words</td>", false},
+      {"<td style=\"text-align: center\">a widerword b</td>", false},
       {"<td>left <span style=\"text-align: right\">words</span></td>", false},
       {"<td style=\"text-indent: 30px\">indented words</td>", false},
       {"<td style=\"width: 90px\">sized box</td>", false},
@@ -156,7 +157,8 @@ TEST_F(CellWidthsFromWords, AWiderLayoutAfterANarrowOneTakesTheMaximumsTheLayout
 
 // Block boxes grow to a word that does not fit them, with the blank after
 // it, and the boxes around them with them; a later word that fits the grown
-// box widens nothing. The unwrapped line is left to the layout.
+// box widens nothing, centred or not. The unwrapped line is left to the
+// layout.
 TEST_F(CellWidthsFromWords, BlockElementsGiveTheNarrowestWidthTheLayoutGives) {
   const Case cases[] = {
       {"<td><p>paragraph words</p></td>", true},
@@ -173,6 +175,13 @@ TEST_F(CellWidthsFromWords, BlockElementsGiveTheNarrowestWidthTheLayoutGives) {
       {"<td><div style=\"margin-left: 40px\">x</div><p>a-much-wider-word</p></td>", true},
       {"<td>one<br>twotwo three</td>", true},
       {"<td>twotwo<br>one<br><br>x<p>after</p></td>", true},
+      {"<td><p align=\"center\">centred</p></td>", true},
+      {"<td><h2 align=\"center\">a b widestlast</h2></td>", true},
+      {"<td><h2 align=\"center\">a heading-with words</h2><p>x y</p></td>", true},
+      {"<td><h2 align=\"center\" style=\"padding: 0 5px; border: 3px solid\">a b widestlast</h2>x</td>", true},
+      {"<td><div align=\"center\"><p>ab <b>cd</b> efghij-klm</p><h3>x yy</h3></div>tail</td>", true},
+      {"<td><div style=\"margin: 0 3px\">a-very-wide-first-word <p align=\"center\">a b c d</p></div></td>", true},
+      {"<td><p style=\"text-align: center\">one <i>two</i> three-four</p></td>", true},
   };
   for (const Case& c : cases) {
     const Widths laidOut = Measure(c.cell, 1);
@@ -190,7 +199,9 @@ TEST_F(CellWidthsFromWords, BlocksTheWordsCannotMeasureAreLaidOut) {
       {"<td><p style=\"padding-left: 10%\">percent</p></td>", false},
       {"<td><p style=\"margin-left: -5px\">pulled</p></td>", false},
       {"<td><p style=\"text-indent: 12px\">indented</p></td>", false},
-      {"<td><p align=\"center\">centred</p></td>", false},
+      {"<td><p align=\"right\">one two</p></td>", false},
+      {"<td><p align=\"justify\">one two three</p></td>", false},
+      {"<td><p align=\"center\">one <span style=\"text-align: left\">two</span></p></td>", false},
       {"<td><p style=\"width: 80px\">sized</p></td>", false},
       {"<td><p style=\"padding: 0 9px\"></p>words</td>", false},
       {"<td><div style=\"float: left\">floated</div></td>", false},
