@@ -21,7 +21,11 @@ constexpr int kOtherWidth = 1000;
 bool IsPlainBlockTag(int tag) {
   switch (tag) {
     case TAG_BLOCKQUOTE:
+    case TAG_CENTER:
+    case TAG_DD:
     case TAG_DIV:
+    case TAG_DL:
+    case TAG_DT:
     case TAG_H1:
     case TAG_H2:
     case TAG_H3:

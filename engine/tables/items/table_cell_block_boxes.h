@@ -14,10 +14,11 @@ class ViewBlockList;
 class ViewStyleResolver;
 
 // The box of a plain block element (a paragraph, a division, a heading, a
-// quotation) that sits where its content starts; empty where the layout
-// must settle it (a declared width, percentages, negative or automatic
-// sides, an indent, lines aligned right or justified, floats, layers, a
-// cleared float...). lines answers the alignment of lines.
+// quotation, a definition list and its parts) that sits where its content
+// starts; empty where the layout must settle it (a declared width,
+// percentages, negative or automatic sides, an indent, lines aligned right
+// or justified, floats, layers, a cleared float...). lines answers the
+// alignment of lines.
 std::optional<BoxMetrics> PlainBlockBox(Run* run, Run* cell, ViewStyleResolver* resolver, ViewBlockList* lines);
 
 class BlockBoxWidths {

@@ -182,6 +182,13 @@ TEST_F(CellWidthsFromWords, BlockElementsGiveTheNarrowestWidthTheLayoutGives) {
       {"<td><div align=\"center\"><p>ab <b>cd</b> efghij-klm</p><h3>x yy</h3></div>tail</td>", true},
       {"<td><div style=\"margin: 0 3px\">a-very-wide-first-word <p align=\"center\">a b c d</p></div></td>", true},
       {"<td><p style=\"text-align: center\">one <i>two</i> three-four</p></td>", true},
+      {"<td><center>centred words</center></td>", true},
+      {"<td><div><center>a b</center>wide-word-after</div></td>", true},
+      {"<td><dl><dt>term words</dt><dd>definition-word here</dd></dl></td>", true},
+      {"<td><dl><dt>a-long-term-word</dt><dd>x y</dd></dl>tail</td>", true},
+      {"<td><dl><dd><dl><dd>nested deeper words</dd></dl></dd></dl></td>", true},
+      {"<td><dl><dt><b>bold</b> term</dt><dd><p>para-word</p> in dd</dd></dl></td>", true},
+      {"<td>before-it-wide <dl><dd>x</dd></dl></td>", true},
   };
   for (const Case& c : cases) {
     const Widths laidOut = Measure(c.cell, 1);
@@ -206,6 +213,8 @@ TEST_F(CellWidthsFromWords, BlocksTheWordsCannotMeasureAreLaidOut) {
       {"<td><p style=\"padding: 0 9px\"></p>words</td>", false},
       {"<td><div style=\"float: left\">floated</div></td>", false},
       {"<td><ul><li>listed</li></ul></td>", false},
+      {"<td><ul><li>a</li></ul>wider-word-after</td>", false},
+      {"<td><dl><dd>a<br>abc<br></dd></dl></td>", false},
       {"<td><pre>pre  text</pre></td>", false},
       {"<td><p>a <img src=\"x.png\" width=\"77\" height=\"5\"></p></td>", false},
       {"<td><p>a <nobr>no wrap here</nobr></p></td>", false},
