@@ -1,6 +1,7 @@
 #include "engine/tables/items/table_cell_text_widths.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/layout/items/view_item_text_inline_box.h"
 #include "engine/layout/lines/creator_run_scanner.h"
@@ -97,23 +98,45 @@ class WordFitter {
   }
 
   // A line break or the edge of a block box ends the word and the line:
-  // what follows starts an item that has seen no character.
+  // what follows starts an item that has seen no character. An unwrapped
+  // line is placed as one word, which the blank that ends it follows.
   void EndLine(int spaceWidth) {
     Finish(spaceWidth);
+    if (!wrapping_ && !failed_ && line_ > 0) {
+      if (boxes_.InBox())
+        boxes_.PlaceWord(line_ - lastSpace_, lastSpace_);
+      else
+        widest_ = std::max(widest_, line_ - lastSpace_);
+    }
+    line_ = lastSpace_ = 0;
     inWord_ = breakAfter_ = false;
     pending_ = 0;
     prevChar_ = 0;
   }
 
+  void OpenBox(const BoxMetrics& box, int spaceWidth) {
+    EndLine(spaceWidth);
+    boxes_.Open(box);
+    fittedInBoxes_.push_back(fitted_);
+  }
+
+  // A box without words stays as wide as it was opened, unless its padding
+  // is to hold an empty line: left to the layout.
+  void CloseBox(bool sides, int spaceWidth) {
+    EndLine(spaceWidth);
+    boxes_.Close();
+    if (sides && fitted_ == fittedInBoxes_.back()) failed_ = true;
+    fittedInBoxes_.pop_back();
+  }
+
   // The block boxes around the words from here on.
-  BlockBoxWidths& Boxes() { return boxes_; }
-  int Fitted() const { return fitted_; }
+  bool InBox() const { return boxes_.InBox(); }
   void Fail() { failed_ = true; }
 
   // The widest line, less the blank that ends it; empty when the layout
   // must settle it.
   std::optional<int> Widest() const {
-    const int widest = wrapping_ ? std::max(widest_, boxes_.Reach()) : line_ - lastSpace_;
+    const int widest = std::max({widest_, boxes_.Reach(), line_ - lastSpace_});
     if (failed_ || widest <= 1) return std::nullopt;
     return widest;
   }
@@ -155,11 +178,13 @@ class WordFitter {
   int lastSpace_ = 0;
   BlockBoxWidths boxes_;
   int fitted_ = 0;
+  // The words fitted when each open box was opened.
+  std::vector<int> fittedInBoxes_;
 };
 
 // Walks the cell's content once for both layouts, as long as it holds only
-// text in plain phrase elements; line breaks and plain block elements leave
-// the unwrapped line to the layout.
+// text in plain phrase and block elements and line breaks outside block
+// boxes.
 class TextWidthWalk {
  public:
   TextWidthWalk(Run* cell, ViewStyleResolver* resolver, CDC32* dc, ViewBlockList* lines, CellWidthsWanted wanted)
@@ -178,12 +203,15 @@ class TextWidthWalk {
       } else if (run->kind == RUN_ELEMENT && PlainPhrase(run)) {
         if (!StyleAt(run, kOffsetInsideStart) || !Walk(run) || !StyleAt(run, kOffsetAfter)) return false;
       } else if (PlainLineBreak(run)) {
-        unwrapped_.Fail();
         // In a block box the break is an item that may stand past the
         // box's edge and widen it.
-        if (wrapped_.Boxes().InBox()) wrapped_.Fail();
-        if (wrapped_.Failed()) return false;
+        if (wrapped_.InBox()) {
+          wrapped_.Fail();
+          unwrapped_.Fail();
+          return false;
+        }
         wrapped_.EndLine(spaceWidth_);
+        unwrapped_.EndLine(spaceWidth_);
       } else if (const std::optional<BoxMetrics> box = PlainBlockBox(run, cell_, resolver_, lines_)) {
         if (!WalkBlock(run, *box)) return false;
       } else {
@@ -203,20 +231,16 @@ class TextWidthWalk {
   bool WalkBlock(Run* block, const BoxMetrics& box) {
     const bool sides = box.margins.left || box.borders.left || box.paddings.left || box.paddings.right ||
                        box.borders.right || box.margins.right;
-    unwrapped_.Fail();
-    if (wrapped_.Failed()) return false;
-    wrapped_.EndLine(spaceWidth_);
-    wrapped_.Boxes().Open(box);
-    const int before = wrapped_.Fitted();
+    if (wrapped_.Failed() && unwrapped_.Failed()) return false;
+    wrapped_.OpenBox(box, spaceWidth_);
+    unwrapped_.OpenBox(box, spaceWidth_);
     const int outerAlignment = alignment_;
     alignment_ = lines_->GetAlignment(block);
     if (!Walk(block)) return false;
     alignment_ = outerAlignment;
-    wrapped_.EndLine(spaceWidth_);
-    wrapped_.Boxes().Close();
-    // A box without words stays as wide as it was opened, unless its
-    // padding is to hold an empty line: left to the layout.
-    return !sides || wrapped_.Fitted() > before;
+    wrapped_.CloseBox(sides, spaceWidth_);
+    unwrapped_.CloseBox(sides, spaceWidth_);
+    return !wrapped_.Failed() || !unwrapped_.Failed();
   }
 
   bool PlainLineBreak(Run* run) const {

@@ -2,7 +2,7 @@
 // phrase elements, worked out from its words: laid out at width 0 such a
 // cell makes a line of its own for each word, which is costly to make and
 // tells no more than the widest word. Plain block elements and line breaks
-// among the words still give the narrowest width.
+// among the words give both widths too.
 #pragma once
 
 #include <optional>
@@ -26,13 +26,12 @@ struct CellTextWidths {
 // ends the walk at once.
 enum class CellWidthsWanted { kBoth, kUnwrappedOnly };
 
-// Either width is empty where the layout must settle it: the unwrapped one
-// when the content holds block elements or line breaks; both when it holds
-// anything that could make the layout differ (other boxes, objects, block
-// elements with declared widths, percentages or indents, line breaks in
-// block elements, preformatted or unbroken text, inline edges, lines
-// aligned right or justified, or centred outside a block element...). lines
-// is the list the cell's table lays out in, which answers the alignment of
-// lines.
+// Either width is empty where the layout must settle it: both when the
+// content holds anything that could make the layout differ (other boxes,
+// objects, block elements with declared widths, percentages or indents,
+// line breaks in block elements, preformatted or unbroken text, inline
+// edges, lines aligned right or justified, or centred outside a block
+// element...). lines is the list the cell's table lays out in, which
+// answers the alignment of lines.
 CellTextWidths MeasureCellText(Run* cell, ViewStyleResolver* resolver, CDC32* dc, ViewBlockList* lines,
                                CellWidthsWanted wanted);

@@ -106,6 +106,7 @@ TEST_F(CellWidthsFromWords, WordsGiveTheWidthsTheLayoutGives) {
       {"<td style=\"padding: 7px 3px 2px 11px; border: 4px solid\">inset words</td>", true},
       {"<td width=\"30\">fixed but wider words</td>", true},
       {"<td>words</td><td>in two cells</td>", true},
+      {"<td>one<br>two</td>", true},
   };
   for (const Case& c : cases) ExpectLaidOutWidths(c);
 }
@@ -122,8 +123,7 @@ TEST_F(CellWidthsFromWords, AnythingButPlainTextIsLaidOut) {
       {"<td>left <span style=\"text-align: right\">words</span></td>", false},
       {"<td style=\"text-indent: 30px\">indented words</td>", false},
       {"<td style=\"width: 90px\">sized box</td>", false},
-      {"<td>one<br>two</td>", false},
-      {"<td><p>paragraph words</p></td>", false},
+      {"<td><p>one<br>two</p></td>", false},
       {"<td><pre>pre  text</pre></td>", false},
       {"<td>a <a name=\"n\">named</a> b</td>", false},
       {"<td>a <span style=\"display: none\">hidden</span> b</td>", false},
@@ -157,9 +157,9 @@ TEST_F(CellWidthsFromWords, AWiderLayoutAfterANarrowOneTakesTheMaximumsTheLayout
 
 // Block boxes grow to a word that does not fit them, with the blank after
 // it, and the boxes around them with them; a later word that fits the grown
-// box widens nothing, centred or not. The unwrapped line is left to the
-// layout.
-TEST_F(CellWidthsFromWords, BlockElementsGiveTheNarrowestWidthTheLayoutGives) {
+// box widens nothing, centred or not. Unwrapped, each line of a block is
+// such a word.
+TEST_F(CellWidthsFromWords, BlockElementsGiveTheWidthsTheLayoutGives) {
   const Case cases[] = {
       {"<td><p>paragraph words</p></td>", true},
       {"<td><p>compiler arguments</p><p>wider-than-both</p></td>", true},
@@ -189,16 +189,14 @@ TEST_F(CellWidthsFromWords, BlockElementsGiveTheNarrowestWidthTheLayoutGives) {
       {"<td><dl><dd><dl><dd>nested deeper words</dd></dl></dd></dl></td>", true},
       {"<td><dl><dt><b>bold</b> term</dt><dd><p>para-word</p> in dd</dd></dl></td>", true},
       {"<td>before-it-wide <dl><dd>x</dd></dl></td>", true},
+      {"<td><dl><dt>term words</dt><dd>definition-word here and more words</dd></dl></td>", true},
+      {"<td><p>x </p><p>y </p></td>", true},
+      {"<td>a <p>b</p> </td>", true},
+      {"<td><div>long line of words here <p>short</p> and more words after it</div></td>", true},
+      {"<td><div style=\"padding: 0 7px\">short <p style=\"padding: 0 9px\">a much longer inner line</p></div></td>",
+       true},
   };
-  for (const Case& c : cases) {
-    const Widths laidOut = Measure(c.cell, 1);
-    const Widths taken = Measure(c.cell, 3);
-    EXPECT_EQ(taken.narrowestFromWords, c.fromWords) << c.cell;
-    EXPECT_FALSE(taken.fromWords) << c.cell << ": the unwrapped line is laid out";
-    EXPECT_TRUE(taken.unwrappedAloneAgrees) << c.cell;
-    EXPECT_EQ(taken.minimum, laidOut.minimum) << c.cell;
-    EXPECT_EQ(taken.maximum, laidOut.maximum) << c.cell;
-  }
+  for (const Case& c : cases) ExpectLaidOutWidths(c);
 }
 
 TEST_F(CellWidthsFromWords, BlocksTheWordsCannotMeasureAreLaidOut) {
@@ -220,11 +218,13 @@ TEST_F(CellWidthsFromWords, BlocksTheWordsCannotMeasureAreLaidOut) {
       {"<td><p>a <nobr>no wrap here</nobr></p></td>", false},
       {"<td><p>first line<br>second-line</p></td>", false},
       {"<td><p>CHECK_STOPPED<br>CHECK_STOPPED0<br></p></td>", false},
+      {"<td><p>ab<br>abc<br></p></td>", false},
   };
   for (const Case& c : cases) {
     const Widths laidOut = Measure(c.cell, 1);
     const Widths taken = Measure(c.cell, 3);
     EXPECT_EQ(taken.narrowestFromWords, c.fromWords) << c.cell;
+    EXPECT_EQ(taken.fromWords, c.fromWords) << c.cell;
     EXPECT_EQ(taken.minimum, laidOut.minimum) << c.cell;
     EXPECT_EQ(taken.maximum, laidOut.maximum) << c.cell;
   }
