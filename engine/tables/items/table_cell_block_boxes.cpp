@@ -85,14 +85,30 @@ void BlockBoxWidths::Open(const BoxMetrics& sides) {
   boxes_.push_back(box);
 }
 
-void BlockBoxWidths::PlaceWord(int width, int blank) {
+int BlockBoxWidths::LineLeft() const {
   const Box& box = boxes_.back();
-  const int lineLeft = box.left + box.sides.paddings.left;
-  const int lineRight = std::max(lineLeft + 1, box.right - static_cast<int>(box.sides.paddings.right));
-  if (width <= lineRight - lineLeft) return;
-  const int itemRight = lineLeft + width + blank;
-  if (itemRight + box.sides.paddings.right > box.right)
-    Grow(boxes_.size() - 1, itemRight + static_cast<int>(box.sides.paddings.right));
+  return box.left + box.sides.paddings.left;
+}
+
+int BlockBoxWidths::LineRight() const {
+  const Box& box = boxes_.back();
+  return std::max(LineLeft() + 1, box.right - static_cast<int>(box.sides.paddings.right));
+}
+
+void BlockBoxWidths::GrowLineTo(int right) {
+  const Box& box = boxes_.back();
+  if (right + box.sides.paddings.right > box.right)
+    Grow(boxes_.size() - 1, right + static_cast<int>(box.sides.paddings.right));
+}
+
+bool BlockBoxWidths::PlaceWord(int width, int blank) {
+  if (width <= LineRight() - LineLeft()) return true;
+  GrowLineTo(LineLeft() + width + blank);
+  return false;
+}
+
+void BlockBoxWidths::PlaceBreakAfter(int width, int blank) {
+  if (LineRight() - LineLeft() - width <= blank) GrowLineTo(LineRight() + 1);
 }
 
 void BlockBoxWidths::Grow(size_t index, int right) {

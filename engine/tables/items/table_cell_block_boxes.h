@@ -26,8 +26,14 @@ class BlockBoxWidths {
   bool InBox() const { return !boxes_.empty(); }
   void Open(const BoxMetrics& box);
   void Close() { boxes_.pop_back(); }
-  // A word, or piece of one, on a line of its own in the innermost box.
-  void PlaceWord(int width, int blank);
+  // A word, or piece of one, on a line of its own in the innermost box;
+  // true when it fits the line, which then has room after it.
+  bool PlaceWord(int width, int blank);
+  // A line break after a word that fit its line stands a pixel wide after
+  // the word and as much of the blank after it as the line holds: where
+  // that passes the line's end, the box grows by the pixel. After a word
+  // that did not fit, the break makes a line of its own.
+  void PlaceBreakAfter(int width, int blank);
   // How far the cell's content reaches.
   int Reach() const { return reach_; }
 
@@ -40,6 +46,10 @@ class BlockBoxWidths {
     BoxMetrics sides;
   };
 
+  // Where the innermost box's lines start and end.
+  int LineLeft() const;
+  int LineRight() const;
+  void GrowLineTo(int right);
   void Grow(size_t index, int right);
 
   std::vector<Box> boxes_;

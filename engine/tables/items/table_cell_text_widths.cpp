@@ -109,9 +109,24 @@ class WordFitter {
         widest_ = std::max(widest_, line_ - lastSpace_);
     }
     line_ = lastSpace_ = 0;
+    lineWord_.reset();
+    wordStartsLine_ = true;
     inWord_ = breakAfter_ = false;
     pending_ = 0;
     prevChar_ = 0;
+  }
+
+  // A line break in a block box follows the line's last word. Where a
+  // word shares its line with others, where it stands is the layout's.
+  void BreakLineInBox(int spaceWidth) {
+    Finish(spaceWidth);
+    if (!failed_ && lineWord_) {
+      if (!lineWord_->startsLine)
+        failed_ = true;
+      else if (lineWord_->fits)
+        boxes_.PlaceBreakAfter(lineWord_->width, lineWord_->blank);
+    }
+    EndLine(spaceWidth);
   }
 
   void OpenBox(const BoxMetrics& box, int spaceWidth) {
@@ -150,10 +165,16 @@ class WordFitter {
         failed_ = true;
         return;
       }
-      if (boxes_.InBox())
-        boxes_.PlaceWord(pending_, breakAfter_ ? 0 : spaceWidth);
-      else
+      if (boxes_.InBox()) {
+        const int blank = breakAfter_ ? 0 : spaceWidth;
+        const bool fits = boxes_.PlaceWord(pending_, blank);
+        lineWord_ = LineWord{pending_, blank, wordStartsLine_, fits};
+        // A word that widened its box filled its line; one that fit may
+        // share it with the next.
+        wordStartsLine_ = !fits;
+      } else {
         widest_ = std::max(widest_, pending_);
+      }
       // The next piece starts an item of its own, which has seen no
       // character.
       prevChar_ = 0;
@@ -177,14 +198,22 @@ class WordFitter {
   int line_ = 0;
   int lastSpace_ = 0;
   BlockBoxWidths boxes_;
+  // The last word placed on the current line in a block box.
+  struct LineWord {
+    int width = 0;
+    int blank = 0;
+    bool startsLine = false;
+    bool fits = false;
+  };
+  std::optional<LineWord> lineWord_;
+  bool wordStartsLine_ = true;
   int fitted_ = 0;
   // The words fitted when each open box was opened.
   std::vector<int> fittedInBoxes_;
 };
 
 // Walks the cell's content once for both layouts, as long as it holds only
-// text in plain phrase and block elements and line breaks outside block
-// boxes.
+// text in plain phrase and block elements and line breaks.
 class TextWidthWalk {
  public:
   TextWidthWalk(Run* cell, ViewStyleResolver* resolver, CDC32* dc, ViewBlockList* lines, CellWidthsWanted wanted)
@@ -203,15 +232,16 @@ class TextWidthWalk {
       } else if (run->kind == RUN_ELEMENT && PlainPhrase(run)) {
         if (!StyleAt(run, kOffsetInsideStart) || !Walk(run) || !StyleAt(run, kOffsetAfter)) return false;
       } else if (PlainLineBreak(run)) {
-        // In a block box the break is an item that may stand past the
-        // box's edge and widen it.
         if (wrapped_.InBox()) {
-          wrapped_.Fail();
+          // The break is an item that may stand past the box's edge and
+          // widen it; unwrapped, the layout settles where.
           unwrapped_.Fail();
-          return false;
+          wrapped_.BreakLineInBox(spaceWidth_);
+          if (wrapped_.Failed()) return false;
+        } else {
+          wrapped_.EndLine(spaceWidth_);
+          unwrapped_.EndLine(spaceWidth_);
         }
-        wrapped_.EndLine(spaceWidth_);
-        unwrapped_.EndLine(spaceWidth_);
       } else if (const std::optional<BoxMetrics> box = PlainBlockBox(run, cell_, resolver_, lines_)) {
         if (!WalkBlock(run, *box)) return false;
       } else {

@@ -26,12 +26,13 @@ struct CellTextWidths {
 // ends the walk at once.
 enum class CellWidthsWanted { kBoth, kUnwrappedOnly };
 
-// Either width is empty where the layout must settle it: both when the
-// content holds anything that could make the layout differ (other boxes,
-// objects, block elements with declared widths, percentages or indents,
-// line breaks in block elements, preformatted or unbroken text, inline
-// edges, lines aligned right or justified, or centred outside a block
-// element...). lines is the list the cell's table lays out in, which
-// answers the alignment of lines.
+// Either width is empty where the layout must settle it: the unwrapped one
+// when a line break stands in a block element; both when the content holds
+// anything that could make the layout differ (other boxes, objects, block
+// elements with declared widths, percentages or indents, a line break in a
+// block element after a word sharing its line, preformatted or unbroken
+// text, inline edges, lines aligned right or justified, or centred outside
+// a block element...). lines is the list the cell's table lays out in,
+// which answers the alignment of lines.
 CellTextWidths MeasureCellText(Run* cell, ViewStyleResolver* resolver, CDC32* dc, ViewBlockList* lines,
                                CellWidthsWanted wanted);

@@ -212,19 +212,55 @@ TEST_F(CellWidthsFromWords, BlocksTheWordsCannotMeasureAreLaidOut) {
       {"<td><div style=\"float: left\">floated</div></td>", false},
       {"<td><ul><li>listed</li></ul></td>", false},
       {"<td><ul><li>a</li></ul>wider-word-after</td>", false},
-      {"<td><dl><dd>a<br>abc<br></dd></dl></td>", false},
       {"<td><pre>pre  text</pre></td>", false},
       {"<td><p>a <img src=\"x.png\" width=\"77\" height=\"5\"></p></td>", false},
       {"<td><p>a <nobr>no wrap here</nobr></p></td>", false},
-      {"<td><p>first line<br>second-line</p></td>", false},
-      {"<td><p>CHECK_STOPPED<br>CHECK_STOPPED0<br></p></td>", false},
-      {"<td><p>ab<br>abc<br></p></td>", false},
   };
   for (const Case& c : cases) {
     const Widths laidOut = Measure(c.cell, 1);
     const Widths taken = Measure(c.cell, 3);
     EXPECT_EQ(taken.narrowestFromWords, c.fromWords) << c.cell;
     EXPECT_EQ(taken.fromWords, c.fromWords) << c.cell;
+    EXPECT_EQ(taken.minimum, laidOut.minimum) << c.cell;
+    EXPECT_EQ(taken.maximum, laidOut.maximum) << c.cell;
+  }
+}
+
+// A line break in a block box is an item after the line's last word, a
+// pixel wide, after as much of the word's blank as the line holds; after a
+// word that widened the box it makes a line of its own. Where the word
+// shares its line, or unwrapped, the layout settles it.
+TEST_F(CellWidthsFromWords, LineBreaksInBlockBoxesGiveTheNarrowestWidthTheLayoutGives) {
+  const Case cases[] = {
+      {"<td><p>CHECK_STOPPED<br>CHECK_STOPPED0<br></p></td>", true},
+      {"<td><p>CHECK_STOPPED<br>CHECK_STOPPED0<br>y</p></td>", true},
+      {"<td><p>first line<br>second-line</p></td>", true},
+      {"<td><p>ab<br>abc</p></td>", true},
+      {"<td><p>abc<br>ab</p></td>", true},
+      {"<td><p>ab<br>abc<br></p></td>", true},
+      {"<td><p>abc <br>ab</p></td>", true},
+      {"<td><p>abc  <br>ab</p></td>", true},
+      {"<td><p>abcd <br>abc <br>ab</p></td>", true},
+      {"<td><p>a<br>b<br>c</p></td>", true},
+      {"<td><p>i<br>m<br>w<br>ii</p></td>", true},
+      {"<td><p><br><br>x</p></td>", true},
+      {"<td><p>x<b>bold</b><br>yy</p></td>", true},
+      {"<td><p>well-known<br>self-evident-x<br></p></td>", true},
+      {"<td><p>ab-<br>abc-<br>x</p></td>", true},
+      {"<td><p>abcdefgh<br>abcdefg<br>abcdefgh<br></p></td>", true},
+      {"<td><p style=\"padding: 0 4px\">ab<br>abc<br></p></td>", true},
+      {"<td><dl><dd>a<br>abc<br></dd></dl></td>", true},
+      {"<td><div style=\"padding: 0 5px; border-right: 2px solid\">abcd<p>ab<br>abc<br></p></div></td>", true},
+      {"<td>wide-first <p>abc<br>abcd<br></p></td>", true},
+      {"<td><p>abcdef<br>ab cd<br>a</p></td>", false},
+      {"<td><p>wide-word x<br>y</p></td>", false},
+  };
+  for (const Case& c : cases) {
+    const Widths laidOut = Measure(c.cell, 1);
+    const Widths taken = Measure(c.cell, 3);
+    EXPECT_EQ(taken.narrowestFromWords, c.fromWords) << c.cell;
+    EXPECT_FALSE(taken.fromWords) << c.cell << ": the unwrapped line is laid out";
+    EXPECT_TRUE(taken.unwrappedAloneAgrees) << c.cell;
     EXPECT_EQ(taken.minimum, laidOut.minimum) << c.cell;
     EXPECT_EQ(taken.maximum, laidOut.maximum) << c.cell;
   }
