@@ -107,6 +107,12 @@ bool BlockBoxWidths::PlaceWord(int width, int blank) {
   return false;
 }
 
+bool BlockBoxWidths::PlaceLine(int width, int blank) {
+  if (width + blank <= LineRight() - LineLeft()) return true;
+  GrowLineTo(LineLeft() + width + blank);
+  return false;
+}
+
 void BlockBoxWidths::PlaceBreakAfter(int width, int blank) {
   if (LineRight() - LineLeft() - width <= blank) GrowLineTo(LineRight() + 1);
 }

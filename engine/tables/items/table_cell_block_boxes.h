@@ -34,6 +34,9 @@ class BlockBoxWidths {
   // that passes the line's end, the box grows by the pixel. After a word
   // that did not fit, the break makes a line of its own.
   void PlaceBreakAfter(int width, int blank);
+  // An unwrapped line, which holds the blank that ends it; true when the
+  // line fits the box.
+  bool PlaceLine(int width, int blank);
   // How far the cell's content reaches.
   int Reach() const { return reach_; }
 

@@ -99,34 +99,33 @@ class WordFitter {
 
   // A line break or the edge of a block box ends the word and the line:
   // what follows starts an item that has seen no character. An unwrapped
-  // line is placed as one word, which the blank that ends it follows.
+  // line holds the blank that ends it.
   void EndLine(int spaceWidth) {
     Finish(spaceWidth);
     if (!wrapping_ && !failed_ && line_ > 0) {
       if (boxes_.InBox())
-        boxes_.PlaceWord(line_ - lastSpace_, lastSpace_);
+        boxes_.PlaceLine(line_ - lastSpace_, lastSpace_);
       else
         widest_ = std::max(widest_, line_ - lastSpace_);
     }
-    line_ = lastSpace_ = 0;
-    lineWord_.reset();
-    wordStartsLine_ = true;
-    inWord_ = breakAfter_ = false;
-    pending_ = 0;
-    prevChar_ = 0;
+    StartLine();
   }
 
-  // A line break in a block box follows the line's last word. Where a
-  // word shares its line with others, where it stands is the layout's.
+  // A line break in a block box follows the line's last word, or the
+  // unwrapped line. Where a word shares its line with others, where it
+  // stands is the layout's.
   void BreakLineInBox(int spaceWidth) {
     Finish(spaceWidth);
-    if (!failed_ && lineWord_) {
+    if (!failed_ && wrapping_ && lineWord_) {
       if (!lineWord_->startsLine)
         failed_ = true;
       else if (lineWord_->fits)
         boxes_.PlaceBreakAfter(lineWord_->width, lineWord_->blank);
+    } else if (!failed_ && !wrapping_ && line_ > 0) {
+      const int width = line_ - lastSpace_;
+      if (boxes_.PlaceLine(width, lastSpace_)) boxes_.PlaceBreakAfter(width, lastSpace_);
     }
-    EndLine(spaceWidth);
+    StartLine();
   }
 
   void OpenBox(const BoxMetrics& box, int spaceWidth) {
@@ -157,6 +156,15 @@ class WordFitter {
   }
 
  private:
+  void StartLine() {
+    line_ = lastSpace_ = 0;
+    lineWord_.reset();
+    wordStartsLine_ = true;
+    inWord_ = breakAfter_ = false;
+    pending_ = 0;
+    prevChar_ = 0;
+  }
+
   void Fit(int chunkWidth, int spaceWidth) {
     pending_ += chunkWidth;
     if (wrapping_) {
@@ -234,10 +242,10 @@ class TextWidthWalk {
       } else if (PlainLineBreak(run)) {
         if (wrapped_.InBox()) {
           // The break is an item that may stand past the box's edge and
-          // widen it; unwrapped, the layout settles where.
-          unwrapped_.Fail();
+          // widen it.
           wrapped_.BreakLineInBox(spaceWidth_);
-          if (wrapped_.Failed()) return false;
+          unwrapped_.BreakLineInBox(spaceWidth_);
+          if (wrapped_.Failed() && unwrapped_.Failed()) return false;
         } else {
           wrapped_.EndLine(spaceWidth_);
           unwrapped_.EndLine(spaceWidth_);

@@ -26,13 +26,12 @@ struct CellTextWidths {
 // ends the walk at once.
 enum class CellWidthsWanted { kBoth, kUnwrappedOnly };
 
-// Either width is empty where the layout must settle it: the unwrapped one
-// when a line break stands in a block element; both when the content holds
-// anything that could make the layout differ (other boxes, objects, block
-// elements with declared widths, percentages or indents, a line break in a
-// block element after a word sharing its line, preformatted or unbroken
-// text, inline edges, lines aligned right or justified, or centred outside
-// a block element...). lines is the list the cell's table lays out in,
-// which answers the alignment of lines.
+// Either width is empty where the layout must settle it: the narrowest one
+// when a line break in a block element follows a word sharing its line;
+// both when the content holds anything that could make the layout differ
+// (other boxes, objects, block elements with declared widths, percentages
+// or indents, preformatted or unbroken text, inline edges, lines aligned
+// right or justified, or centred outside a block element...). lines is the
+// list the cell's table lays out in, which answers the alignment of lines.
 CellTextWidths MeasureCellText(Run* cell, ViewStyleResolver* resolver, CDC32* dc, ViewBlockList* lines,
                                CellWidthsWanted wanted);

@@ -123,7 +123,6 @@ TEST_F(CellWidthsFromWords, AnythingButPlainTextIsLaidOut) {
       {"<td>left <span style=\"text-align: right\">words</span></td>", false},
       {"<td style=\"text-indent: 30px\">indented words</td>", false},
       {"<td style=\"width: 90px\">sized box</td>", false},
-      {"<td><p>one<br>two</p></td>", false},
       {"<td><pre>pre  text</pre></td>", false},
       {"<td>a <a name=\"n\">named</a> b</td>", false},
       {"<td>a <span style=\"display: none\">hidden</span> b</td>", false},
@@ -158,7 +157,7 @@ TEST_F(CellWidthsFromWords, AWiderLayoutAfterANarrowOneTakesTheMaximumsTheLayout
 // Block boxes grow to a word that does not fit them, with the blank after
 // it, and the boxes around them with them; a later word that fits the grown
 // box widens nothing, centred or not. Unwrapped, each line of a block is
-// such a word.
+// such a word, which holds the blank after it.
 TEST_F(CellWidthsFromWords, BlockElementsGiveTheWidthsTheLayoutGives) {
   const Case cases[] = {
       {"<td><p>paragraph words</p></td>", true},
@@ -195,6 +194,9 @@ TEST_F(CellWidthsFromWords, BlockElementsGiveTheWidthsTheLayoutGives) {
       {"<td><div>long line of words here <p>short</p> and more words after it</div></td>", true},
       {"<td><div style=\"padding: 0 7px\">short <p style=\"padding: 0 9px\">a much longer inner line</p></div></td>",
        true},
+      {"<td><p>ab</p><p>abc</p></td>", true},
+      {"<td><p>ab</p><p>abcd</p><p>abcde</p></td>", true},
+      {"<td><p>abc</p><p>a b</p></td>", true},
   };
   for (const Case& c : cases) ExpectLaidOutWidths(c);
 }
@@ -229,8 +231,9 @@ TEST_F(CellWidthsFromWords, BlocksTheWordsCannotMeasureAreLaidOut) {
 // A line break in a block box is an item after the line's last word, a
 // pixel wide, after as much of the word's blank as the line holds; after a
 // word that widened the box it makes a line of its own. Where the word
-// shares its line, or unwrapped, the layout settles it.
-TEST_F(CellWidthsFromWords, LineBreaksInBlockBoxesGiveTheNarrowestWidthTheLayoutGives) {
+// shares its line, the layout settles the narrowest width. An unwrapped
+// line is such a word that holds its blank.
+TEST_F(CellWidthsFromWords, LineBreaksInBlockBoxesGiveTheWidthsTheLayoutGives) {
   const Case cases[] = {
       {"<td><p>CHECK_STOPPED<br>CHECK_STOPPED0<br></p></td>", true},
       {"<td><p>CHECK_STOPPED<br>CHECK_STOPPED0<br>y</p></td>", true},
@@ -252,18 +255,14 @@ TEST_F(CellWidthsFromWords, LineBreaksInBlockBoxesGiveTheNarrowestWidthTheLayout
       {"<td><dl><dd>a<br>abc<br></dd></dl></td>", true},
       {"<td><div style=\"padding: 0 5px; border-right: 2px solid\">abcd<p>ab<br>abc<br></p></div></td>", true},
       {"<td>wide-first <p>abc<br>abcd<br></p></td>", true},
+      {"<td><p>one<br>two</p></td>", true},
+      {"<td><p>abc<br>abc<br></p></td>", true},
+      {"<td><p>abc d<br>abc<br></p></td>", true},
       {"<td><p>abcdef<br>ab cd<br>a</p></td>", false},
       {"<td><p>wide-word x<br>y</p></td>", false},
+      {"<td><p>a b c<br>abcde<br>ab</p></td>", false},
   };
-  for (const Case& c : cases) {
-    const Widths laidOut = Measure(c.cell, 1);
-    const Widths taken = Measure(c.cell, 3);
-    EXPECT_EQ(taken.narrowestFromWords, c.fromWords) << c.cell;
-    EXPECT_FALSE(taken.fromWords) << c.cell << ": the unwrapped line is laid out";
-    EXPECT_TRUE(taken.unwrappedAloneAgrees) << c.cell;
-    EXPECT_EQ(taken.minimum, laidOut.minimum) << c.cell;
-    EXPECT_EQ(taken.maximum, laidOut.maximum) << c.cell;
-  }
+  for (const Case& c : cases) ExpectLaidOutWidths(c);
 }
 
 // A table inside a cell is measured with the cell: its own cells may take
