@@ -116,6 +116,8 @@ class WordFitter {
   // stands is the layout's.
   void BreakLineInBox(int spaceWidth) {
     Finish(spaceWidth);
+    // Right after a table the break stands past it.
+    if (tableEndsLine_) failed_ = true;
     if (!failed_ && wrapping_ && lineWord_) {
       if (!lineWord_->startsLine)
         failed_ = true;
@@ -132,6 +134,23 @@ class WordFitter {
     EndLine(spaceWidth);
     boxes_.Open(box);
     fittedInBoxes_.push_back(fitted_);
+  }
+
+  // A table starts a line; what follows may share it where the table
+  // leaves room, as an unwrapped line always does.
+  void PlaceTable(int width, int spaceWidth) {
+    EndLine(spaceWidth);
+    if (failed_) return;
+    tableEndsLine_ = true;
+    if (!wrapping_) {
+      line_ = width;
+    } else if (!boxes_.InBox()) {
+      widest_ = std::max(widest_, width);
+    } else {
+      const bool fits = boxes_.PlaceWord(width, 0);
+      lineWord_ = LineWord{width, 0, true, fits};
+      wordStartsLine_ = !fits;
+    }
   }
 
   // A box without words stays as wide as it was opened, unless its padding
@@ -157,6 +176,7 @@ class WordFitter {
 
  private:
   void StartLine() {
+    tableEndsLine_ = false;
     line_ = lastSpace_ = 0;
     lineWord_.reset();
     wordStartsLine_ = true;
@@ -166,6 +186,7 @@ class WordFitter {
   }
 
   void Fit(int chunkWidth, int spaceWidth) {
+    tableEndsLine_ = false;
     pending_ += chunkWidth;
     if (wrapping_) {
       // A piece of a pixel or less would share the line with the next.
@@ -215,6 +236,8 @@ class WordFitter {
   };
   std::optional<LineWord> lineWord_;
   bool wordStartsLine_ = true;
+  // The line's last item is a table.
+  bool tableEndsLine_ = false;
   int fitted_ = 0;
   // The words fitted when each open box was opened.
   std::vector<int> fittedInBoxes_;
@@ -224,8 +247,9 @@ class WordFitter {
 // text in plain phrase and block elements and line breaks.
 class TextWidthWalk {
  public:
-  TextWidthWalk(Run* cell, ViewStyleResolver* resolver, CDC32* dc, ViewBlockList* lines, CellWidthsWanted wanted)
-      : cell_(cell), resolver_(resolver), dc_(dc), lines_(lines) {
+  TextWidthWalk(Run* cell, ViewStyleResolver* resolver, CDC32* dc, ViewBlockList* lines, CellWidthsWanted wanted,
+                const NestedTableMeasure& nestedTable)
+      : cell_(cell), resolver_(resolver), dc_(dc), lines_(lines), nestedTable_(nestedTable) {
     if (wanted == CellWidthsWanted::kUnwrappedOnly) wrapped_.Fail();
   }
 
@@ -252,6 +276,11 @@ class TextWidthWalk {
         }
       } else if (const std::optional<BoxMetrics> box = PlainBlockBox(run, cell_, resolver_, lines_)) {
         if (!WalkBlock(run, *box)) return false;
+      } else if (PlainTable(run)) {
+        const std::optional<TableOuterWidths> widths = nestedTable_(run);
+        if (!widths) return false;
+        wrapped_.PlaceTable(widths->narrowest, spaceWidth_);
+        unwrapped_.PlaceTable(widths->widest, spaceWidth_);
       } else {
         return false;
       }
@@ -287,6 +316,15 @@ class TextWidthWalk {
            resolver_->GetLayoutRole(run, 1, cell_, 0) == kRoleLineBreak;
   }
 
+  bool PlainTable(Run* run) const {
+    if (!nestedTable_ || run->kind != RUN_ELEMENT || run->tag != TAG_TABLE || FindThirdPartyTagSpec(run->tag))
+      return false;
+    if (run->GetAttribute(ATTR_ALIGN, nullptr, false) || IsAbsoluteLayer(run) || IsRelativeLayer(run)) return false;
+    if (resolver_->GetFloat(run, nullptr) || resolver_->GetClear(run)) return false;
+    return resolver_->GetDisplayClass(run) != kDisplayNone &&
+           resolver_->GetLayoutRole(run, 1, cell_, 0) == kRoleInlineObject;
+  }
+
   bool PlainPhrase(Run* run) const {
     if (FindThirdPartyTagSpec(run->tag) || !IsPlainPhraseTag(run->tag)) return false;
     // Lines align as the block they are in: left in the cell itself, where
@@ -315,6 +353,7 @@ class TextWidthWalk {
   ViewStyleResolver* resolver_;
   CDC32* dc_;
   ViewBlockList* lines_;
+  const NestedTableMeasure& nestedTable_;
   ViewTextStyle style_;
   int spaceWidth_ = 0;
   int alignment_ = kAlignLeft;
@@ -325,12 +364,12 @@ class TextWidthWalk {
 }  // namespace
 
 CellTextWidths MeasureCellText(Run* cell, ViewStyleResolver* resolver, CDC32* dc, ViewBlockList* lines,
-                               CellWidthsWanted wanted) {
+                               CellWidthsWanted wanted, const NestedTableMeasure& nestedTable) {
   if (!cell || !resolver || !dc || !lines || lines->GetAlignment(cell) != kAlignLeft) return {};
   // A first-line indent or a width of the cell's own box reaches past the
   // words.
   if (resolver->GetTextIndent(cell, 1) != 0 || resolver->GetCssSize(cell, false).given) return {};
-  TextWidthWalk walk(cell, resolver, dc, lines, wanted);
+  TextWidthWalk walk(cell, resolver, dc, lines, wanted, nestedTable);
   if (!walk.Walk(cell)) return {};
   return walk.Finish();
 }

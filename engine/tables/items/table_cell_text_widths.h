@@ -5,6 +5,7 @@
 // among the words give both widths too.
 #pragma once
 
+#include <functional>
 #include <optional>
 
 class CDC32;
@@ -21,6 +22,15 @@ struct CellTextWidths {
   std::optional<int> unwrapped;
 };
 
+// A table's outer widths at its columns' minimums and maximums.
+struct TableOuterWidths {
+  int narrowest = 0;
+  int widest = 0;
+};
+
+// Measures a table inside the cell; empty where the layout must settle it.
+using NestedTableMeasure = std::function<std::optional<TableOuterWidths>(Run* table)>;
+
 // The maximum width pass, which comes after the minimum one, asks only the
 // unwrapped width: content whose unwrapped line the layout settles then
 // ends the walk at once.
@@ -33,5 +43,7 @@ enum class CellWidthsWanted { kBoth, kUnwrappedOnly };
 // or indents, preformatted or unbroken text, inline edges, lines aligned
 // right or justified, or centred outside a block element...). lines is the
 // list the cell's table lays out in, which answers the alignment of lines.
+// A table without ALIGN takes the widths nestedTable gives it, on lines of
+// its own; without nestedTable the layout settles cells holding tables.
 CellTextWidths MeasureCellText(Run* cell, ViewStyleResolver* resolver, CDC32* dc, ViewBlockList* lines,
-                               CellWidthsWanted wanted);
+                               CellWidthsWanted wanted, const NestedTableMeasure& nestedTable = {});

@@ -59,12 +59,14 @@ class CellWidthsFromWords : public TableTestPage {
     }
     w.minimum = first->minimumWidth;
     w.maximum = first->maximumWidth;
-    const CellTextWidths words =
-        MeasureCellText(first->run, styles_.get(), &dc_.dc, list_.get(), CellWidthsWanted::kBoth);
+    BlockLayoutContext ctx;
+    ctx.list = list_.get();
+    ctx.dc = &dc_.dc;
+    ctx.resolver = styles_.get();
+    const CellTextWidths words = first->WordWidths(&ctx, CellWidthsWanted::kBoth);
     w.fromWords = words.narrowest.has_value() && words.unwrapped.has_value();
     w.narrowestFromWords = words.narrowest.has_value();
-    const CellTextWidths alone =
-        MeasureCellText(first->run, styles_.get(), &dc_.dc, list_.get(), CellWidthsWanted::kUnwrappedOnly);
+    const CellTextWidths alone = first->WordWidths(&ctx, CellWidthsWanted::kUnwrappedOnly);
     w.unwrappedAloneAgrees = !alone.narrowest && alone.unwrapped == words.unwrapped;
     return w;
   }
@@ -113,7 +115,6 @@ TEST_F(CellWidthsFromWords, WordsGiveTheWidthsTheLayoutGives) {
 
 TEST_F(CellWidthsFromWords, AnythingButPlainTextIsLaidOut) {
   const Case cases[] = {
-      {"<td>a <table><tr><td>nested table words</td></tr></table></td>", false},
       {"<td>a <nobr>no wrap here</nobr> b</td>", false},
       {"<td>a <img src=\"x.png\" width=\"77\" height=\"5\"> b</td>", false},
       {"<td>a <span style=\"border: 2px solid; padding: 0 5px\">boxed</span> b</td>", false},
@@ -261,6 +262,54 @@ TEST_F(CellWidthsFromWords, LineBreaksInBlockBoxesGiveTheWidthsTheLayoutGives) {
       {"<td><p>abcdef<br>ab cd<br>a</p></td>", false},
       {"<td><p>wide-word x<br>y</p></td>", false},
       {"<td><p>a b c<br>abcde<br>ab</p></td>", false},
+  };
+  for (const Case& c : cases) ExpectLaidOutWidths(c);
+}
+
+// A table without ALIGN stands on a line of its own, as wide as its columns'
+// minimums or maximums, which its cells' measures give without laying them
+// out; what follows may share its line. A caption, margins, its own
+// alignment or a line break right after it are left to the layout.
+TEST_F(CellWidthsFromWords, TablesInCellsGiveTheWidthsTheLayoutGives) {
+  const Case cases[] = {
+      {"<td><table><tr><td>inner words</td></tr></table></td>", true},
+      {"<td>before words <table border=\"1\"><tr><td>a</td><td>b c</td></tr></table>after-words</td>", true},
+      {"<td><table border=\"2\" cellspacing=\"5\" cellpadding=\"3\"><tr><td>x yy</td></tr></table></td>", true},
+      {"<td><table width=\"300\"><tr><td>x</td></tr></table></td>", true},
+      {"<td><table width=\"50%\"><tr><td>xx yy</td></tr></table></td>", true},
+      {"<td><table style=\"border: 4px solid\"><tr><td>bordered</td></tr></table></td>", true},
+      {"<td><table style=\"margin: 0 20px\"><tr><td>margins</td></tr></table></td>", false},
+      {"<td><p>para words</p><table><tr><td>cell words</td></tr></table><p>after</p></td>", true},
+      {"<td><div style=\"padding: 0 6px\"><table border=\"1\"><tr><td>in div</td></tr></table>x y</div></td>", true},
+      {"<td><div>a-very-long-word-first <table><tr><td>x</td></tr></table> z</div></td>", true},
+      {"<td><div>a-very-long-word-first <table><tr><td>x</td></tr></table>z<br>w</div></td>", false},
+      {"<td><table><tr><td>one</td></tr><tr><td colspan=\"2\">spanning cell words</td></tr></table></td>", true},
+      {"<td><table><tr><td><table><tr><td>deep nested words</td></tr></table></td></tr></table></td>", true},
+      {"<td><table><caption>cap</caption><tr><td>x</td></tr></table></td>", false},
+      {"<td><table align=\"center\"><tr><td>x</td></tr></table></td>", false},
+      {"<td><table><tr><td nowrap>no wrap cell</td></tr></table></td>", true},
+      {"<td><table><tr><td width=\"120\">w</td></tr></table></td>", true},
+      {"<td><table></table>words</td>", true},
+      {"<td><table><tr></tr></table>words</td>", true},
+      {"<td>x<table><tr><td>a</td></tr></table><table><tr><td>b</td></tr></table></td>", true},
+      {"<td><table><tr><td>a</td></tr></table> after words</td>", true},
+      {"<td><table><tr><td>a</td></tr></table>\n  after words\n</td>", true},
+      {"<td>\n<table><tr><td>a b</td></tr></table>\n</td>", true},
+      {"<td><div><table><tr><td>a</td></tr></table> after-words-here</div></td>", true},
+      {"<td><div><table><tr><td>a</td></tr></table>\n<br>x</div></td>", false},
+      {"<td><dl><dd><table border=\"1\"><tr><td>in dd</td></tr></table>\n</dd></dl></td>", false},
+      {"<td><table><tr><td>a</td></tr></table><br>words</td>", true},
+      {"<td><div style=\"padding: 0 3px\">wide-wide-word<table><tr><td>a</td></tr></table>b<br>c</div></td>", false},
+      {"<td><table style=\"display: none\"><tr><td>hidden</td></tr></table>x</td>", false},
+      {"<td><table style=\"float: left\"><tr><td>fl</td></tr></table>x</td>", false},
+      {"<td><table style=\"width: 200px\"><tr><td>css width</td></tr></table></td>", true},
+      {"<td><table style=\"padding: 0 9px\"><tr><td>padded</td></tr></table></td>", true},
+      {"<td><center><table><tr><td>centred</td></tr></table></center></td>", true},
+      {"<td><div><table><tr><td>a</td></tr></table><br>x</div></td>", false},
+      {"<td><div><table><tr><td>a</td></tr></table>y<br>x</div></td>", true},
+      {"<td><div>wide-word-here<table><tr><td>a</td></tr></table><br>x</div></td>", false},
+      {"<td><div align=\"center\"><table><tr><td>centred</td></tr></table></div></td>", true},
+      {"<td>a <table><tr><td>nested table words</td></tr></table></td>", true},
   };
   for (const Case& c : cases) ExpectLaidOutWidths(c);
 }

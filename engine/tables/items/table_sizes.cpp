@@ -63,6 +63,27 @@ void ViewItemTable::ComputeColumnWidths(BlockLayoutContext* ctx) {
   gridWidth = spacing + columns.SumWidths();
 }
 
+std::optional<TableOuterWidths> ViewItemTable::MeasureOuterWidths(BlockLayoutContext* ctx) {
+  resolver = ctx->resolver;
+  ownerList = ctx->list;
+  renderFlags = ctx->renderFlags;
+  ComputeTableFormat(ctx);
+  if (floatSide || alignment || margins.left || margins.right) return std::nullopt;
+  measuredHeightsReachFloats_ = HeightsReachFloats(ctx);
+  BuildRows(ctx);
+  if (caption) return std::nullopt;
+  BuildGrid(ctx);
+  columns.EnsureCount(columnCount);
+  const std::vector<bool> emptyColumns = columns.EmptyColumns();
+  columns.ComputeMinimumWidths(ctx, emptyColumns);
+  columns.ComputeMaximumWidths(ctx, emptyColumns);
+  // A width the table is given holds however narrow its columns.
+  const int given = widthType == 0 ? contentWidth : 0;
+  const int sides = borders.left + borders.right;
+  return TableOuterWidths{std::max(spacingX + columns.SumMinimums(), given) + sides,
+                          std::max(spacingX + columns.SumMaximums(), given) + sides};
+}
+
 void ViewItemTable::ComputeRowHeights(BlockLayoutContext*) {
   const int spacing = spacingY;
   for (auto& row : rows) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/layout/items/view_item.h"
@@ -82,6 +83,11 @@ class ViewItemTable : public ViewItem {
   void BuildRows(BlockLayoutContext* ctx);
   void BuildGrid(BlockLayoutContext* ctx);
   void ComputeColumnWidths(BlockLayoutContext* ctx);
+  // The outer widths the table takes laid out in a measuring list, from
+  // its cells' measures alone (its columns' minimums and maximums); empty
+  // where a caption, margins or the table's own alignment are to be laid
+  // out.
+  std::optional<TableOuterWidths> MeasureOuterWidths(BlockLayoutContext* ctx);
   void ComputeRowHeights(BlockLayoutContext* ctx);
   // Whether the heights a measuring layout gives the cells can move a line
   // beside a float, and so the widths measured: a cell measured from its

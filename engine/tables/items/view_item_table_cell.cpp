@@ -265,7 +265,23 @@ CellTextWidths ViewItemTableCell::WordWidths(BlockLayoutContext* ctx, CellWidths
   // and they count only where they can move a line beside a float.
   ViewBlockList* lines = Table()->ownerList;
   if (empty || !lines || Table()->MeasuredHeightsReachFloats()) return {};
-  return MeasureCellText(run, ctx->resolver, ctx->dc, lines, wanted);
+  // A table inside is measured as a measuring layout of this cell would lay
+  // it out, without laying out its cells.
+  const NestedTableMeasure nestedTable = [&](Run* tableRun) {
+    ViewBlockList scratch(POINT{0, 0});
+    scratch.SetLayoutParams(ListParams(ctx, 0, 1, 1));
+    scratch.SetBlockLayouter(lines->GetBlockLayouter());
+    scratch.layoutCell = const_cast<ViewItemTableCell*>(this);
+    BlockLayoutContext inner;
+    inner.list = &scratch;
+    inner.dc = ctx->dc;
+    inner.resolver = ctx->resolver;
+    inner.renderFlags = ctx->renderFlags;
+    ViewItemTable table(&scratch, POINT{0, 0}, nullptr, 0);
+    table.run = tableRun;
+    return table.MeasureOuterWidths(&inner);
+  };
+  return MeasureCellText(run, ctx->resolver, ctx->dc, lines, wanted, nestedTable);
 }
 
 void ViewItemTableCell::MeasureByLayout(BlockLayoutContext* ctx, int mode, int forceNoWrap, int floor) {

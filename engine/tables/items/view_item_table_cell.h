@@ -87,6 +87,9 @@ class ViewItemTableCell : public CellBase {
   void ClampToRowHeight(int h);
 
   ViewBlockList* List() const;
+  // The narrowest and the unwrapped content width from the cell's words
+  // alone, where they decide them exactly and no layout is needed.
+  CellTextWidths WordWidths(BlockLayoutContext* ctx, CellWidthsWanted wanted) const;
 
   ViewItemTableRow* row;
   Run* run;
@@ -132,9 +135,6 @@ class ViewItemTableCell : public CellBase {
   void LayoutList(BlockLayoutContext* ctx, int listWidth, int mode, int forceNoWrap);
   // Takes over a layout the cell run's cache kept from an earlier layout.
   void AdoptCachedLayout(NestedLayoutRef* stored);
-  // The narrowest and the unwrapped content width from the cell's words
-  // alone, where they decide them exactly and no layout is needed.
-  CellTextWidths WordWidths(BlockLayoutContext* ctx, CellWidthsWanted wanted) const;
   // Width and height from laying the content out in a measuring mode.
   void MeasureByLayout(BlockLayoutContext* ctx, int mode, int forceNoWrap, int floor);
   int EmptyHeight() const;
