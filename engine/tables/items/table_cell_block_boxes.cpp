@@ -32,7 +32,8 @@ bool IsPlainBlockTag(int tag) {
     case TAG_H4:
     case TAG_H5:
     case TAG_H6:
-    case TAG_P: return true;
+    case TAG_P:
+    case TAG_PRE: return true;
     default: return false;
   }
 }

@@ -92,6 +92,39 @@ class WordFitter {
     if (!failed_ && inWord_ && chunk >= 0 && chunk < to) pending_ += MeasureStyled(dc, style, text + chunk, to - chunk);
   }
 
+  // Preformatted text makes a line for each of its lines, which neither
+  // wraps nor hangs a blank; a tab's stop is the layout's.
+  void PreText(const TextRun* t, CDC32* dc, const ViewTextStyle& style, int spaceWidth) {
+    const char16_t* text = t->text;
+    int from = 0;
+    for (int i = 0; i <= t->length && !failed_; ++i) {
+      if (i < t->length && (text[i] == u'\t' || text[i] == u'\r')) {
+        failed_ = true;
+        return;
+      }
+      if (i < t->length && text[i] != u'\n') continue;
+      if (i > from) pending_ += MeasureStyled(dc, style, text + from, i - from);
+      if (i < t->length) EndPreLine(spaceWidth);
+      from = i + 1;
+    }
+  }
+
+  void EndPreLine(int spaceWidth) {
+    if (!failed_ && pending_ > 0) {
+      if (!wrapping_) {
+        line_ = pending_;
+      } else if (boxes_.InBox()) {
+        const bool fits = boxes_.PlaceWord(pending_, 0);
+        lineWord_ = LineWord{pending_, 0, true, fits};
+      } else {
+        widest_ = std::max(widest_, pending_);
+      }
+      ++fitted_;
+    }
+    pending_ = 0;
+    EndLine(spaceWidth);
+  }
+
   // The walk's end places the word it is in, with the blank after it.
   void Finish(int spaceWidth) {
     if (!failed_ && inWord_ && pending_ > 0) Fit(0, spaceWidth);
@@ -258,12 +291,18 @@ class TextWidthWalk {
       // A text aligns as the element holding it, which was asked.
       if (run->kind == RUN_TEXT) {
         if (!StyleAt(run, 0)) return false;
+        if (inPre_) {
+          wrapped_.PreText(run->AsText(), dc_, style_, spaceWidth_);
+          unwrapped_.PreText(run->AsText(), dc_, style_, spaceWidth_);
+          continue;
+        }
         const bool nbsp = run->tag == TEXT_ENTITY && run->IsEntity(u"&nbsp;");
         wrapped_.Text(run->AsText(), nbsp, dc_, style_, spaceWidth_);
         unwrapped_.Text(run->AsText(), nbsp, dc_, style_, spaceWidth_);
       } else if (run->kind == RUN_ELEMENT && PlainPhrase(run)) {
         if (!StyleAt(run, kOffsetInsideStart) || !Walk(run) || !StyleAt(run, kOffsetAfter)) return false;
       } else if (PlainLineBreak(run)) {
+        if (inPre_) return false;
         if (wrapped_.InBox()) {
           // The break is an item that may stand past the box's edge and
           // widen it.
@@ -303,7 +342,15 @@ class TextWidthWalk {
     unwrapped_.OpenBox(box, spaceWidth_);
     const int outerAlignment = alignment_;
     alignment_ = lines_->GetAlignment(block);
+    // Preformatted text stands only in a PRE, which holds no block.
+    if (inPre_) return false;
+    inPre_ = block->tag == TAG_PRE;
     if (!Walk(block)) return false;
+    if (inPre_) {
+      wrapped_.EndPreLine(spaceWidth_);
+      unwrapped_.EndPreLine(spaceWidth_);
+      inPre_ = false;
+    }
     alignment_ = outerAlignment;
     wrapped_.CloseBox(sides, spaceWidth_);
     unwrapped_.CloseBox(sides, spaceWidth_);
@@ -344,7 +391,8 @@ class TextWidthWalk {
   bool StyleAt(Run* run, int offset) {
     RunPos at;
     at.Set(run, offset);
-    if (!resolver_->GetTextStyleAt(at, &style_) || IsPreformatted(style_) || IsNoWrap(style_)) return false;
+    if (!resolver_->GetTextStyleAt(at, &style_) || IsPreformatted(style_) != inPre_) return false;
+    if (IsNoWrap(style_) && !inPre_) return false;
     spaceWidth_ = SelectStyle(dc_, style_).spaceWidth;
     return true;
   }
@@ -357,6 +405,7 @@ class TextWidthWalk {
   ViewTextStyle style_;
   int spaceWidth_ = 0;
   int alignment_ = kAlignLeft;
+  bool inPre_ = false;
   WordFitter wrapped_{true};
   WordFitter unwrapped_{false};
 };

@@ -40,10 +40,11 @@ enum class CellWidthsWanted { kBoth, kUnwrappedOnly };
 // when a line break in a block element follows a word sharing its line;
 // both when the content holds anything that could make the layout differ
 // (other boxes, objects, block elements with declared widths, percentages
-// or indents, preformatted or unbroken text, inline edges, lines aligned
-// right or justified, or centred outside a block element...). lines is the
-// list the cell's table lays out in, which answers the alignment of lines.
-// A table without ALIGN takes the widths nestedTable gives it, on lines of
-// its own; without nestedTable the layout settles cells holding tables.
+// or indents, preformatted text outside a PRE or with tabs, unbroken text,
+// inline edges, lines aligned right or justified, or centred outside a
+// block element...). lines is the list the cell's table lays out in, which
+// answers the alignment of lines. A table without ALIGN takes the widths
+// nestedTable gives it, on lines of its own; without nestedTable the layout
+// settles cells holding tables.
 CellTextWidths MeasureCellText(Run* cell, ViewStyleResolver* resolver, CDC32* dc, ViewBlockList* lines,
                                CellWidthsWanted wanted, const NestedTableMeasure& nestedTable = {});

@@ -124,7 +124,6 @@ TEST_F(CellWidthsFromWords, AnythingButPlainTextIsLaidOut) {
       {"<td>left <span style=\"text-align: right\">words</span></td>", false},
       {"<td style=\"text-indent: 30px\">indented words</td>", false},
       {"<td style=\"width: 90px\">sized box</td>", false},
-      {"<td><pre>pre  text</pre></td>", false},
       {"<td>a <a name=\"n\">named</a> b</td>", false},
       {"<td>a <span style=\"display: none\">hidden</span> b</td>", false},
       {"<td>a <span style=\"float: left\">floated</span> b</td>", false},
@@ -215,7 +214,6 @@ TEST_F(CellWidthsFromWords, BlocksTheWordsCannotMeasureAreLaidOut) {
       {"<td><div style=\"float: left\">floated</div></td>", false},
       {"<td><ul><li>listed</li></ul></td>", false},
       {"<td><ul><li>a</li></ul>wider-word-after</td>", false},
-      {"<td><pre>pre  text</pre></td>", false},
       {"<td><p>a <img src=\"x.png\" width=\"77\" height=\"5\"></p></td>", false},
       {"<td><p>a <nobr>no wrap here</nobr></p></td>", false},
   };
@@ -310,6 +308,34 @@ TEST_F(CellWidthsFromWords, TablesInCellsGiveTheWidthsTheLayoutGives) {
       {"<td><div>wide-word-here<table><tr><td>a</td></tr></table><br>x</div></td>", false},
       {"<td><div align=\"center\"><table><tr><td>centred</td></tr></table></div></td>", true},
       {"<td>a <table><tr><td>nested table words</td></tr></table></td>", true},
+  };
+  for (const Case& c : cases) ExpectLaidOutWidths(c);
+}
+
+// Preformatted text in a PRE makes a line for each of its lines, which
+// neither wraps nor hangs a blank. Tabs and line breaks in it are left to
+// the layout.
+TEST_F(CellWidthsFromWords, PreformattedBlocksGiveTheWidthsTheLayoutGives) {
+  const Case cases[] = {
+      {"<td><pre>pre  text</pre></td>", true},
+      {"<td><pre>line one\nline two is longer\nx</pre></td>", true},
+      {"<td><pre>\nafter newline</pre></td>", true},
+      {"<td><pre>abc   \nab</pre></td>", true},
+      {"<td><pre>trailing\n</pre></td>", true},
+      {"<td><pre>  lead</pre></td>", true},
+      {"<td><pre>a <b>bold</b> and <a href=\"#x\">link</a> here\nsecond</pre></td>", true},
+      {"<td>words before <pre>pre</pre> after-words</td>", true},
+      {"<td><div style=\"padding: 0 5px\"><pre>in div pre</pre>x</div></td>", true},
+      {"<td><pre style=\"margin: 0 7px\">margins pre</pre></td>", true},
+      {"<td><pre style=\"white-space: normal\">not pre really</pre></td>", true},
+      {"<td><pre>&lt;tag&gt; &amp; entity</pre></td>", true},
+      {"<td><pre></pre>x</td>", true},
+      {"<td><pre>\n</pre>x</td>", true},
+      {"<td><pre>wide wide wide wide</pre><p>a b</p></td>", true},
+      {"<td><dl><dd><pre>in dd\n  indented line</pre></dd></dl></td>", true},
+      {"<td><pre>a</pre><pre>abc</pre><pre>ab</pre></td>", true},
+      {"<td><pre>a\tb</pre></td>", false},
+      {"<td><pre>xx<br>y</pre></td>", false},
   };
   for (const Case& c : cases) ExpectLaidOutWidths(c);
 }
