@@ -337,13 +337,12 @@ class TextWidthWalk {
   bool WalkBlock(Run* block, const BoxMetrics& box) {
     const bool sides = box.margins.left || box.borders.left || box.paddings.left || box.paddings.right ||
                        box.borders.right || box.margins.right;
-    if (wrapped_.Failed() && unwrapped_.Failed()) return false;
+    // Preformatted text stands only in a PRE, which holds no block.
+    if (inPre_ || (wrapped_.Failed() && unwrapped_.Failed())) return false;
     wrapped_.OpenBox(box, spaceWidth_);
     unwrapped_.OpenBox(box, spaceWidth_);
     const int outerAlignment = alignment_;
     alignment_ = lines_->GetAlignment(block);
-    // Preformatted text stands only in a PRE, which holds no block.
-    if (inPre_) return false;
     inPre_ = block->tag == TAG_PRE;
     if (!Walk(block)) return false;
     if (inPre_) {
@@ -364,7 +363,7 @@ class TextWidthWalk {
   }
 
   bool PlainTable(Run* run) const {
-    if (!nestedTable_ || run->kind != RUN_ELEMENT || run->tag != TAG_TABLE || FindThirdPartyTagSpec(run->tag))
+    if (inPre_ || !nestedTable_ || run->kind != RUN_ELEMENT || run->tag != TAG_TABLE || FindThirdPartyTagSpec(run->tag))
       return false;
     if (run->GetAttribute(ATTR_ALIGN, nullptr, false) || IsAbsoluteLayer(run) || IsRelativeLayer(run)) return false;
     if (resolver_->GetFloat(run, nullptr) || resolver_->GetClear(run)) return false;

@@ -1,8 +1,8 @@
 // The narrowest and the unwrapped width of a cell that holds text in plain
 // phrase elements, worked out from its words: laid out at width 0 such a
 // cell makes a line of its own for each word, which is costly to make and
-// tells no more than the widest word. Plain block elements and line breaks
-// among the words give both widths too.
+// tells no more than the widest word. Plain and preformatted block
+// elements, tables and line breaks among the words give both widths too.
 #pragma once
 
 #include <functional>
