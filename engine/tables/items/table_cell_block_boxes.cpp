@@ -32,8 +32,11 @@ bool IsPlainBlockTag(int tag) {
     case TAG_H4:
     case TAG_H5:
     case TAG_H6:
+    case TAG_LI:
+    case TAG_OL:
     case TAG_P:
-    case TAG_PRE: return true;
+    case TAG_PRE:
+    case TAG_UL: return true;
     default: return false;
   }
 }

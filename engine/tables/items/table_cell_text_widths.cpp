@@ -186,6 +186,12 @@ class WordFitter {
     }
   }
 
+  // A list item's marker stands at its first line's start before it hangs
+  // outside: the item's box grows to hold it, and the line stays empty.
+  void PlaceMarker(int width) {
+    if (!failed_) boxes_.PlaceWord(width, 0);
+  }
+
   // A box without words stays as wide as it was opened, unless its padding
   // is to hold an empty line: left to the layout.
   void CloseBox(bool sides, int spaceWidth) {
@@ -281,8 +287,8 @@ class WordFitter {
 class TextWidthWalk {
  public:
   TextWidthWalk(Run* cell, ViewStyleResolver* resolver, CDC32* dc, ViewBlockList* lines, CellWidthsWanted wanted,
-                const NestedTableMeasure& nestedTable)
-      : cell_(cell), resolver_(resolver), dc_(dc), lines_(lines), nestedTable_(nestedTable) {
+                const CellContentMeasures& measures)
+      : cell_(cell), resolver_(resolver), dc_(dc), lines_(lines), measures_(measures) {
     if (wanted == CellWidthsWanted::kUnwrappedOnly) wrapped_.Fail();
   }
 
@@ -316,7 +322,7 @@ class TextWidthWalk {
       } else if (const std::optional<BoxMetrics> box = PlainBlockBox(run, cell_, resolver_, lines_)) {
         if (!WalkBlock(run, *box)) return false;
       } else if (PlainTable(run)) {
-        const std::optional<TableOuterWidths> widths = nestedTable_(run);
+        const std::optional<TableOuterWidths> widths = measures_.table(run);
         if (!widths) return false;
         wrapped_.PlaceTable(widths->narrowest, spaceWidth_);
         unwrapped_.PlaceTable(widths->widest, spaceWidth_);
@@ -344,6 +350,12 @@ class TextWidthWalk {
     const int outerAlignment = alignment_;
     alignment_ = lines_->GetAlignment(block);
     inPre_ = block->tag == TAG_PRE;
+    if (block->tag == TAG_LI) {
+      const std::optional<int> marker = measures_.marker ? measures_.marker(block) : std::nullopt;
+      if (!marker) return false;
+      wrapped_.PlaceMarker(*marker);
+      unwrapped_.PlaceMarker(*marker);
+    }
     if (!Walk(block)) return false;
     if (inPre_) {
       wrapped_.EndPreLine(spaceWidth_);
@@ -363,7 +375,8 @@ class TextWidthWalk {
   }
 
   bool PlainTable(Run* run) const {
-    if (inPre_ || !nestedTable_ || run->kind != RUN_ELEMENT || run->tag != TAG_TABLE || FindThirdPartyTagSpec(run->tag))
+    if (inPre_ || !measures_.table || run->kind != RUN_ELEMENT || run->tag != TAG_TABLE ||
+        FindThirdPartyTagSpec(run->tag))
       return false;
     if (run->GetAttribute(ATTR_ALIGN, nullptr, false) || IsAbsoluteLayer(run) || IsRelativeLayer(run)) return false;
     if (resolver_->GetFloat(run, nullptr) || resolver_->GetClear(run)) return false;
@@ -400,7 +413,7 @@ class TextWidthWalk {
   ViewStyleResolver* resolver_;
   CDC32* dc_;
   ViewBlockList* lines_;
-  const NestedTableMeasure& nestedTable_;
+  const CellContentMeasures& measures_;
   ViewTextStyle style_;
   int spaceWidth_ = 0;
   int alignment_ = kAlignLeft;
@@ -412,12 +425,12 @@ class TextWidthWalk {
 }  // namespace
 
 CellTextWidths MeasureCellText(Run* cell, ViewStyleResolver* resolver, CDC32* dc, ViewBlockList* lines,
-                               CellWidthsWanted wanted, const NestedTableMeasure& nestedTable) {
+                               CellWidthsWanted wanted, const CellContentMeasures& measures) {
   if (!cell || !resolver || !dc || !lines || lines->GetAlignment(cell) != kAlignLeft) return {};
   // A first-line indent or a width of the cell's own box reaches past the
   // words.
   if (resolver->GetTextIndent(cell, 1) != 0 || resolver->GetCssSize(cell, false).given) return {};
-  TextWidthWalk walk(cell, resolver, dc, lines, wanted, nestedTable);
+  TextWidthWalk walk(cell, resolver, dc, lines, wanted, measures);
   if (!walk.Walk(cell)) return {};
   return walk.Finish();
 }

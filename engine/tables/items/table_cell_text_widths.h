@@ -28,8 +28,13 @@ struct TableOuterWidths {
   int widest = 0;
 };
 
-// Measures a table inside the cell; empty where the layout must settle it.
-using NestedTableMeasure = std::function<std::optional<TableOuterWidths>(Run* table)>;
+// What the walk asks of the layout, each empty where the layout must settle
+// it: the widths of a table inside the cell, and the width a list item's box
+// must hold for the marker it hangs outside its content.
+struct CellContentMeasures {
+  std::function<std::optional<TableOuterWidths>(Run* table)> table;
+  std::function<std::optional<int>(Run* item)> marker;
+};
 
 // The maximum width pass, which comes after the minimum one, asks only the
 // unwrapped width: content whose unwrapped line the layout settles then
@@ -44,7 +49,7 @@ enum class CellWidthsWanted { kBoth, kUnwrappedOnly };
 // inline edges, lines aligned right or justified, or centred outside a
 // block element...). lines is the list the cell's table lays out in, which
 // answers the alignment of lines. A table without ALIGN takes the widths
-// nestedTable gives it, on lines of its own; without nestedTable the layout
-// settles cells holding tables.
+// measures gives it, starting a line; a list item's box first grows to hold
+// its marker. Without a measure the layout settles cells holding them.
 CellTextWidths MeasureCellText(Run* cell, ViewStyleResolver* resolver, CDC32* dc, ViewBlockList* lines,
-                               CellWidthsWanted wanted, const NestedTableMeasure& nestedTable = {});
+                               CellWidthsWanted wanted, const CellContentMeasures& measures = {});

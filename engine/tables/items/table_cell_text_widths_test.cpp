@@ -212,8 +212,6 @@ TEST_F(CellWidthsFromWords, BlocksTheWordsCannotMeasureAreLaidOut) {
       {"<td><p style=\"width: 80px\">sized</p></td>", false},
       {"<td><p style=\"padding: 0 9px\"></p>words</td>", false},
       {"<td><div style=\"float: left\">floated</div></td>", false},
-      {"<td><ul><li>listed</li></ul></td>", false},
-      {"<td><ul><li>a</li></ul>wider-word-after</td>", false},
       {"<td><p>a <img src=\"x.png\" width=\"77\" height=\"5\"></p></td>", false},
       {"<td><p>a <nobr>no wrap here</nobr></p></td>", false},
   };
@@ -336,6 +334,37 @@ TEST_F(CellWidthsFromWords, PreformattedBlocksGiveTheWidthsTheLayoutGives) {
       {"<td><pre>a</pre><pre>abc</pre><pre>ab</pre></td>", true},
       {"<td><pre>a\tb</pre></td>", false},
       {"<td><pre>xx<br>y</pre></td>", false},
+  };
+  for (const Case& c : cases) ExpectLaidOutWidths(c);
+}
+
+// A list item's marker stands at its first line's start before it hangs in
+// the list's left margin: the item's box grows to hold it. A marker wider
+// than that margin moves the first line, an inside or inline one stays in
+// it: left to the layout.
+TEST_F(CellWidthsFromWords, ListItemsGiveTheWidthsTheLayoutGives) {
+  const Case cases[] = {
+      {"<td><ul><li>listed words</li><li>another-item</li></ul></td>", true},
+      {"<td><ol><li>one</li><li>two</li></ol></td>", true},
+      {"<td><ul><li>a</li></ul>wider-word-after</td>", true},
+      {"<td><ul><li>a</li></ul></td>", true},
+      {"<td><ol><li>a</li><li>b</li><li>c</li><li>d</li><li>e</li><li>f</li><li>g</li><li>h</li><li>i</li><li>j</li>"
+       "<li>k</li></ol></td>",
+       true},
+      {"<td><ul><li>a<ul><li>b<ul><li>c</li></ul></li></ul></li></ul></td>", true},
+      {"<td><ul style=\"list-style-type: none\"><li>x</li></ul></td>", true},
+      {"<td><ul style=\"padding-left: 0\"><li>x</li></ul></td>", true},
+      {"<td><ul><li style=\"padding-left: 6px\">x</li></ul></td>", true},
+      {"<td><ul><li><p>para in item</p></li></ul></td>", true},
+      {"<td><ul><li>ab<br>abc<br></li></ul></td>", true},
+      {"<td><ul><li>x</li><li value=\"10\">y</li></ul></td>", true},
+      {"<td><div style=\"padding: 0 4px\">wide-word-first<ul><li>a</li></ul></div></td>", true},
+      {"<td><ol start=\"98\"><li>a</li><li>b</li><li>c</li></ol></td>", false},
+      {"<td><ol type=\"i\"><li>x</li><li>y</li><li>z</li><li>w</li></ol></td>", false},
+      {"<td><ul style=\"list-style-position: inside\"><li>a b</li></ul></td>", false},
+      {"<td><ul style=\"margin-left: 5px\"><li>x</li></ul></td>", false},
+      {"<td><li>stray item</li></td>", false},
+      {"<td><ul><li></li></ul>x</td>", false},
   };
   for (const Case& c : cases) ExpectLaidOutWidths(c);
 }
