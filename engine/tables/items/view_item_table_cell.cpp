@@ -1,11 +1,9 @@
 #include "engine/tables/items/view_item_table_cell.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "engine/edit/tables/table_grid_model.h"
 #include "engine/layout/boxes/view_item_box.h"
-#include "engine/layout/items/view_item_list.h"
 #include "engine/layout/lines/line_layouter.h"
 #include "engine/layout/lines/styled_text.h"
 #include "engine/layout/lines/view_block_list.h"
@@ -20,6 +18,7 @@
 #include "engine/tables/decorators/table_decoration_host.h"
 #include "engine/tables/decorators/table_decorator.h"
 #include "engine/tables/items/table_attributes.h"
+#include "engine/tables/items/table_cell_content_measures.h"
 #include "engine/tables/items/table_cell_emptiness.h"
 #include "engine/tables/items/view_item_table.h"
 #include "engine/tables/outlines/outline_collection.h"
@@ -267,48 +266,8 @@ CellTextWidths ViewItemTableCell::WordWidths(BlockLayoutContext* ctx, CellWidths
   // and they count only where they can move a line beside a float.
   ViewBlockList* lines = Table()->ownerList;
   if (empty || !lines || Table()->MeasuredHeightsReachFloats()) return {};
-  // Tables and list markers inside are measured as a measuring layout of
-  // this cell would lay them out, in a list of its own, made on first use,
-  // that keeps the list numbering from item to item; a table's cells are
-  // not laid out.
-  std::optional<ViewBlockList> scratch;
-  BlockLayoutContext inner;
-  auto measuring = [&] {
-    if (!scratch) {
-      scratch.emplace(POINT{0, 0});
-      scratch->SetLayoutParams(ListParams(ctx, 0, 1, 1));
-      scratch->SetBlockLayouter(lines->GetBlockLayouter());
-      scratch->layoutCell = const_cast<ViewItemTableCell*>(this);
-      inner.list = &*scratch;
-      inner.dc = ctx->dc;
-      inner.resolver = ctx->resolver;
-      inner.renderFlags = ctx->renderFlags;
-    }
-    return &inner;
-  };
-  CellContentMeasures measures;
-  measures.table = [&](Run* tableRun) {
-    BlockLayoutContext* in = measuring();
-    ViewItemTable table(in->list, POINT{0, 0}, nullptr, 0);
-    table.run = tableRun;
-    return table.MeasureOuterWidths(in);
-  };
-  measures.marker = [&](Run* item) -> std::optional<int> {
-    BlockLayoutContext* in = measuring();
-    ViewItemList marker(in->list, POINT{0, 0}, nullptr, 0);
-    marker.run = item;
-    in->lineRect = RECT{0, 0, 0, 0};
-    marker.Layout(in);
-    if (!marker.HangsOutside() || marker.markerImage) return std::nullopt;
-    const int width = marker.rect.right - marker.rect.left;
-    // The marker hangs in its list's left margin; one wider than the margin
-    // moves the item's first line.
-    Run* list = ViewItemList::FindListContainer(item);
-    const LONG margin = list ? ctx->resolver->GetBoxMetrics(list, 0, 1).margins.left : 0;
-    if (!list || width > margin || ctx->resolver->GetBoxMetrics(list, 1000, 1).margins.left != margin)
-      return std::nullopt;
-    return width;
-  };
+  CellContentMeasurer measurer(const_cast<ViewItemTableCell*>(this), ctx, lines, ListParams(ctx, 0, 1, 1));
+  const CellContentMeasures measures = measurer.Measures();
   return MeasureCellText(run, ctx->resolver, ctx->dc, lines, wanted, measures);
 }
 
