@@ -111,14 +111,7 @@ class WordFitter {
 
   void EndPreLine(int spaceWidth) {
     if (!failed_ && pending_ > 0) {
-      if (!wrapping_) {
-        line_ = pending_;
-      } else if (boxes_.InBox()) {
-        const bool fits = boxes_.PlaceWord(pending_, 0);
-        lineWord_ = LineWord{pending_, 0, true, fits};
-      } else {
-        widest_ = std::max(widest_, pending_);
-      }
+      PlaceLineItem(pending_);
       ++fitted_;
     }
     pending_ = 0;
@@ -135,12 +128,7 @@ class WordFitter {
   // line holds the blank that ends it.
   void EndLine(int spaceWidth) {
     Finish(spaceWidth);
-    if (!wrapping_ && !failed_ && line_ > 0) {
-      if (boxes_.InBox())
-        boxes_.PlaceLine(line_ - lastSpace_, lastSpace_);
-      else
-        widest_ = std::max(widest_, line_ - lastSpace_);
-    }
+    if (!wrapping_) PlaceUnwrappedLine(false);
     StartLine();
   }
 
@@ -151,14 +139,13 @@ class WordFitter {
     Finish(spaceWidth);
     // Right after a table the break stands past it.
     if (tableEndsLine_) failed_ = true;
-    if (!failed_ && wrapping_ && lineWord_) {
+    if (!wrapping_) {
+      PlaceUnwrappedLine(true);
+    } else if (!failed_ && lineWord_) {
       if (!lineWord_->startsLine)
         failed_ = true;
       else if (lineWord_->fits)
         boxes_.PlaceBreakAfter(lineWord_->width, lineWord_->blank);
-    } else if (!failed_ && !wrapping_ && line_ > 0) {
-      const int width = line_ - lastSpace_;
-      if (boxes_.PlaceLine(width, lastSpace_)) boxes_.PlaceBreakAfter(width, lastSpace_);
     }
     StartLine();
   }
@@ -175,15 +162,7 @@ class WordFitter {
     EndLine(spaceWidth);
     if (failed_) return;
     tableEndsLine_ = true;
-    if (!wrapping_) {
-      line_ = width;
-    } else if (!boxes_.InBox()) {
-      widest_ = std::max(widest_, width);
-    } else {
-      const bool fits = boxes_.PlaceWord(width, 0);
-      lineWord_ = LineWord{width, 0, true, fits};
-      wordStartsLine_ = !fits;
-    }
+    PlaceLineItem(width);
   }
 
   // A list item's marker stands at its first line's start before it hangs
@@ -214,6 +193,31 @@ class WordFitter {
   }
 
  private:
+  // An item that starts its line and hangs no blank: a table, a line of
+  // preformatted text. Unwrapped, the line goes on after it.
+  void PlaceLineItem(int width) {
+    if (!wrapping_) {
+      line_ = width;
+    } else if (!boxes_.InBox()) {
+      widest_ = std::max(widest_, width);
+    } else {
+      const bool fits = boxes_.PlaceWord(width, 0);
+      lineWord_ = LineWord{width, 0, true, fits};
+      wordStartsLine_ = !fits;
+    }
+  }
+
+  // The unwrapped line that ends holds the blank that ends it; a line break
+  // after it stands as after a word.
+  void PlaceUnwrappedLine(bool beforeBreak) {
+    if (failed_ || line_ <= 0) return;
+    const int width = line_ - lastSpace_;
+    if (!boxes_.InBox())
+      widest_ = std::max(widest_, width);
+    else if (boxes_.PlaceLine(width, lastSpace_) && beforeBreak)
+      boxes_.PlaceBreakAfter(width, lastSpace_);
+  }
+
   void StartLine() {
     tableEndsLine_ = false;
     line_ = lastSpace_ = 0;

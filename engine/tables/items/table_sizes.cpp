@@ -36,7 +36,7 @@ void ViewItemTable::ComputeColumnWidths(BlockLayoutContext* ctx) {
       maximumGridWidth = spacing + columns.SumMaximums();
       gridWidth = maximumGridWidth;
     }
-    if (gridWidth < available && widthType == 0) gridWidth = available;
+    gridWidth = AtLeastGivenWidth(gridWidth);
     return;
   }
   columns.ComputeMinimumWidths(ctx, emptyColumns);
@@ -67,21 +67,13 @@ std::optional<TableOuterWidths> ViewItemTable::MeasureOuterWidths(BlockLayoutCon
   resolver = ctx->resolver;
   ownerList = ctx->list;
   renderFlags = ctx->renderFlags;
-  ComputeTableFormat(ctx);
-  if (floatSide || alignment || margins.left || margins.right) return std::nullopt;
-  measuredHeightsReachFloats_ = HeightsReachFloats(ctx);
-  BuildRows(ctx);
-  if (caption) return std::nullopt;
-  BuildGrid(ctx);
-  columns.EnsureCount(columnCount);
-  const std::vector<bool> emptyColumns = columns.EmptyColumns();
-  columns.ComputeMinimumWidths(ctx, emptyColumns);
-  columns.ComputeMaximumWidths(ctx, emptyColumns);
-  // A width the table is given holds however narrow its columns.
-  const int given = widthType == 0 ? contentWidth : 0;
+  if (!ownerList || ownerList->mode != 1) return std::nullopt;
+  ReadFormatAndGrid(ctx);
+  if (floatSide || alignment || margins.left || margins.right || caption) return std::nullopt;
+  // The maximum widths' pass works out the minimums on its way.
+  ComputeColumnWidths(ctx);
   const int sides = borders.left + borders.right;
-  return TableOuterWidths{std::max(spacingX + columns.SumMinimums(), given) + sides,
-                          std::max(spacingX + columns.SumMaximums(), given) + sides};
+  return TableOuterWidths{AtLeastGivenWidth(minimumGridWidth) + sides, gridWidth + sides};
 }
 
 void ViewItemTable::ComputeRowHeights(BlockLayoutContext*) {

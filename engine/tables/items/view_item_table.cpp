@@ -62,10 +62,7 @@ void ViewItemTable::Layout(BlockLayoutContext* ctx) {
   if (widget) widget->end = end;
   const int available = rect.right - rect.left;
 
-  ComputeTableFormat(ctx);
-  measuredHeightsReachFloats_ = HeightsReachFloats(ctx);
-  BuildRows(ctx);
-  BuildGrid(ctx);
+  ReadFormatAndGrid(ctx);
   ComputeColumnWidths(ctx);
   ComputeRowHeights(ctx);
 
@@ -103,6 +100,13 @@ void ViewItemTable::Layout(BlockLayoutContext* ctx) {
   if (ctx->status != kLayoutFloatLeft && ctx->status != kLayoutFloatRight) DropOverlappingWidget();
   CloseUp(ctx);
   if (ownerList && ownerList->mode == 3) RefreshViewAfterLayout();
+}
+
+void ViewItemTable::ReadFormatAndGrid(BlockLayoutContext* ctx) {
+  ComputeTableFormat(ctx);
+  measuredHeightsReachFloats_ = HeightsReachFloats(ctx);
+  BuildRows(ctx);
+  BuildGrid(ctx);
 }
 
 bool ViewItemTable::HeightsReachFloats(const BlockLayoutContext* ctx) const {

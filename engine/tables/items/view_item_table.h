@@ -7,6 +7,7 @@
 // places.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -80,13 +81,17 @@ class ViewItemTable : public ViewItem {
   // ---- the layout pass ----
   void Layout(BlockLayoutContext* ctx) override;
   void ComputeTableFormat(BlockLayoutContext* ctx);
+  // The format, then the rows and the grid from the runs.
+  void ReadFormatAndGrid(BlockLayoutContext* ctx);
   void BuildRows(BlockLayoutContext* ctx);
   void BuildGrid(BlockLayoutContext* ctx);
   void ComputeColumnWidths(BlockLayoutContext* ctx);
-  // The outer widths the table takes laid out in a measuring list, from
-  // its cells' measures alone (its columns' minimums and maximums); empty
-  // where a caption, margins or the table's own alignment are to be laid
-  // out.
+  // A grid width, or the width in pixels the table is given where wider.
+  int AtLeastGivenWidth(int grid) const { return widthType == 0 ? std::max(grid, contentWidth) : grid; }
+  // The outer widths the table takes laid out in a list measuring maximum
+  // widths, from its cells' measures alone (its columns' minimums and
+  // maximums); empty where a caption, margins or the table's own alignment
+  // are to be laid out.
   std::optional<TableOuterWidths> MeasureOuterWidths(BlockLayoutContext* ctx);
   void ComputeRowHeights(BlockLayoutContext* ctx);
   // Whether the heights a measuring layout gives the cells can move a line
