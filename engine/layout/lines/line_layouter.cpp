@@ -200,7 +200,10 @@ int LineLayouter::CreateNextItem(BlockLayoutContext* ctx, CreatorScanState* stat
     state->scanPos = ScanStart(ctx);
     state->preserveSpace = PreformattedAt(ctx, state->scanPos);
     state->spaceState = ctx->spaceState;
-    if (!RunCreatorWalk(*state, ctx->endPos)) throw LayoutPaginationError{};
+    if (!RunCreatorWalk(*state, ctx->endPos)) {
+      EndAtLinelessLine(list);
+      return 0;
+    }
   }
   Run* run = state->stopRun;
   // 3. Block content after items on the line ends the line.

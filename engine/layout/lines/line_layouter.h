@@ -8,10 +8,15 @@
 #include "engine/layout/lines/block_layouter.h"
 #include "engine/layout/lines/creator_run_scanner.h"
 
+class ViewBlockList;
 class ViewItem;
 
 // Raised when a line finds no run: the page cannot be laid out further.
 struct LayoutPaginationError {};
+
+// A line found no run: a list laid out by LayoutAllUntilLineless notes it
+// and its layout returns up to there; any other raises the error.
+void EndAtLinelessLine(ViewBlockList* list);
 
 // The type code of the item made for the walk's stop run.
 int ChooseItemType(Run* run, const CreatorScanState& state, ViewStyleResolver* resolver, int renderFlags);

@@ -124,6 +124,11 @@ ViewItem* PreviousItem(BlockLayoutContext* ctx) {
 
 }  // namespace
 
+void EndAtLinelessLine(ViewBlockList* list) {
+  if (!list->StopsAtLinelessLine()) throw LayoutPaginationError{};
+  list->NoteLinelessLine();
+}
+
 void LineLayouter::LayoutBlock(BlockLayoutContext& ctx) {
   ViewBlock* block = ctx.block;
   ViewBlockList* list = ctx.list;
@@ -165,8 +170,10 @@ void LineLayouter::LayoutBlock(BlockLayoutContext& ctx) {
   }
   if (!earlierFloats) list->floatFreeBlocks = ctx.blockIndex;
   ctx.lineRect = {0, 0, list->width, -1};
-  while (!ctx.stop && !(block->end == ctx.endPos) && ctx.tableCount == 0 && ctx.lineIndex + 1 < list->linesPerBlock)
+  while (!ctx.stop && !(block->end == ctx.endPos) && ctx.tableCount == 0 && ctx.lineIndex + 1 < list->linesPerBlock) {
     LayoutLine(&ctx);
+    if (list->MetLinelessLine()) return;
+  }
   block->floatBottom = -1;
   for (ViewItem* item : block->items)
     if (item->placement != kPlacementInFlow)
@@ -190,7 +197,10 @@ void LineLayouter::LayoutLine(BlockLayoutContext* ctx) {
   state.openBoxes = 1;
   if (!TakeSewUpStop(ctx, &state)) {
     state.preserveSpace = PreformattedAt(ctx, state.scanPos);
-    if (!RunCreatorWalk(state, ctx->endPos)) throw LayoutPaginationError{};
+    if (!RunCreatorWalk(state, ctx->endPos)) {
+      EndAtLinelessLine(ctx->list);
+      return;
+    }
   }
   // A block-level element opens its box; the line starts inside it, below
   // the boxes before it and their margins.
@@ -224,6 +234,7 @@ void LineLayouter::LayoutLine(BlockLayoutContext* ctx) {
       throw LayoutStalledError("a line keeps making items at one place", made->run);
     }
   }
+  if (ctx->list->MetLinelessLine()) return;
   FinishLine(ctx);
   ctx->newBox = 0;
   for (int i = ctx->firstItemOnLine; i <= ctx->lastItemOnLine; ++i)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 #include <vector>
 
 #include "engine/layout/items/view_item_list.h"
@@ -41,6 +42,51 @@ TEST(CreatorWalk, BlankTextMakesNoItemUnlessSpaceCounts) {
   state.spaceState = 1;
   ASSERT_TRUE(RunCreatorWalk(state, end));
   EXPECT_EQ(state.stopRun, blank) << "after content a space counts";
+}
+
+// A cell holding a blank only: its one line finds no run to stand on. A
+// cell's list stops there quietly, in the state the error would leave.
+TEST(LineLayouter, AListThatStopsAtALinelessLineEndsWhereTheErrorWould) {
+  struct CellPage : LinePage {
+    ::Run* cell = Element(Element(Element(Element(body, TAG_TABLE), TAG_TBODY), TAG_TR), TAG_TD);
+    void SetUp() {
+      LayoutParams p;
+      p.width = 200;
+      p.viewHeight = 300;
+      p.resolver = &resolver;
+      p.start.Set(cell, kOffsetInsideStart);
+      p.end.Set(cell, kOffsetInsideEnd);
+      p.view = &view;
+      list.SetBlockLayouter(&layouter);
+      list.SetLayoutParams(p);
+    }
+    auto State() const {
+      const ViewBlock* block = list.BlockCount() ? list.Block(0) : nullptr;
+      return std::tuple(list.BlockCount(), list.height, list.complete, list.cursor, block ? block->laidOut : -1,
+                        block ? block->dirty : -1, block ? block->ItemCount() : -1);
+    }
+  };
+  CellPage thrown;
+  thrown.Text(thrown.cell, u" ");
+  thrown.SetUp();
+  EXPECT_THROW(thrown.list.LayoutAll(&thrown.dc.dc), LayoutPaginationError);
+
+  CellPage quiet;
+  quiet.Text(quiet.cell, u" ");
+  quiet.SetUp();
+  EXPECT_FALSE(quiet.list.LayoutAllUntilLineless(&quiet.dc.dc));
+  EXPECT_EQ(quiet.State(), thrown.State());
+  // Only that call stops quietly: laid out again the usual way, the list
+  // raises the error.
+  quiet.list.InvalidateAll();
+  EXPECT_THROW(quiet.list.LayoutAll(&quiet.dc.dc), LayoutPaginationError);
+
+  CellPage words;
+  words.Text(words.cell, u"one two");
+  words.SetUp();
+  EXPECT_TRUE(words.list.LayoutAllUntilLineless(&words.dc.dc));
+  EXPECT_EQ(words.list.complete, 1);
+  EXPECT_EQ(words.list.Block(0)->ItemCount(), 1);
 }
 
 TEST(LineLayouter, BlankTextBetweenBlocksAndInPre) {

@@ -57,6 +57,16 @@ class ViewBlockList : public CorvelLayerPos {
   void LayoutNextBlock(CDC32* dc, int selectionMode, RECT* invalid, int oneStep);
   void LayoutAll(CDC32* dc);
   void LayoutAllCollecting(CDC32* dc, RECT* invalid);
+  // LayoutAll for a container whose layout simply ends where a line finds
+  // no run (a cell, a layer): false then, where LayoutAll throws
+  // LayoutPaginationError. A cell of a long page meets that by the hundred,
+  // and an exception each would cost more than the cell's lines.
+  bool LayoutAllUntilLineless(CDC32* dc);
+  // Set by the line layouter: a line found no run while the list lays out
+  // through LayoutAllUntilLineless; everything up to the caller stops there.
+  bool StopsAtLinelessLine() const { return stopsAtLineless_; }
+  void NoteLinelessLine() { linelessLine_ = true; }
+  bool MetLinelessLine() const { return linelessLine_; }
   // Draws every block in order (view_block_draw.cpp).
   void Draw(CDC32* dc);
   // Marks the outline runs past the laid-out blocks that show nothing as
@@ -172,6 +182,8 @@ class ViewBlockList : public CorvelLayerPos {
   std::unique_ptr<ViewItemBoxRoot> rootBox_;
   BlockLayouter* layouter_ = nullptr;
   int stalledBlocks_ = 0;
+  bool stopsAtLineless_ = false;
+  bool linelessLine_ = false;
   int alignmentPasses_ = 0;
   std::vector<signed char*> alignmentWalk_;  // the resolver's slots the walk up passed
   std::weak_ptr<const char> viewLiveness_;

@@ -63,6 +63,7 @@ bool ViewBlockList::LayoutBlockAfter(CDC32* dc, int p) {
   ctx.lineRect = {0, 0, width, 0};
   block->hasStartStyle = resolver && resolver->GetTextStyleAt(block->start, &block->startStyle);
   if (layouter_) layouter_->LayoutBlock(ctx);
+  if (linelessLine_) return false;
   block->laidOut = 1;
 
   // 3. Totals.
@@ -157,6 +158,7 @@ void ViewBlockList::LayoutNextBlock(CDC32* dc, int selectionMode, RECT* invalid,
     // 1. A new block at the end.
     InsertBlock(index, new ViewBlock(this, POINT{0, 0}));
     LayoutBlockAfter(dc, cursor);
+    if (linelessLine_) return;
     CheckBlockProgress(Block(index));
     cursor = index;
     if (IsListEnd(Block(index)->end)) complete = 1;
@@ -166,7 +168,9 @@ void ViewBlockList::LayoutNextBlock(CDC32* dc, int selectionMode, RECT* invalid,
   if (Block(index)->dirty) {
     // 2. A dirty block is laid out again.
     RECT oldBounds = Block(index)->bounds;
-    if (LayoutBlockAfter(dc, cursor)) {
+    const bool again = LayoutBlockAfter(dc, cursor);
+    if (linelessLine_) return;
+    if (again) {
       complete = 0;
       return;
     }
@@ -204,5 +208,23 @@ void ViewBlockList::LayoutAllCollecting(CDC32* dc, RECT* invalid) {
   NestedWalkModeScope walk(1);
   LayoutPassScope pass(resolver);
   AlignmentPass alignments(*this);
-  while (!complete) LayoutNextBlock(dc, 0, invalid, 0);
+  while (!complete && !linelessLine_) LayoutNextBlock(dc, 0, invalid, 0);
+}
+
+bool ViewBlockList::LayoutAllUntilLineless(CDC32* dc) {
+  // Restored on the way out, errors included: the list may later be laid
+  // out a block at a time by a caller that expects the exception.
+  struct Scope {
+    explicit Scope(ViewBlockList& list) : list_(list) {
+      list_.stopsAtLineless_ = true;
+      list_.linelessLine_ = false;
+    }
+    ~Scope() {
+      list_.stopsAtLineless_ = false;
+      list_.linelessLine_ = false;
+    }
+    ViewBlockList& list_;
+  } scope(*this);
+  LayoutAll(dc);
+  return !linelessLine_;
 }

@@ -73,10 +73,11 @@ void LayoutNestedList(ViewBlockList* list, ViewItemTable* table, const LayoutPar
     return;
   }
   list->SetBlockLayouter(layouter);
+  // Content that makes no line ends the cell's layout, not the page's.
   try {
-    list->LayoutAll(dc);
+    list->LayoutAllUntilLineless(dc);
   } catch (const LayoutPaginationError&) {
-    // Content that makes no line ends the cell's layout, not the page's.
+    // Raised by a list nested in the cell's own, as a float's.
   }
 }
 

@@ -55,10 +55,11 @@ void LayerBox::LayOut(CDC32* dc, Run* run, int width, const RECT& edges, ViewSty
   // still shows them.
   if (cached && cached != holder_ && cached->List()->view == view) cached->List()->DetachLiveItems();
   if (run->GetFirstChild()) {
+    // Content that makes no line ends the layer's layout, not the page's.
     try {
-      list->LayoutAll(dc);
+      list->LayoutAllUntilLineless(dc);
     } catch (const LayoutPaginationError&) {
-      // Content that makes no line ends the layer's layout, not the page's.
+      // Raised by a list nested in the layer's own, as a float's.
     }
   }
   if (cache && view) cache->SetNestedLayout(holder_);
