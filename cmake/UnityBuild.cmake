@@ -12,7 +12,6 @@ set(QUILLORY_UNITY_BATCH_SIZE 8 CACHE STRING "Sources compiled together in one u
 # name but one are listed: batches shift as files come and go, and a differing
 # overload of the name could silently call the neighbour's).
 set(QUILLORY_UNITY_SKIP
-  script/api/document/selection_natives_test.cpp         # SourceFormatValues
   SiteFTP/definitions/site_info_messaging_test.cpp       # Utf8
   SiteFTP/definitions/disconnect_sites_test.cpp          # Wide
   SiteFTP/transfer/agent_transfer_engine_test.cpp        # Wide
@@ -138,8 +137,6 @@ set(QUILLORY_UNITY_SKIP
   platform/win/windows/window_test.cpp                   # Recorder
   script/api/application/application_commands.cpp        # kWorkspaceBrowse (the status bar's, beside the script workspace's)
   script/api/application/application_commands_test.cpp   # kWorkspaceBrowse (the status bar's, beside the script workspace's)
-  script/api/application/environment/editing_settings.cpp # SourceFormatValues (the markup writer's, in a neighbour)
-  script/api/document/selection_natives_test.cpp         # SourceFormatValues (the markup writer's, beside the editing preferences')
   script/api/editing/page_in_frame_test.cpp              # kWorkspaceBrowse (the status bar's, beside the script workspace's)
   script/api/views/program_view_slots.cpp                # kWorkspaceBrowse (the status bar's, beside the script workspace's)
   script/api/views/program_view_slots_test.cpp           # kWorkspaceBrowse (the status bar's, beside the script workspace's)

@@ -71,10 +71,10 @@ bool JSToolbarEdit::HandleControlKey(WPARAM key, LPARAM lParam) {
 
 LRESULT JSToolbarEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_KILLFOCUS) {
-    const LRESULT result = CViewEdit::WindowProc(message, wParam, lParam);
+    const LRESULT result = CToolbarFieldEdit::WindowProc(message, wParam, lParam);
     Execute();
     return result;
   }
   if (message == WM_KEYDOWN && (GetKeyState(VK_CONTROL) & 0x8000) && HandleControlKey(wParam, lParam)) return 0;
-  return CViewEdit::WindowProc(message, wParam, lParam);
+  return CToolbarFieldEdit::WindowProc(message, wParam, lParam);
 }

@@ -3,10 +3,10 @@
 // whenever it loses the focus.
 #pragma once
 
-#include "script/menus/toolbars/controls/view_edit.h"
+#include "script/menus/toolbars/controls/toolbar_field_edit.h"
 #include "script/menus/toolbars/js_toolbar_item_wnd.h"
 
-class JSToolbarEdit : public CViewEdit, public JSToolbarItemWnd {
+class JSToolbarEdit : public CToolbarFieldEdit, public JSToolbarItemWnd {
  public:
   using JSToolbarItemWnd::JSToolbarItemWnd;
 

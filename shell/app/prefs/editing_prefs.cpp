@@ -28,7 +28,7 @@ CString SystemColorText(int index) {
 
 }  // namespace
 
-void SourceFormatValues::Visit(PrefVisitor& v) {
+void SourceFormatPrefValues::Visit(PrefVisitor& v) {
   v.Bool(kSourceFormat, u"Indent Enabled", indentEnabled);
   v.Bool(kSourceFormat, u"Use Tabs", useTabs);
   v.Int(kSourceFormat, u"Indent Size", indentSize);
@@ -147,7 +147,7 @@ void TPETagColors::Save(bool force) {
   changed = 0;
 }
 
-void GetLayerDefaults(LayerDefaults& defaults) {
+void GetLayerDefaultPrefs(LayerDefaultPrefs& defaults) {
   const pl::Profile& profile = pl::AppProfile();
   defaults.tag = profile.GetProfileString(kLayers, u"Tag", u"DIV");
   defaults.visibility = profile.GetProfileString(kLayers, u"Visibility", u"");

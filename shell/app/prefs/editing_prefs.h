@@ -8,7 +8,7 @@
 
 #include "shell/app/prefs/pref_values.h"
 
-struct SourceFormatValues {
+struct SourceFormatPrefValues {
   bool indentEnabled = true;
   bool useTabs = false;
   int indentSize = 2;
@@ -23,9 +23,9 @@ struct SourceFormatValues {
   bool forceAttrCase = false;
 
   void Visit(PrefVisitor& v);
-  bool operator==(const SourceFormatValues&) const = default;
+  bool operator==(const SourceFormatPrefValues&) const = default;
 };
-using SourceFormatPrefs = PrefRecord<SourceFormatValues>;
+using SourceFormatPrefs = PrefRecord<SourceFormatPrefValues>;
 
 struct GridValues {
   bool visible = false;
@@ -105,7 +105,7 @@ class TPETagColors {
 
 // The defaults of a new layer from "Layers Defaults". Width and height are
 // read only when the caller has none, so a size it already has wins.
-struct LayerDefaults {
+struct LayerDefaultPrefs {
   CString tag;
   CString visibility;
   CString width;
@@ -115,4 +115,4 @@ struct LayerDefaults {
   bool alwaysNest = false;
   bool resizeFix = true;
 };
-void GetLayerDefaults(LayerDefaults& defaults);
+void GetLayerDefaultPrefs(LayerDefaultPrefs& defaults);

@@ -143,7 +143,7 @@ void PrefsModel::Migrate() {
   profile.WriteProfileString(kGeneralGroup, kMigratedValue, u"TRUE");
 }
 
-void PrefsModel::AssignSourceFormat(const SourceFormatValues& source, bool save) {
+void PrefsModel::AssignSourceFormat(const SourceFormatPrefValues& source, bool save) {
   const bool caseChanged =
       source.tagsUpperCase != sourceFormat.tagsUpperCase || source.attrsUpperCase != sourceFormat.attrsUpperCase;
   sourceFormat.AssignFrom(source);

@@ -45,7 +45,7 @@ class PrefsModel {
   void Migrate();
 
   // Each takes the record's values; those marked "save" write the group.
-  void AssignSourceFormat(const SourceFormatValues& source, bool save);
+  void AssignSourceFormat(const SourceFormatPrefValues& source, bool save);
   void AssignGrids(const GridValues& source, bool save);
   void AssignLayoutPrefs(const LayoutValues& source, bool save);
   void AssignLayoutMode(const LayoutModeValues& source, bool save);

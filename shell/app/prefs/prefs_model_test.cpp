@@ -225,7 +225,7 @@ TEST_F(PrefsModelTest, AnUnchangedAssignWritesNothingAndAChangedOneOnlyItsGroup)
   EXPECT_EQ(Stored(u"Grids Preferences", u"Visible Grid Color"), u"#FF0000");
   EXPECT_EQ(Stored(u"Source Format", u"Indent Size"), u"(none)");
 
-  SourceFormatValues format = model_.sourceFormat;
+  SourceFormatPrefValues format = model_.sourceFormat;
   format.indentSize = 50;
   model_.AssignSourceFormat(format, true);
   EXPECT_EQ(pl::AppProfile().GetProfileInt(u"Source Format", u"Indent Size", 0), 50u);
@@ -317,9 +317,9 @@ TEST_F(PrefsModelTest, SpacerImagesAndLayerDefaults) {
 
   Write(u"Layers Defaults", u"Width", u"640");
   Write(u"Layers Defaults", u"Always Nest", u"TRUE");
-  LayerDefaults layer;
+  LayerDefaultPrefs layer;
   layer.width = u"300";
-  GetLayerDefaults(layer);
+  GetLayerDefaultPrefs(layer);
   EXPECT_EQ(layer.width, u"300");
   EXPECT_EQ(layer.height, u"115");
   EXPECT_EQ(layer.tag, u"DIV");

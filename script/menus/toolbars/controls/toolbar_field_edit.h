@@ -5,7 +5,7 @@
 
 #include "platform/dlg/afx_controls.h"
 
-class CViewEdit : public CEdit {
+class CToolbarFieldEdit : public CEdit {
  public:
   // Set: the Ctrl+C and Ctrl+X messages that follow the key-down are
   // swallowed with a beep (the owner copies on the key-down).

@@ -9,12 +9,12 @@
 #include "SiteFTP/transfer/site_file_services.h"
 #include "platform/base/strings/cstring.h"
 
-class FileMoveList {
+class MovedFileLinkFixes {
  public:
-  FileMoveList() = default;
-  ~FileMoveList() { Clear(); }
-  FileMoveList(const FileMoveList&) = delete;
-  FileMoveList& operator=(const FileMoveList&) = delete;
+  MovedFileLinkFixes() = default;
+  ~MovedFileLinkFixes() { Clear(); }
+  MovedFileLinkFixes(const MovedFileLinkFixes&) = delete;
+  MovedFileLinkFixes& operator=(const MovedFileLinkFixes&) = delete;
 
   // The site object and the moved site files the link update is run with.
   void SetSiteFiles(std::unique_ptr<SiteLinkOwner> owner, std::unique_ptr<MovedSiteFiles> moved);

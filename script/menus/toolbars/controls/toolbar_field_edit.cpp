@@ -1,4 +1,4 @@
-#include "script/menus/toolbars/controls/view_edit.h"
+#include "script/menus/toolbars/controls/toolbar_field_edit.h"
 
 #include "platform/win/input/window_input.h"
 #include "platform/win/system/message_beep.h"
@@ -12,7 +12,7 @@ constexpr WPARAM kCarriageReturn = 0x0D;
 constexpr WPARAM kEscapeChar = 0x1B;
 }  // namespace
 
-LRESULT CViewEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CToolbarFieldEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_KEYDOWN && (wParam == VK_RETURN || wParam == VK_ESCAPE)) {
     if (CWnd* parent = GetParent())
       parent->SendMessage(WM_COMMAND, wParam == VK_RETURN ? kEnterCommand : kEscapeCommand, 0);

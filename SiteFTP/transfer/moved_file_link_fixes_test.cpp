@@ -1,4 +1,4 @@
-#include "SiteFTP/transfer/file_move_list.h"
+#include "SiteFTP/transfer/moved_file_link_fixes.h"
 
 #include <gtest/gtest.h>
 
@@ -42,11 +42,11 @@ struct Moved final : MovedSiteFiles {
   int* deleted;
 };
 
-TEST(FileMoveList, TheLinkUpdateRunsOnceThenEachImageFixInOrder) {
+TEST(MovedFileLinkFixes, TheLinkUpdateRunsOnceThenEachImageFixInOrder) {
   RecordingSiteFiles site;
   int deleted = 0;
   {
-    FileMoveList list;
+    MovedFileLinkFixes list;
     list.SetSiteFiles(std::make_unique<Owner>(&deleted), std::make_unique<Moved>(2, &deleted));
     list.AddMove(u"old1.gif", u"new1.png", u"page.htm", u"http://s/");
     list.AddMove(u"old2.gif", u"new2.png", u"other.htm", u"http://s/");
@@ -58,10 +58,10 @@ TEST(FileMoveList, TheLinkUpdateRunsOnceThenEachImageFixInOrder) {
   EXPECT_EQ(deleted, 2) << "the list owns the site's objects";
 }
 
-TEST(FileMoveList, NothingMovedDoesNothingAndAnEmptyFileListSkipsTheLinkUpdate) {
+TEST(MovedFileLinkFixes, NothingMovedDoesNothingAndAnEmptyFileListSkipsTheLinkUpdate) {
   RecordingSiteFiles site;
   int deleted = 0;
-  FileMoveList list;
+  MovedFileLinkFixes list;
   list.Apply();
   list.SetSiteFiles(std::make_unique<Owner>(&deleted), std::make_unique<Moved>(0, &deleted));
   list.Apply();
