@@ -1,7 +1,7 @@
-// The edit of views and script toolbars: Enter and Escape become commands
-// for its parent, copying can be blocked (password fields: the text is then
-// masked and no path inside the control gives it away), and it can draw a
-// themed or flat border of its own.
+// The edit of views: Enter and Escape become commands for its parent,
+// copying can be blocked (password fields: the text is then masked and no
+// path inside the control gives it away), and it can draw a themed or flat
+// border of its own.
 #pragma once
 
 #include "platform/dlg/afx_controls.h"
