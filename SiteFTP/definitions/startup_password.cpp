@@ -15,6 +15,8 @@ const CString* AcceptedStartUpPassword() { return accepted ? &*accepted : nullpt
 
 void SetStartUpPassword(bool hasPassword, const CString* password) {
   exists = hasPassword;
-  accepted.reset();
-  if (password) accepted = *password;
+  if (password)
+    accepted.emplace(*password);
+  else
+    accepted.reset();
 }
