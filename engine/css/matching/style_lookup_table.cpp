@@ -178,9 +178,18 @@ SmartPointer<StyleSet> StyleLookupTable::GetComputedStyle(Run* run, int flags) {
   }
   // Without inheritance an "inherit" value cannot be resolved: it is given as written.
   const bool resolveInherit = (flags & kStyleInherit) && !(flags & kStyleSpecified);
-  StyleAncestorFilter ancestors;
-  for (Run* up = GetParentElement(*element); up; up = GetParentElement(*up)) ancestors.AddElement(*up);
-  return MakeStyle(*element, parent, ancestors, (flags & kStyleOwnRules) != 0, resolveInherit, false);
+  return MakeStyle(*element, parent, AncestorNamesOf(*element), (flags & kStyleOwnRules) != 0, resolveInherit, false);
+}
+
+StyleAncestorFilter StyleLookupTable::AncestorNamesOf(const Run& element) const {
+  // Asked of every element in turn (the layer pass), the walk up would
+  // cost the depth of the tree each time.
+  Run* parent = GetParentElement(element);
+  const StyleRunRecord* record = parent ? FindStyleRunRecord(*parent) : nullptr;
+  if (record && record->GetCachedStyle(id_, generation_)) return record->GetCachedNames();
+  StyleAncestorFilter names;
+  for (Run* up = parent; up; up = GetParentElement(*up)) names.AddElement(*up);
+  return names;
 }
 
 SmartPointer<StyleSet> StyleLookupTable::GetStyleForTag(int tagId, const CString& pseudoClass) {

@@ -105,6 +105,9 @@ class StyleLookupTable {
   // The cached layout style of an element, computed (with its ancestors')
   // when missing.
   StyleSet* LayoutStyleOf(Run& element);
+  // The names of the element's ancestors: those kept with its parent's
+  // cached style, else gathered from each ancestor.
+  StyleAncestorFilter AncestorNamesOf(const Run& element) const;
   // ancestors: the names of the element's ancestors.
   SmartPointer<StyleSet> MakeStyle(Run& element, StyleSet* parent, const StyleAncestorFilter& ancestors, bool own,
                                    bool resolveInherit, bool share);

@@ -205,6 +205,25 @@ TEST_F(StyleLookupTableTest, FlagsChooseOwnRulesInheritanceAndCascadedValues) {
   EXPECT_EQ(Value(table, p, STYLE_PROP_WIDTH, kStyleInherit), "<none>");
 }
 
+TEST_F(StyleLookupTableTest, UncachedStylesMatchTheAncestorsAsTheyNowAre) {
+  page_.Style(head_, u".a p { color: red } .b p { color: blue }");
+  ::Run* div = page_.Element(body_, TAG_DIV, {{ATTR_CLASS, u"a"}});
+  ::Run* p = page_.Element(page_.Element(div, TAG_SPAN), TAG_P);
+  StyleLookupTable& table = page_.Table();
+  // Before any style is cached the names come from the ancestors, after it
+  // from the parent's cached style: both reach the grandparent's class.
+  EXPECT_EQ(Value(table, p, STYLE_PROP_COLOR, kStyleOwnRules | kStyleNoCache), "red");
+  EXPECT_EQ(Value(table, p, STYLE_PROP_COLOR, kStyleLayout | kStyleNoCache), "red");
+  EXPECT_EQ(Value(table, p, STYLE_PROP_COLOR, kStyleOwnRules | kStyleNoCache), "red");
+
+  // The class changed after the names were kept: the edit drops them.
+  div->SetAttribute(ATTR_CLASS, u"b", nullptr);
+  EXPECT_EQ(FindStyleSourcesInRange(StyleTestPage::Over(div)), 2);
+  EXPECT_EQ(Value(table, p, STYLE_PROP_COLOR, kStyleOwnRules | kStyleNoCache), "blue");
+  EXPECT_EQ(Value(table, p, STYLE_PROP_COLOR, kStyleLayout | kStyleNoCache), "blue");
+  EXPECT_EQ(Value(table, p, STYLE_PROP_COLOR, kStyleOwnRules | kStyleNoCache), "blue");
+}
+
 TEST_F(StyleLookupTableTest, EditingAStyleElementWhileStylesAreHeld) {
   ::Run* style = page_.Style(head_, u"p { color: red }");
   ::Run* p = page_.Element(body_, TAG_P);

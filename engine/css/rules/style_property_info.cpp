@@ -97,7 +97,7 @@ const int* GetStyleShorthandsOf(int propertyId) {
   return IsValidId(propertyId) ? Traits()[propertyId].shorthands : kNoShorthands;
 }
 
-const StylePropertyFacts* FindStylePropertyFacts(int propertyId) {
+const StylePropertyFacts* StylePropertyFactsTable() {
   static const std::array<StylePropertyFacts, STYLE_PROP_COUNT> facts = [] {
     std::array<StylePropertyFacts, STYLE_PROP_COUNT> table{};
     for (int id = 0; id < STYLE_PROP_COUNT; ++id) {
@@ -109,7 +109,7 @@ const StylePropertyFacts* FindStylePropertyFacts(int propertyId) {
     }
     return table;
   }();
-  return StylePropertyMask::Holds(propertyId) ? &facts[propertyId] : nullptr;
+  return facts.data();
 }
 
 int GetStylePropertySide(int propertyId) { return IsValidId(propertyId) ? Traits()[propertyId].side : -1; }

@@ -37,5 +37,12 @@ struct StylePropertyFacts {
   const int* shorthands = nullptr;
 };
 
-// Null for an id the mask does not hold.
-const StylePropertyFacts* FindStylePropertyFacts(int propertyId);
+// The facts of every id the mask holds, by id; made on first use.
+const StylePropertyFacts* StylePropertyFactsTable();
+
+// Null for an id the mask does not hold. Inline: every property lookup of a
+// style asks first.
+inline const StylePropertyFacts* FindStylePropertyFacts(int propertyId) {
+  static const StylePropertyFacts* const table = StylePropertyFactsTable();
+  return StylePropertyMask::Holds(propertyId) ? table + propertyId : nullptr;
+}

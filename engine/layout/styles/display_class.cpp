@@ -6,10 +6,8 @@
 #include "engine/css/rules/style_value.h"
 #include "engine/layout/styles/view_cache.h"
 #include "engine/model/history/style_tables.h"
-#include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
-#include "engine/model/runs/value_pool.h"
 
 namespace {
 
@@ -32,9 +30,6 @@ unsigned HeldKeywords(const StyleSet& style, int propertyId, const int (&keyword
   return held;
 }
 
-// Layout asks every element it passes: the marker's value is not read.
-bool HasPositionMarker(const Run* run, int marker) { return run->internalAttrs.GetValueId(marker) != kNoValue; }
-
 int ComputeDisplayClass(const Run* run, const StyleSet* style) {
   if (!run->IsTagged() || run->tag == TAG_BODY || run->tag == TAG_HTML || !style) return kDisplayNormal;
   static const DisplayClassKeywords keywords;
@@ -50,16 +45,6 @@ int ComputeDisplayClass(const Run* run, const StyleSet* style) {
 }
 
 }  // namespace
-
-bool IsAbsoluteLayer(const Run* run) {
-  return run->IsTagged() && (run->tag == TAG_PSEUDO_XLAYERDIV || run->tag == TAG_PSEUDO_XLAYERSPAN ||
-                             HasPositionMarker(run, ATTR_ABSOLUTELY_POSITIONED));
-}
-
-bool IsRelativeLayer(const Run* run) {
-  return run->IsTagged() && (run->tag == TAG_PSEUDO_XLAYERDIVREL || run->tag == TAG_PSEUDO_XLAYERSPANREL ||
-                             HasPositionMarker(run, ATTR_RELATIVELY_POSITIONED));
-}
 
 int GetDisplayClass(Run* run, const StyleSet* style) {
   if (!run) return kDisplayNormal;

@@ -157,6 +157,11 @@ BoxMetrics PageStyleResolver::GetBoxMetrics(Run* run, int containerWidth, int us
 bool PageStyleResolver::IsPositionedLayer(Run* run) { return run && (IsAbsoluteLayer(run) || IsRelativeLayer(run)); }
 
 int PageStyleResolver::GetDisplayClass(Run* run) {
+  if (const PassFacts* known = KnownFactsOf(run); known && known->displayClass >= 0) return known->displayClass;
+  return FindDisplayClass(run);
+}
+
+int PageStyleResolver::FindDisplayClass(Run* run) {
   if (!run) return kDisplayNormal;
   PassFacts* facts = FactsOf(run);
   if (!facts) return ::GetDisplayClass(run, StyleOf(run).Get());
@@ -164,15 +169,32 @@ int PageStyleResolver::GetDisplayClass(Run* run) {
   return facts->displayClass;
 }
 
+namespace {
+
+// Which of an element's kept roles answers this way of asking.
+int RoleWay(const Run* run, int entering, const Run* listStart, int atItemStart) {
+  return (entering ? kRoleReadEntering : 0) | (run == listStart ? kRoleReadListStart : 0) |
+         (atItemStart ? kRoleReadItemStart : 0);
+}
+
+}  // namespace
+
 int PageStyleResolver::GetLayoutRole(Run* run, int entering, Run* listStart, int atItemStart) {
+  if (const PassFacts* known = KnownFactsOf(run); known && known->roleFlags == displayFlags) {
+    const int way = RoleWay(run, entering, listStart, atItemStart);
+    if (known->roles[way] >= 0) return known->roles[way];
+  }
+  return FindLayoutRole(run, entering, listStart, atItemStart);
+}
+
+int PageStyleResolver::FindLayoutRole(Run* run, int entering, Run* listStart, int atItemStart) {
   PassFacts* facts = FactsOf(run);
   if (!facts) return ViewStyleResolver::GetLayoutRole(run, entering, listStart, atItemStart);
   if (facts->roleFlags != displayFlags) {
     std::fill(std::begin(facts->roles), std::end(facts->roles), -1);
     facts->roleFlags = displayFlags;
   }
-  const int way = (entering ? kRoleReadEntering : 0) | (run == listStart ? kRoleReadListStart : 0) |
-                  (atItemStart ? kRoleReadItemStart : 0);
+  const int way = RoleWay(run, entering, listStart, atItemStart);
   if (facts->roles[way] < 0) {
     int inputsRead = 0;
     const auto role = static_cast<signed char>(LayoutRoleReading(run, entering, listStart, atItemStart, &inputsRead));
@@ -226,11 +248,15 @@ class KeywordIds {
 }  // namespace
 
 int PageStyleResolver::GetFloat(Run* run, int* cssExplicit) {
-  PassFacts* facts = run && run->IsTagged() ? FactsOf(run) : nullptr;
-  if (facts && facts->floatSide >= 0) {
-    if (cssExplicit) *cssExplicit = facts->floatExplicit;
-    return facts->floatSide;
+  if (const PassFacts* known = KnownFactsOf(run); known && known->floatSide >= 0) {
+    if (cssExplicit) *cssExplicit = known->floatExplicit;
+    return known->floatSide;
   }
+  return FindFloat(run, cssExplicit);
+}
+
+int PageStyleResolver::FindFloat(Run* run, int* cssExplicit) {
+  PassFacts* facts = run && run->IsTagged() ? FactsOf(run) : nullptr;
   int given = 0;
   int side = -1;
   SmartPointer<StyleSet> style = TaggedStyleOf(run, facts);
@@ -259,8 +285,12 @@ int PageStyleResolver::GetAutoMargins(Run* run) {
 }
 
 int PageStyleResolver::GetClear(Run* run) {
+  if (const PassFacts* known = KnownFactsOf(run); known && known->clear >= 0) return known->clear;
+  return FindClear(run);
+}
+
+int PageStyleResolver::FindClear(Run* run) {
   PassFacts* facts = run && run->IsTagged() ? FactsOf(run) : nullptr;
-  if (facts && facts->clear >= 0) return facts->clear;
   int clear = -1;
   SmartPointer<StyleSet> style = TaggedStyleOf(run, facts);
   if (style) {
@@ -273,8 +303,12 @@ int PageStyleResolver::GetClear(Run* run) {
 }
 
 int PageStyleResolver::GetTextAlign(Run* run) {
+  if (const PassFacts* known = KnownFactsOf(run); known && known->textAlign >= 0) return known->textAlign;
+  return FindTextAlign(run);
+}
+
+int PageStyleResolver::FindTextAlign(Run* run) {
   PassFacts* facts = run && run->IsTagged() ? FactsOf(run) : nullptr;
-  if (facts && facts->textAlign >= 0) return facts->textAlign;
   SmartPointer<StyleSet> style = TaggedStyleOf(run, facts);
   int align = 0;
   if (style) {

@@ -92,6 +92,15 @@ class PageStyleResolver : public ViewStyleResolver, private ElementCssSource {
     return AddFactsOf(run);
   }
   PassFacts* AddFactsOf(Run* run);
+  // The facts the pass has found already, without making them: the usual
+  // answer then costs no call, nor the registers one needs saved.
+  PassFacts* KnownFactsOf(const Run* run) const { return passDepth_ ? passFacts_.Find(run) : nullptr; }
+  // The answers when the pass has not found them yet (kept in the facts).
+  int FindDisplayClass(Run* run);
+  int FindLayoutRole(Run* run, int entering, Run* listStart, int atItemStart);
+  int FindFloat(Run* run, int* cssExplicit);
+  int FindClear(Run* run);
+  int FindTextAlign(Run* run);
   // A tagged run's style, from the facts when the pass has them (null for
   // text).
   SmartPointer<StyleSet> TaggedStyleOf(Run* run, PassFacts* facts);

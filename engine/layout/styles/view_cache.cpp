@@ -11,6 +11,7 @@
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
+#include "engine/model/runs/value_pool.h"
 #include "foundation/urls/url_object.h"
 #include "platform/base/strings/ascii_case.h"
 
@@ -20,8 +21,8 @@ constexpr uint32_t kKeepsGeometry = 0x4000;
 constexpr uint32_t kReplacesContent = 0x8000;
 
 bool IsPositioned(const Run* run) {
-  return run->internalAttrs.GetValue(ATTR_ABSOLUTELY_POSITIONED, nullptr) ||
-         run->internalAttrs.GetValue(ATTR_RELATIVELY_POSITIONED, nullptr);
+  return run->internalAttrs.GetValueId(ATTR_ABSOLUTELY_POSITIONED) != kNoValue ||
+         run->internalAttrs.GetValueId(ATTR_RELATIVELY_POSITIONED) != kNoValue;
 }
 
 bool IsLayerTag(int tag) {

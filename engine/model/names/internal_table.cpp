@@ -38,8 +38,6 @@ std::uintptr_t OneWord(int key, int value) {
   return (static_cast<std::uintptr_t>(static_cast<std::uint32_t>(value)) << 32) |
          (static_cast<std::uintptr_t>(static_cast<std::uint32_t>(key)) << 1) | 1;
 }
-int OneKey(std::uintptr_t word) { return static_cast<int>(static_cast<std::uint32_t>(word) >> 1); }
-int OneValue(std::uintptr_t word) { return static_cast<int>(static_cast<std::uint32_t>(word >> 32)); }
 
 }  // namespace
 
@@ -80,13 +78,6 @@ InternalPair* InternalTable::TakeFreeSlot() {
   FreeArray(Array());
   word = reinterpret_cast<std::uintptr_t>(copy);
   return copy + live;
-}
-
-int InternalTable::GetValueId(int attrId) const {
-  if (attrId < 0) return kNoValue;
-  if (HoldsOne()) return OneKey(word) == attrId ? OneValue(word) : kNoValue;
-  const InternalPair* pair = Find(attrId);
-  return pair ? pair->value : kNoValue;
 }
 
 const char16_t* InternalTable::GetValue(int attrId, const char16_t* fallback) const {

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "engine/model/names/pair_table.h"
+#include "engine/model/runs/value_pool.h"
 
 // Keys at or above 0 are live pairs; kPairFree marks a free slot and kPairEnd
 // the end of an array.
@@ -40,7 +41,14 @@ struct InternalTable {
   void Adopt(InternalPair* pairs);
 
   const char16_t* GetValue(int attrId, const char16_t* fallback) const;
-  int GetValueId(int attrId) const;
+  // Inline: every attribute read and layout's look at each element ask it.
+  int GetValueId(int attrId) const {
+    if (attrId < 0 || word == 0) return kNoValue;
+    if (HoldsOne()) return OneKey(word) == attrId ? OneValue(word) : kNoValue;
+    for (const InternalPair* p = reinterpret_cast<const InternalPair*>(word); p->key != kPairEnd; ++p)
+      if (p->key == attrId) return p->value;
+    return kNoValue;
+  }
   // Takes over the reference; 0 for value -1 or no memory (the reference is
   // then released).
   int SetValueId(int attrId, int valueId);
@@ -74,6 +82,8 @@ struct InternalTable {
  private:
   InternalPair* Array() const;
   bool HoldsOne() const { return (word & 1) != 0; }
+  static int OneKey(std::uintptr_t held) { return static_cast<int>(static_cast<std::uint32_t>(held) >> 1); }
+  static int OneValue(std::uintptr_t held) { return static_cast<int>(static_cast<std::uint32_t>(held >> 32)); }
   InternalPair* Find(int key) const;
   InternalPair* TakeFreeSlot();
   template <typename Test>

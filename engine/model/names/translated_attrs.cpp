@@ -20,14 +20,7 @@ HashedCollection& TranslatedIds() {
   return map;
 }
 
-// Every attribute read of a run asks for its translated id first; the
-// built-in ones are answered without hashing. 0 until registered.
-std::array<int, kBuiltInAttrCount>& BuiltInTranslatedIds() {
-  static std::array<int, kBuiltInAttrCount> ids{};
-  return ids;
-}
-
-int RegisterTranslatedId(int attrId) {
+int TranslatedIdOfName(int attrId) {
   CString name;
   GetTranslatedAttrName(attrId, name);
   return AttrNameToIdIgnoringCase(name, true);
@@ -41,16 +34,18 @@ void GetTranslatedAttrName(int attrId, CString& out) {
   out.Format(u"QV_TA_%s", name);
 }
 
-int GetTranslatedAttrId(int attrId) {
+std::array<int, kBuiltInAttrCount> builtInTranslatedAttrIds{};
+
+int RegisterTranslatedAttrId(int attrId) {
   if (attrId >= 0 && attrId < kBuiltInAttrCount) {
-    int& id = BuiltInTranslatedIds()[static_cast<size_t>(attrId)];
-    if (id == 0) id = RegisterTranslatedId(attrId);
+    int& id = builtInTranslatedAttrIds[static_cast<size_t>(attrId)];
+    if (id == 0) id = TranslatedIdOfName(attrId);
     return id;
   }
   const auto key = static_cast<HashedCollection::Key>(static_cast<unsigned>(attrId));
   HashedCollection::Value id;
   if (TranslatedIds().Lookup(key, &id)) return static_cast<int>(id);
-  const int translated = RegisterTranslatedId(attrId);
+  const int translated = TranslatedIdOfName(attrId);
   TranslatedIds().SetValue(key, static_cast<HashedCollection::Value>(translated));
   return translated;
 }

@@ -9,7 +9,9 @@ namespace {
 // The translated value of the attribute, or null when it has none.
 const char16_t* TranslatedValue(const Run* run, int attrId) {
   if (run->internalAttrs.IsEmpty()) return nullptr;
-  return run->internalAttrs.GetValue(GetTranslatedAttrId(attrId), nullptr);
+  // Most runs have none: the table is searched here, without a call.
+  const int id = run->internalAttrs.GetValueId(GetTranslatedAttrId(attrId));
+  return id == kNoValue ? nullptr : InternalPool::GetString(id, nullptr);
 }
 
 const char16_t* MarkupValue(const Run* run, int attrId, const char16_t* fallback, bool extra) {
