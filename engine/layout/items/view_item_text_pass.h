@@ -82,6 +82,8 @@ class TextPass {
   // Every change of style_ goes through here, so that measuring does not
   // take the DC to hold it still.
   void SetStyle(const ViewTextStyle& style);
+  // Or through here, with the measuring done in the style.
+  void TakeStyle(const TextStyleCarry& carry);
   int Measure(const char16_t* text, int count) { return measure_.Measure(dc_, style_, text, count); }
 
   int kind_;

@@ -37,7 +37,7 @@ class StyleFonts {
     // The advances of the first characters, each asked of the font when a
     // word first holds it (-1 until then): a word's width is then their
     // sum, as the font's text extent is.
-    static constexpr char16_t kTabled = 0x180;
+    static constexpr char16_t kTabled = KeptAdvances::kTabled;
     mutable std::array<int, kTabled> advances;
   };
   const Entry& For(CDC32* dc, const ViewTextStyle& s) {
@@ -127,12 +127,17 @@ StyleFonts& Fonts() {
   return fonts;
 }
 
-// Text transform into buf by the style's own rule (capitalize, upper,
-// lower; small caps as upper), one code point at a time so that offsets
-// keep their places.
-const char16_t* Transformed(const ViewTextStyle& s, const char16_t* text, int count, std::u16string& buf) {
+// Whether the style changes the case of its text (capitalize, upper,
+// lower; small caps as upper).
+bool Transforms(const ViewTextStyle& s) {
   const int t = s.smallCaps == 1 ? 2 : s.textTransform;
-  if (t < 1 || t > 3) return text;
+  return t >= 1 && t <= 3;
+}
+
+// Text transform into buf by the style's own rule, one code point at a time
+// so that offsets keep their places.
+const char16_t* Transformed(const ViewTextStyle& s, const char16_t* text, int count, std::u16string& buf) {
+  if (!Transforms(s)) return text;
   buf.assign(static_cast<size_t>(count) + 1, u'\0');
   s.TransformText(text, count, buf.data());
   return buf.data();
@@ -261,9 +266,16 @@ int StyledMeasure::Measure(CDC32* dc, const ViewTextStyle& style, const char16_t
   // it remembers it still.
   const Selection& selected = selectedStamp_ && HoldsLeft(dc, *selectedStamp_) ? left : SelectFont(dc, style);
   selectedStamp_ = selected.stamp;
+  kept_ = Transforms(style) || !selected.extra
+              ? KeptAdvances{}
+              : KeptAdvances{selected.entry->advances.data(), *selected.extra, selected.entry->metrics.overhang};
   std::u16string buf;
   const char16_t* shown = Transformed(style, text, count, buf);
   return TextExtent(dc, selected, shown, count) - selected.entry->metrics.overhang;
+}
+
+const KeptAdvances* StyledMeasure::Kept(const CDC32* dc) const {
+  return kept_.advances && selectedStamp_ && HoldsLeft(dc, *selectedStamp_) ? &kept_ : nullptr;
 }
 
 void DrawStyled(CDC32* dc, const ViewTextStyle& style, int x, int baseline, const char16_t* text, int count) {
