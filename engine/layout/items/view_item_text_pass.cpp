@@ -123,12 +123,6 @@ void TextPass::SetStyle(const ViewTextStyle& style) {
   measure_.Forget();
 }
 
-int TextPass::Used() const { return (item_->rect.right - item_->rect.left) - item_->rightSlack; }
-
-bool TextPass::Wrapping() const {
-  return (mode_ == 2 || mode_ == 3 || !listNoWrap_) && !IsNoWrap(style_) && mode_ != 1;
-}
-
 void TextPass::TakeStyle(const TextStyleCarry& carry) {
   styleHolder_ = carry.holder;
   style_ = carry.style;
