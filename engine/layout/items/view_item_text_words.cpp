@@ -61,7 +61,9 @@ int TextPass::LayoutPlainText(::Run* run, int from, int to) {
   StyledWords words(measure_, dc_, style_);
   // A character that neither ends a word nor may break after it.
   const auto lengthensWord = [nbsp, wrapping](char16_t c) {
-    return (nbsp || !IsLayoutWhite(c)) && !(wrapping && (c > 0x3000 || c == u'-'));
+    // Most are past every blank and the hyphen: one test for them.
+    if (c > u'-') return !wrapping || c <= 0x3000;
+    return (nbsp || !IsLayoutWhite(c)) && !(wrapping && c == u'-');
   };
   int chunk = item_->inWord ? from : -1;
   for (int i = from; i < to; ++i) {
