@@ -31,13 +31,6 @@ bool IsFaceBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c
 
 }  // namespace
 
-Run* TextStyleHolder(Run* run, int offset) {
-  if (!run) return nullptr;
-  const bool element = run->IsTagged() || run->kind == RUN_CONTAINER;
-  if (!element || offset == kOffsetBefore || offset == kOffsetAfter) return run->GetParent();
-  return run;
-}
-
 ViewTextStyle MakeBaseTextStyle(const EncodingFonts& fonts, COLORREF textColor, COLORREF windowColor) {
   ViewTextStyle style;
   style.baselineOffset = 0;

@@ -11,10 +11,9 @@
 
 #include "engine/layout/items/layout_storage.h"
 #include "engine/layout/styles/run_pass_memo.h"
+#include "engine/model/runs/run.h"
 #include "foundation/drawing/view_text_style.h"
 #include "platform/base/system/windef.h"
-
-class Run;
 
 // The font preferences of the document's encoding.
 struct EncodingFonts {
@@ -27,8 +26,13 @@ struct EncodingFonts {
 };
 
 // The element whose style applies at (run, offset): the text style at a
-// place is its holder's alone.
-Run* TextStyleHolder(Run* run, int offset);
+// place is its holder's alone. Inline: layout asks it at every run.
+inline Run* TextStyleHolder(Run* run, int offset) {
+  if (!run) return nullptr;
+  const bool element = run->IsTagged() || run->kind == RUN_CONTAINER;
+  if (!element || offset == kOffsetBefore || offset == kOffsetAfter) return run->GetParent();
+  return run;
+}
 
 // The document's base style: the encoding's proportional font, line height
 // 100 %, the text and window colours, every decoration and flag off.
