@@ -168,7 +168,7 @@ void ElementFormatter::ApplyElementFormatting(Run* run, ViewTextStyle& style) {
     return;
   }
   // A CSS font size is relative to the parent's, whatever the tag makes of it.
-  const ViewTextStyle parent = style;
+  const double parentPoints = style.pointSize;
   switch (run->tag) {
     case TAG_TABLE:
       // Tables in compatibility mode do not inherit text formatting.
@@ -228,10 +228,6 @@ void ElementFormatter::ApplyElementFormatting(Run* run, ViewTextStyle& style) {
       break;
   }
   // CSS wins where it speaks.
-  if (css_) {
-    double points = 0;
-    if (css_->CssFontSize(run, parent, &points)) style.pointSize = points;
-    css_->ApplyCssText(run, style);
-  }
+  if (css_) css_->ApplyCss(run, parentPoints, style);
   lastFontSize_ = style.pointSize;
 }

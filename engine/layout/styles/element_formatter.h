@@ -42,11 +42,9 @@ ViewTextStyle MakeBaseTextStyle(const EncodingFonts& fonts, COLORREF textColor, 
 class ElementCssSource {
  public:
   virtual ~ElementCssSource() = default;
-  // The element's own CSS font-size against parentSize (points); false when
-  // its style gives none.
-  virtual bool CssFontSize(Run* run, const ViewTextStyle& parent, double* points) = 0;
-  // The element's other CSS text declarations.
-  virtual void ApplyCssText(Run* run, ViewTextStyle& style) = 0;
+  // The element's own CSS font-size against parentPoints, where its style
+  // gives one, then its other CSS text declarations.
+  virtual void ApplyCss(Run* run, double parentPoints, ViewTextStyle& style) = 0;
   // The element's CSS color when it parses to a colour.
   virtual bool CssColor(Run* run, COLORREF* colour) = 0;
 };
