@@ -66,9 +66,12 @@ const ViewTextStyle& ElementFormatter::FormatInPass(Run* holder) {
   const bool kept = chain.empty();
   if (!kept) {
     working_ = *above;
+    const ViewTextStyle* shared = above;
     for (size_t i = chain.size(); i-- > 0;) {
       ApplyElementFormatting(chain[i], working_);
-      passStyles_.Add(chain[i], &*distinctStyles_.insert(working_).first);
+      // Most elements leave the text style as it was: they share its copy.
+      if (!working_.Equals(*shared)) shared = &*distinctStyles_.insert(working_).first;
+      passStyles_.Add(chain[i], shared);
     }
   }
   chain_ = std::move(chain);
