@@ -99,7 +99,7 @@ void TextPass::StyleFor(::Run* run, int offset) {
     if (!hasStyle_ || s.Differs(style_)) {
       if (kind_ == kPassDraw) Flush();
       SetStyle(s);
-      m_ = SelectStyle(dc_, style_);
+      m_ = measure_.Select(dc_, style_);
       hasStyle_ = true;
     }
   } else if (!hasStyle_) {

@@ -247,13 +247,21 @@ StyledMetrics LineMetrics(const Selection& selected, const ViewTextStyle& style)
   return m;
 }
 
-}  // namespace
+// What measuring in the selection keeps: the font's advances, where the
+// style's words are their sums.
+KeptAdvances KeptOf(const Selection& selected, const ViewTextStyle& style) {
+  if (Transforms(style) || !selected.extra) return {};
+  return {selected.entry->advances.data(), *selected.extra, selected.entry->metrics.overhang};
+}
 
-StyledMetrics SelectStyle(CDC32* dc, const ViewTextStyle& style) {
-  Selection& selected = SelectFont(dc, style);
+StyledMetrics MetricsOf(Selection& selected, const ViewTextStyle& style) {
   if (!selected.metrics) selected.metrics = LineMetrics(selected, style);
   return *selected.metrics;
 }
+
+}  // namespace
+
+StyledMetrics SelectStyle(CDC32* dc, const ViewTextStyle& style) { return MetricsOf(SelectFont(dc, style), style); }
 
 int MeasureStyled(CDC32* dc, const ViewTextStyle& style, const char16_t* text, int count) {
   // Measuring needs the font alone, not the line's metrics.
@@ -266,12 +274,17 @@ int StyledMeasure::Measure(CDC32* dc, const ViewTextStyle& style, const char16_t
   // it remembers it still.
   const Selection& selected = selectedStamp_ && HoldsLeft(dc, *selectedStamp_) ? left : SelectFont(dc, style);
   selectedStamp_ = selected.stamp;
-  kept_ = Transforms(style) || !selected.extra
-              ? KeptAdvances{}
-              : KeptAdvances{selected.entry->advances.data(), *selected.extra, selected.entry->metrics.overhang};
+  kept_ = KeptOf(selected, style);
   std::u16string buf;
   const char16_t* shown = Transformed(style, text, count, buf);
   return TextExtent(dc, selected, shown, count) - selected.entry->metrics.overhang;
+}
+
+StyledMetrics StyledMeasure::Select(CDC32* dc, const ViewTextStyle& style) {
+  Selection& selected = SelectFont(dc, style);
+  selectedStamp_ = selected.stamp;
+  kept_ = KeptOf(selected, style);
+  return MetricsOf(selected, style);
 }
 
 const KeptAdvances* StyledMeasure::Kept(const CDC32* dc) const {

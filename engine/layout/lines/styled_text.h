@@ -48,6 +48,8 @@ struct KeptAdvances {
 class StyledMeasure {
  public:
   int Measure(CDC32* dc, const ViewTextStyle& style, const char16_t* text, int count);
+  // Selects as SelectStyle does, ready to measure in the style.
+  StyledMetrics Select(CDC32* dc, const ViewTextStyle& style);
   void Forget() { selectedStamp_.reset(); }
   // The advances the last measuring summed, while the DC holds what it
   // measured in still; null otherwise or when the style changes case.

@@ -270,8 +270,8 @@ TEST(StyledText, AWordMeasuresAsTheDCMeasuresItAfterOthersChangedTheDC) {
 }
 
 // A stretch of words measured after the DC was changed by others, in a
-// style measured before it (the next text item of a line carries the
-// measuring of the last), measures as the DC then measures it.
+// style measured or selected before it (the next text item of a line
+// carries the measuring of the last), measures as the DC then measures it.
 TEST(StyledText, WordsMeasuredAfterOthersChangedTheDCMeasureAsTheDCDoes) {
   const struct {
     const char* what;
@@ -285,19 +285,24 @@ TEST(StyledText, WordsMeasuredAfterOthersChangedTheDCMeasureAsTheDCDoes) {
   };
   const std::u16string word = u"Words";
   for (const auto& m : meddlers) {
-    SCOPED_TRACE(m.what);
-    TestFontDC laid;
-    const ViewTextStyle style = TestFontStyle(12);
-    StyledMeasure measure;
-    StyledWords(measure, &laid.dc, style).Measure(word.data(), static_cast<int>(word.size()));
-    m.meddle(laid.dc);
-    StyledWords after(measure, &laid.dc, style);
-    const int width = after.Measure(word.data(), static_cast<int>(word.size()));
-    EXPECT_EQ(width, MeasureStyled(&laid.dc, style, word.data(), static_cast<int>(word.size())));
-    SIZE extent{};
-    ::GetTextExtentPoint32W(laid.dc.m_hDC, word.data(), static_cast<int>(word.size()), &extent);
-    EXPECT_EQ(width, extent.cx - SelectStyle(&laid.dc, style).overhang);
-    EXPECT_EQ(after.Measure(word.data(), static_cast<int>(word.size())), width);
+    for (const bool selected : {false, true}) {
+      SCOPED_TRACE(testing::Message() << m.what << (selected ? " after selecting" : " after measuring"));
+      TestFontDC laid;
+      const ViewTextStyle style = TestFontStyle(12);
+      StyledMeasure measure;
+      if (selected)
+        EXPECT_EQ(measure.Select(&laid.dc, style).lineHeight, SelectStyle(&laid.dc, style).lineHeight);
+      else
+        StyledWords(measure, &laid.dc, style).Measure(word.data(), static_cast<int>(word.size()));
+      m.meddle(laid.dc);
+      StyledWords after(measure, &laid.dc, style);
+      const int width = after.Measure(word.data(), static_cast<int>(word.size()));
+      EXPECT_EQ(width, MeasureStyled(&laid.dc, style, word.data(), static_cast<int>(word.size())));
+      SIZE extent{};
+      ::GetTextExtentPoint32W(laid.dc.m_hDC, word.data(), static_cast<int>(word.size()), &extent);
+      EXPECT_EQ(width, extent.cx - SelectStyle(&laid.dc, style).overhang);
+      EXPECT_EQ(after.Measure(word.data(), static_cast<int>(word.size())), width);
+    }
   }
 }
 
@@ -305,8 +310,8 @@ TEST(StyledText, WordsMeasuredAfterOthersChangedTheDCMeasureAsTheDCDoes) {
 // kept by the font and beyond, measure as each does alone, in spaced
 // letters and in a style that changes case too.
 TEST(StyledText, WordsOfAStretchMeasureAsEachAlone) {
-  const std::u16string words[] = {u"plain", u"Zebra", u"café", u"Ωmega", u"plain",
-                                  u"中文",  u"zebra", u"i",    u"",      u"café"};
+  const std::u16string words[] = {u"plain",        u"Zebra", u"caf\u00e9", u"\u03a9mega", u"plain",
+                                  u"\u4e2d\u6587", u"zebra", u"i",         u"",           u"caf\u00e9"};
   for (const int spacing : {0, 2}) {
     for (const int transform : {0, 2}) {
       ViewTextStyle style = TestFontStyle(13);
