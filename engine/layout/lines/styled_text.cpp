@@ -288,7 +288,10 @@ StyledMetrics StyledMeasure::Select(CDC32* dc, const ViewTextStyle& style) {
 }
 
 const KeptAdvances* StyledMeasure::Kept(const CDC32* dc) const {
-  return kept_.advances && selectedStamp_ && HoldsLeft(dc, *selectedStamp_) ? &kept_ : nullptr;
+  if (!kept_.advances || !selectedStamp_ || !HoldsLeft(dc, *selectedStamp_)) return nullptr;
+  // Selecting again at the stamp (after others spaced the letters) may
+  // have found another character extra.
+  return left.extra == kept_.extra ? &kept_ : nullptr;
 }
 
 void DrawStyled(CDC32* dc, const ViewTextStyle& style, int x, int baseline, const char16_t* text, int count) {

@@ -282,6 +282,11 @@ TEST(StyledText, WordsMeasuredAfterOthersChangedTheDCMeasureAsTheDCDoes) {
       {"another style selected", [](CDC32& dc) { SelectStyle(&dc, TestFontStyle(20)); }},
       {"the style forgotten", [](CDC32& dc) { dc.ResetStyle(); }},
       {"letters spaced directly", [](CDC32& dc) { ::SetTextCharacterExtra(dc.m_hDC, 3); }},
+      {"letters spaced directly, then measured in the style",
+       [](CDC32& dc) {
+         ::SetTextCharacterExtra(dc.m_hDC, 3);
+         MeasureStyled(&dc, TestFontStyle(12), u"x", 1);
+       }},
   };
   const std::u16string word = u"Words";
   for (const auto& m : meddlers) {
