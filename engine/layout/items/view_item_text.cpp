@@ -84,17 +84,6 @@ int ViewItemText::GapShare(int k) const {
   return static_cast<int>(c * (k + 1) / lineGaps - c * k / lineGaps);
 }
 
-void ViewItemText::GrowHeightFor(int lineHeight, int descentPart) {
-  if (!heightStarted) {
-    heightStarted = 1;
-    rect.bottom = rect.top + lineHeight;
-    baseline = descentPart;
-    return;
-  }
-  rect.bottom = std::max(static_cast<int>(rect.bottom), static_cast<int>(rect.top) + lineHeight);
-  baseline = std::max(baseline, descentPart);
-}
-
 void ViewItemText::CloseUp() {
   if (rightSlack > 0) rect.right -= rightSlack;
   rightSlack = 0;

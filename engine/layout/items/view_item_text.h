@@ -5,6 +5,7 @@
 // and a position into a caret x.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/layout/items/view_item.h"
@@ -103,8 +104,18 @@ class ViewItemText : public ViewItem {
 
   // The extra width of the line's gap k (0-based over the line).
   int GapShare(int k) const;
-  // Grows the item to the style's line height and descent.
-  void GrowHeightFor(int lineHeight, int descentPart);
+  // Grows the item to the style's line height and descent. Inline: every
+  // word placed asks it.
+  void GrowHeightFor(int lineHeight, int descentPart) {
+    if (!heightStarted) {
+      heightStarted = 1;
+      rect.bottom = rect.top + lineHeight;
+      baseline = descentPart;
+      return;
+    }
+    rect.bottom = std::max(static_cast<int>(rect.bottom), static_cast<int>(rect.top) + lineHeight);
+    baseline = std::max(baseline, descentPart);
+  }
   // Shrinks the item to what it placed.
   void CloseUp();
 };

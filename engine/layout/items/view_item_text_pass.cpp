@@ -73,9 +73,7 @@ TextPass::TextPass(int passKind, ViewItemText* textItem, CDC32* dc, ViewStyleRes
   }
   // The item mostly starts in the style the block's last text item ended in.
   if (kind_ == kPassLayout && ctx_ && ctx_->textStyle.holder && resolver_ && item_->start.run) {
-    SetStyle(ctx_->textStyle.style);
-    m_ = ctx_->textStyle.metrics;
-    styleHolder_ = ctx_->textStyle.holder;
+    TakeStyle(ctx_->textStyle);
     hasStyle_ = true;
   }
   StyleFor(item_->start.run, item_->start.offset);
@@ -89,21 +87,19 @@ void TextPass::StyleFor(::Run* run, int offset) {
   // Leaving an element goes back to the style it was entered from.
   if (holder && holder == left_.holder) {
     if (kind_ == kPassDraw && left_.style.Differs(style_)) Flush();
-    styleHolder_ = left_.holder;
-    SetStyle(left_.style);
-    m_ = left_.metrics;
+    TakeStyle(left_);
     return;
   }
   ViewTextStyle s;
   RunPos at;
   at.Set(run, offset);
   if (resolver_ && run && resolver_->GetTextStyleAt(at, &s)) {
-    if (styleHolder_) left_ = {styleHolder_, style_, m_};
+    if (styleHolder_) left_ = {styleHolder_, style_, m_, measure_};
     styleHolder_ = holder;
     if (!hasStyle_ || s.Differs(style_)) {
       if (kind_ == kPassDraw) Flush();
       SetStyle(s);
-      m_ = SelectStyle(dc_, style_);
+      m_ = measure_.Select(dc_, style_);
       hasStyle_ = true;
     }
   } else if (!hasStyle_) {
@@ -127,10 +123,11 @@ void TextPass::SetStyle(const ViewTextStyle& style) {
   measure_.Forget();
 }
 
-int TextPass::Used() const { return (item_->rect.right - item_->rect.left) - item_->rightSlack; }
-
-bool TextPass::Wrapping() const {
-  return (mode_ == 2 || mode_ == 3 || !listNoWrap_) && !IsNoWrap(style_) && mode_ != 1;
+void TextPass::TakeStyle(const TextStyleCarry& carry) {
+  styleHolder_ = carry.holder;
+  style_ = carry.style;
+  m_ = carry.metrics;
+  measure_ = carry.measure;
 }
 
 int TextPass::TabBlanks(int x) const {
@@ -439,5 +436,5 @@ void TextPass::Run(const RunPos& to) {
     endPos = to;
   }
   if (kind_ == kPassDraw) Flush();
-  if (kind_ == kPassLayout && ctx_ && styleHolder_) ctx_->textStyle = {styleHolder_, style_, m_};
+  if (kind_ == kPassLayout && ctx_ && styleHolder_) ctx_->textStyle = {styleHolder_, style_, m_, measure_};
 }

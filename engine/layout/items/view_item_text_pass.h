@@ -47,8 +47,9 @@ class TextPass {
 
  private:
   void StyleFor(::Run* run, int offset);
-  int Used() const;
-  bool Wrapping() const;
+  // Inline, as every word fitted asks them.
+  int Used() const { return (item_->rect.right - item_->rect.left) - item_->rightSlack; }
+  bool Wrapping() const { return (mode_ == 2 || mode_ == 3 || !listNoWrap_) && !IsNoWrap(style_) && mode_ != 1; }
   // Finishes the word collected so far; false when the walk must stop.
   bool Fit(int chunkWidth, const RunPos& after);
   bool CommitPending(const RunPos& at);
@@ -82,6 +83,8 @@ class TextPass {
   // Every change of style_ goes through here, so that measuring does not
   // take the DC to hold it still.
   void SetStyle(const ViewTextStyle& style);
+  // Or through here, with the measuring done in the style.
+  void TakeStyle(const TextStyleCarry& carry);
   int Measure(const char16_t* text, int count) { return measure_.Measure(dc_, style_, text, count); }
 
   int kind_;

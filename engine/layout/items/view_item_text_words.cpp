@@ -57,9 +57,13 @@ int TextPass::LayoutPlainText(::Run* run, int from, int to) {
   const char16_t* text = run->AsText()->text;
   const bool nbsp = IsNbspRun(run);
   const bool wrapping = Wrapping();
+  // Fitting words uses no DC.
+  StyledWords words(measure_, dc_, style_);
   // A character that neither ends a word nor may break after it.
   const auto lengthensWord = [nbsp, wrapping](char16_t c) {
-    return (nbsp || !IsLayoutWhite(c)) && !(wrapping && (c > 0x3000 || c == u'-'));
+    // Most are past every blank and the hyphen: one test for them.
+    if (c > u'-') return !wrapping || c <= 0x3000;
+    return (nbsp || !IsLayoutWhite(c)) && !(wrapping && c == u'-');
   };
   int chunk = item_->inWord ? from : -1;
   for (int i = from; i < to; ++i) {
@@ -80,7 +84,7 @@ int TextPass::LayoutPlainText(::Run* run, int from, int to) {
       ++wordIndex;
       endPos.Set(run, i);
     } else if (white) {
-      const int w = chunk >= 0 ? Measure(text + chunk, i - chunk) : 0;
+      const int w = chunk >= 0 ? words.Measure(text + chunk, i - chunk) : 0;
       RunPos after;
       after.Set(run, i);
       if (!Fit(w, after)) return kWalkStop;
@@ -103,10 +107,10 @@ int TextPass::LayoutPlainText(::Run* run, int from, int to) {
     breakAfter_ = true;
     RunPos after;
     after.Set(run, i + 1);
-    if (!Fit(Measure(text + chunk, i + 1 - chunk), after)) return kWalkStop;
+    if (!Fit(words.Measure(text + chunk, i + 1 - chunk), after)) return kWalkStop;
     chunk = i + 1;
   }
-  if (item_->inWord && chunk >= 0 && chunk < to) pending_ += Measure(text + chunk, to - chunk);
+  if (item_->inWord && chunk >= 0 && chunk < to) pending_ += words.Measure(text + chunk, to - chunk);
   if (item_->inWord) wordEnd_.Set(run, to);
   return kWalkContinue;
 }
@@ -119,9 +123,11 @@ int TextPass::LayoutPreText(::Run* run, int from, int to) {
     return false;
   }();
   int chunk = from;
+  // Placing lines uses no DC.
+  StyledWords words(measure_, dc_, style_);
   auto flush = [&](int upTo) {
     if (upTo <= chunk) return true;
-    const int w = Measure(text + chunk, upTo - chunk);
+    const int w = words.Measure(text + chunk, upTo - chunk);
     item_->noTextYet = 0;
     item_->GrowHeightFor(m_.lineHeight, m_.descentPart);
     item_->rightSlack -= w;

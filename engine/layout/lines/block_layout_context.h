@@ -40,12 +40,14 @@ struct FloatRef {
   int cssFloat = 0;
 };
 
-// The text style a text item of the block ended in, with its metrics: the
-// next item mostly starts in it and need not resolve and select it again.
+// The text style a text item of the block ended in, with its metrics and
+// its measuring: the next item mostly starts in it and need not resolve,
+// select or compare it again.
 struct TextStyleCarry {
   Run* holder = nullptr;  // the element the style is of; null while none
   ViewTextStyle style;
   StyledMetrics metrics;
+  StyledMeasure measure;  // of style
 };
 
 struct BlockLayoutContext {

@@ -37,7 +37,7 @@ class StyleFonts {
     // The advances of the first characters, each asked of the font when a
     // word first holds it (-1 until then): a word's width is then their
     // sum, as the font's text extent is.
-    static constexpr char16_t kTabled = 0x180;
+    static constexpr char16_t kTabled = KeptAdvances::kTabled;
     mutable std::array<int, kTabled> advances;
   };
   const Entry& For(CDC32* dc, const ViewTextStyle& s) {
@@ -127,12 +127,17 @@ StyleFonts& Fonts() {
   return fonts;
 }
 
-// Text transform into buf by the style's own rule (capitalize, upper,
-// lower; small caps as upper), one code point at a time so that offsets
-// keep their places.
-const char16_t* Transformed(const ViewTextStyle& s, const char16_t* text, int count, std::u16string& buf) {
+// Whether the style changes the case of its text (capitalize, upper,
+// lower; small caps as upper).
+bool Transforms(const ViewTextStyle& s) {
   const int t = s.smallCaps == 1 ? 2 : s.textTransform;
-  if (t < 1 || t > 3) return text;
+  return t >= 1 && t <= 3;
+}
+
+// Text transform into buf by the style's own rule, one code point at a time
+// so that offsets keep their places.
+const char16_t* Transformed(const ViewTextStyle& s, const char16_t* text, int count, std::u16string& buf) {
+  if (!Transforms(s)) return text;
   buf.assign(static_cast<size_t>(count) + 1, u'\0');
   s.TransformText(text, count, buf.data());
   return buf.data();
@@ -242,13 +247,21 @@ StyledMetrics LineMetrics(const Selection& selected, const ViewTextStyle& style)
   return m;
 }
 
-}  // namespace
+// What measuring in the selection keeps: the font's advances, where the
+// style's words are their sums.
+KeptAdvances KeptOf(const Selection& selected, const ViewTextStyle& style) {
+  if (Transforms(style) || !selected.extra) return {};
+  return {selected.entry->advances.data(), *selected.extra, selected.entry->metrics.overhang};
+}
 
-StyledMetrics SelectStyle(CDC32* dc, const ViewTextStyle& style) {
-  Selection& selected = SelectFont(dc, style);
+StyledMetrics MetricsOf(Selection& selected, const ViewTextStyle& style) {
   if (!selected.metrics) selected.metrics = LineMetrics(selected, style);
   return *selected.metrics;
 }
+
+}  // namespace
+
+StyledMetrics SelectStyle(CDC32* dc, const ViewTextStyle& style) { return MetricsOf(SelectFont(dc, style), style); }
 
 int MeasureStyled(CDC32* dc, const ViewTextStyle& style, const char16_t* text, int count) {
   // Measuring needs the font alone, not the line's metrics.
@@ -261,9 +274,24 @@ int StyledMeasure::Measure(CDC32* dc, const ViewTextStyle& style, const char16_t
   // it remembers it still.
   const Selection& selected = selectedStamp_ && HoldsLeft(dc, *selectedStamp_) ? left : SelectFont(dc, style);
   selectedStamp_ = selected.stamp;
+  kept_ = KeptOf(selected, style);
   std::u16string buf;
   const char16_t* shown = Transformed(style, text, count, buf);
   return TextExtent(dc, selected, shown, count) - selected.entry->metrics.overhang;
+}
+
+StyledMetrics StyledMeasure::Select(CDC32* dc, const ViewTextStyle& style) {
+  Selection& selected = SelectFont(dc, style);
+  selectedStamp_ = selected.stamp;
+  kept_ = KeptOf(selected, style);
+  return MetricsOf(selected, style);
+}
+
+const KeptAdvances* StyledMeasure::Kept(const CDC32* dc) const {
+  if (!kept_.advances || !selectedStamp_ || !HoldsLeft(dc, *selectedStamp_)) return nullptr;
+  // Selecting again at the stamp (after others spaced the letters) may
+  // have found another character extra.
+  return left.extra == kept_.extra ? &kept_ : nullptr;
 }
 
 void DrawStyled(CDC32* dc, const ViewTextStyle& style, int x, int baseline, const char16_t* text, int count) {

@@ -33,16 +33,70 @@ StyledMetrics SelectStyle(CDC32* dc, const ViewTextStyle& style);
 // The width of text in the selected style less the overhang, after the
 // style's text transform.
 int MeasureStyled(CDC32* dc, const ViewTextStyle& style, const char16_t* text, int count);
+// The font's kept advances, where a word's width is their sum: each spaced
+// by the DC's character extra, the overhang taken once.
+struct KeptAdvances {
+  // The first character beyond the table.
+  static constexpr char16_t kTabled = 0x180;
+  const int* advances = nullptr;  // -1 where the font was not asked yet
+  int extra = 0;
+  int overhang = 0;
+};
 // Measures as MeasureStyled does, word after word in one style, comparing
 // the style with the one the DC remembers only once the DC has been given
 // another since. Forget() must follow every change of the style measured in.
 class StyledMeasure {
  public:
   int Measure(CDC32* dc, const ViewTextStyle& style, const char16_t* text, int count);
+  // Selects as SelectStyle does, ready to measure in the style.
+  StyledMetrics Select(CDC32* dc, const ViewTextStyle& style);
   void Forget() { selectedStamp_.reset(); }
+  // The advances the last measuring summed, while the DC holds what it
+  // measured in still; null otherwise or when the style changes case.
+  const KeptAdvances* Kept(const CDC32* dc) const;
 
  private:
+  friend class StyledWords;
   std::optional<std::uint64_t> selectedStamp_;  // the DC's style stamp when the style was selected
+  KeptAdvances kept_;                           // of the selection at that stamp
+};
+// Measures as StyledMeasure does, in a stretch of code where nothing else
+// uses the DC (neither selects into it nor changes its character extra):
+// while the DC holds what words were measured in, a word of characters the
+// font has kept advances for is their sum, asked of nothing else.
+class StyledWords {
+ public:
+  StyledWords(StyledMeasure& measure, CDC32* dc, const ViewTextStyle& style)
+      : measure_(measure), dc_(dc), style_(style) {}
+  int Measure(const char16_t* text, int count) {
+    if (count <= 0) return 0;
+    if (!asked_) {
+      asked_ = true;
+      kept_ = measure_.Kept(dc_);
+    }
+    if (!kept_) return MeasureAndKeep(text, count);
+    int sum = 0;
+    for (int i = 0; i < count; ++i) {
+      const char16_t c = text[i];
+      if (c >= KeptAdvances::kTabled || kept_->advances[c] < 0) return MeasureAndKeep(text, count);
+      sum += kept_->advances[c];
+    }
+    return sum + kept_->extra * count - kept_->overhang;
+  }
+
+ private:
+  int MeasureAndKeep(const char16_t* text, int count) {
+    const int width = measure_.Measure(dc_, style_, text, count);
+    // Measuring left the DC holding what it measured in.
+    kept_ = measure_.kept_.advances ? &measure_.kept_ : nullptr;
+    return width;
+  }
+
+  StyledMeasure& measure_;
+  CDC32* dc_;
+  const ViewTextStyle& style_;
+  bool asked_ = false;
+  const KeptAdvances* kept_ = nullptr;
 };
 // Draws at (x, baseline) in the style's colour, transformed.
 void DrawStyled(CDC32* dc, const ViewTextStyle& style, int x, int baseline, const char16_t* text, int count);

@@ -269,6 +269,72 @@ TEST(StyledText, AWordMeasuresAsTheDCMeasuresItAfterOthersChangedTheDC) {
   }
 }
 
+// A stretch of words measured after the DC was changed by others, in a
+// style measured or selected before it (the next text item of a line
+// carries the measuring of the last), measures as the DC then measures it.
+TEST(StyledText, WordsMeasuredAfterOthersChangedTheDCMeasureAsTheDCDoes) {
+  const struct {
+    const char* what;
+    void (*meddle)(CDC32&);
+  } meddlers[] = {
+      {"another font selected", [](CDC32& dc) { ::SelectObject(dc.m_hDC, GetStockObject(SYSTEM_FONT)); }},
+      {"another style remembered", [](CDC32& dc) { TestFontStyle(20).SelectIntoDC(dc, 0); }},
+      {"another style selected", [](CDC32& dc) { SelectStyle(&dc, TestFontStyle(20)); }},
+      {"the style forgotten", [](CDC32& dc) { dc.ResetStyle(); }},
+      {"letters spaced directly", [](CDC32& dc) { ::SetTextCharacterExtra(dc.m_hDC, 3); }},
+      {"letters spaced directly, then measured in the style",
+       [](CDC32& dc) {
+         ::SetTextCharacterExtra(dc.m_hDC, 3);
+         MeasureStyled(&dc, TestFontStyle(12), u"x", 1);
+       }},
+  };
+  const std::u16string word = u"Words";
+  for (const auto& m : meddlers) {
+    for (const bool selected : {false, true}) {
+      SCOPED_TRACE(testing::Message() << m.what << (selected ? " after selecting" : " after measuring"));
+      TestFontDC laid;
+      const ViewTextStyle style = TestFontStyle(12);
+      StyledMeasure measure;
+      if (selected)
+        EXPECT_EQ(measure.Select(&laid.dc, style).lineHeight, SelectStyle(&laid.dc, style).lineHeight);
+      else
+        StyledWords(measure, &laid.dc, style).Measure(word.data(), static_cast<int>(word.size()));
+      m.meddle(laid.dc);
+      StyledWords after(measure, &laid.dc, style);
+      const int width = after.Measure(word.data(), static_cast<int>(word.size()));
+      EXPECT_EQ(width, MeasureStyled(&laid.dc, style, word.data(), static_cast<int>(word.size())));
+      SIZE extent{};
+      ::GetTextExtentPoint32W(laid.dc.m_hDC, word.data(), static_cast<int>(word.size()), &extent);
+      EXPECT_EQ(width, extent.cx - SelectStyle(&laid.dc, style).overhang);
+      EXPECT_EQ(after.Measure(word.data(), static_cast<int>(word.size())), width);
+    }
+  }
+}
+
+// Word after word in one stretch, words of characters met before and not,
+// kept by the font and beyond, measure as each does alone, in spaced
+// letters and in a style that changes case too.
+TEST(StyledText, WordsOfAStretchMeasureAsEachAlone) {
+  const std::u16string words[] = {u"plain",        u"Zebra", u"caf\u00e9", u"\u03a9mega", u"plain",
+                                  u"\u4e2d\u6587", u"zebra", u"i",         u"",           u"caf\u00e9"};
+  for (const int spacing : {0, 2}) {
+    for (const int transform : {0, 2}) {
+      ViewTextStyle style = TestFontStyle(13);
+      style.letterSpacing = LengthSpec{spacing, 0, spacing ? 4 : 0};
+      style.textTransform = transform;
+      TestFontDC laid;
+      StyledMeasure measure;
+      StyledWords stretch(measure, &laid.dc, style);
+      for (const std::u16string& word : words) {
+        SCOPED_TRACE(testing::Message() << "spacing " << spacing << " transform " << transform << " word "
+                                        << (&word - words));
+        EXPECT_EQ(stretch.Measure(word.data(), static_cast<int>(word.size())),
+                  word.empty() ? 0 : MeasuredAlone(style, word).width);
+      }
+    }
+  }
+}
+
 // In the fonts the program shows, words of every script, the kept first
 // characters and those beyond them, measure as the font measures them, in
 // each weight and spacing; a style font met again answers from what it

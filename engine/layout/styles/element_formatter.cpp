@@ -31,13 +31,6 @@ bool IsFaceBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c
 
 }  // namespace
 
-Run* TextStyleHolder(Run* run, int offset) {
-  if (!run) return nullptr;
-  const bool element = run->IsTagged() || run->kind == RUN_CONTAINER;
-  if (!element || offset == kOffsetBefore || offset == kOffsetAfter) return run->GetParent();
-  return run;
-}
-
 ViewTextStyle MakeBaseTextStyle(const EncodingFonts& fonts, COLORREF textColor, COLORREF windowColor) {
   ViewTextStyle style;
   style.baselineOffset = 0;
@@ -73,9 +66,12 @@ const ViewTextStyle& ElementFormatter::FormatInPass(Run* holder) {
   const bool kept = chain.empty();
   if (!kept) {
     working_ = *above;
+    const ViewTextStyle* shared = above;
     for (size_t i = chain.size(); i-- > 0;) {
       ApplyElementFormatting(chain[i], working_);
-      passStyles_.Add(chain[i], &*distinctStyles_.insert(working_).first);
+      // Most elements leave the text style as it was: they share its copy.
+      if (!working_.Equals(*shared)) shared = &*distinctStyles_.insert(working_).first;
+      passStyles_.Add(chain[i], shared);
     }
   }
   chain_ = std::move(chain);
@@ -175,7 +171,7 @@ void ElementFormatter::ApplyElementFormatting(Run* run, ViewTextStyle& style) {
     return;
   }
   // A CSS font size is relative to the parent's, whatever the tag makes of it.
-  const ViewTextStyle parent = style;
+  const double parentPoints = style.pointSize;
   switch (run->tag) {
     case TAG_TABLE:
       // Tables in compatibility mode do not inherit text formatting.
@@ -235,10 +231,6 @@ void ElementFormatter::ApplyElementFormatting(Run* run, ViewTextStyle& style) {
       break;
   }
   // CSS wins where it speaks.
-  if (css_) {
-    double points = 0;
-    if (css_->CssFontSize(run, parent, &points)) style.pointSize = points;
-    css_->ApplyCssText(run, style);
-  }
+  if (css_) css_->ApplyCss(run, parentPoints, style);
   lastFontSize_ = style.pointSize;
 }

@@ -11,10 +11,9 @@
 
 #include "engine/layout/items/layout_storage.h"
 #include "engine/layout/styles/run_pass_memo.h"
+#include "engine/model/runs/run.h"
 #include "foundation/drawing/view_text_style.h"
 #include "platform/base/system/windef.h"
-
-class Run;
 
 // The font preferences of the document's encoding.
 struct EncodingFonts {
@@ -27,8 +26,13 @@ struct EncodingFonts {
 };
 
 // The element whose style applies at (run, offset): the text style at a
-// place is its holder's alone.
-Run* TextStyleHolder(Run* run, int offset);
+// place is its holder's alone. Inline: layout asks it at every run.
+inline Run* TextStyleHolder(Run* run, int offset) {
+  if (!run) return nullptr;
+  const bool element = run->IsTagged() || run->kind == RUN_CONTAINER;
+  if (!element || offset == kOffsetBefore || offset == kOffsetAfter) return run->GetParent();
+  return run;
+}
 
 // The document's base style: the encoding's proportional font, line height
 // 100 %, the text and window colours, every decoration and flag off.
@@ -38,11 +42,9 @@ ViewTextStyle MakeBaseTextStyle(const EncodingFonts& fonts, COLORREF textColor, 
 class ElementCssSource {
  public:
   virtual ~ElementCssSource() = default;
-  // The element's own CSS font-size against parentSize (points); false when
-  // its style gives none.
-  virtual bool CssFontSize(Run* run, const ViewTextStyle& parent, double* points) = 0;
-  // The element's other CSS text declarations.
-  virtual void ApplyCssText(Run* run, ViewTextStyle& style) = 0;
+  // The element's own CSS font-size against parentPoints, where its style
+  // gives one, then its other CSS text declarations.
+  virtual void ApplyCss(Run* run, double parentPoints, ViewTextStyle& style) = 0;
   // The element's CSS color when it parses to a colour.
   virtual bool CssColor(Run* run, COLORREF* colour) = 0;
 };

@@ -34,9 +34,13 @@ PageStyleResolver::PageStyleResolver(StyleLookupTable* table, const EncodingFont
 
 const char16_t* PageStyleResolver::KeepFace(const std::u16string& face) { return faces_.insert(face).first->c_str(); }
 
-bool PageStyleResolver::CssFontSize(Run* run, const ViewTextStyle& parent, double* points) {
-  SmartPointer<StyleSet> style = StyleOf(run);
-  return style && CssFontSizeOf(*style, parent.pointSize, CssTextSettings{96, proportionalSize_}, points);
+void PageStyleResolver::ApplyCss(Run* run, double parentPoints, ViewTextStyle& style) {
+  // One look-up of the element's style for its size and the rest.
+  SmartPointer<StyleSet> set = StyleOf(run);
+  if (!set) return;
+  double points = 0;
+  if (CssFontSizeOf(*set, parentPoints, CssTextSettings{96, proportionalSize_}, &points)) style.pointSize = points;
+  ApplyCssText(*set, run, style);
 }
 
 bool PageStyleResolver::CssColor(Run* run, COLORREF* colour) {
@@ -45,9 +49,8 @@ bool PageStyleResolver::CssColor(Run* run, COLORREF* colour) {
   return style && style->GetProperty(STYLE_PROP_COLOR, value) && ParseStyleColor(value, *colour);
 }
 
-void PageStyleResolver::ApplyCssText(Run* run, ViewTextStyle& style) {
-  SmartPointer<StyleSet> set = StyleOf(run);
-  if (!set || !GivesCssText(*set)) return;
+void PageStyleResolver::ApplyCssText(const StyleSet& set, Run* run, ViewTextStyle& style) {
+  if (!GivesCssText(set)) return;
   CssTextFields f;
   f.size = style.pointSize;
   f.face = style.faceName ? style.faceName : u"";
@@ -67,7 +70,7 @@ void PageStyleResolver::ApplyCssText(Run* run, ViewTextStyle& style) {
   f.letterSpacingKind = style.letterSpacing.kind;
   f.letterSpacingValue = style.letterSpacing.value;
   f.letterSpacingPercent = style.letterSpacing.number;
-  ::ApplyCssText(*set, run->IsBlockElement(true), CssTextSettings{96, proportionalSize_}, f);
+  ::ApplyCssText(set, run->IsBlockElement(true), CssTextSettings{96, proportionalSize_}, f);
   if (f.face != (style.faceName ? style.faceName : u"")) style.faceName = KeepFace(f.face);
   style.charset = f.charset;
   style.bold = f.bold;

@@ -56,8 +56,9 @@ class PageStyleResolver : public ViewStyleResolver, private ElementCssSource {
   // for STYLE blocks and attributes); false when the property is no url().
   bool StyleURL(StyleSet* style, int propertyId, int shorthandId, CString* address);
   void ReadBackgroundPosition(Run* run, StyleSet* style, BackgroundInfo* info);
-  bool CssFontSize(Run* run, const ViewTextStyle& parent, double* points) override;
-  void ApplyCssText(Run* run, ViewTextStyle& style) override;
+  void ApplyCss(Run* run, double parentPoints, ViewTextStyle& style) override;
+  // The run's CSS text declarations but its font size, from its style set.
+  void ApplyCssText(const StyleSet& set, Run* run, ViewTextStyle& style);
   bool CssColor(Run* run, COLORREF* colour) override;
   // Faces named by CSS, kept for the styles that point at them.
   const char16_t* KeepFace(const std::u16string& face);
