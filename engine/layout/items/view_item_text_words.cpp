@@ -65,7 +65,9 @@ int TextPass::LayoutPlainText(::Run* run, int from, int to) {
     if (c > u'-') return !wrapping || c <= 0x3000;
     return (nbsp || !IsLayoutWhite(c)) && !(wrapping && c == u'-');
   };
+  // The word's text from chunk on, its advances summed as it is scanned.
   int chunk = item_->inWord ? from : -1;
+  AdvanceSum summed = chunk >= 0 ? words.BeginSum() : AdvanceSum{};
   for (int i = from; i < to; ++i) {
     const char16_t c = text[i];
     const bool white = !nbsp && IsLayoutWhite(c);
@@ -81,25 +83,30 @@ int TextPass::LayoutPlainText(::Run* run, int from, int to) {
       }
       item_->inWord = 1;
       chunk = i;
+      summed = words.BeginSum();
       ++wordIndex;
       endPos.Set(run, i);
     } else if (white) {
-      const int w = chunk >= 0 ? words.Measure(text + chunk, i - chunk) : 0;
+      const int w = words.Measure(text + chunk, i - chunk, summed);
       RunPos after;
       after.Set(run, i);
       if (!Fit(w, after)) return kWalkStop;
       item_->inWord = 0;
-      chunk = -1;
       prevChar_ = c;
       continue;
     }
-    if (chunk < 0) chunk = i;
+    summed.Add(c);
     const bool breakHere = wrapping && BreaksAfter(c, prevChar_);
     prevChar_ = c;
     if (!breakHere) {
       // The word runs on to its blank or its next break.
       int next = i + 1;
-      while (next < to && lengthensWord(text[next])) ++next;
+      for (; next < to; ++next) {
+        const char16_t d = text[next];
+        // Most are letters, which the font's kept advances cover.
+        if (!(d > u'-' && d < KeptAdvances::kTabled) && !lengthensWord(d)) break;
+        summed.Add(d);
+      }
       i = next - 1;
       prevChar_ = text[i];
       continue;
@@ -107,10 +114,11 @@ int TextPass::LayoutPlainText(::Run* run, int from, int to) {
     breakAfter_ = true;
     RunPos after;
     after.Set(run, i + 1);
-    if (!Fit(words.Measure(text + chunk, i + 1 - chunk), after)) return kWalkStop;
+    if (!Fit(words.Measure(text + chunk, i + 1 - chunk, summed), after)) return kWalkStop;
     chunk = i + 1;
+    summed = words.BeginSum();
   }
-  if (item_->inWord && chunk >= 0 && chunk < to) pending_ += words.Measure(text + chunk, to - chunk);
+  if (item_->inWord && chunk < to) pending_ += words.Measure(text + chunk, to - chunk, summed);
   if (item_->inWord) wordEnd_.Set(run, to);
   return kWalkContinue;
 }

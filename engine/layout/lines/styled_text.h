@@ -3,6 +3,7 @@
 // selected into the DC only where the DC's remembered style differs.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -60,6 +61,18 @@ class StyledMeasure {
   std::optional<std::uint64_t> selectedStamp_;  // the DC's style stamp when the style was selected
   KeptAdvances kept_;                           // of the selection at that stamp
 };
+// A word's kept advances summed while a scan passes its characters, so
+// that measuring the word need not read them again.
+struct AdvanceSum {
+  const int* advances = nullptr;  // the table summed from
+  int sum = 0;
+  int unknown = 0;  // negative once a character had no kept advance
+  void Add(char16_t c) {
+    const int advance = c < KeptAdvances::kTabled ? advances[c] : -1;
+    unknown |= advance;
+    sum += advance;
+  }
+};
 // Measures as StyledMeasure does, in a stretch of code where nothing else
 // uses the DC (neither selects into it nor changes its character extra):
 // while the DC holds what words were measured in, a word of characters the
@@ -70,10 +83,7 @@ class StyledWords {
       : measure_(measure), dc_(dc), style_(style) {}
   int Measure(const char16_t* text, int count) {
     if (count <= 0) return 0;
-    if (!asked_) {
-      asked_ = true;
-      kept_ = measure_.Kept(dc_);
-    }
+    Ask();
     if (!kept_) return MeasureAndKeep(text, count);
     int sum = 0;
     for (int i = 0; i < count; ++i) {
@@ -83,8 +93,31 @@ class StyledWords {
     }
     return sum + kept_->extra * count - kept_->overhang;
   }
+  // Starts summing a word by the advances Measure would sum it by.
+  AdvanceSum BeginSum() {
+    Ask();
+    return {kept_ ? kept_->advances : kNoAdvances.data()};
+  }
+  // Measures the count characters at text, every one of them added to the
+  // sum begun before them.
+  int Measure(const char16_t* text, int count, const AdvanceSum& summed) {
+    if (count > 0 && summed.unknown >= 0 && kept_ && kept_->advances == summed.advances)
+      return summed.sum + kept_->extra * count - kept_->overhang;
+    return Measure(text, count);
+  }
 
  private:
+  // What a sum begun while the DC holds no advances is taken from.
+  static constexpr std::array<int, KeptAdvances::kTabled> kNoAdvances = [] {
+    std::array<int, KeptAdvances::kTabled> none{};
+    none.fill(-1);
+    return none;
+  }();
+  void Ask() {
+    if (asked_) return;
+    asked_ = true;
+    kept_ = measure_.Kept(dc_);
+  }
   int MeasureAndKeep(const char16_t* text, int count) {
     const int width = measure_.Measure(dc_, style_, text, count);
     // Measuring left the DC holding what it measured in.

@@ -335,6 +335,36 @@ TEST(StyledText, WordsOfAStretchMeasureAsEachAlone) {
   }
 }
 
+// Words summed as a scan passes them, begun before the font kept anything,
+// before their characters were first met, and across another word's
+// measuring, measure as each does alone.
+TEST(StyledText, WordsSummedAsScannedMeasureAsEachAlone) {
+  const std::u16string words[] = {u"plain",        u"Zebra", u"caf\u00e9", u"\u03a9mega", u"plain",
+                                  u"\u4e2d\u6587", u"zebra", u"i",         u"",           u"quirky"};
+  for (const int spacing : {0, 2}) {
+    for (const int transform : {0, 2}) {
+      ViewTextStyle style = TestFontStyle(13);
+      style.letterSpacing = LengthSpec{spacing, 0, spacing ? 4 : 0};
+      style.textTransform = transform;
+      TestFontDC laid;
+      StyledMeasure measure;
+      StyledWords stretch(measure, &laid.dc, style);
+      for (const std::u16string& word : words) {
+        SCOPED_TRACE(testing::Message() << "spacing " << spacing << " transform " << transform << " word "
+                                        << (&word - words));
+        AdvanceSum summed = stretch.BeginSum();
+        for (const char16_t c : word) summed.Add(c);
+        // Another word measured meanwhile asks the font for characters of
+        // its own.
+        const std::u16string other = u"xylophone";
+        stretch.Measure(other.data(), static_cast<int>(other.size()));
+        EXPECT_EQ(stretch.Measure(word.data(), static_cast<int>(word.size()), summed),
+                  word.empty() ? 0 : MeasuredAlone(style, word).width);
+      }
+    }
+  }
+}
+
 // In the fonts the program shows, words of every script, the kept first
 // characters and those beyond them, measure as the font measures them, in
 // each weight and spacing; a style font met again answers from what it
