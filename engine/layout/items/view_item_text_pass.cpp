@@ -85,16 +85,16 @@ void TextPass::StyleFor(::Run* run, int offset) {
   ::Run* holder = TextStyleHolder(run, offset);
   if (holder && holder == styleHolder_) return;
   // Leaving an element goes back to the style it was entered from.
-  if (holder && holder == left_.holder) {
-    if (kind_ == kPassDraw && left_.style.Differs(style_)) Flush();
-    TakeStyle(left_);
+  if (holder && left_ && holder == left_->holder) {
+    if (kind_ == kPassDraw && left_->style.Differs(style_)) Flush();
+    TakeStyle(*left_);
     return;
   }
   ViewTextStyle s;
   RunPos at;
   at.Set(run, offset);
   if (resolver_ && run && resolver_->GetTextStyleAt(at, &s)) {
-    if (styleHolder_) left_ = {styleHolder_, style_, m_, measure_};
+    if (styleHolder_) left_.emplace(styleHolder_, style_, m_, measure_);
     styleHolder_ = holder;
     if (!hasStyle_ || s.Differs(style_)) {
       if (kind_ == kPassDraw) Flush();

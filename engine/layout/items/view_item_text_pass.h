@@ -1,6 +1,7 @@
 // One walk over a text item's runs: layout (0), draw (1), hit (2) or caret (3).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -107,9 +108,12 @@ class TextPass {
   char16_t prevChar_ = 0;
   std::u16string buffer_;  // draw: text waiting for one output call
   int bufferX_ = 0;
-  bool gapPending_ = false;  // draw: a run ended in a blank not yet drawn
-  int gapX_ = 0;
-  ViewTextStyle gapStyle_;
+  // Draw: the blank a run ended in, not drawn yet.
+  struct Gap {
+    ViewTextStyle style;
+    int x;
+  };
+  std::optional<Gap> pendingGap_;
   // Draw: text held back until the inline boxes under it are drawn.
   struct HeldPiece {
     ViewTextStyle style;
@@ -119,18 +123,22 @@ class TextPass {
   std::vector<HeldPiece> held_;
   // Draw: the inline boxes that show on the item.
   ViewItemTextInlineBoxMgr inlineBoxes_;
-  ::Run* styleHolder_ = nullptr;  // the element style_ is of; null when unknown
-  TextStyleCarry left_;           // the style of the element last left for another
-  StyledMetrics startMetrics_;    // the style at the item's start
-  ::Run* listStart_ = nullptr;    // the run whose content the item's list shows
+  ::Run* styleHolder_ = nullptr;        // the element style_ is of; null when unknown
+  std::optional<TextStyleCarry> left_;  // the style of the element last left for another
+  StyledMetrics startMetrics_;          // the style at the item's start
+  ::Run* listStart_ = nullptr;          // the run whose content the item's list shows
   // Layout: the boxes of the last elements met, so that leaving an element
   // does not resolve its box again.
   struct KnownBox {
-    ::Run* run = nullptr;
-    bool shows = false;
+    ::Run* run;
+    bool shows;
     BoxMetrics metrics;
   };
-  KnownBox known_[4];
+  // Left unmade, as a pass reads only the first knownCount_ and many meet
+  // no element at all.
+  union {
+    KnownBox known_[4];
+  };
   int knownCount_ = 0;
   double startPoints_ = 0;
 };

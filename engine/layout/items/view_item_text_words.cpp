@@ -218,9 +218,7 @@ int TextPass::WalkPlainText(::Run* run, int from, int to) {
           // Text in a following run of the item (after an entity or a
           // tag) draws the gap first, so an underline runs on through it.
           if (!item_->justified) {
-            gapPending_ = true;
-            gapX_ = originX + accX;
-            gapStyle_ = style_;
+            pendingGap_ = Gap{style_, originX + accX};
           }
           accX += gap;
           item_->inWord = 0;
@@ -257,13 +255,13 @@ int TextPass::WalkPlainText(::Run* run, int from, int to) {
 }
 
 void TextPass::DrawPendingGap() {
-  if (!gapPending_) return;
-  gapPending_ = false;
+  if (!pendingGap_) return;
   const std::u16string space(1, u' ');
   if (inlineBoxes_.Empty())
-    DrawPiece(gapStyle_, gapX_, space);
+    DrawPiece(pendingGap_->style, pendingGap_->x, space);
   else
-    held_.push_back({gapStyle_, gapX_, space});
+    held_.push_back({pendingGap_->style, pendingGap_->x, space});
+  pendingGap_.reset();
 }
 
 int TextPass::WalkPreText(::Run* run, int from, int to) {
