@@ -133,9 +133,10 @@ int TextPass::LayoutPreText(::Run* run, int from, int to) {
   int chunk = from;
   // Placing lines uses no DC.
   StyledWords words(measure_, dc_, style_);
+  AdvanceSum summed = words.BeginSum();  // of the text from chunk on
   auto flush = [&](int upTo) {
     if (upTo <= chunk) return true;
-    const int w = words.Measure(text + chunk, upTo - chunk);
+    const int w = words.Measure(text + chunk, upTo - chunk, summed);
     item_->noTextYet = 0;
     item_->GrowHeightFor(m_.lineHeight, m_.descentPart);
     item_->rightSlack -= w;
@@ -153,10 +154,12 @@ int TextPass::LayoutPreText(::Run* run, int from, int to) {
     const char16_t c = text[i];
     if (c != u'\t' && c != u'\n' && c != u'\r') {
       if (wordWrap && IsLayoutWhite(c)) lastSpace_.Set(run, i);
+      summed.Add(c);
       continue;
     }
     if (!flush(i)) return kWalkStop;
     chunk = i + 1;
+    summed = words.BeginSum();
     if (c == u'\t') {
       const int x = item_->rect.left + Used();
       item_->rightSlack -= TabBlanks(x) * m_.spaceWidth;
