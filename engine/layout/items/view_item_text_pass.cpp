@@ -81,9 +81,7 @@ TextPass::TextPass(int passKind, ViewItemText* textItem, CDC32* dc, ViewStyleRes
   startPoints_ = style_.pointSize;
 }
 
-void TextPass::StyleFor(::Run* run, int offset) {
-  ::Run* holder = TextStyleHolder(run, offset);
-  if (holder && holder == styleHolder_) return;
+void TextPass::Restyle(::Run* run, int offset, ::Run* holder) {
   // Leaving an element goes back to the style it was entered from.
   if (holder && left_ && holder == left_->holder) {
     if (kind_ == kPassDraw && left_->style.Differs(style_)) Flush();

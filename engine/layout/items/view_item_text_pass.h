@@ -8,6 +8,7 @@
 #include "engine/layout/items/view_item_text.h"
 #include "engine/layout/items/view_item_text_inline_box.h"
 #include "engine/layout/lines/styled_text.h"
+#include "engine/layout/styles/element_formatter.h"
 
 enum TextPassKind : int { kPassLayout = 0, kPassDraw = 1, kPassHit = 2, kPassCaret = 3 };
 
@@ -47,7 +48,13 @@ class TextPass {
   int OnOther(::Run* run, int leaving);
 
  private:
-  void StyleFor(::Run* run, int offset);
+  // Inline, as every run asks it and most keep the style they find.
+  void StyleFor(::Run* run, int offset) {
+    ::Run* holder = TextStyleHolder(run, offset);
+    if (!holder || holder != styleHolder_) Restyle(run, offset, holder);
+  }
+  // The style at (run, offset), whose holder is not the style's.
+  void Restyle(::Run* run, int offset, ::Run* holder);
   // Inline, as every word fitted asks them.
   int Used() const { return (item_->rect.right - item_->rect.left) - item_->rightSlack; }
   bool Wrapping() const { return (mode_ == 2 || mode_ == 3 || !listNoWrap_) && !IsNoWrap(style_) && mode_ != 1; }
