@@ -94,4 +94,8 @@ struct BlockLayoutContext {
   // element, and whether one was there: the items of a line mostly share it.
   Run* objectCheckParent = nullptr;
   bool objectCheckInside = false;
+  // That parent's own parent, and whether an object element is at or above
+  // it: a paragraph after a paragraph needs one step up, not the whole walk.
+  Run* objectCheckGrandparent = nullptr;
+  bool objectCheckAbove = false;
 };

@@ -186,4 +186,31 @@ TEST(LineCarry, ItemsAreMarkedInsideObjectElementsOnlyWhereTheyAre) {
   }
 }
 
+// The test steps up from a grandparent it has seen: an object element that
+// was the parent before, or stands above both parents, counts; one beside
+// the parent does not.
+TEST(LineCarry, ObjectMarksFollowParentsThatShareTheirGrandparent) {
+  LinePage page;
+  ::Run* p = page.Element(page.body, TAG_P);
+  ::Run* object = page.tree.ObjectElement(p, TAG_SPAN);
+  ::Run* direct = page.Text(object, u"aaa ");
+  ::Run* belowObject = page.Text(page.Element(object, TAG_B), u"bbb ");
+  ::Run* besideBelow = page.Text(page.Element(object, TAG_I), u"ccc ");
+  ::Run* besideObject = page.Text(page.Element(p, TAG_B), u"ddd ");
+  ::Run* nextObject = page.tree.ObjectElement(p, TAG_SPAN);
+  page.Text(nextObject, u"eee ");
+  ::Run* afterObject = page.Text(page.Element(p, TAG_I), u"fff");
+  page.Layout(40);  // a line a word
+  struct Case {
+    ::Run* run;
+    int inside;
+  };
+  const Case cases[] = {{direct, 1}, {belowObject, 1}, {besideBelow, 1}, {besideObject, 0}, {afterObject, 0}};
+  for (const Case& c : cases) {
+    ViewItem* shown = FirstShowing(page.list, c.run);
+    ASSERT_NE(shown, nullptr) << "case " << (&c - cases);
+    EXPECT_EQ(shown->insideObjectElement, c.inside) << "case " << (&c - cases);
+  }
+}
+
 }  // namespace

@@ -57,12 +57,20 @@ bool InsideObjectElement(BlockLayoutContext* ctx, Run* run) {
   if (!run) return false;
   if (run->kind == RUN_OBJECT_ELEMENT) return true;
   Run* parent = run->GetParent();
-  if (parent != ctx->objectCheckParent) {
-    ctx->objectCheckParent = parent;
-    ctx->objectCheckInside = false;
-    for (Run* r = parent; r && !ctx->objectCheckInside; r = r->GetParent())
-      ctx->objectCheckInside = r->kind == RUN_OBJECT_ELEMENT;
+  if (parent == ctx->objectCheckParent) return ctx->objectCheckInside;
+  Run* grandparent = parent ? parent->GetParent() : nullptr;
+  bool above = false;
+  if (grandparent && grandparent == ctx->objectCheckGrandparent) {
+    above = ctx->objectCheckAbove;
+  } else if (grandparent && grandparent == ctx->objectCheckParent) {
+    above = ctx->objectCheckInside;
+  } else {
+    for (Run* r = grandparent; r && !above; r = r->GetParent()) above = r->kind == RUN_OBJECT_ELEMENT;
   }
+  ctx->objectCheckParent = parent;
+  ctx->objectCheckInside = (parent && parent->kind == RUN_OBJECT_ELEMENT) || above;
+  ctx->objectCheckGrandparent = grandparent;
+  ctx->objectCheckAbove = above;
   return ctx->objectCheckInside;
 }
 

@@ -233,9 +233,14 @@ bool FindCachedBoxMetrics(Run* run, const StyleSet* style, int containerWidth, i
 BoxMetrics GetBoxMetrics(Run* run, const StyleSet* style, int containerWidth, double fontSizePoints, int useDefaults) {
   BoxMetrics box;
   if (FindCachedBoxMetrics(run, style, containerWidth, useDefaults, &box)) return box;
+  return ComputeAndKeepBoxMetrics(run, style, containerWidth, fontSizePoints, useDefaults);
+}
+
+BoxMetrics ComputeAndKeepBoxMetrics(Run* run, const StyleSet* style, int containerWidth, double fontSizePoints,
+                                    int useDefaults) {
   LayoutViewCache* cache = GetOrCreateViewCache(run, true);
   bool percent = false;
-  box = ComputeBoxMetrics(run, style, containerWidth, fontSizePoints, useDefaults, &percent);
+  const BoxMetrics box = ComputeBoxMetrics(run, style, containerWidth, fontSizePoints, useDefaults, &percent);
   if (cache) {
     if (useDefaults && !cache->boxMetricsWithDefaults)
       cache->boxMetricsWithDefaults.reset(new (std::nothrow) PooledBoxMetrics);

@@ -33,3 +33,7 @@ bool FindCachedBoxMetrics(Run* run, const StyleSet* style, int containerWidth, i
 // as FindCachedBoxMetrics with the style finds it, else computed and stored
 // there (one entry for each defaults flag).
 BoxMetrics GetBoxMetrics(Run* run, const StyleSet* style, int containerWidth, double fontSizePoints, int useDefaults);
+// The run's box worked out and stored without looking in the cache first:
+// for callers whose FindCachedBoxMetrics with the style just found nothing.
+BoxMetrics ComputeAndKeepBoxMetrics(Run* run, const StyleSet* style, int containerWidth, double fontSizePoints,
+                                    int useDefaults);

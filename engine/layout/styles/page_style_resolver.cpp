@@ -141,7 +141,7 @@ RECT PageStyleResolver::GetMargins(Run* run, int against) {
   if (FindCachedBoxMetrics(run, style.Get(), against, 0, &kept)) return kept.margins;
   const double fontSize =
       MayGiveBoxProperties(style.Get()) ? formatter_.ComputeStyle(run, kOffsetInsideStart).pointSize : 0;
-  return ::GetBoxMetrics(run, style.Get(), against, fontSize, 0).margins;
+  return ComputeAndKeepBoxMetrics(run, style.Get(), against, fontSize, 0).margins;
 }
 
 BoxMetrics PageStyleResolver::GetBoxMetrics(Run* run, int containerWidth, int useDefaults) {
@@ -154,7 +154,7 @@ BoxMetrics PageStyleResolver::GetBoxMetrics(Run* run, int containerWidth, int us
   // Only lengths of a style depend on the font size.
   const double fontSize =
       MayGiveBoxProperties(style.Get()) ? formatter_.ComputeStyle(run, kOffsetInsideStart).pointSize : 0;
-  return ::GetBoxMetrics(run, style.Get(), containerWidth, fontSize, useDefaults);
+  return ComputeAndKeepBoxMetrics(run, style.Get(), containerWidth, fontSize, useDefaults);
 }
 
 bool PageStyleResolver::IsPositionedLayer(Run* run) { return run && (IsAbsoluteLayer(run) || IsRelativeLayer(run)); }
