@@ -36,10 +36,25 @@ std::size_t ClassBytes(std::size_t index) {
   return kSmallLimit << (index - kSmallLimit / SizeClassPool::kStep + 1);
 }
 
+// Apart from lock(), so that taking a free lock (nearly always the case)
+// needs none of the registers a call does.
+[[gnu::noinline]] void WaitToTake(std::atomic_flag& held) {
+  while (held.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
+}
+
+// A piece beyond the largest the pool keeps: apart from Allocate for the
+// same reason.
+[[gnu::noinline]] void* AllocateApart(std::size_t bytes, bool ownMapping) {
+  if (!ownMapping) return ::operator new(bytes);
+  void* mapping = pl::AllocateLargePages(bytes);
+  if (!mapping) throw std::bad_alloc();
+  return mapping;
+}
+
 }  // namespace
 
 void SizeClassPool::Lock::lock() {
-  while (held_.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
+  if (held_.test_and_set(std::memory_order_acquire)) WaitToTake(held_);
 }
 
 SizeClassPool::SizeClassPool(std::size_t chunkBytes, std::size_t largestPiece, bool releaseWhenEmpty)
@@ -50,12 +65,7 @@ SizeClassPool::SizeClassPool(std::size_t chunkBytes, std::size_t largestPiece, b
 SizeClassPool::~SizeClassPool() { FreeChunks(); }
 
 void* SizeClassPool::Allocate(std::size_t bytes) {
-  if (bytes > largestPiece_) {
-    if (!IsOwnMapping(bytes)) return ::operator new(bytes);
-    void* mapping = pl::AllocateLargePages(bytes);
-    if (!mapping) throw std::bad_alloc();
-    return mapping;
-  }
+  if (bytes > largestPiece_) return AllocateApart(bytes, IsOwnMapping(bytes));
   const std::size_t index = ClassOf(bytes);
   const std::size_t size = ClassBytes(index);
   std::lock_guard<Lock> hold(lock_);
@@ -121,7 +131,8 @@ void SizeClassPool::FreeChunks() {
   next_ = end_ = nullptr;
 }
 
-bool SizeClassPool::NewChunk() {
+// Out of Allocate, whose usual path then saves no registers.
+[[gnu::noinline]] bool SizeClassPool::NewChunk() {
   // The rest of the current chunk serves smaller sizes first.
   while (static_cast<std::size_t>(end_ - next_) >= kStep) {
     std::size_t index = ClassOf(static_cast<std::size_t>(end_ - next_));

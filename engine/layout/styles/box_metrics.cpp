@@ -203,7 +203,7 @@ BoxMetrics ComputeBoxMetrics(const Run* run, const StyleSet* style, int containe
 // with byStyle, from this style at any width when no percentage counted.
 bool FindKeptBoxMetrics(Run* run, const StyleSet* style, bool byStyle, int containerWidth, int useDefaults,
                         BoxMetrics* out) {
-  LayoutViewCache* cache = GetOrCreateViewCache(run, false);
+  LayoutViewCache* cache = FindViewCache(run);
   if (!cache) return false;
   const CachedBoxMetrics* kept =
       useDefaults ? cache->boxMetricsWithDefaults.get() : (cache->boxMetrics ? &*cache->boxMetrics : nullptr);

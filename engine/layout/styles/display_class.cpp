@@ -50,8 +50,8 @@ int GetDisplayClass(Run* run, const StyleSet* style) {
   if (!run) return kDisplayNormal;
   // The answer is one look-up in the style the caller already holds: it
   // rides along in a cache the element has, but makes none of its own (most
-  // inline elements would have no other use for one).
-  LayoutViewCache* cache = GetOrCreateViewCache(run, false);
+  // elements would have no other use for one).
+  LayoutViewCache* cache = FindViewCache(run);
   if (cache && cache->displayClass) return *cache->displayClass;
   const int result = ComputeDisplayClass(run, style);
   if (cache) cache->displayClass = result;

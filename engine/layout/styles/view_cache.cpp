@@ -161,7 +161,7 @@ void TableCellViewCache::Invalidate() {
 
 LayoutViewCache* GetOrCreateViewCache(Run* run, bool create) {
   if (!run) return nullptr;
-  if (ViewCache* held = run->GetViewCache(); held && held->IsLayoutCache()) return static_cast<LayoutViewCache*>(held);
+  if (LayoutViewCache* held = FindViewCache(run)) return held;
   const bool tagged = run->IsTagged();
   const bool cellLike = tagged && IsCellLikeTag(run->tag);
   if (!create && !(tagged && (cellLike || IsLayerTag(run->tag) || IsPositioned(run)))) return nullptr;

@@ -8,12 +8,12 @@
 #include <optional>
 
 #include "engine/layout/items/layout_storage.h"
+#include "engine/model/runs/run.h"
 #include "engine/model/runs/run_data.h"
 #include "foundation/neighbours/view_cache_entries.h"
 #include "platform/base/system/windef.h"
 
 class CorvelLayerPos;
-class Run;
 class ViewBlockList;
 
 // The border styles and colours of an element, left, top, right, bottom.
@@ -126,3 +126,10 @@ class TableCellViewCache : public LayoutViewCache {
 // The run's cache; a new one for layers, positioned elements, cells and
 // templates, and for any other run only with create. Null when none can be had.
 LayoutViewCache* GetOrCreateViewCache(Run* run, bool create);
+
+// The run's cache when it has one, making none: for questions that a new,
+// empty cache could not answer. Inline: layout asks it of most elements.
+inline LayoutViewCache* FindViewCache(const Run* run) {
+  ViewCache* held = run ? run->GetViewCache() : nullptr;
+  return held && held->IsLayoutCache() ? static_cast<LayoutViewCache*>(held) : nullptr;
+}

@@ -2,11 +2,10 @@
 
 namespace {
 
-unsigned CallbackMask(const RunWalker& walker) {
-  unsigned mask = 0;
-  for (unsigned kind = 0; kind < 8; ++kind)
-    if (walker.callbacks[kind]) mask |= 1u << kind;
-  return mask;
+bool HasCallback(const RunWalker& walker) {
+  for (RunWalkCallback callback : walker.callbacks)
+    if (callback) return true;
+  return false;
 }
 
 // Where the walk stands: a run it is about to enter or to leave.
@@ -15,11 +14,10 @@ struct WalkState {
   bool leaving;
 };
 
-// Calls the callback of the run's kind when the mask has it; kWalkContinue
-// when it has not.
-int Visit(RunWalker& walker, unsigned mask, Run* run, int leaving) {
+// Calls the callback of the run's kind; kWalkContinue when it has none.
+int Visit(RunWalker& walker, Run* run, int leaving) {
   const int kind = run->kind;
-  if (kind < 0 || kind > 7 || !(mask & (1u << kind)) || !walker.callbacks[kind]) return kWalkContinue;
+  if (kind > 7 || !walker.callbacks[kind]) return kWalkContinue;
   return walker.callbacks[kind](&walker, run, kind, leaving, walker.user);
 }
 
@@ -31,8 +29,7 @@ int Drive(RunWalker& walker, WalkState at, Run* bound, int boundOffset, bool for
   const int outside = forward ? kOffsetBefore : kOffsetAfter;  // the bound lies beyond: no visit
   const int insideEdge = forward ? kOffsetInsideStart : kOffsetInsideEnd;
   const int leaveEdge = forward ? kOffsetAfter : kOffsetBefore;
-  unsigned mask = CallbackMask(walker);
-  if (!mask) return kWalkStopped;
+  if (!HasCallback(walker)) return kWalkStopped;
   for (;;) {
     Run* run = at.run;
     if (!at.leaving) {
@@ -52,12 +49,9 @@ int Drive(RunWalker& walker, WalkState at, Run* bound, int boundOffset, bool for
         next = forward ? run->GetNextSibling() : run->GetPrevSibling();
         if (!next) up = run->GetParent();
       }
-      const int result = Visit(walker, mask, run, 0);
+      const int result = Visit(walker, run, 0);
       if (result == kWalkStop) return kWalkStopped;
-      if (result == kWalkRevisit) {
-        mask = CallbackMask(walker);
-        continue;
-      }
+      if (result == kWalkRevisit) continue;
       if (last) return kWalkReachedEnd;
       if (container) {
         if (next && result != kWalkSkipChildren)
@@ -76,12 +70,9 @@ int Drive(RunWalker& walker, WalkState at, Run* bound, int boundOffset, bool for
       const bool last = run == bound;
       Run* next = forward ? run->GetNextSibling() : run->GetPrevSibling();
       Run* up = next ? nullptr : run->GetParent();
-      const int result = Visit(walker, mask, run, 1);
+      const int result = Visit(walker, run, 1);
       if (result == kWalkStop) return kWalkStopped;
-      if (result == kWalkRevisit) {
-        mask = CallbackMask(walker);
-        continue;
-      }
+      if (result == kWalkRevisit) continue;
       if (last) return kWalkReachedEnd;
       if (next)
         at = {next, false};

@@ -202,7 +202,9 @@ struct Run : RunLink {
   }
   Run* GetNextSibling() const {
     Run* following = NextRaw();
-    if (NestedWalkMode != 1 || (following && !following->NestedTop())) return following;
+    if (NestedWalkMode != 1) return following;
+    // A last child has a next only when its parent tops a nested tree.
+    if (following ? !following->NestedTop() : !parent || !parent->NestedHost()) return following;
     return NextSiblingAcrossNesting();
   }
   Run* GetPrevSibling() const;
