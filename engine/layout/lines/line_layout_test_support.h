@@ -38,17 +38,21 @@ struct LinePage {
   ViewBlockList list{POINT{0, 0}};
 
   void Layout(int width, int mode = 3) {
+    SetUpList(width, mode, RunPos{body, kOffsetBefore}, RunPos{body, kOffsetAfter});
+    list.LayoutAll(&dc.dc);
+  }
+  // The list over start..end, not yet laid out.
+  void SetUpList(int width, int mode, const RunPos& start, const RunPos& end) {
     LayoutParams p;
     p.width = width;
     p.viewHeight = 300;
     p.resolver = &resolver;
-    p.start.Set(body, kOffsetBefore);
-    p.end.Set(body, kOffsetAfter);
+    p.start = start;
+    p.end = end;
     p.mode = mode;
     p.view = &view;
     list.SetBlockLayouter(&layouter);
     list.SetLayoutParams(p);
-    list.LayoutAll(&dc.dc);
   }
   std::vector<ViewItem*> Items() const {
     std::vector<ViewItem*> all;

@@ -49,17 +49,7 @@ TEST(CreatorWalk, BlankTextMakesNoItemUnlessSpaceCounts) {
 TEST(LineLayouter, AListThatStopsAtALinelessLineEndsWhereTheErrorWould) {
   struct CellPage : LinePage {
     ::Run* cell = Element(Element(Element(Element(body, TAG_TABLE), TAG_TBODY), TAG_TR), TAG_TD);
-    void SetUp() {
-      LayoutParams p;
-      p.width = 200;
-      p.viewHeight = 300;
-      p.resolver = &resolver;
-      p.start.Set(cell, kOffsetInsideStart);
-      p.end.Set(cell, kOffsetInsideEnd);
-      p.view = &view;
-      list.SetBlockLayouter(&layouter);
-      list.SetLayoutParams(p);
-    }
+    void SetUp() { SetUpList(200, 3, RunPos{cell, kOffsetInsideStart}, RunPos{cell, kOffsetInsideEnd}); }
     auto State() const {
       const ViewBlock* block = list.BlockCount() ? list.Block(0) : nullptr;
       return std::tuple(list.BlockCount(), list.height, list.complete, list.cursor, block ? block->laidOut : -1,

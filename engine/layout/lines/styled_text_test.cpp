@@ -313,53 +313,35 @@ TEST(StyledText, WordsMeasuredAfterOthersChangedTheDCMeasureAsTheDCDoes) {
 
 // Word after word in one stretch, words of characters met before and not,
 // kept by the font and beyond, measure as each does alone, in spaced
-// letters and in a style that changes case too.
+// letters and in a style that changes case too: measured whole, and summed
+// as a scan passes them (begun before the font kept anything, and across
+// another word's measuring, which asks the font for characters of its own).
 TEST(StyledText, WordsOfAStretchMeasureAsEachAlone) {
-  const std::u16string words[] = {u"plain",        u"Zebra", u"caf\u00e9", u"\u03a9mega", u"plain",
-                                  u"\u4e2d\u6587", u"zebra", u"i",         u"",           u"caf\u00e9"};
-  for (const int spacing : {0, 2}) {
-    for (const int transform : {0, 2}) {
-      ViewTextStyle style = TestFontStyle(13);
-      style.letterSpacing = LengthSpec{spacing, 0, spacing ? 4 : 0};
-      style.textTransform = transform;
-      TestFontDC laid;
-      StyledMeasure measure;
-      StyledWords stretch(measure, &laid.dc, style);
-      for (const std::u16string& word : words) {
-        SCOPED_TRACE(testing::Message() << "spacing " << spacing << " transform " << transform << " word "
-                                        << (&word - words));
-        EXPECT_EQ(stretch.Measure(word.data(), static_cast<int>(word.size())),
-                  word.empty() ? 0 : MeasuredAlone(style, word).width);
-      }
-    }
-  }
-}
-
-// Words summed as a scan passes them, begun before the font kept anything,
-// before their characters were first met, and across another word's
-// measuring, measure as each does alone.
-TEST(StyledText, WordsSummedAsScannedMeasureAsEachAlone) {
-  const std::u16string words[] = {u"plain",        u"Zebra", u"caf\u00e9", u"\u03a9mega", u"plain",
-                                  u"\u4e2d\u6587", u"zebra", u"i",         u"",           u"quirky"};
-  for (const int spacing : {0, 2}) {
-    for (const int transform : {0, 2}) {
-      ViewTextStyle style = TestFontStyle(13);
-      style.letterSpacing = LengthSpec{spacing, 0, spacing ? 4 : 0};
-      style.textTransform = transform;
-      TestFontDC laid;
-      StyledMeasure measure;
-      StyledWords stretch(measure, &laid.dc, style);
-      for (const std::u16string& word : words) {
-        SCOPED_TRACE(testing::Message() << "spacing " << spacing << " transform " << transform << " word "
-                                        << (&word - words));
-        AdvanceSum summed = stretch.BeginSum();
-        for (const char16_t c : word) summed.Add(c);
-        // Another word measured meanwhile asks the font for characters of
-        // its own.
-        const std::u16string other = u"xylophone";
-        stretch.Measure(other.data(), static_cast<int>(other.size()));
-        EXPECT_EQ(stretch.Measure(word.data(), static_cast<int>(word.size()), summed),
-                  word.empty() ? 0 : MeasuredAlone(style, word).width);
+  const std::u16string words[] = {u"plain", u"Zebra", u"caf\u00e9", u"\u03a9mega", u"plain", u"\u4e2d\u6587",
+                                  u"zebra", u"i",     u"",          u"caf\u00e9",  u"quirky"};
+  const std::u16string other = u"xylophone";
+  for (const bool summing : {false, true}) {
+    for (const int spacing : {0, 2}) {
+      for (const int transform : {0, 2}) {
+        ViewTextStyle style = TestFontStyle(13);
+        style.letterSpacing = LengthSpec{spacing, 0, spacing ? 4 : 0};
+        style.textTransform = transform;
+        TestFontDC laid;
+        StyledMeasure measure;
+        StyledWords stretch(measure, &laid.dc, style);
+        for (const std::u16string& word : words) {
+          SCOPED_TRACE(testing::Message() << "summing " << summing << " spacing " << spacing << " transform "
+                                          << transform << " word " << (&word - words));
+          const int alone = word.empty() ? 0 : MeasuredAlone(style, word).width;
+          if (!summing) {
+            EXPECT_EQ(stretch.Measure(word.data(), static_cast<int>(word.size())), alone);
+            continue;
+          }
+          AdvanceSum summed = stretch.BeginSum();
+          for (const char16_t c : word) summed.Add(c);
+          stretch.Measure(other.data(), static_cast<int>(other.size()));
+          EXPECT_EQ(stretch.Measure(word.data(), static_cast<int>(word.size()), summed), alone);
+        }
       }
     }
   }
