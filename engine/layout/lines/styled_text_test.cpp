@@ -237,22 +237,31 @@ TEST(StyledText, AStyleChangedInPlaceMeasuresInItsNewFont) {
   }
 }
 
+// What others may do to a DC between two words measured in one style.
+struct DCMeddler {
+  const char* what;
+  void (*meddle)(CDC32&);
+};
+const DCMeddler kMeddlers[] = {
+    {"another font selected", [](CDC32& dc) { ::SelectObject(dc.m_hDC, GetStockObject(SYSTEM_FONT)); }},
+    {"another style remembered", [](CDC32& dc) { TestFontStyle(20).SelectIntoDC(dc, 0); }},
+    {"another style selected", [](CDC32& dc) { SelectStyle(&dc, TestFontStyle(20)); }},
+    {"the style forgotten", [](CDC32& dc) { dc.ResetStyle(); }},
+    {"letters spaced directly", [](CDC32& dc) { ::SetTextCharacterExtra(dc.m_hDC, 3); }},
+    {"letters spaced directly, then measured in the style",
+     [](CDC32& dc) {
+       ::SetTextCharacterExtra(dc.m_hDC, 3);
+       MeasureStyled(&dc, TestFontStyle(12), u"x", 1);
+     }},
+};
+
 // Whatever else changed the DC between two words of one style (another
 // font selected, the remembered style replaced or forgotten, the letter
 // spacing set directly), the second word, measured word after word in the
 // style, measures as the DC then measures it in the style's font.
 TEST(StyledText, AWordMeasuresAsTheDCMeasuresItAfterOthersChangedTheDC) {
-  const struct {
-    const char* what;
-    void (*meddle)(CDC32&);
-  } meddlers[] = {
-      {"another font selected", [](CDC32& dc) { ::SelectObject(dc.m_hDC, GetStockObject(SYSTEM_FONT)); }},
-      {"another style remembered", [](CDC32& dc) { TestFontStyle(20).SelectIntoDC(dc, 0); }},
-      {"the style forgotten", [](CDC32& dc) { dc.ResetStyle(); }},
-      {"letters spaced directly", [](CDC32& dc) { ::SetTextCharacterExtra(dc.m_hDC, 3); }},
-  };
   const std::u16string word = u"Word";
-  for (const auto& m : meddlers) {
+  for (const DCMeddler& m : kMeddlers) {
     SCOPED_TRACE(m.what);
     TestFontDC laid;
     const ViewTextStyle style = TestFontStyle(12);
@@ -273,23 +282,8 @@ TEST(StyledText, AWordMeasuresAsTheDCMeasuresItAfterOthersChangedTheDC) {
 // style measured or selected before it (the next text item of a line
 // carries the measuring of the last), measures as the DC then measures it.
 TEST(StyledText, WordsMeasuredAfterOthersChangedTheDCMeasureAsTheDCDoes) {
-  const struct {
-    const char* what;
-    void (*meddle)(CDC32&);
-  } meddlers[] = {
-      {"another font selected", [](CDC32& dc) { ::SelectObject(dc.m_hDC, GetStockObject(SYSTEM_FONT)); }},
-      {"another style remembered", [](CDC32& dc) { TestFontStyle(20).SelectIntoDC(dc, 0); }},
-      {"another style selected", [](CDC32& dc) { SelectStyle(&dc, TestFontStyle(20)); }},
-      {"the style forgotten", [](CDC32& dc) { dc.ResetStyle(); }},
-      {"letters spaced directly", [](CDC32& dc) { ::SetTextCharacterExtra(dc.m_hDC, 3); }},
-      {"letters spaced directly, then measured in the style",
-       [](CDC32& dc) {
-         ::SetTextCharacterExtra(dc.m_hDC, 3);
-         MeasureStyled(&dc, TestFontStyle(12), u"x", 1);
-       }},
-  };
   const std::u16string word = u"Words";
-  for (const auto& m : meddlers) {
+  for (const DCMeddler& m : kMeddlers) {
     for (const bool selected : {false, true}) {
       SCOPED_TRACE(testing::Message() << m.what << (selected ? " after selecting" : " after measuring"));
       TestFontDC laid;
