@@ -154,7 +154,9 @@ StyleSet* StyleLookupTable::LayoutStyleOf(Run& element) {
   }
   for (auto run = chain_.rbegin(); run != chain_.rend(); ++run) {
     SmartPointer<StyleSet> set = MakeStyle(**run, StopsInheritance(**run) ? nullptr : parent, names, true, true, true);
-    names.AddElement(**run);
+    // Names kept while no selector asks for them are never read: a new index
+    // comes with a new generation of styles.
+    if (index_.ConsultsAncestorNames()) names.AddElement(**run);
     GetStyleRunRecord(**run).SetCachedStyle(set.Get(), names, id_, generation_);
     parent = set.Get();
   }

@@ -129,6 +129,30 @@ TEST_F(StyleLookupTableTest, SelectorsMatchTypesClassesIdsAncestorsAndLinks) {
   EXPECT_EQ(Value(table, nested, STYLE_PROP_FLOAT), "left");  // but not in the compatible mode
 }
 
+TEST_F(StyleLookupTableTest, AncestorSelectorsAddedLaterSeeTheAncestorsOfStylesMadeBefore) {
+  // The first sheet asks nothing of ancestors: the styles are made without
+  // their names, and those made after the new rule must still match it.
+  ::Run* style = page_.Style(head_, u"p { color: red }");
+  ::Run* div = page_.Element(body_, TAG_DIV, {{ATTR_CLASS, u"box"}, {ATTR_ID, u"main"}});
+  ::Run* span = page_.Element(div, TAG_SPAN);
+  ::Run* p = page_.Element(span, TAG_P);
+  StyleLookupTable& table = page_.Table();
+  EXPECT_EQ(Color(p), "red");
+  EXPECT_EQ(Value(table, span, STYLE_PROP_WIDTH), "<none>");
+
+  ::Run* content = style->FirstChildRaw();
+  const std::u16string replacement = u"div.box p { color: green } #main > span { width: 2px } div p { height: 3px }";
+  content->DeleteText(0, content->AsText()->length);
+  content->InsertText(0, replacement.data(), static_cast<int>(replacement.size()));
+  table.InvalidateStyles();
+  EXPECT_EQ(Color(p), "green");
+  EXPECT_EQ(Value(table, span, STYLE_PROP_WIDTH), "2px");
+  EXPECT_EQ(Value(table, p, STYLE_PROP_HEIGHT), "3px");
+  // A child asked first, with its parent's style made since.
+  ::Run* later = page_.Element(span, TAG_P);
+  EXPECT_EQ(Color(later), "green");
+}
+
 TEST_F(StyleLookupTableTest, InheritanceStopsAtTablesOnlyInTheCompatibleMode) {
   page_.Style(head_, u"body { color: red; font-size: 20px; margin-left: 5px }");
   ::Run* table = page_.Element(body_, TAG_TABLE);

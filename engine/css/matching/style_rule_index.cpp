@@ -17,6 +17,7 @@ void StyleRuleIndex::Clear() {
   byClass_.clear();
   for (auto& bucket : byTag_) bucket.clear();
   universal_.clear();
+  consultsAncestors_ = false;
 }
 
 void StyleRuleIndex::AddSheet(std::shared_ptr<StyleSheet> sheet, std::u16string_view mediaType) {
@@ -42,6 +43,7 @@ void StyleRuleIndex::AddRule(Rule& rule, int sheet) {
     if (!CompileSelector(*indexed.source, indexed.selector)) continue;
     const int index = static_cast<int>(rules_.size());
     const CompiledSimpleSelector& subject = indexed.selector.Subject();
+    consultsAncestors_ = consultsAncestors_ || indexed.selector.ancestorHashCount > 0;
     rules_.push_back(std::move(indexed));
     if (!subject.id.empty()) {
       byId_[ToAsciiLower(subject.id)].push_back(index);

@@ -43,6 +43,9 @@ class StyleRuleIndex {
   // specificity, then by their order in the sheets. The filter holds the
   // names of the element's ancestors.
   void Match(const Run& element, bool ignoreCase, const StyleAncestorFilter& ancestors, std::vector<int>& out) const;
+  // Whether a selector asks the filter at all: without one, the ancestors'
+  // names need not be gathered.
+  bool ConsultsAncestorNames() const { return consultsAncestors_; }
 
   // The rules with a selector made of the tag's name alone (no class, id or
   // attribute) and the pseudo-class given (none when empty), in cascade
@@ -67,6 +70,7 @@ class StyleRuleIndex {
   NameBuckets byClass_;
   std::vector<std::vector<int>> byTag_;
   std::vector<int> universal_;
+  bool consultsAncestors_ = false;
   mutable std::u16string lowerName_;
   mutable std::vector<int> candidates_;
   mutable std::vector<const std::vector<int>*> bucketsTaken_;
