@@ -24,10 +24,14 @@ StyleSet::StyleSet(std::shared_ptr<DeclarationList> list) { entries_.emplace_bac
 StyleSet::StyleSet(std::shared_ptr<StyleSheet> sheet, const Rule& rule) {
   if (rule.GetDeclarations())
     entries_.emplace_back(std::shared_ptr<DeclarationList>(std::move(sheet), rule.GetDeclarations()), &rule, nullptr);
+  givesNothing_ = entries_.empty();
 }
 
 StyleSet::StyleSet(std::vector<StyleSetEntry> entries, StyleSet* inherited, bool resolveInherit)
-    : entries_(std::move(entries)), inherited_(inherited), resolveInherit_(resolveInherit) {}
+    : entries_(std::move(entries)),
+      inherited_(inherited),
+      resolveInherit_(resolveInherit),
+      givesNothing_(entries_.empty() && (!inherited || inherited->givesNothing_)) {}
 
 StyleSet::~StyleSet() = default;
 
@@ -116,6 +120,7 @@ int StyleSet::Answer(const Match& match, StyleValueIterator& values) {
 int StyleSet::GetPropertyValues(int propertyId, StyleValueIterator& values, const StyleSet** source) const {
   values = StyleValueIterator();
   if (source) *source = nullptr;
+  if (givesNothing_) return 0;
   const StylePropertyFacts* facts = FindStylePropertyFacts(propertyId);
   const StylePropertyMask* givers = facts ? &facts->givers : nullptr;
   const bool inherited = facts && facts->inherited;

@@ -80,6 +80,11 @@ class StyleSet : public RefCounted {
   // True when one of the property's values is the keyword.
   bool HasKeyword(int propertyId, int keywordId) const;
 
+  // No set of the chain up the inherited sets holds a declaration list:
+  // every property lookup answers 0. Fixed when the set is made (its lists
+  // stay its lists), so layout may ask it before any lookup.
+  bool GivesNothing() const { return givesNothing_; }
+
   // False when no declaration of the set's own lists names one of ids.
   bool NamesAnyOf(const StylePropertyMask& ids) const {
     return MayGive(&ids, StyleSheetElement::GetStructureGeneration());
@@ -149,6 +154,7 @@ class StyleSet : public RefCounted {
   std::vector<StyleSetEntry> entries_;
   SmartPointer<StyleSet> inherited_;
   bool resolveInherit_ = true;
+  bool givesNothing_ = false;
   // The ids the own lists name, worked out on first need and again once
   // declarations came or went (the structure generation moved on) or an
   // entry was pointed at another rule. Value edits leave the ids as they are.

@@ -230,6 +230,26 @@ TEST(StyleSet, AnAskedSetSeesEditsOfItsRules) {
   EXPECT_EQ(Text(*child, STYLE_PROP_COLOR), "olive");
 }
 
+TEST(StyleSet, OnlyAChainWithoutListsGivesNothing) {
+  SmartPointer<StyleSet> empty(new StyleSet({}, nullptr, true));
+  SmartPointer<StyleSet> emptyChild(new StyleSet({}, empty.Get(), true));
+  EXPECT_TRUE(emptyChild->GivesNothing());
+  StyleValueIterator values;
+  EXPECT_EQ(emptyChild->GetPropertyValues(STYLE_PROP_COLOR, values), 0);
+
+  // A list counts though it is empty yet: a declaration added later shows,
+  // in the set and in the sets below it.
+  std::shared_ptr<StyleSheet> sheet = ParseSheetText(u"div { }").sheet;
+  SmartPointer<StyleSet> blank = SetOfSheetRules(sheet, empty.Get());
+  SmartPointer<StyleSet> below(new StyleSet({}, blank.Get(), true));
+  EXPECT_FALSE(blank->GivesNothing());
+  EXPECT_FALSE(below->GivesNothing());
+  EXPECT_EQ(Text(*below, STYLE_PROP_COLOR), "<none>");
+  ASSERT_TRUE(sheet->GetRule(0)->GetDeclarations()->SetPropertyText(STYLE_PROP_COLOR, CString(u"olive")));
+  EXPECT_EQ(Text(*blank, STYLE_PROP_COLOR), "olive");
+  EXPECT_EQ(Text(*below, STYLE_PROP_COLOR), "olive");
+}
+
 TEST(StyleSet, DeclarationsEntriesAndShorthandStates) {
   SmartPointer<StyleSet> set = SetOfRules(u"h1, .x { font-weight: bold; margin: 0 } .y { background-color: red }");
   DeclarationList* list = nullptr;

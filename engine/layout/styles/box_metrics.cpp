@@ -75,7 +75,7 @@ const BoxPropertyGivers& BoxGivers() {
 }  // namespace
 
 bool MayGiveBoxProperties(const StyleSet* style) {
-  return style && (BoxGivers().anyInherited || style->NamesAnyOf(BoxGivers().givers));
+  return style && !style->GivesNothing() && (BoxGivers().anyInherited || style->NamesAnyOf(BoxGivers().givers));
 }
 
 namespace {

@@ -31,7 +31,8 @@ unsigned HeldKeywords(const StyleSet& style, int propertyId, const int (&keyword
 }
 
 int ComputeDisplayClass(const Run* run, const StyleSet* style) {
-  if (!run->IsTagged() || run->tag == TAG_BODY || run->tag == TAG_HTML || !style) return kDisplayNormal;
+  if (!run->IsTagged() || run->tag == TAG_BODY || run->tag == TAG_HTML || !style || style->GivesNothing())
+    return kDisplayNormal;
   static const DisplayClassKeywords keywords;
   const unsigned display = HeldKeywords(*style, STYLE_PROP_DISPLAY, keywords.displays);
   // Most styles give no display: a float could only leave the class normal.

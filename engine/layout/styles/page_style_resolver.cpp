@@ -92,6 +92,7 @@ PageStyleResolver::~PageStyleResolver() = default;
 PageStyleResolver::PassFacts* PageStyleResolver::AddFactsOf(Run* run) {
   PassFacts facts;
   if (table_) facts.style = table_->GetComputedStyle(run, kStyleLayout);
+  facts.cssSilent = !facts.style || facts.style->GivesNothing();
   return &passFacts_.Add(run, std::move(facts));
 }
 
@@ -118,6 +119,7 @@ void PageStyleResolver::EndLayoutPass() {
 
 CssSize PageStyleResolver::GetCssSize(Run* run, bool height) {
   CssSize size;
+  if (const PassFacts* known = KnownFactsOf(run); known && known->cssSilent) return size;
   SmartPointer<StyleSet> style = StyleOf(run);
   StyleValueRef value;
   if (!style || !style->GetProperty(height ? STYLE_PROP_HEIGHT : STYLE_PROP_WIDTH, value)) return size;
@@ -229,7 +231,7 @@ class KeywordIds {
   int IndexIn(const StyleSet* style, int property) const {
     // One lookup of the property, not one for each keyword.
     StyleValueIterator values;
-    if (!style->GetPropertyValues(property, values)) return 0;
+    if (style->GivesNothing() || !style->GetPropertyValues(property, values)) return 0;
     int first = 0;
     for (StyleValueRef value = values.Current(); value; value = values.Next()) {
       const int keyword = value.GetKeyword();
@@ -375,6 +377,7 @@ bool PageStyleResolver::GetBackgroundColor(Run* run, COLORREF* out) {
 
 int PageStyleResolver::GetTextIndent(Run* run, int availWidth) {
   Run* element = run && !run->IsTagged() ? run->GetParent() : run;
+  if (const PassFacts* known = KnownFactsOf(element); known && known->cssSilent) return 0;
   SmartPointer<StyleSet> style = element ? StyleOf(element) : SmartPointer<StyleSet>();
   // Most pages indent nothing: the font size is found only for an indent.
   StyleValueRef value;

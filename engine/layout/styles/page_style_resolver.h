@@ -73,6 +73,9 @@ class PageStyleResolver : public ViewStyleResolver, private ElementCssSource {
   // facts for every element of the page.
   struct PassFacts {
     SmartPointer<StyleSet> style;
+    // The style gives no property (or there is none): the CSS answers are
+    // all their defaults, with no lookup.
+    bool cssSilent = true;
     signed char displayClass = -1;  // -1 until asked
     signed char floatSide = -1;
     signed char floatExplicit = 0;
