@@ -103,7 +103,7 @@ SmartPointer<StyleSet> PageStyleResolver::StyleOf(Run* run) {
 }
 
 SmartPointer<StyleSet> PageStyleResolver::TaggedStyleOf(Run* run, PassFacts* facts) {
-  if (facts) return facts->style;
+  if (facts) return facts->cssSilent ? SmartPointer<StyleSet>() : facts->style;
   return run && run->IsTagged() ? StyleOf(run) : SmartPointer<StyleSet>();
 }
 
@@ -136,27 +136,33 @@ CssSize PageStyleResolver::GetCssSize(Run* run, bool height) {
   return size;
 }
 
+const StyleSet* PageStyleResolver::BorrowStyleOf(Run* run, SmartPointer<StyleSet>* held) {
+  if (const PassFacts* facts = table_ ? FactsOf(run) : nullptr) return facts->style.Get();
+  *held = StyleOf(run);
+  return held->Get();
+}
+
 RECT PageStyleResolver::GetMargins(Run* run, int against) {
-  SmartPointer<StyleSet> style = StyleOf(run);
+  SmartPointer<StyleSet> held;
+  const StyleSet* style = BorrowStyleOf(run, &held);
   if (!style) return {0, 0, 0, 0};
   BoxMetrics kept;
-  if (FindCachedBoxMetrics(run, style.Get(), against, 0, &kept)) return kept.margins;
-  const double fontSize =
-      MayGiveBoxProperties(style.Get()) ? formatter_.ComputeStyle(run, kOffsetInsideStart).pointSize : 0;
-  return ComputeAndKeepBoxMetrics(run, style.Get(), against, fontSize, 0).margins;
+  if (FindCachedBoxMetrics(run, style, against, 0, &kept)) return kept.margins;
+  const double fontSize = MayGiveBoxProperties(style) ? formatter_.ComputeStyle(run, kOffsetInsideStart).pointSize : 0;
+  return ComputeAndKeepBoxMetrics(run, style, against, fontSize, 0).margins;
 }
 
 BoxMetrics PageStyleResolver::GetBoxMetrics(Run* run, int containerWidth, int useDefaults) {
   if (!run || !run->IsTagged()) return {};
   BoxMetrics box;
   if (FindCachedBoxMetrics(run, containerWidth, useDefaults, &box)) return box;
-  SmartPointer<StyleSet> style = StyleOf(run);
+  SmartPointer<StyleSet> held;
+  const StyleSet* style = BorrowStyleOf(run, &held);
   // Table cells are measured and laid out at several widths.
-  if (FindCachedBoxMetrics(run, style.Get(), containerWidth, useDefaults, &box)) return box;
+  if (FindCachedBoxMetrics(run, style, containerWidth, useDefaults, &box)) return box;
   // Only lengths of a style depend on the font size.
-  const double fontSize =
-      MayGiveBoxProperties(style.Get()) ? formatter_.ComputeStyle(run, kOffsetInsideStart).pointSize : 0;
-  return ComputeAndKeepBoxMetrics(run, style.Get(), containerWidth, fontSize, useDefaults);
+  const double fontSize = MayGiveBoxProperties(style) ? formatter_.ComputeStyle(run, kOffsetInsideStart).pointSize : 0;
+  return ComputeAndKeepBoxMetrics(run, style, containerWidth, fontSize, useDefaults);
 }
 
 bool PageStyleResolver::IsPositionedLayer(Run* run) { return run && (IsAbsoluteLayer(run) || IsRelativeLayer(run)); }

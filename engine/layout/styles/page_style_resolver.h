@@ -106,8 +106,11 @@ class PageStyleResolver : public ViewStyleResolver, private ElementCssSource {
   int FindClear(Run* run);
   int FindTextAlign(Run* run);
   // A tagged run's style, from the facts when the pass has them (null for
-  // text).
+  // text, and from the facts for a style that gives nothing).
   SmartPointer<StyleSet> TaggedStyleOf(Run* run, PassFacts* facts);
+  // The run's style, borrowed from the pass's facts without a reference of
+  // its own; outside a pass it is held in *held.
+  const StyleSet* BorrowStyleOf(Run* run, SmartPointer<StyleSet>* held);
 
   RunPassMemo<PassFacts, kPassFactsSlot> passFacts_;
   int passDepth_ = 0;
