@@ -100,11 +100,13 @@ class PageStyleResolver : public ViewStyleResolver, private ElementCssSource {
   // answer then costs no call, nor the registers one needs saved.
   PassFacts* KnownFactsOf(const Run* run) const { return passDepth_ ? passFacts_.Find(run) : nullptr; }
   // The answers when the pass has not found them yet (kept in the facts).
-  int FindDisplayClass(Run* run);
-  int FindLayoutRole(Run* run, int entering, Run* listStart, int atItemStart);
-  int FindFloat(Run* run, int* cssExplicit);
-  int FindClear(Run* run);
-  int FindTextAlign(Run* run);
+  // Kept out of line: inlined, they would make every known answer save the
+  // registers that finding one needs.
+  [[gnu::noinline]] int FindDisplayClass(Run* run);
+  [[gnu::noinline]] int FindLayoutRole(Run* run, int entering, Run* listStart, int atItemStart);
+  [[gnu::noinline]] int FindFloat(Run* run, int* cssExplicit);
+  [[gnu::noinline]] int FindClear(Run* run);
+  [[gnu::noinline]] int FindTextAlign(Run* run);
   // A tagged run's style, from the facts when the pass has them (null for
   // text, and from the facts for a style that gives nothing).
   SmartPointer<StyleSet> TaggedStyleOf(Run* run, PassFacts* facts);
