@@ -141,6 +141,42 @@ TEST(PageStyleResolver, ALayoutPassKeepsWhatItFoundOfEachElementUntilItEnds) {
   EXPECT_EQ(resolver.GetClear(br), 2);
 }
 
+// Elements whose styles give nothing answer with the tags' defaults; a STYLE
+// given to one of them, or to an ancestor, counts from the next pass on.
+TEST(PageStyleResolver, AStyleGivenBetweenPassesReachesAnElementThatHadNone) {
+  StyleTestPage page;
+  ::Run* body = page.Element(nullptr, TAG_BODY);
+  ::Run* div = page.Element(body, TAG_DIV);
+  ::Run* img = page.Element(div, TAG_IMG, {{ATTR_ALIGN, u"right"}});
+  ::Run* p = page.Element(div, TAG_P);
+  PageStyleResolver resolver(&page.Table(), EncodingFonts{}, 0, 0xFFFFFF, 0xCC0000);
+  {
+    LayoutPassScope pass(&resolver);
+    EXPECT_FALSE(resolver.GetCssSize(img, false).given);
+    EXPECT_EQ(resolver.GetFloat(img, nullptr), 2);
+    EXPECT_EQ(resolver.GetClear(p), 0);
+    EXPECT_EQ(resolver.GetTextAlign(p), 0);
+    EXPECT_EQ(resolver.GetTextIndent(p, 400), 0);
+    EXPECT_EQ(resolver.GetBoxMetrics(p, 400, 1).margins.top, 19);
+    EXPECT_EQ(resolver.GetMargins(img, 400).left, 0);
+  }
+  img->SetAttribute(ATTR_STYLE, u"width: 40px; float: left; margin-left: 7px", nullptr);
+  p->SetAttribute(ATTR_STYLE, u"clear: both; margin-top: 3px", nullptr);
+  div->SetAttribute(ATTR_STYLE, u"text-align: center; text-indent: 5px", nullptr);
+  ReapplyStylesToRange(page.Table(), StyleTestPage::Over(div));
+  InvalidateRange(StyleTestPage::Over(div));
+  LayoutPassScope pass(&resolver);
+  const CssSize width = resolver.GetCssSize(img, false);
+  EXPECT_TRUE(width.given);
+  EXPECT_EQ(width.value, 40);
+  EXPECT_EQ(resolver.GetFloat(img, nullptr), 1);
+  EXPECT_EQ(resolver.GetClear(p), 3);
+  EXPECT_EQ(resolver.GetTextAlign(p), 3);
+  EXPECT_EQ(resolver.GetTextIndent(p, 400), 5);
+  EXPECT_EQ(resolver.GetBoxMetrics(p, 400, 1).margins.top, 3);
+  EXPECT_EQ(resolver.GetMargins(img, 400).left, 7);
+}
+
 }  // namespace
 
 namespace {
