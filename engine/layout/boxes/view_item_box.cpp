@@ -378,7 +378,9 @@ void ViewItemBox::ShiftBottom(const POINT* delta) {
 }
 
 ViewItemBoxRoot::ViewItemBoxRoot(ViewBlockList* owner, POINT offset, Run* boxRun)
-    : ViewItemBox(owner, offset, boxRun), list(owner) {}
+    : ViewItemBox(owner, offset, boxRun), list(owner) {
+  isRoot_ = true;
+}
 
 RECT ViewItemBoxRoot::GetContainerRect() const { return {0, 0, list ? list->width : 0, 0}; }
 

@@ -35,7 +35,8 @@ class ViewItemBox : public ViewItemBase {
   ViewItemBox(const ViewItemBox&) = delete;
   ViewItemBox& operator=(const ViewItemBox&) = delete;
 
-  virtual bool IsRoot() const { return false; }
+  // Asked on every step up the tree: a field, not a virtual call.
+  bool IsRoot() const { return isRoot_; }
   // index -1 appends.
   void InsertChild(ViewItemBase* child, int index);
   // Removes the child. A box left empty leaves its parent and is deleted
@@ -137,6 +138,7 @@ class ViewItemBox : public ViewItemBase {
   int floatsByCss = 0;  // the run floats by an explicit CSS float
 
  protected:
+  bool isRoot_ = false;  // set by the root's constructor
   void ShrinkParentToContent();
   // Moves a box narrower than its container by `spare` pixels: automatic
   // side margins, else the line's or the list's alignment.
@@ -181,7 +183,6 @@ class ViewBlockList;
 class ViewItemBoxRoot : public ViewItemBox {
  public:
   ViewItemBoxRoot(ViewBlockList* owner, POINT offset, Run* boxRun);
-  bool IsRoot() const override { return true; }
   RECT GetContainerRect() const override;
   int GrowWidth(int right) override;
   // Points the root at the list's start run and lays its rectangle over the

@@ -279,20 +279,51 @@ Run* FindFirstItemRunFrom(Run* firstStop, const RunPos& to, ViewStyleResolver* r
   return nullptr;
 }
 
+namespace {
+
+// Whether FindFirstItemRun from `at` answers `first`, the run its walk
+// enters first, because the walk stops there at an in-flow item: boxes ask
+// the tests below for every ancestor up to the body, and nearly always the
+// neighbouring element answers them.
+bool FirstVisitMakesItem(Run* first, const RunPos& at, ViewStyleResolver* resolver) {
+  if (!first || first->kind != RUN_ELEMENT) return false;
+  CreatorScanState state;
+  state.scanPos = at;
+  state.resolver = resolver;
+  if (EnterElement(state, first) != kWalkStop || state.stopRun != first) return false;
+  return !IsPositioned(first) && first->tag != TAG_LAYER && first->tag != TAG_ILAYER && !RunIsFloatBox(first, resolver);
+}
+
+// The first sibling from run on that is not blank text, which the walk
+// passes by without a change of its state; stops at bound.
+Run* PastBlanks(Run* run, const Run* bound) {
+  while (run && run != bound && run->kind == RUN_TEXT && TextIsBlankFrom(run, 0)) run = run->GetNextSibling();
+  return run;
+}
+
+}  // namespace
+
+// With only blanks after (before) it, the walk would reach its bound without
+// a stop.
 bool NothingAfterInParent(Run* run, ViewStyleResolver* resolver) {
   Run* parent = run->GetParent();
-  if (!parent) return true;
+  Run* next = parent ? PastBlanks(run->GetNextSibling(), nullptr) : nullptr;
+  if (!next) return true;
   RunPos from, to;
   from.Set(run, kOffsetAfter);
   to.Set(parent, kOffsetInsideEnd);
+  if (FirstVisitMakesItem(next, from, resolver)) return false;
   return FindFirstItemRun(from, to, resolver, 0, nullptr) == nullptr;
 }
 
 bool NothingBeforeInParent(Run* run, ViewStyleResolver* resolver) {
   Run* parent = run->GetParent();
   if (!parent) return true;
+  Run* first = PastBlanks(parent->GetFirstChild(), run);
+  if (first == run) return true;
   RunPos from, to;
   from.Set(parent, kOffsetInsideStart);
   to.Set(run, kOffsetBefore);
+  if (FirstVisitMakesItem(first, from, resolver)) return false;
   return FindFirstItemRun(from, to, resolver, 0, nullptr) == nullptr;
 }

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <iterator>
 
 #include "engine/model/documents/model_neighbours.h"
@@ -63,6 +64,18 @@ constexpr int kRegionLikeTags[] = {TAG_QV_EDITABLE,
                                    TAG_QVTINSTANCE_REPEAT,
                                    TAG_QVTINSTANCE_REPEATENTRY};
 
+// The block tags by id: layout asks it of nearly every element it passes.
+constexpr int kBlockTableSize =
+    std::max(*std::max_element(std::begin(kBlockTags), std::end(kBlockTags)),
+             *std::max_element(std::begin(kDataListTemplateTags), std::end(kDataListTemplateTags))) +
+    1;
+constexpr std::array<bool, kBlockTableSize> kBlockTagTable = [] {
+  std::array<bool, kBlockTableSize> table{};
+  for (int tag : kBlockTags) table[static_cast<size_t>(tag)] = true;
+  for (int tag : kDataListTemplateTags) table[static_cast<size_t>(tag)] = true;
+  return table;
+}();
+
 template <size_t N>
 bool In(const int (&set)[N], int tag) {
   return std::find(std::begin(set), std::end(set), tag) != std::end(set);
@@ -81,7 +94,7 @@ bool Run::IsBlockElement(bool mapTag) const {
   if (kind != RUN_EMPTY_TAG && kind != RUN_ELEMENT) return false;
   const int mapped = mapTag ? NeighbourMapThirdPartyTag(tag) : tag;
   if (kind == RUN_EMPTY_TAG) return mapped == TAG_HR;
-  return In(kBlockTags, mapped) || In(kDataListTemplateTags, mapped);
+  return mapped >= 0 && mapped < kBlockTableSize && kBlockTagTable[static_cast<size_t>(mapped)];
 }
 
 bool Run::IsPositioningElement() const { return IsElement(this) && In(kPositioningTags, tag); }
