@@ -88,15 +88,14 @@ void TextPass::Restyle(::Run* run, int offset, ::Run* holder) {
     TakeStyle(*left_);
     return;
   }
-  ViewTextStyle s;
   RunPos at;
   at.Set(run, offset);
-  if (resolver_ && run && resolver_->GetTextStyleAt(at, &s)) {
+  if (const ViewTextStyle* s = resolver_ && run ? resolver_->FindTextStyleAt(at) : nullptr) {
     if (styleHolder_) left_.emplace(styleHolder_, style_, m_, measure_);
     styleHolder_ = holder;
-    if (!hasStyle_ || s.Differs(style_)) {
+    if (!hasStyle_ || s->Differs(style_)) {
       if (kind_ == kPassDraw) Flush();
-      SetStyle(s);
+      SetStyle(*s);
       m_ = measure_.Select(dc_, style_);
       hasStyle_ = true;
     }

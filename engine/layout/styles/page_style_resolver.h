@@ -29,6 +29,9 @@ class PageStyleResolver : public ViewStyleResolver, private ElementCssSource {
   int GetDisplayClass(Run* run) override;
   int GetLayoutRole(Run* run, int entering, Run* listStart, int atItemStart) override;
   bool GetTextStyleAt(const RunPos& pos, ViewTextStyle* out) override;
+  const ViewTextStyle* FindTextStyleAt(const RunPos& pos) override {
+    return pos.run ? &formatter_.ComputeStyle(pos.run, pos.offset) : nullptr;
+  }
   void BeginLayoutPass() override;
   void EndLayoutPass() override;
   bool HasDocument() override { return table_ != nullptr; }

@@ -74,6 +74,11 @@ class ViewStyleResolver {
   virtual int GetDisplayClass(Run* /*run*/) { return 0; }
   // The text style that applies at pos; false when none can be given.
   virtual bool GetTextStyleAt(const RunPos& /*pos*/, ViewTextStyle* /*out*/) { return false; }
+  // The same without a copy, for callers that read the style before asking
+  // again: valid until the next question; null when none can be given.
+  virtual const ViewTextStyle* FindTextStyleAt(const RunPos& pos) {
+    return GetTextStyleAt(pos, &foundTextStyle_) ? &foundTextStyle_ : nullptr;
+  }
   // Whether a document stands behind the answers (positioned layers count as
   // layers only then).
   virtual bool HasDocument() { return false; }
@@ -127,6 +132,9 @@ class ViewStyleResolver {
   int displayFlags = 0;
   // The colour of links, and of the borders of linked images.
   COLORREF linkColor = RGB(0, 0, 0xFF);
+
+ private:
+  ViewTextStyle foundTextStyle_;  // FindTextStyleAt's answer where it copies
 };
 
 // Holds a layout pass open on a resolver (none: nothing) for its scope.
