@@ -60,7 +60,7 @@ class WordFitter {
   // Settled by the layout alone from here on.
   bool Failed() const { return failed_; }
 
-  void Text(const TextRun* t, bool nbsp, CDC32* dc, const ViewTextStyle& style, int spaceWidth) {
+  void Text(const TextRun* t, bool nbsp, StyledWords& words, int spaceWidth) {
     const char16_t* text = t->text;
     const int to = t->length;
     int chunk = inWord_ ? 0 : -1;
@@ -75,7 +75,7 @@ class WordFitter {
         inWord_ = true;
         chunk = i;
       } else if (white) {
-        Fit(chunk >= 0 ? MeasureStyled(dc, style, text + chunk, i - chunk) : 0, spaceWidth);
+        Fit(chunk >= 0 ? words.Measure(text + chunk, i - chunk) : 0, spaceWidth);
         chunk = -1;
         prevChar_ = c;
         continue;
@@ -85,16 +85,16 @@ class WordFitter {
       prevChar_ = c;
       if (breakHere) {
         breakAfter_ = true;
-        Fit(MeasureStyled(dc, style, text + chunk, i + 1 - chunk), spaceWidth);
+        Fit(words.Measure(text + chunk, i + 1 - chunk), spaceWidth);
         chunk = i + 1;
       }
     }
-    if (!failed_ && inWord_ && chunk >= 0 && chunk < to) pending_ += MeasureStyled(dc, style, text + chunk, to - chunk);
+    if (!failed_ && inWord_ && chunk >= 0 && chunk < to) pending_ += words.Measure(text + chunk, to - chunk);
   }
 
   // Preformatted text makes a line for each of its lines, which neither
   // wraps nor hangs a blank; a tab's stop is the layout's.
-  void PreText(const TextRun* t, CDC32* dc, const ViewTextStyle& style, int spaceWidth) {
+  void PreText(const TextRun* t, StyledWords& words, int spaceWidth) {
     const char16_t* text = t->text;
     int from = 0;
     for (int i = 0; i <= t->length && !failed_; ++i) {
@@ -103,7 +103,7 @@ class WordFitter {
         return;
       }
       if (i < t->length && text[i] != u'\n') continue;
-      if (i > from) pending_ += MeasureStyled(dc, style, text + from, i - from);
+      if (i > from) pending_ += words.Measure(text + from, i - from);
       if (i < t->length) EndPreLine(spaceWidth);
       from = i + 1;
     }
@@ -301,14 +301,17 @@ class TextWidthWalk {
       // A text aligns as the element holding it, which was asked.
       if (run->kind == RUN_TEXT) {
         if (!StyleAt(run, 0)) return false;
+        // Both fitters measure the same words, with nothing else using the
+        // DC in between: the font's kept advances answer most of them.
+        StyledWords words(measure_, dc_, style_);
         if (inPre_) {
-          wrapped_.PreText(run->AsText(), dc_, style_, spaceWidth_);
-          unwrapped_.PreText(run->AsText(), dc_, style_, spaceWidth_);
+          wrapped_.PreText(run->AsText(), words, spaceWidth_);
+          unwrapped_.PreText(run->AsText(), words, spaceWidth_);
           continue;
         }
         const bool nbsp = run->tag == TEXT_ENTITY && run->IsEntity(u"&nbsp;");
-        wrapped_.Text(run->AsText(), nbsp, dc_, style_, spaceWidth_);
-        unwrapped_.Text(run->AsText(), nbsp, dc_, style_, spaceWidth_);
+        wrapped_.Text(run->AsText(), nbsp, words, spaceWidth_);
+        unwrapped_.Text(run->AsText(), nbsp, words, spaceWidth_);
       } else if (run->kind == RUN_ELEMENT && PlainPhrase(run)) {
         if (!StyleAt(run, kOffsetInsideStart) || !Walk(run) || !StyleAt(run, kOffsetAfter)) return false;
       } else if (PlainLineBreak(run)) {
@@ -409,7 +412,7 @@ class TextWidthWalk {
     at.Set(run, offset);
     if (!resolver_->GetTextStyleAt(at, &style_) || IsPreformatted(style_) != inPre_) return false;
     if (IsNoWrap(style_) && !inPre_) return false;
-    spaceWidth_ = SelectStyle(dc_, style_).spaceWidth;
+    spaceWidth_ = measure_.Select(dc_, style_).spaceWidth;
     return true;
   }
 
@@ -419,6 +422,7 @@ class TextWidthWalk {
   ViewBlockList* lines_;
   const CellContentMeasures& measures_;
   ViewTextStyle style_;
+  StyledMeasure measure_;
   int spaceWidth_ = 0;
   int alignment_ = kAlignLeft;
   bool inPre_ = false;
