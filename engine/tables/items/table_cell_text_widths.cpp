@@ -7,6 +7,7 @@
 #include "engine/layout/lines/creator_run_scanner.h"
 #include "engine/layout/lines/styled_text.h"
 #include "engine/layout/lines/view_block_list.h"
+#include "engine/layout/styles/element_formatter.h"
 #include "engine/layout/styles/display_class.h"
 #include "engine/layout/styles/layout_role.h"
 #include "engine/layout/styles/view_style_resolver.h"
@@ -408,11 +409,20 @@ class TextWidthWalk {
   }
 
   bool StyleAt(Run* run, int offset) {
-    RunPos at;
-    at.Set(run, offset);
-    if (!resolver_->GetTextStyleAt(at, &style_) || IsPreformatted(style_) != inPre_) return false;
-    if (IsNoWrap(style_) && !inPre_) return false;
-    spaceWidth_ = measure_.Select(dc_, style_).spaceWidth;
+    // A text style is its holder element's, as the text pass takes it: runs
+    // under the holder asked last keep the style found for it.
+    Run* holder = TextStyleHolder(run, offset);
+    const bool kept = holder && holder == styleHolder_;
+    if (!kept) {
+      RunPos at;
+      at.Set(run, offset);
+      if (!resolver_->GetTextStyleAt(at, &style_)) return false;
+    }
+    if (IsPreformatted(style_) != inPre_ || (IsNoWrap(style_) && !inPre_)) return false;
+    if (!kept) {
+      spaceWidth_ = measure_.Select(dc_, style_).spaceWidth;
+      styleHolder_ = holder;
+    }
     return true;
   }
 
@@ -422,6 +432,7 @@ class TextWidthWalk {
   ViewBlockList* lines_;
   const CellContentMeasures& measures_;
   ViewTextStyle style_;
+  Run* styleHolder_ = nullptr;
   StyledMeasure measure_;
   int spaceWidth_ = 0;
   int alignment_ = kAlignLeft;
