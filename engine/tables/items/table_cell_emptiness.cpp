@@ -43,18 +43,25 @@ Child Classify(Run* run, int flags) {
 
 }  // namespace
 
-bool IsCellContentEmpty(Run* run, int renderFlags, bool lenient) {
-  if (!run) return true;
-  if (IsUntranslatedServerMarkup(run)) return !(renderFlags & kRenderServerMarkup);
+CellEmptiness ReadCellEmptiness(Run* run, int renderFlags) {
+  if (!run) return {};
+  if (IsUntranslatedServerMarkup(run)) {
+    const bool hidden = !(renderFlags & kRenderServerMarkup);
+    return {hidden, hidden};
+  }
   bool invisible = false;
   for (Run* child = run->GetFirstChild(); child; child = child->GetNextSibling()) {
     switch (Classify(child, renderFlags)) {
-      case Child::Visible: return false;
+      case Child::Visible: return {false, false};
       case Child::Invisible: invisible = true; break;
       case Child::Blank: break;
     }
   }
-  if (invisible) return true;
-  if (run->GetAttribute(ATTR_PARA_COLLAPSIBLE, nullptr, false)) return true;
-  return lenient;
+  if (invisible || run->GetAttribute(ATTR_PARA_COLLAPSIBLE, nullptr, false)) return {};
+  return {false, true};
+}
+
+bool IsCellContentEmpty(Run* run, int renderFlags, bool lenient) {
+  const CellEmptiness e = ReadCellEmptiness(run, renderFlags);
+  return lenient ? e.lenient : e.strict;
 }

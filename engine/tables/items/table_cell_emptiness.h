@@ -15,3 +15,10 @@ inline constexpr int kRenderMaps = 0x10;
 inline constexpr int kRenderServerMarkup = 0x800000;
 
 bool IsCellContentEmpty(Run* run, int renderFlags, bool lenient);
+
+// Both tests from one look at the cell's content.
+struct CellEmptiness {
+  bool strict = true;
+  bool lenient = true;
+};
+CellEmptiness ReadCellEmptiness(Run* run, int renderFlags);

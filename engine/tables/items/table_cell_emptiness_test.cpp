@@ -39,12 +39,31 @@ TEST_F(TableCellContent, StrictAndLenientEmptiness) {
     ASSERT_NE(td, nullptr) << c.cell;
     EXPECT_EQ(IsCellContentEmpty(td, c.renderFlags, false), c.strict) << c.cell << " flags " << c.renderFlags;
     EXPECT_EQ(IsCellContentEmpty(td, c.renderFlags, true), c.lenient) << c.cell << " flags " << c.renderFlags;
+    const CellEmptiness both = ReadCellEmptiness(td, c.renderFlags);
+    EXPECT_EQ(both.strict, c.strict) << c.cell << " flags " << c.renderFlags;
+    EXPECT_EQ(both.lenient, c.lenient) << c.cell << " flags " << c.renderFlags;
   }
   // The collapsible mark makes blank content empty for both tests.
   Open("<table><tr><td> </td></tr></table>");
   ::Run* td = FindTag(TAG_TD, 0);
   td->SetAttribute(ATTR_PARA_COLLAPSIBLE, u"", nullptr);
   EXPECT_TRUE(IsCellContentEmpty(td, 0, false));
+}
+
+// A cell reads its emptiness without render flags with its attributes; the
+// layout's flags still decide its empty flag and its blank floor.
+TEST_F(TableCellContent, TheLayoutsRenderFlagsDecideTheEmptyFlag) {
+  const std::string body = "<table><tr><td><a name=\"n\"></a></td><td>x</td></tr></table>";
+  Lay(body);
+  EXPECT_EQ(Table()->GetCell(0, 0)->empty, 1);
+  EXPECT_EQ(Table()->GetCell(0, 0)->blankOrEmpty, 1);
+  layouter_.renderFlags = kRenderNamedAnchors;
+  Lay(body);
+  EXPECT_EQ(Table()->GetCell(0, 0)->empty, 0);
+  EXPECT_EQ(Table()->GetCell(0, 0)->blankOrEmpty, 1) << "read without flags";
+  layouter_.renderFlags = 0;
+  Lay(body);
+  EXPECT_EQ(Table()->GetCell(0, 0)->empty, 1);
 }
 
 TEST_F(TableCellContent, ExpandedTablesWidenEverything) {

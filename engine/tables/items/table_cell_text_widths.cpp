@@ -8,6 +8,7 @@
 #include "engine/layout/lines/styled_text.h"
 #include "engine/layout/lines/view_block_list.h"
 #include "engine/layout/styles/display_class.h"
+#include "engine/layout/styles/element_formatter.h"
 #include "engine/layout/styles/layout_role.h"
 #include "engine/layout/styles/view_style_resolver.h"
 #include "engine/model/names/attr_ids.h"
@@ -60,7 +61,7 @@ class WordFitter {
   // Settled by the layout alone from here on.
   bool Failed() const { return failed_; }
 
-  void Text(const TextRun* t, bool nbsp, CDC32* dc, const ViewTextStyle& style, int spaceWidth) {
+  void Text(const TextRun* t, bool nbsp, StyledWords& words, int spaceWidth) {
     const char16_t* text = t->text;
     const int to = t->length;
     int chunk = inWord_ ? 0 : -1;
@@ -75,7 +76,7 @@ class WordFitter {
         inWord_ = true;
         chunk = i;
       } else if (white) {
-        Fit(chunk >= 0 ? MeasureStyled(dc, style, text + chunk, i - chunk) : 0, spaceWidth);
+        Fit(chunk >= 0 ? words.Measure(text + chunk, i - chunk) : 0, spaceWidth);
         chunk = -1;
         prevChar_ = c;
         continue;
@@ -85,16 +86,16 @@ class WordFitter {
       prevChar_ = c;
       if (breakHere) {
         breakAfter_ = true;
-        Fit(MeasureStyled(dc, style, text + chunk, i + 1 - chunk), spaceWidth);
+        Fit(words.Measure(text + chunk, i + 1 - chunk), spaceWidth);
         chunk = i + 1;
       }
     }
-    if (!failed_ && inWord_ && chunk >= 0 && chunk < to) pending_ += MeasureStyled(dc, style, text + chunk, to - chunk);
+    if (!failed_ && inWord_ && chunk >= 0 && chunk < to) pending_ += words.Measure(text + chunk, to - chunk);
   }
 
   // Preformatted text makes a line for each of its lines, which neither
   // wraps nor hangs a blank; a tab's stop is the layout's.
-  void PreText(const TextRun* t, CDC32* dc, const ViewTextStyle& style, int spaceWidth) {
+  void PreText(const TextRun* t, StyledWords& words, int spaceWidth) {
     const char16_t* text = t->text;
     int from = 0;
     for (int i = 0; i <= t->length && !failed_; ++i) {
@@ -103,7 +104,7 @@ class WordFitter {
         return;
       }
       if (i < t->length && text[i] != u'\n') continue;
-      if (i > from) pending_ += MeasureStyled(dc, style, text + from, i - from);
+      if (i > from) pending_ += words.Measure(text + from, i - from);
       if (i < t->length) EndPreLine(spaceWidth);
       from = i + 1;
     }
@@ -301,14 +302,17 @@ class TextWidthWalk {
       // A text aligns as the element holding it, which was asked.
       if (run->kind == RUN_TEXT) {
         if (!StyleAt(run, 0)) return false;
+        // Both fitters measure the same words, with nothing else using the
+        // DC in between: the font's kept advances answer most of them.
+        StyledWords words(measure_, dc_, style_);
         if (inPre_) {
-          wrapped_.PreText(run->AsText(), dc_, style_, spaceWidth_);
-          unwrapped_.PreText(run->AsText(), dc_, style_, spaceWidth_);
+          wrapped_.PreText(run->AsText(), words, spaceWidth_);
+          unwrapped_.PreText(run->AsText(), words, spaceWidth_);
           continue;
         }
         const bool nbsp = run->tag == TEXT_ENTITY && run->IsEntity(u"&nbsp;");
-        wrapped_.Text(run->AsText(), nbsp, dc_, style_, spaceWidth_);
-        unwrapped_.Text(run->AsText(), nbsp, dc_, style_, spaceWidth_);
+        wrapped_.Text(run->AsText(), nbsp, words, spaceWidth_);
+        unwrapped_.Text(run->AsText(), nbsp, words, spaceWidth_);
       } else if (run->kind == RUN_ELEMENT && PlainPhrase(run)) {
         if (!StyleAt(run, kOffsetInsideStart) || !Walk(run) || !StyleAt(run, kOffsetAfter)) return false;
       } else if (PlainLineBreak(run)) {
@@ -392,8 +396,11 @@ class TextWidthWalk {
     if (FindThirdPartyTagSpec(run->tag) || !IsPlainPhraseTag(run->tag)) return false;
     // Lines align as the block they are in: left in the cell itself, where
     // only a line aligned left ends where its last word does; left or
-    // centred in a block box, which holds the blank after the word too.
-    if (lines_->GetAlignment(run) != alignment_) return false;
+    // centred in a block box, which holds the blank after the word too. A
+    // phrase's ALIGN counts for nothing, so it aligns as its parent, which
+    // the walk matched already, unless its own text-align decides.
+    ViewStyleResolver* aligning = lines_->resolver;
+    if (const int css = aligning ? aligning->GetTextAlign(run) : 0; css && css != alignment_) return false;
     if (run->tag == TAG_A && run->GetAttribute(ATTR_NAME, nullptr, false)) return false;
     if (IsAbsoluteLayer(run) || IsRelativeLayer(run) || RunIsFloatBox(run, resolver_)) return false;
     if (resolver_->GetDisplayClass(run) == kDisplayNone || resolver_->GetClear(run)) return false;
@@ -405,11 +412,20 @@ class TextWidthWalk {
   }
 
   bool StyleAt(Run* run, int offset) {
-    RunPos at;
-    at.Set(run, offset);
-    if (!resolver_->GetTextStyleAt(at, &style_) || IsPreformatted(style_) != inPre_) return false;
-    if (IsNoWrap(style_) && !inPre_) return false;
-    spaceWidth_ = SelectStyle(dc_, style_).spaceWidth;
+    // A text style is its holder element's, as the text pass takes it: runs
+    // under the holder asked last keep the style found for it.
+    Run* holder = TextStyleHolder(run, offset);
+    const bool kept = holder && holder == styleHolder_;
+    if (!kept) {
+      RunPos at;
+      at.Set(run, offset);
+      if (!resolver_->GetTextStyleAt(at, &style_)) return false;
+    }
+    if (IsPreformatted(style_) != inPre_ || (IsNoWrap(style_) && !inPre_)) return false;
+    if (!kept) {
+      spaceWidth_ = measure_.Select(dc_, style_).spaceWidth;
+      styleHolder_ = holder;
+    }
     return true;
   }
 
@@ -419,6 +435,8 @@ class TextWidthWalk {
   ViewBlockList* lines_;
   const CellContentMeasures& measures_;
   ViewTextStyle style_;
+  Run* styleHolder_ = nullptr;
+  StyledMeasure measure_;
   int spaceWidth_ = 0;
   int alignment_ = kAlignLeft;
   bool inPre_ = false;

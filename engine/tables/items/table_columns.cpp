@@ -273,6 +273,7 @@ void ViewItemTableColumns::ShareBetweenMinAndMax(int target, int which) {
 
 void ViewItemTableColumns::SpreadExtra(int extra) {
   std::vector<int> open;
+  open.reserve(static_cast<size_t>(Count()));
   long long sum = 0;
   std::vector<bool> fixedColumn(static_cast<size_t>(Count()), false);
   ForCellsByRow(table, [&](ViewItemTableCell* cell, int, int j, int) {
@@ -305,6 +306,7 @@ void ViewItemTableColumns::SpreadExtra(int extra) {
 void ViewItemTableColumns::ApplyPercentWidths() {
   const int g = SumWidths();
   std::vector<int> listed;
+  listed.reserve(static_cast<size_t>(Count()));
   for (int j = 0; j < Count(); ++j) {
     Column& c = At(j);
     if (c.percent < 0) {

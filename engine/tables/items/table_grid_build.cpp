@@ -30,27 +30,32 @@ void WalkElements(Run* top, Fn fn) {
 
 }  // namespace
 
-void ViewItemTableRow::BuildCells(BlockLayoutContext* ctx) {
-  cells.clear();
-  hasRowSpan = 0;
-  const int flags = table->renderFlags;
-  WalkElements(run, [&](Run* r) {
-    if (r->tag != TAG_TD && r->tag != TAG_TH) return;
-    if (r->FindAncestorWithTag(TAG_TR) != run || HiddenServerMarkup(r, flags)) return;
-    auto cell = std::make_unique<ViewItemTableCell>(this, r, ctx);
-    const int span = cell->columnSpan;
-    if (cell->rowSpan > 1) hasRowSpan = 1;
-    cells.push_back(std::move(cell));
-    for (int i = 1; i < span; ++i) cells.push_back(nullptr);
-  });
+void ViewItemTableRow::AddCell(Run* cellRun, BlockLayoutContext* ctx) {
+  auto cell = std::make_unique<ViewItemTableCell>(this, cellRun, ctx);
+  const int span = cell->columnSpan;
+  if (cell->rowSpan > 1) hasRowSpan = 1;
+  cells.push_back(std::move(cell));
+  for (int i = 1; i < span; ++i) cells.push_back(nullptr);
 }
 
-void ViewItemTable::BuildRows(BlockLayoutContext*) {
+void ViewItemTable::BuildRows(BlockLayoutContext* ctx) {
   rows.clear();
   caption.reset();
   size_t headerRows = 0;
   size_t bodyInsert = 0;
+  // One walk finds rows and cells: a cell's TR comes before it, mostly as
+  // the row made last.
+  ViewItemTableRow* lastRow = nullptr;
   WalkElements(run, [&](Run* r) {
+    if (r->tag == TAG_TD || r->tag == TAG_TH) {
+      Run* rowRun = r->FindAncestorWithTag(TAG_TR);
+      if (!rowRun || HiddenServerMarkup(r, renderFlags)) return;
+      ViewItemTableRow* row = lastRow && lastRow->run == rowRun ? lastRow : nullptr;
+      for (size_t i = 0; !row && i < rows.size(); ++i)
+        if (rows[i]->run == rowRun) row = rows[i].get();
+      if (row) row->AddCell(r, ctx);
+      return;
+    }
     if (r->tag == TAG_CAPTION) {
       if (!caption && r->FindAncestorWithTag(TAG_TABLE) == run && !HiddenServerMarkup(r, renderFlags))
         caption = std::make_unique<ViewItemTableCaption>(this, r);
@@ -75,12 +80,12 @@ void ViewItemTable::BuildRows(BlockLayoutContext*) {
     }
     auto row = std::make_unique<ViewItemTableRow>(this, r, kind);
     row->background = ReadBackground(r, resolver);
+    lastRow = row.get();
     rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(at), std::move(row));
   });
 }
 
-void ViewItemTable::BuildGrid(BlockLayoutContext* ctx) {
-  for (auto& row : rows) row->BuildCells(ctx);
+void ViewItemTable::BuildGrid(BlockLayoutContext*) {
   const size_t n = rows.size();
   // Row spans, column by column: later rows make room where a cell above
   // reaches down.

@@ -33,8 +33,8 @@ enum TableRowKind : int { kRowInHead = 0, kRowInFoot = 1, kRowInBody = 2, kRowIn
 class ViewItemTableRow {
  public:
   ViewItemTableRow(ViewItemTable* owner, Run* rowRun, int rowKind) : table(owner), run(rowRun), kind(rowKind) {}
-  // Appends a cell per TD or TH of this TR, and null slots for their spans.
-  void BuildCells(BlockLayoutContext* ctx);
+  // Appends the cell of a TD or TH of this TR, and null slots for its span.
+  void AddCell(Run* cellRun, BlockLayoutContext* ctx);
   ViewItemTableCell* CellAt(int column) const {
     return column >= 0 && column < static_cast<int>(cells.size()) ? cells[static_cast<size_t>(column)].get() : nullptr;
   }

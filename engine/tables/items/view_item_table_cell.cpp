@@ -31,8 +31,7 @@ namespace {
 constexpr int kCachedMinimum = 0;
 constexpr int kCachedMaximum = 2;
 
-int* CachedMeasure(Run* run, int which, bool expanded) {
-  auto* cache = dynamic_cast<TableCellViewCache*>(GetOrCreateViewCache(run, true));
+int* CachedMeasure(TableCellViewCache* cache, int which, bool expanded) {
   return cache ? &cache->measures[which + (expanded ? 1 : 0)] : nullptr;
 }
 
@@ -126,6 +125,14 @@ ViewBlockList* ViewItemTableCell::List() const {
 
 ViewItemTable* ViewItemTableCell::Table() const { return row->table; }
 
+TableCellViewCache* ViewItemTableCell::ViewCache() {
+  if (!viewCacheRead_) {
+    viewCache_ = dynamic_cast<TableCellViewCache*>(GetOrCreateViewCache(run, true));
+    viewCacheRead_ = true;
+  }
+  return viewCache_;
+}
+
 void ViewItemTableCell::ReadCellAttributes(BlockLayoutContext* ctx) {
   noWrap = run->GetAttribute(ATTR_NOWRAP, nullptr, false) ? 1 : 0;
   rowSpan = static_cast<int>(ReadCellSpan(run->GetAttribute(ATTR_ROWSPAN, nullptr, false), kMaxCellRowSpan));
@@ -136,7 +143,8 @@ void ViewItemTableCell::ReadCellAttributes(BlockLayoutContext* ctx) {
   verticalAlignment = VerticalAlignmentOf(run, row->verticalAlignment);
   specifiedWidth = ReadTableSize(run, Table()->resolver, false);
   specifiedHeight = ReadTableSize(run, Table()->resolver, true);
-  blankOrEmpty = IsCellContentEmpty(run, 0, true) ? 1 : 0;
+  unflaggedEmptiness_ = ReadCellEmptiness(run, 0);
+  blankOrEmpty = unflaggedEmptiness_.lenient ? 1 : 0;
   const char16_t* align = run->GetAttribute(ATTR_ALIGN, nullptr, false);
   horizontalAlignment = 0;
   if (ValueStartsKeyword(align, u"left"))
@@ -175,7 +183,10 @@ void ViewItemTableCell::ReadEmptinessAndInsets(BlockLayoutContext* ctx) {
   // cell's content and ask its box again.
   const ReadKey key{ctx->renderFlags, Table()->contentWidth, ctx->resolver, Table()->ExpandedTables()};
   if (readFor_ == key) return;
-  empty = IsCellContentEmpty(run, ctx->renderFlags, false) ? 1 : 0;
+  // Without render flags the cell's markup answered both tests already.
+  const CellEmptiness e = ctx->renderFlags ? ReadCellEmptiness(run, ctx->renderFlags) : unflaggedEmptiness_;
+  empty = e.strict ? 1 : 0;
+  blankAsRendered_ = e.lenient;
   ComputeInsets(ctx);
   readFor_ = key;
 }
@@ -240,8 +251,7 @@ int ViewItemTableCell::EmptyHeight() const {
 
 int ViewItemTableCell::Floor(BlockLayoutContext* ctx, bool emptyColumn) const {
   int floor = 0;
-  if (!empty && IsCellContentEmpty(run, ctx->renderFlags, true) && ctx->dc)
-    floor = MeasureSpaceAt(ctx, RunPos{run, kOffsetInsideStart});
+  if (!empty && blankAsRendered_ && ctx->dc) floor = MeasureSpaceAt(ctx, RunPos{run, kOffsetInsideStart});
   if (emptyColumn && floor <= 10) floor = 10;
   return floor;
 }
@@ -295,10 +305,11 @@ int ViewItemTableCell::MeasureMinimumWidth(BlockLayoutContext* ctx, bool emptyCo
     MeasureByLayout(ctx, 0, 0, floor);
   width = std::max(width, floor);
   minimumWidth = width;
-  // The maximum pass, which reads the run's cache first, would read the same
-  // words: their line waits there for it.
+  // The maximum pass would read the same words: their line waits for it in
+  // the run's cache, which it reads first, and in the cell.
+  minimumPassWords_ = words.unwrapped;
   if (words.unwrapped && fixedWidth < 1)
-    if (int* cached = CachedMeasure(run, kCachedMaximum, Table()->ExpandedTables()))
+    if (int* cached = CachedMeasure(ViewCache(), kCachedMaximum, Table()->ExpandedTables()))
       *cached = std::max<int>(*words.unwrapped + insets.left + insets.right, floor);
   return minimumWidth;
 }
@@ -311,7 +322,9 @@ int ViewItemTableCell::MeasureMaximumWidth(BlockLayoutContext* ctx, bool emptyCo
     return maximumWidth;
   }
   const int floor = Floor(ctx, emptyColumn);
-  if (const std::optional<int> words = WordWidths(ctx, CellWidthsWanted::kUnwrappedOnly).unwrapped)
+  const std::optional<int> words =
+      minimumPassWords_ ? *minimumPassWords_ : WordWidths(ctx, CellWidthsWanted::kUnwrappedOnly).unwrapped;
+  if (words)
     width = *words + insets.left + insets.right;
   else
     MeasureByLayout(ctx, 1, 1, floor);
@@ -322,7 +335,7 @@ int ViewItemTableCell::MeasureMaximumWidth(BlockLayoutContext* ctx, bool emptyCo
 
 int ViewItemTableCell::GetMinimumWidth(BlockLayoutContext* ctx, bool emptyColumn) {
   const bool expanded = Table()->ExpandedTables();
-  int* cached = CachedMeasure(run, kCachedMinimum, expanded);
+  int* cached = CachedMeasure(ViewCache(), kCachedMinimum, expanded);
   if (cached && *cached >= 0) {
     ReadEmptinessAndInsets(ctx);
     return width = minimumWidth = *cached;
@@ -335,7 +348,7 @@ int ViewItemTableCell::GetMinimumWidth(BlockLayoutContext* ctx, bool emptyColumn
 int ViewItemTableCell::GetMaximumWidth(BlockLayoutContext* ctx, bool emptyColumn) {
   GetFixedWidth();
   const bool expanded = Table()->ExpandedTables();
-  int* cached = CachedMeasure(run, kCachedMaximum, expanded);
+  int* cached = CachedMeasure(ViewCache(), kCachedMaximum, expanded);
   if (cached && *cached >= 0) return width = maximumWidth = std::max(*cached, minimumWidth);
   MeasureMaximumWidth(ctx, emptyColumn);
   if (cached) *cached = maximumWidth;
@@ -351,7 +364,7 @@ void ViewItemTableCell::LayoutAtWidth(BlockLayoutContext* ctx, int w) {
   const int spacing = Table()->spacingX;
   const LayoutParams p = ListParams(ctx, outer - (spacing + 1) / 2 - spacing / 2, Table()->ContentMode(), 0);
   const int expanded = Table()->ExpandedTables() ? 1 : 0;
-  auto* cache = dynamic_cast<TableCellViewCache*>(GetOrCreateViewCache(run, true));
+  TableCellViewCache* cache = ViewCache();
   NestedLayoutRef* stored = cache ? cache->GetNestedLayout() : nullptr;
   auto fits = [&](NestedLayoutRef* n) {
     const ViewBlockList* l = n->List();

@@ -6,10 +6,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "engine/layout/items/cell_base.h"
 #include "engine/layout/lines/view_block_list.h"
 #include "engine/tables/items/table_attributes.h"
+#include "engine/tables/items/table_cell_emptiness.h"
 #include "engine/tables/items/table_cell_text_widths.h"
 #include "platform/base/system/windef.h"
 
@@ -19,6 +21,7 @@ class Run;
 class ViewBlockList;
 class ViewItemTable;
 class ViewItemTableRow;
+class TableCellViewCache;
 class ViewStyleResolver;
 struct BlockLayoutContext;
 struct RunPos;
@@ -138,6 +141,7 @@ class ViewItemTableCell : public CellBase {
   // Width and height from laying the content out in a measuring mode.
   void MeasureByLayout(BlockLayoutContext* ctx, int mode, int forceNoWrap, int floor);
   int EmptyHeight() const;
+  TableCellViewCache* ViewCache();
   int Floor(BlockLayoutContext* ctx, bool emptyColumn) const;
 
   // Shared, by count, with the cell run's cache, so that the next layout of
@@ -145,4 +149,16 @@ class ViewItemTableCell : public CellBase {
   // Made on first use: a cell that takes over a kept layout makes none.
   mutable NestedLayoutRef* nested_ = nullptr;
   ReadKey readFor_;
+  // Both emptiness tests without render flags, read with the attributes;
+  // the lenient one as the layout's flags render the cell, read with the
+  // empty flag.
+  CellEmptiness unflaggedEmptiness_;
+  bool blankAsRendered_ = true;
+  // The unwrapped width the minimum pass read from the words, none where
+  // the layout settles it; unset until that pass measured the cell.
+  std::optional<std::optional<int>> minimumPassWords_;
+  // The run's cache, made and found once: a cell lives for one layout of
+  // its table, in which no edit replaces it.
+  TableCellViewCache* viewCache_ = nullptr;
+  bool viewCacheRead_ = false;
 };
