@@ -59,67 +59,98 @@ int TextPass::LayoutPlainText(::Run* run, int from, int to) {
   const bool wrapping = Wrapping();
   // Fitting words uses no DC.
   StyledWords words(measure_, dc_, style_);
-  // A character that neither ends a word nor may break after it.
-  const auto lengthensWord = [nbsp, wrapping](char16_t c) {
-    // Most are past every blank and the hyphen: one test for them.
-    if (c > u'-') return !wrapping || c <= 0x3000;
-    return (nbsp || !IsLayoutWhite(c)) && !(wrapping && c == u'-');
+  // What fitting a word changes lives in locals until the scan stops, as
+  // stores through item_ would otherwise be reloaded word after word.
+  bool inWord = item_->inWord;
+  bool empty = item_->empty;
+  int slack = item_->rightSlack;
+  int trailing = item_->trailingSpace;
+  int pending = pending_;
+  int started = 0;  // words started here
+  int endAt = -1;   // the offset endPos moved to here
+  bool grown = false;
+  // Writes them back, the scan having passed the characters before at.
+  const auto keep = [&](int at) {
+    item_->inWord = inWord;
+    item_->empty = empty;
+    item_->rightSlack = slack;
+    item_->trailingSpace = trailing;
+    pending_ = pending;
+    wordIndex += started;
+    if (endAt >= 0) endPos.Set(run, endAt);
+    if (at > from) prevChar_ = text[at - 1];
+  };
+  // Fit() for the word (or piece of a word) ending at afterAt, which mostly
+  // fits; false when the walk must stop.
+  const auto place = [&](int width, int afterAt, bool breakAfter) {
+    pending += width;
+    if (!grown) {
+      grown = true;
+      item_->noTextYet = 0;
+      item_->GrowHeightFor(m_.lineHeight, m_.descentPart);
+    }
+    int space = breakAfter ? 0 : m_.spaceWidth;
+    if (wrapping) {
+      if (slack < pending) {
+        breakAfter_ = breakAfter;
+        keep(afterAt);
+        RunPos after;
+        return Fit(0, after.Set(run, afterAt));
+      }
+      if (slack - pending < space) space = 0;
+    }
+    trailing = space;
+    slack -= pending + space;
+    endAt = afterAt;
+    if (pending > 0) empty = false;
+    pending = 0;
+    return true;
   };
   // The word's text from chunk on, its advances summed as it is scanned.
-  int chunk = item_->inWord ? from : -1;
-  AdvanceSum summed = chunk >= 0 ? words.BeginSum() : AdvanceSum{};
-  for (int i = from; i < to; ++i) {
-    const char16_t c = text[i];
-    const bool white = !nbsp && IsLayoutWhite(c);
-    if (!item_->inWord) {
-      if (white) {
-        if (wrapping && !firstLine_ && (mode_ == 0 || (item_->empty && item_->rightSlack < m_.spaceWidth))) {
-          endPos.Set(run, i + 1);
+  int chunk = from;
+  AdvanceSum summed = inWord ? words.BeginSum() : AdvanceSum{};
+  int i = from;
+  for (;;) {
+    if (!inWord) {
+      if (i == to) break;
+      if (!nbsp && IsLayoutWhite(text[i])) {
+        if (wrapping && !firstLine_ && (mode_ == 0 || (empty && slack < m_.spaceWidth))) {
+          endAt = i + 1;
           status = kLayoutNoFit;
+          keep(i);
           return kWalkStop;
         }
-        prevChar_ = c;
-        continue;
+        do ++i;
+        while (i < to && IsLayoutWhite(text[i]));
+        if (i == to) break;
       }
-      item_->inWord = 1;
+      inWord = true;
       chunk = i;
       summed = words.BeginSum();
-      ++wordIndex;
-      endPos.Set(run, i);
-    } else if (white) {
-      const int w = words.Measure(text + chunk, i - chunk, summed);
-      RunPos after;
-      after.Set(run, i);
-      if (!Fit(w, after)) return kWalkStop;
-      item_->inWord = 0;
-      prevChar_ = c;
+      ++started;
+      endAt = i;
+    }
+    i = summed.AddLetters(text, i, to);
+    if (i == to) break;
+    const char16_t c = text[i];
+    if (!nbsp && IsLayoutWhite(c)) {
+      if (!place(words.Measure(text + chunk, i - chunk, summed), i, false)) return kWalkStop;
+      inWord = false;
+      ++i;
       continue;
     }
     summed.Add(c);
-    const bool breakHere = wrapping && BreaksAfter(c, prevChar_);
-    prevChar_ = c;
-    if (!breakHere) {
-      // The word runs on to its blank or its next break.
-      int next = i + 1;
-      for (; next < to; ++next) {
-        const char16_t d = text[next];
-        // Most are letters, which the font's kept advances cover.
-        if (!(d > u'-' && d < KeptAdvances::kTabled) && !lengthensWord(d)) break;
-        summed.Add(d);
-      }
-      i = next - 1;
-      prevChar_ = text[i];
-      continue;
+    const char16_t previous = i > from ? text[i - 1] : prevChar_;
+    ++i;
+    if (wrapping && BreaksAfter(c, previous)) {
+      if (!place(words.Measure(text + chunk, i - chunk, summed), i, true)) return kWalkStop;
+      chunk = i;
+      summed = words.BeginSum();
     }
-    breakAfter_ = true;
-    RunPos after;
-    after.Set(run, i + 1);
-    if (!Fit(words.Measure(text + chunk, i + 1 - chunk, summed), after)) return kWalkStop;
-    chunk = i + 1;
-    summed = words.BeginSum();
   }
-  if (item_->inWord && chunk < to) pending_ += words.Measure(text + chunk, to - chunk, summed);
-  if (item_->inWord) wordEnd_.Set(run, to);
+  if (inWord && chunk < to) pending += words.Measure(text + chunk, to - chunk, summed);
+  keep(to);
+  if (inWord) wordEnd_.Set(run, to);
   return kWalkContinue;
 }
 

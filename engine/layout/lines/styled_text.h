@@ -72,6 +72,18 @@ struct AdvanceSum {
     unknown |= advance;
     sum += advance;
   }
+  // Adds the letters from i on: the characters past the hyphen that the
+  // table covers, which neither end a word nor break it. Answers where
+  // they stop.
+  int AddLetters(const char16_t* text, int i, int to) {
+    for (; i < to; ++i) {
+      const char16_t c = text[i];
+      if (c <= u'-' || c >= KeptAdvances::kTabled) break;
+      unknown |= advances[c];
+      sum += advances[c];
+    }
+    return i;
+  }
 };
 // Measures as StyledMeasure does, in a stretch of code where nothing else
 // uses the DC (neither selects into it nor changes its character extra):
