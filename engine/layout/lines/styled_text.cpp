@@ -1,6 +1,5 @@
 #include "engine/layout/lines/styled_text.h"
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -44,18 +43,20 @@ class StyleFonts {
     // A line's items take turns among a few fonts (a link's, a list
     // marker's): the fonts asked last are answered before the map, by the
     // fields that choose them alone.
+    // They stay in their places, stamped with their last use: fonts taking
+    // turns would otherwise trade places at every turn.
     const FontFields fields = FontFields::Of(s);
-    for (size_t i = 0; i < recentCount_; ++i) {
-      if (!(fields == recent_[i].fields)) continue;
-      std::rotate(recent_.begin(), recent_.begin() + static_cast<std::ptrdiff_t>(i),
-                  recent_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-      return *recent_[0].entry;
+    size_t oldest = 0;
+    for (size_t i = 0; i < recent_.size(); ++i) {
+      Recent& recent = recent_[i];
+      if (recent.entry && fields == recent.fields) {
+        recent.used = ++uses_;
+        return *recent.entry;
+      }
+      if (recent.used < recent_[oldest].used) oldest = i;
     }
     const Entry& entry = Find(dc, s);
-    if (recentCount_ < recent_.size()) ++recentCount_;
-    std::rotate(recent_.begin(), recent_.begin() + static_cast<std::ptrdiff_t>(recentCount_) - 1,
-                recent_.begin() + static_cast<std::ptrdiff_t>(recentCount_));
-    recent_[0] = Recent{fields, &entry};
+    recent_[oldest] = Recent{fields, &entry, ++uses_};
     return entry;
   }
 
@@ -116,10 +117,11 @@ class StyleFonts {
   struct Recent {
     FontFields fields;
     const Entry* entry = nullptr;  // map nodes stay where they are
+    std::uint64_t used = 0;
   };
   std::map<Key, Entry> fonts_;
-  std::array<Recent, 4> recent_;  // the latest first
-  size_t recentCount_ = 0;
+  std::array<Recent, 4> recent_;
+  std::uint64_t uses_ = 0;
 };
 
 StyleFonts& Fonts() {
