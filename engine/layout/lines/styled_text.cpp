@@ -175,6 +175,13 @@ std::optional<int> ExtraOf(CDC32* dc, bool holdsFont) {
   return extra;
 }
 
+// ExtraOf just after the letter spacing was selected into the DC: the DC
+// that holds the font, its own attribute DC, was given the spacing itself.
+std::optional<int> SpacedExtra(CDC32* dc, bool holdsFont, const LengthSpec& spacing) {
+  if (holdsFont && dc->m_hAttribDC == dc->m_hDC && spacing.value != kNotADcExtra) return spacing.value;
+  return ExtraOf(dc, holdsFont);
+}
+
 // The selection SelectFont made last, whichever DC it was for.
 Selection left;
 
@@ -191,16 +198,17 @@ Selection& SelectFont(CDC32* dc, const ViewTextStyle& style) {
   const HGDIOBJ font = holdsStyle ? ::GetCurrentObject(dc->m_hDC, OBJ_FONT) : nullptr;
   const StyleFonts::Entry& entry = Fonts().For(dc, style);
   LengthSpec spacing = style.letterSpacing;
-  bool holdsFont = holdsStyle && font == entry.font;
-  if (!holdsFont) {
-    holdsFont = ::SelectObject(dc->m_hDC, entry.font) != nullptr;
+  std::optional<int> extra;
+  if (holdsStyle && font == entry.font) {
+    ViewTextStyle::ResolveLength(spacing, 0, 0);
+    extra = ExtraOf(dc, true);
+  } else {
+    const bool holdsFont = ::SelectObject(dc->m_hDC, entry.font) != nullptr;
     ViewTextStyle::SelectLetterSpacing(*dc, spacing);
     dc->RememberStyle(style);
-  } else {
-    ViewTextStyle::ResolveLength(spacing, 0, 0);
+    extra = SpacedExtra(dc, holdsFont, spacing);
   }
-  left = Selection{dc,     dc->m_hDC, dc->StyleStamp(),       gdi::TextStateChanges(),
-                   &entry, spacing,   ExtraOf(dc, holdsFont), std::nullopt};
+  left = Selection{dc, dc->m_hDC, dc->StyleStamp(), gdi::TextStateChanges(), &entry, spacing, extra, std::nullopt};
   return left;
 }
 
