@@ -185,6 +185,14 @@ std::optional<int> SpacedExtra(CDC32* dc, bool holdsFont, const LengthSpec& spac
 // The selection SelectFont made last, whichever DC it was for.
 Selection left;
 
+// The character extra the last selection left in the DC, where nothing has
+// changed the DC's text state since: it is the DC's still, as the attribute
+// DC's that spacing letters asks about.
+std::optional<int> ExtraLeft(const CDC32* dc) {
+  if (left.dc != dc || left.hdc != dc->m_hDC || dc->m_hAttribDC != dc->m_hDC) return std::nullopt;
+  return left.textState == gdi::TextStateChanges() ? left.extra : std::nullopt;
+}
+
 // Whether the DC still holds all that SelectFont left at the given stamp.
 bool HoldsLeft(const CDC32* dc, std::uint64_t stamp) {
   return left.dc == dc && left.hdc == dc->m_hDC && left.stamp == stamp && stamp == dc->StyleStamp() &&
@@ -203,8 +211,10 @@ Selection& SelectFont(CDC32* dc, const ViewTextStyle& style) {
     ViewTextStyle::ResolveLength(spacing, 0, 0);
     extra = ExtraOf(dc, true);
   } else {
+    const std::optional<int> had = ExtraLeft(dc);
     const bool holdsFont = ::SelectObject(dc->m_hDC, entry.font) != nullptr;
-    ViewTextStyle::SelectLetterSpacing(*dc, spacing);
+    ViewTextStyle::ResolveLength(spacing, 0, 0);
+    if (!had || *had != spacing.value) ViewTextStyle::SelectLetterSpacing(*dc, spacing);
     dc->RememberStyle(style);
     extra = SpacedExtra(dc, holdsFont, spacing);
   }
