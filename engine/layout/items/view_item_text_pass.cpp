@@ -433,5 +433,12 @@ void TextPass::Run(const RunPos& to) {
     endPos = to;
   }
   if (kind_ == kPassDraw) Flush();
-  if (kind_ == kPassLayout && ctx_ && styleHolder_) ctx_->textStyle = {styleHolder_, style_, m_, measure_};
+  if (kind_ == kPassLayout && ctx_ && styleHolder_) {
+    // Field by field: a whole carry made first would be copied twice.
+    TextStyleCarry& carry = ctx_->textStyle;
+    carry.holder = styleHolder_;
+    carry.style = style_;
+    carry.metrics = m_;
+    carry.measure = measure_;
+  }
 }

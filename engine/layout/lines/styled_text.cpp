@@ -1,6 +1,5 @@
 #include "engine/layout/lines/styled_text.h"
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -44,18 +43,20 @@ class StyleFonts {
     // A line's items take turns among a few fonts (a link's, a list
     // marker's): the fonts asked last are answered before the map, by the
     // fields that choose them alone.
+    // They stay in their places, stamped with their last use: fonts taking
+    // turns would otherwise trade places at every turn.
     const FontFields fields = FontFields::Of(s);
-    for (size_t i = 0; i < recentCount_; ++i) {
-      if (!(fields == recent_[i].fields)) continue;
-      std::rotate(recent_.begin(), recent_.begin() + static_cast<std::ptrdiff_t>(i),
-                  recent_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-      return *recent_[0].entry;
+    size_t oldest = 0;
+    for (size_t i = 0; i < recent_.size(); ++i) {
+      Recent& recent = recent_[i];
+      if (recent.entry && fields == recent.fields) {
+        recent.used = ++uses_;
+        return *recent.entry;
+      }
+      if (recent.used < recent_[oldest].used) oldest = i;
     }
     const Entry& entry = Find(dc, s);
-    if (recentCount_ < recent_.size()) ++recentCount_;
-    std::rotate(recent_.begin(), recent_.begin() + static_cast<std::ptrdiff_t>(recentCount_) - 1,
-                recent_.begin() + static_cast<std::ptrdiff_t>(recentCount_));
-    recent_[0] = Recent{fields, &entry};
+    recent_[oldest] = Recent{fields, &entry, ++uses_};
     return entry;
   }
 
@@ -116,10 +117,11 @@ class StyleFonts {
   struct Recent {
     FontFields fields;
     const Entry* entry = nullptr;  // map nodes stay where they are
+    std::uint64_t used = 0;
   };
   std::map<Key, Entry> fonts_;
-  std::array<Recent, 4> recent_;  // the latest first
-  size_t recentCount_ = 0;
+  std::array<Recent, 4> recent_;
+  std::uint64_t uses_ = 0;
 };
 
 StyleFonts& Fonts() {
@@ -173,8 +175,23 @@ std::optional<int> ExtraOf(CDC32* dc, bool holdsFont) {
   return extra;
 }
 
+// ExtraOf just after the letter spacing was selected into the DC: the DC
+// that holds the font, its own attribute DC, was given the spacing itself.
+std::optional<int> SpacedExtra(CDC32* dc, bool holdsFont, const LengthSpec& spacing) {
+  if (holdsFont && dc->m_hAttribDC == dc->m_hDC && spacing.value != kNotADcExtra) return spacing.value;
+  return ExtraOf(dc, holdsFont);
+}
+
 // The selection SelectFont made last, whichever DC it was for.
 Selection left;
+
+// The character extra the last selection left in the DC, where nothing has
+// changed the DC's text state since: it is the DC's still, as the attribute
+// DC's that spacing letters asks about.
+std::optional<int> ExtraLeft(const CDC32* dc) {
+  if (left.dc != dc || left.hdc != dc->m_hDC || dc->m_hAttribDC != dc->m_hDC) return std::nullopt;
+  return left.textState == gdi::TextStateChanges() ? left.extra : std::nullopt;
+}
 
 // Whether the DC still holds all that SelectFont left at the given stamp.
 bool HoldsLeft(const CDC32* dc, std::uint64_t stamp) {
@@ -189,16 +206,19 @@ Selection& SelectFont(CDC32* dc, const ViewTextStyle& style) {
   const HGDIOBJ font = holdsStyle ? ::GetCurrentObject(dc->m_hDC, OBJ_FONT) : nullptr;
   const StyleFonts::Entry& entry = Fonts().For(dc, style);
   LengthSpec spacing = style.letterSpacing;
-  bool holdsFont = holdsStyle && font == entry.font;
-  if (!holdsFont) {
-    holdsFont = ::SelectObject(dc->m_hDC, entry.font) != nullptr;
-    ViewTextStyle::SelectLetterSpacing(*dc, spacing);
-    dc->RememberStyle(style);
-  } else {
+  std::optional<int> extra;
+  if (holdsStyle && font == entry.font) {
     ViewTextStyle::ResolveLength(spacing, 0, 0);
+    extra = ExtraOf(dc, true);
+  } else {
+    const std::optional<int> had = ExtraLeft(dc);
+    const bool holdsFont = ::SelectObject(dc->m_hDC, entry.font) != nullptr;
+    ViewTextStyle::ResolveLength(spacing, 0, 0);
+    if (!had || *had != spacing.value) ViewTextStyle::SelectLetterSpacing(*dc, spacing);
+    dc->RememberStyle(style);
+    extra = SpacedExtra(dc, holdsFont, spacing);
   }
-  left = Selection{dc,     dc->m_hDC, dc->StyleStamp(),       gdi::TextStateChanges(),
-                   &entry, spacing,   ExtraOf(dc, holdsFont), std::nullopt};
+  left = Selection{dc, dc->m_hDC, dc->StyleStamp(), gdi::TextStateChanges(), &entry, spacing, extra, std::nullopt};
   return left;
 }
 

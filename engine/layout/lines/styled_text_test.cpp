@@ -144,6 +144,39 @@ TEST(StyledText, StylesTakingTurnsKeepTheirOwnFontsAndWidths) {
   }
 }
 
+// Styles of one font taking turns with other line heights and letter
+// spacings: each gets the lines and blanks of its own, not those the font
+// was last asked for.
+TEST(StyledText, StylesOfOneFontKeepTheirOwnLinesAndSpacing) {
+  const LengthSpec heights[] = {{0, 0, 0}, {20, 0, 4}, {0, 100, 1}, {30, 0, 4}};
+  const int spacings[] = {0, 2};
+  const int order[] = {0, 1, 0, 2, 3, 3, 1, 2, 0, 4, 5, 4, 6, 7, 0, 7, 2, 6};
+  TestFontDC laid;
+  StyledMeasure measure;
+  for (const int index : order) {
+    SCOPED_TRACE(index);
+    ViewTextStyle style;
+    style.faceName = gdi::kTestFontFace;
+    style.pointSize = 12;
+    style.bold = style.italic = style.underline = style.strikeOut = style.scriptShift = 0;
+    style.lineHeight = heights[index % 4];
+    const int spacing = spacings[index / 4];
+    style.letterSpacing = LengthSpec{spacing, 0, spacing ? 4 : 0};
+    const StyledMetrics selected = SelectStyle(&laid.dc, style);
+    const StyledMetrics measured = measure.Select(&laid.dc, style);
+
+    TestFontDC made;
+    ViewTextStyle reference = style;
+    reference.MakeFont(made.dc);
+    for (const StyledMetrics& m : {selected, measured}) {
+      EXPECT_EQ(m.lineHeight, reference.lineHeight.value);
+      EXPECT_EQ(m.descentPart, reference.baselineOffset);
+      EXPECT_EQ(m.spaceWidth, reference.spaceWidth);
+      EXPECT_EQ(m.blankWidth, reference.spaceWidth + reference.overhang);
+    }
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -53,30 +53,34 @@ ElementFormatter::ElementFormatter(const ViewTextStyle& base, const EncodingFont
     : base_(base), working_(base), fonts_(fonts), linkColor_(linkColor) {}
 
 const ViewTextStyle& ElementFormatter::FormatInPass(Run* holder) {
+  if (!holder) return base_;
+  // Mostly the holder's parent was formatted before it: the holder alone is new.
+  Run* parent = holder->GetParent();
+  if (!parent) return FormatElement(holder, base_);
+  if (const ViewTextStyle* const* known = passStyles_.Find(parent)) return FormatElement(holder, **known);
   std::vector<Run*> chain = std::move(chain_);
   chain.clear();
+  chain.push_back(holder);
   const ViewTextStyle* above = &base_;
-  for (Run* r = holder; r; r = r->GetParent()) {
+  for (Run* r = parent; r; r = r->GetParent()) {
     if (const ViewTextStyle* const* known = passStyles_.Find(r)) {
       above = *known;
       break;
     }
     chain.push_back(r);
   }
-  const bool kept = chain.empty();
-  if (!kept) {
-    working_ = *above;
-    const ViewTextStyle* shared = above;
-    for (size_t i = chain.size(); i-- > 0;) {
-      ApplyElementFormatting(chain[i], working_);
-      // Most elements leave the text style as it was: they share its copy.
-      if (!working_.Equals(*shared)) shared = &*distinctStyles_.insert(working_).first;
-      passStyles_.Add(chain[i], shared);
-    }
-  }
+  for (size_t i = chain.size(); i-- > 0;) above = &FormatElement(chain[i], *above);
   chain_ = std::move(chain);
-  // A kept style stays where it is until the pass ends.
-  return kept ? *above : working_;
+  return *above;
+}
+
+const ViewTextStyle& ElementFormatter::FormatElement(Run* element, const ViewTextStyle& above) {
+  working_ = above;
+  ApplyElementFormatting(element, working_);
+  // Most elements leave the text style as it was: they share its copy.
+  const ViewTextStyle* shared = working_.Equals(above) ? &above : &*distinctStyles_.insert(working_).first;
+  passStyles_.Add(element, shared);
+  return *shared;
 }
 
 const ViewTextStyle& ElementFormatter::ComputeStyle(Run* run, int offset) {

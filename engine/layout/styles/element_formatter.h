@@ -114,6 +114,9 @@ class ElementFormatter {
   // should not pay for their work.
   [[gnu::noinline]] const ViewTextStyle& FormatInPass(Run* holder);
   [[gnu::noinline]] const ViewTextStyle& FormatOutsidePass(Run* run, int offset);
+  // The element's style from its parent's (above), kept for the pass; the
+  // answer stays where it is until the pass ends.
+  const ViewTextStyle& FormatElement(Run* element, const ViewTextStyle& above);
 
   std::vector<Entry> stack_;
   // The styles inside elements, this pass. A long page's thousands of
