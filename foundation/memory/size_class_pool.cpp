@@ -64,21 +64,43 @@ SizeClassPool::SizeClassPool(std::size_t chunkBytes, std::size_t largestPiece, b
 
 SizeClassPool::~SizeClassPool() { FreeChunks(); }
 
-void* SizeClassPool::Allocate(std::size_t bytes) {
-  if (bytes > largestPiece_) return AllocateApart(bytes, IsOwnMapping(bytes));
-  const std::size_t index = ClassOf(bytes);
-  const std::size_t size = ClassBytes(index);
-  std::lock_guard<Lock> hold(lock_);
+[[gnu::always_inline]] inline void* SizeClassPool::TakeHeld(std::size_t index) {
   void* piece = free_[index];
   if (piece) {
-    POOL_UNPOISON(piece, size);
+    POOL_UNPOISON(piece, ClassBytes(index));
     free_[index] = static_cast<FreePiece*>(piece)->next;
   } else {
-    if (static_cast<std::size_t>(end_ - next_) < size && !NewChunk()) throw std::bad_alloc();
+    const std::size_t size = ClassBytes(index);
+    if (static_cast<std::size_t>(end_ - next_) < size) return CarveFromNewChunk(index);
     piece = next_;
     next_ += size;
     POOL_UNPOISON(piece, size);
   }
+  ++inUse_;
+  lock_.unlock();
+  return piece;
+}
+
+void* SizeClassPool::Allocate(std::size_t bytes) {
+  // A size of 0 wraps around and goes the long way.
+  if (bytes - 1 < kSmallLimit && bytes <= largestPiece_ && lock_.try_lock()) return TakeHeld((bytes - 1) / kStep);
+  return AllocateAnyway(bytes);
+}
+
+[[gnu::noinline]] void* SizeClassPool::AllocateAnyway(std::size_t bytes) {
+  if (bytes > largestPiece_) return AllocateApart(bytes, IsOwnMapping(bytes));
+  const std::size_t index = ClassOf(bytes);
+  lock_.lock();
+  return TakeHeld(index);
+}
+
+[[gnu::noinline]] void* SizeClassPool::CarveFromNewChunk(std::size_t index) {
+  std::lock_guard<Lock> hold(lock_, std::adopt_lock);
+  if (!NewChunk()) throw std::bad_alloc();
+  const std::size_t size = ClassBytes(index);
+  void* piece = next_;
+  next_ += size;
+  POOL_UNPOISON(piece, size);
   ++inUse_;
   return piece;
 }

@@ -47,6 +47,7 @@ class SizeClassPool {
   class Lock {
    public:
     void lock();
+    bool try_lock() { return !held_.test_and_set(std::memory_order_acquire); }
     void unlock() { held_.clear(std::memory_order_release); }
 
    private:
@@ -55,6 +56,13 @@ class SizeClassPool {
   static constexpr std::size_t kClassCount = kSmallLimit / kStep + 22;  // + 2 KiB .. 4 GiB
 
   bool IsOwnMapping(std::size_t bytes) const { return bytes >= chunkBytes_ / 2; }
+  // Allocate's paths apart from the usual one (a free piece of a small size
+  // taken under a free lock), which then needs no registers saved.
+  void* AllocateAnyway(std::size_t bytes);
+  // A piece of the class, free or carved from the chunk (a new one when the
+  // rest is too small); called with the lock held, which they release.
+  void* TakeHeld(std::size_t index);
+  void* CarveFromNewChunk(std::size_t index);
   bool NewChunk();
   void FreeChunks();
 

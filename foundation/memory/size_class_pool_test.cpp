@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -89,6 +90,39 @@ TEST(SizeClassPool, APoolThatReleasesWhenEmptyKeepsNothingOnceTheLastPieceGoes) 
   EXPECT_GE(pool.ChunkCount(), 2u) << "a piece is still in use";
   pool.Release(pieces[0], 240);
   EXPECT_EQ(pool.ChunkCount(), 0u);
+}
+
+// Threads that take pieces at once (one waits for the lock another holds,
+// or carves while another takes a free piece) never get the same piece;
+// empty requests are served too.
+TEST(SizeClassPool, ThreadsTakingPiecesAtOnceGetPiecesOfTheirOwn) {
+  SizeClassPool pool(std::size_t{64} << 10, kLargest, false);
+  constexpr int kThreads = 4;
+  bool overlap[kThreads] = {};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&pool, &overlap, t] {
+      const std::size_t sizes[] = {0, 1, 16, 48, 200, 1024, 3000};
+      std::vector<unsigned char*> held;
+      for (int round = 0; round < 2000; ++round) {
+        const std::size_t size = sizes[static_cast<std::size_t>(round) % std::size(sizes)];
+        auto* piece = static_cast<unsigned char*>(pool.Allocate(size));
+        std::memset(piece, t, std::max<std::size_t>(size, 1));
+        held.push_back(piece);
+        if (held.size() < 8) continue;
+        for (std::size_t i = 0; i < held.size(); ++i) {
+          const std::size_t heldSize =
+              sizes[static_cast<std::size_t>(round - 7 + static_cast<int>(i)) % std::size(sizes)];
+          overlap[t] = overlap[t] || held[i][0] != t || held[i][std::max<std::size_t>(heldSize, 1) - 1] != t;
+          pool.Release(held[i], heldSize);
+        }
+        held.clear();
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < kThreads; ++t) EXPECT_FALSE(overlap[t]) << t;
+  EXPECT_TRUE(pool.ReleaseUnusedChunks());
 }
 
 SizeClassPool& TestPool() {

@@ -57,10 +57,16 @@ void ViewItemBox::SetOutlineOwner(ViewItemBox* box) { mouseOverOutlineOwner = bo
 bool ViewItemBox::checkSettledBottoms = false;
 
 void ViewItemBox::InsertChild(ViewItemBase* child, int index) {
-  if (index < 0 || index > static_cast<int>(children_.size())) index = static_cast<int>(children_.size());
-  // One in between moves the children after it on.
-  if (index < static_cast<int>(children_.size())) ForgetSettledBottoms();
-  children_.insert(children_.begin() + index, child);
+  if (index < 0 || index >= static_cast<int>(children_.size())) {
+    // Most boxes hold a few children: room for them at once spares growing
+    // the list one child at a time.
+    if (children_.capacity() == 0) children_.reserve(kFirstChildRoom);
+    children_.push_back(child);
+  } else {
+    // One in between moves the children after it on.
+    ForgetSettledBottoms();
+    children_.insert(children_.begin() + index, child);
+  }
   child->box = this;
 }
 

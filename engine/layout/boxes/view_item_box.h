@@ -171,6 +171,8 @@ class ViewItemBox : public ViewItemBase {
   size_t SettledCount() const;
   unsigned TreeStamp() const;
 
+  static constexpr size_t kFirstChildRoom = 4;
+
   ChildList children_;
   mutable SettledBottoms settled_;
   mutable signed char layerRun_ = -1;  // whether the run is a layer or a cell; -1 until asked

@@ -2,7 +2,6 @@
 // its parent: the top margins of a first child and of the boxes it is first
 // in collapse into one, measured from the edge or sibling above them all.
 #include <algorithm>
-#include <vector>
 
 #include "engine/layout/boxes/view_item_box.h"
 #include "engine/layout/items/view_item.h"
@@ -58,11 +57,15 @@ void ViewItemBox::SettleTop(BlockLayoutContext* ctx) {
   } else {
     reference = legacy ? limit->GetPaddingRect().top : limit->GetContentRect().top;
   }
-  // Margins from this box up to the limit.
+  // Margins from this box up to the limit: this box and the `collected - 1`
+  // boxes above it, up to `highest`, walked again below rather than kept in
+  // a list made for every box.
   int sum = 0, positive = 0, negative = 0;
-  std::vector<ViewItemBox*> collected;
+  size_t collected = 0;
+  const ViewItemBox* highest = nullptr;
   for (ViewItemBox* b = this; b && b != limit && !b->floatMoved; b = b->box) {
-    collected.push_back(b);
+    ++collected;
+    highest = b;
     if (!legacy && IsBodyBox(b)) {
       sum += b->margins.top + positive + negative;
       positive = negative = 0;
@@ -71,7 +74,7 @@ void ViewItemBox::SettleTop(BlockLayoutContext* ctx) {
       negative = std::min(negative, static_cast<int>(b->margins.top));
     }
   }
-  if (collected.empty()) return;
+  if (!collected) return;
   if (sibling) {
     if (!limit->floatMoved) {
       positive = std::max(positive, static_cast<int>(limit->margins.top));
@@ -85,13 +88,13 @@ void ViewItemBox::SettleTop(BlockLayoutContext* ctx) {
     }
   }
   const int target = reference + sum + negative + positive;
-  const ViewItemBox* outermost = sibling ? limit : collected.back();
+  const ViewItemBox* outermost = sibling ? limit : highest;
   const int dy = target - static_cast<int>(outermost->GetBorderRect().top);
   if (dy <= 0) return;
   rect.top += dy;
   rect.bottom += dy;
-  for (size_t i = 1; i < collected.size(); ++i) {
-    ViewItemBox* b = collected[i];
+  ViewItemBox* b = box;
+  for (size_t i = 1; i < collected; ++i, b = b->box) {
     if (b->rect.bottom - b->rect.top < 1) {
       b->rect.top += dy;
       b->rect.bottom += dy;

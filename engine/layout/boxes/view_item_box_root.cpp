@@ -19,9 +19,9 @@
 
 namespace {
 
-bool IsLayerRun(const Run* run) {
+bool IsLayerTag(const Run* run) {
   const int tag = run->IsTagged() ? MapThirdPartyTag(run->tag) : 0;
-  return tag == TAG_LAYER || tag == TAG_ILAYER || IsAbsoluteLayer(run) || IsRelativeLayer(run);
+  return tag == TAG_LAYER || tag == TAG_ILAYER;
 }
 
 }  // namespace
@@ -35,15 +35,18 @@ void ViewItemBoxRoot::ResolveRoot(ViewStyleResolver* resolver) {
     return;
   }
   const int listHeight = list ? list->viewHeight : 0;
+  // Every cell's list asks: the positioning is read once.
+  const bool absolute = IsAbsoluteLayer(run);
+  const bool relative = IsRelativeLayer(run);
+  const bool positioned = absolute || relative;
   // 1. Height and metrics against the list.
-  if (IsLayerRun(run)) {
+  if (positioned || IsLayerTag(run)) {
     cssHeight = listHeight;
   } else {
     const CssSize h = resolver->GetCssSize(run, true);
     cssHeight = !h.given ? 0 : h.percent ? static_cast<int>(h.value * listHeight / 100) : static_cast<int>(h.value);
   }
   const RECT c = GetContainerRect();
-  const bool positioned = IsAbsoluteLayer(run) || IsRelativeLayer(run);
   const BoxMetrics m = resolver->GetBoxMetrics(run, c.right - c.left, positioned ? 0 : 1);
   cssWidth = std::max(0, m.width);
   margins = m.margins;
@@ -67,13 +70,13 @@ void ViewItemBoxRoot::ResolveRoot(ViewStyleResolver* resolver) {
       break;
     default: break;
   }
-  if (IsRelativeLayer(run)) {
+  if (relative) {
     margins = {0, 0, 0, 0};
     if (resolver->GetDisplayClass(run) != kDisplayBlock) {
       borders.left = 0;
       padding.left = 0;
     }
-  } else if (IsAbsoluteLayer(run)) {
+  } else if (absolute) {
     margins = {0, 0, 0, 0};
   }
   int explicitFloat = 0;

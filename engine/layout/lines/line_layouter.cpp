@@ -134,10 +134,12 @@ bool LineLayouter::PreformattedAt(BlockLayoutContext* ctx, const RunPos& pos) {
 bool LineLayouter::TakeSewUpStop(BlockLayoutContext* ctx, CreatorScanState* state) {
   // The stretch's walk had no line to test clears against: one that passed
   // a clear may have gone on where the line's walk stops.
+  // A walk keeps the side and positioning a stop it makes without them
+  // leaves unset: only a walk from a state of none stands for the stretch's.
   const CreatorScanState& known = ctx->sewUpWalk;
   if (!known.stopRun || known.clearUnknown || !(known.scanPos == state->scanPos) ||
       known.spaceState != state->spaceState || known.resolver != state->resolver ||
-      known.listStart != state->listStart || state->leaving != 0)
+      known.listStart != state->listStart || state->leaving != 0 || state->absolute != 0 || state->relative != 0)
     return false;
   state->preserveSpace = known.preserveSpace;
   state->stopRun = known.stopRun;
@@ -206,11 +208,14 @@ int LineLayouter::CreateNextItem(BlockLayoutContext* ctx, CreatorScanState* stat
   // 2. The run.
   if (!state->stopRun) {
     state->scanPos = ScanStart(ctx);
-    state->preserveSpace = PreformattedAt(ctx, state->scanPos);
     state->spaceState = ctx->spaceState;
-    if (!RunCreatorWalk(*state, ctx->endPos)) {
-      EndAtLinelessLine(list);
-      return 0;
+    // The stretch after the last item was walked from where this walk starts.
+    if (!TakeSewUpStop(ctx, state)) {
+      state->preserveSpace = PreformattedAt(ctx, state->scanPos);
+      if (!RunCreatorWalk(*state, ctx->endPos)) {
+        EndAtLinelessLine(list);
+        return 0;
+      }
     }
   }
   Run* run = state->stopRun;

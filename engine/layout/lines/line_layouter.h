@@ -43,8 +43,8 @@ class LineLayouter : public BlockLayouter {
   bool IsLineContent(BlockLayoutContext* ctx, ViewItem* item);
   RunPos ScanStart(BlockLayoutContext* ctx);
   void SewUp(BlockLayoutContext* ctx, ViewItem* item);
-  // The walk of a new line that starts where the last item's stretch
-  // stopped ends where that did; false when it must walk.
+  // The walk of a new line or of the next item on one that starts where the
+  // last item's stretch started ends where that did; false when it must walk.
   bool TakeSewUpStop(BlockLayoutContext* ctx, CreatorScanState* state);
   // Whether white space is kept as written at pos.
   static bool PreformattedAt(BlockLayoutContext* ctx, const RunPos& pos);
