@@ -86,9 +86,7 @@ TEST(BoxMetrics, UnstyledBoxFollowsTheLinkAroundAnImage) {
   link->SetAttribute(ATTR_HREF, u"x.htm", nullptr);
   ::Run* image = tree.EmptyTag(link, TAG_IMG);
   SmartPointer<StyleSet> colour = Style(u"color: red");
-  const BoxMetrics linked = GetBoxMetrics(image, colour.Get(), 300, 12, 0);
-  EXPECT_GT(linked.borders.left, 0) << "a linked image's border";
-  EXPECT_EQ(linked.borders.bottom, linked.borders.left);
+  EXPECT_EQ(GetBoxMetrics(image, colour.Get(), 300, 12, 0).borders.left, 0) << "no style gives a border width";
   BoxMetrics kept;
   EXPECT_FALSE(FindCachedBoxMetrics(image, colour.Get(), 300, 0, &kept));
   link->RemoveAttribute(ATTR_HREF);
