@@ -15,20 +15,20 @@ int AlignmentStep(Run* r, bool first, ViewStyleResolver* resolver, int* value) {
   const int tag = MapThirdPartyTag(r->tag);
   // CSS text-align decides over the tag and its ALIGN.
   if (const int css = resolver ? resolver->GetTextAlign(r) : 0) return css;
+  if (tag == TAG_CENTER) return 3;
+  // ALIGN is read only from the tags it aligns the lines of.
+  const bool readsAlign = tag == TAG_CAPTION || tag == TAG_TH || (tag == TAG_TABLE && first) || tag == TAG_DIV ||
+                          (tag >= TAG_H1 && tag <= TAG_H6) || tag == TAG_P || tag == TAG_TD || tag == TAG_TR ||
+                          tag == TAG_PSEUDO_XLAYERDIVREL || tag == TAG_PSEUDO_XLAYERDIV;
+  if (!readsAlign) return tag == TAG_TABLE ? *value : 0;
   const int given = ParseAlignValue(r->GetAttribute(ATTR_ALIGN, nullptr, false));
   if (tag == TAG_CAPTION) return given ? given : 3;
-  if (tag == TAG_CENTER) return 3;
   if (tag == TAG_TH) {
     if (given) return given;
     *value = 3;
     return 0;
   }
-  if (tag == TAG_TABLE) return first ? given : *value;
-  if ((tag == TAG_DIV || (tag >= TAG_H1 && tag <= TAG_H6) || tag == TAG_P || tag == TAG_TD || tag == TAG_TR ||
-       tag == TAG_PSEUDO_XLAYERDIVREL || tag == TAG_PSEUDO_XLAYERDIV) &&
-      given)
-    return given;
-  return 0;
+  return given;
 }
 
 }  // namespace

@@ -238,6 +238,9 @@ BoxMetrics GetBoxMetrics(Run* run, const StyleSet* style, int containerWidth, do
 
 BoxMetrics ComputeAndKeepBoxMetrics(Run* run, const StyleSet* style, int containerWidth, double fontSizePoints,
                                     int useDefaults) {
+  // A box that neither a style nor the tag's spacing shapes costs less to
+  // work out again than to keep: most elements of a page have one.
+  if (!useDefaults && !MayGiveBoxProperties(style)) return UnstyledBox(IsLinkedImage(run));
   LayoutViewCache* cache = GetOrCreateViewCache(run, true);
   bool percent = false;
   const BoxMetrics box = ComputeBoxMetrics(run, style, containerWidth, fontSizePoints, useDefaults, &percent);

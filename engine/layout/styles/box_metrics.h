@@ -35,5 +35,7 @@ bool FindCachedBoxMetrics(Run* run, const StyleSet* style, int containerWidth, i
 BoxMetrics GetBoxMetrics(Run* run, const StyleSet* style, int containerWidth, double fontSizePoints, int useDefaults);
 // The run's box worked out and stored without looking in the cache first:
 // for callers whose FindCachedBoxMetrics with the style just found nothing.
+// A box without defaults from a style that gives no box property is not
+// stored: it is the tag's own, worked out at once.
 BoxMetrics ComputeAndKeepBoxMetrics(Run* run, const StyleSet* style, int containerWidth, double fontSizePoints,
                                     int useDefaults);

@@ -78,6 +78,22 @@ TEST(BoxMetrics, CachedPerContainerWidthAndDefaultsFlag) {
   EXPECT_EQ(GetBoxMetrics(div, fixed.Get(), 500, 12, 0).margins.left, 7);
 }
 
+// A box that no style shapes and no default fills is worked out each time,
+// not kept: an edit around the element shows at once.
+TEST(BoxMetrics, UnstyledBoxFollowsTheLinkAroundAnImage) {
+  TestTree tree;
+  ::Run* link = tree.Element(tree.Top(), TAG_A);
+  link->SetAttribute(ATTR_HREF, u"x.htm", nullptr);
+  ::Run* image = tree.EmptyTag(link, TAG_IMG);
+  SmartPointer<StyleSet> colour = Style(u"color: red");
+  EXPECT_EQ(GetBoxMetrics(image, colour.Get(), 300, 12, 0).borders.left, 0) << "no style gives a border width";
+  BoxMetrics kept;
+  EXPECT_FALSE(FindCachedBoxMetrics(image, colour.Get(), 300, 0, &kept));
+  link->RemoveAttribute(ATTR_HREF);
+  EXPECT_EQ(GetBoxMetrics(image, colour.Get(), 300, 12, 0).borders.left, 0) << "no longer linked";
+  EXPECT_EQ(GetBoxMetrics(image, nullptr, 300, 12, 0).borders.left, 0);
+}
+
 // A cell is measured at several widths: a box no percentage ties to its
 // container is worked out once for its style, the others at each width;
 // the entries with and without the tag's defaults are kept side by side.

@@ -53,19 +53,24 @@ int BrClearOf(Run* run) {
   return 0;
 }
 
-int LayoutRoleOf(Run* run, int displayClass, bool absolute, int entering, Run* listStart, int atItemStart,
-                 int viewFlags, bool hasDocument, int* inputsRead) {
+int LayoutRoleOf(Run* run, const ElementRoleFacts& facts, int entering, Run* listStart, int atItemStart, int viewFlags,
+                 bool hasDocument, int* inputsRead) {
+  const int displayClass = facts.displayClass;
   if (displayClass == kDisplayNone) return (viewFlags & kShowDisplayNone) ? kRoleInlineObject : kRoleInlineFlow;
-  if (hasDocument && (absolute || IsRelativeLayer(run))) {
+  // Positioned layers answer first; a float comes next, CSS floats as well
+  // as the ALIGN ones.
+  if (hasDocument && (facts.absolute || facts.relative)) {
     *inputsRead |= kRoleReadListStart;
     if (run != listStart) {
-      if (absolute) return kRoleInlineObject;
+      if (facts.absolute) return kRoleInlineObject;
       return displayClass == kDisplayBlock || (displayClass == kDisplayNormal && IsBlockTag(run)) ? kRoleBlockBoundary
                                                                                                   : kRoleInlineObject;
     }
   }
   const int tag = MapThirdPartyTag(run->tag);
-  if (tag != TAG_TABLE && !absolute && AlignFloatOf(run)) return kRoleInlineObject;
+  if (tag != TAG_TABLE && !facts.absolute &&
+      (facts.floatSide || (facts.alignFloat < 0 ? AlignFloatOf(run) : facts.alignFloat)))
+    return kRoleInlineObject;
   if (displayClass == kDisplayInline && IsBlockTag(run)) return kRoleInlineObject;
   if (displayClass == kDisplayBlock && !IsBlockTag(run)) return kRoleBlockBoundary;
   if (tag >= TAG_H1 && tag <= TAG_H6) return kRoleParagraphBlock;

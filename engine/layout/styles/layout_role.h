@@ -37,12 +37,21 @@ enum LayoutRoleInputs : int {
   kRoleReadEntering = 4,
 };
 
-// displayClass is the element's class (display_class.h) and absolute whether
-// it is an absolute layer (IsAbsoluteLayer); hasDocument tells whether
-// positioned layers count as layers. The inputs the answer looked at are
-// added to *inputsRead.
-int LayoutRoleOf(Run* run, int displayClass, bool absolute, int entering, Run* listStart, int atItemStart,
-                 int viewFlags, bool hasDocument, int* inputsRead);
+// What an element's role depends on besides its tag and attributes.
+struct ElementRoleFacts {
+  int displayClass = 0;   // display_class.h
+  bool absolute = false;  // IsAbsoluteLayer
+  bool relative = false;  // IsRelativeLayer
+  int floatSide = 0;      // the resolver's float, by CSS or ALIGN
+  // AlignFloatOf the element, or -1 until it is read: a float that CSS did
+  // not give is the ALIGN one.
+  int alignFloat = -1;
+};
+
+// hasDocument tells whether positioned layers count as layers. The inputs
+// the answer looked at are added to *inputsRead.
+int LayoutRoleOf(Run* run, const ElementRoleFacts& facts, int entering, Run* listStart, int atItemStart, int viewFlags,
+                 bool hasDocument, int* inputsRead);
 
 // 0 none, 1 left, 2 right, from ALIGN on APPLET, EMBED, IMG, OBJECT and TABLE.
 int AlignFloatOf(Run* run);

@@ -198,6 +198,21 @@ int PageStyleResolver::GetLayoutRole(Run* run, int entering, Run* listStart, int
   return FindLayoutRole(run, entering, listStart, atItemStart);
 }
 
+ElementRoleFacts PageStyleResolver::RoleFactsOf(Run* run, PassFacts& facts) {
+  ElementRoleFacts role;
+  if (facts.displayClass < 0) facts.displayClass = ::GetDisplayClass(run, facts.style.Get());
+  role.displayClass = facts.displayClass;
+  role.absolute = IsAbsoluteLayer(run);
+  role.relative = IsRelativeLayer(run);
+  if (run->IsTagged()) {
+    int cssExplicit = 0;
+    role.floatSide = GetFloat(run, &cssExplicit);
+    // Without a CSS float the float is the ALIGN one.
+    if (!cssExplicit) role.alignFloat = role.floatSide;
+  }
+  return role;
+}
+
 int PageStyleResolver::FindLayoutRole(Run* run, int entering, Run* listStart, int atItemStart) {
   PassFacts* facts = FactsOf(run);
   if (!facts) return ViewStyleResolver::GetLayoutRole(run, entering, listStart, atItemStart);
@@ -208,7 +223,8 @@ int PageStyleResolver::FindLayoutRole(Run* run, int entering, Run* listStart, in
   const int way = RoleWay(run, entering, listStart, atItemStart);
   if (facts->roles[way] < 0) {
     int inputsRead = 0;
-    const auto role = static_cast<signed char>(LayoutRoleReading(run, entering, listStart, atItemStart, &inputsRead));
+    const auto role = static_cast<signed char>(LayoutRoleOf(run, RoleFactsOf(run, *facts), entering, listStart,
+                                                            atItemStart, displayFlags, HasDocument(), &inputsRead));
     // The answer holds for the other ways of asking that differ only in
     // what it did not look at.
     for (int other = 0; other < 8; ++other)

@@ -26,7 +26,7 @@ class PageStyleResolver : public ViewStyleResolver, private ElementCssSource {
   bool IsPositionedLayer(Run* run) override;
   bool GetBorderStyles(Run* run, BorderLook* out) override;
   bool GetBackgroundColor(Run* run, COLORREF* out) override;
-  int GetDisplayClass(Run* run) override;
+  int GetDisplayClass(Run* run) final;
   int GetLayoutRole(Run* run, int entering, Run* listStart, int atItemStart) override;
   bool GetTextStyleAt(const RunPos& pos, ViewTextStyle* out) override;
   const ViewTextStyle* FindTextStyleAt(const RunPos& pos) override {
@@ -35,7 +35,7 @@ class PageStyleResolver : public ViewStyleResolver, private ElementCssSource {
   void BeginLayoutPass() override;
   void EndLayoutPass() override;
   bool HasDocument() override { return table_ != nullptr; }
-  int GetFloat(Run* run, int* cssExplicit) override;
+  int GetFloat(Run* run, int* cssExplicit) final;
   int GetClear(Run* run) override;
   int GetTextAlign(Run* run) override;
   signed char* KeptAlignmentFrom(Run* run, bool centred) override;
@@ -108,6 +108,8 @@ class PageStyleResolver : public ViewStyleResolver, private ElementCssSource {
   [[gnu::noinline]] int FindDisplayClass(Run* run);
   [[gnu::noinline]] int FindLayoutRole(Run* run, int entering, Run* listStart, int atItemStart);
   [[gnu::noinline]] int FindFloat(Run* run, int* cssExplicit);
+  // What the element's role depends on, from the pass's facts.
+  ElementRoleFacts RoleFactsOf(Run* run, PassFacts& facts);
   [[gnu::noinline]] int FindClear(Run* run);
   [[gnu::noinline]] int FindTextAlign(Run* run);
   // A tagged run's style, from the facts when the pass has them (null for

@@ -85,9 +85,6 @@ class ViewStyleResolver {
   // How the element takes part in a line (layout_role.h).
   // A floated element (by ALIGN or CSS) is an inline object.
   virtual int GetLayoutRole(Run* run, int entering, Run* listStart, int atItemStart);
-  // The same, adding to *inputsRead which of entering, listStart and
-  // atItemStart the answer looked at (LayoutRoleInputs).
-  int LayoutRoleReading(Run* run, int entering, Run* listStart, int atItemStart, int* inputsRead);
   // 0 none, 1 left, 2 right; cssExplicit (may be null) tells a CSS float.
   virtual int GetFloat(Run* run, int* cssExplicit) {
     if (cssExplicit) *cssExplicit = 0;

@@ -195,8 +195,9 @@ struct Run : RunLink {
 
   // ---- navigation (follows NestedWalkMode) ----
   // Inline for the common case, a run beside no nested tree: layout climbs
-  // and steps through every run of a page.
-  Run* GetParent() const {
+  // and steps through every run of a page. Always: left to itself the
+  // compiler keeps a called copy, for the nested host's check.
+  [[gnu::always_inline]] Run* GetParent() const {
     if (NestedWalkMode != 1 || !parent || !parent->NestedHost()) return parent;
     return ParentAcrossNesting();
   }
