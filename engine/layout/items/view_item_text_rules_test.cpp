@@ -290,12 +290,17 @@ namespace {
 class CompositionResolver : public PageStyleResolver {
  public:
   CompositionResolver() : PageStyleResolver(nullptr, TestFonts(), 0, 0xFFFFFF, 0xCC0000) {}
-  bool GetTextStyleAt(const RunPos& pos, ViewTextStyle* out) override {
-    if (!PageStyleResolver::GetTextStyleAt(pos, out)) return false;
-    out->underline = underline;
-    return true;
+  const ViewTextStyle* FindTextStyleAt(const RunPos& pos) override {
+    const ViewTextStyle* page = PageStyleResolver::FindTextStyleAt(pos);
+    if (!page) return nullptr;
+    style_ = *page;
+    style_.underline = underline;
+    return &style_;
   }
   int underline = 2;
+
+ private:
+  ViewTextStyle style_;
 };
 
 class ComposingView : public RecordingView {

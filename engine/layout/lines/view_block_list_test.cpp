@@ -424,14 +424,17 @@ TEST(ViewBlockList, UnmappedRangeEndsAreFoundFromTheDirtyBlocks) {
 // Answers a different text style at a resync point once `changed` is set.
 class StyleResolver : public ViewStyleResolver {
  public:
-  bool GetTextStyleAt(const RunPos& pos, ViewTextStyle* out) override {
-    *out = ViewTextStyle();
-    if (changed && pos.run == watched) out->CopyFrom(other);
-    return true;
+  const ViewTextStyle* FindTextStyleAt(const RunPos& pos) override {
+    style_ = ViewTextStyle();
+    if (changed && pos.run == watched) style_.CopyFrom(other);
+    return &style_;
   }
   bool changed = false;
   Run* watched = nullptr;
   ViewTextStyle other;
+
+ private:
+  ViewTextStyle style_;
 };
 
 TEST(ViewBlockList, AChangedTextStyleAtTheResyncPointRelaysOnceMore) {

@@ -233,12 +233,6 @@ int PageStyleResolver::FindLayoutRole(Run* run, int entering, Run* listStart, in
   return facts->roles[way];
 }
 
-bool PageStyleResolver::GetTextStyleAt(const RunPos& pos, ViewTextStyle* out) {
-  if (!pos.run || !out) return false;
-  *out = formatter_.ComputeStyle(pos.run, pos.offset);
-  return true;
-}
-
 namespace {
 
 // Keyword ids of a list, looked up by name once: layout asks for them for

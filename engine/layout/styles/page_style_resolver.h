@@ -28,7 +28,6 @@ class PageStyleResolver : public ViewStyleResolver, private ElementCssSource {
   bool GetBackgroundColor(Run* run, COLORREF* out) override;
   int GetDisplayClass(Run* run) final;
   int GetLayoutRole(Run* run, int entering, Run* listStart, int atItemStart) override;
-  bool GetTextStyleAt(const RunPos& pos, ViewTextStyle* out) override;
   const ViewTextStyle* FindTextStyleAt(const RunPos& pos) override {
     return pos.run ? &formatter_.ComputeStyle(pos.run, pos.offset) : nullptr;
   }

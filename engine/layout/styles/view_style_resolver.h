@@ -72,12 +72,14 @@ class ViewStyleResolver {
   virtual bool IsPositionedLayer(Run* /*run*/) { return false; }
   // 0 normal, 1 none, 2 inline, 3 block.
   virtual int GetDisplayClass(Run* /*run*/) { return 0; }
-  // The text style that applies at pos; false when none can be given.
-  virtual bool GetTextStyleAt(const RunPos& /*pos*/, ViewTextStyle* /*out*/) { return false; }
-  // The same without a copy, for callers that read the style before asking
-  // again: valid until the next question; null when none can be given.
-  virtual const ViewTextStyle* FindTextStyleAt(const RunPos& pos) {
-    return GetTextStyleAt(pos, &foundTextStyle_) ? &foundTextStyle_ : nullptr;
+  // The text style that applies at pos, valid until the next question; null
+  // when none can be given. The one to override: both forms answer from it.
+  virtual const ViewTextStyle* FindTextStyleAt(const RunPos& /*pos*/) { return nullptr; }
+  // The same, copied into *out; false when none can be given.
+  bool GetTextStyleAt(const RunPos& pos, ViewTextStyle* out) {
+    const ViewTextStyle* style = out ? FindTextStyleAt(pos) : nullptr;
+    if (style) *out = *style;
+    return style != nullptr;
   }
   // Whether a document stands behind the answers (positioned layers count as
   // layers only then).
@@ -129,9 +131,6 @@ class ViewStyleResolver {
   int displayFlags = 0;
   // The colour of links, and of the borders of linked images.
   COLORREF linkColor = RGB(0, 0, 0xFF);
-
- private:
-  ViewTextStyle foundTextStyle_;  // FindTextStyleAt's answer where it copies
 };
 
 // Holds a layout pass open on a resolver (none: nothing) for its scope.
