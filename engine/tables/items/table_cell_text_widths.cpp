@@ -396,11 +396,8 @@ class TextWidthWalk {
     if (FindThirdPartyTagSpec(run->tag) || !IsPlainPhraseTag(run->tag)) return false;
     // Lines align as the block they are in: left in the cell itself, where
     // only a line aligned left ends where its last word does; left or
-    // centred in a block box, which holds the blank after the word too. A
-    // phrase's ALIGN counts for nothing, so it aligns as its parent, which
-    // the walk matched already, unless its own text-align decides.
-    ViewStyleResolver* aligning = lines_->resolver;
-    if (const int css = aligning ? aligning->GetTextAlign(run) : 0; css && css != alignment_) return false;
+    // centred in a block box, which holds the blank after the word too.
+    if (lines_->GetAlignment(run) != alignment_) return false;
     if (run->tag == TAG_A && run->GetAttribute(ATTR_NAME, nullptr, false)) return false;
     if (IsAbsoluteLayer(run) || IsRelativeLayer(run) || RunIsFloatBox(run, resolver_)) return false;
     if (resolver_->GetDisplayClass(run) == kDisplayNone || resolver_->GetClear(run)) return false;
