@@ -132,7 +132,7 @@ class CSites : public CObject {
   // The start of a transfer command: the question may be asked again.
   bool BeginOperation();
   // The document transfer with both dependent settings off.
-  void TransferWithoutDependents(int argument);
+  void TransferWithoutDependents(const CString& path);
 
   void RemoveRecentSite(const CSiteInfo* site);
   bool RenameRecentSite(const CString& oldName, const CString& newName);

@@ -13,9 +13,6 @@ struct NotesLibraryEntryPoints {
   int (*GetNoteW)(void* handle, const char16_t* key, char16_t* buffer, int size) = nullptr;
   int (*GetNotesKeyCountW)(void* handle) = nullptr;
   int (*GetNotesKeysW)(void* handle, char16_t (*keys)[64], int count) = nullptr;
-  void* GetSiteRootForFileW = nullptr;
-  void* GetVersionNumW = nullptr;
-  void* GetVersionNameW = nullptr;
 };
 
 constexpr int kNoteKeyBufferSize = 64;

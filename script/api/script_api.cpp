@@ -194,6 +194,7 @@ void InstallScriptApi() {
   BindWindowBoxNatives();
   BindWindowViewNatives();
   BindObjectReferenceWindowNatives();
+  BindChooserWindowNatives();
   // The window's open previews as browseDocument does.
   SetWindowFunctionNative("open", JSGuardedNative<BrowseDocument>);
   g_objWindowInit = std::make_unique<ObjWindowJSInit>();

@@ -1,5 +1,6 @@
 #include "script/commands/command_document.h"
 
+#include "foundation/neighbours/empty_slot.h"
 #include "script/runtime/js_call.h"
 #include "script/runtime/js_document_scope.h"
 #include "script/runtime/js_evaluate.h"
@@ -60,7 +61,11 @@ void ShowCommandDialog(CFrameWnd* owner, CorvelDoc* command, const CString& titl
   CorvelDoc* const previous = g_showingDialog;
   g_showingDialog = command;
   EnterJSEvaluation();
-  if (S().runDialog) S().runDialog(owner, command, title);
+  if (S().runDialog) {
+    S().runDialog(owner, command, title);
+  } else {
+    NoteEmptySlot("CommandDocumentServices.runDialog");
+  }
   LeaveJSEvaluation();
   g_showingDialog = previous;
   DeferCommandDocumentClose(command);

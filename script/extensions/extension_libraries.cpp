@@ -79,9 +79,6 @@ void BindNotesEntryPoints(HMODULE library) {
   Bind(library, "GetNoteW", notes.GetNoteW);
   Bind(library, "GetNotesKeyCountW", notes.GetNotesKeyCountW);
   Bind(library, "GetNotesKeysW", notes.GetNotesKeysW);
-  Bind(library, "GetSiteRootForFileW", notes.GetSiteRootForFileW);
-  Bind(library, "GetVersionNumW", notes.GetVersionNumW);
-  Bind(library, "GetVersionNameW", notes.GetVersionNameW);
 }
 
 class ExtensionWalker : public FileWalker {

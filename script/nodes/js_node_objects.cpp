@@ -70,21 +70,6 @@ int ElementScriptKind(const Run* run) {
   }
 }
 
-JSObject* NewBareNodeObject(JSContext* cx, JS::HandleObject scope, Run* run) {
-  static constexpr JSBuiltInClass kClassOfKind[kNodeScriptKindCount] = {
-      JSBuiltInClass::kElement, JSBuiltInClass::kElement, JSBuiltInClass::kFormBut,     JSBuiltInClass::kForm,
-      JSBuiltInClass::kFormElt, JSBuiltInClass::kSelect,  JSBuiltInClass::kTreeControl, JSBuiltInClass::kTxtArea,
-      JSBuiltInClass::kText,    JSBuiltInClass::kOption,  JSBuiltInClass::kImage,       JSBuiltInClass::kLayer,
-      JSBuiltInClass::kCSS,     JSBuiltInClass::kPlugin,  JSBuiltInClass::kComment,
-  };
-  const int kind = NodeScriptKind(run);
-  JS::RootedObject proto(cx, GetJSClassPrototype(scope, kClassOfKind[kind]));
-  const JSClass* clasp = GetDefaultNodeClass(kind);
-  JS::RootedObject obj(cx, proto ? JS_NewObjectWithGivenProto(cx, clasp, proto) : JS_NewObject(cx, clasp));
-  if (!obj || !BindJSObjectToRun(obj, run)) return nullptr;
-  return obj;
-}
-
 bool IsNodeClassName(const char* name) {
   static constexpr const char* kNodeClasses[] = {"Element", "Text",    "CSS",     "Comment",    "Form",
                                                  "FormElt", "FormBut", "Image",   "Layer",      "Option",
@@ -103,6 +88,21 @@ bool IsInsideTree(const Run* run, const Run* root) {
 }
 
 }  // namespace
+
+JSObject* NewNodeJSObject(JSContext* cx, JS::HandleObject scope, Run* run) {
+  static constexpr JSBuiltInClass kClassOfKind[kNodeScriptKindCount] = {
+      JSBuiltInClass::kElement, JSBuiltInClass::kElement, JSBuiltInClass::kFormBut,     JSBuiltInClass::kForm,
+      JSBuiltInClass::kFormElt, JSBuiltInClass::kSelect,  JSBuiltInClass::kTreeControl, JSBuiltInClass::kTxtArea,
+      JSBuiltInClass::kText,    JSBuiltInClass::kOption,  JSBuiltInClass::kImage,       JSBuiltInClass::kLayer,
+      JSBuiltInClass::kCSS,     JSBuiltInClass::kPlugin,  JSBuiltInClass::kComment,
+  };
+  const int kind = NodeScriptKind(run);
+  JS::RootedObject proto(cx, GetJSClassPrototype(scope, kClassOfKind[kind]));
+  const JSClass* clasp = GetDefaultNodeClass(kind);
+  JS::RootedObject obj(cx, proto ? JS_NewObjectWithGivenProto(cx, clasp, proto) : JS_NewObject(cx, clasp));
+  if (!obj || !BindJSObjectToRun(obj, run)) return nullptr;
+  return obj;
+}
 
 int NodeScriptKind(const Run* run) {
   if (!run) return 0;
@@ -123,7 +123,7 @@ JSObject* GetJSObjectForNode(Run* run, CorvelDoc* document) {
   JS::RootedObject scope(cx, scopeObject);
   JSAutoRealm realm(cx, scope);
   const JSNodeObjectCreator creator = GetScriptApiServices().nodeCreators[kind];
-  JSObject* obj = creator ? creator(cx, scope, run) : NewBareNodeObject(cx, scope, run);
+  JSObject* obj = (creator ? creator : NewNodeJSObject)(cx, scope, run);
   if (!obj) JS_ClearPendingException(cx);
   return obj;
 }

@@ -15,6 +15,10 @@ int NodeScriptKind(const Run* run);
 // The node's object, made in the document's scope on first use (null when
 // the document has no scope or the node has no kind).
 JSObject* GetJSObjectForNode(Run* run, CorvelDoc* document);
+// The node's object with its kind's class and prototype and the scope as
+// parent, bound to the run: the creator of the kinds without one of their
+// own.
+JSObject* NewNodeJSObject(JSContext* cx, JS::HandleObject scope, Run* run);
 // Binds a new object to its run; the node object creators call it.
 bool BindJSObjectToRun(JSObject* obj, Run* run);
 // The run behind an object that a script handed back, when it still belongs

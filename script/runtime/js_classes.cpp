@@ -4,6 +4,7 @@
 #include <js/GlobalObject.h>
 #include <js/Proxy.h>
 
+#include "foundation/neighbours/empty_slot.h"
 #include "script/extensions/extension_libraries.h"
 
 namespace {
@@ -134,8 +135,12 @@ void InitJSGlobalClasses(JSContext* cx, JS::HandleObject global) {
   const ScriptApiServices& services = GetScriptApiServices();
   JS::RootedObject nodeProto(cx), elementProto(cx), parent(cx), proto(cx);
   for (const ClassEntry& entry : kClassOrder) {
-    if (entry.cls == JSBuiltInClass::kNodeList && services.defineTemplateFunctions) {
-      services.defineTemplateFunctions(cx, global);
+    if (entry.cls == JSBuiltInClass::kNodeList) {
+      if (services.defineTemplateFunctions) {
+        services.defineTemplateFunctions(cx, global);
+      } else {
+        NoteEmptySlot("ScriptApiServices.defineTemplateFunctions");
+      }
     }
     const JSClassInitializer init = services.classInitializers[static_cast<int>(entry.cls)];
     if (!init) continue;

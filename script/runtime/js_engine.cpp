@@ -15,7 +15,6 @@
 #include "script/runtime/js_interp.h"
 #include "script/runtime/js_roots.h"
 #include "script/runtime/js_watchdog.h"
-#include "script/runtime/script_host.h"
 
 namespace {
 
@@ -150,7 +149,6 @@ void StopScriptEngine() {
   JSRemoveRoot(&e.global);
   e.global = nullptr;
   DestroyContext();
-  host::ClearExtensionObjects();
   e.idle.reset();
   e.started = false;
   e.run = 0;

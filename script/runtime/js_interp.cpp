@@ -52,7 +52,7 @@ void PushLockState() {
   CorvelDoc* doc = GetJSCurrentDocument();
   const bool alreadyThere =
       std::any_of(stack->begin(), stack->end(), [doc](const LockState& s) { return s.document == doc; });
-  if (!doc || host::FirstViewFrameNoTracking(doc) || alreadyThere) {
+  if (!doc || alreadyThere) {
     stack->push_back({nullptr, 0});
   } else {
     stack->push_back({doc, host::GetLockState(doc)});

@@ -1,5 +1,6 @@
 #include "script/runtime/script_host.h"
 
+#include "foundation/neighbours/empty_slot.h"
 #include "platform/win/system/message_box.h"
 #include "script/commands/command_document.h"
 #include "script/commands/command_map.h"
@@ -42,9 +43,6 @@ void BeginLabelledEdit(CorvelDoc* doc, const CString& label) {
 }
 void EndEdit(CorvelDoc* doc) {
   if (doc && S().endEdit) S().endEdit(doc);
-}
-bool FirstViewFrameNoTracking(CorvelDoc* doc) {
-  return doc && S().firstViewFrameNoTracking && S().firstViewFrameNoTracking(doc);
 }
 bool IsCommandDocument(CorvelDoc* doc) { return doc && S().isCommandDocument && S().isCommandDocument(doc); }
 void LoadUIDocument(CorvelDoc* doc) {
@@ -106,7 +104,11 @@ void AnnounceObjectsFile(const CString& fileName) {
   if (S().announceObjectsFile) S().announceObjectsFile(fileName);
 }
 void AnnounceBehaviorsFile(const CString& fileName) {
-  if (S().announceBehaviorsFile) S().announceBehaviorsFile(fileName);
+  if (S().announceBehaviorsFile) {
+    S().announceBehaviorsFile(fileName);
+  } else {
+    NoteEmptySlot("ScriptHostServices.announceBehaviorsFile");
+  }
 }
 void ReloadMenus() {
   if (S().reloadMenus) S().reloadMenus();
@@ -124,9 +126,6 @@ void LoadCommandFile(const CString& path) {
   } else {
     ::LoadCommandFile(path);
   }
-}
-void ClearExtensionObjects() {
-  if (S().clearExtensionObjects) S().clearExtensionObjects();
 }
 bool UsesNavigationCache(CorvelDoc* doc) { return doc && S().usesNavigationCache && S().usesNavigationCache(doc); }
 int LineBreakCode() { return S().lineBreakSetting ? S().lineBreakSetting() : 0; }

@@ -60,9 +60,6 @@ struct ScriptHostServices {
   // makes an edit of opcode 103); endEdit ends it (nothing).
   void (*beginLabelledEdit)(CorvelDoc* doc, const CString& label) = nullptr;
   void (*endEdit)(CorvelDoc* doc) = nullptr;
-  // Whether the frame holding the document's first view has its no-tracking
-  // state set (false).
-  bool (*firstViewFrameNoTracking)(CorvelDoc* doc) = nullptr;
   // Command documents: the test (false), loading the user-interface document
   // (nothing), the close operation of the pending-close list (nothing).
   bool (*isCommandDocument)(CorvelDoc* doc) = nullptr;
@@ -146,8 +143,6 @@ struct ScriptHostServices {
   // the element (for a table cell or row inside the selection, to the
   // selection) (nothing).
   void (*setAttributeUndoable)(CorvelDoc* doc, Run* element, const CString& name, const CString& value) = nullptr;
-  // Forgets the script objects of the extension libraries (nothing).
-  void (*clearExtensionObjects)() = nullptr;
 };
 
 ScriptHostServices& GetScriptHostServices();
@@ -169,7 +164,6 @@ void ReopenEditGroups(CorvelDoc* doc, DWORD_PTR token);
 void EndEditGroup(CorvelDoc* doc);
 void BeginLabelledEdit(CorvelDoc* doc, const CString& label);
 void EndEdit(CorvelDoc* doc);
-bool FirstViewFrameNoTracking(CorvelDoc* doc);
 bool IsCommandDocument(CorvelDoc* doc);
 void LoadUIDocument(CorvelDoc* doc);
 void CloseCommandDocument(CorvelDoc* doc);
@@ -198,7 +192,6 @@ void ReloadMenus();
 void ReloadToolbars();
 bool RunDocumentScripts(CorvelDoc* doc, CString& errorText);
 void LoadCommandFile(const CString& path);
-void ClearExtensionObjects();
 bool UsesNavigationCache(CorvelDoc* doc);
 // The line-break text of the application's line-break setting.
 const char16_t* QueryAppInterfaceValue();

@@ -40,6 +40,8 @@
 #include "shell/app/program_services.h"
 #include "shell/app/site_listing.h"
 #include "shell/app/startup/launch_command.h"
+#include "shell/program/program_wiring.h"
+#include "shell/program/seams.h"
 
 namespace {
 
@@ -309,18 +311,16 @@ int RunMainWindow(const std::vector<std::string>& arguments) {
   ProgramStartupServices startupServices;
   CZCorvelApp app;
   ConfigProblemLog problems;
-  StartProgramServices(problems);
-  InstallScriptApi();
+  InstallProgramServices(problems);
   for (const ConfigProblem& problem : problems.Problems()) ReportConfigProblem(problem);
-  // The frames the start-up makes take their toolbars from the managers.
-  StartProgramMenus();
   app.SetStartupServices(&startupServices);
   app.SetCommandLine(ProgramCommandLine(arguments));
   int status = 0;
-  if (app.InitInstance()) status = app.Run();
-  StopProgramMenus();
-  RemoveScriptApi();
-  StopProgramServices();
+  if (app.InitInstance()) {
+    LogEmptyServiceSlots();
+    status = app.Run();
+  }
+  RemoveProgramServices();
   return status;
 }
 

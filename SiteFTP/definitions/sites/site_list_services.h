@@ -25,8 +25,9 @@ struct SiteListServices {
   // The site panel refreshes, the way chosen by whether there is no
   // current site, unless it is up to date (nothing).
   void (*refreshSitePanel)(bool noCurrentSite) = nullptr;
-  // Transfers the active document (nothing).
-  void (*transferDocument)(int argument) = nullptr;
+  // Puts the file through the site that holds it; the put's result
+  // (nothing; 0).
+  int (*transferDocument)(const CString& path) = nullptr;
   // The site window shows the site at that index (nothing).
   void (*showSite)(int index) = nullptr;
   // The site window's bar runs an operation (false); it is asked to close

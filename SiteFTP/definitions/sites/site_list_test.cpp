@@ -473,3 +473,23 @@ TEST_F(SiteList, AnImportThatReadsNoSiteLeavesTheListAsItWas) {
 }
 
 }  // namespace
+
+TEST(SiteListTransfer, TheDocumentGoesUpWithoutItsDependentsWhichAreThenKeptAgain) {
+  CSites& sites = CSites::Get();
+  static CString putPath;
+  static bool dependentsDuringPut = true;
+  GetSiteListServices().transferDocument = [](const CString& path) {
+    putPath = path;
+    dependentsDuringPut = CSites::Get().m_PutDependents || CSites::Get().m_GetDependents;
+    return 0;
+  };
+  sites.m_PutDependents = true;
+  sites.m_GetDependents = true;
+  sites.TransferWithoutDependents(CString(u"C:\\site\\page.htm"));
+  EXPECT_EQ(putPath, CString(u"C:\\site\\page.htm"));
+  EXPECT_FALSE(dependentsDuringPut);
+  EXPECT_TRUE(sites.m_PutDependents);
+  EXPECT_TRUE(sites.m_GetDependents);
+  sites.m_PutDependents = false;
+  GetSiteListServices().transferDocument = nullptr;
+}

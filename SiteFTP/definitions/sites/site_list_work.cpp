@@ -63,9 +63,9 @@ bool CSites::BeginOperation() {
   return true;
 }
 
-void CSites::TransferWithoutDependents(int argument) {
+void CSites::TransferWithoutDependents(const CString& path) {
   SuspendDependents();
-  if (auto* transfer = GetSiteListServices().transferDocument) transfer(argument);
+  if (auto* transfer = GetSiteListServices().transferDocument) transfer(path);
   ResumeDependents();
 }
 

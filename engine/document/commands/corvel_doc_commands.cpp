@@ -12,6 +12,7 @@
 #include "foundation/config/config_file_ops.h"
 #include "foundation/files/file_names.h"
 #include "foundation/files/file_url_paths.h"
+#include "foundation/neighbours/empty_slot.h"
 #include "platform/fs/file_ops.h"
 
 namespace {
@@ -188,6 +189,16 @@ bool UpdateDocumentCommand(CorvelDoc& document, UINT id, DocCommandUpdate& updat
     case kCommandStartRecording: update.enabled = !document.IsRecording(); return true;
     case kCommandStopRecording: update.enabled = document.IsRecording(); return true;
     case kCommandPlayRecording: update.enabled = !RecordedScript().IsEmpty(); return true;
+    // Commands whose dialog the program does not have yet stay disabled.
+    case kCommandSaveToSite:
+      if (GetDocumentCommandServices().browseRemoteFile) return false;
+      NoteEmptySlot("DocumentCommandServices.browseRemoteFile");
+      return true;
+    case kCommandUpdateSitePages:
+    case kCommandUpdateSiteTemplates:
+      if (GetDocumentCommandServices().openUpdatePagesDialog) return false;
+      NoteEmptySlot("DocumentCommandServices.openUpdatePagesDialog");
+      return true;
     default:
       if (!IsKindCommand(id)) return false;
       UpdateByKind(document, id, update);

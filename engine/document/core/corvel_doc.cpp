@@ -1,5 +1,8 @@
 #include "engine/document/core/corvel_doc.h"
 
+#include <mutex>
+#include <unordered_set>
+
 #include "engine/css/matching/style_lookup_table.h"
 #include "engine/document/core/doc_edit_scope.h"
 #include "engine/document/core/doc_script_hooks.h"
@@ -98,6 +101,25 @@ std::u16string_view DocTypeTextOf(std::u16string_view text) {
 
 }  // namespace
 
+namespace {
+
+std::mutex& LiveDocumentsGuard() {
+  static std::mutex guard;
+  return guard;
+}
+
+std::unordered_set<const CorvelDoc*>& LiveDocuments() {
+  static std::unordered_set<const CorvelDoc*> documents;
+  return documents;
+}
+
+}  // namespace
+
+bool CorvelDoc::IsLive(const CorvelDoc* document) {
+  std::lock_guard lock(LiveDocumentsGuard());
+  return LiveDocuments().count(document) > 0;
+}
+
 CorvelDoc::CorvelDoc()
     : factory_(ProgramRunFactory()),
       writingEncoder_(nullptr, 1252),
@@ -123,9 +145,15 @@ CorvelDoc::CorvelDoc()
   docState_ = CreateDocState(styleResolver_.get());
   if (!docState_) AfxThrowMemoryException();
   runManager_->RegisterBuiltInHandlers();
+  std::lock_guard lock(LiveDocumentsGuard());
+  LiveDocuments().insert(this);
 }
 
 CorvelDoc::~CorvelDoc() {
+  {
+    std::lock_guard lock(LiveDocumentsGuard());
+    LiveDocuments().erase(this);
+  }
   // A document freed without being closed must not leave its scope behind.
   if (scriptScope_ && GetDocumentScriptHooks().releaseScope) GetDocumentScriptHooks().releaseScope(this);
   for (DocEditScope* scope : scopes_) scope->DetachDocument();

@@ -546,6 +546,8 @@ class CorvelDoc : public CDocument {
   void SetRegionGuard(std::unique_ptr<DocRegionGuard> guard);
   // The serial number of the latest outermost edit of the program.
   static unsigned GetEditSerial();
+  // Whether the document still exists: for holders that may outlive it.
+  static bool IsLive(const CorvelDoc* document);
 
  protected:
   // Moves the root's children into the spare root, where they wait while a

@@ -300,6 +300,17 @@ TEST_F(EditingCommandsTest, WithTheCssRuleBoldOffGoesThroughTheStylesPanelForARa
   EXPECT_FALSE(counter.opcodes.empty());
 }
 
+TEST_F(EditingCommandsTest, WithTheCssRuleAndNoStylesPanelBoldOffTakesTheTagOff) {
+  CorvelView* view = OpenPage("<p><strong>word</strong> rest</p>");
+  ASSERT_NE(view, nullptr);
+  GetEditingCommandServices().useCssForCurrentRole = &CssRuleOn;
+  GetEditingCommandServices().stylesPanelRemoveFormatting = nullptr;
+  ASSERT_TRUE(Select(view, u"word", 0, 4));
+  EXPECT_TRUE(State(kBold).m_bEnabled);
+  Command(kBold);
+  EXPECT_EQ(Body().find("strong"), std::string::npos) << Body();
+}
+
 TEST_F(EditingCommandsTest, AlignmentTheSelectionHasIsRemovedAndSizeNoneClearsFontAndSpan) {
   CorvelView* view = OpenPage(
       "<p align=\"center\">mid</p><p><font size=\"4\">big</font> <span style=\"font-size: 20px\">huge</span></p>");
@@ -515,8 +526,14 @@ class RecordingStylesPanel : public IStylesPanelCommands {
 RecordingStylesPanel* stylesPanel = nullptr;
 IStylesPanelCommands* TheStylesPanel() { return stylesPanel; }
 
+void NoStyleManagement(CWnd*, CorvelDoc*) {}
+
 TEST_F(EditingCommandsTest, StylesPanelEntriesSelectWithinTheirListsOnly) {
   ASSERT_NE(OpenPage("<p>x</p>"), nullptr);
+  for (UINT id : {24003u, 24502u, 31469u, 31470u, 32021u, 31405u})
+    EXPECT_FALSE(State(id).m_bEnabled) << id << ": without the styles panel's slots the command is disabled";
+  GetEditingCommandServices().runStyleManagement = &NoStyleManagement;
+  EXPECT_TRUE(State(31405).m_bEnabled);
   RecordingStylesPanel panel;
   stylesPanel = &panel;
   GetEditingCommandServices().stylesPanel = &TheStylesPanel;
@@ -525,6 +542,8 @@ TEST_F(EditingCommandsTest, StylesPanelEntriesSelectWithinTheirListsOnly) {
   Command(24501);
   EXPECT_EQ(panel.log,
             (std::vector<std::string>{"select 3", "apply", "apply", "select 0", "apply", "id second", "id "}));
+  EXPECT_TRUE(State(24003).m_bEnabled);
+  EXPECT_TRUE(State(32021).m_bEnabled);
   doc_->SetDocumentKind(1);
   EXPECT_FALSE(State(31405).m_bEnabled) << "no style management in a library item";
   stylesPanel = nullptr;

@@ -23,6 +23,7 @@
 #include "engine/view/view/corvel_view.h"
 #include "foundation/desktop/html_color.h"
 #include "foundation/neighbours/app_neighbours.h"
+#include "foundation/neighbours/empty_slot.h"
 #include "platform/afx/cmd_target.h"
 #include "platform/afx/frame_wnd.h"
 #include "platform/afx/win_app.h"
@@ -148,6 +149,16 @@ CString MenuTextOf(CorvelView& view, UINT id) {
   return CString();
 }
 
+// Taking a present tag off goes through the styles panel, which writes the
+// weight or slant as a style. Until the program has the panel, the tag
+// itself comes off: the user can still take bold away.
+bool RemovesThroughStylesPanel(const RunRange& range, int tag) {
+  if (!UsesCss() || !range.IsNonEmpty() || range.QuerySelectedObject(0) || !IsPairTag(tag)) return false;
+  if (GetEditingCommandServices().stylesPanelRemoveFormatting) return true;
+  NoteEmptySlot("EditingCommandServices.stylesPanelRemoveFormatting");
+  return false;
+}
+
 void RunCharacterTag(CorvelView& view, UINT id) {
   const int tag = CharacterTagOfCommand(id);
   if (tag == 0) return;
@@ -156,11 +167,9 @@ void RunCharacterTag(CorvelView& view, UINT id) {
       command.ToggleCharacterMarkupOn(range, tag, false);
       return;
     }
-    if (UsesCss() && range.IsNonEmpty() && !range.QuerySelectedObject(0) && IsPairTag(tag)) {
-      const EditingCommandServices& services = GetEditingCommandServices();
+    if (RemovesThroughStylesPanel(range, tag)) {
       const int formatting = tag == TAG_B || tag == TAG_STRONG ? kWeightFormatting : kSlantFormatting;
-      if (services.stylesPanelRemoveFormatting)
-        services.stylesPanelRemoveFormatting(ViewDocument(view), formatting, CString());
+      GetEditingCommandServices().stylesPanelRemoveFormatting(ViewDocument(view), formatting, CString());
       return;
     }
     command.ToggleCharacterMarkupOff(range, tag);
@@ -174,7 +183,8 @@ void UpdateCharacterTag(CorvelView& view, CCmdUI* ui) {
   }
   const int tag = CharacterTagOfCommand(ui->m_nID);
   WithSelectionCommand(view, [&](SelectionCommand& command, const RunRange& range) {
-    ui->SetCheck(tag && command.QueryCharacterMarkup(range, tag) ? 1 : 0);
+    const bool present = tag && command.QueryCharacterMarkup(range, tag);
+    ui->SetCheck(present ? 1 : 0);
   });
 }
 
@@ -514,6 +524,14 @@ bool HasCharacterMarkup(CorvelView& view, const CString& tagName) {
   const RunRange& range = *view.GetSelectionRange();
   if (tag == TAG_B) return command.HasCharacterMarkup(range, TAG_B) || command.HasCharacterMarkup(range, TAG_STRONG);
   return command.HasCharacterMarkup(range, tag) != 0;
+}
+
+bool RemoveSelectionAlignment(CorvelView& view) {
+  bool walked = false;
+  WithSelectionCommand(view, [&](SelectionCommand& command, const RunRange& range) {
+    walked = command.SetAlignment(range, kRemoveAlignment) != 0;
+  });
+  return walked;
 }
 
 bool GetFontMarkup(CorvelView& view, const CString& attributeName, CString& value) {

@@ -24,6 +24,9 @@ std::vector<Run*> EnclosingTagRuns(const RunRange& range);
 // For scripts: whether the selection carries the tag (B also by STRONG);
 // false for a tag the registry does not know.
 bool HasCharacterMarkup(CorvelView& view, const CString& tagName);
+// For scripts: the selection loses its alignment; false when no range was
+// walked.
+bool RemoveSelectionAlignment(CorvelView& view);
 // For scripts: COLOR, FACE or SIZE of the selection; false for another
 // attribute or without an answer.
 bool GetFontMarkup(CorvelView& view, const CString& attributeName, CString& value);

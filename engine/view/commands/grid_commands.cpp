@@ -62,8 +62,12 @@ void ApplyGridToFrame(CorvelFrame* frame, const GridSettings& settings) {
 
 void UpdateFrameGridSwitch(CorvelFrame* frame, GridSwitch which, CCmdUI* ui) {
   ui->Enable(!frame->IsHiddenStart());
+  ui->SetCheck(IsFrameGridSwitchOn(frame, which) ? 1 : 0);
+}
+
+bool IsFrameGridSwitchOn(CorvelFrame* frame, GridSwitch which) {
   const GridSettings settings = CurrentSettings(frame);
-  ui->SetCheck((which == GridSwitch::kVisible ? settings.visible : settings.snap) ? 1 : 0);
+  return which == GridSwitch::kVisible ? settings.visible : settings.snap;
 }
 
 void RunFrameGridSettings(CorvelFrame* frame) {

@@ -20,6 +20,9 @@ GridCommandServices& GetGridCommandServices();
 
 void ToggleFrameGrid(CorvelFrame* frame, GridSwitch which);
 void UpdateFrameGridSwitch(CorvelFrame* frame, GridSwitch which, CCmdUI* ui);
+// The switch as the frame's first editing view has it (the program's
+// setting without one).
+bool IsFrameGridSwitchOn(CorvelFrame* frame, GridSwitch which);
 void RunFrameGridSettings(CorvelFrame* frame);
 // The grid of every editing view of the frame's active document and of its
 // frames takes the settings and is drawn again.

@@ -13,6 +13,7 @@
 #include "engine/view/commands/editing_command_services.h"
 #include "engine/view/commands/view_command_support.h"
 #include "engine/view/view/corvel_view.h"
+#include "foundation/neighbours/empty_slot.h"
 #include "platform/afx/cmd_target.h"
 
 namespace {
@@ -171,5 +172,8 @@ void UpdateListItemProperties(CorvelView& view, CCmdUI* ui) {
       enabled = TightenRunRange(first, second) && first.run == second.run && IsListTag(first.run);
     }
   }
-  ui->Enable(enabled);
+  // Without the dialog the command could only do nothing.
+  const bool dialogInstalled = GetEditingCommandServices().listPropertiesDialog != nullptr;
+  if (!dialogInstalled) NoteEmptySlot("EditingCommandServices.listPropertiesDialog");
+  ui->Enable(enabled && dialogInstalled);
 }

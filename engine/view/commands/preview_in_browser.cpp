@@ -21,6 +21,7 @@
 #include "foundation/files/file_url_paths.h"
 #include "foundation/files/tl_file.h"
 #include "foundation/files/tl_file_wrapper.h"
+#include "foundation/neighbours/empty_slot.h"
 #include "foundation/strings/string_tables.h"
 #include "foundation/urls/url_links.h"
 #include "platform/fs/file_ops.h"
@@ -228,7 +229,10 @@ namespace {
 constexpr int kProductSiteText = 2035;
 
 void OpenBrowserPreferences() {
-  if (auto open = GetPreviewServices().openPreferences) open(kBrowserListPage);
+  if (auto open = GetPreviewServices().openPreferences)
+    open(kBrowserListPage);
+  else
+    NoteEmptySlot("PreviewServices.openPreferences");
 }
 
 bool HasBrowserEntry(int index) {

@@ -3,6 +3,7 @@
 #include "engine/view/commands/view_command_support.h"
 #include "engine/view/commands/view_command_table.h"
 #include "engine/view/view/corvel_view.h"
+#include "foundation/neighbours/empty_slot.h"
 #include "platform/afx/cmd_target.h"
 #include "platform/win/input/window_input.h"
 
@@ -18,6 +19,13 @@ constexpr UINT kNoIdCommand = 31470;
 constexpr UINT kApplyNoClassCommand = 32021;
 constexpr UINT kManageStylesCommand = 31405;
 constexpr int kLibraryItemDocument = 1;
+
+// A slot the program left empty disables its commands rather than letting
+// them do nothing.
+bool Installed(bool filled, const char* slot) {
+  if (!filled) NoteEmptySlot(slot);
+  return filled;
+}
 
 IStylesPanelCommands* StylesPanel() {
   const EditingCommandServices& services = GetEditingCommandServices();
@@ -52,16 +60,23 @@ void RunManageStyles(CorvelView& view, UINT) {
 
 void UpdateManageStyles(CorvelView& view, CCmdUI* ui) {
   CorvelDoc* doc = ViewDocument(view);
-  ui->Enable(doc && doc->GetDocumentKind() != kLibraryItemDocument);
+  ui->Enable(doc && doc->GetDocumentKind() != kLibraryItemDocument &&
+             Installed(GetEditingCommandServices().runStyleManagement, "EditingCommandServices.runStyleManagement"));
 }
 
-void UpdateViewLive(CorvelView& view, CCmdUI* ui) { ui->Enable(!InHiddenStartFrame(view)); }
+bool PanelInstalled() {
+  return Installed(GetEditingCommandServices().stylesPanel, "EditingCommandServices.stylesPanel");
+}
+
+void UpdatePanelEntry(CorvelView&, CCmdUI* ui) { ui->Enable(PanelInstalled()); }
+
+void UpdateViewLive(CorvelView& view, CCmdUI* ui) { ui->Enable(!InHiddenStartFrame(view) && PanelInstalled()); }
 
 const ViewCommand kStylePanelCommands[] = {
-    {kFirstClassCommand, kLastClassCommand, &RunClassEntry, nullptr},
-    {kFirstIdCommand, kLastIdCommand, &RunIdEntry, nullptr},
-    {kNoClassCommand, kNoClassCommand, &RunClassEntry, nullptr},
-    {kNoIdCommand, kNoIdCommand, &RunIdEntry, nullptr},
+    {kFirstClassCommand, kLastClassCommand, &RunClassEntry, &UpdatePanelEntry},
+    {kFirstIdCommand, kLastIdCommand, &RunIdEntry, &UpdatePanelEntry},
+    {kNoClassCommand, kNoClassCommand, &RunClassEntry, &UpdatePanelEntry},
+    {kNoIdCommand, kNoIdCommand, &RunIdEntry, &UpdatePanelEntry},
     {kApplyNoClassCommand, kApplyNoClassCommand, &RunClassEntry, &UpdateViewLive},
     {kManageStylesCommand, kManageStylesCommand, &RunManageStyles, &UpdateManageStyles},
 };

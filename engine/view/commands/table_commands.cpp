@@ -1,3 +1,5 @@
+#include "engine/view/commands/table_commands.h"
+
 #include <algorithm>
 
 #include "engine/document/core/corvel_doc.h"
@@ -352,3 +354,12 @@ const ViewCommand kTableCommands[] = {
 }  // namespace
 
 std::span<const ViewCommand> TableViewCommands() { return kTableCommands; }
+
+bool SplitSelectedCell(CorvelView& view, int newPieces, bool byColumns) {
+  bool found = false;
+  WithCommand(view, [&](SelectionCommand& command, CorvelDoc&, const RunRange& range) {
+    command.SplitTableCell(range, byColumns, newPieces);
+    found = true;
+  });
+  return found;
+}

@@ -11,6 +11,7 @@
 #include "engine/view/view/corvel_view.h"
 #include "foundation/files/file_url_paths.h"
 #include "foundation/files/tl_file.h"
+#include "foundation/neighbours/empty_slot.h"
 #include "foundation/strings/string_tables.h"
 #include "foundation/urls/url_escape.h"
 #include "foundation/urls/url_links.h"
@@ -70,6 +71,11 @@ void RunApplyTemplate(CorvelView& view, UINT) {
 // Disabled for a library item or in a hidden-start frame; else the route's
 // no-frames rule decides.
 void UpdateApplyTemplate(CorvelView& view, CCmdUI* ui) {
+  if (!GetObjectCommandServices().applyTemplate) {
+    NoteEmptySlot("ObjectCommandServices.applyTemplate");
+    ui->Enable(FALSE);
+    return;
+  }
   if (InHiddenStartFrame(view) || IsLibraryItemDocument(ViewDocument(view))) {
     ui->Enable(FALSE);
     return;
@@ -96,6 +102,11 @@ void RunUpdateFromTemplates(CorvelView& view, UINT id) {
 }
 
 void UpdateUpdateFromTemplates(CorvelView& view, CCmdUI* ui) {
+  if (!GetObjectCommandServices().updateFromTemplates) {
+    NoteEmptySlot("ObjectCommandServices.updateFromTemplates");
+    ui->Enable(FALSE);
+    return;
+  }
   ui->Enable(!IsLibraryItemDocument(ViewDocument(view)) && !InHiddenStartFrame(view));
 }
 

@@ -11,6 +11,7 @@
 #include "engine/view/commands/editor_grid.h"
 #include "engine/view/frame/frame_spelling_session.h"
 #include "engine/view/frame/ruler_wnd_frame_ruler.h"
+#include "foundation/memory/lazy_ptr_array.h"
 #include "foundation/support/listener.h"
 #include "platform/afx/mdi.h"
 #include "platform/base/strings/cstring.h"
@@ -43,6 +44,8 @@ class CorvelFrame : public CMDIChildWnd {
   ~CorvelFrame() override;
   void RegisterNullingPointer(CorvelFrame** pointer);
   void UnregisterNullingPointer(CorvelFrame** pointer);
+  // The same for holders that keep the frame under a base class pointer.
+  LazyPtrArray& GetWatchedPointers() { return watchedPointers_; }
 
   // Inside the main window's MDI client; without an MDI main window (a page
   // opened for a script, or headless) the frame stands on its own.
@@ -111,7 +114,11 @@ class CorvelFrame : public CMDIChildWnd {
   bool IsNoEditing() const { return noEditing_; }
   Broadcaster<CorvelFrame*, VisibleViews>& VisibleViewsBroadcaster() { return visibleViews_; }
   // Tells the frame's listeners which views now show.
-  void ShowViews(VisibleViews views) { visibleViews_.Broadcast(this, views); }
+  void ShowViews(VisibleViews views) {
+    shownViews_ = views;
+    visibleViews_.Broadcast(this, views);
+  }
+  VisibleViews ShownViews() const { return shownViews_; }
 
   // A frame kept alive but not shown to the user (a page opened for a
   // script or a template).
@@ -243,7 +250,9 @@ class CorvelFrame : public CMDIChildWnd {
 
  private:
   Broadcaster<CorvelFrame*, VisibleViews> visibleViews_;
+  VisibleViews shownViews_ = kDesignViewOnly;
   std::vector<CorvelFrame**> nullingPointers_;
+  LazyPtrArray watchedPointers_;
   bool designDraggedShut_ = false;
   bool hiddenStart_;
   bool closedByScript_ = false;

@@ -5,6 +5,7 @@
 
 #include "platform/base/system/last_error.h"
 #include "platform/base/system/winerror.h"
+#include "platform/win/system/high_contrast.h"
 #include "platform/win/system/monitors.h"
 
 namespace {
@@ -31,6 +32,13 @@ BOOL SystemParametersInfoW(UINT uiAction, UINT uiParam, PVOID pvParam, UINT) {
       *static_cast<BOOL*>(pvParam) = dragFullWindows.load() ? TRUE : FALSE;
       return TRUE;
     case SPI_SETDRAGFULLWINDOWS: dragFullWindows = uiParam != 0; return TRUE;
+    case SPI_GETHIGHCONTRAST: {
+      auto* contrast = static_cast<HIGHCONTRASTW*>(pvParam);
+      if (!contrast || contrast->cbSize != sizeof(HIGHCONTRASTW)) break;
+      contrast->dwFlags = DesktopPaletteIsHighContrast() ? HCF_HIGHCONTRASTON : 0;
+      contrast->lpszDefaultScheme = nullptr;
+      return TRUE;
+    }
     default: break;
   }
   SetLastError(ERROR_INVALID_PARAMETER);

@@ -19,8 +19,9 @@ constexpr UINT WM_SETTINGCHANGE = 0x001A;
 // Sent to windows after the system colours changed (SetSysColors).
 constexpr UINT WM_SYSCOLORCHANGE = 0x0015;
 // The wheel's lines per notch (3 unless set; WHEEL_PAGESCROLL for a page),
-// kept for the process, and the work area (SPI_GETWORKAREA, see
-// monitors.h). FALSE (ERROR_INVALID_PARAMETER) for other actions.
+// kept for the process, the work area (SPI_GETWORKAREA, see monitors.h)
+// and the high-contrast setting (SPI_GETHIGHCONTRAST, see
+// high_contrast.h). FALSE (ERROR_INVALID_PARAMETER) for other actions.
 BOOL SystemParametersInfoW(UINT uiAction, UINT uiParam, PVOID pvParam, UINT fWinIni);
 inline BOOL SystemParametersInfo(UINT a, UINT p, PVOID v, UINT w) { return SystemParametersInfoW(a, p, v, w); }
 

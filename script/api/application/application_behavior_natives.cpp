@@ -1,8 +1,10 @@
 #include "script/api/application/application_behavior_natives.h"
 
 #include "engine/document/core/corvel_doc.h"
+#include "foundation/neighbours/empty_slot.h"
 #include "foundation/urls/url_escape.h"
 #include "images/store/url_object_store.h"
+#include "script/api/commands/command_call.h"
 #include "script/nodes/js_node_objects.h"
 #include "script/runtime/js_document_scope.h"
 #include "script/runtime/js_interp.h"
@@ -53,6 +55,8 @@ bool IsReapplyingBehaviors(JSContext*, unsigned argc, JS::Value* vp) {
   args.rval().setUndefined();
   bool reapplying = false;
   const auto ask = GetBehaviorNeighbours().panelReapplying;
+  // Without the behaviors panel nothing is being reapplied.
+  if (!ask) NoteEmptySlot("BehaviorNeighbours.panelReapplying");
   if (ask && ask(reapplying)) args.rval().setBoolean(reapplying);
   return true;
 }
@@ -78,12 +82,13 @@ bool PopupAction(JSContext* cx, unsigned argc, JS::Value* vp) {
   CString file, callText;
   if (!JSValueToCString(cx, args[0], file)) return false;
   if (args.length() > 1 && !JSValueToCString(cx, args[1], callText)) return false;
+  const auto run = GetBehaviorNeighbours().runAction;
+  if (!run) return ReportEmptySlot(cx, "BehaviorNeighbours.runAction", "popupAction");
   CorvelDoc* page = args.thisv().isObject() ? GetJSObjectDocument(&args.thisv().toObject()) : nullptr;
   RunRange saved;
   const bool editOpen = page && page->GetEditStatus() == 2;
   if (editOpen) page->GetSelection(&saved);
-  const auto run = GetBehaviorNeighbours().runAction;
-  const CString result = run ? run(ActionName(file), callText) : callText;
+  const CString result = run(ActionName(file), callText);
   if (editOpen && saved.type) page->SetKeptSelection(saved);
   return SetText(cx, result, args.rval());
 }
@@ -101,7 +106,9 @@ bool UpdatePages(JSContext* cx, unsigned argc, JS::Value* vp) {
   int mask = kLibraryItemUsers | kTemplateUsers;
   if (which == u"library") mask = kLibraryItemUsers;
   if (which == u"template") mask = kTemplateUsers;
-  if (const auto update = GetBehaviorNeighbours().updatePages) update(page->GetPathName(), mask);
+  const auto update = GetBehaviorNeighbours().updatePages;
+  if (!update) return ReportEmptySlot(cx, "BehaviorNeighbours.updatePages", "updatePages");
+  update(page->GetPathName(), mask);
   return true;
 }
 

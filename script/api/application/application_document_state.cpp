@@ -5,6 +5,7 @@
 #include "engine/model/history/edit_descriptor.h"
 #include "engine/model/history/edit_history.h"
 #include "engine/view/frame/corvel_frame.h"
+#include "foundation/neighbours/empty_slot.h"
 #include "platform/afx/frame_wnd.h"
 #include "platform/afx/recent_file_list.h"
 #include "platform/afx/win_app.h"
@@ -72,6 +73,8 @@ bool CloseDocument(JSContext* cx, unsigned argc, JS::Value* vp) {
   if (!parsed) return false;
   CFrameWnd* frame = object ? GetDocumentParentFrame(object) : nullptr;
   const auto owner = GetDocumentStateNeighbours().runningDialogOwner;
+  // Without form dialogs no frame can be a running dialog's.
+  if (!owner) NoteEmptySlot("DocumentStateNeighbours.runningDialogOwner");
   // The dialog's own frame closes once the dialog's script has ended.
   if (frame && owner && owner() == frame) {
     RequestFrameCloseAfterScripts(frame);

@@ -4,6 +4,7 @@
 #include "foundation/files/file_url_paths.h"
 #include "foundation/urls/url_escape.h"
 #include "script/api/application/application_commands.h"
+#include "script/api/commands/command_call.h"
 #include "script/nodes/js_document_reference.h"
 #include "script/nodes/js_node_objects.h"
 #include "script/runtime/js_interp.h"
@@ -105,7 +106,8 @@ bool BrowseDocument(JSContext* cx, unsigned argc, JS::Value* vp) {
       JSDocChangeScope change;
       return RunFrameCommand(cx, "browseDocument", kIdPreviewInBrowser + index);
     }
-    if (n.previewInBrowser) n.previewInBrowser(index, path);
+    if (!n.previewInBrowser) return ReportEmptySlot(cx, "BrowserNeighbours.previewInBrowser", "browseDocument");
+    n.previewInBrowser(index, path);
     return true;
   }
   if (argc == 3) {
@@ -115,6 +117,7 @@ bool BrowseDocument(JSContext* cx, unsigned argc, JS::Value* vp) {
   if (url.IsEmpty()) return true;
   CString absolute = ResolveScriptURL(CString(), url);
   if (url.Right(1) == u"/" && absolute.Right(1) != u"/") absolute += u"/";
-  if (n.openInExternalBrowser) n.openInExternalBrowser(absolute);
+  if (!n.openInExternalBrowser) return ReportEmptySlot(cx, "BrowserNeighbours.openInExternalBrowser", "browseDocument");
+  n.openInExternalBrowser(absolute);
   return true;
 }

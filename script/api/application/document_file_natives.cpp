@@ -6,11 +6,13 @@
 #include "engine/document/files/doc_revert.h"
 #include "foundation/encodings/encoding_table.h"
 #include "foundation/files/file_times.h"
+#include "foundation/neighbours/empty_slot.h"
 #include "foundation/neighbours/role_limits.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/afx/view.h"
 #include "script/api/application/application_commands.h"
 #include "script/api/application/application_neighbours.h"
+#include "script/api/commands/command_call.h"
 #include "script/api/routines/page_windows.h"
 #include "script/api/scanner/scan_parser_context.h"
 #include "script/nodes/js_node_objects.h"
@@ -147,6 +149,7 @@ bool CanSaveDocumentAsTemplate(JSContext* cx, unsigned argc, JS::Value* vp) {
   DocumentOfObjectArgument(cx, args, "canSaveDocumentAsTemplate");
   if (JS_IsExceptionPending(cx)) return false;
   const auto can = GetApplicationNeighbours().canSaveAsTemplate;
+  if (!can) NoteEmptySlot("ApplicationNeighbours.canSaveAsTemplate");
   args.rval().setBoolean(can && can());
   return true;
 }
@@ -159,8 +162,10 @@ bool SaveDocumentAsTemplate(JSContext* cx, unsigned argc, JS::Value* vp) {
   if (!ParseJSArgs(cx, argc, args.array(), "saveDocumentAsTemplate", u"%O %*S", &object, &templateName)) return false;
   CorvelDoc* page = object ? GetJSObjectDocument(object) : nullptr;
   if (!page) return false;
+  const auto save = GetApplicationNeighbours().saveAsTemplate;
+  if (!save) return ReportEmptySlot(cx, "ApplicationNeighbours.saveAsTemplate", "saveDocumentAsTemplate");
   JSDocChangeScope change;
-  if (const auto save = GetApplicationNeighbours().saveAsTemplate) save(page, templateName);
+  save(page, templateName);
   return true;
 }
 
@@ -172,7 +177,10 @@ bool ExportEditableRegionsAsXML(JSContext* cx, unsigned argc, JS::Value* vp) {
   CorvelDoc* page = GetJSCurrentDocument();
   CView* view = page ? FindFirstDocOfKind(page, false) : nullptr;
   const auto exportRegions = GetApplicationNeighbours().exportEditableRegionsAsXML;
-  if (view && exportRegions) exportRegions(view, path);
+  if (view && !exportRegions) {
+    return ReportEmptySlot(cx, "ApplicationNeighbours.exportEditableRegionsAsXML", "exportEditableRegionsAsXML");
+  }
+  if (view) exportRegions(view, path);
   args.rval().setBoolean(true);
   return true;
 }
@@ -190,7 +198,10 @@ bool EditLockedRegions(JSContext* cx, unsigned argc, JS::Value* vp) {
   }
   CorvelDoc* page = GetJSCurrentDocument();
   const auto setEditable = GetApplicationNeighbours().setLockedRegionsEditable;
-  if (page && setEditable) setEditable(page, args[0].toBoolean());
+  if (page && !setEditable) {
+    return ReportEmptySlot(cx, "ApplicationNeighbours.setLockedRegionsEditable", "editLockedRegions");
+  }
+  if (page) setEditable(page, args[0].toBoolean());
   return true;
 }
 

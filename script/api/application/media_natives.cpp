@@ -2,8 +2,10 @@
 
 #include "engine/view/frame/corvel_frame.h"
 #include "engine/view/view/corvel_view.h"
+#include "foundation/neighbours/empty_slot.h"
 #include "script/api/application/application_commands.h"
 #include "script/api/application/application_neighbours.h"
+#include "script/api/commands/command_call.h"
 #include "script/runtime/js_native_guard.h"
 #include "script/runtime/js_parse_args.h"
 #include "script/runtime/js_strings.h"
@@ -39,6 +41,8 @@ bool IsOfficeDocument(JSContext* cx, unsigned argc, JS::Value* vp) {
   bool flag = false;
   if (!ParseJSArgs(cx, argc, args.array(), "isOfficeDocument", u"%S%B", &path, &flag)) return false;
   const auto ask = GetApplicationNeighbours().isOfficeDocument;
+  // Without the Office integration no file is an Office document.
+  if (!ask) NoteEmptySlot("ApplicationNeighbours.isOfficeDocument");
   CorvelView* view = MediaTargetView();
   args.rval().setBoolean(view && ask && ask(view, path, flag));
   return true;
@@ -50,9 +54,10 @@ bool InsertLinkToDocument(JSContext* cx, unsigned argc, JS::Value* vp) {
   if (!ParseJSArgs(cx, argc, args.array(), "insertLinkToDocument", u"%S", &path)) return false;
   args.rval().setNull();
   const auto insert = GetApplicationNeighbours().insertLinkToDocument;
+  if (!insert) return ReportEmptySlot(cx, "ApplicationNeighbours.insertLinkToDocument", "insertLinkToDocument");
   CorvelView* view = MediaTargetView();
   CString linkText;
-  if (!view || !insert || !insert(view, path, linkText)) return true;
+  if (!view || !insert(view, path, linkText)) return true;
   JSString* string = JSNewStringFromCString(cx, linkText);
   if (!string) return false;
   args.rval().setString(string);

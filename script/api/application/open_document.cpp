@@ -7,6 +7,7 @@
 #include "foundation/urls/url_escape.h"
 #include "script/api/application/application_commands.h"
 #include "script/api/application/application_documents.h"
+#include "script/api/commands/command_call.h"
 #include "script/api/routines/page_windows.h"
 #include "script/nodes/js_document_reference.h"
 #include "script/runtime/js_interp.h"
@@ -67,7 +68,10 @@ bool OpenDocument(JSContext* cx, unsigned argc, JS::Value* vp) {
     if (!JSValueToCString(cx, args[0], url)) return false;
     const CString path = OpenedPath(url);
     const auto select = GetOpenDocumentNeighbours().selectInSiteFiles;
-    if (argc > 1 && JS::ToBoolean(args[1]) && select && !path.IsEmpty()) select(path);
+    if (argc > 1 && JS::ToBoolean(args[1]) && !path.IsEmpty()) {
+      if (!select) return ReportEmptySlot(cx, "OpenDocumentNeighbours.selectInSiteFiles", "openDocument");
+      select(path);
+    }
     opened = OpenPageInActiveFrame(path);
   }
   if (!opened) {

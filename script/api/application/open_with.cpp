@@ -7,6 +7,7 @@
 #include "foundation/files/file_url_paths.h"
 #include "foundation/strings/string_tables.h"
 #include "foundation/urls/url_escape.h"
+#include "script/api/commands/command_call.h"
 #include "script/runtime/js_interp.h"
 #include "script/runtime/js_report.h"
 #include "script/runtime/js_strings.h"
@@ -84,6 +85,7 @@ bool OpenWithBrowseDialog(JSContext* cx, unsigned argc, JS::Value* vp) {
   CString text;
   if (!JSValueToCString(cx, args[0], text)) return false;
   const OpenWithNeighbours& n = GetOpenWithNeighbours();
+  if (!n.openWith) return ReportEmptySlot(cx, "OpenWithNeighbours.openWith", "openWithBrowseDialog");
   CString path;
   const int server = text.Find(u"%%SERVER%%");
   if (server >= 0) {
@@ -93,13 +95,19 @@ bool OpenWithBrowseDialog(JSContext* cx, unsigned argc, JS::Value* vp) {
     const CString relative = slash >= 0 ? rest.Mid(slash + 1) : CString();
     CSiteInfo* site = FindSiteByName(siteName);
     path = text;
-    if (site && n.fetchSiteFile && n.fetchSiteFile(site->m_SiteName, relative)) {
+    if (site && !n.fetchSiteFile) {
+      return ReportEmptySlot(cx, "OpenWithNeighbours.fetchSiteFile", "openWithBrowseDialog");
+    }
+    if (site && !n.refreshSiteFiles) {
+      return ReportEmptySlot(cx, "OpenWithNeighbours.refreshSiteFiles", "openWithBrowseDialog");
+    }
+    if (site && n.fetchSiteFile(site->m_SiteName, relative)) {
       // A path that climbs out of the site's root is no file of the site.
       if (!JoinSiteRelativePath(site->m_LocalDirectory, relative, path)) {
         ShowInvalidPath();
         return true;
       }
-      if (n.refreshSiteFiles) n.refreshSiteFiles(site->m_SiteName);
+      n.refreshSiteFiles(site->m_SiteName);
     }
   } else {
     CString unescaped;
@@ -108,7 +116,7 @@ bool OpenWithBrowseDialog(JSContext* cx, unsigned argc, JS::Value* vp) {
     FileURLToPath(unescaped.GetString(), path);
     if (path.IsEmpty()) path = unescaped;
   }
-  const int outcome = n.openWith ? n.openWith(path) : 0;
+  const int outcome = n.openWith(path);
   if (outcome == kCannotStart) {
     Show(FormatScriptMessage(kMsgCannotStartProgram, FormatScriptMessage(kMsgOpenWithProgram)));
   } else if (outcome == kInvalidPath) {

@@ -46,6 +46,7 @@ class OpenWithTest : public ScriptApiTest {
     CSites::Get().Add(std::move(site));
     OpenWithNeighbours& n = GetOpenWithNeighbours();
     n.fetchSiteFile = [](const CString&, const CString&) { return true; };
+    n.refreshSiteFiles = [](const CString&) {};
     n.openWith = [](const CString& path) {
       g_opened->push_back(api_test::Utf8(path));
       return 0;
@@ -71,6 +72,10 @@ TEST_F(OpenWithTest, ASiteFileOpensFromTheSiteRootOnly) {
   ASSERT_EQ(opened_.size(), 2u);
   EXPECT_EQ(opened_[1].rfind("message ", 0), 0u) << "refused, not opened";
   Evaluate(page, u"tl.openWithBrowseDialog()", false);
+  EXPECT_EQ(opened_.size(), 2u);
+  GetOpenWithNeighbours().openWith = nullptr;
+  const std::string refused = Evaluate(page, u"tl.openWithBrowseDialog('file:///C|/bakery/a.gif')", false);
+  EXPECT_NE(refused.find("openWithBrowseDialog could not be carried out"), std::string::npos) << refused;
   EXPECT_EQ(opened_.size(), 2u);
 }
 

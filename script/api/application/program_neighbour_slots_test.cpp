@@ -285,7 +285,12 @@ TEST_F(ProgramBrowserListTest, BrowsersAreThoseThePreferencesKeep) {
   EXPECT_EQ(FindBrowserIndex(u"LUMEN"), 0);
   EXPECT_EQ(FindBrowserIndex(u"primary"), -1);
   CorvelDoc* page = OpenPage("browse.htm", "<html><body><p>x</p></body></html>");
+  const std::string unpreviewed = Evaluate(page, u"tl.browseDocument('other.htm', 'Vesper')", false);
+  EXPECT_NE(unpreviewed.find("browseDocument could not be carried out"), std::string::npos) << unpreviewed;
+  static int previewed = -1;
+  GetBrowserNeighbours().previewInBrowser = [](int index, const CString&) { previewed = index; };
   Evaluate(page, u"tl.browseDocument('other.htm', 'Vesper')");
+  EXPECT_EQ(previewed, 1);
   const std::string error = Evaluate(page, u"tl.browseDocument('other.htm', 'Nowhere')", false);
   EXPECT_NE(error.find(api_test::Utf8(FormatScriptMessage(9523))), std::string::npos) << error;
   list.Clear();

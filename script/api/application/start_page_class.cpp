@@ -6,9 +6,11 @@
 #include "engine/model/documents/document_types.h"
 #include "foundation/drawing/ui_look.h"
 #include "foundation/files/file_url_paths.h"
+#include "foundation/neighbours/empty_slot.h"
 #include "platform/afx/recent_file_list.h"
 #include "platform/afx/win_app.h"
 #include "platform/reg/profile.h"
+#include "script/api/commands/command_call.h"
 #include "script/api/frame/native_stubs.h"
 #include "script/runtime/js_native_guard.h"
 #include "script/runtime/js_parse_args.h"
@@ -106,7 +108,10 @@ bool NewFileList(JSContext* cx, unsigned argc, JS::Value* vp) {
 bool TemplateList(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   std::vector<StartPageEntry> entries;
-  if (const auto categories = GetStartPageNeighbours().templateCategories) {
+  const auto categories = GetStartPageNeighbours().templateCategories;
+  // Without templates there are no categories to list.
+  if (!categories) NoteEmptySlot("StartPageNeighbours.templateCategories");
+  if (categories) {
     for (const CString& category : categories()) {
       if (static_cast<int>(entries.size()) == kStartPageTemplateCategories) break;
       CString url;
@@ -135,7 +140,9 @@ bool DoAction(JSContext* cx, unsigned argc, JS::Value* vp) {
   args.rval().setUndefined();
   CString action;
   if (!ParseJSArgs(cx, args.length(), args.array(), "doAction", u"%S", &action)) return false;
-  if (const auto navigate = GetStartPageNeighbours().navigate) navigate(action);
+  const auto navigate = GetStartPageNeighbours().navigate;
+  if (!navigate) return ReportEmptySlot(cx, "StartPageNeighbours.navigate", "doAction");
+  navigate(action);
   return true;
 }
 

@@ -1,7 +1,9 @@
 #include "script/api/application/tl_browser_class.h"
 
+#include "foundation/neighbours/empty_slot.h"
 #include "platform/afx/wnd.h"
 #include "script/api/application/browser_objects.h"
+#include "script/api/commands/command_call.h"
 #include "script/api/frame/native_stubs.h"
 #include "script/api/routines/page_windows.h"
 #include "script/runtime/js_native_guard.h"
@@ -11,8 +13,17 @@
 
 namespace {
 
-TLBrowser* ScriptBrowserOf(const JS::CallArgs& args) {
-  return args.thisv().isObject() ? GetBrowserForScriptObject(&args.thisv().toObject()) : nullptr;
+// Call it before the result is set: the native's name is read for the report.
+TLBrowser* ScriptBrowserOf(JSContext* cx, const JS::CallArgs& args) {
+  JSObject* object = args.thisv().isObject() ? &args.thisv().toObject() : nullptr;
+  if (!object) return nullptr;
+  if (TLBrowser* held = GetBrowserOfJSObject(object)) return held;
+  if (!GetTLBrowserNeighbours().frameBrowser) {
+    const std::string name = CalledNativeName(cx, args);
+    ReportEmptySlot(cx, "TLBrowserNeighbours.frameBrowser", name.c_str());
+    return nullptr;
+  }
+  return GetBrowserForScriptObject(object);
 }
 
 bool BrowserTextResult(JSContext* cx, const CString& text, JS::MutableHandleValue out) {
@@ -34,7 +45,7 @@ bool BrowserPairResult(JSContext* cx, long first, long second, JS::MutableHandle
 
 bool GetBrowserSelection(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  TLBrowser* browser = ScriptBrowserOf(args);
+  TLBrowser* browser = ScriptBrowserOf(cx, args);
   if (!browser) return false;
   long start = -1, end = -1;
   browser->GetSelection(start, end);
@@ -43,8 +54,8 @@ bool GetBrowserSelection(JSContext* cx, unsigned argc, JS::Value* vp) {
 
 bool SetBrowserSelection(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  TLBrowser* browser = ScriptBrowserOf(cx, args);
   args.rval().setUndefined();
-  TLBrowser* browser = ScriptBrowserOf(args);
   if (!browser) return false;
   int start = -1, end = -1;
   if (!ParseJSArgs(cx, args.length(), args.array(), "setSelection", u"%d, %d", &start, &end)) return false;
@@ -52,9 +63,9 @@ bool SetBrowserSelection(JSContext* cx, unsigned argc, JS::Value* vp) {
   return true;
 }
 
-bool GetPageBusy(JSContext*, unsigned argc, JS::Value* vp) {
+bool GetPageBusy(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  TLBrowser* browser = ScriptBrowserOf(args);
+  TLBrowser* browser = ScriptBrowserOf(cx, args);
   if (!browser) return false;
   args.rval().setBoolean(browser->IsPageBusy());
   return true;
@@ -63,13 +74,13 @@ bool GetPageBusy(JSContext*, unsigned argc, JS::Value* vp) {
 template <CString (TLBrowser::*Read)()>
 bool GetBrowserText(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  TLBrowser* browser = ScriptBrowserOf(args);
+  TLBrowser* browser = ScriptBrowserOf(cx, args);
   return browser && BrowserTextResult(cx, (browser->*Read)(), args.rval());
 }
 
 bool GetPageDownloadProgress(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  TLBrowser* browser = ScriptBrowserOf(args);
+  TLBrowser* browser = ScriptBrowserOf(cx, args);
   if (!browser) return false;
   long progress = -1, maximum = -1;
   browser->GetDownloadProgress(progress, maximum);
@@ -104,8 +115,8 @@ BrowserCommand BrowserCommandNamed(const CString& name) {
 
 bool IsCmdEnabled(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  TLBrowser* browser = ScriptBrowserOf(cx, args);
   args.rval().setUndefined();
-  TLBrowser* browser = ScriptBrowserOf(args);
   CString name;
   if (!browser || !JSValueToCString(cx, args.get(0), name)) return false;
   if (!name.IsEmpty()) args.rval().setBoolean(browser->IsCommandEnabled(BrowserCommandNamed(name)));
@@ -113,10 +124,10 @@ bool IsCmdEnabled(JSContext* cx, unsigned argc, JS::Value* vp) {
 }
 
 template <void (*Act)(TLBrowser&)>
-bool NavigateBrowser(JSContext*, unsigned argc, JS::Value* vp) {
+bool NavigateBrowser(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  TLBrowser* browser = ScriptBrowserOf(cx, args);
   args.rval().setUndefined();
-  TLBrowser* browser = ScriptBrowserOf(args);
   if (!browser) return false;
   Act(*browser);
   return true;
@@ -132,13 +143,18 @@ void BrowserNothing(TLBrowser&) {}
 // openURL(address, [focus])
 bool OpenBrowserURL(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  TLBrowser* browser = ScriptBrowserOf(cx, args);
   args.rval().setUndefined();
-  TLBrowser* browser = ScriptBrowserOf(args);
   if (!browser) return false;
   CString address;
   bool focus = false;
   if (!ParseJSArgs(cx, args.length(), args.array(), "openURL", u"%S %*B", &address, &focus)) return false;
-  if (auto clear = GetTLBrowserNeighbours().clearWorkspaceNavigation) clear();
+  // Without workspaces there is no workspace navigation to clear.
+  if (auto clear = GetTLBrowserNeighbours().clearWorkspaceNavigation) {
+    clear();
+  } else {
+    NoteEmptySlot("TLBrowserNeighbours.clearWorkspaceNavigation");
+  }
   browser->GoToAddress(address, 0);
   if (CWnd* window = focus ? browser->Window() : nullptr) window->SetFocus();
   return true;

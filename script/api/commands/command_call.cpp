@@ -1,5 +1,6 @@
 #include "script/api/commands/command_call.h"
 
+#include "foundation/neighbours/empty_slot.h"
 #include "script/api/commands/document_commands.h"
 #include "script/nodes/js_node_objects.h"
 #include "script/nodes/js_view_lookups.h"
@@ -36,4 +37,10 @@ bool SendCommandAs(JSContext* cx, const JS::CallArgs& args, const char* nativeNa
   JSObject* target = CommandTarget(args);
   args.rval().setUndefined();
   return RunDocumentCommand(cx, target, nativeName, command);
+}
+
+bool ReportEmptySlot(JSContext* cx, const char* slot, const char* nativeName) {
+  NoteEmptySlot(slot);
+  ReportUnavailable(cx, nativeName);
+  return false;
 }

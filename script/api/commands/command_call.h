@@ -20,3 +20,6 @@ std::string CalledNativeName(JSContext* cx, const JS::CallArgs& args);
 // RunDocumentCommand for the call, its result left undefined.
 bool SendCommand(JSContext* cx, const JS::CallArgs& args, UINT command);
 bool SendCommandAs(JSContext* cx, const JS::CallArgs& args, const char* nativeName, UINT command);
+// For a slot ("Table.slot") the program left empty: noted in the debug log
+// and reported as the command not carried out; false.
+bool ReportEmptySlot(JSContext* cx, const char* slot, const char* nativeName);

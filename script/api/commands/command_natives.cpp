@@ -112,7 +112,8 @@ bool SetTextAlignment(JSContext* cx, unsigned argc, JS::Value* vp) {
     CView* view = CommandEditingView(args);
     if (!view) return true;
     const auto remove = GetCommandNeighbours().removeAlignment;
-    return remove && remove(view);
+    if (!remove) return ReportEmptySlot(cx, "CommandNeighbours.removeAlignment", "setTextAlignment");
+    return remove(view);
   }
   for (const Choice& choice : kAlignments) {
     if (text.CompareNoCase(choice.value) == 0) return SendCommand(cx, args, choice.command);
@@ -145,16 +146,22 @@ bool GetListTag(JSContext* cx, unsigned argc, JS::Value* vp) {
                       {{u"ol", 30037}, {u"ul", 30038}, {u"dl", 30092}, {u"menu", 30093}, {u"dir", 30094}});
 }
 
+constexpr char kGridShownSlot[] = "CommandNeighbours.gridShown";
+constexpr char kRulersShownSlot[] = "CommandNeighbours.rulersShown";
+constexpr char kSnapToGridSlot[] = "CommandNeighbours.snapToGrid";
+
 // A frame switch: the command toggles it, so it runs only when the frame's
 // state differs from the one wanted.
-template <UINT Command, bool (*CommandNeighbours::*State)(CorvelFrame*)>
+template <UINT Command, bool (*CommandNeighbours::*State)(CorvelFrame*), const char* Slot>
 bool SetFrameSwitch(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  const std::string name = CalledNativeName(cx, args);
   bool on = false;
-  if (!ParseJSArgs(cx, argc, args.array(), CalledNativeName(cx, args).c_str(), u"%B", &on)) return false;
+  if (!ParseJSArgs(cx, argc, args.array(), name.c_str(), u"%B", &on)) return false;
   CorvelFrame* frame = GetDocumentCorvelFrame(CommandTarget(args));
   const auto state = GetCommandNeighbours().*State;
-  if (frame && (state && state(frame)) != on) return SendCommand(cx, args, Command);
+  if (frame && !state) return ReportEmptySlot(cx, Slot, name.c_str());
+  if (frame && state(frame) != on) return SendCommand(cx, args, Command);
   args.rval().setUndefined();
   return true;
 }
@@ -223,9 +230,9 @@ constexpr JSFunctionSpec kCommandRows[] = {
     JS_GUARDED_FN("setRulerUnits", SetRulerUnits, 1, 0),
     JS_GUARDED_FN("getTextAlignment", GetTextAlignment, 0, 0),
     JS_GUARDED_FN("getListTag", GetListTag, 0, 0),
-    JS_GUARDED_FN("setShowGrid", (SetFrameSwitch<30223, &CommandNeighbours::gridShown>), 1, 0),
-    JS_GUARDED_FN("setShowRulers", (SetFrameSwitch<30220, &CommandNeighbours::rulersShown>), 1, 0),
-    JS_GUARDED_FN("setSnapToGrid", (SetFrameSwitch<30222, &CommandNeighbours::snapToGrid>), 1, 0),
+    JS_GUARDED_FN("setShowGrid", (SetFrameSwitch<30223, &CommandNeighbours::gridShown, kGridShownSlot>), 1, 0),
+    JS_GUARDED_FN("setShowRulers", (SetFrameSwitch<30220, &CommandNeighbours::rulersShown, kRulersShownSlot>), 1, 0),
+    JS_GUARDED_FN("setSnapToGrid", (SetFrameSwitch<30222, &CommandNeighbours::snapToGrid, kSnapToGridSlot>), 1, 0),
 };
 
 }  // namespace

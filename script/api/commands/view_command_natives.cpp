@@ -16,13 +16,12 @@ constexpr UINT kPasteCommand = 57637;
 constexpr UINT kSpellingCommand = 30045;
 constexpr UINT kSplitCellsCommand = 32057;
 constexpr UINT kDeferredTableUpdateCommand = 20004;
+constexpr char kCoversSlot[] = "CommandNeighbours.markupCoversSelection";
 
 // Whether the selection already carries the markup: bold and strong count
 // for each other, as do italic and emphasis, asked in the order the role
 // prefers.
-bool MarkupApplies(CView* view, const CString& tag) {
-  const auto covers = GetCommandNeighbours().markupCoversSelection;
-  if (!covers) return false;
+bool MarkupApplies(bool (*covers)(CView*, const CString&), CView* view, const CString& tag) {
   CString asked[2] = {tag, CString()};
   const bool logicalFirst = RoleUsesStrongAndEm();
   if (tag.CompareNoCase(u"b") == 0) {
@@ -44,7 +43,9 @@ bool ApplyCharacterMarkup(JSContext* cx, unsigned argc, JS::Value* vp) {
   if (!ParseJSArgs(cx, argc, args.array(), "applyCharacterMarkup", u"%S", &tag)) return false;
   CView* view = CommandEditingView(args);
   if (!view) return false;
-  if (MarkupApplies(view, tag)) {
+  const auto covers = GetCommandNeighbours().markupCoversSelection;
+  if (!covers) return ReportEmptySlot(cx, kCoversSlot, "applyCharacterMarkup");
+  if (MarkupApplies(covers, view, tag)) {
     args.rval().setUndefined();
     return true;
   }
@@ -61,9 +62,11 @@ bool RemoveCharacterMarkup(JSContext* cx, unsigned argc, JS::Value* vp) {
   if (!ParseJSArgs(cx, argc, args.array(), "removeCharacterMarkup", u"%S", &tag)) return false;
   CView* view = CommandEditingView(args);
   if (!view) return false;
+  const auto covers = GetCommandNeighbours().markupCoversSelection;
+  if (!covers) return ReportEmptySlot(cx, kCoversSlot, "removeCharacterMarkup");
   JSObject* target = CommandTarget(args);
   args.rval().setUndefined();
-  if (MarkupApplies(view, tag)) return RunCharacterMarkupCommand(cx, target, "removeCharacterMarkup", tag);
+  if (MarkupApplies(covers, view, tag)) return RunCharacterMarkupCommand(cx, target, "removeCharacterMarkup", tag);
   return RunCharacterMarkupCommand(cx, target, "removeCharacterMarkup", tag) &&
          RunCharacterMarkupCommand(cx, target, "removeCharacterMarkup", tag);
 }
@@ -91,16 +94,19 @@ bool CheckSpelling(JSContext* cx, unsigned argc, JS::Value* vp) {
   CString mode;
   if (!ParseJSArgs(cx, argc, args.array(), "checkSpelling", u"%*S", &mode)) return false;
   const CommandNeighbours& n = GetCommandNeighbours();
+  if (!n.spellingBatchMode) return ReportEmptySlot(cx, "CommandNeighbours.spellingBatchMode", "checkSpelling");
+  if (!n.setSpellingBatchMode) return ReportEmptySlot(cx, "CommandNeighbours.setSpellingBatchMode", "checkSpelling");
+  if (!n.spellingReachedEnd) return ReportEmptySlot(cx, "CommandNeighbours.spellingReachedEnd", "checkSpelling");
   bool sent = false;
   {
     JSDocChangeScope change;
     const int wanted = BatchMode(mode);
-    const int old = n.spellingBatchMode ? n.spellingBatchMode() : 0;
-    if (n.setSpellingBatchMode) n.setSpellingBatchMode(wanted);
+    const int old = n.spellingBatchMode();
+    n.setSpellingBatchMode(wanted);
     sent = SendCommandAs(cx, args, "checkSpelling", kSpellingCommand);
-    if (old != wanted && n.setSpellingBatchMode) n.setSpellingBatchMode(old);
+    if (old != wanted) n.setSpellingBatchMode(old);
   }
-  args.rval().setBoolean(!(n.spellingReachedEnd && n.spellingReachedEnd()));
+  args.rval().setBoolean(!n.spellingReachedEnd());
   return sent;
 }
 
@@ -112,9 +118,9 @@ bool SplitTableCell(JSContext* cx, unsigned argc, JS::Value* vp) {
   if (by.IsEmpty() || count == 0) return SendCommandAs(cx, args, "splitTableCell", kSplitCellsCommand);
   args.rval().setUndefined();
   if (CView* view = CommandEditingView(args)) {
-    if (const auto split = GetCommandNeighbours().splitSelectedCell) {
-      split(view, count - 1, by.CompareNoCase(u"columns") == 0);
-    }
+    const auto split = GetCommandNeighbours().splitSelectedCell;
+    if (!split) return ReportEmptySlot(cx, "CommandNeighbours.splitSelectedCell", "splitTableCell");
+    split(view, count - 1, by.CompareNoCase(u"columns") == 0);
   }
   return true;
 }
@@ -125,10 +131,13 @@ bool RefreshView(JSContext* cx, unsigned argc, JS::Value* vp) {
   if (!ParseJSArgs(cx, argc, args.array(), "refreshView", u"%S", &which)) return false;
   CorvelDoc* page = CommandPage(args);
   const CommandNeighbours& n = GetCommandNeighbours();
-  if (page && n.discardViewFormats) n.discardViewFormats(page);
+  if (page && !n.discardViewFormats) return ReportEmptySlot(cx, "CommandNeighbours.discardViewFormats", "refreshView");
+  if (page) n.discardViewFormats(page);
   args.rval().setUndefined();
   if (which.CompareNoCase(u"design") != 0) return true;
-  if (page && n.rebuildRenderedCopy) n.rebuildRenderedCopy(page);
+  if (page && !n.rebuildRenderedCopy)
+    return ReportEmptySlot(cx, "CommandNeighbours.rebuildRenderedCopy", "refreshView");
+  if (page) n.rebuildRenderedCopy(page);
   return SendCommandAs(cx, args, "doDeferredTableUpdate", kDeferredTableUpdateCommand);
 }
 

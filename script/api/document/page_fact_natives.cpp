@@ -13,6 +13,7 @@
 #include "platform/fs/file_info.h"
 #include "platform/fs/file_ops.h"
 #include "platform/win/system/message_box.h"
+#include "script/api/commands/command_call.h"
 #include "script/api/roles/role_settings.h"
 #include "script/api/routines/native_results.h"
 #include "script/api/routines/selection_queries.h"
@@ -265,7 +266,12 @@ bool ServerModelText(JSContext* cx, unsigned argc, JS::Value* vp) {
   BlankDocumentProfile* type = page->GetDocTypeInfo().documentType;
   ServerModel* model = type ? type->GetServerModel() : nullptr;
   const auto read = GetPageFactNeighbours().serverModelTexts;
-  if (model && read) read(model, texts[0], texts[1], texts[2]);
+  if (model && !read) {
+    constexpr const char* kNames[] = {"getServerModelFolderNameFromDoc", "getServerNameFromDoc",
+                                      "getServerLanguageFromDoc"};
+    return ReportEmptySlot(cx, "PageFactNeighbours.serverModelTexts", kNames[Which]);
+  }
+  if (model) read(model, texts[0], texts[1], texts[2]);
   return SetStringResult(cx, texts[Which], args.rval());
 }
 
@@ -304,10 +310,13 @@ bool RangeContainsLockedRegion(JSContext* cx, unsigned argc, JS::Value* vp) {
   return true;
 }
 
-bool ConvertNextActiveContent(JSContext*, unsigned argc, JS::Value* vp) {
+bool ConvertNextActiveContent(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgsFromVp(argc, vp).rval().setUndefined();
   const auto converters = GetPageFactNeighbours().activeContentConverters;
-  if (CActiveContentConverterList* list = converters ? converters() : nullptr) list->SetFlags(kConvertNextFlags);
+  if (!converters) {
+    return ReportEmptySlot(cx, "PageFactNeighbours.activeContentConverters", "convertNextActiveContent");
+  }
+  if (CActiveContentConverterList* list = converters()) list->SetFlags(kConvertNextFlags);
   return true;
 }
 

@@ -10,10 +10,12 @@
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
 #include "engine/model/selection/object_selections.h"
+#include "foundation/neighbours/empty_slot.h"
 #include "foundation/strings/text_utils.h"
 #include "platform/base/strings/utf.h"
 #include "platform/win/clipboard/clipboard.h"
 #include "platform/win/clipboard/data_object.h"
+#include "script/api/commands/command_call.h"
 #include "script/api/routines/native_results.h"
 #include "script/api/routines/page_windows.h"
 #include "script/api/routines/script_selection.h"
@@ -75,6 +77,9 @@ bool ClipPasteHTML(JSContext*, unsigned argc, JS::Value* vp) {
   args.rval().setUndefined();
   CorvelDoc* page = NativeDocumentPage(args);
   const ClipboardNeighbours& n = GetClipboardNeighbours();
+  // Without templates the clipboard can hold no repeat entry; markup is pasted.
+  if (page && !n.canPasteRepeatEntry) NoteEmptySlot("ClipboardNeighbours.canPasteRepeatEntry");
+  if (page && !n.pasteRepeatEntry) NoteEmptySlot("ClipboardNeighbours.pasteRepeatEntry");
   if (page && n.canPasteRepeatEntry && n.pasteRepeatEntry && n.canPasteRepeatEntry(page)) {
     args.rval().setBoolean(n.pasteRepeatEntry(page));
     return true;
@@ -168,10 +173,10 @@ bool SetCZLink(JSContext* cx, unsigned argc, JS::Value* vp) {
   if (!ParseJSArgsForDocument(cx, NativeDocumentPage(args), 0, argc, args.array(), "doCZLinkMenu", u"%S", &kind))
     return false;
   if (kind.IsEmpty()) return false;
+  const auto dialog = GetClipboardNeighbours().insertLinkDialog;
+  if (!dialog) return ReportEmptySlot(cx, "ClipboardNeighbours.insertLinkDialog", "doCZLinkMenu");
   JSDocChangeScope scope;
-  if (const auto dialog = GetClipboardNeighbours().insertLinkDialog) {
-    dialog(static_cast<int>(WideToDouble(kind.GetString())));
-  }
+  dialog(static_cast<int>(WideToDouble(kind.GetString())));
   return true;
 }
 
@@ -226,12 +231,13 @@ bool CanCreateCZLink(JSContext*, unsigned argc, JS::Value* vp) {
 
 // The behavior rows act only on the page whose script runs, with the
 // behaviors panel there.
-bool BehaviorPageReady(const JS::CallArgs& args) {
+bool BehaviorPageReady(JSContext* cx, const JS::CallArgs& args, const char* nativeName) {
   CorvelDoc* page = NativeDocumentPage(args);
   if (!page || page != GetJSCurrentDocument()) return false;
   ReportPendingSelectionChanges();
   const auto panel = GetClipboardNeighbours().behaviorPanel;
-  return panel && panel();
+  if (!panel) return ReportEmptySlot(cx, "ClipboardNeighbours.behaviorPanel", nativeName);
+  return panel();
 }
 
 bool AddBehavior(JSContext* cx, unsigned argc, JS::Value* vp) {
@@ -243,9 +249,10 @@ bool AddBehavior(JSContext* cx, unsigned argc, JS::Value* vp) {
                               &action, &position)) {
     return false;
   }
-  if (!BehaviorPageReady(args)) return false;
+  if (!BehaviorPageReady(cx, args, "addBehavior")) return false;
   const auto add = GetClipboardNeighbours().addBehavior;
-  return add && add(event, action, position);
+  if (!add) return ReportEmptySlot(cx, "ClipboardNeighbours.addBehavior", "addBehavior");
+  return add(event, action, position);
 }
 
 bool GetBehavior(JSContext* cx, unsigned argc, JS::Value* vp) {
@@ -257,10 +264,11 @@ bool GetBehavior(JSContext* cx, unsigned argc, JS::Value* vp) {
                               &position)) {
     return false;
   }
-  if (!BehaviorPageReady(args)) return false;
+  if (!BehaviorPageReady(cx, args, "getBehavior")) return false;
   const auto get = GetClipboardNeighbours().getBehavior;
+  if (!get) return ReportEmptySlot(cx, "ClipboardNeighbours.getBehavior", "getBehavior");
   CString action;
-  if (get) get(event, position, action);
+  get(event, position, action);
   if (position != -1) {
     JSString* string = JSNewStringFromCString(cx, action);
     if (!string) return false;
@@ -287,9 +295,10 @@ bool RemoveBehavior(JSContext* cx, unsigned argc, JS::Value* vp) {
                               &position)) {
     return false;
   }
-  if (!BehaviorPageReady(args)) return false;
+  if (!BehaviorPageReady(cx, args, "removeBehavior")) return false;
   const auto remove = GetClipboardNeighbours().removeBehavior;
-  return remove && remove(event, position);
+  if (!remove) return ReportEmptySlot(cx, "ClipboardNeighbours.removeBehavior", "removeBehavior");
+  return remove(event, position);
 }
 
 constexpr JSFunctionSpec kClipboardFunctions[] = {

@@ -14,6 +14,7 @@
 #include "engine/model/names/attr_registry.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
+#include "foundation/neighbours/empty_slot.h"
 #include "foundation/strings/text_utils.h"
 #include "script/api/editing/stylesheet_selectors.h"
 #include "script/api/routines/grid_spacing.h"
@@ -51,7 +52,12 @@ bool ReadSelection(CorvelDoc* page, RunRange& range) { return page && GetScriptS
 // After the selection, clear of an embedded object starting there.
 RunRange CaretAtEnd(CorvelDoc* page, const RunRange& range) {
   RunRange caret(range.end, range.end, range.type ? range.type : 2);
-  if (const auto adjust = GetEditingNeighbours().adjustForEmbeddedObjects) adjust(page, caret);
+  // Without embedded objects there is none to clear.
+  if (const auto adjust = GetEditingNeighbours().adjustForEmbeddedObjects) {
+    adjust(page, caret);
+  } else {
+    NoteEmptySlot("EditingNeighbours.adjustForEmbeddedObjects");
+  }
   return caret;
 }
 

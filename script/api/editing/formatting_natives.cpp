@@ -10,6 +10,7 @@
 #include "engine/model/selection/selection_state.h"
 #include "engine/view/view/corvel_view.h"
 #include "foundation/neighbours/neighbour_services.h"
+#include "script/api/commands/command_call.h"
 #include "script/api/roles/role_settings.h"
 #include "script/api/routines/native_results.h"
 #include "script/api/routines/page_windows.h"
@@ -146,11 +147,12 @@ bool FontMarkupAsStyle(JSContext* cx, unsigned argc, JS::Value* vp) {
   return true;
 }
 
-bool ApplyStyleThroughPanel(CorvelDoc* page, Run* node, const CString& className, const CString& attribute, bool flag) {
+bool ApplyStyleThroughPanel(JSContext* cx, const char* nativeName, CorvelDoc* page, Run* node, const CString& className,
+                            const CString& attribute, bool flag) {
+  const auto apply = GetFormattingNeighbours().applyStyle;
+  if (!apply) return ReportEmptySlot(cx, "FormattingNeighbours.applyStyle", nativeName);
   ReportPendingSelectionChanges();
-  if (const auto apply = GetFormattingNeighbours().applyStyle) {
-    apply(page, node, className, AttrNameToId(attribute, false, true), flag);
-  }
+  apply(page, node, className, AttrNameToId(attribute, false, true), flag);
   return true;
 }
 
@@ -165,7 +167,7 @@ bool ApplyCSSStyle(JSContext* cx, unsigned argc, JS::Value* vp) {
                               &attribute, &flag)) {
     return false;
   }
-  return ApplyStyleThroughPanel(page, node, className, attribute, flag);
+  return ApplyStyleThroughPanel(cx, "applyCSSStyle", page, node, className, attribute, flag);
 }
 
 bool RemoveCSSStyle(JSContext* cx, unsigned argc, JS::Value* vp) {
@@ -177,7 +179,7 @@ bool RemoveCSSStyle(JSContext* cx, unsigned argc, JS::Value* vp) {
   if (!ParseJSArgsForDocument(cx, page, 0, argc, args.array(), "removeCSSStyle", u"%*N %*S", &node, &attribute)) {
     return false;
   }
-  return ApplyStyleThroughPanel(page, node, CString(), attribute, false);
+  return ApplyStyleThroughPanel(cx, "removeCSSStyle", page, node, CString(), attribute, false);
 }
 
 bool GetTextFormat(JSContext* cx, unsigned argc, JS::Value* vp) {

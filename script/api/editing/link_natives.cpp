@@ -5,6 +5,7 @@
 #include "engine/model/names/attr_ids.h"
 #include "foundation/strings/string_tables.h"
 #include "script/api/application/application_commands.h"
+#include "script/api/commands/command_call.h"
 #include "script/api/commands/document_commands.h"
 #include "script/api/editing/editing_natives.h"
 #include "script/api/routines/native_results.h"
@@ -68,8 +69,10 @@ bool SetLinkHref(JSContext* cx, unsigned argc, JS::Value* vp) {
   }
   if (!page) return false;
   if (href.IsEmpty()) {
+    const auto dialog = GetEditingNeighbours().insertLinkDialog;
+    if (!dialog) return ReportEmptySlot(cx, "EditingNeighbours.insertLinkDialog", "setLinkHref");
     JSDocChangeScope change;
-    if (const auto dialog = GetEditingNeighbours().insertLinkDialog) dialog(page);
+    dialog(page);
     return true;
   }
   RunRange range;
@@ -112,7 +115,8 @@ bool GetAmbrelLink(JSContext* cx, unsigned argc, JS::Value* vp) {
   CString title, address, target;
   GetLocalizedString(title, u"AmbrelLink/Info/Dialog Title");
   const auto choose = GetEditingNeighbours().chooseWebItem;
-  const bool chosen = choose && choose(ActiveFrameTarget(), title, address, target);
+  if (!choose) return ReportEmptySlot(cx, "EditingNeighbours.chooseWebItem", "getAmbrelLink");
+  const bool chosen = choose(ActiveFrameTarget(), title, address, target);
   JS::RootedObject link(cx, JS_NewPlainObject(cx));
   if (!link) return false;
   const CString href = chosen ? CString(u"\"") + address + u"\"" : CString();

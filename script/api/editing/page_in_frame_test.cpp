@@ -127,7 +127,8 @@ TEST_F(PageInFrameTest, AScriptOpensAPageInPlaceOfItsOwn) {
 }
 
 // The Office questions go to the active frame's editing view, through the
-// media layer's slots; without them there is no Office document.
+// media layer's slots; without them there is no Office document, and no
+// link to one is made.
 TEST_F(PageInFrameTest, OfficeFilesAreAskedOfTheActiveEditingView) {
   const std::string first = Write("office.html", "<html><body><p>page</p></body></html>");
   app_->OpenFileForDirectEdit(CString(pl::FromUtf8(first)));
@@ -143,8 +144,14 @@ TEST_F(PageInFrameTest, OfficeFilesAreAskedOfTheActiveEditingView) {
         << pl::ToUtf8(result.View());
     return pl::ToUtf8(result.View());
   };
-  EXPECT_EQ(value(u"tl.isOfficeDocument('/s/report.doc', true) + ',' + tl.insertLinkToDocument('/s/report.doc')"),
-            "false,null");
+  EXPECT_EQ(value(u"tl.isOfficeDocument('/s/report.doc', true)"), "false");
+  SetJSCurrentDocument(page);
+  CString refused;
+  EXPECT_NE(JSEvaluateInDocument(nullptr, page, u"tl.insertLinkToDocument('/s/report.doc')", u"test.js", CString(), 1,
+                                 u"test", &refused, 0, true, true, false, true, 0, false),
+            0);
+  EXPECT_NE(pl::ToUtf8(refused.View()).find("insertLinkToDocument could not be carried out"), std::string::npos)
+      << pl::ToUtf8(refused.View());
   static std::vector<std::string> asked;
   asked.clear();
   ApplicationNeighbours& n = GetApplicationNeighbours();

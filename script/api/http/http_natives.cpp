@@ -4,6 +4,7 @@
 #include "engine/view/frame/corvel_frame.h"
 #include "foundation/config/config_file_ops.h"
 #include "foundation/files/file_url_paths.h"
+#include "foundation/neighbours/empty_slot.h"
 #include "foundation/urls/url_escape.h"
 #include "platform/afx/view.h"
 #include "platform/dlg/file_dialog.h"
@@ -60,6 +61,7 @@ int RunOrStart(JSObject* object, http* request, CString* out) {
   }
   CView* view = FirstView(GetJSObjectDocument(object));
   const auto requests = GetScriptApiNeighbours().formViewRequests;
+  if (view && !requests) NoteEmptySlot("ScriptApiNeighbours.formViewRequests");
   HttpRequestView* receiver = view && requests ? requests(view) : nullptr;
   if (!receiver) {
     delete request;

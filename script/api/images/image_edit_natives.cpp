@@ -13,10 +13,12 @@
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
+#include "foundation/neighbours/empty_slot.h"
 #include "foundation/neighbours/neighbour_services.h"
 #include "foundation/strings/string_tables.h"
 #include "foundation/urls/url_links.h"
 #include "platform/fs/file_ops.h"
+#include "script/api/commands/command_call.h"
 #include "script/api/editing/editing_natives.h"
 #include "script/api/editing/selection_edit_natives.h"
 #include "script/api/images/image_editor.h"
@@ -55,10 +57,10 @@ CString AttributeText(const Run* run, int attrId) {
 RunRange WholeRun(Run* run) { return RunRange(RunPos{run, kOffsetBefore}, RunPos{run, kOffsetAfter}, 2); }
 
 // The script an image transform replays by: the editor's two texts as
-// script string literals.
+// script string literals. Callers have checked that the editor is there.
 CString TransformScript(CorvelDoc* page, const CString& src) {
   CString first, second;
-  if (GetImageEditorNeighbours().transformTexts) GetImageEditorNeighbours().transformTexts(page, src, first, second);
+  GetImageEditorNeighbours().transformTexts(page, src, first, second);
   return CString(u"tl.getDocumentDOM().SetAndApplyImageTransform (\"") + EscapeScriptString(first).View() + u"\", \"" +
          EscapeScriptString(second).View() + u"\");";
 }
@@ -85,6 +87,8 @@ bool ResizeSelection(JSContext* cx, unsigned argc, JS::Value* vp) {
   if (!page || !GetScriptSelectionRange(page, selection)) return true;
   Run* node = GetSelectedNodeRun(page, true);
   if (!node || !node->IsTagged()) return true;
+  const auto resample = GetImageEditorNeighbours().resample;
+  if (!resample) return ReportEmptySlot(cx, "ImageEditorNeighbours.resample", "resizeSelection");
   EditDescriptor descriptor(width.IsEmpty() == height.IsEmpty() ? kResizeOpcode
                             : width.IsEmpty()                   ? kResizeHeightOpcode
                                                                 : kResizeWidthOpcode);
@@ -101,21 +105,22 @@ bool ResizeSelection(JSContext* cx, unsigned argc, JS::Value* vp) {
   int w = DecimalAttribute(width), h = DecimalAttribute(height);
   if (w == 0) w = DecimalAttribute(AttributeText(node, ATTR_WIDTH));
   if (h == 0) h = DecimalAttribute(AttributeText(node, ATTR_HEIGHT));
-  if (GetImageEditorNeighbours().resample)
-    GetImageEditorNeighbours().resample(page, AttributeText(node, ATTR_SRC), w, h);
+  resample(page, AttributeText(node, ATTR_SRC), w, h);
   page->EndEdit();
   return true;
 }
 
-bool ResizeGraphic(JSContext*, unsigned argc, JS::Value* vp) {
+bool ResizeGraphic(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   args.rval().setUndefined();
   CorvelDoc* page = NativeDocumentPage(args);
   Run* node = page ? GetSelectedNodeRun(page, true) : nullptr;
-  if (!node || !node->IsTagged() || !GetImageEditorNeighbours().resample) return true;
-  const bool resampled = GetImageEditorNeighbours().resample(page, AttributeText(node, ATTR_SRC),
-                                                             DecimalAttribute(AttributeText(node, ATTR_WIDTH)),
-                                                             DecimalAttribute(AttributeText(node, ATTR_HEIGHT)));
+  if (!node || !node->IsTagged()) return true;
+  const auto resample = GetImageEditorNeighbours().resample;
+  if (!resample) return ReportEmptySlot(cx, "ImageEditorNeighbours.resample", "resizeGraphic");
+  const bool resampled =
+      resample(page, AttributeText(node, ATTR_SRC), DecimalAttribute(AttributeText(node, ATTR_WIDTH)),
+               DecimalAttribute(AttributeText(node, ATTR_HEIGHT)));
   CView* view = FindFirstDocOfKind(page, false);
   RunRange range;
   bool complete = false;
@@ -126,7 +131,7 @@ bool ResizeGraphic(JSContext*, unsigned argc, JS::Value* vp) {
   return true;
 }
 
-bool RevertToOriginal(JSContext*, unsigned argc, JS::Value* vp) {
+bool RevertToOriginal(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   args.rval().setUndefined();
   CorvelDoc* page = NativeDocumentPage(args);
@@ -134,7 +139,10 @@ bool RevertToOriginal(JSContext*, unsigned argc, JS::Value* vp) {
   if (!node || !node->IsTagged()) return true;
   const CString src = AttributeText(node, ATTR_SRC);
   if (src.IsEmpty()) return true;
-  if (GetImageEditorNeighbours().restoreOriginal) GetImageEditorNeighbours().restoreOriginal(page, src);
+  const ImageEditorNeighbours& n = GetImageEditorNeighbours();
+  if (!n.restoreOriginal) return ReportEmptySlot(cx, "ImageEditorNeighbours.restoreOriginal", "revertToOriginal");
+  if (!n.transformTexts) return ReportEmptySlot(cx, "ImageEditorNeighbours.transformTexts", "revertToOriginal");
+  n.restoreOriginal(page, src);
   int width = -1, height = -1;
   ServiceGetImageDimensions(page, src, width, height);
   CString widthText, heightText;
@@ -161,7 +169,7 @@ bool SetImageBorder(JSContext* cx, unsigned argc, JS::Value* vp) {
 }
 
 template <int Step>
-bool SharpenStep(JSContext*, unsigned argc, JS::Value* vp) {
+bool SharpenStep(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   args.rval().setUndefined();
   CorvelDoc* page = NativeDocumentPage(args);
@@ -173,15 +181,17 @@ bool SharpenStep(JSContext*, unsigned argc, JS::Value* vp) {
   RunRange selection;
   Run* node = GetScriptSelectionRange(page, selection) ? GetSelectedNodeRun(page, true) : nullptr;
   if (!node || !node->IsTagged()) return true;
+  const char* name = Step > 0 ? "doSharpenUp" : "doSharpenDown";
+  const ImageEditorNeighbours& n = GetImageEditorNeighbours();
+  if (!n.sharpenLevel) return ReportEmptySlot(cx, "ImageEditorNeighbours.sharpenLevel", name);
+  if (!n.applySharpenLevel) return ReportEmptySlot(cx, "ImageEditorNeighbours.applySharpenLevel", name);
+  if (!n.transformTexts) return ReportEmptySlot(cx, "ImageEditorNeighbours.transformTexts", name);
   const CString src = SelectedImageAttribute(page, ATTR_SRC);
-  const int level = GetImageEditorNeighbours().sharpenLevel ? GetImageEditorNeighbours().sharpenLevel(page, src) : 0;
-  const int next = level + Step;
+  const int next = n.sharpenLevel(page, src) + Step;
   if (next < 0 || next > kMaxImageSharpenLevel) return true;
   EditDescriptor descriptor(kImageTransformOpcode);
   CString newSrc;
-  if (!GetImageEditorNeighbours().applySharpenLevel ||
-      !GetImageEditorNeighbours().applySharpenLevel(page, src, next, newSrc))
-    return true;
+  if (!n.applySharpenLevel(page, src, next, newSrc)) return true;
   descriptor.SetScriptText(TransformScript(page, newSrc));
   page->BeginEdit(WholeRun(node), descriptor);
   ChangeAttributes(*page, node, [&](AttrList& attrs) { attrs.SetStringValue(ATTR_SRC, newSrc); });
@@ -245,6 +255,8 @@ bool DecideEditableImage(CorvelDoc* page) {
     return false;
   }
   const auto canEdit = GetImageEditorNeighbours().canEditLocalFile;
+  // Without the image editor no file is its to edit.
+  if (!canEdit) NoteEmptySlot("ImageEditorNeighbours.canEditLocalFile");
   if (state == kNotInSite) return TemporaryAssetsSite(localPath) && canEdit && canEdit(localPath, address);
   if (state == kNew || state == kUnmodified || state == kDraft) return canEdit && canEdit(localPath, address);
   return false;

@@ -3,11 +3,13 @@
 #include "engine/document/core/cz_corvel_doc.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/runs/run.h"
+#include "foundation/neighbours/empty_slot.h"
 #include "foundation/neighbours/neighbour_services.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/afx/view.h"
 #include "platform/win/input/cursor.h"
 #include "platform/win/system/message_box.h"
+#include "script/api/commands/command_call.h"
 #include "script/api/images/image_editor.h"
 #include "script/api/images/selected_image.h"
 #include "script/api/roles/role_settings.h"
@@ -99,7 +101,9 @@ bool ResizeWidthHeight(JSContext* cx, unsigned argc, JS::Value* vp) {
     return false;
   }
   if (!page) return false;
-  if (GetImageEditorNeighbours().resize) GetImageEditorNeighbours().resize(page, width, height);
+  const auto resize = GetImageEditorNeighbours().resize;
+  if (!resize) return ReportEmptySlot(cx, "ImageEditorNeighbours.resize", "resizeWidthHeight");
+  resize(page, width, height);
   return true;
 }
 
@@ -113,7 +117,9 @@ bool CropImage(JSContext* cx, unsigned argc, JS::Value* vp) {
     return false;
   }
   if (!page) return false;
-  if (GetImageEditorNeighbours().crop) GetImageEditorNeighbours().crop(page, n[0], n[1], n[2], n[3]);
+  const auto crop = GetImageEditorNeighbours().crop;
+  if (!crop) return ReportEmptySlot(cx, "ImageEditorNeighbours.crop", "cropImage");
+  crop(page, n[0], n[1], n[2], n[3]);
   return true;
 }
 
@@ -128,8 +134,9 @@ bool UncropImage(JSContext* cx, unsigned argc, JS::Value* vp) {
     return false;
   }
   if (!page) return false;
-  if (GetImageEditorNeighbours().uncrop)
-    GetImageEditorNeighbours().uncrop(page, src, n[0] ? 1 : 0, n[1], n[2], n[3], n[4]);
+  const auto uncrop = GetImageEditorNeighbours().uncrop;
+  if (!uncrop) return ReportEmptySlot(cx, "ImageEditorNeighbours.uncrop", "uncropImage");
+  uncrop(page, src, n[0] ? 1 : 0, n[1], n[2], n[3], n[4]);
   return true;
 }
 
@@ -140,7 +147,9 @@ bool RotateGraphic(JSContext* cx, unsigned argc, JS::Value* vp) {
   int angle = 0;
   if (!ParseJSArgsForDocument(cx, page, 0, argc, args.array(), "rotateGraphic", u"%d", &angle)) return false;
   if (!page) return false;
-  if (GetImageEditorNeighbours().rotate) GetImageEditorNeighbours().rotate(page, angle);
+  const auto rotate = GetImageEditorNeighbours().rotate;
+  if (!rotate) return ReportEmptySlot(cx, "ImageEditorNeighbours.rotate", "rotateGraphic");
+  rotate(page, angle);
   return true;
 }
 
@@ -155,8 +164,9 @@ bool ResampleGraphic(JSContext* cx, unsigned argc, JS::Value* vp) {
   if (!page) return false;
   if (width == 0) width = DecimalAttribute(SelectedImageAttribute(page, ATTR_WIDTH));
   if (height == 0) height = DecimalAttribute(SelectedImageAttribute(page, ATTR_HEIGHT));
-  if (GetImageEditorNeighbours().resample)
-    GetImageEditorNeighbours().resample(page, SelectedImageAttribute(page, ATTR_SRC), width, height);
+  const auto resample = GetImageEditorNeighbours().resample;
+  if (!resample) return ReportEmptySlot(cx, "ImageEditorNeighbours.resample", "resampleGraphic");
+  resample(page, SelectedImageAttribute(page, ATTR_SRC), width, height);
   return true;
 }
 
@@ -169,9 +179,10 @@ bool SetContrastAndBrightness(JSContext* cx, unsigned argc, JS::Value* vp) {
     return false;
   }
   if (!page) return false;
+  const auto adjust = GetImageEditorNeighbours().brightnessAndContrast;
+  if (!adjust) return ReportEmptySlot(cx, "ImageEditorNeighbours.brightnessAndContrast", "setContrastAndBrightness");
   RefreshPicture(page, false);
-  if (GetImageEditorNeighbours().brightnessAndContrast)
-    GetImageEditorNeighbours().brightnessAndContrast(page, second, first);
+  adjust(page, second, first);
   return true;
 }
 
@@ -186,49 +197,52 @@ bool UnsetContrastAndBrightness(JSContext* cx, unsigned argc, JS::Value* vp) {
     return false;
   }
   if (!page) return false;
-  if (GetImageEditorNeighbours().contrastAndBrightness)
-    GetImageEditorNeighbours().contrastAndBrightness(page, src, first, second);
+  const auto restore = GetImageEditorNeighbours().contrastAndBrightness;
+  if (!restore) return ReportEmptySlot(cx, "ImageEditorNeighbours.contrastAndBrightness", "unsetContrastAndBrightness");
+  restore(page, src, first, second);
   RefreshPicture(page, true);
   return true;
 }
 
-bool DoBrightnessContrast(JSContext*, unsigned argc, JS::Value* vp) {
+bool DoBrightnessContrast(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   args.rval().setUndefined();
   CorvelDoc* page = NativeDocumentPage(args);
   if (!page) return false;
+  const ImageEditorNeighbours& n = GetImageEditorNeighbours();
+  if (!n.brightnessContrastDialog) {
+    return ReportEmptySlot(cx, "ImageEditorNeighbours.brightnessContrastDialog", "doBrightnessContrast");
+  }
+  if (!n.brightnessAndContrast) {
+    return ReportEmptySlot(cx, "ImageEditorNeighbours.brightnessAndContrast", "doBrightnessContrast");
+  }
   const CString src = SelectedImageAttribute(page, ATTR_SRC);
   POINT at{0, 0};
   ::GetCursorPos(&at);
   at.x += kDialogOffset;
   at.y += kDialogOffset;
   int first = kDialogNeutral, second = kDialogNeutral;
-  const auto dialog = GetImageEditorNeighbours().brightnessContrastDialog;
-  if (!dialog || dialog(page, src, at, first, second) != IDOK) return true;
-  if (GetImageEditorNeighbours().brightnessAndContrast) {
-    GetImageEditorNeighbours().brightnessAndContrast(page, first - kDialogNeutral, second - kDialogNeutral);
-  }
+  if (n.brightnessContrastDialog(page, src, at, first, second) != IDOK) return true;
+  n.brightnessAndContrast(page, first - kDialogNeutral, second - kDialogNeutral);
   if (!EditingView(page)) return false;
   RefreshPicture(page, false);
   return true;
 }
 
-bool DoSharpen(JSContext*, unsigned argc, JS::Value* vp) {
+bool DoSharpen(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   args.rval().setUndefined();
   CorvelDoc* page = NativeDocumentPage(args);
   if (!page) return false;
+  const ImageEditorNeighbours& n = GetImageEditorNeighbours();
+  if (!n.sharpenDialog) return ReportEmptySlot(cx, "ImageEditorNeighbours.sharpenDialog", "doSharpen");
+  if (!n.sharpen) return ReportEmptySlot(cx, "ImageEditorNeighbours.sharpen", "doSharpen");
   int amount = 0;
-  const auto dialog = GetImageEditorNeighbours().sharpenDialog;
-  if (!dialog || dialog(page, SelectedImageAttribute(page, ATTR_SRC), amount) != IDOK) return true;
-  if (GetImageEditorNeighbours().sharpen) GetImageEditorNeighbours().sharpen(page, amount);
+  if (n.sharpenDialog(page, SelectedImageAttribute(page, ATTR_SRC), amount) != IDOK) return true;
+  n.sharpen(page, amount);
   if (!EditingView(page)) return false;
   RefreshPicture(page, false);
   return true;
-}
-
-int SharpenLevel(CorvelDoc* page, const CString& src) {
-  return GetImageEditorNeighbours().sharpenLevel ? GetImageEditorNeighbours().sharpenLevel(page, src) : 0;
 }
 
 // 0 any manipulable image, 1 one that can go up, -1 one that can go down.
@@ -239,8 +253,14 @@ bool CanSharpen(JSContext*, unsigned argc, JS::Value* vp) {
   if (!page) return false;
   const CString src = SelectedImageAttribute(page, ATTR_SRC);
   bool can = CanManipulateImage(src);
-  if (can && Direction > 0) can = SharpenLevel(page, src) < kMaxImageSharpenLevel;
-  if (can && Direction < 0) can = SharpenLevel(page, src) > 0;
+  const auto level = GetImageEditorNeighbours().sharpenLevel;
+  if (Direction != 0 && !level) {
+    // Without the image editor no image's sharpness can step either way.
+    NoteEmptySlot("ImageEditorNeighbours.sharpenLevel");
+    can = false;
+  }
+  if (can && Direction > 0) can = level(page, src) < kMaxImageSharpenLevel;
+  if (can && Direction < 0) can = level(page, src) > 0;
   args.rval().setBoolean(can);
   return true;
 }
@@ -253,12 +273,14 @@ bool SetSharpness(JSContext* cx, unsigned argc, JS::Value* vp) {
   int amount = 0;
   if (!ParseJSArgsForDocument(cx, page, 0, argc, args.array(), "setSharpness", u"%S%d", &src, &amount)) return false;
   if (!page) return false;
+  const auto setSharpness = GetImageEditorNeighbours().setSharpness;
+  if (!setSharpness) return ReportEmptySlot(cx, "ImageEditorNeighbours.setSharpness", "setSharpness");
   RefreshPicture(page, true);
-  if (GetImageEditorNeighbours().setSharpness) GetImageEditorNeighbours().setSharpness(page, src, amount);
+  setSharpness(page, src, amount);
   return true;
 }
 
-bool StartCropping(JSContext*, unsigned argc, JS::Value* vp) {
+bool StartCropping(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   args.rval().setUndefined();
   CorvelDoc* page = NativeDocumentPage(args);
@@ -276,9 +298,10 @@ bool StartCropping(JSContext*, unsigned argc, JS::Value* vp) {
                   MB_OK | MB_ICONEXCLAMATION, 0);
     return true;
   }
+  const auto prepare = GetImageEditorNeighbours().prepareCropping;
+  if (!prepare) return ReportEmptySlot(cx, "ImageEditorNeighbours.prepareCropping", "startCropping");
   int cropWidth = 0, cropHeight = 0;
-  if (GetImageEditorNeighbours().prepareCropping)
-    GetImageEditorNeighbours().prepareCropping(page, src, cropWidth, cropHeight);
+  prepare(page, src, cropWidth, cropHeight);
   CView* view = EditingView(page);
   if (view && GetImageViewNeighbours().startCropTracker) GetImageViewNeighbours().startCropTracker(view);
   return true;
@@ -298,7 +321,10 @@ bool IsImageLocked(JSContext* cx, unsigned argc, JS::Value* vp) {
   CString src;
   if (!ParseJSArgsForDocument(cx, page, 0, argc, args.array(), "IsImageLocked", u"%S", &src)) return false;
   if (!page) return false;
-  args.rval().setBoolean(GetImageEditorNeighbours().isLocked && GetImageEditorNeighbours().isLocked(page, src));
+  const auto locked = GetImageEditorNeighbours().isLocked;
+  // Only the image editor locks an image.
+  if (!locked) NoteEmptySlot("ImageEditorNeighbours.isLocked");
+  args.rval().setBoolean(locked && locked(page, src));
   return true;
 }
 
@@ -311,8 +337,9 @@ bool SetAndApplyImageTransform(JSContext* cx, unsigned argc, JS::Value* vp) {
     return false;
   }
   if (!page) return false;
-  if (GetImageEditorNeighbours().setAndApplyTransform)
-    GetImageEditorNeighbours().setAndApplyTransform(second, first, page);
+  const auto apply = GetImageEditorNeighbours().setAndApplyTransform;
+  if (!apply) return ReportEmptySlot(cx, "ImageEditorNeighbours.setAndApplyTransform", "SetAndApplyImageTransform");
+  apply(second, first, page);
   return true;
 }
 

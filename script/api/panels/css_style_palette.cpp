@@ -10,8 +10,10 @@
 #include "engine/css/sheets/style_folder.h"
 #include "engine/document/core/corvel_doc.h"
 #include "foundation/desktop/modal_state.h"
+#include "foundation/neighbours/empty_slot.h"
 #include "platform/afx/wnd.h"
 #include "platform/reg/profile.h"
+#include "script/api/commands/command_call.h"
 #include "script/api/frame/native_stubs.h"
 #include "script/api/panels/panel_classes.h"
 #include "script/api/panels/style_panel.h"
@@ -37,6 +39,14 @@ constexpr UINT kEditStyleInFloaterCommand = 32026;
 constexpr UINT kApplyStyleCommand = 32028;
 
 constexpr char16_t kStylePreferences[] = u"Style Sheet Preferences";
+
+// For the natives that act through the panel: whether the program left the
+// panel's slot empty, the call then reported as not carried out.
+bool PanelSlotReported(JSContext* cx, const char* nativeName) {
+  if (GetStylePanelNeighbours().panel) return false;
+  ReportEmptySlot(cx, "StylePanelNeighbours.panel", nativeName);
+  return true;
+}
 
 int IsStylePanelCommandEnabled(UINT command) {
   IStylePanel* panel = GetStylePanel();
@@ -65,10 +75,11 @@ bool PanelCommand(JSContext* cx, unsigned argc, JS::Value* vp) {
 }
 
 // Edit commands succeed whether or not the panel took them.
-template <UINT Command>
-bool PanelEditCommand(JSContext*, unsigned argc, JS::Value* vp) {
+template <UINT Command, const char* Name>
+bool PanelEditCommand(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   args.rval().setUndefined();
+  if (PanelSlotReported(cx, Name)) return false;
   ReportPendingSelectionChanges();
   JSDocChangeScope scope;
   RunStylePanelCommand(nullptr, nullptr, Command);
@@ -103,6 +114,8 @@ bool GetPanelStyles(JSContext* cx, unsigned argc, JS::Value* vp) {
 CString PanelNameAllowedForRole(IStylePanel& panel, const CString& name) {
   RoleSettings* role = CurrentRoleSettings();
   const auto allowedStyles = GetRoleSettingsNeighbours().allowedStyles;
+  // Without roles' style lists every style is allowed.
+  if (!allowedStyles) NoteEmptySlot("RoleSettingsNeighbours.allowedStyles");
   std::vector<CString> allowed;
   if (name.IsEmpty() || name == u"*" || !role || !allowedStyles || !allowedStyles(*role, allowed)) return name;
   const CString selector = u"." + name;
@@ -161,20 +174,22 @@ CString FirstSelectorText(StyleFolder& folder) {
   return text.SpanExcluding(u",").Trim();
 }
 
-bool EditStyleSheet(JSContext*, unsigned argc, JS::Value* vp) {
+bool EditStyleSheet(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   args.rval().setUndefined();
+  const auto edit = GetStylePanelNeighbours().editStyleSheet;
+  if (!edit) return ReportEmptySlot(cx, "StylePanelNeighbours.editStyleSheet", "editStyleSheet");
   ReportPendingSelectionChanges();
   JSDocChangeScope scope;
   CorvelDoc* page = GetJSCurrentDocument();
-  const auto edit = GetStylePanelNeighbours().editStyleSheet;
   std::shared_ptr<StyleFolder> folder = page ? page->GetStyleLookupTable().GetStyleFolder(true) : nullptr;
-  if (folder && edit) edit(folder.get(), FirstSelectorText(*folder), page);
+  if (folder) edit(folder.get(), FirstSelectorText(*folder), page);
   return true;
 }
 
-bool RenameSelectedStyle(JSContext*, unsigned argc, JS::Value* vp) {
+bool RenameSelectedStyle(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  if (PanelSlotReported(cx, "renameSelectedStyle")) return false;
   ReportPendingSelectionChanges();
   IStylePanel* panel = GetStylePanel();
   if (!panel) {
@@ -188,17 +203,22 @@ bool RenameSelectedStyle(JSContext*, unsigned argc, JS::Value* vp) {
 }
 
 template <int Mode>
-bool RenameOrDeleteStyle(JSContext*, unsigned argc, JS::Value* vp) {
+bool RenameOrDeleteStyle(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   args.rval().setUndefined();
+  const auto dialog = GetStylePanelNeighbours().renameOrDeleteStyle;
+  if (!dialog) {
+    return ReportEmptySlot(cx, "StylePanelNeighbours.renameOrDeleteStyle", Mode == 0 ? "renameStyle" : "deleteStyle");
+  }
   ReportPendingSelectionChanges();
   JSDocChangeScope scope;
-  if (auto dialog = GetStylePanelNeighbours().renameOrDeleteStyle) dialog(GetJSCurrentDocument(), CString(), Mode);
+  dialog(GetJSCurrentDocument(), CString(), Mode);
   return true;
 }
 
-bool AttachStyleSheet(JSContext*, unsigned argc, JS::Value* vp) {
+bool AttachStyleSheet(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  if (PanelSlotReported(cx, "attachStyleSheet")) return false;
   ReportPendingSelectionChanges();
   IStylePanel* panel = GetStylePanel();
   if (!panel) {
@@ -257,6 +277,8 @@ constexpr char16_t kDuplicateName[] = u"duplicateSelectedStyle";
 constexpr char16_t kDeleteName[] = u"deleteSelectedStyle";
 constexpr char16_t kApplyName[] = u"applySelectedStyle";
 constexpr char16_t kNewName[] = u"newStyle";
+constexpr char kEditName[] = "editSelectedStyle";
+constexpr char kEditInFloaterName[] = "editSelectedStyleInFloater";
 
 constexpr JSFunctionSpec kCSSStylePaletteFunctions[] = {
     JS_GUARDED_FN("duplicateSelectedStyle", (PanelCommand<kDuplicateStyleCommand, kDuplicateName>), 0, 0),
@@ -266,9 +288,10 @@ constexpr JSFunctionSpec kCSSStylePaletteFunctions[] = {
     JS_GUARDED_FN("getStyles", GetPanelStyles, 0, 0),
     JS_GUARDED_FN("getSelectedStyle", GetSelectedStyle, 0, 0),
     JS_GUARDED_FN("editStyleSheet", EditStyleSheet, 0, 0),
-    JS_GUARDED_FN("editSelectedStyle", PanelEditCommand<kEditStyleCommand>, 0, 0),
+    JS_GUARDED_FN("editSelectedStyle", (PanelEditCommand<kEditStyleCommand, kEditName>), 0, 0),
     JS_GUARDED_FN("renameSelectedStyle", RenameSelectedStyle, 0, 0),
-    JS_GUARDED_FN("editSelectedStyleInFloater", PanelEditCommand<kEditStyleInFloaterCommand>, 0, 0),
+    JS_GUARDED_FN("editSelectedStyleInFloater", (PanelEditCommand<kEditStyleInFloaterCommand, kEditInFloaterName>), 0,
+                  0),
     JS_GUARDED_FN("renameStyle", RenameOrDeleteStyle<0>, 0, 0),
     JS_GUARDED_FN("deleteStyle", RenameOrDeleteStyle<1>, 0, 0),
     JS_GUARDED_FN("attachStyleSheet", AttachStyleSheet, 0, 0),
@@ -291,6 +314,8 @@ StylePanelNeighbours& GetStylePanelNeighbours() {
 
 IStylePanel* GetStylePanel() {
   const auto panel = GetStylePanelNeighbours().panel;
+  // A query finds no panel, as it would with the panel closed.
+  if (!panel) NoteEmptySlot("StylePanelNeighbours.panel");
   return panel ? panel() : nullptr;
 }
 

@@ -157,9 +157,11 @@ TEST_F(PanelClassesTest, CommandsQueriesAndMediaType) {
 TEST_F(PanelClassesTest, WithoutThePanelAndTheOtherPanels) {
   GetStylePanelNeighbours().panel = nullptr;
   EXPECT_EQ(Evaluate(page_,
-                     u"var p = tl.cssStylePalette; [p.getStyles(), p.getSelectedStyle(), p.canApplySelectedStyle(),"
-                     u" p.renameSelectedStyle()].join()"),
-            "false,false,false,false");
+                     u"var p = tl.cssStylePalette; [p.getStyles(), p.getSelectedStyle(), p.canApplySelectedStyle()]"
+                     u".join()"),
+            "false,false,false");
+  const std::string renamed = Evaluate(page_, u"p.renameSelectedStyle()", false);
+  EXPECT_NE(renamed.find("renameSelectedStyle could not be carried out"), std::string::npos) << renamed;
   EXPECT_NE(Evaluate(page_, u"p.applySelectedStyle()", false).find("applySelectedStyle"), std::string::npos);
 
   Messages().clear();

@@ -6,6 +6,7 @@
 #include "engine/css/matching/style_lookup_table.h"
 #include "engine/css/sheets/style_folder.h"
 #include "engine/document/core/corvel_doc.h"
+#include "foundation/neighbours/empty_slot.h"
 #include "script/api/panels/panel_classes.h"
 #include "script/api/panels/style_panel.h"
 #include "script/api/roles/role_settings.h"
@@ -56,6 +57,8 @@ std::vector<CString> GetStyleListForPanel(bool classList) {
   const int count = classList ? panel->ClassNameCount() : std::max(panel->RowCount() - 1, 0);
   std::vector<CString> allowed;
   const auto allowedStyles = GetRoleSettingsNeighbours().allowedStyles;
+  // Without roles' style lists every style is allowed.
+  if (!allowedStyles) NoteEmptySlot("RoleSettingsNeighbours.allowedStyles");
   const bool filters = allowedStyles && allowedStyles(*role, allowed);
   for (int i = 0; i < count; ++i) {
     const CString name = classList ? panel->ClassName(i) : panel->RowText(i + 1);

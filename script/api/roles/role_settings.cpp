@@ -1,4 +1,5 @@
 #include "script/api/roles/role_settings.h"
+#include "foundation/neighbours/empty_slot.h"
 
 namespace {
 
@@ -13,6 +14,8 @@ RoleSettingsNeighbours& GetRoleSettingsNeighbours() {
 
 RoleSettings* CurrentRoleSettings() {
   const auto read = GetRoleSettingsNeighbours().currentGroupSettings;
+  // Without roles nobody is held to a role's settings.
+  if (!read) NoteEmptySlot("RoleSettingsNeighbours.currentGroupSettings");
   return read ? read() : nullptr;
 }
 

@@ -8,12 +8,14 @@
 #include "SiteFTP/definitions/working_online.h"
 #include "SiteManager/site_manager.h"
 #include "SiteManager/states/file_state_manager.h"
+#include "foundation/neighbours/empty_slot.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/afx/document.h"
 #include "platform/afx/mdi.h"
 #include "platform/afx/win_app.h"
 #include "platform/base/strings/utf.h"
 #include "platform/win/system/message_box.h"
+#include "script/api/commands/command_call.h"
 #include "script/api/roles/role_settings.h"
 #include "script/api/sites/site_script_neighbours.h"
 #include "script/api/workflow/page_relative_url.h"
@@ -108,31 +110,49 @@ bool AdminCZSiteByIndex(JSContext* cx, unsigned argc, JS::Value* vp) {
   const int position = ListPositionOf(index);
   CSiteInfo* site = index < 0 ? nullptr : CSites::Get().GetAt(position);
   if (!site) return false;
-  bool reachable = true;
-  if (!IsWorkingOnline() || !IsEnabledSite(*site)) {
-    reachable = N().validateSite && N().validateSite(site->GetRootURL());
+  if (!N().administerSiteByIndex) {
+    return ReportEmptySlot(cx, "SiteScriptNeighbours.administerSiteByIndex", "adminCZSiteByIndex");
   }
-  if (reachable || site->GetConnectionState() == kPublishingServerDown) {
-    if (N().administerSiteByIndex) N().administerSiteByIndex(position);
+  const bool validate = !IsWorkingOnline() || !IsEnabledSite(*site);
+  const bool serverDown = site->GetConnectionState() == kPublishingServerDown;
+  // With the publishing server down the validation's answer does not matter.
+  if (validate && !N().validateSite) {
+    if (!serverDown) return ReportEmptySlot(cx, "SiteScriptNeighbours.validateSite", "adminCZSiteByIndex");
+    NoteEmptySlot("SiteScriptNeighbours.validateSite");
+  }
+  const bool reachable = !validate || (N().validateSite && N().validateSite(site->GetRootURL()));
+  if (reachable || serverDown) {
+    N().administerSiteByIndex(position);
   } else {
     LocalizedMessageBox(u"launchandadmin/cant connect", MB_OK | MB_ICONEXCLAMATION);
   }
   return true;
 }
 
-template <void (*SiteScriptNeighbours::*Slot)()>
-bool RunDialog(JSContext*, unsigned argc, JS::Value* vp) {
-  JS::CallArgsFromVp(argc, vp).rval().setUndefined();
-  if (const auto run = N().*Slot) run();
+// The native's name is read before the result is set: the two share a slot.
+bool ReportEmptyDialogSlot(JSContext* cx, const JS::CallArgs& args, const char* slotName) {
+  const std::string name = CalledNativeName(cx, args);
+  args.rval().setUndefined();
+  return ReportEmptySlot(cx, slotName, name.c_str());
+}
+
+template <void (*SiteScriptNeighbours::*Slot)(), const char* SlotName>
+bool RunDialog(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  const auto run = N().*Slot;
+  if (!run) return ReportEmptyDialogSlot(cx, args, SlotName);
+  args.rval().setUndefined();
+  run();
   return true;
 }
 
 // Errors the wizard and the import raise end there.
-template <void (*SiteScriptNeighbours::*Slot)()>
-bool RunGuarded(JSContext*, unsigned argc, JS::Value* vp) {
-  JS::CallArgsFromVp(argc, vp).rval().setUndefined();
+template <void (*SiteScriptNeighbours::*Slot)(), const char* SlotName>
+bool RunGuarded(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   const auto run = N().*Slot;
-  if (!run) return true;
+  if (!run) return ReportEmptyDialogSlot(cx, args, SlotName);
+  args.rval().setUndefined();
   try {
     run();
   } catch (...) {
@@ -140,13 +160,20 @@ bool RunGuarded(JSContext*, unsigned argc, JS::Value* vp) {
   return true;
 }
 
+constexpr char kCreateSiteSlot[] = "SiteScriptNeighbours.createSite";
+constexpr char kImportConnectionKeySlot[] = "SiteScriptNeighbours.importConnectionKey";
+constexpr char kManageSitesSlot[] = "SiteScriptNeighbours.manageSites";
+constexpr char kOpenRemoteFileBrowserSlot[] = "SiteScriptNeighbours.openRemoteFileBrowser";
+
 bool CreateCZSite(JSContext* cx, unsigned argc, JS::Value* vp) {
+  if (IsWorkingOnline()) return RunGuarded<&SiteScriptNeighbours::createSite, kCreateSiteSlot>(cx, argc, vp);
   JS::CallArgsFromVp(argc, vp).rval().setUndefined();
-  return IsWorkingOnline() ? RunGuarded<&SiteScriptNeighbours::createSite>(cx, argc, vp) : true;
+  return true;
 }
 
 bool GetTutorialRootURL(JSContext* cx, unsigned argc, JS::Value* vp) {
-  return SetText(cx, JS::CallArgsFromVp(argc, vp), N().tutorialRootURL ? N().tutorialRootURL() : CString());
+  if (!N().tutorialRootURL) return ReportEmptySlot(cx, "SiteScriptNeighbours.tutorialRootURL", "getCZTutorialRootURL");
+  return SetText(cx, JS::CallArgsFromVp(argc, vp), N().tutorialRootURL());
 }
 
 bool SaveSitesToPrefs(JSContext*, unsigned argc, JS::Value* vp) {
@@ -162,7 +189,12 @@ bool LoadSitesFromPrefs(JSContext*, unsigned argc, JS::Value* vp) {
   // read anew.
   sites.ReleaseAll();
   sites.LoadFromRegistry();
-  if (N().refreshWorkspaces) N().refreshWorkspaces();
+  // Without workspaces none shows the sites to be refreshed.
+  if (N().refreshWorkspaces) {
+    N().refreshWorkspaces();
+  } else {
+    NoteEmptySlot("SiteScriptNeighbours.refreshWorkspaces");
+  }
   return true;
 }
 
@@ -173,9 +205,11 @@ bool IsCZOnline(JSContext*, unsigned argc, JS::Value* vp) {
 
 bool ToggleCZOnline(JSContext*, unsigned argc, JS::Value* vp) {
   JS::CallArgsFromVp(argc, vp).rval().setUndefined();
+  // Without the sites' own switch the flag alone is toggled.
   if (N().toggleWorkOnline) {
     N().toggleWorkOnline();
   } else {
+    NoteEmptySlot("SiteScriptNeighbours.toggleWorkOnline");
     SetWorkingOnline(!IsWorkingOnline());
   }
   return true;
@@ -195,6 +229,8 @@ bool GetCZSiteStateForCurrentURL(JSContext* cx, unsigned argc, JS::Value* vp) {
 
 bool IsPageWorkflowEnabled(JSContext*, unsigned argc, JS::Value* vp) {
   const auto uses = GetWorkflowNeighbours().siteUsesPageWorkflow;
+  // Without page workflow no site uses it.
+  if (!uses) NoteEmptySlot("WorkflowNeighbours.siteUsesPageWorkflow");
   JS::CallArgsFromVp(argc, vp).rval().setBoolean(ActivePageSite() && uses && uses());
   return true;
 }
@@ -223,10 +259,13 @@ bool IsGlobalWorkflowTrackingEnabled(JSContext*, unsigned argc, JS::Value* vp) {
   return true;
 }
 
-bool GlobalWorkflowTracking(JSContext*, unsigned argc, JS::Value* vp) {
+bool GlobalWorkflowTracking(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgsFromVp(argc, vp).rval().setUndefined();
+  if (!N().openWorkflowConsole) {
+    return ReportEmptySlot(cx, "SiteScriptNeighbours.openWorkflowConsole", "globalWorkflowTracking");
+  }
   JSDocChangeScope scope;
-  if (N().openWorkflowConsole) N().openWorkflowConsole();
+  N().openWorkflowConsole();
   return true;
 }
 
@@ -236,8 +275,11 @@ bool NotInProgress(JSContext*, unsigned argc, JS::Value* vp) {
 }
 
 bool PopupRemoteFileBrowser(JSContext* cx, unsigned argc, JS::Value* vp) {
+  if (!N().chooseRemoteFile) {
+    return ReportEmptySlot(cx, "SiteScriptNeighbours.chooseRemoteFile", "popupRemoteFileBrowser");
+  }
   CString chosen;
-  if (!N().chooseRemoteFile || !N().chooseRemoteFile(kAnyFileMode, chosen)) chosen.Empty();
+  if (!N().chooseRemoteFile(kAnyFileMode, chosen)) chosen.Empty();
   return SetText(cx, JS::CallArgsFromVp(argc, vp), chosen);
 }
 
@@ -245,8 +287,12 @@ bool PopupRemoteFileBrowser(JSContext* cx, unsigned argc, JS::Value* vp) {
 // copied into the site's local folder when it is not there yet.
 template <int Mode>
 bool BrowseForMediaOnWebsite(JSContext* cx, unsigned argc, JS::Value* vp) {
+  if (!N().chooseRemoteFile) {
+    return ReportEmptySlot(cx, "SiteScriptNeighbours.chooseRemoteFile",
+                           Mode == kMovieMode ? "browseForVyrelOnWebsite" : "browseForVideoOnWebsite");
+  }
   CString chosen;
-  if (!N().chooseRemoteFile || !N().chooseRemoteFile(Mode, chosen) || chosen.IsEmpty()) {
+  if (!N().chooseRemoteFile(Mode, chosen) || chosen.IsEmpty()) {
     return SetText(cx, JS::CallArgsFromVp(argc, vp), CString());
   }
   const CString relative = MakeURLRelativeToPage(chosen);
@@ -268,10 +314,10 @@ CString ActiveDocumentTitle() {
   return document ? document->GetTitle() : CString();
 }
 
-bool AddToFavorites(JSContext*, unsigned argc, JS::Value* vp) {
+bool AddToFavorites(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgsFromVp(argc, vp).rval().setUndefined();
   const auto add = N().addToFavorites;
-  if (!add) return true;
+  if (!add) return ReportEmptySlot(cx, "SiteScriptNeighbours.addToFavorites", "addToFavorites");
   CString pageURL;
   if (FileStateManager* page = FileStateManager::GetActive()) pageURL = page->GetURL(false, false);
   add(ActiveDocumentTitle(), pageURL);
@@ -283,9 +329,10 @@ constexpr JSFunctionSpec kSiteFunctions[] = {
     JS_GUARDED_FN("isCZSiteEnabled", IsCZSiteEnabled, 1, 0),
     JS_GUARDED_FN("canAdminCZSite", CanAdminCZSite, 1, 0),
     JS_GUARDED_FN("adminCZSiteByIndex", AdminCZSiteByIndex, 1, 0),
-    JS_GUARDED_FN("manageCZSites", RunDialog<&SiteScriptNeighbours::manageSites>, 0, 0),
+    JS_GUARDED_FN("manageCZSites", (RunDialog<&SiteScriptNeighbours::manageSites, kManageSitesSlot>), 0, 0),
     JS_GUARDED_FN("createCZSite", CreateCZSite, 0, 0),
-    JS_GUARDED_FN("importCZSite", RunGuarded<&SiteScriptNeighbours::importConnectionKey>, 0, 0),
+    JS_GUARDED_FN("importCZSite", (RunGuarded<&SiteScriptNeighbours::importConnectionKey, kImportConnectionKeySlot>), 0,
+                  0),
     JS_GUARDED_FN("getCZTutorialRootURL", GetTutorialRootURL, 0, 0),
     JS_GUARDED_FN("saveSitesToPrefs", SaveSitesToPrefs, 0, 0),
     JS_GUARDED_FN("loadSitesFromPrefs", LoadSitesFromPrefs, 0, 0),
@@ -302,7 +349,8 @@ constexpr JSFunctionSpec kSiteFunctions[] = {
     JS_GUARDED_FN("isGlobalWorkflowTrackingEnabled", IsGlobalWorkflowTrackingEnabled, 0, 0),
     JS_GUARDED_FN("globalWorkflowTracking", GlobalWorkflowTracking, 0, 0),
     JS_GUARDED_FN("notInProgress", NotInProgress, 0, 0),
-    JS_GUARDED_FN("remoteFileBrowser", RunDialog<&SiteScriptNeighbours::openRemoteFileBrowser>, 0, 0),
+    JS_GUARDED_FN("remoteFileBrowser",
+                  (RunDialog<&SiteScriptNeighbours::openRemoteFileBrowser, kOpenRemoteFileBrowserSlot>), 0, 0),
     JS_GUARDED_FN("popupRemoteFileBrowser", PopupRemoteFileBrowser, 0, 0),
     JS_GUARDED_FN("browseForVyrelOnWebsite", BrowseForMediaOnWebsite<kMovieMode>, 0, 0),
     JS_GUARDED_FN("browseForVideoOnWebsite", BrowseForMediaOnWebsite<kVideoMode>, 0, 0),

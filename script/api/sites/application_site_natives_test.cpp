@@ -103,6 +103,10 @@ TEST_F(ApplicationSiteNativesTest, DirectEditSitesAreNotCountedOrAdministered) {
   Calls().clear();
   CSites::Get().GetAt(1)->SetConnectionState(3, CString(u"down"));
   pl::ScriptedMessageBoxes boxes;
+  const std::string unvalidated = Run(u"tl.adminCZSiteByIndex('0')", false);
+  EXPECT_NE(unvalidated.find("adminCZSiteByIndex could not be carried out"), std::string::npos) << unvalidated;
+  EXPECT_TRUE(boxes.Shown().empty());
+  GetSiteScriptNeighbours().validateSite = [](const CString&) { return false; };
   Run(u"tl.adminCZSiteByIndex('0')");
   EXPECT_TRUE(Calls().empty());
   EXPECT_EQ(boxes.Shown().size(), 1u);

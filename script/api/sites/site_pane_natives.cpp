@@ -108,8 +108,7 @@ bool SiteSetLinkVisibility(JSContext* cx, unsigned argc, JS::Value* vp) {
 }
 
 bool SiteGetRemoteURL(JSContext* cx, unsigned argc, JS::Value* vp) {
-  const auto active = GetWorkflowNeighbours().activeWorkspace;
-  IScriptWorkspace* workspace = active ? active() : nullptr;
+  IScriptWorkspace* workspace = ActiveScriptWorkspace();
   return SetSiteTextResult(cx, JS::CallArgsFromVp(argc, vp), workspace ? workspace->CurrentPageURL() : CString());
 }
 

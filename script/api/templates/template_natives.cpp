@@ -12,10 +12,12 @@
 #include "engine/model/runs/run.h"
 #include "foundation/files/file_names.h"
 #include "foundation/files/file_url_paths.h"
+#include "foundation/neighbours/empty_slot.h"
 #include "foundation/neighbours/neighbour_services.h"
 #include "foundation/strings/string_tables.h"
 #include "foundation/urls/relative_uri.h"
 #include "platform/win/system/message_box.h"
+#include "script/api/commands/command_call.h"
 #include "script/api/editing/editing_natives.h"
 #include "script/api/routines/native_results.h"
 #include "script/api/routines/script_selection.h"
@@ -58,15 +60,16 @@ bool UpdateCurrentPage(JSContext* cx, unsigned argc, JS::Value* vp) {
   CString what = u"both";
   if (!ParseJSArgsForDocument(cx, page, 0, argc, args.array(), "updateCurrentPage", u"%*S", &what)) return false;
   if (!page) return false;
+  const auto update = Owners().updateCurrentPage;
+  if (!update) return ReportEmptySlot(cx, "TemplateNeighbours.updateCurrentPage", "updateCurrentPage");
   page->BeginEditGroup();
   args.rval().setBoolean(true);
   RunRange selection;
   if (!GetScriptSelectionRange(page, selection)) return true;
   const bool libraryOnly = what.CompareNoCase(u"library") == 0;
   const bool templateOnly = what.CompareNoCase(u"template") == 0;
-  const auto update = Owners().updateCurrentPage;
   args.rval().setBoolean(
-      ReportingSiteErrors([&] { return update && update(page, selection, !templateOnly, !libraryOnly, nullptr); }));
+      ReportingSiteErrors([&] { return update(page, selection, !templateOnly, !libraryOnly, nullptr); }));
   return true;
 }
 
@@ -80,13 +83,13 @@ bool EditDocAndUpdateFromTemplate(JSContext* cx, unsigned argc, JS::Value* vp) {
     return false;
   }
   if (!page) return false;
+  const auto update = Owners().updateCurrentPage;
+  if (!update) return ReportEmptySlot(cx, "TemplateNeighbours.updateCurrentPage", "editDocAndUpdateFromTemplate");
   page->BeginEditGroup();
   args.rval().setBoolean(true);
   RunRange selection;
   if (!GetScriptSelectionRange(page, selection)) return true;
-  const auto update = Owners().updateCurrentPage;
-  args.rval().setBoolean(
-      ReportingSiteErrors([&] { return update && update(page, selection, false, true, &replacement); }));
+  args.rval().setBoolean(ReportingSiteErrors([&] { return update(page, selection, false, true, &replacement); }));
   return true;
 }
 
@@ -113,7 +116,8 @@ bool ApplyTemplate(JSContext* cx, unsigned argc, JS::Value* vp) {
   }
   if (!page) return false;
   const auto apply = Owners().applyTemplate;
-  const bool applied = ReportingSiteErrors([&] { return apply && apply(page, address, flag); });
+  if (!apply) return ReportEmptySlot(cx, "TemplateNeighbours.applyTemplate", "applyTemplate");
+  const bool applied = ReportingSiteErrors([&] { return apply(page, address, flag); });
   Run* body = page->GetBodyRun();
   if (Run* first = body ? body->GetFirstChild() : nullptr) {
     int start = -1, end = -1;
@@ -128,18 +132,22 @@ CString CurrentPageURL() {
   return workspace ? workspace->CurrentPageURL() : CString();
 }
 
-bool AllowInsertSharedAsset(JSContext*, unsigned argc, JS::Value* vp) {
+bool AllowInsertSharedAsset(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  const bool allowed = ReportingSiteErrors([] {
+  bool listUnknown = false;
+  const bool allowed = ReportingSiteErrors([&] {
+    // Without workspaces nothing is being edited in one.
+    if (!Owners().workspaceEditing) NoteEmptySlot("TemplateNeighbours.workspaceEditing");
     if (!Owners().workspaceEditing || !Owners().workspaceEditing()) return false;
     const CString pageURL = CurrentPageURL();
     int index = -1;
     CSiteInfo* site = CZSiteManager::GetInstance().GetSiteForURL(pageURL, &index);
     if (site && IsDirectEditSiteURL(pageURL)) return false;
     if (!site || index < 0) return true;
-    const int empty = Owners().sharedAssetListEmpty ? Owners().sharedAssetListEmpty(pageURL) : -1;
-    return empty != 1;
+    listUnknown = !Owners().sharedAssetListEmpty;
+    return !listUnknown && Owners().sharedAssetListEmpty(pageURL) != 1;
   });
+  if (listUnknown) return ReportEmptySlot(cx, "TemplateNeighbours.sharedAssetListEmpty", "allowInsertSharedAsset");
   args.rval().setBoolean(allowed);
   return true;
 }
@@ -187,9 +195,10 @@ bool DoInsertSharedAssetDialog(JSContext* cx, unsigned argc, JS::Value* vp) {
       !ParseJSArgsForDocument(cx, page, 0, argc, args.array(), "doInsertSharedAssetDialog", u"%S", &word)) {
     return false;
   }
-  SharedAssetChoice choice;
   const auto dialog = Owners().sharedAssetDialog;
-  if (!dialog || !dialog(argc == 1 ? AssetTypeCode(word) : 0, choice)) return true;
+  if (!dialog) return ReportEmptySlot(cx, "TemplateNeighbours.sharedAssetDialog", "doInsertSharedAssetDialog");
+  SharedAssetChoice choice;
+  if (!dialog(argc == 1 ? AssetTypeCode(word) : 0, choice)) return true;
   JS::RootedObject self(cx, args.thisv().isObject() ? &args.thisv().toObject() : nullptr);
   if (!self) return false;
   bool ok = true;
@@ -303,7 +312,8 @@ bool InsertLibraryItemNative(JSContext* cx, unsigned argc, JS::Value* vp) {
   RunRange selection;
   if (!page || !GetScriptSelectionRange(page, selection)) return false;
   const auto insert = Owners().insertLibraryItem;
-  const bool inserted = insert && insert(page, selection, path);
+  if (!insert) return ReportEmptySlot(cx, "TemplateNeighbours.insertLibraryItem", "insertLibraryItem");
+  const bool inserted = insert(page, selection, path);
   if (inserted && !keepLinked) DetachLibraryItem(*page);
   args.rval().setBoolean(inserted);
   return true;

@@ -4,6 +4,7 @@
 #include "platform/afx/wnd.h"
 #include "platform/win/input/activation.h"
 #include "platform/win/system/message_box.h"
+#include "script/api/commands/command_call.h"
 #include "script/api/frame/api_neighbours.h"
 #include "script/api/frame/window_members.h"
 #include "script/api/window/window_natives.h"
@@ -88,7 +89,8 @@ bool PromptNative(JSContext* cx, unsigned argc, JS::Value* vp) {
     value.Empty();
   }
   const auto prompt = GetScriptApiNeighbours().promptForText;
-  const bool ok = prompt && prompt(owner, message, value);
+  if (!prompt) return ReportEmptySlot(cx, "ScriptApiNeighbours.promptForText", "prompt");
+  const bool ok = prompt(owner, message, value);
   RepaintRunningEditingView();
   if (!ok) {
     args.rval().setNull();

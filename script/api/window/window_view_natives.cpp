@@ -4,6 +4,7 @@
 #include "platform/win/messages/window_messages.h"
 #include "platform/win/system/message_box.h"
 #include "platform/win/windows/window_pos.h"
+#include "script/api/commands/command_call.h"
 #include "script/api/frame/api_neighbours.h"
 #include "script/api/frame/window_members.h"
 #include "script/api/window/script_timers.h"
@@ -61,7 +62,8 @@ bool ResizeToContentsNative(JSContext* cx, unsigned argc, JS::Value* vp) {
   if (!ParseJSArgs(cx, argc, args.array(), "resizeToContents", u"%*d", &width)) return false;
   CView* view = FirstView(args);
   const auto fit = GetScriptApiNeighbours().fitFormDialogToContents;
-  if (view && fit) fit(view, width);
+  if (view && !fit) return ReportEmptySlot(cx, "ScriptApiNeighbours.fitFormDialogToContents", "resizeToContents");
+  if (view) fit(view, width);
   return true;
 }
 
@@ -94,6 +96,9 @@ bool SetTimerNative(JSContext* cx, unsigned argc, JS::Value* vp) {
   int delay = 0;
   if (!ParseJSArgs(cx, argc, args.array(), OneShot ? "setTimeout" : "setInterval", u"%S%d", &script, &delay)) {
     return false;
+  }
+  if (FirstView(args) && !GetScriptApiNeighbours().formViewTimers) {
+    return ReportEmptySlot(cx, "ScriptApiNeighbours.formViewTimers", OneShot ? "setTimeout" : "setInterval");
   }
   ScriptTimers* timers = FirstViewTimers(args);
   if (!timers) return true;

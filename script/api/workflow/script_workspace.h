@@ -5,8 +5,7 @@
 #pragma once
 
 #include "platform/base/strings/cstring.h"
-
-enum WorkspaceState : int { kWorkspaceBrowse = 0, kWorkspaceEdit = 1, kWorkspaceInBox = 2 };
+#include "shell/app/frames/status/workspace_state.h"
 
 enum WorkspaceEvent : int {
   kWorkspaceEventCreate = 0,

@@ -9,9 +9,11 @@
 #include "engine/model/runs/run.h"
 #include "engine/view/view/corvel_view.h"
 #include "foundation/desktop/modal_state.h"
+#include "foundation/neighbours/empty_slot.h"
 #include "foundation/neighbours/neighbour_services.h"
 #include "foundation/strings/string_tables.h"
 #include "script/api/application/application_documents.h"
+#include "script/api/commands/command_call.h"
 #include "script/api/workflow/page_relative_url.h"
 #include "script/api/workflow/script_workspace.h"
 #include "script/nodes/js_document_reference.h"
@@ -71,6 +73,8 @@ bool CanSend(IScriptWorkspace& w) { return w.CanProcessEvent(InBox(w) ? kWorkspa
 // By e-mail unless the site runs its pages through the workflow.
 int SendEvent(IScriptWorkspace& w) {
   const auto workflow = GetWorkflowNeighbours().siteUsesPageWorkflow;
+  // Without page workflow no site runs its pages through it.
+  if (!workflow) NoteEmptySlot("WorkflowNeighbours.siteUsesPageWorkflow");
   if (!workflow || !workflow()) return kWorkspaceEventEmailReview;
   return InBox(w) ? kWorkspaceEventSendWIP : kWorkspaceEventSend;
 }
@@ -91,6 +95,8 @@ int PurgeEvent(IScriptWorkspace& w) { return InBox(w) ? kWorkspaceEventCancelWIP
 
 bool HasTracking(IScriptWorkspace& w) {
   const auto tracking = GetWorkflowNeighbours().hasDraftTracking;
+  // Without draft tracking no page has any.
+  if (!tracking) NoteEmptySlot("WorkflowNeighbours.hasDraftTracking");
   return tracking && tracking(w.CurrentPageURL());
 }
 
@@ -103,11 +109,13 @@ bool CanUserUndoSend(JSContext*, unsigned argc, JS::Value* vp) {
   return true;
 }
 
-bool ShowTracking(JSContext*, unsigned argc, JS::Value* vp) {
+bool ShowTracking(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   IScriptWorkspace* workspace = ActiveScriptWorkspace();
   if (!workspace) return false;
-  if (const auto show = GetWorkflowNeighbours().showDraftTracking) show(workspace->CurrentPageURL());
+  const auto show = GetWorkflowNeighbours().showDraftTracking;
+  if (!show) return ReportEmptySlot(cx, "WorkflowNeighbours.showDraftTracking", "doShowTrackingActionMenuItem");
+  show(workspace->CurrentPageURL());
   args.rval().setUndefined();
   return true;
 }
@@ -194,35 +202,45 @@ bool NewPage(JSContext* cx, unsigned argc, JS::Value* vp) {
   return !workspace->ProcessEvent(kWorkspaceEventCreate) || CurrentDocumentValue(cx, args.rval());
 }
 
-void AdministerSite(IScriptWorkspace* w) {
+void AdministerSite(IScriptWorkspace* w, void (*administer)(int siteIndex)) {
   try {
     int index = -1;
     if (w && !CZSiteManager::GetInstance().GetSiteForURL(w->CurrentPageURL(), &index)) index = -1;
-    if (const auto administer = GetWorkflowNeighbours().administerSite) administer(index);
+    administer(index);
   } catch (...) {
   }
 }
 
-bool AdminSite(JSContext*, unsigned argc, JS::Value* vp) {
-  AdministerSite(ActiveScriptWorkspace());
+bool AdminSite(JSContext* cx, unsigned argc, JS::Value* vp) {
+  const auto administer = GetWorkflowNeighbours().administerSite;
+  if (!administer) return ReportEmptySlot(cx, "WorkflowNeighbours.administerSite", "adminCZ");
+  AdministerSite(ActiveScriptWorkspace(), administer);
   JS::CallArgsFromVp(argc, vp).rval().setUndefined();
   return true;
 }
 
-void OpenTutorial(IScriptWorkspace& w) {
+bool OpenTutorial(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  args.rval().setUndefined();
   const WorkflowNeighbours& n = GetWorkflowNeighbours();
-  if (n.ensureTutorialSite) n.ensureTutorialSite();
-  const CString start = n.tutorialStartPage ? n.tutorialStartPage() : CString();
-  if (!start.IsEmpty()) w.GoToURL(start, 0, 1, 0);
+  if (!n.ensureTutorialSite) return ReportEmptySlot(cx, "WorkflowNeighbours.ensureTutorialSite", "openCZTutorialSite");
+  if (!n.tutorialStartPage) return ReportEmptySlot(cx, "WorkflowNeighbours.tutorialStartPage", "openCZTutorialSite");
+  IScriptWorkspace* workspace = ActiveScriptWorkspace();
+  if (!workspace) return true;
+  n.ensureTutorialSite();
+  const CString start = n.tutorialStartPage();
+  if (!start.IsEmpty()) workspace->GoToURL(start, 0, 1, 0);
+  return true;
 }
 
 bool BrowseForImage(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   IScriptWorkspace* workspace = ActiveScriptWorkspace();
-  CString answer;
   const auto browse = GetWorkflowNeighbours().browseRemoteImage;
+  if (!browse) return ReportEmptySlot(cx, "WorkflowNeighbours.browseRemoteImage", "browseForImage");
+  CString answer;
   CString picked;
-  if (workspace && browse && browse(workspace->LastImageAddress(), picked) && !picked.IsEmpty()) {
+  if (workspace && browse(workspace->LastImageAddress(), picked) && !picked.IsEmpty()) {
     workspace->SetLastImageAddress(picked);
     answer = MakeURLRelativeToPage(picked);
   }
@@ -278,12 +296,15 @@ bool CanSaveDocument(JSContext* cx, unsigned argc, JS::Value* vp) {
   return true;
 }
 
-bool CanEditSourceExternal(JSContext*, unsigned argc, JS::Value* vp) {
+bool CanEditSourceExternal(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  IScriptWorkspace* workspace = ActiveScriptWorkspace();
   const auto allowed = GetWorkflowNeighbours().roleAllowsOutsideSourceEditing;
+  if (!allowed) {
+    return ReportEmptySlot(cx, "WorkflowNeighbours.roleAllowsOutsideSourceEditing", "canEditSourceExternal");
+  }
+  IScriptWorkspace* workspace = ActiveScriptWorkspace();
   bool answer = false;
-  if (workspace && allowed && allowed()) {
+  if (workspace && allowed()) {
     answer = workspace->State() == kWorkspaceEdit ? workspace->IsCurrentPageEditable(0) : CanEdit(*workspace);
   }
   args.rval().setBoolean(answer);
@@ -323,7 +344,7 @@ constexpr JSFunctionSpec kWorkflowRows[] = {
     JS_GUARDED_FN("printPreviewCurrentDocument", OnWorkspace<PagePrintCommand<PageCommand::kPrintPreview>>, 0, 0),
     JS_GUARDED_FN("newCZDocument", NewPage, 0, 0),
     JS_GUARDED_FN("adminCZ", AdminSite, 0, 0),
-    JS_GUARDED_FN("openCZTutorialSite", OnWorkspace<OpenTutorial>, 0, 0),
+    JS_GUARDED_FN("openCZTutorialSite", OpenTutorial, 0, 0),
     JS_GUARDED_FN("browseForImage", BrowseForImage, 0, 0),
     JS_GUARDED_FN("editImage", OnWorkspace<EditImage>, 0, 0),
 };

@@ -5,6 +5,7 @@
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
 #include "extensions-ui/js_mfc_doc.h"
+#include "foundation/neighbours/empty_slot.h"
 #include "platform/win/system/message_box.h"
 #include "script/menus/insert_bar/insert_bar_services.h"
 #include "script/menus/insert_bar/inserted_content.h"
@@ -20,8 +21,10 @@ bool OpenUI(CorvelDoc* object) {
   return ui && ui->OpenUIDocument();
 }
 
+// Without a runner of setup steps an object goes on as one that has none.
 bool SetupStepsAllow(CorvelDoc* object) {
   auto steps = GetInsertBarServices().runExtensionSetupSteps;
+  if (!steps) NoteEmptySlot("InsertBarServices.runExtensionSetupSteps");
   return !steps || steps(object);
 }
 
@@ -103,9 +106,12 @@ void RunObjectDialog(CPod* button) {
   CorvelDoc* object = button ? button->objectDoc : nullptr;
   if (!object || !ObjectMayInsert(object) || !SetupStepsAllow(object)) return;
   OpenUI(object);
-  if (auto show = GetInsertBarServices().showExtensionDialog) {
-    show(object, button->GetButtonName(), OnObjectDialogOK, button);
+  auto show = GetInsertBarServices().showExtensionDialog;
+  if (!show) {
+    NoteEmptySlot("InsertBarServices.showExtensionDialog");
+    return;
   }
+  show(object, button->GetButtonName(), OnObjectDialogOK, button);
 }
 
 bool OnObjectDialogOK(CPod* button) {

@@ -1,6 +1,7 @@
 #include "script/menus/insert_bar/pod_frame.h"
 
 #include "foundation/drawing/app_colors.h"
+#include "foundation/neighbours/empty_slot.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/afx/menu.h"
 #include "platform/afx/window_dc.h"
@@ -302,7 +303,11 @@ void CPodFrame::OnReloadExtensions() {
     toolbars->ReloadToolbars();
   }
   ReloadInsertBar();
-  if (services.reloadExtensionDialogs) services.reloadExtensionDialogs();
+  if (services.reloadExtensionDialogs) {
+    services.reloadExtensionDialogs();
+  } else {
+    NoteEmptySlot("PodPanelServices.reloadExtensionDialogs");
+  }
   ::SetCursor(previous);
 }
 

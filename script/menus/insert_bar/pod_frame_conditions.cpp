@@ -84,7 +84,8 @@ void CPodFrame::UpdateInsertBarConditions() {
 
 void CPodFrame::WatchDocument(CorvelDoc* document) {
   if (watchedDoc_ == document) return;
-  if (watchedDoc_ && editListenerId_) watchedDoc_->RemoveListener(this);
+  // The watched page may have closed since.
+  if (watchedDoc_ && editListenerId_ && CorvelDoc::IsLive(watchedDoc_)) watchedDoc_->RemoveListener(this);
   watchedDoc_ = nullptr;
   editListenerId_ = nullptr;
   if (document && SUCCEEDED(document->AddListener(this, 0, &editListenerId_))) watchedDoc_ = document;

@@ -9,6 +9,7 @@
 #include "platform/gdi/afxgdi.h"
 #include "platform/menu/menu.h"
 #include "platform/reg/profile.h"
+#include "script/api/routines/selection_queries.h"
 #include "script/menus/toolbars/js_toolbar_item_wnd.h"
 #include "script/menus/toolbars/js_toolbar_manager.h"
 #include "script/menus/toolbars/toolbar_host_services.h"
@@ -349,7 +350,11 @@ bool JSToolbarWnd::UpdateItems(bool all, bool oneAtATime) {
   } else {
     // Items of one command file ask it the same questions in one batch.
     const bool batching = IsEvaluationCaching();
-    if (!batching) SetEvaluationCaching(true);
+    if (!batching) {
+      // The pass also keeps the selection queries; they start afresh.
+      ClearScriptNodeCaches();
+      SetEvaluationCaching(true);
+    }
     for (const auto& item : items_) reshaped = UpdateOne(*item) || reshaped;
     if (!batching) SetEvaluationCaching(false);
     updateIndex_ = 0;

@@ -497,7 +497,7 @@ TEST_F(ToolbarItemWindowsTest, ColourButtonsAndMenuButtons) {
 
 TEST_F(ToolbarItemWindowsTest, StyleListLinesAreMeasuredInTheirStyle) {
   TestEntries() = {"'h1'", "h1", "paragraph-with-a-long-name", "p"};
-  GetToolbarWindowServices().drawStyleEntry = [](CDC*, const CString& style, const RECT&, bool, bool) {
+  GetToolbarWindowServices().drawStyleEntry = [](CComboBox&, int, CDC*, const CString& style, const RECT&, bool, bool) {
     return SIZE{style.GetLength() * 10, style == u"h1" ? 30 : 15};
   };
   GetToolbarWindowServices().mainWindowClientHeight = [] { return 500; };
@@ -544,7 +544,7 @@ TEST_F(ToolbarItemWindowsTest, StyleListLinesArePreviewedByTheRulesOfThePageWhos
 
 TEST_F(ToolbarItemWindowsTest, StyleListMeasuresTheExtraLineToo) {
   TestEntries() = {"'note'", "h1", "p"};
-  GetToolbarWindowServices().drawStyleEntry = [](CDC*, const CString& style, const RECT&, bool, bool) {
+  GetToolbarWindowServices().drawStyleEntry = [](CComboBox&, int, CDC*, const CString& style, const RECT&, bool, bool) {
     return SIZE{style.GetLength() * 10, style == u"h1" ? 30 : 15};
   };
   Make("<DROPDOWN_WYSIWYG id=\"styles\" toolTip=\"t\" file=\"Menus/Test/cmd.htm\"/>");
@@ -607,8 +607,8 @@ std::vector<std::string>& SelectedStyles() {
 TEST_F(ToolbarItemWindowsTest, StyleListLinesAreDrawnInTheirStyle) {
   TestEntries() = {"'p'", "h1", "paragraph", "p"};
   SelectedStyles().clear();
-  GetToolbarWindowServices().drawStyleEntry = [](CDC* dc, const CString& style, const RECT& rect, bool selected,
-                                                 bool measure) {
+  GetToolbarWindowServices().drawStyleEntry = [](CComboBox&, int, CDC* dc, const CString& style, const RECT& rect,
+                                                 bool selected, bool measure) {
     if (!measure) {
       dc->FillSolidRect(&rect, StyleColour(style));
       if (selected) SelectedStyles().push_back(QString::fromStdU16String(style.GetString()).toStdString());

@@ -24,7 +24,12 @@ void FocusDocument(CWnd* toolbar) {
 
 SIZE DrawStyleEntry(CComboBox& combo, int line, CDC* dc, const CString& style, const RECT& rect, bool selected,
                     bool measure) {
-  if (auto draw = GetToolbarWindowServices().drawStyleEntry) return draw(dc, style, rect, selected, measure);
+  auto draw = GetToolbarWindowServices().drawStyleEntry;
+  return (draw ? draw : DrawStyleEntryInItsStyle)(combo, line, dc, style, rect, selected, measure);
+}
+
+SIZE DrawStyleEntryInItsStyle(CComboBox& combo, int line, CDC* dc, const CString&, const RECT& rect, bool selected,
+                              bool measure) {
   RECT at = rect;
   const UINT state = (selected ? ODS_SELECTED : 0) | (line < 0 ? ODS_COMBOBOXEDIT : 0);
   const ULONG_PTR data = line < 0 ? static_cast<ULONG_PTR>(-1) : 0;

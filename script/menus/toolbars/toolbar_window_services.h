@@ -16,9 +16,11 @@ struct ToolbarWindowServices {
   // Gives the keyboard focus back to the document the toolbar serves
   // (takes it off the toolbar).
   void (*focusDocument)(CWnd* toolbar) = nullptr;
-  // Draws (measure false) or measures one style entry in its own style into
-  // or for the rectangle; the size it took.
-  SIZE (*drawStyleEntry)(CDC* dc, const CString& style, const RECT& rect, bool selected, bool measure) = nullptr;
+  // Draws (measure false) or measures the combo box's style entry on the
+  // line (-1 the selection field) in its own style into or for the
+  // rectangle; the size it took.
+  SIZE(*drawStyleEntry)
+  (CComboBox& combo, int line, CDC* dc, const CString& style, const RECT& rect, bool selected, bool measure) = nullptr;
   // The number of styles of the styles panel (0: no panel).
   int (*stylePanelStyleCount)() = nullptr;
   // The client height of the main window; 0 when there is none.
@@ -32,6 +34,9 @@ void FocusDocument(CWnd* toolbar);
 // Line -1 is the selection field.
 SIZE DrawStyleEntry(CComboBox& combo, int line, CDC* dc, const CString& style, const RECT& rect, bool selected,
                     bool measure);
+// The editing view's own style preview.
+SIZE DrawStyleEntryInItsStyle(CComboBox& combo, int line, CDC* dc, const CString& style, const RECT& rect,
+                              bool selected, bool measure);
 int StylePanelStyleCount();
 int MainWindowClientHeight();
 }  // namespace toolbar_windows

@@ -11,16 +11,16 @@
 #include "shell/app/startup/program_splash.h"
 
 bool ShellNeighbours::InitDisplayPalette(int& bitsPerPixel, int& planes) {
-  static bool initialised = false;
-  if (initialised) return false;
   // The screen's own device context: a context made for no window is a
   // memory context here, one bit deep until a bitmap is selected.
   HDC screen = ::GetScreenDC();
   if (!screen) return false;
   bitsPerPixel = ::GetDeviceCaps(screen, BITSPIXEL);
   planes = ::GetDeviceCaps(screen, PLANES);
-  initialised = true;
-  return CreateAppPalette();
+  // The palette lives as long as the process: a later application object
+  // shares it.
+  static const bool paletteMade = CreateAppPalette();
+  return paletteMade;
 }
 
 bool ShellNeighbours::RegisterClipboardFormatsAndMessages() {

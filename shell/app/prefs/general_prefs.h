@@ -48,8 +48,9 @@ struct EditorPrefsValues {
   int normalizationForm = kNormalizationNone;
   int typingIdleDelay = 333;
   bool migratedPrefs = false;
-  // Kept for the run, never stored.
-  bool runFlag = true;
+  // Kept for the run, never stored. Links are rewritten on every save to
+  // another folder, not only for pages never saved.
+  bool fixLinksOnEverySave = true;
   int runValue = 0;
 
   void Visit(PrefVisitor& v);

@@ -5,23 +5,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/fs/scratch_folder.h"
 #include "platform/fs/test_files.h"
-
-extern char** environ;
+#include "shell/app/testing/program_process.h"
 
 namespace {
 
@@ -29,90 +20,22 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 namespace fs = std::filesystem;
 
-constexpr auto kRunLimit = std::chrono::seconds(120);
-
-std::string ReadProgramOutputFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::string ReadProgramOutputFile(const fs::path& path) { return program_process::ReadFile(path); }
 
 class ProgramProcessTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    for (const char* folder : {"home", "config", "registry", "tmp", "pages"}) fs::create_directories(scratch_ / folder);
-    fs::create_directories(scratch_ / "run");
-    fs::permissions(scratch_ / "run", fs::perms::owner_all);
-  }
-
-  // Starts the program; its output goes to files of the scratch folder.
   pid_t Start(const std::vector<std::string>& args, const std::string& input = {}) {
-    std::vector<std::string> environment = {
-        "HOME=" + (scratch_ / "home"),           "XDG_CONFIG_HOME=" + (scratch_ / "config"),
-        "XDG_RUNTIME_DIR=" + (scratch_ / "run"), "QUILLORY_REGISTRY_DIR=" + (scratch_ / "registry"),
-        "TMPDIR=" + (scratch_ / "tmp"),          "QT_QPA_PLATFORM=offscreen"};
-    for (char** variable = environ; *variable; ++variable) {
-      const std::string entry = *variable;
-      const std::string name = entry.substr(0, entry.find('='));
-      if (name != "HOME" && name != "XDG_CONFIG_HOME" && name != "XDG_RUNTIME_DIR" && name != "QUILLORY_REGISTRY_DIR" &&
-          name != "TMPDIR" && name != "QT_QPA_PLATFORM" && name != "DISPLAY")
-        environment.push_back(entry);
-    }
-    std::vector<char*> envp;
-    for (std::string& entry : environment) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    std::vector<std::string> owned(args);
-    std::vector<char*> argv{const_cast<char*>(QUILLORY_PROGRAM_FILE)};
-    for (std::string& arg : owned) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    const std::string inFile = scratch_.Write("stdin-" + std::to_string(runs_), input);
-    const std::string outFile = scratch_ / ("out-" + std::to_string(runs_));
-    ++runs_;
-    const pid_t child = ::fork();
-    if (child == 0) {
-      const int in = ::open(inFile.c_str(), O_RDONLY);
-      const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      ::dup2(in, 0);
-      ::dup2(out, 1);
-      ::dup2(out, 2);
-      ::execve(argv[0], argv.data(), envp.data());
-      ::_exit(127);
-    }
-    return child;
+    return process_.Start(args, input);
   }
-
-  // The exit status, or -1 when the program had to be killed.
   static int Wait(pid_t child, std::chrono::milliseconds* took = nullptr) {
-    const auto start = std::chrono::steady_clock::now();
-    int status = 0;
-    while (::waitpid(child, &status, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() - start > kRunLimit) {
-        ::kill(child, SIGKILL);
-        ::waitpid(child, &status, 0);
-        return -1;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    if (took) *took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return program_process::ProgramProcess::Wait(child, took);
   }
-
   int Run(const std::vector<std::string>& args, const std::string& input = {},
           std::chrono::milliseconds* took = nullptr) {
-    return Wait(Start(args, input), took);
+    return process_.Run(args, input, took);
   }
-
-  // The program's test output lies below the user's configuration folder.
-  fs::path Output(const std::string& name) const {
-    for (const auto& entry : fs::recursive_directory_iterator(scratch_.path()))
-      if (entry.path().filename() == name) return entry.path();
-    return {};
-  }
-  void ForgetOutput() {
-    for (const char* name : {"app_finished", "testenv.xml", "probe.txt", "messages.xml"}) {
-      const fs::path found = Output(name);
-      if (!found.empty()) fs::remove(found);
-    }
-  }
+  fs::path Output(const std::string& name) const { return process_.Output(name); }
+  void ForgetOutput() { process_.ForgetOutput({"app_finished", "testenv.xml", "probe.txt", "messages.xml"}); }
 
   std::string Page(const std::string& name, const std::string& text = "<html><body><p>page</p></body></html>") {
     return scratch_.Write("pages/" + name, text);
@@ -132,7 +55,7 @@ class ProgramProcessTest : public ::testing::Test {
   std::string Probe() const { return ReadProgramOutputFile(Output("probe.txt")); }
 
   pl::ScratchFolder scratch_{"program-process"};
-  int runs_ = 0;
+  program_process::ProgramProcess process_{QUILLORY_PROGRAM_FILE, scratch_};
 };
 
 TEST_F(ProgramProcessTest, CommandLinesAsTheApplicationReadsThem) {
@@ -169,7 +92,7 @@ TEST_F(ProgramProcessTest, CommandLinesAsTheApplicationReadsThem) {
 TEST_F(ProgramProcessTest, ALaterCopyHandsItsPageToTheRunningOneAndEnds) {
   const pid_t first = Start({"-at"});
   // The first copy listens once it has started.
-  const auto deadline = std::chrono::steady_clock::now() + kRunLimit;
+  const auto deadline = std::chrono::steady_clock::now() + program_process::ProgramProcess::kRunLimit;
   bool listening = false;
   while (!listening && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));

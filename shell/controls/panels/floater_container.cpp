@@ -384,11 +384,14 @@ void CFloaterContainer::SnapToPanelSize(SIZE& size) {
   panel->AdjustSize(adjusted, inner);
   MINMAXINFO info{};
   panel->GetMinTrackSize(&info);
-  while (adjusted.cx < info.ptMinTrackSize.x) {
+  // A panel of fixed size answers the same whatever it is offered: the
+  // offer stops growing well past the minimum.
+  constexpr LONG kLargestSnap = 256;
+  while (adjusted.cx < info.ptMinTrackSize.x && inner.cx < info.ptMinTrackSize.x + kLargestSnap) {
     inner.cx += 2;
     panel->AdjustSize(adjusted, inner);
   }
-  while (adjusted.cy < info.ptMinTrackSize.y) {
+  while (adjusted.cy < info.ptMinTrackSize.y && inner.cy < info.ptMinTrackSize.y + kLargestSnap) {
     inner.cy += 2;
     panel->AdjustSize(adjusted, inner);
   }

@@ -14,6 +14,8 @@ ControlServices& Installed() {
 
 void InstallControlServices(const ControlServices& services) { Installed() = services; }
 
+const ControlServices& GetControlServices() { return Installed(); }
+
 void ResetControlServices() { Installed() = ControlServices{}; }
 
 HRESULT AddIdleHandler(IdleHandler* handler, int priority, IdleRegistration* out) {

@@ -29,6 +29,7 @@ struct ControlServices {
 // Entries left null keep their neutral answer.
 void InstallControlServices(const ControlServices& services);
 void ResetControlServices();
+const ControlServices& GetControlServices();
 
 HRESULT AddIdleHandler(IdleHandler* handler, int priority, IdleRegistration* out);
 void RemoveIdleHandler(IdleRegistration registration);

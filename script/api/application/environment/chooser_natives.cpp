@@ -13,6 +13,7 @@
 #include "script/api/application/application_neighbours.h"
 #include "script/api/application/environment/editing_settings.h"
 #include "script/api/application/text_result.h"
+#include "script/api/frame/window_members.h"
 #include "script/nodes/js_node_objects.h"
 #include "script/runtime/js_interp.h"
 #include "script/runtime/js_native_guard.h"
@@ -225,6 +226,8 @@ constexpr JSFunctionSpec kChooserFunctions[] = {
 }  // namespace
 
 std::span<const JSFunctionSpec> ApplicationChooserFunctions() { return kChooserFunctions; }
+
+void BindChooserWindowNatives() { SetWindowFunctionNative("browseForFileURL", JSGuardedNative<BrowseForFileURL>); }
 
 bool RunFileDialog(CString& path, const CString& title, DWORD flags, bool open, CWnd* parent,
                    const CStringArray& filters, CString& folder) {

@@ -12,6 +12,8 @@
 class CWnd;
 
 std::span<const JSFunctionSpec> ApplicationChooserFunctions();
+// The window's browseForFileURL is the application's.
+void BindChooserWindowNatives();
 
 // The open (open true) or save dialog in the folder (a file URL; the
 // user's documents folder when empty) with the filters and the path;

@@ -69,7 +69,10 @@ TEST_F(ChooserNativesTest, DocumentsAreMadeOfTheNamedTypeOrTheDefaultOne) {
   EXPECT_NE(refused.find(Utf8(FormatScriptMessage(kMsgMayNotOpenDocuments))), std::string::npos) << refused;
   EvaluateWithoutDocuments(u"tl.newDocument()");
   EXPECT_EQ(opened_.size(), 6u);
+  const std::string undecided = Evaluate(page_, u"tl.newDocument(true)", false);
+  EXPECT_NE(undecided.find("newDocument could not be carried out"), std::string::npos) << undecided;
   // The new-document dialog decides; nothing made leaves the result undefined.
+  GetApplicationNeighbours().runNewDocumentDialog = [](bool) { return false; };
   EXPECT_EQ(Evaluate(page_, u"typeof tl.newDocument(true)"), "undefined");
   GetApplicationNeighbours().runNewDocumentDialog = [](bool flag) { return flag; };
   EXPECT_EQ(Evaluate(page_, u"tl.newDocument(true) === document"), "true");

@@ -11,6 +11,7 @@
 #include "script/api/application/application_commands.h"
 #include "script/api/application/application_documents.h"
 #include "script/api/application/application_neighbours.h"
+#include "script/api/commands/command_call.h"
 #include "script/api/commands/command_neighbours.h"
 #include "script/runtime/js_interp.h"
 #include "script/runtime/js_native_guard.h"
@@ -94,7 +95,8 @@ bool NewDocument(JSContext* cx, unsigned argc, JS::Value* vp) {
   bool flag = false;
   if (!ParseJSArgs(cx, argc, args.array(), "newDocument", u"%*B", &flag)) return false;
   const auto run = GetApplicationNeighbours().runNewDocumentDialog;
-  if (!run || !run(flag)) return true;
+  if (!run) return ReportEmptySlot(cx, "ApplicationNeighbours.runNewDocumentDialog", "newDocument");
+  if (!run(flag)) return true;
   return CurrentDocumentValue(cx, args.rval());
 }
 

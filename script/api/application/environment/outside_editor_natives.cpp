@@ -5,6 +5,7 @@
 #include "foundation/urls/url_escape.h"
 #include "platform/reg/registry.h"
 #include "script/api/application/application_neighbours.h"
+#include "script/api/commands/command_call.h"
 #include "script/runtime/js_interp.h"
 #include "script/runtime/js_native_guard.h"
 #include "script/runtime/js_parse_args.h"
@@ -106,7 +107,9 @@ bool CheckOutForImageEditor(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   CString file;
   if (!ParseJSArgs(cx, argc, args.array(), "tindralCheckout", u"%S", &file)) return false;
-  if (const auto checkOut = GetApplicationNeighbours().checkOutForImageEditor) checkOut(file);
+  const auto checkOut = GetApplicationNeighbours().checkOutForImageEditor;
+  if (!checkOut) return ReportEmptySlot(cx, "ApplicationNeighbours.checkOutForImageEditor", "tindralCheckout");
+  checkOut(file);
   args.rval().setBoolean(true);
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/desktop/html_color.h"
 #include "foundation/drawing/app_colors.h"
+#include "foundation/neighbours/empty_slot.h"
 #include "platform/base/time/clock.h"
 #include "platform/dlg/color_font_dialogs.h"
 #include "platform/win/input/virtual_key_chars.h"
@@ -128,6 +129,8 @@ bool GetImageManipulatorDebugData(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   args.rval().setUndefined();
   const auto debugData = GetApplicationNeighbours().imageManipulatorDebugData;
+  // Without the image manipulator there is no debug data to give.
+  if (!debugData) NoteEmptySlot("ApplicationNeighbours.imageManipulatorDebugData");
   if (JSString* string = JSNewStringFromCString(cx, debugData ? debugData() : CString())) args.rval().setString(string);
   return true;
 }

@@ -145,7 +145,10 @@ TEST_F(TextAndSystemNativesTest, TextsAreLookedUpEscapedAndCheckedForTheirArgume
   EXPECT_EQ(Evaluate(page_, u"tl.doURLDecoding('a%20b%C3%A9')"), "a b\xC3\xA9");
   EXPECT_EQ(Evaluate(page_, u"tl.nativeToLatin1(12) + tl.latin1ToNative('x')"), "12x");
   Evaluate(page_, u"tl.nativeToLatin1()", false);
+  const std::string unmeasured = Evaluate(page_, u"tl.shortenString('/a/long/path/file.htm', 40, true)", false);
+  EXPECT_NE(unmeasured.find("shortenString could not be carried out"), std::string::npos) << unmeasured;
   // Without a running form dialog nothing is measured.
+  GetApplicationNeighbours().formDialogWindow = []() -> HWND { return nullptr; };
   EXPECT_EQ(Evaluate(page_, u"tl.shortenString('/a/long/path/file.htm', 40, true)"), "");
 }
 

@@ -11,6 +11,7 @@
 #include "platform/win/paint/window_paint.h"
 #include "script/api/application/application_neighbours.h"
 #include "script/api/application/text_result.h"
+#include "script/api/commands/command_call.h"
 #include "script/runtime/js_native_guard.h"
 #include "script/runtime/js_parse_args.h"
 #include "script/runtime/js_report.h"
@@ -72,7 +73,8 @@ bool ShortenString(JSContext* cx, unsigned argc, JS::Value* vp) {
   bool keepEnd = false;
   if (!ParseJSArgs(cx, argc, args.array(), "shortenString", u"%S%d%B", &text, &width, &keepEnd)) return false;
   const auto formDialog = GetApplicationNeighbours().formDialogWindow;
-  const HWND window = formDialog ? formDialog() : nullptr;
+  if (!formDialog) return ReportEmptySlot(cx, "ApplicationNeighbours.formDialogWindow", "shortenString");
+  const HWND window = formDialog();
   if (!window) return SetTextResult(cx, CString(), args.rval());
   const WindowTextMeasure measure(window);
   if (!measure.IsReady()) return SetTextResult(cx, CString(), args.rval());

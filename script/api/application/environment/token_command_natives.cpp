@@ -4,6 +4,7 @@
 #include "foundation/memory/lazy_ptr_array.h"
 #include "script/api/application/application_neighbours.h"
 #include "script/api/application/environment/text_natives.h"
+#include "script/api/commands/command_call.h"
 #include "script/commands/run_js_command.h"
 #include "script/runtime/js_interp.h"
 #include "script/runtime/js_native_guard.h"
@@ -41,11 +42,16 @@ bool RunCommandNative(JSContext* cx, unsigned argc, JS::Value* vp) {
   return true;
 }
 
-bool EditCommandList(JSContext*, unsigned argc, JS::Value* vp) {
+bool EditCommandList(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgsFromVp(argc, vp).rval().setUndefined();
   const ApplicationNeighbours& n = GetApplicationNeighbours();
   if (n.runEditCommandsDialog) n.runEditCommandsDialog();
+  // The command files may have changed on disk: the menus follow them even
+  // when the dialog could not run.
   if (n.rebuildCommandListMenus) n.rebuildCommandListMenus();
+  if (!n.runEditCommandsDialog) {
+    return ReportEmptySlot(cx, "ApplicationNeighbours.runEditCommandsDialog", "editCommandList");
+  }
   return true;
 }
 

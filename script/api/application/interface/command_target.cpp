@@ -21,8 +21,7 @@ bool HoldsFocus(CWnd* window) {
 
 }  // namespace
 
-CWnd* ApplicationCommandTarget() {
-  if (const auto target = GetScriptApiNeighbours().applicationCommandTarget) return target();
+CWnd* FocusCommandTarget() {
   CWnd* site = GetFrameNeighbours().SiteWindow();
   if (HoldsFocus(site)) {
     CWnd* frame = site->GetParentFrame();
@@ -31,9 +30,18 @@ CWnd* ApplicationCommandTarget() {
   return AfxGetMainWnd();
 }
 
-bool IsApplicationCommandEnabled(UINT commandId, JSObject*) {
-  if (const auto enabled = GetScriptApiNeighbours().applicationCommandEnabled) return enabled(commandId);
+CWnd* ApplicationCommandTarget() {
+  const auto target = GetScriptApiNeighbours().applicationCommandTarget;
+  return target ? target() : FocusCommandTarget();
+}
+
+bool IsCommandEnabledAtTarget(UINT commandId) {
   return IsWindowCommandEnabled(ApplicationCommandTarget(), commandId) != 0;
+}
+
+bool IsApplicationCommandEnabled(UINT commandId, JSObject*) {
+  const auto enabled = GetScriptApiNeighbours().applicationCommandEnabled;
+  return enabled ? enabled(commandId) : IsCommandEnabledAtTarget(commandId);
 }
 
 CWnd* GetSiteCommandTarget(void*, UINT commandId) {

@@ -11,6 +11,9 @@ class CWnd;
 
 // Null when there is no such window.
 CWnd* ApplicationCommandTarget();
+// The program's own answers, which the neighbour slots take.
+CWnd* FocusCommandTarget();
+bool IsCommandEnabledAtTarget(UINT commandId);
 // As a menu would ask the application's command target; the object is the
 // script object the native was called on (unused: the target is the
 // application's, whatever the page).

@@ -16,6 +16,7 @@
 #include "script/api/application/environment/editing_settings.h"
 #include "script/api/application/environment/text_natives.h"
 #include "script/api/application/interface/window_natives.h"
+#include "script/api/commands/command_call.h"
 #include "script/runtime/js_native_guard.h"
 #include "script/runtime/js_parse_args.h"
 #include "shell/app/corvel_app.h"
@@ -146,11 +147,12 @@ bool EnableDeleteBookmarks(JSContext*, unsigned argc, JS::Value* vp) {
   return true;
 }
 
-bool DeleteFavorites(JSContext*, unsigned argc, JS::Value* vp) {
+bool DeleteFavorites(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgsFromVp(argc, vp).rval().setUndefined();
   const auto run = GetApplicationNeighbours().runFavoritesDeleteDialog;
+  if (!run) return ReportEmptySlot(cx, "ApplicationNeighbours.runFavoritesDeleteDialog", "deleteFavorites");
   CorvelApp* app = GetCorvelApp();
-  if (run) run(app ? app->GetLastEditorFrame() : nullptr);
+  run(app ? app->GetLastEditorFrame() : nullptr);
   return true;
 }
 

@@ -5,11 +5,13 @@
 #include "engine/model/runs/run.h"
 #include "engine/model/selection/selection_iterator.h"
 #include "engine/view/frame/corvel_frame.h"
+#include "foundation/neighbours/empty_slot.h"
 #include "platform/afx/view.h"
 #include "script/api/application/application_commands.h"
 #include "script/api/application/application_neighbours.h"
 #include "script/api/application/environment/editing_settings.h"
 #include "script/api/application/text_result.h"
+#include "script/api/commands/command_call.h"
 #include "script/runtime/js_interp.h"
 #include "script/runtime/js_native_guard.h"
 #include "script/runtime/js_parse_args.h"
@@ -52,7 +54,10 @@ bool SetFloaterVisibility(JSContext* cx, unsigned argc, JS::Value* vp) {
   bool show = false;
   if (!ParseJSArgs(cx, argc, args.array(), "setFloaterVisibility", u"%S%B", &name, &show)) return false;
   if (name.CompareNoCase(u"ftp log") == 0) {
-    if (Neighbours().showFTPLog) Neighbours().showFTPLog(show);
+    if (!Neighbours().showFTPLog) {
+      return ReportEmptySlot(cx, "ApplicationNeighbours.showFTPLog", "setFloaterVisibility");
+    }
+    Neighbours().showFTPLog(show);
     return true;
   }
   const int panelId = PanelIdOfName(name, false);
@@ -62,11 +67,17 @@ bool SetFloaterVisibility(JSContext* cx, unsigned argc, JS::Value* vp) {
   }
   if (show) {
     const int view = name.CompareNoCase(u"site files") == 0 ? 1 : name.CompareNoCase(u"site map") == 0 ? 2 : 0;
-    if (Neighbours().showSiteWindow) Neighbours().showSiteWindow(view);
+    if (!Neighbours().showSiteWindow) {
+      return ReportEmptySlot(cx, "ApplicationNeighbours.showSiteWindow", "setFloaterVisibility");
+    }
+    Neighbours().showSiteWindow(view);
     return true;
   }
+  if (!Neighbours().hideSiteWindow) {
+    return ReportEmptySlot(cx, "ApplicationNeighbours.hideSiteWindow", "setFloaterVisibility");
+  }
   JSDocChangeScope change;
-  if (Neighbours().hideSiteWindow) Neighbours().hideSiteWindow();
+  Neighbours().hideSiteWindow();
   return true;
 }
 
@@ -92,6 +103,8 @@ bool BringAttentionToFloater(JSContext* cx, unsigned argc, JS::Value* vp) {
 bool GetPreviousFloater(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   const auto inSitePanel = Neighbours().previousFocusInSitePanel;
+  // Without the site panel the focus cannot have been there.
+  if (!inSitePanel) NoteEmptySlot("ApplicationNeighbours.previousFocusInSitePanel");
   return SetTextResult(cx, inSitePanel && inSitePanel() ? CString(u"site") : CString(), args.rval());
 }
 
@@ -126,11 +139,22 @@ bool ShowProperties(JSContext* cx, unsigned argc, JS::Value* vp) {
   CView* view = ActiveEditingView();
   if (!view) return true;
   const ApplicationNeighbours& n = Neighbours();
-  if (what == u"image" && n.showPictureProperties) n.showPictureProperties(view);
-  if (what == u"table cells" && n.showCellProperties) {
+  if (what == u"image") {
+    if (!n.showPictureProperties) {
+      return ReportEmptySlot(cx, "ApplicationNeighbours.showPictureProperties", "showProperties");
+    }
+    n.showPictureProperties(view);
+  }
+  if (what == u"table cells") {
+    if (!n.showCellProperties) return ReportEmptySlot(cx, "ApplicationNeighbours.showCellProperties", "showProperties");
     n.showCellProperties(view, SelectionIsCells(dynamic_cast<CorvelDoc*>(view->GetDocument())));
   }
-  if (what == u"table" && n.showTableProperties) n.showTableProperties(view);
+  if (what == u"table") {
+    if (!n.showTableProperties) {
+      return ReportEmptySlot(cx, "ApplicationNeighbours.showTableProperties", "showProperties");
+    }
+    n.showTableProperties(view);
+  }
   return true;
 }
 

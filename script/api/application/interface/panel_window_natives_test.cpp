@@ -182,7 +182,8 @@ TEST_F(PanelWindowNativesTest, TheProgressDialogShowsAnIndeterminateBarAndCloses
   ASSERT_GE(calls.size(), 2u);
   EXPECT_EQ(std::vector<std::string>(calls.end() - 2, calls.end()), (std::vector<std::string>{"end", "deleted"}));
   GetApplicationNeighbours().newSiteStatusDialog = nullptr;
-  EXPECT_EQ(Evaluate(page_, u"tl.openProgressDialog('t', 'm', 1)"), "null");
+  const std::string refused = Evaluate(page_, u"tl.openProgressDialog('t', 'm', 1)", false);
+  EXPECT_NE(refused.find("openProgressDialog could not be carried out"), std::string::npos) << refused;
 }
 
 TEST_F(PanelWindowNativesTest, PanelsOfTheSiteWindowAndTheFTPLogGoToTheSiteWindow) {

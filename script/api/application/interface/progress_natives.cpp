@@ -3,6 +3,7 @@
 #include "SiteFTP/definitions/site_status.h"
 #include "script/api/application/application_class.h"
 #include "script/api/application/application_neighbours.h"
+#include "script/api/commands/command_call.h"
 #include "script/runtime/js_native_guard.h"
 #include "script/runtime/js_parse_args.h"
 #include "script/runtime/js_watchdog.h"
@@ -27,7 +28,8 @@ bool OpenProgressDialog(JSContext* cx, unsigned argc, JS::Value* vp) {
   if (!ParseJSArgs(cx, argc, args.array(), "openProgressDialog", u"%S%S%d", &title, &message, &count)) return false;
   args.rval().setNull();
   const auto make = GetApplicationNeighbours().newSiteStatusDialog;
-  CSiteStatusDialog* dialog = make ? make() : nullptr;
+  if (!make) return ReportEmptySlot(cx, "ApplicationNeighbours.newSiteStatusDialog", "openProgressDialog");
+  CSiteStatusDialog* dialog = make();
   if (!dialog) return true;
   JS::RootedObject window(cx, JS::CurrentGlobalOrNull(cx));
   JSObject* object = window ? NewProgressDialogJSObject(cx, window, dialog, EndDialog) : nullptr;

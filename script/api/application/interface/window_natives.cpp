@@ -19,6 +19,7 @@
 #include "script/api/application/application_documents.h"
 #include "script/api/application/application_neighbours.h"
 #include "script/api/application/text_result.h"
+#include "script/api/commands/command_call.h"
 #include "script/nodes/js_node_objects.h"
 #include "script/runtime/js_interp.h"
 #include "script/runtime/js_native_guard.h"
@@ -181,7 +182,8 @@ bool EnableDialogInput(JSContext* cx, unsigned argc, JS::Value* vp) {
   bool enable = false;
   if (!ParseJSArgs(cx, argc, args.array(), "enableDialogInput", u"%B", &enable)) return false;
   const auto formDialog = GetApplicationNeighbours().formDialogWindow;
-  if (const HWND window = formDialog ? formDialog() : nullptr) ::EnableWindow(window, enable);
+  if (!formDialog) return ReportEmptySlot(cx, "ApplicationNeighbours.formDialogWindow", "enableDialogInput");
+  if (const HWND window = formDialog()) ::EnableWindow(window, enable);
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include "foundation/desktop/modal_state.h"
 #include "foundation/drawing/ime_helper.h"
 #include "foundation/drawing/ui_font_table.h"
+#include "foundation/neighbours/empty_slot.h"
 #include "platform/afx/msg_map.h"
 #include "platform/afx/view.h"
 #include "platform/gdi/afxgdi.h"
@@ -135,14 +136,7 @@ ON_UPDATE_COMMAND_UI(kRecreateSiteCacheCommand, OnUpdateRecreateSiteCache)
 END_MESSAGE_MAP()
 
 BOOL CZCorvelFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
-  const FrameScriptMenuHooks& scriptMenus = GetFrameScriptMenuHooks();
-  if (pHandlerInfo == nullptr && nID >= kFirstScriptMenuCommand && nID <= kLastScriptMenuCommand) {
-    if (nCode == CN_COMMAND && scriptMenus.runItem && scriptMenus.runItem(nID)) return TRUE;
-    if (nCode == static_cast<int>(CN_UPDATE_COMMAND_UI) && scriptMenus.updateItem) {
-      scriptMenus.updateItem(static_cast<CCmdUI*>(pExtra));
-      return TRUE;
-    }
-  }
+  if (RouteScriptMenuCommand(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
   // Favorites share their range with the site window's ids, which come
   // first, and with page commands, which they go before.
   if (pHandlerInfo == nullptr && nID != kSiteWindowFilesCommand && nID != kSiteWindowMapCommand &&
@@ -433,6 +427,8 @@ BOOL CZCorvelFrame::CreateBars() {
       if (infoBar_ &&
           !infoBar_->Create(nullptr, u"Info Bar", WS_CHILD, RECT{0, 0, 0, 0}, &simpleDock_, nextToolbarId_++))
         infoBar_.reset();
+    } else {
+      NoteEmptySlot("FrameInfoBarHooks.makeInfoBar");
     }
     barsCreated_ = true;
   }

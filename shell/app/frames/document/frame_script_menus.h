@@ -5,6 +5,7 @@
 // commands alone.
 #pragma once
 
+#include "platform/afx/cmd_target.h"
 #include "platform/base/system/windef.h"
 
 class CCmdUI;
@@ -22,3 +23,7 @@ struct FrameScriptMenuHooks {
 };
 
 FrameScriptMenuHooks& GetFrameScriptMenuHooks();
+
+// A command or state query of the script menus' range, handed to the hooks;
+// FALSE for other ids, for a handler lookup and for an item that did not run.
+BOOL RouteScriptMenuCommand(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info);

@@ -18,6 +18,7 @@
 #include "platform/win/windows/window_class.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/document/cz_corvel_frame.h"
+#include "shell/app/frames/document/frame_script_menus.h"
 #include "shell/app/frames/focus_area.h"
 #include "shell/app/frames/frame_toolbars.h"
 #include "shell/app/frames/main/main_frame_neighbours.h"
@@ -178,7 +179,10 @@ BOOL MDIMainFrame::GetToolbarVisible(UINT id) const {
 }
 
 BOOL MDIMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
-  return RouteMainFrameCommand(this, MDIGetActive(), nID, nCode, pExtra, pHandlerInfo);
+  CMDIChildWnd* active = MDIGetActive();
+  if (RouteMainFrameCommand(this, active, nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+  // A page frame has offered the script menus' commands already.
+  return !dynamic_cast<CorvelFrame*>(active) && RouteScriptMenuCommand(nID, nCode, pExtra, pHandlerInfo);
 }
 
 BOOL MDIMainFrame::PreTranslateMessage(MSG* pMsg) {

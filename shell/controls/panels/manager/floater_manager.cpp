@@ -4,6 +4,7 @@
 #include <map>
 
 #include "foundation/drawing/custom_dialog_font.h"
+#include "foundation/neighbours/empty_slot.h"
 #include "platform/afx/frame_wnd.h"
 #include "platform/reg/profile.h"
 #include "shell/controls/panels/dock/floater_dock.h"
@@ -266,6 +267,7 @@ void CFloaterManager::ToggleFloater(int panelId) {
 void CFloaterManager::SetFloatersDisabled(int byDocument, int byBrowser) {
   if (lock_ > 0 || destroying_) return;
   const DocumentFrameSource& documents = GetDocumentFrameSource();
+  if (!documents.activeBrowser) NoteEmptySlot("DocumentFrameSource.activeBrowser");
   if (BrowserBroadcaster* browser = documents.activeBrowser ? documents.activeBrowser() : nullptr)
     browserFocus_.Follow(browser);
   byDocument_ = byDocument;

@@ -71,6 +71,8 @@ class CFloaterManager : public PanelManagerSite {
   void IncLock() { ++lock_; }
   void DecLock() { lock_ = lock_ > 0 ? lock_ - 1 : 0; }
   bool IsDestroying() const { return destroying_; }
+  // Moving, rebuilding or tearing down panels.
+  bool IsBusy() const { return lock_ > 0 || destroying_; }
 
   void SaveLayout();
   bool RestoreLayout();

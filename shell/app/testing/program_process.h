@@ -1,0 +1,142 @@
+// The built program in a process of its own, on the offscreen platform, with
+// private home, settings, runtime and temporary folders; what it prints goes
+// to a file of the scratch folder.
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/fs/scratch_folder.h"
+
+extern char** environ;
+
+namespace program_process {
+
+inline std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class ProgramProcess {
+ public:
+  static constexpr auto kRunLimit = std::chrono::seconds(120);
+
+  ProgramProcess(std::string program, pl::ScratchFolder& scratch) : program_(std::move(program)), scratch_(scratch) {
+    for (const char* folder : {"home", "config", "registry", "tmp", "pages"})
+      std::filesystem::create_directories(scratch_ / folder);
+    std::filesystem::create_directories(scratch_ / "run");
+    std::filesystem::permissions(scratch_ / "run", std::filesystem::perms::owner_all);
+  }
+
+  // Further variables of the program's environment ("NAME=value").
+  void AddEnvironment(std::string entry) { extra_.push_back(std::move(entry)); }
+
+  pid_t Start(const std::vector<std::string>& args, const std::string& input = {}) {
+    std::vector<std::string> environment = {
+        "HOME=" + (scratch_ / "home"),           "XDG_CONFIG_HOME=" + (scratch_ / "config"),
+        "XDG_RUNTIME_DIR=" + (scratch_ / "run"), "QUILLORY_REGISTRY_DIR=" + (scratch_ / "registry"),
+        "TMPDIR=" + (scratch_ / "tmp"),          "QT_QPA_PLATFORM=offscreen"};
+    environment.insert(environment.end(), extra_.begin(), extra_.end());
+    for (char** variable = environ; *variable; ++variable) {
+      const std::string entry = *variable;
+      const std::string name = entry.substr(0, entry.find('=') + 1);
+      bool replaced = name == "DISPLAY=";
+      for (const std::string& own : environment) replaced = replaced || own.rfind(name, 0) == 0;
+      if (!replaced) environment.push_back(entry);
+    }
+    std::vector<char*> envp;
+    for (std::string& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> owned(args);
+    std::vector<char*> argv{program_.data()};
+    for (std::string& arg : owned) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    const std::string inFile = scratch_.Write("stdin-" + std::to_string(runs_), input);
+    const std::string outFile = scratch_ / ("out-" + std::to_string(runs_));
+    ++runs_;
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const int in = ::open(inFile.c_str(), O_RDONLY);
+      const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      ::dup2(in, 0);
+      ::dup2(out, 1);
+      ::dup2(out, 2);
+      ::execve(argv[0], argv.data(), envp.data());
+      ::_exit(127);
+    }
+    return child;
+  }
+
+  // The exit status, or -1 when the program had to be killed.
+  static int Wait(pid_t child, std::chrono::milliseconds* took = nullptr) {
+    const auto start = std::chrono::steady_clock::now();
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() - start > kRunLimit) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        return -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (took) *took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  int Run(const std::vector<std::string>& args, const std::string& input = {},
+          std::chrono::milliseconds* took = nullptr) {
+    return Wait(Start(args, input), took);
+  }
+
+  // What the last run printed.
+  std::string Printed() const { return ReadFile(scratch_ / ("out-" + std::to_string(runs_ - 1))); }
+
+  // The program's test output lies below the user's configuration folder.
+  std::filesystem::path Output(const std::string& name) const {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(scratch_.path()))
+      if (entry.path().filename() == name) return entry.path();
+    return {};
+  }
+  // A text a script snapshot, without the byte-order mark snapshots start
+  // with.
+  std::string Snapshot(const std::string& name) const {
+    std::string text = ReadFile(Output(name));
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+    return text;
+  }
+  void ForgetOutput(std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+      const std::filesystem::path found = Output(name);
+      if (!found.empty()) std::filesystem::remove(found);
+    }
+  }
+
+  // A command file run by "-qvjs" from the pages folder: the script's body
+  // runs once the page has loaded.
+  std::string CommandFileSwitch(const std::string& name, const std::string& script) {
+    const std::string file =
+        scratch_.Write("pages/" + name, "<html><head><script>function run() {" + script +
+                                            "}</script></head><body onLoad=\"run()\"></body></html>");
+    return "-qvjs=file://" + file;
+  }
+
+  int runs() const { return runs_; }
+
+ private:
+  std::string program_;
+  pl::ScratchFolder& scratch_;
+  std::vector<std::string> extra_;
+  int runs_ = 0;
+};
+
+}  // namespace program_process

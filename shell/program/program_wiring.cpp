@@ -1,0 +1,48 @@
+#include "shell/program/program_wiring.h"
+
+#include "script/api/script_api.h"
+#include "script/menus/frames/program_menus.h"
+#include "shell/app/program_services.h"
+#include "shell/program/wiring/document_command_wiring.h"
+#include "shell/program/wiring/document_services_wiring.h"
+#include "shell/program/wiring/engine_services_wiring.h"
+#include "shell/program/wiring/engine_view_wiring.h"
+#include "shell/program/wiring/script_api_command_wiring.h"
+#include "shell/program/wiring/script_api_frame_wiring.h"
+#include "shell/program/wiring/script_application_wiring.h"
+#include "shell/program/wiring/script_menus_wiring.h"
+#include "shell/program/wiring/script_runtime_wiring.h"
+#include "shell/program/wiring/site_manager_wiring.h"
+
+void InstallProgramServices(IConfigProblemReport& problems) {
+  StartProgramServices(problems);
+  WireEngineServices();
+  WireEngineView();
+  WireDocumentServices();
+  WireSiteManager();
+  WireScriptRuntime();
+  InstallScriptApi();
+  WireDocumentCommands();
+  WireScriptApiCommands();
+  WireScriptApiFrame();
+  WireScriptApplication();
+  // The frames the start-up makes take their toolbars from the managers.
+  StartProgramMenus();
+  WireScriptMenus();
+}
+
+void RemoveProgramServices() {
+  UnwireScriptMenus();
+  StopProgramMenus();
+  UnwireScriptApplication();
+  UnwireScriptApiFrame();
+  UnwireScriptApiCommands();
+  UnwireDocumentCommands();
+  RemoveScriptApi();
+  UnwireScriptRuntime();
+  UnwireSiteManager();
+  UnwireDocumentServices();
+  UnwireEngineView();
+  UnwireEngineServices();
+  StopProgramServices();
+}

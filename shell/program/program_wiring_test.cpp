@@ -1,0 +1,127 @@
+// The running program fills every service slot its libraries ask for, but
+// the seams a later subsystem fills: the program itself is started as a
+// user starts it, and says in its debug log what it left empty.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "platform/fs/test_files.h"
+#include "shell/app/testing/program_process.h"
+#include "shell/program/seams.h"
+#include "shell/program/service_tables.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using program_process::ProgramProcess;
+
+std::set<std::string> SlotsSaidEmpty(const std::string& log) {
+  std::set<std::string> slots;
+  const std::regex line("no service installed for (\\w+\\.[\\w\\[\\]]+)");
+  for (std::sregex_iterator it(log.begin(), log.end(), line), end; it != end; ++it) slots.insert((*it)[1]);
+  return slots;
+}
+
+// Pieces of built subsystems that come on their own: the spelling session,
+// the tag selector bar of the editor frame, the link text control and the
+// dependent-files dialog, the drag snapping to other objects and layout
+// cells, the preference pages, the spacer image question, the layers-to-table
+// conversion, single-line paragraphs, the code-only display, the
+// do-not-save-settings flag and the transfer prompt counter.
+bool PartOfABuiltSubsystemStillToCome(const Seam& seam) {
+  static const std::set<std::string_view> kStillToCome = {"CommandNeighbours.setSpellingBatchMode",
+                                                          "CommandNeighbours.spellingBatchMode",
+                                                          "CommandNeighbours.spellingReachedEnd",
+                                                          "FrameSpellingHooks.makeSession",
+                                                          "ViewShellServices.isSpellingDialog",
+                                                          "ScriptApiNeighbours.tagSelectorRun",
+                                                          "EditorDialogServices.createLinkText",
+                                                          "SiteListServices.askDependentFiles",
+                                                          "RectTransformServices.objectSnappingOn",
+                                                          "RectTransformServices.viewMode",
+                                                          "RectTransformServices.collectObjectEdges",
+                                                          "RectTransformServices.adjustEdgeMovements",
+                                                          "RectTransformServices.snapPointToTableCells",
+                                                          "ObjectCommandServices.openPreferences",
+                                                          "PreviewServices.openPreferences",
+                                                          "SpacerImageServices.promptForSpacerImage",
+                                                          "LayerConversionServices.makeDevolver",
+                                                          "DocumentSaveServices.prepareSingleLineParagraphsForWriting",
+                                                          "PasteServices.convertSingleLineParagraphs",
+                                                          "PanelServices.shownAsCodeOnly",
+                                                          "PanelServices.settingsNotSaved",
+                                                          "DocumentSaveServices.raiseTransferPromptCounter",
+                                                          "DocumentSaveServices.lowerTransferPromptCounter"};
+  return kStillToCome.count(seam.slot) > 0;
+}
+
+TEST(ProgramWiringTest, TheStartedProgramLeavesOnlyTheSeamsEmpty) {
+  pl::ScratchFolder scratch("program-wiring");
+  ProgramProcess program(QUILLORY_PROGRAM_FILE, scratch);
+  const std::string log = scratch / "debug.log";
+  program.AddEnvironment("QUILLORY_DEBUG_LOG=" + log);
+  ASSERT_EQ(program.Run({"-at", program.CommandFileSwitch("quit.htm", "tl.quitApplication();")}), 0)
+      << program.Printed();
+  const std::string said = program_process::ReadFile(log);
+
+  std::set<std::string> seams;
+  for (const Seam& seam : WaitingSeams()) {
+    EXPECT_TRUE(seam.subsystem >= 18 || PartOfABuiltSubsystemStillToCome(seam))
+        << seam.slot << ": subsystems up to 17 are built, their slots filled";
+    EXPECT_LE(seam.subsystem, 34) << seam.slot;
+    EXPECT_TRUE(seams.insert(std::string(seam.slot)).second) << seam.slot << " listed twice";
+  }
+  // A slot is said once: at start-up, or first by a call that found it empty.
+  const std::set<std::string> empty = SlotsSaidEmpty(said);
+  std::set<std::string> faults;
+  for (const std::string& slot : empty)
+    if (!seams.count(slot)) faults.insert(slot);
+  EXPECT_THAT(faults, ::testing::IsEmpty()) << "slots the program leaves empty, on no seam";
+  for (const std::string& seam : seams)
+    EXPECT_TRUE(empty.count(seam)) << seam << " is filled now: take it off the seams";
+}
+
+// The tables a header declares with a global accessor ("Table& GetTable();")
+// whose members include function slots.
+std::set<std::string> ServiceTablesOf(const std::string& text) {
+  std::set<std::string> tables;
+  const std::regex opening(R"(\nstruct (\w+) \{)");
+  const std::regex slot(R"(\(\*\w+\)\(|std::function<)");
+  for (std::sregex_iterator it(text.begin(), text.end(), opening), end; it != end; ++it) {
+    const std::string name = (*it)[1];
+    size_t at = it->position() + it->length();
+    for (int depth = 1; at < text.size() && depth > 0; ++at) depth += text[at] == '{' ? 1 : text[at] == '}' ? -1 : 0;
+    const std::string body = text.substr(it->position(), at - it->position());
+    const std::regex accessor("\n(?:static |const )?" + name + "& \\w+\\(\\);|\n\\s*static " + name + "& Get\\(\\);");
+    if (std::regex_search(body, slot) && std::regex_search(text, accessor)) tables.insert(name);
+  }
+  return tables;
+}
+
+// A table added to a library, with its global accessor, is read by the
+// check: the check cannot miss it.
+TEST(ProgramWiringTest, EveryServiceTableOfTheSourcesIsRead) {
+  std::set<std::string> read;
+  for (const ServiceSlot& slot : ListServiceSlots()) read.insert(std::string(slot.table));
+  std::set<std::string> found;
+  for (const char* library :
+       {"platform", "foundation", "engine", "images", "SiteFTP", "SiteManager", "script", "extensions-ui", "shell"}) {
+    for (const auto& entry : fs::recursive_directory_iterator(pl::SourceDir() + "/" + library)) {
+      const std::string name = entry.path().filename().string();
+      if (entry.path().extension() != ".h" || name.find("test") != std::string::npos ||
+          name.find("double") != std::string::npos)
+        continue;
+      for (const std::string& table : ServiceTablesOf(program_process::ReadFile(entry.path()))) found.insert(table);
+    }
+  }
+  EXPECT_GT(found.size(), 80u);
+  for (const std::string& name : found) EXPECT_TRUE(read.count(name)) << name << " is not read by the check";
+}
+
+}  // namespace

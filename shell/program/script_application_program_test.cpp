@@ -1,0 +1,26 @@
+// The toolbar natives of a page ask the application's toolbar set of the
+// running program, whatever name the script passes.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/fs/scratch_folder.h"
+#include "shell/app/testing/program_process.h"
+
+// Named: the program tests share unity batches.
+namespace script_application_program_test {
+
+TEST(ScriptApplicationProgramTest, ToolbarNativesReadTheProgramsToolbarSet) {
+  pl::ScratchFolder scratch{"script-application"};
+  program_process::ProgramProcess process{QUILLORY_PROGRAM_FILE, scratch};
+  const std::string page = scratch.Write("pages/page.htm", "<html><body><p>page</p></body></html>");
+  const std::string script =
+      "var d = tl.openDocument('file:///" + page +
+      "'); var ids = d.getToolbarIdArray('any');"
+      " tl.snapshotString('toolbars.txt', ids.join() + '=' + d.getToolbarLabel(ids[0])); tl.quitApplication();";
+  process.Run({page, "-at", process.CommandFileSwitch("toolbars.htm", script)});
+  const std::string noted = process.Snapshot("toolbars.txt");
+  EXPECT_EQ(noted, "TLToolbar_Edit=Edit") << process.Printed();
+}
+
+}  // namespace script_application_program_test

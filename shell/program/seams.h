@@ -1,0 +1,18 @@
+// The service slots the program leaves empty because the subsystem that
+// fills them is not built yet. Nothing else may be empty once the program
+// has started; the list only shrinks.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+struct Seam {
+  std::string_view slot;  // "Table.slot"
+  int subsystem;          // the subsystem that will fill it
+};
+
+std::span<const Seam> WaitingSeams();
+
+// Says each empty slot once in the debug log: the seams with the subsystem
+// that fills them, anything else as a fault.
+void LogEmptyServiceSlots();

@@ -1,0 +1,97 @@
+// The running program inside the test: the application started as the
+// program starts it, with the program's services over a copy of the shipped
+// configuration, on the offscreen platform; pages opened in document
+// windows as the user opens them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "engine/document/core/corvel_doc.h"
+#include "engine/view/view/corvel_view.h"
+#include "platform/base/strings/utf.h"
+#include "platform/gdi/gui_runtime.h"
+#include "platform/reg/profile.h"
+#include "platform/win/system/message_box.h"
+#include "platform/win/windows/window_automation.h"
+#include "script/runtime/js_engine.h"
+#include "script/translators/translators.h"
+#include "shell/app/cz_corvel_app.h"
+#include "shell/app/frames/document/cz_corvel_frame.h"
+#include "shell/app/frames/managers/active_frame.h"
+#include "shell/app/frames/managers/frame_manager.h"
+#include "shell/app/program_test_fixture.h"
+#include "shell/program/program_wiring.h"
+
+class RunningProgramTest : public ConfigurationTest {
+ protected:
+  static void SetUpTestSuite() { gdi::EnsureGuiApplication(); }
+
+  void SetUp() override {
+    ConfigurationTest::SetUp();
+    CopyShippedConfiguration(scratch_ / "program");
+    AdjustConfiguration(scratch_ / "program");
+    UseScratchUserFolders(scratch_.path());
+    UseResourceLibrary();
+    std::filesystem::create_directories(scratch_ / "pages");
+    InstallProgramServices(problems_);
+    pl::SetMessageBoxHook([this](const pl::MessageBoxRequest& request) {
+      messages_ += pl::ToUtf8(request.text) + "\n";
+      return answer_;
+    });
+    CZCorvelFrame::ResetFirstActivation();
+    app_ = std::make_unique<CZCorvelApp>();
+    app_->showSplash = FALSE;
+    ASSERT_TRUE(app_->InitInstance()) << messages_;
+    PumpUntilIdle();
+  }
+
+  void TearDown() override {
+    pl::SetDialogAutomation(nullptr);
+    if (CorvelView* view = GetActiveCorvelView()) view->GetCorvelDocument()->SetModifiedFlag(FALSE);
+    if (app_->m_pMainWnd && ::IsWindow(app_->m_pMainWnd->m_hWnd)) app_->m_pMainWnd->SendMessage(WM_CLOSE);
+    PumpUntilIdle();
+    app_->ExitInstance();
+    UnloadTranslators();
+    RunPendingScriptEngineStop();
+    app_.reset();
+    CWnd::DeleteTempMap();
+    MSG quit;
+    while (::PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+    pl::SetMessageBoxHook(nullptr);
+    RemoveProgramServices();
+    pl::AppProfile().SetRegistryKey(u"", u"");
+    unsetenv("QUILLORY_REGISTRY_DIR");
+    unsetenv("XDG_RUNTIME_DIR");
+    ConfigurationTest::TearDown();
+  }
+
+  // The copied configuration folder, before the program reads it.
+  virtual void AdjustConfiguration(const std::filesystem::path&) {}
+
+  std::string PagePath(const std::string& name) const { return scratch_ / ("pages/" + name); }
+
+  // The page written with the markup, opened in a shown, active window.
+  CZCorvelFrame* OpenPage(const std::string& name, const std::string& markup) {
+    std::ofstream(PagePath(name)) << markup;
+    auto* frame = dynamic_cast<CZCorvelFrame*>(
+        app_->GetFrameManager()->OpenDocument(CString(pl::FromUtf8(PagePath(name))), u"HTML", true, false));
+    if (!frame) return nullptr;
+    frame->ShowWindow(SW_SHOW);
+    app_->GetFrameManager()->ActivateFrame(frame);
+    PumpUntilIdle();
+    return frame;
+  }
+
+  ConfigProblemLog problems_;
+  std::unique_ptr<CZCorvelApp> app_;
+  std::string messages_;
+  // How message boxes are answered.
+  int answer_ = IDOK;
+};

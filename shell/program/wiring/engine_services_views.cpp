@@ -1,0 +1,64 @@
+#include "shell/program/wiring/engine_services_views.h"
+
+#include "engine/document/search_dialog/search_dialog.h"
+#include "engine/layout/styles/element_formatter.h"
+#include "engine/view/selection/selection_validation.h"
+#include "engine/view/services/view_services.h"
+#include "engine/view/view/corvel_view.h"
+#include "shell/app/corvel_app.h"
+#include "shell/app/prefs/font_prefs.h"
+#include "shell/dialogs/editors/dir_picker.h"
+
+namespace {
+
+// The faces point into the preferences' records, which live as long as the
+// program.
+void WiredEncodingFonts(int codePage, EncodingFonts* fonts) {
+  const FontPrefs* record = FontPrefsForCodePage(codePage);
+  if (!record) return;
+  if (!record->proportionalName.IsEmpty()) fonts->proportionalFace = record->proportionalName.GetString();
+  if (record->proportionalCharSet >= 0) fonts->proportionalCharset = static_cast<BYTE>(record->proportionalCharSet);
+  if (record->proportionalSize > 0) fonts->proportionalSize = record->proportionalSize;
+  if (!record->fixedName.IsEmpty()) fonts->fixedFace = record->fixedName.GetString();
+  if (record->fixedCharSet >= 0) fonts->fixedCharset = static_cast<BYTE>(record->fixedCharSet);
+  if (record->fixedSize > 0) fonts->fixedSize = record->fixedSize;
+}
+
+CString WiredDrawingToolContent() {
+  CorvelApp* app = GetCorvelApp();
+  if (!app) return CString();
+  CorvelApp::TrackingInfo info;
+  app->GetTrackingInfo(info);
+  return info.text;
+}
+
+bool WiredChooseSearchFolder(HWND owner, const CString& title, const CString& start, CString* chosen) {
+  CorvelDirPicker picker(title, start, owner ? CWnd::FromHandle(owner) : nullptr);
+  if (picker.DoModal() != IDOK) return false;
+  *chosen = picker.GetFolderPath();
+  return true;
+}
+
+}  // namespace
+
+void WireViewNeighbours() {
+  ViewServices& view = GetViewServices();
+  view.encodingFonts = WiredEncodingFonts;
+  view.drawingToolContent = WiredDrawingToolContent;
+  GetViewSelectionServices().invalidateHeaderBar = [](CorvelView* shown, Run* table) {
+    shown->InvalidateHeaderBar(table);
+  };
+  SearchDialogServices& search = SearchDialogServices::Get();
+  search.chooseFolder = WiredChooseSearchFolder;
+  search.showHelp = [](DWORD topic, UINT command) {
+    if (CorvelApp* app = GetCorvelApp()) app->ShowHelp(topic, command);
+  };
+}
+
+void UnwireViewNeighbours() {
+  SearchDialogServices::Get() = SearchDialogServices{};
+  GetViewSelectionServices().invalidateHeaderBar = nullptr;
+  ViewServices& view = GetViewServices();
+  view.encodingFonts = nullptr;
+  view.drawingToolContent = nullptr;
+}

@@ -1,0 +1,5 @@
+// The formatting natives' conversion of the selected table's heights.
+#pragma once
+
+void WireScriptTableHeights();
+void UnwireScriptTableHeights();

@@ -1,0 +1,5 @@
+// The editing views and their items as the script layer looks them up.
+#pragma once
+
+void WireScriptRuntimeViews();
+void UnwireScriptRuntimeViews();

@@ -1,0 +1,5 @@
+// Fills service tables with the program's own implementations.
+#pragma once
+
+void WireScriptRuntime();
+void UnwireScriptRuntime();
