@@ -10,7 +10,9 @@ string(RANDOM LENGTH 8 tag)
 set(prefix "${temp}/quillory-install-${tag}")
 file(REMOVE_RECURSE "${prefix}")
 
-execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD}" --prefix "${prefix}" OUTPUT_QUIET RESULT_VARIABLE status)
+# Stripped, as a package installs it: the sanitized build is hundreds of
+# megabytes of symbols a small temporary disk may not hold.
+execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD}" --prefix "${prefix}" --strip OUTPUT_QUIET RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   file(REMOVE_RECURSE "${prefix}")
   message(FATAL_ERROR "cmake --install failed: ${status}")

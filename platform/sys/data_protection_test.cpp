@@ -68,7 +68,9 @@ TEST_F(DataProtection, SealsUnderAPrivateKeyAndOpensWhatItSealed) {
 }
 
 TEST_F(DataProtection, AChangedMovedOrForeignValueDoesNotOpen) {
-  const std::string sealed = *pl::ProtectData("s3cret-pw", "User PW");
+  const std::optional<std::string> sealedOrNone = pl::ProtectData("s3cret-pw", "User PW");
+  ASSERT_TRUE(sealedOrNone);
+  const std::string sealed = *sealedOrNone;
   auto flipped = [&](size_t at) {
     std::string changed = sealed;
     changed[at] = static_cast<char>(changed[at] ^ 0x01);

@@ -28,39 +28,6 @@ std::set<std::string> SlotsSaidEmpty(const std::string& log) {
   return slots;
 }
 
-// Pieces of built subsystems that come on their own: the spelling session,
-// the tag selector bar of the editor frame, the link text control and the
-// dependent-files dialog, the drag snapping to other objects and layout
-// cells, the preference pages, the spacer image question, the layers-to-table
-// conversion, single-line paragraphs, the code-only display, the
-// do-not-save-settings flag and the transfer prompt counter.
-bool PartOfABuiltSubsystemStillToCome(const Seam& seam) {
-  static const std::set<std::string_view> kStillToCome = {"CommandNeighbours.setSpellingBatchMode",
-                                                          "CommandNeighbours.spellingBatchMode",
-                                                          "CommandNeighbours.spellingReachedEnd",
-                                                          "FrameSpellingHooks.makeSession",
-                                                          "ViewShellServices.isSpellingDialog",
-                                                          "ScriptApiNeighbours.tagSelectorRun",
-                                                          "EditorDialogServices.createLinkText",
-                                                          "SiteListServices.askDependentFiles",
-                                                          "RectTransformServices.objectSnappingOn",
-                                                          "RectTransformServices.viewMode",
-                                                          "RectTransformServices.collectObjectEdges",
-                                                          "RectTransformServices.adjustEdgeMovements",
-                                                          "RectTransformServices.snapPointToTableCells",
-                                                          "ObjectCommandServices.openPreferences",
-                                                          "PreviewServices.openPreferences",
-                                                          "SpacerImageServices.promptForSpacerImage",
-                                                          "LayerConversionServices.makeDevolver",
-                                                          "DocumentSaveServices.prepareSingleLineParagraphsForWriting",
-                                                          "PasteServices.convertSingleLineParagraphs",
-                                                          "PanelServices.shownAsCodeOnly",
-                                                          "PanelServices.settingsNotSaved",
-                                                          "DocumentSaveServices.raiseTransferPromptCounter",
-                                                          "DocumentSaveServices.lowerTransferPromptCounter"};
-  return kStillToCome.count(seam.slot) > 0;
-}
-
 TEST(ProgramWiringTest, TheStartedProgramLeavesOnlyTheSeamsEmpty) {
   pl::ScratchFolder scratch("program-wiring");
   ProgramProcess program(QUILLORY_PROGRAM_FILE, scratch);
@@ -72,8 +39,8 @@ TEST(ProgramWiringTest, TheStartedProgramLeavesOnlyTheSeamsEmpty) {
 
   std::set<std::string> seams;
   for (const Seam& seam : WaitingSeams()) {
-    EXPECT_TRUE(seam.subsystem >= 18 || PartOfABuiltSubsystemStillToCome(seam))
-        << seam.slot << ": subsystems up to 17 are built, their slots filled";
+    EXPECT_TRUE(seam.subsystem >= 18 || !seam.piece.empty())
+        << seam.slot << ": subsystems up to 17 are built: their slots are filled, or the seam names the piece to come";
     EXPECT_LE(seam.subsystem, 34) << seam.slot;
     EXPECT_TRUE(seams.insert(std::string(seam.slot)).second) << seam.slot << " listed twice";
   }

@@ -10,8 +10,8 @@
 namespace {
 
 const std::vector<Seam> kSeams = {
-    // Entries of subsystems up to 17 are pieces of those subsystems that come
-    // on their own, after the rest.
+    // Entries of subsystems up to 17 name the piece of that subsystem still to
+    // come.
     {"ApplicationNeighbours.canSaveAsTemplate", 23},
     {"ApplicationNeighbours.checkOutForImageEditor", 24},
     {"ApplicationNeighbours.exportEditableRegionsAsXML", 23},
@@ -48,19 +48,16 @@ const std::vector<Seam> kSeams = {
     {"ClipboardNeighbours.pasteRepeatEntry", 23},
     {"ClipboardNeighbours.removeBehavior", 31},
     {"CommandDocumentServices.runDialog", 31},
-    {"CommandNeighbours.setSpellingBatchMode", 11},
-    {"CommandNeighbours.spellingBatchMode", 11},
-    {"CommandNeighbours.spellingReachedEnd", 11},
+    {"CommandNeighbours.setSpellingBatchMode", 11, "the spelling session"},
+    {"CommandNeighbours.spellingBatchMode", 11, "the spelling session"},
+    {"CommandNeighbours.spellingReachedEnd", 11, "the spelling session"},
     {"DocWatcherServices.isBrowserView", 30},
     {"DocumentCommandServices.browseRemoteFile", 28},
     {"DocumentCommandServices.openUpdatePagesDialog", 23},
     {"DocumentCommandServices.resampleImage", 24},
     {"DocumentCommandServices.restoreImage", 24},
     {"DocumentFrameSource.activeBrowser", 30},
-    {"DocumentSaveServices.lowerTransferPromptCounter", 16},
     {"DocumentSaveServices.offerSiteSetup", 23},
-    {"DocumentSaveServices.prepareSingleLineParagraphsForWriting", 6},
-    {"DocumentSaveServices.raiseTransferPromptCounter", 16},
     {"DocumentSaveServices.workspaceGoToStartPage", 18},
     {"DocumentStateNeighbours.runningDialogOwner", 31},
     {"DropServices.askImageAccessibility", 25},
@@ -75,7 +72,7 @@ const std::vector<Seam> kSeams = {
     {"EditingNeighbours.adjustForEmbeddedObjects", 31},
     {"EditingNeighbours.chooseWebItem", 30},
     {"EditingNeighbours.insertLinkDialog", 25},
-    {"EditorDialogServices.createLinkText", 10},
+    {"EditorDialogServices.createLinkText", 10, "the link text control"},
     {"FormattingNeighbours.applyStyle", 26},
     {"FoundationNeighbourServices.getCurrentGroupSettings", 21},
     {"FoundationNeighbourServices.makeReferenceForPage", 21},
@@ -83,7 +80,7 @@ const std::vector<Seam> kSeams = {
     {"FrameBrowserHooks.makeBrowser", 30},
     {"FrameInfoBarHooks.makeInfoBar", 18},
     {"FrameManagerHooks.makeWorkspaceManager", 18},
-    {"FrameSpellingHooks.makeSession", 11},
+    {"FrameSpellingHooks.makeSession", 11, "the spelling session"},
     {"ImageEditorNeighbours.applySharpenLevel", 24},
     {"ImageEditorNeighbours.brightnessAndContrast", 24},
     {"ImageEditorNeighbours.brightnessContrastDialog", 24},
@@ -105,7 +102,6 @@ const std::vector<Seam> kSeams = {
     {"ImageEditorNeighbours.uncrop", 24},
     {"InsertBarServices.runExtensionSetupSteps", 31},
     {"InsertBarServices.showExtensionDialog", 31},
-    {"LayerConversionServices.makeDevolver", 6},
     {"LinkFixServices.reapplyDocumentStyles", 26},
     {"LinkFixServices.regenerateActiveContent", 31},
     {"LinkFixServices.rewriteBehaviourArguments", 31},
@@ -115,7 +111,7 @@ const std::vector<Seam> kSeams = {
     {"ObjectCommandServices.collectInstanceData", 23},
     {"ObjectCommandServices.detachFromTemplate", 23},
     {"ObjectCommandServices.editInOutsideEditor", 24},
-    {"ObjectCommandServices.openPreferences", 12},
+    {"ObjectCommandServices.openPreferences", 12, "the preferences dialog"},
     {"ObjectCommandServices.renderInstanceXML", 23},
     {"ObjectCommandServices.siteFilesChanged", 29},
     {"ObjectCommandServices.updateFromTemplates", 23},
@@ -125,27 +121,24 @@ const std::vector<Seam> kSeams = {
     {"OpenWithNeighbours.refreshSiteFiles", 29},
     {"PageFactNeighbours.activeContentConverters", 31},
     {"PageFactNeighbours.serverModelTexts", 31},
-    {"PanelServices.settingsNotSaved", 10},
-    {"PanelServices.shownAsCodeOnly", 11},
     {"PasteServices.applyTemplateToDocument", 23},
     {"PasteServices.contentAllowedForRole", 21},
     {"PasteServices.convertActiveContentInRange", 31},
-    {"PasteServices.convertSingleLineParagraphs", 6},
     {"PasteServices.holdRoleByte", 21},
     {"PasteServices.isActiveContentConverterDocument", 31},
     {"PasteServices.restoreRoleByte", 21},
     {"PodPanelServices.reloadExtensionDialogs", 31},
     {"PreviewServices.launchBrowser", 30},
-    {"PreviewServices.openPreferences", 12},
+    {"PreviewServices.openPreferences", 12, "the preferences dialog"},
     {"PreviewServices.previewInPrimaryBrowser", 30},
     {"PreviewServices.showInOwnBrowser", 30},
     {"PreviewServices.showsBrowseView", 30},
     {"PreviewServices.sitePreviewsThroughServer", 19},
-    {"RectTransformServices.adjustEdgeMovements", 11},
-    {"RectTransformServices.collectObjectEdges", 11},
-    {"RectTransformServices.objectSnappingOn", 11},
-    {"RectTransformServices.snapPointToTableCells", 9},
-    {"RectTransformServices.viewMode", 11},
+    {"RectTransformServices.adjustEdgeMovements", 11, "the layout view's drawing, moving and resizing of boxes"},
+    {"RectTransformServices.collectObjectEdges", 11, "the layout view's drawing, moving and resizing of boxes"},
+    {"RectTransformServices.objectSnappingOn", 11, "the layout view's drawing, moving and resizing of boxes"},
+    {"RectTransformServices.snapPointToTableCells", 9, "the layout view's drawing, moving and resizing of boxes"},
+    {"RectTransformServices.viewMode", 11, "the layout view's drawing, moving and resizing of boxes"},
     {"RoleSettingsNeighbours.allowedStyles", 21},
     {"RoleSettingsNeighbours.currentGroupSettings", 21},
     {"ScriptApiNeighbours.behaviorPanelSelection", 31},
@@ -155,12 +148,12 @@ const std::vector<Seam> kSeams = {
     {"ScriptApiNeighbours.initTasksPaletteClass", 18},
     {"ScriptApiNeighbours.lockingOff", 23},
     {"ScriptApiNeighbours.promptForText", 25},
-    {"ScriptApiNeighbours.tagSelectorRun", 12},
+    {"ScriptApiNeighbours.tagSelectorRun", 12, "the editor frame's tag selector bar"},
     {"ScriptApiServices.defineTemplateFunctions", 23},
     {"ScriptHostServices.announceBehaviorsFile", 31},
     {"SiteDefinitionServices.addBuiltInColumns", 27},
     {"SiteDefinitionServices.askExportForm", 20},
-    {"SiteListServices.askDependentFiles", 10},
+    {"SiteListServices.askDependentFiles", 10, "the dependent-files question"},
     {"SiteListServices.closeSiteWindowLater", 29},
     {"SiteListServices.closeSiteWindowWhenIdle", 29},
     {"SiteListServices.loadPublishingServers", 19},
@@ -185,7 +178,7 @@ const std::vector<Seam> kSeams = {
     {"SiteScriptNeighbours.toggleWorkOnline", 20},
     {"SiteScriptNeighbours.tutorialRootURL", 20},
     {"SiteScriptNeighbours.validateSite", 21},
-    {"SpacerImageServices.promptForSpacerImage", 12},
+    {"SpacerImageServices.promptForSpacerImage", 12, "the spacer image question"},
     {"StartPageNeighbours.navigate", 30},
     {"StartPageNeighbours.templateCategories", 23},
     {"StyleOperationHooks.askReadOnly", 26},
@@ -209,7 +202,7 @@ const std::vector<Seam> kSeams = {
     {"TracingImageCommandServices.pageProperties", 25},
     {"ViewSelectionServices.adjustRangeAtActiveContent", 31},
     {"ViewServices.layoutComplete", 30},
-    {"ViewShellServices.isSpellingDialog", 11},
+    {"ViewShellServices.isSpellingDialog", 11, "the spelling session"},
     {"ViewShellServices.pluginMimeType", 30},
     {"WelcomePageHooks.welcomePageURL", 18},
     {"WorkflowNeighbours.activeWorkspace", 18},
@@ -232,6 +225,12 @@ void LogEmptyServiceSlots() {
     if (slot.filled) continue;
     const std::string name = std::string(slot.table) + "." + std::string(slot.slot);
     const auto seam = std::find_if(kSeams.begin(), kSeams.end(), [&](const Seam& s) { return s.slot == name; });
-    NoteEmptySlot(name, seam == kSeams.end() ? "" : "waits for subsystem " + std::to_string(seam->subsystem));
+    if (seam == kSeams.end()) {
+      NoteEmptySlot(name, "");
+      continue;
+    }
+    std::string waitsFor =
+        seam->piece.empty() ? "subsystem " + std::to_string(seam->subsystem) : std::string(seam->piece);
+    NoteEmptySlot(name, "waits for " + waitsFor);
   }
 }

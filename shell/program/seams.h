@@ -9,6 +9,8 @@
 struct Seam {
   std::string_view slot;  // "Table.slot"
   int subsystem;          // the subsystem that will fill it
+  // For a slot of a subsystem already built: the piece of it still to come.
+  std::string_view piece = {};
 };
 
 std::span<const Seam> WaitingSeams();

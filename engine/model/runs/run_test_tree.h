@@ -25,6 +25,20 @@ inline void PrintTo(const RunRange& range, std::ostream* os) {
   *os << " type " << range.type;
 }
 
+// The first text run below the run whose text starts with the prefix.
+inline ::Run* FindTextStartingWith(::Run* under, std::u16string_view prefix) {
+  for (::Run* child = under->FirstChildRaw(); child; child = child->NextRaw()) {
+    if (child->IsText()) {
+      CString text;
+      child->GetText(text);
+      if (std::u16string_view(text.View()).starts_with(prefix)) return child;
+    }
+    if (child->IsContainer())
+      if (::Run* found = FindTextStartingWith(child, prefix)) return found;
+  }
+  return nullptr;
+}
+
 class TestTree {
  public:
   TestTree() : factory_(65536) {}

@@ -22,6 +22,7 @@
 #include "engine/layout/styles/view_cache_notify.h"
 #include "engine/model/history/edit_descriptor.h"
 #include "engine/model/history/edit_listener.h"
+#include "engine/model/runs/run_test_tree.h"
 #include "engine/view/frame/corvel_frame.h"
 #include "engine/view/services/view_services_double.h"
 #include "engine/view/view/corvel_view.h"
@@ -179,19 +180,7 @@ class ViewWindowTest : public ::testing::Test {
     return QRect(origin.x - window.left, origin.y - window.top, client.right, client.bottom);
   }
 
-  // The first text run below the run whose text starts with the prefix.
-  static ::Run* FindText(::Run* run, const std::u16string& prefix) {
-    for (::Run* child = run->FirstChildRaw(); child; child = child->NextRaw()) {
-      if (child->IsText()) {
-        CString text;
-        child->GetText(text);
-        if (std::u16string(text.View()).rfind(prefix, 0) == 0) return child;
-      }
-      if (child->IsContainer())
-        if (::Run* found = FindText(child, prefix)) return found;
-    }
-    return nullptr;
-  }
+  static ::Run* FindText(::Run* run, std::u16string_view prefix) { return FindTextStartingWith(run, prefix); }
 
   DocumentTestServices services_;
   ViewServicesDouble double_;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/document/core/cz_corvel_doc.h"
+#include "engine/model/documents/document_types.h"
 #include "engine/model/selection/corvel_selection_manager.h"
 #include "engine/view/frame/corvel_frame.h"
 #include "engine/view/services/view_services.h"
@@ -48,6 +49,12 @@ void InstallPanelServiceSlots() {
     CorvelFrame* frame = ActiveDocumentFrame();
     return frame && !frame->IsHidden() ? dynamic_cast<CorvelDoc*>(frame->GetActiveDocument()) : nullptr;
   };
+  // Style sheets, scripts and plain text have no design view for panels to
+  // work on.
+  services.shownAsCodeOnly = [](CorvelDoc* document) {
+    const BlankDocumentProfile* type = document ? FindDocumentType(document->GetDocumentTypeName()) : nullptr;
+    return type != nullptr && type->internalType == INTERNAL_TYPE_OTHER;
+  };
   services.selectionManager = []() -> ICorvelSelectionManager* { return ViewSelectionManager(); };
   services.lastActiveFrame = []() -> CWnd* {
     CorvelApp* app = GetCorvelApp();
@@ -78,6 +85,12 @@ void InstallPanelServiceSlots() {
     auto* main = dynamic_cast<MDIMainFrame*>(AfxGetMainWnd());
     if (main) main->ToggleDockedPanels();
     return main != nullptr;
+  };
+  // A run that administers a site from a connection key starts from the
+  // default arrangement and leaves the user's as it was.
+  services.settingsNotSaved = [] {
+    const CorvelApp* app = GetCorvelApp();
+    return app != nullptr && app->launchAndAdminister;
   };
   InstallPanelServices(services);
 

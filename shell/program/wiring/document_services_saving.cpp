@@ -3,7 +3,9 @@
 #include "SiteFTP/definitions/commands/site_file_commands.h"
 #include "SiteFTP/definitions/site_list.h"
 #include "SiteFTP/transfer/notices/file_ops_events.h"
+#include "SiteFTP/transfer/notices/file_transfer_prompt_counter.h"
 #include "engine/document/files/corvel_doc_save_services.h"
+#include "engine/edit/contexts/single_line_paragraphs.h"
 #include "shell/controls/choosers/yes_to_all_dialog.h"
 #include "shell/controls/panels/manager/floater_manager.h"
 #include "shell/dialogs/base/run_modes.h"
@@ -66,8 +68,11 @@ void WireDocumentSaveServices() {
   s.multipleCloseState = [] { return &closeState; };
   s.askYesToAll = AskYesToAll;
   s.isAutomaticMode = IsAutomatedTestRun;
+  s.raiseTransferPromptCounter = FileTransferPromptCounter::Raise;
+  s.lowerTransferPromptCounter = FileTransferPromptCounter::Lower;
   s.panelsDocumentSaved = PanelsDocumentSaved;
   s.hasCurrentSite = [] { return CSites::Get().GetCurrentSite() != nullptr; };
+  s.prepareSingleLineParagraphsForWriting = PrepareSingleLineParagraphsForWriting;
 }
 
 void UnwireDocumentSaveServices() {
@@ -80,6 +85,9 @@ void UnwireDocumentSaveServices() {
   s.multipleCloseState = nullptr;
   s.askYesToAll = nullptr;
   s.isAutomaticMode = nullptr;
+  s.raiseTransferPromptCounter = nullptr;
+  s.lowerTransferPromptCounter = nullptr;
   s.panelsDocumentSaved = nullptr;
   s.hasCurrentSite = nullptr;
+  s.prepareSingleLineParagraphsForWriting = nullptr;
 }

@@ -1,6 +1,7 @@
 #include "shell/program/wiring/document_services_views.h"
 
 #include "engine/view/commands/layer_conversion_services.h"
+#include "engine/view/commands/layer_table_converter.h"
 #include "engine/view/drop/drop_services.h"
 #include "engine/view/selection/view_selection_gestures.h"
 #include "engine/view/services/view_shell_services.h"
@@ -83,6 +84,7 @@ void WireViewServices() {
   drop.endTracking = [](CorvelView* view) { view->ForgetTrackedItem(); };
 
   LayerConversionServices& layers = GetLayerConversionServices();
+  layers.makeDevolver = MakeLayerTableConverter;
   layers.convertLayersDialog = ConvertLayersDialog;
   layers.convertTablesDialog = ConvertTablesDialog;
   layers.exportVersion3Dialog = ExportVersion3Dialog;
@@ -99,6 +101,7 @@ void UnwireViewServices() {
   drop.endTracking = nullptr;
 
   LayerConversionServices& layers = GetLayerConversionServices();
+  layers.makeDevolver = nullptr;
   layers.convertLayersDialog = nullptr;
   layers.convertTablesDialog = nullptr;
   layers.exportVersion3Dialog = nullptr;

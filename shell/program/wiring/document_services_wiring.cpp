@@ -1,5 +1,6 @@
 #include "shell/program/wiring/document_services_wiring.h"
 
+#include "engine/edit/contexts/single_line_paragraphs.h"
 #include "engine/edit/paste/paste_services.h"
 #include "script/api/roles/role_settings.h"
 #include "shell/program/wiring/document_services_choosers.h"
@@ -22,10 +23,14 @@ void WireDocumentServices() {
     const RoleSettings* role = CurrentRoleSettings();
     return role && role->editSingleLineParagraphsUseCss;
   };
+  GetPasteServices().convertSingleLineParagraphs = [](CorvelDoc* doc, int) {
+    ConvertSelectedSingleLineParagraphs(*doc);
+  };
 }
 
 void UnwireDocumentServices() {
   GetPasteServices().roleUsesCssForSingleLineParagraphs = nullptr;
+  GetPasteServices().convertSingleLineParagraphs = nullptr;
   UnwireLinkServices();
   UnwireChooserServices();
   UnwireViewServices();

@@ -12,6 +12,7 @@
 #include "engine/document/core/corvel_doc.h"
 #include "engine/model/positions/run_pos.h"
 #include "engine/model/runs/run.h"
+#include "engine/model/runs/run_test_tree.h"
 #include "engine/view/view/corvel_view.h"
 #include "platform/afx/cmd_target.h"
 #include "platform/base/strings/utf.h"
@@ -51,21 +52,9 @@ class EditingCommandsProgramTest : public RunningProgramTest {
     return frame_ ? GetActiveCorvelView() : nullptr;
   }
 
-  static ::Run* FindText(::Run* run, const std::u16string& prefix) {
-    for (::Run* child = run->FirstChildRaw(); child; child = child->NextRaw()) {
-      if (child->IsText()) {
-        CString text;
-        child->GetText(text);
-        if (std::u16string(text.View()).rfind(prefix, 0) == 0) return child;
-      }
-      if (child->IsContainer())
-        if (::Run* found = FindText(child, prefix)) return found;
-    }
-    return nullptr;
-  }
   // Characters [from, to) of the text run that starts with prefix.
   static bool Select(CorvelView* view, const std::u16string& prefix, int from, int to) {
-    ::Run* text = FindText(view->GetCorvelDocument()->GetBodyRun(), prefix);
+    ::Run* text = FindTextStartingWith(view->GetCorvelDocument()->GetBodyRun(), prefix);
     return text && view->SelectRunRange(RunRange({text, from}, {text, to}, 2));
   }
 
