@@ -121,6 +121,8 @@ class CZLocationBase {
   void RequireInsideSite(const CString& channelAddress, const CString& address) const;
   // The server lock, or the lock file, the caller's texts in UTF-8.
   bool LockOnServer(QVVerIR::NetChannelLock& locks, const CString& address, const CString& name, const CString& email);
+  // The item is the user's now: an unlock leaves it even when empty.
+  static void ForgetLockPlaceholder(const QVVerIR::URI& item);
   // takeOver: a lock file held by nobody is there and is overwritten.
   int LockWithFile(const CString& address, CString& name, CString& email, bool takeOver);
   // Reads the lock anew, past the cache; 1 when the caller's texts hold it,

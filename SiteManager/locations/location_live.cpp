@@ -151,6 +151,7 @@ int CZLocationLive::Store(CZFile& file) {
     CString text;
     FormatLocalizedString(text, u"sitemanager/uploading file", Text(target.GetFilename()));
     ReplaceOnServer(*channel, in, target, text);
+    ForgetLockPlaceholder(target);
     OnItemChanged(existed ? kChangeWrittenOver : kChangeWrittenNew, target, URI());
     if (Site()->forceChmod) {
       try {

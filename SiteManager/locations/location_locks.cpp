@@ -1,4 +1,6 @@
+#include <set>
 #include <sstream>
+#include <string>
 
 #include "SiteManager/locations/location_base.h"
 #include "SiteManager/locations/location_cache.h"
@@ -28,7 +30,18 @@ void RecordUnlocked(LocationCacheInfo& info) {
   info.lockOwnerEmail.Empty();
 }
 
+// Channel addresses of items that a server lock of ours brought into being
+// (a lock on a missing item leaves an empty one there): only these are
+// removed again at unlock. Locations are made per call, so the record
+// lives with the program.
+std::set<std::string>& LockPlaceholders() {
+  static std::set<std::string> addresses;
+  return addresses;
+}
+
 }  // namespace
+
+void CZLocationBase::ForgetLockPlaceholder(const URI& item) { LockPlaceholders().erase(item.ToString()); }
 
 void CZLocationBase::GetLockFileAddress(const CString& address, CString& lockFile) const {
   URI item(Utf8(address));
@@ -151,11 +164,18 @@ bool CZLocationBase::LockOnServer(NetChannelLock& locks, const CString& address,
   owner += email.View();
   lock.owner = ToUtf8Bytes(owner);
   const URI item = ChannelURI(address);
+  bool existed = true;
+  try {
+    RunAndWait([&](CZNetCallback* cb) { GetChannel()->exists(item, existed, cb); });
+  } catch (const VerIRException&) {
+    existed = true;  // what the server will not tell is never removed
+  }
   try {
     RunAndWait([&](CZNetCallback* cb) { locks.lock(item, lock, cb); });
   } catch (const VerIRException&) {
     return false;
   }
+  if (!existed) LockPlaceholders().insert(item.ToString());
   return true;
 }
 
@@ -232,6 +252,7 @@ int CZLocationBase::Unlock(const CString& address, const CString& owner, bool fo
     } catch (const VerIRException&) {
       return 0;
     }
+    if (LockPlaceholders().erase(item.ToString()) == 0) return 1;
     try {
       int64_t size = -1;
       RunAndWait([&](CZNetCallback* cb) { locks->getFileSize(item, size, cb); });

@@ -122,25 +122,33 @@ TEST_P(ItemLocks, OfTwoRacingClientsExactlyOneWins) {
 
 INSTANTIATE_TEST_SUITE_P(Sides, ItemLocks, ::testing::Values("folder", "ftp", "sftp"));
 
-TEST(ServerLocks, AServerWithLocksHoldsThemWithoutLockFiles) {
-  QVVerIR::testing::DavTestServer server;
-  fs::create_directories(fs::path(server.root()) / "site");
-  server.handOver(fs::path(server.root()) / "site");
-  const std::string root = server.address("/basic/site/");
-  CSiteInfo site;
-  const auto connected = [&] {
+class ServerLocks : public ::testing::Test {
+ protected:
+  ServerLocks() {
+    fs::create_directories(fs::path(server_.root()) / "site");
+    server_.handOver(fs::path(server_.root()) / "site");
+  }
+  NetChannel* Connected() {
     NetChannel* channel = QVVerIR::NetChannelFactory::createNetChannel("NetIODAV");
-    channel->connect(URI(root), nullptr);
+    channel->connect(URI(root_), nullptr);
     return channel;
-  };
-  NetChannel* mine = connected();
-  NetChannel* theirs = connected();
-  TestLocation me(&site, mine, root);
-  TestLocation other(&site, theirs, root);
+  }
+  fs::path SiteFile(const std::string& path) const { return fs::path(server_.root()) / "site" / path; }
+
+  QVVerIR::testing::DavTestServer server_;
+  const std::string root_ = server_.address("/basic/site/");
+  CSiteInfo site_;
+};
+
+TEST_F(ServerLocks, AServerWithLocksHoldsThemWithoutLockFiles) {
+  NetChannel* mine = Connected();
+  NetChannel* theirs = Connected();
+  TestLocation me(&site_, mine, root_);
+  TestLocation other(&site_, theirs, root_);
 
   CString name(u"Ann"), email(u"ann@x.test");
   EXPECT_EQ(me.Lock(Web("d/new.htm"), name, email), 1);
-  EXPECT_FALSE(fs::exists(fs::path(server.root()) / "site/d/new.htm.LCK"));
+  EXPECT_FALSE(fs::exists(SiteFile("d/new.htm.LCK")));
   CString holder, holderEmail;
   EXPECT_TRUE(other.GetLockInfo(Web("d/new.htm"), holder, holderEmail));
   EXPECT_EQ(holder, CString(u"Ann"));
@@ -155,6 +163,27 @@ TEST(ServerLocks, AServerWithLocksHoldsThemWithoutLockFiles) {
   EXPECT_FALSE(me.ItemExists(Web("d/new.htm")));  // the empty item the lock left is gone
   mine->destroy();
   theirs->destroy();
+}
+
+// Only the placeholder a lock left is taken away, by whichever location
+// object releases the lock: the user's own empty page stays.
+TEST_F(ServerLocks, AnUnlockLeavesItemsTheLockDidNotMake) {
+  fs::create_directories(SiteFile("d"));
+  std::ofstream(SiteFile("d/empty.htm")).close();
+  server_.handOver(SiteFile("d"));
+  server_.handOver(SiteFile("d/empty.htm"));
+  NetChannel* channel = Connected();
+  TestLocation me(&site_, channel, root_);
+  CString name(u"Ann"), email;
+  ASSERT_EQ(me.Lock(Web("d/empty.htm"), name, email), 1);
+  EXPECT_EQ(me.Unlock(Web("d/empty.htm"), CString(u"Ann"), false), 1);
+  EXPECT_TRUE(fs::exists(SiteFile("d/empty.htm")));
+
+  ASSERT_EQ(me.Lock(Web("d/fresh.htm"), name, email), 1);
+  TestLocation later(&site_, channel, root_);
+  EXPECT_EQ(later.Unlock(Web("d/fresh.htm"), CString(u"Ann"), true), 1);
+  EXPECT_FALSE(fs::exists(SiteFile("d/fresh.htm")));
+  channel->destroy();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cwchar>
+#include <limits>
 #include <string>
 
 #include "SiteFTP/transfer/notes_cache.h"
@@ -35,14 +36,24 @@ CString Beside(const CString& address, const CString& name) {
 
 CString FileNameOf(const CString& address) { return Text(URI(Utf8(address)).GetFilename()); }
 
-// Leading decimal digits, as the names were always read.
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// Leading decimal digits, as the names were always read; a number too long
+// for an int reads as the largest one.
 int DecimalValue(const CString& text) {
-  int value = 0;
+  long long value = 0;
   for (const char16_t c : text.View()) {
-    if (c < u'0' || c > u'9') break;
-    value = value * 10 + (c - u'0');
+    if (!IsDigit(c)) break;
+    value = std::min<long long>(value * 10 + (c - u'0'), std::numeric_limits<int>::max());
   }
-  return value;
+  return static_cast<int>(value);
+}
+
+// A preview's number part is ours only when it is all digits: a user's
+// "notes.bak.v2.final.htm" is no preview.
+bool IsDecimalNumber(const CString& text) {
+  const std::u16string_view digits = text.View();
+  return !digits.empty() && std::all_of(digits.begin(), digits.end(), IsDigit);
 }
 
 CString FourDigits(int number) {
@@ -239,6 +250,7 @@ bool CZSiteManager::ParsePreviewName(const CString& name, CString& fileName, int
   if (!SplitAtLastDot(name, rest, extension)) return false;
   if (!SplitAtLastDot(rest, page, tag)) return false;
   if (!SplitAtLastDot(page, rest, numberText)) return false;
+  if (!IsDecimalNumber(numberText)) return false;
   if (!SplitAtLastDot(rest, page, ending) || u"." + ending != kBakSuffix) return false;
   number = DecimalValue(numberText);
   fileName = page;

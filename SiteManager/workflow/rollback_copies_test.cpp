@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <regex>
 #include <string>
 
@@ -185,6 +186,10 @@ TEST(RollbackNames, CopiesAndPreviewsParse) {
       {u"index.bak.0004.ab12.htm", false, true, u"index.htm", 4, u"ab12"},
       {u"index.Bak.0004.ab12.htm", false, false, u"", 0, u""},
       {u"index.htm", false, false, u"", 0, u""},
+      {u"notes.bak.v2.final.htm", false, false, u"", 0, u""},
+      {u"notes.bak.2v.final.htm", false, false, u"", 0, u""},
+      {u"notes.bak..final.htm", false, false, u"", 0, u""},
+      {u"index.bak.99999999999.ab12.htm", false, true, u"index.htm", std::numeric_limits<int>::max(), u"ab12"},
   };
   for (const Case& c : cases) {
     CString fileName, tag;

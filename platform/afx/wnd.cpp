@@ -1,9 +1,13 @@
 #include "platform/afx/wnd.h"
 
+#include <cstdio>
 #include <memory>
+#include <string>
 #include <unordered_map>
 
 #include "platform/afx/frame_wnd.h"
+#include "platform/base/strings/utf.h"
+#include "platform/base/system/debug_log.h"
 #include "platform/base/system/last_error.h"
 #include "platform/gdi/afxgdi.h"
 #include "platform/win/messages/control_messages.h"
@@ -48,6 +52,22 @@ void TakeOverAtCreation(HWND hwnd, void* context) {
   if (procedure != &AfxWndProc) wnd->SubclassWindow(nullptr);
 }
 
+// A framework exception must not unwind into the window system, which
+// would end the program: the message fails as quietly as it can, creation
+// refused and a paint taken as done, and the debug log keeps the cause.
+LRESULT AnswerForFailedMessage(HWND hwnd, UINT message, CException* failure) {
+  char16_t text[256] = {};
+  failure->GetErrorMessage(text, 256);
+  char number[16];
+  std::snprintf(number, sizeof number, "0x%04X", message);
+  pl::OutputDebugLine(std::string("message ") + number + " failed: " + failure->GetRuntimeClass()->m_lpszClassName +
+                      " " + pl::ToUtf8(text));
+  failure->Delete();
+  if (message == WM_CREATE) return -1;
+  if (message == WM_PAINT) ::ValidateRect(hwnd, nullptr);
+  return 0;
+}
+
 }  // namespace
 
 LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) {
@@ -55,7 +75,12 @@ LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) 
   if (!wnd) return ::DefWindowProcW(hWnd, nMsg, wParam, lParam);
   const MSG saved = currentMessage;
   currentMessage = MSG{hWnd, nMsg, wParam, lParam, 0, {0, 0}};
-  const LRESULT result = wnd->WindowProc(nMsg, wParam, lParam);
+  LRESULT result = 0;
+  try {
+    result = wnd->WindowProc(nMsg, wParam, lParam);
+  } catch (CException* failure) {
+    result = AnswerForFailedMessage(hWnd, nMsg, failure);
+  }
   currentMessage = saved;
   if (nMsg == WM_NCDESTROY && CWnd::FromHandlePermanent(hWnd) == wnd) {
     if (wnd->m_pfnSuper) ::SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(wnd->m_pfnSuper));

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi/afxgdi.h"
 #include "platform/gdi/gui_runtime.h"
 #include "platform/win/windows/window_automation.h"
 
@@ -232,6 +233,50 @@ TEST_F(WndTest, AWindowThatRefusesCreationIsReleased) {
   EXPECT_TRUE(released);
   EXPECT_EQ(wnd.m_hWnd, nullptr);
   EXPECT_FALSE(wnd.CreateEx(0, u"NoSuchClass", nullptr, 0, 0, 0, 10, 10, nullptr, nullptr));
+}
+
+// A handler that raises a framework exception fails its message alone:
+// the program goes on, and a creation that raised is refused.
+class ThrowingWnd : public CWnd {
+ public:
+  explicit ThrowingWnd(bool throwAtCreate) : throwAtCreate_(throwAtCreate) {}
+  void PostNcDestroy() override { released = true; }
+  bool released = false;
+  int sizes = 0;
+
+ protected:
+  int OnCreate(LPCREATESTRUCT) override {
+    if (throwAtCreate_) AfxThrowResourceException();
+    return 0;
+  }
+  void OnSize(UINT, int, int) override {
+    ++sizes;
+    AfxThrowResourceException();
+  }
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  bool throwAtCreate_;
+};
+
+BEGIN_MESSAGE_MAP(ThrowingWnd, CWnd)
+ON_WM_CREATE()
+ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+TEST_F(WndTest, AnExceptionInAHandlerFailsOnlyItsMessage) {
+  ThrowingWnd sized(false);
+  ASSERT_TRUE(sized.CreateEx(0, nullptr, nullptr, 0, 0, 0, 10, 10, nullptr, nullptr));
+  const int sizesBefore = sized.sizes;
+  EXPECT_TRUE(sized.SetWindowPos(nullptr, 0, 0, 40, 30, SWP_NOZORDER));
+  EXPECT_EQ(sized.sizes, sizesBefore + 1);
+  EXPECT_TRUE(::IsWindow(sized.m_hWnd));
+  sized.DestroyWindow();
+
+  ThrowingWnd refused(true);
+  EXPECT_FALSE(refused.CreateEx(0, nullptr, nullptr, 0, 0, 0, 10, 10, nullptr, nullptr));
+  EXPECT_TRUE(refused.released);
+  EXPECT_EQ(refused.m_hWnd, nullptr);
 }
 
 }  // namespace

@@ -177,8 +177,9 @@ bool ParseJSArgList(JSContext* cx, unsigned argc, const JS::Value* argv, const c
     static const JSArgOut kNoOutput(static_cast<bool*>(nullptr));
     const JSArgOut& out = hasOutput ? outs[outIndex++] : kNoOutput;
     if (next >= argc) {
-      // A missing optional argument leaves its output as preset.
-      if (c.optional) continue;
+      // A missing optional argument ends the parse: it and every later
+      // output stay as preset.
+      if (c.optional) return true;
       JSReportErrorFormat(cx, kMsgWrongArgumentCount, nativeName);
       return false;
     }

@@ -127,11 +127,12 @@ TEST_F(ParseJSArgsTest, ConversionsOfATable) {
     const char16_t* call;
     const char* answer;  // the outputs, or the error message the call reports
   } cases[] = {
-      // A missing optional argument is passed over, its output left as preset.
+      // A missing optional argument ends the parse with success, its output
+      // and the later ones left as preset.
       {u"probe('%S %*d', 'x')", "S=x d=-7"},
       {u"probe('%S %*d', 'x', 12)", "S=x d=12"},
       {u"probe('%S %*d')", "3058 probe"},
-      {u"probe('%S,%*d,%B', 'x')", "3058 probe"},  // a required one after it is still asked for
+      {u"probe('%S,%*d,%B', 'x')", "S=x d=-7 B=0"},  // a required one after it is not asked for
       {u"probe('%S %*d %*B', 'x')", "S=x d=-7 B=0"},
       // Integers: int32 values and integral doubles only.
       {u"probe('%d', 2.5)", "3049 probe 1"},

@@ -76,6 +76,7 @@ void NormalizeRangeEnds(RunRange& range) {
 // neighbouring lists take part.
 int ListEditContext::ComputeRange() {
   if (!workingRange_.start.run || !workingRange_.end.run) return 0;
+  EnterFollowingBlock(workingRange_);
   // A list never reaches across a table cell, a layer or a positioned
   // element: such a range is refused before anything changes.
   root_ = LimitContainer(workingRange_.start);
@@ -91,6 +92,26 @@ int ListEditContext::ComputeRange() {
   // body, which the edit then covers.
   if (foundInvalid_) affectedRange_.Set(root_, kOffsetInsideStart, root_, kOffsetInsideEnd, 2);
   return 1;
+}
+
+void ListEditContext::EnterFollowingBlock(RunRange& range) const {
+  if (!RunPos::SameNormalized(range.start, range.end)) return;
+  RunPos caret = range.start;
+  for (;;) {
+    Run* run = caret.run;
+    if (caret.offset == kOffsetInsideStart && run->IsContainer() && run->FirstChildRaw()) {
+      caret.Set(run->FirstChildRaw(), kOffsetBefore);
+    } else if (caret.offset == kOffsetBefore && list_runs::IsBlankText(run) && run->NextRaw()) {
+      caret.Set(run->NextRaw(), kOffsetBefore);
+    } else if (caret.offset == kOffsetBefore && run->IsContainer() && IsBlockLevel(run) && !IsBarrier(run)) {
+      caret.Set(run, kOffsetInsideStart);
+    } else {
+      break;
+    }
+  }
+  // Only a caret that reached content inside a block moves.
+  if (caret.run->IsContainer() || caret.GetContainer() == range.start.GetContainer()) return;
+  range.start = range.end = caret;
 }
 
 bool ListEditContext::IsBlockLevel(const Run* run) const {

@@ -86,6 +86,9 @@ class ListEditContext : public BlockEditContext {
  private:
   Run* LimitContainer(const RunPos& pos) const;
   bool IsBlockLevel(const Run* run) const;
+  // A caret between blocks, as at the very start of the page, moves into
+  // the block it stands before, past blank text and never into a barrier.
+  void EnterFollowingBlock(RunRange& range) const;
   Run* WidenToBlocks(Run* run, Run* other, bool atEnd);
   // The checks of every cut the plan needs, made before anything changes:
   // a block that starts at a server data control, or that a boundary,

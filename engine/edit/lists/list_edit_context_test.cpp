@@ -152,6 +152,28 @@ TEST_F(ListEditTest, AnEmptyParagraphAndACaretOutsideBlocks) {
   ExpectStep([&] { return SetListTag(*doc_, Between(u"a", 0, u"b", 1), TAG_UL); }, "<p>a</p><p></p><p>b</p>");
 }
 
+// A caret at the very start of the page, before the first paragraph's
+// text, still indents that paragraph.
+TEST_F(ListEditTest, ACaretAtTheStartOfThePageIndentsTheFirstParagraph) {
+  const struct {
+    const char* name;
+    bool inBody;  // else at the paragraph
+    int offset;
+  } cases[] = {
+      {"inside the body's start", true, kOffsetInsideStart},
+      {"before the paragraph", false, kOffsetBefore},
+      {"inside the paragraph's start", false, kOffsetInsideStart},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open("<p>a</p><p>b</p>");
+    KeepSourceLayout();
+    const RunPos start{c.inBody ? doc_->GetBodyRun() : FindTag(TAG_P, 0), c.offset};
+    ExpectStep([&] { return IndentList(*doc_, RunRange(start, start, 1)); },
+               "<blockquote><p>a</p></blockquote><p>b</p>");
+  }
+}
+
 TEST_F(ListEditTest, BlocksRecordTheirPlaceInTheListStructure) {
   Open("<p>a</p><ul><li>b<ul><li>c</li></ul></li><li></li></ul><blockquote>d</blockquote>");
   ::Run* body = doc_->GetBodyRun();

@@ -138,6 +138,9 @@ class ViewItem : public ViewItemBase {
   virtual void Track(CDC32* /*dc*/, POINT* /*pt*/, ItemEditHost* /*host*/) {}
   virtual void EndTrack(CDC32* /*dc*/, POINT* /*pt*/, ItemEditHost* /*host*/, int /*threshold*/) {}
   virtual void CancelTrack(CDC32* /*dc*/, ItemEditHost* /*host*/) {}
+  // A key pressed or let go while the item is tracked (pt in view
+  // coordinates); 0 when the item leaves the key to the view.
+  virtual int OnTrackKey(CDC32* /*dc*/, POINT /*pt*/, int /*key*/, bool /*pressed*/) { return 0; }
   // Whether the gesture begun with a press at press (view coordinates) is
   // over: the view ends the item's tracking and presses the selection
   // there again. Items without a gesture of their own say yes.

@@ -168,7 +168,7 @@ class ViewItemTable : public ViewItem {
   int OnSetCursor(POINT p);
   int OnMouseDown(POINT p);
   // Escape pressed during a drag ends it as cancelled; always 1.
-  int OnTrackKey(CDC32* dc, POINT p, int key, bool pressed);
+  int OnTrackKey(CDC32* dc, POINT p, int key, bool pressed) override;
   int OnArrowKey(int key, int count, bool shifted);
   int OnDragOver(const RECT& visible, RECT& scrolled);
   int HitTestEdge(POINT p);

@@ -13,6 +13,7 @@
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
 #include "engine/model/runs/run_factory.h"
+#include "engine/view/frames/frame_elements.h"
 #include "engine/view/frames/frame_sources.h"
 #include "engine/view/frames/frameset_services.h"
 #include "engine/view/frames/frameset_view.h"
@@ -50,16 +51,6 @@ CString FolderURLOf(CorvelDoc* doc) {
   return folder;
 }
 
-// The first FRAME or FRAMESET of the tree, in document order.
-Run* FirstFrameElementOf(Run* run) {
-  if (!run) return nullptr;
-  if (run->IsTagged() && (run->tag == TAG_FRAME || run->tag == TAG_FRAMESET)) return run;
-  for (Run* child = run->FirstChildRaw(); child; child = child->NextRaw()) {
-    if (Run* found = FirstFrameElementOf(child)) return found;
-  }
-  return nullptr;
-}
-
 CString FrameFileNameOf(const CString& path) {
   const int cut = path.ReverseFind(u'\\') > path.ReverseFind(u'/') ? path.ReverseFind(u'\\') : path.ReverseFind(u'/');
   return path.Mid(cut + 1);
@@ -92,7 +83,7 @@ void CorvelFramesetView::RefreshFrameViews() {
   for (CorvelFramesetManager* frame : frames) {
     if (auto* nested = dynamic_cast<CorvelFramesetView*>(frame->GetFrameView())) {
       CorvelDoc* nestedDoc = nested->GetListenedDocument();
-      Run* first = nestedDoc ? FirstFrameElementOf(nestedDoc->GetRootRun()) : nullptr;
+      Run* first = nestedDoc ? FirstElementWithTag(nestedDoc->GetRootRun(), {TAG_FRAME, TAG_FRAMESET}) : nullptr;
       if (first && first->tag == TAG_FRAME) {
         // The merge rebuilds this view's tree: the nodes listed are gone.
         FlattenNestedFrameset(frame, true);
@@ -130,7 +121,7 @@ bool CorvelFramesetView::FlattenNestedFrameset(CorvelFramesetManager* node, bool
   auto* nested = node ? dynamic_cast<CorvelFramesetView*>(node->GetFrameView()) : nullptr;
   CorvelDoc* nestedDoc = nested ? nested->GetListenedDocument() : nullptr;
   Run* element = node ? node->GetElement() : nullptr;
-  Run* first = nestedDoc ? FirstFrameElementOf(nestedDoc->GetRootRun()) : nullptr;
+  Run* first = nestedDoc ? FirstElementWithTag(nestedDoc->GetRootRun(), {TAG_FRAME, TAG_FRAMESET}) : nullptr;
   if (!first || !element || !element->GetParent() || !listened_) return false;
   RunFactory& factory = listened_->GetRunFactory();
   Run* copy = nullptr;
@@ -218,7 +209,7 @@ LRESULT CorvelFramesetView::OnUnnestFramesetMessage(WPARAM framePointer, LPARAM 
   } else {
     link = FolderLinkTo(nestedDoc->GetPathName());
   }
-  selected_ = nullptr;
+  SetSelectedNode(nullptr);
   nestedRoot->Clear(true);
   TakeParkedViewsFrom(nested);
   RunFactory& factory = listened_->GetRunFactory();

@@ -9,6 +9,7 @@
 #include "engine/document/files/corvel_doc_save_services.h"
 #include "engine/document/files/save_as_file_dialog.h"
 #include "engine/document/files/save_as_prompt.h"
+#include "engine/edit/commands/doc_attribute_edits.h"
 #include "engine/model/history/edit_descriptor.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/runs/run.h"
@@ -21,6 +22,7 @@
 #include "platform/base/strings/utf.h"
 #include "platform/dlg/dialog_manager.h"
 #include "platform/dlg/file_dialog.h"
+#include "platform/win/input/window_input.h"
 #include "platform/win/system/message_box.h"
 
 namespace {
@@ -286,6 +288,79 @@ TEST_F(NestedFramesetTest, TheUnnestMessageGivesTheFrameBackItsSource) {
   EXPECT_TRUE(page_->IsModified());
   UndoOuter();
   EXPECT_EQ(Outer(), before);
+}
+
+// Walking up from a nested page reaches the outer page's nodes; the top
+// view holds that selection, and forgets it when a new row rebuilds the
+// outer tree.
+TEST_F(NestedFramesetTest, ANestedViewSelectsThroughTheTopView) {
+  ASSERT_NE(OpenOuter(), nullptr);
+  CWnd* nav = nested_->CollectFrameViews().at(0);
+  nested_->OnAltKey(VK_UP, nav);
+  EXPECT_EQ(pane_->GetSelectedNode(), nested_->GetRootNode());
+  nested_->OnAltKey(VK_UP, nullptr);
+  EXPECT_EQ(pane_->GetSelectedNode(), top_);
+  EXPECT_EQ(nested_->GetSelectedNode(), top_);
+
+  ::Run* frameset = pane_->GetRootNode()->GetElement();
+  RunRange range;
+  range.SetRunSpan(frameset, frameset);
+  ASSERT_EQ(SetAttribute(*page_, range, frameset, ATTR_ROWS, CString(u"30%,*,*")), S_OK);
+  PumpUntilIdle();
+  auto* nested = dynamic_cast<CorvelFramesetView*>(pane_->GetRootNode()->GetChild(0, 0)->GetFrameView());
+  ASSERT_NE(nested, nullptr);
+  EXPECT_EQ(nested->GetSelectedNode(), pane_->GetRootNode()) << "the rebuilt frameset is selected";
+  DWORD kind = 0;
+  RunRange selected;
+  HWND window = nullptr;
+  EXPECT_EQ(nested->QuerySelection(&kind, &selected, &window), S_OK);
+}
+
+TEST_F(FrameDocumentsTest, ANestedPagesNoticesAreToldByTheTopView) {
+  Write("frames/broken.html",
+        "<html><head><title>B</title></head><frameset rows=\"50%\"><frame src=\"gone.html\"><frame src=main.html>"
+        "</frameset></html>");
+  Write("frames/outer.html",
+        "<html><head><title>Outer</title></head><frameset rows=\"40%,*\"><frame src=broken.html>"
+        "<frame src=main.html></frameset></html>");
+  CorvelFramesetView* pane = Open("frames/outer.html");
+  ASSERT_NE(pane, nullptr);
+  ASSERT_NE(dynamic_cast<CorvelFramesetView*>(pane->GetRootNode()->GetChild(0, 0)->GetFrameView()), nullptr);
+  pl::ScriptedMessageBoxes boxes;
+  pane->OnIdle(0);
+  ASSERT_EQ(boxes.Shown().size(), 2U) << (boxes.Shown().empty() ? "" : pl::ToUtf8(boxes.Shown()[0].text));
+  EXPECT_EQ(boxes.Shown()[0].text, std::u16string(LookupNumberedString(kChangedWhileLoadingText)));
+  EXPECT_NE(boxes.Shown()[1].text.find(u"gone.html"), std::u16string::npos);
+}
+
+// Frame-borders mode is the top view's: a nested page's borders follow it,
+// and the nested view sets it for the whole page.
+TEST_F(FrameDocumentsTest, ANestedViewSharesTheTopViewsFrameBordersMode) {
+  Write("frames/borderless.html",
+        "<html><head><title>B</title></head><frameset cols=\"50%,*\" border=0><frame src=nav.html>"
+        "<frame src=main.html></frameset></html>");
+  Write("frames/outer.html",
+        "<html><head><title>Outer</title></head><frameset rows=\"40%,*\"><frame src=borderless.html>"
+        "<frame src=main.html></frameset></html>");
+  CorvelFramesetView* pane = Open("frames/outer.html");
+  ASSERT_NE(pane, nullptr);
+  auto* nested = dynamic_cast<CorvelFramesetView*>(pane->GetRootNode()->GetChild(0, 0)->GetFrameView());
+  ASSERT_NE(nested, nullptr);
+  // The gap between the nested page's two frames.
+  const auto gap = [&] {
+    const std::vector<CWnd*> views = nested->CollectFrameViews();
+    return ChildRect(views.at(1)).left - ChildRect(views.at(0)).right;
+  };
+  EXPECT_EQ(nested->GetRootNode()->GetBorderWidth(), 0);
+  EXPECT_EQ(gap(), 0);
+  pane->SetFrameBordersMode(true);
+  EXPECT_TRUE(nested->IsFrameBordersMode());
+  EXPECT_EQ(nested->GetRootNode()->GetBorderWidth(), 3) << "borders of at least 3 pixels";
+  EXPECT_EQ(gap(), 3);
+  nested->SetFrameBordersMode(false);
+  EXPECT_FALSE(pane->IsFrameBordersMode());
+  EXPECT_EQ(nested->GetRootNode()->GetBorderWidth(), 0);
+  EXPECT_EQ(gap(), 0);
 }
 
 TEST_F(FrameDocumentsTest, SavingAFrameDocumentRewritesItsSource) {

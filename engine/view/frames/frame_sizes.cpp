@@ -1,5 +1,7 @@
 #include "engine/view/frames/frame_sizes.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -11,11 +13,14 @@ bool ReadFrameNumber(const CString& text, int& value) {
   if (trimmed.IsEmpty()) return false;
   const std::string narrow = pl::ToUtf8(trimmed.View());
   const double read = std::strtod(narrow.c_str(), nullptr);
-  const int number = static_cast<int>(read);
+  if (!std::isfinite(read)) return false;
+  const int number = static_cast<int>(std::clamp<double>(read, -kFrameNumberLimit, kFrameNumberLimit));
   if (number == 0 && trimmed[0] != u'0') return false;
   value = number;
   return true;
 }
+
+int FrameBorderWidthWithinLimits(int width) { return std::clamp(width, 0, kMaxFrameBorderWidth); }
 
 void ReadFrameSizeEntry(const CString& text, int k, FrameSizeEntry& entry) {
   int start = 0;
@@ -69,7 +74,7 @@ int& TargetOf(FrameSizeEntry& entry, bool layout) { return layout ? entry.layout
 
 // Shares amount among the entries of the unit by their values, each taking
 // rest * value / restWeight of what is still left.
-void ShareByWeight(int amount, int weight, std::vector<FrameSizeEntry>& entries, int unit, bool layout) {
+void ShareByWeight(long long amount, long long weight, std::vector<FrameSizeEntry>& entries, int unit, bool layout) {
   long long rest = amount;
   long long restWeight = weight;
   for (FrameSizeEntry& entry : entries) {
@@ -113,16 +118,15 @@ void DistributeFrameSizes(int available, std::vector<FrameSizeEntry>& entries, b
       if (remainder >= percentTotal) {
         remainder -= percentTotal;
       } else {
-        ShareByWeight(static_cast<int>(remainder), static_cast<int>(percents), entries, kFramePercent, layout);
+        ShareByWeight(remainder, percents, entries, kFramePercent, layout);
         return;
       }
     } else if (percents >= 1) {
-      ShareByWeight(static_cast<int>(remainder), static_cast<int>(percents), entries, kFramePercent, layout);
+      ShareByWeight(remainder, percents, entries, kFramePercent, layout);
       return;
     }
-    if (remainder >= 1)
-      ShareByWeight(static_cast<int>(remainder), static_cast<int>(weights), entries, kFrameRelative, layout);
+    if (remainder >= 1) ShareByWeight(remainder, weights, entries, kFrameRelative, layout);
     return;
   }
-  ShareByWeight(available, static_cast<int>(pixels), entries, kFramePixels, layout);
+  ShareByWeight(available, pixels, entries, kFramePixels, layout);
 }

@@ -16,10 +16,18 @@ struct FrameSizeEntry {
   int unit = kFramePixels;
 };
 
+// Numbers of a page are held within what a screen could show, so that the
+// layout's sums of sizes and borders stay far from the int range.
+inline constexpr int kFrameNumberLimit = 100000;
+inline constexpr int kMaxFrameBorderWidth = 100;
+
 // A number of a frameset attribute: the trimmed text read as a decimal
-// value truncated to int. An empty text is not read, nor is one that gives
-// 0 without beginning with "0".
+// value truncated to int and held within +-kFrameNumberLimit. An empty
+// text is not read, nor one that is no finite number or that gives 0
+// without beginning with "0".
 bool ReadFrameNumber(const CString& text, int& value);
+// A border width read from a page, within 0 and kMaxFrameBorderWidth.
+int FrameBorderWidthWithinLimits(int width);
 
 // Entry k of a ROWS or COLS text into the entry; an entry the text has not
 // got leaves it as it was.

@@ -50,7 +50,7 @@ void CorvelFramesetView::HitTest(FramesetHit& out, POINT point) {
     if (!InsideDragRect(inner, point)) band = kHitOuterBand;
   }
   const bool alt = CanDragNewFrame() && ViewTrackingMode() == 0;
-  CorvelFramesetManager* selected = selected_ ? selected_ : root_.get();
+  CorvelFramesetManager* selected = GetSelectedNode() ? GetSelectedNode() : root_.get();
   auto* owner = dynamic_cast<CorvelFramesetView*>(selected->GetHost());
   if ((alt || band) && owner) {
     const RECT r = selected->GetRect();

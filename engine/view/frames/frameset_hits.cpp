@@ -81,37 +81,6 @@ void CorvelFramesetManager::DrawBorders(CDC* dc) {
   bordersDirty_ = false;
 }
 
-void CorvelFramesetManager::DrawPatternLine(CDC* dc, int x1, int y1, int x2, int y2) {
-  if (x1 != x2 && y1 != y2) return;
-  static const WORD kDots[16] = {0xCC, 0xCC, 0x33, 0x33, 0xCC, 0xCC, 0x33, 0x33,
-                                 0xCC, 0xCC, 0x33, 0x33, 0xCC, 0xCC, 0x33, 0x33};
-  CBitmap pattern;
-  pattern.CreateBitmap(16, 16, 1, 1, kDots);
-  CBrush brush;
-  brush.CreatePatternBrush(&pattern);
-  CBrush* old = dc->SelectObject(&brush);
-  const int left = x1 < x2 ? x1 : x2;
-  const int top = y1 < y2 ? y1 : y2;
-  dc->PatBlt(left, top, x1 == x2 ? 1 : std::abs(x2 - x1), y1 == y2 ? 1 : std::abs(y2 - y1), PATINVERT);
-  dc->SelectObject(old);
-}
-
-void CorvelFramesetManager::DrawSelectionOutline(CDC* dc) const {
-  const RECT r{layoutRect_.left - 1, layoutRect_.top - 1, layoutRect_.right + 1, layoutRect_.bottom + 1};
-  DrawPatternLine(dc, r.left, r.top, r.right, r.top);
-  DrawPatternLine(dc, r.left, r.bottom - 1, r.right, r.bottom - 1);
-  DrawPatternLine(dc, r.left, r.top + 1, r.left, r.bottom - 1);
-  DrawPatternLine(dc, r.right - 1, r.top + 1, r.right - 1, r.bottom - 1);
-  for (const FrameSplitter& s : rowSplitters_) {
-    const int y = (s.rect.top + s.rect.bottom) / 2;
-    DrawPatternLine(dc, s.rect.left, y, s.rect.right, y);
-  }
-  for (const FrameSplitter& s : columnSplitters_) {
-    const int x = (s.rect.left + s.rect.right) / 2;
-    DrawPatternLine(dc, x, s.rect.top, x, s.rect.bottom);
-  }
-}
-
 // ---- hit testing ----
 
 CorvelFramesetManager* CorvelFramesetManager::HitTestFrame(POINT point) {

@@ -1,10 +1,13 @@
 #include "engine/view/frames/frameset_manager.h"
 
+#include <algorithm>
+
 #include "engine/document/core/corvel_doc.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
 #include "engine/model/runs/run_factory.h"
+#include "engine/view/frames/frame_elements.h"
 #include "engine/view/frames/frameset_host.h"
 #include "engine/view/view/corvel_view.h"
 #include "foundation/desktop/html_color.h"
@@ -54,15 +57,6 @@ Run* NextFrameElement(Run* element, Run* run) {
     }
   }
   return next;
-}
-
-Run* FirstFramesetOf(Run* run) {
-  if (!run) return nullptr;
-  if (run->IsTagged() && run->tag == TAG_FRAMESET) return run;
-  for (Run* child = run->FirstChildRaw(); child; child = child->NextRaw()) {
-    if (Run* found = FirstFramesetOf(child)) return found;
-  }
-  return nullptr;
 }
 
 int CountEntries(Run* element, int attrId) {
@@ -161,7 +155,7 @@ void CorvelFramesetManager::Clear(bool keepViews) {
 }
 
 bool CorvelFramesetManager::BuildFromDocument(CorvelDoc* doc) {
-  Run* frameset = doc ? FirstFramesetOf(doc->GetRootRun()) : nullptr;
+  Run* frameset = doc ? FirstElementWithTag(doc->GetRootRun(), {TAG_FRAMESET}) : nullptr;
   if (!frameset) return false;
   const bool built = Build(frameset, false);
   ComputeSplitterColors();
@@ -237,7 +231,7 @@ void CorvelFramesetManager::ReadFramesetAttributes(Run* element) {
   int width = 0;
   if (ReadFrameNumber(AttributeText(element, ATTR_BORDER), width) ||
       ReadFrameNumber(AttributeText(element, ATTR_FRAMESPACING), width)) {
-    borderWidth_ = width;
+    borderWidth_ = FrameBorderWidthWithinLimits(width);
   } else {
     borderWidth_ = kDefaultFrameBorderWidth;
   }
@@ -304,6 +298,7 @@ bool CorvelFramesetManager::SetBorderWidthText(const CString& text) {
     borderWidth_ = kDefaultFrameBorderWidth;
     return false;
   }
+  width = FrameBorderWidthWithinLimits(width);
   const bool changed = width != borderWidth_;
   borderWidth_ = width;
   return changed;
@@ -390,11 +385,16 @@ bool CorvelFramesetManager::OnElementChanged(Run* element, int opcode) {
     needsLayout_ = true;
     return true;
   }
-  if ((opcode & kAttributeOnlyOpcodeFlag) && isFrameset_) {
+  // Attributes are read in place only while the grid keeps its shape.
+  const int rows = CountEntries(element, ATTR_ROWS);
+  const int columns = CountEntries(element, ATTR_COLS);
+  const bool sameGrid = (rows || columns) && std::max(rows, 1) == rows_ && std::max(columns, 1) == columns_;
+  if ((opcode & kAttributeOnlyOpcodeFlag) && isFrameset_ && sameGrid) {
     ApplyAttributeList(element);
     return false;
   }
-  if (host_ && Contains(host_->GetSelectedNode(), false)) host_->SetSelectedNode(nullptr);
+  // Views may go with the old tree, and nested trees with them.
+  if (host_ && Contains(host_->GetSelectedNode(), true)) host_->SetSelectedNode(nullptr);
   const bool keepViews = (opcode & kDropViewsOpcodeFlag) == 0;
   CorvelFramesetManager* parent = parent_;
   Clear(keepViews);

@@ -130,9 +130,6 @@ class CorvelFramesetManager : public CObject {
   // ---- drawing and hit testing ----
   void DrawBorders(CDC* dc);
   void DrawSplitter(CDC* dc, const FrameSplitter& splitter) const;
-  // The node's outline and splitter middles by inversion: drawing twice erases.
-  void DrawSelectionOutline(CDC* dc) const;
-  static void DrawPatternLine(CDC* dc, int x1, int y1, int x2, int y2);
   CorvelFramesetManager* HitTestFrame(POINT point);
   void HitTestBorder(FramesetHit& out, POINT point);
 

@@ -137,6 +137,38 @@ TEST_F(FramesetModel, RowsLaidOutWithBorders) {
   EXPECT_EQ(host_.changedWhileLoading, 0);
 }
 
+// Numbers far beyond any screen are held in range: the rows still tile the
+// height one border apart, none negative and none beyond the frameset.
+TEST_F(FramesetModel, OutlandishNumbersStillTileTheHeight) {
+  const struct {
+    const char* frameset;
+    int border;
+    std::vector<int> heights;
+  } cases[] = {
+      {"<frameset rows=\"*,*,*\" border=\"2000000000\">", kMaxFrameBorderWidth, {70, 70, 70}},
+      {"<frameset rows=\"*,*,*\" border=\"1e12\">", kMaxFrameBorderWidth, {70, 70, 70}},
+      {"<frameset rows=\"*,*,*\" border=\"-40\">", 0, {136, 137, 137}},
+      {"<frameset rows=\"*,*,*\" border=\"nan\" framespacing=\"inf\">", kDefaultFrameBorderWidth, {132, 133, 133}},
+      {"<frameset rows=\"2000000000,2000000000,*\" border=\"5\">", 5, {200, 200, 0}},
+      {"<frameset rows=\"2000000000%,2000000000%\" border=\"0\">", 0, {205, 205}},
+  };
+  for (const auto& c : cases) {
+    const std::string page = std::string(c.frameset) + "<frame><frame><frame></frameset>";
+    SCOPED_TRACE(page);
+    Open(page);
+    EXPECT_EQ(root_->GetBorderWidth(), c.border);
+    Layout(300, 410);
+    EXPECT_EQ(RowHeights(), c.heights);
+    int top = 0;
+    for (int i = 0; i < root_->GetRowCount(); ++i) {
+      const RECT r = root_->GetChild(i, 0)->GetRect();
+      EXPECT_EQ(r.top, top);
+      EXPECT_LE(r.bottom, 410);
+      top = r.bottom + c.border;
+    }
+  }
+}
+
 TEST_F(FramesetModel, MissingCellsGetNewFramesAndSurplusIsIgnored) {
   Open("<frameset cols=\"*,*,*\"><frame name=one><frame name=two></frameset>");
   ASSERT_EQ(root_->GetColumnCount(), 3);
@@ -296,6 +328,12 @@ TEST_F(FramesetModel, AttributeEditsReReadTheNode) {
   element->SetAttribute(ATTR_COLS, u"*,*,*", nullptr);
   EXPECT_FALSE(root_->OnElementChanged(element, 0));
   EXPECT_EQ(root_->GetColumnCount(), 3);
+  EXPECT_EQ(host_.selected, root_.get());
+  // So does an attribute edit that changes the grid's shape.
+  host_.selected = nullptr;
+  element->SetAttribute(ATTR_COLS, u"*,*,*,*", nullptr);
+  EXPECT_FALSE(root_->OnElementChanged(element, 0x4));
+  EXPECT_EQ(root_->GetColumnCount(), 4);
   EXPECT_EQ(host_.selected, root_.get());
 }
 

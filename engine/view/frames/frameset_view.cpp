@@ -2,6 +2,7 @@
 
 #include "engine/document/core/corvel_doc.h"
 #include "engine/model/history/edit_descriptor.h"
+#include "engine/model/history/edit_opcode_table.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
@@ -9,6 +10,7 @@
 #include "engine/model/selection/corvel_selection_manager.h"
 #include "engine/view/commands/command_ids.h"
 #include "engine/view/frame/corvel_frame.h"
+#include "engine/view/frames/frame_elements.h"
 #include "engine/view/frames/frame_sources.h"
 #include "engine/view/frames/frameset_services.h"
 #include "engine/view/view/corvel_view.h"
@@ -49,16 +51,7 @@ constexpr DWORD kFramesetSelectionChanged = kSelectionRangeChanged;
 constexpr DWORD kFramesetViewClosing = 0xE0000;
 constexpr int kSplitterHitFlags = kHitColumnSplitter | kHitRowSplitter | kHitCrossing;
 
-Run* FirstRunWithTag(Run* run, int tag) {
-  if (!run) return nullptr;
-  if (run->IsTagged() && run->tag == tag) return run;
-  for (Run* child = run->FirstChildRaw(); child; child = child->NextRaw()) {
-    if (Run* found = FirstRunWithTag(child, tag)) return found;
-  }
-  return nullptr;
-}
-
-bool HasFrameset(CorvelDoc* doc) { return doc && FirstRunWithTag(doc->GetRootRun(), TAG_FRAMESET); }
+bool HasFrameset(CorvelDoc* doc) { return doc && FirstElementWithTag(doc->GetRootRun(), {TAG_FRAMESET}); }
 
 // The FRAME or FRAMESET element a run lies in, itself included.
 Run* EnclosingFrameElement(Run* run) {
@@ -235,8 +228,7 @@ void CorvelFramesetView::OnInitialUpdate() {
       BeginActivation();
       SwitchToFrameset(shown);
       EndActivation(nullptr);
-    } else if (listened_ && !FirstRunWithTag(listened_->GetRootRun(), TAG_FRAME) &&
-               !FirstRunWithTag(listened_->GetRootRun(), TAG_FRAMESET)) {
+    } else if (listened_ && !FirstElementWithTag(listened_->GetRootRun(), {TAG_FRAME, TAG_FRAMESET})) {
       ConvertToSingleFrame();
       listened_->SetModifiedFlag(FALSE);
     }
@@ -262,7 +254,7 @@ void CorvelFramesetView::SwitchToFrameset(CorvelDoc* doc) {
   MoveToDocument(doc);
   // A nested view's root stays under the frame that holds the view.
   root_ = std::make_unique<CorvelFramesetManager>(this, old ? old->GetParent() : nullptr);
-  selected_ = nullptr;
+  ForgetSelectionIn(old.get());
   // The old root's view showed the frameset page itself: it goes.
   old.reset();
   root_->BuildFromDocument(doc);
@@ -272,7 +264,7 @@ void CorvelFramesetView::SwitchToFrameset(CorvelDoc* doc) {
   root_->recordedTitle = doc->GetTitle();
   recordedPath_ = doc->GetPathName();
   recordedTitle_ = doc->GetTitle();
-  selected_ = root_.get();
+  SetSelectedNode(root_.get());
 }
 
 void CorvelFramesetView::SwitchToSinglePage() {
@@ -280,8 +272,8 @@ void CorvelFramesetView::SwitchToSinglePage() {
   auto* placeholder = dynamic_cast<CorvelDoc*>(frameTemplate_ ? frameTemplate_->CreateNewDocument() : nullptr);
   if (!page || !placeholder) return;
   placeholder->OnNewDocument();
+  ForgetSelectionIn(root_.get());
   root_.reset();
-  selected_ = nullptr;
   DestroyParkedViews(false);
   // The page keeps a view while this view moves to the placeholder.
   root_ = std::make_unique<CorvelFramesetManager>(this, nullptr);
@@ -294,7 +286,7 @@ void CorvelFramesetView::SwitchToSinglePage() {
 void CorvelFramesetView::ConvertToSingleFrame() {
   if (!listened_) return;
   Run* root = listened_->GetRootRun();
-  Run* body = FirstRunWithTag(root, TAG_BODY);
+  Run* body = FirstElementWithTag(root, {TAG_BODY});
   RunFactory& factory = listened_->GetRunFactory();
   Run* frame = factory.CreateElement(TAG_FRAME, nullptr, nullptr);
   if (!frame) return;
@@ -303,7 +295,7 @@ void CorvelFramesetView::ConvertToSingleFrame() {
   } else {
     root->InsertFirstChild(frame);
   }
-  if (!FirstRunWithTag(root, TAG_NOFRAMES)) {
+  if (!FirstElementWithTag(root, {TAG_NOFRAMES})) {
     Run* noFrames = factory.CreateElement(TAG_NOFRAMES, nullptr, nullptr);
     if (noFrames) {
       noFrames->InsertBeforeSibling(frame);
@@ -347,7 +339,8 @@ void CorvelFramesetView::EndActivation(CWnd* view) {
 HRESULT CorvelFramesetView::QuerySelection(DWORD* kind, RunRange* range, HWND* window) {
   RunRange answer;
   if (!activating_ && listened_) {
-    Run* element = selected_ ? selected_->GetElement() : (root_ ? root_->GetElement() : nullptr);
+    CorvelFramesetManager* selected = GetSelectedNode();
+    Run* element = selected ? selected->GetElement() : (root_ ? root_->GetElement() : nullptr);
     // A node of a nested page answers with the listened document's first
     // element.
     bool inDocument = false;
@@ -381,7 +374,7 @@ bool CorvelFramesetView::ObtainFrameView(CorvelFramesetManager& node, Run* eleme
   if (local && !path.IsEmpty() && FileExists(path)) {
     doc = OpenFrameDocument(&path);
   } else {
-    if (local && !path.IsEmpty()) missingFiles_.push_back(path);
+    if (local && !path.IsEmpty()) MissingFiles().push_back(path);
     doc = OpenFrameDocument(nullptr);
     if (doc && !local) SetPlaceholderText(CString(LookupNumberedString(kFrameElsewhereText)) + source, doc);
   }
@@ -513,7 +506,7 @@ void CorvelFramesetView::ActivateView(CWnd* view) {
 void CorvelFramesetView::GetLayoutRect(RECT& out) const {
   GetClientRect(&out);
   if (!drawOuterBorder_) return;
-  const int inset = frameBordersMode_ ? kOuterBorderWidth : (IsShowingFrameset() ? 1 : 0);
+  const int inset = TopView().frameBordersMode_ ? kOuterBorderWidth : (IsShowingFrameset() ? 1 : 0);
   out.left += inset;
   out.top += inset;
   out.right -= inset;
@@ -581,7 +574,7 @@ void CorvelFramesetView::DrawOuterBorder(CDC* dc) {
   if (!drawOuterBorder_ || noFrames_) return;
   RECT r{0, 0, 0, 0};
   GetClientRect(&r);
-  if (frameBordersMode_) {
+  if (IsFrameBordersMode()) {
     const COLORREF colours[5] = {GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNFACE),
                                  GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_BTNSHADOW), RGB(0, 0, 0)};
     for (int i = 0; i < 5; ++i) {
@@ -623,8 +616,35 @@ void CorvelFramesetView::OnDraw(CDC* dc) {
 // ---- selection and keys ----
 
 void CorvelFramesetView::SelectNode(CorvelFramesetManager* node) {
-  if (node == selected_) return;
-  selected_ = node;
+  if (node == GetSelectedNode()) return;
+  SetSelectedNode(node);
+}
+
+CorvelFramesetManager* CorvelFramesetView::GetSelectedNode() {
+  if (CorvelFramesetView* around = AroundView()) return around->GetSelectedNode();
+  return selected_;
+}
+
+void CorvelFramesetView::SetSelectedNode(CorvelFramesetManager* node) {
+  if (CorvelFramesetView* around = AroundView()) {
+    around->SetSelectedNode(node);
+  } else {
+    selected_ = node;
+  }
+}
+
+CorvelFramesetView* CorvelFramesetView::AroundView() const {
+  return m_hWnd ? dynamic_cast<CorvelFramesetView*>(GetParent()) : nullptr;
+}
+
+const CorvelFramesetView& CorvelFramesetView::TopView() const {
+  const CorvelFramesetView* top = this;
+  while (const CorvelFramesetView* around = top->AroundView()) top = around;
+  return *top;
+}
+
+void CorvelFramesetView::ForgetSelectionIn(const CorvelFramesetManager* tree) {
+  if (tree && tree->Contains(GetSelectedNode(), true)) SetSelectedNode(nullptr);
 }
 
 HRESULT CorvelFramesetView::SelectRange(const RunRange& range) {
@@ -641,7 +661,7 @@ void CorvelFramesetView::OnClickInFrameView(CWnd* view) {
 
 void CorvelFramesetView::OnAltKey(UINT key, CWnd* from) {
   if (busy_ || !root_) return;
-  CorvelFramesetManager* current = from ? root_->FindNodeForView(from, true) : selected_;
+  CorvelFramesetManager* current = from ? root_->FindNodeForView(from, true) : GetSelectedNode();
   if (!current) current = root_.get();
   CorvelFramesetManager* next = nullptr;
   switch (key) {
@@ -777,12 +797,26 @@ void CorvelFramesetView::OnDestroy() {
   if (selectionManager_ && providerEntry_) selectionManager_->NotifyChanged(providerEntry_, kFramesetViewClosing);
   ViewNotifyClosing(this);
   noFramesView_ = nullptr;
+  ForgetSelectionIn(root_.get());
   root_.reset();
   DestroyParkedViews(true);
   CView::OnDestroy();
 }
 
 // ---- idle ----
+
+void CorvelFramesetView::NoteChangedWhileLoading() {
+  if (CorvelFramesetView* around = AroundView()) {
+    around->NoteChangedWhileLoading();
+  } else {
+    changedWhileLoading_ = true;
+  }
+}
+
+std::vector<CString>& CorvelFramesetView::MissingFiles() {
+  if (CorvelFramesetView* around = AroundView()) return around->MissingFiles();
+  return missingFiles_;
+}
 
 BOOL CorvelFramesetView::OnIdle(LONG) {
   if (changedWhileLoading_) {
@@ -801,10 +835,11 @@ BOOL CorvelFramesetView::OnIdle(LONG) {
 
 // ---- undo and redo of frameset edits ----
 
-RunRange CorvelFramesetView::SelectedRange() const {
+RunRange CorvelFramesetView::SelectedRange() {
   RunRange range;
+  CorvelFramesetManager* selected = GetSelectedNode();
   Run* element =
-      selected_ && selected_->GetElement() ? selected_->GetElement() : (listened_ ? listened_->GetRootRun() : nullptr);
+      selected && selected->GetElement() ? selected->GetElement() : (listened_ ? listened_->GetRootRun() : nullptr);
   if (element) range.SetRunSpan(element, element);
   return range;
 }
@@ -878,11 +913,13 @@ void CorvelFramesetView::ApplyCollectedEdit() {
   CorvelFramesetManager* node = wholeDocument_ || !affected_ ? nullptr : root_->FindNodeForElement(affected_);
   // An edit on a FRAME rebuilds the frameset around it.
   if (node && !node->IsFrameset() && node->GetParent()) node = node->GetParent();
+  // The opcode's properties tell an attribute change from a structural one.
+  const int opcodeFlags = static_cast<int>(GetEditOpcodeFlags(editOpcode_));
   if (!node || !node->GetElement()) {
-    Run* frameset = FirstRunWithTag(listened_->GetRootRun(), TAG_FRAMESET);
-    root_->OnElementChanged(frameset, 0);
+    Run* frameset = FirstElementWithTag(listened_->GetRootRun(), {TAG_FRAMESET});
+    root_->OnElementChanged(frameset, opcodeFlags);
   } else {
-    node->OnElementChanged(node->GetElement(), 0);
+    node->OnElementChanged(node->GetElement(), opcodeFlags);
   }
   RefreshFrameViews();
   DestroyParkedViews(false);
@@ -895,10 +932,18 @@ void CorvelFramesetView::ApplyCollectedEdit() {
 }
 
 void CorvelFramesetView::SetFrameBordersMode(bool on) {
+  if (CorvelFramesetView* around = AroundView()) {
+    around->SetFrameBordersMode(on);
+    return;
+  }
   if (on == frameBordersMode_) return;
   frameBordersMode_ = on;
   RecalcLayout();
   Invalidate(FALSE);
+  // Nested views keep their size, so they lay out again themselves.
+  for (CorvelFramesetView* view = FirstLive(); view; view = view->NextLive()) {
+    if (view != this && &view->TopView() == this) view->RecalcLayout();
+  }
 }
 
 CorvelFramesetView* CorvelFramesetView::FirstLive() { return liveFramesetViews; }

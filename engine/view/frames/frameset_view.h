@@ -71,6 +71,8 @@ class CorvelFramesetView : public CView,
   // for a range elsewhere. Answers the no-frames view when it now shows the
   // range, else null.
   CWnd* ShowNoFramesContentFor(const RunRange& range);
+  // Set on the top view, from a nested one too; every view of the page
+  // lays its frames out again.
   void SetFrameBordersMode(bool on);
   void SetDrawOuterBorder(bool on) { drawOuterBorder_ = on; }
 
@@ -146,11 +148,16 @@ class CorvelFramesetView : public CView,
 
   // ---- FramesetViewHost ----
   CorvelDoc* FramesetDocument() override { return listened_; }
-  bool IsFrameBordersMode() override { return frameBordersMode_; }
-  CorvelFramesetManager* GetSelectedNode() override { return selected_; }
-  void SetSelectedNode(CorvelFramesetManager* node) override { selected_ = node; }
-  void NoteChangedWhileLoading() override { changedWhileLoading_ = true; }
-  std::vector<CString>& MissingFiles() override { return missingFiles_; }
+  // The top view's mode, which nested views share.
+  bool IsFrameBordersMode() override { return TopView().frameBordersMode_; }
+  // The top view keeps the selected node; a nested view forwards, so that
+  // a node of the outer page it selects is forgotten when that page's tree
+  // is rebuilt.
+  CorvelFramesetManager* GetSelectedNode() override;
+  void SetSelectedNode(CorvelFramesetManager* node) override;
+  // Only the top view tells at idle what the building of nested pages met.
+  void NoteChangedWhileLoading() override;
+  std::vector<CString>& MissingFiles() override;
   bool ObtainFrameView(CorvelFramesetManager& node, Run* element, bool reuseViews) override;
   void ReleaseFrameView(CWnd* view, bool keep) override;
   CorvelFramesetManager* NestedRootOf(CWnd* view) override;
@@ -205,6 +212,11 @@ class CorvelFramesetView : public CView,
   DECLARE_MESSAGE_MAP()
 
  private:
+  // The frameset view around this nested one; null for the top view.
+  CorvelFramesetView* AroundView() const;
+  const CorvelFramesetView& TopView() const;
+  // The selection goes when it lies in a tree about to be freed.
+  void ForgetSelectionIn(const CorvelFramesetManager* tree);
   void ListenToDocument(CorvelDoc* doc);
   void StopListening();
   void MoveToDocument(CorvelDoc* doc);
@@ -227,7 +239,7 @@ class CorvelFramesetView : public CView,
   void EndActivation(CWnd* view);
   void RegisterProvider();
   void DrawOuterBorder(CDC* dc);
-  RunRange SelectedRange() const;
+  RunRange SelectedRange();
   // The clamped point, the last line erased and, with draw, a new one shown.
   POINT TrackTo(POINT point, bool draw);
   void DrawTrackLine(int x, int y);

@@ -12,9 +12,11 @@
 #include <QMimeData>
 #include <QWidget>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "engine/document/core/corvel_doc_test_support.h"
@@ -90,6 +92,23 @@ TEST_F(FramesetViewTest, ClosingThePageTellsTheApplicationItsViewsGo) {
   EXPECT_NE(std::find(closed.begin(), closed.end(), editing), closed.end());
 }
 
+// How many pixels of two pictures of one size differ by more than the
+// tolerance in a colour channel.
+int PixelsApart(const QImage& a, const QImage& b, int tolerance) {
+  if (a.size() != b.size()) return a.width() * a.height() + b.width() * b.height();
+  int apart = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y);
+      const QRgb q = b.pixel(x, y);
+      const int most =
+          std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+      apart += most > tolerance ? 1 : 0;
+    }
+  }
+  return apart;
+}
+
 TEST_F(FramesetViewTest, TheSampleFramesetShowsTwoFrameViews) {
   CorvelFramesetView* pane = Open("frames/index.html");
   ASSERT_NE(pane, nullptr);
@@ -123,8 +142,30 @@ TEST_F(FramesetViewTest, TheSampleFramesetShowsTwoFrameViews) {
   EXPECT_EQ(mainView->GetBarMode(), CScrollView32::kBarAlways);
   const std::string png = Path("frameset.png");
   ASSERT_TRUE(GrabWindowToPng(frame_->m_hWnd, CString(pl::FromUtf8(png)).GetString()));
-  const QImage grabbed(QString::fromStdString(png));
-  EXPECT_FALSE(grabbed.isNull());
+  const QImage grabbed = QImage(QString::fromStdString(png)).convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(grabbed.isNull());
+  // The frame's picture shows each frame view's own page, in its place.
+  RECT frameWindow{0, 0, 0, 0};
+  frame_->GetWindowRect(&frameWindow);
+  for (size_t i = 0; i < views.size(); ++i) {
+    SCOPED_TRACE(i);
+    const std::string own = Path("frame-" + std::to_string(i) + ".png");
+    ASSERT_TRUE(GrabWindowToPng(views[i]->m_hWnd, CString(pl::FromUtf8(own)).GetString()));
+    const QImage page = QImage(QString::fromStdString(own)).convertToFormat(QImage::Format_RGB32);
+    RECT placed{0, 0, 0, 0};
+    views[i]->GetWindowRect(&placed);
+    // Translucent aids over the page blend a unit apart in one picture or
+    // the other; anything more is a different picture.
+    EXPECT_EQ(PixelsApart(grabbed.copy(placed.left - frameWindow.left, placed.top - frameWindow.top, page.width(),
+                                       page.height()),
+                          page, 2),
+              0);
+    std::set<QRgb> colours;
+    for (int y = 0; y < page.height(); y += 2) {
+      for (int x = 0; x < page.width(); x += 2) colours.insert(page.pixel(x, y));
+    }
+    EXPECT_GT(colours.size(), 2U) << "the page's text shows";
+  }
   // A layout with nothing changed moves no window.
   const int moves = CorvelFramesetManager::FrameViewMoveCount();
   pane->RecalcLayout();
@@ -343,6 +384,32 @@ TEST_F(FramesetViewTest, UndoRevertsTheLastFramesetEditWithoutAFrameFocused) {
   CString cols;
   pane->GetRootNode()->GetElement()->GetAttributeInto(ATTR_COLS, u"", cols, false);
   EXPECT_EQ(cols, CString(u"180,*"));
+}
+
+// New sizes are read into the frames in place: the selected frame stays
+// selected and keeps its view; a new column rebuilds the frameset.
+TEST_F(FramesetViewTest, SizeEditsKeepTheFramesAndANewColumnRebuildsThem) {
+  CorvelFramesetView* pane = Open("frames/index.html");
+  ASSERT_NE(pane, nullptr);
+  CorvelFramesetManager* main = pane->GetRootNode()->GetChild(0, 1);
+  CWnd* mainView = main->GetFrameView();
+  pane->SelectNode(main);
+  ::Run* frameset = pane->GetRootNode()->GetElement();
+  RunRange range;
+  range.SetRunSpan(frameset, frameset);
+  ASSERT_EQ(SetAttribute(*page_, range, frameset, ATTR_COLS, CString(u"250,*")), S_OK);
+  PumpUntilIdle();
+  EXPECT_EQ(pane->GetSelectedNode(), main);
+  EXPECT_EQ(pane->GetRootNode()->GetChild(0, 1), main);
+  EXPECT_EQ(main->GetFrameView(), mainView);
+  const RECT nav = ChildRect(pane->CollectFrameViews().at(0));
+  EXPECT_EQ(nav.right - nav.left, 250);
+
+  ASSERT_EQ(SetAttribute(*page_, range, frameset, ATTR_COLS, CString(u"250,*,*")), S_OK);
+  PumpUntilIdle();
+  EXPECT_EQ(pane->GetRootNode()->GetColumnCount(), 3);
+  EXPECT_EQ(pane->GetSelectedNode(), pane->GetRootNode()) << "the rebuilt frameset is selected";
+  EXPECT_EQ(pane->CollectFrameViews().size(), 3U);
 }
 
 TEST_F(FramesetViewTest, BordersShowTheSizingCursors) {

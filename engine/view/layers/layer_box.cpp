@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/layout/lines/layout_view_host.h"
 #include "engine/layout/lines/line_layouter.h"
 #include "engine/layout/lines/view_block_list.h"
 #include "engine/layout/styles/view_cache.h"

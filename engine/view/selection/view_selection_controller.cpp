@@ -7,7 +7,9 @@
 #include "engine/layout/lines/view_block_list.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/positions/run_cursor.h"
+#include "engine/tables/decorators/table_decorator.h"
 #include "engine/view/view/corvel_view.h"
+#include "engine/view/view/view_table_decorations.h"
 #include "foundation/drawing/dc32.h"
 #include "platform/win/input/caret.h"
 
@@ -107,6 +109,7 @@ int ViewSelectionController::Show(CorvelView* view, bool force) {
     for (int b = start.block; b <= end.block && b < start.list->BlockCount(); ++b)
       start.list->Block(b)->HighlightSelectionNow(&dc, this, b, start.list);
   }
+  TellTableDecorator(view, true);
   shown = 1;
   return shown;
 }
@@ -124,8 +127,21 @@ int ViewSelectionController::Hide(CorvelView* view, bool force) {
     for (int b = start.block; b <= end.block && b < start.list->BlockCount(); ++b)
       start.list->Block(b)->HighlightSelectionNow(&dc, this, b, start.list);
   }
+  TellTableDecorator(view, false);
   shown = 0;
   return 1;
+}
+
+// The layout decorator outlines the layout cell the selection starts in.
+void ViewSelectionController::TellTableDecorator(CorvelView* view, bool shown) {
+  TableDecorator* decorator = view->GetTableDecorator();
+  ViewTableDecorations* decorations = view->GetTableDecorations();
+  if (!decorator || !decorations) return;
+  if (shown) {
+    decorator->OnSelectionShown(range.start.run, nullptr, *decorations);
+  } else {
+    decorator->OnSelectionHidden(range.start.run, nullptr, *decorations);
+  }
 }
 
 UINT ViewSelectionController::BlinkPeriod() { return BlinkPeriodFor(::GetCaretBlinkTime()); }
@@ -145,7 +161,8 @@ void CALLBACK OnBlinkTimer(HWND hwnd, UINT, UINT_PTR id, DWORD) {
   ViewSelectionController* selection = view->GetViewSelection();
   if (!selection || selection->blinkTimer != id) return;
   selection->KillBlinkTimer(view);
-  selection->bufferedCaret = 0;
+  // The bar the paint put on screen goes before the system caret comes.
+  selection->EraseBufferedCaret(view);
   if (view->NeedsLayoutForVisibleArea()) {
     view->OnUpdate(nullptr, 0, nullptr);
     selection->Show(view, false);

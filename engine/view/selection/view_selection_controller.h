@@ -172,6 +172,7 @@ class ViewSelectionController : public ViewSelection {
   int inContextMenu = 0;
 
  private:
+  void TellTableDecorator(CorvelView* view, bool shown);
   // A selected table or image takes the arrow key itself; Down enters a
   // selected table's first cell.
   bool ObjectTakesArrowKey(CorvelView* view, int key, int count, bool shift, bool ctrl);

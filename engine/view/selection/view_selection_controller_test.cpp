@@ -1,6 +1,10 @@
 // The view's selection: its run side survives a re-layout and is mapped
 // again, positions between items map to the later one, showing is idempotent,
 // the buffered caret's timer period, and objects selected whole.
+#include <chrono>
+#include <thread>
+#include <vector>
+
 #include "engine/view/view/view_test_window.h"
 #include "platform/win/input/caret.h"
 
@@ -176,6 +180,45 @@ TEST_F(ViewWindowTest, TheBufferedCaretIsDrawnIntoTheBufferWhileTypingAndGivesWa
   EXPECT_EQ(selection->bufferedCaret, 0);
   EXPECT_EQ(selection->blinkTimer, 0u);
   EXPECT_TRUE(pl::CaretShownOn(view->m_hWnd, caret));
+}
+
+// The blink timer takes the bar the paint drew off the screen before the
+// system caret comes: no stale bar is left once the caret moves on.
+TEST_F(ViewWindowTest, TheBlinkTimerErasesTheBufferedBarItReplaces) {
+  double_.SetInt(u"Accessibility", u"Offscreen Rendering", 1);
+  CorvelView* view = Open("about.html");
+  ASSERT_NE(view, nullptr);
+  ::Run* text = FindText(doc_->GetBodyRun(), u"The bakery was opened");
+  ASSERT_TRUE(view->PlaceCaret(RunPos{text, 0}));
+  Type(view, "x");
+  PumpUntilIdle();
+  ViewSelectionController* selection = view->GetViewSelection();
+  ASSERT_EQ(selection->bufferedCaret, 1);
+  const RECT bar = selection->bufferedCaretRect;
+  POINT corners[2] = {{bar.left, bar.top}, {bar.right, bar.bottom}};
+  view->DocToClientPoints(corners, 2);
+  // What the window shows, read without painting it again.
+  const auto shown = [&] {
+    std::vector<COLORREF> pixels;
+    HDC dc = ::GetDC(view->m_hWnd);
+    for (int y = corners[0].y; y < corners[1].y; ++y) {
+      for (int x = corners[0].x; x < corners[1].x; ++x) pixels.push_back(::GetPixel(dc, x, y) & 0xFFFFFF);
+    }
+    ::ReleaseDC(view->m_hWnd, dc);
+    return pixels;
+  };
+  const std::vector<COLORREF> withBar = shown();
+  ASSERT_FALSE(withBar.empty());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (selection->blinkTimer && std::chrono::steady_clock::now() < deadline) {
+    PumpUntilIdle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_EQ(selection->blinkTimer, 0u) << "the timer fired";
+  EXPECT_EQ(selection->bufferedCaret, 0);
+  const std::vector<COLORREF> after = shown();
+  ASSERT_EQ(after.size(), withBar.size());
+  for (size_t k = 0; k < after.size(); ++k) EXPECT_EQ(after[k] ^ withBar[k], 0xFFFFFFu) << "pixel " << k;
 }
 
 }  // namespace

@@ -192,6 +192,9 @@ class CorvelView : public CScrollView32,
   // snaps.
   void SnapPointToGrid(POINT* point);
   static bool IsAltUp();
+  // The key (a virtual-key code, mouse buttons too) is down as input has
+  // brought it so far.
+  static bool IsKeyHeld(int virtualKey);
   bool IsAutoScrolling() const { return autoScrollTimer_ != 0; }
   // The drawing tool copied at the last press; kept until the gesture ends.
   int GetTrackingMode() const { return trackingMode_; }
@@ -807,6 +810,7 @@ class CorvelView : public CScrollView32,
   void AfterKeyEdit(HRESULT result);
   // Page Up or Page Down as one selection step of the history.
   void PageKey(int key);
+  bool KeyTakenByTrackedItem(UINT key, bool pressed);
 
   // ---- state ----
   // First, so that it goes last: the tables call it while the lists go.

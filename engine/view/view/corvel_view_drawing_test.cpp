@@ -384,31 +384,45 @@ TEST_F(ViewDrawingTest, ACellDrawnInsideALayoutTableBecomesOneOfItsLayoutCells) 
 }
 
 TEST_F(ViewDrawingTest, ATrackedTableWhoseDragEndedHandsTheGestureBackToTheSelection) {
-  CorvelView* view =
-      OpenBody("<p>Text</p><table border=\"1\" width=\"400\"><tr><td height=\"80\">One</td><td>Two</td></tr></table>");
-  ASSERT_NE(view, nullptr);
-  ::Run* tableRun = doc_->GetBodyRun()->FirstChildRaw();
-  while (tableRun && !(tableRun->IsTagged() && tableRun->tag == TAG_TABLE)) tableRun = tableRun->NextRaw();
-  ASSERT_NE(tableRun, nullptr);
-  TableGeometry* geometry = view->GetTableGeometry(tableRun);
-  ASSERT_TRUE(geometry && geometry->table);
-  ViewItemTable* table = geometry->table;
-  const RECT cell = geometry->GetCellRect(0, 0);
-  const POINT scroll = view->GetScrollPosition();
-  const POINT inCell{(cell.left + cell.right) / 2 - scroll.x, (cell.top + cell.bottom) / 2 - scroll.y};
-  // A cell drag still under way keeps the table tracked.
-  CClientDC32 dc(view);
-  POINT page{inCell.x + scroll.x, inCell.y + scroll.y};
-  table->Track(&dc, &page, nullptr);
-  view->AdoptTrackedItem(table, page);
-  Mouse(view, QEvent::MouseMove, POINT{inCell.x + 30, inCell.y});
-  EXPECT_EQ(view->GetTrackedItem(), table);
-  // Ended by the table itself (Escape): the next move gives the gesture
-  // back to the selection, the mouse still held.
-  table->OnTrackKey(&dc, page, 27, true);
-  Mouse(view, QEvent::MouseMove, POINT{inCell.x + 40, inCell.y});
-  EXPECT_EQ(view->GetTrackedItem(), nullptr);
-  EXPECT_EQ(::GetCapture(), view->m_hWnd);
-  Mouse(view, QEvent::MouseButtonRelease, POINT{inCell.x + 40, inCell.y});
-  EXPECT_NE(::GetCapture(), view->m_hWnd);
+  // Escape reaches the table by the view's keys as well as told directly.
+  const struct {
+    const char* name;
+    bool byKey;
+  } cases[] = {{"told directly", false}, {"Escape pressed in the view", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CorvelView* view = OpenBody(
+        "<p>Text</p><table border=\"1\" width=\"400\"><tr><td height=\"80\">One</td><td>Two</td></tr></table>");
+    ASSERT_NE(view, nullptr);
+    ::Run* tableRun = doc_->GetBodyRun()->FirstChildRaw();
+    while (tableRun && !(tableRun->IsTagged() && tableRun->tag == TAG_TABLE)) tableRun = tableRun->NextRaw();
+    ASSERT_NE(tableRun, nullptr);
+    TableGeometry* geometry = view->GetTableGeometry(tableRun);
+    ASSERT_TRUE(geometry && geometry->table);
+    ViewItemTable* table = geometry->table;
+    const RECT cell = geometry->GetCellRect(0, 0);
+    const POINT scroll = view->GetScrollPosition();
+    const POINT inCell{(cell.left + cell.right) / 2 - scroll.x, (cell.top + cell.bottom) / 2 - scroll.y};
+    // A cell drag still under way keeps the table tracked.
+    CClientDC32 dc(view);
+    POINT page{inCell.x + scroll.x, inCell.y + scroll.y};
+    table->Track(&dc, &page, nullptr);
+    view->AdoptTrackedItem(table, page);
+    Mouse(view, QEvent::MouseMove, POINT{inCell.x + 30, inCell.y});
+    EXPECT_EQ(view->GetTrackedItem(), table);
+    // Ended by the table itself (Escape): the next move gives the gesture
+    // back to the selection, the mouse still held.
+    if (c.byKey) {
+      Key(view, Qt::Key_Escape);
+      PumpUntilIdle();
+    } else {
+      table->OnTrackKey(&dc, page, 27, true);
+    }
+    Mouse(view, QEvent::MouseMove, POINT{inCell.x + 40, inCell.y});
+    EXPECT_EQ(view->GetTrackedItem(), nullptr);
+    EXPECT_EQ(::GetCapture(), view->m_hWnd);
+    Mouse(view, QEvent::MouseButtonRelease, POINT{inCell.x + 40, inCell.y});
+    EXPECT_NE(::GetCapture(), view->m_hWnd);
+    CloseAll();
+  }
 }

@@ -10,6 +10,7 @@
 #include "engine/view/selection/motion_step.h"
 #include "engine/view/selection/view_selection_controller.h"
 #include "engine/view/view/corvel_view.h"
+#include "foundation/drawing/dc32.h"
 #include "foundation/drawing/ime_helper.h"
 #include "platform/base/threads/msgqueue.h"
 #include "platform/win/input/cursor.h"
@@ -28,8 +29,6 @@ constexpr UINT kCancelModeMessage = 0x001F;
 constexpr int kPageUpOpcode = 284;
 constexpr int kPageDownOpcode = 285;
 constexpr int kShiftedMotionOffset = 14;
-
-bool KeyDown(int key) { return (::GetKeyState(key) & 0x8000) != 0; }
 
 // Ctrl with an arrow aligns the selected layers on that side.
 UINT LayerAlignCommandForKey(UINT key) {
@@ -63,7 +62,7 @@ void CorvelView::AfterKeyEdit(HRESULT result) {
 
 void CorvelView::OnChar(UINT ch, UINT repeat, UINT) {
   if (NoEditingFrame() || !document_) return;
-  const bool ctrl = KeyDown(VK_CONTROL);
+  const bool ctrl = IsKeyHeld(VK_CONTROL);
   if (selection_->range.QuerySelectedObject(0)) {
     // A block of table cells takes only the cell commands.
     if (ch == 8 || ch == 127)
@@ -100,7 +99,7 @@ void CorvelView::OnChar(UINT ch, UINT repeat, UINT) {
       break;
     case 9:
       FlushTypedChars();
-      if (!selection_->HandleTabKey(this, static_cast<int>(ch), static_cast<int>(repeat), KeyDown(VK_SHIFT)))
+      if (!selection_->HandleTabKey(this, static_cast<int>(ch), static_cast<int>(repeat), IsKeyHeld(VK_SHIFT)))
         TypeCharacters(ch, repeat);
       break;
     case 10:
@@ -110,7 +109,7 @@ void CorvelView::OnChar(UINT ch, UINT repeat, UINT) {
       break;
     case 13:
       FlushTypedChars();
-      AfterKeyEdit(KeyDown(VK_SHIFT) ? document_->InsertLineBreak(range) : document_->NewBlock(range, 0));
+      AfterKeyEdit(IsKeyHeld(VK_SHIFT) ? document_->InsertLineBreak(range) : document_->NewBlock(range, 0));
       break;
     default:
       if (ch >= 32) TypeCharacters(ch, repeat);
@@ -164,8 +163,22 @@ void CorvelView::FlushTypedChars() {
   AfterKeyEdit(result);
 }
 
+bool CorvelView::IsKeyHeld(int virtualKey) { return (::GetKeyState(virtualKey) & 0x8000) != 0; }
+
+// A tracked item hears the keys first, at the pointer's place.
+bool CorvelView::KeyTakenByTrackedItem(UINT key, bool pressed) {
+  if (!trackedItem_) return false;
+  CClientDC32 dc(this);
+  PrepareDC32(&dc, nullptr);
+  POINT at{0, 0};
+  ::GetCursorPos(&at);
+  ::ScreenToClient(m_hWnd, &at);
+  return trackedItem_->OnTrackKey(&dc, ClientToPagePoint(at), static_cast<int>(key), pressed) != 0;
+}
+
 void CorvelView::OnKeyDown(UINT key, UINT repeat, UINT flags) {
   if (NoEditingFrame() || !ready_) return;
+  if (KeyTakenByTrackedItem(key, true)) return;
   switch (key) {
     case VK_BACK: break;
     case VK_ESCAPE: SendMessage(kCancelModeMessage, 0, 0); break;
@@ -175,20 +188,20 @@ void CorvelView::OnKeyDown(UINT key, UINT repeat, UINT flags) {
     case VK_UP:
     case VK_RIGHT:
     case VK_DOWN:
-      if (KeyDown(VK_CONTROL) && IsLayerAlignmentAvailable()) {
+      if (IsKeyHeld(VK_CONTROL) && IsLayerAlignmentAvailable()) {
         SendMessage(WM_COMMAND, LayerAlignCommandForKey(key), 0);
         break;
       }
       for (UINT step = 0; step < std::max(repeat, 1u); ++step)
-        selection_->ArrowKey(this, static_cast<int>(key), 1, KeyDown(VK_SHIFT), KeyDown(VK_CONTROL), true);
+        selection_->ArrowKey(this, static_cast<int>(key), 1, IsKeyHeld(VK_SHIFT), IsKeyHeld(VK_CONTROL), true);
       break;
     case VK_HOME:
     case VK_END:
       for (UINT step = 0; step < std::max(repeat, 1u); ++step) {
         if (key == VK_HOME)
-          selection_->HomeKey(this, static_cast<int>(key), 1, KeyDown(VK_SHIFT), KeyDown(VK_CONTROL));
+          selection_->HomeKey(this, static_cast<int>(key), 1, IsKeyHeld(VK_SHIFT), IsKeyHeld(VK_CONTROL));
         else
-          selection_->EndKey(this, static_cast<int>(key), 1, KeyDown(VK_SHIFT), KeyDown(VK_CONTROL));
+          selection_->EndKey(this, static_cast<int>(key), 1, IsKeyHeld(VK_SHIFT), IsKeyHeld(VK_CONTROL));
       }
       break;
     case VK_PRIOR:
@@ -196,16 +209,14 @@ void CorvelView::OnKeyDown(UINT key, UINT repeat, UINT flags) {
       for (UINT step = 0; step < std::max(repeat, 1u); ++step) PageKey(static_cast<int>(key));
       break;
     case VK_SHIFT:
-    case VK_CONTROL:
-      // Pointer shapes come with the view's mouse handling.
-      break;
+    case VK_CONTROL: RefreshCursorShape(); break;
     default: CScrollView32::OnKeyDown(key, repeat, flags); break;
   }
 }
 
 void CorvelView::PageKey(int key) {
-  const bool shift = KeyDown(VK_SHIFT);
-  const bool ctrl = KeyDown(VK_CONTROL);
+  const bool shift = IsKeyHeld(VK_SHIFT);
+  const bool ctrl = IsKeyHeld(VK_CONTROL);
   const int opcode = (key == VK_PRIOR ? kPageUpOpcode : kPageDownOpcode) + (shift ? kShiftedMotionOffset : 0);
   MotionStep step(this, *selection_, opcode, 1, true);
   if (key == VK_PRIOR)
@@ -216,9 +227,14 @@ void CorvelView::PageKey(int key) {
 
 void CorvelView::OnKeyUp(UINT key, UINT repeat, UINT flags) {
   if (NoEditingFrame()) return;
+  if (KeyTakenByTrackedItem(key, false)) return;
   // Letting Ctrl go ends a drawing gesture that needs it held.
   if (key == VK_CONTROL && (trackingMode_ == 2 || trackingMode_ == 8) && !::GetCapture()) {
     SendMessage(kCancelModeMessage, 0, 0);
+    return;
+  }
+  if (key == VK_CONTROL || key == VK_SHIFT || key == VK_MENU) {
+    RefreshCursorShape();
     return;
   }
   CScrollView32::OnKeyUp(key, repeat, flags);

@@ -272,6 +272,42 @@ TEST_F(ViewKeysTest, LettingCtrlGoCancelsOnlyTheDrawingModesThatNeedIt) {
   }
 }
 
+// Pressing or letting go of Shift or Ctrl shows at once the pointer the
+// view chooses where the pointer is.
+TEST_F(ViewKeysTest, ModifierKeysShowThePointerShapeAtOnce) {
+  CorvelView* view = OpenAtParagraph();
+  ASSERT_NE(view, nullptr);
+  RECT client{0, 0, 0, 0};
+  view->GetClientRect(&client);
+  POINT screen{client.right / 2, client.bottom / 3};
+  view->ClientToScreen(&screen);
+  ::SetCursorPos(screen.x, screen.y);
+  view->RefreshCursorShape();
+  const HCURSOR shape = ::GetCursor();
+  const HCURSOR stale = ::LoadCursor(nullptr, IDC_WAIT);
+  ASSERT_NE(shape, stale);
+  const struct {
+    const char* name;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+  } cases[] = {
+      {"Shift", Qt::Key_Shift, Qt::ShiftModifier},
+      {"Ctrl", Qt::Key_Control, Qt::ControlModifier},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ::SetCursor(stale);
+    HCURSOR pressed = nullptr;
+    WithModifier(view, c.key, c.modifiers, [&] {
+      PumpUntilIdle();
+      pressed = ::GetCursor();
+      ::SetCursor(stale);
+    });
+    EXPECT_EQ(pressed, shape);
+    EXPECT_EQ(::GetCursor(), shape) << "let go";
+  }
+}
+
 TEST_F(ViewKeysTest, InsertTogglesTheOvertypeIndicatorButTypedTextStillInserts) {
   CorvelView* view = OpenAtParagraph();
   ASSERT_NE(view, nullptr);

@@ -22,8 +22,6 @@
 
 namespace {
 
-bool ViewKeyDown(int key) { return (::GetKeyState(key) & 0x8000) != 0; }
-
 // The status bar shows a link's address as the networking library writes
 // it; one it cannot read shows as written in the page.
 CString LinkAddressForStatus(const CString& href) {
@@ -37,7 +35,7 @@ LRESULT CorvelView::OnMouseActivate(WPARAM, LPARAM) {
   CFrameWnd* frame = GetParentFrame();
   if (frame) frame->SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
   // Alt picks the frame of a frameset instead.
-  if (ViewTrackingMode() == 0 && ViewKeyDown(VK_MENU)) return MA_NOACTIVATE;
+  if (ViewTrackingMode() == 0 && IsKeyHeld(VK_MENU)) return MA_NOACTIVATE;
   CFrameWnd* activeFrame = ViewActiveFrame();
   if (frame && frame->GetActiveView() == this && frame == activeFrame) {
     SetFocus();
@@ -50,7 +48,7 @@ LRESULT CorvelView::OnMouseActivate(WPARAM, LPARAM) {
       SetFocus();
       UpdateWindow();
     }
-    if (!selection_->anchorState.startCursor.list && ViewKeyDown(VK_SHIFT)) selection_->CaptureAnchor();
+    if (!selection_->anchorState.startCursor.list && IsKeyHeld(VK_SHIFT)) selection_->CaptureAnchor();
   } else if (frame) {
     frame->SetActiveView(this);
     UpdateWindow();
@@ -99,7 +97,7 @@ BOOL CorvelView::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* r
   }
   if (message != kPagePointClickMessage) return CScrollView32::OnWndMsg(message, wParam, lParam, result);
   const POINT page{LOWORD(lParam), HIWORD(lParam)};
-  const bool extend = ViewKeyDown(VK_SHIFT);
+  const bool extend = IsKeyHeld(VK_SHIFT);
   if (gestures_) {
     gestures_->ButtonDown(this, page, extend);
     gestures_->ButtonUp(this, page, extend);

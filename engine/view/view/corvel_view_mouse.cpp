@@ -36,8 +36,6 @@ constexpr int kTripleClickReach = 10;
 // The band along the client edges where a held selection gesture scrolls.
 constexpr int kAutoScrollBand = 10;
 
-bool MouseKeyIsDown(int key) { return (::GetKeyState(key) & 0x8000) != 0; }
-
 bool IsSelectionMode(int mode) { return mode == 0 || mode == 5 || mode == 6 || mode == 7; }
 
 // The application's modes above this one are no drawing tools of the view.
@@ -49,7 +47,7 @@ bool IsTranslatedLayer(ViewItem* item) { return item->type == kItemLayer && item
 
 }  // namespace
 
-bool CorvelView::IsAltUp() { return !MouseKeyIsDown(VK_MENU); }
+bool CorvelView::IsAltUp() { return !IsKeyHeld(VK_MENU); }
 
 int CorvelView::SnapIfCloser(int* value, int candidate, int unsnapped, int tolerance, int alreadySnapped) {
   if (std::abs(candidate - unsnapped) > tolerance) return alreadySnapped;
@@ -79,7 +77,7 @@ void CorvelView::OnLButtonDown(UINT, CPoint point) {
     return;
   }
   MSG queued;
-  if (!MouseKeyIsDown(VK_LBUTTON) && !::PeekMessage(&queued, m_hWnd, WM_LBUTTONUP, WM_LBUTTONUP, PM_NOREMOVE)) return;
+  if (!IsKeyHeld(VK_LBUTTON) && !::PeekMessage(&queued, m_hWnd, WM_LBUTTONUP, WM_LBUTTONUP, PM_NOREMOVE)) return;
   if (document_ && document_->IsRecording()) {
     ::MessageBeep(0);
     if (AfxMessageBox(kStopRecordingQuestion, MB_YESNO) == IDYES) SendMessage(WM_COMMAND, kCommandStopRecording, 0);
@@ -103,7 +101,7 @@ void CorvelView::OnLButtonDown(UINT, CPoint point) {
   if (trackingMode_ == 1 || trackingMode_ == 3 || trackingMode_ == 4) return BeginLayerDrawing(page);
   if (trackingMode_ == 0 && !autoScrollTimer_)
     autoScrollTimer_ = ::SetTimer(m_hWnd, kAutoScrollTimerId, kAutoScrollPeriod, nullptr);
-  if (MouseKeyIsDown(VK_SHIFT) && !MouseKeyIsDown(VK_CONTROL) && !rolloverTarget_) {
+  if (IsKeyHeld(VK_SHIFT) && !IsKeyHeld(VK_CONTROL) && !rolloverTarget_) {
     ExtendSelectionByClick(page);
     return;
   }
@@ -145,7 +143,7 @@ bool CorvelView::IsInsideOnlySelectedLayer(POINT page) const {
 }
 
 void CorvelView::OnLButtonDblClk(UINT, CPoint point) {
-  if (!ready_ || MouseKeyIsDown(VK_SHIFT)) return;
+  if (!ready_ || IsKeyHeld(VK_SHIFT)) return;
   lastDoubleClickPoint_ = point;
   lastDoubleClickTime_ = GetTickCount();
   SetCapture();
@@ -210,7 +208,7 @@ void CorvelView::OnLButtonUp(UINT, CPoint point) {
       done = EndDrawing(&dc, page, &drawn);
     }
     // With Ctrl held the tool stays for another rectangle.
-    const bool ctrlUp = !MouseKeyIsDown(VK_CONTROL);
+    const bool ctrlUp = !IsKeyHeld(VK_CONTROL);
     if (done && ctrlUp) ShowPointerShape(kCursorArrow);
     ViewFinishTracking(drawn, ctrlUp);
   }
