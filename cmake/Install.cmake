@@ -7,6 +7,13 @@ include(GNUInstallDirs)
 
 set(QUILLORY_INSTALL_FOLDER lib/quillory)
 install(TARGETS Quillory RUNTIME DESTINATION ${QUILLORY_INSTALL_FOLDER})
+# A build of shared libraries installs them beside the executable, which with
+# each of them finds the others there, wherever the folder is moved.
+if(QUILLORY_SHARED_LIBRARIES)
+  get_property(libraries GLOBAL PROPERTY QUILLORY_LIBRARIES)
+  set_target_properties(Quillory ${libraries} PROPERTIES INSTALL_RPATH "$ORIGIN")
+  install(TARGETS ${libraries} LIBRARY DESTINATION ${QUILLORY_INSTALL_FOLDER})
+endif()
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/config/ DESTINATION ${QUILLORY_INSTALL_FOLDER}/Configuration
   PATTERN README.md EXCLUDE)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/ DESTINATION ${QUILLORY_INSTALL_FOLDER}/resources

@@ -1,31 +1,51 @@
 include(${CMAKE_CURRENT_LIST_DIR}/UnityBuild.cmake)
 
 # quillory_library(<name> SOURCES ... [DEPS ...] [PUBLIC_DEPS ...])
+# Static, or with QUILLORY_SHARED_LIBRARIES shared: each library is then linked
+# once, not again into every program above it. A shared library names every
+# library whose symbols it uses (--no-undefined), as a static one need not.
 function(quillory_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PUBLIC_DEPS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
+  if(QUILLORY_SHARED_LIBRARIES)
+    add_library(${name} SHARED ${ARG_SOURCES})
+    target_link_options(${name} PRIVATE -Wl,--no-undefined)
+    set_property(GLOBAL APPEND PROPERTY QUILLORY_LIBRARIES ${name})
+  else()
+    add_library(${name} STATIC ${ARG_SOURCES})
+  endif()
   quillory_unity(${name})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_DEPS})
 endfunction()
 
-# quillory_test(<name> SOURCES ... [DEPS ...])
+# quillory_test(<name> SOURCES ... [DEPS ...] [SHARDS <n>])
 # Each test program is one CTest test: starting a sanitized process per test
-# case cost several times what the cases themselves take.
+# case cost several times what the cases themselves take. A long program runs
+# as n CTest tests, each a share of its cases, so that they run side by side
+# and none nears the time-out on a busy machine.
 function(quillory_test name)
   if(NOT QUILLORY_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   quillory_unity(${name})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   # Test programs read their data from the source tree they were built from,
   # run through CTest or by hand alike; $QUILLORY_SOURCE_DIR overrides it.
   target_compile_definitions(${name} PRIVATE QUILLORY_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  add_test(NAME ${name} COMMAND ${name})
-  # A whole program takes about a minute at most: a hang fails, never holds CI.
-  set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+  if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)
+    add_test(NAME ${name} COMMAND ${name})
+    # A whole program takes about a minute at most: a hang fails, never holds CI.
+    set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+    return()
+  endif()
+  math(EXPR last "${ARG_SHARDS} - 1")
+  foreach(shard RANGE ${last})
+    add_test(NAME ${name}-${shard} COMMAND ${name})
+    set_tests_properties(${name}-${shard} PROPERTIES TIMEOUT 600
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")
+  endforeach()
 endfunction()
 
 # quillory_benchmark(<name> SOURCES ... [DEPS ...])
@@ -63,19 +83,19 @@ function(quillory_folder_sources out pattern recurse)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# quillory_folder(<target> [RECURSE] [DEPS ...]): the library of one source
+# quillory_folder(<target> [RECURSE] [DEPS ...] [SHARDS <n>]): the library of one source
 # folder (with RECURSE, of its subfolders too, as quillory_folder_sources
 # finds them), made of its *.cpp files, plus its tests (*_test.cpp),
 # benchmarks (*_bench.cpp) and fuzz targets (*_fuzz.cpp, built only with
 # clang's libFuzzer).
 function(quillory_folder name)
-  cmake_parse_arguments(ARG "RECURSE" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "RECURSE" "SHARDS" "DEPS" ${ARGN})
   quillory_folder_sources(sources "*.cpp" "${ARG_RECURSE}")
   list(FILTER sources EXCLUDE REGEX "_(test|bench|fuzz)\\.cpp$")
   quillory_library(${name} SOURCES ${sources} PUBLIC_DEPS ${ARG_DEPS})
   quillory_folder_sources(tests "*_test.cpp" "${ARG_RECURSE}")
   if(tests)
-    quillory_test(${name}_tests SOURCES ${tests} DEPS ${name})
+    quillory_test(${name}_tests SOURCES ${tests} DEPS ${name} SHARDS ${ARG_SHARDS})
   endif()
   quillory_folder_sources(benches "*_bench.cpp" "${ARG_RECURSE}")
   foreach(bench IN LISTS benches)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QWidget>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "platform/afx/win_app.h"
 #include "platform/gdi/gui_runtime.h"
 #include "platform/win/input/activation.h"
+#include "platform/win/input/window_widget_qt.h"
 #include "platform/win/paint/non_client.h"
 #include "platform/win/windows/window_automation.h"
 
@@ -227,6 +230,33 @@ TEST_F(FrameTest, MdiCommandsGoToTheActiveChildFirst) {
   childA->SendMessage(WM_CLOSE);
   EXPECT_EQ(mdi->MDIGetActive(), childB);
   EXPECT_EQ(routed, (std::vector<std::string>{"deactivate Untitled1", "activate Untitled2", "doc deleted"}));
+}
+
+// What the window manager shows: the frame's text with the active child's.
+std::string ShownCaption(CWnd* frame) { return pl::WidgetOf(frame->m_hWnd)->windowTitle().toStdString(); }
+
+TEST_F(FrameTest, TheMdiFramesCaptionNamesTheActiveChild) {
+  auto* mdi = new CMDIFrameWnd;
+  ASSERT_TRUE(mdi->LoadFrame(1));
+  app_.m_pMainWnd = mdi;
+  mdi->SetWindowText(u"Product");
+  EXPECT_EQ(ShownCaption(mdi), "Product");
+  app_.AddDocTemplate(
+      new CMultiDocTemplate(1, RUNTIME_CLASS(RoutedDoc), RUNTIME_CLASS(RoutedChild), RUNTIME_CLASS(RoutedView)));
+  CDocument* a = app_.OpenDocumentFile(nullptr);
+  CDocument* b = app_.OpenDocumentFile(nullptr);
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(ShownCaption(mdi), "Product - [Untitled2]");
+  auto* childA = dynamic_cast<RoutedChild*>(a->GetViews().front()->GetParentFrame());
+  mdi->MDIActivate(childA);
+  EXPECT_EQ(ShownCaption(mdi), "Product - [Untitled1]");
+  childA->SetWindowText(u"page.html");
+  EXPECT_EQ(ShownCaption(mdi), "Product - [page.html]") << "a renamed child";
+  mdi->SetWindowText(u"Renamed");
+  EXPECT_EQ(ShownCaption(mdi), "Renamed - [page.html]");
+  CString own;
+  mdi->GetWindowText(own);
+  EXPECT_EQ(own, u"Renamed") << "the frame's own text stays its own";
 }
 
 }  // namespace

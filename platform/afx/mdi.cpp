@@ -1,9 +1,13 @@
 #include "platform/afx/mdi.h"
 
+#include <string>
+
 #include "platform/afx/document.h"
 #include "platform/afx/view.h"
 #include "platform/afx/win_app.h"
 #include "platform/win/input/activation.h"
+#include "platform/win/windows/window_caption.h"
+#include "platform/win/windows/window_text.h"
 
 IMPLEMENT_DYNCREATE(CMDIFrameWnd, CFrameWnd)
 IMPLEMENT_DYNCREATE(CMDIChildWnd, CFrameWnd)
@@ -12,6 +16,24 @@ namespace {
 
 constexpr char16_t kClientClass[] = u"MDIClient";
 constexpr char16_t kActiveProperty[] = u"QuilloryMdiActive";
+
+std::u16string TextOf(HWND hwnd) {
+  std::u16string text(static_cast<size_t>(::GetWindowTextLengthW(hwnd)) + 1, u'\0');
+  text.resize(static_cast<size_t>(::GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+// The frame's caption names the active child's page beside the program, so
+// the window list and the task bar tell the pages apart.
+void ShowFrameCaption(HWND client) {
+  HWND frame = ::GetParent(client);
+  if (!frame) return;
+  std::u16string caption = TextOf(frame);
+  HWND active = static_cast<HWND>(::GetPropW(client, kActiveProperty));
+  const std::u16string page = ::IsWindow(active) ? TextOf(active) : std::u16string();
+  if (!page.empty()) caption += (caption.empty() ? u"[" : u" - [") + page + u"]";
+  pl::ShowCaption(frame, caption);
+}
 
 // The client window keeps its active child as a property, so that the MDI
 // messages work on it without the frame's object.
@@ -32,6 +54,7 @@ LRESULT CALLBACK MdiClientProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         ::SetWindowPos(next, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         ::SendMessageW(next, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(old), reinterpret_cast<LPARAM>(next));
       }
+      ShowFrameCaption(hwnd);
       return 0;
     }
     case WM_MDINEXT: {
@@ -101,6 +124,7 @@ CFrameWnd* CMDIFrameWnd::GetActiveFrame() {
 
 LRESULT CMDIFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   const LRESULT result = CFrameWnd::WindowProc(message, wParam, lParam);
+  if (message == WM_SETTEXT && m_hWndMDIClient) ShowFrameCaption(m_hWndMDIClient);
   if (message != WM_ACTIVATE || LOWORD(wParam) == WA_INACTIVE || HIWORD(wParam) != 0) return result;
   if (CMDIChildWnd* child = MDIGetActive())
     if (CView* view = child->GetActiveView()) view->OnActivateView(TRUE, view, view);
@@ -130,6 +154,13 @@ BOOL CMDIChildWnd::LoadFrame(UINT, DWORD dwDefaultStyle, CWnd* pParentWnd, CCrea
   m_strTitle = pContext && pContext->m_pCurrentDoc ? pContext->m_pCurrentDoc->GetTitle() : CString();
   return CreateEx(0, nullptr, m_strTitle, (dwDefaultStyle & ~(FWS_ADDTOTITLE | WS_POPUP)) | WS_CHILD, 0, 0,
                   client.right, client.bottom, mdiFrame->m_hWndMDIClient, nullptr, pContext);
+}
+
+LRESULT CMDIChildWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  const LRESULT result = CFrameWnd::WindowProc(message, wParam, lParam);
+  if (message == WM_SETTEXT)
+    if (HWND client = ::GetParent(m_hWnd)) ShowFrameCaption(client);
+  return result;
 }
 
 CMDIFrameWnd* CMDIChildWnd::GetMDIFrame() const {

@@ -26,7 +26,7 @@ class CMDIFrameWnd : public CFrameWnd {
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
   void RecalcLayout(BOOL bNotify = TRUE) override;
   // Activated (not minimised), the frame tells its active child's view that
-  // it is active.
+  // it is active. Its caption is its text and the active child's.
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   HWND m_hWndMDIClient = nullptr;
@@ -47,6 +47,8 @@ class CMDIChildWnd : public CFrameWnd {
   void MDIActivate();
   void ActivateFrame(int nCmdShow = -1) override;
   void OnUpdateFrameTitle(BOOL bAddToTitle) override;
+  // A new text shows in the MDI frame's caption.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  protected:
   LRESULT OnMDIActivateMessage(WPARAM wParam, LPARAM lParam);

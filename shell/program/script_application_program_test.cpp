@@ -20,7 +20,7 @@ TEST(ScriptApplicationProgramTest, ToolbarNativesReadTheProgramsToolbarSet) {
       " tl.snapshotString('toolbars.txt', ids.join() + '=' + d.getToolbarLabel(ids[0])); tl.quitApplication();";
   process.Run({page, "-at", process.CommandFileSwitch("toolbars.htm", script)});
   const std::string noted = process.Snapshot("toolbars.txt");
-  EXPECT_EQ(noted, "TLToolbar_Edit=Edit") << process.Printed();
+  EXPECT_EQ(noted, "TLToolbar_Document,TLToolbar_Edit,TLToolbar_Format=Document") << process.Printed();
 }
 
 }  // namespace script_application_program_test

@@ -143,9 +143,10 @@ TEST_F(FolderSiteFacts, TheClockOffsetIsMeasuredWithAProbeFolder) {
   fs::create_directories(ServerFile("xyiznwsk"));
   ASSERT_TRUE(MeasureServerClockOffset(&site_)) << "a leftover probe is cleared first";
   EXPECT_TRUE(site_.m_RemoteAccess.m_ClockOffsetMeasured);
-  // The same clock: a raw difference of 0 (or -1 across a second) widened.
-  EXPECT_TRUE(site_.m_RemoteAccess.m_ClockOffset == 120 || site_.m_RemoteAccess.m_ClockOffset == -121)
-      << site_.m_RemoteAccess.m_ClockOffset;
+  // The same clock: a raw difference of 0 widened, or of a second either way
+  // where the file system's coarse clock and time() straddle a second.
+  const int64_t offset = site_.m_RemoteAccess.m_ClockOffset;
+  EXPECT_TRUE(offset == 120 || offset == -121 || offset == 121) << offset;
   EXPECT_FALSE(fs::exists(ServerFile("XYIZNWSK")));
   EXPECT_FALSE(fs::exists(ServerFile("xyiznwsk")));
 

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QIcon>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -22,11 +23,13 @@
 #include "platform/win/input/mouse_leave.h"
 #include "platform/win/input/window_input.h"
 #include "platform/win/input/window_widget_qt.h"
+#include "platform/win/messages/commands.h"
 #include "platform/win/messages/toolkit_pump.h"
 #include "platform/win/paint/move_size.h"
 #include "platform/win/paint/non_client.h"
 #include "platform/win/paint/scroll_bar.h"
 #include "platform/win/paint/window_paint.h"
+#include "platform/win/windows/top_level.h"
 #include "platform/win/windows/window_pos.h"
 #include "platform/win/windows/window_state.h"
 #include "platform/win/windows/window_table.h"
@@ -230,6 +233,12 @@ class WindowWidget : public QWidget {
   void keyReleaseEvent(QKeyEvent* event) override { Key(event, false); }
   void focusInEvent(QFocusEvent*) override {
     if (GetFocus() != hwnd_) SetFocus(hwnd_);
+  }
+  // The window manager's close (its button, Alt+F4) asks the window as the
+  // system menu's Close does; the window decides whether it goes.
+  void closeEvent(QCloseEvent* event) override {
+    event->ignore();
+    if (isWindow() && IsWindowEnabled(hwnd_)) PostMessageW(hwnd_, WM_SYSCOMMAND, SC_CLOSE, 0);
   }
   void inputMethodEvent(QInputMethodEvent* event) override { DeliverInputMethodEvent(hwnd_, *event); }
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override { return InputMethodQuery(hwnd_, query); }

@@ -10,7 +10,10 @@
 #include "platform/win/input/window_input.h"
 #include "platform/win/input/window_widget_qt.h"
 #include "platform/win/messages/commands.h"
+#include "platform/win/windows/window_automation.h"
 #include "platform/win/windows/window_class.h"
+#include "platform/win/windows/window_state.h"
+#include "platform/win/windows/window_text.h"
 
 namespace {
 
@@ -67,6 +70,26 @@ TEST_F(TopLevelTest, IconsAreKeptBySizeAndShownByTheWidget) {
   DestroyIcon(icon);
   DeleteObject(colour);
   DeleteObject(mask);
+}
+
+TEST_F(TopLevelTest, TheWindowManagerShowsTheTextAndItsCloseAsksTheWindow) {
+  SetWindowTextW(window_, u"Named page");
+  QWidget* widget = pl::WidgetOf(window_);
+  EXPECT_EQ(widget->windowTitle().toStdString(), "Named page");
+
+  // Disabled (a dialog of its own runs), the window is not asked.
+  EnableWindow(window_, FALSE);
+  EXPECT_FALSE(widget->close()) << "the toolkit never closes it on its own";
+  PumpUntilIdle();
+  EXPECT_TRUE(IsWindow(window_));
+  EXPECT_TRUE(IsWindowVisible(window_));
+
+  EnableWindow(window_, TRUE);
+  EXPECT_FALSE(widget->close());
+  EXPECT_TRUE(IsWindow(window_)) << "asked through the queue";
+  PumpUntilIdle();
+  EXPECT_FALSE(IsWindow(window_)) << "the default answer to the system menu's Close destroys it";
+  window_ = nullptr;
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "platform/win/paint/non_client.h"
 #include "platform/win/paint/window_paint.h"
 #include "platform/win/windows/top_level.h"
+#include "platform/win/windows/window_caption.h"
 #include "platform/win/windows/window_pos.h"
 #include "platform/win/windows/window_table.h"
 
@@ -383,11 +384,14 @@ LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_SETTEXT: {
-      auto lock = pl::LockWindows();
-      pl::WindowObject* window = pl::LookupWindow(hWnd);
-      if (!window) return FALSE;
       const auto* text = reinterpret_cast<LPCWSTR>(lParam);
-      window->text = text ? text : u"";
+      {
+        auto lock = pl::LockWindows();
+        pl::WindowObject* window = pl::LookupWindow(hWnd);
+        if (!window) return FALSE;
+        window->text = text ? text : u"";
+      }
+      pl::ShowCaption(hWnd, text ? text : u"");
       return TRUE;
     }
     case WM_GETTEXT: {

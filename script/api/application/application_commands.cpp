@@ -24,6 +24,7 @@
 #include "script/runtime/js_parse_args.h"
 #include "script/runtime/js_report.h"
 #include "script/runtime/js_strings.h"
+#include "script/runtime/js_watchdog.h"
 #include "script/runtime/script_messages.h"
 #include "shell/app/frames/document/cz_corvel_frame.h"
 
@@ -62,6 +63,9 @@ bool Report(JSContext* cx, const char* nativeName) {
 bool RunOn(JSContext* cx, CWnd* target, const char* nativeName, UINT commandId) {
   if (!target || !IsWindowCommandEnabled(target, commandId)) return Report(cx, nativeName);
   target->SendMessage(WM_COMMAND, commandId, 0);
+  // A dialog the command opened waited on the user: that time is not the
+  // script's.
+  ResetScriptLoopCounter();
   return true;
 }
 
@@ -263,5 +267,8 @@ bool RunApplicationCommand(JSContext* cx, const char* nativeName, UINT commandId
   CWnd* target = ApplicationCommandTarget();
   if (!target || !IsApplicationCommandEnabled(commandId, nullptr)) return Report(cx, nativeName);
   target->SendMessage(WM_COMMAND, commandId, 0);
+  // A dialog the command opened waited on the user: that time is not the
+  // script's.
+  ResetScriptLoopCounter();
   return true;
 }

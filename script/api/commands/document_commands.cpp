@@ -9,6 +9,7 @@
 #include "script/api/routines/command_probe.h"
 #include "script/api/routines/page_windows.h"
 #include "script/runtime/js_report.h"
+#include "script/runtime/js_watchdog.h"
 
 namespace {
 
@@ -41,6 +42,9 @@ bool RunDocumentCommand(JSContext* cx, JSObject* object, const char* nativeName,
   if (busy) SetAppBusy(true);
   ::SendMessageW(frame->m_hWnd, WM_COMMAND, commandId, 0);
   if (busy) SetAppBusy(false);
+  // A save dialog or a question may have waited on the user: that time is
+  // not the script's.
+  ResetScriptLoopCounter();
   return true;
 }
 

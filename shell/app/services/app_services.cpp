@@ -3,6 +3,7 @@
 #include "engine/document/core/cz_corvel_doc.h"
 #include "engine/view/frame/corvel_frame.h"
 #include "platform/afx/win_app.h"
+#include "platform/dlg/file_dialog.h"
 #include "platform/menu/menu.h"
 #include "platform/win/system/message_box.h"
 #include "shell/app/cz_corvel_app.h"
@@ -52,6 +53,23 @@ void AppServices::OpenDocumentFromPath(const CString& path) {
     documents->OpenDocumentFile(path);
   else
     app->CWinApp::OpenDocumentFile(path);
+}
+
+namespace {
+
+// The framework's title of its open dialog ("Open").
+constexpr UINT kOpenFileTitle = 0xF000;
+
+}  // namespace
+
+void AppServices::RunFileOpen() {
+  auto* product = dynamic_cast<CZCorvelApp*>(AfxGetApp());
+  CorvelDocManager* documents = product != nullptr ? product->GetDocManager() : nullptr;
+  CString path;
+  if (documents == nullptr ||
+      !documents->DoPromptFileName(path, kOpenFileTitle, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, TRUE))
+    return;
+  product->OpenDocumentFile(path);
 }
 
 int AppServices::ShowWarningDialog(UINT, UINT messageId, int) {

@@ -91,8 +91,9 @@ class AppServices {
 
   // A new update tracker for File New; null when none can be made (null).
   virtual UpdateTracker* CreateUpdateTracker() { return nullptr; }
-  // The framework's File Open (nothing).
-  virtual void RunFileOpen() {}
+  // The framework's File Open: the open dialog of the page documents, then
+  // the chosen page opened.
+  virtual void RunFileOpen();
 
   // The page document's save queries (Part of the document): whether it
   // has a path or can get one, may be saved, and accepts the path (each

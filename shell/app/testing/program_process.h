@@ -38,7 +38,9 @@ class ProgramProcess {
     std::filesystem::permissions(scratch_ / "run", std::filesystem::perms::owner_all);
   }
 
-  // Further variables of the program's environment ("NAME=value").
+  // Further variables of the program's environment ("NAME=value"), in place
+  // of its own of the same name (QT_QPA_PLATFORM=xcb with a DISPLAY puts it
+  // on an X server).
   void AddEnvironment(std::string entry) { extra_.push_back(std::move(entry)); }
 
   pid_t Start(const std::vector<std::string>& args, const std::string& input = {}) {
@@ -46,7 +48,11 @@ class ProgramProcess {
         "HOME=" + (scratch_ / "home"),           "XDG_CONFIG_HOME=" + (scratch_ / "config"),
         "XDG_RUNTIME_DIR=" + (scratch_ / "run"), "QUILLORY_REGISTRY_DIR=" + (scratch_ / "registry"),
         "TMPDIR=" + (scratch_ / "tmp"),          "QT_QPA_PLATFORM=offscreen"};
-    environment.insert(environment.end(), extra_.begin(), extra_.end());
+    for (const std::string& added : extra_) {
+      const std::string name = added.substr(0, added.find('=') + 1);
+      std::erase_if(environment, [&](const std::string& own) { return own.rfind(name, 0) == 0; });
+      environment.push_back(added);
+    }
     for (char** variable = environ; *variable; ++variable) {
       const std::string entry = *variable;
       const std::string name = entry.substr(0, entry.find('=') + 1);

@@ -1,0 +1,149 @@
+// The program as a user works with it: on a desktop of its own with a
+// window manager, driven only by the keyboard and the mouse, a page of a
+// site is formatted and added to from the menus, saved, the edits undone,
+// and the program closed from the window manager; the page on disk is
+// checked after each step. Screenshots of the open menus are left in the
+// build folder's "screenshots".
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/fs/scratch_folder.h"
+#include "platform/fs/test_files.h"
+#include "shell/app/testing/desktop_session.h"
+#include "shell/app/testing/program_process.h"
+
+// Named: the program tests share unity batches.
+namespace desktop_workflow_test {
+
+namespace fs = std::filesystem;
+using desktop_session::DesktopSession;
+using desktop_session::WaitFor;
+using program_process::ProgramProcess;
+using program_process::ReadFile;
+
+class DesktopWorkflowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!desktop_session::ToolsInstalled()) GTEST_SKIP() << "Xvfb, openbox, xdotool or xprop is not installed";
+    fs::copy(pl::SourceDir() + "/samples/site", scratch_ / "site", fs::copy_options::recursive);
+    page_ = scratch_ / "site/about.html";
+    original_ = ReadFile(page_);
+    ASSERT_TRUE(desktop_.Ready()) << "no X server with a window manager on " << desktop_.Display();
+    for (const std::string& entry : desktop_.Environment()) program_.AddEnvironment(entry);
+  }
+  void TearDown() override {
+    if (child_ <= 0) return;
+    ::kill(child_, SIGKILL);
+    ProgramProcess::Wait(child_);
+  }
+
+  // The page on disk once it differs from what it was.
+  std::string SavedAfter(const std::string& before) {
+    std::string now;
+    WaitFor([&] {
+      now = ReadFile(page_);
+      return now != before;
+    });
+    return now;
+  }
+  void Keys(const std::string& keys) { ASSERT_TRUE(desktop_.Xdotool({"key", "--delay", "100", keys})); }
+  // The program's windows on the screen: its main window, and one more for
+  // each open menu or dialog.
+  size_t ProgramWindows() {
+    const std::string found = desktop_.Output({"xdotool", "search", "--onlyvisible", "--class", "uillory"});
+    return static_cast<size_t>(std::count(found.begin(), found.end(), '\n'));
+  }
+  // A menu of the bar opened by its access key, down its submenus, and the
+  // item chosen by its own key; the screen is kept with each menu open.
+  void Menu(const std::vector<std::string>& keys) {
+    const size_t shown = ProgramWindows();
+    Keys("alt+" + keys[0]);
+    for (size_t level = 1; level < keys.size(); ++level) {
+      ASSERT_TRUE(WaitFor([&] { return ProgramWindows() >= shown + level; }))
+          << "menu " << level << " of Alt+" << keys[0] << " did not open";
+      desktop_.Screenshot(ScreenshotFolder() / ("menu-" + keys[0] + std::to_string(level) + ".xwd"));
+      Keys(keys[level]);
+    }
+    ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == shown; })) << "the menus of Alt+" << keys[0] << " stayed";
+  }
+  static fs::path ScreenshotFolder() {
+    const fs::path folder =
+        fs::path(QUILLORY_PROGRAM_FILE).parent_path().parent_path().parent_path() / "screenshots/desktop_workflow";
+    fs::create_directories(folder);
+    return folder;
+  }
+  void Save(const std::string& before, std::string& after) {
+    Menu({"f", "s"});
+    after = SavedAfter(before);
+  }
+
+  pl::ScratchFolder scratch_{"desktop-workflow"};
+  DesktopSession desktop_{scratch_};
+  ProgramProcess program_{QUILLORY_PROGRAM_FILE, scratch_};
+  std::string page_;
+  std::string original_;
+  pid_t child_ = 0;
+};
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  const size_t at = text.find(from);
+  return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+TEST_F(DesktopWorkflowTest, FormatInsertUndoSaveAndCloseFromTheWindowManager) {
+  child_ = program_.Start({page_});
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [About us")) << desktop_.ActiveWindowName();
+  EXPECT_NE(desktop_.ActiveWindowName().find("(about.html)]"), std::string::npos) << desktop_.ActiveWindowName();
+
+  // A click in the first paragraph once the page is drawn, Format > Align >
+  // Center, File > Save.
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  ASSERT_TRUE(desktop_.Xdotool({"mousemove", "300", "376", "click", "1"}));
+  Menu({"o", "a", "c"});
+  std::string centred;
+  Save(original_, centred);
+  EXPECT_EQ(centred, Replaced(original_, "<p>The bakery", "<p align=\"center\">The bakery"));
+
+  // Edit > Undo and the page is saved as it was.
+  Menu({"e", "u"});
+  std::string undone;
+  Save(centred, undone);
+  EXPECT_EQ(undone, original_);
+
+  // Insert > Table puts a table of two rows of two cells at the caret.
+  Menu({"i", "t"});
+  std::string withTable;
+  Save(original_, withTable);
+  EXPECT_NE(withTable.find("<table border=\"1\">\r\n  <tr>\r\n    <td>&nbsp;</td>\r\n    <td>&nbsp;</td>\r\n  </tr>\r\n"
+                           "  <tr>\r\n    <td>&nbsp;</td>\r\n    <td>&nbsp;</td>\r\n  </tr>\r\n</table>"),
+            std::string::npos)
+      << withTable;
+  Menu({"e", "u"});
+  Save(withTable, undone);
+  EXPECT_EQ(undone, original_);
+
+  // With an unsaved rule, Alt+F4 asks; Escape (Cancel) keeps the program,
+  // N (Don't Save) ends it and leaves the page as last saved.
+  Menu({"i", "r"});
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("about.html*")) << desktop_.ActiveWindowName();
+  Keys("alt+F4");
+  ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == 2; })) << "Alt+F4 did not ask about the page";
+  desktop_.Screenshot(ScreenshotFolder() / "close-question.xwd");
+  Keys("Escape");
+  ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == 1; }));
+  EXPECT_EQ(::kill(child_, 0), 0) << "Cancel ended the program";
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("about.html*")) << desktop_.ActiveWindowName();
+  Keys("alt+F4");
+  ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == 2; })) << "Alt+F4 did not ask again";
+  Keys("n");
+  EXPECT_EQ(ProgramProcess::Wait(child_), 0) << program_.Printed();
+  child_ = 0;
+  EXPECT_EQ(ReadFile(page_), original_);
+}
+
+}  // namespace desktop_workflow_test

@@ -1,0 +1,88 @@
+// The shipped menu file in the running program: each editing item, chosen
+// by its id over the selection a user would have made, changes the saved
+// page as its label says, and Undo takes the change back.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/fs/scratch_folder.h"
+#include "shell/app/testing/program_process.h"
+
+// Named: the program tests share unity batches.
+namespace shipped_menus_program_test {
+
+using program_process::ProgramProcess;
+using program_process::ReadFile;
+
+constexpr char kPage[] = "<html><body><p>first words</p><p>last</p></body></html>";
+
+struct MenuCase {
+  const char* item;
+  // Selected before the item runs: the word "words", or only the caret
+  // before it.
+  bool wordSelected;
+  // What the saved page holds afterwards.
+  std::vector<std::string> saved;
+};
+
+const MenuCase kCases[] = {
+    {"TLMenu_Format_Bold", true, {"<p>first <strong>words</strong></p>"}},
+    {"TLMenu_Format_Italic", true, {"<p>first <em>words</em></p>"}},
+    {"TLMenu_Format_Underline", true, {"<p>first <u>words</u></p>"}},
+    {"TLMenu_Format_Align_Center", false, {"<p align=\"center\">first words</p>"}},
+    {"TLMenu_Format_Align_Right", false, {"<p align=\"right\">first words</p>"}},
+    {"TLMenu_Format_Paragraph_H1", false, {"<h1>first words</h1>", "<p>last</p>"}},
+    {"TLMenu_Format_List_UL", false, {"<ul", "<li>first words</li>\n</ul>"}},
+    {"TLMenu_Format_List_OL", false, {"<ol", "<li>first words</li>\n</ol>"}},
+    {"TLMenu_Format_Indent", false, {"<blockquote", "first words</p>\n</blockquote>"}},
+    {"TLMenu_Insert_Table",
+     false,
+     {"<table border=\"1\">\n  <tr>\n    <td>&nbsp;</td>\n    <td>&nbsp;</td>\n  </tr>\n  <tr>\n    <td>&nbsp;</td>\n"
+      "    <td>&nbsp;</td>\n  </tr>\n</table>"}},
+    {"TLMenu_Insert_Rule", false, {"<hr>"}},
+    {"TLMenu_Insert_LineBreak", false, {"<p>first <br>", "words</p>"}},
+    {"TLMenu_Format_Align_Justify", false, {"<p align=\"justify\">first words</p>"}},
+    {"TLMenu_Format_Paragraph_Pre", false, {"<pre>first words</pre>"}},
+    {"TLMenu_Edit_Cut", true, {"<p>first </p>"}},
+};
+
+class ShippedMenusProgramTest : public testing::TestWithParam<MenuCase> {};
+
+// The script selects in the first paragraph, runs the item, saves the page
+// with a copy of it, then undoes the item's edit and saves again.
+std::string ItemScript(const MenuCase& menuCase, const std::string& edited) {
+  return "var dom = tl.getDocumentDOM(tl.getDocumentList()[0].URL);"
+         "var text = dom.getElementsByTagName('P')[0].childNodes[0];"
+         "var at = dom.nodeToOffsets(text);"
+         "dom.setSelection(at[0] + 6, at[0] + " +
+         std::string(menuCase.wordSelected ? "11" : "6") + ");" + "var enabled = tl.isMenuItemEnabled('" +
+         menuCase.item + "');" + "var ran = tl.doMenuCommand('" + menuCase.item + "');" + "dom.saveCopyAs('" + edited +
+         "');" +
+         "tl.doMenuCommand('TLMenu_Edit_Undo');"
+         "tl.saveDocument(dom);"
+         "tl.snapshotString('ran.txt', enabled + ' ' + ran);"
+         "tl.quitApplication();";
+}
+
+TEST_P(ShippedMenusProgramTest, TheItemChangesThePageAndUndoTakesItBack) {
+  const MenuCase& menuCase = GetParam();
+  pl::ScratchFolder scratch{"shipped-menus"};
+  ProgramProcess program{QUILLORY_PROGRAM_FILE, scratch};
+  const std::string page = scratch.Write("pages/page.html", kPage);
+  const std::string edited = scratch / "edited.html";
+  ASSERT_EQ(program.Run({page, "-at", program.CommandFileSwitch("item.htm", ItemScript(menuCase, edited))}), 0)
+      << program.Printed();
+  EXPECT_EQ(program.Snapshot("ran.txt"), "true true");
+  const std::string saved = ReadFile(edited);
+  for (const std::string& part : menuCase.saved)
+    EXPECT_NE(saved.find(part), std::string::npos) << part << " in " << saved;
+  EXPECT_EQ(ReadFile(page), kPage);
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, ShippedMenusProgramTest, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<MenuCase>& info) {
+                           return std::string(info.param.item).substr(sizeof("TLMenu_") - 1);
+                         });
+
+}  // namespace shipped_menus_program_test
