@@ -161,14 +161,23 @@ TEST_F(ViewWindowTest, SelectingAnImageOutsideObjectMarkupGivesACaretBeforeIt) {
   EXPECT_EQ(selection->startCaret.right, rect.left);
 }
 
-TEST_F(ViewWindowTest, TheBufferedCaretIsDrawnIntoTheBufferWhileTypingAndGivesWayToTheSystemCaret) {
-  double_.SetInt(u"Accessibility", u"Offscreen Rendering", 1);
-  CorvelView* view = Open("about.html");
+// A character typed into the page with offscreen rendering on: the caret
+// bar is drawn into the paint buffer.
+class BufferedCaretTest : public ViewWindowTest {
+ protected:
+  CorvelView* TypeIntoBufferedPage() {
+    double_.SetInt(u"Accessibility", u"Offscreen Rendering", 1);
+    CorvelView* view = Open("about.html");
+    if (!view || !view->PlaceCaret(RunPos{FindText(doc_->GetBodyRun(), u"The bakery was opened"), 0})) return nullptr;
+    Type(view, "x");
+    PumpUntilIdle();
+    return view;
+  }
+};
+
+TEST_F(BufferedCaretTest, IsDrawnIntoTheBufferWhileTypingAndGivesWayToTheSystemCaret) {
+  CorvelView* view = TypeIntoBufferedPage();
   ASSERT_NE(view, nullptr);
-  ::Run* text = FindText(doc_->GetBodyRun(), u"The bakery was opened");
-  ASSERT_TRUE(view->PlaceCaret(RunPos{text, 0}));
-  Type(view, "x");
-  PumpUntilIdle();
   ViewSelectionController* selection = view->GetViewSelection();
   ASSERT_TRUE(selection->IsCaret());
   EXPECT_EQ(selection->bufferedCaret, 1);
@@ -184,14 +193,9 @@ TEST_F(ViewWindowTest, TheBufferedCaretIsDrawnIntoTheBufferWhileTypingAndGivesWa
 
 // The blink timer takes the bar the paint drew off the screen before the
 // system caret comes: no stale bar is left once the caret moves on.
-TEST_F(ViewWindowTest, TheBlinkTimerErasesTheBufferedBarItReplaces) {
-  double_.SetInt(u"Accessibility", u"Offscreen Rendering", 1);
-  CorvelView* view = Open("about.html");
+TEST_F(BufferedCaretTest, TheBlinkTimerErasesTheBarItReplaces) {
+  CorvelView* view = TypeIntoBufferedPage();
   ASSERT_NE(view, nullptr);
-  ::Run* text = FindText(doc_->GetBodyRun(), u"The bakery was opened");
-  ASSERT_TRUE(view->PlaceCaret(RunPos{text, 0}));
-  Type(view, "x");
-  PumpUntilIdle();
   ViewSelectionController* selection = view->GetViewSelection();
   ASSERT_EQ(selection->bufferedCaret, 1);
   const RECT bar = selection->bufferedCaretRect;
