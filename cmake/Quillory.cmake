@@ -18,6 +18,26 @@ function(quillory_library name)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_DEPS})
 endfunction()
 
+# Test and benchmark programs read their data from the source tree they were
+# built from and start the program built beside them. The two paths are
+# compiled into one small file of the build folder, never onto every
+# compile line, so that a compiler cache serves another checkout's build.
+function(quillory_build_paths)
+  set(source ${PROJECT_BINARY_DIR}/quillory_build_paths.cpp)
+  file(GENERATE OUTPUT ${source} CONTENT
+"namespace pl {
+const char* BuiltSourceDir() { return \"${PROJECT_SOURCE_DIR}\"; }
+const char* BuiltProgramFile() { return \"$<TARGET_FILE:Quillory>\"; }
+}  // namespace pl
+")
+  add_library(quillory_build_paths STATIC ${source})
+  set_target_properties(quillory_build_paths PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  if(QUILLORY_TESTS)
+    add_library(quillory_test_main STATIC ${PROJECT_SOURCE_DIR}/cmake/test_main.cpp)
+    target_link_libraries(quillory_test_main PUBLIC GTest::gtest)
+  endif()
+endfunction()
+
 # quillory_test(<name> SOURCES ... [DEPS ...] [SHARDS <n>])
 # Each test program is one CTest test: starting a sanitized process per test
 # case cost several times what the cases themselves take. A long program runs
@@ -30,10 +50,7 @@ function(quillory_test name)
   cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   quillory_unity(${name})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
-  # Test programs read their data from the source tree they were built from,
-  # run through CTest or by hand alike; $QUILLORY_SOURCE_DIR overrides it.
-  target_compile_definitions(${name} PRIVATE QUILLORY_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} quillory_build_paths quillory_test_main GTest::gtest GTest::gmock)
   if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)
     add_test(NAME ${name} COMMAND ${name})
     # A whole program takes about a minute at most: a hang fails, never holds CI.
@@ -56,7 +73,7 @@ function(quillory_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   find_package(benchmark REQUIRED)
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} quillory_build_paths benchmark::benchmark)
 endfunction()
 
 # quillory_folder_sources(<out> <pattern> <recurse>): the files of the current

@@ -1,5 +1,6 @@
 // Files of the source tree for tests: the tree the test program was built
-// from, unless $QUILLORY_SOURCE_DIR names another.
+// from, unless $QUILLORY_SOURCE_DIR names another; and the program built
+// beside them.
 #pragma once
 
 #include <cstdlib>
@@ -9,14 +10,17 @@
 
 namespace pl {
 
+// Written by the build into a file of its own (quillory_build_paths).
+const char* BuiltSourceDir();
+const char* BuiltProgramFile();
+
 inline std::string SourceDir() {
   if (const char* root = std::getenv("QUILLORY_SOURCE_DIR"); root && *root) return root;
-#ifdef QUILLORY_TEST_SOURCE_DIR
-  return QUILLORY_TEST_SOURCE_DIR;
-#else
-  return ".";
-#endif
+  return BuiltSourceDir();
 }
+
+// The shipped configuration folder of the source tree.
+inline std::string SourceConfigDir() { return SourceDir() + "/config"; }
 
 // The whole file as bytes; empty when it cannot be read.
 inline std::string ReadFileBytes(const std::string& path) {

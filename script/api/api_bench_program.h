@@ -13,6 +13,7 @@
 #include "foundation/markup_lexing/config_problem_report.h"
 #include "platform/base/strings/utf.h"
 #include "platform/fs/native_path.h"
+#include "platform/fs/test_files.h"
 #include "platform/win/system/message_box.h"
 #include "script/api/script_api.h"
 #include "script/runtime/js_document_scope.h"
@@ -29,7 +30,7 @@ class BenchProgram {
   BenchProgram(const std::string& fileName, const std::string& markup) {
     std::u16string mountPoint(GetAppConfigurationFolder().View());
     mountPoint.pop_back();
-    pl::MountFolder(mountPoint, QUILLORY_SOURCE_CONFIG);
+    pl::MountFolder(mountPoint, pl::SourceConfigDir());
     StartProgramServices(problems_);
     InstallScriptApi();
     GetScriptHostServices().messageBox = [](const CString& text, UINT) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/base/strings/utf.h"
+#include "platform/fs/test_files.h"
 #include "script/documents/script_files.h"
 #include "script/runtime/js_engine.h"
 
@@ -30,7 +31,7 @@ void AddInlineScripts(const std::string& html, std::vector<CString>& texts) {
 std::vector<CString>& ShippedScripts() {
   static std::vector<CString> scripts = [] {
     std::vector<CString> texts;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(QUILLORY_SOURCE_CONFIG)) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(pl::SourceConfigDir())) {
       const auto extension = entry.path().extension();
       if (extension != ".js" && extension != ".htm" && extension != ".html") continue;
       std::ifstream file(entry.path());

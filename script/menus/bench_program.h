@@ -13,6 +13,7 @@
 #include "foundation/markup_lexing/config_problem_report.h"
 #include "platform/base/strings/utf.h"
 #include "platform/fs/native_path.h"
+#include "platform/fs/test_files.h"
 #include "platform/gdi/gui_runtime.h"
 #include "platform/win/system/message_box.h"
 #include "script/api/script_api.h"
@@ -35,7 +36,7 @@ class BenchProgram {
     gdi::EnsureGuiApplication();
     folder_ = std::filesystem::temp_directory_path() / name;
     std::filesystem::remove_all(folder_);
-    std::filesystem::copy(QUILLORY_SOURCE_CONFIG, folder_, std::filesystem::copy_options::recursive);
+    std::filesystem::copy(pl::SourceConfigDir(), folder_, std::filesystem::copy_options::recursive);
     fill(folder_);
     std::u16string mountPoint(GetAppConfigurationFolder().View());
     mountPoint.pop_back();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/fs/scratch_folder.h"
+#include "platform/fs/test_files.h"
 #include "shell/app/command_line_options.h"
 #include "shell/app/site_listing.h"
 
@@ -178,7 +179,7 @@ ProgramRun RunProgram(const pl::ScratchFolder& scratch, const std::vector<std::s
   std::vector<char*> envp;
   for (std::string& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
-  std::vector<char*> argv{const_cast<char*>(QUILLORY_PROGRAM_FILE)};
+  std::vector<char*> argv{const_cast<char*>(pl::BuiltProgramFile())};
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
   const pid_t child = ::fork();
@@ -256,7 +257,7 @@ TEST(SiteJob, HelpVersionAndUnknownOptions) {
 // parse: the problem is told in words, with the file's own path.
 TEST(SiteJob, ConfigurationProblemsAreToldByTheirText) {
   pl::ScratchFolder scratch("site-job");
-  const std::filesystem::path source = std::filesystem::path(QUILLORY_SOURCE_CONFIG).parent_path();
+  const std::filesystem::path source = std::filesystem::path(pl::SourceDir());
   const std::filesystem::path program = scratch / "program";
   std::filesystem::create_directories(program);
   std::filesystem::copy(source / "config", program / "Configuration", std::filesystem::copy_options::recursive);

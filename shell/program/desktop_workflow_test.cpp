@@ -73,7 +73,7 @@ class DesktopWorkflowTest : public testing::Test {
   }
   static fs::path ScreenshotFolder() {
     const fs::path folder =
-        fs::path(QUILLORY_PROGRAM_FILE).parent_path().parent_path().parent_path() / "screenshots/desktop_workflow";
+        fs::path(pl::BuiltProgramFile()).parent_path().parent_path().parent_path() / "screenshots/desktop_workflow";
     fs::create_directories(folder);
     return folder;
   }
@@ -84,7 +84,7 @@ class DesktopWorkflowTest : public testing::Test {
 
   pl::ScratchFolder scratch_{"desktop-workflow"};
   DesktopSession desktop_{scratch_};
-  ProgramProcess program_{QUILLORY_PROGRAM_FILE, scratch_};
+  ProgramProcess program_{pl::BuiltProgramFile(), scratch_};
   std::string page_;
   std::string original_;
   pid_t child_ = 0;

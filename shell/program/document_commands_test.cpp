@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/fs/scratch_folder.h"
+#include "platform/fs/test_files.h"
 #include "shell/app/testing/page_cases.h"
 
 namespace {
@@ -44,7 +45,7 @@ const PageCase kCases[] = {
 
 TEST(DocumentCommandsTest, CommandNativesActOnThePageInTheRunningProgram) {
   pl::ScratchFolder scratch{"document-commands"};
-  program_process::ProgramProcess process{QUILLORY_PROGRAM_FILE, scratch};
+  program_process::ProgramProcess process{pl::BuiltProgramFile(), scratch};
   program_process::ExpectPageCases(process, scratch, kCases,
                                    "function selectText(d, tag) {"
                                    " var at = d.nodeToOffsets(d.getElementsByTagName(tag)[0].childNodes[0]);"

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/fs/scratch_folder.h"
+#include "platform/fs/test_files.h"
 #include "shell/app/testing/program_process.h"
 
 namespace {
@@ -31,7 +32,7 @@ std::string Noted(ProgramProcess& process, pl::ScratchFolder& scratch, const std
 // runs again on the new selection.
 TEST(DocumentServicesTest, RedoRepeatsTheLastStepOnTheNewSelection) {
   pl::ScratchFolder scratch{"document-services-repeat"};
-  ProgramProcess process{QUILLORY_PROGRAM_FILE, scratch};
+  ProgramProcess process{pl::BuiltProgramFile(), scratch};
   EXPECT_EQ(Noted(process, scratch, "<p>first</p><p>second</p>",
                   "selectText('P', 0); d.applyCharacterMarkup('b'); selectText('P', 1); tl.redo();"
                   " return d.getElementsByTagName('B').length + d.getElementsByTagName('STRONG').length;"),

@@ -14,7 +14,7 @@ using program_process::ReadFile;
 
 TEST(EngineServicesProgramTest, ASplitParagraphsSecondHalfTakesZeroMarginsAsCss) {
   pl::ScratchFolder scratch("engine-services-program");
-  ProgramProcess program(QUILLORY_PROGRAM_FILE, scratch);
+  ProgramProcess program(pl::BuiltProgramFile(), scratch);
   const std::string page = scratch.Write("pages/page.htm", "<html><body><p>ab</p></body></html>");
   const std::string script =
       "var dom = tl.getDocumentDOM(tl.getDocumentList()[0].URL);"

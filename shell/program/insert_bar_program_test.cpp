@@ -47,7 +47,7 @@ std::string CountOf(const std::string& text, const std::string& part) {
 TEST(InsertBarProgramTest, TheMenuItemAndTheNamedObjectGoInAtTheCaret) {
   pl::ScratchFolder scratch("insert-bar-program");
   WriteProgramFolder(scratch);
-  ProgramProcess program(QUILLORY_PROGRAM_FILE, scratch);
+  ProgramProcess program(pl::BuiltProgramFile(), scratch);
   program.AddEnvironment("QUILLORY_PROGRAM_DIR=" + (scratch / "program"));
   program.AddEnvironment("QUILLORY_SOURCE_DIR=" + pl::SourceDir());
   const std::string page = scratch.Write("pages/page.htm", "<html><body><p>first</p><p>last</p></body></html>");

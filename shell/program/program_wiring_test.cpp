@@ -30,7 +30,7 @@ std::set<std::string> SlotsSaidEmpty(const std::string& log) {
 
 TEST(ProgramWiringTest, TheStartedProgramLeavesOnlyTheSeamsEmpty) {
   pl::ScratchFolder scratch("program-wiring");
-  ProgramProcess program(QUILLORY_PROGRAM_FILE, scratch);
+  ProgramProcess program(pl::BuiltProgramFile(), scratch);
   const std::string log = scratch / "debug.log";
   program.AddEnvironment("QUILLORY_DEBUG_LOG=" + log);
   ASSERT_EQ(program.Run({"-at", program.CommandFileSwitch("quit.htm", "tl.quitApplication();")}), 0)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/fs/scratch_folder.h"
+#include "platform/fs/test_files.h"
 #include "shell/app/testing/page_cases.h"
 
 namespace {
@@ -33,7 +34,7 @@ const PageCase kFrameCases[] = {
 
 TEST(ScriptApiFrameTest, PageNativesAnswerFromTheFrameAndViewOfTheRunningProgram) {
   pl::ScratchFolder scratch{"script-api-frame"};
-  program_process::ProgramProcess process{QUILLORY_PROGRAM_FILE, scratch};
+  program_process::ProgramProcess process{pl::BuiltProgramFile(), scratch};
   program_process::ExpectPageCases(process, scratch, kFrameCases);
 }
 

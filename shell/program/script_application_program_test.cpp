@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/fs/scratch_folder.h"
+#include "platform/fs/test_files.h"
 #include "shell/app/testing/program_process.h"
 
 // Named: the program tests share unity batches.
@@ -12,7 +13,7 @@ namespace script_application_program_test {
 
 TEST(ScriptApplicationProgramTest, ToolbarNativesReadTheProgramsToolbarSet) {
   pl::ScratchFolder scratch{"script-application"};
-  program_process::ProgramProcess process{QUILLORY_PROGRAM_FILE, scratch};
+  program_process::ProgramProcess process{pl::BuiltProgramFile(), scratch};
   const std::string page = scratch.Write("pages/page.htm", "<html><body><p>page</p></body></html>");
   const std::string script =
       "var d = tl.openDocument('file:///" + page +

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/fs/scratch_folder.h"
+#include "platform/fs/test_files.h"
 #include "shell/app/testing/program_process.h"
 
 // Named: the program tests share unity batches.
@@ -68,7 +69,7 @@ std::string ItemScript(const MenuCase& menuCase, const std::string& edited) {
 TEST_P(ShippedMenusProgramTest, TheItemChangesThePageAndUndoTakesItBack) {
   const MenuCase& menuCase = GetParam();
   pl::ScratchFolder scratch{"shipped-menus"};
-  ProgramProcess program{QUILLORY_PROGRAM_FILE, scratch};
+  ProgramProcess program{pl::BuiltProgramFile(), scratch};
   const std::string page = scratch.Write("pages/page.html", kPage);
   const std::string edited = scratch / "edited.html";
   ASSERT_EQ(program.Run({page, "-at", program.CommandFileSwitch("item.htm", ItemScript(menuCase, edited))}), 0)

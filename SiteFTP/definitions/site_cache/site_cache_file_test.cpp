@@ -8,6 +8,7 @@
 #include "SiteFTP/definitions/site_cache/site_cache_test_support.h"
 #include "platform/base/objects/archive.h"
 #include "platform/base/objects/byte_stream.h"
+#include "platform/fs/test_files.h"
 
 namespace {
 
@@ -17,8 +18,7 @@ using site_cache_testing::Utf8;
 
 // Two nodes, a page and a picture, joined by one link that both list.
 std::string Fixture() {
-  return pl::ScratchFolder::Read(std::string(QUILLORY_TEST_SOURCE_DIR) +
-                                 "/SiteFTP/definitions/site_cache/site_cache_fuzz_seeds/alpha.tls");
+  return pl::ScratchFolder::Read(pl::SourceDir() + "/SiteFTP/definitions/site_cache/site_cache_fuzz_seeds/alpha.tls");
 }
 
 void PutLong(std::string& bytes, size_t at, uint32_t value) { std::memcpy(bytes.data() + at, &value, 4); }

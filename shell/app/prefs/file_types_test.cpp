@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/config/config_test_fixture.h"
+#include "platform/fs/test_files.h"
 #include "shell/app/corvel_app.h"
 
 namespace {
@@ -22,9 +23,7 @@ std::vector<int> Numbers(const CWordArray& array) {
   return numbers;
 }
 
-std::string ReadShipped(const std::string& name) {
-  return pl::ScratchFolder::Read(std::string(QUILLORY_SOURCE_CONFIG) + "/" + name);
-}
+std::string ReadShipped(const std::string& name) { return pl::ScratchFolder::Read(pl::SourceConfigDir() + "/" + name); }
 
 class RoleNeighbours : public ShellNeighbours {
  public:

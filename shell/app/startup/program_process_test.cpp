@@ -55,7 +55,7 @@ class ProgramProcessTest : public ::testing::Test {
   std::string Probe() const { return ReadProgramOutputFile(Output("probe.txt")); }
 
   pl::ScratchFolder scratch_{"program-process"};
-  program_process::ProgramProcess process_{QUILLORY_PROGRAM_FILE, scratch_};
+  program_process::ProgramProcess process_{pl::BuiltProgramFile(), scratch_};
 };
 
 TEST_F(ProgramProcessTest, CommandLinesAsTheApplicationReadsThem) {

@@ -9,6 +9,7 @@
 #include "foundation/strings/string_tables.h"
 #include "platform/afx/window_dc.h"
 #include "platform/dlg/testing/dialog_testing.h"
+#include "platform/fs/test_files.h"
 #include "shell/controls/panels/optional_notice.h"
 #include "shell/controls/panels/panel_fonts.h"
 #include "shell/controls/panels/panel_services.h"
@@ -31,7 +32,7 @@ int g_explanations = 0;
 CString g_explained;
 
 std::string ShippedPanelStrings() {
-  std::ifstream in(std::string(QUILLORY_TEST_SOURCE_DIR) + "/config/Strings/panels.xml", std::ios::binary);
+  std::ifstream in(pl::SourceDir() + "/config/Strings/panels.xml", std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
