@@ -8,7 +8,7 @@
 #include "SiteManager/locations/location_cache.h"
 #include "SiteManager/locations/location_call.h"
 #include "SiteManager/site_manager_exception.h"
-#include "SiteManager/temp_folder.h"
+#include "foundation/files/temp_folder.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/net/verir/verir_utils.h"
 

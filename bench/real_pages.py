@@ -12,10 +12,16 @@ process, three times, for its peak memory beside its size. Typing: characters
 typed at one place of the 1 MB page, Backspaces there, characters at its end,
 each key followed by the re-layout of the blocks it dirtied (three processes).
 Layout scale: pages of 0.25 to 8 MB opened and laid out at 800 px.
-Usage: real_pages.py BUILD_FOLDER
+The editing view (with --view, only it): pages of 0.25 to 2 MB opened in the
+view, keys typed there as Qt key events; select-all, Bold and its undo over
+the 1 MB page; the first paint of the 5 MB page. Each is timed (medians of
+three processes) and counted in instructions by callgrind, the repeatable
+figure on a busy machine.
+Usage: real_pages.py BUILD_FOLDER [--view]
 """
 import os
 import re
+import tempfile
 import shutil
 import statistics
 import subprocess
@@ -33,6 +39,10 @@ TYPING_ROUNDS = 3
 LARGE_SIZE = 50 << 20
 LARGE_ROUNDS = 3
 LAYOUT_SIZES = [("0.25 MB", 1 << 18), ("1 MB", 1 << 20), ("4 MB", 4 << 20), ("8 MB", 8 << 20)]
+VIEW_SIZES = [("0.25 MB", 1 << 18), ("0.5 MB", 1 << 19), ("1 MB", 1 << 20), ("2 MB", 2 << 20)]
+VIEW_KEYS = 30
+VIEW_COUNTED_KEYS = 10
+VIEW_ROUNDS = 3
 BODY = re.compile(rb"<body[^>]*>(.*?)(?:</body\s*>|\Z)", re.S | re.I)
 
 
@@ -205,8 +215,61 @@ def print_layout_scale(typing, root, pages):
         path.unlink()
 
 
+def counted(program, *args):
+    """Instructions of each named step callgrind dumped while running the program."""
+    with tempfile.TemporaryDirectory() as folder:
+        out = Path(folder) / "callgrind.out"
+        command = ["valgrind", "--tool=callgrind", "--instr-atstart=no", f"--callgrind-out-file={out}",
+                   str(program), *map(str, args)]
+        result = subprocess.run(command, capture_output=True, text=True)
+        if result.returncode != 0:
+            sys.exit(f"bench: callgrind over {program.name} {' '.join(map(str, args))} failed:\n{result.stderr[-2000:]}")
+        steps = {}
+        for dump in Path(folder).glob("callgrind.out*"):
+            text = dump.read_text(errors="replace")
+            name = re.search(r"^desc: Trigger: Client Request: (\S+)", text, re.M)
+            total = re.search(r"^(?:summary|totals): (\d+)", text, re.M)
+            if name and total:
+                steps[name.group(1)] = int(total.group(1))
+        return steps
+
+
+def print_view(view, root, pages):
+    print("\nthe editing view, Qt key events and idle work to idle; medians of "
+          f"{VIEW_ROUNDS} processes (ms), callgrind instructions (M)")
+    print(f"  {'page':<10}{'key (ms)':>10}{'key p90':>10}{'key (M instr)':>15}{'first paint (ms)':>18}")
+    made = {}
+    for label, size in VIEW_SIZES:
+        path = root / f"view-{label.replace(' ', '')}.html"
+        path.write_bytes(concatenated_page(pages, size))
+        made[label] = path
+        f = medians([run(view, "keys", path, VIEW_KEYS) for _ in range(VIEW_ROUNDS)])
+        typing = counted(view, "keys", path, VIEW_COUNTED_KEYS)["typing"]
+        print(f"  {label:<10}{f['key_median_ms']:10.3f}{f['key_p90_ms']:10.3f}"
+              f"{typing / VIEW_COUNTED_KEYS / 1e6:15.2f}{f['open_ms']:18.1f}")
+    page = made["1 MB"]
+    f = medians([run(view, "bold", page) for _ in range(VIEW_ROUNDS)])
+    steps = counted(view, "bold", page)
+    print("  Bold over the whole 1 MB page   (ms)   (M instr)")
+    for step, text in (("select_all", "select all"), ("bold", "Bold"), ("undo", "undo")):
+        print(f"    {text:<28}{f[step + '_ms']:8.1f}{steps[step] / 1e6:11.1f}")
+    big = root / "view-5MB.html"
+    big.write_bytes(concatenated_page(pages, 5 << 20))
+    f = medians([run(view, "paint", big) for _ in range(VIEW_ROUNDS)])
+    print(f"  first paint of the 5 MB page: {f['first_paint_ms']:.1f} ms, "
+          f"{counted(view, 'paint', big)['first_paint'] / 1e6:.1f} M instructions")
+    for path in [*made.values(), big]:
+        path.unlink()
+
+
 def main():
     build = Path(sys.argv[1]).resolve()
+    view = build / "bench" / "quillory_view"
+    if sys.argv[2:] == ["--view"]:
+        root = build / "corpus"
+        root.mkdir(exist_ok=True)
+        print_view(view, root, documentation_pages())
+        return 0
     tools = {"quillory": build / "bench" / "quillory_pages", "libxml2": build / "bench" / "libxml2_pages"}
     root = build / "corpus"
     folder, big = make_corpus(root)
@@ -231,6 +294,7 @@ def main():
     typing = build / "bench" / "quillory_typing"
     print_typing(typing, big[0][1])
     print_layout_scale(typing, root, documentation_pages())
+    print_view(view, root, documentation_pages())
     return status
 
 

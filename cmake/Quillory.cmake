@@ -35,6 +35,7 @@ const char* BuiltProgramFile() { return \"$<TARGET_FILE:Quillory>\"; }
   if(QUILLORY_TESTS)
     add_library(quillory_test_main STATIC ${PROJECT_SOURCE_DIR}/cmake/test_main.cpp)
     target_link_libraries(quillory_test_main PUBLIC GTest::gtest)
+    target_include_directories(quillory_test_main PRIVATE ${PROJECT_SOURCE_DIR})
   endif()
 endfunction()
 

@@ -157,6 +157,7 @@ set(QUILLORY_UNITY_SKIP
   script/translators/translation_scope_test.cpp          # Text
   script/translators/translators_test.cpp                # Text
   shell/app/frames/document/frame_window_commands_test.cpp # SiteWindowDouble
+  shell/dialogs/splash/splash_screen.cpp                 # Width, Height
 )
 
 # quillory_unity(<target>): batches the target's sources, but for those listed

@@ -64,6 +64,15 @@ int CVerIRAgent::Fail(const VerIRException& failure, CSiteInfo* site, bool repor
 }
 
 int CVerIRAgent::Run(CSiteInfo* site, bool reportLost, const Operation& start) {
+  try {
+    if (!RunRaising(site, start)) return kAgentNoChannel;
+  } catch (const VerIRException& failure) {
+    return Fail(failure, site, reportLost);
+  }
+  return 0;
+}
+
+bool CVerIRAgent::RunRaising(CSiteInfo* site, const Operation& start) {
   m_Busy = true;
   NetChannel* channel = nullptr;
   try {
@@ -74,19 +83,26 @@ int CVerIRAgent::Run(CSiteInfo* site, bool reportLost, const Operation& start) {
   }
   if (!channel) {
     m_Busy = false;
-    return kAgentNoChannel;
+    return false;
   }
   TLNetCallback callback(channel, site->m_SiteName);
   try {
     start(channel, &callback);
     callback.Wait();
     AppendToFTPLog(callback.GetTranscript());
-  } catch (const VerIRException& failure) {
+  } catch (...) {
     m_Busy = false;
-    return Fail(failure, site, reportLost);
+    throw;
   }
   m_Busy = false;
-  return 0;
+  return true;
+}
+
+live_replace::Runner CVerIRAgent::StepRunner(CSiteInfo* site) {
+  return [this, site](const live_replace::Step& step) {
+    const bool ran = RunRaising(site, [&](NetChannel* channel, TLNetCallback* callback) { step(*channel, callback); });
+    if (!ran) throw VerIRException(QVVerIR::kNetChannelClosed, "no channel", "");
+  };
 }
 
 URI CVerIRAgent::SiteAddress(bool withCredentials, const CString& host, const CString& user, const CString& password,

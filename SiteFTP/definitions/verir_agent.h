@@ -12,6 +12,7 @@
 
 #include "SiteFTP/definitions/tl_net_callback.h"
 #include "SiteFTP/transfer/agents/transfer_agent.h"
+#include "SiteFTP/transfer/steps/live_replace.h"
 #include "platform/base/strings/cstring.h"
 #include "platform/net/verir/net_channel.h"
 #include "platform/net/verir/uri.h"
@@ -126,11 +127,16 @@ class CVerIRAgent : public CTransferAgent {
   // failure number and text (421 reported as a lost connection when asked).
   using Operation = std::function<void(QVVerIR::NetChannel* channel, TLNetCallback* callback)>;
   int Run(CSiteInfo* site, bool reportLost, const Operation& start);
+  // The same without the failure number: raises it; false without a
+  // channel.
+  bool RunRaising(CSiteInfo* site, const Operation& start);
+  live_replace::Runner StepRunner(CSiteInfo* site);
   int Fail(const QVVerIR::VerIRException& failure, CSiteInfo* site, bool reportLost);
   QVVerIR::URI SiteAddress(bool withCredentials, const CString& host, const CString& user, const CString& password,
                            int port, const CSiteInfo* site) const;
   CString ResolvePath(const CString& path) const;
-  // A put's twin renamed over the file, or deleted after a failure.
+  // A put's twin taken in the file's place by the one server replace, or
+  // deleted after a failure.
   int ReplaceWithPart(const CString& fileName, CSiteInfo* site);
   int DropPart(const CString& fileName, int failure, CSiteInfo* site);
   int Transfer(bool get, const CString& remotePath, const CString& localPath, int64_t size, int transferType,

@@ -222,13 +222,12 @@ int CVerIRAgent::Transfer(bool get, const CString& remotePath, const CString& lo
 }
 
 int CVerIRAgent::ReplaceWithPart(const CString& fileName, CSiteInfo* site) {
-  // The server refuses to rename onto an existing name; a failure after
-  // the delete still leaves the whole new copy under the twin's name.
-  Run(site, false,
-      [&](NetChannel* channel, TLNetCallback* callback) { channel->deleteFile(PathAddress(fileName), callback); });
-  return Run(site, true, [&](NetChannel* channel, TLNetCallback* callback) {
-    channel->rename(PathAddress(fileName + kServerPartSuffix), PathAddress(fileName), callback);
-  });
+  try {
+    live_replace::MoveNewIntoPlace(StepRunner(site), PathAddress(fileName));
+  } catch (const QVVerIR::VerIRException& failure) {
+    return Fail(failure, site, true);
+  }
+  return 0;
 }
 
 int CVerIRAgent::DropPart(const CString& fileName, int failure, CSiteInfo* site) {
@@ -244,7 +243,19 @@ int CVerIRAgent::DropPart(const CString& fileName, int failure, CSiteInfo* site)
 
 int CVerIRAgent::GetFile(const CString& remotePath, const CString& localPath, int64_t expectedSize, CSiteInfo* site) {
   g_TransferCancelled = 0;
-  return Transfer(true, remotePath, localPath, expectedSize < 1 ? 1 : expectedSize, 1, 0, site);
+  const int64_t size = expectedSize < 1 ? 1 : expectedSize;
+  const int result = Transfer(true, remotePath, localPath, size, 1, 0, site);
+  if (result != kAgentNotListed) return result;
+  // A replace cut off between its renames left the old file aside: it is
+  // still the file.
+  CString fileName;
+  if (ChangeToParentFolder(remotePath, fileName, site) != 0) return result;
+  const CString error = m_LastErrorText;
+  if (!live_replace::MendCutReplace(StepRunner(site), PathAddress(fileName))) {
+    m_LastErrorText = error;
+    return result;
+  }
+  return Transfer(true, remotePath, localPath, size, 1, 0, site);
 }
 
 int CVerIRAgent::PutFile(const CString& localPath, const CString& remotePath, int transferType, CSiteInfo* site,

@@ -17,51 +17,26 @@ using namespace page_effects;
 
 namespace {
 
-// The live page kept as rollback copy goes back in place when the new one
-// could not be renamed over it, so that the site never lacks the page.
-void RestoreKeptCopy(const CString& address, int number) {
-  CZFolderList copies;
-  if (!Succeeds([&] { return Sites().ListRollbackCopies(address, copies, true, nullptr, nullptr); })) return;
-  for (const CZSubmittedFile& copy : copies) {
-    if (copy.number != number) continue;
-    Tidy([&] { return Sites().MoveOrCopyItem(copy.url, address, kLocationLive, kLocationLive); });
-    return;
-  }
-}
-
-// Moving a page on a WebDAV server drops its lock: the user's lock is
-// taken again so that a failed publish leaves the page held as before.
-void RestoreKeptCopy(const CString& address, int number, const CString& ownerName, const CString& ownerEmail) {
-  RestoreKeptCopy(address, number);
-  CString name = ownerName, email = ownerEmail;
-  Tidy([&] { return Sites().LockItem(address, kLocationLive, name, email); });
-}
-
 bool RollbackFolderExists(const CString& address) {
   const CString folder = address.Left(address.ReverseFind(u'/') + 1) + u"_baks/";
   return Succeeds([&] { return Sites().ItemExists(folder, kLocationLive); });
 }
 
-void UploadThroughNewFile(const CString& address, const CString& ownerName, const CString& ownerEmail,
-                          StepProgress& progress) {
+// The live page is copied into the rollback copies, never moved away: it
+// stays under its name until the whole new one takes its place, and a
+// failure at any step leaves it there.
+void UploadThroughNewFile(const CString& address, StepProgress& progress) {
   const CString temporary = address + u".new";
   Require([&] { return Sites().CopyItem(address, temporary, kLocationLocal, kLocationLive, true, true, false); },
           kFSMStepFailed, address, u"fsmexception/publish failed");
   progress.Step(3);
-  const bool hadLivePage = Succeeds([&] { return Sites().ItemExists(address, kLocationLive); });
-  int number = 0;
-  Succeeds([&] { return number = Sites().NextRollbackNumber(address); });
-  // No copies listed yet: the kept copy is the first.
-  if (number < 1) number = 1;
   if (!Succeeds([&] { return Sites().KeepRollbackCopy(address, kLocationLive); })) {
     Tidy([&] { return Sites().DeleteItem(temporary, kLocationLive, true); });
     throw FSMException(kFSMStepFailed, address, CString(), u"fsmexception/publish failed");
   }
   progress.Step(4);
-  if (!Succeeds([&] { return Sites().MoveOrCopyItem(temporary, address, kLocationLive, kLocationLive); })) {
-    if (hadLivePage) RestoreKeptCopy(address, number, ownerName, ownerEmail);
+  if (!Succeeds([&] { return Sites().MoveOrCopyItem(temporary, address, kLocationLive, kLocationLive); }))
     throw FSMException(kFSMStepFailed, address, CString(), u"fsmexception/publish failed");
-  }
 }
 
 }  // namespace
@@ -87,7 +62,7 @@ int EffectPublish(FileStateManager& manager) {
   const int count = Sites().GetRollbackCount(address);
   progress.Step(2);
   if (count > 0) {
-    UploadThroughNewFile(address, ownerName, ownerEmail, progress);
+    UploadThroughNewFile(address, progress);
   } else {
     Require([&] { return Sites().CopyItem(address, address, kLocationLocal, kLocationLive, true, true, false); },
             kFSMStepFailed, address, u"fsmexception/publish failed");

@@ -120,6 +120,24 @@ TEST_P(PageEffects, PublishWithRollbackCopiesGoesThroughANewFileAndTrims) {
   EXPECT_EQ(GetFileState(page, true), kStateUnmodified);
 }
 
+TEST_P(PageEffects, PublishWithRollbackCopiesNeverTakesTheLivePageAway) {
+  server_->WriteServer("_baks/p.htm.0001.aaaa.bak", "p.htm.0001.aaaa.bak");
+  const CString page = Edited("p.htm", "<p>v2</p>");
+  server_->WriteLocal("p.htm", "<p>v3</p>");
+  settings_.rollbackCount = 2;
+  std::vector<std::string> live;
+  SteppingProgress progress;
+  progress.onStep = [&](long long) {
+    live.push_back(server_->ServerHas("p.htm") ? server_->ReadServer("p.htm") : "missing");
+  };
+  ASSERT_EQ(Run(kEventPublish, page), 0);
+  ASSERT_FALSE(live.empty());
+  for (size_t step = 0; step < live.size(); ++step)
+    EXPECT_TRUE(live[step] == "<p>v2</p>" || live[step] == "<p>v3</p>") << "step " << step << ": " << live[step];
+  EXPECT_EQ(server_->ReadServer("p.htm"), "<p>v3</p>");
+  EXPECT_FALSE(server_->ServerHas("p.htm.aside"));
+}
+
 TEST_P(PageEffects, PublishWithoutCopiesReplacesTheLivePage) {
   const CString page = Edited("p.htm");
   server_->WriteLocal("p.htm", "<p>mine</p>");
@@ -237,28 +255,34 @@ TEST_P(PageEffects, CloseAndDeleteDropTheDraft) {
 INSTANTIATE_TEST_SUITE_P(Servers, PageEffects, ::testing::Values("folder", "ftp", "sftp", "dav"));
 
 TEST_F(HandlersTest, AnFtpServerLostMidPublishLeavesEverythingWhole) {
-  site_testing::SiteOnServer& server = AddSite("ftp");
-  for (const char* old : {"p.htm.0001.aaaa.bak", "p.htm.0002.bbbb.bak"})
-    server.WriteServer(std::string("_baks/") + old, old);
-  server.WriteServer("p.htm", "<p>v2</p>");
-  const CString page = server.Web("p.htm");
-  ASSERT_EQ(Run(kEventEdit, page), 0);
-  server.WriteLocal("p.htm", "<p>v3</p>");
-  const std::string draftNote = server.ReadLocal("_notes/p.htm.qno");
-  settings_.rollbackCount = 2;
-  SteppingProgress progress;
-  progress.onStep = [&](long long step) {
-    if (step == 3) server.StopFtp();
-  };
+  // Lost once the new page is up, and once the rollback copy is kept too;
+  // each on a site of its own.
+  for (const long long lostAt : {3, 4}) {
+    SCOPED_TRACE(lostAt);
+    site_testing::SiteOnServer& server =
+        AddSite("ftp", false, "http://www.example.test/lost" + std::to_string(lostAt) + "/");
+    for (const char* old : {"p.htm.0001.aaaa.bak", "p.htm.0002.bbbb.bak"})
+      server.WriteServer(std::string("_baks/") + old, old);
+    server.WriteServer("p.htm", "<p>v2</p>");
+    const CString page = server.Web("p.htm");
+    ASSERT_EQ(Run(kEventEdit, page), 0);
+    server.WriteLocal("p.htm", "<p>v3</p>");
+    const std::string draftNote = server.ReadLocal("_notes/p.htm.qno");
+    settings_.rollbackCount = 2;
+    SteppingProgress progress;
+    progress.onStep = [&](long long step) {
+      if (step == lostAt) server.StopFtp();
+    };
 
-  EXPECT_EQ(Run(kEventPublish, page), kFSMStepFailed);
-  progress.onStep = nullptr;
-  EXPECT_EQ(server.ReadServer("p.htm"), "<p>v2</p>");
-  EXPECT_EQ(server.ReadServer("_baks/p.htm.0001.aaaa.bak"), "p.htm.0001.aaaa.bak");
-  EXPECT_EQ(server.ReadServer("_baks/p.htm.0002.bbbb.bak"), "p.htm.0002.bbbb.bak");
-  EXPECT_EQ(server.ReadLocal("p.htm"), "<p>v3</p>");
-  EXPECT_EQ(server.ReadLocal("_notes/p.htm.qno"), draftNote);
-  server.RestartFtp();
+    EXPECT_EQ(Run(kEventPublish, page), kFSMStepFailed);
+    progress.onStep = nullptr;
+    EXPECT_EQ(server.ReadServer("p.htm"), "<p>v2</p>");
+    EXPECT_EQ(server.ReadServer("_baks/p.htm.0001.aaaa.bak"), "p.htm.0001.aaaa.bak");
+    EXPECT_EQ(server.ReadServer("_baks/p.htm.0002.bbbb.bak"), "p.htm.0002.bbbb.bak");
+    EXPECT_EQ(server.ReadLocal("p.htm"), "<p>v3</p>");
+    EXPECT_EQ(server.ReadLocal("_notes/p.htm.qno"), draftNote);
+    server.RestartFtp();
+  }
 }
 
 TEST_F(HandlersTest, ChecksRefuseWhatCannotBeEdited) {

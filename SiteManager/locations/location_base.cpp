@@ -6,8 +6,10 @@
 #include <cerrno>
 #include <random>
 
+#include "SiteFTP/transfer/steps/live_replace.h"
 #include "SiteManager/locations/location_cache.h"
 #include "SiteManager/locations/location_call.h"
+#include "SiteManager/locations/server_replace.h"
 #include "SiteManager/net_operation_status.h"
 #include "SiteManager/site_manager_exception.h"
 #include "foundation/files/file_names.h"
@@ -169,6 +171,9 @@ int CZLocationBase::MoveOrCopy(const CString& from, const CString& to, bool copy
   try {
     if (copy) {
       RunAndWait([&](CZNetCallback* cb) { channel->copy(source, target, cb); });
+    } else if (source.GetPath() == live_replace::NewNameOf(target).GetPath()) {
+      // A file's new twin takes its place through the one server replace.
+      MoveNewIntoPlaceOnServer(*channel, target);
     } else {
       RunAndWait([&](CZNetCallback* cb) { channel->rename(source, target, cb); });
     }

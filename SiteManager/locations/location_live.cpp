@@ -38,6 +38,14 @@ void DiscardPartial(const std::string& native) {
   if (!native.empty()) ::unlink(native.c_str());
 }
 
+void Download(QVVerIR::NetChannel& channel, const URI& source, const std::string& native, const CString& text) {
+  std::ofstream out(native, std::ios::binary | std::ios::trunc);
+  if (!out) throw VerIRException(QVVerIR::kNetLocalIoError, "cannot make the temporary file", native);
+  RunShowing(text, [&](CZNetCallback* cb) { channel.getFile(source, out, cb); });
+  out.close();
+  if (!out) throw VerIRException(QVVerIR::kNetLocalIoError, "cannot write the temporary file", native);
+}
+
 void ForgetCached(const URI& item) {
   if (LocationCache::OpenScopes() == 0) return;
   LocationCache scope;
@@ -109,13 +117,16 @@ int CZLocationLive::Fetch(const CString& address, CZFile& file, bool useBrowserC
     struct stat status {};
     if (native.empty() || ::lstat(native.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
       throw VerIRException(QVVerIR::kNetLocalIoError, "cannot make the temporary file", Utf8(tempPath));
-    std::ofstream out(native, std::ios::binary | std::ios::trunc);
-    if (!out) throw VerIRException(QVVerIR::kNetLocalIoError, "cannot make the temporary file", Utf8(tempPath));
     CString text;
     FormatLocalizedString(text, u"sitemanager/downloading file", Text(source.GetFilename()));
-    RunShowing(text, [&](CZNetCallback* cb) { channel->getFile(source, out, cb); });
-    out.close();
-    if (!out) throw VerIRException(QVVerIR::kNetLocalIoError, "cannot write the temporary file", Utf8(tempPath));
+    try {
+      Download(*channel, source, native, text);
+    } catch (const VerIRException& failure) {
+      // A replace cut off between its renames left the old file aside: it
+      // is still the page.
+      if (failure.code() != QVVerIR::kNetResourceDoesntExist || !MendCutReplaceOnServer(*channel, source)) throw;
+      Download(*channel, source, native, text);
+    }
   } catch (const VerIRException& failure) {
     DiscardPartial(native);
     Rethrow(failure, kSMOpTransferFile, address, __LINE__);

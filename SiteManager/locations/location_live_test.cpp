@@ -56,6 +56,32 @@ TEST_P(LiveLocation, StoreReplacesTheServerFileWholeAndFetchReadsItBack) {
             CString(pl::FromNative(scratch_.path())));
 }
 
+TEST_P(LiveLocation, AReplaceCutOffBetweenItsRenamesIsTakenBackBeforeThePageIsUsed) {
+  // The server went between moving the page aside and renaming the new one
+  // in: a reader gets the old page, which is back under its name.
+  server_->WriteServer("p.htm.aside", "old page");
+  server_->WriteServer("p.htm.new", "half-done new page");
+  CZFile fetched;
+  EXPECT_EQ(live_->Fetch(server_->Web("p.htm"), fetched, false), 1);
+  std::string native;
+  ASSERT_EQ(pl::ToNative(fetched.localFile.View(), pl::PathLookup::kExisting, native), 0u);
+  EXPECT_EQ(pl::ScratchFolder::Read(native), "old page");
+  EXPECT_EQ(server_->ReadServer("p.htm"), "old page");
+  EXPECT_FALSE(server_->ServerHas("p.htm.aside"));
+
+  // A writer finds the same state, and a leftover beside a whole page.
+  server_->WriteServer("q.htm.aside", "old q");
+  server_->WriteServer("r.htm", "old r");
+  server_->WriteServer("r.htm.aside", "older r");
+  for (const char* name : {"q.htm", "r.htm"}) {
+    CZFile draft{server_->Web(name), Draft(name, "new"), CString(), 0};
+    EXPECT_EQ(live_->Store(draft), 1) << name;
+    EXPECT_EQ(server_->ReadServer(name), "new") << name;
+    EXPECT_FALSE(server_->ServerHas(std::string(name) + ".aside")) << name;
+    EXPECT_FALSE(server_->ServerHas(std::string(name) + ".new")) << name;
+  }
+}
+
 TEST_P(LiveLocation, AFailedDownloadLeavesNoTemporaryFile) {
   CZFile fetched;
   EXPECT_THROW(live_->Fetch(server_->Web("d/missing.htm"), fetched, false), CZSiteManagerException);

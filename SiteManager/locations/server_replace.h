@@ -1,8 +1,6 @@
-// Putting a new version of a file on a server so that a transfer or a
-// server cut off at any step never costs the live file: the new content
-// goes to a ".new" name, then takes the live name in one step where the
-// protocol can, else the live file moves aside (".aside") while the new
-// one is renamed in, and is put back when that fails.
+// Putting a new version of a file on a server through the one replace of
+// every server write (live_replace): a transfer or a server cut off at any
+// step never costs the live file.
 #pragma once
 
 #include <iosfwd>
@@ -15,6 +13,9 @@
 void ReplaceOnServer(QVVerIR::NetChannel& channel, std::istream& in, const QVVerIR::URI& target,
                      const CString& progressText);
 
-// The names beside target that a replace uses.
-QVVerIR::URI NewNameOf(const QVVerIR::URI& target);
-QVVerIR::URI AsideNameOf(const QVVerIR::URI& target);
+// Takes target's uploaded ".new" twin in its place.
+void MoveNewIntoPlaceOnServer(QVVerIR::NetChannel& channel, const QVVerIR::URI& target);
+
+// Takes back a replace of target cut off between its renames, before the
+// file is read or written; quiet. True when the old file came back.
+bool MendCutReplaceOnServer(QVVerIR::NetChannel& channel, const QVVerIR::URI& target);

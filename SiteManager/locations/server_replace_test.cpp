@@ -75,9 +75,9 @@ class ServerReplace : public ::testing::Test {
 
 TEST_F(ServerReplace, AServerKilledBeforeAnyStepLeavesAPageWholeAndTheRetryFinishes) {
   // The steps against a server that will not rename over a file: write
-  // .new, try the rename in, clear a stale aside copy, move the page aside,
-  // rename the new one in, delete the aside copy.
-  constexpr int kSteps = 6;
+  // .new, try the rename in, move the page aside, rename the new one in,
+  // delete the aside copy.
+  constexpr int kSteps = 5;
   for (int killedAt = 0; killedAt <= kSteps; ++killedAt) {
     SCOPED_TRACE(killedAt);
     std::ofstream(Page()) << kOld;
@@ -101,13 +101,41 @@ TEST_F(ServerReplace, AServerKilledBeforeAnyStepLeavesAPageWholeAndTheRetryFinis
     } else if (!fs::exists(Page())) {
       // Only a kill between the move aside and the rename in leaves the
       // name empty; the old page waits whole beside it.
-      EXPECT_EQ(killedAt, 4);
+      EXPECT_EQ(killedAt, 3);
       EXPECT_EQ(Read(".aside"), kOld);
       EXPECT_EQ(Read(".new"), kNew);
     } else {
       ExpectLivePageWhole();
     }
     inner.reset();
+    server.reset();
+    RetryAndExpectClean();
+  }
+}
+
+TEST_F(ServerReplace, TheNextConnectionTakesBackAReplaceCutOffBetweenItsRenames) {
+  // Killed by the server itself as the new page's rename in arrives (the
+  // move aside is the first rename sent), and after the rename in.
+  for (const char* kill : {"RNFR:2", "DELE"}) {
+    SCOPED_TRACE(kill);
+    std::ofstream(Page()) << kOld;
+    {
+      FtpServerOptions options;
+      options.root = folder_.path();
+      options.kill = kill;
+      FtpTestServer server(options);
+      ChannelPtr channel = Connect(server);
+      Replace(*channel, server);
+    }
+    EXPECT_TRUE(fs::exists(Page(".aside")));
+    const bool emptied = !fs::exists(Page());
+    std::unique_ptr<FtpTestServer> server = Serve();
+    ChannelPtr channel = Connect(*server);
+    EXPECT_EQ(MendCutReplaceOnServer(*channel, Target(*server)), emptied);
+    ExpectLivePageWhole();
+    EXPECT_EQ(Read(), emptied ? kOld : kNew);
+    EXPECT_FALSE(fs::exists(Page(".aside")));
+    channel.reset();
     server.reset();
     RetryAndExpectClean();
   }

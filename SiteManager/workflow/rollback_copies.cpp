@@ -2,12 +2,15 @@
 #include <cstdio>
 #include <cwchar>
 #include <limits>
+#include <memory>
 #include <string>
 
 #include "SiteFTP/transfer/notes_cache.h"
+#include "SiteManager/locations/location_base.h"
 #include "SiteManager/locations/location_call.h"
 #include "SiteManager/site_manager.h"
 #include "SiteManager/workflow/site_workflow_settings.h"
+#include "foundation/files/temp_folder.h"
 #include "foundation/strings/string_tables.h"
 
 using QVVerIR::NetDirEntry;
@@ -35,6 +38,20 @@ CString Beside(const CString& address, const CString& name) {
 }
 
 CString FileNameOf(const CString& address) { return Text(URI(Utf8(address)).GetFilename()); }
+
+// Copied, never moved: the page stays under its name until its replacement
+// takes its place. A server offers no copy of its own, so the page travels
+// through a private scratch file.
+int CopyThroughScratch(CSiteInfo* site, const CString& source, const CString& target, int location) {
+  std::unique_ptr<CZLocationBase> where = CZLocationBase::MakeLocation(site, location);
+  if (!where) return 0;
+  const TempFolder scratch;
+  where->SetTempFolder(scratch.PathWithSeparator());
+  CZFile file;
+  if (!where->Fetch(source, file, false)) return 0;
+  file.address = target;
+  return where->Store(file);
+}
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
@@ -187,10 +204,9 @@ int CZSiteManager::KeepRollbackCopy(const CString& address, int location) {
   const CString folder = Beside(address, CString(kCopiesFolder));
   try {
     const bool hadFolder = ItemExists(folder, location) != 0;
-    if (site->m_RemoteAccess.m_AccessType == kAccessWebDAV) UnlockItem(address, kLocationLive, site->m_UserAlias, true);
-    const int moved = MoveOrCopyItem(address, copy, location, location);
+    const int copied = CopyThroughScratch(site, address, copy, location);
     if (!hadFolder) EnsureGuardPages(folder);
-    return moved;
+    return copied;
   } catch (const CZSiteManagerException& failure) {
     if (failure.code == kSMNotFound) return 1;
     throw;

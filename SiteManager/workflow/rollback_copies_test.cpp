@@ -42,7 +42,7 @@ TEST_P(RollbackCopies, KeptListedPreviewedAndTrimmed) {
   const CString page = server.Web("index.htm");
   EXPECT_EQ(manager_.NextRollbackNumber(page), 4);
   EXPECT_EQ(manager_.KeepRollbackCopy(page, kLocationLive), 1);
-  EXPECT_FALSE(server.ServerHas("index.htm"));
+  EXPECT_EQ(server.ReadServer("index.htm"), "<p>v4</p>") << "a copy: the page stays";
 
   CZFolderList copies;
   ASSERT_EQ(manager_.ListRollbackCopies(page, copies, true, nullptr, nullptr), 1);

@@ -39,13 +39,16 @@ void IntlStringsParserContext::OnTextSourceChanged(IHTMLParserContext& context) 
   if (state_ != kReplaying) SetTextHandler(context.GetTextHandler(), context.GetTextHandlerOwner());
 }
 
-char16_t IntlStringsParserContext::ReadReplay(void* owner) {
+bool IntlStringsParserContext::ReadReplay(void* owner, char16_t& ch) {
   auto* self = static_cast<IntlStringsParserContext*>(owner);
-  if (self->replayPosition_ < self->result_.GetLength()) return self->result_[self->replayPosition_++];
+  if (self->replayPosition_ < self->result_.GetLength()) {
+    ch = self->result_[self->replayPosition_++];
+    return true;
+  }
   // The replacement is used up: the file goes on where it stopped.
   self->ResetLoadString();
   self->SetTextHandler(self->inner_->GetTextHandler(), self->inner_->GetTextHandlerOwner());
-  return self->ReadChar();
+  return self->ReadChar(ch);
 }
 
 // ---- queries ------------------------------------------------------------------

@@ -69,7 +69,7 @@ class IntlStringsParserContext : public IHTMLParserContext, private ITextSourceL
 
  private:
   void OnTextSourceChanged(IHTMLParserContext& context) override;
-  static char16_t ReadReplay(void* owner);
+  static bool ReadReplay(void* owner, char16_t& ch);
   bool Transparent() const {
     return state_ == kDeclarationMissed || state_ == kWaitingForDeclaration || state_ == kActive ||
            state_ == kReplaying;

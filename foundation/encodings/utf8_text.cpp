@@ -9,7 +9,6 @@
 namespace {
 
 constexpr int kMinimumGrowth = 256;
-constexpr int kMaximumGrowth = 1 << 20;
 
 // The code point of the well-formed sequence at i (its length known from the
 // lead byte); moves i past it.
@@ -79,8 +78,9 @@ void StringAppendGrow(CString& text, const char16_t* chars, int count) {
     return;
   }
   // Built apart with the exact capacity: reserving in place would let the
-  // standard string double a buffer of many megabytes.
-  const int growth = std::max(count, std::clamp(capacity, kMinimumGrowth, kMaximumGrowth));
+  // standard string double a buffer of many megabytes. Half again keeps the
+  // copies of a long text linear in its length.
+  const int growth = std::max({count, capacity / 2, kMinimumGrowth});
   std::u16string grown;
   grown.reserve(static_cast<size_t>(capacity) + static_cast<size_t>(growth));
   grown.append(text.View());

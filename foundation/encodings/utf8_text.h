@@ -18,6 +18,6 @@ void UTF8ToCString(const std::string& utf8, CString& out);
 size_t WellFormedUTF8ToUTF16(std::string_view utf8, char16_t* out);
 
 // Appends count characters (nothing for count <= 0). A full buffer grows by
-// the larger of count and its capacity clamped to 256 .. 1 MiB, so repeated
-// appends double small buffers and add at most 1 MiB steps to large ones.
+// the largest of count, half its capacity and 256, so repeated appends copy
+// the text a bounded number of times however long it gets.
 void StringAppendGrow(CString& text, const char16_t* chars, int count);

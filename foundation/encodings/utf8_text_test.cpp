@@ -52,7 +52,7 @@ TEST(UTF8Text, WellFormedDecodingMatchesTheGeneralConversion) {
   }
 }
 
-TEST(UTF8Text, AppendGrowsByTheCapacityUpToOneMebibyte) {
+TEST(UTF8Text, AppendGrowsByHalfTheCapacityAtLeast256) {
   CString text;
   text.Preallocate(100);
   ASSERT_EQ(text.GetAllocLength(), 100);
@@ -71,7 +71,7 @@ TEST(UTF8Text, AppendGrowsByTheCapacityUpToOneMebibyte) {
   const int capacity = large.GetAllocLength();
   large.GetBufferSetLength(capacity);
   StringAppendGrow(large, u"a", 1);
-  EXPECT_EQ(large.GetAllocLength(), capacity + (1 << 20));
+  EXPECT_EQ(large.GetAllocLength(), capacity + capacity / 2);
   EXPECT_EQ(large[capacity], u'a');
 
   CString small;

@@ -10,13 +10,13 @@ bool MarkupChunkSource::ReadChunk(std::u16string& out) {
   return ReadNext(out);
 }
 
-char16_t MarkupChunkSource::Read(void* source) {
+bool MarkupChunkSource::Read(void* source, char16_t& ch) {
   auto* self = static_cast<MarkupChunkSource*>(source);
   if (self->next_ == self->pending_.size()) {
     self->pending_.clear();
     self->next_ = 0;
-    if (!self->ReadNext(self->pending_)) return 0xFFFF;
+    if (!self->ReadNext(self->pending_)) return false;
   }
-  const char16_t ch = self->pending_[self->next_++];
-  return ch == 0xFFFF ? 0xFFFD : ch;
+  ch = self->pending_[self->next_++];
+  return true;
 }

@@ -9,13 +9,11 @@ class MarkupChunkSource {
  public:
   virtual ~MarkupChunkSource() = default;
 
-  // Appends the next piece of the text to out, U+FFFF and all (a piece has
-  // no end mark); false once the text is over.
+  // Appends the next piece of the text to out; false once the text is over.
   bool ReadChunk(std::u16string& out);
-  // The text handler function: the next character, or U+FFFF at the end. A
-  // U+FFFF inside the text reads as U+FFFD here, so it cannot end the input
-  // early; the tokenizer reads pieces, which keep it.
-  static char16_t Read(void* source);
+  // The text handler function (IHTMLParserContext::TextHandler), for readers
+  // that take a character at a time.
+  static bool Read(void* source, char16_t& ch);
 
  protected:
   // Appends at least one character to out, or answers false at the end.

@@ -1,8 +1,8 @@
 #include "foundation/markup_lexing/markup_text_source.h"
 
-char16_t MarkupTextSource::Read(void* source) {
+bool MarkupTextSource::Read(void* source, char16_t& ch) {
   auto* self = static_cast<MarkupTextSource*>(source);
-  if (self->pos_ >= self->text_.size()) return 0xFFFF;
-  const char16_t ch = self->text_[self->pos_++];
-  return ch == 0xFFFF ? 0xFFFD : ch;
+  if (self->pos_ >= self->text_.size()) return false;
+  ch = self->text_[self->pos_++];
+  return true;
 }

@@ -8,10 +8,8 @@ class MarkupTextSource {
  public:
   explicit MarkupTextSource(std::u16string_view text) : text_(text) {}
 
-  // The text handler function: the next character, or U+FFFF at the end. A
-  // U+FFFF inside the text reads as U+FFFD, so it cannot end the input early;
-  // the tokenizer reads the text in place, which keeps it.
-  static char16_t Read(void* source);
+  // The text handler function (IHTMLParserContext::TextHandler).
+  static bool Read(void* source, char16_t& ch);
 
   std::u16string_view Text() const { return text_; }
   size_t Position() const { return pos_; }

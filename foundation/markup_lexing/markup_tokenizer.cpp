@@ -138,7 +138,6 @@ void MarkupTokenizer::Attach() {
   chunks_ = handler_ == &MarkupChunkSource::Read ? static_cast<MarkupChunkSource*>(owner_) : nullptr;
   if (handler_ == &MarkupTextSource::Read && buffer_.empty()) {
     auto* source = static_cast<MarkupTextSource*>(owner_);
-    // Read in place, a U+FFFF in the text is a character like any other.
     const std::u16string_view rest = source->Text().substr(source->Position());
     direct_ = source;
     directStart_ = source->Position();
@@ -231,9 +230,10 @@ bool MarkupTokenizer::ReadMore() {
     return true;
   }
   inHandler_ = true;
-  const char16_t ch = handler_ ? handler_(owner_) : IHTMLParserContext::kEndOfInput;
+  char16_t ch = 0;
+  const bool read = handler_ && handler_(owner_, ch);
   inHandler_ = false;
-  if (ch == IHTMLParserContext::kEndOfInput) return false;
+  if (!read) return false;
   buffer_.push_back(ch);
   data_ = buffer_.data();
   avail_ = buffer_.size();

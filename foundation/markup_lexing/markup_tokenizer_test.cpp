@@ -275,20 +275,16 @@ TEST(MarkupTokenizer, EndOfInputAnswerDoesNotFailTheRun) {
   EXPECT_EQ(context.Lines().back(), "EndOfInput @4");
 }
 
-// U+FFFF is the end mark of character handlers; inside a text it must not cut
-// the page short. Read in place or a piece at a time it is kept, so that a
-// page holding one saves unchanged; a handler can only answer U+FFFD for it.
+// The end of the input is no character: U+FFFF inside a text neither cuts
+// the page short nor changes, whichever feed reads it, so that a page
+// holding one saves unchanged.
 TEST(MarkupTokenizer, NonCharacterFFFFInTheTextDoesNotEndIt) {
   const std::u16string input = u"a\uFFFFb<p title=\"\uFFFF\">c";
-  const struct {
-    Feed feed;
-    const char* read;
-  } cases[] = {{Feed::kDirect, "FFFF"}, {Feed::kChunks, "FFFF"}, {Feed::kHandler, "FFFD"}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.read);
+  for (Feed feed : {Feed::kDirect, Feed::kStretches, Feed::kChunks, Feed::kHandler}) {
+    SCOPED_TRACE(static_cast<int>(feed));
     RecordingParserContext context(&DocumentEntityEncoder());
-    EXPECT_EQ(context.Run(input, kServer, c.feed), MarkupTokenizer::kDone);
-    const std::string ch = std::string("\\u{") + c.read + "}";
+    EXPECT_EQ(context.Run(input, kServer, feed), MarkupTokenizer::kDone);
+    const std::string ch = "\\u{FFFF}";
     EXPECT_EQ(context.Joined(), "BeginText @0\nCharacters \"a" + ch + "b\" @3\nFlushText @3\n" + "StartTag \"p\" @6\n" +
                                     "SetAttribute \"title\" \"" + ch + "\" \" title=\\\"\" \"" + ch + "\" @15\n" +
                                     "EndStartTag \"\" 0 @16\n" +
@@ -336,11 +332,11 @@ class CountingContext : public IHTMLParserContext {
   int checks = 0;
 
  private:
-  static char16_t Read(void* self) {
+  static bool Read(void* self, char16_t& ch) {
     auto* context = static_cast<CountingContext*>(self);
-    const char16_t ch = MarkupTextSource::Read(&context->source_);
-    if (ch != kEndOfInput) ++context->delivered_;
-    return ch;
+    if (!MarkupTextSource::Read(&context->source_, ch)) return false;
+    ++context->delivered_;
+    return true;
   }
   bool Check(std::u16string_view event, std::u16string_view what) {
     ++checks;
@@ -391,11 +387,14 @@ class SplicingContext : public RecordingParserContext {
  private:
   // The replay hands back the original source itself after its last
   // character, from inside the handler call.
-  static char16_t Replay(void* self) {
+  static bool Replay(void* self, char16_t& ch) {
     auto* context = static_cast<SplicingContext*>(self);
-    if (context->next_ < context->replay_.size()) return context->replay_[context->next_++];
+    if (context->next_ < context->replay_.size()) {
+      ch = context->replay_[context->next_++];
+      return true;
+    }
     context->SetTextHandler(context->savedHandler_, context->savedOwner_);
-    return context->ReadChar();
+    return context->ReadChar(ch);
   }
 
   bool inserting_ = false;
@@ -443,7 +442,7 @@ class SwitchingContext : public RecordingParserContext {
   std::u16string pushedBack;
 
  private:
-  static char16_t ReadReplacement(void* source) { return MarkupTextSource::Read(source); }
+  static bool ReadReplacement(void* source, char16_t& ch) { return MarkupTextSource::Read(source, ch); }
 
   bool accept_;
   MarkupTextSource replacement_;

@@ -45,9 +45,11 @@ struct EntityMatch {
 
 class IHTMLParserContext {
  public:
-  using TextHandler = char16_t (*)(void* owner);
+  // Puts the next character in ch, or answers false once the input is
+  // over: the end is never a character, so every code unit, U+FFFF too, is
+  // text.
+  using TextHandler = bool (*)(void* owner, char16_t& ch);
   using ReleaseCallback = void (*)(void* user);
-  static constexpr char16_t kEndOfInput = 0xFFFF;
 
   explicit IHTMLParserContext(EntityEncoder* encoder);
   virtual ~IHTMLParserContext();
@@ -112,14 +114,14 @@ class IHTMLParserContext {
   // A problem found while parsing; the answer is ignored (0 by default).
   virtual int ReportError(std::u16string_view message);
 
-  // The character source: a function answering the next character (U+FFFF at
-  // the end) and its owner.
+  // The character source: a text handler and its owner.
   void SetTextHandler(TextHandler handler, void* owner);
   void SetTextSource(MarkupTextSource* source);
   void SetTextSource(MarkupChunkSource* source);
   TextHandler GetTextHandler() const { return handler_; }
   void* GetTextHandlerOwner() const { return handlerOwner_; }
-  char16_t ReadChar() { return handler_ ? handler_(handlerOwner_) : kEndOfInput; }
+  // False at the end of the input, or without a source.
+  bool ReadChar(char16_t& ch) { return handler_ && handler_(handlerOwner_, ch); }
   void AddTextSourceListener(ITextSourceListener* listener);
   void RemoveTextSourceListener(ITextSourceListener* listener);
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/markup_lexing/markup_chunk_source.h"
 #include "foundation/markup_lexing/markup_text_source.h"
 #include "foundation/markup_lexing/markup_tokenizer.h"
 #include "foundation/markup_lexing/stop_characters.h"
@@ -108,9 +109,11 @@ TEST(IHTMLParserContext, SourceChangesAreAnnounced) {
   context.AddTextSourceListener(&second);
   MarkupTextSource source(u"ab");
   context.SetTextSource(&source);
-  EXPECT_EQ(context.ReadChar(), u'a');
+  char16_t ch = 0;
+  EXPECT_TRUE(context.ReadChar(ch));
+  EXPECT_EQ(ch, u'a');
   context.SetTextHandler(nullptr, nullptr);
-  EXPECT_EQ(context.ReadChar(), IHTMLParserContext::kEndOfInput);
+  EXPECT_FALSE(context.ReadChar(ch));
   EXPECT_EQ(first.notices, 1);
   EXPECT_EQ(second.notices, 2);
   context.RemoveTextSourceListener(&second);
@@ -118,12 +121,29 @@ TEST(IHTMLParserContext, SourceChangesAreAnnounced) {
   EXPECT_EQ(second.notices, 2);
 }
 
-TEST(MarkupTextSource, MapsTheEndMarkInsideTheText) {
+class TwoPieces final : public MarkupChunkSource {
+ protected:
+  bool ReadNext(std::u16string& out) override {
+    if (given_ == 2) return false;
+    out += given_++ ? u"\uFFFFb" : u"a";
+    return true;
+  }
+
+ private:
+  int given_ = 0;
+};
+
+// Every unit of the text, U+FFFF too, reads as itself through either text
+// handler; only the end answers false.
+TEST(MarkupTextSource, HandlersReadEveryUnitUntilTheEnd) {
   MarkupTextSource source(u"a\uFFFFb");
-  EXPECT_EQ(MarkupTextSource::Read(&source), u'a');
-  EXPECT_EQ(MarkupTextSource::Read(&source), u'\uFFFD');
-  EXPECT_EQ(MarkupTextSource::Read(&source), u'b');
-  EXPECT_EQ(MarkupTextSource::Read(&source), IHTMLParserContext::kEndOfInput);
+  TwoPieces pieces;
+  for (IHTMLParserContext::TextHandler handler : {&MarkupTextSource::Read, &MarkupChunkSource::Read}) {
+    void* owner = handler == &MarkupTextSource::Read ? static_cast<void*>(&source) : &pieces;
+    std::u16string read;
+    for (char16_t ch = 0; handler(owner, ch);) read += ch;
+    EXPECT_EQ(read, u"a\uFFFFb");
+  }
   source.SetPosition(99);
   EXPECT_EQ(source.Position(), 3u);
 }

@@ -13,7 +13,7 @@ namespace {
 
 // The same characters as MarkupTextSource::Read, but through a function the
 // tokenizer does not read around.
-char16_t ReadOneByOne(void* source) { return MarkupTextSource::Read(source); }
+bool ReadOneByOne(void* source, char16_t& ch) { return MarkupTextSource::Read(source, ch); }
 
 // Pieces of three characters cut every token somewhere.
 class PieceSource final : public MarkupChunkSource {

@@ -138,7 +138,7 @@ class CountingContext : public IHTMLParserContext {
   bool raw_ = false;
 };
 
-char16_t ReadOneByOne(void* source) { return MarkupTextSource::Read(source); }
+bool ReadOneByOne(void* source, char16_t& ch) { return MarkupTextSource::Read(source, ch); }
 
 void TokenizePage(benchmark::State& state, bool oneByOne) {
   const std::u16string& page = PageUtf16();

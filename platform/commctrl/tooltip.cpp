@@ -249,7 +249,8 @@ LRESULT TooltipControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case TTM_ADDTOOLW: {
       const auto* info = reinterpret_cast<const TTTOOLINFOW*>(lParam);
-      if (!info || !info->hwnd) return FALSE;
+      // A whole-window tool may have no owner to notify.
+      if (!info || (!info->hwnd && !(info->uFlags & TTF_IDISHWND))) return FALSE;
       if (FindInfo(info)) return FALSE;
       tools_.emplace_back();
       Store(tools_.back(), *info);

@@ -58,12 +58,32 @@ bool IsUnicodeForm(int codePage) {
          codePage == 65001;
 }
 
-void DecodeReplacing(const void*, UConverterToUnicodeArgs* args, const char*, int32_t, UConverterCallbackReason reason,
-                     UErrorCode* error) {
+// A lead byte with a trail byte that maps to nothing becomes U+FFFD, but an
+// ASCII trail byte stays itself: it was never part of a character, and
+// swallowing it would lose it from the page unnamed. (Stateful encodings
+// shift into double bytes below 0x80; their sequences are replaced whole.)
+void DecodeReplacing(const void*, UConverterToUnicodeArgs* args, const char* codeUnits, int32_t length,
+                     UConverterCallbackReason reason, UErrorCode* error) {
   if (reason > UCNV_IRREGULAR) return;
   *error = U_ZERO_ERROR;
-  const UChar replacement = 0xFFFD;
-  ucnv_cbToUWriteUChars(args, &replacement, 1, 0, error);
+  constexpr UChar kReplacement = 0xFFFD;
+  const auto isAscii = [](char byte) { return static_cast<unsigned char>(byte) < 0x80; };
+  if (length <= 1 || isAscii(codeUnits[0])) {
+    ucnv_cbToUWriteUChars(args, &kReplacement, 1, 0, error);
+    return;
+  }
+  // The converter hands over at most 32 bytes of a sequence.
+  constexpr int32_t kMostBytes = 32;
+  UChar out[kMostBytes];
+  int32_t written = 0;
+  for (int32_t i = 0; i < std::min(length, kMostBytes); ++i) {
+    if (isAscii(codeUnits[i])) {
+      out[written++] = static_cast<UChar>(codeUnits[i]);
+    } else if (i == 0 || isAscii(codeUnits[i - 1])) {
+      out[written++] = kReplacement;
+    }
+  }
+  ucnv_cbToUWriteUChars(args, out, written, 0, error);
 }
 
 void EncodeSubstituting(const void* context, UConverterFromUnicodeArgs* args, const UChar* units, int32_t length,

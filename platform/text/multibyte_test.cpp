@@ -99,6 +99,21 @@ TEST(MultiByte, LengthsCapacitiesAndInvalidInput) {
   EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, u"ab", -1, bytes, 8, nullptr, nullptr), 3);
 }
 
+// A lead byte whose pair maps to nothing becomes U+FFFD; an ASCII byte
+// after it is a character of its own, as the encodings say, and is kept.
+TEST(MultiByte, AsciiAfterAnUnmappedLeadByteIsKept) {
+  const struct {
+    UINT codePage;
+    std::string bytes;
+    std::u16string text;
+  } cases[] = {
+      {932, "\x85\x40", u"\uFFFD@"},  {932, "\x85\x41\x85\x7E", u"\uFFFDA\uFFFD~"},
+      {932, "\x85\xA0x", u"\uFFFDx"}, {51932, "\xAC-x", u"\uFFFD-x"},
+      {949, "\xC9\x41", u"\uFFFDA"},  {932, "\x82\xA0", u"\u3042"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Decode(c.codePage, c.bytes), c.text) << c.codePage << " " << c.bytes;
+}
+
 TEST(MultiByte, SystemCodePages) {
   EXPECT_EQ(GetACP(), 1252u);
   EXPECT_EQ(GetOEMCP(), 437u);

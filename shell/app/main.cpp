@@ -252,8 +252,6 @@ int RunSiteJob(const std::filesystem::path& site) {
   return failures == 0 ? 0 : 2;
 }
 
-// The application's command line: pages made absolute, switches as given,
-// joined with the value of a switch that holds a blank quoted.
 // A command file named by a file address of this system ("file:///home/..."),
 // as the program spells the address of that path.
 CString ProgramScriptSwitch(const std::string& argument) {
@@ -266,21 +264,34 @@ CString ProgramScriptSwitch(const std::string& argument) {
   return u"-qvjs=" + address;
 }
 
+// The application's command line: pages made absolute, switches as given,
+// joined with the value of a switch that holds a blank quoted. The
+// application reads it as a desktop line: one that begins with a switch
+// opens no file, a script switch's value runs to the line's end, and a
+// launch-and-administer switch counts only first. Here switches may stand
+// anywhere: the pages go first (after such a first switch), the other
+// switches after them in their order, the script switches last.
 CString ProgramCommandLine(const std::vector<std::string>& arguments) {
-  std::vector<CString> joined;
+  std::vector<CString> line;
+  std::vector<CString> switches;
+  std::vector<CString> scripts;
   for (const std::string& argument : arguments) {
     if (argument.rfind("-qvjs=", 0) == 0) {
-      joined.push_back(ProgramScriptSwitch(argument));
-      continue;
+      scripts.push_back(ProgramScriptSwitch(argument));
+    } else if (IsProgramSwitch(argument)) {
+      const bool leads = argument == "-qvlaunchandadmin" && &argument == &arguments.front();
+      (leads ? line : switches).emplace_back(pl::FromUtf8(argument));
+    } else if (!argument.empty() && argument[0] == '/') {
+      // "/word" is a switch of the desktop line, "/folder/name" a page.
+      (argument.find('/', 1) == std::string::npos ? switches : line).emplace_back(pl::FromUtf8(argument));
+    } else {
+      std::error_code ignored;
+      line.emplace_back(pl::FromUtf8(std::filesystem::absolute(argument, ignored).string()));
     }
-    if (IsProgramSwitch(argument) || (!argument.empty() && argument[0] == '/')) {
-      joined.emplace_back(pl::FromUtf8(argument));
-      continue;
-    }
-    std::error_code ignored;
-    joined.emplace_back(pl::FromUtf8(std::filesystem::absolute(argument, ignored).string()));
   }
-  return JoinCommandLine(joined);
+  line.insert(line.end(), switches.begin(), switches.end());
+  line.insert(line.end(), scripts.begin(), scripts.end());
+  return JoinCommandLine(line);
 }
 
 // A connection password given on the command line can be read in the

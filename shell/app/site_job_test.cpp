@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -143,6 +144,44 @@ TEST(SiteListing, OddEntriesAreSkippedWithTheirReason) {
   EXPECT_NE(std::find(listing.files.begin(), listing.files.end(), "style.css"), listing.files.end());
 }
 
+// A site with what lies beside a real site folder: links leading out of
+// it, a pipe named as a page, and a read-only page as a check-in site
+// keeps them.
+class SiteWithOutsideLinks {
+ public:
+  SiteWithOutsideLinks() {
+    std::filesystem::create_directories(site_ / "sub");
+    std::filesystem::create_directories(std::filesystem::path(root_.path()) / "outside");
+    root_.Write("outside/elsewhere.html", "<html><body><p>Not the site's</p></body></html>\n");
+    root_.Write("site/index.html", "<html><body><p>Home</p></body></html>\n");
+    root_.Write("site/readonly.html", "<html><body><p>Checked in</p></body></html>\n");
+    root_.Write("site/sub/page.html", "<html><body><p>Sub</p></body></html>\n");
+    std::filesystem::create_directory_symlink("../outside", site_ / "out");
+    std::filesystem::create_directory_symlink("../..", site_ / "sub/up");
+    std::filesystem::create_symlink("../outside/elsewhere.html", site_ / "far.html");
+    ::mkfifo((site_ / "fifo.html").c_str(), 0644);
+    std::filesystem::permissions(site_ / "readonly.html", std::filesystem::perms::owner_read |
+                                                              std::filesystem::perms::group_read |
+                                                              std::filesystem::perms::others_read);
+  }
+  std::string site() const { return site_; }
+
+ private:
+  pl::ScratchFolder root_{"outside-links"};
+  std::filesystem::path site_ = std::filesystem::path(root_.path()) / "site";
+};
+
+TEST(SiteListing, LinksOutOfTheSiteAndEntriesThatAreNoFilesAreSkipped) {
+  SiteWithOutsideLinks site;
+  const SiteListing listing = ListSite(site.site());
+  std::vector<std::string> skipped;
+  for (const SkippedSiteEntry& entry : listing.skipped) skipped.push_back(entry.path.string() + ": " + entry.reason);
+  EXPECT_EQ(skipped,
+            (std::vector<std::string>{"far.html: link leads out of the site", "fifo.html: not a file",
+                                      "out: link leads out of the site", "sub/up: link leads out of the site"}));
+  EXPECT_EQ(listing.pages, (std::vector<std::filesystem::path>{"index.html", "readonly.html", "sub/page.html"}));
+}
+
 constexpr uid_t kNobody = 65534;
 
 struct ProgramRun {
@@ -217,6 +256,22 @@ TEST(SiteJob, OddEntriesAreReportedAndTheRestSaved) {
   EXPECT_THAT(run.out, HasSubstr("windows-1252"));
   EXPECT_THAT(run.out, Not(HasSubstr("code page")));
   EXPECT_THAT(run.out, HasSubstr("ok   index.html"));
+  EXPECT_TRUE(EmptyFolder(scratch / "tmp")) << "the scratch copy was left behind";
+}
+
+TEST(SiteJob, ReadOnlyPagesPassAndWhatLiesOutsideIsNeverChecked) {
+  SiteWithOutsideLinks site;
+  pl::ScratchFolder scratch("site-job");
+  const ProgramRun run = RunProgram(scratch, {"--site-check", site.site()});
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_THAT(run.out, HasSubstr("ok   readonly.html"));
+  EXPECT_THAT(run.out, HasSubstr("skip fifo.html"));
+  EXPECT_THAT(run.out, HasSubstr("not a file"));
+  EXPECT_THAT(run.out, HasSubstr("skip out "));
+  EXPECT_THAT(run.out, HasSubstr("skip sub/up"));
+  EXPECT_THAT(run.out, HasSubstr("link leads out of the site"));
+  EXPECT_THAT(run.out, Not(HasSubstr("elsewhere.html")));
+  EXPECT_THAT(run.out, HasSubstr("3 pages of"));
   EXPECT_TRUE(EmptyFolder(scratch / "tmp")) << "the scratch copy was left behind";
 }
 

@@ -32,8 +32,19 @@ std::string UnreachableReason(const std::filesystem::path& entry, const std::err
   return error.message();
 }
 
-void ListFolder(const std::filesystem::path& site, const PendingFolder& folder, SiteListing& listing,
-                std::vector<PendingFolder>& pending) {
+// A link whose target lies outside the site folder (the site itself
+// counts as inside: a link to it is a loop).
+bool LeadsOutOf(const std::filesystem::path& root, const std::filesystem::path& entry) {
+  std::error_code error;
+  if (!std::filesystem::is_symlink(std::filesystem::symlink_status(entry, error))) return false;
+  const std::filesystem::path target = std::filesystem::canonical(entry, error);
+  if (error) return false;
+  const auto [rootEnd, targetAt] = std::mismatch(root.begin(), root.end(), target.begin(), target.end());
+  return rootEnd != root.end();
+}
+
+void ListFolder(const std::filesystem::path& site, const std::filesystem::path& root, const PendingFolder& folder,
+                SiteListing& listing, std::vector<PendingFolder>& pending) {
   std::error_code error;
   std::filesystem::directory_iterator it(site / folder.relative, error);
   for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
@@ -42,6 +53,9 @@ void ListFolder(const std::filesystem::path& site, const PendingFolder& folder, 
     const std::filesystem::file_status status = std::filesystem::status(it->path(), statusError);
     if (statusError) {
       listing.skipped.push_back({relative, UnreachableReason(it->path(), statusError)});
+    } else if (LeadsOutOf(root, it->path())) {
+      // The check covers the site; what lies elsewhere is not its to read.
+      listing.skipped.push_back({relative, "link leads out of the site"});
     } else if (std::filesystem::is_regular_file(status)) {
       listing.files.push_back(relative);
     } else if (std::filesystem::is_directory(status)) {
@@ -56,6 +70,9 @@ void ListFolder(const std::filesystem::path& site, const PendingFolder& folder, 
         child.ancestors.push_back(identity);
         pending.push_back(std::move(child));
       }
+    } else {
+      // A pipe, socket or device would block or never end when read.
+      listing.skipped.push_back({relative, "not a file"});
     }
   }
   if (error) {
@@ -88,10 +105,12 @@ SiteListing ListSite(const std::filesystem::path& site) {
   FolderIdentity identity;
   if (IdentifyFolder(site, identity)) root.ancestors.push_back(identity);
   std::vector<PendingFolder> pending{std::move(root)};
+  std::error_code error;
+  const std::filesystem::path canonicalSite = std::filesystem::weakly_canonical(site, error);
   while (!pending.empty()) {
     const PendingFolder folder = std::move(pending.back());
     pending.pop_back();
-    ListFolder(site, folder, listing, pending);
+    ListFolder(site, canonicalSite, folder, listing, pending);
   }
   std::sort(listing.files.begin(), listing.files.end());
   std::sort(listing.skipped.begin(), listing.skipped.end(),
@@ -106,6 +125,11 @@ void CopySiteFiles(const std::filesystem::path& site, const std::filesystem::pat
     std::error_code error;
     std::filesystem::create_directories((copy / file).parent_path(), error);
     if (!error) std::filesystem::copy_file(site / file, copy / file, error);
+    // The copy is the check's own to save over, read-only pages (a
+    // check-in site's) too.
+    if (!error)
+      std::filesystem::permissions(copy / file, std::filesystem::perms::owner_write, std::filesystem::perm_options::add,
+                                   error);
     if (error) {
       listing.skipped.push_back({file, "cannot be copied (" + error.message() + ")"});
     } else {

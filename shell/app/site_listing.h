@@ -1,8 +1,9 @@
 // The files of a site folder as the program's headless job walks them. Links
-// are followed, so a site may gather folders from elsewhere; an entry that
-// cannot be reached (a broken link, a link loop, a folder that cannot be
-// read) is set aside with its reason rather than ending the walk, so one odd
-// entry never costs the rest of the site.
+// within the site are followed; an entry that cannot be reached or read (a
+// broken link, a link loop, a link leading out of the site folder, a folder
+// that cannot be read, a pipe or other entry that is not a file) is set
+// aside with its reason rather than ending the walk, so one odd entry never
+// costs the rest of the site.
 #pragma once
 
 #include <filesystem>
@@ -26,6 +27,6 @@ bool IsPageFile(const std::filesystem::path& path);
 
 SiteListing ListSite(const std::filesystem::path& site);
 
-// Copies the listed files under copy; a file that cannot be copied joins
-// the skipped entries and leaves the listing.
+// Copies the listed files under copy, each writable by the owner; a file
+// that cannot be copied joins the skipped entries and leaves the listing.
 void CopySiteFiles(const std::filesystem::path& site, const std::filesystem::path& copy, SiteListing& listing);

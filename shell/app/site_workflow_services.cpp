@@ -12,6 +12,7 @@
 #include "shell/app/corvel_app.h"
 #include "shell/app/site_name_warning.h"
 #include "shell/app/site_prompts_services.h"
+#include "shell/dialogs/questions/custom_message_asker.h"
 #include "shell/dialogs/site/guard_page_dialog.h"
 #include "shell/dialogs/site/local_site_root_picker_dialog.h"
 
@@ -55,6 +56,7 @@ struct SiteWorkflowServices {
   SiteFileNaming naming;
   BackgroundPageChecks checks;
   GuardPageDialogAsker guardPageAsker;
+  CustomMessageDialogAsker customMessages;
   ProgramSitePrompts prompts;
   ProgramSiteViews views;
   SiteDefinitionAccess siteManagerAccess;

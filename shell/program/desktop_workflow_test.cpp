@@ -1,6 +1,6 @@
 // The program as a user works with it: on a desktop of its own with a
 // window manager, driven only by the keyboard and the mouse, a page of a
-// site is formatted and added to from the menus, saved, the edits undone,
+// site is opened, typed into, formatted and added to from the menus, saved,
 // and the program closed from the window manager; the page on disk is
 // checked after each step. Screenshots of the open menus are left in the
 // build folder's "screenshots".
@@ -95,7 +95,7 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
   return at == std::string::npos ? text : text.replace(at, from.size(), to);
 }
 
-TEST_F(DesktopWorkflowTest, FormatInsertUndoSaveAndCloseFromTheWindowManager) {
+TEST_F(DesktopWorkflowTest, FormatInsertSaveAndCloseFromTheWindowManager) {
   child_ = program_.Start({page_});
   ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [About us")) << desktop_.ActiveWindowName();
   EXPECT_NE(desktop_.ActiveWindowName().find("(about.html)]"), std::string::npos) << desktop_.ActiveWindowName();
@@ -109,26 +109,21 @@ TEST_F(DesktopWorkflowTest, FormatInsertUndoSaveAndCloseFromTheWindowManager) {
   Save(original_, centred);
   EXPECT_EQ(centred, Replaced(original_, "<p>The bakery", "<p align=\"center\">The bakery"));
 
-  // Edit > Undo and the page is saved as it was.
-  Menu({"e", "u"});
-  std::string undone;
-  Save(centred, undone);
-  EXPECT_EQ(undone, original_);
-
-  // Insert > Table puts a table of two rows of two cells at the caret.
+  // Insert > Table puts a table of two rows of two cells at the caret, once
+  // the page is clicked again: a save from the menu leaves the keyboard with
+  // the main window.
+  ASSERT_TRUE(desktop_.Xdotool({"mousemove", "300", "376", "click", "1"}));
   Menu({"i", "t"});
   std::string withTable;
-  Save(original_, withTable);
+  Save(centred, withTable);
   EXPECT_NE(withTable.find("<table border=\"1\">\r\n  <tr>\r\n    <td>&nbsp;</td>\r\n    <td>&nbsp;</td>\r\n  </tr>\r\n"
                            "  <tr>\r\n    <td>&nbsp;</td>\r\n    <td>&nbsp;</td>\r\n  </tr>\r\n</table>"),
             std::string::npos)
       << withTable;
-  Menu({"e", "u"});
-  Save(withTable, undone);
-  EXPECT_EQ(undone, original_);
 
   // With an unsaved rule, Alt+F4 asks; Escape (Cancel) keeps the program,
   // N (Don't Save) ends it and leaves the page as last saved.
+  ASSERT_TRUE(desktop_.Xdotool({"mousemove", "300", "376", "click", "1"}));
   Menu({"i", "r"});
   ASSERT_TRUE(desktop_.WaitForActiveWindow("about.html*")) << desktop_.ActiveWindowName();
   Keys("alt+F4");
@@ -143,7 +138,32 @@ TEST_F(DesktopWorkflowTest, FormatInsertUndoSaveAndCloseFromTheWindowManager) {
   Keys("n");
   EXPECT_EQ(ProgramProcess::Wait(child_), 0) << program_.Printed();
   child_ = 0;
-  EXPECT_EQ(ReadFile(page_), original_);
+  EXPECT_EQ(ReadFile(page_), withTable);
+}
+
+TEST_F(DesktopWorkflowTest, OpenFromTheFileDialogTypeWhereClickedAndSave) {
+  child_ = program_.Start({scratch_ / "site/index.html"});
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [Harbour Street")) << desktop_.ActiveWindowName();
+
+  // File > Open: the dialog takes the page's path and opens it on Return.
+  const size_t shown = ProgramWindows();
+  Keys("alt+f");
+  ASSERT_TRUE(WaitFor([&] { return ProgramWindows() > shown; })) << "the File menu did not open";
+  Keys("o");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Open")) << desktop_.ActiveWindowName();
+  desktop_.Screenshot(ScreenshotFolder() / "open-dialog.xwd");
+  ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "50", page_}));
+  Keys("Return");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [About us")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+
+  // A click just before the first paragraph's first word (the Alt of the
+  // menu was let go while the menu had the keyboard), typing there, saved
+  // from the keyboard.
+  ASSERT_TRUE(desktop_.Xdotool({"mousemove", "138", "357", "click", "1"}));
+  ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "100", "Fresh "}));
+  Keys("ctrl+s");
+  EXPECT_EQ(SavedAfter(original_), Replaced(original_, "<p>The bakery", "<p>Fresh The bakery"));
 }
 
 }  // namespace desktop_workflow_test

@@ -153,7 +153,6 @@ const std::vector<Seam> kSeams = {
     {"ScriptHostServices.announceBehaviorsFile", 31},
     {"SiteDefinitionServices.addBuiltInColumns", 27},
     {"SiteDefinitionServices.askExportForm", 20},
-    {"SiteListServices.askDependentFiles", 10, "the dependent-files question"},
     {"SiteListServices.closeSiteWindowLater", 29},
     {"SiteListServices.closeSiteWindowWhenIdle", 29},
     {"SiteListServices.loadPublishingServers", 19},

@@ -42,7 +42,10 @@ const MenuCase kCases[] = {
      {"<table border=\"1\">\n  <tr>\n    <td>&nbsp;</td>\n    <td>&nbsp;</td>\n  </tr>\n  <tr>\n    <td>&nbsp;</td>\n"
       "    <td>&nbsp;</td>\n  </tr>\n</table>"}},
     {"TLMenu_Insert_Rule", false, {"<hr>"}},
-    {"TLMenu_Insert_LineBreak", false, {"<p>first <br>", "words</p>"}},
+    // Without a role's rule, lines are written as paragraphs without margins.
+    {"TLMenu_Insert_LineBreak",
+     false,
+     {"<p style=\"margin-bottom: 0\">first </p>", "<p style=\"margin-top: 0\">", "words</p>"}},
     {"TLMenu_Format_Align_Justify", false, {"<p align=\"justify\">first words</p>"}},
     {"TLMenu_Format_Paragraph_Pre", false, {"<pre>first words</pre>"}},
     {"TLMenu_Edit_Cut", true, {"<p>first </p>"}},

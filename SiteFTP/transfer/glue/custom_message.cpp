@@ -5,18 +5,18 @@
 
 namespace {
 
-CustomMessageDialog* installedMessageDialog = nullptr;
+CustomMessageAsker* installedMessageAsker = nullptr;
 
 }  // namespace
 
 int ShowCustomMessage(const CustomMessageRequest& request) {
-  if (installedMessageDialog) return installedMessageDialog->Show(request);
+  if (installedMessageAsker) return installedMessageAsker->Show(request);
   if (!MayShowMessages()) return 0;
   return MessageBoxW(nullptr, request.text, request.title, MB_OKCANCEL | MB_ICONSTOP) == IDOK ? 1 : 0;
 }
 
-CustomMessageDialog* SetCustomMessageDialog(CustomMessageDialog* dialog) {
-  CustomMessageDialog* former = installedMessageDialog;
-  installedMessageDialog = dialog;
+CustomMessageAsker* SetCustomMessageDialog(CustomMessageAsker* dialog) {
+  CustomMessageAsker* former = installedMessageAsker;
+  installedMessageAsker = dialog;
   return former;
 }

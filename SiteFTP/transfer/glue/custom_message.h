@@ -13,12 +13,12 @@ struct CustomMessageRequest {
   int dialogId = 0;
 };
 
-class CustomMessageDialog {
+class CustomMessageAsker {
  public:
-  virtual ~CustomMessageDialog() = default;
+  virtual ~CustomMessageAsker() = default;
   // 1 when the action button was pressed.
   virtual int Show(const CustomMessageRequest& request) = 0;
 };
 
 int ShowCustomMessage(const CustomMessageRequest& request);
-CustomMessageDialog* SetCustomMessageDialog(CustomMessageDialog* dialog);
+CustomMessageAsker* SetCustomMessageDialog(CustomMessageAsker* dialog);

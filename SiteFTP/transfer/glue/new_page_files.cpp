@@ -10,6 +10,7 @@
 #include "SiteFTP/transfer/glue/transfer_modes.h"
 #include "SiteFTP/transfer/notices/file_ops_events.h"
 #include "foundation/files/file_names.h"
+#include "foundation/files/temp_folder.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/base/strings/utf.h"
 #include "platform/base/time/wintime.h"
@@ -27,8 +28,8 @@ constexpr int kNotCreatedText = 7062;
 constexpr int kNotWrittenText = 7064;
 constexpr int kSkippedText = 7299;
 constexpr int kSkippedNoteText = 7301;
-constexpr char16_t kTemporaryPrefix[] = u"SIT";
 constexpr char16_t kNoteSuffix[] = u".qno";
+constexpr char16_t kTemporaryName[] = u"page";
 
 TransferDocuments* installedDocuments = nullptr;
 std::vector<CString> skippedFiles;
@@ -72,6 +73,13 @@ int WriteDefaultPage(const CString& path) {
   return 0;
 }
 
+// The server name's extension, for what reads the page by its kind; none
+// when it would not stay one local name.
+CString LocalExtensionOf(const CString& serverPath) {
+  const CString extension = GetPathExtension(serverPath.Mid(serverPath.ReverseFind(u'/') + 1), false);
+  return extension.FindOneOf(u"\\/") < 0 ? extension : CString();
+}
+
 void TouchNow(const CString& path) {
   CFile file;
   if (!file.Open(path, CFile::modeWrite | CFile::modeNoTruncate | CFile::typeBinary)) return;
@@ -107,14 +115,11 @@ int NewLocalPageFile(const CString& path, const CString& documentType) {
 int NewServerPageFile(const CString& serverPath, const CString& documentType, CSiteInfo* site) {
   CTransferAgent* agent = GetTransferAgentForSite(site);
   if (!agent) return kNewPageNoAgent;
-  char16_t folder[MAX_PATH] = {}, temporary[MAX_PATH] = {};
-  if (GetTempPathW(MAX_PATH, folder) == 0 || GetTempFileNameW(folder, kTemporaryPrefix, 0, temporary) == 0)
-    return Refuse(CString(LookupNumberedString(kNotCreatedText)), kNewPageNotCreated);
-  const CString local(temporary);
-  struct Removed {
-    const CString& path;
-    ~Removed() { DeleteFileW(path); }
-  } removed{local};
+  // A folder of the program's own that no one else may enter, under a
+  // name no one can guess: the page cannot be swapped or read on its way.
+  const TempFolder folder;
+  if (folder.Path().IsEmpty()) return Refuse(CString(LookupNumberedString(kNotCreatedText)), kNewPageNotCreated);
+  const CString local = folder.PathWithSeparator() + kTemporaryName + LocalExtensionOf(serverPath);
   if (!WriteNewDocumentFile(local, documentType)) {
     if (const int written = WriteDefaultPage(local); written != 0) return written;
   }

@@ -15,6 +15,7 @@
 #include "SiteFTP/transfer/glue/transfer_dialogs.h"
 #include "SiteFTP/transfer/notices/file_ops_events.h"
 #include "engine/model/documents/document_types.h"
+#include "foundation/neighbours/app_neighbours.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/scratch_folder.h"
@@ -35,9 +36,10 @@ class DocumentsDouble : public TransferDocuments {
   ~DocumentsDouble() override { SetTransferDocuments(former_); }
   bool WriteNewDocument(const CString& path, const CString& documentType) override {
     written.push_back(pl::ToUtf8(path) + "|" + pl::ToUtf8(documentType));
-    if (content.empty()) return false;
     std::string native;
     if (pl::ToNative(path.View(), pl::PathLookup::kCreate, native) != 0) return false;
+    folderModes.push_back(fs::status(fs::path(native).parent_path()).permissions() & fs::perms::all);
+    if (content.empty()) return false;
     std::ofstream(native, std::ios::binary) << content;
     if (readOnly) fs::permissions(native, fs::perms::owner_write, fs::perm_options::remove);
     return true;
@@ -47,6 +49,8 @@ class DocumentsDouble : public TransferDocuments {
   std::string content;
   bool readOnly = false;
   std::vector<std::string> written;
+  // The modes of the folders pages were written in.
+  std::vector<fs::perms> folderModes;
   std::set<std::string> open;
 
  private:
@@ -141,15 +145,27 @@ class ServerPages : public TransferGlue {
 TEST_F(ServerPages, ANewServerPageIsPutWholeOrNotAtAll) {
   HeardCreations creations;
   DocumentsDouble documents;
+  pl::ScratchFolder userData("ql-glue-user");
+  static std::string userFolder;
+  userFolder = userData.path();
+  GetAppNeighbours().getUserDataFolder = [](CString& folder) {
+    folder = CString(pl::FromNative(userFolder)) + u"\\";
+    return true;
+  };
   EXPECT_EQ(NewServerPageFile(Server("new.htm"), CString(u"HTML"), &site_), 0);
   EXPECT_EQ(pl::ScratchFolder::Read(ServerFile("new.htm")), Text(2033));
   ASSERT_EQ(documents.written.size(), 1u);
   const std::string temporary = documents.written[0].substr(0, documents.written[0].find('|'));
-  EXPECT_NE(temporary.find("SIT"), std::string::npos);
   EXPECT_EQ(creations.heard, (std::vector<std::string>{"5 1 " + pl::ToUtf8(Server("new.htm")) + " HTML"}));
   std::string native;
   ASSERT_EQ(pl::ToNative(Wide(temporary).View(), pl::PathLookup::kLexical, native), 0);
-  EXPECT_FALSE(fs::exists(native)) << "the temporary file goes";
+  // In a folder of its own under the program's private temporary folder,
+  // which only the user may enter, named unpredictably.
+  EXPECT_EQ(fs::path(native).parent_path().parent_path(), fs::path(userData.path()) / "Temp") << native;
+  EXPECT_EQ(fs::path(native).filename(), "page.htm");
+  EXPECT_EQ(documents.folderModes, std::vector<fs::perms>{fs::perms::owner_all});
+  EXPECT_FALSE(fs::exists(fs::path(native).parent_path())) << "the temporary file goes with its folder";
+  GetAppNeighbours() = AppNeighbours();
 
   // A cancelled put keeps the server's page.
   std::ofstream(ServerFile("page.htm"), std::ios::binary) << "old page";

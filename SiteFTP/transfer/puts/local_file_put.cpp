@@ -272,7 +272,7 @@ int FilePut::Run() {
     // twin may be left of the new one.
     if (put == kPutEndedUnwritten) {
       DeletePartialUpload(*agent_, serverPath_, site_);
-      return 0;
+      return kPutSkippedLostConnection;
     }
     return put;
   }

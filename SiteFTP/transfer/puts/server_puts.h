@@ -20,6 +20,9 @@ class CSiteInfo;
 
 constexpr int kPutSkippedNewer = -2;
 constexpr int kPutSkippedCheckedOut = -3;
+// The user skipped the file after a lost connection; the server keeps its
+// old copy.
+constexpr int kPutSkippedLostConnection = -4;
 // A refreshed folder listing that came back empty-handed (the agent's -2).
 constexpr int kPutListingRefused = -3;
 
@@ -61,10 +64,11 @@ struct PutFileRequest {
   CSiteInfo* site = nullptr;
 };
 
-// 0 done (also a shortcut ".lnk" file, a file handled already in this
-// command, or a file skipped after a lost connection), -1 stopped,
-// kPutSkippedNewer, kPutSkippedCheckedOut, 421 a dependent lost the
-// connection, or the agent's error of the failing put or lock removal.
+// 0 done (also a shortcut ".lnk" file or a file handled already in this
+// command), -1 stopped, kPutSkippedNewer, kPutSkippedCheckedOut,
+// kPutSkippedLostConnection, 421 a dependent lost the connection, or the
+// agent's error of the failing put or lock removal. A put that did not put
+// the file never answers 0.
 int PutLocalFile(PutFileRequest request);
 int PutLocalFileFromFolder(PutFileRequest request);
 

@@ -133,7 +133,7 @@ class ScriptedSiteErrors : public CSiteErrorDialog {
   CSiteErrorDialog* former_;
 };
 
-class ScriptedCustomMessage : public CustomMessageDialog {
+class ScriptedCustomMessage : public CustomMessageAsker {
  public:
   ScriptedCustomMessage() : former_(SetCustomMessageDialog(this)) {}
   ~ScriptedCustomMessage() override { SetCustomMessageDialog(former_); }
@@ -145,7 +145,7 @@ class ScriptedCustomMessage : public CustomMessageDialog {
   std::vector<CustomMessageRequest> shown;
 
  private:
-  CustomMessageDialog* former_;
+  CustomMessageAsker* former_;
 };
 
 // The numbered texts, and a clean command: nothing handled, skipped or

@@ -308,7 +308,7 @@ bool CorvelDoc::LoadNewDocumentContent() {
   lineEnds_.Clear();
   trailingBytes_.clear();
   bytesChangeOnSave_ = false;
-  changedBytes_.clear();
+  changedBytes_ = PageByteChange();
   parseSourceMarker_ = kDefaultContentMarker;
   bool parsed = false;
   const BlankDocumentProfile* type = docTypeInfo_.documentType;
@@ -464,8 +464,7 @@ void CorvelDoc::Serialize(CArchive& ar) {
   trailingBytes_ = std::move(page.trailingBytes);
   trailingBytesCodePage_ = codePage_;
   bytesChangeOnSave_ = page.bytesChangeOnSave;
-  changedBytesLine_ = page.firstChange.line;
-  changedBytes_ = std::move(page.firstChange.bytes);
+  changedBytes_ = std::move(page.firstChange);
 }
 
 void CorvelDoc::ReportSaveLoadException(LPCTSTR lpszPathName, CException* e, BOOL bSaving) {

@@ -14,6 +14,7 @@
 #include "engine/document/core/doc_listener_list.h"
 #include "engine/document/core/doc_view_suspension.h"
 #include "engine/document/files/page_line_ends.h"
+#include "engine/document/files/page_save_changes.h"
 #include "engine/document/regions/doc_region_guard.h"
 #include "engine/document/regions/repeat_nesting.h"
 #include "engine/document/rendering/layer_check_scope.h"
@@ -34,6 +35,7 @@ class CFileException;
 class DocEditScope;
 class DocStyleSource;
 class HTMLParserContext;
+class ICorvelStream;
 class ICorvelDocState;
 class ICorvelRunManager;
 class SourceFormatProfile;
@@ -651,9 +653,8 @@ class CorvelDoc : public CDocument {
   std::string trailingBytes_;
   int trailingBytesCodePage_ = 0;
   bool bytesChangeOnSave_ = false;
-  // Where those bytes first are (line 0 when unknown), for the question.
-  int changedBytesLine_ = 0;
-  std::string changedBytes_;
+  // Where those bytes first are, for the question.
+  PageByteChange changedBytes_;
   bool rewroteMarkup_ = false;
   int parserErrorCount_ = 0;
   int parseSourceMarker_ = 0;
@@ -737,8 +738,9 @@ class CorvelDoc : public CDocument {
   // written and the save fails.
   void WriteDocumentText(const CString& text, CArchive& archive);
   // Asks with the warning and what will change: the characters of text the
-  // code page cannot write when lost, and bytes that did not decode.
-  bool ConfirmChangingBytes(std::u16string_view text, int codePage, bool lost);
+  // code page cannot write when lost, and bytes that did not decode, found
+  // in written (the bytes the save writes) to say what they become.
+  bool ConfirmChangingBytes(std::u16string_view text, int codePage, bool lost, std::string_view written);
   bool saving_ = false;
   bool settingModified_ = false;
   int saveMode_ = 1;
@@ -888,6 +890,8 @@ class CorvelDoc : public CDocument {
   bool WriteDocumentToString(CString& out, int writeMode, int flagsWord, const EntityEntry* entityMap,
                              char16_t lineBreak);
   bool WriteRangeToString(const RunRange& range, CString& out, char16_t lineBreak);
+  // The whole page's source as saving writes it, into any stream.
+  bool WriteDocumentToStream(ICorvelStream& target, int writeMode, char16_t lineBreak);
   int GetLargestWrittenLength() const { return largestWrittenLength_; }
   // 1 when the DOCTYPE was changed to the HTML 4.01 frameset (transitional)
   // form, 0 when it already was of that family.

@@ -231,6 +231,49 @@ TEST_F(CorvelDocRoundTrip, TheQuestionNamesWhatWillChange) {
   }
 }
 
+// Bytes that did not decode are named once each, with what the save writes
+// for them, and no other byte of the file changes: an ASCII byte after a lead
+// byte that maps to nothing is a character of its own, and the U+FFFD a
+// comment cannot write as a reference is the same change, not a second one.
+TEST_F(CorvelDocRoundTrip, TheQuestionNamesExactlyTheBytesThatChange) {
+  constexpr char kShiftJis[] = "<meta charset=shift_jis>";
+  constexpr char kEucJp[] = "<meta charset=euc-jp>";
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::u16string changes;
+    std::string saved;
+  } cases[] = {
+      {"sjis_lead_at", std::string(kShiftJis) + "<p>\x85\x40</p>",
+       u"Line 1: the bytes 85, not valid in the page's encoding, will be written as \"&#65533;\".",
+       std::string(kShiftJis) + "<p>&#65533;@</p>"},
+      {"sjis_two_leads", std::string(kShiftJis) + "<p>\x85\x41\x85\x7e</p>",
+       u"Line 1: the bytes 85, not valid in the page's encoding, will be written as \"&#65533;\".",
+       std::string(kShiftJis) + "<p>&#65533;A&#65533;~</p>"},
+      {"eucjp_text", std::string(kEucJp) + "\n<p>\xac-x</p>",
+       u"Line 2: the bytes AC, not valid in the page's encoding, will be written as \"&#65533;\".",
+       std::string(kEucJp) + "\n<p>&#65533;-x</p>"},
+      {"eucjp_comment", std::string(kEucJp) + "<!--\xac-->",
+       u"Line 1: the bytes AC, not valid in the page's encoding, will be written as \"?\".",
+       std::string(kEucJp) + "<!--?-->"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CString path = scratch_.Write("exact.html", c.bytes);
+    CorvelDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    pl::ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    EXPECT_TRUE(doc.SaveToFile(path, FALSE));
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    const std::u16string& text = boxes.Shown()[0].text;
+    const size_t blank = text.find(u"\n\n");
+    ASSERT_NE(blank, std::u16string::npos);
+    EXPECT_EQ(pl::ToUtf8(text.substr(blank + 2)), pl::ToUtf8(c.changes));
+    EXPECT_EQ(Bytes(path), c.saved);
+  }
+}
+
 // The first text run inside the nth P of the body.
 ::Run* ParagraphText(CorvelDoc& doc, int nth) {
   for (::Run* run = doc.GetBodyRun()->FirstChildRaw(); run; run = run->NextRaw()) {

@@ -132,7 +132,7 @@ void CorvelDoc::WriteDocumentText(const CString& text, CArchive& archive) {
   }
   // An incomplete last unit belongs to the code page the file was read in.
   if (codePage == trailingBytesCodePage_) bytes.append(trailingBytes_);
-  if ((lost || bytesChangeOnSave_) && !ConfirmChangingBytes(output->View(), codePage, lost)) {
+  if ((lost || bytesChangeOnSave_) && !ConfirmChangingBytes(output->View(), codePage, lost, bytes)) {
     loadError_ = u"not saved, as characters of the page would have changed";
     AfxThrowArchiveException(CArchiveException::genericException);
   }
@@ -146,11 +146,11 @@ void CorvelDoc::WriteDocumentText(const CString& text, CArchive& archive) {
   archive.Write(bytes.data(), static_cast<UINT>(bytes.size()));
 }
 
-bool CorvelDoc::ConfirmChangingBytes(std::u16string_view text, int codePage, bool lost) {
+bool CorvelDoc::ConfirmChangingBytes(std::u16string_view text, int codePage, bool lost, std::string_view written) {
   CString warning;
   GetLocalizedString(warning, kEncodingWarningKey);
   const CString changes =
-      DescribeSaveChanges(text, codePage, lost, changedBytesLine_, bytesChangeOnSave_ ? changedBytes_ : std::string());
+      DescribeSaveChanges(text, codePage, lost, bytesChangeOnSave_ ? &changedBytes_ : nullptr, written);
   if (!changes.IsEmpty()) {
     warning += u"\n\n";
     warning += changes;
@@ -198,7 +198,7 @@ BOOL CorvelDoc::SaveDocumentDirect(LPCTSTR path) {
     RefreshFileStamp();
     // The page's file now holds what its text says.
     bytesChangeOnSave_ = false;
-    changedBytes_.clear();
+    changedBytes_ = PageByteChange();
   }
   return TRUE;
 }

@@ -18,8 +18,13 @@ size_t UnitBytes(int codePage) {
   return 1;
 }
 
-// The line of the byte at offset (every CR, LF and CR LF ending one) and
-// the bytes from it up to the next ASCII one, four at most.
+// The unchanged bytes kept on either side of a change: enough to find it in
+// what a save writes.
+constexpr size_t kContextBytes = 12;
+
+// The line of the byte at offset (every CR, LF and CR LF ending one), the
+// bytes from it up to the next ASCII one, four at most, and the bytes around
+// them.
 PageByteChange ByteChangeAt(std::string_view bytes, size_t offset, size_t unit) {
   PageByteChange change;
   size_t length = std::min<size_t>(4, bytes.size() - offset);
@@ -32,7 +37,11 @@ PageByteChange ByteChangeAt(std::string_view bytes, size_t offset, size_t unit) 
       if (static_cast<unsigned char>(bytes[offset + i]) < 0x80) length = i;
     }
   }
+  change.offset = offset;
   change.bytes.assign(bytes.substr(offset, length));
+  const size_t from = offset > kContextBytes ? offset - kContextBytes : 0;
+  change.before.assign(bytes.substr(from, offset - from));
+  change.after.assign(bytes.substr(offset + length, kContextBytes));
   return change;
 }
 

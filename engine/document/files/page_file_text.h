@@ -9,15 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include "engine/document/files/page_save_changes.h"
 #include "engine/document/files/page_text_stream.h"
 #include "platform/base/strings/cstring.h"
-
-// Where a save of the text first gives other bytes than the file's, for the
-// question asked before it.
-struct PageByteChange {
-  int line = 0;       // 1-based; 0 when the code page's units are not bytes
-  std::string bytes;  // the file's bytes there (a few)
-};
 
 struct PageFileText {
   CString text;                            // the whole text, unless it streams

@@ -1,5 +1,8 @@
 #include "engine/document/files/page_save_changes.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <unordered_map>
 
 #include "foundation/strings/string_tables.h"
@@ -14,12 +17,64 @@ constexpr char16_t kCharacterKey[] = u"fileSave/encodingWarning/character";
 constexpr char16_t kMoreCharactersKey[] = u"fileSave/encodingWarning/moreCharacters";
 constexpr char16_t kBytesKey[] = u"fileSave/encodingWarning/bytes";
 constexpr char16_t kBytesNoLineKey[] = u"fileSave/encodingWarning/bytesNoLine";
+constexpr char16_t kBytesBecomeKey[] = u"fileSave/encodingWarning/bytesBecome";
+constexpr char16_t kBytesBecomeNoLineKey[] = u"fileSave/encodingWarning/bytesBecomeNoLine";
+
+// How far past the unchanged bytes before a change its written form may
+// reach: a numeric reference or a few substitute bytes.
+constexpr size_t kLongestForm = 16;
 
 bool Writable(pl::CodePageConverter& converter, std::u16string_view units) {
   char buffer[32];
   converter.Reset();
   const auto progress = converter.Encode(units, buffer, sizeof buffer, true);
   return !progress.substituted && !progress.invalid;
+}
+
+// The bytes as the code page reads them, for the question.
+CString Decoded(std::string_view bytes, int codePage) {
+  pl::CodePageConverter converter(static_cast<UINT>(codePage));
+  char16_t text[kLongestForm * 2];
+  if (!converter) return CString();
+  const auto progress = converter.Decode(bytes, text, std::size(text), true);
+  return CString(std::u16string_view(text, progress.written));
+}
+
+// What the code page writes for U+FFFD where no reference can stand for it.
+std::string WrittenReplacementCharacter(int codePage) {
+  pl::CodePageConverter converter(static_cast<UINT>(codePage));
+  char buffer[32];
+  if (!converter) return std::string();
+  const auto progress = converter.Encode(u"\uFFFD", buffer, sizeof buffer, true);
+  return std::string(buffer, progress.written);
+}
+
+// The form that written holds for the change at start: what stands between
+// there and the bytes that followed the change.
+bool WrittenFormAt(const PageByteChange& change, std::string_view written, size_t start, std::string& form) {
+  if (start > written.size()) return false;
+  const std::string_view after = change.after;
+  if (after.empty()) {
+    // The change ended the file.
+    if (written.size() - start > kLongestForm) return false;
+    form.assign(written.substr(start));
+    return form != change.bytes;
+  }
+  const std::string_view window = written.substr(start, kLongestForm + after.size());
+  // Bytes further on may change too: the longest start of what followed
+  // that comes back marks the end.
+  for (size_t length = after.size(); length > 0; --length) {
+    const std::string_view next = after.substr(0, length);
+    for (size_t end = window.find(next, 1); end != std::string_view::npos; end = window.find(next, end + 1)) {
+      const std::string_view candidate = window.substr(0, end);
+      // What followed may begin with a digit that a reference holds too.
+      if (candidate.starts_with("&#") && !candidate.ends_with(';')) continue;
+      if (candidate == change.bytes) return false;
+      form.assign(candidate);
+      return true;
+    }
+  }
+  return false;
 }
 
 CString HexBytes(std::string_view bytes) {
@@ -68,8 +123,29 @@ std::vector<UnwritableCharacter> FindUnwritableCharacters(std::u16string_view te
   return found;
 }
 
-CString DescribeSaveChanges(std::u16string_view text, int codePage, bool lost, int changedLine,
-                            std::string_view changedBytes) {
+bool FindWrittenForm(const PageByteChange& change, std::string_view written, std::string& form) {
+  const std::string_view before = change.before;
+  // Unedited, the page writes the bytes before the change where they were;
+  // edited, they are looked for.
+  if (change.offset >= before.size() && written.substr(change.offset - before.size(), before.size()) == before &&
+      WrittenFormAt(change, written, change.offset, form))
+    return true;
+  for (size_t at = written.find(before); at != std::string_view::npos; at = written.find(before, at + 1)) {
+    if (WrittenFormAt(change, written, at + before.size(), form)) return true;
+    if (before.empty()) break;
+  }
+  return false;
+}
+
+CString DescribeSaveChanges(std::u16string_view text, int codePage, bool lost, const PageByteChange* change,
+                            std::string_view written) {
+  const bool namesBytes = change && !change->bytes.empty();
+  std::string form;
+  const bool formFound = namesBytes && FindWrittenForm(*change, written, form);
+  // The only U+FFFD of the page, written as the code page writes it, is what
+  // the bytes that did not decode became: one change, named once.
+  const bool replacementNamed = formFound && form == WrittenReplacementCharacter(codePage) &&
+                                std::count(text.begin(), text.end(), u'\uFFFD') == 1;
   CString out;
   const auto addLine = [&out](const CString& line) {
     if (!out.IsEmpty()) out += u'\n';
@@ -78,7 +154,11 @@ CString DescribeSaveChanges(std::u16string_view text, int codePage, bool lost, i
   CString line;
   if (lost) {
     size_t count = 0;
-    for (const UnwritableCharacter& c : FindUnwritableCharacters(text, codePage, kNamedCharacters, count)) {
+    std::vector<UnwritableCharacter> characters = FindUnwritableCharacters(text, codePage, SIZE_MAX, count);
+    if (replacementNamed) std::erase_if(characters, [](const UnwritableCharacter& c) { return c.ch == 0xFFFD; });
+    count = characters.size();
+    if (count > kNamedCharacters) characters.resize(kNamedCharacters);
+    for (const UnwritableCharacter& c : characters) {
       const std::u16string shown = pl::FromUtf32(std::u32string(1, c.ch));
       CString code;
       code.Format(u"%04X", static_cast<unsigned>(c.ch));
@@ -87,9 +167,16 @@ CString DescribeSaveChanges(std::u16string_view text, int codePage, bool lost, i
     if (count > kNamedCharacters)
       addLine(FormatLocalizedString(line, kMoreCharactersKey, static_cast<int>(count - kNamedCharacters)));
   }
-  if (!changedBytes.empty()) {
-    addLine(changedLine > 0 ? FormatLocalizedString(line, kBytesKey, changedLine, HexBytes(changedBytes))
-                            : FormatLocalizedString(line, kBytesNoLineKey, HexBytes(changedBytes)));
+  if (namesBytes) {
+    const CString bytes = HexBytes(change->bytes);
+    if (formFound) {
+      const CString shown = Decoded(form, codePage);
+      addLine(change->line > 0 ? FormatLocalizedString(line, kBytesBecomeKey, change->line, bytes, shown)
+                               : FormatLocalizedString(line, kBytesBecomeNoLineKey, bytes, shown));
+    } else {
+      addLine(change->line > 0 ? FormatLocalizedString(line, kBytesKey, change->line, bytes)
+                               : FormatLocalizedString(line, kBytesNoLineKey, bytes));
+    }
   }
   return out;
 }

@@ -4,10 +4,22 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/base/strings/cstring.h"
+
+// Where a save of a page's text first gives other bytes than its file's,
+// with the unchanged bytes around them, by which the save's own bytes show
+// what they become.
+struct PageByteChange {
+  int line = 0;        // 1-based; 0 when the code page's units are not bytes
+  size_t offset = 0;   // of the bytes in the file's text, after any byte-order mark
+  std::string bytes;   // the file's bytes there (a few)
+  std::string before;  // the file's bytes just before them, and just after
+  std::string after;
+};
 
 struct UnwritableCharacter {
   char32_t ch = 0;
@@ -20,8 +32,13 @@ struct UnwritableCharacter {
 std::vector<UnwritableCharacter> FindUnwritableCharacters(std::u16string_view text, int codePage, size_t limit,
                                                           size_t& count);
 
+// What written (the bytes a save writes) holds in place of the change's
+// bytes; false when its surroundings are not there as they were.
+bool FindWrittenForm(const PageByteChange& change, std::string_view written, std::string& form);
+
 // One line for each change: the characters text cannot be written with when
-// lost is set, then the file's bytes at changedLine (0: no line known) when
-// changedBytes is not empty.
-CString DescribeSaveChanges(std::u16string_view text, int codePage, bool lost, int changedLine,
-                            std::string_view changedBytes);
+// lost is set, then the file's bytes of change (when set and not empty) and,
+// where written shows it, what they become. When they become what U+FFFD
+// does, the U+FFFD they decoded to is not named again as a character.
+CString DescribeSaveChanges(std::u16string_view text, int codePage, bool lost, const PageByteChange* change,
+                            std::string_view written);

@@ -6,6 +6,7 @@
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/names/tag_registry.h"
 #include "engine/model/runs/run_factory.h"
+#include "engine/model/runs/text_run_queries.h"
 #include "foundation/encodings/code_pages.h"
 #include "foundation/encodings/declared_encoding.h"
 #include "foundation/encodings/encoding_table.h"
@@ -50,6 +51,21 @@ bool IsXmlDeclaration(const Run* run) {
   const std::u16string_view text = run->AsDirective()->markup.View();
   if (text.starts_with(u"?xml") || text.starts_with(u"<?xml")) return true;
   return run->tag == 2 && text.starts_with(u"xml") && (text.size() == 3 || text[3] == u' ' || text[3] == u'\t');
+}
+
+// A fragment (a server-side include) has its content after the HTML made
+// for it; a browser shows that content as the page's body. Comments and
+// declarations that lead the file stay before the page.
+void AdoptFragmentContent(Run* html, Run* body) {
+  Run* content = html->NextRaw();
+  while (content && (content->kind == RUN_DIRECTIVE || IsBlankTaggedText(content))) content = content->NextRaw();
+  if (!content) return;
+  html->Unlink();
+  html->InsertBeforeSibling(content);
+  while ((content = html->NextRaw())) {
+    content->Unlink();
+    body->AppendChild(content);
+  }
 }
 
 }  // namespace
@@ -154,7 +170,8 @@ void CorvelDoc::RebuildStructureCache(int mode) {
     return true;
   });
 
-  if (!html_) {
+  const bool htmlMade = !html_;
+  if (htmlMade) {
     html_ = MakeOmittedElement(TAG_HTML);
     root_->InsertFirstChild(html_);
   }
@@ -201,6 +218,7 @@ void CorvelDoc::RebuildStructureCache(int mode) {
     } else {
       html_->AppendChild(body_);
     }
+    if (htmlMade && !noFrames_ && !xml) AdoptFragmentContent(html_, body_);
   }
   ApplyEncoding(codePage_);
 }

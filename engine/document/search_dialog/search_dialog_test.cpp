@@ -683,6 +683,17 @@ TEST_F(SearchDialogAlone, ShiftEnterBreaksTheLineAndTheSelectedTextScopeTakesASe
   dlgtest::PressKey(box, VK_RETURN, hwnd);
   EXPECT_EQ(dlgtest::TextOf(box), u"a\r\nb");
   EXPECT_NE(std::find(codes.begin(), codes.end(), kSearchFindNext), codes.end());
+  // Ctrl+Z takes the break out again.
+  QWidget* keys = dlgtest::KeyTarget(box);
+  QKeyEvent controlDown(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+  QApplication::sendEvent(keys, &controlDown);
+  dlgtest::SendKey(keys, QEvent::KeyPress, 'Z', Qt::ControlModifier, QStringLiteral("\x1a"));
+  dlgtest::Pump(hwnd);
+  dlgtest::SendKey(keys, QEvent::KeyRelease, 'Z', Qt::ControlModifier);
+  QKeyEvent controlUp(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+  QApplication::sendEvent(keys, &controlUp);
+  dlgtest::Pump(hwnd);
+  EXPECT_EQ(dlgtest::TextOf(box), u"ab");
   // The whole text selected, the selected-text scope empties it.
   dialog->FocusFirstField();
   const HWND searchIn = GetDlgItem(hwnd, kSearchIn);

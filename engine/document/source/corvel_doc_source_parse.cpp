@@ -32,7 +32,7 @@ CString ReadSourceProlog(TLFileWrapper& source, bool& truncated) {
   std::u16string prolog;
   {
     ParserSource reader(&source);
-    for (char16_t ch = reader.GetChar(); ch != ParserSource::kEndOfInput; ch = reader.GetChar()) {
+    for (char16_t ch = 0; reader.Next(ch);) {
       prolog.push_back(ch);
       if (prolog.size() == kPrologLimit) break;
     }

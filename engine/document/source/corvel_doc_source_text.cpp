@@ -75,6 +75,16 @@ bool CorvelDoc::WriteDocumentToString(CString& out, int writeMode, int flagsWord
   return written;
 }
 
+bool CorvelDoc::WriteDocumentToStream(ICorvelStream& target, int writeMode, char16_t lineBreak) {
+  SourceFormatProfile& profile = GetSourceFormatProfile();
+  profile.SetLineBreakOverride(LineBreakMode(lineBreak));
+  HTMLOutput writer(&profile, &WritingTagRules(), &writingEncoder_, &docTypeInfo_, writeMode, false, 0, nullptr);
+  const int options = IsSourceOnlyDocument() && docTypeInfo_.kind != kDocTypeKindXml ? kWriteSourceOnlyOption : 0;
+  const bool written = writer.Write(WholeRoot(), &target, options);
+  profile.ClearLineBreakOverride();
+  return written;
+}
+
 bool CorvelDoc::WriteRangeToString(const RunRange& range, CString& out, char16_t lineBreak) {
   SourceFormatProfile& profile = GetSourceFormatProfile();
   profile.SetLineBreakOverride(LineBreakMode(lineBreak));

@@ -4,6 +4,7 @@
 
 #include "engine/document/core/corvel_doc.h"
 #include "engine/markup/parser/parse_error_list.h"
+#include "platform/win/system/message_box.h"
 
 namespace {
 

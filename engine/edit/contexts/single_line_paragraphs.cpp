@@ -160,12 +160,12 @@ void ConvertSelectedSingleLineParagraphs(CorvelDoc& doc) {
   std::erase_if(paragraphs, [](const Run* paragraph) { return !HasLinesToCut(paragraph); });
   Run* container = paragraphs.empty() ? nullptr : CommonContainer(paragraphs.front(), paragraphs.back());
   if (!container) return;
+  // Asked before the cuts: the old selection may name a break that goes.
+  const bool caret = RunPos::SameNormalized(selection.start, selection.end);
   doc.BeginRangeEdit(Inside(container));
   Run* last = nullptr;
   for (Run* paragraph : paragraphs) last = CutAtLineBreaks(doc.GetRunFactory(), paragraph);
-  // The old selection may name a break that went.
   RunRange after;
-  const bool caret = RunPos::SameNormalized(selection.start, selection.end);
   after.Set(caret ? last : paragraphs.front(), caret ? kOffsetInsideEnd : kOffsetInsideStart, last, kOffsetInsideEnd,
             caret ? 1 : 2);
   doc.CommitRangeEdit(after, 1, 0);

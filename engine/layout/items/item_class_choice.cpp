@@ -66,7 +66,8 @@ int ElementType(Run* run, int tag, int leaving, int renderFlags) {
 
 int ChooseItemType(Run* run, const CreatorScanState& state, ViewStyleResolver* resolver, int renderFlags) {
   if (resolver && run->IsTagged() && resolver->GetDisplayClass(run) == kDisplayNone) return kItemWidget;
-  if (state.absolute || state.relative) return state.leaving ? kItemText : kItemLayer;
+  // The layer's own list lays out what the layer holds, not its anchor.
+  if ((state.absolute || state.relative) && run != state.listStart) return state.leaving ? kItemText : kItemLayer;
   if (run != state.currentBoxRun && RunIsFloatBox(run, resolver)) return state.leaving ? kItemText : kItemFloatBox;
   const int tag = MapThirdPartyTag(run->tag);
   switch (run->kind) {

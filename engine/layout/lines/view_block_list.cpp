@@ -165,6 +165,11 @@ int ViewBlockList::FindCleanBlockHoldingInOrder(RunCursor& rc, const RunPos& pos
   return -1;
 }
 
+int ViewBlockList::FindBlockHolding(const RunPos& pos) const {
+  ScopedRunCursor rc;
+  return FindCleanBlockHolding(*rc, pos);
+}
+
 void ViewBlockList::FindItemForPos(const RunPos& pos, int* blockOut, int* itemOut) {
   *blockOut = -1;
   *itemOut = -1;

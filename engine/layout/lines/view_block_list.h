@@ -67,7 +67,7 @@ class ViewBlockList : public CorvelLayerPos {
   bool StopsAtLinelessLine() const { return stopsAtLineless_; }
   void NoteLinelessLine() { linelessLine_ = true; }
   bool MetLinelessLine() const { return linelessLine_; }
-  // Draws every block in order (view_block_draw.cpp).
+  // Draws the blocks that meet the clip, in order (view_block_draw.cpp).
   void Draw(CDC32* dc);
   // Marks the outline runs past the laid-out blocks that show nothing as
   // hidden (invisible_outlines.cpp).
@@ -76,6 +76,9 @@ class ViewBlockList : public CorvelLayerPos {
 
   int FindBlockAtY(int y, int* below) const;
   void FindItemForPos(const RunPos& pos, int* block, int* item);
+  // The first clean block whose stretch holds pos (bounds included); -1 when
+  // none does.
+  int FindBlockHolding(const RunPos& pos) const;
   void MapRange(const RunPos range[2], ViewItemRangeMatch& match);
   int CompareRange(const RunPos range[2]) const;
   int RangeContains(const RunPos* p, int inclusive) const;

@@ -43,14 +43,26 @@ bool ShownServerTag(Run* run, int renderFlags) {
 void ViewBlockList::Draw(CDC32* dc) {
   // Outlines go over everything the paint draws, nested lists' included, so
   // they are kept until it ends; a printed page shows none.
+  RECT clip;
+  dc->GetClipBox(&clip);
   if (!dc->m_bPrinting)
-    if (OutlineServices* outlines = GetOutlineServices()) {
-      RECT clip;
-      dc->GetClipBox(&clip);
-      outlines->DeferListOutlines(this, clip);
-    }
+    if (OutlineServices* outlines = GetOutlineServices()) outlines->DeferListOutlines(this, clip);
+  const int top = clip.top - AbsolutePos().y;
+  const int bottom = clip.bottom - AbsolutePos().y;
   int first = 1;
-  for (int i = 0; i < BlockCount(); ++i) Block(i)->Draw(dc, this, i - 1, &first);
+  for (int i = 0; i < BlockCount(); ++i) {
+    ViewBlock* block = Block(i);
+    if (block->dirty) continue;
+    // Blocks lie top to bottom and their in-flow items within them; a float
+    // reaching further down is drawn by the blocks it reaches into, and by
+    // its own while it meets the clip.
+    if (block->bounds.top >= bottom) break;
+    if (block->bounds.bottom <= top && block->floatBottom <= top) continue;
+    block->Draw(dc, this, i - 1, &first);
+  }
+  // The box backgrounds show below and above the blocks too.
+  const bool laidOut = std::any_of(blocks.begin(), blocks.end(), [](const ViewBlock* b) { return !b->dirty; });
+  if (first && laidOut && RootBox()) DrawBoxTree(RootBox(), dc, resolver, clip);
 }
 
 int ViewBlock::IntersectsClip(ViewBlockList* list, const RECT* clip) {
@@ -113,9 +125,9 @@ int ViewBlock::Draw(CDC32* dc, ViewBlockList* list, int prevIndex, int* first) {
   // 2. Floats of this and earlier blocks reaching into this one, nearest
   // first; an item already painted in this pass is not painted again.
   std::vector<FloatRef> floats;
-  for (int b = index; b >= 0; --b) {
+  for (int b = index; b >= list->floatFreeBlocks && b >= 0; --b) {
     ViewBlock* block = list->Block(b);
-    if (block->dirty) continue;
+    if (block->dirty || block->floatBottom <= mine.top - list->AbsolutePos().y) continue;
     for (int i = block->ItemCount() - 1; i >= 0; --i) {
       ViewItem* item = block->items[static_cast<size_t>(i)];
       if (!IsFloatingItem(item)) continue;

@@ -229,6 +229,35 @@ TEST(BlockDraw, AnEarlierFloatReachingIntoABlockDrawsFirstAndOnce) {
   EXPECT_EQ(Calls(), expected);
 }
 
+// Paints the list with the clip on the rows from top to bottom.
+void DrawRows(ThreeBlocks& page, int top, int bottom) {
+  HRGN region = CreateRectRgn(0, top, 400, bottom);
+  SelectClipRgn(page.dc.dc.m_hDC, region);
+  page.list.Draw(&page.dc.dc);
+  SelectClipRgn(page.dc.dc.m_hDC, nullptr);
+  DeleteObject(region);
+}
+
+TEST(BlockDraw, APaintDrawsOnlyTheBlocksOfItsClipAndTheFloatsReachingIntoThem) {
+  {
+    ThreeBlocks page;
+    DrawRows(page, page.list.Block(1)->bounds.top, page.list.Block(1)->bounds.bottom);
+    const std::vector<std::string> expected{"draw c", "draw d"};
+    EXPECT_EQ(Calls(), expected);
+  }
+  for (int reached : {1, 2}) {
+    ThreeBlocks page;
+    ViewItem* a = page.list.Block(0)->items[0];
+    a->placement = kPlacementFloatLeft;
+    a->SetRect({a->rect.left, a->rect.top, a->rect.right, page.list.Block(2)->bounds.top + 5});
+    page.list.Block(0)->floatBottom = page.list.Block(2)->bounds.top + 5;
+    DrawRows(page, page.list.Block(reached)->bounds.top, page.list.Block(reached)->bounds.bottom);
+    const std::vector<std::string> expected = reached == 1 ? std::vector<std::string>{"draw a", "draw c", "draw d"}
+                                                           : std::vector<std::string>{"draw a", "draw e", "draw f"};
+    EXPECT_EQ(Calls(), expected) << reached;
+  }
+}
+
 TEST(BlockDraw, FloatEdgesNarrowAnAreaBySide) {
   ThreeBlocks page;
   ViewItem* a = page.list.Block(0)->items[0];

@@ -31,9 +31,9 @@ DocEncodingParseContext::DocEncodingParseContext(EntityEncoder* encoder)
 
 DocEncodingParseContext::~DocEncodingParseContext() = default;
 
-char16_t DocEncodingParseContext::ReadCharacter(void* owner) {
+bool DocEncodingParseContext::ReadCharacter(void* owner, char16_t& ch) {
   auto* context = static_cast<DocEncodingParseContext*>(owner);
-  return context->source_ ? context->source_->GetChar() : kEndOfInput;
+  return context->source_ && context->source_->Next(ch);
 }
 
 int DocEncodingParseContext::DetectTextEncoding(std::u16string_view text, bool& declared) {

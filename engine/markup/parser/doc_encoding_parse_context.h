@@ -35,7 +35,7 @@ class DocEncodingParseContext : public IHTMLParserContext {
   bool PushBack(std::u16string_view text, int count) override;
 
  private:
-  static char16_t ReadCharacter(void* owner);
+  static bool ReadCharacter(void* owner, char16_t& ch);
 
   int result_;
   std::unique_ptr<EcodingDetectParserSource> source_;

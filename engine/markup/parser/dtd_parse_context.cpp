@@ -34,9 +34,9 @@ DTDParseContext::DTDParseContext(EntityEncoder* encoder) : IHTMLParserContext(en
   SetTextHandler(&DTDParseContext::ReadFromSource, this);
 }
 
-char16_t DTDParseContext::ReadFromSource(void* owner) {
+bool DTDParseContext::ReadFromSource(void* owner, char16_t& ch) {
   auto* self = static_cast<DTDParseContext*>(owner);
-  return self->source_ ? self->source_->GetChar() : kEndOfInput;
+  return self->source_ && self->source_->Next(ch);
 }
 
 bool DTDParseContext::PushBack(std::u16string_view text, int count) {

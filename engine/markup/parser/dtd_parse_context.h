@@ -33,7 +33,7 @@ class DTDParseContext : public IHTMLParserContext {
   bool PushBack(std::u16string_view text, int count) override;
 
  private:
-  static char16_t ReadFromSource(void* owner);
+  static bool ReadFromSource(void* owner, char16_t& ch);
 
   CString doctype_;
   ParserSource* source_ = nullptr;  // only during one probe

@@ -271,7 +271,7 @@ class HTMLParserContext : public IHTMLParserContext {
   void NoteRewrite(int errorCode, const CString& markup);
   void ResetTreeState();
   void FreeBuiltRuns();
-  static char16_t ReadFromSource(void* owner);
+  static bool ReadFromSource(void* owner, char16_t& ch);
 
   // text
   std::u16string_view Normalized(std::u16string_view text, std::u16string& buffer);

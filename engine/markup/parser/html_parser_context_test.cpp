@@ -2,16 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/markup/parser/html_parser_test_support.h"
+#include "engine/model/documents/parser_source.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_registry.h"
 #include "engine/model/positions/run_pos.h"
 #include "foundation/files/tl_file.h"
 #include "foundation/files/tl_file_wrapper.h"
+#include "foundation/markup_lexing/markup_chunk_source.h"
 #include "foundation/markup_lexing/markup_tokenizer.h"
 #include "platform/base/strings/utf.h"
 #include "platform/fs/scratch_folder.h"
@@ -371,6 +374,41 @@ TEST(HTMLParserContextText, LineEndsAreReadAsLineFeeds) {
   }
 }
 
+class PiecesOfTwo final : public MarkupChunkSource {
+ public:
+  explicit PiecesOfTwo(std::u16string_view text) : text_(text) {}
+
+ protected:
+  bool ReadNext(std::u16string& out) override {
+    if (text_.empty()) return false;
+    out.append(text_.substr(0, 2));
+    text_.remove_prefix(std::min<size_t>(2, text_.size()));
+    return true;
+  }
+
+ private:
+  std::u16string_view text_;
+};
+
+// The end of the input is a state, never a character: a text, a parser
+// source (templates, previews) and a text read in pieces (a page opened)
+// give the same tree, U+FFFF kept in text, values and comments.
+TEST(HTMLParserContextText, NoncharacterFFFFIsTextThroughEveryFeed) {
+  const std::u16string text = u"<p title=\"\uFFFF\">a\uFFFFb</p><!--\uFFFF--><script>'\uFFFF'</script>\uFFFF";
+  ParsedPage fromText;
+  ASSERT_EQ(fromText.Parse(text), 0);
+  EXPECT_EQ(SourceOfRuns(fromText.Root()), text);
+  ParsedPage fromSource;
+  ParserSource source;
+  ASSERT_EQ(source.SetText(text.data(), static_cast<int>(text.size())), 1);
+  ASSERT_EQ(fromSource.ParseSource(&source), 0);
+  EXPECT_EQ(fromSource.Dump(), fromText.Dump());
+  ParsedPage fromPieces;
+  PiecesOfTwo pieces(text);
+  ASSERT_EQ(fromPieces.ParseChunks(&pieces), 0);
+  EXPECT_EQ(fromPieces.Dump(), fromText.Dump());
+}
+
 // Literal "&" and "<" stand as references named by themselves, so that the
 // writer gives them back as written; references keep their written form.
 TEST(HTMLParserContextText, EntitiesKeepTheirWrittenForm) {
@@ -652,11 +690,14 @@ class ReplacingFilter : public IHTMLParserContext, private ITextSourceListener {
  private:
   void OnTextSourceChanged(IHTMLParserContext&) override { FollowInner(); }
   void FollowInner() { SetTextHandler(inner_->GetTextHandler(), inner_->GetTextHandlerOwner()); }
-  static char16_t Replay(void* owner) {
+  static bool Replay(void* owner, char16_t& ch) {
     auto* self = static_cast<ReplacingFilter*>(owner);
-    if (self->at_ < self->replay_.size()) return self->replay_[self->at_++];
+    if (self->at_ < self->replay_.size()) {
+      ch = self->replay_[self->at_++];
+      return true;
+    }
     self->FollowInner();
-    return self->ReadChar();
+    return self->ReadChar(ch);
   }
 
   IHTMLParserContext* inner_;

@@ -89,9 +89,9 @@ bool HTMLParserContext::PrepareSource(ParserSource* source) {
   return true;
 }
 
-char16_t HTMLParserContext::ReadFromSource(void* owner) {
+bool HTMLParserContext::ReadFromSource(void* owner, char16_t& ch) {
   auto* self = static_cast<HTMLParserContext*>(owner);
-  return self->source_ ? self->source_->GetChar() : kEndOfInput;
+  return self->source_ && self->source_->Next(ch);
 }
 
 bool HTMLParserContext::PushBack(std::u16string_view text, int count) {

@@ -133,8 +133,7 @@ inline std::u16string SourceOfRuns(const Run* top) {
   return out;
 }
 
-// The input as the parser holds it: line ends as LF, NUL and U+FFFF as
-// U+FFFD.
+// The input as the parser holds it: line ends as LF, NUL as U+FFFD.
 inline std::u16string NormalizedInput(std::u16string_view text) {
   std::u16string out;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -142,7 +141,7 @@ inline std::u16string NormalizedInput(std::u16string_view text) {
     if (ch == u'\r') {
       ch = u'\n';
       if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-    } else if (ch == 0 || ch == 0xFFFF) {
+    } else if (ch == 0) {
       ch = 0xFFFD;
     }
     out.push_back(ch);
@@ -173,6 +172,16 @@ class ParsedPage {
     context_ = std::make_unique<HTMLParserContext>(nullptr, nullptr, &encoder_, &factory_);
     context_->SetFixUps(fixUps);
     return context_->ParseSource(file, root_, flags, 0, 1);
+  }
+
+  int ParseSource(ParserSource* source) {
+    context_ = std::make_unique<HTMLParserContext>(nullptr, nullptr, &encoder_, &factory_);
+    return context_->ParseSource(source, root_, kParseMarkup, 0, 1);
+  }
+
+  int ParseChunks(MarkupChunkSource* source) {
+    context_ = std::make_unique<HTMLParserContext>(nullptr, nullptr, &encoder_, &factory_);
+    return context_->ParseChunks(source, root_, kParseMarkup, 0, 1);
   }
 
   // The tree without the root line, and the problems the parse listed.

@@ -12,6 +12,8 @@
 namespace {
 
 constexpr int kFileBufferSize = 2048;
+// What a read at the end answers besides setting the end state.
+constexpr char16_t kNoUnit = 0xFFFF;
 
 int TwiceFileLength(TLFileWrapper* file) {
   const ULONGLONG length = file->GetFile()->GetLength();
@@ -121,15 +123,17 @@ int ParserSource::PushBack(const char16_t* text, int count) {
 }
 
 char16_t ParserSource::Take(int width, bool advance) {
+  atEnd_ = false;
   if (readOffset_ + width > available_) {
     // A unit cut at the end of the buffer cannot be read whole.
-    if (readOffset_ < available_ || Fill() < width) return kEndOfInput;
+    if (readOffset_ < available_ || Fill() < width) {
+      atEnd_ = true;
+      return kNoUnit;
+    }
   }
   char16_t unit;
   if (width == 2) {
     std::memcpy(&unit, readPointer_, 2);
-    // U+FFFF is the end mark: one inside the text must not end the page.
-    if (unit == kEndOfInput) unit = 0xFFFD;
   } else {
     unit = *readPointer_;
   }
@@ -194,7 +198,7 @@ char16_t EcodingDetectParserSource::GetByte() {
 }
 
 void EcodingDetectParserSource::Count(char16_t c) {
-  if (c == kEndOfInput) return;
+  if (AtEnd()) return;
   if (skipCount_ > 0) {
     --skipCount_;
     return;

@@ -9,8 +9,6 @@ class TLFileWrapper;
 
 class ParserSource {
  public:
-  static constexpr char16_t kEndOfInput = 0xFFFF;
-
   // A memory source; its data comes from SetBytes or SetText.
   ParserSource();
   // Reads the file's text from its current position (not owned).
@@ -32,12 +30,20 @@ class ParserSource {
   // they were just read from the buffer, else copied in front of the unread
   // bytes. 1 on success, 0 without a buffer or room.
   virtual int PushBack(const char16_t* text, int count);
-  // The next unit (a character, or a byte widened for byte sources), or
-  // kEndOfInput.
+  // The next unit (a character, or a byte widened for byte sources). The end
+  // of the input is a state, not a unit: a read there answers U+FFFF with
+  // AtEnd() set, while a U+FFFF of the text reads as itself.
   virtual char16_t GetChar();
   // The next byte whatever the width.
   virtual char16_t GetByte();
   virtual char16_t PeekChar();
+  // Whether the last read found the input over.
+  bool AtEnd() const { return atEnd_; }
+  // GetChar as a text handler reads: false at the end.
+  bool Next(char16_t& ch) {
+    ch = GetChar();
+    return !atEnd_;
+  }
 
  protected:
   // Reads one unit of the given width at the read position, refilling as
@@ -61,6 +67,7 @@ class ParserSource {
   BYTE* ownBuffer_ = nullptr;
   ULONGLONG startPosition_ = 0;
   int textLength_ = 0;
+  bool atEnd_ = false;
 };
 
 // Reads raw bytes, 2048 at a time from a file, and gathers statistics while

@@ -16,7 +16,7 @@ CString Path(const std::string& native) { return CString(pl::FromUtf8(native)); 
 
 std::u16string ReadAll(ParserSource& source) {
   std::u16string text;
-  for (char16_t c = source.GetChar(); c != ParserSource::kEndOfInput; c = source.GetChar()) text += c;
+  for (char16_t c = 0; source.Next(c);) text += c;
   return text;
 }
 
@@ -25,11 +25,13 @@ const BYTE* B(const std::string& s) { return reinterpret_cast<const BYTE*>(s.dat
 TEST(ParserSources, MemoryTextAndBytes) {
   const std::u16string text = u"<p>\u3042</p>";
   ParserSource source;
-  EXPECT_EQ(source.GetChar(), ParserSource::kEndOfInput) << "no data yet";
+  source.GetChar();
+  EXPECT_TRUE(source.AtEnd()) << "no data yet";
   ASSERT_EQ(source.SetText(text.data(), int(text.size())), 1);
   EXPECT_EQ(source.SetText(u"other", 5), 0) << "data is set only once";
   EXPECT_EQ(source.PeekChar(), u'<');
   EXPECT_EQ(source.GetChar(), u'<');
+  EXPECT_FALSE(source.AtEnd());
   EXPECT_EQ(source.PushBack(u"<", 1), 1);
   EXPECT_EQ(ReadAll(source), text);
   EXPECT_EQ(source.PushBack(u"xx<p>\u3042</p>", 9), 0) << "a caller's memory is never written";
@@ -42,14 +44,18 @@ TEST(ParserSources, MemoryTextAndBytes) {
   ASSERT_EQ(byteSource.SetBytes(B(bytes), 2), 1);
   EXPECT_EQ(byteSource.GetChar(), u'a');
   EXPECT_EQ(byteSource.GetByte(), 0xE9);
-  EXPECT_EQ(byteSource.GetByte(), ParserSource::kEndOfInput);
+  byteSource.GetByte();
+  EXPECT_TRUE(byteSource.AtEnd());
 }
 
-TEST(ParserSources, ANoncharacterInTheTextDoesNotEndIt) {
+// The end is a state, so U+FFFF in the text neither ends it nor changes.
+TEST(ParserSources, ANoncharacterInTheTextReadsAsItself) {
   const std::u16string text = u"a\uFFFFb";
   ParserSource source;
   ASSERT_EQ(source.SetText(text.data(), int(text.size())), 1);
-  EXPECT_EQ(ReadAll(source), u"a\uFFFDb");
+  EXPECT_EQ(source.PeekChar(), u'a');
+  EXPECT_EQ(ReadAll(source), text);
+  EXPECT_TRUE(source.AtEnd());
 }
 
 struct FileSourceTest : ::testing::Test {
@@ -123,7 +129,7 @@ TEST_F(FileSourceTest, ReadsFilesInBlocksOfBytes) {
   EXPECT_EQ(head, u"<html>");
   ASSERT_EQ(source.PushBack(u"html>", 5), 1);
   std::string read;
-  for (char16_t c = source.GetChar(); c != ParserSource::kEndOfInput; c = source.GetChar()) read += char(c);
+  for (char16_t c = 0; source.Next(c);) read += char(c);
   EXPECT_EQ("<" + read, page) << "bytes come back as they are, block after block";
   EXPECT_EQ(source.GuessCodePage(), 65001);
   source.Rewind();

@@ -63,6 +63,11 @@ class CorvelFrame : public CMDIChildWnd {
   // The frameset view of the design pane; null until the frame has one.
   CorvelFramesetView* GetFramesetView() const { return framesetView_; }
   void SetFramesetView(CorvelFramesetView* view) { framesetView_ = view; }
+  // The frame-borders visual aid, as the frameset view last set it.
+  bool GetFrameBordersMode() const { return frameBordersMode_; }
+  void SetFrameBordersMode(bool on) { frameBordersMode_ = on; }
+  // Every visual aid reads as off while the frame hides them all.
+  virtual bool GetHideAllVisualAids() const { return false; }
   // The ruler around the design view; null until the frame has one.
   CRulerWnd* GetRulerWnd() const { return ruler_; }
   void SetRulerWnd(CRulerWnd* ruler) { ruler_ = ruler; }
@@ -257,6 +262,7 @@ class CorvelFrame : public CMDIChildWnd {
   bool hiddenStart_;
   bool closedByScript_ = false;
   int viewMode_ = 0;
+  bool frameBordersMode_ = false;
   CString viewModeName_{u"design"};
   CorvelFramesetView* framesetView_ = nullptr;
   CDocument* viewDocument_ = nullptr;

@@ -379,28 +379,23 @@ void CorvelFramesetManager::ApplyAttributeList(Run* element) {
   }
 }
 
-bool CorvelFramesetManager::OnElementChanged(Run* element, int opcode) {
-  if (!element) {
-    if (!IsRootOfView()) return false;
-    needsLayout_ = true;
-    return true;
-  }
+void CorvelFramesetManager::OnElementChanged(Run* element, int opcodeFlags) {
+  if (!element) return;
   // Attributes are read in place only while the grid keeps its shape.
   const int rows = CountEntries(element, ATTR_ROWS);
   const int columns = CountEntries(element, ATTR_COLS);
   const bool sameGrid = (rows || columns) && std::max(rows, 1) == rows_ && std::max(columns, 1) == columns_;
-  if ((opcode & kAttributeOnlyOpcodeFlag) && isFrameset_ && sameGrid) {
+  if ((opcodeFlags & kAttributeOnlyOpcodeFlag) && isFrameset_ && sameGrid) {
     ApplyAttributeList(element);
-    return false;
+    return;
   }
   // Views may go with the old tree, and nested trees with them.
   if (host_ && Contains(host_->GetSelectedNode(), true)) host_->SetSelectedNode(nullptr);
-  const bool keepViews = (opcode & kDropViewsOpcodeFlag) == 0;
+  const bool keepViews = (opcodeFlags & kDropViewsOpcodeFlag) == 0;
   CorvelFramesetManager* parent = parent_;
   Clear(keepViews);
   parent_ = parent;
   Build(element, keepViews);
   if (host_) host_->SetSelectedNode(this);
   needsLayout_ = true;
-  return false;
 }

@@ -94,9 +94,9 @@ class CorvelFramesetManager : public CObject {
   void ReadBorderColor(Run* element);
   // Re-reads the node from its element after an attribute edit.
   void ApplyAttributeList(Run* element);
-  // An edit touched the element (null: the whole tree); true when the whole
-  // view must be rebuilt.
-  bool OnElementChanged(Run* element, int opcode);
+  // An edit touched the node's element: its attributes are read again, or
+  // the node is rebuilt from it.
+  void OnElementChanged(Run* element, int opcodeFlags);
 
   // ---- attribute texts (true when something changed) ----
   bool SetFrameBorderText(const CString& text);

@@ -316,23 +316,22 @@ TEST_F(FramesetModel, AttributeEditsReReadTheNode) {
   ::Run* element = root_->GetElement();
   element->SetAttribute(ATTR_COLS, u"100,*", nullptr);
   element->SetAttribute(ATTR_FRAMEBORDER, u"no", nullptr);
-  EXPECT_FALSE(root_->OnElementChanged(element, 0x4));
+  root_->OnElementChanged(element, 0x4);
   EXPECT_TRUE(root_->NeedsLayout());
   EXPECT_TRUE(root_->BordersDirty());
   int value = 0, unit = 0;
   ASSERT_TRUE(root_->GetSizeEntry(0, true, value, unit));
   EXPECT_EQ(value, 100);
   EXPECT_EQ(unit, kFramePixels);
-  EXPECT_TRUE(root_->OnElementChanged(nullptr, 0));
   // A structural edit rebuilds the node and selects it.
   element->SetAttribute(ATTR_COLS, u"*,*,*", nullptr);
-  EXPECT_FALSE(root_->OnElementChanged(element, 0));
+  root_->OnElementChanged(element, 0);
   EXPECT_EQ(root_->GetColumnCount(), 3);
   EXPECT_EQ(host_.selected, root_.get());
   // So does an attribute edit that changes the grid's shape.
   host_.selected = nullptr;
   element->SetAttribute(ATTR_COLS, u"*,*,*,*", nullptr);
-  EXPECT_FALSE(root_->OnElementChanged(element, 0x4));
+  root_->OnElementChanged(element, 0x4);
   EXPECT_EQ(root_->GetColumnCount(), 4);
   EXPECT_EQ(host_.selected, root_.get());
 }

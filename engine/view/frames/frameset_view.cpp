@@ -46,6 +46,8 @@ constexpr int kVirtualKeyLeft = 0x25;
 constexpr int kVirtualKeyUp = 0x26;
 constexpr int kVirtualKeyRight = 0x27;
 constexpr int kVirtualKeyDown = 0x28;
+constexpr int kVirtualKeyKeypad4 = 0x64;
+constexpr int kVirtualKeyKeypad6 = 0x66;
 // What the selection manager hears when the view takes the focus or closes.
 constexpr DWORD kFramesetSelectionChanged = kSelectionRangeChanged;
 constexpr DWORD kFramesetViewClosing = 0xE0000;
@@ -506,7 +508,7 @@ void CorvelFramesetView::ActivateView(CWnd* view) {
 void CorvelFramesetView::GetLayoutRect(RECT& out) const {
   GetClientRect(&out);
   if (!drawOuterBorder_) return;
-  const int inset = TopView().frameBordersMode_ ? kOuterBorderWidth : (IsShowingFrameset() ? 1 : 0);
+  const int inset = ShowsFrameBorders() ? kOuterBorderWidth : (IsShowingFrameset() ? 1 : 0);
   out.left += inset;
   out.top += inset;
   out.right -= inset;
@@ -683,10 +685,16 @@ void CorvelFramesetView::OnAltKey(UINT key, CWnd* from) {
   ActivateView(this);
 }
 
+UINT FrameWalkKey(WPARAM key) {
+  if (key >= kVirtualKeyLeft && key <= kVirtualKeyDown) return static_cast<UINT>(key);
+  if (key == kVirtualKeyKeypad4) return kVirtualKeyLeft;
+  if (key == kVirtualKeyKeypad6) return kVirtualKeyRight;
+  return 0;
+}
+
 LRESULT CorvelFramesetView::OnSysKeyDown(WPARAM key, LPARAM flags) {
-  const UINT k = static_cast<UINT>(key);
-  if (k >= kVirtualKeyLeft && k <= kVirtualKeyDown) {
-    OnAltKey(k, nullptr);
+  if (const UINT arrow = FrameWalkKey(key)) {
+    OnAltKey(arrow, nullptr);
     return 0;
   }
   return DefWindowProc(WM_SYSKEYDOWN, key, flags);
@@ -938,12 +946,25 @@ void CorvelFramesetView::SetFrameBordersMode(bool on) {
   }
   if (on == frameBordersMode_) return;
   frameBordersMode_ = on;
-  RecalcLayout();
-  Invalidate(FALSE);
+  ApplyFrameBordersMode();
+}
+
+void CorvelFramesetView::ApplyFrameBordersMode() {
+  const CorvelFramesetView& top = TopView();
+  if (auto* frame = CastToCorvelFrame(top.GetParentFrame())) frame->SetFrameBordersMode(top.frameBordersMode_);
   // Nested views keep their size, so they lay out again themselves.
   for (CorvelFramesetView* view = FirstLive(); view; view = view->NextLive()) {
-    if (view != this && &view->TopView() == this) view->RecalcLayout();
+    if (&view->TopView() == &top) {
+      view->RecalcLayout();
+      view->Invalidate(FALSE);
+    }
   }
+}
+
+bool CorvelFramesetView::ShowsFrameBorders() const {
+  const CorvelFramesetView& top = TopView();
+  const auto* frame = CastToCorvelFrame(top.GetParentFrame());
+  return top.frameBordersMode_ && !(frame && frame->GetHideAllVisualAids());
 }
 
 CorvelFramesetView* CorvelFramesetView::FirstLive() { return liveFramesetViews; }

@@ -71,9 +71,11 @@ class CorvelFramesetView : public CView,
   // for a range elsewhere. Answers the no-frames view when it now shows the
   // range, else null.
   CWnd* ShowNoFramesContentFor(const RunRange& range);
-  // Set on the top view, from a nested one too; every view of the page
-  // lays its frames out again.
+  // Set on the top view, from a nested one too.
   void SetFrameBordersMode(bool on);
+  // The document frame keeps the mode, and every view of the page lays its
+  // frames out again by it.
+  void ApplyFrameBordersMode();
   void SetDrawOuterBorder(bool on) { drawOuterBorder_ = on; }
 
   // ---- selection of frames ----
@@ -148,8 +150,9 @@ class CorvelFramesetView : public CView,
 
   // ---- FramesetViewHost ----
   CorvelDoc* FramesetDocument() override { return listened_; }
-  // The top view's mode, which nested views share.
-  bool IsFrameBordersMode() override { return TopView().frameBordersMode_; }
+  // The top view's mode, which nested views share; off while the document
+  // frame hides every visual aid.
+  bool IsFrameBordersMode() override { return ShowsFrameBorders(); }
   // The top view keeps the selected node; a nested view forwards, so that
   // a node of the outer page it selects is forgotten when that page's tree
   // is rebuilt.
@@ -215,6 +218,7 @@ class CorvelFramesetView : public CView,
   // The frameset view around this nested one; null for the top view.
   CorvelFramesetView* AroundView() const;
   const CorvelFramesetView& TopView() const;
+  bool ShowsFrameBorders() const;
   // The selection goes when it lies in a tree about to be freed.
   void ForgetSelectionIn(const CorvelFramesetManager* tree);
   void ListenToDocument(CorvelDoc* doc);
@@ -305,6 +309,11 @@ class CorvelFramesetView : public CView,
   bool highlightShown_ = false;
   RECT highlightRect_{0, 0, 0, 0};
 };
+
+// The arrow key an Alt key press names for walking the frames, or 0: the
+// document frame hands Alt+Left and Alt+Right on as the keypad's 4 and 6
+// while editing.
+UINT FrameWalkKey(WPARAM key);
 
 // The live frameset view with a frame view on the document; null when none
 // shows it.

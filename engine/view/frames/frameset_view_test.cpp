@@ -172,6 +172,31 @@ TEST_F(FramesetViewTest, TheSampleFramesetShowsTwoFrameViews) {
   EXPECT_EQ(CorvelFramesetManager::FrameViewMoveCount(), moves);
 }
 
+// The frame-borders aid puts a border of its own around the frames; the
+// document frame keeps it, and while the frame hides every aid it is off.
+TEST_F(FramesetViewTest, FrameBordersModeGoesToTheFrameAndOffWhileItHidesTheAids) {
+  CorvelFramesetView* pane = Open("frames/index.html");
+  ASSERT_NE(pane, nullptr);
+  auto* frame = dynamic_cast<FramesetPaneFrame*>(frame_);
+  ASSERT_NE(frame, nullptr);
+  const auto navLeft = [&] { return ChildRect(pane->CollectFrameViews()[0]).left; };
+  pane->SetFrameBordersMode(true);
+  EXPECT_TRUE(frame->GetFrameBordersMode());
+  EXPECT_TRUE(pane->IsFrameBordersMode());
+  EXPECT_EQ(navLeft(), kOuterBorderWidth);
+  frame->aidsHidden = true;
+  pane->ApplyFrameBordersMode();
+  EXPECT_FALSE(pane->IsFrameBordersMode());
+  EXPECT_TRUE(frame->GetFrameBordersMode()) << "the aid itself stays set";
+  EXPECT_EQ(navLeft(), 1) << "only the frameset's own line";
+  frame->aidsHidden = false;
+  pane->ApplyFrameBordersMode();
+  EXPECT_EQ(navLeft(), kOuterBorderWidth);
+  pane->SetFrameBordersMode(false);
+  EXPECT_FALSE(frame->GetFrameBordersMode());
+  EXPECT_EQ(navLeft(), 1);
+}
+
 TEST_F(FramesetViewTest, NoFramesContentShowsInAViewOfItsOwn) {
   CorvelFramesetView* pane = Open("frames/index.html");
   ASSERT_NE(pane, nullptr);
@@ -314,6 +339,12 @@ TEST_F(FramesetViewTest, AltKeysWalkFromAFrameToItsFramesetAndBack) {
   altKey(pane, Qt::Key_Down);
   EXPECT_EQ(frame_->GetActiveView(), nav) << "Alt+Down on a frame activates its view";
   EXPECT_EQ(frame_->GetViewDocument(), navPage);
+  // While editing, the product's frame hands Alt+Right and Alt+Left on as
+  // the keypad's 6 and 4.
+  nav->SendMessage(WM_SYSKEYDOWN, 0x66, 0);
+  EXPECT_EQ(pane->GetSelectedNode(), pane->GetRootNode()->GetChild(0, 1));
+  pane->SendMessage(WM_SYSKEYDOWN, 0x64, 0);
+  EXPECT_EQ(pane->GetSelectedNode(), pane->GetRootNode()->GetChild(0, 0));
 }
 
 TEST_F(FramesetViewTest, SelectingARangeSelectsItsFirstFrameOrFrameset) {

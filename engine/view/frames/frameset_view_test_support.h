@@ -25,6 +25,10 @@
 class FramesetPaneFrame : public CorvelFrame {
   DECLARE_DYNCREATE(FramesetPaneFrame)
 
+ public:
+  bool aidsHidden = false;
+  bool GetHideAllVisualAids() const override { return aidsHidden; }
+
  protected:
   BOOL OnCreateClient(LPCREATESTRUCT, CCreateContext* context) override {
     auto* pane = new CZCorvelFramesetView;

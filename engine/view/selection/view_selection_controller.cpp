@@ -262,6 +262,11 @@ bool ViewSelectionController::FindItemFor(const ViewItemRange& items, const RunP
   ViewItemCursor last = items.end;
   if (last.block < 0 || last.block >= list->BlockCount()) last.block = list->BlockCount() - 1;
   if (last.item < 0) last.item = std::max(list->Block(last.block)->ItemCount() - 1, 0);
+  // No item of the blocks before the one holding pos can hold it: the walk
+  // starts there, so a caret costs the same on a long page as on a short one.
+  const int holding = list->FindBlockHolding(pos);
+  if (holding < 0 || holding > last.block) return false;
+  if (holding > at.block) at.Set(list, holding, 0);
   ScopedRunCursor rc;
   bool found = false;
   for (;;) {

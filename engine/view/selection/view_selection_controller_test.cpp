@@ -2,9 +2,11 @@
 // again, positions between items map to the later one, showing is idempotent,
 // the buffered caret's timer period, and objects selected whole.
 #include <chrono>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "engine/model/positions/run_cursor.h"
 #include "engine/view/view/view_test_window.h"
 #include "platform/win/input/caret.h"
 
@@ -100,6 +102,57 @@ TEST_F(ViewWindowTest, ACaretBetweenTwoTextItemsMapsToTheLater) {
   ASSERT_TRUE(view->PlaceCaret(later->start));
   EXPECT_TRUE(view->GetViewSelection()->start.Equals(second));
   EXPECT_EQ(view->GetViewSelection()->start.GetItem(), later);
+}
+
+// The item a walk over every item from the page's start maps pos to: the
+// last of the first items in a row that hold it.
+ViewItemCursor ItemFromTheStart(ViewBlockList* list, const RunPos& pos) {
+  ScopedRunCursor rc;
+  ViewItemCursor found;
+  for (int b = 0; b < list->BlockCount(); ++b) {
+    ViewBlock* block = list->Block(b);
+    for (int i = 0; i < block->ItemCount(); ++i) {
+      ViewItem* item = block->items[static_cast<size_t>(i)];
+      if (!block->dirty && item->start.run && rc->LocateRange(RunRange(item->start, item->end, 2), pos, true))
+        found.Set(list, b, i);
+      else if (found.list)
+        return found;
+    }
+  }
+  return found;
+}
+
+TEST_F(ViewWindowTest, ACaretOnALongPageMapsToTheItemAWalkFromTheStartFinds) {
+  WriteLongPage("long.html", 300);
+  CorvelView* view = Open("long.html");
+  ASSERT_NE(view, nullptr);
+  double_.RunIdleUntilDone();
+  ViewBlockList* list = view->GetBlockList();
+  ASSERT_TRUE(list->complete);
+  ASSERT_GT(list->BlockCount(), 10);
+  std::vector<RunPos> places;
+  for (int b = 0; b < list->BlockCount(); b += 3) {
+    places.push_back(list->Block(b)->start);
+    places.push_back(list->Block(b)->end);
+  }
+  for (int paragraph : {0, 1, 150, 299}) {
+    ::Run* text = FindText(doc_->GetBodyRun(), u"Paragraph " + pl::FromUtf8(std::to_string(paragraph)) + u" of");
+    ASSERT_NE(text, nullptr) << paragraph;
+    places.push_back(RunPos{text, 0});
+    places.push_back(RunPos{text, 5});
+    places.push_back(RunPos{text, text->TextLengthFrom(0)});
+  }
+  for (size_t p = 0; p < places.size(); ++p) {
+    // The list's own ends take no caret.
+    if (places[p] == list->start || places[p] == list->end) continue;
+    const ViewItemCursor expected = ItemFromTheStart(list, places[p]);
+    if (!expected.list) continue;
+    ASSERT_TRUE(view->PlaceCaret(places[p])) << p;
+    const ViewItemCursor& start = view->GetViewSelection()->start;
+    if (start.list != list) continue;  // the position leads into a nested list
+    EXPECT_TRUE(start.Equals(expected)) << p << ": " << start.block << "," << start.item << " for " << expected.block
+                                        << "," << expected.item;
+  }
 }
 
 TEST_F(ViewWindowTest, ShowingTwiceDrawsOnceAndHidingTakesItAway) {

@@ -178,8 +178,8 @@ CorvelView* CorvelView::CastToCorvelView(CObject* object) { return dynamic_cast<
 
 LRESULT CorvelView::OnSysKeyDownMessage(WPARAM key, LPARAM flags) {
   auto* frameset = dynamic_cast<CorvelFramesetView*>(GetParent());
-  if (frameset && key >= 0x25 && key <= 0x28) {
-    frameset->OnAltKey(static_cast<UINT>(key), this);
+  if (const UINT arrow = frameset ? FrameWalkKey(key) : 0) {
+    frameset->OnAltKey(arrow, this);
     return 0;
   }
   return DefWindowProc(WM_SYSKEYDOWN, key, flags);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/edit/paste/selection_clipboard.h"
+#include "engine/layout/forms/form_controls.h"
 #include "engine/layout/lines/layout_view_host.h"
 #include "engine/layout/objects/view_item_layer.h"
 #include "engine/layout/objects/view_item_live_plugin.h"
@@ -85,6 +86,7 @@ class ViewCommandObserver {
 
 class CorvelView : public CScrollView32,
                    public PluginHostView,
+                   public FormHostView,
                    public EditListener,
                    public IdleHandler,
                    public LayoutViewHost,
@@ -280,6 +282,9 @@ class CorvelView : public CScrollView32,
   HWND GetPluginParentWindow() override { return m_hWnd; }
   CorvelDoc* GetPluginDocument() override;
   std::vector<ViewItemLivePlugin*>& GetPluginItems() override { return pluginItems_; }
+  // ---- the page's form controls (FormHostView) ----
+  HWND GetFormParentWindow() override { return m_hWnd; }
+  CorvelDoc* GetFormDocument() override { return GetCorvelDocument(); }
   // Stops every playing plug-in of the page; with refresh the selection
   // manager hears of it, so that panels showing play states follow.
   void StopPlugins(bool refresh);

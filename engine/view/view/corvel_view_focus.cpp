@@ -48,7 +48,9 @@ void CorvelView::OnSetFocus(CWnd* old) {
   if (frame && document_ && !document_->IsScriptUIDocument()) frame->SetViewDocument(document_);
   ActivateSelectionProvider();
   SyncRuler(true);
-  if (!ready_ || !selection_->IsValid()) return;
+  // A held view may show content replaced meanwhile (a page read into its
+  // document): its selection is set again when the hold ends.
+  if (!ready_ || updateHolds_ > 0 || !selection_->IsValid()) return;
   // Coming back, the selection leaves what was locked meanwhile.
   selection_->Validate(this, 0, true);
   layers_->RefreshLockedFlags();

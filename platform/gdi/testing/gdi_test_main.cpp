@@ -3,7 +3,10 @@
 
 #include <cstdlib>
 
+#include "cmake/test_shards.h"
+
 int main(int argc, char** argv) {
+  RunNamedCasesUnsharded(argc, argv);
   // A test that runs parts of itself on an X server of its own names the
   // platform for those children.
   const char* childPlatform = std::getenv("QUILLORY_CHILD_QPA_PLATFORM");

@@ -9,7 +9,8 @@
 // "false"/"no"/"0"): "IsPASV" passive (default) or active (PORT only);
 // "XfrTyp" "I"/"BINARY" (default) or "A"/"ASCII" text; "CnTOut" seconds to
 // connect and log in (30); "TimeOut" seconds the server may stay silent
-// (60); "OpTOut" seconds an operation may take in all (0: no limit);
+// (60); "OpTOut" seconds an operation may stay silent when less (0: no limit; a
+// transfer that moves is never cut);
 // "FastFileExists" probes an item with SIZE and CWD (default), else lists
 // its folder; "DirListUTC" when listing times are UTC, else the channel
 // measures the server's offset once and reports it as "SrvTimeDiff"

@@ -417,6 +417,23 @@ TEST(FtpChannel, AStallingServerTimesOutByTheOptions) {
   }
 }
 
+TEST(FtpChannel, ASlowButSteadyTransferOutlastsEveryTimeOut) {
+  FtpServerOptions options;
+  options.throttle = 100 * 1024;
+  FtpTestServer server(options);
+  const std::string data = Pattern(600 * 1024);
+  WriteLocal(fs::path(server.root()) / "big.bin", data);
+  // The server sends a second's worth at once, then pauses up to 2 s.
+  ChannelPtr channel = MakeFtp({{"CnTOut", "3"}, {"TimeOut", "3"}, {"OpTOut", "3"}});
+  RecordingCallback cb;
+  ASSERT_EQ(Connect(*channel, cb, server.address()), 0) << cb.transcript();
+  const auto start = Clock::now();
+  std::ostringstream out;
+  EXPECT_EQ(cb.run(*channel, [&](NetCallback* c) { channel->getFile(URI("big.bin"), out, c); }), 0) << cb.transcript();
+  EXPECT_GT(Clock::now() - start, std::chrono::seconds(3));
+  EXPECT_EQ(out.str(), data);
+}
+
 TEST(FtpChannel, ABadLoginFailsWithTheLoginCode) {
   FtpTestServer server;
   ChannelPtr channel = MakeFtp();

@@ -28,12 +28,17 @@ namespace QVVerIR::testing {
 struct FtpServerOptions {
   std::string listing = "unix";  // or "dos"
   std::string charset = "utf8";
-  std::string stall;       // "greeting" or a command the server leaves unanswered
+  // A command, or its N-th use over all connections ("RNFR:2"), that the
+  // server leaves unanswered, refuses with 550, or dies on by SIGKILL.
+  std::string stall;  // or "greeting"
+  std::string refuse;
+  std::string kill;
   std::string root;        // serve this folder instead of a fresh one
   std::string masquerade;  // the host passive replies name
   std::string timezone;    // list times in this TZ zone rather than UTC
   std::string stallMark;   // a file the server makes when it goes silent
   int maxNameLength = 0;   // longer names are refused on upload; 0: any
+  int throttle = 0;        // bytes a second data transfers may move; 0: any
 };
 
 class FtpTestServer {
@@ -77,6 +82,9 @@ class FtpTestServer {
                                      "--user",           kUser,           "--password", kPassword,
                                      "--listing",        options.listing, "--charset",  options.charset};
     if (!options.stall.empty()) args.insert(args.end(), {"--stall", options.stall});
+    if (!options.refuse.empty()) args.insert(args.end(), {"--refuse", options.refuse});
+    if (!options.kill.empty()) args.insert(args.end(), {"--kill", options.kill});
+    if (options.throttle > 0) args.insert(args.end(), {"--throttle", std::to_string(options.throttle)});
     if (!options.masquerade.empty()) args.insert(args.end(), {"--masquerade", options.masquerade});
     if (!options.stallMark.empty()) args.insert(args.end(), {"--stall-mark", options.stallMark});
     if (port_ != 0) args.insert(args.end(), {"--port", std::to_string(port_)});

@@ -9,16 +9,21 @@ speaks another character set on the control and listing channels, and
 names none); --local-times lists times in the zone of TZ instead of UTC.
 --port listens on that port (so a stopped server can come back where it was);
 --stall-mark names a file made when the server goes silent on a command.
+A command may carry ":N" to act on its N-th use only (counted over every
+connection): --stall goes silent there, --refuse answers 550, --kill makes
+the server end at once by SIGKILL, before doing it. --throttle caps data
+transfers at that many bytes a second, both ways.
 """
 import argparse
 import os
+import signal
 import stat
 import sys
 import time
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.filesystems import AbstractedFS
-from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
 from pyftpdlib.servers import FTPServer
 
 
@@ -41,9 +46,28 @@ class UnixListingFS(AbstractedFS):
             yield line.decode("utf8").encode(self.cmd_channel.charset, "replace")
 
 
+class Switch:
+    """One command, or its N-th use only ("RNFR:2")."""
+
+    def __init__(self, text):
+        name, _, nth = text.partition(":")
+        self.command = name.upper()
+        self.nth = int(nth) if nth else 0
+        self.seen = 0
+
+    def hits(self, cmd):
+        if not self.command or cmd != self.command:
+            return False
+        self.seen += 1
+        return self.nth == 0 or self.seen == self.nth
+
+
 class Handler(FTPHandler):
     charset = "utf8"
     stall = ""
+    stall_switch = Switch("")
+    refuse_switch = Switch("")
+    kill_switch = Switch("")
     stall_mark = ""
     max_name = 0
     auth_failed_timeout = 0
@@ -78,9 +102,14 @@ class Handler(FTPHandler):
             self.use_gmt_times = local
 
     def pre_process_command(self, line, cmd, arg):
-        if cmd == self.stall:
+        if self.kill_switch.hits(cmd):
+            os.kill(os.getpid(), signal.SIGKILL)
+        if self.stall_switch.hits(cmd):
             if self.stall_mark:
                 open(self.stall_mark, "w").close()
+            return
+        if self.refuse_switch.hits(cmd):
+            self.respond("550 Refused on purpose.")
             return
         if cmd == "STOR" and self.max_name and len(os.path.basename(arg or "")) > self.max_name:
             self.respond("553 File name not allowed.")
@@ -101,6 +130,9 @@ def main():
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--stall-mark", default="")
     parser.add_argument("--max-name", type=int, default=0)
+    parser.add_argument("--refuse", default="")
+    parser.add_argument("--kill", default="")
+    parser.add_argument("--throttle", type=int, default=0)
     args = parser.parse_args()
 
     authorizer = DummyAuthorizer()
@@ -108,7 +140,14 @@ def main():
     Handler.authorizer = authorizer
     Handler.abstracted_fs = DosListingFS if args.listing == "dos" else UnixListingFS
     Handler.charset = args.charset
-    Handler.stall = args.stall.upper() if args.stall != "greeting" else "greeting"
+    Handler.stall = "greeting" if args.stall == "greeting" else ""
+    Handler.stall_switch = Switch("" if args.stall == "greeting" else args.stall)
+    Handler.refuse_switch = Switch(args.refuse)
+    Handler.kill_switch = Switch(args.kill)
+    if args.throttle > 0:
+        ThrottledDTPHandler.read_limit = args.throttle
+        ThrottledDTPHandler.write_limit = args.throttle
+        Handler.dtp_handler = ThrottledDTPHandler
     Handler.stall_mark = args.stall_mark
     Handler.banner = "ready"
     Handler.masquerade_address = args.masquerade or None

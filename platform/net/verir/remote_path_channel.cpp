@@ -68,11 +68,17 @@ void RemotePathChannel::enterStartFolder(const URI& address, const std::string& 
 
 long RemotePathChannel::applyCommonOptions(CURL* easy) {
   const long connectTimeout = optionInt("CnTOut", 30);
-  const long silence = optionInt("TimeOut", 60);
-  const long whole = optionInt("OpTOut", 0);
+  // A transfer that keeps moving never times out, however long it takes:
+  // the operation limit bounds only a silence within one operation.
+  long silence = optionInt("TimeOut", 60);
+  const long operation = optionInt("OpTOut", 0);
+  if (operation > 0 && (silence <= 0 || operation < silence)) silence = operation;
   if (connectTimeout > 0) curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, connectTimeout);
   transfer_.setIdleLimit(silence);
-  if (whole > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT, whole);
+  if (silence > 0) {
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, silence);
+  }
   ApplyProxyInfo(easy, option("ProxyInfo"), true);
   return silence;
 }

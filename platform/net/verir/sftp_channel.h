@@ -10,7 +10,8 @@
 // folder); "ssh_private_key" a key file to log in with besides the
 // address's password; "CnTOut" seconds to connect and log in (30);
 // "TimeOut" seconds the server may stay silent (60); "OpTOut" seconds an
-// operation may take in all (0: no limit); "ProxyInfo" host:port[;no-proxy hosts] of an
+// operation may stay silent when less (0: no limit; a transfer that moves
+// is never cut); "ProxyInfo" host:port[;no-proxy hosts] of an
 // HTTP proxy to tunnel through.
 #pragma once
 

@@ -12,6 +12,7 @@
 #include <QThread>
 #include <QWheelEvent>
 #include <QWidget>
+#include <utility>
 
 #include "platform/gdi/gui_runtime.h"
 #include "platform/gdi/icons.h"
@@ -68,6 +69,17 @@ QRect WidgetGeometry(const WindowObject& window) {
       origin += QPoint(parent->inset.left, parent->inset.top);
   }
   return QRect(origin, QSize(r.right - r.left, r.bottom - r.top));
+}
+
+// A modifier let go while a menu or another program had the keyboard never
+// reached a window here: each input event says which ones are held.
+void NoteModifiers(Qt::KeyboardModifiers modifiers, int pressedOrLetGo = 0) {
+  constexpr std::pair<int, Qt::KeyboardModifier> kModifierKeys[] = {
+      {VK_SHIFT, Qt::ShiftModifier}, {VK_CONTROL, Qt::ControlModifier}, {VK_MENU, Qt::AltModifier}};
+  for (const auto& [vk, modifier] : kModifierKeys) {
+    const bool held = (modifiers & modifier) != 0;
+    if (vk != pressedOrLetGo && ((GetKeyState(vk) & 0x8000) != 0) != held) NoteKey(vk, held);
+  }
 }
 
 int VirtualKey(int key) {
@@ -255,6 +267,7 @@ class WindowWidget : public QWidget {
       default: message = PressMessage(hwnd_, 1, screen, WM_LBUTTONDOWN, WM_LBUTTONDBLCLK); break;
     }
     NoteButton(event->button(), true);
+    NoteModifiers(event->modifiers());
     PostMouse(message, MouseKeys(event->buttons() | event->button(), event->modifiers()), at);
   }
 
@@ -355,6 +368,7 @@ void PostKeyMessages(HWND hwnd, const QKeyEvent& event, bool down) {
   const int keypad = KeypadKey(event);
   const int vk = keypad ? keypad : VirtualKey(event.key());
   const bool alt = (event.modifiers() & Qt::AltModifier) != 0;
+  NoteModifiers(event.modifiers(), vk);
   if (vk != 0) {
     NoteKey(vk, down);
     LPARAM flags = 1;

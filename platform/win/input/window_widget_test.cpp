@@ -208,6 +208,26 @@ TEST_F(WindowWidgetTest, ShiftAGivesKeyDownsThenTheCapitalCharacter) {
   EXPECT_EQ(seen[8].wParam, WPARAM{3});  // Ctrl+C
 }
 
+TEST_F(WindowWidgetTest, AModifierLetGoWhereNoWindowHeardItIsUpAtTheNextClickOrKey) {
+  SetFocus(child_);
+  Key(child_, QEvent::KeyPress, Qt::Key_Alt, Qt::NoModifier, QString());
+  Key(child_, QEvent::KeyPress, Qt::Key_Control, Qt::AltModifier, QString());
+  ASSERT_NE(GetKeyState(VK_MENU) & 0x8000, 0);
+  // Both are let go while a menu has the keyboard.
+  Mouse(child_, QEvent::MouseButtonPress, Qt::LeftButton, QPoint(5, 7), 1);
+  Mouse(child_, QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(5, 7), 2);
+  EXPECT_EQ(GetKeyState(VK_MENU) & 0x8000, 0);
+  EXPECT_EQ(GetKeyState(VK_CONTROL) & 0x8000, 0);
+  Key(child_, QEvent::KeyPress, Qt::Key_Shift, Qt::ControlModifier, QString());
+  EXPECT_NE(GetKeyState(VK_CONTROL) & 0x8000, 0);
+  EXPECT_NE(GetKeyState(VK_SHIFT) & 0x8000, 0);
+  Key(child_, QEvent::KeyRelease, Qt::Key_Shift, Qt::ShiftModifier, QString());
+  EXPECT_EQ(GetKeyState(VK_SHIFT) & 0x8000, 0);
+  Key(child_, QEvent::KeyRelease, Qt::Key_Control, Qt::ControlModifier, QString());
+  EXPECT_EQ(GetKeyState(VK_CONTROL) & 0x8000, 0);
+  PumpUntilIdle();
+}
+
 TEST_F(WindowWidgetTest, TheKeypadsOperatorKeysAreKeysOfTheirOwn) {
   SetFocus(child_);
   seen.clear();

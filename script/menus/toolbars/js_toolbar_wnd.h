@@ -14,11 +14,11 @@
 #include "engine/model/selection/selection_manager.h"
 #include "foundation/support/idle_handler.h"
 #include "foundation/support/listener.h"
-#include "platform/afx/common_ctrls.h"
 #include "platform/afx/control_bar.h"
 #include "platform/base/strings/cstring.h"
 #include "shell/app/frames/document/frame_browser.h"
 #include "shell/app/frames/status/workspace_state.h"
+#include "shell/controls/tips/auto_tooltip_ctrl.h"
 
 class CorvelDoc;
 class JSToolbar;
@@ -172,7 +172,7 @@ class JSToolbarWnd : public CControlBar,
   int width_ = 0;
   int height_ = kMinToolbarHeight;
   std::vector<std::unique_ptr<JSToolbarItemWnd>> items_;
-  CToolTipCtrl tooltips_;
+  CAutoToolTipCtrl tooltips_;
   DWORD updateUnion_ = 0;
   DWORD pendingEvents_ = 0;
   bool showLabels_;

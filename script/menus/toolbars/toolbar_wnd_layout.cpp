@@ -224,14 +224,14 @@ void JSToolbarWnd::RecalcLayout(bool redraw, bool measure) {
 void JSToolbarWnd::SetItemTooltip(JSToolbarItemWnd& item, const CString& text) {
   if (!tooltips_.m_hWnd) return;
   if (CWnd* control = item.GetWnd()) {
-    tooltips_.DelTool(control);
-    tooltips_.AddTool(control, text.GetString());
+    tooltips_.RemoveWindowTool(control, true);
+    tooltips_.AddWindowTool(control, text.GetString());
     return;
   }
   RECT rect{};
   item.GetWindowRect(&rect);
-  tooltips_.DelTool(this, item.ControlId());
-  tooltips_.AddTool(this, text.GetString(), &rect, item.ControlId());
+  tooltips_.RemoveRectTool(this, item.ControlId(), true);
+  tooltips_.AddRectTool(this, text.GetString(), rect, item.ControlId());
 }
 
 // ---------------------------------------------------------------------------

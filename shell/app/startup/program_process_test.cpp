@@ -89,6 +89,18 @@ TEST_F(ProgramProcessTest, CommandLinesAsTheApplicationReadsThem) {
               ReadProgramOutputFile(Output("messages.xml")).find("<message") == std::string::npos);
 }
 
+TEST_F(ProgramProcessTest, SwitchesMayStandAnywhereOnTheLine) {
+  const std::string page = Page("anywhere.htm");
+  EXPECT_EQ(Run({"-at", page, ProbeSwitch()}), 0);
+  EXPECT_FALSE(Output("app_finished").empty());
+  EXPECT_THAT(Probe(), HasSubstr("anywhere.htm"));
+  ForgetOutput();
+
+  EXPECT_EQ(Run({ProbeSwitch(), page, "-at"}), 0) << "the script runs, the page opens";
+  EXPECT_FALSE(Output("app_finished").empty());
+  EXPECT_THAT(Probe(), HasSubstr("anywhere.htm"));
+}
+
 TEST_F(ProgramProcessTest, ALaterCopyHandsItsPageToTheRunningOneAndEnds) {
   const pid_t first = Start({"-at"});
   // The first copy listens once it has started.

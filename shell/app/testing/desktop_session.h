@@ -1,7 +1,7 @@
 // A desktop of a test's own, as a user has one: an X server (Xvfb) on a free
-// display, a window manager (openbox) on it, and the user's keyboard and
-// mouse through the XTest extension (xdotool). Everything it starts ends
-// with it.
+// display, a window manager (openbox) on it unless the test wants the bare
+// server, and the user's keyboard and mouse through the XTest extension
+// (xdotool). Everything it starts ends with it.
 #pragma once
 
 #include <fcntl.h>
@@ -46,7 +46,10 @@ inline bool WaitFor(const std::function<bool()>& condition, std::chrono::millise
 
 class DesktopSession {
  public:
-  explicit DesktopSession(pl::ScratchFolder& scratch) : scratch_(scratch) {
+  enum class Manager { kOpenbox, kNone };
+
+  explicit DesktopSession(pl::ScratchFolder& scratch, Manager manager = Manager::kOpenbox)
+      : scratch_(scratch), managerWanted_(manager == Manager::kOpenbox) {
     for (int number = 200 + getpid() % 300; number < 1000 && !server_; ++number) {
       const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
       if (std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock") || std::filesystem::exists(socket))
@@ -60,7 +63,7 @@ class DesktopSession {
         Stop(server);
       }
     }
-    if (!server_) return;
+    if (!server_ || !managerWanted_) return;
     manager_ = Spawn({"openbox", "--sm-disable"}, "openbox");
     managed_ = WaitFor([&] {
       return Output({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos;
@@ -73,8 +76,8 @@ class DesktopSession {
   DesktopSession(const DesktopSession&) = delete;
   DesktopSession& operator=(const DesktopSession&) = delete;
 
-  // The server runs and the window manager took it.
-  bool Ready() const { return server_ && managed_; }
+  // The server runs and the window manager, when one was asked for, took it.
+  bool Ready() const { return server_ && (managed_ || !managerWanted_); }
   const std::string& Display() const { return display_; }
   // What a program started on this desktop adds to its environment.
   std::vector<std::string> Environment() const { return {"DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb"}; }
@@ -175,6 +178,7 @@ class DesktopSession {
   pl::ScratchFolder& scratch_;
   std::string display_;
   pid_t server_ = 0;
+  bool managerWanted_;
   pid_t manager_ = 0;
   bool managed_ = false;
 };

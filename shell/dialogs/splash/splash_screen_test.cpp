@@ -13,6 +13,7 @@
 #include "platform/base/time/clock.h"
 #include "platform/dlg/dialog_manager.h"
 #include "platform/dlg/testing/dialog_testing.h"
+#include "platform/fs/test_files.h"
 #include "platform/gdi/wingdi.h"
 #include "platform/win/input/window_widget_qt.h"
 

@@ -15,10 +15,22 @@
 #include "shell/app/prefs/prefs_model.h"
 #include "shell/controls/choosers/browse_for_file_url.h"
 #include "shell/controls/choosers/pxfile_dialog.h"
+#include "shell/dialogs/questions/dep_files_dialog.h"
 
 namespace {
 
 CSiteInfo* SiteAt(int index) { return CSites::Get().GetAt(index); }
+
+// The same question for gets and puts; a dialog that cannot open abandons
+// the transfer rather than guess.
+int AskDependentFiles(bool, bool& hide) {
+  int dontAsk = hide ? 1 : 0;
+  CDepFilesDialog dialog(&dontAsk, nullptr);
+  const INT_PTR answer = dialog.DoModal();
+  hide = dontAsk != 0;
+  if (answer == IDOK) return 1;
+  return answer == kDepFilesPageOnly ? 0 : 2;
+}
 
 void SetSiteSpacerImagePath(int index, const CString& path) {
   CSiteInfo* site = SiteAt(index);
@@ -136,6 +148,7 @@ void WireSiteServices() {
     return site ? site->m_LocalDirectory : CString();
   };
   list.refreshDocuments = RefreshSiteDocuments;
+  list.askDependentFiles = AskDependentFiles;
   list.transferDocument = [](const CString& path) { return SiteFileCommands::Get().TransferDocument(path); };
 }
 
@@ -160,5 +173,6 @@ void UnwireSiteServices() {
   SiteListServices& list = GetSiteListServices();
   list.currentSiteRoot = nullptr;
   list.refreshDocuments = nullptr;
+  list.askDependentFiles = nullptr;
   list.transferDocument = nullptr;
 }

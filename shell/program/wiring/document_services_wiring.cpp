@@ -2,7 +2,7 @@
 
 #include "engine/edit/contexts/single_line_paragraphs.h"
 #include "engine/edit/paste/paste_services.h"
-#include "script/api/roles/role_settings.h"
+#include "engine/model/documents/model_services.h"
 #include "shell/program/wiring/document_services_choosers.h"
 #include "shell/program/wiring/document_services_commands.h"
 #include "shell/program/wiring/document_services_links.h"
@@ -19,10 +19,8 @@ void WireDocumentServices() {
   WireViewServices();
   WireChooserServices();
   WireLinkServices();
-  GetPasteServices().roleUsesCssForSingleLineParagraphs = [] {
-    const RoleSettings* role = CurrentRoleSettings();
-    return role && role->editSingleLineParagraphsUseCss;
-  };
+  // One rule for every edit: with no role the style form is the default.
+  GetPasteServices().roleUsesCssForSingleLineParagraphs = ServiceUsesCssForSingleLineParagraphs;
   GetPasteServices().convertSingleLineParagraphs = [](CorvelDoc* doc, int) {
     ConvertSelectedSingleLineParagraphs(*doc);
   };

@@ -303,7 +303,7 @@ class CZCorvelFrame : public CorvelFrame {
   bool GetShowTableWidths() const { return tableWidthsShown_; }
   bool GetShowTableBorders() const { return tableBordersShown_; }
   bool GetShowInvisibles() const { return invisiblesShown_; }
-  bool GetHideAllVisualAids() const { return allVisualAidsHidden_; }
+  bool GetHideAllVisualAids() const override { return allVisualAidsHidden_; }
 
   // A centred message instead of the views, until HideMessage.
   void ShowMessage(const CString& text);

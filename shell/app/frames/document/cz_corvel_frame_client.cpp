@@ -266,6 +266,7 @@ void CZCorvelFrame::SetShowInvisibles(bool on) {
 void CZCorvelFrame::SetHideAllVisualAids(bool on) {
   if (allVisualAidsHidden_ == on) return;
   allVisualAidsHidden_ = on;
-  if (CorvelFramesetView* frameset = GetFramesetView()) frameset->Invalidate();
+  // The frames lose or get back the frame-borders aid's outer border.
+  if (CorvelFramesetView* frameset = GetFramesetView()) frameset->ApplyFrameBordersMode();
   for (CorvelView* view : EditingViews()) view->SetHideAllVisualAids(on);
 }

@@ -5,7 +5,7 @@
 #include "engine/document/core/cz_corvel_doc.h"
 #include "engine/markup/writer/html_output.h"
 #include "engine/view/frame/corvel_frame.h"
-#include "platform/text/multibyte.h"
+#include "foundation/files/byte_count_stream.h"
 #include "shell/app/corvel_app.h"
 
 namespace {
@@ -23,16 +23,6 @@ class EmbeddedFileCollector final : public LinkFinderObserver {
  private:
   std::vector<CString>& urls_;
 };
-
-int64_t EncodedBytes(const CString& text, int codePage) {
-  if (text.IsEmpty()) return 0;
-  if (codePage == 1200 || codePage == 1201) return 2 * static_cast<int64_t>(text.GetLength());
-  const int bytes = WideCharToMultiByte(static_cast<UINT>(codePage), 0, text.GetString(), text.GetLength(), nullptr, 0,
-                                        nullptr, nullptr);
-  if (bytes > 0) return bytes;
-  // A code page this system cannot write is saved as UTF-8.
-  return WideCharToMultiByte(65001, 0, text.GetString(), text.GetLength(), nullptr, 0, nullptr, nullptr);
-}
 
 CorvelFrame* ActiveDocumentFrame() {
   CorvelApp* app = GetCorvelApp();
@@ -54,9 +44,8 @@ bool CollectDownloadPage(CorvelDoc& document, DownloadPage& page) {
   EmbeddedFileCollector collector(page.dependentURLs);
   if (document.GetRootRun() && !LinkFinder().FindLinks(document.GetRootRun(), collector, nullptr, kLinkKindEmbedded))
     return false;
-  CString markup;
-  if (document.WriteDocumentToString(markup, kWriteModeSource, 0, nullptr, kSavedLineBreak))
-    page.markupBytes = EncodedBytes(markup, document.GetWritingEncoder().GetCodePage());
+  CorvelStreamByteCount counter(document.GetWritingEncoder().GetCodePage());
+  if (document.WriteDocumentToStream(counter, kWriteModeSource, kSavedLineBreak)) page.markupBytes = counter.Bytes();
   page.baseURL = document.GetBaseURL();
   page.siteRootURL = document.GetSiteRootURL();
   return true;

@@ -1,4 +1,4 @@
-#include "SiteManager/temp_folder.h"
+#include "foundation/files/temp_folder.h"
 
 #include <gtest/gtest.h>
 

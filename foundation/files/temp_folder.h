@@ -1,7 +1,8 @@
-// A private scratch folder for one copy between the locations of a site:
-// a new folder made by mkdtemp (unpredictable name, mode 0700) in the
-// private "Temp" folder of the user's data folder, deleted with everything
-// in it when the object goes. Empty paths when it cannot be made.
+// A private scratch folder for one job (a copy between the locations of a
+// site, a new page on its way to a server): a new folder made by mkdtemp
+// (unpredictable name, mode 0700) in the private "Temp" folder of the
+// user's data folder, deleted with everything in it when the object goes.
+// Empty paths when it cannot be made.
 #pragma once
 
 #include "platform/base/strings/cstring.h"

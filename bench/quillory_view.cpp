@@ -1,0 +1,217 @@
+// The editing view's own costs for scripts/bench: a real page opened into a
+// frame and view on the offscreen platform as the program opens it, and real
+// Qt key events sent to the view's widget, each followed by the window's
+// events and the idle work up to idle. Under `valgrind --tool=callgrind
+// --instr-atstart=no` each measured step is counted alone and dumped under
+// its name (typing, select_all, bold, undo, first_paint). Prints key=value
+// lines.
+//   quillory_view keys PAGE KEYS
+//     open_ms (to the first paint) and, for KEYS characters typed at the end
+//     of a paragraph in the middle of the page, key_median_ms and key_p90_ms.
+//   quillory_view bold PAGE
+//     select_all_ms, bold_ms and undo_ms of Bold over the whole page.
+//   quillory_view paint PAGE
+//     first_paint_ms: from the open to the first paint of the window.
+#include <valgrind/callgrind.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bench/page_files.h"
+#include "engine/document/core/corvel_doc_test_support.h"
+#include "engine/document/core/cz_corvel_doc.h"
+#include "engine/edit/commands/selection_command.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/view/frame/corvel_frame.h"
+#include "engine/view/services/view_services_double.h"
+#include "engine/view/view/corvel_view.h"
+#include "platform/afx/doc_template.h"
+#include "platform/afx/win_app.h"
+#include "platform/gdi/gui_runtime.h"
+#include "platform/win/input/window_widget_qt.h"
+#include "platform/win/windows/window_automation.h"
+
+namespace {
+
+using bench::Clock;
+using bench::MillisecondsSince;
+
+// The step timed, and counted by callgrind when it runs the program.
+template <typename Step>
+double Counted(const char* name, Step step) {
+  const Clock::time_point start = Clock::now();
+  CALLGRIND_START_INSTRUMENTATION;
+  CALLGRIND_ZERO_STATS;
+  step();
+  CALLGRIND_DUMP_STATS_AT(name);
+  CALLGRIND_STOP_INSTRUMENTATION;
+  return MillisecondsSince(start);
+}
+
+// The services, the application and the template a page opens through.
+class ViewBench {
+ public:
+  ViewBench() {
+    pages_ =
+        new CMultiDocTemplate(1, RUNTIME_CLASS(CZCorvelDoc), RUNTIME_CLASS(CorvelFrame), RUNTIME_CLASS(CZCorvelView));
+    app_.AddDocTemplate(pages_);
+  }
+  ~ViewBench() {
+    app_.CloseAllDocuments(FALSE);
+    PumpUntilIdle();
+  }
+  ViewBench(const ViewBench&) = delete;
+  ViewBench& operator=(const ViewBench&) = delete;
+
+  // The page in a shown window, painted once; null when it did not open.
+  CorvelView* OpenToFirstPaint(const char* page, double* ms) {
+    CorvelView* view = nullptr;
+    *ms = Counted("first_paint", [&] {
+      CDocument* doc = pages_->OpenDocumentFile(CString(pl::FromUtf8(page)).GetString());
+      doc_ = dynamic_cast<CorvelDoc*>(doc);
+      if (!doc || doc->GetViews().empty()) return;
+      view = dynamic_cast<CorvelView*>(doc->GetViews().front());
+      view->GetParentFrame()->MoveWindow(0, 0, 1024, 768);
+      view->GetParentFrame()->ShowWindow(SW_SHOW);
+      view->SetFocus();
+      view->UpdateWindow();
+    });
+    return view;
+  }
+
+  // The window's events and the idle work, until both are done.
+  void Settle() {
+    PumpUntilIdle();
+    doubles_.RunIdleUntilDone();
+    PumpUntilIdle();
+  }
+
+  CorvelDoc* Doc() const { return doc_; }
+
+ private:
+  DocumentTestServices services_;
+  ViewServicesDouble doubles_;
+  CWinApp app_;
+  CMultiDocTemplate* pages_ = nullptr;
+  CorvelDoc* doc_ = nullptr;
+};
+
+void CollectTexts(::Run* run, std::vector<::Run*>& out) {
+  for (::Run* child = run->FirstChildRaw(); child; child = child->NextRaw()) {
+    if (child->IsText()) out.push_back(child);
+    if (child->IsContainer()) CollectTexts(child, out);
+  }
+}
+
+// The end of a paragraph's only text, the one nearest the middle of the page.
+bool CaretMidPage(::Run* body, RunPos& caret) {
+  std::vector<::Run*> texts;
+  CollectTexts(body, texts);
+  for (size_t i = texts.size() / 2; i-- > 0;) {
+    ::Run* text = texts[i];
+    ::Run* paragraph = text->parent;
+    const int length = text->TextLengthFrom(0);
+    if (paragraph && paragraph->tag == TAG_P && paragraph->FirstChildRaw() == paragraph->LastChildRaw() &&
+        length > 20) {
+      caret = RunPos{text, length};
+      return true;
+    }
+  }
+  return false;
+}
+
+double Percentile(std::vector<double> values, double share) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[std::min(values.size() - 1, static_cast<size_t>(share * static_cast<double>(values.size())))];
+}
+
+int Keys(const char* page, int keys) {
+  ViewBench bench;
+  double openMs = 0;
+  CorvelView* view = bench.OpenToFirstPaint(page, &openMs);
+  if (!view) return 1;
+  std::printf("open_ms=%.3f\n", openMs);
+  bench.Settle();
+  RunPos caret;
+  if (!CaretMidPage(bench.Doc()->GetBodyRun(), caret) || !view->PlaceCaret(caret)) return 1;
+  bench.Settle();
+  QWidget* widget = pl::WidgetOf(view->m_hWnd);
+  std::vector<double> times;
+  Counted("typing", [&] {
+    for (int key = 0; key < keys; ++key) {
+      const Clock::time_point start = Clock::now();
+      const QString text(QChar(u'a' + key % 26));
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_A + key % 26, Qt::NoModifier, text);
+      QApplication::sendEvent(widget, &press);
+      QKeyEvent release(QEvent::KeyRelease, Qt::Key_A + key % 26, Qt::NoModifier, text);
+      QApplication::sendEvent(widget, &release);
+      bench.Settle();
+      times.push_back(MillisecondsSince(start));
+    }
+  });
+  std::printf("key_median_ms=%.4f\nkey_p90_ms=%.4f\n", bench::Median(times), Percentile(times, 0.9));
+  return 0;
+}
+
+int Bold(const char* page) {
+  ViewBench bench;
+  double openMs = 0;
+  CorvelView* view = bench.OpenToFirstPaint(page, &openMs);
+  if (!view) return 1;
+  bench.Settle();
+  CorvelDoc* doc = bench.Doc();
+  ::Run* body = doc->GetBodyRun();
+  const RunRange whole(RunPos{body, kOffsetInsideStart}, RunPos{body, kOffsetInsideEnd}, 2);
+  bool selected = false;
+  std::printf("select_all_ms=%.3f\n", Counted("select_all", [&] {
+                selected = view->SelectRunRange(whole);
+                bench.Settle();
+              }));
+  if (!selected) return 1;
+  int bolded = 0;
+  std::printf("bold_ms=%.3f\n", Counted("bold", [&] {
+                SelectionCommand command(*doc);
+                bolded = command.ToggleCharacterMarkupOn(*view->GetSelectionRange(), TAG_B, false);
+                bench.Settle();
+              }));
+  if (!bolded) return 1;
+  HRESULT undone = E_FAIL;
+  std::printf("undo_ms=%.3f\n", Counted("undo", [&] {
+                undone = doc->Undo(RunRange(), 0);
+                bench.Settle();
+              }));
+  return SUCCEEDED(undone) ? 0 : 1;
+}
+
+int FirstPaint(const char* page) {
+  ViewBench bench;
+  double ms = 0;
+  if (!bench.OpenToFirstPaint(page, &ms)) return 1;
+  std::printf("first_paint_ms=%.3f\n", ms);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string mode = argc >= 3 ? argv[1] : "";
+  if (!(mode == "keys" && argc == 4) && !((mode == "bold" || mode == "paint") && argc == 3)) {
+    std::fprintf(stderr, "usage: quillory_view keys PAGE KEYS | bold PAGE | paint PAGE\n");
+    return 2;
+  }
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  gdi::EnsureGuiApplication();
+  const int status = mode == "keys"   ? Keys(argv[2], std::atoi(argv[3]))
+                     : mode == "bold" ? Bold(argv[2])
+                                      : FirstPaint(argv[2]);
+  if (status) std::fprintf(stderr, "quillory_view: %s over %s failed\n", argv[1], argv[2]);
+  std::printf("peak_rss_kb=%ld\n", bench::PeakRssKilobytes());
+  return status;
+}

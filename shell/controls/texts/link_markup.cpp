@@ -1,0 +1,26 @@
+#include "shell/controls/texts/link_markup.h"
+
+bool SplitFirstLink(const CString& markup, LinkSplit& split) {
+  const int withTarget = markup.Find(u"<a href=\"");
+  const int bare = markup.Find(u"<a>");
+  if (withTarget < 0 && bare < 0) return false;
+  const bool hasTarget = withTarget >= 0 && (bare < 0 || withTarget < bare);
+  const int start = hasTarget ? withTarget : bare;
+  int searchFrom = start;
+  CString target;
+  if (hasTarget) {
+    const int open = markup.Find(u'"', start);
+    const int close = open < 0 ? -1 : markup.Find(u'"', open + 1);
+    if (close < 0) return false;
+    target = markup.Mid(open + 1, close - open - 1);
+    searchFrom = close;
+  }
+  const int tagEnd = markup.Find(u'>', searchFrom);
+  const int end = tagEnd < 0 ? -1 : markup.Find(u"</a>", tagEnd + 1);
+  if (end < 0) return false;
+  split.before = markup.Left(start);
+  split.text = markup.Mid(tagEnd + 1, end - tagEnd - 1);
+  split.target = target;
+  split.rest = markup.Mid(end + 4);
+  return true;
+}

@@ -1,0 +1,16 @@
+// The link markup of hyperlink texts: <a href="target">text</a>, or <a>text</a>
+// for a link without a target; everything else is plain text.
+#pragma once
+
+#include "platform/base/strings/cstring.h"
+
+struct LinkSplit {
+  CString before;
+  CString text;
+  CString target;
+  CString rest;
+};
+
+// The first complete link of markup; false when there is none (an unclosed
+// tag included), and the whole markup is then plain.
+bool SplitFirstLink(const CString& markup, LinkSplit& split);

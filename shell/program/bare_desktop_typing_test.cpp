@@ -1,0 +1,54 @@
+// On an X server without a window manager nobody hands the keyboard to the
+// program's window: clicked into on a fresh profile, the editing view still
+// takes what is typed, and the page on disk shows it where the click was.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/fs/scratch_folder.h"
+#include "platform/fs/test_files.h"
+#include "shell/app/testing/desktop_session.h"
+#include "shell/app/testing/program_process.h"
+
+// Named: the program tests share unity batches.
+namespace bare_desktop_typing_test {
+
+namespace fs = std::filesystem;
+using desktop_session::DesktopSession;
+using desktop_session::WaitFor;
+using program_process::ProgramProcess;
+using program_process::ReadFile;
+
+TEST(BareDesktopTypingTest, TheEditingViewTakesTypingWithoutAWindowManager) {
+  if (!desktop_session::ToolsInstalled()) GTEST_SKIP() << "Xvfb, openbox, xdotool or xprop is not installed";
+  pl::ScratchFolder scratch{"bare-desktop-typing"};
+  fs::copy(pl::SourceDir() + "/samples/site", scratch / "site", fs::copy_options::recursive);
+  const std::string page = scratch / "site/about.html";
+  const std::string original = ReadFile(page);
+  DesktopSession desktop{scratch, DesktopSession::Manager::kNone};
+  ASSERT_TRUE(desktop.Ready()) << "no X server on " << desktop.Display();
+  ProgramProcess program{pl::BuiltProgramFile(), scratch};
+  for (const std::string& entry : desktop.Environment()) program.AddEnvironment(entry);
+  const pid_t child = program.Start({page});
+  ASSERT_TRUE(WaitFor([&] { return !desktop.WindowNamed("Quillory - \\[About us").empty(); }));
+  ASSERT_TRUE(desktop.WaitUntilStill());
+
+  // Just before the first paragraph's first word.
+  ASSERT_TRUE(desktop.Xdotool({"mousemove", "138", "357", "click", "1"}));
+  ASSERT_TRUE(desktop.Xdotool({"type", "--delay", "100", "Fresh "}));
+  ASSERT_TRUE(desktop.Xdotool({"key", "--delay", "100", "ctrl+s"}));
+  std::string saved;
+  WaitFor([&] {
+    saved = ReadFile(page);
+    return saved != original;
+  });
+  const size_t at = original.find("<p>The bakery");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(saved, std::string(original).insert(at + 3, "Fresh "));
+  ::kill(child, SIGKILL);
+  ProgramProcess::Wait(child);
+}
+
+}  // namespace bare_desktop_typing_test
