@@ -146,6 +146,7 @@ TEST_F(DesktopWorkflowTest, OpenFromTheFileDialogTypeWhereClickedAndSave) {
   ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [Harbour Street")) << desktop_.ActiveWindowName();
 
   // File > Open: the dialog takes the page's path and opens it on Return.
+  ASSERT_TRUE(desktop_.WaitUntilStill());
   const size_t shown = ProgramWindows();
   Keys("alt+f");
   ASSERT_TRUE(WaitFor([&] { return ProgramWindows() > shown; })) << "the File menu did not open";
