@@ -14,32 +14,25 @@
 
 #include "platform/fs/scratch_folder.h"
 #include "platform/fs/test_files.h"
-#include "shell/app/testing/desktop_session.h"
+#include "shell/app/testing/program_desktop_test.h"
 #include "shell/app/testing/program_process.h"
 
 // Named: the program tests share unity batches.
 namespace desktop_workflow_test {
 
 namespace fs = std::filesystem;
-using desktop_session::DesktopSession;
 using desktop_session::WaitFor;
 using program_process::ProgramProcess;
 using program_process::ReadFile;
 
-class DesktopWorkflowTest : public testing::Test {
+class DesktopWorkflowTest : public desktop_session::ProgramDesktopTest {
  protected:
+  DesktopWorkflowTest() : ProgramDesktopTest("desktop-workflow") {}
   void SetUp() override {
-    if (!desktop_session::ToolsInstalled()) GTEST_SKIP() << "Xvfb, openbox, xdotool or xprop is not installed";
-    fs::copy(pl::SourceDir() + "/samples/site", scratch_ / "site", fs::copy_options::recursive);
+    ProgramDesktopTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     page_ = scratch_ / "site/about.html";
     original_ = ReadFile(page_);
-    ASSERT_TRUE(desktop_.Ready()) << "no X server with a window manager on " << desktop_.Display();
-    for (const std::string& entry : desktop_.Environment()) program_.AddEnvironment(entry);
-  }
-  void TearDown() override {
-    if (child_ <= 0) return;
-    ::kill(child_, SIGKILL);
-    ProgramProcess::Wait(child_);
   }
 
   // The page on disk once it differs from what it was.
@@ -50,13 +43,6 @@ class DesktopWorkflowTest : public testing::Test {
       return now != before;
     });
     return now;
-  }
-  void Keys(const std::string& keys) { ASSERT_TRUE(desktop_.Xdotool({"key", "--delay", "100", keys})); }
-  // The program's windows on the screen: its main window, and one more for
-  // each open menu or dialog.
-  size_t ProgramWindows() {
-    const std::string found = desktop_.Output({"xdotool", "search", "--onlyvisible", "--class", "uillory"});
-    return static_cast<size_t>(std::count(found.begin(), found.end(), '\n'));
   }
   // A menu of the bar opened by its access key, down its submenus, and the
   // item chosen by its own key; the screen is kept with each menu open.
@@ -82,12 +68,8 @@ class DesktopWorkflowTest : public testing::Test {
     after = SavedAfter(before);
   }
 
-  pl::ScratchFolder scratch_{"desktop-workflow"};
-  DesktopSession desktop_{scratch_};
-  ProgramProcess program_{pl::BuiltProgramFile(), scratch_};
   std::string page_;
   std::string original_;
-  pid_t child_ = 0;
 };
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {

@@ -13,31 +13,20 @@
 
 #include "platform/fs/scratch_folder.h"
 #include "platform/fs/test_files.h"
-#include "shell/app/testing/desktop_session.h"
+#include "shell/app/testing/program_desktop_test.h"
 #include "shell/app/testing/program_process.h"
 
 // Named: the program tests share unity batches.
 namespace frameset_desktop_test {
 
 namespace fs = std::filesystem;
-using desktop_session::DesktopSession;
 using desktop_session::WaitFor;
 using program_process::ProgramProcess;
 using program_process::ReadFile;
 
-class FramesetDesktopTest : public testing::Test {
+class FramesetDesktopTest : public desktop_session::ProgramDesktopTest {
  protected:
-  void SetUp() override {
-    if (!desktop_session::ToolsInstalled()) GTEST_SKIP() << "Xvfb, openbox, xdotool or xprop is not installed";
-    fs::copy(pl::SourceDir() + "/samples/site", scratch_ / "site", fs::copy_options::recursive);
-    ASSERT_TRUE(desktop_.Ready()) << "no X server with a window manager on " << desktop_.Display();
-    for (const std::string& entry : desktop_.Environment()) program_.AddEnvironment(entry);
-  }
-  void TearDown() override {
-    if (child_ <= 0) return;
-    ::kill(child_, SIGKILL);
-    ProgramProcess::Wait(child_);
-  }
+  FramesetDesktopTest() : ProgramDesktopTest("frameset-desktop") {}
 
   // Starts the program on a frameset page and waits until it is drawn; the
   // title names the page of the frame with the keys, the first.
@@ -46,14 +35,7 @@ class FramesetDesktopTest : public testing::Test {
     ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [Navigation (nav.html)]")) << desktop_.ActiveWindowName();
     ASSERT_TRUE(desktop_.WaitUntilStill());
   }
-  void Keys(const std::string& keys) { ASSERT_TRUE(desktop_.Xdotool({"key", "--delay", "100", keys})); }
   void Type(const std::string& text) { ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "100", text})); }
-  // The program's windows on the screen: its main window, and one more for
-  // each open menu.
-  size_t ProgramWindows() {
-    const std::string found = desktop_.Output({"xdotool", "search", "--onlyvisible", "--class", "uillory"});
-    return static_cast<size_t>(std::count(found.begin(), found.end(), '\n'));
-  }
   // File > Save, by the menu's access keys once the menu is open; the page
   // on disk once it holds the text.
   std::string SaveAndRead(const fs::path& page, const std::string& text) {
@@ -68,11 +50,6 @@ class FramesetDesktopTest : public testing::Test {
     });
     return now;
   }
-
-  pl::ScratchFolder scratch_{"frameset-desktop"};
-  DesktopSession desktop_{scratch_};
-  ProgramProcess program_{pl::BuiltProgramFile(), scratch_};
-  pid_t child_ = 0;
 };
 
 TEST_F(FramesetDesktopTest, AltWithTheArrowKeysMovesFromTheFirstFrameToTheSecond) {

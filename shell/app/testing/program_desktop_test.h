@@ -1,0 +1,50 @@
+// The program on a desktop of a test's own, over a copy of the sample site:
+// what the tests that drive it with the keyboard and the mouse share.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "platform/fs/scratch_folder.h"
+#include "platform/fs/test_files.h"
+#include "shell/app/testing/desktop_session.h"
+#include "shell/app/testing/program_process.h"
+
+namespace desktop_session {
+
+class ProgramDesktopTest : public testing::Test {
+ protected:
+  explicit ProgramDesktopTest(const char* scratchName) : scratch_(scratchName) {}
+
+  void SetUp() override {
+    if (!ToolsInstalled()) GTEST_SKIP() << "Xvfb, openbox, xdotool or xprop is not installed";
+    std::filesystem::copy(pl::SourceDir() + "/samples/site", scratch_ / "site",
+                          std::filesystem::copy_options::recursive);
+    ASSERT_TRUE(desktop_.Ready()) << "no X server with a window manager on " << desktop_.Display();
+    for (const std::string& entry : desktop_.Environment()) program_.AddEnvironment(entry);
+  }
+  void TearDown() override {
+    if (child_ <= 0) return;
+    ::kill(child_, SIGKILL);
+    program_process::ProgramProcess::Wait(child_);
+  }
+
+  void Keys(const std::string& keys) { ASSERT_TRUE(desktop_.Xdotool({"key", "--delay", "100", keys})); }
+  // The program's windows on the screen: its main window, and one more for
+  // each open menu or dialog.
+  size_t ProgramWindows() {
+    const std::string found = desktop_.Output({"xdotool", "search", "--onlyvisible", "--class", "uillory"});
+    return static_cast<size_t>(std::count(found.begin(), found.end(), '\n'));
+  }
+
+  pl::ScratchFolder scratch_;
+  DesktopSession desktop_{scratch_};
+  program_process::ProgramProcess program_{pl::BuiltProgramFile(), scratch_};
+  pid_t child_ = 0;
+};
+
+}  // namespace desktop_session
