@@ -72,7 +72,6 @@ const std::vector<Seam> kSeams = {
     {"EditingNeighbours.adjustForEmbeddedObjects", 31},
     {"EditingNeighbours.chooseWebItem", 30},
     {"EditingNeighbours.insertLinkDialog", 25},
-    {"EditorDialogServices.createLinkText", 10, "the link text control"},
     {"FormattingNeighbours.applyStyle", 26},
     {"FoundationNeighbourServices.getCurrentGroupSettings", 21},
     {"FoundationNeighbourServices.makeReferenceForPage", 21},

@@ -38,9 +38,5 @@ struct EditorDialogServices {
   // Stores the values, writes the preferences and shows them in the active
   // editor frame.
   void (*assignGrids)(const GridDialogValues& settings) = nullptr;
-  // The report's text as a link text control (the UI controls' own) at the
-  // place, in the dialog's client coordinates; without it the report shows
-  // in a read-only edit.
-  HWND (*createLinkText)(HWND dialog, const RECT& place, int id) = nullptr;
 };
 EditorDialogServices& GetEditorDialogServices();

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -293,26 +294,24 @@ TEST_F(EditorDialogsTest, AFolderChooserPathWithoutAFolderFallsBackToTheInitialT
   }
 }
 
-TEST_F(EditorDialogsTest, AnInstalledLinkTextControlTakesTheReportsPlace) {
-  static RECT linkPlace;
-  GetEditorDialogServices().createLinkText = [](HWND dialog, const RECT& place, int id) {
-    linkPlace = place;
-    return CreateWindowExW(0, u"STATIC", u"", WS_CHILD | WS_VISIBLE, place.left, place.top, place.right - place.left,
-                           place.bottom - place.top, dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr,
-                           nullptr);
-  };
+TEST_F(EditorDialogsTest, TheReportsLinksShowInALinkTextControlInTheTextsPlace) {
   ReportSpec report;
   report.text = u"See <a href=\"log.htm\">the log</a>.";
   auto* dialog = new CorvelDialogGenericReport(CorvelDialogGenericReport::kConversionTemplate, report, nullptr, TRUE);
   const HWND window = dialog->GetSafeHwnd();
   ASSERT_NE(window, nullptr);
   const HWND text = GetDlgItem(window, CorvelDialogGenericReport::kReportText);
-  char16_t className[16] = {};
-  GetClassNameW(text, className, 16);
-  EXPECT_EQ(CString(className).CompareNoCase(u"static"), 0) << "no edit in its place";
+  auto* links = dynamic_cast<CStaticHyperlink*>(CWnd::FromHandlePermanent(text));
+  ASSERT_NE(links, nullptr) << "no edit in its place";
   EXPECT_EQ(Text(window, CorvelDialogGenericReport::kReportText), u"See <a href=\"log.htm\">the log</a>.");
-  EXPECT_EQ(dlgtest::ItemRect(window, CorvelDialogGenericReport::kReportText), linkPlace);
-  EXPECT_EQ(linkPlace.top, dlgtest::ItemRect(window, CorvelDialogGenericReport::kHeading).top)
+  std::vector<CString> shown;
+  links->GetItemTexts(shown);
+  EXPECT_EQ(shown, (std::vector<CString>{u"See ", u"the log", u"."}));
+  const auto link = std::find_if(links->Items().begin(), links->Items().end(), [](auto& item) { return item.isLink; });
+  ASSERT_NE(link, links->Items().end());
+  EXPECT_EQ(link->target, u"log.htm");
+  EXPECT_EQ(dlgtest::ItemRect(window, CorvelDialogGenericReport::kReportText).top,
+            dlgtest::ItemRect(window, CorvelDialogGenericReport::kHeading).top)
       << "an empty heading leaves its place to the text";
   Click(window, IDOK);
   EXPECT_FALSE(IsWindow(window));

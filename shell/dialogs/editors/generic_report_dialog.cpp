@@ -5,7 +5,6 @@
 #include "platform/win/system/message_beep.h"
 #include "platform/win/windows/window.h"
 #include "platform/win/windows/window_pos.h"
-#include "shell/dialogs/editors/editor_dialog_services.h"
 
 namespace {
 
@@ -51,6 +50,7 @@ BOOL CorvelDialogGenericReport::OnInitDialog() {
     SetDlgItemText(IDCANCEL, text);
   PlaceReportText();
   SetDlgItemText(kReportText, report_.text);
+  if (reportText_) reportText_->SetLinkText(report_.text);
   report_.text = CString();  // the control holds it now
   if (modeless_ || !GetDlgItem(IDCANCEL)) MoveOKToCancel(*this);
   if (modeless_) PostMessage(kBringToTopMessage, 0, 0);
@@ -72,17 +72,14 @@ void CorvelDialogGenericReport::PlaceReportText() {
     place.top = std::min<LONG>(top, place.bottom);
   }
   templateText->DestroyWindow();
-  const auto createLinkText = GetEditorDialogServices().createLinkText;
-  const HWND report =
-      createLinkText
-          ? createLinkText(m_hWnd, place, kReportText)
-          : ::CreateWindowExW(
-                0, u"EDIT", u"",
-                WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
-                place.left, place.top, place.right - place.left, place.bottom - place.top, m_hWnd,
-                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kReportText)), nullptr, nullptr);
-  if (CFont* font = UIFontTable::Instance().GetFont(0, 0); report && font)
-    ::SendMessageW(report, WM_SETFONT, reinterpret_cast<WPARAM>(font->GetSafeHandle()), TRUE);
+  // The report may name pages and logs as links the user can follow.
+  reportText_ = std::make_unique<CStaticHyperlink>(false, true);
+  if (!reportText_->Create(u"", WS_CHILD | WS_VISIBLE, place, this, kReportText)) {
+    reportText_.reset();
+    return;
+  }
+  if (CFont* font = UIFontTable::Instance().GetFont(0, 0))
+    reportText_->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font->GetSafeHandle()), TRUE);
 }
 
 LRESULT CorvelDialogGenericReport::OnBringToTop(WPARAM, LPARAM) {

@@ -3,6 +3,9 @@
 // place, deleting itself when closed).
 #pragma once
 
+#include <memory>
+
+#include "shell/controls/texts/static_hyperlink.h"
 #include "shell/dialogs/editors/helped_dialog.h"
 
 struct ReportSpec {
@@ -40,6 +43,7 @@ class CorvelDialogGenericReport : public CorvelHelpedDialog {
 
   ReportSpec report_;
   BOOL modeless_;
+  std::unique_ptr<CStaticHyperlink> reportText_;
 };
 
 // Modeless dialogs stand where Cancel stood, Cancel hidden.
