@@ -1,5 +1,6 @@
 #include "engine/css/rules/style_set.h"
 
+#include "engine/css/rules/style_color_validity.h"
 #include "engine/css/rules/style_property_info.h"
 #include "engine/css/rules/style_rule.h"
 #include "engine/css/rules/style_sheet.h"
@@ -76,7 +77,8 @@ StyleSet::Found StyleSet::FindOwn(int propertyId, const int* shorthands, Match& 
       Found found = Found::kAbsent;
       Match here;
       if (id == propertyId) {
-        if (declaration->GetValueCount() == 0) continue;
+        // A value the property cannot take leaves it to earlier declarations.
+        if (declaration->GetValueCount() == 0 || !DeclaresValidColor(id, *declaration)) continue;
         here = {declaration, 0, declaration->GetValueCount()};
         found = Found::kGiven;
       } else {

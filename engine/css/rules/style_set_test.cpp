@@ -97,7 +97,22 @@ INSTANTIATE_TEST_SUITE_P(
         PropertyCase{u"p { color: red !important; color: green !important } p { color: blue }", STYLE_PROP_COLOR, 1,
                      "green"},
         PropertyCase{u"p { color: red } p { color: green; color: blue }", STYLE_PROP_COLOR, 1, "blue"},
-        PropertyCase{u"p { text-align: center; text-align: justify }", STYLE_PROP_TEXT_ALIGN, 1, "justify"}));
+        PropertyCase{u"p { text-align: center; text-align: justify }", STYLE_PROP_TEXT_ALIGN, 1, "justify"},
+        // A colour property's value that is no colour is ignored; any colour
+        // name a browser knows, a system colour or "#rgb" replaces.
+        PropertyCase{u".a { color: green } .a { color: bogus }", STYLE_PROP_COLOR, 1, "green"},
+        PropertyCase{u"p { color: green; color: #12 }", STYLE_PROP_COLOR, 1, "green"},
+        PropertyCase{u"p { color: green; color: bold }", STYLE_PROP_COLOR, 1, "green"},
+        PropertyCase{u"p { background-color: red; background-color: 12px }", STYLE_PROP_BACKGROUND_COLOR, 1, "red"},
+        PropertyCase{u"p { border-top-color: red } p { border-top-color: red blue }", STYLE_PROP_BORDER_TOP_COLOR, 1,
+                     "red"},
+        PropertyCase{u"p { color: bogus }", STYLE_PROP_COLOR, 0, "<none>"},
+        PropertyCase{u"p { color: green; color: DarkRed }", STYLE_PROP_COLOR, 1, "DarkRed"},
+        PropertyCase{u"p { color: green; color: ButtonText }", STYLE_PROP_COLOR, 1, "ButtonText"},
+        PropertyCase{u"p { color: green; color: #abc }", STYLE_PROP_COLOR, 1, "#abc"},
+        PropertyCase{u"p { color: green; color: rgb(1, 2, 3) }", STYLE_PROP_COLOR, 1, "rgb(1, 2, 3)"},
+        PropertyCase{u"p { background-color: red; background-color: transparent }", STYLE_PROP_BACKGROUND_COLOR, 1,
+                     "transparent"}));
 
 TEST(StyleSet, TextAlignKeywordsHaveTheirFixedIds) {
   const std::pair<const char16_t*, int> cases[] = {{u"left", STYLE_KW_LEFT},

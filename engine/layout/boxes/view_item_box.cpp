@@ -185,17 +185,18 @@ void ViewItemBox::ComputeGeometry(ViewStyleResolver* /*resolver*/) {
 
 namespace {
 
-// The last child that stands for content: a box, or an item with height.
-// Lines that take no height (the empty line where a wrapper ends) lie
-// below the margins of the block before them; counting them would put
+// The last child that stands for content: a box, or an in-flow item with
+// height. Lines that take no height (the empty line where a wrapper ends)
+// lie below the margins of the block before them; counting them would put
 // those margins inside the wrapper instead of letting them meet the next
-// block's.
+// block's. A float gives the box no height: the lines after the box go on
+// beside it.
 ViewItemBase* LastContentChild(const ViewItemBox::ChildList& children) {
   for (auto it = children.rbegin(); it != children.rend(); ++it) {
     ViewItemBase* child = *it;
     if (child->baseKind == 1) return child;
     const ViewItem* item = static_cast<const ViewItem*>(child);
-    if (item->rect.bottom > item->rect.top) return child;
+    if (item->rect.bottom > item->rect.top && item->placement == kPlacementInFlow) return child;
   }
   return children.empty() ? nullptr : children.back();
 }

@@ -48,6 +48,10 @@ void ViewItemBox::SettleTop(BlockLayoutContext* ctx) {
   const bool legacy = LegacyBoxModel();
   const POINT tree = AbsolutePos();
   int reference = 0;
+  // In standards mode the page's BODY has no border, and without padding
+  // its top margin meets its first child's.
+  const bool bodyMarginJoins =
+      !sibling && !legacy && limit->IsRoot() && IsBodyBox(limit) && limit->padding.top == 0 && !limit->floatMoved;
   if (sibling && sibling->baseKind == 1) {
     reference = static_cast<ViewItemBox*>(sibling)->GetBorderRect().bottom;
   } else if (sibling) {
@@ -56,6 +60,7 @@ void ViewItemBox::SettleTop(BlockLayoutContext* ctx) {
     reference = r.bottom - tree.y;
   } else {
     reference = legacy ? limit->GetPaddingRect().top : limit->GetContentRect().top;
+    if (bodyMarginJoins) reference -= limit->margins.top;
   }
   // Margins from this box up to the limit: this box and the `collected - 1`
   // boxes above it, up to `highest`, walked again below rather than kept in
@@ -75,6 +80,7 @@ void ViewItemBox::SettleTop(BlockLayoutContext* ctx) {
     }
   }
   if (!collected) return;
+  if (bodyMarginJoins) positive = std::max(positive, static_cast<int>(limit->margins.top));
   if (sibling) {
     if (!limit->floatMoved) {
       positive = std::max(positive, static_cast<int>(limit->margins.top));

@@ -81,6 +81,11 @@ void ViewItemBoxRoot::ResolveRoot(ViewStyleResolver* resolver) {
   }
   int explicitFloat = 0;
   floatsByCss = resolver->GetFloat(run, &explicitFloat) && explicitFloat ? 1 : 0;
+  // A float's item takes its negative side margins where it is placed.
+  if (floatsByCss) {
+    margins.left = std::max<LONG>(0, margins.left);
+    margins.right = std::max<LONG>(0, margins.right);
+  }
   // 5.
   ComputeGeometry(resolver);
 }

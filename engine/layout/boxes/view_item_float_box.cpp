@@ -119,7 +119,9 @@ void ViewItemFloatBox::LayoutContent(BlockLayoutContext* ctx) {
   // 1, 2. The width.
   int w = 0;
   if (cssWidth > 0) {
-    w = cssWidth + margins.left + margins.right;
+    // Negative side margins move the float where it is placed; its content
+    // keeps the declared width.
+    w = cssWidth + std::max(0, margins.left) + std::max(0, margins.right);
     if (!legacyBoxModel) w += padding.left + padding.right + borders.left + borders.right;
   } else {
     if (record && record->maxWidth >= 0 && record->maxForCssWidth == cssWidth) {
@@ -177,8 +179,6 @@ void ViewItemFloatBox::LayoutContent(BlockLayoutContext* ctx) {
   width = ContentListWidth(list);
   height = list->height;
   RECT r{rect.left, rect.top, rect.left + width, rect.top + height};
-  if (margins.left < 0) r.right += margins.left;
-  if (margins.right < 0) r.right += margins.right;
   if (margins.top < 0) r.bottom += margins.top;
   if (margins.bottom < 0) r.bottom += margins.bottom;
   SetRect(r);

@@ -1,11 +1,14 @@
-// The horizontal rule: thickness from SIZE, width from WIDTH (pixels or a
-// percentage of the room), placed by ALIGN, drawn shaded or solid.
+// The horizontal rule: thickness from SIZE (or a style sheet's height and
+// borders), width from WIDTH (pixels or a percentage of the room), placed by
+// ALIGN, drawn shaded or solid (or as a styled box).
 #include <algorithm>
 
 #include "engine/layout/lines/styled_text.h"
 #include "engine/layout/lines/view_block.h"
 #include "engine/layout/lines/view_block_list.h"
 #include "engine/layout/objects/view_item_markers.h"
+#include "engine/layout/paint/view_item_box_paint.h"
+#include "engine/layout/styles/box_metrics.h"
 #include "engine/layout/styles/view_style_resolver.h"
 #include "engine/model/names/attr_ids.h"
 #include "foundation/drawing/dc32.h"
@@ -32,6 +35,37 @@ bool AlignIs(const char16_t* a, const char16_t* b) {
   return *a == *b;
 }
 
+// A rule the style sheet gives a height, a background or borders is a box
+// that tall between its borders (the height counts the content, as for any
+// block); false, leaving thickness alone, for a rule of attributes only.
+bool StyledThickness(ViewStyleResolver* resolver, Run* run, int room, int* thickness) {
+  if (!resolver) return false;
+  const CssSize height = resolver->GetCssSize(run, true);
+  const bool fixedHeight = height.given && !height.percent;
+  COLORREF background = 0;
+  BorderLook look;
+  if (!fixedHeight && !resolver->GetBackgroundColor(run, &background) && !resolver->GetBorderStyles(run, &look))
+    return false;
+  const BoxMetrics m = resolver->GetBoxMetrics(run, room, 0);
+  const int t = (fixedHeight ? std::max(0, static_cast<int>(height.value)) : 0) + m.borders.top + m.borders.bottom;
+  if (t <= 0 && !fixedHeight) return false;
+  *thickness = std::min(t, kMaxThickness);
+  return true;
+}
+
+// The styled rule: its background inside the borders, then the borders.
+void DrawStyledRule(CDC32* dc, ViewStyleResolver* resolver, Run* run, const RECT& r) {
+  if (!resolver) return;
+  const BoxMetrics m = resolver->GetBoxMetrics(run, r.right - r.left, 0);
+  const RECT inner{r.left + m.borders.left, r.top + m.borders.top, r.right - m.borders.right,
+                   r.bottom - m.borders.bottom};
+  COLORREF background = 0;
+  if (inner.right > inner.left && inner.bottom > inner.top && resolver->GetBackgroundColor(run, &background))
+    dc->FillSolidRectLogical(inner, background);
+  BorderLook look;
+  if (resolver->GetBorderStyles(run, &look)) DrawBoxBorders(dc, r, inner, look.styles, look.colors);
+}
+
 }  // namespace
 
 COLORREF OutlineDarkColor(COLORREF background) {
@@ -50,7 +84,8 @@ void ViewItemRule::Layout(BlockLayoutContext* ctx) {
   if (const char16_t* size = run->GetAttribute(ATTR_SIZE, nullptr, false)) t = _wtoi(size) - 1;
   if (t < 0) t = 1;
   if (t > kMaxThickness) t = kMaxThickness;
-  int w = room - 3;
+  styledBox = StyledThickness(ctx->resolver, run, room, &t) ? 1 : 0;
+  int w = styledBox ? room : room - 3;
   if (const char16_t* width = run->GetAttribute(ATTR_WIDTH, nullptr, false)) {
     char16_t after = 0;
     long long n = LeadingNumber(width, &after);
@@ -61,7 +96,7 @@ void ViewItemRule::Layout(BlockLayoutContext* ctx) {
   }
   const int itemWidth = rect.right - rect.left;
   const char16_t* align = run->GetAttribute(ATTR_ALIGN, nullptr, false);
-  int x = (itemWidth - w) / 2;
+  int x = styledBox && w == itemWidth ? 0 : (itemWidth - w) / 2;
   if (align && AlignIs(align, u"left")) x = 1;
   if (align && AlignIs(align, u"right")) x = itemWidth - w - 2;
   int lineHeight = 0;
@@ -84,6 +119,10 @@ void ViewItemRule::Draw(CDC32* dc, ViewBlockList* list, ViewStyleResolver* resol
   RECT a;
   GetAbsoluteRect(&a);
   const RECT r{ruleRect.left + a.left, ruleRect.top + a.top, ruleRect.right + a.left, ruleRect.bottom + a.top};
+  if (styledBox) {
+    DrawStyledRule(dc, resolver, run, r);
+    return;
+  }
   ViewTextStyle style;
   if (resolver && resolver->GetTextStyleAt(RunPos{run, kOffsetInsideStart}, &style)) {
     SelectStyle(dc, style);

@@ -431,7 +431,11 @@ void LineLayouter::PlaceFloats(BlockLayoutContext* ctx, Run* run) {
     const int notedTop = ctx->lineRect.top;
     StartLine(ctx, run, 0);
     if (auto* floatBox = dynamic_cast<ViewItemFloatBox*>(item)) floatBox->LayoutContent(ctx);
-    const int width = item->rect.right - item->rect.left;
+    const int itemWidth = item->rect.right - item->rect.left;
+    // The margin box decides where the float fits: negative side margins
+    // let it overlap what stands beside it (a column pulled back by
+    // margin-left: -100%).
+    const int width = itemWidth + std::min(0, item->margins.left) + std::min(0, item->margins.right);
     // Move down past the float that ends first until it fits.
     for (int guard = 0; ctx->availWidth < width && guard < 1000; ++guard) {
       int le = 0, re = 0;
@@ -457,15 +461,14 @@ void LineLayouter::PlaceFloats(BlockLayoutContext* ctx, Run* run) {
     RECT abs;
     item->GetAbsoluteRect(&abs);
     const int dy = by + ctx->lineRect.top - abs.top;
-    // A negative side margin pulls the float past the line's edge (the
-    // two-column layout's margin-left: -100%).
+    // A negative side margin pulls the float past the line's edge.
     const bool right = item->placement == kPlacementFloatRight && fits;
-    const int x = right ? ctx->lineRect.right - width - std::min(0, item->margins.right)
+    const int x = right ? ctx->lineRect.right - itemWidth - std::min(0, item->margins.right)
                         : ctx->lineRect.left + std::min(0, item->margins.left);
     item->MoveBy(x - item->rect.left, dy);
     if (fits) {
       // Past the line only by what its right margin pulls back.
-      const int reach = item->rect.right - item->margins.right;
+      const int reach = item->rect.right - std::max(0, item->margins.right);
       if (reach > ctx->lineRect.right) ctx->block->overflowRight = std::max(ctx->block->overflowRight, reach);
     } else {
       // Wider than the line: the line and the boxes around reach to it.

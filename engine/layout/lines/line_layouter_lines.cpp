@@ -343,6 +343,12 @@ void LineLayouter::FinishLine(BlockLayoutContext* ctx) {
     below = std::max(below, b);
     if (a || b) measured = true;
   }
+  // In standards mode a line starts with a strut of its block's font, so a
+  // line of pictures alone reaches that font's descent below their baseline.
+  if (measured && !ViewItem::DefaultLegacyBoxModel) {
+    above = std::max(above, emptyAbove);
+    below = std::max(below, emptyBelow);
+  }
   if (!above && !below) {
     above = emptyAbove;
     below = emptyBelow;

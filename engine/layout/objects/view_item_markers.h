@@ -84,6 +84,9 @@ class ViewItemRule : public ViewItem {
 
   RECT ruleRect{0, 0, 0, 0};  // relative to the item's top-left
   int noShade = 0;
+  // The style sheet's height, background or borders make the rule a box,
+  // drawn in its background colour between its CSS borders.
+  int styledBox = 0;
 };
 
 // The dark and light colours of outlines and rules on a background.

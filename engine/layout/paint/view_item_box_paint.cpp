@@ -122,10 +122,12 @@ void DrawSide(CDC32* dc, Side side, int style, const RECT& o, const RECT& i, COL
   }
 }
 
-// Layers, cells, tables and images paint their own look through their items.
+// Layers, cells, tables, images and rules paint their own look through
+// their items.
 bool BoxPaints(const Run* run) {
   if (!run || !run->IsTagged()) return false;
   switch (run->tag) {
+    case TAG_HR:
     case TAG_ILAYER:
     case TAG_IMG:
     case TAG_LAYER:

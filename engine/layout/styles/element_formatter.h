@@ -80,6 +80,7 @@ class ElementFormatter {
     compatibilityMode_ = mode;
     Clear();
   }
+  int CompatibilityMode() const { return compatibilityMode_; }
   // Where CSS comes from; null formats by tags alone.
   void SetCssSource(ElementCssSource* css) {
     css_ = css;

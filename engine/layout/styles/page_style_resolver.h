@@ -50,6 +50,7 @@ class PageStyleResolver : public ViewStyleResolver, private ElementCssSource {
   ElementFormatter& Formatter() { return formatter_; }
   // The document's compatibility mode (1 without a document).
   void SetCompatibilityMode(int mode) { formatter_.SetCompatibilityMode(mode); }
+  int CompatibilityMode() const { return formatter_.CompatibilityMode(); }
 
  private:
   SmartPointer<StyleSet> StyleOf(Run* run);

@@ -83,7 +83,22 @@ TEST(StyledPageFaults, WordsLandWhereTheStylesPutThem) {
        u"<html><head><style>body{margin:0} div{margin:0}</style></head><body>"
        u"<div id=w style='float:left;width:100%'><div id=m style='margin-left:200px'>Main</div></div>"
        u"<div style='float:left;width:200px;margin-left:-100%'><p id=s style='margin:0'>Side</p></div></body></html>",
-       {{u"m", 200, 0}, {nullptr, 0, 0}}},
+       {{u"m", 200, 0}, {u"s", 0, 0}, {nullptr, 0, 0}}},
+      // Paragraphs holding a picture alone: the BODY's margin meets the
+      // first paragraph's (16), and each line ends the strut's descent (3)
+      // below the pictures' baseline: 16 + 48 + 3 + 16 and 83 + 150 + 3 + 16.
+      {"picture-only paragraphs",
+       true,
+       u"<html><head><style>body{margin:8px} p{margin:16px 0}</style></head><body><p><img id=a src=a.gif width=160 "
+       u"height=48></p><p><img id=b src=b.gif width=200 height=150></p><p id=c>Text</p></body></html>",
+       {{u"a", 8, 16}, {u"b", 8, 83}, {u"c", 8, 252}, {nullptr, 0, 0}}},
+      // A paragraph holding only a picture aligned right takes no height:
+      // the next paragraph's words stand beside the picture.
+      {"paragraph of a floated picture alone",
+       true,
+       u"<html><head><style>body{margin:0;font:13px/1.45 Verdana, sans-serif} p{margin:0}</style></head><body>"
+       u"<p><img align=right width=100 height=80 src=x.gif></p><p id=a>Beside</p></body></html>",
+       {{u"a", 0, 0}, {nullptr, 0, 0}}},
       // A definition list: no empty line before its first term or after it.
       {"definition list",
        true,

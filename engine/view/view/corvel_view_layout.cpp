@@ -95,6 +95,10 @@ void CorvelView::LayOutBody() {
   // as the view shows them.
   const int renderFlags = GetRenderFlags();
   resolver_->displayFlags = renderFlags;
+  // A standards page's tables take the text formatting around them; the
+  // DOCTYPE may change while the page is open.
+  const int compatibility = document_ && !document_->IsQuirksMode() ? 0 : 1;
+  if (resolver_->CompatibilityMode() != compatibility) resolver_->SetCompatibilityMode(compatibility);
   layouter_->renderFlags = renderFlags;
   Run* body = document_ ? document_->GetBodyRun() : nullptr;
   LayoutParams p;

@@ -1,6 +1,11 @@
 // Pages drawn in the editing view as a browser draws them: form controls,
-// the content of relatively positioned boxes and a page without a BODY.
+// the content of relatively positioned boxes, a page without a BODY, a
+// column pulled back by a negative margin, paragraphs of pictures, table
+// text in standards mode, a styled rule, colours the style sheet gives and
+// text beside a floated picture.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "engine/layout/forms/view_item_form.h"
 #include "engine/view/layers/layer_test_support.h"
@@ -27,6 +32,52 @@ class ViewPagePicturesTest : public LayerViewTest {
     POINT corner{r.left, r.top};
     ::ScreenToClient(view_->m_hWnd, &corner);
     return RECT{corner.x, corner.y, corner.x + (r.right - r.left), corner.y + (r.bottom - r.top)};
+  }
+  // The first column of text colour in the rectangle, scanning left to
+  // right; -1 when there is none.
+  int FirstInkColumn(const RECT& r) const {
+    for (int x = r.left; x < r.right; ++x)
+      if (InkIn(RECT{x, r.top, x + 1, r.bottom})) return x;
+    return -1;
+  }
+  // Whether a word of 16-pixel test glyphs (8 wide, each a box one pixel
+  // inside its advance) starts at x on the line at top: its second glyph's
+  // box begins at x + 9 after two clear columns. The caret may stand at x.
+  bool WordStartsAt(int x, int top) const {
+    const RECT band{x + 7, top, x + 9, top + 16};
+    return InkIn(band) == 0 && InkIn(RECT{x + 9, top, x + 15, top + 16}) == 6 * 13;
+  }
+  // The first row at column x, from top down, whose pixel is (or, with
+  // white false, is not) white; -1 when there is none.
+  int FirstRow(int x, int top, bool white) const {
+    for (int y = top; y < shot_.height() - ClientArea(view_).top(); ++y)
+      if ((At(x, y) == QColor(255, 255, 255)) == white) return y;
+    return -1;
+  }
+  // The longest unbroken run of text colour down any column of the
+  // rectangle: the height of its tallest glyph.
+  int TallestInk(const RECT& r) const {
+    int tallest = 0;
+    for (int x = r.left; x < r.right; ++x) {
+      int run = 0;
+      for (int y = r.top; y < r.bottom; ++y) {
+        run = InkIn(RECT{x, y, x + 1, y + 1}) ? run + 1 : 0;
+        tallest = std::max(tallest, run);
+      }
+    }
+    return tallest;
+  }
+  // A standards-mode page with the body's markup, opened and laid out.
+  CorvelView* OpenStandardsBody(const std::string& body, const std::string& style) {
+    WritePage("standards.html",
+              "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\" \"http://www.w3.org/TR/html4/strict.dtd\">\r\n"
+              "<html><head><title>Standards</title><style>" +
+                  style + "</style></head><body>" + body + "</body></html>\r\n");
+    view_ = Open("standards.html");
+    if (!view_) return nullptr;
+    double_.RunIdleUntilDone();
+    PumpUntilIdle();
+    return view_;
   }
   ViewItem* AnchorOf(::Run* run) const {
     for (ViewBlock* block : view_->GetBlockList()->blocks)
@@ -116,6 +167,95 @@ TEST_F(ViewPagePicturesTest, APageWithoutBodyShowsItsContent) {
   EXPECT_NE(FindById(doc_->GetBodyRun(), u"footer"), nullptr);
   EXPECT_GT(InkIn(RECT{0, 0, 200, 60}), 20);
   EXPECT_EQ(SourceOf(*doc_), fragment);
+}
+
+// A side column floated after a full-width one and pulled back over its
+// left by margin-left: -100% stands at the page's left edge, beside the
+// main column's words (each test glyph a box one pixel inside its advance).
+TEST_F(ViewPagePicturesTest, ANegativeMarginColumnStandsBesideTheMainOne) {
+  ASSERT_TRUE(
+      OpenStandardsBody("<div style=\"float:left;width:100%\"><div style=\"margin-left:230px\">Main</div></div>"
+                        "<div style=\"float:left;width:230px;margin-left:-100%\">Side</div>",
+                        "body{margin:0}"));
+  Repaint();
+  EXPECT_TRUE(WordStartsAt(0, 0));
+  EXPECT_GT(InkIn(RECT{2, 0, 230, 16}), 100);
+  EXPECT_EQ(FirstInkColumn(RECT{230, 0, 600, 16}), 231);
+}
+
+// Paragraphs holding a picture alone, in standards mode: the BODY's margin
+// meets the first paragraph's, and a line of pictures reaches the strut's
+// descent (3 on the test font) below their baseline, so the next paragraph
+// starts 16 below that: 16 + 48 + 3 + 16, then 83 + 150 + 3 + 16 for the
+// words, whose glyph boxes start at their line's top.
+TEST_F(ViewPagePicturesTest, PictureParagraphsStandApartByTheirMarginsAndTheStrut) {
+  ASSERT_TRUE(
+      OpenStandardsBody("<p><img src=images/logo.gif width=160 height=48></p>"
+                        "<p><img src=images/map.gif width=200 height=150></p><p>Text</p>",
+                        "body{margin:8px} p{margin:16px 0}"));
+  Repaint();
+  const int x = 100;
+  EXPECT_EQ(FirstRow(x, 0, false), 16);
+  EXPECT_EQ(FirstRow(x, 16, true), 64);
+  EXPECT_EQ(FirstRow(x, 64, false), 83);
+  EXPECT_EQ(FirstRow(x, 83, true), 233);
+  EXPECT_EQ(FirstRow(12, 233, false), 252);
+  EXPECT_GT(InkIn(RECT{8, 252, 48, 268}), 100);
+}
+
+// In standards mode a table's cells take the font size around the table:
+// 11 px test glyphs are boxes 11 - 11 / 5 = 9 pixels tall (16 px ones 13;
+// the caret stands in the first two columns).
+TEST_F(ViewPagePicturesTest, TableCellsTakeTheFontSizeAroundThemInStandardsMode) {
+  ASSERT_TRUE(OpenStandardsBody(
+      "<div style=\"font-size:11px\"><table cellpadding=2><tr><td>cell</td></tr></table></div>", "body{margin:0}"));
+  Repaint();
+  EXPECT_EQ(TallestInk(RECT{2, 0, 200, 40}), 9);
+}
+
+// A later declaration whose value is no colour does not undo an earlier
+// one: the words stay green.
+TEST_F(ViewPagePicturesTest, AnInvalidColourLeavesTheEarlierOne) {
+  ASSERT_TRUE(OpenStandardsBody("<p class=a>Green</p>", "body{margin:0} p{margin:0} .a{color:green} .a{color:bogus}"));
+  Repaint();
+  int green = 0;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 2; x < 40; ++x) green += At(x, y) == QColor(0, 128, 0) ? 1 : 0;
+  EXPECT_GT(green, 100);
+  EXPECT_EQ(InkIn(RECT{2, 0, 40, 16}), 0);
+}
+
+// A rule the style sheet gives a 1-pixel height, no border and a
+// background is one grey line across the page, nothing more.
+TEST_F(ViewPagePicturesTest, AStyledRuleIsALineOfItsBackground) {
+  ASSERT_TRUE(OpenStandardsBody("<p>One</p><hr style=\"height:1px;border:0;background-color:#7f7f7f\"><p>Two</p>",
+                                "body{margin:0} p{margin:0}"));
+  Repaint();
+  const QColor grey(0x7f, 0x7f, 0x7f);
+  int line = -1, otherRows = 0;
+  for (int y = 16; y < 60; ++y) {
+    if (At(400, y) == grey) {
+      EXPECT_EQ(line, -1) << y;
+      line = y;
+    } else if (At(400, y) != QColor(255, 255, 255)) {
+      ++otherRows;
+    }
+  }
+  ASSERT_GT(line, 16);
+  EXPECT_EQ(otherRows, 0);
+  EXPECT_EQ(At(2, line), grey);
+  EXPECT_EQ(At(view_->GetClientWidth() - 2, line), grey);
+}
+
+// A paragraph holding only a picture aligned right has no height of its
+// own: the next paragraph's words start at the top, beside the picture.
+TEST_F(ViewPagePicturesTest, TextGoesBesideAParagraphOfAFloatedPicture) {
+  ASSERT_TRUE(OpenStandardsBody("<p><img align=right src=images/logo.gif width=160 height=48></p><p>Beside</p>",
+                                "body{margin:0} p{margin:0}"));
+  Repaint();
+  EXPECT_TRUE(WordStartsAt(0, 0));
+  EXPECT_GT(InkIn(RECT{2, 0, 400, 16}), 100);
+  EXPECT_EQ(InkIn(RECT{2, 16, 400, 80}), 0);
 }
 
 }  // namespace
