@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "SiteFTP/transfer/dependents_listener.h"
 #include "SiteFTP/transfer/document_extensions.h"
+#include "SiteFTP/transfer/steps/transfer_state.h"
 #include "engine/document/core/corvel_doc_test_support.h"
 #include "engine/model/documents/document_types.h"
 
@@ -64,6 +66,37 @@ TEST(DependentList, AddsEachTextOnceWithItsFirstFlag) {
   DependentFilesMgr::AddDependent(CString(), list, 0, &flags);
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(flags, (std::vector<int>{1, 0}));
+}
+
+// A transfer without a site window: the program's listener answers both
+// questions about the page's dependents, and only those.
+TEST_F(DependentFiles, TheListenerAnswersWhetherAPageHasDependentsAndCollectsThemOnce) {
+  DependentsListener listener;
+  const CString page = files_.Write("page.htm", "<html><body><img src=\"a.gif\"><img src=\"b.gif\"></body></html>");
+  struct Case {
+    CString path;
+    int hasDependents;
+  };
+  for (const Case& c : {Case{page, 1}, Case{files_.Path("a.gif"), 0}, Case{files_.Path("feed.xml"), 0}}) {
+    TransferManager manager(nullptr);
+    manager.SetText2(c.path);
+    manager.Notify(kTransferAskHasDependents);
+    EXPECT_EQ(manager.hasDependents(), c.hasDependents) << pl::ToUtf8(c.path);
+  }
+  PageDependentFiles().clear();
+  PageDependentCheckOutFlags().clear();
+  TransferManager manager(nullptr);
+  manager.SetText2(page);
+  manager.Notify(kTransferCollectDependents);
+  manager.Notify(kTransferCollectDependents);
+  EXPECT_EQ(PageDependentFiles(), (std::vector<CString>{CString(u"a.gif"), CString(u"b.gif")}));
+  EXPECT_EQ(PageDependentCheckOutFlags().size(), 2u);
+  PageDependentFiles().clear();
+  PageDependentCheckOutFlags().clear();
+  // Any other question stays as though nobody listened.
+  manager.SetText5(u"/shop/");
+  manager.Notify(kTransferAskWorkingFolder);
+  EXPECT_EQ(manager.text5, u"/shop/");
 }
 
 }  // namespace

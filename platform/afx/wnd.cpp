@@ -232,6 +232,11 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
     handled = TRUE;
   } else if (message == WM_MEASUREITEM && lParam && wParam != 0 && MeasureChild(static_cast<int>(wParam), &result)) {
     handled = TRUE;
+  } else if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC && lParam &&
+             !FindMessageEntry(GetMessageMap(), message, 0, 0) &&
+             ReflectLastMsg(reinterpret_cast<HWND>(lParam), &result)) {
+    // A control that keeps colours of its own answers for itself.
+    handled = TRUE;
   } else if (const AFX_MSGMAP_ENTRY* entry = FindMessageEntry(GetMessageMap(), message, 0, 0)) {
     AfxMsgCall call;
     call.message = message;

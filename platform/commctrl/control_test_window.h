@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <QWidget>
 #include <cstdlib>
@@ -48,6 +49,12 @@ inline LRESULT CALLBACK OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
     return Answer()(message, wParam, lParam);
   }
   return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+// The control as it shows.
+inline QImage Grab(HWND hwnd) {
+  PumpUntilIdle();
+  return pl::WidgetOf(hwnd)->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 // The notification codes seen, in order, leaving out custom draw.

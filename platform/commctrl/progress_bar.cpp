@@ -1,14 +1,19 @@
 #include "platform/commctrl/progress_bar.h"
 
+#include <QImage>
 #include <QProgressBar>
 
 #include "platform/commctrl/control_classes.h"
 #include "platform/commctrl/control_host.h"
+#include "platform/gdi/sys_colors.h"
+#include "platform/win/paint/window_paint.h"
 
 namespace pl {
 
 namespace {
 
+// The bar is drawn by WM_PAINT, from a toolkit bar kept out of sight, so
+// that a window procedure that paints the control itself replaces it.
 class ProgressControl : public CommonControl {
  public:
   using CommonControl::CommonControl;
@@ -16,14 +21,23 @@ class ProgressControl : public CommonControl {
     QWidget* host = Host();
     if (!host) return;
     bar_ = new QProgressBar(host);
+    bar_->hide();
     bar_->setTextVisible(false);
     bar_->setOrientation((Style() & PBS_VERTICAL) ? Qt::Vertical : Qt::Horizontal);
     Sync();
-    Embed(bar_);
   }
 
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override {
     switch (message) {
+      case WM_PAINT: {
+        PAINTSTRUCT paint{};
+        if (const HDC dc = BeginPaint(Hwnd(), &paint)) {
+          Draw(dc);
+          EndPaint(Hwnd(), &paint);
+        }
+        return 0;
+      }
+      case WM_PRINTCLIENT: Draw(reinterpret_cast<HDC>(wParam)); return 0;
       case PBM_SETRANGE: {
         const LRESULT old = MAKELRESULT(low_, high_);
         SetRange(static_cast<int>(LOWORD(lParam)), static_cast<int>(HIWORD(lParam)));
@@ -61,6 +75,7 @@ class ProgressControl : public CommonControl {
         palette.setColor(message == PBM_SETBARCOLOR ? QPalette::Highlight : QPalette::Base,
                          QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
         bar_->setPalette(palette);
+        InvalidateRect(Hwnd(), nullptr, FALSE);
         return CLR_DEFAULT;
       }
       default: return CommonControl::Handle(message, wParam, lParam);
@@ -84,6 +99,24 @@ class ProgressControl : public CommonControl {
     if (!bar_) return;
     bar_->setRange(low_, high_);
     bar_->setValue(pos_);
+    InvalidateRect(Hwnd(), nullptr, FALSE);
+  }
+  void Draw(HDC dc) {
+    RECT client{};
+    GetClientRect(Hwnd(), &client);
+    if (!bar_ || !dc || client.right <= 0 || client.bottom <= 0) return;
+    bar_->resize(client.right, client.bottom);
+    QImage image(client.right, client.bottom, QImage::Format_RGB32);
+    bar_->render(&image);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = client.right;
+    info.bmiHeader.biHeight = -client.bottom;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(client.right), static_cast<DWORD>(client.bottom), 0, 0, 0,
+                      static_cast<UINT>(client.bottom), image.constBits(), &info, DIB_RGB_COLORS);
   }
 
   int low_ = 0;
@@ -95,6 +128,9 @@ class ProgressControl : public CommonControl {
 
 }  // namespace
 
-void RegisterProgressClass() { RegisterControlClass(PROGRESS_CLASSW, &MakeControl<ProgressControl>); }
+void RegisterProgressClass() {
+  RegisterControlClass(PROGRESS_CLASSW, &MakeControl<ProgressControl>, 0,
+                       reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1)));
+}
 
 }  // namespace pl

@@ -14,6 +14,7 @@
 #include "platform/commctrl/toolbar_control.h"
 #include "platform/commctrl/tooltip.h"
 #include "platform/gdi/wingdi.h"
+#include "platform/win/paint/window_paint.h"
 
 namespace {
 
@@ -69,6 +70,36 @@ TEST_F(SmallControlsTest, ProgressMovesWithinItsRange) {
     EXPECT_EQ(SendMessageW(progress, PBM_GETPOS, 0, 0), c.position);
     EXPECT_EQ(Find<QProgressBar>(progress)->value(), c.position);
   }
+}
+
+// A procedure in front of the bar's own, as a program's class puts one.
+WNDPROC barProcedure = nullptr;
+LRESULT CALLBACK PaintedInRed(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_PAINT) return CallWindowProcW(barProcedure, hwnd, message, wParam, lParam);
+  PAINTSTRUCT paint;
+  const HDC dc = BeginPaint(hwnd, &paint);
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  FillRect(dc, &paint.rcPaint, red);
+  DeleteObject(red);
+  EndPaint(hwnd, &paint);
+  return 0;
+}
+
+TEST_F(SmallControlsTest, ProgressPaintsAtPaintTimeSoThatItsOwnProcedureCanReplaceIt) {
+  HWND progress = Child(PROGRESS_CLASSW, 0, 200, 20);
+  SendMessageW(progress, PBM_SETPOS, 50, 0);
+  SendMessageW(progress, PBM_SETBARCOLOR, 0, RGB(0, 0, 255));
+  const QImage drawn = control_test::Grab(progress);
+  const auto blue = [&drawn](int x) { return qBlue(drawn.pixel(x, 10)) > 200 && qRed(drawn.pixel(x, 10)) < 100; };
+  EXPECT_TRUE(blue(50)) << "the filled half";
+  EXPECT_FALSE(blue(150)) << "the empty half";
+
+  barProcedure =
+      reinterpret_cast<WNDPROC>(SetWindowLongPtrW(progress, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&PaintedInRed)));
+  InvalidateRect(progress, nullptr, TRUE);
+  const QImage replaced = control_test::Grab(progress);
+  EXPECT_EQ(replaced.pixel(50, 10), qRgb(255, 0, 0));
+  EXPECT_EQ(replaced.pixel(150, 10), qRgb(255, 0, 0));
 }
 
 TEST_F(SmallControlsTest, StatusBarPartsHoldTextsAndOwnerDrawnFaces) {

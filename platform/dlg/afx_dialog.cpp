@@ -176,7 +176,11 @@ int CDialog::GetDlgItemText(int nID, CString& rString) const {
   return copied;
 }
 
-HBRUSH CDialog::OnCtlColor(CDC*, CWnd*, UINT) { return reinterpret_cast<HBRUSH>(Default()); }
+HBRUSH CDialog::OnCtlColor(CDC*, CWnd* pWnd, UINT) {
+  LRESULT own = 0;
+  if (pWnd && ReflectLastMsg(pWnd->m_hWnd, &own) && own) return reinterpret_cast<HBRUSH>(own);
+  return reinterpret_cast<HBRUSH>(Default());
+}
 
 int CDialog::GetCheckedRadioButton(int nIDFirst, int nIDLast) const {
   for (int id = nIDFirst; id <= nIDLast; ++id) {

@@ -2,8 +2,9 @@
 // drop-downs with an editor (CBS_DROPDOWN, CBS_SIMPLE). The window text is
 // what the combo box shows. A choice the user makes sends CBN_SELCHANGE
 // and CBN_SELENDOK; opening and closing the list CBN_DROPDOWN and
-// CBN_CLOSEUP; typing CBN_EDITUPDATE and CBN_EDITCHANGE. The program's own
-// changes send nothing. Owner-drawn combo boxes (CBS_OWNERDRAWFIXED,
+// CBN_CLOSEUP; typing CBN_EDITUPDATE and CBN_EDITCHANGE; the focus coming
+// and going CBN_SETFOCUS and CBN_KILLFOCUS. The program's own changes send
+// nothing. Owner-drawn combo boxes (CBS_OWNERDRAWFIXED,
 // CBS_OWNERDRAWVARIABLE) ask their owner for the heights of the selection
 // field (item -1) and the lines (WM_MEASUREITEM) and have it draw the lines
 // of the list and, for drop-down lists, the selection field (WM_DRAWITEM).
@@ -219,6 +220,16 @@ class ComboBoxControl : public Control {
       case WM_SIZE:
         CallCommon(message, wParam, lParam);
         Place(HIWORD(lParam));
+        result = 0;
+        return true;
+      case WM_SETFOCUS:
+        CallCommon(message, wParam, lParam);
+        Notify(CBN_SETFOCUS);
+        result = 0;
+        return true;
+      case WM_KILLFOCUS:
+        // The owner commits what was typed as the box loses the focus.
+        Notify(CBN_KILLFOCUS);
         result = 0;
         return true;
       case CB_ADDSTRING:

@@ -1,12 +1,15 @@
 #include "platform/dlg/control_host.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QWidget>
 #include <unordered_map>
 
 #include "platform/gdi/sys_colors.h"
 #include "platform/win/input/window_input.h"
+#include "platform/win/input/window_widget.h"
 #include "platform/win/input/window_widget_qt.h"
 #include "platform/win/paint/window_paint.h"
 #include "platform/win/windows/window_state.h"
@@ -178,6 +181,7 @@ LRESULT Control::Common(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SYSKEYDOWN:
     case WM_SYSKEYUP: Replay(message, wParam); return 0;
     case WM_PAINT: {
+      ownPaint_ = false;
       PAINTSTRUCT ps;
       BeginPaint(hwnd_, &ps);
       EndPaint(hwnd_, &ps);
@@ -238,12 +242,32 @@ bool Control::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Paint:
       // The window paints before its widget: asked then, a null brush can
       // keep the window's own surface off the owner's background.
-      if (watched == widget_.data()) AskColors();
+      if (watched == widget_.data()) {
+        AskColors();
+        // A widget that covers the window keeps it from painting: its
+        // WM_PAINT goes from here.
+        if (NeedsPaint(hwnd_)) {
+          ownPaint_ = true;
+          SendMessageW(hwnd_, WM_PAINT, 0, 0);
+        }
+        if (ownPaint_) ShowSurface();
+        return ownPaint_;
+      }
       if (watched != WidgetOf(hwnd_)) return false;
       AskColors();
+      // Painting itself until its WM_PAINT reaches the default handling.
+      if (NeedsPaint(hwnd_)) ownPaint_ = true;
       return seeThrough_ && !HasFrameOf(hwnd_);
     default: return false;
   }
+}
+
+// What the window's procedure painted, in the widget's place.
+void Control::ShowSurface() {
+  const QImage* surface = SurfaceImage(hwnd_);
+  if (!surface) return;
+  QPainter painter(widget_.data());
+  painter.drawImage(0, 0, *surface);
 }
 
 // Asks the owner for the control's colours before each paint, and gives

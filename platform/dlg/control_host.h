@@ -2,8 +2,9 @@
 // toolkit widget. The widget's keys go through the message queue (so that
 // dialogs and PreTranslateMessage see them) and come back into the widget
 // when the control's procedure gets them; focus, enabling, fonts and
-// colours (WM_CTLCOLOR* to the owner) follow the window. Internal to the
-// controls; their users see only messages.
+// colours (WM_CTLCOLOR* to the owner) follow the window, and a procedure
+// in front of the control's own that paints the control itself replaces
+// the widget. Internal to the controls; their users see only messages.
 #pragma once
 
 #include <QObject>
@@ -81,6 +82,7 @@ class Control : public QObject {
   void Place();
   void Replay(UINT message, WPARAM wParam);
   void AskColors();
+  void ShowSurface();
 
   HWND hwnd_;
   QPointer<QWidget> widget_;
@@ -91,6 +93,10 @@ class Control : public QObject {
   // The owner answered a null brush: the window's own surface stays
   // unpainted so that the owner shows through.
   bool seeThrough_ = false;
+  // The window's procedure painted the control itself at its last
+  // WM_PAINT, without passing it on: what it painted shows in the widget's
+  // place.
+  bool ownPaint_ = false;
 };
 
 // The control object of a window of one of the standard classes, or null.

@@ -370,8 +370,10 @@ TEST(StandardControls, ComboBoxSelectsAndSendsTheUsersChoice) {
   EXPECT_EQ(owner.Count(50, CBN_SELCHANGE), 1);
   EXPECT_EQ(owner.Count(50, CBN_SELENDOK), 1);
 
-  // Typing in the drop-down's editor.
+  // Typing in the drop-down's editor; the focus moving is told too.
   SetFocus(dropDown);
+  EXPECT_EQ(owner.Count(50, CBN_KILLFOCUS), 1);
+  EXPECT_EQ(owner.Count(51, CBN_SETFOCUS), 1);
   SendMessageW(dropDown, CB_SETEDITSEL, 0, MAKELPARAM(0, static_cast<WORD>(-1)));
   dlgtest::Type(dropDown, u"Z");
   EXPECT_EQ(dlgtest::TextOf(dropDown), u"Z");
@@ -511,6 +513,38 @@ TEST(StandardControls, OwnerColoursReachTheControl) {
 
 LRESULT CALLBACK PlainOwnerProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+// A procedure in front of a static's own that paints the control itself,
+// as a program's picture control does, or leaves it to the static.
+WNDPROC staticProcedure = nullptr;
+bool paintsItself = true;
+LRESULT CALLBACK PaintingStaticProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_PAINT || !paintsItself) return CallWindowProcW(staticProcedure, hwnd, message, wParam, lParam);
+  PAINTSTRUCT paint;
+  const HDC dc = BeginPaint(hwnd, &paint);
+  HBRUSH blue = CreateSolidBrush(RGB(0, 0, 250));
+  const RECT inner{5, 5, 15, 15};
+  FillRect(dc, &inner, blue);
+  DeleteObject(blue);
+  EndPaint(hwnd, &paint);
+  return 0;
+}
+
+TEST(StandardControls, AStaticPaintedByItsOwnProcedureShowsWhatItPainted) {
+  Owner owner;
+  owner.staticColor = RGB(200, 10, 10);
+  const HWND label = owner.Make(u"Static", u"", SS_LEFT, 72, 40, 20);
+  staticProcedure = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(label, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&PaintingStaticProcedure)));
+  for (const bool own : {true, false, true}) {
+    paintsItself = own;
+    InvalidateRect(label, nullptr, TRUE);
+    PumpUntilIdle();
+    const QImage image = pl::WidgetOf(label)->grab().toImage();
+    EXPECT_EQ(QColor(image.pixel(10, 10)), own ? QColor(0, 0, 250) : QColor(200, 10, 10)) << own;
+    EXPECT_EQ(QColor(image.pixel(30, 10)) == QColor(200, 10, 10), !own) << "the static's own face";
+  }
 }
 
 TEST(StandardControls, AStaticGivenTheDefaultColourAnswerPaintsTheButtonFace) {

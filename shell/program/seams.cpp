@@ -195,6 +195,7 @@ const std::vector<Seam> kSeams = {
     {"TemplateNeighbours.sharedAssetListEmpty", 21},
     {"TemplateNeighbours.updateCurrentPage", 23},
     {"TemplateNeighbours.workspaceEditing", 18},
+    {"TitleStripServices.replaceControl", 21},
     {"ToolbarWindowServices.stylePanelStyleCount", 26},
     {"TracingImageCommandServices.adjustDialog", 25},
     {"TracingImageCommandServices.pageProperties", 25},

@@ -94,6 +94,7 @@
 #include "shell/controls/panels/panel_services.h"
 #include "shell/controls/services/control_services.h"
 #include "shell/dialogs/editors/editor_dialog_services.h"
+#include "shell/dialogs/sheets/title_strip.h"
 
 namespace {
 
@@ -208,6 +209,7 @@ std::vector<ServiceSlot> ListServiceSlots() {
   Add(slots, "StyleRoleSettings", GetStyleRoleSettings());
   Add(slots, "TLBrowserNeighbours", GetTLBrowserNeighbours());
   Add(slots, "TemplateNeighbours", GetTemplateNeighbours());
+  Add(slots, "TitleStripServices", GetTitleStripServices());
   Add(slots, "ToolbarFrameServices", GetToolbarFrameServices());
   Add(slots, "ToolbarHostServices", GetToolbarHostServices());
   Add(slots, "ToolbarNeighbours", GetToolbarNeighbours());

@@ -1,13 +1,21 @@
 // The site transfers' questions in the running program, on its own
 // dialogs: the dependent-files question and the message with an action
-// button of its own. Each dialog is answered as the user would.
+// button of its own. Each dialog is answered as the user would; a real get
+// from a loopback FTP site is driven by a command file, as a script does
+// without a site window.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 
 #include "SiteFTP/definitions/site_list.h"
 #include "SiteFTP/transfer/glue/custom_message.h"
+#include "foundation/files/file_url_paths.h"
 #include "platform/dlg/dialog_manager.h"
+#include "platform/fs/scratch_folder.h"
+#include "platform/net/verir/ftp_test_server.h"
 #include "platform/win/input/input_state.h"
 #include "platform/win/windows/window_text.h"
 #include "shell/program/testing/running_program.h"
@@ -69,6 +77,76 @@ TEST_F(SiteQuestionsTest, ThePageAloneAndDontAskHoldAtTheNextGetUnlessAltAsks) {
   pl::NoteKey(VK_MENU, false);
   EXPECT_EQ(shown, 2);
   EXPECT_TRUE(sites.m_HideDependentDialogOnGet);
+}
+
+// A page with two pictures on the loopback server, and its site.
+class LoopbackSite {
+ public:
+  LoopbackSite() {
+    std::ofstream(std::filesystem::path(server_.root()) / "page.htm")
+        << "<html><body><p>Shop</p><img src=\"a.gif\"><img src=\"b.gif\"></body></html>\n";
+    for (const char* picture : {"a.gif", "b.gif"})
+      std::ofstream(std::filesystem::path(server_.root()) / picture) << "GIF89a";
+    auto site = std::make_unique<CSiteInfo>();
+    site->m_SiteName = u"Shop";
+    site->m_RemoteAccess.m_AccessType = kAccessFTP;
+    site->m_RemoteAccess.m_Host = CString(pl::FromUtf8("127.0.0.1:" + std::to_string(server_.port())));
+    site->m_RemoteAccess.m_User = CString(pl::FromUtf8(QVVerIR::testing::FtpTestServer::kUser));
+    site->m_RemoteAccess.m_Password = CString(pl::FromUtf8(QVVerIR::testing::FtpTestServer::kPassword));
+    site->m_RemoteAccess.m_SavePassword = true;
+    site->m_LocalDirectory = CString(pl::FromNative(local_.path())) + u"\\";
+    site->m_UseMetafile = false;
+    CSites::Get().AddSite(std::move(site));
+  }
+  ~LoopbackSite() {
+    CSites& sites = CSites::Get();
+    for (int i = sites.GetCount() - 1; i >= 0; --i)
+      if (sites.GetAt(i)->m_SiteName == u"Shop") sites.RemoveAt(i);
+  }
+  std::filesystem::path Local(const char* name) const { return std::filesystem::path(local_.path()) / name; }
+
+ private:
+  QVVerIR::testing::FtpTestServer server_;
+  pl::ScratchFolder local_{"ql-shop"};
+};
+
+TEST_F(SiteQuestionsTest, EachGetOfAPageWithPicturesAsksAboutThemUntilDontAskHolds) {
+  LoopbackSite site;
+  CSites::Get().m_HideDependentDialogOnGet = false;
+  CSites::Get().m_GetDependents = true;
+  int shown = 0;
+  bool dontAsk = false;
+  pl::SetDialogAutomation([&](HWND dialog) {
+    ++shown;
+    if (dontAsk) PressSiteQuestionButton(dialog, kDontAskAgain);
+    PressSiteQuestionButton(dialog, kPageOnly);
+  });
+  CString page;
+  PathToFileURL(CString(pl::FromNative(site.Local("page.htm").string())), page);
+  const std::filesystem::path command = scratch_ / "get.htm";
+  std::ofstream(command) << "<html><head><title>get</title></head><body onLoad=\"site.get('"
+                         << pl::ToUtf8(page.GetString()) << "')\"></body></html>";
+  CString commandAddress;
+  PathToFileURL(CString(pl::FromNative(command.string())), commandAddress);
+
+  // Each get asks afresh until "don't ask" is ticked.
+  const struct {
+    bool tickDontAsk;
+    int asked;
+  } gets[] = {{false, 1}, {true, 2}, {false, 2}};
+  for (const auto& get : gets) {
+    SCOPED_TRACE(&get - gets);
+    dontAsk = get.tickDontAsk;
+    std::filesystem::remove(site.Local("page.htm"));
+    app_->RunScriptFromCommandLine(u"-qvjs=" + commandAddress);
+    PumpUntilIdle();
+    EXPECT_EQ(shown, get.asked);
+    EXPECT_TRUE(std::filesystem::exists(site.Local("page.htm"))) << messages_;
+    EXPECT_FALSE(std::filesystem::exists(site.Local("a.gif"))) << "the page alone";
+    EXPECT_FALSE(std::filesystem::exists(site.Local("b.gif")));
+  }
+  EXPECT_TRUE(CSites::Get().m_HideDependentDialogOnGet);
+  EXPECT_FALSE(CSites::Get().m_GetDependents);
 }
 
 TEST_F(SiteQuestionsTest, TheActionMessageShowsTheCallersTextsOnItsDialog) {

@@ -71,6 +71,8 @@ int RunTransfer(const CString& path, bool quietTree, Transfer transfer) {
   const FocusKeeper focus;
   const SiteOfPath found = FindSiteOfPath(path);
   if (!found.site) return Refuse(path, found.message);
+  // Each command asks about dependents once, as the file views' commands do.
+  CSites::Get().BeginOperation();
   SiteViews& views = GetSiteViews();
   if (quietTree) views.SetFileTreeRedraw(false);
   const int result = transfer(*found.site);

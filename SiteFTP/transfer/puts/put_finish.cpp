@@ -13,6 +13,7 @@
 #include "SiteFTP/transfer/steps/local_replace.h"
 #include "SiteFTP/transfer/steps/step_messages.h"
 #include "SiteFTP/transfer/steps/transfer_state.h"
+#include "foundation/strings/string_tables.h"
 #include "platform/fs/file.h"
 #include "platform/fs/file_ops.h"
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/document/core/corvel_doc.h"
+#include "engine/document/core/cz_corvel_doc.h"
 #include "engine/view/frame/corvel_frame.h"
 #include "platform/afx/win_app.h"
 #include "platform/base/strings/utf.h"

@@ -287,14 +287,10 @@ void CButtonBitmapMasked::DrawFrame(CDC* dc, RECT& rect, const ButtonColors& c, 
     }
     case 5:
       if (Themed()) {
-        // The themed push button: a soft face with a frame in the state's tone.
-        const int state = down ? 3 : hovering && !disabled ? 2 : 1;
-        const COLORREF tone = state == 3   ? GetSysColor(COLOR_HIGHLIGHT)
-                              : state == 2 ? BlendColor(GetSysColor(COLOR_HIGHLIGHT), kWhite, 40)
-                                           : c.shadow;
-        RECT inner{rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1};
-        ThemeFillGradient(dc, &inner, kWhite, state == 3 ? BlendColor(c.face, kBlack, 10) : c.face, TRUE);
-        dc->Draw3dRect(&rect, tone, tone);
+        DrawThemedPushFace(dc, rect, c,
+                           down                    ? kThemedPushPressed
+                           : hovering && !disabled ? kThemedPushHot
+                                                   : kThemedPushNormal);
       } else {
         RECT inner{rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1};
         const COLORREF light = GetSysColor(COLOR_3DLIGHT);

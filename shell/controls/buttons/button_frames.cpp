@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <initializer_list>
 
+#include "platform/gdi/sys_colors.h"
+#include "shell/controls/services/theme_drawing.h"
+
 namespace {
 
 struct Line {
@@ -84,4 +87,15 @@ void DrawBevelFrame(CDC* dc, const RECT& rect, const ButtonColors& c, bool sunke
     p.Lines(c.highlight, {{w - 3, 3, w - 3, h - 2}, {w - 3, h - 3, 2, h - 3}});
     p.Lines(c.face, {{3, h - 2, w - 3, h - 2}, {w - 2, h - 4, w - 2, 2}});
   }
+}
+
+void DrawThemedPushFace(CDC* dc, const RECT& rect, const ButtonColors& c, int state) {
+  const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+  const COLORREF tone = state == kThemedPushPressed ? highlight
+                        : state == kThemedPushHot   ? BlendColor(highlight, RGB(255, 255, 255), 40)
+                                                    : c.shadow;
+  RECT inner{rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1};
+  const COLORREF bottom = state == kThemedPushPressed ? BlendColor(c.face, RGB(0, 0, 0), 10) : c.face;
+  ThemeFillGradient(dc, &inner, RGB(255, 255, 255), bottom, TRUE);
+  dc->Draw3dRect(&rect, tone, tone);
 }

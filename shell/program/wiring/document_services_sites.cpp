@@ -1,11 +1,14 @@
 #include "shell/program/wiring/document_services_sites.h"
 
+#include <memory>
+
 #include "SiteFTP/definitions/commands/site_file_commands.h"
 #include "SiteFTP/definitions/commands/transfer_engine.h"
 #include "SiteFTP/definitions/files/site_definition_services.h"
 #include "SiteFTP/definitions/site_list.h"
 #include "SiteFTP/definitions/sites/site_list_services.h"
 #include "SiteFTP/transfer/agents/transfer_agent.h"
+#include "SiteFTP/transfer/dependents_listener.h"
 #include "engine/document/core/corvel_doc.h"
 #include "engine/tables/layout_mode/layout_spacer_images.h"
 #include "foundation/files/file_url_paths.h"
@@ -18,6 +21,12 @@
 #include "shell/dialogs/questions/dep_files_dialog.h"
 
 namespace {
+
+// From start-up to exit; the site window's own listener joins it later.
+std::unique_ptr<DependentsListener>& ProgramDependentsListener() {
+  static std::unique_ptr<DependentsListener> listener;
+  return listener;
+}
 
 CSiteInfo* SiteAt(int index) { return CSites::Get().GetAt(index); }
 
@@ -150,6 +159,7 @@ void WireSiteServices() {
   list.refreshDocuments = RefreshSiteDocuments;
   list.askDependentFiles = AskDependentFiles;
   list.transferDocument = [](const CString& path) { return SiteFileCommands::Get().TransferDocument(path); };
+  ProgramDependentsListener() = std::make_unique<DependentsListener>();
 }
 
 void UnwireSiteServices() {
@@ -175,4 +185,5 @@ void UnwireSiteServices() {
   list.refreshDocuments = nullptr;
   list.askDependentFiles = nullptr;
   list.transferDocument = nullptr;
+  ProgramDependentsListener().reset();
 }
