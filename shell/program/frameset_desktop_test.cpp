@@ -1,7 +1,7 @@
 // A frameset page in the program as a user works with it: on a desktop of
-// its own with a window manager, driven only by the keyboard, the second
-// frame is reached by Alt with the arrow keys, typed into and saved; a
-// frameset whose numbers are out of all measure opens and shows.
+// its own with a window manager, the second frame is reached by Alt with the
+// arrow keys or by a click, typed into and saved; a frameset whose numbers
+// are out of all measure opens and shows.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -63,6 +63,18 @@ TEST_F(FramesetDesktopTest, AltWithTheArrowKeysMovesFromTheFirstFrameToTheSecond
   ASSERT_TRUE(desktop_.WaitForActiveWindow("(main.html)]")) << desktop_.ActiveWindowName();
   Type("Quill");
   EXPECT_NE(SaveAndRead(frames / "main.html", "Quill").find("Quill"), std::string::npos) << program_.Printed();
+  EXPECT_EQ(ReadFile(frames / "nav.html"), nav);
+}
+
+TEST_F(FramesetDesktopTest, AClickInTheSecondFrameGivesItTheKeys) {
+  const fs::path frames = scratch_ / "site/frames";
+  const std::string nav = ReadFile(frames / "nav.html");
+  Open(frames / "index.html");
+  // Right of the site map's heading, in the frame beside the navigation.
+  ASSERT_TRUE(desktop_.Xdotool({"mousemove", "600", "171", "click", "1"}));
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("(main.html)]")) << desktop_.ActiveWindowName();
+  Type("Quill");
+  EXPECT_NE(SaveAndRead(frames / "main.html", "mapQuill").find("mapQuill"), std::string::npos) << program_.Printed();
   EXPECT_EQ(ReadFile(frames / "nav.html"), nav);
 }
 

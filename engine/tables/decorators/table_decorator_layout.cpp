@@ -640,10 +640,15 @@ void TableDecoratorLayout::OutlineCaretCell(Run* caretRun, CDC32* dc, TableDecor
   ++rect.bottom;
   CDC32* drawOn = dc ? dc : view.GetClientDC();
   if (!drawOn) return;
-  if (shown)
+  if (shown) {
     DrawCellOutline(drawOn, rect, view.LayoutCellColour());
-  else
-    DrawHandleFrame(drawOn, geometry->GetCellRect(row, column), view.LayoutCellColour(), false);
+  } else {
+    const RECT frame = geometry->GetCellRect(row, column);
+    DrawHandleFrame(drawOn, frame, view.LayoutCellColour(), false);
+    // The outline reached a pixel past the frame: the page shows there again.
+    view.InvalidateViewRect(RECT{frame.right, frame.top, rect.right, rect.bottom});
+    view.InvalidateViewRect(RECT{frame.left, frame.bottom, rect.right, rect.bottom});
+  }
   if (!dc) view.ReleaseClientDC(drawOn);
 }
 

@@ -454,15 +454,16 @@ void CorvelFramesetView::DestroyParkedViews(bool all) {
     CorvelDoc* doc = editing ? editing->GetCorvelDocument() : nullptr;
     const bool active = frame && frame->GetActiveView() == view;
     const bool untitled = doc && doc->GetPathName().IsEmpty();
-    if (active || (!all && untitled)) {
-      if (!all) parked_.push_back(entry);
-      continue;
-    }
-    if (editing && editing->HasOwnDrag() && ::IsWindow(view->m_hWnd)) {
+    // The click that started the drag made its view the active one.
+    if (editing && editing->HasOwnDrag() && ::IsWindow(view->m_hWnd) && (all || !untitled)) {
       // It outlives this view until its drag ends.
       if (frame && ::GetParent(view->m_hWnd) != frame->m_hWnd) ::SetParent(view->m_hWnd, frame->m_hWnd);
       if (doc && doc->GetViews().size() == 1) ForgetFramePlaceholder(doc);
       editing->MarkForCloseAfterDrag();
+      continue;
+    }
+    if (active || (!all && untitled)) {
+      if (!all) parked_.push_back(entry);
       continue;
     }
     // A page other views still show keeps its scripts' objects.

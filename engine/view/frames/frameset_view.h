@@ -230,7 +230,8 @@ class CorvelFramesetView : public CView,
   CWnd* TakeParkedView(const CString& path);
   // Parked views go, but not the frame's active view; without all, views of
   // untitled pages stay parked too (an undo may bring their frames back).
-  // A view inside its own drag is marked and closes when the drag ends.
+  // A view inside its own drag, the active one too, is marked and closes
+  // when the drag ends.
   void DestroyParkedViews(bool all);
   void ConvertToSingleFrame();
   void SwitchToFrameset(CorvelDoc* doc);

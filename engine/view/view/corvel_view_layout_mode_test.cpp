@@ -1,12 +1,15 @@
 // Layout mode on real pages: where the selection goes when the view enters
 // it, that the current mode again changes nothing, the table geometry
-// records the view owns, and the table decorations' tool tips through a real
+// records the view owns, the caret's layout cell outlined when the
+// selection shows, and the table decorations' tool tips through a real
 // tooltip control.
 #include <QToolTip>
 
 #include "engine/model/names/tag_ids.h"
 #include "engine/tables/decorators/table_decorator_layout.h"
 #include "engine/tables/items/table_geometry.h"
+#include "engine/view/selection/view_selection_controller.h"
+#include "engine/view/view/view_table_decorations.h"
 #include "engine/view/view/view_table_header_bars.h"
 #include "engine/view/view/view_test_window.h"
 #include "foundation/strings/string_tables.h"
@@ -192,6 +195,42 @@ TEST_F(ViewLayoutModeTest, TheHeadersInsetFollowsTheModeAndTheVisualAids) {
     EXPECT_EQ(view->GetLayoutInset(), step.inset) << step.name;
   }
   EXPECT_TRUE(view->ShowsLayoutTableHeaders());
+}
+
+// Showing the selection outlines the layout cell the caret is in, one pixel
+// past the cell's frame on the right; hiding it leaves nothing there.
+TEST_F(ViewLayoutModeTest, TheSelectionShownOutlinesTheCaretsLayoutCell) {
+  WritePage("box.html",
+            "<html><body><table border=\"0\" cellspacing=\"0\" cellpadding=\"0\"><tr><td width=\"50\" "
+            "height=\"30\"></td><td width=\"150\"></td></tr><tr><td height=\"60\"></td><td valign=\"top\">box</td>"
+            "</tr></table></body></html>");
+  CorvelView* view = Open("box.html");
+  ASSERT_NE(view, nullptr);
+  view->SetLayoutMode(true);
+  ASSERT_TRUE(view->PlaceCaret(RunPos{FindText(doc_->GetBodyRun(), u"box"), 1}));
+  PumpUntilIdle();
+  const TableGeometry* geometry = view->GetTableGeometry(FirstTableOf(doc_->GetBodyRun()));
+  ASSERT_NE(geometry, nullptr);
+  const RECT box = geometry->GetCellRect(1, 1);
+  POINT beyond{box.right, (box.top + box.bottom) / 2};
+  view->DocToClientPoints(&beyond, 1);
+  // What the window shows there, read without painting it again.
+  const auto shown = [&] {
+    HDC dc = ::GetDC(view->m_hWnd);
+    const COLORREF pixel = ::GetPixel(dc, beyond.x, beyond.y) & 0xFFFFFF;
+    ::ReleaseDC(view->m_hWnd, dc);
+    return pixel;
+  };
+  const COLORREF cellColour = view->GetTableDecorations()->LayoutCellColour();
+  ViewSelectionController* selection = view->GetViewSelection();
+  selection->Hide(view, true);
+  const COLORREF plain = shown();
+  EXPECT_NE(plain, cellColour);
+  EXPECT_EQ(selection->Show(view, true), 1);
+  EXPECT_EQ(shown(), cellColour);
+  EXPECT_EQ(selection->Hide(view, true), 1);
+  PumpUntilIdle();
+  EXPECT_EQ(shown(), plain) << "no line is left past the frame";
 }
 
 TEST_F(ViewLayoutModeTest, TheViewOwnsOneGeometryPerTableUntilItsMakerRemovesIt) {

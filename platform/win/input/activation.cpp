@@ -112,7 +112,9 @@ namespace pl {
 
 bool ActivateOnClick(HWND hwnd, int hitTest, UINT message) {
   HWND top = TopLevelOf(hwnd);
-  if (!top || top == GetActiveWindow()) return true;
+  // Asked on every click but one in the active window itself: a child of
+  // the active window still decides whether it takes the click.
+  if (!top || hwnd == GetActiveWindow()) return true;
   const LRESULT answer = SendMessageW(hwnd, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top),
                                       MAKELPARAM(static_cast<WORD>(hitTest), message));
   if (answer == MA_ACTIVATE || answer == MA_ACTIVATEANDEAT) Activate(top, WA_CLICKACTIVE);

@@ -1,9 +1,10 @@
 // The active window: one top-level window per thread. Activating one sends
 // the old window WM_NCACTIVATE (FALSE) and WM_ACTIVATE (WA_INACTIVE), then
 // the new one WM_NCACTIVATE (TRUE) and WM_ACTIVATE; DefWindowProc gives the
-// activated window the focus. A click in an inactive window asks it with
-// WM_MOUSEACTIVATE (a child asks its parent first) whether to activate and
-// whether the click is to be kept. Disabled windows are not activated.
+// activated window the focus. A click in any window but the active one
+// (a child of the active window too) asks it with WM_MOUSEACTIVATE (a child
+// asks its parent first) whether to activate and whether the click is to be
+// kept. Disabled windows are not activated.
 #pragma once
 
 #include "platform/win/windows/window.h"

@@ -137,6 +137,26 @@ TEST_F(ActivationTest, AClickActivatesUnlessTheWindowSaysOtherwise) {
   EXPECT_EQ(Messages(a_), (std::vector<UINT>{WM_MOUSEACTIVATE})) << "the click was eaten";
 }
 
+// A child of the active window is asked too: a pane of an active frame
+// takes the click as its own activation, or swallows it.
+TEST_F(ActivationTest, AClickInAChildOfTheActiveWindowAsksItAsWell) {
+  SetActiveWindow(b_);
+  seen.clear();
+  Press(child_, QPoint(5, 5));
+  EXPECT_EQ(Messages(child_), (std::vector<UINT>{WM_MOUSEACTIVATE, WM_LBUTTONDOWN}));
+  EXPECT_EQ(Messages(b_), (std::vector<UINT>{WM_MOUSEACTIVATE})) << "asked as the parent, not activated again";
+
+  seen.clear();
+  Press(b_, QPoint(80, 80));
+  EXPECT_EQ(Messages(b_), (std::vector<UINT>{WM_LBUTTONDOWN})) << "the active window itself is not asked";
+
+  mouseActivateAnswer = MA_NOACTIVATEANDEAT;
+  seen.clear();
+  Press(child_, QPoint(5, 5));
+  EXPECT_EQ(Messages(child_), (std::vector<UINT>{WM_MOUSEACTIVATE})) << "the click was eaten";
+  EXPECT_EQ(GetActiveWindow(), b_);
+}
+
 TEST_F(ActivationTest, TheApplicationIsToldWhenItGainsAndLosesTheUser) {
   ASSERT_EQ(GetActiveWindow(), nullptr) << "the windows of earlier tests are gone";
   SetActiveWindow(a_);
