@@ -134,7 +134,7 @@ INT_PTR RunToolkitDialog(QDialog& dialog, ToolkitDialogSetup setup) {
   DestroyWindow(frame);
   if (enableOwner) {
     EnableWindow(owner, TRUE);
-    SetActiveWindow(owner);
+    SetForegroundWindow(owner);
   }
   return dialog.result() == QDialog::Accepted ? IDOK : IDCANCEL;
 }

@@ -1,12 +1,14 @@
 #include <QEvent>
 #include <QMenuBar>
 #include <QPointer>
+#include <QTimer>
 #include <map>
 
 #include "platform/base/system/last_error.h"
 #include "platform/menu/menu.h"
 #include "platform/menu/menu_store.h"
 #include "platform/menu/menu_widgets.h"
+#include "platform/win/input/window_widget.h"
 #include "platform/win/input/window_widget_qt.h"
 #include "platform/win/paint/non_client.h"
 #include "platform/win/windows/window_pos.h"
@@ -83,8 +85,14 @@ void FillBar(HWND hwnd) {
         SendMessageW(hwnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), MAKELPARAM(position, FALSE));
         pl::FillMenu(popup, sub, hwnd, true, chosen);
       });
-      QObject::connect(popup, &QMenu::aboutToHide, popup,
-                       [hwnd]() { SendMessageW(hwnd, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0); });
+      QObject::connect(popup, &QMenu::aboutToHide, popup, [hwnd, bar]() {
+        SendMessageW(hwnd, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+        // The bar took the toolkit's keyboard for the menu; once it is done
+        // the keys go back to the window with the focus.
+        QTimer::singleShot(0, bar, [bar]() {
+          if (!bar->activeAction()) pl::FocusWidget(GetFocus());
+        });
+      });
       pl::FillMenu(popup, sub, hwnd, false, chosen);
     } else if (!(item.type & MFT_SEPARATOR)) {
       QAction* action = bar->addAction(text);

@@ -92,8 +92,8 @@ TEST_F(DesktopWorkflowTest, FormatInsertSaveAndCloseFromTheWindowManager) {
   EXPECT_EQ(centred, Replaced(original_, "<p>The bakery", "<p align=\"center\">The bakery"));
 
   // Insert > Table puts a table of two rows of two cells at the caret, once
-  // the page is clicked again: a save from the menu leaves the keyboard with
-  // the main window.
+  // the page is clicked again: the alignment leaves the caret outside its
+  // paragraph.
   ASSERT_TRUE(desktop_.Xdotool({"mousemove", "300", "376", "click", "1"}));
   Menu({"i", "t"});
   std::string withTable;
@@ -110,7 +110,9 @@ TEST_F(DesktopWorkflowTest, FormatInsertSaveAndCloseFromTheWindowManager) {
   ASSERT_TRUE(desktop_.WaitForActiveWindow("about.html*")) << desktop_.ActiveWindowName();
   Keys("alt+F4");
   ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == 2; })) << "Alt+F4 did not ask about the page";
+  ASSERT_TRUE(desktop_.WaitUntilStill());
   desktop_.Screenshot(ScreenshotFolder() / "close-question.xwd");
+  EXPECT_LT(desktop_.ActiveWindowBlackShare(), 0.5) << "the question is not drawn";
   Keys("Escape");
   ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == 1; }));
   EXPECT_EQ(::kill(child_, 0), 0) << "Cancel ended the program";
@@ -123,7 +125,7 @@ TEST_F(DesktopWorkflowTest, FormatInsertSaveAndCloseFromTheWindowManager) {
   EXPECT_EQ(ReadFile(page_), withTable);
 }
 
-TEST_F(DesktopWorkflowTest, OpenFromTheFileDialogTypeWhereClickedAndSave) {
+TEST_F(DesktopWorkflowTest, OpenFromTheFileDialogTypeEmboldenAndSaveFromTheKeyboard) {
   child_ = program_.Start({scratch_ / "site/index.html"});
   ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [Harbour Street")) << desktop_.ActiveWindowName();
 
@@ -134,19 +136,29 @@ TEST_F(DesktopWorkflowTest, OpenFromTheFileDialogTypeWhereClickedAndSave) {
   ASSERT_TRUE(WaitFor([&] { return ProgramWindows() > shown; })) << "the File menu did not open";
   Keys("o");
   ASSERT_TRUE(desktop_.WaitForActiveWindow("Open")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
   desktop_.Screenshot(ScreenshotFolder() / "open-dialog.xwd");
+  EXPECT_LT(desktop_.ActiveWindowBlackShare(), 0.5) << "the open dialog is not drawn";
   ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "50", page_}));
   Keys("Return");
   ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [About us")) << desktop_.ActiveWindowName();
   ASSERT_TRUE(desktop_.WaitUntilStill());
 
   // A click just before the first paragraph's first word (the Alt of the
-  // menu was let go while the menu had the keyboard), typing there, saved
-  // from the keyboard.
+  // menu was let go while the menu had the keyboard), typing there, the next
+  // word selected and made bold, saved from the keyboard.
   ASSERT_TRUE(desktop_.Xdotool({"mousemove", "138", "357", "click", "1"}));
   ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "100", "Fresh "}));
+  Keys("shift+ctrl+Right");
+  Keys("ctrl+b");
   Keys("ctrl+s");
-  EXPECT_EQ(SavedAfter(original_), Replaced(original_, "<p>The bakery", "<p>Fresh The bakery"));
+  // The word goes with its space or without.
+  const std::string emboldened = SavedAfter(original_);
+  const std::vector<std::string> bold = {"<strong>The</strong> ", "<strong>The </strong>", "<b>The</b> ",
+                                         "<b>The </b>"};
+  EXPECT_TRUE(std::any_of(bold.begin(), bold.end(), [&](const std::string& word) {
+    return emboldened == Replaced(original_, "<p>The ", "<p>Fresh " + word);
+  })) << emboldened;
 }
 
 }  // namespace desktop_workflow_test

@@ -1,9 +1,11 @@
 #include "platform/base/threads/msgqueue.h"
 
+#include <atomic>
 #include <chrono>
 #include <unordered_map>
 
 #include "platform/base/system/last_error.h"
+#include "platform/base/threads/queue_taking.h"
 #include "platform/base/threads/thread.h"
 
 namespace pl {
@@ -38,6 +40,8 @@ void DropCurrentQueue() {
 }
 
 const bool dropQueueAtThreadExit = (AddThreadExitHandler(DropCurrentQueue), true);
+
+std::atomic<void (*)(const MSG&)> takingFollower{nullptr};
 
 }  // namespace
 
@@ -112,12 +116,15 @@ bool MessageQueue::Peek(const MessageFilter& filter, UINT removeFlags, MSG& msg)
   if (EventPump* pump = pump_) pump->Process();
   if (source_ != nullptr) source_->ServeSent();
   {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     seenSequence_ = sequence_;
     for (auto it = posted_.begin(); it != posted_.end(); ++it) {
       if (!filter.Matches(*it)) continue;
       msg = *it;
-      if (remove) posted_.erase(it);
+      if (!remove) return true;
+      posted_.erase(it);
+      lock.unlock();
+      if (const auto follower = takingFollower.load()) follower(msg);
       return true;
     }
     if (quitPending_) {
@@ -148,6 +155,8 @@ void MessageQueue::Wait() {
     changed_.wait_for(lock, std::chrono::milliseconds(untilNext), newArrival);
   }
 }
+
+void SetQueueTakingFollower(void (*follower)(const MSG& msg)) { takingFollower = follower; }
 
 }  // namespace pl
 

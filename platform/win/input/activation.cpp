@@ -64,6 +64,9 @@ HWND GetActiveWindow() { return IsWindow(active) ? active : nullptr; }
 
 BOOL SetForegroundWindow(HWND hWnd) {
   SetActiveWindow(hWnd);
+  // The desktop's keyboard goes to the window too.
+  if (QWidget* widget = pl::WidgetOf(TopLevelOf(hWnd)); widget && GetActiveWindow() == TopLevelOf(hWnd))
+    widget->activateWindow();
   return GetActiveWindow() == TopLevelOf(hWnd);
 }
 

@@ -1,12 +1,17 @@
 #include "platform/win/input/input_state.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdlib>
+#include <deque>
 #include <mutex>
+#include <optional>
 
+#include "platform/base/threads/queue_taking.h"
 #include "platform/base/time/clock.h"
 #include "platform/win/input/window_input.h"
+#include "platform/win/windows/window.h"
 #include "platform/win/windows/window_table.h"
 
 namespace pl {
@@ -17,9 +22,21 @@ constexpr int kDoubleClickSlop = 2;
 
 std::atomic<UINT> doubleClickTime{500};
 
+using KeyboardState = std::array<BYTE, 256>;
+
+struct PostedKey {
+  MSG msg;
+  KeyboardState state;
+};
+
+// The toolkit hands over a key's press and release, and the modifiers' around
+// it, before the queue gives the program the first of them: a program reading
+// the state while it handles a key must see it as it was at that key.
 struct KeyStates {
   std::mutex mutex;
-  BYTE state[256] = {};
+  KeyboardState state = {};
+  std::deque<PostedKey> waiting;
+  std::optional<KeyboardState> handled;
 };
 
 KeyStates& Keys() {
@@ -42,7 +59,43 @@ bool WantsDoubleClicks(HWND hwnd) {
   return window && (window->windowClass->style & CS_DBLCLKS) != 0;
 }
 
+bool IsKeyboardMessage(UINT message) { return message >= WM_KEYDOWN && message <= WM_SYSCHAR; }
+
+bool SameMessage(const MSG& a, const MSG& b) {
+  return a.hwnd == b.hwnd && a.message == b.message && a.wParam == b.wParam && a.lParam == b.lParam;
+}
+
+void TakeKeyboardMessage(const MSG& msg) {
+  if (!IsKeyboardMessage(msg.message)) return;
+  KeyStates& keys = Keys();
+  std::lock_guard lock(keys.mutex);
+  const auto taken = std::find_if(keys.waiting.begin(), keys.waiting.end(),
+                                  [&](const PostedKey& posted) { return SameMessage(posted.msg, msg); });
+  if (taken == keys.waiting.end()) return;
+  keys.handled = taken->state;
+  keys.waiting.erase(keys.waiting.begin(), taken + 1);
+  if (keys.waiting.empty()) keys.handled.reset();
+}
+
+const bool takingFollowed = (SetQueueTakingFollower(&TakeKeyboardMessage), true);
+
 }  // namespace
+
+void PostKeyboardMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  (void)takingFollowed;
+  KeyStates& keys = Keys();
+  const MSG msg{hwnd, message, wParam, lParam, 0, {0, 0}};
+  {
+    std::lock_guard lock(keys.mutex);
+    if (keys.waiting.size() >= MessageQueue::kMaxPosted) keys.waiting.pop_front();
+    keys.waiting.push_back(PostedKey{msg, keys.state});
+  }
+  if (PostMessageW(hwnd, message, wParam, lParam)) return;
+  std::lock_guard lock(keys.mutex);
+  const auto refused = std::find_if(keys.waiting.rbegin(), keys.waiting.rend(),
+                                    [&](const PostedKey& posted) { return SameMessage(posted.msg, msg); });
+  if (refused != keys.waiting.rend()) keys.waiting.erase(std::next(refused).base());
+}
 
 void NoteKey(int vk, bool down) {
   if (vk <= 0 || vk > 0xFF) return;
@@ -78,7 +131,7 @@ SHORT GetKeyState(int nVirtKey) {
   if (nVirtKey <= 0 || nVirtKey > 0xFF) return 0;
   pl::KeyStates& keys = pl::Keys();
   std::lock_guard lock(keys.mutex);
-  const BYTE state = keys.state[nVirtKey];
+  const BYTE state = keys.handled ? (*keys.handled)[nVirtKey] : keys.state[nVirtKey];
   return static_cast<SHORT>(((state & 0x80) ? 0xFF80 : 0) | (state & 0x01));
 }
 
@@ -86,7 +139,8 @@ BOOL GetKeyboardState(BYTE* states) {
   if (states == nullptr) return FALSE;
   pl::KeyStates& keys = pl::Keys();
   std::lock_guard lock(keys.mutex);
-  std::copy(std::begin(keys.state), std::end(keys.state), states);
+  const pl::KeyboardState& state = keys.handled ? *keys.handled : keys.state;
+  std::copy(state.begin(), state.end(), states);
   return TRUE;
 }
 
@@ -94,11 +148,17 @@ BOOL SetKeyboardState(const BYTE* states) {
   if (states == nullptr) return FALSE;
   pl::KeyStates& keys = pl::Keys();
   std::lock_guard lock(keys.mutex);
-  std::copy(states, states + 256, keys.state);
+  std::copy(states, states + 256, keys.state.begin());
+  if (keys.handled) std::copy(states, states + 256, keys.handled->begin());
   return TRUE;
 }
 
-SHORT GetAsyncKeyState(int vKey) { return static_cast<SHORT>(GetKeyState(vKey) & 0x8000); }
+SHORT GetAsyncKeyState(int vKey) {
+  if (vKey <= 0 || vKey > 0xFF) return 0;
+  pl::KeyStates& keys = pl::Keys();
+  std::lock_guard lock(keys.mutex);
+  return static_cast<SHORT>((keys.state[vKey] & 0x80) ? 0x8000 : 0);
+}
 
 UINT GetDoubleClickTime() { return pl::doubleClickTime; }
 

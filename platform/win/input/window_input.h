@@ -103,8 +103,9 @@ HWND WindowFromPoint(POINT Point);
 HWND SetFocus(HWND hWnd);
 HWND GetFocus();
 
-// Key states as input has brought them: 0x8000 (0x80 in GetKeyState's low
-// byte too) while down, bit 0 toggled at each press.
+// Key states as of the keyboard message being handled (as input has brought
+// them when none waits): 0x8000 (0x80 in GetKeyState's low byte too) while
+// down, bit 0 toggled at each press. GetAsyncKeyState answers the state now.
 SHORT GetKeyState(int nVirtKey);
 SHORT GetAsyncKeyState(int vKey);
 // All 256 key states at once, each as GetKeyState's low byte; writing them

@@ -78,7 +78,7 @@ void NoteModifiers(Qt::KeyboardModifiers modifiers, int pressedOrLetGo = 0) {
       {VK_SHIFT, Qt::ShiftModifier}, {VK_CONTROL, Qt::ControlModifier}, {VK_MENU, Qt::AltModifier}};
   for (const auto& [vk, modifier] : kModifierKeys) {
     const bool held = (modifiers & modifier) != 0;
-    if (vk != pressedOrLetGo && ((GetKeyState(vk) & 0x8000) != 0) != held) NoteKey(vk, held);
+    if (vk != pressedOrLetGo && (GetAsyncKeyState(vk) != 0) != held) NoteKey(vk, held);
   }
 }
 
@@ -377,14 +377,14 @@ void PostKeyMessages(HWND hwnd, const QKeyEvent& event, bool down) {
     if (!down) flags |= LPARAM{1} << 31;
     // Alt with another key, and Alt alone, are system keys.
     const UINT message = alt ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
-    PostMessageW(hwnd, message, static_cast<WPARAM>(vk), flags);
+    PostKeyboardMessage(hwnd, message, static_cast<WPARAM>(vk), flags);
   }
   if (!down) return;
   std::u16string chars = event.text().toStdU16String();
   if (chars.empty() && (event.modifiers() & Qt::ControlModifier) && vk >= 'A' && vk <= 'Z') {
     chars.push_back(static_cast<char16_t>(vk - 'A' + 1));
   }
-  for (char16_t c : chars) PostMessageW(hwnd, alt ? WM_SYSCHAR : WM_CHAR, c, 1);
+  for (char16_t c : chars) PostKeyboardMessage(hwnd, alt ? WM_SYSCHAR : WM_CHAR, c, 1);
 }
 
 QWidget* WidgetOf(HWND hwnd) {

@@ -34,6 +34,7 @@ struct Seen {
   UINT message;
   WPARAM wParam;
   LPARAM lParam;
+  bool controlHeld = false;
 };
 
 std::vector<Seen> seen;
@@ -62,7 +63,7 @@ LRESULT CALLBACK Recorder(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_MOUSEMOVE:
     case WM_MOUSELEAVE:
     case WM_IME_STARTCOMPOSITION:
-    case WM_IME_ENDCOMPOSITION: seen.push_back({hwnd, message, wParam, lParam}); break;
+    case WM_IME_ENDCOMPOSITION: seen.push_back({hwnd, message, wParam, lParam, GetKeyState(VK_CONTROL) < 0}); break;
     case kFromWorker:
       workerMessageThread = GetCurrentThreadId();
       seen.push_back({hwnd, message, wParam, lParam});
@@ -226,6 +227,24 @@ TEST_F(WindowWidgetTest, AModifierLetGoWhereNoWindowHeardItIsUpAtTheNextClickOrK
   Key(child_, QEvent::KeyRelease, Qt::Key_Control, Qt::ControlModifier, QString());
   EXPECT_EQ(GetKeyState(VK_CONTROL) & 0x8000, 0);
   PumpUntilIdle();
+}
+
+TEST_F(WindowWidgetTest, AKeyIsHandledWithTheModifiersHeldWhenItWasPressed) {
+  SetFocus(child_);
+  seen.clear();
+  // The whole Ctrl+S arrives before the program takes its first message.
+  Key(child_, QEvent::KeyPress, Qt::Key_Control, Qt::NoModifier, QString());
+  Key(child_, QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier, QString());
+  Key(child_, QEvent::KeyRelease, Qt::Key_S, Qt::ControlModifier, QString());
+  Key(child_, QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier, QString());
+  EXPECT_EQ(GetAsyncKeyState(VK_CONTROL), 0);
+  PumpUntilIdle();
+  ASSERT_EQ(Messages(), (std::vector<UINT>{WM_KEYDOWN, WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_KEYUP}));
+  EXPECT_EQ(seen[1].wParam, static_cast<WPARAM>('S'));
+  EXPECT_TRUE(seen[1].controlHeld);
+  EXPECT_TRUE(seen[3].controlHeld);
+  EXPECT_FALSE(seen[4].controlHeld);
+  EXPECT_EQ(GetKeyState(VK_CONTROL) & 0x8000, 0);
 }
 
 TEST_F(WindowWidgetTest, TheKeypadsOperatorKeysAreKeysOfTheirOwn) {

@@ -10,7 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -55,7 +57,10 @@ class DesktopSession {
       if (std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock") || std::filesystem::exists(socket))
         continue;
       display_ = ":" + std::to_string(number);
-      const pid_t server = Spawn({"Xvfb", display_, "-nolisten", "tcp", "-screen", "0", "1024x768x24"}, "xvfb");
+      std::filesystem::create_directories(scratch_ / "framebuffer");
+      const pid_t server = Spawn(
+          {"Xvfb", display_, "-nolisten", "tcp", "-screen", "0", "1024x768x24", "-fbdir", scratch_ / "framebuffer"},
+          "xvfb");
       const bool up = WaitFor([&] { return std::filesystem::exists(socket) || Ended(server); });
       if (up && !Ended(server)) {
         server_ = server;
@@ -129,12 +134,46 @@ class DesktopSession {
     });
   }
 
-  // The screen as an XWD image, for a person to look at.
+  // The screen as an XWD image, for a person to look at: the server's own
+  // picture of it, where xwd's reading of the root draws the dialogs black.
   bool Screenshot(const std::filesystem::path& file) {
-    return Run({"xwd", "-root", "-silent", "-out", file.string()}) == 0;
+    std::error_code failed;
+    std::filesystem::copy_file(Framebuffer(), file, std::filesystem::copy_options::overwrite_existing, failed);
+    return !failed;
+  }
+
+  // The share of black pixels in the active window on the screen, 1 when
+  // there is none.
+  double ActiveWindowBlackShare() {
+    const std::string geometry = Output({"xdotool", "getactivewindow", "getwindowgeometry", "--shell"});
+    const auto value = [&](const std::string& name) {
+      const size_t at = geometry.find(name + "=");
+      return at == std::string::npos ? -1 : std::atoi(geometry.c_str() + at + name.size() + 1);
+    };
+    const int left = value("X"), top = value("Y"), width = value("WIDTH"), height = value("HEIGHT");
+    const std::string screen = ReadAll(Framebuffer());
+    // XWD: a header of big-endian 32-bit fields, a colour map of 12-byte
+    // entries, then rows of 32-bit pixels.
+    const auto field = [&](size_t index) {
+      const auto* bytes = reinterpret_cast<const unsigned char*>(screen.data()) + index * 4;
+      return static_cast<int>(uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | bytes[3]);
+    };
+    if (screen.size() < 100 || width <= 0 || height <= 0 || left < 0 || top < 0 || field(11) != 32) return 1;
+    const size_t pixels = static_cast<size_t>(field(0)) + static_cast<size_t>(field(19)) * 12;
+    const int rowBytes = field(12);
+    const int right = std::min(left + width, field(4)), bottom = std::min(top + height, field(5));
+    size_t black = 0, all = 0;
+    for (int y = top; y < bottom; ++y) {
+      for (int x = left; x < right; ++x, ++all) {
+        const size_t at = pixels + static_cast<size_t>(y) * rowBytes + static_cast<size_t>(x) * 4;
+        if (at + 3 <= screen.size() && (screen[at] | screen[at + 1] | screen[at + 2]) == 0) ++black;
+      }
+    }
+    return all ? static_cast<double>(black) / static_cast<double>(all) : 1;
   }
 
  private:
+  std::filesystem::path Framebuffer() const { return scratch_ / "framebuffer/Xvfb_screen0"; }
   static std::string ReadAll(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
