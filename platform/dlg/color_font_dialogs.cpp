@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/dlg/toolkit_dialog.h"
+#include "platform/gdi/gui_runtime.h"
 #include "platform/win/system/system_info.h"
 
 IMPLEMENT_DYNAMIC(CColorDialog, CDialog)
@@ -69,6 +70,14 @@ COLORREF* CColorDialog::GetSavedCustomColors() {
   return colors;
 }
 
+SIZE CColorDialog::GetDialogSize() {
+  gdi::EnsureGuiApplication();
+  QColorDialog dialog;
+  dialog.setOption(QColorDialog::DontUseNativeDialog);
+  const QSize size = dialog.sizeHint();
+  return SIZE{size.width(), size.height()};
+}
+
 INT_PTR CColorDialog::DoModal() {
   QColorDialog dialog;
   dialog.setOption(QColorDialog::DontUseNativeDialog);
@@ -79,6 +88,7 @@ INT_PTR CColorDialog::DoModal() {
   pl::ToolkitDialogSetup setup;
   setup.owner = AfxDialogOwner(m_pParentWnd);
   setup.title = u"Color";
+  setup.topLeft = topLeft_;
   setup.items = {ComponentItem(kColorRedBox, dialog, 0), ComponentItem(kColorGreenBox, dialog, 1),
                  ComponentItem(kColorBlueBox, dialog, 2)};
   const INT_PTR result = pl::RunToolkitDialog(dialog, std::move(setup));

@@ -5,6 +5,8 @@
 // window the automation gets, as on the system's dialogs.
 #pragma once
 
+#include <optional>
+
 #include "platform/dlg/afx_dialog.h"
 
 struct CHOOSECOLORW {
@@ -62,8 +64,15 @@ class CColorDialog : public CDialog {
   void SetCurrentColor(COLORREF clr) { m_cc.rgbResult = clr; }
   // The program-wide custom colours, kept between dialogs.
   static COLORREF* GetSavedCustomColors();
+  // For a dialog shown as a popup beside a control, as the system's dialog
+  // is moved by its hook: the size it shows at and its screen position.
+  static SIZE GetDialogSize();
+  void SetTopLeft(POINT topLeft) { topLeft_ = topLeft; }
 
   CHOOSECOLORW m_cc{};
+
+ private:
+  std::optional<POINT> topLeft_;
 };
 
 class CFontDialog : public CDialog {

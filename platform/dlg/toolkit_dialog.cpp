@@ -103,8 +103,12 @@ INT_PTR RunToolkitDialog(QDialog& dialog, ToolkitDialogSetup setup) {
     CreateWindowExW(0, kItemClass, u"", WS_CHILD, 0, 0, 0, 0, frame,
                     reinterpret_cast<HMENU>(static_cast<ULONG_PTR>(item.id)), nullptr, nullptr);
   }
+  // The loop below may wait for a message: the dialog's end must wake it,
+  // or its answer would wait for the user's next input.
+  const QMetaObject::Connection ended = QObject::connect(&dialog, &QDialog::finished, [] { WakeToolkitDialogLoop(); });
   dialog.setWindowTitle(QString::fromStdU16String(setup.title));
   dialog.setModal(true);
+  if (setup.topLeft) dialog.move(setup.topLeft->x, setup.topLeft->y);
   dialog.show();
   if (setup.shown) setup.shown(frame);
   bool asked = false;
@@ -130,6 +134,7 @@ INT_PTR RunToolkitDialog(QDialog& dialog, ToolkitDialogSetup setup) {
     }
     DispatchMessageW(&msg);
   }
+  QObject::disconnect(ended);
   if (setup.finished) setup.finished();
   DestroyWindow(frame);
   if (enableOwner) {

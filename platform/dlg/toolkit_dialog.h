@@ -9,6 +9,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "platform/base/system/windef.h"
@@ -25,6 +26,9 @@ struct ToolkitDialogSetup {
   HWND owner = nullptr;
   std::u16string title;
   std::vector<ToolkitDialogItem> items;
+  // Where the dialog's top-left goes on the screen; the toolkit places it
+  // when unset.
+  std::optional<POINT> topLeft;
   // A message to the frame itself: true when handled, with the answer.
   std::function<bool(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)> frameMessage;
   // IDOK pressed on the frame; the dialog's accept() when empty.

@@ -1,6 +1,7 @@
 // Device contexts: state, SaveDC levels, object selection and the mapping from
 // logical to device coordinates.
 #include "platform/gdi/dc.h"
+#include "platform/gdi/display_dc.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -8,6 +9,7 @@
 #include <atomic>
 #include <cmath>
 #include <mutex>
+#include <string_view>
 #include <unordered_set>
 
 #include "platform/gdi/gdi_counters.h"
@@ -196,6 +198,13 @@ Font* Dc::CurrentFont() { return AsFont(s.font); }
 using namespace gdi;
 
 HDC CreateCompatibleDC(HDC) { return reinterpret_cast<HDC>(NewDc(false)); }
+
+HDC CreateDCW(LPCWSTR driver, LPCWSTR, LPCWSTR, const void*) {
+  if (!driver || std::u16string_view(driver) != u"DISPLAY") return nullptr;
+  Dc* dc = NewDc(false);
+  dc->display = true;
+  return reinterpret_cast<HDC>(dc);
+}
 
 HDC GetScreenDC() {
   static Dc* screen = NewDc(true);

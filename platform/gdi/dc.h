@@ -45,11 +45,14 @@ struct Dc {
   DcState s;
   std::vector<DcState> saved;
   bool screen = false;
+  bool display = false;                     // from CreateDC("DISPLAY"): GetPixel reads the screen
   Bitmap defaultBitmap;                     // the 1x1 monochrome bitmap a new memory DC holds
   int stylePhase = 0;                       // position in a styled pen's pattern, reset by MoveToEx
   std::vector<std::string>* log = nullptr;  // set on a recording DC
 
   Bitmap& Target();
+  // The pixel of the screen at a screen point; CLR_INVALID off every screen.
+  static COLORREF ScreenPixel(int x, int y);
   QImage& Surface() { return Target().image; }
   bool Monochrome() { return Target().Monochrome(); }
   // The painter on the surface, begun on first use; ended before a bitmap

@@ -321,6 +321,7 @@ BOOL DrawFocusRect(HDC hdc, const RECT* r) {
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
   Dc* dc = AsDc(hdc);
   if (!dc) return CLR_INVALID;
+  if (dc->display) return Dc::ScreenPixel(x, y);
   QPoint d = dc->ToDevice(x, y);
   if (!dc->Visible().contains(d)) return CLR_INVALID;
   dc->EndPainting();
@@ -334,6 +335,7 @@ BOOL SetPixelV(HDC hdc, int x, int y, COLORREF color) { return SetPixel(hdc, x, 
 COLORREF GetPixel(HDC hdc, int x, int y) {
   Dc* dc = AsDc(hdc);
   if (!dc) return CLR_INVALID;
+  if (dc->display) return Dc::ScreenPixel(x, y);
   QPoint d = dc->ToDevice(x, y);
   if (!dc->Visible().contains(d)) return CLR_INVALID;
   dc->EndPainting();

@@ -88,6 +88,7 @@
 #include "shell/app/frames/document/welcome_page.h"
 #include "shell/app/frames/download/download_size.h"
 #include "shell/app/frames/frame_toolbars.h"
+#include "shell/controls/buttons/color_picker_popup.h"
 #include "shell/controls/choosers/site_import.h"
 #include "shell/controls/choosers/yes_to_all_dialog.h"
 #include "shell/controls/panels/manager/floater_manager.h"
@@ -134,6 +135,7 @@ std::vector<ServiceSlot> ListServiceSlots() {
   Add(slots, "BehaviorNeighbours", GetBehaviorNeighbours());
   Add(slots, "BrowserNeighbours", GetBrowserNeighbours());
   Add(slots, "ClipboardNeighbours", GetClipboardNeighbours());
+  Add(slots, "ColorPickerHooks", GetColorPickerHooks());
   Add(slots, "CommandDocumentServices", GetCommandDocumentServices());
   Add(slots, "CommandNeighbours", GetCommandNeighbours());
   Add(slots, "ControlServices", GetControlServices());

@@ -1,48 +1,31 @@
 #include "script/menus/toolbars/toolbar_color_picker.h"
 
-#include "platform/win/input/window_input.h"
+#include "foundation/desktop/html_color.h"
+#include "foundation/drawing/app_colors.h"
 #include "script/menus/script_string.h"
 #include "script/menus/toolbars/js_toolbar_wnd.h"
+#include "shell/app/corvel_app.h"
 
 namespace {
 
 constexpr SIZE kColorButtonSize = {21, 18};
 
-struct SharedColors {
-  const COLORREF* palette = nullptr;
-  int count = 0;
-  COLORREF* custom = nullptr;
-};
-
-SharedColors& Shared() {
-  static SharedColors colors;
-  return colors;
-}
-
 }  // namespace
 
-void JSToolbarColorPicker::SetSharedColors(const COLORREF* palette, int count, COLORREF* customColors) {
-  Shared() = SharedColors{palette, count, customColors};
-}
-
 BOOL JSToolbarColorPicker::CreateWnd(CWnd* parent) {
-  SIZE size = kColorButtonSize;
-  const bool picture = MainImageSize(size);
-  if (!picture) size = kColorButtonSize;
-  const RECT rect{0, 0, size.cx, size.cy};
+  const RECT rect{0, 0, kColorButtonSize.cx, kColorButtonSize.cy};
   if (!Create(u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, rect, parent, ControlId())) return FALSE;
   ApplyTransparent();
-  SetPalette(Shared().palette, Shared().count);
-  SetHover(1);
-  SetCustomColors(Shared().custom);
-  if (picture) {
-    JSToolbarItem& item = Item();
-    RECT colorRect{};
-    if (item.colorRect) {
-      colorRect = RECT{item.colorRect->left, item.colorRect->top, item.colorRect->right, item.colorRect->bottom};
-    }
-    SetImagesWithColorRect(item.GetImage(), item.GetDisabledImage(), item.GetOverImage(),
-                           item.colorRect ? &colorRect : nullptr);
+  SetPalette(GetAppPalette());
+  if (CorvelApp* app = GetCorvelApp()) SetCustomColors(app->customColors);
+  isFlat = 1;
+  JSToolbarItem& item = Item();
+  if (item.GetImage()) {
+    RECT swatch{};
+    if (item.colorRect)
+      swatch = RECT{item.colorRect->left, item.colorRect->top, item.colorRect->right, item.colorRect->bottom};
+    SetImages(item.GetImage(), nullptr, item.GetDisabledImage(), item.GetOverImage(),
+              item.colorRect ? &swatch : nullptr);
   }
   return TRUE;
 }
@@ -52,14 +35,16 @@ void JSToolbarColorPicker::Update(CorvelDoc* document, bool showErrors) {
   JSToolbarItem& item = Item();
   EnableWindow(item.CanAcceptCommand(document, showErrors) ? TRUE : FALSE);
   CString value = item.GetCurrentValue(document, showErrors);
-  color = HTMLColor();
-  ParseHTMLColor(value, color);
+  HTMLColor parsed;
+  color = ParseHTMLColor(value, parsed) ? RGB(parsed.red, parsed.green, parsed.blue) : kNoColor;
   Invalidate();
 }
 
 void JSToolbarColorPicker::Execute() {
+  const HTMLColor chosen{GetRValue(color), GetGValue(color), GetBValue(color),
+                         static_cast<BYTE>((color & kNoColorFlag) ? 1 : 0)};
   CString text;
-  FormatHTMLColor(color, text);
+  FormatHTMLColor(chosen, text);
   const CString argument = QuoteScriptString(text);
   RunCommand(&argument);
   Toolbar()->ReturnFocusToDocument();
@@ -74,7 +59,7 @@ void JSToolbarColorPicker::Activate(bool click) {
 }
 
 BOOL JSToolbarColorPicker::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
-  if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
+  if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED && notifying) {
     Execute();
     return TRUE;
   }

@@ -2,8 +2,8 @@
 // colour and runs the command with the colour the user picks.
 #pragma once
 
-#include "script/menus/toolbars/controls/color_button.h"
 #include "script/menus/toolbars/js_toolbar_item_wnd.h"
+#include "shell/controls/buttons/color_button.h"
 
 class JSToolbarColorPicker : public CColorButton, public JSToolbarItemWnd {
  public:
@@ -15,9 +15,6 @@ class JSToolbarColorPicker : public CColorButton, public JSToolbarItemWnd {
   void Execute() override;
   void Activate(bool click) override;
   BOOL CreateWnd(CWnd* parent) override;
-
-  // The program's shared palette and the application's custom colours.
-  static void SetSharedColors(const COLORREF* palette, int count, COLORREF* customColors);
 
  protected:
   BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;

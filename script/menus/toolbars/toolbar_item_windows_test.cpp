@@ -21,6 +21,7 @@
 #include "script/menus/toolbars/toolbar_style_dropdown.h"
 #include "script/menus/toolbars/toolbar_window_services.h"
 #include "shell/controls/testing/button_window.h"
+#include "shell/controls/testing/scripted_color_picker.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ class ToolbarItemWindowsTest : public MenusTest {
     host_.reset();
     manager_.reset();
     GetToolbarWindowServices() = ToolbarWindowServices();
-    CColorButton::SetPicker(nullptr);
+    controls_test::ScriptedColorPicker::Remove();
     CMenuButton::SetMenuFinder(nullptr);
     CMenuButton::SetMenuTracker(nullptr);
     DestroyWindow(view_.hwnd);
@@ -197,8 +198,8 @@ TEST_F(ToolbarItemWindowsTest, EachKindIsMadeAtItsSize) {
   EXPECT_FALSE(separator->IsVisible());
   EXPECT_EQ(SizeOf(Window<JSToolbarColorPicker>(u"colour")).cx, 21);
   EXPECT_EQ(SizeOf(Window<JSToolbarColorPicker>(u"colour")).cy, 18);
-  EXPECT_EQ(SizeOf(Window<JSToolbarColorPicker>(u"pictured")).cx, 20) << "a picture gives its size";
-  EXPECT_EQ(SizeOf(Window<JSToolbarColorPicker>(u"pictured")).cy, 14);
+  EXPECT_EQ(SizeOf(Window<JSToolbarColorPicker>(u"pictured")).cx, 20 + 4) << "a picture and its margins give its size";
+  EXPECT_EQ(SizeOf(Window<JSToolbarColorPicker>(u"pictured")).cy, 14 + 4);
   EXPECT_EQ(SizeOf(Window<JSToolbarEdit>(u"edit")).cx, 120);
   EXPECT_EQ(SizeOf(Window<JSToolbarEdit>(u"edit")).cy, 16);
   EXPECT_EQ(SizeOf(toolbar_->FindItemWnd(u"text")).cx, 50);
@@ -455,10 +456,8 @@ TEST_F(ToolbarItemWindowsTest, ColourButtonsAndMenuButtons) {
   TestEntries() = {"#ff0000"};
   static std::vector<std::string> events;
   events.clear();
-  CColorButton::SetPicker([](CColorButton*, HTMLColor& colour) {
-    colour = HTMLColor{0, 0, 255, 0};
-    return true;
-  });
+  controls_test::ScriptedColorPicker::Install();
+  controls_test::PickerScript::Get().answers = {controls_test::Colour(0, 0, 255)};
   CMenuButton::SetMenuFinder([](const CString& id) -> HMENU {
     events.push_back("find " + api_test::Utf8(id));
     return nullptr;
@@ -469,8 +468,7 @@ TEST_F(ToolbarItemWindowsTest, ColourButtonsAndMenuButtons) {
       "<MENUBUTTON id=\"none\" toolTip=\"t\" image=\"Toolbars/pic.png\"/>");
   JSToolbarColorPicker* colour = Window<JSToolbarColorPicker>(u"colour");
   ASSERT_TRUE(colour);
-  EXPECT_EQ(colour->color.red, 255);
-  EXPECT_EQ(colour->color.unset, 0);
+  EXPECT_EQ(colour->color, RGB(255, 0, 0));
   Recorded().clear();
   controls_test::SendMouse(colour->m_hWnd, controls_test::Mouse::kPress, QPoint(3, 3));
   controls_test::SendMouse(colour->m_hWnd, controls_test::Mouse::kRelease, QPoint(3, 3));
@@ -554,41 +552,31 @@ TEST_F(ToolbarItemWindowsTest, StyleListMeasuresTheExtraLineToo) {
   EXPECT_EQ(static_cast<int>(styles->LineHeights().size()), styles->GetCount());
 }
 
-TEST_F(ToolbarItemWindowsTest, ColourButtonHighlightsUnderTheMouseAndHandsOnItsColours) {
-  static const COLORREF palette[] = {RGB(1, 2, 3), RGB(4, 5, 6), RGB(7, 8, 9)};
-  static COLORREF custom[16] = {};
-  static CColorButton* picked = nullptr;
-  picked = nullptr;
-  JSToolbarColorPicker::SetSharedColors(palette, 3, custom);
-  CColorButton::SetPicker([](CColorButton* button, HTMLColor&) {
-    picked = button;
-    return false;
-  });
+TEST_F(ToolbarItemWindowsTest, ColourButtonIsFlatAndHandsOnTheShownColour) {
+  controls_test::ScriptedColorPicker::Install();
   TestEntries() = {"#ff0000"};
   Make("<COLORPICKER id=\"colour\" toolTip=\"t\" file=\"Menus/Test/cmd.htm\"/>");
   JSToolbarColorPicker* colour = Window<JSToolbarColorPicker>(u"colour");
   ASSERT_TRUE(colour);
-  JSToolbarColorPicker::SetSharedColors(nullptr, 0, nullptr);
-  EXPECT_EQ(colour->hover, 1);
+  EXPECT_EQ(colour->isFlat, 1);
 
-  // The mouse over the button highlights it; leaving it restores the face.
-  const QImage plain = pl::WidgetOf(colour->m_hWnd)->grab().toImage();
-  colour->OnHover(10, 9);
-  EXPECT_TRUE(colour->hovering);
-  const QImage highlighted = pl::WidgetOf(colour->m_hWnd)->grab().toImage();
-  EXPECT_NE(plain, highlighted);
-  colour->OnHover(-5, -5);
-  EXPECT_FALSE(colour->hovering);
-  EXPECT_EQ(pl::WidgetOf(colour->m_hWnd)->grab().toImage(), plain);
+  // The mouse over the button frames it; leaving it restores the face.
+  const QImage plain = controls_test::Grab(colour->m_hWnd);
+  controls_test::SendMouse(colour->m_hWnd, controls_test::Mouse::kMove, QPoint(10, 9));
+  EXPECT_EQ(colour->isHover, 1);
+  EXPECT_NE(controls_test::Grab(colour->m_hWnd), plain);
+  controls_test::SendMouse(colour->m_hWnd, controls_test::Mouse::kMove, QPoint(-5, -5));
+  EXPECT_EQ(colour->isHover, 0);
+  EXPECT_EQ(controls_test::Grab(colour->m_hWnd), plain);
 
-  // The picker gets the program's palette and the custom colours.
-  controls_test::SendMouse(colour->m_hWnd, controls_test::Mouse::kPress, QPoint(3, 3));
-  controls_test::SendMouse(colour->m_hWnd, controls_test::Mouse::kRelease, QPoint(3, 3));
+  // A cancelled popup started on the item's colour and runs nothing.
+  Recorded().clear();
+  colour->Activate(true);
   dlgtest::Pump();
-  ASSERT_EQ(picked, colour);
-  EXPECT_EQ(picked->palette, palette);
-  EXPECT_EQ(picked->paletteCount, 3);
-  EXPECT_EQ(picked->customColors, custom);
+  ASSERT_EQ(controls_test::PickerScript::Get().runs.size(), 1u);
+  EXPECT_EQ(controls_test::PickerScript::Get().runs[0].initial, RGB(255, 0, 0));
+  EXPECT_EQ(controls_test::PickerScript::Get().runs[0].parent, colour);
+  EXPECT_TRUE(Recorded().empty());
 }
 
 // The editing view's style entries stand as a colour per style, so that

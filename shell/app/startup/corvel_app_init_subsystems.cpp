@@ -14,9 +14,9 @@
 #include "platform/afx/frame_wnd.h"
 #include "shell/app/corvel_app.h"
 #include "shell/controls/bitmaps/shared_bitmaps.h"
+#include "shell/controls/buttons/color_button.h"
 #include "shell/controls/panels/floater_container.h"
 #include "shell/controls/panels/manager/floater_manager.h"
-#include "shell/controls/shared/color_swatch_file.h"
 #include "shell/controls/shared/scratch_document.h"
 
 namespace {
@@ -53,7 +53,7 @@ void CorvelApp::SetHelpFilePath(const CString& programFolder) {
 // classic grey button face.
 void CorvelApp::InitControlLibrary() {
   SetAppColorMode(SystemColorMode());
-  SetColorSwatchFile(GetAppConfigurationFolder() + u"ColorPicker.ACO");
+  CColorButton::SetPaletteFilePath(GetAppConfigurationFolder() + u"ColorPicker.ACO");
 }
 
 // High contrast on, or else colours that are one of its schemes; the

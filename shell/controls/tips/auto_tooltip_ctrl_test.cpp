@@ -6,7 +6,7 @@
 #include <QHelpEvent>
 #include <vector>
 
-#include "platform/dlg/dialog_manager.h"
+#include "platform/dlg/control_styles.h"
 #include "platform/win/paint/rect.h"
 #include "platform/win/windows/window_pos.h"
 #include "platform/win/windows/window_state.h"
@@ -29,7 +29,8 @@ std::vector<TTTOOLINFOW> ToolsOf(CToolTipCtrl& tips) {
 class AutoToolTipTest : public testing::Test {
  protected:
   void SetUp() override {
-    pl::RegisterDialogClasses();
+    // The child is a standard static control, whichever test ran first.
+    pl::RegisterStandardControls();
     child_.CreateEx(0, u"STATIC", u"child", WS_CHILD | WS_VISIBLE, 10, 10, 50, 20, parent_.m_hWnd, nullptr);
     lone_.CreateEx(0, nullptr, u"lone", WS_POPUP, 0, 0, 60, 30, nullptr, nullptr);
     ASSERT_TRUE(tips_.Create(&parent_));

@@ -25,6 +25,7 @@
 #include "shell/app/frames/managers/frame_manager.h"
 #include "shell/app/frames/status/workspace_state.h"
 #include "shell/app/launch/program_run_fixture.h"
+#include "shell/controls/testing/button_window.h"
 
 namespace {
 
@@ -211,6 +212,12 @@ class NavigationNotingWorkspace : public WorkspaceManager {
   std::vector<std::string> visits;
 };
 
+// A click of the mouse on the animation's button.
+void ClickOn(CWnd& button) {
+  controls_test::SendMouse(button.m_hWnd, controls_test::Mouse::kPress, QPoint(2, 2));
+  controls_test::SendMouse(button.m_hWnd, controls_test::Mouse::kRelease, QPoint(2, 2));
+}
+
 TEST_F(FrameBrowseTest, ABusyAnimationWithABrowserSendsTheActiveFramesWorkspaceToTheWelcomePage) {
   GetFrameBrowserHooks().makeBrowser = MakeBrowserDouble;
   GetWelcomePageHooks().welcomePageURL = [](bool inProgramFolder) {
@@ -221,15 +228,15 @@ TEST_F(FrameBrowseTest, ABusyAnimationWithABrowserSendsTheActiveFramesWorkspaceT
   ASSERT_NE(frame->BusyAnimation(), nullptr);
   NavigationNotingWorkspace workspace;
   RegisterWorkspaceManager(frame->m_hWnd, &workspace);
-  frame->BusyAnimation()->Button().SendMessage(WM_LBUTTONUP, 0, 0);
+  ClickOn(frame->BusyAnimation()->Button());
   EXPECT_EQ(workspace.visits, std::vector<std::string>{"file:///user/welcome.htm 0 1 0"});
 
   // One without a browser, and no welcome page known: nowhere.
   Throbber unattached(nullptr, kThrobberFirstImage, kThrobberLastImage, kThrobberLoopStart);
   ASSERT_TRUE(unattached.CreateThrobber(frame, 7));
-  unattached.Button().SendMessage(WM_LBUTTONUP, 0, 0);
+  ClickOn(unattached.Button());
   GetWelcomePageHooks().welcomePageURL = nullptr;
-  frame->BusyAnimation()->Button().SendMessage(WM_LBUTTONUP, 0, 0);
+  ClickOn(frame->BusyAnimation()->Button());
   EXPECT_EQ(workspace.visits.size(), 1u);
   UnregisterWorkspaceManager(frame->m_hWnd);
 }

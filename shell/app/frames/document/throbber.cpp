@@ -33,9 +33,13 @@ BOOL Throbber::CreateThrobber(CWnd* parent, UINT id) {
     }
   }
   if (!frames.empty()) frames.front()->GetSize(&size);
-  if (!button.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, size.cx, size.cy}, this, kThrobberCommand))
-    return FALSE;
-  button.SetFrames(frames, loopStart);
+  if (!button.Create(u"", WS_CHILD | WS_VISIBLE, RECT{0, 0, size.cx, size.cy}, this, kThrobberCommand)) return FALSE;
+  // Still, it shows the first picture, without a frame.
+  if (!frames.empty()) button.SetImages(frames.front(), nullptr, nullptr, nullptr);
+  button.SetButtonStyle(0);
+  button.SetStateValue(1);
+  button.SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
+  button.SetFrames(frames.data(), static_cast<int>(frames.size()), loopStart);
   // The button holds its own references now.
   for (CorvelURLObject* frame : frames) frame->Release();
   SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_SHOWWINDOW);

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "platform/afx/control_bar.h"
-#include "shell/app/frames/document/animated_image_button.h"
 #include "shell/app/frames/document/frame_browser.h"
+#include "shell/controls/buttons/button_bitmap_animated.h"
 
 inline constexpr UINT kThrobberCommand = 123;
 inline constexpr int kThrobberFirstImage = 1053;
@@ -23,11 +23,11 @@ class Throbber : public CControlBar, public Listener<FrameBrowser*, long> {
   int ListenToMessage(FrameBrowser* sender, long code) override;
 
   bool IsAnimating() const { return animating != 0; }
-  AnimatedImageButton& Button() { return button; }
+  CButtonBitmapAnimated& Button() { return button; }
   SIZE ImageSize() const { return size; }
 
   BYTE animating = 0;
-  AnimatedImageButton button;
+  CButtonBitmapAnimated button;
   SIZE size{};
   FrameBrowser* frameBrowser;
   int firstImage;

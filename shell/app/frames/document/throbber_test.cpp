@@ -5,9 +5,12 @@
 
 #include "foundation/config/config_test_fixture.h"
 #include "images/store/url_object_store.h"
+#include "platform/base/time/clock.h"
 #include "platform/gdi/gui_runtime.h"
+#include "platform/win/paint/window_paint.h"
 #include "platform/win/windows/window_automation.h"
 #include "shell/app/frames/document/throbber.h"
+#include "shell/controls/testing/button_window.h"
 
 namespace {
 
@@ -43,34 +46,30 @@ class ThrobberTest : public ConfigurationTest {
   BrowserDouble browser_;
 };
 
-TEST(AnimationFrames, TheFirstPassShowsEveryFrameLaterPassesStartAtTheLoopStart) {
-  std::vector<int> shown{0};
-  for (int i = 0; i < 33; ++i) shown.push_back(NextAnimationFrame(shown.back(), 17, 2));
-  for (int i = 0; i <= 16; ++i) EXPECT_EQ(shown[static_cast<size_t>(i)], i);
-  EXPECT_EQ(shown[17], 2) << "back to the loop start, not to 0";
-  EXPECT_EQ(shown[31], 16);
-  EXPECT_EQ(shown[32], 2);
-  EXPECT_EQ(NextAnimationFrame(0, 0, 2), 0);
-}
-
 TEST_F(ThrobberTest, TwoBusyNotificationsStartTheAnimationOnceAndIdleStopsIt) {
+  pl::VirtualClock clock;
   Throbber throbber(&browser_, kThrobberFirstImage, kThrobberLastImage, kThrobberLoopStart);
   ASSERT_TRUE(throbber.CreateThrobber(&parent_, 7));
-  EXPECT_EQ(throbber.Button().FrameCount(), 17);
+  EXPECT_EQ(throbber.Button().frameCount, 17);
+  EXPECT_EQ(throbber.Button().loopStart, kThrobberLoopStart);
   EXPECT_GT(throbber.ImageSize().cx, 0);
   EXPECT_EQ(throbber.CalcFixedLayout(FALSE, TRUE).cx, throbber.ImageSize().cx);
   EXPECT_FALSE(throbber.IsAnimating());
+  PumpUntilIdle();
 
   browser_.Tell(true);
   browser_.Tell(true);
   EXPECT_TRUE(throbber.IsAnimating());
-  EXPECT_EQ(throbber.Button().Starts(), 1);
-  // Each tick draws a picture and moves on.
+  EXPECT_EQ(throbber.Button().timerId, static_cast<int>(kAnimationTimer));
+  // Each tick asks for the next picture; each drawing moves on.
   for (int tick = 0; tick < 3; ++tick) {
-    throbber.Button().SendMessage(WM_TIMER, kAnimationTimer, 0);
+    ::ValidateRect(throbber.Button().m_hWnd, nullptr);
+    pl::VirtualClock::AdvanceTime(kAnimationIntervalMs);
     PumpUntilIdle();
+    EXPECT_TRUE(::GetUpdateRect(throbber.Button().m_hWnd, nullptr, FALSE)) << tick;
+    controls_test::Grab(throbber.Button().m_hWnd);
   }
-  EXPECT_GT(throbber.Button().CurrentFrame(), 0);
+  EXPECT_EQ(throbber.Button().currentFrame, 3);
 
   // Other codes change nothing.
   browser_.busy = false;
@@ -78,9 +77,14 @@ TEST_F(ThrobberTest, TwoBusyNotificationsStartTheAnimationOnceAndIdleStopsIt) {
   EXPECT_TRUE(throbber.IsAnimating());
   browser_.Tell(false);
   EXPECT_FALSE(throbber.IsAnimating());
-  EXPECT_EQ(throbber.Button().CurrentFrame(), 0) << "standing still on its first picture";
+  EXPECT_EQ(throbber.Button().timerId, 0) << "standing still on its first picture";
+  EXPECT_NE(throbber.Button().normalImage.image, nullptr);
+  ::ValidateRect(throbber.Button().m_hWnd, nullptr);
+  pl::VirtualClock::AdvanceTime(10 * kAnimationIntervalMs);
+  PumpUntilIdle();
+  EXPECT_FALSE(::GetUpdateRect(throbber.Button().m_hWnd, nullptr, FALSE)) << "no more ticks";
   browser_.Tell(true);
-  EXPECT_EQ(throbber.Button().Starts(), 2);
+  EXPECT_EQ(throbber.Button().currentFrame, 0) << "a new load plays the opening again";
 }
 
 }  // namespace

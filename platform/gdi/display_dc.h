@@ -1,0 +1,13 @@
+// The display's device context, for reading what the screen shows.
+#pragma once
+
+#include "platform/gdi/wingdi.h"
+
+// Only the "DISPLAY" driver: a DC whose GetPixel reads the screen's pixels
+// (on a display server; a screen without one, such as the offscreen
+// platform's, reads white) and answers CLR_INVALID off every screen. Null
+// for any other driver. Freed with DeleteDC.
+HDC CreateDCW(LPCWSTR pwszDriver, LPCWSTR pwszDevice, LPCWSTR pszPort, const void* pdm);
+inline HDC CreateDC(LPCWSTR driver, LPCWSTR device, LPCWSTR port, const void* pdm) {
+  return CreateDCW(driver, device, port, pdm);
+}
