@@ -3,8 +3,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "platform/gdi/gui_runtime.h"
 #include "platform/gdi/display_dc.h"
+#include "platform/gdi/gui_runtime.h"
 
 namespace {
 

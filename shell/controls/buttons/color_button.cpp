@@ -2,9 +2,9 @@
 
 #include "foundation/drawing/app_colors.h"
 #include "platform/gdi/sys_colors.h"
-#include "platform/win/paint/rect.h"
 #include "platform/win/input/window_input.h"
 #include "platform/win/paint/non_client.h"
+#include "platform/win/paint/rect.h"
 #include "platform/win/system/monitors.h"
 #include "platform/win/windows/window_pos.h"
 #include "shell/controls/shared/color_swatch_file.h"
@@ -25,8 +25,7 @@ ON_WM_KEYDOWN()
 ON_WM_MOUSEMOVE()
 END_MESSAGE_MAP()
 
-CColorButton::CColorButton(CPalette* initialPalette)
-    : palette(initialPalette), faceColor(GetSysColor(COLOR_BTNFACE)) {}
+CColorButton::CColorButton(CPalette* initialPalette) : palette(initialPalette), faceColor(GetSysColor(COLOR_BTNFACE)) {}
 
 CColorButton::~CColorButton() = default;
 

@@ -44,7 +44,10 @@ void CColorButton::DrawItem(LPDRAWITEMSTRUCT item) {
 }
 
 void CColorButton::DrawFlatFrame(CDC* dc, const RECT& r, COLORREF topLeft, COLORREF bottomRight) const {
-  const POINT upper[] = {{r.left + 1, r.bottom - 2}, {r.left, r.bottom - 3}, {r.left, r.top + 2}, {r.left + 2, r.top},
+  const POINT upper[] = {{r.left + 1, r.bottom - 2},
+                         {r.left, r.bottom - 3},
+                         {r.left, r.top + 2},
+                         {r.left + 2, r.top},
                          {r.right - 3, r.top}};
   const POINT lower[] = {{r.right - 2, r.top + 1},
                          {r.right - 1, r.top + 2},
@@ -58,10 +61,18 @@ void CColorButton::DrawFlatFrame(CDC* dc, const RECT& r, COLORREF topLeft, COLOR
   dc->Polyline(lower, 5);
   dc->SelectObject(old);
   // The corners are cut round.
-  const POINT corners[] = {{r.left + 1, r.bottom - 1}, {r.left, r.bottom - 1},      {r.left, r.bottom - 2},
-                           {r.left, r.top + 1},        {r.left, r.top},             {r.left + 1, r.top},
-                           {r.right - 2, r.top},       {r.right - 1, r.top},        {r.right - 1, r.top + 1},
-                           {r.right - 1, r.bottom - 2}, {r.right - 1, r.bottom - 1}, {r.right - 2, r.bottom - 1}};
+  const POINT corners[] = {{r.left + 1, r.bottom - 1},
+                           {r.left, r.bottom - 1},
+                           {r.left, r.bottom - 2},
+                           {r.left, r.top + 1},
+                           {r.left, r.top},
+                           {r.left + 1, r.top},
+                           {r.right - 2, r.top},
+                           {r.right - 1, r.top},
+                           {r.right - 1, r.top + 1},
+                           {r.right - 1, r.bottom - 2},
+                           {r.right - 1, r.bottom - 1},
+                           {r.right - 2, r.bottom - 1}};
   for (const POINT& p : corners) dc->SetPixel(p.x, p.y, faceColor);
 }
 

@@ -57,8 +57,8 @@ class ColorButtonTest : public testing::Test {
 
   static std::unique_ptr<CColorButton> Make(ColourParent& parent, int width = 40, int height = 20) {
     auto button = std::make_unique<CColorButton>();
-    EXPECT_TRUE(button->Create(u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, RECT{0, 0, width, height}, &parent,
-                               kButtonId));
+    EXPECT_TRUE(button->Create(u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, RECT{0, 0, width, height},
+                               &parent, kButtonId));
     parent.button = button.get();
     return button;
   }

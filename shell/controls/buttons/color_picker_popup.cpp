@@ -12,7 +12,8 @@ namespace {
 class ColorDialogPicker : public ColorPickerPopup {
  public:
   ColorDialogPicker(const COLORREF* initial, COLORREF* customColors, CWnd* parent)
-      : dialog_(initial ? (*initial & 0x00FFFFFF) : RGB(0, 0, 0), CC_FULLOPEN, parent), size_(CColorDialog::GetDialogSize()) {
+      : dialog_(initial ? (*initial & 0x00FFFFFF) : RGB(0, 0, 0), CC_FULLOPEN, parent),
+        size_(CColorDialog::GetDialogSize()) {
     if (customColors) dialog_.m_cc.lpCustColors = customColors;
   }
 
