@@ -3,6 +3,7 @@
 // local side. User-interface thread only.
 #pragma once
 
+#include "platform/base/collections/afxcoll.h"
 #include "platform/base/strings/cstring.h"
 
 // A file address is deleted only when its path lies inside baseFolder

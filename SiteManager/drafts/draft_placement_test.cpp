@@ -7,6 +7,7 @@
 #include "SiteManager/drafts/draft_placement.h"
 #include "SiteManager/drafts/drafts_test_fixture.h"
 #include "SiteManager/drafts/local_files.h"
+#include "SiteManager/workflow/workflow_paths.h"
 #include "engine/document/commands/doc_command_services.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/scratch_folder.h"

@@ -9,6 +9,7 @@
 #include "SiteManager/drafts/drafts_test_fixture.h"
 #include "SiteManager/drafts/new_pages.h"
 #include "SiteManager/drafts/site_file_naming.h"
+#include "SiteManager/workflow/workflow_paths.h"
 #include "engine/document/commands/doc_command_services.h"
 #include "engine/document/core/corvel_doc.h"
 #include "engine/document/files/temp_corvel_doc.h"

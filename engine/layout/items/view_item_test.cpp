@@ -8,6 +8,7 @@
 #include "engine/layout/lines/block_layout_context.h"
 #include "engine/layout/lines/layout_test_support.h"
 #include "engine/layout/styles/layout_role.h"
+#include "engine/layout/styles/view_style_resolver.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 
