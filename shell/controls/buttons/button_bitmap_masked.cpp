@@ -9,11 +9,11 @@
 #include "platform/gdi/sys_colors.h"
 #include "platform/win/paint/rect.h"
 #include "shell/controls/services/theme_drawing.h"
+#include "shell/controls/shared/pointer_state.h"
 
 namespace {
 
 constexpr DWORD kExTransparent = 0x00000020;  // WS_EX_TRANSPARENT
-constexpr int kSwapButtonMetric = 23;         // SM_SWAPBUTTON
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
@@ -430,14 +430,8 @@ void CButtonBitmapMasked::OnHover(int x, int y) {
   const bool tracks =
       style == 3 || style == 6 || style == 7 || (style == 5 && themed) || (style == 0 && hoverBackgroundSet);
   if (!tracks || !m_hWnd) return;
-  RECT area;
-  GetWindowRect(&area);
-  POINT corners[2] = {{area.left, area.top}, {area.right, area.bottom}};
-  ScreenToClient(&corners[0]);
-  ScreenToClient(&corners[1]);
-  area = RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
-  const int primary = GetSystemMetrics(kSwapButtonMetric) ? VK_RBUTTON : VK_LBUTTON;
-  const bool primaryHeld = (GetAsyncKeyState(primary) & 0x8000) != 0;
+  const RECT area = WindowRectInClient(*this);
+  const bool primaryHeld = PrimaryMouseButtonHeld();
   const bool over = IsWindowVisible() && IsWindowEnabled() && !latch && !primaryHeld && ::PtInRect(&area, POINT{x, y});
   if (over) {
     if (!hovering) {

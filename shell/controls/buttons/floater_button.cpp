@@ -6,10 +6,10 @@
 #include "platform/win/paint/rect.h"
 #include "shell/controls/bitmaps/resource_bitmap_internal.h"
 #include "shell/controls/buttons/button_frames.h"
+#include "shell/controls/shared/pointer_state.h"
 
 namespace {
 
-constexpr int kFloaterSwapButtonMetric = 23;  // SM_SWAPBUTTON
 constexpr int kBevelWidth = 3;
 
 bool floaterButtonDown = false;
@@ -62,14 +62,8 @@ void CFloaterButton::OnLButtonUp(UINT, CPoint) {
 }
 
 void CFloaterButton::TrackHover(CPoint point) {
-  RECT area;
-  GetWindowRect(&area);
-  POINT corners[2] = {{area.left, area.top}, {area.right, area.bottom}};
-  ScreenToClient(&corners[0]);
-  ScreenToClient(&corners[1]);
-  area = RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
-  const int primary = GetSystemMetrics(kFloaterSwapButtonMetric) ? VK_RBUTTON : VK_LBUTTON;
-  const bool primaryUp = (GetAsyncKeyState(primary) & 0x8000) == 0;
+  const RECT area = WindowRectInClient(*this);
+  const bool primaryUp = !PrimaryMouseButtonHeld();
   if (IsWindowVisible() && IsWindowEnabled() && primaryUp && ::PtInRect(&area, POINT{point.x, point.y})) {
     if (!isHover) {
       isHover = 1;

@@ -2,16 +2,9 @@
 
 #include "platform/base/threads/msgqueue.h"
 #include "platform/win/input/window_input.h"
-#include "platform/win/paint/non_client.h"
+#include "shell/controls/shared/pointer_state.h"
 
 IMPLEMENT_DYNAMIC(CSiteSplitter, AdaptableSplitterWnd)
-
-namespace {
-
-// Whether the user swapped the mouse buttons.
-constexpr int kSwapButtonMetric = 23;
-
-}  // namespace
 
 CSiteSplitter::CSiteSplitter(SiteSplitterSettings& settings, bool newLook)
     : AdaptableSplitterWnd(newLook), settings_(settings) {}
@@ -36,11 +29,8 @@ void CSiteSplitter::OnLayoutDone() {
 
 void CSiteSplitter::OnLButtonDown(UINT nFlags, CPoint point) {
   if (IsTracking() || !AllowsTracking()) return;
-  const int primary = ::GetSystemMetrics(kSwapButtonMetric) != 0 ? VK_RBUTTON : VK_LBUTTON;
   MSG waiting{};
-  if ((::GetAsyncKeyState(primary) & 0x8000) == 0 &&
-      !::PeekMessage(&waiting, m_hWnd, WM_LBUTTONUP, WM_LBUTTONUP, PM_NOREMOVE))
-    return;
+  if (!PrimaryMouseButtonHeld() && !::PeekMessage(&waiting, m_hWnd, WM_LBUTTONUP, WM_LBUTTONUP, PM_NOREMOVE)) return;
   AdaptableSplitterWnd::OnLButtonDown(nFlags, point);
 }
 
