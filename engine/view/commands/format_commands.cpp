@@ -28,6 +28,7 @@
 #include "platform/afx/frame_wnd.h"
 #include "platform/afx/win_app.h"
 #include "platform/menu/menu.h"
+#include "platform/win/system/message_box.h"
 
 namespace {
 

@@ -22,6 +22,7 @@
 namespace {
 
 using panel_test::Group;
+using panel_test::Mouse;
 
 TEST(FloaterContainer, APanelWithoutGroupHeaderShowsNoHeaderWhileAlone) {
   Group group({5}, 240, 300, /*header=*/false);

@@ -7,6 +7,7 @@
 #include "platform/dlg/control_styles.h"
 #include "platform/gdi/sys_colors.h"
 #include "platform/win/messages/control_messages.h"
+#include "platform/win/paint/rect.h"
 #include "shell/controls/panels/floater_container.h"
 #include "shell/controls/panels/panel_fonts.h"
 #include "shell/controls/panels/panel_services.h"

@@ -14,6 +14,7 @@
 #include "platform/win/messages/control_messages.h"
 #include "platform/win/system/message_box.h"
 #include "platform/win/windows/window_automation.h"
+#include "platform/win/windows/window_text.h"
 #include "shell/dialogs/base/dialog_help.h"
 #include "shell/dialogs/base/run_modes.h"
 #include "shell/dialogs/optional/warning_dialogs.h"

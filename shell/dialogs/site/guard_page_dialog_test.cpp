@@ -13,6 +13,7 @@
 #include "platform/dlg/dialog_manager.h"
 #include "platform/win/system/message_box.h"
 #include "platform/win/windows/window_automation.h"
+#include "platform/win/windows/window_text.h"
 #include "shell/dialogs/testing/dialog_test_support.h"
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include "platform/afx/mini_frame.h"
 #include "platform/afx/win_app.h"
+#include "shell/controls/panels/dock/dock_heights.h"
 #include "shell/controls/panels/floater_container.h"
 #include "shell/controls/panels/testing/panel_test_support.h"
 

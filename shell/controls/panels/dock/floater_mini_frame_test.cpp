@@ -13,6 +13,7 @@
 #include "platform/win/input/cursor.h"
 #include "platform/win/input/window_widget_qt.h"
 #include "platform/win/paint/move_size.h"
+#include "platform/win/paint/rect.h"
 #include "platform/win/windows/window_class_name.h"
 #include "shell/controls/panels/dock/floater_dock.h"
 #include "shell/controls/panels/floater_container.h"
