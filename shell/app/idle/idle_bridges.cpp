@@ -1,5 +1,7 @@
 #include "shell/app/idle/idle_bridges.h"
 
+#include <set>
+
 #include "engine/model/documents/model_neighbours.h"
 #include "engine/model/selection/corvel_selection_manager.h"
 #include "engine/view/services/view_services.h"
@@ -15,7 +17,10 @@
 namespace {
 
 // An idle handler that calls an object of a lower layer. It outlives its
-// registration when the object unregisters from inside its own call.
+// registration when the object unregisters from inside its own call. The
+// objects may outlive the application (the script engine lives as long as
+// the process): what is still registered when the application goes is
+// withdrawn, and the object's handle cleared so it never names the adapter.
 template <typename Target>
 class IdleAdapter : public IdleHandler {
  public:
@@ -42,11 +47,14 @@ class IdleAdapter : public IdleHandler {
       return;
     }
     handle = reinterpret_cast<DWORD_PTR>(adapter);
+    adapter->handle_ = &handle;
+    Registered().insert(adapter);
   }
 
   static void Remove(DWORD_PTR handle) {
     auto* adapter = reinterpret_cast<IdleAdapter*>(handle);
     if (adapter == nullptr) return;
+    Registered().erase(adapter);
     if (CorvelApp* app = GetCorvelApp()) app->RemoveIdleHandler(adapter->node_);
     if (adapter->running_) {
       adapter->removed_ = true;
@@ -55,8 +63,22 @@ class IdleAdapter : public IdleHandler {
     }
   }
 
+  static void WithdrawAll() {
+    while (!Registered().empty()) {
+      IdleAdapter* adapter = *Registered().begin();
+      *adapter->handle_ = 0;
+      Remove(reinterpret_cast<DWORD_PTR>(adapter));
+    }
+  }
+
  private:
+  static std::set<IdleAdapter*>& Registered() {
+    static std::set<IdleAdapter*> registered;
+    return registered;
+  }
+
   Target* target_;
+  DWORD_PTR* handle_ = nullptr;
   IdleNode* node_ = nullptr;
   bool running_ = false;
   bool removed_ = false;
@@ -154,6 +176,8 @@ void InstallIdleBridges() {
 }
 
 void RemoveIdleBridges() {
+  RecipientAdapter::WithdrawAll();
+  SelectionAdapter::WithdrawAll();
   ScriptHostServices& script = GetScriptHostServices();
   script.addIdleHandler = nullptr;
   script.removeIdleHandler = nullptr;

@@ -51,7 +51,8 @@ BOOL CViewEdit::PreTranslateMessage(MSG* msg) {
     return TRUE;
   }
   if (blockCopy && IsKeyMessage(msg->message) && CopiesOrCuts(*msg)) {
-    MessageBeep(0);
+    // The key's release is swallowed too, but one press beeps once.
+    if (msg->message != WM_KEYUP && msg->message != WM_SYSKEYUP) MessageBeep(0);
     return TRUE;
   }
   return CEdit::PreTranslateMessage(msg);
