@@ -11,6 +11,7 @@
 #include "engine/model/names/tag_ids.h"
 #include "engine/tables/items/table_geometry.h"
 #include "engine/view/view/view_test_window.h"
+#include "platform/win/paint/rect.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "shell/app/drag/corvel_drag_source.h"
 
+#include <cstring>
 #include <string>
 
 #include "engine/document/commands/clipboard_formats.h"

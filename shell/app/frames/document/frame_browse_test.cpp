@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/document/core/corvel_doc.h"
 #include "platform/base/strings/utf.h"
 #include "platform/dlg/afx_controls.h"
 #include "platform/reg/profile.h"

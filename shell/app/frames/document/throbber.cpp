@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/view/frame/corvel_frame.h"
 #include "images/store/stored_url_object.h"
 #include "images/store/url_object_store.h"
 #include "platform/win/windows/window_pos.h"
