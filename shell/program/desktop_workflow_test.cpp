@@ -92,8 +92,7 @@ TEST_F(DesktopWorkflowTest, FormatInsertSaveAndCloseFromTheWindowManager) {
   EXPECT_EQ(centred, Replaced(original_, "<p>The bakery", "<p align=\"center\">The bakery"));
 
   // Insert > Table puts a table of two rows of two cells at the caret, once
-  // the page is clicked again: the alignment leaves the caret outside its
-  // paragraph.
+  // the page is clicked again: without the click the table is not inserted.
   ASSERT_TRUE(desktop_.Xdotool({"mousemove", "300", "376", "click", "1"}));
   Menu({"i", "t"});
   std::string withTable;
@@ -102,6 +101,9 @@ TEST_F(DesktopWorkflowTest, FormatInsertSaveAndCloseFromTheWindowManager) {
                            "  <tr>\r\n    <td>&nbsp;</td>\r\n    <td>&nbsp;</td>\r\n  </tr>\r\n</table>"),
             std::string::npos)
       << withTable;
+  const size_t table = withTable.find("<table border=\"1\">");
+  EXPECT_LT(withTable.find("<p align=\"center\">The "), table) << withTable;
+  EXPECT_GT(withTable.find("is the same one.</p>"), table) << withTable;
 
   // With an unsaved rule, Alt+F4 asks; Escape (Cancel) keeps the program,
   // N (Don't Save) ends it and leaves the page as last saved.

@@ -89,4 +89,27 @@ INSTANTIATE_TEST_SUITE_P(Items, ShippedMenusProgramTest, testing::ValuesIn(kCase
                            return std::string(info.param.item).substr(sizeof("TLMenu_") - 1);
                          });
 
+// The blank line after the heading is taken into the heading as the
+// alignment commits; the caret stays in the aligned paragraph, so the table
+// goes there.
+TEST(ShippedMenusCaretTest, AfterAligningTheNextInsertGoesToTheCaret) {
+  pl::ScratchFolder scratch{"shipped-menus-caret"};
+  ProgramProcess program{pl::BuiltProgramFile(), scratch};
+  const std::string page =
+      scratch.Write("pages/page.html", "<html><body><h1>head</h1>\n\n<p>first words</p></body></html>");
+  const std::string script =
+      "var dom = tl.getDocumentDOM(tl.getDocumentList()[0].URL);"
+      "var at = dom.nodeToOffsets(dom.getElementsByTagName('P')[0].childNodes[0]);"
+      "dom.setSelection(at[0] + 6, at[0] + 6);"
+      "tl.doMenuCommand('TLMenu_Format_Align_Center');"
+      "tl.doMenuCommand('TLMenu_Insert_Table');"
+      "tl.saveDocument(dom);"
+      "tl.quitApplication();";
+  ASSERT_EQ(program.Run({page, "-at", program.CommandFileSwitch("caret.htm", script)}), 0) << program.Printed();
+  const std::string saved = ReadFile(page);
+  const size_t table = saved.find("<table");
+  EXPECT_LT(saved.find("<p align=\"center\">first </p>"), table) << saved;
+  EXPECT_LT(table, saved.find("words</p>")) << saved;
+}
+
 }  // namespace shipped_menus_program_test

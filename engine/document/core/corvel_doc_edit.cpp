@@ -190,6 +190,7 @@ class CorvelDoc::WhitespaceFixupSide final : public IWhitespaceFixupDocument {
   void NotifyRangeChanged(const RunRange& range, int opcode) override { doc_.NotifyRangeChanged(range, opcode, false); }
   void SetModified() override { doc_.SetModifiedFlag(TRUE); }
   Run* GetBody() override { return doc_.GetBodyRun(); }
+  RunRange CommittedSelection() override { return doc_.keptSelection_; }
   void SelectAfterFixup(const RunRange& range) override {
     doc_.keptSelection_ = range;
     doc_.listeners_.ForEach(kListenerCalling,

@@ -77,6 +77,21 @@ TEST_F(SelectionCommandTest, ACaretOpensNoOuterStepAndTheOperationRecordsItsOwn)
   EXPECT_EQ(Body(), "<p>text</p>");
 }
 
+// The blank line after the heading moves into the heading's attribute as the
+// edit commits; the caret stays where it was, so typing goes on there.
+TEST_F(SelectionCommandTest, AligningKeepsTheCaretInItsParagraph) {
+  Open("<h1>head</h1>\n\n<p>The bakery was\nopened</p>\n<p>next</p>");
+  const RunRange caret(At(u"The bakery", 4), At(u"The bakery", 4), 1);
+  doc_->SetKeptSelection(caret);
+  SelectionCommand command(*doc_);
+  ASSERT_EQ(command.SetAlignment(caret, kBlockAlignCenter), 1);
+  ASSERT_NE(Body().find("<p align=\"center\">The bakery"), std::string::npos) << Body();
+  RunRange now;
+  doc_->GetSelection(&now);
+  EXPECT_EQ(now.start, caret.start);
+  EXPECT_EQ(now.end, caret.end);
+}
+
 TEST_F(SelectionCommandTest, BoldOnDropsAnInnerStrongInOneStep) {
   Open("<p>one <strong>two</strong> three</p>");
   KeepSourceLayout();

@@ -1,5 +1,7 @@
 #include "engine/model/history/whitespace_fixup.h"
 
+#include <algorithm>
+
 #include "engine/model/documents/model_services.h"
 #include "engine/model/history/edit_history.h"
 #include "engine/model/names/attr_ids.h"
@@ -31,6 +33,18 @@ int LeadingWhite(const Run* text, CString* taken) {
 bool WhitespaceFollows(const Run* element) {
   const Run* next = element->NextRaw();
   return next && next->IsText() && LeadingWhite(next, nullptr) != 0 && next->AsText()->TextLengthFrom(0) > 0;
+}
+
+// A place in a text that loses its first characters keeps its character.
+void FollowLeadingDeletion(RunPos& pos, const Run* text, int count) {
+  if (pos.run == text && pos.offset > 0) pos.offset = std::max(0, pos.offset - count);
+}
+
+// A caret in a text that goes stays one place, before it.
+void MoveOffFreedText(RunRange& range, Run* text) {
+  const bool caret = range.start == range.end;
+  range.MoveOffRun(text);
+  if (caret) range.end = range.start;
 }
 
 }  // namespace
@@ -82,11 +96,11 @@ int WhitespaceFixup::OnElement(RunWalker* walker, Run* run, int, int leaving, vo
   return kWalkContinue;
 }
 
-bool WhitespaceFixup::Collect() {
+bool WhitespaceFixup::Collect(const RunRange& selection) {
   candidates_.clear();
   targets_.clear();
   rangeToSave_ = RunRange();
-  resultingRange_ = RunRange();
+  resultingRange_ = selection;
   if (!hasRange_) return false;
   accumulated_ = saved_.Resolve(top_);
   if (!accumulated_.type) return false;
@@ -130,15 +144,17 @@ int WhitespaceFixup::Apply() {
     for (auto& [text, n] : taken) {
       if (n > 0) {
         text->DeleteText(0, n);
+        FollowLeadingDeletion(resultingRange_.start, text, n);
+        FollowLeadingDeletion(resultingRange_.end, text, n);
         continue;
       }
       if (n < 0) {
         accumulated_.MoveOffRun(text);
+        MoveOffFreedText(resultingRange_, text);
         text->Unlink();
         factory_->Free(text);
       }
     }
-    resultingRange_.Set(element, kOffsetAfter, element, kOffsetAfter, 2);
   }
   return result;
 }
@@ -156,7 +172,7 @@ constexpr int kWhitespaceFixupOpcode = 45;
 
 int RunWhitespaceFixup(WhitespaceFixup& fixup, EditHistory& history, IWhitespaceFixupDocument* document) {
   int result = -1;
-  if (fixup.Collect()) {
+  if (fixup.Collect(document ? document->CommittedSelection() : RunRange())) {
     history.SaveRange(fixup.RangeToSave());
     if (document) document->NotifyRangeChanged(fixup.RangeToSave(), kWhitespaceFixupOpcode);
     result = fixup.Apply();

@@ -23,7 +23,9 @@ class WhitespaceFixup {
   void AddRange(const RunRange& range);
   bool HasRange() const { return hasRange_; }
   // Finds the elements whose following white space moves; true when any.
-  bool Collect();
+  // The selection is followed through Apply, so the caret stays on its
+  // characters wherever the edit left it.
+  bool Collect(const RunRange& selection);
   const RunRange& RangeToSave() const { return rangeToSave_; }
   // 1 when setting the attribute failed for some element, else 0.
   int Apply();
@@ -61,6 +63,8 @@ class IWhitespaceFixupDocument {
   virtual void NotifyRangeChanged(const RunRange& range, int opcode) = 0;
   virtual void SetModified() = 0;
   virtual Run* GetBody() = 0;
+  // The selection the committed edit left.
+  virtual RunRange CommittedSelection() = 0;
   // Makes the range the selection and brings the view up to date for it.
   virtual void SelectAfterFixup(const RunRange& range) = 0;
 
@@ -70,8 +74,9 @@ class IWhitespaceFixupDocument {
 
 // The document's fix-up at the commit of a range change: saves the touched
 // span in the history and moves the white space; with the document given it
-// also tells the views, marks the document modified and selects the place
-// after the moved white space (the start of BODY when there is none).
+// also tells the views, marks the document modified and selects again what
+// the committed selection held (the place after white space it lay in; the
+// start of BODY when there is none).
 // Returns Apply's result, or -1 when nothing was to be moved.
 int RunWhitespaceFixup(WhitespaceFixup& fixup, EditHistory& history, IWhitespaceFixupDocument* document = nullptr);
 

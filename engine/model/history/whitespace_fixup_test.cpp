@@ -59,27 +59,33 @@ TEST(WhitespaceFixupTest, SpaceAfterParagraphMovesIntoTheAttributeAndAppends) {
   EXPECT_EQ(WhitespaceAfter(page.p), CString(u" \t"));
 }
 
-// The document learns of the change before it, and selects after it.
+struct Document : IWhitespaceFixupDocument {
+  void NotifyRangeChanged(const RunRange& range, int opcode) override {
+    notified = range;
+    notifiedOpcode = opcode;
+    spaceStillThere = body->LastChildRaw()->IsText();
+  }
+  void SetModified() override { modified = true; }
+  ::Run* GetBody() override { return body; }
+  RunRange CommittedSelection() override { return committed; }
+  void SelectAfterFixup(const RunRange& range) override { selection = range; }
+  ::Run* body = nullptr;
+  RunRange committed;
+  RunRange notified;
+  RunRange selection;
+  int notifiedOpcode = 0;
+  bool spaceStillThere = false;
+  bool modified = false;
+};
+
+// The document learns of the change before it, and a caret in the moved
+// space goes after the paragraph.
 TEST(WhitespaceFixupTest, DocumentIsToldAndSelectsAfterTheMovedSpace) {
-  struct Document : IWhitespaceFixupDocument {
-    void NotifyRangeChanged(const RunRange& range, int opcode) override {
-      notified = range;
-      notifiedOpcode = opcode;
-      spaceStillThere = body->LastChildRaw()->IsText();
-    }
-    void SetModified() override { modified = true; }
-    ::Run* GetBody() override { return body; }
-    void SelectAfterFixup(const RunRange& range) override { selection = range; }
-    ::Run* body = nullptr;
-    RunRange notified;
-    RunRange selection;
-    int notifiedOpcode = 0;
-    bool spaceStillThere = false;
-    bool modified = false;
-  } document;
+  Document document;
   Page page;
   document.body = page.body;
   ::Run* space = page.tree.Text(page.body, u" ");
+  document.committed.Set(space, 1, space, 1, 2);
   page.Touch(space, 0, 1);
   EditHistory history(&page.tree.Factory());
   EXPECT_EQ(RunWhitespaceFixup(page.fixup, history, &document), 0);
@@ -96,11 +102,39 @@ TEST(WhitespaceFixupTest, DocumentIsToldAndSelectsAfterTheMovedSpace) {
   EXPECT_FALSE(document.modified);
 }
 
+// An edit elsewhere in the touched region (an alignment of the paragraph)
+// leaves the caret where it was; one in a word that loses its leading space
+// stays on its character.
+TEST(WhitespaceFixupTest, TheSelectionKeepsItsCharacters) {
+  struct Case {
+    int startOffset;  // in "hi" when inWord is false, else in "  word"
+    int endOffset;
+    bool inWord;
+    int expectedStart;
+    int expectedEnd;
+  };
+  for (const Case& c : {Case{1, 1, false, 1, 1}, Case{4, 4, true, 2, 2}, Case{1, 5, true, 0, 3},
+                        Case{kOffsetAfter, kOffsetAfter, true, kOffsetAfter, kOffsetAfter}}) {
+    Document document;
+    Page page;
+    document.body = page.body;
+    ::Run* hi = page.p->FirstChildRaw();
+    ::Run* word = page.tree.Text(page.body, u"  word");
+    ::Run* at = c.inWord ? word : hi;
+    document.committed.Set(at, c.startOffset, at, c.endOffset, 2);
+    page.Touch(word, 0, 2);
+    EditHistory history(&page.tree.Factory());
+    ASSERT_EQ(RunWhitespaceFixup(page.fixup, history, &document), 0);
+    EXPECT_EQ(document.selection.start, RunPos().Set(at, c.expectedStart)) << c.startOffset;
+    EXPECT_EQ(document.selection.end, RunPos().Set(at, c.expectedEnd)) << c.endOffset;
+  }
+}
+
 TEST(WhitespaceFixupTest, OnlyLeadingSpacesOfAWordMove) {
   Page page;
   ::Run* text = page.tree.Text(page.body, u"  word");
   page.Touch(text, 0, 2);
-  ASSERT_TRUE(page.fixup.Collect());
+  ASSERT_TRUE(page.fixup.Collect(RunRange()));
   EXPECT_EQ(page.fixup.Apply(), 0);
   EXPECT_EQ(WhitespaceAfter(page.p), CString(u"  "));
   EXPECT_EQ(TextOf(text), CString(u"word"));
@@ -113,13 +147,13 @@ TEST(WhitespaceFixupTest, KeepsWhitespaceInsidePreAndWhenNothingFollows) {
   page.tree.Text(inner, u"x");
   ::Run* space = page.tree.Text(pre, u" ");
   page.Touch(space, 0, 1);
-  EXPECT_FALSE(page.fixup.Collect());
+  EXPECT_FALSE(page.fixup.Collect(RunRange()));
   EXPECT_EQ(TextOf(space), CString(u" "));
 
   Page plain;
   ::Run* word = plain.tree.Text(plain.body, u"word");
   plain.Touch(word, 0, 1);
-  EXPECT_FALSE(plain.fixup.Collect());
+  EXPECT_FALSE(plain.fixup.Collect(RunRange()));
 }
 
 TEST(WhitespaceFixupTest, OpcodeFlagsDecideWhetherRangesAreNoted) {
