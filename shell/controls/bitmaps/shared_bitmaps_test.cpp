@@ -8,6 +8,7 @@
 #include "platform/fs/test_files.h"
 #include "platform/gdi/gui_runtime.h"
 #include "shell/controls/bitmaps/resource_bitmap_internal.h"
+#include "shell/controls/testing/program_resources.h"
 #include "shell/controls/testing/scratch_bitmaps.h"
 
 namespace {
@@ -140,12 +141,8 @@ TEST_F(SharedBitmapsTest, InternalBitmapsKeepAPresetSizeAndLoadMissingResourcesE
 
 // The program's own resource library has a picture under every shared id.
 TEST(SharedBitmapsProgramTest, EveryIdHasAPictureInTheResourceLibrary) {
-  gdi::EnsureGuiApplication();
-  const std::string folder = pl::SourceDir() + "/resources";
-  const HINSTANCE library = pl::LoadResourceLibrary(std::u16string(folder.begin(), folder.end()).c_str());
-  ASSERT_NE(library, nullptr);
-  const HINSTANCE previous = AfxGetResourceHandle();
-  AfxSetResourceHandle(library);
+  const controls_test::ProgramResources resources;
+  ASSERT_NE(resources.Library(), nullptr);
   FreeSharedBitmaps();
   EXPECT_TRUE(LoadSharedBitmaps());
   for (int i = 0; i < kSharedBitmapCount; ++i) {
@@ -157,7 +154,6 @@ TEST(SharedBitmapsProgramTest, EveryIdHasAPictureInTheResourceLibrary) {
   EXPECT_EQ(SharedBitmapAt(SharedBitmapIndex(757))->image->transparentIndex, 1);
   EXPECT_EQ(SharedBitmapAt(SharedBitmapIndex(6211))->image->transparentIndex, 0);
   FreeSharedBitmaps();
-  AfxSetResourceHandle(previous);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/gdi/gui_runtime.h"
 #include "platform/res/resource_library.h"
 #include "platform/win/paint/non_client.h"
+#include "shell/controls/testing/program_resources.h"
 
 namespace {
 
@@ -44,12 +45,9 @@ TEST(ScreenColorSamplerTest, PicksThePixelUnderThePointAndWhiteOffTheDisplay) {
 }
 
 TEST(ScreenColorSamplerTest, TheEyedropperShowsOnceAndPutsBackTheCursorItFound) {
-  gdi::EnsureGuiApplication();
-  const std::string folder = pl::SourceDir() + "/resources";
-  const HINSTANCE library = pl::LoadResourceLibrary(std::u16string(folder.begin(), folder.end()).c_str());
+  const controls_test::ProgramResources resources;
+  const HINSTANCE library = resources.Library();
   ASSERT_NE(library, nullptr);
-  const HINSTANCE previous = AfxGetResourceHandle();
-  AfxSetResourceHandle(library);
   const HCURSOR eyedropper = LoadCursorW(library, MAKEINTRESOURCEW(ScreenColorSampler::kEyedropperCursor));
   ASSERT_NE(eyedropper, nullptr);
   const HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
@@ -72,7 +70,6 @@ TEST(ScreenColorSamplerTest, TheEyedropperShowsOnceAndPutsBackTheCursorItFound) 
   state.End();
   EXPECT_EQ(state.isActive, 0);
   EXPECT_EQ(GetCursor(), arrow);
-  AfxSetResourceHandle(previous);
 }
 
 }  // namespace
