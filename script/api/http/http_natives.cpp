@@ -20,6 +20,7 @@
 #include "script/http/http_settings.h"
 #include "script/nodes/js_node_objects.h"
 #include "script/runtime/js_classes.h"
+#include "script/runtime/js_engine.h"
 #include "script/runtime/js_interp.h"
 #include "script/runtime/js_native_guard.h"
 #include "script/runtime/js_strings.h"

@@ -1,5 +1,6 @@
 #include "script/menus/insert_bar/pod_view.h"
 
+#include "foundation/drawing/app_colors.h"
 #include "foundation/drawing/ui_font_table.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/afx/menu.h"

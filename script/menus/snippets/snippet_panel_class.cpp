@@ -1,5 +1,6 @@
 #include "script/menus/snippets/snippet_panel_class.h"
 
+#include "script/menus/snippets/snippet_insertion.h"
 #include "script/menus/snippets/snippets_panel.h"
 #include "script/runtime/js_interp.h"
 #include "script/runtime/js_native_guard.h"

@@ -8,6 +8,7 @@
 
 #include "platform/afx/control_bar.h"
 #include "platform/afx/frame_wnd.h"
+#include "platform/afx/win_app.h"
 #include "script/api/api_test_fixture.h"
 #include "script/api/application/application_neighbours.h"
 #include "script/api/application/interface/command_target.h"
