@@ -6,6 +6,7 @@
 #include "platform/commctrl/control_classes.h"
 #include "platform/commctrl/control_host.h"
 #include "platform/gdi/sys_colors.h"
+#include "platform/win/input/window_input.h"
 #include "platform/win/paint/window_paint.h"
 
 namespace pl {

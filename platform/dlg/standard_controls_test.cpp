@@ -19,6 +19,7 @@
 #include "platform/win/input/imm.h"
 #include "platform/win/input/window_widget_qt.h"
 #include "platform/win/paint/scroll_bar.h"
+#include "platform/win/paint/window_paint.h"
 #include "platform/win/windows/window_automation.h"
 #include "platform/win/windows/window_text.h"
 

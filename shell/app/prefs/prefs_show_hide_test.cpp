@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QWidget>
 #include <vector>
 
 #include "images/store/url_object_store.h"
 #include "platform/dlg/afx_controls.h"
 #include "platform/win/input/window_widget_qt.h"
+#include "platform/win/windows/window_automation.h"
 #include "shell/dialogs/sheets/title_strip.h"
 #include "shell/dialogs/testing/dialog_test_support.h"
 

@@ -5,6 +5,7 @@
 #include "platform/win/input/window_input.h"
 #include "platform/win/paint/non_client.h"
 #include "platform/win/paint/rect.h"
+#include "platform/win/system/message_box.h"
 #include "platform/win/system/monitors.h"
 #include "platform/win/windows/window_pos.h"
 #include "shell/controls/shared/color_swatch_file.h"
