@@ -91,9 +91,7 @@ TEST_F(DesktopWorkflowTest, FormatInsertSaveAndCloseFromTheWindowManager) {
   Save(original_, centred);
   EXPECT_EQ(centred, Replaced(original_, "<p>The bakery", "<p align=\"center\">The bakery"));
 
-  // Insert > Table puts a table of two rows of two cells at the caret, once
-  // the page is clicked again: without the click the table is not inserted.
-  ASSERT_TRUE(desktop_.Xdotool({"mousemove", "300", "376", "click", "1"}));
+  // Insert > Table puts a table of two rows of two cells at the caret.
   Menu({"i", "t"});
   std::string withTable;
   Save(centred, withTable);
@@ -127,7 +125,7 @@ TEST_F(DesktopWorkflowTest, FormatInsertSaveAndCloseFromTheWindowManager) {
   EXPECT_EQ(ReadFile(page_), withTable);
 }
 
-TEST_F(DesktopWorkflowTest, OpenFromTheFileDialogTypeEmboldenAndSaveFromTheKeyboard) {
+TEST_F(DesktopWorkflowTest, OpenFromTheFileDialogTypeEmboldenSaveAndUndoFromTheKeyboard) {
   child_ = program_.Start({scratch_ / "site/index.html"});
   ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [Harbour Street")) << desktop_.ActiveWindowName();
 
@@ -161,6 +159,13 @@ TEST_F(DesktopWorkflowTest, OpenFromTheFileDialogTypeEmboldenAndSaveFromTheKeybo
   EXPECT_TRUE(std::any_of(bold.begin(), bold.end(), [&](const std::string& word) {
     return emboldened == Replaced(original_, "<p>The ", "<p>Fresh " + word);
   })) << emboldened;
+
+  // Edit > Undo twice takes back the bold and the typing (saving was no
+  // step of its own); saved again, the page is what it was.
+  Menu({"e", "u"});
+  Menu({"e", "u"});
+  Keys("ctrl+s");
+  EXPECT_EQ(SavedAfter(emboldened), original_);
 }
 
 }  // namespace desktop_workflow_test

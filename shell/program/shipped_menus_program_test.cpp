@@ -112,4 +112,27 @@ TEST(ShippedMenusCaretTest, AfterAligningTheNextInsertGoesToTheCaret) {
   EXPECT_LT(table, saved.find("words</p>")) << saved;
 }
 
+// Saving from the menu is no step of its own: the next Undo takes back the
+// edit before it.
+TEST(ShippedMenusUndoTest, UndoAfterSavingTakesBackTheEditBeforeIt) {
+  pl::ScratchFolder scratch{"shipped-menus-undo"};
+  ProgramProcess program{pl::BuiltProgramFile(), scratch};
+  const std::string page = scratch.Write("pages/page.html", kPage);
+  const std::string saved = scratch / "saved.html";
+  const std::string undone = scratch / "undone.html";
+  const std::string script =
+      "var dom = tl.getDocumentDOM(tl.getDocumentList()[0].URL);"
+      "var at = dom.nodeToOffsets(dom.getElementsByTagName('P')[0].childNodes[0]);"
+      "dom.setSelection(at[0] + 6, at[0] + 11);"
+      "tl.doMenuCommand('TLMenu_Format_Bold');"
+      "tl.doMenuCommand('TLMenu_File_Save');"
+      "dom.saveCopyAs('" + saved + "');"
+      "tl.doMenuCommand('TLMenu_Edit_Undo');"
+      "dom.saveCopyAs('" + undone + "');"
+      "tl.quitApplication();";
+  ASSERT_EQ(program.Run({page, "-at", program.CommandFileSwitch("undo.htm", script)}), 0) << program.Printed();
+  EXPECT_NE(ReadFile(saved).find("<strong>words</strong>"), std::string::npos) << ReadFile(saved);
+  EXPECT_EQ(ReadFile(undone), kPage);
+}
+
 }  // namespace shipped_menus_program_test

@@ -582,6 +582,9 @@ class CorvelDoc : public CDocument {
   HRESULT InsertNewText(RunRange& range, const char16_t* chars, int count, const CString& entityName);
   void RunDeferredListenerRefreshes();
   void CarryOutLayerRefresh(int argument, int value);
+  // Swaps back the records the history is reverting and commits the
+  // selection they leave.
+  void PutBackRevertedRecords();
   void ShowLockedEditMessage(int opcode);
   RunRange BodyCaret() const;
   RunRange WholeRoot() const;

@@ -391,9 +391,13 @@ HRESULT CorvelDoc::RollBackEdit() {
   phase_ = kPhaseRollingBack;
   innerOpcode_ = opcodeStack_.back();
   opcodeStack_.pop_back();
+  // A nested edit puts back only what it changed itself: the outer edit's
+  // earlier changes stand and stay in its step (a save from a script rolls
+  // back its own preparation, not the script's edits).
   if (editDepth_ > 1) {
-    history_.EndStep(false);
     --editDepth_;
+    if (history_.BeginNestedRevert()) PutBackRevertedRecords();
+    history_.EndNestedRevert();
     return S_OK;
   }
   --editDepth_;
@@ -401,33 +405,11 @@ HRESULT CorvelDoc::RollBackEdit() {
   // Only the snapshots this edit took are put back: the open step may
   // continue an earlier one (typing joins typing), whose changes stand. The
   // refused edit leaves nothing to redo.
-  RunRange changed;
-  RunRange after;
-  bool reverted = false;
   if (history_.BeginRevert()) {
-    while (history_.NextRevertRecord()) {
-      const RunRange span = history_.ChangedRange();
-      // Spans taken before an earlier swap may name runs it replaced.
-      changed = reverted ? WholeRoot() : span;
-      history_.ApplyRevertRecord();
-      reverted = true;
-    }
-    if (reverted) after = history_.SelectionAfter();
+    PutBackRevertedRecords();
     history_.EndRevert();
   } else {
     history_.EndStep(false);
-  }
-  if (reverted) {
-    ClearStructureCache();
-    RebuildStructureCache(2);
-    NotifyRangeChanged(changed.type ? changed : WholeRoot(), kEditOpcodeRevert, true);
-    SetModifiedFlag(TRUE);
-    phase_ = kPhaseRangeCommitted;
-    docState_->SetRange(RunRange());
-    keptSelection_ = RunRange();
-    skipLockedChecks_ = true;
-    CommitSelection(after.type ? after : BodyCaret());
-    skipLockedChecks_ = false;
   }
   RebuildStylesAndRefreshListeners();
   EndHistoryClose();
@@ -440,6 +422,30 @@ HRESULT CorvelDoc::RollBackEdit() {
   repeatNesting_ = RepeatNestingFlags();
   rolledBack_ = true;
   return S_OK;
+}
+
+void CorvelDoc::PutBackRevertedRecords() {
+  RunRange changed;
+  bool reverted = false;
+  while (history_.NextRevertRecord()) {
+    const RunRange span = history_.ChangedRange();
+    // Spans taken before an earlier swap may name runs it replaced.
+    changed = reverted ? WholeRoot() : span;
+    history_.ApplyRevertRecord();
+    reverted = true;
+  }
+  if (!reverted) return;
+  const RunRange after = history_.SelectionAfter();
+  ClearStructureCache();
+  RebuildStructureCache(2);
+  NotifyRangeChanged(changed.type ? changed : WholeRoot(), kEditOpcodeRevert, true);
+  SetModifiedFlag(TRUE);
+  phase_ = kPhaseRangeCommitted;
+  docState_->SetRange(RunRange());
+  keptSelection_ = RunRange();
+  skipLockedChecks_ = true;
+  CommitSelection(after.type ? after : BodyCaret());
+  skipLockedChecks_ = false;
 }
 
 void CorvelDoc::ShowLockedEditMessage(int opcode) {

@@ -145,9 +145,12 @@ bool EditHistory::BeginStep(const RunRange& editRange, const EditDescriptor& des
   if (openStep_) {
     AddNestedDescriptor(descriptor, keep);
     ++depth_;
+    nestedStarts_.push_back({depth_, openStep_->records, {}});
+    nestedStarts_.back().range.Save(top_, editRange);
     return true;
   }
   top_ = TopRunOf(editRange.start.run);
+  nestedStarts_.clear();
   EditStep* newest = undo_.head;
   bool merge = false;
   if (newest) {
@@ -321,6 +324,7 @@ int EditHistory::EndStep(bool keep) {
     }
     return 0;
   }
+  if (!nestedStarts_.empty() && nestedStarts_.back().depth == depth_) nestedStarts_.pop_back();
   --depth_;
   if (depth_ > 0) {
     PopNestedDescriptor(keep);
@@ -358,6 +362,7 @@ int EditHistory::EndStep(bool keep) {
 }
 
 void EditHistory::DiscardOpenStep() {
+  nestedStarts_.clear();
   EditStep* step = openStep_;
   openStep_ = nullptr;
   while (step->records && step->records->kind != ChangeRecord::kSettled) {

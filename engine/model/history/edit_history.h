@@ -74,6 +74,10 @@ class EditHistory {
   bool NextRevertRecord();
   void ApplyRevertRecord();
   void EndRevert();
+  // Ends a nested edit by putting back only what it recorded: the outer
+  // step and the changes made in it before stand.
+  int BeginNestedRevert();
+  void EndNestedRevert();
   // Forgets the step the last undo put on the redo list, for an edit that
   // was undone to roll it back (it changed a locked region): redo must not
   // bring it back. False when there is none or an undo is under way.
@@ -181,6 +185,18 @@ class EditHistory {
   EditDescriptor descriptorBeforeMerge_;
   EditDescriptorArray nested_;
   std::vector<int> nestedNumbers_;
+  // Where each nested edit began: the open step's newest record then, and
+  // its range for the selection once it is reverted.
+  struct NestedStart {
+    int depth = 0;
+    const ChangeRecord* newest = nullptr;
+    SavedSelection range;
+  };
+  std::vector<NestedStart> nestedStarts_;
+  // A nested revert stops at this record.
+  bool nestedRevert_ = false;
+  const ChangeRecord* revertStop_ = nullptr;
+  SavedSelection revertStart_;
   EditStep* freeSteps_ = nullptr;
   ChangeRecord* freeRecords_ = nullptr;
   std::vector<std::unique_ptr<EditStep[]>> stepBlocks_;

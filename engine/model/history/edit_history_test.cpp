@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/model/history/edit_opcode_table.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/attr_list.h"
 #include "engine/model/names/tag_ids.h"
@@ -307,6 +308,42 @@ TEST(EditHistoryTest, RevertPutsBackTheOpenStepsChanges) {
   EXPECT_EQ(Dump(doc.top), afterTyping);
   EXPECT_EQ(doc.history.UndoCount(), 1);
   EXPECT_EQ(doc.history.GetOpenStepDescriptor(), nullptr);
+}
+
+// A nested edit that is abandoned (a save's preparation inside a script's
+// command) puts back only its own change: the command's earlier change stays
+// in its one step, and a command that changed nothing else leaves no step.
+TEST(EditHistoryTest, NestedRevertKeepsTheOuterStepsEarlierChanges) {
+  for (bool outerChange : {true, false}) {
+    SCOPED_TRACE(outerChange);
+    TestDocument doc;
+    doc.Type(u"a");
+    const std::u16string before = Dump(doc.top);
+    ASSERT_TRUE(doc.BeginEdit(EditDescriptor(kEditOpcodeCompound)));
+    if (outerChange) {
+      doc.BeginRangeEdit(doc.selection);
+      doc.text->InsertText(0, u"kept ", 5);
+    }
+    const std::u16string beforeNested = Dump(doc.top);
+    ASSERT_TRUE(doc.BeginEdit(EditDescriptor(27)));
+    RunRange whole;
+    whole.Set(doc.top, 1, doc.top, 0x7fffffff, 2);
+    doc.BeginRangeEdit(whole);
+    doc.p->attrs.SetStringValue(ATTR_ALIGN, u"center");
+    ASSERT_EQ(doc.history.BeginNestedRevert(), 1);
+    while (doc.history.NextRevertRecord()) doc.history.ApplyRevertRecord();
+    // The put-back runs are copies: the caret is where the nested edit began.
+    doc.selection = doc.history.SelectionAfter();
+    doc.history.EndNestedRevert();
+    EXPECT_EQ(Dump(doc.top), beforeNested);
+    EXPECT_EQ(doc.EndEdit(), outerChange ? 1 : 0);
+    EXPECT_EQ(doc.history.UndoCount(), outerChange ? 2 : 1);
+    if (outerChange) {
+      EXPECT_EQ(doc.history.GetNewestStepDescriptor()->GetOpcode(), kEditOpcodeCompound);
+      doc.Undo();
+      EXPECT_EQ(Dump(doc.top), before);
+    }
+  }
 }
 
 // The document rolls back an edit that changed a locked region by undoing

@@ -242,8 +242,41 @@ int EditHistory::BeginRevert() {
   return 1;
 }
 
+int EditHistory::BeginNestedRevert() {
+  if (!openStep_ || depth_ < 2 || inverse_ || source_) return 0;
+  revertStop_ = openStep_->records;
+  if (!nestedStarts_.empty() && nestedStarts_.back().depth == depth_) {
+    revertStop_ = nestedStarts_.back().newest;
+    revertStart_ = nestedStarts_.back().range;
+    nestedStarts_.pop_back();
+  }
+  --depth_;
+  nestedRevert_ = true;
+  // The refused edit's descriptor is not folded into the outer step.
+  if (!nested_.empty()) {
+    nested_.pop_back();
+    nestedNumbers_.pop_back();
+  }
+  if (openStep_->records == revertStop_) return 0;
+  inverse_ = TakeStep();
+  if (!inverse_) {
+    nestedRevert_ = false;
+    return 0;
+  }
+  inverse_->descriptor.ConstructWithOpcode(kEditOpcodeRevert);
+  return 1;
+}
+
+void EditHistory::EndNestedRevert() {
+  if (inverse_) ReleaseStep(inverse_);
+  inverse_ = nullptr;
+  revertStop_ = nullptr;
+  nestedRevert_ = false;
+}
+
 bool EditHistory::NextRevertRecord() {
-  if (!openStep_ || !inverse_ || !openStep_->records || openStep_->records->kind == ChangeRecord::kSettled) {
+  if (!openStep_ || !inverse_ || !openStep_->records || (nestedRevert_ && openStep_->records == revertStop_) ||
+      openStep_->records->kind == ChangeRecord::kSettled) {
     return false;
   }
   return NextRecord(openStep_);
@@ -254,7 +287,9 @@ void EditHistory::ApplyRevertRecord() {
   ChangeRecord* record = MoveRecordToInverse(openStep_);
   Run* container = record->marker ? nullptr : ResolveParent(record);
   ChangeRecord* next = openStep_->records;
-  if (!next || next->kind == ChangeRecord::kSettled || !container)
+  if (nestedRevert_ && (next == revertStop_ || !container))
+    selectionAfter_ = revertStart_.Resolve(top_);
+  else if (!next || next->kind == ChangeRecord::kSettled || !container)
     selectionAfter_ = stepStart_.Resolve(top_);
   else
     selectionAfter_ = SpanRange(container, record->before, record->after);
