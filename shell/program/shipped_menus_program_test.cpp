@@ -126,9 +126,13 @@ TEST(ShippedMenusUndoTest, UndoAfterSavingTakesBackTheEditBeforeIt) {
       "dom.setSelection(at[0] + 6, at[0] + 11);"
       "tl.doMenuCommand('TLMenu_Format_Bold');"
       "tl.doMenuCommand('TLMenu_File_Save');"
-      "dom.saveCopyAs('" + saved + "');"
+      "dom.saveCopyAs('" +
+      saved +
+      "');"
       "tl.doMenuCommand('TLMenu_Edit_Undo');"
-      "dom.saveCopyAs('" + undone + "');"
+      "dom.saveCopyAs('" +
+      undone +
+      "');"
       "tl.quitApplication();";
   ASSERT_EQ(program.Run({page, "-at", program.CommandFileSwitch("undo.htm", script)}), 0) << program.Printed();
   EXPECT_NE(ReadFile(saved).find("<strong>words</strong>"), std::string::npos) << ReadFile(saved);
