@@ -133,9 +133,9 @@ void CRemoteAccess::LoadFromRegistry(int siteIndex, const CString& folder) {
       *value = OpenSealed(*value, name);
     } else if (IsStartUpPasswordForm(*value)) {
       const CString* password = AcceptedStartUpPassword();
-      lockedAway = lockedAway || !password || !DecryptWithPassword(*value, *password);
+      lockedAway = lockedAway || !password || !OpenWithPassword(*value, *password);
     } else if (value == &m_Password && !m_RequirePassword) {
-      UnscramblePassword(*value);
+      UnscrambleCredential(*value);
     }
   }
   m_CredentialsUnlocked = !lockedAway;

@@ -122,7 +122,7 @@ TEST_F(RemoteAccessRecord, CredentialsAreStoredSealedAndReadBack) {
 
   for (const char16_t* name : {u"Host", u"User", u"User PW"}) EXPECT_EQ(Stored(name).Left(4), CString(u"dp1$"));
   CString scrambled(u"Pa55word");
-  ScramblePassword(scrambled);
+  ScrambleCredential(scrambled);
   const std::string files = RegistryFiles();
   ASSERT_NE(files.find("www"), std::string::npos);
   for (const char* secret : {"Pa55word", "ftp.example.test", "ann"}) EXPECT_EQ(files.find(secret), std::string::npos);
@@ -138,7 +138,7 @@ TEST_F(RemoteAccessRecord, CredentialsAreStoredSealedAndReadBack) {
 
 TEST_F(RemoteAccessRecord, OlderPlainAndScrambledCredentialsMoveToTheSealOnTheNextWrite) {
   CString scrambled(u"Pa55word");
-  ScramblePassword(scrambled);
+  ScrambleCredential(scrambled);
   pl::AppProfile().WriteProfileString(kSection, u"Host", u"ftp.example.test");
   pl::AppProfile().WriteProfileString(kSection, u"User", u"ann");
   pl::AppProfile().WriteProfileString(kSection, u"User PW", scrambled);
@@ -148,6 +148,43 @@ TEST_F(RemoteAccessRecord, OlderPlainAndScrambledCredentialsMoveToTheSealOnTheNe
   access.SaveToRegistry(3, CString());
   for (const char16_t* name : {u"Host", u"User", u"User PW"}) EXPECT_EQ(Stored(name).Left(4), CString(u"dp1$"));
   EXPECT_EQ(RegistryFiles().find(pl::ToUtf8(scrambled)), std::string::npos);
+}
+
+// Values in the encrypted form other installations write, and a scrambled
+// password, are read and then stored only in the program's own forms.
+TEST_F(RemoteAccessRecord, GenuineEncryptedAndScrambledValuesAreStoredAgainInTheProgramsOwnForms) {
+  const CString startUp(u"open sesame");
+  const CString section4(u"Sites\\-Site4");
+  auto encrypted = [&](const char16_t* text) {
+    CString value(text);
+    EXPECT_TRUE(EncryptCredential(value, startUp));
+    return value;
+  };
+  pl::AppProfile().WriteProfileString(kSection, u"Host", encrypted(u"ftp.example.test"));
+  pl::AppProfile().WriteProfileString(kSection, u"User", encrypted(u"ann"));
+  pl::AppProfile().WriteProfileString(kSection, u"User PW", encrypted(u"Pa55word"));
+  pl::AppProfile().WriteProfileInt(kSection, u"Connection Requires Password", 1);
+  CString scrambled(u"Pa55word");
+  ScrambleCredential(scrambled);
+  pl::AppProfile().WriteProfileString(section4, u"Host", u"ftp.example.test");
+  pl::AppProfile().WriteProfileString(section4, u"User", u"ann");
+  pl::AppProfile().WriteProfileString(section4, u"User PW", scrambled);
+  SetStartUpPassword(true, &startUp);
+  for (int round = 0; round < 2; ++round) {
+    for (int index : {3, 4}) {
+      CRemoteAccess access;
+      access.LoadFromRegistry(index, CString());
+      ExpectCredentials(access);
+      access.SaveToRegistry(index, CString());
+    }
+    for (const char16_t* name : {u"Host", u"User", u"User PW"}) {
+      EXPECT_EQ(Stored(name).Left(4), CString(u"qs1$")) << round;
+      EXPECT_EQ(pl::AppProfile().GetProfileString(section4, name, u"").Left(4), CString(u"dp1$")) << round;
+    }
+  }
+  const std::string files = RegistryFiles();
+  EXPECT_EQ(files.find("1.1$"), std::string::npos);
+  EXPECT_EQ(files.find(pl::ToUtf8(scrambled)), std::string::npos);
 }
 
 TEST_F(RemoteAccessRecord, CredentialsThatCannotBeProtectedOrMustNotBeKeptAreStoredEmpty) {
@@ -176,8 +213,8 @@ TEST_F(RemoteAccessRecord, UnderAStartUpPasswordCredentialsOpenOnlyWithItAndLock
   access.SaveToRegistry(3, CString());
   const CString storedHost = Stored(u"Host");
   const CString storedPassword = Stored(u"User PW");
-  EXPECT_EQ(storedHost.Left(4), CString(u"1.1$"));
-  EXPECT_EQ(storedPassword.Left(4), CString(u"1.1$"));
+  EXPECT_EQ(storedHost.Left(4), CString(u"qs1$"));
+  EXPECT_EQ(storedPassword.Left(4), CString(u"qs1$"));
 
   CRemoteAccess unlocked;
   unlocked.LoadFromRegistry(3, CString());

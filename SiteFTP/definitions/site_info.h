@@ -160,7 +160,7 @@ struct CSiteInfoFields {
   // The address's protected form while the start-up password that opens it
   // was not given; written back as read.
   CString m_LockedNotificationAddress;
-  std::unique_ptr<CZAdminSettings> m_pAdminSettings;
+  std::unique_ptr<SiteSharedSettings> m_pAdminSettings;
   // The user's role in the site.
   CString m_GroupName;
   CString m_GroupPassword;
@@ -259,10 +259,10 @@ class CSiteInfo : public CObject, public QVVerIRChannelBroker, public CSiteInfoF
   void GetHubFileURL(CString& url);
   // The shared settings, loaded from the root address on first use; null
   // when there are none.
-  CZAdminSettings* GetAdminSettings();
+  SiteSharedSettings* GetAdminSettings();
   // Replaces the shared settings (null is ignored) and tells the message
   // store of the new ones.
-  void SetAdminSettings(std::unique_ptr<CZAdminSettings> settings);
+  void SetAdminSettings(std::unique_ptr<SiteSharedSettings> settings);
   // The settings' second flag; false without settings.
   bool GetAdminSettingsFlag();
   // How the message store reaches the site's files; null for no site, a

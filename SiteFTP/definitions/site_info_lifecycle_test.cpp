@@ -23,7 +23,7 @@ struct Goings {
   std::vector<std::string> order;
 };
 
-class TellingSettings : public CZAdminSettings {
+class TellingSettings : public SiteSharedSettings {
  public:
   TellingSettings(Goings& goings, const CRemoteAccess& access) : goings_(goings), access_(access) {}
   ~TellingSettings() override { goings_.order.push_back(access_.HasChannel() ? "settings, channel open" : "settings"); }

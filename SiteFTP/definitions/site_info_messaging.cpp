@@ -16,7 +16,7 @@ constexpr char16_t kAdministrationMailbox[] = u"site-administrator@quillory.inva
 
 }  // namespace
 
-CZAdminSettings* CSiteInfo::GetAdminSettings() {
+SiteSharedSettings* CSiteInfo::GetAdminSettings() {
   if (!m_pAdminSettings) {
     AdminSettingsLoader* loader = GetAdminSettingsLoader();
     if (loader) m_pAdminSettings = loader->Load(m_RootURL);
@@ -24,14 +24,14 @@ CZAdminSettings* CSiteInfo::GetAdminSettings() {
   return m_pAdminSettings.get();
 }
 
-void CSiteInfo::SetAdminSettings(std::unique_ptr<CZAdminSettings> settings) {
+void CSiteInfo::SetAdminSettings(std::unique_ptr<SiteSharedSettings> settings) {
   if (!settings) return;
   m_pAdminSettings = std::move(settings);
   if (m_pMessageManager) m_pMessageManager->OnSettingsChanged(m_pAdminSettings->GetMessagingText());
 }
 
 bool CSiteInfo::GetAdminSettingsFlag() {
-  const CZAdminSettings* settings = GetAdminSettings();
+  const SiteSharedSettings* settings = GetAdminSettings();
   return settings && settings->GetSecondFlag();
 }
 

@@ -20,7 +20,7 @@ struct Journal {
   int settingsLoads = 0;
 };
 
-class RecordedSettings : public CZAdminSettings {
+class RecordedSettings : public SiteSharedSettings {
  public:
   RecordedSettings(bool flag, const char16_t* messaging, const char16_t* admin)
       : flag_(flag), messaging_(messaging), admin_(admin) {}
@@ -37,7 +37,7 @@ class RecordedSettings : public CZAdminSettings {
 class SettingsFiles : public AdminSettingsLoader {
  public:
   explicit SettingsFiles(Journal& journal) : journal_(journal) {}
-  std::unique_ptr<CZAdminSettings> Load(const CString& rootURL) override {
+  std::unique_ptr<SiteSharedSettings> Load(const CString& rootURL) override {
     ++journal_.settingsLoads;
     if (rootURL != u"http://admin.test/") return nullptr;
     return std::make_unique<RecordedSettings>(true, u"rules-1", admin);

@@ -51,10 +51,10 @@ class AdminServerManager {
 AdminServerManager* GetAdminServerManager();
 void SetAdminServerManager(AdminServerManager* manager);
 
-// One role of the shared settings.
-class CZGroupSettings {
+// What the site definition reads of one role of the shared settings.
+class SiteRoleSummary {
  public:
-  CZGroupSettings(CString name, CString password, std::vector<CString> homePages)
+  SiteRoleSummary(CString name, CString password, std::vector<CString> homePages)
       : name_(std::move(name)), password_(std::move(password)), homePages_(std::move(homePages)) {}
   const CString& GetName() const { return name_; }
   // Empty when the role asks for none.
@@ -68,15 +68,15 @@ class CZGroupSettings {
   std::vector<CString> homePages_;
 };
 
-// The site's shared settings, loaded from its settings file; owned by the
-// site.
-class CZAdminSettings {
+// What the site definition reads of its shared settings, loaded from its
+// settings file; owned by the site. Site administration makes them.
+class SiteSharedSettings {
  public:
-  virtual ~CZAdminSettings() = default;
+  virtual ~SiteSharedSettings() = default;
   // Read from the site's settings file, rather than the defaults.
   virtual bool WasLoadedFromFile() const { return false; }
   // The site's roles, in their order.
-  virtual std::vector<CZGroupSettings> GetGroups() const { return {}; }
+  virtual std::vector<SiteRoleSummary> GetGroups() const { return {}; }
   // Further web addresses the site is reached under, in their order.
   virtual std::vector<CString> GetFurtherWebAddresses() const { return {}; }
   // The second flag byte of the settings.
@@ -91,7 +91,7 @@ class AdminSettingsLoader {
   virtual ~AdminSettingsLoader() = default;
   // The shared settings of the site with that root address; null when
   // they cannot be read.
-  virtual std::unique_ptr<CZAdminSettings> Load(const CString& rootURL) = 0;
+  virtual std::unique_ptr<SiteSharedSettings> Load(const CString& rootURL) = 0;
 };
 
 AdminSettingsLoader* GetAdminSettingsLoader();

@@ -3,8 +3,6 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
-#include <cctype>
-#include <cstdlib>
 #include <map>
 #include <memory>
 #include <optional>
@@ -12,10 +10,13 @@
 #include <vector>
 
 #include "SiteFTP/definitions/startup_password.h"
+#include "foundation/crypto/digest_cipher.h"
 #include "foundation/strings/number_text.h"
 #include "foundation/strings/string_tables.h"
+#include "foundation/strings/text_utils.h"
 #include "platform/base/strings/utf.h"
 #include "platform/sys/data_protection.h"
+#include "platform/text/multibyte.h"
 #include "platform/win/system/message_box.h"
 
 namespace {
@@ -83,99 +84,171 @@ bool Open(const std::vector<BYTE>& sealed, const CString& password, const std::s
          EVP_DecryptFinal_ex(cipher.get(), plain.data() + length, &last) == 1;
 }
 
-void ReportOnce(bool& shown, const char16_t* key) {
-  if (shown) return;
-  shown = true;
-  LocalizedMessageBox(key, MB_OK | MB_ICONWARNING);
+// One flag for both messages: a run shows at most one of them.
+bool methodReported = false;
+
+void ReportMethodOnce(const char16_t* key) {
+  if (methodReported) return;
+  methodReported = true;
+  LocalizedMessageBox(key, MB_OK);
 }
 
-// The version number before "$" as tenths ("1.1" is 11); -1 when unreadable.
-int VersionTenths(const CString& version) {
-  const std::string text = pl::ToUtf8(version.View());
-  const size_t dot = text.find('.');
-  if (dot == std::string::npos || dot == 0 || dot + 2 != text.size() ||
-      text.find_first_not_of("0123456789", 0) != dot || !std::isdigit(static_cast<unsigned char>(text.back())) ||
-      dot > 4) {
-    return -1;
+constexpr char16_t kSealPrefix[] = u"qs1$";
+constexpr char kSealLabel[] = "qs1";
+
+bool HexBytes(const CString& hex, std::vector<BYTE>& bytes) {
+  if (hex.GetLength() % 2 != 0) return false;
+  bytes.assign(hex.GetLength() / 2 + 1, 0);
+  if (HexToBytes(hex.GetLength(), hex.GetString(), bytes.data()) != hex.GetLength() / 2) return false;
+  bytes.pop_back();
+  return true;
+}
+
+std::vector<BYTE> Utf16Bytes(const CString& text) {
+  std::vector<BYTE> bytes;
+  bytes.reserve(text.GetLength() * 2);
+  for (int i = 0; i < text.GetLength(); ++i) {
+    bytes.push_back(static_cast<BYTE>(text[i] & 0xFF));
+    bytes.push_back(static_cast<BYTE>(text[i] >> 8));
   }
-  return std::atoi(text.substr(0, dot).c_str()) * 10 + (text.back() - '0');
+  return bytes;
+}
+
+CString FromUtf16Bytes(const std::vector<BYTE>& bytes, size_t length) {
+  CString text;
+  for (size_t i = 0; i + 1 < length; i += 2) text += static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
+  return text;
+}
+
+CString FromSystemCodePage(const std::vector<BYTE>& bytes, size_t length) {
+  if (length == 0) return CString();
+  const char* data = reinterpret_cast<const char*>(bytes.data());
+  const int count = MultiByteToWideChar(CP_ACP, 0, data, static_cast<int>(length), nullptr, 0);
+  CString text;
+  if (count <= 0) return text;
+  MultiByteToWideChar(CP_ACP, 0, data, static_cast<int>(length), text.GetBuffer(count), count);
+  text.ReleaseBuffer(count);
+  return text;
+}
+
+// Earlier builds of this program sealed their own form under the labels
+// "1.1" and "1.0"; such a value is told apart by its tag.
+bool OpenEarlierSeal(const CString& text, const CString& password, CString& plainText) {
+  const int dollar = text.Find(u'$');
+  const std::string label = pl::ToUtf8(text.Left(dollar).View());
+  std::vector<BYTE> sealed, plain;
+  if (!HexBytes(text.Mid(dollar + 1), sealed) || !Open(sealed, password, label, plain)) return false;
+  if (label == "1.0") {
+    plainText = FromSystemCodePage(plain, plain.size());
+    return true;
+  }
+  if (plain.size() % 2 != 0) return false;
+  plainText = FromUtf16Bytes(plain, plain.size());
+  return true;
+}
+
+int HexDigit(char16_t c) {
+  if (c >= u'0' && c <= u'9') return c - u'0';
+  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+  return -1;
 }
 
 }  // namespace
 
-int EncryptWithPassword(CString& text, const CString& password) {
-  if (password.IsEmpty()) return 0;
-  std::vector<BYTE> plain;
-  plain.reserve(text.GetLength() * 2);
-  for (int i = 0; i < text.GetLength(); ++i) {
-    const char16_t unit = text[i];
-    plain.push_back(static_cast<BYTE>(unit & 0xFF));
-    plain.push_back(static_cast<BYTE>(unit >> 8));
-  }
-  std::vector<BYTE> sealed;
-  if (!Seal(plain, password, "1.1", sealed)) return 0;
+bool EncryptCredential(CString& text, const CString& password) {
+  BYTE key[16];
+  MD5OfStringUTF8(password, key);
+  const std::vector<BYTE> plain = Utf16Bytes(text);
+  std::vector<BYTE> cipher;
+  const int length = AESEncryptBuffer(key, 16, plain.data(), static_cast<int>(plain.size()), cipher);
+  if (length < 0) return false;
   CString hex;
-  BytesToHex(static_cast<int>(sealed.size()), sealed.data(), hex);
-  text = CString(u"1.1$") + hex;
-  return 1;
-}
-
-bool DecryptWithPassword(CString& text, const CString& password) {
-  static bool newerShown = false;
-  static bool unknownShown = false;
-  if (text.IsEmpty() || password.IsEmpty()) return false;
-  const int dollar = text.Find(u'$');
-  const int version = dollar < 0 ? -1 : VersionTenths(text.Left(dollar));
-  if (version > 11) {
-    ReportOnce(newerShown, u"czSecurity/importConnection/newerEncryptionMethod");
-    return false;
-  }
-  if (version != 10 && version != 11) {
-    ReportOnce(unknownShown, u"czSecurity/importConnection/unknownEncryptionMethod");
-    return false;
-  }
-  const CString hex = text.Mid(dollar + 1);
-  if (hex.GetLength() % 2 != 0) return false;
-  std::vector<BYTE> sealed(hex.GetLength() / 2 + 1);
-  if (HexToBytes(hex.GetLength(), hex.GetString(), sealed.data()) != hex.GetLength() / 2) return false;
-  sealed.pop_back();
-  std::vector<BYTE> plain;
-  if (!Open(sealed, password, version == 11 ? "1.1" : "1.0", plain)) return false;
-  CString result;
-  if (version == 11) {
-    if (plain.size() % 2 != 0) return false;
-    for (size_t i = 0; i < plain.size(); i += 2) result += static_cast<char16_t>(plain[i] | (plain[i + 1] << 8));
-  } else {
-    for (BYTE byte : plain) result += static_cast<char16_t>(byte);
-  }
-  text = result;
+  BytesToHex(length, cipher.data(), hex);
+  text = pl::Format(u"%s%s%s", u"1.1", u"$", hex.GetString());
   return true;
 }
 
-int ScramblePassword(CString& text) {
-  CString scrambled;
-  for (int i = 0; i < text.GetLength(); ++i)
-    scrambled.AppendFormat(u"%02X", static_cast<int>(static_cast<signed char>(text[i] & 0xFF)) + i);
-  text = scrambled;
-  return 1;
+bool DecryptCredential(CString& text, const CString& password) {
+  if (password.IsEmpty() || text.IsEmpty()) return false;
+  const int dollar = text.Find(u'$');
+  const double version = dollar < 0 ? -1 : WideToDouble(text.Left(dollar).GetString());
+  if (dollar < 0 || version == -1) {
+    ReportMethodOnce(u"czSecurity/importConnection/unknownEncryptionMethod");
+    return false;
+  }
+  if (version > 1.1) {
+    ReportMethodOnce(u"czSecurity/importConnection/newerEncryptionMethod");
+    return false;
+  }
+  text = text.Mid(dollar + 1);
+  std::vector<BYTE> cipher(text.GetLength() / 2 + 1, 0);
+  HexToBytes(text.GetLength() / 2 * 2, text.GetString(), cipher.data());
+  cipher.pop_back();
+  BYTE key[16];
+  MD5OfStringUTF8(password, key);
+  std::vector<BYTE> plain;
+  const int length = AESDecryptBuffer(key, 16, cipher.data(), static_cast<int>(cipher.size()), plain);
+  if (length < 0) return false;
+  if (version >= 1.1) {
+    text = FromUtf16Bytes(plain, static_cast<size_t>(length));
+    return true;
+  }
+  if (version == 1.0) {
+    text = FromSystemCodePage(plain, static_cast<size_t>(length));
+    return true;
+  }
+  return false;
 }
 
-bool UnscramblePassword(CString& text) {
-  const std::string digits = pl::ToUtf8(text.View());
-  CString plain;
-  size_t at = 0;
-  for (int i = 0; at < digits.size(); ++i) {
-    // A character with its high bit set and a small position went out as a
-    // negative number in eight digits; past position 128 the width is no
-    // longer known.
-    const size_t width = digits.compare(at, 6, "FFFFFF") == 0 ? 8 : 2;
-    if (i > 128 || at + width > digits.size()) return false;
-    const std::string piece = digits.substr(at, width);
-    if (piece.find_first_not_of("0123456789ABCDEF") != std::string::npos) return false;
-    const long value = static_cast<long>(static_cast<int>(std::strtoul(piece.c_str(), nullptr, 16))) - i;
-    plain += static_cast<char16_t>(static_cast<BYTE>(value & 0xFF));
-    at += width;
+bool ScrambleCredential(CString& text) {
+  CString scrambled;
+  for (int i = 0; i < text.GetLength(); ++i) {
+    if (text[i] > 0xFF) return false;
+    scrambled.AppendFormat(u"%02X", (text[i] + i) % 256);
   }
+  text = scrambled;
+  return true;
+}
+
+bool UnscrambleCredential(CString& text) {
+  if (text.GetLength() % 2 != 0) return false;
+  CString plain;
+  for (int i = 0; i < text.GetLength() / 2; ++i) {
+    const int high = HexDigit(text[2 * i]);
+    const int low = HexDigit(text[2 * i + 1]);
+    if (high < 0 || low < 0) return false;
+    plain += static_cast<char16_t>((high * 16 + low - i % 256 + 256) % 256);
+  }
+  text = plain;
+  return true;
+}
+
+bool SealWithPassword(CString& text, const CString& password) {
+  if (password.IsEmpty()) return false;
+  std::vector<BYTE> sealed;
+  if (!Seal(Utf16Bytes(text), password, kSealLabel, sealed)) return false;
+  CString hex;
+  BytesToHex(static_cast<int>(sealed.size()), sealed.data(), hex);
+  text = CString(kSealPrefix) + hex;
+  return true;
+}
+
+bool OpenWithPassword(CString& text, const CString& password) {
+  if (text.IsEmpty() || password.IsEmpty()) return false;
+  if (text.Left(4) == kSealPrefix) {
+    std::vector<BYTE> sealed, plain;
+    if (!HexBytes(text.Mid(4), sealed) || !Open(sealed, password, kSealLabel, plain) || plain.size() % 2 != 0)
+      return false;
+    text = FromUtf16Bytes(plain, plain.size());
+    return true;
+  }
+  CString plain;
+  if (IsStartUpPasswordForm(text) && OpenEarlierSeal(text, password, plain)) {
+    text = plain;
+    return true;
+  }
+  plain = text;
+  if (!DecryptCredential(plain, password)) return false;
   text = plain;
   return true;
 }
@@ -242,15 +315,18 @@ CString OpenSealed(const CString& stored, const char16_t* name) {
   return opened;
 }
 
-bool IsStartUpPasswordForm(const CString& text) { return text.Left(4) == u"1.1$" || text.Left(4) == u"1.0$"; }
+bool IsStartUpPasswordForm(const CString& text) {
+  const CString label = text.Left(4);
+  return label == kSealPrefix || label == u"1.1$" || label == u"1.0$";
+}
 
 CString ProtectedCredential(const CString& value, const char16_t* name, bool underStartUpPassword, bool unlocked) {
   if (value.IsEmpty()) return value;
   if (underStartUpPassword) {
     const CString* password = AcceptedStartUpPassword();
     if (password && unlocked) {
-      CString encrypted = value;
-      return EncryptWithPassword(encrypted, *password) ? encrypted : CString();
+      CString sealed = value;
+      return SealWithPassword(sealed, *password) ? sealed : CString();
     }
     if (IsStartUpPasswordForm(value)) return value;
   }

@@ -3,10 +3,10 @@
 namespace {
 
 // Shows nothing and is never cancelled.
-class NoStatusDialog final : public CSiteStatusDialog {
+class NoStatusDialog final : public SiteStatusReporter {
  public:
-  void BeginOperation(int) override {}
-  void EndOperation() override {}
+  void BeginOperation(UINT, CWnd*, const char16_t*) override {}
+  void EndOperation(bool) override {}
   bool IsCancelled() override { return false; }
   void SetFileName(const CString&) override {}
   void SetProgress(int64_t, int64_t) override {}
@@ -20,7 +20,7 @@ class NoStatusDialog final : public CSiteStatusDialog {
 };
 
 NoStatusDialog noDialog;
-CSiteStatusDialog* statusDialog = &noDialog;
+SiteStatusReporter* statusDialog = &noDialog;
 FtpLogSink* ftpLog = nullptr;
 ConnectionLostHandler connectionLost = nullptr;
 SiteWindowNotices windowNotices;
@@ -29,10 +29,10 @@ SiteWindowNotices windowNotices;
 
 int g_TransferCancelled = 0;
 
-CSiteStatusDialog& GetSiteStatusDialog() { return *statusDialog; }
+SiteStatusReporter& GetSiteStatusDialog() { return *statusDialog; }
 
-CSiteStatusDialog* SetSiteStatusDialog(CSiteStatusDialog* dialog) {
-  CSiteStatusDialog* previous = statusDialog == &noDialog ? nullptr : statusDialog;
+SiteStatusReporter* SetSiteStatusDialog(SiteStatusReporter* dialog) {
+  SiteStatusReporter* previous = statusDialog == &noDialog ? nullptr : statusDialog;
   statusDialog = dialog ? dialog : &noDialog;
   return previous;
 }

@@ -1,29 +1,41 @@
 // What the site's network operations show and report while they run: the
 // program's one site status dialog (progress, file text, caption, cancel),
 // the FTP log, the transfer code's cancelled flag and its handling of a
-// lost connection. The site windows and the transfer code install theirs;
-// until then an operation shows nothing, logs nothing and cannot be
-// cancelled from a dialog.
+// lost connection. The site views and the transfer code install theirs at
+// start-up; until then an operation shows nothing, logs nothing and cannot
+// be cancelled from a dialog.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/base/strings/cstring.h"
+#include "platform/base/system/windef.h"
 
 class CSiteInfo;
 
-class CSiteStatusDialog {
+class CWnd;
+
+// The program's one status dialog of site operations as the operations see
+// it; the site views install the dialog itself.
+class SiteStatusReporter {
  public:
-  virtual ~CSiteStatusDialog() = default;
-  // Starts a nested operation; the dialog shows once delaySeconds passed.
-  virtual void BeginOperation(int delaySeconds) = 0;
-  virtual void EndOperation() = 0;
+  virtual ~SiteStatusReporter() = default;
+  // Starts a nested operation; the dialog shows once delaySeconds passed
+  // (0: at once), over owner, titled caption when one is given.
+  virtual void BeginOperation(UINT delaySeconds, CWnd* owner = nullptr, const char16_t* caption = nullptr) = 0;
+  // Ends one; the last closes the dialog at once or after its time on screen.
+  virtual void EndOperation(bool closeNow = false) = 0;
   // The user's cancel request; pumps the dialog's messages while shown.
   virtual bool IsCancelled() = 0;
   virtual void SetFileName(const CString& text) = 0;
+  // The second line: an item's name.
+  virtual void SetDetailText(CString /*text*/) {}
   // -1, -1 hides the amount.
   virtual void SetProgress(int64_t done, int64_t total) = 0;
+  virtual void HideProgress() {}
   virtual void ShowIfDue() = 0;
+  // Closes the dialog when no operation runs, before a dialog of the caller.
+  virtual void CloseIfIdle() {}
   virtual bool HasWindow() const = 0;
   virtual CString GetCaption() const = 0;
   virtual void SetCaption(const CString& caption) = 0;
@@ -33,9 +45,9 @@ class CSiteStatusDialog {
   virtual void RestoreMessage() = 0;
 };
 
-CSiteStatusDialog& GetSiteStatusDialog();
+SiteStatusReporter& GetSiteStatusDialog();
 // Returns the one installed before; null goes back to showing nothing.
-CSiteStatusDialog* SetSiteStatusDialog(CSiteStatusDialog* dialog);
+SiteStatusReporter* SetSiteStatusDialog(SiteStatusReporter* dialog);
 
 class FtpLogSink {
  public:

@@ -124,7 +124,7 @@ CString TLNetCallback::GetTranscript() const {
 bool TLNetCallback::PumpMessages() { return DispatchWaitingMessages(); }
 
 void TLNetCallback::Wait() {
-  CSiteStatusDialog& dialog = GetSiteStatusDialog();
+  SiteStatusReporter& dialog = GetSiteStatusDialog();
   bool cancelled = false, timedOut = false, notResponding = false, seenProgress = false;
   int messagesShown = 0;
   ULONGLONG lastReport = 0;

@@ -103,11 +103,11 @@ class PlayedChannel final : public NetChannel {
 };
 
 // Keeps what the wait showed; each cancel question is a pass of the play.
-class WatchedDialog final : public CSiteStatusDialog {
+class WatchedDialog final : public SiteStatusReporter {
  public:
   explicit WatchedDialog(PlayedChannel& channel) : channel_(channel) {}
-  void BeginOperation(int) override {}
-  void EndOperation() override {}
+  void BeginOperation(UINT, CWnd*, const char16_t*) override {}
+  void EndOperation(bool) override {}
   bool IsCancelled() override {
     channel_.Pass();
     return cancelAt && pl::Clock::TickMilliseconds() >= cancelAt;
@@ -164,7 +164,7 @@ class OperationWait : public ::testing::Test {
   int failure_ = 0;
 
  private:
-  CSiteStatusDialog* previous_ = nullptr;
+  SiteStatusReporter* previous_ = nullptr;
 };
 
 TEST_F(OperationWait, AQuickOperationNeverShowsTheServerAsSilent) {

@@ -128,7 +128,7 @@ int CVerIRAgent::Connect(const CString& hostText, const CString& givenUser, cons
                          CSiteInfo* site) {
   if (m_Busy) return kAgentBusy;
   if (!site) return kAgentNoChannel;
-  CSiteStatusDialog& dialog = GetSiteStatusDialog();
+  SiteStatusReporter& dialog = GetSiteStatusDialog();
   dialog.BeginOperation(kStatusDelaySeconds);
   dialog.SetProgress(-1, -1);
   CString connecting;

@@ -174,7 +174,7 @@ int CVerIRAgent::Transfer(bool get, const CString& remotePath, const CString& lo
     std::error_code ignored;
     std::filesystem::remove(written, ignored);
   };
-  CSiteStatusDialog& dialog = GetSiteStatusDialog();
+  SiteStatusReporter& dialog = GetSiteStatusDialog();
   dialog.BeginOperation(kStatusDelaySeconds);
   if (info.showProgress) {
     dialog.SetProgress(0, info.size);

@@ -48,10 +48,10 @@ class KeptLog : public FtpLogSink {
   std::string text_;
 };
 
-class ProgressSeen : public CSiteStatusDialog {
+class ProgressSeen : public SiteStatusReporter {
  public:
-  void BeginOperation(int) override { ++operations; }
-  void EndOperation() override { --operations; }
+  void BeginOperation(UINT, CWnd*, const char16_t*) override { ++operations; }
+  void EndOperation(bool) override { --operations; }
   bool IsCancelled() override { return false; }
   void SetFileName(const CString& text) override { fileNames.push_back(pl::ToUtf8(text)); }
   void SetProgress(int64_t done, int64_t total) override { progress.emplace_back(done, total); }

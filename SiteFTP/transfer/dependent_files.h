@@ -1,7 +1,10 @@
 // The dependent files of a page on disk (images, style sheets, scripts,
 // frames): the page is parsed into a temporary document and every link the
 // link finder marks as needed by the page is collected once, in the order
-// first met, with the navigation flag of its first occurrence.
+// first met, with the navigation flag of its first occurrence. The page
+// names its targets itself, so a caller that turns them into local paths
+// keeps them inside the local root of the page's site (the page's folder
+// without a site): "../../x" cannot reach files elsewhere on the disk.
 #pragma once
 
 #include <vector>
@@ -18,18 +21,24 @@ class DependentFilesMgr final : public LinkFinderObserver {
   // Pages, style sheets and scripts are scanned; an unreadable file gives
   // nothing.
   void CollectDependents();
+  // Before collecting: local targets outside the local root are left out.
+  void LimitToLocalRoot() { limitToLocalRoot_ = true; }
 
   const std::vector<CString>& Dependents() const { return dependents_; }
   const std::vector<int>& Flags() const { return flags_; }
 
-  int OnLink(const CString& link, CString& replacement, bool isNavigation, bool isDependent) override;
+  int FoundLink(const CString& url, const CString& extra, bool isLink, bool isDependent, CString& newUrl) override;
 
   // Appends a non-empty text not yet in the list (exact comparison), and
   // its flag when a flag list is given.
   static void AddDependent(const CString& text, std::vector<CString>& list, int flag, std::vector<int>* flags);
 
  private:
+  bool StaysInsideLocalRoot(const CString& url) const;
+
   CString pagePath_;
+  bool limitToLocalRoot_ = false;
+  CString localRoot_;
   std::vector<CString> dependents_;
   std::vector<int> flags_;
 };

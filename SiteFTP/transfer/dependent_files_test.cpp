@@ -50,6 +50,20 @@ TEST_F(DependentFiles, OnlyPagesStyleSheetsAndScriptsAreRead) {
   EXPECT_TRUE(missing.Dependents().empty());
 }
 
+TEST_F(DependentFiles, ALimitedCollectionKeepsLocalTargetsInsideThePagesRoot) {
+  const CString page =
+      files_.Write("limited.htm",
+                   "<html><body><img src=\"in/i.gif\"><img src=\"../out.gif\"><img src=\"file:///etc/p.gif\">"
+                   "<!--#include file=\"../../x.htm\" --><img src=\"http://x.test/r.gif\"></body></html>");
+  DependentFilesMgr limited(page);
+  limited.LimitToLocalRoot();
+  limited.CollectDependents();
+  EXPECT_EQ(limited.Dependents(), (std::vector<CString>{u"in/i.gif", u"http://x.test/r.gif"}));
+  DependentFilesMgr open(page);
+  open.CollectDependents();
+  EXPECT_EQ(open.Dependents().size(), 5u);
+}
+
 TEST_F(DependentFiles, XmlPagesAreNotPagesWithDependents) {
   EXPECT_TRUE(DependentFilesMgr(CString(u"x.HTM")).IsPageWithDependents());
   EXPECT_FALSE(DependentFilesMgr(CString(u"x.XmL")).IsPageWithDependents());

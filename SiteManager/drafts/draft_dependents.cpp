@@ -28,8 +28,6 @@ using location_call::Text;
 using location_call::Utf8;
 using QVVerIR::URI;
 
-// Every kind but form actions and citations: the links that name files.
-constexpr int kDependentLinkKinds = -55;
 constexpr char16_t kTemplatesFolder[] = u"Templates";
 
 bool StartsWith(const CString& text, const char16_t* prefix) {
@@ -124,21 +122,21 @@ FSMLinkScanner::FSMLinkScanner(DependentFileList& list, const CString& ownURL, c
                                bool collectAll)
     : list_(list), ownURL_(ownURL), pageURL_(pageURL), isTop_(isTop), collectAll_(collectAll) {}
 
-int FSMLinkScanner::OnLink(const CString& link, CString&, bool, bool isDependent) {
+int FSMLinkScanner::FoundLink(const CString& link, const CString& /*extra*/, bool, bool isDependent, CString&) {
   URI target(Utf8(link));
   target.SetQuery("");
   target.SetFragment("");
   if (target.IsRelative()) target.MakeAbsoluteURI(URI(Utf8(pageURL_)));
   const CString url = Text(target.ToString());
-  if (url == ownURL_) return kLinkKeep;
+  if (url == ownURL_) return 0;
   if (DependentFile* known = FindEntry(list_, url)) {
     known->referrers.insert(pageURL_);
-    return kLinkKeep;
+    return 0;
   }
   const int kind = ClassifyLinkTarget(url, isDependent);
   if ((kind != kTargetOrdinary || (collectAll_ && isDependent)) && !IsSharedConfigurationImage(url))
     list_.push_back(DependentFile{url, {pageURL_}, kind, isDependent ? 1 : 0});
-  return kLinkKeep;
+  return 0;
 }
 
 void ScanLinksOfFile(const LinkScanRequest& request, int kind, bool isTop) {
@@ -165,8 +163,8 @@ void ScanLinksOfFile(const LinkScanRequest& request, int kind, bool isTop) {
   if (!document) return;
   FSMLinkScanner scanner(*request.list, request.ownURL, request.address, isTop, request.collectAll);
   LinkFinder finder;
-  finder.SetRelativeOnly(true);
-  finder.FindLinks(document->GetRootRun(), scanner, document, kDependentLinkKinds);
+  finder.EnableIncludePathFilter();
+  finder.FindLinks(document->GetRootRun(), &scanner, document, kUnspecifiedEncoding);
 }
 
 std::unique_ptr<DependentFileList> FindDependents(const CString& address, bool recurse, bool useDraft,

@@ -48,7 +48,8 @@ class FSMLinkScanner : public LinkFinderObserver {
  public:
   FSMLinkScanner(DependentFileList& list, const CString& ownURL, const CString& pageURL, bool isTop, bool collectAll);
   // Never replaces: answers 0.
-  int OnLink(const CString& link, CString& replacement, bool isNavigation, bool isDependent) override;
+  int FoundLink(const CString& link, const CString& /*extra*/, bool isNavigation, bool isDependent,
+                CString& replacement) override;
 
  private:
   DependentFileList& list_;

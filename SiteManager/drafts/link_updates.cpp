@@ -7,6 +7,7 @@
 #include "SiteManager/site_manager.h"
 #include "SiteManager/states/file_states.h"
 #include "SiteManager/workflow/workflow_paths.h"
+#include "engine/document/commands/link_rewrite.h"
 #include "engine/document/core/corvel_doc.h"
 #include "engine/document/core/doc_edit_scope.h"
 #include "engine/document/files/temp_corvel_doc.h"
@@ -24,9 +25,6 @@ HiddenSiteTest g_hiddenSiteTest = nullptr;
 using location_call::Text;
 using location_call::Utf8;
 using QVVerIR::URI;
-
-// Every kind but form actions and citations: the links that name files.
-constexpr int kDraftLinkKinds = -55;
 
 struct LinkBatch {
   int depth = 0;
@@ -90,9 +88,9 @@ void RebaseDocumentLinks(CorvelDoc& document, const CString& fromPath, const CSt
   from = from.Left(from.ReverseFind(u'/') + 1);
   to = to.Left(to.ReverseFind(u'/') + 1);
   if (from == to) return;
-  CorvelLinkValidator validator(to, from, CString(), CString());
+  RelocatedLinkRewriter rewriter(to, from, CString(), CString());
   DocEditScope scope(&document, CString(), true, false);
-  LinkFinder().FindLinks(document.GetRootRun(), validator, &document);
+  LinkFinder().FindLinks(document.GetRootRun(), &rewriter, &document, kUnspecifiedEncoding);
 }
 
 int MakeRelativeLinkPath(const CString& documentFolder, const CString& root, const CString& target, CString& link,
@@ -131,15 +129,15 @@ CZLinkReplacer::CZLinkReplacer(const CString& pageFolder, const CString& siteRoo
   }
 }
 
-int CZLinkReplacer::OnLink(const CString& link, CString& replacement, bool, bool) {
-  if (link.IsEmpty() || link[0] == u'#' || IsServerCode(link) || HasTwoFragments(link)) return kLinkKeep;
+int CZLinkReplacer::FoundLink(const CString& link, const CString& /*extra*/, bool, bool, CString& replacement) {
+  if (link.IsEmpty() || link[0] == u'#' || IsServerCode(link) || HasTwoFragments(link)) return 0;
   const bool rootRelative = link[0] == u'/';
-  if (rootRelative && oldFolderOnHiddenSite_) return kLinkKeep;
+  if (rootRelative && oldFolderOnHiddenSite_) return 0;
   URI target(Utf8(link));
   const bool wasRelative = target.IsRelative();
   if (wasRelative) {
     const URI base(Utf8(oldPageFolder_.IsEmpty() ? pageFolder_ : oldPageFolder_));
-    if (!target.MakeAbsoluteURI(base)) return kLinkKeep;
+    if (!target.MakeAbsoluteURI(base)) return 0;
   }
   const std::string query = target.GetQuery();
   const std::string fragment = target.GetFragment();
@@ -164,14 +162,14 @@ int CZLinkReplacer::OnLink(const CString& link, CString& replacement, bool, bool
       if (MakeRelativeLinkPath(pageFolder_, Text(serverRoot.ToString()), replacement, relative, mode) == 0)
         replacement = relative;
     }
-    return kLinkReplace;
+    return LINK_REPLACED;
   }
-  if (!wasRelative || oldPageFolder_.IsEmpty()) return kLinkKeep;
+  if (!wasRelative || oldPageFolder_.IsEmpty()) return 0;
   changed_ = true;
   replacement = Text(target.ToString());
   CString relative;
   if (MakeRelativeLinkPath(pageFolder_, siteRoot_, replacement, relative, 1) == 0) replacement = relative;
-  return kLinkReplace;
+  return LINK_REPLACED;
 }
 
 void BeginLinkUpdateBatch() { ++Batch().depth; }
@@ -247,8 +245,8 @@ bool UpdatePageLinks(const CString& page, const LinkMoveMap& moves, const MovedP
   {
     DocEditScope scope(document, CString(), true, false);
     LinkFinder finder;
-    finder.SetRelativeOnly(true);
-    finder.FindLinks(document->GetRootRun(), replacer, document, kDraftLinkKinds);
+    finder.EnableIncludePathFilter();
+    finder.FindLinks(document->GetRootRun(), &replacer, document, kUnspecifiedEncoding);
   }
   if (!changed && !replacer.Changed()) return false;
   return document->OnSaveDocument(document->GetPathName()) != FALSE;

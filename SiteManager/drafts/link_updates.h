@@ -76,7 +76,8 @@ class CZLinkReplacer : public LinkFinderObserver {
  public:
   CZLinkReplacer(const CString& pageFolder, const CString& siteRoot, const CString& oldPageFolder,
                  const LinkMoveMap& moves);
-  int OnLink(const CString& link, CString& replacement, bool isNavigation, bool isDependent) override;
+  int FoundLink(const CString& link, const CString& /*extra*/, bool isNavigation, bool isDependent,
+                CString& replacement) override;
   bool Changed() const { return changed_; }
 
  private:

@@ -84,10 +84,10 @@ TEST_F(LinkUpdates, AMovedPageOfAHiddenSiteKeepsItsRootRelativeLinks) {
     const HiddenSiteTest former = SetHiddenSiteTest(hidden ? &EverySiteHidden : nullptr);
     CZLinkReplacer replacer(server_->Web("archive/news/"), server_->Web(""), server_->Web("news/"), moves);
     CString replacement;
-    EXPECT_EQ(replacer.OnLink(rooted, replacement, false, true), hidden ? kLinkKeep : kLinkReplace);
+    EXPECT_EQ(replacer.FoundLink(rooted, CString(), false, true, replacement), hidden ? 0 : LINK_REPLACED);
     EXPECT_EQ(replacer.Changed(), !hidden);
     // Document-relative links follow the page either way.
-    EXPECT_EQ(replacer.OnLink(CString(u"pic.gif"), replacement, false, true), kLinkReplace);
+    EXPECT_EQ(replacer.FoundLink(CString(u"pic.gif"), CString(), false, true, replacement), LINK_REPLACED);
     EXPECT_EQ(replacement, CString(u"../../news/pic.gif"));
     SetHiddenSiteTest(former);
   }

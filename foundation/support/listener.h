@@ -51,6 +51,18 @@ class Listener {
     broadcaster->links_ = link;
   }
 
+  // Removes the one link to the broadcaster; nothing when there is none.
+  void StopListeningTo(Broadcaster<Sender, Message>* broadcaster) {
+    for (Link** at = &links_; *at; at = &(*at)->nextOfListener) {
+      Link* link = *at;
+      if (link->broadcaster != broadcaster) continue;
+      *at = link->nextOfListener;
+      if (broadcaster) broadcaster->RemoveLink(link);
+      delete link;
+      return;
+    }
+  }
+
   void StopListeningToAll() {
     while (Link* link = links_) {
       links_ = link->nextOfListener;

@@ -135,3 +135,25 @@ TEST(Listener, ExceptionFromAListenerStillEndsTheBroadcast) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Listener, StopsListeningToOneBroadcasterOnly) {
+  std::vector<std::string> log;
+  Source source;
+  TestBroadcaster first, second;
+  Recorder a("a", log), b("b", log);
+  a.ListenTo(&first);
+  a.ListenTo(&second);
+  b.ListenTo(&first);
+  // Leaving while the broadcast walks past it.
+  b.action = [&] { b.StopListeningTo(&first); };
+  first.Broadcast(&source, 1);
+  a.StopListeningTo(&first);
+  a.StopListeningTo(&first);
+  first.Broadcast(&source, 2);
+  second.Broadcast(&source, 3);
+  EXPECT_EQ(log, (std::vector<std::string>{"b:1", "a:1", "a:3"}));
+}
+
+}  // namespace

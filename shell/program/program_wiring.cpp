@@ -3,6 +3,7 @@
 #include "script/api/script_api.h"
 #include "script/menus/frames/program_menus.h"
 #include "shell/app/program_services.h"
+#include "shell/program/wiring/browser_wiring.h"
 #include "shell/program/wiring/document_command_wiring.h"
 #include "shell/program/wiring/document_services_wiring.h"
 #include "shell/program/wiring/engine_services_wiring.h"
@@ -12,7 +13,9 @@
 #include "shell/program/wiring/script_application_wiring.h"
 #include "shell/program/wiring/script_menus_wiring.h"
 #include "shell/program/wiring/script_runtime_wiring.h"
+#include "shell/program/wiring/site_administration_wiring.h"
 #include "shell/program/wiring/site_manager_wiring.h"
+#include "shell/program/wiring/site_views_wiring.h"
 
 void InstallProgramServices(IConfigProblemReport& problems) {
   StartProgramServices(problems);
@@ -20,12 +23,15 @@ void InstallProgramServices(IConfigProblemReport& problems) {
   WireEngineView();
   WireDocumentServices();
   WireSiteManager();
+  WireSiteAdministration();
+  WireSiteViews();
   WireScriptRuntime();
   InstallScriptApi();
   WireDocumentCommands();
   WireScriptApiCommands();
   WireScriptApiFrame();
   WireScriptApplication();
+  WireBrowser();
   // The frames the start-up makes take their toolbars from the managers.
   StartProgramMenus();
   WireScriptMenus();
@@ -34,12 +40,15 @@ void InstallProgramServices(IConfigProblemReport& problems) {
 void RemoveProgramServices() {
   UnwireScriptMenus();
   StopProgramMenus();
+  UnwireBrowser();
   UnwireScriptApplication();
   UnwireScriptApiFrame();
   UnwireScriptApiCommands();
   UnwireDocumentCommands();
   RemoveScriptApi();
   UnwireScriptRuntime();
+  UnwireSiteViews();
+  UnwireSiteAdministration();
   UnwireSiteManager();
   UnwireDocumentServices();
   UnwireEngineView();

@@ -77,8 +77,9 @@ TEST(ProgramWiringTest, EveryServiceTableOfTheSourcesIsRead) {
   std::set<std::string> read;
   for (const ServiceSlot& slot : ListServiceSlots()) read.insert(std::string(slot.table));
   std::set<std::string> found;
-  for (const char* library :
-       {"platform", "foundation", "engine", "images", "SiteFTP", "SiteManager", "script", "extensions-ui", "shell"}) {
+  for (const char* library : {"platform", "foundation", "engine", "images", "SiteFTP", "SiteManager", "script",
+                              "extensions-ui", "media", "siteviews", "server", "shell"}) {
+    if (!fs::exists(pl::SourceDir() + "/" + library)) continue;
     for (const auto& entry : fs::recursive_directory_iterator(pl::SourceDir() + "/" + library)) {
       const std::string name = entry.path().filename().string();
       if (entry.path().extension() != ".h" || name.find("test") != std::string::npos ||

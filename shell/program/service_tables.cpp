@@ -8,6 +8,7 @@
 #include "engine/css/sheets/style_operations.h"
 #include "engine/document/commands/doc_command_services.h"
 #include "engine/document/commands/doc_key_edits.h"
+#include "engine/document/commands/link_finder.h"
 #include "engine/document/commands/link_fix_services.h"
 #include "engine/document/core/doc_script_hooks.h"
 #include "engine/document/files/corvel_doc_save_services.h"
@@ -80,6 +81,7 @@
 #include "script/runtime/js_classes.h"
 #include "script/runtime/script_host.h"
 #include "script/translators/translation_host.h"
+#include "server/admin/dep_file_rule_dialog.h"
 #include "shell/app/frames/document/frame_browser.h"
 #include "shell/app/frames/document/frame_favorites.h"
 #include "shell/app/frames/document/frame_info_bar.h"
@@ -139,6 +141,7 @@ std::vector<ServiceSlot> ListServiceSlots() {
   Add(slots, "CommandDocumentServices", GetCommandDocumentServices());
   Add(slots, "CommandNeighbours", GetCommandNeighbours());
   Add(slots, "ControlServices", GetControlServices());
+  Add(slots, "DepFileRuleNeighbours", GetDepFileRuleNeighbours());
   Add(slots, "DesktopServices", GetDesktopServices());
   Add(slots, "DisplayResourceServices", GetDisplayResourceServices());
   Add(slots, "DocWatcherServices", GetDocWatcherServices());
@@ -175,6 +178,7 @@ std::vector<ServiceSlot> ListServiceSlots() {
   Add(slots, "KeyMoveNeighbours", GetKeyMoveNeighbours());
   Add(slots, "LayerConversionServices", GetLayerConversionServices());
   Add(slots, "LayoutBoxNeighbours", GetLayoutBoxNeighbours());
+  Add(slots, "LinkFinderServices", GetLinkFinderServices());
   Add(slots, "LinkFixServices", GetLinkFixServices());
   Add(slots, "LinkHooks", GetLinkHooks());
   Add(slots, "MenuHostServices", GetMenuHostServices());

@@ -28,7 +28,7 @@ bool CSiteInfo::GetURLRelation(const CString& url, int& relation, URI* base) {
     if (base) *base = root;
     return true;
   }
-  const CZAdminSettings* settings = GetAdminSettings();
+  const SiteSharedSettings* settings = GetAdminSettings();
   if (!settings) return false;
   for (const CString& further : settings->GetFurtherWebAddresses()) {
     const URI candidate = RootFolderAddress(further);
@@ -46,7 +46,7 @@ bool CSiteInfo::IsURLInSite(CString& url) {
   const URI address(pl::ToUtf8(url));
   const URI root = RootFolderAddress(m_RootURL);
   if (URI(address).MakeRelativeURI(root, true)) return true;
-  const CZAdminSettings* settings = GetAdminSettings();
+  const SiteSharedSettings* settings = GetAdminSettings();
   if (!settings) return false;
   for (const CString& further : settings->GetFurtherWebAddresses()) {
     URI relative = address;

@@ -16,24 +16,24 @@
 
 namespace {
 
-class AddressSettings : public CZAdminSettings {
+class AddressSettings : public SiteSharedSettings {
  public:
   bool GetSecondFlag() const override { return false; }
   CString GetMessagingText() const override { return CString(); }
   CString GetAdministratorEmail() const override { return CString(); }
   bool WasLoadedFromFile() const override { return fromFile; }
-  std::vector<CZGroupSettings> GetGroups() const override { return groups; }
+  std::vector<SiteRoleSummary> GetGroups() const override { return groups; }
   std::vector<CString> GetFurtherWebAddresses() const override { return further; }
 
   bool fromFile = true;
-  std::vector<CZGroupSettings> groups;
+  std::vector<SiteRoleSummary> groups;
   std::vector<CString> further;
 };
 
 // Hands out the settings it was given once; null when it has none.
 class AddressSettingsLoader : public AdminSettingsLoader {
  public:
-  std::unique_ptr<CZAdminSettings> Load(const CString&) override {
+  std::unique_ptr<SiteSharedSettings> Load(const CString&) override {
     ++loads;
     return std::move(next);
   }
@@ -169,7 +169,7 @@ TEST_F(SiteAddressMapping, AdministeringTakesTheFirstRoleWithItsPassword) {
     const char* name;
     bool settings;
     bool fromFile;
-    std::vector<CZGroupSettings> groups;
+    std::vector<SiteRoleSummary> groups;
     const char16_t* group;
     const char16_t* password;
     bool may;
@@ -201,8 +201,8 @@ TEST_F(SiteAddressMapping, TheRoleHomePageIsCheckedInPlaceOfTheRoot) {
   pl::ScratchFolder pages("ql-home-pages");
   const std::string file = pages.Write("home.htm", "<p>welcome</p>");
   const CString home(pl::FromUtf8(QVVerIR::URI::LocalPathToURI(file).ToString()));
-  Settings().groups = {CZGroupSettings(CString(u"Editors"), CString(), {home}),
-                       CZGroupSettings(CString(u"Authors"), CString(), {site_.m_RootURL})};
+  Settings().groups = {SiteRoleSummary(CString(u"Editors"), CString(), {home}),
+                       SiteRoleSummary(CString(u"Authors"), CString(), {site_.m_RootURL})};
   CString page;
   EXPECT_EQ(site_.CheckRoleHomePage(page), 0) << "no role of that name";
   site_.m_GroupName = u"Authors";

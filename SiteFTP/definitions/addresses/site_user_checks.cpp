@@ -2,12 +2,12 @@
 #include "SiteFTP/definitions/site_info.h"
 
 bool CSiteInfo::CanAdminister() {
-  const CZAdminSettings* settings = GetAdminSettings();
+  const SiteSharedSettings* settings = GetAdminSettings();
   if (!settings) return false;
   if (!settings->WasLoadedFromFile()) return true;
-  const std::vector<CZGroupSettings> groups = settings->GetGroups();
+  const std::vector<SiteRoleSummary> groups = settings->GetGroups();
   if (groups.empty()) return true;
-  const CZGroupSettings& first = groups.front();
+  const SiteRoleSummary& first = groups.front();
   if (first.GetName() != m_GroupName) return false;
   // A role guarded by a password is the user's only with that password.
   return first.GetPassword().IsEmpty() || first.GetPassword() == m_GroupPassword;
@@ -19,9 +19,9 @@ bool CSiteInfo::HasUnpublishedDrafts() {
 }
 
 int CSiteInfo::CheckRoleHomePage(CString& page) {
-  const CZAdminSettings* settings = GetAdminSettings();
+  const SiteSharedSettings* settings = GetAdminSettings();
   if (!settings) return 0;
-  for (const CZGroupSettings& group : settings->GetGroups()) {
+  for (const SiteRoleSummary& group : settings->GetGroups()) {
     if (group.GetName() != m_GroupName) continue;
     const CString homePage = group.GetHomePage();
     if (m_RootURL == homePage) return 0;

@@ -34,7 +34,7 @@ void TakeNumber(const SiteMarkupTag& tag, const char16_t* name, int& field) {
 void TakeScrambled(const SiteMarkupTag& tag, const char16_t* name, CString& field) {
   if (const CString* value = tag.Attribute(name)) {
     field = *value;
-    UnscramblePassword(field);
+    UnscrambleCredential(field);
   }
 }
 

@@ -14,6 +14,7 @@
 #include "platform/base/strings/utf.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/scratch_folder.h"
+#include "platform/win/system/message_box.h"
 
 namespace {
 
@@ -173,7 +174,7 @@ std::string Read(const std::string& native) {
 void ExpectNoPassword(const std::string& bytes, const std::string& trace) {
   for (const char16_t* secret : {kPassword, kGroupPassword}) {
     CString scrambled(secret);
-    ScramblePassword(scrambled);
+    ScrambleCredential(scrambled);
     EXPECT_EQ(bytes.find(pl::ToUtf8(secret)), std::string::npos) << trace;
     EXPECT_EQ(bytes.find(U8(scrambled)), std::string::npos) << trace;
   }
@@ -228,11 +229,21 @@ TEST(SiteDefinitionFiles, EveryFormComesBackWithTheSettingsItCarries) {
     source.ExportSiteDefinitionFile();
     const std::string ste = Read(steNative);
     ASSERT_EQ(ste.rfind("<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r\n<site>\r\n", 0), 0u) << type.name;
-    ExpectNoPassword(ste, std::string(type.name) + " ste");
+    // With the personal settings a server's password is in the file,
+    // scrambled.
+    const bool server = type.access != kAccessLocalFolder && type.access != kAccessNone;
+    CString scrambled(kPassword);
+    ScrambleCredential(scrambled);
+    if (server) {
+      EXPECT_NE(ste.find(" pw=\"" + U8(scrambled) + "\""), std::string::npos) << type.name;
+      EXPECT_EQ(ste.find(pl::ToUtf8(kPassword)), std::string::npos) << type.name;
+    } else {
+      ExpectNoPassword(ste, std::string(type.name) + " ste");
+    }
     CSiteInfo imported;
     ASSERT_TRUE(imported.ImportSiteDefinitionFile(chosenExportPath)) << type.name;
     compare(imported, SiteFileCarries(type.access), "ste");
-    EXPECT_TRUE(imported.m_RemoteAccess.m_Password.IsEmpty());
+    EXPECT_EQ(imported.m_RemoteAccess.m_Password, server ? CString(kPassword) : CString()) << type.name;
 
     // Plain connection definitions, either name escaping.
     for (int escaping : {0, 1}) {
@@ -256,6 +267,26 @@ TEST(SiteDefinitionFiles, EveryFormComesBackWithTheSettingsItCarries) {
     compare(keyed, ConnectionCarries(type.access, true), "encrypted");
   }
   SetSiteDefinitionServices(SiteDefinitionServices());
+}
+
+int boxesShown = 0;
+int CountBox(LPCTSTR, UINT, UINT) {
+  ++boxesShown;
+  return IDOK;
+}
+
+TEST(SiteDefinitionFiles, APasswordTheScrambledFormCannotCarryIsLeftOutAndTheUserTold) {
+  CSiteInfo site;
+  MakeSite(site, kAccessFTP);
+  site.m_RemoteAccess.m_Password = u"pw\u4E16";
+  boxesShown = 0;
+  pl::SetAfxMessageBoxHandler(CountBox);
+  CString text;
+  site.WriteSiteDefinition(text, false);
+  pl::SetAfxMessageBoxHandler(nullptr);
+  EXPECT_EQ(U8(text).find(" pw="), std::string::npos);
+  EXPECT_NE(U8(text).find(" user="), std::string::npos);
+  EXPECT_EQ(boxesShown, 1);
 }
 
 TEST(SiteDefinitionFiles, WithoutPersonalValuesTheElevenAttributesAreLeftOut) {
@@ -321,8 +352,8 @@ TEST(SiteDefinitionFiles, AConnectionDefinitionAlwaysSharesNotesAndEnablesCheckI
 
 TEST(SiteDefinitionFiles, OlderScrambledPasswordsAreStillRead) {
   CString scrambled(u"old pw"), group(u"grp");
-  ScramblePassword(scrambled);
-  ScramblePassword(group);
+  ScrambleCredential(scrambled);
+  ScrambleCredential(group);
   CSiteInfo site;
   site.ReadSiteDefinition(CString(u"<site><remoteinfo accesstype=\"ftp\" pw=\"") + scrambled +
                           u"\" /><groupinfo name=\"G\" pw=\"" + group + u"\" /></site>");

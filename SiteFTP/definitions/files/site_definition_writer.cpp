@@ -1,6 +1,7 @@
 // The two written forms of a site definition. Every value is escaped, so
-// no name, host or folder can add attributes of its own; passwords only
-// ever travel inside an encrypted connection definition.
+// no name, host or folder can add attributes of its own. Passwords travel
+// scrambled only in a site definition file the user asked to keep them in
+// and inside an encrypted connection definition.
 #include <string>
 #include <vector>
 
@@ -8,8 +9,10 @@
 #include "SiteFTP/definitions/site_passwords.h"
 #include "foundation/crypto/digest_cipher.h"
 #include "foundation/strings/number_text.h"
+#include "foundation/strings/string_tables.h"
 #include "foundation/strings/xml_entities.h"
 #include "platform/base/strings/utf.h"
+#include "platform/win/system/message_box.h"
 
 namespace {
 
@@ -49,6 +52,17 @@ class AttributeText {
 };
 
 constexpr char16_t kLineEnd[] = u"\r\n";
+
+// The scrambled form carries only 8-bit text; a password beyond it is left
+// out of the file, and the user told.
+void AddScrambled(AttributeText& attributes, const CString& password) {
+  CString scrambled = password;
+  if (ScrambleCredential(scrambled)) {
+    attributes.Add(u"pw", scrambled);
+  } else {
+    LocalizedMessageBox(u"site/definesites/passwordNotExported", MB_OK | MB_ICONEXCLAMATION);
+  }
+}
 
 }  // namespace
 
@@ -96,6 +110,7 @@ void CSiteInfo::WriteSiteDefinition(CString& text, bool omitPersonal) const {
           .Escape(u"remoteroot", access.m_RemoteDirectory);
       if (!omitPersonal) {
         attributes.Escape(u"user", access.m_User);
+        if (!access.m_Password.IsEmpty()) AddScrambled(attributes, access.m_Password);
         personal();
       }
       attributes.Flag(u"usefirewall", access.m_UseFirewall)
@@ -186,9 +201,7 @@ CString ConnectionInnerText(const CSiteInfo& site, bool encrypt, int nameEscapin
     if (access.m_Password.IsEmpty()) return;
     attributes.Flag(u"useDefFilePerms", access.m_UseDefaultPermissions);
     if (!withSecrets) return;
-    CString scrambled = access.m_Password;
-    ScramblePassword(scrambled);
-    attributes.Add(u"pw", scrambled);
+    AddScrambled(attributes, access.m_Password);
   };
 
   text += u"\t<remoteinfo";
@@ -239,9 +252,7 @@ CString ConnectionInnerText(const CSiteInfo& site, bool encrypt, int nameEscapin
   if (!site.m_GroupName.IsEmpty()) {
     attributes.Escape(u"name", site.m_GroupName);
     if (withSecrets && !site.m_GroupPassword.IsEmpty()) {
-      CString scrambled = site.m_GroupPassword;
-      ScramblePassword(scrambled);
-      attributes.Add(u"pw", scrambled);
+      AddScrambled(attributes, site.m_GroupPassword);
     }
   }
   text += u" />";

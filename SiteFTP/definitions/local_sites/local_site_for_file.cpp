@@ -64,7 +64,8 @@ bool IsExistingFile(const CString& path) {
 void ReadPageLinks(const CString& path, SiteRootObserver& observer) {
   DocumentForPath page(path, true);
   CorvelDoc* document = page.GetDocument();
-  if (document && document->GetRootRun()) LinkFinder().FindLinks(document->GetRootRun(), observer, nullptr);
+  if (document && document->GetRootRun())
+    LinkFinder().FindLinks(document->GetRootRun(), &observer, nullptr, kUnspecifiedEncoding);
 }
 
 class ListUpdate {

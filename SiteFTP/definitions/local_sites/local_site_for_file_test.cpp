@@ -225,7 +225,7 @@ TEST(SiteRootObserverLinks, RootRelativeLinksAndTheMostParentSteps) {
   for (const auto& c : cases) {
     SiteRootObserver observer;
     CString replacement;
-    EXPECT_EQ(observer.OnLink(CString(c.link), replacement, true, false), kLinkKeep);
+    EXPECT_EQ(observer.FoundLink(CString(c.link), CString(), true, false, replacement), 0);
     EXPECT_EQ(observer.SawRootRelativeLink(), c.rootRelative) << pl::ToUtf8(c.link);
     EXPECT_EQ(observer.MostParentSteps(), c.steps) << pl::ToUtf8(c.link);
   }

@@ -46,16 +46,16 @@ int ClimbOf(const CString& link) {
 
 }  // namespace
 
-int SiteRootObserver::OnLink(const CString& link, CString& /*replacement*/, bool /*isNavigation*/,
-                             bool /*isDependent*/) {
+int SiteRootObserver::FoundLink(const CString& link, const CString& /*extra*/, bool /*isLink*/, bool /*isDependent*/,
+                                CString& /*newUrl*/) {
   CString text = link;
   text.Trim();
-  if (text.IsEmpty() || text[0] == u'#' || LinkHasScheme(text)) return kLinkKeep;
+  if (text.IsEmpty() || text[0] == u'#' || LinkHasScheme(text)) return 0;
   if (text[0] == u'/' || text[0] == u'\\') {
     // "//host/..." names another server, not this site's root.
     if (text.GetLength() < 2 || (text[1] != u'/' && text[1] != u'\\')) rootRelative_ = true;
-    return kLinkKeep;
+    return 0;
   }
   parentSteps_ = std::max(parentSteps_, ClimbOf(text));
-  return kLinkKeep;
+  return 0;
 }

@@ -7,7 +7,8 @@
 
 class SiteRootObserver final : public LinkFinderObserver {
  public:
-  int OnLink(const CString& link, CString& replacement, bool isNavigation, bool isDependent) override;
+  int FoundLink(const CString& link, const CString& /*extra*/, bool isNavigation, bool isDependent,
+                CString& replacement) override;
 
   bool SawRootRelativeLink() const { return rootRelative_; }
   int MostParentSteps() const { return parentSteps_; }

@@ -86,7 +86,7 @@ CString MigratedServerModel(const CString& stored, const CString& scripting, int
 CString OpenedForUser(const CString& stored, const char16_t* name, bool scrambled) {
   if (IsSealedForUser(stored)) return OpenSealed(stored, name);
   CString plain = stored;
-  if (scrambled) UnscramblePassword(plain);
+  if (scrambled) UnscrambleCredential(plain);
   return plain;
 }
 
@@ -151,7 +151,7 @@ void CSiteInfo::LoadFromRegistry(int siteIndex, const CString& folder) {
     const CString stored = site.Text(name);
     if (!underStartUp || !IsStartUpPasswordForm(stored)) return OpenedForUser(stored, name, scrambled && !underStartUp);
     CString plain = stored;
-    if (startUp) DecryptWithPassword(plain, *startUp);
+    if (startUp) OpenWithPassword(plain, *startUp);
     return plain;
   };
   m_NotificationUser = opened(kNotificationUser, false);

@@ -45,7 +45,7 @@ void ExpectNoneReadable(const std::string& files, const std::vector<CString>& se
   for (const CString& secret : secrets) {
     SCOPED_TRACE(pl::ToUtf8(secret));
     CString scrambled = secret;
-    ScramblePassword(scrambled);
+    ScrambleCredential(scrambled);
     for (const CString& form : {secret, scrambled}) {
       EXPECT_EQ(files.find(pl::ToUtf8(form)), std::string::npos);
       const std::u16string wide(form.GetString());
@@ -288,7 +288,7 @@ TEST_F(SiteRecord, NotificationAndRolePasswordsAreNeverKeptReadable) {
 
   // An older record's scrambled password is read once and sealed on save.
   CString scrambled(u"OldS3cret");
-  ScramblePassword(scrambled);
+  ScrambleCredential(scrambled);
   Store(kFirst, u"ServerNotificationPassword", scrambled.GetString());
   CSiteInfo older;
   older.LoadFromRegistry(0, CString(u"Sites"));
@@ -305,7 +305,7 @@ TEST_F(SiteRecord, NotificationValuesUnderTheStartUpPasswordAreNeverWrittenReada
   const CString other(u"another one");
   auto encrypted = [](const char16_t* text, const CString& password) {
     CString value(text);
-    EXPECT_EQ(EncryptWithPassword(value, password), 1);
+    EXPECT_TRUE(SealWithPassword(value, password));
     return value;
   };
   struct Case {

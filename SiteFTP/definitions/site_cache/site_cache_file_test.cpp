@@ -93,8 +93,8 @@ TEST_F(SiteCacheFile, ALoadShowsItsStatusWindowWhileItReads) {
   host_.withDialogs = true;
   HeldManager manager(Manager());
   ASSERT_EQ(manager->LoadCache(), 1);
-  EXPECT_THAT(host_.log, ::testing::ElementsAre("create 20543", "title Site Cache - Alpha", "progress off",
-                                                "text Loading the site cache...", "progress on", "close"));
+  EXPECT_THAT(host_.log, ::testing::ElementsAre("create", "title Site Cache - Alpha", "cancel off",
+                                                "text Loading the site cache...", "cancel on", "close"));
 }
 
 TEST_F(SiteCacheFile, EveryTruncationAndHugeCountIsUnreadableAndLeavesNothing) {

@@ -15,19 +15,21 @@ class CWnd;
 class CorvelDoc;
 class SiteMgr;
 
-// The status window a manager shows while it loads its cache.
-class SiteViewStatusDialog {
+// The status window a manager shows while it loads its cache; the site
+// views install the window itself.
+class SiteScanStatusWindow {
  public:
-  virtual ~SiteViewStatusDialog() = default;
-  // Modeless over the parent, from the template of that id.
-  virtual bool Create(CWnd* parent, UINT templateId) = 0;
+  virtual ~SiteScanStatusWindow() = default;
+  // Modeless over the parent.
+  virtual bool Create(CWnd* parent) = 0;
   virtual bool HasWindow() const = 0;
   virtual void SetTitle(const CString& title) = 0;
-  virtual void SetText(const CString& text) = 0;
-  virtual void ShowProgress(bool show) = 0;
+  virtual void SetStatusText(const CString& text) = 0;
+  // Cancel and the text beside it.
+  virtual void ShowCancelControls(bool show) = 0;
   virtual void BringToTop() = 0;
   // Pumps waiting messages, then answers whether the user cancelled.
-  virtual bool IsCancelled() = 0;
+  virtual bool PumpAndCheckCancel() = 0;
   virtual void Close() = 0;
 };
 
@@ -57,7 +59,7 @@ class SiteCacheHost {
   // refresh redraws them.
   virtual void SuspendSiteViews() {}
   virtual void ResumeSiteViews(bool /*refresh*/) {}
-  virtual std::unique_ptr<SiteViewStatusDialog> CreateStatusDialog() { return nullptr; }
+  virtual std::unique_ptr<SiteScanStatusWindow> CreateStatusDialog() { return nullptr; }
   virtual std::unique_ptr<SiteUpdateDialog> CreateUpdateDialog(SiteMgr& /*manager*/, const CStringArray& /*oldPaths*/,
                                                                const CStringArray& /*newPaths*/, bool /*ask*/) {
     return nullptr;

@@ -26,20 +26,20 @@
 namespace site_cache_testing {
 
 // The load's status window as a record of what it was told.
-class StatusDialogDouble : public SiteViewStatusDialog {
+class StatusDialogDouble : public SiteScanStatusWindow {
  public:
   explicit StatusDialogDouble(std::vector<std::string>& log) : log_(log) {}
-  bool Create(CWnd*, UINT templateId) override {
-    log_.push_back("create " + std::to_string(templateId));
+  bool Create(CWnd*) override {
+    log_.push_back("create");
     open_ = true;
     return true;
   }
   bool HasWindow() const override { return open_; }
   void SetTitle(const CString& title) override { log_.push_back("title " + pl::ToUtf8(title.View())); }
-  void SetText(const CString& text) override { log_.push_back("text " + pl::ToUtf8(text.View())); }
-  void ShowProgress(bool show) override { log_.push_back(show ? "progress on" : "progress off"); }
+  void SetStatusText(const CString& text) override { log_.push_back("text " + pl::ToUtf8(text.View())); }
+  void ShowCancelControls(bool show) override { log_.push_back(show ? "cancel on" : "cancel off"); }
   void BringToTop() override {}
-  bool IsCancelled() override { return false; }
+  bool PumpAndCheckCancel() override { return false; }
   void Close() override {
     log_.push_back("close");
     open_ = false;
@@ -90,7 +90,7 @@ class RecordingHost : public SiteCacheHost {
   void ResumeSiteViews(bool) override { ++resumed; }
   LinkUpdateMode GetLinkUpdateMode() override { return mode; }
   bool IsMemoryLow() override { return memoryLow; }
-  std::unique_ptr<SiteViewStatusDialog> CreateStatusDialog() override {
+  std::unique_ptr<SiteScanStatusWindow> CreateStatusDialog() override {
     return withDialogs ? std::make_unique<StatusDialogDouble>(log) : nullptr;
   }
   std::unique_ptr<SiteUpdateDialog> CreateUpdateDialog(SiteMgr&, const CStringArray& oldPaths, const CStringArray&,

@@ -2,115 +2,306 @@
 
 #include <cwctype>
 
-#include "engine/document/commands/link_finder.h"
-#include "engine/markup/parser/html_parser_context.h"
-#include "engine/markup/parser/parse_flags.h"
+#include "engine/css/parsing/style_parser.h"
+#include "engine/document/commands/url_attribute_table.h"
+#include "engine/markup/parser/doc_encoding_parse_context.h"
+#include "engine/markup/parser/template_comment.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/attr_registry.h"
-#include "engine/model/runs/run.h"
-#include "engine/model/runs/run_factory.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/names/tag_registry.h"
 #include "foundation/files/tl_file.h"
+#include "foundation/markup_lexing/markup_text_source.h"
+#include "foundation/markup_lexing/markup_tokenizer.h"
+#include "foundation/strings/xml_entities.h"
+#include "platform/base/strings/chartype.h"
 
 namespace {
 
-constexpr int kColorAttributes[] = {ATTR_BGCOLOR, ATTR_COLOR, ATTR_TEXT, ATTR_LINK, ATTR_VLINK, ATTR_ALINK};
+constexpr int kUnspecifiedEncodingId = -55;
 
-class LinkReporter final : public LinkFinderObserver {
- public:
-  explicit LinkReporter(SitePageObserver& observer) : observer_(observer) {}
-  void OnLinkAttribute(int, int attr) override { attr_ = attr; }
-  int OnLink(const CString& link, CString&, bool, bool isDependent) override {
-    const char16_t* name = AttrIdToName(attr_);
-    observer_.OnPageLink(link, name ? name : u"", isDependent ? kPageLinkDependent : kPageLinkNavigation);
-    return kLinkKeep;
-  }
-
- private:
-  SitePageObserver& observer_;
-  int attr_ = -1;
-};
-
-void ReportColors(Run* root, SitePageObserver& observer) {
-  Run* run = root ? root->FirstChildRaw() : nullptr;
-  while (run) {
-    if (run->IsTagged()) {
-      for (const int attr : kColorAttributes) {
-        const char16_t* value = AttrList::GetStringValue(&run->attrs, attr, nullptr);
-        if (value && *value) observer.OnPageColor(CString(value));
-      }
-    }
-    if (Run* child = run->FirstChildRaw()) {
-      run = child;
-      continue;
-    }
-    while (run != root && !run->NextRaw()) run = run->parent;
-    run = run == root ? nullptr : run->NextRaw();
-  }
+bool IsServerOutputTag(std::u16string_view name) {
+  return pl::CompareNoCase(name, u"bqoutput") == 0 || pl::CompareNoCase(name, u"bqmail") == 0;
 }
 
-bool IsNameChar(char16_t c) { return std::iswalnum(c) || c == u'_' || c == u'-' || c == u':'; }
-
-// The code files a server directive ("<%@ Page CodeBehind="x.cs" %>") names.
-void ReportDirectiveLinks(const CString& text, SitePageObserver& observer) {
-  const std::u16string_view all = text.View();
-  for (size_t at = all.find(u"<%@"); at != std::u16string_view::npos; at = all.find(u"<%@", at)) {
-    const size_t end = all.find(u"%>", at);
-    const std::u16string_view body = all.substr(at + 3, end == std::u16string_view::npos ? end : end - at - 3);
-    size_t i = 0;
-    while (i < body.size()) {
-      while (i < body.size() && !IsNameChar(body[i])) ++i;
-      const size_t nameStart = i;
-      while (i < body.size() && IsNameChar(body[i])) ++i;
-      const CString name(body.substr(nameStart, i - nameStart));
-      while (i < body.size() && body[i] == u' ') ++i;
-      if (i >= body.size() || body[i] != u'=') continue;
-      ++i;
-      while (i < body.size() && body[i] == u' ') ++i;
-      const char16_t quote = i < body.size() && (body[i] == u'"' || body[i] == u'\'') ? body[i] : 0;
-      if (quote) ++i;
-      const size_t valueStart = i;
-      while (i < body.size() && (quote ? body[i] != quote : body[i] != u' ')) ++i;
-      const CString value(body.substr(valueStart, i - valueStart));
-      if (quote && i < body.size()) ++i;
-      if (!value.IsEmpty() && (name.CompareNoCase(u"codebehind") == 0 || name.CompareNoCase(u"src") == 0)) {
-        observer.OnPageLink(value, name.GetString(), kPageLinkDirective);
-      }
-    }
-    if (end == std::u16string_view::npos) break;
-    at = end + 2;
-  }
+// The first quoted value after white space: 'x' or "x"; empty without its
+// closing quote.
+CString FirstQuotedValue(std::u16string_view rest) {
+  size_t at = 0;
+  while (at < rest.size() && std::iswspace(rest[at])) ++at;
+  if (at >= rest.size() || (rest[at] != u'"' && rest[at] != u'\'')) return CString();
+  const size_t close = rest.find(rest[at], at + 1);
+  return close == std::u16string_view::npos ? CString() : CString(rest.substr(at + 1, close - at - 1));
 }
 
 }  // namespace
 
-SiteDocParser::SiteDocParser(const HTMLTagRules& tagRules, EntityEncoder& encoder)
-    : tagRules_(tagRules), encoder_(encoder), factory_(std::make_unique<RunFactory>(4096)) {}
+SiteDocParser::SiteDocParser(EntityEncoder& encoder) : IHTMLParserContext(&encoder), encoder_(encoder) {
+  SetOptions(1);
+}
 
 SiteDocParser::~SiteDocParser() = default;
 
-bool SiteDocParser::ParseFile(const CString& localPath, SitePageObserver& observer) {
+bool SiteDocParser::ParseFile(const CString& path, int mode, Examiner* examiner) {
   CString text;
   int codePage = -1;
   bool hasBOM = false;
-  if (!ReadTextFileEx(localPath, text, codePage, hasBOM)) return false;
-  ParseText(text, observer);
+  if (!ReadTextFileEx(path, text, codePage, hasBOM)) return false;
+  encoder_.SetCodePage(codePage);
+  if (examiner) examiner->SetEncoding(codePage == kUnspecifiedEncodingId ? -1 : codePage);
+  Run(text, mode, examiner);
   return true;
 }
 
-void SiteDocParser::ParseText(const CString& text, SitePageObserver& observer) {
-  Run* root = factory_->CreateContainer(RUN_CONTAINER, 0, nullptr, nullptr);
-  {
-    HTMLParserContext context(nullptr, &tagRules_, &encoder_, factory_.get());
-    context.ParseString(text.GetString(), text.GetLength(), root, kParseMarkup, 0, 0);
-  }
-  ParseRuns(root, observer);
-  factory_->Free(root);
-  ReportDirectiveLinks(text, observer);
+void SiteDocParser::ParseText(const CString& text, int mode, Examiner* examiner) {
+  bool declared = false;
+  int encoding = DocEncodingParseContext(&encoder_).DetectTextEncoding(text.View(), declared);
+  if (encoding == kUnspecifiedEncodingId) encoding = -1;
+  if (encoding > 0) encoder_.SetCodePage(encoding);
+  if (examiner) examiner->SetEncoding(encoding);
+  Run(text, mode, examiner);
 }
 
-void SiteDocParser::ParseRuns(Run* root, SitePageObserver& observer) {
-  LinkReporter reporter(observer);
-  LinkFinder finder;
-  finder.FindLinks(root, reporter, nullptr);
-  ReportColors(root, observer);
+void SiteDocParser::Run(const CString& text, int mode, Examiner* examiner) {
+  examiner_ = examiner;
+  mode_ = mode;
+  rawDepth_ = serverDepth_ = currentTag_ = 0;
+  collectingTitle_ = collectingStyle_ = collectingScript_ = false;
+  tagHasLinks_ = tagHasColors_ = tagInfoValid_ = paramIsMovie_ = paramIsColor_ = isRefresh_ = inJumpMenu_ = false;
+  title_.Empty();
+  styleText_.Empty();
+  scriptText_.Empty();
+  paramType_.Empty();
+  paramValue_.Empty();
+  refreshUrl_.Empty();
+  MarkupTextSource source(text.View());
+  SetTextSource(&source);
+  MarkupTokenizer(this, MarkupTokenizer::kFlagServerMarkup).Run();
+  SetTextSource(static_cast<MarkupTextSource*>(nullptr));
+}
+
+void SiteDocParser::Report(const CString& url, bool isLink, const CString& attributeName) {
+  if (!examiner_) return;
+  attributeName_ = attributeName;
+  examiner_->FoundLink(url, isLink, 0);
+  attributeName_.Empty();
+}
+
+bool SiteDocParser::InServerMarkup() { return IsAppServerTagId(currentTag_) || serverDepth_ > 0; }
+
+int SiteDocParser::GetCodePage() { return encoder_.GetCodePage(); }
+
+bool SiteDocParser::TitleEntities() const { return currentTag_ == TAG_TITLE; }
+
+bool SiteDocParser::HasEntity(char32_t ch) { return TitleEntities() && IHTMLParserContext::HasEntity(ch); }
+
+bool SiteDocParser::LookupEntityByName(std::u16string_view name, EntityMatch& match) {
+  return TitleEntities() && IHTMLParserContext::LookupEntityByName(name, match);
+}
+
+char32_t SiteDocParser::LookupEntityByCode(char32_t code) {
+  return TitleEntities() ? IHTMLParserContext::LookupEntityByCode(code) : 0;
+}
+
+bool SiteDocParser::StartTag(std::u16string_view name) {
+  currentTag_ = TagNameToId(CString(name), false);
+  if (currentTag_ == TAG_SCRIPT || currentTag_ == TAG_STYLE) {
+    ++rawDepth_;
+  } else if (IsServerOutputTag(name)) {
+    ++serverDepth_;
+  } else if (currentTag_ == TAG_TITLE && (mode_ & kSiteParseTitle)) {
+    title_.Empty();
+    collectingTitle_ = true;
+  }
+  if (currentTag_ == TAG_STYLE && (mode_ & kSiteParseLinks)) {
+    styleText_.Empty();
+    collectingStyle_ = true;
+  }
+  if (currentTag_ == TAG_SCRIPT && (mode_ & kSiteParseLinks)) {
+    scriptText_.Empty();
+    collectingScript_ = true;
+  }
+  tagHasLinks_ = tagHasColors_ = tagInfoValid_ = paramIsMovie_ = paramIsColor_ = isRefresh_ = false;
+  paramType_.Empty();
+  paramValue_.Empty();
+  refreshUrl_.Empty();
+  return true;
+}
+
+bool SiteDocParser::SetAttribute(std::u16string_view nameView, std::u16string_view valueView, std::u16string_view,
+                                 std::u16string_view, bool) {
+  if (nameView.empty() || valueView.empty() || !(mode_ & kSiteParseLinks)) return true;
+  const CString name(nameView);
+  const CString value(valueView);
+  UrlAttributeTable& table = UrlAttributeTable::Get();
+  if (!tagInfoValid_) {
+    tagHasLinks_ = table.TagHasURLAttributes(currentTag_);
+    tagHasColors_ = ColorAttributeMap::HasTag(currentTag_);
+    tagInfoValid_ = true;
+  }
+  const int attrId = AttrNameToId(name, false, false);
+  // A template parameter's value waits for its type, read at the tag's end.
+  const bool templateParam = currentTag_ == TAG_QVTEMPLATE_PARAM || currentTag_ == TAG_QVTINSTANCE_PARAM;
+  bool isLink = false, isDependent = false;
+  if (!tagHasLinks_ && !tagHasColors_ && attrId != ATTR_STYLE) {
+    if (currentTag_ == TAG_PARAM) {
+      if (attrId == ATTR_NAME && IsMovieParamName(value)) paramIsMovie_ = true;
+      if (attrId == ATTR_NAME && ColorAttributeMap::IsBgColorName(value)) paramIsColor_ = true;
+      if (attrId == ATTR_VALUE) paramValue_ = value;
+    } else if (currentTag_ == TAG_META) {
+      if (attrId == ATTR_HTTP_EQUIV && value.CompareNoCase(u"REFRESH") == 0) isRefresh_ = true;
+      if (attrId == ATTR_CONTENT) {
+        const int at = FindRefreshURL(value);
+        refreshUrl_ = at < 0 ? CString() : value.Mid(at);
+      }
+    } else if (currentTag_ == TAG_SELECT) {
+      if (attrId == ATTR_ONCHANGE && value.Find(u"QV_jumpMenu") >= 0) inJumpMenu_ = true;
+    } else if (currentTag_ == TAG_OPTION && inJumpMenu_ && attrId == ATTR_VALUE) {
+      Report(value, true, name);
+    }
+  } else if (!(templateParam && attrId == ATTR_VALUE) &&
+             table.GetAttrKind(currentTag_, attrId, nullptr, isLink, isDependent)) {
+    Report(value, isLink, name);
+  } else if (ColorAttributeMap::HasAttribute(currentTag_, attrId)) {
+    if (examiner_) examiner_->FoundColor(value);
+  } else if (attrId == ATTR_STYLE) {
+    ReportStyleText(value, true);
+  } else if (name.GetLength() > 2 && name.Left(2).CompareNoCase(u"on") == 0) {
+    ReportBehaviors(name, value, false);
+  }
+  if (templateParam) {
+    if (name == u"value") paramValue_ = value;
+    if (name == u"type") paramType_ = value;
+  }
+  if ((currentTag_ == TAG_A || currentTag_ == TAG_MAP) && attrId == ATTR_NAME && examiner_) {
+    examiner_->FoundName(value);
+  }
+  return true;
+}
+
+bool SiteDocParser::EndStartTag(std::u16string_view, int) {
+  if (!examiner_) return true;
+  if (paramIsMovie_) Report(paramValue_, false, u"value");
+  if (paramIsColor_) examiner_->FoundColor(paramValue_);
+  if ((currentTag_ == TAG_QVTEMPLATE_PARAM || currentTag_ == TAG_QVTINSTANCE_PARAM) && !paramValue_.IsEmpty() &&
+      paramType_ == u"URL") {
+    Report(paramValue_, true, u"value");
+  }
+  if (isRefresh_) Report(refreshUrl_, true, u"content");
+  return true;
+}
+
+bool SiteDocParser::EndTag(std::u16string_view name) {
+  const int tag = TagNameToId(CString(name), false);
+  if (tag == currentTag_) currentTag_ = 0;
+  if (examiner_) {
+    if (tag == TAG_TITLE && collectingTitle_) {
+      examiner_->FoundTitle(title_, title_.GetLength());
+      title_.Empty();
+      collectingTitle_ = false;
+    } else if (tag == TAG_STYLE && collectingStyle_) {
+      ReportStyleText(styleText_, false);
+      collectingStyle_ = false;
+    } else if (tag == TAG_SCRIPT && collectingScript_) {
+      ReportBehaviors(CString(), scriptText_, true);
+      collectingScript_ = false;
+    }
+  }
+  if (tag == TAG_SCRIPT || tag == TAG_STYLE) {
+    if (rawDepth_ > 0) --rawDepth_;
+  } else if (tag == TAG_SELECT) {
+    inJumpMenu_ = false;
+  } else if (IsServerOutputTag(name) && serverDepth_ > 0) {
+    --serverDepth_;
+  }
+  return true;
+}
+
+int SiteDocParser::Character(char16_t ch) {
+  if (collectingTitle_) {
+    title_ += ch;
+  } else if (collectingStyle_) {
+    styleText_ += ch;
+  } else if (collectingScript_) {
+    scriptText_ += ch;
+  }
+  return ch;
+}
+
+bool SiteDocParser::Text(std::u16string_view text) {
+  if (collectingTitle_) title_ += text;
+  return true;
+}
+
+void SiteDocParser::ReportStyleText(const CString& text, bool declarations) {
+  StyleParser::UnderConstructionStack stack(text);
+  bool changed = false;
+  if (declarations) {
+    std::unique_ptr<DeclarationList> list;
+    if (!StyleParser::ParseDeclarationList(stack, list) || !list) return;
+    CollectDeclarationURLLinks(list.get(), this, nullptr, changed);
+    colorFinder_.ScanDeclarations(list.get(), this);
+    return;
+  }
+  std::unique_ptr<StyleSheet> sheet;
+  if (!StyleParser::ParseStyleSheet(stack, sheet) || !sheet) return;
+  CollectCSSURLLinks(sheet.get(), this, nullptr, changed);
+  colorFinder_.ScanStyleSheet(sheet.get(), this);
+}
+
+void SiteDocParser::ReportBehaviors(const CString& name, const CString& value, bool inScript) {
+  const LinkFinderServices& services = GetLinkFinderServices();
+  const BehaviorURLCallback report = [this, &name](const CString& url, int kind, CString&) {
+    if (kind >= 0 && kind <= 2) Report(url, kind != 1, name);
+    return false;
+  };
+  CString unused;
+  if (inScript && services.findBehaviorURLsInScript) services.findBehaviorURLsInScript(value, report, unused);
+  if (!inScript && services.findBehaviorURLsInAttribute) {
+    services.findBehaviorURLsInAttribute(name, value, report, unused);
+  }
+}
+
+bool SiteDocParser::Directive(int type, std::u16string_view text, int, bool) {
+  const CString comment(text);
+  CString target;
+  bool isVirtual = false;
+  if (ParseSSIIncludeComment(type == kDirectiveDeclaration ? u"!" : u"%", comment) &&
+      GetSSIIncludeTarget(comment, target, isVirtual)) {
+    Report(target, true, CString());
+    return true;
+  }
+  if (type == kDirectiveDeclaration) ReportCommentReference(text);
+  return true;
+}
+
+void SiteDocParser::ReportCommentReference(std::u16string_view text) {
+  size_t at = 0;
+  while (at < text.size() && (text[at] == u'-' || std::iswspace(text[at]))) ++at;
+  const size_t keywordStart = at;
+  if (at < text.size() && text[at] == u'#') ++at;
+  while (at < text.size() && std::iswalnum(text[at])) ++at;
+  const std::u16string_view keyword = text.substr(keywordStart, at - keywordStart);
+  CString reference;
+  if (pl::CompareNoCase(keyword, u"#BeginLibraryItem") == 0 || pl::CompareNoCase(keyword, u"#BeginTemplate") == 0) {
+    reference = FirstQuotedValue(text.substr(at));
+  } else if ((keyword.starts_with(u"#") ? keyword.substr(1) : keyword).starts_with(u"InstanceBegin")) {
+    const TemplateCommentScan scan = ScanTemplateComment(text);
+    for (const TemplateCommentAttribute& attribute : scan.attributes) {
+      if (text.substr(attribute.nameStart, attribute.nameEnd - attribute.nameStart) != u"template") continue;
+      UnescapeXMLEntities(CString(text.substr(attribute.valueStart, attribute.valueEnd - attribute.valueStart)),
+                          reference);
+    }
+  }
+  if (!reference.IsEmpty()) Report(reference, false, CString());
+}
+
+int SiteDocParser::FoundLink(const CString& url, const CString&, bool isLink, bool, CString&) {
+  Report(url, isLink, u"style");
+  return 0;
+}
+
+bool SiteDocParser::OnColor(const CString& color) {
+  if (examiner_) examiner_->FoundColor(color);
+  return false;
 }

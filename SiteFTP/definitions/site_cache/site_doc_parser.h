@@ -1,48 +1,96 @@
-// The page reader of a site cache: every link a page makes (its elements'
-// link attributes and the code files its server directives name) and every
-// colour value it uses, from the page's file or from its open document.
+// SiteDocParser: reads a site page (a file or a text) in one pass of the
+// markup tokenizer, without building a run tree, and tells an examiner what
+// the site model keeps of it: every link with whether it is navigational,
+// the names of anchors and image maps, the title, the colours it uses and
+// its encoding. It reuses the link scanner's attribute table, style-sheet
+// collectors and include and refresh readers, and the colour tables.
 #pragma once
 
 #include <memory>
 
+#include "engine/document/commands/link_finder.h"
+#include "engine/edit/styles/color_finder.h"
+#include "foundation/markup_lexing/parser_context.h"
 #include "platform/base/strings/cstring.h"
-#include "platform/base/system/windef.h"
 
-class EntityEncoder;
-class HTMLTagRules;
-class RunFactory;
-struct Run;
+// Mode bits: what a parse reports.
+constexpr int kSiteParseTitle = 1;
+constexpr int kSiteParseLinks = 2;  // links, names and colours
 
-// What the reader reports of a page.
-class SitePageObserver {
+class SiteDocParser final : public IHTMLParserContext, public LinkFinderObserver, public ColorFinderObserver {
  public:
-  // attributeName is the link's attribute ("href", "src", "codebehind").
-  virtual void OnPageLink(const CString& link, const char16_t* attributeName, LONG parserKind) = 0;
-  virtual void OnPageColor(const CString& color) = 0;
+  class Examiner {
+   public:
+    virtual void FoundLink(const CString& url, bool isLink, int reserved) = 0;
+    virtual void FoundName(const CString& name) = 0;
+    virtual void FoundTitle(const CString& text, int length) = 0;
+    virtual void FoundColor(const CString& value) = 0;
+    // Called once before the parse.
+    virtual void SetEncoding(int encoding) = 0;
 
- protected:
-  ~SitePageObserver() = default;
-};
+   protected:
+    ~Examiner() = default;
+  };
 
-// Parser kinds reported with a link.
-constexpr LONG kPageLinkNavigation = 1;
-constexpr LONG kPageLinkDependent = 2;
-constexpr LONG kPageLinkDirective = 3;
-
-class SiteDocParser {
- public:
-  SiteDocParser(const HTMLTagRules& tagRules, EntityEncoder& encoder);
-  ~SiteDocParser();
-  SiteDocParser(const SiteDocParser&) = delete;
-  SiteDocParser& operator=(const SiteDocParser&) = delete;
+  explicit SiteDocParser(EntityEncoder& encoder);
+  ~SiteDocParser() override;
 
   // False when the file cannot be read.
-  bool ParseFile(const CString& localPath, SitePageObserver& observer);
-  void ParseText(const CString& text, SitePageObserver& observer);
-  void ParseRuns(Run* root, SitePageObserver& observer);
+  bool ParseFile(const CString& path, int mode, Examiner* examiner);
+  void ParseText(const CString& text, int mode, Examiner* examiner);
+  // During Examiner::FoundLink: the attribute the link stands in (empty
+  // when it does not come from an attribute).
+  const CString& CurrentAttributeName() const { return attributeName_; }
+
+  bool InRawText() override { return rawDepth_ > 0; }
+  bool OutsideRawText() override { return rawDepth_ == 0; }
+  bool InServerMarkup() override;
+  int GetCodePage() override;
+  bool HasEntity(char32_t ch) override;
+  bool LookupEntityByName(std::u16string_view name, EntityMatch& match) override;
+  char32_t LookupEntityByCode(char32_t code) override;
+  bool StartTag(std::u16string_view name) override;
+  bool SetAttribute(std::u16string_view name, std::u16string_view value, std::u16string_view sourceText,
+                    std::u16string_view rawValue, bool hasValue) override;
+  bool EndStartTag(std::u16string_view trailer, int flags) override;
+  bool EndTag(std::u16string_view name) override;
+  int Character(char16_t ch) override;
+  bool Text(std::u16string_view text) override;
+  bool Directive(int type, std::u16string_view text, int length, bool unclosed) override;
+
+  int FoundLink(const CString& url, const CString& extra, bool isLink, bool isDependent, CString& newUrl) override;
+  bool OnColor(const CString& color) override;
 
  private:
-  const HTMLTagRules& tagRules_;
+  void Run(const CString& text, int mode, Examiner* examiner);
+  void Report(const CString& url, bool isLink, const CString& attributeName);
+  void ReportBehaviors(const CString& name, const CString& value, bool inScript);
+  void ReportStyleText(const CString& text, bool declarations);
+  void ReportCommentReference(std::u16string_view text);
+  bool TitleEntities() const;
+
   EntityEncoder& encoder_;
-  std::unique_ptr<RunFactory> factory_;
+  int mode_ = 0;
+  Examiner* examiner_ = nullptr;
+  int rawDepth_ = 0;
+  bool collectingTitle_ = false;
+  CString title_;
+  bool collectingStyle_ = false;
+  CString styleText_;
+  bool collectingScript_ = false;
+  CString scriptText_;
+  int currentTag_ = 0;
+  bool tagHasLinks_ = false;
+  bool tagHasColors_ = false;
+  bool tagInfoValid_ = false;
+  bool paramIsMovie_ = false;
+  bool paramIsColor_ = false;
+  CString paramType_;
+  CString paramValue_;
+  bool isRefresh_ = false;
+  CString refreshUrl_;
+  bool inJumpMenu_ = false;
+  int serverDepth_ = 0;
+  CString attributeName_;
+  ColorFinder colorFinder_;
 };

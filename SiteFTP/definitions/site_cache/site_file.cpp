@@ -7,8 +7,10 @@
 #include "SiteFTP/definitions/site_cache/site_doc_parser.h"
 #include "SiteFTP/definitions/site_cache/site_link.h"
 #include "SiteFTP/definitions/site_cache/site_mgr.h"
+#include "SiteFTP/definitions/site_cache/site_page_scan.h"
 #include "SiteFTP/definitions/site_info.h"
 #include "engine/document/core/corvel_doc.h"
+#include "foundation/files/tl_file.h"
 #include "platform/base/objects/archive.h"
 #include "platform/fs/file.h"
 
@@ -43,15 +45,22 @@ SiteFile::Type TypeOfName(const CString& sitePath) {
 }
 
 // Collects a page's links as nodes of its manager, counting repeats of the
-// same written text.
-class LinkMaker final : public SitePageObserver {
+// same written text. The node keeps no title, names or encoding.
+class LinkMaker final : public SiteDocParser::Examiner, public SitePageSink {
  public:
   LinkMaker(SiteFile& page, SiteMgr& manager) : page_(page), manager_(manager) {}
-  void OnPageLink(const CString& link, const char16_t* attributeName, LONG parserKind) override {
+  void FoundLink(const CString& url, bool isLink, int) override {
+    PageLink(url, manager_.GetParser().CurrentAttributeName(), isLink ? kPageLinkNavigation : kPageLinkDependent);
+  }
+  void FoundName(const CString&) override {}
+  void FoundTitle(const CString&, int) override {}
+  void FoundColor(const CString& value) override { PageColor(value); }
+  void SetEncoding(int) override {}
+  void PageLink(const CString& link, const CString& attributeName, LONG parserKind) override {
     LONG& seen = occurrences_[std::u16string(link.View())];
     page_.MakeLink(link, attributeName, seen++, parserKind);
   }
-  void OnPageColor(const CString& color) override { manager_.AddColor(color); }
+  void PageColor(const CString& color) override { manager_.AddColor(color); }
 
  private:
   SiteFile& page_;
@@ -118,7 +127,7 @@ void SiteFile::RemoveIncomingLink(SiteLink* link) {
   if (found != m_Incoming.rend()) m_Incoming.erase(std::next(found).base());
 }
 
-SiteLink* SiteFile::MakeLink(const CString& written, const char16_t* attributeName, LONG occurrence, LONG parserKind) {
+SiteLink* SiteFile::MakeLink(const CString& written, const CString& attributeName, LONG occurrence, LONG parserKind) {
   CString path;
   int hasTail = 0;
   CString tail;
@@ -131,7 +140,7 @@ SiteLink* SiteFile::MakeLink(const CString& written, const char16_t* attributeNa
   SiteFile* target = m_pMgr ? m_pMgr->GetFile(m_pMgr->LinkToSitePath(m_Path, path), true) : nullptr;
   link->SetTarget(target, false);
   link->Resolve(path);
-  link->SetAttributeKind(attributeName);
+  link->SetAttributeKind(attributeName.GetString());
   return link;
 }
 
@@ -176,10 +185,15 @@ void SiteFile::Parse() {
   LinkMaker maker(*this, *m_pMgr);
   const CString local = GetLocalPath();
   if (CorvelDoc* open = GetSiteCacheHost().FindOpenDocument(local); open && open->GetRootRun()) {
-    m_pMgr->GetParser().ParseRuns(open->GetRootRun(), maker);
-  } else {
-    m_pMgr->GetParser().ParseFile(local, maker);
+    ScanOpenPage(open->GetRootRun(), maker);
+    return;
   }
+  CString text;
+  int codePage = -1;
+  bool hasBOM = false;
+  if (!ReadTextFileEx(local, text, codePage, hasBOM)) return;
+  m_pMgr->GetParser().ParseText(text, kSiteParseLinks, &maker);
+  ScanCodeFiles(text, maker);
 }
 
 void SiteFile::Update(bool reRead, bool reParse, LPARAM, int, bool) {

@@ -68,7 +68,7 @@ class SiteFile : public CObject {
   void AddIncomingLink(SiteLink* link);
   void RemoveIncomingLink(SiteLink* link);
   // A new link to what the written text names, as the page wrote it.
-  SiteLink* MakeLink(const CString& written, const char16_t* attributeName, LONG occurrence, LONG parserKind);
+  SiteLink* MakeLink(const CString& written, const CString& attributeName, LONG occurrence, LONG parserKind);
   void FixupAfterLoad();
   // With neither reRead nor reParse only the file's facts are refreshed;
   // reRead reads a page again when its file changed since its links were

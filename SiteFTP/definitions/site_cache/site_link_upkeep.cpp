@@ -13,6 +13,7 @@
 #include "engine/document/core/doc_edit_scope.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/run.h"
 #include "foundation/files/file_url_paths.h"
 #include "foundation/neighbours/app_neighbours.h"
 #include "foundation/urls/url_escape.h"
@@ -31,45 +32,45 @@ bool StartsWithFileScheme(const CString& text) {
 // Points the page's pictures of one file at another file.
 class ImageLinkFixer final : public LinkFinderObserver {
  public:
-  ImageLinkFixer(const CString& folderURL, const CString& rootURL, const CString& oldImage, const CString& newImage,
-                 bool rootRelative)
-      : folderURL_(folderURL),
+  ImageLinkFixer(const LinkFinder& finder, const CString& folderURL, const CString& rootURL, const CString& oldImage,
+                 const CString& newImage, bool rootRelative)
+      : finder_(finder),
+        folderURL_(folderURL),
         rootURL_(rootURL),
         oldImage_(oldImage),
         newImage_(newImage),
         rootRelative_(rootRelative) {}
 
-  void OnLinkAttribute(int tag, int attr) override { isImageSource_ = tag == TAG_IMG && attr == ATTR_SRC; }
-
-  int OnLink(const CString& link, CString& replacement, bool, bool) override {
-    if (!isImageSource_) return kLinkKeep;
+  int FoundLink(const CString& link, const CString& /*extra*/, bool, bool, CString& replacement) override {
+    const Run* run = finder_.CurrentRun();
+    if (!run || run->tag != TAG_IMG || finder_.CurrentAttr() != ATTR_SRC) return 0;
     CString unescaped;
     UnescapeURL(link, unescaped, nullptr, 65001);
     CString resolved;
     if (MakeAbsoluteURL(folderURL_.GetString(), rootURL_.GetString(), unescaped.GetString(), resolved) != kResolved ||
         resolved != oldImage_) {
-      return kLinkKeep;
+      return 0;
     }
     CString made;
     const int result = NeighbourMakeRelativeLinkPath(folderURL_, rootURL_, newImage_, made, rootRelative_ ? 0 : 1, 1);
     if (result != kRelativeLinkMade) {
       // No relative form: only a file address replaces a file address.
       made = newImage_;
-      if (!StartsWithFileScheme(oldImage_) || !StartsWithFileScheme(made)) return kLinkKeep;
+      if (!StartsWithFileScheme(oldImage_) || !StartsWithFileScheme(made)) return 0;
     }
     EscapeURL(made, replacement, false, 65001);
     changed_ = true;
-    return kLinkReplace;
+    return LINK_REPLACED;
   }
   bool Changed() const { return changed_; }
 
  private:
+  const LinkFinder& finder_;
   CString folderURL_;
   CString rootURL_;
   CString oldImage_;
   CString newImage_;
   bool rootRelative_;
-  bool isImageSource_ = false;
   bool changed_ = false;
 };
 
@@ -157,10 +158,11 @@ bool SiteMgr::FixImageLink(const CString& documentURL, const CString& siteRootUR
   CorvelDoc* document = GetSiteCacheHost().FindOpenDocument(documentPath);
   if (document && document->GetRootRun() && document->GetRootRun()->FirstChildRaw()) {
     const bool rootRelative = oldAddress.Left(1) == u"/" && !rootPath.IsEmpty();
-    ImageLinkFixer fixer(folderURL, siteRootURL, oldAddress, newAddress, rootRelative);
+    LinkFinder finder;
+    ImageLinkFixer fixer(finder, folderURL, siteRootURL, oldAddress, newAddress, rootRelative);
     {
       const DocEditScope edit(document, CString(u"SiteMgr::FixImageLink"), true, false);
-      LinkFinder().FindLinks(document->GetRootRun(), fixer, document, kLinkKindEmbedded);
+      finder.FindLinks(document->GetRootRun(), &fixer, document, kUnspecifiedEncoding);
     }
     changed = fixer.Changed();
   }

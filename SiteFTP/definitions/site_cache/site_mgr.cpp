@@ -7,7 +7,6 @@
 #include "SiteFTP/definitions/site_cache/site_file.h"
 #include "SiteFTP/definitions/site_cache/site_link.h"
 #include "SiteFTP/definitions/site_info.h"
-#include "engine/model/tag_rules/dtd_info.h"
 
 IMPLEMENT_DYNAMIC(SiteMgr, CObject)
 
@@ -36,9 +35,8 @@ CountedStringPool& SiteStringPool() {
 
 SiteMgr::SiteMgr(CSiteInfo* site)
     : m_pSite(site),
-      m_TagRules(&ParsingDTDInfo(), 1252, HTMLTagRules::kDefaultFlags),
       m_Encoder(nullptr, DocumentDefaultCodePage()),
-      m_pParser(std::make_unique<SiteDocParser>(m_TagRules, m_Encoder)) {}
+      m_pParser(std::make_unique<SiteDocParser>(m_Encoder)) {}
 
 SiteMgr::~SiteMgr() {
   m_Destroying = 1;

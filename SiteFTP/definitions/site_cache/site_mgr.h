@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "SiteFTP/transfer/file_iterator.h"
-#include "engine/model/tag_rules/html_tag_rules.h"
 #include "foundation/markup_lexing/entity_encoder.h"
 #include "foundation/strings/counted_string.h"
 #include "foundation/support/listener.h"
@@ -27,7 +26,7 @@ class CWnd;
 class SiteDocParser;
 class SiteFile;
 class SiteLink;
-class SiteViewStatusDialog;
+class SiteScanStatusWindow;
 
 // The pool every site path, key and link text of the program is interned in.
 CountedStringPool& SiteStringPool();
@@ -168,7 +167,6 @@ class SiteMgr : public CObject {
   std::unordered_map<std::u16string, CString> m_Aliases;
   std::vector<SiteFile*> m_Pending;
   size_t m_PendingHead = 0;
-  HTMLTagRules m_TagRules;
   EntityEncoder m_Encoder;
   std::unique_ptr<SiteDocParser> m_pParser;
   int m_Complete = 0;
@@ -180,7 +178,7 @@ class SiteMgr : public CObject {
   CSiteInfo* m_pScanSite = nullptr;
   int m_InFolder = 0;
   int m_Cancelled = 0;
-  std::unique_ptr<SiteViewStatusDialog> m_StatusDialog;
+  std::unique_ptr<SiteScanStatusWindow> m_StatusDialog;
   int m_Destroying = 0;
   int m_Refreshing = 0;
   std::unordered_map<const SiteFile*, int> m_FileIndex;

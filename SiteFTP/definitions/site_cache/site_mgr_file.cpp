@@ -37,7 +37,6 @@ constexpr int kTextDiskFull = 11018;
 constexpr int kTextOutOfMemoryWriting = 11020;
 constexpr int kTextCacheFolder = 11028;
 constexpr int kTextLoadTitle = 11048;
-constexpr UINT kStatusTemplate = 20543;
 constexpr int kProgressEvery = 100;
 // Reserved ahead of reading at most; counts come from the file.
 constexpr size_t kMaxReserved = 1 << 16;
@@ -118,7 +117,7 @@ void SiteMgr::ReadEntries(CArchive& ar) {
     if (m_StatusDialog && m_StatusDialog->HasWindow() && i - shown >= kProgressEvery) {
       shown = i;
       CString text;
-      m_StatusDialog->SetText(FormatNumberedString(text, kTextLoadingEntry, static_cast<int>(i)));
+      m_StatusDialog->SetStatusText(FormatNumberedString(text, kTextLoadingEntry, static_cast<int>(i)));
     }
   }
   for (const auto& entry : m_Files) {
@@ -313,11 +312,11 @@ int SiteMgr::LoadCache() {
     host.SetSplashText(GetLocalizedString(text, u"site/sitemgr/loadingSiteCache"));
   } else if ((m_StatusDialog = host.CreateStatusDialog())) {
     CWnd* focusWindow = CWnd::FromHandle(::GetFocus());
-    if (m_StatusDialog->Create(focusWindow ? focusWindow->GetTopLevelParent() : nullptr, kStatusTemplate)) {
+    if (m_StatusDialog->Create(focusWindow ? focusWindow->GetTopLevelParent() : nullptr)) {
       CString text;
       m_StatusDialog->SetTitle(FormatNumberedString(text, kTextLoadTitle, remembered->m_SiteName));
-      m_StatusDialog->ShowProgress(false);
-      m_StatusDialog->SetText(FormatNumberedString(text, kTextLoading));
+      m_StatusDialog->ShowCancelControls(false);
+      m_StatusDialog->SetStatusText(FormatNumberedString(text, kTextLoading));
       m_StatusDialog->BringToTop();
     }
   }
@@ -342,7 +341,7 @@ int SiteMgr::LoadCache() {
   } else if (read) {
     if (m_pSite != remembered) Reattach(remembered);
     ApplyChangedList();
-    if (!splash && m_StatusDialog && m_StatusDialog->HasWindow()) m_StatusDialog->ShowProgress(true);
+    if (!splash && m_StatusDialog && m_StatusDialog->HasWindow()) m_StatusDialog->ShowCancelControls(true);
     if (!splash) MarkLocalFiles();
     PruneAll();
     result = 1;

@@ -135,9 +135,9 @@ void SiteMgr::MarkLocalFiles() {
       if (HasLocalFile(node)) UpdateVisited(node, true, false, 0);
       if (++count % kMarkProgressEvery != 0) continue;
       if (m_StatusDialog && m_StatusDialog->HasWindow()) {
-        if (m_StatusDialog->IsCancelled()) break;
+        if (m_StatusDialog->PumpAndCheckCancel()) break;
         CString text;
-        m_StatusDialog->SetText(FormatNumberedString(text, kTextMarkedFiles, count));
+        m_StatusDialog->SetStatusText(FormatNumberedString(text, kTextMarkedFiles, count));
       }
       if (count > kPumpAfterFiles) DispatchWaitingMessages();
     }

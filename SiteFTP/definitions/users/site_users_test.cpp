@@ -14,7 +14,7 @@
 
 namespace {
 
-class UserListSettings : public CZAdminSettings {
+class UserListSettings : public SiteSharedSettings {
  public:
   bool GetSecondFlag() const override { return false; }
   CString GetMessagingText() const override { return CString(u"rules"); }

@@ -14,12 +14,12 @@
 
 namespace agent_testing {
 
-class RecordingStatusDialog : public CSiteStatusDialog {
+class RecordingStatusDialog : public SiteStatusReporter {
  public:
   RecordingStatusDialog() : former_(SetSiteStatusDialog(this)) {}
   ~RecordingStatusDialog() override { SetSiteStatusDialog(former_); }
-  void BeginOperation(int) override { ++open; }
-  void EndOperation() override { --open; }
+  void BeginOperation(UINT, CWnd*, const char16_t*) override { ++open; }
+  void EndOperation(bool) override { --open; }
   // Cancelled once that many cancel checks passed (-1: never).
   bool IsCancelled() override { return cancelAfter >= 0 && checks++ >= cancelAfter; }
   void SetFileName(const CString& text) override { fileNames.push_back(pl::ToUtf8(text)); }
@@ -39,7 +39,7 @@ class RecordingStatusDialog : public CSiteStatusDialog {
   std::vector<std::pair<int64_t, int64_t>> progress;
 
  private:
-  CSiteStatusDialog* former_;
+  SiteStatusReporter* former_;
 };
 
 // Counts the listings an agent really makes.

@@ -68,11 +68,11 @@ class StatusOperation {
   ~StatusOperation() { dialog_.EndOperation(); }
   StatusOperation(const StatusOperation&) = delete;
   StatusOperation& operator=(const StatusOperation&) = delete;
-  CSiteStatusDialog& operator*() const { return dialog_; }
-  CSiteStatusDialog* operator->() const { return &dialog_; }
+  SiteStatusReporter& operator*() const { return dialog_; }
+  SiteStatusReporter* operator->() const { return &dialog_; }
 
  private:
-  CSiteStatusDialog& dialog_;
+  SiteStatusReporter& dialog_;
 };
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 namespace {
 
-CSiteErrorDialog* installedDialog = nullptr;
+SiteErrorAsker* installedDialog = nullptr;
 
 }  // namespace
 
@@ -14,8 +14,8 @@ int ShowSiteError(const SiteErrorRequest& request) {
   return installedDialog ? installedDialog->Show(request) : DefaultSiteErrorAnswer(request.options);
 }
 
-CSiteErrorDialog* SetSiteErrorDialog(CSiteErrorDialog* dialog) {
-  CSiteErrorDialog* former = installedDialog;
+SiteErrorAsker* SetSiteErrorDialog(SiteErrorAsker* dialog) {
+  SiteErrorAsker* former = installedDialog;
   installedDialog = dialog;
   return former;
 }

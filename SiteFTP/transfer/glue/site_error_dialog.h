@@ -25,14 +25,14 @@ struct SiteErrorRequest {
   int dismissAfterMs = -1;  // -1 never
 };
 
-class CSiteErrorDialog {
+class SiteErrorAsker {
  public:
-  virtual ~CSiteErrorDialog() = default;
+  virtual ~SiteErrorAsker() = default;
   virtual int Show(const SiteErrorRequest& request) = 0;
 };
 
 // The answer of the default button of the request's options.
 int DefaultSiteErrorAnswer(int options);
 int ShowSiteError(const SiteErrorRequest& request);
-CSiteErrorDialog* SetSiteErrorDialog(CSiteErrorDialog* dialog);
+SiteErrorAsker* SetSiteErrorDialog(SiteErrorAsker* dialog);
 bool HasSiteErrorDialog();

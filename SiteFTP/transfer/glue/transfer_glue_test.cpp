@@ -284,7 +284,7 @@ TEST(TransferDialogs, ToAllButtonsBelongToOpenScopes) {
   EXPECT_TRUE(MayShowMessages());
 }
 
-class RecordingErrorDialog : public CSiteErrorDialog {
+class RecordingErrorDialog : public SiteErrorAsker {
  public:
   int Show(const SiteErrorRequest& request) override {
     shown.push_back(pl::ToUtf8(request.text) + " " + std::to_string(request.count));
@@ -300,7 +300,7 @@ TEST(TransferDialogs, SiteErrorsGoToTheInstalledDialogElseToTheDefaultButton) {
   request.options = kErrorFirstButtonGiven | kErrorMiddleButton;
   EXPECT_EQ(ShowSiteError(request), kErrorAnswerFirst);
   RecordingErrorDialog dialog;
-  CSiteErrorDialog* former = SetSiteErrorDialog(&dialog);
+  SiteErrorAsker* former = SetSiteErrorDialog(&dialog);
   request.count = 3;
   EXPECT_EQ(ShowSiteError(request), kErrorAnswerMiddle);
   EXPECT_EQ(dialog.shown, (std::vector<std::string>{"Cannot put 3"}));

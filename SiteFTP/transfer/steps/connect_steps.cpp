@@ -271,7 +271,7 @@ int ReconnectAfterLostConnection(ReconnectRequest request, int& result) {
   }
   CSiteInfo* site = request.site;
   CTransferAgent* agent = GetTransferAgentForSite(site);
-  CSiteStatusDialog& status = GetSiteStatusDialog();
+  SiteStatusReporter& status = GetSiteStatusDialog();
   const ConnectRequest connect{site, CString(), 1, false, nullptr};
   auto connectOnce = [&] { return site ? ConnectToSite(connect) : ConnectToCurrentSite(connect); };
   for (int round = 0;; ++round) {

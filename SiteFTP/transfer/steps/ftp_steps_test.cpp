@@ -20,13 +20,13 @@ using QVVerIR::testing::FtpTestServer;
 
 // Restarts the server whenever it went silent on a get, as a server that
 // is stopped mid-get and started again.
-class RestartingStatusDialog : public CSiteStatusDialog {
+class RestartingStatusDialog : public SiteStatusReporter {
  public:
   RestartingStatusDialog(FtpTestServer& server, std::string mark)
       : server_(server), mark_(std::move(mark)), former_(SetSiteStatusDialog(this)) {}
   ~RestartingStatusDialog() override { SetSiteStatusDialog(former_); }
-  void BeginOperation(int) override {}
-  void EndOperation() override {}
+  void BeginOperation(UINT, CWnd*, const char16_t*) override {}
+  void EndOperation(bool) override {}
   bool IsCancelled() override { return false; }
   void SetFileName(const CString&) override {}
   void SetProgress(int64_t, int64_t) override {
@@ -48,7 +48,7 @@ class RestartingStatusDialog : public CSiteStatusDialog {
  private:
   FtpTestServer& server_;
   std::string mark_;
-  CSiteStatusDialog* former_;
+  SiteStatusReporter* former_;
 };
 
 class FtpSteps : public StepTest {

@@ -6,7 +6,7 @@
 
 #include "platform/base/strings/cstring.h"
 
-class CSiteStatusDialog;
+class SiteStatusReporter;
 class CTransferAgent;
 
 // Numbered texts more than one step shows.
@@ -38,9 +38,9 @@ class StatusOperation {
   StatusOperation& operator=(const StatusOperation&) = delete;
   // Ends the operation before the scope does (once).
   void End();
-  CSiteStatusDialog* operator->() const { return &dialog_; }
+  SiteStatusReporter* operator->() const { return &dialog_; }
 
  private:
-  CSiteStatusDialog& dialog_;
+  SiteStatusReporter& dialog_;
   bool open_ = true;
 };

@@ -113,7 +113,7 @@ class ScriptedQuestion : public YesToAllQuestion {
   YesToAllQuestion* former_;
 };
 
-class ScriptedSiteErrors : public CSiteErrorDialog {
+class ScriptedSiteErrors : public SiteErrorAsker {
  public:
   ScriptedSiteErrors() : former_(SetSiteErrorDialog(this)) {}
   ~ScriptedSiteErrors() override { SetSiteErrorDialog(former_); }
@@ -130,7 +130,7 @@ class ScriptedSiteErrors : public CSiteErrorDialog {
   std::function<void(const SiteErrorRequest&)> onShow;
 
  private:
-  CSiteErrorDialog* former_;
+  SiteErrorAsker* former_;
 };
 
 class ScriptedCustomMessage : public CustomMessageAsker {

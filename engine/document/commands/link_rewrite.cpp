@@ -262,3 +262,19 @@ bool RewriteServerIncludes(const LinkRewriteContext& context, const CString& mar
   newMarkup += markup.Mid(copied);
   return changed;
 }
+
+RelocatedLinkRewriter::RelocatedLinkRewriter(const CString& newBase, const CString& oldBase, const CString& siteRoot,
+                                             const CString& newSiteRoot)
+    : newBase_(newBase), oldBase_(oldBase), siteRoot_(siteRoot), newSiteRoot_(newSiteRoot) {}
+
+int RelocatedLinkRewriter::FoundLink(const CString& url, const CString&, bool, bool, CString& newUrl) {
+  LinkRewriteContext context;
+  context.newDocument = newBase_;
+  context.oldDocument = oldBase_;
+  context.oldSiteRoot = siteRoot_;
+  context.newSiteRoot = newSiteRoot_;
+  // A root-relative link reaches the same file from anywhere in its site.
+  if (!RewriteLink(context, url, newUrl, !newSiteRoot_.IsEmpty())) return 0;
+  ++rewritten_;
+  return LINK_REPLACED;
+}

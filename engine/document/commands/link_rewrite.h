@@ -4,6 +4,7 @@
 // "javascript:" links are never touched.
 #pragma once
 
+#include "engine/document/commands/link_finder.h"
 #include "platform/base/strings/cstring.h"
 
 struct LinkRewriteContext {
@@ -47,3 +48,24 @@ bool ParseSSIIncludeComment(const CString& text, SSIInclude& include);
 // A "file" include gets its rewritten path; a "virtual" one names a server
 // address and stays. True when the text changed.
 bool RewriteSSIIncludeComment(const LinkRewriteContext& context, const CString& text, CString& newText);
+
+// The scan observer that keeps document-relative links (and file URLs inside
+// the site root) reaching the same files when a page moves from oldBase to
+// newBase; links that leave the site root or name another scheme are kept.
+class RelocatedLinkRewriter final : public LinkFinderObserver {
+ public:
+  // Folder URLs end with "/"; siteRoot is the document's site-root URL,
+  // newSiteRoot that of the site holding the new folder (either may be
+  // empty).
+  RelocatedLinkRewriter(const CString& newBase, const CString& oldBase, const CString& siteRoot,
+                        const CString& newSiteRoot);
+  int FoundLink(const CString& url, const CString& extra, bool isLink, bool isDependent, CString& newUrl) override;
+  int RewrittenCount() const { return rewritten_; }
+
+ private:
+  CString newBase_;
+  CString oldBase_;
+  CString siteRoot_;
+  CString newSiteRoot_;
+  int rewritten_ = 0;
+};

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/document/commands/doc_command_services.h"
-#include "engine/document/commands/link_finder.h"
+#include "engine/document/commands/link_rewrite.h"
 #include "engine/document/core/corvel_doc.h"
 #include "engine/document/core/corvel_doc_test_support.h"
 #include "engine/model/names/attr_ids.h"
@@ -137,8 +137,8 @@ TEST_F(CorvelDocSourceText, AnUntitledPageAlwaysRunsTheFixUp) {
   EXPECT_FALSE(doc_.GetBaseURL().IsEmpty());
 }
 
-TEST(CorvelLinkValidatorTest, RewritesOnlyLinksThatMoveWithThePage) {
-  CorvelLinkValidator validator(u"file:///s/c/", u"file:///s/a/b/", u"file:///s/", u"file:///s/");
+TEST(RelocatedLinkRewriterTest, RewritesOnlyLinksThatMoveWithThePage) {
+  RelocatedLinkRewriter validator(u"file:///s/c/", u"file:///s/a/b/", u"file:///s/", u"file:///s/");
   struct Case {
     const char16_t* link;
     const char16_t* expected;  // null: kept
@@ -153,67 +153,20 @@ TEST(CorvelLinkValidatorTest, RewritesOnlyLinksThatMoveWithThePage) {
   };
   for (const Case& c : cases) {
     CString replacement;
-    const int answer = validator.OnLink(c.link, replacement, true, false);
+    const int answer = validator.FoundLink(c.link, CString(), true, false, replacement);
     if (c.expected) {
-      EXPECT_EQ(answer, kLinkReplace) << pl::ToUtf8(c.link);
+      EXPECT_EQ(answer, LINK_REPLACED) << pl::ToUtf8(c.link);
       EXPECT_EQ(replacement, CString(c.expected)) << pl::ToUtf8(c.link);
     } else {
-      EXPECT_EQ(answer, kLinkKeep) << pl::ToUtf8(c.link);
+      EXPECT_EQ(answer, 0) << pl::ToUtf8(c.link);
     }
   }
   // Into another site, a root-relative link would name another file: it
   // keeps its file by its address.
-  CorvelLinkValidator otherSite(u"file:///t/", u"file:///s/a/", u"file:///s/", u"file:///t/");
+  RelocatedLinkRewriter otherSite(u"file:///t/", u"file:///s/a/", u"file:///s/", u"file:///t/");
   CString replacement;
-  EXPECT_EQ(otherSite.OnLink(u"/root.html", replacement, true, false), kLinkReplace);
+  EXPECT_EQ(otherSite.FoundLink(u"/root.html", CString(), true, false, replacement), LINK_REPLACED);
   EXPECT_EQ(replacement, CString(u"file:///s/root.html"));
-}
-
-class CollectedLinks : public LinkFinderObserver {
- public:
-  int OnLink(const CString& link, CString&, bool, bool) override {
-    links.push_back(pl::ToUtf8(link));
-    return kLinkKeep;
-  }
-  std::vector<std::string> links;
-};
-
-TEST_F(CorvelDocSourceText, TheLinkFinderFiltersByKindAndRelativeFileLinks) {
-  ASSERT_TRUE(doc_.OnOpenDocument(files_.Write(
-      "links.html",
-      "<html><body><a href=\"a.htm\">a</a><a href=\"/root.htm\">r</a><a href=\"http://x.test/b.htm\">b</a>"
-      "<a href=\"#top\">t</a><a href=\"dir/\">d</a><a href=\"long.abcdefg\">l</a><a href=\"q.php?x=1\">q</a>"
-      "<form action=\"send.cgi\"></form><q cite=\"c.htm\">c</q><img src=\"images/i.gif\">"
-      "<img src=\"file:///tmp/AssetsTemp/p.jpg\"></body></html>")));
-  struct Case {
-    const char* name;
-    bool relativeOnly;
-    int mask;
-    std::vector<std::string> expected;
-  } cases[] = {
-      {"all",
-       false,
-       -1,
-       {"a.htm", "/root.htm", "http://x.test/b.htm", "#top", "dir/", "long.abcdefg", "q.php?x=1", "send.cgi", "c.htm",
-        "images/i.gif", "file:///tmp/AssetsTemp/p.jpg"}},
-      {"relative files",
-       true,
-       -1,
-       {"a.htm", "q.php?x=1", "send.cgi", "c.htm", "images/i.gif", "file:///tmp/AssetsTemp/p.jpg"}},
-      {"pages and embedded",
-       true,
-       kLinkKindNavigation | kLinkKindEmbedded,
-       {"a.htm", "q.php?x=1", "images/i.gif", "file:///tmp/AssetsTemp/p.jpg"}},
-      {"embedded", false, kLinkKindEmbedded, {"images/i.gif", "file:///tmp/AssetsTemp/p.jpg"}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    LinkFinder finder;
-    finder.SetRelativeOnly(c.relativeOnly);
-    CollectedLinks found;
-    EXPECT_TRUE(finder.FindLinks(doc_.GetRootRun(), found, nullptr, c.mask));
-    EXPECT_EQ(found.links, c.expected);
-  }
 }
 
 }  // namespace

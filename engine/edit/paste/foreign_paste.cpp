@@ -83,21 +83,20 @@ class AbsoluteLinkMaker final : public LinkFinderObserver {
     SplitAddress(source, folder_, root_);
   }
 
-  int OnLink(const CString& link, CString& replacement, bool, bool) override {
-    if (link.IsEmpty()) return kLinkKeep;
+  int FoundLink(const CString& link, const CString& /*extra*/, bool, bool, CString& replacement) override {
+    if (link.IsEmpty()) return 0;
     if (link.GetAt(0) == u'#') {
-      if (anchors_.count(link.Mid(1))) return kLinkKeep;
+      if (anchors_.count(link.Mid(1))) return 0;
       const int hash = source_.Find(u'#');
       replacement = (hash >= 0 ? source_.Left(hash) : source_) + link;
-      return kLinkReplace;
+      return LINK_REPLACED;
     }
-    if (ClassifyURL(link) == kLinkAbsolute) return kLinkKeep;
+    if (ClassifyURL(link) == kLinkAbsolute) return 0;
     CString absolute;
-    if (MakeAbsoluteURL(folder_, root_.IsEmpty() ? nullptr : root_.GetString(), link, absolute) != kResolved)
-      return kLinkKeep;
-    if (absolute == link) return kLinkKeep;
+    if (MakeAbsoluteURL(folder_, root_.IsEmpty() ? nullptr : root_.GetString(), link, absolute) != kResolved) return 0;
+    if (absolute == link) return 0;
     replacement = absolute;
-    return kLinkReplace;
+    return LINK_REPLACED;
   }
 
  private:
@@ -252,7 +251,7 @@ HRESULT PrepareForeignPaste(CorvelDoc& doc, int codePage, const CString& html, c
   HRESULT result = S_OK;
   if (!sourceUrl.IsEmpty()) {
     AbsoluteLinkMaker links(sourceUrl, anchors);
-    if (!LinkFinder().FindLinks(root, links, nullptr)) result = E_FAIL;
+    if (!LinkFinder().FindLinks(root, &links, nullptr, kUnspecifiedEncoding)) result = E_FAIL;
   }
   if (SUCCEEDED(result)) {
     SetImageSizesFromStore(doc, root);
@@ -327,7 +326,7 @@ HRESULT PasteIntoRun(CorvelDoc& doc, Run* container, int insertMode, bool fromCl
 
 bool MakeLinksAbsoluteFrom(Run* container, const CString& sourceUrl) {
   AbsoluteLinkMaker links(sourceUrl, {});
-  return LinkFinder().FindLinks(container, links, nullptr);
+  return LinkFinder().FindLinks(container, &links, nullptr, kUnspecifiedEncoding);
 }
 
 HRESULT PasteDataObject(CorvelDoc& doc, const DataObject& data, RunRange& range, int pasteKind) {

@@ -227,7 +227,10 @@ int CorvelView::ActivateForDrop() {
 
 int CorvelView::OnCreate(LPCREATESTRUCT cs) {
   if (CScrollView32::OnCreate(cs) == -1) return -1;
-  auto* frame = dynamic_cast<CorvelFrame*>(GetParentFrame());
+  // A browsing view belongs to no editing frame: it lays out in idle time
+  // but tells the program of no selection.
+  auto* frame = BrowsesOnly() ? nullptr : dynamic_cast<CorvelFrame*>(GetParentFrame());
+  if (BrowsesOnly()) registerAsProvider_ = 0;
   if (frame && frame->IsNoEditing()) {
     registerAsProvider_ = 0;
   } else if (SUCCEEDED(ViewAddIdleHandler(this, 0, &idleNode_)) && idleNode_) {
@@ -251,7 +254,9 @@ int CorvelView::OnCreate(LPCREATESTRUCT cs) {
       ListenTo(&frame->VisibleViewsBroadcaster());
     }
   }
-  // Drags over the page reach the view's drop handlers.
+  // Drags over the page reach the view's drop handlers; nothing is dropped
+  // on a page being browsed.
+  if (BrowsesOnly()) return 0;
   dropTarget_ = std::make_unique<COleDropTarget>();
   dropTarget_->Register(this);
   return 0;
@@ -262,7 +267,7 @@ void CorvelView::OnDestroy() {
   if (document_) {
     const bool scriptInterface = document_->IsScriptUIDocument() != 0;
     InvalidateDocument(document_->GetRootRun());
-    if (!scriptInterface) {
+    if (!scriptInterface && !BrowsesOnly()) {
       if (auto* frame = dynamic_cast<CorvelFrame*>(GetParentFrame())) frame->SetViewDocument(nullptr);
       ViewNotifyClosing(this);
       if (selectionManager_ && providerEntry_) selectionManager_->NotifyChanged(providerEntry_, kViewClosingChanges);

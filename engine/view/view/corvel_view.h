@@ -509,6 +509,10 @@ class CorvelView : public CScrollView32,
   // The same for a range (a caret when it is collapsed).
   bool SelectRunRange(const RunRange& range);
 
+  // A view that shows a page for reading only inside a frame that edits
+  // another: it takes no edits and leaves the frame's own views alone.
+  virtual bool BrowsesOnly() const { return false; }
+
   // ---- scrolling, sizing and painting ----
   virtual void SetScrollSizes(int mapMode, SIZE total, SIZE page, SIZE line, bool force);
   void PrepareDC32(CDC32* dc, CPrintInfo* info) override;

@@ -52,6 +52,7 @@ void TypingPause() {
 }  // namespace
 
 bool CorvelView::NoEditingFrame() const {
+  if (BrowsesOnly()) return true;
   auto* frame = dynamic_cast<CorvelFrame*>(GetParentFrame());
   return frame && frame->IsNoEditing();
 }

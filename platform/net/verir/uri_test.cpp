@@ -266,6 +266,17 @@ TEST(UriStreams, ReadAndWriteFileAddresses) {
   std::remove(path.c_str());
 }
 
+TEST(Utils, LooksHostsUpWithinTheirTime) {
+  HostEntry entry;
+  EXPECT_TRUE(Utils::LookupHost("127.0.0.1", entry, 5000));
+  EXPECT_EQ(entry.address, "127.0.0.1");
+  EXPECT_FALSE(Utils::LookupHost("no-such-host.invalid", entry, 5000));
+  // A lookup that cannot answer at once is given up at the bound.
+  EXPECT_FALSE(Utils::LookupHost("no-such-host.invalid", entry, 0));
+  for (const char* address : {"1.2.3.4", "192.168.0.1"}) EXPECT_TRUE(Utils::IsIPv4Address(address)) << address;
+  for (const char* name : {"www.example.test", "1.2.3", "::1", ""}) EXPECT_FALSE(Utils::IsIPv4Address(name)) << name;
+}
+
 TEST(Utils, ResolvesHostsAndReadsTheProxy) {
   std::string address;
   EXPECT_TRUE(Utils::ResolveHost("127.0.0.1", address));

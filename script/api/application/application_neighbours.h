@@ -17,7 +17,7 @@
 #include "platform/base/system/windef.h"
 
 class CDocument;
-class CSiteStatusDialog;
+class SiteStatusReporter;
 class CView;
 class CorvelDoc;
 class CWnd;
@@ -124,7 +124,7 @@ struct ApplicationNeighbours {
   void (*showHelpTopic)(const CString& topic) = nullptr;
   // A new site status dialog for a script's progress; the caller deletes
   // it (null: no progress dialog can be made).
-  CSiteStatusDialog* (*newSiteStatusDialog)() = nullptr;
+  SiteStatusReporter* (*newSiteStatusDialog)() = nullptr;
   // The template layer: whether the application lets the active page be
   // saved as a template (false), saving the page as one under the name
   // (nothing), and the editing view exporting its page's editable regions

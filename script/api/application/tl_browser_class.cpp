@@ -1,6 +1,8 @@
 #include "script/api/application/tl_browser_class.h"
 
 #include "foundation/neighbours/empty_slot.h"
+#include "media/browser/tl_browser.h"
+#include "platform/afx/view.h"
 #include "platform/afx/wnd.h"
 #include "script/api/application/browser_objects.h"
 #include "script/api/commands/command_call.h"
@@ -9,7 +11,6 @@
 #include "script/runtime/js_native_guard.h"
 #include "script/runtime/js_parse_args.h"
 #include "script/runtime/js_strings.h"
-#include "script/runtime/tl_browser.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ bool GetBrowserSelection(JSContext* cx, unsigned argc, JS::Value* vp) {
   TLBrowser* browser = ScriptBrowserOf(cx, args);
   if (!browser) return false;
   long start = -1, end = -1;
-  browser->GetSelection(start, end);
+  browser->GetSelection(&start, &end);
   return BrowserPairResult(cx, start, end, args.rval());
 }
 
@@ -67,15 +68,18 @@ bool GetPageBusy(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   TLBrowser* browser = ScriptBrowserOf(cx, args);
   if (!browser) return false;
-  args.rval().setBoolean(browser->IsPageBusy());
+  args.rval().setBoolean(browser->IsBusy() != FALSE);
   return true;
 }
 
-template <CString (TLBrowser::*Read)()>
+template <void (TLBrowser::*Read)(CString&)>
 bool GetBrowserText(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   TLBrowser* browser = ScriptBrowserOf(cx, args);
-  return browser && BrowserTextResult(cx, (browser->*Read)(), args.rval());
+  if (!browser) return false;
+  CString text;
+  (browser->*Read)(text);
+  return BrowserTextResult(cx, text, args.rval());
 }
 
 bool GetPageDownloadProgress(JSContext* cx, unsigned argc, JS::Value* vp) {
@@ -83,34 +87,26 @@ bool GetPageDownloadProgress(JSContext* cx, unsigned argc, JS::Value* vp) {
   TLBrowser* browser = ScriptBrowserOf(cx, args);
   if (!browser) return false;
   long progress = -1, maximum = -1;
-  browser->GetDownloadProgress(progress, maximum);
+  browser->GetProgress(&progress, &maximum);
   return BrowserPairResult(cx, progress, maximum, args.rval());
 }
 
-BrowserCommand BrowserCommandNamed(const CString& name) {
+// 0 for a name that is no browser command.
+int BrowserCommandNamed(const CString& name) {
   static constexpr struct {
     const char16_t* name;
-    BrowserCommand command;
+    int command;
   } kCommands[] = {
-      {u"cut", BrowserCommand::kCut},
-      {u"copy", BrowserCommand::kCopy},
-      {u"paste", BrowserCommand::kPaste},
-      {u"clear", BrowserCommand::kClear},
-      {u"selectAll", BrowserCommand::kSelectAll},
-      {u"find", BrowserCommand::kFind},
-      {u"undo", BrowserCommand::kUndo},
-      {u"redo", BrowserCommand::kRedo},
-      {u"print", BrowserCommand::kPrint},
-      {u"back", BrowserCommand::kBack},
-      {u"forward", BrowserCommand::kForward},
-      {u"stop", BrowserCommand::kStop},
-      {u"refresh", BrowserCommand::kRefresh},
-      {u"setURL", BrowserCommand::kSetURL},
+      {u"cut", kBrowserCut},         {u"copy", kBrowserCopy},           {u"paste", kBrowserPaste},
+      {u"clear", kBrowserClear},     {u"selectAll", kBrowserSelectAll}, {u"find", kBrowserFind},
+      {u"undo", kBrowserUndo},       {u"redo", kBrowserRedo},           {u"print", kBrowserPrint},
+      {u"back", kBrowserBack},       {u"forward", kBrowserForward},     {u"stop", kBrowserStop},
+      {u"refresh", kBrowserRefresh}, {u"setURL", kBrowserSetURL},
   };
   for (const auto& row : kCommands) {
     if (name.CompareNoCase(row.name) == 0) return row.command;
   }
-  return BrowserCommand::kNone;
+  return 0;
 }
 
 bool IsCmdEnabled(JSContext* cx, unsigned argc, JS::Value* vp) {
@@ -119,7 +115,7 @@ bool IsCmdEnabled(JSContext* cx, unsigned argc, JS::Value* vp) {
   args.rval().setUndefined();
   CString name;
   if (!browser || !JSValueToCString(cx, args.get(0), name)) return false;
-  if (!name.IsEmpty()) args.rval().setBoolean(browser->IsCommandEnabled(BrowserCommandNamed(name)));
+  if (!name.IsEmpty()) args.rval().setBoolean(browser->IsCommandEnabled(BrowserCommandNamed(name)) != 0);
   return true;
 }
 
@@ -133,9 +129,9 @@ bool NavigateBrowser(JSContext* cx, unsigned argc, JS::Value* vp) {
   return true;
 }
 
-void BrowserBack(TLBrowser& browser) { browser.GoBack(1); }
-void BrowserForward(TLBrowser& browser) { browser.GoForward(1); }
-void BrowserStop(TLBrowser& browser) { browser.StopLoading(); }
+void BrowserBack(TLBrowser& browser) { browser.GoBack(TRUE); }
+void BrowserForward(TLBrowser& browser) { browser.GoForward(TRUE); }
+void BrowserStop(TLBrowser& browser) { browser.Stop(); }
 void BrowserReload(TLBrowser& browser) { browser.Refresh(); }
 void BrowserHome(TLBrowser& browser) { browser.GoHome(); }
 void BrowserNothing(TLBrowser&) {}
@@ -155,8 +151,8 @@ bool OpenBrowserURL(JSContext* cx, unsigned argc, JS::Value* vp) {
   } else {
     NoteEmptySlot("TLBrowserNeighbours.clearWorkspaceNavigation");
   }
-  browser->GoToAddress(address, 0);
-  if (CWnd* window = focus ? browser->Window() : nullptr) window->SetFocus();
+  browser->Navigate(address, 0);
+  if (CWnd* window = focus ? browser->GetView() : nullptr) window->SetFocus();
   return true;
 }
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "media/browser/tl_browser.h"
 #include "script/api/api_test_fixture.h"
 #include "script/api/application/tl_browser_class.h"
-#include "script/runtime/tl_browser.h"
 
 namespace {
 
@@ -14,26 +14,34 @@ using api_test::ScriptApiTest;
 
 class RecordingBrowser final : public TLBrowser {
  public:
-  void GetSelection(long& start, long& end) override {
-    if (selectionStart >= 0) start = selectionStart, end = selectionEnd;
+  RecordingBrowser() {
+    statusText_ = u"Done";
+    busy_ = TRUE;
+    progress_ = 30;
+    progressMax_ = 100;
+  }
+  void GetSelection(long* start, long* end) override {
+    if (selectionStart >= 0) *start = selectionStart, *end = selectionEnd;
   }
   void SetSelection(long start, long end) override { selectionStart = start, selectionEnd = end; }
-  bool IsPageBusy() override { return true; }
-  CString GetURL() override { return address; }
-  void GetDownloadProgress(long& progress, long& maximum) override { progress = 30, maximum = 100; }
-  CString GetStatusText() override { return u"Done"; }
-  CString GetSource() override { return u"<p>x</p>"; }
-  bool IsCommandEnabled(BrowserCommand command) override {
-    asked.push_back(static_cast<int>(command));
-    return command == BrowserCommand::kSelectAll;
+  void GetURL(CString& url) override { url = address; }
+  void GetSource(CString& text) override { text = u"<p>x</p>"; }
+  void GetCharset(CString&) override {}
+  void GetCodePage(int*) override {}
+  int IsCommandEnabled(int command) override {
+    asked.push_back(command);
+    return command == kBrowserSelectAll ? 3 : 0;
   }
-  void GoBack(int steps) override { calls.push_back("back" + std::to_string(steps)); }
-  void GoForward(int steps) override { calls.push_back("forward" + std::to_string(steps)); }
-  void StopLoading() override { calls.push_back("stop"); }
+  void GoBack(BOOL notify) override { calls.push_back("back" + std::to_string(notify)); }
+  void GoForward(BOOL notify) override { calls.push_back("forward" + std::to_string(notify)); }
+  void Stop() override { calls.push_back("stop"); }
   void Refresh() override { calls.push_back("refresh"); }
   void GoHome() override { calls.push_back("home"); }
-  void GoToAddress(const CString& to, int) override { address = to; }
-  CWnd* Window() override { return nullptr; }
+  void Navigate(const CString& to, int) override { address = to; }
+  void DeleteAll() override {}
+  void SetSilent(BOOL) override {}
+  int GetReadyState() override { return 0; }
+  BOOL DrawContent(CDC*, const RECT*) override { return FALSE; }
 
   long selectionStart = -1, selectionEnd = -1;
   CString address = u"about:blank";

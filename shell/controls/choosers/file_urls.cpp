@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "foundation/files/file_url_paths.h"
 #include "platform/base/strings/chartype.h"
 
 namespace {
@@ -60,6 +61,16 @@ void PathOrURLToURL(const CString& text, CString& url) {
     LocalPathToFileURL(text, url);
   } else {
     url = text;
+  }
+}
+
+void AddressToURL(const CString& address, CString& url) {
+  const bool localPath =
+      address.GetLength() < 3 || address.View().substr(0, 2) == u"\\\\" || address.View().substr(1, 2) == u":\\";
+  if (!address.IsEmpty() && localPath) {
+    PathToFileURL(address, url);
+  } else {
+    url = address;
   }
 }
 

@@ -17,6 +17,9 @@ void LocalPathToFileURL(const CString& path, CString& url);
 // Local and network paths become file URLs; addresses with a scheme (and the
 // empty text) are copied.
 void PathOrURLToURL(const CString& text, CString& url);
+// A typed address: one shorter than three characters, a network path or a
+// drive path becomes a file URL (PathToFileURL); any other is copied.
+void AddressToURL(const CString& address, CString& url);
 // The "\" components joined with "/", each one's first ":" as "|".
 CString PathToURLPath(const CString& path);
 // The components after the scheme (and, for "file", the host) joined with

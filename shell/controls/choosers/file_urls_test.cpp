@@ -5,6 +5,7 @@
 
 #include "foundation/files/file_url_paths.h"
 #include "foundation/neighbours/app_neighbours.h"
+#include "platform/base/strings/utf.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/scratch_folder.h"
 #include "platform/gdi/gui_runtime.h"
@@ -70,6 +71,20 @@ TEST(FileURLConversion, QueriesSchemesAndComponents) {
   for (const auto& entry : pathOrURL) {
     PathOrURLToURL(entry.text, text);
     EXPECT_EQ(text, entry.url);
+  }
+
+  const struct {
+    const char16_t* address;
+    const char16_t* url;
+  } addresses[] = {{u"", u""},
+                   {u"C:", u"file:///C|"},
+                   {u"\\\\srv\\a.htm", u"file://///srv/a.htm"},
+                   {u"C:\\a b.htm", u"file:///C|/a b.htm"},
+                   {u"file:///C|/a.htm", u"file:///C|/a.htm"},
+                   {u"www.example.test", u"www.example.test"}};
+  for (const auto& entry : addresses) {
+    AddressToURL(entry.address, text);
+    EXPECT_EQ(text, entry.url) << pl::ToUtf8(std::u16string_view(entry.address));
   }
 
   EXPECT_EQ(PathToURLPath(u"C:\\a\\b"), u"C|/a/b");

@@ -54,6 +54,8 @@ int AskDocPanelsRememberedQuestion(int textId, int helpId, const CString& name) 
 std::vector<CString> PreviewDependentFiles(CorvelDoc* doc) {
   if (!doc || doc->GetPathName().IsEmpty()) return {};
   DependentFilesMgr collector(doc->GetPathName());
+  // The preview finds and saves open pages by these paths.
+  collector.LimitToLocalRoot();
   collector.CollectDependents();
   return collector.Dependents();
 }

@@ -31,11 +31,13 @@ std::vector<std::string>* g_panelCalls = nullptr;
 void Note(const std::string& call) { g_panelCalls->push_back(call); }
 
 // A site status dialog that records what the script does with it.
-class RecordingStatusDialog final : public CSiteStatusDialog {
+class RecordingStatusDialog final : public SiteStatusReporter {
  public:
   ~RecordingStatusDialog() override { Note("deleted"); }
-  void BeginOperation(int count) override { Note("begin " + std::to_string(count)); }
-  void EndOperation() override { Note("end"); }
+  void BeginOperation(UINT delay, CWnd*, const char16_t* caption) override {
+    Note("begin " + std::to_string(delay) + (caption ? " " + Utf8(CString(caption)) : std::string()));
+  }
+  void EndOperation(bool closeNow) override { Note(closeNow ? "end now" : "end"); }
   bool IsCancelled() override { return cancelled; }
   void SetFileName(const CString& text) override { Note("message " + Utf8(text)); }
   void SetProgress(int64_t done, int64_t total) override {
@@ -85,7 +87,7 @@ class PanelWindowNativesTest : public ScriptApiTest {
     n.menuListChanged = [](const CString& menu, int kind) { Note("list " + Utf8(menu) + " " + std::to_string(kind)); };
     n.menuNeedsUpdating = [](const CString& menu) { return menu == u"DM_Recent"; };
     n.showHelpTopic = [](const CString& topic) { Note("topic " + Utf8(topic)); };
-    n.newSiteStatusDialog = []() -> CSiteStatusDialog* { return new RecordingStatusDialog; };
+    n.newSiteStatusDialog = []() -> SiteStatusReporter* { return new RecordingStatusDialog; };
     page_ = OpenPage("panels.htm", "<html><body><p>x</p></body></html>");
   }
 
@@ -169,18 +171,18 @@ TEST_F(PanelWindowNativesTest, TheProgressDialogShowsAnIndeterminateBarAndCloses
                      u"var p = tl.openProgressDialog('Checking', 'first page', 4); "
                      u"[p.update(1, 4), p.update(-5, 10), p.setMessage('second page')].join()"),
             "false,false,");
-  EXPECT_EQ(Take(), (std::vector<std::string>{"caption Checking", "begin 4", "message first page", "progress 1/4",
+  EXPECT_EQ(Take(), (std::vector<std::string>{"begin 4 Checking", "message first page", "progress 1/4",
                                               "progress -1/-1", "message second page"}));
   RecordingStatusDialog::cancelled = true;
   EXPECT_EQ(Evaluate(page_, u"[p.update(2, 4), p.close(), p.close()].join()"), "true,true,false");
-  EXPECT_EQ(Take(), (std::vector<std::string>{"progress 2/4", "end", "deleted"}));
+  EXPECT_EQ(Take(), (std::vector<std::string>{"progress 2/4", "end now", "deleted"}));
   Evaluate(page_, u"p.update(3, 4)", false);
   Evaluate(page_, u"p.setMessage('x')", false);
   // A dialog left open ends when its object is collected.
   Evaluate(page_, u"tl.openProgressDialog('Again', 'x', 1); p = null; tl.forceGarbageCollection()");
   const std::vector<std::string> calls = Take();
   ASSERT_GE(calls.size(), 2u);
-  EXPECT_EQ(std::vector<std::string>(calls.end() - 2, calls.end()), (std::vector<std::string>{"end", "deleted"}));
+  EXPECT_EQ(std::vector<std::string>(calls.end() - 2, calls.end()), (std::vector<std::string>{"end now", "deleted"}));
   GetApplicationNeighbours().newSiteStatusDialog = nullptr;
   const std::string refused = Evaluate(page_, u"tl.openProgressDialog('t', 'm', 1)", false);
   EXPECT_NE(refused.find("openProgressDialog could not be carried out"), std::string::npos) << refused;

@@ -1,5 +1,7 @@
 #include "script/api/application/interface/progress_natives.h"
 
+#include <algorithm>
+
 #include "SiteFTP/definitions/site_status.h"
 #include "script/api/application/application_class.h"
 #include "script/api/application/application_neighbours.h"
@@ -11,13 +13,14 @@
 namespace {
 
 void EndDialog(void* held) {
-  auto* dialog = static_cast<CSiteStatusDialog*>(held);
-  dialog->EndOperation();
+  auto* dialog = static_cast<SiteStatusReporter*>(held);
+  // The object goes with it, so nothing is left to close later.
+  dialog->EndOperation(true);
   delete dialog;
 }
 
-CSiteStatusDialog* DialogOf(const JS::CallArgs& args) {
-  return args.thisv().isObject() ? static_cast<CSiteStatusDialog*>(GetProgressDialogOf(&args.thisv().toObject()))
+SiteStatusReporter* DialogOf(const JS::CallArgs& args) {
+  return args.thisv().isObject() ? static_cast<SiteStatusReporter*>(GetProgressDialogOf(&args.thisv().toObject()))
                                  : nullptr;
 }
 
@@ -29,7 +32,7 @@ bool OpenProgressDialog(JSContext* cx, unsigned argc, JS::Value* vp) {
   args.rval().setNull();
   const auto make = GetApplicationNeighbours().newSiteStatusDialog;
   if (!make) return ReportEmptySlot(cx, "ApplicationNeighbours.newSiteStatusDialog", "openProgressDialog");
-  CSiteStatusDialog* dialog = make();
+  SiteStatusReporter* dialog = make();
   if (!dialog) return true;
   JS::RootedObject window(cx, JS::CurrentGlobalOrNull(cx));
   JSObject* object = window ? NewProgressDialogJSObject(cx, window, dialog, EndDialog) : nullptr;
@@ -37,8 +40,7 @@ bool OpenProgressDialog(JSContext* cx, unsigned argc, JS::Value* vp) {
     delete dialog;
     return true;
   }
-  dialog->SetCaption(title);
-  dialog->BeginOperation(count);
+  dialog->BeginOperation(static_cast<UINT>(std::max(count, 0)), nullptr, title.GetString());
   dialog->SetFileName(message);
   dialog->ShowIfDue();
   args.rval().setObject(*object);
@@ -47,7 +49,7 @@ bool OpenProgressDialog(JSContext* cx, unsigned argc, JS::Value* vp) {
 
 bool Update(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  CSiteStatusDialog* dialog = DialogOf(args);
+  SiteStatusReporter* dialog = DialogOf(args);
   if (!dialog) return false;
   int done = 0, total = 0;
   if (!ParseJSArgs(cx, argc, args.array(), "update", u"%d%d", &done, &total)) return false;
@@ -62,7 +64,7 @@ bool Update(JSContext* cx, unsigned argc, JS::Value* vp) {
 bool SetMessage(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   args.rval().setUndefined();
-  CSiteStatusDialog* dialog = DialogOf(args);
+  SiteStatusReporter* dialog = DialogOf(args);
   if (!dialog) return false;
   CString message;
   if (!ParseJSArgs(cx, argc, args.array(), "setMessage", u"%S", &message)) return false;

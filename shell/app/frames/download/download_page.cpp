@@ -15,9 +15,9 @@ constexpr char16_t kSavedLineBreak = 0;  // CR LF
 class EmbeddedFileCollector final : public LinkFinderObserver {
  public:
   explicit EmbeddedFileCollector(std::vector<CString>& urls) : urls_(urls) {}
-  int OnLink(const CString& link, CString&, bool, bool isDependent) override {
+  int FoundLink(const CString& link, const CString& /*extra*/, bool, bool isDependent, CString&) override {
     if (isDependent) DependentFilesMgr::AddDependent(link, urls_, 0, nullptr);
-    return kLinkKeep;
+    return 0;
   }
 
  private:
@@ -42,7 +42,8 @@ bool FramePages(CorvelFrame* frame, std::vector<DownloadPage>& pages) {
 
 bool CollectDownloadPage(CorvelDoc& document, DownloadPage& page) {
   EmbeddedFileCollector collector(page.dependentURLs);
-  if (document.GetRootRun() && !LinkFinder().FindLinks(document.GetRootRun(), collector, nullptr, kLinkKindEmbedded))
+  if (document.GetRootRun() &&
+      !LinkFinder().FindLinks(document.GetRootRun(), &collector, nullptr, kUnspecifiedEncoding))
     return false;
   CorvelStreamByteCount counter(document.GetWritingEncoder().GetCodePage());
   if (document.WriteDocumentToStream(counter, kWriteModeSource, kSavedLineBreak)) page.markupBytes = counter.Bytes();

@@ -1,0 +1,80 @@
+// Server code: the URL patterns of the page's server model (or the default
+// template-include pattern) over directive text and locked markup.
+#include "engine/document/commands/link_finder.h"
+#include "engine/model/documents/blank_document_profile.h"
+#include "engine/model/documents/document_types.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/tag_registry.h"
+
+namespace {
+
+// Tag names of server markup are written in either case.
+constexpr char16_t kDefaultIncludePattern[] = u"<bqinclude\\s+template\\s*=\\s*[\"|']([^\"^']*)[\"|']\\s*>";
+
+}  // namespace
+
+void LinkFinder::AddDefaultIncludePatterns() {
+  if (!patterns_.empty()) return;
+  patterns_.push_back(std::make_unique<UrlPatternInfo>(CString(kDefaultIncludePattern), 1, false, true));
+  listedAttributes_.push_back(
+      std::make_unique<UrlTagInfo>(UrlTagInfo{TagNameToId(u"bqinclude", false), ATTR_TEMPLATE}));
+}
+
+bool LinkFinder::FindFirstPattern(const CString& text, CString& url, int& matchEnd, CString& groupOne) {
+  AddDefaultIncludePatterns();
+  bool found = false;
+  for (const auto& pattern : patterns_) {
+    RegExpMatcher matcher;
+    if (!matcher.Bind(pattern->expression, text) || !matcher.FindNext()) continue;
+    // Only a strictly earlier end beats the earlier pattern.
+    if (found && matcher.MatchEnd() >= matchEnd) continue;
+    if (pattern->urlGroup < 1 || pattern->urlGroup > matcher.GroupCount()) continue;
+    const CString candidate = matcher.Group(pattern->urlGroup);
+    if (candidate.IsEmpty()) continue;
+    url = candidate;
+    matchEnd = matcher.MatchEnd();
+    groupOne = pattern->returnGroupOne ? matcher.Group(1) : CString();
+    found = true;
+  }
+  return found;
+}
+
+int LinkFinder::ScanTextForPatterns(const CString& text, Run* run, int attrId, CString& rebuilt) {
+  rebuilt.Empty();
+  int answer = 0;
+  CString rest = text;
+  CString url, groupOne;
+  int matchEnd = 0;
+  while (!rest.IsEmpty() && FindFirstPattern(rest, url, matchEnd, groupOne)) {
+    currentRun_ = run;
+    currentAttr_ = attrId;
+    CString newUrl;
+    const int found = ReportLink(observer_, run, url, false, true, false, newUrl);
+    currentRun_ = nullptr;
+    currentAttr_ = 0;
+    CString head = rest.Left(matchEnd);
+    rest = rest.Mid(matchEnd);
+    if (found & LINK_REPLACED) {
+      head.Replace(url, newUrl);
+      answer |= LINK_REPLACED;
+    }
+    rebuilt += head;
+    // A stop ends the scan once its own replacement is in.
+    if (found & LINK_STOP) {
+      answer |= LINK_STOP;
+      break;
+    }
+    if (matchEnd == 0) break;
+  }
+  rebuilt += rest;
+  return answer;
+}
+
+void PrimeServerModelForFile(const CString& fileName) {
+  const int dot = fileName.ReverseFind(u'.');
+  if (dot < 0) return;
+  // The type reads the extension after the first dot: the last one is given.
+  if (BlankDocumentProfile* type = DocumentTypeForFileName(u"f." + fileName.Mid(dot + 1), nullptr)) {
+    type->GetServerModel();
+  }
+}

@@ -1,0 +1,50 @@
+// TLBrowserIEWin: the page browser (type 1), the one in every editor
+// window's browse pane. It shows pages through its TLBrowserViewIEWin,
+// keeps the address of the page shown, and answers the page's source,
+// charset, code page, document type and command states from it.
+#pragma once
+
+#include "media/browser/tl_browser.h"
+
+class TLBrowserViewIEWin;
+
+class TLBrowserIEWin : public TLBrowser {
+ public:
+  TLBrowserIEWin() = default;
+  ~TLBrowserIEWin() override;
+
+  void GetSelection(long*, long*) override {}
+  void SetSelection(long, long) override {}
+  void GetURL(CString& url) override { url = currentURL_; }
+  void GetSource(CString& text) override;
+  void GetCharset(CString& text) override;
+  void GetCodePage(int* codePage) override;
+  int IsCommandEnabled(int command) override;
+  void SetCookie(const CString& url, const CString& name, const CString& data) override;
+  void NotifyNavigateComplete() override;
+  int GetHTTPStatus() override;
+  void GoBack(BOOL notify) override;
+  void GoForward(BOOL notify) override;
+  void Stop() override;
+  void Refresh() override;
+  void GoHome() override;
+  void Navigate(const CString& url, int flags) override;
+  void DeleteAll() override {}
+  void SetSilent(BOOL) override {}
+  int GetReadyState() override;
+  BOOL DrawContent(CDC* dc, const RECT* rect) override;
+  CString GetDocumentType() override;
+  void SetView(CView* view) override;
+
+  // What the view reports.
+  void ShowStatusText(const CString& text);
+  void ShowTitle(const CString& text);
+  void ShowProgress(long progress, long maximum);
+  TLBrowserViewIEWin* PageView() const { return ieView_; }
+  // The view's window went first: the browser shows nothing from now on.
+  void ViewGone();
+
+ private:
+  TLBrowserViewIEWin* ieView_ = nullptr;
+  CString currentURL_;
+};

@@ -1,0 +1,367 @@
+#include "media/browser/tl_browser_view_ie_win.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "engine/document/core/cz_corvel_doc.h"
+#include "engine/document/search/search_text_finder.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/run.h"
+#include "foundation/drawing/dc32.h"
+#include "media/browser/browse_address.h"
+#include "media/browser/browse_page_view.h"
+#include "media/browser/page_charset.h"
+#include "media/browser/tl_browser_ie_win.h"
+#include "platform/afx/window_dc.h"
+#include "platform/base/strings/utf.h"
+#include "platform/base/threads/msgqueue.h"
+#include "platform/fs/file_url.h"
+#include "platform/fs/native_path.h"
+#include "platform/gdi/afxgdi.h"
+
+namespace {
+
+constexpr UINT kFetchDoneMessage = WM_APP + 0x0561;
+constexpr UINT kPageViewId = 1;
+
+// The pictures of a page, by the SRC of its IMG elements.
+void CollectPictureSources(const Run* run, std::vector<CString>& out) {
+  for (const Run* child = run->GetFirstChild(); child; child = child->GetNextSibling()) {
+    if (child->IsTagged() && child->tag == TAG_IMG) {
+      if (const char16_t* source = child->GetAttribute(ATTR_SRC, nullptr, false)) out.emplace_back(source);
+    }
+    CollectPictureSources(child, out);
+  }
+}
+
+CString TitleOf(CorvelDoc& document) {
+  Run* title = document.GetTitleRun();
+  if (!title) return CString();
+  RunRange inside;
+  inside.Set(title, 1, title, 0x7fffffff, 2);
+  CString text = RangeRenderedText(inside, 3338);
+  text.Trim();
+  return text;
+}
+
+void CloseDocument(CZCorvelDoc* document) {
+  if (!document) return;
+  document->DeleteContents();
+  delete document;
+}
+
+}  // namespace
+
+IMPLEMENT_DYNCREATE(TLBrowserViewIEWin, CView)
+
+BEGIN_MESSAGE_MAP(TLBrowserViewIEWin, CView)
+ON_MESSAGE(kFetchDoneMessage, OnFetchDone)
+END_MESSAGE_MAP()
+
+TLBrowserViewIEWin::~TLBrowserViewIEWin() {
+  if (browser_) browser_->ViewGone();
+  CancelFetches();
+  CloseDocument(document_);
+}
+
+void TLBrowserViewIEWin::Navigate(const CString& url) {
+  if (BeforeNavigate(url, false)) StartNavigation(NormalizeBrowseAddress(url), -1);
+}
+
+bool TLBrowserViewIEWin::BeforeNavigate(const CString& url, bool frame) {
+  if (!browser_) return true;
+  httpStatus_ = 200;
+  const CString address = NormalizeBrowseAddress(url);
+  if (frame) return true;
+  const bool quiet = IsMailOrScriptAddress(address);
+  if (!quiet) browser_->SetBusy(TRUE);
+  if (!browser_) return false;
+  if (browser_->NotifyBeforeNavigate(address)) return !quiet;
+  if (browser_) browser_->SetBusy(FALSE);
+  return false;
+}
+
+void TLBrowserViewIEWin::GoBack() {
+  if (historyIndex_ > 0 && BeforeNavigate(history_[historyIndex_ - 1], false))
+    StartNavigation(history_[historyIndex_ - 1], historyIndex_ - 1);
+}
+
+void TLBrowserViewIEWin::GoForward() {
+  const int next = historyIndex_ + 1;
+  if (next < static_cast<int>(history_.size()) && BeforeNavigate(history_[next], false))
+    StartNavigation(history_[next], next);
+}
+
+void TLBrowserViewIEWin::Stop() {
+  CancelFetches();
+  downloadCount_ = 0;
+  SetStatus(CString());
+}
+
+void TLBrowserViewIEWin::Refresh() {
+  if (!location_.IsEmpty()) StartNavigation(location_, -2);
+}
+
+void TLBrowserViewIEWin::FollowLink(const CString& link, const CString& target) {
+  if (link.Left(1) == u"#") return;
+  if (target.CompareNoCase(u"_blank") == 0 && browser_ && !browser_->NotifyNewWindow(CString())) return;
+  Navigate(ResolveLink(location_, link));
+}
+
+void TLBrowserViewIEWin::NoteFocus() {
+  if (browser_) browser_->NotifyFocus();
+}
+
+void TLBrowserViewIEWin::StartNavigation(const CString& url, int history) {
+  CancelFetches();
+  downloadCount_ = 0;
+  pageFetchHistory_ = history;
+  if (!::IsWindow(m_hWnd)) return;
+  SetStatus(url);
+  pageFetch_ = ++nextFetch_;
+  DownloadBegun();
+  fetches_[pageFetch_] = std::make_unique<PageFetch>(url, jar_, m_hWnd, kFetchDoneMessage, pageFetch_);
+}
+
+LRESULT TLBrowserViewIEWin::OnFetchDone(WPARAM id, LPARAM) {
+  auto found = fetches_.find(id);
+  if (found == fetches_.end()) return 0;
+  std::unique_ptr<PageFetch> fetch = std::move(found->second);
+  fetches_.erase(found);
+  if (id == pageFetch_)
+    PageArrived(*fetch);
+  else
+    PictureArrived(*fetch);
+  return 0;
+}
+
+void TLBrowserViewIEWin::PageArrived(PageFetch& fetch) {
+  const FetchResult& result = fetch.Result();
+  pageFetch_ = 0;
+  const bool failed = result.status == 0 || result.status >= 400;
+  if (failed) {
+    httpStatus_ = static_cast<int>(result.status);
+    if (browser_) browser_->NotifyDocumentComplete(u"", FALSE);
+  }
+  location_ = fetch.URL();
+  const bool shown = ShowPage(location_, result);
+  if (pageFetchHistory_ >= 0) {
+    historyIndex_ = pageFetchHistory_;
+  } else if (pageFetchHistory_ == -1 || history_.empty()) {
+    history_.resize(historyIndex_ + 1);
+    history_.push_back(location_);
+    historyIndex_ = static_cast<int>(history_.size()) - 1;
+  }
+  UpdateCommandState();
+  if (shown) FetchPictures(location_);
+  DownloadDone();
+  // A listener may delete the browser in any of the broadcasts below.
+  if (browser_) browser_->NotifyNavigateComplete();
+  httpStatus_ = 200;
+  documentType_ = shown ? (LooksLikeMarkup(source_, location_) ? u"html" : u"other") : u"";
+  isHTML_ = documentType_.Left(4).CompareNoCase(u"html") == 0;
+  if (browser_) browser_->ShowTitle(document_ ? TitleOf(*document_) : CString());
+  SetStatus(CString());
+  if (browser_ && downloadCount_ == 0) browser_->SetBusy(FALSE);
+  if (browser_) browser_->NotifyDocumentComplete(location_, TRUE);
+}
+
+void TLBrowserViewIEWin::PictureArrived(PageFetch& fetch) {
+  const FetchResult& result = fetch.Result();
+  if (result.status == 200) {
+    const std::filesystem::path file = CacheFileFor(fetch.URL()).GetString();
+    std::error_code error;
+    std::filesystem::create_directories(file.parent_path(), error);
+    std::ofstream(file, std::ios::binary) << result.body;
+    if (page_) page_->InvalidateAll();
+  }
+  ++picturesDone_;
+  if (browser_) browser_->ShowProgress(picturesDone_, picturesTotal_);
+  DownloadDone();
+}
+
+void TLBrowserViewIEWin::DownloadBegun() { ++downloadCount_; }
+
+void TLBrowserViewIEWin::DownloadDone() {
+  if (downloadCount_ > 0 && --downloadCount_ == 0 && browser_) browser_->SetBusy(FALSE);
+}
+
+bool TLBrowserViewIEWin::ShowPage(const CString& url, const FetchResult& result) {
+  source_ = result.body;
+  if (result.status == 0) source_ = "<html><body><p>" + result.error + "</p></body></html>";
+  charset_ = CString(pl::FromUtf8(result.charset));
+  if (charset_.IsEmpty()) charset_ = DeclaredCharset(source_);
+  CString path;
+  if (url.Left(5).CompareNoCase(u"file:") == 0 && result.status == 200) {
+    path = CString(pl::FileURLToPath(url.View()));
+  } else {
+    path = CacheFileFor(url);
+    std::error_code error;
+    const std::filesystem::path file = path.GetString();
+    std::filesystem::create_directories(file.parent_path(), error);
+    std::ofstream copy(file, std::ios::binary);
+    // A charset only the server named reaches the page's reader as the
+    // byte-order mark of UTF-8.
+    if (CodePageOfCharset(charset_) == 65001 && DeclaredCharset(source_).IsEmpty() &&
+        source_.rfind("\xEF\xBB\xBF", 0) != 0)
+      copy << "\xEF\xBB\xBF";
+    copy << source_;
+    copy.close();
+    path = CString(pl::FromNative(file.string()));
+  }
+  auto* document = new CZCorvelDoc;
+  document->m_bAutoDelete = FALSE;
+  if (!document->OnOpenDocument(path)) {
+    CloseDocument(document);
+    return false;
+  }
+  document->SetPathName(path, FALSE);
+  ReplacePage(document);
+  return true;
+}
+
+void TLBrowserViewIEWin::ReplacePage(CZCorvelDoc* document) {
+  if (page_) page_->DestroyWindow();
+  page_ = nullptr;
+  CloseDocument(document_);
+  document_ = document;
+  if (!document) return;
+  CCreateContext context;
+  context.m_pCurrentDoc = document;
+  context.m_pNewViewClass = RUNTIME_CLASS(BrowsePageView);
+  auto* view = new BrowsePageView;
+  view->SetOwner(this);
+  RECT client;
+  GetClientRect(&client);
+  if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, client, this, kPageViewId,
+                    &context)) {
+    return;
+  }
+  page_ = view;
+  view->SendMessage(WM_INITIALUPDATE);
+}
+
+void TLBrowserViewIEWin::FetchPictures(const CString& url) {
+  picturesTotal_ = picturesDone_ = 0;
+  if (!document_ || !document_->GetRootRun() || url.Left(4).CompareNoCase(u"http") != 0) return;
+  std::vector<CString> sources;
+  CollectPictureSources(document_->GetRootRun(), sources);
+  std::set<CString> seen;
+  for (const CString& source : sources) {
+    const CString absolute = ResolveLink(url, source);
+    if (absolute.Left(4).CompareNoCase(u"http") != 0 || !seen.insert(absolute).second) continue;
+    const WPARAM id = ++nextFetch_;
+    DownloadBegun();
+    ++picturesTotal_;
+    fetches_[id] = std::make_unique<PageFetch>(absolute, jar_, m_hWnd, kFetchDoneMessage, id);
+  }
+  if (browser_ && picturesTotal_ > 0) browser_->ShowProgress(0, picturesTotal_);
+}
+
+void TLBrowserViewIEWin::UpdateCommandState() {
+  const bool back = historyIndex_ > 0;
+  const bool forward = historyIndex_ + 1 < static_cast<int>(history_.size());
+  const bool changed = back != backEnabled_ || forward != forwardEnabled_;
+  backEnabled_ = back;
+  forwardEnabled_ = forward;
+  if (changed && browser_) browser_->NotifyCommandState();
+}
+
+void TLBrowserViewIEWin::SetStatus(const CString& text) {
+  if (browser_) browser_->ShowStatusText(text);
+}
+
+void TLBrowserViewIEWin::CancelFetches() {
+  fetches_.clear();
+  pageFetch_ = 0;
+}
+
+CString TLBrowserViewIEWin::CacheFileFor(const CString& url) {
+  if (cacheFolder_.empty()) {
+    // One folder per view, so that two browsers never share copies.
+    static int made = 0;
+    cacheFolder_ = (std::filesystem::temp_directory_path() /
+                    ("quillory-browse-" + std::to_string(::getpid()) + "-" + std::to_string(++made)))
+                       .string();
+  }
+  return CString(pl::FromUtf8(cacheFolder_ + "/" + CachePathOf(url)));
+}
+
+int TLBrowserViewIEWin::CommandStatus(UINT id) {
+  if (!page_) return 0;
+  if (!BrowsePageView::TakesCommand(id)) return 1;
+  CCmdUI state;
+  state.m_nID = id;
+  state.DoUpdate(page_, TRUE);
+  return 1 | (state.m_bEnabled ? 2 : 0);
+}
+
+BOOL TLBrowserViewIEWin::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) {
+  if (page_ && BrowsePageView::TakesCommand(id) && page_->OnCmdMsg(id, code, extra, info)) return TRUE;
+  return CView::OnCmdMsg(id, code, extra, info);
+}
+
+BOOL TLBrowserViewIEWin::DrawContent(CDC* dc, const RECT* rect) {
+  if (!page_ || !dc || !rect) return FALSE;
+  RECT client;
+  page_->GetClientRect(&client);
+  if (client.right <= 0 || client.bottom <= 0) return FALSE;
+  DDC buffer;
+  if (!buffer.CreateCompatibleDC(dc)) return FALSE;
+  CBitmap bitmap;
+  if (!bitmap.CreateCompatibleBitmap(dc, client.right, client.bottom)) return FALSE;
+  CBitmap* old = buffer.SelectObject(&bitmap);
+  buffer.FillSolidRect(&client, RGB(255, 255, 255));
+  page_->PrepareDC32(&buffer, nullptr);
+  buffer.BeginDraw();
+  page_->DrawView(&buffer);
+  buffer.EndDraw();
+  buffer.SetOrigin(POINT{0, 0});
+  dc->SetStretchBltMode(HALFTONE);
+  const BOOL drawn = dc->StretchBlt(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, &buffer,
+                                    0, 0, client.right, client.bottom, SRCCOPY);
+  buffer.SelectObject(old);
+  return drawn;
+}
+
+BOOL TLBrowserViewIEWin::SetCookie(const CString& url, const CString& name, const CString& data) {
+  return jar_.SetCookie(url, name, data) ? TRUE : FALSE;
+}
+
+void TLBrowserViewIEWin::OnSize(UINT type, int cx, int cy) {
+  CView::OnSize(type, cx, cy);
+  if (page_) page_->MoveWindow(0, 0, cx, cy);
+}
+
+void TLBrowserViewIEWin::OnSetFocus(CWnd* old) {
+  // The page passes the focus on and tells of it itself.
+  if (page_) {
+    page_->SetFocus();
+    return;
+  }
+  if (browser_) browser_->NotifyFocus();
+  CView::OnSetFocus(old);
+}
+
+void TLBrowserViewIEWin::OnPaint() {
+  CPaintDC dc(this);
+  if (page_) return;
+  RECT client;
+  GetClientRect(&client);
+  dc.FillSolidRect(&client, RGB(255, 255, 255));
+}
+
+void TLBrowserViewIEWin::OnDestroy() {
+  CancelFetches();
+  if (page_) page_->DestroyWindow();
+  page_ = nullptr;
+  if (!cacheFolder_.empty()) {
+    std::error_code error;
+    std::filesystem::remove_all(cacheFolder_, error);
+  }
+  CView::OnDestroy();
+}

@@ -1,0 +1,114 @@
+// TLBrowserViewIEWin: the view of the page browser. It fetches pages off
+// the user-interface thread (PageFetch), shows each in a read-only editing
+// view over a page document of its own, keeps the history, and turns what
+// happens into the browser's notifications: the before-navigate filter for
+// every top-level navigation, busy while downloads run, status, title,
+// progress, back and forward availability and the HTTP status of the last
+// navigation. No page script runs.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "media/browser/page_fetch.h"
+#include "platform/afx/view.h"
+
+class BrowsePageView;
+class CDC;
+class CZCorvelDoc;
+class TLBrowserIEWin;
+
+class TLBrowserViewIEWin : public CView {
+  DECLARE_DYNCREATE(TLBrowserViewIEWin)
+
+ public:
+  TLBrowserViewIEWin() = default;
+  explicit TLBrowserViewIEWin(TLBrowserIEWin* browser) : browser_(browser) {}
+  ~TLBrowserViewIEWin() override;
+
+  void Navigate(const CString& url);
+  // The filter of a navigation about to start: false when it was refused.
+  // A frame's navigation is not announced and cannot be refused.
+  bool BeforeNavigate(const CString& url, bool frame);
+  void GoBack();
+  void GoForward();
+  void Stop();
+  void Refresh();
+  // A link of the shown page, resolved against it. A link that asks for a
+  // new window asks the listeners first and opens here.
+  void FollowLink(const CString& link, const CString& target = CString());
+  void NoteFocus();
+  // The browser is deleted before the view's window.
+  void DetachBrowser() { browser_ = nullptr; }
+
+  // The address of the shown page; empty before one.
+  CString GetLocation() const { return location_; }
+  int HttpStatus() const { return httpStatus_; }
+  const CString& DocumentType() const { return documentType_; }
+  bool IsHTML() const { return isHTML_; }
+  bool BackEnabled() const { return backEnabled_; }
+  bool ForwardEnabled() const { return forwardEnabled_; }
+  bool HasPage() const { return page_ != nullptr; }
+  // The page as fetched, and the charset its server or markup names.
+  const std::string& SourceBytes() const { return source_; }
+  const CString& Charset() const { return charset_; }
+  // The control's command status (1 supported, 2 enabled) of an edit or
+  // print command id.
+  int CommandStatus(UINT id);
+  BOOL DrawContent(CDC* dc, const RECT* rect);
+  BOOL SetCookie(const CString& url, const CString& name, const CString& data);
+  BrowsePageView* PageView() const { return page_; }
+
+ protected:
+  void OnSize(UINT type, int cx, int cy) override;
+  void OnSetFocus(CWnd* old) override;
+  BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+  void OnPaint() override;
+  void OnDestroy() override;
+  BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override;
+  LRESULT OnFetchDone(WPARAM id, LPARAM);
+
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  // history: the entry a back or forward navigation goes to; -1 for a new
+  // entry, -2 to replace the current one.
+  void StartNavigation(const CString& url, int history);
+  void PageArrived(PageFetch& fetch);
+  void PictureArrived(PageFetch& fetch);
+  void DownloadBegun();
+  void DownloadDone();
+  bool ShowPage(const CString& url, const FetchResult& result);
+  void ReplacePage(CZCorvelDoc* document);
+  void FetchPictures(const CString& url);
+  void UpdateCommandState();
+  void SetStatus(const CString& text);
+  void CancelFetches();
+  CString CacheFileFor(const CString& url);
+
+  TLBrowserIEWin* browser_ = nullptr;
+  CString documentType_;
+  bool isHTML_ = false;
+  bool forwardEnabled_ = false;
+  bool backEnabled_ = false;
+  int downloadCount_ = 0;
+  int httpStatus_ = 200;
+
+  CString location_;
+  std::string source_;
+  CString charset_;
+  BrowsePageView* page_ = nullptr;
+  CZCorvelDoc* document_ = nullptr;
+  CookieJar jar_;
+  std::map<WPARAM, std::unique_ptr<PageFetch>> fetches_;
+  WPARAM pageFetch_ = 0;
+  int pageFetchHistory_ = -1;
+  WPARAM nextFetch_ = 0;
+  int picturesTotal_ = 0;
+  int picturesDone_ = 0;
+  std::vector<CString> history_;
+  int historyIndex_ = -1;
+  std::string cacheFolder_;
+};

@@ -1,0 +1,163 @@
+#include "server/admin/admin_services.h"
+
+#include <memory>
+
+#include "SiteFTP/definitions/site_info.h"
+#include "SiteManager/drafts/new_pages.h"
+#include "SiteManager/handlers/page_workflow_services.h"
+#include "SiteManager/site_manager.h"
+#include "SiteManager/workflow/site_workflow_settings.h"
+#include "server/admin/admin_settings.h"
+#include "server/admin/dependent_file_rules.h"
+#include "server/admin/role_lookups.h"
+#include "server/admin/site_paths.h"
+
+namespace {
+
+// Reads the local copy of the site's settings file; a site whose server
+// holds none gets the defaults, one whose file does not read gets none.
+class SettingsFileLoader : public AdminSettingsLoader {
+ public:
+  std::unique_ptr<SiteSharedSettings> Load(const CString& rootURL) override {
+    // Finding the site may ask for its settings again.
+    if (loading_) return nullptr;
+    loading_ = true;
+    std::unique_ptr<CZAdminSettings> settings;
+    if (CSiteInfo* site = CZSiteManager::GetInstance().GetSiteForURL(rootURL)) {
+      CString path;
+      site->GetHubFileLocalPath(path);
+      if (site->m_HubFileName.IsEmpty() || site->m_HubFileName == u"no_hub.qsi" || ExistingLocalFile(path).IsEmpty())
+        settings = std::make_unique<CZAdminSettings>(true, site->GetRootURL());
+      else if (CZAdminSettings::LoadFromFile(path, site, settings) != kSettingsGood)
+        settings.reset();
+    }
+    loading_ = false;
+    return settings;
+  }
+
+ private:
+  bool loading_ = false;
+};
+
+class RoleWorkflowServices : public PageWorkflowServices {
+ public:
+  explicit RoleWorkflowServices(PageWorkflowServices& former) : former_(former) {}
+  bool ReviewWorkflowOn(const CSiteInfo& site) override { return former_.ReviewWorkflowOn(site); }
+  bool RoleMayPublish(const CSiteInfo& site) override {
+    const CZGroupSettings* role = GetGroupSettingsForSite(const_cast<CSiteInfo*>(&site));
+    return role && role->group_can_publish;
+  }
+  bool FindWorkInProgressAddress(const CString& address, CString& handedOver) override {
+    return former_.FindWorkInProgressAddress(address, handedOver);
+  }
+  void RemoveImageEditingNotes(const CString& address) override { former_.RemoveImageEditingNotes(address); }
+  void ForgetPageImages(const CString& address) override { former_.ForgetPageImages(address); }
+  CString CompanionFile(const CString& localPath) override { return former_.CompanionFile(localPath); }
+  void ForgetCachedAddress(const CString& address) override { former_.ForgetCachedAddress(address); }
+
+ private:
+  PageWorkflowServices& former_;
+};
+
+class RoleSiteSettings : public SiteWorkflowSettings {
+ public:
+  explicit RoleSiteSettings(SiteWorkflowSettings& former) : former_(former) {}
+  int RollbackCount(const CSiteInfo& site) override {
+    const CZAdminSettings* settings = Settings(site);
+    return settings ? settings->revision_history_levels : 0;
+  }
+  CString GuardPageName(const CSiteInfo& site) override {
+    const CZAdminSettings* settings = Settings(site);
+    // Written into every folder by name: a path would lead elsewhere.
+    if (!settings || !IsPlainFileName(settings->guard_index_filename)) return CString();
+    return settings->guard_index_filename;
+  }
+  CString WorkInProgressFolder(const CSiteInfo& site) override { return former_.WorkInProgressFolder(site); }
+  void WriteGuardPage(CSiteInfo& site, const CString& channelFolder, const CString& name) override {
+    former_.WriteGuardPage(site, channelFolder, name);
+  }
+  bool HandedOverForReview(const CSiteInfo& site, const CString& address) override {
+    return former_.HandedOverForReview(site, address);
+  }
+  std::vector<CString> RoleTemplateNames(const CSiteInfo& site) override {
+    const CZGroupSettings* role = GetGroupSettingsForSite(const_cast<CSiteInfo*>(&site));
+    std::vector<CString> names;
+    if (!role || role->group_show_all_templates) return names;
+    for (CString name : role->group_templates_list) names.push_back(name.MakeLower());
+    return names;
+  }
+
+ private:
+  static const CZAdminSettings* Settings(const CSiteInfo& site) {
+    return GetAdminSettingsOfSite(const_cast<CSiteInfo*>(&site));
+  }
+  SiteWorkflowSettings& former_;
+};
+
+class RoleNewPageServices : public NewPageServices {
+ public:
+  explicit RoleNewPageServices(NewPageServices& former) : former_(former) {}
+  bool RoleMayReplaceFiles(const CSiteInfo& site) override { return former_.RoleMayReplaceFiles(site); }
+  bool AskReplace(const CString& fileName) override { return former_.AskReplace(fileName); }
+  bool RuleForExtension(const CSiteInfo& site, const CString& extension, DependentFileRule& out) override {
+    const DepFileRule& rule = FindRuleForExtension(extension, GetGroupSettingsForSite(const_cast<CSiteInfo*>(&site)));
+    out.folder = rule.GetEscapedFolder();
+    out.kind = rule.placement;
+    out.serverCase = false;
+    out.second = rule.writeRootRelativeURLs ? 1 : 0;
+    return true;
+  }
+  CString ExtensionForKind(int kind, const CString& given) override { return former_.ExtensionForKind(kind, given); }
+  int BuildTemplateInstance(const CString& folder, const CString& serverRoot, const CString& templatePath,
+                            CString& text) override {
+    return former_.BuildTemplateInstance(folder, serverRoot, templatePath, text);
+  }
+  void AdaptNewDocument(CorvelDoc& document, bool starterPage) override {
+    former_.AdaptNewDocument(document, starterPage);
+  }
+  CString BlankPagePath() override { return former_.BlankPagePath(); }
+  bool ImageEditorHandles(const CString& extension) override { return former_.ImageEditorHandles(extension); }
+  bool HasWorkspace() override { return former_.HasWorkspace(); }
+  bool WorkspaceAccepts(const CString& address) override { return former_.WorkspaceAccepts(address); }
+  bool WorkspaceEditing() override { return former_.WorkspaceEditing(); }
+
+ private:
+  NewPageServices& former_;
+};
+
+struct Installed {
+  SettingsFileLoader loader;
+  AdminSettingsLoader* formerLoader = nullptr;
+  std::unique_ptr<RoleWorkflowServices> workflow;
+  PageWorkflowServices* formerWorkflow = nullptr;
+  std::unique_ptr<RoleSiteSettings> siteSettings;
+  SiteWorkflowSettings* formerSiteSettings = nullptr;
+  std::unique_ptr<RoleNewPageServices> newPages;
+  NewPageServices* formerNewPages = nullptr;
+};
+
+std::unique_ptr<Installed> installed;
+
+}  // namespace
+
+void InstallSiteAdministration() {
+  if (installed) return;
+  installed = std::make_unique<Installed>();
+  installed->formerLoader = GetAdminSettingsLoader();
+  SetAdminSettingsLoader(&installed->loader);
+  installed->workflow = std::make_unique<RoleWorkflowServices>(GetPageWorkflowServices());
+  installed->formerWorkflow = SetPageWorkflowServices(installed->workflow.get());
+  installed->siteSettings = std::make_unique<RoleSiteSettings>(GetSiteWorkflowSettings());
+  installed->formerSiteSettings = SetSiteWorkflowSettings(installed->siteSettings.get());
+  installed->newPages = std::make_unique<RoleNewPageServices>(GetNewPageServices());
+  installed->formerNewPages = SetNewPageServices(installed->newPages.get());
+}
+
+void RemoveSiteAdministration() {
+  if (!installed) return;
+  SetNewPageServices(installed->formerNewPages);
+  SetSiteWorkflowSettings(installed->formerSiteSettings);
+  SetPageWorkflowServices(installed->formerWorkflow);
+  SetAdminSettingsLoader(installed->formerLoader);
+  installed.reset();
+}

@@ -1,0 +1,157 @@
+// An editor window's browse pane in the running program: the window in
+// browse mode shows a sample site page through its page browser, the status
+// bar and the busy animation follow the browser, a link click navigates,
+// the script class TLBrowser acts on the same browser, and the page draws
+// into a memory device context as the window shows it.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include "engine/document/core/cz_corvel_doc.h"
+#include "media/browser/browse_page_view.h"
+#include "media/browser/browse_pane.h"
+#include "media/browser/tl_browser_ie_win.h"
+#include "media/browser/tl_browser_view_ie_win.h"
+#include "platform/afx/window_dc.h"
+#include "platform/fs/file_url.h"
+#include "platform/fs/test_files.h"
+#include "platform/gdi/afxgdi.h"
+#include "platform/win/input/window_widget_qt.h"
+#include "script/api/application/tl_browser_class.h"
+#include "script/runtime/js_evaluate.h"
+#include "script/runtime/js_interp.h"
+#include "shell/app/frames/document/throbber.h"
+#include "shell/app/frames/status/status_panes.h"
+#include "shell/program/testing/running_program.h"
+
+namespace {
+
+class BrowsePaneProgramTest : public RunningProgramTest {
+ protected:
+  static bool WaitFor(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      PumpUntilIdle();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+  }
+  static CString SitePage(const char* name) {
+    const std::filesystem::path page = std::filesystem::path(pl::SourceDir()) / "samples" / "site" / name;
+    return CString(pl::PathToFileURL(pl::FromUtf8(page.string())));
+  }
+  static CString URLOf(TLBrowser* browser) {
+    CString url;
+    browser->GetURL(url);
+    return url;
+  }
+  std::string Evaluate(CorvelDoc* page, const char16_t* script) {
+    SetJSCurrentDocument(page);
+    CString result;
+    EXPECT_EQ(JSEvaluateInDocument(nullptr, page, script, u"browse.js", CString(), 1, u"test", &result, 0, true, true,
+                                   true, true, 0, false),
+              0)
+        << pl::ToUtf8(result.View());
+    return pl::ToUtf8(result.View());
+  }
+  static void Click(CWnd* window, CPoint point) {
+    QWidget* widget = pl::WidgetOf(window->m_hWnd);
+    const QPointF at(point.x, point.y);
+    QMouseEvent press(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+    PumpUntilIdle();
+  }
+};
+
+TEST_F(BrowsePaneProgramTest, AnEditorWindowBrowsesTheSampleSite) {
+  CZCorvelFrame* frame = OpenPage("start.html", "<html><body><p>start</p></body></html>");
+  ASSERT_NE(frame, nullptr);
+  frame->SetViewMode(kBrowseViewMode, false);
+  FrameBrowser* pane = frame->GetBrowser(true);
+  ASSERT_NE(pane, nullptr) << "the program gives every editor window a browser";
+  TLBrowser* browser = GetTLBrowserNeighbours().frameBrowser(frame, true);
+  ASSERT_NE(browser, nullptr);
+  EXPECT_EQ(PageBrowserOf(pane), browser);
+  ASSERT_NE(pane->ViewWindow(), nullptr);
+  EXPECT_TRUE(pane->ViewWindow()->IsWindowVisible()) << "browse mode shows the browser";
+
+  const CString home = SitePage("index.html");
+  browser->Navigate(home, 0);
+  EXPECT_TRUE(browser->IsBusy());
+  CZStatusPaneBase* status = frame->StatusBar().CurrentPane();
+  ASSERT_NE(status, nullptr);
+  EXPECT_NE(status->ControlText(kPaneLinkText).Find(u"index.html"), -1) << "the status bar shows the page loading";
+  Throbber* throbber = frame->BusyAnimation();
+  ASSERT_NE(throbber, nullptr) << "the window has its busy animation";
+  EXPECT_TRUE(throbber->IsAnimating());
+  ASSERT_TRUE(WaitFor([&] { return URLOf(browser) == home && !browser->IsBusy(); }));
+  EXPECT_FALSE(throbber->IsAnimating()) << "the busy animation stands still after the page";
+  EXPECT_EQ(pane->Title(), u"Harbour Street Bakery - fresh bread every morning");
+  EXPECT_EQ(status->ControlText(kPaneLinkText), u"") << "and nothing once it is loaded";
+
+  // A click on a link of the page, found on its picture after a click on
+  // blank page has given it its caret.
+  BrowsePageView* page = static_cast<TLBrowserIEWin*>(browser)->PageView()->PageView();
+  ASSERT_NE(page, nullptr);
+  RECT client;
+  page->GetClientRect(&client);
+  Click(page, CPoint(client.right - 10, client.bottom - 10));
+  CPoint link(-1, -1);
+  for (int y = 5; y < client.bottom - 5 && link.x < 0; y += 4) {
+    for (int x = 5; x < client.right - 5 && link.x < 0; x += 4) {
+      const CString found = page->LinkAt(POINT{x, y});
+      if (!found.IsEmpty() && found != u"index.html" && found.Find(u':') < 0) link = CPoint(x, y);
+    }
+  }
+  ASSERT_GE(link.x, 0);
+  Click(page, link);
+  ASSERT_TRUE(WaitFor([&] { return URLOf(browser) != home && !browser->IsBusy(); }));
+  const CString linked = URLOf(browser);
+
+  // The script class acts on the window's browser.
+  CorvelDoc* document = frame->DocumentViewDocument();
+  ASSERT_NE(document, nullptr);
+  EXPECT_EQ(Evaluate(document, u"var b = document.browser; b.getURL()"), pl::ToUtf8(linked.View()));
+  EXPECT_EQ(Evaluate(document, u"[b.isCmdEnabled('back'), b.isCmdEnabled('forward'), b.getSource().length > 100]"),
+            "true,false,true");
+  Evaluate(document, (u"b.openURL('" + std::u16string(SitePage("about.html").View()) + u"')").c_str());
+  ASSERT_TRUE(WaitFor([&] { return URLOf(browser) == SitePage("about.html") && !browser->IsBusy(); }));
+
+  // Drawn into a memory device context as the window shows it.
+  page = static_cast<TLBrowserIEWin*>(browser)->PageView()->PageView();
+  ASSERT_NE(page, nullptr);
+  page->GetClientRect(&client);
+  const QImage shown = pl::WidgetOf(page->m_hWnd)->grab().toImage();
+  CClientDC screen(page);
+  CDC memory;
+  ASSERT_TRUE(memory.CreateCompatibleDC(&screen));
+  CBitmap bitmap;
+  ASSERT_TRUE(bitmap.CreateCompatibleBitmap(&screen, client.right, client.bottom));
+  CBitmap* old = memory.SelectObject(&bitmap);
+  EXPECT_TRUE(browser->DrawContent(&memory, &client));
+  int differing = 0;
+  for (int y = 0; y < client.bottom; y += 3) {
+    for (int x = 0; x < client.right; x += 3) {
+      const COLORREF drawn = memory.GetPixel(x, y);
+      const QColor seen = shown.pixelColor(x, y);
+      differing += std::abs(GetRValue(drawn) - seen.red()) + std::abs(GetGValue(drawn) - seen.green()) +
+                               std::abs(GetBValue(drawn) - seen.blue()) >
+                           60
+                       ? 1
+                       : 0;
+    }
+  }
+  memory.SelectObject(old);
+  EXPECT_LT(differing, (client.right / 3) * (client.bottom / 3) / 50);
+}
+
+}  // namespace

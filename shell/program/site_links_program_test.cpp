@@ -1,0 +1,121 @@
+// Links in the running program: a page saved into another folder keeps its
+// relative links reaching the same files, and the files a page depends on
+// are the ones the link scanner reports, never a target the page names
+// outside its root.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "SiteFTP/definitions/site_cache/site_file.h"
+#include "SiteFTP/definitions/site_cache/site_link.h"
+#include "SiteFTP/definitions/site_cache/site_mgr.h"
+#include "SiteFTP/definitions/site_info.h"
+#include "SiteFTP/definitions/site_list.h"
+#include "engine/view/commands/preview_services.h"
+#include "platform/fs/native_path.h"
+#include "shell/program/testing/running_program.h"
+
+namespace {
+
+std::string ReadPage(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class SiteLinksProgramTest : public RunningProgramTest {
+ protected:
+  void TearDown() override {
+    CSites::Get().RemoveAll();
+    RunningProgramTest::TearDown();
+  }
+
+  // A site whose local root is the "site" folder of the pages.
+  CSiteInfo* AddSite() {
+    std::filesystem::create_directories(PagePath("site/sub"));
+    CSiteInfo site;
+    site.m_SiteName = u"Links";
+    site.m_LocalDirectory = CString(pl::FromUtf8(PagePath("site/")));
+    return CSites::Get().Add(std::move(site));
+  }
+  std::vector<std::string> DependentsOf(CorvelDoc* doc) {
+    std::vector<std::string> names;
+    for (const CString& link : GetPreviewServices().dependentFiles(doc)) names.push_back(pl::ToUtf8(link));
+    return names;
+  }
+  CorvelDoc* OpenDocument(const std::string& name, const std::string& markup) {
+    if (!OpenPage(name, markup)) return nullptr;
+    CorvelView* view = GetActiveCorvelView();
+    return view ? view->GetCorvelDocument() : nullptr;
+  }
+};
+
+TEST_F(SiteLinksProgramTest, SavingIntoASubfolderRebasesTheRelativeLinks) {
+  CorvelDoc* doc = OpenDocument(
+      "page.html",
+      "<html><head><link rel=\"stylesheet\" href=\"css/s.css\"></head><body><a href=\"other.html\">o</a>"
+      "<img src=\"images/i.gif\"><a href=\"http://x.test/a.html\">x</a><a href=\"#top\">t</a></body></html>");
+  ASSERT_NE(doc, nullptr);
+  std::filesystem::create_directories(PagePath("sub"));
+  ASSERT_TRUE(doc->OnSaveDocument(CString(pl::FromUtf8(PagePath("sub/page.html")))));
+  const std::string saved = ReadPage(PagePath("sub/page.html"));
+  for (const char* expected : {"href=\"../css/s.css\"", "href=\"../other.html\"", "src=\"../images/i.gif\"",
+                               "href=\"http://x.test/a.html\"", "href=\"#top\""}) {
+    EXPECT_NE(saved.find(expected), std::string::npos) << expected << " in " << saved;
+  }
+}
+
+// The shipped include translator shows "<!--#include" comments as
+// placeholders of its own, so the page names its included files through
+// template includes here.
+TEST_F(SiteLinksProgramTest, ThePagesDependentFilesAreTheScannedOnesInsideItsRoot) {
+  CorvelDoc* doc = OpenDocument(
+      "deps.html",
+      "<html><head><link rel=\"stylesheet\" href=\"css/s.css\"><style>body { background: url(bg.png) }</style>"
+      "</head><body><bqinclude template=\"inc/head.html\"><bqinclude template=\"../../x.html\">"
+      "<a href=\"a.html\">a</a><img src=\"images/i.gif\"><img src=\"../../etc/p.gif\">"
+      "<img src=\"http://x.test/r.gif\"></body></html>");
+  ASSERT_NE(doc, nullptr);
+  ASSERT_NE(GetPreviewServices().dependentFiles, nullptr);
+  EXPECT_EQ(DependentsOf(doc),
+            (std::vector<std::string>{"css/s.css", "bg.png", "inc/head.html", "images/i.gif", "http://x.test/r.gif"}));
+}
+
+TEST_F(SiteLinksProgramTest, InsideASiteItsLocalRootBoundsThePagesDependentFiles) {
+  AddSite();
+  CorvelDoc* doc = OpenDocument("site/sub/page.html",
+                                "<html><body><img src=\"../images/i.gif\"><img src=\"../../p.gif\">"
+                                "<bqinclude template=\"/inc/nav.html\"></body></html>");
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(DependentsOf(doc), (std::vector<std::string>{"../images/i.gif", "/inc/nav.html"}));
+}
+
+TEST_F(SiteLinksProgramTest, TheSiteCacheReadsItsPagesWithThePageParser) {
+  CSiteInfo* site = AddSite();
+  std::ofstream(PagePath("site/index.html"))
+      << "<html><head><title>Home</title></head><body bgcolor=\"#FFFFFF\">"
+         "<!-- #BeginLibraryItem \"/Library/nav.lbi\" --><a href=\"sub/about.html#team\">a</a>"
+         "<img src=\"images/logo.gif\"><a name=\"top\">t</a></body></html>";
+  // The site cache takes local paths in their Windows form.
+  site->m_LocalDirectory = CString(pl::FromNative(PagePath("site"))) + u"\\";
+  SiteMgr* manager = SiteMgr::GetForSite(site, true);
+  ASSERT_NE(manager, nullptr);
+  SiteFile* page = manager->GetFileForLocalPath(site->m_LocalDirectory + u"index.html", false);
+  ASSERT_NE(page, nullptr);
+  page->Update(true, true, 0, 0, false);
+  std::vector<std::string> targets;
+  for (const SiteLink* link : page->Outgoing()) {
+    targets.push_back(link->GetTarget() ? pl::ToUtf8(link->GetTarget()->GetPath()) : "-");
+  }
+  EXPECT_EQ(targets, (std::vector<std::string>{"Library/nav.lbi", "sub/about.html", "images/logo.gif"}));
+  ASSERT_EQ(manager->GetColors().size(), 1u);
+  EXPECT_EQ(pl::ToUtf8(CString(std::u16string_view(manager->GetColors()[0]->Text()))), "#ffffff");
+  manager->Release();
+}
+
+}  // namespace

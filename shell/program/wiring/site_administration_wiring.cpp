@@ -1,0 +1,125 @@
+#include "shell/program/wiring/site_administration_wiring.h"
+
+#include <vector>
+
+#include "SiteFTP/definitions/site_info.h"
+#include "SiteFTP/definitions/sites/site_list_services.h"
+#include "SiteManager/site_manager.h"
+#include "foundation/neighbours/neighbour_services.h"
+#include "script/api/roles/role_settings.h"
+#include "script/api/templates/template_natives.h"
+#include "script/api/workflow/script_workspace.h"
+#include "server/admin/admin_services.h"
+#include "server/admin/role_lookups.h"
+
+namespace {
+
+// The natives' record of the current role, kept in step with the role: a
+// change the natives make to it lasts until the role is read or set anew,
+// as the natives expect of the role itself.
+struct RoleRecord {
+  const CZGroupSettings* role = nullptr;
+  unsigned serial = 0;
+  RoleSettings settings;
+};
+
+RoleRecord record;
+
+void Fill(RoleSettings& out, const CZGroupSettings& role) {
+  out.groupAllowDeleteFiles = role.group_allow_delete_files;
+  out.styleUserCanChange = role.style_user_can_change;
+  out.styleUseStandardHtml = role.style_use_standard_html;
+  out.styleUseCss = role.style_use_css;
+  out.styleDecorationUserCanChange = role.style_decoration_user_can_change;
+  out.styleColorUserCanChange = role.style_color_user_can_change;
+  out.fontUserCanChange = role.font_user_can_change;
+  out.fontUseFontTag = role.font_use_font_tag;
+  out.fontUseCss = role.font_use_css;
+  out.pasteWordTextOnly = role.paste_word_text_only;
+  out.fontUnits = role.font_units;
+  out.editTextOnlyInNonTemplates = role.edit_text_only_in_non_templates;
+  out.editEnableExtSourceEdit = role.edit_enable_ext_source_edit;
+  out.editAllowCodeDeletion = role.edit_allow_code_deletion;
+  out.editAllowMultipleSpaces = role.edit_allow_multiple_spaces;
+  out.editSingleLineParagraphsUseCss = role.edit_single_line_paragraphs_use_css;
+  out.editUseStrongAndEm = role.edit_use_strong_and_em;
+  out.imageOnlySharedAssets = role.image_only_shared_assets;
+  out.groupCanPublish = role.group_can_publish;
+  out.editShowAccessibilityOptions = role.edit_show_accessibility_options;
+  out.thirdPartyComponents = role.enable_third_party_insert;
+}
+
+RoleSettings* CurrentRoleRecord() {
+  const CZGroupSettings* role = GetCurrentGroupSettings();
+  if (!role) return nullptr;
+  if (record.role != role || record.serial != role->Serial()) {
+    record.role = role;
+    record.serial = role->Serial();
+    Fill(record.settings, *role);
+  }
+  return &record.settings;
+}
+
+bool AllowedStyles(const RoleSettings&, std::vector<CString>& entries) {
+  const CZGroupSettings* role = GetCurrentGroupSettings();
+  return role && role->GetStyleFilterClasses(entries, false);
+}
+
+bool CurrentImageRules(RoleImageSettings& out) {
+  const CZGroupSettings* role = GetCurrentGroupSettings();
+  if (!role) return false;
+  out.imageRulesOn = role->image_enable_img_processing;
+  out.dimensionsLimited = role->image_restrict_dimensions;
+  out.imageSizeLimited = role->limit_image_size;
+  out.maxImageSizeK = role->new_max_image_size_k;
+  out.maxWidth = role->image_width;
+  out.maxHeight = role->image_height;
+  out.jpegQuality = role->image_jpeg_quality;
+  out.sharedAssetsOnly = role->image_only_shared_assets;
+  out.dependentFilesLimited = role->dep_files_restrict_size;
+  out.dependentFileMaxSize = role->dep_files_max_size;
+  return true;
+}
+
+bool RoleAllowsOutsideSourceEditing() {
+  const CZGroupSettings* role = GetCurrentGroupSettings();
+  return role && role->edit_enable_ext_source_edit;
+}
+
+CString RoleHomePage(CSiteInfo& site) {
+  const CZGroupSettings* role = GetGroupSettingsForSite(&site);
+  return role ? role->GetHomePage(true) : CString();
+}
+
+int SharedAssetListEmpty(const CString& siteAddress) {
+  CSiteInfo* site = CZSiteManager::GetInstance().GetSiteForURL(siteAddress);
+  const CZAdminSettings* settings = GetAdminSettingsOfSite(site);
+  const CZGroupSettings* role = GetGroupSettingsForSite(site);
+  if (!settings || !role) return -1;
+  return settings->GetSharedAssetsFor(*role).empty() ? 1 : 0;
+}
+
+}  // namespace
+
+void WireSiteAdministration() {
+  InstallSiteAdministration();
+  RoleSettingsNeighbours& roles = GetRoleSettingsNeighbours();
+  roles.currentGroupSettings = &CurrentRoleRecord;
+  roles.allowedStyles = &AllowedStyles;
+  GetFoundationNeighbourServices().getCurrentGroupSettings = &CurrentImageRules;
+  GetWorkflowNeighbours().roleAllowsOutsideSourceEditing = &RoleAllowsOutsideSourceEditing;
+  GetSiteListServices().roleHomePage = &RoleHomePage;
+  GetTemplateNeighbours().sharedAssetListEmpty = &SharedAssetListEmpty;
+}
+
+void UnwireSiteAdministration() {
+  GetTemplateNeighbours().sharedAssetListEmpty = nullptr;
+  GetSiteListServices().roleHomePage = nullptr;
+  GetWorkflowNeighbours().roleAllowsOutsideSourceEditing = nullptr;
+  GetFoundationNeighbourServices().getCurrentGroupSettings = nullptr;
+  RoleSettingsNeighbours& roles = GetRoleSettingsNeighbours();
+  roles.allowedStyles = nullptr;
+  roles.currentGroupSettings = nullptr;
+  record = RoleRecord();
+  RemoveSiteAdministration();
+}
