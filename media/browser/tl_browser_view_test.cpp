@@ -11,6 +11,7 @@
 
 #include "media/browser/browse_page_view.h"
 #include "media/browser/browser_test_support.h"
+#include "media/browser/drawn_content_check.h"
 #include "media/browser/tl_browser_ie_win.h"
 #include "media/browser/tl_browser_view_ie_win.h"
 #include "platform/afx/window_dc.h"
@@ -288,30 +289,10 @@ TEST_F(PageBrowserTest, ThePageDrawsIntoAMemoryDeviceContextAsItShows) {
       "drawn.htm", "<html><body><h1>Drawn heading</h1><p>Some text of the page to draw.</p></body></html>"))));
   BrowsePageView* page = View()->PageView();
   ASSERT_NE(page, nullptr);
-  const QImage shown = pl::WidgetOf(page->m_hWnd)->grab().toImage();
-  RECT client;
-  page->GetClientRect(&client);
-  CClientDC screen(page);
-  CDC memory;
-  ASSERT_TRUE(memory.CreateCompatibleDC(&screen));
-  CBitmap bitmap;
-  ASSERT_TRUE(bitmap.CreateCompatibleBitmap(&screen, client.right, client.bottom));
-  CBitmap* old = memory.SelectObject(&bitmap);
-  EXPECT_TRUE(browser_->DrawContent(&memory, &client));
-  int differing = 0, inked = 0;
-  for (int y = 0; y < client.bottom; y += 2) {
-    for (int x = 0; x < client.right; x += 2) {
-      const COLORREF drawn = memory.GetPixel(x, y);
-      const QColor seen = shown.pixelColor(x, y);
-      inked += drawn != RGB(255, 255, 255) ? 1 : 0;
-      const int distance = std::abs(GetRValue(drawn) - seen.red()) + std::abs(GetGValue(drawn) - seen.green()) +
-                           std::abs(GetBValue(drawn) - seen.blue());
-      differing += distance > 60 ? 1 : 0;
-    }
-  }
-  memory.SelectObject(old);
-  EXPECT_GT(inked, 20) << "the text is drawn";
-  EXPECT_LT(differing, (client.right / 2) * (client.bottom / 2) / 50) << "within tolerance of the view's own picture";
+  const DrawnContentComparison drawn = CompareDrawnContent(page, browser_.get(), 2);
+  EXPECT_TRUE(drawn.drew);
+  EXPECT_GT(drawn.inked, 20) << "the text is drawn";
+  EXPECT_LT(drawn.differing, drawn.sampled / 50) << "within tolerance of the view's own picture";
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "engine/document/core/cz_corvel_doc.h"
 #include "media/browser/browse_page_view.h"
 #include "media/browser/browse_pane.h"
+#include "media/browser/drawn_content_check.h"
 #include "media/browser/tl_browser_ie_win.h"
 #include "media/browser/tl_browser_view_ie_win.h"
 #include "platform/afx/window_dc.h"
@@ -129,29 +130,9 @@ TEST_F(BrowsePaneProgramTest, AnEditorWindowBrowsesTheSampleSite) {
   // Drawn into a memory device context as the window shows it.
   page = static_cast<TLBrowserIEWin*>(browser)->PageView()->PageView();
   ASSERT_NE(page, nullptr);
-  page->GetClientRect(&client);
-  const QImage shown = pl::WidgetOf(page->m_hWnd)->grab().toImage();
-  CClientDC screen(page);
-  CDC memory;
-  ASSERT_TRUE(memory.CreateCompatibleDC(&screen));
-  CBitmap bitmap;
-  ASSERT_TRUE(bitmap.CreateCompatibleBitmap(&screen, client.right, client.bottom));
-  CBitmap* old = memory.SelectObject(&bitmap);
-  EXPECT_TRUE(browser->DrawContent(&memory, &client));
-  int differing = 0;
-  for (int y = 0; y < client.bottom; y += 3) {
-    for (int x = 0; x < client.right; x += 3) {
-      const COLORREF drawn = memory.GetPixel(x, y);
-      const QColor seen = shown.pixelColor(x, y);
-      differing += std::abs(GetRValue(drawn) - seen.red()) + std::abs(GetGValue(drawn) - seen.green()) +
-                               std::abs(GetBValue(drawn) - seen.blue()) >
-                           60
-                       ? 1
-                       : 0;
-    }
-  }
-  memory.SelectObject(old);
-  EXPECT_LT(differing, (client.right / 3) * (client.bottom / 3) / 50);
+  const DrawnContentComparison drawn = CompareDrawnContent(page, browser, 3);
+  EXPECT_TRUE(drawn.drew);
+  EXPECT_LT(drawn.differing, drawn.sampled / 50);
 }
 
 }  // namespace

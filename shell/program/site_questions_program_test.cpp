@@ -18,6 +18,7 @@
 #include "platform/net/verir/ftp_test_server.h"
 #include "platform/win/input/input_state.h"
 #include "platform/win/windows/window_text.h"
+#include "shell/program/testing/loopback_ftp_site.h"
 #include "shell/program/testing/running_program.h"
 
 namespace {
@@ -87,27 +88,13 @@ class LoopbackSite {
         << "<html><body><p>Shop</p><img src=\"a.gif\"><img src=\"b.gif\"></body></html>\n";
     for (const char* picture : {"a.gif", "b.gif"})
       std::ofstream(std::filesystem::path(server_.root()) / picture) << "GIF89a";
-    auto site = std::make_unique<CSiteInfo>();
-    site->m_SiteName = u"Shop";
-    site->m_RemoteAccess.m_AccessType = kAccessFTP;
-    site->m_RemoteAccess.m_Host = CString(pl::FromUtf8("127.0.0.1:" + std::to_string(server_.port())));
-    site->m_RemoteAccess.m_User = CString(pl::FromUtf8(QVVerIR::testing::FtpTestServer::kUser));
-    site->m_RemoteAccess.m_Password = CString(pl::FromUtf8(QVVerIR::testing::FtpTestServer::kPassword));
-    site->m_RemoteAccess.m_SavePassword = true;
-    site->m_LocalDirectory = CString(pl::FromNative(local_.path())) + u"\\";
-    site->m_UseMetafile = false;
-    CSites::Get().AddSite(std::move(site));
-  }
-  ~LoopbackSite() {
-    CSites& sites = CSites::Get();
-    for (int i = sites.GetCount() - 1; i >= 0; --i)
-      if (sites.GetAt(i)->m_SiteName == u"Shop") sites.RemoveAt(i);
   }
   std::filesystem::path Local(const char* name) const { return std::filesystem::path(local_.path()) / name; }
 
  private:
   QVVerIR::testing::FtpTestServer server_;
   pl::ScratchFolder local_{"ql-shop"};
+  LoopbackFtpSiteEntry entry_{u"Shop", server_.port(), local_.path()};
 };
 
 TEST_F(SiteQuestionsTest, EachGetOfAPageWithPicturesAsksAboutThemUntilDontAskHolds) {

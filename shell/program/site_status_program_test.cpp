@@ -21,6 +21,7 @@
 #include "platform/net/verir/ftp_test_server.h"
 #include "platform/win/input/activation.h"
 #include "platform/win/windows/window_text.h"
+#include "shell/program/testing/loopback_ftp_site.h"
 #include "shell/program/testing/running_program.h"
 #include "siteviews/shared/status/site_export_login_dialog.h"
 
@@ -88,23 +89,7 @@ TEST_F(SiteStatusProgramTest, AScriptsProgressDialogShowsAfterItsDelayAndCloseEn
 // its site in the site list.
 class SlowFtpSite {
  public:
-  SlowFtpSite() : server_(Options()) {
-    auto site = std::make_unique<CSiteInfo>();
-    site->m_SiteName = u"Shop";
-    site->m_RemoteAccess.m_AccessType = kAccessFTP;
-    site->m_RemoteAccess.m_Host = CString(pl::FromUtf8("127.0.0.1:" + std::to_string(server_.port())));
-    site->m_RemoteAccess.m_User = CString(pl::FromUtf8(QVVerIR::testing::FtpTestServer::kUser));
-    site->m_RemoteAccess.m_Password = CString(pl::FromUtf8(QVVerIR::testing::FtpTestServer::kPassword));
-    site->m_RemoteAccess.m_SavePassword = true;
-    site->m_LocalDirectory = CString(pl::FromNative(local_.path())) + u"\\";
-    site->m_UseMetafile = false;
-    CSites::Get().AddSite(std::move(site));
-  }
-  ~SlowFtpSite() {
-    CSites& sites = CSites::Get();
-    for (int i = sites.GetCount() - 1; i >= 0; --i)
-      if (sites.GetAt(i)->m_SiteName == u"Shop") sites.RemoveAt(i);
-  }
+  SlowFtpSite() : server_(Options()) {}
   std::filesystem::path Local(const char* name) const { return std::filesystem::path(local_.path()) / name; }
   std::filesystem::path Remote(const char* name) const { return std::filesystem::path(server_.root()) / name; }
 
@@ -116,6 +101,7 @@ class SlowFtpSite {
   }
   QVVerIR::testing::FtpTestServer server_;
   pl::ScratchFolder local_{"ql-slow-shop"};
+  LoopbackFtpSiteEntry entry_{u"Shop", server_.port(), local_.path()};
 };
 
 // Timer procedures take no state of their own: what the user saw when the
