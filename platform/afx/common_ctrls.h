@@ -95,6 +95,10 @@ class CListCtrl : public CWnd {
   BOOL SortItems(PFNLVCOMPARE pfnCompare, DWORD_PTR dwData) {
     return static_cast<BOOL>(SendMessage(LVM_SORTITEMS, dwData, reinterpret_cast<LPARAM>(pfnCompare)));
   }
+  int GetTopIndex() const { return static_cast<int>(SendMessage(LVM_GETTOPINDEX)); }
+  BOOL RedrawItems(int nFirst, int nLast) {
+    return static_cast<BOOL>(SendMessage(LVM_REDRAWITEMS, static_cast<WPARAM>(nFirst), static_cast<LPARAM>(nLast)));
+  }
   BOOL EnsureVisible(int nItem, BOOL) {
     return static_cast<BOOL>(SendMessage(LVM_ENSUREVISIBLE, static_cast<WPARAM>(nItem)));
   }

@@ -6,6 +6,7 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTreeView>
 #include <algorithm>
@@ -19,6 +20,8 @@
 #include "platform/commctrl/list_view_widgets.h"
 #include "platform/gdi/sys_colors.h"
 #include "platform/win/input/window_input.h"
+#include "platform/win/input/window_widget_qt.h"
+#include "platform/win/paint/scroll_bar.h"
 
 namespace pl {
 
@@ -81,6 +84,12 @@ class ListViewControl : public CommonControl {
   // divider, if it was one).
   void HeaderPressed() { headerPressed_ = true; }
   void HeaderReleased();
+  // The views' input, to the window; a header's press is offered to the
+  // header's window (whose default asks the list), false when eaten.
+  void RouteMouse(QAbstractItemView* view, QMouseEvent* event);
+  void RouteWheel(QAbstractItemView* view, QWheelEvent* event);
+  void RouteKey(QAbstractItemView* view, QKeyEvent* event);
+  bool RouteHeaderMouse(QMouseEvent* event);
 
  private:
   struct Column {
@@ -130,6 +139,16 @@ class ListViewControl : public CommonControl {
   int HitTest(LVHITTESTINFO& info) const;
   bool EditLabel(int index);
   void HeaderNotify(UINT code, int section, int width = -1);
+  // Default handling of the input messages: what they stand for, into the
+  // active view.
+  ListViewBase* ActiveInput() const;
+  void ReplayMouse(UINT message, WPARAM keys, LPARAM point);
+  void ReplayWheel(WPARAM wParam);
+  void ReplayKey(UINT message, WPARAM wParam);
+  // A scroll bar of a view was worked: told to the window as WM_VSCROLL or
+  // WM_HSCROLL, whose default handling (Scroll) moves the bar.
+  void ScrollAction(QScrollBar* bar, UINT message, int action);
+  void Scroll(UINT message, WPARAM wParam);
   void ApplyImages();
   QIcon IconFor(const Item& item) const;
 
@@ -150,6 +169,10 @@ class ListViewControl : public CommonControl {
   bool headerPressed_ = false;
   bool changesPending_ = false;
   bool tracking_ = false;  // a header divider is being dragged
+  bool replayingKey_ = false;
+  bool viewPressed_ = false;  // the view had the press of the button held
+  bool scrolling_ = false;    // the window's default handling moves a bar
+  quint64 lastPressTime_ = 0;
   // Custom draw of the paint pass under way.
   LRESULT paintAnswer_ = CDRF_DODEFAULT;
   QWidget* paintingViewport_ = nullptr;
@@ -269,6 +292,14 @@ void ListViewControl::Created() {
     if (!syncing_) HeaderNotify(HDN_ENDDRAG, section);
   });
   header->viewport()->installEventFilter(report_);
+  for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(report_), static_cast<QAbstractItemView*>(icons_)}) {
+    QScrollBar* vertical = view->verticalScrollBar();
+    QScrollBar* horizontal = view->horizontalScrollBar();
+    QObject::connect(vertical, &QAbstractSlider::actionTriggered, frame,
+                     [this, vertical](int action) { ScrollAction(vertical, WM_VSCROLL, action); });
+    QObject::connect(horizontal, &QAbstractSlider::actionTriggered, frame,
+                     [this, horizontal](int action) { ScrollAction(horizontal, WM_HSCROLL, action); });
+  }
   Embed(frame);
   ApplyView();
 }
@@ -303,6 +334,8 @@ void ListViewControl::ApplyView() {
   icons_->setMovement(QListView::Static);
   icons_->setResizeMode(QListView::Adjust);
   QWidget* frame = report_->parentWidget();
+  // The focus the window is given goes to the view shown.
+  frame->setFocusProxy(ActiveView());
   report_->setGeometry(frame->rect());
   icons_->setGeometry(frame->rect());
   ApplyImages();
@@ -1199,6 +1232,22 @@ LRESULT ListViewControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         icons_->setGeometry(report_->parentWidget()->rect());
       }
       return CommonControl::Handle(message, wParam, lParam);
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_MBUTTONDBLCLK:
+    case WM_MOUSEMOVE: ReplayMouse(message, wParam, lParam); return 0;
+    case WM_MOUSEWHEEL: ReplayWheel(wParam); return 0;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR: ReplayKey(message, wParam); return 0;
+    case WM_VSCROLL:
+    case WM_HSCROLL: Scroll(message, wParam); return 0;
     default: return CommonControl::Handle(message, wParam, lParam);
   }
 }
@@ -1211,8 +1260,31 @@ void ListReportView::paintEvent(QPaintEvent* event) {
 }
 
 bool ListReportView::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == header()->viewport() && event->type() == QEvent::MouseButtonPress) owner_->HeaderPressed();
-  if (watched == header()->viewport() && event->type() == QEvent::MouseButtonRelease) owner_->HeaderReleased();
+  if (watched != header()->viewport()) return QTreeView::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+      if (headerPressEaten_) return true;
+      if (!owner_->RouteHeaderMouse(static_cast<QMouseEvent*>(event))) {
+        headerPressEaten_ = true;
+        return true;
+      }
+      owner_->HeaderPressed();
+      break;
+    case QEvent::MouseMove:
+      owner_->RouteHeaderMouse(static_cast<QMouseEvent*>(event));
+      if (headerPressEaten_) return true;
+      break;
+    case QEvent::MouseButtonRelease:
+      owner_->RouteHeaderMouse(static_cast<QMouseEvent*>(event));
+      if (headerPressEaten_) {
+        headerPressEaten_ = false;
+        return true;
+      }
+      owner_->HeaderReleased();
+      break;
+    default: break;
+  }
   return QTreeView::eventFilter(watched, event);
 }
 
@@ -1234,7 +1306,8 @@ bool ListViewInput::Press(ListViewControl* owner, QAbstractItemView* view, QMous
 }
 
 void ListViewInput::Release(ListViewControl* owner, QAbstractItemView* view, QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && !dragSent_) owner->MouseNotify(NM_CLICK, event->position().toPoint(), view);
+  if (event->button() == Qt::LeftButton && pressButton_ == Qt::LeftButton && !dragSent_)
+    owner->MouseNotify(NM_CLICK, event->position().toPoint(), view);
   pressButton_ = Qt::NoButton;
 }
 
@@ -1250,6 +1323,159 @@ void ListViewInput::DoubleClick(ListViewControl* owner, QAbstractItemView* view,
 }
 
 void ListViewInput::Key(ListViewControl* owner, QKeyEvent* event) { owner->KeyNotify(event->key()); }
+
+void RouteMouse(ListViewControl* owner, QAbstractItemView* view, QMouseEvent* event) { owner->RouteMouse(view, event); }
+void RouteWheel(ListViewControl* owner, QAbstractItemView* view, QWheelEvent* event) { owner->RouteWheel(view, event); }
+void RouteKey(ListViewControl* owner, QAbstractItemView* view, QKeyEvent* event) { owner->RouteKey(view, event); }
+
+void ListViewControl::RouteMouse(QAbstractItemView* view, QMouseEvent* event) {
+  event->accept();
+  // The toolkit's double click after a press of its own is that press
+  // again; the press's timing made it a double click already.
+  if (event->type() == QEvent::MouseButtonDblClick && lastPressTime_ != 0 && event->timestamp() == lastPressTime_)
+    return;
+  if (event->type() == QEvent::MouseButtonPress) lastPressTime_ = event->timestamp();
+  const QPoint client = event->position().toPoint() + ViewportOffset(view);
+  SendMouseMessage(Hwnd(), *event, POINT{client.x(), client.y()});
+}
+
+bool ListViewControl::RouteHeaderMouse(QMouseEvent* event) {
+  QWidget* on = report_->header()->viewport();
+  const QPoint client = on->mapTo(report_->parentWidget(), event->position().toPoint());
+  const UINT sent = SendMouseMessage(header_, *event, POINT{client.x(), client.y()});
+  return sent != 0 || event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonRelease;
+}
+
+void ListViewControl::RouteWheel(QAbstractItemView*, QWheelEvent* event) {
+  event->accept();
+  WPARAM keys = 0;
+  if (event->modifiers() & Qt::ShiftModifier) keys |= MK_SHIFT;
+  if (event->modifiers() & Qt::ControlModifier) keys |= MK_CONTROL;
+  if (event->buttons() & Qt::LeftButton) keys |= MK_LBUTTON;
+  if (event->buttons() & Qt::RightButton) keys |= MK_RBUTTON;
+  const QPoint global = event->globalPosition().toPoint();
+  SendMessageW(Hwnd(), WM_MOUSEWHEEL,
+               MAKEWPARAM(static_cast<WORD>(keys), static_cast<WORD>(static_cast<short>(event->angleDelta().y()))),
+               MAKELPARAM(static_cast<WORD>(global.x()), static_cast<WORD>(global.y())));
+}
+
+void ListViewControl::RouteKey(QAbstractItemView* view, QKeyEvent* event) {
+  if (replayingKey_) {
+    dynamic_cast<ListViewBase*>(view)->TakeKey(event);
+    // Whatever the view left stays here: the window had the key already.
+    event->accept();
+    return;
+  }
+  event->accept();
+  PostKeyMessages(Hwnd(), *event, event->type() == QEvent::KeyPress);
+}
+
+ListViewBase* ListViewControl::ActiveInput() const {
+  if (!report_) return nullptr;
+  if (view_ == LV_VIEW_DETAILS) return report_;
+  return icons_;
+}
+
+void ListViewControl::ReplayMouse(UINT message, WPARAM keys, LPARAM point) {
+  QAbstractItemView* view = ActiveView();
+  ListViewBase* input = ActiveInput();
+  if (!view || !input) return;
+  const QPointF local(QPoint(GET_X_LPARAM(point), GET_Y_LPARAM(point)) - ViewportOffset(view));
+  const QPointF global = view->viewport()->mapToGlobal(local);
+  Qt::MouseButtons held;
+  if (keys & MK_LBUTTON) held |= Qt::LeftButton;
+  if (keys & MK_RBUTTON) held |= Qt::RightButton;
+  if (keys & MK_MBUTTON) held |= Qt::MiddleButton;
+  Qt::KeyboardModifiers modifiers;
+  if (keys & MK_SHIFT) modifiers |= Qt::ShiftModifier;
+  if (keys & MK_CONTROL) modifiers |= Qt::ControlModifier;
+  Qt::MouseButton button = Qt::LeftButton;
+  if (message >= WM_RBUTTONDOWN && message <= WM_RBUTTONDBLCLK) button = Qt::RightButton;
+  if (message >= WM_MBUTTONDOWN && message <= WM_MBUTTONDBLCLK) button = Qt::MiddleButton;
+  QEvent::Type type = QEvent::MouseMove;
+  switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN: type = QEvent::MouseButtonPress; break;
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDBLCLK: type = QEvent::MouseButtonDblClick; break;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP: type = QEvent::MouseButtonRelease; break;
+    default: button = Qt::NoButton; break;
+  }
+  if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+    // A click the list takes gives it the focus.
+    if (GetFocus() != Hwnd()) SetFocus(Hwnd());
+    viewPressed_ = true;
+  } else if (type == QEvent::MouseButtonRelease) {
+    // The view never saw the press that this release ends.
+    if (!viewPressed_) return;
+    viewPressed_ = false;
+  } else if (held && !viewPressed_) {
+    held = Qt::NoButton;  // the button went down elsewhere: a plain move here
+  }
+  QMouseEvent event(type, local, global, button, held, modifiers);
+  input->TakeMouse(&event);
+}
+
+void ListViewControl::ReplayWheel(WPARAM wParam) {
+  QAbstractItemView* view = ActiveView();
+  ListViewBase* input = ActiveInput();
+  if (!view || !input) return;
+  const QPointF local(view->viewport()->rect().center());
+  const int delta = static_cast<short>(HIWORD(wParam));
+  QWheelEvent event(local, view->viewport()->mapToGlobal(local), QPoint(), QPoint(0, delta), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  input->TakeWheel(&event);
+}
+
+void ListViewControl::ReplayKey(UINT message, WPARAM wParam) {
+  QAbstractItemView* view = ActiveView();
+  if (!view) return;
+  replayingKey_ = true;
+  SendKeyToWidget(view, message, wParam);
+  replayingKey_ = false;
+}
+
+void ListViewControl::ScrollAction(QScrollBar* bar, UINT message, int action) {
+  if (scrolling_ || syncing_) return;
+  UINT code = SB_ENDSCROLL;
+  switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
+    case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
+    case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
+    case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
+    case QAbstractSlider::SliderToMinimum: code = SB_TOP; break;
+    case QAbstractSlider::SliderToMaximum: code = SB_BOTTOM; break;
+    case QAbstractSlider::SliderMove: code = SB_THUMBTRACK; break;
+    default: return;
+  }
+  const int position = bar->sliderPosition();
+  // The bar stays where it is unless the window's default handling moves it.
+  bar->setSliderPosition(bar->value());
+  SendMessageW(Hwnd(), message, MAKEWPARAM(static_cast<WORD>(code), static_cast<WORD>(position)), 0);
+}
+
+void ListViewControl::Scroll(UINT message, WPARAM wParam) {
+  QAbstractItemView* view = ActiveView();
+  if (!view) return;
+  QScrollBar* bar = message == WM_VSCROLL ? view->verticalScrollBar() : view->horizontalScrollBar();
+  scrolling_ = true;
+  switch (LOWORD(wParam)) {
+    case SB_LINEUP: bar->triggerAction(QAbstractSlider::SliderSingleStepSub); break;
+    case SB_LINEDOWN: bar->triggerAction(QAbstractSlider::SliderSingleStepAdd); break;
+    case SB_PAGEUP: bar->triggerAction(QAbstractSlider::SliderPageStepSub); break;
+    case SB_PAGEDOWN: bar->triggerAction(QAbstractSlider::SliderPageStepAdd); break;
+    case SB_TOP: bar->triggerAction(QAbstractSlider::SliderToMinimum); break;
+    case SB_BOTTOM: bar->triggerAction(QAbstractSlider::SliderToMaximum); break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: bar->setValue(HIWORD(wParam)); break;
+    default: break;
+  }
+  scrolling_ = false;
+}
 
 void RegisterListViewClasses() {
   RegisterControlClass(WC_LISTVIEWW, &MakeControl<ListViewControl>, CS_DBLCLKS);

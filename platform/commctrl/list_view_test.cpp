@@ -3,8 +3,13 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTreeView>
 #include <string>
+
+#include "platform/win/input/activation.h"
+#include "platform/win/input/cursor.h"
+#include "platform/win/paint/scroll_bar.h"
 
 #include "platform/commctrl/control_test_window.h"
 #include "platform/gdi/wingdi.h"
@@ -55,6 +60,31 @@ class ListViewTest : public ControlTest {
   static void Key(QWidget* widget, int key) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
     QApplication::sendEvent(widget, &press);
+  }
+};
+
+// A procedure in front of the list's, as a program's list class puts it:
+// it sees the list's input messages first, and may keep one from the list.
+struct InFront {
+  static inline WNDPROC list = nullptr;
+  static inline std::vector<UINT> seen;
+  static inline UINT kept = 0;         // this message never reaches the list
+  static inline LRESULT activate = 0;  // the answer to WM_MOUSEACTIVATE, 0: the list's
+  static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_MOUSEACTIVATE || (message >= WM_MOUSEMOVE && message <= WM_MOUSEWHEEL) ||
+        (message >= WM_KEYDOWN && message <= WM_CHAR) || message == WM_VSCROLL) {
+      seen.push_back(message);
+    }
+    if (message == WM_MOUSEACTIVATE && activate) return activate;
+    if (message == kept) return 0;
+    return CallWindowProcW(list, hwnd, message, wParam, lParam);
+  }
+  static void Put(HWND hwnd) {
+    seen.clear();
+    kept = 0;
+    activate = 0;
+    list = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&InFront::Procedure)));
   }
 };
 
@@ -266,6 +296,85 @@ TEST_F(ListViewTest, StatesFollowTheOwnersRequestsAndItsRefusals) {
   EXPECT_TRUE(SendMessageW(list, LVM_DELETEITEM, 1, 0));
   EXPECT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 2);
   EXPECT_EQ(Codes().back(), LVN_DELETEITEM);
+}
+
+TEST_F(ListViewTest, ClicksReachTheWindowFirstAndTheViewOnlyThroughItsDefaultHandling) {
+  const struct Case {
+    const char* name;
+    LRESULT activate;
+    UINT kept;
+    int selected;  // the row selected after the click, -1 none
+    bool clickTold;
+  } cases[] = {
+      {"passed on", 0, 0, 1, true},
+      {"eaten when asked to activate", MA_NOACTIVATEANDEAT, 0, -1, false},
+      {"button down kept from the list", 0, WM_LBUTTONDOWN, -1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND list = MakeReport();
+    InFront::Put(list);
+    InFront::activate = c.activate;
+    InFront::kept = c.kept;
+    control_test::Log().clear();
+    auto* view = Find<QTreeView>(list);
+    RECT row{};
+    row.left = LVIR_BOUNDS;
+    SendMessageW(list, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&row));
+    const QPoint at =
+        QPoint(20, (row.top + row.bottom) / 2) - view->viewport()->mapTo(pl::WidgetOf(list), QPoint(0, 0));
+    Click(view->viewport(), at);
+    EXPECT_EQ(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), c.selected);
+    const std::vector<UINT> codes = Codes();
+    EXPECT_EQ(std::find(codes.begin(), codes.end(), NM_CLICK) != codes.end(), c.clickTold);
+    ASSERT_FALSE(InFront::seen.empty());
+    EXPECT_EQ(InFront::seen.front(), static_cast<UINT>(WM_MOUSEACTIVATE));
+    const bool downSeen = std::find(InFront::seen.begin(), InFront::seen.end(), WM_LBUTTONDOWN) != InFront::seen.end();
+    EXPECT_EQ(downSeen, c.activate == 0);
+    EXPECT_EQ(GetFocus() == list, c.selected >= 0) << "the click the list takes gives it the focus";
+    DestroyWindow(list);
+  }
+}
+
+TEST_F(ListViewTest, KeysGoThroughTheQueueAndScrollBarsThroughTheWindow) {
+  HWND list = MakeReport();
+  InFront::Put(list);
+  SetFocus(list);
+  PumpUntilIdle();
+  auto* view = Find<QTreeView>(list);
+  control_test::Log().clear();
+  Key(view, Qt::Key_Down);
+  // Nothing happened yet: the key waits in the queue, where the program's
+  // loop (and PreTranslateMessage) takes it.
+  MSG waiting{};
+  ASSERT_TRUE(PeekMessage(&waiting, list, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE));
+  EXPECT_EQ(waiting.wParam, static_cast<WPARAM>(VK_DOWN));
+  std::vector<UINT> codes = Codes();
+  EXPECT_EQ(std::find(codes.begin(), codes.end(), LVN_KEYDOWN), codes.end());
+  PumpUntilIdle();
+  codes = Codes();
+  EXPECT_NE(std::find(codes.begin(), codes.end(), LVN_KEYDOWN), codes.end());
+
+  // A list too long for its window: the scroll bar's step is the window's
+  // WM_VSCROLL, which the list's default handling carries out.
+  for (int i = 3; i < 40; ++i) {
+    LVITEMW item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = i;
+    item.pszText = const_cast<LPWSTR>(u"more");
+    SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+  }
+  PumpUntilIdle();
+  QScrollBar* bar = view->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 0);
+  InFront::seen.clear();
+  bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(InFront::seen, std::vector<UINT>{WM_VSCROLL});
+  EXPECT_EQ(bar->value(), 1);
+  EXPECT_EQ(SendMessageW(list, LVM_GETTOPINDEX, 0, 0), 1);
+  InFront::kept = WM_VSCROLL;
+  bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(bar->value(), 1) << "kept from the list, the step does not happen";
 }
 
 TEST_F(ListViewTest, TheViewModeChangesBetweenReportAndIcons) {

@@ -32,40 +32,6 @@ bool HasFrameOf(HWND control) {
   return window.right - window.left != client.right || window.bottom - window.top != client.bottom;
 }
 
-int ToolkitKey(WPARAM vk) {
-  if (vk >= 'A' && vk <= 'Z') return Qt::Key_A + static_cast<int>(vk - 'A');
-  if (vk >= '0' && vk <= '9') return Qt::Key_0 + static_cast<int>(vk - '0');
-  if (vk >= static_cast<WPARAM>(VK_F1) && vk < static_cast<WPARAM>(VK_F1 + 24)) {
-    return Qt::Key_F1 + static_cast<int>(vk - VK_F1);
-  }
-  switch (static_cast<int>(vk)) {
-    case VK_RETURN: return Qt::Key_Return;
-    case VK_ESCAPE: return Qt::Key_Escape;
-    case VK_BACK: return Qt::Key_Backspace;
-    case VK_TAB: return Qt::Key_Tab;
-    case VK_SPACE: return Qt::Key_Space;
-    case VK_PRIOR: return Qt::Key_PageUp;
-    case VK_NEXT: return Qt::Key_PageDown;
-    case VK_END: return Qt::Key_End;
-    case VK_HOME: return Qt::Key_Home;
-    case VK_LEFT: return Qt::Key_Left;
-    case VK_UP: return Qt::Key_Up;
-    case VK_RIGHT: return Qt::Key_Right;
-    case VK_DOWN: return Qt::Key_Down;
-    case VK_INSERT: return Qt::Key_Insert;
-    case VK_DELETE: return Qt::Key_Delete;
-    default: return 0;
-  }
-}
-
-Qt::KeyboardModifiers Modifiers() {
-  Qt::KeyboardModifiers modifiers;
-  if (GetKeyState(VK_SHIFT) & 0x8000) modifiers |= Qt::ShiftModifier;
-  if (GetKeyState(VK_CONTROL) & 0x8000) modifiers |= Qt::ControlModifier;
-  if (GetKeyState(VK_MENU) & 0x8000) modifiers |= Qt::AltModifier;
-  return modifiers;
-}
-
 QColor ToColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
 QFont ToolkitFont(HFONT font) {
@@ -207,22 +173,10 @@ void Control::Replay(UINT message, WPARAM wParam) {
   if (!widget_) return;
   QWidget* target = QApplication::focusWidget();
   if (!target || (target != widget_ && !widget_->isAncestorOf(target))) target = widget_;
-  const bool press = message == WM_KEYDOWN || message == WM_SYSKEYDOWN || message == WM_CHAR;
-  const QEvent::Type type = press ? QEvent::KeyPress : QEvent::KeyRelease;
   // The key may press a button whose handler destroys this control.
   const QPointer<Control> alive(this);
   replaying_ = true;
-  if (message == WM_CHAR) {
-    const auto c = static_cast<char16_t>(wParam);
-    // Characters below the space came with their key already.
-    if (c >= 0x20) {
-      QKeyEvent event(type, 0, Modifiers() & ~Qt::ShiftModifier, QString(QChar(c)));
-      QApplication::sendEvent(target, &event);
-    }
-  } else if (const int key = ToolkitKey(wParam)) {
-    QKeyEvent event(type, key, Modifiers());
-    QApplication::sendEvent(target, &event);
-  }
+  SendKeyToWidget(target, message, wParam);
   if (alive) replaying_ = false;
 }
 

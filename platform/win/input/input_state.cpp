@@ -52,6 +52,7 @@ struct LastPress {
 };
 
 thread_local LastPress lastPress;
+thread_local POINT messagePos = {};
 
 bool WantsDoubleClicks(HWND hwnd) {
   auto lock = LockWindows();
@@ -125,7 +126,13 @@ UINT PressMessage(HWND hwnd, int button, POINT screen, UINT downMessage, UINT do
   return downMessage;
 }
 
+void NoteMessagePos(POINT screen) { messagePos = screen; }
+
 }  // namespace pl
+
+DWORD GetMessagePos() {
+  return static_cast<DWORD>(MAKELONG(static_cast<WORD>(pl::messagePos.x), static_cast<WORD>(pl::messagePos.y)));
+}
 
 SHORT GetKeyState(int nVirtKey) {
   if (nVirtKey <= 0 || nVirtKey > 0xFF) return 0;

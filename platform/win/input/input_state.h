@@ -16,4 +16,7 @@ void PostKeyboardMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // window whose class asks for double clicks.
 UINT PressMessage(HWND hwnd, int button, POINT screen, UINT downMessage, UINT doubleMessage);
 
+// Where the mouse was at the mouse input being handled, on the screen.
+void NoteMessagePos(POINT screen);
+
 }  // namespace pl

@@ -113,6 +113,11 @@ SHORT GetAsyncKeyState(int vKey);
 BOOL GetKeyboardState(BYTE* states);
 BOOL SetKeyboardState(const BYTE* states);
 
+// Where the mouse was, on the screen, at the mouse input the thread handles
+// now (the last the toolkit brought): x in the low word, y in the high one,
+// each a signed 16-bit value.
+DWORD GetMessagePos();
+
 // Two presses of one button within this many milliseconds of the program's
 // clock, and a few pixels apart, make a double click in a window whose class
 // has CS_DBLCLKS.

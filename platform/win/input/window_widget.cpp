@@ -82,6 +82,41 @@ void NoteModifiers(Qt::KeyboardModifiers modifiers, int pressedOrLetGo = 0) {
   }
 }
 
+int ToolkitKey(WPARAM vk) {
+  if (vk >= 'A' && vk <= 'Z') return Qt::Key_A + static_cast<int>(vk - 'A');
+  if (vk >= '0' && vk <= '9') return Qt::Key_0 + static_cast<int>(vk - '0');
+  if (vk >= static_cast<WPARAM>(VK_F1) && vk < static_cast<WPARAM>(VK_F1 + 24)) {
+    return Qt::Key_F1 + static_cast<int>(vk - VK_F1);
+  }
+  switch (static_cast<int>(vk)) {
+    case VK_RETURN: return Qt::Key_Return;
+    case VK_ESCAPE: return Qt::Key_Escape;
+    case VK_BACK: return Qt::Key_Backspace;
+    case VK_TAB: return Qt::Key_Tab;
+    case VK_SPACE: return Qt::Key_Space;
+    case VK_PRIOR: return Qt::Key_PageUp;
+    case VK_NEXT: return Qt::Key_PageDown;
+    case VK_END: return Qt::Key_End;
+    case VK_HOME: return Qt::Key_Home;
+    case VK_LEFT: return Qt::Key_Left;
+    case VK_UP: return Qt::Key_Up;
+    case VK_RIGHT: return Qt::Key_Right;
+    case VK_DOWN: return Qt::Key_Down;
+    case VK_INSERT: return Qt::Key_Insert;
+    case VK_DELETE: return Qt::Key_Delete;
+    default: return 0;
+  }
+}
+
+// The modifiers held as of the message being handled.
+Qt::KeyboardModifiers HeldModifiers() {
+  Qt::KeyboardModifiers modifiers;
+  if (GetKeyState(VK_SHIFT) & 0x8000) modifiers |= Qt::ShiftModifier;
+  if (GetKeyState(VK_CONTROL) & 0x8000) modifiers |= Qt::ControlModifier;
+  if (GetKeyState(VK_MENU) & 0x8000) modifiers |= Qt::AltModifier;
+  return modifiers;
+}
+
 int VirtualKey(int key) {
   if (key >= Qt::Key_A && key <= Qt::Key_Z) return 'A' + (key - Qt::Key_A);
   if (key >= Qt::Key_0 && key <= Qt::Key_9) return '0' + (key - Qt::Key_0);
@@ -133,6 +168,12 @@ WPARAM MouseKeys(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
   if (modifiers & Qt::ShiftModifier) keys |= MK_SHIFT;
   if (modifiers & Qt::ControlModifier) keys |= MK_CONTROL;
   return keys;
+}
+
+void NoteButton(Qt::MouseButton button, bool down) {
+  if (button == Qt::LeftButton) NoteKey(VK_LBUTTON, down);
+  if (button == Qt::RightButton) NoteKey(VK_RBUTTON, down);
+  if (button == Qt::MiddleButton) NoteKey(VK_MBUTTON, down);
 }
 
 LPARAM Point(QPoint p) { return MAKELPARAM(static_cast<WORD>(p.x()), static_cast<WORD>(p.y())); }
@@ -281,6 +322,7 @@ class WindowWidget : public QWidget {
     RECT place = {};
     GetWindowRect(hwnd_, &place);
     const QPoint global = QPoint(place.left, place.top) + at;
+    NoteMessagePos(POINT{global.x(), global.y()});
     if (MoveSizeTracking()) {
       if (message == WM_MOUSEMOVE || message == WM_LBUTTONUP) {
         TrackMoveSize(POINT{global.x(), global.y()}, message == WM_LBUTTONUP);
@@ -349,12 +391,6 @@ class WindowWidget : public QWidget {
     }
   }
 
-  static void NoteButton(Qt::MouseButton button, bool down) {
-    if (button == Qt::LeftButton) NoteKey(VK_LBUTTON, down);
-    if (button == Qt::RightButton) NoteKey(VK_RBUTTON, down);
-    if (button == Qt::MiddleButton) NoteKey(VK_MBUTTON, down);
-  }
-
   void Key(QKeyEvent* event, bool down) { PostKeyMessages(hwnd_, *event, down); }
 
   HWND hwnd_;
@@ -385,6 +421,59 @@ void PostKeyMessages(HWND hwnd, const QKeyEvent& event, bool down) {
     chars.push_back(static_cast<char16_t>(vk - 'A' + 1));
   }
   for (char16_t c : chars) PostKeyboardMessage(hwnd, alt ? WM_SYSCHAR : WM_CHAR, c, 1);
+}
+
+void SendKeyToWidget(QWidget* target, UINT message, WPARAM wParam) {
+  if (!target) return;
+  const bool press = message == WM_KEYDOWN || message == WM_SYSKEYDOWN || message == WM_CHAR;
+  const QEvent::Type type = press ? QEvent::KeyPress : QEvent::KeyRelease;
+  if (message == WM_CHAR) {
+    const auto c = static_cast<char16_t>(wParam);
+    // Characters below the space came with their key already.
+    if (c < 0x20) return;
+    QKeyEvent event(type, 0, HeldModifiers() & ~Qt::ShiftModifier, QString(QChar(c)));
+    QApplication::sendEvent(target, &event);
+  } else if (const int key = ToolkitKey(wParam)) {
+    QKeyEvent event(type, key, HeldModifiers());
+    QApplication::sendEvent(target, &event);
+  }
+}
+
+UINT SendMouseMessage(HWND hwnd, const QMouseEvent& event, POINT client) {
+  POINT screen = client;
+  ClientToScreen(hwnd, &screen);
+  NoteMessagePos(screen);
+  NoteModifiers(event.modifiers());
+  const bool press = event.type() == QEvent::MouseButtonPress || event.type() == QEvent::MouseButtonDblClick;
+  const bool release = event.type() == QEvent::MouseButtonRelease;
+  UINT message = WM_MOUSEMOVE;
+  if (press || release) {
+    NoteButton(event.button(), press);
+    switch (event.button()) {
+      case Qt::RightButton:
+        message = press ? PressMessage(hwnd, 2, screen, WM_RBUTTONDOWN, WM_RBUTTONDBLCLK) : WM_RBUTTONUP;
+        break;
+      case Qt::MiddleButton:
+        message = press ? PressMessage(hwnd, 3, screen, WM_MBUTTONDOWN, WM_MBUTTONDBLCLK) : WM_MBUTTONUP;
+        break;
+      default: message = press ? PressMessage(hwnd, 1, screen, WM_LBUTTONDOWN, WM_LBUTTONDBLCLK) : WM_LBUTTONUP; break;
+    }
+  }
+  const WPARAM keys = MouseKeys(press ? event.buttons() | event.button() : event.buttons(), event.modifiers());
+  const HWND capture = CaptureWindow();
+  if (capture && capture != hwnd) {
+    POINT local = screen;
+    ScreenToClient(capture, &local);
+    PostMessageW(capture, message, keys, Point(QPoint(local.x, local.y)));
+    return 0;
+  }
+  if (!IsWindowEnabled(hwnd)) return 0;
+  if (!capture && (message == WM_MOUSEMOVE || press)) {
+    SendMessageW(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(static_cast<WORD>(HTCLIENT), message));
+  }
+  if (press && !ActivateOnClick(hwnd, HTCLIENT, message)) return 0;
+  SendMessageW(hwnd, message, keys, Point(QPoint(client.x, client.y)));
+  return message;
 }
 
 QWidget* WidgetOf(HWND hwnd) {
