@@ -70,6 +70,12 @@ void ParameterListCtrl::SplitRowValue(const CString& text, CStringArray& cells) 
   }
 }
 
+bool ParameterListCtrl::EditCell(int row, int column) {
+  if (!m_hWnd || row < 0 || row >= GetItemCount() || column < 0 || column >= ColumnCount()) return false;
+  if (IsEditingCell(row, column)) return true;
+  return BeginEdit(row, column, TRUE, TRUE) && IsEditingCell(row, column);
+}
+
 void ParameterListCtrl::SetCellIfDifferent(int row, int column, const CString& text) {
   if (GetItemText(row, column) != text) SetItemText(row, column, text);
 }
@@ -82,10 +88,9 @@ void ParameterListCtrl::SetRowValue(int row, const CString& text) {
   if (row < GetItemCount()) {
     SetCellIfDifferent(row, 0, cells[0]);
   } else {
-    EndEdit(true);
-    row = InsertItem(row, cells[0]);
+    row = InsertRow(row, cells[0]);
     if (row < 0) return;
-    if (!IsEditingCell(row, 0)) CEditListCtrl::EditCell(row, 0);
+    if (!IsEditingCell(row, 0)) BeginEdit(row, 0, TRUE, FALSE);
   }
   for (int column = 1; column < columnCount; ++column) SetCellIfDifferent(row, column, cells[column]);
 }

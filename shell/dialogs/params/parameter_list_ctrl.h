@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/base/collections/afxcoll.h"
-#include "shell/dialogs/params/edit_list_ctrl.h"
+#include "shell/controls/edits/edit_list_ctrl.h"
 
 class ParameterListCtrl : public CEditListCtrl {
  public:
@@ -22,7 +22,8 @@ class ParameterListCtrl : public CEditListCtrl {
   // Sets the row's cells (missing ones empty); a row just past the last is
   // appended and its first cell opened for editing.
   void SetRowValue(int row, const CString& text);
-  bool EditCell(int row, int column) { return CEditListCtrl::EditCell(row, column); }
+  // Opens a cell for editing; false for a cell outside the table.
+  bool EditCell(int row, int column);
 
   int ColumnNameCount() const { return columnCount; }
   int WidthCount() const { return widthCount; }

@@ -100,12 +100,13 @@ TEST_F(ParameterListTest, SettingARowFillsMissingCellsAndAppendsPastTheEnd) {
   EXPECT_EQ(list_.GetItemCount(), 2);
   EXPECT_EQ(Row(1), (std::vector<CString>{u"p q", u"r", u""}));
   EXPECT_TRUE(list_.IsEditingCell(1, 0));
-  ASSERT_NE(list_.EditWindow(), nullptr);
-  EXPECT_TRUE(::IsWindowVisible(list_.EditWindow()));
+  const HWND edit = list_.GetEditControl()->GetSafeHwnd();
+  ASSERT_NE(edit, nullptr);
+  EXPECT_TRUE(::IsWindowVisible(edit));
 
   // What the user types goes into the cell when editing ends.
-  ::SetWindowTextW(list_.EditWindow(), u"typed");
-  list_.EndEdit(true);
+  ::SetWindowTextW(edit, u"typed");
+  list_.EndEdit(TRUE, TRUE);
   EXPECT_EQ(list_.GetItemText(1, 0), CString(u"typed"));
   EXPECT_EQ(list_.GetRowValue(1), CString(u"typed:QV_SEPARATOR:r:QV_SEPARATOR:"));
 }
@@ -116,12 +117,14 @@ TEST_F(ParameterListTest, CellsOpenOnlyInsideTheList) {
   EXPECT_FALSE(list_.EditCell(0, 3));
   EXPECT_FALSE(list_.EditCell(-1, 0));
   EXPECT_TRUE(list_.EditCell(0, 1));
-  const HWND edit = list_.EditWindow();
+  const HWND edit = list_.GetEditControl()->GetSafeHwnd();
+  EXPECT_TRUE(::IsWindowVisible(edit));
   EXPECT_TRUE(list_.EditCell(0, 1));  // already open: the same edit
-  EXPECT_EQ(list_.EditWindow(), edit);
-  list_.EndEdit(false);
+  EXPECT_TRUE(list_.IsEditingCell(0, 1));
+  EXPECT_EQ(list_.GetEditControl()->GetSafeHwnd(), edit);
+  list_.EndEdit(FALSE, TRUE);
   EXPECT_FALSE(list_.IsEditing());
-  EXPECT_FALSE(::IsWindow(edit));
+  EXPECT_FALSE(::IsWindowVisible(edit));
 }
 
 }  // namespace
