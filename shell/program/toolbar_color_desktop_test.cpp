@@ -1,6 +1,7 @@
 // The Formatting toolbar's text colour in the program on a desktop: the item
 // opens the program's colour chooser below itself, the user takes a colour
-// there with the keyboard, and the selected text takes it.
+// there with the keyboard, the selected text takes it, and one Undo takes it
+// back.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -29,7 +30,7 @@ class ToolbarColorDesktopTest : public desktop_session::ProgramDesktopTest {
   std::string page_;
 };
 
-TEST_F(ToolbarColorDesktopTest, TheItemOpensTheChooserBelowItselfAndTheSelectionTakesTheColour) {
+TEST_F(ToolbarColorDesktopTest, TheItemOpensTheChooserBelowItselfAndTheSelectionTakesTheColourInOneUndoStep) {
   page_ = scratch_.Write("pages/colour.html", kPage);
   // The word "first" selected as the program starts.
   const std::string select =
@@ -65,6 +66,19 @@ TEST_F(ToolbarColorDesktopTest, TheItemOpensTheChooserBelowItselfAndTheSelection
     return coloured != kPage;
   });
   EXPECT_EQ(coloured, "<html><body><p><span style=\"color: #000000\">first</span> word</p></body></html>");
+
+  // One Undo takes the whole colour back: the page saved again is the page
+  // as it was.
+  Keys("ctrl+z");
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("alt+f");
+  Keys("s");
+  std::string undone;
+  WaitFor([&] {
+    undone = ReadFile(page_);
+    return undone != coloured;
+  });
+  EXPECT_EQ(undone, kPage);
 }
 
 }  // namespace toolbar_color_desktop_test
