@@ -78,21 +78,12 @@ int CEditListCtrl::InsertColumn(int column, LPCTSTR heading, int format, int wid
   return CListCtrl::InsertColumn(column, heading, format, width, subItem);
 }
 
-int CEditListCtrl::InsertRow(int index, LPCTSTR text) {
-  EndEdit(TRUE, TRUE);
-  const int row = InsertItem(index, text);
-  // Cell controls stay with their rows.
-  if (row >= 0) {
-    for (auto& controls : cellControls) {
-      if (row < static_cast<int>(controls.size())) controls.insert(controls.begin() + row, nullptr);
-    }
-  }
-  return row;
-}
+int CEditListCtrl::InsertRow(int index, LPCTSTR text) { return InsertRowWithImage(index, text, 0); }
 
 int CEditListCtrl::InsertRowWithImage(int index, LPCTSTR text, int image) {
   EndEdit(TRUE, TRUE);
   const int row = InsertItem(index, text, image);
+  // Cell controls stay with their rows.
   if (row >= 0) {
     for (auto& controls : cellControls) {
       if (row < static_cast<int>(controls.size())) controls.insert(controls.begin() + row, nullptr);

@@ -37,7 +37,7 @@ class CEditListCtrl : public CListCtrl {
   // Sent to the owner after Up or Down moved the selected row (wParam the
   // row it left, lParam the row it went to), when notifyMove is set.
   static constexpr UINT kRowMovedMessage = 6114;
-  // The cell button's pictures (normal, pressed) and their key colour.
+  // The cell button's pictures (normal, pressed), red where they are clear.
   static constexpr int kButtonPicture = 6024;
   static constexpr int kButtonPressedPicture = 6022;
   // The cursor over the divider that can be dragged.
