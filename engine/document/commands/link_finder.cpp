@@ -103,12 +103,9 @@ int LinkFinder::ProcessElementRun(Run* run) {
 
 int LinkFinder::ReportAttributeValue(Run* run, int attrId, const CString& url, bool isLink, bool isDependent,
                                      bool include) {
-  currentRun_ = run;
-  currentAttr_ = attrId;
   CString newUrl;
-  const int answer = ReportLink(observer_, run, url, isLink, isDependent, include, newUrl);
-  currentRun_ = nullptr;
-  currentAttr_ = 0;
+  const int answer =
+      ReportAt(run, attrId, [&] { return ReportLink(observer_, run, url, isLink, isDependent, include, newUrl); });
   if (answer & LINK_REPLACED) ReplaceAttributeValue(run, attrId, newUrl);
   return answer;
 }
@@ -132,12 +129,10 @@ int LinkFinder::ProcessAttributes(Run* run, bool& handled) {
       handled = true;
       if (answer & LINK_STOP) return kWalkStop;
     } else if (attrId == ATTR_STYLE && GetRunDeclarationList(run)) {
-      currentRun_ = run;
-      currentAttr_ = attrId;
       bool changed = false;
-      const bool goOn = CollectDeclarationURLLinks(GetRunDeclarationList(run), observer_, this, changed);
-      currentRun_ = nullptr;
-      currentAttr_ = 0;
+      const bool goOn = ReportAt(run, attrId, [&] {
+        return CollectDeclarationURLLinks(GetRunDeclarationList(run), observer_, this, changed);
+      });
       if (changed && document_) {
         WriteStylesBack(run);
         styleWritten = true;
@@ -166,12 +161,9 @@ int LinkFinder::ProcessBehaviorAttribute(Run* run, int attrId, const CString& va
   const char16_t* name = AttrIdToName(attrId);
   if (!find || !name) return kWalkContinue;
   behaviourAbort_ = false;
-  currentRun_ = run;
-  currentAttr_ = attrId;
   CString rewritten;
-  const bool changed = find(CString(name), value, BehaviorReporter(run), rewritten);
-  currentRun_ = nullptr;
-  currentAttr_ = 0;
+  const bool changed =
+      ReportAt(run, attrId, [&] { return find(CString(name), value, BehaviorReporter(run), rewritten); });
   if (changed) ReplaceAttributeValue(run, attrId, rewritten);
   return behaviourAbort_ ? kWalkStop : kWalkContinue;
 }

@@ -158,6 +158,17 @@ class LinkFinder : public LinkFinderObserver {
   bool scanLockedRegions_ = false;
   int currentAttr_ = 0;
   Run* currentRun_ = nullptr;
+  // Names the run and attribute being reported for as long as the reports
+  // of one place run, so the observer can ask for them.
+  template <typename Reports>
+  auto ReportAt(Run* run, int attrId, Reports reports) {
+    currentRun_ = run;
+    currentAttr_ = attrId;
+    auto result = reports();
+    currentRun_ = nullptr;
+    currentAttr_ = 0;
+    return result;
+  }
   CorvelDoc* document_ = nullptr;
   RunWalker walker_;
   LinkFinderObserver* observer_ = nullptr;

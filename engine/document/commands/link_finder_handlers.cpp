@@ -136,12 +136,9 @@ int LinkFinder::ProcessIncludeComment(const CString& text, Run* run, int attrId,
   CString target;
   bool isVirtual = false;
   if (!GetSSIIncludeTarget(text, target, isVirtual)) return 0;
-  currentRun_ = run;
-  currentAttr_ = attrId;
   CString newUrl;
-  int answer = ReportLink(observer_, run, target, false, true, isVirtual, newUrl);
-  currentRun_ = nullptr;
-  currentAttr_ = 0;
+  int answer =
+      ReportAt(run, attrId, [&] { return ReportLink(observer_, run, target, false, true, isVirtual, newUrl); });
   if ((answer & LINK_REPLACED) && !RebuildSSIInclude(newUrl, text, rebuilt)) answer &= ~LINK_REPLACED;
   return answer;
 }

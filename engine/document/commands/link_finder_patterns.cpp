@@ -46,12 +46,9 @@ int LinkFinder::ScanTextForPatterns(const CString& text, Run* run, int attrId, C
   CString url, groupOne;
   int matchEnd = 0;
   while (!rest.IsEmpty() && FindFirstPattern(rest, url, matchEnd, groupOne)) {
-    currentRun_ = run;
-    currentAttr_ = attrId;
     CString newUrl;
-    const int found = ReportLink(observer_, run, url, false, true, false, newUrl);
-    currentRun_ = nullptr;
-    currentAttr_ = 0;
+    const int found =
+        ReportAt(run, attrId, [&] { return ReportLink(observer_, run, url, false, true, false, newUrl); });
     CString head = rest.Left(matchEnd);
     rest = rest.Mid(matchEnd);
     if (found & LINK_REPLACED) {
