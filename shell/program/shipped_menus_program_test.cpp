@@ -139,4 +139,42 @@ TEST(ShippedMenusUndoTest, UndoAfterSavingTakesBackTheEditBeforeIt) {
   EXPECT_EQ(ReadFile(undone), kPage);
 }
 
+// The table's context menu: with the caret in the first cell, each insert
+// changes the table as its label says.
+TEST(ShippedMenusTableContextTest, TheItemsChangeTheTableAtTheCaret) {
+  struct TableCase {
+    const char* item;
+    const char* saved;
+  };
+  const TableCase cases[] = {
+      {"TLTableContext_InsertRowBelow", "<td>b</td></tr>\n  <tr>\n    <td></td>\n    <td></td>\n  </tr>\n  <tr><td>c"},
+      {"TLTableContext_InsertRowAbove", "<table>\n  <tr>\n    <td></td>\n    <td></td>\n  </tr>\n  <tr><td>a"},
+      {"TLTableContext_InsertColumnRight", "<td>a</td>\n  <td></td>\n  <td>b</td></tr><tr><td>c</td>\n  <td></td>"},
+      {"TLTableContext_InsertColumnLeft", "<tr>\n  <td></td>\n  <td>a</td>"},
+  };
+  for (const TableCase& tableCase : cases) {
+    pl::ScratchFolder scratch{"shipped-menus-table"};
+    ProgramProcess program{pl::BuiltProgramFile(), scratch};
+    const std::string page =
+        scratch.Write("pages/table.html",
+                      "<html><body><table><tr><td>a</td><td>b</td></tr><tr><td>c</td><td>d</td></tr></table>"
+                      "</body></html>");
+    const std::string edited = scratch / "edited.html";
+    const std::string script =
+        "var dom = tl.getDocumentDOM(tl.getDocumentList()[0].URL);"
+        "var at = dom.nodeToOffsets(dom.getElementsByTagName('TD')[0].childNodes[0]);"
+        "dom.setSelection(at[0], at[0]);"
+        "tl.snapshotString('ran.txt', tl.isMenuItemEnabled('" +
+        std::string(tableCase.item) + "') + ' ' + tl.doMenuCommand('" + tableCase.item +
+        "'));"
+        "dom.saveCopyAs('" +
+        edited +
+        "');"
+        "tl.quitApplication();";
+    ASSERT_EQ(program.Run({page, "-at", program.CommandFileSwitch("table.htm", script)}), 0) << program.Printed();
+    EXPECT_EQ(program.Snapshot("ran.txt"), "true true") << tableCase.item;
+    EXPECT_NE(ReadFile(edited).find(tableCase.saved), std::string::npos) << tableCase.item << ": " << ReadFile(edited);
+  }
+}
+
 }  // namespace shipped_menus_program_test

@@ -39,7 +39,21 @@ HRESULT CorvelDoc::InsertRunAtRange(RunRange& range, Run* run, int splitFlag, in
 }
 
 HRESULT CorvelDoc::InsertText(RunRange& range, const char16_t* chars, int count) {
-  return InsertNewText(range, chars, count, CString());
+  if (!range.IsNonEmpty()) return InsertNewText(range, chars, count, CString());
+  // Typing over a selection replaces it, in one step of the history.
+  if (!chars || count <= 0) return E_FAIL;
+  const bool ownEdit = editDepth_ == 0;
+  if (ownEdit) BeginEdit(range, EditDescriptor(kInsertTextOpcode));
+  HRESULT result = BackspaceKey(range, 0);
+  if (SUCCEEDED(result)) result = InsertNewText(range, chars, count, CString());
+  if (ownEdit) {
+    if (FAILED(result)) {
+      RollBackEdit();
+    } else {
+      EndEdit();
+    }
+  }
+  return result;
 }
 
 HRESULT CorvelDoc::InsertEntity(RunRange& range, const char16_t* chars, int count, const CString& name) {

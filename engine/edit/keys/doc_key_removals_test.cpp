@@ -101,4 +101,32 @@ TEST_F(DocKeyEditsTest, AMarginSelectionTakesTheWholeBlocksAtItsEnds) {
   EXPECT_EQ(Body(), "<p>ijkl</p>");
 }
 
+// Typing over a selection replaces it; both are one step of the history.
+TEST_F(DocKeyEditsTest, TextTypedOverASelectionReplacesItInOneEdit) {
+  const struct {
+    const char* body;
+    const char16_t* from;
+    int start;
+    const char16_t* to;
+    int end;
+    const char* expected;
+  } cases[] = {
+      {"<p>abcd</p>", u"abcd", 1, u"abcd", 3, "<p>aXd</p>"},
+      {"<p>ab<b>cd</b>ef</p>", u"ab", 1, u"ef", 1, "<p>aXf</p>"},
+      {"<table><tr><td>one</td><td>two</td></tr></table>", u"two", 0, u"two", 3,
+       "<table><tr><td>one</td><td>X</td></tr></table>"},
+  };
+  for (const auto& c : cases) {
+    Open(c.body);
+    KeepSourceLayout();
+    RunRange range(At(c.from, c.start), At(c.to, c.end), 2);
+    const int steps = doc_->GetHistory().UndoCount();
+    ASSERT_EQ(doc_->InsertText(range, u"X", 1), S_OK) << c.body;
+    EXPECT_EQ(Body(), c.expected) << c.body;
+    EXPECT_EQ(doc_->GetHistory().UndoCount(), steps + 1) << c.body;
+    Undo();
+    EXPECT_EQ(Body(), c.body) << c.body;
+  }
+}
+
 }  // namespace

@@ -282,6 +282,20 @@ class WindowWidget : public QWidget {
       }
     }
   }
+  bool event(QEvent* event) override {
+    // Tab is a key for the focused window, as any other; the toolkit would
+    // move its own focus instead. Dialogs step through their controls when
+    // the key reaches their message loop.
+    if (event->type() == QEvent::KeyPress) {
+      auto* key = static_cast<QKeyEvent*>(event);
+      const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+      if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        Key(key, true);
+        return true;
+      }
+    }
+    return QWidget::event(event);
+  }
   void keyPressEvent(QKeyEvent* event) override { Key(event, true); }
   void keyReleaseEvent(QKeyEvent* event) override { Key(event, false); }
   void focusInEvent(QFocusEvent*) override {
@@ -417,6 +431,8 @@ void PostKeyMessages(HWND hwnd, const QKeyEvent& event, bool down) {
   }
   if (!down) return;
   std::u16string chars = event.text().toStdU16String();
+  // Shift+Tab types a tab as Tab does; the toolkit gives it no text.
+  if (chars.empty() && event.key() == Qt::Key_Backtab) chars = u"\t";
   if (chars.empty() && (event.modifiers() & Qt::ControlModifier) && vk >= 'A' && vk <= 'Z') {
     chars.push_back(static_cast<char16_t>(vk - 'A' + 1));
   }

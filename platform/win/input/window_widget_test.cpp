@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTextCharFormat>
 #include <QWidget>
@@ -207,6 +208,27 @@ TEST_F(WindowWidgetTest, ShiftAGivesKeyDownsThenTheCapitalCharacter) {
   EXPECT_EQ(seen[5].wParam, static_cast<WPARAM>('F'));
   EXPECT_NE(seen[5].lParam & (LPARAM{1} << 29), 0);
   EXPECT_EQ(seen[8].wParam, WPARAM{3});  // Ctrl+C
+}
+
+// The toolkit would take Tab to move its own focus to a control beside
+// the window; the window hears it as a key.
+TEST_F(WindowWidgetTest, TabAndShiftTabReachTheFocusedWindow) {
+  QLineEdit beside(pl::WidgetOf(top_));
+  beside.show();
+  SetFocus(child_);
+  seen.clear();
+  Key(child_, QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+  Key(child_, QEvent::KeyPress, Qt::Key_Backtab, Qt::ShiftModifier, QString());
+  PumpUntilIdle();
+  ASSERT_EQ(Messages(), (std::vector<UINT>{WM_KEYDOWN, WM_CHAR, WM_KEYDOWN, WM_CHAR}));
+  EXPECT_EQ(seen[0].wParam, static_cast<WPARAM>(VK_TAB));
+  EXPECT_EQ(seen[1].wParam, WPARAM{9});
+  EXPECT_EQ(seen[2].wParam, static_cast<WPARAM>(VK_TAB));
+  EXPECT_EQ(seen[3].wParam, WPARAM{9});
+  EXPECT_EQ(GetFocus(), child_);
+  EXPECT_FALSE(beside.hasFocus());
+  Key(child_, QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier, QString());
+  PumpUntilIdle();
 }
 
 TEST_F(WindowWidgetTest, AModifierLetGoWhereNoWindowHeardItIsUpAtTheNextClickOrKey) {

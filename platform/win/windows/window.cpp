@@ -258,6 +258,9 @@ LONG_PTR SetWindowLongPtrW(HWND hWnd, int nIndex, LONG_PTR dwNewLong) {
   return previous;
 }
 
+// The menu layer names it; the default handling below is where it starts.
+constexpr UINT kContextMenu = 0x007B;  // WM_CONTEXTMENU
+
 LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
   switch (Msg) {
     case WM_NCCREATE: {
@@ -313,6 +316,18 @@ LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     case WM_ACTIVATE:
       if (LOWORD(wParam) != WA_INACTIVE) SetFocus(hWnd);
       return 0;
+    case WM_RBUTTONUP: {
+      POINT screen{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      ClientToScreen(hWnd, &screen);
+      SendMessageW(hWnd, kContextMenu, reinterpret_cast<WPARAM>(hWnd), MAKELPARAM(screen.x, screen.y));
+      return 0;
+    }
+    case kContextMenu: {
+      const auto style = static_cast<DWORD>(GetWindowLongPtrW(hWnd, GWL_STYLE));
+      HWND parent = GetParent(hWnd);
+      if ((style & WS_CHILD) && parent) SendMessageW(parent, kContextMenu, wParam, lParam);
+      return 0;
+    }
     case WM_MOUSEACTIVATE: {
       const auto style = static_cast<DWORD>(GetWindowLongPtrW(hWnd, GWL_STYLE));
       HWND parent = GetParent(hWnd);

@@ -1,0 +1,96 @@
+// The editing view's context menu on a desktop of the test's own: a right
+// click on selected text opens the menu the shipped menu file holds for it,
+// and its items change the page; Tab walks a table's cells.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/fs/test_files.h"
+#include "shell/app/testing/program_desktop_test.h"
+#include "shell/app/testing/program_process.h"
+
+// Named: the program tests share unity batches.
+namespace context_menu_desktop_test {
+
+namespace fs = std::filesystem;
+using desktop_session::WaitFor;
+using program_process::ReadFile;
+
+constexpr char kPrices[] =
+    "<html><head><title>Prices</title></head><body>\r\n"
+    "<table border=\"1\">\r\n  <tr>\r\n    <td>Rye</td>\r\n    <td>Spelt</td>\r\n  </tr>\r\n"
+    "  <tr>\r\n    <td>Oat</td>\r\n    <td>Corn</td>\r\n  </tr>\r\n</table>\r\n"
+    "</body></html>\r\n";
+
+class ContextMenuDesktopTest : public desktop_session::ProgramDesktopTest {
+ protected:
+  ContextMenuDesktopTest() : ProgramDesktopTest("context-menu-desktop") {}
+
+  std::string SavedAfter(const std::string& page, const std::string& before) {
+    std::string now;
+    WaitFor([&] {
+      now = ReadFile(page);
+      return now != before;
+    });
+    return now;
+  }
+  // Right click at a point of the screen; the menu that opens is kept in the
+  // build folder's screenshots, then its item is chosen by its key.
+  void ContextMenu(int x, int y, const std::string& name, const std::string& key) {
+    const size_t shown = ProgramWindows();
+    ASSERT_TRUE(desktop_.Xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "3"}));
+    ASSERT_TRUE(WaitFor([&] { return ProgramWindows() > shown; })) << "no context menu at " << x << "," << y;
+    ASSERT_TRUE(desktop_.WaitUntilStill());
+    desktop_.Screenshot(ScreenshotFolder() / (name + ".xwd"));
+    Keys(key);
+    ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == shown; })) << "the context menu stayed";
+  }
+  static fs::path ScreenshotFolder() {
+    const fs::path folder =
+        fs::path(pl::BuiltProgramFile()).parent_path().parent_path().parent_path() / "screenshots/context_menus";
+    fs::create_directories(folder);
+    return folder;
+  }
+};
+
+TEST_F(ContextMenuDesktopTest, TheTextMenuEmboldensTheSelectedWord) {
+  const std::string page = scratch_ / "site/about.html";
+  const std::string original = ReadFile(page);
+  child_ = program_.Start({page});
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [About us")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  // Just before the first paragraph's first word, which is then selected.
+  ASSERT_TRUE(desktop_.Xdotool({"mousemove", "138", "357", "click", "1"}));
+  Keys("shift+ctrl+Right");
+  ContextMenu(150, 357, "text", "b");
+  Keys("ctrl+s");
+  const std::string saved = SavedAfter(page, original);
+  const bool bold = saved.find("<p><strong>The</strong> ") != std::string::npos ||
+                    saved.find("<p><strong>The </strong>") != std::string::npos;
+  EXPECT_TRUE(bold) << saved;
+}
+
+TEST_F(ContextMenuDesktopTest, TabAndShiftTabSelectCellsForTypingAndTheMenu) {
+  const std::string page = scratch_.Write("site/prices.html", kPrices);
+  child_ = program_.Start({page});
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [Prices")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  desktop_.Screenshot(ScreenshotFolder() / "prices.xwd");
+  // Tab in the first cell selects the next cell's content, which typing
+  // replaces; Shift+Tab selects the first cell's, which the text's menu
+  // cuts.
+  ASSERT_TRUE(desktop_.Xdotool({"mousemove", "25", "172", "click", "1"}));
+  Keys("Tab");
+  ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "100", "Wheat"}));
+  Keys("shift+Tab");
+  ContextMenu(25, 172, "cell-text", "t");
+  Keys("ctrl+s");
+  const std::string saved = SavedAfter(page, kPrices);
+  EXPECT_NE(saved.find("<td></td>\r\n    <td>Wheat</td>\r\n  </tr>"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("Rye"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("Spelt"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("<td>Oat</td>\r\n    <td>Corn</td>"), std::string::npos) << saved;
+}
+
+}  // namespace context_menu_desktop_test
