@@ -164,7 +164,7 @@ struct CSiteInfoFields {
   // The user's role in the site.
   CString m_GroupName;
   CString m_GroupPassword;
-  std::unique_ptr<QVMessageManagerFileBased> m_pMessageManager;
+  std::unique_ptr<SiteMessageManager> m_pMessageManager;
 
   // Read from the shared settings, when the site has them: the folders the
   // user's role may edit ("/" for everywhere) and the index page names.
@@ -267,10 +267,10 @@ class CSiteInfo : public CObject, public QVVerIRChannelBroker, public CSiteInfoF
   bool GetAdminSettingsFlag();
   // How the message store reaches the site's files; null for no site, a
   // switched-off site, while working offline, or on any failure.
-  static std::unique_ptr<QVMessagingIO> CreateMessagingIO(CSiteInfo* site, bool passThrough);
+  static std::unique_ptr<SiteMessagingAccess> CreateMessagingIO(CSiteInfo* site, bool passThrough);
   // The site's message store, made on first use (anew with recreate);
   // null without a local folder, settings, user id or role.
-  QVMessageManagerFileBased* GetMessageManager(bool recreate);
+  SiteMessageManager* GetMessageManager(bool recreate);
   // "ftp://" and the name for an FTP server configuration, else the name.
   void GetServerDisplayName(CString& name) const;
   // True when the local folder holds nothing, or cannot be listed.

@@ -28,7 +28,7 @@ class TellingSettings : public SiteSharedSettings {
   TellingSettings(Goings& goings, const CRemoteAccess& access) : goings_(goings), access_(access) {}
   ~TellingSettings() override { goings_.order.push_back(access_.HasChannel() ? "settings, channel open" : "settings"); }
   bool GetSecondFlag() const override { return false; }
-  CString GetMessagingText() const override { return CString(); }
+  CString GetGuardPageName() const override { return CString(); }
   CString GetAdministratorEmail() const override { return CString(); }
 
  private:
@@ -36,15 +36,18 @@ class TellingSettings : public SiteSharedSettings {
   const CRemoteAccess& access_;
 };
 
-class TellingMessages : public QVMessageManagerFileBased {
+class TellingMessages : public SiteMessageManager {
  public:
   explicit TellingMessages(Goings& goings) : goings_(goings) {}
   ~TellingMessages() override { goings_.order.push_back("messages"); }
-  void OnSettingsChanged(const CString&) override {}
-  void DetectMailboxNaming(QVMessagingIO&) override {}
-  CString GetFixedMailbox() const override { return CString(); }
-  CString GetUserMailbox(const CString&) const override { return CString(); }
-  void RegisterMailbox(const CString&) override {}
+  void SetGuardPageName(const CString&) override {}
+  void DetectNamingScheme(SiteMessagingAccess&) override {}
+  CString GetListFolder() const override { return CString(); }
+  CString GetMailboxFolder(const CString&) const override { return CString(); }
+  void AddFolder(const CString&) override {}
+  std::vector<SiteUserDataEntry> ListUserDataMessages() override { return {}; }
+  bool WriteListMessage(const SiteUserDataEntry&, SiteMessagingAccess&) override { return false; }
+  bool DeleteMessage(const CString&, SiteMessagingAccess&) override { return false; }
 
  private:
   Goings& goings_;

@@ -27,7 +27,7 @@ SiteSharedSettings* CSiteInfo::GetAdminSettings() {
 void CSiteInfo::SetAdminSettings(std::unique_ptr<SiteSharedSettings> settings) {
   if (!settings) return;
   m_pAdminSettings = std::move(settings);
-  if (m_pMessageManager) m_pMessageManager->OnSettingsChanged(m_pAdminSettings->GetMessagingText());
+  if (m_pMessageManager) m_pMessageManager->SetGuardPageName(m_pAdminSettings->GetGuardPageName());
 }
 
 bool CSiteInfo::GetAdminSettingsFlag() {
@@ -35,13 +35,17 @@ bool CSiteInfo::GetAdminSettingsFlag() {
   return settings && settings->GetSecondFlag();
 }
 
-std::unique_ptr<QVMessagingIO> CSiteInfo::CreateMessagingIO(CSiteInfo* site, bool passThrough) {
+std::unique_ptr<SiteMessagingAccess> CSiteInfo::CreateMessagingIO(CSiteInfo* site, bool passThrough) {
   if (!site || site->m_ConnectionState != kSiteEnabled || !IsWorkingOnline()) return nullptr;
   MessageStore* store = GetMessageStore();
   if (!store) return nullptr;
   try {
-    CString remoteRoot;
-    site->m_RemoteAccess.BuildURL(remoteRoot, false);
+    // The root folder on the server, without the login: the channel holds
+    // that, and addresses travel into logs.
+    QVVerIR::URI root = site->m_RemoteAccess.RemoteRootURI();
+    root.SetUser("");
+    root.SetPassword("");
+    const CString remoteRoot(pl::FromUtf8(root.ToString()));
     std::string native;
     if (pl::ToNative(site->m_LocalDirectory.View(), pl::PathLookup::kExisting, native) != 0) return nullptr;
     if (!native.ends_with('/')) native += '/';
@@ -52,7 +56,7 @@ std::unique_ptr<QVMessagingIO> CSiteInfo::CreateMessagingIO(CSiteInfo* site, boo
   }
 }
 
-QVMessageManagerFileBased* CSiteInfo::GetMessageManager(bool recreate) {
+SiteMessageManager* CSiteInfo::GetMessageManager(bool recreate) {
   if (recreate) m_pMessageManager.reset();
   if (m_pMessageManager) return m_pMessageManager.get();
   if (m_LocalDirectory.IsEmpty() || !m_pAdminSettings) return nullptr;
@@ -62,16 +66,16 @@ QVMessageManagerFileBased* CSiteInfo::GetMessageManager(bool recreate) {
     if (userId.IsEmpty()) userId = kAdministrationMailbox;
   }
   if (userId.IsEmpty() || m_GroupName.IsEmpty()) return nullptr;
-  std::unique_ptr<QVMessagingIO> io = CreateMessagingIO(this, false);
+  std::unique_ptr<SiteMessagingAccess> io = CreateMessagingIO(this, false);
   MessageStore* store = GetMessageStore();
   if (!io || !store) return nullptr;
-  std::unique_ptr<QVMessageManagerFileBased> manager =
-      store->CreateManager(CString(kMessagingFolder), CString(kMetaDataFolder), m_pAdminSettings->GetMessagingText(),
-                           m_RemoteAccess.m_UseDefaultPermissions);
+  std::unique_ptr<SiteMessageManager> manager =
+      store->CreateManager(CString(kMessagingFolder), CString(kMetaDataFolder), m_pAdminSettings->GetGuardPageName(),
+                           !m_RemoteAccess.m_UseDefaultPermissions);
   if (!manager) return nullptr;
-  manager->DetectMailboxNaming(*io);
-  manager->RegisterMailbox(manager->GetFixedMailbox());
-  manager->RegisterMailbox(manager->GetUserMailbox(userId));
+  manager->DetectNamingScheme(*io);
+  manager->AddFolder(manager->GetListFolder());
+  manager->AddFolder(manager->GetMailboxFolder(userId));
   m_pMessageManager = std::move(manager);
   return m_pMessageManager.get();
 }

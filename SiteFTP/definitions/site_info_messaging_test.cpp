@@ -25,7 +25,7 @@ class RecordedSettings : public SiteSharedSettings {
   RecordedSettings(bool flag, const char16_t* messaging, const char16_t* admin)
       : flag_(flag), messaging_(messaging), admin_(admin) {}
   bool GetSecondFlag() const override { return flag_; }
-  CString GetMessagingText() const override { return messaging_; }
+  CString GetGuardPageName() const override { return messaging_; }
   CString GetAdministratorEmail() const override { return admin_; }
 
  private:
@@ -48,14 +48,17 @@ class SettingsFiles : public AdminSettingsLoader {
   Journal& journal_;
 };
 
-class RecordingManager : public QVMessageManagerFileBased {
+class RecordingManager : public SiteMessageManager {
  public:
   explicit RecordingManager(Journal& journal) : journal_(journal) {}
-  void OnSettingsChanged(const CString& text) override { journal_.lines.push_back("settings " + Utf8(text)); }
-  void DetectMailboxNaming(QVMessagingIO&) override { journal_.lines.push_back("detect"); }
-  CString GetFixedMailbox() const override { return CString(u"inbox-all"); }
-  CString GetUserMailbox(const CString& userId) const override { return u"inbox-" + userId; }
-  void RegisterMailbox(const CString& mailbox) override { journal_.lines.push_back("mailbox " + Utf8(mailbox)); }
+  void SetGuardPageName(const CString& text) override { journal_.lines.push_back("settings " + Utf8(text)); }
+  void DetectNamingScheme(SiteMessagingAccess&) override { journal_.lines.push_back("detect"); }
+  CString GetListFolder() const override { return CString(u"inbox-all"); }
+  CString GetMailboxFolder(const CString& userId) const override { return u"inbox-" + userId; }
+  void AddFolder(const CString& mailbox) override { journal_.lines.push_back("mailbox " + Utf8(mailbox)); }
+  std::vector<SiteUserDataEntry> ListUserDataMessages() override { return {}; }
+  bool WriteListMessage(const SiteUserDataEntry&, SiteMessagingAccess&) override { return false; }
+  bool DeleteMessage(const CString&, SiteMessagingAccess&) override { return false; }
 
  private:
   Journal& journal_;
@@ -64,19 +67,18 @@ class RecordingManager : public QVMessageManagerFileBased {
 class RecordingStore : public MessageStore {
  public:
   explicit RecordingStore(Journal& journal) : journal_(journal) {}
-  std::unique_ptr<QVMessagingIO> CreateMessagingIO(QVVerIRChannelBroker&, const CString& remoteRoot,
-                                                   const CString& empty, const CString& localRoot,
-                                                   bool passThrough) override {
+  std::unique_ptr<SiteMessagingAccess> CreateMessagingIO(QVVerIRChannelBroker&, const CString& remoteRoot,
+                                                         const CString& empty, const CString& localRoot,
+                                                         bool passThrough) override {
     journal_.lines.push_back("io " + Utf8(remoteRoot) + " " + Utf8(localRoot) + (empty.IsEmpty() ? "" : " ?") +
                              (passThrough ? " through" : ""));
     if (failIO) throw std::runtime_error("no store");
-    return std::make_unique<QVMessagingIO>();
+    return std::make_unique<SiteMessagingAccess>();
   }
-  std::unique_ptr<QVMessageManagerFileBased> CreateManager(const CString& messagingFolder,
-                                                           const CString& metaDataFolder, const CString& messagingText,
-                                                           bool defaultPermissions) override {
+  std::unique_ptr<SiteMessageManager> CreateManager(const CString& messagingFolder, const CString& metaDataFolder,
+                                                    const CString& guardPageName, bool setPermissions) override {
     journal_.lines.push_back("manager " + Utf8(messagingFolder) + " " + Utf8(metaDataFolder) + " " +
-                             Utf8(messagingText) + (defaultPermissions ? " default" : ""));
+                             Utf8(guardPageName) + (setPermissions ? " chmod" : ""));
     return std::make_unique<RecordingManager>(journal_);
   }
   bool failIO = false;
@@ -121,11 +123,11 @@ TEST_F(SiteMessaging, SharedSettingsLoadOnceFromTheRootAndReachTheMessageStore) 
   ASSERT_NE(site_.GetAdminSettings(), nullptr);
   EXPECT_EQ(journal_.settingsLoads, 1);
 
-  QVMessageManagerFileBased* manager = site_.GetMessageManager(false);
+  SiteMessageManager* manager = site_.GetMessageManager(false);
   ASSERT_NE(manager, nullptr);
   const std::vector<std::string> made{
-      "io /web/ " + localRoot_,
-      "manager _qv/ql3beta/messaging/ _qv/ql3beta/WIPMetaData/ rules-1",
+      "io ftp://ftp.admin.test/web/ " + localRoot_,
+      "manager _qv/ql3beta/messaging/ _qv/ql3beta/WIPMetaData/ rules-1 chmod",
       "detect",
       "mailbox inbox-all",
       "mailbox inbox-ann@admin.test",
@@ -146,7 +148,8 @@ TEST_F(SiteMessaging, SharedSettingsLoadOnceFromTheRootAndReachTheMessageStore) 
   site_.m_RemoteAccess.m_UseDefaultPermissions = true;
   ASSERT_NE(site_.GetMessageManager(true), nullptr);
   ASSERT_GE(journal_.lines.size(), 2u);
-  EXPECT_EQ(journal_.lines[1], "manager _qv/ql3beta/messaging/ _qv/ql3beta/WIPMetaData/ rules-2 default");
+  EXPECT_EQ(journal_.lines[1], "manager _qv/ql3beta/messaging/ _qv/ql3beta/WIPMetaData/ rules-2")
+      << "the server's own permissions";
 }
 
 TEST_F(SiteMessaging, SitesWithoutSettingsOrUsersOrWhileOfflineGetNoMessageStore) {

@@ -81,8 +81,9 @@ class SiteSharedSettings {
   virtual std::vector<CString> GetFurtherWebAddresses() const { return {}; }
   // The second flag byte of the settings.
   virtual bool GetSecondFlag() const = 0;
-  // What the site's message store is told of the settings.
-  virtual CString GetMessagingText() const = 0;
+  // The page written into message folders so a web server lists none;
+  // empty for none.
+  virtual CString GetGuardPageName() const = 0;
   virtual CString GetAdministratorEmail() const = 0;
 };
 
@@ -97,15 +98,16 @@ class AdminSettingsLoader {
 AdminSettingsLoader* GetAdminSettingsLoader();
 void SetAdminSettingsLoader(AdminSettingsLoader* loader);
 
-// How the message store reads and writes a site's files; made for one use.
-class QVMessagingIO {
+// How the message store reaches a site's server and local mirror; made for
+// one operation by the store that reads it.
+class SiteMessagingAccess {
  public:
-  virtual ~QVMessagingIO() = default;
+  virtual ~SiteMessagingAccess() = default;
 };
 
-// A message of the store telling who a user of the site is.
-struct QVMessageQLUserData {
-  // The store's key of a stored message; empty for a new one.
+// One entry of the site's user list as the store keeps it.
+struct SiteUserDataEntry {
+  // The store's key of a stored entry; empty for a new one.
   CString key;
   CString sender;
   CString recipient;
@@ -114,37 +116,38 @@ struct QVMessageQLUserData {
   CString roleName;
 };
 
-// The site's file-based message store; owned by the site.
-class QVMessageManagerFileBased {
+// What the site asks of its message store; owned by the site. The access
+// objects handed in are the store's own.
+class SiteMessageManager {
  public:
-  virtual ~QVMessageManagerFileBased() = default;
-  // The stored user-data messages that have a key.
-  virtual std::vector<QVMessageQLUserData> ListUserDataMessages() { return {}; }
-  // Writes the message into the store's "list" location; false on failure.
-  virtual bool WriteListMessage(const QVMessageQLUserData& /*message*/, QVMessagingIO& /*io*/) { return false; }
-  virtual bool DeleteMessage(const CString& /*key*/, QVMessagingIO& /*io*/) { return false; }
-  // The site's shared settings changed; text is their messaging text.
-  virtual void OnSettingsChanged(const CString& messagingText) = 0;
+  virtual ~SiteMessageManager() = default;
+  // The stored user-list entries that have a key.
+  virtual std::vector<SiteUserDataEntry> ListUserDataMessages() = 0;
+  // Stores the entry in the list folder; false on failure.
+  virtual bool WriteListMessage(const SiteUserDataEntry& message, SiteMessagingAccess& io) = 0;
+  virtual bool DeleteMessage(const CString& key, SiteMessagingAccess& io) = 0;
+  // The guard page the site's shared settings name; may be empty.
+  virtual void SetGuardPageName(const CString& name) = 0;
   // Finds out how the site's mailboxes are named.
-  virtual void DetectMailboxNaming(QVMessagingIO& io) = 0;
-  virtual CString GetFixedMailbox() const = 0;
-  virtual CString GetUserMailbox(const CString& userId) const = 0;
-  virtual void RegisterMailbox(const CString& mailbox) = 0;
+  virtual void DetectNamingScheme(SiteMessagingAccess& io) = 0;
+  virtual CString GetListFolder() const = 0;
+  virtual CString GetMailboxFolder(const CString& userId) const = 0;
+  // The store keeps the folder in step with the server.
+  virtual void AddFolder(const CString& folder) = 0;
 };
 
 class MessageStore {
  public:
   virtual ~MessageStore() = default;
-  // Null when no input/output can be made.
-  virtual std::unique_ptr<QVMessagingIO> CreateMessagingIO(QVVerIRChannelBroker& broker, const CString& remoteRoot,
-                                                           const CString& empty, const CString& localRoot,
-                                                           bool passThrough) = 0;
+  // Null when no access can be made.
+  virtual std::unique_ptr<SiteMessagingAccess> CreateMessagingIO(QVVerIRChannelBroker& broker,
+                                                                 const CString& remoteRoot, const CString& subPath,
+                                                                 const CString& localRoot, bool administrator) = 0;
   // A manager over the two folders (relative to the site root); null when
   // none can be made.
-  virtual std::unique_ptr<QVMessageManagerFileBased> CreateManager(const CString& messagingFolder,
-                                                                   const CString& metaDataFolder,
-                                                                   const CString& messagingText,
-                                                                   bool defaultPermissions) = 0;
+  virtual std::unique_ptr<SiteMessageManager> CreateManager(const CString& messagingFolder,
+                                                            const CString& metaDataFolder, const CString& guardPageName,
+                                                            bool setPermissions) = 0;
 };
 
 MessageStore* GetMessageStore();

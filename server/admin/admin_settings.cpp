@@ -84,3 +84,7 @@ std::vector<SiteRoleSummary> CZAdminSettings::GetGroups() const {
   }
   return summaries;
 }
+
+CString CZAdminSettings::GetGuardPageName() const {
+  return IsPlainFileName(guard_index_filename) ? guard_index_filename : CString();
+}

@@ -62,7 +62,8 @@ class CZAdminSettings : public SiteSharedSettings {
   std::vector<SiteRoleSummary> GetGroups() const override;
   std::vector<CString> GetFurtherWebAddresses() const override { return url_aliases; }
   bool GetSecondFlag() const override { return loaded_from_file; }
-  CString GetMessagingText() const override { return site_name; }
+  // Written into folders by name: a path would lead elsewhere.
+  CString GetGuardPageName() const override;
   CString GetAdministratorEmail() const override { return admin_e_mail2; }
 
   int status = kSettingsGood;

@@ -8,6 +8,7 @@
 #include "shell/program/wiring/document_services_wiring.h"
 #include "shell/program/wiring/engine_services_wiring.h"
 #include "shell/program/wiring/engine_view_wiring.h"
+#include "shell/program/wiring/messaging_wiring.h"
 #include "shell/program/wiring/script_api_command_wiring.h"
 #include "shell/program/wiring/script_api_frame_wiring.h"
 #include "shell/program/wiring/script_application_wiring.h"
@@ -24,6 +25,7 @@ void InstallProgramServices(IConfigProblemReport& problems) {
   WireDocumentServices();
   WireSiteManager();
   WireSiteAdministration();
+  WireMessaging();
   WireSiteViews();
   WireScriptRuntime();
   InstallScriptApi();
@@ -48,6 +50,7 @@ void RemoveProgramServices() {
   RemoveScriptApi();
   UnwireScriptRuntime();
   UnwireSiteViews();
+  UnwireMessaging();
   UnwireSiteAdministration();
   UnwireSiteManager();
   UnwireDocumentServices();

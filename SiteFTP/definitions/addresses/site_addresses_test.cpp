@@ -19,7 +19,7 @@ namespace {
 class AddressSettings : public SiteSharedSettings {
  public:
   bool GetSecondFlag() const override { return false; }
-  CString GetMessagingText() const override { return CString(); }
+  CString GetGuardPageName() const override { return CString(); }
   CString GetAdministratorEmail() const override { return CString(); }
   bool WasLoadedFromFile() const override { return fromFile; }
   std::vector<SiteRoleSummary> GetGroups() const override { return groups; }

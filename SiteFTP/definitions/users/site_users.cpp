@@ -8,9 +8,9 @@ namespace {
 // What the store's user-data messages are reached with; all three or
 // nothing.
 struct MessageAccess {
-  QVMessageManagerFileBased* manager = nullptr;
-  std::unique_ptr<QVMessagingIO> io;
-  std::vector<QVMessageQLUserData> messages;
+  SiteMessageManager* manager = nullptr;
+  std::unique_ptr<SiteMessagingAccess> io;
+  std::vector<SiteUserDataEntry> messages;
 };
 
 bool SameNoCase(const CString& a, const CString& b) { return a.CompareNoCase(b) == 0; }
@@ -50,11 +50,11 @@ const std::map<CString, SiteUserRecord>& CSiteInfo::LoadSiteUsers(bool reload) {
 }
 
 void CSiteInfo::LoadUsersFromMessages(bool checkInbox) {
-  QVMessageManagerFileBased* manager = GetMessageManager(false);
+  SiteMessageManager* manager = GetMessageManager(false);
   SiteWorkspace* workspace = GetActiveSiteWorkspace();
   if (!manager || !workspace) return;
   if (checkInbox) workspace->CheckInbox(*this);
-  for (const QVMessageQLUserData& message : manager->ListUserDataMessages()) {
+  for (const SiteUserDataEntry& message : manager->ListUserDataMessages()) {
     if (message.userId.IsEmpty()) continue;
     m_SiteUsers.insert_or_assign(message.userId, SiteUserRecord(message.userId, message.userName, message.roleName, 0));
   }
@@ -65,9 +65,9 @@ void CSiteInfo::PublishSiteUsers() {
   if (!OpenUserMessages(*this, access)) return;
   std::vector<CString> replaced;
   for (const auto& [id, user] : m_SiteUsers) {
-    const QVMessageQLUserData* older = nullptr;
+    const SiteUserDataEntry* older = nullptr;
     bool exact = false;
-    for (const QVMessageQLUserData& message : access.messages) {
+    for (const SiteUserDataEntry& message : access.messages) {
       if (!SameNoCase(message.userId, user.userId)) continue;
       if (!older) older = &message;
       if (message.userId == user.userId && message.userName == user.userName && message.roleName == user.roleName) {
@@ -76,7 +76,7 @@ void CSiteInfo::PublishSiteUsers() {
       }
     }
     if (exact) continue;
-    QVMessageQLUserData fresh;
+    SiteUserDataEntry fresh;
     fresh.sender = m_EmailAddress;
     fresh.userName = user.userName;
     fresh.userId = user.userId;
@@ -90,7 +90,7 @@ void CSiteInfo::PublishSiteUsers() {
 void CSiteInfo::DeleteUserDataMessages(const std::vector<CString>* userIds) {
   MessageAccess access;
   if (!OpenUserMessages(*this, access)) return;
-  for (const QVMessageQLUserData& message : access.messages) {
+  for (const SiteUserDataEntry& message : access.messages) {
     bool listed = !userIds;
     for (size_t i = 0; userIds && !listed && i < userIds->size(); ++i)
       listed = SameNoCase(message.userId, (*userIds)[i]);

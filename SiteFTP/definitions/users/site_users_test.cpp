@@ -17,29 +17,29 @@ namespace {
 class UserListSettings : public SiteSharedSettings {
  public:
   bool GetSecondFlag() const override { return false; }
-  CString GetMessagingText() const override { return CString(u"rules"); }
+  CString GetGuardPageName() const override { return CString(u"rules"); }
   CString GetAdministratorEmail() const override { return CString(); }
 };
 
 // The messages of one store, kept for the whole test; writes and deletes
 // are journaled.
 struct UserMailbox {
-  std::vector<QVMessageQLUserData> messages;
+  std::vector<SiteUserDataEntry> messages;
   std::vector<std::string> journal;
   int nextKey = 1;
 };
 
-class UserListManager : public QVMessageManagerFileBased {
+class UserListManager : public SiteMessageManager {
  public:
   explicit UserListManager(UserMailbox& box) : box_(box) {}
-  void OnSettingsChanged(const CString&) override {}
-  void DetectMailboxNaming(QVMessagingIO&) override {}
-  CString GetFixedMailbox() const override { return CString(u"all"); }
-  CString GetUserMailbox(const CString& userId) const override { return userId; }
-  void RegisterMailbox(const CString&) override {}
-  std::vector<QVMessageQLUserData> ListUserDataMessages() override { return box_.messages; }
-  bool WriteListMessage(const QVMessageQLUserData& message, QVMessagingIO&) override {
-    QVMessageQLUserData stored = message;
+  void SetGuardPageName(const CString&) override {}
+  void DetectNamingScheme(SiteMessagingAccess&) override {}
+  CString GetListFolder() const override { return CString(u"all"); }
+  CString GetMailboxFolder(const CString& userId) const override { return userId; }
+  void AddFolder(const CString&) override {}
+  std::vector<SiteUserDataEntry> ListUserDataMessages() override { return box_.messages; }
+  bool WriteListMessage(const SiteUserDataEntry& message, SiteMessagingAccess&) override {
+    SiteUserDataEntry stored = message;
     stored.key = CString(pl::FromUtf8("m" + std::to_string(box_.nextKey++)));
     box_.messages.push_back(stored);
     box_.journal.push_back("write " + pl::ToUtf8(stored.key) + " " + pl::ToUtf8(stored.userId) + " " +
@@ -47,9 +47,9 @@ class UserListManager : public QVMessageManagerFileBased {
                            pl::ToUtf8(stored.sender));
     return true;
   }
-  bool DeleteMessage(const CString& key, QVMessagingIO&) override {
+  bool DeleteMessage(const CString& key, SiteMessagingAccess&) override {
     box_.journal.push_back("delete " + pl::ToUtf8(key));
-    std::erase_if(box_.messages, [&](const QVMessageQLUserData& m) { return m.key == key; });
+    std::erase_if(box_.messages, [&](const SiteUserDataEntry& m) { return m.key == key; });
     return true;
   }
 
@@ -60,12 +60,11 @@ class UserListManager : public QVMessageManagerFileBased {
 class UserListStore : public MessageStore {
  public:
   explicit UserListStore(UserMailbox& box) : box_(box) {}
-  std::unique_ptr<QVMessagingIO> CreateMessagingIO(QVVerIRChannelBroker&, const CString&, const CString&,
-                                                   const CString&, bool) override {
-    return std::make_unique<QVMessagingIO>();
+  std::unique_ptr<SiteMessagingAccess> CreateMessagingIO(QVVerIRChannelBroker&, const CString&, const CString&,
+                                                         const CString&, bool) override {
+    return std::make_unique<SiteMessagingAccess>();
   }
-  std::unique_ptr<QVMessageManagerFileBased> CreateManager(const CString&, const CString&, const CString&,
-                                                           bool) override {
+  std::unique_ptr<SiteMessageManager> CreateManager(const CString&, const CString&, const CString&, bool) override {
     return std::make_unique<UserListManager>(box_);
   }
 
@@ -103,8 +102,8 @@ class ServerList : public AdminServerManager {
   ServerWithUsers server;
 };
 
-QVMessageQLUserData UserMessage(const char* key, const char16_t* id, const char16_t* name, const char16_t* role) {
-  QVMessageQLUserData message;
+SiteUserDataEntry UserMessage(const char* key, const char16_t* id, const char16_t* name, const char16_t* role) {
+  SiteUserDataEntry message;
   message.key = CString(pl::FromUtf8(key));
   message.userId = id;
   message.userName = name;
