@@ -33,7 +33,7 @@ void WriteProgramFolder(pl::ScratchFolder& scratch) {
   std::string text = ReadFile(menus);
   const std::string insertMenu = "id=\"TLMenu_Insert\">";
   text.insert(text.find(insertMenu) + insertMenu.size(),
-              "<MENUITEM name=\"_Rule\" file=\"Common/Rule.htm\" id=\"TLMenu_Insert_Rule\"/>");
+              "<MENUITEM name=\"_Rule\" file=\"Common/Rule.htm\" id=\"TLMenu_Insert_BarRule\"/>");
   fs::remove(menus);
   scratch.Write("program/Configuration/Menus/czmenus.xml", text);
 }
@@ -57,7 +57,7 @@ TEST(InsertBarProgramTest, TheMenuItemAndTheNamedObjectGoInAtTheCaret) {
       "  var at = dom.nodeToOffsets(dom.getElementsByTagName('P')[0].childNodes[0]);"
       "  dom.setSelection(at[1], at[1]); }"
       "caretAfterFirst();"
-      "var ran = tl.doMenuCommand('TLMenu_Insert_Rule');"
+      "var ran = tl.doMenuCommand('TLMenu_Insert_BarRule');"
       "caretAfterFirst();"
       "var named = 'failed';"
       "try { dom.insertObject('Rule'); named = true; } catch (e) { named = 'error ' + e; }"
