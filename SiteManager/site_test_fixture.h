@@ -52,13 +52,7 @@ class SiteOnServer {
       dav_ = std::make_unique<QVVerIR::testing::DavTestServer>();
       serverFolder_ = dav_->root() + "/www";
       access.m_AccessType = kAccessWebDAV;
-      // WebDAV takes the whole folder address as its host.
-      QVVerIR::URI address(dav_->address("/basic/www/"));
-      access.m_User = CString(pl::FromUtf8(address.GetUser()));
-      access.m_Password = CString(pl::FromUtf8(address.GetPassword()));
-      address.SetUser("");
-      address.SetPassword("");
-      access.m_Host = CString(pl::FromUtf8(address.ToString()));
+      ServeFromDav();
     } else {
       remoteFolder_.emplace("ql-site-remote");
       serverFolder_ = remoteFolder_->path() + "/www";
@@ -76,14 +70,26 @@ class SiteOnServer {
   QVVerIR::testing::FtpTestServer* ftp() { return ftp_.get(); }
   QVVerIR::testing::DavTestServer* dav() { return dav_.get(); }
   QVVerIR::testing::SshTestServer* ssh() { return ssh_.get(); }
-  // Stops the FTP server, dropping its connections; Restart serves the same
-  // folder again on a new port.
-  void StopFtp() { ftp_.reset(); }
-  void RestartFtp() {
-    QVVerIR::testing::FtpServerOptions options;
-    options.root = remoteFolder_->path();
-    ftp_ = std::make_unique<QVVerIR::testing::FtpTestServer>(options);
-    ServeFrom(ftp_->address("/www/"));
+  // Ends the server at once, dropping its connections mid-command;
+  // RestartServer serves the same folder again (FTP and WebDAV on new
+  // ports).
+  void StopServer() {
+    if (ftp_) ftp_.reset();
+    if (ssh_) ssh_->Kill();
+    if (dav_) dav_->Kill();
+  }
+  void RestartServer() {
+    if (kind_ == "ftp") {
+      QVVerIR::testing::FtpServerOptions options;
+      options.root = remoteFolder_->path();
+      ftp_ = std::make_unique<QVVerIR::testing::FtpTestServer>(options);
+      ServeFrom(ftp_->address("/www/"));
+    } else if (ssh_) {
+      ssh_->Restart();
+    } else if (dav_) {
+      dav_->Restart();
+      ServeFromDav();
+    }
     site.GetChannel(true);
   }
 
@@ -115,6 +121,17 @@ class SiteOnServer {
     access.m_User = CString(pl::FromUtf8(address.GetUser()));
     access.m_Password = CString(pl::FromUtf8(address.GetPassword()));
     access.m_RemoteDirectory = CString(pl::FromUtf8(address.GetPath()));
+  }
+
+  // WebDAV takes the whole folder address as its host.
+  void ServeFromDav() {
+    CRemoteAccess& access = site.m_RemoteAccess;
+    QVVerIR::URI address(dav_->address("/basic/www/"));
+    access.m_User = CString(pl::FromUtf8(address.GetUser()));
+    access.m_Password = CString(pl::FromUtf8(address.GetPassword()));
+    address.SetUser("");
+    address.SetPassword("");
+    access.m_Host = CString(pl::FromUtf8(address.ToString()));
   }
 
   static void Write(const std::string& folder, const std::string& path, const std::string& text) {

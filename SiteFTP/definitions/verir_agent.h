@@ -139,6 +139,9 @@ class CVerIRAgent : public CTransferAgent {
   // deleted after a failure.
   int ReplaceWithPart(const CString& fileName, CSiteInfo* site);
   int DropPart(const CString& fileName, int failure, CSiteInfo* site);
+  // The current folder's entries from the channel, every replace cut off
+  // in it settled first.
+  int ListChannelFolder(std::vector<QVVerIR::NetDirEntry>& listed, CSiteInfo* site);
   int Transfer(bool get, const CString& remotePath, const CString& localPath, int64_t size, int transferType,
                int putFlags, CSiteInfo* site);
 

@@ -408,10 +408,7 @@ int CVerIRAgent::ReadListing(std::vector<ListingEntry>& entries, std::vector<Loc
     return 0;
   }
   std::vector<QVVerIR::NetDirEntry> listed;
-  const int result = Run(site, true, [&](NetChannel* channel, TLNetCallback* callback) {
-    channel->listFolder(PathAddress(CString(u".")), listed, 1, callback);
-  });
-  if (result != 0) return result;
+  if (const int result = ListChannelFolder(listed, site); result != 0) return result;
   for (const QVVerIR::NetDirEntry& item : listed) {
     if (IsUnsafeListedName(item.name)) continue;
     const CString itemName(pl::FromUtf8(item.name));
@@ -430,6 +427,28 @@ int CVerIRAgent::ReadListing(std::vector<ListingEntry>& entries, std::vector<Loc
     entries.push_back(entry);
   }
   return 0;
+}
+
+int CVerIRAgent::ListChannelFolder(std::vector<QVVerIR::NetDirEntry>& listed, CSiteInfo* site) {
+  auto list = [&] {
+    return Run(site, true, [&](NetChannel* channel, TLNetCallback* callback) {
+      channel->listFolder(PathAddress(CString(u".")), listed, 1, callback);
+    });
+  };
+  if (const int result = list(); result != 0) return result;
+  // An aside copy is what a replace cut off left: the old file while its
+  // name is empty, else a leftover. Whoever lists the folder next settles
+  // it, so that every reader sees the file under its own name.
+  bool settled = false;
+  const CString error = m_LastErrorText;
+  for (const QVVerIR::NetDirEntry& item : listed) {
+    const std::string name = live_replace::NameBehindAside(item.name);
+    if (name.empty() || item.kind != QVVerIR::kNetItemFile || IsUnsafeListedName(item.name)) continue;
+    live_replace::MendCutReplace(StepRunner(site), PathAddress(CString(pl::FromUtf8(name))));
+    settled = true;
+  }
+  m_LastErrorText = error;
+  return settled ? list() : 0;
 }
 
 int CVerIRAgent::ListCurrentFolder(std::vector<ListingEntry>& entries, std::vector<LockEntry>& locks, CSiteInfo* site,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -322,6 +323,29 @@ TEST_F(FtpAgent, DeletingWithoutOptimisationGoesThroughATemporaryName) {
   EXPECT_TRUE(fs::is_directory(server.root() + "/docs/folder.htm"));
   EXPECT_FALSE(fs::exists(server.root() + "/docs/TLDDXX1.DDD"));
   EXPECT_FALSE(agent.GetLastErrorText().IsEmpty());
+}
+
+TEST_F(FtpAgent, AListingSettlesEveryReplaceCutOffInItsFolder) {
+  // Cut between the renames, cut after the rename in, and a folder that
+  // only looks like an aside copy.
+  ServerWrite("docs/page.htm.aside", "old page");
+  ServerWrite("docs/page.htm.new", "new page");
+  ServerWrite("docs/done.htm", "new page");
+  ServerWrite("docs/done.htm.aside", "old page");
+  fs::create_directories(server.root() + "/docs/kept.aside");
+  ASSERT_EQ(Connect(), 0);
+  std::vector<ListingEntry> entries;
+  std::vector<LockEntry> locks;
+  ASSERT_TRUE(agent.ListFolder(CString(u"docs"), entries, locks, &site));
+  std::vector<std::string> names;
+  for (const ListingEntry& entry : entries) names.push_back(pl::ToUtf8(entry.name));
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"done.htm", "kept.aside", "page.htm", "page.htm.new"}));
+  EXPECT_EQ(pl::ScratchFolder::Read(server.root() + "/docs/page.htm"), "old page");
+  EXPECT_EQ(pl::ScratchFolder::Read(server.root() + "/docs/done.htm"), "new page");
+  EXPECT_FALSE(fs::exists(server.root() + "/docs/page.htm.aside"));
+  EXPECT_FALSE(fs::exists(server.root() + "/docs/done.htm.aside"));
+  EXPECT_TRUE(fs::is_directory(server.root() + "/docs/kept.aside"));
 }
 
 TEST_F(FtpAgent, ListingsSeparateLocksAndLinksAndChangingToTheSameFolderSendsNothing) {

@@ -254,13 +254,15 @@ TEST_P(PageEffects, CloseAndDeleteDropTheDraft) {
 
 INSTANTIATE_TEST_SUITE_P(Servers, PageEffects, ::testing::Values("folder", "ftp", "sftp", "dav"));
 
-TEST_F(HandlersTest, AnFtpServerLostMidPublishLeavesEverythingWhole) {
+class ServerLostMidPublish : public HandlersTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ServerLostMidPublish, LeavesTheLivePageAndItsCopiesWhole) {
   // Lost once the new page is up, and once the rollback copy is kept too;
   // each on a site of its own.
   for (const long long lostAt : {3, 4}) {
     SCOPED_TRACE(lostAt);
     site_testing::SiteOnServer& server =
-        AddSite("ftp", false, "http://www.example.test/lost" + std::to_string(lostAt) + "/");
+        AddSite(GetParam(), false, "http://www.example.test/lost" + std::to_string(lostAt) + "/");
     for (const char* old : {"p.htm.0001.aaaa.bak", "p.htm.0002.bbbb.bak"})
       server.WriteServer(std::string("_baks/") + old, old);
     server.WriteServer("p.htm", "<p>v2</p>");
@@ -271,7 +273,7 @@ TEST_F(HandlersTest, AnFtpServerLostMidPublishLeavesEverythingWhole) {
     settings_.rollbackCount = 2;
     SteppingProgress progress;
     progress.onStep = [&](long long step) {
-      if (step == lostAt) server.StopFtp();
+      if (step == lostAt) server.StopServer();
     };
 
     EXPECT_EQ(Run(kEventPublish, page), kFSMStepFailed);
@@ -281,9 +283,11 @@ TEST_F(HandlersTest, AnFtpServerLostMidPublishLeavesEverythingWhole) {
     EXPECT_EQ(server.ReadServer("_baks/p.htm.0002.bbbb.bak"), "p.htm.0002.bbbb.bak");
     EXPECT_EQ(server.ReadLocal("p.htm"), "<p>v3</p>");
     EXPECT_EQ(server.ReadLocal("_notes/p.htm.qno"), draftNote);
-    server.RestartFtp();
+    server.RestartServer();
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Servers, ServerLostMidPublish, ::testing::Values("ftp", "sftp", "dav"));
 
 TEST_F(HandlersTest, ChecksRefuseWhatCannotBeEdited) {
   site_testing::SiteOnServer& server = AddSite("folder");

@@ -197,6 +197,9 @@ bool CZLocationBase::ItemExists(const CString& address) {
   } catch (const VerIRException& failure) {
     Rethrow(failure, kSMOpQuery, address, __LINE__);
   }
+  // A replace cut off between its renames left the old file aside: it is
+  // still the file.
+  if (!found && SettlesCutReplaces()) found = MendCutReplaceOnServer(*channel, item);
   info.flags |= kCacheExistsKnown;
   info.exists = found ? 1 : 0;
   scope.Release(handle);
@@ -252,6 +255,8 @@ int CZLocationBase::ListFolder(const CString& address, std::vector<NetDirEntry>&
   const URI folder = ChannelURI(address);
   try {
     RunAndWait([&](CZNetCallback* cb) { channel->listFolder(folder, entries, 1, cb); });
+    if (SettledCutReplaces(folder, entries))
+      RunAndWait([&](CZNetCallback* cb) { channel->listFolder(folder, entries, 1, cb); });
   } catch (const VerIRException& failure) {
     Rethrow(failure, kSMOpListFolder, address, __LINE__);
   }
@@ -269,6 +274,19 @@ int CZLocationBase::ListFolder(const CString& address, std::vector<NetDirEntry>&
     scope.Release(handle);
   }
   return 1;
+}
+
+bool CZLocationBase::SettledCutReplaces(const URI& folder, const std::vector<NetDirEntry>& entries) {
+  if (!SettlesCutReplaces()) return false;
+  bool found = false;
+  for (const NetDirEntry& entry : entries) {
+    const std::string name = live_replace::NameBehindAside(entry.name);
+    URI item = folder;
+    if (name.empty() || IsFolderEntry(entry) || IsUnsafeName(entry.name) || !item.ChDir(name, false)) continue;
+    MendCutReplaceOnServer(*GetChannel(), item);
+    found = true;
+  }
+  return found;
 }
 
 CString CZLocationBase::GetFileName(const CString& address) { return Text(URI(Utf8(address)).GetFilename()); }

@@ -131,10 +131,17 @@ class CZLocationBase {
   // Raises the library failure of an operation as the site manager's.
   [[noreturn]] void Rethrow(const QVVerIR::VerIRException& failure, int operation, const CString& address,
                             int line) const;
+  // Whether replaces on this side go through aside copies, so that one cut
+  // off is taken back where it is found.
+  virtual bool SettlesCutReplaces() const { return false; }
   // The module name a failure names; the subclasses give their own.
   virtual const char16_t* SourceModule() const { return u"SiteManager\\LocationBase"; }
 
  private:
+  // Settles every replace cut off that the listed folder shows; true when
+  // there was one, so the folder is listed anew.
+  bool SettledCutReplaces(const QVVerIR::URI& folder, const std::vector<QVVerIR::NetDirEntry>& entries);
+
   bool checkAllTypes_ = true;
   CString tempFolder_;
   CSiteInfo* site_;

@@ -27,6 +27,7 @@ class CZLocationLive final : public CZLocationBase {
   void OnItemChanged(int change, const QVVerIR::URI& item, const QVVerIR::URI& second) override;
 
  protected:
+  bool SettlesCutReplaces() const override { return true; }
   const char16_t* SourceModule() const override { return u"SiteManager\\LocationLive"; }
 
  private:

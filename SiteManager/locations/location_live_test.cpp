@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "SiteManager/locations/location_local.h"
 #include "SiteManager/site_test_fixture.h"
@@ -80,6 +82,29 @@ TEST_P(LiveLocation, AReplaceCutOffBetweenItsRenamesIsTakenBackBeforeThePageIsUs
     EXPECT_FALSE(server_->ServerHas(std::string(name) + ".aside")) << name;
     EXPECT_FALSE(server_->ServerHas(std::string(name) + ".new")) << name;
   }
+}
+
+TEST_P(LiveLocation, AListingOrAQueryFindsAReplaceCutOffSettled) {
+  // Cut between the renames, and after the rename in.
+  server_->WriteServer("d/p.htm.aside", "old p");
+  server_->WriteServer("d/p.htm.new", "half-done p");
+  server_->WriteServer("d/r.htm", "new r");
+  server_->WriteServer("d/r.htm.aside", "old r");
+  std::vector<QVVerIR::NetDirEntry> entries;
+  EXPECT_EQ(live_->ListFolder(server_->Web("d/"), entries), 1);
+  std::vector<std::string> names;
+  for (const QVVerIR::NetDirEntry& entry : entries) names.push_back(entry.name);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"p.htm", "p.htm.new", "r.htm"}));
+  EXPECT_EQ(server_->ReadServer("d/p.htm"), "old p");
+  EXPECT_EQ(server_->ReadServer("d/r.htm"), "new r");
+  EXPECT_FALSE(server_->ServerHas("d/p.htm.aside"));
+  EXPECT_FALSE(server_->ServerHas("d/r.htm.aside"));
+
+  server_->WriteServer("q.htm.aside", "old q");
+  EXPECT_TRUE(live_->ItemExists(server_->Web("q.htm")));
+  EXPECT_EQ(server_->ReadServer("q.htm"), "old q");
+  EXPECT_FALSE(live_->ItemExists(server_->Web("none.htm")));
 }
 
 TEST_P(LiveLocation, AFailedDownloadLeavesNoTemporaryFile) {
@@ -206,7 +231,7 @@ TEST(LiveLocationSite, AnUploadCutOffByTheServerLeavesTheOldFileAndTheRetryClean
       if (fs::exists(partial, ignored) && fs::file_size(partial, ignored) > 0) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    server.StopFtp();
+    server.StopServer();
     stopped = true;
   });
   EXPECT_THROW(live->Store(draft), CZSiteManagerException);
@@ -214,7 +239,7 @@ TEST(LiveLocationSite, AnUploadCutOffByTheServerLeavesTheOldFileAndTheRetryClean
   ASSERT_TRUE(stopped);
   EXPECT_EQ(server.ReadServer("big.bin"), "the old file");
 
-  server.RestartFtp();
+  server.RestartServer();
   live = CZLocationBase::MakeLocation(&server.site, kLocationLive);
   EXPECT_EQ(live->Store(draft), 1);
   EXPECT_EQ(fs::file_size(server.serverFolder() + "/big.bin"), big.size());

@@ -16,6 +16,7 @@ using QVVerIR::VerIRException;
 using QVVerIR::testing::ChannelPtr;
 using QVVerIR::testing::FtpServerOptions;
 using QVVerIR::testing::FtpTestServer;
+using QVVerIR::testing::SshTestServer;
 namespace fs = std::filesystem;
 
 constexpr const char* kOld = "the old page, whole";
@@ -165,6 +166,71 @@ TEST_F(ServerReplace, ANewPageTakesAFreeNameAndANameEndingInNewIsWrittenDirectly
   ReplaceOnServer(*channel, in, URI(server->address("/page.htm.new")), CString(u"uploading"));
   EXPECT_EQ(Read(".new"), "direct");
   EXPECT_FALSE(fs::exists(Page(".new.new")));
+}
+
+// SFTP's rename will not take a name that is in use, so its replace moves
+// the page aside too; a server killed with its session between the steps
+// leaves the same states for the next connection to settle.
+class SftpServerReplace : public ::testing::Test {
+ protected:
+  ChannelPtr Connect() const {
+    ChannelPtr channel(NetChannelFactory::createNetChannel("NetIOSFTP"));
+    channel->setOptions({{"TimeOut", "1"},
+                         {"known_hosts_file", keys_.path() + "/known_hosts"},
+                         {"ssh_private_key", server_.clientKey()},
+                         {"accept_hostkey_hash", server_.hostKeyHash()}});
+    channel->connect(URI(server_.address(server_.root() + "/")), nullptr);
+    return channel;
+  }
+  URI Target() const { return URI(server_.address(Page())); }
+  std::string Page(const std::string& suffix = "") const { return server_.root() + "/page.htm" + suffix; }
+  std::string Read(const std::string& suffix = "") const {
+    return fs::exists(Page(suffix)) ? pl::ScratchFolder::Read(Page(suffix)) : std::string();
+  }
+  static bool Replace(QVVerIR::NetChannel& channel, const URI& target) {
+    std::istringstream in(kNew);
+    try {
+      ReplaceOnServer(channel, in, target, CString(u"uploading"));
+      return true;
+    } catch (const VerIRException&) {
+      return false;
+    }
+  }
+
+  SshTestServer server_;
+  pl::ScratchFolder keys_{"ql-replace-keys"};
+};
+
+TEST_F(SftpServerReplace, AServerKilledAtAnyStepLeavesThePageToTheNextConnection) {
+  // Write .new, try the rename in, move the page aside, rename the new one
+  // in, delete the aside copy.
+  constexpr int kSteps = 5;
+  for (int killedAt = 0; killedAt <= kSteps; ++killedAt) {
+    SCOPED_TRACE(killedAt);
+    for (const char* suffix : {"", ".new", ".aside"}) fs::remove(Page(suffix));
+    std::ofstream(Page()) << kOld;
+    {
+      ChannelPtr inner = Connect();
+      CountingChannel channel(inner.get());
+      channel.beforeChange = [&](int step) {
+        if (step == killedAt) server_.Kill();
+      };
+      EXPECT_EQ(Replace(channel, Target()), killedAt >= kSteps - 1);
+      if (killedAt == 3) {
+        EXPECT_FALSE(fs::exists(Page())) << "cut between the renames";
+        EXPECT_EQ(Read(".aside"), kOld);
+      }
+      server_.Restart();
+    }
+    const bool emptied = !fs::exists(Page());
+    ChannelPtr channel = Connect();
+    EXPECT_EQ(MendCutReplaceOnServer(*channel, Target()), emptied);
+    EXPECT_EQ(Read(), killedAt >= kSteps - 1 ? kNew : kOld);
+    EXPECT_FALSE(fs::exists(Page(".aside")));
+    EXPECT_TRUE(Replace(*channel, Target()));
+    EXPECT_EQ(Read(), kNew);
+    EXPECT_FALSE(fs::exists(Page(".new")));
+  }
 }
 
 }  // namespace

@@ -80,6 +80,11 @@ bool RenamedIntoFreeName(const Runner& run, const URI& fresh, const URI& target)
 URI NewNameOf(const URI& target) { return WithSuffix(target, kNewSuffix); }
 URI AsideNameOf(const URI& target) { return WithSuffix(target, kAsideSuffix); }
 
+std::string NameBehindAside(std::string_view name) {
+  if (name.size() <= kAsideSuffix.size() || !name.ends_with(kAsideSuffix)) return {};
+  return std::string(name.substr(0, name.size() - kAsideSuffix.size()));
+}
+
 bool MendCutReplace(const Runner& run, const URI& target) {
   const URI aside = AsideNameOf(target);
   try {

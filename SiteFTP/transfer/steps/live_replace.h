@@ -3,11 +3,13 @@
 // protocol can; else the live file moves aside (".aside"), the new one is
 // renamed in and the aside copy deleted. A failure at any step puts the old
 // file back whole under its name; a connection cut between the steps leaves
-// the old file under ".aside", which the next replace, or a reader that
-// finds the name empty, takes back first.
+// the old file under ".aside", which the next replace, listing of its
+// folder, or reader that finds the name empty takes back first.
 #pragma once
 
 #include <functional>
+#include <string>
+#include <string_view>
 
 #include "platform/net/verir/net_channel.h"
 
@@ -20,6 +22,10 @@ using Runner = std::function<void(const Step& step)>;
 
 QVVerIR::URI NewNameOf(const QVVerIR::URI& target);
 QVVerIR::URI AsideNameOf(const QVVerIR::URI& target);
+
+// The file name whose cut replace left this aside copy; empty when the
+// name is no aside copy's.
+std::string NameBehindAside(std::string_view name);
 
 // Takes target's uploaded ".new" in its place. On a failure the old file
 // is whole under its name, the ".new" removed when the server lets it, and

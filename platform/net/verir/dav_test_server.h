@@ -64,6 +64,15 @@ class DavTestServer {
   DavTestServer(const DavTestServer&) = delete;
   DavTestServer& operator=(const DavTestServer&) = delete;
 
+  // Ends the server and its workers at once by SIGKILL; Restart serves the
+  // same root again, on new ports.
+  void Kill() { testing::Kill(pid_); }
+  void Restart() {
+    testing::Kill(pid_);
+    for (int attempt = 0; attempt < 3 && pid_ <= 0; ++attempt) start();
+    if (pid_ <= 0) throw std::runtime_error("Apache did not start again: " + ReadWhole(folder_.path() / "error.log"));
+  }
+
   int port() const { return port_; }
   int tlsPort() const { return tlsPort_; }
   const std::string& root() const { return root_; }

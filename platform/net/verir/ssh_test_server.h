@@ -62,6 +62,13 @@ class SshTestServer {
     fields >> bits >> hash;
     return hash;
   }
+  // Ends the server and its open sessions at once by SIGKILL; Restart
+  // serves the same root on the same port again.
+  void Kill() { testing::Kill(pid_); }
+  void Restart() {
+    testing::Kill(pid_);
+    start();
+  }
   // The same server on the same port with a new host key.
   void swapHostKey() {
     Stop(pid_);

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -68,6 +69,44 @@ inline bool RunProgram(const std::vector<std::string>& args, const std::string& 
 inline void Stop(pid_t& pid) {
   if (pid <= 0) return;
   ::kill(pid, SIGTERM);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  pid = -1;
+}
+
+// Every process pid started, however deep (a server's sessions and
+// workers), read from /proc.
+inline std::vector<pid_t> DescendantsOf(pid_t pid) {
+  std::vector<pid_t> found{pid};
+  for (size_t next = 0; next < found.size(); ++next) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+      const std::string id = entry.path().filename().string();
+      if (id.find_first_not_of("0123456789") != std::string::npos) continue;
+      std::ifstream stat(entry.path() / "stat");
+      std::string line;
+      if (!std::getline(stat, line)) continue;
+      // "pid (name) state ppid ...": the name may hold blanks and brackets.
+      const size_t nameEnd = line.rfind(')');
+      if (nameEnd == std::string::npos) continue;
+      std::istringstream fields(line.substr(nameEnd + 1));
+      std::string state;
+      pid_t parent = 0;
+      fields >> state >> parent;
+      if (parent == found[next]) found.push_back(std::stoi(id));
+    }
+  }
+  found.erase(found.begin());
+  return found;
+}
+
+// Ends a server at once by SIGKILL with every process it started, as a
+// crash of its machine would: its connections drop mid-command.
+inline void Kill(pid_t& pid) {
+  if (pid <= 0) return;
+  const std::vector<pid_t> descendants = DescendantsOf(pid);
+  ::kill(pid, SIGKILL);
+  for (const pid_t descendant : descendants) ::kill(descendant, SIGKILL);
   int status = 0;
   ::waitpid(pid, &status, 0);
   pid = -1;
