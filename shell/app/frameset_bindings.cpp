@@ -48,18 +48,18 @@ std::vector<std::unique_ptr<FramesetSavedListener>>& SavedDocumentListeners() {
 
 decltype(DocumentSaveServices::documentSaved) documentSavedBefore = nullptr;
 
-WorkspaceManager* WorkspaceOfFrame(CWnd* frameWindow) {
+FrameWorkspace* WorkspaceOfFrame(CWnd* frameWindow) {
   return frameWindow && frameWindow->m_hWnd ? FindWorkspaceManager(frameWindow->m_hWnd) : nullptr;
 }
 
 bool WorkspaceChecksFramePage(CWnd* frameWindow, const CString&, bool check) {
-  WorkspaceManager* workspace = WorkspaceOfFrame(frameWindow);
+  FrameWorkspace* workspace = WorkspaceOfFrame(frameWindow);
   // The workspace judges the page it shows itself.
   return workspace && workspace->CheckPage(workspace->GetCurrentPageText(), check);
 }
 
 void WorkspaceSavesFramesets(CWnd* frameWindow) {
-  if (WorkspaceManager* workspace = WorkspaceOfFrame(frameWindow)) workspace->SaveFramesets();
+  if (FrameWorkspace* workspace = WorkspaceOfFrame(frameWindow)) workspace->SaveFramesets();
 }
 
 CString NewDocumentsFolder() {

@@ -32,7 +32,7 @@
 
 namespace {
 
-class CheckingWorkspace : public WorkspaceManager {
+class CheckingWorkspace : public FrameWorkspace {
  public:
   CString GetCurrentPageText() const override { return CString(u"the workspace's page"); }
   bool CheckPage(const CString& pageText, bool check) override {

@@ -17,6 +17,7 @@
 #include "shell/program/wiring/site_administration_wiring.h"
 #include "shell/program/wiring/site_manager_wiring.h"
 #include "shell/program/wiring/site_views_wiring.h"
+#include "shell/program/wiring/workspace_wiring.h"
 
 void InstallProgramServices(IConfigProblemReport& problems) {
   StartProgramServices(problems);
@@ -34,6 +35,7 @@ void InstallProgramServices(IConfigProblemReport& problems) {
   WireScriptApiFrame();
   WireScriptApplication();
   WireBrowser();
+  WireWorkspace();
   // The frames the start-up makes take their toolbars from the managers.
   StartProgramMenus();
   WireScriptMenus();
@@ -42,6 +44,7 @@ void InstallProgramServices(IConfigProblemReport& problems) {
 void RemoveProgramServices() {
   UnwireScriptMenus();
   StopProgramMenus();
+  UnwireWorkspace();
   UnwireBrowser();
   UnwireScriptApplication();
   UnwireScriptApiFrame();

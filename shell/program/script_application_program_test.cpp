@@ -21,7 +21,10 @@ TEST(ScriptApplicationProgramTest, ToolbarNativesReadTheProgramsToolbarSet) {
       " tl.snapshotString('toolbars.txt', ids.join() + '=' + d.getToolbarLabel(ids[0])); tl.quitApplication();";
   process.Run({page, "-at", process.CommandFileSwitch("toolbars.htm", script)});
   const std::string noted = process.Snapshot("toolbars.txt");
-  EXPECT_EQ(noted, "TLToolbar_Document,TLToolbar_Edit,TLToolbar_Format=Document") << process.Printed();
+  EXPECT_EQ(noted,
+            "TLToolbar_Document,TLToolbar_Edit,TLToolbar_Format,Browser_Toolbar,Browser_Address_Toolbar,InBox_Toolbar="
+            "Document")
+      << process.Printed();
 }
 
 }  // namespace script_application_program_test

@@ -98,6 +98,8 @@
 #include "shell/controls/services/control_services.h"
 #include "shell/dialogs/editors/editor_dialog_services.h"
 #include "shell/dialogs/sheets/title_strip.h"
+#include "shell/program/wiring/workspace_script.h"
+#include "workflow/workspace/workspace_neighbours.h"
 
 namespace {
 
@@ -228,5 +230,7 @@ std::vector<ServiceSlot> ListServiceSlots() {
   Add(slots, "ViewShellServices", GetViewShellServices());
   Add(slots, "WelcomePageHooks", GetWelcomePageHooks());
   Add(slots, "WorkflowNeighbours", GetWorkflowNeighbours());
+  Add(slots, "WorkspaceEventServices", GetWorkspaceEventServices());
+  Add(slots, "WorkspaceNeighbours", GetWorkspaceNeighbours());
   return slots;
 }

@@ -30,7 +30,7 @@ constexpr DWORD kAnnouncedChange = 0x2;
 constexpr DWORD kKindChange = 0x20000;
 
 using BrowserListener = Listener<FrameBrowser*, long>;
-using WorkspaceListener = Listener<WorkspaceManager*, const StateChangeMsg*>;
+using WorkspaceListener = Listener<FrameWorkspace*, const StateChangeMsg*>;
 
 }  // namespace
 
@@ -226,7 +226,7 @@ void JSToolbarWnd::AttachToFrame(CFrameWnd* frame, CorvelDoc* document) {
     document->AddListener(this, 0, &node);
   }
   WorkspaceListener::StopListeningToAll();
-  if (WorkspaceManager* workspace = frame ? FindWorkspaceManager(frame->m_hWnd) : nullptr) {
+  if (FrameWorkspace* workspace = frame ? FindWorkspaceManager(frame->m_hWnd) : nullptr) {
     WorkspaceListener::ListenTo(&workspace->StateChanges());
   }
   if (FrameBrowser* browser = toolbar_host::FrameBrowserOf(frame)) ListenToBrowser(browser);
@@ -272,7 +272,7 @@ int JSToolbarWnd::ListenToMessage(FrameBrowser*, long code) {
   return 0;
 }
 
-int JSToolbarWnd::ListenToMessage(WorkspaceManager*, const StateChangeMsg*) {
+int JSToolbarWnd::ListenToMessage(FrameWorkspace*, const StateChangeMsg*) {
   pendingEvents_ |= kUpdateOnWorkspaceStateChange;
   return 0;
 }

@@ -54,7 +54,7 @@ class JSToolbarWnd : public CControlBar,
                      public ICorvelSelectionListener,
                      public EditListener,
                      public Listener<FrameBrowser*, long>,
-                     public Listener<WorkspaceManager*, const StateChangeMsg*>,
+                     public Listener<FrameWorkspace*, const StateChangeMsg*>,
                      public IdleHandler {
  public:
   // barStyle: the border bits of the bar (a left border gives side margins
@@ -131,7 +131,7 @@ class JSToolbarWnd : public CControlBar,
   int OnDeferredRefresh() override { return 0; }
   int OnRefresh(int, int) override { return 0; }
   int ListenToMessage(FrameBrowser* browser, long code) override;
-  int ListenToMessage(WorkspaceManager* manager, const StateChangeMsg* message) override;
+  int ListenToMessage(FrameWorkspace* manager, const StateChangeMsg* message) override;
   BOOL OnIdle(LONG count) override;
 
  protected:

@@ -197,7 +197,7 @@ TEST_F(ToolbarWindowUpdatesTest, BrowserAndWorkspaceNotificationsBecomeTheirEven
   };
   static Browser browser;
   GetToolbarHostServices().frameBrowser = [](CFrameWnd*) -> FrameBrowser* { return &browser; };
-  WorkspaceManager workspace;
+  FrameWorkspace workspace;
   CorvelDoc document;
   CorvelFrame* frame = NewFrame<CorvelFrame>();
   RegisterWorkspaceManager(frame->m_hWnd, &workspace);

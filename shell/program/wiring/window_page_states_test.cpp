@@ -116,6 +116,8 @@ TEST_F(WindowPageStatesTest, ABackgroundResultReachesItsWindowInIdleTime) {
   ASSERT_NE(frame, nullptr);
   FileStateManager* states = frame->FileStates();
   ASSERT_NE(states, nullptr);
+  // The window goes to a site's folder, which the check resolves to its page.
+  states->SetURL(u"http://site.test/docs/");
   ASSERT_FALSE(states->IsResolved());
   const CString index = u"http://site.test/docs/index.htm";
   auto result = std::make_unique<FSMAsyncResult>();

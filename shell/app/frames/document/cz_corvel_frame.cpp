@@ -343,7 +343,7 @@ LRESULT CZCorvelFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return CorvelFrame::WindowProc(message, wParam, lParam);
   if (message == kWorkflowTrackingMessage) {
     GetFrameNeighbours().ShowWorkflowTracking();
-  } else if (WorkspaceManager* manager = FindWorkspaceManager(m_hWnd)) {
+  } else if (FrameWorkspace* manager = FindWorkspaceManager(m_hWnd)) {
     manager->OnFrameMessage(message, wParam, lParam);
   }
   return 1;
@@ -476,8 +476,8 @@ RECT InsideFrameMargins(const RECT& client) {
 }  // namespace
 
 bool CZCorvelFrame::IsWorkspaceStateToolbar(const CString& id) {
-  for (const char16_t* kept :
-       {kBrowserToolbarId, kBrowserAddressToolbarId, kObjectsToolbarId, kTextStateToolbarId, kImageToolbarId})
+  for (const char16_t* kept : {kBrowserToolbarId, kBrowserAddressToolbarId, kObjectsToolbarId, kTextStateToolbarId,
+                               kImageToolbarId, kInBoxToolbarId, kSentItemsToolbarId})
     if (id == kept) return true;
   return false;
 }
@@ -548,7 +548,9 @@ void CZCorvelFrame::RecalcLayout(BOOL bNotify) {
   RECT rest = rect;
   RepositionBars(AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM, 0xFFFF, reposQuery, &rest, &rect);
   RepositionBars(AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM, 0xFFFF, reposDefault, nullptr, &rect);
-  PlaceMessage(RECT{rest.left, rest.top + 1, rest.right, rest.bottom - 4}, rect);
+  RECT views{rest.left, rest.top + 1, rest.right, rest.bottom - 4};
+  PlaceSpecialMessage(views);
+  PlaceMessage(views, rect);
   inLayout_ = false;
 }
 
@@ -596,6 +598,34 @@ void CZCorvelFrame::HideMessage() {
   messageMode = 0;
   messageStatic_.SetWindowText(u"");
   RecalcLayout();
+}
+
+void CZCorvelFrame::ShowSpecialMessage(const CString& text) {
+  if (!::IsWindow(specialMessage_.m_hWnd)) {
+    if (!specialMessage_.Create(u"", WS_CHILD | SS_CENTER | SS_CENTERIMAGE, RECT{0, 0, 0, 0}, this, kSpecialMessageId))
+      return;
+    if (CFont* font = UIFontTable::Instance().GetFont(0, 1))
+      specialMessage_.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font->GetSafeHandle()));
+  }
+  specialMessage_.SetWindowText(text);
+  specialMessageShown_ = true;
+  RecalcLayout();
+}
+
+void CZCorvelFrame::HideSpecialMessage() {
+  if (!specialMessageShown_) return;
+  specialMessageShown_ = false;
+  specialMessage_.ShowWindow(SW_HIDE);
+  RecalcLayout();
+}
+
+void CZCorvelFrame::PlaceSpecialMessage(RECT& area) {
+  if (!specialMessageShown_ || !::IsWindow(specialMessage_.m_hWnd)) return;
+  const int height = std::min<int>(kSpecialMessageHeight, std::max<int>(area.bottom - area.top, 0));
+  specialMessage_.SetWindowPos(nullptr, area.left, area.top, std::max<int>(area.right - area.left, 0), height,
+                               SWP_NOZORDER | SWP_NOACTIVATE);
+  specialMessage_.ShowWindow(SW_SHOWNA);
+  area.top += height;
 }
 
 void CZCorvelFrame::FadeToolbars(bool fadeIn) {
@@ -715,7 +745,7 @@ void CZCorvelFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDea
     return;
   }
   if (deferredLayout_) RecalcLayout();
-  if (WorkspaceManager* workspace = FindWorkspaceManager(m_hWnd)) workspaceEvents_.ListenTo(&workspace->StateChanges());
+  if (FrameWorkspace* workspace = FindWorkspaceManager(m_hWnd)) workspaceEvents_.ListenTo(&workspace->StateChanges());
   if (auto* main = dynamic_cast<MDIMainFrame*>(GetMDIFrame())) main->SetCurrentDocumentFrame(this);
   if (CorvelApp* app = GetCorvelApp()) app->SetActiveFrame(this);
   if (CorvelFrameManager* manager = ProgramFrameManager()) manager->OnFrameActivated(this);
@@ -724,7 +754,7 @@ void CZCorvelFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDea
 }
 
 bool CZCorvelFrame::IsEditState() const {
-  const WorkspaceManager* workspace = FindWorkspaceManager(m_hWnd);
+  const FrameWorkspace* workspace = FindWorkspaceManager(m_hWnd);
   return workspace != nullptr ? workspace->CurrentState() == kWorkspaceEdit : !IsNoEditing();
 }
 

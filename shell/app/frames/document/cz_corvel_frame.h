@@ -32,6 +32,8 @@ inline constexpr int kKeypad4 = 0x64;
 inline constexpr int kKeypad6 = 0x66;
 inline constexpr int kKeypad7 = 0x67;
 inline constexpr UINT kMessageStaticId = 59651;
+inline constexpr UINT kSpecialMessageId = 59653;
+inline constexpr int kSpecialMessageHeight = 28;
 // The message shown instead of the views is at least this wide.
 inline constexpr int kMessageMinWidth = 300;
 inline constexpr int kMessageHeight = 100;
@@ -78,6 +80,9 @@ inline constexpr const char16_t* kBrowserAddressToolbarId = u"Browser_Address_To
 inline constexpr const char16_t* kObjectsToolbarId = u"TL_Toolbar_Objects";
 inline constexpr const char16_t* kTextStateToolbarId = u"TL_Toolbar_Text";
 inline constexpr const char16_t* kImageToolbarId = u"TL_Toolbar_Image";
+// The received draft's and the sent drafts' bars, shown in those states.
+inline constexpr const char16_t* kInBoxToolbarId = u"InBox_Toolbar";
+inline constexpr const char16_t* kSentItemsToolbarId = u"SentItems_Toolbar";
 // The script toolbar of text editing, hidden when its frame closes.
 inline constexpr const char16_t* kTextToolbarId = u"Text_Toolbar";
 // The script menu bar of the main window, which a page window of its own
@@ -243,7 +248,7 @@ class CZCorvelFrame : public CorvelFrame {
   // The page-state machine and the workspace the frame asked for when it
   // was made; null when the program gave it none.
   FileStateManager* FileStates() const { return fileStateManager_.get(); }
-  WorkspaceManager* Workspace() const { return workspaceManager_.get(); }
+  FrameWorkspace* Workspace() const { return workspaceManager_.get(); }
 
   // Browse mode shows the browser instead of the head and design rows;
   // returning to edit mode sends the browser to the program's neutral
@@ -310,6 +315,13 @@ class CZCorvelFrame : public CorvelFrame {
   void HideMessage();
   bool InMessageMode() const { return messageMode != 0; }
   CStatic& MessageStatic() { return messageStatic_; }
+  // A bar of text above the views (the browser or the editing rows), for
+  // what the workspace has to tell about the page instead of showing it;
+  // the frame lays itself out again after each.
+  void ShowSpecialMessage(const CString& text);
+  void HideSpecialMessage();
+  bool IsSpecialMessageShown() const { return specialMessageShown_; }
+  CStatic& SpecialMessageBar() { return specialMessage_; }
   // Fades the toolbar dock (toolbars and information bar) in or out.
   void FadeToolbars(bool fadeIn);
   // The alphas and ticks of the last fade's steps.
@@ -490,10 +502,10 @@ class CZCorvelFrame : public CorvelFrame {
   COleDropTarget dropTarget_;
   // A new workspace state shows in the frame's panel: the frame is drawn
   // afresh.
-  class WorkspaceEvents : public Listener<WorkspaceManager*, const StateChangeMsg*> {
+  class WorkspaceEvents : public Listener<FrameWorkspace*, const StateChangeMsg*> {
    public:
     explicit WorkspaceEvents(CZCorvelFrame& frame) : frame_(frame) {}
-    int ListenToMessage(WorkspaceManager*, const StateChangeMsg*) override {
+    int ListenToMessage(FrameWorkspace*, const StateChangeMsg*) override {
       if (::IsWindow(frame_.m_hWnd)) frame_.Invalidate(TRUE);
       return 0;
     }
@@ -502,7 +514,7 @@ class CZCorvelFrame : public CorvelFrame {
     CZCorvelFrame& frame_;
   };
   WorkspaceEvents workspaceEvents_{*this};
-  // The five toolbars the workspace shows by state.
+  // The toolbars the workspace shows by state.
   static bool IsWorkspaceStateToolbar(const CString& id);
   // The script toolbars made inside the toolbar row, in their list's order.
   std::vector<std::pair<CString, CControlBar*>> ScriptRowToolbars() const;
@@ -512,7 +524,7 @@ class CZCorvelFrame : public CorvelFrame {
   // main window's children.
   void ActivateAmongChildren(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd);
   std::unique_ptr<FileStateManager> fileStateManager_;
-  std::unique_ptr<WorkspaceManager> workspaceManager_;
+  std::unique_ptr<FrameWorkspace> workspaceManager_;
   // The managers the program makes for the frame; its workspace heard.
   void MakeManagers();
   // The browser the hook made for the frame, when it made one.
@@ -537,6 +549,10 @@ class CZCorvelFrame : public CorvelFrame {
   void KeepActiveLookBesideFloatingPanel(UINT state, HWND other);
   CStatic messageStatic_;
   int messageMode = 0;
+  CStatic specialMessage_;
+  bool specialMessageShown_ = false;
+  // Its strip off the top of the views' area.
+  void PlaceSpecialMessage(RECT& area);
   FrameStatusMessage statusMessage_;
   bool linkStatusBusy_ = false;
   ULONGLONG linkStatusTick_ = 0;

@@ -58,7 +58,7 @@ RECT CZCorvelFrame::FramePanelRect() const {
 }
 
 int CZCorvelFrame::FramePanelHeader() const {
-  const WorkspaceManager* workspace = FindWorkspaceManager(m_hWnd);
+  const FrameWorkspace* workspace = FindWorkspaceManager(m_hWnd);
   const bool browsing = workspace != nullptr && workspace->CurrentState() == kWorkspaceBrowse;
   const int height =
       scriptToolbars_ ? scriptToolbars_->ToolbarClientHeight(browsing ? kBrowserToolbarId : kObjectsToolbarId) : -1;

@@ -128,7 +128,7 @@ void CZCorvelFrame::OnUpdateFrameTitle(BOOL bAddToTitle) {
 }
 
 void CZCorvelFrame::GetPageDisplayName(CString& out) const {
-  WorkspaceManager* workspace = FindWorkspaceManager(m_hWnd);
+  FrameWorkspace* workspace = FindWorkspaceManager(m_hWnd);
   CString address;
   if (workspace == nullptr || workspace->CurrentState() == kWorkspaceEdit) {
     // The page-state machine keeps the page's address; a workspace without

@@ -204,7 +204,7 @@ TEST_F(FrameBrowseTest, AStandAloneFrameNamesItselfAfterTheBrowsedPage) {
 }
 
 // A workspace that notes where it is sent: address, state and flags.
-class NavigationNotingWorkspace : public WorkspaceManager {
+class NavigationNotingWorkspace : public FrameWorkspace {
  public:
   void GoToURL(const CString& address, int state, int flag1, int flag2) override {
     visits.push_back(pl::ToUtf8(address.GetString()) + " " + std::to_string(state) + " " + std::to_string(flag1) + " " +

@@ -26,7 +26,7 @@ void CZCorvelFrame::SetBrowser(FrameBrowser* browser) {
 
 bool CZCorvelFrame::InBrowseMode() const {
   if (GetViewMode() == kBrowseViewMode) return true;
-  const WorkspaceManager* workspace = FindWorkspaceManager(m_hWnd);
+  const FrameWorkspace* workspace = FindWorkspaceManager(m_hWnd);
   return workspace != nullptr ? workspace->CurrentState() != kWorkspaceEdit : IsNoEditing();
 }
 

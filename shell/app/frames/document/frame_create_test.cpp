@@ -21,7 +21,7 @@
 namespace {
 
 // A workspace whose state the test sets; it notes what reached it.
-class SettableWorkspace : public WorkspaceManager {
+class SettableWorkspace : public FrameWorkspace {
  public:
   int CurrentState() const override { return state; }
   CString FileStateAddress() const override { return address; }
@@ -31,7 +31,7 @@ class SettableWorkspace : public WorkspaceManager {
 
 SettableWorkspace* g_madeWorkspace = nullptr;
 
-std::unique_ptr<WorkspaceManager> MakeSettableWorkspace(CWnd*) {
+std::unique_ptr<FrameWorkspace> MakeSettableWorkspace(CWnd*) {
   auto workspace = std::make_unique<SettableWorkspace>();
   g_madeWorkspace = workspace.get();
   return workspace;

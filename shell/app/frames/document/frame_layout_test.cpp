@@ -357,7 +357,7 @@ TEST_F(FrameLayoutStartTest, AVisiblyOpenedFrameNumbersItsToolbarsFirstThenTheBu
 }
 
 // A workspace in the state it is given.
-class StatedWorkspace : public WorkspaceManager {
+class StatedWorkspace : public FrameWorkspace {
  public:
   int CurrentState() const override { return state; }
   int state = kWorkspaceBrowse;
@@ -624,7 +624,7 @@ TEST_F(FrameLayoutTest, TheFrameworksMessageStringsReachTheStatusBar) {
 TEST_F(FrameLayoutTest, ANewWorkspaceStateRedrawsTheWholeFrame) {
   CZCorvelFrame* frame = Open("state.html");
   ASSERT_NE(frame, nullptr);
-  WorkspaceManager workspace;
+  FrameWorkspace workspace;
   RegisterWorkspaceManager(frame->m_hWnd, &workspace);
   app_->GetFrameManager()->ActivateFrame(app_->GetFrameManager()->GetNextFrame(frame));
   app_->GetFrameManager()->ActivateFrame(frame);

@@ -8,14 +8,14 @@
 
 class CWnd;
 class FileStateManager;
-class WorkspaceManager;
+class FrameWorkspace;
 
 struct FrameManagerHooks {
   // The page-state machine of the frame's window, made once per window.
   std::unique_ptr<FileStateManager> (*makeFileStateManager)(CWnd* frame) = nullptr;
   // The frame's workspace; a frame that has one starts browsing and leaves
   // the switch to editing to it.
-  std::unique_ptr<WorkspaceManager> (*makeWorkspaceManager)(CWnd* frame) = nullptr;
+  std::unique_ptr<FrameWorkspace> (*makeWorkspaceManager)(CWnd* frame) = nullptr;
 };
 
 FrameManagerHooks& GetFrameManagerHooks();

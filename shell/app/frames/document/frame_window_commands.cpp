@@ -142,7 +142,7 @@ void CZCorvelFrame::OnFavorite(UINT id) {
 void CZCorvelFrame::OnUpdateFavorite(CCmdUI* ui) {
   const CorvelApp* app = GetCorvelApp();
   CWnd* lastActive = app != nullptr && app->GetActiveFrame() != nullptr ? app->GetActiveFrame() : this;
-  const WorkspaceManager* workspace = FindWorkspaceManager(lastActive->m_hWnd);
+  const FrameWorkspace* workspace = FindWorkspaceManager(lastActive->m_hWnd);
   ui->Enable(!GetPrefsModel().general.workOffline && !(workspace != nullptr && workspace->HoldsPendingItem()));
 }
 

@@ -560,7 +560,7 @@ TEST_F(FrameWindowCommandsTest, SiteWindowCommandsReachTheVisibleSiteWindowElseS
 }
 
 // The workspace's private messages as its manager receives them.
-class RecordingWorkspaceManager : public WorkspaceManager {
+class RecordingWorkspaceManager : public FrameWorkspace {
  public:
   void OnFrameMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
     received.push_back({message, wParam, lParam});
@@ -692,7 +692,7 @@ class FavoritesBrowserDouble : public FrameNeighbours {
   std::vector<std::pair<CWnd*, CString>> visits;
 };
 
-class PendingWorkspace : public WorkspaceManager {
+class PendingWorkspace : public FrameWorkspace {
  public:
   bool HoldsPendingItem() const override { return pending; }
   bool pending = false;

@@ -100,7 +100,7 @@ class NotifyingBrowser : public FrameBrowser {
   int stops = 0;
 };
 
-class StateWorkspace : public WorkspaceManager {
+class StateWorkspace : public FrameWorkspace {
  public:
   int CurrentState() const override { return state; }
   int state = kWorkspaceEdit;

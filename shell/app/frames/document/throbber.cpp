@@ -70,7 +70,7 @@ BOOL Throbber::OnCommand(WPARAM wParam, LPARAM lParam) {
   const CorvelApp* app = GetCorvelApp();
   CorvelFrameManager* manager = app != nullptr ? app->GetFrameManager() : nullptr;
   CorvelFrame* active = manager != nullptr ? manager->GetActiveFrame() : nullptr;
-  WorkspaceManager* workspace = active != nullptr ? FindWorkspaceManager(active->m_hWnd) : nullptr;
+  FrameWorkspace* workspace = active != nullptr ? FindWorkspaceManager(active->m_hWnd) : nullptr;
   const CString address = GetWelcomePageURL(false);
   if (workspace != nullptr && !address.IsEmpty()) workspace->GoToURL(address, kWorkspaceBrowse, 1, 0);
   return TRUE;

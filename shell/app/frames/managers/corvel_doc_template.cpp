@@ -133,6 +133,11 @@ bool ShownInFrame(CDocument* document, CFrameWnd& frame) {
 // one; the frame takes the focus and the active view is announced.
 void ShowOpenedPage(CZCorvelFrame& frame, CDocument* opened, bool wasInOpen) {
   frame.SetInOpen(wasInOpen);
+  // A page the workspace opens itself is its own business, and a new page
+  // made unseen does not take the window from it.
+  if (FrameWorkspace* workspace = FindWorkspaceManager(frame.m_hWnd);
+      workspace != nullptr && !wasInOpen && (!frame.IsHidden() || !opened->GetPathName().IsEmpty()))
+    workspace->OnPageOpened(opened->GetPathName());
   CorvelApp* app = GetCorvelApp();
   CDocument* edited = app != nullptr ? app->GetActiveDocument(FALSE) : nullptr;
   // Another window's page never heads this one.

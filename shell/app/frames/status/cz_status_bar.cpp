@@ -51,7 +51,7 @@ void CZStatusBar::AttachToWorkspace() {
   CFrameWnd* active = app ? app->GetActiveFrame() : nullptr;
   if (attached || !active) return;
   attached = 1;
-  if (WorkspaceManager* manager = FindWorkspaceManager(active->m_hWnd)) ListenTo(&manager->StateChanges());
+  if (FrameWorkspace* manager = FindWorkspaceManager(active->m_hWnd)) ListenTo(&manager->StateChanges());
   if (paneState == kPaneMinimized) return;
   if (PanesExist()) {
     SetPaneState(kPaneMinimized);
@@ -60,7 +60,7 @@ void CZStatusBar::AttachToWorkspace() {
   }
 }
 
-int CZStatusBar::ListenToMessage(WorkspaceManager*, const StateChangeMsg* message) {
+int CZStatusBar::ListenToMessage(FrameWorkspace*, const StateChangeMsg* message) {
   if (!message) return 0;
   workspaceState = message->state;
   currentURL = message->pageAddress;

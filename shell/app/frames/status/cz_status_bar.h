@@ -21,7 +21,7 @@ enum StatusPaneState : int {
   kPaneTrackingCollapsed = 5,
 };
 
-class CZStatusBar : public CorvelStatusBar, public Listener<WorkspaceManager*, const StateChangeMsg*> {
+class CZStatusBar : public CorvelStatusBar, public Listener<FrameWorkspace*, const StateChangeMsg*> {
  public:
   explicit CZStatusBar(CFrameWnd* frame);
   ~CZStatusBar() override;
@@ -34,7 +34,7 @@ class CZStatusBar : public CorvelStatusBar, public Listener<WorkspaceManager*, c
   // Starts listening to the workspace manager of the active frame, once;
   // the one-line pane shows (once the panes exist).
   void AttachToWorkspace();
-  int ListenToMessage(WorkspaceManager* manager, const StateChangeMsg* message) override;
+  int ListenToMessage(FrameWorkspace* manager, const StateChangeMsg* message) override;
   void SetPaneState(int state);
   void Restore();
   void Collapse(int fromState);

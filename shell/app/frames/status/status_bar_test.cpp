@@ -106,7 +106,7 @@ class StatusBarTest : public ProgramServicesTest {
 
   CorvelApp app_;
   DraftsDouble drafts_;
-  WorkspaceManager workspace_;
+  FrameWorkspace workspace_;
   CFrameWnd* frame_ = nullptr;
   std::unique_ptr<CZStatusBar> bar_;
 };

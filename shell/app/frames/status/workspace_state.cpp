@@ -4,18 +4,18 @@
 
 namespace {
 
-std::map<HWND, WorkspaceManager*>& Managers() {
-  static std::map<HWND, WorkspaceManager*> managers;
+std::map<HWND, FrameWorkspace*>& Managers() {
+  static std::map<HWND, FrameWorkspace*> managers;
   return managers;
 }
 
 }  // namespace
 
-void RegisterWorkspaceManager(HWND window, WorkspaceManager* manager) { Managers()[window] = manager; }
+void RegisterWorkspaceManager(HWND window, FrameWorkspace* manager) { Managers()[window] = manager; }
 
 void UnregisterWorkspaceManager(HWND window) { Managers().erase(window); }
 
-WorkspaceManager* FindWorkspaceManager(HWND window) {
+FrameWorkspace* FindWorkspaceManager(HWND window) {
   auto found = Managers().find(window);
   return found == Managers().end() ? nullptr : found->second;
 }

@@ -1,8 +1,8 @@
-// The workspace manager of a frame, as far as its frame and status bar need
-// it: the announcement of every change of the workspace state (browse,
-// edit, in-box) with the page address, and the workspace's private
-// messages the frame hands on. Managers register by the window they
-// serve; the workspace itself is built elsewhere, tests register doubles.
+// The workspace of a frame, as far as its frame and status bar need it: the
+// announcement of every change of the workspace state (browse, edit,
+// in-box) with the page address, and the workspace's private messages the
+// frame hands on. Workspaces register by the window they serve; the
+// workspace itself is built above this library, tests register doubles.
 #pragma once
 
 #include "foundation/support/listener.h"
@@ -20,10 +20,10 @@ struct StateChangeMsg {
   bool draftSentToMe = false;
 };
 
-class WorkspaceManager {
+class FrameWorkspace {
  public:
-  virtual ~WorkspaceManager() = default;
-  Broadcaster<WorkspaceManager*, const StateChangeMsg*>& StateChanges() { return stateChanges_; }
+  virtual ~FrameWorkspace() = default;
+  Broadcaster<FrameWorkspace*, const StateChangeMsg*>& StateChanges() { return stateChanges_; }
   void AnnounceState(const StateChangeMsg& message) { stateChanges_.Broadcast(this, &message); }
   // A private message of the workspace that reached its frame.
   virtual void OnFrameMessage(UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) {}
@@ -42,11 +42,14 @@ class WorkspaceManager {
   // Navigates the browse pane to the address in that state and updates the
   // page-state machine.
   virtual void GoToURL(const CString& /*address*/, int /*state*/, int /*flag1*/, int /*flag2*/) {}
+  // The document template put a page into the frame by itself (opened from
+  // a file, or new when the path is empty): the frame edits that page.
+  virtual void OnPageOpened(const CString& /*path*/) {}
 
  private:
-  Broadcaster<WorkspaceManager*, const StateChangeMsg*> stateChanges_;
+  Broadcaster<FrameWorkspace*, const StateChangeMsg*> stateChanges_;
 };
 
-void RegisterWorkspaceManager(HWND window, WorkspaceManager* manager);
+void RegisterWorkspaceManager(HWND window, FrameWorkspace* manager);
 void UnregisterWorkspaceManager(HWND window);
-WorkspaceManager* FindWorkspaceManager(HWND window);
+FrameWorkspace* FindWorkspaceManager(HWND window);

@@ -1,0 +1,334 @@
+// Every editor window's workspace in the running program: one per window,
+// the start page chosen at the first idle pass, states applied in idle time
+// with the window's toolbars and message bar, and a loopback site browsed
+// through the browse bar's script object, with its history and the drafts
+// page.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "SiteFTP/definitions/site_list.h"
+#include "SiteFTP/definitions/working_online.h"
+#include "SiteManager/site_manager.h"
+#include "engine/document/core/cz_corvel_doc.h"
+#include "media/browser/browse_pane.h"
+#include "platform/fs/native_path.h"
+#include "platform/net/loopback_http_server.h"
+#include "script/runtime/js_evaluate.h"
+#include "script/runtime/js_interp.h"
+#include "shell/program/testing/running_program.h"
+#include "workflow/workspace/program_pages.h"
+#include "workflow/workspace/workspace_manager.h"
+#include "workflow/workspace/workspace_neighbours.h"
+
+namespace {
+
+class WorkspaceProgramTest : public RunningProgramTest {
+ protected:
+  void TearDown() override {
+    GetWorkspaceNeighbours() = WorkspaceNeighbours();
+    SetWorkingOnline(true);
+    CSites& sites = CSites::Get();
+    for (int i = sites.GetCount() - 1; i >= 0; --i)
+      if (sites.GetAt(i)->m_SiteName.Left(5) == u"Test ") sites.RemoveAt(i);
+    RunningProgramTest::TearDown();
+  }
+
+  // The message loop's idle time: the program's idle handlers run until
+  // none asks for more.
+  void Settle() {
+    for (int round = 0; round < 5; ++round) {
+      PumpUntilIdle();
+      for (LONG count = 0; app_->OnIdle(count) && count < 200; ++count) {
+      }
+    }
+    PumpUntilIdle();
+  }
+
+  bool WaitFor(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      Settle();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+  }
+
+  // A site of the list served by the address, with its local folder.
+  void AddSite(const char16_t* name, const CString& root) {
+    const std::filesystem::path local =
+        std::filesystem::path(scratch_ / "sites") / pl::ToUtf8(std::u16string_view(name));
+    std::filesystem::create_directories(local);
+    auto site = std::make_unique<CSiteInfo>();
+    site->m_SiteName = name;
+    site->m_RootURL = root;
+    site->m_LocalDirectory = CString(pl::FromNative(local.string())) + u"\\";
+    site->m_UseMetafile = false;
+    CSites::Get().AddSite(std::move(site));
+  }
+
+  static WorkspaceManager* WorkspaceOf(CZCorvelFrame* frame) {
+    return frame ? dynamic_cast<WorkspaceManager*>(frame->Workspace()) : nullptr;
+  }
+
+  static CString BrowserURL(WorkspaceManager& workspace) {
+    CString url;
+    if (TLBrowser* browser = workspace.Browser()) browser->GetURL(url);
+    return url;
+  }
+
+  std::string Evaluate(CorvelDoc* page, const char16_t* script) {
+    SetJSCurrentDocument(page);
+    CString result;
+    EXPECT_EQ(JSEvaluateInDocument(nullptr, page, script, u"workspace.js", CString(), 1, u"test", &result, 0, true,
+                                   true, true, true, 0, false),
+              0)
+        << pl::ToUtf8(result.View());
+    return pl::ToUtf8(result.View());
+  }
+};
+
+TEST_F(WorkspaceProgramTest, EveryWindowHasOneWorkspaceFoundByItsWindow) {
+  CZCorvelFrame* frame = OpenPage("one.html", "<html><body><p>one</p></body></html>");
+  ASSERT_NE(frame, nullptr);
+  WorkspaceManager* workspace = WorkspaceOf(frame);
+  ASSERT_NE(workspace, nullptr) << "the program gives every editor window its workspace";
+  EXPECT_EQ(WorkspaceManager::FromWindow(frame), workspace);
+  EXPECT_EQ(WorkspaceManager::FromWindow(frame->GetDocumentView()), workspace) << "a window inside the frame";
+  try {
+    WorkspaceManager second(frame);
+    ADD_FAILURE() << "a second workspace was made";
+  } catch (const char* refusal) {
+    EXPECT_STREQ(refusal, "Attempt to create second manager in the same window.");
+  }
+  EXPECT_EQ(FindWorkspaceManager(frame->m_hWnd), workspace) << "the first stays registered";
+  try {
+    WorkspaceManager outside(app_->m_pMainWnd);
+    ADD_FAILURE() << "the main window got a workspace";
+  } catch (const char16_t* refusal) {
+    EXPECT_EQ(std::u16string(refusal), u"WorkspaceManager: Couldn't find associated FileStateManager");
+  }
+}
+
+struct StartCase {
+  bool online;
+  bool showWelcome;
+  bool tutorialFirst;
+  const char* expected;  // "offline", "welcome", "second site", "first site"
+};
+
+class WorkspaceStartTest : public WorkspaceProgramTest, public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(WorkspaceStartTest, TheFirstIdlePassChoosesTheStartPage) {
+  const StartCase& c = GetParam();
+  pl::LoopbackHttpServer server([](const pl::LoopbackRequest& request) {
+    pl::LoopbackResponse response;
+    response.headers = {{"Content-Type", "text/html"}};
+    response.body = "<html><head><title>" + request.target + "</title></head><body>page</body></html>";
+    return response;
+  });
+  const CString first(pl::FromUtf8(server.Url("/first/")));
+  const CString second(pl::FromUtf8(server.Url("/second/")));
+  AddSite(u"Test tutorial", first);
+  AddSite(u"Test shop", second);
+  pl::AppProfile().WriteProfileInt(u"Settings", u"LastCZSite", 7);
+  pl::AppProfile().WriteProfileBool(u"Settings", u"ShowCZWelcomePage", c.showWelcome);
+  static CString offline;
+  static CString welcome;
+  offline = CString(pl::FromUtf8(server.Url("/offline.htm")));
+  welcome = CString(pl::FromUtf8(server.Url("/welcome.htm")));
+  WorkspaceNeighbours& neighbours = GetWorkspaceNeighbours();
+  neighbours.offlinePageURL = [] { return offline; };
+  neighbours.buildWelcomePage = [] { return welcome; };
+  if (c.tutorialFirst) neighbours.tutorialSite = [] { return CSites::Get().GetAt(CSites::Get().GetCount() - 2); };
+  SetWorkingOnline(c.online);
+
+  // A window whose page was not opened by the user: made unseen.
+  auto* frame = dynamic_cast<CZCorvelFrame*>(app_->GetFrameManager()->OpenDocument(CString(), u"HTML", true, false));
+  WorkspaceManager* workspace = WorkspaceOf(frame);
+  ASSERT_NE(workspace, nullptr);
+  const std::string expected = c.expected;
+  const CString start = expected == "offline"       ? offline
+                        : expected == "welcome"     ? welcome
+                        : expected == "second site" ? second
+                                                    : first;
+  ASSERT_TRUE(WaitFor([&] { return URLsEqual(workspace->CurrentURL(), start); }))
+      << pl::ToUtf8(workspace->CurrentURL().View());
+  EXPECT_EQ(workspace->CurrentState(), kWorkspaceBrowse);
+  EXPECT_TRUE(WaitFor([&] { return URLsEqual(BrowserURL(*workspace), start); })) << "the browser shows it";
+  EXPECT_EQ(frame->GetViewMode(), kBrowseViewMode);
+  EXPECT_FALSE(workspace->IsQueuedForIdle()) << "nothing is left to do";
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, WorkspaceStartTest,
+                         ::testing::Values(StartCase{false, true, true, "offline"},
+                                           StartCase{true, true, true, "welcome"},
+                                           StartCase{true, false, true, "second site"},
+                                           StartCase{true, false, false, "first site"}));
+
+TEST_F(WorkspaceProgramTest, StatesAreAppliedAtTheNextIdlePassOnlyAsLastRequested) {
+  CZCorvelFrame* frame = OpenPage("states.html", "<html><body><p>states</p></body></html>");
+  WorkspaceManager* workspace = WorkspaceOf(frame);
+  ASSERT_NE(workspace, nullptr);
+  Settle();
+  EXPECT_FALSE(workspace->IsQueuedForIdle()) << "a pass with nothing pending leaves the idle queue";
+  workspace->ScheduleRefresh(false, false, false, false);
+  EXPECT_TRUE(workspace->IsQueuedForIdle());
+  Settle();
+  EXPECT_FALSE(workspace->IsQueuedForIdle());
+
+  std::vector<int> announced;
+  struct Ear : Listener<FrameWorkspace*, const StateChangeMsg*> {
+    std::vector<int>* states = nullptr;
+    int ListenToMessage(FrameWorkspace*, const StateChangeMsg* message) override {
+      states->push_back(message->state);
+      return 0;
+    }
+  } ear;
+  ear.states = &announced;
+  ear.ListenTo(&workspace->StateChanges());
+  EXPECT_EQ(workspace->CurrentState(), kWorkspaceEdit) << "the page opened in the window is edited";
+  EXPECT_EQ(frame->GetViewMode(), kEditViewMode);
+  workspace->RequestState(kWorkspaceBrowse, false);
+  EXPECT_TRUE(workspace->WindowsDisabled()) << "the other windows wait while the edit state is left";
+  EXPECT_EQ(WorkspaceSwitchesInProgress(), 1);
+  workspace->RequestState(kWorkspaceInBox, false);
+  EXPECT_EQ(workspace->CurrentState(), kWorkspaceEdit) << "nothing changes before the pass";
+  Settle();
+  ASSERT_FALSE(announced.empty());
+  EXPECT_EQ(std::count(announced.begin(), announced.end(), kWorkspaceInBox), static_cast<long>(announced.size()))
+      << "the browse state requested first never shows";
+  EXPECT_FALSE(workspace->WindowsDisabled());
+  EXPECT_EQ(WorkspaceSwitchesInProgress(), 0);
+  EXPECT_TRUE(frame->IsToolbarVisible(u"InBox_Toolbar")) << "online the in-box bar shows";
+  EXPECT_FALSE(frame->IsToolbarVisible(kBrowserToolbarId));
+  EXPECT_FALSE(frame->IsToolbarVisible(kBrowserAddressToolbarId));
+
+  workspace->SetIdleSuspended(true);
+  workspace->RequestState(kWorkspaceBrowse, false);
+  Settle();
+  EXPECT_EQ(workspace->CurrentState(), kWorkspaceInBox) << "a suspended workspace waits";
+  workspace->SetIdleSuspended(false);
+  workspace->ScheduleRefresh(true, false, false, false);
+  Settle();
+  EXPECT_EQ(workspace->CurrentState(), kWorkspaceBrowse);
+}
+
+TEST_F(WorkspaceProgramTest, TheWindowsToolbarsAndMessageBarFollowTheState) {
+  CZCorvelFrame* frame = OpenPage("bars.html", "<html><body><p>bars</p></body></html>");
+  WorkspaceManager* workspace = WorkspaceOf(frame);
+  ASSERT_NE(workspace, nullptr);
+  Settle();
+  struct Case {
+    bool online;
+    int state;
+    bool browserBar, addressBar, inBoxBar;
+  };
+  const Case cases[] = {
+      {true, kWorkspaceBrowse, true, true, false},
+      {false, kWorkspaceBrowse, true, false, false},
+      {true, kWorkspaceInBox, false, false, true},
+      {false, kWorkspaceInBox, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SetWorkingOnline(c.online);
+    workspace->ApplyStateToFrame(kWorkspaceEdit);
+    EXPECT_FALSE(frame->IsToolbarVisible(kBrowserToolbarId)) << "editing shows no browser bars";
+    EXPECT_EQ(frame->GetViewMode(), kEditViewMode);
+    workspace->ApplyStateToFrame(c.state);
+    EXPECT_EQ(frame->IsToolbarVisible(kBrowserToolbarId), c.browserBar) << c.online << c.state;
+    EXPECT_EQ(frame->IsToolbarVisible(kBrowserAddressToolbarId), c.addressBar) << c.online << c.state;
+    EXPECT_EQ(frame->IsToolbarVisible(u"InBox_Toolbar"), c.inBoxBar) << c.online << c.state;
+    EXPECT_EQ(frame->GetViewMode(), kBrowseViewMode);
+  }
+  SetWorkingOnline(true);
+
+  workspace->GoToURL(u"qvinternal:x", kWorkspaceBrowse, 0, 0);
+  Settle();
+  EXPECT_EQ(pl::ToUtf8(workspace->CurrentURL().View()), "qvinternal:x");
+  EXPECT_TRUE(frame->IsSpecialMessageShown()) << "an internal message shows the message bar";
+  EXPECT_TRUE(frame->SpecialMessageBar().IsWindowVisible());
+  EXPECT_FALSE(frame->IsToolbarVisible(kBrowserToolbarId));
+  EXPECT_FALSE(frame->IsToolbarVisible(kBrowserAddressToolbarId));
+  workspace->GoToURL(u"about:blank", kWorkspaceBrowse, 0, 0);
+  Settle();
+  EXPECT_FALSE(frame->IsSpecialMessageShown());
+  EXPECT_TRUE(frame->IsToolbarVisible(kBrowserToolbarId));
+}
+
+TEST_F(WorkspaceProgramTest, ALoopbackSiteIsBrowsedWithHistoryAndTheDraftsPageShows) {
+  pl::LoopbackHttpServer server([](const pl::LoopbackRequest& request) {
+    pl::LoopbackResponse response;
+    response.headers = {{"Content-Type", "text/html"}};
+    response.body = "<html><head><title>Page " + request.target + "</title></head><body><a href=\"two.htm\">two</a>" +
+                    "<a href=\"qv:runCommand?doc=TemplateParams\">run</a></body></html>";
+    return response;
+  });
+  const CString one(pl::FromUtf8(server.Url("/one.htm")));
+  const CString two(pl::FromUtf8(server.Url("/two.htm")));
+  AddSite(u"Test loopback", CString(pl::FromUtf8(server.Url("/"))));
+  CZCorvelFrame* frame = OpenPage("browse.html", "<html><body><p>browse</p></body></html>");
+  WorkspaceManager* workspace = WorkspaceOf(frame);
+  ASSERT_NE(workspace, nullptr);
+  CorvelDoc* document = frame->DocumentViewDocument();
+  ASSERT_NE(document, nullptr);
+  Settle();
+
+  workspace->GoToURL(one, kWorkspaceBrowse, 1, 0);
+  ASSERT_TRUE(WaitFor([&] { return BrowserURL(*workspace) == one && !workspace->Browser()->IsBusy(); }));
+  // The browse bar's commands act on the window's browser.
+  Evaluate(document, (u"tl.getBrowser().openURL('" + std::u16string(two.View()) + u"')").c_str());
+  ASSERT_TRUE(WaitFor([&] { return BrowserURL(*workspace) == two && URLsEqual(workspace->CurrentURL(), two); }));
+  EXPECT_EQ(workspace->FileStateAddress(), two) << "the page-state machine follows the browser";
+  ASSERT_NE(CZSiteManager::GetInstance().GetSiteForURL(two), nullptr);
+  EXPECT_EQ(workspace->History().Entries().size(), 2u);
+  EXPECT_EQ(workspace->LastBrowsedURL(), two);
+  EXPECT_EQ(pl::ToUtf8(workspace->BrowseTitle().View()), "Page /two.htm");
+
+  Evaluate(document, u"tl.getBrowser().backPage()");
+  ASSERT_TRUE(WaitFor([&] { return URLsEqual(workspace->CurrentURL(), one); }));
+  Evaluate(document, u"tl.getBrowser().forwardPage()");
+  ASSERT_TRUE(WaitFor([&] { return URLsEqual(workspace->CurrentURL(), two); }));
+  workspace->History().Back();
+  ASSERT_TRUE(WaitFor([&] { return URLsEqual(BrowserURL(*workspace), one); })) << "the window's own history too";
+
+  // A site page's link to the program's commands is refused.
+  EXPECT_EQ(workspace->OnBrowseLink(u"qv:welcome"), 0);
+  EXPECT_EQ(workspace->OnBrowseLink(u"qvinternal:dontshow=true"), 0);
+  Settle();
+  EXPECT_TRUE(pl::AppProfile().GetProfileBool(u"Settings", u"ShowCZWelcomePage", true)) << "not from a site page";
+  EXPECT_TRUE(URLsEqual(workspace->CurrentURL(), one)) << "nor does the site page go to the welcome page";
+
+  // File > Drafts: the drafts page, generated into the user's folder.
+  Evaluate(document, u"tl.gotoDraftsPage()");
+  ASSERT_TRUE(WaitFor([&] { return IsDraftsPage(BrowserURL(*workspace)); }));
+  EXPECT_TRUE(IsDraftsPage(workspace->CurrentURL()));
+  EXPECT_EQ(workspace->CurrentState(), kWorkspaceBrowse);
+  CString title;
+  workspace->Browser()->GetTitle(title);
+  EXPECT_EQ(pl::ToUtf8(title.View()), "My Drafts");
+  // Its own links may: the welcome page is turned on again.
+  pl::AppProfile().WriteProfileBool(u"Settings", u"ShowCZWelcomePage", false);
+  EXPECT_EQ(workspace->OnBrowseLink(u"qvinternal:dontshow=false"), 0);
+  EXPECT_TRUE(pl::AppProfile().GetProfileBool(u"Settings", u"ShowCZWelcomePage", false));
+  EXPECT_EQ(workspace->OnBrowseLink(u"qvbrowse:" + CString(pl::FromUtf8(server.HostAndPath("/one.htm")))), 0);
+  ASSERT_TRUE(WaitFor([&] { return URLsEqual(BrowserURL(*workspace), one); })) << "qvbrowse: browses over http";
+
+  // The page information names the site and the sites inside it.
+  AddSite(u"Test inner", CString(pl::FromUtf8(server.Url("/inner/"))));
+  messages_.clear();
+  EXPECT_TRUE(workspace->ShowPageInfo());
+  EXPECT_NE(messages_.find("URL: " + server.Url("/one.htm") + "\n"), std::string::npos) << messages_;
+  EXPECT_NE(messages_.find("Test loopback (" + server.Url("/") + ")\n\nOverlapping sites:\n1. Test inner (" +
+                           server.Url("/inner/") + ")"),
+            std::string::npos)
+      << messages_;
+}
+
+}  // namespace

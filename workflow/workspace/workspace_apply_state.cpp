@@ -1,0 +1,132 @@
+// The state switch the idle pass runs: the requested state corrected by the
+// page's file state, the browser sent to the page or the page opened for
+// editing, the window set up for the state, and the state announced.
+#include "SiteManager/site_manager.h"
+#include "SiteManager/states/file_states.h"
+#include "foundation/desktop/modal_state.h"
+#include "platform/afx/document.h"
+#include "shell/app/corvel_app.h"
+#include "shell/app/frames/document/cz_corvel_frame.h"
+#include "workflow/workspace/workspace_manager.h"
+#include "workflow/workspace/workspace_neighbours.h"
+
+namespace {
+
+// The site's copy of a page on the user's computer.
+constexpr int kLocalLocation = 2;
+
+// A site the state cannot be worked out for (its server out of reach)
+// leaves the page outside any site for the switch.
+int PageFileState(FileStateManager* machine, const CString& address) {
+  try {
+    return machine ? machine->GetState(true) : GetFileState(address, true);
+  } catch (const std::exception&) {
+    return kStateNotInSite;
+  } catch (const FSMException&) {
+    return kStateNotInSite;
+  }
+}
+
+}  // namespace
+
+int PageFileStateOf(const CString& address) { return PageFileState(nullptr, address); }
+
+namespace {
+
+CString BrowserAddress(TLBrowser* browser) {
+  CString address;
+  if (browser != nullptr) browser->GetURL(address);
+  return address;
+}
+
+}  // namespace
+
+void WorkspaceManager::ApplyState(int state, const CString& address, bool force) {
+  const int fileState = address.IsEmpty() ? kStateNotInSite : PageFileState(fileStateManager_, address);
+  if (state == kWorkspaceEdit && (fileState == kStateUnmodified || fileState == kStateNotInSite) &&
+      !ShowsOwnPage(address)) {
+    state = kWorkspaceBrowse;
+  } else if (state == kWorkspaceBrowse && fileState == kStateNew) {
+    state = kWorkspaceEdit;
+    EndLeavingEdit();
+  }
+  const bool empty = state == state_ && URLsEqual(address, currentURL_) && !force && !stateRefreshPending_;
+  previousURL_ = currentURL_;
+  state_ = state;
+  currentURL_ = address;
+  requestedState_ = state;
+  if (!empty) {
+    if (state == kWorkspaceEdit) {
+      ApplyEditState(address);
+    } else {
+      ApplyBrowsingState(state, address);
+    }
+  }
+  stateRefreshPending_ = false;
+  uiUpdateNeeded_ = 0;
+  toolbarRefreshPending_ = false;
+  externalOpenPending_ = false;
+  BroadcastStateChange();
+}
+
+void WorkspaceManager::ApplyBrowsingState(int state, const CString& address) {
+  if (IsInternalMessageURL(address)) {
+    ApplyStateToFrame(state);
+    return;
+  }
+  if (!externalOpenPending_ && browser_ != nullptr && !address.IsEmpty() &&
+      (!URLsEqual(BrowserAddress(browser_), address) || stateRefreshPending_))
+    browser_->Navigate(address, 0);
+  for (const CString& removed : removedPages_)
+    if (removed == address) reloadPending_ = true;
+  if (stateRefreshPending_) reloadPending_ = true;
+  ApplyStateToFrame(state);
+  const CString offline = OfflinePageURL();
+  const bool offlinePage = !offline.IsEmpty() && URLsEqual(address, offline);
+  if (!offlinePage && state != kWorkspaceInBox) lastBrowsedURL_ = address;
+  const bool inSite = CZSiteManager::GetInstance().GetSiteForURL(address) != nullptr;
+  if (uiUpdateNeeded_ != 2 && !address.IsEmpty() && !URLsEqual(address, GetPlaceholderPageURL()) && !offlinePage &&
+      (inSite || IsProgramPage(address)))
+    history_->Add(address);
+  if (FrameBrowser* pane = frame_->GetBrowser(false); pane && pane->ViewWindow() && ::IsWindowVisible(frame_->m_hWnd))
+    pane->ViewWindow()->SetFocus();
+}
+
+void WorkspaceManager::ApplyEditState(const CString& address) {
+  const CString path = CZSiteManager::GetInstance().GetLocalPath(address, kLocalLocation);
+  if (ShowsOwnPage(address)) {
+    pageInEditor_ = true;
+  } else if (ShouldUseDefaultEditor(true)) {
+    pageInEditor_ = true;
+    const auto* document = frame_->GetActiveDocument();
+    const bool shown = document != nullptr && !path.IsEmpty() && document->GetPathName().CompareNoCase(path) == 0;
+    if ((!shown || toolbarRefreshPending_) && !path.IsEmpty()) {
+      if (CorvelApp* app = GetCorvelApp(); app && !shown) {
+        const bool wasInOpen = frame_->SetInOpen(true);
+        app->OpenDocumentFile(path);
+        frame_->SetInOpen(wasInOpen);
+      }
+    }
+  } else {
+    pageInEditor_ = false;
+  }
+  ApplyStateToFrame(kWorkspaceEdit);
+}
+
+void WorkspaceManager::OnFileChange(const FileStateManager::FileChangeMessage& message) {
+  switch (message.kind) {
+    case 3:
+    case 5:
+    case 6: return;
+    case 2:
+    case 4:
+      if (IsModalStateActive()) {
+        ScheduleRefresh(true, false, false, false);
+        return;
+      }
+      if (uiUpdateNeeded_ == 0) uiUpdateNeeded_ = 2;
+      ApplyState(requestedState_, fileStateManager_->GetURL(true, true), message.kind == 2);
+      return;
+    default: ScheduleRefresh(message.kind == 1, false, false, false);
+  }
+}

@@ -1,0 +1,184 @@
+// The workspace of one editor window: which page the window shows, whether
+// the user browses the site, edits a draft or looks at a draft received
+// for review, and which pane (browser or editor) is in front. A state is
+// never switched at once: navigation, events and the page-state machine's
+// notices request it, and the workspace's idle-time pass applies it to the
+// window's panes and toolbars. One per window; every other part of the
+// program finds a window's workspace through the window's handle.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "SiteManager/states/file_state_manager.h"
+#include "foundation/desktop/modal_state.h"
+#include "foundation/support/idle_handler.h"
+#include "media/browser/tl_browser.h"
+#include "platform/base/strings/cstring.h"
+#include "shell/app/frames/status/workspace_state.h"
+#include "workflow/workspace/browse_history.h"
+#include "workflow/workspace/program_pages.h"
+
+class CWnd;
+class CZCorvelFrame;
+struct IdleNode;
+
+inline constexpr int kWorkspaceIdlePriority = 0x7FFFFFFF;
+
+// The private messages the workspace posts to its frame, which hands them
+// back (OnFrameMessage); the middle one the frame handles itself.
+inline constexpr UINT kCreateSiteMessage = 6224;
+inline constexpr UINT kRunCommandMessage = 6225;
+inline constexpr UINT kTemplatePropertiesMessage = 6226;
+inline constexpr UINT kConnectMessage = 6228;
+inline constexpr UINT kBreakLockMessage = 6230;
+
+class WorkspaceManager : public FrameWorkspace,
+                         private IdleHandler,
+                         private FileStateManager::FileChangeListener,
+                         private FileStateManager::StateChangeListener,
+                         private TLBrowserListener {
+ public:
+  // Throws a wide text when the window has no page-state machine or is no
+  // editor frame, and "Attempt to create second manager in the same
+  // window." when the window has a workspace already.
+  explicit WorkspaceManager(CWnd* window);
+  ~WorkspaceManager() override;
+  WorkspaceManager(const WorkspaceManager&) = delete;
+  WorkspaceManager& operator=(const WorkspaceManager&) = delete;
+
+  // The workspace of the window (its frame), or of the foreground window.
+  static WorkspaceManager* FromWindow(CWnd* window);
+
+  // The update pass: the start page on the first one, else the panes
+  // brought up to date; 1 while the workspace stays queued for idle time.
+  int UpdateUI(bool fromIdle, bool force);
+  void RefreshPanes(bool full);
+  void ScheduleRefresh(bool refresh, bool stateRefresh, bool deferred, bool toolbars);
+  void SetIdleSuspended(bool suspended) { idleSuspended_ = suspended; }
+  bool IsQueuedForIdle() const { return idleNode_ != nullptr; }
+
+  // Navigation and state switching.
+  void GoToURL(const CString& address, int state, int activate, int revalidate) override;
+  void RequestState(int state, bool activate);
+  void BeginLeavingEdit();
+  void ApplyStateToFrame(int state);
+  bool IsWorkspacePage(const CString& address) const;
+  bool IsEditablePage(const CString& address, bool honourOutsideEditorMark) const;
+  bool ShouldUseDefaultEditor(bool honourOutsideEditorMark) const;
+  void GoToLastBrowsedPage(int state);
+  bool FinishLater();
+  void ActivateEditorView();
+  void BroadcastStateChange();
+  // The state (corrected by the page's file state) and address applied to
+  // the window.
+  void ApplyState(int state, const CString& address, bool force);
+  // The start address of the last site used in a window: its role's home
+  // page, else its address.
+  CString GetLastSiteURL() const;
+
+  // Links followed outside the browse pane's own navigation, the program's
+  // internal pages and the frame commands they post.
+  void OpenLink(const CString& address);
+  int OpenInternalPage(const CString& address);
+  void OpenQVBrowseLink(const CString& text);
+  void OpenConnectLink(const CString& text);
+  int OnFrameCommand(UINT message);
+  void OnFrameMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // The browse pane is about to follow the address: 1 lets it, 0 when the
+  // workspace took the link (or refused it).
+  int OnBrowseLink(const CString& address);
+  int SyncStateFromBrowser();
+  // The diagnostic box: the page's address, the site that serves it, the
+  // sites whose roots overlap that site's, and every defined site.
+  bool ShowPageInfo();
+
+  // The drafts page built afresh from the user's drafts, and shown.
+  void BuildDraftsPage();
+  void ShowDraftsPage();
+  CString GetRealURLForFriendlyURL(const CString& address);
+  // A script navigated the browser: the next state applied sends it to
+  // the page again.
+  void ClearExternalOpenPending() { externalOpenPending_ = false; }
+
+  void OnPageOpened(const CString& path) override;
+  int CurrentState() const override { return state_; }
+  CString FileStateAddress() const override;
+  int RequestedState() const { return requestedState_; }
+  const CString& CurrentURL() const { return currentURL_; }
+  const CString& LastBrowsedURL() const { return lastBrowsedURL_; }
+  const CString& BrowseTitle() const { return browseTitle_; }
+  // The HTTP status of the last page the browse pane loaded.
+  int LastStatusCode() const { return lastStatusCode_; }
+  bool WindowsDisabled() const { return windowsDisabled_; }
+  BrowseHistory& History() { return *history_; }
+  CZCorvelFrame* Frame() const { return frame_; }
+  TLBrowser* Browser() const;
+
+ private:
+  BOOL OnIdle(LONG count) override;
+  int ListenToMessage(FileStateManager* sender, const FileStateManager::FileChangeMessage& message) override;
+  int ListenToMessage(FileStateManager* sender, const FileStateManager::StateChangeMessage& message) override;
+  int ListenToMessage(TLBrowser* browser, const long& notice) override;
+  int OnBrowserNotice(TLBrowser* browser, long notice);
+  void OnFileChange(const FileStateManager::FileChangeMessage& message);
+  void OnPublishOrRevertNotice(const FileStateManager::StateChangeMessage& message);
+  void FollowPageState(const FileStateManager::StateChangeMessage& message);
+
+  void QueueForIdle();
+  void EndLeavingEdit();
+  // The page-state machine takes the address unless it holds it already.
+  void PointMachineAt(const CString& address);
+  void PostToFrame(UINT message);
+  void ApplyBrowsingState(int state, const CString& address);
+  void ApplyEditState(const CString& address);
+  // The drafts page's link to a page: 0 when the workspace went there.
+  int OnDraftsPageLink(const CString& address);
+  CString OfflinePageURL() const;
+  // Offline the offline page, else the welcome page when the user keeps it,
+  // else the last site's start.
+  CString ChooseStartAddress() const;
+
+  FileStateManager* fileStateManager_ = nullptr;
+  CZCorvelFrame* frame_ = nullptr;
+  std::unique_ptr<BrowseHistory> history_;
+  int requestedState_ = kWorkspaceBrowse;
+  int state_ = kWorkspaceBrowse;
+  bool stateRefreshPending_ = false;
+  CString currentURL_;
+  CString previousURL_;
+  IdleNode* idleNode_ = nullptr;
+  bool refreshPending_ = true;
+  bool startPending_ = true;
+  bool toolbarRefreshPending_ = false;
+  CString lastBrowsedURL_;
+  CString browseTitle_;
+  bool reloadPending_ = false;
+  int lastStatusCode_ = 200;
+  int uiUpdateNeeded_ = 0;
+  std::vector<CString> removedPages_;
+  CString commandURI_;
+  CString connectURL_;
+  bool idleSuspended_ = false;
+  bool windowsDisabled_ = false;
+  ModalWindowState modalState_;
+  bool externalOpenPending_ = false;
+  bool pageInEditor_ = true;
+  FriendlyNames friendlyNames_;
+  bool friendlyNamesLoaded_ = false;
+  CString publishedTitle_;
+  bool justPublished_ = false;
+  TLBrowser* browser_ = nullptr;
+  // The page the frame's document template opened outside any site: the
+  // window edits it in place, whatever its file state.
+  bool ownPageOpened_ = false;
+  CString ownPageURL_;
+  bool ShowsOwnPage(const CString& address) const { return ownPageOpened_ && address == ownPageURL_; }
+};
+
+// The page's file state; outside any site when it cannot be worked out.
+int PageFileStateOf(const CString& address);
+
+// How many windows' workspaces have the other windows disabled while they
+// leave the edit state.
+int WorkspaceSwitchesInProgress();

@@ -1,0 +1,68 @@
+// What the workspace needs of the connection setup, the messaging of
+// drafts, the welcome page and the outside programs; the program installs
+// each as its subsystem comes. An empty slot leaves the workspace on its
+// neutral path: no offline page, no tutorial site, no welcome page (the
+// start is the last site), no drafts, nothing opened outside.
+#pragma once
+
+#include <vector>
+
+#include "platform/base/strings/cstring.h"
+
+class CSiteInfo;
+
+// One draft of the user's on the drafts page.
+struct OwnDraft {
+  CString address;
+  CString title;
+  bool isNew = false;
+};
+
+// A draft another user sent for review, by site.
+struct DraftToReview {
+  int siteIndex = -1;
+  CString draftAddress;
+  CString title;
+  CString sender;
+  long received = 0;
+};
+
+// A draft the user sent or published, as the sent items list keeps it,
+// with what its tracking message tells.
+struct SentDraft {
+  enum Kind { kPublished, kCancelled, kTracked };
+  Kind kind = kTracked;
+  CString address;
+  CString title;
+  CString person;
+  long time = 0;
+  // Tracked drafts: found among the user's sends, in transit (0) or being
+  // edited (1), to whom and by whom.
+  bool tracked = false;
+  int state = 0;
+  CString draftAddress;
+  std::vector<CString> recipients;
+  CString holder;
+};
+
+struct WorkspaceNeighbours {
+  // The connection setup's page shown while the program works offline.
+  CString (*offlinePageURL)() = nullptr;
+  // The built-in tutorial site's definition.
+  CSiteInfo* (*tutorialSite)() = nullptr;
+  // The welcome page built afresh; its address.
+  CString (*buildWelcomePage)() = nullptr;
+  // The drafts page's three lists.
+  void (*ownDrafts)(std::vector<OwnDraft>& drafts) = nullptr;
+  void (*draftsToReview)(std::vector<DraftToReview>& drafts) = nullptr;
+  void (*sentDrafts)(std::vector<SentDraft>& drafts) = nullptr;
+  // An http, https or mailto address opened in the outside browser or mail
+  // program; false when none could be started.
+  bool (*openOutside)(const CString& address) = nullptr;
+  // The connection wizard for a new site, and the import of a "connect:"
+  // address.
+  void (*createSite)() = nullptr;
+  void (*importConnection)(const CString& address) = nullptr;
+};
+
+WorkspaceNeighbours& GetWorkspaceNeighbours();
