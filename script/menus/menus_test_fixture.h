@@ -88,8 +88,10 @@ class MenusTest : public api_test::ScriptApiTest {
  protected:
   void SetUp() override {
     ScriptApiTest::SetUp();
-    // The tests write the toolbar files they read; the shipped ones stay out.
+    // The tests write the toolbar and object files they read; the shipped
+    // ones stay out.
     std::filesystem::remove_all(std::filesystem::path(scratch_ / "program") / "Toolbars");
+    std::filesystem::remove_all(std::filesystem::path(scratch_ / "program") / "Objects");
     Host() = &host_;
     MenuHostServices& s = GetMenuHostServices();
     s.hasActiveEditorFrame = [] { return Host()->editorFrame; };

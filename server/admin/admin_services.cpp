@@ -1,5 +1,6 @@
 #include "server/admin/admin_services.h"
 
+#include <exception>
 #include <memory>
 
 #include "SiteFTP/definitions/site_info.h"
@@ -23,19 +24,31 @@ class SettingsFileLoader : public AdminSettingsLoader {
     if (loading_) return nullptr;
     loading_ = true;
     std::unique_ptr<CZAdminSettings> settings;
-    if (CSiteInfo* site = CZSiteManager::GetInstance().GetSiteForURL(rootURL)) {
-      CString path;
-      site->GetHubFileLocalPath(path);
-      if (site->m_HubFileName.IsEmpty() || site->m_HubFileName == u"no_hub.qsi" || ExistingLocalFile(path).IsEmpty())
-        settings = std::make_unique<CZAdminSettings>(true, site->GetRootURL());
-      else if (CZAdminSettings::LoadFromFile(path, site, settings) != kSettingsGood)
-        settings.reset();
+    try {
+      settings = LoadFor(rootURL);
+    } catch (const std::exception&) {
+      // An unreachable server leaves the site without settings until it is
+      // validated.
+      settings.reset();
     }
     loading_ = false;
     return settings;
   }
 
  private:
+  static std::unique_ptr<CZAdminSettings> LoadFor(const CString& rootURL) {
+    std::unique_ptr<CZAdminSettings> settings;
+    CSiteInfo* site = CZSiteManager::GetInstance().GetSiteForURL(rootURL);
+    if (!site) return settings;
+    CString path;
+    site->GetHubFileLocalPath(path);
+    if (site->m_HubFileName.IsEmpty() || site->m_HubFileName == u"no_hub.qsi" || ExistingLocalFile(path).IsEmpty())
+      settings = std::make_unique<CZAdminSettings>(true, site->GetRootURL());
+    else if (CZAdminSettings::LoadFromFile(path, site, settings) != kSettingsGood)
+      settings.reset();
+    return settings;
+  }
+
   bool loading_ = false;
 };
 

@@ -16,8 +16,8 @@ class ProgramSitePrompts : public SitePrompts {
   ProgramSitePrompts& operator=(const ProgramSitePrompts&) = delete;
 
   std::unique_ptr<SiteProgress> MakeProgress() override;
-  // The site's own log-in dialog belongs to the connection setup, which is
-  // not there yet: the log-in is cancelled.
+  // The site's own log-in dialog belongs to the connection setup, which
+  // answers in the program; without it the log-in is cancelled.
   bool AskSiteLogin(const CSiteInfo&, SiteLoginPrompt&) override { return false; }
   bool AskHttpLogin(HttpLoginPrompt& prompt) override;
   bool AcceptCertificate(const CSiteInfo& site, const CString& server, const CString& fingerprint) override;

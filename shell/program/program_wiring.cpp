@@ -4,6 +4,7 @@
 #include "script/menus/frames/program_menus.h"
 #include "shell/app/program_services.h"
 #include "shell/program/wiring/browser_wiring.h"
+#include "shell/program/wiring/connection_setup_wiring.h"
 #include "shell/program/wiring/document_command_wiring.h"
 #include "shell/program/wiring/document_services_wiring.h"
 #include "shell/program/wiring/engine_services_wiring.h"
@@ -26,6 +27,7 @@ void InstallProgramServices(IConfigProblemReport& problems) {
   WireDocumentServices();
   WireSiteManager();
   WireSiteAdministration();
+  WireConnectionSetup();
   WireMessaging();
   WireSiteViews();
   WireScriptRuntime();
@@ -54,6 +56,7 @@ void RemoveProgramServices() {
   UnwireScriptRuntime();
   UnwireSiteViews();
   UnwireMessaging();
+  UnwireConnectionSetup();
   UnwireSiteAdministration();
   UnwireSiteManager();
   UnwireDocumentServices();

@@ -12,6 +12,12 @@ namespace {
 const std::vector<Seam> kSeams = {
     // Entries of subsystems up to 17 name the piece of that subsystem still to
     // come.
+    {"AdminNeighbours.isTutorialSite", 18},
+    {"AdminNeighbours.markServerUnavailable", 19},
+    {"AdminNeighbours.querySessionRole", 19},
+    {"AdminNeighbours.refreshWorkspace", 18},
+    {"AdminNeighbours.removeFromServer", 19},
+    {"AdminNeighbours.testNotifications", 19},
     {"ApplicationNeighbours.canSaveAsTemplate", 23},
     {"ApplicationNeighbours.checkOutForImageEditor", 24},
     {"ApplicationNeighbours.exportEditableRegionsAsXML", 23},
@@ -126,6 +132,8 @@ const std::vector<Seam> kSeams = {
     {"PasteServices.holdRoleByte", 21},
     {"PasteServices.isActiveContentConverterDocument", 31},
     {"PasteServices.restoreRoleByte", 21},
+    {"OnlineNeighbours.returnOnline", 18},
+    {"OnlineNeighbours.showOfflinePage", 18},
     {"PodPanelServices.reloadExtensionDialogs", 31},
     {"PreviewServices.launchBrowser", 30},
     {"PreviewServices.openPreferences", 12, "the preferences dialog"},
@@ -167,9 +175,7 @@ const std::vector<Seam> kSeams = {
     {"SiteScriptNeighbours.openRemoteFileBrowser", 30},
     {"SiteScriptNeighbours.openWorkflowConsole", 22},
     {"SiteScriptNeighbours.refreshWorkspaces", 18},
-    {"SiteScriptNeighbours.toggleWorkOnline", 20},
     {"SiteScriptNeighbours.tutorialRootURL", 20},
-    {"SiteScriptNeighbours.validateSite", 21},
     {"SpacerImageServices.promptForSpacerImage", 12, "the spacer image question"},
     {"StartPageNeighbours.navigate", 30},
     {"StartPageNeighbours.templateCategories", 23},

@@ -81,7 +81,9 @@
 #include "script/runtime/js_classes.h"
 #include "script/runtime/script_host.h"
 #include "script/translators/translation_host.h"
+#include "server/admin/admin_neighbours.h"
 #include "server/admin/dep_file_rule_dialog.h"
+#include "server/connect/online_neighbours.h"
 #include "shell/app/frames/document/frame_browser.h"
 #include "shell/app/frames/document/frame_favorites.h"
 #include "shell/app/frames/document/frame_info_bar.h"
@@ -90,6 +92,7 @@
 #include "shell/app/frames/document/welcome_page.h"
 #include "shell/app/frames/download/download_size.h"
 #include "shell/app/frames/frame_toolbars.h"
+#include "shell/app/startup/startup_site_neighbours.h"
 #include "shell/controls/buttons/color_picker_popup.h"
 #include "shell/controls/choosers/site_import.h"
 #include "shell/controls/choosers/yes_to_all_dialog.h"
@@ -133,6 +136,7 @@ void AddScriptApiServices(std::vector<ServiceSlot>& slots) {
 
 std::vector<ServiceSlot> ListServiceSlots() {
   std::vector<ServiceSlot> slots;
+  Add(slots, "AdminNeighbours", GetAdminNeighbours());
   Add(slots, "AppNeighbours", GetAppNeighbours());
   Add(slots, "ApplicationNeighbours", GetApplicationNeighbours());
   Add(slots, "BatchFileState", GetBatchFileState());
@@ -194,6 +198,7 @@ std::vector<ServiceSlot> ListServiceSlots() {
   Add(slots, "PanelServices", GetPanelServices());
   Add(slots, "PasteServices", GetPasteServices());
   Add(slots, "PluginPropertyNeighbours", GetPluginPropertyNeighbours());
+  Add(slots, "OnlineNeighbours", GetOnlineNeighbours());
   Add(slots, "PodPanelServices", GetPodPanelServices());
   Add(slots, "PreviewServices", GetPreviewServices());
   Add(slots, "ProgramGridAccess", GetProgramGridAccess());
@@ -212,6 +217,7 @@ std::vector<ServiceSlot> ListServiceSlots() {
   Add(slots, "SnippetInsertionServices", GetSnippetInsertionServices());
   Add(slots, "SpacerImageServices", GetSpacerImageServices());
   Add(slots, "StartPageNeighbours", GetStartPageNeighbours());
+  Add(slots, "StartupSiteNeighbours", GetStartupSiteNeighbours());
   Add(slots, "StyleOperationHooks", GetStyleOperationHooks());
   Add(slots, "StylePanelNeighbours", GetStylePanelNeighbours());
   Add(slots, "StyleRoleSettings", GetStyleRoleSettings());

@@ -4,10 +4,21 @@
 #include "SiteFTP/definitions/working_online.h"
 #include "platform/win/system/message_box.h"
 #include "shell/app/messages/app_message_box.h"
+#include "shell/app/startup/startup_site_neighbours.h"
+
+StartupSiteNeighbours& GetStartupSiteNeighbours() {
+  static StartupSiteNeighbours neighbours;
+  return neighbours;
+}
 
 bool StartupServices::ValidateSite(int index) {
+  if (auto validate = GetStartupSiteNeighbours().validateSite) return validate(index);
   const CSiteInfo* site = CSites::Get().GetAt(index);
   return site != nullptr && site->GetConnectionState() != kSiteSwitchedOff;
+}
+
+void StartupServices::CheckWorkOnline() {
+  if (auto check = GetStartupSiteNeighbours().checkWorkOnline) check();
 }
 
 bool StartupServices::AskConnectAfterFailure(const CString& text) {

@@ -17,8 +17,9 @@ class StartupServices {
  public:
   virtual ~StartupServices() = default;
 
-  // The site at the index checked against its server; a switched-off site
-  // fails (every other one passes).
+  // The site at the index checked against its server (the site
+  // administration's check when installed); otherwise a switched-off site
+  // fails and every other one passes.
   virtual bool ValidateSite(int index);
   // The question after a site failed at start-up: true for Yes (go on
   // connecting), false for No; the program's Yes/No box with a stop icon.
@@ -45,9 +46,9 @@ class StartupServices {
   // The active window's file states hold a draft or new page (no).
   virtual bool HasDraftOrNewPages() { return false; }
 
-  // Offers to work offline once when the machine has no connection
-  // (nothing).
-  virtual void CheckWorkOnline() {}
+  // Offers to work offline once when the machine has no connection (the
+  // connection setup's offer when installed; otherwise nothing).
+  virtual void CheckWorkOnline();
   // The behaviors panel object made at start-up and destroyed at exit, and
   // the code-behind manager made at start-up (nothing).
   virtual void CreateBehaviorsPanel() {}

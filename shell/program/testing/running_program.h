@@ -21,6 +21,7 @@
 #include "platform/win/windows/window_automation.h"
 #include "script/runtime/js_engine.h"
 #include "script/translators/translators.h"
+#include "server/connect/online_state.h"
 #include "shell/app/cz_corvel_app.h"
 #include "shell/app/frames/document/cz_corvel_frame.h"
 #include "shell/app/frames/managers/active_frame.h"
@@ -39,6 +40,9 @@ class RunningProgramTest : public ConfigurationTest {
     UseScratchUserFolders(scratch_.path());
     UseResourceLibrary();
     std::filesystem::create_directories(scratch_ / "pages");
+    // The machine's own network does not decide whether the program starts
+    // online.
+    formerConnectedState_ = SetConnectedStateQuery([] { return true; });
     InstallProgramServices(problems_);
     pl::SetMessageBoxHook([this](const pl::MessageBoxRequest& request) {
       messages_ += pl::ToUtf8(request.text) + "\n";
@@ -66,6 +70,7 @@ class RunningProgramTest : public ConfigurationTest {
     }
     pl::SetMessageBoxHook(nullptr);
     RemoveProgramServices();
+    SetConnectedStateQuery(formerConnectedState_);
     pl::AppProfile().SetRegistryKey(u"", u"");
     unsetenv("QUILLORY_REGISTRY_DIR");
     unsetenv("XDG_RUNTIME_DIR");
@@ -90,6 +95,7 @@ class RunningProgramTest : public ConfigurationTest {
   }
 
   ConfigProblemLog problems_;
+  ConnectedStateQuery formerConnectedState_ = nullptr;
   std::unique_ptr<CZCorvelApp> app_;
   std::string messages_;
   // How message boxes are answered.

@@ -7,10 +7,13 @@
 #include "SiteManager/site_manager.h"
 #include "foundation/neighbours/neighbour_services.h"
 #include "script/api/roles/role_settings.h"
+#include "script/api/sites/site_script_neighbours.h"
 #include "script/api/templates/template_natives.h"
 #include "script/api/workflow/script_workspace.h"
 #include "server/admin/admin_services.h"
 #include "server/admin/role_lookups.h"
+#include "server/admin/site_validation.h"
+#include "shell/app/startup/startup_site_neighbours.h"
 
 namespace {
 
@@ -99,6 +102,12 @@ int SharedAssetListEmpty(const CString& siteAddress) {
   return settings->GetSharedAssetsFor(*role).empty() ? 1 : 0;
 }
 
+// At start-up a site keeps the state it was left in (switched off by the
+// user or by the start-up itself); its server is logged in to first.
+bool ValidateSiteAtStartup(int index) { return ValidateSite(index, false, false, true); }
+
+bool ValidateSiteForScript(const CString& siteURL) { return ValidateSiteForURL(siteURL, true, false, true); }
+
 }  // namespace
 
 void WireSiteAdministration() {
@@ -110,9 +119,13 @@ void WireSiteAdministration() {
   GetWorkflowNeighbours().roleAllowsOutsideSourceEditing = &RoleAllowsOutsideSourceEditing;
   GetSiteListServices().roleHomePage = &RoleHomePage;
   GetTemplateNeighbours().sharedAssetListEmpty = &SharedAssetListEmpty;
+  GetStartupSiteNeighbours().validateSite = &ValidateSiteAtStartup;
+  GetSiteScriptNeighbours().validateSite = &ValidateSiteForScript;
 }
 
 void UnwireSiteAdministration() {
+  GetSiteScriptNeighbours().validateSite = nullptr;
+  GetStartupSiteNeighbours().validateSite = nullptr;
   GetTemplateNeighbours().sharedAssetListEmpty = nullptr;
   GetSiteListServices().roleHomePage = nullptr;
   GetWorkflowNeighbours().roleAllowsOutsideSourceEditing = nullptr;

@@ -1,0 +1,6 @@
+#include "server/admin/admin_neighbours.h"
+
+AdminNeighbours& GetAdminNeighbours() {
+  static AdminNeighbours neighbours;
+  return neighbours;
+}

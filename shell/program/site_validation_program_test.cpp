@@ -1,0 +1,165 @@
+// Start-up validation in the running program: the sites stored in the
+// user's settings are checked against the settings files on their servers
+// as the program starts, a server site without a stored password asks for
+// it in the log-in dialog, and a command file run as "-qvjs" runs one sees
+// which of the sites the user may work with.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "SiteFTP/definitions/site_list.h"
+#include "foundation/files/file_url_paths.h"
+#include "foundation/strings/string_tables.h"
+#include "platform/dlg/dialog_manager.h"
+#include "platform/dlg/testing/dialog_testing.h"
+#include "platform/fs/native_path.h"
+#include "platform/fs/scratch_folder.h"
+#include "platform/net/verir/ftp_test_server.h"
+#include "platform/reg/profile.h"
+#include "server/connect/password_dialog.h"
+#include "shell/program/testing/running_program.h"
+
+// Named: the program tests share unity batches.
+namespace site_validation_program_test {
+
+namespace fs = std::filesystem;
+
+constexpr char kSettingsName[] = "qlhub00112233445566778.qsi";
+
+std::string SettingsFile(const std::string& roleName) {
+  return "<?xml version='1.0' encoding='utf-8'?>\r\n\r\n"
+         "<orvanel_tessaline_hub write_vers_major='3' read_vers_major='5' read_vers_minor='1'>\r\n"
+         "\t<group_list>\r\n\t\t<group_list_item>\r\n\t\t\t<group_name value='Admins' />\r\n\t\t</group_list_item>\r\n"
+         "\t\t<group_list_item>\r\n\t\t\t<group_name value='" +
+         roleName + "' />\r\n\t\t</group_list_item>\r\n\t</group_list>\r\n</orvanel_tessaline_hub>\r\n";
+}
+
+// The sites are stored in the user's settings before the program starts,
+// as a former run left them.
+class StoredSitesProgramTest : public RunningProgramTest {
+ protected:
+  virtual void StoreSites() = 0;
+
+  void AdjustConfiguration(const fs::path&) override {
+    UseScratchUserFolders(scratch_.path());
+    pl::AppProfile().SetRegistryKey(u"Orvanel", u"Quillory 3");
+    CSites& sites = CSites::Get();
+    sites.LoadFromRegistry();
+    StoreSites();
+    sites.SaveToRegistry(0, false);
+    sites.RemoveAll();
+  }
+
+  void TearDown() override {
+    CSites::Get().RemoveAll();
+    RunningProgramTest::TearDown();
+  }
+
+  // A site of the user "writers" whose server folder holds a settings file
+  // with that role.
+  CSiteInfo MakeSite(const std::string& name, const fs::path& server, const std::string& serverRole) {
+    const fs::path local = scratch_ / ("local-" + name);
+    fs::create_directories(server / "_qv");
+    fs::create_directories(local);
+    std::ofstream(server / "_qv" / kSettingsName, std::ios::binary) << SettingsFile(serverRole);
+    CSiteInfo site;
+    site.m_SiteName = CString(pl::FromUtf8(name));
+    site.m_RootURL = CString(pl::FromUtf8("http://" + name + ".example.test/"));
+    site.m_LocalDirectory = CString(pl::FromNative(local.string())) + u"\\";
+    site.m_HubFileName = CString(pl::FromUtf8(kSettingsName));
+    site.m_GroupName = u"writers";
+    return site;
+  }
+  void StoreFolderSite(const std::string& name, const std::string& serverRole) {
+    const fs::path server = scratch_ / ("server-" + name);
+    CSiteInfo site = MakeSite(name, server, serverRole);
+    site.m_RemoteAccess.m_AccessType = kAccessLocalFolder;
+    site.m_RemoteAccess.m_RemoteDirectory = CString(pl::FromNative(server.string())) + u"\\";
+    CSites::Get().Add(std::move(site));
+  }
+
+  CSiteInfo* Site(const char16_t* name) {
+    CSites& sites = CSites::Get();
+    for (int i = 0; i < sites.GetCount(); ++i)
+      if (sites.GetAt(i)->m_SiteName == name) return sites.GetAt(i);
+    return nullptr;
+  }
+
+  void RunCommandFile(const std::string& script) {
+    const fs::path command = scratch_ / "command.htm";
+    std::ofstream(command) << "<html><head><script>function run() {" << script
+                           << "}</script></head><body onLoad=\"run()\"></body></html>";
+    CString address;
+    PathToFileURL(CString(pl::FromNative(command.string())), address);
+    app_->RunScriptFromCommandLine(u"-qvjs=" + address);
+    PumpUntilIdle();
+  }
+};
+
+// "Shop" still has the user's role, "Blog" renamed it.
+class SiteValidationProgramTest : public StoredSitesProgramTest {
+ protected:
+  void StoreSites() override {
+    StoreFolderSite("Shop", "Writers");
+    StoreFolderSite("Blog", "Authors");
+  }
+};
+
+TEST_F(SiteValidationProgramTest, AtStartUpEverySiteIsValidatedAndTheOneWithARenamedRoleIsDisabled) {
+  CSiteInfo* shop = Site(u"Shop");
+  CSiteInfo* blog = Site(u"Blog");
+  ASSERT_NE(shop, nullptr) << "the stored sites were loaded at start-up";
+  ASSERT_NE(blog, nullptr);
+  EXPECT_EQ(shop->GetConnectionState(), kSiteEnabled);
+  EXPECT_TRUE(fs::exists(fs::path(scratch_ / "local-Shop") / "_qv" / kSettingsName)) << "the settings file was fetched";
+  CString reason, expected;
+  EXPECT_EQ(blog->GetConnectionState(&reason), 11);
+  GetLocalizedString(expected, u"action bar/site disbled/invalid group");
+  EXPECT_FALSE(expected.IsEmpty());
+  EXPECT_EQ(pl::ToUtf8(reason.View()), pl::ToUtf8(expected.View()));
+
+  RunCommandFile("alert('enabled ' + tl.isCZSiteEnabled(0) + ' ' + tl.isCZSiteEnabled(1));");
+  EXPECT_NE(messages_.find("enabled true false"), std::string::npos) << messages_;
+}
+
+// An FTP site whose password was not kept: the start-up's check logs in,
+// and the server's refusal brings up the log-in dialog.
+class SiteLoginProgramTest : public StoredSitesProgramTest {
+ protected:
+  void StoreSites() override {
+    CSiteInfo site = MakeSite("Files", server_.root(), "Writers");
+    site.m_RemoteAccess.m_AccessType = kAccessFTP;
+    site.m_RemoteAccess.m_Host = CString(pl::FromUtf8("127.0.0.1:" + std::to_string(server_.port())));
+    site.m_RemoteAccess.m_RemoteDirectory = u"/";
+    site.m_RemoteAccess.m_User = CString(pl::FromUtf8(QVVerIR::testing::FtpTestServer::kUser));
+    site.m_RemoteAccess.m_SavePassword = false;
+    site.m_UseMetafile = false;
+    CSites::Get().Add(std::move(site));
+    pl::SetDialogAutomation([this](HWND dialog) {
+      if (!::GetDlgItem(dialog, CZPasswordDialog::kPasswordEditId)) return;
+      asked_ = pl::ToUtf8(dlgtest::TextOf(::GetDlgItem(dialog, CZPasswordDialog::kMessageId)));
+      ::SetDlgItemTextW(dialog, CZPasswordDialog::kPasswordEditId,
+                        CString(pl::FromUtf8(QVVerIR::testing::FtpTestServer::kPassword)));
+      ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDOK)));
+    });
+  }
+
+  QVVerIR::testing::FtpTestServer server_;
+  std::string asked_;
+};
+
+TEST_F(SiteLoginProgramTest, ConnectingWithoutAStoredPasswordAsksInTheLogInDialog) {
+  EXPECT_NE(asked_.find("127.0.0.1"), std::string::npos) << asked_;
+  EXPECT_NE(asked_.find("Files"), std::string::npos) << asked_;
+  CSiteInfo* files = Site(u"Files");
+  ASSERT_NE(files, nullptr);
+  EXPECT_EQ(files->GetConnectionState(), kSiteEnabled) << messages_;
+  EXPECT_EQ(pl::ToUtf8(files->m_RemoteAccess.m_Password.View()), QVVerIR::testing::FtpTestServer::kPassword);
+  EXPECT_TRUE(fs::exists(fs::path(scratch_ / "local-Files") / "_qv" / kSettingsName))
+      << "the settings file came over the logged-in connection";
+}
+
+}  // namespace site_validation_program_test
