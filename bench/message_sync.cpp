@@ -17,6 +17,7 @@
 #include "platform/net/verir/net_channel_factory.h"
 #include "workflow/messaging/file_message_manager.h"
 #include "workflow/messaging/messaging_io.h"
+#include "workflow/messaging/messaging_test_support.h"
 #include "workflow/messaging/user_data_message.h"
 
 namespace {
@@ -25,19 +26,6 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::time_point since) { return std::chrono::duration<double, std::milli>(Clock::now() - since).count(); }
-
-class Broker final : public QVVerIRChannelBroker {
- public:
-  Broker(QVVerIR::NetChannel* remote, QVVerIR::NetChannel* local) : remote_(remote), local_(local) {}
-  QVVerIR::NetChannel* GetLocalChannel() override { return local_; }
-  QVVerIR::NetChannel* GetChannel(bool) override { return remote_; }
-  QVVerIR::NetCallback* CreateNetCallback() override { return nullptr; }
-  void ReleaseNetCallback(QVVerIR::NetCallback*) override {}
-
- private:
-  QVVerIR::NetChannel* remote_;
-  QVVerIR::NetChannel* local_;
-};
 
 // The mailbox written straight into the server's folder.
 void FillMailbox(const fs::path& folder, const CString& relative, int count) {
@@ -69,7 +57,7 @@ int main(int argc, char** argv) {
   remote->setOptions({{"IsPASV", "0"}});
   remote->connect(QVVerIR::URI(server.address("/")), nullptr);
   local->connect(QVVerIR::URI::LocalPathToURI(mirror.path()), nullptr);
-  Broker broker(remote.get(), local.get());
+  messaging_testing::TwoChannelBroker broker(remote.get(), local.get());
   QVMessagingIO io(broker, CString(pl::FromUtf8(server.address("/"))), CString(),
                    CString(pl::FromUtf8(QVVerIR::URI::LocalPathToURI(mirror.path() + "/").ToString())), false);
   QVMessageManagerFileBased manager(u"_qv/ql3beta/messaging/", u"_qv/ql3beta/WIPMetaData/", CString(), false);

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string>
 
+#include "SiteFTP/definitions/files/whole_file.h"
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
 #include "SiteManager/guard/guard_page.h"
@@ -45,29 +46,9 @@ KeptFile Keep(const std::string& native) {
   return kept;
 }
 
-// Through a temporary file beside it, so that a failed write never leaves
-// half a file in its place. A read-only file is replaced all the same.
-bool WriteBytes(const std::string& native, const std::string& bytes) {
-  const std::string temporary = native + ".writing";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    out.close();
-    if (!out) {
-      std::error_code ignored;
-      std::filesystem::remove(temporary, ignored);
-      return false;
-    }
-  }
-  std::error_code error;
-  std::filesystem::rename(temporary, native, error);
-  if (error) std::filesystem::remove(temporary, error);
-  return !error;
-}
-
 bool WriteUtf8(const CString& path, const CString& text) {
   std::string native;
-  return NativePath(path, native) && WriteBytes(native, pl::ToUtf8(text.View()));
+  return NativePath(path, native) && WriteWholeNativeFile(native, pl::ToUtf8(text.View()));
 }
 
 void Restore(const std::string& native, const KeptFile& kept) {
@@ -76,7 +57,7 @@ void Restore(const std::string& native, const KeptFile& kept) {
     std::filesystem::remove(native, error);
     return;
   }
-  if (WriteBytes(native, kept.bytes)) std::filesystem::last_write_time(native, kept.written, error);
+  if (WriteWholeNativeFile(native, kept.bytes)) std::filesystem::last_write_time(native, kept.written, error);
 }
 
 // The site manager's failures answer false here; whoever asked shows what

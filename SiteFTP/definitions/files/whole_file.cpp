@@ -12,7 +12,10 @@
 
 bool WriteWholeFile(const CString& path, const std::string& bytes) {
   std::string native;
-  if (pl::ToNative(path.View(), pl::PathLookup::kCreate, native) != 0) return false;
+  return pl::ToNative(path.View(), pl::PathLookup::kCreate, native) == 0 && WriteWholeNativeFile(native, bytes);
+}
+
+bool WriteWholeNativeFile(const std::string& native, const std::string& bytes) {
   const std::string temporary = native + ".partial";
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
