@@ -3,6 +3,7 @@
 #include "platform/dlg/control_styles.h"
 #include "platform/reg/profile.h"
 #include "platform/win/windows/window_pos.h"
+#include "shell/dialogs/base/dialog_geometry.h"
 #include "shell/dialogs/base/dialog_help.h"
 
 namespace {
@@ -11,11 +12,8 @@ constexpr char16_t kPreferences[] = u"Site Preferences";
 constexpr char16_t kRememberedChoice[] = u"CZ Editing Experience";
 
 void MoveRight(HWND dialog, int id, int dx) {
-  const HWND item = ::GetDlgItem(dialog, id);
-  RECT r{};
-  ::GetWindowRect(item, &r);
-  ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
-  ::SetWindowPos(item, nullptr, r.left + dx, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const RECT r = dialog_geometry::ItemRect(dialog, id);
+  dialog_geometry::PlaceItem(dialog, id, r.left + dx, r.top);
 }
 
 }  // namespace

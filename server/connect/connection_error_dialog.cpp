@@ -6,7 +6,7 @@
 #include "foundation/strings/string_tables.h"
 #include "platform/afx/win_app.h"
 #include "platform/shell/shell_execute.h"
-#include "server/connect/dialog_geometry.h"
+#include "shell/dialogs/base/dialog_geometry.h"
 #include "shell/dialogs/base/window_text_safe.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr UINT kBringToTopMessage = WM_USER + 1;
+constexpr UINT kErrorLogToTopMessage = WM_USER + 1;
 
 CWnd* FrameOfActiveWindow() {
   CWnd* active = CWnd::FromHandle(::GetActiveWindow());
@@ -21,7 +21,7 @@ CWnd* FrameOfActiveWindow() {
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CorvelDialogHTMLErrorLog, CDialog)
-ON_MESSAGE(kBringToTopMessage, OnBringToTop)
+ON_MESSAGE(kErrorLogToTopMessage, OnBringToTop)
 END_MESSAGE_MAP()
 
 CorvelDialogHTMLErrorLog::CorvelDialogHTMLErrorLog(const CString& text, CWnd* parent, BOOL modeless)
@@ -44,7 +44,7 @@ BOOL CorvelDialogHTMLErrorLog::OnInitDialog() {
       cancel->ShowWindow(SW_HIDE);
       ok->MoveWindow(place);
     }
-    PostMessage(kBringToTopMessage, 0, 0);
+    PostMessage(kErrorLogToTopMessage, 0, 0);
   }
   ::MessageBeep(MB_OK);
   return TRUE;

@@ -4,24 +4,16 @@
 #include "platform/win/paint/non_client.h"
 #include "platform/win/paint/rect.h"
 #include "platform/win/windows/window_pos.h"
+#include "shell/dialogs/base/dialog_geometry.h"
 #include "shell/dialogs/base/dialog_help.h"
 #include "shell/dialogs/sheets/list_page.h"
 
 namespace {
 
-RECT ItemRectIn(HWND dialog, int id) {
-  RECT r{};
-  const HWND item = ::GetDlgItem(dialog, id);
-  if (!item) return r;
-  ::GetWindowRect(item, &r);
-  ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
-  return r;
-}
-
 void MoveItemBy(HWND dialog, int id, int dx, int dy, int grow) {
   const HWND item = ::GetDlgItem(dialog, id);
   if (!item) return;
-  const RECT r = ItemRectIn(dialog, id);
+  const RECT r = dialog_geometry::ItemRect(dialog, id);
   ::SetWindowPos(item, nullptr, r.left + dx, r.top + dy, r.right - r.left + grow, r.bottom - r.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -51,7 +43,7 @@ void CListSheetDialog::EnsureSheet() {
   RECT r{};
   GetClientRect(&r);
   if (::GetDlgItem(m_hWnd, kSheetPlace)) {
-    const RECT place = ItemRectIn(m_hWnd, kSheetPlace);
+    const RECT place = dialog_geometry::ItemRect(m_hWnd, kSheetPlace);
     ::OffsetRect(&r, place.left, place.top);
   }
   if (!sheet.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_TABSTOP, r, this, kSheetId)) return;
@@ -91,8 +83,8 @@ void CListSheetDialog::CollapseButtonRow() {
   const HWND ok = ::GetDlgItem(m_hWnd, IDOK);
   const HWND cancel = ::GetDlgItem(m_hWnd, IDCANCEL);
   if (!extra || !ok || !cancel) return;
-  const RECT extraPlace = ItemRectIn(m_hWnd, kExtraButton);
-  const RECT cancelPlace = ItemRectIn(m_hWnd, IDCANCEL);
+  const RECT extraPlace = dialog_geometry::ItemRect(m_hWnd, kExtraButton);
+  const RECT cancelPlace = dialog_geometry::ItemRect(m_hWnd, IDCANCEL);
   ::ShowWindow(extra, SW_HIDE);
   ::EnableWindow(extra, FALSE);
   ::MoveWindow(cancel, extraPlace.left, extraPlace.top, extraPlace.right - extraPlace.left,
@@ -118,7 +110,7 @@ void CListSheetDialog::SetTitle(const CString& text) {
 // The dialog keeps the sheet's margins: it grows with the sheet, and the
 // buttons under it move along.
 void CListSheetDialog::ResizeForSheet(const RECT& sheetRect, int dx, int dy, int offsetX, int offsetY) {
-  const RECT cancel = ItemRectIn(m_hWnd, IDCANCEL);
+  const RECT cancel = dialog_geometry::ItemRect(m_hWnd, IDCANCEL);
   RECT client{0, 0, sheetRect.right - sheetRect.left + dx + offsetX,
               sheetRect.bottom - sheetRect.top + offsetY + dy + (cancel.bottom - cancel.top)};
   ::AdjustWindowRectEx(&client, GetStyle(), FALSE, GetExStyle());

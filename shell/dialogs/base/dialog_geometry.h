@@ -13,11 +13,6 @@ void SizeItem(HWND dialog, int id, int width, int height);
 int MeasuredTextHeight(HWND dialog, int id, const CString& text);
 // The dialog's client area made that high, its width kept.
 void SetClientHeight(HWND dialog, int height);
-
-}  // namespace dialog_geometry
-
-namespace dialog_geometry {
-
 // Grows the client area by dy and keeps the dialog's centre where it was.
 void GrowKeepingCentre(HWND dialog, int dy);
 

@@ -1,4 +1,4 @@
-#include "server/connect/dialog_geometry.h"
+#include "shell/dialogs/base/dialog_geometry.h"
 
 #include <algorithm>
 
@@ -47,10 +47,6 @@ void SetClientHeight(HWND dialog, int height) {
   ::SetWindowPos(dialog, nullptr, 0, 0, window.right - window.left, height + frame,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
-
-}  // namespace dialog_geometry
-
-namespace dialog_geometry {
 
 void GrowKeepingCentre(HWND dialog, int dy) {
   RECT window{};
