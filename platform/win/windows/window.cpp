@@ -258,8 +258,19 @@ LONG_PTR SetWindowLongPtrW(HWND hWnd, int nIndex, LONG_PTR dwNewLong) {
   return previous;
 }
 
+namespace {
+
 // The menu layer names it; the default handling below is where it starts.
 constexpr UINT kContextMenu = 0x007B;  // WM_CONTEXTMENU
+
+// The parent a child window hands unanswered messages to; null for the
+// others.
+HWND ParentOfChild(HWND hWnd) {
+  const auto style = static_cast<DWORD>(GetWindowLongPtrW(hWnd, GWL_STYLE));
+  return (style & WS_CHILD) ? GetParent(hWnd) : nullptr;
+}
+
+}  // namespace
 
 LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
   switch (Msg) {
@@ -323,24 +334,19 @@ LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case kContextMenu: {
-      const auto style = static_cast<DWORD>(GetWindowLongPtrW(hWnd, GWL_STYLE));
-      HWND parent = GetParent(hWnd);
-      if ((style & WS_CHILD) && parent) SendMessageW(parent, kContextMenu, wParam, lParam);
+      if (HWND parent = ParentOfChild(hWnd)) SendMessageW(parent, kContextMenu, wParam, lParam);
       return 0;
     }
     case WM_MOUSEACTIVATE: {
-      const auto style = static_cast<DWORD>(GetWindowLongPtrW(hWnd, GWL_STYLE));
-      HWND parent = GetParent(hWnd);
-      if ((style & WS_CHILD) && parent) {
+      if (HWND parent = ParentOfChild(hWnd)) {
         if (const LRESULT answer = SendMessageW(parent, WM_MOUSEACTIVATE, wParam, lParam)) return answer;
       }
       return MA_ACTIVATE;
     }
     case WM_SETCURSOR: {
       // A child's parent may choose first.
-      const auto style = static_cast<DWORD>(GetWindowLongPtrW(hWnd, GWL_STYLE));
-      HWND parent = GetParent(hWnd);
-      if ((style & WS_CHILD) && parent && SendMessageW(parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
+      HWND parent = ParentOfChild(hWnd);
+      if (parent && SendMessageW(parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
       const int hit = static_cast<short>(LOWORD(lParam));
       if (hit == HTCLIENT) {
         HCURSOR cursor = nullptr;
