@@ -94,8 +94,10 @@ TEST_F(BrowsePaneProgramTest, AnEditorWindowBrowsesTheSampleSite) {
   Throbber* throbber = frame->BusyAnimation();
   ASSERT_NE(throbber, nullptr) << "the window has its busy animation";
   EXPECT_TRUE(throbber->IsAnimating());
+  EXPECT_EQ(throbber->Button().timerId, static_cast<int>(kAnimationTimer)) << "its button plays its frames";
   ASSERT_TRUE(WaitFor([&] { return URLOf(browser) == home && !browser->IsBusy(); }));
   EXPECT_FALSE(throbber->IsAnimating()) << "the busy animation stands still after the page";
+  EXPECT_EQ(throbber->Button().timerId, 0);
   EXPECT_EQ(pane->Title(), u"Harbour Street Bakery - fresh bread every morning");
   EXPECT_EQ(status->ControlText(kPaneLinkText), u"") << "and nothing once it is loaded";
 

@@ -1,16 +1,92 @@
 #include "shell/controls/buttons/screen_color_sampler.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <QGuiApplication>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 
 #include "platform/fs/test_files.h"
 #include "platform/gdi/gui_runtime.h"
 #include "platform/res/resource_library.h"
 #include "platform/win/paint/non_client.h"
+#include "platform/win/paint/window_paint.h"
+#include "platform/win/testing/xvfb_session.h"
+#include "platform/win/windows/window.h"
+#include "platform/win/windows/window_automation.h"
+#include "platform/win/windows/window_class.h"
 #include "shell/controls/testing/program_resources.h"
 
 namespace {
+
+constexpr COLORREF kShownColour = RGB(200, 40, 90);
+
+LRESULT CALLBACK PaintShownColour(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_PAINT) return DefWindowProcW(hwnd, message, wParam, lParam);
+  PAINTSTRUCT paint;
+  const HDC dc = BeginPaint(hwnd, &paint);
+  const HBRUSH brush = CreateSolidBrush(kShownColour);
+  RECT client;
+  GetClientRect(hwnd, &client);
+  FillRect(dc, &client, brush);
+  DeleteObject(brush);
+  EndPaint(hwnd, &paint);
+  return 0;
+}
+
+// Run as a child on the X server: picks inside a window it shows and off
+// the screen, and writes both colours to the file it is given.
+TEST(ScreenColorSamplerTest, ChildPicksFromItsWindowOnTheScreen) {
+  const char* out = std::getenv("QUILLORY_PICKED_COLOURS");
+  if (!out) GTEST_SKIP() << "run by PicksWhatARealScreenShows";
+  gdi::EnsureGuiApplication();
+  ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+  WNDCLASSW kind = {0, &PaintShownColour, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, u"PickedColour"};
+  RegisterClassW(&kind);
+  const HWND shown =
+      CreateWindowExW(0, u"PickedColour", u"pick", WS_VISIBLE, 40, 30, 200, 120, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(shown, nullptr);
+  // A server without a window manager maps the window at once; the toolkit
+  // paints it in its own time.
+  for (int i = 0; i < 50; ++i) {
+    PumpUntilIdle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  HTMLColor inside{1, 2, 3, 1};
+  HTMLColor off{1, 2, 3, 1};
+  ScreenColorSampler::PickScreenColor(140, 90, &inside);
+  ScreenColorSampler::PickScreenColor(5000, 5000, &off);
+  std::ofstream(out) << int(inside.red) << ' ' << int(inside.green) << ' ' << int(inside.blue) << ' '
+                     << int(inside.unset) << ' ' << int(off.red) << ' ' << int(off.green) << ' ' << int(off.blue) << ' '
+                     << int(off.unset);
+  DestroyWindow(shown);
+}
+
+TEST(ScreenColorSamplerTest, PicksWhatARealScreenShows) {
+  if (std::getenv("QUILLORY_PICKED_COLOURS")) GTEST_SKIP() << "child";
+  if (!testkit::HaveXvfb()) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps)";
+  testkit::XvfbSession server;
+  ASSERT_TRUE(server.Started());
+  const std::filesystem::path picked =
+      std::filesystem::path(testing::TempDir()) / ("picked-colours-" + std::to_string(getpid()));
+  std::filesystem::remove(picked);
+  // The child runs the one test whatever shard this run is.
+  std::vector<std::string> env = {"QUILLORY_PICKED_COLOURS=" + picked.string(), "GTEST_TOTAL_SHARDS=1",
+                                  "GTEST_SHARD_INDEX=0"};
+  for (const std::string& variable : server.Environment()) env.push_back(variable);
+  const pid_t child = testkit::Spawn(
+      {testkit::SelfPath(), "--gtest_filter=ScreenColorSamplerTest.ChildPicksFromItsWindowOnTheScreen"}, env);
+  ASSERT_GT(child, 0);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(testkit::Slurp(picked), "200 40 90 0 255 255 255 0") << "the window's colour, and white off the screen";
+  std::filesystem::remove(picked);
+}
 
 TEST(ScreenColorSamplerTest, SnapsEachComponentToTheNearestWebSafeStep) {
   struct Case {
