@@ -1,8 +1,10 @@
 // Times a site's message store bringing a mailbox of 500 messages from the
 // loopback FTP server into an empty mirror and reading them, then the same
 // again with nothing changed, which lists the folder and reads no file
-// anew. Prints key=value lines.
-//   message_sync [MESSAGES]
+// anew; then a user's synchronisation of a site with 200 drafts waiting
+// for him (a notice each in his mailbox, the drafts' metadata read too),
+// first and second run. Prints key=value lines.
+//   message_sync [MESSAGES [DRAFTS]]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,9 +17,12 @@
 #include "platform/net/verir/channel_test_support.h"
 #include "platform/net/verir/ftp_test_server.h"
 #include "platform/net/verir/net_channel_factory.h"
+#include "workflow/messaging/draft_metadata_message.h"
 #include "workflow/messaging/file_message_manager.h"
 #include "workflow/messaging/messaging_io.h"
 #include "workflow/messaging/messaging_test_support.h"
+#include "workflow/messaging/notify_messages.h"
+#include "workflow/messaging/site_message_sync.h"
 #include "workflow/messaging/user_data_message.h"
 
 namespace {
@@ -40,11 +45,41 @@ void FillMailbox(const fs::path& folder, const CString& relative, int count) {
   }
 }
 
+void WriteMessage(QVMessage& message, const fs::path& serverRoot, const CString& folder, const std::string& id) {
+  CString text;
+  message.Write(text, folder, CString(pl::FromUtf8(id)), 1700000000);
+  fs::create_directories(serverRoot / pl::ToUtf8(folder));
+  std::ofstream(serverRoot / pl::ToUtf8(folder) / id, std::ios::binary) << pl::ToUtf8(text);
+}
+
+// Each draft's metadata in the draft folder and its notice in the mailbox.
+void FillDrafts(const fs::path& serverRoot, const CString& wipRoot, const CString& mailbox, int count) {
+  for (int i = 0; i < count; ++i) {
+    const std::string number = std::to_string(100000 + i);
+    const CString page(pl::FromUtf8("http://shop.test/page" + number + ".htm"));
+    DraftVersion version;
+    version.sender = u"ann@shop.test";
+    version.recipients = {CString(u"bo@shop.test")};
+    version.comment = u"Please check";
+    version.fileList = {{u"Page", u"http://shop.test/QVWIP/" + page.Mid(17), page, true}};
+    QVMessageQLWIPMetaData metaData(version.sender);
+    metaData.AddVersion(version);
+    WriteMessage(metaData, serverRoot, wipRoot, "wipMeta.bench" + number + ".qsi");
+    QVMessageQLNotifyWIP notice(u"ann@shop.test", u"bo@shop.test",
+                                wipRoot + CString(pl::FromUtf8("wipMeta.bench" + number + ".qsi")), u"Page",
+                                version.fileList.front().filenameWip, 0);
+    WriteMessage(notice, serverRoot, mailbox, "notifyWIP.bench" + number + ".qsi");
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const int count = argc > 1 ? std::atoi(argv[1]) : 500;
+  const int drafts = argc > 2 ? std::atoi(argv[2]) : 200;
   RegisterUserDataMessageType();
+  RegisterDraftMetadataMessageType();
+  RegisterNotifyMessageTypes();
   QVVerIR::testing::FtpTestServer server;
   pl::ScratchFolder mirror("ql-bench-mirror");
   const CString list(u"_qv/ql3beta/messaging/users/list/");
@@ -71,5 +106,17 @@ int main(int argc, char** argv) {
     std::printf("%s_ms=%.1f\n%s_status=%d\n%s_fetched=%zu\n", run, Ms(start), run, status, run, fetched.size());
   }
   std::printf("cached=%zu\n", manager.GetMessageCache().size());
+
+  const CString mailbox = manager.GetMailboxFolder(u"bo@shop.test");
+  FillDrafts(fs::path(server.root()), manager.GetWIPRoot(), mailbox, drafts);
+  manager.AddFolder(mailbox);
+  for (const char* run : {"site_first", "site_second"}) {
+    MessageKeys changedKeys;
+    int newCount = 0;
+    const Clock::time_point start = Clock::now();
+    const bool changed = SynchroniseMessages(manager, io, u"bo@shop.test", nullptr, changedKeys, false, newCount);
+    std::printf("%s_ms=%.1f\n%s_changed=%d\n%s_keys=%zu\n%s_new=%d\n", run, Ms(start), run, changed ? 1 : 0, run,
+                changedKeys.size(), run, newCount);
+  }
   return 0;
 }

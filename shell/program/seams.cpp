@@ -202,7 +202,6 @@ const std::vector<Seam> kSeams = {
     {"WorkflowNeighbours.administerSite", 21},
     {"WorkflowNeighbours.browseRemoteImage", 28},
     {"WorkflowNeighbours.ensureTutorialSite", 20},
-    {"WorkflowNeighbours.hasDraftTracking", 22},
     {"WorkflowNeighbours.showDraftTracking", 22},
     {"WorkflowNeighbours.siteUsesPageWorkflow", 21},
     {"WorkflowNeighbours.tutorialStartPage", 20},
@@ -218,12 +217,10 @@ const std::vector<Seam> kSeams = {
     {"WorkspaceEventServices.retryConnection", 18, "the workspace events"},
     {"WorkspaceNeighbours.buildWelcomePage", 18, "the welcome page"},
     {"WorkspaceNeighbours.createSite", 20},
-    {"WorkspaceNeighbours.draftsToReview", 22},
     {"WorkspaceNeighbours.importConnection", 20},
     {"WorkspaceNeighbours.offlinePageURL", 20},
     {"WorkspaceNeighbours.openOutside", 30},
     {"WorkspaceNeighbours.ownDrafts", 22},
-    {"WorkspaceNeighbours.sentDrafts", 22},
     {"WorkspaceNeighbours.tutorialSite", 20},
 };
 

@@ -8,8 +8,13 @@
 
 std::vector<SiteUserDataEntry> QVMessageManagerFileBased::ListUserDataMessages() {
   std::vector<SiteUserDataEntry> entries;
-  for (const auto& [key, message] : cache_) {
-    const auto* user = dynamic_cast<const QVMessageQLUserData*>(message.get());
+  // Anyone may drop a user-data message into a mailbox; only the list
+  // folder's entries are the site's users.
+  std::vector<QVMessage*> listed;
+  ListMessages(GetListFolder(), listed, false);
+  for (const QVMessage* message : listed) {
+    const auto* user = dynamic_cast<const QVMessageQLUserData*>(message);
+    const CString key = message->GetPath();
     if (!user || key.IsEmpty()) continue;
     entries.push_back({key, user->sender, user->recipient, user->userFullName, user->userEmail, user->userRole});
   }

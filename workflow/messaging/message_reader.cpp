@@ -1,89 +1,20 @@
 #include "workflow/messaging/message_reader.h"
 
-#include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/framework/XMLAttr.hpp>
 #include <xercesc/framework/XMLElementDecl.hpp>
-#include <xercesc/parsers/SAXParser.hpp>
-#include <xercesc/sax/DTDHandler.hpp>
 #include <xercesc/sax/ErrorHandler.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
-#include <xercesc/util/PlatformUtils.hpp>
-#include <xercesc/util/SecurityManager.hpp>
-#include <xercesc/util/XMLEntityResolver.hpp>
 #include <xercesc/util/XMLException.hpp>
-#include <xercesc/util/XMLResourceIdentifier.hpp>
-#include <xercesc/validators/DTD/DTDElementDecl.hpp>
 
 #include <array>
-#include <mutex>
 
 #include "foundation/strings/xml_entities.h"
 #include "shell/app/look/look_utilities.h"
+#include "workflow/messaging/body_values.h"
 #include "workflow/messaging/message_types.h"
+#include "workflow/messaging/safe_sax_parser.h"
 
 namespace {
-
-// A message file is a few lines; nothing honest comes near this.
-constexpr unsigned int kEntityExpansionLimit = 100;
-
-// Beyond any header number; a longer run of digits stops growing here
-// rather than overflow.
-constexpr long long kLargestNumber = 100000000000LL;
-
-// The leading decimal digits after an optional sign; 0 without digits.
-long long LeadingNumber(const CString& text) {
-  const std::u16string_view view = text.View();
-  size_t at = 0;
-  bool negative = false;
-  if (at < view.size() && (view[at] == u'-' || view[at] == u'+')) negative = view[at++] == u'-';
-  long long value = 0;
-  for (; at < view.size() && view[at] >= u'0' && view[at] <= u'9'; ++at) {
-    if (value > kLargestNumber) break;
-    value = value * 10 + (view[at] - u'0');
-  }
-  return negative ? -value : value;
-}
-
-void InitialiseXmlPlatform() {
-  static std::once_flag once;
-  std::call_once(once, [] { xercesc::XMLPlatformUtils::Initialize(); });
-}
-
-// Whatever the file names outside itself reads as empty.
-class NothingOutsideResolver final : public xercesc::XMLEntityResolver {
- public:
-  xercesc::InputSource* resolveEntity(xercesc::XMLResourceIdentifier* resource) override {
-    static const XMLByte kEmpty[1] = {0};
-    const XMLCh* systemId = resource->getSystemId();
-    return new xercesc::MemBufInputSource(kEmpty, 0, systemId ? systemId : u"", false);
-  }
-};
-
-class MessageParser final : public xercesc::SAXParser {
- public:
-  MessageParser() {
-    security_.setEntityExpansionLimit(kEntityExpansionLimit);
-    setSecurityManager(&security_);
-    setXMLEntityResolver(&resolver_);
-    setDisableDefaultEntityResolution(true);
-    setLoadExternalDTD(false);
-    setLoadSchema(false);
-    setDoSchema(false);
-    setValidationScheme(Val_Never);
-    setDoNamespaces(true);
-    setExitOnFirstFatalError(true);
-  }
-
-  // A DOCTYPE could declare entities; no message file has one. The parser
-  // hears of it only while a DTD handler is set.
-  void doctypeDecl(const xercesc::DTDElementDecl&, const XMLCh*, const XMLCh*, bool, bool) override {
-    throw QVMessageParserException(QVMessageParserException::kBadXml);
-  }
-
- private:
-  xercesc::SecurityManager security_;
-  NothingOutsideResolver resolver_;
-};
 
 constexpr std::array<const char16_t*, 10> kHeaderAttributes = {u"version",   u"mailbox",    u"id",       u"sender",
                                                                u"recipient", u"date_sent",  u"msg_type", u"msg_version",
@@ -99,14 +30,6 @@ enum HeaderAttribute {
   kTypeVersion,
   kGenerator,
   kWriteCount
-};
-
-// Hears of DOCTYPE declarations for the parser, which refuses them.
-class NoDocumentTypes final : public xercesc::DTDHandler {
- public:
-  void notationDecl(const XMLCh*, const XMLCh*, const XMLCh*) override {}
-  void unparsedEntityDecl(const XMLCh*, const XMLCh*, const XMLCh*, const XMLCh*) override {}
-  void resetDocType() override {}
 };
 
 class QVMessageFactory final : public xercesc::XMLDocumentHandler, public xercesc::ErrorHandler {
@@ -139,23 +62,23 @@ class QVMessageFactory final : public xercesc::XMLDocumentHandler, public xerces
     values[kWriteCount] = DecodeXMLEntities(values[kWriteCount]);
     for (int required : {kVersion, kId, kMailbox, kSender, kDateSent, kType, kTypeVersion})
       if (values[required].IsEmpty()) throw QVMessageParserException(QVMessageParserException::kBadHeader);
-    if (LeadingNumber(values[kVersion]) != 1)
+    if (LeadingDecimal(values[kVersion]) != 1)
       throw QVMessageParserException(QVMessageParserException::kBadHeaderVersion);
     MessageCreator creator = nullptr;
-    switch (FindMessageType(values[kType], static_cast<int>(LeadingNumber(values[kTypeVersion])), creator)) {
+    switch (FindMessageType(values[kType], static_cast<int>(LeadingDecimal(values[kTypeVersion])), creator)) {
       case MessageTypeMatch::kUnknownType: throw QVMessageParserException(QVMessageParserException::kUnknownType);
       case MessageTypeMatch::kUnknownVersion: throw QVMessageParserException(QVMessageParserException::kUnknownVersion);
       case MessageTypeMatch::kFound: break;
     }
     message_ = creator();
-    message_->version = static_cast<uint32_t>(LeadingNumber(values[kVersion]));
+    message_->version = static_cast<uint32_t>(LeadingDecimal(values[kVersion]));
     message_->sender = values[kSender];
     message_->recipient = values[kRecipient];
     message_->id = values[kId];
     message_->mailbox = values[kMailbox];
     message_->dateSent = ParseInternetDate(values[kDateSent]);
     message_->generator = values[kGenerator];
-    message_->writeCount = static_cast<int32_t>(LeadingNumber(values[kWriteCount]));
+    message_->writeCount = static_cast<int32_t>(LeadingDecimal(values[kWriteCount]));
     inside_ = true;
   }
 
@@ -205,13 +128,10 @@ class QVMessageFactory final : public xercesc::XMLDocumentHandler, public xerces
 
 int ParseInto(QVMessageFactory& factory, std::string_view bytes) {
   try {
-    MessageParser parser;
-    NoDocumentTypes documentTypes;
-    parser.setDTDHandler(&documentTypes);
+    SafeSaxParser parser;
     parser.installAdvDocHandler(&factory);
     parser.setErrorHandler(&factory);
-    xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(), "????");
-    parser.parse(source);
+    parser.ParseBytes(bytes);
     return factory.SawFatalError() ? QVMessageParserException::kBadXml : 0;
   } catch (const QVMessageParserException& refused) {
     return refused.code();
@@ -224,15 +144,19 @@ int ParseInto(QVMessageFactory& factory, std::string_view bytes) {
 
 }  // namespace
 
-std::unique_ptr<QVMessage> ParseMessage(std::string_view bytes) {
+std::unique_ptr<QVMessage> ParseMessage(std::string_view bytes, int* refusal) {
+  if (refusal) *refusal = 0;
   if (bytes.empty()) return nullptr;
   try {
     InitialiseXmlPlatform();
     QVMessageFactory factory;
-    if (ParseInto(factory, bytes) != 0) return nullptr;
+    const int code = ParseInto(factory, bytes);
+    if (refusal) *refusal = code;
+    if (code != 0) return nullptr;
     return factory.TakeMessage();
   } catch (...) {
     // Whatever else a file provokes, it stays unread.
+    if (refusal) *refusal = QVMessageParserException::kBadXml;
     return nullptr;
   }
 }
@@ -241,6 +165,11 @@ void SplitMessagePath(const CString& path, CString& folder, CString& id) {
   const int slash = path.ReverseFind(u'/');
   folder = path.Left(slash + 1);
   id = path.Mid(slash + 1);
+}
+
+bool IsMessageFileName(const CString& name) {
+  return name.Right(4).CompareNoCase(u".qsi") == 0 && name.FindOneOf(u"/\\") < 0 && name.Left(1) != u"." &&
+         name.Find(u"..") < 0;
 }
 
 CString DecodeXMLEntities(const CString& text) {

@@ -27,12 +27,17 @@ class QVMessageParserException {
   int code_;
 };
 
-// Null for empty bytes and for any file the reader refuses.
-std::unique_ptr<QVMessage> ParseMessage(std::string_view bytes);
+// Null for empty bytes and for any file the reader refuses; refusal gets
+// the refusal's code (0 when read).
+std::unique_ptr<QVMessage> ParseMessage(std::string_view bytes, int* refusal = nullptr);
 
 // Everything up to the last "/" (with it) and the rest; no "/" gives an
 // empty folder.
 void SplitMessagePath(const CString& path, CString& folder, CString& id);
+
+// Names become mirror paths that are written and deleted: only a plain
+// file name of a message counts.
+bool IsMessageFileName(const CString& name);
 
 // The five XML entity references decoded in one pass, so "&amp;apos;"
 // stays "&apos;".

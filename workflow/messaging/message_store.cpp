@@ -3,8 +3,10 @@
 #include <memory>
 
 #include "SiteFTP/definitions/site_neighbours.h"
+#include "workflow/messaging/draft_metadata_message.h"
 #include "workflow/messaging/file_message_manager.h"
 #include "workflow/messaging/messaging_io.h"
+#include "workflow/messaging/notify_messages.h"
 #include "workflow/messaging/user_data_message.h"
 
 namespace {
@@ -39,6 +41,8 @@ std::unique_ptr<Installed> installed;
 void InstallMessageStore() {
   if (installed) return;
   RegisterUserDataMessageType();
+  RegisterDraftMetadataMessageType();
+  RegisterNotifyMessageTypes();
   installed = std::make_unique<Installed>();
   installed->former = GetMessageStore();
   SetMessageStore(&installed->store);

@@ -21,12 +21,6 @@ constexpr int kProgressShowDelay = 3;
 
 bool EndsWithQsi(const CString& name) { return name.Right(4).CompareNoCase(u".qsi") == 0; }
 
-// Listing names become mirror paths that are written and deleted: only a
-// plain file name of a message counts.
-bool IsMessageFileName(const CString& name) {
-  return EndsWithQsi(name) && name.FindOneOf(u"/\\") < 0 && name.Left(1) != u"." && name.Find(u"..") < 0;
-}
-
 std::set<CString> LowerCaseNames(const std::vector<QVVerIR::NetDirEntry>& entries) {
   std::set<CString> names;
   for (const QVVerIR::NetDirEntry& entry : entries) {
@@ -79,6 +73,9 @@ int QVMessageManagerFileBased::LoadMessage(const CString& key, bool force, QVMes
   }
   std::unique_ptr<QVMessage> message = ParseMessage(bytes);
   if (!message) return kMessageUnusable;
+  // Where the file lies, not where its header claims to, is its key.
+  message->mailbox = folder;
+  message->id = name;
   cache_[key] = std::move(message);
   return status;
 }

@@ -1,7 +1,84 @@
 #include "shell/program/wiring/messaging_wiring.h"
 
+#include <memory>
+
+#include "SiteFTP/definitions/site_info.h"
+#include "script/api/workflow/script_workspace.h"
+#include "shell/app/frames/status/draft_metadata.h"
+#include "workflow/messaging/draft_lookup.h"
+#include "workflow/messaging/draft_metadata_views.h"
 #include "workflow/messaging/message_store.h"
+#include "workflow/messaging/sent_published_list.h"
+#include "workflow/messaging/site_messaging.h"
+#include "workflow/workspace/workspace_neighbours.h"
 
-void WireMessaging() { InstallMessageStore(); }
+namespace {
 
-void UnwireMessaging() { RemoveMessageStore(); }
+std::unique_ptr<StoredDraftMetadataSource> draftSource;
+
+bool HasDraftTracking(const CString& pageURL) { return FindWIPMetaDataForFile(pageURL) != nullptr; }
+
+CString NameOrId(CSiteInfo& site, const CString& userId) {
+  const CString name = site.GetSiteUserName(userId);
+  return name.IsEmpty() ? userId : name;
+}
+
+SentDraft::Kind KindOf(SentItemState state) {
+  if (state == SentItemState::published_WIP) return SentDraft::kPublished;
+  if (state == SentItemState::canceled_WIP) return SentDraft::kCancelled;
+  return SentDraft::kTracked;
+}
+
+// A sent item is tracked while its page's draft holds a send of the user's.
+void TrackDraft(SentDraft& sent) {
+  const QVMessageQLWIPMetaData* metaData = FindWIPMetaDataForFile(sent.address);
+  CSiteInfo* site = SiteServing(sent.address);
+  if (!metaData || !site || !metaData->HasVersionFrom(site->m_EmailAddress)) return;
+  sent.tracked = true;
+  sent.state = metaData->state;
+  sent.draftAddress = metaData->GetPrimaryFileLocation(false);
+  for (const CString& recipient : metaData->GetLastRecipients()) sent.recipients.push_back(NameOrId(*site, recipient));
+  sent.holder = NameOrId(*site, metaData->recipient);
+}
+
+void SentDrafts(std::vector<SentDraft>& drafts) {
+  for (const SentPublishedItem& item : GetSentPublishedItemsList().GetList(true)) {
+    SentDraft& sent = drafts.emplace_back();
+    sent.kind = KindOf(item.state);
+    sent.address = item.url;
+    sent.title = item.title;
+    sent.person = item.fullName;
+    sent.time = static_cast<long>(item.date);
+    if (sent.kind == SentDraft::kTracked) TrackDraft(sent);
+  }
+}
+
+void DraftsToReview(std::vector<DraftToReview>& drafts) {
+  std::vector<InboxDraftItem> inbox;
+  CollectInboxDrafts(inbox);
+  for (const InboxDraftItem& item : inbox) {
+    drafts.push_back({item.siteIndex, item.metaData->GetPrimaryFileLocation(false),
+                      item.metaData->GetPrimaryFileTitle(), NameOrId(*item.site, item.metaData->GetLastSender()),
+                      static_cast<long>(item.metaData->GetLastTimeSent())});
+  }
+}
+
+}  // namespace
+
+void WireMessaging() {
+  InstallMessageStore();
+  draftSource = std::make_unique<StoredDraftMetadataSource>();
+  SetDraftMetadataSource(draftSource.get());
+  GetWorkflowNeighbours().hasDraftTracking = HasDraftTracking;
+  GetWorkspaceNeighbours().draftsToReview = DraftsToReview;
+  GetWorkspaceNeighbours().sentDrafts = SentDrafts;
+}
+
+void UnwireMessaging() {
+  GetWorkspaceNeighbours().sentDrafts = nullptr;
+  GetWorkspaceNeighbours().draftsToReview = nullptr;
+  GetWorkflowNeighbours().hasDraftTracking = nullptr;
+  SetDraftMetadataSource(nullptr);
+  draftSource.reset();
+  RemoveMessageStore();
+}

@@ -10,14 +10,14 @@ namespace {
 // The primary file's title of the draft whose version holds the address
 // as a draft file; empty when no draft does.
 CString DraftPrimaryTitle(const CString& address, DraftMetadataSource& drafts) {
-  for (const DraftMetadata* message : drafts.AllMessages()) {
+  for (const DraftMetadataView* message : drafts.AllMessages()) {
     if (message == nullptr) continue;
     // The newest version that lists the file names it.
     for (auto version = message->versions.rbegin(); version != message->versions.rend(); ++version) {
       bool listed = false;
-      for (const DraftFile& file : version->files) listed = listed || file.draftAddress.CompareNoCase(address) == 0;
+      for (const DraftFileView& file : version->files) listed = listed || file.draftAddress.CompareNoCase(address) == 0;
       if (!listed) continue;
-      for (const DraftFile& file : version->files)
+      for (const DraftFileView& file : version->files)
         if (file.primary) return file.title;
       return CString();
     }

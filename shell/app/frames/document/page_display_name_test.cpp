@@ -12,15 +12,15 @@ namespace {
 class OneDraft : public DraftMetadataSource {
  public:
   OneDraft() {
-    DraftVersion version;
-    version.files = {DraftFile{u"http://site/drafts/about_wip.htm", u"http://site/about.htm", u"About us", true},
-                     DraftFile{u"http://site/drafts/logo_wip.png", u"http://site/logo.png", u"Logo", false}};
+    DraftVersionView version;
+    version.files = {DraftFileView{u"http://site/drafts/about_wip.htm", u"http://site/about.htm", u"About us", true},
+                     DraftFileView{u"http://site/drafts/logo_wip.png", u"http://site/logo.png", u"Logo", false}};
     message_.versions.push_back(version);
   }
-  std::vector<const DraftMetadata*> AllMessages() override { return {&message_}; }
+  std::vector<const DraftMetadataView*> AllMessages() override { return {&message_}; }
 
  private:
-  DraftMetadata message_;
+  DraftMetadataView message_;
 };
 
 TEST(PageDisplayName, DraftTitleFileNameOrAddress) {

@@ -1,8 +1,8 @@
-// What the status panes read of a page's draft: the draft-metadata message
-// of the page (its versions, each with sender, recipients, time, comment
-// and files) and the site's display names of users. The messages are kept
-// by the draft workflow; until it is built, the program has none, and
-// tests hand in a double.
+// What the status panes read of a page's draft: a view of the page's
+// draft-metadata message (its versions, each with sender, recipients,
+// time, comment and files) and the site's display names of users. The
+// messaging installs the source that fills the views; without it the
+// program knows no drafts.
 #pragma once
 
 #include <ctime>
@@ -12,34 +12,34 @@
 
 inline constexpr int kDraftStateEdit = 1;
 
-struct DraftFile {
+struct DraftFileView {
   CString draftAddress;     // filename_wip
   CString deployedAddress;  // file_url_deployed
   CString title;
   bool primary = false;  // file_is_primary
 };
 
-struct DraftVersion {
+struct DraftVersionView {
   CString senderId;
   std::vector<CString> recipientIds;
   std::time_t sent = 0;
   CString comment;
-  std::vector<DraftFile> files;
+  std::vector<DraftFileView> files;
 };
 
-struct DraftMetadata {
+struct DraftMetadataView {
   int state = 0;
   CString recipientId;  // the message header's recipient
-  std::vector<DraftVersion> versions;
+  std::vector<DraftVersionView> versions;
 };
 
 class DraftMetadataSource {
  public:
   virtual ~DraftMetadataSource() = default;
   // The message of the page; null when it has none.
-  virtual const DraftMetadata* FindForFile(const CString& /*pageAddress*/) { return nullptr; }
+  virtual const DraftMetadataView* FindForFile(const CString& /*pageAddress*/) { return nullptr; }
   // Every message known, for links to draft files.
-  virtual std::vector<const DraftMetadata*> AllMessages() { return {}; }
+  virtual std::vector<const DraftMetadataView*> AllMessages() { return {}; }
   // The display name of a user of the page's site; empty when unknown.
   virtual CString UserDisplayName(const CString& /*pageAddress*/, const CString& /*userId*/) { return CString(); }
   // The document tracking dialog of the page, shown modally.

@@ -23,12 +23,12 @@ namespace {
 
 class DraftsDouble : public DraftMetadataSource {
  public:
-  const DraftMetadata* FindForFile(const CString& page) override {
+  const DraftMetadataView* FindForFile(const CString& page) override {
     auto found = messages.find(std::u16string(page.View()));
     return found == messages.end() ? nullptr : &found->second;
   }
-  std::vector<const DraftMetadata*> AllMessages() override {
-    std::vector<const DraftMetadata*> all;
+  std::vector<const DraftMetadataView*> AllMessages() override {
+    std::vector<const DraftMetadataView*> all;
     for (const auto& [page, message] : messages) all.push_back(&message);
     return all;
   }
@@ -38,19 +38,19 @@ class DraftsDouble : public DraftMetadataSource {
     return CString();
   }
   void ShowDocumentTracking(const CString& page) override { tracked.push_back(page); }
-  std::map<std::u16string, DraftMetadata> messages;
+  std::map<std::u16string, DraftMetadataView> messages;
   std::vector<CString> tracked;
 };
 
-DraftMetadata DraftWith(std::vector<CString> recipients, const CString& comment) {
-  DraftMetadata message;
-  DraftVersion version;
+DraftMetadataView DraftWith(std::vector<CString> recipients, const CString& comment) {
+  DraftMetadataView message;
+  DraftVersionView version;
   version.senderId = u"u2";
   version.recipientIds = std::move(recipients);
   version.comment = comment;
   version.sent = 1700000000;
   version.files.push_back(
-      DraftFile{u"http://drafts.example/wip/page.html", u"http://www.example/page.html", u"The page", true});
+      DraftFileView{u"http://drafts.example/wip/page.html", u"http://www.example/page.html", u"The page", true});
   message.versions.push_back(version);
   return message;
 }

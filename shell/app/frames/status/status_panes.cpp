@@ -23,14 +23,15 @@ constexpr DWORD kToggleButtonStyle = 0x5001000B;
 constexpr COLORREF kToggleKeyColour = 255;
 
 // The last version of the page's message, when the details can show.
-const DraftVersion* ShownVersion(const CString& pageAddress, int workspaceState, const DraftMetadata** message) {
+const DraftVersionView* ShownVersion(const CString& pageAddress, int workspaceState,
+                                     const DraftMetadataView** message) {
   *message = GetDraftMetadataSource().FindForFile(pageAddress);
   if (!*message || (*message)->versions.empty() || workspaceState == kWorkspaceBrowse) return nullptr;
   return &(*message)->versions.back();
 }
 
-CString PrimaryTitle(const DraftVersion& version) {
-  for (const DraftFile& file : version.files) {
+CString PrimaryTitle(const DraftVersionView& version) {
+  for (const DraftFileView& file : version.files) {
     if (file.primary) return file.title;
   }
   return CString();
@@ -182,7 +183,7 @@ BOOL CZStatusPaneBase::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 void CZStatusPaneBase::OpenDocumentTracking() {
   DraftMetadataSource& source = GetDraftMetadataSource();
-  const DraftMetadata* message = source.FindForFile(bar_->currentURL);
+  const DraftMetadataView* message = source.FindForFile(bar_->currentURL);
   if (message != nullptr && !message->versions.empty()) source.ShowDocumentTracking(bar_->currentURL);
 }
 
@@ -205,8 +206,8 @@ BOOL CZStatusPaneMinimized::OnCommand(WPARAM wParam, LPARAM lParam) {
   return TRUE;
 }
 
-const DraftVersion* CZStatusPaneBase::VersionToShow(const CString& pageAddress, const DraftMetadata** message) {
-  const DraftVersion* version = ShownVersion(pageAddress, bar_->workspaceState, message);
+const DraftVersionView* CZStatusPaneBase::VersionToShow(const CString& pageAddress, const DraftMetadataView** message) {
+  const DraftVersionView* version = ShownVersion(pageAddress, bar_->workspaceState, message);
   bar_->detailsShown = version ? 1 : 0;
   if (version) ShowToggleButton(true);
   if (!version || version->files.empty()) {
@@ -234,8 +235,8 @@ void CZStatusPaneDraft::LayoutControls(int width) {
 }
 
 void CZStatusPaneDraft::UpdateFromDraft(const CString& pageAddress) {
-  const DraftMetadata* message = nullptr;
-  const DraftVersion* version = VersionToShow(pageAddress, &message);
+  const DraftMetadataView* message = nullptr;
+  const DraftVersionView* version = VersionToShow(pageAddress, &message);
   if (!version) return;
   SetControlText(kDraftRecipient, RecipientsText(pageAddress, version->recipientIds));
   SetControlText(kDraftSender, GetDraftMetadataSource().UserDisplayName(pageAddress, version->senderId));
@@ -267,8 +268,8 @@ void CZStatusPaneTracking::LayoutControls(int width) {
 }
 
 void CZStatusPaneTracking::UpdateFromDraft(const CString& pageAddress) {
-  const DraftMetadata* message = nullptr;
-  const DraftVersion* version = VersionToShow(pageAddress, &message);
+  const DraftMetadataView* message = nullptr;
+  const DraftVersionView* version = VersionToShow(pageAddress, &message);
   if (!version) return;
   DraftMetadataSource& source = GetDraftMetadataSource();
   const CString sender = source.UserDisplayName(pageAddress, version->senderId);

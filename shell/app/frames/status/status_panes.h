@@ -11,8 +11,8 @@
 #include "shell/controls/buttons/button_bitmap_masked.h"
 
 class CZStatusBar;
-struct DraftMetadata;
-struct DraftVersion;
+struct DraftMetadataView;
+struct DraftVersionView;
 
 inline constexpr UINT kMinimizedPaneTemplate = 14007;
 inline constexpr UINT kDraftPaneTemplate = 14005;
@@ -80,7 +80,7 @@ class CZStatusPaneBase : public CFormView {
   // The draft version whose details the pane shows, with the toggle button
   // and the bar's details flag set for it; null, the details cleared, when
   // there is none or it holds no files.
-  const DraftVersion* VersionToShow(const CString& pageAddress, const DraftMetadata** message);
+  const DraftVersionView* VersionToShow(const CString& pageAddress, const DraftMetadataView** message);
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 

@@ -26,8 +26,8 @@ bool IsHttpAddress(const std::u16string& text) {
   return scheme == u"http";
 }
 
-CString DeployedAddressOfPrimary(const DraftVersion& version) {
-  for (const DraftFile& file : version.files) {
+CString DeployedAddressOfPrimary(const DraftVersionView& version) {
+  for (const DraftFileView& file : version.files) {
     if (file.primary) return file.deployedAddress;
   }
   return CString();
@@ -35,14 +35,14 @@ CString DeployedAddressOfPrimary(const DraftVersion& version) {
 
 }  // namespace
 
-CString StatusLinkText(const CString& text, const std::vector<const DraftMetadata*>& messages) {
+CString StatusLinkText(const CString& text, const std::vector<const DraftMetadataView*>& messages) {
   const std::u16string shown(text.View());
   if (IsInternalAddress(shown)) return CString();
   if (!IsHttpAddress(shown)) return text;
-  for (const DraftMetadata* message : messages) {
+  for (const DraftMetadataView* message : messages) {
     if (!message || message->versions.empty()) continue;
-    const DraftVersion& last = message->versions.back();
-    for (const DraftFile& file : last.files) {
+    const DraftVersionView& last = message->versions.back();
+    for (const DraftFileView& file : last.files) {
       if (file.draftAddress == text) return DeployedAddressOfPrimary(last);
     }
   }

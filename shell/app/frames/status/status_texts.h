@@ -10,7 +10,7 @@
 // A link under the mouse as the status bar shows it: internal script and
 // navigation addresses show empty; the http address of a draft file shows
 // the deployed address of its draft's primary file.
-CString StatusLinkText(const CString& text, const std::vector<const DraftMetadata*>& messages);
+CString StatusLinkText(const CString& text, const std::vector<const DraftMetadataView*>& messages);
 // Line feed + carriage return becomes one blank, every other line break a
 // blank of its own.
 CString CommentOnOneLine(const CString& comment);

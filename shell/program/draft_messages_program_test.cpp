@@ -1,0 +1,341 @@
+// Drafts carry their history between two users' programs over one
+// loopback FTP site: the metadata and waiting-draft notice Ann's program
+// writes raise Bo's inbox at his refresh, his status bar shows Ann as the
+// sender with her comment, and once Ann publishes, her sent list shows the
+// draft published and Bo's notice is gone at his next refresh.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "SiteFTP/definitions/site_info.h"
+#include "SiteFTP/definitions/site_list.h"
+#include "foundation/neighbours/app_neighbours.h"
+#include "platform/fs/native_path.h"
+#include "platform/fs/scratch_folder.h"
+#include "platform/net/verir/ftp_test_server.h"
+#include "script/api/workflow/script_workspace.h"
+#include "server/admin/admin_settings.h"
+#include "shell/app/frames/status/cz_status_bar.h"
+#include "shell/app/frames/status/draft_metadata.h"
+#include "shell/app/frames/status/status_panes.h"
+#include "shell/app/frames/status/workspace_state.h"
+#include "shell/program/testing/loopback_ftp_site.h"
+#include "shell/program/testing/running_program.h"
+#include "workflow/messaging/draft_lookup.h"
+#include "workflow/messaging/draft_ownership.h"
+#include "workflow/messaging/message_reader.h"
+#include "workflow/messaging/sent_published_list.h"
+#include "workflow/messaging/site_message_sync.h"
+#include "workflow/messaging/site_messaging.h"
+#include "workflow/workspace/workspace_neighbours.h"
+
+// Named: the program tests share unity batches.
+namespace draft_messages_program_test {
+
+namespace fs = std::filesystem;
+
+constexpr char16_t kAnn[] = u"ann@shop.test";
+constexpr char16_t kBo[] = u"bo@shop.test";
+constexpr char16_t kPage[] = u"http://shop.test/about.htm";
+constexpr char16_t kDraft[] = u"http://shop.test/QVWIP/about_1/about.htm";
+
+// Stands in for the workspace, whose inbox check synchronises the site's
+// messages before the user list is read or written.
+class InboxCheck final : public SiteWorkspace {
+ public:
+  void CheckInbox(CSiteInfo& site) override {
+    MessageKeys changed;
+    SynchroniseSiteMessages(nullptr, &site, changed, false, false, newCount);
+  }
+  int newCount = 0;
+};
+
+class DraftMessagesProgramTest : public RunningProgramTest {
+ protected:
+  // Each user keeps his sent list in his own data folder.
+  void SetUp() override {
+    RunningProgramTest::SetUp();
+    fs::create_directories(scratch_ / "userdata");
+    GetAppNeighbours().isMultiUserConfiguration = [] { return true; };
+    userData_ = CString(pl::FromNative(scratch_ / "userdata")) + u"\\";
+    GetAppNeighbours().getUserDataFolder = [](CString& folder) {
+      folder = userData_;
+      return true;
+    };
+    SetActiveSiteWorkspace(&inbox_);
+  }
+  void TearDown() override {
+    SetActiveSiteWorkspace(nullptr);
+    RunningProgramTest::TearDown();
+  }
+
+  // One user's program's definition of a site on a loopback server, with
+  // shared settings read from the site's settings file. A profile of the
+  // same name replaces the former.
+  CSiteInfo* Profile(const char16_t* user, const char16_t* alias, const char16_t* name = u"Shop",
+                     const char16_t* root = u"http://shop.test/", QVVerIR::testing::FtpTestServer* server = nullptr) {
+    std::unique_ptr<LoopbackFtpSiteEntry>& entry = profiles_[name];
+    entry.reset();
+    const fs::path local = scratch_ / (pl::ToUtf8(alias) + pl::ToUtf8(name));
+    fs::create_directories(local);
+    entry = std::make_unique<LoopbackFtpSiteEntry>(CString(name), (server ? *server : server_).port(), local.string());
+    CSiteInfo* site = CSites::Get().FindSiteByName(CString(name));
+    if (!site) return nullptr;
+    site->m_RootURL = root;
+    site->m_EmailAddress = user;
+    site->m_UserAlias = alias;
+    site->m_FullName = alias;
+    site->m_GroupName = u"Editors";
+    auto* settings = dynamic_cast<CZAdminSettings*>(site->GetAdminSettings());
+    if (!settings) return nullptr;
+    settings->guard_index_filename = u"index.htm";
+    settings->loaded_from_file = true;
+    return site;
+  }
+
+  // A message file put straight into a folder of the server.
+  static void Drop(QVVerIR::testing::FtpTestServer& server, QVMessage& message, const CString& folder,
+                   const std::string& id) {
+    CString text;
+    message.Write(text, folder, CString(pl::FromUtf8(id)), std::time(nullptr));
+    const fs::path place = fs::path(server.root()) / pl::ToUtf8(folder);
+    fs::create_directories(place);
+    std::ofstream(place / id, std::ios::binary) << pl::ToUtf8(text);
+  }
+
+  // Ann's draft of the page for the recipients, sent at the time, with a
+  // notice for each recipient; the metadata's key.
+  static CString DropDraft(QVVerIR::testing::FtpTestServer& server, QVMessageManager& manager, const CString& page,
+                           const std::set<CString>& recipients, std::time_t sent, const std::string& id,
+                           const CString& sender = kAnn) {
+    DraftVersion version;
+    version.sender = sender;
+    version.recipients = recipients;
+    version.timeSent = sent;
+    version.fileList = {{u"Page",
+                         page.Left(page.ReverseFind(u'/') + 1) + u"QVWIP/" + CString(pl::FromUtf8(id)) + u"/" +
+                             page.Mid(page.ReverseFind(u'/') + 1),
+                         page, true}};
+    QVMessageQLWIPMetaData metaData(sender);
+    metaData.AddVersion(version);
+    Drop(server, metaData, manager.GetWIPRoot(), "wipMeta." + id + ".qsi");
+    const CString key = manager.GetWIPRoot() + CString(pl::FromUtf8("wipMeta." + id + ".qsi"));
+    for (const CString& recipient : recipients) {
+      QVMessageQLNotifyWIP notice(sender, recipient, key, u"Page", version.fileList.front().filenameWip, 0);
+      Drop(server, notice, manager.GetMailboxFolder(recipient), "notifyWIP." + id + ".qsi");
+    }
+    return key;
+  }
+
+  // What Ann's send leaves on the server: the draft's metadata and a
+  // notice in Bo's mailbox; her sent list records it.
+  void SendForReview(CSiteInfo& ann) {
+    QVMessageManager* manager = SiteMessageManagerOf(ann);
+    std::unique_ptr<QVMessagingIO> io = OpenSiteMessaging(ann, false);
+    ASSERT_TRUE(manager && io) << messages_;
+    DraftVersion version;
+    version.sender = kAnn;
+    version.recipients = {CString(kBo)};
+    version.comment = u"Please check the prices";
+    version.timeSent = std::time(nullptr);
+    version.fileList = {{CString(u"About us"), CString(kDraft), CString(kPage), true}};
+    QVMessageQLWIPMetaData metaData(kAnn);
+    metaData.AddVersion(version);
+    ASSERT_EQ(manager->SendToFolder(metaData, manager->GetWIPRoot(), *io, true), kMessageDone);
+    QVMessageQLNotifyWIP notice(kAnn, kBo, metaData.GetPath(), u"About us", kDraft, metaData.writeCount);
+    ASSERT_EQ(manager->SendToUser(notice, kBo, *io, false), kMessageDone);
+    GetSentPublishedItemsList().AddSentItem(kPage, u"About us", true);
+  }
+
+  // The inbox check of the user's site; the new notices it counted.
+  int Refresh(CSiteInfo& site) {
+    inbox_.newCount = 0;
+    inbox_.CheckInbox(site);
+    return inbox_.newCount;
+  }
+
+  const SentPublishedItem* SentEntry(SentItemState state) {
+    for (const SentPublishedItem& item : GetSentPublishedItemsList().GetList(false))
+      if (item.state == state && item.url == kPage) return &item;
+    return nullptr;
+  }
+
+  static inline CString userData_;
+  QVVerIR::testing::FtpTestServer server_;
+  std::map<std::u16string, std::unique_ptr<LoopbackFtpSiteEntry>> profiles_;
+  InboxCheck inbox_;
+};
+
+TEST_F(DraftMessagesProgramTest, ADraftSentByOneUserReachesAnotherUsersInboxAndStatusBarUntilPublished) {
+  CSiteInfo* ann = Profile(kAnn, u"Ann");
+  ASSERT_NE(ann, nullptr) << messages_;
+  ann->LoadSiteUsers(true);
+  ann->SetSiteUser(SiteUserRecord(kAnn, u"Ann Archer", u"Editors", 0));
+  ann->PublishSiteUsers();
+  SendForReview(*ann);
+  const SentPublishedItem* sent = SentEntry(SentItemState::work_in_progress);
+  ASSERT_NE(sent, nullptr) << "Ann's sent list holds the draft";
+  EXPECT_EQ(sent->recipientEMail, CString(kBo));
+  std::vector<SentDraft> sentDrafts;
+  ASSERT_NE(GetWorkspaceNeighbours().sentDrafts, nullptr);
+  GetWorkspaceNeighbours().sentDrafts(sentDrafts);
+  ASSERT_EQ(sentDrafts.size(), 1u);
+  EXPECT_TRUE(sentDrafts.front().tracked);
+  EXPECT_EQ(sentDrafts.front().draftAddress, CString(kDraft));
+  EXPECT_EQ(sentDrafts.front().recipients, std::vector<CString>{CString(kBo)});
+
+  CSiteInfo* bo = Profile(kBo, u"Bo");
+  ASSERT_NE(bo, nullptr);
+  EXPECT_EQ(Refresh(*bo), 1) << "the inbox count rises at Bo's refresh";
+  bo->LoadSiteUsers(true);
+  std::vector<DraftToReview> inbox;
+  ASSERT_NE(GetWorkspaceNeighbours().draftsToReview, nullptr);
+  GetWorkspaceNeighbours().draftsToReview(inbox);
+  ASSERT_EQ(inbox.size(), 1u);
+  EXPECT_EQ(inbox.front().draftAddress, CString(kDraft));
+  EXPECT_EQ(inbox.front().sender, CString(u"Ann Archer"));
+  ASSERT_NE(GetWorkflowNeighbours().hasDraftTracking, nullptr);
+  EXPECT_TRUE(GetWorkflowNeighbours().hasDraftTracking(kPage));
+  EXPECT_EQ(GetDraftOwnership(kDraft, true), kOwnershipLastRecipient);
+  {
+    QVMessageQLWIPMetaData* draft = FindWIPMetaDataForFile(kDraft);
+    std::unique_ptr<QVMessagingIO> io = OpenSiteMessaging(*bo, false);
+    ASSERT_TRUE(draft && io);
+    ASSERT_EQ(SiteMessageManagerOf(*bo)->Lock(*io, *draft, bo->m_UserAlias, kBo), kMessageDone);
+    EXPECT_EQ(GetDraftOwnership(kDraft, false), kOwnershipLockedByMe);
+    ASSERT_EQ(SiteMessageManagerOf(*bo)->Unlock(*io, *draft, kBo), kMessageDone);
+  }
+
+  CZCorvelFrame* frame = OpenPage("any.htm", "<html><body>x</body></html>");
+  ASSERT_NE(frame, nullptr);
+  FrameWorkspace* workspace = FindWorkspaceManager(frame->m_hWnd);
+  ASSERT_NE(workspace, nullptr);
+  // What the workspace announces when it shows the draft sent to Bo.
+  CZStatusBar& bar = frame->StatusBar();
+  const StateChangeMsg shown{kWorkspaceInBox, CString(kDraft), true};
+  bar.ListenToMessage(workspace, &shown);
+  EXPECT_EQ(bar.paneState, kPaneDraft);
+  EXPECT_EQ(bar.DraftPane().ControlText(kDraftSender), CString(u"Ann Archer"));
+  EXPECT_EQ(bar.DraftPane().ControlText(kDraftComment), CString(u"Comment: Please check the prices"));
+  const StateChangeMsg browsing{kWorkspaceBrowse, CString(u"about:blank"), false};
+  bar.ListenToMessage(workspace, &browsing);
+
+  ann = Profile(kAnn, u"Ann");
+  ASSERT_NE(ann, nullptr);
+  Refresh(*ann);
+  ASSERT_NE(FindWIPMetaDataForFile(kPage), nullptr) << "Ann's store read her draft again";
+  EXPECT_EQ(GetDraftOwnership(kPage, false), kOwnershipOther);
+  EXPECT_TRUE(GetSentPublishedItemsList().NotifyPublished(kPage, false));
+  EXPECT_NE(SentEntry(SentItemState::published_WIP), nullptr) << "Ann's own entry, without a notice to herself";
+  EXPECT_EQ(SentEntry(SentItemState::work_in_progress), nullptr);
+  sentDrafts.clear();
+  GetWorkspaceNeighbours().sentDrafts(sentDrafts);
+  ASSERT_FALSE(sentDrafts.empty());
+  EXPECT_EQ(sentDrafts.front().kind, SentDraft::kPublished);
+  EXPECT_EQ(sentDrafts.front().person, CString(u"Ann"));
+  QVMessageQLWIPMetaData* published = FindWIPMetaDataForFile(kPage);
+  CString folder, id;
+  SplitMessagePath(published->GetPath(), folder, id);
+  std::unique_ptr<QVMessagingIO> io = OpenSiteMessaging(*ann, false);
+  ASSERT_EQ(SiteMessageManagerOf(*ann)->Delete(folder, id, *io), kMessageDone) << "the published draft's metadata";
+
+  bo = Profile(kBo, u"Bo");
+  ASSERT_NE(bo, nullptr);
+  EXPECT_EQ(Refresh(*bo), 0);
+  const fs::path boxes = fs::path(server_.root()) / "_qv/ql3beta/messaging/users";
+  for (const fs::directory_entry& box : fs::directory_iterator(boxes)) {
+    if (box.path().filename() == "list" || !box.is_directory()) continue;
+    for (const fs::directory_entry& file : fs::directory_iterator(box.path()))
+      EXPECT_NE(file.path().extension(), ".qsi") << "a notice left: " << file.path();
+  }
+  inbox.clear();
+  GetWorkspaceNeighbours().draftsToReview(inbox);
+  EXPECT_TRUE(inbox.empty());
+}
+
+TEST_F(DraftMessagesProgramTest, InboxesComeSiteBySiteNewestFirstAndASwitchedOffSiteIsNotAsked) {
+  QVVerIR::testing::FtpTestServer garden;
+  CSiteInfo* shop = Profile(kBo, u"Bo");
+  CSiteInfo* flowers = Profile(kBo, u"Bo", u"Garden", u"http://garden.test/", &garden);
+  ASSERT_TRUE(shop && flowers) << messages_;
+  QVMessageManager* shopStore = SiteMessageManagerOf(*shop);
+  QVMessageManager* gardenStore = SiteMessageManagerOf(*flowers);
+  ASSERT_TRUE(shopStore && gardenStore);
+  DropDraft(server_, *shopStore, u"http://shop.test/old.htm", {kBo}, 1000, "old");
+  DropDraft(server_, *shopStore, u"http://shop.test/new.htm", {kBo}, 3000, "new");
+  DropDraft(garden, *gardenStore, u"http://garden.test/rose.htm", {kBo}, 2000, "rose");
+  // A notice whose draft is nowhere.
+  QVMessageQLNotifyWIP lost(kAnn, kBo, shopStore->GetWIPRoot() + u"wipMeta.lost.qsi", u"Lost",
+                            u"http://shop.test/QVWIP/lost.htm", 0);
+  Drop(server_, lost, shopStore->GetMailboxFolder(kBo), "notifyWIP.lost.qsi");
+
+  struct Place {
+    const char16_t* address;
+    bool inside;
+  };
+  for (const Place& place : {Place{u"http://shop.test/QVWIP/", true}, Place{u"http://shop.test/QVWIP/a/b.htm", true},
+                             Place{u"http://shop.test/", false}, Place{u"http://shop.test/QVWIPx.htm", false}}) {
+    CString folder;
+    EXPECT_EQ(IsInSiteWIPFolder(place.address, &folder), place.inside) << pl::ToUtf8(place.address);
+    EXPECT_EQ(folder, CString(u"http://shop.test/QVWIP/"));
+  }
+
+  MessageKeys changed;
+  int newCount = 0;
+  EXPECT_TRUE(SynchroniseAllSites(changed, newCount));
+  EXPECT_EQ(newCount, 3);
+  std::vector<InboxDraftItem> inbox;
+  CollectInboxDrafts(inbox);
+  std::string order;
+  for (const InboxDraftItem& item : inbox) order += pl::ToUtf8(item.metaData->GetPrimaryFileLocation(true)) + " ";
+  const bool shopFirst = CSites::Get().GetAt(inbox.front().siteIndex) == shop;
+  EXPECT_EQ(order, shopFirst ? "http://shop.test/new.htm http://shop.test/old.htm http://garden.test/rose.htm "
+                             : "http://garden.test/rose.htm http://shop.test/new.htm http://shop.test/old.htm ");
+
+  flowers->SetConnectionState(kSiteSwitchedOff, u"off");
+  DropDraft(garden, *gardenStore, u"http://garden.test/tulip.htm", {kBo}, 4000, "tulip");
+  newCount = 0;
+  SynchroniseAllSites(changed, newCount);
+  EXPECT_EQ(newCount, 0);
+  EXPECT_EQ(FindWIPMetaDataForFile(u"http://garden.test/tulip.htm"), nullptr) << "the switched-off site is not asked";
+  flowers->SetConnectionState(kSiteEnabled, CString());
+
+  // Bo publishes a draft he sent to two: each gets a notice, his own entry
+  // turns published without one to himself.
+  const CString sentKey =
+      DropDraft(server_, *shopStore, u"http://shop.test/two.htm", {kAnn, CString(u"cy@shop.test")}, 5000, "two", kBo);
+  std::unique_ptr<QVMessagingIO> io = OpenSiteMessaging(*shop, false);
+  ASSERT_NE(io, nullptr);
+  MessageKeys fetched, rewritten, removed;
+  ASSERT_EQ(shopStore->SyncMessages({sentKey}, *io, fetched, rewritten, removed), kMessageDone);
+  GetSentPublishedItemsList().AddSentItem(u"http://shop.test/two.htm", u"Two", true);
+  EXPECT_TRUE(GetSentPublishedItemsList().NotifyPublished(u"http://shop.test/two.htm", false));
+  for (const char16_t* person : {kAnn, u"cy@shop.test", kBo}) {
+    const fs::path box = fs::path(server_.root()) / pl::ToUtf8(shopStore->GetMailboxFolder(person));
+    int notices = 0;
+    if (fs::is_directory(box))
+      for (const fs::directory_entry& file : fs::directory_iterator(box))
+        notices += file.path().filename().string().starts_with("notifyPublish.");
+    EXPECT_EQ(notices, CString(person) == kBo ? 0 : 1) << pl::ToUtf8(person);
+  }
+  int published = 0;
+  for (const SentPublishedItem& item : GetSentPublishedItemsList().GetList(false))
+    if (item.url == u"http://shop.test/two.htm") published += item.state == SentItemState::published_WIP ? 1 : 100;
+  EXPECT_EQ(published, 1);
+
+  // A draft sent to nobody leaves the sent entry's recipient empty.
+  const CString noneKey = DropDraft(server_, *shopStore, u"http://shop.test/none.htm", {}, 6000, "none", kBo);
+  ASSERT_EQ(shopStore->SyncMessages({noneKey}, *io, fetched, rewritten, removed), kMessageDone);
+  GetSentPublishedItemsList().AddSentItem(u"http://shop.test/none.htm", u"None", true);
+  const SentPublishedItem& none = GetSentPublishedItemsList().GetList(false).back();
+  EXPECT_EQ(none.url, CString(u"http://shop.test/none.htm"));
+  EXPECT_TRUE(none.recipientEMail.IsEmpty());
+  EXPECT_TRUE(none.recipientFullName.IsEmpty());
+}
+
+}  // namespace draft_messages_program_test
