@@ -154,6 +154,7 @@ const std::vector<Seam> kSeams = {
     {"ScriptApiNeighbours.tagSelectorRun", 12, "the editor frame's tag selector bar"},
     {"ScriptApiServices.defineTemplateFunctions", 23},
     {"ScriptHostServices.announceBehaviorsFile", 31},
+    {"ServerModelRegistry.getServerModelInfo", 31},
     {"SiteDefinitionServices.addBuiltInColumns", 27},
     {"SiteListServices.closeSiteWindowLater", 29},
     {"SiteListServices.closeSiteWindowWhenIdle", 29},

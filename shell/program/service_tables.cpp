@@ -16,6 +16,7 @@
 #include "engine/edit/paste/paste_services.h"
 #include "engine/edit/styles/font_style_writes.h"
 #include "engine/markup/rendering/render_services.h"
+#include "engine/model/documents/blank_document_profile.h"
 #include "engine/model/documents/doc_watcher_services.h"
 #include "engine/model/documents/model_neighbours.h"
 #include "engine/model/documents/model_services.h"
@@ -185,6 +186,8 @@ std::vector<ServiceSlot> ListServiceSlots() {
   Add(slots, "LayerConversionServices", GetLayerConversionServices());
   Add(slots, "LayoutBoxNeighbours", GetLayoutBoxNeighbours());
   Add(slots, "LinkFinderServices", GetLinkFinderServices());
+  // The server-model registry the link scanner primes a page's model through.
+  slots.push_back({"ServerModelRegistry", "getServerModelInfo", GetServerModelLookup() != nullptr});
   Add(slots, "LinkFixServices", GetLinkFixServices());
   Add(slots, "LinkHooks", GetLinkHooks());
   Add(slots, "MenuHostServices", GetMenuHostServices());

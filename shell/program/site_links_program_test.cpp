@@ -15,6 +15,7 @@
 #include "SiteFTP/definitions/site_cache/site_mgr.h"
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
+#include "engine/document/commands/link_finder.h"
 #include "engine/view/commands/preview_services.h"
 #include "platform/fs/native_path.h"
 #include "shell/program/testing/running_program.h"
@@ -107,7 +108,8 @@ TEST_F(SiteLinksProgramTest, TheSiteCacheReadsItsPagesWithThePageParser) {
   ASSERT_NE(manager, nullptr);
   SiteFile* page = manager->GetFileForLocalPath(site->m_LocalDirectory + u"index.html", false);
   ASSERT_NE(page, nullptr);
-  page->Update(true, true, 0, 0, false);
+  page->MarkLinksStale();
+  page->Update(true, 0, false, false, false);
   std::vector<std::string> targets;
   for (const SiteLink* link : page->Outgoing()) {
     targets.push_back(link->GetTarget() ? pl::ToUtf8(link->GetTarget()->GetPath()) : "-");
@@ -115,6 +117,34 @@ TEST_F(SiteLinksProgramTest, TheSiteCacheReadsItsPagesWithThePageParser) {
   EXPECT_EQ(targets, (std::vector<std::string>{"Library/nav.lbi", "sub/about.html", "images/logo.gif"}));
   ASSERT_EQ(manager->GetColors().size(), 1u);
   EXPECT_EQ(pl::ToUtf8(CString(std::u16string_view(manager->GetColors()[0]->Text()))), "#ffffff");
+  manager->Release();
+}
+
+// The editor's open page stands for its file: while it is modified the site
+// cache reads its links from the editor and follows its edits.
+TEST_F(SiteLinksProgramTest, TheSiteCacheFollowsAModifiedOpenPage) {
+  CSiteInfo* site = AddSite();
+  CorvelDoc* doc = OpenDocument("site/open.html", "<html><body><a href=\"a.html\">a</a></body></html>");
+  ASSERT_NE(doc, nullptr);
+  CorvelLinkValidator validator;
+  ASSERT_TRUE(validator.ReplaceLink(doc, u"a.html", 0, u"b.html"));
+  ASSERT_TRUE(doc->IsModified());
+  site->m_LocalDirectory = CString(pl::FromNative(PagePath("site"))) + u"\\";
+  SiteMgr* manager = SiteMgr::GetForSite(site, true);
+  ASSERT_NE(manager, nullptr);
+  SiteFile* page = manager->GetFileForLocalPath(site->m_LocalDirectory + u"open.html", false);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->Update(true, 0, false, false, false), 1);
+  auto targets = [&] {
+    std::vector<std::string> names;
+    for (const SiteLink* link : page->Outgoing()) names.push_back(pl::ToUtf8(link->GetTarget()->GetPath()));
+    return names;
+  };
+  EXPECT_EQ(targets(), (std::vector<std::string>{"b.html"})) << "read from the editor, not the file";
+  ASSERT_TRUE(validator.ReplaceLink(doc, u"b.html", 0, u"c.html"));
+  EXPECT_TRUE(page->GetFlags() & SiteFile::kLinksStale) << "its watcher saw the edit";
+  page->Update(true, 0, false, false, false);
+  EXPECT_EQ(targets(), (std::vector<std::string>{"c.html"}));
   manager->Release();
 }
 

@@ -13,6 +13,7 @@
 
 class CWnd;
 class CorvelDoc;
+class CorvelView;
 class SiteMgr;
 
 // The status window a manager shows while it loads its cache; the site
@@ -74,6 +75,9 @@ class SiteCacheHost {
   virtual void SetSplashText(const CString& /*text*/) {}
   // The open document of that local path; null when the page is not open.
   virtual CorvelDoc* FindOpenDocument(const CString& /*localPath*/) { return nullptr; }
+  // An editing or frameset view of the document, whose changes a watcher
+  // can follow; null when it has none.
+  virtual CorvelView* FindWatchableView(CorvelDoc* /*document*/) { return nullptr; }
   // The local paths of every open document.
   virtual void GetOpenDocumentPaths(CStringArray& /*paths*/) {}
 };

@@ -17,6 +17,7 @@
 #include "SiteFTP/definitions/site_cache/site_mgr.h"
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
+#include "engine/model/documents/document_types.h"
 #include "foundation/config/config_test_fixture.h"
 #include "platform/base/strings/utf.h"
 #include "platform/dlg/dialog_manager.h"
@@ -117,6 +118,11 @@ class SiteCacheTest : public ConfigurationTest {
     gdi::EnsureGuiApplication();
     pl::RegisterDialogClasses();
     former_ = SetSiteCacheHost(&host_);
+    // The editor's page types, which tell a site's pages from its other files.
+    auto* html = new BlankDocumentProfile();
+    html->id = u"HTML";
+    for (const char16_t* extension : {u"htm", u"html", u"aspx"}) html->extensions.AddTail(CString(extension));
+    GetDocumentTypes().Add(html);
     CSites::Get().RemoveAll();
     CSiteInfo site;
     site.m_SiteName = u"Alpha";
@@ -128,6 +134,7 @@ class SiteCacheTest : public ConfigurationTest {
   void TearDown() override {
     boxes_.reset();
     CSites::Get().RemoveAll();
+    GetDocumentTypes().Clear();
     SetSiteCacheHost(former_);
     ConfigurationTest::TearDown();
   }

@@ -9,58 +9,103 @@
 #include "SiteFTP/definitions/site_cache/site_mgr.h"
 #include "SiteFTP/definitions/site_cache/site_page_scan.h"
 #include "SiteFTP/definitions/site_info.h"
+#include "SiteFTP/transfer/document_extensions.h"
 #include "engine/document/core/corvel_doc.h"
+#include "engine/model/documents/doc_watcher.h"
+#include "foundation/files/file_url_paths.h"
 #include "foundation/files/tl_file.h"
+#include "foundation/markup_lexing/server_markup_scan.h"
 #include "platform/base/objects/archive.h"
 #include "platform/fs/file.h"
+#include "platform/win/windows/window.h"
 
 IMPLEMENT_SERIAL(SiteFile, CObject, 1)
 
 namespace {
 
-constexpr const char16_t* kPageExtensions[] = {u".htm", u".html", u".shtml", u".shtm", u".xhtml",
-                                               u".dwt", u".lbi",  u".txt",   u".xml"};
-constexpr const char16_t* kServerPageExtensions[] = {u".asp", u".aspx", u".php",  u".php3", u".php4",
-                                                     u".jsp", u".cfm",  u".cfml", u".ascx", u".asmx"};
+constexpr DWORD kKindPage = 0x00;
+constexpr DWORD kKindStyleSheet = 0x04;
+constexpr DWORD kKindImage = 0x08;
+constexpr DWORD kKindMovie = 0x0C;
+constexpr DWORD kKindAnimation = 0x10;
+constexpr DWORD kKindXml = 0x14;
+constexpr DWORD kKindOther = 0x1C;
+// Name endings (a template, a library item) that are never cloaked.
+constexpr UINT kNeverCloakedEndings[] = {10472, 10463};
+
+// Icons by kind: first set, its variant, second set, its variant.
+constexpr int kKindIcons[7][4] = {
+    {6166, 6167, 6193, 6194}, {6158, 6159, 6178, 6179}, {6166, 6167, 6193, 6194}, {6168, 6169, 6195, 6196},
+    {6164, 6165, 6190, 6191}, {6160, 6161, 6180, 6181}, {6162, 6163, 6182, 6186},
+};
+
+struct KindOfExtension {
+  const char16_t* extension;
+  DWORD kind;
+};
+
+constexpr KindOfExtension kLeadingKinds[] = {
+    {u"css", kKindStyleSheet}, {u"xml", kKindXml}, {u"xsd", kKindXml}, {u"dtd", kKindXml}};
+// Tested after the application's document extensions.
+constexpr KindOfExtension kTrailingKinds[] = {
+    {u"gif", kKindImage},     {u"jpg", kKindImage},     {u"png", kKindImage},
+    {u"jpeg", kKindImage},    {u"swf", kKindMovie},     {u"spl", kKindMovie},
+    {u"dcr", kKindAnimation}, {u"dir", kKindAnimation}, {u"dxr", kKindAnimation},
+};
 
 template <size_t N>
-bool EndsWithExtension(const CString& path, const char16_t* const (&extensions)[N]) {
-  for (const char16_t* extension : extensions) {
-    const int length = static_cast<int>(std::char_traits<char16_t>::length(extension));
-    if (path.GetLength() >= length && path.Right(length).CompareNoCase(extension) == 0) return true;
+bool FindKind(const CString& extension, const KindOfExtension (&table)[N], DWORD& kind) {
+  for (const KindOfExtension& entry : table) {
+    if (extension.CompareNoCase(entry.extension) != 0) continue;
+    kind = entry.kind;
+    return true;
   }
   return false;
 }
 
-SiteFile::Type TypeOfName(const CString& sitePath) {
-  CString path = sitePath;
-  int hasTail = 0;
-  CString tail;
-  SiteMgr::SplitLinkTail(sitePath, path, hasTail, tail);
-  if (EndsWithExtension(path, kPageExtensions)) return SiteFile::kPage;
-  if (EndsWithExtension(path, kServerPageExtensions)) {
-    return SiteFile::kServerPage;
-  }
-  return SiteFile::kPlainFile;
+std::vector<HWND>& LinkObservers() {
+  static std::vector<HWND> windows;
+  return windows;
 }
 
-// Collects a page's links as nodes of its manager, counting repeats of the
-// same written text. The node keeps no title, names or encoding.
-class LinkMaker final : public SiteDocParser::Examiner, public SitePageSink {
+// The nodes in an Update; a notification or the watcher may call it again.
+std::vector<const SiteFile*>& NodesBeingUpdated() {
+  static std::vector<const SiteFile*> nodes;
+  return nodes;
+}
+
+bool EndsWithNoCase(const CString& text, const CString& ending) {
+  return !ending.IsEmpty() && text.GetLength() >= ending.GetLength() &&
+         text.Right(ending.GetLength()).CompareNoCase(ending) == 0;
+}
+
+// The file's time with its milliseconds dropped, as text and seconds.
+bool FindFile(const CString& path, LONGLONG& seconds, LONG& size, CString& dateText) {
+  CFileStatus status;
+  if (path.IsEmpty() || !CFile::GetStatus(path, status)) return false;
+  seconds = status.m_mtime.GetTime();
+  size = static_cast<LONG>(status.m_size & 0xFFFFFFFFu);
+  dateText = status.m_mtime.Format(u"%x %H:%M");
+  return true;
+}
+
+// Stores what a page's scan reports on its node, counting repeats of the
+// same written link.
+class PageLinks final : public SiteDocParser::Examiner, public SitePageSink {
  public:
-  LinkMaker(SiteFile& page, SiteMgr& manager) : page_(page), manager_(manager) {}
+  PageLinks(SiteFile& page, SiteMgr& manager) : page_(page), manager_(manager) {}
   void FoundLink(const CString& url, bool isLink, int) override {
     PageLink(url, manager_.GetParser().CurrentAttributeName(), isLink ? kPageLinkNavigation : kPageLinkDependent);
   }
-  void FoundName(const CString&) override {}
-  void FoundTitle(const CString&, int) override {}
-  void FoundColor(const CString& value) override { PageColor(value); }
+  void FoundName(const CString& name) override { page_.AddAnchor(name); }
+  void FoundTitle(const CString& text, int) override { page_.SetTitleText(text); }
+  void FoundColor(const CString& value) override { page_.ReportColor(value); }
   void SetEncoding(int) override {}
   void PageLink(const CString& link, const CString& attributeName, LONG parserKind) override {
     LONG& seen = occurrences_[std::u16string(link.View())];
-    page_.MakeLink(link, attributeName, seen++, parserKind);
+    page_.AddLink(link, attributeName, seen++, parserKind);
   }
-  void PageColor(const CString& color) override { manager_.AddColor(color); }
+  void PageColor(const CString& color) override { page_.ReportColor(color); }
 
  private:
   SiteFile& page_;
@@ -70,81 +115,267 @@ class LinkMaker final : public SiteDocParser::Examiner, public SitePageSink {
 
 }  // namespace
 
-SiteFile::SiteFile() : m_Strings(&SiteStringPool()) {}
+SiteFile::SiteFile() : m_Anchors(&SiteStringPool()) {
+  Reset();
+  m_Flags |= kKindOther;
+}
 
-SiteFile::SiteFile(SiteMgr* manager, bool external, const CString& path)
-    : m_pMgr(manager), m_Path(path), m_Strings(&SiteStringPool()) {
-  if (external) m_Flags |= kExternal;
-  const CSiteInfo* site = manager ? manager->GetSite() : nullptr;
-  if (!external && site) {
-    const CString local = GetLocalPath();
-    if (!local.IsEmpty() && (site->IsCloakedByFolder(local) || site->IsCloakedByExtension(local))) {
-      m_Flags |= kExcluded;
-    }
-  }
+SiteFile::SiteFile(SiteMgr* owner, bool outsideAddress, const CString& name)
+    : m_pMgr(owner), m_Name(name), m_Anchors(&SiteStringPool()) {
+  if (outsideAddress) m_Flags |= kOutsideAddress;
+  UpdateServerMarkupMark();
+  Reset();
+  Classify();
+  UpdateCloaked();
 }
 
 SiteFile::~SiteFile() {
-  // A node of a cache file being read owns nothing yet.
-  if (!m_pMgr) return;
-  const bool wholeCacheGoes = m_pMgr->IsDestroying();
-  if (!wholeCacheGoes) {
+  if (!m_pMgr) {
+    // A node of a cache file being read owns nothing yet.
+    DropLinkLists();
+  } else if (!m_pMgr->IsDestroying()) {
+    // The links that reach this node point nowhere now.
     for (SiteLink* link : m_Incoming) link->SetEnds(nullptr, link->GetSource());
+    m_Incoming.clear();
   }
-  for (SiteLink* link : m_Outgoing) {
-    if (wholeCacheGoes) link->ClearEnds();
-    delete link;
+  Reset();
+}
+
+void SiteFile::SetName(const CString& name) {
+  m_Name = name;
+  UpdateServerMarkupMark();
+}
+
+void SiteFile::UpdateServerMarkupMark() {
+  m_Flags &= ~kServerMarkupName;
+  const std::u16string_view text = m_Name.View();
+  for (int at = 0; at < static_cast<int>(text.size()); ++at) {
+    CString span;
+    if (ScanServerMarkupAt(nullptr, text, span, at, -1) < 0) continue;
+    m_Flags |= kServerMarkupName;
+    return;
   }
+}
+
+void SiteFile::Classify() {
+  const int dot = m_Name.ReverseFind(u'.');
+  DWORD kind = kKindOther;
+  if (dot >= 0) {
+    const CString extension = m_Name.Mid(dot + 1);
+    if (!FindKind(extension, kLeadingKinds, kind)) {
+      if (IsDocumentExtension(extension)) {
+        kind = kKindPage;
+      } else if (!FindKind(extension, kTrailingKinds, kind)) {
+        kind = kKindOther;
+      }
+    }
+  }
+  m_Flags = (m_Flags & ~kKindMask) | kind;
+}
+
+int SiteFile::GetLinkKind() const {
+  switch (m_Flags & kKindMask) {
+    case kKindPage: return 0;
+    case kKindStyleSheet: return 1;
+    case kKindXml: return 2;
+    case kKindImage: return 3;
+    case kKindMovie: return 4;
+    case kKindAnimation: return 5;
+    default: return 6;
+  }
+}
+
+bool SiteFile::CanHaveLinks() const {
+  const int kind = GetLinkKind();
+  return !IsExternalOrDynamic() && (kind == 0 || kind == 1 || kind == 4);
+}
+
+bool SiteFile::Exists() {
+  if (m_Flags & (kLinksStale | kNotChecked)) Update(false, 0, false, false, false);
+  return (m_Flags & kPresent) != 0;
+}
+
+CString& SiteFile::GetTitle(CString& out) {
+  if (!(m_Flags & kLinksParsed) && CanHaveLinks()) Update(true, 0, false, false, false);
+  out = m_Title;
+  return out;
 }
 
 CString SiteFile::GetLocalPath() const {
   CString local;
-  if (!m_pMgr || IsExternal() || !m_pMgr->SitePathToLocalPath(m_Path, local)) return CString();
+  if (!m_pMgr || IsExternalOrDynamic() || !m_pMgr->SitePathToLocalPath(m_Name, local)) return CString();
   return local;
 }
 
-int SiteFile::GetLinkKind() const {
-  static constexpr int kKinds[] = {0, 1, 3, 4, 5, 2};
-  const DWORD type = (m_Flags & kTypeMask) >> kTypeShift;
-  return type < std::size(kKinds) ? kKinds[type] : 6;
+CString& SiteFile::GetLocalURL(CString& out) const {
+  PathToFileURL(GetLocalPath().GetString(), out);
+  return out;
 }
 
-bool SiteFile::IsLive() {
-  if (m_Flags & (kChanged | kStale)) Update(false, false, 0, 0, false);
-  return (m_Flags & kLive) != 0;
+int SiteFile::GetIconId(bool variant, bool firstSet) {
+  if (m_Flags & (kLinksStale | kNotChecked)) Update(false, 0, false, false, false);
+  return kKindIcons[GetLinkKind()][(firstSet ? 0 : 2) + (variant ? 1 : 0)];
 }
 
-void SiteFile::Register() {
-  const DWORD type = IsExternal() ? kRemote : TypeOfName(m_Path);
-  m_Flags = (m_Flags & ~kTypeMask) | (type << kTypeShift);
+void SiteFile::SetCloaked(bool cloaked) {
+  if (cloaked) {
+    m_Flags |= kCloaked;
+  } else {
+    m_Flags &= ~kCloaked;
+  }
+}
+
+void SiteFile::UpdateCloaked() {
+  const CSiteInfo* site = m_pMgr ? m_pMgr->GetSite() : nullptr;
+  if (!site || IsExternalOrDynamic()) return;
+  for (const UINT id : kNeverCloakedEndings) {
+    CString ending;
+    if (!ending.LoadString(id) || !EndsWithNoCase(m_Name, ending)) continue;
+    m_Flags &= ~kCloaked;
+    return;
+  }
+  // The site's cloaking lists name local paths.
+  const CString local = GetLocalPath();
+  bool cloaked = site->IsCloakedByExtension(local);
+  if (!cloaked && m_Name.Find(u'/') >= 0) cloaked = site->IsCloakedByFolder(local);
+  SetCloaked(cloaked);
+}
+
+void SiteFile::Reset() {
+  m_Flags &= ~(kPresent | kKindMask);
+  m_pWatcher.reset();
+  m_Title.Empty();
+  DeleteOutgoingLinks();
+  m_Incoming.clear();
+  m_Anchors.Strings().clear();
+  m_ModTime = 0;
+  m_Size = -1;
+}
+
+int SiteFile::OnWatchedDocument(DWORD_PTR data, CorvelView*, int closing, const DocWatchEvent&) {
+  auto* node = reinterpret_cast<SiteFile*>(data);
+  node->m_Flags |= kLinksStale;
+  if (!closing) return 0;
+  // The watcher deletes itself once this answers.
+  (void)node->m_pWatcher.release();
+  node->Update(true, 1, false, true, false);
+  return 1;
+}
+
+bool SiteFile::WatchOpenDocument() {
+  SiteCacheHost& host = GetSiteCacheHost();
+  CorvelDoc* document = host.FindOpenDocument(GetLocalPath());
+  if (!document || !document->IsModified()) return false;
+  m_Flags |= kPresent;
+  if (CorvelView* view = host.FindWatchableView(document)) {
+    m_pWatcher = std::make_unique<DocWatcher>(view, &SiteFile::OnWatchedDocument, reinterpret_cast<DWORD_PTR>(this));
+  }
+  return true;
+}
+
+void SiteFile::CheckDisk(bool& stale) {
+  LONGLONG seconds = 0;
+  LONG size = 0;
+  CString dateText;
+  m_Flags &= ~kNotChecked;
+  if (FindFile(GetLocalPath(), seconds, size, dateText)) {
+    m_Flags |= kPresent;
+    m_Size = size;
+    m_DateText = dateText;
+    // Only a newer second of a parsed file makes its links stale.
+    if (m_ModTime < seconds && (m_Flags & kLinksParsed)) stale = true;
+    m_ModTime = seconds;
+    return;
+  }
+  if (m_Flags & kPresent) {
+    NotifyLinksChanging();
+    DeleteOutgoingLinks();
+    NotifyLinksChanged();
+  }
+  m_Flags &= ~(kPresent | kLinksParsed);
+  m_Size = 0;
+}
+
+int SiteFile::Update(bool parseLinks, int, bool skipDiskCheck, bool parseFromDisk, bool skipDocumentWatch) {
+  std::vector<const SiteFile*>& updating = NodesBeingUpdated();
+  if (std::find(updating.begin(), updating.end(), this) != updating.end()) return 1;
+  updating.push_back(this);
+  int result = 0;
+  if (IsExternalOrDynamic()) {
+    m_Flags |= kPresent;
+  } else {
+    bool stale = (m_Flags & kLinksStale) != 0;
+    const bool watch = !(m_Flags & kLinksStale) && !m_pWatcher && !parseFromDisk && !skipDocumentWatch;
+    // A modified open document stands for the file.
+    if (!(watch && WatchOpenDocument()) && !skipDiskCheck) CheckDisk(stale);
+    if (stale) m_Flags = (m_Flags & ~kLinksParsed) | kLinksStale;
+    if (parseLinks && (m_Flags & kPresent) && CanHaveLinks() && !(m_Flags & kLinksParsed)) {
+      const bool wasStale = (m_Flags & kLinksStale) != 0;
+      if (wasStale) NotifyLinksChanging();
+      result = ParseLinks(parseFromDisk);
+      if (wasStale) {
+        m_Flags &= ~kLinksStale;
+        NotifyLinksChanged();
+      }
+    }
+    UpdateCloaked();
+  }
+  updating.erase(std::find(updating.begin(), updating.end(), this));
+  return result;
+}
+
+int SiteFile::ScanPage(bool fromDisk) {
+  m_Title.Empty();
+  m_Anchors.Strings().clear();
+  PageLinks links(*this, *m_pMgr);
+  const CString local = GetLocalPath();
+  CorvelDoc* open = fromDisk ? nullptr : GetSiteCacheHost().FindOpenDocument(local);
+  if (open && open->GetRootRun()) {
+    ScanOpenPage(open->GetRootRun(), links);
+    return 1;
+  }
+  CString text;
+  int codePage = -1;
+  bool hasBOM = false;
+  if (!ReadTextFileEx(local, text, codePage, hasBOM)) return 0;
+  m_pMgr->GetParser().ParseText(text, kSiteParseTitle | kSiteParseLinks, &links);
+  ScanCodeFiles(text, links);
+  return 1;
+}
+
+int SiteFile::ParseLinks(bool fromDisk) {
+  DeleteOutgoingLinks();
+  if (!m_pMgr) return 0;
+  // Style sheets and movies wait for scans of their own; other kinds hold no links.
+  const int result = GetLinkKind() == 0 ? ScanPage(fromDisk) : 1;
+  if (result) {
+    m_Flags |= kLinksParsed;
+    LONG size = 0;
+    CString dateText;
+    FindFile(GetLocalPath(), m_ModTime, size, dateText);
+  }
+  return result;
 }
 
 void SiteFile::AddIncomingLink(SiteLink* link) { m_Incoming.push_back(link); }
 
 void SiteFile::RemoveIncomingLink(SiteLink* link) {
-  // Pages are re-read one by one, so the newest links usually go first.
-  const auto found = std::find(m_Incoming.rbegin(), m_Incoming.rend(), link);
-  if (found != m_Incoming.rend()) m_Incoming.erase(std::next(found).base());
+  const auto found = std::find(m_Incoming.begin(), m_Incoming.end(), link);
+  if (found != m_Incoming.end()) m_Incoming.erase(found);
 }
 
-SiteLink* SiteFile::MakeLink(const CString& written, const CString& attributeName, LONG occurrence, LONG parserKind) {
-  CString path;
-  int hasTail = 0;
-  CString tail;
-  SiteMgr::SplitLinkTail(written, path, hasTail, tail);
-  auto* link = new SiteLink(this, nullptr);
-  m_Outgoing.push_back(link);
-  if (hasTail) link->SetTail(tail);
-  link->SetOccurrence(occurrence);
-  link->SetParserKind(parserKind);
-  SiteFile* target = m_pMgr ? m_pMgr->GetFile(m_pMgr->LinkToSitePath(m_Path, path), true) : nullptr;
-  link->SetTarget(target, false);
-  link->Resolve(path);
-  link->SetAttributeKind(attributeName.GetString());
-  return link;
+int SiteFile::DeleteOutgoingLinks() {
+  const bool wholeGraphGoes = m_pMgr && m_pMgr->IsDestroying();
+  std::vector<SiteLink*> links;
+  links.swap(m_Outgoing);
+  for (SiteLink* link : links) {
+    if (wholeGraphGoes) link->ClearEnds();
+    delete link;
+  }
+  return 0;
 }
 
-void SiteFile::FixupAfterLoad() {
+void SiteFile::ResolveLinks() {
   for (SiteLink* link : m_Outgoing) link->Fixup(*m_pMgr);
   for (SiteLink* link : m_Incoming) link->Fixup(*m_pMgr);
 }
@@ -154,84 +385,64 @@ void SiteFile::DropLinkLists() {
   m_Incoming.clear();
 }
 
-void SiteFile::ReadFacts() {
-  const CString local = GetLocalPath();
-  CFileStatus status;
-  DWORD type = TypeOfName(m_Path);
-  if (local.IsEmpty() || !CFile::GetStatus(local, status)) {
-    m_Flags &= ~kLive;
-    m_Size = 0;
-    m_Time = 0;
-    m_TimeText.Empty();
-    type = kMissing;
-  } else {
-    m_Flags |= kLive;
-    if (status.m_attribute & CFile::directory) type = kFolder;
-    m_Size = static_cast<LONG>(status.m_size & 0xFFFFFFFFu);
-    m_Time = status.m_mtime.GetTime();
-    m_TimeText = status.m_mtime.Format(u"%x %X");
-  }
-  m_Flags = (m_Flags & ~kTypeMask) | (type << kTypeShift);
+SiteLink* SiteFile::AddLink(const CString& url, const CString& attributeName, LONG occurrence, LONG parserKind) {
+  CString path;
+  int hasTail = 0;
+  CString tail;
+  SiteMgr::SplitLinkTail(url, path, hasTail, tail);
+  auto* link = new SiteLink(this, nullptr);
+  m_Outgoing.push_back(link);
+  if (hasTail) link->SetTail(tail);
+  link->SetOccurrence(occurrence);
+  link->SetParserKind(parserKind);
+  SiteFile* target = m_pMgr ? m_pMgr->GetFile(m_pMgr->LinkToSitePath(m_Name, path), true) : nullptr;
+  link->SetTarget(target, false);
+  link->Resolve(path);
+  link->SetAttributeKind(attributeName.GetString());
+  return link;
 }
 
-void SiteFile::DeleteOutgoing() {
-  std::vector<SiteLink*> links;
-  links.swap(m_Outgoing);
-  for (SiteLink* link : links) delete link;
+void SiteFile::AddAnchor(const CString& name) {
+  CountedStringPtr anchor;
+  SiteStringPool().Intern(anchor, (u"#" + name).View());
+  m_Anchors.Strings().push_back(anchor);
 }
 
-void SiteFile::Parse() {
-  DeleteOutgoing();
-  LinkMaker maker(*this, *m_pMgr);
-  const CString local = GetLocalPath();
-  if (CorvelDoc* open = GetSiteCacheHost().FindOpenDocument(local); open && open->GetRootRun()) {
-    ScanOpenPage(open->GetRootRun(), maker);
-    return;
-  }
-  CString text;
-  int codePage = -1;
-  bool hasBOM = false;
-  if (!ReadTextFileEx(local, text, codePage, hasBOM)) return;
-  m_pMgr->GetParser().ParseText(text, kSiteParseLinks, &maker);
-  ScanCodeFiles(text, maker);
+void SiteFile::SetTitleText(const CString& text) {
+  m_Title = text;
+  m_Title.Trim();
 }
 
-void SiteFile::Update(bool reRead, bool reParse, LPARAM, int, bool) {
-  m_Flags &= ~(kChanged | kStale);
-  if (!m_pMgr || IsExternal() || IsExcluded()) {
-    m_Flags |= kLive;
-    return;
-  }
-  ReadFacts();
-  const int kind = GetLinkKind();
-  // Re-reading reads a page whose file differs from the one its links came from.
-  const bool changed = m_Time != m_ParsedTime || m_Size != m_ParsedSize;
-  if (kind == 5) {
-    DeleteOutgoing();
-  } else if ((reParse || (reRead && changed)) && (kind == 0 || kind == 4)) {
-    Parse();
-    m_ParsedTime = m_Time;
-    m_ParsedSize = m_Size;
-  }
+void SiteFile::ReportColor(const CString& text) {
+  if (m_pMgr) m_pMgr->AddColor(text);
+}
+
+void SiteFile::AddLinkObserver(HWND window) { LinkObservers().push_back(window); }
+
+void SiteFile::RemoveLinkObserver(HWND window) { std::erase(LinkObservers(), window); }
+
+void SiteFile::NotifyLinksChanging() {
+  for (HWND window : LinkObservers()) ::SendMessage(window, kLinksChangingMessage, reinterpret_cast<WPARAM>(this), 0);
+}
+
+void SiteFile::NotifyLinksChanged() {
+  for (HWND window : LinkObservers()) ::SendMessage(window, kLinksChangedMessage, reinterpret_cast<WPARAM>(this), 0);
 }
 
 void SiteFile::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
-    ar << static_cast<LONG>(m_Flags) << m_Time << m_TimeText << m_Size << m_Path << m_Extra << m_Value;
-    m_Strings.Serialize(ar);
+    ar << static_cast<DWORD>(m_Flags) << m_ModTime << m_DateText << m_Size << m_Name << m_Title << m_ScanValue;
+    m_Anchors.Serialize(ar);
     ar << static_cast<LONG>(m_Outgoing.size());
     for (const SiteLink* link : m_Outgoing) ar.WriteObject(link);
     ar << static_cast<LONG>(m_Incoming.size());
     for (const SiteLink* link : m_Incoming) ar.WriteObject(link);
     return;
   }
-  LONG flags = 0;
-  ar >> flags >> m_Time >> m_TimeText >> m_Size >> m_Path >> m_Extra >> m_Value;
-  m_Flags = static_cast<DWORD>(flags);
-  // The stored links were read from the file as it was then.
-  m_ParsedTime = m_Time;
-  m_ParsedSize = m_Size;
-  m_Strings.Serialize(ar);
+  DWORD flags = 0;
+  ar >> flags >> m_ModTime >> m_DateText >> m_Size >> m_Name >> m_Title >> m_ScanValue;
+  m_Flags = flags;
+  m_Anchors.Serialize(ar);
   for (std::vector<SiteLink*>* list : {&m_Outgoing, &m_Incoming}) {
     LONG count = 0;
     ar >> count;

@@ -1,79 +1,115 @@
-// One file of a site's cache: a page, a picture, a style sheet or a link
-// target outside the site, named by its site path (below the local root,
-// "/"-separated, URL-escaped, no leading "/"). A page's node owns the links
-// it makes to every file it names; each target lists the links that reach
-// it. Nodes whose path leaves the local root, or names an address, are
-// external: never probed, read or rewritten.
+// One node of a site's file and link graph: a page, style sheet, XML file,
+// image, movie, other file or outside address, named by its site path
+// (below the local root, "/"-separated, URL-escaped, no leading "/") or by
+// the whole address. A node knows whether its file is present, its size and
+// time, its kind (from its extension), whether it is cloaked, the page's
+// title and anchors, the links that leave it (owned) and those that reach
+// it, and watches the editor's open document of its file. Outside
+// addresses and names holding server markup have no local file: they are
+// present, never checked on disk, parsed or cloaked.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "foundation/strings/counted_string.h"
 #include "platform/base/objects/cobject.h"
 #include "platform/base/strings/cstring.h"
 
+class CorvelView;
+class DocWatcher;
 class SiteLink;
 class SiteMgr;
+struct DocWatchEvent;
 
 class SiteFile : public CObject {
   DECLARE_SERIAL(SiteFile)
 
  public:
-  // The node stands for an existing file, an external link or an excluded file.
-  static constexpr DWORD kLive = 0x1;
-  static constexpr DWORD kExternal = 0x2;
-  // Bits 2-4 hold the file's type (Type below).
-  static constexpr DWORD kTypeShift = 2;
-  static constexpr DWORD kTypeMask = 0x7 << kTypeShift;
-  // The file changed since the node's last update, or was never looked at.
-  static constexpr DWORD kChanged = 0x40;
-  static constexpr DWORD kStale = 0x80;
-  // Cloaked by the site.
-  static constexpr DWORD kExcluded = 0x100;
-  // Set by the site views.
-  static constexpr DWORD kMarked = 0x200;
+  static constexpr DWORD kPresent = 0x001;
+  static constexpr DWORD kOutsideAddress = 0x002;
+  static constexpr DWORD kKindMask = 0x01C;
+  static constexpr DWORD kLinksParsed = 0x020;
+  static constexpr DWORD kLinksStale = 0x040;
+  static constexpr DWORD kNotChecked = 0x080;
+  static constexpr DWORD kServerMarkupName = 0x100;
+  static constexpr DWORD kCloaked = 0x200;
 
-  enum Type : DWORD { kPage = 0, kPlainFile = 1, kFolder = 2, kServerPage = 3, kMissing = 4, kRemote = 5 };
+  // Sent (wParam the node) to the registered windows around a change of a
+  // node's outgoing links.
+  static constexpr UINT kLinksChangedMessage = 8000;
+  static constexpr UINT kLinksChangingMessage = 8001;
 
+  // The archive's creator: no owner, kind "other" until read.
   SiteFile();
-  SiteFile(SiteMgr* manager, bool external, const CString& path);
+  SiteFile(SiteMgr* owner, bool outsideAddress, const CString& name);
   ~SiteFile() override;
   SiteFile(const SiteFile&) = delete;
   SiteFile& operator=(const SiteFile&) = delete;
 
   SiteMgr* GetManager() const { return m_pMgr; }
   void SetManager(SiteMgr* manager) { m_pMgr = manager; }
-  const CString& GetPath() const { return m_Path; }
-  // A new spelling of the same file (a rename in letter case only).
-  void SetPath(const CString& path) { m_Path = path; }
-  // Empty without a site, and for a node whose path leaves the local root.
-  CString GetLocalPath() const;
+  const CString& GetPath() const { return m_Name; }
+  // A new name (a rename in letter case only, for one); its server-markup
+  // mark follows it.
+  void SetName(const CString& name);
   DWORD GetFlags() const { return m_Flags; }
-  void SetFlags(DWORD set, DWORD clear) { m_Flags = (m_Flags & ~clear) | set; }
-  bool IsExternal() const { return (m_Flags & kExternal) != 0; }
-  bool IsExcluded() const { return (m_Flags & kExcluded) != 0; }
-  // 0 page, 1 plain file, 3 folder, 4 server page, 5 missing, 2 remote, 6
-  // unknown; kinds 0, 1 and 4 have a local file.
-  int GetLinkKind() const;
-  // Updates a stale node lightly first.
-  bool IsLive();
-  LONGLONG GetTime() const { return m_Time; }
-  LONG GetSize() const { return m_Size; }
 
-  // Called by the manager right after it maps a new node.
-  void Register();
+  // Refreshes a node never checked, or whose links went stale, first.
+  bool Exists();
+  // 0 page, 1 style sheet, 2 XML file, 3 image, 4 movie, 5 animation, 6 other.
+  int GetLinkKind() const;
+  bool CanHaveLinks() const;
+  bool IsExternalOrDynamic() const { return (m_Flags & (kOutsideAddress | kServerMarkupName)) != 0; }
+  bool IsCloaked() const { return (m_Flags & kCloaked) != 0; }
+  // Parses a page whose links were never read first.
+  CString& GetTitle(CString& out);
+  // Empty without an owner or site, and for a node without a local file.
+  CString GetLocalPath() const;
+  CString& GetLocalURL(CString& out) const;
+  // The resource icon of the node's kind, after a refresh like Exists'.
+  int GetIconId(bool variant, bool firstSet);
+  LONGLONG GetTime() const { return m_ModTime; }
+  LONG GetSize() const { return m_Size; }
+  const CString& GetDateText() const { return m_DateText; }
+  WORD GetScanValue() const { return m_ScanValue; }
+  const std::vector<CountedStringPtr>& GetAnchors() const { return m_Anchors.Strings(); }
+
+  // Refreshes the node from the editor and the disk and, with parseLinks,
+  // reads the links of a file not parsed since it changed. extra is not
+  // read. The parse's result; 0 when none ran.
+  int Update(bool parseLinks, int extra, bool skipDiskCheck, bool parseFromDisk, bool skipDocumentWatch);
+  // The file's links are read again at the next Update that parses.
+  void MarkLinksStale() { m_Flags |= kLinksStale; }
+  void SetCloaked(bool cloaked);
+  void UpdateCloaked();
+  int ParseLinks(bool fromDisk);
+  // Forgets everything learnt from the file.
+  void Reset();
+
   const std::vector<SiteLink*>& Outgoing() const { return m_Outgoing; }
   const std::vector<SiteLink*>& Incoming() const { return m_Incoming; }
   void AddIncomingLink(SiteLink* link);
   void RemoveIncomingLink(SiteLink* link);
-  // A new link to what the written text names, as the page wrote it.
-  SiteLink* MakeLink(const CString& written, const CString& attributeName, LONG occurrence, LONG parserKind);
-  void FixupAfterLoad();
-  // With neither reRead nor reParse only the file's facts are refreshed;
-  // reRead reads a page again when its file changed since its links were
-  // read, reParse reads it anyway.
-  void Update(bool reRead, bool reParse, LPARAM arg, int reserved, bool refreshing);
+  int DeleteOutgoingLinks();
+  // After the cache file was read: the links' stored node numbers become
+  // nodes of the owner.
+  void ResolveLinks();
+
+  // What the page scan reports. attributeName is where the link stands
+  // ("href", "src", "codebehind").
+  SiteLink* AddLink(const CString& url, const CString& attributeName, LONG occurrence, LONG parserKind);
+  void AddAnchor(const CString& name);
+  void SetTitleText(const CString& text);
+  void ReportColor(const CString& text);
+  void SetScanValue(WORD value) { m_ScanValue = value; }
+
+  // The windows told of link changes (the site map views).
+  static void AddLinkObserver(HWND window);
+  static void RemoveLinkObserver(HWND window);
+  void NotifyLinksChanging();
+  void NotifyLinksChanged();
 
   void Serialize(CArchive& ar) override;
 
@@ -87,24 +123,26 @@ class SiteFile : public CObject {
   void DropLinkLists();
 
  private:
-  void ReadFacts();
-  void Parse();
-  void DeleteOutgoing();
+  static int OnWatchedDocument(DWORD_PTR node, CorvelView* view, int closing, const DocWatchEvent& event);
+  void Classify();
+  void UpdateServerMarkupMark();
+  bool WatchOpenDocument();
+  // The page's links, title, anchors and colours; 0 when it cannot be read.
+  int ScanPage(bool fromDisk);
+  void CheckDisk(bool& stale);
 
   SiteMgr* m_pMgr = nullptr;
-  DWORD m_Flags = kStale;
-  LONGLONG m_Time = 0;
-  CString m_TimeText;
+  DWORD m_Flags = kNotChecked;
+  LONGLONG m_ModTime = 0;
   LONG m_Size = -1;
-  CString m_Path;
-  CString m_Extra;
-  WORD m_Value = 0;
-  CountedStringList m_Strings;
+  CString m_DateText;
+  CString m_Name;
+  CString m_Title;
+  CountedStringList m_Anchors;
+  WORD m_ScanValue = 0;
   std::vector<SiteLink*> m_Outgoing;
   std::vector<SiteLink*> m_Incoming;
-  // The file's facts when its links were last read; a size of -2 when never.
-  LONGLONG m_ParsedTime = 0;
-  LONG m_ParsedSize = -2;
+  std::unique_ptr<DocWatcher> m_pWatcher;
   uint64_t m_Order = 0;
   CountedStringPtr m_Key;
 };

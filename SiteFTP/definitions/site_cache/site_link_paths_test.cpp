@@ -92,7 +92,7 @@ TEST_F(SiteLinkPaths, ALinkClimbingOutOfTheRootIsAnOutsideNode) {
   const CString target = manager->LinkToSitePath(u"index.htm", u"../../../x");
   EXPECT_TRUE(SiteMgr::HasKnownScheme(target)) << Utf8(target);
   SiteFile* node = manager->GetFile(target, true);
-  EXPECT_TRUE(node->IsExternal());
+  EXPECT_TRUE(node->IsExternalOrDynamic());
   EXPECT_TRUE(node->GetLocalPath().IsEmpty());
   CString local;
   EXPECT_FALSE(manager->SitePathToLocalPath(u"a/../../x", local));

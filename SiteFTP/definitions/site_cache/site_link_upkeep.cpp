@@ -129,7 +129,7 @@ bool SiteMgr::UpdateLinksAfterRename(const CString& oldPath, const CString& newP
         manager->LocalPathToSitePath(newPath, sitePath)) {
       CString document;
       if (manager->ResolveDefaultDocument(sitePath, document)) sitePath = document;
-      before->SetPath(sitePath);
+      before->SetName(sitePath);
     }
     manager->Release();
   }
@@ -169,7 +169,8 @@ bool SiteMgr::FixImageLink(const CString& documentURL, const CString& siteRootUR
   if (CSiteInfo* site = CSites::Get().FindSiteByLocalPath(rootPath)) {
     if (changed) {
       if (SiteMgr* manager = GetForSite(site, true)) {
-        if (SiteFile* node = manager->GetFileForLocalPath(documentPath, false)) node->Update(true, false, 0, 0, false);
+        if (SiteFile* node = manager->GetFileForLocalPath(documentPath, false))
+          node->Update(true, 0, false, false, false);
         manager->Release();
       }
     }
@@ -192,7 +193,7 @@ bool SiteMgr::GetReferrers(const CString& localPath, CStringArray& out, bool app
     if (SiteFile* node = manager->GetFileForLocalPath(localPath, true)) {
       for (const SiteLink* link : node->Incoming()) {
         const SiteFile* source = link->GetSource();
-        if (!source || (skipMarked && (source->GetFlags() & SiteFile::kMarked))) continue;
+        if (!source || (skipMarked && source->IsCloaked())) continue;
         const CString sourcePath = source->GetLocalPath();
         if (sourcePath.IsEmpty() || sourcePath.CompareNoCase(localPath) == 0) continue;
         bool listed = false;

@@ -119,7 +119,6 @@ SiteFile* SiteMgr::GetFile(const CString& sitePath, bool resolveDefault) {
   const bool external = HasKnownScheme(sitePath) || !SitePathToLocalPath(sitePath, local);
   auto* node = new SiteFile(this, external, sitePath);
   EnterFile(key, node);
-  node->Register();
   return node;
 }
 
@@ -179,12 +178,12 @@ void SiteMgr::ClearCache() {
 void SiteMgr::PruneFiles(std::vector<SiteFile*>& nodes) {
   std::vector<SiteFile*> collected;
   for (SiteFile* node : nodes) {
-    if (!node || node->IsLive()) continue;
+    if (!node || node->Exists()) continue;
     // A source's update may drop its links, so the sources are taken first.
     std::vector<SiteFile*> sources;
     for (const SiteLink* link : node->Incoming()) sources.push_back(link->GetSource());
     const bool reached =
-        std::any_of(sources.begin(), sources.end(), [](SiteFile* source) { return source && source->IsLive(); });
+        std::any_of(sources.begin(), sources.end(), [](SiteFile* source) { return source && source->Exists(); });
     if (!reached && std::find(collected.begin(), collected.end(), node) == collected.end()) collected.push_back(node);
   }
   const CString home = m_pSite ? LowerKeyText(m_pSite->m_HomePage) : CString();

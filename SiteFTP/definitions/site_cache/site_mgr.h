@@ -39,7 +39,9 @@ class SiteMgr : public CObject {
   using BroadcasterType = Broadcaster<SiteMgr*, const CStringArray*>;
 
   static constexpr DWORD kCacheMagic = 0xFADEDCAC;
-  static constexpr DWORD kCacheVersion = 0x700;
+  // A file of another version is rebuilt: 0x701 holds each node's title,
+  // anchors and page-state bits.
+  static constexpr DWORD kCacheVersion = 0x701;
   // A cache file above this size is loaded only after asking.
   static constexpr ULONGLONG kLargeCacheFile = 500000;
 

@@ -122,7 +122,7 @@ void SiteMgr::ReadEntries(CArchive& ar) {
   }
   for (const auto& entry : m_Files) {
     entry.second->SetManager(this);
-    entry.second->FixupAfterLoad();
+    entry.second->ResolveLinks();
   }
   m_FilesByIndex.clear();
   CheckLoadedLinks();

@@ -31,17 +31,20 @@ bool IsLocalFolder(const CString& path) {
   return !path.IsEmpty() && CFile::GetStatus(path, status) && (status.m_attribute & CFile::directory);
 }
 
-bool HasLocalFile(const SiteFile* node) {
-  if (!node || node->IsExternal() || node->IsExcluded()) return false;
-  const int kind = node->GetLinkKind();
-  return kind == 0 || kind == 1 || kind == 4;
+bool HasLocalFile(const SiteFile* node) { return node && !node->IsCloaked() && node->CanHaveLinks(); }
+
+// parse reads a file's links when they were never read or went stale;
+// reParse reads them anyway.
+void Refresh(SiteFile* node, bool parse, bool reParse) {
+  if (reParse) node->MarkLinksStale();
+  node->Update(parse || reParse, 0, false, false, false);
 }
 
 }  // namespace
 
-void SiteMgr::UpdateVisited(SiteFile* node, bool reRead, bool reParse, LPARAM arg) {
+void SiteMgr::UpdateVisited(SiteFile* node, bool reRead, bool reParse, LPARAM) {
   if (m_UseVisited && !m_Visited.insert(node).second) return;
-  node->Update(reRead, reParse, arg, 0, m_Refreshing != 0);
+  Refresh(node, reRead, reParse);
 }
 
 void SiteMgr::BeginScan(const CStringArray* paths, LPARAM arg, int& outCount, int& outExtra, bool option) {
@@ -83,7 +86,7 @@ bool SiteMgr::ScanStep(int maxEntries, int& pendingCount, int& entryCount, bool 
     if (HasLocalFile(node)) {
       m_Pending.push_back(node);
       ++pendingCount;
-      if (flag) node->Update(false, false, m_ScanArg, 0, false);
+      if (flag) Refresh(node, false, false);
     }
     ++entryCount;
     --budget;
@@ -110,7 +113,7 @@ SiteFile* SiteMgr::ParseNextPending(LPARAM arg) {
   std::vector<SiteFile*> targets;
   for (const SiteLink* link : node->Outgoing()) targets.push_back(link->GetTarget());
   for (SiteFile* target : targets) {
-    if (target && m_Visited.insert(target).second) target->Update(false, false, arg, 0, m_Refreshing != 0);
+    if (target && m_Visited.insert(target).second) Refresh(target, false, false);
   }
   return node;
 }
@@ -171,7 +174,7 @@ void SiteMgr::ApplyChangedList() {
       line.Trim();
       if (line.IsEmpty()) continue;
       SiteFile* node = GetFileForLocalPath(line, false);
-      if (node && m_Visited.insert(node).second) node->Update(true, false, 0, 0, m_Refreshing != 0);
+      if (node && m_Visited.insert(node).second) Refresh(node, true, false);
     }
   }
   ConfigFile emptied;
@@ -182,7 +185,7 @@ void SiteMgr::UpdateFiles(std::vector<SiteFile*>& nodes) {
   CStringArray paths;
   for (SiteFile* node : nodes) {
     if (!node) continue;
-    node->Update(true, true, 0, 0, m_Refreshing != 0);
+    Refresh(node, true, true);
     const CString local = node->GetLocalPath();
     if (!local.IsEmpty()) paths.Add(local);
   }
@@ -194,7 +197,7 @@ void SiteMgr::RefreshFiles(const CStringArray& paths) {
   ExpandFolders(paths, expanded);
   for (INT_PTR i = 0; i < expanded.GetSize(); ++i) {
     if (expanded[i].IsEmpty()) continue;
-    if (SiteFile* node = GetFileForLocalPath(expanded[i], true)) node->Update(true, true, 0, 0, m_Refreshing != 0);
+    if (SiteFile* node = GetFileForLocalPath(expanded[i], true)) Refresh(node, true, true);
   }
   WriteChangedList(expanded);
 }
@@ -204,7 +207,7 @@ void SiteMgr::RefreshOpenDocuments() {
   GetSiteCacheHost().GetOpenDocumentPaths(open);
   for (INT_PTR i = 0; i < open.GetSize(); ++i) {
     if (!m_pSite || CSites::Get().FindSiteByLocalPath(open[i]) != m_pSite) continue;
-    if (SiteFile* node = GetFileForLocalPath(open[i], false)) node->Update(true, true, 0, 0, m_Refreshing != 0);
+    if (SiteFile* node = GetFileForLocalPath(open[i], false)) Refresh(node, true, true);
   }
 }
 

@@ -31,8 +31,8 @@ TEST_F(SiteMgrNodes, SpellingsOfOnePathAreOneNodeKeepingItsFirstText) {
   EXPECT_EQ(manager->GetFile(u"a.htm#x", false), node);
   EXPECT_EQ(manager->GetFile(u"a.htm?q", false), node);
   EXPECT_EQ(Utf8(node->GetPath()), "A.htm");
-  EXPECT_FALSE(node->IsExternal());
-  EXPECT_TRUE(manager->GetFile(u"mailto:x", false)->IsExternal());
+  EXPECT_FALSE(node->IsExternalOrDynamic());
+  EXPECT_TRUE(manager->GetFile(u"mailto:x", false)->IsExternalOrDynamic());
   EXPECT_EQ(manager->GetFileCount(), 2u);
   EXPECT_EQ(manager->GetFileForLocalPath(u"Z:\\nowhere\\x.htm", false), nullptr);
 }
@@ -56,7 +56,8 @@ TEST_F(SiteMgrNodes, APageIsReadIntoLinksOfEveryForm) {
   HeldManager manager(Manager());
   SiteFile* page = manager->GetFileForLocalPath(Local("sub/page.htm"), false);
   ASSERT_NE(page, nullptr);
-  page->Update(true, true, 0, 0, false);
+  page->MarkLinksStale();
+  page->Update(true, 0, false, false, false);
   std::vector<std::string> seen;
   for (const SiteLink* link : page->Outgoing()) {
     CString text;
@@ -81,17 +82,17 @@ TEST_F(SiteMgrNodes, APageIsReadIntoLinksOfEveryForm) {
 TEST_F(SiteMgrNodes, LinksFollowTheirTargetInTheFormTheyWereWritten) {
   HeldManager manager(Manager());
   SiteFile* page = manager->GetFile(u"a/page.htm", false);
-  SiteLink* relative = page->MakeLink(u"../img/x.gif", u"src", 0, 2);
+  SiteLink* relative = page->AddLink(u"../img/x.gif", u"src", 0, 2);
   SiteLink exact(page, nullptr);
   exact.SetTarget(manager->GetFile(u"img/y.gif", false), false);
   exact.Resolve(u"img/y.gif");
-  SiteLink* other = page->MakeLink(u"/a/img/z.gif", u"href", 0, 1);
+  SiteLink* other = page->AddLink(u"/a/img/z.gif", u"href", 0, 1);
   EXPECT_EQ(relative->GetForm(), SiteLink::kFormRelative);
   EXPECT_EQ(exact.GetForm(), SiteLink::kFormSitePath);
   EXPECT_EQ(other->GetForm(), SiteLink::kFormOther);
-  relative->GetTarget()->SetPath(u"a/deep/er/x.gif");
-  exact.GetTarget()->SetPath(u"pics/y.gif");
-  page->SetPath(u"b/c/page.htm");
+  relative->GetTarget()->SetName(u"a/deep/er/x.gif");
+  exact.GetTarget()->SetName(u"pics/y.gif");
+  page->SetName(u"b/c/page.htm");
   CString text;
   relative->GetLinkText(text);
   EXPECT_EQ(Utf8(text), "../../a/deep/er/x.gif");
@@ -104,8 +105,8 @@ TEST_F(SiteMgrNodes, LinksFollowTheirTargetInTheFormTheyWereWritten) {
 TEST_F(SiteMgrNodes, AnIteratorWalksALinkListAndStartsAgain) {
   HeldManager manager(Manager());
   SiteFile* page = manager->GetFile(u"page.htm", false);
-  SiteLink* first = page->MakeLink(u"a.htm", u"href", 0, 1);
-  SiteLink* second = page->MakeLink(u"b.htm", u"href", 0, 1);
+  SiteLink* first = page->AddLink(u"a.htm", u"href", 0, 1);
+  SiteLink* second = page->AddLink(u"b.htm", u"href", 0, 1);
   LinkIterator links(page->Outgoing());
   SiteLink* link = nullptr;
   ASSERT_TRUE(links.Next(link));
@@ -207,7 +208,8 @@ TEST_F(SiteMgrNodes, PruningDropsUnreachedMissingFilesButNeverTheHomePage) {
   HeldManager manager(Manager());
   site_->m_HomePage = Local("home.htm");
   SiteFile* page = manager->GetFileForLocalPath(Local("page.htm"), false);
-  page->Update(true, true, 0, 0, false);
+  page->MarkLinksStale();
+  page->Update(true, 0, false, false, false);
   manager->GetFile(u"home.htm", false);
   manager->GetFile(u"lost.htm", false);
   manager->PruneAll();
@@ -216,7 +218,7 @@ TEST_F(SiteMgrNodes, PruningDropsUnreachedMissingFilesButNeverTheHomePage) {
   // A live page still reaches it.
   EXPECT_NE(manager->FindFile(u"gone.htm"), nullptr);
   std::filesystem::remove(scratch_ / "site/page.htm");
-  page->SetFlags(SiteFile::kChanged, 0);
+  page->MarkLinksStale();
   manager->PruneAll();
   EXPECT_EQ(manager->FindFile(u"page.htm"), nullptr);
   EXPECT_EQ(manager->FindFile(u"gone.htm"), nullptr);
@@ -235,13 +237,15 @@ TEST_F(SiteMgrNodes, ALinkOutOfTheRootReadsNothingOutside) {
   WriteSite("index.htm", "<a href=\"../../../secret.htm\">s</a><a href=\"../secret.htm\">t</a>");
   HeldManager manager(Manager());
   SiteFile* index = manager->GetFileForLocalPath(Local("index.htm"), false);
-  index->Update(true, true, 0, 0, false);
+  index->MarkLinksStale();
+  index->Update(true, 0, false, false, false);
   ASSERT_EQ(index->Outgoing().size(), 2u);
   for (const SiteLink* link : index->Outgoing()) {
     SiteFile* target = link->GetTarget();
     ASSERT_NE(target, nullptr);
-    EXPECT_TRUE(target->IsExternal()) << Utf8(target->GetPath());
-    target->Update(true, true, 0, 0, false);
+    EXPECT_TRUE(target->IsExternalOrDynamic()) << Utf8(target->GetPath());
+    target->MarkLinksStale();
+    target->Update(true, 0, false, false, false);
     EXPECT_TRUE(target->Outgoing().empty());
   }
   // Only the page itself and its two outside targets.

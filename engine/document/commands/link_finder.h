@@ -48,10 +48,11 @@ struct UrlTagInfo {
 using UrlTagInfoList = std::vector<std::unique_ptr<UrlTagInfo>>;
 
 // A regular expression that finds URLs in server-side code; urlGroup is
-// 1-based.
+// 1-based. Every pattern, a server model's or the default one, matches
+// ignoring case: server languages and their tags are written in either.
 struct UrlPatternInfo {
-  UrlPatternInfo(const CString& text, int group, bool wantGroupOne, bool ignoreCase = false)
-      : pattern(text), expression(text, ignoreCase), urlGroup(group), returnGroupOne(wantGroupOne) {}
+  UrlPatternInfo(const CString& text, int group, bool wantGroupOne)
+      : pattern(text), expression(text, true), urlGroup(group), returnGroupOne(wantGroupOne) {}
   CString pattern;
   RegExp expression;
   int urlGroup;
@@ -82,9 +83,10 @@ class LinkFinder : public LinkFinderObserver {
   LinkFinder& operator=(const LinkFinder&) = delete;
 
   // Scans the contents of root; replacements go into the runs, through
-  // undoable edits only when a document is given. The encoding (-55
-  // unspecified) takes no part: texts are matched as UTF-16. False when an
-  // observer stopped it.
+  // undoable edits only when a document is given. encoding is the page's
+  // encoding id (-55 unspecified, read as -1, the default); patterns match
+  // the UTF-16 text, so no code page takes part. False when an observer
+  // stopped it.
   bool FindLinks(Run* root, LinkFinderObserver* observer, CorvelDoc* document, int encoding);
   void SetScanLockedRegions(bool scan) { scanLockedRegions_ = scan; }
   // Virtual includes and template includes are reported only when relative

@@ -8,14 +8,13 @@
 
 namespace {
 
-// Tag names of server markup are written in either case.
 constexpr char16_t kDefaultIncludePattern[] = u"<bqinclude\\s+template\\s*=\\s*[\"|']([^\"^']*)[\"|']\\s*>";
 
 }  // namespace
 
 void LinkFinder::AddDefaultIncludePatterns() {
   if (!patterns_.empty()) return;
-  patterns_.push_back(std::make_unique<UrlPatternInfo>(CString(kDefaultIncludePattern), 1, false, true));
+  patterns_.push_back(std::make_unique<UrlPatternInfo>(CString(kDefaultIncludePattern), 1, false));
   listedAttributes_.push_back(
       std::make_unique<UrlTagInfo>(UrlTagInfo{TagNameToId(u"bqinclude", false), ATTR_TEMPLATE}));
 }

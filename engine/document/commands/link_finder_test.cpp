@@ -10,6 +10,8 @@
 #include "engine/document/core/corvel_doc.h"
 #include "engine/document/core/corvel_doc_test_support.h"
 #include "engine/markup/tags/tag_library_list.h"
+#include "engine/model/documents/blank_document_profile.h"
+#include "engine/model/documents/document_types.h"
 #include "engine/model/history/edit_descriptor.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
@@ -218,6 +220,20 @@ TEST_F(LinkFinderTest, AStopThatComesWithAReplacementEndsTheScanAfterItsWriteBac
   EXPECT_NE(SourceOf(doc_).find("template=\"z.htm\"><bqinclude template=\"b.htm\""), std::string::npos);
 }
 
+TEST_F(LinkFinderTest, AStopWithAReplacementOfAListedAttributeEndsTheScanAfterItsWriteBack) {
+  Open("<div title=\"a.htm\" id=\"b.htm\">x</div><a href=\"c.html\">c</a>");
+  LinkFinder finder;
+  finder.ListedAttributes().push_back(std::make_unique<UrlTagInfo>(UrlTagInfo{TAG_DIV, ATTR_TITLE}));
+  finder.ListedAttributes().push_back(std::make_unique<UrlTagInfo>(UrlTagInfo{TAG_DIV, ATTR_ID}));
+  Recorder recorder;
+  recorder.from = u"a.htm";
+  recorder.to = u"z.htm";
+  recorder.stopAtReplacement = true;
+  EXPECT_FALSE(finder.FindLinks(doc_.GetRootRun(), &recorder, nullptr, -55));
+  EXPECT_EQ(recorder.found, (std::vector<Found>{{"a.htm", false, true}}));
+  EXPECT_NE(SourceOf(doc_).find("title=\"z.htm\" id=\"b.htm\""), std::string::npos) << SourceOf(doc_);
+}
+
 TEST_F(LinkFinderTest, AReEvaluatedRunReportsOnlyWhatItHadNotReportedYet) {
   Open(
       "<p style=\"background: url(a.gif); list-style-image: url(b.gif); cursor: url(c.cur)\">x</p>"
@@ -284,9 +300,9 @@ TEST_F(LinkFinderTest, TheDefaultIncludePatternJoinsOnlyAnEmptyList) {
   model.Patterns().push_back(std::make_unique<UrlPatternInfo>(u"include\\s+\"([^\"]+)\"", 1, false));
   model.Patterns().push_back(std::make_unique<UrlPatternInfo>(u"(require)\\s+'([^']+)'", 2, true));
   EXPECT_FALSE(model.FindFirstPattern(u"<bqinclude template=\"t.htm\">", url, end, groupOne));
-  ASSERT_TRUE(model.FindFirstPattern(u"require 'r.php'; include \"i.php\";", url, end, groupOne));
+  ASSERT_TRUE(model.FindFirstPattern(u"Require 'r.php'; include \"i.php\";", url, end, groupOne));
   EXPECT_EQ(url, u"r.php");
-  EXPECT_EQ(groupOne, u"require");
+  EXPECT_EQ(groupOne, u"Require") << "a server model's patterns match ignoring case, as the default one";
   EXPECT_EQ(end, 15);
   EXPECT_EQ(model.Patterns().size(), 2u);
   EXPECT_TRUE(model.ListedAttributes().empty());
@@ -349,6 +365,26 @@ TEST(LinkFinderTexts, IncludeCommentsAndRefreshContents) {
   EXPECT_EQ(back, u"<a>\" %41 100%");
   EXPECT_TRUE(IsMovieParamName(u"FileName"));
   EXPECT_FALSE(IsMovieParamName(u"quality"));
+}
+
+TEST(LinkFinderServerModels, AFilesServerModelIsAskedOfTheRegistryByItsLastExtension) {
+  static std::vector<std::string> asked;
+  asked.clear();
+  ASSERT_TRUE(GetDocumentTypes().IsEmpty());
+  auto* php = new BlankDocumentProfile();
+  php->id = u"PHP";
+  php->extensions.AddTail(CString(u"php"));
+  php->serverModelName = u"PHP MySQL";
+  GetDocumentTypes().Add(php);
+  SetServerModelLookup([](const CString& name) -> ServerModel* {
+    asked.push_back(pl::ToUtf8(name));
+    return nullptr;
+  });
+  PrimeServerModelForFile(u"site.v2/page.php");
+  PrimeServerModelForFile(u"README");
+  SetServerModelLookup(nullptr);
+  GetDocumentTypes().Clear();
+  EXPECT_EQ(asked, (std::vector<std::string>{"PHP MySQL"}));
 }
 
 TEST(LinkFinderTexts, AnURLListReportsUntilStopped) {

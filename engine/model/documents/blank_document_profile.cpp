@@ -19,6 +19,8 @@ ServerModel* Resolve(ServerModel*& cache, const CString& name) {
 
 void SetServerModelLookup(ServerModelLookup lookup) { Lookup() = lookup; }
 
+ServerModelLookup GetServerModelLookup() { return Lookup(); }
+
 BlankDocumentProfile::BlankDocumentProfile() : serverModel_(kNotLookedUp), priorServerModel_(kNotLookedUp) {}
 
 ServerModel* BlankDocumentProfile::GetServerModel() { return Resolve(serverModel_, serverModelName); }

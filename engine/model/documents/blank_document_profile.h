@@ -24,6 +24,7 @@ constexpr int kDocumentTypeMadeOtherwise = 6182;
 // one is installed every type has no server model.
 using ServerModelLookup = ServerModel* (*)(const CString& name);
 void SetServerModelLookup(ServerModelLookup lookup);
+ServerModelLookup GetServerModelLookup();
 
 class BlankDocumentProfile {
  public:
