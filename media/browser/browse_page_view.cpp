@@ -30,6 +30,12 @@ BOOL BrowsePageView::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO
   return TakesCommand(id) ? CZCorvelView::OnCmdMsg(id, code, extra, info) : FALSE;
 }
 
+int BrowsePageView::OnCreate(LPCREATESTRUCT cs) {
+  if (CZCorvelView::OnCreate(cs) == -1) return -1;
+  SetHideAllVisualAids(true);
+  return 0;
+}
+
 void BrowsePageView::OnLButtonDown(UINT flags, CPoint point) {
   pressedAt_ = point;
   CZCorvelView::OnLButtonDown(flags, point);

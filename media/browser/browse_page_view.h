@@ -1,6 +1,7 @@
 // BrowsePageView: the editing view showing a fetched page for reading only,
-// inside the browse view. It takes no edits; a click that lands on a link
-// hands the link's address to the browse view.
+// inside the browse view, as a browser shows it: without the editor's visual
+// aids. It takes no edits; a click that lands on a link hands the link's
+// address to the browse view.
 #pragma once
 
 #include "engine/view/view/corvel_view.h"
@@ -22,6 +23,7 @@ class BrowsePageView : public CZCorvelView {
   BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override;
 
  protected:
+  int OnCreate(LPCREATESTRUCT cs) override;
   void OnLButtonDown(UINT flags, CPoint point) override;
   void OnLButtonUp(UINT flags, CPoint point) override;
   void OnSetFocus(CWnd* old) override;

@@ -41,6 +41,11 @@ int BrowsePane::ListenToMessage(TLBrowser*, const long& value) {
     case StatusTextChanged: Notifications().Broadcast(this, kBrowserStatusChanged); break;
     case BusyChanged: Notifications().Broadcast(this, kBrowserBusyChanged); break;
     case TitleChanged: Notifications().Broadcast(this, kBrowserTitleChanged); break;
+    case CommandStateChanged: Notifications().Broadcast(this, kBrowserCommandStateChanged); break;
+    case FocusGained:
+      Notifications().Broadcast(this, kBrowserRefreshView);
+      focusNotices_.Broadcast(this, BrowserNotice{kBrowserFocusNotice, 1});
+      break;
     default: break;
   }
   return 0;

@@ -1,13 +1,15 @@
 // BrowsePane: an editor frame's browse pane, the FrameBrowser the frame
-// asks for, served by a page browser (type 1). The browser's status, busy
-// and title notifications reach the frame's listeners (its status bar,
-// throbber and toolbars) as the frame's own.
+// asks for, served by a page browser (type 1). The browser's status, busy,
+// title, back-and-forward and focus notifications reach the frame's
+// listeners (its status bar, throbber and toolbars) as the frame's own; the
+// focus also reaches the floating panels, which then give way to it.
 #pragma once
 
 #include <memory>
 
 #include "media/browser/tl_browser.h"
 #include "shell/app/frames/document/frame_browser.h"
+#include "shell/controls/panels/manager/browser_focus.h"
 
 class BrowsePane : public FrameBrowser, private TLBrowserListener {
  public:
@@ -24,11 +26,13 @@ class BrowsePane : public FrameBrowser, private TLBrowserListener {
   bool CreateViewWindow(CWnd* frame, UINT id, const RECT& rect, CDocument* document) override;
 
   TLBrowser* Browser() const { return browser_.get(); }
+  BrowserBroadcaster& FocusNotices() { return focusNotices_; }
 
  private:
   int ListenToMessage(TLBrowser* browser, const long& value) override;
 
   std::unique_ptr<TLBrowser> browser_;
+  BrowserBroadcaster focusNotices_;
 };
 
 // A frame's browse pane; null when no browser can be made.

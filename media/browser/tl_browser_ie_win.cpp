@@ -76,27 +76,34 @@ void TLBrowserIEWin::NotifyNavigateComplete() {
 
 int TLBrowserIEWin::GetHTTPStatus() { return ieView_ ? ieView_->HttpStatus() : 200; }
 
+// The view's work broadcasts, and a listener may delete the browser in it:
+// what follows touches the browser only while it lives.
 void TLBrowserIEWin::GoBack(BOOL notify) {
   if (!ieView_) return;
+  const std::weak_ptr<const bool> life = LifeToken();
   ieView_->GoBack();
-  if (notify) Broadcast(WentBack);
+  if (notify && !life.expired()) Broadcast(WentBack);
 }
 
 void TLBrowserIEWin::GoForward(BOOL notify) {
   if (!ieView_) return;
+  const std::weak_ptr<const bool> life = LifeToken();
   ieView_->GoForward();
-  if (notify) Broadcast(WentForward);
+  if (notify && !life.expired()) Broadcast(WentForward);
 }
 
 void TLBrowserIEWin::Stop() {
+  const std::weak_ptr<const bool> life = LifeToken();
   if (ieView_) ieView_->Stop();
+  if (life.expired()) return;
   busy_ = FALSE;
   Broadcast(BusyChanged);
 }
 
 void TLBrowserIEWin::Refresh() {
+  const std::weak_ptr<const bool> life = LifeToken();
   SetBusy(TRUE);
-  if (ieView_) ieView_->Refresh();
+  if (!life.expired() && ieView_) ieView_->Refresh();
 }
 
 void TLBrowserIEWin::GoHome() { Navigate(kHomePage, 0); }

@@ -169,6 +169,40 @@ TEST_F(PageBrowserTest, AListenerMayDeleteTheBrowserWhileItsPageArrives) {
   EXPECT_TRUE(::IsWindow(view->m_hWnd)) << "the view stays with its frame";
 }
 
+// Going back, stopping and refreshing broadcast before they are done; a
+// listener deleting the browser there ends the call (ASan watches).
+TEST_F(PageBrowserTest, AListenerMayDeleteTheBrowserWhileItGoesBackStopsOrRefreshes) {
+  const struct {
+    const char* name;
+    void (*call)(TLBrowser&);
+  } cases[] = {
+      {"back", [](TLBrowser& browser) { browser.GoBack(TRUE); }},
+      {"stop", [](TLBrowser& browser) { browser.Stop(); }},
+      {"refresh", [](TLBrowser& browser) { browser.Refresh(); }},
+  };
+  UINT id = 59650;
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    listener.onHeard = nullptr;
+    browser_.reset(CreateTLBrowserWithView(kPageBrowser, WS_CHILD | WS_VISIBLE, RECT{0, 0, 640, 480}, frame_, ++id,
+                                           nullptr, 0, FALSE));
+    ASSERT_NE(browser_, nullptr);
+    listener.ListenTo(&browser_->Listeners());
+    ASSERT_TRUE(Load(FileURL(scratch_.Write("one.htm", "<html><body>one</body></html>"))));
+    ASSERT_TRUE(Load(FileURL(scratch_.Write("two.htm", "<html><body>two</body></html>"))));
+    TLBrowser* doomed = browser_.release();
+    int deleted = 0;
+    listener.onHeard = [&deleted](TLBrowser* sender, long) {
+      if (deleted++ == 0) delete sender;
+      return 0;
+    };
+    row.call(*doomed);
+    EXPECT_EQ(deleted, 1) << "no broadcast after the browser went";
+    listener.onHeard = nullptr;
+    PumpUntilIdle();
+  }
+}
+
 TEST_F(PageBrowserTest, BackAndForwardFollowTheHistory) {
   const CString first(pl::FromUtf8(Base() + "/first.htm")), second(pl::FromUtf8(Base() + "/second.htm"));
   ASSERT_TRUE(Load(first));
@@ -254,6 +288,7 @@ TEST_F(PageBrowserTest, ASitePageShowsItsTitleAndALinkClickGoesWhereItLeads) {
   // found through.
   BrowsePageView* page = View()->PageView();
   ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(page->HidesAllVisualAids()) << "no table outlines, widths or layout tabs of the editor";
   QWidget* widget = pl::WidgetOf(page->m_hWnd);
   const auto click = [&](CPoint point) {
     const QPointF at(point.x, point.y);

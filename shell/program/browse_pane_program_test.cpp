@@ -1,8 +1,9 @@
 // An editor window's browse pane in the running program: the window in
 // browse mode shows a sample site page through its page browser, the status
 // bar and the busy animation follow the browser, a link click navigates,
-// the script class TLBrowser acts on the same browser, and the page draws
-// into a memory device context as the window shows it.
+// the script class TLBrowser acts on the same browser, the page draws into
+// a memory device context as the window shows it, and a preview asked for
+// in the window's own browser shows there.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <thread>
 
 #include "engine/document/core/cz_corvel_doc.h"
@@ -29,9 +31,20 @@
 #include "script/runtime/js_interp.h"
 #include "shell/app/frames/document/throbber.h"
 #include "shell/app/frames/status/status_panes.h"
+#include "shell/controls/panels/manager/floater_manager.h"
 #include "shell/program/testing/running_program.h"
 
 namespace {
+
+// The codes the frame's own listeners hear from its browser.
+class FrameNoticeRecorder : public Listener<FrameBrowser*, long> {
+ public:
+  int ListenToMessage(FrameBrowser*, long code) override {
+    codes.insert(code);
+    return 0;
+  }
+  std::set<long> codes;
+};
 
 class BrowsePaneProgramTest : public RunningProgramTest {
  protected:
@@ -85,6 +98,8 @@ TEST_F(BrowsePaneProgramTest, AnEditorWindowBrowsesTheSampleSite) {
   ASSERT_NE(pane->ViewWindow(), nullptr);
   EXPECT_TRUE(pane->ViewWindow()->IsWindowVisible()) << "browse mode shows the browser";
 
+  FrameNoticeRecorder notices;
+  notices.ListenTo(&pane->Notifications());
   const CString home = SitePage("index.html");
   browser->Navigate(home, 0);
   EXPECT_TRUE(browser->IsBusy());
@@ -119,6 +134,20 @@ TEST_F(BrowsePaneProgramTest, AnEditorWindowBrowsesTheSampleSite) {
   Click(page, link);
   ASSERT_TRUE(WaitFor([&] { return URLOf(browser) != home && !browser->IsBusy(); }));
   const CString linked = URLOf(browser);
+  // The toolbars' back button and the frame hear of the history and focus.
+  EXPECT_EQ(notices.codes.count(kBrowserCommandStateChanged), 1u);
+  EXPECT_EQ(notices.codes.count(kBrowserRefreshView), 1u);
+  // The floating panels follow the active window's browser and give way to
+  // its focus.
+  CFloaterManager* panels = GetFloaterManager();
+  ASSERT_NE(panels, nullptr);
+  panels->SetFloatersDisabled(0, 0);
+  EXPECT_EQ(panels->GetFollowedBrowser(), &static_cast<BrowsePane*>(pane)->FocusNotices());
+  frame->SetFocus();
+  PumpUntilIdle();
+  static_cast<TLBrowserIEWin*>(browser)->PageView()->PageView()->SetFocus();
+  PumpUntilIdle();
+  EXPECT_EQ(panels->DisabledByBrowser(), 1);
 
   // The script class acts on the window's browser.
   CorvelDoc* document = frame->DocumentViewDocument();
@@ -135,6 +164,13 @@ TEST_F(BrowsePaneProgramTest, AnEditorWindowBrowsesTheSampleSite) {
   const DrawnContentComparison drawn = CompareDrawnContent(page, browser, 3);
   EXPECT_TRUE(drawn.drew);
   EXPECT_LT(drawn.differing, drawn.sampled / 50);
+
+  // A preview asked for in the window's own browser shows the page there.
+  ASSERT_TRUE(frame->PreviewInBrowser(0, true));
+  ASSERT_TRUE(WaitFor([&] { return URLOf(browser) != SitePage("about.html") && !browser->IsBusy(); }));
+  CString source;
+  browser->GetSource(source);
+  EXPECT_NE(source.Find(u"<p>start</p>"), -1) << pl::ToUtf8(URLOf(browser).View());
 }
 
 }  // namespace

@@ -94,8 +94,9 @@ void InstallPanelServiceSlots() {
   };
   InstallPanelServices(services);
 
-  // The floating panels hide while every page window is minimised.
-  DocumentFrameSource documents;
+  // The floating panels hide while every page window is minimised. The
+  // active frame's browser is the browser's wiring to give, before or after.
+  DocumentFrameSource documents = GetDocumentFrameSource();
   documents.frames = [] {
     std::vector<HWND> windows;
     const CorvelApp* app = GetCorvelApp();

@@ -5,6 +5,8 @@
 #include "script/api/application/tl_browser_class.h"
 #include "shell/app/frames/document/cz_corvel_frame.h"
 #include "shell/app/frames/document/frame_browser.h"
+#include "shell/app/frames/managers/active_frame.h"
+#include "shell/controls/panels/manager/floater_manager.h"
 
 namespace {
 
@@ -22,6 +24,19 @@ bool ShowInOwnBrowser(CorvelFrame* frame, const CString& file) {
   return true;
 }
 
+// The focus notices of the active page window's browser, once it has one.
+BrowserBroadcaster* ActiveFocusNotices() {
+  auto* frame = dynamic_cast<CZCorvelFrame*>(GetActiveCorvelFrame());
+  auto* pane = frame ? dynamic_cast<BrowsePane*>(frame->GetBrowser(false)) : nullptr;
+  return pane ? &pane->FocusNotices() : nullptr;
+}
+
+void SetActiveBrowserSource(BrowserBroadcaster* (*activeBrowser)()) {
+  DocumentFrameSource documents = GetDocumentFrameSource();
+  documents.activeBrowser = activeBrowser;
+  SetDocumentFrameSource(documents);
+}
+
 }  // namespace
 
 void WireBrowser() {
@@ -30,6 +45,7 @@ void WireBrowser() {
   PreviewServices& preview = GetPreviewServices();
   preview.showsBrowseView = ShowsBrowseView;
   preview.showInOwnBrowser = ShowInOwnBrowser;
+  SetActiveBrowserSource(ActiveFocusNotices);
 }
 
 void UnwireBrowser() {
@@ -38,4 +54,5 @@ void UnwireBrowser() {
   PreviewServices& preview = GetPreviewServices();
   preview.showsBrowseView = nullptr;
   preview.showInOwnBrowser = nullptr;
+  SetActiveBrowserSource(nullptr);
 }

@@ -1,7 +1,8 @@
 // The embedded browser of a document frame, as far as the frame and its
 // bars need it: whether it is loading, its window, where it goes, and its
 // notifications (code 0: its status text changed; 1: the busy state
-// changed; 3: the title changed; 7: the page is to be drawn afresh). The
+// changed; 3: the title changed; 5: back or forward availability changed;
+// 7: its view took the focus, and the page is to be drawn afresh). The
 // browser is made through the hook below, or handed in by its maker; tests
 // install a double.
 #pragma once
@@ -18,6 +19,7 @@ class CWnd;
 inline constexpr long kBrowserStatusChanged = 0;
 inline constexpr long kBrowserBusyChanged = 1;
 inline constexpr long kBrowserTitleChanged = 3;
+inline constexpr long kBrowserCommandStateChanged = 5;
 inline constexpr long kBrowserRefreshView = 7;
 // The child id of the browser's window in its frame.
 inline constexpr UINT kBrowserViewId = 59649;

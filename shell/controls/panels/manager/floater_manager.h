@@ -60,6 +60,7 @@ class CFloaterManager : public PanelManagerSite {
   // editor's.
   void SetFloatersDisabled(int byDocument, int byBrowser);
   int DisabledByDocument() const { return byDocument_; }
+  int DisabledByBrowser() const { return byBrowser_; }
   BrowserBroadcaster* GetFollowedBrowser() const { return browserFocus_.Followed(); }
   void RemoveFloater(CFloaterFrame* panel) override;
   void RemoveContainer(CFloaterContainer* container) override;
