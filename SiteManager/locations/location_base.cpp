@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <random>
 
 #include "SiteFTP/transfer/steps/live_replace.h"
 #include "SiteManager/locations/location_cache.h"
@@ -12,6 +11,7 @@
 #include "SiteManager/locations/server_replace.h"
 #include "SiteManager/net_operation_status.h"
 #include "SiteManager/site_manager_exception.h"
+#include "foundation/crypto/random_hex.h"
 #include "foundation/files/file_names.h"
 #include "foundation/strings/string_tables.h"
 
@@ -306,7 +306,7 @@ CString CZLocationBase::MakeTempFilePath(const CString& extension) const {
   for (;;) {
     CString path = tempFolder_;
     if (path.Right(1) != u"\\") path += u"\\";
-    path += MakeRandomHexString(8).View();
+    path += RandomHexString(8).View();
     path += suffix.View();
     if (path.GetLength() > kMaxFreePathLength) return path;
     // Claimed at once: nothing another process put there, a link least of
@@ -320,12 +320,4 @@ CString CZLocationBase::MakeTempFilePath(const CString& extension) const {
     }
     if (native.empty() || errno != EEXIST) return path;
   }
-}
-
-CString CZLocationBase::MakeRandomHexString(int count) {
-  static std::mt19937 generator{std::random_device{}()};
-  static constexpr char16_t kDigits[] = u"0123456789abcdef";
-  CString text;
-  for (int i = 0; i < count; ++i) text += std::u16string_view(&kDigits[generator() % 16], 1);
-  return text;
 }

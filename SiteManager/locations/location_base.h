@@ -106,7 +106,6 @@ class CZLocationBase {
   // exclusive create, taking the extension's part from its last "."; empty
   // without a temporary folder.
   CString MakeTempFilePath(const CString& extension) const;
-  static CString MakeRandomHexString(int count);
 
   bool CheckAllTypes() const { return checkAllTypes_; }
   const CString& TempFolder() const { return tempFolder_; }

@@ -162,10 +162,6 @@ INSTANTIATE_TEST_SUITE_P(Sides, LocationOnChannel, ::testing::Values("folder", "
 TEST(LocationNames, TempPathsAndRandomNames) {
   CSiteInfo site;
   TestLocation location(&site, nullptr, "file:///");
-  EXPECT_TRUE(CZLocationBase::MakeRandomHexString(0).IsEmpty());
-  const CString hex = CZLocationBase::MakeRandomHexString(40);
-  ASSERT_EQ(hex.GetLength(), 40);
-  for (char16_t c : hex.View()) EXPECT_TRUE((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'));
   EXPECT_TRUE(location.MakeTempFilePath(CString(u"page.htm")).IsEmpty());
   pl::ScratchFolder temp("ql-temp-names");
   const CString folder(pl::FromNative(temp.path()));

@@ -10,6 +10,7 @@
 #include "SiteManager/locations/location_call.h"
 #include "SiteManager/site_manager.h"
 #include "SiteManager/workflow/site_workflow_settings.h"
+#include "foundation/crypto/random_hex.h"
 #include "foundation/files/temp_folder.h"
 #include "foundation/strings/string_tables.h"
 
@@ -184,7 +185,7 @@ int CZSiteManager::NextRollbackNumber(const CString& address) {
 CString& CZSiteManager::GetRollbackCopyURL(CString& copyAddress, const CString& address, int number,
                                            const CString& tag) {
   if (number < 1) number = std::max(NextRollbackNumber(address), 1);
-  const CString copyTag = tag.IsEmpty() ? CZLocationBase::MakeRandomHexString(4) : tag;
+  const CString copyTag = tag.IsEmpty() ? RandomHexString(4) : tag;
   CString name = FileNameOf(address);
   name += u".";
   name += FourDigits(number).View();

@@ -1,9 +1,11 @@
-// Random hexadecimal text for temporary names.
+// Random hexadecimal text for temporary names and the names of unpublished
+// drafts.
 #pragma once
 
 #include "platform/base/strings/cstring.h"
 
-// count lower-case hexadecimal digits. The generator is seeded from the
-// system's entropy, so that programs started in the same second do not make
-// the same names.
+// count lower-case hexadecimal digits from the system's cryptographic
+// generator: the names of drafts are their only protection on a shared
+// server, so they must not be guessable from the time or earlier names.
+// Throws std::runtime_error when the generator cannot deliver.
 CString RandomHexString(int count);

@@ -132,6 +132,10 @@ TEST(RandomHex, DigitsAreLowerCaseAndVary) {
     EXPECT_TRUE((first[i] >= u'0' && first[i] <= u'9') || (first[i] >= u'a' && first[i] <= u'f'));
   EXPECT_NE(first, RandomHexString(16));
   EXPECT_TRUE(RandomHexString(0).IsEmpty());
+  EXPECT_EQ(RandomHexString(15).GetLength(), 15) << "an odd count takes half a byte";
+  // Both halves of every byte are used: all sixteen digits turn up.
+  const CString many = RandomHexString(4096);
+  for (char16_t digit : std::u16string_view(u"0123456789abcdef")) EXPECT_GE(many.Find(digit), 0) << char(digit);
 }
 
 }  // namespace

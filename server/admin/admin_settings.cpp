@@ -88,3 +88,12 @@ std::vector<SiteRoleSummary> CZAdminSettings::GetGroups() const {
 CString CZAdminSettings::GetGuardPageName() const {
   return IsPlainFileName(guard_index_filename) ? guard_index_filename : CString();
 }
+
+CString CZAdminSettings::GetDefaultExtension(bool withDot) const {
+  CString extension = doc_default_extension;
+  if (extension.IsEmpty()) return extension;
+  const bool dotted = extension[0] == u'.';
+  if (withDot && !dotted) return u"." + extension;
+  if (!withDot && dotted) return extension.Mid(1);
+  return extension;
+}

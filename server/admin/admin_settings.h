@@ -65,6 +65,9 @@ class CZAdminSettings : public SiteSharedSettings {
   // Written into folders by name: a path would lead elsewhere.
   CString GetGuardPageName() const override;
   CString GetAdministratorEmail() const override { return admin_e_mail2; }
+  // The default page extension with or without its leading "."; empty
+  // stays empty.
+  CString GetDefaultExtension(bool withDot) const;
 
   int status = kSettingsGood;
   bool char_set_problem = false;

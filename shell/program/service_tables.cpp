@@ -103,6 +103,7 @@
 #include "shell/dialogs/editors/editor_dialog_services.h"
 #include "shell/dialogs/sheets/title_strip.h"
 #include "shell/program/wiring/workspace_script.h"
+#include "workflow/workspace/workspace_event_neighbours.h"
 #include "workflow/workspace/workspace_neighbours.h"
 
 namespace {
@@ -240,6 +241,7 @@ std::vector<ServiceSlot> ListServiceSlots() {
   Add(slots, "WelcomePageHooks", GetWelcomePageHooks());
   Add(slots, "WorkflowNeighbours", GetWorkflowNeighbours());
   Add(slots, "WorkspaceEventServices", GetWorkspaceEventServices());
+  Add(slots, "WorkspaceEventNeighbours", GetWorkspaceEventNeighbours());
   Add(slots, "WorkspaceNeighbours", GetWorkspaceNeighbours());
   return slots;
 }

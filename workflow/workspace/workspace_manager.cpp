@@ -1,5 +1,7 @@
 #include "workflow/workspace/workspace_manager.h"
 
+#include <utility>
+
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
 #include "SiteFTP/definitions/working_online.h"
@@ -16,7 +18,17 @@ namespace {
 
 constexpr char16_t kSettings[] = u"Settings";
 
+WorkspaceScripts* installedScripts = nullptr;
+
 }  // namespace
+
+WorkspaceScripts* SetWorkspaceScripts(WorkspaceScripts* scripts) { return std::exchange(installedScripts, scripts); }
+
+void* WorkspaceManager::GetJSObject(void* scriptContext) {
+  if (jsObject_ == nullptr && installedScripts != nullptr)
+    jsObject_ = installedScripts->MakeObject(scriptContext, *this);
+  return jsObject_;
+}
 
 WorkspaceNeighbours& GetWorkspaceNeighbours() {
   static WorkspaceNeighbours neighbours;
@@ -44,6 +56,7 @@ WorkspaceManager::~WorkspaceManager() {
   int index = -1;
   if (!currentURL_.IsEmpty() && CZSiteManager::GetInstance().GetSiteForURL(currentURL_, &index) && index >= 0)
     pl::AppProfile().WriteProfileInt(kSettings, u"LastCZSite", index);
+  if (jsObject_ != nullptr && installedScripts != nullptr) installedScripts->Unroot(jsObject_);
   if (windowsDisabled_) EndLeavingEdit();
   if (FindWorkspaceManager(frame_->m_hWnd) == this) UnregisterWorkspaceManager(frame_->m_hWnd);
   if (idleNode_ != nullptr)

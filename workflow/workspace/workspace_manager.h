@@ -93,6 +93,36 @@ class WorkspaceManager : public FrameWorkspace,
   // sites whose roots overlap that site's, and every defined site.
   bool ShowPageInfo();
 
+  // The workspace's events: whether one may run now (the reason when not),
+  // and carrying it out (non-zero when it was).
+  static int ToFileStateEvent(int workspaceEvent);
+  bool CanProcessEvent(int event, int* reason = nullptr, CString* error = nullptr);
+  int ProcessEvent(int event);
+  // Lets the next event run while a site operation shows its progress.
+  void SetProcessDuringProgress() { processDuringProgress_ = true; }
+  bool DraftOpened() const { return draftOpened_; }
+  bool ReturnedToFrameset() const { return returnedToFrameset_; }
+  const std::vector<CString>& RemovedPages() const { return removedPages_; }
+  FileStateManager* PageStateMachine() const { return fileStateManager_; }
+
+  // What the page actions share.
+  static void GetSiteHomePages(std::vector<CString>& pages);
+  static CString GetAdministratorContactText(bool withLink, bool withFallback);
+  // Deletes the draft folder holding the address, with its contents, on
+  // the location; only a folder of the site's drafts in review.
+  static bool DeleteWIPFolder(const CString& address, int location);
+  // An address in the folder free on both locations; empty after 10 tries.
+  static CString GetWIPFileAddress(const CString& folder, const CString& address);
+  static void GetRecentPagesFilePath(CString& path);
+  static void EscapeXML(const CString& text, CString& out);
+  bool ChoosePublishName(CString& finalURL, const CString& mainText, bool hasNextStep, bool askTitle, bool sendMode);
+  bool ShowActionSuccess(bool wasNewPage, bool isSend);
+
+  // The workspace's script object, made by the script layer's binding on
+  // first request and kept (rooted) for the manager's life; null without a
+  // binding.
+  void* GetJSObject(void* scriptContext);
+
   // The drafts page built afresh from the user's drafts, and shown.
   void BuildDraftsPage();
   void ShowDraftsPage();
@@ -139,6 +169,27 @@ class WorkspaceManager : public FrameWorkspace,
   // else the last site's start.
   CString ChooseStartAddress() const;
 
+  int DispatchEvent(int event, const CString& pageAddress);
+  int RunPageEvent(int fileStateEvent);
+  CString StateAddress() const;
+  void ReadFramePageNotes();
+  void ReturnToFrameset();
+  // Leaves the draft for the address in the state: the inline go-to.
+  void GoToForEvent(const CString& address, int state);
+  int CreateEvent();
+  int EditEvent(const CString& pageAddress);
+  int PublishEvent(const CString& pageAddress);
+  int RevertEvent(const CString& pageAddress);
+  int CloseEvent();
+  int DeleteEvent(int event);
+  int OpenDraftEvent();
+  int ReviewCopyEvent(int event);
+  int RemovePageEvent();
+  int SendEvent(const CString& pageAddress);
+  int EditWIPEvent(const CString& pageAddress);
+  int PublishWIPEvent(const CString& pageAddress);
+  int CancelWIPEvent(const CString& pageAddress);
+
   FileStateManager* fileStateManager_ = nullptr;
   CZCorvelFrame* frame_ = nullptr;
   std::unique_ptr<BrowseHistory> history_;
@@ -174,7 +225,26 @@ class WorkspaceManager : public FrameWorkspace,
   bool ownPageOpened_ = false;
   CString ownPageURL_;
   bool ShowsOwnPage(const CString& address) const { return ownPageOpened_ && address == ownPageURL_; }
+  void* jsObject_ = nullptr;
+  bool processDuringProgress_ = false;
+  bool draftOpened_ = false;
+  bool returnedToFrameset_ = false;
+  bool isFramePage_ = false;
+  CString parentFramesetURL_;
+  CString parentFrameID_;
+  CString framePageURL_;
 };
+
+// The script objects of the workspaces come from the script layer, which
+// installs its binding.
+class WorkspaceScripts {
+ public:
+  virtual ~WorkspaceScripts() = default;
+  // A rooted object for the manager (an opaque handle), null on failure.
+  virtual void* MakeObject(void* scriptContext, WorkspaceManager& manager) = 0;
+  virtual void Unroot(void* object) = 0;
+};
+WorkspaceScripts* SetWorkspaceScripts(WorkspaceScripts* scripts);
 
 // The page's file state; outside any site when it cannot be worked out.
 int PageFileStateOf(const CString& address);

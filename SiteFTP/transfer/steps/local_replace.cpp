@@ -1,28 +1,13 @@
 #include "SiteFTP/transfer/steps/local_replace.h"
 
-#include <random>
-
 #include "SiteFTP/transfer/agents/transfer_agent.h"
+#include "foundation/crypto/random_hex.h"
 #include "foundation/files/file_times.h"
 #include "platform/fs/file_ops.h"
 
-namespace {
-
-constexpr char16_t kDigits[] = u"0123456789ABCDEF";
-
-}  // namespace
-
-CString MakeRandomHexString(int digits) {
-  static std::mt19937 generator{std::random_device{}()};
-  std::uniform_int_distribution<int> digit(0, 15);
-  CString text;
-  for (int i = 0; i < digits; ++i) text += kDigits[digit(generator)];
-  return text;
-}
-
 CString FreeRandomPath(const CString& folder, const CString& suffix) {
   for (;;) {
-    const CString path = folder + MakeRandomHexString(8) + suffix;
+    const CString path = folder + RandomHexString(8) + suffix;
     if (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES) return path;
   }
 }

@@ -12,8 +12,6 @@
 class CSiteInfo;
 class CTransferAgent;
 
-// Eight random hexadecimal digits.
-CString MakeRandomHexString(int digits);
 // A name of eight random hexadecimal digits (and the suffix) not in use in
 // the folder (ending in "\"), as a whole path.
 CString FreeRandomPath(const CString& folder, const CString& suffix);

@@ -1,6 +1,7 @@
 // Opening a file named from outside for direct editing.
 #include <algorithm>
 
+#include "SiteFTP/definitions/site_info.h"
 #include "SiteManager/site_manager.h"
 #include "SiteManager/workflow/workflow_paths.h"
 #include "engine/document/core/corvel_doc.h"
@@ -130,8 +131,14 @@ CFrameWnd* CorvelApp::OpenFileForDirectEdit(const CString& requested) {
       lockText.Trim();
       CString owner, email;
       CZSiteManager::SplitLockOwner(lockText, owner, email);
-      LocalizedMessageBoxFormat(u"workspace/direct edit/error/file already checked out", MB_ICONSTOP, fileName, owner);
-      return finished();
+      // A draft of a site page carries the user's own lock beside it.
+      const CSiteInfo* site = FindSiteForLocalPath(path);
+      const bool ownDraft = site && !site->m_IsTemporary && owner == site->m_UserAlias && email == site->m_EmailAddress;
+      if (!ownDraft) {
+        LocalizedMessageBoxFormat(u"workspace/direct edit/error/file already checked out", MB_ICONSTOP, fileName,
+                                  owner);
+        return finished();
+      }
     }
   }
   // The file's own site serves it from now on: the outside-change watch

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "SiteManager/states/op_args.h"
+#include "SiteManager/states/page_state_tables.h"
 #include "engine/view/frame/corvel_frame.h"
 #include "media/browser/tl_browser.h"
 #include "script/api/application/tl_browser_class.h"
@@ -11,6 +13,8 @@
 #include "shell/app/frames/document/welcome_page.h"
 #include "shell/app/frames/managers/active_frame.h"
 #include "shell/program/wiring/workspace_script.h"
+#include "workflow/script/workspace_script_class.h"
+#include "workflow/workspace/fsm_ops.h"
 #include "workflow/workspace/program_pages.h"
 #include "workflow/workspace/workspace_manager.h"
 
@@ -38,6 +42,18 @@ void ClearWorkspaceNavigation() {
   if (WorkspaceManager* workspace = ActiveWorkspace()) workspace->ClearExternalOpenPending();
 }
 
+bool CanProcessWorkspaceEvent(WorkspaceManager& workspace, int event) { return workspace.CanProcessEvent(event); }
+bool ProcessWorkspaceEvent(WorkspaceManager& workspace, int event) { return workspace.ProcessEvent(event) != 0; }
+
+// An event on a page the window does not show; an edit may take any file
+// type, an image among them.
+bool ProcessWorkspaceEventForURL(WorkspaceManager&, int event, const CString& address, int flags) {
+  EditOpArgs anyFile;
+  const int fileStateEvent = WorkspaceManager::ToFileStateEvent(event);
+  ProcessEventURLOp op(fileStateEvent, address, fileStateEvent == kEventEdit ? &anyFile : nullptr);
+  return RunFSMOp(op, static_cast<UINT>(flags)) == kFSMOpSucceeded;
+}
+
 bool WorkspaceEditing() {
   const WorkspaceManager* workspace = ActiveWorkspace();
   return workspace && workspace->CurrentState() == kWorkspaceEdit;
@@ -51,6 +67,11 @@ void WireWorkspace() {
   GetWorkflowNeighbours().activeWorkspace = ActiveWindowScriptWorkspace;
   GetTLBrowserNeighbours().clearWorkspaceNavigation = ClearWorkspaceNavigation;
   GetTemplateNeighbours().workspaceEditing = WorkspaceEditing;
+  WorkspaceEventServices& events = GetWorkspaceEventServices();
+  events.canProcessEvent = CanProcessWorkspaceEvent;
+  events.processEvent = ProcessWorkspaceEvent;
+  events.processEventForURL = ProcessWorkspaceEventForURL;
+  InstallWorkspaceScriptClass();
 }
 
 void UnwireWorkspace() {
@@ -59,4 +80,9 @@ void UnwireWorkspace() {
   GetWorkflowNeighbours().activeWorkspace = nullptr;
   GetTLBrowserNeighbours().clearWorkspaceNavigation = nullptr;
   GetTemplateNeighbours().workspaceEditing = nullptr;
+  WorkspaceEventServices& events = GetWorkspaceEventServices();
+  events.canProcessEvent = nullptr;
+  events.processEvent = nullptr;
+  events.processEventForURL = nullptr;
+  RemoveWorkspaceScriptClass();
 }

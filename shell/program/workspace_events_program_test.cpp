@@ -1,0 +1,296 @@
+// The workspace's page actions in the running program: a page of a site on
+// a loopback FTP server, served over loopback HTTP and defined twice, for
+// two users. The first edits it as a draft through the Page menu's
+// commands (the server lock, the local copy, the editing view), saves it,
+// finishes it later and opens it again from the drafts page; the second
+// finds Edit greyed because someone else is editing.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "SiteFTP/definitions/site_list.h"
+#include "SiteFTP/definitions/working_online.h"
+#include "SiteManager/site_manager.h"
+#include "SiteManager/states/file_states.h"
+#include "SiteManager/workflow/page_notes.h"
+#include "engine/document/core/cz_corvel_doc.h"
+#include "foundation/strings/string_tables.h"
+#include "platform/fs/native_path.h"
+#include "platform/fs/test_files.h"
+#include "platform/net/loopback_http_server.h"
+#include "platform/net/verir/ftp_test_server.h"
+#include "platform/reg/profile.h"
+#include "script/runtime/js_evaluate.h"
+#include "script/runtime/js_interp.h"
+#include "shell/dialogs/progress/progress.h"
+#include "shell/program/testing/running_program.h"
+#include "workflow/workspace/program_pages.h"
+#include "workflow/workspace/workspace_events.h"
+#include "workflow/workspace/workspace_manager.h"
+#include "workflow/workspace/workspace_neighbours.h"
+
+// Named: the program tests share unity batches.
+namespace workspace_events_program_test {
+
+namespace fs = std::filesystem;
+
+class WorkspaceEventsProgramTest : public RunningProgramTest {
+ protected:
+  void SetUp() override {
+    RunningProgramTest::SetUp();
+    fs::create_directories(ftp_.root() + "/www");
+    std::ofstream(ftp_.root() + "/www/page.htm") << "<html><head><title>Shared page</title></head><body><p>live</p>"
+                                                 << "</body></html>";
+    std::ofstream(ftp_.root() + "/www/old.BAK") << "<html><body>backup</body></html>";
+  }
+  void TearDown() override {
+    GetWorkspaceNeighbours() = WorkspaceNeighbours();
+    SetWorkingOnline(true);
+    CSites& sites = CSites::Get();
+    for (int i = sites.GetCount() - 1; i >= 0; --i)
+      if (sites.GetAt(i)->m_SiteName.Left(5) == u"Test ") sites.RemoveAt(i);
+    RunningProgramTest::TearDown();
+  }
+
+  void Settle() {
+    for (int round = 0; round < 5; ++round) {
+      PumpUntilIdle();
+      for (LONG count = 0; app_->OnIdle(count) && count < 200; ++count) {
+      }
+    }
+    PumpUntilIdle();
+  }
+
+  bool WaitFor(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      Settle();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+  }
+
+  // The same server folder as a site of one user: its own web address
+  // (the loopback host by another name) and its own local folder.
+  fs::path AddUserSite(const char16_t* name, const std::string& root, const char16_t* user, const char16_t* email) {
+    const fs::path local = fs::path(scratch_ / "sites") / pl::ToUtf8(std::u16string_view(name));
+    fs::create_directories(local);
+    auto site = std::make_unique<CSiteInfo>();
+    site->m_SiteName = name;
+    site->m_RootURL = CString(pl::FromUtf8(root));
+    site->m_LocalDirectory = CString(pl::FromNative(local.string())) + u"\\";
+    site->m_UseMetafile = false;
+    site->m_UserAlias = user;
+    site->m_FullName = user;
+    site->m_EmailAddress = email;
+    site->hasSharedSettings = true;
+    site->editableFolders = {CString(u"/")};
+    CRemoteAccess& access = site->m_RemoteAccess;
+    access.m_AccessType = kAccessFTP;
+    access.m_Host = CString(pl::FromUtf8("127.0.0.1:" + std::to_string(ftp_.port())));
+    access.m_User = CString(pl::FromUtf8(QVVerIR::testing::FtpTestServer::kUser));
+    access.m_Password = CString(pl::FromUtf8(QVVerIR::testing::FtpTestServer::kPassword));
+    access.m_SavePassword = true;
+    access.m_RemoteDirectory = u"/www/";
+    CSites::Get().AddSite(std::move(site));
+    return local;
+  }
+
+  static WorkspaceManager* WorkspaceOf(CZCorvelFrame* frame) {
+    return frame ? dynamic_cast<WorkspaceManager*>(frame->Workspace()) : nullptr;
+  }
+
+  std::string Evaluate(CorvelDoc* page, const std::u16string& script) {
+    SetJSCurrentDocument(page);
+    CString result;
+    JSEvaluateInDocument(nullptr, page, script.c_str(), u"page-menu.js", CString(), 1, u"test", &result, 0, true, true,
+                         true, true, 0, false);
+    return pl::ToUtf8(result.View());
+  }
+
+  // A menu item's enabled script, as the menu asks it.
+  std::string MenuItemScript(const char* id, const char* attribute) {
+    const std::string menus = pl::ReadFileBytes(pl::SourceDir() + "/config/Menus/czmenus.xml");
+    const size_t item = menus.find(std::string("id=\"") + id + "\"");
+    EXPECT_NE(item, std::string::npos) << id;
+    const size_t start = menus.find(std::string(attribute) + "=\"", item) + std::string(attribute).size() + 2;
+    std::string script = menus.substr(start, menus.find('"', start) - start);
+    for (size_t at = script.find("&amp;"); at != std::string::npos; at = script.find("&amp;"))
+      script.replace(at, 5, "&");
+    return script;
+  }
+  std::string RunMenuItem(CorvelDoc* page, const char* id, const char* attribute) {
+    const std::string script = MenuItemScript(id, attribute);
+    return Evaluate(page, std::u16string(pl::FromUtf8(script)));
+  }
+
+  QVVerIR::testing::FtpTestServer ftp_;
+  // Serves the FTP folder, as the site's web server would.
+  pl::LoopbackHttpServer http_{[this](const pl::LoopbackRequest& request) {
+    pl::LoopbackResponse response;
+    response.headers = {{"Content-Type", "text/html"}};
+    response.body = pl::ReadFileBytes(ftp_.root() + "/www" + request.target);
+    return response;
+  }};
+};
+
+TEST_F(WorkspaceEventsProgramTest, APageIsEditedAsADraftFinishedLaterAndReopenedWhileTheOtherUserWaits) {
+  const std::string annRoot = http_.Url("/");
+  std::string boRoot = annRoot;
+  boRoot.replace(boRoot.find("127.0.0.1"), 9, "localhost");
+  const fs::path annLocal = AddUserSite(u"Test Ann", annRoot, u"Ann", u"ann@site.test");
+  AddUserSite(u"Test Bo", boRoot, u"Bo", u"bo@site.test");
+  const CString annPage(pl::FromUtf8(annRoot + "page.htm"));
+  const CString boPage(pl::FromUtf8(boRoot + "page.htm"));
+
+  CZCorvelFrame* annFrame = OpenPage("ann.html", "<html><body><p>ann</p></body></html>");
+  WorkspaceManager* ann = WorkspaceOf(annFrame);
+  ASSERT_NE(ann, nullptr);
+  CorvelDoc* annDocument = annFrame->DocumentViewDocument();
+  Settle();
+  ann->GoToURL(annPage, kWorkspaceBrowse, 1, 0);
+  ASSERT_TRUE(WaitFor([&] { return URLsEqual(ann->CurrentURL(), annPage) && !ann->Browser()->IsBusy(); }));
+
+  // Page > Edit Page: the lock on the server, the local copy, the editor.
+  EXPECT_EQ(RunMenuItem(annDocument, "TLMenu_Page_Edit", "enabled"), "true") << messages_;
+  EXPECT_EQ(RunMenuItem(annDocument, "TLMenu_Page_FinishLater", "enabled"), "false") << "not while browsing";
+  RunMenuItem(annDocument, "TLMenu_Page_Edit", "command");
+  ASSERT_TRUE(WaitFor([&] { return ann->CurrentState() == kWorkspaceEdit; })) << messages_;
+  EXPECT_TRUE(ann->DraftOpened());
+  EXPECT_EQ(annFrame->GetViewMode(), kEditViewMode);
+  const std::string lock = pl::ReadFileBytes(ftp_.root() + "/www/page.htm.LCK");
+  EXPECT_NE(lock.find("Ann"), std::string::npos) << lock;
+  EXPECT_NE(lock.find("ann@site.test"), std::string::npos) << lock;
+  ASSERT_TRUE(fs::exists(annLocal / "page.htm"));
+  EXPECT_EQ(PageFileStateOf(annPage), kStateDraft);
+
+  // A page already on the server keeps its name: no naming dialog.
+  CString name = u"untouched";
+  EXPECT_TRUE(ann->ChoosePublishName(name, u"", false, true, false));
+  EXPECT_EQ(name, u"untouched");
+
+  // Saving the draft writes the local copy only.
+  auto* draft = dynamic_cast<CorvelDoc*>(annFrame->GetActiveDocument());
+  ASSERT_NE(draft, nullptr);
+  EXPECT_EQ(draft->GetPathName().CompareNoCase(CZSiteManager::GetInstance().GetLocalPath(annPage, kLocationLocal)), 0)
+      << "the editor shows the draft";
+  const auto before = fs::last_write_time(annLocal / "page.htm");
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  draft->SetModifiedFlag(TRUE);
+  Evaluate(draft, u"tl.saveDocument(tl.getDocumentDOM())");
+  EXPECT_GT(fs::last_write_time(annLocal / "page.htm"), before);
+  EXPECT_NE(pl::ReadFileBytes(ftp_.root() + "/www/page.htm").find("live"), std::string::npos);
+
+  // Closing the draft asks to save it first; Cancel leaves it as it is.
+  draft->SetModifiedFlag(TRUE);
+  answer_ = IDCANCEL;
+  messages_.clear();
+  EXPECT_EQ(ann->ProcessEvent(ws_event::kClose), 0);
+  EXPECT_NE(messages_.find("page"), std::string::npos) << "the save prompt names the page: " << messages_;
+  EXPECT_EQ(ann->RequestedState(), kWorkspaceEdit);
+  EXPECT_TRUE(fs::exists(ftp_.root() + "/www/page.htm.LCK"));
+  answer_ = IDOK;
+  draft->SetModifiedFlag(FALSE);
+
+  // Page > Finish Later: back to browsing, the draft and its lock kept.
+  EXPECT_EQ(RunMenuItem(draft, "TLMenu_Page_FinishLater", "enabled"), "true");
+  RunMenuItem(draft, "TLMenu_Page_FinishLater", "command");
+  ASSERT_TRUE(WaitFor([&] { return ann->CurrentState() == kWorkspaceBrowse; }));
+  EXPECT_TRUE(fs::exists(ftp_.root() + "/www/page.htm.LCK"));
+  EXPECT_EQ(PageFileStateOf(annPage), kStateDraft);
+
+  // The second user's window: someone else is editing, Edit is greyed.
+  CZCorvelFrame* boFrame = OpenPage("bo.html", "<html><body><p>bo</p></body></html>");
+  WorkspaceManager* bo = WorkspaceOf(boFrame);
+  ASSERT_NE(bo, nullptr);
+  Settle();
+  bo->GoToURL(boPage, kWorkspaceBrowse, 1, 0);
+  ASSERT_TRUE(WaitFor([&] { return URLsEqual(bo->CurrentURL(), boPage) && !bo->Browser()->IsBusy(); }));
+  int reason = -1;
+  EXPECT_FALSE(bo->CanProcessEvent(ws_event::kEdit, &reason));
+  EXPECT_EQ(reason, kBlockSomeoneEditing);
+  EXPECT_EQ(RunMenuItem(boFrame->DocumentViewDocument(), "TLMenu_Page_Edit", "enabled"), "false");
+
+  // Removing one of the program's own files asks once more.
+  const CString backup(pl::FromUtf8(boRoot + "old.BAK"));
+  bo->GoToURL(backup, kWorkspaceBrowse, 1, 0);
+  ASSERT_TRUE(WaitFor([&] { return URLsEqual(bo->CurrentURL(), backup) && !bo->Browser()->IsBusy(); }));
+  answer_ = IDYES;
+  messages_.clear();
+  EXPECT_EQ(bo->ProcessEvent(ws_event::kRemovePage), 0) << "the server delete is not there yet";
+  EXPECT_NE(messages_.find(pl::ToUtf8(LookupLocalizedString(u"delete page/confirmDeleteMessage"))), std::string::npos);
+  EXPECT_NE(messages_.find(pl::ToUtf8(LookupLocalizedString(u"delete page/deleteQuilloryFilesMessage"))),
+            std::string::npos)
+      << messages_;
+  answer_ = IDOK;
+  EXPECT_TRUE(fs::exists(ftp_.root() + "/www/old.BAK"));
+
+  // The drafts page lists the draft; its link opens it for editing again.
+  app_->GetFrameManager()->ActivateFrame(annFrame);
+  GetWorkspaceNeighbours().ownDrafts = [](std::vector<OwnDraft>& drafts) {
+    for (int i = 0; i < CSites::Get().GetCount(); ++i) {
+      CSiteInfo* site = CSites::Get().GetAt(i);
+      if (site->m_SiteName == u"Test Ann") drafts.push_back({site->GetRootURL() + u"page.htm", u"Shared page", false});
+    }
+  };
+  Evaluate(annDocument, u"tl.gotoDraftsPage()");
+  ASSERT_TRUE(WaitFor([&] { return IsDraftsPage(ann->CurrentURL()); }));
+  EXPECT_EQ(ann->ProcessEvent(ws_event::kOpenDraft), 0) << "the drafts page is no draft";
+  EXPECT_EQ(ann->OnBrowseLink(annPage), 0) << "the workspace takes the draft's link";
+  ASSERT_TRUE(WaitFor([&] { return ann->CurrentState() == kWorkspaceEdit; })) << messages_;
+  EXPECT_TRUE(URLsEqual(ann->CurrentURL(), annPage));
+
+  // Deleting asks first; No keeps the draft and the page.
+  answer_ = IDNO;
+  messages_.clear();
+  EXPECT_EQ(ann->ProcessEvent(ws_event::kDelete), 1);
+  EXPECT_NE(messages_.find(pl::ToUtf8(LookupLocalizedString(u"workspace/confirm delete"))), std::string::npos)
+      << messages_;
+  answer_ = IDOK;
+  EXPECT_TRUE(fs::exists(annLocal / "page.htm"));
+  EXPECT_TRUE(fs::exists(ftp_.root() + "/www/page.htm"));
+  EXPECT_EQ(PageFileStateOf(annPage), kStateDraft);
+}
+
+// Events that must not run while a site operation shows its progress, and
+// the questions asked before an event changes anything.
+TEST_F(WorkspaceEventsProgramTest, EventsWaitForProgressAndAskBeforeTheyAct) {
+  CZCorvelFrame* frame = OpenPage("events.html", "<html><body><p>events</p></body></html>");
+  WorkspaceManager* workspace = WorkspaceOf(frame);
+  ASSERT_NE(workspace, nullptr);
+  Settle();
+  pl::AppProfile().WriteProfileBool(u"Settings", u"ShowCZBrowseHint", true);
+  {
+    QVProgress running(0, 1, u"busy", u"busy", 60);
+    PumpProgress();
+    EXPECT_EQ(workspace->ProcessEvent(ws_event::kCreate), 0);
+    EXPECT_TRUE(pl::AppProfile().GetProfileBool(u"Settings", u"ShowCZBrowseHint", true)) << "nothing ran";
+    workspace->SetProcessDuringProgress();
+    EXPECT_EQ(workspace->ProcessEvent(ws_event::kCreate), 0) << "the new-page dialog was cancelled";
+    EXPECT_FALSE(pl::AppProfile().GetProfileBool(u"Settings", u"ShowCZBrowseHint", true)) << "create ran once";
+    pl::AppProfile().WriteProfileBool(u"Settings", u"ShowCZBrowseHint", true);
+    EXPECT_EQ(workspace->ProcessEvent(ws_event::kCreate), 0);
+    EXPECT_TRUE(pl::AppProfile().GetProfileBool(u"Settings", u"ShowCZBrowseHint", true)) << "only one was let through";
+  }
+  EXPECT_EQ(workspace->ProcessEvent(ws_event::kCreate), 0);
+  EXPECT_FALSE(pl::AppProfile().GetProfileBool(u"Settings", u"ShowCZBrowseHint", true))
+      << "create hides the hint even when cancelled";
+
+  // The script class: an unknown state name fails and changes nothing.
+  CorvelDoc* page = frame->DocumentViewDocument();
+  const std::string state = Evaluate(page, u"CZWorkspaceManager.getManager().getState()");
+  EXPECT_NE(Evaluate(page, u"CZWorkspaceManager.getManager().setState('x'); 'went on'"), "went on")
+      << "the failed native ends the script";
+  EXPECT_EQ(Evaluate(page, u"CZWorkspaceManager.getManager().getState()"), state);
+  EXPECT_EQ(Evaluate(page, u"CZWorkspaceManager.getManager().canGoBackInHistory()"), "false") << "no history yet";
+  EXPECT_NE(Evaluate(page, u"CZWorkspaceManager.getURL(); 'went on'"), "went on")
+      << "the prototype itself has no workspace";
+}
+
+}  // namespace workspace_events_program_test

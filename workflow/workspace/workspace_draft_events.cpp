@@ -1,0 +1,200 @@
+#include <memory>
+
+#include "SiteManager/site_manager.h"
+#include "SiteManager/states/file_states.h"
+#include "SiteManager/states/op_args.h"
+#include "SiteManager/states/page_state_tables.h"
+#include "foundation/strings/string_tables.h"
+#include "shell/dialogs/progress/progress.h"
+#include "workflow/workspace/fsm_ops.h"
+#include "workflow/workspace/workflow_support.h"
+#include "workflow/workspace/workspace_event_neighbours.h"
+#include "workflow/workspace/workspace_events.h"
+#include "workflow/workspace/workspace_manager.h"
+#include "workflow/workspace/workspace_notice.h"
+
+namespace {
+
+constexpr UINT kConfirmBox = MB_YESNO | MB_DEFBUTTON2 | MB_SETFOREGROUND;
+constexpr UINT kWarnBox = kConfirmBox | MB_ICONEXCLAMATION;
+constexpr int kMaxExtensionLength = 10;
+
+const WorkspaceEventNeighbours& Neighbours() { return GetWorkspaceEventNeighbours(); }
+
+bool OwnsDraftAction(WorkspaceManager& workspace, const CString& address) {
+  return Neighbours().checkDraftActionOwner && Neighbours().checkDraftActionOwner(workspace, address);
+}
+bool OwnsInboxAction(WorkspaceManager& workspace, const CString& address) {
+  return Neighbours().checkInboxActionOwner && Neighbours().checkInboxActionOwner(workspace, address);
+}
+bool MayPublishNow(WorkspaceManager& workspace, bool& editable) {
+  return Neighbours().canPublishPage && Neighbours().canPublishPage(workspace, editable);
+}
+bool Publish(WorkspaceManager& workspace, bool askTitle) {
+  return Neighbours().publishDraft && Neighbours().publishDraft(workspace, askTitle);
+}
+void DeleteDraftMessage(const CString& address) {
+  if (Neighbours().deleteDraftMessage) Neighbours().deleteDraftMessage(address);
+}
+bool HasDraftMessage(const CString& address) {
+  DraftMessageFacts facts;
+  return Neighbours().findDraftMessage && Neighbours().findDraftMessage(address, facts);
+}
+
+bool Confirmed(const char16_t* key, UINT type) { return LocalizedMessageBox(key, type) == IDYES; }
+
+// The program's own files beside pages: backups, locks, notes, temporaries.
+bool IsProgramFile(const CString& address) {
+  const int dot = address.ReverseFind(u'.');
+  const CString extension = dot < 0 ? CString() : address.Mid(dot + 1).Left(kMaxExtensionLength);
+  return extension.CompareNoCase(u"BAK") == 0 || extension.CompareNoCase(u"LCK") == 0 ||
+         extension.CompareNoCase(u"QNO") == 0 || address.Find(u"_QVtmp") >= 0;
+}
+
+}  // namespace
+
+int WorkspaceManager::PublishEvent(const CString& pageAddress) {
+  auto progress = std::make_unique<QVProgress>();
+  bool editable = false;
+  if (!CheckPublishPermission() || !OwnsDraftAction(*this, pageAddress) || !MayPublishNow(*this, editable)) return 0;
+  if (!Publish(*this, false)) return 0;
+  if (isFramePage_) {
+    ReturnToFrameset();
+    returnedToFrameset_ = true;
+  }
+  DeleteDraftMessage(pageAddress);
+  progress.reset();
+  ScheduleRefresh(true, false, false, false);
+  return 1;
+}
+
+int WorkspaceManager::RevertEvent(const CString& pageAddress) {
+  if (!OwnsDraftAction(*this, pageAddress)) return 0;
+  const bool received = HasDraftMessage(pageAddress);
+  if (!Confirmed(received ? u"workspace/confirm revert wip" : u"workspace/confirm revert", kConfirmBox)) return 0;
+  bool editable = false;
+  if (!MayPublishNow(*this, editable)) return 0;
+  int result = 0;
+  if (!received) {
+    QVProgress progress;
+    WorkspaceNoticeScope notice(StateAddress(), kNoticeCancel);
+    if (!notice.Refused()) {
+      result = RunPageEvent(kEventRevert);
+      if (result) notice.Send();
+    }
+  } else if (Neighbours().revertReceivedDraft) {
+    result = Neighbours().revertReceivedDraft(*this, pageAddress);
+  }
+  if (result == 1) ReturnToFrameset();
+  ScheduleRefresh(true, false, false, false);
+  return result;
+}
+
+int WorkspaceManager::ReviewCopyEvent(int event) {
+  QVProgress progress;
+  const CString address = StateAddress();
+  const bool email = event == ws_event::kEmailReview;
+  if (!email || IsEditablePage(address, true))
+    ActivateEditorView();
+  else
+    LocalizedMessageBox(u"email review/save external msg", MB_ICONINFORMATION);
+  WorkspaceNoticeScope notice(address, kNoticeTempPosting);
+  EmailReviewOp review(address);
+  BrowserPreviewOp preview(address);
+  FSMOp& op = email ? static_cast<FSMOp&>(review) : static_cast<FSMOp&>(preview);
+  if (RunFSMOp(op, kFSMOpBoxOK) == kFSMOpSucceeded) notice.Send(email ? review.result : preview.result);
+  if (email) ScheduleRefresh(false, false, false, false);
+  return 1;
+}
+
+int WorkspaceManager::RemovePageEvent() {
+  QVProgress progress;
+  int result = 0;
+  const int fileState = PageFileStateOf(StateAddress());
+  if (fileState == kStateDraft || fileState == kStateNew) {
+    if (!Confirmed(u"delete page/deleteDraftMessage", kWarnBox)) return 0;
+    if (fileState == kStateNew) {
+      ProcessEvent(ws_event::kDelete);
+      result = 1;
+    } else {
+      result = RunPageEvent(kEventRevert);
+      ReturnToFrameset();
+    }
+  } else {
+    if (!Confirmed(u"delete page/confirmDeleteMessage", kWarnBox)) return 0;
+    result = 1;
+  }
+  if (browser_ != nullptr && browser_->IsFrameset() && browser_->SourceHasFrameset()) {
+    CString frameURL;
+    CString framesetURL;
+    CString frameName;
+    if (!Neighbours().pickFrame || Neighbours().pickFrame(*this, frameURL, framesetURL, frameName) < 1) return 0;
+    fileStateManager_->SetURL(frameURL);
+  }
+  const CString address = StateAddress();
+  if (IsProgramFile(address) && !Confirmed(u"delete page/deleteQuilloryFilesMessage", kWarnBox)) return 0;
+  WorkspaceNoticeScope notice(address, kNoticeDelete);
+  if (notice.Refused() || !Neighbours().deleteFileOnServer) return 0;
+  struct DeleteOnServerOp final : FSMOp {
+    explicit DeleteOnServerOp(const CString& address) : address(address) {}
+    void Run() override { Neighbours().deleteFileOnServer(address); }
+    CString address;
+  } op(address);
+  if (RunFSMOp(op, kFSMOpBoxOK) != kFSMOpSucceeded) return 0;
+  notice.Send();
+  removedPages_.push_back(address);
+  History().Remove(address);
+  CString next;
+  if (History().IsAtStart() || !History().GetCurrent(next) || next.IsEmpty()) next = GetLastSiteURL();
+  GoToForEvent(next, kWorkspaceBrowse);
+  return result;
+}
+
+int WorkspaceManager::SendEvent(const CString& pageAddress) {
+  bool editable = false;
+  if (!OwnsDraftAction(*this, pageAddress) || !MayPublishNow(*this, editable) || !Neighbours().sendDraft) return 0;
+  const int result = Neighbours().sendDraft(*this);
+  if (result == 0) ActivateEditorView();
+  return result;
+}
+
+int WorkspaceManager::EditWIPEvent(const CString& pageAddress) {
+  if (!OwnsInboxAction(*this, pageAddress) || !Neighbours().editInboxDraft) return 0;
+  auto progress = std::make_unique<QVProgress>();
+  const bool edited = Neighbours().editInboxDraft(*this);
+  if (edited) {
+    ScheduleRefresh(true, false, false, false);
+    draftOpened_ = true;
+  }
+  progress.reset();
+  // Applied in idle time: the caller's modal bracket would refuse opening
+  // the draft in the editor.
+  ScheduleRefresh(true, false, false, false);
+  return edited ? 1 : 0;
+}
+
+int WorkspaceManager::PublishWIPEvent(const CString& pageAddress) {
+  if (!CheckPublishPermission() || !OwnsInboxAction(*this, pageAddress)) return 0;
+  QVProgress progress;
+  DraftMessageFacts draft;
+  if (!Neighbours().findDraftMessage || !Neighbours().findDraftMessage(pageAddress, draft) || !draft.isPrimary) {
+    LocalizedMessageBox(u"Workspace/publish WIP/not WIP", MB_OK);
+    return 0;
+  }
+  if (draft.primaryDraftAddress.IsEmpty() || !Neighbours().editInboxDraft) return 0;
+  fileStateManager_->SetURL(draft.primaryDraftAddress);
+  if (!Neighbours().editInboxDraft(*this) || !Publish(*this, false)) return 0;
+  DeleteDraftMessage(pageAddress);
+  ScheduleRefresh(true, false, false, false);
+  return 1;
+}
+
+int WorkspaceManager::CancelWIPEvent(const CString& pageAddress) {
+  if (!OwnsInboxAction(*this, pageAddress) || !Neighbours().cancelDraft) return 0;
+  QVProgress progress;
+  if (!Neighbours().cancelDraft(*this, true)) return 0;
+  if (CSiteInfo* site = CZSiteManager::GetInstance().GetSiteForURL(pageAddress))
+    GoToForEvent(site->GetRootURL(), kWorkspaceBrowse);
+  ScheduleRefresh(true, false, false, false);
+  return 1;
+}
