@@ -65,6 +65,10 @@ CString ReadTitleOfPageFile(const CString& path) {
     e->Delete();
     return CString();
   }
+  return ReadTitleOfPageText(text);
+}
+
+CString ReadTitleOfPageText(const CString& text) {
   EntityEncoder encoder(nullptr, -1);
   TitleParseContext context(&encoder);
   MarkupTextSource source(text.View());

@@ -6,3 +6,5 @@
 
 // Empty when the page has no title or the file cannot be read.
 CString ReadTitleOfPageFile(const CString& path);
+// The title of a page's text, trimmed; empty without one.
+CString ReadTitleOfPageText(const CString& text);

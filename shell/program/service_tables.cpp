@@ -85,6 +85,7 @@
 #include "server/admin/admin_neighbours.h"
 #include "server/admin/dep_file_rule_dialog.h"
 #include "server/connect/online_neighbours.h"
+#include "server/connect/wizard/connection_wizard_neighbours.h"
 #include "shell/app/frames/document/frame_browser.h"
 #include "shell/app/frames/document/frame_favorites.h"
 #include "shell/app/frames/document/frame_info_bar.h"
@@ -148,6 +149,7 @@ std::vector<ServiceSlot> ListServiceSlots() {
   Add(slots, "ColorPickerHooks", GetColorPickerHooks());
   Add(slots, "CommandDocumentServices", GetCommandDocumentServices());
   Add(slots, "CommandNeighbours", GetCommandNeighbours());
+  Add(slots, "ConnectionWizardNeighbours", GetConnectionWizardNeighbours());
   Add(slots, "ControlServices", GetControlServices());
   Add(slots, "DepFileRuleNeighbours", GetDepFileRuleNeighbours());
   Add(slots, "DesktopServices", GetDesktopServices());

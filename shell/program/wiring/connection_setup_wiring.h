@@ -1,6 +1,7 @@
 // The connection setup's part of the program: a site's log-in asked in the
 // log-in dialog, the start-up's offer to work offline when the machine has
-// no connection, and the work-online switch of the Site menu and scripts.
+// no connection, the work-online switch of the Site menu and scripts, and
+// the connection wizard of the Site menu, scripts and the welcome page.
 #pragma once
 
 void WireConnectionSetup();

@@ -1,0 +1,27 @@
+#include "server/connect/wizard/connection_diagnostics.h"
+
+#include "SiteFTP/definitions/site_info.h"
+#include "platform/base/strings/format.h"
+
+void SplitHostAndPort(const CString& hostText, CString& host, CString& port) {
+  const int colon = hostText.Find(u':');
+  host = colon <= 0 ? hostText : hostText.Left(colon);
+  port = colon <= 0 ? CString() : hostText.Mid(colon + 1);
+}
+
+DiagnosticsRequest DiagnosticsRequestFor(const CSiteInfo& site) {
+  const CRemoteAccess& access = site.m_RemoteAccess;
+  DiagnosticsRequest request;
+  SplitHostAndPort(access.m_Host, request.host, request.port);
+  request.login = access.m_User;
+  request.password = access.m_Password;
+  request.remoteRoot = access.m_RemoteDirectory;
+  request.firewallHost = site.m_FirewallHost;
+  request.firewallPort = pl::Format(u"%d", site.m_FirewallPort);
+  request.useFirewall = access.m_UseFirewall;
+  request.automatic = access.m_ProbeSettings;
+  request.alternateRename = access.m_AlternateRename;
+  request.ftpOptimization = access.m_FTPOptimization;
+  request.passive = access.m_PassiveFTP;
+  return request;
+}

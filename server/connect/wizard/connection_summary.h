@@ -1,0 +1,12 @@
+// The lines that describe a site's connection on the wizard's final page:
+// the access kind, the server or folder, the remote root and the login.
+#pragma once
+
+#include "platform/base/strings/cstring.h"
+
+class CSiteInfo;
+
+// Empty for an unknown access kind. The login line appears only when both
+// login and password are set; the password, as stars, only with
+// showPassword; loginLeftOut puts the not-included text in their place.
+CString FormatConnectionSummary(const CSiteInfo& site, bool showPassword, bool loginLeftOut);

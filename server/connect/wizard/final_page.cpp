@@ -1,0 +1,96 @@
+#include "server/connect/wizard/final_page.h"
+
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+
+#include "SiteFTP/definitions/site_info.h"
+#include "foundation/strings/string_tables.h"
+#include "foundation/strings/ui_text_format.h"
+#include "server/admin/admin_settings.h"
+#include "server/connect/wizard/connection_summary.h"
+#include "shell/dialogs/base/dialog_geometry.h"
+
+namespace {
+
+constexpr CZSiteWizPageFinal::Row kRows[] = {CZSiteWizPageFinal::kAddressRow,        CZSiteWizPageFinal::kConnectionRow,
+                                             CZSiteWizPageFinal::kRoleRow,           CZSiteWizPageFinal::kExportRow,
+                                             CZSiteWizPageFinal::kAdministrationRow, CZSiteWizPageFinal::kUserRow,
+                                             CZSiteWizPageFinal::kHostKeyRow};
+constexpr int kValueIndent = 12;
+
+}  // namespace
+
+CZSiteWizPageFinal::CZSiteWizPageFinal(SiteWizardHost& host)
+    : CZSiteWizardPage(kFinalPage, host, u"sitesetup/wizard/summary/title") {}
+
+BOOL CZSiteWizPageFinal::CanActivate() {
+  CSiteInfo& site = Site();
+  const WizardMode mode = Mode();
+  const bool editing = mode == WizardMode::NewConnection || mode == WizardMode::EditConnection;
+  const bool server = mode == WizardMode::ServerConnection;
+  CString text;
+  if (server) {
+    SetItemText(kHeader, GetLocalizedString(text, u"sitesetup/wizard/final/STCServer Explanation"));
+    SetItemText(kAddressRow.label, GetLocalizedString(text, u"sitesetup/wizard/final/STCServerPath"));
+  } else {
+    if (headerTemplate_.IsEmpty()) headerTemplate_ = ItemText(kHeader);
+    FormatUIText(text, headerTemplate_.GetString(), site.m_FullName);
+    SetItemText(kHeader, text);
+  }
+  bool shown[7] = {true, true, false, false, false, editing, false};
+  CString user;
+  CString email;
+  FormatLocalizedString(user, u"sitesetup/wizard/summary/name", site.m_FullName);
+  FormatLocalizedString(email, u"sitesetup/wizard/summary/email", site.m_EmailAddress);
+  SetItemText(kUserRow.value, user + u"\n" + email);
+  SetItemText(kAddressRow.value, FormatLocalizedString(text, u"sitesetup/wizard/summary/url",
+                                                       server ? host_.ServerAddress() : site.m_RootURL));
+  const CString connection = server ? CString() : FormatConnectionSummary(site, false, false);
+  SetItemText(kConnectionRow.value, connection);
+  shown[1] = !connection.IsEmpty();
+  const CZAdminSettings* settings = dynamic_cast<CZAdminSettings*>(site.GetAdminSettings());
+  shown[2] = editing && settings && settings->roles.size() > 1;
+  if (shown[2]) SetItemText(kRoleRow.value, RoleText());
+  LayOut(shown);
+  return TRUE;
+}
+
+CString CZSiteWizPageFinal::RoleText() {
+  CSiteInfo& site = Site();
+  CString role = site.m_GroupName;
+  if (role.IsEmpty()) GetLocalizedString(role, u"siteadmin/groupname/default");
+  CString text;
+  FormatLocalizedString(text, u"sitesetup/wizard/summary/group", role);
+  const CZAdminSettings* settings = dynamic_cast<CZAdminSettings*>(site.GetAdminSettings());
+  bool found = false;
+  const CZGroupSettings* group = settings ? settings->FindGroup(role, found) : nullptr;
+  if (found && group && !group->group_description.IsEmpty()) text += u" - " + group->group_description;
+  return text;
+}
+
+// Shown rows stack from the first row's place, each value indented below
+// its label and as tall as its text.
+void CZSiteWizPageFinal::LayOut(const bool shown[7]) {
+  const RECT first = dialog_geometry::ItemRect(m_hWnd, kRows[0].label);
+  int y = first.top;
+  const int width = first.right - first.left;
+  for (size_t i = 0; i < std::size(kRows); ++i) {
+    const Row& row = kRows[i];
+    ShowItem(row.label, shown[i]);
+    ShowItem(row.value, shown[i]);
+    if (!shown[i]) continue;
+    const RECT label = dialog_geometry::ItemRect(m_hWnd, row.label);
+    dialog_geometry::PlaceItem(m_hWnd, row.label, first.left, y);
+    y += label.bottom - label.top;
+    const CString value = ItemText(row.value);
+    const std::u16string_view text = value.View();
+    // Never less than a full line for each line of the text.
+    const int lines = 1 + static_cast<int>(std::count(text.begin(), text.end(), u'\n'));
+    const int height = std::max(dialog_geometry::MeasuredTextHeight(m_hWnd, row.value, value),
+                                lines * dialog_geometry::MeasuredTextHeight(m_hWnd, row.value, u"X"));
+    dialog_geometry::PlaceItem(m_hWnd, row.value, first.left + kValueIndent, y);
+    dialog_geometry::SizeItem(m_hWnd, row.value, width - kValueIndent, height);
+    y += height;
+  }
+}

@@ -1,0 +1,180 @@
+#include "server/connect/wizard/protocol_page.h"
+
+#include "SiteFTP/definitions/site_info.h"
+#include "foundation/strings/string_tables.h"
+#include "server/connect/wizard/server_settings_rules.h"
+#include "shell/dialogs/progress/progress.h"
+
+namespace {
+
+// The list's entries in their order; recognised by text, never position.
+struct KindEntry {
+  int kind;
+  const char16_t* key;
+  const char16_t* labelSuffix;
+};
+
+constexpr KindEntry kEntries[] = {{kAccessFTP, u"sitesetup/protocol/ftp", u"ftp"},
+                                  {kAccessSFTP, u"sitesetup/protocol/sftp", u"sftp"},
+                                  {kAccessLocalFolder, u"sitesetup/protocol/lan", nullptr},
+                                  {kAccessWebDAV, u"sitesetup/protocol/webdav", u"webdav"}};
+
+CString Text(const char16_t* key) {
+  CString text;
+  return GetLocalizedString(text, key);
+}
+
+const KindEntry* EntryOfKind(int kind) {
+  for (const KindEntry& entry : kEntries)
+    if (entry.kind == kind) return &entry;
+  return nullptr;
+}
+
+}  // namespace
+
+CZSiteWizPageProtocol::CZSiteWizPageProtocol(SiteWizardHost& host)
+    : CZSiteWizardPage(kProtocolPage, host, u"sitesetup/wizard/conn/title") {}
+
+BOOL CZSiteWizPageProtocol::InitPage() {
+  const BOOL result = CZSiteWizardPage::InitPage();
+  for (const KindEntry& entry : kEntries) {
+    const CString name = Text(entry.key);
+    SendDlgItemMessage(kKindList, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.GetString()));
+  }
+  SendDlgItemMessage(kKindList, CB_SETCURSEL, static_cast<WPARAM>(-1));
+  return result;
+}
+
+int CZSiteWizPageProtocol::ChosenKind() const {
+  const LRESULT selected = SendDlgItemMessage(kKindList, CB_GETCURSEL);
+  if (selected < 0) return -1;
+  CString chosen;
+  GetDlgItemText(kKindList, chosen);
+  for (const KindEntry& entry : kEntries)
+    if (Text(entry.key).CompareNoCase(chosen) == 0) return entry.kind;
+  return -1;
+}
+
+CWnd* CZSiteWizPageProtocol::GetLastControl() {
+  for (const int id : {kPasswordBox, kFolderBox})
+    if (CWnd* item = GetDlgItem(id); item && ::IsWindowVisible(item->m_hWnd)) return item;
+  return GetDlgItem(kKindList);
+}
+
+BOOL CZSiteWizPageProtocol::CanActivate() {
+  const CSiteInfo& site = Site();
+  const CRemoteAccess& access = site.m_RemoteAccess;
+  const bool folderSite = access.m_AccessType == kAccessLocalFolder;
+  if (ItemText(kServerBox).IsEmpty() && !folderSite) SetItemText(kServerBox, access.m_Host);
+  if (ItemText(kLoginBox).IsEmpty()) SetItemText(kLoginBox, access.m_User);
+  if (ItemText(kPasswordBox).IsEmpty()) SetItemText(kPasswordBox, access.m_Password);
+  if (ItemText(kFolderBox).IsEmpty() && folderSite) {
+    CString folder = access.m_RemoteDirectory;
+    folder.Replace(u"/", u"\\");
+    SetItemText(kFolderBox, folder);
+  }
+  if (SendDlgItemMessage(kKindList, CB_GETCURSEL) < 0) {
+    const KindEntry* entry = EntryOfKind(access.m_AccessType);
+    const CString name = entry ? Text(entry->key) : CString();
+    SendDlgItemMessage(kKindList, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                       entry ? reinterpret_cast<LPARAM>(name.GetString()) : 0);
+    if (!entry) SendDlgItemMessage(kKindList, CB_SETCURSEL, static_cast<WPARAM>(-1));
+  }
+  OnProtocolChange();
+  return TRUE;
+}
+
+BOOL CZSiteWizPageProtocol::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (LOWORD(wParam) == kKindList && HIWORD(wParam) == CBN_SELCHANGE) {
+    OnProtocolChange();
+    return TRUE;
+  }
+  return CZSiteWizardPage::OnCommand(wParam, lParam);
+}
+
+void CZSiteWizPageProtocol::OnProtocolChange() {
+  const int kind = ChosenKind();
+  const KindEntry* entry = EntryOfKind(kind);
+  const bool server = entry && entry->labelSuffix;
+  const bool webdav = kind == kAccessWebDAV;
+  const bool folder = kind == kAccessLocalFolder;
+  for (const int id : {kServerLabel, kServerBox, kLoginLabel, kLoginBox, kPasswordLabel, kPasswordBox})
+    ShowItem(id, server);
+  ShowItem(kFtpNote, server && !webdav);
+  ShowItem(kWebDAVWarning, webdav);
+  ShowItem(kWebDAVNote, webdav);
+  for (const int id : {kFolderLabel, kFolderBox}) ShowItem(id, folder);
+  if (server) {
+    const CString suffix(entry->labelSuffix);
+    SetItemText(kServerLabel, Text(CString(u"sitesetup/wizard/protocol/server/" + suffix).GetString()));
+    SetItemText(kLoginLabel, Text(CString(u"sitesetup/wizard/protocol/login/" + suffix).GetString()));
+    SetItemText(kPasswordLabel, Text(CString(u"sitesetup/wizard/protocol/password/" + suffix).GetString()));
+  }
+  if (webdav) SetItemText(kWebDAVWarning, Text(u"sitesetup/wizard/protocol/warning/webdav"));
+  if (Mode() != WizardMode::NewConnection) return;
+  const CString typed = ItemText(kServerBox);
+  if (server && !webdav && typed == u"http://") SetItemText(kServerBox, CString());
+  if (webdav && typed.IsEmpty()) SetItemText(kServerBox, u"http://");
+}
+
+BOOL CZSiteWizPageProtocol::CanLeave() {
+  QVProgress progress;
+  progress.SetTitle(Text(u"sitesetup/wizard/status/title"), true);
+  CSiteInfo& site = Site();
+  site.DisconnectChannel();
+  const int kind = ChosenKind();
+  if (kind < 0) {
+    CString text;
+    Box(GetLocalizedString(text, u"sitesetup/wizard/error/empty/conntype"), MB_ICONERROR);
+    if (CWnd* list = GetDlgItem(kKindList)) list->SetFocus();
+    return FALSE;
+  }
+  return kind == kAccessLocalFolder ? ApplyLAN() : ApplyServer(kind);
+}
+
+bool CZSiteWizPageProtocol::ApplyServer(int kind) {
+  CRemoteAccess& access = Site().m_RemoteAccess;
+  // An edited connection of the same kind keeps its folder; any other is
+  // found again.
+  const int kept = kind == kAccessWebDAV ? kAccessWebDAV : kAccessFTP;
+  if (access.m_AccessType != kept || Mode() == WizardMode::NewConnection) access.m_RemoteDirectory.Empty();
+  const char16_t* error = kind == kAccessWebDAV ? ApplyWebDAVServer(ItemText(kServerBox), access)
+                                                : ApplyFtpServer(ItemText(kServerBox), access);
+  if (error) return Refuse(error, kServerBox);
+  access.m_User = LoginOrAnonymous(ItemText(kLoginBox));
+  access.m_Password = ItemText(kPasswordBox);
+  access.m_SavePassword = true;
+  access.m_AccessType = kind;
+  return true;
+}
+
+bool CZSiteWizPageProtocol::ApplyLAN() {
+  CSiteInfo& site = Site();
+  CRemoteAccess& access = site.m_RemoteAccess;
+  access.m_AccessType = kAccessLocalFolder;
+  access.m_Host.Empty();
+  access.m_User.Empty();
+  access.m_Password.Empty();
+  CString folder = ItemText(kFolderBox);
+  folder.Trim();
+  if (folder.IsEmpty()) return Refuse(u"sitesetup/wizard/error/empty/lan", kFolderBox);
+  if (folder.Right(1) != u"\\") folder += u"\\";
+  const CString shown = folder;
+  folder.Replace(u"\\", u"/");
+  access.m_RemoteDirectory = folder;
+  CString error;
+  if (site.TestConnection(error)) {
+    CString longNames;
+    if (!site.CheckLongFileNames(longNames)) Box(longNames, MB_OK);
+    return true;
+  }
+  CString text;
+  if (error.IsEmpty()) {
+    FormatLocalizedString(text, u"sitesetup/wizard/error/conn/lanvsurl", shown, site.m_RootURL);
+  } else {
+    FormatLocalizedString(text, u"sitesetup/wizard/error/conn/put", Text(u"app/title"), error);
+  }
+  Box(text, MB_ICONERROR);
+  SelectBox(kFolderBox);
+  return false;
+}

@@ -1,0 +1,38 @@
+// How the program reaches the site's files: the access kind, and the
+// server, login and password, or the local or network folder.
+#pragma once
+
+#include "server/connect/wizard/site_wizard_page.h"
+
+class CZSiteWizPageProtocol : public CZSiteWizardPage {
+ public:
+  static constexpr int kKindList = 17091;
+  static constexpr int kServerLabel = 17092;
+  static constexpr int kServerBox = 17093;
+  static constexpr int kLoginLabel = 17094;
+  static constexpr int kLoginBox = 17095;
+  static constexpr int kPasswordLabel = 17096;
+  static constexpr int kPasswordBox = 17097;
+  static constexpr int kFolderLabel = 17099;
+  static constexpr int kFolderBox = 17100;
+  static constexpr int kFtpNote = 11182;
+  static constexpr int kWebDAVWarning = 1004;
+  static constexpr int kWebDAVNote = 1005;
+
+  explicit CZSiteWizPageProtocol(SiteWizardHost& host);
+  BOOL InitPage() override;
+  BOOL CanActivate() override;
+  BOOL CanLeave() override;
+  CWnd* GetFirstControl() override { return GetDlgItem(kKindList); }
+  CWnd* GetLastControl() override;
+
+ protected:
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  // The access kind of the chosen entry; -1 for none.
+  int ChosenKind() const;
+  void OnProtocolChange();
+  bool ApplyServer(int kind);
+  bool ApplyLAN();
+};

@@ -1,0 +1,73 @@
+#include "server/connect/wizard/server_details_page.h"
+
+#include "SiteFTP/definitions/site_info.h"
+#include "foundation/strings/string_tables.h"
+#include "platform/net/verir/verir_exception.h"
+#include "server/connect/wizard/connection_diagnostics.h"
+#include "server/connect/wizard/server_settings_rules.h"
+#include "server/connect/wizard/wizard_site_checks.h"
+
+CZSiteWizPageFTP::CZSiteWizPageFTP(SiteWizardHost& host)
+    : CZSiteWizardPage(kServerDetailsPage, host, u"sitesetup/wizard/ftp/title") {}
+
+BOOL CZSiteWizPageFTP::CanActivate() {
+  CSiteInfo& site = Site();
+  const bool ftp = site.m_RemoteAccess.m_AccessType == kAccessFTP;
+  CString text;
+  SetItemText(kExplanation, GetLocalizedString(text, ftp ? u"sitesetup/wizard/ftppath/explanation/ftp"
+                                                         : u"sitesetup/wizard/ftppath/explanation/sftp"));
+  SetItemText(kLabel, GetLocalizedString(
+                          text, ftp ? u"sitesetup/wizard/ftppath/path/ftp" : u"sitesetup/wizard/ftppath/path/sftp"));
+  if (!ItemText(kFolderBox).IsEmpty()) return TRUE;
+  if (site.m_RemoteAccess.m_RemoteDirectory.IsEmpty()) {
+    try {
+      site.GetStartFolderPath(site.m_RemoteAccess.m_RemoteDirectory);
+    } catch (const QVVerIR::VerIRException&) {
+      // Not connected: the user types the folder.
+    }
+  }
+  SetItemText(kFolderBox, site.m_RemoteAccess.m_RemoteDirectory);
+  return TRUE;
+}
+
+BOOL CZSiteWizPageFTP::CanLeave() {
+  CSiteInfo& site = Site();
+  CRemoteAccess& access = site.m_RemoteAccess;
+  access.m_RemoteDirectory = RemoteFolderFromText(ItemText(kFolderBox));
+  ConnectionDiagnostics* diagnostics = host_.Diagnostics();
+  const bool editing = Mode() == WizardMode::NewConnection || Mode() == WizardMode::EditConnection;
+  if (diagnostics && access.m_AccessType == kAccessFTP && editing && access.m_ProbeSettings) {
+    site.DisconnectChannel();
+    const DiagnosticsFindings findings = diagnostics->Run(DiagnosticsRequestFor(site));
+    access.m_FTPOptimization = findings.ftpOptimization;
+    access.m_AlternateRename = findings.alternateRename;
+    if (findings.result == 1) {
+      diagnostics->ShowReport(host_.Window());
+      return FALSE;
+    }
+  }
+  WizardSiteChecks& checks = host_.Checks();
+  const ConnectionTestOutcome inFolder = checks.TestConnection(site, true);
+  if (!inFolder.passed) return ReportFailure(inFolder.error);
+  if (!checks.TestConnection(site, false).passed) {
+    CString text;
+    Box(GetLocalizedString(text, u"sitesetup/wizard/warning/filepermissions"), MB_ICONERROR);
+    access.m_UseDefaultPermissions = true;
+  }
+  return TRUE;
+}
+
+bool CZSiteWizPageFTP::ReportFailure(const CString& error) {
+  const CSiteInfo& site = Site();
+  CString text;
+  if (error.IsEmpty()) {
+    FormatLocalizedString(text, u"sitesetup/wizard/error/conn/ftpvsurl", site.m_RemoteAccess.m_Host,
+                          site.m_RemoteAccess.m_RemoteDirectory, site.m_RootURL);
+  } else {
+    CString title;
+    FormatLocalizedString(text, u"sitesetup/wizard/error/conn/put", GetLocalizedString(title, u"app/title"), error);
+  }
+  Box(text, MB_ICONERROR);
+  SelectBox(kFolderBox);
+  return false;
+}

@@ -1,0 +1,231 @@
+// The wizard's flow past the protocol page with the server conversations
+// recorded: which checks run, in which order, and where the wizard goes.
+#include "server/connect/wizard/site_wizard_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "SiteFTP/definitions/site_info.h"
+#include "foundation/config/config_test_fixture.h"
+#include "foundation/strings/string_tables.h"
+#include "platform/gdi/gui_runtime.h"
+#include "platform/win/system/message_box.h"
+#include "server/connect/wizard/connection_diagnostics.h"
+#include "server/connect/wizard/wizard_site_checks.h"
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+class RecordingChecks : public WizardSiteChecks {
+ public:
+  explicit RecordingChecks(Calls& calls) : calls_(calls) {}
+  bool GuessRemoteRoot(CSiteInfo& site) override {
+    calls_.push_back("guess");
+    if (!guessed.IsEmpty()) site.m_RemoteAccess.m_RemoteDirectory = guessed;
+    return !guessed.IsEmpty();
+  }
+  ConnectionTestOutcome TestConnection(CSiteInfo&, bool inTemporaryFolder) override {
+    calls_.push_back(inTemporaryFolder ? "test in folder" : "plain test");
+    return inTemporaryFolder ? inFolder : plain;
+  }
+  bool LoadSettingsFile(CSiteInfo&) override {
+    calls_.push_back("settings");
+    return true;
+  }
+
+  CString guessed;
+  ConnectionTestOutcome inFolder{true, 0, CString()};
+  ConnectionTestOutcome plain{true, 0, CString()};
+
+ private:
+  Calls& calls_;
+};
+
+class RecordingDiagnostics : public ConnectionDiagnostics {
+ public:
+  explicit RecordingDiagnostics(Calls& calls) : calls_(calls) {}
+  DiagnosticsFindings Run(const DiagnosticsRequest& request) override {
+    calls_.push_back("battery");
+    seen = request;
+    return findings;
+  }
+  void ShowReport(CWnd*) override { calls_.push_back("report"); }
+
+  DiagnosticsRequest seen;
+  DiagnosticsFindings findings;
+
+ private:
+  Calls& calls_;
+};
+
+class FakeHost : public SiteWizardHost {
+ public:
+  explicit FakeHost(WizardSiteChecks& checks) : checks_(checks) {}
+  CSiteInfo* Site() override { return &site; }
+  WizardMode Mode() const override { return mode; }
+  const CString& ServerAddress() const override { return server; }
+  void SetServerAddress(const CString& address) override { server = address; }
+  CString EditedAddress() const override { return CString(); }
+  void TakeOverSite(int) override {}
+  void CloseCancelled() override { cancelled = true; }
+  CWnd* Window() override { return nullptr; }
+  WizardSiteChecks& Checks() override { return checks_; }
+  ConnectionDiagnostics* Diagnostics() override { return nullptr; }
+
+  CSiteInfo site;
+  WizardMode mode = WizardMode::NewConnection;
+  CString server;
+  bool cancelled = false;
+
+ private:
+  WizardSiteChecks& checks_;
+};
+
+class WizardFlowTest : public ConfigurationTest {
+ protected:
+  void SetUp() override {
+    ConfigurationTest::SetUp();
+    gdi::EnsureGuiApplication();
+    WriteShared("Strings/site_wizard.xml", Read(pl::SourceDir() + "/config/Strings/site_wizard.xml"));
+    LoadStringTables();
+    host_.site.m_RootURL = u"http://shop.test/";
+    host_.site.m_RemoteAccess.m_AccessType = kAccessFTP;
+    host_.site.m_RemoteAccess.m_Host = u"h:2121";
+    host_.site.m_RemoteAccess.m_ProbeSettings = true;
+  }
+  std::vector<std::u16string> Shown() const {
+    std::vector<std::u16string> texts;
+    for (const auto& box : boxes_.Shown()) texts.push_back(box.text);
+    return texts;
+  }
+
+  Calls calls_;
+  RecordingChecks checks_{calls_};
+  RecordingDiagnostics diagnostics_{calls_};
+  FakeHost host_{checks_};
+  CZSiteWizardController controller_{host_, checks_, &diagnostics_};
+  pl::ScriptedMessageBoxes boxes_;
+};
+
+TEST_F(WizardFlowTest, ANewFtpSiteGuessesItsRootRunsTheBatteryThenBothTestsInOrder) {
+  checks_.guessed = u"x";
+  EXPECT_EQ(controller_.Successor(kProtocolPage), kPersonalPage);
+  EXPECT_EQ(calls_, (Calls{"guess", "battery", "settings", "test in folder", "plain test"}));
+  EXPECT_EQ(host_.site.m_RemoteAccess.m_RemoteDirectory, CString(u"/x"));
+  EXPECT_EQ(diagnostics_.seen.host, CString(u"h"));
+  EXPECT_EQ(diagnostics_.seen.port, CString(u"2121"));
+  EXPECT_EQ(diagnostics_.seen.timeoutSeconds, CString(u"90"));
+  EXPECT_TRUE(Shown().empty());
+}
+
+TEST_F(WizardFlowTest, AGuessedRootGetsItsSlashUnlessItIsAHomeFolder) {
+  const struct {
+    const char16_t* guessed;
+    const char16_t* stored;
+  } cases[] = {{u"x", u"/x"}, {u"~x", u"~x"}, {u"/x/", u"/x/"}};
+  for (const auto& c : cases) {
+    host_.site.m_RemoteAccess.m_RemoteDirectory.Empty();
+    checks_.guessed = c.guessed;
+    controller_.Successor(kProtocolPage);
+    EXPECT_EQ(host_.site.m_RemoteAccess.m_RemoteDirectory, CString(c.stored)) << pl::ToUtf8(c.guessed);
+  }
+}
+
+TEST_F(WizardFlowTest, ATypedRootRunsOnlyThePlainTestWhoseFailureShowsServerDetailsWithoutABox) {
+  host_.site.m_RemoteAccess.m_RemoteDirectory = u"/docs/";
+  EXPECT_EQ(controller_.Successor(kProtocolPage), kPersonalPage);
+  EXPECT_EQ(calls_, (Calls{"plain test", "settings"}));
+  calls_.clear();
+  checks_.plain.passed = false;
+  EXPECT_EQ(controller_.Successor(kProtocolPage), kServerDetailsPage);
+  EXPECT_EQ(calls_, (Calls{"plain test"}));
+  EXPECT_TRUE(Shown().empty());
+}
+
+TEST_F(WizardFlowTest, NoRootFoundGoesToServerDetailsAndTheBatteryOnlyServesNewAutomaticFtpSites) {
+  EXPECT_EQ(controller_.Successor(kProtocolPage), kServerDetailsPage);
+  EXPECT_EQ(calls_, (Calls{"guess"}));
+  checks_.guessed = u"/x/";
+  for (const auto& [mode, automatic] :
+       {std::pair{WizardMode::EditConnection, true}, std::pair{WizardMode::NewConnection, false}}) {
+    calls_.clear();
+    host_.mode = mode;
+    host_.site.m_RemoteAccess.m_ProbeSettings = automatic;
+    host_.site.m_RemoteAccess.m_RemoteDirectory.Empty();
+    controller_.Successor(kProtocolPage);
+    EXPECT_EQ(calls_, (Calls{"guess", "settings", "test in folder", "plain test"}));
+  }
+}
+
+TEST_F(WizardFlowTest, ABlockingBatteryFindingShowsItsReportAndStays) {
+  checks_.guessed = u"/x/";
+  diagnostics_.findings = {1, false, true};
+  EXPECT_EQ(controller_.Successor(kProtocolPage), 0u);
+  EXPECT_EQ(calls_, (Calls{"guess", "battery", "report"}));
+  EXPECT_TRUE(host_.site.m_RemoteAccess.m_AlternateRename) << "the battery's findings go into the site";
+}
+
+TEST_F(WizardFlowTest, DeniedAccessInTheTestFolderStaysAndFailedPermissionsAreAccepted) {
+  checks_.guessed = u"/x/";
+  checks_.inFolder = {false, 16, CString(u"Access denied.")};
+  EXPECT_EQ(controller_.Successor(kProtocolPage), 0u);
+  EXPECT_EQ(Shown(), (std::vector<std::u16string>{u"Access denied."}));
+
+  checks_.inFolder = {true, 0, CString()};
+  checks_.plain.passed = false;
+  host_.site.m_RemoteAccess.m_RemoteDirectory.Empty();
+  boxes_.Answer(IDOK);
+  EXPECT_EQ(controller_.Successor(kProtocolPage), kPersonalPage);
+  EXPECT_TRUE(host_.site.m_RemoteAccess.m_UseDefaultPermissions);
+}
+
+TEST_F(WizardFlowTest, WebDAVFailuresStayAndOnlyACancelIsSilent) {
+  host_.site.m_RemoteAccess.m_AccessType = kAccessWebDAV;
+  checks_.plain = {false, 2, CString(u"cancelled")};
+  EXPECT_EQ(controller_.Successor(kProtocolPage), 0u);
+  EXPECT_TRUE(Shown().empty());
+  checks_.plain = {false, 4, CString(u"refused")};
+  EXPECT_EQ(controller_.Successor(kProtocolPage), 0u);
+  CString expected;
+  FormatLocalizedString(expected, u"sitesetup/wizard/error/put/webdav", CString(u"refused"));
+  EXPECT_EQ(Shown(), (std::vector<std::u16string>{std::u16string(expected.View())}));
+  checks_.plain = {true, 0, CString()};
+  EXPECT_EQ(controller_.Successor(kProtocolPage), kPersonalPage);
+}
+
+TEST_F(WizardFlowTest, PagesFollowByTheTableAndAServerAddressSkipsToFinal) {
+  const struct {
+    unsigned current;
+    WizardMode mode;
+    const char16_t* server;
+    unsigned next;
+  } cases[] = {
+      {kBeginPage, WizardMode::NewConnection, u"", kAddressPage},
+      {kAddressPage, WizardMode::NewConnection, u"", kProtocolPage},
+      {kAddressPage, WizardMode::ServerConnection, u"http://ckm.test/ckm", kFinalPage},
+      {kRolePage, WizardMode::NewConnection, u"", kFinalPage},
+      {kRolePage, WizardMode::ExportKey, u"", kExportMethodPage},
+      {kServerDetailsPage, WizardMode::UserKeyConnection, u"", kFinalPage},
+      {kServerDetailsPage, WizardMode::NewConnection, u"", kPersonalPage},
+      {kPersonalPage, WizardMode::NewConnection, u"", kFinalPage},
+      {kFinalPage, WizardMode::NewConnection, u"", 0},
+  };
+  for (const auto& c : cases) {
+    host_.mode = c.mode;
+    host_.server = c.server;
+    EXPECT_EQ(controller_.Successor(c.current), c.next) << c.current;
+  }
+}
+
+TEST_F(WizardFlowTest, AnEditedSiteWithoutSharedSettingsLosesItsRoleWithANotice) {
+  host_.mode = WizardMode::EditConnection;
+  host_.site.m_GroupName = u"Writers";
+  EXPECT_EQ(controller_.Successor(kPersonalPage), kFinalPage);
+  EXPECT_TRUE(host_.site.m_GroupName.IsEmpty());
+  EXPECT_EQ(Shown().size(), 1u);
+}
+
+}  // namespace

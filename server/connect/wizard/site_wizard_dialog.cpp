@@ -1,0 +1,201 @@
+#include "server/connect/wizard/site_wizard_dialog.h"
+
+#include <algorithm>
+
+#include "SiteFTP/definitions/site_info.h"
+#include "SiteFTP/definitions/site_list.h"
+#include "SiteManager/site_manager.h"
+#include "foundation/files/folder_trees.h"
+#include "foundation/strings/string_tables.h"
+#include "server/admin/site_validation.h"
+#include "server/connect/wizard/address_page.h"
+#include "server/connect/wizard/begin_page.h"
+#include "server/connect/wizard/connection_wizard_neighbours.h"
+#include "server/connect/wizard/final_page.h"
+#include "server/connect/wizard/personal_page.h"
+#include "server/connect/wizard/protocol_page.h"
+#include "server/connect/wizard/role_page.h"
+#include "server/connect/wizard/server_details_page.h"
+#include "server/connect/wizard/site_wizard_controller.h"
+#include "server/connect/wizard/site_wizard_view.h"
+#include "server/connect/wizard/wizard_site_checks.h"
+#include "shell/dialogs/pages/page_view.h"
+
+namespace {
+
+constexpr int kMinWidth = 360;
+
+int IndexOf(const CSiteInfo* site) {
+  const CSites& sites = CSites::Get();
+  for (int i = 0; i < sites.GetCount(); ++i)
+    if (sites.GetAt(i) == site) return i;
+  return -1;
+}
+
+}  // namespace
+
+CZSiteWizDialog::CZSiteWizDialog(CWnd* parent, int siteIndex, WizardMode mode, const SiteWizardServices& services)
+    : CorvelDialog(kTemplate, ActiveWindowOr(parent)), services_(services), mode_(mode), startMode_(mode) {
+  CSites& sites = CSites::Get();
+  sites.BeginListUpdate();
+  auto working = std::make_unique<CSiteInfo>();
+  working->m_SiteName.Empty();
+  if ((mode == WizardMode::NewConnection || mode == WizardMode::EditConnection) &&
+      (siteIndex < 0 || siteIndex >= sites.GetCount()))
+    mode_ = startMode_ = WizardMode::NewConnection;
+  if (mode_ == WizardMode::EditConnection) {
+    working->CopyFrom(*sites.GetAt(siteIndex));
+    editedIndex_ = siteIndex;
+    editedSite_ = sites.RemoveAt(siteIndex);
+  } else if (mode_ != WizardMode::NewConnection && mode_ != WizardMode::ServerConnection && siteIndex >= 0 &&
+             siteIndex < sites.GetCount()) {
+    working->CopyFrom(*sites.GetAt(siteIndex));
+  }
+  if (mode_ == WizardMode::NewConnection) working->m_LocalDirectory.Empty();
+  workingSite_ = sites.AddSite(std::move(working));
+}
+
+CZSiteWizDialog::~CZSiteWizDialog() {
+  if (m_hWnd) DestroyWindow();
+  delete view_;
+  Close();
+}
+
+BOOL CZSiteWizDialog::OnInitDialog() {
+  CorvelDialog::OnInitDialog();
+  workingSite_->m_RemoteAccess.m_ProbeSettings = mode_ == WizardMode::NewConnection;
+  controller_ = new CZSiteWizardController(*this, *services_.checks, services_.diagnostics);
+  CString title;
+  SetWindowText(GetLocalizedString(title, mode_ == WizardMode::EditConnection
+                                              ? u"sitesetup/wizard/editconn/windowtitle"
+                                              : u"sitesetup/wizard/connection/windowtitle"));
+  view_ = new CZSiteWizardView(controller_);
+  view_->SetOwnerDialog(this);
+  AddPages();
+  RECT place{};
+  if (CWnd* frame = GetDlgItem(kViewPlace)) {
+    frame->GetWindowRect(&place);
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&place), 2);
+    frame->ShowWindow(SW_HIDE);
+  }
+  view_->Create(nullptr, u"CZSiteWizardView", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP, place, this,
+                kViewId);
+  CMultiPageView* pages = view_->PageView();
+  pages->InitPages(false);
+  const SIZE size = pages->GetCurrentPage()->GetTotalSize();
+  view_->ArrangeControls(std::max(kMinWidth, static_cast<int>(size.cx)), size.cy);
+  pages->GetCurrentPage()->CanActivate();
+  view_->UpdateButtons();
+  view_->UpdateSubtitle();
+  auto* start = dynamic_cast<CZSiteWizardPage*>(pages->GetCurrentPage());
+  return start && start->FocusFirstControl() ? FALSE : TRUE;
+}
+
+// The start page goes first: the view shows the first page added.
+void CZSiteWizDialog::AddPages() {
+  CMultiPageView* pages = view_->PageView();
+  if (mode_ == WizardMode::EditConnection)
+    pages->AddPage(kAddressPage, new CZSiteWizPageURL(*this, services_.serverProbe));
+  pages->AddPage(kBeginPage, new CZSiteWizPageBegin(*this));
+  if (mode_ != WizardMode::EditConnection)
+    pages->AddPage(kAddressPage, new CZSiteWizPageURL(*this, services_.serverProbe));
+  pages->AddPage(kProtocolPage, new CZSiteWizPageProtocol(*this));
+  pages->AddPage(kServerDetailsPage, new CZSiteWizPageFTP(*this));
+  pages->AddPage(kPersonalPage, new CZSiteWizPagePersonal(*this));
+  pages->AddPage(kRolePage, new CZSiteWizPageGroup(*this));
+  pages->AddPage(kFinalPage, new CZSiteWizPageFinal(*this));
+}
+
+void CZSiteWizDialog::OnOK() {
+  if (!controller_ || !controller_->IsLastPage()) {
+    if (inNext_ || !view_) return;
+    inNext_ = true;
+    view_->PressNext();
+    inNext_ = false;
+    return;
+  }
+  accepted_ = true;
+  if (workingSite_->m_HomePage.IsEmpty())
+    workingSite_->m_HomePage = CSites::Get().GetSiteHomePage(IndexOf(workingSite_));
+  // A publishing server is joined by its own subsystem; none is reachable
+  // from here yet.
+  if (mode_ == WizardMode::ServerConnection) {
+    accepted_ = false;
+    return;
+  }
+  CorvelDialog::OnOK();
+}
+
+void CZSiteWizDialog::SetServerAddress(const CString& address) {
+  serverAddress_ = address;
+  mode_ = address.IsEmpty() ? startMode_ : WizardMode::ServerConnection;
+}
+
+CString CZSiteWizDialog::EditedAddress() const { return editedSite_ ? editedSite_->m_RootURL : CString(); }
+
+void CZSiteWizDialog::TakeOverSite(int index) {
+  CSites& sites = CSites::Get();
+  CSiteInfo* taken = sites.GetAt(index);
+  if (!taken || taken == workingSite_) return;
+  takenOver_ = std::make_unique<TakenOver>(TakenOver{taken->m_UserAlias, taken->m_EmailAddress, taken->m_HomePage});
+  taken->m_UserAlias = workingSite_->m_UserAlias;
+  taken->m_EmailAddress = workingSite_->m_EmailAddress;
+  taken->m_HomePage = workingSite_->m_HomePage;
+  taken->m_IsTemporary = false;
+  sites.RemoveSite(workingSite_);
+  workingSite_ = taken;
+}
+
+void CZSiteWizDialog::CloseCancelled() {
+  if (m_hWnd) EndDialog(IDCANCEL);
+}
+
+void CZSiteWizDialog::Close() {
+  CSites& sites = CSites::Get();
+  const WizardMode mode = mode_ == WizardMode::ServerConnection ? WizardMode::NewConnection : mode_;
+  CSiteInfo* kept = nullptr;
+  if (mode == WizardMode::NewConnection) {
+    if (!accepted_ || !serverAddress_.IsEmpty()) {
+      if (takenOver_) {
+        // The site was the program's before the wizard took it: it goes
+        // back as it was, with its folder and drafts.
+        workingSite_->m_UserAlias = takenOver_->alias;
+        workingSite_->m_EmailAddress = takenOver_->email;
+        workingSite_->m_HomePage = takenOver_->startPage;
+        workingSite_->m_IsTemporary = true;
+      } else {
+        const CString folder = workingSite_->m_LocalDirectory;
+        sites.RemoveSite(workingSite_);
+        if (!folder.IsEmpty()) DeleteFolderTree(folder);
+      }
+    } else {
+      kept = workingSite_;
+    }
+  } else if (mode == WizardMode::EditConnection) {
+    std::unique_ptr<CSiteInfo> working = sites.RemoveSite(workingSite_);
+    kept = accepted_ ? working.get() : nullptr;
+    sites.InsertSiteAt(editedIndex_, accepted_ ? std::move(working) : std::move(editedSite_));
+  } else {
+    sites.RemoveSite(workingSite_);
+  }
+  workingSite_ = nullptr;
+  if (kept) CZSiteManager::GetInstance().SynchronizeTemplates(kept);
+  if (sites.GetCount() > 0) sites.SaveToRegistry(0, false);
+  if (kept) ValidateSite(IndexOf(kept), true, true, false);
+  sites.EndListUpdate();
+  sites.OnSitesChanged(true);
+}
+
+INT_PTR OpenConnectionWizard(int siteIndex, WizardMode mode) {
+  const ConnectionWizardNeighbours& neighbours = GetConnectionWizardNeighbours();
+  SiteWizardServices services;
+  services.checks = &WizardSiteChecks::Live();
+  services.diagnostics = neighbours.diagnostics ? neighbours.diagnostics() : nullptr;
+  services.serverProbe = neighbours.probeServerAddress;
+  CZSiteWizDialog dialog(nullptr, siteIndex, mode, services);
+  return dialog.DoModal();
+}
+
+INT_PTR OpenEditConnectionWizard(int siteIndex) {
+  return OpenConnectionWizard(siteIndex, siteIndex < 0 ? WizardMode::NewConnection : WizardMode::EditConnection);
+}

@@ -1,0 +1,80 @@
+// The connection wizard's dialog: a working copy of the site in the site
+// list while the wizard runs, the wizard frame with the mode's pages, and
+// on closing the copy kept as the new site, put in place of the edited
+// one, or taken out again.
+#pragma once
+
+#include <memory>
+
+#include "server/connect/wizard/site_wizard_host.h"
+#include "shell/dialogs/base/corvel_dialog.h"
+
+class CSiteInfo;
+class CZSiteWizardController;
+class CZSiteWizardView;
+
+// What a wizard run uses of the rest of the program.
+struct SiteWizardServices {
+  WizardSiteChecks* checks = nullptr;
+  ConnectionDiagnostics* diagnostics = nullptr;
+  ServerAddressProbe serverProbe = nullptr;
+};
+
+class CZSiteWizDialog : public CorvelDialog, public SiteWizardHost {
+ public:
+  static constexpr UINT kTemplate = 17066;
+  static constexpr int kViewPlace = 17117;
+  static constexpr UINT kViewId = 897;
+
+  // siteIndex -1 (or mode 1): a new connection.
+  CZSiteWizDialog(CWnd* parent, int siteIndex, WizardMode mode, const SiteWizardServices& services);
+  ~CZSiteWizDialog() override;
+
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+
+  bool IsNewConnection() const { return mode_ == WizardMode::NewConnection; }
+  bool Accepted() const { return accepted_; }
+  CZSiteWizardController* Controller() const { return controller_; }
+  CZSiteWizardView* View() const { return view_; }
+
+  CSiteInfo* Site() override { return workingSite_; }
+  WizardMode Mode() const override { return mode_; }
+  const CString& ServerAddress() const override { return serverAddress_; }
+  void SetServerAddress(const CString& address) override;
+  CString EditedAddress() const override;
+  void TakeOverSite(int index) override;
+  void CloseCancelled() override;
+  CWnd* Window() override { return this; }
+  WizardSiteChecks& Checks() override { return *services_.checks; }
+  ConnectionDiagnostics* Diagnostics() override { return services_.diagnostics; }
+
+ private:
+  // The site list as the run leaves it.
+  void Close();
+  void AddPages();
+  // What an auto-created site held before the wizard took it over.
+  struct TakenOver {
+    CString alias;
+    CString email;
+    CString startPage;
+  };
+
+  SiteWizardServices services_;
+  WizardMode mode_;
+  WizardMode startMode_;
+  int editedIndex_ = -1;
+  std::unique_ptr<CSiteInfo> editedSite_;
+  CSiteInfo* workingSite_ = nullptr;
+  std::unique_ptr<TakenOver> takenOver_;
+  CString serverAddress_;
+  bool accepted_ = false;
+  bool inNext_ = false;
+  CZSiteWizardController* controller_ = nullptr;
+  CZSiteWizardView* view_ = nullptr;
+};
+
+// The dialog's run; IDOK when the connection was made or changed.
+INT_PTR OpenConnectionWizard(int siteIndex, WizardMode mode);
+// Index -1 makes a new connection.
+INT_PTR OpenEditConnectionWizard(int siteIndex);

@@ -1,0 +1,125 @@
+// The connection wizard in the program on a desktop: Site > New Site
+// Connection opens it, the user types the site's address, the server and
+// login, then name and e-mail, and the new site is in the site list the
+// program keeps on disk, its server folder found on its own.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/net/verir/dav_test_server.h"
+#include "platform/net/verir/ftp_test_server.h"
+#include "shell/app/testing/program_desktop_test.h"
+
+// Named: the program tests share unity batches.
+namespace connection_wizard_desktop_test {
+
+namespace fs = std::filesystem;
+using desktop_session::WaitFor;
+using program_process::ReadFile;
+using QVVerIR::testing::DavTestServer;
+using QVVerIR::testing::FtpServerOptions;
+using QVVerIR::testing::FtpTestServer;
+
+class ConnectionWizardDesktopTest : public desktop_session::ProgramDesktopTest {
+ protected:
+  ConnectionWizardDesktopTest() : ProgramDesktopTest("connection-wizard"), ftp_(SharedRoot(web_)) {}
+
+  static FtpServerOptions SharedRoot(const DavTestServer& web) {
+    FtpServerOptions options;
+    options.root = web.root();
+    return options;
+  }
+  // The web site's folder on both servers, with its home page when it has
+  // a title (a folder without one answers 403, which serves as well).
+  void MakeSite(const std::string& folder, const std::string& title) {
+    const fs::path path = fs::path(web_.root()) / folder;
+    fs::create_directories(path);
+    if (!title.empty())
+      std::ofstream(path / "index.html") << "<html><head><title>" << title << "</title></head><body>Hi</body></html>";
+    web_.handOver(path);
+  }
+  void Type(const std::string& text) { ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "60", text})); }
+  // The settings the program keeps on disk, once they name the text.
+  std::string SettingsNaming(const std::string& text) {
+    std::string settings;
+    WaitFor([&] {
+      settings = ReadFile(scratch_ / "registry/user.reg");
+      return settings.find(text) != std::string::npos;
+    });
+    return settings;
+  }
+
+  // Site > New Site Connection, then every page as the user fills it:
+  // the address, the access kind (by its place in the list), the server
+  // and login, the user's name and e-mail, and Done.
+  void ConnectThroughTheWizard(const std::string& address, int kindPlace, const std::string& server,
+                               const std::string& login, const std::string& password) {
+    program_.AddEnvironment("no_proxy=*");
+    const std::string page = scratch_.Write("pages/start.html", "<html><body><p>start</p></body></html>");
+    child_ = program_.Start({page});
+    ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [start.html]")) << desktop_.ActiveWindowName();
+    ASSERT_TRUE(desktop_.WaitUntilStill());
+    Keys("alt+s");
+    Keys("n");
+    ASSERT_TRUE(desktop_.WaitForActiveWindow("New Site Connection")) << desktop_.ActiveWindowName();
+    ASSERT_TRUE(desktop_.WaitUntilStill());
+    Keys("Return");
+    ASSERT_TRUE(desktop_.WaitUntilStill());
+    Type(address);
+    Keys("Return");
+    ASSERT_TRUE(desktop_.WaitUntilStill());
+    for (int i = 0; i < kindPlace; ++i) Keys("Down");
+    Keys("Tab");
+    Keys("ctrl+a");
+    Type(server);
+    Keys("Tab");
+    Type(login);
+    Keys("Tab");
+    Type(password);
+    Keys("Return");
+    ASSERT_TRUE(desktop_.WaitUntilStill());
+    Type("Ann Lee");
+    Keys("Tab");
+    Type("Ann@Example.COM");
+    Keys("Return");
+    ASSERT_TRUE(desktop_.WaitUntilStill());
+    Keys("Return");
+    ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [start.html]")) << desktop_.ActiveWindowName();
+  }
+
+  // Folders answer with their index page, also when asked without their
+  // "/", as the WebDAV channel asks for its folder.
+  DavTestServer web_{"DirectoryIndex index.html\nDirectorySlash Off"};
+  FtpTestServer ftp_;
+};
+
+TEST_F(ConnectionWizardDesktopTest, TheSiteMenuConnectsAnFtpSiteWhoseFolderIsFoundOnItsOwn) {
+  MakeSite("shop", "Wizard Shop");
+  // A folder typed without its "/"; FTP is the first kind.
+  ConnectThroughTheWizard("http://127.0.0.1:" + std::to_string(web_.port()) + "/shop", 1,
+                          "127.0.0.1:" + std::to_string(ftp_.port()), FtpTestServer::kUser, FtpTestServer::kPassword);
+
+  const std::string settings = SettingsNaming("\"Remote Directory\"=\"/shop/\"");
+  EXPECT_NE(settings.find("\"Remote Directory\"=\"/shop/\""), std::string::npos) << settings;
+  EXPECT_NE(settings.find("Wizard Shop"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("ann@example.com"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("ALee"), std::string::npos) << settings;
+}
+
+TEST_F(ConnectionWizardDesktopTest, TheSiteMenuConnectsAWebDAVSiteThroughItsServerAddress) {
+  // WebDAV is the fourth kind; its address names the site's folder. An
+  // index page would answer WebDAV's look at the folder in its place.
+  MakeSite("news", "");
+  ConnectThroughTheWizard("http://127.0.0.1:" + std::to_string(web_.port()) + "/news/", 4,
+                          "http://127.0.0.1:" + std::to_string(web_.port()) + "/basic/news", DavTestServer::kUser,
+                          DavTestServer::kPassword);
+
+  const std::string settings = SettingsNaming("\"Remote Directory\"=\"/basic/news/\"");
+  EXPECT_NE(settings.find("\"Remote Directory\"=\"/basic/news/\""), std::string::npos) << settings;
+  EXPECT_NE(settings.find("\"Access Type\"=dword:00000003"), std::string::npos) << settings;
+  EXPECT_TRUE(web_.accessLogHas("/basic/news/TMP")) << "the connection was proved by a page written through WebDAV";
+}
+
+}  // namespace connection_wizard_desktop_test
