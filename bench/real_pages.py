@@ -16,7 +16,11 @@ The editing view (with --view, only it): pages of 0.25 to 2 MB opened in the
 view, keys typed there as Qt key events; select-all, Bold and its undo over
 the 1 MB page; the first paint of the 5 MB page. Each is timed (medians of
 three processes) and counted in instructions by callgrind, the repeatable
-figure on a busy machine.
+figure on a busy machine. Then the program itself on the offscreen platform:
+from its start to its first idle (a command file it runs then notes it), with
+new settings folders (cold) and with the ones a first run made (warm), and
+the same with the 50 MB page named on its command line, beside that page's
+document open.
 Usage: real_pages.py BUILD_FOLDER [--view]
 """
 import os
@@ -38,6 +42,7 @@ TYPING_KEYS = 300
 TYPING_ROUNDS = 3
 LARGE_SIZE = 50 << 20
 LARGE_ROUNDS = 3
+PROGRAM_ROUNDS = 5
 LAYOUT_SIZES = [("0.25 MB", 1 << 18), ("1 MB", 1 << 20), ("4 MB", 4 << 20), ("8 MB", 8 << 20)]
 VIEW_SIZES = [("0.25 MB", 1 << 18), ("0.5 MB", 1 << 19), ("1 MB", 1 << 20), ("2 MB", 2 << 20)]
 VIEW_KEYS = 30
@@ -262,15 +267,85 @@ def print_view(view, root, pages):
         path.unlink()
 
 
+READY_SCRIPT = ("<html><body onLoad=\"tl.snapshotString('ready.txt', 'ready'); "
+                "tl.quitApplication()\"></body></html>")
+
+
+class ProgramRuns:
+    """The program started as a user starts it, in folders of its own."""
+
+    def __init__(self, program, root):
+        self.program = program
+        self.root = root
+        self.script = root / "ready.htm"
+        root.mkdir(parents=True, exist_ok=True)
+        self.script.write_text(READY_SCRIPT)
+
+    def forget(self):
+        for folder in ("home", "config", "registry"):
+            shutil.rmtree(self.root / folder, ignore_errors=True)
+            (self.root / folder).mkdir(parents=True)
+
+    def ready_note(self):
+        return next((self.root / "config").rglob("ready.txt"), None)
+
+    def start(self, *pages):
+        """Milliseconds from the start until the command file ran, after the pages opened."""
+        (self.root / "run").mkdir(mode=0o700, exist_ok=True)
+        if note := self.ready_note():
+            note.unlink()
+        env = {**os.environ, "HOME": str(self.root / "home"), "XDG_CONFIG_HOME": str(self.root / "config"),
+               "XDG_RUNTIME_DIR": str(self.root / "run"), "QUILLORY_REGISTRY_DIR": str(self.root / "registry"),
+               "QT_QPA_PLATFORM": "offscreen"}
+        command = [str(self.program), "-at", *map(str, pages), f"-qvjs=file://{self.script}"]
+        began = time.monotonic()
+        child = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        ready = None
+        while child.poll() is None:
+            if ready is None and self.ready_note():
+                ready = (time.monotonic() - began) * 1000
+            if time.monotonic() - began > 300:
+                child.kill()
+            time.sleep(0.001)
+        if ready is None and self.ready_note():
+            ready = (time.monotonic() - began) * 1000
+        if ready is None:
+            sys.exit(f"bench: {self.program.name} {' '.join(command[1:])} never became idle")
+        return ready
+
+
+def print_program(program, pages_tool, root, pages):
+    runs = ProgramRuns(program, root / "program")
+    print(f"\nthe program, start to first idle on the offscreen platform, medians of {PROGRAM_ROUNDS} processes (ms)")
+    cold = []
+    for _ in range(PROGRAM_ROUNDS):
+        runs.forget()
+        cold.append(runs.start())
+    warm = [runs.start() for _ in range(PROGRAM_ROUNDS)]
+    print(f"  {'cold':<10}{statistics.median(cold):10.1f}\n  {'warm':<10}{statistics.median(warm):10.1f}")
+    path = root / "program-50MB.html"
+    path.write_bytes(concatenated_page(pages, LARGE_SIZE))
+    opened = statistics.median(runs.start(path) for _ in range(LARGE_ROUNDS))
+    document = statistics.median(run(pages_tool, "open", path, 0)["open_cold_ms"] for _ in range(LARGE_ROUNDS))
+    started = statistics.median(warm)
+    print(f"  50 MB page ({path.stat().st_size:,} bytes) named on the command line, start to first idle: "
+          f"{opened:.0f} ms;\n    less the start alone {opened - started:.0f} ms, its document open {document:.0f} ms "
+          f"({(opened - started) / document:.2f}x)")
+    path.unlink()
+
+
 def main():
     build = Path(sys.argv[1]).resolve()
     view = build / "bench" / "quillory_view"
+    program = build / "shell" / "app" / "Quillory"
+    pages_tool = build / "bench" / "quillory_pages"
     if sys.argv[2:] == ["--view"]:
         root = build / "corpus"
         root.mkdir(exist_ok=True)
         print_view(view, root, documentation_pages())
+        print_program(program, pages_tool, root, documentation_pages())
         return 0
-    tools = {"quillory": build / "bench" / "quillory_pages", "libxml2": build / "bench" / "libxml2_pages"}
+    tools = {"quillory": pages_tool, "libxml2": build / "bench" / "libxml2_pages"}
     root = build / "corpus"
     folder, big = make_corpus(root)
     scratch = root / "scratch"
@@ -295,6 +370,7 @@ def main():
     print_typing(typing, big[0][1])
     print_layout_scale(typing, root, documentation_pages())
     print_view(view, root, documentation_pages())
+    print_program(program, pages_tool, root, documentation_pages())
     return status
 
 

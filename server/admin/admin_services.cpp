@@ -82,7 +82,7 @@ class RoleSiteSettings : public SiteWorkflowSettings {
   CString GuardPageName(const CSiteInfo& site) override {
     const CZAdminSettings* settings = Settings(site);
     // Written into every folder by name: a path would lead elsewhere.
-    if (!settings || !IsPlainFileName(settings->guard_index_filename)) return CString();
+    if (!settings || !IsLeafFileName(settings->guard_index_filename)) return CString();
     return settings->guard_index_filename;
   }
   CString WorkInProgressFolder(const CSiteInfo& site) override { return former_.WorkInProgressFolder(site); }

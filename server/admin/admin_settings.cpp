@@ -86,7 +86,7 @@ std::vector<SiteRoleSummary> CZAdminSettings::GetGroups() const {
 }
 
 CString CZAdminSettings::GetGuardPageName() const {
-  return IsPlainFileName(guard_index_filename) ? guard_index_filename : CString();
+  return IsLeafFileName(guard_index_filename) ? guard_index_filename : CString();
 }
 
 CString CZAdminSettings::GetDefaultExtension(bool withDot) const {

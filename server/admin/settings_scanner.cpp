@@ -246,7 +246,7 @@ void CZAdminSettings::XMLSettingsScanner::Handle(const Run* run, bool leaving, C
     case kKeyGuardIndexFilename:
       needParent(kKeyRoot);
       // The guard page is written into every folder by its name alone.
-      s.guard_index_filename = IsPlainFileName(value) ? value : CString();
+      s.guard_index_filename = IsLeafFileName(value) ? value : CString();
       return;
     case kKeyAdminPassword:
       if (!DigestFromSettingsText(value, s.admin_password)) Fail(key, u"bad admin password.");

@@ -37,7 +37,7 @@ bool AddressStaysInRoot(const CString& rootURL, const CString& address) {
   return Within(QVVerIR::URI(pl::ToUtf8(address.View())), RootOf(rootURL));
 }
 
-bool IsPlainFileName(const CString& name) { return name.FindOneOf(u"/\\") < 0 && name != u"." && name != u".."; }
+bool IsLeafFileName(const CString& name) { return name.FindOneOf(u"/\\") < 0 && name != u"." && name != u".."; }
 
 CString ExistingLocalFile(const CString& path) {
   std::string native;

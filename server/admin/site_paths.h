@@ -11,7 +11,7 @@ bool SitePathStaysInRoot(const CString& rootURL, const CString& sitePath);
 // The address lies at or under the root address.
 bool AddressStaysInRoot(const CString& rootURL, const CString& address);
 // A plain file name: no separator, not "." or "..".
-bool IsPlainFileName(const CString& name);
+bool IsLeafFileName(const CString& name);
 // The file a local path (Windows form) names on this system; empty when
 // there is none.
 CString ExistingLocalFile(const CString& path);

@@ -173,9 +173,11 @@ void RaiseTabsOverHeaderBars(TabbedOutlineAggregator& into, ViewBlockList* list)
 
 Run* FindOutlinedAncestor(Run* run, ViewBlockList* list) {
   for (Run* up = run ? run->parent : nullptr; up; up = up->parent) {
-    if (IsCellRun(up) || !InList(up, list)) return nullptr;
+    if (IsCellRun(up)) return nullptr;
     int key = 0;
-    if (OutlineKind(up, &key) != kOutlineNone) return up;
+    // An ancestor starts before its descendants: once one lies outside the
+    // list, every one above it does too, so the outlined one alone is asked.
+    if (OutlineKind(up, &key) != kOutlineNone) return InList(up, list) ? up : nullptr;
   }
   return nullptr;
 }

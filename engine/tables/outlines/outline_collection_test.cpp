@@ -280,6 +280,35 @@ TEST_F(OutlineCollection, NothingDrawsWithoutRenderFlagsAndTemplateRegionsNeedTh
   EXPECT_TRUE(region.ShouldDraw(kRenderTemplateOutlines));
 }
 
+TEST_F(OutlineCollection, TheOutlinedAncestorIsTheNearestOneInsideTheList) {
+  Lay("<div outline=\"Outer\" outlineid=\"3\"><div><span outline=\"Inner\" outlineid=\"4\"><b>in</b></span>"
+      "<i>out</i></div></div>",
+      300);
+  ::Run* middle = FindTag(TAG_DIV, 1);
+  ::Run* span = FindTag(TAG_SPAN, 0);
+  ::Run* bold = FindTag(TAG_B, 0)->FirstChildRaw();
+  ::Run* italic = FindTag(TAG_I, 0)->FirstChildRaw();
+  // A list over the middle DIV's content, as a nested layout has.
+  ViewBlockList inner{POINT{0, 0}};
+  LayoutParams p;
+  p.width = 300;
+  p.resolver = &resolver_;
+  p.start.Set(middle, kOffsetInsideStart);
+  p.end.Set(middle, kOffsetInsideEnd);
+  p.view = &view_;
+  inner.SetLayoutParams(p);
+  const struct {
+    ::Run* run;
+    ViewBlockList* list;
+    ::Run* found;
+  } cases[] = {
+      {bold, &inner, span},      {bold, list_.get(), span},
+      {italic, &inner, nullptr}, {italic, list_.get(), FindTag(TAG_DIV, 0)},
+      {span, &inner, nullptr},   {middle, list_.get(), FindTag(TAG_DIV, 0)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FindOutlinedAncestor(c.run, c.list), c.found) << &c - cases;
+}
+
 TEST_F(OutlineCollection, AnOutlineInACellStopsAtTheCell) {
   Lay("<div outline=\"Outer\" outlineid=\"3\"><table><tr><td><span outline=\"Inner\" outlineid=\"4\">in</span>"
       "</td></tr></table></div>",

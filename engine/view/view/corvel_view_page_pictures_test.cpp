@@ -2,13 +2,16 @@
 // the content of relatively positioned boxes, a page without a BODY, a
 // column pulled back by a negative margin, paragraphs of pictures, table
 // text in standards mode, a styled rule, colours the style sheet gives and
-// text beside a floated picture.
+// text beside a floated picture; a band painted alone as the whole paint
+// draws it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "engine/layout/forms/view_item_form.h"
 #include "engine/view/layers/layer_test_support.h"
+#include "foundation/drawing/dc32.h"
 
 namespace {
 
@@ -256,6 +259,31 @@ TEST_F(ViewPagePicturesTest, TextGoesBesideAParagraphOfAFloatedPicture) {
   EXPECT_TRUE(WordStartsAt(0, 0));
   EXPECT_GT(InkIn(RECT{2, 0, 400, 16}), 100);
   EXPECT_EQ(InkIn(RECT{2, 16, 400, 80}), 0);
+}
+
+// A band of the view painted alone shows what the whole view's paint shows
+// there: the floats reaching into it from blocks above, the tables it cuts
+// and the text of its lines.
+TEST_F(ViewPagePicturesTest, ABandPaintedAloneShowsWhatTheWholePaintShowsThere) {
+  std::string body = "<p><img align=left src=images/logo.gif width=120 height=300>Beside the picture</p>";
+  for (int i = 0; i < 14; ++i) body += "<p>Line " + std::to_string(i) + " of words beside the picture</p>";
+  body += "<table border=2><tr><td>One cell<br>two lines</td><td>Another</td></tr></table><p>After</p>";
+  ASSERT_TRUE(OpenStandardsBody(body, "body{margin:0} p{margin:0}"));
+  const QImage whole = Repaint();
+  const QRect client = ClientArea(view_);
+  for (const int top : {40, 150, 290, 330}) {
+    const RECT band{0, top, view_->GetClientWidth(), top + 37};
+    {
+      // The band blacked out first, so that only its own paint brings it back.
+      CClientDC32 dc(view_);
+      ::FillRect(dc.m_hDC, &band, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+    }
+    const QImage blacked = Grab(view_, "blacked");
+    ASSERT_EQ(QColor(blacked.pixel(client.topLeft() + QPoint(5, top + 5))), QColor(0, 0, 0)) << top;
+    ::InvalidateRect(view_->m_hWnd, &band, FALSE);
+    PumpUntilIdle();
+    EXPECT_EQ(Grab(view_, "band"), whole) << "the band at " << top;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "engine/view/view/view_table_decorations.h"
 
+#include <algorithm>
+
 #include "engine/document/core/corvel_doc.h"
 #include "engine/layout/items/view_item.h"
 #include "engine/layout/lines/view_block_list.h"
@@ -188,10 +190,14 @@ const LockedRegionSet* ViewTableDecorations::Locks() {
 void ViewTableDecorations::MoveChildWindows(ViewItemTableCell* cell) {
   ViewBlockList* list = cell ? cell->List() : nullptr;
   if (!list) return;
-  // The controls are placed again where the list now lies at the next paint.
+  // The controls are placed again where the list now lies at the next paint,
+  // which the cell's area is enough for.
   for (ViewBlock* block : list->blocks)
     for (ViewItem* item : block->items) item->ResetPlacement();
-  view_.InvalidateAll();
+  const POINT at = list->AbsolutePos();
+  const int width = std::max({list->width, list->overflowWidth, cell->width});
+  const int height = std::max(list->height, cell->height);
+  view_.InvalidateLogicalRect(RECT{at.x, at.y, at.x + width, at.y + height});
 }
 
 CWnd* ViewTableDecorations::GetToolTipOwner() { return view_.m_hWnd ? &view_ : nullptr; }

@@ -10,6 +10,8 @@
 #include "engine/model/names/tag_ids.h"
 #include "engine/tables/decorators/table_header_bar.h"
 #include "engine/tables/items/table_geometry.h"
+#include "engine/tables/items/view_item_table.h"
+#include "engine/tables/items/view_item_table_cell.h"
 #include "engine/view/view/view_test_window.h"
 
 namespace {
@@ -90,6 +92,60 @@ TEST_F(ViewTableDecorationsTest, LaidOutTablesKeepTheirGeometriesAndBarsInDocume
   std::vector<const ::Run*> bars = BarTables(view);
   ASSERT_EQ(bars.size(), 4u);
   EXPECT_EQ(bars, Runs(tables));
+}
+
+// The page's tables laid out again block by block (an edit in a cell) and
+// all at once (its undo) come back to their bars' places; a cell's controls
+// placed again repaint the cell, not the whole view.
+TEST_F(ViewTableDecorationsTest, TablesLaidOutAgainKeepTheirBarsInOrderAndACellRepaintsItselfOnly) {
+  std::string page = "<html><body>";
+  for (int i = 0; i < 30; ++i) {
+    page += "<p>Text " + std::to_string(i) + "</p><table border=\"1\"><tr><td>Cell " + std::to_string(i) +
+            "</td><td><table border=\"1\"><tr><td>inner</td></tr></table></td></tr></table>";
+    for (int line = 0; line < 4; ++line) page += "<p>Line " + std::to_string(line) + "</p>";
+  }
+  WritePage("tables.html", page + "</body></html>");
+  CorvelView* view = Open("tables.html");
+  ASSERT_NE(view, nullptr);
+  double_.RunIdleUntilDone();
+  PumpUntilIdle();
+  ASSERT_TRUE(view->GetBlockList()->complete);
+  ASSERT_EQ(Tables().size(), 60u);
+  ASSERT_EQ(BarTables(view), Runs(Tables()));
+
+  // A cell's controls placed again repaint the cell.
+  ViewItemTable* second = nullptr;
+  for (ViewBlock* block : view->GetBlockList()->blocks)
+    for (ViewItem* item : block->items)
+      if (item->type == kItemTable && item->run == Tables()[2]) second = static_cast<ViewItemTable*>(item);
+  ASSERT_NE(second, nullptr);
+  ViewItemTableCell* cell = second->GetCell(0, 0);
+  ASSERT_NE(cell, nullptr);
+  RECT invalid{0, 0, 0, 0};
+  ASSERT_FALSE(::GetUpdateRect(view->m_hWnd, &invalid, FALSE));
+  view->GetTableDecorations()->MoveChildWindows(cell);
+  ASSERT_TRUE(::GetUpdateRect(view->m_hWnd, &invalid, FALSE));
+  const POINT scroll = view->GetScrollPosition();
+  const POINT origin = cell->List()->AbsolutePos();
+  EXPECT_EQ(invalid.top, origin.y - scroll.y);
+  EXPECT_LT(invalid.bottom, origin.y - scroll.y + 60);
+  double_.RunIdleUntilDone();
+  PumpUntilIdle();
+
+  for (const char16_t* name : {u"Cell 0", u"Cell 15", u"Cell 29"}) {
+    ::Run* text = FindText(doc_->GetBodyRun(), name);
+    ASSERT_NE(text, nullptr);
+    RunRange at(RunPos{text, 0}, RunPos{text, 0}, 2);
+    ASSERT_EQ(doc_->InsertText(at, u"New ", 4), S_OK);
+    double_.RunIdleUntilDone();
+    PumpUntilIdle();
+    EXPECT_EQ(BarTables(view), Runs(Tables())) << pl::ToUtf8(name);
+  }
+  ASSERT_TRUE(SUCCEEDED(doc_->Undo(RunRange(), 0)));
+  double_.RunIdleUntilDone();
+  PumpUntilIdle();
+  EXPECT_EQ(Tables().size(), 60u);
+  EXPECT_EQ(BarTables(view), Runs(Tables()));
 }
 
 TEST_F(ViewTableDecorationsTest, ATableThatGoesTakesItsGeometryAndBarAlong) {

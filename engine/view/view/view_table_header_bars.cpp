@@ -1,6 +1,7 @@
 #include "engine/view/view/view_table_header_bars.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/model/positions/run_cursor.h"
 #include "engine/model/runs/run.h"
@@ -56,11 +57,33 @@ void ViewTableHeaderBars::Add(std::unique_ptr<TableHeaderBar> bar, Run* root, Ta
 size_t ViewTableHeaderBars::PlaceInDocumentOrder(Run* table, Run* root) const {
   if (!root || !UnderRoot(table, root)) return bars_.size();
   ScopedRunCursor cursor;
+  for (const ForgottenBar& gone : forgotten_)
+    if (gone.tableRun == table)
+      if (const std::optional<size_t> near = PlaceNear(gone.place, table, root, *cursor)) return *near;
   size_t place = bars_.size();
   for (size_t i = bars_.size(); i-- > 0;) {
     Run* other = bars_[i]->tableRun;
     if (UnderRoot(other, root) && !TableComesBefore(table, other, *cursor)) break;
     place = i;
+  }
+  return place;
+}
+
+// A table laid out again comes back near where its bar left (the tables
+// of its block went and come back in turn): the place is looked for from
+// there among neighbours, each step costing the distance between two tables.
+// Neighbours of tables gone from the page leave it to the whole search.
+std::optional<size_t> ViewTableHeaderBars::PlaceNear(size_t place, Run* table, Run* root, RunCursor& cursor) const {
+  place = std::min(place, bars_.size());
+  for (; place > 0; --place) {
+    Run* before = bars_[place - 1]->tableRun;
+    if (!UnderRoot(before, root)) return std::nullopt;
+    if (TableComesBefore(before, table, cursor)) break;
+  }
+  for (; place < bars_.size(); ++place) {
+    Run* after = bars_[place]->tableRun;
+    if (!UnderRoot(after, root)) return std::nullopt;
+    if (TableComesBefore(table, after, cursor)) break;
   }
   return place;
 }
@@ -74,7 +97,12 @@ void ViewTableHeaderBars::Remove(const Run* tableRun, TableDecorationHost& view)
 }
 
 void ViewTableHeaderBars::ForgetTable(const ViewItemTable* table) {
-  std::erase_if(bars_, [table](const auto& bar) { return bar->table == table; });
+  for (size_t i = bars_.size(); i-- > 0;) {
+    if (bars_[i]->table != table) continue;
+    if (forgotten_.size() == kForgottenKept) forgotten_.erase(forgotten_.begin());
+    forgotten_.push_back({bars_[i]->tableRun, i});
+    bars_.erase(bars_.begin() + static_cast<std::ptrdiff_t>(i));
+  }
 }
 
 void ViewTableHeaderBars::Invalidate(const Run* tableRun, TableDecorationHost& view) {

@@ -5,11 +5,13 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/base/system/windef.h"
 
 class Run;
+class RunCursor;
 class TableDecorationHost;
 class TableGeometry;
 class TableHeaderBar;
@@ -41,5 +43,14 @@ class ViewTableHeaderBars {
  private:
   // Where a new bar for the table goes among bars_.
   size_t PlaceInDocumentOrder(Run* table, Run* root) const;
+  std::optional<size_t> PlaceNear(size_t place, Run* table, Run* root, RunCursor& cursor) const;
   std::vector<std::unique_ptr<TableHeaderBar>> bars_;
+  // The tables whose items went last and where their bars stood: a block
+  // laid out again makes its tables' items anew.
+  struct ForgottenBar {
+    const Run* tableRun;
+    size_t place;
+  };
+  static constexpr size_t kForgottenKept = 64;
+  std::vector<ForgottenBar> forgotten_;
 };
