@@ -28,7 +28,7 @@
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
 #include "shell/dialogs/progress/progress.h"
-#include "shell/program/testing/running_program.h"
+#include "shell/program/testing/workspace_program.h"
 #include "workflow/workspace/program_pages.h"
 #include "workflow/workspace/workspace_events.h"
 #include "workflow/workspace/workspace_manager.h"
@@ -39,7 +39,7 @@ namespace workspace_events_program_test {
 
 namespace fs = std::filesystem;
 
-class WorkspaceEventsProgramTest : public RunningProgramTest {
+class WorkspaceEventsProgramTest : public WorkspaceRunningProgramTest {
  protected:
   void SetUp() override {
     RunningProgramTest::SetUp();
@@ -47,33 +47,6 @@ class WorkspaceEventsProgramTest : public RunningProgramTest {
     std::ofstream(ftp_.root() + "/www/page.htm") << "<html><head><title>Shared page</title></head><body><p>live</p>"
                                                  << "</body></html>";
     std::ofstream(ftp_.root() + "/www/old.BAK") << "<html><body>backup</body></html>";
-  }
-  void TearDown() override {
-    GetWorkspaceNeighbours() = WorkspaceNeighbours();
-    SetWorkingOnline(true);
-    CSites& sites = CSites::Get();
-    for (int i = sites.GetCount() - 1; i >= 0; --i)
-      if (sites.GetAt(i)->m_SiteName.Left(5) == u"Test ") sites.RemoveAt(i);
-    RunningProgramTest::TearDown();
-  }
-
-  void Settle() {
-    for (int round = 0; round < 5; ++round) {
-      PumpUntilIdle();
-      for (LONG count = 0; app_->OnIdle(count) && count < 200; ++count) {
-      }
-    }
-    PumpUntilIdle();
-  }
-
-  bool WaitFor(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      Settle();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
   }
 
   // The same server folder as a site of one user: its own web address

@@ -21,45 +21,15 @@
 #include "platform/net/loopback_http_server.h"
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
-#include "shell/program/testing/running_program.h"
+#include "shell/program/testing/workspace_program.h"
 #include "workflow/workspace/program_pages.h"
 #include "workflow/workspace/workspace_manager.h"
 #include "workflow/workspace/workspace_neighbours.h"
 
 namespace {
 
-class WorkspaceProgramTest : public RunningProgramTest {
+class WorkspaceProgramTest : public WorkspaceRunningProgramTest {
  protected:
-  void TearDown() override {
-    GetWorkspaceNeighbours() = WorkspaceNeighbours();
-    SetWorkingOnline(true);
-    CSites& sites = CSites::Get();
-    for (int i = sites.GetCount() - 1; i >= 0; --i)
-      if (sites.GetAt(i)->m_SiteName.Left(5) == u"Test ") sites.RemoveAt(i);
-    RunningProgramTest::TearDown();
-  }
-
-  // The message loop's idle time: the program's idle handlers run until
-  // none asks for more.
-  void Settle() {
-    for (int round = 0; round < 5; ++round) {
-      PumpUntilIdle();
-      for (LONG count = 0; app_->OnIdle(count) && count < 200; ++count) {
-      }
-    }
-    PumpUntilIdle();
-  }
-
-  bool WaitFor(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      Settle();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-  }
-
   // A site of the list served by the address, with its local folder.
   void AddSite(const char16_t* name, const CString& root) {
     const std::filesystem::path local =
