@@ -22,6 +22,11 @@ JSArrayProxy::JSArrayProxy(JSContext* cx, const CStringArray& texts) : cx_(cx) {
   for (INT_PTR i = 0; i < texts.GetSize(); ++i) SetString(static_cast<int>(i), texts.GetAt(i), nullptr);
 }
 
+JSArrayProxy::JSArrayProxy(JSContext* cx, std::span<const CString> texts) : cx_(cx) {
+  Make(static_cast<int>(texts.size()));
+  for (size_t i = 0; i < texts.size(); ++i) SetString(static_cast<int>(i), texts[i], nullptr);
+}
+
 JSArrayProxy::JSArrayProxy(JSContext* cx, std::span<const int> numbers) : cx_(cx) {
   Make(static_cast<int>(numbers.size()));
   JS::RootedValue value(cx);

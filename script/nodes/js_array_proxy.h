@@ -17,6 +17,7 @@ class JSArrayProxy {
   // One script string per text, in order.
   JSArrayProxy(JSContext* cx, const CStringList& texts);
   JSArrayProxy(JSContext* cx, const CStringArray& texts);
+  JSArrayProxy(JSContext* cx, std::span<const CString> texts);
   JSArrayProxy(JSContext* cx, std::span<const int> numbers);
   // Element i is the script object of the i-th run; a run without one
   // leaves a hole.

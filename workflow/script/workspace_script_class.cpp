@@ -10,6 +10,7 @@
 #include "foundation/files/file_url_paths.h"
 #include "foundation/support/listener.h"
 #include "platform/afx/view.h"
+#include "script/nodes/js_array_proxy.h"
 #include "script/nodes/js_node_objects.h"
 #include "script/nodes/js_view_lookups.h"
 #include "script/runtime/js_classes.h"
@@ -49,14 +50,9 @@ bool SetText(JSContext* cx, const CString& text, JS::MutableHandleValue out) {
 }
 
 bool SetTexts(JSContext* cx, const std::vector<CString>& texts, JS::MutableHandleValue out) {
-  JS::RootedValueVector values(cx);
-  for (const CString& text : texts) {
-    JSString* string = JSNewStringFromCString(cx, text);
-    if (!string || !values.append(JS::StringValue(string))) return false;
-  }
-  JSObject* array = JS::NewArrayObject(cx, values);
-  if (!array) return false;
-  out.setObject(*array);
+  JSArrayProxy array(cx, std::span<const CString>(texts));
+  if (!array.Array()) return false;
+  out.setObject(*array.Array());
   return true;
 }
 

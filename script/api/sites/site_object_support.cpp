@@ -5,6 +5,7 @@
 #include "foundation/files/file_url_paths.h"
 #include "foundation/urls/url_escape.h"
 #include "script/api/sites/site_window_scripting.h"
+#include "script/nodes/js_array_proxy.h"
 #include "script/runtime/js_strings.h"
 
 bool SiteWindowExists() { return CSites::Get().GetSiteFrame() != nullptr; }
@@ -32,13 +33,8 @@ bool SetSiteTextResult(JSContext* cx, const JS::CallArgs& args, const CString& t
 }
 
 bool SetSiteArrayResult(JSContext* cx, const JS::CallArgs& args, const std::vector<CString>& texts) {
-  JS::RootedValueVector values(cx);
-  for (const CString& text : texts) {
-    JSString* string = JSNewStringFromCString(cx, text);
-    if (!string || !values.append(JS::StringValue(string))) return false;
-  }
-  JSObject* array = JS::NewArrayObject(cx, values);
-  if (!array) return false;
-  args.rval().setObject(*array);
+  JSArrayProxy array(cx, std::span<const CString>(texts));
+  if (!array.Array()) return false;
+  args.rval().setObject(*array.Array());
   return true;
 }
