@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <utility>
 
 #include "foundation/desktop/modal_state.h"
 #include "script/runtime/js_document_scope.h"
@@ -90,6 +91,17 @@ void DetachLockStates(CorvelDoc* doc, Record record) {
   }
 }
 
+// The frame a script asked to close, once the scripts have ended: its close
+// command marks the close as the script's before the frame closes.
+void CloseRecordedFrame() {
+  CFrameWnd* frame = std::exchange(g_interp->frameToClose, nullptr);
+  if (!frame) return;
+  SetAppBusy(true);
+  host::SendFrameCommand(frame, kIdCloseFrame);
+  SetAppBusy(false);
+  host::CloseFrame(frame);
+}
+
 }  // namespace
 
 void JSInterp::OnSelectionChange(bool documentKnown, CorvelDoc* document) {
@@ -158,6 +170,9 @@ void EndJSEvaluationState() {
   if (g_evaluationDepth == 1) CloseCommandDocumentsAndScriptDocuments();
   LeaveScriptRun();
   --g_evaluationDepth;
+  // Without an open nesting level no leaving of one would close the frame.
+  if (g_evaluationDepth == 0 && g_interp && g_interp->nestingCount == 0 && !g_interp->quitRequested)
+    CloseRecordedFrame();
   if (g_deferralCount-- == 1) PerformJSReloads();
 }
 
@@ -172,13 +187,11 @@ void LeaveJSEvaluation() {
   if (--g_interp->nestingCount != 0) return;
   if (g_interp->quitRequested) {
     host::SendMainWindowCommand(kIdAppExit);
-  } else if (CFrameWnd* frame = g_interp->frameToClose) {
-    SetAppBusy(true);
-    host::SendFrameCommand(frame, kIdCloseFrame);
-    SetAppBusy(false);
+    g_interp->frameToClose = nullptr;
+  } else {
+    CloseRecordedFrame();
   }
   g_interp->quitRequested = 0;
-  g_interp->frameToClose = nullptr;
 }
 
 JSRunningDocumentScope::JSRunningDocumentScope(CorvelDoc* document) { g_runningDocuments.push_back(document); }
@@ -222,6 +235,23 @@ void PerformJSReloads() {
 
 void RequestFrameCloseAfterScripts(CFrameWnd* frame) {
   if (g_interp) g_interp->frameToClose = frame;
+}
+
+bool JSScriptUsesDocument(CorvelDoc* document) {
+  return document && g_evaluationDepth > 0 &&
+         (document == GetJSCurrentDocument() ||
+          std::ranges::find(g_runningDocuments, document) != g_runningDocuments.end());
+}
+
+void CloseFrameForScript(CFrameWnd* frame, CorvelDoc* document, bool scriptUsesDocument) {
+  if (!frame) return;
+  // The close frees the document under the script still using it.
+  if (scriptUsesDocument && g_interp) {
+    g_interp->frameToClose = frame;
+    return;
+  }
+  ForgetDocumentLockStates(document);
+  host::CloseFrame(frame);
 }
 
 void RequestQuitAfterScripts() {

@@ -73,6 +73,14 @@ void RequestJSReload(int kind);
 void PerformJSReloads();
 
 void RequestFrameCloseAfterScripts(CFrameWnd* frame);
+// Whether a running script works in the document's scope or on it as its
+// current document.
+bool JSScriptUsesDocument(CorvelDoc* document);
+// Closes, as its window's close does, the frame of a document that a script
+// closes once the frame's close command has marked the close as the
+// script's; while a script uses the document (asked before its script data
+// went) the close waits until the scripts have ended.
+void CloseFrameForScript(CFrameWnd* frame, CorvelDoc* document, bool scriptUsesDocument);
 void RequestQuitAfterScripts();
 
 void DeferCommandDocumentClose(CorvelDoc* commandDocument);

@@ -128,7 +128,7 @@ TEST_F(InterpTest, FrameCloseAndQuitWaitUntilNestingEnds) {
   LeaveJSEvaluation();
   EXPECT_TRUE(host.events.empty());
   LeaveJSEvaluation();
-  EXPECT_EQ(host.events, (std::vector<std::string>{"frame command 30280"}));
+  EXPECT_EQ(host.events, (std::vector<std::string>{"frame command 30280", "close frame"}));
   host.events.clear();
   EnterJSEvaluation();
   RequestFrameCloseAfterScripts(frame);
@@ -137,6 +137,24 @@ TEST_F(InterpTest, FrameCloseAndQuitWaitUntilNestingEnds) {
   EXPECT_EQ(host.events, (std::vector<std::string>{"main command 57665"}));
   EXPECT_EQ(GetJSInterp()->frameToClose, nullptr);
   EXPECT_EQ(GetJSInterp()->quitRequested, 0);
+}
+
+TEST_F(InterpTest, ScriptCloseOfAFrameWaitsForTheScriptsUsingItsDocument) {
+  auto* frame = reinterpret_cast<CFrameWnd*>(0x1000);
+  TestDocument* page = NewDocument();
+  EXPECT_FALSE(JSScriptUsesDocument(page->Doc()));
+  CloseFrameForScript(frame, page->Doc(), false);
+  EXPECT_EQ(host.events, (std::vector<std::string>{"close frame"}));
+  host.events.clear();
+  BeginJSEvaluationState(true, true, true, true, false);
+  {
+    const JSRunningDocumentScope running(page->Doc());
+    EXPECT_TRUE(JSScriptUsesDocument(page->Doc()));
+    CloseFrameForScript(frame, page->Doc(), true);
+    EXPECT_TRUE(host.events.empty()) << "the document's own script still runs";
+  }
+  EndJSEvaluationState();
+  EXPECT_EQ(host.events, (std::vector<std::string>{"frame command 30280", "close frame"}));
 }
 
 TEST_F(InterpTest, ChangeScopeDetachesTheDocumentAndPutsItBack) {

@@ -79,6 +79,9 @@ void SendMainWindowCommand(UINT id) {
 void SendFrameCommand(CFrameWnd* frame, UINT id) {
   if (frame && S().sendFrameCommand) S().sendFrameCommand(frame, id);
 }
+void CloseFrame(CFrameWnd* frame) {
+  if (frame && S().closeFrame) S().closeFrame(frame);
+}
 void AddIdleHandler(IdleRecipient* recipient, DWORD priority, DWORD_PTR& handle) {
   handle = 0;
   if (S().addIdleHandler) S().addIdleHandler(recipient, priority, handle);

@@ -91,6 +91,8 @@ struct ScriptHostServices {
   // Sends a command to the main window, or to a document frame (nothing).
   void (*sendMainWindowCommand)(UINT id) = nullptr;
   void (*sendFrameCommand)(CFrameWnd* frame, UINT id) = nullptr;
+  // Closes a document frame as its window's close does (nothing).
+  void (*closeFrame)(CFrameWnd* frame) = nullptr;
   // Idle handlers (not registered; the handle stays 0).
   void (*addIdleHandler)(IdleRecipient* recipient, DWORD priority, DWORD_PTR& handle) = nullptr;
   void (*removeIdleHandler)(DWORD_PTR handle) = nullptr;
@@ -178,6 +180,7 @@ int MessageBox(const CString& text, UINT flags);
 bool AppInitialized();
 void SendMainWindowCommand(UINT id);
 void SendFrameCommand(CFrameWnd* frame, UINT id);
+void CloseFrame(CFrameWnd* frame);
 void AddIdleHandler(IdleRecipient* recipient, DWORD priority, DWORD_PTR& handle);
 void RemoveIdleHandler(DWORD_PTR handle);
 DWORD_PTR AddSelectionListener(JSInterp* interp, int priority, bool updateNow);

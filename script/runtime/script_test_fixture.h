@@ -115,6 +115,7 @@ inline void InstallHostServices(HostRecord& record) {
   s.appInitialized = [] { return g_host->appInitialized; };
   s.sendMainWindowCommand = [](UINT id) { g_host->events.push_back("main command " + std::to_string(id)); };
   s.sendFrameCommand = [](CFrameWnd*, UINT id) { g_host->events.push_back("frame command " + std::to_string(id)); };
+  s.closeFrame = [](CFrameWnd*) { g_host->events.push_back("close frame"); };
   s.commandDialogShowing = [] { return g_host->commandDialogShowing; };
   s.reloadInsertBarExtensions = [] {
     if (g_host->insertBarExists) g_host->events.push_back("reload extensions");

@@ -185,12 +185,6 @@ bool CorvelDoc::IsXhtmlDocType() const {
   return docTypeRun_ && ContainsNoCase(docTypeRun_->AsDirective()->markup.View(), u"XHTML");
 }
 
-void CorvelDoc::ParkContent() {
-  ForgetPageRuns();
-  factory_.FreeChildren(spare_);
-  while (Run* child = root_->UnlinkFirstChild()) spare_->AppendChild(child);
-}
-
 void CorvelDoc::RestoreParkedContent() {
   ClearStructureCache();
   factory_.FreeChildren(root_);

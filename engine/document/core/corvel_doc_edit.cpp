@@ -22,6 +22,7 @@ constexpr int kOpcodeNewBlock = 13;
 constexpr int kOpcodeBackspace = 6;
 constexpr int kOpcodeDelete = 23;
 constexpr int kOpcodeInsertText = 122;
+constexpr int kWholeDocumentOpcode = 26;
 
 }  // namespace
 
@@ -577,14 +578,22 @@ void CorvelDoc::CarryOutLayerRefresh(int argument, int value) {
 }
 
 void CorvelDoc::BeginWholeDocumentEdit(const EditDescriptor& descriptor) {
-  constexpr int kWholeDocumentOpcode = 26;
   outerOpcode_ = kWholeDocumentOpcode;
   phase_ = kPhaseEditBegun;
   RunRange selection;
   GetSelection(&selection);
   NotifyEditBegin(selection, descriptor);
   phase_ = kPhaseRangeChanged;
-  NotifyRange(WholeRoot(), kWholeDocumentOpcode, RangeNotice::kReplaced);
+}
+
+void CorvelDoc::ParkContent() {
+  // What the listeners built from the runs goes before the runs do, also
+  // for a page refilled inside an edit already open, which brackets no
+  // whole-document edit of its own.
+  if (root_->FirstChildRaw()) NotifyRange(WholeRoot(), kWholeDocumentOpcode, RangeNotice::kReplaced);
+  ForgetPageRuns();
+  factory_.FreeChildren(spare_);
+  while (Run* child = root_->UnlinkFirstChild()) spare_->AppendChild(child);
 }
 
 void CorvelDoc::EndWholeDocumentEdit(bool opened) {

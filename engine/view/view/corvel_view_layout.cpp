@@ -625,7 +625,10 @@ int CorvelView::OnDocumentReplaced(const RunRange& range, int opcode) {
   ForgetPendingTableWithin(range);
   rebuildPending_ = 1;
   editKind_ = opcode;
-  // Everything built from the old runs goes before any of it is used again.
+  // Everything built from the old runs goes before any of it is used again,
+  // and nothing asks the view where things are until it has laid the new
+  // runs out.
+  ready_ = 0;
   ResetLayout();
   DeleteImageMaps();
   selection_->range.type = 0;

@@ -80,8 +80,12 @@ bool CloseDocument(JSContext* cx, unsigned argc, JS::Value* vp) {
     RequestFrameCloseAfterScripts(frame);
     return true;
   }
+  // Asked while the running scripts still name the page.
+  const bool scriptUsesPage = JSScriptUsesDocument(page);
   if (page) ReleaseDocumentJSObjects(page);
-  const bool closed = RunDocumentCommand(cx, object, "closeDocument", kIdCloseFrame);
+  // Without its script objects the page's object no longer leads to the frame.
+  const bool closed = RunDocumentFrameCommand(cx, frame, "closeDocument", kIdCloseFrame);
+  if (closed) CloseFrameForScript(frame, page, scriptUsesPage);
   ReportPendingSelectionChanges();
   return closed;
 }

@@ -31,13 +31,9 @@ void ReportUnavailable(JSContext* cx, const char* nativeName) {
   }
 }
 
-bool RunDocumentCommand(JSContext* cx, JSObject* object, const char* nativeName, UINT commandId) {
-  if (!IsDocumentCommandEnabled(commandId, object)) {
-    if (cx) ReportUnavailable(cx, nativeName);
-    return false;
-  }
-  CFrameWnd* frame = GetDocumentParentFrame(object);
-  if (!frame) return false;
+namespace {
+
+bool SendToFrame(CFrameWnd* frame, UINT commandId) {
   const bool busy = IsModalStateActive();
   if (busy) SetAppBusy(true);
   ::SendMessageW(frame->m_hWnd, WM_COMMAND, commandId, 0);
@@ -46,6 +42,26 @@ bool RunDocumentCommand(JSContext* cx, JSObject* object, const char* nativeName,
   // not the script's.
   ResetScriptLoopCounter();
   return true;
+}
+
+}  // namespace
+
+bool RunDocumentCommand(JSContext* cx, JSObject* object, const char* nativeName, UINT commandId) {
+  if (!IsDocumentCommandEnabled(commandId, object)) {
+    if (cx) ReportUnavailable(cx, nativeName);
+    return false;
+  }
+  CFrameWnd* frame = GetDocumentParentFrame(object);
+  return frame && SendToFrame(frame, commandId);
+}
+
+bool RunDocumentFrameCommand(JSContext* cx, CFrameWnd* frame, const char* nativeName, UINT commandId) {
+  if (!frame) return false;
+  if (!IsWindowCommandEnabled(frame, commandId)) {
+    if (cx) ReportUnavailable(cx, nativeName);
+    return false;
+  }
+  return SendToFrame(frame, commandId);
 }
 
 UINT CharacterMarkupCommand(const CString& tagName) {

@@ -27,6 +27,7 @@
 #include "server/connect/wizard/wizard_site_checks.h"
 #include "shell/dialogs/pages/multi_page_view.h"
 #include "shell/dialogs/pages/page_view.h"
+#include "shell/dialogs/progress/progress.h"
 #include "shell/dialogs/testing/dialog_test_support.h"
 
 namespace {
@@ -53,6 +54,8 @@ class WizardDialogTest : public ConfigurationTest {
   }
   void TearDown() override {
     pl::SetDialogAutomation(nullptr);
+    // The wizard's checks make the program's one progress dialog.
+    DestroyProgressDialog();
     CSites::Get().RemoveAll();
     pl::AppProfile().SetRegistryKey(u"", u"");
     unsetenv("QUILLORY_REGISTRY_DIR");

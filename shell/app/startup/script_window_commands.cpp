@@ -14,10 +14,14 @@ void InstallScriptWindowCommands() {
   script.sendFrameCommand = [](CFrameWnd* frame, UINT id) {
     if (::IsWindow(frame->m_hWnd)) frame->SendMessage(WM_COMMAND, id, 0);
   };
+  script.closeFrame = [](CFrameWnd* frame) {
+    if (::IsWindow(frame->m_hWnd)) frame->SendMessage(WM_CLOSE, 0, 0);
+  };
 }
 
 void RemoveScriptWindowCommands() {
   ScriptHostServices& script = GetScriptHostServices();
   script.sendMainWindowCommand = nullptr;
   script.sendFrameCommand = nullptr;
+  script.closeFrame = nullptr;
 }
