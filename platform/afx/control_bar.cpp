@@ -358,6 +358,22 @@ void CFrameWnd::EnableDocking(DWORD dwDockStyle) {
   }
 }
 
+BOOL CFrameWnd::OnBarCheck(UINT nID) {
+  CControlBar* bar = GetControlBar(nID);
+  if (!bar) return FALSE;
+  ShowControlBar(bar, (bar->GetStyle() & WS_VISIBLE) == 0, FALSE);
+  return TRUE;
+}
+
+void CFrameWnd::OnUpdateControlBarMenu(CCmdUI* pCmdUI) {
+  CControlBar* bar = GetControlBar(pCmdUI->m_nID);
+  if (!bar) {
+    pCmdUI->ContinueRouting();
+    return;
+  }
+  pCmdUI->SetCheck((bar->GetStyle() & WS_VISIBLE) != 0);
+}
+
 CControlBar* CFrameWnd::GetControlBar(UINT nID) {
   for (CControlBar* bar : m_listControlBars) {
     if (bar->m_hWnd && static_cast<UINT>(bar->GetDlgCtrlID()) == nID) return bar;

@@ -123,6 +123,24 @@ TEST_F(ControlBarTest, IdleUpdatesGreyButtonsWithoutHandlersAndFillPanes) {
   EXPECT_TRUE(frame_->m_listControlBars.empty());
 }
 
+TEST_F(ControlBarTest, TheStatusBarsCommandHidesAndShowsItAndChecksItWhileShown) {
+  CStatusBar status;
+  ASSERT_TRUE(status.Create(frame_));
+  frame_->RecalcLayout();
+  const LONG shownBottom = PaneRect(frame_).bottom;
+  for (const bool shows : {false, true}) {
+    EXPECT_TRUE(frame_->SendMessage(WM_COMMAND, AFX_IDW_STATUS_BAR, 0));
+    EXPECT_EQ((status.GetStyle() & WS_VISIBLE) != 0, shows);
+    // The view takes the bar's strip while it is hidden.
+    EXPECT_EQ(PaneRect(frame_).bottom > shownBottom, !shows);
+    CCmdUI ui;
+    ui.m_nID = AFX_IDW_STATUS_BAR;
+    ui.DoUpdate(frame_, TRUE);
+    EXPECT_TRUE(ui.m_bEnabled);
+    EXPECT_EQ(ui.m_nCheck, shows ? 1 : 0);
+  }
+}
+
 TEST_F(ControlBarTest, ADockedToolbarFloatsAndDocksAgainAtTheSamePlace) {
   frame_->EnableDocking(CBRS_ALIGN_ANY);
   for (UINT id : {AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_RIGHT, AFX_IDW_DOCKBAR_BOTTOM}) {

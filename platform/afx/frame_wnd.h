@@ -102,6 +102,11 @@ class CFrameWnd : public CWnd {
   void FloatControlBar(CControlBar* pBar, POINT point, DWORD dwStyle = 0x2000);
   void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
   CControlBar* GetControlBar(UINT nID);
+  // The command of a bar's id (the status bar's): shows the bar when it is
+  // hidden and hides it when it shows, checked while it shows; routed on
+  // when the frame has no such bar.
+  BOOL OnBarCheck(UINT nID);
+  void OnUpdateControlBarMenu(CCmdUI* pCmdUI);
   // The docking state of the bars docked or floating from this frame, and
   // its application to the bars of the same ids here (dock_state.h).
   void GetDockState(CDockState& state) const;

@@ -170,6 +170,16 @@ TEST_F(EditingCommandsTest, SelectAllTakesTheCellTheRegionOrTheBody) {
   }
 }
 
+TEST_F(EditingCommandsTest, SelectAllIsMappedToTheViewWhenItsStepEnds) {
+  CorvelView* view = OpenPage("<p>alpha</p><p>beta</p>");
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(Select(view, u"alpha", 1, 3));
+  Command(kSelectAll);
+  // Mapped, the selection is drawn now, not at some later event.
+  EXPECT_TRUE(view->GetViewSelection()->IsValid());
+  EXPECT_EQ(view->GetSelectionRange()->start.run, doc_->GetBodyRun());
+}
+
 TEST_F(EditingCommandsTest, SelectAllOfTheBodyBringsItsStartIntoViewAndShowsTheLayersItCovers) {
   std::string body =
       "<p>Before <layer id=\"one\" left=\"300\" top=\"200\" width=\"40\" height=\"40\">1</layer> end</p>";

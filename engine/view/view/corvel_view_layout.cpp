@@ -674,6 +674,13 @@ int CorvelView::OnEditEnd() {
     ResetLayout();
   }
   const bool laidOut = ReleaseHold();
+  // A step that only committed a selection (select all, a table) left it
+  // unmapped with nothing to lay out: mapped now and drawn, not at some
+  // later event.
+  if (!laidOut && updateHolds_ == 0 && selection_->range.type && !selection_->IsValid()) {
+    MapSelection();
+    if (selection_->IsValid()) InvalidateAll();
+  }
   scrollCaretAfterEdit_ = 0;
   NotifyFramesetOfEdit();
   if (tableRunToReselect_ && laidOut) ReselectTableCells();

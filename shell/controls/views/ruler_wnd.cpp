@@ -102,6 +102,8 @@ void CRulerWnd::ApplyVisibility(BOOL show) {
   visible = show;
   if (!WindowExists()) return;
   RecalcLayout();
+  // Moving the view away uncovers the strips, which nothing else repaints.
+  if (visible) Invalidate(TRUE);
   Notify(kVisibilityChanged);
 }
 

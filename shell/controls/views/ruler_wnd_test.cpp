@@ -119,6 +119,10 @@ class RulerTest : public ::testing::Test {
   }
   QImage Picture(const char* name) {
     ruler_.Invalidate();
+    return Grab(name);
+  }
+  // The ruler as it painted itself.
+  QImage Grab(const char* name) {
     PumpUntilIdle();
     const std::string png = ::testing::TempDir() + name;
     EXPECT_TRUE(GrabWindowToPng(ruler_.m_hWnd, std::u16string(png.begin(), png.end()).c_str()));
@@ -325,6 +329,24 @@ TEST_F(RulerTest, BothStripsAreDrawnWithTheirTicks) {
   EXPECT_EQ(PixelAt(centimetres, x0 + 8, bottom), kRulerTestBlack);
   EXPECT_EQ(PixelAt(centimetres, x0 + 5, bottom), kRulerTestWhite);
   EXPECT_EQ(PixelAt(centimetres, x0 + 76, bottom - 8), kRulerTestBlack);
+}
+
+TEST_F(RulerTest, StripsShownAgainDrawWhatTheyShowNow) {
+  ruler_.ShowRulers(FALSE);
+  ruler_.SetUnits(2, TRUE);
+  PumpUntilIdle();
+  ruler_.ShowRulers(TRUE);
+  const QImage shown = Grab("ruler_shown_again.png");
+  ASSERT_FALSE(shown.isNull());
+  const int x0 = ruler_.vertRulerWidth + ruler_.gap;
+  const int y0 = ruler_.horzRulerHeight + ruler_.gap;
+  const int bottom = ruler_.horzRulerHeight - 1;
+  const int right = ruler_.vertRulerWidth - 1;
+  // Centimetres, not the pixels the strips showed before they were hidden.
+  EXPECT_EQ(PixelAt(shown, x0 + 8, bottom), kRulerTestBlack);
+  EXPECT_EQ(PixelAt(shown, x0 + 5, bottom), kRulerTestWhite);
+  EXPECT_EQ(PixelAt(shown, right, y0 + 8), kRulerTestBlack);
+  EXPECT_EQ(PixelAt(shown, right, y0 + 5), kRulerTestWhite);
 }
 
 }  // namespace

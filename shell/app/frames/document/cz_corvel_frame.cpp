@@ -537,7 +537,7 @@ void CZCorvelFrame::RecalcLayout(BOOL bNotify) {
   LayoutBars(rect);
   rect.left -= 2;
   rect.right += 2;
-  if (::IsWindow(statusBar_.m_hWnd)) {
+  if (::IsWindow(statusBar_.m_hWnd) && (statusBar_.GetStyle() & WS_VISIBLE)) {
     const CSize size = statusBar_.CalcFixedLayout(TRUE, TRUE);
     const int width = std::min<int>(size.cx, rect.right - rect.left);
     statusBar_.SetWindowPos(nullptr, rect.left, rect.bottom - size.cy + 2, width, std::max(0, size.cy - 2),

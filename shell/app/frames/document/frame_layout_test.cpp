@@ -232,6 +232,10 @@ TEST_F(FrameLayoutTest, TheToolbarRowStacksItsShownBarsAndTheStatusBarAndRowsKee
   EXPECT_TRUE(BottomBorder(frame->ToolbarRow()));
   EXPECT_FALSE(BottomBorder(*info));
   EXPECT_EQ(InFrame(frame, frame->HeadSplitter()).top, taller.bottom + 1) << "the rows make room";
+
+  frame->SendMessage(WM_COMMAND, AFX_IDW_STATUS_BAR, 0);
+  EXPECT_FALSE(frame->StatusBar().IsWindowVisible());
+  EXPECT_EQ(InFrame(frame, frame->HeadSplitter()).bottom, client.bottom - 9) << "the hidden bar's strip is the rows'";
 }
 
 TEST_F(FrameLayoutTest, TheScriptToolbarsStackInTheRowInListOrderWithTheBusyAnimationOnTheBrowsersToolbar) {
