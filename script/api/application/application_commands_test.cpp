@@ -1,5 +1,7 @@
 // The application's command bridge on a real frame on the offscreen
 // platform, and the document-level save on a real page.
+#include <QClipboard>
+#include <QGuiApplication>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -139,6 +141,8 @@ TEST_F(ApplicationCommandsTest, TheFindDialogOpensWhereTheFocusIs) {
 // command runs.
 TEST_F(ApplicationCommandsTest, PasteGoesToTheRepeatingRegionWhenTheCommandFileSaysSo) {
   CorvelDoc* page = OpenPage("paste.htm", "<html><body><p>x</p></body></html>");
+  // Paste is offered only with something to paste.
+  QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
   GetApplicationNeighbours().focusAreaName = [](CString& out, bool) { out = g_focusArea; };
   g_focusArea = u"document";
   Evaluate(page, u"tl.clipPaste()");
