@@ -89,9 +89,9 @@ class ConnectionWizardDesktopTest : public desktop_session::ProgramDesktopTest {
     ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [start.html]")) << desktop_.ActiveWindowName();
   }
 
-  // Folders answer with their index page, also when asked without their
-  // "/", as the WebDAV channel asks for its folder.
-  DavTestServer web_{"DirectoryIndex index.html\nDirectorySlash Off"};
+  // Folders answer with their index page; one asked for without its "/"
+  // is redirected to it, as servers usually do.
+  DavTestServer web_{"DirectoryIndex index.html"};
   FtpTestServer ftp_;
 };
 

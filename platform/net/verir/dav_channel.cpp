@@ -43,6 +43,14 @@ std::string WithoutSlash(std::string path) {
   return path;
 }
 
+bool RedirectsToFolder(const HttpResponse& response, const std::string& path) {
+  if (response.status != 301 && response.status != 302 && response.status != 307 && response.status != 308)
+    return false;
+  const std::string location = response.header("Location");
+  if (location.empty()) return false;
+  return URI(location).GetPath() == WithoutSlash(path) + "/";
+}
+
 }  // namespace
 
 DavChannel::DavChannel() : http_(*this) {}
@@ -98,9 +106,17 @@ HttpResponse DavChannel::propfind(const std::string& path, bool folder, const ch
   request.method = "PROPFIND";
   request.url = urlFor(path, folder);
   request.headers = {std::string("Depth: ") + depth, "Content-Type: application/xml; charset=utf-8"};
-  request.body = std::move(body);
+  request.body = body;
   request.hasBody = true;
-  return send(std::move(request));
+  HttpResponse response = send(request);
+  // Servers that name folders only with their "/" send a folder asked for
+  // without it there; only that one redirect is followed.
+  if (!folder && RedirectsToFolder(response, path)) {
+    request.url = urlFor(path, true);
+    request.body = std::move(body);
+    response = send(std::move(request));
+  }
+  return response;
 }
 
 std::optional<std::vector<DavResource>> DavChannel::lockDiscovery(const std::string& path) {

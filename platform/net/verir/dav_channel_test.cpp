@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/net/loopback_http_server.h"
 #include "platform/net/verir/channel_test_support.h"
@@ -356,6 +359,43 @@ TEST(DavChannel, HrefsOutsideTheFolderAreDropped) {
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].name, "ok one.htm");
   EXPECT_EQ(entries[0].size, 7);
+}
+
+TEST(DavChannel, AFolderAskedForWithoutItsSlashFollowsOnlyTheRedirectToIt) {
+  const std::string folderStatus =
+      "<?xml version=\"1.0\"?><D:multistatus xmlns:D=\"DAV:\"><D:response><D:href>/site/</D:href><D:propstat>"
+      "<D:prop><D:resourcetype><D:collection/></D:resourcetype></D:prop><D:status>HTTP/1.1 200 OK</D:status>"
+      "</D:propstat></D:response></D:multistatus>";
+  std::vector<std::string> asked;
+  std::mutex askedLock;
+  pl::LoopbackHttpServer server([&](const pl::LoopbackRequest& request) {
+    {
+      std::lock_guard<std::mutex> hold(askedLock);
+      asked.push_back(request.method + " " + request.target);
+    }
+    pl::LoopbackResponse response;
+    if (request.target == "/site/") {
+      response.status = 207;
+      response.reason = "Multi-Status";
+      response.headers = {{"Content-Type", "application/xml"}};
+      response.body = folderStatus;
+    } else {
+      response.status = 301;
+      response.reason = "Moved Permanently";
+      const bool toItsFolder = request.target == "/site";
+      response.headers = {{"Location", toItsFolder ? "http://127.0.0.1/site/" : "http://127.0.0.1/elsewhere/"}};
+    }
+    return response;
+  });
+  const std::string origin = "http://u:p@127.0.0.1:" + std::to_string(server.port());
+  ChannelPtr channel(NetChannelFactory::createNetChannel("NetIODAV"));
+  channel->connect(URI(origin + "/site"), nullptr);
+  EXPECT_EQ(channel->getWorkingFolder().GetPath(), "/site/");
+
+  ChannelPtr moved(NetChannelFactory::createNetChannel("NetIODAV"));
+  EXPECT_NE(Failure([&] { moved->connect(URI(origin + "/other"), nullptr); }).code(), kNetOk);
+  std::lock_guard<std::mutex> hold(askedLock);
+  EXPECT_EQ(asked, (std::vector<std::string>{"PROPFIND /site", "PROPFIND /site/", "PROPFIND /other"}));
 }
 
 }  // namespace

@@ -38,9 +38,9 @@ class LiveSiteChecksTest : public ConfigurationTest {
     site_.m_RootURL = Wide("http://127.0.0.1:" + std::to_string(web_.port()) + "/news/");
   }
 
-  // Folders answer with their index page, also when asked without their
-  // "/", as the WebDAV channel asks for its folder.
-  DavTestServer web_{"DirectoryIndex index.html\nDirectorySlash Off"};
+  // Folders answer with their index page; one asked for without its "/"
+  // is redirected to it, as servers usually do.
+  DavTestServer web_{"DirectoryIndex index.html"};
   CSiteInfo site_;
 };
 
