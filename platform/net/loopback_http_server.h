@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <functional>
 #include <mutex>
@@ -57,6 +58,9 @@ struct LoopbackResponse {
   std::vector<std::pair<std::string, std::string>> headers;
   std::string body;
   Kind kind = Kind::kNormal;
+  // Above 0, the body goes out a tenth of this many bytes every 100 ms: a
+  // slow but steady server.
+  size_t bytesPerSecond = 0;
 };
 
 class LoopbackHttpServer {
@@ -110,6 +114,12 @@ class LoopbackHttpServer {
       if (fds[1].revents) return false;
       if (fds[0].revents) return true;
     }
+  }
+
+  // Waits that long unless the server stops first; true when it stopped.
+  bool Paused(int milliseconds) const {
+    pollfd stop{stopPipe_[0], POLLIN, 0};
+    return poll(&stop, 1, milliseconds) != 0;
   }
 
   void AcceptLoop() {
@@ -186,7 +196,15 @@ class LoopbackHttpServer {
       WaitFor(stopPipe_[0], POLLIN);
       return;
     }
-    SendAll(fd, response.body);
+    if (response.bytesPerSecond > 0) {
+      const size_t slice = std::max<size_t>(response.bytesPerSecond / 10, 1);
+      for (size_t sent = 0; sent < response.body.size(); sent += slice) {
+        if (sent > 0 && Paused(100)) return;
+        if (!SendAll(fd, std::string_view(response.body).substr(sent, slice))) return;
+      }
+    } else {
+      SendAll(fd, response.body);
+    }
     shutdown(fd, SHUT_WR);
   }
 

@@ -178,8 +178,11 @@ void DavChannel::connect(const URI& address, NetCallback* callback) {
     settings_.password = address.GetPassword();
     settings_.auth = option("HttpAuth");
     settings_.connectTimeout = optionInt("CnTOut", 30);
+    // As on the other channels, a transfer that keeps moving never times
+    // out: the operation limit bounds only a silence.
     settings_.silence = optionInt("TimeOut", 60);
-    settings_.whole = optionInt("OpTOut", 0);
+    const long operation = optionInt("OpTOut", 0);
+    if (operation > 0 && (settings_.silence <= 0 || operation < settings_.silence)) settings_.silence = operation;
     settings_.proxyInfo = option("ProxyInfo");
     settings_.trustedCertificates = option("trusted_certificates");
     std::string folder = address.GetPath().empty() ? "/" : address.GetPath();

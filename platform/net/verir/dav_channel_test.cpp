@@ -398,5 +398,36 @@ TEST(DavChannel, AFolderAskedForWithoutItsSlashFollowsOnlyTheRedirectToIt) {
   EXPECT_EQ(asked, (std::vector<std::string>{"PROPFIND /site", "PROPFIND /site/", "PROPFIND /other"}));
 }
 
+TEST(DavChannel, ASlowButSteadyTransferOutlastsEveryTimeOut) {
+  const std::string folderStatus =
+      "<?xml version=\"1.0\"?><D:multistatus xmlns:D=\"DAV:\"><D:response><D:href>/site/</D:href><D:propstat>"
+      "<D:prop><D:resourcetype><D:collection/></D:resourcetype></D:prop><D:status>HTTP/1.1 200 OK</D:status>"
+      "</D:propstat></D:response></D:multistatus>";
+  std::string data(600 * 1024, '\0');
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>('a' + i % 23);
+  pl::LoopbackHttpServer server([&](const pl::LoopbackRequest& request) {
+    pl::LoopbackResponse response;
+    if (request.method == "PROPFIND") {
+      response.status = 207;
+      response.reason = "Multi-Status";
+      response.headers = {{"Content-Type", "application/xml"}};
+      response.body = folderStatus;
+    } else {
+      response.body = data;
+      response.bytesPerSecond = 100 * 1024;
+    }
+    return response;
+  });
+  ChannelPtr channel(NetChannelFactory::createNetChannel("NetIODAV"));
+  channel->setOptions({{"CnTOut", "3"}, {"TimeOut", "3"}, {"OpTOut", "3"}});
+  channel->connect(URI("http://u:p@127.0.0.1:" + std::to_string(server.port()) + "/site/"), nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  std::ostringstream out;
+  RecordingCallback cb;
+  EXPECT_EQ(cb.run(*channel, [&](NetCallback* c) { channel->getFile(URI("big.bin"), out, c); }), 0) << cb.detail;
+  EXPECT_GT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  EXPECT_EQ(out.str(), data);
+}
+
 }  // namespace
 }  // namespace QVVerIR

@@ -66,7 +66,6 @@ HttpResponse HttpClient::send(const HttpSettings& settings, const HttpRequest& r
   }
   if (settings.connectTimeout > 0) curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, settings.connectTimeout);
   transfer_.setIdleLimit(settings.silence);
-  if (settings.whole > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT, settings.whole);
   ApplyProxyInfo(easy, settings.proxyInfo, false);
 
   curl_slist* headers = nullptr;

@@ -21,7 +21,6 @@ struct HttpSettings {
   std::string auth;                 // "Digest", else Basic
   long connectTimeout = 30;         // seconds; 0 none
   long silence = 60;                // seconds the server may stay silent; 0 none
-  long whole = 0;                   // seconds a request may take in all; 0 none
   std::string proxyInfo;            // as Utils::GetHttpProxySettings gives it
   std::string trustedCertificates;  // a PEM file trusted besides the system's
 };
