@@ -173,13 +173,14 @@ TEST_F(ServerReplace, ANewPageTakesAFreeNameAndANameEndingInNewIsWrittenDirectly
 // leaves the same states for the next connection to settle.
 class SftpServerReplace : public ::testing::Test {
  protected:
-  ChannelPtr Connect() const {
+  ChannelPtr Connect() const { return ConnectTo(server_); }
+  ChannelPtr ConnectTo(const SshTestServer& server) const {
     ChannelPtr channel(NetChannelFactory::createNetChannel("NetIOSFTP"));
     channel->setOptions({{"TimeOut", "1"},
                          {"known_hosts_file", keys_.path() + "/known_hosts"},
-                         {"ssh_private_key", server_.clientKey()},
-                         {"accept_hostkey_hash", server_.hostKeyHash()}});
-    channel->connect(URI(server_.address(server_.root() + "/")), nullptr);
+                         {"ssh_private_key", server.clientKey()},
+                         {"accept_hostkey_hash", server.hostKeyHash()}});
+    channel->connect(URI(server.address(server.root() + "/")), nullptr);
     return channel;
   }
   URI Target() const { return URI(server_.address(Page())); }
@@ -231,6 +232,17 @@ TEST_F(SftpServerReplace, AServerKilledAtAnyStepLeavesThePageToTheNextConnection
     EXPECT_EQ(Read(), kNew);
     EXPECT_FALSE(fs::exists(Page(".new")));
   }
+}
+
+TEST_F(SftpServerReplace, AServerRefusingRenamesKeepsTheLivePageWholeAndTheReplaceFails) {
+  SshTestServer refusing(SshTestServer::Options{.password = {}, .refuseRenames = true});
+  const std::string page = refusing.root() + "/page.htm";
+  std::ofstream(page) << kOld;
+  ChannelPtr channel = ConnectTo(refusing);
+  EXPECT_FALSE(Replace(*channel, URI(refusing.address(page))));
+  EXPECT_EQ(pl::ScratchFolder::Read(page), kOld);
+  EXPECT_FALSE(fs::exists(page + ".new"));
+  EXPECT_FALSE(fs::exists(page + ".aside"));
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ import threading
 
 import paramiko
 from paramiko import (AUTH_FAILED, AUTH_SUCCESSFUL, OPEN_FAILED_ADMINISTRATIVELY_PROHIBITED, OPEN_SUCCEEDED,
-                      SFTP_FAILURE, SFTP_OK, SFTPAttributes, SFTPHandle, SFTPServer, SFTPServerInterface,
+                      SFTP_FAILURE, SFTP_OK, SFTP_PERMISSION_DENIED, SFTPAttributes, SFTPHandle, SFTPServer, SFTPServerInterface,
                       ServerInterface)
 
 
@@ -57,6 +57,7 @@ class Handle(SFTPHandle):
 
 class Files(SFTPServerInterface):
     root = "/"
+    refuse_renames = False
 
     def canonicalize(self, path):
         if not path.startswith("/"):
@@ -111,6 +112,8 @@ class Files(SFTPServerInterface):
             return failure(e)
 
     def rename(self, old, new):
+        if self.refuse_renames:
+            return SFTP_PERMISSION_DENIED
         if os.path.lexists(new):
             return SFTP_FAILURE
         try:
@@ -163,8 +166,10 @@ def main():
     parser.add_argument("--client-key", required=True)
     parser.add_argument("--user", required=True)
     parser.add_argument("--password", default="")
+    parser.add_argument("--refuse-renames", action="store_true")
     args = parser.parse_args()
     Files.root = args.root
+    Files.refuse_renames = args.refuse_renames
     host_key = paramiko.Ed25519Key(filename=args.host_key)
     with open(args.client_key) as file:
         fields = file.read().split()

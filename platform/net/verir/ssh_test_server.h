@@ -9,6 +9,8 @@
 #include <pwd.h>
 
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "platform/net/verir/test_process.h"
 
@@ -16,8 +18,15 @@ namespace QVVerIR::testing {
 
 class SshTestServer {
  public:
-  // With a password, the paramiko server serves and takes it too.
-  explicit SshTestServer(std::string password = {}) : folder_("ql-sshd"), password_(std::move(password)) {
+  // With a password, the paramiko server serves and takes it too. A server
+  // refusing renames answers every rename "permission denied".
+  struct Options {
+    std::string password;
+    bool refuseRenames = false;
+  };
+  explicit SshTestServer(std::string password = {}) : SshTestServer(Options{std::move(password)}) {}
+  explicit SshTestServer(Options options)
+      : folder_("ql-sshd"), password_(std::move(options.password)), refuseRenames_(options.refuseRenames) {
     namespace fs = std::filesystem;
     root_ = (folder_.path() / "root").string();
     fs::create_directory(root_);
@@ -110,7 +119,8 @@ class SshTestServer {
                           << "KbdInteractiveAuthentication no\nPubkeyAuthentication yes\n"
                           << "PermitRootLogin prohibit-password\nMaxStartups 50\n"
                           << "Subsystem sftp internal-sftp\n"
-                          << "ForceCommand internal-sftp -d " << root_ << "\n";
+                          << "ForceCommand internal-sftp -d " << root_
+                          << (refuseRenames_ ? " -P rename,posix-rename@openssh.com" : "") << "\n";
     pid_ = Spawn({"/usr/sbin/sshd", "-D", "-e", "-f", config}, logFile());
     return pid_ > 0 && WaitForListener(port_, pid_);
   }
@@ -128,10 +138,15 @@ class SshTestServer {
 
   void startParamiko() {
     const std::filesystem::path dir = folder_.path();
-    pid_ = Spawn({"/usr/bin/python3", SourceFile("platform/net/verir/sftp_test_server.py"), "--port",
-                  std::to_string(port_), "--root", root_, "--host-key", (dir / "host_key").string(), "--client-key",
-                  (dir / "client_key.pub").string(), "--user", user(), "--password", password_},
-                 logFile());
+    std::vector<std::string> args = {"/usr/bin/python3", SourceFile("platform/net/verir/sftp_test_server.py"),
+                                     "--port",           std::to_string(port_),
+                                     "--root",           root_,
+                                     "--host-key",       (dir / "host_key").string(),
+                                     "--client-key",     (dir / "client_key.pub").string(),
+                                     "--user",           user(),
+                                     "--password",       password_};
+    if (refuseRenames_) args.push_back("--refuse-renames");
+    pid_ = Spawn(args, logFile());
     if (pid_ <= 0 || !WaitForListener(port_, pid_))
       throw std::runtime_error(
           "neither sshd nor the paramiko SFTP server started (are openssh-server and "
@@ -143,6 +158,7 @@ class SshTestServer {
   std::string root_;
   std::string kind_;
   std::string password_;
+  bool refuseRenames_ = false;
   int port_ = 0;
   pid_t pid_ = -1;
 };
