@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
+#include <fstream>
 #include <memory>
 #include <sstream>
+#include <string>
 
 #include "platform/net/verir/channel_test_support.h"
 #include "platform/net/verir/net_channel_factory.h"
@@ -220,6 +223,29 @@ TEST(SftpPassword, ThePasswordOfTheAddressLogsIn) {
       Failure([&] { wrong->connect(URI("sftp://" + SshTestServer::user() + ":pw-Wrong-2" + host), nullptr); });
   EXPECT_EQ(refused.code(), kNetLoginFailed);
   EXPECT_EQ((std::string(refused.what()) + refused.detail()).find("pw-Wrong-2"), std::string::npos);
+}
+
+TEST(SftpSteadyTransfer, ASlowButSteadyTransferOutlastsEveryTimeOut) {
+  // Progress shows once per block the channel asks for (256 KB), so the
+  // server sends more than a block within each time-out.
+  SshTestServer server(SshTestServer::Options{.password = {}, .refuseRenames = false, .bytesPerSecond = 300 * 1024});
+  std::string data(1200 * 1024, '\0');
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>('a' + i % 23);
+  std::ofstream(server.root() + "/big.bin", std::ios::binary) << data;
+  TempFolder keys("ql-sftp-steady");
+  ChannelPtr channel = MakeSftp({{"known_hosts_file", (keys.path() / "known_hosts").string()},
+                                 {"ssh_private_key", server.clientKey()},
+                                 {"accept_hostkey_hash", server.hostKeyHash()},
+                                 {"CnTOut", "3"},
+                                 {"TimeOut", "3"},
+                                 {"OpTOut", "3"}});
+  channel->connect(URI(server.address(server.root() + "/")), nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  std::ostringstream out;
+  RecordingCallback cb;
+  EXPECT_EQ(cb.run(*channel, [&](NetCallback* c) { channel->getFile(URI("big.bin"), out, c); }), 0) << cb.detail;
+  EXPECT_GT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  EXPECT_EQ(out.str(), data);
 }
 
 TEST(SftpHostKey, ASwappedKeyIsAMismatchUntilItsHashIsAccepted) {

@@ -8,6 +8,7 @@ import os
 import socket
 import sys
 import threading
+import time
 
 import paramiko
 from paramiko import (AUTH_FAILED, AUTH_SUCCESSFUL, OPEN_FAILED_ADMINISTRATIVELY_PROHIBITED, OPEN_SUCCEEDED,
@@ -41,6 +42,14 @@ class Login(ServerInterface):
 
 
 class Handle(SFTPHandle):
+    bytes_per_second = 0
+
+    def read(self, offset, length):
+        # A slow but steady server: every read waits for its share.
+        if self.bytes_per_second:
+            time.sleep(length / self.bytes_per_second)
+        return super().read(offset, length)
+
     def stat(self):
         try:
             return SFTPAttributes.from_stat(os.fstat(self.readfile.fileno()))
@@ -167,7 +176,9 @@ def main():
     parser.add_argument("--user", required=True)
     parser.add_argument("--password", default="")
     parser.add_argument("--refuse-renames", action="store_true")
+    parser.add_argument("--bytes-per-second", type=int, default=0)
     args = parser.parse_args()
+    Handle.bytes_per_second = args.bytes_per_second
     Files.root = args.root
     Files.refuse_renames = args.refuse_renames
     host_key = paramiko.Ed25519Key(filename=args.host_key)

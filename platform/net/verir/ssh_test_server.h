@@ -19,14 +19,19 @@ namespace QVVerIR::testing {
 class SshTestServer {
  public:
   // With a password, the paramiko server serves and takes it too. A server
-  // refusing renames answers every rename "permission denied".
+  // refusing renames answers every rename "permission denied"; with a
+  // rate, the paramiko server sends files that slowly but steadily.
   struct Options {
     std::string password;
     bool refuseRenames = false;
+    int bytesPerSecond = 0;
   };
   explicit SshTestServer(std::string password = {}) : SshTestServer(Options{std::move(password)}) {}
   explicit SshTestServer(Options options)
-      : folder_("ql-sshd"), password_(std::move(options.password)), refuseRenames_(options.refuseRenames) {
+      : folder_("ql-sshd"),
+        password_(std::move(options.password)),
+        refuseRenames_(options.refuseRenames),
+        bytesPerSecond_(options.bytesPerSecond) {
     namespace fs = std::filesystem;
     root_ = (folder_.path() / "root").string();
     fs::create_directory(root_);
@@ -98,7 +103,7 @@ class SshTestServer {
 
   void start() {
     const char* forced = std::getenv("QUILLORY_SFTP_TEST_SERVER");
-    const bool paramiko = (forced && std::string(forced) == "paramiko") || !password_.empty();
+    const bool paramiko = (forced && std::string(forced) == "paramiko") || !password_.empty() || bytesPerSecond_ > 0;
     if (!paramiko && startSshd() && sshdLogsIn()) {
       kind_ = "sshd";
       return;
@@ -146,6 +151,7 @@ class SshTestServer {
                                      "--user",           user(),
                                      "--password",       password_};
     if (refuseRenames_) args.push_back("--refuse-renames");
+    if (bytesPerSecond_ > 0) args.insert(args.end(), {"--bytes-per-second", std::to_string(bytesPerSecond_)});
     pid_ = Spawn(args, logFile());
     if (pid_ <= 0 || !WaitForListener(port_, pid_))
       throw std::runtime_error(
@@ -159,6 +165,7 @@ class SshTestServer {
   std::string kind_;
   std::string password_;
   bool refuseRenames_ = false;
+  int bytesPerSecond_ = 0;
   int port_ = 0;
   pid_t pid_ = -1;
 };
