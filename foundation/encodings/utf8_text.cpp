@@ -87,3 +87,10 @@ void StringAppendGrow(CString& text, const char16_t* chars, int count) {
   grown.append(chars, static_cast<size_t>(count));
   text = std::move(grown);
 }
+
+CString& AppendCharacter(CString& text, char16_t character) {
+  StringAppendGrow(text, &character, 1);
+  return text;
+}
+
+void AppendCharacterForCharset(CString& text, char16_t character, int) { AppendCharacter(text, character); }

@@ -21,3 +21,7 @@ size_t WellFormedUTF8ToUTF16(std::string_view utf8, char16_t* out);
 // the largest of count, half its capacity and 256, so repeated appends copy
 // the text a bounded number of times however long it gets.
 void StringAppendGrow(CString& text, const char16_t* chars, int count);
+// One unit appended the same way. The text is UTF-16 whatever the charset
+// the writer was asked for, so the charset changes nothing.
+CString& AppendCharacter(CString& text, char16_t character);
+void AppendCharacterForCharset(CString& text, char16_t character, int charset);

@@ -52,6 +52,15 @@ TEST(UTF8Text, WellFormedDecodingMatchesTheGeneralConversion) {
   }
 }
 
+TEST(UTF8Text, ACharacterIsAppendedAsOneUnitWhateverTheCharset) {
+  CString western(u"caf"), other(u"caf");
+  AppendCharacterForCharset(western, u'\u00E9', 0);
+  AppendCharacterForCharset(other, u'\u00E9', 128);
+  EXPECT_EQ(western, CString(u"caf\u00E9"));
+  EXPECT_EQ(other, western);
+  EXPECT_EQ(AppendCharacter(western, u'!'), CString(u"caf\u00E9!"));
+}
+
 TEST(UTF8Text, AppendGrowsByHalfTheCapacityAtLeast256) {
   CString text;
   text.Preallocate(100);

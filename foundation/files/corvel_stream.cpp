@@ -39,8 +39,8 @@ CString* CorvelStreamCString::Detach() {
   return target;
 }
 
-bool CorvelStreamCString::PutChar(char16_t character, int) {
-  StringAppendGrow(buffer_, &character, 1);
+bool CorvelStreamCString::PutChar(char16_t character, int spare) {
+  AppendCharacterForCharset(buffer_, character, spare);
   return true;
 }
 

@@ -177,6 +177,7 @@ const std::vector<Seam> kSeams = {
     {"SiteScriptNeighbours.openWorkflowConsole", 22},
     {"SiteScriptNeighbours.refreshWorkspaces", 18},
     {"SiteScriptNeighbours.tutorialRootURL", 20},
+    {"SpacerImageServices.markSiteFileViewForRefresh", 27},
     {"SpacerImageServices.promptForSpacerImage", 12, "the spacer image question"},
     {"StartPageNeighbours.navigate", 30},
     {"StartPageNeighbours.templateCategories", 23},

@@ -36,6 +36,7 @@
 #include "engine/view/frames/frameset_services.h"
 #include "engine/view/selection/selection_validation.h"
 #include "engine/view/selection/view_gesture_services.h"
+#include "engine/view/services/active_document_site.h"
 #include "engine/view/services/view_services.h"
 #include "engine/view/services/view_shell_services.h"
 #include "foundation/desktop/desktop_services.h"
@@ -139,6 +140,7 @@ void AddScriptApiServices(std::vector<ServiceSlot>& slots) {
 
 std::vector<ServiceSlot> ListServiceSlots() {
   std::vector<ServiceSlot> slots;
+  Add(slots, "ActiveDocumentSiteServices", GetActiveDocumentSiteServices());
   Add(slots, "AdminNeighbours", GetAdminNeighbours());
   Add(slots, "AppNeighbours", GetAppNeighbours());
   Add(slots, "ApplicationNeighbours", GetApplicationNeighbours());

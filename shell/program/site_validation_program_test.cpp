@@ -10,6 +10,8 @@
 #include <string>
 
 #include "SiteFTP/definitions/site_list.h"
+#include "SiteManager/states/file_state_manager.h"
+#include "engine/view/services/active_document_site.h"
 #include "foundation/files/file_url_paths.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/dlg/dialog_manager.h"
@@ -122,6 +124,27 @@ TEST_F(SiteValidationProgramTest, AtStartUpEverySiteIsValidatedAndTheOneWithARen
 
   RunCommandFile("alert('enabled ' + tl.isCZSiteEnabled(0) + ' ' + tl.isCZSiteEnabled(1));");
   EXPECT_NE(messages_.find("enabled true false"), std::string::npos) << messages_;
+}
+
+// The workspace gives a window's page-state machine the address the page
+// has on its site.
+TEST_F(SiteValidationProgramTest, TheActivePagesSiteIsCheckedThroughItsWindow) {
+  ASSERT_NE(OpenPage("page.htm", "<html><body><p>page</p></body></html>"), nullptr);
+  FileStateManager* states = FileStateManager::GetActive();
+  ASSERT_NE(states, nullptr);
+  EXPECT_FALSE(ValidateActiveDocumentSite(false, false, false)) << "no site serves a loose file";
+  const struct {
+    const char16_t* address;
+    bool valid;
+  } cases[] = {
+      {u"http://shop.example.test/index.htm", true},
+      {u"http://blog.example.test/index.htm", false},  // its role was renamed
+      {u"http://elsewhere.example.test/index.htm", false},
+  };
+  for (const auto& c : cases) {
+    states->SetURL(c.address);
+    EXPECT_EQ(ValidateActiveDocumentSite(false, false, false), c.valid) << pl::ToUtf8(CString(c.address).View());
+  }
 }
 
 // An FTP site whose password was not kept: the start-up's check logs in,

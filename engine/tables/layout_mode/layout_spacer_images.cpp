@@ -1,10 +1,9 @@
 #include "engine/tables/layout_mode/layout_spacer_images.h"
 
+#include "engine/tables/layout_mode/spacer_gif.h"
 #include "foundation/files/file_url_paths.h"
 #include "foundation/neighbours/app_neighbours.h"
 #include "foundation/urls/url_links.h"
-#include "platform/fs/file.h"
-#include "platform/fs/file_exception.h"
 
 namespace {
 
@@ -76,7 +75,7 @@ bool ChooseSpacerImage(int siteIndex, CString& path, bool store, bool create) {
   CString local;
   FileURLToPath(resolved, local);
   if (local.IsEmpty()) return false;
-  if (create && !WriteSpacerGif(local)) return false;
+  if (create && WriteSpacerGif(local, 1, 1) == SpacerWriteResult::kFailed) return false;
   CString link;
   path = NeighbourMakeRelativeLinkPath(CString(), root, resolved, link, 0, 0) != 0 ? link : resolved;
   if (store) {
@@ -86,31 +85,6 @@ bool ChooseSpacerImage(int siteIndex, CString& path, bool store, bool create) {
       s.setPreferenceSpacerImagePath(path);
     else
       g_preferencePath = path;
-  }
-  return true;
-}
-
-std::string SpacerGifBytes() {
-  static const unsigned char kGif[] = {'G',  'I',  'F',  '8',  '9',  'a',  1, 0, 1, 0,  // header, 1 x 1
-                                       0x80, 0,    0,                             // global colour table of 2 entries
-                                       0,    0,    0,    0xFF, 0xFF, 0xFF,        // black, white
-                                       0x21, 0xF9, 4,    1,    0,    0,    1, 0,  // index 1 is transparent
-                                       0x2C, 0,    0,    0,    0,    1,    0, 1, 0, 0,  // the image, 1 x 1 at 0, 0
-                                       2,    2,    0x4C, 0x01, 0,                       // LZW: clear, 1, end
-                                       0x3B};
-  return std::string(reinterpret_cast<const char*>(kGif), sizeof(kGif));
-}
-
-bool WriteSpacerGif(const CString& localPath) {
-  CFile file;
-  if (!file.Open(localPath, CFile::modeCreate | CFile::modeWrite, nullptr)) return false;
-  const std::string bytes = SpacerGifBytes();
-  try {
-    file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
-    file.Close();
-  } catch (CFileException* e) {
-    e->Delete();
-    return false;
   }
   return true;
 }

@@ -5,8 +5,6 @@
 // the user is asked once to create one, pick one or do without.
 #pragma once
 
-#include <string>
-
 #include "platform/base/strings/cstring.h"
 
 // What this takes from the site list, the preferences and the dialogs above
@@ -35,6 +33,9 @@ struct SpacerImageServices {
   // (false).
   bool (*browseForFileURL)(const CString& folderURL, bool save, const CString& proposedName,
                            CString& chosenURL) = nullptr;
+  // The site window's file view lists its folders again when next shown
+  // (nothing).
+  void (*markSiteFileViewForRefresh)() = nullptr;
 };
 
 SpacerImageServices& GetSpacerImageServices();
@@ -50,12 +51,7 @@ CString SpacerImagePathForDocument(const CString& documentPath);
 // without; otherwise the prompt: false when cancelled there or in the file
 // dialog.
 bool ConfirmSpacerImage(const CString& documentPath, bool quiet);
-// Lets the user create (writing a 1 x 1 GIF) or pick an image under the
+// Lets the user create (a 1 x 1 spacer image; one already there is taken) or pick an image under the
 // site's local root; path receives the link from the root; with store it
 // becomes the site's (or the preferences') spacer image path.
 bool ChooseSpacerImage(int siteIndex, CString& path, bool store, bool create);
-
-// The bytes of a 1 x 1 GIF whose one pixel is palette index 1 (transparent).
-std::string SpacerGifBytes();
-// Writes them to the file; false when it cannot be written whole.
-bool WriteSpacerGif(const CString& localPath);

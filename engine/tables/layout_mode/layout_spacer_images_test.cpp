@@ -1,8 +1,9 @@
 #include "engine/tables/layout_mode/layout_spacer_images.h"
 
+#include "engine/tables/layout_mode/spacer_gif.h"
+
 #include <gtest/gtest.h>
 
-#include <QImage>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "engine/tables/items/table_geometry.h"
 #include "engine/tables/items/table_test_page.h"
 #include "engine/tables/layout_mode/layout_table_marks.h"
+#include "engine/tables/layout_mode/spacer_gif.h"
 #include "engine/tables/layout_mode/table_cell_rect_manager.h"
 #include "foundation/files/file_url_paths.h"
 
@@ -43,15 +45,6 @@ class LayoutSpacerImages : public TableTestPage {
   static inline CString stored;
   TableGeometry geometry_;
 };
-
-TEST_F(LayoutSpacerImages, TheSpacerImageIsAOnePixelTransparentGif) {
-  const std::string bytes = SpacerGifBytes();
-  QImage image;
-  ASSERT_TRUE(image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()), "GIF"));
-  EXPECT_EQ(image.width(), 1);
-  EXPECT_EQ(image.height(), 1);
-  EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
-}
 
 TEST_F(LayoutSpacerImages, TheSpacerRowHoldsTheFixedColumnsAtTheirWidths) {
   view_.layoutMode = true;
@@ -186,7 +179,7 @@ TEST_F(LayoutSpacerImages, CreatingASpacerImageWritesItAndRemembersIt) {
   ASSERT_TRUE(ConfirmSpacerImage(CString(u"C:\\elsewhere\\page.htm"), true));
   std::ifstream written(chosen, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(bytes, SpacerGifBytes());
+  EXPECT_EQ(bytes, SpacerGifBytes(1, 1));
   // Remembered for documents in no site.
   EXPECT_FALSE(stored.IsEmpty());
   EXPECT_EQ(SpacerImagePathForDocument(CString(u"C:\\elsewhere\\page.htm")), stored);

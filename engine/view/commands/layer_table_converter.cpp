@@ -4,9 +4,8 @@
 
 #include "engine/document/core/corvel_doc.h"
 #include "engine/edit/paste/layers_to_table.h"
-#include "engine/tables/layout_mode/layout_spacer_images.h"
+#include "engine/tables/layout_mode/spacer_gif.h"
 #include "engine/view/commands/view_command_support.h"
-#include "foundation/files/file_names.h"
 
 namespace {
 
@@ -18,7 +17,7 @@ CString SpacerBesidePage(const CString& pagePath) {
   const int slash = std::max(pagePath.ReverseFind(u'/'), pagePath.ReverseFind(u'\\'));
   if (slash < 0) return CString();
   const CString local = pagePath.Left(slash + 1) + kSpacerImageName;
-  return FileExists(local) || WriteSpacerGif(local) ? CString(kSpacerImageName) : CString();
+  return WriteSpacerGif(local, 1, 1) != SpacerWriteResult::kFailed ? CString(kSpacerImageName) : CString();
 }
 
 class LayerTableConverter final : public Devolver {

@@ -22,10 +22,6 @@ void SetPackageReader(PackageReader reader);
 // it.
 CString GetPackageExtractFolder(const CString& packagePath);
 
-// Writes the archive's entries below the folder. Entries naming a link,
-// an absolute path, a drive or a ".." step are refused and written nowhere.
-bool ExtractZipArchive(const CString& archive, const CString& folder);
-
 // Unpacks the package of the description and points its file at the
 // unpacked ".htm" (empty when there is none); the object file's path.
 CString ExtractObjectPackage(PodInfo& info, const CString& packagePath, const CString& objectsFolder);

@@ -6,6 +6,7 @@
 #include "script/menus/insert_bar/object_paths.h"
 #include "script/menus/insert_bar/pod_doc.h"
 #include "script/menus/menus_test_fixture.h"
+#include "shell/controls/shared/zip_extractor.h"
 
 namespace {
 
@@ -69,13 +70,15 @@ TEST_F(ObjectPackagesTest, PackagesUnpackIntoTheirOwnFoldersOnly) {
   EXPECT_EQ(movie->GetButtonName(), u"Packed") << "the unpacked object opens";
   EXPECT_EQ(movie->GetObjectIconPath(), GetObjectsFolder() + u"\\Media\\Movie.gif");
 
-  // Written into the user's configuration, and nowhere outside the folder.
+  // Written flat into the user's configuration, and nowhere outside the
+  // folder.
   const std::string unpacked = Native("user/Objects/Media/Movie");
   EXPECT_TRUE(std::filesystem::exists(unpacked + "/Movie.htm"));
-  EXPECT_TRUE(std::filesystem::exists(unpacked + "/scripts/helper.js"));
+  EXPECT_TRUE(std::filesystem::exists(unpacked + "/helper.js"));
+  EXPECT_TRUE(std::filesystem::exists(unpacked + "/escaped.txt"));
   EXPECT_FALSE(std::filesystem::exists(unpacked + "/link"));
   for (const char* outside : {"user/Objects/Media/escaped.txt", "user/Objects/escaped.txt", "user/escaped.txt",
-                              "user/Objects/Media/Movie/abs/escaped.txt", "user/Objects/Media/Movie/escaped.txt"}) {
+                              "user/Objects/Media/Movie/abs", "user/Objects/Media/Movie/scripts"}) {
     EXPECT_FALSE(std::filesystem::exists(Native(outside))) << outside;
   }
   EXPECT_FALSE(std::filesystem::exists("/abs/escaped.txt"));
@@ -96,8 +99,7 @@ TEST_F(ObjectPackagesTest, APackageWithoutItsObjectHasNoFile) {
   EXPECT_EQ(ExtractObjectPackage(info, GetObjectsFolder() + u"\\Media\\Empty.vyc", GetObjectsFolder()), u"");
   EXPECT_EQ(info.file, u"");
   EXPECT_TRUE(info.isPackage);
-  SetPackageReader(nullptr);
-  EXPECT_FALSE(ExtractZipArchive(GetObjectsFolder() + u"\\Media\\Empty.vyc", GetObjectsFolder()))
+  EXPECT_FALSE(ZipExtractor(nullptr).ExtractZipArchive(GetObjectsFolder() + u"\\Media\\Empty.vyc", GetObjectsFolder()))
       << "without an archive reader nothing opens";
 }
 
@@ -118,10 +120,10 @@ TEST_F(ObjectPackagesTest, ZipPackagesUnpackWithoutLeavingTheirFolder) {
   CPod* zipped = doc.Category(0)->Button(0);
   EXPECT_EQ(zipped->GetButtonName(), u"Zipped");
   const std::string unpacked = Native("user/Objects/Media/Zipped");
-  EXPECT_TRUE(std::filesystem::exists(unpacked + "/images/Zipped.png"));
+  EXPECT_TRUE(std::filesystem::exists(unpacked + "/Zipped.png"));
   EXPECT_FALSE(std::filesystem::exists(unpacked + "/link")) << "links are not made";
   EXPECT_FALSE(std::filesystem::exists(Native("user/Objects/Media/up.txt")));
-  EXPECT_FALSE(std::filesystem::exists(unpacked + "/abs/x.txt"));
+  EXPECT_TRUE(std::filesystem::exists(unpacked + "/x.txt"));
   EXPECT_FALSE(std::filesystem::exists("/abs/x.txt"));
 
   // A damaged archive opens nothing of what is damaged.

@@ -5,6 +5,7 @@
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/sites/site_list_services.h"
 #include "SiteManager/site_manager.h"
+#include "engine/view/services/active_document_site.h"
 #include "foundation/neighbours/neighbour_services.h"
 #include "script/api/roles/role_settings.h"
 #include "script/api/sites/site_script_neighbours.h"
@@ -121,9 +122,11 @@ void WireSiteAdministration() {
   GetTemplateNeighbours().sharedAssetListEmpty = &SharedAssetListEmpty;
   GetStartupSiteNeighbours().validateSite = &ValidateSiteAtStartup;
   GetSiteScriptNeighbours().validateSite = &ValidateSiteForScript;
+  GetActiveDocumentSiteServices().validateSite = &ValidateSite;
 }
 
 void UnwireSiteAdministration() {
+  GetActiveDocumentSiteServices().validateSite = nullptr;
   GetSiteScriptNeighbours().validateSite = nullptr;
   GetStartupSiteNeighbours().validateSite = nullptr;
   GetTemplateNeighbours().sharedAssetListEmpty = nullptr;
