@@ -156,6 +156,7 @@ const std::vector<Seam> kSeams = {
     {"ScriptApiServices.defineTemplateFunctions", 23},
     {"ScriptHostServices.announceBehaviorsFile", 31},
     {"ServerModelRegistry.getServerModelInfo", 31},
+    {"SiteDefinitionPageServices.editServerCompatibility", 31},
     {"SiteDefinitionServices.addBuiltInColumns", 27},
     {"SiteListServices.closeSiteWindowLater", 29},
     {"SiteListServices.closeSiteWindowWhenIdle", 29},

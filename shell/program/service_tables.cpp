@@ -105,6 +105,7 @@
 #include "shell/dialogs/editors/editor_dialog_services.h"
 #include "shell/dialogs/sheets/title_strip.h"
 #include "shell/program/wiring/workspace_script.h"
+#include "siteviews/shared/definition/site_definition_page_services.h"
 #include "workflow/workspace/workspace_event_neighbours.h"
 #include "workflow/workspace/workspace_neighbours.h"
 
@@ -219,6 +220,7 @@ std::vector<ServiceSlot> ListServiceSlots() {
   Add(slots, "ScriptHostServices", GetScriptHostServices());
   Add(slots, "ScriptViewServices", GetScriptViewServices());
   Add(slots, "SearchDialogServices", SearchDialogServices::Get());
+  Add(slots, "SiteDefinitionPageServices", GetSiteDefinitionPageServices());
   Add(slots, "SiteDefinitionServices", GetSiteDefinitionServices());
   Add(slots, "SiteListServices", GetSiteListServices());
   Add(slots, "SiteScriptNeighbours", GetSiteScriptNeighbours());

@@ -1,7 +1,7 @@
 // The server test: its course and messages against an agent that answers
 // as scripted, then against the real agent and loopback FTP and SFTP
 // servers started by the test.
-#include "siteviews/shared/definition/server_connection_test.h"
+#include "siteviews/shared/definition/server_connection_probe.h"
 
 #include <gtest/gtest.h>
 

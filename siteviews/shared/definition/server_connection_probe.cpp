@@ -1,4 +1,4 @@
-#include "siteviews/shared/definition/server_connection_test.h"
+#include "siteviews/shared/definition/server_connection_probe.h"
 
 #include <vector>
 

@@ -1,0 +1,14 @@
+// What the site definition pages reach outside their library: dialogs of
+// settings the pages hand on without keeping.
+#pragma once
+
+class CWnd;
+
+struct SiteDefinitionPageServices {
+  // The FTP compatibility dialog on a site's two settings; true when it
+  // ended with OK.
+  bool (*editServerCompatibility)(CWnd* parent, bool& ftpOptimization, bool& alternateRename) = nullptr;
+};
+
+const SiteDefinitionPageServices& GetSiteDefinitionPageServices();
+void SetSiteDefinitionPageServices(const SiteDefinitionPageServices& services);

@@ -1,0 +1,56 @@
+#include "siteviews/shared/definition/site_edit_sheet.h"
+
+#include "foundation/strings/string_tables.h"
+#include "shell/dialogs/sheets/list_sheet_dialog.h"
+#include "siteviews/shared/definition/site_definition.h"
+#include "siteviews/shared/definition/site_edit_page_local.h"
+#include "siteviews/shared/definition/site_edit_page_server.h"
+
+SiteEditSheet::SiteEditSheet(SiteDefinition& definition, CListSheetDialog& dialog)
+    : definition_(definition), dialog_(dialog) {}
+
+void SiteEditSheet::AddPages() {
+  pages_ = {new SiteEditPageLocal(*this), new SiteEditPageServer(*this)};
+  for (SiteEditPage* page : pages_) dialog_.AddPage(page);
+}
+
+SiteEditPage* SiteEditSheet::Page(int position) const {
+  return position >= 0 && position < static_cast<int>(pages_.size()) ? pages_[position] : nullptr;
+}
+
+bool SiteEditSheet::SaveAllPages(bool validate) {
+  if (validate) {
+    for (SiteEditPage* page : pages_) {
+      if (page->m_hWnd && !page->UpdateData(TRUE)) return false;
+    }
+  }
+  bool saved = false;
+  for (SiteEditPage* page : pages_) saved = page->SaveToSite() || saved;
+  if (saved) definition_.MarkChanged();
+  return true;
+}
+
+void SiteEditSheet::ReloadAllPages() {
+  for (SiteEditPage* page : pages_) page->LoadFromSite();
+}
+
+bool SiteEditSheet::CheckAllPages() {
+  for (size_t i = 0; i < pages_.size(); ++i) {
+    SiteEditPage* page = pages_[i];
+    if (!page->m_hWnd || page->UpdateData(TRUE)) continue;
+    dialog_.Sheet().SelectPage(static_cast<int>(i));
+    return false;
+  }
+  return true;
+}
+
+void SiteEditSheet::Accept() {
+  SaveAllPages(false);
+  definition_.Commit();
+}
+
+void SiteEditSheet::UpdateTitle(const CString& siteName) {
+  CString title;
+  FormatNumberedString(title, kSiteDefinitionTitleText, siteName.GetString());
+  dialog_.SetTitle(title);
+}
