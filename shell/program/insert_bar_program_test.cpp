@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "foundation/files/zip_test_support.h"
 #include "platform/fs/test_files.h"
 #include "shell/app/testing/program_process.h"
 
@@ -72,6 +73,40 @@ TEST(InsertBarProgramTest, TheMenuItemAndTheNamedObjectGoInAtTheCaret) {
   const size_t rule = saved.find("<hr class=\"from-bar\">");
   EXPECT_LT(first, rule) << saved;
   EXPECT_LT(rule, saved.find("last")) << "at the caret after the first paragraph's text: " << saved;
+}
+
+// An object package: an archive whose object sits in a folder of its own
+// inside; it is unpacked flat when its button is made.
+TEST(InsertBarProgramTest, APackagedObjectIsUnpackedAndGoesInAtTheCaret) {
+  pl::ScratchFolder scratch("insert-bar-package");
+  WriteProgramFolder(scratch);
+  scratch.Write("program/Configuration/Objects/insertbar.xml",
+                "<insertbar><category folder=\"Common\" name=\"Common\">"
+                "<button id=\"packed\" file=\"Common/Packed.vyc\"/></category></insertbar>");
+  scratch.Write("program/Configuration/Objects/Common/Packed.vyc",
+                zip_test::ZipArchive({{"Packed/Packed.htm",
+                                       "<html><head><title>Packed</title><script>"
+                                       "function objectTag() { return '<hr class=\"from-package\">'; }"
+                                       "</script></head><body></body></html>",
+                                       true}}));
+  ProgramProcess program(pl::BuiltProgramFile(), scratch);
+  program.AddEnvironment("QUILLORY_PROGRAM_DIR=" + (scratch / "program"));
+  program.AddEnvironment("QUILLORY_SOURCE_DIR=" + pl::SourceDir());
+  const std::string page = scratch.Write("pages/page.htm", "<html><body><p>first</p><p>last</p></body></html>");
+  const std::string script =
+      "var dom = tl.getDocumentDOM(tl.getDocumentList()[0].URL);"
+      "var at = dom.nodeToOffsets(dom.getElementsByTagName('P')[0].childNodes[0]);"
+      "dom.setSelection(at[1], at[1]);"
+      "var named = 'failed';"
+      "try { dom.insertObject('Packed'); named = true; } catch (e) { named = 'error ' + e; }"
+      "tl.saveDocument(dom);"
+      "tl.snapshotString('inserted.txt', '' + named);"
+      "tl.quitApplication();";
+  ASSERT_EQ(program.Run({page, "-at", program.CommandFileSwitch("insert.htm", script)}), 0) << program.Printed();
+  EXPECT_EQ(program.Snapshot("inserted.txt"), "true");
+  const std::string saved = ReadFile(page);
+  EXPECT_EQ(CountOf(saved, "<hr class=\"from-package\">"), "1") << saved;
+  EXPECT_LT(saved.find("from-package"), saved.find("last")) << saved;
 }
 
 }  // namespace
