@@ -39,6 +39,14 @@ void WriteProgramFolder(pl::ScratchFolder& scratch) {
   scratch.Write("program/Configuration/Menus/czmenus.xml", text);
 }
 
+// The program run with that program folder.
+ProgramProcess StartedOver(pl::ScratchFolder& scratch) {
+  ProgramProcess program(pl::BuiltProgramFile(), scratch);
+  program.AddEnvironment("QUILLORY_PROGRAM_DIR=" + (scratch / "program"));
+  program.AddEnvironment("QUILLORY_SOURCE_DIR=" + pl::SourceDir());
+  return program;
+}
+
 std::string CountOf(const std::string& text, const std::string& part) {
   int count = 0;
   for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
@@ -48,9 +56,7 @@ std::string CountOf(const std::string& text, const std::string& part) {
 TEST(InsertBarProgramTest, TheMenuItemAndTheNamedObjectGoInAtTheCaret) {
   pl::ScratchFolder scratch("insert-bar-program");
   WriteProgramFolder(scratch);
-  ProgramProcess program(pl::BuiltProgramFile(), scratch);
-  program.AddEnvironment("QUILLORY_PROGRAM_DIR=" + (scratch / "program"));
-  program.AddEnvironment("QUILLORY_SOURCE_DIR=" + pl::SourceDir());
+  ProgramProcess program = StartedOver(scratch);
   const std::string page = scratch.Write("pages/page.htm", "<html><body><p>first</p><p>last</p></body></html>");
   const std::string script =
       "var dom = tl.getDocumentDOM(tl.getDocumentList()[0].URL);"
@@ -89,9 +95,7 @@ TEST(InsertBarProgramTest, APackagedObjectIsUnpackedAndGoesInAtTheCaret) {
                                        "function objectTag() { return '<hr class=\"from-package\">'; }"
                                        "</script></head><body></body></html>",
                                        true}}));
-  ProgramProcess program(pl::BuiltProgramFile(), scratch);
-  program.AddEnvironment("QUILLORY_PROGRAM_DIR=" + (scratch / "program"));
-  program.AddEnvironment("QUILLORY_SOURCE_DIR=" + pl::SourceDir());
+  ProgramProcess program = StartedOver(scratch);
   const std::string page = scratch.Write("pages/page.htm", "<html><body><p>first</p><p>last</p></body></html>");
   const std::string script =
       "var dom = tl.getDocumentDOM(tl.getDocumentList()[0].URL);"

@@ -17,6 +17,7 @@
 #include "platform/net/verir/dav_test_server.h"
 #include "platform/net/verir/net_channel_factory.h"
 #include "platform/net/verir/recording_callback.h"
+#include "platform/net/verir/steady_transfer_check.h"
 #include "platform/net/verir/verir_exception.h"
 #include "platform/net/verir/verir_utils.h"
 
@@ -361,11 +362,13 @@ TEST(DavChannel, HrefsOutsideTheFolderAreDropped) {
   EXPECT_EQ(entries[0].size, 7);
 }
 
+// The status of the folder "/site/" as a server answers a PROPFIND.
+constexpr const char* kSiteFolderStatus =
+    "<?xml version=\"1.0\"?><D:multistatus xmlns:D=\"DAV:\"><D:response><D:href>/site/</D:href><D:propstat>"
+    "<D:prop><D:resourcetype><D:collection/></D:resourcetype></D:prop><D:status>HTTP/1.1 200 OK</D:status>"
+    "</D:propstat></D:response></D:multistatus>";
+
 TEST(DavChannel, AFolderAskedForWithoutItsSlashFollowsOnlyTheRedirectToIt) {
-  const std::string folderStatus =
-      "<?xml version=\"1.0\"?><D:multistatus xmlns:D=\"DAV:\"><D:response><D:href>/site/</D:href><D:propstat>"
-      "<D:prop><D:resourcetype><D:collection/></D:resourcetype></D:prop><D:status>HTTP/1.1 200 OK</D:status>"
-      "</D:propstat></D:response></D:multistatus>";
   std::vector<std::string> asked;
   std::mutex askedLock;
   pl::LoopbackHttpServer server([&](const pl::LoopbackRequest& request) {
@@ -378,7 +381,7 @@ TEST(DavChannel, AFolderAskedForWithoutItsSlashFollowsOnlyTheRedirectToIt) {
       response.status = 207;
       response.reason = "Multi-Status";
       response.headers = {{"Content-Type", "application/xml"}};
-      response.body = folderStatus;
+      response.body = kSiteFolderStatus;
     } else {
       response.status = 301;
       response.reason = "Moved Permanently";
@@ -399,19 +402,14 @@ TEST(DavChannel, AFolderAskedForWithoutItsSlashFollowsOnlyTheRedirectToIt) {
 }
 
 TEST(DavChannel, ASlowButSteadyTransferOutlastsEveryTimeOut) {
-  const std::string folderStatus =
-      "<?xml version=\"1.0\"?><D:multistatus xmlns:D=\"DAV:\"><D:response><D:href>/site/</D:href><D:propstat>"
-      "<D:prop><D:resourcetype><D:collection/></D:resourcetype></D:prop><D:status>HTTP/1.1 200 OK</D:status>"
-      "</D:propstat></D:response></D:multistatus>";
-  std::string data(600 * 1024, '\0');
-  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>('a' + i % 23);
+  const std::string data = testing::PatternBytes(600 * 1024);
   pl::LoopbackHttpServer server([&](const pl::LoopbackRequest& request) {
     pl::LoopbackResponse response;
     if (request.method == "PROPFIND") {
       response.status = 207;
       response.reason = "Multi-Status";
       response.headers = {{"Content-Type", "application/xml"}};
-      response.body = folderStatus;
+      response.body = kSiteFolderStatus;
     } else {
       response.body = data;
       response.bytesPerSecond = 100 * 1024;
@@ -421,12 +419,7 @@ TEST(DavChannel, ASlowButSteadyTransferOutlastsEveryTimeOut) {
   ChannelPtr channel(NetChannelFactory::createNetChannel("NetIODAV"));
   channel->setOptions({{"CnTOut", "3"}, {"TimeOut", "3"}, {"OpTOut", "3"}});
   channel->connect(URI("http://u:p@127.0.0.1:" + std::to_string(server.port()) + "/site/"), nullptr);
-  const auto start = std::chrono::steady_clock::now();
-  std::ostringstream out;
-  RecordingCallback cb;
-  EXPECT_EQ(cb.run(*channel, [&](NetCallback* c) { channel->getFile(URI("big.bin"), out, c); }), 0) << cb.detail;
-  EXPECT_GT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
-  EXPECT_EQ(out.str(), data);
+  testing::ExpectSlowGetOutlastsTimeOuts(*channel, "big.bin", data);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/net/verir/net_channel_factory.h"
 #include "platform/net/verir/recording_callback.h"
 #include "platform/net/verir/ssh_test_server.h"
+#include "platform/net/verir/steady_transfer_check.h"
 #include "platform/net/verir/verir_exception.h"
 
 namespace QVVerIR {
@@ -229,8 +230,7 @@ TEST(SftpSteadyTransfer, ASlowButSteadyTransferOutlastsEveryTimeOut) {
   // Progress shows once per block the channel asks for (256 KB), so the
   // server sends more than a block within each time-out.
   SshTestServer server(SshTestServer::Options{.password = {}, .refuseRenames = false, .bytesPerSecond = 300 * 1024});
-  std::string data(1200 * 1024, '\0');
-  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>('a' + i % 23);
+  const std::string data = testing::PatternBytes(1200 * 1024);
   std::ofstream(server.root() + "/big.bin", std::ios::binary) << data;
   TempFolder keys("ql-sftp-steady");
   ChannelPtr channel = MakeSftp({{"known_hosts_file", (keys.path() / "known_hosts").string()},
@@ -240,12 +240,7 @@ TEST(SftpSteadyTransfer, ASlowButSteadyTransferOutlastsEveryTimeOut) {
                                  {"TimeOut", "3"},
                                  {"OpTOut", "3"}});
   channel->connect(URI(server.address(server.root() + "/")), nullptr);
-  const auto start = std::chrono::steady_clock::now();
-  std::ostringstream out;
-  RecordingCallback cb;
-  EXPECT_EQ(cb.run(*channel, [&](NetCallback* c) { channel->getFile(URI("big.bin"), out, c); }), 0) << cb.detail;
-  EXPECT_GT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
-  EXPECT_EQ(out.str(), data);
+  testing::ExpectSlowGetOutlastsTimeOuts(*channel, "big.bin", data);
 }
 
 TEST(SftpHostKey, ASwappedKeyIsAMismatchUntilItsHashIsAccepted) {
