@@ -112,6 +112,7 @@ const std::vector<Seam> kSeams = {
     {"LinkFixServices.regenerateActiveContent", 31},
     {"LinkFixServices.rewriteBehaviourArguments", 31},
     {"LinkFixServices.updateLibraryItem", 23},
+    {"MovieLinkServices.load", 30},
     {"ObjectCommandServices.applyTemplate", 23},
     {"ObjectCommandServices.chooseXmlNotation", 23},
     {"ObjectCommandServices.collectInstanceData", 23},

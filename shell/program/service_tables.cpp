@@ -4,6 +4,7 @@
 
 #include "SiteFTP/definitions/channel_broker.h"
 #include "SiteFTP/definitions/files/site_definition_services.h"
+#include "SiteFTP/definitions/site_cache/movie_links.h"
 #include "SiteFTP/definitions/sites/site_list_services.h"
 #include "engine/css/sheets/style_operations.h"
 #include "engine/document/commands/doc_command_services.h"
@@ -198,6 +199,7 @@ std::vector<ServiceSlot> ListServiceSlots() {
   Add(slots, "LinkHooks", GetLinkHooks());
   Add(slots, "MenuHostServices", GetMenuHostServices());
   Add(slots, "ModelNeighbours", GetModelNeighbours());
+  Add(slots, "MovieLinkServices", GetMovieLinkServices());
   Add(slots, "NotesLibraryEntryPoints", BoundNotesLibrary());
   Add(slots, "NetCallbackKind", GetNetCallbackKind());
   Add(slots, "ObjectCommandServices", GetObjectCommandServices());

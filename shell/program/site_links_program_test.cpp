@@ -148,4 +148,36 @@ TEST_F(SiteLinksProgramTest, TheSiteCacheFollowsAModifiedOpenPage) {
   manager->Release();
 }
 
+// A moved file's links are changed in the editor's open page, where the
+// user can undo them, and the site's style sheets report their addresses.
+TEST_F(SiteLinksProgramTest, RetargetingChangesTheOpenPageAndStyleSheetsReportTheirLinks) {
+  CSiteInfo* site = AddSite();
+  std::ofstream(PagePath("site/moved.html")) << "<html><body>m</body></html>";
+  std::ofstream(PagePath("site/sub/style.css")) << "body { background: url(../images/bg.gif) }\n";
+  const std::string markup = "<html><body><a href=\"../moved.html#top\">m</a></body></html>";
+  CorvelDoc* doc = OpenDocument("site/sub/open.html", markup);
+  ASSERT_NE(doc, nullptr);
+  site->m_LocalDirectory = CString(pl::FromNative(PagePath("site"))) + u"\\";
+  SiteMgr* manager = SiteMgr::GetForSite(site, true);
+  ASSERT_NE(manager, nullptr);
+  SiteFile* page = manager->GetFileForLocalPath(site->m_LocalDirectory + u"sub\\open.html", false);
+  ASSERT_NE(page, nullptr);
+  page->Update(true, 0, false, false, false);
+  ASSERT_EQ(page->Outgoing().size(), 1u);
+  EXPECT_TRUE(page->RetargetLinks(*page->Outgoing()[0], u"/new/moved.html", true, false));
+  CorvelLinkValidator validator;
+  int attr = 0;
+  EXPECT_NE(validator.FindLink(doc->GetRootRun(), u"../new/moved.html#top", 0, attr), nullptr);
+  EXPECT_TRUE(doc->CanUndo(0));
+  EXPECT_NE(ReadPage(PagePath("site/sub/open.html")).find("../moved.html#top"), std::string::npos)
+      << "the user's page is left for him to save";
+
+  SiteFile* sheet = manager->GetFileForLocalPath(site->m_LocalDirectory + u"sub\\style.css", false);
+  ASSERT_NE(sheet, nullptr);
+  sheet->Update(true, 0, false, false, false);
+  ASSERT_EQ(sheet->Outgoing().size(), 1u);
+  EXPECT_EQ(pl::ToUtf8(sheet->Outgoing()[0]->GetTarget()->GetPath()), "images/bg.gif");
+  manager->Release();
+}
+
 }  // namespace

@@ -78,6 +78,9 @@ class SiteCacheHost {
   // An editing or frameset view of the document, whose changes a watcher
   // can follow; null when it has none.
   virtual CorvelView* FindWatchableView(CorvelDoc* /*document*/) { return nullptr; }
+  // A file of the site was rewritten behind the site window's back: it
+  // lists its files again when next activated.
+  virtual void MarkSiteFilesChanged() {}
   // The local paths of every open document.
   virtual void GetOpenDocumentPaths(CStringArray& /*paths*/) {}
 };

@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int kUnspecifiedEncodingId = -55;
-
 bool IsServerOutputTag(std::u16string_view name) {
   return pl::CompareNoCase(name, u"bqoutput") == 0 || pl::CompareNoCase(name, u"bqmail") == 0;
 }
@@ -48,7 +46,7 @@ bool SiteDocParser::ParseFile(const CString& path, int mode, Examiner* examiner)
   bool hasBOM = false;
   if (!ReadTextFileEx(path, text, codePage, hasBOM)) return false;
   encoder_.SetCodePage(codePage);
-  if (examiner) examiner->SetEncoding(codePage == kUnspecifiedEncodingId ? -1 : codePage);
+  if (examiner) examiner->SetEncoding(codePage);
   Run(text, mode, examiner);
   return true;
 }
@@ -56,7 +54,6 @@ bool SiteDocParser::ParseFile(const CString& path, int mode, Examiner* examiner)
 void SiteDocParser::ParseText(const CString& text, int mode, Examiner* examiner) {
   bool declared = false;
   int encoding = DocEncodingParseContext(&encoder_).DetectTextEncoding(text.View(), declared);
-  if (encoding == kUnspecifiedEncodingId) encoding = -1;
   if (encoding > 0) encoder_.SetCodePage(encoding);
   if (examiner) examiner->SetEncoding(encoding);
   Run(text, mode, examiner);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/document/core/corvel_doc_test_support.h"
+#include "foundation/encodings/code_pages.h"
 
 namespace {
 
@@ -51,6 +52,22 @@ TEST_F(SiteDocParserTest, ReportsWhatTheSiteModelKeepsOfAPage) {
   EXPECT_EQ(Parse(page), (Lines{"title  My & Page ", "name one", "name two", "link x.html 1", "link i.gif 0"}));
   EXPECT_EQ(Parse(page, kSiteParseLinks), (Lines{"name one", "name two", "link x.html 1", "link i.gif 0"}));
   EXPECT_EQ(Parse(page, kSiteParseTitle), (Lines{"title  My & Page "}));
+}
+
+TEST_F(SiteDocParserTest, TheEncodingIsTheDeclaredOneElseTheDefault) {
+  const struct {
+    std::string page;
+    int expected;
+  } cases[] = {
+      {"<html><head><title>t</title></head><body>x</body></html>", DefaultCodePageForCharset()},
+      {"<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\"></head></html>",
+       1251},
+  };
+  for (const auto& c : cases) {
+    Notes notes;
+    parser_.ParseText(CString(pl::FromUtf8(c.page)), kSiteParseLinks, &notes);
+    EXPECT_EQ(notes.encodings, std::vector<int>{c.expected}) << c.page;
+  }
 }
 
 TEST_F(SiteDocParserTest, ElementsWhoseReferencesAreNotPlainAttributes) {

@@ -1,22 +1,21 @@
 #include "SiteFTP/definitions/site_cache/site_file.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "SiteFTP/definitions/site_cache/site_cache_host.h"
-#include "SiteFTP/definitions/site_cache/site_doc_parser.h"
+#include "SiteFTP/definitions/site_cache/site_file_link_processor.h"
+#include "SiteFTP/definitions/site_cache/site_file_time.h"
 #include "SiteFTP/definitions/site_cache/site_link.h"
 #include "SiteFTP/definitions/site_cache/site_mgr.h"
-#include "SiteFTP/definitions/site_cache/site_page_scan.h"
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/transfer/document_extensions.h"
 #include "engine/document/core/corvel_doc.h"
 #include "engine/model/documents/doc_watcher.h"
 #include "foundation/files/file_url_paths.h"
-#include "foundation/files/tl_file.h"
 #include "foundation/markup_lexing/server_markup_scan.h"
 #include "platform/base/objects/archive.h"
-#include "platform/fs/file.h"
+#include "platform/base/time/wintime.h"
+#include "platform/fs/file_find.h"
 #include "platform/win/windows/window.h"
 
 IMPLEMENT_SERIAL(SiteFile, CObject, 1)
@@ -79,39 +78,24 @@ bool EndsWithNoCase(const CString& text, const CString& ending) {
          text.Right(ending.GetLength()).CompareNoCase(ending) == 0;
 }
 
-// The file's time with its milliseconds dropped, as text and seconds.
+// The file's time to the second, as text and seconds, and its size: one
+// look at its folder entry.
 bool FindFile(const CString& path, LONGLONG& seconds, LONG& size, CString& dateText) {
-  CFileStatus status;
-  if (path.IsEmpty() || !CFile::GetStatus(path, status)) return false;
-  seconds = status.m_mtime.GetTime();
-  size = static_cast<LONG>(status.m_size & 0xFFFFFFFFu);
-  dateText = status.m_mtime.Format(u"%x %H:%M");
+  if (path.IsEmpty()) return false;
+  CString entry = path;
+  // A folder's entry is found without its closing separator.
+  if (entry.GetLength() > 1 && (entry.Right(1) == u"\\" || entry.Right(1) == u"/"))
+    entry = entry.Left(entry.GetLength() - 1);
+  WIN32_FIND_DATAW found{};
+  const HANDLE handle = FindFirstFileW(entry.GetString(), &found);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  FindClose(handle);
+  const FILETIME written = pl::QuadToFileTime(TruncateFileTimeToSeconds(&found.ftLastWriteTime));
+  seconds = FileTimeToSeconds(pl::FileTimeToQuad(written));
+  size = static_cast<LONG>(found.nFileSizeLow);
+  FormatFileTime(&written, dateText);
   return true;
 }
-
-// Stores what a page's scan reports on its node, counting repeats of the
-// same written link.
-class PageLinks final : public SiteDocParser::Examiner, public SitePageSink {
- public:
-  PageLinks(SiteFile& page, SiteMgr& manager) : page_(page), manager_(manager) {}
-  void FoundLink(const CString& url, bool isLink, int) override {
-    PageLink(url, manager_.GetParser().CurrentAttributeName(), isLink ? kPageLinkNavigation : kPageLinkDependent);
-  }
-  void FoundName(const CString& name) override { page_.AddAnchor(name); }
-  void FoundTitle(const CString& text, int) override { page_.SetTitleText(text); }
-  void FoundColor(const CString& value) override { page_.ReportColor(value); }
-  void SetEncoding(int) override {}
-  void PageLink(const CString& link, const CString& attributeName, LONG parserKind) override {
-    LONG& seen = occurrences_[std::u16string(link.View())];
-    page_.AddLink(link, attributeName, seen++, parserKind);
-  }
-  void PageColor(const CString& color) override { page_.ReportColor(color); }
-
- private:
-  SiteFile& page_;
-  SiteMgr& manager_;
-  std::unordered_map<std::u16string, LONG> occurrences_;
-};
 
 }  // namespace
 
@@ -324,30 +308,19 @@ int SiteFile::Update(bool parseLinks, int, bool skipDiskCheck, bool parseFromDis
   return result;
 }
 
-int SiteFile::ScanPage(bool fromDisk) {
-  m_Title.Empty();
-  m_Anchors.Strings().clear();
-  PageLinks links(*this, *m_pMgr);
-  const CString local = GetLocalPath();
-  CorvelDoc* open = fromDisk ? nullptr : GetSiteCacheHost().FindOpenDocument(local);
-  if (open && open->GetRootRun()) {
-    ScanOpenPage(open->GetRootRun(), links);
-    return 1;
-  }
-  CString text;
-  int codePage = -1;
-  bool hasBOM = false;
-  if (!ReadTextFileEx(local, text, codePage, hasBOM)) return 0;
-  m_pMgr->GetParser().ParseText(text, kSiteParseTitle | kSiteParseLinks, &links);
-  ScanCodeFiles(text, links);
-  return 1;
-}
-
 int SiteFile::ParseLinks(bool fromDisk) {
   DeleteOutgoingLinks();
   if (!m_pMgr) return 0;
-  // Style sheets and movies wait for scans of their own; other kinds hold no links.
-  const int result = GetLinkKind() == 0 ? ScanPage(fromDisk) : 1;
+  m_Title.Empty();
+  m_Anchors.Strings().clear();
+  SiteFileLinkProcessor processor(*this);
+  int result = 1;
+  switch (GetLinkKind()) {
+    case 0: result = processor.ScanPage(fromDisk); break;
+    case 1: result = processor.ScanStyleSheet(); break;
+    case 4: result = processor.ScanMovie(); break;
+    default: break;
+  }
   if (result) {
     m_Flags |= kLinksParsed;
     LONG size = 0;
@@ -355,6 +328,24 @@ int SiteFile::ParseLinks(bool fromDisk) {
     FindFile(GetLocalPath(), m_ModTime, size, dateText);
   }
   return result;
+}
+
+bool SiteFile::ChangeLink(const SiteLink& link, const CString& newText, bool keepLinkForm) {
+  return SiteFileLinkProcessor(*this).ChangeLink(link, newText, keepLinkForm);
+}
+
+bool SiteFile::ReplaceLinks(const CString& oldUrl, const CString& newUrl) {
+  return SiteFileLinkProcessor(*this).ReplaceLinks(oldUrl, newUrl);
+}
+
+bool SiteFile::RetargetLinks(const SiteLink& link, const CString& newText, bool keepLinkForm, bool matchFragment) {
+  return SiteFileLinkProcessor(*this).RetargetLinks(link, newText, keepLinkForm, matchFragment);
+}
+
+bool SiteFile::SetTitle(const CString& text) {
+  if (!SiteFileLinkProcessor(*this).SetPageTitle(text)) return false;
+  SetTitleText(text);
+  return true;
 }
 
 void SiteFile::AddIncomingLink(SiteLink* link) { m_Incoming.push_back(link); }

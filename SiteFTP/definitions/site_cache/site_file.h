@@ -105,6 +105,16 @@ class SiteFile : public CObject {
   void ReportColor(const CString& text);
   void SetScanValue(WORD value) { m_ScanValue = value; }
 
+  // Link-processor runs on this file. ChangeLink gives the link's
+  // occurrence the new text; ReplaceLinks every link written as oldUrl;
+  // RetargetLinks points this file's links to the link's target at newText
+  // (see SiteFileLinkProcessor). SetTitle writes the page's title and keeps
+  // it. False when the file could not be changed.
+  bool ChangeLink(const SiteLink& link, const CString& newText, bool keepLinkForm);
+  bool ReplaceLinks(const CString& oldUrl, const CString& newUrl);
+  bool RetargetLinks(const SiteLink& link, const CString& newText, bool keepLinkForm, bool matchFragment);
+  bool SetTitle(const CString& text);
+
   // The windows told of link changes (the site map views).
   static void AddLinkObserver(HWND window);
   static void RemoveLinkObserver(HWND window);
@@ -127,8 +137,6 @@ class SiteFile : public CObject {
   void Classify();
   void UpdateServerMarkupMark();
   bool WatchOpenDocument();
-  // The page's links, title, anchors and colours; 0 when it cannot be read.
-  int ScanPage(bool fromDisk);
   void CheckDisk(bool& stale);
 
   SiteMgr* m_pMgr = nullptr;

@@ -2,46 +2,11 @@
 
 #include <cwctype>
 
-#include "engine/document/commands/link_finder.h"
-#include "engine/edit/styles/color_finder.h"
-#include "engine/model/names/attr_registry.h"
-#include "engine/model/runs/run.h"
-
 namespace {
-
-class OpenPageLinks final : public LinkFinderObserver, public ColorFinderObserver {
- public:
-  OpenPageLinks(const LinkFinder& finder, SitePageSink& sink) : finder_(finder), sink_(sink) {}
-  int FoundLink(const CString& url, const CString&, bool, bool isDependent, CString&) override {
-    const char16_t* name = AttrIdToName(finder_.CurrentAttr());
-    sink_.PageLink(url, CString(name ? name : u""), isDependent ? kPageLinkDependent : kPageLinkNavigation);
-    return 0;
-  }
-  bool OnColor(const CString& color) override {
-    sink_.PageColor(color);
-    return false;
-  }
-
- private:
-  const LinkFinder& finder_;
-  SitePageSink& sink_;
-};
 
 bool IsNameChar(char16_t c) { return std::iswalnum(c) || c == u'_' || c == u'-' || c == u':'; }
 
 }  // namespace
-
-void ScanOpenPage(Run* root, SitePageSink& sink) {
-  if (!root) return;
-  LinkFinder finder;
-  OpenPageLinks links(finder, sink);
-  finder.FindLinks(root, &links, nullptr, kUnspecifiedEncoding);
-  ColorFinder colors;
-  colors.SetObserver(&links);
-  RunRange all;
-  all.Set(root, kOffsetInsideStart, root, kOffsetInsideEnd, 2);
-  colors.Search(all);
-}
 
 void ScanCodeFiles(const CString& text, SitePageSink& sink) {
   const std::u16string_view all = text.View();

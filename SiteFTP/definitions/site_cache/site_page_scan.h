@@ -1,13 +1,9 @@
-// What the site cache reads of a page beside the page parser: the links and
-// colours of a page open in the editor, from its run tree as the editor
-// holds it, and the code files its server directives name
-// ("<%@ Page CodeBehind="x.cs" %>").
+// What the site cache reads of a page beside the page parser: the code files
+// its server directives name ("<%@ Page CodeBehind="x.cs" %>").
 #pragma once
 
 #include "platform/base/strings/cstring.h"
 #include "platform/base/system/windef.h"
-
-struct Run;
 
 // Parser kinds a link is stored with.
 constexpr LONG kPageLinkNavigation = 1;
@@ -24,5 +20,4 @@ class SitePageSink {
   ~SitePageSink() = default;
 };
 
-void ScanOpenPage(Run* root, SitePageSink& sink);
 void ScanCodeFiles(const CString& text, SitePageSink& sink);

@@ -42,8 +42,9 @@ LinkFinder::LinkFinder() {
 
 LinkFinder::~LinkFinder() = default;
 
-bool LinkFinder::FindLinks(Run* root, LinkFinderObserver* observer, CorvelDoc* document, int) {
+bool LinkFinder::FindLinks(Run* root, LinkFinderObserver* observer, CorvelDoc* document, int encoding) {
   if (!root || !observer) return true;
+  encoding_ = encoding == kUnspecifiedEncoding ? -1 : encoding;
   observer_ = observer;
   document_ = document;
   foundRun_ = nullptr;

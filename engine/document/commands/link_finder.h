@@ -84,9 +84,9 @@ class LinkFinder : public LinkFinderObserver {
 
   // Scans the contents of root; replacements go into the runs, through
   // undoable edits only when a document is given. encoding is the page's
-  // encoding id (-55 unspecified, read as -1, the default); patterns match
-  // the UTF-16 text, so no code page takes part. False when an observer
-  // stopped it.
+  // encoding id (-55 unspecified, read as -1, the default): without a
+  // document, patterns see the text as it carries it. False when an
+  // observer stopped it.
   bool FindLinks(Run* root, LinkFinderObserver* observer, CorvelDoc* document, int encoding);
   void SetScanLockedRegions(bool scan) { scanLockedRegions_ = scan; }
   // Virtual includes and template includes are reported only when relative
@@ -95,8 +95,9 @@ class LinkFinder : public LinkFinderObserver {
   UrlPatternInfoList& Patterns() { return patterns_; }
   UrlTagInfoList& ListedAttributes() { return listedAttributes_; }
 
-  // The first URL the patterns find in text: the match that ends first wins
-  // (the earlier pattern on a tie).
+  // The first URL the patterns find in text as the document's encoding (or
+  // the scan's) carries it: the match that ends first wins (the earlier
+  // pattern on a tie).
   bool FindFirstPattern(const CString& text, CString& url, int& matchEnd, CString& groupOne);
   void ReplaceAttributeValue(Run* run, int attrId, const CString& text);
   // Reports each URL (isLink 0, isDependent 1); a replacement goes to the
@@ -182,6 +183,7 @@ class LinkFinder : public LinkFinderObserver {
   int resumeIndex_ = -1;
   bool resuming_ = false;
   bool includePathFilter_ = false;
+  int encoding_ = -1;
 };
 
 class CorvelLinkValidator final : public LinkFinder {

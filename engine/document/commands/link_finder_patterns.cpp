@@ -1,10 +1,13 @@
 // Server code: the URL patterns of the page's server model (or the default
 // template-include pattern) over directive text and locked markup.
 #include "engine/document/commands/link_finder.h"
+#include "engine/document/core/corvel_doc.h"
 #include "engine/model/documents/blank_document_profile.h"
 #include "engine/model/documents/document_types.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_registry.h"
+#include "foundation/encodings/code_page_text.h"
+#include "foundation/encodings/encoding_table.h"
 
 namespace {
 
@@ -21,10 +24,13 @@ void LinkFinder::AddDefaultIncludePatterns() {
 
 bool LinkFinder::FindFirstPattern(const CString& text, CString& url, int& matchEnd, CString& groupOne) {
   AddDefaultIncludePatterns();
+  int codePage = document_ ? document_->GetEncoding() : encoding_;
+  if (codePage == -1) codePage = GetEncodingTable().GetDefaultEncoding();
+  const CString carried = TextInCodePage(text, codePage);
   bool found = false;
   for (const auto& pattern : patterns_) {
     RegExpMatcher matcher;
-    if (!matcher.Bind(pattern->expression, text) || !matcher.FindNext()) continue;
+    if (!matcher.Bind(pattern->expression, carried) || !matcher.FindNext()) continue;
     // Only a strictly earlier end beats the earlier pattern.
     if (found && matcher.MatchEnd() >= matchEnd) continue;
     if (pattern->urlGroup < 1 || pattern->urlGroup > matcher.GroupCount()) continue;

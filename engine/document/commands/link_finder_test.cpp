@@ -287,6 +287,26 @@ TEST_F(LinkFinderTest, TheValidatorFindsAndReplacesTheNthOccurrence) {
   EXPECT_FALSE(validator.ReplaceLink(&doc_, u"x.html", 2, u"z.html"));
 }
 
+TEST_F(LinkFinderTest, ServerCodeIsSearchedAsThePagesEncodingCarriesIt) {
+  Open("<?php echo '<bqinclude template=\"caf\u00e9.htm\">'; ?>");
+  const struct {
+    int encoding;
+    const char* expected;
+  } cases[] = {{65001, "caf\u00e9.htm"}, {1252, "caf\u00e9.htm"}, {1251, "caf?.htm"}};
+  for (const auto& c : cases) {
+    LinkFinder finder;
+    Recorder recorder;
+    EXPECT_TRUE(finder.FindLinks(doc_.GetRootRun(), &recorder, nullptr, c.encoding));
+    EXPECT_EQ(recorder.Urls(), std::vector<std::string>{c.expected}) << c.encoding;
+  }
+  // With a document, the document's encoding decides.
+  doc_.ChangeEncoding(1251, FALSE, FALSE);
+  LinkFinder finder;
+  Recorder recorder;
+  finder.FindLinks(doc_.GetRootRun(), &recorder, &doc_, 65001);
+  EXPECT_EQ(recorder.Urls(), std::vector<std::string>{"caf?.htm"});
+}
+
 TEST_F(LinkFinderTest, TheDefaultIncludePatternJoinsOnlyAnEmptyList) {
   CString url, groupOne;
   int end = 0;

@@ -1,14 +1,17 @@
 // The rewriting pass over a document's links when its markup moves.
 #include <string_view>
+#include <vector>
 
 #include "engine/css/matching/style_lookup_table.h"
 #include "engine/document/commands/link_finder.h"
 #include "engine/document/commands/link_fix_services.h"
 #include "engine/document/commands/link_rewrite.h"
+#include "engine/document/commands/url_attribute_table.h"
 #include "engine/document/core/corvel_doc.h"
 #include "engine/document/files/corvel_doc_save_services.h"
 #include "engine/model/history/edit_descriptor.h"
 #include "engine/model/names/attr_ids.h"
+#include "engine/model/names/attr_list.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/names/tag_registry.h"
 #include "engine/model/positions/run_pos.h"
@@ -69,6 +72,24 @@ constexpr RewrittenAttribute kRewrittenAttributes[] = {
     {TAG_QVTINSTANCE_FILEINSTANCE, ATTR_TEMPLATE},
 };
 
+// Tags whose addresses the pass finds by its own rules rather than by the
+// scanner's attribute table.
+bool HasOwnRule(int tag) {
+  for (const RewrittenAttribute& entry : kRewrittenAttributes) {
+    if (entry.tag == tag) return true;
+  }
+  switch (tag) {
+    case TAG_QVTEMPLATE_PARAM:
+    case TAG_QVTINSTANCE_PARAM:
+    case TAG_PARAM:
+    case TAG_OPTION:
+    case TAG_META:
+    case TAG_STYLE:
+    case TAG_QV_BEGINLOCK: return true;
+    default: return false;
+  }
+}
+
 bool EqualsNoCase(const char16_t* value, std::u16string_view text) {
   return value && pl::CompareNoCase(std::u16string_view(value), text) == 0;
 }
@@ -110,7 +131,13 @@ class LinkFixPass {
     if (run->tag == TAG_META && EqualsNoCase(Attribute(run, ATTR_HTTP_EQUIV), u"refresh")) FixRefresh(run);
     if (run->tag == TAG_QV_BEGINLOCK && Attribute(run, ATTR_TYPE)) FixLockedInclude(run);
     if (run->tag == TAG_STYLE) FixStyleSheet(run);
-    if (IsServerScriptElement(run)) FixElementIncludes(run);
+    if (!HasOwnRule(run->tag)) {
+      if (UrlAttributeTable::Get().TagHasURLAttributes(run->tag)) {
+        FixScannerAttributes(run);
+      } else if (IsServerScriptElement(run)) {
+        FixElementIncludes(run);
+      }
+    }
     if (run->tag != TAG_STYLE && run->tag != TAG_LINK) FixStyleAttribute(run);
   }
 
@@ -123,6 +150,18 @@ class LinkFixPass {
     const char16_t* value = Attribute(run, attr);
     CString moved;
     if (value && RewriteLink(context_, CString(value), moved, true)) Replace(run, attr, moved);
+  }
+
+  // The attributes the link scanner's table gives for the tag.
+  void FixScannerAttributes(Run* run) {
+    std::vector<int> linked;
+    const AttrEntry* cursor = run->attrs.entries;
+    int id = 0, valueId = 0;
+    while (AttrList::NextEntry(cursor, &id, &valueId)) {
+      bool isLink = false, isDependent = false;
+      if (UrlAttributeTable::Get().GetAttrKind(run->tag, id, run, isLink, isDependent)) linked.push_back(id);
+    }
+    for (const int attr : linked) FixAttribute(run, attr);
   }
 
   void FixStyleAttribute(Run* run) {

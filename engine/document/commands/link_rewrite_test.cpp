@@ -224,6 +224,17 @@ TEST_F(FixAllLinksTest, AnEmptyServerScriptElementMovesTheIncludesOfItsTrailer) 
   EXPECT_EQ(SourceOf(doc_), before);
 }
 
+TEST_F(FixAllLinksTest, OtherTagsMoveTheAddressesTheLinkScannerFindsInThem) {
+  const std::string page =
+      "<html><body><qv:editable src=\"e.htm\" name=\"x.htm\">t</qv:editable>"
+      "<qv:editable name=\"n.htm\">u</qv:editable></body></html>";
+  ASSERT_TRUE(doc_.OnOpenDocument(files_.Write("other.html", page)));
+  ASSERT_TRUE(LinkFinder::FixAllLinks(&doc_, context_));
+  const std::string after = SourceOf(doc_);
+  EXPECT_NE(after.find("src=\"../a/e.htm\" name=\"x.htm\""), std::string::npos) << after;
+  EXPECT_NE(after.find("name=\"n.htm\""), std::string::npos) << after;
+}
+
 // What the subsystems above the document were asked during a pass.
 struct FixServiceCalls {
   std::vector<int> regenerated;  // tags

@@ -1,0 +1,237 @@
+// The link processor's changes: one link, every link of one address, the
+// links to a moved file, and a page's title.
+#include "SiteFTP/definitions/site_cache/site_cache_host.h"
+#include "SiteFTP/definitions/site_cache/site_file.h"
+#include "SiteFTP/definitions/site_cache/site_file_link_processor.h"
+#include "SiteFTP/definitions/site_cache/site_link.h"
+#include "SiteFTP/definitions/site_cache/site_mgr.h"
+#include "engine/document/core/corvel_doc.h"
+#include "engine/document/core/cz_corvel_doc.h"
+#include "engine/document/core/doc_edit_scope.h"
+#include "engine/model/history/edit_descriptor.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/run.h"
+#include "engine/model/runs/run_factory.h"
+#include "foundation/strings/string_tables.h"
+
+namespace {
+
+constexpr int kSetPageTitleOpcode = 169;
+
+enum Kind { kPage = 0, kStyleSheet = 1, kMovie = 4 };
+
+CString Tail(const SiteLink& link) {
+  return link.HasTail() && link.GetTail() ? CString(link.GetTail()->Text()) : CString();
+}
+
+// The link as the page writes it, with its fragment or query.
+CString WrittenText(const SiteLink& link) {
+  CString text;
+  link.GetLinkText(text);
+  return text + Tail(link);
+}
+
+bool Within(const Run* run, const Run* ancestor) {
+  for (; run; run = run->parent) {
+    if (run == ancestor) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool SiteFileLinkProcessor::IsAvailable() { return manager_ && !file_.IsExternalOrDynamic() && file_.Exists(); }
+
+bool SiteFileLinkProcessor::OpenDocument() {
+  if (openCount_++ > 0) return document_ != nullptr;
+  userDocument_ = false;
+  const CString path = file_.GetLocalPath();
+  if (CorvelDoc* open = GetSiteCacheHost().FindOpenDocument(path)) {
+    document_ = open;
+    userDocument_ = true;
+    return true;
+  }
+  auto* loaded = new CZCorvelDoc;
+  // Closing must not free it behind this object's back.
+  loaded->m_bAutoDelete = FALSE;
+  if (path.IsEmpty() || !loaded->OnOpenDocument(path.GetString())) {
+    loaded->OnCloseDocument();
+    delete loaded;
+    openCount_ = 0;
+    return false;
+  }
+  document_ = loaded;
+  return true;
+}
+
+void SiteFileLinkProcessor::CloseDocument(bool save) {
+  if (!document_ || --openCount_ > 0) return;
+  // The user's own page keeps the changes as undoable edits, unsaved.
+  if (!userDocument_) {
+    if (save) document_->OnSaveDocument(document_->GetPathName().GetString());
+    document_->OnCloseDocument();
+    delete document_;
+  }
+  document_ = nullptr;
+  userDocument_ = false;
+  openCount_ = 0;
+}
+
+bool SiteFileLinkProcessor::RewritePage(const CString& label) {
+  if (!OpenDocument()) return false;
+  {
+    const DocEditScope edit(document_, label, true, false);
+    finder_.FindLinks(document_->GetRootRun(), this, document_, kUnspecifiedEncoding);
+  }
+  CloseDocument(true);
+  return true;
+}
+
+bool SiteFileLinkProcessor::SaveOpenStyleSheet() {
+  CorvelDoc* open = GetSiteCacheHost().FindOpenDocument(file_.GetLocalPath());
+  if (!open || !open->IsModified()) return true;
+  if (LocalizedMessageBoxFormat(u"link management/saveForUpdatePrompt", MB_YESNO | MB_ICONQUESTION, file_.GetPath()) !=
+      IDYES) {
+    return false;
+  }
+  return open->OnSaveDocument(open->GetPathName().GetString()) != FALSE;
+}
+
+// The editor's copy shows the sheet as rewritten.
+void SiteFileLinkProcessor::ReloadOpenStyleSheet() {
+  if (!sheetWritten_) return;
+  if (CorvelDoc* open = GetSiteCacheHost().FindOpenDocument(file_.GetLocalPath())) {
+    open->OnOpenDocument(open->GetPathName().GetString());
+  }
+}
+
+void SiteFileLinkProcessor::SetNewTarget(const CString& newText, const SiteFile& base) {
+  if (newText.Left(1) == u"/" || SiteMgr::HasKnownScheme(newText)) {
+    newTarget_ = newText;
+  } else {
+    newTarget_ = u"/" + manager_->LinkToSitePath(base.GetPath(), newText);
+  }
+}
+
+bool SiteFileLinkProcessor::ReplaceLinkInPage(const SiteLink& link, const CString& newText) {
+  if (!OpenDocument()) return false;
+  const bool replaced =
+      link.GetSource() == &file_ && finder_.ReplaceLink(document_, WrittenText(link), link.GetOccurrence(), newText);
+  CloseDocument(replaced);
+  return replaced;
+}
+
+bool SiteFileLinkProcessor::ChangeLink(const SiteLink& link, const CString& newText, bool keepLinkForm) {
+  if (!IsAvailable() || link.GetSource() != &file_) return false;
+  keepLinkForm_ = keepLinkForm;
+  SetNewTarget(newText, file_);
+  targetUrl_ = WrittenText(link);
+  targetIndex_ = link.GetOccurrence();
+  newUrl_ = newText;
+  counter_ = 0;
+  bool result = false;
+  switch (file_.GetLinkKind()) {
+    case kPage: result = ReplaceLinkInPage(link, newText); break;
+    case kStyleSheet:
+      if (!SaveOpenStyleSheet()) break;
+      mode_ = kReplaceInStyleSheet;
+      result = ProcessStyleSheet();
+      ReloadOpenStyleSheet();
+      break;
+    case kMovie:
+      mode_ = kReplaceInMovie;
+      result = ProcessMovie();
+      break;
+    default: break;
+  }
+  keepLinkForm_ = false;
+  return result;
+}
+
+bool SiteFileLinkProcessor::RewriteByKind(const CString& label) {
+  switch (file_.GetLinkKind()) {
+    case kPage: return RewritePage(label);
+    case kStyleSheet: {
+      // Left as it is when the user keeps his unsaved copy.
+      if (!SaveOpenStyleSheet()) return true;
+      const bool written = ProcessStyleSheet();
+      ReloadOpenStyleSheet();
+      return written;
+    }
+    case kMovie: return ProcessMovie();
+    default: return false;
+  }
+}
+
+bool SiteFileLinkProcessor::ReplaceLinks(const CString& oldUrl, const CString& newUrl) {
+  if (!IsAvailable()) return false;
+  targetUrl_ = oldUrl;
+  newUrl_ = newUrl;
+  mode_ = kReplaceEvery;
+  const bool result = RewriteByKind(CString(u"SiteFileLinkProcessor::ReplaceLinks"));
+  mode_ = kIdle;
+  return result;
+}
+
+bool SiteFileLinkProcessor::RetargetLinks(const SiteLink& link, const CString& newText, bool keepLinkForm,
+                                          bool matchFragment) {
+  const SiteFile* source = link.GetSource();
+  if (!IsAvailable() || !source) return false;
+  movedTarget_ = link.GetTarget();
+  matchFragment_ = matchFragment && link.HasTail();
+  fragment_ = matchFragment_ ? Tail(link) : CString();
+  SetNewTarget(newText, *source);
+  if (newText.Left(1) == u"/" || SiteMgr::HasKnownScheme(newText)) {
+    newUrl_ = newText;
+  } else if (!manager_->MakeRelativeLink(file_.GetPath(), newTarget_, newUrl_)) {
+    return false;
+  }
+  keepLinkForm_ = keepLinkForm;
+  mode_ = kRetarget;
+  const bool result = RewriteByKind(CString(u"SiteFileLinkProcessor::RetargetLinks"));
+  mode_ = kIdle;
+  keepLinkForm_ = false;
+  return result;
+}
+
+bool SiteFileLinkProcessor::SetPageTitle(const CString& title) {
+  if (!IsAvailable() || file_.GetLinkKind() != kPage || !OpenDocument()) return false;
+  Run* head = document_->GetHeadRun();
+  RunFactory& factory = document_->GetRunFactory();
+  Run* words = head ? factory.CreateText(0) : nullptr;
+  if (!words) {
+    CloseDocument(false);
+    return false;
+  }
+  words->InsertText(0, title, title.GetLength());
+  Run* existing = document_->GetTitleRun();
+  Run* changed = existing ? existing : head;
+  RunRange target;
+  target.Set(changed, kOffsetInsideStart, changed, kOffsetInsideEnd, 2);
+  // A caret in HEAD would stand in what is rewritten: it goes to the body.
+  RunRange selection;
+  document_->GetSelection(&selection);
+  Run* body = document_->GetBodyRun();
+  if (selection.type == 0) {
+    selection = target;
+  } else if (body && (Within(selection.start.run, head) || Within(selection.end.run, head))) {
+    selection.Set(body, kOffsetInsideStart, body, kOffsetInsideStart, selection.type);
+  }
+  EditDescriptor descriptor(kSetPageTitleOpcode);
+  descriptor.SetArgumentText(title);
+  document_->BeginEdit(target, descriptor);
+  document_->BeginRangeEdit(target);
+  Run* titleRun = existing;
+  if (!titleRun) {
+    titleRun = factory.CreateElement(TAG_TITLE, nullptr, nullptr);
+    head->InsertFirstChild(titleRun);
+  }
+  factory.FreeChildren(titleRun);
+  titleRun->AppendChild(words);
+  document_->SetModifiedFlag(TRUE);
+  document_->CommitRangeEdit(selection, 1, 0);
+  document_->EndEdit();
+  if (!existing) document_->RebuildStructureCache(2);
+  CloseDocument(true);
+  return true;
+}

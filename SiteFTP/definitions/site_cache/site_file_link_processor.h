@@ -1,0 +1,119 @@
+// SiteFileLinkProcessor: reads the links of one site file into its node and
+// changes them in the file. A page is read from its open document or its
+// file and changed as a document (the user's open page in place, as
+// undoable edits; any other page loaded, changed and saved); a style sheet
+// is read and written as text; a movie through the media subsystem's link
+// reader, its replacements noted in its design notes. Made for one
+// operation of its node and destroyed after it.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "SiteFTP/definitions/site_cache/site_doc_parser.h"
+#include "SiteFTP/definitions/site_cache/site_page_scan.h"
+#include "engine/document/commands/link_finder.h"
+#include "engine/edit/styles/color_finder.h"
+
+class CorvelDoc;
+class SiteFile;
+class SiteLink;
+class SiteMgr;
+
+class SiteFileLinkProcessor final : public SiteDocParser::Examiner,
+                                    public LinkFinderObserver,
+                                    public ColorFinderObserver,
+                                    public SitePageSink {
+ public:
+  // What FoundLink does with each address the scanners report.
+  enum Mode {
+    kIdle = 0,
+    kScanStyleSheet = 1,
+    kReplaceInStyleSheet = 2,
+    kScanMovie = 3,
+    kReplaceInMovie = 4,
+    kRetarget = 5,
+    kReplaceEvery = 6,
+  };
+
+  explicit SiteFileLinkProcessor(SiteFile& file);
+  ~SiteFileLinkProcessor() override;
+  SiteFileLinkProcessor(const SiteFileLinkProcessor&) = delete;
+  SiteFileLinkProcessor& operator=(const SiteFileLinkProcessor&) = delete;
+
+  // Fill the node; false when the file cannot be read.
+  bool ScanPage(bool fromDisk);
+  bool ScanStyleSheet();
+  bool ScanMovie();
+
+  // The link's occurrence in this file (its source) takes the new text.
+  bool ChangeLink(const SiteLink& link, const CString& newText, bool keepLinkForm);
+  // Every link written as oldUrl takes newUrl.
+  bool ReplaceLinks(const CString& oldUrl, const CString& newUrl);
+  // Every link of this file that leads to the link's target leads to
+  // newText instead ("/" + site path, an outside address, or a link
+  // relative to the link's source). keepLinkForm writes each in the form of
+  // the old link; matchFragment changes only links carrying the link's
+  // fragment.
+  bool RetargetLinks(const SiteLink& link, const CString& newText, bool keepLinkForm, bool matchFragment);
+  // False for a page without HEAD.
+  bool SetPageTitle(const CString& title);
+
+  int GetMode() const { return mode_; }
+
+  // SiteDocParser::Examiner
+  void FoundLink(const CString& url, bool isLink, int reserved) override;
+  void FoundName(const CString& name) override;
+  void FoundTitle(const CString& text, int length) override;
+  void FoundColor(const CString& value) override;
+  void SetEncoding(int encoding) override;
+  // LinkFinderObserver
+  int FoundLink(const CString& url, const CString& extra, bool isLink, bool isDependent, CString& newUrl) override;
+  // ColorFinderObserver
+  bool OnColor(const CString& color) override;
+  // SitePageSink
+  void PageLink(const CString& link, const CString& attributeName, LONG parserKind) override;
+  void PageColor(const CString& color) override;
+
+ private:
+  bool IsAvailable();
+  bool OpenDocument();
+  void CloseDocument(bool save);
+  // Runs the finder over the open page as one edit; false when it cannot be
+  // opened.
+  bool RewritePage(const CString& label);
+  // The pass of the file's kind in the mode set; false for other kinds.
+  bool RewriteByKind(const CString& label);
+  void SetNewTarget(const CString& newText, const SiteFile& base);
+  bool ProcessStyleSheet();
+  bool ProcessMovie();
+  void NoteMovieReplacements(const std::vector<CString>& oldUrls, const std::vector<CString>& newUrls);
+  // A modified open copy of the sheet is saved first, when the user agrees.
+  bool SaveOpenStyleSheet();
+  void ReloadOpenStyleSheet();
+  int Retarget(const CString& url, CString& newUrl);
+  int ReplaceOccurrence(const CString& url, CString& newUrl);
+  CString LinkInFormOf(const CString& url) const;
+  bool ReplaceLinkInPage(const SiteLink& link, const CString& newText);
+
+  SiteFile& file_;
+  SiteMgr* manager_;
+  std::unordered_map<std::u16string, LONG> occurrences_;
+  CorvelDoc* document_ = nullptr;
+  bool userDocument_ = false;
+  int openCount_ = 0;
+  CorvelLinkValidator finder_;
+  int mode_ = kIdle;
+  CString targetUrl_;
+  int targetIndex_ = 0;
+  const SiteFile* movedTarget_ = nullptr;
+  bool matchFragment_ = false;
+  CString fragment_;
+  CString newUrl_;
+  // The new target as a site path ("/" first) or an outside address.
+  CString newTarget_;
+  int counter_ = 0;
+  bool keepLinkForm_ = false;
+  bool sheetWritten_ = false;
+};

@@ -1,0 +1,284 @@
+#include "SiteFTP/definitions/site_cache/site_file_link_processor.h"
+
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "SiteFTP/definitions/site_cache/movie_links.h"
+#include "SiteFTP/definitions/site_cache/site_cache_test_support.h"
+#include "SiteFTP/transfer/notes_cache.h"
+#include "engine/document/core/corvel_doc_test_support.h"
+#include "engine/document/files/temp_corvel_doc.h"
+#include "engine/model/runs/run.h"
+#include "platform/notes/notes_entry_points.h"
+
+namespace {
+
+using namespace site_cache_testing;
+using Texts = std::vector<std::string>;
+
+// The movies of the test, by local path: what each holds and what was
+// written back.
+std::map<std::u16string, std::vector<CString>>& Movies() {
+  static std::map<std::u16string, std::vector<CString>> movies;
+  return movies;
+}
+
+class MovieDouble final : public MovieLinks {
+ public:
+  explicit MovieDouble(const CString& path) : path_(path), urls_(Movies()[std::u16string(path.View())]), new_(urls_) {}
+  const std::vector<CString>& Urls() const override { return urls_; }
+  std::vector<CString>& NewUrls() override { return new_; }
+  bool Save() override {
+    Movies()[std::u16string(path_.View())] = new_;
+    return true;
+  }
+
+ private:
+  CString path_;
+  std::vector<CString> urls_;
+  std::vector<CString> new_;
+};
+
+std::unique_ptr<MovieLinks> LoadMovie(const CString& path) {
+  if (!Movies().count(std::u16string(path.View()))) return nullptr;
+  return std::make_unique<MovieDouble>(path);
+}
+
+class SiteFileLinks : public SiteCacheTest {
+ protected:
+  void SetUp() override {
+    SiteCacheTest::SetUp();
+    manager_ = Manager();
+    GetMovieLinkServices().load = &LoadMovie;
+    notesLibrary_ = BoundNotesLibrary();
+    BindBuiltInNotesLibrary();
+  }
+  void TearDown() override {
+    NotesCacheClear();
+    BoundNotesLibrary() = notesLibrary_;
+    GetMovieLinkServices().load = nullptr;
+    Movies().clear();
+    manager_->Release();
+    SiteCacheTest::TearDown();
+  }
+  SiteFile* Parsed(const std::string& relative) {
+    SiteFile* node = manager_->GetFileForLocalPath(Local(relative), false);
+    EXPECT_NE(node, nullptr) << relative;
+    if (node) node->Update(true, 0, false, false, false);
+    return node;
+  }
+  // The targets of the node's links, as written.
+  static Texts Targets(const SiteFile& node) {
+    Texts targets;
+    for (const SiteLink* link : node.Outgoing()) targets.push_back(Utf8(link->GetTarget()->GetPath()));
+    return targets;
+  }
+  static const SiteLink* LinkTo(const SiteFile& node, const std::string& target, LONG occurrence = 0) {
+    for (const SiteLink* link : node.Outgoing()) {
+      if (Utf8(link->GetTarget()->GetPath()) == target && link->GetOccurrence() == occurrence) return link;
+    }
+    return nullptr;
+  }
+  // Every value of the pattern's group 1 in the site file.
+  std::vector<std::string> Values(const std::string& relative, const std::string& pattern) {
+    const std::string text = Read(scratch_ / ("site/" + relative));
+    std::vector<std::string> values;
+    const std::regex expression(pattern);
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), expression); it != std::sregex_iterator(); ++it)
+      values.push_back((*it)[1]);
+    return values;
+  }
+
+  DocumentTestServices services_;
+  SiteMgr* manager_ = nullptr;
+  NotesLibraryEntryPoints notesLibrary_;
+};
+
+TEST_F(SiteFileLinks, AStyleSheetReportsItsImportsURLsAndColours) {
+  WriteSite("css/style.css",
+            "@import url(\"base.css\");\nbody { color: #FF0000; background: url(../img/bg.gif) }\n"
+            ".x { background-image: url('../img/bg.gif') }\n");
+  WriteSite("css/plain.css", "p { color: #00ff00 }\n");
+  SiteFile* sheet = Parsed("css/style.css");
+  EXPECT_EQ(Targets(*sheet), (Texts{"css/base.css", "img/bg.gif", "img/bg.gif"}));
+  EXPECT_NE(LinkTo(*sheet, "img/bg.gif", 1), nullptr) << "a repeated address counts its occurrences";
+  SiteFile* plain = Parsed("css/plain.css");
+  EXPECT_TRUE(plain->Outgoing().empty());
+  Texts colours;
+  for (const CountedStringPtr& colour : manager_->GetColors()) colours.push_back(pl::ToUtf8(colour->Text()));
+  EXPECT_EQ(colours, (Texts{"#ff0000", "#00ff00"}));
+  SiteFile* missing = manager_->GetFile(u"css/missing.css", false);
+  EXPECT_EQ(missing->ParseLinks(true), 0);
+  EXPECT_FALSE(missing->GetFlags() & SiteFile::kLinksParsed);
+}
+
+TEST_F(SiteFileLinks, ChangingOneLinkOfAStyleSheetRewritesOnlyThatOccurrence) {
+  WriteSite("style.css",
+            ".a { background: url(a.gif) }\n.b { background: url(a.gif) }\n.c { background: url(a.gif) }\n");
+  SiteFile* sheet = Parsed("style.css");
+  const SiteLink* second = LinkTo(*sheet, "a.gif", 1);
+  ASSERT_NE(second, nullptr);
+  EXPECT_TRUE(sheet->ChangeLink(*second, u"b.gif", false));
+  EXPECT_EQ(Read(scratch_ / "site/style.css"),
+            ".a { background: url(a.gif) }\n.b { background: url(\"b.gif\") }\n.c { background: url(a.gif) }\n");
+  // An address the sheet does not hold leaves the file as it was.
+  const auto written = std::filesystem::last_write_time(scratch_ / "site/style.css");
+  EXPECT_TRUE(sheet->ReplaceLinks(u"none.gif", u"x.gif"));
+  EXPECT_EQ(std::filesystem::last_write_time(scratch_ / "site/style.css"), written);
+  EXPECT_TRUE(sheet->ReplaceLinks(u"a.gif", u"c.gif"));
+  EXPECT_EQ(Values("style.css", "url\\(\"?([^\")]*)\"?\\)"), (Texts{"c.gif", "b.gif", "c.gif"}));
+}
+
+TEST_F(SiteFileLinks, LinksToAMovedFileFollowItInTheFormsTheyWereWritten) {
+  const std::string page =
+      "<html><head><title>p</title></head><body><a href=\"../moved.htm\">1</a><a href=\"../moved.htm#top\">2</a>"
+      "<a href=\"../moved.htm#other\">3</a><a href=\"/moved.htm\">4</a><a href=\"other.htm\">5</a></body></html>";
+  WriteSite("moved.htm", "<html><body>m</body></html>");
+  const struct {
+    const char* name;
+    bool keepLinkForm;
+    bool matchFragment;
+    Texts expected;
+  } cases[] = {
+      {"as written",
+       true,
+       false,
+       {"../new/place.htm", "../new/place.htm#top", "../new/place.htm#other", "/new/place.htm", "other.htm"}},
+      {"new text",
+       false,
+       false,
+       {"/new/place.htm", "/new/place.htm#top", "/new/place.htm#other", "/new/place.htm", "other.htm"}},
+      {"fragment", true, true, {"../moved.htm", "../new/place.htm", "../moved.htm#other", "/moved.htm", "other.htm"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string relative = std::string("sub/") + c.name + ".htm";
+    WriteSite(relative, page);
+    SiteFile* source = Parsed(relative);
+    const SiteLink* link = c.matchFragment ? nullptr : LinkTo(*source, "moved.htm");
+    for (const SiteLink* candidate : source->Outgoing()) {
+      if (c.matchFragment && candidate->HasTail() && candidate->GetTail()->Text() == u"#top") link = candidate;
+    }
+    ASSERT_NE(link, nullptr);
+    EXPECT_TRUE(source->RetargetLinks(*link, u"/new/place.htm", c.keepLinkForm, c.matchFragment));
+    EXPECT_EQ(Values(relative, "href=\"([^\"]*)\""), c.expected);
+  }
+}
+
+TEST_F(SiteFileLinks, AnOccurrenceOfAPageLinkChangesAndThePageIsSaved) {
+  WriteSite("page.htm",
+            "<html><body><a href=\"a.htm\">1</a><a href=\"a.htm\">2</a><a href=\"a.htm\">3</a></body></html>");
+  SiteFile* page = Parsed("page.htm");
+  const SiteLink* third = LinkTo(*page, "a.htm", 2);
+  ASSERT_NE(third, nullptr);
+  EXPECT_TRUE(page->ChangeLink(*third, u"b.htm", false));
+  EXPECT_EQ(Values("page.htm", "href=\"([^\"]*)\""), (Texts{"a.htm", "a.htm", "b.htm"}));
+  EXPECT_TRUE(page->ReplaceLinks(u"a.htm", u"c.htm"));
+  EXPECT_EQ(Values("page.htm", "href=\"([^\"]*)\""), (Texts{"c.htm", "c.htm", "b.htm"}));
+}
+
+TEST_F(SiteFileLinks, ANewTitleIsWrittenIntoThePageAndKept) {
+  const struct {
+    const char* name;
+    std::string page;
+  } cases[] = {
+      {"titled", "<html><head><title>Old</title></head><body>x</body></html>"},
+      {"untitled", "<html><head><meta name=\"a\" content=\"b\"></head><body>x</body></html>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string relative = std::string(c.name) + ".htm";
+    WriteSite(relative, c.page);
+    SiteFile* page = Parsed(relative);
+    EXPECT_TRUE(page->SetTitle(u"Fresh & New"));
+    EXPECT_EQ(Values(relative, "<title>([^<]*)</title>"), (Texts{"Fresh &amp; New"}));
+    CString title;
+    EXPECT_EQ(Utf8(page->GetTitle(title)), "Fresh & New");
+  }
+  SiteFile* sheet = manager_->GetFile(u"style.css", false);
+  WriteSite("style.css", "p { color: red }");
+  EXPECT_FALSE(sheet->SetTitle(u"x")) << "only pages have titles";
+}
+
+// One file open in the program.
+class OpenFileHost : public RecordingHost {
+ public:
+  CorvelDoc* FindOpenDocument(const CString& localPath) override {
+    return localPath.CompareNoCase(openPath) == 0 ? document : nullptr;
+  }
+  CString openPath;
+  CorvelDoc* document = nullptr;
+};
+
+TEST_F(SiteFileLinks, AnOpenChangedStyleSheetIsRewrittenOnlyAfterTheUserSavesIt) {
+  WriteSite("style.css", ".a { background: url(a.gif) }\n");
+  SiteFile* sheet = Parsed("style.css");
+  const SiteLink* link = LinkTo(*sheet, "a.gif");
+  ASSERT_NE(link, nullptr);
+  TempCorvelDoc open;
+  int error = 0;
+  ASSERT_TRUE(open.OpenWithErrorCode(Local("style.css"), &error)) << error;
+  open.SetModifiedFlag(TRUE);
+  OpenFileHost host;
+  host.openPath = Local("style.css");
+  host.document = &open;
+  SiteCacheHost* former = SetSiteCacheHost(&host);
+  boxes_->Answer(IDNO);
+  EXPECT_FALSE(sheet->ChangeLink(*link, u"b.gif", false)) << "the user kept his copy";
+  EXPECT_EQ(Values("style.css", "url\\(\"?([^\")]*)\"?\\)"), (Texts{"a.gif"}));
+  boxes_->Answer(IDYES);
+  EXPECT_TRUE(sheet->ChangeLink(*link, u"b.gif", false));
+  EXPECT_EQ(Values("style.css", "url\\(\"?([^\")]*)\"?\\)"), (Texts{"b.gif"}));
+  EXPECT_EQ(boxes_->Shown().size(), 2u) << "asked before each change";
+  SetSiteCacheHost(former);
+}
+
+TEST_F(SiteFileLinks, ATitleSetInTheUsersOpenPageIsAnEditThereThatMovesACaretOutOfTheHead) {
+  WriteSite("open.htm", "<html><head><title>Old</title></head><body><p>x</p></body></html>");
+  SiteFile* page = Parsed("open.htm");
+  TempCorvelDoc open;
+  int error = 0;
+  ASSERT_TRUE(open.OpenWithErrorCode(Local("open.htm"), &error)) << error;
+  ASSERT_NE(open.GetTitleRun(), nullptr);
+  RunRange caret;
+  caret.Set(open.GetTitleRun(), kOffsetInsideStart, open.GetTitleRun(), kOffsetInsideStart, 2);
+  open.SetKeptSelection(caret);
+  OpenFileHost host;
+  host.openPath = Local("open.htm");
+  host.document = &open;
+  SiteCacheHost* former = SetSiteCacheHost(&host);
+  EXPECT_TRUE(page->SetTitle(u"New"));
+  SetSiteCacheHost(former);
+  EXPECT_EQ(Values("open.htm", "<title>([^<]*)</title>"), (Texts{"Old"})) << "the user's page is not saved";
+  EXPECT_TRUE(open.CanUndo(0));
+  RunRange after;
+  open.GetSelection(&after);
+  bool inBody = false;
+  for (const ::Run* run = after.start.run; run && !inBody; run = run->parent) inBody = run == open.GetBodyRun();
+  EXPECT_TRUE(inBody);
+}
+
+TEST_F(SiteFileLinks, AMoviesLinksComeFromItsReaderAndItsReplacementsAreNoted) {
+  WriteSite("clip.swf", "FWS");
+  const CString path = Local("clip.swf");
+  Movies()[std::u16string(path.View())] = {u"a.htm", u"b.gif", u"b.gif"};
+  ASSERT_TRUE(NotesCacheSetNote(path, u"fl_replacelink_count", u"4"));
+  SiteFile* movie = Parsed("clip.swf");
+  EXPECT_EQ(Targets(*movie), (Texts{"a.htm", "b.gif", "b.gif"}));
+  EXPECT_TRUE(movie->ChangeLink(*LinkTo(*movie, "b.gif", 1), u"c.gif", false));
+  EXPECT_EQ(Movies()[std::u16string(path.View())], (std::vector<CString>{u"a.htm", u"b.gif", u"c.gif"}));
+  CString note;
+  EXPECT_TRUE(NotesCacheGetNote(path, u"fl_replacelink_count", note));
+  EXPECT_EQ(note, u"5");
+  EXPECT_TRUE(NotesCacheGetNote(path, u"fl_replacelink_old_5", note));
+  EXPECT_EQ(note, u"b.gif");
+  EXPECT_TRUE(NotesCacheGetNote(path, u"fl_replacelink_new_5", note));
+  EXPECT_EQ(note, u"c.gif");
+  // Without a reader a movie cannot be read.
+  GetMovieLinkServices().load = nullptr;
+  EXPECT_EQ(movie->ParseLinks(true), 0);
+}
+
+}  // namespace
