@@ -10,6 +10,7 @@
 #include "shell/program/wiring/engine_services_wiring.h"
 #include "shell/program/wiring/engine_view_wiring.h"
 #include "shell/program/wiring/messaging_wiring.h"
+#include "shell/program/wiring/publishing_server_wiring.h"
 #include "shell/program/wiring/script_api_command_wiring.h"
 #include "shell/program/wiring/script_api_frame_wiring.h"
 #include "shell/program/wiring/script_application_wiring.h"
@@ -38,6 +39,7 @@ void InstallProgramServices(IConfigProblemReport& problems) {
   WireScriptApplication();
   WireBrowser();
   WireWorkspace();
+  WirePublishingServerNotifications();
   // The frames the start-up makes take their toolbars from the managers.
   StartProgramMenus();
   WireScriptMenus();
@@ -46,6 +48,7 @@ void InstallProgramServices(IConfigProblemReport& problems) {
 void RemoveProgramServices() {
   UnwireScriptMenus();
   StopProgramMenus();
+  UnwirePublishingServerNotifications();
   UnwireWorkspace();
   UnwireBrowser();
   UnwireScriptApplication();

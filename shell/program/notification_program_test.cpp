@@ -1,0 +1,166 @@
+// The publishing server's notification service in the running program: a
+// site on a loopback FTP server whose shared settings name the loopback
+// notification service. Page > Edit tests the service and tells it of the
+// new draft; with the service gone the next edit is refused, the user is
+// told and the site is switched off.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "SiteFTP/definitions/site_list.h"
+#include "SiteManager/states/file_states.h"
+#include "engine/document/core/cz_corvel_doc.h"
+#include "foundation/strings/string_tables.h"
+#include "platform/fs/native_path.h"
+#include "platform/fs/test_files.h"
+#include "platform/net/loopback_http_server.h"
+#include "platform/net/verir/ftp_test_server.h"
+#include "script/runtime/js_evaluate.h"
+#include "script/runtime/js_interp.h"
+#include "server/notification/notification_messages.h"
+#include "server/notification/notification_site.h"
+#include "server/notification/soap_test_service.h"
+#include "shell/program/testing/workspace_program.h"
+#include "workflow/workspace/workspace_manager.h"
+
+// Named: the program tests share unity batches.
+namespace notification_program_test {
+
+namespace fs = std::filesystem;
+
+constexpr char kSettingsName[] = "qlhub00112233445566779.qsi";
+
+class NotificationProgramTest : public WorkspaceRunningProgramTest {
+ protected:
+  void SetUp() override {
+    RunningProgramTest::SetUp();
+    service_ = std::make_unique<notification_testing::LoopbackSoapService>(ConfiguredNotificationNamespace());
+    fs::create_directories(ftp_.root() + "/www/_qv");
+    for (const char* page : {"page.htm", "other.htm"})
+      std::ofstream(ftp_.root() + "/www/" + page) << "<html><head><title>Shared</title></head><body><p>live</p>"
+                                                  << "</body></html>";
+    std::ofstream(ftp_.root() + "/www/_qv/" + kSettingsName, std::ios::binary)
+        << "<?xml version='1.0' encoding='utf-8'?>\r\n\r\n"
+           "<orvanel_tessaline_hub write_vers_major='3' read_vers_major='5' read_vers_minor='1'>\r\n"
+           "\t<server_notification_url value='"
+        << service_->address()
+        << "' />\r\n\t<group_list>\r\n\t\t<group_list_item>\r\n\t\t\t<group_name value='Writers' "
+           "/>\r\n\t\t\t<group_full_edit_access value='true' />\r\n"
+           "\t\t</group_list_item>\r\n\t</group_list>\r\n</orvanel_tessaline_hub>\r\n";
+  }
+
+  CSiteInfo* AddSite() {
+    const fs::path local = fs::path(scratch_ / "sites") / "ann";
+    fs::create_directories(local);
+    auto site = std::make_unique<CSiteInfo>();
+    site->m_SiteName = u"Test Ann";
+    site->m_RootURL = CString(pl::FromUtf8(http_.Url("/")));
+    site->m_LocalDirectory = CString(pl::FromNative(local.string())) + u"\\";
+    site->m_UseMetafile = false;
+    site->m_UserAlias = u"ALee";
+    site->m_FullName = u"Ann Lee";
+    site->m_EmailAddress = u"ann@site.test";
+    site->m_GroupName = u"Writers";
+    site->m_HubFileName = CString(pl::FromUtf8(kSettingsName));
+    site->hasSharedSettings = true;
+    site->editableFolders = {CString(u"/")};
+    CRemoteAccess& access = site->m_RemoteAccess;
+    access.m_AccessType = kAccessFTP;
+    access.m_Host = CString(pl::FromUtf8("127.0.0.1:" + std::to_string(ftp_.port())));
+    access.m_User = CString(pl::FromUtf8(QVVerIR::testing::FtpTestServer::kUser));
+    access.m_Password = CString(pl::FromUtf8(QVVerIR::testing::FtpTestServer::kPassword));
+    access.m_SavePassword = true;
+    access.m_RemoteDirectory = u"/www/";
+    return CSites::Get().AddSite(std::move(site));
+  }
+
+  std::string RunMenuItem(CorvelDoc* page, const char* id, const char* attribute) {
+    const std::string menus = pl::ReadFileBytes(pl::SourceDir() + "/config/Menus/czmenus.xml");
+    const size_t item = menus.find(std::string("id=\"") + id + "\"");
+    const size_t start = menus.find(std::string(attribute) + "=\"", item) + std::string(attribute).size() + 2;
+    std::string script = menus.substr(start, menus.find('"', start) - start);
+    for (size_t at = script.find("&amp;"); at != std::string::npos; at = script.find("&amp;"))
+      script.replace(at, 5, "&");
+    SetJSCurrentDocument(page);
+    CString result;
+    JSEvaluateInDocument(nullptr, page, std::u16string(pl::FromUtf8(script)).c_str(), u"page-menu.js", CString(), 1,
+                         u"test", &result, 0, true, true, true, true, 0, false);
+    return pl::ToUtf8(result.View());
+  }
+
+  // Browses to the address and chooses Page > Edit Page.
+  bool EditFromMenu(WorkspaceManager& workspace, CorvelDoc* document, const CString& page) {
+    workspace.GoToURL(page, kWorkspaceBrowse, 1, 0);
+    if (!WaitFor([&] { return URLsEqual(workspace.CurrentURL(), page) && !workspace.Browser()->IsBusy(); }))
+      return false;
+    RunMenuItem(document, "TLMenu_Page_Edit", "command");
+    return true;
+  }
+
+  std::vector<std::string> Operations() const {
+    std::vector<std::string> operations;
+    for (const notification_testing::RecordedRequest& request : service_->Requests()) {
+      const std::string& action = request.action;
+      operations.push_back(action.substr(action.rfind('/') + 1, action.size() - action.rfind('/') - 2));
+    }
+    return operations;
+  }
+
+  QVVerIR::testing::FtpTestServer ftp_;
+  pl::LoopbackHttpServer http_{[this](const pl::LoopbackRequest& request) {
+    pl::LoopbackResponse response;
+    response.headers = {{"Content-Type", "text/html"}};
+    response.body = pl::ReadFileBytes(ftp_.root() + "/www" + request.target);
+    return response;
+  }};
+  std::unique_ptr<notification_testing::LoopbackSoapService> service_;
+};
+
+TEST_F(NotificationProgramTest, EditingADraftTellsTheServiceAndAServiceGoneSwitchesTheSiteOff) {
+  CSiteInfo* site = AddSite();
+  CZCorvelFrame* frame = OpenPage("start.html", "<html><body><p>start</p></body></html>");
+  auto* workspace = dynamic_cast<WorkspaceManager*>(frame->Workspace());
+  ASSERT_NE(workspace, nullptr);
+  CorvelDoc* document = frame->DocumentViewDocument();
+  Settle();
+
+  const CString page(pl::FromUtf8(http_.Url("/page.htm")));
+  ASSERT_TRUE(EditFromMenu(*workspace, document, page));
+  ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceEdit; })) << messages_;
+  const std::vector<std::string> operations = Operations();
+  ASSERT_FALSE(operations.empty());
+  EXPECT_EQ(operations.back(), "edit");
+  EXPECT_EQ(std::count(operations.begin(), operations.end(), "edit"), 1);
+  EXPECT_EQ(operations.front(), "test") << "the service is tested before it is told";
+  const notification_testing::RecordedRequest edit = service_->Requests().back();
+  const std::string cn = "{" + ConfiguredNotificationNamespace() + "}";
+  const auto has = [&](const std::string& line) {
+    return std::find(edit.tree.begin(), edit.tree.end(), line) != edit.tree.end();
+  };
+  EXPECT_TRUE(has("/" + cn + "edit/" + cn + "location/" + cn + "itemURI=" + http_.Url("/page.htm")));
+  EXPECT_TRUE(has("/" + cn + "edit/" + cn + "location/" + cn + "siteURI=" + http_.Url("/")));
+  EXPECT_TRUE(has("/" + cn + "edit/" + cn + "user/" + cn + "username=Ann Lee"));
+  EXPECT_TRUE(has("/" + cn + "edit/" + cn + "user/" + cn + "clientID=ALee"));
+  EXPECT_EQ(edit.path, "/notify");
+
+  // Back to browsing; the service stops answering, and the next edit is
+  // not made without it.
+  RunMenuItem(frame->DocumentViewDocument(), "TLMenu_Page_FinishLater", "command");
+  ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceBrowse; }));
+  service_->Stop();
+  messages_.clear();
+  const CString other(pl::FromUtf8(http_.Url("/other.htm")));
+  ASSERT_TRUE(EditFromMenu(*workspace, frame->DocumentViewDocument(), other));
+  ASSERT_TRUE(WaitFor([&] { return site->GetConnectionState() == kSiteStateNotificationServerDown; })) << messages_;
+  Settle();
+  EXPECT_EQ(workspace->CurrentState(), kWorkspaceBrowse);
+  CString said;
+  FormatLocalizedString(said, u"AdminDialog/server notification no connection for user", site->m_SiteName);
+  EXPECT_NE(messages_.find(pl::ToUtf8(said.View())), std::string::npos) << messages_;
+  EXPECT_NE(PageFileStateOf(other), kStateDraft);
+}
+
+}  // namespace notification_program_test
