@@ -136,9 +136,10 @@ int ViewItemBox::Place(BlockLayoutContext* ctx) {
       break;
     default: break;
   }
-  // 4, 5. Margins that meet the page's or the layer's edge are dropped.
-  // A margin of 0 has nothing to drop: the walk up is spared.
-  if (Run* boundary = margins.top || margins.bottom ? MarginBoundary(this, FindRoot(), resolver) : nullptr)
+  // 4, 5. Margins that meet the page's or the layer's edge are dropped,
+  // except on a standards page, which keeps them as a browser does. A
+  // margin of 0 has nothing to drop: the walk up is spared.
+  if (Run* boundary = legacy && (margins.top || margins.bottom) ? MarginBoundary(this, FindRoot(), resolver) : nullptr)
     DropMarginsAtBoundary(run, boundary, resolver, &margins);
   // 6. A declared width inside a wider container.
   if (cssWidth > 0) {

@@ -145,11 +145,18 @@ bool IsLinkedImage(const Run* run) {
   return false;
 }
 
-// The sides a style that may give box properties gives; marginGiven tells
-// which margins it set. percent is set when a percentage made the box depend
-// on the container's width.
+// Which sides a style set: the margins, and the left padding that takes a
+// list's indent in a standards page.
+struct GivenSides {
+  bool margins[4] = {};
+  bool paddingLeft = false;
+};
+
+// The sides a style that may give box properties gives, and which of them
+// it set. percent is set when a percentage made the box depend on the
+// container's width.
 BoxMetrics StyledBox(const StyleSet* style, bool linkedImage, int containerWidth, double fontSizePoints,
-                     bool marginGiven[4], bool* percent) {
+                     GivenSides* given, bool* percent) {
   BoxMetrics box;
   bool specified = false;
   const DeclaredBoxProperties declared(style);
@@ -157,9 +164,10 @@ BoxMetrics StyledBox(const StyleSet* style, bool linkedImage, int containerWidth
                              &specified, percent);
   for (int i = 0; i < 4; ++i) {
     Side(box.margins, i) = BoxSideAgainst(declared.For(kMarginProps[i]), kMarginProps[i], containerWidth,
-                                          fontSizePoints, &marginGiven[i], percent);
+                                          fontSizePoints, &given->margins[i], percent);
     Side(box.paddings, i) = std::max(0, BoxSideAgainst(declared.For(kPaddingProps[i]), kPaddingProps[i], containerWidth,
                                                        fontSizePoints, &specified, percent));
+    if (i == 0) given->paddingLeft = specified;
     Side(box.borders, i) =
         ResolveBorderWidth(ReadBorderWidth(declared.For(kBorderWidthProps[i]), kBorderWidthProps[i], fontSizePoints),
                            ReadBorderStyle(declared.For(kBorderStyleProps[i]), kBorderStyleProps[i]), linkedImage);
@@ -175,21 +183,32 @@ BoxMetrics UnstyledBox(bool linkedImage) {
   return box;
 }
 
+// The list indent a box takes on its left margin. Quirks pages keep the
+// indent only where the style leaves the margin open; a standards page
+// keeps it unless the margin is set to 0, and a left padding the style
+// gives stands in its place, as the indent is a browser's list padding.
+int DefaultIndent(const Run* run, const BoxMetrics& box, const GivenSides& given, bool standards) {
+  if (!standards) return given.margins[0] ? 0 : TagDefaultIndent(run);
+  if (given.paddingLeft || (given.margins[0] && box.margins.left == 0)) return 0;
+  return TagDefaultIndent(run);
+}
+
 // percent is set when a percentage made the box depend on the container's
 // width.
 BoxMetrics ComputeBoxMetrics(const Run* run, const StyleSet* style, int containerWidth, double fontSizePoints,
-                             int useDefaults, bool* percent) {
+                             int useDefaults, bool standards, bool* percent) {
   const bool linkedImage = IsLinkedImage(run);
-  bool marginGiven[4] = {};
+  GivenSides given;
   BoxMetrics box = MayGiveBoxProperties(style)
-                       ? StyledBox(style, linkedImage, containerWidth, fontSizePoints, marginGiven, percent)
+                       ? StyledBox(style, linkedImage, containerWidth, fontSizePoints, &given, percent)
                        : UnstyledBox(linkedImage);
   if (useDefaults) {
-    // A side the style leaves open takes the tag's spacing; the list indent
-    // comes on top of an open left side.
-    RECT defaults = TagDefaultMargins(run);
+    // A side the style leaves open takes the tag's spacing.
+    RECT defaults = standards ? StandardsTagDefaultMargins(run, fontSizePoints * 96.0 / 72.0) : TagDefaultMargins(run);
+    const int indent = DefaultIndent(run, box, given, standards);
     for (int i = 0; i < 4; ++i)
-      if (!marginGiven[i]) Side(box.margins, i) = Side(defaults, i) + (i == 0 ? TagDefaultIndent(run) : 0);
+      if (!given.margins[i]) Side(box.margins, i) = Side(defaults, i);
+    box.margins.left += indent;
     const CellDefaultInsets cell = TagDefaultCellInsets(run);
     for (int i = 0; i < 4; ++i) {
       if (Side(box.borders, i) == 0) Side(box.borders, i) = cell.border;
@@ -230,20 +249,22 @@ bool FindCachedBoxMetrics(Run* run, const StyleSet* style, int containerWidth, i
   return FindKeptBoxMetrics(run, style, true, containerWidth, useDefaults, out);
 }
 
-BoxMetrics GetBoxMetrics(Run* run, const StyleSet* style, int containerWidth, double fontSizePoints, int useDefaults) {
+BoxMetrics GetBoxMetrics(Run* run, const StyleSet* style, int containerWidth, double fontSizePoints, int useDefaults,
+                         bool standards) {
   BoxMetrics box;
   if (FindCachedBoxMetrics(run, style, containerWidth, useDefaults, &box)) return box;
-  return ComputeAndKeepBoxMetrics(run, style, containerWidth, fontSizePoints, useDefaults);
+  return ComputeAndKeepBoxMetrics(run, style, containerWidth, fontSizePoints, useDefaults, standards);
 }
 
 BoxMetrics ComputeAndKeepBoxMetrics(Run* run, const StyleSet* style, int containerWidth, double fontSizePoints,
-                                    int useDefaults) {
+                                    int useDefaults, bool standards) {
   // A box that neither a style nor the tag's spacing shapes costs less to
   // work out again than to keep: most elements of a page have one.
   if (!useDefaults && !MayGiveBoxProperties(style)) return UnstyledBox(IsLinkedImage(run));
   LayoutViewCache* cache = GetOrCreateViewCache(run, true);
   bool percent = false;
-  const BoxMetrics box = ComputeBoxMetrics(run, style, containerWidth, fontSizePoints, useDefaults, &percent);
+  const BoxMetrics box =
+      ComputeBoxMetrics(run, style, containerWidth, fontSizePoints, useDefaults, standards, &percent);
   if (cache) {
     if (useDefaults && !cache->boxMetricsWithDefaults)
       cache->boxMetricsWithDefaults.reset(new (std::nothrow) PooledBoxMetrics);

@@ -31,11 +31,13 @@ bool FindCachedBoxMetrics(Run* run, int containerWidth, int useDefaults, BoxMetr
 bool FindCachedBoxMetrics(Run* run, const StyleSet* style, int containerWidth, int useDefaults, BoxMetrics* out);
 // The run's box for the container width; served from the run's view cache
 // as FindCachedBoxMetrics with the style finds it, else computed and stored
-// there (one entry for each defaults flag).
-BoxMetrics GetBoxMetrics(Run* run, const StyleSet* style, int containerWidth, double fontSizePoints, int useDefaults);
+// there (one entry for each defaults flag). standards gives the defaults of a
+// standards page, whose gaps scale with the font size.
+BoxMetrics GetBoxMetrics(Run* run, const StyleSet* style, int containerWidth, double fontSizePoints, int useDefaults,
+                         bool standards = false);
 // The run's box worked out and stored without looking in the cache first:
 // for callers whose FindCachedBoxMetrics with the style just found nothing.
 // A box without defaults from a style that gives no box property is not
 // stored: it is the tag's own, worked out at once.
 BoxMetrics ComputeAndKeepBoxMetrics(Run* run, const StyleSet* style, int containerWidth, double fontSizePoints,
-                                    int useDefaults);
+                                    int useDefaults, bool standards = false);

@@ -223,6 +223,8 @@ void ElementFormatter::ApplyElementFormatting(Run* run, ViewTextStyle& style) {
         style.pointSize = HtmlSizeToPoints(n - 1, fonts_.proportionalSize);
       ApplyFontAttributes(run, style);
       break;
+    case TAG_SMALL: style.pointSize = StepHtmlSize(style.pointSize, -1, fonts_.proportionalSize); break;
+    case TAG_BIG: style.pointSize = StepHtmlSize(style.pointSize, 1, fonts_.proportionalSize); break;
     case TAG_SUB: style.scriptShift = 1; break;
     case TAG_SUP: style.scriptShift = -1; break;
     default:

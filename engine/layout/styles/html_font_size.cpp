@@ -1,6 +1,7 @@
 #include "engine/layout/styles/html_font_size.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -24,6 +25,15 @@ double HtmlSizeToPoints(int index, double proportionalSize) {
   for (const SizeRow& row : kRows)
     if (proportionalSize == row.proportional) return row.points[index];
   return static_cast<int>(proportionalSize * kOtherFactors[index]);
+}
+
+double StepHtmlSize(double points, int step, double proportionalSize) {
+  for (int index = 0; index < 7; ++index) {
+    const int neighbour = index + step;
+    if (std::abs(HtmlSizeToPoints(index, proportionalSize) - points) < 0.5 && neighbour >= 0 && neighbour < 7)
+      return HtmlSizeToPoints(neighbour, proportionalSize);
+  }
+  return step < 0 ? points / 1.2 : points * 1.2;
 }
 
 int ParseFontSizeAttribute(const char16_t* text) {

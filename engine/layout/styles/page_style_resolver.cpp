@@ -14,6 +14,7 @@
 #include "engine/layout/styles/css_text_bridge.h"
 #include "engine/layout/styles/display_class.h"
 #include "engine/layout/styles/installed_faces.h"
+#include "engine/layout/styles/tag_default_margins.h"
 #include "engine/model/history/style_tables.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/runs/run.h"
@@ -160,9 +161,12 @@ BoxMetrics PageStyleResolver::GetBoxMetrics(Run* run, int containerWidth, int us
   const StyleSet* style = BorrowStyleOf(run, &held);
   // Table cells are measured and laid out at several widths.
   if (FindCachedBoxMetrics(run, style, containerWidth, useDefaults, &box)) return box;
-  // Only lengths of a style depend on the font size.
-  const double fontSize = MayGiveBoxProperties(style) ? formatter_.ComputeStyle(run, kOffsetInsideStart).pointSize : 0;
-  return ComputeAndKeepBoxMetrics(run, style, containerWidth, fontSize, useDefaults);
+  // Only lengths of a style and a standards page's gaps depend on the font
+  // size.
+  const bool standards = formatter_.CompatibilityMode() == 0;
+  const bool scaled = MayGiveBoxProperties(style) || (standards && useDefaults && TagGapsScaleWithFont(run));
+  const double fontSize = scaled ? formatter_.ComputeStyle(run, kOffsetInsideStart).pointSize : 0;
+  return ComputeAndKeepBoxMetrics(run, style, containerWidth, fontSize, useDefaults, standards);
 }
 
 bool PageStyleResolver::IsPositionedLayer(Run* run) { return run && (IsAbsoluteLayer(run) || IsRelativeLayer(run)); }

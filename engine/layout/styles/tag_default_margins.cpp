@@ -1,6 +1,7 @@
 #include "engine/layout/styles/tag_default_margins.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/layout/styles/table_inset_attributes.h"
 
@@ -69,6 +70,43 @@ RECT TagDefaultMargins(const Run* run) {
   const int tag = TagOf(run);
   if (tag >= TAG_H1 && tag <= TAG_H6) return {0, 19, 0, 19};
   return {0, 0, 0, 0};
+}
+
+namespace {
+
+// The gap above and below a block in ems of its font size; 0 for a tag
+// without one.
+double StandardsGapEms(const Run* run) {
+  switch (TagOf(run)) {
+    case TAG_BLOCKQUOTE:
+    case TAG_BQ:
+    case TAG_P:
+    case TAG_PRE: return 1;
+    case TAG_DIR:
+    case TAG_DL:
+    case TAG_MENU:
+    case TAG_OL:
+    case TAG_UL: return InsideList(run) ? 0 : 1;
+    case TAG_H1: return 0.67;
+    case TAG_H2: return 0.83;
+    case TAG_H3: return 1;
+    case TAG_H4: return 1.33;
+    case TAG_H5: return 1.67;
+    case TAG_H6: return 2.33;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+bool TagGapsScaleWithFont(const Run* run) { return StandardsGapEms(run) > 0; }
+
+RECT StandardsTagDefaultMargins(const Run* run, double fontPixels) {
+  const int tag = TagOf(run);
+  if (tag == TAG_BODY) return TagDefaultMargins(run);
+  const LONG gap = std::lround(StandardsGapEms(run) * fontPixels);
+  const LONG side = tag == TAG_BLOCKQUOTE || tag == TAG_BQ ? 42 : 0;
+  return {side, gap, side, gap};
 }
 
 int TagDefaultIndent(const Run* run) {

@@ -8,6 +8,12 @@ class Run;
 
 // The tag's default margins (left, top, right, bottom) in pixels.
 RECT TagDefaultMargins(const Run* run);
+// The same in a standards page, where the gaps above and below a block are
+// the browser's: ems of the element's own font size (fontPixels), and none
+// around a FORM.
+RECT StandardsTagDefaultMargins(const Run* run, double fontPixels);
+// Whether the standards gaps of the tag depend on its font size.
+bool TagGapsScaleWithFont(const Run* run);
 // The extra left indent of lists and definitions.
 int TagDefaultIndent(const Run* run);
 

@@ -70,12 +70,18 @@ TEST(StyledPageFaults, WordsLandWhereTheStylesPutThem) {
        u"  <li id=c><a href=z>News</a></li>\n</ul></body></html>",
        {{u"a", 10, 4}, {u"b", -1, 4}, {u"c", -1, 4}, {nullptr, 0, 0}}},
       // Lines 13px/1.45 apart: 19 pixels; list items one line each, the list
-      // parted from its neighbours by its default margins (19) alone.
+      // parted from its neighbours by its default margins, 1em (13), alone.
       {"line height and list spacing",
        true,
        u"<html><head><style>body{margin:0;font:13px/1.45 Verdana, sans-serif} p{margin:0 0 10px}</style></head>"
        u"<body><p id=a>One<br>Two</p><ul id=b><li id=c>Three</li><li id=d>Four</li></ul><p id=e>Five</p></body></html>",
-       {{u"a", 0, 0}, {u"b", 42, 57}, {u"d", 42, 76}, {u"e", 0, 114}, {nullptr, 0, 0}}},
+       {{u"a", 0, 0}, {u"b", 42, 51}, {u"d", 42, 70}, {u"e", 0, 102}, {nullptr, 0, 0}}},
+      // A left padding the style gives a list stands in place of its indent.
+      {"list padding from the style",
+       true,
+       u"<html><head><style>body{margin:0;font:13px/1.45 Verdana, sans-serif} p{margin:0}</style></head><body>"
+       u"<p>One</p><ul style='padding-left:18px'><li id=a>Two</li></ul></body></html>",
+       {{u"a", 18, 32}, {nullptr, 0, 0}}},
       // Two columns by a negative margin: the side column floats back over the
       // left of the full-width main one, which stays on the page.
       {"negative-margin column",
@@ -99,12 +105,19 @@ TEST(StyledPageFaults, WordsLandWhereTheStylesPutThem) {
        u"<html><head><style>body{margin:0;font:13px/1.45 Verdana, sans-serif} p{margin:0}</style></head><body>"
        u"<p><img align=right width=100 height=80 src=x.gif></p><p id=a>Beside</p></body></html>",
        {{u"a", 0, 0}, {nullptr, 0, 0}}},
-      // A definition list: no empty line before its first term or after it.
+      // A heading stands 0.67em of its own size (30 px: 20) from its
+      // neighbours, more than the paragraph's 1em (13).
+      {"heading gaps",
+       true,
+       u"<html><head><style>body{margin:0;font:13px/1.45 Verdana, sans-serif} h1{font-size:30px;line-height:40px}"
+       u"</style></head><body><h1 id=a>Head</h1><p id=b>One</p><p id=c>Two</p></body></html>",
+       {{u"a", 0, 20}, {u"b", 0, 80}, {u"c", 0, 112}, {nullptr, 0, 0}}},
+      // A definition list: 1em (13) before its first term and after it.
       {"definition list",
        true,
        u"<html><head><style>body{margin:0;font:13px/1.45 Verdana, sans-serif} p{margin:0}</style></head>"
        u"<body><p id=a>One</p><dl><dt id=b>Two</dt><dd id=c>Three</dd></dl><p id=d>Four</p></body></html>",
-       {{u"a", 0, 0}, {u"b", 0, 38}, {u"c", 42, 57}, {u"d", 0, 95}}},
+       {{u"a", 0, 0}, {u"b", 0, 32}, {u"c", 42, 51}, {u"d", 0, 83}}},
       // A paragraph inside a list item starts on the marker's line; no
       // indent, as its style sets its margin to 0.
       {"paragraph in a list item",

@@ -3,12 +3,14 @@
 // column pulled back by a negative margin, paragraphs of pictures, table
 // text in standards mode, a styled rule, colours the style sheet gives and
 // text beside a floated picture; a band painted alone as the whole paint
-// draws it.
+// draws it; the gaps between blocks, the sizes of SMALL and BIG and form
+// controls an edit inserts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
+#include "engine/edit/paste/doc_paste.h"
 #include "engine/layout/forms/view_item_form.h"
 #include "engine/view/layers/layer_test_support.h"
 #include "foundation/drawing/dc32.h"
@@ -127,6 +129,76 @@ TEST_F(ViewPagePicturesTest, FormControlsAreDrawnWhereTheirElementsStand) {
     }
   }
   EXPECT_EQ(controls, 5);
+}
+
+// A check box or radio button the insert bar puts into a laid-out page,
+// selected as the bar leaves it, is shown where the same control stands
+// when the page is opened with it, and draws its frame: in a paragraph, a
+// float's column and a table's cell; after the words where the line has
+// room for it.
+TEST_F(ViewPagePicturesTest, AFormControlInsertedByAnEditIsDrawnWhereOneLoadedStands) {
+  struct Page {
+    const char* body;
+    bool besideWords;
+  };
+  const Page pages[] = {
+      {"<p id=p>Before</p>", true},
+      {"<div style=\"float:left;width:300px\"><p id=p>Before</p></div>", true},
+      {"<table border=1><tr><td><p id=p>Before</p></td></tr></table>", false},
+  };
+  const std::string style = "<style>body{margin:0} p{margin:0}</style>";
+  // The control's rectangle in the view, once it shows its frame.
+  auto shownControl = [this](const std::string& what) {
+    Repaint();
+    ::Run* input = RunOf(u"n");
+    ViewBlockList* list = input ? view_->GetBlockList()->FindListForRun(input) : nullptr;
+    ViewItemForm* form = nullptr;
+    if (list)
+      for (ViewBlock* block : list->blocks)
+        for (ViewItem* item : block->items)
+          if (item->type == kItemForm && item->run == input) form = static_cast<ViewItemForm*>(item);
+    if (!form || !form->GetControl()) {
+      ADD_FAILURE() << what << ": no control";
+      return RECT{};
+    }
+    EXPECT_TRUE(form->GetControl()->IsWindowVisible()) << what;
+    const RECT shown = ClientRectOf(form->GetControl()->m_hWnd);
+    int frame = 0;
+    for (int y = shown.top; y < shown.bottom; ++y)
+      for (int x = shown.left; x < shown.right; ++x) frame += At(x, y) != QColor(255, 255, 255) ? 1 : 0;
+    EXPECT_GT(frame, 10) << what;
+    return shown;
+  };
+  for (const Page& row : pages) {
+    const std::string page = row.body;
+    for (const std::string markup : {"<input id=\"n\" type=\"checkbox\" name=\"checkbox\" value=\"checkbox\">",
+                                     "<input id=\"n\" type=\"radio\" name=\"radio\" value=\"radio\">"}) {
+      const std::string what = page + " + " + markup;
+      std::string loadedPage = page;
+      loadedPage.insert(loadedPage.find("Before") + 6, markup);
+      ASSERT_TRUE(OpenBody(loadedPage, style));
+      const RECT loaded = shownControl(what + ", loaded");
+      CloseAll();
+      ASSERT_TRUE(OpenBody(page, style));
+      ::Run* text = RunOf(u"p")->GetFirstChild();
+      RunRange range(RunPos{text, 6}, RunPos{text, 6}, 2);
+      ASSERT_EQ(doc_->BeginEdit(range, EditDescriptor(kInsertTextOpcode)), S_OK);
+      ASSERT_EQ(InsertMarkupAtRange(*doc_, range, CString(pl::FromUtf8(markup)), kInsertSelectsContent, CString()),
+                S_OK);
+      doc_->CommitSelection(range);
+      doc_->EndEdit();
+      doc_->CommitSelection(range);
+      double_.RunIdleUntilDone();
+      PumpUntilIdle();
+      const RECT inserted = shownControl(what + ", inserted");
+      if (row.besideWords) {
+        EXPECT_GT(loaded.left, 40) << what;
+      }
+      EXPECT_EQ(inserted.left, loaded.left) << what;
+      EXPECT_EQ(inserted.top, loaded.top) << what;
+      CloseAll();
+    }
+  }
 }
 
 // A relatively positioned box shows its words; top and left move them
@@ -259,6 +331,38 @@ TEST_F(ViewPagePicturesTest, TextGoesBesideAParagraphOfAFloatedPicture) {
   EXPECT_TRUE(WordStartsAt(0, 0));
   EXPECT_GT(InkIn(RECT{2, 0, 400, 16}), 100);
   EXPECT_EQ(InkIn(RECT{2, 16, 400, 80}), 0);
+}
+
+// A standards page's paragraphs and lists stand 1em apart (16 pixels on
+// the default font) around lines of the test font (16 tall), the first
+// one's margin kept at the page's top, and a list's left padding from the style stands in place of its
+// indent: its words start 18 in, their first glyph box one pixel further.
+TEST_F(ViewPagePicturesTest, BlocksStandAnEmApartAndAListTakesItsPadding) {
+  ASSERT_TRUE(
+      OpenStandardsBody("<p>One</p><p>Two</p><ul style=\"padding-left:18px\"><li>Three</li></ul>", "body{margin:0}"));
+  Repaint();
+  const int x = 21;
+  EXPECT_EQ(FirstRow(x, 0, false), 16);
+  EXPECT_EQ(FirstRow(x, 16 + 13, false), 48);
+  EXPECT_EQ(FirstRow(x, 48 + 13, false), 80);
+  EXPECT_EQ(FirstInkColumn(RECT{12, 80, 200, 93}), 19);
+}
+
+// SMALL and BIG step the size down and up the HTML sizes, as a browser's
+// smaller and larger do: 16 px text becomes 13 (twice: 9) and 18 px, test
+// glyph boxes size - size / 5 tall.
+TEST_F(ViewPagePicturesTest, SmallAndBigStepTheTextSize) {
+  struct Case {
+    const char* body;
+    int tallest;
+  };
+  for (const Case c : {Case{"<p>Plain</p>", 13}, Case{"<p><small>Small</small></p>", 11},
+                       Case{"<p><small><small>Less</small></small></p>", 8}, Case{"<p><big>Big</big></p>", 15}}) {
+    ASSERT_TRUE(OpenStandardsBody(c.body, "body{margin:0} p{margin:10px 0}"));
+    Repaint();
+    EXPECT_EQ(TallestInk(RECT{2, 0, 200, 50}), c.tallest) << c.body;
+    CloseAll();
+  }
 }
 
 // A band of the view painted alone shows what the whole view's paint shows
