@@ -156,6 +156,8 @@ set(QUILLORY_UNITY_SKIP
   script/translators/translation_scope.cpp               # State
   script/translators/translation_scope_test.cpp          # Text
   script/translators/translators_test.cpp                # Text
+  server/connect/wizard/protocol_page.cpp                # Text
+  server/connect/wizard/role_page.cpp                    # SettingsOf
   shell/app/frames/document/frame_window_commands_test.cpp # SiteWindowDouble
   shell/dialogs/splash/splash_screen.cpp                 # Width, Height
 )

@@ -103,7 +103,9 @@ TEST_P(AdministrationCheckTest, ASiteWithoutSettingsFileIsSetUpAfterTheAdministr
   EXPECT_TRUE(Settings()->loaded_from_file);
   EXPECT_FALSE(Settings()->roles.front()->edit_allow_multiple_spaces) << "the simpler pages were chosen";
   EXPECT_EQ(GetEditingExperience(), kEditingExperienceSimple);
-  EXPECT_EQ(Utf8(Settings()->guard_index_filename), "index.htm");
+  // The test's web address (".test") never resolves, so the guard page
+  // experiment finds no server that lists folders: no guard page is named.
+  EXPECT_EQ(Utf8(Settings()->guard_index_filename), "");
   EXPECT_TRUE(fs::exists(ServerPath("robots.txt")));
 
   int preselected = 0;

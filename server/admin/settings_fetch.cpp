@@ -15,6 +15,7 @@
 #include "platform/win/system/message_box.h"
 #include "server/admin/admin_settings.h"
 #include "server/admin/settings_file_places.h"
+#include "server/admin/settings_install.h"
 #include "server/admin/site_paths.h"
 #include "server/admin/site_states.h"
 
@@ -43,7 +44,7 @@ void Install(CSiteInfo& site, std::unique_ptr<CZAdminSettings> settings) {
   bool forceChmod = false;
   for (const CString& name : settings->index_files) forceChmod = forceChmod || IsForceChmodName(name);
   CZAdminSettings* installed = settings.get();
-  site.SetAdminSettings(std::move(settings));
+  InstallSiteSettings(site, std::move(settings));
   bool found = false;
   if (const CZGroupSettings* role = installed->FindGroup(site.m_GroupName, found); role && found) {
     CString sheet;
@@ -86,7 +87,7 @@ bool DownloadSiteSettings(CSiteInfo* site) {
       return sites.CopyItem(address, address, kLocationLive, kLocationLocal, false, false, false) != 0;
     CString path;
     if (GetLocalSettingsPath(site, path)) RemoveLocalCopy(path);
-    site->SetAdminSettings(MakeDefaultAdminSettings(site->GetRootURL()));
+    InstallSiteSettings(*site, MakeDefaultAdminSettings(site->GetRootURL()));
     return true;
   } catch (const CZSiteManagerException& failure) {
     if (!failure.message.IsEmpty()) AfxMessageBox(failure.message, MB_OK | MB_ICONSTOP, 0);

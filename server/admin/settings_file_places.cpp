@@ -18,10 +18,12 @@ bool GetLocalSettingsPath(CSiteInfo* site, CString& path) {
   if (!site || site->m_LocalDirectory.IsEmpty()) return false;
   site->GetHubFileLocalPath(path);
   const CString folder = site->m_LocalDirectory + kReservedFolder;
+  // The lookup finds the folder in any letter case, but answers a name
+  // even for a folder that is not there.
   std::string native;
-  if (pl::ToNative(folder.View(), pl::PathLookup::kExisting, native) == 0) return true;
-  if (pl::ToNative(folder.View(), pl::PathLookup::kLexical, native) != 0) return false;
+  if (pl::ToNative(folder.View(), pl::PathLookup::kExisting, native) != 0) return false;
   std::error_code error;
+  if (std::filesystem::is_directory(native, error)) return true;
   std::filesystem::create_directories(native, error);
   return !error;
 }

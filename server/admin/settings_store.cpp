@@ -17,6 +17,7 @@
 #include "server/admin/admin_neighbours.h"
 #include "server/admin/initial_settings.h"
 #include "server/admin/settings_file_places.h"
+#include "server/admin/settings_install.h"
 #include "shell/dialogs/progress/wait_cursor.h"
 
 namespace {
@@ -137,7 +138,7 @@ bool WriteSiteSettings(int siteIndex, std::unique_ptr<CZAdminSettings> settings,
   auto kept = std::make_unique<CZAdminSettings>(true, site->GetRootURL());
   if (const CZAdminSettings* current = SettingsOf(site)) *kept = *current;
   const bool compatible = settings->read_vers_major == 5;
-  site->SetAdminSettings(std::move(settings));
+  InstallSiteSettings(*site, std::move(settings));
 
   CString path;
   std::string native;
@@ -153,7 +154,7 @@ bool WriteSiteSettings(int siteIndex, std::unique_ptr<CZAdminSettings> settings,
   // The local copy is what an offline start reads: it must not hold
   // settings the server never got.
   if (written) Restore(native, former);
-  site->SetAdminSettings(std::move(kept));
+  InstallSiteSettings(*site, std::move(kept));
   ShowStoreFailure(written);
   return false;
 }
@@ -201,7 +202,7 @@ bool RemoveSiteSettings(int siteIndex) {
   CString address;
   GetSettingsFileURLByIndex(siteIndex, address);
   if (!site || address.IsEmpty() || !DeleteFromBothLocations(address)) return false;
-  site->SetAdminSettings(MakeDefaultAdminSettings(site->GetRootURL()));
+  InstallSiteSettings(*site, MakeDefaultAdminSettings(site->GetRootURL()));
   site->m_HubFileName.Empty();
   return true;
 }

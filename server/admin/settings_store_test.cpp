@@ -117,6 +117,8 @@ bool IsTutorial(const CSiteInfo&) { return true; }
 TEST_P(SettingsStoreTest, TheFirstFileGetsAnUnguessableNameAndTheTutorialSiteNoRobots) {
   const unsigned char digest[16] = {};
   site_->m_HubFileName = kNoSettingsFileName;
+  // A local folder that never held settings has no reserved folder yet.
+  fs::remove_all(LocalPath("_qv"));
   GetAdminNeighbours().isTutorialSite = &IsTutorial;
   const bool made = CreateSiteSettingsFile(true, index_, digest, CString());
   GetAdminNeighbours().isTutorialSite = nullptr;
@@ -125,6 +127,7 @@ TEST_P(SettingsStoreTest, TheFirstFileGetsAnUnguessableNameAndTheTutorialSiteNoR
   EXPECT_TRUE(std::regex_match(name, std::regex("qlhub[0-9a-f]{16}\\.qsi"))) << name;
   EXPECT_NE(ServerFile(name).find("guard_index_filename value='index.html'"), std::string::npos) << ServerFile(name);
   EXPECT_FALSE(fs::exists(ServerPath("robots.txt")));
+  EXPECT_TRUE(fs::exists(LocalPath("_qv/" + name)));
 
   // A site whose settings already name the guard page is not probed.
   auto current = SettingsWithRoles({u"Writers"});

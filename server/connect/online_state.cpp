@@ -7,6 +7,7 @@
 #include "platform/afx/win_app.h"
 #include "platform/net/connected_state.h"
 #include "server/connect/online_neighbours.h"
+#include "server/connect/return_online.h"
 #include "server/connect/work_offline_dialog.h"
 #include "shell/app/prefs/prefs_model.h"
 #include "shell/dialogs/base/run_modes.h"
@@ -65,9 +66,9 @@ bool OnlineState::EnsureOnline() {
 
 void OnlineState::SetOnline(bool online) {
   if (online == IsWorkingOnline()) return;
-  StoreWorkOfflinePreference(!online);
   const OnlineNeighbours& neighbours = GetOnlineNeighbours();
   if (!online) {
+    StoreWorkOfflinePreference(true);
     // Every site's channel is opened anew when it is next used.
     DisconnectAllSites();
     if (neighbours.showOfflinePage) {
@@ -78,8 +79,12 @@ void OnlineState::SetOnline(bool online) {
     SetWorkingOnline(false);
     return;
   }
+  // Without the site login password the program stays off its servers.
+  if (!AcceptSiteLoginPassword()) return;
+  StoreWorkOfflinePreference(false);
   InternetAttemptConnect(0);
   SetWorkingOnline(true);
+  RetestSites();
   if (neighbours.returnOnline) {
     neighbours.returnOnline();
   } else {

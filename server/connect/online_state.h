@@ -20,7 +20,9 @@ class OnlineState {
   // in the work-offline dialog. An unattended run never asks.
   bool EnsureOnline();
   // Stores the preference, takes the workspace off or back to the web, and
-  // switches; nothing when already so.
+  // switches; nothing when already so. Going online asks first for a site
+  // login password refused at start-up (refused again, nothing changes),
+  // then checks every site against its server again.
   void SetOnline(bool online);
 
  private:

@@ -87,6 +87,7 @@
 #include "server/admin/admin_neighbours.h"
 #include "server/admin/dep_file_rule_dialog.h"
 #include "server/connect/online_neighbours.h"
+#include "server/connect/site_advanced_dialog.h"
 #include "server/connect/wizard/connection_wizard_neighbours.h"
 #include "shell/app/frames/document/frame_browser.h"
 #include "shell/app/frames/document/frame_favorites.h"
@@ -222,6 +223,7 @@ std::vector<ServiceSlot> ListServiceSlots() {
   Add(slots, "ScriptHostServices", GetScriptHostServices());
   Add(slots, "ScriptViewServices", GetScriptViewServices());
   Add(slots, "SearchDialogServices", SearchDialogServices::Get());
+  Add(slots, "SiteAdvancedNeighbours", GetSiteAdvancedNeighbours());
   Add(slots, "SiteDefinitionPageServices", GetSiteDefinitionPageServices());
   Add(slots, "SiteDefinitionServices", GetSiteDefinitionServices());
   Add(slots, "SiteListServices", GetSiteListServices());

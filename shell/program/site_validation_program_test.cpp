@@ -1,10 +1,12 @@
 // Start-up validation in the running program: the sites stored in the
 // user's settings are checked against the settings files on their servers
 // as the program starts, a server site without a stored password asks for
-// it in the log-in dialog, and a command file run as "-qvjs" runs one sees
-// which of the sites the user may work with.
+// it in the log-in dialog, a command file run as "-qvjs" runs one sees
+// which of the sites the user may work with, and going back online checks
+// the sites again.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,15 +14,21 @@
 #include "SiteFTP/definitions/site_list.h"
 #include "SiteManager/states/file_state_manager.h"
 #include "engine/view/services/active_document_site.h"
+#include "foundation/config/app_folders.h"
 #include "foundation/files/file_url_paths.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/dlg/dialog_manager.h"
 #include "platform/dlg/testing/dialog_testing.h"
+#include "platform/fs/file_ops.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/scratch_folder.h"
 #include "platform/net/verir/ftp_test_server.h"
 #include "platform/reg/profile.h"
+#include "server/admin/role_lookups.h"
+#include "server/admin/settings_store.h"
 #include "server/connect/password_dialog.h"
+#include "shell/app/startup/startup_services.h"
+#include "shell/app/testing/program_process.h"
 #include "shell/program/testing/running_program.h"
 
 // Named: the program tests share unity batches.
@@ -116,6 +124,12 @@ TEST_F(SiteValidationProgramTest, AtStartUpEverySiteIsValidatedAndTheOneWithARen
   ASSERT_NE(blog, nullptr);
   EXPECT_EQ(shop->GetConnectionState(), kSiteEnabled);
   EXPECT_TRUE(fs::exists(fs::path(scratch_ / "local-Shop") / "_qv" / kSettingsName)) << "the settings file was fetched";
+  // What the site manager reads off the settings: the site has them, and
+  // the user's role may edit everywhere.
+  EXPECT_TRUE(shop->hasSharedSettings);
+  ASSERT_EQ(shop->editableFolders.size(), 1u);
+  EXPECT_EQ(pl::ToUtf8(shop->editableFolders.front().View()), "/");
+  EXPECT_TRUE(blog->editableFolders.empty()) << "no role of the user's name";
   CString reason, expected;
   EXPECT_EQ(blog->GetConnectionState(&reason), 11);
   GetLocalizedString(expected, u"action bar/site disbled/invalid group");
@@ -145,6 +159,84 @@ TEST_F(SiteValidationProgramTest, TheActivePagesSiteIsCheckedThroughItsWindow) {
     states->SetURL(c.address);
     EXPECT_EQ(ValidateActiveDocumentSite(false, false, false), c.valid) << pl::ToUtf8(CString(c.address).View());
   }
+}
+
+// The start-up's site login password step, answered by the test.
+class LoginPasswordAnswers : public StartupServices {
+ public:
+  bool AcceptStartupPassword(CString& password) override {
+    ++asked;
+    password.Empty();
+    return accept;
+  }
+  bool accept = false;
+  int asked = 0;
+};
+
+TEST_F(SiteValidationProgramTest, BackOnlineTheSitesAreCheckedAgainOnceTheLoginPasswordIsGiven) {
+  CSiteInfo* shop = Site(u"Shop");
+  ASSERT_NE(shop, nullptr);
+  ASSERT_EQ(shop->GetConnectionState(), kSiteEnabled);
+  const std::string toggle = "tl.toggleCZOnline(); alert('online ' + tl.isCZOnline());";
+  RunCommandFile(toggle);
+  EXPECT_NE(messages_.find("online false"), std::string::npos) << messages_;
+  EXPECT_NE(::GetFileAttributes(GetAppConfigurationFolder() + u"CZ\\offline.htm"), INVALID_FILE_ATTRIBUTES)
+      << "the offline page ships with the program";
+
+  // While offline the administrator renamed the role on the server.
+  const fs::path settings = fs::path(scratch_ / "server-Shop") / "_qv" / kSettingsName;
+  std::ofstream(settings, std::ios::binary) << SettingsFile("Editors");
+  fs::last_write_time(settings, fs::last_write_time(settings) + std::chrono::seconds(10));
+  StartupServices& programStartup = app_->Startup();
+  LoginPasswordAnswers answers;
+  app_->SetStartupServices(&answers);
+  app_->startupPasswordAccepted = FALSE;
+
+  messages_.clear();
+  RunCommandFile(toggle);
+  EXPECT_EQ(answers.asked, 1);
+  EXPECT_NE(messages_.find("online false"), std::string::npos) << "refused: still offline\n" << messages_;
+  EXPECT_EQ(shop->GetConnectionState(), kSiteEnabled) << "nothing was checked";
+
+  answers.accept = true;
+  messages_.clear();
+  RunCommandFile(toggle);
+  app_->SetStartupServices(&programStartup);
+  EXPECT_EQ(answers.asked, 2);
+  EXPECT_NE(messages_.find("online true"), std::string::npos) << messages_;
+  EXPECT_TRUE(app_->startupPasswordAccepted);
+  EXPECT_EQ(shop->GetConnectionState(), 11) << "the renamed role was seen on the way back";
+}
+
+// A site whose server has no settings file yet, of a user without a role.
+class FirstSettingsFileProgramTest : public StoredSitesProgramTest {
+ protected:
+  void StoreSites() override {
+    server_ = scratch_ / "server-Fresh";
+    CSiteInfo site = MakeSite("Fresh", server_, "Writers");
+    fs::remove(server_ / "_qv" / kSettingsName);
+    site.m_GroupName.Empty();
+    site.m_RemoteAccess.m_AccessType = kAccessLocalFolder;
+    site.m_RemoteAccess.m_RemoteDirectory = CString(pl::FromNative(server_.string())) + u"\\";
+    CSites::Get().Add(std::move(site));
+  }
+  fs::path server_;
+};
+
+TEST_F(FirstSettingsFileProgramTest, TheFirstSettingsFilePutsTheGuardPageIntoTheReservedFolder) {
+  CSiteInfo* fresh = Site(u"Fresh");
+  ASSERT_NE(fresh, nullptr);
+  ASSERT_EQ(fresh->GetConnectionState(), kSiteEnabled) << "a user without a role works with the defaults";
+  EXPECT_FALSE(fs::exists(server_ / "_qv" / "index.htm"));
+  CZAdminSettings* defaults = GetAdminSettingsOfSite(fresh);
+  ASSERT_NE(defaults, nullptr);
+  defaults->guard_index_filename = u"index.htm";
+  const unsigned char digest[16] = {};
+  ASSERT_TRUE(CreateSiteSettingsFile(true, 0, digest, CString())) << messages_;
+  const std::string guard = program_process::ReadFile(server_ / "_qv" / "index.htm");
+  EXPECT_NE(guard.find("<html>"), std::string::npos) << "the guard page: " << guard;
+  EXPECT_TRUE(fs::exists(server_ / "robots.txt"));
+  EXPECT_TRUE(fs::exists(server_ / "_qv" / pl::ToUtf8(fresh->m_HubFileName.View())));
 }
 
 // An FTP site whose password was not kept: the start-up's check logs in,

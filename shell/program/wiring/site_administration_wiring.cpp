@@ -1,5 +1,6 @@
 #include "shell/program/wiring/site_administration_wiring.h"
 
+#include <memory>
 #include <vector>
 
 #include "SiteFTP/definitions/site_info.h"
@@ -14,7 +15,10 @@
 #include "server/admin/admin_services.h"
 #include "server/admin/role_lookups.h"
 #include "server/admin/site_validation.h"
+#include "server/admin/title_text.h"
 #include "shell/app/startup/startup_site_neighbours.h"
+#include "shell/dialogs/sheets/title_strip.h"
+#include "shell/program/wiring/guard_page_writer.h"
 
 namespace {
 
@@ -28,6 +32,9 @@ struct RoleRecord {
 };
 
 RoleRecord record;
+
+std::unique_ptr<GuardPageWriter> guardPages;
+SiteWorkflowSettings* settingsBeforeGuardPages = nullptr;
 
 void Fill(RoleSettings& out, const CZGroupSettings& role) {
   out.groupAllowDeleteFiles = role.group_allow_delete_files;
@@ -112,6 +119,9 @@ bool ValidateSiteForScript(const CString& siteURL) { return ValidateSiteForURL(s
 }  // namespace
 
 void WireSiteAdministration() {
+  // Below the role's settings, which hand the writing on.
+  guardPages = std::make_unique<GuardPageWriter>(GetSiteWorkflowSettings());
+  settingsBeforeGuardPages = SetSiteWorkflowSettings(guardPages.get());
   InstallSiteAdministration();
   RoleSettingsNeighbours& roles = GetRoleSettingsNeighbours();
   roles.currentGroupSettings = &CurrentRoleRecord;
@@ -123,9 +133,11 @@ void WireSiteAdministration() {
   GetStartupSiteNeighbours().validateSite = &ValidateSiteAtStartup;
   GetSiteScriptNeighbours().validateSite = &ValidateSiteForScript;
   GetActiveDocumentSiteServices().validateSite = &ValidateSite;
+  GetTitleStripServices().replaceControl = &TitleText::ReplaceControl;
 }
 
 void UnwireSiteAdministration() {
+  GetTitleStripServices().replaceControl = nullptr;
   GetActiveDocumentSiteServices().validateSite = nullptr;
   GetSiteScriptNeighbours().validateSite = nullptr;
   GetStartupSiteNeighbours().validateSite = nullptr;
@@ -138,4 +150,6 @@ void UnwireSiteAdministration() {
   roles.currentGroupSettings = nullptr;
   record = RoleRecord();
   RemoveSiteAdministration();
+  SetSiteWorkflowSettings(settingsBeforeGuardPages);
+  guardPages.reset();
 }
