@@ -225,7 +225,6 @@ const std::vector<Seam> kSeams = {
     {"WorkspaceEventNeighbours.draftMessageOnServer", 22},
     {"WorkspaceEventNeighbours.editInboxDraft", 18, "the sending of drafts"},
     {"WorkspaceEventNeighbours.emailReviewPage", 18, "the workspace's review copies"},
-    {"WorkspaceEventNeighbours.findDraftMessage", 22},
     {"WorkspaceEventNeighbours.findReferringPages", 27},
     {"WorkspaceEventNeighbours.pickFrame", 18, "the workspace's frame picker"},
     {"WorkspaceEventNeighbours.processInboxSend", 18, "the sending of drafts"},
@@ -239,7 +238,6 @@ const std::vector<Seam> kSeams = {
     {"WorkspaceNeighbours.importConnection", 20},
     {"WorkspaceNeighbours.offlinePageURL", 20},
     {"WorkspaceNeighbours.openOutside", 30},
-    {"WorkspaceNeighbours.ownDrafts", 22},
     {"WorkspaceNeighbours.tutorialSite", 20},
 };
 

@@ -20,6 +20,7 @@
 #include "SiteManager/workflow/page_notes.h"
 #include "engine/document/core/cz_corvel_doc.h"
 #include "foundation/strings/string_tables.h"
+#include "platform/fs/file_url.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/test_files.h"
 #include "platform/net/loopback_http_server.h"
@@ -204,16 +205,16 @@ TEST_F(WorkspaceEventsProgramTest, APageIsEditedAsADraftFinishedLaterAndReopened
   answer_ = IDOK;
   EXPECT_TRUE(fs::exists(ftp_.root() + "/www/old.BAK"));
 
-  // The drafts page lists the draft; its link opens it for editing again.
+  // The drafts page lists the draft held on this computer; its link opens
+  // it for editing again.
   app_->GetFrameManager()->ActivateFrame(annFrame);
-  GetWorkspaceNeighbours().ownDrafts = [](std::vector<OwnDraft>& drafts) {
-    for (int i = 0; i < CSites::Get().GetCount(); ++i) {
-      CSiteInfo* site = CSites::Get().GetAt(i);
-      if (site->m_SiteName == u"Test Ann") drafts.push_back({site->GetRootURL() + u"page.htm", u"Shared page", false});
-    }
-  };
   Evaluate(annDocument, u"tl.gotoDraftsPage()");
-  ASSERT_TRUE(WaitFor([&] { return IsDraftsPage(ann->CurrentURL()); }));
+  ASSERT_TRUE(WaitFor([&] { return IsDraftsPage(ann->CurrentURL()) && !ann->Browser()->IsBusy(); }));
+  std::string draftsFile;
+  ASSERT_EQ(pl::ToNative(pl::FileURLToPath(GetDraftsPageURL(false).View()), pl::PathLookup::kExisting, draftsFile), 0u);
+  const std::string draftsPage = pl::ReadFileBytes(draftsFile);
+  EXPECT_NE(draftsPage.find("<a href=\"" + annRoot + "page.htm\" target=\"_top\">Shared page</a>"), std::string::npos)
+      << draftsPage;
   EXPECT_EQ(ann->ProcessEvent(ws_event::kOpenDraft), 0) << "the drafts page is no draft";
   EXPECT_EQ(ann->OnBrowseLink(annPage), 0) << "the workspace takes the draft's link";
   ASSERT_TRUE(WaitFor([&] { return ann->CurrentState() == kWorkspaceEdit; })) << messages_;
@@ -264,6 +265,61 @@ TEST_F(WorkspaceEventsProgramTest, EventsWaitForProgressAndAskBeforeTheyAct) {
   EXPECT_EQ(Evaluate(page, u"CZWorkspaceManager.getManager().canGoBackInHistory()"), "false") << "no history yet";
   EXPECT_NE(Evaluate(page, u"CZWorkspaceManager.getURL(); 'went on'"), "went on")
       << "the prototype itself has no workspace";
+}
+
+// The page's file changes in brackets: the state timer runs every half
+// second while one is open and every three minutes once the unmodified page
+// is left alone. A link to a page that was never published opens it only
+// when the user asks.
+TEST_F(WorkspaceEventsProgramTest, FileChangesSpeedTheStateTimerAndANewPageOpensOnlyWhenAsked) {
+  const fs::path local = AddUserSite(u"Test Ann", http_.Url("/"), u"Ann", u"ann@site.test");
+  const CString page(pl::FromUtf8(http_.Url("/page.htm")));
+  CZCorvelFrame* frame = OpenPage("timer.html", "<html><body><p>timer</p></body></html>");
+  WorkspaceManager* workspace = WorkspaceOf(frame);
+  ASSERT_NE(workspace, nullptr);
+  Settle();
+  workspace->GoToURL(page, kWorkspaceBrowse, 1, 0);
+  ASSERT_TRUE(WaitFor([&] { return URLsEqual(workspace->CurrentURL(), page) && !workspace->Browser()->IsBusy(); }));
+  ASSERT_EQ(PageFileStateOf(page), kStateUnmodified);
+
+  FileStateManager* machine = workspace->PageStateMachine();
+  ASSERT_TRUE(WaitFor([&] { return !machine->HasPendingCheck(); }));
+  EXPECT_EQ(workspace->RefreshTimerInterval(), 180000u) << "the page's first check is over";
+  machine->SendFileChange(page, false, 3);
+  machine->SendFileChange(page, false, 3);
+  EXPECT_EQ(workspace->RefreshTimerInterval(), 500u);
+  machine->SendFileChange(page, false, 5);
+  EXPECT_EQ(workspace->RefreshTimerInterval(), 500u) << "one bracket is still open";
+  machine->SendFileChange(page, false, 6);
+  EXPECT_EQ(workspace->RefreshTimerInterval(), 180000u);
+  machine->SendFileChange(page, false, 5);
+  EXPECT_EQ(workspace->RefreshTimerInterval(), 180000u) << "a close without an open changes nothing";
+  ASSERT_TRUE(WaitFor([&] { return !machine->HasPendingCheck(); }));
+  workspace->SetTimerRefreshSuspended(true);
+  workspace->OnRefreshTimer();
+  EXPECT_FALSE(machine->HasPendingCheck()) << "suspended";
+  workspace->SetTimerRefreshSuspended(false);
+  workspace->OnRefreshTimer();
+  EXPECT_TRUE(machine->HasPendingCheck()) << "the tick has the page checked again";
+
+  // A page only on this computer: the user is asked before it is edited.
+  std::ofstream(local / "fresh.htm") << "<html><head><title>Fresh</title></head><body>new</body></html>";
+  std::ofstream(local / "fresh.htm.LCK") << "";
+  const CString fresh(pl::FromUtf8(http_.Url("/fresh.htm")));
+  ASSERT_TRUE(SetFileDesignNote(fresh, CString(note_keys::kCurrentState), CString(u"new")));
+  ASSERT_EQ(PageFileStateOf(fresh), kStateNew);
+  answer_ = IDNO;
+  messages_.clear();
+  EXPECT_EQ(workspace->OnBrowseLink(fresh), 0);
+  EXPECT_EQ(messages_, pl::ToUtf8(LookupLocalizedString(u"workspace/link to unpublished")) + "\n");
+  Settle();
+  EXPECT_EQ(workspace->CurrentState(), kWorkspaceBrowse);
+  EXPECT_TRUE(URLsEqual(workspace->CurrentURL(), page));
+  answer_ = IDYES;
+  EXPECT_EQ(workspace->OnBrowseLink(fresh), 0);
+  ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceEdit; })) << messages_;
+  EXPECT_TRUE(URLsEqual(workspace->CurrentURL(), fresh));
+  answer_ = IDOK;
 }
 
 }  // namespace workspace_events_program_test

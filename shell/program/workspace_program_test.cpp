@@ -235,6 +235,11 @@ TEST_F(WorkspaceProgramTest, TheWindowsToolbarsAndMessageBarFollowTheState) {
 TEST_F(WorkspaceProgramTest, ALoopbackSiteIsBrowsedWithHistoryAndTheDraftsPageShows) {
   pl::LoopbackHttpServer server([](const pl::LoopbackRequest& request) {
     pl::LoopbackResponse response;
+    if (request.target == "/archive.zip") {
+      response.headers = {{"Content-Type", "application/zip"}};
+      response.body = "PK";
+      return response;
+    }
     response.headers = {{"Content-Type", "text/html"}};
     response.body = "<html><head><title>Page " + request.target + "</title></head><body><a href=\"two.htm\">two</a>" +
                     "<a href=\"qv:runCommand?doc=TemplateParams\">run</a></body></html>";
@@ -299,6 +304,15 @@ TEST_F(WorkspaceProgramTest, ALoopbackSiteIsBrowsedWithHistoryAndTheDraftsPageSh
                            server.Url("/inner/") + ")"),
             std::string::npos)
       << messages_;
+
+  // A site file the browser cannot show: the placeholder page names it.
+  const CString archive(pl::FromUtf8(server.Url("/archive.zip")));
+  workspace->GoToURL(archive, kWorkspaceBrowse, 1, 0);
+  ASSERT_TRUE(WaitFor(
+      [&] { return URLsEqual(BrowserURL(*workspace), GetPlaceholderPageURL()) && !workspace->Browser()->IsBusy(); }));
+  EXPECT_TRUE(URLsEqual(workspace->CurrentURL(), archive));
+  workspace->Browser()->GetTitle(title);
+  EXPECT_EQ(pl::ToUtf8(title.View()), "archive.zip");
 }
 
 }  // namespace

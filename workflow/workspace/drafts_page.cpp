@@ -4,7 +4,6 @@
 #include "workflow/workspace/drafts_page.h"
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
-#include "SiteManager/states/file_states.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/base/time/datetime.h"
 #include "platform/fs/file_url.h"
@@ -170,11 +169,4 @@ void WorkspaceManager::BuildDraftsPage() {
 void WorkspaceManager::ShowDraftsPage() {
   BuildDraftsPage();
   GoToURL(GetDraftsPageURL(false), kWorkspaceBrowse, 1, 1);
-}
-
-int WorkspaceManager::OnDraftsPageLink(const CString& address) {
-  const int state = PageFileStateOf(address);
-  if (state != kStateDraft && state != kStateNew) return 1;
-  GoToURL(address, kWorkspaceEdit, 1, 0);
-  return 0;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/strings/utf.h"
+#include "workflow/workspace/placeholder_page.h"
 
 namespace {
 
@@ -51,6 +52,13 @@ TEST(TemplateItems, MarkupCharactersAreEscaped) {
                 .find("<parameter name=\"HasDrafts\" type=\"boolean\" passthrough=\"true\">"
                       "<![CDATA[true]]></parameter>"),
             std::string::npos);
+}
+
+TEST(TemplateItems, ThePlaceholderPageNamesTheFileEscaped) {
+  const CString page =
+      FillTemplate(u"<head>@@(doctitle)@@</head><h1>@@(filename)@@</h1>", PlaceholderPageItems(u"a<b>&\"c]]>.zip"));
+  EXPECT_EQ(Utf8(page),
+            "<head><title>a&lt;b&gt;&amp;&quot;c]]&gt;.zip</title></head><h1>a&lt;b&gt;&amp;&quot;c]]&gt;.zip</h1>");
 }
 
 }  // namespace

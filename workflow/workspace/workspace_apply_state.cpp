@@ -74,9 +74,13 @@ void WorkspaceManager::ApplyBrowsingState(int state, const CString& address) {
     ApplyStateToFrame(state);
     return;
   }
+  // A site file the browser cannot show gets the placeholder page instead.
+  const bool viewable = IsWorkspacePage(address);
+  if (!viewable) PreparePlaceholderPage(address);
+  const CString shown = viewable ? address : GetPlaceholderPageURL();
   if (!externalOpenPending_ && browser_ != nullptr && !address.IsEmpty() &&
-      (!URLsEqual(BrowserAddress(browser_), address) || stateRefreshPending_))
-    browser_->Navigate(address, 0);
+      (!URLsEqual(BrowserAddress(browser_), shown) || stateRefreshPending_))
+    browser_->Navigate(shown, 0);
   for (const CString& removed : removedPages_)
     if (removed == address) reloadPending_ = true;
   if (stateRefreshPending_) reloadPending_ = true;
@@ -117,16 +121,17 @@ void WorkspaceManager::OnFileChange(const FileStateManager::FileChangeMessage& m
   switch (message.kind) {
     case 3:
     case 5:
-    case 6: return;
+    case 6: break;
     case 2:
     case 4:
       if (IsModalStateActive()) {
         ScheduleRefresh(true, false, false, false);
-        return;
+        break;
       }
       if (uiUpdateNeeded_ == 0) uiUpdateNeeded_ = 2;
       ApplyState(requestedState_, fileStateManager_->GetURL(true, true), message.kind == 2);
-      return;
+      break;
     default: ScheduleRefresh(message.kind == 1, false, false, false);
   }
+  OnChangeBracket(message.kind);
 }

@@ -16,6 +16,8 @@ class WorkspaceManager;
 struct DraftMessageFacts {
   // The address is the draft file name of the primary file of the last send.
   bool isPrimary = false;
+  // The address is the draft file name of one of the send's files.
+  bool isDraftCopy = false;
   // In transit (state 0), not being edited (1).
   bool inTransit = false;
   CString title;

@@ -280,7 +280,11 @@ int WorkspaceManager::OnBrowseLink(const CString& requested) {
   const CString scheme = SchemeOf(address);
   if (scheme == u"qv" || scheme == u"qvbrowse" || scheme == u"connect" || IsInternalMessageURL(address)) {
     if (!fromProgramPage) return 0;
-    if (scheme == u"qv") return OpenInternalPage(address) ? 0 : 1;
+    if (scheme == u"qv") {
+      if (OpenInternalPage(address)) return 0;
+      if (address == u"qv:editwithquillory") return OpenImageParentDraft();
+      return 1;
+    }
     if (scheme == u"qvbrowse") {
       OpenQVBrowseLink(address);
       return 0;
@@ -302,12 +306,7 @@ int WorkspaceManager::OnBrowseLink(const CString& requested) {
   }
   if (scheme == u"mailto" || scheme == u"javascript") return 1;
   if (scheme == u"res") return 0;
-  if (IsDraftsPage(source) && OnDraftsPageLink(address) == 0) return 0;
-  if (IsWorkspacePage(address)) {
-    externalOpenPending_ = true;
-    lastStatusCode_ = 200;
-    return 1;
-  }
-  PointMachineAt(address);
-  return 0;
+  if (IsDraftsPage(source))
+    if (const int answer = OnDraftsPageLink(address); answer != kNotDraftLink) return answer;
+  return OnSitePageLink(address);
 }

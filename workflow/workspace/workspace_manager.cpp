@@ -48,6 +48,7 @@ WorkspaceManager::WorkspaceManager(CWnd* window) {
   if (browser_ != nullptr) TLBrowserListener::ListenTo(&browser_->Listeners());
   if (FindWorkspaceManager(frame_->m_hWnd) != nullptr) throw "Attempt to create second manager in the same window.";
   RegisterWorkspaceManager(frame_->m_hWnd, this);
+  if (const auto load = GetWorkspaceNeighbours().loadSentItems) load();
   QueueForIdle();
   uiUpdateNeeded_ = 1;
 }
@@ -58,6 +59,7 @@ WorkspaceManager::~WorkspaceManager() {
     pl::AppProfile().WriteProfileInt(kSettings, u"LastCZSite", index);
   if (jsObject_ != nullptr && installedScripts != nullptr) installedScripts->Unroot(jsObject_);
   if (windowsDisabled_) EndLeavingEdit();
+  StopRefreshTimer();
   if (FindWorkspaceManager(frame_->m_hWnd) == this) UnregisterWorkspaceManager(frame_->m_hWnd);
   if (idleNode_ != nullptr)
     if (CorvelApp* app = GetCorvelApp()) app->RemoveIdleHandler(idleNode_);
@@ -95,8 +97,14 @@ void WorkspaceManager::QueueForIdle() {
 
 int WorkspaceManager::UpdateUI(bool fromIdle, bool force) {
   if (startPending_) {
-    // The window's own page is what it shows first.
-    const CString start = ownPageOpened_ ? CString() : ChooseStartAddress();
+    // The window's own page is what it shows first; an untitled page the
+    // program made as it started gives way to the start page.
+    const bool untitled = ownPageOpened_ && ownPageURL_.IsEmpty();
+    const CString start = ownPageOpened_ && !untitled ? CString() : ChooseStartAddress();
+    if (untitled && !start.IsEmpty()) {
+      ownPageOpened_ = false;
+      requestedState_ = kWorkspaceBrowse;
+    }
     startPending_ = false;
     ApplyStateToFrame(ownPageOpened_ ? kWorkspaceEdit : kWorkspaceBrowse);
     if (fileStateManager_->GetURL(true, true).IsEmpty() && !start.IsEmpty()) fileStateManager_->SetURL(start);

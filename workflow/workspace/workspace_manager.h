@@ -127,6 +127,14 @@ class WorkspaceManager : public FrameWorkspace,
   void BuildDraftsPage();
   void ShowDraftsPage();
   CString GetRealURLForFriendlyURL(const CString& address);
+  // The placeholder page written for a site file the browser cannot show.
+  void PreparePlaceholderPage(const CString& address);
+  // The state timer: its interval while it runs (0 when stopped), and its
+  // tick, which applies the page-state machine's finished checks or asks
+  // it to check the page again.
+  UINT RefreshTimerInterval() const { return refreshTimerInterval_; }
+  void OnRefreshTimer();
+  void SetTimerRefreshSuspended(bool suspended) { timerRefreshSuspended_ = suspended; }
   // A script navigated the browser: the next state applied sends it to
   // the page again.
   void ClearExternalOpenPending() { externalOpenPending_ = false; }
@@ -155,6 +163,11 @@ class WorkspaceManager : public FrameWorkspace,
   void OnPublishOrRevertNotice(const FileStateManager::StateChangeMessage& message);
   void FollowPageState(const FileStateManager::StateChangeMessage& message);
 
+  // File changes come in brackets: the timer runs quickly while one is
+  // open.
+  void OnChangeBracket(int kind);
+  void StartRefreshTimer(UINT interval);
+  void StopRefreshTimer();
   void QueueForIdle();
   void EndLeavingEdit();
   // The page-state machine takes the address unless it holds it already.
@@ -162,8 +175,15 @@ class WorkspaceManager : public FrameWorkspace,
   void PostToFrame(UINT message);
   void ApplyBrowsingState(int state, const CString& address);
   void ApplyEditState(const CString& address);
-  // The drafts page's link to a page: 0 when the workspace went there.
+  // The drafts page's link to a page: 0 when the workspace went there (or
+  // refused), 1 to let the browser follow, kNotDraftLink when it is a link
+  // like any other.
+  static constexpr int kNotDraftLink = -1;
   int OnDraftsPageLink(const CString& address);
+  // A link to a site page from any other page: the answer of OnBrowseLink.
+  int OnSitePageLink(const CString& address);
+  // Back from an image edited for a draft to that draft.
+  int OpenImageParentDraft();
   CString OfflinePageURL() const;
   // Offline the offline page, else the welcome page when the user keeps it,
   // else the last site's start.
@@ -233,6 +253,9 @@ class WorkspaceManager : public FrameWorkspace,
   CString parentFramesetURL_;
   CString parentFrameID_;
   CString framePageURL_;
+  int changeBrackets_ = 0;
+  UINT refreshTimerInterval_ = 0;
+  bool timerRefreshSuspended_ = false;
 };
 
 // The script objects of the workspaces come from the script layer, which

@@ -56,6 +56,8 @@ struct WorkspaceNeighbours {
   void (*ownDrafts)(std::vector<OwnDraft>& drafts) = nullptr;
   void (*draftsToReview)(std::vector<DraftToReview>& drafts) = nullptr;
   void (*sentDrafts)(std::vector<SentDraft>& drafts) = nullptr;
+  // The sent and published items list read in, as each window starts.
+  void (*loadSentItems)() = nullptr;
   // An http, https or mailto address opened in the outside browser or mail
   // program; false when none could be started.
   bool (*openOutside)(const CString& address) = nullptr;

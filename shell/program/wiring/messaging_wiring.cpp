@@ -1,6 +1,7 @@
 #include "shell/program/wiring/messaging_wiring.h"
 
 #include <memory>
+#include <set>
 
 #include "SiteFTP/definitions/site_info.h"
 #include "script/api/workflow/script_workspace.h"
@@ -10,6 +11,8 @@
 #include "workflow/messaging/message_store.h"
 #include "workflow/messaging/sent_published_list.h"
 #include "workflow/messaging/site_messaging.h"
+#include "workflow/workspace/program_pages.h"
+#include "workflow/workspace/workspace_event_neighbours.h"
 #include "workflow/workspace/workspace_neighbours.h"
 
 namespace {
@@ -41,6 +44,24 @@ void TrackDraft(SentDraft& sent) {
   sent.holder = NameOrId(*site, metaData->recipient);
 }
 
+// What the draft metadata message naming the address tells the workspace.
+bool FindDraftMessage(const CString& address, DraftMessageFacts& facts) {
+  bool draftCopy = false;
+  const QVMessageQLWIPMetaData* metaData = FindWIPMetaDataForFile(address, &draftCopy);
+  if (!metaData) return false;
+  facts.primaryDraftAddress = metaData->GetPrimaryFileLocation(false);
+  facts.primaryAddress = metaData->GetPrimaryFileLocation(true);
+  facts.isDraftCopy = draftCopy;
+  facts.isPrimary = draftCopy && URLsEqual(address, facts.primaryDraftAddress);
+  facts.inTransit = metaData->state == static_cast<int>(DraftState::in_transit);
+  facts.title = metaData->GetPrimaryFileTitle();
+  facts.sender = metaData->GetLastSender();
+  const std::set<CString> recipients = metaData->GetLastRecipients();
+  facts.recipients.assign(recipients.begin(), recipients.end());
+  facts.draftFileName = facts.primaryDraftAddress.Mid(facts.primaryDraftAddress.ReverseFind(u'/') + 1);
+  return true;
+}
+
 void SentDrafts(std::vector<SentDraft>& drafts) {
   for (const SentPublishedItem& item : GetSentPublishedItemsList().GetList(true)) {
     SentDraft& sent = drafts.emplace_back();
@@ -52,6 +73,8 @@ void SentDrafts(std::vector<SentDraft>& drafts) {
     if (sent.kind == SentDraft::kTracked) TrackDraft(sent);
   }
 }
+
+void LoadSentItems() { GetSentPublishedItemsList().Load(); }
 
 void DraftsToReview(std::vector<DraftToReview>& drafts) {
   std::vector<InboxDraftItem> inbox;
@@ -72,10 +95,14 @@ void WireMessaging() {
   GetWorkflowNeighbours().hasDraftTracking = HasDraftTracking;
   GetWorkspaceNeighbours().draftsToReview = DraftsToReview;
   GetWorkspaceNeighbours().sentDrafts = SentDrafts;
+  GetWorkspaceNeighbours().loadSentItems = LoadSentItems;
+  GetWorkspaceEventNeighbours().findDraftMessage = FindDraftMessage;
 }
 
 void UnwireMessaging() {
+  GetWorkspaceEventNeighbours().findDraftMessage = nullptr;
   GetWorkspaceNeighbours().sentDrafts = nullptr;
+  GetWorkspaceNeighbours().loadSentItems = nullptr;
   GetWorkspaceNeighbours().draftsToReview = nullptr;
   GetWorkflowNeighbours().hasDraftTracking = nullptr;
   SetDraftMetadataSource(nullptr);

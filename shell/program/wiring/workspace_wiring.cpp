@@ -1,7 +1,12 @@
 #include "shell/program/wiring/workspace_wiring.h"
 
 #include <memory>
+#include <vector>
 
+#include "SiteManager/drafts/page_title_reader.h"
+#include "SiteManager/site_manager.h"
+#include "SiteManager/site_manager_exception.h"
+#include "SiteManager/states/file_states.h"
 #include "SiteManager/states/op_args.h"
 #include "SiteManager/states/page_state_tables.h"
 #include "engine/view/frame/corvel_frame.h"
@@ -17,6 +22,7 @@
 #include "workflow/workspace/fsm_ops.h"
 #include "workflow/workspace/program_pages.h"
 #include "workflow/workspace/workspace_manager.h"
+#include "workflow/workspace/workspace_neighbours.h"
 
 namespace {
 
@@ -59,12 +65,26 @@ bool WorkspaceEditing() {
   return workspace && workspace->CurrentState() == kWorkspaceEdit;
 }
 
+// The user's drafts: the pages of every site held on this computer.
+void OwnDrafts(std::vector<OwnDraft>& drafts) {
+  CZFolderList held;
+  CZSiteManager::GetInstance().ListAllDrafts(held);
+  for (const CZSubmittedFile& file : held) {
+    OwnDraft& draft = drafts.emplace_back();
+    draft.address = file.url;
+    draft.isNew = PageFileStateOf(file.url) == kStateNew;
+    draft.title = ReadTitleOfPageFile(CZSiteManager::GetInstance().GetLocalPath(file.url, kLocationLocal));
+    if (draft.title.IsEmpty()) draft.title = file.fileName;
+  }
+}
+
 }  // namespace
 
 void WireWorkspace() {
   GetFrameManagerHooks().makeWorkspaceManager = MakeWorkspace;
   GetWelcomePageHooks().welcomePageURL = GetWelcomeFileURL;
   GetWorkflowNeighbours().activeWorkspace = ActiveWindowScriptWorkspace;
+  GetWorkspaceNeighbours().ownDrafts = OwnDrafts;
   GetTLBrowserNeighbours().clearWorkspaceNavigation = ClearWorkspaceNavigation;
   GetTemplateNeighbours().workspaceEditing = WorkspaceEditing;
   WorkspaceEventServices& events = GetWorkspaceEventServices();
@@ -78,6 +98,7 @@ void UnwireWorkspace() {
   GetFrameManagerHooks().makeWorkspaceManager = nullptr;
   GetWelcomePageHooks().welcomePageURL = nullptr;
   GetWorkflowNeighbours().activeWorkspace = nullptr;
+  GetWorkspaceNeighbours().ownDrafts = nullptr;
   GetTLBrowserNeighbours().clearWorkspaceNavigation = nullptr;
   GetTemplateNeighbours().workspaceEditing = nullptr;
   WorkspaceEventServices& events = GetWorkspaceEventServices();
