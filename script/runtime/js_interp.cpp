@@ -91,15 +91,17 @@ void DetachLockStates(CorvelDoc* doc, Record record) {
   }
 }
 
-// The frame a script asked to close, once the scripts have ended: its close
-// command marks the close as the script's before the frame closes.
-void CloseRecordedFrame() {
-  CFrameWnd* frame = std::exchange(g_interp->frameToClose, nullptr);
-  if (!frame) return;
-  SetAppBusy(true);
-  host::SendFrameCommand(frame, kIdCloseFrame);
-  SetAppBusy(false);
-  host::CloseFrame(frame);
+// What a script asked to close, once the scripts have ended: the frame
+// (its close command marks the close as the script's before the frame
+// closes), then the pages of a closing command, which would free the frame.
+void CloseRecordedFrameAndPages() {
+  if (CFrameWnd* frame = std::exchange(g_interp->frameToClose, nullptr)) {
+    SetAppBusy(true);
+    host::SendFrameCommand(frame, kIdCloseFrame);
+    SetAppBusy(false);
+    host::CloseFrame(frame);
+  }
+  if (const UINT command = std::exchange(g_interp->closingCommand, 0)) host::SendMainWindowCommand(command);
 }
 
 }  // namespace
@@ -172,7 +174,7 @@ void EndJSEvaluationState() {
   --g_evaluationDepth;
   // Without an open nesting level no leaving of one would close the frame.
   if (g_evaluationDepth == 0 && g_interp && g_interp->nestingCount == 0 && !g_interp->quitRequested)
-    CloseRecordedFrame();
+    CloseRecordedFrameAndPages();
   if (g_deferralCount-- == 1) PerformJSReloads();
 }
 
@@ -188,8 +190,9 @@ void LeaveJSEvaluation() {
   if (g_interp->quitRequested) {
     host::SendMainWindowCommand(kIdAppExit);
     g_interp->frameToClose = nullptr;
+    g_interp->closingCommand = 0;
   } else {
-    CloseRecordedFrame();
+    CloseRecordedFrameAndPages();
   }
   g_interp->quitRequested = 0;
 }
@@ -256,6 +259,14 @@ void CloseFrameForScript(CFrameWnd* frame, CorvelDoc* document, bool scriptUsesD
 
 void RequestQuitAfterScripts() {
   if (g_interp) g_interp->quitRequested = 1;
+}
+
+void SendClosingCommandAfterScripts(UINT command) {
+  if (!g_interp || (g_evaluationDepth == 0 && g_interp->nestingCount == 0)) {
+    host::SendMainWindowCommand(command);
+    return;
+  }
+  g_interp->closingCommand = command;
 }
 
 void DeferCommandDocumentClose(CorvelDoc* commandDocument) {

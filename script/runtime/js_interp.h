@@ -29,6 +29,8 @@ class JSInterp {
 
   int nestingCount = 0;
   CFrameWnd* frameToClose = nullptr;
+  // A main window command that closes pages, waiting for the scripts.
+  UINT closingCommand = 0;
   int quitRequested = 0;
   CorvelDoc* currentDocument = nullptr;
   TLBrowser* currentBrowser = nullptr;
@@ -82,6 +84,10 @@ bool JSScriptUsesDocument(CorvelDoc* document);
 // went) the close waits until the scripts have ended.
 void CloseFrameForScript(CFrameWnd* frame, CorvelDoc* document, bool scriptUsesDocument);
 void RequestQuitAfterScripts();
+// A main window command closing pages (all, or all but the active one)
+// frees documents the running scripts may still use: it is sent once they
+// have ended, or at once when no script runs.
+void SendClosingCommandAfterScripts(UINT command);
 
 void DeferCommandDocumentClose(CorvelDoc* commandDocument);
 void CancelCommandDocumentClose(CorvelDoc* commandDocument);

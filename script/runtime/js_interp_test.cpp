@@ -157,6 +157,31 @@ TEST_F(InterpTest, ScriptCloseOfAFrameWaitsForTheScriptsUsingItsDocument) {
   EXPECT_EQ(host.events, (std::vector<std::string>{"frame command 30280", "close frame"}));
 }
 
+// Closing all pages from a page's own menu script would free the page under
+// the script: the command waits, and goes after a frame the script closed.
+TEST_F(InterpTest, ACommandClosingPagesWaitsForTheScripts) {
+  SendClosingCommandAfterScripts(30244);
+  EXPECT_EQ(host.events, (std::vector<std::string>{"main command 30244"})) << "no script runs";
+  host.events.clear();
+  auto* frame = reinterpret_cast<CFrameWnd*>(0x1000);
+  TestDocument* page = NewDocument();
+  BeginJSEvaluationState(true, true, true, true, false);
+  {
+    const JSRunningDocumentScope running(page->Doc());
+    CloseFrameForScript(frame, page->Doc(), true);
+    SendClosingCommandAfterScripts(30244);
+    EXPECT_TRUE(host.events.empty());
+  }
+  EndJSEvaluationState();
+  EXPECT_EQ(host.events, (std::vector<std::string>{"frame command 30280", "close frame", "main command 30244"}));
+  host.events.clear();
+  EnterJSEvaluation();
+  SendClosingCommandAfterScripts(30243);
+  RequestQuitAfterScripts();
+  LeaveJSEvaluation();
+  EXPECT_EQ(host.events, (std::vector<std::string>{"main command 57665"})) << "quitting closes every page anyway";
+}
+
 TEST_F(InterpTest, ChangeScopeDetachesTheDocumentAndPutsItBack) {
   SetJSCurrentDocument(doc->Doc());
   doc->lockState = 7;

@@ -2,8 +2,9 @@
 // browse mode shows a sample site page through its page browser, the status
 // bar and the busy animation follow the browser, a link click navigates,
 // the script class TLBrowser acts on the same browser, the page draws into
-// a memory device context as the window shows it, and a preview asked for
-// in the window's own browser shows there.
+// a memory device context as the window shows it, a preview asked for in
+// the window's own browser shows there, and going back to editing sends the
+// browser to the program's neutral page.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <thread>
 
 #include "engine/document/core/cz_corvel_doc.h"
+#include "media/browser/browse_address.h"
 #include "media/browser/browse_page_view.h"
 #include "media/browser/browse_pane.h"
 #include "media/browser/drawn_content_check.h"
@@ -30,6 +32,7 @@
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
 #include "shell/app/frames/document/throbber.h"
+#include "shell/app/frames/managers/corvel_doc_manager.h"
 #include "shell/app/frames/status/status_panes.h"
 #include "shell/controls/panels/manager/floater_manager.h"
 #include "shell/program/testing/running_program.h"
@@ -171,6 +174,28 @@ TEST_F(BrowsePaneProgramTest, AnEditorWindowBrowsesTheSampleSite) {
   CString source;
   browser->GetSource(source);
   EXPECT_NE(source.Find(u"<p>start</p>"), -1) << pl::ToUtf8(URLOf(browser).View());
+}
+
+// A window going back from browsing to editing sends its browser to the
+// program's neutral page: an empty page of the program's own files.
+TEST_F(BrowsePaneProgramTest, LeavingBrowsingShowsTheNeutralPage) {
+  CZCorvelFrame* frame = OpenPage("start.html", "<html><body><p>start</p></body></html>");
+  ASSERT_NE(frame, nullptr);
+  frame->SetViewMode(kBrowseViewMode, false);
+  TLBrowser* browser = GetTLBrowserNeighbours().frameBrowser(frame, true);
+  ASSERT_NE(browser, nullptr);
+  browser->Navigate(SitePage("index.html"), 0);
+  ASSERT_TRUE(WaitFor([&] { return URLOf(browser) == SitePage("index.html") && !browser->IsBusy(); }));
+
+  frame->SetViewMode(kEditViewMode, false);
+  ASSERT_TRUE(WaitFor([&] { return URLOf(browser) != SitePage("index.html") && !browser->IsBusy(); }));
+  const CString neutral = URLOf(browser);
+  EXPECT_EQ(neutral, NormalizeBrowseAddress(FormatProgramPath()));
+  EXPECT_EQ(neutral.Left(8), u"file:///") << pl::ToUtf8(neutral.View());
+  EXPECT_NE(neutral.Find(u"blank.htm"), -1) << pl::ToUtf8(neutral.View());
+  CString source;
+  browser->GetSource(source);
+  EXPECT_NE(source.Find(u"<body>"), -1) << "the page was read: " << pl::ToUtf8(source.View());
 }
 
 }  // namespace

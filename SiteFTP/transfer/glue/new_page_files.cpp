@@ -22,7 +22,7 @@
 namespace {
 
 constexpr int kDefaultPageText = 2033;
-constexpr int kDefaultPageFallbackText = 2016;
+constexpr int kDefaultPageFallbackText = 2017;
 constexpr int kPutFailedText = 7028;
 constexpr int kNotCreatedText = 7062;
 constexpr int kNotWrittenText = 7064;

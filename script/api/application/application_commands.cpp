@@ -69,6 +69,15 @@ bool RunOn(JSContext* cx, CWnd* target, const char* nativeName, UINT commandId) 
   return true;
 }
 
+// Closing pages frees documents the running scripts may still use: the
+// command waits for them to end.
+bool RunPageClosingCommand(JSContext* cx, const char* nativeName, UINT commandId) {
+  CWnd* target = MainWindowTarget();
+  if (!target || !IsWindowCommandEnabled(target, commandId)) return Report(cx, nativeName);
+  SendClosingCommandAfterScripts(commandId);
+  return true;
+}
+
 template <bool (*Enabled)(UINT), UINT Command>
 bool CanRun(JSContext*, unsigned argc, JS::Value* vp) {
   JS::CallArgsFromVp(argc, vp).rval().setBoolean(Enabled(Command));
@@ -218,9 +227,9 @@ constexpr JSFunctionSpec kCommandFunctions[] = {
                   0),
     JS_GUARDED_FN("showAboutBox", (RunCommand<RunMainWindowCommand, kIdAbout, kShowAbout, false>), 0, 0),
     JS_GUARDED_FN("saveAll", (RunCommand<RunMainWindowCommand, kIdSaveAll, kSaveAll, false>), 0, 0),
-    JS_GUARDED_FN("closeAll", (RunCommand<RunMainWindowCommand, kIdCloseAll, kCloseAll, false>), 0, 0),
-    JS_GUARDED_FN("closeOtherFiles", (RunCommand<RunMainWindowCommand, kIdCloseOtherFiles, kCloseOtherFiles, false>), 0,
-                  0),
+    JS_GUARDED_FN("closeAll", (RunCommand<RunPageClosingCommand, kIdCloseAll, kCloseAll, false>), 0, 0),
+    JS_GUARDED_FN("closeOtherFiles", (RunCommand<RunPageClosingCommand, kIdCloseOtherFiles, kCloseOtherFiles, false>),
+                  0, 0),
     JS_GUARDED_FN("saveDocument", SaveDocument, 2, 0),
     JS_GUARDED_FN("saveDocumentAs", (RunOnDocument<kIdSaveAs, kSaveDocumentAs>), 1, 0),
     JS_GUARDED_FN("saveDocumentToRemoteServer", (RunOnDocument<kIdSaveToRemoteServer, kSaveToRemote>), 1, 0),
