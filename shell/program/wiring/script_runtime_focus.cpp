@@ -12,7 +12,7 @@
 
 namespace {
 
-CString FocusedAreaName() {
+CString FocusAreaName() {
   CString name;
   GetFocusAreaName(name, true);
   return name;
@@ -56,7 +56,7 @@ void SetPanelsDisabled(int disabled, int reason) {
 
 void WireScriptRuntimeFocus() {
   FocusRestorerServices& focus = GetFocusRestorerServices();
-  focus.focusAreaName = FocusedAreaName;
+  focus.focusAreaName = FocusAreaName;
   focus.activeDocumentFrame = [] { return static_cast<CFrameWnd*>(GetActiveCorvelFrame()); };
   focus.frameWatchers = FrameWatchers;
   focus.focusedFrame = FocusedFrame;
