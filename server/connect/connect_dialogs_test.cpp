@@ -10,7 +10,6 @@
 
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/working_online.h"
-#include "foundation/config/config_test_fixture.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/dlg/control_styles.h"
 #include "platform/dlg/dialog_manager.h"
@@ -26,23 +25,18 @@
 #include "server/connect/work_offline_dialog.h"
 #include "shell/app/prefs/prefs_model.h"
 #include "shell/dialogs/testing/dialog_test_support.h"
+#include "shell/dialogs/testing/program_dialog_test.h"
 
 namespace {
 
 bool connected = true;
 bool Connected() { return connected; }
 
-class ConnectDialogsTest : public ConfigurationTest {
+class ConnectDialogsTest : public ProgramDialogTest {
  protected:
   void SetUp() override {
-    ConfigurationTest::SetUp();
-    gdi::EnsureGuiApplication();
-    pl::RegisterDialogClasses();
-    setenv("QUILLORY_REGISTRY_DIR", (scratch_ / "registry").c_str(), 1);
-    pl::AppProfile().SetRegistryKey(u"Orvanel", u"Quillory Connect Test");
-    WriteShared("Strings/site_connections.xml", Read(pl::SourceDir() + "/config/Strings/site_connections.xml"));
-    UseResourceLibrary();
-    LoadStringTables();
+    ProgramDialogTest::SetUp();
+    SetUpDialogs(u"Quillory Connect Test", {"site_connections.xml"});
     formerQuery_ = SetConnectedStateQuery(&Connected);
     connected = true;
     SetWorkingOnline(true);

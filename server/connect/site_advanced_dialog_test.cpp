@@ -12,7 +12,6 @@
 
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/startup_password.h"
-#include "foundation/config/config_test_fixture.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/dlg/control_styles.h"
 #include "platform/dlg/dialog_manager.h"
@@ -21,6 +20,7 @@
 #include "platform/reg/profile.h"
 #include "platform/win/system/message_box.h"
 #include "shell/dialogs/testing/dialog_test_support.h"
+#include "shell/dialogs/testing/program_dialog_test.h"
 
 namespace {
 
@@ -34,17 +34,11 @@ void OpenPreferences(CWnd*, int page) {
   if (preferencesGivePassword) SetStartUpPassword(true, nullptr);
 }
 
-class SiteAdvancedDialogTest : public ConfigurationTest {
+class SiteAdvancedDialogTest : public ProgramDialogTest {
  protected:
   void SetUp() override {
-    ConfigurationTest::SetUp();
-    gdi::EnsureGuiApplication();
-    pl::RegisterDialogClasses();
-    setenv("QUILLORY_REGISTRY_DIR", (scratch_ / "registry").c_str(), 1);
-    pl::AppProfile().SetRegistryKey(u"Orvanel", u"Quillory Advanced Test");
-    WriteShared("Strings/site_connections.xml", Read(pl::SourceDir() + "/config/Strings/site_connections.xml"));
-    UseResourceLibrary();
-    LoadStringTables();
+    ProgramDialogTest::SetUp();
+    SetUpDialogs(u"Quillory Advanced Test", {"site_connections.xml"});
     SetStartUpPassword(false, nullptr);
     preferencePagesOpened.clear();
     preferencesGivePassword = false;

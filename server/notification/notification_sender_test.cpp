@@ -14,7 +14,6 @@
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
 #include "SiteManager/net_perf_log.h"
-#include "foundation/config/config_test_fixture.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/base/strings/utf.h"
 #include "platform/dlg/dialog_manager.h"
@@ -31,6 +30,7 @@
 #include "server/notification/notification_server_check.h"
 #include "server/notification/notification_site.h"
 #include "server/notification/soap_test_service.h"
+#include "shell/dialogs/testing/program_dialog_test.h"
 
 namespace {
 
@@ -42,17 +42,11 @@ constexpr char kRoot[] = "http://www.example.test/";
 
 std::string Utf8Of(const CString& text) { return pl::ToUtf8(text.View()); }
 
-class NotificationSenderTest : public ConfigurationTest {
+class NotificationSenderTest : public ProgramDialogTest {
  protected:
   void SetUp() override {
-    ConfigurationTest::SetUp();
-    gdi::EnsureGuiApplication();
-    pl::RegisterDialogClasses();
-    setenv("QUILLORY_REGISTRY_DIR", (scratch_ / "registry").c_str(), 1);
-    pl::AppProfile().SetRegistryKey(u"Orvanel", u"Quillory Notification Test");
-    WriteShared("Strings/publishing_server.xml", Read(pl::SourceDir() + "/config/Strings/publishing_server.xml"));
-    UseResourceLibrary();
-    LoadStringTables();
+    ProgramDialogTest::SetUp();
+    SetUpDialogs(u"Quillory Notification Test", {"publishing_server.xml"});
     // The network performance log is on for the run: its folder is on the
     // desktop.
     std::filesystem::create_directories(desktop_.path() + "/ql3netperformancelog");

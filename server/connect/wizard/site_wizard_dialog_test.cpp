@@ -13,7 +13,6 @@
 
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
-#include "foundation/config/config_test_fixture.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/base/strings/utf.h"
 #include "platform/dlg/dialog_manager.h"
@@ -29,21 +28,15 @@
 #include "shell/dialogs/pages/page_view.h"
 #include "shell/dialogs/progress/progress.h"
 #include "shell/dialogs/testing/dialog_test_support.h"
+#include "shell/dialogs/testing/program_dialog_test.h"
 
 namespace {
 
-class WizardDialogTest : public ConfigurationTest {
+class WizardDialogTest : public ProgramDialogTest {
  protected:
   void SetUp() override {
-    ConfigurationTest::SetUp();
-    gdi::EnsureGuiApplication();
-    pl::RegisterDialogClasses();
-    setenv("QUILLORY_REGISTRY_DIR", (scratch_ / "registry").c_str(), 1);
-    pl::AppProfile().SetRegistryKey(u"Orvanel", u"Quillory Wizard Test");
-    for (const char* file : {"site_wizard.xml", "sites.xml", "shell.xml"})
-      WriteShared(std::string("Strings/") + file, Read(pl::SourceDir() + "/config/Strings/" + file));
-    UseResourceLibrary();
-    LoadStringTables();
+    ProgramDialogTest::SetUp();
+    SetUpDialogs(u"Quillory Wizard Test", {"site_wizard.xml", "sites.xml", "shell.xml"});
     for (const char16_t* name : {u"A", u"B", u"C"}) {
       auto site = std::make_unique<CSiteInfo>();
       site->m_SiteName = name;
