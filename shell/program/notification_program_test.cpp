@@ -23,6 +23,7 @@
 #include "server/notification/notification_messages.h"
 #include "server/notification/notification_site.h"
 #include "server/notification/soap_test_service.h"
+#include "shell/program/testing/loopback_ftp_site.h"
 #include "shell/program/testing/workspace_program.h"
 #include "workflow/workspace/workspace_manager.h"
 
@@ -67,13 +68,8 @@ class NotificationProgramTest : public WorkspaceRunningProgramTest {
     site->m_HubFileName = CString(pl::FromUtf8(kSettingsName));
     site->hasSharedSettings = true;
     site->editableFolders = {CString(u"/")};
-    CRemoteAccess& access = site->m_RemoteAccess;
-    access.m_AccessType = kAccessFTP;
-    access.m_Host = CString(pl::FromUtf8("127.0.0.1:" + std::to_string(ftp_.port())));
-    access.m_User = CString(pl::FromUtf8(QVVerIR::testing::FtpTestServer::kUser));
-    access.m_Password = CString(pl::FromUtf8(QVVerIR::testing::FtpTestServer::kPassword));
-    access.m_SavePassword = true;
-    access.m_RemoteDirectory = u"/www/";
+    UseLoopbackFtp(site->m_RemoteAccess, ftp_.port());
+    site->m_RemoteAccess.m_RemoteDirectory = u"/www/";
     return CSites::Get().AddSite(std::move(site));
   }
 

@@ -29,6 +29,7 @@
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
 #include "shell/dialogs/progress/progress.h"
+#include "shell/program/testing/loopback_ftp_site.h"
 #include "shell/program/testing/workspace_program.h"
 #include "workflow/workspace/program_pages.h"
 #include "workflow/workspace/workspace_events.h"
@@ -65,13 +66,8 @@ class WorkspaceEventsProgramTest : public WorkspaceRunningProgramTest {
     site->m_EmailAddress = email;
     site->hasSharedSettings = true;
     site->editableFolders = {CString(u"/")};
-    CRemoteAccess& access = site->m_RemoteAccess;
-    access.m_AccessType = kAccessFTP;
-    access.m_Host = CString(pl::FromUtf8("127.0.0.1:" + std::to_string(ftp_.port())));
-    access.m_User = CString(pl::FromUtf8(QVVerIR::testing::FtpTestServer::kUser));
-    access.m_Password = CString(pl::FromUtf8(QVVerIR::testing::FtpTestServer::kPassword));
-    access.m_SavePassword = true;
-    access.m_RemoteDirectory = u"/www/";
+    UseLoopbackFtp(site->m_RemoteAccess, ftp_.port());
+    site->m_RemoteAccess.m_RemoteDirectory = u"/www/";
     CSites::Get().AddSite(std::move(site));
     return local;
   }

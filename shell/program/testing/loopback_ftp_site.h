@@ -11,16 +11,21 @@
 #include "platform/fs/native_path.h"
 #include "platform/net/verir/ftp_test_server.h"
 
+// The site reaches the server with its login, the password kept.
+inline void UseLoopbackFtp(CRemoteAccess& access, int port) {
+  access.m_AccessType = kAccessFTP;
+  access.m_Host = CString(pl::FromUtf8("127.0.0.1:" + std::to_string(port)));
+  access.m_User = CString(pl::FromUtf8(QVVerIR::testing::FtpTestServer::kUser));
+  access.m_Password = CString(pl::FromUtf8(QVVerIR::testing::FtpTestServer::kPassword));
+  access.m_SavePassword = true;
+}
+
 class LoopbackFtpSiteEntry {
  public:
   LoopbackFtpSiteEntry(const CString& name, int port, const std::string& localFolder) : name_(name) {
     auto site = std::make_unique<CSiteInfo>();
     site->m_SiteName = name;
-    site->m_RemoteAccess.m_AccessType = kAccessFTP;
-    site->m_RemoteAccess.m_Host = CString(pl::FromUtf8("127.0.0.1:" + std::to_string(port)));
-    site->m_RemoteAccess.m_User = CString(pl::FromUtf8(QVVerIR::testing::FtpTestServer::kUser));
-    site->m_RemoteAccess.m_Password = CString(pl::FromUtf8(QVVerIR::testing::FtpTestServer::kPassword));
-    site->m_RemoteAccess.m_SavePassword = true;
+    UseLoopbackFtp(site->m_RemoteAccess, port);
     site->m_LocalDirectory = CString(pl::FromNative(localFolder)) + u"\\";
     site->m_UseMetafile = false;
     CSites::Get().AddSite(std::move(site));
