@@ -208,9 +208,12 @@ TEST_F(WorkspaceEventsProgramTest, APageIsEditedAsADraftFinishedLaterAndReopened
   ASSERT_TRUE(WaitFor([&] { return IsDraftsPage(ann->CurrentURL()) && !ann->Browser()->IsBusy(); }));
   std::string draftsFile;
   ASSERT_EQ(pl::ToNative(pl::FileURLToPath(GetDraftsPageURL(false).View()), pl::PathLookup::kExisting, draftsFile), 0u);
-  const std::string draftsPage = pl::ReadFileBytes(draftsFile);
-  EXPECT_NE(draftsPage.find("<a href=\"" + annRoot + "page.htm\" target=\"_top\">Shared page</a>"), std::string::npos)
-      << draftsPage;
+  const std::string draftLink = "<a href=\"" + annRoot + "page.htm\" target=\"_top\">Shared page</a>";
+  std::string draftsPage;
+  EXPECT_TRUE(WaitFor([&] {
+    draftsPage = pl::ReadFileBytes(draftsFile);
+    return draftsPage.find(draftLink) != std::string::npos;
+  })) << draftsPage;
   EXPECT_EQ(ann->ProcessEvent(ws_event::kOpenDraft), 0) << "the drafts page is no draft";
   EXPECT_EQ(ann->OnBrowseLink(annPage), 0) << "the workspace takes the draft's link";
   ASSERT_TRUE(WaitFor([&] { return ann->CurrentState() == kWorkspaceEdit; })) << messages_;

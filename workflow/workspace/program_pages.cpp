@@ -122,13 +122,19 @@ void GeneratePageFromTemplate(const CString& templatePath, const CString& output
   CString templateText;
   if (!ReadTextFile(templatePath, templateText)) return;
   const CString page = FillTemplate(templateText, itemsXml);
+  // Written beside it and put in place whole: the browse pane may be
+  // reading the former page while it is built again.
+  const CString written = outputPath + u".new";
   try {
-    TLFile file(outputPath, CFile::modeCreate | CFile::modeWrite, 65001);
+    TLFile file(written, CFile::modeCreate | CFile::modeWrite, 65001);
     file.WriteText(page, page.GetLength(), FALSE);
     file.Close();
   } catch (CException* failure) {
     failure->Delete();
+    ::DeleteFile(written);
+    return;
   }
+  if (!::MoveFileEx(written, outputPath, MOVEFILE_REPLACE_EXISTING)) ::DeleteFile(written);
 }
 
 FriendlyNames LoadProgramPageNames() {
