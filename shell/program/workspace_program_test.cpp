@@ -282,7 +282,7 @@ TEST_F(WorkspaceProgramTest, ALoopbackSiteIsBrowsedWithHistoryAndTheDraftsPageSh
 
   // File > Drafts: the drafts page, generated into the user's folder.
   Evaluate(document, u"tl.gotoDraftsPage()");
-  ASSERT_TRUE(WaitFor([&] { return IsDraftsPage(BrowserURL(*workspace)); }));
+  ASSERT_TRUE(WaitFor([&] { return IsDraftsPage(BrowserURL(*workspace)) && !workspace->Browser()->IsBusy(); }));
   EXPECT_TRUE(IsDraftsPage(workspace->CurrentURL()));
   EXPECT_EQ(workspace->CurrentState(), kWorkspaceBrowse);
   CString title;
