@@ -368,6 +368,15 @@ constexpr const char* kSiteFolderStatus =
     "<D:prop><D:resourcetype><D:collection/></D:resourcetype></D:prop><D:status>HTTP/1.1 200 OK</D:status>"
     "</D:propstat></D:response></D:multistatus>";
 
+pl::LoopbackResponse SiteFolderStatus() {
+  pl::LoopbackResponse response;
+  response.status = 207;
+  response.reason = "Multi-Status";
+  response.headers = {{"Content-Type", "application/xml"}};
+  response.body = kSiteFolderStatus;
+  return response;
+}
+
 TEST(DavChannel, AFolderAskedForWithoutItsSlashFollowsOnlyTheRedirectToIt) {
   std::vector<std::string> asked;
   std::mutex askedLock;
@@ -378,10 +387,7 @@ TEST(DavChannel, AFolderAskedForWithoutItsSlashFollowsOnlyTheRedirectToIt) {
     }
     pl::LoopbackResponse response;
     if (request.target == "/site/") {
-      response.status = 207;
-      response.reason = "Multi-Status";
-      response.headers = {{"Content-Type", "application/xml"}};
-      response.body = kSiteFolderStatus;
+      response = SiteFolderStatus();
     } else {
       response.status = 301;
       response.reason = "Moved Permanently";
@@ -406,10 +412,7 @@ TEST(DavChannel, ASlowButSteadyTransferOutlastsEveryTimeOut) {
   pl::LoopbackHttpServer server([&](const pl::LoopbackRequest& request) {
     pl::LoopbackResponse response;
     if (request.method == "PROPFIND") {
-      response.status = 207;
-      response.reason = "Multi-Status";
-      response.headers = {{"Content-Type", "application/xml"}};
-      response.body = kSiteFolderStatus;
+      response = SiteFolderStatus();
     } else {
       response.body = data;
       response.bytesPerSecond = 100 * 1024;
