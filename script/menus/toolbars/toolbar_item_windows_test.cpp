@@ -75,6 +75,10 @@ class ToolbarItemWindowsTest : public MenusTest {
   void SetUp() override {
     MenusTest::SetUp();
     gdi::EnsureGuiApplication();
+    // A press that opened a popup in an earlier test never saw its release;
+    // a button still held keeps the focus where a click put it.
+    const BYTE released[256] = {};
+    SetKeyboardState(released);
     store_ = std::make_unique<CorvelURLObjectStore>();
     SetURLObjectStore(store_.get());
     view_.hwnd = CreateWindowExW(0, u"Static", u"view", WS_POPUP | WS_VISIBLE, 0, 200, 100, 40, nullptr, nullptr,

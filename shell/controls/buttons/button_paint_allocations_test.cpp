@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/drawing/app_colors.h"
+#include "foundation/drawing/offscreen_buffer.h"
 #include "shell/controls/buttons/button_bitmap_masked.h"
 #include "shell/controls/buttons/button_bitmap_masked_internal.h"
 #include "shell/controls/testing/button_window.h"
@@ -130,6 +131,17 @@ void ExpectAllocationFreeRounds(std::vector<std::unique_ptr<Button>>& buttons) {
   }
 }
 
+// An earlier test may have left the shared buffer far larger than a button.
+// It shrinks only after a long run of small requests, and the one request
+// that shrinks it could fall in a counted round.
+void FitSharedBufferToAButton() {
+  OffscreenBitmap* shared = GetSharedOffscreenBitmap();
+  for (int i = 0; i <= OffscreenBitmap::kReallocationLimit; ++i) {
+    ASSERT_NE(shared->Ensure(SIZE{kSide, kSide}, 0, 0), nullptr);
+    shared->Release();
+  }
+}
+
 class ButtonPaintAllocations : public testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
@@ -139,6 +151,7 @@ class ButtonPaintAllocations : public testing::TestWithParam<bool> {
     // The count sees what the toolkit allocates, or a zero would prove nothing.
     ASSERT_GT(AllocationsOf([] { QImage probe(8, 8, QImage::Format_RGB32); }), 0);
     SetTheme(GetParam());
+    FitSharedBufferToAButton();
   }
   void TearDown() override { SetTheme(false); }
 };

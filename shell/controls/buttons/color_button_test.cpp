@@ -52,7 +52,13 @@ class ColourParent : public CWnd {
 
 class ColorButtonTest : public testing::Test {
  protected:
-  void SetUp() override { ScriptedColorPicker::Install(); }
+  void SetUp() override {
+    // A press that opened a popup in an earlier test never saw its release
+    // here; a button still held would read as a drag over the button.
+    const BYTE released[256] = {};
+    SetKeyboardState(released);
+    ScriptedColorPicker::Install();
+  }
   void TearDown() override { ScriptedColorPicker::Remove(); }
 
   static std::unique_ptr<CColorButton> Make(ColourParent& parent, int width = 40, int height = 20) {
