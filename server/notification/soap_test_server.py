@@ -16,7 +16,10 @@ import io
 import json
 import os
 import ssl
+import threading
 import xml.etree.ElementTree as ET
+
+import soap_test_ckm
 
 ENVELOPE = "http://schemas.xmlsoap.org/soap/envelope/"
 QNAME_ATTRIBUTES = {
@@ -51,19 +54,22 @@ def tree_lines(element, path, prefixes, lines):
         tree_lines(child, path, prefixes, lines)
 
 
-def operation_of(body):
+def operation_element(body):
     try:
         root, _ = parse(body)
         for part in root:
             if part.tag == "{%s}Body" % ENVELOPE and len(part):
-                return part[0].tag.rpartition("}")[2]
+                return part[0]
     except ET.ParseError:
         pass
-    return "unknown"
+    return None
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
+    # Headers and body leave in two writes; on a kept connection the second
+    # would wait for the client's delayed acknowledgement.
+    disable_nagle_algorithm = True
 
     def log_message(self, *args):
         pass
@@ -71,6 +77,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def do_POST(self):
         body = self.rfile.read(int(self.headers.get("Content-Length", "0")))
         server = self.server
+        with server.lock:
+            self.answer(server, body)
+
+    def answer(self, server, body):
         number = server.count
         server.count += 1
         lines = [
@@ -89,7 +99,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
                         tree_lines(child, "", prefixes, lines)
         except ET.ParseError as error:
             lines.append("unreadable " + str(error))
-        operation = operation_of(body)
+        element = operation_element(body)
+        operation = "unknown" if element is None else element.tag.rpartition("}")[2]
         status, reply = 200, None
         script = os.path.join(server.record, "replies.json")
         if os.path.exists(script):
@@ -97,6 +108,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 replies = json.load(file)
             if number < len(replies) and replies[number]["status"]:
                 status, reply = replies[number]["status"], replies[number]["body"]
+        ckm_state = os.path.join(server.record, "ckm.json")
+        if reply is None and element is not None and element.tag.startswith("{%s}" % soap_test_ckm.SERVICE) \
+                and os.path.exists(ckm_state):
+            status, reply = soap_test_ckm.reply(element, server.record)
         if reply is None:
             reply = ('<?xml version="1.0" encoding="UTF-8"?><SOAP-ENV:Envelope xmlns:SOAP-ENV="%s">'
                      '<SOAP-ENV:Body><n:{op}Response xmlns:n="%s"/></SOAP-ENV:Body></SOAP-ENV:Envelope>'
@@ -109,10 +124,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_response(status)
         self.send_header("Content-Type", "text/xml; charset=utf-8")
         self.send_header("Content-Length", str(len(data)))
-        self.send_header("Connection", "close")
+        self.close_connection = self.headers.get("Connection", "").lower() == "close"
+        if self.close_connection:
+            self.send_header("Connection", "close")
         self.end_headers()
         self.wfile.write(data)
-        self.close_connection = True
 
 
 def main():
@@ -123,7 +139,9 @@ def main():
     options.add_argument("--cert")
     options.add_argument("--key")
     arguments = options.parse_args()
-    server = http.server.HTTPServer(("127.0.0.1", arguments.port), Handler)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", arguments.port), Handler)
+    server.daemon_threads = True
+    server.lock = threading.Lock()
     server.count = 0
     server.record = arguments.record
     server.namespace = arguments.namespace

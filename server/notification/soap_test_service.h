@@ -1,6 +1,8 @@
-// The loopback notification service of the tests (soap_test_server.py):
-// started on a free port, plain or TLS with a certificate made for the
-// run, recording every request and answering from a script of replies.
+// The loopback SOAP service of the tests (soap_test_server.py): the
+// notification service and the connection-key manager, started on a free
+// port, plain or TLS with a certificate made for the run, recording every
+// request and answering from a script of replies or the key manager's
+// state.
 // Stopped and removed with the object.
 #pragma once
 
@@ -60,6 +62,13 @@ class LoopbackSoapService {
       out << (i ? "," : "") << "{\"status\":" << all[i].status << ",\"body\":\"" << Json(all[i].body) << "\"}";
     out << "]";
   }
+
+  // Answers the connection-key manager's calls from this state (see
+  // soap_test_ckm.py) where no reply is scripted.
+  void ServeKeyManager(const std::string& stateJson) { std::ofstream(folder_.path() / "ckm.json") << stateJson; }
+  // Ends the key manager's sessions; the next call that needs one is
+  // refused with this fault text.
+  void ExpireSessions(const std::string& faultText) { std::ofstream(folder_.path() / "expire.txt") << faultText; }
 
   std::vector<RecordedRequest> Requests() const {
     std::vector<RecordedRequest> requests;

@@ -1,8 +1,12 @@
 #include "platform/net/verir/http_client.h"
 
+#include <openssl/evp.h>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
 #include <strings.h>
 
 #include <algorithm>
+#include <memory>
 #include <ostream>
 
 #include "platform/net/verir/verir_exception.h"
@@ -16,7 +20,60 @@ std::string Trimmed(std::string_view text) {
   return std::string(text);
 }
 
+std::string HostOf(const std::string& url) {
+  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), &curl_url_cleanup);
+  char* host = nullptr;
+  if (curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK ||
+      curl_url_get(parsed.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK)
+    return {};
+  std::string text(host);
+  curl_free(host);
+  if (text.size() > 1 && text.front() == '[') text = text.substr(1, text.size() - 2);
+  return text;
+}
+
 }  // namespace
+
+struct HttpClient::TlsCallbacks {
+  // Notes the server certificate's fingerprint at every step of its
+  // chain's check; one that fails passes only when it was approved.
+  static int OnVerify(int verified, X509_STORE_CTX* store) {
+    SSL* ssl = static_cast<SSL*>(X509_STORE_CTX_get_ex_data(store, SSL_get_ex_data_X509_STORE_CTX_idx()));
+    auto* self = ssl ? static_cast<HttpClient*>(SSL_CTX_get_app_data(SSL_get_SSL_CTX(ssl))) : nullptr;
+    X509* leaf = X509_STORE_CTX_get0_cert(store);
+    if (!self || !self->checking_ || !leaf) return verified;
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (!X509_digest(leaf, EVP_sha256(), digest, &length)) return 0;
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned int i = 0; i < length; ++i) {
+      hex += kHex[digest[i] >> 4];
+      hex += kHex[digest[i] & 15];
+    }
+    self->certificateFingerprint_ = hex;
+    if (verified) return 1;
+    const auto& approved = self->checking_->approvedCertificates;
+    if (std::find(approved.begin(), approved.end(), hex) == approved.end()) return 0;
+    X509_STORE_CTX_set_error(store, X509_V_OK);
+    return 1;
+  }
+
+  static CURLcode OnSslContext(CURL*, void* context, void* user) {
+    auto* ctx = static_cast<SSL_CTX*>(context);
+    auto* self = static_cast<HttpClient*>(user);
+    SSL_CTX_set_app_data(ctx, self);
+    SSL_CTX_set_verify(ctx, SSL_VERIFY_PEER, &OnVerify);
+    // With approvals the host name is checked here, among the chain's
+    // checks, so that an approved certificate answers for it as well.
+    if (self->checking_ && !self->checking_->approvedCertificates.empty()) {
+      X509_VERIFY_PARAM* param = SSL_CTX_get0_param(ctx);
+      if (!X509_VERIFY_PARAM_set1_ip_asc(param, self->checkedHost_.c_str()))
+        X509_VERIFY_PARAM_set1_host(param, self->checkedHost_.c_str(), self->checkedHost_.size());
+    }
+    return CURLE_OK;
+  }
+};
 
 std::string HttpResponse::header(std::string_view name) const {
   for (const std::string& line : headers) {
@@ -56,7 +113,13 @@ HttpResponse HttpClient::send(const HttpSettings& settings, const HttpRequest& r
   curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
   if (request.method == "HEAD") curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, settings.approvedCertificates.empty() ? 2L : 0L);
+  // A resumed session would skip the certificate's check.
+  curl_easy_setopt(easy, CURLOPT_SSL_SESSIONID_CACHE, 0L);
+  checking_ = &settings;
+  checkedHost_ = HostOf(request.url);
+  curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &TlsCallbacks::OnSslContext);
+  curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, this);
   if (!settings.trustedCertificates.empty())
     curl_easy_setopt(easy, CURLOPT_CAINFO, settings.trustedCertificates.c_str());
   if (!settings.user.empty()) {
@@ -93,9 +156,11 @@ HttpResponse HttpClient::send(const HttpSettings& settings, const HttpRequest& r
     result = transfer_.perform();
   } catch (...) {
     curl_slist_free_all(headers);
+    checking_ = nullptr;
     throw;
   }
   curl_slist_free_all(headers);
+  checking_ = nullptr;
   response.status = transfer_.responseCode();
   response.headers = transfer_.headers();
   if (result != CURLE_OK) {

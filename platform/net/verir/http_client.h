@@ -1,8 +1,10 @@
 // HTTP requests for the channels that speak HTTP: a method, headers and a
 // body go out, the final status, headers and body come back. Certificates
-// are always verified; the login is Basic unless Digest is asked for; the
-// proxy is only the one given (the environment's is not read behind the
-// caller's back). Credentials never reach the protocol lines.
+// are verified on every new connection, chain and host name, unless the
+// one shown is among those the caller approved; the login is Basic unless
+// Digest is asked for; the proxy is only the one given (the environment's
+// is not read behind the caller's back). Credentials never reach the
+// protocol lines.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +25,9 @@ struct HttpSettings {
   long silence = 60;                // seconds the server may stay silent; 0 none
   std::string proxyInfo;            // as Utils::GetHttpProxySettings gives it
   std::string trustedCertificates;  // a PEM file trusted besides the system's
+  // SHA-256 digests (lower-case hexadecimal) of server certificates taken
+  // although they do not verify, a user having approved them.
+  std::vector<std::string> approvedCertificates;
 };
 
 struct HttpResponse {
@@ -55,11 +60,22 @@ class HttpClient {
   void reconnect() { transfer_.reconnect(); }
   void wake() { transfer_.wake(); }
 
+  // The SHA-256 (lower-case hexadecimal) of the certificate shown at the
+  // last secure handshake, also one that did not verify; empty before one.
+  const std::string& certificateFingerprint() const { return certificateFingerprint_; }
+
   // The code a failed transfer stands for.
   static int CodeOf(CURLcode result);
 
  private:
+  struct TlsCallbacks;
+  friend struct TlsCallbacks;
+
   CurlTransfer transfer_;
+  // What the handshake of the request under way checks against.
+  const HttpSettings* checking_ = nullptr;
+  std::string checkedHost_;
+  std::string certificateFingerprint_;
 };
 
 }  // namespace QVVerIR

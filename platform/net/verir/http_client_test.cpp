@@ -135,6 +135,22 @@ TEST_F(HttpClientTest, VerifiesCertificates) {
   EXPECT_EQ(CodeOf(client_, trusting, request), kNetConnectFailed);
 }
 
+TEST_F(HttpClientTest, TakesACertificateTheCallerApproved) {
+  HttpRequest request;
+  // The certificate names 127.0.0.1, and verifies by no chain.
+  request.url = "https://localhost:" + std::to_string(server_->tlsPort()) + "/basic/hello.txt";
+  EXPECT_EQ(CodeOf(client_, Login(), request), kNetConnectFailed);
+  const std::string shown = client_.certificateFingerprint();
+  ASSERT_EQ(shown.size(), 64u);
+  HttpSettings approving = Login();
+  approving.approvedCertificates = {std::string(64, 'a')};
+  EXPECT_EQ(CodeOf(client_, approving, request), kNetConnectFailed);
+  approving.approvedCertificates.push_back(shown);
+  const HttpResponse response = client_.send(approving, request);
+  EXPECT_EQ(response.status, 200);
+  EXPECT_EQ(response.body, "hello");
+}
+
 TEST_F(HttpClientTest, GoesThroughTheProxyGivenAndOnlyThat) {
   HttpSettings settings = Login();
   settings.proxyInfo = "127.0.0.1:" + std::to_string(server_->port());
