@@ -37,8 +37,8 @@ bool IsRectanglePath(const VectorPath& path, std::uint32_t* colour) {
   int moves = 0;
   int lines = 0;
   int fills = 0;
-  double x[5];
-  double y[5];
+  double x[5] = {};
+  double y[5] = {};
   for (const PathElement& element : path.Elements()) {
     switch (element.kind) {
       case kMoveTo:
