@@ -32,17 +32,6 @@ bool ShowEqualityError() {
   return show;
 }
 
-// The run after run in document order below root, entering containers.
-Run* NextInDocument(Run* run, Run* root) {
-  if (run->IsContainer()) {
-    if (Run* child = run->GetFirstChild()) return child;
-  }
-  for (Run* at = run; at && at != root; at = at->GetParent()) {
-    if (Run* next = at->NextRaw()) return next;
-  }
-  return nullptr;
-}
-
 bool IsScriptElement(const Run* run) { return run->IsTagged() && run->tag == TAG_SCRIPT; }
 
 bool RunsAtServer(const Run* run) {
@@ -54,14 +43,7 @@ bool RunsAtServer(const Run* run) {
 
 // The element's text with its line ends made carriage returns.
 CString InlineTextOf(Run* script) {
-  CString text;
-  if (!script->IsContainer()) return text;
-  CString piece;
-  for (Run* run = script->GetFirstChild(); run; run = NextInDocument(run, script)) {
-    if (!run->IsText()) continue;
-    run->GetText(piece);
-    text += piece;
-  }
+  CString text = ScriptElementText(script);
   ConvertLineEnds(text, kLineEndCR);
   return text;
 }
@@ -142,6 +124,30 @@ void ForEachScriptElement(CorvelDoc* document, Visit&& visit) {
 }
 
 }  // namespace
+
+Run* NextInDocument(Run* run, Run* root) {
+  if (run->IsContainer()) {
+    if (Run* child = run->GetFirstChild()) return child;
+  }
+  for (Run* at = run; at && at != root; at = at->GetParent()) {
+    if (Run* next = at->NextRaw()) return next;
+  }
+  return nullptr;
+}
+
+bool IsClientScriptElement(const Run* run) { return IsScriptElement(run) && !RunsAtServer(run); }
+
+CString ScriptElementText(Run* script) {
+  CString text;
+  if (!script->IsContainer()) return text;
+  CString piece;
+  for (Run* run = script->GetFirstChild(); run; run = NextInDocument(run, script)) {
+    if (!run->IsText()) continue;
+    run->GetText(piece);
+    text += piece;
+  }
+  return text;
+}
 
 int RunDocumentScripts(CorvelDoc* document, CString* errorText) {
   JSContext* cx = GetJSContext();
@@ -243,7 +249,10 @@ bool HasClientScriptElements(CorvelDoc* document) {
 }
 
 Run* FindScriptElementDefining(CorvelDoc* document, const CString& functionName) {
-  Run* root = host::RootRun(document);
+  return FindScriptElementDefining(host::RootRun(document), functionName);
+}
+
+Run* FindScriptElementDefining(Run* root, const CString& functionName) {
   for (Run* run = root ? root->GetFirstChild() : nullptr; run; run = NextInDocument(run, root)) {
     if (!IsScriptElement(run) || RunsAtServer(run)) continue;
     const CString text = InlineTextOf(run);

@@ -36,6 +36,13 @@ int ReadScriptSrcText(CorvelDoc* document, Run* scriptRun, CString& text, CFileE
 // completed.
 bool CollectScriptSrcPaths(CorvelDoc* document, std::vector<CString>& paths);
 
+// The run after this one in document order inside root, or null.
+Run* NextInDocument(Run* run, Run* root);
+// A SCRIPT element not marked runat="server" (any case).
+bool IsClientScriptElement(const Run* run);
+// The text of the element's text runs, as written.
+CString ScriptElementText(Run* script);
+
 // Whether the document holds a client-side SCRIPT element (not
 // runat="server"): what getting its scope would run.
 bool HasClientScriptElements(CorvelDoc* document);
@@ -43,3 +50,5 @@ bool HasClientScriptElements(CorvelDoc* document);
 // The first client-side SCRIPT element (not runat="server") whose own text
 // defines a top-level function of that name (compared with case), or null.
 Run* FindScriptElementDefining(CorvelDoc* document, const CString& functionName);
+// The same among the runs under root.
+Run* FindScriptElementDefining(Run* root, const CString& functionName);

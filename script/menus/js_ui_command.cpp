@@ -8,9 +8,9 @@
 #include "script/commands/js_focus_restorer.h"
 #include "script/commands/run_js_command.h"
 #include "script/menus/command_document_cache.h"
+#include "script/menus/dynamic_entry_id.h"
 #include "script/menus/menu_host.h"
 #include "script/menus/menu_messages.h"
-#include "script/menus/script_string.h"
 #include "script/runtime/js_call.h"
 #include "script/runtime/js_classes.h"
 #include "script/runtime/js_document_scope.h"
@@ -20,6 +20,7 @@
 #include "script/runtime/js_strings.h"
 #include "script/runtime/script_host.h"
 #include "script/runtime/script_messages.h"
+#include "script/runtime/script_string.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "script/menus/shortcut_keys.h"
 
+#include "script/menus/dynamic_entry_id.h"
 #include "script/menus/menu_labels.h"
 #include "script/menus/menus_test_fixture.h"
-#include "script/menus/script_string.h"
 
 namespace {
 
@@ -65,7 +65,6 @@ TEST_F(MenusTest, TheFirstItemOfAKeyKeepsIt) {
 TEST_F(MenusTest, LabelsAndSplicedTexts) {
   EXPECT_EQ(ConvertMenuLabel(u"_Apply %_all"), u"&Apply _all");
   EXPECT_EQ(PlainMenuLabel(u"_Apply %_all"), u"Apply _all");
-  EXPECT_EQ(QuoteScriptString(u"it's"), u"'it\\'s'");
   const struct {
     const char16_t* entry;
     const char16_t* quoted;

@@ -1,9 +1,6 @@
 #include "script/runtime/script_functions.h"
 
-namespace {
-
-// Position after the quote that closes the one at `at`, or -1.
-int SkipQuoted(const CString& text, int at) {
+int SkipScriptQuote(const CString& text, int at) {
   const char16_t quote = text[at];
   const int length = text.GetLength();
   for (int i = at + 1; i < length; ++i) {
@@ -16,9 +13,7 @@ int SkipQuoted(const CString& text, int at) {
   return -1;
 }
 
-// Position after the comment that starts at `at`, or -1 when it runs to the
-// end of the text.
-int SkipComment(const CString& text, int at) {
+int SkipScriptComment(const CString& text, int at) {
   if (text[at + 1] == u'*') {
     const int close = text.Find(u"*/", at + 2);
     return close < 0 ? -1 : close + 2;
@@ -29,6 +24,8 @@ int SkipComment(const CString& text, int at) {
   }
   return -1;
 }
+
+namespace {
 
 CString FunctionName(const CString& text, int keyword) {
   const int afterKeyword = keyword + 8;
@@ -47,12 +44,12 @@ bool FindNextScriptFunction(const CString& text, CString& name, int& start, int&
   for (int i = from; i < length;) {
     const char16_t c = text[i];
     if (c == u'"' || c == u'\'') {
-      i = SkipQuoted(text, i);
+      i = SkipScriptQuote(text, i);
       if (i < 0) break;
       continue;
     }
-    if (c == u'/' && i + 1 < length && (text[i + 1] == u'*' || text[i + 1] == u'/')) {
-      i = SkipComment(text, i);
+    if (StartsScriptComment(text, i)) {
+      i = SkipScriptComment(text, i);
       if (i < 0) break;
       continue;
     }

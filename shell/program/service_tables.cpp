@@ -72,6 +72,7 @@
 #include "script/api/workflow/script_workspace.h"
 #include "script/commands/command_document.h"
 #include "script/commands/js_focus_restorer.h"
+#include "script/documents/installed_behaviors.h"
 #include "script/menus/insert_bar/insert_bar_conditions.h"
 #include "script/menus/insert_bar/insert_bar_services.h"
 #include "script/menus/insert_bar/pod_panel_services.h"
@@ -148,6 +149,7 @@ std::vector<ServiceSlot> ListServiceSlots() {
   Add(slots, "AppNeighbours", GetAppNeighbours());
   Add(slots, "ApplicationNeighbours", GetApplicationNeighbours());
   Add(slots, "BatchFileState", GetBatchFileState());
+  Add(slots, "BehaviorListServices", GetBehaviorListServices());
   Add(slots, "BehaviorNeighbours", GetBehaviorNeighbours());
   Add(slots, "BrowserNeighbours", GetBrowserNeighbours());
   Add(slots, "ClipboardNeighbours", GetClipboardNeighbours());

@@ -9,7 +9,7 @@
 #include "platform/win/clipboard/clipboard.h"
 #include "platform/win/input/window_input.h"
 #include "platform/win/paint/non_client.h"
-#include "script/menus/script_string.h"
+#include "script/runtime/script_string.h"
 
 namespace {
 

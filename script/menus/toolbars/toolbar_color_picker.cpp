@@ -2,8 +2,8 @@
 
 #include "foundation/desktop/html_color.h"
 #include "foundation/drawing/app_colors.h"
-#include "script/menus/script_string.h"
 #include "script/menus/toolbars/js_toolbar_wnd.h"
+#include "script/runtime/script_string.h"
 #include "shell/app/corvel_app.h"
 
 namespace {

@@ -2,10 +2,11 @@
 
 #include "platform/win/input/window_input.h"
 #include "platform/win/windows/window.h"
-#include "script/menus/script_string.h"
+#include "script/menus/dynamic_entry_id.h"
 #include "script/menus/toolbars/item_texts.h"
 #include "script/menus/toolbars/js_toolbar_wnd.h"
 #include "script/menus/toolbars/toolbar_edit.h"
+#include "script/runtime/script_string.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "script/menus/toolbars/toolbar_edit.h"
 
 #include "platform/win/input/window_input.h"
-#include "script/menus/script_string.h"
 #include "script/menus/toolbars/item_texts.h"
 #include "script/menus/toolbars/js_toolbar_wnd.h"
+#include "script/runtime/script_string.h"
 
 namespace {
 constexpr int kFieldHeight = 16;

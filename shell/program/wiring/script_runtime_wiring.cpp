@@ -17,6 +17,7 @@
 #include "shell/app/frames/managers/frame_manager.h"
 #include "shell/app/messages/app_message_box.h"
 #include "shell/controls/panels/manager/floater_manager.h"
+#include "shell/program/wiring/script_behavior_links.h"
 #include "shell/program/wiring/script_runtime_focus.h"
 #include "shell/program/wiring/script_runtime_menu_host.h"
 #include "shell/program/wiring/script_runtime_views.h"
@@ -80,9 +81,11 @@ void WireScriptRuntime() {
   WireScriptRuntimeViews();
   WireScriptRuntimeFocus();
   WireScriptRuntimeMenuHost();
+  WireScriptBehaviorLinks();
 }
 
 void UnwireScriptRuntime() {
+  UnwireScriptBehaviorLinks();
   UnwireScriptRuntimeMenuHost();
   UnwireScriptRuntimeFocus();
   UnwireScriptRuntimeViews();

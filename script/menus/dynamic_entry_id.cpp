@@ -1,8 +1,6 @@
-#include "script/menus/script_string.h"
+#include "script/menus/dynamic_entry_id.h"
 
-#include "engine/model/history/edit_descriptor.h"
-
-CString QuoteScriptString(const CString& text) { return u"'" + EscapeScriptString(text) + u"'"; }
+#include "script/runtime/script_string.h"
 
 CString QuoteDynamicEntryId(const CString& entry) {
   const int mark = entry.Find(kDynamicEntryIdMark);

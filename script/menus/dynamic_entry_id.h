@@ -1,12 +1,7 @@
-// Texts spliced into script source that the program makes (a menu item's id
-// passed to receiveArguments, a dynamic entry's id): quoted so that the
-// script reads them back as one string, whatever they hold.
+// A dynamic menu entry's id, spliced into the script that receives it.
 #pragma once
 
 #include "platform/base/strings/cstring.h"
-
-// "it's" gives 'it\'s'; backslashes, both quotes, CR and LF are escaped.
-CString QuoteScriptString(const CString& text);
 
 // What separates a dynamic menu entry's label from its id.
 inline constexpr char16_t kDynamicEntryIdMark[] = u";id=";
