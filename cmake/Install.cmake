@@ -16,6 +16,9 @@ if(QUILLORY_SHARED_LIBRARIES)
 endif()
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/config/ DESTINATION ${QUILLORY_INSTALL_FOLDER}/Configuration
   PATTERN README.md EXCLUDE)
+# The extension libraries, where the program loads them from.
+get_property(extension_libraries GLOBAL PROPERTY QUILLORY_EXTENSION_LIBRARIES)
+install(TARGETS ${extension_libraries} LIBRARY DESTINATION ${QUILLORY_INSTALL_FOLDER}/Configuration/Extensions)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/ DESTINATION ${QUILLORY_INSTALL_FOLDER}/resources
   PATTERN desktop EXCLUDE)
 install(FILES ${PROJECT_SOURCE_DIR}/platform/gdi/fonts.conf DESTINATION ${QUILLORY_INSTALL_FOLDER})

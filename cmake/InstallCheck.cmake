@@ -31,8 +31,36 @@ endforeach()
 execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=QUILLORY_SOURCE_DIR --unset=QUILLORY_PROGRAM_DIR --unset=XDG_CONFIG_HOME
     "HOME=${prefix}/home" "${prefix}/bin/quillory" --site-check
   WORKING_DIRECTORY "${temp}" RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-file(REMOVE_RECURSE "${prefix}")
 if(NOT status EQUAL 0 OR NOT out MATCHES "pages of ${prefix}/lib/quillory/samples/site opened and saved, [0-9]+ runs, 0 failed")
+  file(REMOVE_RECURSE "${prefix}")
   message(FATAL_ERROR "the installed program failed (${status}):\n${out}\n${err}")
 endif()
 message(STATUS "installed program ran:\n${out}")
+
+# A command file reaches each installed extension library through its
+# global object and notes what each answers.
+file(WRITE "${prefix}/extensions.htm" "<html><head><script>function run() {
+  var answers = [Collatrix.compareString('a', 'b'), typeof QV.getTickCount(), TLfile.getPlatform(),
+                 Inclusor.translateMarkup('file:///p.htm', '', '<p>x</p>') === '', SkellionConnect.isAvailable()];
+  tl.snapshotString('extensions.txt', answers.join(' '));
+  tl.quitApplication();
+}</script></head><body onLoad=\"run()\"></body></html>")
+# Settings and runtime folders of its own: a program already running
+# elsewhere would take the command line over.
+file(MAKE_DIRECTORY "${prefix}/config" "${prefix}/run")
+file(CHMOD "${prefix}/run" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=QUILLORY_SOURCE_DIR --unset=QUILLORY_PROGRAM_DIR
+    "HOME=${prefix}/home" "XDG_CONFIG_HOME=${prefix}/config" "XDG_RUNTIME_DIR=${prefix}/run" QT_QPA_PLATFORM=offscreen
+    "${prefix}/bin/quillory" -at "-qvjs=file://${prefix}/extensions.htm"
+  WORKING_DIRECTORY "${temp}" RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+file(GLOB_RECURSE snapshots "${prefix}/config/*extensions.txt")
+set(answers "")
+if(snapshots)
+  list(GET snapshots 0 snapshot)
+  file(READ "${snapshot}" answers)
+endif()
+file(REMOVE_RECURSE "${prefix}")
+if(NOT status EQUAL 0 OR NOT answers MATCHES "-1 number win32 true -7$")
+  message(FATAL_ERROR "the installed extension libraries did not answer (${status}): '${answers}'\n${out}\n${err}")
+endif()
+message(STATUS "installed extension libraries answered: ${answers}")

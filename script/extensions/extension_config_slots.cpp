@@ -1,7 +1,5 @@
 #include "script/extensions/extension_config_slots.h"
 
-#include <fcntl.h>
-
 #include <cstring>
 #include <vector>
 
@@ -14,6 +12,7 @@
 #include "foundation/files/file_names.h"
 #include "foundation/files/file_url_paths.h"
 #include "foundation/files/file_walker.h"
+#include "platform/fs/crt_io.h"
 #include "platform/text/multibyte.h"
 #include "script/extensions/extension_values.h"
 #include "script/runtime/js_api.h"
@@ -44,9 +43,9 @@ char16_t FirstLower(const char16_t* text) {
 
 int OpenFlagsOfMode(const char16_t* mode) {
   switch (FirstLower(mode)) {
-    case u'w': return O_RDWR | O_CREAT | O_TRUNC;
-    case u'a': return O_RDWR | O_CREAT | O_APPEND;
-    default: return O_RDONLY;
+    case u'w': return _O_RDWR | _O_CREAT | _O_TRUNC;
+    case u'a': return _O_RDWR | _O_CREAT | _O_APPEND;
+    default: return _O_RDONLY;
   }
 }
 
@@ -162,16 +161,16 @@ std::intptr_t QV_OpenConfigFile(const char16_t* url, const char16_t* mode) {
   return OpenConfigurationDescriptor(PathOfURL(url), OpenFlagsOfMode(mode), false);
 }
 
-int QV_GetConfigFileAttrs(const char16_t* url, std::uint32_t* attributes, std::uint32_t* size, std::uint32_t* modified,
-                          std::uint32_t* created) {
+int QV_GetConfigFileAttrs(const char16_t* url, std::uint32_t* attributes, std::uint64_t* size, std::int64_t* modified,
+                          std::int64_t* created) {
   if (!url || !*url) return 0;
   const CString path = PathOfURL(url);
   CFileStatus status;
   if (path.IsEmpty() || !GetConfigurationFileStatus(path, status)) return 0;
   if (attributes) *attributes = status.m_attribute & 0x17;
-  if (size) *size = static_cast<std::uint32_t>(status.m_size);
-  if (modified) *modified = static_cast<std::uint32_t>(status.m_mtime.GetTime());
-  if (created) *created = static_cast<std::uint32_t>(status.m_ctime.GetTime());
+  if (size) *size = status.m_size;
+  if (modified) *modified = status.m_mtime.GetTime();
+  if (created) *created = status.m_ctime.GetTime();
   return 1;
 }
 
@@ -277,7 +276,17 @@ std::intptr_t QV_OpenConfigFileNarrow(const char* url, const char* mode) {
 
 int QV_GetConfigFileAttrsNarrow(const char* url, std::uint32_t* attributes, std::uint32_t* size,
                                 std::uint32_t* modified, std::uint32_t* created) {
-  return url ? QV_GetConfigFileAttrs(FromAnsi(url).GetString(), attributes, size, modified, created) : 0;
+  std::uint64_t wideSize = 0;
+  std::int64_t wideModified = 0;
+  std::int64_t wideCreated = 0;
+  if (!url || !QV_GetConfigFileAttrs(FromAnsi(url).GetString(), attributes, &wideSize, &wideModified, &wideCreated)) {
+    return 0;
+  }
+  // The 8-bit entry keeps its 32-bit form.
+  if (size) *size = static_cast<std::uint32_t>(wideSize);
+  if (modified) *modified = static_cast<std::uint32_t>(wideModified);
+  if (created) *created = static_cast<std::uint32_t>(wideCreated);
+  return 1;
 }
 
 int QV_SetConfigFileAttrsNarrow(const char* url, std::uint32_t attributes) {

@@ -22,8 +22,8 @@ int QV_DeleteConfigFileNarrow(const char* url);
 QVObject QV_ListConfigFolder(JSContext* cx, const char16_t* url, const char16_t* constraint);
 int QV_ConfigFileExists(const char16_t* url);
 std::intptr_t QV_OpenConfigFile(const char16_t* url, const char16_t* mode);
-int QV_GetConfigFileAttrs(const char16_t* url, std::uint32_t* attributes, std::uint32_t* size, std::uint32_t* modified,
-                          std::uint32_t* created);
+int QV_GetConfigFileAttrs(const char16_t* url, std::uint32_t* attributes, std::uint64_t* size, std::int64_t* modified,
+                          std::int64_t* created);
 int QV_SetConfigFileAttrs(const char16_t* url, std::uint32_t attributes);
 int QV_MakeConfigFolder(const char16_t* url);
 int QV_RemoveConfigFolder(const char16_t* url);

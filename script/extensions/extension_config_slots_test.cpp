@@ -124,11 +124,13 @@ TEST_F(ConfigSlotsTest, FileOperationsWorkForThisUserOnly) {
   const CString url = URL(Shared(u"Ext\\shared.txt"));
   EXPECT_EQ(QV_ConfigFileExists(url.GetString()), 1);
   EXPECT_EQ(Run(u"QVTest.exists(" + Quoted(Shared(u"Ext\\shared.txt")) + u")"), "true");
-  std::uint32_t attributes = 99, size = 0, modified = 0;
+  std::uint32_t attributes = 99;
+  std::uint64_t size = 0;
+  std::int64_t modified = 0;
   ASSERT_EQ(QV_GetConfigFileAttrs(url.GetString(), &attributes, &size, &modified, nullptr), 1);
   EXPECT_EQ(attributes & 0x11, 0u);
   EXPECT_EQ(size, 6u);
-  EXPECT_GT(modified, 0u);
+  EXPECT_GT(modified, 0);
   EXPECT_EQ(QV_GetConfigFileAttrs(u"", &attributes, nullptr, nullptr, nullptr), 0);
 
   // Attributes change the user's copy, made from the shared file first.

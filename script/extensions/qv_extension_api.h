@@ -58,8 +58,9 @@ struct QVExtensionHostTable {
   QVObject (*QV_ListConfigFolder)(JSContext* cx, const char16_t* url, const char16_t* constraint);
   int (*QV_ConfigFileExists)(const char16_t* url);
   std::intptr_t (*QV_OpenConfigFile)(const char16_t* url, const char16_t* mode);
-  int (*QV_GetConfigFileAttrs)(const char16_t* url, std::uint32_t* attributes, std::uint32_t* size,
-                               std::uint32_t* modified, std::uint32_t* created);
+  // Sizes and times in 64 bits: files of 4 GiB and more, dates after 2038.
+  int (*QV_GetConfigFileAttrs)(const char16_t* url, std::uint32_t* attributes, std::uint64_t* size,
+                               std::int64_t* modified, std::int64_t* created);
   int (*QV_SetConfigFileAttrs)(const char16_t* url, std::uint32_t attributes);
   int (*QV_MakeConfigFolder)(const char16_t* url);
   int (*QV_RemoveConfigFolder)(const char16_t* url);
