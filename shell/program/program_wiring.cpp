@@ -19,6 +19,7 @@
 #include "shell/program/wiring/site_administration_wiring.h"
 #include "shell/program/wiring/site_manager_wiring.h"
 #include "shell/program/wiring/site_views_wiring.h"
+#include "shell/program/wiring/styles_ui_wiring.h"
 #include "shell/program/wiring/workspace_wiring.h"
 
 void InstallProgramServices(IConfigProblemReport& problems) {
@@ -43,9 +44,11 @@ void InstallProgramServices(IConfigProblemReport& problems) {
   // The frames the start-up makes take their toolbars from the managers.
   StartProgramMenus();
   WireScriptMenus();
+  WireStylesUi();
 }
 
 void RemoveProgramServices() {
+  UnwireStylesUi();
   UnwireScriptMenus();
   StopProgramMenus();
   UnwirePublishingServerNotifications();

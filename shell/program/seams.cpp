@@ -52,7 +52,6 @@ const std::vector<Seam> kSeams = {
     {"ClipboardNeighbours.insertLinkDialog", 25},
     {"ClipboardNeighbours.pasteRepeatEntry", 23},
     {"ClipboardNeighbours.removeBehavior", 31},
-    {"ColorPickerHooks.makePicker", 26},
     {"CommandDocumentServices.runDialog", 31},
     {"CommandNeighbours.setSpellingBatchMode", 11, "the spelling session"},
     {"CommandNeighbours.spellingBatchMode", 11, "the spelling session"},

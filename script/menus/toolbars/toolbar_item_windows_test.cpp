@@ -480,12 +480,12 @@ TEST_F(ToolbarItemWindowsTest, ColourButtonsAndMenuButtons) {
   EXPECT_EQ(Recorded(), (std::vector<std::string>{"#0000FF"})) << "the picked colour, quoted";
 
   JSToolbarMenu* menu = Window<JSToolbarMenu>(u"menu");
-  EXPECT_EQ(menu->menuId, u"TLMenu");
+  EXPECT_EQ(menu->scriptMenu, u"TLMenu");
   EXPECT_TRUE(menu->IsWindowEnabled());
   JSToolbarMenu* none = Window<JSToolbarMenu>(u"none");
-  EXPECT_EQ(none->menuId, u"");
+  EXPECT_EQ(none->scriptMenu, u"");
   EXPECT_TRUE(none->IsWindowEnabled()) << "the command object has the last word";
-  none->SetMenuId(u"", 0, true);
+  none->SetScriptMenu(u"", 0, true);
   EXPECT_FALSE(none->IsWindowEnabled()) << "naming no menu disables the button";
   menu->Activate(true);
   dlgtest::Pump();

@@ -7,7 +7,7 @@ BOOL JSToolbarMenu::CreateWnd(CWnd* parent) {
   bool picture = false;
   if (!CreatePictureButton(*this, parent, kFlatButtonStyle, picture)) return FALSE;
   // The drop arrow stands in for a missing picture only.
-  Setup(nullptr, 0, 0, !picture);
+  SetDropStyle(0, !picture);
   AutoSize();
   return TRUE;
 }
@@ -15,7 +15,7 @@ BOOL JSToolbarMenu::CreateWnd(CWnd* parent) {
 void JSToolbarMenu::Update(CorvelDoc* document, bool showErrors) {
   JSToolbarItemWnd::Update(document, showErrors);
   JSToolbarItem& item = Item();
-  SetMenuId(item.GetMenuId(showErrors), 0, true);
+  SetScriptMenu(item.GetMenuId(showErrors), 0, !normalImage.image);
   EnableWindow(item.CanAcceptCommand(document, showErrors) ? TRUE : FALSE);
 }
 

@@ -2,8 +2,8 @@
 // all it does.
 #pragma once
 
-#include "script/menus/toolbars/controls/menu_button.h"
 #include "script/menus/toolbars/js_toolbar_item_wnd.h"
+#include "shell/controls/buttons/menu_button.h"
 
 class JSToolbarMenu : public CMenuButton, public JSToolbarItemWnd {
  public:

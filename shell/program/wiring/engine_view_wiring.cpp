@@ -4,13 +4,13 @@
 
 #include "engine/view/commands/editing_command_services.h"
 #include "platform/commctrl/tooltip.h"
-#include "platform/dlg/color_font_dialogs.h"
 #include "platform/win/input/activation.h"
 #include "platform/win/windows/window_class_name.h"
 #include "script/api/roles/role_settings.h"
 #include "shell/controls/shared/scratch_document.h"
 #include "shell/dialogs/editors/add_rows_columns_dialog.h"
 #include "shell/dialogs/editors/dialog_edit_value.h"
+#include "styles-ui/picker/picker_runs.h"
 
 namespace {
 
@@ -23,15 +23,6 @@ BOOL CALLBACK PopTip(HWND window, LPARAM) {
 
 // The program's tips are the tooltip controls' (each a top-level popup).
 void HidePopupTips() { ::EnumWindows(&PopTip, 0); }
-
-// The toolkit's colour dialog stands in the popup's place: it centres on
-// its owner, so the anchor is not needed.
-int RunColourChooser(CWnd* owner, POINT, COLORREF initial, COLORREF* chosen) {
-  CColorDialog dialog(initial, CC_RGBINIT | CC_FULLOPEN, owner);
-  if (dialog.DoModal() != IDOK) return kColorPickerCancelled;
-  *chosen = dialog.GetColor();
-  return IDOK;
-}
 
 bool RunRowsColumnsDialog(CWnd* owner, RowsColumnsSettings& settings) {
   InsertRowsColumnsRecord record;
@@ -56,7 +47,7 @@ void WireEngineView() {
   editing.hidePopupTips = HidePopupTips;
   editing.clipboardHasScratchFormat = ClipboardHasScratchFormat;
   editing.useCssForCurrentRole = GetUseCSSForCurrentRole;
-  editing.runColorPicker = RunColourChooser;
+  editing.runColorPicker = RunColorPickerAt;
   editing.editValue = DialogEditValue;
   editing.rowsColumnsDialog = RunRowsColumnsDialog;
 }

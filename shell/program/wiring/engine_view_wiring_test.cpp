@@ -16,6 +16,7 @@
 #include "engine/view/view/corvel_view.h"
 #include "platform/afx/cmd_target.h"
 #include "platform/base/strings/utf.h"
+#include "platform/base/time/clock.h"
 #include "platform/dlg/color_font_dialogs.h"
 #include "platform/dlg/dialog_manager.h"
 #include "platform/dlg/value_dialog.h"
@@ -28,6 +29,7 @@
 #include "shell/app/frames/managers/frame_manager.h"
 #include "shell/dialogs/editors/add_rows_columns_dialog.h"
 #include "shell/program/testing/running_program.h"
+#include "styles-ui/picker/color_picker.h"
 
 namespace engine_view_wiring_test {
 
@@ -77,10 +79,20 @@ class EditingCommandsProgramTest : public RunningProgramTest {
     return source.substr(start, source.find("</body>") - start);
   }
 
-  // The colour dialog, when it comes, is answered with the colour.
+  // The colour picker, when it comes, opens the system colour dialog, which
+  // is answered with the colour.
   static void ChooseColour(int red, int green, int blue, int* shown) {
     pl::SetDialogAutomation([=](HWND dialog) {
-      ++*shown;
+      if (const HWND system = ::GetDlgItem(dialog, CColorPicker::kSystemDialogButton)) {
+        ++*shown;
+        ::Sleep(CColorPicker::kOpeningClickTime + 20);
+        RECT button;
+        ::GetWindowRect(system, &button);
+        POINT at{button.left + 2, button.top + 2};
+        ::ScreenToClient(dialog, &at);
+        ::SendMessageW(dialog, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+        return;
+      }
       ::SetDlgItemTextW(dialog, kColorRedBox, pl::FromUtf8(std::to_string(red)).c_str());
       ::SetDlgItemTextW(dialog, kColorGreenBox, pl::FromUtf8(std::to_string(green)).c_str());
       ::SetDlgItemTextW(dialog, kColorBlueBox, pl::FromUtf8(std::to_string(blue)).c_str());
@@ -104,7 +116,7 @@ TEST_F(EditingCommandsProgramTest, TextColourAppliesTheChosenColourAsTheRoleWrit
   });
   const std::string before = Body(view);
   Command(kTextColour);
-  EXPECT_EQ(shown, 1) << "the colour chooser opened";
+  EXPECT_EQ(shown, 1) << "the colour picker opened";
   EXPECT_EQ(Body(view), before) << "cancelled: nothing changes";
 
   ChooseColour(255, 0, 0, &shown);
