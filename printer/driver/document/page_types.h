@@ -18,6 +18,8 @@ struct IntEdgeRect {
   std::int32_t right;
   std::int32_t top;
   std::int32_t bottom;
+
+  friend bool operator==(const IntEdgeRect&, const IntEdgeRect&) = default;
 };
 
 // a, b, c, d, tx, ty: a point (x, y) lies at (a x + c y + tx, b x + d y + ty).

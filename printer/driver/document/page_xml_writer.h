@@ -30,6 +30,7 @@ constexpr std::int32_t kImageRectangleMode = 3;
 
 class PageXmlWriter : public XmlDrawingWriter {
  public:
+  bool IsOpen() const { return Stream() != nullptr; }
   bool solidstroke(std::int32_t width, std::uint32_t colour) override;
   bool clearstroke() override;
   bool solidfill(std::uint32_t colour) override;
