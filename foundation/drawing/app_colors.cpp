@@ -14,6 +14,7 @@ int paletteTop = -1;
 }  // namespace
 
 void SetThemeBinding(const ThemeBinding& binding) { theme = binding; }
+const ThemeBinding& GetThemeBinding() { return theme; }
 
 int IsXPThemeActive() { return theme.allSevenBound && theme.isAppThemed && theme.isAppThemed() ? 2 : 0; }
 

@@ -11,8 +11,16 @@
 struct ThemeBinding {
   BOOL (*isAppThemed)() = nullptr;
   bool allSevenBound = false;  // OpenThemeData ... GetThemeColor all found
+  HANDLE (*openThemeData)(HWND window, LPCWSTR classList) = nullptr;
+  HRESULT (*closeThemeData)(HANDLE theme) = nullptr;
+  HRESULT(*drawThemeBackground)
+  (HANDLE theme, HDC dc, int part, int state, const RECT* rect, const RECT* clip) = nullptr;
+  HRESULT(*drawThemeText)
+  (HANDLE theme, HDC dc, int part, int state, LPCWSTR text, int count, DWORD flags, DWORD flags2,
+   const RECT* rect) = nullptr;
 };
 void SetThemeBinding(const ThemeBinding& binding);
+const ThemeBinding& GetThemeBinding();
 // 2 when every theme function is bound and the application is themed, else 0.
 int IsXPThemeActive();
 

@@ -32,18 +32,23 @@ class OwnerDrawnButton : public QPushButton {
   }
 
   // Default handling of a mouse message: the toolkit's own press and release.
+  // A release clicks only after a press the default handling saw, not after
+  // a look pushed with BM_SETSTATE alone.
   void Replay(UINT message, WPARAM keys, LPARAM lParam) {
     const QPointF at(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
     const Qt::MouseButtons held = (keys & MK_LBUTTON) ? Qt::LeftButton : Qt::NoButton;
     switch (message) {
       case WM_LBUTTONDOWN:
       case WM_LBUTTONDBLCLK: {
+        pressSeen_ = true;
         QMouseEvent press(QEvent::MouseButtonPress, at, mapToGlobal(at), Qt::LeftButton, held | Qt::LeftButton,
                           Qt::NoModifier);
         QPushButton::mousePressEvent(&press);
         break;
       }
       case WM_LBUTTONUP: {
+        if (!pressSeen_) break;
+        pressSeen_ = false;
         QMouseEvent release(QEvent::MouseButtonRelease, at, mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
         QPushButton::mouseReleaseEvent(&release);
         break;
@@ -87,6 +92,7 @@ class OwnerDrawnButton : public QPushButton {
 
   HWND hwnd_;
   Control& control_;
+  bool pressSeen_ = false;
 };
 
 class ButtonControl : public Control {
@@ -125,6 +131,8 @@ class ButtonControl : public Control {
       case BS_AUTO3STATE: {
         auto* box = new QCheckBox(text, parent);
         box->setTristate((style & BS_TYPEMASK) == BS_3STATE || (style & BS_TYPEMASK) == BS_AUTO3STATE);
+        box->setMouseTracking(true);  // moves without a button reach the window too, for hover
+        RouteFocus(box);
         Connect(box);
         return box;
       }
@@ -268,6 +276,8 @@ class ButtonControl : public Control {
     if (!image.isNull()) button.setIconSize(image.size());
     if (Style() & BS_ICON) button.setText(QString());
   }
+
+  bool RoutesMouse(const QObject* part) const override { return IsCheck() && part == Widget(); }
 
   LRESULT DialogCode() const override {
     switch (Kind()) {

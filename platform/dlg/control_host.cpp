@@ -1,8 +1,10 @@
 #include "platform/dlg/control_host.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
 #include <unordered_map>
@@ -154,8 +156,45 @@ LRESULT Control::Common(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_ERASEBKGND: return TRUE;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+      mousePassedOn_ = true;
+      if (widget_ && widget_->focusPolicy() != Qt::NoFocus && GetFocus() != hwnd_) SetFocus(hwnd_);
+      return 0;
+    case WM_RBUTTONUP:
+      contextMenuAllowed_ = true;
+      mousePassedOn_ = true;
+      return 0;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+    case WM_MBUTTONUP: mousePassedOn_ = true; return 0;
     default: return DefWindowProcW(hwnd_, message, wParam, lParam);
   }
+}
+
+void Control::RouteFocus(QWidget* part) {
+  // The system's default handling of a press gives the focus; the toolkit
+  // must not take it before the window has seen the press.
+  if (part->focusPolicy() & Qt::ClickFocus) part->setFocusPolicy(Qt::TabFocus);
+}
+
+bool Control::RouteMouse(QWidget& part, QEvent& event) {
+  if (event.type() == QEvent::ContextMenu) {
+    const bool allowed = contextMenuAllowed_;
+    contextMenuAllowed_ = false;
+    return allowed || static_cast<QContextMenuEvent&>(event).reason() != QContextMenuEvent::Mouse;
+  }
+  auto& mouse = static_cast<QMouseEvent&>(event);
+  const QPoint at = part.mapTo(widget_.data(), mouse.position().toPoint());
+  if (mouse.type() == QEvent::MouseButtonRelease && mouse.button() == Qt::RightButton) contextMenuAllowed_ = false;
+  mousePassedOn_ = false;
+  const QPointer<Control> alive(this);
+  const UINT sent = SendMouseMessage(hwnd_, mouse, POINT{at.x(), at.y()});
+  return alive && sent != 0 && mousePassedOn_;
 }
 
 void Control::Place() {
@@ -182,6 +221,13 @@ void Control::Replay(UINT message, WPARAM wParam) {
 
 bool Control::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::ContextMenu:
+      if (!widget_ || watched == WidgetOf(hwnd_) || !RoutesMouse(watched)) return false;
+      return !RouteMouse(*static_cast<QWidget*>(watched), *event);
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
       // A replayed key the widget leaves would climb to the window's own

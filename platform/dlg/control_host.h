@@ -53,6 +53,13 @@ class Control : public QObject {
   virtual void FontSet() {}
   // The widget is made and placed.
   virtual void Created() {}
+  // Whether mouse input on this part of the widget reaches the window as
+  // messages first, so that a program's control class can take or refuse
+  // it; the toolkit handles only what the window passes on to default
+  // handling, and a press passed on gives the window the focus.
+  virtual bool RoutesMouse(const QObject*) const { return false; }
+  // Makes a routed part take the focus only from the window, not by itself.
+  static void RouteFocus(QWidget* part);
 
   // WM_COMMAND with the code to the owner.
   void Notify(WORD code);
@@ -83,6 +90,8 @@ class Control : public QObject {
   void Replay(UINT message, WPARAM wParam);
   void AskColors();
   void ShowSurface();
+  // The event to the window; true when the toolkit should handle it too.
+  bool RouteMouse(QWidget& part, QEvent& event);
 
   HWND hwnd_;
   QPointer<QWidget> widget_;
@@ -97,6 +106,11 @@ class Control : public QObject {
   // WM_PAINT, without passing it on: what it painted shows in the widget's
   // place.
   bool ownPaint_ = false;
+  // The window passed the last routed mouse message on to default handling.
+  bool mousePassedOn_ = false;
+  // The last right button release reached default handling: its context
+  // menu may show.
+  bool contextMenuAllowed_ = false;
 };
 
 // The control object of a window of one of the standard classes, or null.

@@ -15,12 +15,14 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRegularExpressionValidator>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 
 #include "platform/dlg/control_host.h"
 #include "platform/dlg/control_kinds.h"
 #include "platform/win/input/imm.h"
+#include "platform/win/paint/scroll_bar.h"
 
 namespace pl {
 namespace {
@@ -84,6 +86,28 @@ class EditControl : public Control {
     edit->setModified(false);
     QObject::connect(edit, &QLineEdit::textEdited, this, [this] { Edited(); });
     return edit;
+  }
+
+  void Created() override {
+    if (QPlainTextEdit* plain = Plain()) RouteFocus(plain);
+  }
+  bool RoutesMouse(const QObject* part) const override { return Plain() && part == Plain()->viewport(); }
+
+  // A scroll request of the vertical scroll bar's kinds (SB_LINEUP, ...).
+  void ScrollVertically(WPARAM request) {
+    QScrollBar* bar = Plain() ? Plain()->verticalScrollBar() : nullptr;
+    if (!bar) return;
+    switch (LOWORD(request)) {
+      case SB_LINEUP: bar->triggerAction(QAbstractSlider::SliderSingleStepSub); break;
+      case SB_LINEDOWN: bar->triggerAction(QAbstractSlider::SliderSingleStepAdd); break;
+      case SB_PAGEUP: bar->triggerAction(QAbstractSlider::SliderPageStepSub); break;
+      case SB_PAGEDOWN: bar->triggerAction(QAbstractSlider::SliderPageStepAdd); break;
+      case SB_THUMBPOSITION:
+      case SB_THUMBTRACK: bar->setValue(HIWORD(request)); break;
+      case SB_TOP: bar->triggerAction(QAbstractSlider::SliderToMinimum); break;
+      case SB_BOTTOM: bar->triggerAction(QAbstractSlider::SliderToMaximum); break;
+      default: break;
+    }
   }
 
   QLineEdit* Line() const { return qobject_cast<QLineEdit*>(Widget()); }
@@ -184,6 +208,10 @@ class EditControl : public Control {
 
   bool Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override {
     switch (message) {
+      case WM_VSCROLL:
+        ScrollVertically(wParam);
+        result = 0;
+        return true;
       case EM_GETSEL: {
         int start = 0, end = 0;
         Selection(start, end);

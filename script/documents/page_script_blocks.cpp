@@ -37,7 +37,7 @@ CString UnwrappedScriptText(Run* script) {
 }
 
 bool InLockedRegion(CorvelDoc* document, const RunRange& range) {
-  const LockedRegionSet* regions = document->GetLockedRegionSet();
+  const LockedRegionQueries* regions = document->GetLockedRegionSet();
   return regions && regions->RangeMeetsLockedRegion(range);
 }
 

@@ -16,7 +16,7 @@ namespace {
 
 // Every range meets a locked region, as in a template instance whose head
 // the template holds.
-class AllLocked final : public LockedRegionSet {
+class AllLocked final : public LockedRegionQueries {
  public:
   int ClipRangeToEditable(RunRange*, int, int, int, int) override { return 3; }
   bool ExtendRangeOverLockedObjects(RunRange*) override { return false; }
@@ -29,7 +29,7 @@ class AllLockedGuard final : public DocRegionGuard {
   bool HasLockedRegions() const override { return true; }
   void NoteRangeChange(const RunRange&, int, int) override {}
   void CheckChanges(const RunRange&, LockedChangeFlags*) override {}
-  LockedRegionSet* Regions() override { return &regions_; }
+  LockedRegionQueries* Regions() override { return &regions_; }
 
  private:
   AllLocked regions_;

@@ -10,7 +10,7 @@
 #include "platform/win/messages/control_messages.h"
 #include "platform/win/windows/window_pos.h"
 #include "server/admin/static_height_fit.h"
-#include "shell/dialogs/base/window_text_safe.h"
+#include "shell/controls/services/window_text_safe.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "foundation/drawing/ui_font_table.h"
 #include "platform/gdi/wingdi.h"
 #include "platform/win/windows/window_pos.h"
-#include "shell/dialogs/base/window_text_safe.h"
+#include "shell/controls/services/window_text_safe.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "platform/gdi/afxgdi.h"
 #include "platform/gdi/wingdi.h"
 #include "platform/win/messages/control_messages.h"
-#include "shell/dialogs/base/window_text_safe.h"
+#include "shell/controls/services/window_text_safe.h"
 
 namespace {
 

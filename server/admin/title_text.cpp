@@ -8,7 +8,7 @@
 #include "platform/gdi/afxgdi.h"
 #include "platform/gdi/wingdi.h"
 #include "platform/win/windows/window_pos.h"
-#include "shell/dialogs/base/window_text_safe.h"
+#include "shell/controls/services/window_text_safe.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "foundation/strings/string_tables.h"
 #include "platform/afx/win_app.h"
 #include "platform/shell/shell_execute.h"
+#include "shell/controls/services/window_text_safe.h"
 #include "shell/dialogs/base/dialog_geometry.h"
-#include "shell/dialogs/base/window_text_safe.h"
 
 namespace {
 

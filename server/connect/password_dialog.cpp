@@ -6,9 +6,9 @@
 #include "foundation/strings/string_tables.h"
 #include "platform/dlg/control_styles.h"
 #include "platform/dlg/dialog_manager.h"
+#include "shell/controls/services/window_text_safe.h"
 #include "shell/dialogs/base/dialog_geometry.h"
 #include "shell/dialogs/base/dialog_help.h"
-#include "shell/dialogs/base/window_text_safe.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "platform/dlg/control_styles.h"
 #include "platform/dlg/dialog_manager.h"
 #include "shell/app/messages/app_message_box.h"
+#include "shell/controls/services/window_text_safe.h"
 #include "shell/dialogs/base/dialog_geometry.h"
 #include "shell/dialogs/base/dialog_help.h"
-#include "shell/dialogs/base/window_text_safe.h"
 
 namespace {
 

@@ -153,7 +153,7 @@ class ProgramSearchHost final : public ISearchHost, public ICorvelSelectionListe
     if (CorvelApp* app = GetCorvelApp()) app->DoWaitCursor(-1);
   }
   bool RangeMeetsLockedRegion(CorvelDoc& document, const RunRange& range) override {
-    const LockedRegionSet* regions = document.GetLockedRegionSet();
+    const LockedRegionQueries* regions = document.GetLockedRegionSet();
     return regions && regions->RangeMeetsLockedRegion(range);
   }
   const pl::Profile& Settings() override { return pl::AppProfile(); }

@@ -19,13 +19,18 @@
 #include "shell/program/wiring/site_administration_wiring.h"
 #include "shell/program/wiring/site_manager_wiring.h"
 #include "shell/program/wiring/site_views_wiring.h"
+#include "shell/program/wiring/spelling_wiring.h"
 #include "shell/program/wiring/styles_ui_wiring.h"
 #include "shell/program/wiring/workspace_wiring.h"
+#include "templates/regions/template_region_guard.h"
 
 void InstallProgramServices(IConfigProblemReport& problems) {
   StartProgramServices(problems);
   WireEngineServices();
+  // Every page opened from here on clips its edits through its locked regions.
+  InstallTemplateRegionGuards();
   WireEngineView();
+  WireSpelling();
   WireDocumentServices();
   WireSiteManager();
   WireSiteAdministration();
@@ -66,7 +71,9 @@ void RemoveProgramServices() {
   UnwireSiteAdministration();
   UnwireSiteManager();
   UnwireDocumentServices();
+  UnwireSpelling();
   UnwireEngineView();
+  RemoveTemplateRegionGuards();
   UnwireEngineServices();
   StopProgramServices();
 }

@@ -40,7 +40,10 @@
 #include "engine/view/services/active_document_site.h"
 #include "engine/view/services/view_services.h"
 #include "engine/view/services/view_shell_services.h"
+#include "engine/view/spelling/spelling_command_services.h"
+#include "engine/view/spelling/spelling_dialog.h"
 #include "foundation/desktop/desktop_services.h"
+#include "foundation/drawing/app_colors.h"
 #include "foundation/neighbours/app_neighbours.h"
 #include "foundation/neighbours/neighbour_services.h"
 #include "foundation/neighbours/slot_fields.h"
@@ -199,6 +202,13 @@ std::vector<ServiceSlot> ListServiceSlots() {
   // The server-model registry the link scanner primes a page's model through.
   slots.push_back({"ServerModelRegistry", "getServerModelInfo", GetServerModelLookup() != nullptr});
   Add(slots, "LinkFixServices", GetLinkFixServices());
+  // The theme painter bound at start-up; the flag beside its functions is no slot.
+  const ThemeBinding& theme = GetThemeBinding();
+  slots.push_back({"ThemeBinding", "isAppThemed", theme.isAppThemed != nullptr});
+  slots.push_back({"ThemeBinding", "openThemeData", theme.openThemeData != nullptr});
+  slots.push_back({"ThemeBinding", "closeThemeData", theme.closeThemeData != nullptr});
+  slots.push_back({"ThemeBinding", "drawThemeBackground", theme.drawThemeBackground != nullptr});
+  slots.push_back({"ThemeBinding", "drawThemeText", theme.drawThemeText != nullptr});
   Add(slots, "LinkHooks", GetLinkHooks());
   Add(slots, "MenuHostServices", GetMenuHostServices());
   Add(slots, "ModelNeighbours", GetModelNeighbours());
@@ -232,6 +242,8 @@ std::vector<ServiceSlot> ListServiceSlots() {
   Add(slots, "SiteScriptNeighbours", GetSiteScriptNeighbours());
   Add(slots, "SnippetInsertionServices", GetSnippetInsertionServices());
   Add(slots, "SpacerImageServices", GetSpacerImageServices());
+  Add(slots, "SpellingCommandServices", GetSpellingCommandServices());
+  Add(slots, "SpellingDialogHooks", GetSpellingDialogHooks());
   Add(slots, "StartPageNeighbours", GetStartPageNeighbours());
   Add(slots, "StartupSiteNeighbours", GetStartupSiteNeighbours());
   Add(slots, "StyleOperationHooks", GetStyleOperationHooks());

@@ -6,7 +6,7 @@
 #include "engine/css/rules/style_value.h"
 #include "platform/dlg/afx_controls.h"
 #include "script/api/roles/role_settings.h"
-#include "shell/dialogs/base/window_text_safe.h"
+#include "shell/controls/services/window_text_safe.h"
 #include "styles-ui/fields/combo_entries.h"
 #include "styles-ui/fields/css_units.h"
 

@@ -12,7 +12,7 @@
 #include "platform/win/system/message_box.h"
 #include "shell/app/messages/app_message_box.h"
 #include "shell/controls/buttons/color_button.h"
-#include "shell/dialogs/base/window_text_safe.h"
+#include "shell/controls/services/window_text_safe.h"
 #include "styles-ui/fields/combo_entries.h"
 #include "styles-ui/fields/css_value_text.h"
 

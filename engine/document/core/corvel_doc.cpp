@@ -124,7 +124,7 @@ CorvelDoc::CorvelDoc()
     : factory_(ProgramRunFactory()),
       writingEncoder_(nullptr, 1252),
       parsingEncoder_(nullptr, 1252),
-      regions_(std::make_unique<NoLockedRegions>()),
+      regions_(MakeDocRegionGuard(*this)),
       history_(&factory_) {
   nesting_ = std::make_unique<TagNestingState>(&WritingTagRules());
   nesting_->ResetToTag(TAG_BODY);

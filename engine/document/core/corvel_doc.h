@@ -544,7 +544,7 @@ class CorvelDoc : public CDocument {
   EditHistory& GetHistory() { return history_; }
   const EditDescriptor* GetRecordingDescriptor() const { return history_.GetOpenStepDescriptor(); }
   EditDescriptor* GetRecordingDescriptor() { return history_.GetOpenStepDescriptor(); }
-  // The templates code installs the guard of an instance page.
+  // Tests install stand-in guards; null restores the guard every new page takes.
   void SetRegionGuard(std::unique_ptr<DocRegionGuard> guard);
   // The serial number of the latest outermost edit of the program.
   static unsigned GetEditSerial();
@@ -764,6 +764,7 @@ class CorvelDoc : public CDocument {
   bool AddCharsetMeta(int codePage);
   void AddXmlDeclaration();
   void UpdateXmlDeclaration();
+  void ClipCommittedSelection(LockedRegionQueries& locked, RunRange* selection);
   bool TouchesLockedObject(const RunRange& range);
   int previousCodePage_ = -1;
   CString charsetName_;
@@ -831,7 +832,7 @@ class CorvelDoc : public CDocument {
   bool IsInstanceCodeOutsideHTMLLocked();
   bool HasTemplateParameters();
   // The regions the edit brackets consult; null when nothing is locked.
-  LockedRegionSet* GetLockedRegionSet() { return regions_ ? regions_->Regions() : nullptr; }
+  LockedRegionQueries* GetLockedRegionSet() { return regions_ ? regions_->Regions() : nullptr; }
   // The page's visibility-toggle groups, in the list the editing view's scan
   // fills; the document frees those left when it goes.
   ToggleVisibilityGroup*& ToggleGroups() { return toggleGroups_; }

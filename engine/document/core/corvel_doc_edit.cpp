@@ -29,7 +29,7 @@ constexpr int kWholeDocumentOpcode = 26;
 unsigned CorvelDoc::GetEditSerial() { return editSerial; }
 
 void CorvelDoc::SetRegionGuard(std::unique_ptr<DocRegionGuard> guard) {
-  regions_ = guard ? std::move(guard) : std::make_unique<NoLockedRegions>();
+  regions_ = guard ? std::move(guard) : MakeDocRegionGuard(*this);
   regions_->Rebuild(root_);
 }
 
@@ -213,12 +213,26 @@ HRESULT CorvelDoc::CommitRangeEdit(const RunRange& newSelection, int reformat, i
   return S_OK;
 }
 
+// A caret pushed out just after the instance root has left the page's
+// editable content: the selection is clipped again toward the region it was in.
+void CorvelDoc::ClipCommittedSelection(LockedRegionQueries& locked, RunRange* selection) {
+  const RunRange before = *selection;
+  locked.ClipRangeToEditable(selection, 1, 1, 1, 0);
+  if (!selection->IsCollapsed() || !template_) return;
+  RunPos afterRoot;
+  afterRoot.Set(template_, kOffsetAfter);
+  if (!(selection->start == afterRoot)) return;
+  *selection = before;
+  locked.ClipRangeToEditable(selection, 0, 1, 0, 0);
+}
+
 int CorvelDoc::CommitSelection(const RunRange& range) {
   if (!skipLockedChecks_) regions_->CheckChanges(range, &lockedChanges_);
-  if (regions_->HasLockedRegions()) regions_->Rebuild(root_);
+  const RunRange edited = lastChange_.Resolve(root_);
+  if (regions_->NeedsRebuildAfterEdit(edited.type ? edited : WholeRoot())) regions_->Rebuild(root_);
   RunRange selection = range;
   if (selection.type && deferredUpdates_ == 0 && regions_->HasLockedRegions()) {
-    if (LockedRegionSet* locked = regions_->Regions()) locked->ClipRangeToEditable(&selection, 0, 0, 0, 0);
+    if (LockedRegionQueries* locked = regions_->Regions()) ClipCommittedSelection(*locked, &selection);
   }
   keptSelection_ = selection.type ? selection : BodyCaret();
   listeners_.ForEach(kListenerCalling,

@@ -334,7 +334,7 @@ class LockedAttributes final : public DocRegionGuard {
   bool HasLockedRegions() const override { return true; }
   void NoteRangeChange(const RunRange&, int, int) override {}
   void CheckChanges(const RunRange&, LockedChangeFlags* flags) override { flags->attributeChanged = true; }
-  LockedRegionSet* Regions() override { return nullptr; }
+  LockedRegionQueries* Regions() override { return nullptr; }
   bool LocksCodeOutsideHTML() const override { return true; }
 };
 

@@ -89,5 +89,5 @@ class EverythingLocked final : public DocRegionGuard {
   bool HasLockedRegions() const override { return true; }
   void NoteRangeChange(const RunRange&, int, int) override {}
   void CheckChanges(const RunRange&, LockedChangeFlags* flags) override { flags->regionChanged = true; }
-  LockedRegionSet* Regions() override { return nullptr; }
+  LockedRegionQueries* Regions() override { return nullptr; }
 };

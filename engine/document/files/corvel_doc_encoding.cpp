@@ -221,7 +221,7 @@ void CorvelDoc::GetDefaultExtension(CString& out) {
 
 bool CorvelDoc::TouchesLockedObject(const RunRange& range) {
   if (!regions_->HasLockedRegions()) return false;
-  LockedRegionSet* locked = regions_->Regions();
+  LockedRegionQueries* locked = regions_->Regions();
   if (!locked) return false;
   RunRange widened = range;
   return locked->ExtendRangeOverLockedObjects(&widened) || locked->ClipRangeToEditable(&widened, 0, 0, 0, 0) != 0;
@@ -421,7 +421,7 @@ void CorvelDoc::ReapplyDefaultTitle(int asEdit) {
   target.Set(title_, kOffsetInsideStart, title_, kOffsetInsideEnd, 2);
   // A page without a template has no locked-region set: nothing is locked.
   RunRange clipped = target;
-  LockedRegionSet* locked = GetLockedRegionSet();
+  LockedRegionQueries* locked = GetLockedRegionSet();
   if (locked && GetDeferredUpdateCount() == 0 && locked->ClipRangeToEditable(&clipped, 0, 0, 0, 0) == 3) return;
   Run* text = factory_.CreateText(0);
   if (!text) return;

@@ -206,13 +206,13 @@ TEST_F(CorvelDocEncoding, SourceOnlyDocumentsByExtensionAndKind) {
 }
 
 // A template instance whose every region is locked.
-class NothingEditable final : public DocRegionGuard, public LockedRegionSet {
+class NothingEditable final : public DocRegionGuard, public LockedRegionQueries {
  public:
   void Rebuild(Run*) override {}
   bool HasLockedRegions() const override { return true; }
   void NoteRangeChange(const RunRange&, int, int) override {}
   void CheckChanges(const RunRange&, LockedChangeFlags*) override {}
-  LockedRegionSet* Regions() override { return this; }
+  LockedRegionQueries* Regions() override { return this; }
   int ClipRangeToEditable(RunRange*, int, int, int, int) override { return 3; }
   bool ExtendRangeOverLockedObjects(RunRange*) override { return false; }
 };

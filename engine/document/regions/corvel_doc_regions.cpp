@@ -151,12 +151,12 @@ int CorvelDoc::ConfirmSaveWithoutEditableRegions() {
 }
 
 bool CorvelDoc::HasLockedObjects() {
-  LockedRegionSet* set = GetLockedRegionSet();
+  LockedRegionQueries* set = GetLockedRegionSet();
   return set && set->HasLockedObjects();
 }
 
 bool CorvelDoc::RangeMeetsLockedRegion(const RunRange& range) {
-  LockedRegionSet* set = GetLockedRegionSet();
+  LockedRegionQueries* set = GetLockedRegionSet();
   return set && set->CollectIntersecting(range, nullptr);
 }
 

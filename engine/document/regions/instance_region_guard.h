@@ -18,7 +18,7 @@ class InstanceRegionGuard final : public DocRegionGuard {
   bool HasLockedRegions() const override;
   void NoteRangeChange(const RunRange& range, int opcode, int outermostOpcode) override;
   void CheckChanges(const RunRange& selection, LockedChangeFlags* flags) override;
-  LockedRegionSet* Regions() override { return nullptr; }
+  LockedRegionQueries* Regions() override { return nullptr; }
 
   // Whether changing the range would change locked content.
   bool TouchesLockedContent(const RunRange& range) const;

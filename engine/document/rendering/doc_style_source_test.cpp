@@ -89,7 +89,7 @@ TEST_F(DocStyleSourceTest, AnEmptiedStyleGoesAndComesBackWithUndo) {
 }
 
 // Locked content: every STYLE run of the page.
-class LockedStyles final : public LockedRegionSet {
+class LockedStyles final : public LockedRegionQueries {
  public:
   int ClipRangeToEditable(RunRange*, int, int, int, int) override { return 0; }
   bool ExtendRangeOverLockedObjects(RunRange*) override { return false; }
@@ -104,7 +104,7 @@ class LockedStyleGuard final : public DocRegionGuard {
   bool HasLockedRegions() const override { return true; }
   void NoteRangeChange(const RunRange&, int, int) override {}
   void CheckChanges(const RunRange&, LockedChangeFlags*) override {}
-  LockedRegionSet* Regions() override { return &styles_; }
+  LockedRegionQueries* Regions() override { return &styles_; }
 
  private:
   LockedStyles styles_;

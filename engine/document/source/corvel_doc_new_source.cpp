@@ -25,7 +25,7 @@ namespace {
 
 class DocumentDiffTarget : public IRunDiffDocument {
  public:
-  DocumentDiffTarget(CorvelDoc& doc, LockedRegionSet* regions) : doc_(doc), regions_(regions) {}
+  DocumentDiffTarget(CorvelDoc& doc, LockedRegionQueries* regions) : doc_(doc), regions_(regions) {}
   int BeginEdit(const EditDescriptor& descriptor) override { return doc_.BeginEdit(RunRange(), descriptor) == S_OK; }
   int EndEdit() override { return doc_.EndEdit() == S_OK; }
   int BeginRangeEdit(const RunRange& range) override { return doc_.BeginRangeEdit(range) == S_OK; }
@@ -38,11 +38,11 @@ class DocumentDiffTarget : public IRunDiffDocument {
   Run* GetBody() override { return doc_.GetBodyRun(); }
   int GetCharSet() override { return doc_.GetEncoding(); }
   ICorvelRunFactory* GetRunFactory() override { return &doc_.GetRunFactory(); }
-  LockedRegionSet* GetLockedRegions() override { return regions_; }
+  LockedRegionQueries* GetLockedRegions() override { return regions_; }
 
  private:
   CorvelDoc& doc_;
-  LockedRegionSet* regions_;
+  LockedRegionQueries* regions_;
 };
 
 constexpr int kReplaceSourceOpcode = 28;
@@ -195,7 +195,7 @@ int CorvelDoc::ReplaceContentFromSource(const SourceReplacement& request) {
   // Whether the region the differ left open changes the markup only in form:
   // it is then committed without reformatting, as the regions before it.
   bool lastRegionEqual = false;
-  if (LockedRegionSet* locks = GetLockedRegionSet()) locks->ExtendRangeOverLockedObjects(&changed);
+  if (LockedRegionQueries* locks = GetLockedRegionSet()) locks->ExtendRangeOverLockedObjects(&changed);
   if (differs) {
     // The differ opens an edit of its own and leaves its last range edit
     // open; the side tree is its from here on.
@@ -233,7 +233,7 @@ int CorvelDoc::ReplaceContentFromSource(const SourceReplacement& request) {
       if (crossesLock || (sourceShown && sourceStart != sourceEnd && (leavesBody || openLock))) next.end = next.start;
     }
   }
-  if (LockedRegionSet* locks = GetLockedRegionSet()) locks->ClipRangeToLockedObjects(&next);
+  if (LockedRegionQueries* locks = GetLockedRegionSet()) locks->ClipRangeToLockedObjects(&next);
   if (differs) {
     if (lastRegionEqual) BeginReformatBatch();
     CommitRangeEdit(next, 1, 0);

@@ -215,7 +215,7 @@ namespace {
 // The size and colour queries: every range answers 0 or 1 with the first
 // range's text.
 template <class Query>
-bool SameTextEverywhere(const RunRange& range, CString& out, LockedRegionSet* locked, const Query& query) {
+bool SameTextEverywhere(const RunRange& range, CString& out, LockedRegionQueries* locked, const Query& query) {
   out.Empty();
   SelectionIterator iterator(range);
   RunRange part;

@@ -355,7 +355,7 @@ TEST_F(DeleteStepTest, DeleteBeforeAnEmptyFormTakesTheForm) {
 
 // Locked objects: the SPAN elements of the page, which a deletion takes
 // whole or not at all.
-class LockedSpans final : public LockedRegionSet {
+class LockedSpans final : public LockedRegionQueries {
  public:
   int ClipRangeToEditable(RunRange*, int, int, int, int) override { return 0; }
   bool ExtendRangeOverLockedObjects(RunRange* range) override {
@@ -373,7 +373,7 @@ class LockedSpanGuard final : public DocRegionGuard {
   bool HasLockedRegions() const override { return false; }
   void NoteRangeChange(const RunRange&, int, int) override {}
   void CheckChanges(const RunRange&, LockedChangeFlags*) override {}
-  LockedRegionSet* Regions() override { return &spans_; }
+  LockedRegionQueries* Regions() override { return &spans_; }
 
  private:
   LockedSpans spans_;

@@ -62,7 +62,7 @@ RemoveRangeContext::~RemoveRangeContext() { entered_.Free(); }
 
 void RemoveRangeContext::WidenOverGroupsAndLockedObjects(CorvelDoc* doc) {
   ExtendRangeOverSelectGroups(&workingRange_, doc);
-  LockedRegionSet* locked = doc ? doc->GetLockedRegionSet() : nullptr;
+  LockedRegionQueries* locked = doc ? doc->GetLockedRegionSet() : nullptr;
   if (!locked || !locked->ExtendRangeOverLockedObjects(&workingRange_)) return;
   // A locked object may reach into another group, and that group over
   // another locked object.
@@ -90,7 +90,7 @@ void RemoveRangeContext::ComputeAffectedRange(CorvelDoc* doc) {
     affectedRange_.end = AffectedEndAcrossBlocks();
   }
   WidenOverLists();
-  LockedRegionSet* locked = doc ? doc->GetLockedRegionSet() : nullptr;
+  LockedRegionQueries* locked = doc ? doc->GetLockedRegionSet() : nullptr;
   if (locked) locked->ClipRangeToLockedObjects(&affectedRange_);
 }
 

@@ -407,7 +407,7 @@ HRESULT PasteRunTree(CorvelDoc& doc, RunRange& range, Run* tree, bool wholePage,
           // head may be edited (an instance's head region), else to its end.
           RunRange target = EndOfHead(pageHead);
           if (doc.GetDeferredUpdateCount() == 0) {
-            if (LockedRegionSet* locked = doc.GetLockedRegionSet()) {
+            if (LockedRegionQueries* locked = doc.GetLockedRegionSet()) {
               RunRange clipped = target;
               if (locked->ClipRangeToEditable(&clipped, 2, 0, 0, 0) != 3 && EndLiesIn(clipped.start, pageHead) &&
                   EndLiesIn(clipped.end, pageHead))

@@ -173,7 +173,7 @@ void Evolver::CollectKeptMarkup() {
 }
 
 bool Evolver::LockedRegionsStayInCells(::Run* table) {
-  LockedRegionSet* regions = conversion_.doc.GetLockedRegionSet();
+  LockedRegionQueries* regions = conversion_.doc.GetLockedRegionSet();
   RunRange content;
   content.Set(table, kOffsetInsideStart, table, kOffsetInsideEnd, 2);
   std::vector<::Run*> met;

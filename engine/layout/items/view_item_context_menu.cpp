@@ -18,7 +18,7 @@ bool MenuExists(const ContextMenuQuery& query, const char16_t* name) {
   return query.menuExists && query.menuExists(name);
 }
 
-bool PositionLocked(const LockedRegionSet* locks, Run* run, int offset) {
+bool PositionLocked(const LockedRegionQueries* locks, Run* run, int offset) {
   return locks && locks->RangeMeetsLockedRegion(RunRange(RunPos{run, offset}, RunPos{run, offset}, 0));
 }
 

@@ -13,7 +13,7 @@
 
 class CorvelDoc;
 class HTMLTagRules;
-class LockedRegionSet;
+class LockedRegionQueries;
 
 // System cursor ids the items answer (the sizing ones beside the box
 // trackers').
@@ -39,10 +39,10 @@ struct ItemHit {
 
 // What the view says when it asks an item for its context menu.
 struct ContextMenuQuery {
-  POINT point{0, 0};                       // the mouse, view coordinates
-  bool cellSelection = false;              // the view's selection is a table-cell selection
-  bool bothCellEnds = false;               // ... and both of its cell ends are set
-  const LockedRegionSet* locks = nullptr;  // the document's; null when none
+  POINT point{0, 0};                           // the mouse, view coordinates
+  bool cellSelection = false;                  // the view's selection is a table-cell selection
+  bool bothCellEnds = false;                   // ... and both of its cell ends are set
+  const LockedRegionQueries* locks = nullptr;  // the document's; null when none
   // Whether the script menus hold one of the name; none without a lookup.
   std::function<bool(const char16_t* name)> menuExists;
 };

@@ -163,7 +163,7 @@ TEST(ViewItemTextRules, LinkIsOneWholeAnchorWithAnAddress) {
 }
 
 // Locks the ranges that touch one run.
-class LockedRun : public LockedRegionSet {
+class LockedRun : public LockedRegionQueries {
  public:
   int ClipRangeToEditable(RunRange*, int, int, int, int) override { return 0; }
   bool ExtendRangeOverLockedObjects(RunRange*) override { return false; }

@@ -152,6 +152,13 @@ TemplateCommentScan ScanTemplateComment(std::u16string_view text) {
   return scan;
 }
 
+std::u16string_view TemplateCommentKeyword(int tagId, bool closes) {
+  for (const Keyword& keyword : kKeywords) {
+    if (keyword.tagId == tagId && keyword.closes == closes) return keyword.text;
+  }
+  return {};
+}
+
 bool IsEnclosingTemplateCommentTag(int tagId) {
   for (const Keyword& keyword : kKeywords) {
     if (keyword.tagId == tagId && keyword.closes) return true;

@@ -34,6 +34,10 @@ struct TemplateCommentScan {
 // only; a syntax error stops the reading and is flagged.
 TemplateCommentScan ScanTemplateComment(std::u16string_view text);
 
+// The keyword of the tag's begin or end comment as the grammar spells it;
+// empty when the tag has none.
+std::u16string_view TemplateCommentKeyword(int tagId, bool closes);
+
 // Whether elements of the tag enclose content between a begin and an end
 // comment.
 bool IsEnclosingTemplateCommentTag(int tagId);

@@ -14,7 +14,7 @@
 
 class EditDescriptor;
 class ICorvelRunFactory;
-class LockedRegionSet;
+class LockedRegionQueries;
 
 // What the differ needs of the document it edits.
 class IRunDiffDocument {
@@ -32,7 +32,7 @@ class IRunDiffDocument {
   virtual int GetCharSet() = 0;
   virtual ICorvelRunFactory* GetRunFactory() = 0;
   // The locked regions of a template instance, or none.
-  virtual LockedRegionSet* GetLockedRegions() = 0;
+  virtual LockedRegionQueries* GetLockedRegions() = 0;
 };
 
 enum RunDiffChangeType : int {

@@ -47,7 +47,7 @@ int OnlyTranslationsDiffer(const Run* a, const Run* b) {
 
 class ChangeBuilder {
  public:
-  ChangeBuilder(Run* body, LockedRegionSet* locks) : body_(body), locks_(locks) {}
+  ChangeBuilder(Run* body, LockedRegionQueries* locks) : body_(body), locks_(locks) {}
 
   Region* Current() { return current_ < 0 ? nullptr : &regions_[current_]; }
 
@@ -201,7 +201,7 @@ class ChangeBuilder {
   void CoverOldPlace(Run* oldRun) { ExtendTo(RunPos().Set(StretchEnd(oldRun), kOffsetAfter)); }
 
   Run* body_;
-  LockedRegionSet* locks_;
+  LockedRegionQueries* locks_;
   int held_ = 0;
   int lockRegion_ = -1;  // the region widened over a deleted locked object
   std::vector<Region> regions_;
@@ -265,7 +265,7 @@ int RunDiff::Compute(RunRange* changed, std::vector<RunDiffChange>* changes, IRu
   MatchContainers();
   MatchLeaves();
   Extend();
-  LockedRegionSet* locks = document ? document->GetLockedRegions() : nullptr;
+  LockedRegionQueries* locks = document ? document->GetLockedRegions() : nullptr;
   if (locks) UnmatchHalfMatchedLocks();
   UnmatchInsideUnmatched();
   if (!FindChangedRange(changed)) return 0;

@@ -30,9 +30,9 @@ class DiffDocument : public IRunDiffDocument {
   ::Run* GetBody() override { return body_; }
   int GetCharSet() override { return 1; }
   ICorvelRunFactory* GetRunFactory() override { return factory_; }
-  LockedRegionSet* GetLockedRegions() override { return locks; }
+  LockedRegionQueries* GetLockedRegions() override { return locks; }
 
-  LockedRegionSet* locks = nullptr;
+  LockedRegionQueries* locks = nullptr;
 
   int opcode = 0;
   int rangeEdits = 0;
@@ -583,7 +583,7 @@ TEST(RunDiffApplyTest, RandomEditsAlwaysGiveTheNewTreeAndUndoTheOld) {
 namespace {
 
 // One locked object: from its begin marker to after its end marker.
-class OneLockedObject : public LockedRegionSet {
+class OneLockedObject : public LockedRegionQueries {
  public:
   OneLockedObject(::Run* begin, ::Run* end) : begin_(begin), end_(end) {}
   int ClipRangeToEditable(RunRange*, int, int, int, int) override { return 0; }

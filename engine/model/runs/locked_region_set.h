@@ -1,14 +1,15 @@
-// LockedRegionSet: the locked (non-editable) regions of a template instance,
-// kept by the templates subsystem, as far as the document model uses them.
+// LockedRegionQueries: what the engine asks of the locked (non-editable)
+// parts of a page made from a template, holding library items or translator
+// locks. The templates subsystem answers with the page's built set.
 #pragma once
 
 #include <vector>
 
 #include "engine/model/positions/run_pos.h"
 
-class LockedRegionSet {
+class LockedRegionQueries {
  public:
-  virtual ~LockedRegionSet() = default;
+  virtual ~LockedRegionQueries() = default;
 
   // Moves the ends of the range out of locked regions: 0 unchanged, 1
   // changed, 3 impossible. The flags choose the direction; 0 throughout is

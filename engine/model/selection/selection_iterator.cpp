@@ -36,7 +36,7 @@ int SelectionIterator::GetCurrentRange(RunRange* out) const {
   return 1;
 }
 
-int SelectionIterator::Iterate(RunRange* out, LockedRegionSet* locked) {
+int SelectionIterator::Iterate(RunRange* out, LockedRegionQueries* locked) {
   const int found = NextPart(out);
   if (found && locked) locked->ClipRangeToEditable(out, 0, 0, 0, 0);
   return found;

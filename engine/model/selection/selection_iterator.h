@@ -8,7 +8,7 @@
 
 #include "engine/model/positions/run_pos.h"
 
-class LockedRegionSet;
+class LockedRegionQueries;
 
 class SelectionIterator {
  public:
@@ -20,7 +20,7 @@ class SelectionIterator {
   // 1 with out set to the next part, 0 when there are no more. With the
   // document's locked-region set, each part is first moved out of locked
   // regions.
-  virtual int Iterate(RunRange* out, LockedRegionSet* locked);
+  virtual int Iterate(RunRange* out, LockedRegionQueries* locked);
   // Back to the first part; 0.
   virtual int Reset();
   // The range the selection's data stands for when it enumerates parts,

@@ -82,7 +82,7 @@ class OwningSelectionData : public SelectionRunData {
 };
 
 // Moves every part's start one character on.
-class ShiftingLocks : public LockedRegionSet {
+class ShiftingLocks : public LockedRegionQueries {
  public:
   int ClipRangeToEditable(RunRange* range, int, int, int, int) override {
     ++range->start.offset;
@@ -91,7 +91,7 @@ class ShiftingLocks : public LockedRegionSet {
   bool ExtendRangeOverLockedObjects(RunRange*) override { return false; }
 };
 
-std::vector<RunRange> AllParts(SelectionIterator& iterator, LockedRegionSet* locks = nullptr) {
+std::vector<RunRange> AllParts(SelectionIterator& iterator, LockedRegionQueries* locks = nullptr) {
   std::vector<RunRange> parts;
   RunRange part;
   while (iterator.Iterate(&part, locks)) {

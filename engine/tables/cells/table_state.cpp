@@ -44,7 +44,7 @@ void CorvelCellState::SetSelected(int on, int track) {
       togglePending = 1;
   }
   if (!on || !owner || !owner->document || !cell || !cell->run) return;
-  LockedRegionSet* regions = owner->document->GetLockedRegionSet();
+  LockedRegionQueries* regions = owner->document->GetLockedRegionSet();
   if (!regions || (cell->run->tag != TAG_TD && cell->run->tag != TAG_TH)) return;
   RunRange range;
   range.Set(cell->run, 0, cell->run, 1, 2);

@@ -226,7 +226,7 @@ TEST_F(TableSelection, HitTests) {
 }
 
 // Locks the regions of the named cell runs.
-class CellLocks : public LockedRegionSet {
+class CellLocks : public LockedRegionQueries {
  public:
   explicit CellLocks(std::vector<::Run*> locked) : locked_(std::move(locked)) {}
   int ClipRangeToEditable(RunRange*, int, int, int, int) override { return 0; }
@@ -248,7 +248,7 @@ TEST_F(TableSelection, LockedCellsStayUnselected) {
     bool HasLockedRegions() const override { return true; }
     void NoteRangeChange(const RunRange&, int, int) override {}
     void CheckChanges(const RunRange&, LockedChangeFlags*) override {}
-    LockedRegionSet* Regions() override { return &set; }
+    LockedRegionQueries* Regions() override { return &set; }
     CellLocks set;
   };
   doc_->SetRegionGuard(std::make_unique<Guard>(t->GetCell(1, 1)->run));

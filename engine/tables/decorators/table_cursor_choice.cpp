@@ -8,7 +8,7 @@
 
 namespace {
 
-bool SpanLocked(const LockedRegionSet* locks, Run* run) {
+bool SpanLocked(const LockedRegionQueries* locks, Run* run) {
   if (!locks || !run) return false;
   RunRange span;
   span.SetRunSpan(run, run);
@@ -22,7 +22,7 @@ void Hover(TableCursorChoice& choice, int row, int column) {
 
 }  // namespace
 
-TableCursorChoice ChooseTableCursor(ViewItemTable& table, const TableState& state, const LockedRegionSet* locks,
+TableCursorChoice ChooseTableCursor(ViewItemTable& table, const TableState& state, const LockedRegionQueries* locks,
                                     POINT p, bool ctrl, bool shift) {
   TableCursorChoice choice;
   RECT content;

@@ -8,7 +8,7 @@
 #include "engine/layout/items/view_item_interaction.h"
 #include "platform/base/system/windef.h"
 
-class LockedRegionSet;
+class LockedRegionQueries;
 class TableState;
 class ViewItemTable;
 
@@ -31,5 +31,5 @@ struct TableCursorChoice {
 };
 
 // locks may be null (a page without locked regions).
-TableCursorChoice ChooseTableCursor(ViewItemTable& table, const TableState& state, const LockedRegionSet* locks,
+TableCursorChoice ChooseTableCursor(ViewItemTable& table, const TableState& state, const LockedRegionQueries* locks,
                                     POINT p, bool ctrl, bool shift);

@@ -8,7 +8,7 @@
 namespace {
 
 // Every range meets a locked region.
-class AllLocked : public LockedRegionSet {
+class AllLocked : public LockedRegionQueries {
  public:
   int ClipRangeToEditable(RunRange*, int, int, int, int) override { return 3; }
   bool ExtendRangeOverLockedObjects(RunRange*) override { return false; }

@@ -17,7 +17,7 @@ class CBrush;
 class CDC32;
 class CorvelDoc;
 class CWnd;
-class LockedRegionSet;
+class LockedRegionQueries;
 class Run;
 class TableDecorator;
 class TableGeometry;
@@ -102,7 +102,7 @@ class TableDecorationHost {
   // ---- the document ----
   virtual CorvelDoc* GetDocument() = 0;
   // The document's locked regions; null when it has none.
-  virtual const LockedRegionSet* Locks() { return nullptr; }
+  virtual const LockedRegionQueries* Locks() { return nullptr; }
 
   // ---- the cells' content ----
   // The cell takes the focus once the view is done with the current event.

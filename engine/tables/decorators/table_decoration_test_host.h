@@ -55,7 +55,7 @@ class DecorationTestHost : public TableDecorationHost {
   void SetDeferredFocus(ViewItemTableCell* cell) override { focused = cell; }
   void MoveChildWindows(ViewItemTableCell*) override { ++windowMoves; }
   CWnd* GetToolTipOwner() override { return toolTipOwner; }
-  const LockedRegionSet* Locks() override { return locks; }
+  const LockedRegionQueries* Locks() override { return locks; }
   std::vector<TableGeometry*> AllTableGeometries() override {
     std::vector<TableGeometry*> all;
     for (auto& [run, geometry] : geometries_) all.push_back(geometry.get());
@@ -116,7 +116,7 @@ class DecorationTestHost : public TableDecorationHost {
   ViewItemTableCell* focused = nullptr;
   int windowMoves = 0;
   CWnd* toolTipOwner = nullptr;
-  const LockedRegionSet* locks = nullptr;
+  const LockedRegionQueries* locks = nullptr;
   int beeps = 0;
   POINT lastMouse{-1, -1};
   int selectionUpdates = 0;

@@ -13,7 +13,7 @@
 
 namespace {
 
-bool IsLocked(const LockedRegionSet* locks, Run* run) {
+bool IsLocked(const LockedRegionQueries* locks, Run* run) {
   if (!locks || !run || !locks->HasLockedObjects()) return false;
   const RunRange range(RunPos{run, kOffsetBefore}, RunPos{run, kOffsetAfter}, 0);
   return locks->CollectIntersecting(range, nullptr);
@@ -65,7 +65,7 @@ void ViewItemTable::UpdateToolTips(TableDecorationHost* view, int dx, int dy) {
   for (const TableToolTipStrip& tool : tools_) toolTip_->DelTool(toolOwner_, static_cast<UINT_PTR>(tool.id));
   tools_.clear();
 
-  const LockedRegionSet* locks = view->Locks();
+  const LockedRegionQueries* locks = view->Locks();
   if (!IsLocked(locks, run)) {
     RECT bounds;
     GetAbsoluteRect(&bounds);
@@ -78,7 +78,7 @@ void ViewItemTable::UpdateToolTips(TableDecorationHost* view, int dx, int dy) {
   lastGridOrigin_ = GridTopLeft();
   struct Walk {
     ViewItemTable* table;
-    const LockedRegionSet* locks;
+    const LockedRegionQueries* locks;
     int dx, dy;
   } walk{this, locks, dx, dy};
   ForEachCell(

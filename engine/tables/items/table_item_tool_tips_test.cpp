@@ -13,7 +13,7 @@
 
 namespace {
 
-class AllLocked : public LockedRegionSet {
+class AllLocked : public LockedRegionQueries {
  public:
   int ClipRangeToEditable(RunRange*, int, int, int, int) override { return 0; }
   bool ExtendRangeOverLockedObjects(RunRange*) override { return false; }

@@ -28,7 +28,7 @@ namespace {
 
 // Commands no table of the editor handles yet: the first is probed on
 // every target, the second on none.
-constexpr UINT kUnhandledCommand = 30045;
+constexpr UINT kUnhandledCommand = 30047;
 constexpr UINT kUnprobedCommand = 31453;
 std::vector<std::string> routeLog;
 

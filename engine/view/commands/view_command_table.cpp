@@ -18,7 +18,7 @@ BOOL RunViewCommandThunk(CCmdTarget* target, AfxMsgCall& call) {
 const ViewCommand* FindViewCommand(UINT id) {
   for (auto group : {ClipboardViewCommands, FormatViewCommands, StylePanelViewCommands, TableViewCommands,
                      LayerViewCommands, LayerConversionViewCommands, ObjectViewCommands, TemplateViewCommands,
-                     TracingViewCommands, DocumentViewCommands}) {
+                     TracingViewCommands, DocumentViewCommands, SpellingViewCommands}) {
     for (const ViewCommand& command : group()) {
       if (id >= command.first && id <= command.last) return &command;
     }

@@ -1,6 +1,6 @@
 // The editing view's own commands: each group (clipboard and history, text
-// formatting, tables, layers) lists its ids with a handler and a state
-// handler. The view offers every command to these lists after its class's
+// formatting, tables, layers, spelling) lists its ids with a handler and a
+// state handler. The view offers every command to these lists after its class's
 // own message map (so a derived view's handler wins) and before its
 // document. A command without a state handler is left to the framework,
 // which enables it because it has a handler.
@@ -29,6 +29,7 @@ std::span<const ViewCommand> ObjectViewCommands();
 std::span<const ViewCommand> TemplateViewCommands();
 std::span<const ViewCommand> TracingViewCommands();
 std::span<const ViewCommand> DocumentViewCommands();
+std::span<const ViewCommand> SpellingViewCommands();
 
 // The entry of an id among the groups, or null.
 const ViewCommand* FindViewCommand(UINT id);

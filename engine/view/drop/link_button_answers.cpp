@@ -69,8 +69,8 @@ constexpr int kLinkButtonScrollBand = 30;
 
 }  // namespace
 
-POINT CorvelView::LinkButtonPagePoint(const LinkButtonRecord& record) {
-  POINT client = record.screen;
+POINT CorvelView::LinkButtonPagePoint(const LinkButtonHitTest& record) {
+  POINT client{record.x, record.y};
   ScreenToClient(&client);
   return ClientToPage(client);
 }
@@ -82,19 +82,19 @@ LRESULT CorvelView::OnLinkButtonGetUrl(WPARAM, LPARAM lParam) {
 }
 
 LRESULT CorvelView::OnLinkButtonCheckAutoScroll(WPARAM, LPARAM lParam) {
-  const auto* record = reinterpret_cast<const LinkButtonRecord*>(lParam);
+  const auto* record = reinterpret_cast<const LinkButtonHitTest*>(lParam);
   if (!record) return 0;
   const SIZE step = GetAutoScrollStep(LinkButtonPagePoint(*record), kLinkButtonScrollBand);
   return step.cx != 0 || step.cy != 0 ? 1 : 0;
 }
 
 LRESULT CorvelView::OnLinkButtonDoAutoScroll(WPARAM, LPARAM lParam) {
-  auto* record = reinterpret_cast<LinkButtonRecord*>(lParam);
+  auto* record = reinterpret_cast<LinkButtonHitTest*>(lParam);
   if (!record) return 0;
   const SIZE step = AutoScrollBy(LinkButtonPagePoint(*record), kLinkButtonScrollBand);
-  if (record->window == this) {
-    record->adjusted.x -= step.cx;
-    record->adjusted.y -= step.cy;
+  if (record->source == m_hWnd) {
+    record->offsetX -= step.cx;
+    record->offsetY -= step.cy;
   }
   return 0;
 }

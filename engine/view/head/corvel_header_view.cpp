@@ -276,7 +276,7 @@ void CorvelHeaderView::SelectElement(CorvelHeaderElement* element) {
 }
 
 bool CorvelHeaderView::IsElementLocked(const CorvelHeaderElement* element) const {
-  LockedRegionSet* regions = document_ ? document_->GetLockedRegionSet() : nullptr;
+  LockedRegionQueries* regions = document_ ? document_->GetLockedRegionSet() : nullptr;
   if (!element || !regions) return false;
   RunRange range;
   element->GetRange(range);

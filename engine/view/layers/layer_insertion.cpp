@@ -180,7 +180,7 @@ HRESULT CorvelViewLayerManager::InsertDrawnLayer(POINT start, POINT end) {
   attributes.Init();
   const int tag = BuildNewLayer(defaults, props, &attributes);
   FindLayerInsertionPoint(drawingParent_ ? drawingParent_->run : doc->GetBodyRun());
-  if (LockedRegionSet* locked = doc->GetLockedRegionSet()) locked->ClipRangeToEditable(&insertion_, 0, 0, 0, 0);
+  if (LockedRegionQueries* locked = doc->GetLockedRegionSet()) locked->ClipRangeToEditable(&insertion_, 0, 0, 0, 0);
   const HRESULT result = InsertNewLayer(tag, attributes, ViewDrawingToolContent(), defaults, nullptr);
   attributes.Free();
   return result;

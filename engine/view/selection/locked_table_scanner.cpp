@@ -4,7 +4,7 @@
 #include "engine/model/runs/locked_region_set.h"
 #include "engine/model/runs/run.h"
 
-LockedTableScanner::LockedTableScanner(LockedRegionSet* regions, RunRange* widened)
+LockedTableScanner::LockedTableScanner(LockedRegionQueries* regions, RunRange* widened)
     : regions_(regions), widened_(widened) {
   for (RunWalkCallback& callback : callbacks) callback = OnElement;
 }

@@ -5,10 +5,10 @@
 
 #include "engine/model/positions/run_walker.h"
 
-class LockedRegionSet;
+class LockedRegionQueries;
 
 struct LockedTableScanner : RunScanner {
-  LockedTableScanner(LockedRegionSet* regions, RunRange* widened);
+  LockedTableScanner(LockedRegionQueries* regions, RunRange* widened);
 
   // Walks a copy of the range, so that widening it does not move the walk.
   void Scan();
@@ -17,7 +17,7 @@ struct LockedTableScanner : RunScanner {
   static int OnElement(RunWalker* walker, Run* run, int kind, int leaving, void* user);
   void WidenToTableAround(Run* cell);
 
-  LockedRegionSet* regions_;
+  LockedRegionQueries* regions_;
   RunRange* widened_;
   // The table the walk is inside; its cells are not examined.
   Run* currentTable_ = nullptr;

@@ -380,7 +380,7 @@ TEST_F(PointLocationTest, AStyledBoxsEdgeShowsItsOutlineUntilThePointerMovesOn) 
 namespace {
 
 // The instance has no editable region: all of it is locked.
-class WholePageLocked final : public LockedRegionSet {
+class WholePageLocked final : public LockedRegionQueries {
  public:
   int ClipRangeToEditable(RunRange*, int, int, int, int) override { return 0; }
   bool ExtendRangeOverLockedObjects(RunRange*) override { return false; }
@@ -393,7 +393,7 @@ class WholePageLockedGuard final : public DocRegionGuard {
   bool HasLockedRegions() const override { return true; }
   void NoteRangeChange(const RunRange&, int, int) override {}
   void CheckChanges(const RunRange&, LockedChangeFlags*) override {}
-  LockedRegionSet* Regions() override { return &regions_; }
+  LockedRegionQueries* Regions() override { return &regions_; }
 
  private:
   WholePageLocked regions_;

@@ -85,7 +85,7 @@ bool ScratchRangeAt(CorvelView* view, ViewItem* item, POINT point, RunRange* out
 // a whole locked object under the point is not locked content.
 bool IsPointLocked(CorvelView* view, ViewItem* item, POINT point) {
   CorvelDoc* doc = view->GetCorvelDocument();
-  LockedRegionSet* locks = doc ? doc->GetLockedRegionSet() : nullptr;
+  LockedRegionQueries* locks = doc ? doc->GetLockedRegionSet() : nullptr;
   if (!locks || !item || (!doc->IsTemplate() && !doc->IsTemplateInstance())) return false;
   RunRange range;
   if (!ScratchRangeAt(view, item, point, &range)) return false;

@@ -20,7 +20,7 @@ bool WidenOverToggleGroups(CorvelDoc* doc, RunRange* range) {
   return !(*range == before);
 }
 
-int MoveOutOfLockedRegions(CorvelDoc* doc, LockedRegionSet* regions, RunRange* range, int code) {
+int MoveOutOfLockedRegions(CorvelDoc* doc, LockedRegionQueries* regions, RunRange* range, int code) {
   int moved = regions->MoveRangeOutOfLockedRegions(range, code);
   for (int retry = 0; moved == 1 && WidenOverToggleGroups(doc, range); ++retry) {
     if (retry == kLockedMoveRetries) {
@@ -87,7 +87,7 @@ int ValidateViewSelection(ViewSelectionController& selection, CorvelView* view, 
     if (startStepped || endStepped) result = 1;
   }
   WidenRangeToToggleGroups(doc->ToggleGroups(), &working);
-  if (LockedRegionSet* regions = doc->GetLockedRegionSet()) {
+  if (LockedRegionQueries* regions = doc->GetLockedRegionSet()) {
     if (const int moved = MoveOutOfLockedRegions(doc, regions, &working, code)) result = moved;
     if (result == 1) LockedTableScanner(regions, &working).Scan();
   }

@@ -19,7 +19,7 @@ RunRange SpanOfLockedRun(::Run* run) { return RunRange(RunPos{run, kOffsetBefore
 
 // Locks whole runs; a locked end leaves its run after it when the move went
 // forward, before it (or at the given editable place) when it went back.
-class LockedRunsDouble final : public LockedRegionSet {
+class LockedRunsDouble final : public LockedRegionQueries {
  public:
   int ClipRangeToEditable(RunRange*, int, int, int, int) override { return 0; }
   bool ExtendRangeOverLockedObjects(RunRange*) override { return false; }
@@ -57,7 +57,7 @@ class LockedRunsGuard final : public DocRegionGuard {
   bool HasLockedRegions() const override { return true; }
   void NoteRangeChange(const RunRange&, int, int) override {}
   void CheckChanges(const RunRange&, LockedChangeFlags*) override {}
-  LockedRegionSet* Regions() override { return regions_; }
+  LockedRegionQueries* Regions() override { return regions_; }
 
  private:
   LockedRunsDouble* regions_;

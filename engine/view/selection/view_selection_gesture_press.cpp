@@ -212,7 +212,7 @@ bool LockedTableRange(CorvelView* view, POINT point, ViewItemCursor cursor, bool
     return false;
   }
   CorvelDoc* doc = view->GetCorvelDocument();
-  LockedRegionSet* locks = doc ? doc->GetLockedRegionSet() : nullptr;
+  LockedRegionQueries* locks = doc ? doc->GetLockedRegionSet() : nullptr;
   if (!locks || !locks->CollectIntersecting(range, nullptr)) return false;
   *out = range;
   return true;

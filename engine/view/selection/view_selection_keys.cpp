@@ -69,7 +69,7 @@ bool KeyedListBoundary(int key, ViewItemCursor* cursor, RECT* caret, RunPos* pos
 
 // A place the move cannot take: one a locked region would push into no
 // legal place, or into another table cell.
-bool IsBlockedByLockedRegion(int key, const RunPos& position, LockedRegionSet* locked) {
+bool IsBlockedByLockedRegion(int key, const RunPos& position, LockedRegionQueries* locked) {
   if (!locked) return false;
   RunRange probe(position, position, 2);
   const int moved = locked->MoveRangeOutOfLockedRegions(&probe, Backward(key) ? 4 : 3);
@@ -92,7 +92,7 @@ bool IsInsideList(ViewBlockList* list, const RunPos& place) {
 // A table outside the page's locked regions.
 bool IsEditableTableItem(CorvelView* view, ViewItemTable* table) {
   CorvelDoc* doc = view->GetCorvelDocument();
-  LockedRegionSet* locked = doc ? doc->GetLockedRegionSet() : nullptr;
+  LockedRegionQueries* locked = doc ? doc->GetLockedRegionSet() : nullptr;
   if (!locked || !table->run) return true;
   RunRange span;
   span.SetRunSpan(table->run, table->run);
@@ -132,7 +132,7 @@ void ViewSelectionController::ArrowKey(CorvelView* view, int key, int count, boo
     return;
   }
   if (goalX == -1) goalX = caret.left;
-  LockedRegionSet* locked = nullptr;
+  LockedRegionQueries* locked = nullptr;
   if (CorvelDoc* doc = view->GetCorvelDocument()) locked = doc->GetLockedRegionSet();
   RECT moved{0, 0, 0, 0};
   RunPos place;

@@ -23,7 +23,7 @@
 namespace {
 
 // A locked paragraph that leaves no legal place inside it.
-class UnplaceableRunDouble final : public LockedRegionSet {
+class UnplaceableRunDouble final : public LockedRegionQueries {
  public:
   int ClipRangeToEditable(RunRange*, int, int, int, int) override { return 0; }
   bool ExtendRangeOverLockedObjects(RunRange*) override { return false; }
@@ -41,15 +41,15 @@ class UnplaceableRunDouble final : public LockedRegionSet {
 
 class UnplaceableRunGuard final : public DocRegionGuard {
  public:
-  explicit UnplaceableRunGuard(LockedRegionSet* regions) : regions_(regions) {}
+  explicit UnplaceableRunGuard(LockedRegionQueries* regions) : regions_(regions) {}
   void Rebuild(::Run*) override {}
   bool HasLockedRegions() const override { return true; }
   void NoteRangeChange(const RunRange&, int, int) override {}
   void CheckChanges(const RunRange&, LockedChangeFlags*) override {}
-  LockedRegionSet* Regions() override { return regions_; }
+  LockedRegionQueries* Regions() override { return regions_; }
 
  private:
-  LockedRegionSet* regions_;
+  LockedRegionQueries* regions_;
 };
 
 class SelectionKeysTest : public ViewWindowTest {

@@ -45,6 +45,7 @@ class TracingImage;
 class ViewItemTable;
 class ViewTableDecorations;
 struct EditListenerNode;
+struct LinkButtonHitTest;
 class LineLayouter;
 class PageStyleResolver;
 class ViewBlockList;
@@ -62,20 +63,12 @@ inline constexpr UINT kImeNotifyMessage = 0x0282;
 inline constexpr UINT kPagePointClickMessage = 0x0560;
 // The registered message a link button sends to the view it leaves.
 inline constexpr const char16_t* kLinkButtonLeaveWindowMessage = u"vadodor_link_button_leave_window";
-// The link button's other questions: the address under its point (lParam a
-// LinkButtonHitTest), and whether the view scrolls near its edge, and that
-// scroll (lParam a LinkButtonRecord).
+// The link button's other questions: the address under its point, whether
+// the view scrolls near its edge, and that scroll (lParam a
+// LinkButtonHitTest each).
 inline constexpr const char16_t* kLinkButtonGetUrlMessage = u"vadodor_link_button_get_url_from_point";
 inline constexpr const char16_t* kLinkButtonCheckAutoScrollMessage = u"vadodor_link_button_check_needs_auto_scroll";
 inline constexpr const char16_t* kLinkButtonDoAutoScrollMessage = u"vadodor_link_button_do_auto_scroll";
-
-// What a link button's messages carry in lParam: the view the button is
-// over, a screen point and a point the handler adjusts by what it scrolled.
-struct LinkButtonRecord {
-  CWnd* window = nullptr;
-  POINT screen{0, 0};
-  POINT adjusted{0, 0};
-};
 
 // Hears each command before the view runs it (the script recorder).
 class ViewCommandObserver {
@@ -946,7 +939,7 @@ class CorvelView : public CScrollView32,
   BOOL DropData(COleDataObject* data, DWORD dropEffect, bool& translatable);
   POINT ClientToPage(POINT client);
   // A link button's screen point, on the page.
-  POINT LinkButtonPagePoint(const LinkButtonRecord& record);
+  POINT LinkButtonPagePoint(const LinkButtonHitTest& record);
   std::unique_ptr<COleDropTarget> dropTarget_;
   DWORD dragEffect_ = 0;
   int ownDrag_ = 0;

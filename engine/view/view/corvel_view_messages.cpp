@@ -19,6 +19,7 @@
 #include "platform/win/messages/commands.h"
 #include "platform/win/messages/control_messages.h"
 #include "platform/win/windows/window_pos.h"
+#include "shell/controls/panels/link_target.h"
 
 namespace {
 
@@ -176,13 +177,13 @@ void CorvelView::SelectionChanged(DWORD changes, ICorvelSelection* selection) {
 }
 
 LRESULT CorvelView::OnLinkButtonLeaveWindow(WPARAM, LPARAM lParam) {
-  auto* record = reinterpret_cast<LinkButtonRecord*>(lParam);
-  if (!record || record->window != this) return 0;
+  auto* record = reinterpret_cast<LinkButtonHitTest*>(lParam);
+  if (!record || record->source != m_hWnd) return 0;
   const POINT before = GetScrollPosition();
   selection_->ScrollIntoView(this, true, false);
   UpdateWindow();
   const POINT after = GetScrollPosition();
-  record->adjusted.x += before.x - after.x;
-  record->adjusted.y += before.y - after.y;
+  record->offsetX += before.x - after.x;
+  record->offsetY += before.y - after.y;
   return 0;
 }

@@ -18,6 +18,18 @@
 
 namespace {
 
+// What a link button of the source window sends, at a screen point with the
+// band's offset.
+LinkButtonHitTest Record(CWnd* source, POINT at, POINT offset) {
+  LinkButtonHitTest record;
+  record.source = source->m_hWnd;
+  record.x = at.x;
+  record.y = at.y;
+  record.offsetX = offset.x;
+  record.offsetY = offset.y;
+  return record;
+}
+
 // Records the layer commands it is sent.
 class LayerCommandView : public CZCorvelView {
   DECLARE_DYNCREATE(LayerCommandView)
@@ -144,17 +156,17 @@ TEST_F(ViewMessagesTest, ALinkButtonLeavingAnotherViewLeavesThePointAlone) {
   ASSERT_TRUE(view->PlaceCaret(RunPos{FindText(doc_->GetBodyRun(), u"Paragraph 200 "), 0}));
   ASSERT_EQ(view->GetScrollPosition().y, 0);
   const UINT leave = CorvelView::LinkButtonLeaveWindowMessageId();
-  LinkButtonRecord elsewhere{frame_, POINT{5, 5}, POINT{40, 50}};
+  LinkButtonHitTest elsewhere = Record(frame_, POINT{5, 5}, POINT{40, 50});
   EXPECT_EQ(view->SendMessage(leave, 0, reinterpret_cast<LPARAM>(&elsewhere)), 0);
-  EXPECT_EQ(elsewhere.adjusted.y, 50);
+  EXPECT_EQ(elsewhere.offsetY, 50);
   EXPECT_EQ(view->GetScrollPosition().y, 0);
   // Over this view the caret comes into view and the point moves with it.
-  LinkButtonRecord here{view, POINT{5, 5}, POINT{40, 50}};
+  LinkButtonHitTest here = Record(view, POINT{5, 5}, POINT{40, 50});
   EXPECT_EQ(view->SendMessage(leave, 0, reinterpret_cast<LPARAM>(&here)), 0);
   const int scrolled = view->GetScrollPosition().y;
   EXPECT_GT(scrolled, 0);
-  EXPECT_EQ(here.adjusted.y, 50 - scrolled);
-  EXPECT_EQ(here.adjusted.x, 40);
+  EXPECT_EQ(here.offsetY, 50 - scrolled);
+  EXPECT_EQ(here.offsetX, 40);
 }
 
 TEST_F(ViewMessagesTest, ALinkButtonHeldNearTheBottomEdgeScrollsTheViewAndItsPointFollows) {
@@ -170,20 +182,20 @@ TEST_F(ViewMessagesTest, ALinkButtonHeldNearTheBottomEdgeScrollsTheViewAndItsPoi
   view->ClientToScreen(&middle);
   const UINT check = CorvelView::LinkButtonCheckAutoScrollMessageId();
   const UINT scroll = CorvelView::LinkButtonDoAutoScrollMessageId();
-  LinkButtonRecord away{view, middle, POINT{0, 0}};
+  LinkButtonHitTest away = Record(view, middle, POINT{0, 0});
   EXPECT_EQ(view->SendMessage(check, 0, reinterpret_cast<LPARAM>(&away)), 0);
-  LinkButtonRecord edge{view, nearBottom, POINT{40, 50}};
+  LinkButtonHitTest edge = Record(view, nearBottom, POINT{40, 50});
   EXPECT_EQ(view->SendMessage(check, 0, reinterpret_cast<LPARAM>(&edge)), 1);
   EXPECT_EQ(view->GetScrollPosition().y, 0) << "asking scrolls nothing";
   EXPECT_EQ(view->SendMessage(scroll, 0, reinterpret_cast<LPARAM>(&edge)), 0);
   const int scrolled = view->GetScrollPosition().y;
   EXPECT_EQ(scrolled, 20) << "the distance into the 30-pixel band";
-  EXPECT_EQ(edge.adjusted.y, 50 - scrolled);
+  EXPECT_EQ(edge.offsetY, 50 - scrolled);
   // Over another window's record the view scrolls but leaves the point.
-  LinkButtonRecord other{frame_, nearBottom, POINT{40, 50}};
+  LinkButtonHitTest other = Record(frame_, nearBottom, POINT{40, 50});
   view->SendMessage(scroll, 0, reinterpret_cast<LPARAM>(&other));
   EXPECT_GT(view->GetScrollPosition().y, scrolled);
-  EXPECT_EQ(other.adjusted.y, 50);
+  EXPECT_EQ(other.offsetY, 50);
 
   // Pointing at the page asks its address.
   LinkButtonHitTest hit;

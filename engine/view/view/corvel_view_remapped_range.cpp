@@ -53,7 +53,7 @@ int CorvelView::OnSelectionCommitted(const RunRange& given) {
   if (Run* body = document_ ? document_->GetBodyRun() : nullptr) {
     const RunRange before = range;
     KeepRangeInsideBody(&range, body);
-    LockedRegionSet* locks = document_->GetLockedRegionSet();
+    LockedRegionQueries* locks = document_->GetLockedRegionSet();
     if (range.Differs(before) && locks && locks->ClipRangeToEditable(&range, 0, 0, 0, 0) != 0)
       KeepRangeInsideBody(&range, body);
   }

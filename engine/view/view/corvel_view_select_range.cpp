@@ -80,7 +80,7 @@ int CorvelView::SelectRange(bool backward, int searchFrom, const RunRange& given
   if (IsCaretAtTableEdge(range)) return kNotSelectable;
   if (layoutMode_) WidenEmptyLayoutCell(range);
   if (clipToEditable && document_ && !document_->IsTemplate())
-    if (LockedRegionSet* locked = document_->GetLockedRegionSet()) {
+    if (LockedRegionQueries* locked = document_->GetLockedRegionSet()) {
       const int moved = locked->ClipRangeToEditable(&range, 0, 0, 0, 0);
       if (moved == 3)
         document_->GetSelection(&range);
@@ -171,7 +171,7 @@ bool CorvelView::IsSelectionEditable(const RunRange& range) {
   ViewItem* object = selection_->GetSelectedObjectItem();
   if (!object || !object->IsType(kItemLayer)) return true;
   // A whole layer selected is edited through the layer, not as content.
-  LockedRegionSet* locks = document_ ? document_->GetLockedRegionSet() : nullptr;
+  LockedRegionQueries* locks = document_ ? document_->GetLockedRegionSet() : nullptr;
   return locks && locks->RangeMeetsLockedRegion(range);
 }
 

@@ -182,7 +182,7 @@ bool ViewTableDecorations::ShowsTableOutlines() { return view_.ShowsTableBorders
 
 CorvelDoc* ViewTableDecorations::GetDocument() { return view_.GetCorvelDocument(); }
 
-const LockedRegionSet* ViewTableDecorations::Locks() {
+const LockedRegionQueries* ViewTableDecorations::Locks() {
   CorvelDoc* doc = view_.GetCorvelDocument();
   return doc ? doc->GetLockedRegionSet() : nullptr;
 }

@@ -71,7 +71,7 @@ class ViewTableDecorations : public TableDecorationHost {
   void SnapToGridAndGuides(POINT& p) override;
   bool ShowsTableOutlines() override;
   CorvelDoc* GetDocument() override;
-  const LockedRegionSet* Locks() override;
+  const LockedRegionQueries* Locks() override;
   void SetDeferredFocus(ViewItemTableCell* cell) override { deferredFocus_ = cell; }
   void MoveChildWindows(ViewItemTableCell* cell) override;
   CWnd* GetToolTipOwner() override;

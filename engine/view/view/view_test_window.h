@@ -63,6 +63,11 @@ class ViewWindowTest : public ::testing::Test {
   ViewWindowTest() {
     const std::filesystem::path site = std::filesystem::path(pl::SourceDir()) / "samples" / "site";
     std::filesystem::copy(site, siteCopy_, std::filesystem::copy_options::recursive);
+    // A key or button an earlier test pressed without its release (a press
+    // that opened a popup, a modifier a test held) would change what the
+    // view does here.
+    const BYTE released[256] = {};
+    SetKeyboardState(released);
   }
   ~ViewWindowTest() override {
     CloseAll();

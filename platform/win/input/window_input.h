@@ -96,6 +96,9 @@ BOOL ScreenToClient(HWND hWnd, LPPOINT lpPoint);
 // The visible window under the screen point, the innermost child first;
 // null over no window of the program.
 HWND WindowFromPoint(POINT Point);
+// Whether the screen point shows a window of the program, and not a window
+// of another program stacked over the program's windows there.
+BOOL IsProgramWindowAt(POINT Point);
 
 // The calling thread's keyboard focus: WM_KILLFOCUS to the window losing it
 // (wParam the window gaining it), then WM_SETFOCUS to the new one (wParam the

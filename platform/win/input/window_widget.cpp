@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -604,3 +605,9 @@ void FocusWidget(HWND hwnd) {
 }  // namespace pl
 
 HWND WindowFromPoint(POINT Point) { return pl::DeepestWindowAt(Point, nullptr); }
+
+// The toolkit knows the display's stacking: over another program's window
+// it finds none of its own.
+BOOL IsProgramWindowAt(POINT Point) {
+  return WindowFromPoint(Point) && QGuiApplication::topLevelAt(QPoint(Point.x, Point.y)) != nullptr;
+}

@@ -67,6 +67,8 @@ constexpr int SM_CYCURSOR = 14;
 constexpr int SM_CYMENU = 15;
 constexpr int SM_CYVSCROLL = 20;
 constexpr int SM_CXHSCROLL = 21;
+// Always 0: the toolkit reports the primary button as the left one.
+constexpr int SM_SWAPBUTTON = 23;
 constexpr int SM_CXFRAME = 32;
 constexpr int SM_CYFRAME = 33;
 constexpr int SM_CXDOUBLECLK = 36;

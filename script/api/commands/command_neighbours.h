@@ -30,8 +30,8 @@ struct CommandNeighbours {
   // more, by columns or rows (false).
   bool (*splitSelectedCell)(CView* view, int newPieces, bool byColumns) = nullptr;
   // The spelling command's batch mode (0 interactive, 1 first, 2 middle,
-  // 3 last page of a batch), and whether its last pass reached the page's
-  // end (0, nothing, false).
+  // 3 last page of a batch), and whether the user stopped its last check
+  // (0, nothing, false).
   int (*spellingBatchMode)() = nullptr;
   void (*setSpellingBatchMode)(int mode) = nullptr;
   bool (*spellingReachedEnd)() = nullptr;

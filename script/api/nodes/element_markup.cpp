@@ -109,7 +109,7 @@ bool WriteRangeMarkup(CorvelDoc* page, const RunRange& given, CString& out) {
   if (!page) return false;
   RunRange range = given;
   if (!page->IsSourceMode()) {
-    if (LockedRegionSet* regions = page->GetLockedRegionSet()) regions->ExtendRangeOverLockedObjects(&range);
+    if (LockedRegionQueries* regions = page->GetLockedRegionSet()) regions->ExtendRangeOverLockedObjects(&range);
   }
   HTMLOutput writer(&page->GetSourceFormatProfile(), &WritingTagRules(), &page->GetWritingEncoder(),
                     &page->GetDocTypeInfo(), kWriteModeSource, false, 0, nullptr);

@@ -12,7 +12,7 @@ bool RunLiesUnder(const Run* run, const Run* ancestor) {
   return false;
 }
 
-void MoveEndsOutOfLockedRegions(LockedRegionSet& regions, RunRange& range) {
+void MoveEndsOutOfLockedRegions(LockedRegionQueries& regions, RunRange& range) {
   std::vector<Run*> found;
   if (regions.CollectIntersecting(RunRange(range.start, range.start, 1), &found) && !found.empty()) {
     range.start.Set(found.front(), kOffsetBefore);

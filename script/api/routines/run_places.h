@@ -2,7 +2,7 @@
 // of another page.
 #pragma once
 
-class LockedRegionSet;
+class LockedRegionQueries;
 struct Run;
 struct RunRange;
 
@@ -11,4 +11,4 @@ bool RunLiesUnder(const Run* run, const Run* ancestor);
 
 // Each end of the range that lies in a locked region moves to the region's
 // bound: the start to the region's start, the end to its end.
-void MoveEndsOutOfLockedRegions(LockedRegionSet& regions, RunRange& range);
+void MoveEndsOutOfLockedRegions(LockedRegionQueries& regions, RunRange& range);

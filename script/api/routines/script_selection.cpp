@@ -39,7 +39,7 @@ Run* Ancestor(Run* run, int tag) {
 
 // The locked object that begins where the range does.
 Run* LockedObjectAt(CorvelDoc& page, const RunRange& range) {
-  LockedRegionSet* regions = page.GetLockedRegionSet();
+  LockedRegionQueries* regions = page.GetLockedRegionSet();
   if (!regions || !regions->HasLockedObjects() || !range.start.run) return nullptr;
   RunRange at(range.start, range.start, 1);
   std::vector<Run*> found;
@@ -110,7 +110,7 @@ void SetScriptSelection(CorvelDoc* page, RunRange range, bool scroll, bool widen
   {
     std::optional<JSDocChangeScope> change;
     if (page->GetEditStatus() == 2) change.emplace();
-    if (LockedRegionSet* regions = widen ? page->GetLockedRegionSet() : nullptr) {
+    if (LockedRegionQueries* regions = widen ? page->GetLockedRegionSet() : nullptr) {
       regions->ExtendRangeOverLockedObjects(&range);
     }
     auto show = GetScriptApiNeighbours().showViewSelection;

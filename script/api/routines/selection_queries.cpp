@@ -74,7 +74,7 @@ void MovePastEmptyElement(RunPos& pos) {
 
 void Widen(CorvelDoc& page, RunRange& range, bool widen) {
   if (!widen) return;
-  if (LockedRegionSet* regions = page.GetLockedRegionSet()) MoveEndsOutOfLockedRegions(*regions, range);
+  if (LockedRegionQueries* regions = page.GetLockedRegionSet()) MoveEndsOutOfLockedRegions(*regions, range);
 }
 
 }  // namespace
@@ -204,7 +204,7 @@ bool SelectSourceOffsets(CorvelDoc* page, int start, int end, bool flag, bool cl
   RunRange range;
   if (!SourceOffsetsToRange(page, start, end, flag, range)) return false;
   const bool clipping = clip && !DocumentNoClipState::Holds(page);
-  if (LockedRegionSet* regions = clipping ? page->GetLockedRegionSet() : nullptr) {
+  if (LockedRegionQueries* regions = clipping ? page->GetLockedRegionSet() : nullptr) {
     if (regions->ClipRangeToEditable(&range, 1, 0, 0, 0) != 1) regions->ClipRangeToEditable(&range, 2, 0, 0, 0);
   }
   RecordScriptSelection(*page, range, range);

@@ -17,7 +17,7 @@ using api_test::ScriptApiTest;
 // Mode 1 answers "unchanged" so that the clip goes on to mode 2, which
 // moves the range into the editable paragraph. The page's own plain clip
 // after each edit (mode 0) is not what is watched.
-class OneEditableParagraph final : public LockedRegionSet {
+class OneEditableParagraph final : public LockedRegionQueries {
  public:
   int ClipRangeToEditable(RunRange* range, int direction, int, int, int) override {
     if (direction == 0) return 0;
@@ -38,7 +38,7 @@ class RegionGuard final : public DocRegionGuard {
   bool HasLockedRegions() const override { return true; }
   void NoteRangeChange(const RunRange&, int, int) override {}
   void CheckChanges(const RunRange&, LockedChangeFlags*) override {}
-  LockedRegionSet* Regions() override { return regions_; }
+  LockedRegionQueries* Regions() override { return regions_; }
 
  private:
   OneEditableParagraph* regions_;
@@ -82,9 +82,10 @@ TEST_F(SelectionQueriesTest, OffsetsAreKeptToEditableRegionsUnlessTheNoClipState
     std::vector<int> modes;
     bool clipped;
   } cases[] = {
-      {"clip asked", true, false, {1, 2}, true},
-      {"clip not asked", false, false, {}, false},
-      {"clip asked while the page's no-clip state holds", true, true, {}, false},
+      // The page clips every committed selection toward the end of a region.
+      {"clip asked", true, false, {1, 2, 1}, true},
+      {"clip not asked", false, false, {1}, false},
+      {"clip asked while the page's no-clip state holds", true, true, {1}, false},
   };
   for (const auto& c : cases) {
     regions.modes.clear();

@@ -34,7 +34,7 @@ RunRange RangeOf(Run* run, bool contentOnly) {
 
 void KeepOutOfLockedRegions(CorvelDoc& page, RunRange& range) {
   const auto lockingOff = GetScriptApiNeighbours().lockingOff;
-  LockedRegionSet* regions = page.GetLockedRegionSet();
+  LockedRegionQueries* regions = page.GetLockedRegionSet();
   if (regions && !(lockingOff && lockingOff(&page))) MoveEndsOutOfLockedRegions(*regions, range);
 }
 

@@ -18,6 +18,7 @@
 #include "script/menus/toolbars/toolbar_dropdown.h"
 #include "script/menus/toolbars/toolbar_edit.h"
 #include "script/menus/toolbars/toolbar_menu.h"
+#include "script/menus/toolbars/toolbar_static_text.h"
 #include "script/menus/toolbars/toolbar_style_dropdown.h"
 #include "script/menus/toolbars/toolbar_window_services.h"
 #include "shell/controls/testing/button_window.h"
@@ -208,7 +209,7 @@ TEST_F(ToolbarItemWindowsTest, EachKindIsMadeAtItsSize) {
   EXPECT_EQ(SizeOf(Window<JSToolbarEdit>(u"edit")).cy, 16);
   EXPECT_EQ(SizeOf(toolbar_->FindItemWnd(u"text")).cx, 50);
   EXPECT_EQ(SizeOf(toolbar_->FindItemWnd(u"text")).cy, 13);
-  EXPECT_EQ(dlgtest::TextOf(toolbar_->FindItemWnd(u"text")->GetWnd()->m_hWnd), u"Size:");
+  EXPECT_EQ(Window<JSToolbarStaticText>(u"text")->text, u"Size:");
   EXPECT_EQ(SizeOf(Window<JSToolbarDropdown>(u"list")).cx, 90);
   EXPECT_EQ(toolbar_->FindItemWnd(u"edit")->ControlId(), kFirstToolbarItemId + 3);
   // The definition and the window each hold the item, and so does the

@@ -2,16 +2,15 @@
 
 namespace {
 constexpr int kTextHeight = 13;
-constexpr int kOneCentredLine = 3;
-constexpr UINT kRightAligned = 2;
+constexpr int kToolbarLabelFont = 3;
 }  // namespace
 
 BOOL JSToolbarStaticText::CreateWnd(CWnd* parent) {
   const RECT rect{0, 0, Item().width, kTextHeight};
-  if (!Create(Item().label.GetString(), WS_CHILD | WS_VISIBLE, rect, parent, ControlId())) return FALSE;
-  SetTransparent(Transparent());
-  SetTextMode(kOneCentredLine);
-  SetAlignment(kRightAligned);
-  SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(ItemFont()), FALSE);
+  if (!Create(rect, parent, ControlId())) return FALSE;
+  SetText(Item().label);
+  SetFontKind(kToolbarLabelFont);
+  SetFormat(DT_RIGHT);
+  if (Transparent()) SetTransparentOwner(parent->m_hWnd);
   return TRUE;
 }

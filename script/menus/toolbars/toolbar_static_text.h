@@ -1,8 +1,9 @@
-// A text of a toolbar: the item's label, right-aligned in its width.
+// A text of a toolbar: the item's label, right-aligned in its width in the
+// toolbar label style, over the toolbar's own background when it paints one.
 #pragma once
 
-#include "script/menus/toolbars/controls/static_text.h"
 #include "script/menus/toolbars/js_toolbar_item_wnd.h"
+#include "shell/controls/texts/static_text.h"
 
 class JSToolbarStaticText : public CStaticText, public JSToolbarItemWnd {
  public:

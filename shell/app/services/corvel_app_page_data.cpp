@@ -67,7 +67,7 @@ int CorvelApp::ImportXMLIntoTemplate(const CString& givenPath) {
   const CString path = givenPath.IsEmpty() ? ChooseXmlFile() : givenPath;
   if (path.IsEmpty()) return 1;
   TemplateDataServices& templates = GetTemplateDataServices();
-  TemplateInstanceData record;
+  ImportedTemplateData record;
   CString xml;
   int codePage = 0;
   if (!ReadTextFileWithCodePage(path, xml, codePage) || !templates.ParseInstanceData(page, xml, record)) {

@@ -38,13 +38,13 @@ class PageFrame : public CorvelFrame {
 
 class TemplateDouble : public TemplateDataServices {
  public:
-  bool ParseInstanceData(CZCorvelDoc*, const CString& xml, TemplateInstanceData& record) override {
+  bool ParseInstanceData(CZCorvelDoc*, const CString& xml, ImportedTemplateData& record) override {
     parsed.push_back(pl::ToUtf8(xml.View()));
     record.xml = xml;
     record.errorText = parseError;
     return parses;
   }
-  bool ApplyInstanceData(CZCorvelDoc*, TemplateInstanceData& record) override {
+  bool ApplyInstanceData(CZCorvelDoc*, ImportedTemplateData& record) override {
     applied.push_back(pl::ToUtf8(record.xml.View()));
     record.errorText = applyError;
     return applies;

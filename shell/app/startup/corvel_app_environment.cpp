@@ -12,7 +12,6 @@
 #include "shell/app/corvel_app.h"
 #include "shell/app/startup/launch_command.h"
 #include "shell/app/startup/theme_library.h"
-#include "shell/dialogs/base/theme_background.h"
 
 namespace {
 
@@ -58,11 +57,7 @@ BOOL CorvelApp::InitEnvironment() {
   useDynamicFontMapping = FALSE;
 
   LoadThemeLibrary();
-  ThemeBackgroundFunctions themed;
-  themed.drawThemeBackground =
-      reinterpret_cast<decltype(themed.drawThemeBackground)>(ThemeLibrary().drawThemeBackground);
-  themed.closeThemeData = reinterpret_cast<decltype(themed.closeThemeData)>(ThemeLibrary().closeThemeData);
-  SetThemeBackgroundFunctions(themed);
+  ApplyVisualStyles(GetProfileInt(u"Settings", u"Visual Styles", 0));
   Neighbours().InitLocale();
   Neighbours().InitUIFontTable();
   LoadEditableExtensions();

@@ -6,12 +6,14 @@
 #include <filesystem>
 
 #include "foundation/config/config_test_fixture.h"
+#include "foundation/drawing/app_colors.h"
 #include "platform/reg/profile.h"
 #include "platform/win/system/message_box.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/program_test_fixture.h"
 #include "shell/app/startup/startup_test_support.h"
 #include "shell/app/startup/theme_library.h"
+#include "shell/dialogs/base/theme_background.h"
 
 namespace {
 
@@ -62,9 +64,10 @@ TEST_F(EnvironmentTest, AFirstCopySetsUpItsEnvironmentAndShowsTheSplash) {
   EXPECT_EQ(neighbours_.storesMade, 1);
   EXPECT_NE(app.urlObjectStore, nullptr);
   EXPECT_EQ(neighbours_.browserNames, std::vector<CString>{Text(2077)});
-  // Without the theme library every theme function stays null.
-  EXPECT_EQ(ThemeLibrary().openThemeData, nullptr);
-  EXPECT_EQ(ThemeLibrary().getThemeColor, nullptr);
+  // The theme painter is bound; visual styles stay off without the setting.
+  EXPECT_NE(ThemeLibrary().openThemeData, nullptr);
+  EXPECT_NE(ThemeLibrary().getThemeColor, nullptr);
+  EXPECT_EQ(IsXPThemeActive(), 0);
 
   EXPECT_EQ(neighbours_.splashes, 1);
   EXPECT_EQ(neighbours_.splashMinimumMs, 2500u);
@@ -79,6 +82,22 @@ TEST_F(EnvironmentTest, AFirstCopySetsUpItsEnvironmentAndShowsTheSplash) {
   app.initialised = TRUE;
   app.ExitInstance();
   EXPECT_EQ(app.GetProfileString(u"Layout Preferences", u"Constrain Layout"), u"TRUE");
+}
+
+TEST_F(EnvironmentTest, TheVisualStylesSettingTurnsTheThemedDrawingOnAndOff) {
+  LoadThemeLibrary();
+  for (int setting : {2, 0, 1}) {
+    SCOPED_TRACE(setting);
+    ApplyVisualStyles(setting);
+    EXPECT_EQ(IsXPThemeActive(), setting == 2 ? 2 : 0);
+    const ThemeBinding& binding = GetThemeBinding();
+    ASSERT_NE(binding.openThemeData, nullptr);
+    HANDLE tab = binding.openThemeData(nullptr, u"Window;TAB");
+    EXPECT_NE(tab, nullptr);
+    EXPECT_EQ(IsThemedBackground(tab), setting == 2);
+    EXPECT_EQ(binding.closeThemeData(tab), S_OK);
+    EXPECT_EQ(binding.openThemeData(nullptr, u"SCROLLBAR"), nullptr);
+  }
 }
 
 TEST_F(EnvironmentTest, DisplaysWithFewerThan256ColoursAreRefusedWithText2032) {

@@ -1,5 +1,6 @@
-// The optional theme library, bound by name at start-up. When it is missing
-// every pointer stays null and drawing code falls back to classic drawing.
+// The theme library, bound by name at start-up: the program's own theme
+// painter stands in for the system's, and a setting decides whether the
+// program shows visual styles with it.
 #pragma once
 
 #include "platform/base/system/library.h"
@@ -16,5 +17,8 @@ struct ThemeLibraryFunctions {
 
 // The process-wide pointers.
 const ThemeLibraryFunctions& ThemeLibrary();
-// Loads "Uxtheme.dll" and binds what it has; false when it is not there.
+// Binds the seven functions of the program's theme painter.
 bool LoadThemeLibrary();
+// The setting "Settings"/"Visual Styles": 2 shows visual styles, any other
+// value the classic look. Installs the bound functions for the drawing code.
+void ApplyVisualStyles(int setting);

@@ -102,15 +102,21 @@ HMENU CMenuButton::SourcePopup(HMENU& loaded) const {
   return popup ? popup : menu;
 }
 
-void CMenuButton::OnLButtonDown(UINT flags, CPoint point) {
+void CMenuButton::OnLButtonDown(UINT, CPoint point) {
   RECT client{};
   GetClientRect(&client);
   if (!IsWindowEnabled() || !PtInRect(&client, point)) return;
   SetState(TRUE);
   if (CWnd* parent = GetParent()) parent->SendMessage(WM_COMMAND, kDropCommand, 0);
   if (holdToDrop && ReleasedBeforeHold()) {
+    // Let go before the delay ran out: a plain click. The release may have
+    // been handled already, before the button saw its press, so the click
+    // is told here and a release still queued is dropped.
     SetState(FALSE);
-    CButtonBitmapMasked::OnLButtonDown(flags, point);
+    MSG release;
+    ::PeekMessage(&release, m_hWnd, WM_LBUTTONUP, WM_LBUTTONUP, PM_REMOVE);
+    if (CWnd* parent = GetParent())
+      parent->SendMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), BN_CLICKED), reinterpret_cast<LPARAM>(m_hWnd));
     return;
   }
   HMENU loaded = nullptr;

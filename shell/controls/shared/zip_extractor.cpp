@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/base/strings/utf.h"
+#include "platform/base/system/winerror.h"
 #include "platform/fs/native_path.h"
 
 namespace {

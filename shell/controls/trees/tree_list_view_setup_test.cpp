@@ -97,6 +97,11 @@ TEST_F(SetupTest, CreationGivesTheTreeItsPaletteColoursOptionsAndCallback) {
   const std::vector<std::pair<int, int>> expected{
       {kTreeKitFocusClick, -1}, {kTreeKitSelectionChanged, 1}, {kTreeKitSelectionDone, 1}, {kTreeKitButtonDown, 1}};
   EXPECT_EQ(view_->heard, expected);
+  // The click ends, so that no later test finds the button still held.
+  QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(widget, &release);
+  PumpUntilIdle();
 }
 
 TEST(TreeListViewSetup, AnApplicationPaletteInUseGoesToTheTree) {

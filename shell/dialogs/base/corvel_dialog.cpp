@@ -7,10 +7,10 @@
 #include "script/runtime/js_call.h"
 #include "script/runtime/js_engine.h"
 #include "script/runtime/js_evaluate.h"
+#include "shell/controls/services/window_text_safe.h"
 #include "shell/dialogs/base/dialog_chain.h"
 #include "shell/dialogs/base/dialog_font.h"
 #include "shell/dialogs/base/product_name.h"
-#include "shell/dialogs/base/window_text_safe.h"
 
 IMPLEMENT_DYNAMIC(CorvelDialog, CDialog)
 

@@ -16,9 +16,9 @@
 #include "platform/dlg/testing/dialog_testing.h"
 #include "platform/win/windows/window_automation.h"
 #include "script/runtime/script_test_fixture.h"
+#include "shell/controls/services/window_text_safe.h"
 #include "shell/dialogs/base/corvel_dialog.h"
 #include "shell/dialogs/base/dialog_chain.h"
-#include "shell/dialogs/base/window_text_safe.h"
 #include "shell/dialogs/testing/dialog_test_support.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "platform/dlg/dialog_manager.h"
 #include "platform/win/input/window_input.h"
 #include "platform/win/windows/window_pos.h"
-#include "shell/dialogs/base/window_text_safe.h"
+#include "shell/controls/services/window_text_safe.h"
 
 LayoutMarkerKind ClassifyLayoutChild(HWND child) {
   static const struct {

@@ -9,8 +9,8 @@
 #include "platform/gdi/icons.h"
 #include "platform/reg/profile.h"
 #include "platform/win/paint/window_paint.h"
+#include "shell/controls/services/window_text_safe.h"
 #include "shell/dialogs/base/run_modes.h"
-#include "shell/dialogs/base/window_text_safe.h"
 
 namespace {
 

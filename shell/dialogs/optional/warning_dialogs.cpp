@@ -7,8 +7,8 @@
 #include "platform/win/messages/control_messages.h"
 #include "platform/win/system/message_box.h"
 #include "platform/win/windows/window_pos.h"
+#include "shell/controls/services/window_text_safe.h"
 #include "shell/dialogs/base/dialog_help.h"
-#include "shell/dialogs/base/window_text_safe.h"
 
 namespace {
 

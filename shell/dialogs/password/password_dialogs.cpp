@@ -6,9 +6,9 @@
 #include "platform/dlg/ddx.h"
 #include "platform/win/system/message_box.h"
 #include "platform/win/windows/window_pos.h"
+#include "shell/controls/services/window_text_safe.h"
 #include "shell/dialogs/base/dialog_help.h"
 #include "shell/dialogs/base/run_modes.h"
-#include "shell/dialogs/base/window_text_safe.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "script/commands/command_document.h"
 #include "script/commands/command_map.h"
 #include "script/documents/document_scripts.h"
+#include "script/extensions/extension_libraries.h"
 #include "script/menus/insert_bar/pod_frame.h"
 #include "script/menus/toolbars/toolbar_window_services.h"
 #include "script/nodes/js_node_objects.h"
@@ -85,6 +86,9 @@ void WireScriptRuntime() {
 }
 
 void UnwireScriptRuntime() {
+  // The script engine outlives the program's services; a program started
+  // again in this process reads its own extension folder.
+  ClearExtensionObjects();
   UnwireScriptBehaviorLinks();
   UnwireScriptRuntimeMenuHost();
   UnwireScriptRuntimeFocus();

@@ -6,20 +6,29 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QWidget>
+
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
 
 #include "engine/view/commands/frame/frame_command_services.h"
+#include "foundation/drawing/app_colors.h"
 #include "foundation/strings/string_tables.h"
+#include "platform/afx/window_dc.h"
 #include "platform/dlg/dialog_manager.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/scratch_folder.h"
 #include "platform/gdi/gui_runtime.h"
 #include "platform/net/verir/ftp_test_server.h"
 #include "platform/reg/profile.h"
+#include "platform/win/input/window_widget_qt.h"
+#include "platform/win/windows/window_automation.h"
 #include "platform/win/windows/window_text.h"
+#include "shell/app/startup/theme_library.h"
+#include "shell/controls/buttons/transparent_checkbox.h"
 #include "shell/dialogs/base/dialog_help.h"
 #include "siteviews/shared/definition/definition_test_support.h"
 #include "siteviews/shared/definition/server_connection_probe.h"
@@ -166,6 +175,50 @@ TEST_F(DefinitionDialog, ThePageListModeWithAPageOpensThatPageElseTheLocalPage) 
     EXPECT_EQ(shown, c.shown);
   }
   EXPECT_TRUE(boxes_.Shown().empty()) << "opening on a page checks nothing";
+}
+
+TEST_F(DefinitionDialog, UnderVisualStylesTheCheckBoxesCarryThePagesTabPaneOnBehindThem) {
+  LoadThemeLibrary();
+  for (int setting : {2, 0}) {
+    SCOPED_TRACE(setting);
+    ApplyVisualStyles(setting);
+    Run(0, kLocalFolderPage, [&](SiteDefnDlg& dialog) {
+      CWnd* page = dialog.EditSheet().Page(kLocalFolderPage);
+      auto* cache = dynamic_cast<CTransparentCheckbox*>(
+          CWnd::FromHandlePermanent(Control(dialog, kLocalFolderPage, kUseCacheBox)));
+      ASSERT_NE(cache, nullptr);
+      if (setting == 2) {
+        EXPECT_NE(cache->parentTheme, nullptr);
+        EXPECT_EQ(cache->parentThemePart, 9);
+        EXPECT_EQ(cache->ThemeState(), cache->GetCheck() ? 5 : 1);
+        // Right of the label the box shows the page's pane, as the page
+        // does beside it.
+        PumpUntilIdle();
+        const QImage box = pl::WidgetOf(cache->m_hWnd)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        RECT pageClient{};
+        page->GetClientRect(&pageClient);
+        CClientDC pageDC(page);
+        CDC memory;
+        CBitmap bitmap;
+        ASSERT_TRUE(memory.CreateCompatibleDC(&pageDC));
+        ASSERT_TRUE(bitmap.CreateCompatibleBitmap(&pageDC, pageClient.right, pageClient.bottom));
+        CBitmap* old = memory.SelectObject(&bitmap);
+        page->SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(memory.m_hDC), 0);
+        RECT placed{};
+        cache->GetWindowRect(&placed);
+        page->ScreenToClient(reinterpret_cast<POINT*>(&placed));
+        const COLORREF pane = memory.GetPixel(placed.left + box.width() - 1, placed.top + 1);
+        memory.SelectObject(old);
+        const QRgb shown = box.pixel(box.width() - 1, 1);
+        EXPECT_EQ(RGB(qRed(shown), qGreen(shown), qBlue(shown)), pane);
+      } else {
+        EXPECT_EQ(cache->parentTheme, nullptr);
+      }
+      Press(dialog, IDCANCEL);
+    });
+  }
+  ApplyVisualStyles(0);
+  SetThemeBinding({});
 }
 
 TEST_F(DefinitionDialog, HelpShowsTheTopicOfThePageShown) {

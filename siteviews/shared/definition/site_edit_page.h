@@ -4,7 +4,11 @@
 // it.
 #pragma once
 
+#include <initializer_list>
+
 #include "shell/dialogs/sheets/list_page.h"
+
+class CTransparentCheckbox;
 
 class SiteDefinition;
 class SiteEditSheet;
@@ -12,6 +16,7 @@ class SiteEditSheet;
 class SiteEditPage : public CListPage {
  public:
   SiteEditPage(UINT templateId, SiteEditSheet& sheet);
+  ~SiteEditPage() override;
 
   // The working copy's values into the page's own.
   virtual void LoadFromSite() = 0;
@@ -37,6 +42,9 @@ class SiteEditPage : public CListPage {
   void ShowValues();
   // A control's change notice the user caused, not the page.
   bool IsUserChange() const { return !showingValues_; }
+  // While the program is themed, the page draws the tab pane of its theme
+  // and the boxes carry it on behind themselves.
+  void ThemeCheckBoxes(std::initializer_list<CTransparentCheckbox*> boxes);
   void MarkChanged() { changed_ = true; }
   void ClearChanged() { changed_ = false; }
 

@@ -90,6 +90,7 @@ void SiteEditPageLocal::DoDataExchange(CDataExchange* pDX) {
 }
 
 void SiteEditPageLocal::PrepareControls() {
+  ThemeCheckBoxes({&cacheBox_, &refreshBox_});
   cacheBox_.SetCheck(useCache_ ? BST_CHECKED : BST_UNCHECKED);
   refreshBox_.SetCheck(refreshAutomatically_ ? BST_CHECKED : BST_UNCHECKED);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/dlg/afx_controls.h"
+#include "shell/controls/buttons/transparent_checkbox.h"
 #include "siteviews/shared/definition/site_edit_page.h"
 
 constexpr UINT kLocalFolderPageTemplate = 680;
@@ -53,8 +54,8 @@ class SiteEditPageLocal : public SiteEditPage {
   CEdit addressEdit_;
   CButton browseRoot_;
   CButton browseImages_;
-  CButton cacheBox_;
-  CButton refreshBox_;
+  CTransparentCheckbox cacheBox_;
+  CTransparentCheckbox refreshBox_;
 
   CString name_;
   CString localRoot_;

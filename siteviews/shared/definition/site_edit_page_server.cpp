@@ -173,6 +173,8 @@ void SiteEditPageServer::DoDataExchange(CDataExchange* pDX) {
 }
 
 void SiteEditPageServer::PrepareControls() {
+  ThemeCheckBoxes({&refreshBox_, &savePasswordBox_, &secureBox_, &firewallBox_, &passiveBox_, &autoUploadBox_,
+                   &checkInOutBox_, &checkOutOnOpenBox_});
   for (const char16_t* item : kAccessKindItems) kindList_.AddString(item);
   SelectAccessKind(kindList_, accessKind_);
   ShowHostOrFolder(definition_, hostEdit_, refreshBox_, accessKind_);

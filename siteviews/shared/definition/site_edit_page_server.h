@@ -5,6 +5,8 @@
 #pragma once
 
 #include "platform/dlg/afx_controls.h"
+#include "shell/controls/buttons/transparent_checkbox.h"
+#include "shell/controls/edits/style_page_combo.h"
 #include "siteviews/shared/definition/site_edit_page.h"
 
 constexpr UINT kServerAccessPageTemplate = 20534;
@@ -66,13 +68,14 @@ class SiteEditPageServer : public SiteEditPage {
   void OnTest();
   void ShowCheckInOut();
 
-  CComboBox kindList_;
+  CStylePageCombo kindList_;
   CStatic hostLabel_, serverFolderLabel_, loginLabel_, passwordLabel_;
   CEdit hostEdit_, serverFolderEdit_, loginEdit_, passwordEdit_;
-  CButton browseButton_, refreshBox_, savePasswordBox_, secureBox_, firewallBox_, passiveBox_;
+  CButton browseButton_;
+  CTransparentCheckbox refreshBox_, savePasswordBox_, secureBox_, firewallBox_, passiveBox_;
   CButton firewallSettingsButton_, testButton_, compatibilityButton_;
   CStatic lowerNote_, checkInOutLabel_, nameLabel_, emailLabel_;
-  CButton autoUploadBox_, checkInOutBox_, checkOutOnOpenBox_;
+  CTransparentCheckbox autoUploadBox_, checkInOutBox_, checkOutOnOpenBox_;
   CEdit nameEdit_, emailEdit_;
   CStatic otherTexts_[4];
   CButton otherButton_;

@@ -16,7 +16,7 @@
 #include "platform/win/windows/window_pos.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/utilities/message_pump.h"
-#include "shell/dialogs/base/window_text_safe.h"
+#include "shell/controls/services/window_text_safe.h"
 #include "siteviews/shared/status/center_over.h"
 
 namespace {

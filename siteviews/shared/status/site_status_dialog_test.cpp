@@ -13,8 +13,8 @@
 #include "platform/res/resource_library.h"
 #include "platform/win/input/activation.h"
 #include "platform/win/windows/window_automation.h"
+#include "shell/controls/services/window_text_safe.h"
 #include "shell/controls/testing/program_resources.h"
-#include "shell/dialogs/base/window_text_safe.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/dialogs/base/window_text_safe.h"
+#include "shell/controls/services/window_text_safe.h"
 
 #include "platform/dlg/ddx.h"
 #include "platform/win/windows/window_text.h"

@@ -1,0 +1,265 @@
+#include "templates/regions/locked_region_set.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/document/core/corvel_doc.h"
+#include "engine/document/core/corvel_doc_test_support.h"
+#include "engine/model/names/tag_ids.h"
+#include "platform/win/system/message_box.h"
+#include "templates/regions/lock_objects.h"
+#include "templates/regions/template_region_guard.h"
+
+namespace {
+
+const char kInstance[] =
+    "<html><!-- InstanceBegin template=\"/Templates/t.dwt\" codeOutsideHTMLIsLocked=\"false\" -->"
+    "<head><title>t</title></head><body><p>top</p>"
+    "<!-- InstanceBeginEditable name=\"main\" --><p>inside</p><!-- InstanceEndEditable -->"
+    "<p>bottom</p></body><!-- InstanceEnd --></html>";
+
+const char kLibraryItem[] =
+    "<html><body><p>before</p><!-- #BeginLibraryItem \"/Library/x.lbi\" --><p>item</p><!-- #EndLibraryItem -->"
+    "<p>after</p></body></html>";
+
+class LockedRegions : public ::testing::Test {
+ protected:
+  LockedRegions() { InstallTemplateRegionGuards(); }
+  ~LockedRegions() override { RemoveTemplateRegionGuards(); }
+
+  LockedRegionSet& Open(const std::string& page) {
+    doc_ = std::make_unique<CorvelDoc>();
+    EXPECT_TRUE(doc_->OnOpenDocument(scratch_.Write("page.html", page)));
+    return Set();
+  }
+  LockedRegionSet& Set() { return *static_cast<LockedRegionSet*>(doc_->GetLockedRegionSet()); }
+
+  ::Run* Find(int tag, int nth = 0) {
+    int seen = 0;
+    return FindBelow(doc_->GetRootRun(),
+                     [&](::Run* run) { return run->IsTagged() && run->tag == tag && seen++ == nth; });
+  }
+  ::Run* Text(std::u16string_view chars) {
+    return FindBelow(doc_->GetRootRun(), [&](::Run* run) {
+      return run->IsText() && std::u16string_view(run->AsText()->text, run->AsText()->length) == chars;
+    });
+  }
+  static RunRange Caret(::Run* run, int offset) { return RunRange({run, offset}, {run, offset}, 2); }
+  static RunRange Span(::Run* first, ::Run* last) {
+    RunRange range;
+    range.SetRunSpan(first, last);
+    return range;
+  }
+
+  template <class Test>
+  static ::Run* FindBelow(::Run* top, const Test& test) {
+    for (::Run* run = top ? top->FirstChildRaw() : nullptr; run; run = run->NextRaw()) {
+      if (test(run)) return run;
+      if (::Run* found = FindBelow(run, test)) return found;
+    }
+    return nullptr;
+  }
+
+  DocumentTestServices services_;
+  ScratchFolder scratch_{"locked_regions"};
+  std::unique_ptr<CorvelDoc> doc_;
+};
+
+TEST_F(LockedRegions, APageWithoutLockedObjectsClipsNothing) {
+  LockedRegionSet& set = Open("<html><body><p>one</p><p>two</p></body></html>");
+  EXPECT_TRUE(set.Regions().empty());
+  EXPECT_FALSE(doc_->HasLockedObjects());
+  for (RunRange range : {Caret(Text(u"one"), 1), Span(Find(TAG_P), Find(TAG_P, 1))}) {
+    const RunRange before = range;
+    EXPECT_EQ(set.ClipRangeToEditable(&range, 0, 1, 0, 0), kClipUnchanged);
+    EXPECT_EQ(set.ClipSelection(&range, 3, false, 0), kClipUnchanged);
+    EXPECT_EQ(range, before);
+  }
+}
+
+TEST_F(LockedRegions, AnInstanceIsLockedAroundItsEditableRegion) {
+  LockedRegionSet& set = Open(kInstance);
+  ::Run* root = Find(TAG_QVTINSTANCE_FILEINSTANCE);
+  ::Run* editable = Find(TAG_QVTINSTANCE_EDITABLE);
+  ASSERT_NE(root, nullptr);
+  ASSERT_NE(editable, nullptr);
+  EXPECT_TRUE(doc_->HasLockedObjects());
+  EXPECT_EQ(set.TemplateRoot(), root);
+  ASSERT_EQ(set.Objects().size(), 1u);
+  EXPECT_EQ(set.Objects()[0].range, RunRange({root, kOffsetBefore}, {root, kOffsetAfter}, 2));
+  ASSERT_EQ(set.Regions().size(), 2u);
+  EXPECT_EQ(set.Regions()[0].range, RunRange({root, kOffsetBefore}, {editable, kOffsetInsideStart}, 2));
+  EXPECT_EQ(set.Regions()[1].range, RunRange({editable, kOffsetInsideEnd}, {root, kOffsetAfter}, 2));
+  EXPECT_EQ(set.Objects()[0].regionCount, 2);
+  EXPECT_FALSE(set.CollectIntersecting(Caret(Text(u"inside"), 2), nullptr, false));
+  // A caret at a region's edge does not meet it.
+  EXPECT_FALSE(set.CollectIntersecting(Caret(editable, kOffsetInsideStart), nullptr, false));
+  EXPECT_FALSE(set.CollectIntersecting(Caret(editable, kOffsetInsideEnd), nullptr, false));
+  EXPECT_TRUE(doc_->RangeMeetsLockedRegion(Caret(Text(u"top"), 1)));
+}
+
+TEST_F(LockedRegions, ARangeLeavesTheLockedStretchesByDirection) {
+  LockedRegionSet& set = Open(kInstance);
+  ::Run* editable = Find(TAG_QVTINSTANCE_EDITABLE);
+  struct Case {
+    int direction;
+    int result;
+    RunPos caret;
+  };
+  for (const Case& c :
+       {Case{1, kClipMoved, {editable, kOffsetInsideStart}}, Case{2, kClipMoved, {}}, Case{0, kClipImpossible, {}}}) {
+    RunRange range = Caret(Text(u"top"), 1);
+    EXPECT_EQ(set.ClipRangeToEditable(&range, c.direction, 0, 0, 0), c.result) << c.direction;
+    if (c.caret.run) {
+      EXPECT_EQ(range, RunRange(c.caret, c.caret, 2));
+    }
+  }
+  // A selection from locked text into the region keeps only its editable part.
+  RunRange across({Text(u"top"), 1}, {Text(u"inside"), 3}, 2);
+  EXPECT_EQ(set.ClipRangeToEditable(&across, 0, 0, 0, 0), kClipMoved);
+  EXPECT_EQ(across.start, (RunPos{editable, kOffsetInsideStart}));
+  EXPECT_EQ(across.end, (RunPos{Text(u"inside"), 3}));
+  // Moved by keys, a caret leaves on the side it moves to, into the region's
+  // last paragraph when it comes from behind.
+  RunRange forward = Caret(Text(u"top"), 1);
+  EXPECT_EQ(set.ClipSelection(&forward, 3, false, 0), kClipMoved);
+  EXPECT_EQ(forward, Caret(editable, kOffsetInsideStart));
+  RunRange backward = Caret(Text(u"bottom"), 1);
+  EXPECT_EQ(set.ClipSelection(&backward, 4, false, 0), kClipMoved);
+  EXPECT_EQ(backward, Caret(Text(u"inside")->parent, kOffsetInsideEnd));
+}
+
+TEST_F(LockedRegions, AWholeLibraryItemIsTakenAndPartOfOneIsClipped) {
+  LockedRegionSet& set = Open(kLibraryItem);
+  ::Run* item = Find(TAG_QV_LIBITEM);
+  ASSERT_NE(item, nullptr);
+  ASSERT_EQ(set.Regions().size(), 1u);
+  RunRange whole = Span(item, item);
+  EXPECT_EQ(set.ClipRangeToEditable(&whole, 0, 0, 0, 0), kClipUnchanged);
+  RunRange covering({Text(u"before"), 0}, {Text(u"after"), 2}, 2);
+  EXPECT_EQ(set.ClipRangeToEditable(&covering, 0, 0, 0, 0), kClipUnchanged);
+  RunRange part({Text(u"before"), 2}, {Text(u"item"), 2}, 2);
+  EXPECT_EQ(set.ClipRangeToEditable(&part, 0, 0, 0, 0), kClipMoved);
+  EXPECT_EQ(part.end, (RunPos{item, kOffsetBefore}));
+  // A caret placed in the item selects it whole.
+  RunRange placed = Caret(Text(u"item"), 2);
+  EXPECT_EQ(set.ClipSelection(&placed, 0, false, 0), kClipMoved);
+  EXPECT_EQ(placed.start, (RunPos{item, kOffsetBefore}));
+  RunPos afterItem{item, kOffsetAfter};
+  afterItem.NormalizeForward();
+  EXPECT_EQ(placed.end, afterItem);
+}
+
+TEST_F(LockedRegions, AnUnremovableLockIsClippedEvenWhenSelectedWhole) {
+  LockedRegionSet& set =
+      Open("<html><body><p>a</p><qv:beginlock unremovable=\"yes\"><p>locked</p><qv:endlock><p>b</p></body></html>");
+  ::Run* begin = Find(TAG_QV_BEGINLOCK);
+  ::Run* end = Find(TAG_QV_ENDLOCK);
+  ASSERT_NE(begin, nullptr);
+  ASSERT_NE(end, nullptr);
+  ASSERT_EQ(set.Objects().size(), 1u);
+  EXPECT_TRUE(set.Objects()[0].unremovable);
+  RunRange whole = Span(begin, end);
+  EXPECT_EQ(set.ClipRangeToEditable(&whole, 1, 0, 0, 0), kClipMoved);
+  EXPECT_FALSE(set.FindLockedObjectAtRange(&whole, false));
+  RunRange removable = Span(begin, end);
+  EXPECT_FALSE(set.ExtendRangeOverLockedObjects(&removable));
+}
+
+TEST_F(LockedRegions, HoldModeLeavesTranslatorLocksOpen) {
+  const std::string inRegion =
+      "<html><!-- InstanceBegin template=\"/Templates/t.dwt\" --><body><p>top</p>"
+      "<!-- InstanceBeginEditable name=\"main\" --><p>x</p><qv:beginlock><p>out</p><qv:endlock>"
+      "<!-- InstanceEndEditable --></body><!-- InstanceEnd --></html>";
+  const std::string inStretch =
+      "<html><!-- InstanceBegin template=\"/Templates/t.dwt\" --><body><p>top</p><qv:beginlock><p>out</p>"
+      "<qv:endlock><!-- InstanceBeginEditable name=\"main\" --><p>x</p><!-- InstanceEndEditable -->"
+      "</body><!-- InstanceEnd --></html>";
+  struct Case {
+    const std::string& page;
+    size_t regions;
+    size_t heldRegions;
+  };
+  for (const Case& c : {Case{inRegion, 3, 2}, Case{inStretch, 2, 3}}) {
+    EXPECT_EQ(Open(c.page).Regions().size(), c.regions);
+    doc_->LockRebuild();
+    EXPECT_EQ(Set().Regions().size(), c.heldRegions);
+    doc_->UnlockRebuild();
+    EXPECT_EQ(Set().Regions().size(), c.regions);
+  }
+}
+
+TEST_F(LockedRegions, ALockWithoutItsEndKeepsItsObjectWithoutARegion) {
+  LockedRegionSet& set = Open("<html><body><p>a</p><qv:beginlock><p>b</p></body></html>");
+  ASSERT_EQ(set.Objects().size(), 1u);
+  EXPECT_TRUE(set.Regions().empty());
+  EXPECT_EQ(set.Objects()[0].range.end, (RunPos{Find(TAG_BODY), kOffsetInsideEnd}));
+}
+
+TEST_F(LockedRegions, NestedLibraryItemsFiftyDeepMakeOneRegion) {
+  std::string page = "<html><body><p>a</p>";
+  for (int i = 0; i < 50; ++i) page += "<!-- #BeginLibraryItem \"/Library/x.lbi\" --><div>";
+  page += "deep";
+  for (int i = 0; i < 50; ++i) page += "</div><!-- #EndLibraryItem -->";
+  LockedRegionSet& set = Open(page + "<p>b</p></body></html>");
+  ::Run* outer = Find(TAG_QV_LIBITEM);
+  ASSERT_EQ(set.Objects().size(), 50u);
+  ASSERT_EQ(set.Regions().size(), 1u);
+  EXPECT_EQ(set.Regions()[0].range, Span(outer, outer));
+  RunRange part({Text(u"a"), 0}, {Text(u"deep"), 2}, 2);
+  EXPECT_EQ(set.ClipRangeToEditable(&part, 0, 0, 0, 0), kClipMoved);
+  EXPECT_EQ(part.end, (RunPos{outer, kOffsetBefore}));
+  // Extended into the innermost item, the selection takes the outermost whole.
+  RunRange extended({Text(u"deep"), 1}, {Text(u"deep"), 2}, 2);
+  EXPECT_EQ(set.ClipSelection(&extended, 1, false, 0), kClipMoved);
+  EXPECT_EQ(extended.start, (RunPos{outer, kOffsetBefore}));
+}
+
+TEST_F(LockedRegions, TheSetIsBuiltAgainWhenAnEditAddsALockedObject) {
+  Open("<html><body><p>a</p></body></html>");
+  EXPECT_FALSE(doc_->HasLockedObjects());
+  ASSERT_TRUE(doc_->ReplaceContentFromNewSource(CString(kLibraryItem)));
+  EXPECT_TRUE(doc_->HasLockedObjects());
+  EXPECT_EQ(Set().Regions().size(), 1u);
+}
+
+TEST_F(LockedRegions, ATranslatorLockNamesItsDependentFiles) {
+  const std::string folder = pl::ToUtf8(scratch_.Path("").View());
+  scratch_.Write("inc.html", "<p>included</p>");
+  LockedRegionSet& set = Open("<html><body><qv:beginlock translatorclass=\"SSI\" depfiles=\"file:///" + folder +
+                              "inc.html;http://x.test/a.html;FILE:///" + folder +
+                              "gone.html\"><p>x</p><qv:endlock>"
+                              "</body></html>");
+  const std::vector<CString> files = set.Dependencies().FilesOf(u"SSI");
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_FALSE(set.Dependencies().HaveChanged(u"SSI"));
+  scratch_.Write("gone.html", "<p>now here</p>");
+  EXPECT_TRUE(set.Dependencies().HaveChanged(u"SSI"));
+  EXPECT_TRUE(set.Dependencies().FilesOf(u"other").empty());
+}
+
+TEST_F(LockedRegions, OnlyChangesOfLockedContentAreUndone) {
+  Open(kInstance);
+  const uint64_t locked = Set().LockedFingerprint();
+  std::string said;
+  pl::SetMessageBoxHook([&](const pl::MessageBoxRequest& request) {
+    said += pl::ToUtf8(request.text);
+    return IDOK;
+  });
+  std::string page = kInstance;
+  page.replace(page.find("inside"), 6, "new words");
+  ASSERT_TRUE(doc_->ReplaceContentFromNewSource(CString(pl::FromUtf8(page))));
+  EXPECT_NE(Text(u"new words"), nullptr);
+  EXPECT_EQ(Set().LockedFingerprint(), locked);
+  EXPECT_TRUE(said.empty()) << said;
+  page.replace(page.find("top"), 3, "changed");
+  doc_->ReplaceContentFromNewSource(CString(pl::FromUtf8(page)));
+  EXPECT_EQ(Text(u"changed"), nullptr);
+  EXPECT_NE(Text(u"top"), nullptr);
+  EXPECT_FALSE(said.empty());
+  pl::SetMessageBoxHook(nullptr);
+}
+
+}  // namespace
