@@ -145,14 +145,14 @@ void CSiteInfo::CopyFrom(const CSiteInfo& other) {
   m_pMessageManager.reset();
 }
 
-PublishingServerRecord* CSiteInfo::GetPublishingServer() const {
-  PublishingServerDirectory* manager = GetPublishingServerDirectory();
+AdminServer* CSiteInfo::GetPublishingServer() const {
+  AdminServerManager* manager = GetAdminServerManager();
   if (m_AdminServerId.IsEmpty() || !manager) return nullptr;
   return manager->FindServer(m_AdminServerId);
 }
 
-PublishingServerSiteRecord* CSiteInfo::GetPublishingServerSite() const {
-  PublishingServerRecord* server = GetPublishingServer();
+AdminServerSite* CSiteInfo::GetPublishingServerSite() const {
+  AdminServer* server = GetPublishingServer();
   return server ? server->FindSiteRecord(m_AdminServerSiteId) : nullptr;
 }
 

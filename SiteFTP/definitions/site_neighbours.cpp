@@ -2,7 +2,7 @@
 
 namespace {
 
-PublishingServerDirectory* adminServers = nullptr;
+AdminServerManager* adminServers = nullptr;
 SiteCacheManager* siteCache = nullptr;
 AdminSettingsLoader* adminSettingsLoader = nullptr;
 MessageStore* messageStore = nullptr;
@@ -11,9 +11,9 @@ bool administrationLaunch = false;
 
 }  // namespace
 
-PublishingServerDirectory* GetPublishingServerDirectory() { return adminServers; }
+AdminServerManager* GetAdminServerManager() { return adminServers; }
 
-void SetPublishingServerDirectory(PublishingServerDirectory* manager) { adminServers = manager; }
+void SetAdminServerManager(AdminServerManager* manager) { adminServers = manager; }
 
 SiteCacheManager* GetSiteCacheManager() { return siteCache; }
 

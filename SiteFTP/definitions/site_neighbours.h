@@ -14,7 +14,7 @@
 class CSiteInfo;
 
 // One user of a site on a publishing server.
-struct PublishingServerUser {
+struct AdminServerUser {
   CString userId;
   CString userName;
   CString roleName;
@@ -23,33 +23,33 @@ struct PublishingServerUser {
 };
 
 // One site on a publishing server.
-class PublishingServerSiteRecord {
+class AdminServerSite {
  public:
-  virtual ~PublishingServerSiteRecord() = default;
+  virtual ~AdminServerSite() = default;
   // The site's users; false when the server gives no list.
-  virtual bool GetUsers(std::vector<PublishingServerUser>& /*users*/) { return false; }
+  virtual bool GetUsers(std::vector<AdminServerUser>& /*users*/) { return false; }
 };
 
 // One publishing-server entry.
-class PublishingServerRecord {
+class AdminServer {
  public:
-  virtual ~PublishingServerRecord() = default;
+  virtual ~AdminServer() = default;
   // Null when the server keeps no site under that id.
-  virtual PublishingServerSiteRecord* FindSiteRecord(const CString& siteId) = 0;
+  virtual AdminServerSite* FindSiteRecord(const CString& siteId) = 0;
   // The user name and password the entry logs in with; false when it
   // keeps none.
   virtual bool GetLogin(CString& /*user*/, CString& /*password*/) const { return false; }
 };
 
-class PublishingServerDirectory {
+class AdminServerManager {
  public:
-  virtual ~PublishingServerDirectory() = default;
+  virtual ~AdminServerManager() = default;
   // Null for an unknown id.
-  virtual PublishingServerRecord* FindServer(const CString& id) = 0;
+  virtual AdminServer* FindServer(const CString& id) = 0;
 };
 
-PublishingServerDirectory* GetPublishingServerDirectory();
-void SetPublishingServerDirectory(PublishingServerDirectory* manager);
+AdminServerManager* GetAdminServerManager();
+void SetAdminServerManager(AdminServerManager* manager);
 
 // What the site definition reads of one role of the shared settings.
 class SiteRoleSummary {

@@ -146,15 +146,15 @@ bool AnswerRole(CSiteInfo&, bool, CString& role) {
   return true;
 }
 
-class FakeServerSite : public PublishingServerSiteRecord {};
-class FakeServer : public PublishingServerRecord {
+class FakeServerSite : public AdminServerSite {};
+class FakeServer : public AdminServer {
  public:
-  PublishingServerSiteRecord* FindSiteRecord(const CString&) override { return &site; }
+  AdminServerSite* FindSiteRecord(const CString&) override { return &site; }
   FakeServerSite site;
 };
-class FakeServers : public PublishingServerDirectory {
+class FakeServers : public AdminServerManager {
  public:
-  PublishingServerRecord* FindServer(const CString&) override { return &server; }
+  AdminServer* FindServer(const CString&) override { return &server; }
   FakeServer server;
 };
 
@@ -162,7 +162,7 @@ class PublishingServerRoleTest : public SiteValidationTest {
  protected:
   void SetUp() override {
     SiteValidationTest::SetUp();
-    SetPublishingServerDirectory(&servers_);
+    SetAdminServerManager(&servers_);
     GetAdminNeighbours().querySessionRole = &AnswerRole;
     // The file's own view of the server is not what these cases are about.
     SetAutomatedTestRun(true);
@@ -174,7 +174,7 @@ class PublishingServerRoleTest : public SiteValidationTest {
   void TearDown() override {
     SetAutomatedTestRun(false);
     GetAdminNeighbours().querySessionRole = nullptr;
-    SetPublishingServerDirectory(nullptr);
+    SetAdminServerManager(nullptr);
     SiteValidationTest::TearDown();
   }
   FakeServers servers_;

@@ -78,29 +78,27 @@ class InboxChecks : public SiteWorkspace {
   int checks = 0;
 };
 
-class ServerUsers : public PublishingServerSiteRecord {
+class ServerUsers : public AdminServerSite {
  public:
-  bool GetUsers(std::vector<PublishingServerUser>& users) override {
+  bool GetUsers(std::vector<AdminServerUser>& users) override {
     ++asked;
     users = list;
     return answers;
   }
-  std::vector<PublishingServerUser> list;
+  std::vector<AdminServerUser> list;
   bool answers = true;
   int asked = 0;
 };
 
-class ServerWithUsers : public PublishingServerRecord {
+class ServerWithUsers : public AdminServer {
  public:
-  PublishingServerSiteRecord* FindSiteRecord(const CString& siteId) override {
-    return siteId == u"s1" ? &site : nullptr;
-  }
+  AdminServerSite* FindSiteRecord(const CString& siteId) override { return siteId == u"s1" ? &site : nullptr; }
   ServerUsers site;
 };
 
-class ServerList : public PublishingServerDirectory {
+class ServerList : public AdminServerManager {
  public:
-  PublishingServerRecord* FindServer(const CString& id) override { return id == u"pub" ? &server : nullptr; }
+  AdminServer* FindServer(const CString& id) override { return id == u"pub" ? &server : nullptr; }
   ServerWithUsers server;
 };
 
@@ -118,7 +116,7 @@ class SiteUserList : public ::testing::Test {
   SiteUserList() : local_("ql-site-users"), store_(box_) {
     SetMessageStore(&store_);
     SetActiveSiteWorkspace(&inbox_);
-    SetPublishingServerDirectory(&servers_);
+    SetAdminServerManager(&servers_);
     site_.m_RootURL = u"http://users.test/";
     site_.m_LocalDirectory = CString(pl::FromNative(local_.path())) + u"\\";
     site_.m_EmailAddress = u"ann@users.test";
@@ -129,7 +127,7 @@ class SiteUserList : public ::testing::Test {
   ~SiteUserList() override {
     SetMessageStore(nullptr);
     SetActiveSiteWorkspace(nullptr);
-    SetPublishingServerDirectory(nullptr);
+    SetAdminServerManager(nullptr);
   }
 
   pl::ScratchFolder local_;

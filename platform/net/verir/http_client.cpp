@@ -64,8 +64,6 @@ struct HttpClient::TlsCallbacks {
     auto* self = static_cast<HttpClient*>(user);
     SSL_CTX_set_app_data(ctx, self);
     SSL_CTX_set_verify(ctx, SSL_VERIFY_PEER, &OnVerify);
-    if (self->checking_ && self->checking_->securityLevel >= 0)
-      SSL_CTX_set_security_level(ctx, self->checking_->securityLevel);
     // With approvals the host name is checked here, among the chain's
     // checks, so that an approved certificate answers for it as well.
     if (self->checking_ && !self->checking_->approvedCertificates.empty()) {

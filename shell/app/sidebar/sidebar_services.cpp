@@ -1,6 +1,0 @@
-#include "shell/app/sidebar/sidebar_services.h"
-
-SidebarServices& GetSidebarServices() {
-  static SidebarServices services;
-  return services;
-}
