@@ -2,8 +2,9 @@
 
 #include <openssl/crypto.h>
 
+#include <algorithm>
 #include <optional>
-#include <vector>
+#include <string>
 
 #include "foundation/strings/number_text.h"
 #include "platform/base/strings/utf.h"
@@ -14,6 +15,13 @@ namespace {
 
 constexpr char16_t kKeychainSection[] = u"Keychain";
 
+// Only the digits Save writes.
+int HexDigit(char16_t c) {
+  if (c >= u'0' && c <= u'9') return c - u'0';
+  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+  return -1;
+}
+
 }  // namespace
 
 KeychainItem::KeychainItem(const CString& service, const CString& account) : valueName_(service + u"-" + account) {}
@@ -21,21 +29,31 @@ KeychainItem::KeychainItem(const CString& service, const CString& account) : val
 KeychainItem::~KeychainItem() { Wipe(); }
 
 void KeychainItem::Wipe() {
-  if (!data_.empty()) OPENSSL_cleanse(data_.data(), data_.size());
-  data_.clear();
+  OPENSSL_cleanse(data_.data(), data_.size());
+  length_ = 0;
 }
 
 bool KeychainItem::Load() {
   Wipe();
   const CString hex = pl::AppProfile().GetProfileString(kKeychainSection, valueName_, u"");
-  if (hex.IsEmpty() || hex.GetLength() % 2 != 0) return false;
-  std::vector<BYTE> sealed(hex.GetLength() / 2 + 1);
-  if (HexToBytes(hex.GetLength(), hex.GetString(), sealed.data()) != hex.GetLength() / 2) return false;
-  std::optional<std::string> plain =
-      pl::UnprotectData(std::string(sealed.begin(), sealed.end() - 1), pl::ToUtf8(valueName_));
+  const int digits = hex.GetLength();
+  if (digits == 0 || digits % 2 != 0 || digits > 2 * kCapacity) return false;
+  std::string sealed(digits / 2, '\0');
+  for (int i = 0; i < digits; i += 2) {
+    const int high = HexDigit(hex[i]);
+    const int low = HexDigit(hex[i + 1]);
+    if (high < 0 || low < 0) return false;
+    sealed[i / 2] = static_cast<char>(high * 16 + low);
+  }
+  std::optional<std::string> plain = pl::UnprotectData(sealed, pl::ToUtf8(valueName_));
   if (!plain) return false;
-  data_ = std::move(*plain);
-  return true;
+  const bool fits = plain->size() <= data_.size();
+  if (fits) {
+    std::copy(plain->begin(), plain->end(), data_.begin());
+    length_ = static_cast<int>(plain->size());
+  }
+  OPENSSL_cleanse(plain->data(), plain->size());
+  return fits;
 }
 
 bool KeychainItem::Save(const BYTE* data, int length) {

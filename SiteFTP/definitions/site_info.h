@@ -243,8 +243,8 @@ class CSiteInfo : public CObject, public QVVerIRChannelBroker, public CSiteInfoF
   bool UsesPublishingServer() const { return !m_AdminServerId.IsEmpty(); }
   // The publishing-server entry the site is bound to, and the site's record
   // on it; null when the site has none or the server knows none.
-  AdminServer* GetPublishingServer() const;
-  AdminServerSite* GetPublishingServerSite() const;
+  PublishingServerRecord* GetPublishingServer() const;
+  PublishingServerSiteRecord* GetPublishingServerSite() const;
   // Sets m_ServerModelObject from m_ServerModel; an unknown model is
   // forgotten and the default document type taken when the site names none.
   void ResolveServerModel();

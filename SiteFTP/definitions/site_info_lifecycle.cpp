@@ -145,14 +145,14 @@ void CSiteInfo::CopyFrom(const CSiteInfo& other) {
   m_pMessageManager.reset();
 }
 
-AdminServer* CSiteInfo::GetPublishingServer() const {
-  AdminServerManager* manager = GetAdminServerManager();
+PublishingServerRecord* CSiteInfo::GetPublishingServer() const {
+  PublishingServerDirectory* manager = GetPublishingServerDirectory();
   if (m_AdminServerId.IsEmpty() || !manager) return nullptr;
   return manager->FindServer(m_AdminServerId);
 }
 
-AdminServerSite* CSiteInfo::GetPublishingServerSite() const {
-  AdminServer* server = GetPublishingServer();
+PublishingServerSiteRecord* CSiteInfo::GetPublishingServerSite() const {
+  PublishingServerRecord* server = GetPublishingServer();
   return server ? server->FindSiteRecord(m_AdminServerSiteId) : nullptr;
 }
 

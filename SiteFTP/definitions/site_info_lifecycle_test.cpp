@@ -299,11 +299,13 @@ TEST_F(ServerModels, ACopyTakesTheSourcesModelUnlessItNamesAnother) {
   EXPECT_EQ(copy.m_ServerModelObject, nullptr);
 }
 
-class OnePublishingServer : public AdminServerManager, public AdminServer {
+class OnePublishingServer : public PublishingServerDirectory, public PublishingServerRecord {
  public:
-  AdminServer* FindServer(const CString& id) override { return id == u"server-1" ? this : nullptr; }
-  AdminServerSite* FindSiteRecord(const CString& siteId) override { return siteId == u"site-9" ? &site : nullptr; }
-  AdminServerSite site;
+  PublishingServerRecord* FindServer(const CString& id) override { return id == u"server-1" ? this : nullptr; }
+  PublishingServerSiteRecord* FindSiteRecord(const CString& siteId) override {
+    return siteId == u"site-9" ? &site : nullptr;
+  }
+  PublishingServerSiteRecord site;
 };
 
 TEST(SiteDefinition, ThePublishingServerAndItsSiteRecordAreLookedUpByTheirIds) {
@@ -317,7 +319,7 @@ TEST(SiteDefinition, ThePublishingServerAndItsSiteRecordAreLookedUpByTheirIds) {
   EXPECT_EQ(site.GetPublishingServer(), nullptr);
   EXPECT_EQ(site.GetPublishingServerSite(), nullptr);
   OnePublishingServer servers;
-  SetAdminServerManager(&servers);
+  SetPublishingServerDirectory(&servers);
   EXPECT_EQ(site.GetPublishingServer(), &servers);
   EXPECT_EQ(site.GetPublishingServerSite(), &servers.site);
   site.m_AdminServerSiteId = u"site-8";
@@ -327,7 +329,7 @@ TEST(SiteDefinition, ThePublishingServerAndItsSiteRecordAreLookedUpByTheirIds) {
   EXPECT_EQ(site.GetPublishingServerSite(), nullptr);
   site.m_AdminServerId.Empty();
   EXPECT_EQ(site.GetPublishingServer(), nullptr);
-  SetAdminServerManager(nullptr);
+  SetPublishingServerDirectory(nullptr);
 }
 
 // A site cache with an entry for the site named "Shop" only, counting what

@@ -2,7 +2,7 @@
 
 namespace {
 
-AdminServerManager* adminServers = nullptr;
+PublishingServerDirectory* adminServers = nullptr;
 SiteCacheManager* siteCache = nullptr;
 AdminSettingsLoader* adminSettingsLoader = nullptr;
 MessageStore* messageStore = nullptr;
@@ -11,9 +11,9 @@ bool administrationLaunch = false;
 
 }  // namespace
 
-AdminServerManager* GetAdminServerManager() { return adminServers; }
+PublishingServerDirectory* GetPublishingServerDirectory() { return adminServers; }
 
-void SetAdminServerManager(AdminServerManager* manager) { adminServers = manager; }
+void SetPublishingServerDirectory(PublishingServerDirectory* manager) { adminServers = manager; }
 
 SiteCacheManager* GetSiteCacheManager() { return siteCache; }
 

@@ -14,7 +14,7 @@
 class CSiteInfo;
 
 // One user of a site on a publishing server.
-struct AdminServerUser {
+struct PublishingServerUser {
   CString userId;
   CString userName;
   CString roleName;
@@ -23,33 +23,33 @@ struct AdminServerUser {
 };
 
 // One site on a publishing server.
-class AdminServerSite {
+class PublishingServerSiteRecord {
  public:
-  virtual ~AdminServerSite() = default;
+  virtual ~PublishingServerSiteRecord() = default;
   // The site's users; false when the server gives no list.
-  virtual bool GetUsers(std::vector<AdminServerUser>& /*users*/) { return false; }
+  virtual bool GetUsers(std::vector<PublishingServerUser>& /*users*/) { return false; }
 };
 
 // One publishing-server entry.
-class AdminServer {
+class PublishingServerRecord {
  public:
-  virtual ~AdminServer() = default;
+  virtual ~PublishingServerRecord() = default;
   // Null when the server keeps no site under that id.
-  virtual AdminServerSite* FindSiteRecord(const CString& siteId) = 0;
+  virtual PublishingServerSiteRecord* FindSiteRecord(const CString& siteId) = 0;
   // The user name and password the entry logs in with; false when it
   // keeps none.
   virtual bool GetLogin(CString& /*user*/, CString& /*password*/) const { return false; }
 };
 
-class AdminServerManager {
+class PublishingServerDirectory {
  public:
-  virtual ~AdminServerManager() = default;
+  virtual ~PublishingServerDirectory() = default;
   // Null for an unknown id.
-  virtual AdminServer* FindServer(const CString& id) = 0;
+  virtual PublishingServerRecord* FindServer(const CString& id) = 0;
 };
 
-AdminServerManager* GetAdminServerManager();
-void SetAdminServerManager(AdminServerManager* manager);
+PublishingServerDirectory* GetPublishingServerDirectory();
+void SetPublishingServerDirectory(PublishingServerDirectory* manager);
 
 // What the site definition reads of one role of the shared settings.
 class SiteRoleSummary {

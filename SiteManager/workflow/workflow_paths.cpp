@@ -154,13 +154,19 @@ CString GetSiteUserEmail(const CString& address) {
   return site ? site->m_EmailAddress : CString();
 }
 
-CString GetSiteAssetsTempFolder(const CString& address) {
-  CSiteInfo* site = CZSiteManager::GetInstance().GetSiteForURL(address);
-  if (!site || site->m_LocalDirectory.IsEmpty()) return CString();
-  CString folder = WithoutTrailingBackslashes(site->m_LocalDirectory);
+CString SiteAssetsTempFolderOf(const CSiteInfo& site) {
+  if (site.m_LocalDirectory.IsEmpty()) return CString();
+  CString folder = WithoutTrailingBackslashes(site.m_LocalDirectory);
   folder += kAssetsTemp;
   folder += u"\\";
-  if (!CreateFolderChain(folder)) return CString();
+  return folder;
+}
+
+CString GetSiteAssetsTempFolder(const CString& address) {
+  CSiteInfo* site = CZSiteManager::GetInstance().GetSiteForURL(address);
+  if (!site) return CString();
+  const CString folder = SiteAssetsTempFolderOf(*site);
+  if (folder.IsEmpty() || !CreateFolderChain(folder)) return CString();
   return folder;
 }
 

@@ -24,6 +24,8 @@ CString GetSiteUserEmail(const CString& address);
 
 // Beside the site's local root ("...\siteAssetsTemp\"), made when missing.
 CString GetSiteAssetsTempFolder(const CString& address);
+// The same folder of the site, not made; empty without a local root.
+CString SiteAssetsTempFolderOf(const CSiteInfo& site);
 // An empty address: that of the active window's page; empty without one.
 CString GetSiteLocalAssetsFolderURL(const CString& address);
 CSiteInfo* FindSiteByAssetsTempFolder(const CString& folder);

@@ -1,16 +1,17 @@
 #include "platform/net/http_transfer.h"
 
 #include <curl/curl.h>
-#include <openssl/evp.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <optional>
 
 #include "platform/base/strings/ascii_case.h"
 #include "platform/base/system/winerror.h"
+#include "platform/net/tls/certificate_check.h"
 #include "platform/net/wininet.h"
 
 namespace pl {
@@ -86,30 +87,18 @@ struct HttpTransfer::Callbacks {
   // its chain's check; an accepted certificate passes on its fingerprint
   // alone, every other one as the check found.
   static int OnVerify(int verified, X509_STORE_CTX* store) {
-    SSL* ssl = static_cast<SSL*>(X509_STORE_CTX_get_ex_data(store, SSL_get_ex_data_X509_STORE_CTX_idx()));
-    auto* self = ssl ? static_cast<HttpTransfer*>(SSL_CTX_get_app_data(SSL_get_SSL_CTX(ssl))) : nullptr;
-    X509* leaf = X509_STORE_CTX_get0_cert(store);
-    if (!self || !leaf) return verified;
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (!X509_digest(leaf, EVP_sha256(), digest, &length)) return 0;
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned int i = 0; i < length; ++i) {
-      hex += kHex[digest[i] >> 4];
-      hex += kHex[digest[i] & 15];
-    }
-    self->certificateFingerprint_ = hex;
+    auto* self = static_cast<HttpTransfer*>(pl::CheckingConnectionOwner(store));
+    const std::optional<std::string> hex = pl::CheckedCertificateFingerprint(store);
+    if (!self || !hex) return verified;
+    if (hex->empty()) return 0;
+    self->certificateFingerprint_ = *hex;
     if (self->setup_.acceptedCertificate.empty()) return verified;
-    if (hex != self->setup_.acceptedCertificate) return 0;
-    X509_STORE_CTX_set_error(store, X509_V_OK);
-    return 1;
+    if (*hex != self->setup_.acceptedCertificate) return 0;
+    return pl::PassRefusedCertificate(store);
   }
 
   static CURLcode OnSslContext(CURL*, void* context, void* user) {
-    auto* ctx = static_cast<SSL_CTX*>(context);
-    SSL_CTX_set_app_data(ctx, user);
-    SSL_CTX_set_verify(ctx, SSL_VERIFY_PEER, &OnVerify);
+    pl::CheckCertificatesThrough(static_cast<SSL_CTX*>(context), user, &OnVerify);
     return CURLE_OK;
   }
 

@@ -146,15 +146,15 @@ bool AnswerRole(CSiteInfo&, bool, CString& role) {
   return true;
 }
 
-class FakeServerSite : public AdminServerSite {};
-class FakeServer : public AdminServer {
+class FakeServerSite : public PublishingServerSiteRecord {};
+class FakeServer : public PublishingServerRecord {
  public:
-  AdminServerSite* FindSiteRecord(const CString&) override { return &site; }
+  PublishingServerSiteRecord* FindSiteRecord(const CString&) override { return &site; }
   FakeServerSite site;
 };
-class FakeServers : public AdminServerManager {
+class FakeServers : public PublishingServerDirectory {
  public:
-  AdminServer* FindServer(const CString&) override { return &server; }
+  PublishingServerRecord* FindServer(const CString&) override { return &server; }
   FakeServer server;
 };
 
@@ -162,7 +162,7 @@ class PublishingServerRoleTest : public SiteValidationTest {
  protected:
   void SetUp() override {
     SiteValidationTest::SetUp();
-    SetAdminServerManager(&servers_);
+    SetPublishingServerDirectory(&servers_);
     GetAdminNeighbours().querySessionRole = &AnswerRole;
     // The file's own view of the server is not what these cases are about.
     SetAutomatedTestRun(true);
@@ -174,7 +174,7 @@ class PublishingServerRoleTest : public SiteValidationTest {
   void TearDown() override {
     SetAutomatedTestRun(false);
     GetAdminNeighbours().querySessionRole = nullptr;
-    SetAdminServerManager(nullptr);
+    SetPublishingServerDirectory(nullptr);
     SiteValidationTest::TearDown();
   }
   FakeServers servers_;

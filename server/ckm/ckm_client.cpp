@@ -99,6 +99,9 @@ int CKMClient::Call(const CkmRequest& request, CkmResultKind kind, CkmResult& re
   settings.endpoint = endpoint_;
   settings.timeoutSeconds = StretchedTimeout(timeoutSeconds_, stretch);
   settings.approvedCertificates = host_.ApprovedCertificates(endpoint_);
+  // A setting, as what the servers' TLS libraries accept varies.
+  settings.securityLevel =
+      static_cast<int>(pl::AppProfile().GetProfileInt(u"Publishing Server", u"TLS Security Level", -1));
   settings.keepAlive = keepAlive_;
   result = CkmResult();
   fault = CkmFault();

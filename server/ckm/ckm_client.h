@@ -63,6 +63,7 @@ class CKMClient {
   static constexpr long kSearchStretch = 4;
   static constexpr long kSearchControlStretch = 80;
   static constexpr long kGroupStretch = 6;
+  static constexpr char16_t kRolelessVersion[] = u"Quillory key server,3.0";
 
   CKMClient(const CString& endpoint, const CString& serverAddress, CKMSessionHost& host);
   ~CKMClient();
@@ -71,6 +72,8 @@ class CKMClient {
 
   bool HasSession() const { return !sessionId_.empty(); }
   void ClearSession();
+  // A login not to be remembered keeps no password past itself.
+  void ForgetPassword() { password_.Empty(); }
 
   // Sessionless calls. GetVersion shows a failure and answers an empty
   // text; CanLogin answers false for a fault of the server's own and
@@ -78,6 +81,9 @@ class CKMClient {
   // on failure, and CServerNeedsKeyDigestException (leaving no session)
   // when the server wants a key digest first.
   CString GetVersion();
+  // The version call without a message: kCkmOk (the version stored) or
+  // the failure's code.
+  int ProbeVersion();
   bool CanLogin(const CString& user, const CString& password);
   void Login(const CString& user, const CString& password);
 
@@ -94,6 +100,12 @@ class CKMClient {
   bool RemoveSite(const CString& siteId);
   CString GetSiteKey(const CString& siteId);
   bool UpdateSiteKey(const CString& siteId, const CString& connectionKey);
+
+  // The user's role in the site; a server of the first version has no
+  // roles and answers "-" without a call. The plain query fails quietly,
+  // the retrying one logs in again or shows the failure.
+  bool GetSessionRole(const CString& siteId, CString& role);
+  bool GetSessionRoleRetrying(const CString& siteId, CString& role);
 
   static void WarnDuplicateSite(const CString& first, const CString& second);
 
@@ -141,6 +153,7 @@ class CKMClient {
   bool CallRetrying(const std::function<CkmRequest()>& request, CkmResultKind kind, CkmResult& result,
                     Stretch stretch = Stretch::kNone, const Watch* watch = nullptr,
                     const std::function<bool(const CkmFault&)>& special = {});
+  int AskVersion(CkmFault& fault);
   CkmParameter Session() const { return CkmText(sessionId_); }
 
   CString user_;

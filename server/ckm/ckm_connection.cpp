@@ -15,6 +15,7 @@ int CkmConnection::Call(const CkmCallSettings& settings, const CkmRequest& reque
   exchange.body = WriteCkmRequest(request, entityNamespace);
   exchange.timeoutSeconds = settings.timeoutSeconds;
   exchange.approvedCertificates = settings.approvedCertificates;
+  exchange.securityLevel = settings.securityLevel;
   exchange.keepAlive = settings.keepAlive;
   const SoapAnswer answer = transport_.Post(exchange);
   if (answer.failure) {

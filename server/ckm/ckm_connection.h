@@ -17,6 +17,8 @@ struct CkmCallSettings {
   // SHA-256 digests (lower-case hexadecimal) of certificates the user
   // approved for this server.
   std::vector<std::string> approvedCertificates;
+  // The TLS library's security level; -1 its default.
+  int securityLevel = -1;
   bool keepAlive = true;
 };
 

@@ -1,5 +1,5 @@
-// The sessionless calls: the server's version and the two steps of a
-// login.
+// The sessionless calls (the server's version and the two steps of a
+// login) and the user's role in a site.
 #include "server/ckm/ckm_client.h"
 
 namespace {
@@ -11,16 +11,26 @@ constexpr int kLoginWatch = 21668;
 }  // namespace
 
 CString CKMClient::GetVersion() {
-  static constexpr Watch kWatch{kVersionWatch, u"CKM Get Version: Soap message"};
-  CkmResult result;
   CkmFault fault;
-  const int code = Call({"getVersion", {}}, CkmResultKind::kText, result, fault, Stretch::kNone, &kWatch);
+  const int code = AskVersion(fault);
   if (code != kCkmOk) {
     host_.ShowServerException(FaultToException(code, fault), serverAddress_);
     return CString();
   }
-  serverVersion_ = FromUTF8(result.text);
   return serverVersion_;
+}
+
+int CKMClient::ProbeVersion() {
+  CkmFault fault;
+  return AskVersion(fault);
+}
+
+int CKMClient::AskVersion(CkmFault& fault) {
+  static constexpr Watch kWatch{kVersionWatch, u"CKM Get Version: Soap message"};
+  CkmResult result;
+  const int code = Call({"getVersion", {}}, CkmResultKind::kText, result, fault, Stretch::kNone, &kWatch);
+  if (code == kCkmOk) serverVersion_ = FromUTF8(result.text);
+  return code;
 }
 
 bool CKMClient::CanLogin(const CString& user, const CString& password) {
@@ -53,4 +63,33 @@ void CKMClient::Login(const CString& user, const CString& password) {
     ClearSession();
     throw CServerNeedsKeyDigestException();
   }
+}
+
+bool CKMClient::GetSessionRole(const CString& siteId, CString& role) {
+  if (serverVersion_ == kRolelessVersion) {
+    role = u"-";
+    return true;
+  }
+  CkmResult result;
+  CkmFault fault;
+  if (Call({"getSessionRole", {Session(), CkmText(ToUTF8(siteId))}}, CkmResultKind::kText, result, fault) != kCkmOk)
+    return false;
+  role = FromUTF8(result.text);
+  return true;
+}
+
+bool CKMClient::GetSessionRoleRetrying(const CString& siteId, CString& role) {
+  if (serverVersion_ == kRolelessVersion) {
+    role = u"-";
+    return true;
+  }
+  CkmResult result;
+  if (!CallRetrying(
+          [&] {
+            return CkmRequest{"getSessionRole", {Session(), CkmText(ToUTF8(siteId))}};
+          },
+          CkmResultKind::kText, result))
+    return false;
+  role = FromUTF8(result.text);
+  return true;
 }

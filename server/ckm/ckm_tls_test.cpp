@@ -3,9 +3,13 @@
 // user approved for the server; nothing is taken once for a whole session.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <string>
 
 #include "platform/base/strings/utf.h"
+#include "platform/fs/scratch_folder.h"
+#include "platform/reg/profile.h"
 #include "server/ckm/ckm_client.h"
 #include "server/ckm/ckm_test_support.h"
 
@@ -58,6 +62,21 @@ TEST_F(CkmTlsTest, AnApprovalAnswersForAHostNameTheCertificateDoesNotCarry) {
   EXPECT_EQ(client->GetVersion(), u"");
   host_.approved.push_back(service_.fingerprint());
   EXPECT_EQ(client->GetVersion(), u"Quillory key server,3.0");
+}
+
+TEST_F(CkmTlsTest, TheSecurityLevelIsASetting) {
+  pl::ScratchFolder scratch{"ql-ckm-tls"};
+  setenv("QUILLORY_REGISTRY_DIR", (scratch / "registry").c_str(), 1);
+  pl::AppProfile().SetRegistryKey(u"Orvanel", u"Quillory TLS Test");
+  auto client = Client("127.0.0.1");
+  host_.approved = {service_.fingerprint()};
+  // The test certificate's key is far below the top level's demands.
+  pl::AppProfile().WriteProfileInt(u"Publishing Server", u"TLS Security Level", 5);
+  EXPECT_EQ(client->GetVersion(), u"");
+  pl::AppProfile().WriteProfileInt(u"Publishing Server", u"TLS Security Level", 1);
+  EXPECT_EQ(client->GetVersion(), u"Quillory key server,3.0");
+  pl::AppProfile().SetRegistryKey(u"", u"");
+  unsetenv("QUILLORY_REGISTRY_DIR");
 }
 
 }  // namespace

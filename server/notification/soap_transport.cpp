@@ -7,6 +7,7 @@ SoapAnswer SoapTransport::Post(const SoapExchange& exchange) {
   settings.connectTimeout = exchange.timeoutSeconds;
   settings.silence = exchange.timeoutSeconds;
   settings.approvedCertificates = exchange.approvedCertificates;
+  settings.securityLevel = exchange.securityLevel;
   QVVerIR::HttpRequest request;
   request.method = "POST";
   request.url = exchange.address;

@@ -21,6 +21,8 @@ struct SoapExchange {
   // SHA-256 digests (lower-case hexadecimal) of certificates the user
   // approved for the server.
   std::vector<std::string> approvedCertificates;
+  // The TLS library's security level; -1 its default.
+  int securityLevel = -1;
   bool keepAlive = true;
 };
 

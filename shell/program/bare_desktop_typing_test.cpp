@@ -33,7 +33,7 @@ TEST(BareDesktopTypingTest, TheEditingViewTakesTypingWithoutAWindowManager) {
   for (const std::string& entry : desktop.Environment()) program.AddEnvironment(entry);
   const pid_t child = program.Start({page});
   ASSERT_TRUE(WaitFor([&] { return !desktop.WindowNamed("Quillory - \\[About us").empty(); }));
-  ASSERT_TRUE(desktop.WaitUntilStill());
+  ASSERT_TRUE(desktop.CloseSidebar());
 
   // Just before the first paragraph's first word.
   ASSERT_TRUE(desktop.Xdotool({"mousemove", "138", "357", "click", "1"}));

@@ -48,6 +48,7 @@ class BrowsePaneDesktopTest : public desktop_session::ProgramDesktopTest {
 TEST_F(BrowsePaneDesktopTest, TheWindowBrowsesTheSiteByClicksAndByScript) {
   child_ = program_.Start({scratch_ / "site/about.html"});
   ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [About us")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(desktop_.CloseSidebar());
   // Finished later, the page leaves the editor: the window browses.
   HandOver("browse.htm", "tl.finishCurrentDocLater();");
   ASSERT_TRUE(WaitFor([&] { return desktop_.ActiveWindowName().find("About us") == std::string::npos; }))

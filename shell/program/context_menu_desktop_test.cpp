@@ -59,7 +59,7 @@ TEST_F(ContextMenuDesktopTest, TheTextMenuEmboldensTheSelectedWord) {
   const std::string original = ReadFile(page);
   child_ = program_.Start({page});
   ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [About us")) << desktop_.ActiveWindowName();
-  ASSERT_TRUE(desktop_.WaitUntilStill());
+  ASSERT_TRUE(desktop_.CloseSidebar());
   // Just before the first paragraph's first word, which is then selected.
   ASSERT_TRUE(desktop_.Xdotool({"mousemove", "138", "357", "click", "1"}));
   Keys("shift+ctrl+Right");
@@ -75,7 +75,7 @@ TEST_F(ContextMenuDesktopTest, TabAndShiftTabSelectCellsForTypingAndTheMenu) {
   const std::string page = scratch_.Write("site/prices.html", kPrices);
   child_ = program_.Start({page});
   ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [Prices")) << desktop_.ActiveWindowName();
-  ASSERT_TRUE(desktop_.WaitUntilStill());
+  ASSERT_TRUE(desktop_.CloseSidebar());
   desktop_.Screenshot(ScreenshotFolder() / "prices.xwd");
   // Tab in the first cell selects the next cell's content, which typing
   // replaces; Shift+Tab selects the first cell's, which the text's menu

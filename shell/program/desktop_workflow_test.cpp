@@ -84,7 +84,7 @@ TEST_F(DesktopWorkflowTest, FormatInsertSaveAndCloseFromTheWindowManager) {
 
   // A click in the first paragraph once the page is drawn, Format > Align >
   // Center, File > Save.
-  ASSERT_TRUE(desktop_.WaitUntilStill());
+  ASSERT_TRUE(desktop_.CloseSidebar());
   ASSERT_TRUE(desktop_.Xdotool({"mousemove", "300", "376", "click", "1"}));
   Menu({"o", "a", "c"});
   std::string centred;
@@ -130,7 +130,7 @@ TEST_F(DesktopWorkflowTest, OpenFromTheFileDialogTypeEmboldenSaveAndUndoFromTheK
   ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [Harbour Street")) << desktop_.ActiveWindowName();
 
   // File > Open: the dialog takes the page's path and opens it on Return.
-  ASSERT_TRUE(desktop_.WaitUntilStill());
+  ASSERT_TRUE(desktop_.CloseSidebar());
   const size_t shown = ProgramWindows();
   Keys("alt+f");
   ASSERT_TRUE(WaitFor([&] { return ProgramWindows() > shown; })) << "the File menu did not open";

@@ -33,7 +33,7 @@ class FramesetDesktopTest : public desktop_session::ProgramDesktopTest {
   void Open(const fs::path& page) {
     child_ = program_.Start({page.string()});
     ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [Navigation (nav.html)]")) << desktop_.ActiveWindowName();
-    ASSERT_TRUE(desktop_.WaitUntilStill());
+    ASSERT_TRUE(desktop_.CloseSidebar());
   }
   void Type(const std::string& text) { ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "100", text})); }
   // File > Save, by the menu's access keys once the menu is open; the page

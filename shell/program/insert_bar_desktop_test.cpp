@@ -52,7 +52,7 @@ TEST_F(InsertBarDesktopTest, WindowInsertBarShowsTheBarAndItsTableButtonInsertsA
   const std::string original = ReadFile(page);
   child_ = program_.Start({page});
   ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [About us")) << desktop_.ActiveWindowName();
-  ASSERT_TRUE(desktop_.WaitUntilStill());
+  ASSERT_TRUE(desktop_.CloseSidebar());
 
   // The caret in the first paragraph; the bar shown from the Window menu.
   ASSERT_TRUE(desktop_.Xdotool({"mousemove", "300", "376", "click", "1"}));

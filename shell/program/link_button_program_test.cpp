@@ -43,6 +43,10 @@ class LinkButtonProgramTest : public RunningProgramTest {
     pl::VirtualClock::AdvanceTime(ms);
     PumpUntilIdle();
   }
+  // Near the view's left edge: the docked sidebar pushes the view right,
+  // and hit tests find only windows on the offscreen screen, which is
+  // smaller than the program's window.
+  static constexpr int kColumn = 20;
   static POINT InView(CorvelView& view, int x, int y) {
     POINT at{x, y};
     view.ClientToScreen(&at);
@@ -70,7 +74,7 @@ TEST_F(LinkButtonProgramTest, OverTheViewItShowsThePageAndNearItsEdgeItScrollsIt
   RECT client{};
   view->GetClientRect(&client);
   Press();
-  At(Mouse::kMoveHeld, InView(*view, 200, client.bottom / 2));
+  At(Mouse::kMoveHeld, InView(*view, kColumn, client.bottom / 2));
   EXPECT_EQ(button_->linkText, address);
   EXPECT_EQ(button_->targetWindow, view->m_hWnd);
 
@@ -78,7 +82,7 @@ TEST_F(LinkButtonProgramTest, OverTheViewItShowsThePageAndNearItsEdgeItScrollsIt
   // 90 ms.
   view->ScrollToPosition(POINT{0, 2000});
   view->UpdateWindow();
-  At(Mouse::kMoveHeld, InView(*view, 200, 10));
+  At(Mouse::kMoveHeld, InView(*view, kColumn, 10));
   EXPECT_EQ(button_->targetWindow, view->m_hWnd);
   Wait(999);
   EXPECT_EQ(view->GetScrollPosition().y, 2000);
@@ -93,7 +97,7 @@ TEST_F(LinkButtonProgramTest, OverTheViewItShowsThePageAndNearItsEdgeItScrollsIt
   EXPECT_LT(view->GetScrollPosition().y, second);
 
   // Back in the middle the scrolling stops and hit tests come each second.
-  At(Mouse::kMoveHeld, InView(*view, 200, client.bottom / 2));
+  At(Mouse::kMoveHeld, InView(*view, kColumn, client.bottom / 2));
   Wait(90);
   const int stopped = view->GetScrollPosition().y;
   Wait(1000);
@@ -101,7 +105,7 @@ TEST_F(LinkButtonProgramTest, OverTheViewItShowsThePageAndNearItsEdgeItScrollsIt
   EXPECT_EQ(button_->isAutoScrolling, 0);
 
   const int notices = owner_->notices;
-  At(Mouse::kRelease, InView(*view, 200, client.bottom / 2));
+  At(Mouse::kRelease, InView(*view, kColumn, client.bottom / 2));
   EXPECT_EQ(button_->linkText, address);
   EXPECT_EQ(owner_->notices, notices + 1);
   EXPECT_EQ(CLinkButton::Dragging(), nullptr);

@@ -23,7 +23,7 @@ class PageReplaceDesktopTest : public desktop_session::ProgramDesktopTest {
   void StartOnAboutPage() {
     child_ = program_.Start({scratch_ / "site/about.html"});
     ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [About us")) << desktop_.ActiveWindowName();
-    ASSERT_TRUE(desktop_.WaitUntilStill());
+    ASSERT_TRUE(desktop_.CloseSidebar());
     ASSERT_TRUE(desktop_.Xdotool({"mousemove", "138", "357", "click", "1"}));
   }
   bool Alive() { return ::kill(child_, 0) == 0 && desktop_.ActiveWindowName().find("Quillory") != std::string::npos; }

@@ -10,12 +10,15 @@
 #include "shell/program/wiring/engine_services_wiring.h"
 #include "shell/program/wiring/engine_view_wiring.h"
 #include "shell/program/wiring/messaging_wiring.h"
+#include "shell/program/wiring/preferences_wiring.h"
+#include "shell/program/wiring/publishing_server_list_wiring.h"
 #include "shell/program/wiring/publishing_server_wiring.h"
 #include "shell/program/wiring/script_api_command_wiring.h"
 #include "shell/program/wiring/script_api_frame_wiring.h"
 #include "shell/program/wiring/script_application_wiring.h"
 #include "shell/program/wiring/script_menus_wiring.h"
 #include "shell/program/wiring/script_runtime_wiring.h"
+#include "shell/program/wiring/sidebar_wiring.h"
 #include "shell/program/wiring/site_administration_wiring.h"
 #include "shell/program/wiring/site_manager_wiring.h"
 #include "shell/program/wiring/site_views_wiring.h"
@@ -44,8 +47,11 @@ void InstallProgramServices(IConfigProblemReport& problems) {
   WireScriptApiFrame();
   WireScriptApplication();
   WireBrowser();
+  WirePreferences();
   WireWorkspace();
+  WireSidebar();
   WirePublishingServerNotifications();
+  WirePublishingServerList();
   // The frames the start-up makes take their toolbars from the managers.
   StartProgramMenus();
   WireScriptMenus();
@@ -56,8 +62,11 @@ void RemoveProgramServices() {
   UnwireStylesUi();
   UnwireScriptMenus();
   StopProgramMenus();
+  UnwirePublishingServerList();
   UnwirePublishingServerNotifications();
+  UnwireSidebar();
   UnwireWorkspace();
+  UnwirePreferences();
   UnwireBrowser();
   UnwireScriptApplication();
   UnwireScriptApiFrame();

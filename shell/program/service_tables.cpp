@@ -90,6 +90,7 @@
 #include "script/translators/translation_host.h"
 #include "server/admin/admin_neighbours.h"
 #include "server/admin/dep_file_rule_dialog.h"
+#include "server/ckm/admin_server_neighbours.h"
 #include "server/connect/online_neighbours.h"
 #include "server/connect/site_advanced_dialog.h"
 #include "server/connect/wizard/connection_wizard_neighbours.h"
@@ -101,6 +102,7 @@
 #include "shell/app/frames/document/welcome_page.h"
 #include "shell/app/frames/download/download_size.h"
 #include "shell/app/frames/frame_toolbars.h"
+#include "shell/app/sidebar/sidebar_services.h"
 #include "shell/app/startup/startup_site_neighbours.h"
 #include "shell/controls/buttons/color_picker_popup.h"
 #include "shell/controls/choosers/site_import.h"
@@ -149,6 +151,7 @@ std::vector<ServiceSlot> ListServiceSlots() {
   std::vector<ServiceSlot> slots;
   Add(slots, "ActiveDocumentSiteServices", GetActiveDocumentSiteServices());
   Add(slots, "AdminNeighbours", GetAdminNeighbours());
+  Add(slots, "AdminServerNeighbours", GetAdminServerNeighbours());
   Add(slots, "AppNeighbours", GetAppNeighbours());
   Add(slots, "ApplicationNeighbours", GetApplicationNeighbours());
   Add(slots, "BatchFileState", GetBatchFileState());
@@ -235,6 +238,7 @@ std::vector<ServiceSlot> ListServiceSlots() {
   Add(slots, "ScriptHostServices", GetScriptHostServices());
   Add(slots, "ScriptViewServices", GetScriptViewServices());
   Add(slots, "SearchDialogServices", SearchDialogServices::Get());
+  Add(slots, "SidebarServices", GetSidebarServices());
   Add(slots, "SiteAdvancedNeighbours", GetSiteAdvancedNeighbours());
   Add(slots, "SiteDefinitionPageServices", GetSiteDefinitionPageServices());
   Add(slots, "SiteDefinitionServices", GetSiteDefinitionServices());

@@ -54,7 +54,7 @@ TEST_F(ToolbarColorDesktopTest, TheToolbarAndFormatColorPickASwatchOrAPixelOfThe
       "dom.setSelection(at[0], at[0] + 5);";
   child_ = program_.Start({page_, program_.CommandFileSwitch("select.htm", select)});
   ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [colour.html]")) << desktop_.ActiveWindowName();
-  ASSERT_TRUE(desktop_.WaitUntilStill());
+  ASSERT_TRUE(desktop_.CloseSidebar());
 
   // The Formatting toolbar's colour item, after its "Color" label, on the
   // maximised window: the picker opens with its left edge at the item's and

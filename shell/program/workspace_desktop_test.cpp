@@ -67,12 +67,13 @@ TEST_F(WorkspaceDesktopTest, TheWindowOpensOnTheSitesStartAndTheBrowseBarMovesTo
   ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory")) << desktop_.ActiveWindowName();
   HandOver("import.htm", "tl.snapshotString('imported.txt', '' + site.importSite('" + SiteDefinition() + "'));");
   ASSERT_EQ(program_.Snapshot("imported.txt"), "true");
-  ASSERT_TRUE(desktop_.WaitUntilStill());
+  ASSERT_TRUE(desktop_.CloseSidebar());
   Keys("alt+F4");
   ASSERT_EQ(program_process::ProgramProcess::Wait(child_), 0);
   child_ = 0;
 
-  // The next start: the window shows the site's start page.
+  // The next start: the window shows the site's start page, the sidebar
+  // still closed.
   child_ = program_.Start({});
   ASSERT_TRUE(desktop_.WaitForActiveWindow("[Loop home]")) << desktop_.ActiveWindowName();
   ASSERT_TRUE(desktop_.WaitUntilStill());

@@ -166,6 +166,21 @@ bool CanGoForward(JSContext*, WorkspaceManager& w, JS::CallArgs& args) {
   return true;
 }
 
+bool GetPaneVisibility(JSContext* cx, WorkspaceManager& w, JS::CallArgs& args) {
+  CString pane;
+  if (!ParseJSArgs(cx, args.length(), args.array(), "getPaneVisibility", u"%S", &pane)) return false;
+  args.rval().setBoolean(w.GetPaneVisibility(pane));
+  return true;
+}
+
+bool SetPaneVisibility(JSContext* cx, WorkspaceManager& w, JS::CallArgs& args) {
+  CString pane;
+  bool visible = false;
+  if (!ParseJSArgs(cx, args.length(), args.array(), "setPaneVisibility", u"%S%B", &pane, &visible)) return false;
+  w.SetPaneVisibility(pane, visible);
+  return true;
+}
+
 bool GetSiteHomePages(JSContext* cx, WorkspaceManager&, JS::CallArgs& args) {
   std::vector<CString> pages;
   WorkspaceManager::GetSiteHomePages(pages);
@@ -229,6 +244,8 @@ bool GetManager(JSContext* cx, unsigned argc, JS::Value* vp) {
 
 constexpr JSFunctionSpec kPrototypeNatives[] = {
     JS_GUARDED_FN("refreshPanes", OnManager<RefreshPanes>, 0, 0),
+    JS_GUARDED_FN("getPaneVisibility", OnManager<GetPaneVisibility>, 1, 0),
+    JS_GUARDED_FN("setPaneVisibility", OnManager<SetPaneVisibility>, 2, 0),
     JS_GUARDED_FN("getState", OnManager<GetState>, 0, 0),
     JS_GUARDED_FN("setState", OnManager<SetState>, 1, 0),
     JS_GUARDED_FN("getURL", OnManager<GetURL>, 0, 0),

@@ -105,6 +105,10 @@ class WorkspaceManager : public FrameWorkspace,
   const std::vector<CString>& RemovedPages() const { return removedPages_; }
   FileStateManager* PageStateMachine() const { return fileStateManager_; }
 
+  // The panes scripts show and hide; "sidebar" is the only one known.
+  bool GetPaneVisibility(const CString& name) const;
+  void SetPaneVisibility(const CString& name, bool visible);
+
   // What the page actions share.
   static void GetSiteHomePages(std::vector<CString>& pages);
   static CString GetAdministratorContactText(bool withLink, bool withFallback);

@@ -96,7 +96,7 @@ bool CSiteInfo::EnsureConnection() {
   if (m_Controlled == 2) return ValidateRemoteConnection(false, nullptr);
   CRemoteAccess& access = *m_pRemoteAccess;
   if (UsesPublishingServer() && access.m_User.IsEmpty() && access.m_Password.IsEmpty()) {
-    if (AdminServer* server = GetPublishingServer()) server->GetLogin(access.m_User, access.m_Password);
+    if (PublishingServerRecord* server = GetPublishingServer()) server->GetLogin(access.m_User, access.m_Password);
   }
   for (int prompts = -1;;) {
     int code = 0;

@@ -14,7 +14,7 @@ constexpr char16_t kKeychainService[] = u"quillory";
 bool LoadKeychainText(const CString& account, CString& text) {
   KeychainItem item(kKeychainService, account);
   if (!item.Load()) return false;
-  const std::string& bytes = item.Data();
+  const std::string_view bytes = item.Data();
   std::u16string value;
   for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
     const auto c =

@@ -39,10 +39,10 @@ const std::map<CString, SiteUserRecord>& CSiteInfo::LoadSiteUsers(bool reload) {
   if (reload) ClearSiteUsers();
   if (m_SiteUsersLoaded) return m_SiteUsers;
   m_SiteUsersLoaded = true;
-  AdminServerSite* entry = GetPublishingServerSite();
-  std::vector<AdminServerUser> users;
+  PublishingServerSiteRecord* entry = GetPublishingServerSite();
+  std::vector<PublishingServerUser> users;
   if (!entry || !entry->GetUsers(users)) return m_SiteUsers;
-  for (const AdminServerUser& user : users) {
+  for (const PublishingServerUser& user : users) {
     m_SiteUsers.insert_or_assign(user.userId,
                                  SiteUserRecord(user.userId, user.userName, user.roleName, user.firstFlag ? 0 : 1));
   }

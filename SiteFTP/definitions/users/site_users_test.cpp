@@ -78,27 +78,29 @@ class InboxChecks : public SiteWorkspace {
   int checks = 0;
 };
 
-class ServerUsers : public AdminServerSite {
+class ServerUsers : public PublishingServerSiteRecord {
  public:
-  bool GetUsers(std::vector<AdminServerUser>& users) override {
+  bool GetUsers(std::vector<PublishingServerUser>& users) override {
     ++asked;
     users = list;
     return answers;
   }
-  std::vector<AdminServerUser> list;
+  std::vector<PublishingServerUser> list;
   bool answers = true;
   int asked = 0;
 };
 
-class ServerWithUsers : public AdminServer {
+class ServerWithUsers : public PublishingServerRecord {
  public:
-  AdminServerSite* FindSiteRecord(const CString& siteId) override { return siteId == u"s1" ? &site : nullptr; }
+  PublishingServerSiteRecord* FindSiteRecord(const CString& siteId) override {
+    return siteId == u"s1" ? &site : nullptr;
+  }
   ServerUsers site;
 };
 
-class ServerList : public AdminServerManager {
+class ServerList : public PublishingServerDirectory {
  public:
-  AdminServer* FindServer(const CString& id) override { return id == u"pub" ? &server : nullptr; }
+  PublishingServerRecord* FindServer(const CString& id) override { return id == u"pub" ? &server : nullptr; }
   ServerWithUsers server;
 };
 
@@ -116,7 +118,7 @@ class SiteUserList : public ::testing::Test {
   SiteUserList() : local_("ql-site-users"), store_(box_) {
     SetMessageStore(&store_);
     SetActiveSiteWorkspace(&inbox_);
-    SetAdminServerManager(&servers_);
+    SetPublishingServerDirectory(&servers_);
     site_.m_RootURL = u"http://users.test/";
     site_.m_LocalDirectory = CString(pl::FromNative(local_.path())) + u"\\";
     site_.m_EmailAddress = u"ann@users.test";
@@ -127,7 +129,7 @@ class SiteUserList : public ::testing::Test {
   ~SiteUserList() override {
     SetMessageStore(nullptr);
     SetActiveSiteWorkspace(nullptr);
-    SetAdminServerManager(nullptr);
+    SetPublishingServerDirectory(nullptr);
   }
 
   pl::ScratchFolder local_;

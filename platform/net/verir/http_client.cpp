@@ -1,14 +1,15 @@
 #include "platform/net/verir/http_client.h"
 
-#include <openssl/evp.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 #include <strings.h>
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <ostream>
 
+#include "platform/net/tls/certificate_check.h"
 #include "platform/net/verir/verir_exception.h"
 
 namespace QVVerIR {
@@ -38,32 +39,23 @@ struct HttpClient::TlsCallbacks {
   // Notes the server certificate's fingerprint at every step of its
   // chain's check; one that fails passes only when it was approved.
   static int OnVerify(int verified, X509_STORE_CTX* store) {
-    SSL* ssl = static_cast<SSL*>(X509_STORE_CTX_get_ex_data(store, SSL_get_ex_data_X509_STORE_CTX_idx()));
-    auto* self = ssl ? static_cast<HttpClient*>(SSL_CTX_get_app_data(SSL_get_SSL_CTX(ssl))) : nullptr;
-    X509* leaf = X509_STORE_CTX_get0_cert(store);
-    if (!self || !self->checking_ || !leaf) return verified;
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (!X509_digest(leaf, EVP_sha256(), digest, &length)) return 0;
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned int i = 0; i < length; ++i) {
-      hex += kHex[digest[i] >> 4];
-      hex += kHex[digest[i] & 15];
-    }
-    self->certificateFingerprint_ = hex;
+    auto* self = static_cast<HttpClient*>(pl::CheckingConnectionOwner(store));
+    const std::optional<std::string> hex = pl::CheckedCertificateFingerprint(store);
+    if (!self || !self->checking_ || !hex) return verified;
+    if (hex->empty()) return 0;
+    self->certificateFingerprint_ = *hex;
     if (verified) return 1;
     const auto& approved = self->checking_->approvedCertificates;
-    if (std::find(approved.begin(), approved.end(), hex) == approved.end()) return 0;
-    X509_STORE_CTX_set_error(store, X509_V_OK);
-    return 1;
+    if (std::find(approved.begin(), approved.end(), *hex) == approved.end()) return 0;
+    return pl::PassRefusedCertificate(store);
   }
 
   static CURLcode OnSslContext(CURL*, void* context, void* user) {
     auto* ctx = static_cast<SSL_CTX*>(context);
     auto* self = static_cast<HttpClient*>(user);
-    SSL_CTX_set_app_data(ctx, self);
-    SSL_CTX_set_verify(ctx, SSL_VERIFY_PEER, &OnVerify);
+    pl::CheckCertificatesThrough(ctx, self, &OnVerify);
+    if (self->checking_ && self->checking_->securityLevel >= 0)
+      SSL_CTX_set_security_level(ctx, self->checking_->securityLevel);
     // With approvals the host name is checked here, among the chain's
     // checks, so that an approved certificate answers for it as well.
     if (self->checking_ && !self->checking_->approvedCertificates.empty()) {

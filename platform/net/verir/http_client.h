@@ -28,6 +28,8 @@ struct HttpSettings {
   // SHA-256 digests (lower-case hexadecimal) of server certificates taken
   // although they do not verify, a user having approved them.
   std::vector<std::string> approvedCertificates;
+  // The TLS library's security level for the handshake; -1 its default.
+  int securityLevel = -1;
 };
 
 struct HttpResponse {

@@ -4,7 +4,9 @@
 #include "SiteFTP/definitions/working_online.h"
 #include "platform/win/system/message_box.h"
 #include "shell/app/messages/app_message_box.h"
+#include "shell/app/prefs/prefs_model.h"
 #include "shell/app/startup/startup_site_neighbours.h"
+#include "shell/dialogs/password/login_password.h"
 
 StartupSiteNeighbours& GetStartupSiteNeighbours() {
   static StartupSiteNeighbours neighbours;
@@ -28,8 +30,8 @@ bool StartupServices::AskConnectAfterFailure(const CString& text) {
 bool StartupServices::IsWorkingOnline() { return ::IsWorkingOnline(); }
 
 bool StartupServices::AcceptStartupPassword(CString& password) {
-  password.Empty();
-  return true;
+  const SecurityPrefs& security = GetPrefsModel().security;
+  return GetStartupPassword(password, security.hashedPassword, security.alwaysPrompt != 0);
 }
 
 StartupServices& DefaultStartupServices() {

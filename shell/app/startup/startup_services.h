@@ -28,7 +28,7 @@ class StartupServices {
   virtual bool IsWorkingOnline();
   // The sites' templates synchronised with their pages (nothing).
   virtual void SynchronizeTemplates() {}
-  // The start-up password step; its text the password (accepted, empty).
+  // The start-up password: remembered or asked for; true when verified.
   virtual bool AcceptStartupPassword(CString& password);
 
   // The program's menus and toolbars loaded (nothing), and freed at exit.

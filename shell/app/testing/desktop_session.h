@@ -122,6 +122,15 @@ class DesktopSession {
     return WaitFor([&] { return ActiveWindowName().find(part) != std::string::npos; });
   }
 
+  // A fresh profile docks the sidebar at the left of the main window, which
+  // narrows the page; tests that click into a page by position close it
+  // first, through Window > Sidebar (the menu's title taken by the mouse: on
+  // a bare server the program has no keyboard before its first click).
+  bool CloseSidebar() {
+    return WaitUntilStill() && Xdotool({"mousemove", "413", "8", "click", "1"}) && WaitUntilStill() &&
+           Xdotool({"key", "s"}) && WaitUntilStill();
+  }
+
   // Waits until two looks at the screen a moment apart find it the same: the
   // windows are drawn and nothing moves.
   bool WaitUntilStill() {

@@ -13,6 +13,8 @@
 #include "shell/app/frames/managers/frame_manager.h"
 #include "shell/app/outside/code_editor_handoff.h"
 #include "shell/app/outside/outside_editor.h"
+#include "shell/app/prefs/prefs_dialog.h"
+#include "shell/app/prefs/prefs_helper_apps_page.h"
 #include "shell/app/prefs/prefs_model.h"
 #include "shell/controls/choosers/pxfile_dialog.h"
 #include "shell/dialogs/fonts/font_menu_dialog.h"
@@ -60,11 +62,9 @@ class ProgramFrameCommandServices : public FrameCommandServices {
   }
   void EditInExternalEditor(CorvelFrame* frame, CorvelDoc* document) override { EditInOutsideEditor(frame, document); }
   bool HandPageToCodeEditor(const CString& path) override { return ::HandPageToCodeEditor(path); }
-  // Only the helper applications' page exists yet; it changes nothing the
-  // editor's display reads.
+  // The outside editor is chosen on the helper-applications page.
   bool ShowPreferences(int page) override {
-    if (page == kExternalEditorPreferencesPage) ShowHelperAppsPreferences();
-    return false;
+    return RunPreferencesDialog(page == kExternalEditorPreferencesPage ? kPrefsHelperAppsTemplate : page, 0);
   }
   void OpenExistingFileFrom(const CString& folder, const CString& title) override {
     CPXFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, nullptr, nullptr);

@@ -18,6 +18,8 @@ struct StateChangeMsg {
   CString pageAddress;
   // The manager's answer whether the page's draft was sent to this user.
   bool draftSentToMe = false;
+  // Only the browse title changed: state and page are as before.
+  bool browseTitleOnly = false;
 };
 
 class FrameWorkspace {

@@ -1,0 +1,98 @@
+#include "shell/app/prefs/prefs_dialog.h"
+
+#include "engine/view/commands/display_resources.h"
+#include "foundation/strings/string_tables.h"
+#include "shell/app/corvel_app.h"
+#include "shell/app/frames/managers/frame_manager.h"
+#include "shell/app/prefs/prefs_general_page.h"
+#include "shell/app/prefs/prefs_helper_apps_page.h"
+#include "shell/app/prefs/prefs_office_page.h"
+#include "shell/app/prefs/prefs_security_page.h"
+#include "shell/app/prefs/prefs_show_hide.h"
+#include "shell/app/prefs/prefs_site_ftp_page.h"
+
+DlgPrefs::DlgPrefs(int initialPageId, int openOption)
+    : CListSheetDialog(nullptr, false, kPrefsDialogTemplate, true, kPrefsSheetTemplate),
+      initialPageId(initialPageId),
+      openOption(openOption) {
+  SetTitle(LookupNumberedString(kPrefsTitleText));
+  LoadPreferences();
+}
+
+void DlgPrefs::LoadPreferences() {
+  values.Load();
+  const PrefsModel& store = GetPrefsModel();
+  general = store.general;
+  layout = store.layout;
+  fonts = store.fonts;
+  styleSheetWindow = store.styleSheetWindow;
+  htmlOutput = store.htmlOutput;
+  invisibles = store.invisibles;
+  externalSync = store.externalSync;
+  externalEditor = store.externalEditor;
+}
+
+void DlgPrefs::CreatePages() {
+  AddPage(new PrefsSecurity(this, openOption));
+  AddPage(new PrefsHelperApps());
+  AddPage(new CZPrefsShowHide(this));
+  AddPage(new PrefsSiteFTP(&values));
+  AddPage(new PrefsOffice());
+  InsertPage(0, new PrefsGeneral(&general));
+}
+
+BOOL DlgPrefs::OnInitDialog() {
+  CreatePages();
+  const BOOL result = CListSheetDialog::OnInitDialog();
+  SelectPageById(initialPageId != 0 ? initialPageId : GetCorvelApp()->lastPreferencesPage);
+  CollapseButtonRow();
+  return result;
+}
+
+void DlgPrefs::OnOK() {
+  const CString dynamicTextFormat = GetPrefsModel().invisibles.dynamicTextFormat;
+  const bool translateSSIs = GetPrefsModel().invisibles.translateSSIs;
+  if (!Apply()) return;
+  SavePreferences();
+  const InvisiblesPrefs& saved = GetPrefsModel().invisibles;
+  if (saved.dynamicTextFormat != dynamicTextFormat || saved.translateSSIs != translateSSIs) RetranslateOpenPages();
+  RefreshDisplay();
+  if (initialPageId == 0) {
+    if (CListPage* page = GetCurrentPage()) {
+      CorvelApp* app = GetCorvelApp();
+      app->lastPreferencesPage = page->GetPageId();
+      app->WriteProfileInt(u"Settings", u"LastPreferencesPage", app->lastPreferencesPage);
+    }
+  }
+  EndDialog(IDOK);
+}
+
+void DlgPrefs::SavePreferences() {
+  PrefsModel& store = GetPrefsModel();
+  store.AssignEditingPrefs(general, true);
+  store.security.Save(true);
+  values.Save();
+  store.AssignStyleSheetWindow(styleSheetWindow, true);
+  store.AssignLayoutPrefs(layout, true);
+  store.AssignFonts(fonts, true);
+  store.htmlOutput = htmlOutput;
+  store.htmlOutput.Save(true);
+  store.AssignExternalFileSync(externalSync, true);
+  store.AssignExternalEditor(externalEditor, true);
+  store.invisibles = invisibles;
+  store.invisibles.Save(true);
+}
+
+void DlgPrefs::RetranslateOpenPages() {
+  if (CorvelFrameManager* manager = GetCorvelApp()->GetFrameManager()) manager->TranslateAllDocuments(nullptr);
+}
+
+void DlgPrefs::RefreshDisplay() {
+  ReadHighlightColors();
+  if (CorvelFrameManager* manager = GetCorvelApp()->GetFrameManager()) manager->RefreshAllViews(TRUE);
+}
+
+bool RunPreferencesDialog(int initialPageId, int openOption) {
+  DlgPrefs dialog(initialPageId, openOption);
+  return dialog.DoModal() == IDOK;
+}

@@ -1,0 +1,270 @@
+// The preferences dialog in the running program: opened from Edit >
+// Preferences and the commands that ask for a page, its pages' values
+// written only on OK, and the start-up password set on its security page
+// and asked for at start-up.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "SiteFTP/definitions/site_info.h"
+#include "SiteFTP/definitions/site_list.h"
+#include "engine/view/commands/object_command_services.h"
+#include "platform/dlg/dialog_manager.h"
+#include "platform/reg/profile.h"
+#include "platform/win/windows/window_text.h"
+#include "script/runtime/js_evaluate.h"
+#include "script/runtime/script_host.h"
+#include "shell/app/prefs/prefs_dialog.h"
+#include "shell/app/prefs/prefs_helper_apps_page.h"
+#include "shell/app/prefs/prefs_office_page.h"
+#include "shell/app/prefs/prefs_security_page.h"
+#include "shell/app/prefs/prefs_site_ftp_page.h"
+#include "shell/app/startup/startup_services.h"
+#include "shell/dialogs/password/login_password.h"
+#include "shell/dialogs/password/remembered_password.h"
+#include "shell/dialogs/password/startup_check_value.h"
+#include "shell/program/testing/running_program.h"
+
+namespace {
+
+void PressPrefsButton(HWND window, int id) { ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
+void TypeInto(HWND page, int id, const char16_t* text) { ::SetWindowTextW(::GetDlgItem(page, id), text); }
+bool PrefsDialogClosed(HWND dialog) {
+  INT_PTR result = 0;
+  return pl::DialogEnded(dialog, &result);
+}
+void ClickCheckBox(HWND page, int id) { ::SendMessageW(::GetDlgItem(page, id), BM_CLICK, 0, 0); }
+int StoredNumber(const char16_t* group, const char16_t* name) {
+  return static_cast<int>(pl::AppProfile().GetProfileInt(group, name, -1));
+}
+CString StoredPref(const char16_t* group, const char16_t* name) {
+  return pl::AppProfile().GetProfileString(group, name, u"<none>");
+}
+
+class PreferencesProgramTest : public RunningProgramTest {
+ protected:
+  void TearDown() override {
+    CSites::Get().RemoveAll();
+    // The model outlives the program; the next start must not ask.
+    GetPrefsModel().AssignSecurity(SecurityPrefs{}, false);
+    RunningProgramTest::TearDown();
+  }
+
+  // Runs the steps on the dialog once it waits, then Cancel when they left
+  // it open; the page shown first is noted.
+  void Steps(std::function<void(DlgPrefs&)> steps) {
+    pl::SetDialogAutomation([this, steps](HWND window) {
+      auto* dialog = dynamic_cast<DlgPrefs*>(CWnd::FromHandlePermanent(window));
+      if (!dialog) return;
+      firstPage_ = dialog->GetCurrentPage() ? dialog->GetCurrentPage()->GetPageId() : -1;
+      steps(*dialog);
+      if (!PrefsDialogClosed(window)) PressPrefsButton(window, IDCANCEL);
+    });
+  }
+  static HWND Page(DlgPrefs& dialog, int id) {
+    dialog.SelectPageById(id);
+    return dialog.GetCurrentPage()->m_hWnd;
+  }
+  void AddServerSite() {
+    CSiteInfo definition;
+    definition.m_SiteName = u"Served";
+    definition.m_pRemoteAccess->m_AccessType = kAccessFTP;
+    CSites::Get().Add(std::move(definition));
+  }
+  void StorePassword(const char16_t* password) {
+    SecurityPrefs security = GetPrefsModel().security;
+    security.requirePassword = 1;
+    security.hashedPassword = MakeStartupCheckValue(password);
+    GetPrefsModel().AssignSecurity(security, true);
+  }
+
+  int firstPage_ = 0;
+};
+
+TEST_F(PreferencesProgramTest, EditPreferencesOpensOnTheLastPageAndRemembersTheNextOne) {
+  CorvelDoc* page = nullptr;
+  ASSERT_TRUE(OpenPage("a.html", "<html><body>a</body></html>"));
+  page = GetActiveCorvelView()->GetCorvelDocument();
+  app_->lastPreferencesPage = kPrefsSiteFTPTemplate;
+  Steps([](DlgPrefs& dialog) {
+    dialog.SelectPageById(kPrefsOfficeTemplate);
+    PressPrefsButton(dialog.m_hWnd, IDOK);
+  });
+  SetJSCurrentDocument(page);
+  CString result;
+  ASSERT_EQ(JSEvaluateInDocument(nullptr, page, u"tl.doMenuCommand('TLMenu_Edit_Preferences')", u"menu.js", CString(),
+                                 1, u"test", &result, 0, true, true, true, true, 0, false),
+            0);
+  EXPECT_EQ(firstPage_, kPrefsSiteFTPTemplate);
+  EXPECT_EQ(app_->lastPreferencesPage, static_cast<int>(kPrefsOfficeTemplate));
+  EXPECT_EQ(StoredNumber(u"Settings", u"LastPreferencesPage"), 1130);
+}
+
+TEST_F(PreferencesProgramTest, APageAskedForIsShownWithoutBecomingTheLastPage) {
+  pl::AppProfile().WriteProfileInt(u"Settings", u"LastPreferencesPage", 611);
+  Steps([](DlgPrefs& dialog) { PressPrefsButton(dialog.m_hWnd, IDOK); });
+  // What the missing outside editor of Modify > Edit Image asks for.
+  ASSERT_TRUE(GetObjectCommandServices().openPreferences);
+  GetObjectCommandServices().openPreferences(kPrefsHelperAppsTemplate);
+  EXPECT_EQ(firstPage_, static_cast<int>(kPrefsHelperAppsTemplate));
+  EXPECT_EQ(StoredNumber(u"Settings", u"LastPreferencesPage"), 611);
+}
+
+TEST_F(PreferencesProgramTest, AcceptingWithoutChangesRewritesTheGroupsAsTheyWere) {
+  const pl::Profile& profile = pl::AppProfile();
+  profile.WriteProfileString(u"Layers Defaults", u"Tag", u"SPAN");
+  profile.WriteProfileString(u"Layers Defaults", u"Visibility", u"");
+  profile.WriteProfileInt(u"Site Preferences", u"FTP Timeout", 90);
+  profile.WriteProfileString(u"Library", u"Template Lock Color", u"#123456");
+  Steps([](DlgPrefs& dialog) { PressPrefsButton(dialog.m_hWnd, IDOK); });
+  ASSERT_TRUE(RunPreferencesDialog(kPrefsOfficeTemplate, 0));
+  EXPECT_EQ(StoredPref(u"Layers Defaults", u"Tag"), u"DIV");
+  EXPECT_EQ(StoredPref(u"Layers Defaults", u"Visibility"), u"default");
+  EXPECT_EQ(StoredNumber(u"Site Preferences", u"FTP Timeout"), 90);
+  EXPECT_EQ(StoredPref(u"Library", u"Template Lock Color"), u"#123456");
+  EXPECT_EQ(StoredPref(u"Validator Settings", u"Validate For Spec"), u"FALSE");
+  EXPECT_EQ(StoredPref(u"Optional Dialog Windows", u"Move File/Folder on Server"), u"FALSE");
+  EXPECT_EQ(StoredPref(u"General Preferences", u"Drop Office Action"), u"prompt");
+}
+
+TEST_F(PreferencesProgramTest, TheOfficePageKnowsOnlyItsOwnWords) {
+  const struct {
+    const char16_t* stored;
+    int button;
+    const char16_t* written;
+  } cases[] = {
+      {u"link", kDropContentRadio + 2, u"link"},
+      {u"Link", kDropContentRadio + 3, u"prompt"},
+      {u"skellion", kDropContentRadio + 1, u"skellion"},
+  };
+  for (const auto& c : cases) {
+    pl::AppProfile().WriteProfileString(u"General Preferences", u"Drop Office Action", c.stored);
+    bool checked = false;
+    Steps([&](DlgPrefs& dialog) {
+      checked = ::IsDlgButtonChecked(Page(dialog, kPrefsOfficeTemplate), c.button) == BST_CHECKED;
+      PressPrefsButton(dialog.m_hWnd, IDOK);
+    });
+    ASSERT_TRUE(RunPreferencesDialog(kPrefsOfficeTemplate, 0));
+    EXPECT_TRUE(checked) << pl::ToUtf8(c.stored);
+    EXPECT_EQ(StoredPref(u"General Preferences", u"Drop Office Action"), c.written);
+  }
+}
+
+TEST_F(PreferencesProgramTest, APortOutOfRangeKeepsTheDialogOnTheFTPPageUntilCancel) {
+  pl::AppProfile().WriteProfileInt(u"Site Preferences", u"Firewall Port", 21);
+  bool stayed = false;
+  int shownPage = 0;
+  CString copied;
+  Steps([&](DlgPrefs& dialog) {
+    HWND page = Page(dialog, kPrefsSiteFTPTemplate);
+    TypeInto(page, kFirewallHostEdit, u"gate.example");
+    TypeInto(page, kFirewallPortEdit, u"70000");
+    PressPrefsButton(dialog.m_hWnd, IDOK);
+    stayed = !PrefsDialogClosed(dialog.m_hWnd);
+    shownPage = dialog.GetCurrentPage()->GetPageId();
+    copied = dialog.values.Text(kFirewallPortValue);
+  });
+  EXPECT_FALSE(RunPreferencesDialog(kPrefsSiteFTPTemplate, 0));
+  EXPECT_TRUE(stayed);
+  EXPECT_EQ(shownPage, static_cast<int>(kPrefsSiteFTPTemplate));
+  EXPECT_EQ(copied, u"70000");
+  EXPECT_EQ(StoredNumber(u"Site Preferences", u"Firewall Port"), 21);
+  EXPECT_EQ(StoredPref(u"Site Preferences", u"Firewall Host"), u"<none>");
+}
+
+TEST_F(PreferencesProgramTest, ANewPasswordTypedTwiceGetsAFreshCheckValue) {
+  CString values[2];
+  for (CString& value : values) {
+    Steps([](DlgPrefs& dialog) {
+      HWND page = Page(dialog, kPrefsSecurityTemplate);
+      if (::IsDlgButtonChecked(page, kRequirePasswordCheck) != BST_CHECKED) ClickCheckBox(page, kRequirePasswordCheck);
+      TypeInto(page, kNewPasswordEdit, u"Sesame9");
+      TypeInto(page, kConfirmNewPasswordEdit, u"Sesame9");
+      PressPrefsButton(dialog.m_hWnd, IDOK);
+    });
+    ASSERT_TRUE(RunPreferencesDialog(kPrefsSecurityTemplate, 0)) << messages_;
+    value = StoredPref(u"Security Preferences", u"HCPWD");
+    EXPECT_EQ(value.GetLength(), 240);
+    EXPECT_TRUE(MatchesStartupCheckValue(u"Sesame9", value));
+  }
+  EXPECT_NE(values[0], values[1]);
+  EXPECT_EQ(StoredNumber(u"Security Preferences", u"Require PWD"), 1);
+  CString remembered;
+  ASSERT_TRUE(LoadRememberedPassword(remembered));
+  EXPECT_EQ(remembered, u"Sesame9");
+
+  // OK without touching the edits keeps the value.
+  Steps([](DlgPrefs& dialog) {
+    Page(dialog, kPrefsSecurityTemplate);
+    PressPrefsButton(dialog.m_hWnd, IDOK);
+  });
+  ASSERT_TRUE(RunPreferencesDialog(kPrefsSecurityTemplate, 0));
+  EXPECT_EQ(StoredPref(u"Security Preferences", u"HCPWD"), values[1]);
+}
+
+TEST_F(PreferencesProgramTest, ThePasswordStaysOnWhileSitesExist) {
+  StorePassword(u"Sesame9");
+  app_->startupPasswordAccepted = TRUE;
+  AddServerSite();
+  const size_t before = messages_.size();
+  Steps([](DlgPrefs& dialog) {
+    ClickCheckBox(Page(dialog, kPrefsSecurityTemplate), kRequirePasswordCheck);
+    PressPrefsButton(dialog.m_hWnd, IDOK);
+  });
+  EXPECT_FALSE(RunPreferencesDialog(kPrefsSecurityTemplate, 0));
+  EXPECT_NE(
+      messages_.find(pl::ToUtf8(LookupLocalizedString(u"czSecurity/prefsSecurity/SitesRemainingWarning")), before),
+      std::string::npos);
+  EXPECT_EQ(StoredNumber(u"Security Preferences", u"Require PWD"), 1);
+
+  // Without sites it goes off, and the run counts as verified.
+  CSites::Get().RemoveAll();
+  app_->startupPasswordAccepted = FALSE;
+  ASSERT_TRUE(RunPreferencesDialog(kPrefsSecurityTemplate, 0));
+  EXPECT_EQ(StoredNumber(u"Security Preferences", u"Require PWD"), 0);
+  EXPECT_TRUE(app_->startupPasswordAccepted);
+}
+
+TEST_F(PreferencesProgramTest, AnUnverifiedRunWithSitesCannotChangeTheSecurityPage) {
+  StorePassword(u"Sesame9");
+  const CString stored = StoredPref(u"Security Preferences", u"HCPWD");
+  app_->startupPasswordAccepted = FALSE;
+  AddServerSite();
+  bool anyEnabled = false;
+  Steps([&](DlgPrefs& dialog) {
+    HWND page = Page(dialog, kPrefsSecurityTemplate);
+    for (int id : {kRequirePasswordCheck, kAlwaysPromptCheck, kNewPasswordEdit, kConfirmNewPasswordEdit,
+                   kNewPasswordLabel, kConfirmNewPasswordLabel})
+      anyEnabled = anyEnabled || ::IsWindowEnabled(::GetDlgItem(page, id));
+    TypeInto(page, kNewPasswordEdit, u"Other1");
+    TypeInto(page, kConfirmNewPasswordEdit, u"Other1");
+    PressPrefsButton(dialog.m_hWnd, IDOK);
+  });
+  ASSERT_TRUE(RunPreferencesDialog(kPrefsSecurityTemplate, 0));
+  EXPECT_FALSE(anyEnabled);
+  EXPECT_EQ(StoredPref(u"Security Preferences", u"HCPWD"), stored);
+  EXPECT_FALSE(app_->startupPasswordAccepted);
+}
+
+TEST_F(PreferencesProgramTest, StartUpAsksForThePasswordAndGivesThreeAttempts) {
+  StorePassword(u"Sesame9");
+  int asked = 0;
+  pl::SetDialogAutomation([&](HWND dialog) {
+    ++asked;
+    for (const char16_t* typed : {u"one", u"two", u"three"}) {
+      if (PrefsDialogClosed(dialog)) break;
+      ::SetWindowTextW(::GetDlgItem(dialog, kLoginPasswordEdit), typed);
+      PressPrefsButton(dialog, IDOK);
+    }
+    if (!PrefsDialogClosed(dialog)) PressPrefsButton(dialog, IDCANCEL);
+  });
+  CString password;
+  EXPECT_FALSE(app_->Startup().AcceptStartupPassword(password));
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(password.IsEmpty());
+  EXPECT_NE(messages_.find(pl::ToUtf8(LookupLocalizedString(u"czSecurity/loginPasswordDialog/loginFailure"))),
+            std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+#include "shell/program/wiring/publishing_server_list_wiring.h"
+
+#include "SiteFTP/definitions/site_info.h"
+#include "SiteFTP/definitions/sites/site_list_services.h"
+#include "server/admin/admin_neighbours.h"
+#include "server/ckm/admin_server_manager.h"
+#include "server/ckm/server_address.h"
+#include "server/connect/wizard/connection_wizard_neighbours.h"
+
+namespace {
+
+AdminServer* ServerOf(const CSiteInfo& site) { return GetAdminServerManager().FindServerById(site.m_AdminServerId); }
+
+AdminServerSite* ServerSiteOf(const CSiteInfo& site) {
+  AdminServer* server = ServerOf(site);
+  return server ? server->FindServerSiteById(site.m_AdminServerSiteId) : nullptr;
+}
+
+void LoadPublishingServers() { GetAdminServerManager().Load(); }
+
+bool QuerySessionRole(CSiteInfo& site, bool handleFailure, CString& role) {
+  AdminServerSite* serverSite = ServerSiteOf(site);
+  if (!serverSite) return false;
+  return handleFailure ? serverSite->GetSessionRoleRetrying(role) : serverSite->GetSessionRole(role);
+}
+
+void MarkServerUnavailable(CSiteInfo& site) {
+  AdminServer* server = ServerOf(site);
+  if (!server) return;
+  server->TakeOffline();
+  GetAdminServerManager().Save();
+}
+
+void RemoveFromServer(CSiteInfo& site) {
+  AdminServer* server = ServerOf(site);
+  AdminServerSite* serverSite = ServerSiteOf(site);
+  if (!serverSite || !serverSite->RemoveSite()) return;
+  server->RemoveServerSite(serverSite);
+}
+
+bool ProbeServerAddress(const CString& address, CString& serviceAddress) {
+  serviceAddress = address;
+  ConnectLinkToServiceAddress(serviceAddress);
+  return GetAdminServerManager().IsServerAddress(serviceAddress);
+}
+
+}  // namespace
+
+void WirePublishingServerList() {
+  SetPublishingServerDirectory(&GetAdminServerManager());
+  GetSiteListServices().loadPublishingServers = &LoadPublishingServers;
+  AdminNeighbours& admin = GetAdminNeighbours();
+  admin.querySessionRole = &QuerySessionRole;
+  admin.markServerUnavailable = &MarkServerUnavailable;
+  admin.removeFromServer = &RemoveFromServer;
+  GetConnectionWizardNeighbours().probeServerAddress = &ProbeServerAddress;
+}
+
+void UnwirePublishingServerList() {
+  GetConnectionWizardNeighbours().probeServerAddress = nullptr;
+  AdminNeighbours& admin = GetAdminNeighbours();
+  admin.removeFromServer = nullptr;
+  admin.markServerUnavailable = nullptr;
+  admin.querySessionRole = nullptr;
+  GetSiteListServices().loadPublishingServers = nullptr;
+  GetAdminServerManager().RemoveAll();
+  SetPublishingServerDirectory(nullptr);
+}

@@ -1,0 +1,65 @@
+#include "shell/program/wiring/sidebar_wiring.h"
+
+#include "SiteFTP/definitions/site_list.h"
+#include "SiteFTP/definitions/working_online.h"
+#include "SiteManager/site_manager.h"
+#include "foundation/strings/string_tables.h"
+#include "shell/app/sidebar/cz_sidebar_browser.h"
+#include "shell/app/sidebar/sidebar_services.h"
+#include "shell/controls/panels/manager/floater_manager.h"
+#include "workflow/messaging/draft_lookup.h"
+#include "workflow/workspace/workspace_manager.h"
+
+namespace {
+
+WorkspaceManager* AsWorkspace(FrameWorkspace* workspace) { return dynamic_cast<WorkspaceManager*>(workspace); }
+
+CString BrowseTitle(FrameWorkspace* workspace) {
+  CString title;
+  if (!IsWorkingOnline()) return GetLocalizedString(title, u"workspace/working offline");
+  if (WorkspaceManager* manager = AsWorkspace(workspace)) title = manager->BrowseTitle();
+  return title;
+}
+
+void ScheduleRefresh(FrameWorkspace* workspace) {
+  if (WorkspaceManager* manager = AsWorkspace(workspace)) manager->ScheduleRefresh(true, true, false, false);
+}
+
+bool FindDraftFacts(const CString& address, DraftFacts& out) {
+  const QVMessageQLWIPMetaData* draft = FindWIPMetaDataForFile(address);
+  if (!draft) return false;
+  out.deployedAddress = draft->GetPrimaryFileLocation(true);
+  out.sender = draft->GetLastSender();
+  if (CSiteInfo* site = CZSiteManager::GetInstance().GetSiteForURL(address)) {
+    const CString name = site->GetSiteUserName(out.sender);
+    if (!name.IsEmpty()) out.sender = name;
+  }
+  out.timeSent = draft->GetLastTimeSent();
+  return true;
+}
+
+void CollectSentDrafts(std::vector<SentDraftRow>& out) {
+  std::vector<InboxDraftItem> drafts;
+  CollectInboxDrafts(drafts);
+  for (const InboxDraftItem& draft : drafts) {
+    out.push_back({draft.siteIndex, draft.metaData->GetLastTimeSent(), draft.notification->url,
+                   draft.metaData->GetPrimaryFileTitle(), draft.notification->GetPath()});
+  }
+}
+
+}  // namespace
+
+void WireSidebar() {
+  SidebarServices& sidebar = GetSidebarServices();
+  sidebar.browseTitle = BrowseTitle;
+  sidebar.scheduleRefresh = ScheduleRefresh;
+  sidebar.anySiteHasSharedSettings = AnySiteHasSharedSettingsFile;
+  sidebar.findDraftFacts = FindDraftFacts;
+  sidebar.collectSentDrafts = CollectSentDrafts;
+  RegisterPanelClass(kSidebarPanelId, []() -> CFloaterFrame* { return new CZSidebarBrowser; });
+}
+
+void UnwireSidebar() {
+  RegisterPanelClass(kSidebarPanelId, nullptr);
+  GetSidebarServices() = SidebarServices();
+}
