@@ -28,6 +28,11 @@ class PublishingServerSiteRecord {
   virtual ~PublishingServerSiteRecord() = default;
   // The site's users; false when the server gives no list.
   virtual bool GetUsers(std::vector<PublishingServerUser>& /*users*/) { return false; }
+  // The members of a group entry of the site's users; false when the server
+  // names none.
+  virtual bool GetUsersInGroup(const CString& /*group*/, std::vector<PublishingServerUser>& /*members*/) {
+    return false;
+  }
 };
 
 // One publishing-server entry.

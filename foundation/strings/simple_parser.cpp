@@ -1,13 +1,14 @@
 #include "foundation/strings/simple_parser.h"
 
+#include <algorithm>
+
 #include "foundation/markup_lexing/markup_text_source.h"
 #include "foundation/markup_lexing/markup_tokenizer.h"
-#include "foundation/strings/string_tables.h"
 #include "platform/base/strings/chartype.h"
 
 namespace {
 
-const char16_t* FailureKey(int result) {
+const char16_t* TokenizerFailureKey(int result) {
   switch (result) {
     case MarkupTokenizer::kUnexpectedEnd: return u"templates/parse/eof";
     case MarkupTokenizer::kOutOfMemory: return u"templates/parse/memory";
@@ -19,21 +20,35 @@ const char16_t* FailureKey(int result) {
   }
 }
 
+// Elements whose content the tokenizer reads as raw text.
+bool IsRawTextElementName(std::u16string_view name) {
+  std::u16string lowered(name);
+  pl::LowerInPlace(lowered.data(), lowered.size());
+  return lowered == u"script" || lowered == u"style";
+}
+
+bool HasTemplateTagPrefix(std::u16string_view name) {
+  return name.starts_with(u"QVTemplate:") || name.starts_with(u"QVTInstance:");
+}
+
 }  // namespace
 
 bool IsSelfClosingTagText(std::u16string_view text) { return !text.empty() && text.back() == u'/'; }
 
-SimpleParser::SimpleParser(EntityEncoder* encoder, bool caseSensitiveIds)
-    : IHTMLParserContext(encoder), caseSensitiveIds_(caseSensitiveIds) {
+SimpleParser::SimpleParser(EntityEncoder* encoder, TagIdLookup tagIds, bool stripCData)
+    : IHTMLParserContext(encoder), tagIds_(tagIds), stripCData_(stripCData) {
   SetOptions(kParserOptionXml);
 }
 
-bool SimpleParser::ParseText(const CString& text, const CString& displayName) {
+bool SimpleParser::ParseText(const CString& text, const CString& sourceName) {
   text_ = text.View();
-  displayName_ = displayName;
+  sourceName_ = sourceName;
   errorReported_ = false;
-  current_ = Element();
+  currentId_ = 0;
+  currentName_.Empty();
+  rawTextDepth_ = 0;
   stack_.clear();
+  pendingClose_ = false;
   MarkupTextSource source(text_);
   SetTextSource(&source);
   int result;
@@ -42,79 +57,168 @@ bool SimpleParser::ParseText(const CString& text, const CString& displayName) {
     result = tokenizer.Run();
   }
   SetTextHandler(nullptr, nullptr);
-  if (result == MarkupTokenizer::kDone) {
-    if (!stack_.empty()) ReportKey(u"templates/error/unbalanced tag");
+  bool ok = result == MarkupTokenizer::kDone;
+  if (ok) {
+    ok = FinishParse();
+    if (ok && !stack_.empty()) {
+      CString message;
+      FormatLocalizedString(message, u"templates/error/unbalanced tag", stack_.back().name);
+      Error(message.IsEmpty() ? CString(u"templates/error/unbalanced tag") : message, stack_.back().line);
+      ok = false;
+    }
   } else if (!errorReported_) {
-    ReportKey(FailureKey(result));
+    ErrorByKey(TokenizerFailureKey(result));
   }
   text_ = {};
-  return result == MarkupTokenizer::kDone;
+  return ok;
 }
 
 int SimpleParser::ElementIdOf(std::u16string_view name) {
-  std::u16string key(name);
-  if (!caseSensitiveIds_) {
-    pl::LowerInPlace(key.data(), key.size());
-  }
-  const auto [it, inserted] = elementIds_.try_emplace(std::move(key), static_cast<int>(elementIds_.size()) + 1);
+  if (tagIds_) return tagIds_(name);
+  const auto [it, inserted] = ownIds_.try_emplace(std::u16string(name), static_cast<int>(ownIds_.size()) + 1);
   return it->second;
 }
 
-void SimpleParser::PushElement(int id, const CString& name, bool autoClose) { stack_.push_back({id, name, autoClose}); }
+int SimpleParser::GetPosition() const {
+  const MarkupTokenizer* tokenizer = GetTokenizer();
+  return tokenizer ? tokenizer->GetPosition() : 0;
+}
 
-bool SimpleParser::PopElement(int id, const CString& /*name*/) {
+int SimpleParser::StartTagOffset(std::u16string_view name) const {
+  return GetPosition() - static_cast<int>(name.size()) - 2;
+}
+
+void SimpleParser::EndTagRange(std::u16string_view trailer, int* start, int* end) const {
+  *end = GetPosition();
+  *start = *end - static_cast<int>(trailer.size()) - currentName_.GetLength() - 3;
+}
+
+void SimpleParser::CommentRange(bool isDirective, int length, int* start, int* end) const {
+  *end = GetPosition();
+  *start = *end - length - (isDirective ? 0 : 3);
+}
+
+void SimpleParser::PushElement(int id, const CString& displayName, bool pendingClose) {
+  int line = 0;
+  int lineStart = 0;
+  LineAt(GetPosition(), &line, &lineStart);
+  stack_.push_back({id, line, displayName});
+  pendingClose_ = pendingClose;
+}
+
+bool SimpleParser::PopElement(int id, const CString& displayName) {
+  if (stack_.size() >= 2 && pendingClose_ && stack_.back().id != id && stack_[stack_.size() - 2].id == id)
+    stack_.pop_back();
+  pendingClose_ = false;
   if (!stack_.empty() && stack_.back().id == id) {
     stack_.pop_back();
     return true;
   }
-  bool openFurtherOut = false;
-  for (const Element& element : stack_) openFurtherOut = openFurtherOut || element.id == id;
-  ReportKey(openFurtherOut ? u"templates/parse/early close" : u"templates/parse/unbalanced tag");
+  if (!IsOpen(id)) {
+    ErrorByKey(u"templates/parse/unbalanced tag", displayName);
+  } else {
+    ErrorByKey(u"templates/parse/early close", stack_.back().name, stack_.back().line, displayName);
+  }
   return false;
 }
 
-void SimpleParser::ReportKey(const char16_t* key) {
-  const char16_t* text = LookupLocalizedString(key);
-  ReportError(CString(*text ? text : key), -1);
+bool SimpleParser::ClosePendingElement() {
+  if (!pendingClose_ || stack_.empty()) return true;
+  const Element top = stack_.back();
+  return PopElement(top.id, top.name);
 }
 
-void SimpleParser::ReportError(const CString& message, int line) {
+bool SimpleParser::IsOpen(int id) const {
+  return std::any_of(stack_.begin(), stack_.end(), [id](const Element& element) { return element.id == id; });
+}
+
+void SimpleParser::LineAt(int offset, int* line, int* lineStart) const {
+  *line = 1;
+  *lineStart = 0;
+  const int end = std::min(offset, static_cast<int>(text_.size()));
+  for (int i = 0; i < end; ++i) {
+    const char16_t ch = text_[i];
+    if (ch != u'\r' && ch != u'\n') continue;
+    if (!(ch == u'\n' && i > 0 && text_[i - 1] == u'\r')) ++*line;
+    *lineStart = i + 1;
+  }
+}
+
+void SimpleParser::Error(const CString& message, int line) {
   errorReported_ = true;
+  if (line > 0) {
+    ReportError(message, sourceName_, line, -1, -1);
+    return;
+  }
+  const int offset = GetPosition();
+  int lineStart = 0;
+  LineAt(offset, &line, &lineStart);
+  ReportError(message, sourceName_, line, std::max(offset - lineStart, 0) + 1, offset);
+}
+
+void SimpleParser::ReportError(const CString& message, const CString& sourceName, int line, int column, int offset) {
   if (!sink_) return;
-  MarkupTokenizer* tokenizer = GetTokenizer();
-  const int offset = tokenizer ? tokenizer->GetPosition() : 0;
-  if (line < 0) line = tokenizer ? tokenizer->GetLine() : 0;
-  const size_t lineStart = text_.rfind(u'\n', offset > 0 ? static_cast<size_t>(offset - 1) : 0);
-  const int column = offset - (lineStart == std::u16string_view::npos ? 0 : static_cast<int>(lineStart) + 1) + 1;
   CString report;
-  report.Format(u"%s(%d,%d) [%d]: %s", displayName_.GetString(), line, column, offset, message.GetString());
+  report.Format(u"%s(%d,%d) [%d]: %s", sourceName.GetString(), line, column, offset, message.GetString());
   sink_(sinkUser_, report);
 }
 
 int SimpleParser::ReportError(std::u16string_view message) {
-  ReportError(CString(message), -1);
+  Error(CString(message), 0);
   return 0;
 }
 
+void SimpleParser::CheckCapitalization(std::u16string_view given, std::u16string_view expected, const char16_t* key) {
+  std::u16string a(given);
+  std::u16string b(expected);
+  pl::LowerInPlace(a.data(), a.size());
+  pl::LowerInPlace(b.data(), b.size());
+  if (a == b) {
+    ErrorByKey(u"templates/error/miscapitalized tag", CString(expected));
+  } else {
+    ErrorByKey(key);
+  }
+}
+
+CString SimpleParser::StartTagDisplayName(std::u16string_view name) {
+  return HasTemplateTagPrefix(name) ? CString(u"<") + CString(name) + u">" : CString(name);
+}
+
+CString SimpleParser::EndTagDisplayName(std::u16string_view name) {
+  return HasTemplateTagPrefix(name) ? CString(u"</") + CString(name) + u">" : CString(name);
+}
+
 bool SimpleParser::StartTag(std::u16string_view name) {
-  current_.id = ElementIdOf(name);
-  current_.name = name;
+  currentId_ = ElementIdOf(name);
+  currentName_ = name;
+  if (IsRawTextElementName(name)) ++rawTextDepth_;
   return true;
 }
 
 bool SimpleParser::EndStartTag(std::u16string_view, int) {
-  current_ = Element();
+  currentId_ = 0;
   return true;
 }
 
 bool SimpleParser::EndTag(std::u16string_view name) {
-  if (!stack_.empty() && stack_.back().autoClose) stack_.pop_back();
-  current_.id = ElementIdOf(name);
-  current_.name = name;
+  ClosePendingElement();
+  currentId_ = ElementIdOf(name);
+  currentName_ = name;
+  if (IsRawTextElementName(name) && rawTextDepth_ > 0) --rawTextDepth_;
   return true;
 }
 
 bool SimpleParser::EndEndTag(std::u16string_view, int) {
-  current_ = Element();
+  currentId_ = 0;
+  return true;
+}
+
+int SimpleParser::Character(char16_t ch) {
+  ClosePendingElement();
+  return ch;
+}
+
+bool SimpleParser::Text(std::u16string_view) {
+  ClosePendingElement();
   return true;
 }

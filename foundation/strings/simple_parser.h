@@ -1,6 +1,7 @@
-// A parser context for small XML-like files read with the markup tokenizer:
-// it keeps the current element and a stack of open elements, and reports
-// problems with the file name and position to an error sink.
+// A parser context for markup read for its elements alone (string files,
+// template markup): it keeps the current element and a stack of open
+// elements, and reports problems with the source name and position to an
+// error sink. It builds nothing itself.
 #pragma once
 
 #include <string>
@@ -9,66 +10,120 @@
 #include <vector>
 
 #include "foundation/markup_lexing/parser_context.h"
+#include "foundation/strings/string_tables.h"
 #include "platform/base/strings/cstring.h"
 
 class SimpleParser : public IHTMLParserContext {
  public:
   using ErrorSink = void (*)(void* user, const CString& message);
+  // A tag table's id of a name; null gives ids of the parser's own, stable
+  // for a parse, with names compared as written.
+  using TagIdLookup = int (*)(std::u16string_view name);
 
-  // caseSensitiveIds: whether element ids come from names as written or
-  // with ASCII letters folded. Ids are the parser's own, stable for a parse.
-  SimpleParser(EntityEncoder* encoder, bool caseSensitiveIds);
+  SimpleParser(EntityEncoder* encoder, TagIdLookup tagIds, bool stripCData);
 
-  // Tokenizes the text; at the end reports "templates/error/unbalanced tag"
-  // when elements are still open, or, when the tokenizer failed and nothing
-  // was reported yet, the "templates/parse/" message of its failure. True
-  // when the tokenizer ran to the end.
-  bool ParseText(const CString& text, const CString& displayName);
+  // Tokenizes the text. False when the tokenizer failed (the "templates/parse/"
+  // message of its failure is reported unless something was already), when
+  // FinishParse refused, or when elements are still open at the end
+  // ("templates/error/unbalanced tag" at the line where the innermost opened).
+  bool ParseText(const CString& text, const CString& sourceName);
 
-  void PushElement(int id, const CString& name, bool autoClose);
-  // Pops the innermost element when it has the id; otherwise reports
-  // "templates/parse/unbalanced tag" (not open) or "templates/parse/early
-  // close" (open further out) and answers false.
-  bool PopElement(int id, const CString& name);
-  // Formats the position (line -1: the tokenizer's) and passes the message
-  // to the sink; marks the parse as having reported an error.
-  void ReportError(const CString& message, int line);
+  // Errors stop the parse unless set: every check that reports answers it.
+  void SetContinueAfterError(bool continueAfterError) { continueAfterError_ = continueAfterError; }
+  bool ContinueAfterError() const { return continueAfterError_; }
+
+  // The error sink. By default the message goes to the sink function as
+  // "source(line,column) [offset]: message"; reports go nowhere until one is
+  // set.
+  virtual void ReportError(const CString& message, const CString& sourceName, int line, int column, int offset);
   int ReportError(std::u16string_view message) override;
-
-  // Reports go nowhere until a sink is set.
   void SetErrorSink(ErrorSink sink, void* user) {
     sink_ = sink;
     sinkUser_ = user;
   }
   bool HasReportedError() const { return errorReported_; }
 
+  bool InRawText() override { return rawTextDepth_ > 0; }
+  bool OutsideRawText() override { return rawTextDepth_ == 0; }
   bool StartTag(std::u16string_view name) override;
   bool EndStartTag(std::u16string_view trailer, int flags) override;
   bool EndTag(std::u16string_view name) override;
   bool EndEndTag(std::u16string_view trailer, int flags) override;
+  int Character(char16_t ch) override;
+  bool Text(std::u16string_view text) override;
+
+  // Positions in the text during an event.
+  int GetPosition() const;
+  // The "<" of a start tag whose name is being reported.
+  int StartTagOffset(std::u16string_view name) const;
+  // From "</" through ">" of the end tag being reported.
+  void EndTagRange(std::u16string_view trailer, int* start, int* end) const;
+  // A comment (with its "<!--") or a directive of the given length.
+  void CommentRange(bool isDirective, int length, int* start, int* end) const;
+
+  void PushElement(int id, const CString& displayName, bool pendingClose);
+  // Pops the innermost element when it has the id (an element without
+  // content above the one closed goes first); otherwise reports
+  // "templates/parse/unbalanced tag" (not open) or "templates/parse/early
+  // close" (open further out) and answers false.
+  bool PopElement(int id, const CString& displayName);
+  // An element pushed as pending close ends at the next event.
+  bool ClosePendingElement();
+  bool IsOpen(int id) const;
+
+  // Reports at the current position, or at the line when it is above 0.
+  void Error(const CString& message, int line);
+  // Reports the localised text of a key formatted with the arguments.
+  template <class... Args>
+  void ErrorByKey(const char16_t* key, const Args&... args) {
+    CString text;
+    if constexpr (sizeof...(Args) == 0) {
+      GetLocalizedString(text, key);
+    } else {
+      FormatLocalizedString(text, key, args...);
+    }
+    Error(text.IsEmpty() ? CString(key) : text, 0);
+  }
+  // "templates/error/miscapitalized tag" when the names differ only in case,
+  // else key.
+  void CheckCapitalization(std::u16string_view given, std::u16string_view expected, const char16_t* key);
+
+  // "<name>" for template and instance tags, else the name.
+  static CString StartTagDisplayName(std::u16string_view name);
+  static CString EndTagDisplayName(std::u16string_view name);
 
  protected:
   struct Element {
     int id = 0;
+    int line = 0;
     CString name;
-    bool autoClose = false;
   };
 
-  int CurrentElementId() const { return current_.id; }
-  const CString& CurrentElementName() const { return current_.name; }
+  int CurrentElementId() const { return currentId_; }
+  const CString& CurrentElementName() const { return currentName_; }
   // The innermost open element, or null.
   const Element* InnermostElement() const { return stack_.empty() ? nullptr : &stack_.back(); }
   int ElementIdOf(std::u16string_view name);
-  // Reports the localised text of a key (the key itself when it has none).
-  void ReportKey(const char16_t* key);
+  std::u16string_view Source() const { return text_; }
+  bool StripsCData() const { return stripCData_; }
+
+  virtual bool FinishParse() { return true; }
 
  private:
-  bool caseSensitiveIds_;
-  std::unordered_map<std::u16string, int> elementIds_;
-  Element current_;
+  // The line of an offset and where that line starts; CR LF is one break.
+  void LineAt(int offset, int* line, int* lineStart) const;
+
+  TagIdLookup tagIds_;
+  bool stripCData_;
+  std::unordered_map<std::u16string, int> ownIds_;
+  int currentId_ = 0;
+  CString currentName_;
   std::vector<Element> stack_;
+  bool pendingClose_ = false;
+  int rawTextDepth_ = 0;
   std::u16string_view text_;
-  CString displayName_;
+  CString sourceName_;
+  bool continueAfterError_ = false;
   bool errorReported_ = false;
   ErrorSink sink_ = nullptr;
   void* sinkUser_ = nullptr;

@@ -12,7 +12,7 @@ constexpr std::u16string_view kPlatform = u"windows";
 }  // namespace
 
 StringParserContext::StringParserContext(StringTable& table, EntityEncoder* encoder)
-    : SimpleParser(encoder, true), table_(table) {}
+    : SimpleParser(encoder, nullptr, false), table_(table) {}
 
 StringParserContext::Kind StringParserContext::KindOf(std::u16string_view name) {
   if (name == u"string") return Kind::kString;
@@ -41,7 +41,7 @@ bool StringParserContext::StartTag(std::u16string_view name) {
     case Kind::kElse: {
       const Element* innermost = InnermostElement();
       if (!innermost || innermost->name != u"if") {
-        ReportError(u"<else> tags can only be used in <if> tags", -1);
+        Error(CString(u"<else> tags can only be used in <if> tags"), 0);
         return false;
       }
       return true;
@@ -62,15 +62,15 @@ bool StringParserContext::SetAttribute(std::u16string_view name, std::u16string_
 }
 
 void StringParserContext::StoreString() {
-  if (id_.IsEmpty()) ReportError(u"missing or empty \"id\" attribute in <string/> tag", -1);
+  if (id_.IsEmpty()) Error(CString(u"missing or empty \"id\" attribute in <string/> tag"), 0);
   DWORD number = 0;
   if (ParseNumericStringKey(id_.View(), number)) {
-    if (number <= 0xFFFF) ReportError(u"string id is in the range reserved for resources (0-65535)", -1);
-    if (table_.FindNumber(number)) ReportError(u"string id collides with a previously defined string", -1);
+    if (number <= 0xFFFF) Error(CString(u"string id is in the range reserved for resources (0-65535)"), 0);
+    if (table_.FindNumber(number)) Error(CString(u"string id collides with a previously defined string"), 0);
     table_.StoreNumber(number, value_.View());
     AppendNumberedStringRecord(cacheForm_, number, value_.View());
   } else {
-    if (table_.FindKey(id_.View())) ReportError(u"string id collides with a previously defined string", -1);
+    if (table_.FindKey(id_.View())) Error(CString(u"string id collides with a previously defined string"), 0);
     table_.StoreKey(id_.View(), value_.View());
     AppendKeyedStringRecord(cacheForm_, id_.View(), value_.View());
   }
@@ -98,7 +98,7 @@ bool StringParserContext::EndStartTag(std::u16string_view trailer, int flags) {
     case Kind::kElse:
       if (hadElse_.empty()) return true;
       if (hadElse_.back()) {
-        ReportError(u"two <else/> tags in the same <if> tag", -1);
+        Error(CString(u"two <else/> tags in the same <if> tag"), 0);
         return false;
       }
       hadElse_.back() = true;

@@ -98,8 +98,9 @@ TEST(StringParser, ReportsProblemsAndKeepsWhatCameBefore) {
   EXPECT_TRUE(twice.Reported(u"two <else/> tags in the same <if> tag"));
 
   const Parsed open(u"<strings><if><string id=\"a\" value=\"1\"/>");
-  EXPECT_TRUE(open.ok);
+  EXPECT_FALSE(open.ok);
   EXPECT_EQ(open.reports.size(), 1u) << "the elements still open";
+  EXPECT_EQ(open.Key(u"a"), u"1");
   const Parsed crossed(u"<strings><if><string id=\"a\" value=\"1\"></if></string></strings>");
   EXPECT_FALSE(crossed.ok);
 }

@@ -46,6 +46,8 @@ int BrowsePane::ListenToMessage(TLBrowser*, const long& value) {
       Notifications().Broadcast(this, kBrowserRefreshView);
       focusNotices_.Broadcast(this, BrowserNotice{kBrowserFocusNotice, 1});
       break;
+    case NewWindow: return Notifications().Broadcast(this, kBrowserNewWindow);
+    case DocumentComplete: Notifications().Broadcast(this, kBrowserDocumentComplete); break;
     default: break;
   }
   return 0;

@@ -1,8 +1,9 @@
 // BrowsePane: an editor frame's browse pane, the FrameBrowser the frame
 // asks for, served by a page browser (type 1). The browser's status, busy,
-// title, back-and-forward and focus notifications reach the frame's
-// listeners (its status bar, throbber and toolbars) as the frame's own; the
-// focus also reaches the floating panels, which then give way to it.
+// title, back-and-forward, focus, new-window and load-complete notifications
+// reach the frame's listeners (its status bar, throbber and toolbars) as the
+// frame's own; the focus also reaches the floating panels, which then give
+// way to it.
 #pragma once
 
 #include <memory>
@@ -24,6 +25,11 @@ class BrowsePane : public FrameBrowser, private TLBrowserListener {
   void Navigate(const CString& address) override { browser_->Navigate(address, 0); }
   CWnd* ViewWindow() const override;
   bool CreateViewWindow(CWnd* frame, UINT id, const RECT& rect, CDocument* document) override;
+  void SetSilent(bool silent) override { browser_->SetSilent(silent ? TRUE : FALSE); }
+  bool DrawInto(CDC* dc, const RECT& rect) override { return browser_->DrawContent(dc, &rect) != FALSE; }
+  void Print() override { browser_->Print(); }
+  void PrintPreview() override { browser_->PrintPreview(); }
+  void PageSetup() override { browser_->PageSetup(); }
 
   TLBrowser* Browser() const { return browser_.get(); }
   BrowserBroadcaster& FocusNotices() { return focusNotices_; }

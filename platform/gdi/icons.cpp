@@ -1,8 +1,10 @@
 #include "platform/gdi/icons.h"
 
 #include <mutex>
+#include <string>
 #include <unordered_set>
 
+#include "platform/gdi/dc.h"
 #include "platform/gdi/gdi_objects.h"
 
 namespace {
@@ -60,7 +62,28 @@ BOOL DestroyIcon(HICON hIcon) {
   return TRUE;
 }
 
+BOOL DrawIcon(HDC hDC, int x, int y, HICON hIcon) {
+  gdi::Dc* dc = gdi::AsDc(hDC);
+  const QImage image = gdi::IconImage(hIcon);
+  if (!dc || image.isNull()) return FALSE;
+  if (gdi::Recording(dc)) gdi::Record(dc, "DrawIcon " + std::to_string(x) + "," + std::to_string(y));
+  QPainter& painter = dc->Painter();
+  dc->ApplyClip(painter);
+  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  painter.drawImage(dc->ToDevice(x, y), image);
+  return TRUE;
+}
+
 namespace gdi {
+
+HICON IconFromImage(const QImage& image) {
+  if (image.isNull()) return nullptr;
+  auto* icon = new Icon;
+  icon->image = image.convertToFormat(QImage::Format_ARGB32);
+  std::lock_guard<std::mutex> hold(IconsLock());
+  LiveIcons().insert(icon);
+  return reinterpret_cast<HICON>(icon);
+}
 
 QImage IconImage(HICON handle) {
   const auto* icon = reinterpret_cast<const Icon*>(handle);

@@ -19,9 +19,15 @@ struct ICONINFO {
 // mask is not a bitmap.
 HICON CreateIconIndirect(const ICONINFO* piconinfo);
 BOOL DestroyIcon(HICON hIcon);
+// Draws the icon at its own size with its top-left corner at the logical
+// point; FALSE for a handle that is no live icon.
+BOOL DrawIcon(HDC hDC, int x, int y, HICON hIcon);
 
 namespace gdi {
 // The icon's picture with the mask as alpha; a null image for a handle that
 // is no live icon.
 QImage IconImage(HICON icon);
+// An icon holding the picture as it is (its alpha the mask); null for a
+// null image. The caller destroys the icon.
+HICON IconFromImage(const QImage& image);
 }  // namespace gdi

@@ -3,6 +3,8 @@
 // installs its slot; until then the neutral answer beside each applies.
 #pragma once
 
+#include <functional>
+
 #include "platform/base/strings/cstring.h"
 #include "platform/net/verir/uri.h"
 
@@ -25,6 +27,16 @@ struct AdminNeighbours {
   void (*refreshWorkspace)() = nullptr;
   // The program's built-in tutorial site (false).
   bool (*isTutorialSite)(const CSiteInfo& site) = nullptr;
+  // The change made under a notice of the event for the site's web
+  // address: the notice is queued before the change and sent after it
+  // (the change alone).
+  using WithNotice = void (*)(const CString& siteAddress, int event, const std::function<void()>& change);
+  WithNotice withNotice = nullptr;
+  // The version the connection-key manager at the address reports; empty
+  // when it does not say (empty).
+  CString (*serverVersion)(const CString& keyManagerAddress) = nullptr;
+  // An http or https address opened in the outside browser (false).
+  bool (*openInBrowser)(const CString& address) = nullptr;
 };
 
 AdminNeighbours& GetAdminNeighbours();

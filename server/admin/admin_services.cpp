@@ -9,6 +9,7 @@
 #include "SiteManager/site_manager.h"
 #include "SiteManager/workflow/site_workflow_settings.h"
 #include "server/admin/admin_settings.h"
+#include "server/admin/administration_pages.h"
 #include "server/admin/dependent_file_rules.h"
 #include "server/admin/role_lookups.h"
 #include "server/admin/site_paths.h"
@@ -164,6 +165,7 @@ void InstallSiteAdministration() {
   installed->formerSiteSettings = SetSiteWorkflowSettings(installed->siteSettings.get());
   installed->newPages = std::make_unique<RoleNewPageServices>(GetNewPageServices());
   installed->formerNewPages = SetNewPageServices(installed->newPages.get());
+  RegisterAdministrationPages();
 }
 
 void RemoveSiteAdministration() {

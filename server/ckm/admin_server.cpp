@@ -28,6 +28,16 @@ bool AdminServerSite::GetUsers(std::vector<PublishingServerUser>& users) {
   return true;
 }
 
+bool AdminServerSite::GetUsersInGroup(const CString& group, std::vector<PublishingServerUser>& members) {
+  const std::unique_ptr<AutoDisposePtrArray<ASUser>> found = client->GetUsersInGroup(group);
+  if (!found) return false;
+  for (int i = 0; i < found->GetSize(); ++i) {
+    const ASUser& user = *found->GetAt(i);
+    members.push_back({user.email, user.name, CString(), user.isUser != 0});
+  }
+  return true;
+}
+
 bool AdminServerSite::BatchUpdateUsers(const AutoDisposePtrArray<ASUserChange>& changes) {
   return client->BatchUpdateUsers(siteId, changes) == CKMClient::kBatchDone;
 }

@@ -34,6 +34,7 @@ class AdminServerSite : public CObject, public PublishingServerSiteRecord {
       : url(url), siteId(siteId), connectionKeyXml(connectionKeyXml), client(client) {}
 
   bool GetUsers(std::vector<PublishingServerUser>& users) override;
+  bool GetUsersInGroup(const CString& group, std::vector<PublishingServerUser>& members) override;
 
   bool BatchUpdateUsers(const AutoDisposePtrArray<ASUserChange>& changes);
   std::unique_ptr<AutoDisposePtrArray<ASSiteUser>> GetSiteUsers();

@@ -14,6 +14,7 @@
 #include "platform/reg/profile.h"
 #include "platform/win/windows/window_text.h"
 #include "script/runtime/js_evaluate.h"
+#include "script/runtime/js_interp.h"
 #include "script/runtime/script_host.h"
 #include "shell/app/prefs/prefs_dialog.h"
 #include "shell/app/prefs/prefs_helper_apps_page.h"

@@ -10,9 +10,11 @@
 #include "shell/program/wiring/engine_services_wiring.h"
 #include "shell/program/wiring/engine_view_wiring.h"
 #include "shell/program/wiring/messaging_wiring.h"
+#include "shell/program/wiring/page_dialogs_wiring.h"
 #include "shell/program/wiring/preferences_wiring.h"
 #include "shell/program/wiring/publishing_server_list_wiring.h"
 #include "shell/program/wiring/publishing_server_wiring.h"
+#include "shell/program/wiring/publishing_wiring.h"
 #include "shell/program/wiring/script_api_command_wiring.h"
 #include "shell/program/wiring/script_api_frame_wiring.h"
 #include "shell/program/wiring/script_application_wiring.h"
@@ -50,21 +52,25 @@ void InstallProgramServices(IConfigProblemReport& problems) {
   WirePreferences();
   WireWorkspace();
   WireSidebar();
+  WirePublishing();
   WirePublishingServerNotifications();
   WirePublishingServerList();
   // The frames the start-up makes take their toolbars from the managers.
   StartProgramMenus();
   WireScriptMenus();
   WireStylesUi();
+  WirePageDialogs();
 }
 
 void RemoveProgramServices() {
+  UnwirePageDialogs();
   UnwireStylesUi();
   UnwireScriptMenus();
   StopProgramMenus();
   UnwirePublishingServerList();
   UnwirePublishingServerNotifications();
   UnwireSidebar();
+  UnwirePublishing();
   UnwireWorkspace();
   UnwirePreferences();
   UnwireBrowser();

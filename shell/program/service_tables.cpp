@@ -114,6 +114,7 @@
 #include "shell/dialogs/sheets/title_strip.h"
 #include "shell/program/wiring/workspace_script.h"
 #include "siteviews/shared/definition/site_definition_page_services.h"
+#include "workflow/messaging/ui/workflow_console_dialog.h"
 #include "workflow/workspace/workspace_event_neighbours.h"
 #include "workflow/workspace/workspace_neighbours.h"
 
@@ -267,6 +268,7 @@ std::vector<ServiceSlot> ListServiceSlots() {
   Add(slots, "ViewServices", GetViewServices());
   Add(slots, "ViewShellServices", GetViewShellServices());
   Add(slots, "WelcomePageHooks", GetWelcomePageHooks());
+  Add(slots, "WorkflowConsoleNeighbours", GetWorkflowConsoleNeighbours());
   Add(slots, "WorkflowNeighbours", GetWorkflowNeighbours());
   Add(slots, "WorkspaceEventServices", GetWorkspaceEventServices());
   Add(slots, "WorkspaceEventNeighbours", GetWorkspaceEventNeighbours());

@@ -3,7 +3,6 @@
 // the stretches where that depth is above 0.
 #include "engine/document/core/corvel_doc.h"
 #include "engine/model/names/attr_ids.h"
-#include "engine/model/names/attr_list.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/positions/run_walker.h"
 #include "templates/regions/lock_objects.h"
@@ -56,7 +55,6 @@ class LockedRegionBuilder {
     if (IsTag(run, TAG_QV_BEGINLOCK)) ++lockRunDepth_;
     if (IsTag(run, TAG_QV_ENDLOCK)) --lockRunDepth_;
     const bool nowLocked = IsLocked();
-    if (wasLocked || nowLocked) Fingerprint(run, leaving);
     if (!wasLocked && nowLocked) {
       const int offset = marker   ? (holdMode_ ? kOffsetAfter : kOffsetBefore)
                          : opened ? kOffsetBefore
@@ -87,29 +85,6 @@ class LockedRegionBuilder {
       run = run->NextRaw();
     }
     return nullptr;
-  }
-
-  // What the locked stretches hold, folded into one number: tags, attribute
-  // values (interned, so equal texts have equal ids) and text.
-  void Fingerprint(const Run* run, bool leaving) {
-    Mix(static_cast<uint64_t>(run->kind) << 32 | static_cast<uint32_t>(run->tag));
-    Mix(leaving ? 1 : 0);
-    if (leaving) return;
-    if (run->kind == RUN_TEXT) {
-      const TextRun* text = run->AsText();
-      for (int i = 0; i < text->length; ++i) Mix(text->text[i]);
-      return;
-    }
-    const AttrEntry* cursor = run->attrs.entries;
-    int id = 0;
-    int value = 0;
-    while (AttrList::NextEntry(cursor, &id, &value))
-      Mix(static_cast<uint64_t>(id) << 32 | static_cast<uint32_t>(value));
-  }
-
-  void Mix(uint64_t value) {
-    constexpr uint64_t kPrime = 0x100000001b3ULL;
-    set_.lockedFingerprint_ = (set_.lockedFingerprint_ ^ value) * kPrime;
   }
 
   static bool IsTag(const Run* run, int tag) { return run->kind == RUN_EMPTY_TAG && run->tag == tag; }
@@ -168,7 +143,6 @@ void LockedRegionSet::Rebuild() {
   objects_.clear();
   templateRoot_ = nullptr;
   body_ = nullptr;
-  lockedFingerprint_ = kFingerprintSeed;
   dependencies_ = TranslatorDependencies();
   editPending_ = false;
   LockedRegionBuilder(*this).Build();

@@ -74,6 +74,7 @@ bool LockedRegionSet::FindLockedObjectAtRange(RunRange* range, bool snap) const 
 }
 
 bool LockedRegionSet::ExtendRangeOverLockedObjects(RunRange* range) {
+  if (editPending_) return false;
   ScopedRunCursor cursor;
   bool met = false;
   for (const LockedObject& object : objects_) {
@@ -84,7 +85,9 @@ bool LockedRegionSet::ExtendRangeOverLockedObjects(RunRange* range) {
   return met;
 }
 
+// While an edit is pending the objects may name runs it freed.
 bool LockedRegionSet::ShrinkRangeOutOfLockedObjects(RunRange* range) const {
+  if (editPending_) return false;
   ScopedRunCursor cursor;
   bool met = false;
   for (const LockedObject& object : objects_) {

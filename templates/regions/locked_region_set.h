@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
+#include "engine/model/history/change_span.h"
 #include "engine/model/runs/locked_region_set.h"
 #include "platform/base/strings/cstring.h"
 #include "templates/regions/translator_dependencies.h"
@@ -32,6 +34,9 @@ constexpr int kClipUnchanged = 0;
 constexpr int kClipMoved = 1;
 constexpr int kClipFellBack = 2;
 constexpr int kClipImpossible = 3;
+
+// Edits whose opcode flags say so are neither snapshotted nor checked.
+bool EditFlagsSkipLockedChecks(uint32_t flags);
 
 class LockedRegionSet final : public LockedRegionQueries {
  public:
@@ -67,8 +72,17 @@ class LockedRegionSet final : public LockedRegionQueries {
   Run* TemplateRoot() const { return templateRoot_; }
   const TranslatorDependencies& Dependencies() const { return dependencies_; }
   bool IsEditPending() const { return editPending_; }
-  // Equal for two builds whose locked stretches hold the same markup.
-  uint64_t LockedFingerprint() const { return lockedFingerprint_; }
+
+  // Whether the content outside the HTML element is checked; locked tells
+  // whether the instance declares it locked.
+  bool ShouldTrackOutsideHTML(bool* locked) const;
+  // Before a change: the locked content the range covers, as markup.
+  void SnapshotBeforeEdit(const RunRange& range, int opcode, int enclosingOpcode);
+  // After it: whether locked content, the content before the HTML element
+  // or the content after it changed.
+  void CheckEdit(const RunRange& range, bool* regionChanged, bool* beforeHTMLChanged, bool* afterHTMLChanged);
+  // Scans for template and lock markers; unbalanced stays set across calls.
+  void CheckMarkerBalance(std::u16string_view text, bool* unbalanced, bool* markerSeen) const;
 
  private:
   friend class LockedRegionBuilder;
@@ -80,15 +94,27 @@ class LockedRegionSet final : public LockedRegionQueries {
   bool IsWholeRemovableObject(const RunRange& range, const LockedObject& object) const;
   bool IsTranslatorLock(const LockedObject& object) const;
   Run* BodyOrRoot() const;
+  RunRange OutsideHTMLRange(bool before) const;
+  CString MarkupOf(const RunRange& range) const;
+  bool OpcodeSkipsChecks(int opcode) const;
+  void TakeSnapshot(LockedRegion& record, const RunRange& recordRange, bool isBefore);
+  bool IsLiveDataLock(const LockedRegion& region) const;
 
   CorvelDoc& doc_;
   std::vector<LockedRegion> regions_;
   std::vector<LockedObject> objects_;
   Run* templateRoot_ = nullptr;
   Run* body_ = nullptr;
-  static constexpr uint64_t kFingerprintSeed = 0xcbf29ce484222325ULL;
-  uint64_t lockedFingerprint_ = kFingerprintSeed;
   RunRange lastClip_;
   bool editPending_ = false;
+  // The pending edit; its range is kept by its span so that it resolves
+  // again after the edit freed runs.
+  SavedChangeSpan editSpan_;
+  RunRange editRange_;
+  int editOpcode_ = -1;
+  bool trackOutsideHTML_ = false;
+  bool outsideHTMLLocked_ = false;
+  LockedRegion beforeHTML_;
+  LockedRegion afterHTML_;
   TranslatorDependencies dependencies_;
 };

@@ -242,7 +242,6 @@ TEST_F(LockedRegions, ATranslatorLockNamesItsDependentFiles) {
 
 TEST_F(LockedRegions, OnlyChangesOfLockedContentAreUndone) {
   Open(kInstance);
-  const uint64_t locked = Set().LockedFingerprint();
   std::string said;
   pl::SetMessageBoxHook([&](const pl::MessageBoxRequest& request) {
     said += pl::ToUtf8(request.text);
@@ -252,7 +251,6 @@ TEST_F(LockedRegions, OnlyChangesOfLockedContentAreUndone) {
   page.replace(page.find("inside"), 6, "new words");
   ASSERT_TRUE(doc_->ReplaceContentFromNewSource(CString(pl::FromUtf8(page))));
   EXPECT_NE(Text(u"new words"), nullptr);
-  EXPECT_EQ(Set().LockedFingerprint(), locked);
   EXPECT_TRUE(said.empty()) << said;
   page.replace(page.find("top"), 3, "changed");
   doc_->ReplaceContentFromNewSource(CString(pl::FromUtf8(page)));

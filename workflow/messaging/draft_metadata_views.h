@@ -7,7 +7,7 @@
 
 #include "shell/app/frames/status/draft_metadata.h"
 
-class StoredDraftMetadataSource final : public DraftMetadataSource {
+class StoredDraftMetadataSource : public DraftMetadataSource {
  public:
   // Valid until the next call.
   const DraftMetadataView* FindForFile(const CString& pageAddress) override;

@@ -157,3 +157,16 @@ CString RealURLForFriendlyURL(const CString& address, const FriendlyNames& names
   if (!relative.MakeAbsoluteURI(site)) return address;
   return CString(pl::FromUtf8(relative.ToString()));
 }
+
+CString FriendlyURLForRealURL(const CString& address, const FriendlyNames& names, const CString& tutorialSiteURL) {
+  if (IsWelcomeURL(address)) return u"about:" + names[0];
+  const CString pages[] = {GetTutorialWelcomeURL(), GetCreditsPageURL(), GetDraftsPageURL(false)};
+  for (size_t i = 0; i < 3; ++i)
+    if (URLsEqual(address, pages[i])) return u"about:" + names[i + 1];
+  if (tutorialSiteURL.IsEmpty()) return address;
+  const QVVerIR::URI site(pl::ToUtf8(tutorialSiteURL.View()));
+  QVVerIR::URI page(pl::ToUtf8(address.View()));
+  if (page.GetRelation(site, true) != 1 || !page.MakeRelativeURI(site, false)) return address;
+  if (!page.MakeAbsoluteURI(QVVerIR::URI(std::string("about://") + kTutorialHost + "/"))) return address;
+  return CString(pl::FromUtf8(page.ToString()));
+}

@@ -55,3 +55,6 @@ FriendlyNames LoadProgramPageNames();
 // address lies under the tutorial site's address. Any other address comes
 // back unchanged.
 CString RealURLForFriendlyURL(const CString& address, const FriendlyNames& names, const CString& tutorialSiteURL);
+// The reverse: a program page as "about:" and its name, a page of the
+// tutorial site under the tutorial's friendly base; others unchanged.
+CString FriendlyURLForRealURL(const CString& address, const FriendlyNames& names, const CString& tutorialSiteURL);

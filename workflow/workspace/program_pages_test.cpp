@@ -55,6 +55,18 @@ TEST_F(ProgramPagesTest, FriendlyAddressesMapToTheirPages) {
   EXPECT_EQ(RealURLForFriendlyURL(u"about://tutorial/step/two.htm", names, u"http://site.test/tut/"),
             u"http://site.test/tut/step/two.htm");
   EXPECT_EQ(RealURLForFriendlyURL(u"http://site.test/drafts", names, u""), u"http://site.test/drafts");
+
+  // And back: the pages take their names, the tutorial site's pages its base.
+  EXPECT_EQ(FriendlyURLForRealURL(GetDraftsPageURL(false), names, u""), u"about:drafts");
+  EXPECT_EQ(FriendlyURLForRealURL(GetWelcomeFileURL(false), names, u""), u"about:welcome");
+  EXPECT_EQ(FriendlyURLForRealURL(u"http://site.test/tut/index.htm", names, u"http://site.test/tut/"),
+            u"about://tutorial/index.htm");
+  EXPECT_EQ(
+      RealURLForFriendlyURL(FriendlyURLForRealURL(u"http://site.test/tut/a/b.htm", names, u"http://site.test/tut/"),
+                            names, u"http://site.test/tut/"),
+      u"http://site.test/tut/a/b.htm");
+  EXPECT_EQ(FriendlyURLForRealURL(u"http://site.test/x.htm", names, u"http://site.test/tut/"),
+            u"http://site.test/x.htm");
 }
 
 TEST_F(ProgramPagesTest, ATemplatePageIsGeneratedAsUtf8) {

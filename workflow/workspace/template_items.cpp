@@ -18,9 +18,9 @@ CString CData(const CString& value) {
   return CString(kCDataOpen) + safe + kCDataClose;
 }
 
-void AppendParameter(CString& text, const CString& name, const char16_t* value) {
-  text += u"<parameter name=\"" + EscapeMarkup(name) + u"\" type=\"boolean\" passthrough=\"true\">" + CData(value) +
-          u"</parameter>";
+void AppendParameter(CString& text, const CString& name, const char16_t* type, const CString& value, bool passthrough) {
+  text += u"<parameter name=\"" + EscapeMarkup(name) + u"\" type=\"" + type + u"\" passthrough=\"" +
+          (passthrough ? u"true" : u"false") + u"\">" + CData(value) + u"</parameter>";
 }
 
 struct Scope {
@@ -254,8 +254,12 @@ CString EscapeMarkup(const CString& text) {
 TemplateItemsWriter::TemplateItemsWriter()
     : text_(u"<?xml version=\"1.0\"?><templateItems template=\"\" codeOutsideHTMLIsLocked=\"false\">") {}
 
-void TemplateItemsWriter::Parameter(const CString& name, bool value) {
-  AppendParameter(text_, name, value ? u"true" : u"false");
+void TemplateItemsWriter::Parameter(const CString& name, bool value, bool passthrough) {
+  AppendParameter(text_, name, u"boolean", value ? u"true" : u"false", passthrough);
+}
+
+void TemplateItemsWriter::TextParameter(const CString& name, const CString& value, bool passthrough) {
+  AppendParameter(text_, name, u"text", value, passthrough);
 }
 
 void TemplateItemsWriter::Item(const CString& name, const CString& value) {

@@ -13,8 +13,8 @@ CString EscapeMarkup(const CString& text);
 class TemplateItemsWriter {
  public:
   TemplateItemsWriter();
-  // A passthrough boolean parameter.
-  void Parameter(const CString& name, bool value);
+  void Parameter(const CString& name, bool value, bool passthrough = true);
+  void TextParameter(const CString& name, const CString& value, bool passthrough);
   // The value is markup, written as it is.
   void Item(const CString& name, const CString& value);
   void BeginRepeat(const CString& name);

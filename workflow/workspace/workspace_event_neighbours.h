@@ -33,6 +33,7 @@ struct DraftMessageFacts {
 // The publishing server's notice kinds.
 enum WorkspaceNotice : int {
   kNoticeEdit = 0,
+  kNoticePublish = 1,
   kNoticeCancel = 2,
   kNoticeDelete = 3,
   kNoticeTempPosting = 5,

@@ -259,6 +259,18 @@ CString WorkspaceManager::GetRealURLForFriendlyURL(const CString& address) {
   return RealURLForFriendlyURL(address, friendlyNames_, tutorialSiteURL);
 }
 
+CString WorkspaceManager::GetFriendlyURLForRealURL(const CString& address) {
+  if (!friendlyNamesLoaded_) {
+    friendlyNames_ = LoadProgramPageNames();
+    friendlyNamesLoaded_ = true;
+  }
+  if (URLsEqual(address, GetPlaceholderPageURL())) return currentURL_;
+  CString tutorialSiteURL;
+  if (const auto tutorial = GetWorkspaceNeighbours().tutorialSite)
+    if (const CSiteInfo* site = tutorial()) tutorialSiteURL = site->GetRootURL();
+  return FriendlyURLForRealURL(address, friendlyNames_, tutorialSiteURL);
+}
+
 int WorkspaceManager::OnBrowseLink(const CString& requested) {
   if (browser_ == nullptr) return 1;
   const CString address = GetRealURLForFriendlyURL(requested);

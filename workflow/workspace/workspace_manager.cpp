@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr char16_t kSettings[] = u"Settings";
+constexpr char16_t kManagerSettings[] = u"Settings";
 
 WorkspaceScripts* installedScripts = nullptr;
 
@@ -56,7 +56,7 @@ WorkspaceManager::WorkspaceManager(CWnd* window) {
 WorkspaceManager::~WorkspaceManager() {
   int index = -1;
   if (!currentURL_.IsEmpty() && CZSiteManager::GetInstance().GetSiteForURL(currentURL_, &index) && index >= 0)
-    pl::AppProfile().WriteProfileInt(kSettings, u"LastCZSite", index);
+    pl::AppProfile().WriteProfileInt(kManagerSettings, u"LastCZSite", index);
   if (jsObject_ != nullptr && installedScripts != nullptr) installedScripts->Unroot(jsObject_);
   if (windowsDisabled_) EndLeavingEdit();
   StopRefreshTimer();
@@ -149,7 +149,7 @@ CString WorkspaceManager::OfflinePageURL() const {
 CString WorkspaceManager::ChooseStartAddress() const {
   if (!IsWorkingOnline()) return OfflinePageURL();
   const auto welcome = GetWorkspaceNeighbours().buildWelcomePage;
-  if (welcome && pl::AppProfile().GetProfileBool(kSettings, u"ShowCZWelcomePage", true))
+  if (welcome && pl::AppProfile().GetProfileBool(kManagerSettings, u"ShowCZWelcomePage", true))
     if (const CString page = welcome(); !page.IsEmpty()) return page;
   return GetLastSiteURL();
 }
@@ -157,7 +157,7 @@ CString WorkspaceManager::ChooseStartAddress() const {
 CString WorkspaceManager::GetLastSiteURL() const {
   CSites& sites = CSites::Get();
   const int count = sites.GetCount();
-  int index = static_cast<int>(pl::AppProfile().GetProfileInt(kSettings, u"LastCZSite", -1));
+  int index = static_cast<int>(pl::AppProfile().GetProfileInt(kManagerSettings, u"LastCZSite", -1));
   if (index < 0 || index >= count) {
     if (count == 0) return CString();
     const auto tutorial = GetWorkspaceNeighbours().tutorialSite;

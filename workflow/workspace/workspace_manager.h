@@ -18,8 +18,11 @@
 #include "shell/app/frames/status/workspace_state.h"
 #include "workflow/workspace/browse_history.h"
 #include "workflow/workspace/program_pages.h"
+#include "workflow/workspace/recent_pages.h"
 
 class CWnd;
+struct DependentFile;
+using DependentFileList = std::vector<DependentFile>;
 class CZCorvelFrame;
 struct IdleNode;
 
@@ -119,6 +122,22 @@ class WorkspaceManager : public FrameWorkspace,
   static CString GetWIPFileAddress(const CString& folder, const CString& address);
   static void GetRecentPagesFilePath(CString& path);
   static void EscapeXML(const CString& text, CString& out);
+  // Publishing the window's draft with the files it depends on: the page's
+  // name settled (pageAddress follows a new name) and the dependent files
+  // chosen and placed first; false when the user stopped it.
+  bool ChooseDependentFiles(CString& pageAddress, bool askTitle, std::unique_ptr<DependentFileList>* records,
+                            bool sendMode);
+  bool PublishDraft(bool askTitle);
+  // Whether the draft may go out now; editable: the program edits its kind.
+  bool CanPublishPage(const CString& address, bool& editable);
+  // False to stop the publish; done then holds the answer of a publish run
+  // in its place under another name.
+  bool CheckBeforePublish(const CString& address, int& done);
+  const std::vector<Workspace::LinkInfo>& LoadRecentPages();
+  void SaveRecentPages();
+  void AddRecentPage(const CString& title, const CString& address);
+  // The welcome page made afresh in the user's copy of its content.
+  void BuildWelcomePage();
   bool ChoosePublishName(CString& finalURL, const CString& mainText, bool hasNextStep, bool askTitle, bool sendMode);
   bool ShowActionSuccess(bool wasNewPage, bool isSend);
 
@@ -131,6 +150,7 @@ class WorkspaceManager : public FrameWorkspace,
   void BuildDraftsPage();
   void ShowDraftsPage();
   CString GetRealURLForFriendlyURL(const CString& address);
+  CString GetFriendlyURLForRealURL(const CString& address);
   // The placeholder page written for a site file the browser cannot show.
   void PreparePlaceholderPage(const CString& address);
   // The state timer: its interval while it runs (0 when stopped), and its
@@ -242,6 +262,8 @@ class WorkspaceManager : public FrameWorkspace,
   FriendlyNames friendlyNames_;
   bool friendlyNamesLoaded_ = false;
   CString publishedTitle_;
+  std::unique_ptr<RecentPages> recentPages_;
+  bool welcomeContentPrepared_ = false;
   bool justPublished_ = false;
   TLBrowser* browser_ = nullptr;
   // The page the frame's document template opened outside any site: the

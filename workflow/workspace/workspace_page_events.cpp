@@ -25,10 +25,10 @@
 
 namespace {
 
-constexpr char16_t kSettings[] = u"Settings";
+constexpr char16_t kPageEventSettings[] = u"Settings";
 constexpr UINT kConfirmBox = MB_YESNO | MB_DEFBUTTON2 | MB_SETFOREGROUND;
 
-void HideBrowseHint() { pl::AppProfile().WriteProfileBool(kSettings, u"ShowCZBrowseHint", false); }
+void HideBrowseHint() { pl::AppProfile().WriteProfileBool(kPageEventSettings, u"ShowCZBrowseHint", false); }
 
 bool LocalCopyIsNewer(const CString& address) {
   CZSiteManager& sites = CZSiteManager::GetInstance();

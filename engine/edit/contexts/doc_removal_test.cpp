@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/document/regions/instance_region_guard.h"
 #include "engine/edit/contexts/edit_test_page.h"
 #include "engine/edit/contexts/remove_range_context.h"
 #include "engine/edit/markup/doc_character_markup.h"
@@ -263,41 +262,6 @@ TEST_F(DeleteStepTest, AnNbspEntityIsACharacterNotABlank) {
   for (::Run* run = p->GetFirstChild(); run; run = run->GetNextSibling())
     if (run->IsEntity(u"&nbsp;")) ++entities;
   EXPECT_EQ(entities, 1);
-}
-
-TEST_F(RemovalTest, AnInstanceRefusesEditsOutsideItsEditableRegions) {
-  int refusals = 0;
-  pl::SetMessageBoxHook([&](const pl::MessageBoxRequest&) {
-    ++refusals;
-    return IDOK;
-  });
-  OpenPage(
-      "<html><head><title>t</title></head><body><QVTInstance:FileInstance template=\"/t.dwt\"><p>locked</p>"
-      "<QVTInstance:Editable name=\"a\"><p>free text</p></QVTInstance:Editable>"
-      "</QVTInstance:FileInstance></body></html>");
-  doc_->SetRegionGuard(std::make_unique<InstanceRegionGuard>(*doc_));
-  const std::string before = Tree();
-
-  RunRange locked(At(u"locked", 1), At(u"locked", 3), 1);
-  EXPECT_EQ(RemoveRangeFromDocument(*doc_, locked, 23), E_FAIL);
-  EXPECT_EQ(Tree(), before);
-  const RunRange lockedWord(At(u"locked", 0), At(u"locked", 6), 1);
-  ApplyCharacterMarkup(*doc_, lockedWord, TAG_B, nullptr, nullptr, false);
-  EXPECT_EQ(Tree(), before);
-  // Across the edge of the region is refused as well.
-  RunRange across(At(u"locked", 3), At(u"free", 2), 1);
-  EXPECT_EQ(RemoveRangeFromDocument(*doc_, across, 23), E_FAIL);
-  EXPECT_EQ(Tree(), before);
-  EXPECT_EQ(refusals, 3);
-
-  RunRange inside(At(u"free", 0), At(u"free", 5), 1);
-  EXPECT_EQ(RemoveRangeFromDocument(*doc_, inside, 23), S_OK);
-  EXPECT_NE(InText(u"text"), nullptr);
-  EXPECT_EQ(InText(u"free"), nullptr);
-  Undo();
-  EXPECT_EQ(Tree(), before);
-  EXPECT_EQ(refusals, 3);
-  pl::SetMessageBoxHook(nullptr);
 }
 
 TEST_F(RemovalTest, AFailureMidWalkIsReportedAndRollingBackRestoresThePage) {

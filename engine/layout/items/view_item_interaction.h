@@ -56,4 +56,6 @@ class ItemEditHost {
   virtual bool IsKeyDown(int virtualKey) = 0;
   // A rectangle in view coordinates to repaint.
   virtual void InvalidateRect(const RECT& r, bool updateNow) = 0;
+  // The image item's properties command; a host without dialogs has none.
+  virtual void ShowImageProperties(Run* /*image*/) {}
 };

@@ -340,8 +340,9 @@ int ViewItemGraphic::OnEditKey(int key) {
   return 1;
 }
 
-int ViewItemGraphic::OnDoubleClick(ItemEditHost*) {
+int ViewItemGraphic::OnDoubleClick(ItemEditHost* host) {
   if (ViewItemGraphic* crop = g_cropImage) crop->CommitCropping();
+  if (host) host->ShowImageProperties(GetSourceRun());
   return 1;
 }
 

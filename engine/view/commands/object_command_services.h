@@ -12,6 +12,7 @@
 
 class CorvelDoc;
 class CorvelView;
+struct Run;
 
 // Results of an update from templates or library items.
 inline constexpr int kUpdateRetranslate = 3;
@@ -31,6 +32,8 @@ struct ObjectCommandServices {
   void (*followLink)(CorvelView& view) = nullptr;
   // The preferences dialog at the page (nothing).
   void (*openPreferences)(int page) = nullptr;
+  // The image properties dialog of the IMG run over the view (nothing).
+  void (*imageProperties)(CorvelView& view, Run* image) = nullptr;
 
   // The template-instance data of the document (false: none).
   bool (*collectInstanceData)(CorvelDoc* doc, TemplateInstanceSummary& out) = nullptr;

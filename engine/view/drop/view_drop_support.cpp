@@ -1,6 +1,7 @@
 #include "engine/view/drop/view_drop_support.h"
 
 #include "engine/document/commands/clipboard_formats.h"
+#include "engine/view/commands/object_command_services.h"
 #include "engine/view/view/corvel_view.h"
 #include "platform/afx/ole_data_object.h"
 #include "platform/win/input/window_input.h"
@@ -12,6 +13,10 @@ bool ViewDropEditHost::IsKeyDown(int virtualKey) { return (::GetKeyState(virtual
 void ViewDropEditHost::InvalidateRect(const RECT& r, bool updateNow) {
   view_.InvalidateLogicalRect(r);
   if (updateNow) view_.UpdateWindow();
+}
+
+void ViewDropEditHost::ShowImageProperties(Run* image) {
+  if (const auto show = GetObjectCommandServices().imageProperties) show(view_, image);
 }
 
 void CopyDropData(const COleDataObject& data, DataObject& into) {

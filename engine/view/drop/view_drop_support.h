@@ -17,6 +17,7 @@ class ViewDropEditHost : public ItemEditHost {
   CorvelDoc* GetDocument() override;
   bool IsKeyDown(int virtualKey) override;
   void InvalidateRect(const RECT& r, bool updateNow) override;
+  void ShowImageProperties(Run* image) override;
 
  private:
   CorvelView& view_;

@@ -121,6 +121,11 @@ class CorvelView : public CScrollView32,
   const RunRange* GetSelectionRange() const override { return &selection_->range; }
   ViewBlockList* GetBlockList() const { return blockList_.get(); }
   bool IsReady() const { return ready_ != 0; }
+  // A full rebuild waits for the next layout: the blocks name runs that may
+  // be gone.
+  bool IsRebuildPending() const { return rebuildPending_ != 0; }
+  // A scroll message is being handled.
+  bool IsScrolling() const { return scrolling_ != 0; }
   int GetRulerUnits() const { return rulerUnits_; }
   bool HasFocus() const { return hasFocus_ != 0; }
   SIZE GetDocExtent() const { return docExtent_; }
@@ -790,7 +795,7 @@ class CorvelView : public CScrollView32,
   void ForgetPendingTableWithin(const RunRange& range);
 
   // ---- painting ----
-  void Draw(CDC32* dc);
+  virtual void Draw(CDC32* dc);
   void PaintBackground(CDC32* dc, const RECT& area);
   // Refreshed from the BODY on each use; the image reference is the view's.
   const BackgroundInfo& PageBackground();

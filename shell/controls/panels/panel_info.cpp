@@ -33,8 +33,9 @@ namespace {
 // The panels that are looked up by id; the others' frames hold their own.
 const PanelInfo* const* PanelInfoTable() {
   static const PanelInfo sidebar(31, u"sidebar/title", 0, 0, 150, 225, 150, 0);
+  static const PanelInfo cssStyles(3, u"cssPanel/title", 0, 0, 208, 300, 150, 0);
   static const PanelInfo tasks(83, u"tasks/title", 0, 0, 208, 375, 208, 0);
-  static const PanelInfo* const table[] = {&sidebar, &tasks, nullptr};
+  static const PanelInfo* const table[] = {&sidebar, &cssStyles, &tasks, nullptr};
   return table;
 }
 

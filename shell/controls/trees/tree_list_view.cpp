@@ -105,6 +105,23 @@ TreeItemRecord* CTreeListView::RecordOf(int item) const {
   return reinterpret_cast<TreeItemRecord*>(tree_->SendMessage(kTreeKitGetRecord, static_cast<WPARAM>(item)));
 }
 
+TreeCellLook CTreeListView::GetCellLook(int item, int column) const {
+  TreeCellLook plain{column, 0, 0};
+  TreeItemRecord* record = RecordOf(item);
+  if (!record) return plain;
+  const auto found = std::find_if(record->cellLooks.begin(), record->cellLooks.end(),
+                                  [&](const TreeCellLook& look) { return look.column == column; });
+  return found == record->cellLooks.end() ? plain : *found;
+}
+
+void CTreeListView::SetCellLook(int item, const TreeCellLook& look) {
+  TreeItemRecord* record = RecordOf(item);
+  if (!record) return;
+  std::erase_if(record->cellLooks, [&](const TreeCellLook& held) { return held.column == look.column; });
+  if (look.colour != 0 || look.style != 0) record->cellLooks.push_back(look);
+  if (tree_->m_hWnd) tree_->Invalidate();
+}
+
 CString CTreeListView::TextOf(int item, int column) {
   CString out;
   if (!tree_->m_hWnd || tree_->SendMessage(kTreeKitSetCurrentColumn, static_cast<WPARAM>(column)) < 0) return out;

@@ -200,6 +200,9 @@ class CTreeListView : public CView {
   // The selected items; -1 without a tree window.
   int GetSelectedItems(std::vector<int>& out);
   TreeItemRecord* RecordOf(int item) const;
+  // A cell's look, kept with the item's record (plain without one).
+  TreeCellLook GetCellLook(int item, int column) const;
+  void SetCellLook(int item, const TreeCellLook& look);
   CSftTree* Tree() const { return tree_; }
   bool MultipleSelection() { return (GetKitStyle() & kTreeKitMultipleSelection) != 0; }
 

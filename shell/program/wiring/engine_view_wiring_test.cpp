@@ -36,8 +36,6 @@ namespace engine_view_wiring_test {
 constexpr UINT kBold = 30000;
 constexpr UINT kTextColour = 30278;
 constexpr UINT kOtherTarget = 21899;
-constexpr UINT kManageStyles = 31405;
-constexpr UINT kFirstClassEntry = 24003;
 constexpr UINT kApplyNoClass = 32021;
 constexpr UINT kListItemProperties = 32151;
 constexpr UINT kInsertRowsOrColumns = 32382;
@@ -180,14 +178,14 @@ TEST_F(EditingCommandsProgramTest, InsertRowsOrColumnsInsertsWhatTheDialogSays) 
   EXPECT_EQ(body.find("<tr", body.find("<tr") + 1), std::string::npos) << "still one row\n" << body;
 }
 
-TEST_F(EditingCommandsProgramTest, CommandsWaitingForTheStylesPanelAndListDialogAreDisabled) {
+TEST_F(EditingCommandsProgramTest, TheStylesPanelTakesClassCommandsWhileListItemPropertiesWaits) {
   CorvelView* view = Open("<p><b>bold</b> rest</p><ul><li>item</li></ul>");
   ASSERT_NE(view, nullptr);
   ASSERT_TRUE(Select(view, u"bold", 0, 4));
   ASSERT_TRUE(Enabled(kBold));
   Command(kBold);
-  EXPECT_EQ(Body(view).find("<b>"), std::string::npos) << "without the styles panel the tag itself comes off";
-  for (UINT id : {kManageStyles, kFirstClassEntry, kApplyNoClass}) EXPECT_FALSE(Enabled(id)) << id;
+  EXPECT_EQ(Body(view).find("<b>"), std::string::npos) << "the tag itself comes off";
+  EXPECT_TRUE(Enabled(kApplyNoClass)) << "the styles panel is installed";
   ASSERT_TRUE(Select(view, u"item", 1, 1));
   EXPECT_FALSE(Enabled(kListItemProperties));
 }

@@ -4,20 +4,37 @@
 #include <set>
 
 #include "SiteFTP/definitions/site_info.h"
+#include "script/api/sites/site_script_neighbours.h"
 #include "script/api/workflow/script_workspace.h"
+#include "shell/app/frames/program_frame_neighbours.h"
 #include "shell/app/frames/status/draft_metadata.h"
 #include "workflow/messaging/draft_lookup.h"
 #include "workflow/messaging/draft_metadata_views.h"
 #include "workflow/messaging/message_store.h"
 #include "workflow/messaging/sent_published_list.h"
 #include "workflow/messaging/site_messaging.h"
+#include "workflow/messaging/ui/document_tracking_dialog.h"
+#include "workflow/messaging/ui/workflow_console_dialog.h"
 #include "workflow/workspace/program_pages.h"
 #include "workflow/workspace/workspace_event_neighbours.h"
 #include "workflow/workspace/workspace_neighbours.h"
 
 namespace {
 
+// The status bar's tracking pane opens the draft's tracking dialog.
+class TrackedDraftMetadataSource final : public StoredDraftMetadataSource {
+ public:
+  void ShowDocumentTracking(const CString& pageAddress) override { ::ShowDocumentTracking(pageAddress); }
+};
+
+// The main window's workflow message opens the console.
+class ConsoleFrameNeighbours final : public ProgramFrameNeighbours {
+ public:
+  void ShowWorkflowTracking() override { OpenWorkflowConsole(); }
+};
+
 std::unique_ptr<StoredDraftMetadataSource> draftSource;
+ConsoleFrameNeighbours consoleFrameNeighbours;
 
 bool HasDraftTracking(const CString& pageURL) { return FindWIPMetaDataForFile(pageURL) != nullptr; }
 
@@ -90,9 +107,12 @@ void DraftsToReview(std::vector<DraftToReview>& drafts) {
 
 void WireMessaging() {
   InstallMessageStore();
-  draftSource = std::make_unique<StoredDraftMetadataSource>();
+  draftSource = std::make_unique<TrackedDraftMetadataSource>();
   SetDraftMetadataSource(draftSource.get());
+  SetFrameNeighbours(&consoleFrameNeighbours);
   GetWorkflowNeighbours().hasDraftTracking = HasDraftTracking;
+  GetWorkflowNeighbours().showDraftTracking = ShowDocumentTracking;
+  GetSiteScriptNeighbours().openWorkflowConsole = OpenWorkflowConsole;
   GetWorkspaceNeighbours().draftsToReview = DraftsToReview;
   GetWorkspaceNeighbours().sentDrafts = SentDrafts;
   GetWorkspaceNeighbours().loadSentItems = LoadSentItems;
@@ -104,7 +124,10 @@ void UnwireMessaging() {
   GetWorkspaceNeighbours().sentDrafts = nullptr;
   GetWorkspaceNeighbours().loadSentItems = nullptr;
   GetWorkspaceNeighbours().draftsToReview = nullptr;
+  GetSiteScriptNeighbours().openWorkflowConsole = nullptr;
+  GetWorkflowNeighbours().showDraftTracking = nullptr;
   GetWorkflowNeighbours().hasDraftTracking = nullptr;
+  SetFrameNeighbours(nullptr);
   SetDraftMetadataSource(nullptr);
   draftSource.reset();
   RemoveMessageStore();

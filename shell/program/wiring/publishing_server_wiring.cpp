@@ -1,5 +1,6 @@
 #include "shell/program/wiring/publishing_server_wiring.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "server/notification/notification_sender.h"
 #include "server/notification/notification_server_check.h"
 #include "workflow/workspace/workspace_event_neighbours.h"
+#include "workflow/workspace/workspace_neighbours.h"
 
 namespace {
 
@@ -48,10 +50,24 @@ void DiscardNotice() {
   if (!OpenScopes().empty()) OpenScopes().pop_back();
 }
 
+// Sent even when the change failed: the server hears of the attempt.
+void WithAdministrationNotice(const CString& siteAddress, int event, const std::function<void()>& change) {
+  NotificationScope scope(Address(siteAddress), event, false);
+  change();
+  scope.Send();
+}
+
+bool OpenAdministrationAddress(const CString& address) {
+  const auto open = GetWorkspaceNeighbours().openOutside;
+  return open && open(address);
+}
+
 }  // namespace
 
 void WirePublishingServerNotifications() {
   GetAdminNeighbours().testNotifications = &TestNotifications;
+  GetAdminNeighbours().withNotice = &WithAdministrationNotice;
+  GetAdminNeighbours().openInBrowser = &OpenAdministrationAddress;
   WorkspaceEventNeighbours& workspace = GetWorkspaceEventNeighbours();
   workspace.queueNotice = &QueueNotice;
   workspace.sendNotice = &SendNotice;
@@ -63,6 +79,8 @@ void UnwirePublishingServerNotifications() {
   workspace.discardNotice = nullptr;
   workspace.sendNotice = nullptr;
   workspace.queueNotice = nullptr;
+  GetAdminNeighbours().openInBrowser = nullptr;
+  GetAdminNeighbours().withNotice = nullptr;
   GetAdminNeighbours().testNotifications = nullptr;
   OpenScopes().clear();
   ClearPendingNotifications();

@@ -1,5 +1,7 @@
 #include "shell/program/wiring/site_administration_wiring.h"
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -13,9 +15,11 @@
 #include "script/api/templates/template_natives.h"
 #include "script/api/workflow/script_workspace.h"
 #include "server/admin/admin_services.h"
+#include "server/admin/administer_site.h"
 #include "server/admin/role_lookups.h"
 #include "server/admin/site_validation.h"
 #include "server/admin/title_text.h"
+#include "shell/app/launch/administration_services.h"
 #include "shell/app/startup/startup_site_neighbours.h"
 #include "shell/dialogs/sheets/title_strip.h"
 #include "shell/program/wiring/guard_page_writer.h"
@@ -116,6 +120,26 @@ bool ValidateSiteAtStartup(int index) { return ValidateSite(index, false, false,
 
 bool ValidateSiteForScript(const CString& siteURL) { return ValidateSiteForURL(siteURL, true, false, true); }
 
+void AdministerSite(int siteIndex) { AdministerSiteByIndex(siteIndex); }
+
+// Launch-and-administer reads the key's site settings and opens the same
+// administration as the Site menu.
+class LaunchedAdministration : public AdministrationServices {
+ public:
+  bool ReadSharedSettings(int site, SharedSiteSettings& out) override {
+    const CZAdminSettings* settings = GetSiteAdminSettings(site);
+    if (!settings) return false;
+    if (settings->is_admin_server_type) out.publishingServerAddress = settings->ql_server_url;
+    if (!settings->roles.empty()) out.groupName = settings->roles.front()->GetName();
+    std::copy(std::begin(settings->admin_password), std::end(settings->admin_password), out.adminDigest);
+    out.adminSalt = settings->admin_password_salt;
+    return true;
+  }
+  void AdministerSite(int site) override { AdministerSiteByIndex(site); }
+};
+
+LaunchedAdministration launchedAdministration;
+
 }  // namespace
 
 void WireSiteAdministration() {
@@ -134,9 +158,15 @@ void WireSiteAdministration() {
   GetSiteScriptNeighbours().validateSite = &ValidateSiteForScript;
   GetActiveDocumentSiteServices().validateSite = &ValidateSite;
   GetTitleStripServices().replaceControl = &TitleText::ReplaceControl;
+  GetWorkflowNeighbours().administerSite = &AdministerSite;
+  GetSiteScriptNeighbours().administerSiteByIndex = &AdministerSite;
+  SetAdministrationServices(&launchedAdministration);
 }
 
 void UnwireSiteAdministration() {
+  SetAdministrationServices(nullptr);
+  GetSiteScriptNeighbours().administerSiteByIndex = nullptr;
+  GetWorkflowNeighbours().administerSite = nullptr;
   GetTitleStripServices().replaceControl = nullptr;
   GetActiveDocumentSiteServices().validateSite = nullptr;
   GetSiteScriptNeighbours().validateSite = nullptr;

@@ -11,6 +11,7 @@
 #include "platform/fs/file_ops.h"
 #include "script/api/application/application_neighbours.h"
 #include "shell/app/open_documents.h"
+#include "siteviews/files/site_columns.h"
 #include "siteviews/shared/status/site_error_dialog.h"
 #include "siteviews/shared/status/site_export_login_dialog.h"
 #include "siteviews/shared/status/site_status_dialog.h"
@@ -73,6 +74,7 @@ void WireSiteViews() {
   SetSiteErrorDialog(&errorAsker);
   SiteDefinitionServices definitions = GetSiteDefinitionServices();
   definitions.askExportForm = &AskExportForm;
+  definitions.addBuiltInColumns = &AddBuiltInColumnsOfSite;
   SetSiteDefinitionServices(definitions);
   SetSiteCacheHost(&cacheHost);
 }
@@ -81,6 +83,7 @@ void UnwireSiteViews() {
   if (&GetSiteCacheHost() == &cacheHost) SetSiteCacheHost(nullptr);
   SiteDefinitionServices definitions = GetSiteDefinitionServices();
   definitions.askExportForm = nullptr;
+  definitions.addBuiltInColumns = nullptr;
   SetSiteDefinitionServices(definitions);
   SetSiteErrorDialog(nullptr);
   GetApplicationNeighbours().newSiteStatusDialog = nullptr;

@@ -4,6 +4,7 @@
 #include "script/menus/js_menu_manager.h"
 #include "shell/controls/buttons/color_button.h"
 #include "shell/controls/buttons/menu_button.h"
+#include "styles-ui/panel/style_palette.h"
 #include "styles-ui/picker/picker_runs.h"
 
 namespace {
@@ -18,9 +19,11 @@ HMENU FindScriptMenu(const CString& name) {
 void WireStylesUi() {
   CColorButton::SetPicker(MakeColorPickerPopup);
   CMenuButton::SetMenuFinder(FindScriptMenu);
+  InstallStylePanel();
 }
 
 void UnwireStylesUi() {
+  RemoveStylePanel();
   CMenuButton::SetMenuFinder(nullptr);
   CColorButton::SetPicker(nullptr);
 }

@@ -1,0 +1,109 @@
+#include "dialogs/images/alt_text_dialogs.h"
+
+#include <vector>
+
+#include "engine/document/core/corvel_doc.h"
+#include "engine/model/history/edit_descriptor.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/run.h"
+#include "foundation/strings/string_tables.h"
+#include "platform/dlg/ddx.h"
+#include "shell/controls/choosers/browse_for_file_url.h"
+#include "shell/dialogs/base/dialog_help.h"
+
+namespace {
+
+constexpr DWORD kSingleAltHelpTopic = 0x20000 + CZSingleImageAccessibilityDialog::kTemplate;
+constexpr int kAltTextEditOpcode = 236;
+constexpr int kLongDescriptionBrowseKind = 4;
+
+void CollectImagesUnder(Run* run, std::vector<Run*>& images) {
+  if (run->tag == TAG_IMG) images.push_back(run);
+  if (!run->IsContainer()) return;
+  for (Run* child = run->FirstChildRaw(); child; child = child->NextRaw()) CollectImagesUnder(child, images);
+}
+
+}  // namespace
+
+int SetAltOfImagesIn(CorvelDoc& doc, Run* run, const CString& alt) {
+  std::vector<Run*> images;
+  if (run) CollectImagesUnder(run, images);
+  if (images.empty()) return 0;
+  RunRange span;
+  span.SetRunSpan(images.front(), images.back());
+  if (FAILED(doc.BeginEdit(span, EditDescriptor(kAltTextEditOpcode)))) return 0;
+  doc.BeginRangeEdit(span);
+  for (Run* image : images) image->SetAttribute(ATTR_ALT, alt, nullptr);
+  doc.CommitRangeEdit(span, 1, 0);
+  doc.EndEdit();
+  return static_cast<int>(images.size());
+}
+
+BEGIN_MESSAGE_MAP(CZSingleImageAccessibilityDialog, CorvelDialog)
+ON_CONTROL(EN_CHANGE, CZSingleImageAccessibilityDialog::kText, OnTextChanged)
+ON_COMMAND(CZSingleImageAccessibilityDialog::kHelp, OnHelpButton)
+END_MESSAGE_MAP()
+
+CZSingleImageAccessibilityDialog::CZSingleImageAccessibilityDialog(CWnd* parent, Run* run, CorvelDoc* doc)
+    : CorvelDialog(kTemplate, ActiveWindowOr(parent)), run_(run), doc_(doc) {}
+
+BOOL CZSingleImageAccessibilityDialog::OnInitDialog() {
+  CorvelDialog::OnInitDialog();
+  GetDlgItem(IDOK)->EnableWindow(!alt.IsEmpty());
+  GetDlgItem(kText)->SetFocus();
+  return FALSE;
+}
+
+void CZSingleImageAccessibilityDialog::DoDataExchange(CDataExchange* pDX) {
+  CorvelDialog::DoDataExchange(pDX);
+  DDX_Text(pDX, kText, alt);
+}
+
+void CZSingleImageAccessibilityDialog::OnTextChanged() {
+  CString typed;
+  GetDlgItemText(kText, typed);
+  if (!typed.IsEmpty()) SetDefID(IDOK);
+  GetDlgItem(IDOK)->EnableWindow(!typed.IsEmpty());
+}
+
+void CZSingleImageAccessibilityDialog::OnOK() {
+  if (!UpdateData(TRUE) || alt.IsEmpty()) return;
+  if (run_ && doc_) SetAltOfImagesIn(*doc_, run_, alt);
+  CorvelDialog::OnOK();
+}
+
+void CZSingleImageAccessibilityDialog::OnHelpButton() { ShowDialogHelp(kSingleAltHelpTopic, kHelpContextCommand); }
+
+BEGIN_MESSAGE_MAP(DragDropImgAccessibleDlg, CorvelDialog)
+ON_COMMAND(DragDropImgAccessibleDlg::kBrowse, OnBrowse)
+END_MESSAGE_MAP()
+
+DragDropImgAccessibleDlg::DragDropImgAccessibleDlg(CWnd* parent, CorvelDoc* doc)
+    : CorvelDialog(kTemplate, ActiveWindowOr(parent)), doc_(doc) {}
+
+BOOL DragDropImgAccessibleDlg::OnInitDialog() {
+  CorvelDialog::OnInitDialog();
+  SendDlgItemMessage(kText, CB_ADDSTRING, 0,
+                     reinterpret_cast<LPARAM>(LookupLocalizedString(u"accessibilityString/Empty Alt Field")));
+  UpdateData(FALSE);
+  GetDlgItem(kText)->SetFocus();
+  SendDlgItemMessage(kText, CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
+  return FALSE;
+}
+
+void DragDropImgAccessibleDlg::DoDataExchange(CDataExchange* pDX) {
+  CorvelDialog::DoDataExchange(pDX);
+  DDX_CBString(pDX, kText, alt);
+  DDX_Text(pDX, kLongDescription, longDescription);
+}
+
+void DragDropImgAccessibleDlg::OnBrowse() {
+  CString address;
+  GetDlgItemText(kLongDescription, address);
+  const CString page = doc_ ? doc_->GetDocumentURL() : CString();
+  const CString root = doc_ ? doc_->GetSiteRootURL() : CString();
+  if (BrowseForFileURL(this, kLongDescriptionBrowseKind, page, root, CString(), address, 0, kBrowseUseLastFolder, 0,
+                       nullptr, FALSE, FALSE, FALSE, 0, FALSE) == 1)
+    SetDlgItemText(kLongDescription, address);
+}

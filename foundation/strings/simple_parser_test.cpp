@@ -1,0 +1,79 @@
+#include "foundation/strings/simple_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Keeps "div" and "param" elements; a "param" closes by itself. A "!" in
+// the text is reported as an error where it stands.
+class ElementStackParser final : public SimpleParser {
+ public:
+  ElementStackParser() : SimpleParser(nullptr, nullptr, false) {
+    SetErrorSink([](void* user, const CString& message) { static_cast<ElementStackParser*>(user)->Add(message); },
+                 this);
+  }
+  bool StartTag(std::u16string_view name) override {
+    if (!ClosePendingElement()) return false;
+    SimpleParser::StartTag(name);
+    PushElement(CurrentElementId(), CString(name), name == u"param");
+    return true;
+  }
+  bool EndTag(std::u16string_view name) override {
+    SimpleParser::EndTag(name);
+    return PopElement(CurrentElementId(), CString(name));
+  }
+  int Character(char16_t ch) override {
+    SimpleParser::Character(ch);
+    if (ch == u'!') Error(u"bang", 0);
+    return ch;
+  }
+  void Add(const CString& message) { reports.push_back(pl::ToUtf8(message.View())); }
+
+  std::vector<std::string> reports;
+};
+
+TEST(SimpleParserPositions, CrLfLoneCrAndLoneLfEachEndALine) {
+  ElementStackParser parser;
+  EXPECT_TRUE(parser.ParseText(u"a\r\nb\rc\n!d", u"t.xml"));
+  ASSERT_EQ(parser.reports.size(), 1u);
+  EXPECT_EQ(parser.reports[0].rfind("t.xml(4,2) [8]: bang", 0), 0u) << parser.reports[0];
+}
+
+TEST(SimpleParserElements, PendingCloseAndUnbalancedEnds) {
+  const struct {
+    const char16_t* text;
+    bool ok;
+    const char* position;  // the start of the one report, or empty
+    const char16_t* key;   // the report's text
+  } cases[] = {
+      {u"<div><param>x</div>", true, "", u""},
+      {u"<div><param></div>", true, "", u""},
+      {u"<div><param></param></div>", false, "t.xml(1,21) [20]: ", u"templates/parse/unbalanced tag"},
+      {u"<div><div></span></div></div>", false, "t.xml(1,18) [17]: ", u"templates/parse/unbalanced tag"},
+      {u"<div><span></div>", false, "t.xml(1,18) [17]: ", u"templates/parse/early close"},
+      {u"<div>\n<span>", false, "t.xml(2,-1) [-1]: ", u"templates/error/unbalanced tag"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(pl::ToUtf8(c.text));
+    ElementStackParser parser;
+    EXPECT_EQ(parser.ParseText(c.text, u"t.xml"), c.ok);
+    ASSERT_EQ(parser.reports.size(), *c.position ? 1u : 0u);
+    if (*c.position) {
+      const std::string text = pl::ToUtf8(LookupLocalizedString(c.key));
+      EXPECT_EQ(parser.reports[0].rfind(c.position + text.substr(0, text.find('%')), 0), 0u) << parser.reports[0];
+    }
+  }
+}
+
+TEST(SimpleParserNames, TemplateTagsAreShownInAngleBrackets) {
+  EXPECT_EQ(SimpleParser::StartTagDisplayName(u"QVTInstance:Param"), u"<QVTInstance:Param>");
+  EXPECT_EQ(SimpleParser::EndTagDisplayName(u"QVTemplate:If"), u"</QVTemplate:If>");
+  EXPECT_EQ(SimpleParser::StartTagDisplayName(u"qvtinstance:Param"), u"qvtinstance:Param");
+  EXPECT_TRUE(IsSelfClosingTagText(u" /"));
+  EXPECT_FALSE(IsSelfClosingTagText(u""));
+}
+
+}  // namespace

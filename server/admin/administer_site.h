@@ -1,0 +1,9 @@
+// Administering one site: the site's connection and publishing-server state
+// and the user's right are checked, the settings file is locked on the
+// server for as long as the administration dialog is open, and released
+// however the dialog ends.
+#pragma once
+
+// True when the dialog was closed with OK. Every site needs the user's
+// right to administer it, and the administrator password when one is set.
+bool AdministerSiteByIndex(int siteIndex);

@@ -1,0 +1,5 @@
+// The administration dialog's pages, registered in the order the dialog
+// creates them.
+#pragma once
+
+void RegisterAdministrationPages();

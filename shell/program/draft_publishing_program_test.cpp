@@ -1,0 +1,240 @@
+// Publishing a draft in the running program: a page of a site on a
+// loopback FTP server, edited as a draft that uses an image and a style
+// sheet new to the site and links to a page new to the site, goes out with
+// them in order (embedded files, style sheets, linked pages, the page), and
+// lands in front of the recently published pages.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "SiteFTP/definitions/site_list.h"
+#include "SiteManager/site_manager.h"
+#include "SiteManager/states/file_states.h"
+#include "SiteManager/workflow/page_notes.h"
+#include "foundation/strings/string_tables.h"
+#include "platform/base/strings/utf.h"
+#include "platform/dlg/dialog_manager.h"
+#include "platform/dlg/testing/dialog_testing.h"
+#include "platform/fs/native_path.h"
+#include "platform/fs/test_files.h"
+#include "platform/net/loopback_http_server.h"
+#include "platform/net/verir/ftp_test_server.h"
+#include "shell/dialogs/optional/optional_dialog.h"
+#include "shell/program/testing/loopback_ftp_site.h"
+#include "shell/program/testing/workspace_program.h"
+#include "workflow/dialogs/aux_files_publish_dialog.h"
+#include "workflow/workspace/workspace_events.h"
+#include "workflow/workspace/workspace_manager.h"
+
+// Named: the program tests share unity batches.
+namespace draft_publishing_program_test {
+
+namespace fs = std::filesystem;
+
+class DraftPublishingProgramTest : public WorkspaceRunningProgramTest {
+ protected:
+  void SetUp() override {
+    // The user's data folder, with the recently published pages, is the
+    // test's own.
+    const char* former = getenv("XDG_DATA_HOME");
+    formerDataHome_ = former ? former : "";
+    std::filesystem::create_directories(scratch_ / "data");
+    setenv("XDG_DATA_HOME", (scratch_ / "data").c_str(), 1);
+    RunningProgramTest::SetUp();
+    fs::create_directories(ftp_.root() + "/www");
+    std::ofstream(ftp_.root() + "/www/page.htm")
+        << "<html><head><title>Live page</title></head><body>live</body></html>";
+    local_ = scratch_ / "sites/ann";
+    fs::create_directories(local_);
+    auto site = std::make_unique<CSiteInfo>();
+    site->m_SiteName = u"Test Publishing";
+    site->m_RootURL = CString(pl::FromUtf8(http_.Url("/")));
+    site->m_LocalDirectory = CString(pl::FromNative(local_.string())) + u"\\";
+    site->m_UseMetafile = false;
+    site->m_UserAlias = u"Ann";
+    site->m_FullName = u"Ann";
+    site->m_EmailAddress = u"ann@site.test";
+    site->hasSharedSettings = true;
+    site->editableFolders = {CString(u"/")};
+    UseLoopbackFtp(site->m_RemoteAccess, ftp_.port());
+    site->m_RemoteAccess.m_RemoteDirectory = u"/www/";
+    CSites::Get().AddSite(std::move(site));
+  }
+
+  void TearDown() override {
+    RunningProgramTest::TearDown();
+    if (formerDataHome_.empty())
+      unsetenv("XDG_DATA_HOME");
+    else
+      setenv("XDG_DATA_HOME", formerDataHome_.c_str(), 1);
+  }
+
+  // The page on the server, opened in a new window and taken as a draft.
+  WorkspaceManager* EditLivePage(const std::string& name, const std::string& markup) {
+    std::ofstream(ftp_.root() + "/www/" + name) << markup;
+    CZCorvelFrame* frame = OpenPage(name + ".html", "<html><body><p>start</p></body></html>");
+    auto* workspace = frame ? dynamic_cast<WorkspaceManager*>(frame->Workspace()) : nullptr;
+    if (workspace == nullptr) return nullptr;
+    Settle();
+    const CString page = Address(name);
+    workspace->GoToURL(page, kWorkspaceBrowse, 1, 0);
+    if (!WaitFor([&] { return URLsEqual(workspace->CurrentURL(), page) && !workspace->Browser()->IsBusy(); }))
+      return nullptr;
+    if (workspace->ProcessEvent(ws_event::kEdit) == 0) return nullptr;
+    if (!WaitFor([&] { return workspace->CurrentState() == kWorkspaceEdit; })) return nullptr;
+    return workspace;
+  }
+
+  CString Address(const std::string& name) const { return CString(pl::FromUtf8(http_.Url("/" + name))); }
+  // A file new to the site that goes out with the pages using it.
+  void WriteNewDependency(const std::string& name, const std::string& content) {
+    std::ofstream(local_ / name) << content;
+    ASSERT_TRUE(SetFileDesignNote(Address(name), CString(note_keys::kCurrentState), u"new")) << name;
+  }
+  // Every dialog shown is recorded by its caption and message and handled
+  // by the answer given for it (OK without one).
+  void AnswerDialogs(const std::function<void(HWND)>& answer = nullptr) {
+    pl::SetDialogAutomation([this, answer](HWND dialog) {
+      shown_.push_back(dlgtest::TextOf(dialog) + u"|" + dlgtest::TextOf(GetDlgItem(dialog, kOptionalMessageId)));
+      if (answer) answer(dialog);
+      if (!pl::DialogEnded(dialog)) Click(dialog, IDOK);
+    });
+  }
+  static void Click(HWND dialog, int id) {
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+    if (!pl::DialogEnded(dialog)) dlgtest::Pump(dialog);
+  }
+  // The shown dialogs whose caption or message holds the UI text of the key.
+  int Shown(const char16_t* key) const {
+    const std::u16string text(LookupLocalizedString(key));
+    return static_cast<int>(std::count_if(shown_.begin(), shown_.end(), [&](const std::u16string& dialog) {
+      return dialog.find(text) != std::u16string::npos;
+    }));
+  }
+
+  fs::file_time_type LiveTime(const std::string& name) const {
+    return fs::last_write_time(ftp_.root() + "/www/" + name);
+  }
+
+  QVVerIR::testing::FtpTestServer ftp_;
+  pl::LoopbackHttpServer http_{[this](const pl::LoopbackRequest& request) {
+    pl::LoopbackResponse response;
+    response.headers = {{"Content-Type", "text/html"}};
+    response.body = pl::ReadFileBytes(ftp_.root() + "/www" + request.target);
+    return response;
+  }};
+  fs::path local_;
+  std::vector<std::u16string> shown_;
+  std::string formerDataHome_;
+};
+
+TEST_F(DraftPublishingProgramTest, ADraftGoesOutAfterItsImageStyleSheetAndLinkedPageAndIsListedFirst) {
+  WorkspaceManager* workspace =
+      EditLivePage("page.htm",
+                   "<html><head><title>Edited page</title><link rel=\"stylesheet\" href=\"site.css\"></head><body>"
+                   "<a href=\"other.htm\">other</a><img src=\"logo.gif\"><p>edited</p></body></html>");
+  ASSERT_NE(workspace, nullptr) << messages_;
+  const CString page = Address("page.htm");
+  ASSERT_EQ(PageFileStateOf(page), kStateDraft);
+  WriteNewDependency("logo.gif", "GIF89a");
+  WriteNewDependency("site.css", "p { color: red }");
+  WriteNewDependency("other.htm", "<html><head><title>Other page</title></head><body>other</body></html>");
+
+  messages_.clear();
+  AnswerDialogs();
+  ASSERT_TRUE(workspace->PublishDraft(false)) << messages_;
+  ASSERT_FALSE(shown_.empty());
+  EXPECT_NE(shown_.back().find(u"Edited page"), std::u16string::npos) << "the success names the page";
+  EXPECT_EQ(Shown(u"aux publish/dialog title"), 1) << "the new linked page is offered";
+  for (const char* name : {"logo.gif", "site.css", "other.htm", "page.htm"})
+    ASSERT_TRUE(fs::exists(ftp_.root() + "/www/" + name)) << name << messages_;
+  EXPECT_LE(LiveTime("logo.gif"), LiveTime("site.css"));
+  EXPECT_LE(LiveTime("site.css"), LiveTime("other.htm"));
+  EXPECT_LE(LiveTime("other.htm"), LiveTime("page.htm"));
+  EXPECT_FALSE(fs::exists(ftp_.root() + "/www/page.htm.LCK")) << "the lock went with the publish";
+
+  const std::vector<Workspace::LinkInfo>& recent = workspace->LoadRecentPages();
+  ASSERT_EQ(recent.size(), 2u);
+  EXPECT_TRUE(URLsEqual(recent[0].address, page));
+  EXPECT_EQ(recent[0].title, u"Edited page");
+  EXPECT_EQ(recent[1].title, u"Other page");
+}
+
+// The dependent-files dialog over two new pages beside the draft: a
+// marked name is offered without its marker, a long name is shortened for
+// display only, another row's name is refused; OK moves the pages.
+TEST_F(DraftPublishingProgramTest, NewLinkedPagesAreOfferedUnderCleanNamesAndMovedOnOK) {
+  WorkspaceManager* workspace = EditLivePage("offer.htm",
+                                             "<html><head><title>Offering page</title></head><body>"
+                                             "<a href=\"x(New).htm\">x</a><a href=\"y(New).htm\">y</a></body></html>");
+  ASSERT_NE(workspace, nullptr) << messages_;
+  for (const char* name : {"x(New).htm", "y(New).htm"}) {
+    std::ofstream(local_ / name) << "<html><head><title>" << name << "</title></head><body>new</body></html>";
+    ASSERT_TRUE(SetFileDesignNote(Address(name), CString(note_keys::kCurrentState), u"new")) << name;
+  }
+
+  std::u16string offered;
+  std::u16string shortened;
+  std::u16string afterDuplicate;
+  const std::u16string longName = u"abcdefghijklmnopqrstuvwxyz.htm";
+  AnswerDialogs([&](HWND dialog) {
+    if (GetDlgItem(dialog, AuxFilesPublishDialog::kList) == nullptr) return;
+    offered = dlgtest::TextOf(GetDlgItem(dialog, AuxFilesPublishDialog::kNameBox));
+    SetDlgItemTextW(dialog, AuxFilesPublishDialog::kNameBox, longName.c_str());
+    shortened = dlgtest::TextOf(GetDlgItem(dialog, AuxFilesPublishDialog::kAddress));
+    SetFocus(GetDlgItem(dialog, AuxFilesPublishDialog::kNameBox));
+    SetDlgItemTextW(dialog, AuxFilesPublishDialog::kNameBox, u"y.htm");
+    Click(dialog, IDOK);
+    afterDuplicate = dlgtest::TextOf(GetDlgItem(dialog, AuxFilesPublishDialog::kNameBox));
+  });
+  messages_.clear();
+  EXPECT_TRUE(workspace->PublishDraft(false)) << messages_;
+  EXPECT_EQ(offered, u"x.htm");
+  EXPECT_EQ(shortened.substr(shortened.size() - 28), longName.substr(0, 25) + u"...") << pl::ToUtf8(shortened);
+  EXPECT_NE(messages_.find(pl::ToUtf8(LookupLocalizedString(u"file naming/duplicate file name"))), std::string::npos)
+      << messages_;
+  EXPECT_EQ(afterDuplicate, u"x.htm");
+  EXPECT_TRUE(fs::exists(ftp_.root() + "/www/x.htm")) << messages_ << pl::ToUtf8(shown_.back());
+  EXPECT_TRUE(fs::exists(ftp_.root() + "/www/y.htm")) << messages_;
+  EXPECT_FALSE(fs::exists(local_ / "x(New).htm"));
+}
+
+// The checks before a publish: an unlinked new page is questioned unless
+// it is a folder's "index" (exact case), and a draft whose live copy
+// changed since it was taken asks what to do.
+TEST_F(DraftPublishingProgramTest, UnlinkedNewPagesAndChangedLivePagesAreQuestioned) {
+  CZCorvelFrame* frame = OpenPage("checks.html", "<html><body><p>start</p></body></html>");
+  auto* workspace = dynamic_cast<WorkspaceManager*>(frame->Workspace());
+  ASSERT_NE(workspace, nullptr);
+  Settle();
+  for (const char* name : {"index.htm", "Index.htm"}) {
+    std::ofstream(local_ / name) << "<html><body>new</body></html>";
+    ASSERT_TRUE(SetFileDesignNote(Address(name), CString(note_keys::kCurrentState), u"new")) << name;
+  }
+  AnswerDialogs([&](HWND dialog) { Click(dialog, IDCANCEL); });
+  int done = -1;
+  EXPECT_TRUE(workspace->CheckBeforePublish(Address("index.htm"), done));
+  EXPECT_TRUE(shown_.empty());
+  EXPECT_FALSE(workspace->CheckBeforePublish(Address("Index.htm"), done));
+  EXPECT_EQ(Shown(u"workspace/confirm publish/new unlinked/text"), 1);
+
+  const CString page = Address("page.htm");
+  workspace = EditLivePage("page.htm", "<html><head><title>Live page</title></head><body>live</body></html>");
+  ASSERT_NE(workspace, nullptr) << messages_;
+  shown_.clear();
+  ASSERT_TRUE(SetFileDesignNote(page, CString(note_keys::kEditTimeStamp), u""));
+  EXPECT_TRUE(workspace->CheckBeforePublish(page, done)) << "no time stamp: no time check";
+  EXPECT_TRUE(shown_.empty());
+  ASSERT_TRUE(SetFileDesignNote(page, CString(note_keys::kEditTimeStamp), u"1"));
+  EXPECT_FALSE(workspace->CheckBeforePublish(page, done));
+  EXPECT_EQ(done, 0);
+  ASSERT_EQ(shown_.size(), 1u) << "the time-stamp question";
+}
+
+}  // namespace draft_publishing_program_test

@@ -1,0 +1,73 @@
+// A page made from a template, edited from the keyboard on a desktop of the
+// test's own: Select All, Delete, typing and Backspace at the region's start
+// change only the editable region the caret is in, nothing asks, and the page
+// saved keeps every locked part.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include "shell/app/testing/program_desktop_test.h"
+#include "shell/app/testing/program_process.h"
+
+// Named: the program tests share unity batches.
+namespace locked_edit_desktop_test {
+
+using desktop_session::WaitFor;
+using program_process::ReadFile;
+
+constexpr char kContentBegin[] = "<!-- InstanceBeginEditable name=\"content\" -->";
+constexpr char kContentEnd[] = "<!-- InstanceEndEditable -->";
+
+// The page around its content region, split there; the writer's own line
+// breaks between tags do not count.
+struct Parts {
+  std::string before, content, after;
+};
+Parts Split(const std::string& page) {
+  const size_t begin = page.find(kContentBegin);
+  const size_t end = page.find(kContentEnd, begin);
+  if (begin == std::string::npos || end == std::string::npos) return {page, {}, {}};
+  const size_t inside = begin + sizeof(kContentBegin) - 1;
+  const auto bare = [](std::string text) {
+    std::erase_if(text, [](unsigned char c) { return std::isspace(c); });
+    return text;
+  };
+  return {bare(page.substr(0, inside)), bare(page.substr(inside, end - inside)), bare(page.substr(end))};
+}
+
+class LockedEditDesktopTest : public desktop_session::ProgramDesktopTest {
+ protected:
+  LockedEditDesktopTest() : ProgramDesktopTest("locked-edit-desktop") {}
+};
+
+TEST_F(LockedEditDesktopTest, KeyboardEditsStayInTheEditableRegionAndTheSavedPageKeepsTheLockedParts) {
+  const std::string page = scratch_ / "site/wholesale.html";
+  const std::string original = ReadFile(page);
+  child_ = program_.Start({page});
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [Wholesale bread")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  const size_t shown = ProgramWindows();
+  // The caret starts in the content region: Select All takes that region
+  // only, and Backspace at its start would reach into the locked navigation.
+  Keys("ctrl+a");
+  Keys("Delete");
+  ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "100", "Rye loaves"}));
+  Keys("ctrl+Home");
+  Keys("BackSpace");
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  EXPECT_EQ(ProgramWindows(), shown) << "an edit inside the editable region asked";
+  Keys("ctrl+s");
+  std::string saved;
+  ASSERT_TRUE(WaitFor([&] {
+    saved = ReadFile(page);
+    return saved != original;
+  })) << "nothing saved";
+  const Parts was = Split(original), now = Split(saved);
+  EXPECT_EQ(now.content, "Ryeloaves") << saved;
+  EXPECT_EQ(now.before, was.before) << saved;
+  EXPECT_EQ(now.after, was.after) << saved;
+}
+
+}  // namespace locked_edit_desktop_test

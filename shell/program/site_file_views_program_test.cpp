@@ -1,0 +1,63 @@
+// The site file trees in the running program: a site's default columns come
+// from the file views, and a site window the test makes routes the site
+// commands to its tree, which keeps them disabled while no site is current.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "SiteFTP/definitions/site_info.h"
+#include "foundation/strings/string_tables.h"
+#include "platform/afx/cmd_target.h"
+#include "platform/afx/frame_wnd.h"
+#include "platform/fs/native_path.h"
+#include "shell/program/testing/running_program.h"
+#include "siteviews/files/site_file_view.h"
+
+// Named: the program tests share unity batches.
+namespace site_file_views_program_test {
+
+// The least tree a site window holds: the shared behaviour alone.
+class PlainSiteTree : public CSiteFileView {
+ public:
+  PlainSiteTree() : CSiteFileView(100) {}
+};
+
+class SiteFileViewsProgramTest : public RunningProgramTest {};
+
+TEST_F(SiteFileViewsProgramTest, ASitesDefaultColumnsAreTheFileViewsOwn) {
+  std::filesystem::create_directories(scratch_ / "site");
+  CSiteInfo site;
+  site.m_SiteName = u"Columns";
+  site.m_LocalDirectory = CString(pl::FromNative(scratch_ / "site")) + u"\\";
+  site.LoadColumnLists();
+  ASSERT_EQ(site.m_FileViewColumns.size(), 6u);
+  EXPECT_EQ(site.m_FileViewColumns[0].localWidth, 60);
+  EXPECT_EQ(site.m_FileViewColumns[0].remoteWidth, 180);
+  EXPECT_FALSE(site.m_FileViewColumns[1].shown);
+  EXPECT_EQ(site.m_FileViewColumns[4].localWidth, 102);
+}
+
+TEST_F(SiteFileViewsProgramTest, ASiteWindowsCommandsStayDisabledWithoutACurrentSite) {
+  auto* window = new CFrameWnd;
+  ASSERT_TRUE(window->Create(nullptr, u"Site", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 600, 400}));
+  auto* tree = new PlainSiteTree;
+  ASSERT_TRUE(tree->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 600, 380}, window, AFX_IDW_PANE_FIRST));
+  window->SetActiveView(tree);
+  PumpUntilIdle();
+  auto state = [&](UINT id) {
+    CCmdUI ui;
+    ui.m_nID = id;
+    ui.DoUpdate(window, TRUE);
+    return ui;
+  };
+  for (UINT id : {32778u, 32779u, 40048u, 40070u, 40036u, 40056u}) EXPECT_FALSE(state(id).m_bEnabled) << id;
+  const CCmdUI connect = state(40052);
+  EXPECT_FALSE(connect.m_bEnabled);
+  EXPECT_EQ(connect.m_strText, CString(LookupNumberedString(7042)));
+  const std::vector<int> widths = tree->ColumnWidths();
+  EXPECT_EQ(std::vector<int>(widths.begin(), widths.end() - 1), (std::vector<int>{60, 0, 40, 60, 102}));
+  EXPECT_GT(widths.back(), 0) << "the checked-out-by column takes the rest of the row";
+  window->DestroyWindow();
+}
+
+}  // namespace site_file_views_program_test

@@ -1,0 +1,175 @@
+// The CSS styles panel in the running program over the sample site's home
+// page: Window > CSS Styles lists the page's sheets and their rules, a class
+// chosen in the panel goes onto the caret's paragraph and Edit > Undo takes
+// it off, New Style puts a class into the linked sheet, and Attach Style
+// Sheet links another sheet file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "engine/css/sheets/style_folder.h"
+#include "foundation/strings/string_tables.h"
+#include "platform/dlg/dialog_manager.h"
+#include "platform/fs/native_path.h"
+#include "script/runtime/js_evaluate.h"
+#include "script/runtime/js_interp.h"
+#include "shell/program/testing/running_program.h"
+#include "styles-ui/dialogs/style_attach_dialog.h"
+#include "styles-ui/dialogs/style_name_dialog.h"
+#include "styles-ui/panel/style_palette.h"
+#include "styles-ui/panel/style_rule_tree.h"
+
+// Named: the program tests share unity batches.
+namespace styles_panel_program_test {
+
+namespace fs = std::filesystem;
+
+class StylesPanelProgramTest : public RunningProgramTest {
+ protected:
+  void SetUp() override {
+    RunningProgramTest::SetUp();
+    fs::create_directories(PagePath("site"));
+    fs::copy_file(pl::SourceDir() + "/samples/site/index.html", PagePath("site/index.html"));
+    fs::copy(pl::SourceDir() + "/samples/site/css", PagePath("site/css"), fs::copy_options::recursive);
+    auto* frame =
+        app_->GetFrameManager()->OpenDocument(CString(pl::FromUtf8(PagePath("site/index.html"))), u"HTML", true, false);
+    ASSERT_NE(frame, nullptr) << messages_;
+    frame->ShowWindow(SW_SHOW);
+    app_->GetFrameManager()->ActivateFrame(frame);
+    PumpUntilIdle();
+    doc_ = GetActiveCorvelView()->GetCorvelDocument();
+    Evaluate(u"tl.doMenuCommand('TLMenu_Window_CSSStyles')");
+    PumpUntilIdle();
+    panel_ = GetStylePaletteView();
+    ASSERT_NE(panel_, nullptr);
+  }
+  void TearDown() override {
+    pl::SetDialogAutomation(nullptr);
+    StyleNameDialog::ForgetRemembered();
+    RunningProgramTest::TearDown();
+  }
+
+  std::string Evaluate(const char16_t* script) {
+    SetJSCurrentDocument(doc_);
+    CString result;
+    EXPECT_EQ(JSEvaluateInDocument(nullptr, doc_, script, u"styles.js", CString(), 1, u"test", &result, 0, true, true,
+                                   true, true, 0, false),
+              0)
+        << pl::ToUtf8(result.View());
+    return pl::ToUtf8(result.View());
+  }
+  std::string Written() {
+    CString text;
+    EXPECT_TRUE(doc_->WriteSource(text));
+    return pl::ToUtf8(text.View());
+  }
+  static std::string FileText(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  // The dialog the command opens, driven by the steps and then cancelled
+  // when they left it open.
+  void WithDialog(const std::function<void(HWND)>& steps) {
+    pl::SetDialogAutomation([this, steps](HWND dialog) {
+      ++dialogs_;
+      steps(dialog);
+      if (::IsWindow(dialog) && !pl::DialogEnded(dialog))
+        ::SendMessageW(::GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
+    });
+  }
+  // The text chosen in the combo box as the user picks an entry.
+  static void ChooseIn(HWND dialog, int id, const char16_t* text) {
+    HWND box = ::GetDlgItem(dialog, id);
+    const LRESULT entry = ::SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    ::SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(entry), 0);
+    ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(box));
+  }
+  static void Press(HWND dialog, int id) { ::SendMessageW(::GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
+  void Command(UINT id) {
+    panel_->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0);
+    PumpUntilIdle();
+  }
+
+  CorvelDoc* doc_ = nullptr;
+  StylePaletteView* panel_ = nullptr;
+  int dialogs_ = 0;
+};
+
+TEST_F(StylesPanelProgramTest, TheMenuShowsTheSheetsAndAClassGoesOnTheCaretsParagraph) {
+  panel_ = GetStylePaletteView();
+  StyleListView* tree = panel_->Tree();
+  ASSERT_NE(tree, nullptr);
+  ASSERT_GT(tree->Tree()->GetCount(), 3);
+  EXPECT_EQ(tree->RowText(0, 0), u"site.css");
+  EXPECT_EQ(pl::ToUtf8(tree->RowText(1, 0).View()), "print.css");
+  EXPECT_EQ(tree->Tree()->GetLevel(1), 1);
+  EXPECT_EQ(tree->RowText(2, 0).Left(4), u"body") << "the rules follow the import, in sheet order";
+  const int small =
+      static_cast<int>(std::ranges::find(GetStylePaletteFrame()->Index().ClassNames(), CString(u"small")) -
+                       GetStylePaletteFrame()->Index().ClassNames().begin());
+  ASSERT_LT(small, panel_->ClassNameCount());
+
+  Evaluate(
+      u"var dom = tl.getDocumentDOM();"
+      u"var ps = dom.getElementsByTagName('P'), p = null;"
+      u"for (var i = 0; i < ps.length; i++) if (ps[i].getAttribute('id') == 'openstate') p = ps[i];"
+      u"var text = p.childNodes[0];"
+      u"var at = dom.nodeToOffsets(text); dom.setSelection(at[0] + 3, at[0] + 3);");
+  const std::string before = Written();
+  panel_->ApplyClassByIndex(small + 1);
+  EXPECT_NE(Written().find("<p id=\"openstate\" class=\"small\">"), std::string::npos) << Written();
+  Evaluate(u"tl.doMenuCommand('TLMenu_Edit_Undo')");
+  EXPECT_EQ(Written(), before);
+
+  // Ids need a tag context, which nothing sets; scripts' indexes are checked.
+  panel_->ApplyIdByIndex(1);
+  EXPECT_EQ(Written(), before);
+  EXPECT_EQ(panel_->GetClassRowText(panel_->GetClassRowCount()), CString());
+  EXPECT_EQ(panel_->GetIdName(-1), CString());
+  Command(kStyleApplierModeButton);
+  EXPECT_EQ(panel_->GetMode(), 1);
+}
+
+TEST_F(StylesPanelProgramTest, APageWithoutSheetsHasOnlyTheNoClassRow) {
+  ASSERT_NE(OpenPage("plain.html", "<html><body><p>plain</p></body></html>"), nullptr);
+  panel_ = GetStylePaletteView();
+  EXPECT_EQ(panel_->ClassNameCount(), 0);
+  EXPECT_EQ(panel_->GetIdCount(), 0);
+  ASSERT_EQ(panel_->GetClassRowCount(), 1);
+  EXPECT_EQ(panel_->GetClassRowText(0), LookupNumberedString(11248));
+  EXPECT_EQ(panel_->GetClassRowImage(0), 2);
+}
+
+TEST_F(StylesPanelProgramTest, NewStyleGoesIntoTheLinkedSheet) {
+  WithDialog([](HWND dialog) {
+    Press(dialog, StyleNameDialog::kClassButton);
+    ChooseIn(dialog, StyleNameDialog::kNameBox, u"note");
+    Press(dialog, IDOK);
+  });
+  panel_ = GetStylePaletteView();
+  Command(kStyleNewCommand);
+  doc_->DoFileSave();
+  EXPECT_NE(FileText(PagePath("site/css/site.css")).find(".note"), std::string::npos) << messages_;
+  EXPECT_GE(GetStylePaletteFrame()->Index().FindClass(u"note"), 0) << messages_ << dialogs_;
+}
+
+TEST_F(StylesPanelProgramTest, AttachStyleSheetLinksTheFile) {
+  WithDialog([](HWND dialog) {
+    ChooseIn(dialog, StyleAddImportDialog::kAddressBox, u"css/print.css");
+    Press(dialog, StyleAddImportDialog::kLinkButton);
+    Press(dialog, IDOK);
+  });
+  panel_ = GetStylePaletteView();
+  // With a linked sheet selected the new sheet would be imported into it.
+  panel_->Tree()->SelectRule(nullptr, 0, false);
+  Command(kStyleAttachButton);
+  EXPECT_NE(Written().find("href=\"css/print.css\""), std::string::npos) << Written() << messages_ << dialogs_;
+}
+
+}  // namespace styles_panel_program_test

@@ -1,0 +1,30 @@
+#include "shell/program/wiring/page_dialogs_wiring.h"
+
+#include "dialogs/images/alt_text_prompts.h"
+#include "dialogs/images/image_properties_command.h"
+#include "dialogs/tables/table_property_sheet.h"
+#include "engine/view/commands/object_command_services.h"
+#include "engine/view/drop/drop_services.h"
+#include "script/api/application/application_neighbours.h"
+
+void WirePageDialogs() {
+  ApplicationNeighbours& application = GetApplicationNeighbours();
+  application.showPictureProperties = ShowSelectedImageProperties;
+  application.showTableProperties = [](CView* view) { ShowTableProperties(view, false); };
+  application.showCellProperties = [](CView* view, bool) { ShowTableProperties(view, true); };
+  GetObjectCommandServices().imageProperties = [](CorvelView& view, Run* image) {
+    ShowImagePropertiesDialog(view, image);
+  };
+  GetDropServices().promptAltTextForRole = PromptAltTextForRole;
+  GetDropServices().askImageAccessibility = AskDroppedImageAccessibility;
+}
+
+void UnwirePageDialogs() {
+  GetDropServices().askImageAccessibility = nullptr;
+  GetDropServices().promptAltTextForRole = nullptr;
+  GetObjectCommandServices().imageProperties = nullptr;
+  ApplicationNeighbours& application = GetApplicationNeighbours();
+  application.showCellProperties = nullptr;
+  application.showTableProperties = nullptr;
+  application.showPictureProperties = nullptr;
+}

@@ -1,0 +1,109 @@
+#include "shell/program/wiring/publishing_wiring.h"
+
+#include <memory>
+
+#include "SiteManager/drafts/new_pages.h"
+#include "SiteManager/site_manager.h"
+#include "SiteManager/states/file_state_manager.h"
+#include "engine/view/frame/corvel_frame.h"
+#include "shell/app/frames/managers/active_frame.h"
+#include "shell/app/frames/status/workspace_state.h"
+#include "workflow/dialogs/file_naming_dialog.h"
+#include "workflow/dialogs/publish_choice_dialogs.h"
+#include "workflow/workspace/fsm_op.h"
+#include "workflow/workspace/workspace_event_neighbours.h"
+#include "workflow/workspace/workspace_manager.h"
+
+namespace {
+
+bool PublishWindowDraft(WorkspaceManager& workspace, bool askTitle) { return workspace.PublishDraft(askTitle); }
+
+bool CanPublishWindowDraft(WorkspaceManager& workspace, bool& editable) {
+  return workspace.CanPublishPage(workspace.PageStateMachine()->GetURL(false, true), editable);
+}
+
+WorkspaceManager* ActiveWindowWorkspace() {
+  CorvelFrame* frame = GetActiveCorvelFrame();
+  return frame ? dynamic_cast<WorkspaceManager*>(FindWorkspaceManager(frame->m_hWnd)) : nullptr;
+}
+
+// The services installed before, with the user asked whether a taken
+// file name is replaced and the active window's workspace reading titles.
+class AskingNewPageServices : public NewPageServices {
+ public:
+  explicit AskingNewPageServices(NewPageServices& former) : former_(former) {}
+  bool RoleMayReplaceFiles(const CSiteInfo& site) override { return former_.RoleMayReplaceFiles(site); }
+  bool AskReplace(const CString& fileName) override {
+    ReplaceFileOptionDialog question(fileName, nullptr);
+    return question.DoModal() == IDOK && question.ReplaceChosen();
+  }
+  bool RuleForExtension(const CSiteInfo& site, const CString& extension, DependentFileRule& rule) override {
+    return former_.RuleForExtension(site, extension, rule);
+  }
+  CString ExtensionForKind(int kind, const CString& given) override { return former_.ExtensionForKind(kind, given); }
+  int BuildTemplateInstance(const CString& folder, const CString& serverRoot, const CString& templatePath,
+                            CString& text) override {
+    return former_.BuildTemplateInstance(folder, serverRoot, templatePath, text);
+  }
+  void AdaptNewDocument(CorvelDoc& document, bool starterPage) override {
+    former_.AdaptNewDocument(document, starterPage);
+  }
+  CString BlankPagePath() override { return former_.BlankPagePath(); }
+  bool ImageEditorHandles(const CString& extension) override { return former_.ImageEditorHandles(extension); }
+  bool HasWorkspace() override { return ActiveWindowWorkspace() != nullptr; }
+  // The workspace reads the drafts of its sites' pages.
+  bool WorkspaceAccepts(const CString& address) override {
+    return CZSiteManager::GetInstance().GetSiteForURL(address) != nullptr;
+  }
+  bool WorkspaceEditing() override {
+    const WorkspaceManager* workspace = ActiveWindowWorkspace();
+    return workspace != nullptr && workspace->CurrentState() == kWorkspaceEdit;
+  }
+
+ private:
+  NewPageServices& former_;
+};
+
+CString FriendlyAddressForActiveWindow(const CString& address) {
+  WorkspaceManager* workspace = WorkspaceManager::FromWindow(nullptr);
+  return workspace ? workspace->GetFriendlyURLForRealURL(address) : address;
+}
+
+// The page of the active window named; its page-state machine follows it.
+bool RunFileNaming(const CString& pageAddress, const CString& mainText, bool hasNextStep, bool askTitle,
+                   const CString& titleKey, bool sendMode, const CString& defaultExtension, CString& finalURL) {
+  WorkspaceManager* workspace = WorkspaceManager::FromWindow(nullptr);
+  if (workspace != nullptr) workspace->ActivateEditorView();
+  CFileNamingDialog dialog(nullptr, pageAddress, hasNextStep, askTitle, titleKey, sendMode, defaultExtension,
+                           workspace ? workspace->PageStateMachine() : nullptr, RunFSMOp,
+                           FriendlyAddressForActiveWindow);
+  dialog.SetMainText(mainText);
+  if (dialog.DoModal() != IDOK) return false;
+  finalURL = dialog.FinalURL();
+  return true;
+}
+
+std::unique_ptr<AskingNewPageServices> askingNewPages;
+NewPageServices* formerNewPages = nullptr;
+
+}  // namespace
+
+void WirePublishing() {
+  WorkspaceEventNeighbours& events = GetWorkspaceEventNeighbours();
+  events.publishDraft = PublishWindowDraft;
+  events.canPublishPage = CanPublishWindowDraft;
+  events.runFileNamingDialog = RunFileNaming;
+  if (askingNewPages) return;
+  askingNewPages = std::make_unique<AskingNewPageServices>(GetNewPageServices());
+  formerNewPages = SetNewPageServices(askingNewPages.get());
+}
+
+void UnwirePublishing() {
+  WorkspaceEventNeighbours& events = GetWorkspaceEventNeighbours();
+  events.publishDraft = nullptr;
+  events.canPublishPage = nullptr;
+  events.runFileNamingDialog = nullptr;
+  if (!askingNewPages) return;
+  SetNewPageServices(formerNewPages);
+  askingNewPages.reset();
+}

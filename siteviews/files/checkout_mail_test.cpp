@@ -1,0 +1,41 @@
+#include "siteviews/files/checkout_mail.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "platform/fs/scratch_folder.h"
+
+namespace {
+
+TEST(CheckoutMailTest, FileTextIsTheFolderAndFileName) {
+  EXPECT_EQ(CheckoutMailFileText(CString(u"site\\docs\\"), CString(u"a.html")), CString(u"docs/a.html"));
+  EXPECT_EQ(CheckoutMailFileText(CString(u"docs"), CString(u"a.html")), CString(u"docs/a.html"));
+}
+
+TEST(CheckoutMailTest, AddressesThatCouldCarryHeadersOrOptionsAreRefused) {
+  for (const char16_t* address : {u"", u"-oX@x", u"a@x\r\nBcc: b@y", u"a@x\nb"})
+    EXPECT_FALSE(IsSafeMailAddress(CString(address))) << CString(address).GetLength();
+  EXPECT_TRUE(IsSafeMailAddress(CString(u"ann@example.com")));
+  EXPECT_EQ(CheckoutMailUrl(CString(u"a&b@x"), CString(u"docs/a b.html")),
+            CString(u"mailto:a%26b%40x?subject=docs%2Fa%20b.html"));
+}
+
+TEST(CheckoutMailTest, TheMailOpenerGetsTheUrlAsItsOneArgument) {
+  pl::ScratchFolder folder;
+  const std::string out = folder / "argv.txt";
+  const std::string opener = folder.Write("mailer", "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > \"" + out +
+                                                        ".part\" && mv \"" + out + ".part\" \"" + out + "\"\n");
+  std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+  const CString former = SetCheckoutMailOpener(CString(std::u16string(opener.begin(), opener.end()).c_str()));
+  EXPECT_FALSE(OpenCheckoutMail(CString(u"-x@y"), CString(u"t")));
+  ASSERT_TRUE(OpenCheckoutMail(CString(u"ann@example.com"), CString(u"docs/a.html; rm -rf x")));
+  for (int i = 0; i < 200 && !std::filesystem::exists(out); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  SetCheckoutMailOpener(former);
+  EXPECT_EQ(pl::ScratchFolder::Read(out), "1|mailto:ann%40example.com?subject=docs%2Fa.html%3B%20rm%20-rf%20x|");
+}
+
+}  // namespace

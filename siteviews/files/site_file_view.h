@@ -1,0 +1,175 @@
+// The common base of the site window's two file trees (the local files and
+// the server's): the site columns, lazily listed folders, expansion and
+// selection kept across refreshes, drag-over feedback between the two
+// trees, checked-out-by mail links and the commands both answer alike.
+// Everything that depends on the site's own files is a virtual operation
+// the derived views fill in.
+#pragma once
+
+#include <vector>
+
+#include "SiteFTP/definitions/file_view_column.h"
+#include "shell/controls/trees/tree_list_view.h"
+#include "siteviews/files/site_columns.h"
+#include "siteviews/files/site_tree_item.h"
+
+inline constexpr COLORREF kCheckedOutLinkColour = 0xFF0000;
+inline constexpr DWORD kDragOpenMilliseconds = 480;
+
+class CSiteFileView : public CTreeListView {
+ public:
+  explicit CSiteFileView(int treeId);
+  ~CSiteFileView() override;
+
+  // Builds the tree's columns from the view's list; with rebuild every row
+  // goes first.
+  virtual void SetupColumns(BOOL rebuild);
+  virtual void ResetColumns() { SetupColumns(FALSE); }
+  // After the user resized columns.
+  virtual void RelayoutColumns();
+  // The compact layout: no header, the name and size columns only.
+  virtual void ApplyColumnVisibility();
+  virtual CString GetNameColumnTitle();
+  virtual void GetItemInfoTexts(int row, SiteRowInfoTexts& out);
+  virtual BOOL CanCheckOut() { return FALSE; }
+  virtual BOOL CanPut() { return TRUE; }
+  virtual BOOL CanCheckIn() { return TRUE; }
+  virtual BOOL ShouldExpandFolder(SiteTreeItem*) { return FALSE; }
+  // Fills a folder row with its children; -1 reports a failure.
+  virtual int ListFolder(const CString&, const CString&, int, int, int, int) { return 0; }
+  // Lists the top level of an empty tree.
+  virtual int FillTree(int) { return 0; }
+  virtual BOOL NameExists(const CString&) { return FALSE; }
+  virtual BOOL RefreshItem(int) { return TRUE; }
+  virtual int GetFiles(BOOL, int, void*) { return 0; }
+  virtual int PutFiles(BOOL, int, void*, void*) { return 0; }
+  virtual void PreviewInBrowser(int) {}
+  virtual void UndoCheckOut() {}
+  // Rebuilds the rows from the site's files (hint 1: after connecting).
+  virtual void UpdateView(int) {}
+  virtual int CloakSelection() { return 0; }
+  virtual int UncloakSelection() { return 0; }
+  // State 0 clear, 1 cloaked, 2 as the site decides (clear without one).
+  virtual void SetItemCloaked(int row, int state);
+  virtual void SetPathCloaked(const CString& path, int state);
+  virtual void SetItemLocalPath(const CString& path, int row);
+
+  int CompareItems(const CString& a, const CString& b, TreeItemRecord* recordA, TreeItemRecord* recordB,
+                   int column) override;
+  int ToggleExpand(int item, int keepRedrawOffA, int keepRedrawOffB) override;
+  virtual void RestoreExpandedItems();
+  using CTreeListView::ExpandAll;
+  virtual int ExpandAll(int row, BOOL force, BOOL skipCloaked);
+  virtual int ExpandSelected(BOOL force, BOOL skipCloaked);
+  // The selected rows once each, with the dependent child of each unit row.
+  virtual int GetSelectedRows(std::vector<int>& rows);
+  int GetOpenFolderImage() override { return kOpenedFolderPicture; }
+  int GetClosedFolderImage() override { return kClosedFolderPicture; }
+  int GetItemImage(int row) override;
+  void SetStatusText(const CString& text) override;
+  bool ShowsTips() override;
+  void ShowTip(int item, int column, const RECT& cell) override;
+  int GetSelectionLook() override;
+  // Tab and F3 move the focus to the other tree instead of reaching this one.
+  int OnKeyToItem(UINT key) override;
+  // Both trees drop their earlier cut marks first.
+  void MarkClipboardItems(bool cut) override;
+
+  // Sets the look and text of a row's checked-out-by cell; -1 without that
+  // column.
+  virtual int DrawCheckedOutCell(int row);
+  virtual BOOL IsCheckedOutLinkCell(int row, int column);
+  // The link cursor over a link cell at a point of the tree; FALSE when
+  // no cursor was set there.
+  virtual BOOL SetCursorOverCell(POINT client);
+  // A click on a link cell mails the lock's holder; any other click is the
+  // tree's own.
+  void OnButtonDown() override;
+  virtual CString MakeUniqueName(const CString& folder, const CString& name);
+
+  // Drag feedback: the drag's target window and cursor (the kit's state).
+  virtual void GetDragState(TreeKitDragInfo& out);
+  virtual void TrackDragOver();
+  virtual void ClearDropHighlight();
+  virtual void ResetDragHover();
+  void OnDragOver() override { TrackDragOver(); }
+  // The tree's clicks, opening boxes and column heads.
+  void OnItemCallback(int code, int item) override;
+
+  // Command handlers and their update handlers.
+  void OnConnect();
+  void OnGet();
+  void OnCheckOut();
+  void OnPut();
+  void OnCheckIn();
+  void OnCloak();
+  void OnUncloak();
+  void OnMakeWritable();
+  void OnPreviewPrimary();
+  void OnPreviewSecondary();
+  void OnPreviewInBrowser(UINT id);
+  void PreviewInDefaultBrowser();
+  void OnUpdateConnect(CCmdUI* command);
+  void OnUpdatePreview(CCmdUI* command);
+  void OnUpdateDisabled(CCmdUI* command);
+  void OnUpdatePaste(CCmdUI* command) override;
+
+  SiteTreeItem* ItemOf(int row) const { return dynamic_cast<SiteTreeItem*>(RecordOf(row)); }
+  void SetPartner(CSiteFileView* partner) { partner_ = partner; }
+  CSiteFileView* Partner() const { return partner_; }
+  const SiteColumnIndexes& ColumnIndexes() const { return layout_.indexes; }
+  std::vector<int> ColumnWidths();
+  // The text a column's text function gives a row; empty for columns
+  // without one and rows without a record.
+  CString ComputedCellText(int row, int column);
+  const std::vector<int>& AutoOpened() const { return autoOpened_; }
+
+  static constexpr int kOpenedFolderPicture = 6203;
+  static constexpr int kClosedFolderPicture = 6174;
+
+ protected:
+  int OnCreate(LPCREATESTRUCT create) override;
+  void OnSize(UINT type, int cx, int cy) override;
+
+  DECLARE_MESSAGE_MAP()
+
+  std::vector<FileViewColumn> columns_;
+
+ private:
+  // Where the shown rows lie in the tree's client area.
+  struct RowsArea {
+    LONG top = 0;
+    LONG bottom = 0;
+    LONG rowHeight = 0;
+  };
+  RowsArea ShownRowsArea();
+  bool Collapsed() const;
+  // The kit takes widths as given: a column asking for the rest of the row
+  // gets what the others leave of the client width.
+  void FitRestOfRowColumns();
+  bool IsPlaceholderOnly(int row);
+  void WriteColumnWidths(const std::vector<int>& widths);
+  void CloseAutoOpened();
+  // Hover bookkeeping of one tree: a new row restarts the timer; the same
+  // row held past the delay opens when it is a closed folder.
+  void HoverRow(int row, DWORD now);
+  void BlinkRow(int row);
+  struct ComputedColumnPainter {
+    TreeKitCellPainter painter;
+    CSiteFileView* view;
+    int column;
+  };
+  static BOOL PaintComputedCell(LPARAM painter, HDC dc, const RECT& cell, int item, const char16_t* text,
+                                BOOL selected);
+  static BOOL PaintCheckedOutCell(LPARAM view, HDC dc, const RECT& cell, int item, const char16_t* text, BOOL selected);
+
+  CSiteFileView* partner_ = nullptr;
+  HWND dropTargetTree_ = nullptr;
+  SiteColumnLayout layout_;
+  TreeKitCellPainter checkedOutPainter_{};
+  std::vector<ComputedColumnPainter> computedPainters_;
+  int hoverRow_ = -1;
+  DWORD hoverSince_ = 0;
+  std::vector<int> autoOpened_;
+  bool trackingDrag_ = false;
+};

@@ -1,0 +1,190 @@
+#include "foundation/strings/string_tables.h"
+#include "platform/afx/cmd_target.h"
+#include "platform/win/system/message_box.h"
+#include "shell/app/prefs/browser_launch_prefs.h"
+#include "siteviews/files/site_file_view.h"
+#include "siteviews/files/site_window_link.h"
+
+namespace {
+
+constexpr UINT kSiteViewPreviewPrimaryCommand = 30193;
+constexpr UINT kSiteViewPreviewSecondaryCommand = 30194;
+constexpr UINT kSiteViewFirstPreviewInBrowserCommand = 30200;
+constexpr UINT kSiteViewLastPreviewInBrowserCommand = 30219;
+constexpr UINT kSiteViewConnectCommand = 40052;
+constexpr UINT kSiteViewGetCommand = 32778;
+constexpr UINT kSiteViewPutCommand = 32779;
+constexpr UINT kSiteViewCheckOutCommand = 40048;
+constexpr UINT kSiteViewCheckInCommand = 40070;
+constexpr UINT kSiteViewUndoCheckOutCommand = 40036;
+constexpr UINT kSiteViewCloakCommand = 40056;
+constexpr UINT kSiteViewUncloakCommand = 40058;
+constexpr UINT kSiteViewMakeWritableCommand = 32379;
+constexpr UINT kSiteViewSiteOnlyCommands[] = {32348, 32368, 32370, 32372, 32374};
+
+constexpr int kSiteViewConnectText = 7042;
+constexpr int kNoPrimaryBrowserText = 9521;
+constexpr int kNoSecondaryBrowserText = 2113;
+
+constexpr int kSiteViewPrimaryBrowserKind = 1;
+constexpr int kSiteViewSecondaryBrowserKind = 2;
+
+// The browser a preview goes to when the asked one is not set: the
+// preferred kind, the other kind, then the first; -1 for an empty list.
+int PreviewBrowserFor(int preferredKind) {
+  const PreviewBrowserList& list = GetPreviewBrowserList();
+  const int otherKind =
+      preferredKind == kSiteViewPrimaryBrowserKind ? kSiteViewSecondaryBrowserKind : kSiteViewPrimaryBrowserKind;
+  if (const int preferred = list.IndexOfKind(preferredKind); preferred >= 0) return preferred;
+  if (const int other = list.IndexOfKind(otherKind); other >= 0) return other;
+  return list.Count() > 0 ? 0 : -1;
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CSiteFileView, CTreeListView)
+ON_WM_CREATE()
+ON_WM_SIZE()
+ON_COMMAND(kSiteViewPreviewPrimaryCommand, OnPreviewPrimary)
+ON_COMMAND(kSiteViewPreviewSecondaryCommand, OnPreviewSecondary)
+ON_COMMAND_RANGE(kSiteViewFirstPreviewInBrowserCommand, kSiteViewLastPreviewInBrowserCommand, OnPreviewInBrowser)
+ON_COMMAND(kSiteViewConnectCommand, OnConnect)
+ON_COMMAND(kSiteViewGetCommand, OnGet)
+ON_COMMAND(kSiteViewPutCommand, OnPut)
+ON_COMMAND(kSiteViewCheckOutCommand, OnCheckOut)
+ON_COMMAND(kSiteViewCheckInCommand, OnCheckIn)
+ON_COMMAND(kSiteViewCloakCommand, OnCloak)
+ON_COMMAND(kSiteViewUncloakCommand, OnUncloak)
+ON_COMMAND(kSiteViewMakeWritableCommand, OnMakeWritable)
+ON_UPDATE_COMMAND_UI(kSiteViewConnectCommand, OnUpdateConnect)
+ON_UPDATE_COMMAND_UI(kSiteViewPreviewPrimaryCommand, OnUpdatePreview)
+ON_UPDATE_COMMAND_UI(kSiteViewPreviewSecondaryCommand, OnUpdatePreview)
+ON_UPDATE_COMMAND_UI_RANGE(kSiteViewFirstPreviewInBrowserCommand, kSiteViewLastPreviewInBrowserCommand, OnUpdatePreview)
+ON_UPDATE_COMMAND_UI(kSiteViewGetCommand, OnUpdateDisabled)
+ON_UPDATE_COMMAND_UI(kSiteViewPutCommand, OnUpdateDisabled)
+ON_UPDATE_COMMAND_UI(kSiteViewCheckOutCommand, OnUpdateDisabled)
+ON_UPDATE_COMMAND_UI(kSiteViewCheckInCommand, OnUpdateDisabled)
+ON_UPDATE_COMMAND_UI(kSiteViewUndoCheckOutCommand, OnUpdateDisabled)
+ON_UPDATE_COMMAND_UI(kSiteViewCloakCommand, OnUpdateDisabled)
+ON_UPDATE_COMMAND_UI(kSiteViewUncloakCommand, OnUpdateDisabled)
+ON_UPDATE_COMMAND_UI(kSiteViewMakeWritableCommand, OnUpdateDisabled)
+ON_UPDATE_COMMAND_UI(kSiteViewSiteOnlyCommands[0], OnUpdateDisabled)
+ON_UPDATE_COMMAND_UI(kSiteViewSiteOnlyCommands[1], OnUpdateDisabled)
+ON_UPDATE_COMMAND_UI(kSiteViewSiteOnlyCommands[2], OnUpdateDisabled)
+ON_UPDATE_COMMAND_UI(kSiteViewSiteOnlyCommands[3], OnUpdateDisabled)
+ON_UPDATE_COMMAND_UI(kSiteViewSiteOnlyCommands[4], OnUpdateDisabled)
+END_MESSAGE_MAP()
+
+void CSiteFileView::OnConnect() {
+  SiteOperationScope guard;
+  if (!guard.Entered()) return;
+  FocusTree();
+  // Without a current site connecting only refreshes both trees, the
+  // server's first.
+  if (partner_) partner_->UpdateView(1);
+  UpdateView(1);
+  Invalidate();
+  FocusTree();
+}
+
+void CSiteFileView::OnGet() {
+  SiteOperationScope guard;
+  if (!guard.Entered()) return;
+  FocusTree();
+  GetFiles(FALSE, 0, nullptr);
+}
+
+void CSiteFileView::OnCheckOut() {
+  SiteOperationScope guard;
+  if (!guard.Entered()) return;
+  FocusTree();
+  GetFiles(TRUE, 0, nullptr);
+}
+
+void CSiteFileView::OnPut() {
+  SiteOperationScope guard;
+  if (!guard.Entered()) return;
+  FocusTree();
+  PutFiles(FALSE, 0, nullptr, nullptr);
+}
+
+void CSiteFileView::OnCheckIn() {
+  SiteOperationScope guard;
+  if (!guard.Entered()) return;
+  FocusTree();
+  PutFiles(TRUE, 0, nullptr, nullptr);
+}
+
+void CSiteFileView::OnCloak() {
+  SiteOperationScope guard;
+  if (!guard.Entered()) return;
+  FocusTree();
+  CloakSelection();
+}
+
+void CSiteFileView::OnUncloak() {
+  SiteOperationScope guard;
+  if (!guard.Entered()) return;
+  FocusTree();
+  UncloakSelection();
+}
+
+void CSiteFileView::OnMakeWritable() {
+  SiteOperationScope guard;
+  if (guard.Entered()) FocusTree();
+}
+
+void CSiteFileView::PreviewInDefaultBrowser() {
+  SiteOperationScope guard;
+  if (!guard.Entered()) return;
+  if (const int browser = PreviewBrowserFor(kSiteViewPrimaryBrowserKind); browser >= 0) PreviewInBrowser(browser);
+}
+
+void CSiteFileView::OnPreviewPrimary() {
+  SiteOperationScope guard;
+  if (!guard.Entered()) return;
+  const PreviewBrowserList& list = GetPreviewBrowserList();
+  if (const int primary = list.IndexOfKind(kSiteViewPrimaryBrowserKind); primary >= 0) {
+    PreviewInBrowser(primary);
+  } else if (AfxMessageBox(LookupNumberedString(kNoPrimaryBrowserText), MB_YESNO) == IDYES) {
+    if (const int browser = PreviewBrowserFor(kSiteViewPrimaryBrowserKind); browser >= 0) PreviewInBrowser(browser);
+  }
+}
+
+void CSiteFileView::OnPreviewSecondary() {
+  SiteOperationScope guard;
+  if (!guard.Entered()) return;
+  const PreviewBrowserList& list = GetPreviewBrowserList();
+  if (const int secondary = list.IndexOfKind(kSiteViewSecondaryBrowserKind); secondary >= 0) {
+    PreviewInBrowser(secondary);
+  } else if (AfxMessageBox(LookupNumberedString(kNoSecondaryBrowserText), MB_YESNO) == IDYES) {
+    if (const int browser = PreviewBrowserFor(kSiteViewSecondaryBrowserKind); browser >= 0) PreviewInBrowser(browser);
+  }
+}
+
+void CSiteFileView::OnPreviewInBrowser(UINT id) {
+  SiteOperationScope guard;
+  if (guard.Entered()) PreviewInBrowser(static_cast<int>(id - kSiteViewFirstPreviewInBrowserCommand));
+}
+
+void CSiteFileView::OnUpdateConnect(CCmdUI* command) {
+  command->SetText(LookupNumberedString(kSiteViewConnectText));
+  command->Enable(FALSE);
+}
+
+void CSiteFileView::OnUpdatePreview(CCmdUI* command) {
+  std::vector<int> selected;
+  GetSelectedItems(selected);
+  bool file = false;
+  for (int row : selected) {
+    const SiteTreeItem* item = ItemOf(row);
+    file = file || (item && !item->isFolder && Tree()->IsShown(row));
+  }
+  command->Enable(file);
+}
+
+void CSiteFileView::OnUpdateDisabled(CCmdUI* command) { command->Enable(FALSE); }
+
+void CSiteFileView::OnUpdatePaste(CCmdUI* command) {
+  command->Enable(Editor() || !clipboardKeys.empty() || (partner_ && !partner_->clipboardKeys.empty()));
+}

@@ -1,0 +1,38 @@
+// What a site file tree asks of the site window it lives in: the busy guard
+// every site command runs inside, the status bar, the collapsed layout, the
+// cell-tips switch and the Stop button.
+#pragma once
+
+#include "platform/base/strings/cstring.h"
+
+class SiteWindowLink {
+ public:
+  virtual ~SiteWindowLink() = default;
+  // Entering answers false while another site operation runs.
+  virtual bool SetOperationInProgress(bool entering) = 0;
+  virtual void SetStatusText(const CString& text) = 0;
+  virtual bool IsCollapsed() const = 0;
+  virtual bool CellTipsEnabled() const = 0;
+  virtual bool IsStopRequested() const = 0;
+  // 1 while the two file trees are shown side by side, 2 with the site map.
+  virtual int SiteBarMode() const = 0;
+};
+
+// The site window the program's file trees talk to; null while there is
+// none. Answers the one replaced.
+SiteWindowLink* SetSiteWindowLink(SiteWindowLink* link);
+SiteWindowLink* CurrentSiteWindowLink();
+
+// Holds the busy guard for a scope; Entered() is false when it was refused.
+class SiteOperationScope {
+ public:
+  SiteOperationScope();
+  ~SiteOperationScope();
+  SiteOperationScope(const SiteOperationScope&) = delete;
+  SiteOperationScope& operator=(const SiteOperationScope&) = delete;
+  bool Entered() const { return entered_; }
+
+ private:
+  SiteWindowLink* link_;
+  bool entered_;
+};

@@ -1,0 +1,496 @@
+#include "styles-ui/panel/style_palette.h"
+
+#include <algorithm>
+
+#include "engine/css/matching/style_lookup_table.h"
+#include "engine/css/rules/style_rule.h"
+#include "engine/css/sheets/style_folder.h"
+#include "engine/css/sheets/style_operations.h"
+#include "engine/document/core/corvel_doc.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/view/view/corvel_view.h"
+#include "foundation/strings/string_tables.h"
+#include "platform/afx/win_app.h"
+#include "platform/reg/profile.h"
+#include "platform/win/input/window_input.h"
+#include "shell/app/frames/managers/active_frame.h"
+#include "shell/controls/buttons/button_bitmap_masked.h"
+#include "shell/controls/panels/manager/floater_manager.h"
+#include "styles-ui/dialogs/style_attach_dialog.h"
+#include "styles-ui/panel/style_apply.h"
+#include "styles-ui/panel/style_rule_tree.h"
+
+namespace {
+
+constexpr UINT kStylePaletteViewId = 0xE900;
+constexpr UINT kFollowActiveViewMessage = WM_APP + 0x3A1;
+constexpr int kStyleButtonHeight = 22;
+constexpr int kStyleButtonWidth = 26;
+constexpr int kNoClassRowText = 11248;
+constexpr const char16_t* kStylePreferenceSection = u"Style Sheet Preferences";
+constexpr const char16_t* kStylePanelModeEntry = u"Current CSS Panel Mode";
+
+struct StylePaletteButton {
+  UINT id;
+  const char16_t* caption;
+};
+
+// Right to left along the bottom edge.
+constexpr StylePaletteButton kStylePaletteButtons[] = {
+    {kStyleDeleteButton, u"-"}, {kStyleEditButton, u"E"}, {kStyleNewButton, u"+"}, {kStyleAttachButton, u"@"}};
+
+// The panel hands out its frame while the floating-panel framework keeps it.
+StylePaletteFrame*& LiveStylePalette() {
+  static StylePaletteFrame* frame = nullptr;
+  return frame;
+}
+
+}  // namespace
+
+StylePaletteFrame::StylePaletteFrame() { LiveStylePalette() = this; }
+
+StylePaletteFrame::~StylePaletteFrame() {
+  if (LiveStylePalette() == this) LiveStylePalette() = nullptr;
+}
+
+bool StylePaletteFrame::OnCreateContent(CREATESTRUCTW*, CCreateContext*) {
+  RECT client{};
+  GetClientRect(&client);
+  auto* view = new StylePaletteView(*this);
+  if (!view->Create(this, client)) {
+    delete view;
+    return false;
+  }
+  view_ = view;
+  SetActiveView(GetActiveCorvelView());
+  RebuildIndex();
+  // Showing the panel may activate its own container first; the page's
+  // frame is active again once the messages of the showing are done.
+  PostMessage(kFollowActiveViewMessage);
+  return true;
+}
+
+LRESULT StylePaletteFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != kFollowActiveViewMessage) return CFloaterFrame::WindowProc(message, wParam, lParam);
+  SetActiveView(GetActiveCorvelView());
+  if (view_) view_->SyncClassListSelection();
+  return 0;
+}
+
+void StylePaletteFrame::OnSize(UINT type, int cx, int cy) {
+  CFloaterFrame::OnSize(type, cx, cy);
+  if (view_ && view_->m_hWnd) view_->MoveWindow(0, 0, cx, cy);
+}
+
+void StylePaletteFrame::SelectionChanged(DWORD changes, ICorvelSelection* selection) {
+  DWORD kind = 0;
+  RunRange range;
+  HWND window = nullptr;
+  if (selection && selection->Get(&kind, &range, &window) < 0) return;
+  if ((changes & 0xA0000) && activeView_) ForgetDocument();
+  CorvelView* sender = window ? dynamic_cast<CorvelView*>(CWnd::FromHandlePermanent(window)) : nullptr;
+  SetActiveView(sender ? sender : GetActiveCorvelView());
+  if (view_) view_->SyncClassListSelection();
+}
+
+void StylePaletteFrame::OnDocumentClosing(CDocument* document) {
+  if (document && document == static_cast<CDocument*>(document_)) ForgetDocument();
+}
+
+void StylePaletteFrame::ForgetDocument() {
+  activeView_ = nullptr;
+  document_ = nullptr;
+  if (!rootFolder_) return;
+  rootFolder_.reset();
+  RebuildIndex();
+}
+
+void StylePaletteFrame::SetActiveView(CorvelView* view) {
+  activeView_ = view;
+  CorvelDoc* document = view ? view->GetCorvelDocument() : nullptr;
+  std::shared_ptr<StyleFolder> root;
+  if (document) {
+    try {
+      root = document->GetStyleLookupTable().GetStyleFolder(true);
+    } catch (const StyleFolder::Exception&) {
+    }
+  }
+  document_ = document;
+  if (root == rootFolder_) return;
+  rootFolder_ = std::move(root);
+  RebuildIndex();
+}
+
+void StylePaletteFrame::RebuildIndex() {
+  if (rebuildLock_ > 0) return;
+  index_.Rebuild(rootFolder_.get());
+  if (view_) view_->Refill();
+}
+
+void StylePaletteFrame::UnlockRebuild() {
+  if (rebuildLock_ > 0 && --rebuildLock_ == 0) RebuildIndex();
+}
+
+StylePaletteView::StylePaletteView(StylePaletteFrame& frame) : frame_(frame) {}
+
+StylePaletteView::~StylePaletteView() = default;
+
+BOOL StylePaletteView::Create(CWnd* parent, const RECT& rect) {
+  if (!CWnd::Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, rect, parent, kStylePaletteViewId)) return FALSE;
+  for (const StylePaletteButton& entry : kStylePaletteButtons) {
+    auto button = std::make_unique<CButtonBitmapMasked>(this);
+    if (!button->Create(entry.caption, WS_CHILD | WS_VISIBLE | BS_OWNERDRAW,
+                        RECT{0, 0, kStyleButtonWidth, kStyleButtonHeight}, this, entry.id))
+      return FALSE;
+    button->SetButtonStyle(6);
+    buttons_.push_back(std::move(button));
+  }
+  tree_ = new StyleListView;
+  tree_->SetRootFolder(frame_.GetRootFolder());
+  tree_->selectionChanged = [this] { UpdateButtons(); };
+  tree_->openSelected = [this] { OpenSelectedSheet(); };
+  if (!tree_->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER, RECT{0, 0, 200, 100}, this,
+                     StyleListView::kTreeId)) {
+    tree_ = nullptr;
+    return FALSE;
+  }
+  // The saved mode is read, but the panel always edits.
+  pl::AppProfile().GetProfileString(kStylePreferenceSection, kStylePanelModeEntry, u"APPLIER");
+  mode_ = 1;
+  UpdateButtons();
+  LayoutControls(rect.right - rect.left, rect.bottom - rect.top);
+  return TRUE;
+}
+
+// The frame resizes the view; its buttons and tree follow.
+BEGIN_MESSAGE_MAP(StylePaletteView, CWnd)
+ON_WM_SIZE()
+ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+void StylePaletteView::OnSize(UINT type, int cx, int cy) {
+  LayoutControls(cx, cy);
+  CWnd::OnSize(type, cx, cy);
+}
+
+void StylePaletteView::LayoutControls(int cx, int cy) {
+  int x = cx;
+  for (const auto& button : buttons_) {
+    x -= kStyleButtonWidth;
+    button->MoveWindow(x, cy - kStyleButtonHeight, kStyleButtonWidth, kStyleButtonHeight);
+  }
+  if (tree_ && tree_->m_hWnd) tree_->MoveWindow(0, 4, cx, std::max(0, cy - kStyleButtonHeight - 6));
+}
+
+void StylePaletteView::OnDestroy() {
+  if (CWnd* focus = CWnd::GetFocus(); focus && (focus == this || ::IsChild(m_hWnd, focus->m_hWnd)))
+    if (CWnd* main = AfxGetMainWnd()) main->SetFocus();
+  pl::AppProfile().WriteProfileString(kStylePreferenceSection, kStylePanelModeEntry,
+                                      mode_ == 1 ? u"EDITOR" : u"APPLIER");
+  frame_.ForgetView();
+  CWnd::OnDestroy();
+}
+
+BOOL StylePaletteView::OnCommand(WPARAM wParam, LPARAM lParam) {
+  switch (LOWORD(wParam)) {
+    case kStyleDuplicateCommand: DuplicateSelected(); return TRUE;
+    case kStyleDeleteCommand:
+    case kStyleDeleteButton: DeleteSelected(); return TRUE;
+    case kStyleNewCommand:
+    case kStyleNewButton: CreateNewStyle(); return TRUE;
+    case kStyleEditCommand:
+    case kStyleEditButton: EditSelected(); return TRUE;
+    case kStyleOpenSheetCommand: OpenSelectedSheet(); return TRUE;
+    case kStyleApplyCommand: ApplySelected(); return TRUE;
+    case kStyleAttachButton: AttachStyleSheet(); return TRUE;
+    case kStyleApplierModeButton:
+    case kStyleEditorModeButton:
+      mode_ = 1;
+      UpdateButtons();
+      return TRUE;
+    default: return CWnd::OnCommand(wParam, lParam);
+  }
+}
+
+CString StylePaletteView::GetIdName(int index) const {
+  const std::vector<CString>& ids = frame_.Index().IdNames();
+  return index >= 0 && index < static_cast<int>(ids.size()) ? ids[static_cast<std::size_t>(index)] : CString();
+}
+
+CString StylePaletteView::GetClassRowText(int row) const {
+  return row >= 0 && row < GetClassRowCount() ? classRows_[static_cast<std::size_t>(row)].text : CString();
+}
+
+int StylePaletteView::GetClassRowImage(int row) const {
+  return row >= 0 && row < GetClassRowCount() ? classRows_[static_cast<std::size_t>(row)].image : -1;
+}
+
+CString StylePaletteView::ClassName(int index) {
+  const std::vector<CString>& names = frame_.Index().ClassNames();
+  return index >= 0 && index < static_cast<int>(names.size()) ? names[static_cast<std::size_t>(index)] : CString();
+}
+
+CString StylePaletteView::SelectedClassName() {
+  return selectedClassRow_ > 0 ? GetClassRowText(selectedClassRow_) : CString();
+}
+
+void StylePaletteView::SelectClassRow(int row) { selectedClassRow_ = row >= 0 && row < GetClassRowCount() ? row : -1; }
+
+void StylePaletteView::Refill() {
+  RefreshClassList();
+  if (!tree_) return;
+  tree_->SetRootFolder(frame_.GetRootFolder());
+  tree_->Rebuild();
+  UpdateButtons();
+}
+
+void StylePaletteView::RefreshClassList() {
+  const StyleClassIndex& index = frame_.Index();
+  const std::vector<CString>& names = index.ClassNames();
+  const bool unchanged =
+      classRows_.size() == names.size() + 1 && std::ranges::all_of(names, [&](const CString& name) {
+        return std::ranges::any_of(classRows_, [&](const ClassRow& row) { return row.text.CompareNoCase(name) == 0; });
+      });
+  if (unchanged) return;
+  classRows_.clear();
+  classRows_.push_back({CString(LookupNumberedString(kNoClassRowText)), 2});
+  for (std::size_t i = 0; i < names.size(); ++i)
+    classRows_.push_back({names[i], index.IsDefinedInPage(static_cast<int>(i)) ? 1 : 0});
+  selectedClassRow_ = -1;
+}
+
+void StylePaletteView::SyncClassListSelection() {
+  CorvelDoc* document = frame_.GetDocument();
+  if (document && GetRootFolder()) {
+    RunRange range;
+    document->GetSelection(&range);
+    if (range.start.run && range.end.run) {
+      const CString shared = CommonClassOfRange(range);
+      const int found = frame_.Index().FindClass(shared);
+      const int target = shared.IsEmpty() ? 0 : (found >= 0 ? found + 1 : -1);
+      if (target != selectedClassRow_) SelectClassRow(target);
+    }
+  }
+  UpdateButtons();
+}
+
+void StylePaletteView::UpdateButtons() {
+  if (!tree_ || !tree_->m_hWnd) return;
+  const int row = tree_->GetSelectedRow();
+  StyleFolder* folder = nullptr;
+  tree_->GetSelectedEntry(folder);
+  const bool lockedSheet = folder && folder->IsEmbedded() && folder->IsInLockedRegion();
+  const bool usable = row >= 0 && !tree_->IsInertRow(row);
+  const auto enable = [this](UINT id, bool on) {
+    if (CWnd* button = GetDlgItem(static_cast<int>(id))) button->EnableWindow(on);
+  };
+  enable(kStyleDeleteButton, usable && folder && !lockedSheet);
+  enable(kStyleEditButton, usable);
+  enable(kStyleNewButton, row < 0 || usable);
+  enable(kStyleAttachButton, row < 0 || usable);
+}
+
+bool StylePaletteView::IsButtonEnabled(UINT id) {
+  CWnd* button = GetDlgItem(static_cast<int>(id));
+  return button && button->IsWindowEnabled();
+}
+
+bool StylePaletteView::IsEditButtonEnabled() {
+  UpdateButtons();
+  return IsButtonEnabled(kStyleEditButton);
+}
+
+bool StylePaletteView::IsDeleteButtonEnabled() {
+  UpdateButtons();
+  return IsButtonEnabled(kStyleDeleteButton);
+}
+
+bool StylePaletteView::CanRename(const CString& className) { return frame_.Index().FindClass(className) >= 0; }
+
+bool StylePaletteView::CanDuplicate() { return tree_ && tree_->IsRuleRow(tree_->GetSelectedRow()); }
+
+bool StylePaletteView::CanApply() {
+  CString name;
+  bool isClass = false;
+  return GetSelectedRuleName(name, isClass);
+}
+
+void StylePaletteView::RenameSelectedStyle(const CString& className, CorvelDoc* page, int flag) {
+  if (StylePanelNeighbours& neighbours = GetStylePanelNeighbours(); neighbours.renameOrDeleteStyle)
+    neighbours.renameOrDeleteStyle(page, className, flag);
+}
+
+Rule* StylePaletteView::SelectedRule(StyleFolder*& folder) {
+  folder = nullptr;
+  if (!tree_) return nullptr;
+  const int index = tree_->GetSelectedEntry(folder);
+  if (index < 0 || !folder || index < folder->GetChildCount()) return nullptr;
+  try {
+    return folder->GetRuleAt(index - folder->GetChildCount());
+  } catch (const StyleFolder::Exception&) {
+    return nullptr;
+  }
+}
+
+CString StylePaletteView::GetSelectedRuleSelector() {
+  StyleFolder* folder = nullptr;
+  CString text;
+  if (Rule* rule = SelectedRule(folder)) rule->GetSelectorText(text);
+  return text;
+}
+
+bool StylePaletteView::GetSelectedRuleName(CString& name, bool& isClass) {
+  StyleFolder* folder = nullptr;
+  Rule* rule = SelectedRule(folder);
+  const SelectorList* selectors = rule ? rule->GetSelectors() : nullptr;
+  if (!selectors || selectors->GetCount() != 1) return false;
+  const Selector* selector = selectors->GetSelector(0);
+  if (!selector || selector->GetCount() != 1) return false;
+  const SimpleSelector* simple = selector->GetAt(0);
+  bool isId = false;
+  if (!simple || simple->HasElementName() || !simple->GetPseudoClasses().empty() ||
+      simple->GetClasses().size() + (simple->GetId().empty() ? 0 : 1) != 1 || !selector->GetSelectorName(name, isId))
+    return false;
+  isClass = !isId;
+  return true;
+}
+
+bool StylePaletteView::ShiftHeld() { return (::GetAsyncKeyState(VK_SHIFT) & ~1) != 0; }
+
+void StylePaletteView::ApplyStyle(int attributeId, const CString& value, bool newSpan) {
+  CorvelDoc* document = frame_.GetDocument();
+  if (!document || !GetRootFolder()) return;
+  StyleApplyRequest request;
+  request.attributeId = attributeId;
+  request.value = value;
+  request.newSpan = newSpan;
+  ApplyStyleToSelection(*document, request);
+  SyncClassListSelection();
+}
+
+void StylePaletteView::ApplyStyleAttribute(int attributeId, const CString& value) {
+  ApplyStyle(attributeId, value, ShiftHeld());
+}
+
+void StylePaletteView::ApplyIdByIndex(int) {
+  // Ids go on the element of a tag context, which nothing sets here.
+}
+
+void StylePaletteView::SetCurrentElementId(const CString&, bool) {}
+
+void StylePaletteView::ApplyClassByIndex(int n) {
+  if (n < 0 || n - 1 >= ClassNameCount()) return;
+  SelectClassRow(n);
+  ApplyCurrentClass();
+}
+
+void StylePaletteView::ApplyCurrentClass() {
+  if (selectedClassRow_ < 0) return;
+  ApplyStyle(ATTR_CLASS, selectedClassRow_ == 0 ? CString() : GetClassRowText(selectedClassRow_), ShiftHeld());
+}
+
+void StylePaletteView::ApplySelected() {
+  CString name;
+  bool isClass = false;
+  if (GetSelectedRuleName(name, isClass)) ApplyStyle(isClass ? ATTR_CLASS : ATTR_ID, name, ShiftHeld());
+}
+
+void StylePaletteView::CreateNewStyle() {
+  StyleFolder* root = GetRootFolder();
+  if (!root) return;
+  NewStyleResult result;
+  frame_.LockRebuild();
+  const bool made = NewStyleRule(this, *root, kStyleNewStyleTitleTextId, CString(), CString(), &result);
+  frame_.UnlockRebuild();
+  if (!made || !result.folder) return;
+  frame_.SetActiveView(nullptr);
+  frame_.SetActiveView(GetActiveCorvelView());
+  int index = -1;
+  if (result.rule && result.folder->IndexOfRule(result.rule, index)) {
+    SyncClassListSelection();
+    tree_->SelectRule(result.folder, index, true);
+  }
+  UpdateButtons();
+}
+
+void StylePaletteView::DuplicateSelected() {
+  StyleFolder* folder = nullptr;
+  Rule* rule = SelectedRule(folder);
+  StyleFolder* root = GetRootFolder();
+  if (!rule || !root) return;
+  NewStyleResult result;
+  DuplicateStyleRule(*rule, *root, &result);
+  ReloadStyleFolder(*folder);
+  frame_.RebuildIndex();
+}
+
+void StylePaletteView::DeleteSelected() {
+  StyleFolder* folder = nullptr;
+  const int index = tree_ ? tree_->GetSelectedEntry(folder) : -1;
+  if (index < 0 || !folder) return;
+  if (index < folder->GetChildCount()) {
+    RemoveLinkedSheet(*folder, index);
+  } else if (Rule* rule = SelectedRule(folder)) {
+    DeleteStyleRule(*rule, *folder);
+  }
+  ReloadStyleFolder(*folder);
+  frame_.SetActiveView(GetActiveCorvelView());
+  frame_.RebuildIndex();
+}
+
+void StylePaletteView::EditSelected() {
+  StyleFolder* folder = nullptr;
+  int index = tree_ ? tree_->GetSelectedEntry(folder) : -1;
+  if (index < 0 || !folder) folder = GetRootFolder();
+  if (!folder) return;
+  CString selector;
+  if (index >= folder->GetChildCount()) {
+    selector = GetSelectedRuleSelector();
+  } else if (index >= 0) {
+    folder = folder->GetChild(index);
+  }
+  if (folder) EditStyleSheet(this, *folder, selector, folder->GetPageDocument());
+}
+
+void StylePaletteView::OpenSelectedSheet() {
+  StyleFolder* folder = nullptr;
+  const int index = tree_ ? tree_->GetSelectedEntry(folder) : -1;
+  if (index < 0 || !folder) folder = GetRootFolder();
+  if (folder && index >= 0 && index < folder->GetChildCount()) folder = folder->GetChild(index);
+  if (folder && !folder->GetURL().IsEmpty() && !folder->IsProgramSheet()) OpenSheetDocument(folder);
+}
+
+void StylePaletteView::AttachStyleSheet() {
+  StyleFolder* folder = nullptr;
+  const int index = tree_ ? tree_->GetSelectedEntry(folder) : -1;
+  if (!folder) folder = GetRootFolder();
+  if (!folder) return;
+  if (index >= 0 && index < folder->GetChildCount()) folder = folder->GetChild(index);
+  if (!folder || folder->GetDocument() || folder->GetURL().IsEmpty()) folder = GetRootFolder();
+  StyleAttachChoice choice;
+  if (!RunAttachStyleSheetDialog(this, *folder, choice) || choice.address.IsEmpty()) return;
+  StyleFolder* target = folder;
+  if (!target->GetDocument() && target->GetURL().IsEmpty() && choice.mode <= 0) target = GetRootFolder();
+  ::AttachStyleSheet(*target, choice.address, choice.mode == 0 ? kStyleFolderLink : kStyleFolderImport);
+  frame_.SetActiveView(nullptr);
+  frame_.SetActiveView(GetActiveCorvelView());
+}
+
+StylePaletteFrame* GetStylePaletteFrame() {
+  if (!LiveStylePalette()) FindFloaterByID(kStylePanelId, false);
+  return LiveStylePalette();
+}
+
+StylePaletteView* GetStylePaletteView() {
+  StylePaletteFrame* frame = GetStylePaletteFrame();
+  if (!frame) return nullptr;
+  // A change of the active page that sent the panel no selection notice.
+  frame->SetActiveView(GetActiveCorvelView());
+  return frame->View();
+}
+
+void RefreshStylePaletteForFolder(StyleFolder* folder) {
+  StylePaletteFrame* frame = GetStylePaletteFrame();
+  if (!frame || !frame->GetRootFolder() || !folder) return;
+  if (folder->GetPageFolder() == frame->GetRootFolder() || folder == frame->GetRootFolder()) frame->RebuildIndex();
+}

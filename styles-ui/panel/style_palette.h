@@ -1,0 +1,187 @@
+// The CSS styles panel (floating panel 3, "css styles"): a frame that
+// follows the active editing view and keeps the index of the class and id
+// names its page's sheets define, and a view with the rule tree, the class
+// rows (never shown; scripts and the class menus read them) and the attach,
+// new, edit and delete buttons. Applying a class or an id to the page's
+// selection goes through the panel.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/view/commands/editing_command_services.h"
+#include "script/api/panels/style_panel.h"
+#include "shell/controls/panels/floater_frame.h"
+#include "styles-ui/panel/style_class_index.h"
+
+class CButtonBitmapMasked;
+class Rule;
+class CorvelDoc;
+class CorvelView;
+class StyleFolder;
+class StyleListView;
+class StylePaletteView;
+
+inline constexpr int kStylePanelId = 3;
+
+// Commands of the panel, its context menu and its buttons.
+enum StylePanelCommand : UINT {
+  kStyleDuplicateCommand = 32022,
+  kStyleDeleteCommand = 32023,
+  kStyleNewCommand = 32024,
+  kStyleEditCommand = 32025,
+  kStyleOpenSheetCommand = 32026,
+  kStyleApplyCommand = 32028,
+  kStyleAttachButton = 10798,
+  kStyleNewButton = 10796,
+  kStyleEditButton = 10465,
+  kStyleDeleteButton = 10797,
+  kStyleApplierModeButton = 10573,
+  kStyleEditorModeButton = 10574,
+};
+
+class StylePaletteFrame : public CFloaterFrame {
+ public:
+  StylePaletteFrame();
+  ~StylePaletteFrame() override;
+
+  int GetPanelId() override { return kStylePanelId; }
+  CString GetMenuName() override { return u"TLStyleContext"; }
+  bool OnCreateContent(CREATESTRUCTW* cs, CCreateContext* context) override;
+  void SelectionChanged(DWORD changes, ICorvelSelection* selection) override;
+  void OnDocumentClosing(CDocument* document) override;
+
+  StylePaletteView* View() const { return view_; }
+  // The view's window is going.
+  void ForgetView() { view_ = nullptr; }
+  StyleFolder* GetRootFolder() const { return rootFolder_.get(); }
+  CorvelDoc* GetDocument() const { return document_; }
+  const StyleClassIndex& Index() const { return index_; }
+  // Follows the view's page: its root folder, made again when its sheets
+  // changed; the index is rebuilt when the folder differs.
+  void SetActiveView(CorvelView* view);
+  // Refills the index, the class rows and the tree, unless a batch of
+  // style changes holds the rebuild.
+  void RebuildIndex();
+  void LockRebuild() { ++rebuildLock_; }
+  void UnlockRebuild();
+
+ protected:
+  void OnSize(UINT type, int cx, int cy) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  void ForgetDocument();
+
+  StylePaletteView* view_ = nullptr;  // a child window; deleted with it
+  std::shared_ptr<StyleFolder> rootFolder_;
+  CorvelDoc* document_ = nullptr;
+  CorvelView* activeView_ = nullptr;
+  StyleClassIndex index_;
+  int rebuildLock_ = 0;
+};
+
+class StylePaletteView : public CWnd, public IStylePanel, public IStylesPanelCommands {
+ public:
+  explicit StylePaletteView(StylePaletteFrame& frame);
+  ~StylePaletteView() override;
+
+  BOOL Create(CWnd* parent, const RECT& rect);
+  StyleListView* Tree() const { return tree_; }
+  int GetMode() const { return mode_; }
+
+  StyleFolder* GetRootFolder() const { return frame_.GetRootFolder(); }
+  int GetIdCount() const { return static_cast<int>(frame_.Index().IdNames().size()); }
+  CString GetIdName(int index) const;
+  int GetClassRowCount() const { return static_cast<int>(classRows_.size()); }
+  CString GetClassRowText(int row) const;
+  int GetClassRowImage(int row) const;
+  int GetSelectedClassRow() const { return selectedClassRow_; }
+  void SelectClassRow(int row);
+  CString GetSelectedRuleSelector();
+
+  // Applies attribute = value to the page's selection (see style_apply.h);
+  // the class rows follow the selection afterwards.
+  void ApplyStyle(int attributeId, const CString& value, bool newSpan);
+  // The CSS form of bold (24) and italic (144) taken off the selection.
+  void ApplyStyleAttribute(int attributeId, const CString& value);
+  void ApplyIdByIndex(int n);
+  void ApplyClassByIndex(int n);
+
+  // The class rows again (when the class names changed) and the tree.
+  void Refill();
+  void RefreshClassList();
+  void SyncClassListSelection();
+  void UpdateButtons();
+  bool IsButtonEnabled(UINT id);
+
+  // The panel's commands.
+  void CreateNewStyle();
+  void DuplicateSelected();
+  void DeleteSelected();
+  void EditSelected();
+  void OpenSelectedSheet();
+  void ApplySelected();
+
+  // IStylePanel
+  int ClassNameCount() override { return static_cast<int>(frame_.Index().ClassNames().size()); }
+  CString ClassName(int index) override;
+  int RowCount() override { return GetClassRowCount(); }
+  CString RowText(int row) override { return GetClassRowText(row); }
+  int SelectedRow() override { return selectedClassRow_; }
+  CString SelectedClassName() override;
+  StyleFolder* Folder() override { return GetRootFolder(); }
+  CWnd* View() override { return this; }
+  bool IsEditButtonEnabled() override;
+  bool IsDeleteButtonEnabled() override;
+  bool CanRename(const CString& className) override;
+  bool CanDuplicate() override;
+  bool CanApply() override;
+  void RenameSelectedStyle(const CString& className, CorvelDoc* page, int flag) override;
+  void AttachStyleSheet() override;
+
+  // IStylesPanelCommands
+  int ClassCount() override { return ClassNameCount(); }
+  void SelectClass(int index) override { SelectClassRow(index); }
+  void ApplyCurrentClass() override;
+  int IdNameCount() override { return GetIdCount(); }
+  CString IdName(int index) override { return GetIdName(index); }
+  bool HasCurrentElement() override { return false; }
+  void SetCurrentElementId(const CString& name, bool shift) override;
+
+ protected:
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  void OnSize(UINT type, int cx, int cy) override;
+  void OnDestroy() override;
+  // The view goes with its window, as the tree does.
+  void PostNcDestroy() override { delete this; }
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  struct ClassRow {
+    CString text;
+    int image;
+  };
+  void LayoutControls(int cx, int cy);
+  // The selected entry is a rule: its plain class or id name.
+  bool GetSelectedRuleName(CString& name, bool& isClass);
+  Rule* SelectedRule(StyleFolder*& folder);
+  static bool ShiftHeld();
+
+  StylePaletteFrame& frame_;
+  StyleListView* tree_ = nullptr;  // a child window; deletes itself
+  std::vector<std::unique_ptr<CButtonBitmapMasked>> buttons_;
+  std::vector<ClassRow> classRows_;
+  int selectedClassRow_ = -1;
+  int mode_ = 1;
+};
+
+// The panel when it is made; null before.
+StylePaletteFrame* GetStylePaletteFrame();
+StylePaletteView* GetStylePaletteView();
+// Rebuilds the panel's index when it shows the folder or a folder inside
+// it.
+void RefreshStylePaletteForFolder(StyleFolder* folder);
+// The panel class, the script and editing-command slots it answers.
+void InstallStylePanel();
+void RemoveStylePanel();

@@ -1,0 +1,281 @@
+#include "workflow/dialogs/aux_files_publish_dialog.h"
+
+#include "SiteFTP/transfer/file_naming.h"
+#include "SiteManager/drafts/local_files.h"
+#include "SiteManager/drafts/new_pages.h"
+#include "SiteManager/site_manager.h"
+#include "SiteManager/states/file_states.h"
+#include "SiteManager/workflow/page_notes.h"
+#include "SiteManager/workflow/workflow_paths.h"
+#include "foundation/files/file_names.h"
+#include "foundation/strings/string_tables.h"
+#include "foundation/strings/whitespace_text.h"
+#include "workflow/dialogs/naming_ops.h"
+
+namespace {
+
+constexpr DWORD kAuxFilesHelp = 0x20000 + 14019;
+
+CString AuxDraftAddressOf(const CString& address) {
+  CString draft;
+  GetDraftFileURL(address, kStateNew, draft);
+  return draft;
+}
+
+CString AuxNormalizedAddress(const CString& address) {
+  CString normal;
+  NormalizeSiteURL(address, normal);
+  return normal.IsEmpty() ? address : normal;
+}
+
+CString AuxFolderPart(const CString& address) { return address.Left(address.ReverseFind(u'/') + 1); }
+CString AuxNamePart(const CString& address) { return address.Mid(address.ReverseFind(u'/') + 1); }
+
+// Proposed addresses are never handed out twice.
+class UnproposedAddress final : public URLPredicate {
+ public:
+  explicit UnproposedAddress(const std::vector<CString>& taken) : taken_(taken) {}
+  bool Accepts(const CString& address) override {
+    const CString draft = AuxDraftAddressOf(address);
+    for (const CString& other : taken_)
+      if (other.CompareNoCase(draft) == 0) return false;
+    return true;
+  }
+
+ private:
+  const std::vector<CString>& taken_;
+};
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(AuxFilesPublishDialog, CorvelHelpedDialog)
+ON_CONTROL(LBN_SELCHANGE, kList, OnSelectionChange)
+ON_CONTROL(EN_CHANGE, kNameBox, OnNameChange)
+END_MESSAGE_MAP()
+
+AuxFilesPublishDialog::AuxFilesPublishDialog(const CString& pageTitle, DependentFileList* records, CWnd* parent,
+                                             bool sendMode, const CString& pageExtension, StepRunner runStep,
+                                             AddressDisplay display)
+    : CorvelHelpedDialog(kTemplate, ActiveWindowOr(parent), kAuxFilesHelp),
+      pageTitle_(pageTitle),
+      pageExtension_(pageExtension),
+      records_(records),
+      sendMode_(sendMode),
+      runStep_(runStep),
+      display_(display) {}
+
+bool AuxFilesPublishDialog::HasFilesToPublish() const {
+  if (hasRows_) return true;
+  if (records_ == nullptr) return false;
+  for (const DependentFile& record : *records_)
+    if (record.isDependent == 0 && (record.kind == kTargetPlacedNewPage || record.kind == kTargetUnplacedNewPage))
+      return true;
+  return false;
+}
+
+bool AuxFilesPublishDialog::KeepSendableRecords() {
+  CZSiteManager& sites = CZSiteManager::GetInstance();
+  CSiteInfo* site = sites.GetSiteForURL(pageURL_);
+  if (site == nullptr || records_ == nullptr) return true;
+  DependentFileList kept;
+  bool asked = false;
+  for (const DependentFile& record : *records_) {
+    const bool offered =
+        record.isDependent == 0 && (record.kind == kTargetPlacedNewPage || record.kind == kTargetUnplacedNewPage);
+    if (!offered || sites.GetSiteForURL(record.url) == site) {
+      kept.push_back(record);
+      continue;
+    }
+    if (!asked && LocalizedMessageBox(u"aux publish/send dependency not in site", MB_YESNO) == IDNO) return false;
+    asked = true;
+  }
+  *records_ = std::move(kept);
+  return true;
+}
+
+BOOL AuxFilesPublishDialog::OnInitDialog() {
+  if (!CorvelHelpedDialog::OnInitDialog()) return FALSE;
+  CString text;
+  SetDlgItemText(kAddressLabel, GetLocalizedString(text, u"file naming/address label"));
+  SetDlgItemText(kFileNameLabel, GetLocalizedString(text, u"aux publish/filename label"));
+  SetDlgItemText(kPagesLabel, GetLocalizedString(text, u"aux publish/pages label"));
+  SetTitle(GetLocalizedString(text, sendMode_ ? u"aux publish/dialog title send" : u"aux publish/dialog title"));
+  SetDlgItemText(kTopDescription, GetLocalizedString(text, sendMode_ ? u"aux publish/top description send"
+                                                                     : u"aux publish/top description"));
+  SetDlgItemText(
+      IDOK, GetLocalizedString(text, sendMode_ ? u"aux publish/publish button send" : u"aux publish/publish button"));
+  FillList();
+  SelectRow(0);
+  OnSelectionChange();
+  if (CWnd* list = GetDlgItem(kList)) GotoDlgCtrl(list);
+  initialised_ = true;
+  return FALSE;
+}
+
+void AuxFilesPublishDialog::FillList() {
+  relocated_.assign(records_ ? records_->size() : 0, 0);
+  if (records_ == nullptr) return;
+  for (const DependentFile& record : *records_)
+    if (record.isDependent == 0 && (record.kind == kTargetPlacedNewPage || record.kind == kTargetUnplacedNewPage))
+      AddRow(record.url);
+}
+
+void AuxFilesPublishDialog::AddRow(CString address) {
+  CString titleNote;
+  GetFileDesignNote(address, CString(note_keys::kTitleModified), titleNote);
+  const size_t row = sourceAddresses_.size();
+  sourceAddresses_.push_back(AuxDraftAddressOf(address));
+  CString title;
+  ReadPageTitle(title, address, false);
+  CString base = title;
+  MakeSafeFileName(base);
+  const CString extension = GetExtensionIfShort(address, true);
+  CString stem = AuxNamePart(address);
+  RemoveExtension(stem);
+  const CString fileFolder = AuxFolderPart(address);
+  if (RemoveNewPageMarker(stem)) {
+    address = fileFolder + stem + extension;
+    relocated_[row] = 1;
+    changed_ = true;
+  }
+  if (titleNote == u"1" || AuxFolderPart(pageURL_).CompareNoCase(fileFolder) != 0) {
+    UnproposedAddress free(proposedAddresses_);
+    CString proposed;
+    CreateFileName(proposed, pageURL_, base, 0, pageURL_, extension, false, false, &free, nullptr, true, nullptr);
+    RemoveNewPageMarker(proposed);
+    address = proposed;
+    relocated_[row] = 1;
+    changed_ = true;
+  }
+  proposedAddresses_.push_back(AuxDraftAddressOf(address));
+  SendDlgItemMessage(kList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(title.GetString()));
+  hasRows_ = true;
+}
+
+void AuxFilesPublishDialog::SelectRow(int row) {
+  SendDlgItemMessage(kList, LB_SETCURSEL, static_cast<WPARAM>(row));
+  SendDlgItemMessage(kList, LB_SETCARETINDEX, static_cast<WPARAM>(row), TRUE);
+}
+
+CString AuxFilesPublishDialog::NameBoxText() const {
+  CString text;
+  GetDlgItemText(kNameBox, text);
+  return text;
+}
+
+void AuxFilesPublishDialog::PutNameBack(const CString& name) {
+  SetDlgItemText(kNameBox, name);
+  OnNameChange();
+}
+
+void AuxFilesPublishDialog::OnSelectionChange() {
+  if (nameDirty_ && !ValidateNameEdit()) {
+    SelectRow(currentRow_);
+    if (CWnd* box = GetDlgItem(kNameBox)) GotoDlgCtrl(box);
+    return;
+  }
+  nameDirty_ = false;
+  previousRow_ = currentRow_;
+  currentRow_ = static_cast<int>(SendDlgItemMessage(kList, LB_GETCARETINDEX));
+  if (currentRow_ < 0 || currentRow_ >= static_cast<int>(proposedAddresses_.size())) return;
+  const CString address = AuxNormalizedAddress(proposedAddresses_[currentRow_]);
+  currentFolder_ = AuxFolderPart(address);
+  CString name = AuxNamePart(address);
+  if (RemoveNewPageMarker(name)) {
+    relocated_[currentRow_] = 1;
+    changed_ = true;
+    nameDirty_ = true;
+  }
+  SetDlgItemText(kNameBox, name);
+  OnNameChange();
+}
+
+void AuxFilesPublishDialog::OnNameChange() {
+  CWnd* focus = CWnd::GetFocus();
+  if (initialised_ && focus != nullptr && focus == GetDlgItem(kNameBox)) nameDirty_ = true;
+  CString shown = NameBoxText();
+  if (shown.GetLength() > kShownNameLength) shown = shown.Left(kShownNameLength) + u"...";
+  CString address = currentFolder_ + shown;
+  if (display_) address = display_(address);
+  SetDlgItemText(kAddress, address);
+}
+
+bool AuxFilesPublishDialog::ValidateNameEdit() {
+  if (currentRow_ < 0 || currentRow_ >= static_cast<int>(proposedAddresses_.size())) return true;
+  const CString proposed = proposedAddresses_[currentRow_];
+  const CString oldName = AuxNamePart(proposed);
+  const CString folder = AuxFolderPart(proposed);
+  const CString text = NameBoxText();
+  if (text.Find(u'/') >= 0) {
+    ShowBadFileCharsMessage();
+    return false;
+  }
+  if (text.IsEmpty()) {
+    PutNameBack(oldName);
+    return true;
+  }
+  if (text == oldName) return true;
+  if (HasHighLatin1Chars(text)) {
+    LocalizedMessageBox(u"file naming/highascii filename error", MB_ICONSTOP);
+    return false;
+  }
+  for (int at = 0; at < text.GetLength(); ++at) {
+    if (text[at] >= 256) {
+      LocalizedMessageBox(u"file naming/doublebyte filename error", MB_ICONSTOP);
+      return false;
+    }
+  }
+  CString newURL = AuxNormalizedAddress(folder + text);
+  if (newURL.CompareNoCase(pageURL_) == 0) {
+    ShowDuplicateNameMessage();
+    PutNameBack(oldName);
+    return false;
+  }
+  ValidateNewNameOp check(&newURL, &proposed, true, false, pageExtension_);
+  if (runStep_(check, kFSMOpBoxModalOwner) != kFSMOpSucceeded && AuxNamePart(newURL) == oldName) {
+    PutNameBack(oldName);
+    return false;
+  }
+  for (size_t row = 0; row < proposedAddresses_.size(); ++row) {
+    if (static_cast<int>(row) == currentRow_) continue;
+    if (AuxNormalizedAddress(proposedAddresses_[row]).CompareNoCase(newURL) == 0) {
+      ShowDuplicateNameMessage();
+      PutNameBack(oldName);
+      return false;
+    }
+  }
+  relocated_[currentRow_] = 1;
+  proposedAddresses_[currentRow_] = AuxDraftAddressOf(newURL);
+  changed_ = true;
+  return true;
+}
+
+BOOL AuxFilesPublishDialog::PreTranslateMessage(MSG* message) {
+  if (message->message == WM_KEYDOWN && message->wParam == VK_RETURN) {
+    OnOK();
+    return TRUE;
+  }
+  return CorvelHelpedDialog::PreTranslateMessage(message);
+}
+
+void AuxFilesPublishDialog::OnOK() {
+  if (nameDirty_ && !ValidateNameEdit()) {
+    if (CWnd* box = GetDlgItem(kNameBox)) GotoDlgCtrl(box);
+    return;
+  }
+  nameDirty_ = false;
+  for (size_t row = 0; row < proposedAddresses_.size(); ++row) {
+    // A page staying where it lies has nothing to move.
+    if (sourceAddresses_[row] == proposedAddresses_[row]) continue;
+    CString placed;
+    RenameAndPlaceFileOp move(sourceAddresses_[row], proposedAddresses_[row], &placed, false);
+    if (runStep_(move, 0) != kFSMOpSucceeded) {
+      SelectRow(static_cast<int>(row));
+      OnSelectionChange();
+      if (CWnd* box = GetDlgItem(kNameBox)) GotoDlgCtrl(box);
+      return;
+    }
+    sourceAddresses_[row] = proposedAddresses_[row];
+  }
+  CorvelHelpedDialog::OnOK();
+}

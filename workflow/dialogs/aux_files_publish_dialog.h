@@ -1,0 +1,78 @@
+// The new pages a draft links to, shown before the draft is published or
+// sent: each is proposed at an address in the site (its own, or a free one
+// made from its title beside the draft), may be renamed, and on OK is
+// moved to its address. The caller decides whether to show it and gathers
+// the draft's files again when anything moved.
+#pragma once
+
+#include <vector>
+
+#include "SiteManager/drafts/draft_dependents.h"
+#include "shell/dialogs/editors/helped_dialog.h"
+#include "workflow/workspace/fsm_op.h"
+
+class AuxFilesPublishDialog : public CorvelHelpedDialog {
+ public:
+  static constexpr UINT kTemplate = 14019;
+  static constexpr int kTopDescription = 11127;
+  static constexpr int kList = 11136;
+  static constexpr int kNameBox = 10963;
+  static constexpr int kAddress = 14069;
+  static constexpr int kAddressLabel = 10969;
+  static constexpr int kFileNameLabel = 10968;
+  static constexpr int kPagesLabel = 10970;
+  static constexpr int kShownNameLength = 25;
+  // The workflow's step runner: reports failures, answers 0 on success.
+  using StepRunner = int (*)(FSMOp& op, UINT boxFlags);
+  // The friendly form of an address for display.
+  using AddressDisplay = CString (*)(const CString& address);
+
+  AuxFilesPublishDialog(const CString& pageTitle, DependentFileList* records, CWnd* parent, bool sendMode,
+                        const CString& pageExtension, StepRunner runStep, AddressDisplay display);
+
+  void SetPageURL(const CString& address) { pageURL_ = address; }
+  bool HasFilesToPublish() const;
+  // Send mode: new pages of other sites than the draft's are dropped once
+  // the user agrees; false when the user declined (nothing changed).
+  bool KeepSendableRecords();
+  bool WasChanged() const { return changed_; }
+
+  // The rows' addresses where the files lie and where they will go.
+  const std::vector<CString>& SourceAddresses() const { return sourceAddresses_; }
+  const std::vector<CString>& ProposedAddresses() const { return proposedAddresses_; }
+
+ protected:
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  BOOL PreTranslateMessage(MSG* message) override;
+  void OnSelectionChange();
+  void OnNameChange();
+
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void FillList();
+  void AddRow(CString address);
+  bool ValidateNameEdit();
+  void PutNameBack(const CString& name);
+  CString NameBoxText() const;
+  void SelectRow(int row);
+
+  CString pageTitle_;
+  CString pageExtension_;
+  DependentFileList* records_;
+  bool hasRows_ = false;
+  int currentRow_ = -1;
+  int previousRow_ = -1;
+  bool changed_ = false;
+  bool nameDirty_ = false;
+  CString currentFolder_;
+  CString pageURL_;
+  bool initialised_ = false;
+  std::vector<int> relocated_;
+  std::vector<CString> sourceAddresses_;
+  std::vector<CString> proposedAddresses_;
+  bool sendMode_;
+  StepRunner runStep_;
+  AddressDisplay display_;
+};

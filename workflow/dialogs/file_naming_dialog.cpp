@@ -1,0 +1,158 @@
+#include "workflow/dialogs/file_naming_dialog.h"
+
+#include "SiteFTP/transfer/file_naming.h"
+#include "SiteManager/drafts/draft_dependents.h"
+#include "SiteManager/drafts/local_files.h"
+#include "SiteManager/drafts/new_pages.h"
+#include "SiteManager/site_manager.h"
+#include "SiteManager/states/file_state_manager.h"
+#include "SiteManager/states/file_states.h"
+#include "SiteManager/workflow/page_notes.h"
+#include "SiteManager/workflow/workflow_paths.h"
+#include "foundation/files/file_names.h"
+#include "foundation/strings/string_tables.h"
+#include "workflow/dialogs/naming_ops.h"
+
+namespace {
+
+constexpr DWORD kNamingHelp = 0x20000 + 14049;
+constexpr DWORD kNamingWithTitleHelp = 0x20000 + 14039;
+
+CString NamingDraftAddress(const CString& address) {
+  CString draft;
+  GetDraftFileURL(address, kStateNew, draft);
+  return draft;
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CFileNamingDialog, CorvelHelpedDialog)
+ON_CONTROL(EN_CHANGE, kNameBox, OnNameChange)
+END_MESSAGE_MAP()
+
+CFileNamingDialog::CFileNamingDialog(CWnd* parent, const CString& pageURL, bool hasNextStep, bool askTitle,
+                                     const CString& titleKey, bool sendMode, const CString& defaultExtension,
+                                     FileStateManager* machine, AuxFilesPublishDialog::StepRunner runStep,
+                                     AuxFilesPublishDialog::AddressDisplay display)
+    : CorvelHelpedDialog(kTemplate, ActiveWindowOr(parent), askTitle ? kNamingWithTitleHelp : kNamingHelp),
+      hasNextStep_(hasNextStep),
+      askTitle_(askTitle),
+      titleKey_(titleKey),
+      defaultExtension_(defaultExtension),
+      pageURL_(pageURL),
+      sendMode_(sendMode),
+      machine_(machine),
+      runStep_(runStep),
+      display_(display) {
+  if (titleKey_.IsEmpty())
+    titleKey_ = sendMode ? u"file naming/dialog title bar send" : u"file naming/dialog title bar";
+}
+
+CString CFileNamingDialog::ControlText(int id) const {
+  CString text;
+  GetDlgItemText(id, text);
+  return text;
+}
+
+BOOL CFileNamingDialog::OnInitDialog() {
+  const BOOL answer = CorvelHelpedDialog::OnInitDialog();
+  if (pageURL_.IsEmpty()) return FALSE;
+  CString text;
+  const char16_t* okKey = hasNextStep_ ? u"file naming/next button label"
+                          : sendMode_  ? u"file naming/send button label"
+                                       : u"file naming/publish button label";
+  pageDraftURL_ = NamingDraftAddress(pageURL_);
+  CString title;
+  ReadPageTitle(title, pageURL_, false);
+  const CString extension = GetExtensionIfShort(pageURL_, true);
+  CString note;
+  titleModified_ = GetFileDesignNote(pageURL_, CString(note_keys::kTitleModified), note) && note == u"1";
+  if (titleModified_) {
+    URLPredicate any;
+    CString proposed;
+    CreateFileName(proposed, pageURL_, title, 0, pageURL_, extension, false, false, &any, nullptr, true, nullptr);
+    pageURL_ = proposed;
+  }
+  fileName_ = pageURL_.Mid(pageURL_.ReverseFind(u'/') + 1);
+  folder_ = pageURL_.Left(pageURL_.ReverseFind(u'/') + 1);
+  CStringArray linking;
+  DraftsLinkingTo(pageURL_, linking);
+  if (linking.GetSize() != 0) {
+    const CString first = linking.GetAt(0);
+    const CString linkingFolder = first.Left(first.ReverseFind(u'/') + 1);
+    if (linkingFolder.CompareNoCase(folder_) != 0) folder_ = linkingFolder;
+  }
+  SetTitle(GetLocalizedString(text, titleKey_.GetString()));
+  if (mainText_.IsEmpty()) {
+    SetDlgItemText(kMainText, GetLocalizedString(text, u"file naming/main body text"));
+  } else {
+    SetDlgItemText(kMainText, mainText_);
+    mainText_.Empty();
+  }
+  SetDlgItemText(kFileNameLabel, GetLocalizedString(text, u"file naming/file name text"));
+  CString shownName = fileName_;
+  RemoveNewPageMarker(shownName);
+  SetDlgItemText(kNameBox, shownName);
+  SetDlgItemText(kAddressLabel, GetLocalizedString(text, u"file naming/address label"));
+  if (askTitle_) {
+    startTitle_ = title;
+    SetDlgItemText(kTitleBox, title);
+    if (CWnd* shown = GetDlgItem(kTitleText)) shown->ShowWindow(SW_HIDE);
+  } else {
+    SetDlgItemText(kTitleText, title);
+    if (CWnd* box = GetDlgItem(kTitleBox)) box->ShowWindow(SW_HIDE);
+  }
+  SetDlgItemText(kTitleLabel, GetLocalizedString(text, u"file naming/page title label"));
+  SetDlgItemText(IDOK, GetLocalizedString(text, okKey));
+  ready_ = true;
+  OnNameChange();
+  return answer;
+}
+
+void CFileNamingDialog::OnNameChange() {
+  if (!ready_) return;
+  fileName_ = ControlText(kNameBox);
+  CString shown = fileName_;
+  if (shown.GetLength() > kShownNameLength) shown = shown.Left(kShownNameLength) + u"...";
+  CString address = folder_ + shown;
+  if (display_) address = display_(address);
+  SetDlgItemText(kAddress, address);
+  if (CWnd* ok = GetDlgItem(IDOK)) {
+    const BOOL enable = fileName_.IsEmpty() ? FALSE : TRUE;
+    if (ok->IsWindowEnabled() != enable) ok->EnableWindow(enable);
+  }
+}
+
+void CFileNamingDialog::OnOK() {
+  if (fileName_.IsEmpty()) {
+    LocalizedMessageBox(u"file naming/empty filename warning", MB_ICONSTOP);
+    if (CWnd* box = GetDlgItem(kNameBox)) GotoDlgCtrl(box);
+    return;
+  }
+  if (fileName_.Find(u'/') >= 0) {
+    ShowBadFileCharsMessage();
+    return;
+  }
+  CString newURL = folder_ + fileName_;
+  CString note;
+  const bool fromLocal = GetFileDesignNote(pageURL_, CString(note_keys::kIsPublishOrSendFromLocal), note) &&
+                         note == u"isPublishSendFromLocal";
+  ValidateNewNameOp check(&newURL, &pageURL_, !fromLocal, fromLocal, defaultExtension_);
+  if (runStep_(check, kFSMOpBoxModalOwner) != kFSMOpSucceeded) {
+    SetDlgItemText(kNameBox, newURL.Mid(newURL.ReverseFind(u'/') + 1));
+    if (CWnd* box = GetDlgItem(kNameBox)) GotoDlgCtrl(box);
+    return;
+  }
+  RenameAndPlaceFileOp move(pageDraftURL_, NamingDraftAddress(newURL), &finalURL_, false);
+  if (runStep_(move, 0) != kFSMOpSucceeded) return;
+  if (finalURL_.IsEmpty())
+    finalURL_ = newURL;
+  else if (machine_ != nullptr)
+    machine_->SetURL(finalURL_);
+  if (askTitle_) {
+    const CString title = ControlText(kTitleBox);
+    if (title != startTitle_) SetDraftPageTitle(NamingDraftAddress(finalURL_), title);
+  }
+  if (titleModified_) SetFileDesignNote(finalURL_, CString(note_keys::kTitleModified), u"0");
+  CorvelHelpedDialog::OnOK();
+}

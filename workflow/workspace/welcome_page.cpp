@@ -1,0 +1,43 @@
+#include "workflow/workspace/welcome_page.h"
+
+#include "foundation/strings/string_tables.h"
+#include "workflow/workspace/template_items.h"
+
+namespace {
+
+bool welcomeWizardRunning = false;
+
+CString WelcomeSiteLink(const WelcomeSite& site) {
+  CString link =
+      u"<a href=\"" + EscapeMarkup(site.homePage) + u"\" target=\"_top\">" + EscapeMarkup(site.name) + u"</a>";
+  if (!site.enabled) {
+    CString disabled;
+    link += u"<br>(" + EscapeMarkup(GetLocalizedString(disabled, u"workspace/site disabled")) + u")";
+  }
+  return link;
+}
+
+}  // namespace
+
+void SetWelcomeWizardRunning(bool running) { welcomeWizardRunning = running; }
+bool WelcomeWizardRunning() { return welcomeWizardRunning; }
+
+CString WelcomePageItems(const std::vector<WelcomeSite>& sites, bool keepsWelcomePage, bool wizardRunning) {
+  TemplateItemsWriter items;
+  items.Parameter(u"HasSites", !sites.empty(), false);
+  if (!sites.empty()) {
+    items.BeginRepeat(u"Site");
+    for (const WelcomeSite& site : sites) {
+      items.BeginEntry();
+      items.Item(u"SiteName", WelcomeSiteLink(site));
+      items.EndEntry();
+    }
+    items.EndRepeat();
+  }
+  items.Parameter(u"OptionalChecked", !keepsWelcomePage, false);
+  items.Parameter(u"OptionalNotChecked", keepsWelcomePage, false);
+  items.TextParameter(u"Stylesheet", u"styles-win.css", false);
+  items.TextParameter(u"ConnIcon", u"icon_newconnwin.jpg", false);
+  items.Parameter(u"ShowSWF", !wizardRunning, false);
+  return items.Finish();
+}

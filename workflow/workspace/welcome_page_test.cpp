@@ -1,0 +1,63 @@
+// The welcome page's parameter set, and the shipped template filled with it.
+#include "workflow/workspace/welcome_page.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "foundation/config/config_test_fixture.h"
+#include "foundation/strings/string_tables.h"
+#include "platform/base/strings/utf.h"
+#include "platform/fs/test_files.h"
+#include "workflow/workspace/template_items.h"
+
+namespace {
+
+class WelcomePageTest : public ConfigurationTest {
+ protected:
+  void SetUp() override {
+    ConfigurationTest::SetUp();
+    WriteShared("Strings/workspace.xml", Read(pl::SourceDir() + "/config/Strings/workspace.xml"));
+    LoadStringTables();
+  }
+  static std::string Filled(const CString& items) {
+    const std::string shipped = Read(pl::SourceDir() + "/config/Content/CZWelcome/welcome.tlt");
+    return pl::ToUtf8(FillTemplate(CString(pl::FromUtf8(shipped)), items).View());
+  }
+};
+
+TEST_F(WelcomePageTest, WithoutListedSitesHasSitesIsFalseAndTheOptionsFollowThePreference) {
+  const CString items = WelcomePageItems({}, true, false);
+  EXPECT_EQ(
+      std::u16string(items.View()),
+      u"<?xml version=\"1.0\"?><templateItems template=\"\" codeOutsideHTMLIsLocked=\"false\">"
+      u"<parameter name=\"HasSites\" type=\"boolean\" passthrough=\"false\"><![CDATA[false]]></parameter>"
+      u"<parameter name=\"OptionalChecked\" type=\"boolean\" passthrough=\"false\"><![CDATA[false]]></parameter>"
+      u"<parameter name=\"OptionalNotChecked\" type=\"boolean\" passthrough=\"false\"><![CDATA[true]]></parameter>"
+      u"<parameter name=\"Stylesheet\" type=\"text\" passthrough=\"false\"><![CDATA[styles-win.css]]></parameter>"
+      u"<parameter name=\"ConnIcon\" type=\"text\" passthrough=\"false\"><![CDATA[icon_newconnwin.jpg]]>"
+      u"</parameter>"
+      u"<parameter name=\"ShowSWF\" type=\"boolean\" passthrough=\"false\"><![CDATA[true]]></parameter>"
+      u"</templateItems>");
+  const std::string page = Filled(items);
+  EXPECT_EQ(page.find("<li>"), std::string::npos);
+  EXPECT_NE(page.find("dontshow=true"), std::string::npos);
+  EXPECT_EQ(page.find("dontshow=false"), std::string::npos);
+}
+
+TEST_F(WelcomePageTest, SitesAreLinkedToTheirStartAndADisabledSiteSaysSo) {
+  const std::string page = Filled(WelcomePageItems(
+      {{u"Shop", u"http://shop.test/start.htm", true}, {u"Odd ]]> \"name\" <b>", u"http://odd.test/?a=1&b=2", false}},
+      false, true));
+  EXPECT_NE(page.find("<li><a href=\"http://shop.test/start.htm\" target=\"_top\">Shop</a></li>"), std::string::npos)
+      << page;
+  const std::string disabled = pl::ToUtf8(LookupLocalizedString(u"workspace/site disabled"));
+  EXPECT_NE(page.find("<li><a href=\"http://odd.test/?a=1&amp;b=2\" target=\"_top\">Odd ]]&gt; &quot;name&quot; "
+                      "&lt;b&gt;</a><br>(" +
+                      disabled + ")</li>"),
+            std::string::npos)
+      << page;
+  EXPECT_NE(page.find("dontshow=false"), std::string::npos);
+}
+
+}  // namespace
