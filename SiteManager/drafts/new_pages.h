@@ -53,6 +53,34 @@ class NewPageServices {
 NewPageServices& GetNewPageServices();
 NewPageServices* SetNewPageServices(NewPageServices* services);
 
+// The services installed before, asked for everything a layer installing
+// its own does not answer itself.
+class ForwardingNewPageServices : public NewPageServices {
+ public:
+  explicit ForwardingNewPageServices(NewPageServices& former) : former_(former) {}
+  bool RoleMayReplaceFiles(const CSiteInfo& site) override { return former_.RoleMayReplaceFiles(site); }
+  bool AskReplace(const CString& fileName) override { return former_.AskReplace(fileName); }
+  bool RuleForExtension(const CSiteInfo& site, const CString& extension, DependentFileRule& rule) override {
+    return former_.RuleForExtension(site, extension, rule);
+  }
+  CString ExtensionForKind(int kind, const CString& given) override { return former_.ExtensionForKind(kind, given); }
+  int BuildTemplateInstance(const CString& folder, const CString& serverRoot, const CString& templatePath,
+                            CString& text) override {
+    return former_.BuildTemplateInstance(folder, serverRoot, templatePath, text);
+  }
+  void AdaptNewDocument(CorvelDoc& document, bool starterPage) override {
+    former_.AdaptNewDocument(document, starterPage);
+  }
+  CString BlankPagePath() override { return former_.BlankPagePath(); }
+  bool ImageEditorHandles(const CString& extension) override { return former_.ImageEditorHandles(extension); }
+  bool HasWorkspace() override { return former_.HasWorkspace(); }
+  bool WorkspaceAccepts(const CString& address) override { return former_.WorkspaceAccepts(address); }
+  bool WorkspaceEditing() override { return former_.WorkspaceEditing(); }
+
+ private:
+  NewPageServices& former_;
+};
+
 // Throws FSMException code 1 (no site for the reference address), 5 (a
 // role without editable folders) or 4 (no free name among 1001).
 void CreateFileName(CString& out, const CString& base, const CString& wanted, int documentKind,

@@ -108,11 +108,9 @@ class RoleSiteSettings : public SiteWorkflowSettings {
   SiteWorkflowSettings& former_;
 };
 
-class RoleNewPageServices : public NewPageServices {
+class RoleNewPageServices : public ForwardingNewPageServices {
  public:
-  explicit RoleNewPageServices(NewPageServices& former) : former_(former) {}
-  bool RoleMayReplaceFiles(const CSiteInfo& site) override { return former_.RoleMayReplaceFiles(site); }
-  bool AskReplace(const CString& fileName) override { return former_.AskReplace(fileName); }
+  using ForwardingNewPageServices::ForwardingNewPageServices;
   bool RuleForExtension(const CSiteInfo& site, const CString& extension, DependentFileRule& out) override {
     const DepFileRule& rule = FindRuleForExtension(extension, GetGroupSettingsForSite(const_cast<CSiteInfo*>(&site)));
     out.folder = rule.GetEscapedFolder();
@@ -121,22 +119,6 @@ class RoleNewPageServices : public NewPageServices {
     out.second = rule.writeRootRelativeURLs ? 1 : 0;
     return true;
   }
-  CString ExtensionForKind(int kind, const CString& given) override { return former_.ExtensionForKind(kind, given); }
-  int BuildTemplateInstance(const CString& folder, const CString& serverRoot, const CString& templatePath,
-                            CString& text) override {
-    return former_.BuildTemplateInstance(folder, serverRoot, templatePath, text);
-  }
-  void AdaptNewDocument(CorvelDoc& document, bool starterPage) override {
-    former_.AdaptNewDocument(document, starterPage);
-  }
-  CString BlankPagePath() override { return former_.BlankPagePath(); }
-  bool ImageEditorHandles(const CString& extension) override { return former_.ImageEditorHandles(extension); }
-  bool HasWorkspace() override { return former_.HasWorkspace(); }
-  bool WorkspaceAccepts(const CString& address) override { return former_.WorkspaceAccepts(address); }
-  bool WorkspaceEditing() override { return former_.WorkspaceEditing(); }
-
- private:
-  NewPageServices& former_;
 };
 
 struct Installed {

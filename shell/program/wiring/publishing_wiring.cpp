@@ -29,27 +29,13 @@ WorkspaceManager* ActiveWindowWorkspace() {
 
 // The services installed before, with the user asked whether a taken
 // file name is replaced and the active window's workspace reading titles.
-class AskingNewPageServices : public NewPageServices {
+class AskingNewPageServices : public ForwardingNewPageServices {
  public:
-  explicit AskingNewPageServices(NewPageServices& former) : former_(former) {}
-  bool RoleMayReplaceFiles(const CSiteInfo& site) override { return former_.RoleMayReplaceFiles(site); }
+  using ForwardingNewPageServices::ForwardingNewPageServices;
   bool AskReplace(const CString& fileName) override {
     ReplaceFileOptionDialog question(fileName, nullptr);
     return question.DoModal() == IDOK && question.ReplaceChosen();
   }
-  bool RuleForExtension(const CSiteInfo& site, const CString& extension, DependentFileRule& rule) override {
-    return former_.RuleForExtension(site, extension, rule);
-  }
-  CString ExtensionForKind(int kind, const CString& given) override { return former_.ExtensionForKind(kind, given); }
-  int BuildTemplateInstance(const CString& folder, const CString& serverRoot, const CString& templatePath,
-                            CString& text) override {
-    return former_.BuildTemplateInstance(folder, serverRoot, templatePath, text);
-  }
-  void AdaptNewDocument(CorvelDoc& document, bool starterPage) override {
-    former_.AdaptNewDocument(document, starterPage);
-  }
-  CString BlankPagePath() override { return former_.BlankPagePath(); }
-  bool ImageEditorHandles(const CString& extension) override { return former_.ImageEditorHandles(extension); }
   bool HasWorkspace() override { return ActiveWindowWorkspace() != nullptr; }
   // The workspace reads the drafts of its sites' pages.
   bool WorkspaceAccepts(const CString& address) override {
@@ -59,9 +45,6 @@ class AskingNewPageServices : public NewPageServices {
     const WorkspaceManager* workspace = ActiveWindowWorkspace();
     return workspace != nullptr && workspace->CurrentState() == kWorkspaceEdit;
   }
-
- private:
-  NewPageServices& former_;
 };
 
 CString FriendlyAddressForActiveWindow(const CString& address) {
