@@ -140,13 +140,8 @@ bool ProcessEvent(JSContext* cx, WorkspaceManager& w, JS::CallArgs& args) {
   return true;
 }
 
-WorkspaceManager* ActiveFrameWorkspace() {
-  CorvelFrame* frame = GetActiveCorvelFrame();
-  return frame ? WorkspaceManager::FromWindow(frame) : nullptr;
-}
-
 bool GoBack(JSContext*, WorkspaceManager&, JS::CallArgs&) {
-  if (WorkspaceManager* active = ActiveFrameWorkspace())
+  if (WorkspaceManager* active = WorkspaceManager::OfActiveFrame())
     if (!active->History().IsAtStart()) active->History().Back();
   return true;
 }
@@ -238,7 +233,7 @@ bool GetManager(JSContext* cx, unsigned argc, JS::Value* vp) {
     window = view ? view->GetParentFrame() : nullptr;
   }
   WorkspaceManager* manager = WorkspaceManager::FromWindow(window);
-  if (manager == nullptr) manager = ActiveFrameWorkspace();
+  if (manager == nullptr) manager = WorkspaceManager::OfActiveFrame();
   return manager != nullptr && AnswerObject(cx, *manager, args.rval());
 }
 

@@ -6,12 +6,14 @@
 #include "SiteFTP/definitions/site_list.h"
 #include "SiteFTP/definitions/working_online.h"
 #include "SiteManager/site_manager.h"
+#include "engine/view/frame/corvel_frame.h"
 #include "media/browser/browse_pane.h"
 #include "platform/fs/file_url.h"
 #include "platform/reg/profile.h"
 #include "platform/win/input/activation.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/document/cz_corvel_frame.h"
+#include "shell/app/frames/managers/active_frame.h"
 #include "workflow/workspace/workspace_neighbours.h"
 
 namespace {
@@ -70,6 +72,11 @@ WorkspaceManager* WorkspaceManager::FromWindow(CWnd* window) {
   for (CWnd* at = CWnd::FromHandle(handle); at != nullptr; at = at->GetParent())
     if (auto* found = dynamic_cast<WorkspaceManager*>(FindWorkspaceManager(at->m_hWnd))) return found;
   return nullptr;
+}
+
+WorkspaceManager* WorkspaceManager::OfActiveFrame() {
+  CorvelFrame* frame = GetActiveCorvelFrame();
+  return frame ? FromWindow(frame) : nullptr;
 }
 
 TLBrowser* WorkspaceManager::Browser() const { return browser_; }

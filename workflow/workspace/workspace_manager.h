@@ -52,6 +52,8 @@ class WorkspaceManager : public FrameWorkspace,
 
   // The workspace of the window (its frame), or of the foreground window.
   static WorkspaceManager* FromWindow(CWnd* window);
+  // The workspace of the active document frame; null without one.
+  static WorkspaceManager* OfActiveFrame();
 
   // The update pass: the start page on the first one, else the panes
   // brought up to date; 1 while the workspace stays queued for idle time.

@@ -22,11 +22,6 @@ bool CanPublishWindowDraft(WorkspaceManager& workspace, bool& editable) {
   return workspace.CanPublishPage(workspace.PageStateMachine()->GetURL(false, true), editable);
 }
 
-WorkspaceManager* ActiveWindowWorkspace() {
-  CorvelFrame* frame = GetActiveCorvelFrame();
-  return frame ? dynamic_cast<WorkspaceManager*>(FindWorkspaceManager(frame->m_hWnd)) : nullptr;
-}
-
 // The services installed before, with the user asked whether a taken
 // file name is replaced and the active window's workspace reading titles.
 class AskingNewPageServices : public ForwardingNewPageServices {
@@ -36,13 +31,13 @@ class AskingNewPageServices : public ForwardingNewPageServices {
     ReplaceFileOptionDialog question(fileName, nullptr);
     return question.DoModal() == IDOK && question.ReplaceChosen();
   }
-  bool HasWorkspace() override { return ActiveWindowWorkspace() != nullptr; }
+  bool HasWorkspace() override { return WorkspaceManager::OfActiveFrame() != nullptr; }
   // The workspace reads the drafts of its sites' pages.
   bool WorkspaceAccepts(const CString& address) override {
     return CZSiteManager::GetInstance().GetSiteForURL(address) != nullptr;
   }
   bool WorkspaceEditing() override {
-    const WorkspaceManager* workspace = ActiveWindowWorkspace();
+    const WorkspaceManager* workspace = WorkspaceManager::OfActiveFrame();
     return workspace != nullptr && workspace->CurrentState() == kWorkspaceEdit;
   }
 };
