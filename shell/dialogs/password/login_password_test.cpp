@@ -139,8 +139,11 @@ TEST_F(LoginPasswordTest, CheckValuesAreSaltedCryptStrings) {
     EXPECT_TRUE(MatchesStartupCheckValue(u"pr\u00e9t", value));
     EXPECT_FALSE(MatchesStartupCheckValue(u"pret", value));
   }
-  // What was stored trimmed of its zero padding still verifies.
-  EXPECT_TRUE(MatchesStartupCheckValue(u"pr\u00e9t", first.Left(first.Find(u"0000"))));
+  // What was stored trimmed of its zero padding (whole zero bytes from the
+  // end; the digits may hold "0000" by chance) still verifies.
+  CString trimmed = first;
+  while (trimmed.Right(2) == u"00") trimmed = trimmed.Left(trimmed.GetLength() - 2);
+  EXPECT_TRUE(MatchesStartupCheckValue(u"pr\u00e9t", trimmed));
 }
 
 TEST_F(LoginPasswordTest, MalformedCheckValuesNeverMatch) {
