@@ -147,8 +147,8 @@ TEST_F(LoginPasswordTest, CheckValuesAreSaltedCryptStrings) {
 }
 
 TEST_F(LoginPasswordTest, MalformedCheckValuesNeverMatch) {
-  const CString good = MakeStartupCheckValue(u"x");
-  const CString trimmed = good.Left(good.Find(u"0000"));
+  CString trimmed = MakeStartupCheckValue(u"x");
+  while (trimmed.Right(2) == u"00") trimmed = trimmed.Left(trimmed.GetLength() - 2);
   const CString cases[] = {
       CString(),
       trimmed + u"0",
