@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -53,6 +54,9 @@ class TemplateRegionsProgramTest : public RunningProgramTest {
     POINT origin{0, 0};
     ::ClientToScreen(view->m_hWnd, &origin);
     const QPointF point(at.x() + origin.x - window.left, at.y() + origin.y - window.top);
+    // Held longer than the auto-scroll period (a loaded machine), the button
+    // drags the selection to the pointer: it is where the click is, as a user's.
+    QCursor::setPos(widget->mapToGlobal(point).toPoint());
     for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
       const bool release = type == QEvent::MouseButtonRelease;
       QMouseEvent event(type, point, widget->mapToGlobal(point), Qt::LeftButton,

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "foundation/desktop/mail_arguments.h"
+
 namespace {
 
 CString& CheckoutMailOpener() {
@@ -28,10 +30,6 @@ CString CheckoutMailFileText(const CString& parentKey, const CString& name) {
   return folder + u"/" + name;
 }
 
-bool IsSafeMailAddress(const CString& address) {
-  return !address.IsEmpty() && address.Left(1) != u"-" && address.Find(u'\r') < 0 && address.Find(u'\n') < 0;
-}
-
 CString CheckoutMailUrl(const CString& address, const CString& subject) {
   const QString url = QStringLiteral("mailto:") + CheckoutPercentEncoded(address) + QStringLiteral("?subject=") +
                       CheckoutPercentEncoded(subject);
@@ -39,7 +37,7 @@ CString CheckoutMailUrl(const CString& address, const CString& subject) {
 }
 
 bool OpenCheckoutMail(const CString& address, const CString& subject) {
-  if (!IsSafeMailAddress(address)) return false;
+  if (!IsPlainMailArgument(address)) return false;
   return QProcess::startDetached(CheckoutQtText(CheckoutMailOpener()),
                                  {CheckoutQtText(CheckoutMailUrl(address, subject))});
 }

@@ -10,15 +10,11 @@
 // "\"), or the whole key when it has no "\".
 CString CheckoutMailFileText(const CString& parentKey, const CString& name);
 
-// False for an address that could smuggle headers or options: empty, with
-// CR or LF, or starting with "-".
-bool IsSafeMailAddress(const CString& address);
-
 // "mailto:" with the address and the subject percent-encoded.
 CString CheckoutMailUrl(const CString& address, const CString& subject);
 
 // Opens a new message in the user's mail program; false when the address
-// is refused or the opener cannot be started.
+// is refused (see IsPlainMailArgument) or the opener cannot be started.
 bool OpenCheckoutMail(const CString& address, const CString& subject);
 
 // The program that opens mail messages ("xdg-email" unless replaced);

@@ -15,10 +15,7 @@ TEST(CheckoutMailTest, FileTextIsTheFolderAndFileName) {
   EXPECT_EQ(CheckoutMailFileText(CString(u"docs"), CString(u"a.html")), CString(u"docs/a.html"));
 }
 
-TEST(CheckoutMailTest, AddressesThatCouldCarryHeadersOrOptionsAreRefused) {
-  for (const char16_t* address : {u"", u"-oX@x", u"a@x\r\nBcc: b@y", u"a@x\nb"})
-    EXPECT_FALSE(IsSafeMailAddress(CString(address))) << CString(address).GetLength();
-  EXPECT_TRUE(IsSafeMailAddress(CString(u"ann@example.com")));
+TEST(CheckoutMailTest, TheAddressAndSubjectArePercentEncoded) {
   EXPECT_EQ(CheckoutMailUrl(CString(u"a&b@x"), CString(u"docs/a b.html")),
             CString(u"mailto:a%26b%40x?subject=docs%2Fa%20b.html"));
 }

@@ -8,6 +8,7 @@
 
 #include "platform/base/strings/cstring.h"
 #include "platform/base/system/windef.h"
+#include "platform/shell/shell_file_info.h"
 
 // Asks the shell for a small icon of a path; null when it has none.
 using ShellIconSource = HICON (*)(const CString& path, DWORD attributes, UINT flags);
@@ -19,10 +20,10 @@ class FileIconCache {
     int picture = 0;       // kind 0
     HICON icon = nullptr;  // kind 1, owned
   };
-  static constexpr UINT kShellItemList = 0x8;
-  static constexpr UINT kShellByAttributes = 0x10;
-  static constexpr UINT kShellSmallIcon = 0x105;
-  static constexpr DWORD kNormalFileAttribute = 0x80;
+  static constexpr UINT kShellItemList = SHGFI_PIDL;
+  static constexpr UINT kShellByAttributes = SHGFI_USEFILEATTRIBUTES;
+  static constexpr UINT kShellSmallIcon = SHGFI_ICON | SHGFI_SHELLICONSIZE | SHGFI_SMALLICON;
+  static constexpr DWORD kNormalFileAttribute = FILE_ATTRIBUTE_NORMAL;
 
   FileIconCache() = default;
   ~FileIconCache();

@@ -69,4 +69,17 @@ TEST_F(FileIconCacheTest, TheShellIsAskedOncePerKeyAndOnlyWithCreate) {
   EXPECT_EQ(shellCallsForIcons, 2);
 }
 
+// Without a stand-in the platform's shell answers: every file type the
+// program has no picture of shows the desktop's small icon.
+TEST(FileIconCachePlatformTest, TypesWithoutAProgramPictureGetTheShellsSmallIcon) {
+  FileIconCache cache;
+  for (const char16_t* name : {u"report.pdf", u"notes.qqqzzz"}) {
+    const CString path(name);
+    const FileIconCache::Entry* entry = cache.Lookup(path.Mid(path.ReverseFind(u'.') + 1), path, false, true, false, 0);
+    ASSERT_NE(entry, nullptr) << pl::ToUtf8(path);
+    EXPECT_EQ(entry->kind, 1);
+    EXPECT_EQ(gdi::IconImage(entry->icon).width(), 16);
+  }
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -52,27 +53,17 @@ class DesktopSession {
 
   explicit DesktopSession(pl::ScratchFolder& scratch, Manager manager = Manager::kOpenbox)
       : scratch_(scratch), managerWanted_(manager == Manager::kOpenbox) {
-    for (int number = 200 + getpid() % 300; number < 1000 && !server_; ++number) {
-      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-      if (std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock") || std::filesystem::exists(socket))
-        continue;
-      display_ = ":" + std::to_string(number);
-      std::filesystem::create_directories(scratch_ / "framebuffer");
-      const pid_t server = Spawn(
-          {"Xvfb", display_, "-nolisten", "tcp", "-screen", "0", "1024x768x24", "-fbdir", scratch_ / "framebuffer"},
-          "xvfb");
-      const bool up = WaitFor([&] { return std::filesystem::exists(socket) || Ended(server); });
-      if (up && !Ended(server)) {
-        server_ = server;
-      } else {
-        Stop(server);
-      }
-    }
+    StartServer();
     if (!server_ || !managerWanted_) return;
-    manager_ = Spawn({"openbox", "--sm-disable"}, "openbox");
-    managed_ = WaitFor([&] {
-      return Output({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos;
-    });
+    // On a loaded machine the window manager now and then gives up while it
+    // starts; another start then takes the display.
+    for (int attempt = 0; attempt < 3 && !managed_; ++attempt) {
+      Stop(manager_);
+      manager_ = Spawn({"openbox", "--sm-disable"}, "openbox");
+      WaitFor([&] { return Managed() || Ended(manager_); });
+      managed_ = Managed();
+      if (!managed_ && Ended(manager_)) manager_ = 0;
+    }
   }
   ~DesktopSession() {
     Stop(manager_);
@@ -84,6 +75,11 @@ class DesktopSession {
   // The server runs and the window manager, when one was asked for, took it.
   bool Ready() const { return server_ && (managed_ || !managerWanted_); }
   const std::string& Display() const { return display_; }
+  // What the server and the window manager printed: why a session is not ready.
+  std::string StartLog() const {
+    return "Xvfb: " + ReadAll(scratch_ / "desktop-xvfb.out") +
+           "\nopenbox: " + ReadAll(scratch_ / "desktop-openbox.out");
+  }
   // What a program started on this desktop adds to its environment.
   std::vector<std::string> Environment() const { return {"DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb"}; }
 
@@ -182,12 +178,45 @@ class DesktopSession {
   }
 
  private:
+  // The server picks a free display itself and names it once it takes
+  // connections, so parallel tests never race for one number.
+  void StartServer() {
+    int ready[2];
+    if (::pipe(ready) != 0) return;
+    std::filesystem::create_directories(scratch_ / "framebuffer");
+    const pid_t server = Spawn({"Xvfb", "-displayfd", std::to_string(ready[1]), "-nolisten", "tcp", "-screen", "0",
+                                "1024x768x24", "-fbdir", scratch_ / "framebuffer"},
+                               "xvfb", ready[0]);
+    ::close(ready[1]);
+    std::string number;
+    const auto until = std::chrono::steady_clock::now() + kPatience;
+    while (server > 0 && number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < until) {
+      pollfd pending{ready[0], POLLIN, 0};
+      if (::poll(&pending, 1, 100) < 0) break;
+      if (!(pending.revents & (POLLIN | POLLHUP))) continue;
+      char chunk[16];
+      const ssize_t got = ::read(ready[0], chunk, sizeof chunk);
+      if (got <= 0) break;
+      number.append(chunk, static_cast<size_t>(got));
+    }
+    ::close(ready[0]);
+    if (number.find('\n') == std::string::npos || Ended(server)) {
+      if (!Ended(server)) Stop(server);
+      return;
+    }
+    display_ = ":" + number.substr(0, number.find('\n'));
+    server_ = server;
+  }
+  bool Managed() {
+    return Output({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos;
+  }
   std::filesystem::path Framebuffer() const { return scratch_ / "framebuffer/Xvfb_screen0"; }
   static std::string ReadAll(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
-  pid_t Spawn(const std::vector<std::string>& args, const std::string& name) {
+  // closeInChild: a descriptor of ours the program must not hold open.
+  pid_t Spawn(const std::vector<std::string>& args, const std::string& name, int closeInChild = -1) {
     std::vector<std::string> environment = {"DISPLAY=" + display_};
     for (char** variable = environ; *variable; ++variable) {
       if (std::string(*variable).rfind("DISPLAY=", 0) != 0) environment.push_back(*variable);
@@ -204,6 +233,7 @@ class DesktopSession {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    if (closeInChild >= 0) posix_spawn_file_actions_addclose(&actions, closeInChild);
     pid_t child = 0;
     const int failed = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
@@ -211,7 +241,8 @@ class DesktopSession {
   }
   static bool Ended(pid_t child) {
     int status = 0;
-    return child <= 0 || ::waitpid(child, &status, WNOHANG) == child;
+    // -1: reaped by an earlier look.
+    return child <= 0 || ::waitpid(child, &status, WNOHANG) != 0;
   }
   static void Stop(pid_t child) {
     if (child <= 0) return;

@@ -24,7 +24,8 @@ class ProgramDesktopTest : public testing::Test {
     if (!ToolsInstalled()) GTEST_SKIP() << "Xvfb, openbox, xdotool or xprop is not installed";
     std::filesystem::copy(pl::SourceDir() + "/samples/site", scratch_ / "site",
                           std::filesystem::copy_options::recursive);
-    ASSERT_TRUE(desktop_.Ready()) << "no X server with a window manager on " << desktop_.Display();
+    ASSERT_TRUE(desktop_.Ready()) << "no X server with a window manager on " << desktop_.Display() << "\n"
+                                  << desktop_.StartLog();
     for (const std::string& entry : desktop_.Environment()) program_.AddEnvironment(entry);
   }
   void TearDown() override {

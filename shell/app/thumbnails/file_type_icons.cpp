@@ -1,12 +1,8 @@
 #include "shell/app/thumbnails/file_type_icons.h"
 
-#include <QApplication>
-#include <QIcon>
-#include <QMimeDatabase>
-#include <QStyle>
 #include <map>
 
-#include "platform/gdi/icons.h"
+#include "platform/shell/shell_file_info.h"
 
 namespace {
 
@@ -16,17 +12,6 @@ std::map<CString, HICON>& FileTypeIconCache() {
   return *icons;
 }
 
-QIcon DesktopIconOfType(const QString& extension) {
-  const QMimeType type =
-      QMimeDatabase().mimeTypeForFile(QStringLiteral("file") + extension, QMimeDatabase::MatchExtension);
-  if (type.isValid() && !type.isDefault()) {
-    QIcon icon = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
-    if (!icon.isNull()) return icon;
-  }
-  QStyle* style = QApplication::style();
-  return style ? style->standardIcon(QStyle::SP_FileIcon) : QIcon();
-}
-
 }  // namespace
 
 HICON LookupFileTypeIcon(const CString& extension) {
@@ -34,9 +19,10 @@ HICON LookupFileTypeIcon(const CString& extension) {
   key.MakeLower();
   auto& cache = FileTypeIconCache();
   if (const auto found = cache.find(key); found != cache.end()) return found->second;
-  const QIcon icon = DesktopIconOfType(QString::fromStdU16String(std::u16string(key.GetString())));
-  const QImage picture = icon.isNull() ? QImage() : icon.pixmap(kShellIconSize, kShellIconSize).toImage();
-  HICON handle = gdi::IconFromImage(picture);
+  SHFILEINFOW info{};
+  const bool found = SHGetFileInfoW(key.GetString(), FILE_ATTRIBUTE_NORMAL, &info, sizeof info,
+                                    SHGFI_ICON | SHGFI_LARGEICON | SHGFI_USEFILEATTRIBUTES);
+  HICON handle = found ? info.hIcon : nullptr;
   cache.emplace(key, handle);
   return handle;
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "foundation/desktop/mail_arguments.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/base/strings/utf.h"
 #include "platform/base/threads/handles.h"
@@ -15,9 +16,6 @@ constexpr int kFailedToSendMailBox = 61842;
 
 std::string MailProgram() { return pl::FindProgram(u"xdg-email"); }
 
-// An argument starting with "-" would be read as an option of the program.
-bool IsPlainArgument(const CString& text) { return !text.IsEmpty() && text[0] != u'-'; }
-
 }  // namespace
 
 bool IsMAPIAvailable() { return !MailProgram().empty(); }
@@ -27,7 +25,7 @@ MAPIMailMessage::MAPIMailMessage() : program_(MailProgram()) {
 }
 
 bool MAPIMailMessage::AddRecipientOfClass(const CString& name, int recipientClass) {
-  if (recipientClass != kToRecipient || !IsPlainArgument(name)) {
+  if (recipientClass != kToRecipient || !IsPlainMailArgument(name)) {
     error_ = kBadRecipient;
     return false;
   }
@@ -36,7 +34,7 @@ bool MAPIMailMessage::AddRecipientOfClass(const CString& name, int recipientClas
 }
 
 bool MAPIMailMessage::AddAttachment(const CString& path, const CString& /*displayName*/) {
-  if (!IsPlainArgument(path)) {
+  if (!IsPlainMailArgument(path)) {
     error_ = kBadAttachment;
     return false;
   }

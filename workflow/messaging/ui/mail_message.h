@@ -23,8 +23,7 @@ class MAPIMailMessage {
 
   MAPIMailMessage();
 
-  // False (and the error state) for a name the mail program would take for
-  // an option, or an empty one.
+  // False (and the error state) for a name IsPlainMailArgument refuses.
   bool AddRecipientOfClass(const CString& name, int recipientClass);
   bool AddRecipient(const CString& name) { return AddRecipientOfClass(name, kToRecipient); }
   // The display name is the mail program's business; only the path goes.
