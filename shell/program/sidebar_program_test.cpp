@@ -19,6 +19,7 @@
 #include "shell/app/sidebar/cz_sidebar_browser.h"
 #include "shell/controls/panels/dock/floater_dock.h"
 #include "shell/controls/panels/floater_container.h"
+#include "shell/controls/panels/layout/container_state.h"
 #include "shell/controls/panels/manager/floater_manager.h"
 #include "shell/program/testing/loopback_ftp_site.h"
 #include "shell/program/testing/workspace_program.h"
@@ -135,6 +136,37 @@ TEST_F(SidebarProgramTest, TheDockedSidebarListsADraftAndItsRowOpensTheDraftForE
   EXPECT_FALSE(panels->IsFloaterVisible(kSidebarPanelId));
   panels->ToggleFloater(kSidebarPanelId);
   EXPECT_TRUE(panels->IsFloaterVisible(kSidebarPanelId));
+}
+
+}  // namespace sidebar_program_test
+
+namespace sidebar_program_test {
+
+// Closed before the program ends, the docked sidebar is kept as docked at
+// its side, so showing it again in a later run docks it there; the
+// arrangement is saved while the main window still holds its docks.
+TEST_F(SidebarProgramTest, AClosedDockedSidebarIsSavedDockedAtItsSide) {
+  CFloaterManager* panels = GetFloaterManager();
+  ASSERT_NE(panels, nullptr);
+  ASSERT_TRUE(panels->IsFloaterVisible(kSidebarPanelId));
+  panels->ToggleFloater(kSidebarPanelId);
+  ASSERT_FALSE(panels->IsFloaterVisible(kSidebarPanelId));
+  // The program ends as a user ends it: the main window closes first.
+  app_->m_pMainWnd->SendMessage(WM_CLOSE);
+  PumpUntilIdle();
+  CFloaterContainerState saved;
+  ASSERT_TRUE(saved.Load(kFloaterStatesGroup, true));
+  const CFloaterContainerStateInfo* record = nullptr;
+  for (int i = 0; i < saved.Count(); ++i) {
+    if (saved.Get(i)->ListsPanel(kSidebarPanelId)) record = saved.Get(i);
+    // Panels the program made without showing them (the insert bar hears of
+    // object files) stay hidden at the next start.
+    EXPECT_EQ(saved.Get(i)->visible, 0) << pl::ToUtf8(saved.Get(i)->name);
+  }
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->visible, 0);
+  EXPECT_EQ(record->floating, 0);
+  EXPECT_EQ(record->dockSideId, static_cast<int>(AFX_IDW_DOCKBAR_LEFT));
 }
 
 }  // namespace sidebar_program_test

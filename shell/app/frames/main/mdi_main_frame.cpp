@@ -32,6 +32,7 @@
 #include "shell/app/look/ui_colors.h"
 #include "shell/app/picture_services.h"
 #include "shell/controls/panels/dock/floater_dock.h"
+#include "shell/controls/panels/manager/floater_manager.h"
 
 namespace {
 
@@ -110,6 +111,7 @@ BOOL MDIMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
 BOOL MDIMainFrame::DestroyWindow() {
   SavePlacement();
   if (toolbars_) toolbars_->SaveLayout(1);
+  if (CFloaterManager* panels = GetFloaterManager()) panels->SaveLayoutBeforeMainFrameCloses();
   // The menu bar belongs to the script menus and outlives the window.
   ::SetMenu(m_hWnd, nullptr);
   return CMDIFrameWnd::DestroyWindow();

@@ -85,7 +85,7 @@ CFloaterManager::CFloaterManager(CFrameWnd* mainFrame) : mainFrame_(mainFrame) {
 CFloaterManager::~CFloaterManager() {
   IncLock();
   RestoreMaximizedContainers(true);
-  SaveLayout();
+  if (!layoutSavedAtClose_) SaveLayout();
   for (CFloaterMiniFrame* frame : frames_) {
     if (WindowAlive(frame)) frame->ShowWindow(SW_HIDE);
   }
@@ -327,12 +327,6 @@ void CFloaterManager::FocusDock(bool next) {
     if (dock->m_hWnd && ::IsChild(dock->m_hWnd, ::GetFocus())) from = dock;
   }
   CycleDocks(from, !next);
-}
-
-bool CFloaterManager::IsInHiddenFloatingFrame(CFloaterFrame* panel) {
-  auto* c = WindowAlive(panel) ? DYNAMIC_DOWNCAST(CFloaterContainer, panel->GetParent()) : nullptr;
-  auto* dock = c ? dynamic_cast<CFloaterDock*>(c->GetDock()) : nullptr;
-  return dock && dock->IsFloating() && !HasVisibleStyle(dock->GetParent());
 }
 
 CFloaterDock* CFloaterManager::FindDockById(int dockId) const {

@@ -77,6 +77,10 @@ class CFloaterManager : public PanelManagerSite {
 
   void SaveLayout();
   bool RestoreLayout();
+  // The main window is about to close and take its docks with it: the
+  // arrangement is saved now, while docked panels still know their side,
+  // and not again when the manager goes.
+  void SaveLayoutBeforeMainFrameCloses();
   void CollectContainerStates(CFloaterContainerState& list);
   // Takes the stored record listing the panel and applies it to a new
   // container; false without one.
@@ -146,6 +150,7 @@ class CFloaterManager : public PanelManagerSite {
   int byDocument_ = 0;
   int byBrowser_ = 0;
   bool destroying_ = false;
+  bool layoutSavedAtClose_ = false;
   bool hideWhenInactive_ = true;
   unsigned onTopMask_ = 0xFFFFFFFFu;
   int lock_ = 0;

@@ -87,6 +87,16 @@ bool CFloaterManager::HideShowFloatingFrames(bool show) {
   return any;
 }
 
+// Only a frame the manager hid while the program was inactive counts: a
+// panel made and never shown (to hear of files, say) would otherwise come
+// back shown at the next start.
+bool CFloaterManager::IsInHiddenFloatingFrame(CFloaterFrame* panel) {
+  auto* c = Usable(panel) ? DYNAMIC_DOWNCAST(CFloaterContainer, panel->GetParent()) : nullptr;
+  auto* dock = c ? dynamic_cast<CFloaterDock*>(c->GetDock()) : nullptr;
+  if (!dock || !dock->IsFloating() || HasVisibleStyle(dock->GetParent())) return false;
+  return std::find(g_hiddenFrames.begin(), g_hiddenFrames.end(), dock->GetParent()) != g_hiddenFrames.end();
+}
+
 void CFloaterManager::ForgetHiddenFrames() {
   allHidden_ = false;
   g_hiddenFrames.clear();

@@ -194,6 +194,13 @@ void CFloaterManager::SaveLayout() {
   profile.WriteProfileInt(prefix, u"FloatersHide", hideWhenInactive_);
 }
 
+void CFloaterManager::SaveLayoutBeforeMainFrameCloses() {
+  if (layoutSavedAtClose_) return;
+  RestoreMaximizedContainers(true);
+  SaveLayout();
+  layoutSavedAtClose_ = true;
+}
+
 bool CFloaterManager::RestoreLayout() {
   const pl::Profile& profile = pl::AppProfile();
   const CString prefix = kFloaterStatesGroup;
