@@ -59,6 +59,11 @@ void CloseDocument(CZCorvelDoc* document) {
 IMPLEMENT_DYNCREATE(TLBrowserViewIEWin, CView)
 
 BEGIN_MESSAGE_MAP(TLBrowserViewIEWin, CView)
+ON_WM_SIZE()
+ON_WM_SETFOCUS()
+ON_WM_ERASEBKGND()
+ON_WM_PAINT()
+ON_WM_DESTROY()
 ON_MESSAGE(kFetchDoneMessage, OnFetchDone)
 END_MESSAGE_MAP()
 

@@ -10,6 +10,9 @@
 #include "SiteFTP/definitions/site_list.h"
 #include "SiteManager/states/file_states.h"
 #include "engine/document/core/cz_corvel_doc.h"
+#include "media/browser/browse_page_view.h"
+#include "media/browser/tl_browser_ie_win.h"
+#include "media/browser/tl_browser_view_ie_win.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/test_files.h"
 #include "platform/net/loopback_http_server.h"
@@ -167,6 +170,37 @@ TEST_F(SidebarProgramTest, AClosedDockedSidebarIsSavedDockedAtItsSide) {
   EXPECT_EQ(record->visible, 0);
   EXPECT_EQ(record->floating, 0);
   EXPECT_EQ(record->dockSideId, static_cast<int>(AFX_IDW_DOCKBAR_LEFT));
+}
+
+}  // namespace sidebar_program_test
+
+namespace sidebar_program_test {
+
+TEST_F(SidebarProgramTest, HidingTheSidebarWidensABrowsedPage) {
+  CFloaterManager* panels = GetFloaterManager();
+  ASSERT_NE(panels, nullptr);
+  const std::string root = http_.Url("/");
+  const CString page(pl::FromUtf8(root + "page.htm"));
+  CZCorvelFrame* frame = OpenPage("ann.html", "<html><body><p>ann</p></body></html>");
+  auto* workspace = frame ? dynamic_cast<WorkspaceManager*>(frame->Workspace()) : nullptr;
+  ASSERT_NE(workspace, nullptr);
+  workspace->GoToURL(page, kWorkspaceBrowse, 1, 0);
+  ASSERT_TRUE(WaitFor([&] { return URLsEqual(workspace->CurrentURL(), page) && !workspace->Browser()->IsBusy(); }));
+  auto* browser = dynamic_cast<TLBrowserIEWin*>(workspace->Browser());
+  ASSERT_NE(browser, nullptr);
+  ASSERT_NE(browser->PageView(), nullptr);
+  ASSERT_NE(browser->PageView()->PageView(), nullptr);
+  CWnd* pageView = browser->PageView()->PageView();
+  RECT before;
+  pageView->GetClientRect(&before);
+
+  workspace->SetPaneVisibility(CString(u"sidebar"), false);
+  Settle();
+  RECT after, outer;
+  pageView->GetClientRect(&after);
+  browser->PageView()->GetClientRect(&outer);
+  EXPECT_GT(after.right, before.right) << "the page takes the sidebar's width";
+  EXPECT_EQ(after.right, outer.right);
 }
 
 }  // namespace sidebar_program_test
