@@ -25,6 +25,10 @@ constexpr SnippetButton kSnippetButtons[] = {
 
 }  // namespace
 
+BEGIN_MESSAGE_MAP(SnippetsFloater, CFloaterFrame)
+ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
 SnippetsFloater::SnippetsFloater() = default;
 
 SnippetsFloater::~SnippetsFloater() = default;

@@ -31,6 +31,7 @@ class SnippetsFloater : public CFloaterFrame {
   void OnSize(UINT type, int cx, int cy) override;
   void OnDestroy() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  DECLARE_MESSAGE_MAP()
 
  private:
   void Layout(int cx, int cy);
