@@ -5,6 +5,8 @@
 
 #include "dialogs/tables/table_prop_pages.h"
 
+class CView;
+
 class TablePropertySheet : public CPropertySheet {
  public:
   static constexpr int kHelpButton = 9;

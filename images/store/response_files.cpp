@@ -4,11 +4,17 @@
 #include "foundation/files/tl_file.h"
 #include "images/store/local_copies.h"
 #include "images/store/store_addresses.h"
+#include "platform/base/strings/utf.h"
 #include "platform/base/system/winerror.h"
 #include "platform/fs/file_info.h"
 #include "platform/fs/file_ops.h"
+#include "platform/fs/native_path.h"
 
 namespace {
+
+// An editor writes one short line per answer; a response file larger than
+// this is no answer and is not read into memory.
+constexpr DWORD kLargestResponseFile = 64 * 1024;
 
 // The last line of the text that is not blank, trimmed.
 CString LastLine(const CString& text) {
@@ -49,6 +55,12 @@ int ParseResponseLine(const CString& line, CString& status, CString& path) {
   if (end == i + 1) return 2;
   path = line.Mid(i + 1, end - i - 1);
   return 3;
+}
+
+// Editors on this system name the saved file by its native path.
+CString ResponsePathInProgramForm(const CString& path) {
+  if (path.IsEmpty() || path[0] != u'/') return path;
+  return CString(pl::FromNative(pl::ToUtf8(path.View())).c_str());
 }
 
 CString PathOfAddress(const CString& address) {
@@ -127,6 +139,8 @@ int CorvelResponseFile::ReadResponse() {
     Close();
     return 0;
   }
+  FileStamp stamp;
+  if (!stamp.Read(GetLocalPath()) || stamp.size > kLargestResponseFile) return 0;
   CString text;
   if (!ReadTextFile(GetLocalPath(), text)) return 0;
   const CString line = LastLine(text);
@@ -136,7 +150,7 @@ int CorvelResponseFile::ReadResponse() {
   const char16_t letter = status.IsEmpty() ? u'\0' : status[0];
   if (parts == 3) {
     CString fileAddress;
-    PathToFileURL(path, fileAddress);
+    PathToFileURL(ResponsePathInProgramForm(path), fileAddress);
     const CString reported = AbsoluteAddress(page_.pageURL, page_.siteRootURL, fileAddress);
     switch (letter) {
       case u'C':

@@ -129,6 +129,7 @@ TEST_F(ResponseFilesTest, ResponsesCancelUpdateOrAreIgnoredAsTheirStatusWordSays
       {"two-word error", true, "kq error", false, "other.gif", 0},
       {"unknown status", false, "kq zzz \"" + other + "\"", false, "old.gif", 0},
       {"blank line", false, "   ", false, "old.gif", 0},
+      {"oversized file", false, std::string(70000, 'x') + "\nkq update \"" + other + "\"", false, "old.gif", 0},
   };
   int n = 0;
   for (const Case& c : cases) {

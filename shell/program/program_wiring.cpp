@@ -9,9 +9,11 @@
 #include "shell/program/wiring/document_services_wiring.h"
 #include "shell/program/wiring/engine_services_wiring.h"
 #include "shell/program/wiring/engine_view_wiring.h"
+#include "shell/program/wiring/image_editor_wiring.h"
 #include "shell/program/wiring/messaging_wiring.h"
 #include "shell/program/wiring/page_dialogs_wiring.h"
 #include "shell/program/wiring/preferences_wiring.h"
+#include "shell/program/wiring/prompts_wiring.h"
 #include "shell/program/wiring/publishing_server_list_wiring.h"
 #include "shell/program/wiring/publishing_server_wiring.h"
 #include "shell/program/wiring/publishing_wiring.h"
@@ -50,6 +52,7 @@ void InstallProgramServices(IConfigProblemReport& problems) {
   WireScriptApplication();
   WireBrowser();
   WirePreferences();
+  WirePrompts();
   WireWorkspace();
   WireSidebar();
   WirePublishing();
@@ -60,9 +63,11 @@ void InstallProgramServices(IConfigProblemReport& problems) {
   WireScriptMenus();
   WireStylesUi();
   WirePageDialogs();
+  WireImageEditor();
 }
 
 void RemoveProgramServices() {
+  UnwireImageEditor();
   UnwirePageDialogs();
   UnwireStylesUi();
   UnwireScriptMenus();
@@ -72,6 +77,7 @@ void RemoveProgramServices() {
   UnwireSidebar();
   UnwirePublishing();
   UnwireWorkspace();
+  UnwirePrompts();
   UnwirePreferences();
   UnwireBrowser();
   UnwireScriptApplication();

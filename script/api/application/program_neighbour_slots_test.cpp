@@ -165,7 +165,7 @@ TEST_F(ProgramEditorPrefsTest, PrimaryEditorsComeFromThePreferencesUnlessTheExte
   prefs.openAsText = u".js  .CSS\t.inc";
   HelperExtensionGroup pictures;
   pictures.extensions = {u".png", u".css", u".jsx"};
-  pictures.editors = {u"C:\\Tools\\Pixel Studio.exe"};
+  pictures.AddEditor(u"C:\\Tools\\Pixel Studio.exe", CString());
   pictures.primaryEditor = 0;
   prefs.groups = {pictures};
   prefs.numberOfGroups = 1;
@@ -217,7 +217,7 @@ TEST_F(ProgramEditorPrefsTest, AnEditorIsNamedAsItsDesktopEntryNamesIt) {
   xdg.AddEntry("painter.desktop", "[Desktop Entry]\nName=  Painter Pro  \nExec=" + program + " %F\n");
   HelperExtensionGroup pictures;
   pictures.extensions = {u".png"};
-  pictures.editors = {CString(pl::FromNative(program))};
+  pictures.AddEditor(CString(pl::FromNative(program)), CString());
   pictures.primaryEditor = 0;
   GetPrefsModel().helperApps.groups = {pictures};
   GetPrefsModel().helperApps.numberOfGroups = 1;

@@ -51,16 +51,16 @@ HelperExtensionGroup MakeGroup(const CString& extensions, const CString& editor)
   HelperExtensionGroup group;
   group.extensions = SplitExtensions(extensions);
   if (!editor.IsEmpty()) {
-    group.editors.push_back(editor);
+    group.AddEditor(editor, CString());
     group.primaryEditor = 0;
   }
   return group;
 }
 
 void MakePrimary(HelperExtensionGroup& group, const CString& editor) {
-  auto found = std::ranges::find(group.editors, editor);
-  if (found == group.editors.end()) found = group.editors.insert(group.editors.end(), editor);
-  group.primaryEditor = static_cast<int>(found - group.editors.begin());
+  const auto found = std::ranges::find(group.editors, editor, &EditorItem::path);
+  group.primaryEditor = found != group.editors.end() ? static_cast<int>(found - group.editors.begin())
+                                                     : group.AddEditor(editor, CString());
 }
 
 CString PageExtensions(const HelperAppsEnvironment& env) {
@@ -115,7 +115,7 @@ void HelperAppPrefs::LoadWith(const HelperAppsEnvironment& env, bool migrating) 
       const CString editorsKey = HelperSubgroup(u"Editor Group", g);
       const int editorCount = static_cast<int>(profile.GetProfileInt(editorsKey, u"Number of Editors", 0));
       for (int v = 0; v < editorCount; ++v)
-        group.editors.push_back(profile.GetProfileString(editorsKey, Indexed(u"Editor Path", v), u""));
+        group.AddEditor(profile.GetProfileString(editorsKey, Indexed(u"Editor Path", v), u""), CString());
       group.primaryEditor = static_cast<int>(profile.GetProfileInt(editorsKey, u"Primary Editor", -1));
       group.isDefault = profile.GetProfileBool(editorsKey, u"IS DEF FLAG", false);
       group.defaultType = static_cast<int>(profile.GetProfileInt(editorsKey, u"DEFTYPE", 0));
@@ -215,7 +215,9 @@ bool HelperAppPrefs::Save(bool force) {
     ok = profile.WriteProfileBool(editorsKey, u"IS DEF FLAG", group.isDefault) && ok;
     ok = profile.WriteProfileInt(editorsKey, u"DEFTYPE", group.defaultType) && ok;
     for (size_t v = 0; v < group.editors.size(); ++v)
-      ok = profile.WriteProfileString(editorsKey, Indexed(u"Editor Path", static_cast<int>(v)), group.editors[v]) && ok;
+      ok =
+          profile.WriteProfileString(editorsKey, Indexed(u"Editor Path", static_cast<int>(v)), group.editors[v].path) &&
+          ok;
   }
   changed = 0;
   return ok;
@@ -231,7 +233,7 @@ bool HelperAppPrefs::FindEditorForExtension(const CString& extension, CString& p
   for (const HelperExtensionGroup& group : groups) {
     if (!HoldsExtension(group, extension)) continue;
     if (group.primaryEditor < 0 || group.primaryEditor >= static_cast<int>(group.editors.size())) return false;
-    path = group.editors[static_cast<size_t>(group.primaryEditor)];
+    path = group.editors[static_cast<size_t>(group.primaryEditor)].path;
     return true;
   }
   return false;

@@ -6,16 +6,7 @@
 #include <vector>
 
 #include "platform/base/strings/cstring.h"
-
-struct HelperExtensionGroup {
-  std::vector<CString> extensions;  // with the leading dot
-  std::vector<CString> editors;     // program paths
-  int primaryEditor = -1;
-  bool isDefault = false;
-  int defaultType = 0;
-
-  bool operator==(const HelperExtensionGroup&) const = default;
-};
+#include "shell/app/prefs/helper_extension_group.h"
 
 // What the defaults depend on; the program's answers by default, tests
 // hand their own.

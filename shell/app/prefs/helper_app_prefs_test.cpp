@@ -36,7 +36,11 @@ class HelperAppPrefsTest : public ::testing::Test {
     return env;
   }
   static CString Windows(const std::string& native) { return CString(pl::FromNative(native)); }
-  static std::vector<CString> Editors(const HelperAppPrefs& prefs, size_t group) { return prefs.groups[group].editors; }
+  static std::vector<CString> Editors(const HelperAppPrefs& prefs, size_t group) {
+    std::vector<CString> paths;
+    for (const EditorItem& editor : prefs.groups[group].editors) paths.push_back(editor.path);
+    return paths;
+  }
 
   pl::ScratchFolder scratch_{"helper-prefs"};
   pl::PrivateXdg xdg_;
@@ -118,7 +122,12 @@ TEST_F(HelperAppPrefsTest, DefaultGroupsWithAndWithoutEditors) {
 
 TEST_F(HelperAppPrefsTest, StoredGroupsLoadAsWrittenAndMigrationAddsTheTextGroups) {
   HelperAppPrefs prefs;
-  prefs.groups = {{{u".psd", u".PNG"}, {u"C:\\a.exe", u"C:\\b.exe"}, 1, true, 3}};
+  HelperExtensionGroup stored(true, 3);
+  stored.extensions = {u".psd", u".PNG"};
+  stored.AddEditor(u"C:\\a.exe", CString());
+  stored.AddEditor(u"C:\\b.exe", CString());
+  stored.primaryEditor = 1;
+  prefs.groups = {stored};
   prefs.openAsText = u".txt";
   prefs.imageEditorInstalled = 1;
   prefs.recentImageEditorInstalled = 1;
@@ -150,7 +159,7 @@ TEST_F(HelperAppPrefsTest, StoredGroupsLoadAsWrittenAndMigrationAddsTheTextGroup
   xdg_.SetDefault("image/png", "tindral.desktop");
   HelperAppPrefs adopted;
   adopted.LoadWith(Environment(), false);
-  EXPECT_EQ(adopted.groups[0].editors.back(), Windows(tindral)) << "a found image editor joins the .png group";
+  EXPECT_EQ(adopted.groups[0].editors.back().path, Windows(tindral)) << "a found image editor joins the .png group";
   EXPECT_EQ(adopted.groups[0].primaryEditor, 2);
   EXPECT_EQ(adopted.imageEditorInstalled, 1);
   EXPECT_EQ(adopted.changed, 1u);

@@ -13,6 +13,12 @@ constexpr int kMaxValueLength = 4095;
 
 bool SameName(const CString& a, LPCTSTR b) { return a.CompareNoCase(b) == 0; }
 
+void AppendNameOnce(std::vector<CString>& names, const CString& name) {
+  for (const CString& held : names)
+    if (SameName(held, name)) return;
+  names.push_back(name);
+}
+
 }  // namespace
 
 std::vector<PrivateProfile::Section> PrivateProfile::Load() const {
@@ -83,6 +89,21 @@ CString PrivateProfile::GetString(LPCTSTR section, LPCTSTR key, LPCTSTR defaultV
   const CString* value = Find(sections, section, key);
   CString result = value ? *value : CString(defaultValue ? defaultValue : u"");
   return result.Left(kMaxValueLength);
+}
+
+std::vector<CString> PrivateProfile::SectionNames() const {
+  std::vector<CString> names;
+  for (const Section& section : Load()) AppendNameOnce(names, section.name);
+  return names;
+}
+
+std::vector<CString> PrivateProfile::KeyNames(LPCTSTR section) const {
+  std::vector<CString> names;
+  for (const Section& held : Load()) {
+    if (!SameName(held.name, section)) continue;
+    for (const auto& entry : held.entries) AppendNameOnce(names, entry.first);
+  }
+  return names;
 }
 
 int PrivateProfile::GetInt(LPCTSTR section, LPCTSTR key, int defaultValue) const {

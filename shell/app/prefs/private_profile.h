@@ -21,6 +21,10 @@ class PrivateProfile {
   // The leading decimal digits of the value (with a sign); the default when
   // the value is missing or has none.
   int GetInt(LPCTSTR section, LPCTSTR key, int defaultValue) const;
+  // The names of the sections, and of a section's keys, in file order; a
+  // name met again (case aside) is listed once.
+  std::vector<CString> SectionNames() const;
+  std::vector<CString> KeyNames(LPCTSTR section) const;
   // A null key deletes the section, a null value the key. FALSE when the
   // file cannot be written.
   BOOL WriteString(LPCTSTR section, LPCTSTR key, LPCTSTR value) const;

@@ -128,14 +128,14 @@ class DesktopSession {
   }
 
   // Waits until two looks at the screen a moment apart find it the same: the
-  // windows are drawn and nothing moves.
+  // windows are drawn and nothing moves but a blinking text caret.
   bool WaitUntilStill() {
     const std::filesystem::path before = scratch_ / "desktop-before.xwd";
     const std::filesystem::path now = scratch_ / "desktop-now.xwd";
     return WaitFor([&] {
       if (!Screenshot(before)) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(700));
-      return Screenshot(now) && ReadAll(before) == ReadAll(now);
+      return Screenshot(now) && AtMostACaretApart(ReadAll(before), ReadAll(now));
     });
   }
 
@@ -209,6 +209,17 @@ class DesktopSession {
   }
   bool Managed() {
     return Output({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos;
+  }
+  // A caret is a line of a few dozen pixels; a window drawn or moved
+  // changes far more.
+  static bool AtMostACaretApart(const std::string& one, const std::string& other) {
+    constexpr size_t kCaretPixels = 64;
+    if (one.size() != other.size()) return false;
+    size_t differing = 0;
+    for (size_t at = 0; at + 4 <= one.size(); at += 4) {
+      if (one.compare(at, 4, other, at, 4) != 0 && ++differing > kCaretPixels) return false;
+    }
+    return true;
   }
   std::filesystem::path Framebuffer() const { return scratch_ / "framebuffer/Xvfb_screen0"; }
   static std::string ReadAll(const std::filesystem::path& file) {

@@ -4,6 +4,7 @@
 #include "engine/view/commands/preview_services.h"
 #include "server/connect/site_advanced_dialog.h"
 #include "shell/app/outside/outside_editor.h"
+#include "shell/app/prefs/dictionary_lists.h"
 #include "shell/app/prefs/prefs_dialog.h"
 #include "shell/app/prefs/prefs_helper_apps_page.h"
 #include "shell/app/prefs/prefs_security_page.h"
@@ -22,6 +23,7 @@ void WirePreferences() {
   GetPreviewServices().openPreferences = OpenPreferencesPage;
   GetSiteAdvancedNeighbours().openPreferences = OpenFromSiteSettings;
   SetHelperAppsPreferencesHandler([] { RunPreferencesDialog(kPrefsHelperAppsTemplate, 0); });
+  DictionaryListingSource() = ReadInstalledDictionaryListing;
 }
 
 void UnwirePreferences() {
@@ -29,4 +31,5 @@ void UnwirePreferences() {
   GetPreviewServices().openPreferences = nullptr;
   GetSiteAdvancedNeighbours().openPreferences = nullptr;
   SetHelperAppsPreferencesHandler(nullptr);
+  DictionaryListingSource() = nullptr;
 }

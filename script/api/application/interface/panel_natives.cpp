@@ -15,6 +15,7 @@
 #include "script/runtime/js_interp.h"
 #include "script/runtime/js_native_guard.h"
 #include "script/runtime/js_parse_args.h"
+#include "script/runtime/js_watchdog.h"
 
 namespace {
 
@@ -166,6 +167,8 @@ bool ShowPreferencesDialog(JSContext* cx, unsigned argc, JS::Value* vp) {
   if (!ParseJSArgs(cx, argc, args.array(), "showPreferencesDialog", u"%*S", &name)) return false;
   JSDocChangeScope change;
   if (Neighbours().runPreferencesDialog) Neighbours().runPreferencesDialog(named ? PreferencesPageOfName(name) : 0);
+  // The time the user spent in the dialog is not the script's.
+  ResetScriptLoopCounter();
   return true;
 }
 

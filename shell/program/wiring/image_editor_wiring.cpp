@@ -1,0 +1,141 @@
+#include "shell/program/wiring/image_editor_wiring.h"
+
+#include "dialogs/images/image_adjust_dialogs.h"
+#include "engine/css/sheets/style_operations.h"
+#include "engine/document/core/corvel_doc.h"
+#include "engine/view/commands/object_command_services.h"
+#include "engine/view/view/corvel_view.h"
+#include "foundation/files/file_url_paths.h"
+#include "images/edit/manipulator/image_manipulator.h"
+#include "images/outside/bitmap_editor_launch.h"
+#include "images/outside/editor_launch.h"
+#include "images/outside/editor_lookups.h"
+#include "images/store/store_host.h"
+#include "images/store/url_object_store.h"
+#include "script/api/application/application_neighbours.h"
+#include "script/api/images/image_editor.h"
+#include "shell/program/wiring/program_image_manipulator_host.h"
+
+namespace {
+
+ProgramImageManipulatorHost& ManipulatorHost() {
+  static ProgramImageManipulatorHost host;
+  return host;
+}
+
+// The page an outside bitmap editor works on: its copy is written by the
+// document and the response is watched by the URL object store.
+class DocumentRoundTripPage : public RoundTripPage {
+ public:
+  explicit DocumentRoundTripPage(CorvelDoc* page) : page_(page) {}
+  CString LocalPath() override {
+    CString path;
+    const CString local = GetURLObjectStoreHost().AddressesOfPage(page_).pageLocalURL;
+    if (!local.IsEmpty()) FileURLToPath(local, path);
+    return path;
+  }
+  bool WriteCopy(const CString& path) override { return page_ && SUCCEEDED(page_->SaveCopyAs(path, 0, TRUE, TRUE)); }
+  void MarkPlaceholder(bool) override {}
+  void WatchResponse(const CString& image, const CString& response, const CString& html) override {
+    if (CorvelURLObjectStore* store = GetURLObjectStore()) store->CreateKQResponseFile(page_, image, response, html);
+  }
+
+ private:
+  CorvelDoc* page_;
+};
+
+int EditInOutsideEditor(CorvelView& view, const CString& src, bool& noEditor) {
+  CorvelDoc* page = view.GetCorvelDocument();
+  const CString path = ManipulatorHost().ResolveImagePath(page, src);
+  if (path.IsEmpty()) return 0;
+  CString editor;
+  if (!FindEditorForFile(editor, path)) {
+    noEditor = true;
+    return 0;
+  }
+  if (IsTindralFolder(editor)) {
+    DocumentRoundTripPage roundTrip(page);
+    LaunchTindral(roundTrip, path, editor, false);
+    return 1;
+  }
+  LaunchExternalEditor(editor, path, CString(), false);
+  return 1;
+}
+
+void WireImageEditorNeighbours() {
+  ImageEditorNeighbours& n = GetImageEditorNeighbours();
+  n.resize = [](CorvelDoc* page, const CString& w, const CString& h) {
+    GetImageManipulator().PerformResample(page, w, h);
+  };
+  n.crop = [](CorvelDoc* page, int l, int t, int r, int b) {
+    GetImageManipulator().PerformCrop(page, RECT{l, t, r, b});
+  };
+  n.rotate = [](CorvelDoc* page, int angle) { GetImageManipulator().PerformRotate(page, angle); };
+  n.brightnessAndContrast = [](CorvelDoc* page, int brightness, int contrast) {
+    GetImageManipulator().PerformBrightnessContrast(page, brightness, contrast);
+  };
+  n.sharpen = [](CorvelDoc* page, int amount) { GetImageManipulator().PerformSharpen(page, amount); };
+  n.resample = [](CorvelDoc* page, const CString& src, int w, int h) {
+    if (!GetImageManipulator().IsEditableImage(page, src)) return false;
+    GetImageManipulator().ResampleImage(page, src, w, h);
+    return true;
+  };
+  n.contrastAndBrightness = [](CorvelDoc* page, const CString& src, int contrast, int brightness) {
+    GetImageManipulator().SetContrastAndBrightness(page, src, contrast, brightness);
+  };
+  n.uncrop = [](CorvelDoc* page, const CString& src, int flag, int l, int t, int r, int b) {
+    GetImageManipulator().UnCropImage(page, src, flag != 0, RECT{l, t, r, b});
+  };
+  n.sharpenLevel = [](CorvelDoc* page, const CString& src) { return GetImageManipulator().GetSharpen(page, src, 0); };
+  n.setSharpness = [](CorvelDoc* page, const CString& src, int v) { GetImageManipulator().SetSharpen(page, src, v); };
+  n.prepareCropping = [](CorvelDoc* page, const CString& src, int& w, int& h) {
+    GetImageManipulator().GetImageSize(page, src, w, h);
+  };
+  n.isLocked = [](CorvelDoc* page, const CString& src) { return GetImageManipulator().IsReadOnly(page, src); };
+  n.setAndApplyTransform = [](const CString& src, const CString& transform, CorvelDoc* page) {
+    GetImageManipulator().ApplyTransformString(src, transform, page);
+  };
+  n.restoreOriginal = [](CorvelDoc* page, const CString& src) { GetImageManipulator().RevertImage(page, src); };
+  n.transformTexts = [](CorvelDoc* page, const CString& src, CString& first, CString& second) {
+    first = GetImageManipulator().GetTransformString(page, src);
+    second = src;
+  };
+  n.applySharpenLevel = [](CorvelDoc* page, const CString& src, int level, CString& newSrc) {
+    CString address;
+    bool changed = false;
+    if (!GetImageManipulator().PrepareImageForEditing(src, page, address, false, changed)) return false;
+    newSrc = changed ? address : src;
+    GetImageManipulator().SetSharpen(page, newSrc, level);
+    return true;
+  };
+  n.canEditLocalFile = [](const CString& path, const CString& address) {
+    return GetImageManipulator().CheckImage(path, address);
+  };
+  n.brightnessContrastDialog = RunBrightnessContrastDialog;
+  n.sharpenDialog = RunSharpenDialog;
+}
+
+}  // namespace
+
+void WireImageEditor() {
+  InstallImageManipulatorHost(&ManipulatorHost());
+  GetImageManipulator().Startup();
+  WireImageEditorNeighbours();
+  GetApplicationNeighbours().imageManipulatorDebugData = [] { return GetImageManipulator().GetDebugData(); };
+  GetObjectCommandServices().editInOutsideEditor = EditInOutsideEditor;
+  StyleOperationHooks hooks = GetStyleOperationHooks();
+  hooks.launchExternalEditor = [](const CString& editor, const CString& path, const CString& arguments) {
+    return LaunchExternalEditor(editor, path, arguments, false);
+  };
+  SetStyleOperationHooks(hooks);
+}
+
+void UnwireImageEditor() {
+  GetImageManipulator().Shutdown();
+  GetApplicationNeighbours().imageManipulatorDebugData = nullptr;
+  StyleOperationHooks hooks = GetStyleOperationHooks();
+  hooks.launchExternalEditor = nullptr;
+  SetStyleOperationHooks(hooks);
+  GetObjectCommandServices().editInOutsideEditor = nullptr;
+  GetImageEditorNeighbours() = ImageEditorNeighbours{};
+}
