@@ -43,6 +43,8 @@ class SiteStatusReporter {
   // A caption and text for the time being, and undoing one.
   virtual void ShowMessage(const CString& caption, const CString& text) = 0;
   virtual void RestoreMessage() = 0;
+  // How many operations are open (begun and not yet ended).
+  virtual int OpenOperations() const { return 0; }
 };
 
 SiteStatusReporter& GetSiteStatusDialog();

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
@@ -230,6 +231,22 @@ void MapDrive(char16_t letter, std::string_view nativeRoot) {
   std::unique_lock lock(s.mutex);
   s.table.drives[letter - u'A'] =
       nativeRoot.empty() || nativeRoot[0] != '/' ? std::string() : NormalizeNative(nativeRoot);
+}
+
+std::vector<std::pair<char16_t, std::string>> MappedDrives() {
+  Shared& s = State();
+  std::shared_lock lock(s.mutex);
+  std::vector<std::pair<char16_t, std::string>> drives;
+  for (size_t i = 0; i < s.table.drives.size(); ++i)
+    if (!s.table.drives[i].empty()) drives.emplace_back(static_cast<char16_t>(u'A' + i), s.table.drives[i]);
+  return drives;
+}
+
+bool HasShareMounts() {
+  Shared& s = State();
+  std::shared_lock lock(s.mutex);
+  return std::any_of(s.table.mounts.begin(), s.table.mounts.end(),
+                     [](const Mount& mount) { return mount.at.root == WinPath::Root::kUnc; });
 }
 
 void MountFolder(std::u16string_view windowsFolder, std::string_view nativeFolder) {

@@ -14,6 +14,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/base/system/windef.h"
 #include "platform/fs/win_path.h"
@@ -23,6 +25,11 @@ namespace pl {
 // Maps a drive letter to an absolute native folder; an empty (or relative)
 // folder unmaps it.
 void MapDrive(char16_t letter, std::string_view nativeRoot);
+// The native folder of each mapped drive letter, in letter order (Z: is
+// always there).
+std::vector<std::pair<char16_t, std::string>> MappedDrives();
+// Whether any folder is mounted at a UNC share.
+bool HasShareMounts();
 // Mounts a native folder at a Windows-form folder path (a UNC share root or
 // any folder); an empty native folder removes the mount.
 void MountFolder(std::u16string_view windowsFolder, std::string_view nativeFolder);

@@ -10,6 +10,7 @@
 #include "shell/program/wiring/engine_services_wiring.h"
 #include "shell/program/wiring/engine_view_wiring.h"
 #include "shell/program/wiring/image_editor_wiring.h"
+#include "shell/program/wiring/file_browser_wiring.h"
 #include "shell/program/wiring/messaging_wiring.h"
 #include "shell/program/wiring/page_dialogs_wiring.h"
 #include "shell/program/wiring/preferences_wiring.h"
@@ -24,6 +25,7 @@
 #include "shell/program/wiring/script_runtime_wiring.h"
 #include "shell/program/wiring/sidebar_wiring.h"
 #include "shell/program/wiring/site_administration_wiring.h"
+#include "shell/program/wiring/site_list_wiring.h"
 #include "shell/program/wiring/site_manager_wiring.h"
 #include "shell/program/wiring/site_views_wiring.h"
 #include "shell/program/wiring/spelling_wiring.h"
@@ -44,6 +46,7 @@ void InstallProgramServices(IConfigProblemReport& problems) {
   WireConnectionSetup();
   WireMessaging();
   WireSiteViews();
+  WireFileBrowser();
   WireScriptRuntime();
   InstallScriptApi();
   WireDocumentCommands();
@@ -58,6 +61,7 @@ void InstallProgramServices(IConfigProblemReport& problems) {
   WirePublishing();
   WirePublishingServerNotifications();
   WirePublishingServerList();
+  WireSiteList();
   // The frames the start-up makes take their toolbars from the managers.
   StartProgramMenus();
   WireScriptMenus();
@@ -72,6 +76,7 @@ void RemoveProgramServices() {
   UnwireStylesUi();
   UnwireScriptMenus();
   StopProgramMenus();
+  UnwireSiteList();
   UnwirePublishingServerList();
   UnwirePublishingServerNotifications();
   UnwireSidebar();
@@ -86,6 +91,7 @@ void RemoveProgramServices() {
   UnwireDocumentCommands();
   RemoveScriptApi();
   UnwireScriptRuntime();
+  UnwireFileBrowser();
   UnwireSiteViews();
   UnwireMessaging();
   UnwireConnectionSetup();

@@ -6,6 +6,7 @@
 #include "SiteFTP/definitions/files/site_definition_services.h"
 #include "SiteFTP/definitions/site_cache/movie_links.h"
 #include "SiteFTP/definitions/sites/site_list_services.h"
+#include "dialogs/links/link_dialog_neighbours.h"
 #include "engine/css/sheets/style_operations.h"
 #include "engine/document/commands/doc_command_services.h"
 #include "engine/document/commands/doc_key_edits.h"
@@ -93,6 +94,7 @@
 #include "server/ckm/admin_server_neighbours.h"
 #include "server/connect/online_neighbours.h"
 #include "server/connect/site_advanced_dialog.h"
+#include "server/connect/sites/site_list_servers.h"
 #include "server/connect/wizard/connection_wizard_neighbours.h"
 #include "shell/app/frames/document/frame_browser.h"
 #include "shell/app/frames/document/frame_favorites.h"
@@ -113,6 +115,7 @@
 #include "shell/dialogs/editors/editor_dialog_services.h"
 #include "shell/dialogs/sheets/title_strip.h"
 #include "shell/program/wiring/workspace_script.h"
+#include "siteviews/files/file_browser_services.h"
 #include "siteviews/shared/definition/site_definition_page_services.h"
 #include "workflow/messaging/ui/workflow_console_dialog.h"
 #include "workflow/workspace/workspace_event_neighbours.h"
@@ -181,6 +184,7 @@ std::vector<ServiceSlot> ListServiceSlots() {
   Add(slots, "EditingNeighbours", GetEditingNeighbours());
   Add(slots, "EditorDialogServices", GetEditorDialogServices());
   Add(slots, "EditorRouteServices", GetEditorRouteServices());
+  Add(slots, "FileBrowserServices", GetFileBrowserServices());
   Add(slots, "FindOperations", GetFindOperations());
   Add(slots, "FocusRestorerServices", GetFocusRestorerServices());
   Add(slots, "FormattingNeighbours", GetFormattingNeighbours());
@@ -205,6 +209,7 @@ std::vector<ServiceSlot> ListServiceSlots() {
   Add(slots, "LinkFinderServices", GetLinkFinderServices());
   // The server-model registry the link scanner primes a page's model through.
   slots.push_back({"ServerModelRegistry", "getServerModelInfo", GetServerModelLookup() != nullptr});
+  Add(slots, "LinkDialogNeighbours", GetLinkDialogNeighbours());
   Add(slots, "LinkFixServices", GetLinkFixServices());
   // The theme painter bound at start-up; the flag beside its functions is no slot.
   const ThemeBinding& theme = GetThemeBinding();
@@ -243,6 +248,7 @@ std::vector<ServiceSlot> ListServiceSlots() {
   Add(slots, "SiteAdvancedNeighbours", GetSiteAdvancedNeighbours());
   Add(slots, "SiteDefinitionPageServices", GetSiteDefinitionPageServices());
   Add(slots, "SiteDefinitionServices", GetSiteDefinitionServices());
+  Add(slots, "SiteListNeighbours", GetSiteListNeighbours());
   Add(slots, "SiteListServices", GetSiteListServices());
   Add(slots, "SiteScriptNeighbours", GetSiteScriptNeighbours());
   Add(slots, "SnippetInsertionServices", GetSnippetInsertionServices());

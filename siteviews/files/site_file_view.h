@@ -47,6 +47,8 @@ class CSiteFileView : public CTreeListView {
   virtual void UndoCheckOut() {}
   // Rebuilds the rows from the site's files (hint 1: after connecting).
   virtual void UpdateView(int) {}
+  // While the whole tree is being rebuilt.
+  virtual bool IsUpdating() const { return false; }
   virtual int CloakSelection() { return 0; }
   virtual int UncloakSelection() { return 0; }
   // State 0 clear, 1 cloaked, 2 as the site decides (clear without one).

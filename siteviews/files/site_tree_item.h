@@ -60,6 +60,9 @@ struct SiteTreeItem : TreeItemRecord, FileViewItem {
   CString lockOwner;
   CString lockOwnerEmail;
   int entryExtra = 0;
+  // The state picture over the row's own: read-only, checked out by the
+  // user or by someone else; 0 for none.
+  int overlay = 0;
   int cloaked = 0;
   int isCodeBehindUnit = 0;
   CString localPath;

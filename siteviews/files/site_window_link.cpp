@@ -1,5 +1,7 @@
 #include "siteviews/files/site_window_link.h"
 
+#include "siteviews/files/site_file_view.h"
+
 namespace {
 SiteWindowLink* installedSiteWindowLink = nullptr;
 }  // namespace
@@ -17,4 +19,8 @@ SiteOperationScope::SiteOperationScope()
 
 SiteOperationScope::~SiteOperationScope() {
   if (link_ && entered_) link_->SetOperationInProgress(false);
+}
+
+void SiteWindowLink::SetFileViewRedraw(CSiteFileView& view, bool on) {
+  view.CTreeListView::SetRedraw(on ? TRUE : FALSE);
 }

@@ -5,6 +5,10 @@
 
 #include "platform/base/strings/cstring.h"
 
+class CView;
+class CWnd;
+class CSiteFileView;
+
 class SiteWindowLink {
  public:
   virtual ~SiteWindowLink() = default;
@@ -16,6 +20,19 @@ class SiteWindowLink {
   virtual bool IsStopRequested() const = 0;
   // 1 while the two file trees are shown side by side, 2 with the site map.
   virtual int SiteBarMode() const = 0;
+  // Whether the window lives in the main window's compact one-column site
+  // panel.
+  virtual bool IsInCompactPanel() const { return false; }
+  // Switches the redrawing of one of its file trees, repainting it when
+  // switched on.
+  virtual void SetFileViewRedraw(CSiteFileView& view, bool on);
+  // The tree window that last had the focus and its view (none), kept so
+  // that a rebuild gives the focus back where it was.
+  virtual CWnd* FocusedTreeWindow() const { return nullptr; }
+  virtual void SetFocusedPair(CWnd* /*tree*/, CView* /*view*/) {}
+  virtual void ActivateFocusedView() {}
+  // Repaints the site bar after the trees changed.
+  virtual void RepaintBar() {}
 };
 
 // The site window the program's file trees talk to; null while there is

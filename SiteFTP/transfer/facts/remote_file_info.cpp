@@ -20,6 +20,14 @@ bool IsLockFileName(const CString& name) {
 
 CString LockFileName(const CString& name) { return name.Left(kLockNameLength) + kLockSuffix; }
 
+std::vector<CString> LockFileNamesOf(const CString& name) {
+  constexpr int kShortLockNameLength = 27;
+  std::vector<CString> names{LockFileName(name)};
+  const CString shortName = name.Left(kShortLockNameLength) + kLockSuffix;
+  if (shortName != names.front()) names.push_back(shortName);
+  return names;
+}
+
 CString FileNameOfPath(const CString& path) { return path.Mid(path.ReverseFind(u'\\') + 1); }
 
 CString SiteRelativeFolder(const CString& localPath, const CSiteInfo& site) {

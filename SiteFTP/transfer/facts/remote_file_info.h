@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/base/strings/cstring.h"
 #include "platform/base/system/windef.h"
@@ -25,8 +26,12 @@ int GetRemoteFileInfo(const CString& folder, const CString& name, int64_t* sizeO
 // The lock file's owner text (before "||") of a file under the site's
 // local folder: 0, kNoTransferAgent, or the agent's failure (550: none).
 int GetCheckOutOwner(const CString& localPath, CString& ownerOut, CSiteInfo* site);
-// The first 252 characters and ".LCK".
+// The first 252 characters and ".LCK": the name every lock is written under.
 CString LockFileName(const CString& name);
+// The names a lock of the file may carry: the written one first, then the
+// first 27 characters and ".LCK" that older check-outs used (when that
+// differs). Readers, moves and deletions look at each.
+std::vector<CString> LockFileNamesOf(const CString& name);
 bool IsLockFileName(const CString& name);
 // After the last "\".
 CString FileNameOfPath(const CString& path);

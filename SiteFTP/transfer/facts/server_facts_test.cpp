@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/verir_agent.h"
@@ -133,6 +134,12 @@ TEST_F(FolderSiteFacts, CheckOutOwnersComeFromTheServersLockFile) {
 
   EXPECT_EQ(LockFileName(CString(std::u16string(300, u'n').c_str())).GetLength(), 256);
   EXPECT_EQ(LockFileName(CString(u"a.htm")), CString(u"a.htm.LCK"));
+  EXPECT_EQ(LockFileNamesOf(CString(u"a.htm")), std::vector<CString>{CString(u"a.htm.LCK")});
+  const CString longName(std::u16string(40, u'n').c_str());
+  const std::vector<CString> both = LockFileNamesOf(longName);
+  ASSERT_EQ(both.size(), 2u);
+  EXPECT_EQ(both[0], longName + u".LCK");
+  EXPECT_EQ(both[1], CString(std::u16string(27, u'n').c_str()) + u".LCK");
   EXPECT_EQ(FileNameOfPath(CString(u"C:\\site\\a.htm")), CString(u"a.htm"));
   EXPECT_EQ(FileNameOfPath(CString(u"a.htm")), CString(u"a.htm"));
   EXPECT_EQ(SiteRelativeFolderSlashed(LocalPath("x\\y\\a.htm"), site_), CString(u"x/y/"));

@@ -160,6 +160,26 @@ bool ContainsListedTagWithThirdPartySpec(const RunRange& range, const HTMLTagRul
   return scan.found;
 }
 
+bool RangeHoldsOnlyInlineText(const RunRange& range, const HTMLTagRules& rules) {
+  struct InlineTextScan {
+    const HTMLTagRules* rules;
+    bool other = false;
+  } scan{&rules};
+  auto visit = [](RunWalker*, Run* run, int kind, int, void* user) {
+    auto& record = *static_cast<InlineTextScan*>(user);
+    switch (kind) {
+      case RUN_TEXT:
+      case RUN_CONTAINER: return kWalkContinue;
+      case RUN_ELEMENT:
+        if (IdListContains(run->tag, record.rules->InlineTags())) return kWalkContinue;
+        [[fallthrough]];
+      default: record.other = true; return kWalkStop;
+    }
+  };
+  WalkAll(range, scan, visit);
+  return !scan.other;
+}
+
 bool Run::HasNoContent(const HTMLTagRules& rules) const {
   if (!IsContainer()) return false;
   struct Empty {

@@ -36,6 +36,9 @@ bool ContainsListedTag(Run* container, const HTMLTagRules& rules, bool* hasForm)
 // Whether such an element, or one of its ancestors, has an added tag
 // specification.
 bool ContainsListedTagWithThirdPartySpec(const RunRange& range, const HTMLTagRules& rules);
+// The range holds nothing but text and elements of the rules' inline
+// group: no picture, object, break or block.
+bool RangeHoldsOnlyInlineText(const RunRange& range, const HTMLTagRules& rules);
 
 // The FONT element the FONT run can merge with (a FONT with the same markup
 // attributes just before the chain of only children it sits in), or none.

@@ -137,11 +137,14 @@ TEST_F(RangeUtilitiesTest, WhatARangeContains) {
   onlyB.SetRunSpan(b, b);
   EXPECT_FALSE(onlyB.HasNonFormattingContent(rules, nullptr));
   EXPECT_TRUE(onlyB.IsInlineOnly());
+  EXPECT_TRUE(RangeHoldsOnlyInlineText(onlyB, rules));
   tree.EmptyTag(b, TAG_BR);
   EXPECT_TRUE(onlyB.HasNonFormattingContent(rules, nullptr));
+  EXPECT_FALSE(RangeHoldsOnlyInlineText(onlyB, rules)) << "a break is no text";
   RunRange namedAnchor;
   namedAnchor.SetRunSpan(anchor, anchor);
   EXPECT_TRUE(namedAnchor.HasNonFormattingContent(rules, nullptr));
+  EXPECT_TRUE(RangeHoldsOnlyInlineText(namedAnchor, rules)) << "a link is of the inline group";
   RunRange blankText(At(t, 1), At(t, 1), 2);
   EXPECT_FALSE(blankText.HasNonFormattingContent(rules, nullptr));
   RunRange divOnly(At(div, kOffsetBefore), At(form, kOffsetBefore), 2);
@@ -157,6 +160,7 @@ TEST_F(RangeUtilitiesTest, WhatARangeContains) {
   EXPECT_FALSE(ContainsListedTag(b, rules, &hasForm));
   EXPECT_FALSE(hasForm);
   EXPECT_FALSE(all.IsInlineOnly());
+  EXPECT_FALSE(RangeHoldsOnlyInlineText(all, rules));
   EXPECT_FALSE(ContainsListedTagWithThirdPartySpec(all, rules));
   GetModelNeighbours().hasThirdPartyTagSpec = [](int tag) { return tag == TAG_P; };
   EXPECT_TRUE(ContainsListedTagWithThirdPartySpec(all, rules));

@@ -277,8 +277,12 @@ LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     case WM_NCCREATE: {
       const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
       if (create && create->lpszName) {
-        auto lock = pl::LockWindows();
-        if (pl::WindowObject* window = pl::LookupWindow(hWnd)) window->text = create->lpszName;
+        {
+          auto lock = pl::LockWindows();
+          if (pl::WindowObject* window = pl::LookupWindow(hWnd)) window->text = create->lpszName;
+        }
+        // A caption given at creation is the desktop's title too.
+        pl::ShowCaption(hWnd, create->lpszName);
       }
       return TRUE;
     }

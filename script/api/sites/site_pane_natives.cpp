@@ -9,6 +9,7 @@
 #include "platform/fs/file_ops.h"
 #include "script/api/sites/site_natives.h"
 #include "script/api/sites/site_object_support.h"
+#include "script/api/sites/site_script_neighbours.h"
 #include "script/api/sites/site_window_scripting.h"
 #include "script/api/workflow/script_workspace.h"
 #include "script/runtime/js_interp.h"
@@ -236,7 +237,12 @@ bool SiteConfigureServerNew(JSContext* cx, unsigned argc, JS::Value* vp) {
   args.rval().setUndefined();
   CString kind(u"ftp");
   if (!ParseJSArgs(cx, argc, args.array(), "configureServerNew", u"%*S", &kind)) return false;
-  if (SiteWindowExists()) SiteScripting().ConfigureNewServer(kind.CompareNoCase(u"rds") == 0 ? 0 : 1);
+  const bool ftpFirst = kind.CompareNoCase(u"rds") != 0;
+  if (SiteWindowExists()) {
+    SiteScripting().ConfigureNewServer(ftpFirst ? 1 : 0);
+  } else if (const auto edit = GetSiteScriptNeighbours().editNewServer) {
+    edit(ftpFirst);
+  }
   return true;
 }
 

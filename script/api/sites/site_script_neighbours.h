@@ -23,6 +23,9 @@ struct SiteScriptNeighbours {
   void (*manageSites)() = nullptr;
   void (*createSite)() = nullptr;
   void (*importConnectionKey)() = nullptr;
+  // A new server configuration edited on its own while no site window is
+  // open to add it (nothing).
+  void (*editNewServer)(bool ftpFirst) = nullptr;
   // The tutorial site's root address (empty).
   CString (*tutorialRootURL)() = nullptr;
   // The work-online switch, which may ask for the site login password and

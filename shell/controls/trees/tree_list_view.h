@@ -222,6 +222,9 @@ class CTreeListView : public CView {
 
   LRESULT OnKeyToItemMessage(WPARAM wParam, LPARAM lParam);
   LRESULT OnContextMenuMessage(WPARAM wParam, LPARAM lParam);
+  // By the current sort column (-1: the top level).
+  void SortChildrenOf(int parent);
+  bool IsStateFrozen() const { return stateFrozen_; }
 
   DECLARE_MESSAGE_MAP()
 
@@ -243,7 +246,6 @@ class CTreeListView : public CView {
   bool ShowTipWindow(const CString& text, POINT screen);
   TTTOOLINFOW TipTool(const char16_t* text);
   static int CALLBACK CompareForSort(HWND tree, const char16_t* a, const char16_t* b, LPARAM recordA, LPARAM recordB);
-  void SortChildrenOf(int parent);
 
   int treeId_;
   CSftTree* tree_;

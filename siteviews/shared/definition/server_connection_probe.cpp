@@ -122,8 +122,11 @@ void ReportListing(const ServerTestContext& context, bool secure) {
     }
   }
   CString message;
-  FormatNumberedString(message, kTestPassedText, LookupNumberedString(kAppTitleText),
-                       LookupNumberedString(kTestPassedDetailText));
+  if (context.passedKey)
+    FormatLocalizedString(message, context.passedKey, LookupNumberedString(kAppTitleText));
+  else
+    FormatNumberedString(message, kTestPassedText, LookupNumberedString(kAppTitleText),
+                         LookupNumberedString(kTestPassedDetailText));
   Tell(context, message, MB_ICONINFORMATION);
 }
 

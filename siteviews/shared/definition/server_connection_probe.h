@@ -47,6 +47,9 @@ struct ServerTestContext {
   CString& siteWindowFolder;
   // Owner of the messages.
   CWnd* parent;
+  // The passed test's message by key (the application's name in it); the
+  // numbered one without.
+  const char16_t* passedKey = nullptr;
 };
 
 // readFields runs the editor's data exchange and reads its fields once the

@@ -51,6 +51,7 @@ class CSiteStatusDialog : public CDialog, public SiteStatusReporter {
   CString GetFileName() const override { return fileName_; }
   void ShowMessage(const CString& caption, const CString& text) override;
   void RestoreMessage() override;
+  int OpenOperations() const override { return depth_; }
 
   int Depth() const { return depth_; }
   CIndeterminateProgressCtrl& Progress() { return progress_; }

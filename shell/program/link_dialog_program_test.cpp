@@ -1,0 +1,380 @@
+// The link dialog in the running program: Insert > Hyperlink... opens it over
+// the editing view. A caret inside a word links the word, the e-mail page
+// writes a mail link, one Undo takes the link away; an existing link opens
+// the page that can show its address.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "dialogs/links/insert_link_dialog.h"
+#include "dialogs/links/link_dialog_neighbours.h"
+#include "dialogs/links/link_email_view.h"
+#include "dialogs/links/link_my_pages_view.h"
+#include "dialogs/links/link_web_view.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/run.h"
+#include "platform/dlg/dialog_manager.h"
+#include "platform/dlg/testing/dialog_testing.h"
+#include "platform/win/input/window_input.h"
+#include "platform/win/windows/window_automation.h"
+#include "script/api/editing/clipboard_natives.h"
+#include "script/runtime/js_evaluate.h"
+#include "script/runtime/js_interp.h"
+#include "shell/program/testing/running_program.h"
+
+// Named: the program tests share unity batches.
+namespace link_dialog_program_test {
+
+class LinkDialogProgramTest : public RunningProgramTest {
+ protected:
+  CorvelView* Open(const std::string& body) {
+    if (!OpenPage("links.html", "<html><head><title>t</title></head><body>" + body + "</body></html>")) return nullptr;
+    return GetActiveCorvelView();
+  }
+  static std::string Body(CorvelView* view) {
+    CString text;
+    EXPECT_TRUE(view->GetCorvelDocument()->WriteSource(text));
+    const std::string source = pl::ToUtf8(text.View());
+    const size_t start = source.find('>', source.find("<body")) + 1;
+    return source.substr(start, source.find("</body>") - start);
+  }
+  static ::Run* FirstText(::Run* under) {
+    for (::Run* child = under->FirstChildRaw(); child; child = child->NextRaw()) {
+      if (child->IsText()) return child;
+      if (::Run* found = FirstText(child)) return found;
+    }
+    return nullptr;
+  }
+  static ::Run* FirstImage(::Run* under) {
+    for (::Run* child = under->FirstChildRaw(); child; child = child->NextRaw()) {
+      if (child->IsTagged() && child->tag == TAG_IMG) return child;
+      if (::Run* found = FirstImage(child)) return found;
+    }
+    return nullptr;
+  }
+  static void PlaceCaret(CorvelView* view, int offset) {
+    ::Run* text = FirstText(view->GetCorvelDocument()->GetBodyRun());
+    ASSERT_NE(text, nullptr);
+    ASSERT_TRUE(view->PlaceCaret(RunPos{text, offset}));
+  }
+  // Insert > Hyperlink... with the steps run inside the open dialog; a
+  // dialog the steps leave open is cancelled.
+  void RunDialog(CorvelView* view, std::function<void(InsertLinkDialog&)> steps) {
+    bool opened = false;
+    pl::SetDialogAutomation([&](HWND window) {
+      auto* dialog = dynamic_cast<InsertLinkDialog*>(CWnd::FromHandlePermanent(window));
+      if (!dialog) return;
+      opened = true;
+      steps(*dialog);
+      if (!pl::DialogEnded(window)) Press(*dialog, IDCANCEL);
+    });
+    Menu(view, u"TLMenu_Insert_Hyperlink");
+    pl::SetDialogAutomation(nullptr);
+    PumpUntilIdle();
+    EXPECT_TRUE(opened) << "the menu item opens the link dialog";
+  }
+  static void Menu(CorvelView* view, const char16_t* item) {
+    CorvelDoc* page = view->GetCorvelDocument();
+    SetJSCurrentDocument(page);
+    CString result;
+    const CString script = CString(u"tl.doMenuCommand('") + item + u"')";
+    EXPECT_EQ(JSEvaluateInDocument(nullptr, page, script, u"menu.js", CString(), 1, u"test", &result, 0, true, true,
+                                   true, true, 0, false),
+              0)
+        << pl::ToUtf8(result.View());
+  }
+  static void Press(InsertLinkDialog& dialog, int id) {
+    dialog.SendMessage(WM_COMMAND, id, reinterpret_cast<LPARAM>(::GetDlgItem(dialog.m_hWnd, id)));
+  }
+  static void ChooseMode(InsertLinkDialog& dialog, int index) {
+    ::SendMessageW(::GetDlgItem(dialog.m_hWnd, InsertLinkDialog::kModeBarId), WM_COMMAND,
+                   ModeButtonBar::kFirstModeId + index, 0);
+  }
+  // The window of the page that holds the control.
+  static HWND PageWith(InsertLinkDialog& dialog, int control) {
+    HWND page = ::GetWindow(::GetDlgItem(dialog.m_hWnd, InsertLinkDialog::kPageViewId), GW_CHILD);
+    while (page && !::GetDlgItem(page, control)) page = ::GetWindow(page, GW_HWNDNEXT);
+    return page;
+  }
+  static std::u16string TextOf(InsertLinkDialog& dialog, int id) {
+    return dlgtest::TextOf(::GetDlgItem(dialog.m_hWnd, id));
+  }
+  // Tab as the modal loop hands it over, before any control sees it; the
+  // window with the focus after it.
+  static HWND PressTab(HWND from, bool shift) {
+    BYTE keys[256] = {};
+    ::GetKeyboardState(keys);
+    keys[VK_SHIFT] = shift ? 0x80 : 0;
+    ::SetKeyboardState(keys);
+    MSG msg{from, WM_KEYDOWN, VK_TAB, 0, 0, {}};
+    const BOOL taken = CWnd::WalkPreTranslateTree(::GetParent(from), &msg);
+    keys[VK_SHIFT] = 0;
+    ::SetKeyboardState(keys);
+    return taken ? ::GetFocus() : nullptr;
+  }
+  static void TypeMailAddress(InsertLinkDialog& dialog, const char16_t* address) {
+    ChooseMode(dialog, 3);
+    HWND page = PageWith(dialog, CZLinkEmailAddressView::kAddressBox);
+    ASSERT_NE(page, nullptr);
+    ::SetDlgItemTextW(page, CZLinkEmailAddressView::kAddressBox, address);
+  }
+};
+
+TEST_F(LinkDialogProgramTest, ACaretInAWordLinksTheWordToTheTypedMailAddressAsOneUndoableEdit) {
+  CorvelView* view = Open("<p>say hello now</p>");
+  ASSERT_NE(view, nullptr);
+  PlaceCaret(view, 6);
+  std::u16string shownText;
+  bool textEnabled = true;
+  RunDialog(view, [&](InsertLinkDialog& dialog) {
+    shownText = TextOf(dialog, InsertLinkDialog::kLinkText);
+    textEnabled = ::IsWindowEnabled(::GetDlgItem(dialog.m_hWnd, InsertLinkDialog::kLinkText));
+    TypeMailAddress(dialog, u"x@y");
+    Press(dialog, IDOK);
+  });
+  EXPECT_EQ(shownText, u"hello") << "the word around the caret is the link text";
+  EXPECT_FALSE(textEnabled);
+  EXPECT_EQ(Body(view), "<p>say <a href=\"mailto:x@y\">hello</a> now</p>") << messages_;
+  Menu(view, u"TLMenu_Edit_Undo");
+  PumpUntilIdle();
+  EXPECT_EQ(Body(view), "<p>say hello now</p>");
+}
+
+TEST_F(LinkDialogProgramTest, CancelPutsTheCaretBackWhereTheWordWasWidenedFrom) {
+  CorvelView* view = Open("<p>say hello now</p>");
+  ASSERT_NE(view, nullptr);
+  PlaceCaret(view, 6);
+  bool widened = false;
+  RunDialog(view, [&](InsertLinkDialog& dialog) {
+    widened = !view->GetSelectionRange()->IsCollapsed();
+    Press(dialog, IDCANCEL);
+  });
+  EXPECT_TRUE(widened) << "the editing view shows the word while the dialog is open";
+  const RunRange* after = view->GetSelectionRange();
+  EXPECT_TRUE(after->IsCollapsed());
+  EXPECT_EQ(after->start.offset, 6);
+  EXPECT_EQ(Body(view), "<p>say hello now</p>");
+}
+
+TEST_F(LinkDialogProgramTest, AtAWordsEdgeTheLinkTextIsTheUsersToType) {
+  CorvelView* view = Open("<p>say hello now</p>");
+  ASSERT_NE(view, nullptr);
+  PlaceCaret(view, 4);
+  std::u16string shownText = u"?";
+  std::u16string proposed;
+  bool textEnabled = false;
+  bool stayedWithoutText = false;
+  RunDialog(view, [&](InsertLinkDialog& dialog) {
+    shownText = TextOf(dialog, InsertLinkDialog::kLinkText);
+    textEnabled = ::IsWindowEnabled(::GetDlgItem(dialog.m_hWnd, InsertLinkDialog::kLinkText));
+    TypeMailAddress(dialog, u"x@y");
+    proposed = TextOf(dialog, InsertLinkDialog::kLinkText);
+    ::SetDlgItemTextW(dialog.m_hWnd, InsertLinkDialog::kLinkText, u"");
+    Press(dialog, IDOK);
+    stayedWithoutText = !pl::DialogEnded(dialog.m_hWnd);
+    ::SetDlgItemTextW(dialog.m_hWnd, InsertLinkDialog::kLinkText, u"write ");
+    Press(dialog, IDOK);
+  });
+  EXPECT_EQ(shownText, u"");
+  EXPECT_TRUE(textEnabled);
+  EXPECT_EQ(proposed, u"x@y") << "the page proposes the text while the user has typed none";
+  EXPECT_TRUE(stayedWithoutText) << "no link without link text";
+  EXPECT_NE(messages_.find("Please type the text of the link."), std::string::npos) << messages_;
+  EXPECT_EQ(Body(view), "<p>say <a href=\"mailto:x@y\">write </a>hello now</p>");
+}
+
+struct ExistingLinkCase {
+  const char* name;
+  const char* body;
+  UINT mode;
+  // The control of the mode's page and the address it shows.
+  int pageControl;
+  const char16_t* pageText;
+  bool advancedShown;
+  const char16_t* targetText;
+  bool targetFromList;
+  const char16_t* anchorText;
+};
+
+const ExistingLinkCase kExistingLinkCases[] = {
+    {"mail link", "<p><a href=\"mailto:x@y\">hello</a></p>", CZLinkEmailAddressView::kPageId,
+     CZLinkEmailAddressView::kAddressBox, u"x@y", false, u"Default", true, u""},
+    {"query and _top", "<p><a href=\"http://example.com/a.html?q=1\" target=\"_top\">hello</a></p>",
+     CZLinkWebAddressView::kPageId, CZLinkWebAddressView::kAddressBox, u"http://example.com/a.html?q=1", true,
+     u"Entire window", true, u""},
+    {"no frame of the frameset", "<p><a href=\"http://example.com/\" target=\"side\">hello</a></p>",
+     CZLinkWebAddressView::kPageId, CZLinkWebAddressView::kAddressBox, u"http://example.com/", false, u"side", false,
+     u""},
+    {"fragment", "<p><a href=\"http://example.com/b.html#part\">hello</a></p>", CZLinkWebAddressView::kPageId,
+     CZLinkWebAddressView::kAddressBox, u"http://example.com/b.html#part", false, u"Default", true, u"part"},
+};
+
+TEST_F(LinkDialogProgramTest, AnExistingLinkOpensThePageThatShowsItsAddress) {
+  for (const ExistingLinkCase& link : kExistingLinkCases) {
+    SCOPED_TRACE(link.name);
+    CorvelView* view = Open(link.body);
+    ASSERT_NE(view, nullptr);
+    PlaceCaret(view, 2);
+    RunDialog(view, [&](InsertLinkDialog& dialog) {
+      EXPECT_EQ(dialog.CurrentMode(), link.mode);
+      HWND page = PageWith(dialog, link.pageControl);
+      ASSERT_NE(page, nullptr);
+      EXPECT_EQ(dlgtest::TextOf(::GetDlgItem(page, link.pageControl)), link.pageText);
+      EXPECT_EQ(dialog.AdvancedShown(), link.advancedShown);
+      EXPECT_EQ(TextOf(dialog, InsertLinkDialog::kTarget), link.targetText);
+      const LRESULT selected =
+          ::SendMessageW(::GetDlgItem(dialog.m_hWnd, InsertLinkDialog::kTarget), CB_GETCURSEL, 0, 0);
+      EXPECT_EQ(selected >= 0, link.targetFromList);
+      EXPECT_EQ(TextOf(dialog, InsertLinkDialog::kAnchor), link.anchorText);
+      EXPECT_EQ(TextOf(dialog, InsertLinkDialog::kLinkText), u"hello");
+      Press(dialog, IDCANCEL);
+    });
+    view->GetCorvelDocument()->SetModifiedFlag(FALSE);
+    GetActiveCorvelFrame()->SendMessage(WM_CLOSE);
+    PumpUntilIdle();
+  }
+}
+
+TEST_F(LinkDialogProgramTest, OKOnAnExistingLinkRewritesItsAddressAndTarget) {
+  CorvelView* view = Open("<p><a href=\"http://example.com/\">hello</a> now</p>");
+  ASSERT_NE(view, nullptr);
+  PlaceCaret(view, 2);
+  RunDialog(view, [&](InsertLinkDialog& dialog) {
+    HWND page = PageWith(dialog, CZLinkWebAddressView::kAddressBox);
+    ASSERT_NE(page, nullptr);
+    ::SetDlgItemTextW(page, CZLinkWebAddressView::kAddressBox, u"http://example.org/c.html");
+    // The target typed over the chosen item, as the user types it.
+    HWND target = ::GetDlgItem(dialog.m_hWnd, InsertLinkDialog::kTarget);
+    ::SetFocus(target);
+    ::SendMessageW(target, CB_SETEDITSEL, 0, MAKELPARAM(0, static_cast<WORD>(-1)));
+    dlgtest::Type(target, u"side");
+    Press(dialog, IDOK);
+    EXPECT_TRUE(pl::DialogEnded(dialog.m_hWnd));
+  });
+  EXPECT_EQ(Body(view), "<p><a href=\"http://example.org/c.html\" target=\"side\">hello</a> now</p>") << messages_;
+}
+
+TEST_F(LinkDialogProgramTest, HidingAndShowingTheAdvancedSectionTwiceKeepsTheFirstSize) {
+  CorvelView* view = Open("<p>say hello now</p>");
+  ASSERT_NE(view, nullptr);
+  PlaceCaret(view, 6);
+  RunDialog(view, [&](InsertLinkDialog& dialog) {
+    RECT first{};
+    ::GetWindowRect(dialog.m_hWnd, &first);
+    const bool shownFirst = dialog.AdvancedShown();
+    RECT other{};
+    for (int press = 0; press < 4; ++press) {
+      Press(dialog, InsertLinkDialog::kAdvanced);
+      EXPECT_EQ(dialog.AdvancedShown(), press % 2 == 0 ? !shownFirst : shownFirst);
+      if (press == 0) ::GetWindowRect(dialog.m_hWnd, &other);
+    }
+    RECT last{};
+    ::GetWindowRect(dialog.m_hWnd, &last);
+    EXPECT_NE(other.bottom - other.top, first.bottom - first.top) << "the section changes the height";
+    EXPECT_EQ(last.bottom - last.top, first.bottom - first.top);
+    EXPECT_EQ(last.right - last.left, first.right - first.left);
+    EXPECT_EQ(dialog.AdvancedShown(), shownFirst);
+    Press(dialog, IDCANCEL);
+  });
+}
+
+TEST_F(LinkDialogProgramTest, ASelectedImageNeedsNoLinkTextAndIsWrappedInTheLink) {
+  CorvelView* view = Open("<p>say <img src=\"x.gif\" width=\"10\" height=\"10\"> now</p>");
+  ASSERT_NE(view, nullptr);
+  ::Run* image = FirstImage(view->GetCorvelDocument()->GetBodyRun());
+  ASSERT_NE(image, nullptr);
+  ASSERT_EQ(view->SelectRange(false, 0, RunRange({image, kOffsetBefore}, {image, kOffsetAfter}, 1), false, false),
+            CorvelView::kSelected);
+  std::u16string label;
+  bool textShown = true;
+  RunDialog(view, [&](InsertLinkDialog& dialog) {
+    label = TextOf(dialog, InsertLinkDialog::kLinkTextLabel);
+    textShown = ::IsWindowVisible(::GetDlgItem(dialog.m_hWnd, InsertLinkDialog::kLinkText));
+    TypeMailAddress(dialog, u"x@y");
+    Press(dialog, IDOK);
+  });
+  EXPECT_EQ(label, u"Selected object:");
+  EXPECT_FALSE(textShown);
+  EXPECT_EQ(Body(view),
+            "<p>say <a href=\"mailto:x@y\"><img src=\"x.gif\" width=\"10\" height=\"10\" border=\"0\"></a> now</p>")
+      << messages_;
+}
+
+TEST_F(LinkDialogProgramTest, TabLeadsFromTheLinkTextIntoThePageAndShiftTabToTheModeButtons) {
+  CorvelView* view = Open("<p>say hello now</p>");
+  ASSERT_NE(view, nullptr);
+  PlaceCaret(view, 4);
+  bool intoPage = false, toModeButton = false;
+  RunDialog(view, [&](InsertLinkDialog& dialog) {
+    HWND text = ::GetDlgItem(dialog.m_hWnd, InsertLinkDialog::kLinkText);
+    HWND list = ::GetDlgItem(PageWith(dialog, CZLinkMyPagesView::kList), CZLinkMyPagesView::kList);
+    HWND lastButton =
+        ::GetWindow(::GetWindow(::GetDlgItem(dialog.m_hWnd, InsertLinkDialog::kModeBarId), GW_CHILD), GW_HWNDLAST);
+    ::SetFocus(text);
+    const HWND afterTab = PressTab(text, false);
+    intoPage = list && (afterTab == list || ::IsChild(list, afterTab));
+    ::SetFocus(text);
+    toModeButton = lastButton && PressTab(text, true) == lastButton;
+  });
+  EXPECT_TRUE(intoPage) << "Tab enters the page's first control";
+  EXPECT_TRUE(toModeButton) << "Shift+Tab goes to the last mode button";
+}
+
+// The new-page core's double: every entry can make a page, and each page
+// made is counted.
+class CountingNewPageCore : public LinkNewPageCore {
+ public:
+  static inline int made = 0;
+  static inline const char16_t* address = u"";
+
+  void AttachControls(CWnd*, unsigned, CWnd*, ThumbnailBrowserView*, CStaticHyperlink*, CWnd*, CWnd*,
+                      const CString&) override {}
+  bool OnItemSelected() override { return true; }
+  void OnToggleItem() override {}
+  void FollowLink(const CString&) override {}
+  bool CreatePage(const CString&, bool& settingsChanged) override {
+    settingsChanged = false;
+    ++made;
+    created_ = address;
+    return true;
+  }
+  CString CreatedAddress() const override { return created_; }
+  CWnd* Tree() override { return nullptr; }
+
+ private:
+  CString created_;
+};
+
+TEST_F(LinkDialogProgramTest, ASecondOKAfterALaterCheckFailedLinksTheSamePageInsteadOfMakingAnother) {
+  CorvelView* view = Open("<p>say hello now</p>");
+  ASSERT_NE(view, nullptr);
+  PlaceCaret(view, 6);
+  GetLinkDialogNeighbours().makeNewPageCore = [] { return std::unique_ptr<LinkNewPageCore>(new CountingNewPageCore); };
+  CountingNewPageCore::made = 0;
+  // A name the naming rules refuse outside a site keeps the dialog open
+  // after the page was made.
+  CountingNewPageCore::address = u"http://site.test/caf\u00e9.html";
+  bool stayed = false;
+  UINT mode = 0;
+  pl::SetDialogAutomation([&](HWND window) {
+    auto* dialog = dynamic_cast<InsertLinkDialog*>(CWnd::FromHandlePermanent(window));
+    if (!dialog) return;
+    mode = dialog->CurrentMode();
+    Press(*dialog, IDOK);
+    Press(*dialog, IDOK);
+    stayed = !pl::DialogEnded(window);
+    if (stayed) Press(*dialog, IDCANCEL);
+  });
+  ASSERT_TRUE(GetClipboardNeighbours().insertLinkDialog);
+  GetClipboardNeighbours().insertLinkDialog(1);
+  pl::SetDialogAutomation(nullptr);
+  GetLinkDialogNeighbours().makeNewPageCore = nullptr;
+  PumpUntilIdle();
+  EXPECT_EQ(mode, 14021u) << "mode index 1 is the new-page mode";
+  EXPECT_TRUE(stayed);
+  EXPECT_EQ(CountingNewPageCore::made, 1);
+  EXPECT_EQ(Body(view), "<p>say hello now</p>");
+}
+
+}  // namespace link_dialog_program_test

@@ -1,0 +1,199 @@
+// The Site menu's site list and server settings in the running program:
+// Manage Sites lists the loopback sites and the stored publishing server,
+// switches a site off with its reason, sends the drafts of a site whose
+// server is gone to the trash and drops the site, and keeps the start-up
+// preference; New Server edits a configuration, tests it against the
+// loopback FTP server and adds it to the stored site list.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "SiteFTP/definitions/site_info.h"
+#include "SiteFTP/definitions/site_list.h"
+#include "foundation/strings/string_tables.h"
+#include "platform/base/strings/utf.h"
+#include "platform/dlg/dialog_manager.h"
+#include "platform/dlg/testing/dialog_testing.h"
+#include "platform/fs/native_path.h"
+#include "platform/net/verir/ftp_test_server.h"
+#include "server/connect/servers/configure_server_dialog.h"
+#include "server/connect/servers/server_views.h"
+#include "server/connect/sites/manage_sites_dialog.h"
+#include "shell/program/testing/loopback_ftp_site.h"
+#include "shell/program/testing/running_program.h"
+
+// Named: the program tests share unity batches.
+namespace site_list_program_test {
+
+namespace fs = std::filesystem;
+
+class SiteListProgramTest : public RunningProgramTest {
+ protected:
+  void SetUp() override {
+    fs::create_directories(scratch_ / "data");
+    fs::create_directories(scratch_ / "Documents");
+    setenv("XDG_DATA_HOME", (scratch_ / "data").c_str(), 1);
+    setenv("XDG_DOCUMENTS_DIR", (scratch_ / "Documents").c_str(), 1);
+    RunningProgramTest::SetUp();
+    AddSite(u"Shop", "shop", ftp_.port());
+    // Its server has gone: the drafts cannot be published any more.
+    AddSite(u"Blog", "blog", 1);
+    std::ofstream(scratch_ / "sites/blog/page.htm") << "<html><body>draft</body></html>";
+    std::ofstream(scratch_ / "sites/blog/page.htm.LCK") << "ann";
+    auto bare = std::make_unique<CSiteInfo>();
+    bare->m_SiteName = u"Bare";
+    bare->m_RootURL = u"http://";
+    CSites::Get().AddSite(std::move(bare));
+  }
+  void TearDown() override {
+    CSites::Get().RemoveAll();
+    RunningProgramTest::TearDown();
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("XDG_DOCUMENTS_DIR");
+  }
+
+  // A publishing server a former run stored, switched off.
+  void AdjustConfiguration(const fs::path&) override {
+    UseScratchUserFolders(scratch_.path());
+    pl::AppProfile().SetRegistryKey(u"Orvanel", u"Quillory 3");
+    pl::AppProfile().WriteProfileInt(u"AdminServers\\-Summary", u"Number of Servers", 1);
+    pl::AppProfile().WriteProfileInt(u"AdminServers\\-Server0", u"Enabled", 0);
+    pl::AppProfile().WriteProfileString(u"AdminServers\\-Server0", u"Id", u"100");
+    pl::AppProfile().WriteProfileString(u"AdminServers\\-Server0", u"Host", u"http://127.0.0.1:1/hub/ckm");
+  }
+
+  void AddSite(const char16_t* name, const std::string& folder, int port) {
+    const fs::path local = fs::path(scratch_ / "sites") / folder;
+    fs::create_directories(local);
+    auto site = std::make_unique<CSiteInfo>();
+    site->m_SiteName = name;
+    site->m_RootURL = CString(pl::FromUtf8("http://127.0.0.1:" + std::to_string(port) + "/" + folder + "/"));
+    site->m_LocalDirectory = CString(pl::FromNative(local.string())) + u"\\";
+    site->m_UseMetafile = false;
+    UseLoopbackFtp(site->m_RemoteAccess, port);
+    CSites::Get().AddSite(std::move(site));
+  }
+
+  // Runs the steps on the site list once it waits; other dialogs the
+  // commands open are closed with Cancel.
+  void OnSiteList(const std::function<void(ManageCZSiteDialog&)>& steps) {
+    pl::SetDialogAutomation([steps](HWND window) {
+      auto* dialog = dynamic_cast<ManageCZSiteDialog*>(CWnd::FromHandlePermanent(window));
+      if (!dialog) {
+        if (!pl::DialogEnded(window)) Click(window, IDCANCEL);
+        return;
+      }
+      steps(*dialog);
+      if (!pl::DialogEnded(window)) Click(window, IDCANCEL);
+    });
+  }
+  static void Click(HWND dialog, int id) {
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+    if (!pl::DialogEnded(dialog)) dlgtest::Pump(dialog);
+  }
+  static std::vector<CString> Rows(ManageCZSiteDialog& dialog) {
+    std::vector<CString> rows;
+    for (int row = 0; row < dialog.Tree().GetCount(); ++row)
+      rows.push_back(dialog.CellText(row, 0) + u" " + dialog.CellText(row, 1));
+    return rows;
+  }
+  static void SelectNamed(ManageCZSiteDialog& dialog, const CString& name) {
+    for (int row = 0; row < dialog.Tree().GetCount(); ++row) {
+      if (dialog.CellText(row, 0) != name) continue;
+      dialog.Tree().SetSelection(row);
+      dialog.Tree().SetCaretIndex(row);
+      dialog.UpdateButtons();
+    }
+  }
+  void RunMenuCommand(const char16_t* command) {
+    CZCorvelFrame* frame = OpenPage("start.html", "<html><body>start</body></html>");
+    ASSERT_TRUE(frame);
+    CorvelDoc* page = GetActiveCorvelView()->GetCorvelDocument();
+    SetJSCurrentDocument(page);
+    CString result;
+    const CString script = CString(u"tl.doMenuCommand('") + command + u"')";
+    ASSERT_EQ(JSEvaluateInDocument(nullptr, page, script, u"menu.js", CString(), 1, u"test", &result, 0, true, true,
+                                   true, true, 0, false),
+              0)
+        << messages_;
+  }
+
+  QVVerIR::testing::FtpTestServer ftp_;
+};
+
+TEST_F(SiteListProgramTest, TheSiteMenuListsSwitchesOffAndRemovesSites) {
+  std::vector<CString> rows;
+  std::vector<CString> rowsAfter;
+  answer_ = IDYES;
+  CString caption;
+  OnSiteList([&](ManageCZSiteDialog& dialog) {
+    dialog.GetWindowText(caption);
+    rows = Rows(dialog);
+    SelectNamed(dialog, u"Shop");
+    Click(dialog.m_hWnd, ManageCZSiteDialog::kEnableDisableId);
+    SelectNamed(dialog, u"Blog");
+    Click(dialog.m_hWnd, ManageCZSiteDialog::kRemoveId);
+    rowsAfter = Rows(dialog);
+    dialog.CheckDlgButton(ManageCZSiteDialog::kDisableOnStartupId, BST_CHECKED);
+    Click(dialog.m_hWnd, IDOK);
+  });
+  RunMenuCommand(u"TLMenu_Site_ManageSites");
+
+  const CString port(pl::FromUtf8(std::to_string(ftp_.port())));
+  const CString server(LookupLocalizedString(u"SetupCZSite/serverlabel"));
+  const std::vector<CString> listed = {u"Shop http://127.0.0.1:" + port + u"/shop/", u"Blog http://127.0.0.1:1/blog/",
+                                       server + u" http://127.0.0.1:1/hub"};
+  EXPECT_EQ(caption, u"Manage Sites");
+  EXPECT_EQ(rows, listed) << messages_;
+  const std::vector<CString> left = {listed[0], listed[2]};
+  EXPECT_EQ(rowsAfter, left) << messages_;
+
+  CSiteInfo* shop = CSites::Get().FindSiteByName(u"Shop");
+  ASSERT_TRUE(shop);
+  CString reason;
+  EXPECT_EQ(shop->GetConnectionState(&reason), kSiteSwitchedOff);
+  EXPECT_NE(reason.Find(u"Shop"), -1) << pl::ToUtf8(reason.GetString());
+  EXPECT_FALSE(CSites::Get().FindSiteByName(u"Blog"));
+  EXPECT_FALSE(fs::exists(scratch_ / "sites/blog"));
+  EXPECT_EQ(pl::ScratchFolder::Read(scratch_ / "data/Trash/files/Blog/page.htm"), "<html><body>draft</body></html>");
+  EXPECT_EQ(pl::AppProfile().GetProfileInt(u"General Preferences", u"Disable Sites On Startup", 0), 1);
+}
+
+TEST_F(SiteListProgramTest, NewServerTestsTheConfigurationAndAddsItToTheStoredList) {
+  fs::create_directories(ftp_.root() + "/www");
+  pl::SetDialogAutomation([this](HWND window) {
+    auto* dialog = dynamic_cast<ConfigureServerDlg*>(CWnd::FromHandlePermanent(window));
+    if (!dialog) return;
+    CWnd& page = *dialog->FtpPage();
+    const auto type = [&](int id, const std::string& text) {
+      page.GetDlgItem(id)->SetWindowText(CString(pl::FromUtf8(text)).GetString());
+    };
+    type(FTPView::kHostId, "127.0.0.1:" + std::to_string(ftp_.port()));
+    type(FTPView::kHostFolderId, "www");
+    type(FTPView::kLoginId, QVVerIR::testing::FtpTestServer::kUser);
+    type(FTPView::kPasswordId, QVVerIR::testing::FtpTestServer::kPassword);
+    dialog->GetDlgItem(ConfigureServerDlg::kNameId)->SetWindowText(u"Loopback Files");
+    Click(page.m_hWnd, FTPView::kTestId);
+    Click(window, IDOK);
+  });
+  RunMenuCommand(u"TLMenu_Site_NewServer");
+
+  CString passed;
+  FormatLocalizedString(passed, u"site/wizard/testingServer/testSuccessMsg", u"Quillory");
+  EXPECT_EQ(messages_, pl::ToUtf8(passed.GetString()) + "\n");
+  CSiteInfo* server = CSites::Get().FindSiteByName(u"Loopback Files");
+  ASSERT_TRUE(server) << messages_;
+  EXPECT_TRUE(server->m_ServerConfiguration);
+  EXPECT_EQ(server->m_RemoteAccess.m_RemoteDirectory, u"www");
+  EXPECT_EQ(server->m_URLPrefix, CString(pl::FromUtf8("http://127.0.0.1:" + std::to_string(ftp_.port()) + "/www")));
+  const std::string settings = pl::ScratchFolder::Read(scratch_ / "registry/user.reg");
+  EXPECT_NE(settings.find("Loopback Files"), std::string::npos) << settings;
+}
+
+}  // namespace site_list_program_test
