@@ -1,6 +1,7 @@
 #include "extensions-ui/js_mfc_doc.h"
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 #include "engine/document/core/doc_script_hooks.h"
@@ -8,7 +9,12 @@
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
 #include "extensions-ui/include_directives.h"
+#include "extensions-ui/ui_document_record.h"
+#include "extensions-ui/ui_documents.h"
 #include "foundation/config/config_file_ops.h"
+#include "foundation/config/file_cache.h"
+#include "foundation/encodings/code_pages.h"
+#include "platform/afx/win_app.h"
 
 IMPLEMENT_DYNCREATE(JSMfcDoc, CZCorvelDoc)
 
@@ -51,24 +57,109 @@ bool HoldsTag(Run* root, int tag) {
   return false;
 }
 
+// Files the program reads for itself are no documents of the user's; the
+// hold is lowered however the open ends.
+class UIDocumentRecentFileHold {
+ public:
+  UIDocumentRecentFileHold() : app_(AfxGetApp()) {
+    if (app_) app_->HoldRecentFiles(true);
+  }
+  ~UIDocumentRecentFileHold() {
+    if (app_) app_->HoldRecentFiles(false);
+  }
+  UIDocumentRecentFileHold(const UIDocumentRecentFileHold&) = delete;
+  UIDocumentRecentFileHold& operator=(const UIDocumentRecentFileHold&) = delete;
+
+ private:
+  CWinApp* app_;
+};
+
 }  // namespace
 
 JSMfcDoc* AsJSMfcDoc(CDocument* document) { return dynamic_cast<JSMfcDoc*>(document); }
 
-bool JSMfcDoc::Open(const CString& path) {
-  uiPath_ = path;
+JSMfcDoc* NewJSMfcDoc() { return new (std::nothrow) JSMfcDoc; }
+
+JSMfcDoc::JSMfcDoc() {
+  scriptUIDocument_ = true;
+  m_bAutoDelete = FALSE;
+  // Entities of these files are written for the user-interface language:
+  // read them in its code page, not the page default.
+  const int uiCodePage = ::GetUICodePage();
+  if (IsCJKCodePage(uiCodePage) || IsUTF8CodePage(GetEncoding())) SetEntityCodePage(uiCodePage);
+  AddUIDocument(this);
+}
+
+JSMfcDoc::~JSMfcDoc() { RemoveUIDocument(this); }
+
+void JSMfcDoc::SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU) {
+  MapUIDocumentPath(this, GetPathName(), CString(lpszPathName ? lpszPathName : u""));
+  CZCorvelDoc::SetPathName(lpszPathName, bAddToMRU);
+}
+
+void JSMfcDoc::OnCloseDocument() {
+  m_bAutoDelete = TRUE;
+  CZCorvelDoc::OnCloseDocument();
+}
+
+BOOL JSMfcDoc::OnOpenDocument(LPCTSTR lpszPathName) {
+  uiPath_ = lpszPathName ? lpszPathName : u"";
+  SetPathName(uiPath_, FALSE);
   contentLoaded_ = false;
+  loadedFromCache_ = false;
+  if (OpenFromRecord()) return !scriptsFailed_;
   return OpenUIDocument();
+}
+
+// The summary of an unchanged file, and its scripts from the script
+// layer's own cache: no markup is parsed.
+bool JSMfcDoc::OpenFromRecord() {
+  CString record;
+  UIDocumentSummary summary;
+  if (!FileTime(uiPath_, fileTime_) || !ReadFileCacheEntry(uiPath_, fileTime_, kUIDocumentRecordKind, record) ||
+      !DecodeUIDocumentRecord(record, summary) || summary.fingerprint != UIFileFingerprint(uiPath_))
+    return false;
+  baseName_ = summary.baseName;
+  title_ = summary.title;
+  onLoadText_ = summary.onLoadText;
+  hasForm_ = summary.hasForm;
+  scriptFiles_.clear();
+  for (const CString& file : summary.files) scriptFiles_.push_back({file, 0});
+  openError_.Empty();
+  scriptError_.Empty();
+  scriptsFailed_ = false;
+  EnsureScriptScope();
+  if (scriptsFailed_) openError_ = scriptError_;
+  summaryKnown_ = true;
+  loadedFromCache_ = true;
+  return true;
+}
+
+void JSMfcDoc::WriteRecord() {
+  UIDocumentSummary summary;
+  summary.baseName = baseName_;
+  summary.title = title_;
+  summary.onLoadText = onLoadText_;
+  summary.hasForm = hasForm_;
+  for (const ScriptFile& file : scriptFiles_) summary.files.push_back(file.path);
+  summary.fingerprint = UIFileFingerprint(uiPath_);
+  WriteFileCacheEntry(uiPath_, fileTime_, kUIDocumentRecordKind, EncodeUIDocumentRecord(summary));
 }
 
 bool JSMfcDoc::OpenUIDocument() {
   if (contentLoaded_) return contentOpened_;
   contentLoaded_ = true;
+  summaryKnown_ = true;
   contentOpened_ = false;
   openError_.Empty();
   scriptError_.Empty();
   scriptsFailed_ = false;
-  if (!OnOpenDocument(uiPath_)) {
+  BOOL opened = FALSE;
+  {
+    UIDocumentRecentFileHold hold;
+    opened = CZCorvelDoc::OnOpenDocument(uiPath_);
+  }
+  if (!opened) {
     openError_ = m_strLastError;
     return false;
   }
@@ -90,7 +181,10 @@ bool JSMfcDoc::OpenUIDocument() {
     ComputeQuirksMode();
   }
   TakeSummary();
-  if (!FileTime(uiPath_, fileTime_)) fileTime_ = 0;
+  if (!loadedFromCache_) {
+    if (!FileTime(uiPath_, fileTime_)) fileTime_ = 0;
+    WriteRecord();
+  }
   contentOpened_ = true;
   return true;
 }
@@ -150,24 +244,39 @@ bool JSMfcDoc::ReloadIfChanged() {
   scriptError_.Empty();
   ReleaseScripts();
   SetModifiedFlag(FALSE);
+  summaryKnown_ = false;
   scriptFiles_.clear();
   // A failed reload keeps its reason for GetOpenErrorText.
   Open(uiPath_);
   SetModifiedFlag(FALSE);
+  ShowReloadError();
   return true;
+}
+
+// Reported once: the next reload starts clean.
+void JSMfcDoc::ShowReloadError() {
+  if (scriptError_.IsEmpty()) return;
+  const UIDocumentServices& services = GetUIDocumentServices();
+  if (services.showReloadError) services.showReloadError(scriptError_);
+  scriptError_.Empty();
 }
 
 void JSMfcDoc::TakeSummary() {
   const CString& path = GetPathName();
   const CString fileName = path.Mid(LastSeparator(path) + 1);
   const int dot = fileName.Find(u'.');
-  const CString baseName = dot < 0 ? fileName : fileName.Left(dot);
+  baseName_ = dot < 0 ? fileName : fileName.Left(dot);
   title_ = GetTitleRun() ? TextContent(GetTitleRun()) : CString();
-  if (title_.IsEmpty()) title_ = baseName;
+  if (title_.IsEmpty()) title_ = baseName_;
   if (title_.GetLength() > kMaxTitleLength) title_ = title_.Left(kMaxTitleLength);
   onLoadText_.Empty();
   if (Run* body = GetBodyRun()) body->GetAttributeInto(ATTR_ONLOAD, u"", onLoadText_, false);
   hasForm_ = HoldsTag(GetRootRun(), TAG_FORM);
+}
+
+CString JSMfcDoc::GetTitleText() const {
+  if (summaryKnown_ || GetPathName().IsEmpty()) return title_;
+  return GetUIDocumentTitle(GetPathName());
 }
 
 CString JSMfcDoc::GetName() const {

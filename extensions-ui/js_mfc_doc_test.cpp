@@ -80,7 +80,8 @@ TEST_F(JSMfcDocTest, UserInterfaceFileIsReadOnce) {
   EXPECT_TRUE(doc.OpenUIDocument());
   EXPECT_EQ(Utf8(doc.GetTitleText()), "First");
   EXPECT_FALSE(doc.HasUIFile());
-  // Opening again reads the file anew.
+  // Opening again reads the file anew once its time moved.
+  Touch(path, 5);
   ASSERT_TRUE(doc.Open(path));
   EXPECT_EQ(Utf8(doc.GetTitleText()), "Second");
   EXPECT_TRUE(doc.HasUIFile());
@@ -131,6 +132,7 @@ TEST_F(JSMfcDocTest, OpenLeavesAnExtensionDocumentWithoutScriptElements) {
   JSMfcDoc kept;
   kept.SetStripScripts(false);
   ASSERT_TRUE(kept.Open(path));
+  ASSERT_TRUE(kept.OpenUIDocument()) << "the unchanged file opened from its record";
   EXPECT_TRUE(HoldsScript(kept.GetRootRun()));
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "images/outside/editor_temp_files.h"
-#include "images/outside/memory_check.h"
+#include "images/store/memory_check.h"
 #include "platform/base/strings/utf.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/scratch_folder.h"

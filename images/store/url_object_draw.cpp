@@ -2,11 +2,10 @@
 // fallback picture of a broken object, or the grey crossed placeholder; and
 // background tiling, which draws from a pre-enlarged tile when the area
 // needs many tiles.
-#include <sys/sysinfo.h>
-
 #include <algorithm>
 
 #include "foundation/drawing/dc32.h"
+#include "images/store/memory_check.h"
 #include "images/store/store_host.h"
 #include "images/store/stored_url_object.h"
 
@@ -16,19 +15,16 @@ namespace {
 constexpr long long kTilesBeforeEnlarging = 25;
 
 // Whether the bytes of both rectangles at the display's depth, plus 64 KB,
-// are free as physical memory plus swap.
-bool HasEnoughMemory(CDC32* dc, const RECT& a, const RECT& b) {
+// are free; the user is warned when they are not.
+bool DrawFitsInMemory(CDC32* dc, const RECT& a, const RECT& b) {
   const long long bits = std::max(1, ::GetDeviceCaps(dc->m_hDC, BITSPIXEL));
   auto bytes = [bits](const RECT& r) {
     const long long w = std::max<long long>(0, r.right - r.left);
     const long long h = std::max<long long>(0, r.bottom - r.top);
     return ((w * bits / 8 + 4) & ~3LL) * h;
   };
-  struct sysinfo info {};
-  if (sysinfo(&info) != 0) return true;
-  const unsigned long long available =
-      (static_cast<unsigned long long>(info.freeram) + info.freeswap + info.bufferram) * info.mem_unit;
-  return static_cast<unsigned long long>(bytes(a) + bytes(b) + 0xFFFF) <= available;
+  return HasEnoughMemory(static_cast<std::uint64_t>(bytes(a) + bytes(b) + 0xFFFF),
+                         [] { GetURLObjectStoreHost().WarnLowMemory(); });
 }
 
 void DrawPlaceholder(CDC32* dc, const RECT& r) {
@@ -55,8 +51,7 @@ int StoredURLObject::DrawWithFallback(CDC32* dc, const RECT& dst, RECT src, int 
   src.top = std::max<LONG>(src.top, 0);
   if (src.right < 0) src.right = width_;
   if (src.bottom < 0) src.bottom = height_;
-  if (!HasEnoughMemory(dc, dst, src)) {
-    GetURLObjectStoreHost().WarnLowMemory();
+  if (!DrawFitsInMemory(dc, dst, src)) {
     DrawPlaceholder(dc, dst);
     return 0;
   }

@@ -95,4 +95,24 @@ TEST(RecentFileList, TheApplicationOpensEntriesAndDropsThoseThatNoLongerOpen) {
   unsetenv("QUILLORY_REGISTRY_DIR");
 }
 
+TEST(RecentFileList, FilesOpenedWhileHeldStayOut) {
+  pl::ScratchFolder scratch("ql-recent-hold");
+  setenv("QUILLORY_REGISTRY_DIR", (scratch / "registry").c_str(), 1);
+  pl::AppProfile().SetRegistryKey(u"Orvn", u"Quillory 3");
+  RecentApp app;
+  app.LoadStdProfileSettings(4);
+  app.HoldRecentFiles(true);
+  app.HoldRecentFiles(true);
+  app.document.SetPathName(u"/s/own.htm");
+  app.HoldRecentFiles(false);
+  app.document.SetPathName(u"/s/inner.htm");
+  EXPECT_TRUE((*app.m_pRecentFileList)[0].IsEmpty()) << "holds nest";
+  app.HoldRecentFiles(false);
+  app.document.SetPathName(u"/s/users.htm");
+  EXPECT_EQ((*app.m_pRecentFileList)[0], CString(u"/s/users.htm"));
+  EXPECT_TRUE((*app.m_pRecentFileList)[1].IsEmpty());
+  pl::AppProfile().SetRegistryKey(u"", u"");
+  unsetenv("QUILLORY_REGISTRY_DIR");
+}
+
 }  // namespace

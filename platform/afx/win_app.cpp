@@ -167,7 +167,7 @@ void CWinApp::LoadStdProfileSettings(UINT nMaxMRU) {
 }
 
 void CWinApp::AddToRecentFileList(LPCTSTR lpszPathName) {
-  if (!m_pRecentFileList || !lpszPathName || !*lpszPathName) return;
+  if (!m_pRecentFileList || !lpszPathName || !*lpszPathName || AreRecentFilesHeld()) return;
   m_pRecentFileList->Add(lpszPathName);
   m_pRecentFileList->WriteList();
 }

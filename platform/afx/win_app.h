@@ -77,6 +77,10 @@ class CWinApp : public CWinThread {
   // Puts a document's path first in the list and keeps the list in the
   // profile at once.
   virtual void AddToRecentFileList(LPCTSTR lpszPathName);
+  // While held (holds nest), opened files stay out of the list: files the
+  // program reads for itself are not the user's documents.
+  void HoldRecentFiles(bool hold) { recentFileHolds_ += hold ? 1 : -1; }
+  bool AreRecentFilesHeld() const { return recentFileHolds_ > 0; }
   // ID_FILE_MRU_FILE1 + n opens entry n; an entry that no longer opens is
   // dropped from the list. FALSE when there is no such entry.
   BOOL OnOpenRecentFile(UINT nID);
@@ -88,6 +92,7 @@ class CWinApp : public CWinThread {
 
  private:
   std::vector<CDocTemplate*> templates_;
+  int recentFileHolds_ = 0;
 };
 
 constexpr UINT ID_FILE_MRU_FILE1 = 0xE110;

@@ -24,6 +24,7 @@ void InstallDocumentScriptServices() {
   script_bindings::BindDocuments();
   script_bindings::BindSelection();
   script_bindings::BindCommandDocuments();
+  script_bindings::BindUIDocuments();
   script_bindings::BindTranslation();
   script_bindings::BindSaving();
   script_bindings::BindRendering();
@@ -39,6 +40,7 @@ void RemoveDocumentScriptServices() {
   UnloadAllJSCommands();
   UnloadTranslators();
   DestroyJSInterp();
+  script_bindings::UnbindUIDocuments();
   script_bindings::UnbindPasting();
   script_bindings::UnbindDropping();
   // The script layer's own tables go down with it; in the tables it shares

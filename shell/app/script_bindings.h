@@ -6,6 +6,9 @@ void BindDocuments();
 // The interpreter's current page following the selection manager.
 void BindSelection();
 void BindCommandDocuments();
+// The editor's saves and the reload command reach the UI documents.
+void BindUIDocuments();
+void UnbindUIDocuments();
 void BindTranslation();
 void BindSaving();
 void BindRendering();

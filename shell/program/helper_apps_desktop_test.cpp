@@ -2,7 +2,7 @@
 // Preferences, the Helper Applications page, an editor chosen for the .png
 // group in the file dialog, OK; the settings on disk name it as the group's
 // primary editor, and they still do after the next start accepted the
-// preferences again.
+// preferences again; each run ends when its main window is closed.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -54,11 +54,13 @@ class HelperAppsDesktopTest : public desktop_session::ProgramDesktopTest {
     ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [start.html]")) << desktop_.ActiveWindowName();
     ASSERT_TRUE(desktop_.WaitUntilStill());
   }
-  // The settings are on disk once OK wrote them; the next start reads them
-  // from there however this run ends.
+  // Closed from the window manager with nothing to save, the program ends
+  // well, though a file dialog was open in the run.
   void EndRun() {
-    ::kill(child_, SIGKILL);
-    program_process::ProgramProcess::Wait(child_);
+    ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == 1; })) << "the preferences closed";
+    ASSERT_TRUE(desktop_.WaitUntilStill());
+    Keys("alt+F4");
+    EXPECT_EQ(program_process::ProgramProcess::Wait(child_), 0) << program_.Printed();
     child_ = 0;
   }
 };
@@ -91,8 +93,6 @@ TEST_F(HelperAppsDesktopTest, AnEditorChosenOnTheHelperPageIsThePngGroupsPrimary
   StartOn(page);
   OpenHelperPage();
   Click(kOkButton);
-  ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == 1; })) << "the preferences closed";
-  ASSERT_TRUE(desktop_.WaitUntilStill());
   EndRun();
   settings = ReadFile(scratch_ / "registry/user.reg");
   const size_t again = settings.find("Editor Group0]");

@@ -36,6 +36,7 @@
 #include "engine/view/drop/drop_services.h"
 #include "engine/view/frame/frame_spelling_session.h"
 #include "engine/view/frames/frameset_services.h"
+#include "engine/view/selection/outside_editor_launchers.h"
 #include "engine/view/selection/selection_validation.h"
 #include "engine/view/selection/view_gesture_services.h"
 #include "engine/view/services/active_document_site.h"
@@ -43,6 +44,7 @@
 #include "engine/view/services/view_shell_services.h"
 #include "engine/view/spelling/spelling_command_services.h"
 #include "engine/view/spelling/spelling_dialog.h"
+#include "extensions-ui/ui_documents.h"
 #include "foundation/desktop/desktop_services.h"
 #include "foundation/drawing/app_colors.h"
 #include "foundation/neighbours/app_neighbours.h"
@@ -227,6 +229,7 @@ std::vector<ServiceSlot> ListServiceSlots() {
   Add(slots, "ObjectCommandServices", GetObjectCommandServices());
   Add(slots, "OpenDocumentNeighbours", GetOpenDocumentNeighbours());
   Add(slots, "OpenWithNeighbours", GetOpenWithNeighbours());
+  Add(slots, "OutsideEditorLaunchers", GetOutsideEditorLaunchers());
   Add(slots, "PageFactNeighbours", GetPageFactNeighbours());
   Add(slots, "PanelServices", GetPanelServices());
   Add(slots, "PasteServices", GetPasteServices());
@@ -269,6 +272,7 @@ std::vector<ServiceSlot> ListServiceSlots() {
   Add(slots, "ToolbarWindowServices", GetToolbarWindowServices());
   Add(slots, "TracingImageCommandServices", GetTracingImageCommandServices());
   Add(slots, "TranslationHostServices", GetTranslationHostServices());
+  Add(slots, "UIDocumentServices", GetUIDocumentServices());
   Add(slots, "ViewGestureServices", GetViewGestureServices());
   Add(slots, "ViewSelectionServices", GetViewSelectionServices());
   Add(slots, "ViewServices", GetViewServices());

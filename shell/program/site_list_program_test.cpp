@@ -22,6 +22,8 @@
 #include "platform/dlg/testing/dialog_testing.h"
 #include "platform/fs/native_path.h"
 #include "platform/net/verir/ftp_test_server.h"
+#include "script/runtime/js_evaluate.h"
+#include "script/runtime/js_interp.h"
 #include "server/connect/servers/configure_server_dialog.h"
 #include "server/connect/servers/server_views.h"
 #include "server/connect/sites/manage_sites_dialog.h"

@@ -1,6 +1,7 @@
 // The small questions installed in the running program: the read-only
 // question a style sheet's outside editing asks, and the spacer image
-// question a layout table asks before it needs a spacer image.
+// question a layout table asks before it needs a spacer image, also when a
+// script resizes an autostretch layout table.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,8 +9,11 @@
 
 #include "engine/css/sheets/style_operations.h"
 #include "engine/tables/layout_mode/layout_spacer_images.h"
+#include "engine/view/view/corvel_view.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/win/windows/window_text.h"
+#include "script/runtime/js_evaluate.h"
+#include "script/runtime/js_interp.h"
 #include "shell/app/prefs/prefs_model.h"
 #include "shell/dialogs/questions/read_only_dialog.h"
 #include "shell/dialogs/questions/spacer_image_prompt.h"
@@ -79,6 +83,54 @@ TEST_F(SmallPromptsProgramTest, ALayoutTableWithoutASpacerImageAsksAndMayGoOnWit
   Answer([](HWND window) { PressPromptButton(window, IDCANCEL); });
   GetPrefsModel().layoutMode = layout;
   EXPECT_FALSE(ConfirmSpacerImage(page, false)) << "Cancel stops the operation";
+}
+
+TEST_F(SmallPromptsProgramTest, ResizingAnAutostretchLayoutTableFromAScriptAsksForTheSpacerImage) {
+  LayoutModePrefs layout = GetPrefsModel().layoutMode;
+  layout.useSpacerImages = true;
+  layout.spacerImage.Empty();
+  const std::string markup =
+      "<html><body><table width=\"400\" border=\"0\" cellpadding=\"0\" cellspacing=\"0\"><tr>"
+      "<td width=\"100\">a</td><td width=\"100%\">b</td></tr></table></body></html>";
+  ASSERT_NE(OpenPage("stretch.html", markup), nullptr) << messages_;
+  CorvelDoc* page = GetActiveCorvelView()->GetCorvelDocument();
+  auto source = [page] {
+    CString text;
+    EXPECT_TRUE(page->WriteSource(text));
+    return pl::ToUtf8(text.View());
+  };
+  // Cancel stops the resize with spacer images still wanted; going on
+  // without them is kept as the answer.
+  struct Case {
+    int button;
+    bool spacerImagesAfter;
+  };
+  for (const Case& c : {Case{IDCANCEL, true}, Case{IDOK, false}}) {
+    SCOPED_TRACE(c.button);
+    GetPrefsModel().layoutMode = layout;
+    const std::string before = source();
+    const size_t start = before.find("<table");
+    const size_t end = before.find("</table>") + 8;
+    Answer([&](HWND window) {
+      PressPromptButton(window, kSpacerImageWithoutRadio);
+      PressPromptButton(window, c.button);
+    });
+    spacerAsked_ = false;
+    const std::u16string script = u"document.setSelection(" + pl::FromUtf8(std::to_string(start)) + u", " +
+                                  pl::FromUtf8(std::to_string(end)) + u"); document.setSelectedBoxWidth('300');";
+    SetJSCurrentDocument(page);
+    CString result;
+    EXPECT_EQ(JSEvaluateInDocument(nullptr, page, script.c_str(), u"stretch.js", CString(), 1, u"test", &result, 0,
+                                   true, true, true, true, 0, false),
+              0)
+        << pl::ToUtf8(result.View());
+    PumpUntilIdle();
+    EXPECT_TRUE(spacerAsked_) << messages_;
+    EXPECT_EQ(UseSpacerImages(), c.spacerImagesAfter);
+    if (c.button == IDCANCEL) {
+      EXPECT_EQ(source(), before);
+    }
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // function reads as stopped.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ class SpellingProgramTest : public RunningProgramTest {
  protected:
   void SetUp() override {
     RunningProgramTest::SetUp();
+    dialog_.emplace(script_);
     // The personal lists go to "Common" three levels above the per-user
     // folder: inside the scratch folder.
     GetAppNeighbours().getUserDataFolder = [](CString& folder) {
@@ -96,7 +98,8 @@ class SpellingProgramTest : public RunningProgramTest {
 
   static inline void (*refreshToolbar_)(const CString& name) = nullptr;
   SpellingDialogScript script_;
-  ScriptedSpellingDialogScope dialog_{script_};
+  // Made after the program's start-up, which installs the real dialog.
+  std::optional<ScriptedSpellingDialogScope> dialog_;
 };
 
 TEST_F(SpellingProgramTest, ACaretAtThePageStartChecksAllOfItHeadIncludedInOneUndoStepAWord) {

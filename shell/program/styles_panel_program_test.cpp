@@ -2,7 +2,8 @@
 // page: Window > CSS Styles lists the page's sheets and their rules, a class
 // chosen in the panel goes onto the caret's paragraph and Edit > Undo takes
 // it off, New Style puts a class into the linked sheet, and Attach Style
-// Sheet links another sheet file.
+// Sheet links another sheet file; Edit on a read-only sheet with an outside
+// editor set asks whether to make it writable first.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,13 +11,18 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "engine/css/sheets/style_folder.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/dlg/dialog_manager.h"
 #include "platform/fs/native_path.h"
+#include "platform/reg/profile.h"
+#include "platform/win/windows/window_text.h"
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
+#include "shell/app/prefs/prefs_model.h"
+#include "shell/dialogs/questions/read_only_dialog.h"
 #include "shell/program/testing/running_program.h"
 #include "styles-ui/dialogs/style_attach_dialog.h"
 #include "styles-ui/dialogs/style_name_dialog.h"
@@ -170,6 +176,56 @@ TEST_F(StylesPanelProgramTest, AttachStyleSheetLinksTheFile) {
   panel_->Tree()->SelectRule(nullptr, 0, false);
   Command(kStyleAttachButton);
   EXPECT_NE(Written().find("href=\"css/print.css\""), std::string::npos) << Written() << messages_ << dialogs_;
+}
+
+TEST_F(StylesPanelProgramTest, EditingAReadOnlySheetOutsideAsksFirstAndTheAnswerDecides) {
+  const std::string marker = PagePath("edited.txt");
+  const std::string editor = PagePath("cssedit");
+  std::ofstream(editor) << "#!/bin/sh\necho \"$1\" > '" << marker << "'\n";
+  fs::permissions(editor, fs::perms::owner_all);
+  ASSERT_TRUE(pl::AppProfile().WriteProfileInt(u"Style Sheet Preferences", u"Use External Editor", 1));
+  HelperExtensionGroup cssGroup;
+  cssGroup.SetExtensionsText(u".css");
+  cssGroup.SetPrimaryEditor(cssGroup.AddEditor(CString(pl::FromUtf8(editor)), CString()));
+  GetPrefsModel().helperApps.groups.insert(GetPrefsModel().helperApps.groups.begin(), cssGroup);
+  const std::string sheet = PagePath("site/css/site.css");
+  StyleFolder* root = panel_->GetRootFolder();
+  ASSERT_NE(root, nullptr);
+  StyleFolder* linked = nullptr;
+  for (int i = 0; i < root->GetChildCount(); ++i)
+    if (root->GetChild(i)->GetURL().Right(8) == u"site.css") linked = root->GetChild(i);
+  ASSERT_NE(linked, nullptr);
+
+  struct Case {
+    int answer;
+    bool writableAfter;
+    bool editorStarted;
+  };
+  for (const Case& c :
+       {Case{IDCANCEL, false, false}, Case{IDOK, false, true}, Case{kReadOnlyFirstChoice, true, true}}) {
+    SCOPED_TRACE(c.answer);
+    fs::remove(marker);
+    fs::permissions(sheet, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    bool asked = false;
+    std::u16string question;
+    WithDialog([&](HWND dialog) {
+      asked = dynamic_cast<CReadOnlyDlg*>(CWnd::FromHandlePermanent(dialog)) != nullptr;
+      char16_t text[512] = {};
+      ::GetWindowTextW(::GetDlgItem(dialog, kReadOnlyFileNameText), text, 512);
+      question = text;
+      Press(dialog, c.answer);
+    });
+    ASSERT_TRUE(panel_->Tree()->SelectRule(linked, 0, false));
+    Command(kStyleEditButton);
+    EXPECT_TRUE(asked) << messages_ << dialogs_;
+    EXPECT_NE(question.find(u"site.css"), std::u16string::npos);
+    const bool writable = (fs::status(sheet).permissions() & fs::perms::owner_write) != fs::perms::none;
+    EXPECT_EQ(writable, c.writableAfter);
+    for (int wait = 0; c.editorStarted && !fs::exists(marker) && wait < 250; ++wait)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(fs::exists(marker), c.editorStarted) << messages_;
+  }
+  fs::permissions(sheet, fs::perms::owner_read | fs::perms::owner_write);
 }
 
 }  // namespace styles_panel_program_test

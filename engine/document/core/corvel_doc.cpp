@@ -9,6 +9,7 @@
 #include "engine/document/core/program_run_factory.h"
 #include "engine/document/files/page_file_text.h"
 #include "engine/document/files/temp_corvel_doc.h"
+#include "engine/document/regions/toggle_visibility_scanner.h"
 #include "engine/document/rendering/doc_style_resolver.h"
 #include "engine/document/rendering/doc_style_source.h"
 #include "engine/document/source/parser_error_log.h"
@@ -452,6 +453,7 @@ void CorvelDoc::Serialize(CArchive& ar) {
     loadError_ = u"the page could not be parsed";
     AfxThrowArchiveException(CArchiveException::genericException);
   }
+  ScanToggleVisibility(*this, WholeRoot());
   // A streamed page has one line-end style: it keeps no record.
   lineEnds_.Read(text.View());
   sourceLength_ = page.stream ? static_cast<int>(page.stream->Length()) : text.GetLength();

@@ -8,6 +8,7 @@
 
 #include "engine/document/core/corvel_doc.h"
 #include "engine/document/core/doc_script_hooks.h"
+#include "engine/document/regions/toggle_visibility_scanner.h"
 #include "engine/document/source/parser_error_log.h"
 #include "engine/document/source/source_parse_report.h"
 #include "engine/document/source/source_replacement.h"
@@ -202,6 +203,7 @@ int CorvelDoc::ReplaceContentFromSource(const SourceReplacement& request) {
     lastRegionEqual = diff.Apply(changed, changes, &target) != 0;
     side = nullptr;
     if (structural) RebuildStructureCache(0);
+    ScanToggleVisibility(*this, WholeRoot());
     const bool docTypeMoved = (oldDocType.kind == 4) != (docTypeInfo_.kind == 4) ||
                               oldDocType.majorVersion != docTypeInfo_.majorVersion ||
                               oldDocType.minorVersion != docTypeInfo_.minorVersion;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/document/core/corvel_doc.h"
+#include "engine/document/regions/toggle_visibility_scanner.h"
 #include "engine/markup/formatting/source_format_profile.h"
 #include "engine/markup/writer/html_output.h"
 #include "engine/model/runs/run_factory.h"
@@ -51,6 +52,7 @@ HRESULT CorvelDoc::CopyContentFrom(CorvelDoc& other) {
   root_->InsertFirstChild(copy);
   RebuildStructureCache(0);
   regions_->Rebuild(root_);
+  ScanToggleVisibility(*this, WholeRoot());
   CommitRangeEdit(BodyCaret(), 1, 0);
   EndReformatBatch();
   return EndEdit();

@@ -18,6 +18,16 @@ void ToggleVisibilityGroup::AddMember(const CString& name, Run* run) {
   *link = new ToggleVisibilityMember{nullptr, name, run};
 }
 
+ToggleVisibilityMember* ToggleVisibilityGroup::FindEntry(const CString& name) const {
+  for (ToggleVisibilityMember* member = members; member; member = member->next)
+    if (member->name.Compare(name) == 0) return member;
+  return nullptr;
+}
+
+void ToggleVisibilityGroup::SetEntry(const CString& name, Run* run) {
+  if (!FindEntry(name)) AddMember(name, run);
+}
+
 bool ToggleVisibilityGroup::WidenRange(RunRange* range) const {
   // A group without its end tag reaches to its last tag.
   Run* last = endTag;

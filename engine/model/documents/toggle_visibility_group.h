@@ -31,6 +31,10 @@ struct ToggleVisibilityGroup {
 
   // Appends a member: members stand in the order of their tags.
   void AddMember(const CString& name, Run* run);
+  // The first member of that name, or null.
+  ToggleVisibilityMember* FindEntry(const CString& name) const;
+  // A member for the name unless one exists; an existing one keeps its tag.
+  void SetEntry(const CString& name, Run* run);
   bool HasMembers() const { return members != nullptr; }
   // Links the group at the front of a view's list.
   void LinkInto(ToggleVisibilityGroup*& head);

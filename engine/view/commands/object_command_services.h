@@ -30,6 +30,10 @@ struct ObjectCommandServices {
   int (*editInOutsideEditor)(CorvelView& view, const CString& path, bool& noEditor) = nullptr;
   // Opens the target of the selection's link (nothing).
   void (*followLink)(CorvelView& view) = nullptr;
+  // The site window opens a linked local file: a page the program edits in
+  // an editor window, any other file its own way; nonzero when it opened
+  // (0: there is no site window).
+  int (*openLinkedFile)(const CString& path) = nullptr;
   // The preferences dialog at the page (nothing).
   void (*openPreferences)(int page) = nullptr;
   // The image properties dialog of the IMG run over the view (nothing).

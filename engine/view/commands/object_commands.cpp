@@ -156,12 +156,7 @@ void RunFollowLink(CorvelView& view, UINT id) {
 }
 
 void UpdateFollowLink(CorvelView& view, CCmdUI* ui) {
-  const ViewSelectionController* selection = view.GetViewSelection();
-  Run* link = selection->IsValid() && selection->range.start.run
-                  ? selection->range.start.run->FindAncestorWithTag(TAG_A)
-                  : nullptr;
-  if (IsRunTag(selection->range.start.run, TAG_A)) link = selection->range.start.run;
-  ui->Enable(link && link->GetAttribute(ATTR_HREF, nullptr, false) != nullptr);
+  ui->Enable(view.GetViewSelection()->GetSelectedLinkRun(&view) != nullptr);
 }
 
 bool AidShown(CorvelView& view, UINT id) {

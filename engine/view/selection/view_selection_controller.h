@@ -126,6 +126,19 @@ class ViewSelectionController : public ViewSelection {
 
   // ---- queries and comparisons ----
   ViewItem* GetSelectedObjectItem() const;
+  // Hands the file behind the selected image, plug-in or object (path as
+  // its element names it; empty for a file yet to be made) to an outside
+  // editor, checking out of the site what that editor may rewrite. 0 when
+  // nothing was done, 1 when the editor started or a message told why not
+  // (view_selection_launch_edit.cpp).
+  int LaunchAndEdit(CorvelView* view, const CString& path) const;
+  // The link element the selection lies in, when it has an HREF.
+  Run* GetSelectedLinkRun(CorvelView* view) const;
+  // Opens the selected link's target: an anchor of the page is selected, a
+  // local file opened (and its anchor selected); anything else is refused
+  // with a message. 1 when an anchor was selected or a file opened
+  // (view_selection_follow_link.cpp).
+  int FollowSelectedLink(CorvelView* view) const;
   // The selected table, also when it is selected as a layer: the table laid
   // out first in the layer. Null otherwise (view_selection_queries.cpp).
   ViewItem* GetSelectedTableItem(CorvelView* view) const;

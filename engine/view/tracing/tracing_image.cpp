@@ -317,7 +317,9 @@ bool TracingImage::AlignWithSelection(bool write) {
   return SetPosition(at, write);
 }
 
-bool TracingImage::ResetPosition(bool write) { return SetPosition(view_->GetPageOrigin(), write); }
+POINT TracingImage::GetDefaultPosition() const { return view_->GetPageOrigin(); }
+
+bool TracingImage::ResetPosition(bool write) { return SetPosition(GetDefaultPosition(), write); }
 
 void TracingImage::GetBodyAttributes(AttrList* out) const {
   CorvelDoc* doc = view_->GetCorvelDocument();

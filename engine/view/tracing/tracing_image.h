@@ -34,6 +34,8 @@ class TracingImage {
   bool Draw(CDC32* dc);
 
   int GetPosition(POINT* out) const;
+  // Where an emptied coordinate falls back to: the page's content origin.
+  POINT GetDefaultPosition() const;
   // Each answers whether the value changed; with write the change is also
   // made to the BODY's attributes as one edit.
   bool SetPosition(POINT at, bool write);

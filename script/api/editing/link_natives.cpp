@@ -127,10 +127,18 @@ bool GetAmbrelLink(JSContext* cx, unsigned argc, JS::Value* vp) {
   return true;
 }
 
+// The editing view's command that follows the selected link.
+constexpr UINT kFollowSelectedLinkCommand = 32149;
+
+bool OpenLinkedPage(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgsFromVp(argc, vp).rval().setUndefined();
+  return RunEditCommand(cx, "openLinkedPage", kFollowSelectedLinkCommand);
+}
+
 constexpr JSFunctionSpec kLinkFunctions[] = {
     JS_GUARDED_FN("isLinkSelected", IsLinkSelected, 0, 0), JS_GUARDED_FN("removeLink", RemoveLink, 0, 0),
     JS_GUARDED_FN("setLinkHref", SetLinkHref, 2, 0),       JS_GUARDED_FN("setLinkTarget", SetLinkTarget, 1, 0),
-    JS_GUARDED_FN("getAmbrelLink", GetAmbrelLink, 0, 0),
+    JS_GUARDED_FN("getAmbrelLink", GetAmbrelLink, 0, 0),   JS_GUARDED_FN("openLinkedPage", OpenLinkedPage, 0, 0),
 };
 
 }  // namespace

@@ -31,7 +31,9 @@ bool HandleAltF4InChildForm(CWnd* child, const MSG* msg) {
   if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN) return false;
   if (msg->wParam != kF4 || ::GetKeyState(VK_MENU) >= 0) return false;
   const HWND parent = child ? ::GetParent(child->m_hWnd) : nullptr;
-  if (parent) SendButtonCommand(parent, IDCANCEL);
+  // A parent without a Cancel button has nothing to cancel; the key is
+  // still taken so that it never closes the frame around the form.
+  if (parent && ::GetDlgItem(parent, IDCANCEL)) SendButtonCommand(parent, IDCANCEL);
   return true;
 }
 

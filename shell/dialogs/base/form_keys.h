@@ -29,8 +29,8 @@ struct FormKeys {
 // TRUE when the message was handled here.
 BOOL TranslateFormKey(MSG* msg, const FormKeys& keys);
 
-// Alt+F4 in a child form cancels its parent (with the parent's Cancel
-// button when it has one); true when the message was that key.
+// Alt+F4 in a child form clicks its parent's Cancel button, when the
+// parent has one; true for every Alt+F4 key-down, false for other keys.
 bool HandleAltF4InChildForm(CWnd* child, const MSG* msg);
 
 // Sends the button's command to the dialog, as a click on it would.

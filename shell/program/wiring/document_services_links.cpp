@@ -1,78 +1,81 @@
 #include "shell/program/wiring/document_services_links.h"
 
+#include <string>
+
+#include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
-#include "engine/document/core/corvel_doc.h"
-#include "engine/model/names/attr_ids.h"
-#include "engine/model/names/tag_ids.h"
-#include "engine/model/runs/run.h"
 #include "engine/view/commands/object_command_services.h"
-#include "engine/view/commands/view_command_support.h"
+#include "engine/view/selection/outside_editor_launchers.h"
 #include "engine/view/selection/view_selection_controller.h"
 #include "engine/view/view/corvel_view.h"
-#include "foundation/files/file_url_paths.h"
-#include "foundation/strings/string_tables.h"
-#include "foundation/urls/url_escape.h"
-#include "foundation/urls/url_links.h"
 #include "platform/fs/file_ops.h"
-#include "shell/app/messages/app_message_box.h"
+#include "platform/fs/native_path.h"
+#include "platform/sys/process.h"
+#include "shell/app/corvel_app.h"
+#include "shell/app/frames/managers/frame_manager.h"
+#include "shell/app/prefs/prefs_model.h"
+#include "shell/app/prefs/shell_editors.h"
 
 namespace {
 
-constexpr int kLinkUnusableText = 9223;
-constexpr int kLinkOtherSchemeText = 9224;
-constexpr int kLinkOtherScheme = 2;
-
-Run* SelectedLinkRun(CorvelView& view) {
-  const ViewSelectionController* selection = view.GetViewSelection();
-  if (!selection || !selection->IsValid() || !selection->range.start.run) return nullptr;
-  Run* start = selection->range.start.run;
-  Run* link = IsRunTag(start, TAG_A) ? start : start->FindAncestorWithTag(TAG_A);
-  return link && link->GetAttribute(ATTR_HREF, nullptr, false) ? link : nullptr;
+// Until the site window lands, its linked files open through the frame
+// manager, which edits pages and hands other files to their programs.
+int OpenLinkedFileThroughFrames(const CString& path) {
+  CorvelApp* app = GetCorvelApp();
+  CorvelFrameManager* manager = app ? app->GetFrameManager() : nullptr;
+  return manager && manager->OpenOrActivate(path, false) ? 1 : 0;
 }
 
-int RefuseLink(CorvelView& view, int textId, const CString& subject) {
-  CString text;
-  FormatNumberedString(text, textId, subject);
-  AppMessageBox(&view, text, MB_OK, 0);
-  return 0;
+// The editor gets the file as its one argument: a path taken from page
+// content never passes through a shell.
+int LaunchEditorOnFile(const CString& editor, const CString& file) {
+  if (editor.IsEmpty() || ::GetFileAttributesW(editor.GetString()) == INVALID_FILE_ATTRIBUTES) return kEditorNotValid;
+  std::string program;
+  if (pl::ToNative(editor.View(), pl::PathLookup::kExisting, program) != 0) return kEditorNotValid;
+  std::string nativeFile;
+  if (pl::ToNative(file.View(), pl::PathLookup::kExisting, nativeFile) != 0) return kEditorPathRefused;
+  pl::SpawnOptions options;
+  options.program = program;
+  options.args = {program, nativeFile};
+  options.newSession = true;
+  const HANDLE process = pl::SpawnProcess(options);
+  if (!process) return kEditorFailed;
+  ::CloseHandle(process);
+  return kEditorLaunched;
+}
+
+void CheckOutEditedSiteFiles(const std::vector<CString>& files) {
+  for (const CString& file : files) {
+    if (CSiteInfo* site = CSites::Get().FindSiteByLocalPath(file)) site->CheckOutFile(file, true, false);
+  }
 }
 
 }  // namespace
 
-int FollowSelectedLink(CorvelView& view) {
-  Run* link = SelectedLinkRun(view);
-  const CorvelDoc* doc = view.GetCorvelDocument();
-  CString href;
-  if (link) link->GetAttributeInto(ATTR_HREF, u"", href, false);
-  if (href.IsEmpty() || !doc) return 0;
-  CString decoded;
-  UnescapeURL(href, decoded, nullptr, -1);
-  CString address;
-  const int resolved =
-      MakeAbsoluteURL(doc->GetBaseURL().GetString(), doc->GetSiteRootURL().GetString(), decoded.GetString(), address);
-  CString anchor;
-  if (const int hash = address.Find(u'#'); hash >= 0) {
-    const int nameStart = address.Mid(hash, 2) == u"##" ? hash + 2 : hash + 1;
-    anchor = address.Mid(nameStart);
-    address = address.Left(hash);
-    if (address.IsEmpty()) {
-      view.GoToNamedAnchor(anchor);
-      return 1;
-    }
-  }
-  CString path;
-  URLToPath(address.GetString(), path);
-  if (resolved != 0)
-    return RefuseLink(view, resolved == kLinkOtherScheme ? kLinkOtherSchemeText : kLinkUnusableText, href);
-  const DWORD attributes = ::GetFileAttributesW(path.GetString());
-  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
-    return RefuseLink(view, kLinkUnusableText, path);
-  // Only the site window opens the linked file, and there is none yet.
-  return 0;
-}
-
 void WireLinkServices() {
-  GetObjectCommandServices().followLink = [](CorvelView& view) { FollowSelectedLink(view); };
+  ObjectCommandServices& services = GetObjectCommandServices();
+  services.followLink = [](CorvelView& view) { view.GetViewSelection()->FollowSelectedLink(&view); };
+  services.openLinkedFile = &OpenLinkedFileThroughFrames;
+  services.editInOutsideEditor = [](CorvelView& view, const CString& path, bool&) {
+    return view.GetViewSelection()->LaunchAndEdit(&view, path);
+  };
+  OutsideEditorLaunchers& launchers = GetOutsideEditorLaunchers();
+  launchers.launchExternalEditor = &LaunchEditorOnFile;
+  launchers.editorForExtension = [](const CString& extension, CString& editor) {
+    return GetPrefsModel().helperApps.FindEditorForExtension(extension, editor);
+  };
+  launchers.associatedEditor = &GetAssociatedEditor;
+  launchers.checkOutSiteFiles = &CheckOutEditedSiteFiles;
 }
 
-void UnwireLinkServices() { GetObjectCommandServices().followLink = nullptr; }
+void UnwireLinkServices() {
+  ObjectCommandServices& services = GetObjectCommandServices();
+  services.followLink = nullptr;
+  services.openLinkedFile = nullptr;
+  services.editInOutsideEditor = nullptr;
+  OutsideEditorLaunchers& launchers = GetOutsideEditorLaunchers();
+  launchers.launchExternalEditor = nullptr;
+  launchers.editorForExtension = nullptr;
+  launchers.associatedEditor = nullptr;
+  launchers.checkOutSiteFiles = nullptr;
+}

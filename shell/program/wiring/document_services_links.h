@@ -1,11 +1,6 @@
-// Following the link that holds the editing view's selection.
+// Following the selection's link and editing its image or movie in an
+// outside editor: where linked files open and which programs edit them.
 #pragma once
-
-class CorvelView;
-
-// 1 when an anchor of the page was selected or a file was opened, else 0;
-// an unusable target is refused with a message.
-int FollowSelectedLink(CorvelView& view);
 
 void WireLinkServices();
 void UnwireLinkServices();

@@ -9,7 +9,6 @@
 #include "script/api/roles/role_settings.h"
 #include "shell/controls/shared/scratch_document.h"
 #include "shell/dialogs/editors/add_rows_columns_dialog.h"
-#include "shell/dialogs/editors/dialog_edit_value.h"
 #include "styles-ui/picker/picker_runs.h"
 
 namespace {
@@ -48,7 +47,6 @@ void WireEngineView() {
   editing.clipboardHasScratchFormat = ClipboardHasScratchFormat;
   editing.useCssForCurrentRole = GetUseCSSForCurrentRole;
   editing.runColorPicker = RunColorPickerAt;
-  editing.editValue = DialogEditValue;
   editing.rowsColumnsDialog = RunRowsColumnsDialog;
 }
 

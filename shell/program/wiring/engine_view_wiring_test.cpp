@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "dialogs/small/value_dialog.h"
 #include "engine/document/core/corvel_doc.h"
 #include "engine/model/positions/run_pos.h"
 #include "engine/model/runs/run.h"
@@ -19,7 +20,6 @@
 #include "platform/base/time/clock.h"
 #include "platform/dlg/color_font_dialogs.h"
 #include "platform/dlg/dialog_manager.h"
-#include "platform/dlg/value_dialog.h"
 #include "platform/win/system/message_box.h"
 #include "platform/win/windows/window_automation.h"
 #include "script/api/roles/role_settings.h"
@@ -141,7 +141,7 @@ TEST_F(EditingCommandsProgramTest, OtherTargetAsksForTheTargetAndSetsIt) {
   std::u16string offered;
   pl::SetDialogAutomation([&](HWND dialog) {
     char16_t text[64] = {};
-    ::GetDlgItemTextW(dialog, kValueDialogEditBox, text, 64);
+    ::GetDlgItemTextW(dialog, DialogEditValue::kValue, text, 64);
     offered = text;
     ::SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
   });
@@ -151,7 +151,7 @@ TEST_F(EditingCommandsProgramTest, OtherTargetAsksForTheTargetAndSetsIt) {
   EXPECT_EQ(Body(view), before);
 
   pl::SetDialogAutomation([](HWND dialog) {
-    ::SetDlgItemTextW(dialog, kValueDialogEditBox, u"_blank");
+    ::SetDlgItemTextW(dialog, DialogEditValue::kValue, u"_blank");
     ::SendMessageW(dialog, WM_COMMAND, IDOK, 0);
   });
   Command(kOtherTarget);
@@ -178,7 +178,7 @@ TEST_F(EditingCommandsProgramTest, InsertRowsOrColumnsInsertsWhatTheDialogSays) 
   EXPECT_EQ(body.find("<tr", body.find("<tr") + 1), std::string::npos) << "still one row\n" << body;
 }
 
-TEST_F(EditingCommandsProgramTest, TheStylesPanelTakesClassCommandsWhileListItemPropertiesWaits) {
+TEST_F(EditingCommandsProgramTest, TheStylesPanelTakesClassCommandsAndListItemPropertiesHasItsDialog) {
   CorvelView* view = Open("<p><b>bold</b> rest</p><ul><li>item</li></ul>");
   ASSERT_NE(view, nullptr);
   ASSERT_TRUE(Select(view, u"bold", 0, 4));
@@ -187,7 +187,7 @@ TEST_F(EditingCommandsProgramTest, TheStylesPanelTakesClassCommandsWhileListItem
   EXPECT_EQ(Body(view).find("<b>"), std::string::npos) << "the tag itself comes off";
   EXPECT_TRUE(Enabled(kApplyNoClass)) << "the styles panel is installed";
   ASSERT_TRUE(Select(view, u"item", 1, 1));
-  EXPECT_FALSE(Enabled(kListItemProperties));
+  EXPECT_TRUE(Enabled(kListItemProperties)) << "the list properties dialog is installed";
 }
 
 }  // namespace engine_view_wiring_test

@@ -1,19 +1,24 @@
 #include "shell/program/wiring/image_editor_wiring.h"
 
+#include "SiteFTP/definitions/commands/site_views.h"
+#include "SiteManager/workflow/page_notes.h"
 #include "dialogs/images/image_adjust_dialogs.h"
 #include "engine/css/sheets/style_operations.h"
 #include "engine/document/core/corvel_doc.h"
 #include "engine/view/commands/object_command_services.h"
 #include "engine/view/view/corvel_view.h"
 #include "foundation/files/file_url_paths.h"
+#include "foundation/strings/string_tables.h"
 #include "images/edit/manipulator/image_manipulator.h"
 #include "images/outside/bitmap_editor_launch.h"
 #include "images/outside/editor_launch.h"
 #include "images/outside/editor_lookups.h"
+#include "images/outside/movie_editor_launch.h"
 #include "images/store/store_host.h"
 #include "images/store/url_object_store.h"
 #include "script/api/application/application_neighbours.h"
 #include "script/api/images/image_editor.h"
+#include "shell/dialogs/questions/read_only_dialog.h"
 #include "shell/program/wiring/program_image_manipulator_host.h"
 
 namespace {
@@ -44,6 +49,46 @@ class DocumentRoundTripPage : public RoundTripPage {
   CorvelDoc* page_;
 };
 
+constexpr int kReadOnlyMovieText = 11580;
+
+// The page a movie editor works on: the movie's source comes from its design
+// notes, read-only files are asked about and the site's file view hears of
+// the site files made writable.
+class DocumentMovieRoundTripPage : public MovieRoundTripPage {
+ public:
+  explicit DocumentMovieRoundTripPage(CorvelDoc* page) : page_(page), document_(page) {}
+  CString LocalPath() override { return document_.LocalPath(); }
+  bool WriteCopy(const CString& path) override { return document_.WriteCopy(path); }
+  CString MovieSource(const CString& movie, bool& siteFile) override {
+    siteFile = false;
+    CString movieURL, note, path;
+    PathToFileURL(movie.GetString(), movieURL);
+    if (!GetFileDesignNote(movieURL, u"vr_source", note) || note.IsEmpty()) return {};
+    if (note.Left(8).CompareNoCase(u"file:///") == 0) {
+      FileURLToPath(note, path);
+      return path;
+    }
+    siteFile = true;
+    return ManipulatorHost().ResolveImagePath(page_, note);
+  }
+  int AskAboutReadOnly(const CString& fileNames) override {
+    CString text;
+    CReadOnlyDlg dialog(kReadOnlyOneFileTemplate, FormatNumberedString(text, kReadOnlyMovieText, fileNames), false,
+                        nullptr, true);
+    return static_cast<int>(dialog.DoModal());
+  }
+  int SiteFileToBeWritten(const CString& path) override {
+    return GetSiteViews().OnLocalFileSaved(path, 0, 0, 0, 0, 0) ? 1 : 0;
+  }
+  void WatchResponse(const CString& movie, const CString& response, const CString& html) override {
+    if (CorvelURLObjectStore* store = GetURLObjectStore()) store->CreateVyrelResponseFile(page_, movie, response, html);
+  }
+
+ private:
+  CorvelDoc* page_;
+  DocumentRoundTripPage document_;
+};
+
 int EditInOutsideEditor(CorvelView& view, const CString& src, bool& noEditor) {
   CorvelDoc* page = view.GetCorvelDocument();
   const CString path = ManipulatorHost().ResolveImagePath(page, src);
@@ -56,6 +101,12 @@ int EditInOutsideEditor(CorvelView& view, const CString& src, bool& noEditor) {
   if (IsTindralFolder(editor)) {
     DocumentRoundTripPage roundTrip(page);
     LaunchTindral(roundTrip, path, editor, false);
+    return 1;
+  }
+  if (IsVyrelFolder(editor)) {
+    DocumentMovieRoundTripPage roundTrip(page);
+    bool cancelled = false;
+    LaunchVyrel(roundTrip, path, editor, cancelled, false);
     return 1;
   }
   LaunchExternalEditor(editor, path, CString(), false);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/view/frame/corvel_frame.h"
+#include "extensions-ui/ui_documents.h"
 #include "script/menus/insert_bar/pod_doc.h"
 #include "script/menus/insert_bar/pod_frame.h"
 #include "script/menus/insert_bar/pod_panel_services.h"
@@ -57,6 +58,7 @@ void WireInsertBarPanel() {
   PodPanelServices& panel = GetPodPanelServices();
   panel.reloadMenus = GetScriptHostServices().reloadMenus;
   panel.reloadToolbars = GetScriptHostServices().reloadToolbars;
+  panel.reloadExtensionDialogs = RefreshAllUIDocuments;
   panel.rebuildContainer = RebuildContainer;
   panel.panelSystemBusy = PanelSystemBusy;
   panel.paintPanelBackground = PaintBackground;

@@ -3,12 +3,43 @@
 #include "dialogs/images/alt_text_prompts.h"
 #include "dialogs/images/image_properties_command.h"
 #include "dialogs/links/insert_link_dialog.h"
+#include "dialogs/small/edit_commands_dialog.h"
+#include "dialogs/small/list_properties_prompt.h"
+#include "dialogs/small/spelling_prompt.h"
+#include "dialogs/small/tracing_adjust_dialog.h"
+#include "dialogs/small/value_dialog.h"
 #include "dialogs/tables/table_property_sheet.h"
+#include "engine/view/commands/editing_command_services.h"
 #include "engine/view/commands/object_command_services.h"
+#include "engine/view/commands/tracing_commands.h"
 #include "engine/view/drop/drop_services.h"
+#include "engine/view/services/view_shell_services.h"
+#include "engine/view/spelling/spelling_dialog.h"
 #include "script/api/application/application_neighbours.h"
 #include "script/api/editing/clipboard_natives.h"
 #include "script/api/editing/editing_natives.h"
+#include "script/api/frame/api_neighbours.h"
+#include "script/menus/frames/program_menus.h"
+#include "script/menus/js_menu_manager.h"
+
+namespace {
+
+void AdjustTracingImage(CorvelView& view) {
+  AdjustDialog dialog(view, nullptr);
+  dialog.DoModal();
+}
+
+int ProgramUserCommandNames(CStringArray& names) {
+  JSMenuManager* menus = ProgramMenuManager();
+  return menus ? menus->GetFormatCommandNames(names) : 0;
+}
+
+void RunEditCommands() {
+  EditCommands dialog(nullptr);
+  dialog.DoModal();
+}
+
+}  // namespace
 
 void WirePageDialogs() {
   ApplicationNeighbours& application = GetApplicationNeighbours();
@@ -22,9 +53,25 @@ void WirePageDialogs() {
   GetDropServices().askImageAccessibility = AskDroppedImageAccessibility;
   GetEditingNeighbours().insertLinkDialog = [](CorvelDoc*) { ShowInsertLinkDialog(-1); };
   GetClipboardNeighbours().insertLinkDialog = ShowInsertLinkDialog;
+  GetEditingCommandServices().listPropertiesDialog = ProgramListPropertiesDialog;
+  GetSpellingDialogHooks().makeDialog = MakeProgramSpellingDialog;
+  GetViewShellServices().isSpellingDialog = IsProgramSpellingDialog;
+  GetTracingImageCommandServices().adjustDialog = AdjustTracingImage;
+  GetEditingCommandServices().editValue = EditNumberedValue;
+  GetScriptApiNeighbours().promptForText = PromptForScriptText;
+  SetUserCommandNamesSource(ProgramUserCommandNames);
+  application.runEditCommandsDialog = RunEditCommands;
 }
 
 void UnwirePageDialogs() {
+  GetApplicationNeighbours().runEditCommandsDialog = nullptr;
+  SetUserCommandNamesSource(nullptr);
+  GetScriptApiNeighbours().promptForText = nullptr;
+  GetEditingCommandServices().editValue = nullptr;
+  GetTracingImageCommandServices().adjustDialog = nullptr;
+  GetViewShellServices().isSpellingDialog = nullptr;
+  GetSpellingDialogHooks().makeDialog = nullptr;
+  GetEditingCommandServices().listPropertiesDialog = nullptr;
   GetClipboardNeighbours().insertLinkDialog = nullptr;
   GetEditingNeighbours().insertLinkDialog = nullptr;
   GetDropServices().askImageAccessibility = nullptr;

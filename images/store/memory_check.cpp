@@ -1,4 +1,4 @@
-#include "images/outside/memory_check.h"
+#include "images/store/memory_check.h"
 
 #include <fstream>
 #include <sstream>

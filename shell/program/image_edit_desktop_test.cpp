@@ -1,0 +1,113 @@
+// Picture edits as the user makes them on a desktop of the test's own: the
+// sample site's logo is clicked, Format > Image > Brightness/Contrast... and
+// Rotate Right rewrite its file and the page, and Revert to Original brings
+// back the original bytes. The screens are left in the build folder's
+// "screenshots".
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/base/strings/utf.h"
+#include "platform/fs/file_url.h"
+#include "platform/fs/native_path.h"
+#include "shell/app/testing/program_desktop_test.h"
+#include "shell/app/testing/program_process.h"
+
+// Named: the program tests share unity batches.
+namespace image_edit_desktop_test {
+
+namespace fs = std::filesystem;
+using desktop_session::WaitFor;
+using program_process::ReadFile;
+
+class ImageEditDesktopTest : public desktop_session::ProgramDesktopTest {
+ protected:
+  ImageEditDesktopTest() : ProgramDesktopTest("image-edit-desktop") {}
+
+  static fs::path ScreenshotFolder() {
+    const fs::path folder =
+        fs::path(pl::BuiltProgramFile()).parent_path().parent_path().parent_path() / "screenshots/image_edit";
+    fs::create_directories(folder);
+    return folder;
+  }
+  // The sample site as a defined site, so that its pictures have an assets
+  // folder for their original copies.
+  std::string SampleSiteDefinition() {
+    const std::string local = pl::ToUtf8(pl::FromNative(scratch_ / "site"));
+    const std::string file = scratch_.Write("bakery.ste",
+                                            "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r\n<site>\r\n"
+                                            "<localinfo sitename=\"Bakery\" localroot=\"" +
+                                                local +
+                                                "\\\" httpaddress=\"http://bakery.example.test/\" />\r\n"
+                                                "</site>\r\n");
+    return pl::ToUtf8(pl::PathToFileURL(pl::FromNative(file)));
+  }
+  // Format > Image, then the item of the key.
+  void ImageMenu(const std::string& key) {
+    const size_t shown = ProgramWindows();
+    Keys("alt+o");
+    ASSERT_TRUE(WaitFor([&] { return ProgramWindows() > shown; })) << "the Format menu did not open";
+    Keys("m");
+    ASSERT_TRUE(WaitFor([&] { return ProgramWindows() > shown + 1; })) << "the Image menu did not open";
+    ASSERT_TRUE(desktop_.WaitUntilStill());
+    desktop_.Screenshot(ScreenshotFolder() / ("menu-" + key + ".xwd"));
+    Keys(key);
+  }
+  std::string ChangedFrom(const fs::path& file, const std::string& before) {
+    std::string now;
+    WaitFor([&] {
+      now = ReadFile(file);
+      return now != before;
+    });
+    return now;
+  }
+};
+
+TEST_F(ImageEditDesktopTest, TheImageMenuAdjustsAndRotatesTheSelectedPictureAndRevertRestoresIt) {
+  const fs::path page = scratch_ / "site/about.html";
+  const fs::path logo = scratch_ / "site/images/logo.gif";
+  const std::string originalPage = ReadFile(page);
+  const std::string originalLogo = ReadFile(logo);
+  child_ = program_.Start({page});
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [About us")) << desktop_.ActiveWindowName();
+  ASSERT_EQ(
+      program_.Run({program_.CommandFileSwitch(
+          "define.htm", "tl.snapshotString('defined.txt', '' + site.importSite('" + SampleSiteDefinition() + "'));")}),
+      0)
+      << program_.Printed();
+  ASSERT_EQ(program_.Snapshot("defined.txt"), "true");
+  ASSERT_TRUE(desktop_.CloseSidebar());
+  desktop_.Screenshot(ScreenshotFolder() / "page.xwd");
+
+  // A click on the logo selects it.
+  ASSERT_TRUE(desktop_.Xdotool({"mousemove", "80", "195", "click", "1"}));
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+
+  // Brightness/Contrast...: the brightness slider has the focus; a page up
+  // brightens by ten, and OK applies it.
+  const size_t shown = ProgramWindows();
+  ImageMenu("b");
+  ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == shown + 1; })) << "no Brightness/Contrast dialog";
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  desktop_.Screenshot(ScreenshotFolder() / "brightness.xwd");
+  Keys("Prior");
+  Keys("Return");
+  ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == shown; })) << "the dialog stayed";
+  const std::string brightened = ChangedFrom(logo, originalLogo);
+  EXPECT_NE(brightened, originalLogo) << "the picture's file was not rewritten";
+
+  // Rotate Right turns the file and swaps the page's WIDTH and HEIGHT.
+  ImageMenu("r");
+  ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == shown; })) << "the menu stayed";
+  EXPECT_NE(ChangedFrom(logo, brightened), brightened) << "the rotation did not rewrite the picture";
+  Keys("ctrl+s");
+  const std::string saved = ChangedFrom(page, originalPage);
+  EXPECT_NE(saved.find("<img src=\"images/logo.gif\" width=\"48\" height=\"160\""), std::string::npos) << saved;
+
+  // Revert to Original puts the first bytes back.
+  ImageMenu("v");
+  EXPECT_TRUE(WaitFor([&] { return ReadFile(logo) == originalLogo; })) << "Revert did not restore the picture";
+}
+
+}  // namespace image_edit_desktop_test
