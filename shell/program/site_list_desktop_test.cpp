@@ -60,15 +60,7 @@ class SiteListDesktopTest : public desktop_session::ProgramDesktopTest {
     unsetenv("QUILLORY_REGISTRY_DIR");
   }
   CSiteInfo* AddSite(const char16_t* name, const std::string& folder, int port) {
-    const fs::path local = fs::path(scratch_ / "home/sites") / folder;
-    fs::create_directories(local);
-    auto site = std::make_unique<CSiteInfo>();
-    site->m_SiteName = name;
-    site->m_RootURL = CString(pl::FromUtf8("http://127.0.0.1:" + std::to_string(port) + "/" + folder + "/"));
-    site->m_LocalDirectory = CString(pl::FromNative(local.string())) + u"\\";
-    site->m_UseMetafile = false;
-    UseLoopbackFtp(site->m_RemoteAccess, port);
-    return CSites::Get().AddSite(std::move(site));
+    return AddLoopbackFtpSite(name, scratch_ / "home/sites", folder, port);
   }
 
   // Every message box in front answered with its default button until the

@@ -71,15 +71,7 @@ class SiteListProgramTest : public RunningProgramTest {
   }
 
   void AddSite(const char16_t* name, const std::string& folder, int port) {
-    const fs::path local = fs::path(scratch_ / "sites") / folder;
-    fs::create_directories(local);
-    auto site = std::make_unique<CSiteInfo>();
-    site->m_SiteName = name;
-    site->m_RootURL = CString(pl::FromUtf8("http://127.0.0.1:" + std::to_string(port) + "/" + folder + "/"));
-    site->m_LocalDirectory = CString(pl::FromNative(local.string())) + u"\\";
-    site->m_UseMetafile = false;
-    UseLoopbackFtp(site->m_RemoteAccess, port);
-    CSites::Get().AddSite(std::move(site));
+    AddLoopbackFtpSite(name, scratch_ / "sites", folder, port);
   }
 
   // Runs the steps on the site list once it waits; other dialogs the

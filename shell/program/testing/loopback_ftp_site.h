@@ -3,6 +3,7 @@
 // object.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,21 @@ inline void UseLoopbackFtp(CRemoteAccess& access, int port) {
   access.m_User = CString(pl::FromUtf8(QVVerIR::testing::FtpTestServer::kUser));
   access.m_Password = CString(pl::FromUtf8(QVVerIR::testing::FtpTestServer::kPassword));
   access.m_SavePassword = true;
+}
+
+// A site of the server's folder, served at http://127.0.0.1:PORT/FOLDER/,
+// with its local copy in a folder of that name under localRoot (made here).
+inline CSiteInfo* AddLoopbackFtpSite(const char16_t* name, const std::filesystem::path& localRoot,
+                                     const std::string& folder, int port) {
+  const std::filesystem::path local = localRoot / folder;
+  std::filesystem::create_directories(local);
+  auto site = std::make_unique<CSiteInfo>();
+  site->m_SiteName = name;
+  site->m_RootURL = CString(pl::FromUtf8("http://127.0.0.1:" + std::to_string(port) + "/" + folder + "/"));
+  site->m_LocalDirectory = CString(pl::FromNative(local.string())) + u"\\";
+  site->m_UseMetafile = false;
+  UseLoopbackFtp(site->m_RemoteAccess, port);
+  return CSites::Get().AddSite(std::move(site));
 }
 
 class LoopbackFtpSiteEntry {
