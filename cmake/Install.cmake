@@ -20,7 +20,12 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/config/ DESTINATION ${QUILLORY_INSTALL_F
 get_property(extension_libraries GLOBAL PROPERTY QUILLORY_EXTENSION_LIBRARIES)
 install(TARGETS ${extension_libraries} LIBRARY DESTINATION ${QUILLORY_INSTALL_FOLDER}/Configuration/Extensions)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/ DESTINATION ${QUILLORY_INSTALL_FOLDER}/resources
-  PATTERN desktop EXCLUDE)
+  PATTERN desktop EXCLUDE PATTERN registry EXCLUDE)
+# The machine's registry hive as installed: the printer table with the
+# document printer (platform/gdi/print/winspool.h).
+install(FILES ${PROJECT_SOURCE_DIR}/resources/registry/machine.reg DESTINATION ${QUILLORY_INSTALL_FOLDER}/registry)
+# The document printer's graphics driver, where the printer table names it.
+install(TARGETS skellionprinterdrv2 LIBRARY DESTINATION ${QUILLORY_INSTALL_FOLDER}/drivers)
 install(FILES ${PROJECT_SOURCE_DIR}/platform/gdi/fonts.conf DESTINATION ${QUILLORY_INSTALL_FOLDER})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/samples/site DESTINATION ${QUILLORY_INSTALL_FOLDER}/samples)
 # A relative link, so that the installed tree can be moved as a whole.

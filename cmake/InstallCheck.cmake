@@ -18,7 +18,8 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${status}")
 endif()
 set(expected bin/quillory lib/quillory/Configuration/DocumentTypes lib/quillory/resources/CZResources.rc
-  lib/quillory/fonts.conf lib/quillory/samples/site/index.html share/applications/quillory.desktop
+  lib/quillory/fonts.conf lib/quillory/samples/site/index.html lib/quillory/drivers/skellionprinterdrv2.so
+  share/applications/quillory.desktop
   share/icons/hicolor/scalable/apps/quillory.svg)
 foreach(path IN LISTS expected)
   if(NOT EXISTS "${prefix}/${path}")

@@ -392,12 +392,16 @@ class CSiteInfo : public CObject, public QVVerIRChannelBroker, public CSiteInfoF
   // password are written only inside an encrypted one (AES under
   // m_ExportKey); a plain one, or one whose encryption fails, has none.
   void WriteConnectionDefinition(CString& text, bool encrypt, int nameEscaping) const;
-  // Reads a definition text (nothing happens without "</site>"). A text
-  // from a peer (a connection definition) never sets the local folders.
+  // Reads a definition text (nothing happens without "</site>"). Of a text
+  // from a peer (a connection definition) only the version, the name, web
+  // address and current server, the remote settings, the design-notes
+  // flags and the role are read: never this user's folders, columns or
+  // cloaking.
   void ReadSiteDefinition(const CString& text, bool fromPeer = false);
   // Reads a ".ste" file (asked for when path is empty) into this site and
   // names it uniquely among the listed sites; false when it named no site.
-  bool ImportSiteDefinitionFile(const CString& path);
+  // fromPeer reads it as a connection key (ReadSiteDefinition).
+  bool ImportSiteDefinitionFile(const CString& path, bool fromPeer = false);
   // Asks for the form and the file, then writes the site definition file.
   void ExportSiteDefinitionFile();
   // A new local folder under the user's data folder for a site without

@@ -1,8 +1,8 @@
 #include "dialogs/images/image_prop_dialog.h"
 
-#include "SiteFTP/definitions/working_online.h"
 #include "SiteFTP/transfer/file_naming.h"
 #include "dialogs/fields/number_text.h"
+#include "dialogs/images/image_source_menu.h"
 #include "dialogs/images/page_image_site.h"
 #include "engine/document/core/corvel_doc.h"
 #include "engine/model/names/attr_ids.h"
@@ -12,23 +12,19 @@
 #include "foundation/neighbours/role_limits.h"
 #include "foundation/strings/string_tables.h"
 #include "foundation/urls/url_escape.h"
-#include "platform/afx/menu.h"
 #include "platform/base/strings/tchar_funcs.h"
 #include "platform/dlg/ddx.h"
-#include "platform/menu/menu.h"
 #include "platform/text/multibyte.h"
 #include "server/admin/group_settings.h"
 #include "server/admin/role_lookups.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/managers/frame_manager.h"
 #include "shell/app/messages/app_message_box.h"
-#include "shell/controls/choosers/browse_for_file_url.h"
 #include "shell/dialogs/base/dialog_help.h"
 
 namespace {
 
 constexpr DWORD kImagePropHelpTopic = 0x20000 + CImagePropDialog::kTemplate;
-constexpr int kImageBrowseKind = 1;
 constexpr const char16_t* kImageAlignValues[] = {u"normal", u"left", u"right", u"middle", u"top"};
 constexpr const char16_t* kImageAlignKeys[] = {u"imagePropDialog/normal", u"imagePropDialog/left",
                                                u"imagePropDialog/right", u"imagePropDialog/middle",
@@ -311,22 +307,9 @@ void CImagePropDialog::TakeSource(const CString& address) {
 }
 
 void CImagePropDialog::OnBrowse() {
-  CMenu menu;
-  menu.CreatePopupMenu();
-  menu.AppendMenu(MF_STRING, kMenuOnComputer, LookupLocalizedString(u"page properties/images on my computer"));
-  menu.AppendMenu(MF_STRING | (IsWorkingOnline() ? 0 : MF_GRAYED), kMenuOnWebsite,
-                  LookupLocalizedString(u"page properties/images on website"));
-  RECT button{};
-  GetDlgItem(kBrowse)->GetWindowRect(&button);
-  const UINT chosen = menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RETURNCMD, button.left, button.bottom, this);
-  if (chosen != kMenuOnComputer) return;
-  CString address = ServiceLocalPathToURI(CString(u"~"));
-  CorvelDoc* doc = view_ ? view_->GetCorvelDocument() : nullptr;
-  CString folder = doc ? doc->GetDocumentURL() : CString();
-  folder = folder.Left(folder.ReverseFind(u'/') + 1);
-  if (BrowseForFileURL(this, kImageBrowseKind, folder.IsEmpty() ? CString(u"/") : folder, CString(), CString(), address,
-                       0, kBrowseUseLastFolder, 0, nullptr, TRUE, FALSE, FALSE, 0, FALSE) == 1)
-    TakeSource(address);
+  if (ChooseImageSource(this, GetDlgItem(kBrowse), kMenuOnComputer, kMenuOnWebsite) != kMenuOnComputer) return;
+  CString address;
+  if (BrowseImageOnComputer(this, view_ ? view_->GetCorvelDocument() : nullptr, address)) TakeSource(address);
 }
 
 bool CImagePropDialog::AltTextSatisfiesRole() {

@@ -34,7 +34,7 @@ void MD5OfStringUTF8(const CString& text, BYTE digest[16]) {
 int AESEncryptBuffer(const BYTE* key, int keyBytes, const BYTE* data, int length, std::vector<BYTE>& output) {
   output.clear();
   AESContext context;
-  const int status = AESInit(&context, kAESModeCBC, kAESEncrypt, key, KeySizeCode(keyBytes), nullptr);
+  const int status = AESInit(&context, kAESModeCBC, kAESEncrypt, key, KeySizeCode(keyBytes), kBufferCipherIV);
   if (status < 0) return status;
   if (length <= 0) return AESPadEncrypt(&context, data, length, nullptr);
   output.resize(static_cast<size_t>(length) + kAESBlockBytes);
@@ -46,7 +46,7 @@ int AESEncryptBuffer(const BYTE* key, int keyBytes, const BYTE* data, int length
 int AESDecryptBuffer(const BYTE* key, int keyBytes, const BYTE* data, int length, std::vector<BYTE>& output) {
   output.clear();
   AESContext context;
-  const int status = AESInit(&context, kAESModeCBC, kAESDecrypt, key, KeySizeCode(keyBytes), nullptr);
+  const int status = AESInit(&context, kAESModeCBC, kAESDecrypt, key, KeySizeCode(keyBytes), kBufferCipherIV);
   if (status < 0) return status;
   if (length <= 0) return AESPadDecrypt(&context, data, length, nullptr);
   output.assign(static_cast<size_t>(length), 0);

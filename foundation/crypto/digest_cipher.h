@@ -11,6 +11,10 @@
 // The MD5 digest of the text's UTF-8 form, however long the text.
 void MD5OfStringUTF8(const CString& text, BYTE digest[16]);
 
+// The initialisation vector of every buffer cipher: all zero, as the
+// connection keys and stored values peers exchange are made with.
+inline constexpr BYTE kBufferCipherIV[16] = {};
+
 // Key lengths of 16, 24 or 32 bytes; any other gives kAESBadKeySize. The
 // result is the output length or an error of aes.h; the output holds
 // exactly the result's bytes (nothing on failure).

@@ -28,6 +28,7 @@ class IMEHelper {
   LRESULT OnComposition(HWND window, WPARAM word, LPARAM flags);
   void CompleteComposition(HWND window);
   void CancelComposition(HWND window);
+  void SetCompositionText(const CString& text) { compositionText = text; }
 
   int started = 0;
   int justEnded = 0;

@@ -195,3 +195,17 @@ TEST_F(IMEHelperTest, CandidateAndCompositionWindows) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(IMEHelperText, SetCompositionTextKeepsItsOwnCopy) {
+  IMEHelper helper;
+  CString text(u"\u304B\u306A");
+  helper.SetCompositionText(text);
+  text = u"changed";
+  EXPECT_EQ(helper.compositionText, CString(u"\u304B\u306A"));
+  helper.SetCompositionText(CString());
+  EXPECT_TRUE(helper.compositionText.IsEmpty());
+}
+
+}  // namespace

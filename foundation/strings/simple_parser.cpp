@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "foundation/markup_lexing/markup_text_source.h"
 #include "foundation/markup_lexing/markup_tokenizer.h"
 #include "platform/base/strings/chartype.h"
 
@@ -42,15 +41,20 @@ SimpleParser::SimpleParser(EntityEncoder* encoder, TagIdLookup tagIds, bool stri
 
 bool SimpleParser::ParseText(const CString& text, const CString& sourceName) {
   text_ = text.View();
+  readPos_ = 0;
+  inputLength_ = static_cast<int>(text_.size());
   sourceName_ = sourceName;
+  charCount_ = 0;
+  lineNumber_ = 1;
+  lineStartCount_ = 0;
+  previousChar_ = 0;
   errorReported_ = false;
   currentId_ = 0;
   currentName_.Empty();
   rawTextDepth_ = 0;
   stack_.clear();
   pendingClose_ = false;
-  MarkupTextSource source(text_);
-  SetTextSource(&source);
+  SetTextHandler([](void* owner, char16_t& ch) { return static_cast<SimpleParser*>(owner)->ReadNextChar(ch); }, this);
   int result;
   {
     MarkupTokenizer tokenizer(this, 0);
@@ -70,7 +74,25 @@ bool SimpleParser::ParseText(const CString& text, const CString& sourceName) {
     ErrorByKey(TokenizerFailureKey(result));
   }
   text_ = {};
+  readPos_ = 0;
+  inputLength_ = 0;
   return ok;
+}
+
+bool SimpleParser::ReadNextChar(char16_t& ch) {
+  if (readPos_ >= inputLength_) {
+    previousChar_ = 0xFFFF;
+    return false;
+  }
+  const char16_t unit = text_[readPos_++];
+  if (unit != 0xFFFF) ++charCount_;
+  if (unit == u'\r' || unit == u'\n') {
+    lineStartCount_ = charCount_;
+    if (!(unit == u'\n' && previousChar_ == u'\r')) ++lineNumber_;
+  }
+  previousChar_ = unit;
+  ch = unit;
+  return true;
 }
 
 int SimpleParser::ElementIdOf(std::u16string_view name) {

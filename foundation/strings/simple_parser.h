@@ -26,7 +26,20 @@ class SimpleParser : public IHTMLParserContext {
   // message of its failure is reported unless something was already), when
   // FinishParse refused, or when elements are still open at the end
   // ("templates/error/unbalanced tag" at the line where the innermost opened).
+  // The text is read through ReadNextChar and not referred to afterwards.
   bool ParseText(const CString& text, const CString& sourceName);
+
+  // Delivers the next code unit of the text being parsed and counts it;
+  // false at the end of the input (and outside a parse).
+  bool ReadNextChar(char16_t& ch);
+  // Counters of what the reader delivered: code units (a U+FFFF is not
+  // counted), the line being read from 1, the count just after the last CR
+  // or LF, and the last code unit (U+FFFF once the end was read). They keep
+  // their values after the parse until the next one starts.
+  int CharacterCount() const { return charCount_; }
+  int LineNumber() const { return lineNumber_; }
+  int LineStartCount() const { return lineStartCount_; }
+  char16_t PreviousChar() const { return previousChar_; }
 
   // Errors stop the parse unless set: every check that reports answers it.
   void SetContinueAfterError(bool continueAfterError) { continueAfterError_ = continueAfterError; }
@@ -122,6 +135,12 @@ class SimpleParser : public IHTMLParserContext {
   bool pendingClose_ = false;
   int rawTextDepth_ = 0;
   std::u16string_view text_;
+  int readPos_ = 0;
+  int inputLength_ = 0;
+  int charCount_ = 0;
+  int lineNumber_ = 1;
+  int lineStartCount_ = 0;
+  char16_t previousChar_ = 0;
   CString sourceName_;
   bool continueAfterError_ = false;
   bool errorReported_ = false;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,46 @@ TEST(SimpleParserPositions, CrLfLoneCrAndLoneLfEachEndALine) {
   EXPECT_TRUE(parser.ParseText(u"a\r\nb\rc\n!d", u"t.xml"));
   ASSERT_EQ(parser.reports.size(), 1u);
   EXPECT_EQ(parser.reports[0].rfind("t.xml(4,2) [8]: bang", 0), 0u) << parser.reports[0];
+}
+
+TEST(SimpleParserReader, CountsWhatTheReaderDelivered) {
+  const struct {
+    std::u16string text;
+    bool ok;
+    int count;
+    int line;
+    int lineStart;
+  } cases[] = {
+      {u"", true, 0, 1, 0},         {u"a\r\nb", true, 4, 2, 3},
+      {u"a\rb", true, 3, 2, 2},     {u"\n\r", true, 2, 3, 2},
+      {u"\nx", true, 2, 2, 1},      {std::u16string(u"a") + char16_t(0xFFFF) + u"b", true, 2, 1, 0},
+      {u"<div>\n", false, 6, 2, 6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(pl::ToUtf8(c.text));
+    ElementStackParser parser;
+    EXPECT_EQ(parser.ParseText(CString(c.text), u"t.xml"), c.ok);
+    EXPECT_EQ(parser.CharacterCount(), c.count);
+    EXPECT_EQ(parser.LineNumber(), c.line);
+    EXPECT_EQ(parser.LineStartCount(), c.lineStart);
+    EXPECT_EQ(parser.PreviousChar(), char16_t(0xFFFF)) << "the end was read";
+  }
+}
+
+TEST(SimpleParserReader, KeepsNoHoldOnTheTextAndStartsAgainOnTheNextParse) {
+  ElementStackParser parser;
+  {
+    auto text = std::make_unique<CString>(u"<div>\r\n\r\nx</div>");
+    EXPECT_TRUE(parser.ParseText(*text, u"first.xml"));
+  }
+  char16_t ch = u'?';
+  EXPECT_FALSE(parser.ReadNextChar(ch)) << "the freed text is not read";
+  EXPECT_EQ(ch, u'?');
+  EXPECT_EQ(parser.LineNumber(), 3);
+  EXPECT_EQ(parser.CharacterCount(), 16);
+  EXPECT_TRUE(parser.ParseText(u"y", u"second.xml"));
+  EXPECT_EQ(parser.LineNumber(), 1);
+  EXPECT_EQ(parser.CharacterCount(), 1);
 }
 
 TEST(SimpleParserElements, PendingCloseAndUnbalancedEnds) {

@@ -5,6 +5,7 @@
 
 #include "platform/gdi/dc.h"
 #include "platform/gdi/dib.h"
+#include "platform/gdi/printer_dc.h"
 #include "platform/gdi/raster.h"
 
 using namespace gdi;
@@ -38,6 +39,11 @@ BOOL Blit(Dc* dst, int x, int y, int w, int h, Dc* src, int xs, int ys, int ws, 
   if (!dst) return FALSE;
   QRect dest = DeviceBox(*dst, x, y, w, h);
   if (dest.isEmpty()) return TRUE;
+  if (dst->printer) {
+    if (RopUsesSource(rop) && !src) return FALSE;
+    PrinterBlt(*dst, dest, src, src ? DeviceBox(*src, xs, ys, ws, hs) : QRect(), rop);
+    return TRUE;
+  }
   QImage source;
   if (RopUsesSource(rop)) {
     if (!src) return FALSE;
@@ -192,6 +198,10 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, 
   QRect from(xSrc, top, std::abs(SrcWidth), std::abs(SrcHeight));
   QRect dest = DeviceBox(*dc, xDest, yDest, DestWidth, DestHeight);
   if (dest.isEmpty()) return 0;
+  if (dc->printer) {
+    PrinterDib(*dc, dest, image, from, rop);
+    return dest.height();
+  }
   const bool mirrored = (DestWidth < 0) != (SrcWidth < 0) || (DestHeight < 0) != (SrcHeight < 0);
   if (!mirrored && from.size() == dest.size() && decoded.contains(from) && image.format() == QImage::Format_RGB32 &&
       !dc->Monochrome() && DrawsThroughPainter(*dc, rop)) {

@@ -15,6 +15,7 @@
 #include "platform/gdi/gdi_counters.h"
 #include "platform/gdi/gui_runtime.h"
 #include "platform/gdi/live_handle_memo.h"
+#include "platform/gdi/printer_dc.h"
 
 namespace gdi {
 namespace {
@@ -127,13 +128,15 @@ void Dc::ApplyClip(QPainter& p) {
     p.setClipping(false);
 }
 
+QRect Dc::Bounds() { return printer ? QRect(QPoint(), printer->feeder.PageSize()) : Surface().rect(); }
+
 QRegion Dc::Visible() {
-  QRegion bounds(Surface().rect());
+  QRegion bounds(Bounds());
   return s.hasClip ? bounds.intersected(s.clip) : bounds;
 }
 
 bool Dc::Shows(const QRect& r) {
-  const QRect inside = r.intersected(Surface().rect());
+  const QRect inside = r.intersected(Bounds());
   return !inside.isEmpty() && (!s.hasClip || s.clip.intersects(inside));
 }
 
@@ -199,8 +202,12 @@ using namespace gdi;
 
 HDC CreateCompatibleDC(HDC) { return reinterpret_cast<HDC>(NewDc(false)); }
 
-HDC CreateDCW(LPCWSTR driver, LPCWSTR, LPCWSTR, const void*) {
-  if (!driver || std::u16string_view(driver) != u"DISPLAY") return nullptr;
+HDC CreateDCW(LPCWSTR driver, LPCWSTR device, LPCWSTR, const void* devmode) {
+  if (!driver || std::u16string_view(driver) != u"DISPLAY") {
+    // A printer by its name, the driver name being the spooler's.
+    LPCWSTR printer = device && *device ? device : driver;
+    return printer ? reinterpret_cast<HDC>(NewPrinterDc(printer, devmode)) : nullptr;
+  }
   Dc* dc = NewDc(false);
   dc->display = true;
   return reinterpret_cast<HDC>(dc);
@@ -309,6 +316,7 @@ HGDIOBJ GetCurrentObject(HDC hdc, UINT type) {
 int GetDeviceCaps(HDC hdc, int index) {
   Dc* dc = AsDc(hdc);
   if (!dc) return 0;
+  if (dc->printer) return PrinterDeviceCaps(*dc->printer, index);
   switch (index) {
     case LOGPIXELSX:
     case LOGPIXELSY: return 96;

@@ -16,6 +16,8 @@
 
 namespace gdi {
 
+struct PrinterDevice;
+
 struct DcState {
   HGDIOBJ pen = nullptr;
   HGDIOBJ brush = nullptr;
@@ -49,6 +51,8 @@ struct Dc {
   Bitmap defaultBitmap;                     // the 1x1 monochrome bitmap a new memory DC holds
   int stylePhase = 0;                       // position in a styled pen's pattern, reset by MoveToEx
   std::vector<std::string>* log = nullptr;  // set on a recording DC
+  // Set on a printer's DC: its drawing goes to the printer's driver.
+  std::shared_ptr<PrinterDevice> printer;
 
   Bitmap& Target();
   // The pixel of the screen at a screen point; CLR_INVALID off every screen.
@@ -61,7 +65,9 @@ struct Dc {
   void EndPainting();
   // Applies the clip region (or none) and a ROP2 mode to the painter.
   void ApplyClip(QPainter& p);
-  // The drawable device area: the surface bounds within the clip region.
+  // The device's bounds: the surface's, or a printer's page.
+  QRect Bounds();
+  // The drawable device area: the bounds within the clip region.
   QRegion Visible();
   // Whether any of a device rectangle is drawable (computed without making
   // a region).

@@ -182,7 +182,7 @@ int ExtSelectClipRgn(HDC hdc, HRGN h, int mode) {
     return SIMPLEREGION;
   }
   // The clip region is in device units already.
-  QRegion current = dc->s.hasClip ? dc->s.clip : QRegion(dc->Surface().rect());
+  QRegion current = dc->s.hasClip ? dc->s.clip : QRegion(dc->Bounds());
   switch (mode) {
     case RGN_COPY: dc->s.clip = r->region; break;
     case RGN_AND: dc->s.clip = current.intersected(r->region); break;
@@ -208,7 +208,7 @@ int IntersectClipRect(HDC hdc, int l, int t, int r, int b) {
   Dc* dc = AsDc(hdc);
   if (!dc) return ERROR;
   QRegion box(dc->ToDeviceRect(l, t, r, b));
-  dc->s.clip = (dc->s.hasClip ? dc->s.clip : QRegion(dc->Surface().rect())).intersected(box);
+  dc->s.clip = (dc->s.hasClip ? dc->s.clip : QRegion(dc->Bounds())).intersected(box);
   dc->s.hasClip = true;
   return TypeOf(dc->Visible());
 }
@@ -217,7 +217,7 @@ int ExcludeClipRect(HDC hdc, int l, int t, int r, int b) {
   Dc* dc = AsDc(hdc);
   if (!dc) return ERROR;
   QRegion box(dc->ToDeviceRect(l, t, r, b));
-  dc->s.clip = (dc->s.hasClip ? dc->s.clip : QRegion(dc->Surface().rect())).subtracted(box);
+  dc->s.clip = (dc->s.hasClip ? dc->s.clip : QRegion(dc->Bounds())).subtracted(box);
   dc->s.hasClip = true;
   return TypeOf(dc->Visible());
 }

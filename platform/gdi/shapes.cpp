@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "platform/gdi/dc.h"
+#include "platform/gdi/ddi/ddi_objects.h"
+#include "platform/gdi/printer_dc.h"
 #include "platform/gdi/raster.h"
 
 using namespace gdi;
@@ -162,6 +164,11 @@ BOOL LineTo(HDC hdc, int x, int y) {
   Dc* dc = AsDc(hdc);
   if (!dc) return FALSE;
   Record(dc, "LineTo " + std::to_string(x) + "," + std::to_string(y));
+  if (dc->printer) {
+    PrinterStroke(*dc, {QPolygon({dc->ToDevice(dc->s.current.x(), dc->s.current.y()), dc->ToDevice(x, y)})}, false);
+    dc->s.current = QPoint(x, y);
+    return TRUE;
+  }
   Line(*dc, dc->ToDevice(dc->s.current.x(), dc->s.current.y()), dc->ToDevice(x, y));
   dc->s.current = QPoint(x, y);
   return TRUE;
@@ -171,8 +178,33 @@ BOOL Polyline(HDC hdc, const POINT* apt, int cpt) {
   Dc* dc = AsDc(hdc);
   if (!dc || !apt || cpt < 2) return FALSE;
   Record(dc, "Polyline " + std::to_string(cpt));
+  if (dc->printer) {
+    QPolygon device;
+    for (int i = 0; i < cpt; ++i) device << dc->ToDevice(apt[i].x, apt[i].y);
+    PrinterStroke(*dc, {device}, false);
+    return TRUE;
+  }
   dc->stylePhase = 0;
   for (int i = 1; i < cpt; ++i) Line(*dc, dc->ToDevice(apt[i - 1].x, apt[i - 1].y), dc->ToDevice(apt[i].x, apt[i].y));
+  return TRUE;
+}
+
+BOOL PolyBezier(HDC hdc, const POINT* apt, DWORD cpt) {
+  Dc* dc = AsDc(hdc);
+  if (!dc || !apt || cpt < 4 || (cpt - 1) % 3 != 0) return FALSE;
+  Record(dc, "PolyBezier " + std::to_string(cpt));
+  std::vector<QPoint> device;
+  for (DWORD i = 0; i < cpt; ++i) device.push_back(dc->ToDevice(apt[i].x, apt[i].y));
+  if (dc->printer) {
+    PrinterBezier(*dc, device);
+    return TRUE;
+  }
+  // Curves are drawn as the lines the printer engine flattens them into.
+  ddi::PathFigure figure{{device[0].x() * 16, device[0].y() * 16}, {ddi::PathRun{true, {}}}, false};
+  for (DWORD i = 1; i < cpt; ++i) figure.runs[0].points.push_back({device[i].x() * 16, device[i].y() * 16});
+  const QPolygon flat = ddi::FigurePolygons({figure}).front();
+  dc->stylePhase = 0;
+  for (qsizetype i = 1; i < flat.size(); ++i) Line(*dc, flat[i - 1], flat[i]);
   return TRUE;
 }
 
@@ -182,6 +214,10 @@ BOOL Polygon(HDC hdc, const POINT* apt, int cpt) {
   Record(dc, "Polygon " + std::to_string(cpt));
   QPolygon device;
   for (int i = 0; i < cpt; ++i) device << dc->ToDevice(apt[i].x, apt[i].y);
+  if (dc->printer) {
+    PrinterPolygon(*dc, device);
+    return TRUE;
+  }
   Pattern pattern(*dc, dc->CurrentBrush());
   if (!pattern.IsNull() && dc->s.rop2 != R2_NOP) {
     QRegion area(device, dc->s.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
@@ -199,6 +235,10 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
                  std::to_string(bottom));
   QRect box = dc->ToDeviceRect(left, top, right, bottom);
   if (box.width() < 1 || box.height() < 1) return TRUE;
+  if (dc->printer) {
+    PrinterPolygon(*dc, QPolygon(box, true).mid(0, 4));
+    return TRUE;
+  }
   QRegion outline;
   QRect interior;
   bool cosmetic;
@@ -229,6 +269,10 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
                  std::to_string(bottom));
   QRect box = dc->ToDeviceRect(left, top, right, bottom);
   if (box.width() < 2 || box.height() < 2 || dc->s.rop2 == R2_NOP) return TRUE;
+  if (dc->printer) {
+    PrinterEllipse(*dc, box);
+    return TRUE;
+  }
   QPainter& p = dc->Painter();
   dc->ApplyClip(p);
   p.setCompositionMode(Rop2Mode(dc->s.rop2));
@@ -277,6 +321,10 @@ int FillRect(HDC hdc, const RECT* r, HBRUSH hbr) {
   Record(dc, "FillRect " + std::to_string(r->left) + "," + std::to_string(r->top) + "," + std::to_string(r->right) +
                  "," + std::to_string(r->bottom));
   if (r->right <= r->left || r->bottom <= r->top) return 1;
+  if (dc->printer) {
+    PrinterFill(*dc, dc->ToDeviceRect(r->left, r->top, r->right, r->bottom), hbr, PATCOPY);
+    return 1;
+  }
   FillDevice(*dc, QRegion(dc->ToDeviceRect(r->left, r->top, r->right, r->bottom)), Pattern(*dc, brush), R2_COPYPEN);
   return 1;
 }

@@ -6,6 +6,7 @@
 
 #include "platform/gdi/dc.h"
 #include "platform/gdi/gui_runtime.h"
+#include "platform/gdi/printer_dc.h"
 #include "platform/gdi/text_out.h"
 
 namespace gdi {
@@ -24,6 +25,10 @@ int Length(const char16_t* s, int c) {
 
 void DrawTextRun(Dc& dc, QPoint origin, UINT align, UINT options, const QRect* rect, const char16_t* text, int count,
                  const int* dx, bool underlineAt, int underlineIndex) {
+  if (dc.printer) {
+    PrinterText(dc, origin, align, options, rect, text, count, dx);
+    return;
+  }
   FontEngine* engine = EngineOf(dc);
   const TEXTMETRICW& tm = engine->Metrics();
   std::vector<int> spaced;

@@ -201,6 +201,10 @@ struct ControlKind {
   std::u16string_view className;
   DWORD style;
   bool textFirst;
+  // Bits that pick the control's kind rather than add to it: a kind named in
+  // the line replaces the default one (a combo box given CBS_DROPDOWN stays
+  // editable instead of turning into CBS_DROPDOWNLIST).
+  DWORD kindMask = 0;
 };
 
 constexpr ControlKind kControlKinds[] = {
@@ -220,7 +224,7 @@ constexpr ControlKind kControlKinds[] = {
     {u"GROUPBOX", u"Button", 0x7, true},
     {u"EDITTEXT", u"Edit", 0x0 | kBorder | kTabStop, false},
     {u"LISTBOX", u"ListBox", 0x1 | kBorder, false},
-    {u"COMBOBOX", u"ComboBox", 0x1 | kTabStop, false},
+    {u"COMBOBOX", u"ComboBox", 0x1 | kTabStop, false, 0x3},
     {u"SCROLLBAR", u"ScrollBar", 0x0, false},
 };
 
@@ -316,7 +320,10 @@ class DialogReader {
       } else if (ok) {
         ok = Comma() && Short(item.cx) && Comma() && Short(item.cy);
       }
-      if (ok && More()) ok = Style(item.style, item.style);
+      if (ok && More()) {
+        ok = Style(item.style & ~kind->kindMask, item.style);
+        if ((item.style & kind->kindMask) == 0) item.style |= kind->style & kind->kindMask;
+      }
     }
     if (ok && More()) ok = Style(0, item.exStyle);
     if (ok && More()) {

@@ -32,6 +32,8 @@ TEST(DialogTemplate, ReadsHeaderOptionsAndEveryControlKind) {
                 "  CONTROL \"Go\", IDOK, \"Button\", BS_DEFPUSHBUTTON | WS_TABSTOP, 160, 90, 50, 14\n"
                 "  CONTROL \"\", 11, Static, SS_ETCHEDHORZ, 0, 80, 220, 1\n"
                 "  BOGUS 1, 2\n"
+                "  COMBOBOX 12, 1, 1, 50, 80, CBS_DROPDOWN | WS_VSCROLL\n"
+                "  COMBOBOX 13, 1, 1, 50, 80, WS_VSCROLL\n"
                 "END\n"
                 "5 DIALOG 0, 0, 100, 50\n"
                 "CAPTION \"Old\"\n"
@@ -72,6 +74,8 @@ TEST(DialogTemplate, ReadsHeaderOptionsAndEveryControlKind) {
       {u"Static", 10, kChildVisible | 0x3, 0},
       {u"Button", 1, kChildVisible | 0x00010000 | 0x1, 0},
       {u"Static", 11, kChildVisible | 0x10, 0},
+      {u"ComboBox", 12, kChildVisible | 0x00210000 | 0x2, 0},
+      {u"ComboBox", 13, kChildVisible | 0x00210000 | 0x1, 0},
   };
   ASSERT_EQ(dialog->items.size(), std::size(expected));
   for (size_t i = 0; i < std::size(expected); ++i) {

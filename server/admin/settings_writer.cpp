@@ -64,11 +64,6 @@ CString AssetKindName(int kind) {
   }
 }
 
-CString AssetLocation(const SharedAsset& asset) {
-  const QVVerIR::URI address(pl::ToUtf8(asset.address.View()));
-  return CString(pl::FromUtf8(address.GetPath()));
-}
-
 void WriteAssets(SettingsWriter& writer, int list, int item, const OwnedItems<SharedAsset>& assets) {
   writer.Open(list);
   for (const auto& asset : assets) {
@@ -76,15 +71,15 @@ void WriteAssets(SettingsWriter& writer, int list, int item, const OwnedItems<Sh
     if (asset->kind == kAssetLibrary)
       writer.Item(item, {{u"name", asset->name},
                          {u"assetType", kind},
-                         {u"location", AssetLocation(*asset)},
+                         {u"location", asset->GetLocation()},
                          {u"lbiLocked", asset->locked ? CString(u"true") : CString(u"false")}});
     else if (asset->kind == kAssetImage)
       writer.Item(item, {{u"name", asset->name},
                          {u"assetType", kind},
-                         {u"location", AssetLocation(*asset)},
+                         {u"location", asset->GetLocation()},
                          {u"imageAltText", asset->altText}});
     else
-      writer.Item(item, {{u"name", asset->name}, {u"assetType", kind}, {u"location", AssetLocation(*asset)}});
+      writer.Item(item, {{u"name", asset->name}, {u"assetType", kind}, {u"location", asset->GetLocation()}});
   }
   writer.Close(list);
 }

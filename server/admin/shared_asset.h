@@ -18,4 +18,8 @@ struct SharedAsset {
   CString address;
   CString altText;
   bool locked = false;
+
+  // The path of the address, without query or fragment: what the settings
+  // file keeps as the asset's location.
+  CString GetLocation() const;
 };

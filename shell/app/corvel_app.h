@@ -176,8 +176,8 @@ class CorvelApp : public CWinApp {
   // after a warning. Null for a key or an unknown type, else the frame
   // that was active.
   virtual CFrameWnd* OpenFileForDirectEdit(const CString& path);
-  // Imports a site's connection key file with its password; the new site's
-  // index, or negative. The site wizard's import; none yet.
+  // Imports a site's connection key file: with its password silently (the
+  // new site's index, or negative), without one through the import dialog.
   virtual int ImportConnectionKey(const CString& path, const CString& password);
   // Launch-and-administer mode, after the main initialisation: the
   // connection key's site administered (through its publishing server, or

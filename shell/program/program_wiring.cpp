@@ -30,6 +30,7 @@
 #include "shell/program/wiring/site_views_wiring.h"
 #include "shell/program/wiring/spelling_wiring.h"
 #include "shell/program/wiring/styles_ui_wiring.h"
+#include "shell/program/wiring/templates_wiring.h"
 #include "shell/program/wiring/workspace_wiring.h"
 #include "templates/regions/template_region_guard.h"
 
@@ -68,9 +69,11 @@ void InstallProgramServices(IConfigProblemReport& problems) {
   WireStylesUi();
   WirePageDialogs();
   WireImageEditor();
+  WireTemplates();
 }
 
 void RemoveProgramServices() {
+  UnwireTemplates();
   UnwireImageEditor();
   UnwirePageDialogs();
   UnwireStylesUi();

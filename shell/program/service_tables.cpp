@@ -94,6 +94,8 @@
 #include "server/admin/admin_neighbours.h"
 #include "server/admin/dep_file_rule_dialog.h"
 #include "server/ckm/admin_server_neighbours.h"
+#include "server/connect/keys/key_mail.h"
+#include "server/connect/keys/server_keys.h"
 #include "server/connect/online_neighbours.h"
 #include "server/connect/site_advanced_dialog.h"
 #include "server/connect/sites/site_list_servers.h"
@@ -119,6 +121,7 @@
 #include "shell/program/wiring/workspace_script.h"
 #include "siteviews/files/file_browser_services.h"
 #include "siteviews/shared/definition/site_definition_page_services.h"
+#include "templates/apply/region_reconcile.h"
 #include "workflow/messaging/ui/workflow_console_dialog.h"
 #include "workflow/workspace/workspace_event_neighbours.h"
 #include "workflow/workspace/workspace_neighbours.h"
@@ -205,6 +208,7 @@ std::vector<ServiceSlot> ListServiceSlots() {
   Add(slots, "ImageViewNeighbours", GetImageViewNeighbours());
   Add(slots, "InsertBarFactSources", GetInsertBarFactSources());
   Add(slots, "InsertBarServices", GetInsertBarServices());
+  Add(slots, "KeyMailNeighbours", GetKeyMailNeighbours());
   Add(slots, "KeyMoveNeighbours", GetKeyMoveNeighbours());
   Add(slots, "LayerConversionServices", GetLayerConversionServices());
   Add(slots, "LayoutBoxNeighbours", GetLayoutBoxNeighbours());
@@ -247,6 +251,7 @@ std::vector<ServiceSlot> ListServiceSlots() {
   Add(slots, "ScriptHostServices", GetScriptHostServices());
   Add(slots, "ScriptViewServices", GetScriptViewServices());
   Add(slots, "SearchDialogServices", SearchDialogServices::Get());
+  Add(slots, "ServerKeyNeighbours", GetServerKeyNeighbours());
   Add(slots, "SidebarServices", GetSidebarServices());
   Add(slots, "SiteAdvancedNeighbours", GetSiteAdvancedNeighbours());
   Add(slots, "SiteDefinitionPageServices", GetSiteDefinitionPageServices());
@@ -264,6 +269,7 @@ std::vector<ServiceSlot> ListServiceSlots() {
   Add(slots, "StylePanelNeighbours", GetStylePanelNeighbours());
   Add(slots, "StyleRoleSettings", GetStyleRoleSettings());
   Add(slots, "TLBrowserNeighbours", GetTLBrowserNeighbours());
+  Add(slots, "TemplateDialogServices", GetTemplateDialogServices());
   Add(slots, "TemplateNeighbours", GetTemplateNeighbours());
   Add(slots, "TitleStripServices", GetTitleStripServices());
   Add(slots, "ToolbarFrameServices", GetToolbarFrameServices());

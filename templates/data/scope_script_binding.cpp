@@ -174,7 +174,16 @@ const ScopeHandler& Handler() {
   return *handler;
 }
 
+const JSFunctionSpec* g_scopeScriptMethods = nullptr;
+
 }  // namespace
+
+TemplateDataScope* ScopeOfScriptObject(JSObject* object) {
+  if (!object || !js::IsProxy(object) || js::GetProxyHandler(object) != &Handler()) return nullptr;
+  return ScopeOf(object);
+}
+
+void SetScopeScriptMethods(const JSFunctionSpec* methods) { g_scopeScriptMethods = methods; }
 
 ScopeScriptBinding::~ScopeScriptBinding() { Unbind(); }
 
@@ -184,6 +193,7 @@ JSObject* ScopeScriptBinding::Object(JSContext* cx) {
   JSAutoRealm realm(cx, GetJSGlobalObject());
   JS::RootedObject target(cx, JS_NewPlainObject(cx));
   if (!target) return nullptr;
+  if (g_scopeScriptMethods && !JS_DefineFunctions(cx, target, g_scopeScriptMethods)) return nullptr;
   js::ProxyOptions options;
   options.setClass(scope_.IsRepeatEntry() ? &kRepeatEntryClass : &kTemplateInstanceClass);
   JS::RootedValue priv(cx, JS::ObjectValue(*target));

@@ -10,6 +10,13 @@
 
 class TemplateDataScope;
 
+// The scope a scope object stands for; null for any other object and for an
+// object whose scope is gone.
+TemplateDataScope* ScopeOfScriptObject(JSObject* object);
+// The methods that every scope object made from now on carries (the
+// template programs' natives); the table must outlive the objects.
+void SetScopeScriptMethods(const JSFunctionSpec* methods);
+
 class ScopeScriptBinding {
  public:
   explicit ScopeScriptBinding(TemplateDataScope& scope) : scope_(scope) {}

@@ -23,6 +23,13 @@ int RelationTo(const QVVerIR::URI& address, const CString& other) {
 
 QVMessageQLWIPMetaData* FindWIPMetaDataForFile(const CString& address, bool* matchedDraftCopy,
                                                QVMessageManager* manager) {
+  const DraftFileEntry* entry = nullptr;
+  return FindWIPFileEntry(address, entry, matchedDraftCopy, manager);
+}
+
+QVMessageQLWIPMetaData* FindWIPFileEntry(const CString& address, const DraftFileEntry*& entry, bool* matchedDraftCopy,
+                                         QVMessageManager* manager) {
+  entry = nullptr;
   if (matchedDraftCopy) *matchedDraftCopy = false;
   if (address.IsEmpty()) return nullptr;
   if (!manager) {
@@ -37,23 +44,29 @@ QVMessageQLWIPMetaData* FindWIPMetaDataForFile(const CString& address, bool* mat
     auto* metaData = dynamic_cast<QVMessageQLWIPMetaData*>(message);
     if (!metaData || !metaData->CurrentVersion()) continue;
     for (const DraftFileEntry& file : metaData->CurrentVersion()->fileList) {
-      if (RelationTo(wanted, file.filenameWip) == kSameItem) {
-        if (matchedDraftCopy) *matchedDraftCopy = true;
-        return metaData;
-      }
-      if (RelationTo(wanted, file.fileUrlDeployed) == kSameItem) return metaData;
+      const bool draftCopy = RelationTo(wanted, file.filenameWip) == kSameItem;
+      if (!draftCopy && RelationTo(wanted, file.fileUrlDeployed) != kSameItem) continue;
+      if (matchedDraftCopy) *matchedDraftCopy = draftCopy;
+      entry = &file;
+      return metaData;
     }
   }
   return nullptr;
 }
 
+CString SiteWIPFolder(const CString& rootURL) {
+  QVVerIR::URI draftFolder = AddressURI(rootURL);
+  if (rootURL.IsEmpty() || !draftFolder.ChDir("QVWIP/", true)) return CString();
+  return CString(pl::FromUtf8(draftFolder.ToString()));
+}
+
 bool IsInSiteWIPFolder(const CString& address, CString* folder) {
   CSiteInfo* site = SiteServing(address);
   if (!site) return false;
-  QVVerIR::URI draftFolder = AddressURI(site->GetRootURL());
-  if (!draftFolder.ChDir("QVWIP/", true)) return false;
-  if (folder) *folder = CString(pl::FromUtf8(draftFolder.ToString()));
-  const int relation = AddressURI(address).GetRelation(draftFolder, true);
+  const CString draftFolder = SiteWIPFolder(site->GetRootURL());
+  if (draftFolder.IsEmpty()) return false;
+  if (folder) *folder = draftFolder;
+  const int relation = AddressURI(address).GetRelation(AddressURI(draftFolder), true);
   return relation == kInside || relation == kSameItem;
 }
 

@@ -17,9 +17,14 @@
 // a manager, the store of the site serving the address.
 QVMessageQLWIPMetaData* FindWIPMetaDataForFile(const CString& address, bool* matchedDraftCopy = nullptr,
                                                QVMessageManager* manager = nullptr);
+// The same, with the file entry that names the address.
+QVMessageQLWIPMetaData* FindWIPFileEntry(const CString& address, const DraftFileEntry*& entry,
+                                         bool* matchedDraftCopy = nullptr, QVMessageManager* manager = nullptr);
 // The address is the site's draft folder or lies inside it; folder gets
 // that folder's address.
 bool IsInSiteWIPFolder(const CString& address, CString* folder = nullptr);
+// "QVWIP/" under a site's address; empty for none.
+CString SiteWIPFolder(const CString& rootURL);
 bool AnySiteHasSharedSettingsFile();
 void CollectWIPMetaData(const QVMessageManager& manager, std::vector<QVMessageQLWIPMetaData*>& out);
 void CollectWIPMetaDataKeys(const QVMessageManager& manager, std::set<CString>& out);

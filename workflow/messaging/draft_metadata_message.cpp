@@ -129,7 +129,8 @@ void QVMessageQLWIPMetaData::startElement(const xercesc::XMLElementDecl& element
   } else if (name == u"recipient") {
     version_.recipients.insert(RequiredValue(hasValue, value));
   } else if (name == u"comment") {
-    if (hasValue) text_ = value;
+    // Written text that follows replaces the value at the element's end.
+    version_.comment = hasValue ? value : CString();
   } else if (name == u"time_sent") {
     version_.timeSent = ParseInternetDate(RequiredValue(hasValue, value));
   } else if (name == u"guard_filename") {
@@ -156,7 +157,7 @@ void QVMessageQLWIPMetaData::endElement(const xercesc::XMLElementDecl& element, 
   if (name == u"version") {
     versions.push_back(version_);
   } else if (name == u"comment") {
-    version_.comment = text_;
+    if (!text_.IsEmpty()) version_.comment = text_;
     text_.Empty();
   } else if (name == u"file") {
     if (IsInElementStack(CString(u"associated_list")))

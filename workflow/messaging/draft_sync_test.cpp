@@ -179,6 +179,13 @@ TEST_F(DraftSync, LookupsFindDraftsByTheirCurrentFilesOnly) {
     EXPECT_EQ(found ? pl::ToUtf8(found->GetId()) : std::string("none"), c.found ? c.found : "none") << c.address;
     EXPECT_EQ(draftCopy, c.draftCopy) << c.address;
   }
+  // The entry found holds the address as its draft copy or as its page.
+  const DraftFileEntry* entry = nullptr;
+  ASSERT_NE(FindWIPFileEntry(Text("http://shop.test/QVWIP/d/logo.gif"), entry, nullptr, &manager_), nullptr);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->fileUrlDeployed, Text("http://shop.test/logo.gif"));
+  EXPECT_EQ(FindWIPFileEntry(Text("http://shop.test/old.htm"), entry, nullptr, &manager_), nullptr);
+  EXPECT_EQ(entry, nullptr);
 
   std::set<CString> keys;
   CollectWIPMetaDataKeys(manager_, keys);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include "platform/base/strings/utf.h"
@@ -182,6 +183,30 @@ TEST_F(WorkflowMessages, MetadataBodiesAreReadByExactNamesAndRefusedOtherwise) {
     if (c.versions) {
       EXPECT_EQ(read->versions[0].fileList.size(), c.files) << c.body;
     }
+  }
+}
+
+TEST_F(WorkflowMessages, CommentsComeOnlyFromTheirValueOrTheCDataThatFollowsIt) {
+  struct Case {
+    std::string comment;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"<comment value=\"said\" />", "said"},
+      {"<comment value=\"said\"><![CDATA[written]]></comment>", "written"},
+      {"<comment value=\"said\">plain text</comment>", "said"},
+      {"<comment>plain <![CDATA[kept]]> text</comment>", "kept"},
+      {"<comment><![CDATA[a]]]]><![CDATA[>b]]></comment>", "a]]>b"},
+  };
+  for (const Case& c : cases) {
+    const std::string body = "<version_list><version><sender value=\"a\" />" + c.comment +
+                             "<recipients><recipient value=\"zed\" /><recipient value=\"amy\" />"
+                             "<recipient value=\"zed\" /></recipients></version></version_list>";
+    const auto read = ReadAs<QVMessageQLWIPMetaData>(FileWithBody("Orvanel-QL-WIP Meta Data", 2, body));
+    ASSERT_NE(read, nullptr) << body;
+    ASSERT_EQ(read->versions.size(), 1u) << body;
+    EXPECT_EQ(read->versions[0].comment, Text(c.expected)) << body;
+    EXPECT_EQ(read->versions[0].recipients, (std::set<CString>{Text("amy"), Text("zed")})) << body;
   }
 }
 

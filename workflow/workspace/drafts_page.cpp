@@ -167,6 +167,10 @@ void WorkspaceManager::BuildDraftsPage() {
 }
 
 void WorkspaceManager::ShowDraftsPage() {
+  RefreshDraftsAndInbox(false);
   BuildDraftsPage();
-  GoToURL(GetDraftsPageURL(false), kWorkspaceBrowse, 1, 1);
+  if (currentURL_ != GetDraftsPageURL(false))
+    GoToURL(GetDraftsPageURL(false), kWorkspaceBrowse, 1, 1);
+  else
+    ScheduleRefresh(true, true, false, false);
 }

@@ -21,12 +21,6 @@ constexpr int kMaxExtensionLength = 10;
 
 const WorkspaceEventNeighbours& Neighbours() { return GetWorkspaceEventNeighbours(); }
 
-bool OwnsDraftAction(WorkspaceManager& workspace, const CString& address) {
-  return Neighbours().checkDraftActionOwner && Neighbours().checkDraftActionOwner(workspace, address);
-}
-bool OwnsInboxAction(WorkspaceManager& workspace, const CString& address) {
-  return Neighbours().checkInboxActionOwner && Neighbours().checkInboxActionOwner(workspace, address);
-}
 bool MayPublishNow(WorkspaceManager& workspace, bool& editable) {
   return Neighbours().canPublishPage && Neighbours().canPublishPage(workspace, editable);
 }
@@ -56,7 +50,7 @@ bool IsProgramFile(const CString& address) {
 int WorkspaceManager::PublishEvent(const CString& pageAddress) {
   auto progress = std::make_unique<QVProgress>();
   bool editable = false;
-  if (!CheckPublishPermission() || !OwnsDraftAction(*this, pageAddress) || !MayPublishNow(*this, editable)) return 0;
+  if (!CheckPublishPermission() || !CheckDraftActionOwner(pageAddress) || !MayPublishNow(*this, editable)) return 0;
   if (!Publish(*this, false)) return 0;
   if (isFramePage_) {
     ReturnToFrameset();
@@ -69,7 +63,7 @@ int WorkspaceManager::PublishEvent(const CString& pageAddress) {
 }
 
 int WorkspaceManager::RevertEvent(const CString& pageAddress) {
-  if (!OwnsDraftAction(*this, pageAddress)) return 0;
+  if (!CheckDraftActionOwner(pageAddress)) return 0;
   const bool received = HasDraftMessage(pageAddress);
   if (!Confirmed(received ? u"workspace/confirm revert wip" : u"workspace/confirm revert", kConfirmBox)) return 0;
   bool editable = false;
@@ -152,16 +146,16 @@ int WorkspaceManager::RemovePageEvent() {
 
 int WorkspaceManager::SendEvent(const CString& pageAddress) {
   bool editable = false;
-  if (!OwnsDraftAction(*this, pageAddress) || !MayPublishNow(*this, editable) || !Neighbours().sendDraft) return 0;
-  const int result = Neighbours().sendDraft(*this);
+  if (!CheckDraftActionOwner(pageAddress) || !MayPublishNow(*this, editable)) return 0;
+  const int result = SendDraft(pageAddress) ? 1 : 0;
   if (result == 0) ActivateEditorView();
   return result;
 }
 
 int WorkspaceManager::EditWIPEvent(const CString& pageAddress) {
-  if (!OwnsInboxAction(*this, pageAddress) || !Neighbours().editInboxDraft) return 0;
+  if (!CheckInboxActionOwner(pageAddress)) return 0;
   auto progress = std::make_unique<QVProgress>();
-  const bool edited = Neighbours().editInboxDraft(*this);
+  const bool edited = EditInboxDraft();
   if (edited) {
     ScheduleRefresh(true, false, false, false);
     draftOpened_ = true;
@@ -174,23 +168,23 @@ int WorkspaceManager::EditWIPEvent(const CString& pageAddress) {
 }
 
 int WorkspaceManager::PublishWIPEvent(const CString& pageAddress) {
-  if (!CheckPublishPermission() || !OwnsInboxAction(*this, pageAddress)) return 0;
+  if (!CheckPublishPermission() || !CheckInboxActionOwner(pageAddress)) return 0;
   QVProgress progress;
   DraftMessageFacts draft;
   if (!Neighbours().findDraftMessage || !Neighbours().findDraftMessage(pageAddress, draft) || !draft.isPrimary) {
     LocalizedMessageBox(u"Workspace/publish WIP/not WIP", MB_OK);
     return 0;
   }
-  if (draft.primaryDraftAddress.IsEmpty() || !Neighbours().editInboxDraft) return 0;
+  if (draft.primaryDraftAddress.IsEmpty()) return 0;
   fileStateManager_->SetURL(draft.primaryDraftAddress);
-  if (!Neighbours().editInboxDraft(*this) || !Publish(*this, false)) return 0;
+  if (!EditInboxDraft() || !Publish(*this, false)) return 0;
   DeleteDraftMessage(pageAddress);
   ScheduleRefresh(true, false, false, false);
   return 1;
 }
 
 int WorkspaceManager::CancelWIPEvent(const CString& pageAddress) {
-  if (!OwnsInboxAction(*this, pageAddress) || !Neighbours().cancelDraft) return 0;
+  if (!CheckInboxActionOwner(pageAddress) || !Neighbours().cancelDraft) return 0;
   QVProgress progress;
   if (!Neighbours().cancelDraft(*this, true)) return 0;
   if (CSiteInfo* site = CZSiteManager::GetInstance().GetSiteForURL(pageAddress))

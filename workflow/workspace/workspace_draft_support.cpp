@@ -12,6 +12,7 @@
 #include "platform/net/verir/uri.h"
 #include "server/admin/role_lookups.h"
 #include "shell/app/corvel_app.h"
+#include "shell/app/frames/document/cz_corvel_frame.h"
 #include "shell/dialogs/optional/optional_dialog.h"
 #include "shell/dialogs/progress/progress.h"
 #include "workflow/workspace/workflow_support.h"

@@ -4,7 +4,6 @@
 #include "shell/dialogs/progress/progress.h"
 #include "shell/dialogs/progress/wait_cursor.h"
 #include "workflow/workspace/fsm_ops.h"
-#include "workflow/workspace/workspace_event_neighbours.h"
 #include "workflow/workspace/workspace_events.h"
 #include "workflow/workspace/workspace_manager.h"
 
@@ -23,13 +22,12 @@ int WorkspaceManager::ProcessEvent(int event) {
 
 int WorkspaceManager::DispatchEvent(int event, const CString& pageAddress) {
   using namespace ws_event;
-  const WorkspaceEventNeighbours& n = GetWorkspaceEventNeighbours();
   switch (event) {
     case kCreate: return CreateEvent();
     case kEdit: return EditEvent(pageAddress);
     case kPublish: return PublishEvent(pageAddress);
     case kSaveAndPublish:
-    case kSaveAsAndPublish: return n.saveAndPublish ? n.saveAndPublish(*this, event == kSaveAsAndPublish) : 0;
+    case kSaveAsAndPublish: return SaveAndPublish(event == kSaveAsAndPublish) ? 1 : 0;
     case kRevert: return RevertEvent(pageAddress);
     case kClose: return CloseEvent();
     case kDelete:
@@ -49,9 +47,9 @@ int WorkspaceManager::DispatchEvent(int event, const CString& pageAddress) {
     case kEditWIP: return EditWIPEvent(pageAddress);
     case kPublishWIP: return PublishWIPEvent(pageAddress);
     case kSendWIP:
-      if (!n.checkInboxActionOwner || !n.checkInboxActionOwner(*this, pageAddress)) return 0;
-      return n.processInboxSend ? n.processInboxSend(*this, false) : 0;
-    case kTakeBackWIP: return n.processInboxSend ? n.processInboxSend(*this, true) : 0;
+      if (!CheckInboxActionOwner(pageAddress)) return 0;
+      return ProcessInboxSend(pageAddress, false) ? 1 : 0;
+    case kTakeBackWIP: return ProcessInboxSend(pageAddress, true) ? 1 : 0;
     case kCancelWIP: return CancelWIPEvent(pageAddress);
     default: {
       QVProgress progress;

@@ -37,6 +37,9 @@ enum WorkspaceNotice : int {
   kNoticeCancel = 2,
   kNoticeDelete = 3,
   kNoticeTempPosting = 5,
+  kNoticeSendForReview = 9,
+  kNoticeUndoSend = 11,
+  kNoticeInboxEdit = 13,
   kNoticeCancelInboxEdit = 15,
 };
 
@@ -55,18 +58,11 @@ struct WorkspaceEventNeighbours {
   // Deletes the message file of the address's draft metadata message; 0
   // when deleted or when there was none.
   int (*deleteDraftMessage)(const CString& address) = nullptr;
-  // The user may act on the draft (own draft, or one received for review).
-  bool (*checkDraftActionOwner)(WorkspaceManager& workspace, const CString& address) = nullptr;
-  bool (*checkInboxActionOwner)(WorkspaceManager& workspace, const CString& address) = nullptr;
   // The draft may be published or sent now; editable: its title may be
   // asked for.
   bool (*canPublishPage)(WorkspaceManager& workspace, bool& editable) = nullptr;
   bool (*publishDraft)(WorkspaceManager& workspace, bool askTitle) = nullptr;
-  int (*saveAndPublish)(WorkspaceManager& workspace, bool saveAs) = nullptr;
   bool (*cancelDraft)(WorkspaceManager& workspace, bool inbox) = nullptr;
-  int (*sendDraft)(WorkspaceManager& workspace) = nullptr;
-  int (*processInboxSend)(WorkspaceManager& workspace, bool takeBack) = nullptr;
-  bool (*editInboxDraft)(WorkspaceManager& workspace) = nullptr;
   // A received draft given back to its sender; 1 when done.
   int (*revertReceivedDraft)(WorkspaceManager& workspace, const CString& address) = nullptr;
   // The page and its server copies removed; failures throw.

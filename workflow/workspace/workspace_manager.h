@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "SiteManager/states/file_state_manager.h"
@@ -16,11 +17,14 @@
 #include "media/browser/tl_browser.h"
 #include "platform/base/strings/cstring.h"
 #include "shell/app/frames/status/workspace_state.h"
+#include "workflow/messaging/draft_metadata_message.h"
 #include "workflow/workspace/browse_history.h"
 #include "workflow/workspace/program_pages.h"
 #include "workflow/workspace/recent_pages.h"
 
+class CSiteInfo;
 class CWnd;
+struct RecipientChoice;
 struct DependentFile;
 using DependentFileList = std::vector<DependentFile>;
 class CZCorvelFrame;
@@ -143,6 +147,59 @@ class WorkspaceManager : public FrameWorkspace,
   bool ChoosePublishName(CString& finalURL, const CString& mainText, bool hasNextStep, bool askTitle, bool sendMode);
   bool ShowActionSuccess(bool wasNewPage, bool isSend);
 
+  // Drafts and notices of every site (or of one) read afresh from their
+  // servers; a change is broadcast with true, new inbox items announced.
+  void RefreshDraftsAndInbox(bool checkCurrentPage);
+  void CheckInbox(CSiteInfo* site, bool checkCurrentPage);
+  Broadcaster<WorkspaceManager*, bool>& DraftsChanged() { return draftsChanged_; }
+
+  // Whether the user may act on the draft of the address as its owner, or
+  // as a recipient of a draft received; when not, the user is told and
+  // the workspace goes back to the site's start.
+  bool CheckDraftActionOwner(const CString& address);
+  bool CheckInboxActionOwner(const CString& address);
+  // The page edited in place saved (under a new name when asked for or
+  // when its file is read-only) and published.
+  bool SaveAndPublish(bool saveAs);
+  // An empty address: the window's page.
+  void RetryConnection(const CString& address);
+  void EditSourceExternally();
+
+  // Drafts edited outside the program: the marks in the design notes, the
+  // editor started on a file, and whether an outside program still holds
+  // the draft's file.
+  static bool IsLaunchInExternalEditor(const CString& address);
+  static void SetLaunchInExternalEditor(const CString& address, bool on);
+  static bool HasExtEditImageParent(const CString& address);
+  static bool IsOfficeApplicationInstalled(const CString& extension);
+  static bool IsFileFree(const CString& address);
+  static bool LaunchOutsideEditor(const CString& address, bool allowSystemEditor);
+
+  // Drafts sent for review: sent, opened from the inbox for editing,
+  // passed on to other users or taken back.
+  bool SendDraft(const CString& pageAddress);
+  bool PrepareSend(CSiteInfo* site, std::vector<DraftVersion>& records);
+  bool BuildSendRecords(const CString& pageAddress, std::vector<DraftVersion>& records);
+  bool UpdateDraftMetaData(const CString& fileAddress, CSiteInfo* site, const std::set<CString>& recipients,
+                           const DraftVersion* record);
+  bool NotifyRecipients(const QVMessageQLWIPMetaData* message, const std::set<CString>& recipients);
+  bool EditInboxDraft();
+  bool PassOnOrTakeBack(const CString& pageAddress, bool takeBack, bool& result);
+  bool ProcessInboxSend(const CString& pageAddress, bool takeBack);
+
+  // The draft folders of the review workflow and the files of a send.
+  CString GetWIPFolder(const CString& pageAddress);
+  bool CopyDraftFilesToWIPFolder(DraftVersion& record);
+  bool SendMessageFiles(const std::vector<DraftVersion>& records);
+  static void ReleaseDraftFiles(const std::vector<DraftFileEntry>& previous, const std::vector<DraftFileEntry>& keep);
+  bool NeedsPublishCheck(const DependentFile& file) const;
+  static bool PublishSendFiles(const DraftVersion& record);
+  static void AddNotificationRecipients(const CString& pageAddress, CSiteInfo* site,
+                                        const std::set<CString>& recipients);
+  // The user's notice of the draft removed from his mailbox; true when
+  // there was none.
+  static bool DeleteInboxNotice(const CString& pageAddress);
+
   // The workspace's script object, made by the script layer's binding on
   // first request and kept (rooted) for the manager's life; null without a
   // binding.
@@ -215,6 +272,16 @@ class WorkspaceManager : public FrameWorkspace,
   // else the last site's start.
   CString ChooseStartAddress() const;
 
+  void AnnounceDraftChanges(bool changed, int newInboxItems, bool checkCurrentPage);
+  // After a refused draft action: the inbox checked and the site's start.
+  void LeaveRefusedDraft(const CString& address);
+  // Back at the site's start in the browse state after an inbox draft was
+  // refused.
+  void LeaveInboxDraft(const CString& address);
+  bool PickSendRecipients(CSiteInfo* site, bool offerEmailReview, RecipientChoice& choice);
+  // The review mail composed while the window waits for it.
+  void ComposeReviewMail(CSiteInfo* site, const std::set<CString>& recipients, const CString& comment,
+                         const CString& title);
   int DispatchEvent(int event, const CString& pageAddress);
   int RunPageEvent(int fileStateEvent);
   CString StateAddress() const;
@@ -248,6 +315,7 @@ class WorkspaceManager : public FrameWorkspace,
   bool refreshPending_ = true;
   bool startPending_ = true;
   bool toolbarRefreshPending_ = false;
+  Broadcaster<WorkspaceManager*, bool> draftsChanged_;
   CString lastBrowsedURL_;
   CString browseTitle_;
   bool reloadPending_ = false;

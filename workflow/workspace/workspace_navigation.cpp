@@ -152,8 +152,7 @@ bool WorkspaceManager::IsEditablePage(const CString& address, bool honourOutside
   const CorvelApp* app = GetCorvelApp();
   if (!app || !app->IsEditableExtension(CString(pl::FromUtf8(uri.GetExtension())))) return false;
   if (!honourOutsideEditorMark) return true;
-  CString mark;
-  return !(GetFileDesignNote(WithoutQueryAndFragment(address), u"czLaunchInExternalEditor", mark) && mark == u"1");
+  return !IsLaunchInExternalEditor(WithoutQueryAndFragment(address));
 }
 
 bool WorkspaceManager::ShouldUseDefaultEditor(bool honourOutsideEditorMark) const {

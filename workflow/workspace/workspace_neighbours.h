@@ -5,6 +5,7 @@
 // start is the last site), no drafts, nothing opened outside.
 #pragma once
 
+#include <set>
 #include <vector>
 
 #include "platform/base/strings/cstring.h"
@@ -45,6 +46,16 @@ struct SentDraft {
   CString holder;
 };
 
+// What the user chose in the recipient picker.
+struct RecipientChoice {
+  std::set<CString> recipients;
+  CString comment;
+  // A mail goes to the recipients as well.
+  bool notifyByMail = false;
+  // The page goes out by e-mail for review instead.
+  bool emailReview = false;
+};
+
 struct WorkspaceNeighbours {
   // The connection setup's page shown while the program works offline.
   CString (*offlinePageURL)() = nullptr;
@@ -65,6 +76,23 @@ struct WorkspaceNeighbours {
   // address.
   void (*createSite)() = nullptr;
   void (*importConnection)(const CString& address) = nullptr;
+  // The outside editor the preferences register for the file's extension,
+  // when its program exists; and an editor started on a file, detached (0
+  // when it started).
+  bool (*findEditorForFile)(CString& editor, const CString& file) = nullptr;
+  int (*launchExternalEditor)(const CString& editor, const CString& file) = nullptr;
+  // The connection wizard on a site of the site list.
+  void (*editSiteConnection)(int siteIndex) = nullptr;
+  // The publishing server of the site logged in to when it is not, asking
+  // the user as needed; false when that was refused.
+  bool (*openPublishingServer)(CSiteInfo& site) = nullptr;
+  // The recipient picker over the site's users under the title; false
+  // when cancelled.
+  bool (*pickRecipients)(CSiteInfo* site, const CString& title, bool offerEmailReview,
+                         RecipientChoice& choice) = nullptr;
+  // The review mail to the recipients composed in the mail program.
+  void (*sendWorkflowEmail)(const std::set<CString>& recipients, const CString& comment, CSiteInfo* site,
+                            const CString& title) = nullptr;
 };
 
 WorkspaceNeighbours& GetWorkspaceNeighbours();

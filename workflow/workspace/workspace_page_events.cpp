@@ -129,8 +129,7 @@ int WorkspaceManager::CloseEvent() {
     const int answer = AfxMessageBox(prompt, MB_YESNOCANCEL, 0);
     if (answer == IDCANCEL) return 0;
     if (answer == IDYES) {
-      const auto save = GetWorkspaceEventNeighbours().saveAndPublish;
-      result = save && save(*this, false) ? RunPageEvent(kEventClose) : 0;
+      result = SaveAndPublish(false) ? RunPageEvent(kEventClose) : 0;
     } else {
       result = RunPageEvent(kEventClose);
     }

@@ -21,6 +21,7 @@
 #include "workflow/dialogs/aux_files_publish_dialog.h"
 #include "workflow/workspace/dependent_publishing.h"
 #include "workflow/workspace/fsm_ops.h"
+#include "workflow/workspace/link_batch_scope.h"
 #include "workflow/workspace/workspace_event_neighbours.h"
 #include "workflow/workspace/workspace_manager.h"
 #include "workflow/workspace/workspace_notice.h"
@@ -59,22 +60,6 @@ class AddLocalFileOp final : public FSMOpWithTwoArgs {
  public:
   AddLocalFileOp(const CString& page, const CString& file, CString* placed) : FSMOpWithTwoArgs(file, page, placed) {}
   void Run() override { PlaceLocalFileInSite(*result, first, second, nullptr); }
-};
-
-// Ends the batch opened with it, whichever way the step is left.
-class LinkBatchScope {
- public:
-  LinkBatchScope() { BeginLinkUpdateBatch(); }
-  ~LinkBatchScope() { End(); }
-  LinkBatchScope(const LinkBatchScope&) = delete;
-  LinkBatchScope& operator=(const LinkBatchScope&) = delete;
-  void End() {
-    if (open_) EndLinkUpdateBatch();
-    open_ = false;
-  }
-
- private:
-  bool open_ = true;
 };
 
 class PublishStopWatches {

@@ -65,7 +65,7 @@ CString EndedByBackslash(CString folder) {
 const SiteDefinitionServices& GetSiteDefinitionServices() { return services; }
 void SetSiteDefinitionServices(const SiteDefinitionServices& installed) { services = installed; }
 
-bool CSiteInfo::ImportSiteDefinitionFile(const CString& givenPath) {
+bool CSiteInfo::ImportSiteDefinitionFile(const CString& givenPath, bool fromPeer) {
   m_SiteName = kUnnamed;
   m_LocalDirectory = kUnnamed;
   CString path = givenPath;
@@ -80,7 +80,7 @@ bool CSiteInfo::ImportSiteDefinitionFile(const CString& givenPath) {
   m_VisibleColumns.clear();
   m_CloakedPatterns.clear();
   CString text;
-  if (ReadUtf8TextFile(path, text)) ReadSiteDefinition(text);
+  if (ReadUtf8TextFile(path, text)) ReadSiteDefinition(text, fromPeer);
   if (m_SiteName == kUnnamed) return false;
   const CString readName = m_SiteName;
   for (int number = 2; SameNameAsOtherSite(*this); ++number) m_SiteName = readName + pl::Format(u" %d", number);

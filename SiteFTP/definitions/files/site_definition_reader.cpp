@@ -54,6 +54,8 @@ class SiteXMLScanner final : public SiteMarkupScanner {
     if (tag.NameIs(u"encryption")) {
       site_.m_EncryptionCheck.Empty();
       collecting_ = true;
+    } else if (fromPeer_) {
+      return VisitEmptyTag(tag);
     } else if (tag.NameIs(u"fileviewcolumns")) {
       NotFalse(tag, u"sharecolumns", site_.m_ShareColumns);
     } else if (tag.NameIs(u"cloaking")) {
@@ -78,6 +80,13 @@ class SiteXMLScanner final : public SiteMarkupScanner {
     } else if (tag.NameIs(u"designnotes")) {
       NotFalse(tag, u"usedesignnotes", site_.m_UseMetafile);
       NotFalse(tag, u"sharedesignnotes", site_.m_UploadMetafile);
+    } else if (tag.NameIs(u"groupinfo")) {
+      Take(tag, u"name", site_.m_GroupName);
+      TakeScrambled(tag, u"pw", site_.m_GroupPassword);
+    } else if (fromPeer_) {
+      // A peer's text is a connection: what it says about this user's own
+      // folders, columns or cloaking is no business of the peer's.
+      return true;
     } else if (tag.NameIs(u"column")) {
       AppendPersonalColumn(site_, tag);
     } else if (tag.NameIs(u"sitemap")) {
@@ -91,9 +100,6 @@ class SiteXMLScanner final : public SiteMarkupScanner {
       if (const CString* folder = tag.Attribute(u"folder")) site_.m_CloakedDirs.push_back(*folder);
     } else if (tag.NameIs(u"cloakedpattern")) {
       if (const CString* pattern = tag.Attribute(u"pattern")) site_.m_CloakedPatterns.push_back(*pattern);
-    } else if (tag.NameIs(u"groupinfo")) {
-      Take(tag, u"name", site_.m_GroupName);
-      TakeScrambled(tag, u"pw", site_.m_GroupPassword);
     }
     return true;
   }
@@ -111,11 +117,10 @@ class SiteXMLScanner final : public SiteMarkupScanner {
     Take(tag, u"sitename", site_.m_SiteName);
     Take(tag, u"httpaddress", site_.m_RootURL);
     // A peer's text names the server, never where this user keeps files.
-    if (!fromPeer_) {
-      Take(tag, u"localroot", site_.m_LocalDirectory);
-      Take(tag, u"imagefolder", site_.m_ImageDirectory);
-      Take(tag, u"spacerfilepath", site_.m_SpacerFilePath);
-    }
+    if (fromPeer_) return;
+    Take(tag, u"localroot", site_.m_LocalDirectory);
+    Take(tag, u"imagefolder", site_.m_ImageDirectory);
+    Take(tag, u"spacerfilepath", site_.m_SpacerFilePath);
     NotFalse(tag, u"ftporrdsserver", site_.m_ServerConfiguration);
     NotFalse(tag, u"refreshlocal", site_.m_RefreshRemote);
     NotFalse(tag, u"autouploadfiles", site_.m_AutoUploadFiles);

@@ -32,6 +32,10 @@ class FileOpsEvent : public CObject {
   DECLARE_DYNAMIC(FileOpsEvent)
 
  public:
+  // The second of the two texts that an event with two carries; empty for
+  // the others.
+  virtual CString GetSecondText() const { return CString(); }
+
   std::vector<CString> paths;
   CSiteInfo* site = nullptr;
   int itemKind = kFileOpsLocalFile;
@@ -41,6 +45,8 @@ class CreateFileOpsEvent : public FileOpsEvent {
   DECLARE_DYNAMIC(CreateFileOpsEvent)
 
  public:
+  CString GetSecondText() const override { return secondText; }
+
   CString firstText;
   CString secondText;
   int number = 0;

@@ -50,6 +50,7 @@ TEST(FileOpsEvents, EachSenderCarriesItsOwnFields) {
     EXPECT_EQ(created->paths, std::vector<CString>{CString(u"/www/new.htm")});
     EXPECT_EQ(created->firstText, CString(u"text a"));
     EXPECT_EQ(created->secondText, CString(u"C:\\tmp\\new.htm"));
+    EXPECT_EQ(event.GetSecondText(), CString(u"C:\\tmp\\new.htm")) << "read through the base";
     EXPECT_EQ(created->number, 9);
     EXPECT_EQ(created->itemKind, kFileOpsServerFile);
   };
@@ -62,6 +63,7 @@ TEST(FileOpsEvents, EachSenderCarriesItsOwnFields) {
     EXPECT_TRUE(saved->paths.empty());
     EXPECT_EQ(saved->oldPath, CString(u"C:\\a.htm"));
     EXPECT_EQ(saved->newPath, CString(u"C:\\b.htm"));
+    EXPECT_TRUE(event.GetSecondText().IsEmpty()) << "only the events with two texts have a second";
   };
   manager.NotifySavedAs(CString(u"C:\\a.htm"), CString(u"C:\\b.htm"), kFileOpsDocument, nullptr);
 

@@ -19,10 +19,12 @@ class LockedRegionQueries;
 // trackers').
 inline constexpr int kCursorArrow = 32512;
 inline constexpr int kCursorIBeam = 32513;
+inline constexpr int kCursorCross = 32515;
 inline constexpr int kCursorSizeAll = 32646;
 
 // Virtual-key codes the tracking reads.
 inline constexpr int kKeyShift = 0x10;
+inline constexpr int kKeyControl = 0x11;
 inline constexpr int kKeyEscape = 0x1B;
 
 // The selection a click on an item makes: a caret (start == end) or the

@@ -7,6 +7,8 @@
 
 #include "platform/base/system/windef.h"
 
+class CorvelDoc;
+class ImageMapHotspots;
 class Run;
 struct RunRange;
 class TableDecorationHost;
@@ -55,6 +57,16 @@ class LayoutViewHost {
   virtual const RunRange* GetSelectionRange() const { return nullptr; }
   // The item just made for that run; the view stops waiting.
   virtual void TakePendingFocusItem(ViewItem* /*item*/) {}
+  // The hotspot editing of the client-side map the IMG uses, when the view
+  // shows image maps; with create, a map is made for an image whose map the
+  // view does not know yet (named after the image when it has no USEMAP).
+  // Null otherwise.
+  virtual ImageMapHotspots* GetImageMapHotspots(Run* /*image*/, bool /*create*/) { return nullptr; }
+  // The application's hotspot drawing tool: 5 rectangle, 6 circle, 7
+  // polygon; anything else is no such tool.
+  virtual int GetHotspotTool() const { return 0; }
+  // The document the view shows; null when none.
+  virtual CorvelDoc* GetHostDocument() const { return nullptr; }
   // The decoration side the view keeps beside itself for its tables; null
   // when the view is its own (or has none).
   virtual TableDecorationHost* TableDecorations() { return nullptr; }

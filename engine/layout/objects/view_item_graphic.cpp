@@ -1,16 +1,23 @@
 #include "engine/layout/objects/view_item_graphic.h"
 
 #include <algorithm>
+#include <new>
+#include <vector>
 
+#include "engine/document/core/corvel_doc.h"
+#include "engine/edit/commands/selection_command.h"
 #include "engine/layout/items/view_item_registry.h"
 #include "engine/layout/lines/layout_view_host.h"
 #include "engine/layout/lines/styled_text.h"
 #include "engine/layout/lines/view_block_list.h"
+#include "engine/layout/objects/image_map_hotspots.h"
 #include "engine/layout/objects/layout_images.h"
+#include "engine/layout/objects/view_item_graphic_state.h"
 #include "engine/layout/objects/view_item_icons.h"
 #include "engine/layout/styles/view_style_resolver.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/run_data.h"
 #include "engine/model/selection/resize_rect.h"
 #include "foundation/drawing/dc32.h"
 #include "foundation/urls/url_escape.h"
@@ -43,6 +50,27 @@ bool InsideLink(Run* run) {
 }
 
 bool InZone(int v, int centre) { return v >= centre - kCropZone / 2 && v < centre + kCropZone / 2; }
+
+constexpr int kFirstHotspotTool = 5;
+constexpr int kLastHotspotTool = 7;
+
+bool IsHotspotTool(int mode) { return mode >= kFirstHotspotTool && mode <= kLastHotspotTool; }
+
+// Keeps an image's hotspot state on its run for as long as the run lives.
+class GraphicSelectionData : public SelectionRunData {
+ public:
+  SelectionState* GetStoredState() const override { return &state_; }
+  SelectionState* GetActiveState() const override { return &state_; }
+  ViewItemGraphicState* State() const { return &state_; }
+
+ private:
+  mutable ViewItemGraphicState state_;
+};
+
+void FreeAreaEdits(std::vector<ImageMapAreaEdit>& edits) {
+  for (ImageMapAreaEdit& edit : edits) edit.attributes.Free();
+  edits.clear();
+}
 
 }  // namespace
 
@@ -138,6 +166,82 @@ void ViewItemGraphic::Layout(BlockLayoutContext* ctx) {
   }
   if (ctx->status != kLayoutFloatLeft && ctx->status != kLayoutFloatRight) DropOverlappingWidget();
   blockList = ctx->list;
+  GetImageMapDisplay(false);
+}
+
+ViewItemGraphicState* ViewItemGraphic::GetGraphicState() {
+  if (!run) return nullptr;
+  if (auto* data = dynamic_cast<GraphicSelectionData*>(run->GetSelectionData())) return data->State();
+  if (run->GetSelectionData()) return nullptr;
+  auto* data = new (std::nothrow) GraphicSelectionData;
+  if (!data) return nullptr;
+  run->SetSelectionData(data);
+  return data->State();
+}
+
+bool ViewItemGraphic::IsSelectedImage() const {
+  const RunRange* selection = blockList && blockList->view ? blockList->view->GetSelectionRange() : nullptr;
+  return selection && selection->start.run == run && selection->end.run == run &&
+         selection->start.offset != selection->end.offset;
+}
+
+ImageMapHotspots* ViewItemGraphic::GetImageMapDisplay(bool allowCreate) {
+  if (trackedMap) return trackedMap;
+  LayoutViewHost* view = blockList ? blockList->view : nullptr;
+  if (!view || !run || IsTranslated()) return nullptr;
+  ImageMapHotspots* display = view->GetImageMapHotspots(run, allowCreate);
+  if (display && IsSelectedImage())
+    if (ViewItemGraphicState* state = GetGraphicState()) display->AttachState(state, true);
+  return display;
+}
+
+POINT ViewItemGraphic::PictureOrigin() {
+  RECT content;
+  GetContentRect(&content);
+  return POINT{content.left, content.top};
+}
+
+void ViewItemGraphic::InvalidatePictureRect(const RECT& r, ItemEditHost* host, bool updateNow) {
+  if (r.right <= r.left || r.bottom <= r.top) return;
+  const POINT origin = PictureOrigin();
+  const RECT inView{r.left + origin.x, r.top + origin.y, r.right + origin.x, r.bottom + origin.y};
+  if (host)
+    host->InvalidateRect(inView, updateNow);
+  else if (blockList && blockList->view)
+    blockList->view->InvalidateLogicalRect(inView);
+}
+
+int ViewItemGraphic::RecordHotspotEdits(ImageMapHotspots* display, int dragKind) {
+  CorvelDoc* doc = blockList && blockList->view ? blockList->view->GetHostDocument() : nullptr;
+  if (!doc) return 0;
+  RunRange imageRange;
+  imageRange.SetRunSpan(run, run);
+  std::vector<ImageMapAreaEdit> edits;
+  int recorded = 0;
+  if (dragKind == kHotspotDragNew) {
+    if (!display->CollectAreaEdits(&edits, 0)) return 0;
+    RunRange mapRange;
+    display->GetInsertRange(&mapRange);
+    display->DeselectAll();
+    SelectionCommand command(*doc);
+    recorded = command.AddImageMapArea(imageRange, mapRange, edits.front().attributes);
+  } else if (display->CollectAreaEdits(&edits, ATTR_COORDS) && edits.front().area) {
+    const EditDescriptor descriptor(*display->GetPendingEdit());
+    Run* map = edits.front().area->GetParent();
+    if (map && SUCCEEDED(doc->BeginEdit(imageRange, descriptor))) {
+      RunRange span;
+      span.SetRunSpan(map, map);
+      doc->BeginRangeEdit(span);
+      for (const ImageMapAreaEdit& edit : edits)
+        if (edit.area)
+          edit.area->SetAttribute(ATTR_COORDS, AttrList::GetStringValue(&edit.attributes, ATTR_COORDS, u""), nullptr);
+      doc->CommitRangeEdit(span, 1, 0);
+      doc->EndEdit();
+      recorded = 1;
+    }
+  }
+  FreeAreaEdits(edits);
+  return recorded;
 }
 
 CString ViewItemGraphic::FitLabel(CDC32* dc, const CString& label, int width) {
@@ -196,6 +300,18 @@ void ViewItemGraphic::DrawImage(CDC32* dc, const RECT& content) {
     dc->FillSolidRectLogical(RECT{f.left, content.top, content.left, content.bottom}, borderColor);
     dc->FillSolidRectLogical(RECT{content.right, content.top, f.right, content.bottom}, borderColor);
   }
+  DrawHotspots(dc, content);
+}
+
+void ViewItemGraphic::DrawHotspots(CDC32* dc, const RECT& content) {
+  ImageMapHotspots* display = GetImageMapDisplay(false);
+  if (!display) return;
+  const int saved = ::SaveDC(dc->m_hDC);
+  dc->IntersectClipRectLogical(content);
+  const POINT origin{content.left, content.top};
+  display->DrawAreas(dc, origin);
+  if (display->IsActiveState(GetGraphicState())) display->DrawSelection(dc, origin);
+  ::RestoreDC(dc->m_hDC, saved);
 }
 
 void ViewItemGraphic::DrawContent(CDC32* dc, ViewBlockList* list, ViewStyleResolver* resolver) {
@@ -258,7 +374,17 @@ int ViewItemGraphic::HitTest(const POINT& pt, ItemHit* out) {
 }
 
 int ViewItemGraphic::GetCursor(const POINT& pt) {
-  return resizeMode || cropping ? ViewItemEditable::GetCursor(pt) : kCursorArrow;
+  if (resizeMode || cropping) return ViewItemEditable::GetCursor(pt);
+  const int cursor = HotspotCursor(pt);
+  return cursor ? cursor : kCursorArrow;
+}
+
+int ViewItemGraphic::HotspotCursor(const POINT& pt) {
+  if (blockList && blockList->view && IsHotspotTool(blockList->view->GetHotspotTool())) return kCursorCross;
+  ImageMapHotspots* display = GetImageMapDisplay(false);
+  if (!display) return 0;
+  const POINT origin = PictureOrigin();
+  return display->GetCursor(POINT{pt.x - origin.x, pt.y - origin.y});
 }
 
 int ViewItemGraphic::GetContentCursor(const POINT& pt) {
@@ -275,6 +401,7 @@ int ViewItemGraphic::GetContentCursor(const POINT& pt) {
     if (pt.x >= c.left + 10 && pt.x < c.right - 10 && pt.y >= c.top + 10 && pt.y < c.bottom - 10) return kCursorSizeAll;
     return kCursorArrow;
   }
+  if (const int cursor = HotspotCursor(pt)) return cursor;
   RECT b;
   GetBoundsRect(&b);
   return pt.x >= b.left && pt.x < b.right ? kCursorArrow : kCursorIBeam;
@@ -373,10 +500,27 @@ int ViewItemGraphic::BeginTrack(CDC32* dc, POINT* pt, ItemEditHost* host) {
     pressPoint = *pt;
     return 1;
   }
+  const bool drawing = blockList && blockList->view && IsHotspotTool(blockList->view->GetHotspotTool());
+  if (ImageMapHotspots* display = GetImageMapDisplay(drawing)) {
+    const POINT origin = PictureOrigin();
+    if (display->BeginDrag(POINT{pt->x - origin.x, pt->y - origin.y}, host && host->IsKeyDown(kKeyShift))) {
+      trackedMap = display;
+      InvalidatePictureRect(display->GetInvalidRect(), host, false);
+      return 1;
+    }
+  }
   return ViewItemEditable::BeginTrack(dc, pt, host);
 }
 
 void ViewItemGraphic::Track(CDC32* dc, POINT* pt, ItemEditHost* host) {
+  if (trackedMap && !cropping) {
+    const POINT origin = PictureOrigin();
+    const bool shift = host && host->IsKeyDown(kKeyShift);
+    const bool control = host && host->IsKeyDown(kKeyControl);
+    if (trackedMap->Drag(POINT{pt->x - origin.x, pt->y - origin.y}, shift, control))
+      InvalidatePictureRect(trackedMap->GetInvalidRect(), host, false);
+    return;
+  }
   if (!cropping) {
     ViewItemEditable::Track(dc, pt, host);
     return;
@@ -453,6 +597,14 @@ void ViewItemGraphic::Track(CDC32* dc, POINT* pt, ItemEditHost* host) {
 
 void ViewItemGraphic::EndTrack(CDC32* dc, POINT* pt, ItemEditHost* host, int threshold) {
   if (cropping) return;
+  if (ImageMapHotspots* display = trackedMap) {
+    trackedMap = nullptr;
+    const POINT origin = PictureOrigin();
+    const bool changed = display->EndDrag(POINT{pt->x - origin.x, pt->y - origin.y});
+    InvalidatePictureRect(display->GetInvalidRect(), host, false);
+    if (changed) RecordHotspotEdits(display, display->LastDragKind());
+    return;
+  }
   EndTrackImpl(dc, pt, host, threshold);
 }
 
@@ -470,7 +622,12 @@ void ViewItemGraphic::EndTrackImpl(CDC32* dc, POINT*, ItemEditHost* host, int) {
 }
 
 int ViewItemGraphic::OnArrowKey(int key, int step, int shift, int control) {
-  if (!cropping) return 0;
+  if (!cropping) {
+    ImageMapHotspots* display = GetImageMapDisplay(false);
+    if (!display || !display->OnArrowKey(key, step, shift != 0, control != 0)) return 0;
+    InvalidatePictureRect(display->GetInvalidRect(), nullptr, true);
+    return RecordHotspotEdits(display, kHotspotDragMove);
+  }
   if (control) step *= 10;
   int dx = key == kKeyLeft ? -step : key == kKeyRight ? step : 0;
   int dy = key == kKeyUp ? -step : key == kKeyDown ? step : 0;

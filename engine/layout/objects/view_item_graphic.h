@@ -3,13 +3,17 @@
 // the element has no SRC) and its border, and carries the two modes the
 // image commands start: cropping (a crop rectangle with handles over the
 // picture, committed to the image file) and resize mode (a handle drag
-// resamples the image file).
+// resamples the image file). It also shows and edits the hotspots of the
+// client-side map it uses, through the view's display of that map.
 #pragma once
 
 #include <memory>
 
 #include "engine/layout/objects/view_item_replaced.h"
 #include "platform/base/strings/cstring.h"
+
+class ImageMapHotspots;
+class ViewItemGraphicState;
 
 class ViewItemGraphic : public ViewItemReplacedContentObject {
  public:
@@ -46,6 +50,9 @@ class ViewItemGraphic : public ViewItemReplacedContentObject {
   int OnArrowKey(int key, int step, int shift, int control);
   void SetResizeMode(int on);
   void DrawImage(CDC32* dc, const RECT& content);
+  // The map's areas over the picture and, for the image whose selection the
+  // map edits, their handles.
+  void DrawHotspots(CDC32* dc, const RECT& content);
 
   // The crop of one image at a time.
   void StartCropping();
@@ -56,6 +63,12 @@ class ViewItemGraphic : public ViewItemReplacedContentObject {
   // The placeholder's label cut to width with "..." (empty when not even
   // one character and the dots fit).
   static CString FitLabel(CDC32* dc, const CString& label, int width);
+
+  // The hotspot state kept in the run's selection data, made on first use.
+  ViewItemGraphicState* GetGraphicState();
+  // The view's display of the image's map (made when allowCreate and the
+  // view has none); while the image is selected, its state is bound to it.
+  ImageMapHotspots* GetImageMapDisplay(bool allowCreate);
 
   COLORREF borderColor = 0;
   COLORREF placeholderColor = 0x02CCCCCC;  // palette-relative grey 204
@@ -71,8 +84,19 @@ class ViewItemGraphic : public ViewItemReplacedContentObject {
   int resizeMode = 0;
   ViewBlockList* blockList = nullptr;
   int linked = 0;
+  ImageMapHotspots* trackedMap = nullptr;  // the display that took the press
 
  private:
+  bool IsSelectedImage() const;
+  // The drawing tools' cross, or the map's cursor at the point; 0 for none.
+  int HotspotCursor(const POINT& pt);
+  // The picture's top left corner in view coordinates: hotspots are in
+  // image pixels from there.
+  POINT PictureOrigin();
+  // Through the host of the gesture when there is one, else the view.
+  void InvalidatePictureRect(const RECT& r, ItemEditHost* host, bool updateNow);
+  // Records the attributes the display hands back; 1 when an edit was made.
+  int RecordHotspotEdits(ImageMapHotspots* display, int dragKind);
   void InvalidateItem(bool updateNow);
   int CropHandleAt(POINT pt);
   ItemEditHost* host_ = nullptr;  // of the last tracking

@@ -1,13 +1,10 @@
 #include "engine/layout/objects/view_item_graphic_state.h"
 
+#include "engine/layout/objects/image_map_hotspots.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
 
-namespace {
-
-// The map's children that take part: those outside lock-marked stretches
-// that are no template markup.
-std::vector<Run*> MapChildren(Run* map) {
+std::vector<Run*> UnlockedMapChildren(Run* map) {
   std::vector<Run*> children;
   int locked = 0;
   for (Run* c = map->GetFirstChild(); c; c = c->GetNextSibling()) {
@@ -25,7 +22,9 @@ std::vector<Run*> MapChildren(Run* map) {
   return children;
 }
 
-}  // namespace
+ViewItemGraphicState::~ViewItemGraphicState() {
+  if (display) display->ForgetState(this);
+}
 
 bool ViewItemGraphicState::CanArrange(const CString& how) const {
   return mapRun && (how.CompareNoCase(u"back") == 0 || how.CompareNoCase(u"front") == 0) && HasSelection();
@@ -36,7 +35,7 @@ void ViewItemGraphicState::Arrange(const CString& how) {
   const bool back = how.CompareNoCase(u"back") == 0;
   if (!back && how.CompareNoCase(u"front") != 0) return;
   std::vector<Run*> picked;
-  for (Run* c : MapChildren(mapRun))
+  for (Run* c : UnlockedMapChildren(mapRun))
     if (IsSelected(c)) picked.push_back(c);
   if (back) {
     for (Run* c : picked) {

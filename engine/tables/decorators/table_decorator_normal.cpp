@@ -28,7 +28,6 @@
 
 namespace {
 
-constexpr int kKeyControl = 0x11;
 constexpr int kKeyMenu = 0x12;
 constexpr DWORD kPatternInvert = 0x005A0049;
 

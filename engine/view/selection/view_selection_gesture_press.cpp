@@ -292,6 +292,11 @@ void ViewSelectionGestures::Press(CorvelView* view, POINT point, bool interactiv
   if (!view->GetTrackedItem() && (!object || gesture_steps::IsEditableOfType(object, kItemText)) &&
       PressInsideSelection(view, point, cursor, interactive))
     return;
+  // A selected picture takes a press on itself first: its map's hotspots
+  // and the drawing tools work there.
+  if (interactive && !view->GetTrackedItem() && object && object == cursor.GetItem() &&
+      gesture_steps::IsEditableOfType(object, kItemGraphic) && gesture_steps::OfferGestureTo(view, object, point, true))
+    return;
   RunRange lockedTable;
   const bool lockedTableFound =
       !view->GetTrackedItem() && LockedTableRange(view, point, cursor, descended, &lockedTable);

@@ -119,6 +119,9 @@ class CorvelView : public CScrollView32,
   CorvelView* NextLiveView() const { return nextView_; }
   ViewSelectionController* GetViewSelection() { return selection_.get(); }
   const RunRange* GetSelectionRange() const override { return &selection_->range; }
+  ImageMapHotspots* GetImageMapHotspots(Run* image, bool create) override;
+  int GetHotspotTool() const override;
+  CorvelDoc* GetHostDocument() const override { return document_; }
   ViewBlockList* GetBlockList() const { return blockList_.get(); }
   bool IsReady() const { return ready_ != 0; }
   // A full rebuild waits for the next layout: the blocks name runs that may

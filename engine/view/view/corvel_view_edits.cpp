@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/document/core/corvel_doc.h"
+#include "engine/edit/commands/image_map_names.h"
 #include "engine/layout/items/view_item_cursor.h"
 #include "engine/layout/lines/view_block_list.h"
 #include "engine/model/history/edit_descriptor.h"
@@ -15,6 +16,7 @@
 #include "engine/model/runs/run.h"
 #include "engine/tables/items/table_geometry.h"
 #include "engine/tables/items/view_item_table.h"
+#include "engine/view/services/view_services.h"
 #include "engine/view/view/corvel_view.h"
 
 namespace {
@@ -113,6 +115,25 @@ ViewImageMap* CorvelView::CreateNamedImageMap(const CString& name) {
   imageMaps_.push_back(std::move(map));
   return imageMaps_.back().get();
 }
+
+ImageMapHotspots* CorvelView::GetImageMapHotspots(Run* image, bool create) {
+  if (!image || !ShowsImageMaps() || hideAllVisualAids_) return nullptr;
+  CString name;
+  image->GetAttributeInto(ATTR_USEMAP, u"", name, false);
+  if (!name.IsEmpty())
+    if (ViewImageMap* map = FindImageMap(name)) return map;
+  if (!create || !document_) return nullptr;
+  if (name.IsEmpty()) {
+    CString prefix;
+    image->GetAttributeInto(ATTR_NAME, u"", prefix, false);
+    name = MakeUniqueMapName(*document_, prefix, nullptr);
+  } else if (name.View().starts_with(u"#")) {
+    name = CString(name.View().substr(1));
+  }
+  return CreateNamedImageMap(name);
+}
+
+int CorvelView::GetHotspotTool() const { return ViewTrackingMode(); }
 
 ViewImageMap* CorvelView::FindImageMap(const CString& name) {
   const CString bare = name.View().starts_with(u"#") ? CString(name.View().substr(1)) : name;

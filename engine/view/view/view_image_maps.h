@@ -7,18 +7,19 @@
 #include <memory>
 #include <vector>
 
+#include "engine/layout/objects/image_map_hotspots.h"
 #include "engine/model/positions/run_pos.h"
 #include "platform/base/strings/cstring.h"
 
 class ImageMapSelection;
 
-class ViewImageMap {
+class ViewImageMap : public ImageMapHotspots {
  public:
   // mapRun is the MAP element, or null for a map an image needs that the
   // page does not define yet.
   ViewImageMap(Run* mapRun, CString name, int codePage)
       : mapRun_(mapRun), name_(std::move(name)), codePage_(codePage) {}
-  virtual ~ViewImageMap() = default;
+  ~ViewImageMap() override = default;
   ViewImageMap(const ViewImageMap&) = delete;
   ViewImageMap& operator=(const ViewImageMap&) = delete;
 

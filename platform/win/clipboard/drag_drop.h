@@ -8,6 +8,7 @@
 // starts a toolkit drag of a data object.
 #pragma once
 
+#include "platform/base/system/long_geometry.h"
 #include "platform/base/system/winerror.h"
 #include "platform/win/clipboard/data_object.h"
 #include "platform/win/windows/window.h"
@@ -21,11 +22,6 @@ constexpr DWORD MK_ALT = 0x0020;
 constexpr HRESULT DRAGDROP_E_NOTREGISTERED = static_cast<HRESULT>(0x80040100u);
 constexpr HRESULT DRAGDROP_E_ALREADYREGISTERED = static_cast<HRESULT>(0x80040101u);
 constexpr HRESULT DRAGDROP_E_INVALIDHWND = static_cast<HRESULT>(0x80040102u);
-
-struct POINTL {
-  LONG x;
-  LONG y;
-};
 
 // What a window offers as a drop target. Each call sets *pdwEffect to what
 // the drop would do (from the effects it was given).

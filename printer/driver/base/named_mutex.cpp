@@ -6,8 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <string>
+
+#include "printer/driver/base/spool_folder.h"
 
 namespace GrendakBase {
 
@@ -15,29 +16,8 @@ struct NamedMutex {
   int fd;
 };
 
-namespace {
-
-// Made as needed, one level at a time; empty when a level cannot be made.
-std::string SpoolFolder() {
-  std::string folder;
-  if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/') {
-    folder = data;
-  } else if (const char* home = std::getenv("HOME"); home && *home == '/') {
-    folder = std::string(home) + "/.local/share";
-  } else {
-    return {};
-  }
-  for (const char* level : {"/Orvanel", "/Orvanel Skellion", "/Spool"}) {
-    folder += level;
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
-  }
-  return folder;
-}
-
-}  // namespace
-
 NamedMutex* AcquireNamedMutex(const char* name) {
-  const std::string folder = SpoolFolder();
+  const std::string folder = NativeSpoolFolder();
   if (folder.empty() || !name || !*name) return nullptr;
   const std::string path = folder + "/" + name + ".lock";
   const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);

@@ -22,6 +22,8 @@ class NamedMutexLock {
 
   // A second release does nothing.
   void Release();
+  // False when the lock could not be made.
+  bool Held() const { return mutex_ != nullptr; }
 
  private:
   NamedMutex* mutex_;

@@ -50,6 +50,12 @@ struct LineRecord {
   double y2;
 };
 
+// A place on the page whose images take an alternative text.
+struct ImageAltRect {
+  IntEdgeRect rect;
+  GrendakBase::SharedString text;
+};
+
 enum PendingMode : std::int32_t {
   kPendingNone = 0,
   kPendingText = 1,
@@ -151,6 +157,9 @@ class DeviceClass {
   void SetBandHeight(std::int32_t height) { bandHeight_ = height; }
   void SetSourceTitle(const GrendakBase::SharedString& title) { sourceTitle_ = title; }
 
+  std::vector<ImageAltRect>& ImageAltRects() { return imageAltRects_; }
+  bool Banded() const { return banded_; }
+  std::int32_t BandHeight() const { return bandHeight_; }
   std::uint32_t PageWidth() const { return pageWidth_; }
   std::uint32_t PageHeight() const { return pageHeight_; }
   std::uint32_t PageCount() const { return pageCount_; }
@@ -202,6 +211,7 @@ class DeviceClass {
   PageXmlWriter pageWriter_;
   MediaWriter mediaWriter_;
   GrendakBase::SharedString imageAlt_;
+  std::vector<ImageAltRect> imageAltRects_;
   std::int32_t pendingMode_ = kPendingNone;
   BitmapCollector bitmaps_{pageWriter_, mediaWriter_};
   MaskedFillCollector maskedFills_{pageWriter_};

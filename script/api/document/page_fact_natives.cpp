@@ -1,13 +1,12 @@
 #include "script/api/document/page_fact_natives.h"
 
+#include "engine/document/commands/page_title.h"
 #include "engine/document/core/corvel_doc.h"
 #include "engine/markup/parser/parse_flags.h"
 #include "engine/model/documents/blank_document_profile.h"
 #include "engine/model/documents/document_types.h"
-#include "engine/model/history/edit_descriptor.h"
 #include "engine/model/runs/locked_region_set.h"
 #include "engine/model/runs/run.h"
-#include "engine/model/runs/run_factory.h"
 #include "foundation/neighbours/active_content_guard.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/fs/file_info.h"
@@ -29,7 +28,6 @@
 
 namespace {
 
-constexpr int kSetTitleOpcode = 43;
 // Parse flags of a file kind.
 constexpr DWORD kParseXml = 0x2;
 constexpr DWORD kParseText = 0x8;
@@ -67,29 +65,11 @@ bool GetNBSPChar(JSContext* cx, unsigned argc, JS::Value* vp) {
   return page && SetStringResult(cx, page->GetNonBreakingSpaceText(), args.rval());
 }
 
-void AppendTitleText(Run* run, CString& out) {
-  for (Run* child = run->GetFirstChild(); child; child = child->NextRaw()) {
-    if (child->IsText()) {
-      CString text;
-      child->GetText(text);
-      out += text;
-    }
-    if (child->IsContainer()) AppendTitleText(child, out);
-  }
-}
-
 bool GetTitle(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   CorvelDoc* page = NativeDocumentPage(args);
   if (!page) return false;
-  CString title;
-  if (Run* run = page->GetTitleRun()) AppendTitleText(run, title);
-  // Line ends as CRLF: first every end to LF, then LF to CRLF.
-  title.Replace(u"\r\n", u"\n");
-  title.Replace(u"\r", u"\n");
-  title.Replace(u"\n", u"\r\n");
-  title.Trim();
-  return SetStringResult(cx, title, args.rval());
+  return SetStringResult(cx, GetPageTitleText(*page), args.rval());
 }
 
 bool SetTitle(JSContext* cx, unsigned argc, JS::Value* vp) {
@@ -99,24 +79,8 @@ bool SetTitle(JSContext* cx, unsigned argc, JS::Value* vp) {
   CString text;
   if (!ParseJSArgsForDocument(cx, page, 0, argc, args.array(), "setTitle", u"%S", &text)) return false;
   if (!page) return false;
-  Run* title = page->GetTitleRun();
-  if (!title) return true;
-  RunFactory& factory = page->GetRunFactory();
-  Run* words = factory.CreateText(0);
-  if (!words) return false;
-  words->InsertText(0, text, text.GetLength());
-  RunRange target;
-  target.Set(title, kOffsetInsideStart, title, kOffsetInsideEnd, 2);
-  EditDescriptor descriptor(kSetTitleOpcode);
-  descriptor.SetArgumentText(text);
-  page->BeginEdit(target, descriptor);
-  page->BeginRangeEdit(target);
-  factory.FreeChildren(title);
-  title->AppendChild(words);
-  page->SetModifiedFlag(TRUE);
-  page->CommitRangeEdit(target, 1, 0);
-  page->EndEdit();
-  return true;
+  // A page without a TITLE is left alone; only a failed text is an error.
+  return !page->GetTitleRun() || SetPageTitleText(*page, text);
 }
 
 bool GetParseMode(JSContext* cx, unsigned argc, JS::Value* vp) {

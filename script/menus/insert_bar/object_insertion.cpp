@@ -179,6 +179,8 @@ bool StartObjectTool(CPod* button) {
     SetTrackingMode(kTrackImageMapCircle, none, nullptr, nullptr);
   } else if (mode.CompareNoCase(u"ImageMapPoly") == 0) {
     SetTrackingMode(kTrackImageMapPolygon, none, nullptr, nullptr);
+  } else if (mode.CompareNoCase(u"ImageMapPointer") == 0) {
+    SetTrackingMode(kTrackNone, none, nullptr, nullptr);
   } else {
     return false;
   }

@@ -10,6 +10,7 @@
 #include "SiteFTP/definitions/site_info.h"
 #include "foundation/config/config_test_fixture.h"
 #include "foundation/strings/string_tables.h"
+#include "platform/fs/test_files.h"
 #include "platform/gdi/gui_runtime.h"
 #include "platform/win/system/message_box.h"
 #include "server/connect/wizard/connection_diagnostics.h"
@@ -74,8 +75,12 @@ class FakeHost : public SiteWizardHost {
   CWnd* Window() override { return nullptr; }
   WizardSiteChecks& Checks() override { return checks_; }
   ConnectionDiagnostics* Diagnostics() override { return nullptr; }
+  KeyExportChoices& ExportChoices() override { return choices; }
+  void SetUseCurrentSettings(bool use) override { useCurrentSettings = use; }
 
   CSiteInfo site;
+  KeyExportChoices choices;
+  bool useCurrentSettings = true;
   WizardMode mode = WizardMode::NewConnection;
   CString server;
   bool cancelled = false;

@@ -8,9 +8,11 @@
 #include "foundation/files/folder_trees.h"
 #include "foundation/strings/string_tables.h"
 #include "server/admin/site_validation.h"
+#include "server/connect/keys/key_export.h"
 #include "server/connect/wizard/address_page.h"
 #include "server/connect/wizard/begin_page.h"
 #include "server/connect/wizard/connection_wizard_neighbours.h"
+#include "server/connect/wizard/export_pages.h"
 #include "server/connect/wizard/final_page.h"
 #include "server/connect/wizard/personal_page.h"
 #include "server/connect/wizard/protocol_page.h"
@@ -24,6 +26,8 @@
 namespace {
 
 constexpr int kMinWidth = 360;
+
+CZSiteWizDialog* currentSiteWizard = nullptr;
 
 int IndexOf(const CSiteInfo* site) {
   const CSites& sites = CSites::Get();
@@ -53,9 +57,11 @@ CZSiteWizDialog::CZSiteWizDialog(CWnd* parent, int siteIndex, WizardMode mode, c
   }
   if (mode_ == WizardMode::NewConnection) working->m_LocalDirectory.Empty();
   workingSite_ = sites.AddSite(std::move(working));
+  currentSiteWizard = this;
 }
 
 CZSiteWizDialog::~CZSiteWizDialog() {
+  if (currentSiteWizard == this) currentSiteWizard = nullptr;
   if (m_hWnd) DestroyWindow();
   delete view_;
   Close();
@@ -66,8 +72,9 @@ BOOL CZSiteWizDialog::OnInitDialog() {
   workingSite_->m_RemoteAccess.m_ProbeSettings = mode_ == WizardMode::NewConnection;
   controller_ = new CZSiteWizardController(*this, *services_.checks, services_.diagnostics);
   CString title;
-  SetWindowText(GetLocalizedString(title, mode_ == WizardMode::EditConnection
-                                              ? u"sitesetup/wizard/editconn/windowtitle"
+  SetWindowText(GetLocalizedString(title, mode_ == WizardMode::EditConnection ? u"sitesetup/wizard/editconn/windowtitle"
+                                          : mode_ == WizardMode::ExportKey
+                                              ? u"sitesetup/wizard/export/windowtitle"
                                               : u"sitesetup/wizard/connection/windowtitle"));
   view_ = new CZSiteWizardView(controller_);
   view_->SetOwnerDialog(this);
@@ -94,6 +101,15 @@ BOOL CZSiteWizDialog::OnInitDialog() {
 // The start page goes first: the view shows the first page added.
 void CZSiteWizDialog::AddPages() {
   CMultiPageView* pages = view_->PageView();
+  if (mode_ == WizardMode::ExportKey) {
+    pages->AddPage(kExportPage, new CZSiteWizPageExport(*this));
+    pages->AddPage(kProtocolPage, new CZSiteWizPageProtocol(*this));
+    pages->AddPage(kServerDetailsPage, new CZSiteWizPageFTP(*this));
+    pages->AddPage(kRolePage, new CZSiteWizPageGroup(*this));
+    pages->AddPage(kExportMethodPage, new CZSiteWizPageExpMethod(*this));
+    pages->AddPage(kFinalPage, new CZSiteWizPageFinal(*this));
+    return;
+  }
   if (mode_ == WizardMode::EditConnection)
     pages->AddPage(kAddressPage, new CZSiteWizPageURL(*this, services_.serverProbe));
   pages->AddPage(kBeginPage, new CZSiteWizPageBegin(*this));
@@ -123,8 +139,23 @@ void CZSiteWizDialog::OnOK() {
     accepted_ = false;
     return;
   }
+  if (mode_ == WizardMode::ExportKey && !SendExportedKey()) {
+    accepted_ = false;
+    return;
+  }
   CorvelDialog::OnOK();
 }
+
+bool CZSiteWizDialog::SendExportedKey() {
+  if (exportChoices_.exportMethod == 1) return MailConnectionKey(*workingSite_, exportChoices_);
+  return SaveConnectionKey(*workingSite_, exportChoices_, this);
+}
+
+void CZSiteWizDialog::SetUseCurrentSettings(bool use) {
+  if (controller_) controller_->SetUseCurrentSettings(use);
+}
+
+CZSiteWizDialog* CZSiteWizDialog::Current() { return currentSiteWizard; }
 
 void CZSiteWizDialog::SetServerAddress(const CString& address) {
   serverAddress_ = address;

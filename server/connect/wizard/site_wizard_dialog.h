@@ -33,6 +33,9 @@ class CZSiteWizDialog : public CorvelDialog, public SiteWizardHost {
   BOOL OnInitDialog() override;
   void OnOK() override;
 
+  // The one wizard that may exist at a time; null while none does.
+  static CZSiteWizDialog* Current();
+
   bool IsNewConnection() const { return mode_ == WizardMode::NewConnection; }
   bool Accepted() const { return accepted_; }
   CZSiteWizardController* Controller() const { return controller_; }
@@ -48,10 +51,14 @@ class CZSiteWizDialog : public CorvelDialog, public SiteWizardHost {
   CWnd* Window() override { return this; }
   WizardSiteChecks& Checks() override { return *services_.checks; }
   ConnectionDiagnostics* Diagnostics() override { return services_.diagnostics; }
+  KeyExportChoices& ExportChoices() override { return exportChoices_; }
+  void SetUseCurrentSettings(bool use) override;
 
  private:
   // The site list as the run leaves it.
   void Close();
+  // The export's Done: the key mailed or saved; false to stay.
+  bool SendExportedKey();
   void AddPages();
   // What an auto-created site held before the wizard took it over.
   struct TakenOver {
@@ -68,6 +75,7 @@ class CZSiteWizDialog : public CorvelDialog, public SiteWizardHost {
   CSiteInfo* workingSite_ = nullptr;
   std::unique_ptr<TakenOver> takenOver_;
   CString serverAddress_;
+  KeyExportChoices exportChoices_;
   bool accepted_ = false;
   bool inNext_ = false;
   CZSiteWizardController* controller_ = nullptr;

@@ -36,6 +36,15 @@ enum class WizardMode : int {
 // service address.
 using ServerAddressProbe = bool (*)(const CString& address, CString& serviceAddress);
 
+// What the key export pages chose.
+struct KeyExportChoices {
+  CString exportPassword;
+  // 1 sent by e-mail, 2 saved to a file; 0 until chosen.
+  int exportMethod = 0;
+  // The key goes without the login and password.
+  bool omitExportLogin = false;
+};
+
 class SiteWizardHost {
  public:
   virtual ~SiteWizardHost() = default;
@@ -59,4 +68,8 @@ class SiteWizardHost {
   virtual WizardSiteChecks& Checks() = 0;
   // Null while the FTP checks are not installed.
   virtual ConnectionDiagnostics* Diagnostics() = 0;
+  virtual KeyExportChoices& ExportChoices() = 0;
+  // Whether an export keeps the site's connection as it is, without the
+  // connection pages.
+  virtual void SetUseCurrentSettings(bool use) = 0;
 };

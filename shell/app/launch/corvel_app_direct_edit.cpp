@@ -16,6 +16,7 @@
 #include "shell/app/corvel_app.h"
 #include "shell/app/launch/direct_edit_workspace.h"
 #include "shell/app/launch/outside_changes.h"
+#include "shell/app/startup/startup_site_neighbours.h"
 
 namespace {
 
@@ -78,7 +79,10 @@ DirectEditWorkspace* DirectEditWorkspaceOf(CFrameWnd* frame) {
   return workspaceLookup && frame ? workspaceLookup(frame) : nullptr;
 }
 
-int CorvelApp::ImportConnectionKey(const CString&, const CString&) { return -1; }
+int CorvelApp::ImportConnectionKey(const CString& path, const CString& password) {
+  const auto import = GetStartupSiteNeighbours().importConnectionKey;
+  return import ? import(path, password) : -1;
+}
 
 CFrameWnd* CorvelApp::OpenFileForDirectEdit(const CString& requested) {
   const CString extension = GetExtensionIfShort(requested, false);

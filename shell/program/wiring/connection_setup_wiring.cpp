@@ -1,13 +1,19 @@
 #include "shell/program/wiring/connection_setup_wiring.h"
 
 #include <memory>
+#include <vector>
 
 #include "SiteFTP/definitions/working_online.h"
 #include "script/api/sites/site_script_neighbours.h"
+#include "server/connect/keys/connection_key_import.h"
+#include "server/connect/keys/key_mail.h"
+#include "server/connect/keys/site_import_dialog.h"
 #include "server/connect/online_state.h"
 #include "server/connect/site_login_prompts.h"
+#include "server/connect/sites/site_list_servers.h"
 #include "server/connect/wizard/site_wizard_dialog.h"
 #include "shell/app/startup/startup_site_neighbours.h"
+#include "workflow/messaging/ui/mail_message.h"
 #include "workflow/workspace/workspace_neighbours.h"
 
 namespace {
@@ -20,6 +26,32 @@ void ToggleWorkOnline() { GetOnlineState().SetOnline(!IsWorkingOnline()); }
 
 void CreateSite() { OpenEditConnectionWizard(-1); }
 
+// The launch for administration brings its key with the password; the
+// command line and the shell bring the key alone.
+int ImportKeyFile(const CString& path, const CString& password) {
+  if (!password.IsEmpty()) return ImportConnectionKeySilently(path, password, false);
+  OpenConnectionKeyFile(-1, path);
+  return -1;
+}
+
+void ImportKeyForSite(int siteIndex) { OpenConnectionKeyFile(siteIndex, CString()); }
+
+void ImportKeyFromScript() { OpenConnectionKeyFile(-1, CString()); }
+
+bool MailProgramAvailable() { return IsMAPIAvailable(); }
+
+bool MailKey(const CString& subject, const CString& body, const std::vector<CString>& recipients,
+             const CString& attachmentPath) {
+  MAPIMailMessage message;
+  message.subject = subject;
+  message.noteText = body;
+  for (const CString& recipient : recipients) message.AddRecipient(recipient);
+  message.AddAttachment(attachmentPath, CString());
+  return message.Send(MAPIMailMessage::kDialogFlag, false);
+}
+
+void EditSiteConnection(int siteIndex) { OpenEditConnectionWizard(siteIndex); }
+
 }  // namespace
 
 void WireConnectionSetup() {
@@ -28,9 +60,20 @@ void WireConnectionSetup() {
   GetSiteScriptNeighbours().toggleWorkOnline = &ToggleWorkOnline;
   GetSiteScriptNeighbours().createSite = &CreateSite;
   GetWorkspaceNeighbours().createSite = &CreateSite;
+  GetStartupSiteNeighbours().importConnectionKey = &ImportKeyFile;
+  GetSiteListNeighbours().importConnectionKey = &ImportKeyForSite;
+  GetSiteScriptNeighbours().importConnectionKey = &ImportKeyFromScript;
+  GetKeyMailNeighbours().mailAvailable = &MailProgramAvailable;
+  GetKeyMailNeighbours().sendWithAttachment = &MailKey;
+  GetWorkspaceNeighbours().editSiteConnection = &EditSiteConnection;
 }
 
 void UnwireConnectionSetup() {
+  GetWorkspaceNeighbours().editSiteConnection = nullptr;
+  GetKeyMailNeighbours() = KeyMailNeighbours();
+  GetSiteScriptNeighbours().importConnectionKey = nullptr;
+  GetSiteListNeighbours().importConnectionKey = nullptr;
+  GetStartupSiteNeighbours().importConnectionKey = nullptr;
   GetWorkspaceNeighbours().createSite = nullptr;
   GetSiteScriptNeighbours().createSite = nullptr;
   GetSiteScriptNeighbours().toggleWorkOnline = nullptr;

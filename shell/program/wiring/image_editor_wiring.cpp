@@ -10,6 +10,7 @@
 #include "foundation/files/file_url_paths.h"
 #include "foundation/strings/string_tables.h"
 #include "images/edit/manipulator/image_manipulator.h"
+#include "images/maps/image_map_display.h"
 #include "images/outside/bitmap_editor_launch.h"
 #include "images/outside/editor_launch.h"
 #include "images/outside/editor_lookups.h"
@@ -179,9 +180,11 @@ void WireImageEditor() {
     return LaunchExternalEditor(editor, path, arguments, false);
   };
   SetStyleOperationHooks(hooks);
+  InstallImageMapDisplays();
 }
 
 void UnwireImageEditor() {
+  SetImageMapMaker(nullptr);
   GetImageManipulator().Shutdown();
   GetApplicationNeighbours().imageManipulatorDebugData = nullptr;
   StyleOperationHooks hooks = GetStyleOperationHooks();

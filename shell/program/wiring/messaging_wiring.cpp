@@ -11,9 +11,12 @@
 #include "workflow/messaging/draft_lookup.h"
 #include "workflow/messaging/draft_metadata_views.h"
 #include "workflow/messaging/message_store.h"
+#include "workflow/messaging/review_workflow_services.h"
 #include "workflow/messaging/sent_published_list.h"
 #include "workflow/messaging/site_messaging.h"
 #include "workflow/messaging/ui/document_tracking_dialog.h"
+#include "workflow/messaging/ui/recipient_picker_dialog.h"
+#include "workflow/messaging/ui/review_mail.h"
 #include "workflow/messaging/ui/workflow_console_dialog.h"
 #include "workflow/workspace/program_pages.h"
 #include "workflow/workspace/workspace_event_neighbours.h"
@@ -79,6 +82,33 @@ bool FindDraftMessage(const CString& address, DraftMessageFacts& facts) {
   return true;
 }
 
+bool PickRecipients(CSiteInfo* site, const CString& title, bool offerEmailReview, RecipientChoice& choice) {
+  return PickWorkflowRecipients(site, choice.recipients, CString(), choice.comment, offerEmailReview,
+                                choice.notifyByMail, choice.emailReview, title, CString());
+}
+
+// The review workflow answers the page-state machine above the role's
+// services.
+struct ReviewServices {
+  ReviewServices()
+      : pages(GetPageWorkflowServices()),
+        formerPages(SetPageWorkflowServices(&pages)),
+        settings(GetSiteWorkflowSettings()),
+        formerSettings(SetSiteWorkflowSettings(&settings)) {}
+  ~ReviewServices() {
+    SetSiteWorkflowSettings(formerSettings);
+    SetPageWorkflowServices(formerPages);
+  }
+  ReviewServices(const ReviewServices&) = delete;
+  ReviewServices& operator=(const ReviewServices&) = delete;
+
+  ReviewPageWorkflowServices pages;
+  PageWorkflowServices* formerPages;
+  ReviewSiteWorkflowSettings settings;
+  SiteWorkflowSettings* formerSettings;
+};
+std::unique_ptr<ReviewServices> reviewServices;
+
 void SentDrafts(std::vector<SentDraft>& drafts) {
   for (const SentPublishedItem& item : GetSentPublishedItemsList().GetList(true)) {
     SentDraft& sent = drafts.emplace_back();
@@ -117,9 +147,15 @@ void WireMessaging() {
   GetWorkspaceNeighbours().sentDrafts = SentDrafts;
   GetWorkspaceNeighbours().loadSentItems = LoadSentItems;
   GetWorkspaceEventNeighbours().findDraftMessage = FindDraftMessage;
+  GetWorkspaceNeighbours().pickRecipients = PickRecipients;
+  GetWorkspaceNeighbours().sendWorkflowEmail = SendReviewMail;
+  reviewServices = std::make_unique<ReviewServices>();
 }
 
 void UnwireMessaging() {
+  reviewServices.reset();
+  GetWorkspaceNeighbours().sendWorkflowEmail = nullptr;
+  GetWorkspaceNeighbours().pickRecipients = nullptr;
   GetWorkspaceEventNeighbours().findDraftMessage = nullptr;
   GetWorkspaceNeighbours().sentDrafts = nullptr;
   GetWorkspaceNeighbours().loadSentItems = nullptr;

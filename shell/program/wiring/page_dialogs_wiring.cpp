@@ -3,6 +3,7 @@
 #include "dialogs/images/alt_text_prompts.h"
 #include "dialogs/images/image_properties_command.h"
 #include "dialogs/links/insert_link_dialog.h"
+#include "dialogs/pageprops/page_props_sheet.h"
 #include "dialogs/small/edit_commands_dialog.h"
 #include "dialogs/small/list_properties_prompt.h"
 #include "dialogs/small/spelling_prompt.h"
@@ -13,6 +14,7 @@
 #include "engine/view/commands/object_command_services.h"
 #include "engine/view/commands/tracing_commands.h"
 #include "engine/view/drop/drop_services.h"
+#include "engine/view/frame/corvel_frame.h"
 #include "engine/view/services/view_shell_services.h"
 #include "engine/view/spelling/spelling_dialog.h"
 #include "script/api/application/application_neighbours.h"
@@ -23,6 +25,9 @@
 #include "script/menus/js_menu_manager.h"
 
 namespace {
+
+// Modal over the frame whose page it edits.
+void ShowFramePageProperties(CorvelFrame& frame, int page) { ShowPagePropertiesDialog(&frame, &frame, page); }
 
 void AdjustTracingImage(CorvelView& view) {
   AdjustDialog dialog(view, nullptr);
@@ -57,6 +62,7 @@ void WirePageDialogs() {
   GetSpellingDialogHooks().makeDialog = MakeProgramSpellingDialog;
   GetViewShellServices().isSpellingDialog = IsProgramSpellingDialog;
   GetTracingImageCommandServices().adjustDialog = AdjustTracingImage;
+  GetTracingImageCommandServices().pageProperties = ShowFramePageProperties;
   GetEditingCommandServices().editValue = EditNumberedValue;
   GetScriptApiNeighbours().promptForText = PromptForScriptText;
   SetUserCommandNamesSource(ProgramUserCommandNames);
@@ -68,6 +74,7 @@ void UnwirePageDialogs() {
   SetUserCommandNamesSource(nullptr);
   GetScriptApiNeighbours().promptForText = nullptr;
   GetEditingCommandServices().editValue = nullptr;
+  GetTracingImageCommandServices().pageProperties = nullptr;
   GetTracingImageCommandServices().adjustDialog = nullptr;
   GetViewShellServices().isSpellingDialog = nullptr;
   GetSpellingDialogHooks().makeDialog = nullptr;

@@ -6,6 +6,7 @@
 #include "server/ckm/admin_server_manager.h"
 #include "server/ckm/server_address.h"
 #include "server/connect/wizard/connection_wizard_neighbours.h"
+#include "workflow/workspace/workspace_neighbours.h"
 
 namespace {
 
@@ -44,6 +45,13 @@ bool ProbeServerAddress(const CString& address, CString& serviceAddress) {
   return GetAdminServerManager().IsServerAddress(serviceAddress);
 }
 
+// A retried site's server asks for the login again when its sites are not
+// loaded.
+bool OpenPublishingServerOf(CSiteInfo& site) {
+  AdminServer* server = GetAdminServerManager().FindServerById(site.m_AdminServerId);
+  return server && (server->SitesLoaded() || server->LoadSites(kLoginRetry));
+}
+
 }  // namespace
 
 void WirePublishingServerList() {
@@ -54,9 +62,11 @@ void WirePublishingServerList() {
   admin.markServerUnavailable = &MarkServerUnavailable;
   admin.removeFromServer = &RemoveFromServer;
   GetConnectionWizardNeighbours().probeServerAddress = &ProbeServerAddress;
+  GetWorkspaceNeighbours().openPublishingServer = &OpenPublishingServerOf;
 }
 
 void UnwirePublishingServerList() {
+  GetWorkspaceNeighbours().openPublishingServer = nullptr;
   GetConnectionWizardNeighbours().probeServerAddress = nullptr;
   AdminNeighbours& admin = GetAdminNeighbours();
   admin.removeFromServer = nullptr;

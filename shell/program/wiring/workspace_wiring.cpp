@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "SiteFTP/definitions/site_neighbours.h"
 #include "SiteManager/drafts/page_title_reader.h"
 #include "SiteManager/site_manager.h"
 #include "SiteManager/site_manager_exception.h"
@@ -10,6 +11,7 @@
 #include "SiteManager/states/op_args.h"
 #include "SiteManager/states/page_state_tables.h"
 #include "engine/view/frame/corvel_frame.h"
+#include "images/outside/editor_launch.h"
 #include "media/browser/tl_browser.h"
 #include "script/api/application/tl_browser_class.h"
 #include "script/api/templates/template_natives.h"
@@ -78,6 +80,23 @@ void OwnDrafts(std::vector<OwnDraft>& drafts) {
   }
 }
 
+void RetryActiveSiteConnection(WorkspaceManager& workspace) { workspace.RetryConnection(CString()); }
+void EditActivePageSourceOutside(WorkspaceManager& workspace) { workspace.EditSourceExternally(); }
+
+int LaunchEditorOnFile(const CString& editor, const CString& file) {
+  return LaunchExternalEditor(editor, file, CString(), false);
+}
+
+// A site's user list checks the inbox through the active window's
+// workspace; without a window nothing is checked.
+class ActiveWindowInbox final : public SiteWorkspace {
+ public:
+  void CheckInbox(CSiteInfo& site) override {
+    if (WorkspaceManager* workspace = ActiveWorkspace()) workspace->CheckInbox(&site, true);
+  }
+};
+ActiveWindowInbox activeWindowInbox;
+
 }  // namespace
 
 void WireWorkspace() {
@@ -91,6 +110,11 @@ void WireWorkspace() {
   events.canProcessEvent = CanProcessWorkspaceEvent;
   events.processEvent = ProcessWorkspaceEvent;
   events.processEventForURL = ProcessWorkspaceEventForURL;
+  events.retryConnection = RetryActiveSiteConnection;
+  events.editSourceExternal = EditActivePageSourceOutside;
+  GetWorkspaceNeighbours().findEditorForFile = FindEditorForFile;
+  GetWorkspaceNeighbours().launchExternalEditor = LaunchEditorOnFile;
+  SetActiveSiteWorkspace(&activeWindowInbox);
   InstallWorkspaceScriptClass();
 }
 
@@ -105,5 +129,10 @@ void UnwireWorkspace() {
   events.canProcessEvent = nullptr;
   events.processEvent = nullptr;
   events.processEventForURL = nullptr;
+  events.retryConnection = nullptr;
+  events.editSourceExternal = nullptr;
+  GetWorkspaceNeighbours().findEditorForFile = nullptr;
+  GetWorkspaceNeighbours().launchExternalEditor = nullptr;
+  SetActiveSiteWorkspace(nullptr);
   RemoveWorkspaceScriptClass();
 }

@@ -4,25 +4,11 @@
 #include "foundation/encodings/code_pages.h"
 #include "platform/dlg/ddx.h"
 #include "platform/dlg/dialog_manager.h"
+#include "shell/app/frames/managers/page_unicode_fields.h"
 
 namespace {
 
 constexpr int kCorvelDialogNameBox = 1148;
-
-// The page's Unicode fields as the options panel reads and writes them.
-class PageUnicodeFields : public NormalizationDocument {
- public:
-  explicit PageUnicodeFields(CorvelDoc& page) : page_(page) {}
-  int CodePage() const override { return page_.GetEncoding(); }
-  int NormalizationForm() const override { return page_.GetNormalizationForm(); }
-  BYTE WriteSignature() const override { return page_.HasByteOrderMark() ? 1 : 0; }
-  void SetNormalizationForm(int form) override { page_.SetNormalizationForm(form); }
-  void SetWriteSignature(BYTE flag) override { page_.SetByteOrderMark(flag != 0); }
-  void SetModifiedFlag() override { page_.SetModifiedFlag(); }
-
- private:
-  CorvelDoc& page_;
-};
 
 }  // namespace
 

@@ -1,0 +1,81 @@
+// The print spooler's calls over the machine's printer table. The table is
+// the registry key "SYSTEM\CurrentControlSet\Control\Print\Printers" of
+// HKEY_LOCAL_MACHINE, one subkey per printer, holding its graphics driver's and user
+// interface driver's files ("Driver File", "Configuration File", relative to
+// the program folder unless absolute), its attributes, port, comment,
+// location and default device mode. There is no spooler process: a printer
+// DC drives the printer's driver in the program itself.
+#pragma once
+
+#include <string>
+
+#include "platform/gdi/ddi/ddi.h"
+
+constexpr DWORD ERROR_INVALID_LEVEL = 124;
+constexpr DWORD ERROR_INVALID_PRINTER_NAME = 1801;
+
+struct PRINTER_DEFAULTSW {
+  LPWSTR pDatatype;
+  DEVMODEW* pDevMode;
+  DWORD DesiredAccess;
+};
+
+struct PRINTER_INFO_2W {
+  LPWSTR pServerName;
+  LPWSTR pPrinterName;
+  LPWSTR pShareName;
+  LPWSTR pPortName;
+  LPWSTR pDriverName;
+  LPWSTR pComment;
+  LPWSTR pLocation;
+  DEVMODEW* pDevMode;
+  LPWSTR pSepFile;
+  LPWSTR pPrintProcessor;
+  LPWSTR pDatatype;
+  LPWSTR pParameters;
+  void* pSecurityDescriptor;
+  DWORD Attributes;
+  DWORD Priority;
+  DWORD DefaultPriority;
+  DWORD StartTime;
+  DWORD UntilTime;
+  DWORD Status;
+  DWORD cJobs;
+  DWORD AveragePPM;
+};
+
+constexpr DWORD FORM_USER = 0, FORM_BUILTIN = 1;
+struct FORM_INFO_1W {
+  DWORD Flags;
+  LPWSTR pName;
+  SIZEL Size;  // thousandths of a millimetre
+  RECTL ImageableArea;
+};
+
+constexpr DWORD PRINTER_ATTRIBUTE_LOCAL = 0x40;
+constexpr DWORD PRINTER_ATTRIBUTE_DEFAULT = 0x04;
+
+// Unknown names fail with ERROR_INVALID_PRINTER_NAME.
+BOOL OpenPrinterW(LPCWSTR pPrinterName, HANDLE* phPrinter, PRINTER_DEFAULTSW* pDefault);
+BOOL ClosePrinter(HANDLE hPrinter);
+// Level 2 only. A buffer too small fails with ERROR_INSUFFICIENT_BUFFER and
+// the size needed; strings and the device mode follow the structure.
+BOOL GetPrinterW(HANDLE hPrinter, DWORD Level, BYTE* pPrinter, DWORD cbBuf, DWORD* pcbNeeded);
+// Level 2 only: stores the port, driver name, comment, location, attributes
+// and device mode given (null pointers leave their values as they are).
+BOOL SetPrinterW(HANDLE hPrinter, DWORD Level, BYTE* pPrinter, DWORD Command);
+// Level 1: the paper forms every printer offers.
+BOOL EnumFormsW(HANDLE hPrinter, DWORD Level, BYTE* pForm, DWORD cbBuf, DWORD* pcbNeeded, DWORD* pcReturned);
+
+namespace pl {
+
+struct PrinterDriverFiles {
+  std::u16string driver;     // the graphics driver, a full path
+  std::u16string interface;  // the user interface driver, a full path
+};
+// The driver files of an open printer; false with a last error otherwise.
+bool GetPrinterDriverFiles(HANDLE printer, PrinterDriverFiles& files);
+// The printer name an open handle was opened with.
+std::u16string PrinterNameOf(HANDLE printer);
+
+}  // namespace pl

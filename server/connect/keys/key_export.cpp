@@ -1,0 +1,93 @@
+#include "server/connect/keys/key_export.h"
+
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
+#include "SiteFTP/definitions/files/whole_file.h"
+#include "SiteFTP/definitions/site_info.h"
+#include "foundation/crypto/digest_cipher.h"
+#include "foundation/strings/string_tables.h"
+#include "platform/base/strings/utf.h"
+#include "platform/fs/file_ops.h"
+#include "server/connect/keys/connection_key_names.h"
+#include "server/connect/keys/key_mail.h"
+#include "server/connect/wizard/site_wizard_host.h"
+#include "shell/controls/choosers/pxfile_dialog.h"
+
+namespace {
+
+KeyMailNeighbours keyMailNeighbours;
+
+CString KeyExportText(const char16_t* key) {
+  CString text;
+  return GetLocalizedString(text, key);
+}
+
+void ShowMailFailure(const char16_t* key) {
+  CString text;
+  FormatLocalizedString(text, key, KeyExportText(u"app/title"));
+  AfxMessageBox(text + u"  " + KeyExportText(u"sitesetup/export/error/generic/emailclient"), MB_ICONERROR, 0);
+}
+
+}  // namespace
+
+KeyMailNeighbours& GetKeyMailNeighbours() { return keyMailNeighbours; }
+
+CString BuildProtectedKey(CSiteInfo& site, const KeyExportChoices& choices) {
+  MD5OfStringUTF8(choices.exportPassword, site.m_ExportKey);
+  CString text;
+  if (!choices.omitExportLogin) {
+    site.WriteConnectionDefinition(text, true, 0);
+    return text;
+  }
+  CSiteInfo withoutLogin;
+  withoutLogin.CopyFrom(site);
+  withoutLogin.m_RemoteAccess.m_User.Empty();
+  withoutLogin.m_RemoteAccess.m_Password.Empty();
+  std::copy(std::begin(site.m_ExportKey), std::end(site.m_ExportKey), withoutLogin.m_ExportKey);
+  withoutLogin.WriteConnectionDefinition(text, true, 0);
+  return text;
+}
+
+CString AskKeyFileName(const CSiteInfo& site, bool withRole, CWnd* owner) {
+  FileFilterList filter;
+  filter.Init();
+  filter.Add(KeyExportText(u"siteexport/save/filetype").GetString(), CString(u"*.stc|TEXT"));
+  filter.text += u"|";
+  const CString proposed = MakeConnectionKeyFileName(site, withRole);
+  CPXFileDialog chooser(FALSE, u"stc", proposed.GetString(),
+                        OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_NOTESTFILECREATE, filter.text.GetString(), owner);
+  const CString title = KeyExportText(u"siteexport/save/title");
+  chooser.m_ofn.lpstrTitle = title.GetString();
+  return chooser.DoModal() == IDOK ? chooser.GetPathName() : CString();
+}
+
+bool SaveConnectionKey(CSiteInfo& site, const KeyExportChoices& choices, CWnd* owner) {
+  const CString key = BuildProtectedKey(site, choices);
+  const CString path = AskKeyFileName(site, true, owner);
+  if (path.IsEmpty()) return false;
+  if (WriteWholeFile(path, pl::ToUtf8(key.View()))) return true;
+  ReportUnwritableFile(path);
+  return false;
+}
+
+bool MailConnectionKey(CSiteInfo& site, const KeyExportChoices& choices) {
+  const CString key = BuildProtectedKey(site, choices);
+  if (!keyMailNeighbours.mailAvailable || !keyMailNeighbours.mailAvailable()) {
+    ShowMailFailure(u"workspace/error/email client not found");
+    return false;
+  }
+  CString subject;
+  FormatLocalizedString(subject, u"sitesetup/export/sendemail/subject", site.m_SiteName);
+  CString folder = site.m_LocalDirectory;
+  if (!folder.IsEmpty() && folder.Right(1) != u"\\") folder += u"\\";
+  const CString path = folder + MakeConnectionKeyFileName(site, true);
+  WriteWholeFile(path, pl::ToUtf8(key.View()));
+  const bool sent = keyMailNeighbours.sendWithAttachment &&
+                    keyMailNeighbours.sendWithAttachment(subject, KeyExportText(u"sitesetup/export/sendemail/body"),
+                                                         std::vector<CString>(), path);
+  if (!sent) ShowMailFailure(u"workspace/error/no email client");
+  ::DeleteFileW(path);
+  return sent;
+}

@@ -1,0 +1,302 @@
+// The key import dialog on real windows with the program's templates and
+// texts, over keys written by the program's own export: replacing a site
+// only when the user agrees, the login asked for when the key has none, the
+// role checked against the site's settings, the key's version, a wizard
+// open at the time, and a key that names folders of its own.
+#include "server/connect/keys/site_import_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "SiteFTP/definitions/connection_key_export.h"
+#include "SiteFTP/definitions/site_info.h"
+#include "SiteFTP/definitions/site_list.h"
+#include "SiteFTP/definitions/working_online.h"
+#include "foundation/strings/string_tables.h"
+#include "platform/base/strings/utf.h"
+#include "platform/dlg/dialog_manager.h"
+#include "platform/fs/native_path.h"
+#include "platform/reg/profile.h"
+#include "platform/win/system/message_box.h"
+#include "server/admin/admin_settings.h"
+#include "server/admin/group_settings.h"
+#include "server/connect/password_dialog.h"
+#include "server/connect/wizard/site_wizard_dialog.h"
+#include "server/connect/wizard/wizard_site_checks.h"
+#include "shell/dialogs/progress/progress.h"
+#include "shell/dialogs/testing/program_dialog_test.h"
+
+namespace {
+
+// The site's server as the import sees it: every test passes, and the
+// settings file holds one role.
+class SettledChecks : public WizardSiteChecks {
+ public:
+  bool GuessRemoteRoot(CSiteInfo&) override { return true; }
+  ConnectionTestOutcome TestConnection(CSiteInfo& site, bool) override {
+    tested.push_back(site.m_RemoteAccess.m_User);
+    return {true, 0, CString()};
+  }
+  bool LoadSettingsFile(CSiteInfo& site) override {
+    auto settings = std::make_unique<CZAdminSettings>(false, site.m_RootURL);
+    auto role = std::make_unique<CZGroupSettings>(false);
+    role->SetName(roleName);
+    settings->roles.push_back(std::move(role));
+    settings->loaded_from_file = true;
+    site.SetAdminSettings(std::move(settings));
+    return true;
+  }
+  CString roleName{u"Writers"};
+  std::vector<CString> tested;
+};
+
+class SiteImportTest : public ProgramDialogTest {
+ protected:
+  void SetUp() override {
+    ProgramDialogTest::SetUp();
+    SetUpDialogs(u"Quillory Import Test", {"connection_keys.xml", "site_wizard.xml", "sites.xml", "shell.xml",
+                                           "site_connections.xml", "site_administration.xml"});
+    SetWorkingOnline(true);
+  }
+  void TearDown() override {
+    pl::SetDialogAutomation(nullptr);
+    DestroyProgressDialog();
+    CSites::Get().RemoveAll();
+    pl::AppProfile().SetRegistryKey(u"", u"");
+    unsetenv("QUILLORY_REGISTRY_DIR");
+    ConfigurationTest::TearDown();
+  }
+
+  static std::unique_ptr<CSiteInfo> KeySite(bool withLogin) {
+    auto site = std::make_unique<CSiteInfo>();
+    site->m_SiteName = u"Shop";
+    site->m_RootURL = u"http://127.0.0.1:9/shop/";
+    site->m_GroupName = u"Writers";
+    site->m_RemoteAccess.m_AccessType = kAccessFTP;
+    site->m_RemoteAccess.m_Host = u"127.0.0.1:9";
+    site->m_RemoteAccess.m_RemoteDirectory = u"/shop/";
+    if (withLogin) {
+      site->m_RemoteAccess.m_User = u"ann";
+      site->m_RemoteAccess.m_Password = u"secret";
+    }
+    return site;
+  }
+  CString WriteKey(CSiteInfo& site, const char* name, const std::function<void(std::string&)>& edit = {}) {
+    const CString path(pl::FromNative(scratch_ / name));
+    EXPECT_TRUE(ExportConnectionKey(site, CString(u"key pw"), path));
+    if (edit) {
+      std::ifstream in(scratch_ / name, std::ios::binary);
+      std::string bytes((std::istreambuf_iterator<char>(in)), {});
+      edit(bytes);
+      std::ofstream(scratch_ / name, std::ios::binary | std::ios::trunc) << bytes;
+    }
+    return path;
+  }
+  // Runs the dialog; answer acts on it once it shows.
+  INT_PTR Run(const CString& path, const std::function<void(HWND)>& answer) {
+    CZSiteImport dialog(nullptr, -1, checks_);
+    dialog.SetKeyPath(path);
+    pl::SetDialogAutomation([&](HWND window) {
+      if (::GetDlgItem(window, CZPasswordDialog::kUserEditId)) {
+        loginAsked_ = true;
+        Click(window, IDCANCEL);
+      } else if (answer) {
+        answer(window);
+      }
+    });
+    return dialog.DoModal();
+  }
+  static void Click(HWND window, int id) {
+    ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(window, id)));
+  }
+  static void Fill(HWND window) {
+    ::SetDlgItemTextW(window, CZSiteImport::kNameId, u"Bea");
+    ::SetDlgItemTextW(window, CZSiteImport::kEmailId, u"bea@shop.test");
+    ::SetDlgItemTextW(window, CZSiteImport::kPasswordId, u"key pw");
+  }
+  bool Shown(const char16_t* key) const {
+    CString text;
+    GetLocalizedString(text, key);
+    for (const auto& box : boxes_.Shown())
+      if (box.text.find(std::u16string(text.Left(20).View())) != std::u16string::npos) return true;
+    return false;
+  }
+
+  SettledChecks checks_;
+  pl::ScriptedMessageBoxes boxes_;
+  bool loginAsked_ = false;
+};
+
+TEST_F(SiteImportTest, AKeyForAServedAddressReplacesTheSiteOnlyWhenTheUserAgrees) {
+  auto existing = KeySite(true);
+  existing->m_SiteName = u"Mine";
+  existing->m_FullName = u"Ann";
+  existing->m_EmailAddress = u"ann@shop.test";
+  std::filesystem::create_directories(scratch_ / "mine");
+  existing->m_LocalDirectory = CString(pl::FromNative(scratch_ / "mine")) + u"\\";
+  CSiteInfo* mine = CSites::Get().AddSite(std::move(existing));
+  const CString path = WriteKey(*KeySite(true), "shop.stc");
+
+  boxes_.Answer(IDNO);
+  EXPECT_EQ(Run(path, [](HWND window) { Click(window, IDCANCEL); }), IDCANCEL);
+  EXPECT_TRUE(Shown(u"sitesetup/import/importing/editexisting"));
+  ASSERT_EQ(CSites::Get().GetCount(), 1);
+  EXPECT_EQ(CSites::Get().GetAt(0), mine);
+
+  boxes_.Answer(IDYES);
+  EXPECT_EQ(Run(path,
+                [](HWND window) {
+                  ::SetDlgItemTextW(window, CZSiteImport::kPasswordId, u"key pw");
+                  Click(window, IDOK);
+                }),
+            IDOK);
+  ASSERT_EQ(CSites::Get().GetCount(), 1) << "the key's site took the old one's place";
+  const CSiteInfo& replaced = *CSites::Get().GetAt(0);
+  EXPECT_EQ(replaced.m_SiteName, u"Mine");
+  EXPECT_EQ(replaced.m_FullName, u"Ann") << "the user's name stays his";
+  EXPECT_EQ(replaced.m_RemoteAccess.m_Password, u"secret");
+  EXPECT_EQ(replaced.m_LocalDirectory, CString(pl::FromNative(scratch_ / "mine")) + u"\\") << "its files stay";
+}
+
+TEST_F(SiteImportTest, AKeyWithoutLoginAsksForItAndCancellingRemovesTheWorkingSite) {
+  const CString path = WriteKey(*KeySite(false), "nologin.stc");
+  bool ended = false;
+  EXPECT_EQ(Run(path,
+                [&](HWND window) {
+                  Fill(window);
+                  Click(window, IDOK);
+                  ended = pl::DialogEnded(window);
+                }),
+            IDCANCEL);
+  EXPECT_TRUE(loginAsked_);
+  EXPECT_TRUE(ended) << "a cancelled login abandons the import";
+  EXPECT_TRUE(checks_.tested.empty()) << "nothing connects without a login";
+  EXPECT_EQ(CSites::Get().GetCount(), 0);
+  EXPECT_FALSE(std::filesystem::exists(scratch_ / "Sites/Site1")) << "the fresh folder went with it";
+}
+
+TEST_F(SiteImportTest, ARoleTheSettingsFileDoesNotKnowDisablesTheSiteWithState11) {
+  checks_.roleName = u"Editors";
+  const CString path = WriteKey(*KeySite(true), "role.stc");
+  int state = -1;
+  EXPECT_EQ(Run(path,
+                [&](HWND window) {
+                  Fill(window);
+                  Click(window, IDOK);
+                  state = CSites::Get().GetAt(0)->GetConnectionState();
+                  Click(window, IDCANCEL);
+                }),
+            IDCANCEL);
+  EXPECT_EQ(state, 11);
+  EXPECT_TRUE(Shown(u"sitesetup/import/error/verify"));
+  EXPECT_EQ(CSites::Get().GetCount(), 0);
+}
+
+TEST_F(SiteImportTest, Version30ImportsIntoAFreshFolderAndVersion31IsRefused) {
+  const auto crafted = [](std::string& bytes) {
+    bytes.insert(bytes.find("<encryption>"),
+                 "<localinfo localroot=\"/tmp/victim/\" imagefolder=\"/etc/\" />\r\n"
+                 "<cloaking><cloakedfolder folder=\"/x/\" /></cloaking>\r\n");
+  };
+  const CString newer = WriteKey(*KeySite(true), "newer.stc", [](std::string& bytes) {
+    bytes.replace(bytes.find("minor=\"0\""), 9, "minor=\"1\"");
+  });
+  EXPECT_EQ(Run(newer, [](HWND window) { Click(window, IDCANCEL); }), IDCANCEL);
+  EXPECT_TRUE(Shown(u"sitesetup/import/error/incompatibleversion/upgrade"));
+  EXPECT_EQ(CSites::Get().GetCount(), 0);
+
+  const CString path = WriteKey(*KeySite(true), "current.stc", crafted);
+  EXPECT_EQ(Run(path,
+                [](HWND window) {
+                  Fill(window);
+                  Click(window, IDOK);
+                }),
+            IDOK);
+  ASSERT_EQ(CSites::Get().GetCount(), 1);
+  const CSiteInfo& site = *CSites::Get().GetAt(0);
+  EXPECT_EQ(site.m_FullName, u"Bea");
+  EXPECT_EQ(site.m_EmailAddress, u"bea@shop.test");
+  EXPECT_EQ(site.m_RemoteAccess.m_User, u"ann");
+  EXPECT_EQ(site.GetConnectionState(), kSiteEnabled);
+  EXPECT_EQ(site.m_LocalDirectory.Find(u"victim"), -1);
+  EXPECT_NE(site.m_LocalDirectory.Find(u"\\Sites\\Site"), -1) << pl::ToUtf8(site.m_LocalDirectory.View());
+  EXPECT_TRUE(site.m_ImageDirectory.IsEmpty());
+  EXPECT_TRUE(site.m_CloakedDirs.empty());
+  std::string native;
+  ASSERT_EQ(pl::ToNative(site.m_LocalDirectory.View(), pl::PathLookup::kExisting, native), 0);
+  EXPECT_TRUE(std::filesystem::is_directory(native));
+}
+
+TEST_F(SiteImportTest, TheKeysFirewallReplacesTheSharedOneOnlyWhenTheUserAgrees) {
+  auto other = KeySite(true);
+  other->m_SiteName = u"Other";
+  other->m_RootURL = u"http://127.0.0.1:9/other/";
+  other->m_RemoteAccess.m_UseFirewall = true;
+  CSites::Get().AddSite(std::move(other));
+  CSites::Get().m_FirewallHost = u"fw.old.test";
+  auto keyed = KeySite(true);
+  keyed->m_RemoteAccess.m_UseFirewall = true;
+  keyed->m_FirewallHost = u"fw.key.test";
+  keyed->m_FirewallPort = 2121;
+  const CString path = WriteKey(*keyed, "firewall.stc");
+
+  boxes_.Answer(IDNO);
+  EXPECT_EQ(Run(path,
+                [](HWND window) {
+                  Fill(window);
+                  Click(window, IDOK);
+                  Click(window, IDCANCEL);
+                }),
+            IDCANCEL);
+  EXPECT_TRUE(Shown(u"sitesetup/import/overwritefirewall"));
+  EXPECT_EQ(CSites::Get().m_FirewallHost, u"fw.old.test");
+  EXPECT_TRUE(checks_.tested.empty()) << "a refused firewall stops the import";
+
+  boxes_.Answer(IDYES);
+  EXPECT_EQ(Run(path,
+                [](HWND window) {
+                  Fill(window);
+                  Click(window, IDOK);
+                }),
+            IDOK);
+  EXPECT_EQ(CSites::Get().m_FirewallHost, u"fw.key.test");
+  EXPECT_EQ(CSites::Get().m_FirewallPort, 2121);
+  EXPECT_EQ(CSites::Get().GetCount(), 2);
+}
+
+TEST_F(SiteImportTest, OfflineNothingIsImported) {
+  const CString path = WriteKey(*KeySite(true), "offline.stc");
+  SetWorkingOnline(false);
+  EXPECT_EQ(Run(path, [](HWND window) { Click(window, IDCANCEL); }), IDCANCEL);
+  SetWorkingOnline(true);
+  EXPECT_TRUE(Shown(u"sitesetup/import/error/offline"));
+  EXPECT_EQ(CSites::Get().GetCount(), 0);
+}
+
+TEST_F(SiteImportTest, AnOpenNewConnectionWizardClosesBeforeTheImport) {
+  const CString path = WriteKey(*KeySite(true), "wizard.stc",
+                                [](std::string& bytes) { bytes.replace(bytes.find("minor=\"0\""), 9, "minor=\"1\""); });
+  SiteWizardServices services;
+  services.checks = &checks_;
+  {
+    CZSiteWizDialog wizard(nullptr, -1, WizardMode::NewConnection, services);
+    pl::SetDialogAutomation([&](HWND window) {
+      if (window == wizard.m_hWnd) {
+        ImportConnectionKeyFile(-1, path);
+        EXPECT_TRUE(pl::DialogEnded(window)) << "the wizard was told to close";
+      } else {
+        Click(window, IDCANCEL);
+      }
+    });
+    EXPECT_EQ(wizard.DoModal(), IDCANCEL);
+  }
+  EXPECT_TRUE(Shown(u"sitesetup/import/error/incompatibleversion/upgrade")) << "the import ran";
+  EXPECT_EQ(CSites::Get().GetCount(), 0);
+}
+
+}  // namespace

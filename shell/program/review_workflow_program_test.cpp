@@ -1,0 +1,285 @@
+// Drafts in review between users of one loopback FTP site, through the
+// workspace of a running program's window: Bo's refresh announces the draft
+// Ann sent him, he passes it on to Cy with a comment and takes it back; a
+// second take-back changes nothing, and an inbox draft another recipient is
+// editing is refused without fetching anything. Every step is checked in
+// the message files on the server.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "SiteFTP/definitions/site_info.h"
+#include "SiteFTP/definitions/site_list.h"
+#include "SiteManager/states/file_states.h"
+#include "foundation/neighbours/app_neighbours.h"
+#include "foundation/strings/string_tables.h"
+#include "platform/dlg/dialog_manager.h"
+#include "platform/dlg/testing/dialog_testing.h"
+#include "platform/fs/native_path.h"
+#include "platform/fs/scratch_folder.h"
+#include "platform/fs/test_files.h"
+#include "platform/net/verir/ftp_test_server.h"
+#include "platform/win/windows/window_automation.h"
+#include "server/admin/admin_settings.h"
+#include "shell/dialogs/optional/optional_dialog.h"
+#include "shell/program/testing/loopback_ftp_site.h"
+#include "shell/program/testing/running_program.h"
+#include "workflow/messaging/draft_lookup.h"
+#include "workflow/messaging/message_reader.h"
+#include "workflow/messaging/site_message_sync.h"
+#include "workflow/messaging/site_messaging.h"
+#include "workflow/workspace/workspace_manager.h"
+#include "workflow/workspace/workspace_neighbours.h"
+
+// Named: the program tests share unity batches.
+namespace review_workflow_program_test {
+
+namespace fs = std::filesystem;
+
+constexpr char16_t kAnn[] = u"ann@shop.test";
+constexpr char16_t kBo[] = u"bo@shop.test";
+constexpr char16_t kCy[] = u"cy@shop.test";
+constexpr char16_t kPage[] = u"http://shop.test/about.htm";
+constexpr char16_t kDraft[] = u"http://shop.test/QVWIP/0123456789abcdef/about.htm";
+
+RecipientChoice g_choice;
+
+class DraftsChangedCount final : public Listener<WorkspaceManager*, bool> {
+ public:
+  int ListenToMessage(WorkspaceManager*, bool changed) override {
+    if (changed) ++count;
+    return 0;
+  }
+  int count = 0;
+};
+
+class ReviewWorkflowProgramTest : public RunningProgramTest {
+ protected:
+  void SetUp() override {
+    RunningProgramTest::SetUp();
+    fs::create_directories(scratch_ / "userdata");
+    userData_ = CString(pl::FromNative(scratch_ / "userdata")) + u"\\";
+    GetAppNeighbours().isMultiUserConfiguration = [] { return true; };
+    GetAppNeighbours().getUserDataFolder = [](CString& folder) {
+      folder = userData_;
+      return true;
+    };
+    g_choice = RecipientChoice();
+    GetWorkspaceNeighbours().pickRecipients = [](CSiteInfo*, const CString&, bool, RecipientChoice& choice) {
+      choice = g_choice;
+      return true;
+    };
+    pl::SetDialogAutomation([this](HWND dialog) {
+      shown_.push_back(pl::ToUtf8(dlgtest::TextOf(GetDlgItem(dialog, kOptionalMessageId))));
+      SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+      if (!pl::DialogEnded(dialog)) dlgtest::Pump(dialog);
+    });
+  }
+  void TearDown() override {
+    profiles_.clear();
+    RunningProgramTest::TearDown();
+  }
+
+  // One user's program's definition of the site; a later profile replaces
+  // it. workflow: the site has its shared settings file.
+  CSiteInfo* Profile(const char16_t* user, const char16_t* alias, bool workflow = true) {
+    profiles_.clear();
+    const fs::path local = scratch_ / pl::ToUtf8(alias);
+    fs::create_directories(local);
+    profiles_.push_back(std::make_unique<LoopbackFtpSiteEntry>(CString(u"Shop"), server_.port(), local.string()));
+    CSiteInfo* site = CSites::Get().FindSiteByName(CString(u"Shop"));
+    if (!site) return nullptr;
+    site->m_RootURL = u"http://shop.test/";
+    site->m_EmailAddress = user;
+    site->m_UserAlias = alias;
+    site->m_FullName = alias;
+    site->m_GroupName = u"Editors";
+    auto* settings = dynamic_cast<CZAdminSettings*>(site->GetAdminSettings());
+    if (!settings) return nullptr;
+    settings->guard_index_filename = u"index.htm";
+    settings->loaded_from_file = workflow;
+    return site;
+  }
+
+  // What Ann's send leaves on the server: the draft's metadata and a
+  // notice in Bo's mailbox.
+  CString AnnSendsToBo() {
+    CSiteInfo* ann = Profile(kAnn, u"Ann");
+    QVMessageManager* manager = ann ? SiteMessageManagerOf(*ann) : nullptr;
+    std::unique_ptr<QVMessagingIO> io = ann ? OpenSiteMessaging(*ann, false) : nullptr;
+    if (!manager || !io) return CString();
+    DraftVersion version;
+    version.sender = kAnn;
+    version.recipients = {CString(kBo)};
+    version.comment = u"Please check the prices";
+    version.timeSent = std::time(nullptr);
+    version.fileList = {{CString(u"About us"), CString(kDraft), CString(kPage), true}};
+    QVMessageQLWIPMetaData metaData(kAnn);
+    metaData.AddVersion(version);
+    if (manager->SendToFolder(metaData, manager->GetWIPRoot(), *io, true) != kMessageDone) return CString();
+    QVMessageQLNotifyWIP notice(kAnn, kBo, metaData.GetPath(), u"About us", kDraft, metaData.writeCount);
+    if (manager->SendToUser(notice, kBo, *io, false) != kMessageDone) return CString();
+    return metaData.GetPath();
+  }
+
+  WorkspaceManager* OpenWorkspace() {
+    CZCorvelFrame* frame = OpenPage("any.htm", "<html><body>x</body></html>");
+    return frame ? dynamic_cast<WorkspaceManager*>(FindWorkspaceManager(frame->m_hWnd)) : nullptr;
+  }
+
+  std::unique_ptr<QVMessageQLWIPMetaData> MetadataOnServer(const CString& key) const {
+    std::unique_ptr<QVMessage> read = ParseMessage(pl::ReadFileBytes(server_.root() + "/" + pl::ToUtf8(key.View())));
+    auto* metaData = dynamic_cast<QVMessageQLWIPMetaData*>(read.get());
+    if (!metaData) return nullptr;
+    read.release();
+    return std::unique_ptr<QVMessageQLWIPMetaData>(metaData);
+  }
+  // The notices in the user's mailbox on the server.
+  std::vector<std::unique_ptr<QVMessageQLNotifyWIP>> NoticesOf(CSiteInfo& site, const char16_t* user) const {
+    std::vector<std::unique_ptr<QVMessageQLNotifyWIP>> notices;
+    const fs::path folder = fs::path(server_.root()) / pl::ToUtf8(SiteMessageManagerOf(site)->GetMailboxFolder(user));
+    if (!fs::exists(folder)) return notices;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      if (entry.path().extension() != ".qsi") continue;
+      std::unique_ptr<QVMessage> read = ParseMessage(pl::ReadFileBytes(entry.path().string()));
+      if (auto* notice = dynamic_cast<QVMessageQLNotifyWIP*>(read.get())) {
+        read.release();
+        notices.emplace_back(notice);
+      }
+    }
+    return notices;
+  }
+  int Shown(const char16_t* key, int value) const {
+    CString text;
+    FormatLocalizedString(text, key, value);
+    int count = 0;
+    for (const std::string& dialog : shown_) count += dialog == pl::ToUtf8(text.View()) ? 1 : 0;
+    return count;
+  }
+
+  static inline CString userData_;
+  QVVerIR::testing::FtpTestServer server_;
+  std::vector<std::unique_ptr<LoopbackFtpSiteEntry>> profiles_;
+  std::vector<std::string> shown_;
+};
+
+TEST_F(ReviewWorkflowProgramTest, ARefreshAnnouncesNewInboxDraftsOnceAndNothingWithoutAWorkflowSite) {
+  ASSERT_FALSE(AnnSendsToBo().IsEmpty()) << messages_;
+  CSiteInfo* plain = Profile(kBo, u"Bo", false);
+  ASSERT_NE(plain, nullptr);
+  WorkspaceManager* workspace = OpenWorkspace();
+  ASSERT_NE(workspace, nullptr);
+  DraftsChangedCount changes;
+  changes.ListenTo(&workspace->DraftsChanged());
+  workspace->RefreshDraftsAndInbox(true);
+  workspace->CheckInbox(plain, true);
+  EXPECT_EQ(changes.count, 0) << "no site works with drafts";
+  EXPECT_TRUE(shown_.empty());
+  EXPECT_TRUE(fs::is_empty(fs::path(scratch_ / "Bo"))) << "nothing was read from the server";
+
+  CSiteInfo* bo = Profile(kBo, u"Bo");
+  ASSERT_NE(bo, nullptr);
+  workspace->RefreshDraftsAndInbox(true);
+  EXPECT_EQ(changes.count, 1);
+  EXPECT_EQ(Shown(u"workspace/new inbox items", 1), 1) << messages_;
+  ASSERT_NE(FindWIPMetaDataForFile(kDraft), nullptr);
+
+  workspace->RefreshDraftsAndInbox(true);
+  workspace->CheckInbox(bo, true);
+  EXPECT_EQ(changes.count, 1) << "nothing changed since";
+  EXPECT_EQ(shown_.size(), 1u);
+
+  // Who may act on what: an ordinary page and one's own draft pass the
+  // owner check, a draft waiting for Bo the inbox check.
+  messages_.clear();
+  EXPECT_TRUE(workspace->CheckDraftActionOwner(u"http://shop.test/other.htm")) << messages_;
+  EXPECT_TRUE(workspace->CheckInboxActionOwner(kDraft)) << messages_;
+  {
+    QVMessageQLWIPMetaData* draft = FindWIPMetaDataForFile(kDraft);
+    std::unique_ptr<QVMessagingIO> io = OpenSiteMessaging(*bo, false);
+    ASSERT_TRUE(draft && io);
+    ASSERT_EQ(SiteMessageManagerOf(*bo)->Lock(*io, *draft, bo->m_UserAlias, kBo), kMessageDone);
+  }
+  EXPECT_TRUE(workspace->CheckDraftActionOwner(kDraft)) << messages_;
+  EXPECT_TRUE(messages_.empty()) << messages_;
+}
+
+TEST_F(ReviewWorkflowProgramTest, ADraftIsPassedOnTakenBackOnceAndRefusedWhileSomeoneElseEditsIt) {
+  const CString key = AnnSendsToBo();
+  ASSERT_FALSE(key.IsEmpty()) << messages_;
+  CSiteInfo* bo = Profile(kBo, u"Bo");
+  ASSERT_NE(bo, nullptr);
+  WorkspaceManager* workspace = OpenWorkspace();
+  ASSERT_NE(workspace, nullptr);
+  workspace->RefreshDraftsAndInbox(false);
+  ASSERT_EQ(NoticesOf(*bo, kBo).size(), 1u);
+
+  // Bo passes it on to Cy.
+  g_choice.recipients = {CString(kCy)};
+  g_choice.comment = u"Over to you, Cy";
+  bool result = false;
+  ASSERT_TRUE(workspace->PassOnOrTakeBack(kDraft, false, result)) << messages_;
+  EXPECT_TRUE(result) << "Bo's notice is gone";
+  std::unique_ptr<QVMessageQLWIPMetaData> metaData = MetadataOnServer(key);
+  ASSERT_NE(metaData, nullptr);
+  ASSERT_EQ(metaData->versions.size(), 2u);
+  EXPECT_EQ(metaData->state, 0);
+  EXPECT_EQ(metaData->GetLastSender(), CString(kBo));
+  EXPECT_EQ(metaData->GetLastRecipients(), std::set<CString>{CString(kCy)});
+  EXPECT_EQ(metaData->versions.back().comment, CString(u"Over to you, Cy"));
+  EXPECT_EQ(metaData->GetPrimaryFileLocation(false), CString(kDraft)) << "the files stay those of the last send";
+  EXPECT_TRUE(NoticesOf(*bo, kBo).empty());
+  const auto cyNotices = NoticesOf(*bo, kCy);
+  ASSERT_EQ(cyNotices.size(), 1u);
+  EXPECT_EQ(cyNotices.front()->url, CString(kDraft));
+  EXPECT_EQ(cyNotices.front()->wipAddress, key);
+  EXPECT_EQ(cyNotices.front()->sender, CString(kBo));
+
+  // Bo takes it back: a send to himself, his own notice kept in his store.
+  ASSERT_TRUE(workspace->PassOnOrTakeBack(kDraft, true, result)) << messages_;
+  EXPECT_TRUE(result);
+  metaData = MetadataOnServer(key);
+  ASSERT_NE(metaData, nullptr);
+  ASSERT_EQ(metaData->versions.size(), 3u);
+  EXPECT_EQ(metaData->GetLastRecipients(), std::set<CString>{CString(kBo)});
+  EXPECT_EQ(metaData->versions.back().comment, CString(LookupLocalizedString(u"workspace/WIP takeback comments")));
+  const auto own = NoticesOf(*bo, kBo);
+  ASSERT_EQ(own.size(), 1u);
+  EXPECT_NE(SiteMessageManagerOf(*bo)->FindMessage(own.front()->GetPath()), nullptr)
+      << "a notice to oneself is kept in one's own store";
+
+  // Taken back already: nothing more happens.
+  ASSERT_TRUE(workspace->PassOnOrTakeBack(kDraft, true, result));
+  EXPECT_TRUE(result);
+  EXPECT_EQ(MetadataOnServer(key)->versions.size(), 3u);
+  EXPECT_EQ(NoticesOf(*bo, kBo).size(), 1u);
+
+  // Cy opened it meanwhile: Bo's inbox draft is being edited by someone else.
+  {
+    QVMessageQLWIPMetaData* cached = FindWIPMetaDataForFile(kDraft);
+    ASSERT_NE(cached, nullptr);
+    QVMessageQLWIPMetaData editing(*cached);
+    editing.SetState(DraftState::edit);
+    editing.recipient = kCy;
+    std::unique_ptr<QVMessagingIO> io = OpenSiteMessaging(*bo, false);
+    ASSERT_EQ(SiteMessageManagerOf(*bo)->WriteMessage(editing, editing.GetFolder(), *io), kMessageDone);
+  }
+  messages_.clear();
+  workspace->PageStateMachine()->SetURL(kDraft);
+  EXPECT_FALSE(workspace->EditInboxDraft());
+  CString refusal;
+  FormatLocalizedString(refusal, u"workspace/error/WIP inbox edited", CString(u"About us"), CString(kCy));
+  EXPECT_NE(messages_.find(pl::ToUtf8(refusal.View())), std::string::npos) << messages_;
+  EXPECT_NE(PageFileStateOf(kPage), kStateDraft) << "nothing was fetched";
+  EXPECT_FALSE(fs::exists(fs::path(scratch_ / "Bo") / "about.htm"));
+  EXPECT_EQ(MetadataOnServer(key)->recipient, CString(kCy)) << "the draft stays Cy's";
+}
+
+}  // namespace review_workflow_program_test

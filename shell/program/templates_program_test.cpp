@@ -1,0 +1,192 @@
+// Templates in the running program: Page > Apply Template to Page makes the
+// sample site's about page an instance of its template, its content placed
+// through the region-name decisions; applying again after a change to the
+// template's locked text brings an instance in line; Page > Detach from
+// Template leaves the page's content without its template; File > Save as
+// Template writes the page into the site's Templates folder with its title
+// and "head" regions, or says that templates need a site.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "SiteFTP/definitions/site_list.h"
+#include "SiteFTP/transfer/glue/custom_message.h"
+#include "engine/document/regions/template_save_warning.h"
+#include "foundation/strings/string_tables.h"
+#include "platform/fs/test_files.h"
+#include "script/runtime/js_evaluate.h"
+#include "script/runtime/js_interp.h"
+#include "shell/program/testing/running_program.h"
+#include "templates/apply/region_reconcile.h"
+
+// Named: the program tests share unity batches.
+namespace templates_program_test {
+
+namespace fs = std::filesystem;
+
+CString g_chosenTemplate;
+
+class TemplatesProgramTest : public RunningProgramTest {
+ protected:
+  void TearDown() override {
+    GetTemplateDialogServices() = TemplateDialogServices();
+    SetTemplateSaveWarning(nullptr);
+    CSites::Get().RemoveAll();
+    RunningProgramTest::TearDown();
+  }
+
+  CorvelDoc* OpenSitePage(const std::string& name) {
+    if (!fs::exists(PagePath("site")))
+      fs::copy(fs::path(pl::SourceDir()) / "samples/site", PagePath("site"), fs::copy_options::recursive);
+    auto* frame = dynamic_cast<CZCorvelFrame*>(
+        app_->GetFrameManager()->OpenDocument(CString(pl::FromUtf8(PagePath("site/" + name))), u"HTML", true, false));
+    if (!frame) return nullptr;
+    frame->ShowWindow(SW_SHOW);
+    app_->GetFrameManager()->ActivateFrame(frame);
+    PumpUntilIdle();
+    CorvelView* view = GetActiveCorvelView();
+    return view ? view->GetCorvelDocument() : nullptr;
+  }
+
+  std::string Evaluate(CorvelDoc* page, const std::u16string& script) {
+    SetJSCurrentDocument(page);
+    CString result;
+    EXPECT_EQ(JSEvaluateInDocument(nullptr, page, script.c_str(), u"templates.js", CString(), 1, u"test", &result, 0,
+                                   true, true, true, true, 0, false),
+              0)
+        << pl::ToUtf8(result.View());
+    PumpUntilIdle();
+    return pl::ToUtf8(result.View());
+  }
+
+  std::string OnDisk(const std::string& name) { return pl::ReadFileBytes(PagePath("site/" + name)); }
+};
+
+TEST_F(TemplatesProgramTest, ApplyTemplateToPageMakesTheAboutPageAnInstanceAndDetachUndoesIt) {
+  CorvelDoc* about = OpenSitePage("about.html");
+  ASSERT_NE(about, nullptr);
+  g_chosenTemplate = CString(pl::FromUtf8(PagePath("site/Templates/main.dwt")));
+  GetTemplateDialogServices().chooseTemplate = [](CorvelDoc*, CString& path, bool& keepAttached) {
+    path = g_chosenTemplate;
+    keepAttached = true;
+    return true;
+  };
+  GetTemplateDialogServices().resolveRegionNameMismatches = [](TemplateInstanceData&, TemplateInstanceData&,
+                                                               RegionNameDecisions& decisions, const CString&, int) {
+    CString body;
+    CString head;
+    GetLocalizedString(body, u"templates/body region");
+    GetLocalizedString(head, u"templates/head region");
+    decisions[CString()].regions[body] = u"content";
+    decisions[CString()].regions[head] = u"head";
+    return true;
+  };
+  const std::string before = OnDisk("about.html");
+  EXPECT_EQ(Evaluate(about,
+                     u"tl.isMenuItemEnabled('TLMenu_Page_ApplyTemplate') + ' ' + "
+                     u"tl.doMenuCommand('TLMenu_Page_ApplyTemplate')"),
+            "true true");
+  Evaluate(about, u"tl.saveDocument(tl.getDocumentDOM())");
+  const std::string page = OnDisk("about.html");
+  EXPECT_NE(page, before);
+  EXPECT_NE(page.find("<!-- InstanceBegin template=\""), std::string::npos) << page;
+  const size_t content = page.find("<!-- InstanceBeginEditable name=\"content\" -->");
+  ASSERT_NE(content, std::string::npos) << page;
+  EXPECT_NE(page.find("Baking on Harbour Street since 1952"), std::string::npos);
+
+  EXPECT_EQ(Evaluate(about, u"tl.doMenuCommand('TLMenu_Page_DetachTemplate')"), "true");
+  Evaluate(about, u"tl.saveDocument(tl.getDocumentDOM())");
+  const std::string detached = OnDisk("about.html");
+  EXPECT_EQ(detached.find("InstanceBegin"), std::string::npos) << detached;
+  EXPECT_NE(detached.find("Baking on Harbour Street since 1952"), std::string::npos);
+}
+
+TEST_F(TemplatesProgramTest, AChangedHeaderReachesAnInstanceWhenItsTemplateIsAppliedAgain) {
+  CorvelDoc* wholesale = OpenSitePage("wholesale.html");
+  ASSERT_NE(wholesale, nullptr);
+  std::string main = pl::ReadFileBytes(PagePath("site/Templates/main.dwt"));
+  const std::string tagline = "Baking on Harbour Street since 1952";
+  ASSERT_NE(main.find(tagline), std::string::npos);
+  main.replace(main.find(tagline), tagline.size(), "Fresh from Harbour Street");
+  std::ofstream(PagePath("site/Templates/main.dwt"), std::ios::binary) << main;
+  EXPECT_EQ(Evaluate(wholesale, u"tl.getDocumentDOM().applyTemplate('Templates/main.dwt', true)"), "true");
+  Evaluate(wholesale, u"tl.saveDocument(tl.getDocumentDOM())");
+  const std::string page = OnDisk("wholesale.html");
+  EXPECT_NE(page.find("Fresh from Harbour Street"), std::string::npos) << page;
+  EXPECT_NE(page.find("Price list"), std::string::npos) << "the page keeps its repeat entries";
+}
+
+// Answers the message with its action button refused, keeping its text.
+class RecordedCustomMessages final : public CustomMessageAsker {
+ public:
+  RecordedCustomMessages() : former_(SetCustomMessageDialog(this)) {}
+  ~RecordedCustomMessages() override { SetCustomMessageDialog(former_); }
+  int Show(const CustomMessageRequest& request) override {
+    texts.push_back(pl::ToUtf8(request.text.View()));
+    return 0;
+  }
+  std::vector<std::string> texts;
+
+ private:
+  CustomMessageAsker* former_;
+};
+
+TEST_F(TemplatesProgramTest, SaveAsTemplateWritesThePageWithItsTitleAndHeadRegionsIntoTheSite) {
+  CorvelDoc* about = OpenSitePage("about.html");
+  ASSERT_NE(about, nullptr);
+  g_chosenTemplate = CString(pl::FromUtf8(PagePath("site/Templates/about-page.dwt")));
+  GetTemplateDialogServices().chooseSaveAsTemplatePath = [](CorvelDoc*, CString& path) {
+    path = g_chosenTemplate;
+    return true;
+  };
+  {
+    RecordedCustomMessages messages;
+    EXPECT_EQ(Evaluate(about, u"tl.doMenuCommand('TLMenu_File_SaveAsTemplate')"), "true");
+    ASSERT_EQ(messages.texts.size(), 1u) << "no site may hold templates yet";
+    EXPECT_NE(messages.texts[0].find(pl::ToUtf8(LookupNumberedString(10473))), std::string::npos) << messages.texts[0];
+    EXPECT_EQ(messages.texts[0].find("%s"), std::string::npos) << messages.texts[0];
+  }
+  EXPECT_FALSE(fs::exists(PagePath("site/Templates/about-page.dwt")));
+
+  CSiteInfo site;
+  site.m_SiteName = u"Bakery";
+  site.m_LocalDirectory = CString(pl::FromNative(PagePath("site"))) + u"\\";
+  CSites::Get().Add(std::move(site));
+  static std::vector<std::string> warnings;
+  warnings.clear();
+  SetTemplateSaveWarning([](const CString& name, const CString&, int) {
+    warnings.push_back(pl::ToUtf8(name.View()));
+    return 1;
+  });
+  EXPECT_EQ(Evaluate(about,
+                     u"tl.isMenuItemEnabled('TLMenu_File_SaveAsTemplate') + ' ' + "
+                     u"tl.doMenuCommand('TLMenu_File_SaveAsTemplate')"),
+            "true true");
+  EXPECT_EQ(warnings, std::vector<std::string>{"Warn No Editable Regions"});
+  const std::string saved = OnDisk("Templates/about-page.dwt");
+  const std::string title = pl::ToUtf8(LookupNumberedString(10477));
+  EXPECT_NE(saved.find("<!-- TemplateBeginEditable name=\"" + title +
+                       "\" --><title>About us - Harbour Street Bakery</title><!-- TemplateEndEditable -->"),
+            std::string::npos)
+      << saved;
+  const size_t head = saved.find("<!-- TemplateBeginEditable name=\"head\" -->");
+  ASSERT_NE(head, std::string::npos) << saved;
+  EXPECT_LT(head, saved.find("</head>"));
+  EXPECT_NE(saved.find("Baking on Harbour Street since 1952"), std::string::npos);
+  EXPECT_EQ(about->GetPathName(), g_chosenTemplate);
+
+  // A name from the script goes into the Templates folder of the page's
+  // site, the folder made when it is missing.
+  fs::remove_all(PagePath("site/Templates"));
+  Evaluate(about, u"tl.saveDocumentAsTemplate(tl.getDocumentDOM(), 'shop.html')");
+  const std::string named = OnDisk("Templates/shop.dwt");
+  EXPECT_NE(named.find("<!-- TemplateBeginEditable name=\"head\" -->"), std::string::npos) << named;
+  EXPECT_EQ(named.find("<!-- TemplateBeginEditable name=\"head\" -->", named.find("name=\"head\"") + 1),
+            std::string::npos)
+      << "the head region is added once";
+}
+
+}  // namespace templates_program_test

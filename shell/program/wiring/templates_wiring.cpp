@@ -1,0 +1,139 @@
+#include "shell/program/wiring/templates_wiring.h"
+
+#include <memory>
+
+#include "SiteManager/drafts/new_pages.h"
+#include "engine/document/core/corvel_doc.h"
+#include "engine/edit/paste/paste_services.h"
+#include "engine/view/commands/object_command_services.h"
+#include "engine/view/view/corvel_view.h"
+#include "foundation/files/file_url_paths.h"
+#include "foundation/markup_lexing/entity_encoder.h"
+#include "foundation/neighbours/empty_slot.h"
+#include "foundation/urls/url_escape.h"
+#include "foundation/urls/url_links.h"
+#include "script/api/application/application_neighbours.h"
+#include "script/api/templates/template_natives.h"
+#include "shell/app/frames/managers/active_frame.h"
+#include "templates/apply/apply_template.h"
+#include "templates/apply/region_reconcile.h"
+#include "templates/data/template_data_scope.h"
+#include "templates/files/template_documents.h"
+#include "templates/files/template_save.h"
+#include "templates/parse/instance_parser.h"
+
+namespace {
+
+// The template the user picks for the page; false when none was picked.
+bool ChooseTemplateForPage(CorvelDoc* doc, CString& path, bool& keepAttached) {
+  const auto choose = GetTemplateDialogServices().chooseTemplate;
+  if (!choose) {
+    NoteEmptySlot("TemplateDialogServices.chooseTemplate");
+    return false;
+  }
+  return choose(doc, path, keepAttached) && !path.IsEmpty();
+}
+
+void ApplyChosenTemplateToPage(CorvelDoc* doc) {
+  CString path;
+  bool keepAttached = true;
+  if (doc && ChooseTemplateForPage(doc, path, keepAttached)) AttachTemplateToDocument(*doc, path, keepAttached);
+}
+
+bool CollectTemplateInstanceSummary(CorvelDoc* doc, TemplateInstanceSummary& out) {
+  CString text;
+  if (!doc || !GetDocumentSourceText(*doc, text)) return false;
+  TemplateInstanceData data(1252);
+  EntityEncoder encoder(nullptr, 1252);
+  InstanceParser parser(&encoder, data, doc->IsTemplate(), nullptr);
+  if (!parser.Parse(text, doc->GetPathName()) || !data.isInstance) return false;
+  out.parameters = static_cast<int>(data.Params().size());
+  out.repeatingRegions = static_cast<int>(data.Repeats().size());
+  return true;
+}
+
+// The script's applyTemplate: the template at the address (the user's
+// choice when empty), the page kept attached when flag is true.
+bool ApplyTemplateFromScript(CorvelDoc* page, const CString& address, bool flag) {
+  if (!page) return false;
+  CString path;
+  bool keepAttached = flag;
+  if (address.IsEmpty()) {
+    if (!ChooseTemplateForPage(page, path, keepAttached)) return false;
+  } else {
+    CString unescaped;
+    UnescapeURL(address, unescaped, nullptr, 65001);
+    CString absolute;
+    MakeAbsoluteURL(page->GetBaseURL().GetString(), page->GetSiteRootURL().GetString(), unescaped.GetString(),
+                    absolute);
+    URLToPath(absolute.GetString(), path);
+  }
+  return AttachTemplateToDocument(*page, path, keepAttached) < kApplyFileError;
+}
+
+// A markup page open in the active view may become a template; a library
+// item may not.
+bool CanSaveActivePageAsTemplate() {
+  CorvelView* view = GetActiveCorvelView();
+  CorvelDoc* page = view ? view->GetCorvelDocument() : nullptr;
+  return page && page->IsMarkupDocument() && !page->IsLibraryItem();
+}
+
+class TemplateNewPageServices final : public ForwardingNewPageServices {
+ public:
+  using ForwardingNewPageServices::ForwardingNewPageServices;
+  int BuildTemplateInstance(const CString& folder, const CString& serverRoot, const CString& templatePath,
+                            CString& text) override {
+    TemplateApplication application;
+    PathToFileURL(folder.GetString(), application.pageFolderURL);
+    if (application.pageFolderURL.Right(1) != u"/") application.pageFolderURL += u"/";
+    application.siteRootURL = serverRoot;
+    application.newTemplatePath = templatePath;
+    const int result = ApplyTemplateToText(application);
+    if (result == kApplyChanged) text = application.pageText;
+    return result;
+  }
+};
+
+std::unique_ptr<TemplateNewPageServices>& TemplateNewPages() {
+  static auto* services = new std::unique_ptr<TemplateNewPageServices>;
+  return *services;
+}
+NewPageServices* g_formerTemplateNewPages = nullptr;
+
+}  // namespace
+
+void WireTemplates() {
+  ObjectCommandServices& commands = GetObjectCommandServices();
+  commands.applyTemplate = ApplyChosenTemplateToPage;
+  commands.detachFromTemplate = [](CorvelDoc* doc) {
+    if (doc) DetachDocumentFromTemplate(*doc);
+  };
+  commands.collectInstanceData = CollectTemplateInstanceSummary;
+  GetPasteServices().applyTemplateToDocument = [](CorvelDoc* doc, const CString& templatePath, int) {
+    return doc ? AttachTemplateToDocument(*doc, templatePath, true) : kApplyFileError;
+  };
+  GetTemplateNeighbours().applyTemplate = ApplyTemplateFromScript;
+  ApplicationNeighbours& application = GetApplicationNeighbours();
+  application.canSaveAsTemplate = CanSaveActivePageAsTemplate;
+  application.saveAsTemplate = [](CorvelDoc* page, const CString& name) {
+    if (page) SaveDocumentAsTemplate(*page, name);
+  };
+  TemplateNewPages() = std::make_unique<TemplateNewPageServices>(GetNewPageServices());
+  g_formerTemplateNewPages = SetNewPageServices(TemplateNewPages().get());
+}
+
+void UnwireTemplates() {
+  SetNewPageServices(g_formerTemplateNewPages);
+  TemplateNewPages().reset();
+  ApplicationNeighbours& application = GetApplicationNeighbours();
+  application.canSaveAsTemplate = nullptr;
+  application.saveAsTemplate = nullptr;
+  GetTemplateNeighbours().applyTemplate = nullptr;
+  GetPasteServices().applyTemplateToDocument = nullptr;
+  ObjectCommandServices& commands = GetObjectCommandServices();
+  commands.applyTemplate = nullptr;
+  commands.detachFromTemplate = nullptr;
+  commands.collectInstanceData = nullptr;
+  ClearTemplateCache();
+}
