@@ -111,6 +111,6 @@ class PagePropsFontHandlerBase : public PagePropsPage {
  private:
   void BindControls();
   void FillFamilyBox();
-  // The spec's family as the box shows it.
+  // The font settings' family as the box shows it.
   CString ShownFamily();
 };

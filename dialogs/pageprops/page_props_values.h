@@ -39,7 +39,7 @@ struct PagePropsFontSpec {
   CString color;
   bool bold = false;
   bool italic = false;
-  std::vector<CString> selectors;  // the tags whose rules the spec reads
+  std::vector<CString> selectors;  // the tags whose rules these settings come from
 };
 
 struct PagePropsHeadingSpec {
