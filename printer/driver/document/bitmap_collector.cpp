@@ -239,6 +239,14 @@ bool BitmapCollector::PlaceByTolerance(BitmapSource& source, const ClipSource* c
   return Store(source, clip, s, r, argb);
 }
 
+bool BitmapCollector::IsMaskingSequence(std::uint8_t rop) {
+  if (xorDepth_ == 0) return false;
+  if (rop == kRopBrushAnd) return maskMode_ == kMaskNormal;
+  if (rop != kRopBrushCopy) return false;
+  if (maskMode_ == kMaskNormal) maskMode_ = kMaskCaptured;
+  return true;
+}
+
 bool BitmapCollector::TrackMaskRop(std::uint8_t rop) {
   if (rop == kRopXorBrush) {
     if (maskMode_ == kMaskNormal) {

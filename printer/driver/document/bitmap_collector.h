@@ -94,6 +94,10 @@ class BitmapCollector {
                  const GrendakBase::SharedString& alt);
   void FlushBitmap();
   bool TrackMaskRop(std::uint8_t rop);
+  // Whether a fill of rop belongs to an open mask sequence: 0xA0 while
+  // capturing has not begun, 0xF0 at any stage (which marks the mask as
+  // captured when it had not begun).
+  bool IsMaskingSequence(std::uint8_t rop);
   void SetFillRegion(const IntEdgeRect& region);
   void ResetPage();
   void Reset();

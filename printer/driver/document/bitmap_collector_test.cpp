@@ -128,6 +128,19 @@ TEST_F(BitmapCollectorTest, UnbalancedExclusiveOrStepsStopAtZero) {
   EXPECT_EQ(collector_.MaskState(), kMaskApplying);
 }
 
+TEST_F(BitmapCollectorTest, FillsInsideAnOpenExclusiveOrStepBelongToTheMask) {
+  EXPECT_FALSE(collector_.IsMaskingSequence(kRopBrushAnd));
+  EXPECT_FALSE(collector_.IsMaskingSequence(kRopBrushCopy));
+  ASSERT_TRUE(collector_.TrackMaskRop(kRopXorBrush));
+  EXPECT_FALSE(collector_.IsMaskingSequence(kRopSourceCopy));
+  EXPECT_TRUE(collector_.IsMaskingSequence(kRopBrushAnd));
+  EXPECT_EQ(collector_.MaskState(), kMaskNormal);
+  EXPECT_TRUE(collector_.IsMaskingSequence(kRopBrushCopy));
+  EXPECT_EQ(collector_.MaskState(), kMaskCaptured);
+  EXPECT_FALSE(collector_.IsMaskingSequence(kRopBrushAnd));
+  EXPECT_TRUE(collector_.IsMaskingSequence(kRopBrushCopy));
+}
+
 TEST_F(BitmapCollectorTest, StripsInsideTheFillRegionArePlacedFromItsCorner) {
   collector_.SetFillRegion({100, 500, 100, 400});
   EXPECT_EQ(collector_.Mode(), kCollectionThinStrips);

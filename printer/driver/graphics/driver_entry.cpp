@@ -4,6 +4,7 @@
 
 #include "platform/gdi/ddi/ddi.h"
 #include "printer/driver/graphics/device_hooks.h"
+#include "printer/driver/hooks/drawing_hooks.h"
 
 namespace {
 
@@ -30,6 +31,18 @@ DRVFN g_skellionHooks[] = {
     {INDEX_DrvSendPage, Entry(DrvSendPage)},
     {INDEX_DrvStartBanding, Entry(DrvStartBanding)},
     {INDEX_DrvNextBand, Entry(DrvNextBand)},
+    {INDEX_DrvBitBlt, Entry(DrvBitBlt)},
+    {INDEX_DrvStretchBlt, Entry(DrvStretchBlt)},
+    {INDEX_DrvPlgBlt, Entry(DrvPlgBlt)},
+    {INDEX_DrvCopyBits, Entry(DrvCopyBits)},
+    {INDEX_DrvPaint, Entry(DrvPaint)},
+    {INDEX_DrvAlphaBlend, Entry(DrvAlphaBlend)},
+    {INDEX_DrvGradientFill, Entry(DrvGradientFill)},
+    {INDEX_DrvTransparentBlt, Entry(DrvTransparentBlt)},
+    {INDEX_DrvStrokePath, Entry(DrvStrokePath)},
+    {INDEX_DrvFillPath, Entry(DrvFillPath)},
+    {INDEX_DrvStrokeAndFillPath, Entry(DrvStrokeAndFillPath)},
+    {INDEX_DrvTextOut, Entry(DrvTextOut)},
     {INDEX_DrvEscape, Entry(DrvEscape)},
 };
 

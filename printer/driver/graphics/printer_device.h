@@ -21,6 +21,9 @@ class PrinterDevice : public DeviceClass {
   // Set when a drawing hook has let the engine draw on the surface; the
   // page start's erase clears it.
   bool eraseNeeded = true;
+  // Raised while an engine service runs for a hook: the drawing calls it
+  // makes back into the driver go to the engine only.
+  std::int32_t engineDepth = 0;
   // Set by construction and every document start, never cleared.
   bool documentStarted = true;
   PassthroughAccumulator escapes;

@@ -487,6 +487,15 @@ TEST_F(SkellionDriverTest, EntryPointsCheckTheirArguments) {
   EXPECT_EQ(GetLastError(), 87u);
   ASSERT_TRUE(enable(DDI_DRIVER_VERSION_NT5, sizeof data, &data));
   EXPECT_EQ(data.iDriverVersion, DDI_DRIVER_VERSION_NT5);
+  // The device, document and band hooks, then the drawing hooks, then escapes.
+  const std::vector<ULONG> order = {0,  1,  7,  2,  3,  4,  35, 34, 33, 32, 57, 58, 18,
+                                    20, 70, 19, 17, 71, 68, 74, 14, 15, 16, 23, 24};
+  std::vector<ULONG> indices;
+  for (ULONG i = 0; i < data.c; ++i) {
+    indices.push_back(data.pdrvfn[i].iFunc);
+    EXPECT_NE(data.pdrvfn[i].pfn, nullptr);
+  }
+  EXPECT_EQ(indices, order);
   dlclose(library);
 }
 
