@@ -5,6 +5,8 @@
 #include "engine/view/commands/frame/frame_command_ids.h"
 #include "foundation/encodings/text_conversion.h"
 #include "media/browser/page_charset.h"
+#include "media/browser/page_print.h"
+#include "media/browser/print_preview.h"
 #include "media/browser/tl_browser_view_ie_win.h"
 #include "shell/controls/choosers/file_urls.h"
 
@@ -119,6 +121,18 @@ int TLBrowserIEWin::GetReadyState() {
 }
 
 BOOL TLBrowserIEWin::DrawContent(CDC* dc, const RECT* rect) { return ieView_ ? ieView_->DrawContent(dc, rect) : FALSE; }
+
+void TLBrowserIEWin::Print() {
+  if (ieView_) PrintBrowsedPage(*this);
+}
+
+void TLBrowserIEWin::PrintPreview() {
+  if (ieView_) ShowPrintPreview(*this);
+}
+
+void TLBrowserIEWin::PageSetup() {
+  if (ieView_) SetUpBrowsedPage(*this);
+}
 
 CString TLBrowserIEWin::GetDocumentType() { return ieView_ ? ieView_->DocumentType() : CString(); }
 

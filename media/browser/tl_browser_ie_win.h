@@ -33,6 +33,11 @@ class TLBrowserIEWin : public TLBrowser {
   void SetSilent(BOOL) override {}
   int GetReadyState() override;
   BOOL DrawContent(CDC* dc, const RECT* rect) override;
+  // The page on paper: the print dialog and the job, the preview window,
+  // the page setup dialog (page_print.h).
+  void Print() override;
+  void PrintPreview() override;
+  void PageSetup() override;
   CString GetDocumentType() override;
   void SetView(CView* view) override;
 

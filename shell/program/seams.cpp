@@ -161,7 +161,6 @@ const std::vector<Seam> kSeams = {
     {"WorkflowNeighbours.ensureTutorialSite", 20},
     {"WorkflowNeighbours.siteUsesPageWorkflow", 21},
     {"WorkflowNeighbours.tutorialStartPage", 20},
-    {"WorkspaceEventServices.browserPageCommand", 18, "the workspace's print view"},
     {"WorkspaceEventServices.isCurrentPageEditable", 18, "the workspace's outside editing"},
     {"WorkspaceEventServices.openInImageEditor", 18, "the workspace's outside editing"},
     {"WorkspaceEventServices.previewPageCommand", 18, "the workspace's print view"},

@@ -134,6 +134,41 @@ class Packer {
   DWORD used_;
 };
 
+// A printer's level-2 settings, its strings and device mode laid out by
+// the packer.
+PRINTER_INFO_2W PackPrinterInfo(HKEY key, const std::u16string& name, Packer& packer) {
+  PRINTER_INFO_2W info{};
+  info.pPrinterName = packer.Add(name);
+  info.pShareName = packer.Add(u"");
+  info.pPortName = packer.Add(ReadString(key, u"Port"));
+  info.pDriverName = packer.Add(ReadString(key, u"Printer Driver"));
+  info.pComment = packer.Add(ReadString(key, u"Description"));
+  info.pLocation = packer.Add(ReadString(key, u"Location"));
+  info.pDevMode = reinterpret_cast<DEVMODEW*>(packer.AddBytes(DefaultDevMode(key, name)));
+  info.pSepFile = packer.Add(u"");
+  info.pPrintProcessor = packer.Add(u"");
+  info.pDatatype = packer.Add(u"RAW");
+  info.pParameters = packer.Add(u"");
+  info.Attributes = ReadDword(key, u"Attributes");
+  info.Priority = info.DefaultPriority = 1;
+  return info;
+}
+
+// The printers of the table in the order the registry keeps them.
+std::vector<std::u16string> TablePrinterNames() {
+  std::vector<std::u16string> names;
+  HKEY printers = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kPrintersKey, 0, KEY_READ, &printers) != ERROR_SUCCESS) return names;
+  char16_t name[256];
+  for (DWORD i = 0;; ++i) {
+    DWORD length = 256;
+    if (RegEnumKeyExW(printers, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    names.emplace_back(name, length);
+  }
+  RegCloseKey(printers);
+  return names;
+}
+
 }  // namespace
 
 bool GetPrinterDriverFiles(HANDLE printer, PrinterDriverFiles& files) {
@@ -206,21 +241,8 @@ BOOL GetPrinterW(HANDLE hPrinter, DWORD Level, BYTE* pPrinter, DWORD cbBuf, DWOR
     SetLastError(ERROR_INVALID_PRINTER_NAME);
     return FALSE;
   }
-  PRINTER_INFO_2W info{};
-  Packer packer(cbBuf >= sizeof info ? pPrinter : nullptr, cbBuf, sizeof info);
-  info.pPrinterName = packer.Add(p->name);
-  info.pShareName = packer.Add(u"");
-  info.pPortName = packer.Add(ReadString(key, u"Port"));
-  info.pDriverName = packer.Add(ReadString(key, u"Printer Driver"));
-  info.pComment = packer.Add(ReadString(key, u"Description"));
-  info.pLocation = packer.Add(ReadString(key, u"Location"));
-  info.pDevMode = reinterpret_cast<DEVMODEW*>(packer.AddBytes(DefaultDevMode(key, p->name)));
-  info.pSepFile = packer.Add(u"");
-  info.pPrintProcessor = packer.Add(u"");
-  info.pDatatype = packer.Add(u"RAW");
-  info.pParameters = packer.Add(u"");
-  info.Attributes = ReadDword(key, u"Attributes");
-  info.Priority = info.DefaultPriority = 1;
+  Packer packer(cbBuf >= sizeof(PRINTER_INFO_2W) ? pPrinter : nullptr, cbBuf, sizeof(PRINTER_INFO_2W));
+  const PRINTER_INFO_2W info = PackPrinterInfo(key, p->name, packer);
   RegCloseKey(key);
   if (pcbNeeded) *pcbNeeded = packer.Used();
   if (!packer.Whole()) {
@@ -228,6 +250,65 @@ BOOL GetPrinterW(HANDLE hPrinter, DWORD Level, BYTE* pPrinter, DWORD cbBuf, DWOR
     return FALSE;
   }
   std::memcpy(pPrinter, &info, sizeof info);
+  return TRUE;
+}
+
+BOOL EnumPrintersW(DWORD Flags, LPWSTR, DWORD Level, BYTE* pPrinterEnum, DWORD cbBuf, DWORD* pcbNeeded,
+                   DWORD* pcReturned) {
+  if (pcReturned) *pcReturned = 0;
+  if (Level != 2) {
+    SetLastError(ERROR_INVALID_LEVEL);
+    return FALSE;
+  }
+  const std::vector<std::u16string> names =
+      (Flags & PRINTER_ENUM_LOCAL) ? TablePrinterNames() : std::vector<std::u16string>{};
+  const DWORD fixed = static_cast<DWORD>(names.size() * sizeof(PRINTER_INFO_2W));
+  Packer packer(cbBuf >= fixed ? pPrinterEnum : nullptr, cbBuf, fixed);
+  std::vector<PRINTER_INFO_2W> infos;
+  for (const std::u16string& name : names) {
+    HKEY key = OpenPrinterKey(name, KEY_READ);
+    if (!key) continue;
+    infos.push_back(PackPrinterInfo(key, name, packer));
+    RegCloseKey(key);
+  }
+  if (pcbNeeded) *pcbNeeded = packer.Used();
+  if (!packer.Whole() && !infos.empty()) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return FALSE;
+  }
+  if (!infos.empty()) std::memcpy(pPrinterEnum, infos.data(), infos.size() * sizeof(PRINTER_INFO_2W));
+  if (pcReturned) *pcReturned = static_cast<DWORD>(infos.size());
+  return TRUE;
+}
+
+BOOL GetDefaultPrinterW(LPWSTR pszBuffer, DWORD* pcchBuffer) {
+  if (!pcchBuffer) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const std::vector<std::u16string> names = TablePrinterNames();
+  if (names.empty()) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return FALSE;
+  }
+  std::u16string chosen = names.front();
+  for (const std::u16string& name : names) {
+    HKEY key = OpenPrinterKey(name, KEY_READ);
+    const bool isDefault = key && (ReadDword(key, u"Attributes") & PRINTER_ATTRIBUTE_DEFAULT);
+    if (key) RegCloseKey(key);
+    if (isDefault) {
+      chosen = name;
+      break;
+    }
+  }
+  const DWORD needed = static_cast<DWORD>(chosen.size() + 1);
+  if (!pszBuffer || *pcchBuffer < needed) {
+    *pcchBuffer = needed;
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return FALSE;
+  }
+  std::copy(chosen.c_str(), chosen.c_str() + needed, pszBuffer);
+  *pcchBuffer = needed;
   return TRUE;
 }
 

@@ -1,4 +1,5 @@
 // The printer table: opening printers, their level-2 settings and the forms.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -69,6 +70,48 @@ TEST_F(SpoolerTest, SettingsRoundTripAtLevelTwo) {
   ClosePrinter(printer);
 }
 
+TEST_F(SpoolerTest, EnumerationListsEveryPrinterAndNamesTheDefault) {
+  DWORD needed = 0, count = 9;
+  EXPECT_FALSE(EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, nullptr, 0, &needed, &count));
+  EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+  EXPECT_EQ(count, 0u);
+  std::vector<BYTE> buffer(needed);
+  EXPECT_FALSE(EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 4, buffer.data(), needed, &needed, &count));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_LEVEL);
+  ASSERT_TRUE(EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, buffer.data(), needed, &needed, &count));
+  ASSERT_EQ(count, 3u);
+  const auto* infos = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
+  std::vector<std::u16string> names;
+  for (DWORD i = 0; i < count; ++i) {
+    names.emplace_back(infos[i].pPrinterName);
+    ASSERT_NE(infos[i].pDevMode, nullptr);
+    EXPECT_EQ(std::u16string(infos[i].pDevMode->dmDeviceName), names.back());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::u16string>{u"Missing", u"Plain", u"Recorder"}));
+
+  // Without a printer marked default the table's first is the default.
+  char16_t name[64];
+  DWORD length = 2;
+  EXPECT_FALSE(GetDefaultPrinterW(name, &length));
+  EXPECT_GT(length, 2u);
+  length = 64;
+  ASSERT_TRUE(GetDefaultPrinterW(name, &length));
+  EXPECT_EQ(std::u16string(infos[0].pPrinterName), name);
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(u"Plain", &printer, nullptr));
+  std::vector<BYTE> plain = Level2(printer);
+  PRINTER_INFO_2W info{};
+  std::memcpy(&info, plain.data(), sizeof info);
+  info.Attributes |= PRINTER_ATTRIBUTE_DEFAULT;
+  ASSERT_TRUE(SetPrinterW(printer, 2, reinterpret_cast<BYTE*>(&info), 0));
+  ClosePrinter(printer);
+  length = 64;
+  ASSERT_TRUE(GetDefaultPrinterW(name, &length));
+  EXPECT_EQ(std::u16string(name), u"Plain");
+  EXPECT_EQ(length, 6u);
+}
+
 TEST_F(SpoolerTest, FormsListThePaperSizes) {
   HANDLE printer = nullptr;
   ASSERT_TRUE(OpenPrinterW(u"Plain", &printer, nullptr));
@@ -115,6 +158,24 @@ TEST(ShippedPrinterTable, NamesTheDocumentPrinterAndItsDrivers) {
   const std::u16string folder = QString::fromStdString(pl::GetProgramLocation().folder).toStdU16String();
   EXPECT_EQ(files.driver, folder + u"/drivers/skellionprinterdrv2.so");
   EXPECT_EQ(files.interface, folder + u"/drivers/skellionprinterui2.so");
+  // Its default device mode is the driver's whole block: a Letter page at
+  // 300 dots per inch, with the driver's signed private part.
+  DWORD needed = 0;
+  GetPrinterW(printer, 2, nullptr, 0, &needed);
+  std::vector<BYTE> buffer(needed);
+  ASSERT_TRUE(GetPrinterW(printer, 2, buffer.data(), needed, &needed));
+  PRINTER_INFO_2W info{};
+  std::memcpy(&info, buffer.data(), sizeof info);
+  ASSERT_NE(info.pDevMode, nullptr);
+  EXPECT_EQ(std::u16string(info.pDevMode->dmDeviceName), u"Orvanel Skellion");
+  EXPECT_EQ(info.pDevMode->dmSize, 220);
+  ASSERT_EQ(info.pDevMode->dmDriverExtra, 40);
+  EXPECT_EQ(info.pDevMode->dmPaperSize, DMPAPER_LETTER);
+  EXPECT_EQ(info.pDevMode->dmOrientation, DMORIENT_PORTRAIT);
+  EXPECT_EQ(info.pDevMode->dmPrintQuality, 300);
+  std::uint32_t signature = 0;
+  std::memcpy(&signature, reinterpret_cast<const BYTE*>(info.pDevMode) + 220, sizeof signature);
+  EXPECT_EQ(signature, 0x12873465u);
   ClosePrinter(printer);
   // No converter is installed: its application path is empty and its
   // base folder unset.

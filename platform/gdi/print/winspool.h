@@ -54,6 +54,7 @@ struct FORM_INFO_1W {
 
 constexpr DWORD PRINTER_ATTRIBUTE_LOCAL = 0x40;
 constexpr DWORD PRINTER_ATTRIBUTE_DEFAULT = 0x04;
+constexpr DWORD PRINTER_ENUM_LOCAL = 0x02;
 
 // Unknown names fail with ERROR_INVALID_PRINTER_NAME.
 BOOL OpenPrinterW(LPCWSTR pPrinterName, HANDLE* phPrinter, PRINTER_DEFAULTSW* pDefault);
@@ -61,6 +62,13 @@ BOOL ClosePrinter(HANDLE hPrinter);
 // Level 2 only. A buffer too small fails with ERROR_INSUFFICIENT_BUFFER and
 // the size needed; strings and the device mode follow the structure.
 BOOL GetPrinterW(HANDLE hPrinter, DWORD Level, BYTE* pPrinter, DWORD cbBuf, DWORD* pcbNeeded);
+// Level 2 only, the printers of the table for PRINTER_ENUM_LOCAL (the name
+// is not used); buffers as GetPrinterW's.
+BOOL EnumPrintersW(DWORD Flags, LPWSTR Name, DWORD Level, BYTE* pPrinterEnum, DWORD cbBuf, DWORD* pcbNeeded,
+                   DWORD* pcReturned);
+// The printer whose attributes hold PRINTER_ATTRIBUTE_DEFAULT, else the
+// table's first; the count is in characters with the terminator.
+BOOL GetDefaultPrinterW(LPWSTR pszBuffer, DWORD* pcchBuffer);
 // Level 2 only: stores the port, driver name, comment, location, attributes
 // and device mode given (null pointers leave their values as they are).
 BOOL SetPrinterW(HANDLE hPrinter, DWORD Level, BYTE* pPrinter, DWORD Command);

@@ -80,6 +80,18 @@ void OwnDrafts(std::vector<OwnDraft>& drafts) {
   }
 }
 
+// The page the window browses is printed, previewed and set up by its
+// browser.
+void RunBrowserPageCommand(WorkspaceManager& workspace, PageCommand command) {
+  TLBrowser* browser = workspace.Browser();
+  if (!browser) return;
+  switch (command) {
+    case PageCommand::kPageSetup: browser->PageSetup(); break;
+    case PageCommand::kPrint: browser->Print(); break;
+    case PageCommand::kPrintPreview: browser->PrintPreview(); break;
+  }
+}
+
 void RetryActiveSiteConnection(WorkspaceManager& workspace) { workspace.RetryConnection(CString()); }
 void EditActivePageSourceOutside(WorkspaceManager& workspace) { workspace.EditSourceExternally(); }
 
@@ -112,6 +124,7 @@ void WireWorkspace() {
   events.processEventForURL = ProcessWorkspaceEventForURL;
   events.retryConnection = RetryActiveSiteConnection;
   events.editSourceExternal = EditActivePageSourceOutside;
+  events.browserPageCommand = RunBrowserPageCommand;
   GetWorkspaceNeighbours().findEditorForFile = FindEditorForFile;
   GetWorkspaceNeighbours().launchExternalEditor = LaunchEditorOnFile;
   SetActiveSiteWorkspace(&activeWindowInbox);
@@ -131,6 +144,7 @@ void UnwireWorkspace() {
   events.processEventForURL = nullptr;
   events.retryConnection = nullptr;
   events.editSourceExternal = nullptr;
+  events.browserPageCommand = nullptr;
   GetWorkspaceNeighbours().findEditorForFile = nullptr;
   GetWorkspaceNeighbours().launchExternalEditor = nullptr;
   SetActiveSiteWorkspace(nullptr);

@@ -1,0 +1,193 @@
+// A browsed sample site page printed from the running program to the
+// document printer of the shipped printer table: File > Print opens the
+// print dialog and OK writes a job folder in the printer's spool folder
+// with one page per sheet; Print Preview shows the same sheets; the paper
+// chosen in Page Setup reaches the next job.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QRadioButton>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "engine/document/core/cz_corvel_doc.h"
+#include "media/browser/page_print.h"
+#include "media/browser/print_preview.h"
+#include "platform/dlg/dialog_manager.h"
+#include "platform/dlg/print_dialogs.h"
+#include "platform/fs/file_url.h"
+#include "platform/fs/test_files.h"
+#include "platform/reg/registry.h"
+#include "platform/win/input/window_input.h"
+#include "platform/win/windows/window.h"
+#include "platform/win/windows/window_state.h"
+#include "platform/win/windows/window_text.h"
+#include "script/runtime/js_evaluate.h"
+#include "script/runtime/js_interp.h"
+#include "shell/program/testing/workspace_program.h"
+#include "workflow/workspace/workspace_manager.h"
+
+// Named: the program tests share unity batches.
+namespace page_printing_program_test {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+struct PrintedPage {
+  int width, height;
+};
+std::vector<PrintedPage> PagesOf(const std::string& media) {
+  std::vector<PrintedPage> pages;
+  const std::regex page("<page width=\"(\\d+)\"\\s+height=\"(\\d+)\"");
+  for (auto it = std::sregex_iterator(media.begin(), media.end(), page); it != std::sregex_iterator(); ++it)
+    pages.push_back({std::stoi((*it)[1]), std::stoi((*it)[2])});
+  return pages;
+}
+
+class PagePrintingProgramTest : public WorkspaceRunningProgramTest {
+ protected:
+  void AdjustConfiguration(const fs::path&) override {
+    // The machine's printer table as shipped, its spool folder the test's.
+    fs::create_directories(scratch_ / "registry");
+    fs::copy_file(fs::path(pl::SourceDir()) / "resources/registry/machine.reg", scratch_ / "registry/machine.reg",
+                  fs::copy_options::overwrite_existing);
+    setenv("XDG_DATA_HOME", (scratch_ / "data").c_str(), 1);
+  }
+  void SetUp() override {
+    WorkspaceRunningProgramTest::SetUp();
+    ForgetPrintSettings();
+    // The built driver stands where the installed program keeps it.
+    const std::string built = (fs::path(pl::BuiltProgramFile()).parent_path() / "drivers/skellionprinterdrv2.so");
+    const std::u16string driver(built.begin(), built.end());
+    HKEY key = nullptr;
+    ASSERT_EQ(
+        RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SYSTEM\\CurrentControlSet\\Control\\Print\\Printers\\Orvanel Skellion", 0,
+                      KEY_ALL_ACCESS, &key),
+        ERROR_SUCCESS);
+    RegSetValueExW(key, u"Driver File", 0, REG_SZ, reinterpret_cast<const BYTE*>(driver.c_str()),
+                   static_cast<DWORD>((driver.size() + 1) * 2));
+    RegCloseKey(key);
+    spool_ = scratch_ / "data/Orvanel/Orvanel Skellion/Spool";
+  }
+  void TearDown() override {
+    ForgetPrintSettings();
+    WorkspaceRunningProgramTest::TearDown();
+    unsetenv("XDG_DATA_HOME");
+  }
+  static void ForgetPrintSettings() {
+    BrowserPrintSettings& kept = GetBrowserPrintSettings();
+    if (kept.devMode) GlobalFree(kept.devMode);
+    if (kept.devNames) GlobalFree(kept.devNames);
+    kept = BrowserPrintSettings{};
+  }
+
+  std::string Evaluate(CorvelDoc* page, const char16_t* script) {
+    SetJSCurrentDocument(page);
+    CString result;
+    EXPECT_EQ(JSEvaluateInDocument(nullptr, page, script, u"print.js", CString(), 1, u"test", &result, 0, true, true,
+                                   true, true, 0, false),
+              0)
+        << pl::ToUtf8(result.View());
+    return pl::ToUtf8(result.View());
+  }
+
+  // The window browsing a page of the sample site.
+  WorkspaceManager* BrowseSamplePage(const char* name) {
+    frame_ = OpenPage("start.html", "<html><body><p>start</p></body></html>");
+    auto* workspace = frame_ ? dynamic_cast<WorkspaceManager*>(frame_->Workspace()) : nullptr;
+    if (!workspace) return nullptr;
+    Settle();
+    const CString page(pl::PathToFileURL(pl::FromUtf8((fs::path(pl::SourceDir()) / "samples/site" / name).string())));
+    workspace->GoToURL(page, kWorkspaceBrowse, 1, 0);
+    const bool shown = WaitFor([&] {
+      CString url;
+      if (workspace->Browser()) workspace->Browser()->GetURL(url);
+      return url == page && !workspace->Browser()->IsBusy() && workspace->CurrentState() == kWorkspaceBrowse;
+    });
+    return shown ? workspace : nullptr;
+  }
+
+  void MenuCommand(const char16_t* id) {
+    Evaluate(frame_->DocumentViewDocument(), (u"tl.doMenuCommand('" + std::u16string(id) + u"')").c_str());
+  }
+
+  CZCorvelFrame* frame_ = nullptr;
+  fs::path spool_;
+};
+
+TEST_F(PagePrintingProgramTest, TheBrowsedPageIsPrintedPreviewedAndSetUp) {
+  WorkspaceManager* workspace = BrowseSamplePage("index.html");
+  ASSERT_NE(workspace, nullptr) << messages_;
+
+  // File > Print: the print dialog names the document printer; OK prints.
+  std::u16string printer;
+  pl::SetDialogAutomation([&](HWND dialog) {
+    char16_t name[64] = {};
+    GetDlgItemTextW(dialog, kPrintPrinterBox, name, 64);
+    printer = name;
+    SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+  });
+  MenuCommand(u"TLMenu_File_Print");
+  EXPECT_EQ(printer, u"Orvanel Skellion");
+  const fs::path first = spool_ / "00000001";
+  ASSERT_TRUE(fs::exists(first / "media.oskl")) << messages_;
+  const std::vector<PrintedPage> letter = PagesOf(ReadFile(first / "media.oskl"));
+  ASSERT_GE(letter.size(), 1u);
+  for (const PrintedPage& page : letter) {
+    EXPECT_EQ(page.width, 2550);
+    EXPECT_EQ(page.height, 3300);
+  }
+  EXPECT_EQ(ReadFile(first / "_status"), std::to_string(letter.size() * 65536 + 3)) << "the job ended with its pages";
+  EXPECT_NE(ReadFile(first / "media.oskl").find("Harbour Street Bakery"), std::string::npos) << "named by the page";
+
+  // Print Preview shows as many sheets, turned with Page Down.
+  pl::SetDialogAutomation(nullptr);
+  MenuCommand(u"TLMenu_File_PrintPreview");
+  // The preview window takes the keyboard.
+  HWND preview = GetFocus();
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(PrintPreviewSheetCount(preview), static_cast<int>(letter.size()));
+  SendMessageW(preview, WM_KEYDOWN, VK_NEXT, 0);
+  EXPECT_EQ(PrintPreviewShownSheet(preview), letter.size() > 1 ? 1 : 0);
+  SendMessageW(preview, WM_KEYDOWN, VK_ESCAPE, 0);
+  PumpUntilIdle();
+  EXPECT_FALSE(IsWindow(preview));
+
+  // Page Setup: A5 across; the next job prints on it, on more sheets.
+  pl::SetDialogAutomation([&](HWND dialog) {
+    SetDlgItemTextW(dialog, kPageSetupPaperBox, u"A5");
+    auto* shown = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(shown, nullptr);
+    shown->findChild<QRadioButton*>("landscape")->click();
+    SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+  });
+  MenuCommand(u"TLMenu_File_PageSetup");
+  pl::SetDialogAutomation([&](HWND dialog) { SendMessageW(dialog, WM_COMMAND, IDOK, 0); });
+  MenuCommand(u"TLMenu_File_Print");
+  const fs::path second = spool_ / "00000002";
+  ASSERT_TRUE(fs::exists(second / "media.oskl"));
+  const std::vector<PrintedPage> a5 = PagesOf(ReadFile(second / "media.oskl"));
+  EXPECT_GT(a5.size(), letter.size()) << "a shorter sheet holds less of the page";
+  for (const PrintedPage& page : a5) {
+    EXPECT_NEAR(page.width, 2480, 2);  // 210 mm at 300 dots per inch
+    EXPECT_NEAR(page.height, 1748, 2);
+  }
+  EXPECT_EQ(ReadFile(second / "_status"), std::to_string(a5.size() * 65536 + 3));
+
+  // Cancelling the print dialog prints nothing.
+  pl::SetDialogAutomation([&](HWND dialog) { SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0); });
+  MenuCommand(u"TLMenu_File_Print");
+  EXPECT_FALSE(fs::exists(spool_ / "00000003"));
+}
+
+}  // namespace page_printing_program_test
