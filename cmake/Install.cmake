@@ -24,8 +24,17 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/ DESTINATION ${QUILLORY_INSTAL
 # The machine's registry hive as installed: the printer table with the
 # document printer (platform/gdi/print/winspool.h).
 install(FILES ${PROJECT_SOURCE_DIR}/resources/registry/machine.reg DESTINATION ${QUILLORY_INSTALL_FOLDER}/registry)
-# The document printer's graphics driver, where the printer table names it.
-install(TARGETS skellionprinterdrv2 LIBRARY DESTINATION ${QUILLORY_INSTALL_FOLDER}/drivers)
+# The document printer's graphics and interface drivers, where the printer
+# table names them, with the installer's verb tool and settings library; each
+# finds its resource script beside it, and the tool the program's libraries
+# one folder up.
+install(TARGETS skellionprinterdrv2 skellionprinterui2 skprintmon LIBRARY DESTINATION ${QUILLORY_INSTALL_FOLDER}/drivers)
+if(QUILLORY_SHARED_LIBRARIES)
+  set_target_properties(skellionprinterutil PROPERTIES INSTALL_RPATH "$ORIGIN/..")
+endif()
+install(TARGETS skellionprinterutil RUNTIME DESTINATION ${QUILLORY_INSTALL_FOLDER}/drivers)
+install(FILES ${PROJECT_SOURCE_DIR}/printer/support/ui/skellionprinterui2.rc
+  ${PROJECT_SOURCE_DIR}/printer/support/util/skellionprinterutil.rc DESTINATION ${QUILLORY_INSTALL_FOLDER}/drivers)
 install(FILES ${PROJECT_SOURCE_DIR}/platform/gdi/fonts.conf DESTINATION ${QUILLORY_INSTALL_FOLDER})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/samples/site DESTINATION ${QUILLORY_INSTALL_FOLDER}/samples)
 # A relative link, so that the installed tree can be moved as a whole.

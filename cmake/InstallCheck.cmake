@@ -19,6 +19,8 @@ if(NOT status EQUAL 0)
 endif()
 set(expected bin/quillory lib/quillory/Configuration/DocumentTypes lib/quillory/resources/CZResources.rc
   lib/quillory/fonts.conf lib/quillory/samples/site/index.html lib/quillory/drivers/skellionprinterdrv2.so
+  lib/quillory/drivers/skellionprinterui2.so lib/quillory/drivers/skellionprinterui2.rc lib/quillory/drivers/skprintmon.so
+  lib/quillory/drivers/skellionprinterutil lib/quillory/drivers/skellionprinterutil.rc
   share/applications/quillory.desktop
   share/icons/hicolor/scalable/apps/quillory.svg)
 foreach(path IN LISTS expected)
@@ -27,6 +29,24 @@ foreach(path IN LISTS expected)
     message(FATAL_ERROR "not installed: ${path}")
   endif()
 endforeach()
+
+# The printer table names the installed interface driver.
+file(STRINGS "${prefix}/lib/quillory/registry/machine.reg" interface_driver REGEX "^\"Configuration File\"=")
+if(NOT interface_driver STREQUAL "\"Configuration File\"=\"drivers/skellionprinterui2.so\"")
+  file(REMOVE_RECURSE "${prefix}")
+  message(FATAL_ERROR "the printer table does not name the interface driver: ${interface_driver}")
+endif()
+
+# The verb tool runs from there over a registry of its own: uninstalling
+# where no type has the verb says nothing.
+file(MAKE_DIRECTORY "${prefix}/tool-registry")
+execute_process(COMMAND ${CMAKE_COMMAND} -E env "QUILLORY_REGISTRY_DIR=${prefix}/tool-registry" "HOME=${prefix}/home"
+    "${prefix}/lib/quillory/drivers/skellionprinterutil" u
+  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT status EQUAL 0 OR NOT out STREQUAL "")
+  file(REMOVE_RECURSE "${prefix}")
+  message(FATAL_ERROR "the installed verb tool failed (${status}):\n${out}\n${err}")
+endif()
 
 # Neither the source tree nor the build tree may be named to it.
 execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=QUILLORY_SOURCE_DIR --unset=QUILLORY_PROGRAM_DIR --unset=XDG_CONFIG_HOME

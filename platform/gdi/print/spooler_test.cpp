@@ -138,6 +138,14 @@ TEST_F(SpoolerTest, FormsListThePaperSizes) {
       }
     EXPECT_TRUE(found);
   }
+  // The form at position n is paper n.
+  ASSERT_GE(count, 13u);
+  const struct {
+    short paper;
+    const char16_t* name;
+  } byPaper[] = {{DMPAPER_LETTER, u"Letter"}, {3, u"Tabloid"}, {4, u"Ledger"},
+                 {DMPAPER_A4, u"A4"},         {11, u"A5"},     {13, u"B5 (JIS)"}};
+  for (const auto& p : byPaper) EXPECT_EQ(std::u16string(forms[p.paper - 1].pName), p.name);
   ClosePrinter(printer);
 }
 

@@ -14,6 +14,8 @@
 constexpr DWORD ERROR_INVALID_LEVEL = 124;
 constexpr DWORD ERROR_INVALID_PRINTER_NAME = 1801;
 
+constexpr DWORD PRINTER_ALL_ACCESS = 0x000F000C;
+
 struct PRINTER_DEFAULTSW {
   LPWSTR pDatatype;
   DEVMODEW* pDevMode;
@@ -52,6 +54,7 @@ struct FORM_INFO_1W {
   RECTL ImageableArea;
 };
 
+constexpr DWORD PRINTER_ATTRIBUTE_DIRECT = 0x02;
 constexpr DWORD PRINTER_ATTRIBUTE_LOCAL = 0x40;
 constexpr DWORD PRINTER_ATTRIBUTE_DEFAULT = 0x04;
 constexpr DWORD PRINTER_ENUM_LOCAL = 0x02;
@@ -72,7 +75,8 @@ BOOL GetDefaultPrinterW(LPWSTR pszBuffer, DWORD* pcchBuffer);
 // Level 2 only: stores the port, driver name, comment, location, attributes
 // and device mode given (null pointers leave their values as they are).
 BOOL SetPrinterW(HANDLE hPrinter, DWORD Level, BYTE* pPrinter, DWORD Command);
-// Level 1: the paper forms every printer offers.
+// Level 1: the paper forms every printer offers, the system's built-in
+// forms in paper-id order (the form at position n is paper n).
 BOOL EnumFormsW(HANDLE hPrinter, DWORD Level, BYTE* pForm, DWORD cbBuf, DWORD* pcbNeeded, DWORD* pcReturned);
 
 namespace pl {
