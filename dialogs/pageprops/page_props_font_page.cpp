@@ -10,6 +10,8 @@
 #include "engine/view/commands/frame/frame_command_ids.h"
 #include "foundation/desktop/html_color.h"
 #include "foundation/strings/string_tables.h"
+#include "images/store/stored_url_object.h"
+#include "images/store/url_object_store.h"
 #include "platform/base/strings/tchar_funcs.h"
 #include "platform/dlg/ddx.h"
 #include "platform/win/system/message_box.h"
@@ -29,6 +31,22 @@ const std::vector<CString> kPagePropsPixelSizes = {u"8",  u"9",  u"10", u"11", u
 const std::vector<CString> kPagePropsPercentSizes = {u"66",  u"75",  u"83",  u"92",  u"100", u"112",
                                                      u"133", u"150", u"166", u"183", u"200", u"217",
                                                      u"233", u"300", u"400", u"500", u"600"};
+
+// The background colour of the bold and italic pictures, drawn transparent.
+constexpr COLORREF kPagePropsStyleButtonKey = RGB(255, 0, 0);
+constexpr int kPagePropsStyleButtonMargin = 2;
+
+void PagePropsSetButtonPictures(CButtonBitmapMasked& button, int normal, int pressed) {
+  CorvelURLObjectStore* store = GetURLObjectStore();
+  if (!store || !button.m_hWnd) return;
+  StoredURLObject* normalPicture = store->GetResourceImage(normal, kPagePropsStyleButtonKey);
+  StoredURLObject* pressedPicture = store->GetResourceImage(pressed, kPagePropsStyleButtonKey);
+  button.SetImages(normalPicture, pressedPicture, nullptr, nullptr);
+  for (StoredURLObject* picture : {normalPicture, pressedPicture})
+    if (picture) picture->Release();
+  button.SetMargins(kPagePropsStyleButtonMargin, kPagePropsStyleButtonMargin, kPagePropsStyleButtonMargin,
+                    kPagePropsStyleButtonMargin);
+}
 
 std::vector<CString>* PagePropsFontMenu() {
   CorvelApp* app = GetCorvelApp();
@@ -180,11 +198,22 @@ void PagePropsFontHandlerBase::BindControls() {
   bound_ = true;
 }
 
+void PagePropsFontHandlerBase::ShowStyleButtonPictures() {
+  for (CButtonBitmapMasked* button : {&bold_, &italic_}) {
+    if (!button->m_hWnd) continue;
+    button->DetectDialogParent(this);
+    button->SetToggle(TRUE);
+  }
+  PagePropsSetButtonPictures(bold_, kBoldImage, kBoldPressedImage);
+  PagePropsSetButtonPictures(italic_, kItalicImage, kItalicPressedImage);
+}
+
 BOOL PagePropsFontHandlerBase::InitPage() {
   BindControls();
   if (colorEdit_.m_hWnd) colorEdit_.ShowWindow(SW_HIDE);
   if (mode_ == kPagePropsCSS && family_.m_hWnd) {
     if (hasSizeAndColor_) FillSizeBox(size_, sizeUnit_, GetFontSpec().size);
+    ShowStyleButtonPictures();
     FillFamilyBox();
   }
   const BOOL result = PagePropsPage::InitPage();

@@ -10,6 +10,7 @@
 
 #include "dialogs/pageprops/page_props_page.h"
 #include "platform/dlg/afx_controls.h"
+#include "shell/controls/buttons/button_bitmap_masked.h"
 #include "shell/controls/buttons/color_button.h"
 #include "shell/controls/edits/style_page_combo.h"
 
@@ -39,6 +40,11 @@ class PagePropsFontHandlerBase : public PagePropsPage {
   static constexpr int kFamily = 11206;
   static constexpr int kBold = 10927;
   static constexpr int kItalic = 10928;
+  // The bold and italic pictures, normal and pressed.
+  static constexpr int kBoldImage = 6060;
+  static constexpr int kBoldPressedImage = 6170;
+  static constexpr int kItalicImage = 6062;
+  static constexpr int kItalicPressedImage = 6171;
   static constexpr int kSize = 1034;
   static constexpr int kSizeUnit = 1035;
   static constexpr UINT kEditFontListText = 4033;
@@ -98,8 +104,8 @@ class PagePropsFontHandlerBase : public PagePropsPage {
   CEdit colorEdit_;
   CColorButton colorButton_;
   CComboBox family_;
-  CButton bold_;
-  CButton italic_;
+  CButtonBitmapMasked bold_;
+  CButtonBitmapMasked italic_;
   CStylePageCombo size_;
   CStylePageCombo sizeUnit_;
   int defaultIndex_ = -1;
@@ -110,6 +116,8 @@ class PagePropsFontHandlerBase : public PagePropsPage {
 
  private:
   void BindControls();
+  // Bold and italic show their pictures and stay down while set.
+  void ShowStyleButtonPictures();
   void FillFamilyBox();
   // The font settings' family as the box shows it.
   CString ShownFamily();

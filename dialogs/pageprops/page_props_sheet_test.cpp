@@ -17,6 +17,8 @@
 #include "engine/document/core/corvel_doc.h"
 #include "engine/document/core/corvel_doc_test_support.h"
 #include "foundation/desktop/normalization_controls.h"
+#include "images/store/store_test_support.h"
+#include "images/store/url_object_store.h"
 #include "platform/dlg/dialog_manager.h"
 #include "platform/dlg/testing/dialog_testing.h"
 #include "platform/menu/menu.h"
@@ -212,6 +214,47 @@ TEST_F(PagePropsSheetTest, ApplyThenOkWritesOnceAndOkIsOneStep) {
     EXPECT_EQ(Source(), applied);
     EXPECT_FALSE(doc_->IsModified()) << "nothing written the second time";
   });
+}
+
+TEST_F(PagePropsSheetTest, BoldAndItalicArePicturesThatStayDownAndWriteTheStyles) {
+  TestStoreHost storeHost;
+  CorvelURLObjectStore store;
+  SetURLObjectStore(&store);
+  OpenBody("<style type=\"text/css\">body,td,th { font-style: italic; }</style>");
+  RunSheet(kPagePropsCSS, 1, [&](CorvelPPPagePropsGeneral& sheet) {
+    auto* page = Shown<PagePropsAppearance>(sheet);
+    ASSERT_NE(page, nullptr);
+    const auto button = [&](int id) {
+      return dynamic_cast<CButtonBitmapMasked*>(CWnd::FromHandlePermanent(::GetDlgItem(page->m_hWnd, id)));
+    };
+    const struct {
+      int id;
+      int normal;
+      int pressed;
+      BOOL down;
+    } cases[] = {{PagePropsFontHandlerBase::kBold, PagePropsFontHandlerBase::kBoldImage,
+                  PagePropsFontHandlerBase::kBoldPressedImage, FALSE},
+                 {PagePropsFontHandlerBase::kItalic, PagePropsFontHandlerBase::kItalicImage,
+                  PagePropsFontHandlerBase::kItalicPressedImage, TRUE}};
+    for (const auto& c : cases) {
+      CButtonBitmapMasked* shown = button(c.id);
+      ASSERT_NE(shown, nullptr) << c.id;
+      EXPECT_EQ(shown->normalImage.image, store.GetResourceImage(c.normal, RGB(255, 0, 0))) << c.id;
+      EXPECT_EQ(shown->pressedImage.image, store.GetResourceImage(c.pressed, RGB(255, 0, 0))) << c.id;
+      EXPECT_NE(shown->normalImage.image, nullptr) << "the picture " << c.normal << " is in the resources";
+      EXPECT_EQ(shown->normalImage.width, 16);
+      EXPECT_EQ(shown->GetCheck(), c.down) << "the page's style shows as a button held down";
+      // A click toggles the button and it stays down.
+      shown->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+      shown->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+      EXPECT_EQ(shown->GetCheck(), !c.down) << c.id;
+    }
+    Command(sheet, IDOK, BN_CLICKED);
+  });
+  SetURLObjectStore(nullptr);
+  const std::string written = Source();
+  EXPECT_NE(written.find("font-weight: bold"), std::string::npos) << written;
+  EXPECT_EQ(written.find("italic"), std::string::npos) << written;
 }
 
 TEST_F(PagePropsSheetTest, SizesFollowTheRoleUnitsAndEmsAreWrittenDifferentlyByThePages) {

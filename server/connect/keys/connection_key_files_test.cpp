@@ -17,12 +17,18 @@
 #include "foundation/crypto/md5.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/base/strings/utf.h"
+#include "platform/dlg/dialog_manager.h"
+#include "platform/dlg/file_dialog.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/test_files.h"
 #include "platform/win/system/message_box.h"
 #include "server/connect/keys/connection_key_import.h"
 #include "server/connect/keys/connection_key_names.h"
+#include "server/connect/keys/key_mail.h"
+#include "server/connect/keys/server_key_export.h"
 #include "server/connect/keys/server_keys.h"
+#include "server/connect/sites/site_list_servers.h"
+#include "server/connect/wizard/site_wizard_dialog.h"
 
 namespace {
 
@@ -226,6 +232,137 @@ TEST_F(ConnectionKeyFilesTest, AServerKeyConnectsOnlyAfterTheUserSawWhereItLeads
       << "an unencrypted address is warned of";
   EXPECT_EQ(boxes.Shown()[1].text.find(unencrypted.View()), std::u16string::npos);
   GetServerKeyNeighbours() = ServerKeyNeighbours();
+}
+
+// The one publishing server the server-key tests list.
+class OneListedServer : public SiteListServers, public SiteListServer {
+ public:
+  CString GetId() const override { return u"7"; }
+  CString GetAddress() const override { return u"https://ckm.test:8900/quillory/ckm"; }
+  bool IsEnabled() const override { return true; }
+  bool SetEnabled(bool, int) override { return true; }
+  void ClearEnabledFlag() override {}
+  CSiteInfo* FindLocalSite(const CString&) override { return nullptr; }
+  int GetCount() const override { return 1; }
+  SiteListServer* GetAt(int) const override { return const_cast<OneListedServer*>(this); }
+  SiteListServer* FindServerById(const CString& id) const override {
+    return id == GetId() ? const_cast<OneListedServer*>(this) : nullptr;
+  }
+  SiteListServer* FindServer(const CString& address) const override {
+    return address == GetAddress() ? const_cast<OneListedServer*>(this) : nullptr;
+  }
+  void RemoveServer(SiteListServer*) override {}
+};
+
+struct SentKeyMail {
+  CString subject;
+  CString body;
+  std::vector<CString> recipients;
+  std::string attachment;  // the attached file's bytes when it was sent
+};
+
+std::vector<SentKeyMail>& SentKeyMails() {
+  static std::vector<SentKeyMail> sent;
+  return sent;
+}
+
+bool RecordKeyMail(const CString& subject, const CString& body, const std::vector<CString>& recipients,
+                   const CString& attachmentPath) {
+  std::string native;
+  EXPECT_EQ(pl::ToNative(attachmentPath.View(), pl::PathLookup::kExisting, native), 0u);
+  std::ifstream in(native, std::ios::binary);
+  SentKeyMails().push_back({subject, body, recipients, std::string(std::istreambuf_iterator<char>(in), {})});
+  return true;
+}
+
+TEST_F(ConnectionKeyFilesTest, AServerKeyIsWrittenBesideTheDraftsOrWhereAsked) {
+  OneListedServer servers;
+  SetSiteListServers(&servers);
+  auto site = FtpSite();
+  site->m_AdminServerId = u"7";
+  std::filesystem::create_directories(scratch_ / "drafts");
+  site->m_LocalDirectory = CString(pl::FromNative(scratch_ / "drafts"));
+
+  const CString path = WriteServerKeyFile(CString(), *site);
+  EXPECT_EQ(path, site->m_LocalDirectory + u"\\" + MakeConnectionKeyFileName(*site, false));
+  const std::string expected = pl::ToUtf8(BuildServerKeyText(CString(u"https://ckm.test:8900/quillory/ckm")).View());
+  EXPECT_EQ(ReadBytes(("drafts/" + pl::ToUtf8(MakeConnectionKeyFileName(*site, false).View())).c_str()), expected);
+  EXPECT_EQ(WriteServerKeyFile(KeyPath("chosen.stc"), *site), KeyPath("chosen.stc"));
+  EXPECT_EQ(ReadBytes("chosen.stc"), expected);
+
+  // Saved where the administrator chooses; cancelling writes nothing.
+  CString answer = KeyPath("saved.stc");
+  pl::SetDialogAutomation([&](HWND window) {
+    if (answer.IsEmpty()) {
+      ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+      return;
+    }
+    ::SetDlgItemTextW(window, kFileDialogNameBox, answer.GetString());
+    ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  });
+  EXPECT_TRUE(SaveServerKey(*site, nullptr));
+  EXPECT_EQ(ReadBytes("saved.stc"), expected);
+  answer.Empty();
+  EXPECT_FALSE(SaveServerKey(*site, nullptr));
+  pl::SetDialogAutomation(nullptr);
+
+  site->m_AdminServerId = u"8";
+  EXPECT_TRUE(PublishingServerAddress(*site).IsEmpty()) << "no listed server manages it";
+  SetSiteListServers(nullptr);
+}
+
+TEST_F(ConnectionKeyFilesTest, AServerKeyIsMailedToTheUsersOnlyOrTheUserIsToldNoMailProgramTookIt) {
+  OneListedServer servers;
+  SetSiteListServers(&servers);
+  auto site = FtpSite();
+  site->m_AdminServerId = u"7";
+  std::filesystem::create_directories(scratch_ / "drafts");
+  site->m_LocalDirectory = CString(pl::FromNative(scratch_ / "drafts"));
+  const std::vector<ConnectionKeyRecipient> people = {
+      {true, u"ann@shop.test"}, {false, u"group@shop.test"}, {true, u"bo@shop.test"}};
+  KeyMailNeighbours& mail = GetKeyMailNeighbours();
+  pl::ScriptedMessageBoxes boxes;
+  CString advice;
+  GetLocalizedString(advice, u"sitesetup/sendstc/error");
+
+  EXPECT_FALSE(SendServerKeyMail(*site, people)) << "no mail program";
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_NE(boxes.Shown()[0].text.find(advice.View()), std::u16string::npos);
+
+  SentKeyMails().clear();
+  mail.mailAvailable = [] { return true; };
+  mail.sendWithAttachment = &RecordKeyMail;
+  mail.displayServerAddress = [](const CString&) { return CString(u"connect:ckm.test"); };
+  ASSERT_TRUE(SendServerKeyMail(*site, people));
+  ASSERT_EQ(SentKeyMails().size(), 1u);
+  const SentKeyMail& sent = SentKeyMails()[0];
+  EXPECT_EQ(sent.recipients, (std::vector<CString>{u"ann@shop.test", u"bo@shop.test"}));
+  EXPECT_NE(sent.subject.Find(site->m_SiteName), -1);
+  EXPECT_NE(sent.body.Find(u"connect:ckm.test"), -1) << "the address as users type it";
+  EXPECT_EQ(sent.attachment, pl::ToUtf8(BuildServerKeyText(CString(u"https://ckm.test:8900/quillory/ckm")).View()));
+
+  // The wizard object that is never shown mails its working copy's key.
+  CSites::Get().AddSite(std::move(site));
+  {
+    CZSiteWizDialog sender(nullptr, 0, WizardMode::AddUsers, SiteWizardServices());
+    sender.SetSelectedUsers({{true, u"cy@shop.test"}, {false, u"all@shop.test"}});
+    ASSERT_TRUE(sender.SendConnectionKeyMail(nullptr));
+  }
+  ASSERT_EQ(SentKeyMails().size(), 2u);
+  EXPECT_EQ(SentKeyMails()[1].recipients, std::vector<CString>{CString(u"cy@shop.test")});
+  EXPECT_EQ(SentKeyMails()[1].attachment, SentKeyMails()[0].attachment);
+  EXPECT_EQ(CSites::Get().GetCount(), 1) << "the working copy went with the wizard object";
+  site = std::make_unique<CSiteInfo>();
+  site->CopyFrom(*CSites::Get().GetAt(0));
+
+  mail.sendWithAttachment = [](const CString&, const CString&, const std::vector<CString>&, const CString&) {
+    return false;
+  };
+  EXPECT_FALSE(SendServerKeyMail(*site, people));
+  ASSERT_EQ(boxes.Shown().size(), 2u);
+  EXPECT_NE(boxes.Shown()[1].text.find(advice.View()), std::u16string::npos);
+  mail = KeyMailNeighbours();
+  SetSiteListServers(nullptr);
 }
 
 TEST_F(ConnectionKeyFilesTest, TheSilentImportConnectsAFreshSiteOrLeavesNothing) {

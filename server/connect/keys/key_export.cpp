@@ -24,13 +24,13 @@ CString KeyExportText(const char16_t* key) {
   return GetLocalizedString(text, key);
 }
 
-void ShowMailFailure(const char16_t* key) {
+}  // namespace
+
+void ShowKeyMailFailure(const char16_t* key, const char16_t* adviceKey) {
   CString text;
   FormatLocalizedString(text, key, KeyExportText(u"app/title"));
-  AfxMessageBox(text + u"  " + KeyExportText(u"sitesetup/export/error/generic/emailclient"), MB_ICONERROR, 0);
+  AfxMessageBox(text + u"  " + KeyExportText(adviceKey), MB_ICONERROR, 0);
 }
-
-}  // namespace
 
 KeyMailNeighbours& GetKeyMailNeighbours() { return keyMailNeighbours; }
 
@@ -75,7 +75,7 @@ bool SaveConnectionKey(CSiteInfo& site, const KeyExportChoices& choices, CWnd* o
 bool MailConnectionKey(CSiteInfo& site, const KeyExportChoices& choices) {
   const CString key = BuildProtectedKey(site, choices);
   if (!keyMailNeighbours.mailAvailable || !keyMailNeighbours.mailAvailable()) {
-    ShowMailFailure(u"workspace/error/email client not found");
+    ShowKeyMailFailure(u"workspace/error/email client not found", u"sitesetup/export/error/generic/emailclient");
     return false;
   }
   CString subject;
@@ -87,7 +87,7 @@ bool MailConnectionKey(CSiteInfo& site, const KeyExportChoices& choices) {
   const bool sent = keyMailNeighbours.sendWithAttachment &&
                     keyMailNeighbours.sendWithAttachment(subject, KeyExportText(u"sitesetup/export/sendemail/body"),
                                                          std::vector<CString>(), path);
-  if (!sent) ShowMailFailure(u"workspace/error/no email client");
+  if (!sent) ShowKeyMailFailure(u"workspace/error/no email client", u"sitesetup/export/error/generic/emailclient");
   ::DeleteFileW(path);
   return sent;
 }

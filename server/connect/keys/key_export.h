@@ -21,3 +21,6 @@ bool SaveConnectionKey(CSiteInfo& site, const KeyExportChoices& choices, CWnd* o
 // Writes the key into the site's local folder, mails it and removes it;
 // false (reported) when no mail program could take it.
 bool MailConnectionKey(CSiteInfo& site, const KeyExportChoices& choices);
+// The message that no mail program took a key: the text of key (with the
+// program's title), then the advice of adviceKey.
+void ShowKeyMailFailure(const char16_t* key, const char16_t* adviceKey);

@@ -6,6 +6,12 @@
 
 #include "platform/base/strings/cstring.h"
 
+// Someone a server key may be mailed to; only those flagged as users get it.
+struct ConnectionKeyRecipient {
+  bool isUser = false;
+  CString email;
+};
+
 struct KeyMailNeighbours {
   // Whether a mail program can be started.
   bool (*mailAvailable)() = nullptr;
@@ -13,6 +19,9 @@ struct KeyMailNeighbours {
   // it could not be sent.
   bool (*sendWithAttachment)(const CString& subject, const CString& body, const std::vector<CString>& recipients,
                              const CString& attachmentPath) = nullptr;
+  // A publishing server's service address as users read and type it;
+  // without it the service address is shown.
+  CString (*displayServerAddress)(const CString& serviceAddress) = nullptr;
 };
 
 KeyMailNeighbours& GetKeyMailNeighbours();

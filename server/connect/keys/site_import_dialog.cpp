@@ -21,6 +21,7 @@
 #include "server/connect/keys/connection_key_import.h"
 #include "server/connect/keys/server_keys.h"
 #include "server/connect/password_dialog.h"
+#include "server/connect/site_advanced_dialog.h"
 #include "server/connect/sites/site_list_servers.h"
 #include "server/connect/wizard/site_wizard_dialog.h"
 #include "server/connect/wizard/wizard_site_checks.h"
@@ -319,6 +320,7 @@ bool CZSiteImport::ImportKey() {
     if (AfxMessageBox(ImportText(u"czSecurity/importConnection/reqLoginPwd"), MB_OKCANCEL | MB_ICONINFORMATION, 0) !=
         IDOK)
       return false;
+    if (auto open = GetSiteAdvancedNeighbours().openPreferences) open(this, CZSiteAdvanced::kSecurityPage);
     if (!HasStartUpPassword()) return false;
   }
   // Whatever the key named, the user's files go where this program keeps
@@ -492,7 +494,10 @@ void CZSiteImport::Finish() {
       CZSiteManager::GetInstance().SynchronizeTemplates(site);
     } catch (const CZSiteManagerException&) {
     }
-    if (GetSiteListNeighbours().scheduleRefresh) GetSiteListNeighbours().scheduleRefresh();
+    if (GetSiteListNeighbours().goToSiteStartPage) {
+      for (int i = 0; i < sites.GetCount(); ++i)
+        if (sites.GetAt(i) == site) GetSiteListNeighbours().goToSiteStartPage(sites.GetSiteHomePage(i));
+    }
   }
   sites.SaveToRegistry(0, false);
   sites.OnSitesChanged(true);

@@ -12,10 +12,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "SiteFTP/definitions/connection_key_export.h"
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
+#include "SiteFTP/definitions/startup_password.h"
 #include "SiteFTP/definitions/working_online.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/base/strings/utf.h"
@@ -26,6 +28,8 @@
 #include "server/admin/admin_settings.h"
 #include "server/admin/group_settings.h"
 #include "server/connect/password_dialog.h"
+#include "server/connect/site_advanced_dialog.h"
+#include "server/connect/sites/site_list_servers.h"
 #include "server/connect/wizard/site_wizard_dialog.h"
 #include "server/connect/wizard/wizard_site_checks.h"
 #include "shell/dialogs/progress/progress.h"
@@ -180,6 +184,47 @@ TEST_F(SiteImportTest, AKeyWithoutLoginAsksForItAndCancellingRemovesTheWorkingSi
   EXPECT_FALSE(std::filesystem::exists(scratch_ / "Sites/Site1")) << "the fresh folder went with it";
 }
 
+std::vector<int>& PreferencePagesOpened() {
+  static std::vector<int> pages;
+  return pages;
+}
+
+TEST_F(SiteImportTest, AKeyThatAsksForALoginPasswordOpensTheSecurityPreferencesFirst) {
+  auto keySite = KeySite(true);
+  keySite->m_RemoteAccess.m_RequirePassword = true;
+  const CString path = WriteKey(*keySite, "guarded.stc");
+  PreferencePagesOpened().clear();
+  GetSiteAdvancedNeighbours().openPreferences = [](CWnd*, int page) { PreferencePagesOpened().push_back(page); };
+  const auto fillAndLeave = [](HWND window) {
+    Fill(window);
+    Click(window, IDOK);
+    if (!pl::DialogEnded(window)) Click(window, IDCANCEL);
+  };
+
+  boxes_.Answer(IDCANCEL);
+  EXPECT_EQ(Run(path, fillAndLeave), IDCANCEL);
+  EXPECT_TRUE(Shown(u"czSecurity/importConnection/reqLoginPwd"));
+  EXPECT_TRUE(PreferencePagesOpened().empty()) << "Cancel opens nothing";
+  EXPECT_EQ(CSites::Get().GetCount(), 0);
+
+  // OK opens the security page; still no password, no import.
+  boxes_.Answer(IDOK);
+  EXPECT_EQ(Run(path, fillAndLeave), IDCANCEL);
+  EXPECT_EQ(PreferencePagesOpened(), std::vector<int>{CZSiteAdvanced::kSecurityPage});
+  EXPECT_EQ(CSites::Get().GetCount(), 0);
+
+  // A password set there lets the import go on.
+  GetSiteAdvancedNeighbours().openPreferences = [](CWnd*, int page) {
+    PreferencePagesOpened().push_back(page);
+    const CString accepted(u"start");
+    SetStartUpPassword(true, &accepted);
+  };
+  EXPECT_EQ(Run(path, fillAndLeave), IDOK);
+  EXPECT_EQ(CSites::Get().GetCount(), 1);
+  SetStartUpPassword(false, nullptr);
+  GetSiteAdvancedNeighbours().openPreferences = nullptr;
+}
+
 TEST_F(SiteImportTest, ARoleTheSettingsFileDoesNotKnowDisablesTheSiteWithState11) {
   checks_.roleName = u"Editors";
   const CString path = WriteKey(*KeySite(true), "role.stc");
@@ -197,7 +242,14 @@ TEST_F(SiteImportTest, ARoleTheSettingsFileDoesNotKnowDisablesTheSiteWithState11
   EXPECT_EQ(CSites::Get().GetCount(), 0);
 }
 
+std::vector<CString>& StartPagesVisited() {
+  static std::vector<CString> visited;
+  return visited;
+}
+
 TEST_F(SiteImportTest, Version30ImportsIntoAFreshFolderAndVersion31IsRefused) {
+  StartPagesVisited().clear();
+  GetSiteListNeighbours().goToSiteStartPage = [](const CString& page) { StartPagesVisited().push_back(page); };
   const auto crafted = [](std::string& bytes) {
     bytes.insert(bytes.find("<encryption>"),
                  "<localinfo localroot=\"/tmp/victim/\" imagefolder=\"/etc/\" />\r\n"
@@ -209,6 +261,7 @@ TEST_F(SiteImportTest, Version30ImportsIntoAFreshFolderAndVersion31IsRefused) {
   EXPECT_EQ(Run(newer, [](HWND window) { Click(window, IDCANCEL); }), IDCANCEL);
   EXPECT_TRUE(Shown(u"sitesetup/import/error/incompatibleversion/upgrade"));
   EXPECT_EQ(CSites::Get().GetCount(), 0);
+  EXPECT_TRUE(StartPagesVisited().empty());
 
   const CString path = WriteKey(*KeySite(true), "current.stc", crafted);
   EXPECT_EQ(Run(path,
@@ -230,6 +283,8 @@ TEST_F(SiteImportTest, Version30ImportsIntoAFreshFolderAndVersion31IsRefused) {
   std::string native;
   ASSERT_EQ(pl::ToNative(site.m_LocalDirectory.View(), pl::PathLookup::kExisting, native), 0);
   EXPECT_TRUE(std::filesystem::is_directory(native));
+  EXPECT_EQ(StartPagesVisited(), std::vector<CString>{site.m_RootURL}) << "the imported site's start page is shown";
+  GetSiteListNeighbours().goToSiteStartPage = nullptr;
 }
 
 TEST_F(SiteImportTest, TheKeysFirewallReplacesTheSharedOneOnlyWhenTheUserAgrees) {

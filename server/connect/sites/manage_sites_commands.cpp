@@ -101,6 +101,17 @@ void ManageCZSiteDialog::OnNew() {
   if (IsWorkingOnline()) RefillList();
 }
 
+void ManageCZSiteDialog::OnExport() {
+  CSiteInfo* site = nullptr;
+  int index = -1;
+  const SiteRowKind kind = ClassifyRow(tree_.GetSelection(), &site, &index, nullptr);
+  if (kind != SiteRowKind::OrdinarySite && kind != SiteRowKind::ControlledSite) return;
+  StopTimer();
+  OpenExportWizard(index);
+  RefillList();
+  StartTimer();
+}
+
 void ManageCZSiteDialog::OnImport() {
   ImportConnectionKey(-1);
   RefillList();

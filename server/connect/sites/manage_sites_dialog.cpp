@@ -53,6 +53,7 @@ ON_COMMAND(kRenameId, OnRename)
 ON_COMMAND(kEnableDisableId, OnEnableDisable)
 ON_COMMAND(kImportId, OnImport)
 ON_COMMAND(kNewId, OnNew)
+ON_COMMAND(kExportId, OnExport)
 ON_COMMAND(kHelpId, OnHelpCommand)
 ON_CONTROL(kTreeKitSelectionChanged, kTreeId, UpdateButtons)
 ON_CONTROL(kTreeKitDoubleClick, kTreeId, OnEdit)
@@ -245,7 +246,8 @@ void ManageCZSiteDialog::UpdateButtons() {
                                          {kEditId, buttons.edit},
                                          {kImportId, buttons.import},
                                          {kRemoveId, buttons.remove},
-                                         {kAdministerId, buttons.administer}};
+                                         {kAdministerId, buttons.administer},
+                                         {kExportId, buttons.exportKey}};
   for (const auto& [id, enabled] : states)
     if (CWnd* button = GetDlgItem(id)) button->EnableWindow(enabled);
   if (CWnd* caption = GetDlgItem(kEnableDisableId))

@@ -37,6 +37,7 @@ class ManageCZSiteDialog : public ResizableDlg {
   static constexpr int kEnableDisableId = 11166;
   static constexpr int kImportId = 11152;
   static constexpr int kNewId = 10961;
+  static constexpr int kExportId = 10965;
   static constexpr int kDisableOnStartupId = 1035;
   static constexpr int kHelpId = 10944;
   static constexpr int kEditorId = 10315;
@@ -67,6 +68,7 @@ class ManageCZSiteDialog : public ResizableDlg {
   void OnEnableDisable();
   void OnImport();
   void OnNew();
+  void OnExport();
   void RemoveServer(SiteListServer& server);
 
   CSftTree& Tree() { return tree_; }

@@ -174,10 +174,15 @@ TEST_F(ManageSitesDialogTest, ButtonsFollowTheSelectedRow) {
     bool enabled;
   } locked[] = {{ManageCZSiteDialog::kEnableDisableId, false}, {ManageCZSiteDialog::kNewId, false},
                 {ManageCZSiteDialog::kRenameId, false},        {ManageCZSiteDialog::kEditId, false},
-                {ManageCZSiteDialog::kImportId, false},        {ManageCZSiteDialog::kRemoveId, true}};
+                {ManageCZSiteDialog::kImportId, false},        {ManageCZSiteDialog::kRemoveId, true},
+                {ManageCZSiteDialog::kExportId, false}};
   for (const auto& button : locked) EXPECT_EQ(Enabled(button.id), button.enabled) << button.id;
   Select(1);
   for (const auto& button : locked) EXPECT_TRUE(Enabled(button.id)) << button.id;
+  dialog_->Tree().SetSelection(-1);
+  dialog_->UpdateButtons();
+  EXPECT_FALSE(Enabled(ManageCZSiteDialog::kExportId)) << "no site, nothing to export";
+  Select(1);
   dialog_->GetDlgItem(ManageCZSiteDialog::kEnableDisableId)->GetWindowText(caption);
   EXPECT_EQ(caption, u"&Disable Site");
 }

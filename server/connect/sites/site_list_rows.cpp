@@ -50,7 +50,9 @@ SiteListButtons ButtonsFor(const SiteRowSelection& selection) {
   buttons.edit = ownSite;
   buttons.remove = ownSite || (kind == SiteRowKind::ManagedSite && !selection.serverListed);
   buttons.administer = site && selection.canAdminister;
+  buttons.exportKey = ownSite;
   if (site && selection.connectionState == kSiteLockedByStartUpPassword) {
+    buttons.exportKey = false;
     buttons.enableDisable = false;
     buttons.newSite = false;
     buttons.rename = false;

@@ -50,6 +50,8 @@ struct SiteListButtons {
   bool import = true;
   bool remove = false;
   bool administer = false;
+  // The site's connection handed out as a key.
+  bool exportKey = false;
   // The caption offers to enable rather than to disable.
   bool offersEnable = true;
 };

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "SiteFTP/definitions/remote_access.h"
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
 #include "foundation/strings/string_tables.h"
@@ -20,6 +21,7 @@
 #include "platform/reg/profile.h"
 #include "platform/reg/registry.h"
 #include "platform/win/system/message_box.h"
+#include "server/connect/wizard/protocol_page.h"
 #include "server/connect/wizard/site_wizard_dialog.h"
 #include "server/connect/wizard/site_wizard_view.h"
 #include "server/connect/wizard/wizard_site_checks.h"
@@ -154,6 +156,49 @@ TEST_F(ExportPagesTest, OnlyKeepingTheSettingsWithoutTheBoxLeavesTheLoginOut) {
     Press(dialog, CWizardView::kNext);
     EXPECT_FALSE(choices.omitExportLogin) << "changed settings carry the typed login";
     EXPECT_EQ(Current(dialog), kProtocolPage);
+  });
+}
+
+TEST_F(ExportPagesTest, TheKeyLeavesTheAdministratorsNamesBehindAndTakesThisComputersFirewall) {
+  const int index = AddSite(kAccessFTP);
+  CSiteInfo& own = *CSites::Get().GetAt(index);
+  own.m_UserAlias = u"ann";
+  own.m_FullName = u"Ann Admin";
+  own.m_EmailAddress = u"ann@shop.test";
+  own.m_FirewallHost = u"old.fw.test";
+  own.m_FirewallPort = 99;
+  WriteSiteProfileString(kSitePreferencesSection, u"Firewall Host", u"fw.test");
+  WriteSiteProfileInt(kSitePreferencesSection, u"Firewall Port", 1080);
+  Run(index, [&](CZSiteWizDialog& dialog) {
+    const CSiteInfo& working = *dialog.Site();
+    EXPECT_TRUE(working.m_UserAlias.IsEmpty());
+    EXPECT_TRUE(working.m_FullName.IsEmpty());
+    EXPECT_TRUE(working.m_EmailAddress.IsEmpty());
+    EXPECT_EQ(working.m_FirewallHost, u"fw.test");
+    EXPECT_EQ(working.m_FirewallPort, 1080);
+    EXPECT_EQ(working.m_RemoteAccess.m_Host, own.m_RemoteAccess.m_Host);
+  });
+  EXPECT_EQ(own.m_FullName, u"Ann Admin") << "the administrator's own site keeps them";
+  EXPECT_EQ(own.m_FirewallHost, u"old.fw.test");
+}
+
+TEST_F(ExportPagesTest, AServerPasswordWiderThanOneByteACharacterIsRefusedAtInput) {
+  Run(AddSite(kAccessFTP), [&](CZSiteWizDialog& dialog) {
+    Click(dialog, CZSiteWizPageExport::kChangeRadio);
+    Press(dialog, CWizardView::kNext);
+    ASSERT_EQ(Current(dialog), kProtocolPage);
+    ::SetDlgItemTextW(Page(dialog), CZSiteWizPageProtocol::kServerBox, u"127.0.0.1:9");
+    ::SetDlgItemTextW(Page(dialog), CZSiteWizPageProtocol::kLoginBox, u"ann");
+    ::SetDlgItemTextW(Page(dialog), CZSiteWizPageProtocol::kPasswordBox, u"pass\u20AC");
+    Press(dialog, CWizardView::kNext);
+    EXPECT_EQ(Current(dialog), kProtocolPage);
+    EXPECT_EQ(LastBox(), Text(u"sitesetup/wizard/error/password/wide").GetString());
+    EXPECT_NE(dialog.Site()->m_RemoteAccess.m_Password, u"pass\u20AC");
+
+    ::SetDlgItemTextW(Page(dialog), CZSiteWizPageProtocol::kPasswordBox, u"pass\u00E9");
+    Press(dialog, CWizardView::kNext);
+    EXPECT_NE(Current(dialog), kProtocolPage) << "a Western European letter fits";
+    EXPECT_EQ(dialog.Site()->m_RemoteAccess.m_Password, u"pass\u00E9");
   });
 }
 

@@ -141,8 +141,13 @@ bool CZSiteWizPageProtocol::ApplyServer(int kind) {
   const char16_t* error = kind == kAccessWebDAV ? ApplyWebDAVServer(ItemText(kServerBox), access)
                                                 : ApplyFtpServer(ItemText(kServerBox), access);
   if (error) return Refuse(error, kServerBox);
+  // A site definition keeps a password one byte a character: a wider one
+  // would come back as another password.
+  const CString password = ItemText(kPasswordBox);
+  for (int i = 0; i < password.GetLength(); ++i)
+    if (password[i] > 0xFF) return Refuse(u"sitesetup/wizard/error/password/wide", kPasswordBox);
   access.m_User = LoginOrAnonymous(ItemText(kLoginBox));
-  access.m_Password = ItemText(kPasswordBox);
+  access.m_Password = password;
   access.m_SavePassword = true;
   access.m_AccessType = kind;
   return true;

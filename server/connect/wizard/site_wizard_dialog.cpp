@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "SiteFTP/definitions/remote_access.h"
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
 #include "SiteManager/site_manager.h"
@@ -9,6 +10,7 @@
 #include "foundation/strings/string_tables.h"
 #include "server/admin/site_validation.h"
 #include "server/connect/keys/key_export.h"
+#include "server/connect/keys/server_key_export.h"
 #include "server/connect/wizard/address_page.h"
 #include "server/connect/wizard/begin_page.h"
 #include "server/connect/wizard/connection_wizard_neighbours.h"
@@ -26,6 +28,8 @@
 namespace {
 
 constexpr int kMinWidth = 360;
+// The firewall port the site preferences hold until one is set.
+constexpr int kWizardDefaultFirewallPort = 21;
 
 CZSiteWizDialog* currentSiteWizard = nullptr;
 
@@ -70,6 +74,16 @@ CZSiteWizDialog::~CZSiteWizDialog() {
 BOOL CZSiteWizDialog::OnInitDialog() {
   CorvelDialog::OnInitDialog();
   workingSite_->m_RemoteAccess.m_ProbeSettings = mode_ == WizardMode::NewConnection;
+  if (mode_ == WizardMode::ExportKey) {
+    // The key is for someone else: the administrator's own names stay
+    // behind, and the firewall is the one this computer goes through.
+    workingSite_->m_UserAlias.Empty();
+    workingSite_->m_FullName.Empty();
+    workingSite_->m_EmailAddress.Empty();
+    GetSiteProfileString(workingSite_->m_FirewallHost, kSitePreferencesSection, u"Firewall Host");
+    workingSite_->m_FirewallPort =
+        GetSiteProfileInt(kSitePreferencesSection, u"Firewall Port", kWizardDefaultFirewallPort);
+  }
   controller_ = new CZSiteWizardController(*this, *services_.checks, services_.diagnostics);
   CString title;
   SetWindowText(GetLocalizedString(title, mode_ == WizardMode::EditConnection ? u"sitesetup/wizard/editconn/windowtitle"
@@ -147,8 +161,16 @@ void CZSiteWizDialog::OnOK() {
 }
 
 bool CZSiteWizDialog::SendExportedKey() {
+  CRemoteAccess& access = workingSite_->m_RemoteAccess;
+  if (!exportChoices_.omitExportLogin && access.m_AccessType == kAccessFTP && access.m_User.IsEmpty())
+    access.m_User = u"anonymous";
   if (exportChoices_.exportMethod == 1) return MailConnectionKey(*workingSite_, exportChoices_);
   return SaveConnectionKey(*workingSite_, exportChoices_, this);
+}
+
+bool CZSiteWizDialog::SendConnectionKeyMail(const CSiteInfo* site) {
+  if (!site) site = workingSite_;
+  return site && SendServerKeyMail(*site, selectedUsers_);
 }
 
 void CZSiteWizDialog::SetUseCurrentSettings(bool use) {
@@ -230,3 +252,5 @@ INT_PTR OpenConnectionWizard(int siteIndex, WizardMode mode) {
 INT_PTR OpenEditConnectionWizard(int siteIndex) {
   return OpenConnectionWizard(siteIndex, siteIndex < 0 ? WizardMode::NewConnection : WizardMode::EditConnection);
 }
+
+INT_PTR OpenExportWizard(int siteIndex) { return OpenConnectionWizard(siteIndex, WizardMode::ExportKey); }

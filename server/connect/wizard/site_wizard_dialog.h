@@ -5,7 +5,9 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
+#include "server/connect/keys/key_mail.h"
 #include "server/connect/wizard/site_wizard_host.h"
 #include "shell/dialogs/base/corvel_dialog.h"
 
@@ -54,6 +56,12 @@ class CZSiteWizDialog : public CorvelDialog, public SiteWizardHost {
   KeyExportChoices& ExportChoices() override { return exportChoices_; }
   void SetUseCurrentSettings(bool use) override;
 
+  // The users a server key goes to.
+  void SetSelectedUsers(const std::vector<ConnectionKeyRecipient>& users) { selectedUsers_ = users; }
+  // Mails the server key of site (without one, of the working site) to the
+  // selected users; false when no mail program took it.
+  bool SendConnectionKeyMail(const CSiteInfo* site);
+
  private:
   // The site list as the run leaves it.
   void Close();
@@ -76,6 +84,7 @@ class CZSiteWizDialog : public CorvelDialog, public SiteWizardHost {
   std::unique_ptr<TakenOver> takenOver_;
   CString serverAddress_;
   KeyExportChoices exportChoices_;
+  std::vector<ConnectionKeyRecipient> selectedUsers_;
   bool accepted_ = false;
   bool inNext_ = false;
   CZSiteWizardController* controller_ = nullptr;
@@ -86,3 +95,5 @@ class CZSiteWizDialog : public CorvelDialog, public SiteWizardHost {
 INT_PTR OpenConnectionWizard(int siteIndex, WizardMode mode);
 // Index -1 makes a new connection.
 INT_PTR OpenEditConnectionWizard(int siteIndex);
+// The export of the site's connection as a key.
+INT_PTR OpenExportWizard(int siteIndex);

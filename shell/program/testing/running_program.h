@@ -40,6 +40,25 @@ class RunningProgramTest : public ConfigurationTest {
     UseScratchUserFolders(scratch_.path());
     UseResourceLibrary();
     std::filesystem::create_directories(scratch_ / "pages");
+    StartProgram();
+  }
+
+  void TearDown() override {
+    StopProgram();
+    unsetenv("QUILLORY_REGISTRY_DIR");
+    unsetenv("XDG_RUNTIME_DIR");
+    ConfigurationTest::TearDown();
+  }
+
+  // The program ended and started again as another user, whose settings
+  // live under userFolders.
+  void RestartAsAnotherUser(const std::filesystem::path& userFolders) {
+    StopProgram();
+    UseScratchUserFolders(userFolders);
+    StartProgram();
+  }
+
+  void StartProgram() {
     // The machine's own network does not decide whether the program starts
     // online.
     formerConnectedState_ = SetConnectedStateQuery([] { return true; });
@@ -55,7 +74,7 @@ class RunningProgramTest : public ConfigurationTest {
     PumpUntilIdle();
   }
 
-  void TearDown() override {
+  void StopProgram() {
     pl::SetDialogAutomation(nullptr);
     if (CorvelView* view = GetActiveCorvelView()) view->GetCorvelDocument()->SetModifiedFlag(FALSE);
     if (app_->m_pMainWnd && ::IsWindow(app_->m_pMainWnd->m_hWnd)) app_->m_pMainWnd->SendMessage(WM_CLOSE);
@@ -72,9 +91,6 @@ class RunningProgramTest : public ConfigurationTest {
     RemoveProgramServices();
     SetConnectedStateQuery(formerConnectedState_);
     pl::AppProfile().SetRegistryKey(u"", u"");
-    unsetenv("QUILLORY_REGISTRY_DIR");
-    unsetenv("XDG_RUNTIME_DIR");
-    ConfigurationTest::TearDown();
   }
 
   // The copied configuration folder, before the program reads it.

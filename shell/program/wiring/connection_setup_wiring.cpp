@@ -5,6 +5,7 @@
 
 #include "SiteFTP/definitions/working_online.h"
 #include "script/api/sites/site_script_neighbours.h"
+#include "server/ckm/server_address.h"
 #include "server/connect/keys/connection_key_import.h"
 #include "server/connect/keys/key_mail.h"
 #include "server/connect/keys/site_import_dialog.h"
@@ -50,6 +51,12 @@ bool MailKey(const CString& subject, const CString& body, const std::vector<CStr
   return message.Send(MAPIMailMessage::kDialogFlag, false);
 }
 
+CString ServerAddressForDisplay(const CString& serviceAddress) {
+  CString link = serviceAddress;
+  ServiceAddressToConnectLink(link);
+  return link;
+}
+
 void EditSiteConnection(int siteIndex) { OpenEditConnectionWizard(siteIndex); }
 
 }  // namespace
@@ -65,6 +72,7 @@ void WireConnectionSetup() {
   GetSiteScriptNeighbours().importConnectionKey = &ImportKeyFromScript;
   GetKeyMailNeighbours().mailAvailable = &MailProgramAvailable;
   GetKeyMailNeighbours().sendWithAttachment = &MailKey;
+  GetKeyMailNeighbours().displayServerAddress = &ServerAddressForDisplay;
   GetWorkspaceNeighbours().editSiteConnection = &EditSiteConnection;
 }
 

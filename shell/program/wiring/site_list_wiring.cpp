@@ -10,6 +10,7 @@
 #include "server/connect/sites/manage_sites_dialog.h"
 #include "server/connect/sites/site_list_servers.h"
 #include "shell/app/frames/document/welcome_page.h"
+#include "shell/app/frames/status/workspace_state.h"
 #include "workflow/workspace/workspace_manager.h"
 
 namespace {
@@ -75,6 +76,13 @@ void GoToWelcomePage() {
     workspace->GoToURL(GetWelcomePageURL(false), 0, 1, 0);
 }
 
+void GoToSiteStartPage(const CString& page) {
+  WorkspaceManager* workspace = WorkspaceManager::OfActiveFrame();
+  if (!workspace || workspace->CurrentState() == kWorkspaceEdit) return;
+  workspace->ScheduleRefresh(true, true, false, true);
+  workspace->GoToURL(page, kWorkspaceBrowse, 1, 0);
+}
+
 void CheckActiveWorkspaceInbox(CSiteInfo& site) {
   if (SiteWorkspace* workspace = GetActiveSiteWorkspace()) workspace->CheckInbox(site);
 }
@@ -92,6 +100,7 @@ void WireSiteList() {
   neighbours.scheduleRefresh = &ScheduleActiveWorkspaceRefresh;
   neighbours.goToWelcomePage = &GoToWelcomePage;
   neighbours.checkInbox = &CheckActiveWorkspaceInbox;
+  neighbours.goToSiteStartPage = &GoToSiteStartPage;
   GetSiteScriptNeighbours().manageSites = &ManageSites;
   GetSiteScriptNeighbours().editNewServer = &EditNewServer;
 }

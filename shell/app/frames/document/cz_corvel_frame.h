@@ -70,6 +70,9 @@ inline constexpr UINT kIdlePromptId = 0xE001;
 inline constexpr UINT kPagePropertiesCommand = 30008;
 inline constexpr UINT kPagePropertiesToolbarCommand = 30252;
 inline constexpr int kFirstPagePropertiesTab = 1;
+// The start page the frame's own commands ask for: the sheet then stays on
+// its first page, whatever the mode.
+inline constexpr int kPagePropertiesFrameStartPage = 0;
 inline constexpr int kLastPagePropertiesTab = 4;
 // Opens or closes the head row above the design view.
 inline constexpr UINT kToggleHeadPaneCommand = 32366;
@@ -439,6 +442,8 @@ class CZCorvelFrame : public CorvelFrame {
   // With Shift and Control or Alt held, the page information report of the
   // last active frame instead.
   void OnPageProperties();
+  // 1 when the dialog was there to open on startPage.
+  int OpenPageProperties(int startPage);
   // A Favorites item: the active page frame's browser goes where it leads.
   void OnFavorite(UINT id);
   // Favorites wait while the program works offline or the last active

@@ -120,15 +120,19 @@ void CZCorvelFrame::OnPageProperties() {
     GetFrameNeighbours().ShowPageInformationReport(lastActive);
     return;
   }
-  ShowPagePropertiesTab(kFirstPagePropertiesTab);
+  OpenPageProperties(kPagePropertiesFrameStartPage);
 }
 
 int CZCorvelFrame::ShowPagePropertiesTab(int tab) {
   if (tab < kFirstPagePropertiesTab || tab > kLastPagePropertiesTab) return 0;
+  return OpenPageProperties(tab);
+}
+
+int CZCorvelFrame::OpenPageProperties(int startPage) {
   // The dialog's owner freezes the selection display around it.
   const TracingImageCommandServices& services = GetTracingImageCommandServices();
   if (!services.pageProperties) return 0;
-  services.pageProperties(*this, tab);
+  services.pageProperties(*this, startPage);
   return 1;
 }
 

@@ -666,7 +666,8 @@ TEST_F(FrameWindowCommandsTest, PagePropertiesOpenOnTheirFirstTabOrGiveWayToTheP
       EXPECT_TRUE(PagePropertiesShown().empty());
     } else {
       EXPECT_TRUE(neighbours.reports.empty()) << c.command << " held " << c.held.size();
-      EXPECT_EQ(PagePropertiesShown(), (std::vector<std::pair<CorvelFrame*, int>>{{frame, 1}}));
+      EXPECT_EQ(PagePropertiesShown(),
+                (std::vector<std::pair<CorvelFrame*, int>>{{frame, kPagePropertiesFrameStartPage}}));
     }
   }
 
