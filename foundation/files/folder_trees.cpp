@@ -153,3 +153,12 @@ bool DeleteFileOrFolder(const CString& path) {
   for (const CString& child : entries) all = DeleteFileOrFolder(child) && all;
   return all && RemoveDirectoryW(path) != FALSE;
 }
+
+bool PrepareContentFolder(const CString& programFolder, const CString& userFolder, bool alreadyDone) {
+  if (!alreadyDone && programFolder.CompareNoCase(userFolder) != 0) {
+    DeleteFolderTree(userFolder);
+    CreateFolderPath(userFolder);
+    CopyFolderTree(programFolder, userFolder, true, false);
+  }
+  return Exists(userFolder);
+}

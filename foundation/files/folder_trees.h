@@ -26,3 +26,7 @@ bool DeleteFolderTree(const CString& folder);
 // Deletes a file, or a folder with everything in it (going on past entries
 // that fail); true only when everything went.
 bool DeleteFileOrFolder(const CString& path);
+// The user's copy of a shipped content folder made afresh from the
+// program's, unless already done or both are the same folder (case
+// ignored); whether the user's folder exists then.
+bool PrepareContentFolder(const CString& programFolder, const CString& userFolder, bool alreadyDone);

@@ -1,13 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <stdexcept>
-
 #include "foundation/neighbours/active_content_guard.h"
 #include "foundation/neighbours/format_resolver.h"
 #include "foundation/neighbours/neighbour_services.h"
 #include "foundation/neighbours/site_frame.h"
 #include "foundation/neighbours/view_cache_entries.h"
-#include "foundation/neighbours/web_item_selector_guard.h"
 #include "foundation/urls/url_object.h"
 
 namespace {
@@ -84,26 +81,6 @@ TEST(NeighbourAccessorsTest, SiteFrameRemoteRoot) {
   EXPECT_TRUE(frame.GetRemoteRoot().IsEmpty());
   frame.SetRemoteRoot(CString(u"/htdocs/news/"));
   EXPECT_EQ(frame.GetRemoteRoot(), u"/htdocs/news/");
-}
-
-// The browser dialog's handler as the dialog runs it.
-void Notify(bool throws, int& worked) {
-  ++WebItemSelectorDialog::notifyNesting;
-  WebItemSelectorDialog::NotifyNestingGuard guard;
-  if (WebItemSelectorDialog::notifyNesting != 1) return;
-  ++worked;
-  Notify(false, worked);  // a notification that arrives meanwhile does nothing
-  if (throws) throw std::runtime_error("item list");
-}
-
-TEST(NeighbourAccessorsTest, NestingCountComesBackOnEveryWayOut) {
-  int worked = 0;
-  Notify(false, worked);
-  EXPECT_EQ(worked, 1);
-  EXPECT_EQ(WebItemSelectorDialog::notifyNesting, 0);
-  EXPECT_THROW(Notify(true, worked), std::runtime_error);
-  EXPECT_EQ(worked, 2);
-  EXPECT_EQ(WebItemSelectorDialog::notifyNesting, 0);
 }
 
 TEST(NeighbourAccessorsTest, ActiveContentFlagsAreRestored) {

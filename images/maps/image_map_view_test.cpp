@@ -109,4 +109,38 @@ TEST_F(ImageMapViewTest, ThePointerSelectsAnAreaThatTheArrowsAndADragThenMove) {
   EXPECT_EQ(Attribute(Tagged(TAG_AREA, u"a"), ATTR_COORDS), "15,12,45,42");
 }
 
+TEST_F(ImageMapViewTest, APictureFloatedInALinkIsSelectedByAClickAndTakesTheTool) {
+  // As a site's logo stands: a linked picture that the sheet floats.
+  CorvelView* view = OpenPage(
+      "<style>#header img { float: left; margin-right: 12px }</style>"
+      "<div id=\"header\"><a href=\"index.html\"><img src=\"images/logo.gif\" width=\"160\" height=\"48\" "
+      "border=\"0\"></a><p>Baking since 1952</p></div><p>Further text</p>");
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(SelectPicture(view));
+  PumpUntilIdle();
+  const POINT o = PictureOrigin(view);
+  ::Run* text = Tagged(TAG_P);
+  ASSERT_TRUE(view->PlaceCaret(RunPos{text->GetFirstChild(), 1}));
+  Mouse(view, QEvent::MouseButtonPress, POINT{o.x + 80, o.y + 24});
+  Mouse(view, QEvent::MouseButtonRelease, POINT{o.x + 80, o.y + 24});
+  ViewItem* picture = view->GetViewSelection()->GetSelectedObjectItem();
+  ASSERT_NE(picture, nullptr) << "the click selects the picture";
+  ASSERT_EQ(picture->run, Tagged(TAG_IMG));
+
+  double_.trackingMode = 5;
+  DragOnPicture(view, POINT{10, 8}, POINT{70, 40});
+  ::Run* area = Tagged(TAG_AREA);
+  ASSERT_NE(area, nullptr) << Body();
+  EXPECT_EQ(Attribute(area, ATTR_COORDS), "10,8,70,40");
+  EXPECT_EQ(Attribute(Tagged(TAG_IMG), ATTR_USEMAP), "#" + Attribute(area->GetParent(), ATTR_NAME));
+
+  double_.trackingMode = 0;
+  ASSERT_TRUE(SelectPicture(view));
+  DragOnPicture(view, POINT{20, 20}, POINT{25, 22});
+  EXPECT_EQ(Attribute(Tagged(TAG_AREA), ATTR_COORDS), "15,10,75,42") << "the pointer moves the new area";
+  ASSERT_TRUE(SelectPicture(view));
+  Key(view, VK_RIGHT);
+  EXPECT_EQ(Attribute(Tagged(TAG_AREA), ATTR_COORDS), "16,10,76,42") << "and so does an arrow";
+}
+
 }  // namespace

@@ -22,6 +22,7 @@
 #include "platform/fs/file_url.h"
 #include "platform/fs/native_path.h"
 #include "platform/gdi/afxgdi.h"
+#include "platform/gdi/printing.h"
 
 namespace {
 
@@ -315,6 +316,7 @@ BOOL TLBrowserViewIEWin::DrawContent(CDC* dc, const RECT* rect) {
   RECT client;
   page_->GetClientRect(&client);
   if (client.right <= 0 || client.bottom <= 0) return FALSE;
+  if (dc->GetDeviceCaps(TECHNOLOGY) == DT_RASPRINTER) return DrawContentOnPrinter(dc, *rect, client);
   DDC buffer;
   if (!buffer.CreateCompatibleDC(dc)) return FALSE;
   CBitmap bitmap;
@@ -331,6 +333,26 @@ BOOL TLBrowserViewIEWin::DrawContent(CDC* dc, const RECT* rect) {
                                     0, 0, client.right, client.bottom, SRCCOPY);
   buffer.SelectObject(old);
   return drawn;
+}
+
+// The printer's driver keeps text as text and each picture as a picture only
+// when the view draws on its DC, so the view's client area is mapped onto rect.
+BOOL TLBrowserViewIEWin::DrawContentOnPrinter(CDC* dc, const RECT& rect, const RECT& client) {
+  const int saved = dc->SaveDC();
+  dc->IntersectClipRect(&rect);
+  DDC printer;
+  printer.Attach(dc->GetSafeHdc());
+  page_->PrepareDC32(&printer, nullptr);
+  printer.SetMapMode(MM_ANISOTROPIC);
+  ::SetWindowOrgEx(printer.m_hDC, 0, 0, nullptr);
+  ::SetWindowExtEx(printer.m_hDC, client.right, client.bottom, nullptr);
+  ::SetViewportOrgEx(printer.m_hDC, rect.left, rect.top, nullptr);
+  ::SetViewportExtEx(printer.m_hDC, rect.right - rect.left, rect.bottom - rect.top, nullptr);
+  printer.BeginDraw();
+  page_->DrawView(&printer);
+  printer.EndDraw();
+  printer.Detach();
+  return dc->RestoreDC(saved);
 }
 
 BOOL TLBrowserViewIEWin::SetCookie(const CString& url, const CString& name, const CString& data) {

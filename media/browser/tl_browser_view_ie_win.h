@@ -57,6 +57,8 @@ class TLBrowserViewIEWin : public CView {
   // The control's command status (1 supported, 2 enabled) of an edit or
   // print command id.
   int CommandStatus(UINT id);
+  // Draws the view's client area scaled into rect: on a printer straight onto
+  // its DC, elsewhere through a bitmap.
   BOOL DrawContent(CDC* dc, const RECT* rect);
   BOOL SetCookie(const CString& url, const CString& name, const CString& data);
   BrowsePageView* PageView() const { return page_; }
@@ -87,6 +89,7 @@ class TLBrowserViewIEWin : public CView {
   void SetStatus(const CString& text);
   void CancelFetches();
   CString CacheFileFor(const CString& url);
+  BOOL DrawContentOnPrinter(CDC* dc, const RECT& rect, const RECT& client);
 
   TLBrowserIEWin* browser_ = nullptr;
   CString documentType_;

@@ -276,7 +276,7 @@ INT_PTR CFileDialog::DoModal() {
          return true;
        }});
   setup.items.push_back(
-      {kFileDialogTypeList, [list, box, &dialog](UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
+      {kFileDialogTypeList, [this, list, box, &dialog](UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
          if (!list) return false;
          const int index = static_cast<int>(wParam);
          switch (message) {
@@ -294,6 +294,9 @@ INT_PTR CFileDialog::DoModal() {
                dialog.selectNameFilter(dialog.nameFilters().value(index));
                if (box && box->text().endsWith(QStringLiteral(".*"))) box->setText(proposal);
              }
+             // The record follows the list, as the selected type is what
+             // the dialog answers with.
+             m_ofn.nFilterIndex = static_cast<DWORD>(index + 1);
              result = index;
              return true;
            default: return false;

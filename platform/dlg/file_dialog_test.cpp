@@ -72,6 +72,7 @@ TEST_F(FileDialogTest, AutomationChoosesANameAndARefusedNameKeepsTheDialogOpen) 
   EXPECT_EQ(dialog.DoModal(), IDOK);
   EXPECT_EQ(filterCount, 3);
   EXPECT_EQ(filterShown, 1);
+  EXPECT_EQ(dialog.m_ofn.nFilterIndex, 2u) << "the type chosen, counting from 1";
   EXPECT_TRUE(stayedOpen);
   EXPECT_EQ(dialog.initCalls, 1);
   EXPECT_EQ(dialog.okCalls, 2);

@@ -70,6 +70,9 @@ struct Font : Object {
   Font() : Object(Kind::Font) {}
   LOGFONTW logFont{};
   std::shared_ptr<FontEngine> engine;
+  // The last realisation at another size, for a DC whose mapping scales.
+  LOGFONTW deviceLogFont{};
+  std::shared_ptr<FontEngine> deviceEngine;
 };
 
 // Registry of live handles.

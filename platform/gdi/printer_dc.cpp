@@ -191,19 +191,25 @@ void PrinterDib(Dc& dc, const QRect& dest, const QImage& image, const QRect& fro
 
 void PrinterText(Dc& dc, QPoint origin, UINT align, UINT options, const QRect* rect, const char16_t* text, int count,
                  const int* dx) {
-  FontEngine* engine = EngineOf(dc);
+  const DeviceFont device = DeviceFontOf(dc);
+  FontEngine* engine = &device.engine;
   const TEXTMETRICW& tm = engine->Metrics();
-  Font* font = dc.CurrentFont();
-  if (!font) font = AsFont(GetStockObject(SYSTEM_FONT));
+  std::vector<int> scaled;
+  int extra = dc.s.charExtra;
+  if (TextScales(dc)) {
+    scaled = DeviceAdvances(dc, text, count, dx);
+    if (!scaled.empty()) dx = scaled.data();
+    extra = 0;  // already in the scaled advances when there is any
+  }
   ddi::DrawText run;
-  run.font = font->logFont;
+  run.font = device.logFont;
   run.text.assign(text, static_cast<size_t>(count));
   run.colour = dc.s.textColor;
   run.opaqueColour = dc.s.bkColor;
   std::vector<int> advances;
   int width = 0;
   for (int i = 0; i < count; ++i) {
-    const int advance = dx ? dx[i] : engine->Advance(text[i]) + dc.s.charExtra;
+    const int advance = dx ? dx[i] : engine->Advance(text[i]) + extra;
     advances.push_back(advance);
     width += advance;
   }

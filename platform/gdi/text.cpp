@@ -1,6 +1,7 @@
 // Fonts and text output: font handles, metrics, extents, TextOut/ExtTextOut
 // and tabbed text.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -11,10 +12,63 @@
 
 namespace gdi {
 
-FontEngine* EngineOf(Dc& dc) {
+Font& FontOf(Dc& dc) {
   Font* f = dc.CurrentFont();
-  if (!f) f = AsFont(GetStockObject(SYSTEM_FONT));
-  return f->engine.get();
+  return f ? *f : *AsFont(GetStockObject(SYSTEM_FONT));
+}
+
+FontEngine* EngineOf(Dc& dc) { return FontOf(dc).engine.get(); }
+
+DeviceFont DeviceFontOf(Dc& dc) {
+  Font& font = FontOf(dc);
+  if (!TextScales(dc)) return {font.logFont, *font.engine};
+  LOGFONTW lf = font.logFont;
+  // A height of 0 asks for the default cell, which the logical engine knows.
+  const int height = lf.lfHeight != 0 ? lf.lfHeight : font.engine->Metrics().tmHeight;
+  lf.lfHeight = (height < 0 ? -1 : 1) * std::max(1, dc.ToDeviceLengthY(std::abs(height)));
+  lf.lfWidth = dc.ToDeviceLengthX(std::abs(lf.lfWidth));
+  if (lf.lfHeight == font.logFont.lfHeight && lf.lfWidth == font.logFont.lfWidth) return {font.logFont, *font.engine};
+  if (!font.deviceEngine || font.deviceLogFont.lfHeight != lf.lfHeight || font.deviceLogFont.lfWidth != lf.lfWidth) {
+    font.deviceLogFont = lf;
+    font.deviceEngine = MakeFontEngine(lf);
+  }
+  return {font.deviceLogFont, *font.deviceEngine};
+}
+
+namespace {
+
+// The engine's advances plus the character extra; the low half of a
+// surrogate pair advances by 0.
+std::vector<int> SpacedAdvances(FontEngine& engine, const char16_t* text, int count, int extra) {
+  std::vector<int> spaced;
+  for (int i = 0; i < count;) {
+    int start = i;
+    spaced.push_back(engine.Advance(NextCodePoint(text, count, i)) + extra);
+    if (i - start == 2) spaced.push_back(0);
+  }
+  return spaced;
+}
+
+}  // namespace
+
+std::vector<int> DeviceAdvances(Dc& dc, const char16_t* text, int count, const int* dx) {
+  if (!dx) {
+    if (!dc.s.charExtra) return {};
+    return SpacedAdvances(DeviceFontOf(dc).engine, text, count, dc.ToDeviceLengthX(dc.s.charExtra));
+  }
+  // Each character placed at its scaled logical position, so that rounding
+  // never adds up along the run.
+  std::vector<int> device;
+  device.reserve(static_cast<size_t>(count));
+  long long at = 0;
+  int placed = 0;
+  for (int i = 0; i < count; ++i) {
+    at += dx[i];
+    const int next = dc.ToDeviceLengthX(static_cast<int>(std::llabs(at))) * (at < 0 ? -1 : 1);
+    device.push_back(next - placed);
+    placed = next;
+  }
+  return device;
 }
 
 int Length(const char16_t* s, int c) {
@@ -30,18 +84,17 @@ void DrawTextRun(Dc& dc, QPoint origin, UINT align, UINT options, const QRect* r
     return;
   }
   FontEngine* engine = EngineOf(dc);
-  const TEXTMETRICW& tm = engine->Metrics();
   std::vector<int> spaced;
-  if (!dx && dc.s.charExtra) {
+  if (TextScales(dc)) {
+    engine = &DeviceFontOf(dc).engine;
+    spaced = DeviceAdvances(dc, text, count, dx);
+    dx = spaced.empty() ? nullptr : spaced.data();
+  } else if (!dx && dc.s.charExtra) {
     // Character extra spacing goes through explicit advances.
-    for (int i = 0; i < count;) {
-      int start = i;
-      int advance = engine->Advance(NextCodePoint(text, count, i)) + dc.s.charExtra;
-      spaced.push_back(advance);
-      if (i - start == 2) spaced.push_back(0);
-    }
+    spaced = SpacedAdvances(*engine, text, count, dc.s.charExtra);
     dx = spaced.data();
   }
+  const TEXTMETRICW& tm = engine->Metrics();
   int width = 0;
   if (dx)
     for (int i = 0; i < count; ++i) width += dx[i];
@@ -246,8 +299,8 @@ LONG TabbedTextOutW(HDC hdc, int x, int y, LPCWSTR s, int c, int nTabs, const in
   int width = LayoutTabs(engine, s, c, nTabs, tabs, tabOrigin, x, &runs);
   QPoint origin = dc->ToDevice(x, y);
   for (const auto& run : runs)
-    DrawTextRun(*dc, origin + QPoint(run.first, 0), dc->s.textAlign & ~(TA_CENTER | TA_RIGHT), 0, nullptr,
-                s + run.second.first, run.second.second, nullptr, false, -1);
+    DrawTextRun(*dc, origin + QPoint(dc->ToDeviceLengthX(run.first), 0), dc->s.textAlign & ~(TA_CENTER | TA_RIGHT), 0,
+                nullptr, s + run.second.first, run.second.second, nullptr, false, -1);
   return MAKELONG(width, engine.Metrics().tmHeight);
 }
 

@@ -7,13 +7,17 @@
 #include "script/api/application/application_commands.h"
 #include "script/api/application/application_document_state.h"
 #include "script/api/application/application_neighbours.h"
+#include "script/api/application/application_object.h"
 #include "script/api/application/application_page_natives.h"
 #include "script/api/application/autotest/autotest_natives.h"
 #include "script/api/application/autotest/dialog_control_natives.h"
+#include "script/api/application/autotest/test_failure_natives.h"
 #include "script/api/application/browser_preview.h"
 #include "script/api/application/document_file_natives.h"
 #include "script/api/application/environment/chooser_natives.h"
 #include "script/api/application/environment/document_creation_natives.h"
+#include "script/api/application/environment/office_natives.h"
+#include "script/api/application/environment/optional_dialog_natives.h"
 #include "script/api/application/environment/outside_editor_natives.h"
 #include "script/api/application/environment/path_natives.h"
 #include "script/api/application/environment/preference_natives.h"
@@ -132,6 +136,7 @@ void InstallScriptApi() {
   s.defineGlobalProperties = DefineJSGlobalProperties;
   s.newDocumentObject = NewWindowDocumentJSObject;
   SetGlobalObjectCreator(GlobalObject::kNavigator, NewNavigatorJSObject);
+  SetGlobalObjectCreator(GlobalObject::kApplication, NewApplicationJSObject);
   SetGlobalObjectCreator(GlobalObject::kEvent, NewEventJSObject);
   SetGlobalObjectCreator(GlobalObject::kSite, NewSiteJSObject);
   SetGlobalObjectCreator(GlobalObject::kHTTP, NewHTTPJSObject);
@@ -164,6 +169,9 @@ void InstallScriptApi() {
   AddApplicationFunctions(ApplicationBehaviorFunctions());
   AddApplicationFunctions(ApplicationAutotestFunctions());
   AddApplicationFunctions(ApplicationDialogControlFunctions());
+  AddApplicationFunctions(ApplicationTestFailureFunctions());
+  AddApplicationFunctions(ApplicationOptionalDialogFunctions());
+  AddApplicationFunctions(ApplicationOfficeFunctions());
   AddApplicationFunctions(ApplicationCommandFunctions());
   AddApplicationFunctions(ApplicationDocumentStateFunctions());
   AddApplicationFunctions(MenuTreeApplicationFunctions());

@@ -205,6 +205,7 @@ const std::vector<CorvelDoc*>& GetJSRunningDocuments() { return g_runningDocumen
 
 void ForgetJSRunningDocument(CorvelDoc* document) {
   std::replace(g_runningDocuments.begin(), g_runningDocuments.end(), document, static_cast<CorvelDoc*>(nullptr));
+  if (g_interp && g_interp->currentDocument == document) g_interp->currentDocument = nullptr;
 }
 
 void BeginJSDeferral() { ++g_deferralCount; }

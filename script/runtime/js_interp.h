@@ -111,6 +111,9 @@ class JSRunningDocumentScope {
   JSRunningDocumentScope& operator=(const JSRunningDocumentScope&) = delete;
 };
 const std::vector<CorvelDoc*>& GetJSRunningDocuments();
+// A document that goes leaves the running list, and stops being the current
+// document: a script that closed it (File > New in place of a hidden blank
+// page) must not reach it when its change scope ends.
 void ForgetJSRunningDocument(CorvelDoc* document);
 
 // Made by script natives around changes to a document outside the normal

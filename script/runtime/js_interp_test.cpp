@@ -204,6 +204,22 @@ TEST_F(InterpTest, ChangeScopeDetachesTheDocumentAndPutsItBack) {
   EXPECT_EQ(doc->lockState, 7u);
 }
 
+TEST_F(InterpTest, ADocumentThatGoesStopsBeingTheCurrentOneBeforeItsChangeScopeEnds) {
+  TestDocument* other = NewDocument();
+  SetJSCurrentDocument(doc->Doc());
+  doc->editGroupState = 2;
+  {
+    JSDocChangeScope scope;
+    EXPECT_EQ(doc->events, std::vector<std::string>{"close groups"});
+    ForgetJSRunningDocument(other->Doc());
+    EXPECT_EQ(GetJSCurrentDocument(), doc->Doc()) << "another document's going changes nothing";
+    ForgetJSRunningDocument(doc->Doc());
+    EXPECT_EQ(GetJSCurrentDocument(), nullptr);
+    doc->events.clear();
+  }
+  EXPECT_TRUE(doc->events.empty()) << "the scope's end reopens no groups of the gone document";
+}
+
 TEST_F(InterpTest, ForgettingADocumentEndsItsGroupsAndDetachesItsLockStates) {
   SetJSCurrentDocument(doc->Doc());
   doc->lockState = 3;

@@ -248,6 +248,10 @@ class CorvelApp : public CWinApp {
   CFrameWnd* GetPreviousFrame() const { return previousFrame; }
   CFrameWnd* GetLastEditorFrame() const { return lastEditorFrame; }
   void ForgetFrame(CFrameWnd* frame);
+  // A blank page of the document type (the default type for an unknown
+  // one), made XHTML when the new-document preferences ask for it; false
+  // when no frame opened.
+  bool OpenBlankPage(CString typeName);
   CZCorvelDoc* GetActiveDocument(BOOL alsoNonEditingViews);
   CZCorvelDoc* FindOpenDocument(const CString& path);
   // Hands the page to the active document frame's head-content handling;

@@ -23,6 +23,7 @@
 #include "script/runtime/js_interp.h"
 #include "script/runtime/script_host.h"
 #include "shell/program/testing/running_program.h"
+#include "templates/apply/apply_template.h"
 
 namespace {
 
@@ -149,6 +150,41 @@ TEST_F(BehaviorLinksProgramTest, TheSiteCacheFindsTheAddressesBehaviorsAreGiven)
   }
   EXPECT_EQ(targets, (std::vector<std::string>{"other.html", "images/a.gif", "images/logo.gif"}));
   manager->Release();
+}
+
+// A template's behavior calls, in its event handlers and its scripts, name
+// addresses from the template's folder: the page made from it names them
+// from its own. Calls of no installed behavior and template expressions are
+// left as written.
+TEST_F(BehaviorLinksProgramTest, APageMadeFromATemplateGetsTheBehaviorAddressesOfItsOwnFolder) {
+  std::filesystem::create_directories(PagePath("site/Templates"));
+  std::filesystem::create_directories(PagePath("site/news"));
+  std::ofstream(PagePath("site/Templates/main.dwt"))
+      << "<html><head><title>T</title><script>function go() { QV_swapImage('j','','../images/b.gif',1); "
+         "other('../images/b.gif'); }</script></head><body>"
+         "<a href=\"../index.html\" onMouseOver=\"QV_swapImage('logo','','../images/a.gif',1)\">"
+         "<img name=\"logo\" src=\"../images/logo.gif\"></a>"
+         "<!-- TemplateBeginEditable name=\"content\" -->c<!-- TemplateEndEditable --></body></html>";
+  TemplateApplication page;
+  page.pagePath = CString(pl::FromNative(PagePath("site/news/page.html")));
+  page.newTemplatePath = CString(pl::FromNative(PagePath("site/Templates/main.dwt")));
+  ASSERT_LT(ApplyTemplateToText(page), kApplyFileError);
+  const std::string text = pl::ToUtf8(page.pageText.View());
+  EXPECT_NE(text.find("onMouseOver=\"QV_swapImage('logo','','../images/a.gif',1)\""), std::string::npos) << text;
+  EXPECT_NE(text.find("QV_swapImage('j','','../images/b.gif',1); other('../images/b.gif');"), std::string::npos)
+      << text;
+
+  std::ofstream(PagePath("site/top.html")) << "";
+  TemplateApplication top;
+  top.pagePath = CString(pl::FromNative(PagePath("site/top.html")));
+  top.newTemplatePath = page.newTemplatePath;
+  ASSERT_LT(ApplyTemplateToText(top), kApplyFileError);
+  const std::string rooted = pl::ToUtf8(top.pageText.View());
+  EXPECT_NE(rooted.find("onMouseOver=\"QV_swapImage('logo','','images/a.gif',1)\""), std::string::npos) << rooted;
+  EXPECT_NE(rooted.find("QV_swapImage('j','','images/b.gif',1); other('../images/b.gif');"), std::string::npos)
+      << "only the installed behavior's address moves: " << rooted;
+  EXPECT_NE(rooted.find("src=\"images/logo.gif\""), std::string::npos) << rooted;
+  ClearTemplateCache();
 }
 
 }  // namespace

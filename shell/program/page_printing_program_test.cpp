@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -149,6 +150,23 @@ TEST_F(PagePrintingProgramTest, TheBrowsedPageIsPrintedPreviewedAndSetUp) {
   }
   EXPECT_EQ(ReadFile(first / "_status"), std::to_string(letter.size() * 65536 + 3)) << "the job ended with its pages";
   EXPECT_NE(ReadFile(first / "media.oskl").find("Harbour Street Bakery"), std::string::npos) << "named by the page";
+  // Drawn on the printer's own DC: text runs with their fonts' outlines, and
+  // the page's pictures as pictures rather than one of the whole sheet.
+  const std::string media = ReadFile(first / "media.oskl");
+  EXPECT_NE(media.find("<textchars>"), std::string::npos);
+  int fontFiles = 0;
+  for (const fs::directory_entry& entry : fs::directory_iterator(first))
+    fontFiles += entry.path().extension() == ".oskf" && fs::file_size(entry.path()) > 0;
+  EXPECT_GE(fontFiles, 1);
+  // The page's repeated bullet picture is one file that several images name.
+  const std::regex image("<image src=\"([^\"]+)\"");
+  std::set<std::string> pictures;
+  size_t images = 0;
+  for (auto it = std::sregex_iterator(media.begin(), media.end(), image); it != std::sregex_iterator(); ++it, ++images)
+    pictures.insert((*it)[1]);
+  EXPECT_GE(pictures.size(), 4u) << "each of the page's pictures, not one of the whole sheet";
+  EXPECT_GT(images, pictures.size());
+  for (const std::string& picture : pictures) EXPECT_TRUE(fs::exists(first / picture)) << picture;
 
   // Print Preview shows as many sheets, turned with Page Down.
   pl::SetDialogAutomation(nullptr);

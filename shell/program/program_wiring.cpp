@@ -29,8 +29,10 @@
 #include "shell/program/wiring/site_manager_wiring.h"
 #include "shell/program/wiring/site_views_wiring.h"
 #include "shell/program/wiring/spelling_wiring.h"
+#include "shell/program/wiring/start_page_wiring.h"
 #include "shell/program/wiring/styles_ui_wiring.h"
 #include "shell/program/wiring/templates_wiring.h"
+#include "shell/program/wiring/web_item_chooser_wiring.h"
 #include "shell/program/wiring/workspace_wiring.h"
 #include "templates/regions/template_region_guard.h"
 
@@ -55,6 +57,7 @@ void InstallProgramServices(IConfigProblemReport& problems) {
   WireScriptApiFrame();
   WireScriptApplication();
   WireBrowser();
+  WireStartPage();
   WirePreferences();
   WirePrompts();
   WireWorkspace();
@@ -69,11 +72,13 @@ void InstallProgramServices(IConfigProblemReport& problems) {
   WireStylesUi();
   WirePageDialogs();
   WireImageEditor();
+  WireWebItemChooser();
   WireTemplates();
 }
 
 void RemoveProgramServices() {
   UnwireTemplates();
+  UnwireWebItemChooser();
   UnwireImageEditor();
   UnwirePageDialogs();
   UnwireStylesUi();
@@ -87,6 +92,7 @@ void RemoveProgramServices() {
   UnwireWorkspace();
   UnwirePrompts();
   UnwirePreferences();
+  UnwireStartPage();
   UnwireBrowser();
   UnwireScriptApplication();
   UnwireScriptApiFrame();

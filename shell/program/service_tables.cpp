@@ -50,6 +50,7 @@
 #include "foundation/neighbours/app_neighbours.h"
 #include "foundation/neighbours/neighbour_services.h"
 #include "foundation/neighbours/slot_fields.h"
+#include "media/conferencing/conferencing_services.h"
 #include "platform/notes/notes_entry_points.h"
 #include "script/api/application/application_behavior_natives.h"
 #include "script/api/application/application_document_state.h"
@@ -108,7 +109,9 @@
 #include "shell/app/frames/document/welcome_page.h"
 #include "shell/app/frames/download/download_size.h"
 #include "shell/app/frames/frame_toolbars.h"
+#include "shell/app/services/app_services.h"
 #include "shell/app/sidebar/sidebar_services.h"
+#include "shell/app/startpage/start_page_services.h"
 #include "shell/app/startup/startup_site_neighbours.h"
 #include "shell/controls/buttons/color_picker_popup.h"
 #include "shell/controls/choosers/site_import.h"
@@ -122,6 +125,7 @@
 #include "siteviews/files/file_browser_services.h"
 #include "siteviews/shared/definition/site_definition_page_services.h"
 #include "templates/apply/region_reconcile.h"
+#include "templates/files/updated_page_follow_up.h"
 #include "workflow/messaging/ui/workflow_console_dialog.h"
 #include "workflow/workspace/workspace_event_neighbours.h"
 #include "workflow/workspace/workspace_neighbours.h"
@@ -162,6 +166,7 @@ std::vector<ServiceSlot> ListServiceSlots() {
   Add(slots, "AdminNeighbours", GetAdminNeighbours());
   Add(slots, "AdminServerNeighbours", GetAdminServerNeighbours());
   Add(slots, "AppNeighbours", GetAppNeighbours());
+  Add(slots, "AppTemplateServices", GetAppTemplateServices());
   Add(slots, "ApplicationNeighbours", GetApplicationNeighbours());
   Add(slots, "BatchFileState", GetBatchFileState());
   Add(slots, "BehaviorListServices", GetBehaviorListServices());
@@ -177,6 +182,7 @@ std::vector<ServiceSlot> ListServiceSlots() {
   Add(slots, "DesktopServices", GetDesktopServices());
   Add(slots, "DisplayResourceServices", GetDisplayResourceServices());
   Add(slots, "DocWatcherServices", GetDocWatcherServices());
+  Add(slots, "ConferencingServices", GetConferencingServices());
   Add(slots, "DocumentFrameSource", GetDocumentFrameSource());
   Add(slots, "DocumentCommandServices", GetDocumentCommandServices());
   Add(slots, "DocumentKeyEdits", GetDocumentKeyEdits());
@@ -264,12 +270,14 @@ std::vector<ServiceSlot> ListServiceSlots() {
   Add(slots, "SpellingCommandServices", GetSpellingCommandServices());
   Add(slots, "SpellingDialogHooks", GetSpellingDialogHooks());
   Add(slots, "StartPageNeighbours", GetStartPageNeighbours());
+  Add(slots, "StartPageServices", GetStartPageServices());
   Add(slots, "StartupSiteNeighbours", GetStartupSiteNeighbours());
   Add(slots, "StyleOperationHooks", GetStyleOperationHooks());
   Add(slots, "StylePanelNeighbours", GetStylePanelNeighbours());
   Add(slots, "StyleRoleSettings", GetStyleRoleSettings());
   Add(slots, "TLBrowserNeighbours", GetTLBrowserNeighbours());
   Add(slots, "TemplateDialogServices", GetTemplateDialogServices());
+  Add(slots, "TemplateFollowUpServices", GetTemplateFollowUpServices());
   Add(slots, "TemplateNeighbours", GetTemplateNeighbours());
   Add(slots, "TitleStripServices", GetTitleStripServices());
   Add(slots, "ToolbarFrameServices", GetToolbarFrameServices());

@@ -20,6 +20,7 @@
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
 #include "shell/app/sidebar/cz_sidebar_browser.h"
+#include "shell/app/tasks/task_help_panel.h"
 #include "shell/controls/panels/dock/floater_dock.h"
 #include "shell/controls/panels/floater_container.h"
 #include "shell/controls/panels/layout/container_state.h"
@@ -163,11 +164,14 @@ TEST_F(SidebarProgramTest, AClosedDockedSidebarIsSavedDockedAtItsSide) {
   for (int i = 0; i < saved.Count(); ++i) {
     if (saved.Get(i)->ListsPanel(kSidebarPanelId)) record = saved.Get(i);
     // Panels the program made without showing them (the insert bar hears of
-    // object files) stay hidden at the next start.
-    EXPECT_EQ(saved.Get(i)->visible, 0) << pl::ToUtf8(saved.Get(i)->name);
+    // object files) stay hidden at the next start; the Tasks panel, shown at
+    // first start and left open, shows again, and the sidebar's group beside
+    // it stays as a closed title.
+    const bool docked = saved.Get(i)->ListsPanel(kTaskHelpPanelId) || saved.Get(i)->ListsPanel(kSidebarPanelId);
+    EXPECT_EQ(saved.Get(i)->visible, docked ? 1 : 0) << pl::ToUtf8(saved.Get(i)->name);
   }
   ASSERT_NE(record, nullptr);
-  EXPECT_EQ(record->visible, 0);
+  EXPECT_EQ(record->collapsed, 1);
   EXPECT_EQ(record->floating, 0);
   EXPECT_EQ(record->dockSideId, static_cast<int>(AFX_IDW_DOCKBAR_LEFT));
 }

@@ -16,6 +16,7 @@
 #include "SiteFTP/transfer/glue/custom_message.h"
 #include "engine/document/regions/template_save_warning.h"
 #include "foundation/strings/string_tables.h"
+#include "platform/fs/file_url.h"
 #include "platform/fs/test_files.h"
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
@@ -187,6 +188,48 @@ TEST_F(TemplatesProgramTest, SaveAsTemplateWritesThePageWithItsTitleAndHeadRegio
   EXPECT_EQ(named.find("<!-- TemplateBeginEditable name=\"head\" -->", named.find("name=\"head\"") + 1),
             std::string::npos)
       << "the head region is added once";
+}
+
+// The script's newFromTemplate makes a new page from the template in the
+// shown page's window (the page kept as it was saved): kept attached it is
+// an instance with the template's default content, otherwise the template's
+// markup without its instance; without a site for templates nothing changes
+// and the user is told.
+TEST_F(TemplatesProgramTest, NewFromTemplateMakesANewPageFromTheTemplate) {
+  CorvelDoc* about = OpenSitePage("about.html");
+  ASSERT_NE(about, nullptr);
+  const std::string onDisk = OnDisk("about.html");
+  const std::u16string templateURL = u"'" + pl::PathToFileURL(pl::FromUtf8(PagePath("site/Templates/main.dwt"))) + u"'";
+  {
+    RecordedCustomMessages messages;
+    Evaluate(about, u"tl.newFromTemplate(" + templateURL + u", true)");
+    EXPECT_EQ(messages.texts.size(), 1u) << "no site may hold templates yet";
+    EXPECT_FALSE(about->GetPathName().IsEmpty());
+  }
+  CSiteInfo site;
+  site.m_SiteName = u"Bakery";
+  site.m_LocalDirectory = CString(pl::FromNative(PagePath("site"))) + u"\\";
+  CSites::Get().Add(std::move(site));
+
+  const auto shownPage = [] {
+    CorvelView* view = GetActiveCorvelView();
+    CString text;
+    EXPECT_TRUE(view && view->GetCorvelDocument()->WriteSource(text));
+    EXPECT_TRUE(view && view->GetCorvelDocument()->GetPathName().IsEmpty()) << "a new, untitled page";
+    return pl::ToUtf8(text.View());
+  };
+  Evaluate(about, u"tl.newFromTemplate(" + templateURL + u", true)");
+  const std::string page = shownPage();
+  EXPECT_NE(page.find("<!-- InstanceBegin template=\""), std::string::npos) << page;
+  EXPECT_NE(page.find("<!-- InstanceBeginEditable name=\"content\" -->"), std::string::npos) << page;
+  EXPECT_TRUE(GetActiveCorvelView()->GetCorvelDocument()->IsTemplateInstance());
+  EXPECT_EQ(OnDisk("about.html"), onDisk);
+
+  Evaluate(GetActiveCorvelView()->GetCorvelDocument(), u"tl.newFromTemplate(" + templateURL + u", false)");
+  const std::string plain = shownPage();
+  EXPECT_EQ(plain.find("Instance"), std::string::npos) << plain;
+  EXPECT_EQ(plain.find("TemplateBegin"), std::string::npos) << plain;
+  EXPECT_FALSE(GetActiveCorvelView()->GetCorvelDocument()->IsTemplateInstance());
 }
 
 }  // namespace templates_program_test

@@ -21,6 +21,7 @@
 #include "templates/apply/template_sandbox.h"
 #include "templates/compile/template_parser.h"
 #include "templates/files/template_files.h"
+#include "templates/files/updated_page_follow_up.h"
 #include "templates/parse/instance_parser.h"
 
 namespace {
@@ -249,6 +250,10 @@ int ParseTemplateText(ParsedTemplateInfo& info, CString& templateText, const CSt
     const int result = ApplyTemplateToText(nested);
     nestingChain.pop_back();
     if (result > 4) return result;
+    if ((nested.outConvertToXHTML || nested.outRefreshBehaviors) &&
+        !PostProcessUpdatedPage(nested.pageText, nested.outEncoding, nested.outConvertToXHTML != 0,
+                                nested.outRefreshBehaviors != 0))
+      return kApplyFollowUpFailed;
     templateText = nested.pageText;
     nestedCodeOutside = nested.outCodeOutsideHTMLLocked;
     TemplateInstanceData regenerated(1252);

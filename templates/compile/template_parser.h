@@ -67,6 +67,9 @@ class TemplateParser final : public DataCaptureParser {
   bool CompileComment(std::u16string_view text, int start, int end);
   bool ConvertCommentLink(std::u16string_view text, int start);
   bool ConvertAttributeURLs(std::u16string_view name, std::u16string_view rawValue, int valueStart);
+  // The address arguments of behavior calls in a script or an event
+  // handler at base make relative URLs.
+  bool ConvertBehaviorURLs(const CString& name, const CString& script, int base);
 
   ParsedTemplateInfo& info_;
   InstanceParseFacts facts_;
@@ -89,6 +92,8 @@ class TemplateParser final : public DataCaptureParser {
   bool jumpMenu_ = false;
   bool styleCapture_ = false;
   CString styleText_;
+  bool scriptCapture_ = false;
+  CString scriptText_;
   int contentStart_ = -1;
   CString paramName_;
   int paramValueStart_ = -1;

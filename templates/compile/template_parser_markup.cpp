@@ -8,6 +8,7 @@
 #include "engine/model/names/attr_registry.h"
 #include "engine/model/names/tag_ids.h"
 #include "foundation/markup_lexing/parser_context.h"
+#include "script/documents/behavior_call_links.h"
 #include "templates/compile/compile_text.h"
 
 bool TemplateParser::Fails() { return ContinueAfterError(); }
@@ -146,6 +147,10 @@ bool TemplateParser::StartTag(std::u16string_view name) {
     styleCapture_ = true;
     styleText_.Empty();
   }
+  if (id == TAG_SCRIPT) {
+    scriptCapture_ = true;
+    scriptText_.Empty();
+  }
   return true;
 }
 
@@ -232,18 +237,50 @@ bool TemplateParser::ConvertAttributeURLs(std::u16string_view name, std::u16stri
         &found);
     return found.ok;
   }
+  if (name.size() >= 2 && CompileStartsWithNoCase(name, u"on"))
+    return ConvertBehaviorURLs(CString(name), CString(rawValue), valueStart);
   return true;
+}
+
+bool TemplateParser::ConvertBehaviorURLs(const CString& name, const CString& script, int base) {
+  struct Found {
+    TemplateParser* parser;
+    int base;
+    bool ok = true;
+  } found{this, base};
+  // Only the places are wanted: nothing is replaced, so every offset the
+  // scan reports stays one of the text as it stands.
+  const BehaviorLinkCallback offer = [](int kind, int offset, int length, const CString& value, CString&, void* user) {
+    auto* f = static_cast<Found*>(user);
+    const bool address =
+        kind == kBehaviorArgumentNavigation || kind == kBehaviorArgumentDependent || kind == kBehaviorArgumentURL;
+    if (f->ok && address && offset >= 0 && length > 0 && value.Find(u"@@(") < 0)
+      f->ok = f->parser->EmitRelativeURL(f->base + offset, f->base + offset + length);
+    return false;
+  };
+  CString unused;
+  if (name.IsEmpty())
+    RelinkScriptLinks(script, unused, offer, &found);
+  else
+    RelinkEventHandlerText(name, script, unused, offer, &found);
+  return found.ok;
 }
 
 int TemplateParser::Character(char16_t ch) {
   if (!OpenBeforeHTMLRegion()) return 0;
-  if (styleCapture_) styleText_.AppendChar(ch);
+  if (styleCapture_)
+    styleText_.AppendChar(ch);
+  else if (scriptCapture_)
+    scriptText_.AppendChar(ch);
   return DataCaptureParser::Character(ch);
 }
 
 bool TemplateParser::Text(std::u16string_view text) {
   if (!OpenBeforeHTMLRegion()) return false;
-  if (styleCapture_) styleText_ += CString(text);
+  if (styleCapture_)
+    styleText_ += CString(text);
+  else if (scriptCapture_)
+    scriptText_ += CString(text);
   return DataCaptureParser::Text(text);
 }
 
@@ -324,6 +361,10 @@ bool TemplateParser::EndTag(std::u16string_view name) {
         },
         &found);
     if (!found.ok) return false;
+  }
+  if (id == TAG_SCRIPT && scriptCapture_) {
+    scriptCapture_ = false;
+    if (!ConvertBehaviorURLs(CString(), scriptText_, contentStart_)) return false;
   }
   return true;
 }

@@ -1,7 +1,6 @@
 #include "templates/files/template_documents.h"
 
 #include "engine/document/core/corvel_doc.h"
-#include "engine/document/files/temp_corvel_doc.h"
 #include "engine/document/source/source_replacement.h"
 #include "engine/model/history/edit_descriptor.h"
 #include "engine/model/history/edit_opcode_table.h"
@@ -30,21 +29,6 @@ bool ReplaceDocumentContent(CorvelDoc& doc, const CString& text, int opcode) {
   return answer == kSourceReplaced || answer == kSourceUnchanged;
 }
 
-// A page that becomes an instance, or stops being one, changes throughout:
-// its content is taken whole from the new page parsed apart, and the text
-// then settles what lies outside the HTML element.
-bool ReplaceWholeContent(CorvelDoc& doc, const CString& text, int opcode) {
-  TempCorvelDoc parsed(nullptr, doc.GetDefaultParseFlags());
-  if (!doc.GetPathName().IsEmpty()) parsed.SetPathName(doc.GetPathName(), FALSE);
-  if (parsed.ParseHTMLText(text.GetString(), text.GetLength(), doc.GetDefaultParseFlags()) != 0) return false;
-  parsed.RebuildStructureCache(0);
-  if (!parsed.GetHTMLRun()) return false;
-  doc.BeginEditGroup();
-  const bool replaced = SUCCEEDED(doc.CopyContentFrom(parsed)) && ReplaceDocumentContent(doc, text, opcode);
-  doc.EndEditGroup();
-  return replaced;
-}
-
 bool IsInstanceMarkupTag(int id) {
   return (id >= TAG_QVTINSTANCE_EDITABLE && id <= TAG_QVTINSTANCE_REPEATENTRY) || id == TAG_QV_TEMPLATE ||
          id == TAG_QV_EDITABLE || id == TAG_QV_TL6;
@@ -67,6 +51,24 @@ int ApplyTemplateToDocumentText(CorvelDoc& doc, CString& text, const CString& ne
   const int result = ApplyTemplateToText(application);
   if (result < kApplyFileError) text = application.pageText;
   return result;
+}
+
+bool ReadDocumentTemplateData(CorvelDoc& doc, TemplateInstanceData& data, bool withTemplate) {
+  CString text;
+  if (!GetDocumentSourceText(doc, text)) return false;
+  if (!withTemplate) {
+    EntityEncoder encoder(nullptr, data.Encoding());
+    InstanceParser parser(&encoder, data, doc.IsTemplate(), nullptr);
+    return parser.Parse(text, doc.GetPathName());
+  }
+  TemplateApplication application;
+  application.pagePath = doc.GetPathName();
+  application.pageText = text;
+  application.pageFolderURL = doc.GetBaseURL();
+  application.siteRootURL = doc.GetSiteRootURL();
+  application.pageIsTemplate = doc.IsTemplate();
+  application.dataOnly = &data;
+  return ApplyTemplateToText(application) < kApplyFileError;
 }
 
 int ApplyTemplateFileToText(const CString& templatePath, CString& text, const CString& pagePath,
@@ -95,17 +97,16 @@ int ApplyTemplateFileToText(const CString& templatePath, CString& text, const CS
   return result;
 }
 
-int AttachTemplateToDocument(CorvelDoc& doc, const CString& templatePath, bool keepAttached) {
+int AttachTemplateToDocument(CorvelDoc& doc, const CString& templatePath, bool keepAttached,
+                             TemplateInstanceData* data) {
   CString text;
   if (!GetDocumentSourceText(doc, text)) return kApplyFileError;
   const CString before = text;
-  const int result = ApplyTemplateToDocumentText(doc, text, templatePath, nullptr);
+  const int result = ApplyTemplateToDocumentText(doc, text, templatePath, data);
   if (result >= kApplyFileError) return result;
   if (!keepAttached) RemoveInstanceMarkup(text);
   if (text == before) return result;
-  const bool replaced = doc.IsTemplateInstance() ? ReplaceDocumentContent(doc, text, kEditOpcodeRevert)
-                                                 : ReplaceWholeContent(doc, text, kEditOpcodeRevert);
-  if (!replaced) return kApplyFailed;
+  if (!ReplaceDocumentContent(doc, text, kEditOpcodeRevert)) return kApplyFailed;
   return result;
 }
 
@@ -138,5 +139,5 @@ bool RemoveInstanceMarkup(CString& text) {
 bool DetachDocumentFromTemplate(CorvelDoc& doc) {
   CString text;
   if (!GetDocumentSourceText(doc, text) || !RemoveInstanceMarkup(text)) return false;
-  return ReplaceWholeContent(doc, text, kDetachFromTemplateOpcode);
+  return ReplaceDocumentContent(doc, text, kDetachFromTemplateOpcode);
 }

@@ -16,10 +16,15 @@ int ApplyTemplateToDocumentText(CorvelDoc& doc, CString& text, const CString& ne
 // Builds a page from a template file's own data; the result as above.
 int ApplyTemplateFileToText(const CString& templatePath, CString& text, const CString& pagePath,
                             const CString& siteRootURL);
-// Makes the document an instance of the template as one undoable change;
-// without keepAttached the markup of the instance goes again. The
-// template application's result.
-int AttachTemplateToDocument(CorvelDoc& doc, const CString& templatePath, bool keepAttached);
+// The document's template data: read from its markup alone, or with its
+// template's declarations merged in; false when it could not be read.
+bool ReadDocumentTemplateData(CorvelDoc& doc, TemplateInstanceData& data, bool withTemplate);
+// Makes the document an instance of the template as one undoable change
+// (with the given data instead of the page's own when there is some);
+// without keepAttached the markup of the instance goes again. The template
+// application's result.
+int AttachTemplateToDocument(CorvelDoc& doc, const CString& templatePath, bool keepAttached,
+                             TemplateInstanceData* data = nullptr);
 // Takes the instance markup out of the text; true when there was any.
 bool RemoveInstanceMarkup(CString& text);
 // The page keeps its content and loses its template, as one undoable change.

@@ -4,6 +4,7 @@
 #include "workflow/workspace/drafts_page.h"
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
+#include "foundation/files/folder_trees.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/base/time/datetime.h"
 #include "platform/fs/file_url.h"

@@ -1,5 +1,6 @@
 #include "workflow/workspace/placeholder_page.h"
 
+#include "foundation/files/folder_trees.h"
 #include "platform/fs/file_url.h"
 #include "workflow/workspace/program_pages.h"
 #include "workflow/workspace/template_items.h"

@@ -4,7 +4,6 @@
 
 #include "SiteManager/drafts/new_pages.h"
 #include "foundation/config/app_folders.h"
-#include "foundation/files/folder_trees.h"
 #include "foundation/files/tl_file.h"
 #include "foundation/neighbours/app_neighbours.h"
 #include "platform/base/strings/utf.h"
@@ -107,15 +106,6 @@ bool IsInternalMessageURL(const CString& address) { return address.Left(11) == u
 
 bool IsProgramPage(const CString& address) {
   return IsInfoPage(address) || (!address.IsEmpty() && URLsEqual(WithoutQuery(address), GetPlaceholderPageURL()));
-}
-
-bool PrepareContentFolder(const CString& programFolder, const CString& userFolder, bool alreadyDone) {
-  if (!alreadyDone && programFolder.CompareNoCase(userFolder) != 0) {
-    DeleteFolderTree(userFolder);
-    CreateFolderPath(userFolder);
-    CopyFolderTree(programFolder, userFolder, true, false);
-  }
-  return ::GetFileAttributes(userFolder) != INVALID_FILE_ATTRIBUTES;
 }
 
 void GeneratePageFromTemplate(const CString& templatePath, const CString& outputPath, const CString& itemsXml) {

@@ -40,9 +40,6 @@ bool IsInternalMessageURL(const CString& address);
 // info pages and the generated placeholder page.
 bool IsProgramPage(const CString& address);
 
-// The user's content folder made afresh from the program's, unless already
-// done or both are the same folder; whether the user's folder exists then.
-bool PrepareContentFolder(const CString& programFolder, const CString& userFolder, bool alreadyDone);
 // The page text of the template with the items, written as UTF-8; a failed
 // write leaves the old page.
 void GeneratePageFromTemplate(const CString& templatePath, const CString& outputPath, const CString& itemsXml);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/config/config_test_fixture.h"
+#include "foundation/files/folder_trees.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/base/strings/utf.h"
 #include "platform/fs/file_url.h"

@@ -2,6 +2,7 @@
 
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
+#include "foundation/files/folder_trees.h"
 #include "platform/fs/file_url.h"
 #include "platform/reg/profile.h"
 #include "server/admin/group_settings.h"

@@ -30,12 +30,7 @@ class DocumentDiffTarget : public IRunDiffDocument {
   int BeginEdit(const EditDescriptor& descriptor) override { return doc_.BeginEdit(RunRange(), descriptor) == S_OK; }
   int EndEdit() override { return doc_.EndEdit() == S_OK; }
   int BeginRangeEdit(const RunRange& range) override { return doc_.BeginRangeEdit(range) == S_OK; }
-  int CommitRangeEdit(const RunRange& range, int first, int second) override {
-    return doc_.CommitRangeEdit(range, first, second) == S_OK;
-  }
   void RefreshDocumentStructure(int flags) override { doc_.RebuildStructureCache(flags); }
-  void SuspendSourceReformat() override { doc_.BeginReformatBatch(); }
-  void ResumeSourceReformat() override { doc_.EndReformatBatch(); }
   Run* GetBody() override { return doc_.GetBodyRun(); }
   int GetCharSet() override { return doc_.GetEncoding(); }
   ICorvelRunFactory* GetRunFactory() override { return &doc_.GetRunFactory(); }

@@ -155,4 +155,57 @@ TEST_F(SourceReplace, ANewCharsetDeclarationChangesTheEncoding) {
   EXPECT_EQ(doc_.GetEncoding(), 65001);
 }
 
+// Changes far apart leave the differ several regions to commit one after
+// another; each must land, and one Undo must take them all back.
+TEST_F(SourceReplace, SeveralSeparateChangesGoInAsOneEdit) {
+  static constexpr const char* kLong =
+      "<html><head><title>t</title></head><body><p>one</p><p>two</p><p>three</p><p>four</p><p>five</p>"
+      "<p>six</p></body></html>";
+  static const std::string kCases[] = {
+      "<html><head><title>t</title></head><body><p>ONE</p><p>two</p><p>three</p><p>four</p><p>FIVE</p>"
+      "<p>six</p></body></html>",
+      "<html><head><title>T</title></head><body><p>one</p><p>two</p><p>THREE</p><p>four</p><p>five</p>"
+      "<p>SIX</p></body></html>",
+      "<html><head><title>t</title></head><body><!-- a --><p>one</p><p>two</p><!-- b --><p>three</p>"
+      "<p>four</p><p>five</p><p>six</p><!-- c --></body></html>",
+      "<html><head><title>t</title><!-- h --></head><body><p>one</p><p>two</p><p>three</p><p>four</p>"
+      "<p class=\"x\">five</p><p>six</p></body></html>",
+      "<html><!-- InstanceBegin template=\"/Templates/main.qvt\" --><head>"
+      "<!-- InstanceBeginEditable name=\"doctitle\" --><title>t</title><!-- InstanceEndEditable --></head>"
+      "<body><p>top</p><!-- InstanceBeginEditable name=\"main\" --><p>one</p><p>two</p><p>three</p>"
+      "<p>four</p><p>five</p><p>six</p><!-- InstanceEndEditable --><p>foot</p></body><!-- InstanceEnd --></html>",
+  };
+  for (const std::string& changed : kCases) {
+    ASSERT_TRUE(doc_.OnOpenDocument(scratch_.Write("long.html", kLong)));
+    const int steps = Steps();
+    ASSERT_EQ(Replace(changed), kSourceReplaced) << changed;
+    std::string written = SourceOf(doc_);
+    std::erase(written, '\n');
+    EXPECT_EQ(written, changed) << "new blocks may go on lines of their own, nothing else";
+    EXPECT_EQ(Steps(), steps + 1) << changed;
+    ASSERT_EQ(doc_.Undo(RunRange(), 0), S_OK);
+    EXPECT_EQ(SourceOf(doc_), kLong) << changed;
+  }
+}
+
+// Containers taken away while their content stays (a page losing its
+// instance regions): the kept runs move out before their container goes.
+TEST_F(SourceReplace, ContentOfRemovedContainersSurvivesAndUndoBringsThemBack) {
+  static constexpr const char* kInstance =
+      "<html><!-- InstanceBegin template=\"/Templates/main.qvt\" --><head>"
+      "<!-- InstanceBeginEditable name=\"doctitle\" --><title>t</title><!-- InstanceEndEditable --></head>"
+      "<body><p>top</p><!-- InstanceBeginEditable name=\"main\" --><p>one</p><p>two</p>"
+      "<!-- InstanceEndEditable --><p>foot</p></body><!-- InstanceEnd --></html>";
+  static constexpr const char* kPlain =
+      "<html><head><title>t</title></head><body><p>top</p><p>one</p><p>two</p><p>foot</p></body></html>";
+  ASSERT_TRUE(doc_.OnOpenDocument(scratch_.Write("instance.html", kInstance)));
+  const std::string opened = SourceOf(doc_);
+  ASSERT_EQ(Replace(kPlain), kSourceReplaced);
+  std::string written = SourceOf(doc_);
+  std::erase(written, '\n');
+  EXPECT_EQ(written, kPlain);
+  ASSERT_EQ(doc_.Undo(RunRange(), 0), S_OK);
+  EXPECT_EQ(SourceOf(doc_), opened);
+}
+
 }  // namespace

@@ -412,7 +412,10 @@ int CorvelDoc::ConvertToXHTML(bool wholeDocument, bool updateCharset, int* mapsW
 
   if (convert && wholeDocument && !xhtml_.fragment) {
     RebuildStructureCache(0);
-    if (!head_ || head_->parent != html_) {
+    // A template instance's markers may stand between HTML and its HEAD.
+    bool headInHtml = false;
+    for (const Run* at = head_ ? head_->parent : nullptr; at && !headInHtml; at = at->parent) headInHtml = at == html_;
+    if (!headInHtml) {
       if (Run* head = factory_.CreateElement(TAG_HEAD, nullptr, nullptr)) {
         RunRange range;
         range.Set(html_, kOffsetInsideStart, html_, kOffsetInsideStart, 2);

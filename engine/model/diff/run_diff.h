@@ -24,10 +24,7 @@ class IRunDiffDocument {
   virtual int EndEdit() = 0;
   // Opens a range change (the history saves the range).
   virtual int BeginRangeEdit(const RunRange& range) = 0;
-  virtual int CommitRangeEdit(const RunRange& range, int first, int second) = 0;
   virtual void RefreshDocumentStructure(int flags) = 0;
-  virtual void SuspendSourceReformat() = 0;
-  virtual void ResumeSourceReformat() = 0;
   virtual Run* GetBody() = 0;
   virtual int GetCharSet() = 0;
   virtual ICorvelRunFactory* GetRunFactory() = 0;
@@ -76,8 +73,9 @@ class RunDiff {
   int Setup(Run* oldRoot, Run* newRoot);
   // 1 when the trees differ and changes were produced, else 0.
   int Compute(RunRange* changed, std::vector<RunDiffChange>* changes, IRunDiffDocument* document);
-  // Carries the changes out in the document, consuming the new tree; the last
-  // region is left open for the caller to commit. Its equal flag.
+  // Carries the changes out in the document, consuming the new tree, as one
+  // range edit (over all regions when there are several) left open for the
+  // caller to commit. Whether it changes the markup only in form.
   int Apply(const RunRange& changed, std::vector<RunDiffChange>& changes, IRunDiffDocument* document);
   void Release();
 

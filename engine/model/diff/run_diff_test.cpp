@@ -23,10 +23,9 @@ class DiffDocument : public IRunDiffDocument {
   }
   int EndEdit() override { return 1; }
   int BeginRangeEdit(const RunRange&) override { return ++rangeEdits; }
-  int CommitRangeEdit(const RunRange&, int, int) override { return ++commits; }
+  // The caller's commit of the range edit the differ leaves open.
+  int CommitRangeEdit(const RunRange&, int, int) { return ++commits; }
   void RefreshDocumentStructure(int) override {}
-  void SuspendSourceReformat() override { ++suspended; }
-  void ResumeSourceReformat() override {}
   ::Run* GetBody() override { return body_; }
   int GetCharSet() override { return 1; }
   ICorvelRunFactory* GetRunFactory() override { return factory_; }
@@ -37,7 +36,6 @@ class DiffDocument : public IRunDiffDocument {
   int opcode = 0;
   int rangeEdits = 0;
   int commits = 0;
-  int suspended = 0;
 
  private:
   ICorvelRunFactory* factory_;
@@ -99,8 +97,9 @@ class RunDiffTest : public ::testing::Test {
     DiffDocument document(&tree_.Factory(), oldPage.body);
     diff_.Apply(changed_, changes_, &document);
     EXPECT_EQ(document.opcode, 28);
-    EXPECT_EQ(document.rangeEdits, Regions());
-    EXPECT_EQ(document.commits, Regions() - 1);  // the last is the caller's
+    // One range edit over every region, left for the caller to commit.
+    EXPECT_EQ(document.rangeEdits, Regions() > 0 ? 1 : 0);
+    EXPECT_EQ(document.commits, 0);
     EXPECT_EQ(Dump(oldPage.top), expected);
   }
 

@@ -101,11 +101,18 @@ ViewBlockList* CellListAt(ViewItem* item, POINT point) {
 }
 
 // Steps 2 and 3: an item that claims the point, else the first whose
-// rectangle holds it; -1 when none.
+// rectangle holds it; -1 when none. A float stands over the lines that run
+// beside it, whose items may reach under it: it claims the point first.
 int ItemHoldingPoint(ViewBlock* block, POINT point) {
   const POINT origin = block->AbsolutePos();
-  for (int i = 0; i < block->ItemCount(); ++i)
-    if (block->items[static_cast<size_t>(i)]->ContainsPoint(point.x - origin.x, point.y - origin.y)) return i;
+  int claimed = -1;
+  for (int i = 0; i < block->ItemCount(); ++i) {
+    ViewItem* item = block->items[static_cast<size_t>(i)];
+    if (!item->ContainsPoint(point.x - origin.x, point.y - origin.y)) continue;
+    if (item->IsType(kItemFloatBox)) return i;
+    if (claimed < 0) claimed = i;
+  }
+  if (claimed >= 0) return claimed;
   for (int i = 0; i < block->ItemCount(); ++i)
     if (LocatedIn(LocatedItemRect(block->items[static_cast<size_t>(i)]), point)) return i;
   return -1;

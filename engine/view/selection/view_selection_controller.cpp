@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/layout/boxes/view_item_float_box.h"
 #include "engine/layout/lines/view_block.h"
 #include "engine/layout/lines/view_block_list.h"
 #include "engine/model/names/tag_ids.h"
@@ -354,6 +355,27 @@ bool ViewSelectionController::MapIfUnmapped(const ViewItemRange& items, CorvelVi
   return MapRunsToView(items, true, view);
 }
 
+namespace {
+
+// A floated empty element (a picture) is laid out in a float box whose
+// list holds the element's own item; the box only places it on its line, so
+// the object selected is that item.
+ViewItem* ElementInOwnFloat(ViewItem* item) {
+  if (!item->IsType(kItemFloatBox) || !item->run || item->run->kind != RUN_EMPTY_TAG) return item;
+  ViewBlockList* list = static_cast<ViewItemFloatBox*>(item)->GetContentList();
+  ViewItem* inner = nullptr;
+  for (int b = 0; list && b < list->BlockCount(); ++b) {
+    for (ViewItem* candidate : list->Block(b)->items) {
+      if (candidate->run != item->run) continue;
+      if (inner) return item;
+      inner = candidate;
+    }
+  }
+  return inner ? inner : item;
+}
+
+}  // namespace
+
 ViewItem* ViewSelectionController::GetSelectedObjectItem() const {
   if (!IsValid()) return nullptr;
   ViewItemCursor from = start;
@@ -362,7 +384,7 @@ ViewItem* ViewSelectionController::GetSelectedObjectItem() const {
   ViewItem* last = to.GetItem();
   if (!first || !last) return nullptr;
   if (first == last) {
-    if (isRange) return first;
+    if (isRange) return ElementInOwnFloat(first);
     return first->type == kItemText || first->type == 19 ? first : nullptr;
   }
   if (RunPos::SameNormalized(range.start, first->end) && from.Next()) first = from.GetItem();
@@ -370,7 +392,7 @@ ViewItem* ViewSelectionController::GetSelectedObjectItem() const {
   if (first != last && first->run == last->run && first->type == last->type &&
       (first->type == kItemObject || first->type == 19))
     return first;
-  return first == last ? first : nullptr;
+  return first == last ? ElementInOwnFloat(first) : nullptr;
 }
 
 bool ViewSelectionController::IsBefore(const ViewSelectionController& other) const {

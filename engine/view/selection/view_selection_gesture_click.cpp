@@ -146,13 +146,18 @@ bool SelectInCellZone(CorvelView* view, POINT point, ViewItemCursor cursor) {
 void ClickItem(CorvelView* view, POINT point, ViewItemCursor cursor, bool interactive) {
   ViewSelectionController& selection = *view->GetViewSelection();
   ViewItem* item = cursor.GetItem();
+
   if (!item) return;
   const RECT oldStart = selection.startCaret;
   const RECT oldEnd = selection.endCaret;
   int code = 0;
   if (item->IsObject()) {
     selection.Clear(view);
-    selection.SelectObject(cursor, selection.unit);
+    // The item's own hit selects a picture whole; selecting the object
+    // element around the item would leave a caret before a picture that
+    // lies in none.
+    if (!HitTestItemInto(view, cursor, point, selection.unit, selection))
+      selection.SelectObject(cursor, selection.unit);
     selection.UpdateCurrentTable(view);
   } else {
     CorvelDoc* doc = view->GetCorvelDocument();

@@ -119,7 +119,8 @@ void ViewSelectionGestures::Drag(CorvelView* view, POINT point, bool interactive
     SelectRuns(view, item->run, item->run, false);
     scratch.CopyFrom(selection);
   } else if (item->IsObject()) {
-    scratch.SelectObject(cursor, selection.unit);
+    // A picture's own hit takes it whole, as the click did.
+    if (!HitTestItemInto(view, cursor, point, selection.unit, scratch)) scratch.SelectObject(cursor, selection.unit);
     if (scratch.start.Less(selection.start) ||
         (scratch.start.Equals(selection.start) && selection.startCaret.left >= scratch.startCaret.left))
       selection.range.SetType(1);

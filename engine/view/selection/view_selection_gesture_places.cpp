@@ -29,6 +29,14 @@ bool ItemHolds(ViewItem* item, const RunPos& pos) {
   return item->start.run && item->ContainsPosition(const_cast<RunPos*>(&pos), 0);
 }
 
+// Inside an object element the element is the object, whichever of its
+// items was hit.
+bool InObjectElement(const Run* run) {
+  for (const Run* at = run; at; at = at->parent)
+    if (at->kind == RUN_OBJECT_ELEMENT) return true;
+  return false;
+}
+
 // An end outside the hit item is mapped through the whole list.
 bool MapThroughList(ViewSelectionController& target, const ViewItemCursor& cursor, const RunRange& range) {
   ViewBlockList* list = cursor.list;
@@ -80,7 +88,9 @@ bool HitTestItemInto(CorvelView* view, const ViewItemCursor& cursor, POINT point
       to = from;
     }
   }
-  if (object) {
+  // An item that is an object by itself (a picture) was hit whole: its own
+  // range is the selection.
+  if (object && (from == to || InObjectElement(item->run))) {
     target.SelectObject(cursor, unit);
     return target.IsValid();
   }

@@ -331,7 +331,10 @@ void ViewSelectionGestures::Press(CorvelView* view, POINT point, bool interactiv
       selection.marginSelection = 0;
       return;
     }
-    DragSelectedObject(view, point);
+    // The press that selects a picture only selects it: the next press on
+    // it drags it, or hands it to a hotspot tool.
+    ViewItem* selectedNow = SelectedObjectItem(selection);
+    if (!selectedNow || selectedNow == object || !selectedNow->IsType(kItemGraphic)) DragSelectedObject(view, point);
   }
   if (!view->GetTrackedItem()) {
     selection.goalX = -1;

@@ -661,3 +661,69 @@ TEST_F(SelectionGesturesTest, TheTabOfOutlinedRowsSelectsThemAsTheTablesCells) {
   for (int row = 1; row < 3; ++row)
     for (int column = 0; column < 2; ++column) EXPECT_TRUE(state->IsCellSelected(row, column)) << row << column;
 }
+
+TEST_F(SelectionGesturesTest, AClickOnAPictureSelectsItWholeAlsoWhenItFloats) {
+  // A picture floated by its sheet or its ALIGN stands in a float box of
+  // its own, over the line items beside it: the click reaches the picture
+  // inside, whether or not a link holds it, and the picture (not its float)
+  // is the selected object, as it is when selected by its runs.
+  struct Case {
+    const char* name;
+    const char* body;
+  };
+  const Case cases[] = {
+      {"inline",
+       "<p>Tag <img src=\"images/logo.gif\" width=\"80\" height=\"24\"> line</p>"
+       "<p>Some more text follows</p>"},
+      {"floated in a link",
+       "<div id=\"h\"><a href=\"index.html\"><img src=\"images/logo.gif\" width=\"80\" "
+       "height=\"24\" border=\"0\"></a><p>Tag line</p></div><p>Some more text follows</p>"},
+      {"floated alone",
+       "<div id=\"h\"><img src=\"images/logo.gif\" width=\"80\" height=\"24\"><p>Tag line</p></div>"
+       "<p>Some more text follows</p>"},
+      {"aligned left",
+       "<p><img src=\"images/logo.gif\" width=\"80\" height=\"24\" align=\"left\">Tag line</p>"
+       "<p>Some more text follows</p>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string page = std::string("float-") + std::to_string(&c - cases) + ".html";
+    WritePage(page, std::string("<html><head><title>F</title><style>#h img { float: left; margin-right: 12px }</style>"
+                                "</head><body>") +
+                        c.body + "</body></html>");
+    CorvelView* view = Open(page);
+    ASSERT_NE(view, nullptr);
+    double_.RunIdleUntilDone();
+    ::Run* image = nullptr;
+    std::vector<::Run*> stack{doc_->GetBodyRun()};
+    while (!stack.empty() && !image) {
+      ::Run* run = stack.back();
+      stack.pop_back();
+      if (run->IsTagged() && run->tag == TAG_IMG) image = run;
+      for (::Run* child = run->GetFirstChild(); child; child = child->GetNextSibling()) stack.push_back(child);
+    }
+    ASSERT_NE(image, nullptr);
+    ASSERT_TRUE(view->SelectRunRange(RunRange(RunPos{image, kOffsetBefore}, RunPos{image, kOffsetAfter}, 2)));
+    ViewItem* picture = SelectedObjectItem(*Sel(view));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->type, kItemGraphic) << "the picture itself is the selected object, not its float";
+    RECT box;
+    picture->GetAbsoluteRect(&box);
+    const POINT scroll = view->GetScrollPosition();
+    const POINT onPicture{(box.left + box.right) / 2 - scroll.x, (box.top + box.bottom) / 2 - scroll.y};
+    ASSERT_TRUE(view->PlaceCaret(RunPos{Text(u"Some more text"), 2}));
+
+    const int drags = RecordedDrags::count;
+    Click(view, onPicture);
+    ViewItem* clicked = SelectedObjectItem(*Sel(view));
+    ASSERT_NE(clicked, nullptr) << "the click left a caret instead of selecting the picture";
+    EXPECT_EQ(clicked->run, image);
+    EXPECT_EQ(clicked->type, kItemGraphic);
+    EXPECT_EQ(RecordedDrags::count, drags) << "the press that selects the picture drags nothing";
+    pl::VirtualClock::AdvanceTime(2000);
+    Click(view, onPicture);
+    EXPECT_EQ(RecordedDrags::count, drags + 1) << "a press on the selected picture drags it";
+    EXPECT_EQ(SelectedObjectItem(*Sel(view)), clicked);
+    pl::VirtualClock::AdvanceTime(2000);
+  }
+}

@@ -133,6 +133,22 @@ TEST_F(PrinterDcTest, ObjectsCarryWhatTheDcDrew) {
        },
        {"TextOut \"Hi\" glyphs 72@10,50 105@20,50 face=Quillory Test Font em=20 runs=2 xform=0 fore=000000 "
         "mix=000D0D clip=trivial"}},
+      {"text under a mapping scaled by 3: the device's em, origin and advances",
+       [](HDC dc) {
+         HFONT font = TestFont(-20);
+         HGDIOBJ old = SelectObject(dc, font);
+         SetBkMode(dc, TRANSPARENT);
+         SetTextAlign(dc, TA_BASELINE);
+         SetMapMode(dc, MM_ANISOTROPIC);
+         SetViewportExtEx(dc, 3, 3, nullptr);
+         const int dx[] = {9, 9};
+         ExtTextOutW(dc, 10, 50, 0, nullptr, u"Hi", 2, dx);
+         SetMapMode(dc, MM_TEXT);
+         SelectObject(dc, old);
+         DeleteObject(font);
+       },
+       {"TextOut \"Hi\" glyphs 72@30,150 105@57,150 face=Quillory Test Font em=60 runs=2 xform=0 fore=000000 "
+        "mix=000D0D clip=trivial"}},
       {"a passthrough in three pieces",
        [](HDC dc) {
          const char pieces[3][3] = {{1, 2, 3}, {'%', '!', 0}, {char(0xFF), 0, 7}};

@@ -67,6 +67,8 @@ std::vector<JSFunctionSpec>& ProgressRows() {
 
 }  // namespace
 
+const JSClass* GetTessalineJSClass() { return &kTessalineClass; }
+
 void AddApplicationFunctions(std::span<const JSFunctionSpec> rows) { Table().Add(rows); }
 
 void ResetApplicationFunctions() {

@@ -8,6 +8,7 @@
 #include "script/runtime/js_api.h"
 
 JSObject* InitTessalineJSClass(JSContext* cx, JS::HandleObject window, JS::HandleObject parentProto);
+const JSClass* GetTessalineJSClass();
 
 void AddApplicationFunctions(std::span<const JSFunctionSpec> rows);
 // Back to this room's own rows.

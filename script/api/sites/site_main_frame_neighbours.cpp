@@ -3,6 +3,7 @@
 #include "SiteFTP/definitions/site_list.h"
 #include "script/api/sites/site_command_bridge.h"
 #include "script/api/sites/site_window_scripting.h"
+#include "shell/app/startpage/start_page_ops.h"
 #include "shell/controls/panels/floater_container.h"
 #include "shell/controls/panels/floater_frame.h"
 #include "shell/controls/panels/manager/floater_manager.h"
@@ -35,6 +36,11 @@ CWnd* SiteMainFrameNeighbours::SitePanelWindow() {
   CFloaterContainer* group = SiteFilesGroup();
   CFloaterFrame* panel = group ? group->GetActivePanel() : nullptr;
   return panel && panel->m_hWnd && ::IsWindow(panel->m_hWnd) ? panel : nullptr;
+}
+
+// A start page never shown has nothing to place.
+void SiteMainFrameNeighbours::RepositionStartPage() {
+  if (StartPageOps* start = FindStartPageOps()) start->Reposition();
 }
 
 void InstallSiteMainFrameNeighbours() { SetMainFrameNeighbours(&g_siteMainFrameNeighbours); }

@@ -1,7 +1,8 @@
-// What the main window takes from the site window in the running program:
-// whether the site window shows its expanded view in the site files panel's
-// group maximised in a main-window dock, its collapse through the site
-// bar's toggle, and that group's panel window.
+// What the main window takes from the site window and the start page in the
+// running program: whether the site window shows its expanded view in the
+// site files panel's group maximised in a main-window dock, its collapse
+// through the site bar's toggle, that group's panel window, and the start
+// page's place after each layout.
 #pragma once
 
 #include "shell/app/frames/main/main_frame_neighbours.h"
@@ -11,6 +12,7 @@ class SiteMainFrameNeighbours : public MainFrameNeighbours {
   bool SiteWindowExpandedAndDocked() override;
   void CollapseSiteWindow() override;
   CWnd* SitePanelWindow() override;
+  void RepositionStartPage() override;
 };
 
 // Installed while the script layer is; removing leaves a neighbour another

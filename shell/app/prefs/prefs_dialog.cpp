@@ -10,6 +10,7 @@
 #include "shell/app/prefs/prefs_security_page.h"
 #include "shell/app/prefs/prefs_show_hide.h"
 #include "shell/app/prefs/prefs_site_ftp_page.h"
+#include "shell/app/startpage/start_page_ops.h"
 
 DlgPrefs::DlgPrefs(int initialPageId, int openOption)
     : CListSheetDialog(nullptr, false, kPrefsDialogTemplate, true, kPrefsSheetTemplate),
@@ -90,6 +91,7 @@ void DlgPrefs::RetranslateOpenPages() {
 void DlgPrefs::RefreshDisplay() {
   ReadHighlightColors();
   if (CorvelFrameManager* manager = GetCorvelApp()->GetFrameManager()) manager->RefreshAllViews(TRUE);
+  if (StartPageOps* start = FindStartPageOps()) start->Refresh();
 }
 
 bool RunPreferencesDialog(int initialPageId, int openOption) {

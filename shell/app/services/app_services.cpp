@@ -88,6 +88,16 @@ BOOL AppServices::DocumentHasOrCanGetPath(CZCorvelDoc* document) { return !docum
 
 BOOL AppServices::DocumentForbidsTemplate(CZCorvelDoc* document) { return document->IsTemplateInstance(); }
 
+AppTemplateServices& GetAppTemplateServices() {
+  static AppTemplateServices services;
+  return services;
+}
+
+int AppServices::CreateFromTemplate(CZCorvelDoc* context, const CString& templatePath, int flags) {
+  const auto create = GetAppTemplateServices().createFromTemplate;
+  return create ? create(context, templatePath, flags) : 0;
+}
+
 AppServices& DefaultAppServices() {
   static AppServices services;
   return services;

@@ -25,6 +25,14 @@ class UpdateTracker {
   virtual int RunUpdates() = 0;
 };
 
+// Filled by the templates' owner: a page made from the template (the user's
+// choice when the path is empty) in the context of the document; bit 1 of
+// the flags keeps it attached. 0 on failure.
+struct AppTemplateServices {
+  int (*createFromTemplate)(CZCorvelDoc* context, const CString& templatePath, int flags) = nullptr;
+};
+AppTemplateServices& GetAppTemplateServices();
+
 class AppServices {
  public:
   virtual ~AppServices() = default;
@@ -72,8 +80,9 @@ class AppServices {
   // The frame manager's main frame: the framework's main window (which
   // others may borrow for a while).
   virtual CWnd* GetMainFrame();
-  // A page made from a template in a document's context (templates; 0).
-  virtual int CreateFromTemplate(CZCorvelDoc*, const CString&, int) { return 0; }
+  // A page made from a template in a document's context (the templates'
+  // slot below; 0 without it).
+  virtual int CreateFromTemplate(CZCorvelDoc* context, const CString& templatePath, int flags);
 
   // The preview browser list (browser previews): its name text set,
   // whether its check found a browser that is gone (no), its entries

@@ -17,6 +17,14 @@ void CentreStartPageRect(RECT& rect) {
   }
 }
 
+int StartPagePanelInset(int areaWidth) {
+  constexpr int kWideStartArea = 795;
+  constexpr int kWideStartAreaInset = 72;
+  if (areaWidth >= kWideStartArea) return kWideStartAreaInset;
+  if (areaWidth > kStartPageWidth) return (areaWidth - kStartPageWidth) / 2;
+  return 0;
+}
+
 void GetStartPageContentRect(CMDIFrameWnd& mainFrame, RECT* rect) {
   ::GetClientRect(mainFrame.m_hWndMDIClient, rect);
   CentreStartPageRect(*rect);

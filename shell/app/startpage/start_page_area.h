@@ -14,6 +14,10 @@ inline constexpr int kStartPageHeight = 500;
 // Narrows the rectangle to the start page's size, centred; a smaller side
 // stays as it is. An odd excess leaves the extra pixel right or below.
 void CentreStartPageRect(RECT& rect);
+// How far in from the free area's left edge the floating start panel goes:
+// a fixed step in a wide area, centred in one wider than the panel, none
+// in a narrower one.
+int StartPagePanelInset(int areaWidth);
 // The start page's rectangle in the client coordinates of the main
 // window's MDI client window.
 void GetStartPageContentRect(CMDIFrameWnd& mainFrame, RECT* rect);

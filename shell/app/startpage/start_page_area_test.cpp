@@ -29,6 +29,14 @@ TEST(StartPageAreaTest, TheRectangleIsNarrowedToThePageAndCentred) {
   }
 }
 
+TEST(StartPageAreaTest, TheFloatingPanelGoesInByAStepOrCentred) {
+  const struct {
+    int width;
+    int inset;
+  } cases[] = {{700, 25}, {651, 0}, {652, 1}, {650, 0}, {300, 0}, {794, 72}, {795, 72}, {1600, 72}, {760, 55}};
+  for (const auto& c : cases) EXPECT_EQ(StartPagePanelInset(c.width), c.inset) << c.width;
+}
+
 TEST(StartPageAreaTest, TheContentRectangleIsTakenFromTheDocumentArea) {
   gdi::EnsureGuiApplication();
   HWND client =

@@ -10,6 +10,7 @@
 #include "shell/app/frames/managers/frame_manager.h"
 #include "shell/app/messages/test_output.h"
 #include "shell/app/prefs/prefs_model.h"
+#include "shell/app/startpage/start_page_ops.h"
 #include "shell/dialogs/progress/progress.h"
 
 namespace {
@@ -115,6 +116,8 @@ int CorvelApp::ExitInstance() {
   } catch (CException* e) {
     e->Delete();
   }
+  // Its browser goes while the window it lives in is still there.
+  ReleaseStartPageOps();
   if (m_pMainWnd && ::IsWindow(m_pMainWnd->m_hWnd)) m_pMainWnd->DestroyWindow();
   m_pMainWnd = nullptr;
   ReleaseSharedStateAtExit();

@@ -128,10 +128,10 @@ BOOL CorvelApp::InitMain() {
   return TRUE;
 }
 
-// A blank page of the type the new-document preferences name (the default
-// type for none or an unknown one), made XHTML when they ask for it.
-bool CorvelApp::OpenFirstPage() {
-  CString typeName = GetPrefsModel().newDocument.defaultDocumentType;
+// A blank page of the type the new-document preferences name.
+bool CorvelApp::OpenFirstPage() { return OpenBlankPage(GetPrefsModel().newDocument.defaultDocumentType); }
+
+bool CorvelApp::OpenBlankPage(CString typeName) {
   if (typeName.IsEmpty() || FindDocumentType(typeName) == nullptr) typeName = GetDefaultDocumentTypeName();
   if (!frameManager_ || frameManager_->OpenDocument(CString(), typeName, false, false) == nullptr) return false;
   CZCorvelDoc* page = GetActiveDocument(TRUE);

@@ -21,6 +21,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/fs/scratch_folder.h"
@@ -118,10 +119,11 @@ class DesktopSession {
     return WaitFor([&] { return ActiveWindowName().find(part) != std::string::npos; });
   }
 
-  // A fresh profile docks the sidebar at the left of the main window, which
-  // narrows the page; tests that click into a page by position close it
-  // first, through Window > Sidebar (the menu's title taken by the mouse: on
-  // a bare server the program has no keyboard before its first click).
+  // A fresh profile docks the sidebar (and the Tasks panel beneath it) at
+  // the left of the main window, which narrows the page; tests that click
+  // into a page by position close that side bar first, through Window >
+  // Sidebar (the menu's title taken by the mouse: on a bare server the
+  // program has no keyboard before its first click).
   bool CloseSidebar() {
     return WaitUntilStill() && Xdotool({"mousemove", "413", "8", "click", "1"}) && WaitUntilStill() &&
            Xdotool({"key", "s"}) && WaitUntilStill();
@@ -156,28 +158,72 @@ class DesktopSession {
       return at == std::string::npos ? -1 : std::atoi(geometry.c_str() + at + name.size() + 1);
     };
     const int left = value("X"), top = value("Y"), width = value("WIDTH"), height = value("HEIGHT");
-    const std::string screen = ReadAll(Framebuffer());
-    // XWD: a header of big-endian 32-bit fields, a colour map of 12-byte
-    // entries, then rows of 32-bit pixels.
-    const auto field = [&](size_t index) {
-      const auto* bytes = reinterpret_cast<const unsigned char*>(screen.data()) + index * 4;
-      return static_cast<int>(uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | bytes[3]);
-    };
-    if (screen.size() < 100 || width <= 0 || height <= 0 || left < 0 || top < 0 || field(11) != 32) return 1;
-    const size_t pixels = static_cast<size_t>(field(0)) + static_cast<size_t>(field(19)) * 12;
-    const int rowBytes = field(12);
-    const int right = std::min(left + width, field(4)), bottom = std::min(top + height, field(5));
+    const ScreenPixels screen(ReadAll(Framebuffer()));
+    if (!screen.Valid() || width <= 0 || height <= 0 || left < 0 || top < 0) return 1;
+    const int right = std::min(left + width, screen.Width()), bottom = std::min(top + height, screen.Height());
     size_t black = 0, all = 0;
     for (int y = top; y < bottom; ++y) {
-      for (int x = left; x < right; ++x, ++all) {
-        const size_t at = pixels + static_cast<size_t>(y) * rowBytes + static_cast<size_t>(x) * 4;
-        if (at + 3 <= screen.size() && (screen[at] | screen[at + 1] | screen[at + 2]) == 0) ++black;
-      }
+      for (int x = left; x < right; ++x, ++all) black += screen.At(x, y) == 0 ? 1 : 0;
     }
     return all ? static_cast<double>(black) / static_cast<double>(all) : 1;
   }
 
+  // The top-most, then left-most pixel of the screen in the colour
+  // (0xRRGGBB) within the rectangle; false when there is none.
+  bool FindColour(uint32_t rgb, int& x, int& y, int left = 0, int top = 0, int right = 1 << 20, int bottom = 1 << 20) {
+    const ScreenPixels screen(ReadAll(Framebuffer()));
+    if (!screen.Valid()) return false;
+    for (int row = std::max(top, 0); row < std::min(bottom, screen.Height()); ++row) {
+      for (int column = std::max(left, 0); column < std::min(right, screen.Width()); ++column) {
+        if (screen.At(column, row) != rgb) continue;
+        x = column;
+        y = row;
+        return true;
+      }
+    }
+    return false;
+  }
+
  private:
+  // The pixels of an XWD picture of 32-bit pixels: a header of big-endian
+  // 32-bit fields, a colour map of 12-byte entries, then rows of pixels in
+  // the header's byte order, their colours under its masks.
+  class ScreenPixels {
+   public:
+    explicit ScreenPixels(std::string picture) : picture_(std::move(picture)) {}
+    bool Valid() const { return picture_.size() >= 100 && Field(11) == 32; }
+    int Width() const { return static_cast<int>(Field(4)); }
+    int Height() const { return static_cast<int>(Field(5)); }
+    // 0xRRGGBB, 0 outside the picture.
+    uint32_t At(int x, int y) const {
+      const size_t at = static_cast<size_t>(Field(0)) + static_cast<size_t>(Field(19)) * 12 +
+                        static_cast<size_t>(y) * Field(12) + static_cast<size_t>(x) * 4;
+      if (at + 4 > picture_.size()) return 0;
+      const auto* bytes = reinterpret_cast<const unsigned char*>(picture_.data()) + at;
+      const uint32_t pixel =
+          Field(7) == 0 ? Word(bytes[3], bytes[2], bytes[1], bytes[0]) : Word(bytes[0], bytes[1], bytes[2], bytes[3]);
+      return Channel(pixel, Field(14)) << 16 | Channel(pixel, Field(15)) << 8 | Channel(pixel, Field(16));
+    }
+
+   private:
+    static uint32_t Word(unsigned char a, unsigned char b, unsigned char c, unsigned char d) {
+      return uint32_t{a} << 24 | uint32_t{b} << 16 | uint32_t{c} << 8 | d;
+    }
+    static uint32_t Channel(uint32_t pixel, uint32_t mask) {
+      if (mask == 0) return 0;
+      while (!(mask & 1)) {
+        mask >>= 1;
+        pixel >>= 1;
+      }
+      return pixel & mask & 0xFF;
+    }
+    uint32_t Field(size_t index) const {
+      const auto* bytes = reinterpret_cast<const unsigned char*>(picture_.data()) + index * 4;
+      return Word(bytes[0], bytes[1], bytes[2], bytes[3]);
+    }
+    std::string picture_;
+  };
+
   // The server picks a free display itself and names it once it takes
   // connections, so parallel tests never race for one number.
   void StartServer() {

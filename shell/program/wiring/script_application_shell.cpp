@@ -3,8 +3,6 @@
 #include <ifaddrs.h>
 #include <net/if.h>
 
-#include <vector>
-
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
 #include "engine/view/commands/frame/frame_command_services.h"
@@ -50,10 +48,6 @@ bool InternetConnected() {
 }
 
 // The document types the start page offers, in its order.
-std::vector<CString> StartPageDocumentTypes() {
-  return {u"HTML", u"Brimstack", u"PHP_MySQL", u"ASP-JS", u"ASP-VB", u"ASP.NET_CSharp", u"ASP.NET_VB", u"JSP", u"CSS"};
-}
-
 }  // namespace
 
 void WireScriptApplicationShell() {
@@ -64,7 +58,6 @@ void WireScriptApplicationShell() {
   GetOpenWithNeighbours().showMessage = ShowMessage;
   GetEditingNeighbours().siteDirectEdit = SiteDirectEdit;
   GetSiteScriptNeighbours().canAdminister = CanAdministerSite;
-  GetStartPageNeighbours().newFileTypeIds = StartPageDocumentTypes;
   GetStartPageNeighbours().internetConnected = InternetConnected;
 }
 
@@ -76,6 +69,5 @@ void UnwireScriptApplicationShell() {
   GetOpenWithNeighbours().showMessage = nullptr;
   GetEditingNeighbours().siteDirectEdit = nullptr;
   GetSiteScriptNeighbours().canAdminister = nullptr;
-  GetStartPageNeighbours().newFileTypeIds = nullptr;
   GetStartPageNeighbours().internetConnected = nullptr;
 }

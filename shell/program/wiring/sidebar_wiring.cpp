@@ -6,6 +6,7 @@
 #include "foundation/strings/string_tables.h"
 #include "shell/app/sidebar/cz_sidebar_browser.h"
 #include "shell/app/sidebar/sidebar_services.h"
+#include "shell/app/tasks/task_help_panel.h"
 #include "shell/controls/panels/manager/floater_manager.h"
 #include "workflow/messaging/draft_lookup.h"
 #include "workflow/workspace/workspace_manager.h"
@@ -57,9 +58,11 @@ void WireSidebar() {
   sidebar.findDraftFacts = FindDraftFacts;
   sidebar.collectSentDrafts = CollectSentDrafts;
   RegisterPanelClass(kSidebarPanelId, []() -> CFloaterFrame* { return new CZSidebarBrowser; });
+  RegisterPanelClass(kTaskHelpPanelId, []() -> CFloaterFrame* { return new TaskHelpPanel; });
 }
 
 void UnwireSidebar() {
+  RegisterPanelClass(kTaskHelpPanelId, nullptr);
   RegisterPanelClass(kSidebarPanelId, nullptr);
   GetSidebarServices() = SidebarServices();
 }

@@ -1,5 +1,6 @@
-// The sidebar in the program's panel system: made by the panel manager as
-// its panel id asks, with the workspace and messaging it reads.
+// The sidebar and the Tasks panel beneath it in the program's panel system:
+// made by the panel manager as their panel ids ask, the sidebar with the
+// workspace and messaging it reads.
 #pragma once
 
 void WireSidebar();

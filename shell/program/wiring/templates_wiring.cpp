@@ -3,24 +3,26 @@
 #include <memory>
 
 #include "SiteManager/drafts/new_pages.h"
+#include "dialogs/templates/template_dialog_services.h"
 #include "engine/document/core/corvel_doc.h"
+#include "engine/document/core/cz_corvel_doc.h"
 #include "engine/edit/paste/paste_services.h"
 #include "engine/view/commands/object_command_services.h"
 #include "engine/view/view/corvel_view.h"
 #include "foundation/files/file_url_paths.h"
-#include "foundation/markup_lexing/entity_encoder.h"
 #include "foundation/neighbours/empty_slot.h"
 #include "foundation/urls/url_escape.h"
 #include "foundation/urls/url_links.h"
 #include "script/api/application/application_neighbours.h"
 #include "script/api/templates/template_natives.h"
 #include "shell/app/frames/managers/active_frame.h"
+#include "shell/app/services/app_services.h"
 #include "templates/apply/apply_template.h"
 #include "templates/apply/region_reconcile.h"
 #include "templates/data/template_data_scope.h"
+#include "templates/files/new_document_from_template.h"
 #include "templates/files/template_documents.h"
 #include "templates/files/template_save.h"
-#include "templates/parse/instance_parser.h"
 
 namespace {
 
@@ -41,12 +43,8 @@ void ApplyChosenTemplateToPage(CorvelDoc* doc) {
 }
 
 bool CollectTemplateInstanceSummary(CorvelDoc* doc, TemplateInstanceSummary& out) {
-  CString text;
-  if (!doc || !GetDocumentSourceText(*doc, text)) return false;
   TemplateInstanceData data(1252);
-  EntityEncoder encoder(nullptr, 1252);
-  InstanceParser parser(&encoder, data, doc->IsTemplate(), nullptr);
-  if (!parser.Parse(text, doc->GetPathName()) || !data.isInstance) return false;
+  if (!doc || !ReadDocumentTemplateData(*doc, data, false) || !data.isInstance) return false;
   out.parameters = static_cast<int>(data.Params().size());
   out.repeatingRegions = static_cast<int>(data.Repeats().size());
   return true;
@@ -95,6 +93,15 @@ class TemplateNewPageServices final : public ForwardingNewPageServices {
   }
 };
 
+// The application's new page from a template (the script's newFromTemplate):
+// a template given by its path, else the user's choice.
+int CreatePageFromTemplate(CZCorvelDoc* context, const CString& templatePath, int flags) {
+  if (!context) return 0;
+  CString url;
+  if (!templatePath.IsEmpty()) PathToFileURL(templatePath.GetString(), url);
+  return NewDocumentFromTemplate(*context, true, url, (flags & 1) != 0, nullptr, nullptr);
+}
+
 std::unique_ptr<TemplateNewPageServices>& TemplateNewPages() {
   static auto* services = new std::unique_ptr<TemplateNewPageServices>;
   return *services;
@@ -119,11 +126,14 @@ void WireTemplates() {
   application.saveAsTemplate = [](CorvelDoc* page, const CString& name) {
     if (page) SaveDocumentAsTemplate(*page, name);
   };
+  InstallTemplateDialogs();
   TemplateNewPages() = std::make_unique<TemplateNewPageServices>(GetNewPageServices());
   g_formerTemplateNewPages = SetNewPageServices(TemplateNewPages().get());
+  GetAppTemplateServices().createFromTemplate = CreatePageFromTemplate;
 }
 
 void UnwireTemplates() {
+  GetAppTemplateServices().createFromTemplate = nullptr;
   SetNewPageServices(g_formerTemplateNewPages);
   TemplateNewPages().reset();
   ApplicationNeighbours& application = GetApplicationNeighbours();
@@ -135,5 +145,6 @@ void UnwireTemplates() {
   commands.applyTemplate = nullptr;
   commands.detachFromTemplate = nullptr;
   commands.collectInstanceData = nullptr;
+  RemoveTemplateDialogs();
   ClearTemplateCache();
 }

@@ -6,10 +6,12 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/dlg/afx_controls.h"
 #include "platform/dlg/control_styles.h"
 #include "platform/fs/scratch_folder.h"
+#include "platform/win/windows/window_automation.h"
 #include "script/api/api_test_fixture.h"
 #include "shell/app/corvel_app.h"
 #include "shell/controls/buttons/color_holder.h"
@@ -49,6 +51,49 @@ class HookedDialog : public CorvelDialog {
   CEdit text;
   CListBox list;
   CButton ok;
+};
+
+// A dialog whose drop-down lists sit in a group box below it; it notes
+// each selection change it handles with the list's choice at that time.
+class ComboDialog : public CorvelDialog {
+ public:
+  ComboDialog() : CorvelDialog(0, nullptr) {}
+  bool Make() {
+    if (!CreateEx(0, nullptr, u"combos", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr)) return false;
+    if (!group.Create(u"", WS_CHILD | WS_VISIBLE, RECT{0, 0, 300, 200}, this, kGroupId)) return false;
+    for (CComboBox* list : {&caseList, &typeList}) {
+      const int id = list == &caseList ? kUnknownSymbolId : kFileTypeListId;
+      if (!list->Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, RECT{10, 10, 150, 100}, &group, id)) return false;
+      list->AddString(u"lower");
+      list->AddString(u"upper");
+    }
+    return true;
+  }
+  // The group passes its lists' notices on, as the dialog's own controls'.
+  class Group : public CStatic {
+   protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+      if (message == WM_COMMAND) return GetParent()->SendMessage(message, wParam, lParam);
+      return CStatic::WindowProc(message, wParam, lParam);
+    }
+  };
+  static constexpr int kGroupId = 1300;
+  static constexpr int kUnknownSymbolId = 0;  // what an unknown symbol looks up
+  static constexpr int kFileTypeListId = 1136;
+  Group group;
+  CComboBox caseList;
+  CComboBox typeList;
+  std::vector<std::string> handled;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_COMMAND && HIWORD(wParam) == CBN_SELCHANGE) {
+      auto* list = static_cast<CComboBox*>(CWnd::FromHandle(reinterpret_cast<HWND>(lParam)));
+      handled.push_back(std::to_string(LOWORD(wParam)) + ":" + std::to_string(list->GetCurSel()));
+      return 1;
+    }
+    return CorvelDialog::WindowProc(message, wParam, lParam);
+  }
 };
 
 class AutotestNativesTest : public ScriptApiTest {
@@ -127,6 +172,41 @@ TEST_F(AutotestNativesTest, ControlsOfTheCurrentDialogByIdOrSymbol) {
   EXPECT_EQ(Evaluate(page_, u"tl.getDialogControlValue(1203)"), "a, c");
   EXPECT_EQ(Evaluate(page_, u"tl.selectDialogListbox(1203, 9, true)"), "0") << "no notice for a failed selection";
   EXPECT_NE(Evaluate(page_, u"tl.clickDialogButton('IDOK')"), "0");
+}
+
+// A case list's change is handled before the native returns, another
+// list's once the script's turn is over; the answer is the notice's.
+TEST_F(AutotestNativesTest, DropDownListsTakeTheirChoiceWithTheChangeSentOrPosted) {
+  EXPECT_EQ(Evaluate(page_, u"tl.setDialogCombo('IDC_FILE_TYPE_LIST', 1)"), "0") << "no dialog";
+  ComboDialog dialog;
+  ASSERT_TRUE(dialog.Make());
+  ASSERT_EQ(Evaluate(page_, u"tl.dialogCallback('probe')"), "undefined");
+  dialog.SendMessage(WM_KICKIDLE, 0, 0);
+  ASSERT_EQ(GetCurrentDialog(), &dialog);
+
+  EXPECT_EQ(Evaluate(page_, u"tl.setDialogCombo('IDC_COMBO_CASE_TAGS', 1)"), "1");
+  EXPECT_EQ(dialog.handled, std::vector<std::string>{"0:1"}) << "handled before the native returned";
+  EXPECT_EQ(dialog.caseList.GetCurSel(), 1);
+  EXPECT_EQ(CWnd::GetFocus(), &dialog.caseList);
+
+  dialog.handled.clear();
+  EXPECT_EQ(Evaluate(page_, u"tl.setDialogCombo('IDC_FILE_TYPE_LIST', 1)"), "1") << "posted";
+  EXPECT_TRUE(dialog.handled.empty()) << "not yet handled";
+  PumpUntilIdle();
+  EXPECT_EQ(dialog.handled, std::vector<std::string>{"1136:1"});
+
+  dialog.handled.clear();
+  EXPECT_EQ(Evaluate(page_, u"tl.setDialogCombo(1136, 7)"), "-1") << "an index the list refuses";
+  EXPECT_EQ(Evaluate(page_, u"tl.setDialogCombo(4711, 0)"), "0") << "no such control";
+  // The script stops with no message of the native's own.
+  Messages().clear();
+  const std::string refused = Evaluate(page_, u"tl.setDialogCombo('', 0)", false);
+  EXPECT_EQ(refused.find("setDialogCombo"), std::string::npos) << refused;
+  for (const std::string& message : Messages()) EXPECT_EQ(message.find("setDialogCombo"), std::string::npos);
+  PumpUntilIdle();
+  EXPECT_TRUE(dialog.handled.empty());
+  ForgetDialog(&dialog);
+  dialog.DestroyWindow();
 }
 
 TEST_F(AutotestNativesTest, AShortcutNeedsAnEditingView) {

@@ -1,5 +1,6 @@
 #include "script/api/application/autotest/dialog_control_natives.h"
 
+#include <string_view>
 #include <vector>
 
 #include "platform/dlg/afx_controls.h"
@@ -26,6 +27,9 @@ constexpr UINT kHookButtonGetCheck = 0x00F0;
 constexpr UINT kHookListSetSelection = 0x0185;
 constexpr UINT kHookListSelectionChanged = 1;
 constexpr LRESULT kHookListError = -1;
+// The case lists act on their choice at once, where the script that picks
+// one reads what follows from it.
+constexpr std::u16string_view kHookSentComboPrefix = u"IDC_COMBO_CASE";
 
 // The control of the current dialog that the first argument names: an id,
 // or a resource symbol looked up. Parses the remaining arguments by the
@@ -171,6 +175,39 @@ bool SelectDialogListbox(JSContext* cx, unsigned argc, JS::Value* vp) {
   return true;
 }
 
+// The selection-change notice reaches the list's parent only when the list
+// took the index: sent for the case lists, posted for the others.
+bool SetDialogCombo(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  int id = 0, index = 0;
+  bool sendNotice = false;
+  if (args.length() > 0 && args[0].isInt32()) {
+    if (!ParseJSArgs(cx, argc, args.array(), "setDialogCombo", u"%d,%d", &id, &index)) return false;
+  } else {
+    CString symbol;
+    if (!ParseJSArgs(cx, argc, args.array(), "setDialogCombo", u"%S,%d", &symbol, &index)) return false;
+    if (symbol.IsEmpty()) return false;
+    id = LookupResourceSymbol(symbol);
+    sendNotice = symbol.View().starts_with(kHookSentComboPrefix);
+  }
+  LRESULT answer = 0;
+  CorvelDialog* dialog = GetCurrentDialog();
+  CWnd* combo = dialog && ::IsWindow(dialog->m_hWnd) ? dialog->GetDescendantWindow(id) : nullptr;
+  if (combo) combo->SetFocus();
+  if (CWnd* focus = combo ? CWnd::GetFocus() : nullptr) {
+    answer = focus->SendMessage(CB_SETCURSEL, static_cast<WPARAM>(index));
+    CWnd* parent = focus->GetParent();
+    if (answer != CB_ERR && parent) {
+      const WPARAM notice = MAKEWPARAM(id, CBN_SELCHANGE);
+      const LPARAM from = reinterpret_cast<LPARAM>(focus->m_hWnd);
+      answer = sendNotice ? parent->SendMessage(kHookCommandMessage, notice, from)
+                          : parent->PostMessage(kHookCommandMessage, notice, from);
+    }
+  }
+  args.rval().setInt32(static_cast<int32_t>(answer));
+  return true;
+}
+
 bool ClickDialogButton(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   const HookControlArgs target = ParseControlArgs(cx, args, "clickDialogButton", u"", {});
@@ -197,6 +234,7 @@ constexpr JSFunctionSpec kDialogControlFunctions[] = {
     JS_GUARDED_FN("getDialogControlValue", GetDialogControlValue, 1, 0),
     JS_GUARDED_FN("setDialogText", SetDialogText, 2, 0),
     JS_GUARDED_FN("selectDialogListbox", SelectDialogListbox, 3, 0),
+    JS_GUARDED_FN("setDialogCombo", SetDialogCombo, 2, 0),
     JS_GUARDED_FN("clickDialogButton", ClickDialogButton, 1, 0),
     JS_GUARDED_FN("setDialogCheckbox", SetDialogCheckbox, 2, 0),
 };

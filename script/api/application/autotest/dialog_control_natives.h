@@ -1,6 +1,7 @@
 // The application natives that act on the program dialog a test runs:
-// focus, text, list selection, buttons and check boxes of a control named
-// by its id or resource symbol, and the value a control shows.
+// focus, text, list and drop-down list selection, buttons and check boxes
+// of a control named by its id or resource symbol, and the value a control
+// shows.
 #pragma once
 
 #include <span>

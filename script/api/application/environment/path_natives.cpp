@@ -5,7 +5,6 @@
 #include "foundation/config/app_folders.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/base/strings/starts_with_no_case.h"
-#include "platform/base/time/clock.h"
 #include "platform/dlg/file_dialog.h"
 #include "platform/fs/file_ops.h"
 #include "script/api/application/application_neighbours.h"
@@ -93,16 +92,13 @@ constexpr JSFunctionSpec kPathFunctions[] = {
 std::span<const JSFunctionSpec> ApplicationPathFunctions() { return kPathFunctions; }
 
 bool MakeTempHTMLPath(CString& path, CString& folderURL) {
+  CorvelApp* app = GetCorvelApp();
   const CString folder = GetOfficeTempFolder();
-  if (folder.IsEmpty() || !CreateFolderChain(folder)) return false;
-  for (UINT number = ::GetTickCount() & 0xFFFF, tries = 0; tries < 0x10000; ++tries, number = (number + 1) & 0xFFFF) {
-    CString candidate;
-    candidate.Format(u"%sTMP%04X.htm", folder.GetString(), number);
-    if (GetFileAttributes(candidate) != INVALID_FILE_ATTRIBUTES) continue;
-    path = candidate;
-    folderURL = FileURLOfPath(folder);
-    if (CorvelApp* app = GetCorvelApp()) app->AddTempFile(path);
-    return true;
-  }
-  return false;
+  if (!app || folder.IsEmpty() || !CreateFolderChain(folder)) return false;
+  // Made at once, so that two conversions never share a page.
+  const CString made = app->MakeTempPageFile(folder, CString());
+  if (made.IsEmpty()) return false;
+  path = made;
+  folderURL = FileURLOfPath(folder);
+  return true;
 }

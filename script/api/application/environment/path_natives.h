@@ -10,8 +10,8 @@
 
 std::span<const JSFunctionSpec> ApplicationPathFunctions();
 
-// A new page path in the per-user "OfficeTemp" folder, named as the
-// program's temporary files are ("TMP") and kept in the application's list
-// of them, and that folder's file URL; false
-// when the folder cannot be had or made.
+// A new empty page in the per-user "OfficeTemp" folder, made as the
+// program's temporary files are and kept in the application's list of
+// them, and that folder's file URL; false when the folder or the page
+// cannot be made (or there is no application).
 bool MakeTempHTMLPath(CString& path, CString& folderURL);

@@ -11,6 +11,7 @@
 #include "shell/app/frames/main/mdi_main_frame.h"
 #include "shell/app/frames/managers/frame_manager.h"
 #include "shell/app/frames/placement_text.h"
+#include "shell/app/startpage/start_page_ops.h"
 #include "shell/dialogs/optional/optional_dialog.h"
 
 bool ProgramFrameManagerNeighbours::ModalStateActive() {
@@ -21,6 +22,15 @@ bool ProgramFrameManagerNeighbours::ModalStateActive() {
 CString ProgramFrameManagerNeighbours::DefaultDocumentTypeName() {
   const CString name = GetDefaultDocumentTypeName();
   return name.IsEmpty() ? FrameManagerNeighbours::DefaultDocumentTypeName() : name;
+}
+
+void ProgramFrameManagerNeighbours::ShowStartPage() {
+  if (StartPageOps* start = GetStartPageOps()) start->ShowStartPage();
+}
+
+// Nothing to hide before the start page was ever made.
+void ProgramFrameManagerNeighbours::HideStartPage() {
+  if (StartPageOps* start = FindStartPageOps()) start->HideStartPage();
 }
 
 int ProgramFrameManagerNeighbours::AskCloseLastPage(CorvelFrame* frame) {

@@ -1,7 +1,8 @@
 // What the frame manager asks of the running program: the modal state, the
-// document types, the main window's current frame, the frames' toolbars and
-// the first page frame's placement. The start page, the site window and the
-// update tracker are not part of the program yet and keep their defaults.
+// document types, the start page, the main window's current frame, the
+// frames' toolbars and the first page frame's placement. The site window
+// and the update tracker are not part of the program yet and keep their
+// defaults.
 #pragma once
 
 #include "shell/app/frames/managers/frame_manager_neighbours.h"
@@ -12,6 +13,8 @@ class ProgramFrameManagerNeighbours : public FrameManagerNeighbours {
   // the splash's own modal state.
   bool ModalStateActive() override;
   CString DefaultDocumentTypeName() override;
+  void ShowStartPage() override;
+  void HideStartPage() override;
   // The optional question of the last page while quitting: Close (1) or a
   // new page instead (2).
   int AskCloseLastPage(CorvelFrame* frame) override;

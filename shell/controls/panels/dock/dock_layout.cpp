@@ -1,6 +1,7 @@
 // The layout pass of a dock: which containers take part, how the dock
 // itself grows or shrinks first, and where the shared heights put them.
 #include <algorithm>
+#include <vector>
 
 #include "platform/afx/mini_frame.h"
 #include "shell/controls/panels/dock/dock_heights.h"
@@ -13,6 +14,10 @@ namespace {
 bool HasResizablePanel(CFloaterContainer* container) {
   CFloaterFrame* panel = container->GetActivePanel();
   return !panel || panel->IsResizable();
+}
+
+bool NoneExpanded(const std::vector<CFloaterContainer*>& list) {
+  return std::none_of(list.begin(), list.end(), [](CFloaterContainer* c) { return c->IsExpanded(); });
 }
 
 int ClientHeightOf(CWnd* window) {
@@ -80,7 +85,10 @@ void CFloaterDock::LayoutPass(CFloaterContainer* obj, int mode) {
   const std::vector<CFloaterContainer*> list = VisibleContainers();
   const bool floating = IsFloating();
   CWnd* parent = GetParent();
-  if (list.empty()) {
+  // At the side of the frame, groups all collapsed to their headers would
+  // keep the dock's whole width for nothing: it steps aside until one opens.
+  const bool onlyHeaders = !floating && !IsHorzDocked() && NoneExpanded(list);
+  if (list.empty() || onlyHeaders) {
     ShowWindow(SW_HIDE);
     if (floating) {
       parent->ShowWindow(SW_HIDE);

@@ -226,6 +226,35 @@ TEST_F(FloaterDockTest, ACollapsedContainerGivesItsHeightBelowOrAboveWhenLast) {
   EXPECT_TRUE(top->IsExpanded());
 }
 
+TEST_F(FloaterDockTest, ASideDockOfCollapsedGroupsStepsAsideUntilOneOpens) {
+  DockLeft();
+  CFloaterContainer* first = AddContainer();
+  CFloaterContainer* second = AddContainer();
+  first->SetExpanded(false, false);
+  PumpRoutedUntilIdle();
+  EXPECT_TRUE(dock_->IsWindowVisible()) << "one group is still open";
+  second->SetExpanded(false, false);
+  PumpRoutedUntilIdle();
+  EXPECT_FALSE(dock_->IsWindowVisible());
+  EXPECT_TRUE((first->GetStyle() & WS_VISIBLE) && (second->GetStyle() & WS_VISIBLE)) << "the groups stay in the dock";
+  second->SetExpanded(true, false);
+  PumpRoutedUntilIdle();
+  EXPECT_TRUE(dock_->IsWindowVisible());
+  EXPECT_EQ(DockWidth(), 200);
+  EXPECT_EQ(Heights()[1], ClientHeight() - kHeaderHeight);
+}
+
+TEST_F(FloaterDockTest, AFloatingDockOfCollapsedGroupsStaysShown) {
+  Float(RECT{100, 120, 320, 520});
+  CFloaterContainer* first = AddContainer();
+  CFloaterContainer* second = AddContainer();
+  first->SetExpanded(false, false);
+  second->SetExpanded(false, false);
+  PumpRoutedUntilIdle();
+  EXPECT_TRUE(dock_->IsWindowVisible());
+  EXPECT_TRUE(floating_->IsWindowVisible());
+}
+
 RECT ShortWorkArea(HWND) { return RECT{0, 0, 1024, 700}; }
 
 TEST_F(FloaterDockTest, MaximizingInAFloatingDockStretchesItsFrameToTheWorkArea) {

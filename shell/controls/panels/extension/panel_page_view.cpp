@@ -21,11 +21,7 @@ class ScriptPageView final : public CWnd, public PanelPageView {
     ModifyStyle(WS_HSCROLL | WS_VSCROLL, 0);
     ModifyStyleEx(0, WS_EX_CONTROLPARENT);
   }
-  void CallPageFunction(const CString& name) override {
-    if (!document_ || !JSDocDefinesFunction(document_, name)) return;
-    CString ignored;
-    JSCallFunctionWithStrings(nullptr, document_, name, 0, nullptr, &ignored, true, true, true, true, 0, 0);
-  }
+  void CallPageFunction(const CString& name) override { CallPanelPageFunction(document_, name); }
   int PendingTimerCount() override { return 0; }
   // Nothing is laid out here: the page takes the smallest panel.
   SIZE MeasureContent() override { return SIZE{0, 0}; }
@@ -37,6 +33,12 @@ class ScriptPageView final : public CWnd, public PanelPageView {
 PanelPageViewFactory g_factory = nullptr;
 
 }  // namespace
+
+void CallPanelPageFunction(CorvelDoc* document, const CString& name) {
+  if (!document || !JSDocDefinesFunction(document, name)) return;
+  CString ignored;
+  JSCallFunctionWithStrings(nullptr, document, name, 0, nullptr, &ignored, true, true, true, true, 0, 0);
+}
 
 void SetPanelPageViewFactory(PanelPageViewFactory factory) { g_factory = factory; }
 

@@ -30,6 +30,10 @@ class PanelPageView {
   virtual SIZE MeasureContent() = 0;
 };
 
+// Calls the page's function without arguments; a function the page lacks
+// is not called.
+void CallPanelPageFunction(CorvelDoc* document, const CString& name);
+
 // The three construction options of the view, as the panel passes them.
 using PanelPageViewFactory = std::unique_ptr<PanelPageView> (*)(int option1, int option2, int option3);
 // Null restores the stand-in.

@@ -1,0 +1,6 @@
+#include "media/conferencing/conferencing_services.h"
+
+ConferencingServices& GetConferencingServices() {
+  static ConferencingServices services;
+  return services;
+}

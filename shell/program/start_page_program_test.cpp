@@ -1,0 +1,203 @@
+// The start page and the Tasks panel in the running program: the Tasks
+// panel docked beneath the sidebar at first start lists the shipped
+// categories and opens a task's help page, the left dock steps aside once
+// both are closed, and closing the last page shows the start page centred,
+// whose new-page link opens a blank page and hides it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "engine/document/core/cz_corvel_doc.h"
+#include "extensions-ui/js_mfc_doc.h"
+#include "media/browser/tl_browser_view_ie_win.h"
+#include "platform/base/strings/utf.h"
+#include "platform/fs/file_url.h"
+#include "script/runtime/js_evaluate.h"
+#include "script/runtime/js_interp.h"
+#include "shell/app/frames/document/cz_corvel_frame.h"
+#include "shell/app/frames/managers/active_frame.h"
+#include "shell/app/services/panel_html_view.h"
+#include "shell/app/sidebar/cz_sidebar_browser.h"
+#include "shell/app/startpage/start_page_ops.h"
+#include "shell/app/startpage/start_page_view.h"
+#include "shell/app/tasks/task_help_panel.h"
+#include "shell/controls/panels/dock/floater_dock.h"
+#include "shell/controls/panels/extension/panel_page_view.h"
+#include "shell/controls/panels/floater_container.h"
+#include "shell/controls/panels/manager/floater_manager.h"
+#include "shell/dialogs/testing/dialog_test_support.h"
+#include "shell/program/testing/running_program.h"
+
+// Named: the program tests share unity batches.
+namespace start_page_program_test {
+
+bool URLsEqualAsFiles(const CString& a, const CString& b) {
+  return pl::FileURLToPath(a.View()) == pl::FileURLToPath(b.View());
+}
+
+class StartPageProgramTest : public RunningProgramTest {
+ protected:
+  std::string TaskPageText(TaskHelpPanel& panel) {
+    CString text;
+    EXPECT_TRUE(panel.GetHTMLDocument()->WriteDocumentToString(text, 1, 0, nullptr, 10));
+    return pl::ToUtf8(text.View());
+  }
+
+  // Idle work as the program's loop runs it.
+  void RunIdleWork() {
+    PumpUntilIdle();
+    for (LONG count = 0; count < 1000 && app_->OnIdle(count); ++count) {
+    }
+  }
+
+  // A menu item's command as the menu runs it.
+  void RunMenuCommand(const char* id) {
+    const std::string menus = pl::ReadFileBytes(pl::SourceDir() + "/config/Menus/czmenus.xml");
+    const size_t item = menus.find(std::string("id=\"") + id + "\"");
+    ASSERT_NE(item, std::string::npos) << id;
+    const size_t start = menus.find("command=\"", item) + 9;
+    const std::string script = menus.substr(start, menus.find('"', start) - start);
+    CorvelDoc* page = GetActiveCorvelView()->GetCorvelDocument();
+    SetJSCurrentDocument(page);
+    CString result;
+    JSEvaluateInDocument(nullptr, page, std::u16string(pl::FromUtf8(script)).c_str(), u"menu.js", CString(), 1, u"test",
+                         &result, 0, true, true, true, true, 0, false);
+    PumpUntilIdle();
+  }
+};
+
+TEST_F(StartPageProgramTest, TheTasksPanelSitsBeneathTheSidebarAndTheDockStepsAsideWhenBothClose) {
+  CFloaterManager* panels = GetFloaterManager();
+  ASSERT_NE(panels, nullptr);
+  auto* tasks = dynamic_cast<TaskHelpPanel*>(FindFloaterByID(kTaskHelpPanelId, false));
+  ASSERT_NE(tasks, nullptr) << "made at first start as the Tasks panel";
+  EXPECT_TRUE(panels->IsFloaterVisible(kTaskHelpPanelId));
+  CFloaterContainer* tasksGroup = panels->GetContainerOf(kTaskHelpPanelId);
+  CFloaterContainer* sidebarGroup = panels->GetContainerOf(kSidebarPanelId);
+  ASSERT_TRUE(tasksGroup && sidebarGroup);
+  auto* dock = dynamic_cast<CFloaterDock*>(tasksGroup->GetDock());
+  ASSERT_NE(dock, nullptr);
+  EXPECT_EQ(sidebarGroup->GetDock(), tasksGroup->GetDock()) << "one dock";
+  EXPECT_FALSE(dock->IsFloating());
+  EXPECT_EQ(dock->IndexOf(sidebarGroup), 0) << "the sidebar above";
+  EXPECT_EQ(dock->IndexOf(tasksGroup), 1);
+  EXPECT_LT(dlgtest::WindowRect(sidebarGroup->m_hWnd).top, dlgtest::WindowRect(tasksGroup->m_hWnd).top);
+
+  // The page shows in the program's HTML view, laid out.
+  ASSERT_NE(tasks->GetPageView(), nullptr);
+  auto* view = dynamic_cast<PanelHtmlView*>(tasks->GetPageView()->Window());
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->GetDocument(), tasks->GetHTMLDocument());
+  EXPECT_TRUE(view->BrowsesOnly());
+
+  // The shipped categories, collapsed; a task's help page and back.
+  RunIdleWork();
+  EXPECT_GT(tasks->GetPageView()->MeasureContent().cy, 0);
+  std::string text = TaskPageText(*tasks);
+  for (const char* category : {"Editing pages", "Publishing", "Sites"})
+    EXPECT_NE(text.find(category), std::string::npos) << category << "\n" << text;
+  EXPECT_EQ(text.find("Publish a page"), std::string::npos) << "collapsed";
+  tasks->SetSectionExpanded(true, u"publishing");
+  text = TaskPageText(*tasks);
+  EXPECT_NE(text.find("tl.tasksPalette.browseToPage('help/publish_page.htm')"), std::string::npos) << text;
+  tasks->ShowPage(u"help/publish_page.htm", true);
+  EXPECT_FALSE(tasks->ShowsTaskList());
+  EXPECT_NE(TaskPageText(*tasks).find("<h3>Publish a page</h3>"), std::string::npos);
+  tasks->Back();
+  EXPECT_TRUE(tasks->ShowsTaskList());
+  EXPECT_NE(TaskPageText(*tasks).find("Send a page for review"), std::string::npos);
+
+  // Window > Sidebar closes the side bar with the Tasks panel in it, and the
+  // page gets the dock's width back; Window > Tasks brings its group again.
+  CWnd* documents = CWnd::FromHandle(dynamic_cast<CMDIFrameWnd*>(app_->m_pMainWnd)->m_hWndMDIClient);
+  const LONG narrowed = dlgtest::ClientSize(documents->m_hWnd).cx;
+  RunMenuCommand("TLMenu_Window_Sidebar");
+  EXPECT_FALSE(panels->IsFloaterVisible(kSidebarPanelId));
+  EXPECT_FALSE(panels->IsFloaterVisible(kTaskHelpPanelId)) << "the side bar goes as a whole";
+  EXPECT_FALSE(dock->IsWindowVisible());
+  EXPECT_GT(dlgtest::ClientSize(documents->m_hWnd).cx, narrowed);
+  RunMenuCommand("TLMenu_Window_Tasks");
+  EXPECT_TRUE(panels->IsFloaterVisible(kTaskHelpPanelId));
+  EXPECT_FALSE(panels->IsFloaterVisible(kSidebarPanelId));
+  EXPECT_TRUE(dock->IsWindowVisible());
+  EXPECT_EQ(dlgtest::ClientSize(documents->m_hWnd).cx, narrowed);
+  // Its own group closed by its title: nothing open is left in the dock.
+  tasksGroup->SetExpanded(false, false);
+  PumpUntilIdle();
+  EXPECT_FALSE(panels->IsFloaterVisible(kTaskHelpPanelId));
+  EXPECT_FALSE(dock->IsWindowVisible());
+  RunMenuCommand("TLMenu_Window_Sidebar");
+  EXPECT_TRUE(panels->IsFloaterVisible(kSidebarPanelId));
+  EXPECT_TRUE(dock->IsWindowVisible());
+}
+
+TEST_F(StartPageProgramTest, ClosingTheLastPageShowsTheStartPageWhoseNewPageLinkOpensABlankPage) {
+  CorvelFrame* first = app_->GetFrameManager()->GetActiveFrame();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(FindStartPageOps(), nullptr) << "a page is open: no start page yet";
+  ASSERT_TRUE(app_->GetFrameManager()->CloseFrame(first));
+  PumpUntilIdle();
+
+  StartPageOps* start = FindStartPageOps();
+  ASSERT_NE(start, nullptr);
+  EXPECT_TRUE(start->IsShown());
+  StartPageView* host = start->HostView();
+  ASSERT_NE(host, nullptr);
+  EXPECT_TRUE(host->IsWindowVisible());
+  auto* main = dynamic_cast<CMDIFrameWnd*>(app_->m_pMainWnd);
+  const SIZE area = dlgtest::ClientSize(main->m_hWndMDIClient);
+  const RECT placed = dlgtest::ClientRectOf(host->m_hWnd);
+  EXPECT_EQ(dlgtest::Width(placed), std::min<LONG>(650, area.cx));
+  EXPECT_EQ(dlgtest::Height(placed), std::min<LONG>(500, area.cy));
+  EXPECT_EQ(placed.left, (area.cx - dlgtest::Width(placed)) / 2) << "centred";
+  EXPECT_EQ(placed.top, (area.cy - dlgtest::Height(placed)) / 2);
+  ASSERT_NE(start->Browser(), nullptr);
+  ASSERT_NE(start->Browser()->View(), nullptr);
+  EXPECT_EQ(start->Browser()->View()->GetParent(), host);
+
+  // The welcome page's new-page link, followed as the page's view follows a
+  // clicked link.
+  auto* view = dynamic_cast<TLBrowserViewIEWin*>(start->Browser()->View());
+  ASSERT_NE(view, nullptr);
+  const auto welcomeShown = [&] {
+    return view->HasPage() && view->SourceBytes().find("qvinternal:newdocument=HTML") != std::string::npos;
+  };
+  for (int round = 0; round < 100 && !welcomeShown(); ++round) {
+    PumpUntilIdle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_TRUE(welcomeShown()) << "the shipped welcome page";
+  EXPECT_TRUE(URLsEqualAsFiles(view->GetLocation(), start->WelcomePageURL()));
+  view->FollowLink(u"qvinternal:newdocument=HTML");
+  EXPECT_TRUE(start->ActionPosted());
+  EXPECT_TRUE(URLsEqualAsFiles(view->GetLocation(), start->WelcomePageURL())) << "the browser stays";
+  PumpUntilIdle();
+  EXPECT_FALSE(start->ActionPosted());
+  CorvelFrame* blank = app_->GetFrameManager()->GetActiveFrame();
+  ASSERT_NE(blank, nullptr);
+  EXPECT_FALSE(blank->IsHidden());
+  EXPECT_TRUE(blank->IsWindowVisible());
+  CorvelView* page = GetActiveCorvelView();
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(page->GetCorvelDocument()->GetPathName().IsEmpty()) << "a blank page";
+  EXPECT_FALSE(start->IsShown());
+  EXPECT_FALSE(host->IsWindowVisible());
+}
+
+TEST_F(StartPageProgramTest, FileNewPutsABlankPageInPlaceOfTheStartPage) {
+  ASSERT_TRUE(app_->GetFrameManager()->CloseFrame(app_->GetFrameManager()->GetActiveFrame()));
+  PumpUntilIdle();
+  StartPageOps* start = FindStartPageOps();
+  ASSERT_TRUE(start && start->IsShown());
+  RunMenuCommand("TLMenu_File_New");
+  CorvelFrame* blank = app_->GetFrameManager()->GetActiveFrame();
+  ASSERT_NE(blank, nullptr);
+  EXPECT_FALSE(blank->IsHidden());
+  EXPECT_FALSE(start->IsShown());
+  EXPECT_TRUE(::IsWindow(app_->m_pMainWnd->m_hWnd));
+}
+
+}  // namespace start_page_program_test
