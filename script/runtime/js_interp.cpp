@@ -42,6 +42,7 @@ bool g_reloads[3] = {};
 std::deque<CorvelDoc*> g_pendingCommandCloses;
 std::vector<BYTE> g_scopeHadGroups;
 std::vector<CorvelDoc*> g_runningDocuments;
+std::vector<JSDocChangeScope*> g_openChangeScopes;
 
 int& MayEdit() { return g_interp ? g_interp->mayEditCurrentDocument : g_mayEditWithoutInterp; }
 
@@ -206,6 +207,17 @@ const std::vector<CorvelDoc*>& GetJSRunningDocuments() { return g_runningDocumen
 void ForgetJSRunningDocument(CorvelDoc* document) {
   std::replace(g_runningDocuments.begin(), g_runningDocuments.end(), document, static_cast<CorvelDoc*>(nullptr));
   if (g_interp && g_interp->currentDocument == document) g_interp->currentDocument = nullptr;
+  // Nothing is restored on a document that is gone: the evaluations and
+  // change scopes it is part of drop its lock states.
+  if (std::vector<LockState>* stack = LockStack()) {
+    for (LockState& entry : *stack) {
+      if (entry.document == document) entry = {nullptr, 0};
+    }
+  }
+  for (JSDocChangeScope* scope : g_openChangeScopes) {
+    if (scope->document_ == document) scope->document_ = nullptr;
+    std::erase_if(scope->detached_, [document](const JSDocChangeScope::Detached& d) { return d.document == document; });
+  }
 }
 
 void BeginJSDeferral() { ++g_deferralCount; }
@@ -302,6 +314,7 @@ void ForgetDocumentLockStates(CorvelDoc* document) {
 }
 
 JSDocChangeScope::JSDocChangeScope() {
+  g_openChangeScopes.push_back(this);
   ++g_changeScopeDepth;
   if (g_scopeHadGroups.size() < static_cast<size_t>(g_changeScopeDepth)) g_scopeHadGroups.resize(g_changeScopeDepth);
   BYTE& hadGroups = g_scopeHadGroups[g_changeScopeDepth - 1];
@@ -333,4 +346,5 @@ JSDocChangeScope::~JSDocChangeScope() {
     }
   }
   --g_changeScopeDepth;
+  std::erase(g_openChangeScopes, this);
 }

@@ -113,7 +113,7 @@ class JSRunningDocumentScope {
 const std::vector<CorvelDoc*>& GetJSRunningDocuments();
 // A document that goes leaves the running list, and stops being the current
 // document: a script that closed it (File > New in place of a hidden blank
-// page) must not reach it when its change scope ends.
+// page) must not reach it when its change scope or its evaluation ends.
 void ForgetJSRunningDocument(CorvelDoc* document);
 
 // Made by script natives around changes to a document outside the normal
@@ -126,6 +126,8 @@ class JSDocChangeScope {
   JSDocChangeScope& operator=(const JSDocChangeScope&) = delete;
 
  private:
+  friend void ForgetJSRunningDocument(CorvelDoc* document);
+
   struct Detached {
     CorvelDoc* document;
     DWORD lockState;

@@ -1,5 +1,7 @@
 #include "script/runtime/js_interp.h"
 
+#include <optional>
+
 #include "script/runtime/js_strings.h"
 #include "script/runtime/script_test_fixture.h"
 
@@ -218,6 +220,28 @@ TEST_F(InterpTest, ADocumentThatGoesStopsBeingTheCurrentOneBeforeItsChangeScopeE
     doc->events.clear();
   }
   EXPECT_TRUE(doc->events.empty()) << "the scope's end reopens no groups of the gone document";
+}
+
+TEST_F(InterpTest, ADocumentThatGoesMidEvaluationHasNothingRestoredOnIt) {
+  for (const bool inChangeScope : {false, true}) {
+    SCOPED_TRACE(inChangeScope ? "closed within a change scope" : "closed by the script");
+    TestDocument* other = NewDocument();
+    SetJSCurrentDocument(doc->Doc());
+    doc->lockState = 5;
+    BeginJSEvaluationState(true, true, true, true, true);
+    ASSERT_EQ(GetJSInterp()->lockStates.size(), 1u);
+    {
+      std::optional<JSDocChangeScope> scope;
+      if (inChangeScope) scope.emplace();
+      ForgetJSRunningDocument(doc->Doc());
+      // The page opened in its place becomes the current one.
+      SetJSCurrentDocument(other->Doc());
+      doc->lockState = 1;
+    }
+    EXPECT_EQ(GetJSInterp()->lockStates[0].document, nullptr);
+    EndJSEvaluationState();
+    EXPECT_EQ(doc->lockState, 1u) << "the gone document is not reached";
+  }
 }
 
 TEST_F(InterpTest, ForgettingADocumentEndsItsGroupsAndDetachesItsLockStates) {

@@ -1,11 +1,14 @@
 // The start page and the Tasks panel as the user meets them on a desktop of
 // its own: a fresh profile shows the shipped tasks beside the page, Window >
 // Sidebar closes that side bar and gives the page its width, Window > Tasks
-// brings the tasks back, and closing the last page shows the start page
-// centred. The screens are left in the build folder's "screenshots".
+// brings the tasks back, closing the last page shows the start page centred,
+// and File > New from there opens a page in its place. The screens are left
+// in the build folder's "screenshots".
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <filesystem>
+#include <string>
 
 #include "platform/fs/test_files.h"
 #include "shell/app/testing/program_desktop_test.h"
@@ -70,6 +73,15 @@ TEST_F(StartPageDesktopTest, TheTasksShowBesideThePageAndTheStartPageWhenTheLast
   int x = 0, y = 0;
   ASSERT_TRUE(desktop_.FindColour(kWelcomeLinkColour, x, y));
   EXPECT_GT(x, kLeftDockReach / 2) << "centred in the window";
+
+  // File > New from the start page: a new untitled page takes its place.
+  Keys("ctrl+n");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("(Untitled-")) << desktop_.ActiveWindowName() << "\n" << program_.Printed();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  desktop_.Screenshot(ScreenshotFolder() / "new-page.xwd");
+  EXPECT_EQ(::kill(child_, 0), 0) << program_.Printed();
+  EXPECT_NE(desktop_.ActiveWindowName().find("Quillory"), std::string::npos) << "the program still answers";
+  EXPECT_FALSE(Shows(kWelcomeLinkColour)) << "the start page gives way to the page";
 }
 
 }  // namespace start_page_desktop_test

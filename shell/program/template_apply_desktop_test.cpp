@@ -1,0 +1,117 @@
+// Page > Apply Template to Page and Page > Detach from Template in the
+// program on a desktop, by keyboard: the sample site's about page becomes an
+// instance of the site's template, its body in the template's content
+// region, and detached again keeps that content without the instance.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "SiteFTP/definitions/site_list.h"
+#include "platform/fs/native_path.h"
+#include "platform/reg/profile.h"
+#include "shell/app/testing/program_desktop_test.h"
+
+// Named: the program tests share unity batches.
+namespace template_apply_desktop_test {
+
+using desktop_session::WaitFor;
+using program_process::ReadFile;
+
+class TemplateApplyDesktopTest : public desktop_session::ProgramDesktopTest {
+ protected:
+  TemplateApplyDesktopTest() : ProgramDesktopTest("template-apply-desktop") {}
+
+  // The copied site in the program's site list, so that the chooser offers
+  // its templates.
+  void SetUp() override {
+    ProgramDesktopTest::SetUp();
+    if (IsSkipped()) return;
+    setenv("QUILLORY_REGISTRY_DIR", (scratch_ / "registry").c_str(), 1);
+    pl::AppProfile().SetRegistryKey(u"Orvanel", u"Quillory 3");
+    CSites& sites = CSites::Get();
+    sites.RemoveAll();
+    sites.LoadFromRegistry();
+    auto site = std::make_unique<CSiteInfo>();
+    site->m_SiteName = u"Bakery";
+    site->m_LocalDirectory = CString(pl::FromNative(scratch_ / "site")) + u"\\";
+    site->m_UseMetafile = false;
+    sites.AddSite(std::move(site));
+    sites.SaveToRegistry(0, false);
+    sites.RemoveAll();
+    pl::AppProfile().SetRegistryKey(u"", u"");
+    unsetenv("QUILLORY_REGISTRY_DIR");
+  }
+
+  std::string ActiveWindow() { return desktop_.Output({"xdotool", "getactivewindow"}); }
+
+  // Types the answer into the orphaned-content question that follows the
+  // window given, and returns the question's window.
+  std::string Answer(const std::string& after, const std::string& destination) {
+    std::string question;
+    EXPECT_TRUE(WaitFor([&] {
+      question = ActiveWindow();
+      return question != after && desktop_.ActiveWindowName() == "Quillory";
+    })) << desktop_.ActiveWindowName();
+    EXPECT_TRUE(desktop_.WaitUntilStill());
+    EXPECT_TRUE(desktop_.Xdotool({"type", "--delay", "100", destination}));
+    Keys("Return");
+    return question;
+  }
+
+  // The page once saved with (or without) the text asked for.
+  std::string SavedWhen(const std::string& page, const std::string& text, bool present) {
+    std::string now;
+    WaitFor([&] {
+      now = ReadFile(page);
+      return now.find("</html>") != std::string::npos && (now.find(text) != std::string::npos) == present;
+    });
+    return now;
+  }
+};
+
+TEST_F(TemplateApplyDesktopTest, ApplyTemplateThenDetachKeepsThePageContent) {
+  const std::string page = scratch_ / "site/about.html";
+  child_ = program_.Start({page});
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [About us")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  const std::string mainWindow = ActiveWindow();
+  Keys("alt+p");
+  Keys("m");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Select Template")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  // The template list has the focus, its one entry ("main") current but not
+  // yet selected.
+  Keys("space");
+  Keys("Return");
+  // The page's body and head regions have no place of their names in the
+  // template: the body is asked about first.
+  const std::string first = Answer(mainWindow, "content");
+  Answer(first, "head");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [")) << desktop_.ActiveWindowName();
+  Keys("ctrl+s");
+  const std::string instance = SavedWhen(page, "<!-- InstanceBegin template=\"", true);
+  const size_t begin = instance.find("<!-- InstanceBegin template=\"");
+  ASSERT_NE(begin, std::string::npos) << instance;
+  EXPECT_NE(instance.find("<!-- InstanceEnd -->", begin), std::string::npos) << instance;
+  const size_t content = instance.find("<!-- InstanceBeginEditable name=\"content\" -->");
+  ASSERT_NE(content, std::string::npos) << instance;
+  const size_t story = instance.find("harbour master");
+  EXPECT_GT(story, content) << "the page's body went into the template's content region";
+  EXPECT_LT(story, instance.find("<!-- InstanceEndEditable -->", content));
+  const size_t head = instance.find("<!-- InstanceBeginEditable name=\"head\" -->");
+  ASSERT_NE(head, std::string::npos) << instance;
+  EXPECT_LT(head, instance.find("</head>"));
+
+  Keys("alt+p");
+  Keys("h");
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("ctrl+s");
+  const std::string detached = SavedWhen(page, "Instance", false);
+  EXPECT_EQ(detached.find("Instance"), std::string::npos) << detached;
+  EXPECT_NE(detached.find("harbour master"), std::string::npos) << detached;
+}
+
+}  // namespace template_apply_desktop_test
