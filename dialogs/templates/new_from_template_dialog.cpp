@@ -21,10 +21,7 @@ ON_COMMAND(DialogNewFromTemplate::kHelp, OnHelpButton)
 END_MESSAGE_MAP()
 
 DialogNewFromTemplate::DialogNewFromTemplate(CWnd* parent, bool currentSiteOnly)
-    : CorvelDialog(kTemplate, parent), currentSiteOnly_(currentSiteOnly) {
-  const std::vector<const CSiteInfo*> sites = TemplateDialogSites();
-  if (!sites.empty()) siteRoot_ = TemplateSiteRoot(*sites.front());
-}
+    : CorvelDialog(kTemplate, parent), siteRoot_(FirstTemplateSiteRoot()), currentSiteOnly_(currentSiteOnly) {}
 
 void DialogNewFromTemplate::DoDataExchange(CDataExchange* pDX) {
   CorvelDialog::DoDataExchange(pDX);

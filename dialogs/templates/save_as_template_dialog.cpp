@@ -46,10 +46,10 @@ ON_COMMAND(DialogSaveAsTemplate::kHelp, OnHelpButton)
 END_MESSAGE_MAP()
 
 DialogSaveAsTemplate::DialogSaveAsTemplate(CWnd* parent, const CString& pageName, const DocTypeInfo& documentType)
-    : CorvelDialog(kTemplate, parent), pageName_(pageName), documentType_(documentType) {
-  const std::vector<const CSiteInfo*> sites = TemplateDialogSites();
-  if (!sites.empty()) siteRoot_ = TemplateSiteRoot(*sites.front());
-}
+    : CorvelDialog(kTemplate, parent),
+      siteRoot_(FirstTemplateSiteRoot()),
+      pageName_(pageName),
+      documentType_(documentType) {}
 
 void DialogSaveAsTemplate::DoDataExchange(CDataExchange* pDX) {
   CorvelDialog::DoDataExchange(pDX);

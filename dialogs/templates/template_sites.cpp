@@ -27,6 +27,11 @@ std::vector<const CSiteInfo*> TemplateDialogSites() {
 
 CString TemplateSiteRoot(const CSiteInfo& site) { return TemplateDialogWithBackslash(site.m_LocalDirectory); }
 
+CString FirstTemplateSiteRoot() {
+  const std::vector<const CSiteInfo*> sites = TemplateDialogSites();
+  return sites.empty() ? CString() : TemplateSiteRoot(*sites.front());
+}
+
 CString TemplateFolderOfRoot(const CString& root) {
   return TemplateDialogWithBackslash(root) + LookupNumberedString(kTemplateDialogFolderText) + u"\\";
 }

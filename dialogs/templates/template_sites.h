@@ -12,6 +12,8 @@ class CSiteInfo;
 std::vector<const CSiteInfo*> TemplateDialogSites();
 // The site's local root with a trailing "\".
 CString TemplateSiteRoot(const CSiteInfo& site);
+// The first offered site's root, where the dialogs start; empty without one.
+CString FirstTemplateSiteRoot();
 // The templates folder under a local root, with a trailing "\".
 CString TemplateFolderOfRoot(const CString& root);
 
