@@ -166,19 +166,10 @@ int PageSetupFormIndexOf(const std::vector<PageSetupForm>& forms, const DEVMODEW
 }  // namespace
 
 BOOL PageSetupDlgW(PAGESETUPDLGW* lppsd) {
-  pl::SetPrintDialogError(0);
-  if (!lppsd || lppsd->lStructSize != sizeof(PAGESETUPDLGW)) {
-    pl::SetPrintDialogError(CDERR_STRUCTSIZE);
-    return FALSE;
-  }
-  PAGESETUPDLGW& psd = *lppsd;
-  if ((psd.Flags & PSD_RETURNDEFAULT) && (psd.hDevMode || psd.hDevNames)) {
-    pl::SetPrintDialogError(PDERR_RETDEFFAILURE);
-    return FALSE;
-  }
   pl::PrinterChoice printer;
   std::vector<BYTE> devmode;
-  if (!pl::StartingPrinter(psd.hDevNames, psd.hDevMode, printer, devmode)) return FALSE;
+  if (!pl::StartPrintDialog(lppsd, PSD_RETURNDEFAULT, printer, devmode)) return FALSE;
+  PAGESETUPDLGW& psd = *lppsd;
   const std::vector<PageSetupForm> forms = PageSetupPrinterForms(printer.name);
   if (forms.empty()) {
     pl::SetPrintDialogError(PDERR_PRINTERNOTFOUND);

@@ -157,19 +157,10 @@ void ShowPrintDlgPrinter(const PrintDialogWidgets& w, const pl::PrinterChoice& p
 }  // namespace
 
 BOOL PrintDlgW(PRINTDLGW* lppd) {
-  pl::SetPrintDialogError(0);
-  if (!lppd || lppd->lStructSize != sizeof(PRINTDLGW)) {
-    pl::SetPrintDialogError(CDERR_STRUCTSIZE);
-    return FALSE;
-  }
-  PRINTDLGW& pd = *lppd;
-  if ((pd.Flags & PD_RETURNDEFAULT) && (pd.hDevMode || pd.hDevNames)) {
-    pl::SetPrintDialogError(PDERR_RETDEFFAILURE);
-    return FALSE;
-  }
   pl::PrinterChoice printer;
   std::vector<BYTE> devmode;
-  if (!pl::StartingPrinter(pd.hDevNames, pd.hDevMode, printer, devmode)) return FALSE;
+  if (!pl::StartPrintDialog(lppd, PD_RETURNDEFAULT, printer, devmode)) return FALSE;
+  PRINTDLGW& pd = *lppd;
 
   if (!(pd.Flags & PD_RETURNDEFAULT)) {
     const bool inDevMode = (pd.Flags & PD_USEDEVMODECOPIESANDCOLLATE) != 0;

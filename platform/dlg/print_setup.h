@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/base/system/global_memory.h"
+#include "platform/dlg/print_dialogs.h"
 #include "platform/gdi/print/winspool.h"
 
 namespace pl {
@@ -38,5 +39,23 @@ DEVMODEW DevModeHead(const std::vector<BYTE>& devmode);
 void SetDevModeHead(std::vector<BYTE>& devmode, const DEVMODEW& head);
 
 void SetPrintDialogError(DWORD error);
+
+// The checks both dialogs make before anything shows: the structure's size,
+// a return-default call that must come without blocks, then the starting
+// printer. False with the dialog error set.
+template <typename DialogStruct>
+bool StartPrintDialog(DialogStruct* dialog, DWORD returnDefaultFlag, PrinterChoice& printer,
+                      std::vector<BYTE>& devmode) {
+  SetPrintDialogError(0);
+  if (!dialog || dialog->lStructSize != sizeof(DialogStruct)) {
+    SetPrintDialogError(CDERR_STRUCTSIZE);
+    return false;
+  }
+  if ((dialog->Flags & returnDefaultFlag) && (dialog->hDevMode || dialog->hDevNames)) {
+    SetPrintDialogError(PDERR_RETDEFFAILURE);
+    return false;
+  }
+  return StartingPrinter(dialog->hDevNames, dialog->hDevMode, printer, devmode);
+}
 
 }  // namespace pl

@@ -5,6 +5,7 @@
 
 #include "printer/driver/hooks/hook_support.h"
 #include "printer/driver/hooks/outline_geometry.h"
+#include "printer/driver/hooks/path_records.h"
 #include "printer/driver/hooks/path_source.h"
 
 namespace {
@@ -12,10 +13,7 @@ namespace {
 // The figures of a path without curves, as their points in 28.4.
 bool FixFigures(PATHOBJ* path, std::vector<std::vector<POINTFIX>>& figures, std::vector<bool>& closed) {
   if (!path || (path->fl & PO_BEZIERS)) return false;
-  PATHOBJ_vEnumStart(path);
-  for (bool more = true; more;) {
-    PATHDATA data{};
-    more = PATHOBJ_bEnum(path, &data) != FALSE;
+  return ForEachPathRecord(path, [&](const PATHDATA& data) {
     if (data.flags & PD_BEZIERS) return false;
     if ((data.flags & PD_BEGINSUBPATH) || figures.empty()) {
       figures.emplace_back();
@@ -23,18 +21,16 @@ bool FixFigures(PATHOBJ* path, std::vector<std::vector<POINTFIX>>& figures, std:
     }
     for (ULONG i = 0; i < data.count && data.pptfx; ++i) figures.back().push_back(data.pptfx[i]);
     if (data.flags & PD_CLOSEFIGURE) closed.back() = true;
-  }
-  return true;
+    return true;
+  });
 }
 
 std::size_t PointCount(PATHOBJ* path) {
   std::size_t count = 0;
-  PATHOBJ_vEnumStart(path);
-  for (bool more = true; more;) {
-    PATHDATA data{};
-    more = PATHOBJ_bEnum(path, &data) != FALSE;
+  ForEachPathRecord(path, [&](const PATHDATA& data) {
     count += data.count;
-  }
+    return true;
+  });
   return count;
 }
 

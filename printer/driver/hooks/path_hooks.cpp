@@ -10,6 +10,7 @@
 #include "printer/driver/hooks/hook_support.h"
 #include "printer/driver/hooks/image_output.h"
 #include "printer/driver/hooks/path_geometry.h"
+#include "printer/driver/hooks/path_records.h"
 #include "printer/driver/hooks/path_source.h"
 
 namespace {
@@ -35,16 +36,14 @@ struct StrokeSegment {
 // Every subpath one open two-point line; false otherwise.
 bool SimpleSegments(PATHOBJ* path, std::vector<StrokeSegment>& segments) {
   if (!path || (path->fl & PO_BEZIERS)) return false;
-  PATHOBJ_vEnumStart(path);
-  for (bool more = true; more;) {
-    PATHDATA data{};
-    more = PATHOBJ_bEnum(path, &data) != FALSE;
+  const bool simple = ForEachPathRecord(path, [&](const PATHDATA& data) {
     const FLONG whole = PD_BEGINSUBPATH | PD_ENDSUBPATH;
     if ((data.flags & whole) != whole || (data.flags & (PD_BEZIERS | PD_CLOSEFIGURE)) || data.count != 2) return false;
     const POINTFIX* p = data.pptfx;
     segments.push_back({p[0].x / 16.0, p[0].y / 16.0, p[1].x / 16.0, p[1].y / 16.0});
-  }
-  return !segments.empty();
+    return true;
+  });
+  return simple && !segments.empty();
 }
 
 void DrawSegment(PrinterDevice& device, const StrokeSegment& s, float width, std::uint32_t colour) {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "printer/driver/hooks/path_records.h"
+
 namespace {
 
 struct DashPoint {
@@ -124,11 +126,8 @@ bool EmitPathObject(const EnginePathSource& source, PathSink& sink) {
   auto y = [&](const POINTFIX& p) { return p.y / 16.0 + source.YOffset(); };
   bool emitted = false;
   POINTFIX first{}, last{};
-  PATHOBJ_vEnumStart(path);
-  for (bool more = true; more;) {
-    PATHDATA data{};
-    more = PATHOBJ_bEnum(path, &data) != FALSE;
-    if (data.count == 0 || !data.pptfx) continue;
+  ForEachPathRecord(path, [&](const PATHDATA& data) {
+    if (data.count == 0 || !data.pptfx) return true;
     ULONG i = 0;
     if (data.flags & PD_BEGINSUBPATH) {
       first = data.pptfx[0];
@@ -150,7 +149,8 @@ bool EmitPathObject(const EnginePathSource& source, PathSink& sink) {
     }
     if ((data.flags & PD_CLOSEFIGURE) && (last.x != first.x || last.y != first.y)) sink.lineto(x(first), y(first));
     emitted = true;
-  }
+    return true;
+  });
   return emitted;
 }
 
@@ -164,11 +164,8 @@ bool EmitDashedPath(const EnginePathSource& source, PathSink& sink) {
     return DashPoint{p.x / 16.0 + source.XOffset(), p.y / 16.0 + source.YOffset()};
   };
   DashPoint first{}, last{};
-  PATHOBJ_vEnumStart(path);
-  for (bool more = true; more;) {
-    PATHDATA data{};
-    more = PATHOBJ_bEnum(path, &data) != FALSE;
-    if (data.count == 0 || !data.pptfx) continue;
+  ForEachPathRecord(path, [&](const PATHDATA& data) {
+    if (data.count == 0 || !data.pptfx) return true;
     ULONG i = 0;
     if (data.flags & PD_BEGINSUBPATH) {
       first = last = point(data.pptfx[0]);
@@ -183,6 +180,7 @@ bool EmitDashedPath(const EnginePathSource& source, PathSink& sink) {
       walker.Segment(last, first);
       last = first;
     }
-  }
+    return true;
+  });
   return true;
 }
