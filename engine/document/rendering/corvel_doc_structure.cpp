@@ -170,6 +170,8 @@ void CorvelDoc::RebuildStructureCache(int mode) {
     return true;
   });
 
+  // An HTML that closes after the BODY without holding it is not the page's.
+  if (body_ && html_ && body_->AncestorDistance(html_) == 0) html_ = body_->FindAncestorWithTag(TAG_HTML);
   const bool htmlMade = !html_;
   if (htmlMade) {
     html_ = MakeOmittedElement(TAG_HTML);
