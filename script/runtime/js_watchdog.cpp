@@ -5,6 +5,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/base/threads/msgqueue.h"
 #include "platform/base/time/clock.h"
 #include "platform/win/system/message_box.h"
 #include "script/runtime/js_api.h"
@@ -19,6 +20,7 @@ constexpr auto kWatchPeriod = std::chrono::milliseconds(50);
 
 std::uint32_t g_branchCount = 0;
 std::int64_t g_budgetStart = 0;
+std::uint64_t g_waitedAtBudgetStart = 0;
 bool g_asking = false;
 ScriptCollectionGate g_collectionGate = nullptr;
 
@@ -50,6 +52,16 @@ void WatchLoop() {
   }
 }
 
+// The time the script has had since the budget started. A native that runs
+// a message loop (a dialog, a progress window) waits on the user, and that
+// time is not the script's: the question is about loops, not about a person
+// filling in a form.
+std::int64_t ScriptBudgetUsed() {
+  const std::int64_t elapsed = static_cast<std::int64_t>(pl::Clock::TickMilliseconds()) - g_budgetStart;
+  const auto waited = static_cast<std::int64_t>(pl::MessageQueue::Current().WaitedMilliseconds() - g_waitedAtBudgetStart);
+  return elapsed - waited;
+}
+
 // The runaway question; true when the user lets the script go on.
 bool AskWhetherToGoOn(JSContext* cx) {
   JS::AutoFilename file;
@@ -75,8 +87,7 @@ bool ScriptBranchCallback(JSContext* cx) {
   try {
     const std::uint32_t taken = g_branchCount++;
     if ((taken & 0xFFF) == 0xFFF && (!g_collectionGate || g_collectionGate())) JS_MaybeGC(cx);
-    if (g_asking || static_cast<std::int64_t>(pl::Clock::TickMilliseconds()) - g_budgetStart < kScriptRunawayBudgetMs)
-      return true;
+    if (g_asking || ScriptBudgetUsed() < kScriptRunawayBudgetMs) return true;
     if (!AskWhetherToGoOn(cx)) return false;
     ResetScriptLoopCounter();
     return true;
@@ -86,7 +97,10 @@ bool ScriptBranchCallback(JSContext* cx) {
   }
 }
 
-void ResetScriptLoopCounter() { g_budgetStart = static_cast<std::int64_t>(pl::Clock::TickMilliseconds()); }
+void ResetScriptLoopCounter() {
+  g_budgetStart = static_cast<std::int64_t>(pl::Clock::TickMilliseconds());
+  g_waitedAtBudgetStart = pl::MessageQueue::Current().WaitedMilliseconds();
+}
 
 std::uint32_t GetScriptBranchCount() { return g_branchCount; }
 

@@ -1,5 +1,10 @@
 #include "script/runtime/js_watchdog.h"
 
+#include <chrono>
+#include <thread>
+
+#include "platform/base/threads/msgqueue.h"
+#include "platform/base/threads/thread.h"
 #include "script/runtime/script_messages.h"
 #include "script/runtime/script_test_fixture.h"
 
@@ -47,6 +52,30 @@ TEST_F(WatchdogTest, BudgetIsProgramTimeNotWallTime) {
   // A quarter second of real time while the program's clock stands still.
   EXPECT_EQ(Evaluate(doc, u"var t = Date.now(); while (Date.now() - t < 250) {}"), 0);
   EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(WatchdogTest, TimeANativeSpendsWaitingForMessagesIsNotTheScripts) {
+  // A dialog the user takes twenty seconds over: the message loop waits
+  // while the program's clock moves on.
+  DefineNative(doc, "askUser", [](JSContext*, unsigned argc, JS::Value* vp) {
+    const DWORD self = GetCurrentThreadId();
+    std::thread user([self] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      pl::VirtualClock::AdvanceTime(20'000);
+      PostThreadMessage(self, WM_NULL, 0, 0);
+    });
+    MSG msg{};
+    GetMessage(&msg, nullptr, 0, 0);
+    user.join();
+    JS::CallArgsFromVp(argc, vp).rval().setUndefined();
+    return true;
+  });
+  EXPECT_EQ(Evaluate(doc, u"askUser(); for (var i = 0; i < 8; i++) tick(); i"), 0);
+  EXPECT_TRUE(host.messages.empty()) << "28 s passed, 8 of them the script's";
+
+  host.answers = {IDNO};
+  EXPECT_EQ(Evaluate(doc, u"askUser(); while (true) tick();"), 1);
+  EXPECT_FALSE(host.messages.empty()) << "a loop after the wait is still asked about";
 }
 
 TEST_F(WatchdogTest, EveryEvaluationStartsWithAFullBudget) {

@@ -137,6 +137,11 @@ bool MessageQueue::Peek(const MessageFilter& filter, UINT removeFlags, MSG& msg)
 }
 
 void MessageQueue::Wait() {
+  struct WaitTimer {
+    unsigned long long& total;
+    const ULONGLONG start = Clock::TickMilliseconds();
+    ~WaitTimer() { total += Clock::TickMilliseconds() - start; }
+  } timer{waited_};
   const DWORD untilNext = source_ != nullptr ? source_->MillisecondsUntilNext() : INFINITE;
   std::unique_lock lock(mutex_);
   const auto newArrival = [this] { return sequence_ != seenSequence_; };

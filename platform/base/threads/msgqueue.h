@@ -111,6 +111,9 @@ class MessageQueue {
   // the source's next message is due. In virtual time a due source advances
   // the clock instead of blocking.
   void Wait();
+  // The queue's thread: the program-clock time spent blocked in Wait so
+  // far, i.e. waiting on the user or the toolkit rather than working.
+  unsigned long long WaitedMilliseconds() const { return waited_; }
   void SetSource(MessageSource* source) { source_ = source; }
   // The queue's thread, before any other thread posts to it.
   void SetPump(EventPump* pump) { pump_ = pump; }
@@ -129,6 +132,7 @@ class MessageQueue {
   int quitCode_ = 0;
   unsigned long long sequence_ = 0;
   unsigned long long seenSequence_ = 0;
+  unsigned long long waited_ = 0;
 };
 
 }  // namespace pl
