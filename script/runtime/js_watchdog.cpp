@@ -58,7 +58,8 @@ void WatchLoop() {
 // filling in a form.
 std::int64_t ScriptBudgetUsed() {
   const std::int64_t elapsed = static_cast<std::int64_t>(pl::Clock::TickMilliseconds()) - g_budgetStart;
-  const auto waited = static_cast<std::int64_t>(pl::MessageQueue::Current().WaitedMilliseconds() - g_waitedAtBudgetStart);
+  const auto waited =
+      static_cast<std::int64_t>(pl::MessageQueue::Current().WaitedMilliseconds() - g_waitedAtBudgetStart);
   return elapsed - waited;
 }
 

@@ -12,5 +12,6 @@ bool IsAtRunBoundary(const RunPos& position) {
   const int offset = position.offset;
   if (run->kind == RUN_TEXT) return IsAtCharacterEdge(offset, run->AsText()->length);
   if (run->kind == RUN_DIRECTIVE) return IsAtCharacterEdge(offset, run->AsDirective()->markup.GetLength());
-  return offset == kOffsetBefore || offset == kOffsetInsideStart || offset == kOffsetInsideEnd || offset == kOffsetAfter;
+  return offset == kOffsetBefore || offset == kOffsetInsideStart || offset == kOffsetInsideEnd ||
+         offset == kOffsetAfter;
 }

@@ -50,10 +50,10 @@ TEST(RunBoundary, EdgesOfTextDirectivesAndElements) {
     bool boundary;
   };
   const Case cases[] = {
-      {text, 0, true},      {text, -1, true},      {text, 2, false},     {text, 4, true},
-      {text, 9, true},      {directive, 0, true},  {directive, -1, true}, {directive, 5, false},
-      {directive, 10, true}, {element, 0, true},    {element, 1, true},   {element, 0x7FFFFFFF, true},
-      {element, -1, true},  {element, 2, false},   {nullptr, 0, false},
+      {text, 0, true},       {text, -1, true},     {text, 2, false},      {text, 4, true},
+      {text, 9, true},       {directive, 0, true}, {directive, -1, true}, {directive, 5, false},
+      {directive, 10, true}, {element, 0, true},   {element, 1, true},    {element, 0x7FFFFFFF, true},
+      {element, -1, true},   {element, 2, false},  {nullptr, 0, false},
   };
   for (const Case& c : cases) {
     RunPos position;
