@@ -31,9 +31,8 @@ void BindCommandDocuments() {
     JSMfcDoc* command = AsJSMfcDoc(d);
     return command && command->OpenUIDocument();
   };
-  // The dialog of a command with a FORM needs the application's frames and
-  // the form view; until they exist lastActiveFrame and runDialog stay
-  // unbound and such a command shows nothing.
+  // The dialog of a command with a FORM is the form dialogs' (runDialog,
+  // bound where the program is put together).
 }
 
 }  // namespace script_bindings

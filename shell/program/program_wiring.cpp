@@ -10,8 +10,10 @@
 #include "shell/program/wiring/engine_services_wiring.h"
 #include "shell/program/wiring/engine_view_wiring.h"
 #include "shell/program/wiring/file_browser_wiring.h"
+#include "shell/program/wiring/form_dialog_wiring.h"
 #include "shell/program/wiring/image_editor_wiring.h"
 #include "shell/program/wiring/messaging_wiring.h"
+#include "shell/program/wiring/new_documents_wiring.h"
 #include "shell/program/wiring/page_dialogs_wiring.h"
 #include "shell/program/wiring/preferences_wiring.h"
 #include "shell/program/wiring/prompts_wiring.h"
@@ -69,19 +71,23 @@ void InstallProgramServices(IConfigProblemReport& problems) {
   // The frames the start-up makes take their toolbars from the managers.
   StartProgramMenus();
   WireScriptMenus();
+  WireFormDialogs();
   WireStylesUi();
   WirePageDialogs();
   WireImageEditor();
   WireWebItemChooser();
   WireTemplates();
+  WireNewDocuments();
 }
 
 void RemoveProgramServices() {
+  UnwireNewDocuments();
   UnwireTemplates();
   UnwireWebItemChooser();
   UnwireImageEditor();
   UnwirePageDialogs();
   UnwireStylesUi();
+  UnwireFormDialogs();
   UnwireScriptMenus();
   StopProgramMenus();
   UnwireSiteList();

@@ -208,6 +208,10 @@ BOOL CorvelDoc::OnSaveDocument(LPCTSTR lpszPathName) { return SaveToFile(lpszPat
 BOOL CorvelDoc::SaveToFile(LPCTSTR path, BOOL skipChecks) {
   const BOOL wasModified = IsModified();
   if (saving_) return TRUE;
+  if (!skipChecks) {
+    const auto offer = GetDocumentSaveServices().offerDependentCopies;
+    if (offer && !offer(this, CString(path))) return FALSE;
+  }
   saving_ = true;
   OnSaving(1);
   RunBeforeSaveHook();

@@ -83,6 +83,10 @@ struct DocumentSaveServices {
   bool (*hasCurrentSite)() = nullptr;
   void (*offerSiteSetup)() = nullptr;
 
+  // Before an ordinary save: a page made from a sample offers to copy the
+  // files it uses; false stops the save (true).
+  bool (*offerDependentCopies)(CorvelDoc* document, const CString& path) = nullptr;
+
   // The script layer: the program-wide suppression switch (false), whether a
   // script function exists (false), calling it without arguments with the
   // document current (nothing), and evaluating a text in the document's

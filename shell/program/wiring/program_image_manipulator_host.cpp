@@ -20,6 +20,7 @@
 #include "images/store/local_copies.h"
 #include "images/store/store_host.h"
 #include "images/store/url_object_store.h"
+#include "platform/afx/win_app.h"
 #include "platform/base/strings/utf.h"
 #include "platform/fs/file_ops.h"
 #include "platform/fs/native_path.h"

@@ -1,0 +1,372 @@
+// The form dialog on real windows over UI documents with scripts, driven by
+// key presses: command buttons in a column and in a bottom row, the sizes a
+// document asks for, Tab, access keys and page tabs, and the test hook.
+#include "extensions-ui/forms/js_mfc_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/runs/run.h"
+#include "engine/view/services/view_services_double.h"
+#include "extensions-ui/forms/js_mfc_view.h"
+#include "extensions-ui/forms/run_modal_js_dialog.h"
+#include "extensions-ui/js_mfc_doc.h"
+#include "foundation/neighbours/app_neighbours.h"
+#include "platform/dlg/dialog_manager.h"
+#include "platform/dlg/testing/dialog_testing.h"
+#include "script/api/api_test_fixture.h"
+
+namespace {
+
+using api_test::Utf8;
+
+class JSMfcDialogTest : public api_test::ScriptApiTest {
+ protected:
+  void SetUp() override {
+    ScriptApiTest::SetUp();
+    gdi::EnsureGuiApplication();
+    pl::RegisterDialogClasses();
+    UseResourceLibrary();
+    viewServices_ = std::make_unique<ViewServicesDouble>();
+    GetAppNeighbours().destroyWindowLater = [](CWnd* window) { Later().push_back(window); };
+    const BYTE released[256] = {};
+    SetKeyboardState(released);
+  }
+  void TearDown() override {
+    pl::SetDialogAutomation(nullptr);
+    for (JSMfcDoc* doc : docs_) doc->OnCloseDocument();
+    docs_.clear();
+    // A script form's controls go once their handlers could have returned.
+    for (CWnd* window : Later()) delete window;
+    Later().clear();
+    GetAppNeighbours().destroyWindowLater = nullptr;
+    viewServices_.reset();
+    ScriptApiTest::TearDown();
+  }
+
+  // A UI document whose scripts keep a log of what ran.
+  JSMfcDoc* Form(const std::string& script, const std::string& body) {
+    const std::string markup = "<html><head><title>Form</title><script>var log = [];\n" + script +
+                               "</script></head><body onLoad=\"log.push('load')\">" + body + "</body></html>";
+    auto* doc = new JSMfcDoc;
+    docs_.push_back(doc);
+    EXPECT_TRUE(
+        doc->Open(CString(pl::FromUtf8(scratch_.Write("Form" + std::to_string(docs_.size()) + ".htm", markup)))))
+        << Utf8(doc->GetOpenErrorText());
+    return doc;
+  }
+  static std::vector<CWnd*>& Later() {
+    static std::vector<CWnd*> windows;
+    return windows;
+  }
+  std::string Log(JSMfcDoc* doc) { return Evaluate(doc, u"log.join()"); }
+
+  // Runs the dialog; the steps see it waiting, and it is cancelled after
+  // them when they left it open.
+  INT_PTR RunDialog(JSMfcDoc* doc, int commandMode, const std::function<void(HWND)>& steps) {
+    bool ran = false;
+    pl::SetDialogAutomation([&](HWND dialog) {
+      if (ran) return;
+      ran = true;
+      if (steps) steps(dialog);
+      // A dialog the steps ended still needs a message to wake its loop.
+      ::PostMessageW(dialog, pl::DialogEnded(dialog) ? WM_NULL : WM_COMMAND, IDCANCEL, 0);
+    });
+    JSDialogRequest request;
+    request.document = doc;
+    request.title = u"Form";
+    request.commandMode = commandMode;
+    request.userData = reinterpret_cast<std::intptr_t>(this);
+    request.onLoad = [](JSMfcDoc* document, std::intptr_t self) {
+      reinterpret_cast<JSMfcDialogTest*>(self)->loaded_ = reinterpret_cast<JSMfcDialogTest*>(self)->Log(document);
+    };
+    request.onOK = [](JSMfcDoc* document, std::intptr_t self) {
+      reinterpret_cast<JSMfcDialogTest*>(self)->accepted_ = reinterpret_cast<JSMfcDialogTest*>(self)->Log(document);
+      return 1;
+    };
+    // Scripts run while a document is current, as under the command runner.
+    SetJSCurrentDocument(doc);
+    const INT_PTR result = RunModalJSDialog(request);
+    SetJSCurrentDocument(nullptr);
+    pl::SetDialogAutomation(nullptr);
+    waited_ = ran;
+    return result;
+  }
+
+  // Delivers queued input the way the modal loop does: each window on the
+  // way up to the dialog may take it first.
+  static void Pump(HWND dialog) {
+    for (int round = 0; round < 100; ++round) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents);
+      MSG msg;
+      bool any = false;
+      while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        any = true;
+        if (!::IsWindow(dialog) || !CWnd::WalkPreTranslateTree(dialog, &msg)) {
+          ::TranslateMessage(&msg);
+          ::DispatchMessageW(&msg);
+        }
+      }
+      if (!any) break;
+    }
+  }
+  static void Press(HWND dialog, int vk, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* target = dlgtest::KeyTarget(::GetFocus());
+    const QString text = vk == VK_SPACE ? QStringLiteral(" ") : vk == VK_RETURN ? QStringLiteral("\r") : QString();
+    dlgtest::SendKey(target, QEvent::KeyPress, vk, modifiers, text);
+    Pump(dialog);
+    dlgtest::SendKey(dlgtest::KeyTarget(::GetFocus()), QEvent::KeyRelease, vk, modifiers);
+    Pump(dialog);
+  }
+  static JSMfcView* View(HWND dialog) {
+    return dynamic_cast<JSMfcView*>(CWnd::FromHandlePermanent(::GetDlgItem(dialog, JSMfcDialog::kFormViewId)));
+  }
+  static HWND ControlNamed(HWND dialog, const char16_t* name) {
+    JSMfcView* view = View(dialog);
+    if (!view) return nullptr;
+    for (::Run* element : view->FormElements()) {
+      const char16_t* own = element->GetAttribute(ATTR_NAME, nullptr, false);
+      if (own && CString(own) == name) return view->ControlOf(element);
+    }
+    return nullptr;
+  }
+  static RECT ClientRectOf(HWND dialog, int id) {
+    RECT rect{};
+    ::GetWindowRect(::GetDlgItem(dialog, id), &rect);
+    ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+  }
+  static std::u16string Text(HWND dialog, int id) { return dlgtest::TextOf(::GetDlgItem(dialog, id)); }
+
+  std::vector<JSMfcDoc*> docs_;
+  bool waited_ = false;
+  // The log when the onLoad callback ran and when OK was accepted.
+  std::string loaded_;
+  std::string accepted_;
+  std::unique_ptr<ViewServicesDouble> viewServices_;
+};
+
+TEST_F(JSMfcDialogTest, TwoPairsMakeAColumnAndEnterRunsTheFirstScript) {
+  JSMfcDoc* doc = Form(
+      "function commandButtons() { return ['First', \"log.push('first')\", 'Second', "
+      "\"log.push('second')\"]; }",
+      "<form><input type=\"text\" name=\"field\" value=\"x\"></form>");
+  RECT first{};
+  RECT second{};
+  HWND focusAtStart = nullptr;
+  RunDialog(doc, 1, [&](HWND dialog) {
+    first = ClientRectOf(dialog, 4444);
+    second = ClientRectOf(dialog, 4445);
+    EXPECT_EQ(Text(dialog, 4444), u"First");
+    EXPECT_EQ(Text(dialog, 4445), u"Second");
+    EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(dialog, IDOK)));
+    focusAtStart = ::GetFocus();
+    EXPECT_EQ(focusAtStart, ControlNamed(dialog, u"field"));
+    // No button has the default look: Enter still takes the first.
+    for (int id : {4444, 4445}) ::SendMessageW(::GetDlgItem(dialog, id), BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+    Press(dialog, VK_RETURN);
+    EXPECT_FALSE(pl::DialogEnded(dialog));
+    EXPECT_EQ(Log(doc), "load,first");
+  });
+  EXPECT_EQ(first.left, second.left);
+  EXPECT_GT(second.top, first.top);
+}
+
+TEST_F(JSMfcDialogTest, BottomRowPutsOkBeforeCancelAndCancelCancels) {
+  JSMfcDoc* doc = Form(
+      "function commandButtons() { return ['PutButtonsOnBottom', 'CancelButton', 'Cancel', '', "
+      "'OkButton,defaultButton', 'OK', \"log.push('ok')\"]; }",
+      "<p>Bottom row</p>");
+  RECT ok{};
+  RECT cancel{};
+  LONG okStyle = 0;
+  const INT_PTR result = RunDialog(doc, 1, [&](HWND dialog) {
+    ASSERT_EQ(Text(dialog, 4444), u"OK");
+    ASSERT_EQ(Text(dialog, 4445), u"Cancel");
+    ok = ClientRectOf(dialog, 4444);
+    cancel = ClientRectOf(dialog, 4445);
+    okStyle = static_cast<LONG>(::GetWindowLongPtrW(::GetDlgItem(dialog, 4444), GWL_STYLE));
+    ::SetFocus(::GetDlgItem(dialog, 4445));
+    Press(dialog, VK_SPACE);
+    EXPECT_TRUE(pl::DialogEnded(dialog));
+    EXPECT_EQ(Log(doc), "load");
+  });
+  EXPECT_EQ(result, IDCANCEL);
+  EXPECT_LT(ok.right, cancel.left);
+  EXPECT_EQ(ok.top, cancel.top);
+  EXPECT_EQ(okStyle & 0xF, static_cast<LONG>(BS_DEFPUSHBUTTON));
+}
+
+TEST_F(JSMfcDialogTest, BottomRowPlacesRightButtonsInOrderAndLeftOnesReversed) {
+  auto spec = [](const char16_t* label, const char16_t* modifier) {
+    CommandButtonSpec s;
+    s.label = label;
+    s.modifier = modifier;
+    s.rect = RECT{0, 0, 50, 20};
+    return s;
+  };
+  std::vector<CommandButtonSpec> specs = {spec(u"A", u"PutButtonOnLeft"), spec(u"B", u"PutButtonOnLeft"),
+                                          spec(u"C", u""), spec(u"D", u"PutButtonOnRight")};
+  JSMfcDialog::LayoutBottomButtons(specs, RECT{0, 0, 400, 100}, 20);
+  EXPECT_EQ(specs[1].rect.left, 7) << "the last listed left button is leftmost";
+  EXPECT_EQ(specs[0].rect.left, 7 + 50 + 7);
+  EXPECT_EQ(specs[3].rect.right, 400 - 7) << "the last listed right button is at the right edge";
+  EXPECT_EQ(specs[2].rect.right, 400 - 7 - 50 - 7);
+  EXPECT_EQ(specs[0].rect.top, 100 - 20 - 5);
+  EXPECT_EQ(JSMfcDialog::BottomRowWidth(specs), 37 + 4 * 57);
+
+  struct Case {
+    std::vector<const char16_t*> modifiers;
+    std::vector<const char16_t*> order;
+  } cases[] = {
+      {{u"CancelButton", u"OkButton"}, {u"OkButton", u"CancelButton"}},
+      {{u"ApplyButton", u"CancelButton", u"OkButton,defaultButton"},
+       {u"OkButton,defaultButton", u"CancelButton", u"ApplyButton"}},
+      {{u"", u"ApplyButton", u"CancelButton"}, {u"", u"CancelButton", u"ApplyButton"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<CommandButtonSpec> row;
+    for (const char16_t* modifier : c.modifiers) row.push_back(spec(u"x", modifier));
+    JSMfcDialog::OrderBottomButtons(row);
+    for (size_t i = 0; i < row.size(); ++i) EXPECT_EQ(row[i].modifier, CString(c.order[i])) << i;
+  }
+}
+
+TEST_F(JSMfcDialogTest, TheEleventhButtonShowsButDoesNothing) {
+  std::string list;
+  for (int i = 1; i <= 11; ++i)
+    list += std::string(i > 1 ? ", " : "") + "'B" + std::to_string(i) + "', \"log.push(" + std::to_string(i) + ")\"";
+  JSMfcDoc* doc = Form("function commandButtons() { return [" + list + "]; }", "<p>many</p>");
+  RunDialog(doc, 1, [&](HWND dialog) {
+    HWND tenth = ::GetDlgItem(dialog, 4453);
+    HWND eleventh = ::GetDlgItem(dialog, 4454);
+    ASSERT_NE(eleventh, nullptr);
+    EXPECT_TRUE(::IsWindowVisible(eleventh));
+    EXPECT_EQ(dlgtest::TextOf(eleventh), u"B11");
+    ::SetFocus(eleventh);
+    Press(dialog, VK_SPACE);
+    ::SetFocus(tenth);
+    Press(dialog, VK_SPACE);
+    EXPECT_FALSE(pl::DialogEnded(dialog));
+    EXPECT_EQ(Log(doc), "load,10");
+  });
+}
+
+TEST_F(JSMfcDialogTest, WindowDimensionsSizeTheForm) {
+  struct Case {
+    const char* answer;
+    LONG width;
+    LONG height;
+  } cases[] = {{"150,20", 200, 50}, {" 320 , 140 ", 320, 140}, {"320", 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    JSMfcDoc* doc =
+        Form(std::string("function windowDimensions(platform) { log.push(platform); return '") + c.answer + "'; }",
+             "<p>sized</p>");
+    const SIZE given = GetWindowDimensions(doc);
+    EXPECT_EQ(given.cx, c.width);
+    EXPECT_EQ(given.cy, c.height);
+    EXPECT_EQ(Log(doc), "windows");
+    if (c.width == 0) continue;
+    RECT view{};
+    RunDialog(doc, 0, [&](HWND dialog) { ::GetWindowRect(::GetDlgItem(dialog, JSMfcDialog::kFormViewId), &view); });
+    EXPECT_EQ(view.right - view.left, c.width);
+    EXPECT_EQ(view.bottom - view.top, c.height);
+  }
+}
+
+TEST_F(JSMfcDialogTest, TabLeavesTheFormForTheButtonsAndShiftTabComesBack) {
+  JSMfcDoc* doc = Form("function commandButtons() { return ['Go', \"log.push('go')\", 'Stop', 'window.close()']; }",
+                       "<form><input type=\"text\" name=\"one\"><input type=\"text\" name=\"two\"></form>");
+  std::vector<HWND> seen;
+  HWND one = nullptr;
+  HWND two = nullptr;
+  HWND go = nullptr;
+  RunDialog(doc, 1, [&](HWND dialog) {
+    one = ControlNamed(dialog, u"one");
+    two = ControlNamed(dialog, u"two");
+    go = ::GetDlgItem(dialog, 4444);
+    seen.push_back(::GetFocus());
+    Press(dialog, VK_TAB);
+    seen.push_back(::GetFocus());
+    Press(dialog, VK_TAB);
+    seen.push_back(::GetFocus());
+    Press(dialog, VK_TAB, Qt::ShiftModifier);
+    seen.push_back(::GetFocus());
+  });
+  ASSERT_NE(one, nullptr);
+  EXPECT_EQ(seen, (std::vector<HWND>{one, two, go, two}));
+}
+
+TEST_F(JSMfcDialogTest, AltWithALetterFocusesTheButtonWithThatAccessKey) {
+  JSMfcDoc* doc = Form("",
+                       "<form><input type=\"text\" name=\"field\" accesskey=\"b\">"
+                       "<input type=\"button\" name=\"first\" value=\"Bee\" accesskey=\"b\">"
+                       "<input type=\"button\" name=\"second\" value=\"Bat\" accesskey=\"B\"></form>");
+  std::vector<HWND> seen;
+  HWND field = nullptr;
+  RunDialog(doc, 0, [&](HWND dialog) {
+    field = ControlNamed(dialog, u"field");
+    seen = {::GetFocus()};
+    Press(dialog, 'B', Qt::AltModifier);
+    seen.push_back(::GetFocus());
+    Press(dialog, 'B', Qt::AltModifier);
+    seen.push_back(::GetFocus());
+    Press(dialog, 'B', Qt::AltModifier);
+    seen.push_back(::GetFocus());
+    seen.push_back(ControlNamed(dialog, u"first"));
+    seen.push_back(ControlNamed(dialog, u"second"));
+  });
+  ASSERT_EQ(seen.size(), 6u);
+  EXPECT_EQ(seen[0], field);
+  EXPECT_EQ(seen[1], seen[4]) << "the first button after the field";
+  EXPECT_EQ(seen[2], seen[5]) << "the upper-case key too";
+  EXPECT_EQ(seen[3], seen[5]) << "around again the text field is taken, and a text field never gets the focus";
+}
+
+TEST_F(JSMfcDialogTest, CtrlTabWrapsThroughThePageTabs) {
+  JSMfcDoc* doc = Form("function showPageNum(n) { log.push('page' + n); }",
+                       "<form><input type=\"image\" name=\"p0\" src=\"a.gif\" onClick=\"showPageNum(0)\">"
+                       "<input type=\"image\" name=\"p1\" src=\"a.gif\" onClick=\"showPageNum(1)\">"
+                       "<input type=\"image\" name=\"p2\" src=\"a.gif\" onClick=\"showPageNum(2)\"></form>");
+  std::vector<HWND> seen;
+  std::vector<HWND> pages;
+  RunDialog(doc, 0, [&](HWND dialog) {
+    pages = {ControlNamed(dialog, u"p0"), ControlNamed(dialog, u"p1"), ControlNamed(dialog, u"p2")};
+    ::SetFocus(pages[2]);
+    Press(dialog, VK_TAB, Qt::ControlModifier);
+    seen.push_back(::GetFocus());
+    Press(dialog, VK_TAB, Qt::ControlModifier | Qt::ShiftModifier);
+    seen.push_back(::GetFocus());
+    EXPECT_EQ(Log(doc), "load,page0,page2");
+  });
+  ASSERT_EQ(pages.size(), 3u);
+  EXPECT_EQ(seen, (std::vector<HWND>{pages[0], pages[2]}));
+}
+
+TEST_F(JSMfcDialogTest, TheTestHookClosesAsOkOrCancelRightAfterOnLoad) {
+  struct Case {
+    const char* hook;
+    INT_PTR result;
+    bool waited;
+  } cases[] = {{"function QV_testScript() { log.push('hook'); return true; }", IDOK, false},
+               {"function QV_testScript() { log.push('hook'); return false; }", IDCANCEL, false},
+               {"", IDCANCEL, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hook);
+    JSMfcDoc* doc = Form(c.hook, "<p>hook</p>");
+    loaded_.clear();
+    accepted_.clear();
+    EXPECT_EQ(RunDialog(doc, 0, nullptr), c.result);
+    EXPECT_EQ(waited_, c.waited);
+    EXPECT_EQ(loaded_, "load") << "onLoad ran before the callback";
+    EXPECT_EQ(accepted_, c.result == IDOK ? "load,hook" : "");
+  }
+}
+
+}  // namespace

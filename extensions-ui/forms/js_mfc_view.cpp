@@ -1,0 +1,250 @@
+#include "extensions-ui/forms/js_mfc_view.h"
+
+#include <string>
+#include <unordered_map>
+
+#include "engine/document/core/corvel_doc.h"
+#include "engine/layout/forms/form_controls.h"
+#include "engine/layout/forms/form_item_kind.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/attr_registry.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/run.h"
+#include "extensions-ui/js_mfc_doc.h"
+#include "platform/win/system/message_box.h"
+#include "script/nodes/js_node_objects.h"
+#include "script/runtime/js_engine.h"
+#include "script/runtime/js_evaluate.h"
+#include "script/runtime/js_interp.h"
+#include "script/runtime/js_strings.h"
+
+IMPLEMENT_DYNCREATE(JSMfcView, CZCorvelView)
+
+namespace {
+
+CString FormViewInputType(const Run* element) {
+  CString type(element->GetAttribute(ATTR_TYPE, u"", false));
+  type.MakeLower();
+  return type;
+}
+
+FormControl* FormViewControl(HWND window) { return dynamic_cast<FormControl*>(CWnd::FromHandlePermanent(window)); }
+
+void FormViewSetProperty(Run* element, CorvelDoc* document, const char* name, const JS::Value& value) {
+  JSContext* cx = GetJSContext();
+  JSObject* object = cx ? GetJSObjectForNode(element, document) : nullptr;
+  if (!object) return;
+  JSAutoRealm realm(cx, object);
+  JS::RootedObject target(cx, object);
+  JS::RootedValue held(cx, value);
+  if (!JS_SetProperty(cx, target, name, held)) JS_ClearPendingException(cx);
+}
+
+void FormViewSetText(Run* element, CorvelDoc* document, const char* name, const CString& text) {
+  JSContext* cx = GetJSContext();
+  if (!cx) return;
+  JSString* string = JSNewStringFromCString(cx, text);
+  if (string) FormViewSetProperty(element, document, name, JS::StringValue(string));
+}
+
+}  // namespace
+
+JSMfcView::JSMfcView(int mayEdit, int mayOpenDocuments) : mayEdit_(mayEdit), mayOpenDocuments_(mayOpenDocuments) {
+  SetHideAllVisualAids(true);
+}
+
+JSMfcDoc* JSMfcView::UIDocument() { return AsJSMfcDoc(GetCorvelDocument()); }
+
+void JSMfcView::OnInitialUpdate() {
+  if (JSMfcDoc* document = UIDocument()) document->OpenUIDocument();
+  CZCorvelView::OnInitialUpdate();
+}
+
+void JSMfcView::FireEvent(Run* element, const CString& eventName, CString* errorText) {
+  if (!eventsEnabled_) return;
+  CorvelDoc* document = GetCorvelDocument();
+  if (!document) return;
+  Run* body = document->GetBodyRun();
+  if (!element || (element == body && eventName.CompareNoCase(u"onLoad") == 0)) {
+    if (JSMfcDoc* ui = UIDocument()) ui->OpenUIDocument();
+    body = document->GetBodyRun();
+    if (!element) element = body;
+  }
+  const int attr = element ? AttrNameToId(eventName, false, false) : 0;
+  const char16_t* handler = attr ? element->GetAttribute(attr, nullptr, false) : nullptr;
+  if (handler && *handler) {
+    JSMfcDoc* ui = UIDocument();
+    CString result;
+    const int code = JSEvaluateInDocument(element == body ? nullptr : element, document, handler,
+                                          ui ? ui->GetName() : CString(), CString(), 1, eventName, &result, 0,
+                                          mayEdit_ != 0, mayOpenDocuments_ != 0, true, true, 0, false);
+    if (code == kJSEvalFailed) {
+      if (!result.IsEmpty()) ::MessageBoxW(m_hWnd, result, u"", MB_ICONHAND | MB_OK);
+      if (errorText) *errorText = result;
+    }
+  }
+  if (m_hWnd) {
+    FlushPendingLayout();
+    Invalidate();
+  }
+}
+
+Run* JSMfcView::ControlRun(HWND control) {
+  if (!control) return nullptr;
+  if (auto* run = static_cast<Run*>(::GetPropW(control, kCreatorRunProperty))) return run;
+  const HWND parent = ::GetParent(control);
+  FormControl* combo = parent ? FormViewControl(parent) : nullptr;
+  if (combo && (combo->kind == kFormDropDown || combo->kind == kFormEditableDropDown)) return combo->creatorRun;
+  return nullptr;
+}
+
+HWND JSMfcView::ControlOf(Run* element) {
+  if (!element || !m_hWnd) return nullptr;
+  for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+    if (::GetPropW(child, kCreatorRunProperty) == element) return child;
+  return nullptr;
+}
+
+std::vector<Run*> JSMfcView::FormElements() {
+  std::vector<Run*> elements;
+  CorvelDoc* document = GetCorvelDocument();
+  Run* body = document ? document->GetBodyRun() : nullptr;
+  if (!body || !m_hWnd) return elements;
+  std::unordered_map<Run*, bool> shown;
+  for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+    if (auto* run = static_cast<Run*>(::GetPropW(child, kCreatorRunProperty))) shown[run] = true;
+  for (Run* run = body->GetFirstChild(); run;) {
+    if (shown.count(run)) elements.push_back(run);
+    if (run->IsContainer() && run->GetFirstChild()) {
+      run = run->GetFirstChild();
+      continue;
+    }
+    while (run && run != body && !run->GetNextSibling()) run = run->GetParent();
+    run = run && run != body ? run->GetNextSibling() : nullptr;
+  }
+  return elements;
+}
+
+void JSMfcView::UpdateDOMFromControl(HWND control, Run* element) {
+  FormControl* form = FormViewControl(control);
+  CorvelDoc* document = GetCorvelDocument();
+  if (!form || !element || !document) return;
+  CString text;
+  form->GetWindowText(text);
+  switch (element->tag) {
+    case TAG_INPUT: {
+      const CString type = FormViewInputType(element);
+      if (type.IsEmpty() || type == u"password" || type == u"text") {
+        FormViewSetText(element, document, "value", text);
+      } else if (type == u"checkbox") {
+        FormViewSetProperty(element, document, "checked", JS::BooleanValue(form->GetCheck() != 0));
+      } else if (type == u"radio") {
+        FormViewSetProperty(element, document, "checked", JS::BooleanValue(true));
+      }
+      break;
+    }
+    case TAG_TEXTAREA: FormViewSetText(element, document, "value", text); break;
+    case TAG_SELECT: FormViewSetProperty(element, document, "selectedIndex", JS::Int32Value(form->GetCurSel())); break;
+    default: break;
+  }
+}
+
+void JSMfcView::CommitFocusedControl() {
+  Run* element = focused_;
+  if (!element) return;
+  focused_ = nullptr;
+  UpdateDOMFromControl(ControlOf(element), element);
+  FireEvent(element, u"onBlur", nullptr);
+  focused_ = element;
+  commitDone_ = true;
+}
+
+void JSMfcView::FireFocusAgain() {
+  if (focused_) FireEvent(focused_, u"onFocus", nullptr);
+}
+
+void JSMfcView::FocusElement(Run* element) {
+  if (element == focused_) return;
+  if (focused_ && !commitDone_) {
+    Run* left = focused_;
+    focused_ = nullptr;
+    const CString type = FormViewInputType(left);
+    if (left->tag == TAG_TEXTAREA ||
+        (left->tag == TAG_INPUT && (type.IsEmpty() || type == u"password" || type == u"text" || type == u"file")))
+      UpdateDOMFromControl(ControlOf(left), left);
+    if (GetJSCurrentDocument()) FireEvent(left, u"onBlur", nullptr);
+  }
+  commitDone_ = false;
+  focused_ = element;
+  FireEvent(element, u"onFocus", nullptr);
+}
+
+bool JSMfcView::IsTabStop(HWND control) {
+  if (!control || !::IsWindowEnabled(control)) return false;
+  if (!::IsWindowVisible(control) && ::IsWindowVisible(m_hWnd)) return false;
+  FormControl* form = FormViewControl(control);
+  if (!form) return false;
+  switch (form->kind) {
+    case kFormRadio: return form->GetCheck() != 0;
+    case kFormColorButton: return false;
+    case kFormImage: {
+      auto* image = static_cast<FormItemImage*>(form);
+      return image->pageNumber < 0 || currentPage_ < 0 || image->pageNumber == currentPage_;
+    }
+    case kFormParameterList: return form->GetCount() > 0;
+    default: return true;
+  }
+}
+
+int JSMfcView::MoveFocus(HWND current, bool backwards, bool wrap, HWND* button) {
+  if (button) *button = nullptr;
+  const std::vector<Run*> elements = FormElements();
+  const int count = static_cast<int>(elements.size());
+  if (count == 0) return 0;
+  Run* currentRun = ControlRun(current);
+  int at = -1;
+  for (int i = 0; i < count; ++i)
+    if (elements[static_cast<size_t>(i)] == currentRun) at = i;
+  const int step = backwards ? -1 : 1;
+  const int start = at < 0 ? (backwards ? count - 1 : 0) : at + step;
+  for (int n = 0; n < count; ++n) {
+    int i = start + step * n;
+    if (i < 0 || i >= count) {
+      if (!wrap || at < 0) break;
+      i = (i + count) % count;
+    }
+    HWND control = ControlOf(elements[static_cast<size_t>(i)]);
+    if (!IsTabStop(control)) continue;
+    FocusControl(control);
+    FormControl* form = FormViewControl(control);
+    if (button && form && form->kind == kFormButton) *button = control;
+    return 1;
+  }
+  return 0;
+}
+
+void JSMfcView::FocusControl(HWND control) {
+  Run* element = ControlRun(control);
+  if (!element) return;
+  ::SetFocus(control);
+  FormControl* form = FormViewControl(control);
+  if (form && (form->kind == kFormText || form->kind == kFormPassword || form->kind == kFormTextArea))
+    ::SendMessageW(control, EM_SETSEL, 0, -1);
+  FocusElement(element);
+}
+
+BOOL JSMfcView::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const int id = LOWORD(wParam);
+  const int code = HIWORD(wParam);
+  const bool clickable = id == kFormIdButton || id == kFormIdImage || id == kFormIdFileEdit || id == kFormIdFileButton;
+  if (clickable && code == BN_CLICKED) {
+    HWND control = lParam ? reinterpret_cast<HWND>(lParam) : ControlOf(focused_);
+    Run* element = ControlRun(control);
+    if (element) {
+      UpdateDOMFromControl(control, element);
+      FireEvent(element, u"onClick", nullptr);
+    }
+    return TRUE;
+  }
+  return CZCorvelView::OnCommand(wParam, lParam);
+}

@@ -1,0 +1,30 @@
+#include "shell/program/wiring/new_documents_wiring.h"
+
+#include "engine/document/files/corvel_doc_save_services.h"
+#include "script/api/application/application_neighbours.h"
+#include "shell/app/startpage/start_page_services.h"
+#include "templates/newdocs/copy_dependents_dialog.h"
+#include "templates/newdocs/new_document_dialog.h"
+#include "templates/newdocs/sample_elements.h"
+#include "templates/newdocs/sample_sources.h"
+
+namespace {
+
+bool OfferDependentCopies(CorvelDoc* document, const CString& path) {
+  return !document || GetSourceSamplePath(*document).IsEmpty() || RunCopyDependentsDialog(document, path);
+}
+
+}  // namespace
+
+void WireNewDocuments() {
+  GetDocumentSaveServices().offerDependentCopies = OfferDependentCopies;
+  GetApplicationNeighbours().runNewDocumentDialog = RunNewDocumentDialog;
+  GetStartPageServices().showNewDocumentDialog = [] { RunNewDocumentDialog(false); };
+}
+
+void UnwireNewDocuments() {
+  GetDocumentSaveServices().offerDependentCopies = nullptr;
+  GetStartPageServices().showNewDocumentDialog = nullptr;
+  GetApplicationNeighbours().runNewDocumentDialog = nullptr;
+  ClearSampleFolders();
+}
