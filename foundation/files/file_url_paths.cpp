@@ -8,6 +8,8 @@
 #include "foundation/urls/url_components.h"
 #include "platform/base/strings/chartype.h"
 #include "platform/base/strings/starts_with_no_case.h"
+#include "platform/fs/native_path.h"
+#include "platform/fs/win_path.h"
 
 namespace {
 
@@ -71,6 +73,13 @@ void MakeFolderFileURLs(const CString& path, CString& folderURL, CString& siteRo
   } else {
     PathToFileURL(root, siteRootURL);
   }
+}
+
+CString WindowsFormOfPath(const CString& path) {
+  pl::WinPath full;
+  if (path.GetLength() < 2 || path[0] != u'/' || path[1] == u'/' || pl::GetFullPath(path.View(), full) != 0)
+    return path;
+  return CString(full.ToString());
 }
 
 bool BackslashPath(CString& path, bool addTrailing) {

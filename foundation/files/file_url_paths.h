@@ -23,6 +23,10 @@ CString URLComponentsToPath(const CString& url);
 // The URL of the path's folder (cut after its last "/") and that of the root
 // of the site holding it (empty when there is none).
 void MakeFolderFileURLs(const CString& path, CString& folderURL, CString& siteRootURL);
+// A POSIX path ("/home/x/page.html", as the command line gives it) in the
+// Windows form the site list and the file dialogs use; other paths as they
+// are.
+CString WindowsFormOfPath(const CString& path);
 
 // Every "/" becomes "\"; with addTrailing a non-empty path gets a final "\".
 // True when anything changed.

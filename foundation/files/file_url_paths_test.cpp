@@ -4,6 +4,7 @@
 
 #include "foundation/neighbours/app_neighbours.h"
 #include "foundation/urls/url_components.h"
+#include "platform/fs/native_path.h"
 
 namespace {
 
@@ -162,6 +163,13 @@ TEST(FileURLPaths, FolderURLsAskTheSiteList) {
   EXPECT_EQ(folder, u"file:///D|/other/");
   EXPECT_EQ(root, u"");
   GetAppNeighbours() = AppNeighbours();
+}
+
+TEST(FileURLPaths, APosixPathTakesTheWindowsFormOfTheSiteList) {
+  const std::u16string native = pl::FromNative("/tmp/site/about.html");
+  EXPECT_EQ(WindowsFormOfPath(u"/tmp/site/about.html").View(), native);
+  for (const char16_t* kept : {u"C:\\site\\about.html", u"//server/share/a.html", u"about.html", u"/", u""})
+    EXPECT_EQ(WindowsFormOfPath(kept).View(), std::u16string_view(kept));
 }
 
 }  // namespace

@@ -1,26 +1,14 @@
 #include "media/browser/browse_page_view.h"
 
-#include <cstdlib>
-
 #include "engine/document/commands/doc_commands.h"
-#include "engine/layout/items/view_item.h"
-#include "engine/model/names/attr_ids.h"
-#include "engine/model/names/tag_ids.h"
-#include "engine/model/runs/run.h"
 #include "engine/view/commands/command_ids.h"
 #include "engine/view/commands/frame/frame_command_ids.h"
+#include "engine/view/view/view_links.h"
 #include "media/browser/tl_browser_view_ie_win.h"
 
 IMPLEMENT_DYNCREATE(BrowsePageView, CZCorvelView)
 
-CString BrowsePageView::LinkAt(POINT client, CString* target) {
-  ViewItem* item = ItemAtClientPoint(client, nullptr);
-  Run* run = item ? item->GetSourceRun() : nullptr;
-  Run* anchor = run && run->IsTagged() && run->tag == TAG_A ? run : run ? run->FindAncestorWithTag(TAG_A) : nullptr;
-  const char16_t* href = anchor ? anchor->GetAttribute(ATTR_HREF, nullptr, false) : nullptr;
-  if (target && href) *target = anchor->GetAttribute(ATTR_TARGET, u"", false);
-  return href ? CString(href) : CString();
-}
+CString BrowsePageView::LinkAt(POINT client, CString* target) { return LinkAtClientPoint(*this, client, target); }
 
 bool BrowsePageView::TakesCommand(UINT id) {
   return id == kCopyCommand || id == kCommandSelectBodyContent || id == kFindCommand;
@@ -44,7 +32,7 @@ void BrowsePageView::OnLButtonDown(UINT flags, CPoint point) {
 void BrowsePageView::OnLButtonUp(UINT flags, CPoint point) {
   CZCorvelView::OnLButtonUp(flags, point);
   // A drag selects text; only a click follows the link.
-  const bool click = std::abs(point.x - pressedAt_.x) <= 2 && std::abs(point.y - pressedAt_.y) <= 2;
+  const bool click = IsLinkClick(pressedAt_, point);
   pressedAt_ = CPoint(-1, -1);
   if (!click || !owner_) return;
   CString target;

@@ -1,10 +1,10 @@
 #include "platform/afx/document.h"
 
+#include <algorithm>
+
 #include "platform/afx/doc_template.h"
 #include "platform/afx/view.h"
 #include "platform/afx/win_app.h"
-
-#include <algorithm>
 
 #include "platform/base/objects/afxexcept.h"
 #include "platform/base/objects/archive.h"
@@ -21,7 +21,7 @@ void CDocument::SetTitle(LPCTSTR lpszTitle) { m_strTitle = lpszTitle ? lpszTitle
 
 void CDocument::SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU) {
   m_strPathName = lpszPathName ? lpszPathName : u"";
-  const int slash = m_strPathName.ReverseFind(u'/');
+  const int slash = std::max(m_strPathName.ReverseFind(u'/'), m_strPathName.ReverseFind(u'\\'));
   SetTitle(m_strPathName.Mid(slash + 1));
   if (bAddToMRU && !m_strPathName.IsEmpty()) {
     if (CWinApp* app = AfxGetApp()) app->AddToRecentFileList(m_strPathName);

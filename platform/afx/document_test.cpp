@@ -67,6 +67,8 @@ TEST(CDocument, OpensAndSavesThroughSerialize) {
 
   doc.SetPathName(path);
   EXPECT_EQ(doc.GetTitle().View(), u"page.txt");
+  doc.SetPathName(u"C:\\site\\news\\item.htm", FALSE);
+  EXPECT_EQ(doc.GetTitle().View(), u"item.htm") << "the file name of a Windows-form path too";
   doc.bytes = "new";
   doc.SetModifiedFlag();
   const CString copy = pl::FromUtf8((scratch.dir / "copy.txt").string());

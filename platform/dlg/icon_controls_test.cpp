@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <vector>
 
+#include "platform/dlg/resource_icon.h"
 #include "platform/dlg/testing/dialog_testing.h"
 #include "platform/gdi/icons.h"
 
@@ -44,6 +45,20 @@ TEST(Icons, TheMaskMakesTransparencyAndAnIconIsFreedOnce) {
   EXPECT_TRUE(gdi::IconImage(icon).isNull());
   ICONINFO noMask{TRUE, 0, 0, nullptr, nullptr};
   EXPECT_EQ(CreateIconIndirect(&noMask), nullptr);
+}
+
+// The message icons differ from one another; other ids have none.
+TEST(Icons, TheSystemsMessageIconsAreTheStylesOwn) {
+  gdi::EnsureGuiApplication();
+  const HICON error = LoadSystemIcon(IDI_HAND);
+  const HICON warning = LoadSystemIcon(IDI_EXCLAMATION);
+  ASSERT_NE(error, nullptr);
+  ASSERT_NE(warning, nullptr);
+  EXPECT_FALSE(gdi::IconImage(error).isNull());
+  EXPECT_NE(gdi::IconImage(error), gdi::IconImage(warning));
+  EXPECT_EQ(LoadSystemIcon(1), nullptr);
+  EXPECT_TRUE(DestroyIcon(error));
+  EXPECT_TRUE(DestroyIcon(warning));
 }
 
 // The icon's opaque half is what an icon static and an icon button show.

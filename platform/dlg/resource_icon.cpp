@@ -1,7 +1,9 @@
 #include "platform/dlg/resource_icon.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QString>
+#include <QStyle>
 #include <vector>
 
 #include "platform/gdi/icons.h"
@@ -35,4 +37,17 @@ HICON LoadResourceIcon(UINT id) {
   ::DeleteObject(mask);
   ::DeleteObject(colour);
   return icon;
+}
+
+HICON LoadSystemIcon(UINT id) {
+  QStyle::StandardPixmap kind;
+  switch (id) {
+    case IDI_HAND: kind = QStyle::SP_MessageBoxCritical; break;
+    case IDI_QUESTION: kind = QStyle::SP_MessageBoxQuestion; break;
+    case IDI_EXCLAMATION: kind = QStyle::SP_MessageBoxWarning; break;
+    case IDI_ASTERISK: kind = QStyle::SP_MessageBoxInformation; break;
+    default: return nullptr;
+  }
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return nullptr;
+  return gdi::IconFromImage(QApplication::style()->standardIcon(kind).pixmap(32, 32).toImage());
 }

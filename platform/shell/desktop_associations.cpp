@@ -189,7 +189,14 @@ bool FindDefaultDesktopEntry(const CString& extension, DesktopEntry& entry) {
   const QString fileName = QStringLiteral("file") + QString::fromStdU16String(std::u16string(extension.View()));
   const QMimeType type = QMimeDatabase().mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
   if (!type.isValid() || type.isDefault()) return false;
-  const std::string typeName = type.name().toStdString();
+  return FindDefaultEntryForType(type.name().toStdString(), entry);
+}
+
+bool FindDefaultSchemeDesktopEntry(const std::string& scheme, DesktopEntry& entry) {
+  return !scheme.empty() && FindDefaultEntryForType("x-scheme-handler/" + scheme, entry);
+}
+
+bool FindDefaultEntryForType(const std::string& typeName, DesktopEntry& entry) {
   for (const char* section : {"Default Applications", "Added Associations"}) {
     for (const std::string& list : MimeAppsLists()) {
       KeyFile groups;

@@ -40,6 +40,11 @@ bool ReadDesktopEntry(const std::string& file, DesktopEntry& entry);
 // the extension has no type or the type no usable application.
 bool FindDefaultDesktopEntry(const CString& extension, DesktopEntry& entry);
 
+// The default application's entry of a type ("text/html") or of a URL
+// scheme ("http", as x-scheme-handler/http), as xdg-mime answers them.
+bool FindDefaultEntryForType(const std::string& typeName, DesktopEntry& entry);
+bool FindDefaultSchemeDesktopEntry(const std::string& scheme, DesktopEntry& entry);
+
 // The entry whose program is the native path; false when none is.
 bool FindDesktopEntryForProgram(const std::string& nativeProgram, DesktopEntry& entry);
 

@@ -96,10 +96,14 @@ TEST(Process, ExitCodesWaitsAndTermination) {
 TEST(Process, FolderEnvironmentAndStandardHandles) {
   ScratchFolder scratch;
   scratch.Write("work/marker", "");
+  scratch.Write("input.txt", "");
   CFile output(CString(FromNative(scratch / "output.txt")), CFile::modeCreate | CFile::modeWrite);
+  // An empty input of its own: the test runner's input is anybody's.
+  CFile input(CString(FromNative(scratch / "input.txt")), CFile::modeRead);
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = input.m_hFile;
   startup.hStdOutput = output.m_hFile;
   startup.hStdError = output.m_hFile;
   const std::u16string environment(u"GREETING=hello world\0PATH=/usr/bin:/bin\0\0", 41);

@@ -39,6 +39,7 @@
 #include "script/api/application/program_neighbour_slots.h"
 #include "script/api/application/references/object_reference_natives.h"
 #include "script/api/application/start_page_class.h"
+#include "script/api/application/tasks_palette_class.h"
 #include "script/api/application/tl_browser_class.h"
 #include "script/api/application/trees/menu_tree_natives.h"
 #include "script/api/commands/command_natives.h"
@@ -194,6 +195,7 @@ void InstallScriptApi() {
   AddApplicationFunctions(ApplicationSiteFunctions());
   InstallApplicationNeighbourSlots();
   GetScriptApiNeighbours().initStartPageClass = InitStartPageJSClass;
+  GetScriptApiNeighbours().initTasksPaletteClass = InitTasksPaletteJSClass;
   InstallProgramViewSlots();
   InstallSiteMainFrameNeighbours();
   InstallDropRules();
@@ -232,6 +234,7 @@ void RemoveScriptApi() {
   GetScriptViewServices() = ScriptViewServices{};
   GetScriptApiNeighbours().showViewSelection = nullptr;
   GetScriptApiNeighbours().initStartPageClass = nullptr;
+  GetScriptApiNeighbours().initTasksPaletteClass = nullptr;
   GetTemplateNeighbours() = TemplateNeighbours{};
   GetRoleSettingsNeighbours() = RoleSettingsNeighbours{};
   SetTextOnlyOverride(false);

@@ -114,6 +114,8 @@ class CorvelApp : public CWinApp {
   int FindDocumentExtension(const CString& extension) const;
   BOOL IsEditableExtension(const CString& extension) const;
   const CStringArray& GetEditableExtensions() const { return editableTypes.extensions; }
+  // The page extensions of "Extensions.Txt", as written.
+  const CStringArray& GetDocumentExtensions() const { return documentTypes.extensions; }
   BOOL IsViewableExtension(const CString& extension) const;
   BOOL CanEditExternally(const CString& extension) const;
   BOOL IsEditableOrExternal(const CString& extension) const;

@@ -1,7 +1,9 @@
 // The connection wizard in the program on a desktop: Site > New Site
 // Connection opens it, the user types the site's address, the server and
 // login, then name and e-mail, and the new site is in the site list the
-// program keeps on disk, its server folder found on its own.
+// program keeps on disk, its server folder found on its own and its FTP
+// options tuned by the server check, whose failure the user is shown with
+// its log a button away.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -56,6 +58,19 @@ class ConnectionWizardDesktopTest : public desktop_session::ProgramDesktopTest {
   // and login, the user's name and e-mail, and Done.
   void ConnectThroughTheWizard(const std::string& address, int kindPlace, const std::string& server,
                                const std::string& login, const std::string& password) {
+    FillServerPage(address, kindPlace, server, login, password);
+    Type("Ann Lee");
+    Keys("Tab");
+    Type("Ann@Example.COM");
+    Keys("Return");
+    ASSERT_TRUE(desktop_.WaitUntilStill());
+    Keys("Return");
+    ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [start.html]")) << desktop_.ActiveWindowName();
+  }
+
+  // The wizard up to the server page, filled and left with Return.
+  void FillServerPage(const std::string& address, int kindPlace, const std::string& server, const std::string& login,
+                      const std::string& password) {
     program_.AddEnvironment("no_proxy=*");
     const std::string page = scratch_.Write("pages/start.html", "<html><body><p>start</p></body></html>");
     child_ = program_.Start({page});
@@ -80,13 +95,17 @@ class ConnectionWizardDesktopTest : public desktop_session::ProgramDesktopTest {
     Type(password);
     Keys("Return");
     ASSERT_TRUE(desktop_.WaitUntilStill());
-    Type("Ann Lee");
-    Keys("Tab");
-    Type("Ann@Example.COM");
-    Keys("Return");
-    ASSERT_TRUE(desktop_.WaitUntilStill());
-    Keys("Return");
-    ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [start.html]")) << desktop_.ActiveWindowName();
+  }
+
+  // The server check's log, wherever the program keeps the user's data.
+  std::string CheckLog() {
+    for (const auto& entry : fs::recursive_directory_iterator(scratch_ / "config"))
+      if (entry.path().filename() == "FTPServerCheckerLog.htm") return ReadFile(entry.path().string());
+    return {};
+  }
+  std::string FtpAddress(const FtpTestServer& server) const { return "127.0.0.1:" + std::to_string(server.port()); }
+  std::string WebAddress(const std::string& folder) const {
+    return "http://127.0.0.1:" + std::to_string(web_.port()) + "/" + folder;
   }
 
   // Folders answer with their index page; one asked for without its "/"
@@ -106,6 +125,54 @@ TEST_F(ConnectionWizardDesktopTest, TheSiteMenuConnectsAnFtpSiteWhoseFolderIsFou
   EXPECT_NE(settings.find("Wizard Shop"), std::string::npos) << settings;
   EXPECT_NE(settings.find("ann@example.com"), std::string::npos) << settings;
   EXPECT_NE(settings.find("ALee"), std::string::npos) << settings;
+  // The server check ran on the new connection and kept the optimization.
+  EXPECT_NE(settings.find("\"FTP Optimization\"=dword:00000001"), std::string::npos) << settings;
+  EXPECT_NE(CheckLog().find("All checks are done."), std::string::npos) << CheckLog();
+}
+
+TEST_F(ConnectionWizardDesktopTest, AServerWhoseQuickExistenceTestLiesLeavesTheSiteWithoutFtpOptimization) {
+  MakeSite("shop", "Wizard Shop");
+  FtpServerOptions options = SharedRoot(web_);
+  options.phantom = "no_exist_file_.htm";
+  FtpTestServer lying(options);
+  ConnectThroughTheWizard(WebAddress("shop"), 1, FtpAddress(lying), FtpTestServer::kUser, FtpTestServer::kPassword);
+
+  const std::string settings = SettingsNaming("\"Remote Directory\"=\"/shop/\"");
+  EXPECT_NE(settings.find("\"FTP Optimization\"=dword:00000000"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("\"Alternate Rename\"=dword:00000000"), std::string::npos) << settings;
+  for (const auto& entry : fs::directory_iterator(fs::path(web_.root()) / "shop"))
+    EXPECT_FALSE(entry.path().filename().string().starts_with("qv_diagnose_")) << "the check cleans up";
+}
+
+TEST_F(ConnectionWizardDesktopTest, AFailedServerCheckShowsItsErrorAndTheLogOpensInTheBrowser) {
+  MakeSite("shop", "Wizard Shop");
+  const std::string opener = scratch_.Write("opener", "#!/bin/sh\necho \"$1\" >> \"$0.log\"\n");
+  fs::permissions(opener, fs::perms::owner_all);
+  program_.AddEnvironment("QUILLORY_OPENER=" + opener);
+  FtpServerOptions options = SharedRoot(web_);
+  options.refuse = "MKD";
+  FtpTestServer strict(options);
+  FillServerPage(WebAddress("shop"), 1, FtpAddress(strict), FtpTestServer::kUser, FtpTestServer::kPassword);
+
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("FTP Server Check")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("alt+v");
+  std::string opened;
+  WaitFor([&] {
+    opened = ReadFile(opener + ".log");
+    return !opened.empty();
+  });
+  ASSERT_FALSE(opened.empty()) << "View Log hands the log to the browser";
+  opened.pop_back();
+  EXPECT_TRUE(opened.ends_with("FTPServerCheckerLog.htm")) << opened;
+  const std::string log = ReadFile(opened);
+  EXPECT_NE(log.find("You may not make folders in the site&apos;s folder."), std::string::npos) << log;
+  EXPECT_NE(log.find("550 Refused on purpose."), std::string::npos) << log;
+  EXPECT_EQ(log.find(FtpTestServer::kPassword), std::string::npos);
+  // View Log has the focus now; Escape closes the dialog.
+  Keys("Escape");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("New Site Connection")) << desktop_.ActiveWindowName();
+  Keys("Escape");
 }
 
 TEST_F(ConnectionWizardDesktopTest, TheSiteMenuConnectsAWebDAVSiteThroughItsServerAddress) {

@@ -33,6 +33,7 @@
 #include "shell/program/wiring/spelling_wiring.h"
 #include "shell/program/wiring/start_page_wiring.h"
 #include "shell/program/wiring/styles_ui_wiring.h"
+#include "shell/program/wiring/template_updates_wiring.h"
 #include "shell/program/wiring/templates_wiring.h"
 #include "shell/program/wiring/web_item_chooser_wiring.h"
 #include "shell/program/wiring/workspace_wiring.h"
@@ -78,9 +79,11 @@ void InstallProgramServices(IConfigProblemReport& problems) {
   WireWebItemChooser();
   WireTemplates();
   WireNewDocuments();
+  WireTemplateUpdates();
 }
 
 void RemoveProgramServices() {
+  UnwireTemplateUpdates();
   UnwireNewDocuments();
   UnwireTemplates();
   UnwireWebItemChooser();

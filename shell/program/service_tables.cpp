@@ -51,6 +51,7 @@
 #include "foundation/neighbours/neighbour_services.h"
 #include "foundation/neighbours/slot_fields.h"
 #include "media/conferencing/conferencing_services.h"
+#include "media/preview/browser_list.h"
 #include "platform/notes/notes_entry_points.h"
 #include "script/api/application/application_behavior_natives.h"
 #include "script/api/application/application_document_state.h"
@@ -124,8 +125,10 @@
 #include "shell/program/wiring/workspace_script.h"
 #include "siteviews/files/file_browser_services.h"
 #include "siteviews/shared/definition/site_definition_page_services.h"
+#include "styles-ui/dialogs/style_attach_dialog.h"
 #include "templates/apply/region_reconcile.h"
 #include "templates/files/updated_page_follow_up.h"
+#include "templates/update/query_update_tracker.h"
 #include "workflow/messaging/ui/workflow_console_dialog.h"
 #include "workflow/workspace/workspace_event_neighbours.h"
 #include "workflow/workspace/workspace_neighbours.h"
@@ -171,6 +174,7 @@ std::vector<ServiceSlot> ListServiceSlots() {
   Add(slots, "BatchFileState", GetBatchFileState());
   Add(slots, "BehaviorListServices", GetBehaviorListServices());
   Add(slots, "BehaviorNeighbours", GetBehaviorNeighbours());
+  Add(slots, "BrowserListHooks", GetBrowserListHooks());
   Add(slots, "BrowserNeighbours", GetBrowserNeighbours());
   Add(slots, "ClipboardNeighbours", GetClipboardNeighbours());
   Add(slots, "ColorPickerHooks", GetColorPickerHooks());
@@ -272,6 +276,7 @@ std::vector<ServiceSlot> ListServiceSlots() {
   Add(slots, "StartPageNeighbours", GetStartPageNeighbours());
   Add(slots, "StartPageServices", GetStartPageServices());
   Add(slots, "StartupSiteNeighbours", GetStartupSiteNeighbours());
+  Add(slots, "StyleAttachNeighbours", GetStyleAttachNeighbours());
   Add(slots, "StyleOperationHooks", GetStyleOperationHooks());
   Add(slots, "StylePanelNeighbours", GetStylePanelNeighbours());
   Add(slots, "StyleRoleSettings", GetStyleRoleSettings());
@@ -279,6 +284,7 @@ std::vector<ServiceSlot> ListServiceSlots() {
   Add(slots, "TemplateDialogServices", GetTemplateDialogServices());
   Add(slots, "TemplateFollowUpServices", GetTemplateFollowUpServices());
   Add(slots, "TemplateNeighbours", GetTemplateNeighbours());
+  Add(slots, "TemplateUpdateServices", GetTemplateUpdateServices());
   Add(slots, "TitleStripServices", GetTitleStripServices());
   Add(slots, "ToolbarFrameServices", GetToolbarFrameServices());
   Add(slots, "ToolbarHostServices", GetToolbarHostServices());

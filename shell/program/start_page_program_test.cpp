@@ -5,16 +5,22 @@
 // whose new-page link opens a blank page and hides it.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
 #include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
 
 #include "engine/document/core/cz_corvel_doc.h"
+#include "engine/view/view/view_links.h"
 #include "extensions-ui/js_mfc_doc.h"
+#include "media/browser/browse_page_view.h"
 #include "media/browser/tl_browser_view_ie_win.h"
 #include "platform/base/strings/utf.h"
 #include "platform/fs/file_url.h"
+#include "platform/win/input/window_widget_qt.h"
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
 #include "shell/app/frames/document/cz_corvel_frame.h"
@@ -51,6 +57,35 @@ class StartPageProgramTest : public RunningProgramTest {
     PumpUntilIdle();
     for (LONG count = 0; count < 1000 && app_->OnIdle(count); ++count) {
     }
+  }
+
+  // A left click as the user gives it, pressed and released at one point.
+  static void Click(CWnd& window, CPoint point) {
+    QWidget* widget = pl::WidgetOf(window.m_hWnd);
+    const QPointF at(point.x, point.y);
+    QMouseEvent press(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+    PumpUntilIdle();
+  }
+
+  // The first point of the view over the link to that address.
+  static CPoint FindLink(CorvelView& view, const CString& address) {
+    RECT client;
+    view.GetClientRect(&client);
+    for (int y = 2; y < client.bottom; y += 3) {
+      for (int x = 2; x < client.right; x += 3) {
+        if (LinkAtClientPoint(view, POINT{x, y}) == address) return CPoint(x, y);
+      }
+    }
+    return CPoint(-1, -1);
+  }
+
+  void ClickLink(CorvelView& view, const CString& address) {
+    const CPoint at = FindLink(view, address);
+    ASSERT_GE(at.x, 0) << pl::ToUtf8(address.View());
+    Click(view, at);
   }
 
   // A menu item's command as the menu runs it.
@@ -100,13 +135,17 @@ TEST_F(StartPageProgramTest, TheTasksPanelSitsBeneathTheSidebarAndTheDockStepsAs
   for (const char* category : {"Editing pages", "Publishing", "Sites"})
     EXPECT_NE(text.find(category), std::string::npos) << category << "\n" << text;
   EXPECT_EQ(text.find("Publish a page"), std::string::npos) << "collapsed";
-  tasks->SetSectionExpanded(true, u"publishing");
+  // The category's link expands it, a task's link opens its help page and
+  // the page's Back link returns, each clicked as the user does.
+  ClickLink(*view, u"javascript:tl.tasksPalette.expandSection(true, 'publishing')");
+  EXPECT_EQ(tasks->ExpandedIds(), std::vector<CString>{u"publishing"});
   text = TaskPageText(*tasks);
   EXPECT_NE(text.find("tl.tasksPalette.browseToPage('help/publish_page.htm')"), std::string::npos) << text;
-  tasks->ShowPage(u"help/publish_page.htm", true);
+  ClickLink(*view, u"javascript:tl.tasksPalette.browseToPage('help/publish_page.htm')");
   EXPECT_FALSE(tasks->ShowsTaskList());
+  EXPECT_EQ(tasks->History().back(), u"help/publish_page.htm");
   EXPECT_NE(TaskPageText(*tasks).find("<h3>Publish a page</h3>"), std::string::npos);
-  tasks->Back();
+  ClickLink(*view, u"javascript:tl.tasksPalette.back()");
   EXPECT_TRUE(tasks->ShowsTaskList());
   EXPECT_NE(TaskPageText(*tasks).find("Send a page for review"), std::string::npos);
 
@@ -187,6 +226,28 @@ TEST_F(StartPageProgramTest, ClosingTheLastPageShowsTheStartPageWhoseNewPageLink
   EXPECT_FALSE(host->IsWindowVisible());
 }
 
+TEST_F(StartPageProgramTest, AClickOnTheNewPageLinkOfTheStartPageOpensABlankPage) {
+  ASSERT_TRUE(app_->GetFrameManager()->CloseFrame(app_->GetFrameManager()->GetActiveFrame()));
+  PumpUntilIdle();
+  StartPageOps* start = FindStartPageOps();
+  ASSERT_TRUE(start && start->IsShown());
+  auto* view = dynamic_cast<TLBrowserViewIEWin*>(start->Browser()->View());
+  ASSERT_NE(view, nullptr);
+  for (int round = 0; round < 100 && !view->PageView(); ++round) {
+    PumpUntilIdle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  BrowsePageView* page = view->PageView();
+  ASSERT_NE(page, nullptr);
+  // Found under the pointer before anything was clicked on the page.
+  ClickLink(*page, u"qvinternal:newdocument=HTML");
+  EXPECT_FALSE(start->IsShown());
+  CorvelView* blank = GetActiveCorvelView();
+  ASSERT_NE(blank, nullptr);
+  EXPECT_TRUE(blank->GetCorvelDocument()->GetPathName().IsEmpty());
+  EXPECT_TRUE(app_->GetFrameManager()->GetActiveFrame()->IsWindowVisible());
+}
+
 TEST_F(StartPageProgramTest, FileNewPutsABlankPageInPlaceOfTheStartPage) {
   ASSERT_TRUE(app_->GetFrameManager()->CloseFrame(app_->GetFrameManager()->GetActiveFrame()));
   PumpUntilIdle();
@@ -198,6 +259,14 @@ TEST_F(StartPageProgramTest, FileNewPutsABlankPageInPlaceOfTheStartPage) {
   EXPECT_FALSE(blank->IsHidden());
   EXPECT_FALSE(start->IsShown());
   EXPECT_TRUE(::IsWindow(app_->m_pMainWnd->m_hWnd));
+  // A markup page of the default type, whose window names it untitled.
+  CorvelDoc* page = GetActiveCorvelView()->GetCorvelDocument();
+  EXPECT_NE(page->GetDocTypeInfo().documentType, nullptr);
+  EXPECT_FALSE(page->IsSourceOnlyDocument());
+  CString title;
+  blank->GetWindowText(title);
+  EXPECT_EQ(title.Find(u"<<"), -1) << pl::ToUtf8(title.View());
+  EXPECT_NE(title.Find(u"Untitled-"), -1) << pl::ToUtf8(title.View());
 }
 
 }  // namespace start_page_program_test

@@ -49,7 +49,7 @@ class TemplateDialogsProgramTest : public RunningProgramTest {
       CSites::Get().Add(std::move(site));
     }
     auto* frame = dynamic_cast<CZCorvelFrame*>(
-        app_->GetFrameManager()->OpenDocument(CString(pl::FromUtf8(PagePath("site/" + name))), u"HTML", true, false));
+        app_->GetFrameManager()->OpenDocument(CString(pl::FromNative(PagePath("site/" + name))), u"HTML", true, false));
     if (!frame) return nullptr;
     frame->ShowWindow(SW_SHOW);
     app_->GetFrameManager()->ActivateFrame(frame);
@@ -127,6 +127,11 @@ TEST_F(TemplateDialogsProgramTest, ApplyTemplateToPagePicksTheSiteTemplateAndAsk
   const size_t instance = page.find("<!-- InstanceBegin template=\"");
   ASSERT_NE(instance, std::string::npos) << page;
   EXPECT_NE(page.find("main.dwt\"", instance), std::string::npos) << page;
+  EXPECT_EQ(page.find("<!-- InstanceBegin template=\"/Templates/main.dwt\""), instance)
+      << "the template named by its site-relative address: " << page;
+  EXPECT_NE(page.find("href=\"css/site.css\""), std::string::npos) << page;
+  EXPECT_NE(page.find("src=\"images/logo.gif\""), std::string::npos) << page;
+  EXPECT_EQ(page.find("\"../"), std::string::npos) << "the template's links rebased to the page's folder: " << page;
   const size_t content = page.find("<!-- InstanceBeginEditable name=\"content\" -->");
   ASSERT_NE(content, std::string::npos) << page;
   const size_t story = page.find("harbour master");

@@ -1,7 +1,7 @@
 #include "foundation/strings/string_tables.h"
+#include "media/preview/browser_list.h"
 #include "platform/afx/cmd_target.h"
 #include "platform/win/system/message_box.h"
-#include "shell/app/prefs/browser_launch_prefs.h"
 #include "siteviews/files/site_file_view.h"
 #include "siteviews/files/site_window_link.h"
 
@@ -26,17 +26,14 @@ constexpr int kSiteViewConnectText = 7042;
 constexpr int kNoPrimaryBrowserText = 9521;
 constexpr int kNoSecondaryBrowserText = 2113;
 
-constexpr int kSiteViewPrimaryBrowserKind = 1;
-constexpr int kSiteViewSecondaryBrowserKind = 2;
-
 // The browser a preview goes to when the asked one is not set: the
 // preferred kind, the other kind, then the first; -1 for an empty list.
-int PreviewBrowserFor(int preferredKind) {
-  const PreviewBrowserList& list = GetPreviewBrowserList();
-  const int otherKind =
-      preferredKind == kSiteViewPrimaryBrowserKind ? kSiteViewSecondaryBrowserKind : kSiteViewPrimaryBrowserKind;
-  if (const int preferred = list.IndexOfKind(preferredKind); preferred >= 0) return preferred;
-  if (const int other = list.IndexOfKind(otherKind); other >= 0) return other;
+int PreviewBrowserFor(bool preferPrimary) {
+  const BrowserList& list = GetBrowserList();
+  const int preferred = preferPrimary ? list.primaryIndex : list.secondaryIndex;
+  const int other = preferPrimary ? list.secondaryIndex : list.primaryIndex;
+  if (preferred >= 0) return preferred;
+  if (other >= 0) return other;
   return list.Count() > 0 ? 0 : -1;
 }
 
@@ -137,28 +134,26 @@ void CSiteFileView::OnMakeWritable() {
 void CSiteFileView::PreviewInDefaultBrowser() {
   SiteOperationScope guard;
   if (!guard.Entered()) return;
-  if (const int browser = PreviewBrowserFor(kSiteViewPrimaryBrowserKind); browser >= 0) PreviewInBrowser(browser);
+  if (const int browser = PreviewBrowserFor(true); browser >= 0) PreviewInBrowser(browser);
 }
 
 void CSiteFileView::OnPreviewPrimary() {
   SiteOperationScope guard;
   if (!guard.Entered()) return;
-  const PreviewBrowserList& list = GetPreviewBrowserList();
-  if (const int primary = list.IndexOfKind(kSiteViewPrimaryBrowserKind); primary >= 0) {
+  if (const int primary = GetBrowserList().primaryIndex; primary >= 0) {
     PreviewInBrowser(primary);
   } else if (AfxMessageBox(LookupNumberedString(kNoPrimaryBrowserText), MB_YESNO) == IDYES) {
-    if (const int browser = PreviewBrowserFor(kSiteViewPrimaryBrowserKind); browser >= 0) PreviewInBrowser(browser);
+    if (const int browser = PreviewBrowserFor(true); browser >= 0) PreviewInBrowser(browser);
   }
 }
 
 void CSiteFileView::OnPreviewSecondary() {
   SiteOperationScope guard;
   if (!guard.Entered()) return;
-  const PreviewBrowserList& list = GetPreviewBrowserList();
-  if (const int secondary = list.IndexOfKind(kSiteViewSecondaryBrowserKind); secondary >= 0) {
+  if (const int secondary = GetBrowserList().secondaryIndex; secondary >= 0) {
     PreviewInBrowser(secondary);
   } else if (AfxMessageBox(LookupNumberedString(kNoSecondaryBrowserText), MB_YESNO) == IDYES) {
-    if (const int browser = PreviewBrowserFor(kSiteViewSecondaryBrowserKind); browser >= 0) PreviewInBrowser(browser);
+    if (const int browser = PreviewBrowserFor(false); browser >= 0) PreviewInBrowser(browser);
   }
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "foundation/strings/string_tables.h"
+#include "media/preview/browser_list.h"
 #include "platform/afx/cmd_target.h"
 #include "platform/afx/frame_wnd.h"
 #include "platform/base/time/clock.h"
@@ -24,7 +25,6 @@
 #include "platform/win/input/window_widget_qt.h"
 #include "platform/win/system/message_box.h"
 #include "platform/win/windows/window_automation.h"
-#include "shell/app/prefs/browser_launch_prefs.h"
 #include "siteviews/files/checkout_mail.h"
 #include "siteviews/files/site_window_link.h"
 
@@ -358,11 +358,11 @@ TEST_F(SiteFileViewTest, SiteCommandsStayDisabledWithoutACurrentSite) {
 }
 
 TEST_F(SiteFileViewTest, PreviewWithoutAPrimaryBrowserAsksFirstAndOnNoPreviewsNothing) {
-  PreviewBrowserList& browsers = GetPreviewBrowserList();
+  BrowserList& browsers = GetBrowserList();
   browsers.Clear();
-  ASSERT_TRUE(browsers.Add(CString(u"/bin/sh"), CString(u"first")));
-  ASSERT_TRUE(browsers.Add(CString(u"/bin/sh"), CString(u"second")));
-  browsers.SetKind(1, 2);
+  browsers.Append(CString(u"first"), CString(u"/bin/sh"), 0);
+  browsers.Append(CString(u"second"), CString(u"/bin/sh"), 0);
+  browsers.SetRole(1, kBrowserRoleSecondary);
   pl::ScriptedMessageBoxes boxes;
   boxes.Answer(IDNO);
   boxes.Answer(IDYES);

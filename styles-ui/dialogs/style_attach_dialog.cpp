@@ -21,11 +21,13 @@
 #include "shell/app/frames/managers/active_frame.h"
 #include "shell/controls/choosers/browse_for_file_url.h"
 #include "shell/controls/choosers/file_urls.h"
+#include "shell/controls/choosers/question_dialogs.h"
 #include "shell/controls/choosers/relative_links.h"
 
 namespace {
 
 constexpr int kUnsavedRelativeText = 11241;
+constexpr int kSampleRelativeWarningText = 14033;
 
 bool IsWebAddress(const CString& entry) {
   const std::u16string_view text = entry.View();
@@ -64,6 +66,11 @@ CString FolderURLOf(const CString& documentURL) {
 }
 
 }  // namespace
+
+StyleAttachNeighbours& GetStyleAttachNeighbours() {
+  static StyleAttachNeighbours neighbours;
+  return neighbours;
+}
 
 std::vector<CString> StyleAttachAddressList(const std::vector<CString>& recent, const CString& documentURL,
                                             const CString& siteRootURL) {
@@ -265,11 +272,41 @@ void StyleAddImportDialog::Browse() {
   UpdateButtonStates();
 }
 
+// The copied sample becomes the address, relative to the page, and is
+// attached as if typed; Cancel shows this dialog again.
+void StyleAddImportDialog::ChooseSampleSheet() {
+  const auto choose = GetStyleAttachNeighbours().chooseSampleSheet;
+  StyleFolder* receiving = ReceivingFolder();
+  if (!choose || !receiving) return;
+  UndoPreview();
+  UpdateData(TRUE);
+  ShowWindow(SW_HIDE);
+  CString path;
+  if (!choose(this, *receiving, mode_ == 1, path)) {
+    ShowWindow(SW_SHOW);
+    return;
+  }
+  CString url;
+  LocalPathToFileURL(path, url);
+  CString link = url;
+  const CString documentURL = document_ ? document_->GetDocumentURL() : CString();
+  if (!documentURL.IsEmpty()) {
+    CString relative;
+    MakeRelativeLinkPath(FolderURLOf(documentURL), document_->GetSiteRootURL(), url, relative, 2, FALSE);
+    if (!relative.IsEmpty()) link = relative;
+  } else if (!StartsWithAsciiNoCase(link.View(), u"file:/")) {
+    ShowOptionalWarning(u"Doc Relative Warning", CString(LookupNumberedString(kSampleRelativeWarningText)));
+  }
+  SetDlgItemText(kAddressBox, link.GetString());
+  OnOK();
+}
+
 BOOL StyleAddImportDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
   const int id = LOWORD(wParam);
   const int code = HIWORD(wParam);
   if (id == kPreviewButton && code == BN_CLICKED) return Preview(), TRUE;
   if (id == kBrowseButton && code == BN_CLICKED) return Browse(), TRUE;
+  if (id == kSampleSheetsLink && code == STN_CLICKED) return ChooseSampleSheet(), TRUE;
   const BOOL handled = CorvelDialog::OnCommand(wParam, lParam);
   if (id == kAddressBox || id == kLinkButton || id == kImportButton) UpdateButtonStates();
   return handled;

@@ -29,6 +29,15 @@ bool IsAttachAddressAccepted(const CString& address, bool documentHasURL);
 // Import mode only: the folder's page is a sheet, or it is a ".css" file.
 bool StyleAttachImportOnly(StyleFolder& folder);
 
+// The sample style sheets dialog the attach dialog's link opens, installed
+// by the application: for the folder that takes the sheet and the attach
+// mode (import set: @import), the local path of the sample copied into the
+// site; false on Cancel.
+struct StyleAttachNeighbours {
+  bool (*chooseSampleSheet)(CWnd* parent, StyleFolder& folder, bool import, CString& path) = nullptr;
+};
+StyleAttachNeighbours& GetStyleAttachNeighbours();
+
 struct StyleAttachChoice {
   CString address;
   int mode = 0;  // 0 link, 1 import
@@ -42,6 +51,7 @@ class StyleAddImportDialog : public CorvelDialog {
   static constexpr int kAddressBox = 10421;
   static constexpr int kBrowseButton = 10050;
   static constexpr int kPreviewButton = 10573;
+  static constexpr int kSampleSheetsLink = 11122;
 
   StyleAddImportDialog(CWnd* parent, StyleFolder& folder);
   ~StyleAddImportDialog() override;
@@ -67,6 +77,7 @@ class StyleAddImportDialog : public CorvelDialog {
   void Preview();
   void UndoPreview();
   void Browse();
+  void ChooseSampleSheet();
   void UpdateButtonStates();
   CSiteInfo* Site() const;
 

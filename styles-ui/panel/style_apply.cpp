@@ -66,20 +66,6 @@ bool IsCharacterWrapper(int tag) {
   return tag == TAG_SPAN || tag == TAG_B || tag == TAG_I || tag == TAG_STRONG || tag == TAG_EM || tag == TAG_FONT;
 }
 
-std::vector<CString> ClassTokens(const CString& value) {
-  std::vector<CString> tokens;
-  const std::u16string_view text = value.View();
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t begin = text.find_first_not_of(u" \t\r\n\f", at);
-    if (begin == std::u16string_view::npos) break;
-    const std::size_t end = std::min(text.find_first_of(u" \t\r\n\f", begin), text.size());
-    tokens.emplace_back(text.substr(begin, end - begin));
-    at = end;
-  }
-  return tokens;
-}
-
 bool HasClassToken(const Run* run, const CString& value) {
   const std::vector<CString> tokens = ClassTokens(AttributeOf(run, ATTR_CLASS));
   return std::ranges::any_of(tokens, [&](const CString& token) { return token.CompareNoCase(value) == 0; });
@@ -172,6 +158,20 @@ void ApplyThroughSpans(CorvelDoc& doc, RunRange range, Run* block, const StyleAp
 }
 
 }  // namespace
+
+std::vector<CString> ClassTokens(const CString& value) {
+  std::vector<CString> tokens;
+  const std::u16string_view text = value.View();
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t begin = text.find_first_not_of(u" \t\r\n\f", at);
+    if (begin == std::u16string_view::npos) break;
+    const std::size_t end = std::min(text.find_first_of(u" \t\r\n\f", begin), text.size());
+    tokens.emplace_back(text.substr(begin, end - begin));
+    at = end;
+  }
+  return tokens;
+}
 
 bool IsClassBlockTag(int tag) {
   switch (tag) {

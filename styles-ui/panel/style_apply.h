@@ -4,6 +4,8 @@
 // elements over the selected text. Each apply is one undoable edit (108).
 #pragma once
 
+#include <vector>
+
 #include "engine/model/positions/run_pos.h"
 #include "platform/base/strings/cstring.h"
 
@@ -13,6 +15,8 @@ struct Run;
 // The block elements a class may go on: BLOCKQUOTE, CAPTION, DIV, headings,
 // lists and list items, P, PRE, table cells and layers.
 bool IsClassBlockTag(int tag);
+// The white-space separated names of a class attribute's value.
+std::vector<CString> ClassTokens(const CString& value);
 
 struct StyleApplyRequest {
   int attributeId = 0;

@@ -17,8 +17,10 @@
 #include "shell/controls/buttons/button_bitmap_masked.h"
 #include "shell/controls/panels/manager/floater_manager.h"
 #include "styles-ui/dialogs/style_attach_dialog.h"
+#include "styles-ui/manage/style_class_rename.h"
 #include "styles-ui/panel/style_apply.h"
 #include "styles-ui/panel/style_rule_tree.h"
+#include "styles-ui/sheet/style_sheet_editing.h"
 
 namespace {
 
@@ -316,8 +318,7 @@ bool StylePaletteView::CanApply() {
 }
 
 void StylePaletteView::RenameSelectedStyle(const CString& className, CorvelDoc* page, int flag) {
-  if (StylePanelNeighbours& neighbours = GetStylePanelNeighbours(); neighbours.renameOrDeleteStyle)
-    neighbours.renameOrDeleteStyle(page, className, flag);
+  if (page) ::RenameSelectedStyle(nullptr, *page, className, flag);
 }
 
 Rule* StylePaletteView::SelectedRule(StyleFolder*& folder) {
@@ -445,6 +446,15 @@ void StylePaletteView::EditSelected() {
   if (!folder) return;
   CString selector;
   if (index >= folder->GetChildCount()) {
+    // A rule is edited in the style definition sheet unless Control asks
+    // for its sheet's text or an outside editor takes style sheets.
+    Rule* rule = ::GetKeyState(VK_CONTROL) < 0 || HasExternalCSSEditor(*folder) ? nullptr : SelectedRule(folder);
+    if (rule) {
+      bool changed = false;
+      if (EditRuleInSheet(*rule, *folder, &changed)) ReloadStyleFolder(*folder);
+      if (changed) frame_.RebuildIndex();
+      return;
+    }
     selector = GetSelectedRuleSelector();
   } else if (index >= 0) {
     folder = folder->GetChild(index);

@@ -106,8 +106,12 @@ int AttachTemplateToDocument(CorvelDoc& doc, const CString& templatePath, bool k
   if (result >= kApplyFileError) return result;
   if (!keepAttached) RemoveInstanceMarkup(text);
   if (text == before) return result;
-  if (!ReplaceDocumentContent(doc, text, kEditOpcodeRevert)) return kApplyFailed;
+  if (!ReplaceDocumentWithText(doc, text)) return kApplyFailed;
   return result;
+}
+
+bool ReplaceDocumentWithText(CorvelDoc& doc, const CString& text) {
+  return ReplaceDocumentContent(doc, text, kEditOpcodeRevert);
 }
 
 bool RemoveInstanceMarkup(CString& text) {

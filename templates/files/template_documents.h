@@ -25,6 +25,9 @@ bool ReadDocumentTemplateData(CorvelDoc& doc, TemplateInstanceData& data, bool w
 // application's result.
 int AttachTemplateToDocument(CorvelDoc& doc, const CString& templatePath, bool keepAttached,
                              TemplateInstanceData* data = nullptr);
+// The document's content replaced by the text as one undoable edit that the
+// locked-region check leaves alone; false when it failed.
+bool ReplaceDocumentWithText(CorvelDoc& doc, const CString& text);
 // Takes the instance markup out of the text; true when there was any.
 bool RemoveInstanceMarkup(CString& text);
 // The page keeps its content and loses its template, as one undoable change.

@@ -20,7 +20,6 @@
 #include "shell/app/prefs/prefs_dialog.h"
 #include "shell/app/prefs/prefs_model.h"
 #include "shell/app/startpage/start_page_services.h"
-#include "shell/app/thumbnails/thumbnail_view.h"
 #include "shell/dialogs/base/dialog_help.h"
 
 namespace {
@@ -28,24 +27,11 @@ namespace {
 constexpr DWORD kNewDocumentHelpContext = 0x20000 + NewDocumentDialog::kTemplate;
 constexpr UINT kNewDocumentPreviewTemplate = 20590;
 constexpr int kNewDocumentPreferencesPage = 600;
-constexpr unsigned kNewDocumentPictureLoad = 16;
 
 CString NewDocDialogText(const char16_t* key) {
   CString text;
   return GetLocalizedString(text, key);
 }
-
-class NewDocumentWait {
- public:
-  NewDocumentWait() {
-    if (CorvelApp* app = GetCorvelApp()) app->DoWaitCursor(1);
-  }
-  ~NewDocumentWait() {
-    if (CorvelApp* app = GetCorvelApp()) app->DoWaitCursor(-1);
-  }
-  NewDocumentWait(const NewDocumentWait&) = delete;
-  NewDocumentWait& operator=(const NewDocumentWait&) = delete;
-};
 
 }  // namespace
 
@@ -56,7 +42,8 @@ END_MESSAGE_MAP()
 NewDocumentDialog::NewDocumentDialog(CWnd* parent, bool siteTemplates, const CString& currentRoot)
     : CorvelDialog(kTemplate, parent),
       preferences_(GetPrefsModel().newDocument.values()),
-      scriptDocument_(GetJSCurrentDocument()) {
+      scriptDocument_(GetJSCurrentDocument()),
+      preview_(*this, kPreviewPlace, kPreviewNotice, kPagePreview, kNewDocumentPreviewTemplate) {
   // The template's tab control is a common control.
   InitCommonControls();
   general_ = std::make_unique<GeneralNewDocumentTab>(*this);
@@ -73,11 +60,7 @@ NewDocumentDialog::~NewDocumentDialog() = default;
 
 BOOL NewDocumentDialog::OnInitDialog() {
   CorvelDialog::OnInitDialog();
-  if (CWnd* place = GetDlgItem(kPreviewPlace)) {
-    place->GetWindowRect(&previewRect_);
-    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&previewRect_), 2);
-    ::InflateRect(&previewRect_, -2, -2);
-  }
+  preview_.Place();
   tabs_.SubclassDlgItem(kTabs, this);
   tabs_.InsertItem(0, NewDocDialogText(u"newDocumentDialog/generalCategoryStr").GetString());
   tabs_.InsertItem(1, NewDocDialogText(u"newDocumentDialog/siteTemplatesCategoryStr").GetString());
@@ -106,61 +89,15 @@ void NewDocumentDialog::SetOkEnabled(bool enabled) {
   if (CWnd* ok = GetDlgItem(IDOK)) ok->EnableWindow(enabled);
 }
 
-bool NewDocumentDialog::ShowPreviewImage(const CString& path) {
-  if (path.IsEmpty()) return false;
-  if (path == picturePath_) return true;
-  ClearPreview(false, true);
-  picturePath_ = path;
-  SetDlgItemText(kPreviewNotice, NewDocDialogText(u"newDocumentDialog/GeneratingPreviewStr"));
-  if (CWnd* notice = GetDlgItem(kPreviewNotice)) notice->ShowWindow(SW_SHOW);
-  int loaded = 0;
-  {
-    NewDocumentWait wait;
-    loaded = picture_.LoadFromFile(path, kNewDocumentPictureLoad, nullptr);
-  }
-  if (CWnd* notice = GetDlgItem(kPreviewNotice)) notice->ShowWindow(SW_HIDE);
-  InvalidateRect(&previewRect_, TRUE);
-  if (loaded != 0) picturePath_.Empty();
-  return loaded == 0;
-}
+bool NewDocumentDialog::ShowPreviewImage(const CString& path) { return preview_.ShowImage(path); }
 
-bool NewDocumentDialog::ShowPreviewPage(const CString& path) {
-  if (!pagePreview_)
-    pagePreview_ = ThumbnailView::Create(previewRect_, kPagePreview, kNewDocumentPreviewTemplate, this);
-  if (!pagePreview_) return false;
-  ClearPreview(false, false);
-  pagePreview_->SetContent(path, 0);
-  pagePreview_->ShowWindow(SW_SHOW);
-  return true;
-}
+bool NewDocumentDialog::ShowPreviewPage(const CString& path) { return preview_.ShowPage(path); }
 
-void NewDocumentDialog::ClearPreview(bool notice, bool hidePage) {
-  picture_.Free();
-  picturePath_.Empty();
-  if (pagePreview_) {
-    pagePreview_->ClearPreview();
-    if (hidePage) pagePreview_->ShowWindow(SW_HIDE);
-  }
-  if (m_hWnd) InvalidateRect(&previewRect_, TRUE);
-  if (CWnd* status = GetDlgItem(kPreviewNotice)) {
-    if (notice) status->SetWindowText(NewDocDialogText(u"newDocumentDialog/NoPreviewStr"));
-    status->ShowWindow(notice ? SW_SHOW : SW_HIDE);
-  }
-}
+void NewDocumentDialog::ClearPreview(bool notice, bool hidePage) { preview_.Clear(notice, hidePage); }
 
 void NewDocumentDialog::OnPaint() {
   CPaintDC dc(this);
-  if (picturePath_.IsEmpty()) return;
-  SIZE size{};
-  picture_.GetSize(&size);
-  const int areaWidth = previewRect_.right - previewRect_.left;
-  const int areaHeight = previewRect_.bottom - previewRect_.top;
-  const int left = previewRect_.left + std::max(0, (areaWidth - static_cast<int>(size.cx)) / 2);
-  const int top = previewRect_.top + std::max(0, (areaHeight - static_cast<int>(size.cy)) / 2);
-  const RECT dest{left, top, std::min(previewRect_.right, left + static_cast<int>(size.cx)),
-                  std::min(previewRect_.bottom, top + static_cast<int>(size.cy))};
-  const RECT source{0, 0, dest.right - dest.left, dest.bottom - dest.top};
-  picture_.Draw(&dc, &dest, &source, 1);
+  preview_.Paint(dc);
 }
 
 BOOL NewDocumentDialog::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {

@@ -6,15 +6,13 @@
 
 #include <memory>
 
-#include "foundation/drawing/image_data.h"
 #include "platform/afx/common_ctrls.h"
 #include "shell/app/prefs/general_prefs.h"
 #include "shell/dialogs/base/corvel_dialog.h"
+#include "templates/newdocs/new_doc_preview.h"
 #include "templates/newdocs/new_document_tab.h"
 
 class CorvelDoc;
-class ThumbnailView;
-
 class NewDocumentDialog : public CorvelDialog {
  public:
   static constexpr UINT kTemplate = 21007;
@@ -84,10 +82,7 @@ class NewDocumentDialog : public CorvelDialog {
   std::unique_ptr<GeneralNewDocumentTab> general_;
   std::unique_ptr<TemplatesNewDocumentTab> templates_;
   NewDocumentTab* current_ = nullptr;
-  ImageData picture_;
-  CString picturePath_;
-  ThumbnailView* pagePreview_ = nullptr;
-  RECT previewRect_{0, 0, 0, 0};
+  NewDocPreview preview_;
 };
 
 // The dialog, or the default document directly when the preferences and the

@@ -43,26 +43,6 @@ void SelectTreeRow(CSftTree& tree, int row) {
   if (row >= 0) tree.MakeVisible(row);
 }
 
-// The description box scrolls when its text would need more lines than it
-// has room for.
-void FitDescription(CDialog& dialog, const CString& text) {
-  CWnd* box = dialog.GetDlgItem(NewDocumentDialog::kDescription);
-  if (!box) return;
-  box->SetWindowText(text);
-  RECT client{};
-  box->GetClientRect(&client);
-  const HDC dc = ::GetDC(box->m_hWnd);
-  const auto font = reinterpret_cast<HFONT>(box->SendMessage(WM_GETFONT));
-  const HGDIOBJ previous = font ? ::SelectObject(dc, font) : nullptr;
-  SIZE extent{};
-  ::GetTextExtentPoint32W(dc, text.GetString(), text.GetLength(), &extent);
-  if (previous) ::SelectObject(dc, previous);
-  ::ReleaseDC(box->m_hWnd, dc);
-  const int width = client.right - client.left;
-  const int lines = width > 0 ? extent.cx / width : 0;
-  ::ShowScrollBar(box->m_hWnd, SB_VERT, client.bottom - client.top < lines * extent.cy);
-}
-
 }  // namespace
 
 NewDocumentTab::NewDocumentTab(NewDocumentDialog& owner, UINT categoryTreeId, UINT itemTreeId)
@@ -159,7 +139,7 @@ void NewDocumentTab::ShowSelectedItem() {
   NDDItem* item = SelectedItem();
   if (!item) {
     owner_.ClearPreview(true, true);
-    FitDescription(owner_, NewDocText(u"newDocumentDialog/NoDescriptionStr"));
+    FitNewDocDescription(owner_, NewDocumentDialog::kDescription, NewDocText(u"newDocumentDialog/NoDescriptionStr"));
     using D = NewDocumentDialog;
     if (IsGeneral()) {
       CWnd* box = owner_.GetDlgItem(D::kUpdatePage);
@@ -175,7 +155,8 @@ void NewDocumentTab::ShowSelectedItem() {
   item->GetDescription(description);
   ShowControl(owner_, NewDocumentDialog::kDescriptionLabel, true);
   ShowControl(owner_, NewDocumentDialog::kSettingsLink, false);
-  FitDescription(owner_, description.IsEmpty() ? NewDocText(u"newDocumentDialog/NoDescriptionStr") : description);
+  FitNewDocDescription(owner_, NewDocumentDialog::kDescription,
+                       description.IsEmpty() ? NewDocText(u"newDocumentDialog/NoDescriptionStr") : description);
   CString preview;
   item->GetPreviewImage(preview);
   if (preview.IsEmpty() || !owner_.ShowPreviewImage(preview)) {

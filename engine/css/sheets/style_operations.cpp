@@ -228,6 +228,11 @@ CString MakeSelfEditorArguments(const CString& pagePath, const CString& selector
   return arguments;
 }
 
+bool HasExternalCSSEditor(StyleFolder& folder) {
+  CString editor;
+  return Hooks().getExternalCSSEditor && Hooks().getExternalCSSEditor(folder, editor);
+}
+
 void EditStyleSheet(CWnd* parent, StyleFolder& folder, const CString& selectorText, IStyleDocument* document) {
   const StyleOperationHooks& hooks = Hooks();
   CString editor;

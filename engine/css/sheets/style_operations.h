@@ -104,6 +104,9 @@ void ReloadStyleFolder(StyleFolder& folder);
 // page's path when given, /s with the selector when not empty.
 CString MakeSelfEditorArguments(const CString& pagePath, const CString& selectorText);
 
+// An outside CSS editor is chosen, registered for ".css" and present.
+bool HasExternalCSSEditor(StyleFolder& folder);
+
 // Edits the folder's sheet in the outside CSS editor when one is set,
 // else in the style sheet management dialog.
 void EditStyleSheet(CWnd* parent, StyleFolder& folder, const CString& selectorText, IStyleDocument* document);

@@ -358,6 +358,7 @@ HRESULT CorvelDoc::SaveCopyAs(LPCTSTR path, int mode, BOOL noScripts, BOOL skipC
 }
 
 BOOL CorvelDoc::DoFileSave() {
+  const SaveTrackerScope tracker;
   const CString oldPath = GetPathName();
   // An untitled page is given its name through Save As.
   if (oldPath.IsEmpty() ? !DoSave(nullptr, TRUE) : !OnSaveDocument(oldPath)) return FALSE;

@@ -9,6 +9,7 @@
 #include "platform/win/system/message_box.h"
 
 BOOL CorvelDoc::DoSave(LPCTSTR path, BOOL replace) {
+  const SaveTrackerScope tracker;
   CString target = path ? path : u"";
   if (target.IsEmpty() && !PromptForSaveAsName(GetPathName(), GetTitle(), docTypeInfo_.documentType, target)) {
     return FALSE;

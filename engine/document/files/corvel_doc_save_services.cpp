@@ -4,3 +4,11 @@ DocumentSaveServices& GetDocumentSaveServices() {
   static DocumentSaveServices services;
   return services;
 }
+
+SaveTrackerScope::SaveTrackerScope() {
+  if (const auto open = GetDocumentSaveServices().openSaveTracker) tracker_ = open();
+}
+
+SaveTrackerScope::~SaveTrackerScope() {
+  if (const auto close = GetDocumentSaveServices().closeSaveTracker) close(tracker_);
+}

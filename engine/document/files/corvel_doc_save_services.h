@@ -64,6 +64,12 @@ struct DocumentSaveServices {
   // workspace (nothing).
   void (*workspaceGoToStartPage)(int first, int second) = nullptr;
 
+  // The update tracker of templates and library items, opened around a save
+  // and closed after it, when the pages that use a saved template or
+  // library item are offered an update (nothing).
+  void* (*openSaveTracker)() = nullptr;
+  void (*closeSaveTracker)(void* tracker) = nullptr;
+
   // The application's notification that a document was saved; it runs the
   // document's after-save hook among others (the hook alone).
   void (*documentSaved)(CorvelDoc* document, const CString& oldPath, const CString& newPath, bool wasModified,
@@ -99,3 +105,15 @@ struct DocumentSaveServices {
 };
 
 DocumentSaveServices& GetDocumentSaveServices();
+
+// Opens the save tracker for the length of a save path.
+class SaveTrackerScope {
+ public:
+  SaveTrackerScope();
+  ~SaveTrackerScope();
+  SaveTrackerScope(const SaveTrackerScope&) = delete;
+  SaveTrackerScope& operator=(const SaveTrackerScope&) = delete;
+
+ private:
+  void* tracker_ = nullptr;
+};

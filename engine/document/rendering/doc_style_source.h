@@ -27,6 +27,8 @@ class DocStyleSource final : public IStyleDocument {
   void BeginStyleEdit(int opcode) override;
   void EndStyleEdit() override;
 
+  CorvelDoc& GetCorvelDoc() const { return document_; }
+
  private:
   CorvelDoc& document_;
   // For each open bracket, whether the document took the edit.

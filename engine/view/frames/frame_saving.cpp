@@ -2,6 +2,7 @@
 // name its document is saved under, and Save All names and saves the
 // frameset and every frame document, highlighting the one being asked for.
 #include "engine/document/core/corvel_doc.h"
+#include "engine/document/files/corvel_doc_save_services.h"
 #include "engine/model/history/edit_descriptor.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/runs/run.h"
@@ -156,6 +157,7 @@ bool CorvelFramesetView::SaveFramesetDocumentWith(bool prompt, bool saveAs) {
 
 bool CorvelFramesetView::SaveAll() {
   if (!root_ || !listened_) return false;
+  const SaveTrackerScope tracker;
   const bool frameset = root_->IsFrameset();
   if (listened_->GetPathName().IsEmpty() && frameset) {
     HighlightFrame(root_.get(), true);

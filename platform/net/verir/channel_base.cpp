@@ -106,7 +106,9 @@ void ChannelBase::finishOperation() {
   std::unique_lock lock(mutex_);
   const bool onWorker = std::this_thread::get_id() == workerId_;
   changed_.wait(lock, [&] { return !running_ && (onWorker || endReported_ == started_); });
-  std::exception_ptr outcome = std::exchange(outcome_, nullptr);
+  // Kept until the next operation starts: a caller that waited through a
+  // callback which finished the operation may ask for the outcome again.
+  std::exception_ptr outcome = outcome_;
   lock.unlock();
   if (outcome) std::rethrow_exception(outcome);
 }

@@ -356,10 +356,16 @@ void FtpChannel::listPath(const std::string& path, std::vector<NetDirEntry>& ent
 NetOptions FtpChannel::getOptions() {
   NetOptions options = ChannelBase::getOptions();
   options.emplace_back("SrvTimeDiff", std::to_string(serverTimeDiff_.load()));
-  // Listed even when unset, so a caller that sets only listed options can
-  // change the transfer type.
-  const bool typeSet = std::any_of(options.begin(), options.end(), [](const auto& o) { return o.first == "XfrTyp"; });
-  if (!typeSet) options.emplace_back("XfrTyp", "BINARY");
+  // Listed even when unset, with the values they stand at, so a caller that
+  // sets only listed options can change them.
+  const std::pair<const char*, const char*> defaults[] = {
+      {"XfrTyp", "BINARY"},    {"IsPASV", "true"}, {"FastFileExists", "yes"}, {"RenameStyle", "style1"},
+      {"DirListUTC", "false"}, {"CnTOut", "30"},   {"OpTOut", "0"},
+  };
+  for (const auto& [name, value] : defaults) {
+    const bool set = std::any_of(options.begin(), options.end(), [&](const auto& o) { return o.first == name; });
+    if (!set) options.emplace_back(name, value);
+  }
   return options;
 }
 

@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/fs/scratch_folder.h"
@@ -33,12 +34,22 @@ struct FtpServerOptions {
   std::string stall;  // or "greeting"
   std::string refuse;
   std::string kill;
-  std::string root;        // serve this folder instead of a fresh one
-  std::string masquerade;  // the host passive replies name
-  std::string timezone;    // list times in this TZ zone rather than UTC
-  std::string stallMark;   // a file the server makes when it goes silent
-  int maxNameLength = 0;   // longer names are refused on upload; 0: any
-  int throttle = 0;        // bytes a second data transfers may move; 0: any
+  std::string root;         // serve this folder instead of a fresh one
+  std::string masquerade;   // the host passive replies name
+  std::string timezone;     // list times in this TZ zone rather than UTC
+  std::string stallMark;    // a file the server makes when it goes silent
+  int maxNameLength = 0;    // longer names are refused on upload; 0: any
+  int throttle = 0;         // bytes a second data transfers may move; 0: any
+  std::string refuseReply;  // the refusal's reply line; empty: a 550
+  // Misbehaviours on purpose (see ftp_test_server.py).
+  std::string banner;        // the greeting; empty: "ready"
+  std::string phantom;       // SIZE and MDTM answer for this missing name
+  std::string mdtm;          // every file's MDTM time, "YYYYMMDDHHMMSS"
+  std::string extraEntry;    // a file name every listing adds
+  std::string emptyListing;  // "LIST:N": that listing answers empty
+  bool emptyRetr = false;
+  bool fakeRename = false;
+  bool partialStor = false;
 };
 
 class FtpTestServer {
@@ -89,6 +100,17 @@ class FtpTestServer {
     if (!options.stallMark.empty()) args.insert(args.end(), {"--stall-mark", options.stallMark});
     if (port_ != 0) args.insert(args.end(), {"--port", std::to_string(port_)});
     if (options.maxNameLength > 0) args.insert(args.end(), {"--max-name", std::to_string(options.maxNameLength)});
+    const std::pair<const char*, const std::string*> texts[] = {
+        {"--refuse-reply", &options.refuseReply}, {"--banner", &options.banner},
+        {"--phantom", &options.phantom},          {"--mdtm", &options.mdtm},
+        {"--extra-entry", &options.extraEntry},   {"--empty-listing", &options.emptyListing}};
+    for (const auto& [flag, value] : texts)
+      if (!value->empty()) args.insert(args.end(), {flag, *value});
+    const std::pair<const char*, bool> flags[] = {{"--empty-retr", options.emptyRetr},
+                                                  {"--fake-rename", options.fakeRename},
+                                                  {"--partial-stor", options.partialStor}};
+    for (const auto& [flag, on] : flags)
+      if (on) args.push_back(flag);
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
       if (std::string_view(*e).substr(0, 3) != "TZ=") env.emplace_back(*e);

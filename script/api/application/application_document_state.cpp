@@ -6,6 +6,7 @@
 #include "engine/model/history/edit_history.h"
 #include "engine/view/frame/corvel_frame.h"
 #include "foundation/neighbours/empty_slot.h"
+#include "media/preview/browser_list.h"
 #include "platform/afx/frame_wnd.h"
 #include "platform/afx/recent_file_list.h"
 #include "platform/afx/win_app.h"
@@ -115,6 +116,15 @@ bool GetRecentFileList(JSContext* cx, unsigned argc, JS::Value* vp) {
   return SetListResult(cx, urls, args.rval());
 }
 
+// The names of the outside browsers pages are previewed in, in list order.
+bool GetBrowserNames(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  const BrowserList& list = GetBrowserList();
+  CStringArray names;
+  for (int i = 0; i < list.Count(); ++i) names.Add(list.At(i).name);
+  return SetListResult(cx, names, args.rval());
+}
+
 // The tag libraries' tags that have a script model, in library order.
 bool GetThirdPartyNonEmptyScriptModelTags(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
@@ -153,6 +163,7 @@ constexpr JSFunctionSpec kDocumentStateFunctions[] = {
     JS_GUARDED_FN("closeDocument", CloseDocument, 1, 0),
     JS_GUARDED_FN("getTranslatorList", GetTranslatorList, 0, 0),
     JS_GUARDED_FN("getRecentFileList", GetRecentFileList, 0, 0),
+    JS_GUARDED_FN("getBrowserList", GetBrowserNames, 0, 0),
     JS_GUARDED_FN("getThirdPartyNonEmptyScriptModelTags", GetThirdPartyNonEmptyScriptModelTags, 0, 0),
     JS_GUARDED_FN("getUndoText", GetStepText<true>, 0, 0),
     JS_GUARDED_FN("getRedoText", GetStepText<false>, 0, 0),

@@ -3,6 +3,8 @@
 #include "engine/document/core/corvel_doc.h"
 #include "foundation/files/file_url_paths.h"
 #include "foundation/urls/url_escape.h"
+#include "media/preview/browser_list.h"
+#include "media/preview/external_browser.h"
 #include "script/api/application/application_commands.h"
 #include "script/api/commands/command_call.h"
 #include "script/nodes/js_document_reference.h"
@@ -19,11 +21,6 @@ constexpr UINT kMsgUnknownBrowser = 9523;
 constexpr int kHelpContentsContext = -65536;
 
 bool g_browsing = false;
-
-std::vector<BrowserEntry> Browsers() {
-  const auto list = GetBrowserNeighbours().browsers;
-  return list ? list() : std::vector<BrowserEntry>{};
-}
 
 int Hash(const CString& text, int h) {
   for (int i = 0; i < text.GetLength(); ++i) {
@@ -64,19 +61,22 @@ BrowserNeighbours& GetBrowserNeighbours() {
 
 // Each entry's hash covers its name and path, not its storage.
 int BrowserListSignature() {
+  const BrowserList& list = GetBrowserList();
   uint32_t sum = 0;
-  for (const BrowserEntry& entry : Browsers()) sum += static_cast<uint32_t>(Hash(entry.path, Hash(entry.name, 0)));
+  for (int i = 0; i < list.Count(); ++i)
+    sum += static_cast<uint32_t>(Hash(list.At(i).programPath, Hash(list.At(i).name, 0)));
   return static_cast<int>(sum);
 }
 
 int FindBrowserIndex(const CString& name) {
-  const std::vector<BrowserEntry> browsers = Browsers();
+  const BrowserList& list = GetBrowserList();
   const bool primary = name.IsEmpty() || name.CompareNoCase(u"primary") == 0;
   const bool secondary = name.CompareNoCase(u"secondary") == 0;
-  for (size_t i = 0; i < browsers.size(); ++i) {
-    const BrowserEntry& b = browsers[i];
-    if ((primary && b.kind == 1) || (secondary && b.kind == 2) || b.name.CompareNoCase(name) == 0) {
-      return static_cast<int>(i);
+  for (int i = 0; i < list.Count(); ++i) {
+    const BrowserMenuItem& b = list.At(i);
+    if ((primary && b.role == kBrowserRolePrimary) || (secondary && b.role == kBrowserRoleSecondary) ||
+        b.name.CompareNoCase(name) == 0) {
+      return i;
     }
   }
   return -1;
@@ -106,8 +106,8 @@ bool BrowseDocument(JSContext* cx, unsigned argc, JS::Value* vp) {
       JSDocChangeScope change;
       return RunFrameCommand(cx, "browseDocument", kIdPreviewInBrowser + index);
     }
-    if (!n.previewInBrowser) return ReportEmptySlot(cx, "BrowserNeighbours.previewInBrowser", "browseDocument");
-    n.previewInBrowser(index, path);
+    BrowserList& list = GetBrowserList();
+    if (PreviewJob* job = list.GetPreviewJob(index, 0)) list.PreviewInBrowser(*job, path, CString(), false);
     return true;
   }
   if (argc == 3) {
@@ -117,7 +117,6 @@ bool BrowseDocument(JSContext* cx, unsigned argc, JS::Value* vp) {
   if (url.IsEmpty()) return true;
   CString absolute = ResolveScriptURL(CString(), url);
   if (url.Right(1) == u"/" && absolute.Right(1) != u"/") absolute += u"/";
-  if (!n.openInExternalBrowser) return ReportEmptySlot(cx, "BrowserNeighbours.openInExternalBrowser", "browseDocument");
-  n.openInExternalBrowser(absolute);
+  OpenURLInExternalBrowser(absolute);
   return true;
 }

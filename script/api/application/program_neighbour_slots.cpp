@@ -13,7 +13,6 @@
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/document/cz_corvel_frame.h"
 #include "shell/app/frames/managers/frame_manager.h"
-#include "shell/app/prefs/browser_launch_prefs.h"
 #include "shell/app/prefs/prefs_model.h"
 #include "shell/app/prefs/shell_editors.h"
 #include "shell/app/services/program_help.h"
@@ -164,14 +163,6 @@ bool BrowseForFileOfPage(CWnd* parent, int fileKind, const CString& pagePath, co
                           noRootRelativeWarning) == 1;
 }
 
-// The preferences' preview browsers, in their order.
-std::vector<BrowserEntry> PreviewBrowsers() {
-  const PreviewBrowserList& list = GetPreviewBrowserList();
-  std::vector<BrowserEntry> entries;
-  for (int i = 0; i < list.Count(); ++i) entries.push_back({list.At(i).kind, list.At(i).name, list.At(i).path});
-  return entries;
-}
-
 // The page frame's head view and its browser.
 bool FrameShowsHeadView(CFrameWnd* frame) {
   const auto* page = dynamic_cast<CZCorvelFrame*>(frame);
@@ -200,7 +191,6 @@ bool IsOpenPagePath(const CString& path) {
 
 void InstallApplicationNeighbourSlots() {
   BrowserNeighbours& browsers = GetBrowserNeighbours();
-  browsers.browsers = PreviewBrowsers;
   browsers.isOpenDocument = IsOpenPagePath;
   ApplicationNeighbours& n = GetApplicationNeighbours();
   n.panelIdOfName = PanelIdOfName;

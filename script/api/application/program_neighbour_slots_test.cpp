@@ -26,6 +26,7 @@
 #include "engine/model/runs/run_factory.h"
 #include "engine/readers/help_topic_map.h"
 #include "foundation/neighbours/neighbour_services.h"
+#include "media/preview/browser_list.h"
 #include "platform/dlg/file_dialog.h"
 #include "platform/dlg/testing/dialog_testing.h"
 #include "platform/fs/file_url.h"
@@ -38,7 +39,6 @@
 #include "script/api/api_test_fixture.h"
 #include "script/api/application/browser_preview.h"
 #include "script/runtime/script_messages.h"
-#include "shell/app/prefs/browser_launch_prefs.h"
 #include "shell/app/prefs/prefs_model.h"
 
 namespace {
@@ -276,21 +276,15 @@ class ProgramBrowserListTest : public ScriptApiTest {};
 
 // The browser rows name the browsers the preferences keep, by kind or name.
 TEST_F(ProgramBrowserListTest, BrowsersAreThoseThePreferencesKeep) {
-  PreviewBrowserList& list = GetPreviewBrowserList();
+  BrowserList& list = GetBrowserList();
   list.Clear();
-  list.Add(u"/opt/lumen", u"Lumen");
-  list.Add(u"/opt/vesper", u"Vesper");
-  list.SetKind(1, 2);
+  list.Append(u"Lumen", u"/opt/lumen", 0);
+  list.Append(u"Vesper", u"/opt/vesper", 0);
+  list.SetRole(1, kBrowserRoleSecondary);
   EXPECT_EQ(FindBrowserIndex(u"secondary"), 1);
   EXPECT_EQ(FindBrowserIndex(u"LUMEN"), 0);
   EXPECT_EQ(FindBrowserIndex(u"primary"), -1);
   CorvelDoc* page = OpenPage("browse.htm", "<html><body><p>x</p></body></html>");
-  const std::string unpreviewed = Evaluate(page, u"tl.browseDocument('other.htm', 'Vesper')", false);
-  EXPECT_NE(unpreviewed.find("browseDocument could not be carried out"), std::string::npos) << unpreviewed;
-  static int previewed = -1;
-  GetBrowserNeighbours().previewInBrowser = [](int index, const CString&) { previewed = index; };
-  Evaluate(page, u"tl.browseDocument('other.htm', 'Vesper')");
-  EXPECT_EQ(previewed, 1);
   const std::string error = Evaluate(page, u"tl.browseDocument('other.htm', 'Nowhere')", false);
   EXPECT_NE(error.find(api_test::Utf8(FormatScriptMessage(9523))), std::string::npos) << error;
   list.Clear();

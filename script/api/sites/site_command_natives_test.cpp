@@ -11,6 +11,7 @@
 #include "SiteFTP/definitions/verir_agent.h"
 #include "SiteFTP/transfer/site_transfers.h"
 #include "foundation/strings/string_tables.h"
+#include "media/preview/browser_list.h"
 #include "platform/base/strings/utf.h"
 #include "platform/net/verir/ftp_test_server.h"
 #include "platform/win/system/message_box.h"
@@ -140,15 +141,18 @@ TEST_F(SiteCommandNativesTest, ImagesBrowsersSynchronizeAndNewFiles) {
   Run(u"site.saveAsImage('PNG'); site.saveAsImage('jpg')");
   EXPECT_EQ(panel->received, (std::vector<UINT>{32386, 32354}));
 
-  GetBrowserNeighbours().browsers = [] {
-    return std::vector<BrowserEntry>{{1, CString(u"First"), CString(u"/bin/first")},
-                                     {2, CString(u"Second"), CString(u"/bin/second")}};
-  };
+  BrowserList& browsers = GetBrowserList();
+  browsers.Clear();
+  browsers.Append(u"First", u"/bin/first", 0);
+  browsers.Append(u"Second", u"/bin/second", 0);
+  browsers.SetRole(0, kBrowserRolePrimary);
+  browsers.SetRole(1, kBrowserRoleSecondary);
   panel->received.clear();
   Run(u"site.browseDocument('secondary')");
   EXPECT_EQ(panel->received, std::vector<UINT>{30201});
   const std::string unknown = Run(u"site.browseDocument('none such')", false);
   EXPECT_NE(unknown.find(api_test::Utf8(FormatScriptMessage(9523))), std::string::npos) << unknown;
+  browsers.Clear();
 
   // Three arguments run the panel's own synchronize; four the scripted one.
   OpenSiteWindow();

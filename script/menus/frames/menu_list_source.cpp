@@ -5,12 +5,12 @@
 #include "engine/model/positions/run_pos.h"
 #include "engine/model/positions/run_walker.h"
 #include "engine/model/runs/run.h"
+#include "media/preview/browser_list.h"
 #include "platform/afx/document.h"
 #include "script/api/application/interface/program_lists.h"
 #include "script/menus/js_menu_manager.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/managers/frame_manager.h"
-#include "shell/app/prefs/browser_launch_prefs.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ bool ActivePageAnchorNames(CStringArray& names) {
 bool ProgramMenuList(int type, CStringArray& strings) {
   switch (type) {
     case kBrowserListType: {
-      const PreviewBrowserList& browsers = GetPreviewBrowserList();
+      const BrowserList& browsers = GetBrowserList();
       for (int i = 0; i < browsers.Count(); ++i) strings.Add(browsers.At(i).name);
       return true;
     }

@@ -25,3 +25,11 @@ DiagnosticsRequest DiagnosticsRequestFor(const CSiteInfo& site) {
   request.passive = access.m_PassiveFTP;
   return request;
 }
+
+bool RunSiteDiagnostics(ConnectionDiagnostics& diagnostics, CSiteInfo& site, CWnd* owner) {
+  const DiagnosticsFindings findings = diagnostics.Run(DiagnosticsRequestFor(site));
+  site.m_RemoteAccess.m_FTPOptimization = findings.ftpOptimization;
+  site.m_RemoteAccess.m_AlternateRename = findings.alternateRename;
+  if (findings.result == 1 || findings.result == 2) diagnostics.ShowReport(owner, findings.result == 1 ? 1 : 0);
+  return findings.result == 1;
+}

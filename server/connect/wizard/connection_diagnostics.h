@@ -1,6 +1,5 @@
 // The battery of FTP checks a new connection runs once its remote root is
-// known. The battery itself comes later; until it is installed the wizard
-// goes without it.
+// known; without one installed the wizard goes without it.
 #pragma once
 
 #include "platform/base/strings/cstring.h"
@@ -24,7 +23,8 @@ struct DiagnosticsRequest {
   bool passive = false;
 };
 
-// Result 1 is a problem that blocks the connection.
+// Result 1 is a problem that blocks the connection; 2 one the user is told
+// about before the wizard goes on.
 struct DiagnosticsFindings {
   int result = 0;
   bool ftpOptimization = false;
@@ -36,8 +36,9 @@ class ConnectionDiagnostics {
   virtual ~ConnectionDiagnostics() = default;
   // Runs the checks and writes their report.
   virtual DiagnosticsFindings Run(const DiagnosticsRequest& request) = 0;
-  // The report of the last run over the wizard.
-  virtual void ShowReport(CWnd* owner) = 0;
+  // The failure of the last run over the wizard; errorFlag 0 tells it as a
+  // warning.
+  virtual void ShowReport(CWnd* owner, int errorFlag) = 0;
 };
 
 // Host and port of an FTP host text: split at its first ":"; no ":" leaves
@@ -45,3 +46,6 @@ class ConnectionDiagnostics {
 void SplitHostAndPort(const CString& hostText, CString& host, CString& port);
 // The site's connection and options as the battery takes them.
 DiagnosticsRequest DiagnosticsRequestFor(const CSiteInfo& site);
+// Runs the battery over the site and keeps its findings there; true when
+// its result blocks the connection (it has been shown then).
+bool RunSiteDiagnostics(ConnectionDiagnostics& diagnostics, CSiteInfo& site, CWnd* owner);

@@ -38,13 +38,8 @@ BOOL CZSiteWizPageFTP::CanLeave() {
   const bool editing = Mode() == WizardMode::NewConnection || Mode() == WizardMode::EditConnection;
   if (diagnostics && access.m_AccessType == kAccessFTP && editing && access.m_ProbeSettings) {
     site.DisconnectChannel();
-    const DiagnosticsFindings findings = diagnostics->Run(DiagnosticsRequestFor(site));
-    access.m_FTPOptimization = findings.ftpOptimization;
-    access.m_AlternateRename = findings.alternateRename;
-    if (findings.result == 1) {
-      diagnostics->ShowReport(host_.Window());
-      return FALSE;
-    }
+    // A blocking finding is shown; the folder checks below still decide.
+    RunSiteDiagnostics(*diagnostics, site, host_.Window());
   }
   WizardSiteChecks& checks = host_.Checks();
   const ConnectionTestOutcome inFolder = checks.TestConnection(site, true);

@@ -169,15 +169,7 @@ unsigned CZSiteWizardController::GuessAndCheck(CSiteInfo& site) {
 }
 
 void CZSiteWizardController::RunDiagnostics(CSiteInfo& site, bool& blocked) {
-  if (!diagnostics_) return;
-  CRemoteAccess& access = site.m_RemoteAccess;
-  const DiagnosticsFindings findings = diagnostics_->Run(DiagnosticsRequestFor(site));
-  access.m_FTPOptimization = findings.ftpOptimization;
-  access.m_AlternateRename = findings.alternateRename;
-  if (findings.result == 1) {
-    diagnostics_->ShowReport(host_.Window());
-    blocked = true;
-  }
+  if (diagnostics_ && RunSiteDiagnostics(*diagnostics_, site, host_.Window())) blocked = true;
 }
 
 bool CZSiteWizardController::RefreshSettingsFile(bool& loaded) {

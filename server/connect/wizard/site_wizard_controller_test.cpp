@@ -53,7 +53,7 @@ class RecordingDiagnostics : public ConnectionDiagnostics {
     seen = request;
     return findings;
   }
-  void ShowReport(CWnd*) override { calls_.push_back("report"); }
+  void ShowReport(CWnd*, int errorFlag) override { calls_.push_back(errorFlag ? "report" : "warning"); }
 
   DiagnosticsRequest seen;
   DiagnosticsFindings findings;
@@ -171,6 +171,14 @@ TEST_F(WizardFlowTest, ABlockingBatteryFindingShowsItsReportAndStays) {
   EXPECT_EQ(controller_.Successor(kProtocolPage), 0u);
   EXPECT_EQ(calls_, (Calls{"guess", "battery", "report"}));
   EXPECT_TRUE(host_.site.m_RemoteAccess.m_AlternateRename) << "the battery's findings go into the site";
+}
+
+TEST_F(WizardFlowTest, ASilentRenameFailureIsShownAsAWarningAndTheWizardGoesOn) {
+  checks_.guessed = u"/x/";
+  diagnostics_.findings = {2, true, false};
+  EXPECT_NE(controller_.Successor(kProtocolPage), 0u);
+  EXPECT_EQ(calls_, (Calls{"guess", "battery", "warning", "settings", "test in folder", "plain test"}));
+  EXPECT_TRUE(host_.site.m_RemoteAccess.m_FTPOptimization);
 }
 
 TEST_F(WizardFlowTest, DeniedAccessInTheTestFolderStaysAndFailedPermissionsAreAccepted) {

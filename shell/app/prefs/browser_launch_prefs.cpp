@@ -19,45 +19,25 @@ CString BrowserValue(const char16_t* name, int index) {
 
 }  // namespace
 
-bool PreviewBrowserList::Add(const CString& path, const CString& name) {
-  entries_.push_back({name, path, 0});
-  const DWORD attributes = ::GetFileAttributes(path);
-  return !path.IsEmpty() && attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-void PreviewBrowserList::SetKind(int index, int kind) {
-  if (index < 0 || index >= Count()) return;
-  for (Entry& entry : entries_)
-    if (entry.kind == kind) entry.kind = 0;
-  entries_[static_cast<size_t>(index)].kind = kind;
-}
-
-int PreviewBrowserList::IndexOfKind(int kind) const {
-  for (int i = 0; i < Count(); ++i)
-    if (At(i).kind == kind) return i;
-  return -1;
-}
-
-PreviewBrowserList& GetPreviewBrowserList() {
-  static PreviewBrowserList list;
-  return list;
-}
-
 void BrowserLaunchPrefs::Load() {
   const pl::Profile& profile = pl::AppProfile();
-  PreviewBrowserList& list = List();
+  BrowserList& list = List();
   list.Clear();
   browseDirectory = profile.GetProfileString(kBrowserGroup, u"Browse Directory", u"");
   const int count = static_cast<int>(profile.GetProfileInt(kBrowserGroup, u"Count", 0));
   for (int i = 0; i < count; ++i) {
     const CString path = profile.GetProfileString(kBrowserGroup, BrowserValue(u"Path", i), u"");
     const CString name = profile.GetProfileString(kBrowserGroup, BrowserValue(u"Name", i), u"");
-    if (!list.Add(path, name)) list.changed = true;
+    list.Append(name, path, 0);
+    const DWORD attributes = ::GetFileAttributes(path);
+    if (path.IsEmpty() || attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+      list.changed = true;
+    }
   }
   list.useTemporaryFile = profile.GetProfileInt(kBrowserGroup, u"UseTemp", 0) == 1;
   if (count >= 1) {
-    list.SetKind(static_cast<int>(profile.GetProfileInt(kBrowserGroup, u"Primary", -1)), 1);
-    list.SetKind(static_cast<int>(profile.GetProfileInt(kBrowserGroup, u"Secondary", -1)), 2);
+    list.SetRole(static_cast<int>(profile.GetProfileInt(kBrowserGroup, u"Primary", -1)), kBrowserRolePrimary);
+    list.SetRole(static_cast<int>(profile.GetProfileInt(kBrowserGroup, u"Secondary", -1)), kBrowserRoleSecondary);
   }
   changed = 0;
 }
@@ -65,7 +45,7 @@ void BrowserLaunchPrefs::Load() {
 bool BrowserLaunchPrefs::Save(bool force) {
   if (!force && !changed) return true;
   const pl::Profile& profile = pl::AppProfile();
-  const PreviewBrowserList& list = List();
+  const BrowserList& list = List();
   bool ok = profile.WriteProfileString(kBrowserGroup, u"Browse Directory", browseDirectory);
   ok = profile.WriteProfileInt(kBrowserGroup, u"Count", list.Count()) && ok;
   ok = profile.WriteProfileInt(kBrowserGroup, u"UseTemp", list.useTemporaryFile ? 1 : 0) && ok;
@@ -73,11 +53,12 @@ bool BrowserLaunchPrefs::Save(bool force) {
     const bool listed = i < list.Count();
     ok =
         profile.WriteProfileString(kBrowserGroup, BrowserValue(u"Name", i), listed ? list.At(i).name : CString()) && ok;
-    ok =
-        profile.WriteProfileString(kBrowserGroup, BrowserValue(u"Path", i), listed ? list.At(i).path : CString()) && ok;
+    ok = profile.WriteProfileString(kBrowserGroup, BrowserValue(u"Path", i),
+                                    listed ? list.At(i).programPath : CString()) &&
+         ok;
   }
-  ok = profile.WriteProfileInt(kBrowserGroup, u"Primary", list.IndexOfKind(1)) && ok;
-  ok = profile.WriteProfileInt(kBrowserGroup, u"Secondary", list.IndexOfKind(2)) && ok;
+  ok = profile.WriteProfileInt(kBrowserGroup, u"Primary", list.primaryIndex) && ok;
+  ok = profile.WriteProfileInt(kBrowserGroup, u"Secondary", list.secondaryIndex) && ok;
   changed = 0;
   return ok;
 }

@@ -167,12 +167,12 @@ TEST_F(HelperAppPrefsTest, StoredGroupsLoadAsWrittenAndMigrationAddsTheTextGroup
 
 TEST_F(HelperAppPrefsTest, BrowsersAreSavedWithEmptySlotsAndReadBack) {
   const std::string browser = xdg_.AddProgram("bin/browser");
-  PreviewBrowserList list;
-  EXPECT_TRUE(list.Add(Windows(browser), u"Browser"));
-  EXPECT_FALSE(list.Add(u"C:\\gone\\viewer.exe", u"Gone"));
-  EXPECT_TRUE(list.Add(Windows(browser), u"Again"));
-  list.SetKind(2, 1);
-  list.SetKind(0, 2);
+  BrowserList list;
+  list.Append(u"Browser", Windows(browser), 0);
+  list.Append(u"Gone", u"C:\\gone\\viewer.exe", 0);
+  list.Append(u"Again", Windows(browser), 0);
+  list.SetRole(2, kBrowserRolePrimary);
+  list.SetRole(0, kBrowserRoleSecondary);
   list.useTemporaryFile = true;
   BrowserLaunchPrefs prefs;
   prefs.SetList(&list);
@@ -189,15 +189,17 @@ TEST_F(HelperAppPrefsTest, BrowsersAreSavedWithEmptySlotsAndReadBack) {
   EXPECT_EQ(profile.GetProfileInt(group, u"Secondary", -5), 0u);
   EXPECT_EQ(profile.GetProfileInt(group, u"UseTemp", -5), 1u);
 
-  PreviewBrowserList reread;
+  BrowserList reread;
   BrowserLaunchPrefs loader;
   loader.SetList(&reread);
   loader.Load();
   ASSERT_EQ(reread.Count(), 3);
   EXPECT_TRUE(reread.changed) << "an entry whose program is gone";
   EXPECT_EQ(reread.At(1).name, u"Gone");
-  EXPECT_EQ(reread.IndexOfKind(1), 2);
-  EXPECT_EQ(reread.IndexOfKind(2), 0);
+  EXPECT_EQ(reread.primaryIndex, 2);
+  EXPECT_EQ(reread.secondaryIndex, 0);
+  EXPECT_EQ(reread.At(2).role, kBrowserRolePrimary);
+  EXPECT_EQ(reread.At(0).role, kBrowserRoleSecondary);
   EXPECT_TRUE(reread.useTemporaryFile);
   EXPECT_EQ(loader.browseDirectory, u"C:\\Browsers\\");
 }

@@ -4,6 +4,7 @@
 #include "foundation/strings/string_tables.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/managers/frame_manager.h"
+#include "shell/app/prefs/prefs_browsers_page.h"
 #include "shell/app/prefs/prefs_general_page.h"
 #include "shell/app/prefs/prefs_helper_apps_page.h"
 #include "shell/app/prefs/prefs_office_page.h"
@@ -39,6 +40,7 @@ void DlgPrefs::CreatePages() {
   AddPage(new CZPrefsShowHide(this));
   AddPage(new PrefsSiteFTP(&values));
   AddPage(new PrefsOffice());
+  AddPage(new PrefsBrowsers());
   InsertPage(0, new PrefsGeneral(&general));
 }
 

@@ -225,7 +225,7 @@ void PrefsModel::AssignHelperApps(const HelperAppPrefs& source, bool save) {
   if (save) helperApps.Save(false);
 }
 
-void PrefsModel::AssignBrowserLaunch(PreviewBrowserList* list, bool save) {
+void PrefsModel::AssignBrowserLaunch(BrowserList* list, bool save) {
   browserLaunch.SetList(list);
   browserLaunch.changed = 1;
   if (save) browserLaunch.Save(false);

@@ -63,7 +63,7 @@ class PrefsModel {
   void AssignFonts(const FontPrefsGroup& source, bool save);
   void AssignHelperApps(const HelperAppPrefs& source, bool save);
   // Takes the given browser list as the application's; always changed.
-  void AssignBrowserLaunch(PreviewBrowserList* list, bool save);
+  void AssignBrowserLaunch(BrowserList* list, bool save);
 
   // Palette-relative colour references (0x02000000 | blue, green, red).
   COLORREF GetLayoutBoxColor() const;

@@ -63,16 +63,24 @@ ThumbnailView::~ThumbnailView() {
 }
 
 ThumbnailView* ThumbnailView::Create(const RECT& rect, UINT controlId, UINT resourceId, CWnd* parent) {
+  return Create(
+      rect, controlId,
+      new PreviewDocTemplate(resourceId, RUNTIME_CLASS(CorvelDocForLibPreview), nullptr, RUNTIME_CLASS(ThumbnailView)),
+      parent);
+}
+
+ThumbnailView* ThumbnailView::Create(const RECT& rect, UINT controlId, CDocTemplate* pages, CWnd* parent) {
   CWinApp* app = AfxGetApp();
-  if (!app) return nullptr;
+  if (!app) {
+    delete pages;
+    return nullptr;
+  }
+  app->AddDocTemplate(pages);
   ThumbnailView* view = nullptr;
   try {
     view = new ThumbnailView;
     view->previewRect = rect;
-    auto* pages = new PreviewDocTemplate(resourceId, RUNTIME_CLASS(CorvelDocForLibPreview), nullptr,
-                                         RUNTIME_CLASS(ThumbnailView));
     view->docTemplate = pages;
-    app->AddDocTemplate(pages);
     auto* doc = dynamic_cast<CorvelDoc*>(pages->CreateNewDocument());
     if (!doc || !doc->OnNewDocument()) {
       delete view;

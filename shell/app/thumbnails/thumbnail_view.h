@@ -10,7 +10,7 @@
 #include "foundation/drawing/dc32.h"
 
 class CorvelDoc;
-class PreviewDocTemplate;
+class CDocTemplate;
 
 inline constexpr int kThumbnailViewScale = 3;
 
@@ -25,6 +25,9 @@ class ThumbnailView : public CZCorvelView {
   // with its own preview document of the resource's template; null when the
   // template, the document or the window cannot be made.
   static ThumbnailView* Create(const RECT& rect, UINT controlId, UINT resourceId, CWnd* parent);
+  // The same over a template of the caller's (of this view class and a
+  // preview document class), which the application keeps from now on.
+  static ThumbnailView* Create(const RECT& rect, UINT controlId, CDocTemplate* pages, CWnd* parent);
   // The preview becomes a new empty page.
   void ClearPreview();
   // The picture's place on the screen.
@@ -63,7 +66,7 @@ class ThumbnailView : public CZCorvelView {
   void MakeMemoryDCs();
   void ScheduleLowMemoryWarning();
 
-  PreviewDocTemplate* docTemplate = nullptr;
+  CDocTemplate* docTemplate = nullptr;
   CorvelDoc* previewDoc = nullptr;
   std::unique_ptr<DDC> imageDC;
   std::unique_ptr<DDC> pageDC;

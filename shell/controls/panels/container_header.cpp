@@ -404,11 +404,14 @@ void CFloaterContainer::OnMouseMove(UINT flags, CPoint point) {
     hotPart_ = code;
     RepaintHeaderPart(hotPart_);
   }
-  // No leave notification here: hold the capture while a part is hot.
-  if (hotPart_ != kHeaderNone && !(flags & MK_LBUTTON) && ::GetCapture() != m_hWnd) {
+  // No leave notification here: hold the capture while a part is hot, but
+  // never for a header gone from the screen (a group closed by its title may
+  // take its dock along): the next click elsewhere would come here.
+  const bool onScreen = IsWindowVisible() != FALSE;
+  if (onScreen && hotPart_ != kHeaderNone && !(flags & MK_LBUTTON) && ::GetCapture() != m_hWnd) {
     SetCapture();
     hoverCapture_ = true;
-  } else if (hotPart_ == kHeaderNone && hoverCapture_) {
+  } else if ((hotPart_ == kHeaderNone || !onScreen) && hoverCapture_) {
     hoverCapture_ = false;
     if (::GetCapture() == m_hWnd) ::ReleaseCapture();
   }

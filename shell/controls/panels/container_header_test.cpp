@@ -269,4 +269,22 @@ TEST(ContainerHeader, TheArrowIsThePictureOfTheStateAndTheMouse) {
   EXPECT_NE(PixelAt(down, arrow.left + 2, arrow.top + 8), normal);
 }
 
+// A group closed by its title may take its dock along; the header then holds
+// the mouse no longer, or the next click elsewhere would come to it.
+TEST(ContainerHeader, AHeaderGoneFromTheScreenLetsTheMouseGo) {
+  Group group({5});
+  CFloaterContainer& c = group.container;
+  Grab(c.m_hWnd);
+  panel_test::SendMouse(c.m_hWnd, Mouse::kMove, QPoint(20, 14));
+  ASSERT_EQ(::GetCapture(), c.m_hWnd) << "held while the title is under the mouse";
+  c.ShowWindow(SW_HIDE);
+  c.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(20, 14));
+  EXPECT_EQ(::GetCapture(), nullptr);
+  c.ShowWindow(SW_SHOW);
+  panel_test::SendMouse(c.m_hWnd, Mouse::kMove, QPoint(20, 14));
+  EXPECT_EQ(::GetCapture(), c.m_hWnd) << "and takes it again once shown";
+  panel_test::SendMouse(c.m_hWnd, Mouse::kMove, QPoint(200, 200));
+  EXPECT_EQ(::GetCapture(), nullptr);
+}
+
 }  // namespace

@@ -12,7 +12,9 @@
 #include "server/connect/online_state.h"
 #include "server/connect/site_login_prompts.h"
 #include "server/connect/sites/site_list_servers.h"
+#include "server/connect/wizard/connection_wizard_neighbours.h"
 #include "server/connect/wizard/site_wizard_dialog.h"
+#include "server/diagnose/wizard_diagnostics.h"
 #include "shell/app/startup/startup_site_neighbours.h"
 #include "workflow/messaging/ui/mail_message.h"
 #include "workflow/workspace/workspace_neighbours.h"
@@ -74,9 +76,11 @@ void WireConnectionSetup() {
   GetKeyMailNeighbours().sendWithAttachment = &MailKey;
   GetKeyMailNeighbours().displayServerAddress = &ServerAddressForDisplay;
   GetWorkspaceNeighbours().editSiteConnection = &EditSiteConnection;
+  GetConnectionWizardNeighbours().diagnostics = &GetWizardDiagnostics;
 }
 
 void UnwireConnectionSetup() {
+  GetConnectionWizardNeighbours().diagnostics = nullptr;
   GetWorkspaceNeighbours().editSiteConnection = nullptr;
   GetKeyMailNeighbours() = KeyMailNeighbours();
   GetSiteScriptNeighbours().importConnectionKey = nullptr;

@@ -10,7 +10,6 @@
 #include "script/menus/js_menu_manager.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/document/frame_script_menus.h"
-#include "shell/app/prefs/browser_launch_prefs.h"
 #include "shell/controls/panels/extension/extension_panels.h"
 #include "shell/controls/panels/manager/floater_manager.h"
 #include "shell/controls/panels/panel_services.h"
@@ -76,8 +75,6 @@ void WirePanelAndPreviewServices() {
   InstallPanelServices(panels);
 
   PreviewServices& preview = GetPreviewServices();
-  preview.browserCount = [] { return GetPreviewBrowserList().Count(); };
-  preview.previewWithTemporaryFile = [] { return GetPreviewBrowserList().useTemporaryFile; };
   preview.findOpenDocument = [](const CString& path) -> CorvelDoc* {
     CorvelApp* app = GetCorvelApp();
     return app ? app->FindOpenDocument(path) : nullptr;
@@ -100,8 +97,6 @@ void UnwirePanelAndPreviewServices() {
   InstallPanelServices(panels);
 
   PreviewServices& preview = GetPreviewServices();
-  preview.browserCount = nullptr;
-  preview.previewWithTemporaryFile = nullptr;
   preview.findOpenDocument = nullptr;
   preview.recordTemporaryFile = nullptr;
   preview.askRememberedQuestion = nullptr;

@@ -1,6 +1,6 @@
 // The panels' and the preview commands' questions the program answers: the
 // menus' shortcuts and script items, the extension and insert panels'
-// sizes, the browser list, the open documents and the temporary files.
+// sizes, the open documents and the temporary files.
 #pragma once
 
 void WirePanelAndPreviewServices();

@@ -10,12 +10,14 @@
 #include "shell/program/wiring/document_services_saving.h"
 #include "shell/program/wiring/document_services_sites.h"
 #include "shell/program/wiring/document_services_views.h"
+#include "shell/program/wiring/preview_wiring.h"
 
 void WireDocumentServices() {
   WireDocumentCommandServices();
   WireDocumentSaveServices();
   WireSiteServices();
   WirePanelAndPreviewServices();
+  WirePreviewBrowsers();
   WireViewServices();
   WireChooserServices();
   WireLinkServices();
@@ -32,6 +34,7 @@ void UnwireDocumentServices() {
   UnwireLinkServices();
   UnwireChooserServices();
   UnwireViewServices();
+  UnwirePreviewBrowsers();
   UnwirePanelAndPreviewServices();
   UnwireSiteServices();
   UnwireDocumentSaveServices();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "media/browser/tl_browser.h"
+#include "platform/afx/view.h"
 #include "script/api/application/start_page_class.h"
 #include "server/connect/sites/manage_sites_dialog.h"
 #include "shell/app/startpage/start_page_ops.h"

@@ -4,6 +4,7 @@
 #include "script/menus/js_menu_manager.h"
 #include "shell/controls/buttons/color_button.h"
 #include "shell/controls/buttons/menu_button.h"
+#include "styles-ui/manage/style_management_dialog.h"
 #include "styles-ui/panel/style_palette.h"
 #include "styles-ui/picker/picker_runs.h"
 
@@ -20,9 +21,11 @@ void WireStylesUi() {
   CColorButton::SetPicker(MakeColorPickerPopup);
   CMenuButton::SetMenuFinder(FindScriptMenu);
   InstallStylePanel();
+  InstallStyleManagement();
 }
 
 void UnwireStylesUi() {
+  RemoveStyleManagement();
   RemoveStylePanel();
   CMenuButton::SetMenuFinder(nullptr);
   CColorButton::SetPicker(nullptr);

@@ -60,6 +60,15 @@ void TakeNewPageType(CDocument* document, const CString& typeName) {
   if (type && type != current && (type != fallback || current)) page->SetDocumentTypeName(type->id);
 }
 
+// A page made from the built-in content still is of the default type,
+// whose extension makes it a markup page rather than plain text.
+void TakeDefaultTypeWhenNone(CDocument* document) {
+  auto* page = dynamic_cast<CorvelDoc*>(document);
+  if (!page || page->GetDocTypeInfo().documentType) return;
+  if (BlankDocumentProfile* fallback = GetDefaultDocumentType())
+    page->SetDocTypeKind(page->GetDocTypeInfo().kind, fallback);
+}
+
 CorvelSelectionManager* TemplateSelectionManager() {
   const auto get = GetViewServices().selectionManager;
   return get != nullptr ? get() : nullptr;
@@ -331,6 +340,7 @@ CDocument* CorvelDocTemplate::OpenDocumentOfType(LPCTSTR path, const CString& ty
     SetDefaultTitle(document);
     TakeNewPageType(document, typeName);
     if (!document->OnNewDocument()) return giveUp();
+    TakeDefaultTypeWhenNone(document);
     ++m_nUntitledCount;
   }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/document/core/cz_corvel_doc.h"
+#include "engine/document/files/corvel_doc_save_services.h"
 #include "engine/model/documents/document_types.h"
 #include "engine/view/frame/corvel_frame.h"
 #include "engine/view/frames/frameset_view.h"
@@ -360,6 +361,8 @@ void CorvelFrameManager::CloseFromEnd(bool keepActive) {
 }
 
 void CorvelFrameManager::ActivateAllFrames() {
+  // The pages saved here are offered their template updates once, at the end.
+  const SaveTrackerScope tracker;
   const HWND foreground = ::GetForegroundWindow();
   for (CorvelFrame* frame : std::vector<CorvelFrame*>(frames_)) {
     // The blank page of a hidden start is nobody's work.

@@ -1,0 +1,64 @@
+// File > Preview in Browser on a desktop of the test's own: the browser list
+// a former run kept holds a stand-in browser that records its arguments;
+// the keys open the menu and choose it, and the sample site's page being
+// edited arrives as the browser's one argument.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "media/preview/browser_list.h"
+#include "media/preview/testing/recording_browser.h"
+#include "platform/reg/profile.h"
+#include "shell/app/prefs/browser_launch_prefs.h"
+#include "shell/app/testing/program_desktop_test.h"
+#include "shell/app/testing/program_process.h"
+
+// Named: the program tests share unity batches.
+namespace preview_browsers_desktop_test {
+
+using desktop_session::WaitFor;
+using preview_testing::RecordingBrowser;
+
+class PreviewBrowsersDesktopTest : public desktop_session::ProgramDesktopTest {
+ protected:
+  PreviewBrowsersDesktopTest() : ProgramDesktopTest("preview-browsers-desktop") {}
+
+  void SetUp() override {
+    ProgramDesktopTest::SetUp();
+    if (IsSkipped()) return;
+    setenv("QUILLORY_REGISTRY_DIR", (scratch_ / "registry").c_str(), 1);
+    pl::AppProfile().SetRegistryKey(u"Orvanel", u"Quillory 3");
+    BrowserList list;
+    list.Append(u"Lumen", lumen_.Path(), 0);
+    list.SetRole(0, kBrowserRolePrimary);
+    BrowserLaunchPrefs prefs;
+    prefs.SetList(&list);
+    ASSERT_TRUE(prefs.Save(true));
+    pl::AppProfile().SetRegistryKey(u"", u"");
+    unsetenv("QUILLORY_REGISTRY_DIR");
+  }
+
+  RecordingBrowser lumen_{scratch_.path(), "lumen"};
+};
+
+TEST_F(PreviewBrowsersDesktopTest, FileMenuPreviewsTheSamplePageInTheListedBrowser) {
+  const std::string page = scratch_ / "site/about.html";
+  child_ = program_.Start({page});
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("(about.html)]")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  const size_t shown = ProgramWindows();
+  Keys("alt+f");
+  ASSERT_TRUE(WaitFor([&] { return ProgramWindows() > shown; })) << "the File menu did not open";
+  Keys("b");
+  ASSERT_TRUE(WaitFor([&] { return ProgramWindows() > shown + 1; })) << "Preview in Browser did not open";
+  Keys("l");
+  EXPECT_EQ(lumen_.NextArgs(), std::vector<std::string>{page}) << program_.Printed();
+  EXPECT_EQ(lumen_.LastFolder(), scratch_.path()) << "the browser starts in its own folder";
+  ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == shown; })) << "the menus closed";
+  Keys("alt+F4");
+  EXPECT_EQ(program_process::ProgramProcess::Wait(child_), 0) << program_.Printed();
+  child_ = 0;
+}
+
+}  // namespace preview_browsers_desktop_test

@@ -1,0 +1,170 @@
+// Pages brought up to date in the running program: saving the sample
+// site's template asks whether its pages are to be updated (the site's
+// dependency information is not to be had, so the whole site is offered),
+// and the Update Pages dialog walks the site in idle time, its log on the
+// dialog; the pages on disk carry the template's change.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "SiteFTP/definitions/site_list.h"
+#include "engine/document/commands/doc_commands.h"
+#include "platform/dlg/testing/dialog_testing.h"
+#include "platform/fs/test_files.h"
+#include "platform/win/system/message_box.h"
+#include "script/runtime/js_evaluate.h"
+#include "script/runtime/js_interp.h"
+#include "shell/program/testing/running_program.h"
+#include "templates/update/update_site_dialog.h"
+
+// Named: the program tests share unity batches.
+namespace template_updates_program_test {
+
+namespace fs = std::filesystem;
+
+class TemplateUpdatesProgramTest : public RunningProgramTest {
+ protected:
+  void TearDown() override {
+    CloseUpdatePagesDialog();
+    pl::SetMessageBoxHook(nullptr);
+    CSites::Get().RemoveAll();
+    RunningProgramTest::TearDown();
+  }
+
+  CorvelDoc* OpenSitePage(const std::string& name) {
+    if (!fs::exists(PagePath("site"))) {
+      fs::copy(fs::path(pl::SourceDir()) / "samples/site", PagePath("site"), fs::copy_options::recursive);
+      CSiteInfo site;
+      site.m_SiteName = u"Bakery";
+      site.m_LocalDirectory = CString(pl::FromNative(PagePath("site"))) + u"\\";
+      CSites::Get().Add(std::move(site));
+    }
+    auto* frame = dynamic_cast<CZCorvelFrame*>(
+        app_->GetFrameManager()->OpenDocument(CString(pl::FromNative(PagePath("site/" + name))), u"HTML", true, false));
+    if (!frame) return nullptr;
+    frame->ShowWindow(SW_SHOW);
+    app_->GetFrameManager()->ActivateFrame(frame);
+    PumpUntilIdle();
+    CorvelView* view = GetActiveCorvelView();
+    return view ? view->GetCorvelDocument() : nullptr;
+  }
+
+  std::string Evaluate(CorvelDoc* page, const std::u16string& script) {
+    SetJSCurrentDocument(page);
+    CString result;
+    EXPECT_EQ(JSEvaluateInDocument(nullptr, page, script.c_str(), u"template-updates.js", CString(), 1, u"test",
+                                   &result, 0, true, true, true, true, 0, false),
+              0)
+        << pl::ToUtf8(result.View());
+    PumpUntilIdle();
+    return pl::ToUtf8(result.View());
+  }
+
+  // The idle calls the dialog's walk takes, until it is over.
+  void RunUpdateToTheEnd() {
+    for (int round = 0; round < 200 && IsUpdateRunning(); ++round) {
+      PumpUntilIdle();
+      for (LONG count = 0; count < 1000 && IsUpdateRunning() && app_->OnIdle(count); ++count) {
+      }
+    }
+  }
+
+  static std::string LogOf(CUpdateSiteDialog* dialog) {
+    return pl::ToUtf8(dlgtest::TextOf(GetDlgItem(dialog->m_hWnd, CUpdateSiteDialog::kLog)));
+  }
+
+  std::string OnDisk(const std::string& name) { return pl::ReadFileBytes(PagePath("site/" + name)); }
+};
+
+TEST_F(TemplateUpdatesProgramTest, SavingTheTemplateAsksAndUpdatesItsPagesOnDisk) {
+  CorvelDoc* main = OpenSitePage("Templates/main.dwt");
+  ASSERT_NE(main, nullptr);
+  const std::string aboutBefore = OnDisk("about.html");
+  static std::vector<std::string> questions;
+  questions.clear();
+  pl::SetMessageBoxHook([](const pl::MessageBoxRequest& request) {
+    questions.push_back(pl::ToUtf8(request.text));
+    return IDYES;
+  });
+  Evaluate(main,
+           u"var d = tl.getDocumentDOM(); d.documentElement.outerHTML = "
+           u"d.documentElement.outerHTML.replace('since 1952', 'since 1953');");
+  Evaluate(main, u"tl.saveDocument(tl.getDocumentDOM())");
+  ASSERT_EQ(questions.size(), 1U) << "the whole site is offered when the pages using the template are not known";
+  EXPECT_NE(questions[0].find("template"), std::string::npos) << questions[0];
+  CUpdateSiteDialog* dialog = CUpdateSiteDialog::Current();
+  ASSERT_NE(dialog, nullptr);
+  RunUpdateToTheEnd();
+  EXPECT_FALSE(IsUpdateRunning());
+  for (const char* page : {"wholesale.html", "menu/breads.html"}) {
+    const std::string text = OnDisk(page);
+    EXPECT_NE(text.find("since 1953"), std::string::npos) << page << ": " << text;
+    EXPECT_EQ(text.find("since 1952"), std::string::npos) << page;
+  }
+  EXPECT_EQ(OnDisk("about.html"), aboutBefore) << "a page of no template is left alone";
+  const std::string log = LogOf(dialog);
+  EXPECT_NE(log.find("wholesale.html updated"), std::string::npos) << log;
+  EXPECT_EQ(log.find("about.html"), std::string::npos) << log;
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog->m_hWnd, IDOK))) << "a completed run leaves Start disabled";
+  EXPECT_EQ(dlgtest::TextOf(GetDlgItem(dialog->m_hWnd, IDOK)), std::u16string(LookupNumberedString(10480)));
+}
+
+TEST_F(TemplateUpdatesProgramTest, UpdatePagesWalksTheSiteWithTheKindsAsked) {
+  CorvelDoc* wholesale = OpenSitePage("wholesale.html");
+  ASSERT_NE(wholesale, nullptr);
+  const std::string wholesaleBefore = OnDisk("wholesale.html");
+  const std::string breadsBefore = OnDisk("menu/breads.html");
+  Evaluate(wholesale, u"tl.updatePages('library')");
+  CUpdateSiteDialog* dialog = CUpdateSiteDialog::Current();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(IsDlgButtonChecked(dialog->m_hWnd, CUpdateSiteDialog::kLibraryItems), BST_CHECKED);
+  EXPECT_EQ(IsDlgButtonChecked(dialog->m_hWnd, CUpdateSiteDialog::kTemplates), BST_UNCHECKED)
+      << "\"library\" ticks only the library items";
+  CloseUpdatePagesDialog();
+  PumpUntilIdle();
+  ASSERT_EQ(CUpdateSiteDialog::Current(), nullptr);
+
+  // Update Pages from the page's commands, with the site chosen.
+  ASSERT_TRUE(RunDocumentCommand(*wholesale, kCommandUpdateSiteTemplates));
+  PumpUntilIdle();
+  dialog = CUpdateSiteDialog::Current();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(IsDlgButtonChecked(dialog->m_hWnd, CUpdateSiteDialog::kTemplates), BST_CHECKED);
+  ASSERT_TRUE(IsWindowEnabled(GetDlgItem(dialog->m_hWnd, IDOK))) << "the page's site is chosen";
+  SendMessageW(dialog->m_hWnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  EXPECT_TRUE(IsUpdateRunning());
+  RunUpdateToTheEnd();
+  const std::string log = LogOf(dialog);
+  EXPECT_NE(log.find(pl::ToUtf8(LookupNumberedString(10481))), std::string::npos) << log;
+  EXPECT_NE(log.find("wholesale.html updated"), std::string::npos) << log;
+  EXPECT_TRUE(wholesale->IsModified()) << "the open page is updated in its editor";
+  EXPECT_EQ(OnDisk("wholesale.html"), wholesaleBefore) << "and its file is left to the user's save";
+  EXPECT_NE(OnDisk("menu/breads.html"), breadsBefore) << "a page not open is rewritten on disk";
+  EXPECT_EQ(log.find("about.html"), std::string::npos) << "nothing to update, no line: " << log;
+
+  // A setting changed makes Start available again; Stop ends the run with
+  // its summary and leaves Start enabled.
+  SendMessageW(dialog->m_hWnd, WM_COMMAND, MAKEWPARAM(CUpdateSiteDialog::kLibraryItems, BN_CLICKED), 0);
+  ASSERT_TRUE(IsWindowEnabled(GetDlgItem(dialog->m_hWnd, IDOK)));
+  SendMessageW(dialog->m_hWnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  ASSERT_TRUE(IsUpdateRunning());
+  SendMessageW(dialog->m_hWnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  EXPECT_FALSE(IsUpdateRunning());
+  EXPECT_NE(LogOf(dialog).find(pl::ToUtf8(LookupNumberedString(10479))), std::string::npos) << LogOf(dialog);
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog->m_hWnd, IDOK)));
+  EXPECT_EQ(dlgtest::TextOf(GetDlgItem(dialog->m_hWnd, IDOK)), std::u16string(LookupNumberedString(10490)));
+
+  // The log keeps its end and starts at a line's start.
+  CString line(u"0123456789");
+  while (line.GetLength() < 400) line += line;
+  line += u"\r\n";
+  for (int count = 0; count < 200; ++count) dialog->AppendLog(line);
+  const std::string trimmed = LogOf(dialog);
+  EXPECT_LE(trimmed.size(), 65526U);
+  EXPECT_GT(trimmed.size(), 50000U);
+  EXPECT_EQ(trimmed.substr(0, 10), "0123456789");
+}
+
+}  // namespace template_updates_program_test

@@ -1,0 +1,52 @@
+#include "shell/program/wiring/template_updates_wiring.h"
+
+#include "engine/document/commands/doc_command_services.h"
+#include "engine/document/core/corvel_doc.h"
+#include "engine/document/files/corvel_doc_save_services.h"
+#include "engine/view/commands/object_command_services.h"
+#include "foundation/files/file_url_paths.h"
+#include "foundation/neighbours/app_neighbours.h"
+#include "script/api/application/application_behavior_natives.h"
+#include "templates/apply/apply_template.h"
+#include "templates/update/query_update_tracker.h"
+#include "templates/update/update_context.h"
+#include "templates/update/update_site_dialog.h"
+
+namespace {
+
+// The view commands show the nested-template message themselves.
+int UpdateDocumentFromTemplates(CorvelDoc* doc, bool templates, bool libraryItems, const RunRange&) {
+  if (!doc) return kApplyNothing;
+  UpdateDocContext context;
+  SetUpdateKinds(libraryItems, templates);
+  const int result = context.UpdateOpenDocument(*doc);
+  return result <= kApplyChanged || result == kApplyTemplateUnreadable ? result : kApplyNothing;
+}
+
+// The script names the page; the dialog works on its site's root.
+void UpdatePagesOfPageSite(const CString& pagePath, int kinds) {
+  CString folderURL, siteRootURL;
+  MakeFolderFileURLs(pagePath, folderURL, siteRootURL);
+  OpenUpdatePagesDialog(NeighbourFindSiteRootForURL(folderURL), kinds);
+}
+
+}  // namespace
+
+void WireTemplateUpdates() {
+  DocumentSaveServices& saving = GetDocumentSaveServices();
+  saving.openSaveTracker = OpenSaveUpdateTracker;
+  saving.closeSaveTracker = CloseSaveUpdateTracker;
+  GetDocumentCommandServices().openUpdatePagesDialog = OpenUpdatePagesDialog;
+  GetBehaviorNeighbours().updatePages = UpdatePagesOfPageSite;
+  GetObjectCommandServices().updateFromTemplates = UpdateDocumentFromTemplates;
+}
+
+void UnwireTemplateUpdates() {
+  CloseUpdatePagesDialog();
+  GetObjectCommandServices().updateFromTemplates = nullptr;
+  GetBehaviorNeighbours().updatePages = nullptr;
+  GetDocumentCommandServices().openUpdatePagesDialog = nullptr;
+  DocumentSaveServices& saving = GetDocumentSaveServices();
+  saving.openSaveTracker = nullptr;
+  saving.closeSaveTracker = nullptr;
+}

@@ -1,0 +1,46 @@
+// The preview area of the New Document and sample style sheet dialogs: a
+// picture drawn centred in the area, or a page shown in a small page view,
+// or a notice in the dialog's notice control; and the description box
+// beside it.
+#pragma once
+
+#include "foundation/drawing/image_data.h"
+#include "platform/base/strings/cstring.h"
+#include "platform/base/system/windef.h"
+
+class CDC;
+class CDialog;
+class ThumbnailView;
+
+class NewDocPreview {
+ public:
+  // The page view gets control id pageViewId and the preview template
+  // resource; the area is the place control shrunk by 2 pixels.
+  NewDocPreview(CDialog& owner, int placeId, int noticeId, UINT pageViewId, UINT resourceId);
+  NewDocPreview(const NewDocPreview&) = delete;
+  NewDocPreview& operator=(const NewDocPreview&) = delete;
+
+  // Reads the area from the place control; in the dialog's initialisation.
+  void Place();
+  bool ShowImage(const CString& path);
+  bool ShowPage(const CString& path);
+  void Clear(bool notice, bool hidePage);
+  void Paint(CDC& dc);
+  const RECT& Area() const { return area_; }
+  ThumbnailView* PageView() const { return pageView_; }
+
+ private:
+  CDialog& owner_;
+  int placeId_;
+  int noticeId_;
+  UINT pageViewId_;
+  UINT resourceId_;
+  ImageData picture_;
+  CString picturePath_;
+  ThumbnailView* pageView_ = nullptr;
+  RECT area_{0, 0, 0, 0};
+};
+
+// The box shows the text, with its vertical scroll bar when the text would
+// need more lines than the box has room for.
+void FitNewDocDescription(CDialog& dialog, int boxId, const CString& text);

@@ -1,0 +1,53 @@
+#include "templates/update/library_item_text.h"
+
+#include <string>
+
+#include "engine/model/names/tag_ids.h"
+#include "templates/markup/template_comment_parse.h"
+
+namespace {
+
+CString WithoutTrailingSpace(CString text) {
+  text.TrimRight();
+  return text;
+}
+
+}  // namespace
+
+std::vector<LibraryItemStretch> FindLibraryItems(const CString& text) {
+  std::vector<LibraryItemStretch> items;
+  const std::u16string_view source = text.View();
+  int depth = 0;
+  LibraryItemStretch current{};
+  for (size_t open = source.find(u"<!--"); open != std::u16string_view::npos; open = source.find(u"<!--", open)) {
+    const size_t close = source.find(u"-->", open + 4);
+    if (close == std::u16string_view::npos) break;
+    bool endForm = false;
+    bool syntaxError = false;
+    TemplateCommentRow row;
+    const int id = ParseTemplateComment(source.substr(open + 2, close - open), nullptr, &endForm, &row, &syntaxError);
+    if (id == TAG_QV_LIBITEM && !syntaxError) {
+      if (!endForm) {
+        if (depth++ == 0) {
+          current.source = row[kCommentUnnamedValue];
+          current.contentStart = close + 3;
+        }
+      } else if (depth > 0 && --depth == 0) {
+        current.contentEnd = open;
+        items.push_back(current);
+      }
+    }
+    open = close + 3;
+  }
+  return items;
+}
+
+bool LibraryItemMatches(const CString& fileText, const CString& pageCopy) {
+  CString compared = fileText;
+  CString lower = fileText;
+  lower.MakeLower();
+  const int meta = lower.Find(u"<meta");
+  const int end = meta >= 0 ? lower.Find(u'>', meta) : -1;
+  if (end >= 0) compared = fileText.Left(meta) + fileText.Mid(end + 1);
+  return WithoutTrailingSpace(compared) == WithoutTrailingSpace(pageCopy);
+}

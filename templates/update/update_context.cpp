@@ -1,0 +1,253 @@
+#include "templates/update/update_context.h"
+
+#include "engine/document/core/corvel_doc.h"
+#include "engine/document/files/corvel_doc_save_file.h"
+#include "engine/document/files/temp_corvel_doc.h"
+#include "foundation/files/file_url_paths.h"
+#include "foundation/files/tl_file.h"
+#include "foundation/strings/string_tables.h"
+#include "foundation/urls/url_escape.h"
+#include "foundation/urls/url_links.h"
+#include "platform/fs/file_exception.h"
+#include "templates/apply/apply_template.h"
+#include "templates/files/template_files.h"
+#include "templates/files/updated_page_follow_up.h"
+#include "templates/update/library_item_text.h"
+#include "templates/update/update_texts.h"
+
+namespace {
+
+bool g_updateLibraryItemsKind = true;
+bool g_updateTemplatesKind = true;
+int g_liveUpdateContexts = 0;
+
+constexpr int kUpdateLibraryExtensionText = 10463;
+
+std::u16string UpdateResultKey(const CString& path) { return std::u16string(path.View()); }
+
+int UpdateCodeOfFileError(const CFileException& error) {
+  return error.m_cause == CFileException::fileNotFound || error.m_cause == CFileException::badPath ? kApplyFileNotFound
+                                                                                                   : kApplyFileError;
+}
+
+// The whole text of a page with the encoding and mark it was written in.
+int ReadPageForUpdate(const CString& path, CString& text, int& codePage, bool& hasBOM) {
+  try {
+    TLFile file(path.GetString(), CFile::modeRead | CFile::shareDenyNone, 65001);
+    file.ReadText(text, FALSE);
+    codePage = file.DetectCodePage(FALSE);
+    hasBOM = file.HasBOM() != FALSE;
+    return kApplyNothing;
+  } catch (CFileException* e) {
+    const int code = UpdateCodeOfFileError(*e);
+    e->Delete();
+    return code;
+  }
+}
+
+// Written beside the page and renamed over it, so a failure leaves the page
+// as it was.
+int WriteUpdatedPage(const CString& path, const CString& text, int codePage, bool hasBOM) {
+  CorvelMirrorFile file;
+  CFileException error;
+  if (!file.Open(path.GetString(), CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive, &error))
+    return error.m_cause == CFileException::accessDenied ? kApplyAccessDeniedSaving : UpdateCodeOfFileError(error);
+  try {
+    TLFile writer(file, codePage);
+    if (hasBOM) writer.WriteBOM();
+    writer.Write(text.GetString(), static_cast<UINT>(text.GetLength()));
+    file.Close();
+    return kApplyChanged;
+  } catch (CFileException* e) {
+    const int code = e->m_cause == CFileException::accessDenied ? kApplyAccessDeniedSaving : kApplyFileError;
+    e->Delete();
+    file.Abort();
+    return code;
+  }
+}
+
+// An open document of the path takes the file's new stamp, so that it does
+// not report a change made outside.
+void RefreshOpenDocumentStamp(const CString& path) {
+  OpenDocumentIterator iterator;
+  CorvelDoc* open = nullptr;
+  while (GetNextDocument(iterator, &open)) {
+    if (open->GetPathName().CompareNoCase(path) == 0) open->RefreshFileStamp();
+  }
+}
+
+// The library item file a page's address names: only a library item file
+// inside the page's site root is read into the page.
+CString LibraryItemFileOf(const CString& source, const CString& folderURL, const CString& siteRootURL) {
+  if (siteRootURL.IsEmpty()) return CString();
+  CString unescaped;
+  UnescapeURL(source, unescaped, nullptr, 65001);
+  CString absolute;
+  MakeAbsoluteURL(folderURL.IsEmpty() ? nullptr : folderURL.GetString(), siteRootURL.GetString(), unescaped.GetString(),
+                  absolute);
+  CString path;
+  URLToPath(absolute.GetString(), path);
+  CString root;
+  URLToPath(siteRootURL.GetString(), root);
+  if (root.Right(1) != u"\\") root += u"\\";
+  if (!IsLibraryItemPath(path) || path.GetLength() <= root.GetLength() ||
+      path.Left(root.GetLength()).CompareNoCase(root) != 0)
+    return CString();
+  CString normalised = path;
+  // A ".." that climbs out of the root is refused as well.
+  NormalizePathDots(normalised);
+  if (normalised.Left(root.GetLength()).CompareNoCase(root) != 0) return CString();
+  return normalised;
+}
+
+}  // namespace
+
+void SetUpdateKinds(bool libraryItems, bool templates) {
+  g_updateLibraryItemsKind = libraryItems;
+  g_updateTemplatesKind = templates;
+}
+
+bool UpdatesLibraryItems() { return g_updateLibraryItemsKind; }
+bool UpdatesTemplates() { return g_updateTemplatesKind; }
+
+const CString& GetLibraryItemExtension() {
+  static const CString* extension = new CString(LookupNumberedString(kUpdateLibraryExtensionText));
+  return *extension;
+}
+
+bool IsLibraryItemPath(const CString& path) {
+  const CString& extension = GetLibraryItemExtension();
+  return path.GetLength() > extension.GetLength() && path.Right(extension.GetLength()).CompareNoCase(extension) == 0;
+}
+
+UpdateContext::UpdateContext() {
+  if (g_liveUpdateContexts++ == 0) BeginTemplateUpdateBatch();
+}
+
+UpdateContext::~UpdateContext() {
+  if (--g_liveUpdateContexts == 0) {
+    EndTemplateUpdateBatch();
+    ClearTemplateCache();
+  }
+}
+
+void UpdateContext::ReportResult(const CString&, int, CException*) {}
+void UpdateContext::BeginFile(const CString&) {}
+void UpdateContext::EndFile(const CString&, int) {}
+
+int UpdateContext::ResultOf(const CString& path) const {
+  const auto found = results_.find(UpdateResultKey(path));
+  return found == results_.end() ? 0 : found->second;
+}
+
+void UpdateContext::Reset() {
+  visited_ = updated_ = failed_ = 0;
+  results_.clear();
+}
+
+CString UpdateContext::GetResultText(int code) { return UpdateResultText(code); }
+
+int UpdateContext::UpdateFile(const CString& path) {
+  if (const int recorded = ResultOf(path)) return recorded;
+  BeginFile(path);
+  results_[UpdateResultKey(path)] = kApplyCircular;
+  ++visited_;
+  CString text;
+  int codePage = 65001;
+  bool hasBOM = false;
+  int result = ReadPageForUpdate(path, text, codePage, hasBOM);
+  if (result == kApplyNothing) {
+    result = UpdatePageText(path, text);
+    if (result == kApplyChanged) {
+      result = WriteUpdatedPage(path, text, codePage, hasBOM);
+      if (result == kApplyChanged) {
+        ++updated_;
+        RefreshOpenDocumentStamp(path);
+      }
+    }
+  }
+  if (result >= kApplyFileError && result != kApplyCancelled) ++failed_;
+  results_[UpdateResultKey(path)] = result;
+  EndFile(path, result);
+  return result;
+}
+
+int UpdateContext::UpdatePageText(const CString& path, CString& text) {
+  CString folderURL, siteRootURL;
+  MakeFolderFileURLs(path, folderURL, siteRootURL);
+  int state = kApplyNoTemplate;
+  if (UpdatesLibraryItems()) state = UpdateLibraryItems(folderURL, siteRootURL, text, state);
+  if (state == kApplyCancelled) return state;
+  if (!UpdatesTemplates()) return state;
+  const CString before = text;
+  const int applied = UpdateTextFromTemplate(path, text);
+  if (applied == kApplyNoTemplate || applied == kApplyNothing) return state;
+  if (applied >= kApplyFileError) return applied;
+  return state == kApplyChanged || text != before ? kApplyChanged : kApplyUnchanged;
+}
+
+int UpdateContext::UpdateTextFromTemplate(const CString& path, CString& text) {
+  if (!UpdatesTemplates()) return kApplyNoTemplate;
+  TemplateApplication application;
+  application.pagePath = path;
+  application.pageText = text;
+  application.pageIsTemplate = IsTemplateFile(path);
+  MakeFolderFileURLs(path, application.pageFolderURL, application.siteRootURL);
+  const int result = ApplyTemplateToText(application);
+  if (result >= kApplyFileError) return result;
+  CString newText = application.pageText;
+  if (application.outConvertToXHTML || application.outRefreshBehaviors) {
+    if (!PostProcessUpdatedPage(newText, application.outEncoding, application.outConvertToXHTML != 0,
+                                application.outRefreshBehaviors != 0))
+      return kApplyFollowUpFailed;
+    text = newText;
+    return kApplyChanged;
+  }
+  text = newText;
+  return result;
+}
+
+int UpdateContext::UpdateLibraryItems(const CString& folderURL, const CString& siteRootURL, CString& text, int state) {
+  const std::vector<LibraryItemStretch> items = FindLibraryItems(text);
+  if (items.empty()) return state;
+  if (state == kApplyNoTemplate) state = kApplyUnchanged;
+  // From the last to the first, so that the earlier offsets stay good.
+  for (auto item = items.rbegin(); item != items.rend(); ++item) {
+    const CString itemPath = LibraryItemFileOf(item->source, folderURL, siteRootURL);
+    if (itemPath.IsEmpty()) {
+      ReportResult(item->source, kApplyFileNotFound, nullptr);
+      continue;
+    }
+    int code = ResultOf(itemPath);
+    if (code == kApplyCancelled) return kApplyCancelled;
+    if (code == 0) {
+      code = UpdateFile(itemPath);
+      if (code == kApplyNothing || code == kApplyNoTemplate) --visited_;
+    }
+    CString fileText;
+    if (code < kApplyFileError) {
+      try {
+        TLFile file(itemPath.GetString(), CFile::modeRead | CFile::shareDenyNone, 65001);
+        file.ReadText(fileText, FALSE);
+      } catch (CFileException* e) {
+        ReportResult(itemPath, kApplyFileError, e);
+        e->Delete();
+        continue;
+      }
+    }
+    if (code < kApplyFileError) {
+      const CString pageCopy =
+          text.Mid(static_cast<int>(item->contentStart), static_cast<int>(item->contentEnd - item->contentStart));
+      if (LibraryItemMatches(fileText, pageCopy)) {
+        code = kApplyUnchanged;
+      } else {
+        text =
+            text.Left(static_cast<int>(item->contentStart)) + fileText + text.Mid(static_cast<int>(item->contentEnd));
+        code = kApplyChanged;
+        state = kApplyChanged;
+      }
+    }
+    ReportResult(itemPath, code, nullptr);
+  }
+  return state;
+}
