@@ -184,6 +184,18 @@ int DiagnoseTest::FailStep(DiagnoseStep step, int kind, CString& report, CString
   return kDiagnoseFailed;
 }
 
+int DiagnoseTest::TranscribedStep(DiagnoseStep step, CString& report, CString& errorText,
+                                  const std::function<void(NetCallback*)>& start,
+                                  const std::function<void(CString&)>& cleanUp) {
+  try {
+    WithTranscript(start);
+  } catch (const VerIRException& failure) {
+    return FailStep(step, failure.code(), report, errorText, cleanUp);
+  }
+  AppendSuccessLine(report);
+  return kGoOn;
+}
+
 void DiagnoseTest::Disconnect() {
   try {
     if (channel) channel->disconnect(nullptr);
@@ -233,69 +245,50 @@ int DiagnoseTest::EnterRemoteFolder(CString& report, CString& errorText) {
   if (remoteFolder.IsEmpty()) return kGoOn;
   ShowStep(u"test change dir");
   report += CheckerReportText(u"report/workingdir") + u"  " + remoteFolder + u"  ";
-  try {
-    const URI folder(URI::Escape(DiagnoseUtf8(remoteFolder)));
-    WithTranscript([&](NetCallback* callback) { channel->changeFolder(folder, callback); });
-  } catch (const VerIRException& failure) {
-    return FailStep(DiagnoseStep::kWorkingDir, failure.code(), report, errorText, nullptr);
-  }
-  AppendSuccessLine(report);
-  return kGoOn;
+  const URI folder(URI::Escape(DiagnoseUtf8(remoteFolder)));
+  return TranscribedStep(
+      DiagnoseStep::kWorkingDir, report, errorText,
+      [&](NetCallback* callback) { channel->changeFolder(folder, callback); }, nullptr);
 }
 
 int DiagnoseTest::ListSiteFolder(CString& report, CString& errorText) {
   ShowStep(u"test get dir");
   report += CheckerReportText(u"report/dirlist");
-  try {
-    const URI address = siteAddress;
-    std::vector<NetDirEntry> entries;
-    WithTranscript([&](NetCallback* callback) { channel->listFolder(address, entries, 1, callback); });
-  } catch (const VerIRException& failure) {
-    return FailStep(DiagnoseStep::kDirList, failure.code(), report, errorText, nullptr);
-  }
-  AppendSuccessLine(report);
-  return kGoOn;
+  const URI address = siteAddress;
+  std::vector<NetDirEntry> entries;
+  return TranscribedStep(
+      DiagnoseStep::kDirList, report, errorText,
+      [&](NetCallback* callback) { channel->listFolder(address, entries, 1, callback); }, nullptr);
 }
 
 int DiagnoseTest::MakeTestFolder(CString& report, CString& errorText) {
   ShowStep(u"test make dir");
   report += CheckerReportText(u"report/mkdir");
-  try {
-    WithTranscript([&](NetCallback* callback) { channel->makeFolder(URI(testFolder), callback); });
-  } catch (const VerIRException& failure) {
-    return FailStep(DiagnoseStep::kMakeDir, failure.code(), report, errorText, nullptr);
-  }
-  AppendSuccessLine(report);
-  return kGoOn;
+  return TranscribedStep(
+      DiagnoseStep::kMakeDir, report, errorText,
+      [&](NetCallback* callback) { channel->makeFolder(URI(testFolder), callback); }, nullptr);
 }
 
 int DiagnoseTest::EnterTestFolder(CString& report, CString& errorText) {
   ShowStep(u"test change dir");
   report += CheckerReportText(u"report/chdir");
-  try {
-    WithTranscript([&](NetCallback* callback) { channel->changeFolder(URI(testFolder), callback); });
-  } catch (const VerIRException& failure) {
-    return FailStep(DiagnoseStep::kChangeDir, failure.code(), report, errorText,
-                    [this](CString& log) { RemoveTestFolder(testFolder, log); });
-  }
-  AppendSuccessLine(report);
-  return kGoOn;
+  return TranscribedStep(
+      DiagnoseStep::kChangeDir, report, errorText,
+      [&](NetCallback* callback) { channel->changeFolder(URI(testFolder), callback); },
+      [this](CString& log) { RemoveTestFolder(testFolder, log); });
 }
 
 int DiagnoseTest::Upload(CString& report, CString& errorText) {
   ShowStep(u"test file upload");
   report += CheckerReportText(u"report/put");
-  try {
-    std::istringstream content{std::string(kDiagnoseUploadText)};
-    WithTranscript([&](NetCallback* callback) { channel->putFile(content, URI(uploadFile), 0, callback); });
-  } catch (const VerIRException& failure) {
-    return FailStep(DiagnoseStep::kPut, failure.code(), report, errorText, [this](CString& log) {
-      ChangeFolderQuietly("..");
-      RemoveTestFolder(testFolder, log);
-    });
-  }
-  AppendSuccessLine(report);
-  return kGoOn;
+  std::istringstream content{std::string(kDiagnoseUploadText)};
+  return TranscribedStep(
+      DiagnoseStep::kPut, report, errorText,
+      [&](NetCallback* callback) { channel->putFile(content, URI(uploadFile), 0, callback); },
+      [this](CString& log) {
+        ChangeFolderQuietly("..");
+        RemoveTestFolder(testFolder, log);
+      });
 }
 
 int DiagnoseTest::CheckListing(CString& report, CString& errorText) {

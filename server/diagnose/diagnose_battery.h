@@ -74,6 +74,10 @@ class DiagnoseTest {
   // A step's handled error: texts, transcript, clean-up, disconnect.
   int FailStep(DiagnoseStep step, int kind, CString& report, CString& errorText,
                const std::function<void(CString&)>& cleanUp);
+  // One channel operation as a step: its success line, or FailStep.
+  int TranscribedStep(DiagnoseStep step, CString& report, CString& errorText,
+                      const std::function<void(QVVerIR::NetCallback*)>& start,
+                      const std::function<void(CString&)>& cleanUp);
   void Disconnect();
   void SendOption(const char* name, const char* value);
 

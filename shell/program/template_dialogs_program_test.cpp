@@ -39,25 +39,6 @@ class TemplateDialogsProgramTest : public RunningProgramTest {
     RunningProgramTest::TearDown();
   }
 
-  // The sample site copied, and the site list holding it as "Bakery".
-  CorvelDoc* OpenSitePage(const std::string& name) {
-    if (!fs::exists(PagePath("site"))) {
-      fs::copy(fs::path(pl::SourceDir()) / "samples/site", PagePath("site"), fs::copy_options::recursive);
-      CSiteInfo site;
-      site.m_SiteName = u"Bakery";
-      site.m_LocalDirectory = CString(pl::FromNative(PagePath("site"))) + u"\\";
-      CSites::Get().Add(std::move(site));
-    }
-    auto* frame = dynamic_cast<CZCorvelFrame*>(
-        app_->GetFrameManager()->OpenDocument(CString(pl::FromNative(PagePath("site/" + name))), u"HTML", true, false));
-    if (!frame) return nullptr;
-    frame->ShowWindow(SW_SHOW);
-    app_->GetFrameManager()->ActivateFrame(frame);
-    PumpUntilIdle();
-    CorvelView* view = GetActiveCorvelView();
-    return view ? view->GetCorvelDocument() : nullptr;
-  }
-
   std::string Evaluate(CorvelDoc* page, const std::u16string& script) {
     SetJSCurrentDocument(page);
     CString result;
@@ -94,7 +75,7 @@ class TemplateDialogsProgramTest : public RunningProgramTest {
 };
 
 TEST_F(TemplateDialogsProgramTest, ApplyTemplateToPagePicksTheSiteTemplateAndAsksWhereThePageRegionsGo) {
-  CorvelDoc* about = OpenSitePage("about.html");
+  CorvelDoc* about = OpenBakerySitePage("about.html");
   ASSERT_NE(about, nullptr);
   CString bodyRegion, headRegion;
   GetLocalizedString(bodyRegion, u"templates/body region");
@@ -140,7 +121,7 @@ TEST_F(TemplateDialogsProgramTest, ApplyTemplateToPagePicksTheSiteTemplateAndAsk
 }
 
 TEST_F(TemplateDialogsProgramTest, CancellingTheOrphanQuestionLeavesThePageAsItWas) {
-  CorvelDoc* about = OpenSitePage("about.html");
+  CorvelDoc* about = OpenBakerySitePage("about.html");
   ASSERT_NE(about, nullptr);
   const std::string before = OnDisk("about.html");
   pl::SetDialogAutomation([](HWND dialog) {
@@ -157,7 +138,7 @@ TEST_F(TemplateDialogsProgramTest, CancellingTheOrphanQuestionLeavesThePageAsItW
 }
 
 TEST_F(TemplateDialogsProgramTest, SaveAsTemplateWritesThePageIntoTheTemplatesFolderOfTheSiteChosen) {
-  CorvelDoc* about = OpenSitePage("about.html");
+  CorvelDoc* about = OpenBakerySitePage("about.html");
   ASSERT_NE(about, nullptr);
   static std::u16string proposed;
   pl::SetDialogAutomation([](HWND dialog) {

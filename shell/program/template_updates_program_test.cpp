@@ -33,24 +33,6 @@ class TemplateUpdatesProgramTest : public RunningProgramTest {
     RunningProgramTest::TearDown();
   }
 
-  CorvelDoc* OpenSitePage(const std::string& name) {
-    if (!fs::exists(PagePath("site"))) {
-      fs::copy(fs::path(pl::SourceDir()) / "samples/site", PagePath("site"), fs::copy_options::recursive);
-      CSiteInfo site;
-      site.m_SiteName = u"Bakery";
-      site.m_LocalDirectory = CString(pl::FromNative(PagePath("site"))) + u"\\";
-      CSites::Get().Add(std::move(site));
-    }
-    auto* frame = dynamic_cast<CZCorvelFrame*>(
-        app_->GetFrameManager()->OpenDocument(CString(pl::FromNative(PagePath("site/" + name))), u"HTML", true, false));
-    if (!frame) return nullptr;
-    frame->ShowWindow(SW_SHOW);
-    app_->GetFrameManager()->ActivateFrame(frame);
-    PumpUntilIdle();
-    CorvelView* view = GetActiveCorvelView();
-    return view ? view->GetCorvelDocument() : nullptr;
-  }
-
   std::string Evaluate(CorvelDoc* page, const std::u16string& script) {
     SetJSCurrentDocument(page);
     CString result;
@@ -79,7 +61,7 @@ class TemplateUpdatesProgramTest : public RunningProgramTest {
 };
 
 TEST_F(TemplateUpdatesProgramTest, SavingTheTemplateAsksAndUpdatesItsPagesOnDisk) {
-  CorvelDoc* main = OpenSitePage("Templates/main.dwt");
+  CorvelDoc* main = OpenBakerySitePage("Templates/main.dwt");
   ASSERT_NE(main, nullptr);
   const std::string aboutBefore = OnDisk("about.html");
   static std::vector<std::string> questions;
@@ -112,7 +94,7 @@ TEST_F(TemplateUpdatesProgramTest, SavingTheTemplateAsksAndUpdatesItsPagesOnDisk
 }
 
 TEST_F(TemplateUpdatesProgramTest, UpdatePagesWalksTheSiteWithTheKindsAsked) {
-  CorvelDoc* wholesale = OpenSitePage("wholesale.html");
+  CorvelDoc* wholesale = OpenBakerySitePage("wholesale.html");
   ASSERT_NE(wholesale, nullptr);
   const std::string wholesaleBefore = OnDisk("wholesale.html");
   const std::string breadsBefore = OnDisk("menu/breads.html");

@@ -12,9 +12,12 @@
 #include <memory>
 #include <string>
 
+#include "SiteFTP/definitions/site_list.h"
 #include "engine/document/core/corvel_doc.h"
 #include "engine/view/view/corvel_view.h"
 #include "platform/base/strings/utf.h"
+#include "platform/fs/native_path.h"
+#include "platform/fs/test_files.h"
 #include "platform/gdi/gui_runtime.h"
 #include "platform/reg/profile.h"
 #include "platform/win/system/message_box.h"
@@ -108,6 +111,28 @@ class RunningProgramTest : public ConfigurationTest {
     app_->GetFrameManager()->ActivateFrame(frame);
     PumpUntilIdle();
     return frame;
+  }
+
+  // The sample site copied into the pages folder once and listed as
+  // "Bakery"; its page opened as the file dialog names it (Windows form),
+  // shown and active.
+  CorvelDoc* OpenBakerySitePage(const std::string& name) {
+    if (!std::filesystem::exists(PagePath("site"))) {
+      std::filesystem::copy(std::filesystem::path(pl::SourceDir()) / "samples/site", PagePath("site"),
+                            std::filesystem::copy_options::recursive);
+      CSiteInfo site;
+      site.m_SiteName = u"Bakery";
+      site.m_LocalDirectory = CString(pl::FromNative(PagePath("site"))) + u"\\";
+      CSites::Get().Add(std::move(site));
+    }
+    auto* frame = dynamic_cast<CZCorvelFrame*>(
+        app_->GetFrameManager()->OpenDocument(CString(pl::FromNative(PagePath("site/" + name))), u"HTML", true, false));
+    if (!frame) return nullptr;
+    frame->ShowWindow(SW_SHOW);
+    app_->GetFrameManager()->ActivateFrame(frame);
+    PumpUntilIdle();
+    CorvelView* view = GetActiveCorvelView();
+    return view ? view->GetCorvelDocument() : nullptr;
   }
 
   ConfigProblemLog problems_;
