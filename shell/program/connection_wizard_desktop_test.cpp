@@ -59,6 +59,12 @@ class ConnectionWizardDesktopTest : public desktop_session::ProgramDesktopTest {
   void ConnectThroughTheWizard(const std::string& address, int kindPlace, const std::string& server,
                                const std::string& login, const std::string& password) {
     FillServerPage(address, kindPlace, server, login, password);
+    // An FTP connection is checked first, under its progress window; keys
+    // typed before the check wrote its log would go to that window.
+    if (kindPlace == 1) {
+      ASSERT_TRUE(WaitFor([&] { return !CheckLog().empty(); })) << desktop_.ActiveWindowName();
+      ASSERT_TRUE(desktop_.WaitUntilStill());
+    }
     Type("Ann Lee");
     Keys("Tab");
     Type("Ann@Example.COM");
