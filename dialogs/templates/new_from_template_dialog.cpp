@@ -32,12 +32,7 @@ void DialogNewFromTemplate::DoDataExchange(CDataExchange* pDX) {
 
 BOOL DialogNewFromTemplate::OnInitDialog() {
   CorvelDialog::OnInitDialog();
-  for (const CSiteInfo* site : TemplateDialogSites()) {
-    const CString root = TemplateSiteRoot(*site);
-    if (currentSiteOnly_ && root.CompareNoCase(siteRoot_) != 0) continue;
-    const int index = sites_.AddString(site->m_SiteName);
-    if (root.CompareNoCase(siteRoot_) == 0) sites_.SetCurSel(index);
-  }
+  FillTemplateSiteBox(sites_, siteRoot_, currentSiteOnly_);
   FillTemplates();
   keepAttachedBox_.SetCheck(BST_CHECKED);
   templates_.SetFocus();

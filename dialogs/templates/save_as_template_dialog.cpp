@@ -60,10 +60,7 @@ void DialogSaveAsTemplate::DoDataExchange(CDataExchange* pDX) {
 
 BOOL DialogSaveAsTemplate::OnInitDialog() {
   CorvelDialog::OnInitDialog();
-  for (const CSiteInfo* site : TemplateDialogSites()) {
-    const int index = sites_.AddString(site->m_SiteName);
-    if (TemplateSiteRoot(*site).CompareNoCase(siteRoot_) == 0) sites_.SetCurSel(index);
-  }
+  FillTemplateSiteBox(sites_, siteRoot_, false);
   FillTemplates();
   const int dot = pageName_.ReverseFind(u'.');
   nameBox_.SetWindowText(dot >= 0 ? pageName_.Left(dot) : pageName_);

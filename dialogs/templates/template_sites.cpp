@@ -56,3 +56,12 @@ const CSiteInfo* TemplateSiteForPath(const CString& path) {
   const CSiteInfo* holding = path.IsEmpty() ? nullptr : CSites::Get().FindSiteByLocalPath(path);
   return std::find(offered.begin(), offered.end(), holding) != offered.end() ? holding : offered.front();
 }
+
+void FillTemplateSiteBox(CComboBox& box, const CString& selectedRoot, bool selectedOnly) {
+  for (const CSiteInfo* site : TemplateDialogSites()) {
+    const bool selected = TemplateSiteRoot(*site).CompareNoCase(selectedRoot) == 0;
+    if (selectedOnly && !selected) continue;
+    const int index = box.AddString(site->m_SiteName);
+    if (selected) box.SetCurSel(index);
+  }
+}

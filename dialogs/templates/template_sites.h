@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/base/strings/cstring.h"
+#include "platform/dlg/afx_controls.h"
 
 class CSiteInfo;
 
@@ -14,6 +15,9 @@ std::vector<const CSiteInfo*> TemplateDialogSites();
 CString TemplateSiteRoot(const CSiteInfo& site);
 // The first offered site's root, where the dialogs start; empty without one.
 CString FirstTemplateSiteRoot();
+// The offered sites' names into the box, the one at selectedRoot selected;
+// with selectedOnly the others are left out.
+void FillTemplateSiteBox(CComboBox& box, const CString& selectedRoot, bool selectedOnly);
 // The templates folder under a local root, with a trailing "\".
 CString TemplateFolderOfRoot(const CString& root);
 
