@@ -59,11 +59,12 @@ class ConnectionWizardDesktopTest : public desktop_session::ProgramDesktopTest {
   void ConnectThroughTheWizard(const std::string& address, int kindPlace, const std::string& server,
                                const std::string& login, const std::string& password) {
     FillServerPage(address, kindPlace, server, login, password);
-    // An FTP connection is checked first, under its progress window; keys
-    // typed before the check wrote its log would go to that window.
+    // An FTP connection is checked first, under its progress window, then
+    // the server folder is tried, showing its own window only after a pause;
+    // keys typed before the next page is up would be lost.
     if (kindPlace == 1) {
       ASSERT_TRUE(WaitFor([&] { return !CheckLog().empty(); })) << desktop_.ActiveWindowName();
-      ASSERT_TRUE(desktop_.WaitUntilStill());
+      ASSERT_TRUE(desktop_.WaitUntilStill(4));
     }
     Type("Ann Lee");
     Keys("Tab");

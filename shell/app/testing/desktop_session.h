@@ -129,15 +129,19 @@ class DesktopSession {
            Xdotool({"key", "s"}) && WaitUntilStill();
   }
 
-  // Waits until two looks at the screen a moment apart find it the same: the
-  // windows are drawn and nothing moves but a blinking text caret.
-  bool WaitUntilStill() {
+  // Waits until looks at the screen a moment apart find it the same: the
+  // windows are drawn and nothing moves but a blinking text caret. More looks
+  // outlast work that changes the screen only after a pause of its own.
+  bool WaitUntilStill(int looks = 1) {
     const std::filesystem::path before = scratch_ / "desktop-before.xwd";
     const std::filesystem::path now = scratch_ / "desktop-now.xwd";
     return WaitFor([&] {
       if (!Screenshot(before)) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(700));
-      return Screenshot(now) && AtMostACaretApart(ReadAll(before), ReadAll(now));
+      for (int look = 0; look < looks; ++look) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        if (!Screenshot(now) || !AtMostACaretApart(ReadAll(before), ReadAll(now))) return false;
+      }
+      return true;
     });
   }
 
