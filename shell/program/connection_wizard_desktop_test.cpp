@@ -60,8 +60,8 @@ class ConnectionWizardDesktopTest : public desktop_session::ProgramDesktopTest {
                                const std::string& login, const std::string& password) {
     FillServerPage(address, kindPlace, server, login, password);
     // An FTP connection is checked first, under its progress window, then
-    // the server folder is tried, showing its own window only after a pause;
-    // keys typed before the next page is up would be lost.
+    // the server folder is tried; keys typed before the next page is up
+    // would go to those windows.
     if (kindPlace == 1) {
       ASSERT_TRUE(WaitFor([&] { return !CheckLog().empty(); })) << desktop_.ActiveWindowName();
       ASSERT_TRUE(desktop_.WaitUntilStill(4));

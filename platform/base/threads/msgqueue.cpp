@@ -41,7 +41,7 @@ void DropCurrentQueue() {
 
 const bool dropQueueAtThreadExit = (AddThreadExitHandler(DropCurrentQueue), true);
 
-std::atomic<void (*)(const MSG&)> takingFollower{nullptr};
+std::atomic<void (*)(MSG&)> takingFollower{nullptr};
 
 }  // namespace
 
@@ -161,7 +161,7 @@ void MessageQueue::Wait() {
   }
 }
 
-void SetQueueTakingFollower(void (*follower)(const MSG& msg)) { takingFollower = follower; }
+void SetQueueTakingFollower(void (*follower)(MSG& msg)) { takingFollower = follower; }
 
 }  // namespace pl
 

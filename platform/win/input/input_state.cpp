@@ -27,6 +27,7 @@ using KeyboardState = std::array<BYTE, 256>;
 struct PostedKey {
   MSG msg;
   KeyboardState state;
+  HWND focus;  // where the focus was when the key was typed
 };
 
 // The toolkit hands over a key's press and release, and the modifiers' around
@@ -66,16 +67,24 @@ bool SameMessage(const MSG& a, const MSG& b) {
   return a.hwnd == b.hwnd && a.message == b.message && a.wParam == b.wParam && a.lParam == b.lParam;
 }
 
-void TakeKeyboardMessage(const MSG& msg) {
+// Typed input goes to the window that has the focus when the program takes
+// it, not when it was typed: keys typed ahead of a Tab land in the next field.
+void TakeKeyboardMessage(MSG& msg) {
   if (!IsKeyboardMessage(msg.message)) return;
   KeyStates& keys = Keys();
-  std::lock_guard lock(keys.mutex);
-  const auto taken = std::find_if(keys.waiting.begin(), keys.waiting.end(),
-                                  [&](const PostedKey& posted) { return SameMessage(posted.msg, msg); });
-  if (taken == keys.waiting.end()) return;
-  keys.handled = taken->state;
-  keys.waiting.erase(keys.waiting.begin(), taken + 1);
-  if (keys.waiting.empty()) keys.handled.reset();
+  HWND typedAt = nullptr;
+  {
+    std::lock_guard lock(keys.mutex);
+    const auto taken = std::find_if(keys.waiting.begin(), keys.waiting.end(),
+                                    [&](const PostedKey& posted) { return SameMessage(posted.msg, msg); });
+    if (taken == keys.waiting.end()) return;
+    keys.handled = taken->state;
+    typedAt = taken->focus;
+    keys.waiting.erase(keys.waiting.begin(), taken + 1);
+    if (keys.waiting.empty()) keys.handled.reset();
+  }
+  const HWND focus = GetFocus();
+  if (typedAt == msg.hwnd && focus && focus != typedAt && IsWindow(focus)) msg.hwnd = focus;
 }
 
 const bool takingFollowed = (SetQueueTakingFollower(&TakeKeyboardMessage), true);
@@ -89,7 +98,7 @@ void PostKeyboardMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
   {
     std::lock_guard lock(keys.mutex);
     if (keys.waiting.size() >= MessageQueue::kMaxPosted) keys.waiting.pop_front();
-    keys.waiting.push_back(PostedKey{msg, keys.state});
+    keys.waiting.push_back(PostedKey{msg, keys.state, GetFocus()});
   }
   if (PostMessageW(hwnd, message, wParam, lParam)) return;
   std::lock_guard lock(keys.mutex);

@@ -43,7 +43,11 @@ constexpr UINT kFromWorker = WM_USER + 5;
 DWORD workerMessageThread = 0;
 std::u16string compositionSeen;
 
+// Where Tab moves the focus, as a dialog would.
+HWND moveFocusOnTabTo = nullptr;
+
 LRESULT CALLBACK Recorder(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_KEYDOWN && wParam == VK_TAB && moveFocusOnTabTo) SetFocus(moveFocusOnTabTo);
   switch (message) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
@@ -267,6 +271,29 @@ TEST_F(WindowWidgetTest, AKeyIsHandledWithTheModifiersHeldWhenItWasPressed) {
   EXPECT_TRUE(seen[3].controlHeld);
   EXPECT_FALSE(seen[4].controlHeld);
   EXPECT_EQ(GetKeyState(VK_CONTROL) & 0x8000, 0);
+}
+
+// A fast typist's next letter is already queued when Tab moves the focus.
+TEST_F(WindowWidgetTest, KeysTypedAheadOfAFocusMoveGoToTheWindowFocusedWhenTheyAreTaken) {
+  const HWND next = CreateWindowExW(0, u"WidgetTestPlain", u"next", WS_CHILD | WS_VISIBLE, 150, 40, 100, 80, top_,
+                                    nullptr, nullptr, nullptr);
+  moveFocusOnTabTo = next;
+  SetFocus(child_);
+  seen.clear();
+  Key(child_, QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+  Key(child_, QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+  PumpUntilIdle();
+  moveFocusOnTabTo = nullptr;
+  std::vector<HWND> typedInto;
+  for (const Seen& s : seen)
+    if (s.message == WM_CHAR && s.wParam == u'a') typedInto.push_back(s.hwnd);
+  EXPECT_EQ(typedInto, std::vector<HWND>{next});
+  // A key posted by the program itself keeps its window.
+  seen.clear();
+  PostMessageW(child_, WM_CHAR, u'b', 1);
+  PumpUntilIdle();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].hwnd, child_);
 }
 
 TEST_F(WindowWidgetTest, TheKeypadsOperatorKeysAreKeysOfTheirOwn) {
