@@ -74,7 +74,16 @@ class TemplateApplyDesktopTest : public desktop_session::ProgramDesktopTest {
 
 TEST_F(TemplateApplyDesktopTest, ApplyTemplateThenDetachKeepsThePageContent) {
   const std::string page = scratch_ / "site/about.html";
-  child_ = program_.Start({page});
+  // The page is opened as a user opens it, through File > Open, so that it
+  // finds its site.
+  child_ = program_.Start({scratch_ / "site/contact.html"});
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [Contact us")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("ctrl+o");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Open")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "60", page}));
+  Keys("Return");
   ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [About us")) << desktop_.ActiveWindowName();
   ASSERT_TRUE(desktop_.WaitUntilStill());
   const std::string mainWindow = ActiveWindow();
@@ -104,6 +113,11 @@ TEST_F(TemplateApplyDesktopTest, ApplyTemplateThenDetachKeepsThePageContent) {
   const size_t head = instance.find("<!-- InstanceBeginEditable name=\"head\" -->");
   ASSERT_NE(head, std::string::npos) << instance;
   EXPECT_LT(head, instance.find("</head>"));
+  // The template is named from the site root and its links are rebased to
+  // the page's folder.
+  EXPECT_EQ(instance.find("<!-- InstanceBegin template=\"/Templates/main.dwt\""), begin) << instance;
+  EXPECT_NE(instance.find("href=\"css/site.css\""), std::string::npos) << instance;
+  EXPECT_EQ(instance.find("\"../"), std::string::npos) << instance;
 
   Keys("alt+p");
   Keys("h");

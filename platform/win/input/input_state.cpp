@@ -67,8 +67,20 @@ bool SameMessage(const MSG& a, const MSG& b) {
   return a.hwnd == b.hwnd && a.message == b.message && a.wParam == b.wParam && a.lParam == b.lParam;
 }
 
+// The top-level window a child window sits in.
+HWND TypingRootOf(HWND hwnd) {
+  while (hwnd && (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CHILD))
+    if (const HWND parent = GetParent(hwnd))
+      hwnd = parent;
+    else
+      break;
+  return hwnd;
+}
+
 // Typed input goes to the window that has the focus when the program takes
 // it, not when it was typed: keys typed ahead of a Tab land in the next field.
+// Only within one top-level window: a focus moved to another one leaves the
+// keys where the user typed them.
 void TakeKeyboardMessage(MSG& msg) {
   if (!IsKeyboardMessage(msg.message)) return;
   KeyStates& keys = Keys();
@@ -84,7 +96,9 @@ void TakeKeyboardMessage(MSG& msg) {
     if (keys.waiting.empty()) keys.handled.reset();
   }
   const HWND focus = GetFocus();
-  if (typedAt == msg.hwnd && focus && focus != typedAt && IsWindow(focus)) msg.hwnd = focus;
+  if (typedAt == msg.hwnd && focus && focus != typedAt && IsWindow(focus) &&
+      TypingRootOf(focus) == TypingRootOf(typedAt))
+    msg.hwnd = focus;
 }
 
 const bool takingFollowed = (SetQueueTakingFollower(&TakeKeyboardMessage), true);
