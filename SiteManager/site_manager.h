@@ -102,6 +102,8 @@ class CZSiteManager {
   CString& GetRollbackCopyURL(CString& copyAddress, const CString& address, int number, const CString& tag);
   static bool ParseRollbackCopyName(const CString& name, CString& fileName, int& number, CString& tag);
   int KeepRollbackCopy(const CString& address, int location);
+  // Moves the item to its next copy; non-zero also when there is no item.
+  int MoveToRollbackCopy(const CString& address, int location);
   int TrimRollbackCopies(const CString& address, int keep);
   // The page's folder, "index.htm" previewed as "index.bak.NNNN.tag.htm".
   static void GetPreviewURL(const CString& copyAddress, CString& previewAddress);

@@ -22,9 +22,21 @@ struct PublishingServerUser {
   bool firstFlag = false;
 };
 
+// One change of a site's users on a publishing server.
+struct PublishingServerUserChange {
+  enum Action : int { kAdd = 1, kRemove = 2, kSetRole = 3 };
+  bool isUser = false;
+  int action = kAdd;
+  CString userId;
+  CString roleName;
+};
+
 // One site on a publishing server.
 class PublishingServerSiteRecord {
  public:
+  // What a batch of user changes came to.
+  enum UpdateResult : int { kUpdateDone = 0, kUpdateUserLimit = 1, kUpdateFailed = 2 };
+
   virtual ~PublishingServerSiteRecord() = default;
   // The site's users; false when the server gives no list.
   virtual bool GetUsers(std::vector<PublishingServerUser>& /*users*/) { return false; }
@@ -33,6 +45,8 @@ class PublishingServerSiteRecord {
   virtual bool GetUsersInGroup(const CString& /*group*/, std::vector<PublishingServerUser>& /*members*/) {
     return false;
   }
+  // The changes sent in one call, in order.
+  virtual int UpdateUsers(const std::vector<PublishingServerUserChange>& /*changes*/) { return kUpdateFailed; }
 };
 
 // One publishing-server entry.
@@ -44,6 +58,14 @@ class PublishingServerRecord {
   // The user name and password the entry logs in with; false when it
   // keeps none.
   virtual bool GetLogin(CString& /*user*/, CString& /*password*/) const { return false; }
+  // The users and groups the server knows that match the text, and whether
+  // the server cut the list short; false when it gives no list.
+  virtual bool SearchUsers(const CString& /*text*/, std::vector<PublishingServerUser>& /*found*/,
+                           bool& /*incomplete*/) {
+    return false;
+  }
+  // The entry's address in the short form users see.
+  virtual CString DisplayAddress() const { return CString(); }
 };
 
 class PublishingServerDirectory {

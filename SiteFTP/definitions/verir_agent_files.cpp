@@ -11,6 +11,7 @@
 #include "SiteFTP/definitions/verir_agent.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/base/strings/utf.h"
+#include "platform/base/time/wintime.h"
 #include "platform/fs/native_path.h"
 
 using QVVerIR::NetChannel;
@@ -20,9 +21,6 @@ namespace {
 
 constexpr int kGettingText = 7238;
 constexpr int kPuttingText = 7244;
-// 100-ns units from 1601 to 1970.
-constexpr int64_t kUnixEpochTicks = 116444736000000000LL;
-constexpr int64_t kTicksPerSecond = 10000000LL;
 
 URI PathAddress(const CString& path) {
   URI address;
@@ -47,8 +45,7 @@ bool IsUnsafeListedName(const std::string& name) {
 }
 
 void SetTimeParts(ListingEntry& entry, int64_t modified, bool localTime) {
-  const int64_t seconds =
-      modified > kUnixEpochTicks ? (modified - kUnixEpochTicks + kTicksPerSecond / 2) / kTicksPerSecond : 0;
+  const int64_t seconds = pl::FileTimeToUnixSeconds(pl::QuadToFileTime(static_cast<ULONGLONG>(modified)));
   const std::time_t instant = static_cast<std::time_t>(seconds);
   std::tm parts{};
   if (!(localTime ? localtime_r(&instant, &parts) : gmtime_r(&instant, &parts))) return;

@@ -4,6 +4,7 @@
 // then nothing is cloaked and no link is touched.
 #pragma once
 
+#include "platform/base/collections/afxcoll.h"
 #include "platform/base/strings/cstring.h"
 
 class CSiteInfo;
@@ -19,6 +20,21 @@ class MovedSiteFiles {
  public:
   virtual ~MovedSiteFiles() = default;
   virtual int GetCount() const = 0;
+};
+
+// The site and the local paths of its files that moved, old and new in the
+// same order, as the site's own file operations record them.
+class SiteOfMovedFiles final : public SiteLinkOwner {
+ public:
+  explicit SiteOfMovedFiles(CSiteInfo* site) : site(site) {}
+  CSiteInfo* site;
+};
+
+class MovedSitePaths final : public MovedSiteFiles {
+ public:
+  int GetCount() const override { return static_cast<int>(oldPaths.GetSize()); }
+  CStringArray oldPaths;
+  CStringArray newPaths;
 };
 
 class SiteFileServices {

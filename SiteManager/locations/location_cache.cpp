@@ -1,15 +1,15 @@
 #include "SiteManager/locations/location_cache.h"
 
+#include "platform/base/time/wintime.h"
+
 namespace {
-constexpr int64_t kFileTimeOf1970 = 116444736000000000;
 constexpr int64_t kSecondsFrom1601To1970 = 11644473600;
 }  // namespace
 
 int64_t SecondsToFileTime(int64_t seconds) { return (seconds + kSecondsFrom1601To1970) * 10000000; }
 
 int64_t FileTimeToSeconds(int64_t fileTime) {
-  if (fileTime <= kFileTimeOf1970) return 0;
-  return ((fileTime - kFileTimeOf1970) / 1000000 + 5) / 10;
+  return pl::FileTimeToUnixSeconds(pl::QuadToFileTime(static_cast<ULONGLONG>(fileTime)));
 }
 
 void LocationCache::RecordTime(LocationCacheInfo& info, int64_t seconds) {

@@ -214,6 +214,19 @@ int CZSiteManager::KeepRollbackCopy(const CString& address, int location) {
   }
 }
 
+int CZSiteManager::MoveToRollbackCopy(const CString& address, int location) {
+  if (!GetSiteForURL(address)) return 0;
+  if (!ItemExists(address, location)) return 1;
+  CString copy;
+  GetRollbackCopyURL(copy, address, 0, CString());
+  const CString folder = Beside(address, CString(kCopiesFolder));
+  const bool hadFolder = ItemExists(folder, location) != 0;
+  // A rename needs its target folder; a new one on the server gets its guard.
+  MakeFolders(copy, location);
+  if (!hadFolder && location == kLocationLive) EnsureGuardPages(folder);
+  return MoveItem(address, copy, location);
+}
+
 int CZSiteManager::TrimRollbackCopies(const CString& address, int keep) {
   CZFolderList copies;
   if (!ListRollbackCopies(address, copies, true, nullptr, nullptr)) return 0;

@@ -1,23 +1,35 @@
-// The active-content converter list's flag word and the guard that puts it
-// back after a fix-up changed it.
+// The active-content converter list's mode word (what the list does after
+// an edit: 1 removes scripts whose element is gone, 2 rewrites the script of
+// edited elements, 4 converts new content) and the guards that put it back.
 #pragma once
 
 #include "platform/base/system/windef.h"
 
 class CActiveContentConverterList {
  public:
+  static constexpr DWORD kRemoveOrphans = 1;
+  static constexpr DWORD kRegenerate = 2;
+  static constexpr DWORD kConvertNew = 4;
+  static constexpr DWORD kModeBits = kRemoveOrphans | kRegenerate | kConvertNew;
+  static constexpr DWORD kDefaultMode = kRemoveOrphans | kRegenerate;
+
+  virtual ~CActiveContentConverterList() = default;
+
+  // The word becomes set | (old & ~clear); without clear it is replaced.
   // Returns the previous word.
-  DWORD SetFlags(DWORD flags) {
+  DWORD SetFlags(DWORD set, DWORD clear = ~DWORD{0}) {
     const DWORD previous = flags_;
-    flags_ = flags;
+    flags_ = set | (previous & ~clear);
     return previous;
   }
   DWORD GetFlags() const { return flags_; }
   // The fix-ups clear the three lowest bits directly.
-  void ClearLowFlags() { flags_ &= ~DWORD{7}; }
+  void ClearLowFlags() { flags_ &= ~kModeBits; }
+  // After every edit the word returns to this.
+  void RestoreDefaultMode() { flags_ = kDefaultMode; }
 
  private:
-  DWORD flags_ = 0;
+  DWORD flags_ = kDefaultMode;
 };
 
 // Filled with the list and its flag word as it was before the change; its
@@ -31,4 +43,14 @@ struct ActiveContentFlagsGuard {
   ActiveContentFlagsGuard(const ActiveContentFlagsGuard&) = delete;
   ActiveContentFlagsGuard& operator=(const ActiveContentFlagsGuard&) = delete;
   ~ActiveContentFlagsGuard();
+};
+
+// Sets and clears mode bits for its lifetime (a null list is left alone).
+class ActiveContentModeScope {
+ public:
+  ActiveContentModeScope(CActiveContentConverterList* list, DWORD set, DWORD clear)
+      : guard_(list, list ? list->SetFlags(set, clear) : 0) {}
+
+ private:
+  ActiveContentFlagsGuard guard_;
 };

@@ -1,11 +1,11 @@
-// The browsers by type, and their views. The movie browser (type 4) comes
-// with the movie player; until then its type makes none.
+// The browsers by type, and their views.
 #include <new>
 
 #include "media/browser/tl_browser.h"
 #include "media/browser/tl_browser_ie_win.h"
 #include "media/browser/tl_browser_placeholder.h"
 #include "media/browser/tl_browser_view_ie_win.h"
+#include "media/player/tl_browser_vyrel.h"
 
 TLBrowser* CreateTLBrowser(int type, int, BOOL restricted) {
   TLBrowser* browser = nullptr;
@@ -13,6 +13,8 @@ TLBrowser* CreateTLBrowser(int type, int, BOOL restricted) {
     browser = new (std::nothrow) TLBrowserPlaceholder;
   else if (type == kPageBrowser)
     browser = new (std::nothrow) TLBrowserIEWin;
+  else if (type == kVyrelBrowser)
+    browser = new (std::nothrow) TLBrowserVyrel;
   if (browser) browser->SetRestricted(restricted);
   return browser;
 }
@@ -23,6 +25,8 @@ BOOL TLBrowser::CreateView(int type, DWORD style, const RECT& rect, CWnd* parent
     view = new (std::nothrow) TLBrowserViewPlaceholder;
   else if (type == kPageBrowser)
     view = new (std::nothrow) TLBrowserViewIEWin(dynamic_cast<TLBrowserIEWin*>(this));
+  else if (type == kVyrelBrowser)
+    view = new (std::nothrow) TLBrowserViewVyrel(dynamic_cast<TLBrowserVyrel*>(this));
   if (!view) return FALSE;
   // The window names no class or title; a view whose window fails deletes
   // itself.

@@ -153,10 +153,10 @@ class TLBrowser {
   std::shared_ptr<const bool> life_ = std::make_shared<const bool>(true);
 };
 
-// Browser types: 0 the placeholder, 1 the page browser (4, the movie
-// browser, comes with the movie player).
+// Browser types: 0 the placeholder, 1 the page browser, 4 the movie browser.
 inline constexpr int kPlaceholderBrowser = 0;
 inline constexpr int kPageBrowser = 1;
+inline constexpr int kVyrelBrowser = 4;
 
 // Null for a type that has no browser yet.
 TLBrowser* CreateTLBrowser(int type, int ignored, BOOL restricted);

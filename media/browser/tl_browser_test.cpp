@@ -76,7 +76,7 @@ TEST_F(BrowserFamilyTest, ListenersMayLeaveOrDeleteTheBrowserDuringABroadcast) {
 }
 
 TEST_F(BrowserFamilyTest, TypesWithoutABrowserMakeNone) {
-  for (int type : {2, 3, 4, 5, -1}) EXPECT_EQ(CreateTLBrowser(type, 0, FALSE), nullptr) << type;
+  for (int type : {2, 3, 5, -1}) EXPECT_EQ(CreateTLBrowser(type, 0, FALSE), nullptr) << type;
   std::unique_ptr<TLBrowser> restricted(CreateTLBrowser(kPageBrowser, 1, TRUE));
   ASSERT_NE(restricted, nullptr);
   EXPECT_TRUE(restricted->IsRestricted());

@@ -34,6 +34,22 @@ CMenu* CMenu::FromHandle(HMENU hMenu) {
   return slot.get();
 }
 
+CMenu* CMenu::FromHandlePermanent(HMENU hMenu) {
+  auto permanent = hMenu ? PermanentMenus().find(hMenu) : PermanentMenus().end();
+  return permanent != PermanentMenus().end() ? permanent->second : nullptr;
+}
+
+CMenu* CMenu::FindOwnerDrawnItem(UINT id, ULONG_PTR data) {
+  for (auto& [handle, menu] : PermanentMenus()) {
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof(info);
+    info.fMask = MIIM_FTYPE | MIIM_DATA;
+    if (::GetMenuItemInfoW(handle, id, FALSE, &info) && (info.fType & MFT_OWNERDRAW) && info.dwItemData == data)
+      return menu;
+  }
+  return nullptr;
+}
+
 void CMenu::DeleteTempMap() {
   // Temporary objects never own their menus.
   for (auto& [handle, menu] : TemporaryMenus()) menu->m_hMenu = nullptr;

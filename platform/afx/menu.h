@@ -21,6 +21,11 @@ class CMenu : public CObject {
 
   // A temporary object for the handle, freed when the thread is next idle.
   static CMenu* FromHandle(HMENU hMenu);
+  // The object attached to the handle, or null.
+  static CMenu* FromHandlePermanent(HMENU hMenu);
+  // The attached menu holding an owner-drawn item of that command and data
+  // (what a measure request names), or null.
+  static CMenu* FindOwnerDrawnItem(UINT id, ULONG_PTR data);
   static void DeleteTempMap();
   BOOL Attach(HMENU hMenu);
   HMENU Detach();
@@ -67,6 +72,11 @@ class CMenu : public CObject {
   BOOL TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT lpRect = nullptr) {
     return ::TrackPopupMenu(m_hMenu, nFlags, x, y, 0, pWnd ? pWnd->m_hWnd : nullptr, lpRect);
   }
+
+  // Owner-drawn items of an attached menu: the owner window hands its
+  // WM_MEASUREITEM and WM_DRAWITEM for them here.
+  virtual void MeasureItem(LPMEASUREITEMSTRUCT) {}
+  virtual void DrawItem(LPDRAWITEMSTRUCT) {}
 };
 
 // The CCmdUI of one menu item: the update shows on the item at once.

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "platform/afx/frame_wnd.h"
+#include "platform/afx/menu.h"
 #include "platform/base/strings/utf.h"
 #include "platform/base/system/debug_log.h"
 #include "platform/base/system/last_error.h"
@@ -217,6 +218,25 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   return result;
 }
 
+namespace {
+
+// The attached menu whose owner-drawn item a WM_DRAWITEM or WM_MEASUREITEM
+// is about, or null.
+CMenu* AfxOwnerDrawnMenu(UINT message, LPARAM lParam) {
+  if (!lParam) return nullptr;
+  if (message == WM_DRAWITEM) {
+    const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+    return item->CtlType == ODT_MENU ? CMenu::FromHandlePermanent(reinterpret_cast<HMENU>(item->hwndItem)) : nullptr;
+  }
+  if (message == WM_MEASUREITEM) {
+    const auto* item = reinterpret_cast<const MEASUREITEMSTRUCT*>(lParam);
+    return item->CtlType == ODT_MENU ? CMenu::FindOwnerDrawnItem(item->itemID, item->itemData) : nullptr;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
   LRESULT result = 0;
   BOOL handled = FALSE;
@@ -226,6 +246,17 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
   } else if (message == WM_NOTIFY) {
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
     handled = header && header->hwndFrom != nullptr && OnNotify(wParam, lParam, &result);
+  } else if (CMenu* menu = AfxOwnerDrawnMenu(message, lParam)) {
+    if (message == WM_DRAWITEM)
+      menu->DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+    else
+      menu->MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
+    handled = TRUE;
+    result = TRUE;
+  } else if (message == WM_DELETEITEM && lParam &&
+             ReflectLastMsg(reinterpret_cast<const DELETEITEMSTRUCT*>(lParam)->hwndItem, &result)) {
+    // A control that owns its items' records frees them itself.
+    handled = TRUE;
   } else if (message == WM_DRAWITEM && lParam &&
              ReflectLastMsg(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)->hwndItem, &result)) {
     // An owner-drawn control draws itself when its object knows how.

@@ -126,6 +126,13 @@ class ListBoxControl : public Control {
     View()->scrollTo(at);
   }
 
+  void NotifyDeleted(int index) {
+    if (!OwnerDraw() || !items_->Valid(index) || !Owner()) return;
+    DELETEITEMSTRUCT gone{ODT_LISTBOX, static_cast<UINT>(Id()), static_cast<UINT>(index), Handle(),
+                          items_->Data(index)};
+    SendMessageW(Owner(), WM_DELETEITEM, static_cast<WPARAM>(Id()), reinterpret_cast<LPARAM>(&gone));
+  }
+
   bool Selected(int index) const {
     return items_->Valid(index) && View()->selectionModel()->isSelected(model_->index(index, 0));
   }
@@ -139,20 +146,21 @@ class ListBoxControl : public Control {
       case LB_INSERTSTRING: result = Added(items_->Insert(index, TextArgument(lParam), 0), lParam); return true;
       case LB_DELETESTRING: {
         QuietScope quiet(*this);
-        if (OwnerDraw() && items_->Valid(index) && Owner()) {
-          DELETEITEMSTRUCT gone{ODT_LISTBOX, static_cast<UINT>(Id()), static_cast<UINT>(index), Handle(),
-                                items_->Data(index)};
-          SendMessageW(Owner(), WM_DELETEITEM, static_cast<WPARAM>(Id()), reinterpret_cast<LPARAM>(&gone));
-        }
+        NotifyDeleted(index);
         result = items_->Delete(index);
         return true;
       }
       case LB_RESETCONTENT: {
         QuietScope quiet(*this);
+        for (int row = items_->Count() - 1; row >= 0; --row) NotifyDeleted(row);
         items_->Clear();
         result = 0;
         return true;
       }
+      case WM_DESTROY:
+        // The owner frees the records of owner-drawn items as they go.
+        for (int row = items_->Count() - 1; row >= 0; --row) NotifyDeleted(row);
+        return false;
       case LB_GETCOUNT: result = items_->Count(); return true;
       case LB_GETCURSEL: {
         const QModelIndex current = View()->selectionModel()->currentIndex();

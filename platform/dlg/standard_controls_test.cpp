@@ -322,6 +322,21 @@ TEST(StandardControls, OwnerDrawnListBoxDrawsThroughItsOwner) {
     if (item.itemID == 1 && (item.itemState & ODS_SELECTED)) sawSelected = true;
   }
   EXPECT_TRUE(sawSelected);
+  // The owner hears of every item that goes, so that it can free its data:
+  // one deleted, the rest emptied, and those of a list box destroyed.
+  SendMessageW(list, LB_ADDSTRING, 0, static_cast<LPARAM>(RGB(0, 255, 0)));
+  SendMessageW(list, LB_DELETESTRING, 0, 0);
+  ASSERT_EQ(owner.deleted.size(), 1u);
+  EXPECT_EQ(owner.deleted[0].itemData, static_cast<ULONG_PTR>(RGB(255, 0, 0)));
+  SendMessageW(list, LB_RESETCONTENT, 0, 0);
+  ASSERT_EQ(owner.deleted.size(), 3u);
+  EXPECT_EQ(owner.deleted[1].itemData, static_cast<ULONG_PTR>(RGB(0, 255, 0)));
+  EXPECT_EQ(owner.deleted[2].itemData, static_cast<ULONG_PTR>(RGB(0, 0, 255)));
+  SendMessageW(list, LB_ADDSTRING, 0, static_cast<LPARAM>(RGB(1, 2, 3)));
+  DestroyWindow(list);
+  ASSERT_EQ(owner.deleted.size(), 4u);
+  EXPECT_EQ(owner.deleted[3].itemData, static_cast<ULONG_PTR>(RGB(1, 2, 3)));
+  EXPECT_EQ(owner.deleted[3].hwndItem, list);
 }
 
 TEST(StandardControls, ComboBoxSelectsAndSendsTheUsersChoice) {

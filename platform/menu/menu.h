@@ -156,7 +156,8 @@ HMENU GetMenu(HWND hWnd);
 // Shows the bar again after its menu changed.
 BOOL DrawMenuBar(HWND hWnd);
 // The screen rectangle of an item of the window's bar, or of a pop-up that
-// is open.
+// is open; for a pop-up that is not, the item's rectangle inside it as it
+// would open.
 BOOL GetMenuItemRect(HWND hWnd, HMENU hMenu, UINT uItem, LPRECT lprcItem);
 
 // Shows the pop-up at a screen point until a command is chosen or the menu

@@ -176,7 +176,18 @@ BOOL GetMenuItemRect(HWND hWnd, HMENU hMenu, UINT uItem, LPRECT lprcItem) {
     return TRUE;
   }
   QMenu* open = pl::OpenMenuOf(hMenu);
-  if (!open || !open->isVisible()) return FALSE;
+  if (!open || !open->isVisible()) {
+    // A pop-up that is not open: its item laid out as it would open, at the
+    // place it would take inside the menu.
+    if (!pl::LiveMenu(hMenu) || !IsWindow(hWnd)) return FALSE;
+    QMenu laidOut;
+    pl::FillMenu(&laidOut, hMenu, hWnd, false, [](UINT) {});
+    const QList<QAction*> actions = laidOut.actions();
+    if (uItem >= static_cast<UINT>(actions.size())) return FALSE;
+    area = laidOut.actionGeometry(actions[static_cast<int>(uItem)]);
+    *lprcItem = RECT{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
+    return TRUE;
+  }
   const QList<QAction*> actions = open->actions();
   if (uItem >= static_cast<UINT>(actions.size())) return FALSE;
   area = open->actionGeometry(actions[static_cast<int>(uItem)]);

@@ -205,6 +205,24 @@ TEST_F(MenuTest, TheMenuBarTakesRoomAndOpensItsPopupsThroughTheOwner) {
   DestroyMenu(bar);
 }
 
+TEST_F(MenuTest, AClosedPopupAnswersItsItemsAsTheyWouldOpen) {
+  HMENU popup = CreatePopupMenu();
+  AppendMenuW(popup, MF_STRING, 1, u"First");
+  AppendMenuW(popup, MF_STRING, 2, u"Second");
+  AppendMenuW(popup, MF_STRING, 3, u"Third");
+  RECT first{}, third{};
+  ASSERT_TRUE(GetMenuItemRect(owner_, popup, 0, &first));
+  ASSERT_TRUE(GetMenuItemRect(owner_, popup, 2, &third));
+  const int height = first.bottom - first.top;
+  EXPECT_GT(height, 0);
+  EXPECT_EQ(third.bottom - third.top, height);
+  EXPECT_EQ(third.top - first.top, 2 * height) << "one item below the other";
+  RECT none{};
+  EXPECT_FALSE(GetMenuItemRect(owner_, popup, 3, &none));
+  DestroyMenu(popup);
+  EXPECT_FALSE(GetMenuItemRect(owner_, popup, 0, &none));
+}
+
 TEST_F(MenuTest, ResourceScriptsGiveMenus) {
   pl::ScratchFolder scratch;
   scratch.Write("menus.rc",

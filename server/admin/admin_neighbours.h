@@ -4,11 +4,21 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "platform/base/strings/cstring.h"
 #include "platform/net/verir/uri.h"
 
 class CSiteInfo;
+class CWnd;
+class CZAdminSettings;
+
+// A user the site's connection key is mailed to: only users (not groups)
+// get mail.
+struct KeyMailRecipient {
+  bool isUser = false;
+  CString email;
+};
 
 struct AdminNeighbours {
   // The user's role in the site as the publishing server says it, asked
@@ -37,6 +47,16 @@ struct AdminNeighbours {
   CString (*serverVersion)(const CString& keyManagerAddress) = nullptr;
   // An http or https address opened in the outside browser (false).
   bool (*openInBrowser)(const CString& address) = nullptr;
+  // The role settings sheet of the role at that index of the settings copy
+  // (nothing: the users pages keep its button disabled).
+  void (*runRoleSettingsSheet)(int siteIndex, CZAdminSettings* settings, int roleIndex) = nullptr;
+  // The connection wizard's hand-out of the publishing server's key, over
+  // the window: mailed to the recipients, or saved where the administrator
+  // chooses (false: nothing was sent or saved).
+  bool (*mailServerKey)(CWnd* parent, CSiteInfo& site, const std::vector<KeyMailRecipient>& recipients) = nullptr;
+  bool (*saveServerKey)(CWnd* parent, CSiteInfo& site) = nullptr;
+  // The connection wizard's export of the site's connection key (nothing).
+  void (*openExportWizard)(int siteIndex) = nullptr;
 };
 
 AdminNeighbours& GetAdminNeighbours();

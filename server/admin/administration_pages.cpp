@@ -6,9 +6,14 @@
 #include "server/admin/draft_defaults_page.h"
 #include "server/admin/publishing_server_page.h"
 #include "server/admin/rollback_page.h"
+#include "server/admin/users_page.h"
 #include "server/admin/web_server_page.h"
 
 namespace {
+
+AdminListPage* MakeUsersPage(CWnd*, int siteIndex, CZAdminSettings* settings) {
+  return new AdminPage_Users_Dynamic(siteIndex, settings);
+}
 
 AdminListPage* MakeAdministrationPage(CWnd* parent, int siteIndex, CZAdminSettings* settings) {
   return new AdminPage_Administration(parent, siteIndex, settings);
@@ -36,7 +41,8 @@ AdminListPage* MakeCompatibilityPage(CWnd*, int siteIndex, CZAdminSettings* sett
 
 void RegisterAdministrationPages() {
   if (!AdminPageFactories().empty()) return;
-  for (AdminPageFactory factory : {&MakeAdministrationPage, &MakePublishingServerPage, &MakeWebServerPage,
-                                   &MakeRollbackPage, &MakeDraftDefaultsPage, &MakeCompatibilityPage})
+  for (AdminPageFactory factory :
+       {&MakeUsersPage, &MakeAdministrationPage, &MakePublishingServerPage, &MakeWebServerPage, &MakeRollbackPage,
+        &MakeDraftDefaultsPage, &MakeCompatibilityPage})
     RegisterAdminPageFactory(factory);
 }

@@ -2,6 +2,9 @@
 
 #include <strings.h>
 
+#include <memory>
+#include <vector>
+
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
 #include "SiteManager/site_manager.h"
@@ -40,6 +43,19 @@ bool AdminServerSite::GetUsersInGroup(const CString& group, std::vector<Publishi
 
 bool AdminServerSite::BatchUpdateUsers(const AutoDisposePtrArray<ASUserChange>& changes) {
   return client->BatchUpdateUsers(siteId, changes) == CKMClient::kBatchDone;
+}
+
+int AdminServerSite::UpdateUsers(const std::vector<PublishingServerUserChange>& changes) {
+  AutoDisposePtrArray<ASUserChange> batch;
+  for (const PublishingServerUserChange& change : changes) {
+    ASSiteUser user;
+    user.isUser = change.isUser ? 1 : 0;
+    user.email = change.userId;
+    auto item = std::make_unique<ASUserChange>(user, change.roleName);
+    item->action = change.action;
+    batch.Add(std::move(item));
+  }
+  return client->BatchUpdateUsers(siteId, batch);
 }
 
 std::unique_ptr<AutoDisposePtrArray<ASSiteUser>> AdminServerSite::GetSiteUsers() {
@@ -210,6 +226,23 @@ void AdminServer::CheckInboxes() {
 
 std::unique_ptr<AutoDisposePtrArray<ASUser>> AdminServer::SearchUsers(const CString& search, bool& incomplete) {
   return client_->GetAllUsers(search, incomplete);
+}
+
+bool AdminServer::SearchUsers(const CString& text, std::vector<PublishingServerUser>& found, bool& incomplete) {
+  incomplete = false;
+  const std::unique_ptr<AutoDisposePtrArray<ASUser>> users = SearchUsers(text, incomplete);
+  if (!users) return false;
+  for (int i = 0; i < users->GetSize(); ++i) {
+    const ASUser& user = *users->GetAt(i);
+    found.push_back({user.email, user.name, CString(), user.isUser != 0});
+  }
+  return true;
+}
+
+CString AdminServer::DisplayAddress() const {
+  CString address = host_;
+  ServiceAddressToConnectLink(address);
+  return address;
 }
 
 std::unique_ptr<AutoDisposePtrArray<ASUser>> AdminServer::GetUsersInGroup(const CString& role) {

@@ -35,6 +35,7 @@ class AdminServerSite : public CObject, public PublishingServerSiteRecord {
 
   bool GetUsers(std::vector<PublishingServerUser>& users) override;
   bool GetUsersInGroup(const CString& group, std::vector<PublishingServerUser>& members) override;
+  int UpdateUsers(const std::vector<PublishingServerUserChange>& changes) override;
 
   bool BatchUpdateUsers(const AutoDisposePtrArray<ASUserChange>& changes);
   std::unique_ptr<AutoDisposePtrArray<ASSiteUser>> GetSiteUsers();
@@ -109,6 +110,8 @@ class AdminServer : public CObject, public PublishingServerRecord {
 
   PublishingServerSiteRecord* FindSiteRecord(const CString& siteId) override { return FindServerSiteById(siteId); }
   bool GetLogin(CString& user, CString& password) const override;
+  bool SearchUsers(const CString& text, std::vector<PublishingServerUser>& found, bool& incomplete) override;
+  CString DisplayAddress() const override;
 
  private:
   bool CheckServerSiteConflicts(AdminServerSite& site, const CSiteInfo* wizardSite, bool& changed);

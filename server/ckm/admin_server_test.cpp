@@ -13,6 +13,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
@@ -24,6 +25,7 @@
 #include "server/ckm/admin_server_manager.h"
 #include "server/ckm/ckm_login_test_support.h"
 #include "server/ckm/ckm_test_support.h"
+#include "server/ckm/server_address.h"
 #include "shell/dialogs/progress/progress.h"
 #include "shell/dialogs/progress/progress_dialog.h"
 
@@ -134,6 +136,37 @@ TEST_F(AdminServerTest, TheServersSitesBecomeSiteDefinitionsBoundToIt) {
   // Bound again, nothing new is made.
   EXPECT_TRUE(server->SyncSites(cancelled));
   EXPECT_EQ(CSites::Get().GetCount(), 2);
+}
+
+TEST_F(AdminServerTest, TheUsersPagesReachTheKeyManagerThroughTheRecords) {
+  service_.ServeKeyManager(State({{"Shop", kShop}}));
+  AdminServer* server = AddServer();
+  ASSERT_TRUE(server);
+  PublishingServerRecord& record = *server;
+  std::vector<PublishingServerUser> found;
+  bool incomplete = true;
+  ASSERT_TRUE(record.SearchUsers(u"ann", found, incomplete));
+  EXPECT_FALSE(incomplete);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].userId, u"ann@example.test");
+  EXPECT_TRUE(found[0].firstFlag);
+
+  PublishingServerSiteRecord* site = record.FindSiteRecord(u"site-1");
+  ASSERT_TRUE(site);
+  const std::vector<PublishingServerUserChange> changes = {
+      {true, PublishingServerUserChange::kAdd, u"bob@example.test", u"Writers"},
+      {true, PublishingServerUserChange::kAdd, u"cy@example.test", u"Editors"},
+      {true, PublishingServerUserChange::kRemove, u"cy@example.test", u"Editors"}};
+  EXPECT_EQ(site->UpdateUsers(changes), PublishingServerSiteRecord::kUpdateDone);
+  std::vector<PublishingServerUser> users;
+  ASSERT_TRUE(site->GetUsers(users));
+  ASSERT_EQ(users.size(), 1u);
+  EXPECT_EQ(users[0].userId, u"bob@example.test");
+  EXPECT_EQ(users[0].roleName, u"Writers");
+
+  CString shown = Endpoint();
+  ServiceAddressToConnectLink(shown);
+  EXPECT_EQ(record.DisplayAddress(), shown);
 }
 
 TEST_F(AdminServerTest, APlainSiteAtAServerSitesAddressIsAdopted) {

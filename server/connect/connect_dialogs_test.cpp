@@ -170,14 +170,32 @@ TEST_F(ConnectDialogsTest, ALongMessageMovesTheFieldsDownByWhatItGrew) {
   EXPECT_EQ(longOne.first - shortOne.first, longOne.second - shortOne.second);
 }
 
+TEST_F(ConnectDialogsTest, TheLoginAndPasswordSetTogetherShowInTheirBoxes) {
+  std::string login, password;
+  pl::SetDialogAutomation([&](HWND dialog) {
+    login = Text(dialog, CZPasswordDialog::kUserEditId);
+    password = Text(dialog, CZPasswordDialog::kPasswordEditId);
+    Click(dialog, IDOK);
+  });
+  CZPasswordDialog dialog(nullptr);
+  dialog.SetLoginAndPassword(u"ann", u"s3cret");
+  ASSERT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(login, "ann");
+  EXPECT_EQ(password, "s3cret");
+  EXPECT_EQ(pl::ToUtf8(dialog.GetUserName().View()), "ann");
+  EXPECT_EQ(pl::ToUtf8(dialog.GetPassword().View()), "s3cret");
+}
+
 TEST_F(ConnectDialogsTest, TheSiteLogInIsAskedInTheLogInDialog) {
   CSiteInfo site;
   site.m_SiteName = u"Shop";
   site.m_RemoteAccess.m_Host = u"ftp.example.test";
+  site.m_RemoteAccess.m_User = u"webmaster";
   SiteLoginPrompts prompts;
-  std::string message;
+  std::string message, shownLogin;
   pl::SetDialogAutomation([&](HWND dialog) {
     message = Text(dialog, CZPasswordDialog::kMessageId);
+    shownLogin = Text(dialog, CZPasswordDialog::kUserEditId);
     EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(dialog, CZPasswordDialog::kUserEditId)));
     ::SetDlgItemTextW(dialog, CZPasswordDialog::kUserEditId, u"ann");
     ::SetDlgItemTextW(dialog, CZPasswordDialog::kPasswordEditId, u"pw");
@@ -188,12 +206,17 @@ TEST_F(ConnectDialogsTest, TheSiteLogInIsAskedInTheLogInDialog) {
   prompt.offerRemember = true;
   ASSERT_TRUE(GetSitePrompts().AskSiteLogin(site, prompt));
   EXPECT_EQ(message, "Enter the user name and password for the server ftp.example.test of the site Shop.");
+  EXPECT_EQ(shownLogin, "webmaster") << "without a remembered login the site's own stands";
   EXPECT_EQ(pl::ToUtf8(prompt.user.View()), "ann");
   EXPECT_EQ(pl::ToUtf8(prompt.password.View()), "pw");
   EXPECT_TRUE(prompt.remember);
 
-  pl::SetDialogAutomation([&](HWND dialog) { Click(dialog, IDCANCEL); });
+  pl::SetDialogAutomation([&](HWND dialog) {
+    shownLogin = Text(dialog, CZPasswordDialog::kUserEditId);
+    Click(dialog, IDCANCEL);
+  });
   EXPECT_FALSE(GetSitePrompts().AskSiteLogin(site, prompt));
+  EXPECT_EQ(shownLogin, "ann") << "the remembered login stands";
 }
 
 TEST_F(ConnectDialogsTest, WithoutConnectionTheUserChoosesAndThePreferenceKeepsTheChoice) {

@@ -30,6 +30,11 @@ class CZPasswordDialog : public CorvelDialog {
   void SetMessage(const CString& text) { message_ = text; }
   void SetUserName(const CString& name) { startUserName_ = name; }
   void SetPassword(const CString& password) { password_ = password; }
+  // Both shown to start with, in the login and password boxes.
+  void SetLoginAndPassword(const CString& login, const CString& password) {
+    startUserName_ = login;
+    password_ = password;
+  }
   void AllowUserNameEdit() { userNameEditable_ = true; }
   void OfferSavePassword(bool offer) { offerSave_ = offer; }
 

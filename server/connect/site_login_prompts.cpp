@@ -7,8 +7,7 @@ bool SiteLoginPrompts::AskSiteLogin(const CSiteInfo& site, SiteLoginPrompt& prom
   dialog.SetSite(site);
   if (!prompt.explanation.IsEmpty()) dialog.SetMessage(prompt.explanation);
   // Without a remembered login the site's own user name stands.
-  if (!prompt.user.IsEmpty()) dialog.SetUserName(prompt.user);
-  dialog.SetPassword(prompt.password);
+  dialog.SetLoginAndPassword(prompt.user.IsEmpty() ? site.m_RemoteAccess.m_User : prompt.user, prompt.password);
   dialog.AllowUserNameEdit();
   dialog.OfferSavePassword(prompt.offerRemember);
   if (dialog.DoModal() != IDOK) return false;

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "SiteFTP/definitions/channel_upload.h"
 #include "platform/base/strings/utf.h"
 #include "platform/base/time/clock.h"
 #include "platform/net/verir/net_channel_factory.h"
@@ -284,7 +285,7 @@ int DiagnoseTest::Upload(CString& report, CString& errorText) {
   std::istringstream content{std::string(kDiagnoseUploadText)};
   return TranscribedStep(
       DiagnoseStep::kPut, report, errorText,
-      [&](NetCallback* callback) { channel->putFile(content, URI(uploadFile), 0, callback); },
+      [&](NetCallback* callback) { PutStreamOnChannel(*channel, content, URI(uploadFile), callback, 0); },
       [this](CString& log) {
         ChangeFolderQuietly("..");
         RemoveTestFolder(testFolder, log);

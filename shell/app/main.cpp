@@ -22,6 +22,7 @@
 #include "engine/document/core/corvel_doc.h"
 #include "engine/document/core/cz_corvel_doc.h"
 #include "engine/model/runs/run.h"
+#include "extensions-ui/active-content/active_content_converter_list.h"
 #include "foundation/encodings/encoding_table.h"
 #include "foundation/files/file_url_paths.h"
 #include "foundation/strings/string_tables.h"
@@ -42,14 +43,18 @@
 #include "shell/app/startup/launch_command.h"
 #include "shell/program/program_wiring.h"
 #include "shell/program/seams.h"
+#include "siteviews/shared/entry/site_window_entry.h"
 
 namespace {
 
-// What start-up takes from the script menus, which sit above the
-// application.
+// What start-up takes from the script menus, and the exit from the site
+// window's entry points, which sit above the application.
 class ProgramStartupServices : public StartupServices {
  public:
   void InstallMainWindowMenus(CFrameWnd* mainFrame) override { ::InstallMainWindowMenus(mainFrame); }
+  // The converters' files close while the script engine still runs.
+  void FreeActiveContentConverters() override { TheActiveContentConverters().Reset(); }
+  void DestroySiteWindowFrames() override { ShutdownSiteWindow(); }
 };
 
 volatile std::sig_atomic_t g_stopRequested = 0;

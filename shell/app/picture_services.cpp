@@ -2,9 +2,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
+#include "SiteFTP/transfer/moved_file_link_fixes.h"
 #include "SiteManager/site_manager.h"
 #include "SiteManager/workflow/workflow_paths.h"
 #include "engine/document/core/corvel_doc.h"
@@ -101,6 +103,17 @@ class ProgramStoreHost : public URLObjectStoreHost {
     if (!saving.transferDocument || !saving.findSiteByLocalPath || !saving.findSiteByLocalPath(path, settings)) return;
     if (saving.transfersSuppressed && saving.transfersSuppressed()) return;
     saving.transferDocument(path, settings.designNotes);
+  }
+
+  // A picture an outside editor saved under a new name: the page's links
+  // to it, and the site's links to it, follow it.
+  void ExecuteFileMoves(const std::vector<FileMove>& moves) override {
+    MovedFileLinkFixes fixes;
+    for (const FileMove& move : moves) {
+      if (!move.from.IsEmpty() && !move.to.IsEmpty())
+        fixes.AddMove(move.from, move.to, move.pageLocalURL, move.siteRootURL);
+    }
+    fixes.Apply();
   }
 
   PageAddresses AddressesOfPage(CorvelDoc* page) override {

@@ -269,3 +269,30 @@ TEST_F(PreferencesProgramTest, StartUpAsksForThePasswordAndGivesThreeAttempts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PreferencesProgramTest, AcceptedSiteValuesReachTheSiteListSoItsOwnWriteKeepsThem) {
+  const pl::Profile& profile = pl::AppProfile();
+  profile.WriteProfileString(u"Site Preferences", u"Show Dependent File Dialog On Get/Check Out", u"FALSE");
+  CSites& sites = CSites::Get();
+  sites.m_HideDependentDialogOnGet = false;
+  sites.m_FirewallHost = u"old.example";
+  Steps([](DlgPrefs& dialog) {
+    HWND page = Page(dialog, kPrefsSiteFTPTemplate);
+    TypeInto(page, kFirewallHostEdit, u"gate.example");
+    TypeInto(page, kFirewallPortEdit, u"2121");
+    PressPrefsButton(dialog.m_hWnd, IDOK);
+  });
+  ASSERT_TRUE(RunPreferencesDialog(kPrefsSiteFTPTemplate, 0));
+  EXPECT_EQ(sites.m_FirewallHost, CString(u"gate.example"));
+  EXPECT_EQ(sites.m_FirewallPort, 2121);
+  EXPECT_TRUE(sites.m_HideDependentDialogOnGet);
+  // The site list writes its settings at exit: what the user accepted stays.
+  sites.SaveToRegistry(1, false);
+  EXPECT_EQ(StoredPref(u"Site Preferences", u"Firewall Host"), u"gate.example");
+  EXPECT_EQ(StoredNumber(u"Site Preferences", u"Firewall Port"), 2121);
+  EXPECT_EQ(StoredPref(u"Site Preferences", u"Show Dependent File Dialog On Get/Check Out"), u"FALSE");
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include "script/api/script_api.h"
 #include "script/menus/frames/program_menus.h"
 #include "shell/app/program_services.h"
+#include "shell/program/wiring/active_content_wiring.h"
 #include "shell/program/wiring/browser_wiring.h"
 #include "shell/program/wiring/connection_setup_wiring.h"
 #include "shell/program/wiring/document_command_wiring.h"
@@ -12,6 +13,7 @@
 #include "shell/program/wiring/file_browser_wiring.h"
 #include "shell/program/wiring/form_dialog_wiring.h"
 #include "shell/program/wiring/image_editor_wiring.h"
+#include "shell/program/wiring/media_wiring.h"
 #include "shell/program/wiring/messaging_wiring.h"
 #include "shell/program/wiring/new_documents_wiring.h"
 #include "shell/program/wiring/page_dialogs_wiring.h"
@@ -30,6 +32,7 @@
 #include "shell/program/wiring/site_list_wiring.h"
 #include "shell/program/wiring/site_manager_wiring.h"
 #include "shell/program/wiring/site_views_wiring.h"
+#include "shell/program/wiring/site_window_entry_wiring.h"
 #include "shell/program/wiring/spelling_wiring.h"
 #include "shell/program/wiring/start_page_wiring.h"
 #include "shell/program/wiring/styles_ui_wiring.h"
@@ -59,7 +62,9 @@ void InstallProgramServices(IConfigProblemReport& problems) {
   WireScriptApiCommands();
   WireScriptApiFrame();
   WireScriptApplication();
+  WireSiteWindowEntries();
   WireBrowser();
+  WireMedia();
   WireStartPage();
   WirePreferences();
   WirePrompts();
@@ -73,6 +78,7 @@ void InstallProgramServices(IConfigProblemReport& problems) {
   StartProgramMenus();
   WireScriptMenus();
   WireFormDialogs();
+  WireActiveContent();
   WireStylesUi();
   WirePageDialogs();
   WireImageEditor();
@@ -90,6 +96,7 @@ void RemoveProgramServices() {
   UnwireImageEditor();
   UnwirePageDialogs();
   UnwireStylesUi();
+  UnwireActiveContent();
   UnwireFormDialogs();
   UnwireScriptMenus();
   StopProgramMenus();
@@ -102,7 +109,9 @@ void RemoveProgramServices() {
   UnwirePrompts();
   UnwirePreferences();
   UnwireStartPage();
+  UnwireMedia();
   UnwireBrowser();
+  UnwireSiteWindowEntries();
   UnwireScriptApplication();
   UnwireScriptApiFrame();
   UnwireScriptApiCommands();

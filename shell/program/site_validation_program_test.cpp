@@ -255,6 +255,7 @@ class SiteLoginProgramTest : public StoredSitesProgramTest {
     pl::SetDialogAutomation([this](HWND dialog) {
       if (!::GetDlgItem(dialog, CZPasswordDialog::kPasswordEditId)) return;
       asked_ = pl::ToUtf8(dlgtest::TextOf(::GetDlgItem(dialog, CZPasswordDialog::kMessageId)));
+      shownLogin_ = pl::ToUtf8(dlgtest::TextOf(::GetDlgItem(dialog, CZPasswordDialog::kUserEditId)));
       ::SetDlgItemTextW(dialog, CZPasswordDialog::kPasswordEditId,
                         CString(pl::FromUtf8(QVVerIR::testing::FtpTestServer::kPassword)));
       ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
@@ -264,11 +265,13 @@ class SiteLoginProgramTest : public StoredSitesProgramTest {
 
   QVVerIR::testing::FtpTestServer server_;
   std::string asked_;
+  std::string shownLogin_;
 };
 
 TEST_F(SiteLoginProgramTest, ConnectingWithoutAStoredPasswordAsksInTheLogInDialog) {
   EXPECT_NE(asked_.find("127.0.0.1"), std::string::npos) << asked_;
   EXPECT_NE(asked_.find("Files"), std::string::npos) << asked_;
+  EXPECT_EQ(shownLogin_, QVVerIR::testing::FtpTestServer::kUser) << "the site's login stands in the dialog";
   CSiteInfo* files = Site(u"Files");
   ASSERT_NE(files, nullptr);
   EXPECT_EQ(files->GetConnectionState(), kSiteEnabled) << messages_;

@@ -19,6 +19,7 @@
 #include "platform/fs/native_path.h"
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
+#include "shell/controls/lists/bmp_list_ctrl.h"
 #include "shell/program/testing/running_program.h"
 #include "styles-ui/manage/style_class_rename.h"
 #include "styles-ui/manage/style_management_dialog.h"
@@ -150,6 +151,17 @@ TEST_F(StyleSheetsProgramTest, ManageStyleSheetsRemovesALinkedSheet) {
     if (!manage) return;
     ASSERT_EQ(manage->RowCount(), 2);
     EXPECT_EQ(manage->RowText(0), CString(u"site.css"));
+    // Each row with its picture from the program's resources.
+    auto* list = dynamic_cast<CBmpListCtrl*>(
+        CWnd::FromHandlePermanent(::GetDlgItem(manage->m_hWnd, StyleManagementDialog::kList)));
+    ASSERT_NE(list, nullptr);
+    const auto* linked = reinterpret_cast<const BmpListItem*>(list->GetItemData(0));
+    const auto* embedded = reinterpret_cast<const BmpListItem*>(list->GetItemData(1));
+    ASSERT_TRUE(linked && embedded);
+    EXPECT_EQ(linked->bitmapId, 6235);
+    EXPECT_EQ(embedded->bitmapId, 6236);
+    EXPECT_EQ(linked->height, 16) << "the picture was loaded";
+    EXPECT_EQ(list->GetItemHeight(0), 16);
     manage->SelectRow(0);
     Press(*manage, StyleManagementDialog::kRemove);
     removed = manage->RowCount() == 1;

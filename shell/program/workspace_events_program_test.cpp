@@ -193,13 +193,15 @@ TEST_F(WorkspaceEventsProgramTest, APageIsEditedAsADraftFinishedLaterAndReopened
   ASSERT_TRUE(WaitFor([&] { return URLsEqual(bo->CurrentURL(), backup) && !bo->Browser()->IsBusy(); }));
   answer_ = IDYES;
   messages_.clear();
-  EXPECT_EQ(bo->ProcessEvent(ws_event::kRemovePage), 0) << "the server delete is not there yet";
+  EXPECT_EQ(bo->ProcessEvent(ws_event::kRemovePage), 1);
   EXPECT_NE(messages_.find(pl::ToUtf8(LookupLocalizedString(u"delete page/confirmDeleteMessage"))), std::string::npos);
   EXPECT_NE(messages_.find(pl::ToUtf8(LookupLocalizedString(u"delete page/deleteQuilloryFilesMessage"))),
             std::string::npos)
       << messages_;
   answer_ = IDOK;
-  EXPECT_TRUE(fs::exists(ftp_.root() + "/www/old.BAK"));
+  EXPECT_FALSE(fs::exists(ftp_.root() + "/www/old.BAK")) << "the program's own file goes outright";
+  EXPECT_FALSE(fs::exists(ftp_.root() + "/www/_baks")) << "with no rollback copy";
+  EXPECT_FALSE(fs::exists(ftp_.root() + "/www/old.BAK.LCK"));
 
   // The drafts page lists the draft held on this computer; its link opens
   // it for editing again.
@@ -318,6 +320,62 @@ TEST_F(WorkspaceEventsProgramTest, FileChangesSpeedTheStateTimerAndANewPageOpens
   EXPECT_EQ(workspace->OnBrowseLink(fresh), 0);
   ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceEdit; })) << messages_;
   EXPECT_TRUE(URLsEqual(workspace->CurrentURL(), fresh));
+  answer_ = IDOK;
+}
+
+}  // namespace workspace_events_program_test
+
+namespace workspace_events_program_test {
+
+// Page > Delete from Server turns a page into its newest rollback copy; a
+// script's condition refuses publishing.
+TEST_F(WorkspaceEventsProgramTest, DeleteFromServerAndAScriptConditionWorkInTheWindow) {
+  AddUserSite(u"Test Ann", http_.Url("/"), u"Ann", u"ann@site.test");
+  for (const char* name : {"gone.htm", "free.htm"})
+    std::ofstream(ftp_.root() + "/www/" + name)
+        << "<html><head><title>" << name << "</title></head><body>x</body></html>";
+  CZCorvelFrame* frame = OpenPage("bar.html", "<html><body><p>bar</p></body></html>");
+  WorkspaceManager* workspace = WorkspaceOf(frame);
+  ASSERT_NE(workspace, nullptr);
+  Settle();
+  const auto browse = [&](const char* name) {
+    const CString address(pl::FromUtf8(http_.Url(std::string("/") + name)));
+    workspace->GoToURL(address, kWorkspaceBrowse, 1, 0);
+    return WaitFor([&] { return URLsEqual(workspace->CurrentURL(), address) && !workspace->Browser()->IsBusy(); });
+  };
+
+  ASSERT_TRUE(browse("gone.htm"));
+  CorvelDoc* document = frame->DocumentViewDocument();
+  EXPECT_EQ(RunMenuItem(document, "TLMenu_Page_DeleteFromServer", "enabled"), "true") << messages_;
+  answer_ = IDYES;
+  RunMenuItem(document, "TLMenu_Page_DeleteFromServer", "command");
+  answer_ = IDOK;
+  EXPECT_FALSE(fs::exists(ftp_.root() + "/www/gone.htm")) << messages_;
+  EXPECT_FALSE(fs::exists(ftp_.root() + "/www/gone.htm.LCK"));
+  bool kept = false;
+  if (fs::exists(ftp_.root() + "/www/_baks"))
+    for (const auto& entry : fs::directory_iterator(ftp_.root() + "/www/_baks"))
+      kept = kept || entry.path().filename().string().rfind("gone.htm.0001.", 0) == 0;
+  EXPECT_TRUE(kept) << "the page is the newest rollback copy";
+
+  // A condition a script registers refuses publishing the draft.
+  ASSERT_TRUE(browse("free.htm"));
+  document = frame->DocumentViewDocument();
+  RunMenuItem(document, "TLMenu_Page_Edit", "command");
+  ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceEdit; })) << messages_;
+  auto* draft = dynamic_cast<CorvelDoc*>(frame->GetActiveDocument());
+  ASSERT_NE(draft, nullptr);
+  EXPECT_TRUE(workspace->CanProcessEvent(ws_event::kPublish));
+  EXPECT_EQ(Evaluate(draft,
+                     u"var refusal = {receive: function(m, e) { return false; }};"
+                     u"FileStateManager.registerCondition(refusal, true, 'publish');"
+                     u"String(FileStateManager.getManager().precheckConditions('publish'))"),
+            "true");
+  EXPECT_FALSE(workspace->CanProcessEvent(ws_event::kPublish)) << "Publish is refused";
+  Evaluate(draft, u"FileStateManager.removeCondition(refusal, true, 'publish')");
+  EXPECT_TRUE(workspace->CanProcessEvent(ws_event::kPublish));
+  answer_ = IDYES;
+  workspace->ProcessEvent(ws_event::kClose);
   answer_ = IDOK;
 }
 

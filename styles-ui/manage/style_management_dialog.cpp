@@ -18,6 +18,11 @@ namespace {
 constexpr int kManageSheetCaptionText = 11210;
 constexpr int kManageStyleCaptionText = 11244;
 constexpr int kManageNothingText = 11235;
+// The rows' pictures: a sheet of its own file or page, and an embedded
+// sheet or a style; their background is left out.
+constexpr int kManageLinkedSheetBitmap = 6235;
+constexpr int kManageEmbeddedBitmap = 6236;
+constexpr COLORREF kManageBitmapBackground = RGB(255, 0, 255);
 
 std::shared_ptr<StyleFolder> ManagedFolder(StyleFolder& folder) {
   // A page with one STYLE block is edited as that block.
@@ -54,6 +59,7 @@ BOOL StyleManagementDialog::OnInitDialog() {
   }
   if (CWnd* cancel = GetDlgItem(IDCANCEL)) cancel->ShowWindow(IsLinkedFileSheet() ? SW_SHOW : SW_HIDE);
   if (!folder_->GetDocument()) SetWindowText(folder_->GetDisplayName());
+  list_.SubclassDlgItem(kList, this);
   FillList();
   for (int row = 0; row < RowCount(); ++row)
     if (!initialSelection_.IsEmpty() && RowText(row) == initialSelection_) SelectRow(row);
@@ -68,13 +74,9 @@ int StyleManagementDialog::RowCount() const {
 }
 
 CString StyleManagementDialog::RowText(int row) const {
-  const HWND list = m_hWnd ? ::GetDlgItem(m_hWnd, kList) : nullptr;
-  if (!list || row < 0 || row >= RowCount()) return CString();
-  const auto length = ::SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(row), 0);
-  std::u16string text(static_cast<std::size_t>(length) + 1, u'\0');
-  ::SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text.data()));
-  text.resize(static_cast<std::size_t>(length));
-  return CString(text);
+  if (!list_.m_hWnd || row < 0 || row >= RowCount()) return CString();
+  const auto* item = reinterpret_cast<const BmpListItem*>(list_.GetItemData(row));
+  return item ? item->text : CString();
 }
 
 int StyleManagementDialog::SelectedRow() const {
@@ -89,18 +91,21 @@ void StyleManagementDialog::SelectRow(int row) {
 }
 
 void StyleManagementDialog::FillList() {
-  const HWND list = ::GetDlgItem(m_hWnd, kList);
-  if (!list) return;
-  ::SendMessageW(list, LB_RESETCONTENT, 0, 0);
-  const auto add = [&](const CString& text) {
-    ::SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.GetString()));
+  if (!list_.m_hWnd) return;
+  list_.ResetContent();
+  const auto add = [&](const CString& text, int bitmap) {
+    list_.AddItem(text.GetString(), bitmap, kManageBitmapBackground);
   };
-  for (int i = 0; i < folder_->GetChildCount(); ++i) add(StyleSheetRowName(*folder_, i));
+  for (int i = 0; i < folder_->GetChildCount(); ++i) {
+    StyleFolder* child = folder_->GetChild(i);
+    const bool ownFile = child && (child->GetDocument() || !child->GetURL().IsEmpty());
+    add(StyleSheetRowName(*folder_, i), ownFile ? kManageLinkedSheetBitmap : kManageEmbeddedBitmap);
+  }
   try {
     for (int i = 0; i < folder_->GetRuleCount(); ++i) {
       CString selector;
       if (Rule* rule = folder_->GetRuleAt(i)) rule->GetSelectorText(selector);
-      add(selector);
+      add(selector, kManageEmbeddedBitmap);
     }
   } catch (const StyleFolder::Exception& error) {
     ShowStyleFolderError(error, folder_->GetDisplayName());

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "shell/controls/lists/bmp_list_ctrl.h"
 #include "shell/dialogs/base/corvel_dialog.h"
 
 class Rule;
@@ -50,6 +51,7 @@ class StyleManagementDialog : public CorvelDialog {
   void OnAttach();
   bool IsLinkedFileSheet() const;
 
+  CBmpListCtrl list_;
   std::shared_ptr<StyleFolder> folder_;
   CString initialSelection_;
   bool editAtOnce_;

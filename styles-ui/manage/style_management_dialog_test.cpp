@@ -69,6 +69,27 @@ TEST_F(StyleManagementDialogTest, StyleRowsRenameOnlyClassesAndRemoveKeepsARowSe
   EXPECT_EQ(doc_->GetHistory().GetNewestStepDescriptor()->GetOpcode(), kStyleEditDeleteStyle);
 }
 
+TEST_F(StyleManagementDialogTest, SheetsAndStylesAreListedWithTheirPictures) {
+  WriteSheet("a.css", "h1 { color: red }");
+  OpenPage("<link rel=\"stylesheet\" href=\"a.css\"><style type=\"text/css\">\n.x { color: red }\n</style>",
+           "<p>t</p>");
+  RunDialog(*root_, CString(), [&](StyleManagementDialog& dialog) {
+    ASSERT_EQ(dialog.RowCount(), 2);
+    auto* list = dynamic_cast<CBmpListCtrl*>(
+        CWnd::FromHandlePermanent(::GetDlgItem(dialog.m_hWnd, StyleManagementDialog::kList)));
+    ASSERT_NE(list, nullptr);
+    const auto* linked = reinterpret_cast<const BmpListItem*>(list->GetItemData(0));
+    const auto* embedded = reinterpret_cast<const BmpListItem*>(list->GetItemData(1));
+    ASSERT_TRUE(linked && embedded);
+    EXPECT_EQ(linked->text, CString(u"a.css"));
+    EXPECT_EQ(linked->bitmapId, 6235) << "a sheet of its own file";
+    EXPECT_EQ(embedded->bitmapId, 6236) << "a sheet inside the page";
+    EXPECT_EQ(list->GetItemHeight(0), 16) << "as high as its picture";
+    EXPECT_EQ(list->FindItem(0, u"a.css"), 0);
+    Click(dialog, IDOK);
+  });
+}
+
 TEST_F(StyleManagementDialogTest, RemovingASheetRowTakesItsLinkOffThePage) {
   WriteSheet("a.css", "h1 { color: red }");
   WriteSheet("ie.css", "h2 { color: red }");

@@ -303,3 +303,24 @@ bool IsServerModelTemplate(const CString& templatePath) {
 }
 
 void ClearTemplateCache() { TheTemplateCache() = TemplateCacheEntry(); }
+
+bool CheckTemplateTextRuns(CString text, const CString& templatePath, int codePage) {
+  try {
+    ParsedTemplateInfo info;
+    TemplateInstanceData declared(1252);
+    std::vector<CString> chain;
+    if (ParseTemplateText(info, text, templatePath, declared, templatePath, chain) != kApplyChanged) return false;
+    CString written;
+    TemplateEvalContext context(&written);
+    context.codePage = codePage;
+    MakeFolderFileURLs(templatePath, context.pageFolderURL, context.pageRootURL);
+    context.templateFolderURL = context.pageFolderURL;
+    context.templateRootURL = context.pageRootURL;
+    TemplateInstanceData empty(codePage);
+    return RunTemplateProgram(context, info, empty, templatePath) == kApplyChanged;
+  } catch (CFileException* e) {
+    ReportTemplateFileError(*e);
+    e->Delete();
+    return false;
+  }
+}

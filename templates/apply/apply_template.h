@@ -80,3 +80,8 @@ bool IsServerModelTemplate(const CString& templatePath);
 
 // Empties the compiled-template cache.
 void ClearTemplateCache();
+
+// Compiles the text as the template at the path and runs its program over
+// empty data in the template sandbox, writing nothing anywhere; true when
+// both succeed. File errors met on the way are shown.
+bool CheckTemplateTextRuns(CString text, const CString& templatePath, int codePage);

@@ -1,6 +1,8 @@
 // The state switch the idle pass runs: the requested state corrected by the
 // page's file state, the browser sent to the page or the page opened for
 // editing, the window set up for the state, and the state announced.
+#include <utility>
+
 #include "SiteManager/site_manager.h"
 #include "SiteManager/states/file_states.h"
 #include "foundation/desktop/modal_state.h"
@@ -64,8 +66,9 @@ void WorkspaceManager::ApplyState(int state, const CString& address, bool force)
   }
   stateRefreshPending_ = false;
   uiUpdateNeeded_ = 0;
-  toolbarRefreshPending_ = false;
+  const bool toolbarsSwitched = std::exchange(toolbarRefreshPending_, false);
   externalOpenPending_ = false;
+  if (toolbarsSwitched) toolbarSwitches_.Broadcast(this, true);
   BroadcastStateChange();
 }
 

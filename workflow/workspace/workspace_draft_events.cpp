@@ -6,6 +6,7 @@
 #include "SiteManager/states/page_state_tables.h"
 #include "foundation/strings/string_tables.h"
 #include "shell/dialogs/progress/progress.h"
+#include "workflow/workspace/delete_on_server.h"
 #include "workflow/workspace/fsm_ops.h"
 #include "workflow/workspace/workflow_support.h"
 #include "workflow/workspace/workspace_event_neighbours.h"
@@ -17,7 +18,6 @@ namespace {
 
 constexpr UINT kConfirmBox = MB_YESNO | MB_DEFBUTTON2 | MB_SETFOREGROUND;
 constexpr UINT kWarnBox = kConfirmBox | MB_ICONEXCLAMATION;
-constexpr int kMaxExtensionLength = 10;
 
 const WorkspaceEventNeighbours& Neighbours() { return GetWorkspaceEventNeighbours(); }
 
@@ -36,14 +36,6 @@ bool HasDraftMessage(const CString& address) {
 }
 
 bool Confirmed(const char16_t* key, UINT type) { return LocalizedMessageBox(key, type) == IDYES; }
-
-// The program's own files beside pages: backups, locks, notes, temporaries.
-bool IsProgramFile(const CString& address) {
-  const int dot = address.ReverseFind(u'.');
-  const CString extension = dot < 0 ? CString() : address.Mid(dot + 1).Left(kMaxExtensionLength);
-  return extension.CompareNoCase(u"BAK") == 0 || extension.CompareNoCase(u"LCK") == 0 ||
-         extension.CompareNoCase(u"QNO") == 0 || address.Find(u"_QVtmp") >= 0;
-}
 
 }  // namespace
 
@@ -126,14 +118,10 @@ int WorkspaceManager::RemovePageEvent() {
     fileStateManager_->SetURL(frameURL);
   }
   const CString address = StateAddress();
-  if (IsProgramFile(address) && !Confirmed(u"delete page/deleteQuilloryFilesMessage", kWarnBox)) return 0;
+  if (IsProgramFileAddress(address) && !Confirmed(u"delete page/deleteQuilloryFilesMessage", kWarnBox)) return 0;
   WorkspaceNoticeScope notice(address, kNoticeDelete);
-  if (notice.Refused() || !Neighbours().deleteFileOnServer) return 0;
-  struct DeleteOnServerOp final : FSMOp {
-    explicit DeleteOnServerOp(const CString& address) : address(address) {}
-    void Run() override { Neighbours().deleteFileOnServer(address); }
-    CString address;
-  } op(address);
+  if (notice.Refused()) return 0;
+  DeleteFileOnServerOp op(*fileStateManager_);
   if (RunFSMOp(op, kFSMOpBoxOK) != kFSMOpSucceeded) return 0;
   notice.Send();
   removedPages_.push_back(address);

@@ -1,9 +1,9 @@
 // What the workspace's events hand to the parts of the workflow that come
 // with later subsystems: the new-page dialog, review copies, the draft
-// messages of the review workflow, publishing, sending, the server delete,
-// the frame picker and the publishing server's notices. The program
-// installs each as its part comes; an empty slot makes the event that needs
-// it answer 0, and a missing notice or draft message is none.
+// messages of the review workflow, publishing, sending, the frame picker
+// and the publishing server's notices. The program installs each as its
+// part comes; an empty slot makes the event that needs it answer 0, and a
+// missing notice or draft message is none.
 #pragma once
 
 #include <vector>
@@ -65,8 +65,6 @@ struct WorkspaceEventNeighbours {
   bool (*cancelDraft)(WorkspaceManager& workspace, bool inbox) = nullptr;
   // A received draft given back to its sender; 1 when done.
   int (*revertReceivedDraft)(WorkspaceManager& workspace, const CString& address) = nullptr;
-  // The page and its server copies removed; failures throw.
-  void (*deleteFileOnServer)(const CString& address) = nullptr;
   // The naming dialog of a new page before it is published or sent; false
   // when cancelled, else finalURL is the name chosen.
   bool (*runFileNamingDialog)(const CString& pageAddress, const CString& mainText, bool hasNextStep, bool askTitle,

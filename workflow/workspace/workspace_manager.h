@@ -152,6 +152,9 @@ class WorkspaceManager : public FrameWorkspace,
   void RefreshDraftsAndInbox(bool checkCurrentPage);
   void CheckInbox(CSiteInfo* site, bool checkCurrentPage);
   Broadcaster<WorkspaceManager*, bool>& DraftsChanged() { return draftsChanged_; }
+  // True when the window's toolbars were switched; the state change
+  // follows.
+  Broadcaster<WorkspaceManager*, bool>& ToolbarSwitches() { return toolbarSwitches_; }
 
   // Whether the user may act on the draft of the address as its owner, or
   // as a recipient of a draft received; when not, the user is told and
@@ -316,6 +319,7 @@ class WorkspaceManager : public FrameWorkspace,
   bool startPending_ = true;
   bool toolbarRefreshPending_ = false;
   Broadcaster<WorkspaceManager*, bool> draftsChanged_;
+  Broadcaster<WorkspaceManager*, bool> toolbarSwitches_;
   CString lastBrowsedURL_;
   CString browseTitle_;
   bool reloadPending_ = false;

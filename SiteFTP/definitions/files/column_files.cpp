@@ -11,9 +11,9 @@
 #include "SiteFTP/definitions/files/site_definition_services.h"
 #include "SiteFTP/definitions/files/site_markup_scanner.h"
 #include "SiteFTP/definitions/files/whole_file.h"
+#include "SiteFTP/definitions/files/xml_copies.h"
 #include "SiteFTP/definitions/site_info.h"
 #include "foundation/strings/string_tables.h"
-#include "foundation/strings/xml_entities.h"
 #include "platform/base/strings/utf.h"
 #include "platform/fs/native_path.h"
 #include "platform/win/system/message_box.h"
@@ -194,9 +194,8 @@ void CSiteInfo::BuildColumnLists(CString& personal, CString& shared, bool& hasSh
   shared = personal;
   hasShared = false;
   for (const FileViewColumn& column : m_FileViewColumns) {
-    CString name, note;
-    EscapeXMLEntities(column.name, name);
-    EscapeXMLEntities(column.note, note);
+    const CString name = XMLEscapedCopy(column.name);
+    const CString note = XMLEscapedCopy(column.note);
     if (m_ShareColumns && column.shared) {
       shared += u"    <column name=\"" + name + u"\" note=\"" + note + u"\" />\r\n";
       hasShared = true;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "SiteFTP/definitions/files/xml_copies.h"
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_passwords.h"
 #include "foundation/crypto/digest_cipher.h"
@@ -18,17 +19,11 @@ namespace {
 
 const char16_t* TrueFalse(bool flag) { return flag ? u"TRUE" : u"FALSE"; }
 
-CString Escaped(const CString& text) {
-  CString out;
-  EscapeXMLEntities(text, out);
-  return out;
-}
-
 // Escaped, and characters outside ASCII as named references, for readers
 // that take the text in a narrow code page.
 CString EscapedNamed(const CString& text) {
   CString out;
-  EncodeEntitiesForCodePage(-1, Escaped(text), out, true, false);
+  EncodeEntitiesForCodePage(-1, XMLEscapedCopy(text), out, true, false);
   return out;
 }
 
@@ -43,7 +38,7 @@ class AttributeText {
     text_ += u"\"";
     return *this;
   }
-  AttributeText& Escape(const char16_t* name, const CString& value) { return Add(name, Escaped(value)); }
+  AttributeText& Escape(const char16_t* name, const CString& value) { return Add(name, XMLEscapedCopy(value)); }
   AttributeText& Flag(const char16_t* name, bool flag) { return Add(name, CString(TrueFalse(flag))); }
   AttributeText& Number(const char16_t* name, int value) { return Add(name, pl::Format(u"%d", value)); }
 
@@ -191,7 +186,7 @@ CString ConnectionInnerText(const CSiteInfo& site, bool encrypt, int nameEscapin
   AttributeText attributes(text);
   const auto name = [&](const char16_t* attribute, const CString& value) {
     if (value.IsEmpty()) return;
-    attributes.Add(attribute, encrypt || nameEscaping == 1 ? Escaped(value) : EscapedNamed(value));
+    attributes.Add(attribute, encrypt || nameEscaping == 1 ? XMLEscapedCopy(value) : EscapedNamed(value));
   };
   const auto firewall = [&] {
     attributes.Flag(u"usefirewall", access.m_UseFirewall);
@@ -217,7 +212,7 @@ CString ConnectionInnerText(const CSiteInfo& site, bool encrypt, int nameEscapin
           .Escape(u"host", access.m_Host)
           .Escape(u"remoteroot", access.m_RemoteDirectory);
       if (!access.m_User.IsEmpty())
-        attributes.Add(u"user", encrypt ? Escaped(access.m_User) : EscapedNamed(access.m_User));
+        attributes.Add(u"user", encrypt ? XMLEscapedCopy(access.m_User) : EscapedNamed(access.m_User));
       attributes.Flag(u"reqLoginPwd", access.m_RequirePassword);
       password();
       name(u"checkoutname", site.m_UserAlias);

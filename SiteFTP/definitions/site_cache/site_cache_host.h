@@ -34,11 +34,13 @@ class SiteScanStatusWindow {
   virtual void Close() = 0;
 };
 
-// The dialog that rewrites the links affected by moved files.
-class SiteUpdateDialog {
+// The site windows' update-links dialog as the cache drives it after files
+// moved: it rewrites the links that led to the moved files.
+class LinkUpdateRun {
  public:
-  virtual ~SiteUpdateDialog() = default;
-  // False when the moves affect no page.
+  virtual ~LinkUpdateRun() = default;
+  // False when there is nothing to show: no file links to a moved one, or
+  // the user declined to bring the cache up to date first.
   virtual bool Prepare() = 0;
   // The asking form, modal: false when the user cancelled.
   virtual bool RunModal() = 0;
@@ -61,8 +63,8 @@ class SiteCacheHost {
   virtual void SuspendSiteViews() {}
   virtual void ResumeSiteViews(bool /*refresh*/) {}
   virtual std::unique_ptr<SiteScanStatusWindow> CreateStatusDialog() { return nullptr; }
-  virtual std::unique_ptr<SiteUpdateDialog> CreateUpdateDialog(SiteMgr& /*manager*/, const CStringArray& /*oldPaths*/,
-                                                               const CStringArray& /*newPaths*/, bool /*ask*/) {
+  virtual std::unique_ptr<LinkUpdateRun> CreateUpdateDialog(SiteMgr& /*manager*/, const CStringArray& /*oldPaths*/,
+                                                            const CStringArray& /*newPaths*/, bool /*ask*/) {
     return nullptr;
   }
   // The change-links dialog of the site, run modally.

@@ -52,7 +52,7 @@ class StatusDialogDouble : public SiteScanStatusWindow {
 };
 
 // The link-update dialog: answers as told and records its calls.
-class UpdateDialogDouble : public SiteUpdateDialog {
+class UpdateDialogDouble : public LinkUpdateRun {
  public:
   UpdateDialogDouble(std::vector<std::string>& log, bool prepared, bool answer)
       : log_(log), prepared_(prepared), answer_(answer) {}
@@ -94,8 +94,8 @@ class RecordingHost : public SiteCacheHost {
   std::unique_ptr<SiteScanStatusWindow> CreateStatusDialog() override {
     return withDialogs ? std::make_unique<StatusDialogDouble>(log) : nullptr;
   }
-  std::unique_ptr<SiteUpdateDialog> CreateUpdateDialog(SiteMgr&, const CStringArray& oldPaths, const CStringArray&,
-                                                       bool ask) override {
+  std::unique_ptr<LinkUpdateRun> CreateUpdateDialog(SiteMgr&, const CStringArray& oldPaths, const CStringArray&,
+                                                    bool ask) override {
     log.push_back(std::string(ask ? "asking" : "silent") + " dialog for " + std::to_string(oldPaths.GetSize()));
     return withDialogs ? std::make_unique<UpdateDialogDouble>(log, prepared, answer) : nullptr;
   }

@@ -2,6 +2,7 @@
 
 #include <cwctype>
 
+#include "SiteFTP/definitions/files/xml_copies.h"
 #include "engine/css/parsing/style_parser.h"
 #include "engine/document/commands/url_attribute_table.h"
 #include "engine/markup/parser/doc_encoding_parse_context.h"
@@ -13,7 +14,6 @@
 #include "foundation/files/tl_file.h"
 #include "foundation/markup_lexing/markup_text_source.h"
 #include "foundation/markup_lexing/markup_tokenizer.h"
-#include "foundation/strings/xml_entities.h"
 #include "platform/base/strings/chartype.h"
 
 namespace {
@@ -286,8 +286,8 @@ void SiteDocParser::ReportCommentReference(std::u16string_view text) {
     const TemplateCommentScan scan = ScanTemplateComment(text);
     for (const TemplateCommentAttribute& attribute : scan.attributes) {
       if (text.substr(attribute.nameStart, attribute.nameEnd - attribute.nameStart) != u"template") continue;
-      UnescapeXMLEntities(CString(text.substr(attribute.valueStart, attribute.valueEnd - attribute.valueStart)),
-                          reference);
+      reference =
+          XMLUnescapedCopy(CString(text.substr(attribute.valueStart, attribute.valueEnd - attribute.valueStart)));
     }
   }
   if (!reference.IsEmpty()) Report(reference, false, CString());

@@ -342,6 +342,14 @@ bool SiteFile::RetargetLinks(const SiteLink& link, const CString& newText, bool 
   return SiteFileLinkProcessor(*this).RetargetLinks(link, newText, keepLinkForm, matchFragment);
 }
 
+bool SiteFile::RemoveLink(const SiteLink& link, bool removeContents) {
+  return SiteFileLinkProcessor(*this).RemoveLink(link, removeContents);
+}
+
+bool SiteFile::AppendLink(const CString& url, const CString& text) {
+  return SiteFileLinkProcessor(*this).AppendLink(url, text);
+}
+
 bool SiteFile::SetTitle(const CString& text) {
   if (!SiteFileLinkProcessor(*this).SetPageTitle(text)) return false;
   SetTitleText(text);

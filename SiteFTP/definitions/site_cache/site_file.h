@@ -51,6 +51,11 @@ class SiteFile : public CObject {
   SiteMgr* GetManager() const { return m_pMgr; }
   void SetManager(SiteMgr* manager) { m_pMgr = manager; }
   const CString& GetPath() const { return m_Name; }
+  // A copy of the node's name.
+  CString& GetName(CString& out) const {
+    out = m_Name;
+    return out;
+  }
   // A new name (a rename in letter case only, for one); its server-markup
   // mark follows it.
   void SetName(const CString& name);
@@ -114,6 +119,11 @@ class SiteFile : public CObject {
   bool ReplaceLinks(const CString& oldUrl, const CString& newUrl);
   bool RetargetLinks(const SiteLink& link, const CString& newText, bool keepLinkForm, bool matchFragment);
   bool SetTitle(const CString& text);
+  // The link's element goes from this page (its source), its contents kept
+  // in place unless removeContents; a link to url with the text is put at
+  // the end of the body.
+  bool RemoveLink(const SiteLink& link, bool removeContents);
+  bool AppendLink(const CString& url, const CString& text);
 
   // The windows told of link changes (the site map views).
   static void AddLinkObserver(HWND window);

@@ -9,6 +9,7 @@
 #include "engine/document/core/cz_corvel_doc.h"
 #include "engine/document/core/doc_edit_scope.h"
 #include "engine/model/history/edit_descriptor.h"
+#include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
 #include "engine/model/runs/run_factory.h"
@@ -17,6 +18,8 @@
 namespace {
 
 constexpr int kSetPageTitleOpcode = 169;
+constexpr int kAppendLinkOpcode = 192;
+constexpr int kRemoveLinkOpcode = 193;
 
 enum Kind { kPage = 0, kStyleSheet = 1, kMovie = 4 };
 
@@ -64,27 +67,29 @@ bool SiteFileLinkProcessor::OpenDocument() {
   return true;
 }
 
-void SiteFileLinkProcessor::CloseDocument(bool save) {
-  if (!document_ || --openCount_ > 0) return;
+bool SiteFileLinkProcessor::CloseDocument(bool save) {
+  if (!document_ || --openCount_ > 0) return true;
+  bool saved = true;
   // The user's own page keeps the changes as undoable edits, unsaved.
   if (!userDocument_) {
-    if (save) document_->OnSaveDocument(document_->GetPathName().GetString());
+    if (save) saved = document_->OnSaveDocument(document_->GetPathName().GetString()) != FALSE;
     document_->OnCloseDocument();
     delete document_;
   }
   document_ = nullptr;
   userDocument_ = false;
   openCount_ = 0;
+  return saved;
 }
 
 bool SiteFileLinkProcessor::RewritePage(const CString& label) {
   if (!OpenDocument()) return false;
+  replacements_ = 0;
   {
     const DocEditScope edit(document_, label, true, false);
     finder_.FindLinks(document_->GetRootRun(), this, document_, kUnspecifiedEncoding);
   }
-  CloseDocument(true);
-  return true;
+  return CloseDocument(replacements_ > 0);
 }
 
 bool SiteFileLinkProcessor::SaveOpenStyleSheet() {
@@ -117,8 +122,7 @@ bool SiteFileLinkProcessor::ReplaceLinkInPage(const SiteLink& link, const CStrin
   if (!OpenDocument()) return false;
   const bool replaced =
       link.GetSource() == &file_ && finder_.ReplaceLink(document_, WrittenText(link), link.GetOccurrence(), newText);
-  CloseDocument(replaced);
-  return replaced;
+  return CloseDocument(replaced) && replaced;
 }
 
 bool SiteFileLinkProcessor::ChangeLink(const SiteLink& link, const CString& newText, bool keepLinkForm) {
@@ -152,8 +156,8 @@ bool SiteFileLinkProcessor::RewriteByKind(const CString& label) {
   switch (file_.GetLinkKind()) {
     case kPage: return RewritePage(label);
     case kStyleSheet: {
-      // Left as it is when the user keeps his unsaved copy.
-      if (!SaveOpenStyleSheet()) return true;
+      // Left as it is when the user keeps his unsaved copy: not changed.
+      if (!SaveOpenStyleSheet()) return false;
       const bool written = ProcessStyleSheet();
       ReloadOpenStyleSheet();
       return written;
@@ -175,11 +179,12 @@ bool SiteFileLinkProcessor::ReplaceLinks(const CString& oldUrl, const CString& n
 
 bool SiteFileLinkProcessor::RetargetLinks(const SiteLink& link, const CString& newText, bool keepLinkForm,
                                           bool matchFragment) {
+  // Checking the file may read its links again, which frees this one.
   const SiteFile* source = link.GetSource();
-  if (!IsAvailable() || !source) return false;
   movedTarget_ = link.GetTarget();
   matchFragment_ = matchFragment && link.HasTail();
   fragment_ = matchFragment_ ? Tail(link) : CString();
+  if (!source || !IsAvailable()) return false;
   SetNewTarget(newText, *source);
   if (newText.Left(1) == u"/" || SiteMgr::HasKnownScheme(newText)) {
     newUrl_ = newText;
@@ -196,7 +201,9 @@ bool SiteFileLinkProcessor::RetargetLinks(const SiteLink& link, const CString& n
 
 bool SiteFileLinkProcessor::SetPageTitle(const CString& title) {
   if (!IsAvailable() || file_.GetLinkKind() != kPage || !OpenDocument()) return false;
+  // A HEAD the parser only implied is not written: a TITLE in it would be.
   Run* head = document_->GetHeadRun();
+  if (head && head->IsImpliedElement()) head = nullptr;
   RunFactory& factory = document_->GetRunFactory();
   Run* words = head ? factory.CreateText(0) : nullptr;
   if (!words) {
@@ -232,6 +239,90 @@ bool SiteFileLinkProcessor::SetPageTitle(const CString& title) {
   document_->CommitRangeEdit(selection, 1, 0);
   document_->EndEdit();
   if (!existing) document_->RebuildStructureCache(2);
-  CloseDocument(true);
-  return true;
+  return CloseDocument(true);
+}
+
+bool SiteFileLinkProcessor::RemoveLink(const SiteLink& link, bool removeContents) {
+  const CString text = WrittenText(link);
+  const LONG occurrence = link.GetOccurrence();
+  const bool fromHere = link.GetSource() == &file_;
+  if (!IsAvailable() || file_.GetLinkKind() != kPage || !OpenDocument()) return false;
+  int attrId = 0;
+  Run* run = fromHere ? finder_.FindLink(document_->GetRootRun(), text, occurrence, attrId) : nullptr;
+  Run* parent = run ? run->parent : nullptr;
+  if (!parent) {
+    CloseDocument(false);
+    return false;
+  }
+  RunRange selection;
+  document_->GetSelection(&selection);
+  // An end in or on the removed element stands beside it afterwards.
+  if (selection.type == 0 || Within(selection.start.run, run)) selection.start.Set(run, kOffsetBefore);
+  if (selection.type == 0 || Within(selection.end.run, run)) selection.end.Set(run, kOffsetAfter);
+  RunRange target;
+  target.Set(run, kOffsetBefore, run, kOffsetAfter, 2);
+  document_->BeginEdit(target, EditDescriptor(kRemoveLinkOpcode));
+  document_->BeginRangeEdit(target);
+  RunFactory& factory = document_->GetRunFactory();
+  if (run->IsContainer()) {
+    if (removeContents) {
+      factory.FreeChildren(run);
+    } else {
+      // The contents stay where the element stood, unwrapped.
+      while (Run* child = run->UnlinkLastChild()) parent->InsertChildAfter(child, run);
+    }
+  }
+  Run* after = Run::FromLink(run->next);
+  RunRange kept = selection;
+  for (RunPos* end : {&kept.start, &kept.end}) {
+    if (end->run != run) continue;
+    if (after) {
+      end->Set(after, kOffsetBefore);
+    } else {
+      end->Set(parent, kOffsetInsideEnd);
+    }
+  }
+  factory.Free(run);
+  document_->SetModifiedFlag(TRUE);
+  document_->CommitRangeEdit(kept, 1, 0);
+  document_->EndEdit();
+  return CloseDocument(true);
+}
+
+bool SiteFileLinkProcessor::AppendLink(const CString& url, const CString& text) {
+  return AppendElement(url, text, TAG_A, ATTR_HREF);
+}
+
+bool SiteFileLinkProcessor::AppendElement(const CString& url, const CString& text, int tagId, int attrId) {
+  if (!IsAvailable() || file_.GetLinkKind() != kPage || !OpenDocument()) return false;
+  Run* body = document_->GetBodyRun();
+  RunFactory& factory = document_->GetRunFactory();
+  Run* element = body ? factory.CreateElement(tagId, nullptr, nullptr) : nullptr;
+  if (!element) {
+    CloseDocument(false);
+    return false;
+  }
+  element->SetAttributeString(attrId, url, nullptr);
+  if (!text.IsEmpty()) {
+    Run* words = factory.CreateText(0);
+    if (!words) {
+      factory.Free(element);
+      CloseDocument(false);
+      return false;
+    }
+    words->InsertText(0, text, text.GetLength());
+    element->AppendChild(words);
+  }
+  RunRange end;
+  end.Set(body, kOffsetInsideEnd, body, kOffsetInsideEnd, 2);
+  RunRange selection;
+  document_->GetSelection(&selection);
+  if (selection.type == 0) selection = end;
+  document_->BeginEdit(end, EditDescriptor(kAppendLinkOpcode));
+  document_->BeginRangeEdit(end);
+  body->AppendChild(element);
+  document_->SetModifiedFlag(TRUE);
+  document_->CommitRangeEdit(selection, 1, 0);
+  document_->EndEdit();
+  return CloseDocument(true);
 }

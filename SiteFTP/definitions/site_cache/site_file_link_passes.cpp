@@ -1,5 +1,6 @@
 // The style-sheet and movie passes of the link processor.
 #include <memory>
+#include <vector>
 
 #include "SiteFTP/definitions/site_cache/movie_links.h"
 #include "SiteFTP/definitions/site_cache/site_cache_host.h"
@@ -9,6 +10,7 @@
 #include "engine/css/parsing/style_parser.h"
 #include "engine/css/sheets/style_folder.h"
 #include "engine/css/sheets/style_sheet_file.h"
+#include "engine/css/tokens/style_address_spans.h"
 #include "platform/base/strings/tchar_funcs.h"
 
 namespace {
@@ -44,20 +46,51 @@ bool SiteFileLinkProcessor::ProcessStyleSheet() {
   std::unique_ptr<StyleSheet> sheet;
   StyleParser::ParseStyleSheet(stack, sheet);
   if (!sheet) return true;
+  CString unchangedPrint;
+  if (mode_ != kScanStyleSheet) sheet->Print(unchangedPrint);
+  sheetAddresses_.clear();
   bool changed = false;
+  inSheetPass_ = true;
   CollectCSSURLLinks(sheet.get(), this, nullptr, changed);
+  inSheetPass_ = false;
   if (mode_ == kScanStyleSheet) {
     ColorFinder colors;
     colors.ScanStyleSheet(sheet.get(), this);
     return true;
   }
   if (!changed) return true;
-  CString printed;
-  sheet->Print(printed);
-  if (!WriteStyleSheetFile(path, printed, encoding)) return false;
+  // What the parser could not read would be lost from the file.
+  if (!stack.GetErrors().empty()) return false;
+  CString written;
+  if (!RewrittenSheetText(text, unchangedPrint, *sheet, written)) return false;
+  if (!WriteStyleSheetFile(path, written, encoding)) return false;
   sheetWritten_ = true;
   GetSiteCacheHost().MarkSiteFilesChanged();
   ReloadSharedSheet(path);
+  return true;
+}
+
+bool SiteFileLinkProcessor::RewrittenSheetText(const CString& read, const CString& unchangedPrint, StyleSheet& sheet,
+                                               CString& out) const {
+  if (unchangedPrint == read) {
+    sheet.Print(out);
+    return true;
+  }
+  // Comments and spacing the model does not keep stay as they were.
+  std::vector<StyleAddressSpan> spans;
+  FindStyleAddresses(read, spans);
+  // A pass that stopped early reported the addresses before its stop.
+  if (spans.size() < sheetAddresses_.size()) return false;
+  out.Empty();
+  int from = 0;
+  for (size_t i = 0; i < sheetAddresses_.size(); ++i) {
+    const auto& [old, replacement] = sheetAddresses_[i];
+    if (read.Mid(spans[i].start, spans[i].length) != old) return false;
+    out += read.Mid(from, spans[i].start - from);
+    out += old == replacement ? old : StyleAddressForSpan(spans[i], replacement);
+    from = spans[i].start + spans[i].length;
+  }
+  out += read.Mid(from);
   return true;
 }
 

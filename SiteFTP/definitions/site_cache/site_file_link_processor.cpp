@@ -71,7 +71,15 @@ bool SiteFileLinkProcessor::OnColor(const CString& color) {
   return false;
 }
 
-int SiteFileLinkProcessor::FoundLink(const CString& url, const CString&, bool, bool, CString& newUrl) {
+int SiteFileLinkProcessor::FoundLink(const CString& url, const CString& extra, bool isLink, bool isDependent,
+                                     CString& newUrl) {
+  const int answer = AnswerLink(url, extra, isLink, isDependent, newUrl);
+  if (answer & LINK_REPLACED) ++replacements_;
+  if (inSheetPass_) sheetAddresses_.emplace_back(url, answer & LINK_REPLACED ? newUrl : url);
+  return answer;
+}
+
+int SiteFileLinkProcessor::AnswerLink(const CString& url, const CString&, bool, bool, CString& newUrl) {
   switch (mode_) {
     case kScanStyleSheet:
     case kScanMovie: PageLink(url, CString(), kPageLinkDependent); return 0;

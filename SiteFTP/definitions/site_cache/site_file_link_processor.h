@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "SiteFTP/definitions/site_cache/site_doc_parser.h"
 #include "SiteFTP/definitions/site_cache/site_page_scan.h"
@@ -20,6 +22,7 @@ class CorvelDoc;
 class SiteFile;
 class SiteLink;
 class SiteMgr;
+class StyleSheet;
 
 class SiteFileLinkProcessor final : public SiteDocParser::Examiner,
                                     public LinkFinderObserver,
@@ -59,6 +62,11 @@ class SiteFileLinkProcessor final : public SiteDocParser::Examiner,
   bool RetargetLinks(const SiteLink& link, const CString& newText, bool keepLinkForm, bool matchFragment);
   // False for a page without HEAD.
   bool SetPageTitle(const CString& title);
+  // The element of the link's occurrence goes; its contents stay in its
+  // place unless removeContents.
+  bool RemoveLink(const SiteLink& link, bool removeContents);
+  // A link to url with the text (none when empty) at the end of the body.
+  bool AppendLink(const CString& url, const CString& text);
 
   int GetMode() const { return mode_; }
 
@@ -79,23 +87,30 @@ class SiteFileLinkProcessor final : public SiteDocParser::Examiner,
  private:
   bool IsAvailable();
   bool OpenDocument();
-  void CloseDocument(bool save);
-  // Runs the finder over the open page as one edit; false when it cannot be
-  // opened.
+  // False when a save asked for failed.
+  bool CloseDocument(bool save);
+  // Runs the finder over the open page as one edit, saved when a link
+  // changed; false when it cannot be opened or saved.
   bool RewritePage(const CString& label);
   // The pass of the file's kind in the mode set; false for other kinds.
   bool RewriteByKind(const CString& label);
   void SetNewTarget(const CString& newText, const SiteFile& base);
   bool ProcessStyleSheet();
+  // The rewritten sheet as text: its reprint when the unchanged sheet
+  // prints back as it was read, else the read text with the new addresses
+  // put in place of the old ones; false when they cannot be placed.
+  bool RewrittenSheetText(const CString& read, const CString& unchangedPrint, StyleSheet& sheet, CString& out) const;
   bool ProcessMovie();
   void NoteMovieReplacements(const std::vector<CString>& oldUrls, const std::vector<CString>& newUrls);
   // A modified open copy of the sheet is saved first, when the user agrees.
   bool SaveOpenStyleSheet();
   void ReloadOpenStyleSheet();
+  int AnswerLink(const CString& url, const CString& extra, bool isLink, bool isDependent, CString& newUrl);
   int Retarget(const CString& url, CString& newUrl);
   int ReplaceOccurrence(const CString& url, CString& newUrl);
   CString LinkInFormOf(const CString& url) const;
   bool ReplaceLinkInPage(const SiteLink& link, const CString& newText);
+  bool AppendElement(const CString& url, const CString& text, int tagId, int attrId);
 
   SiteFile& file_;
   SiteMgr* manager_;
@@ -114,6 +129,11 @@ class SiteFileLinkProcessor final : public SiteDocParser::Examiner,
   // The new target as a site path ("/" first) or an outside address.
   CString newTarget_;
   int counter_ = 0;
+  // Links replaced in the current pass.
+  int replacements_ = 0;
+  // Every address a sheet pass reported, in order, with its new text.
+  std::vector<std::pair<CString, CString>> sheetAddresses_;
+  bool inSheetPass_ = false;
   bool keepLinkForm_ = false;
   bool sheetWritten_ = false;
 };

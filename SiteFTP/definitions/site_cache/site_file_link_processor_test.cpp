@@ -1,5 +1,6 @@
 #include "SiteFTP/definitions/site_cache/site_file_link_processor.h"
 
+#include <filesystem>
 #include <map>
 #include <regex>
 #include <string>
@@ -279,6 +280,126 @@ TEST_F(SiteFileLinks, AMoviesLinksComeFromItsReaderAndItsReplacementsAreNoted) {
   // Without a reader a movie cannot be read.
   GetMovieLinkServices().load = nullptr;
   EXPECT_EQ(movie->ParseLinks(true), 0);
+}
+
+TEST_F(SiteFileLinks, AnOccurrenceThatIsNotThereAnswersFalseAndThePageIsNotSaved) {
+  WriteSite("page.htm", "<html><body><a href=\"a.htm\">1</a></body></html>");
+  SiteFile* page = Parsed("page.htm");
+  const SiteLink* link = LinkTo(*page, "a.htm");
+  ASSERT_NE(link, nullptr);
+  // The file changed behind the cache's back, its time kept.
+  const auto file = scratch_ / "site/page.htm";
+  const auto written = std::filesystem::last_write_time(file);
+  WriteSite("page.htm", "<html><body><a href=\"z.htm\">1</a></body></html>");
+  std::filesystem::last_write_time(file, written);
+  EXPECT_FALSE(page->ChangeLink(*link, u"b.htm", false));
+  EXPECT_EQ(Values("page.htm", "href=\"([^\"]*)\""), (Texts{"z.htm"}));
+  EXPECT_EQ(std::filesystem::last_write_time(file), written) << "nothing found, nothing saved";
+}
+
+TEST_F(SiteFileLinks, ARetargetTheUserDeclinesAtTheSheetQuestionAnswersFalse) {
+  WriteSite("style.css", ".a { background: url(a.gif) }\n");
+  WriteSite("a.gif", "GIF89a");
+  SiteFile* sheet = Parsed("style.css");
+  const SiteLink* link = LinkTo(*sheet, "a.gif");
+  ASSERT_NE(link, nullptr);
+  TempCorvelDoc open;
+  int error = 0;
+  ASSERT_TRUE(open.OpenWithErrorCode(Local("style.css"), &error)) << error;
+  open.SetModifiedFlag(TRUE);
+  OpenFileHost host;
+  host.openPath = Local("style.css");
+  host.document = &open;
+  SiteCacheHost* former = SetSiteCacheHost(&host);
+  boxes_->Answer(IDNO);
+  EXPECT_FALSE(sheet->RetargetLinks(*link, u"/img/a.gif", true, false)) << "not changed, so not done";
+  SetSiteCacheHost(former);
+  EXPECT_EQ(Values("style.css", "url\\(\"?([^\")]*)\"?\\)"), (Texts{"a.gif"}));
+}
+
+TEST_F(SiteFileLinks, ATitleCannotBeSetInAPageWithoutAHead) {
+  WriteSite("frag.htm", "<p>x</p>");
+  SiteFile* page = Parsed("frag.htm");
+  const auto file = scratch_ / "site/frag.htm";
+  const auto written = std::filesystem::last_write_time(file);
+  EXPECT_FALSE(page->SetTitle(u"T"));
+  EXPECT_EQ(Read(file), "<p>x</p>");
+  EXPECT_EQ(std::filesystem::last_write_time(file), written);
+}
+
+// A sheet is read whole whatever its length, and written back only when it
+// can be written as it was: in its own encoding, with its comments, and
+// never when the parser could not read all of it.
+TEST_F(SiteFileLinks, AStyleSheetIsReadWholeAndRewrittenOnlyWhereItsAddressesStand) {
+  for (const size_t length : {size_t{1023}, size_t{1024}}) {
+    SCOPED_TRACE(length);
+    const std::string tail = " p { background: url(z.gif) }";
+    const std::string sheet = "/*" + std::string(length - tail.size() - 4, 'x') + "*/" + tail;
+    ASSERT_EQ(sheet.size() + 2, length + 2);
+    const std::string name = "long" + std::to_string(length) + ".css";
+    WriteSite(name, sheet);
+    EXPECT_EQ(Targets(*Parsed(name)), (Texts{"z.gif"}));
+  }
+
+  const std::string latin = "@charset \"iso-8859-1\";\n/* caf\xe9 */\np {  background : url( a.gif ) }\n";
+  WriteSite("latin.css", latin);
+  SiteFile* latinSheet = Parsed("latin.css");
+  EXPECT_TRUE(latinSheet->ReplaceLinks(u"a.gif", u"my b.gif"));
+  EXPECT_EQ(Read(scratch_ / "site/latin.css"),
+            "@charset \"iso-8859-1\";\n/* caf\xe9 */\np {  background : url(\"my b.gif\") }\n");
+  // What the model keeps as written stays so; only the changed value is
+  // printed anew.
+  WriteSite("odd.css", "P{BACKGROUND:URL( a.gif )}/*x*/Q{COLOR:RED}\n");
+  EXPECT_TRUE(Parsed("odd.css")->ReplaceLinks(u"a.gif", u"b.gif"));
+  EXPECT_EQ(Read(scratch_ / "site/odd.css"), "P{BACKGROUND: url(\"b.gif\")}/*x*/Q{COLOR:RED}\n");
+  // Markup comment marks around the rules stay; a one-occurrence change
+  // leaves the later ones.
+  WriteSite("hidden.css", "<!--\np { background: url(a.gif) }\n-->\n");
+  EXPECT_TRUE(Parsed("hidden.css")->ReplaceLinks(u"a.gif", u"b c.gif"));
+  EXPECT_EQ(Read(scratch_ / "site/hidden.css"), "<!--\np { background: url(\"b c.gif\") }\n-->\n");
+  WriteSite("hidden2.css", "<!--\np { background: url(a.gif) }\nq { background: url(a.gif) }\n-->\n");
+  SiteFile* twice = Parsed("hidden2.css");
+  EXPECT_TRUE(twice->ChangeLink(*LinkTo(*twice, "a.gif", 0), u"b.gif", false));
+  EXPECT_EQ(Read(scratch_ / "site/hidden2.css"),
+            "<!--\np { background: url(\"b.gif\") }\nq { background: url(a.gif) }\n-->\n");
+
+  const std::string broken = "p { background: url(a.gif) }\n@media screen { q { color: red }\n";
+  WriteSite("broken.css", broken);
+  SiteFile* brokenSheet = Parsed("broken.css");
+  const auto written = std::filesystem::last_write_time(scratch_ / "site/broken.css");
+  EXPECT_FALSE(brokenSheet->ReplaceLinks(u"a.gif", u"b.gif"));
+  EXPECT_EQ(Read(scratch_ / "site/broken.css"), broken);
+  EXPECT_EQ(std::filesystem::last_write_time(scratch_ / "site/broken.css"), written);
+}
+
+TEST_F(SiteFileLinks, ALinkIsRemovedWithOrWithoutItsContentsAndOneIsAppended) {
+  const std::string page =
+      "<html><head></head><body><p><a href=\"a.htm\">keep <b>me</b></a> and "
+      "<a href=\"a.htm\">drop</a></p></body></html>";
+  const struct {
+    const char* name;
+    LONG occurrence;
+    bool removeContents;
+    const char* body;
+  } cases[] = {
+      {"unwrapped", 0, false, "<p>keep <b>me</b> and <a href=\"a.htm\">drop</a></p>"},
+      {"with contents", 1, true, "<p><a href=\"a.htm\">keep <b>me</b></a> and </p>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string relative = std::string(c.name) + ".htm";
+    WriteSite(relative, page);
+    SiteFile* node = Parsed(relative);
+    const SiteLink* link = LinkTo(*node, "a.htm", c.occurrence);
+    ASSERT_NE(link, nullptr);
+    EXPECT_TRUE(node->RemoveLink(*link, c.removeContents));
+    const std::string text = Read(scratch_ / ("site/" + relative));
+    EXPECT_NE(text.find(c.body), std::string::npos) << text;
+  }
+  SiteFile* other = Parsed("unwrapped.htm");
+  EXPECT_TRUE(other->AppendLink(u"new.htm", u"New & more"));
+  EXPECT_EQ(Values("unwrapped.htm", "href=\"([^\"]*)\""), (Texts{"a.htm", "new.htm"}));
+  EXPECT_NE(Read(scratch_ / "site/unwrapped.htm").find(">New &amp; more</a></body>"), std::string::npos);
 }
 
 }  // namespace

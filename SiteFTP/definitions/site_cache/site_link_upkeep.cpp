@@ -93,13 +93,13 @@ bool SiteMgr::UpdateLinksAfterMove(const CStringArray& oldPaths, const CStringAr
   bool result = true;
   switch (host.GetLinkUpdateMode()) {
     case LinkUpdateMode::kAsk:
-      if (const std::unique_ptr<SiteUpdateDialog> dialog = host.CreateUpdateDialog(*manager, oldPaths, newPaths, true);
+      if (const std::unique_ptr<LinkUpdateRun> dialog = host.CreateUpdateDialog(*manager, oldPaths, newPaths, true);
           dialog && dialog->Prepare()) {
         result = dialog->RunModal();
       }
       break;
     case LinkUpdateMode::kAlways:
-      if (const std::unique_ptr<SiteUpdateDialog> dialog = host.CreateUpdateDialog(*manager, oldPaths, newPaths, false);
+      if (const std::unique_ptr<LinkUpdateRun> dialog = host.CreateUpdateDialog(*manager, oldPaths, newPaths, false);
           dialog && dialog->Prepare()) {
         dialog->Create();
         if (manager->EnsureLoaded(true, CString()) || dialog->BuildCache()) result = dialog->RunUpdate();

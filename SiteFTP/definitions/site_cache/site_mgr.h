@@ -129,6 +129,16 @@ class SiteMgr : public CObject {
   // The key of a site path: lower case, without its tail, interned.
   static CountedStringPtr KeyOf(const CString& sitePath);
 
+  // ---- moves ----
+  // The moves among this site's files as site paths, in order: an old local
+  // path inside the local root that (once the cache is complete) names a
+  // file of the cache, with its new local path, or a new whole address
+  // kept as it is. A moved folder stands for each file it now holds.
+  void ResolveMoves(const CStringArray& oldPaths, const CStringArray& newPaths, CStringArray& movedOld,
+                    CStringArray& movedNew);
+  // Reads again every file that links to one of the nodes.
+  void RefreshIncomingLinks(const std::vector<SiteFile*>& nodes);
+
   // ---- site operations ----
   // False only when the user cancelled the update dialog.
   static bool UpdateLinksAfterMove(const CStringArray& oldPaths, const CStringArray& newPaths, CSiteInfo* site);

@@ -3,6 +3,8 @@
 // answers the site views' question for the current site's cache manager.
 #pragma once
 
+#include <vector>
+
 #include "platform/afx/view.h"
 
 class SiteMgr;
@@ -18,6 +20,9 @@ class SiteMapPaneParts {
   virtual bool HasCurrentElement() = 0;
   // The site map forgets its current element and the element's children.
   virtual void ForgetCurrentElement() = 0;
+  // One answer for each selected node of the site map: whether the node,
+  // or a node above it, is marked hidden. None while nothing is selected.
+  virtual std::vector<bool> SelectedNodesHidden() { return {}; }
 };
 
 SiteMapPaneParts* GetSiteMapPaneParts();

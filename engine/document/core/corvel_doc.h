@@ -745,6 +745,7 @@ class CorvelDoc : public CDocument {
   // in written (the bytes the save writes) to say what they become.
   bool ConfirmChangingBytes(std::u16string_view text, int codePage, bool lost, std::string_view written);
   bool saving_ = false;
+  bool refersToConfigurationIncludes_ = false;
   bool settingModified_ = false;
   int saveMode_ = 1;
   bool excludedFromReload_ = false;
@@ -903,6 +904,13 @@ class CorvelDoc : public CDocument {
   // Rewrites relative links for the new folder of a save when asked; never
   // fails the save.
   int FixLinksForSave(const CString& newPath);
+  // Set while the page links include files by their configuration path: the
+  // save copies them beside the page and links the copies.
+  void SetRefersToConfigurationIncludes(bool refers) { refersToConfigurationIncludes_ = refers; }
+  bool RefersToConfigurationIncludes() const { return refersToConfigurationIncludes_; }
+  // The span the latest change notice named, as the tree stands now (an
+  // insertion's content included); type 0 when it no longer resolves.
+  RunRange GetLastChangedRange() const { return lastChange_.Resolve(root_); }
 
   // ---- history access and listeners ----
   const EditDescriptor* GetUndoDescriptor() const { return history_.GetNewestStepDescriptor(); }

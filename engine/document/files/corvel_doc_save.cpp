@@ -216,6 +216,8 @@ BOOL CorvelDoc::SaveToFile(LPCTSTR path, BOOL skipChecks) {
   OnSaving(1);
   RunBeforeSaveHook();
   FixLinksForSave(CString(path));
+  const auto rewriteIncludes = GetDocumentSaveServices().rewriteIncludeFilePaths;
+  if (refersToConfigurationIncludes_ && rewriteIncludes) rewriteIncludes(this, CString(path));
 
   const CString oldPath = GetPathName();
   const bool wasUntitled = oldPath.IsEmpty();

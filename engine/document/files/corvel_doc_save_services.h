@@ -92,6 +92,10 @@ struct DocumentSaveServices {
   // Before an ordinary save: a page made from a sample offers to copy the
   // files it uses; false stops the save (true).
   bool (*offerDependentCopies)(CorvelDoc* document, const CString& path) = nullptr;
+  // Before the page is written: the include files it links by their
+  // configuration path are copied beside the saved page and linked there
+  // (nothing).
+  void (*rewriteIncludeFilePaths)(CorvelDoc* document, const CString& path) = nullptr;
 
   // The script layer: the program-wide suppression switch (false), whether a
   // script function exists (false), calling it without arguments with the

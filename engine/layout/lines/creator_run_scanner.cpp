@@ -4,6 +4,7 @@
 #include "engine/layout/lines/line_floats.h"
 #include "engine/layout/styles/display_class.h"
 #include "engine/layout/styles/view_style_resolver.h"
+#include "engine/model/documents/model_services.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/positions/run_walker.h"
@@ -219,6 +220,7 @@ bool RunIsFloatBox(Run* run, ViewStyleResolver* resolver) {
 }
 
 bool IsActiveContentFallback(Run* noscript) {
+  if (const auto converted = GetRunModelServices().isConvertedNoscript) return converted(noscript);
   auto isObject = [](Run* r) {
     const int tag = MapThirdPartyTag(r->tag);
     return r->IsTagged() && (tag == TAG_APPLET || tag == TAG_EMBED || tag == TAG_OBJECT);

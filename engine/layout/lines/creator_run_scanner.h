@@ -46,8 +46,9 @@ bool DirectiveMakesItem(Run* run, int viewFlags);
 // An element or empty element that floats, is not a TABLE, not absolutely
 // positioned and not of display class none.
 bool RunIsFloatBox(Run* run, ViewStyleResolver* resolver);
-// The active-content converter's fallback test: the NOSCRIPT stands beside
-// an APPLET, EMBED or OBJECT element.
+// The active-content converter's test of a converted NOSCRIPT when it is
+// installed; else whether the NOSCRIPT stands beside an APPLET, EMBED or
+// OBJECT element.
 bool IsActiveContentFallback(Run* noscript);
 
 // Flags of FindFirstItemRun.

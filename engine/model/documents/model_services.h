@@ -37,6 +37,10 @@ struct RunModelServices {
   // Recomputes a text run's character set from the enclosing FONT FACE values
   // with the given default and stores it (keeps the run's character set).
   int (*updateCharSet)(Run* run, int defaultCharSet) = nullptr;
+  // Whether a NOSCRIPT holds converted active content behind its generated
+  // script, so that the page shows the script's content instead (the
+  // layout's own look at the NOSCRIPT's neighbours).
+  bool (*isConvertedNoscript)(Run* noscript) = nullptr;
 };
 
 RunModelServices& GetRunModelServices();

@@ -283,6 +283,8 @@ class CorvelView : public CScrollView32,
   HWND GetPluginParentWindow() override { return m_hWnd; }
   CorvelDoc* GetPluginDocument() override;
   std::vector<ViewItemLivePlugin*>& GetPluginItems() override { return pluginItems_; }
+  // The address the page's plug-in sources are relative to.
+  CString GetDocumentBaseUrl() override;
   // ---- the page's form controls (FormHostView) ----
   HWND GetFormParentWindow() override { return m_hWnd; }
   CorvelDoc* GetFormDocument() override { return GetCorvelDocument(); }

@@ -81,6 +81,28 @@ TEST(Clock, RealTimeSleeps) {
   EXPECT_NEAR(static_cast<double>((pl::FileTimeToQuad(now) - pl::kUnixEpochAsFileTime) / 10'000'000), unixNow, 2.0);
 }
 
+TEST(FileTime, UnixSecondsRoundToTheNearestSecondAndNeverGoBelow1970) {
+  constexpr long long kEpoch = 116'444'736'000'000'000LL;
+  const struct {
+    unsigned long long fileTime;
+    int64_t seconds;
+  } cases[] = {
+      {kEpoch, 0},
+      {kEpoch + 1, 0},
+      {kEpoch - 1, 0},
+      {0, 0},
+      {0x8000000000000000ULL, 0},  // the top bit set: before 1601
+      {kEpoch + 4'999'999, 0},
+      {kEpoch + 5'000'000, 1},
+      {kEpoch + 14'999'999, 1},
+      {kEpoch + 15'000'000, 2},
+      {kEpoch + 10'000'000'000'000'000LL, 1'000'000'000},  // 2001-09-09 01:46:40 UTC
+      {kEpoch + 22'089'888'000'000'000LL, 2'208'988'800},  // 2040-01-01 00:00:00 UTC
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(pl::FileTimeToUnixSeconds(pl::QuadToFileTime(c.fileTime)), c.seconds) << c.fileTime;
+}
+
 TEST(FileTime, ConvertsToAndFromSystemTime) {
   struct Case {
     ULONGLONG fileTime;

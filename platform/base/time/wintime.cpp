@@ -91,6 +91,14 @@ LONG CompareFileTime(const FILETIME* lpFileTime1, const FILETIME* lpFileTime2) {
 
 namespace pl {
 
+int64_t FileTimeToUnixSeconds(const FILETIME& time) {
+  const auto ticks = static_cast<int64_t>(FileTimeToQuad(time));
+  constexpr auto kEpoch = static_cast<int64_t>(kUnixEpochAsFileTime);
+  if (ticks <= kEpoch) return 0;
+  const int64_t tenths = (ticks - kEpoch) / 1000000;
+  return (tenths + 5) / 10;
+}
+
 std::time_t CurrentTime() {
   return static_cast<std::time_t>(
       (static_cast<LONGLONG>(Clock::SystemTime()) - static_cast<LONGLONG>(kUnixEpochAsFileTime)) / 10'000'000);

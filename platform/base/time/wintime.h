@@ -2,6 +2,7 @@
 // read from the program's clock (platform/base/time/clock.h).
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 
 #include "platform/base/system/windef.h"
@@ -33,6 +34,11 @@ inline ULONGLONG FileTimeToQuad(const FILETIME& ft) {
   return (static_cast<ULONGLONG>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
 }
 inline FILETIME QuadToFileTime(ULONGLONG value) { return {static_cast<DWORD>(value), static_cast<DWORD>(value >> 32)}; }
+
+// Whole seconds since 1970 of a file time, a half second rounding up; 0
+// for 1970 itself and anything earlier (a count with the top bit set too).
+// 64 bits: times past 2038 keep their value.
+int64_t FileTimeToUnixSeconds(const FILETIME& time);
 
 // The current wall-clock time in seconds since 1970 (the clock's time_t).
 std::time_t CurrentTime();

@@ -7,6 +7,7 @@
 #include "platform/base/system/winerror.h"
 #include "platform/win/system/high_contrast.h"
 #include "platform/win/system/monitors.h"
+#include "platform/win/system/nonclient_metrics.h"
 
 namespace {
 std::atomic<UINT> wheelLines{3};
@@ -32,6 +33,9 @@ BOOL SystemParametersInfoW(UINT uiAction, UINT uiParam, PVOID pvParam, UINT) {
       *static_cast<BOOL*>(pvParam) = dragFullWindows.load() ? TRUE : FALSE;
       return TRUE;
     case SPI_SETDRAGFULLWINDOWS: dragFullWindows = uiParam != 0; return TRUE;
+    case SPI_GETNONCLIENTMETRICS:
+      if (GetNonClientMetrics(static_cast<NONCLIENTMETRICSW*>(pvParam))) return TRUE;
+      break;
     case SPI_GETHIGHCONTRAST: {
       auto* contrast = static_cast<HIGHCONTRASTW*>(pvParam);
       if (!contrast || contrast->cbSize != sizeof(HIGHCONTRASTW)) break;

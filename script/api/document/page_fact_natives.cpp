@@ -280,7 +280,7 @@ bool ConvertNextActiveContent(JSContext* cx, unsigned argc, JS::Value* vp) {
   if (!converters) {
     return ReportEmptySlot(cx, "PageFactNeighbours.activeContentConverters", "convertNextActiveContent");
   }
-  if (CActiveContentConverterList* list = converters()) list->SetFlags(kConvertNextFlags);
+  if (CActiveContentConverterList* list = converters()) list->SetFlags(kConvertNextFlags, 0);
   return true;
 }
 

@@ -96,7 +96,8 @@ bool SiteBarCommandNative(JSContext*, unsigned argc, JS::Value* vp) {
   return true;
 }
 
-bool SiteGetLinkVisibility() { return SiteWindowExists() && SiteScripting().GetLinkVisibility(); }
+// Asked of the site map alone: no site window is needed.
+bool SiteGetLinkVisibility() { return SiteScripting().GetLinkVisibility(); }
 
 bool SiteSetLinkVisibility(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);

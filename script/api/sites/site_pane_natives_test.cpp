@@ -56,6 +56,9 @@ TEST_F(SitePaneNativesTest, PanesAndLayoutOfTheSiteWindow) {
             "||false|false||false|false|false");
   Run(u"site.showMapOnly(); site.showExpandedView()");
   EXPECT_TRUE(window_->calls.empty());
+  window_->links = true;
+  EXPECT_EQ(Run(u"site.getLinkVisibility()"), "true") << "the site map is asked without a window";
+  window_->links = false;
 
   OpenSiteWindow();
   window_->focus = SiteViewFocus::kSiteMap;

@@ -28,7 +28,9 @@ class SiteWindowScripting {
   virtual void RefreshFileLists() {}
   virtual bool IsActionPending() { return false; }
   virtual CString RemoteRoot() { return CString(); }
-  virtual bool GetLinkVisibility() { return false; }
+  // Whether the site map's selected links show; an empty selection counts
+  // as shown.
+  virtual bool GetLinkVisibility() { return true; }
   // Whether there is a site-map view, and its show-links toggle.
   virtual bool HasSiteMapView() { return false; }
   virtual void ToggleSiteMapLinks() {}

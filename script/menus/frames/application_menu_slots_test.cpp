@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/view/selection/view_gesture_services.h"
+#include "media/swf/testing/swf_fixture.h"
 #include "platform/afx/frame_wnd.h"
 #include "platform/afx/win_app.h"
 #include "platform/base/strings/utf.h"
@@ -104,28 +105,8 @@ TEST_F(ApplicationMenuSlotsTest, AMenuNeedsBuildingUntilItsListIsRecordedAndAfte
   EXPECT_EQ(ValueIn(current_, u"tl.getMenuNeedsUpdating('SlotMenuB')"), "true");
 }
 
-// A movie whose frame is 550 by 400 pixels: the uncompressed header and
-// its frame rectangle in twips, fifteen bits a number.
-std::string MovieFile() {
-  std::string bytes = "FWS";
-  bytes += static_cast<char>(6);
-  bytes += std::string(4, '\0');
-  std::vector<int> bits;
-  const auto put = [&bits](int value, int count) {
-    for (int i = count - 1; i >= 0; --i) bits.push_back((value >> i) & 1);
-  };
-  put(15, 5);
-  for (int twips : {0, 550 * 20, 0, 400 * 20}) put(twips, 15);
-  for (size_t at = 0; at < bits.size(); at += 8) {
-    int byte = 0;
-    for (size_t i = 0; i < 8; ++i) byte = (byte << 1) | (at + i < bits.size() ? bits[at + i] : 0);
-    bytes += static_cast<char>(byte);
-  }
-  return bytes + std::string(24, '\0');
-}
-
 TEST_F(ApplicationMenuSlotsTest, AMoviesFrameSizeIsReadByTheInsertBar) {
-  const std::string movie = scratch_.Write("site/movie.swf", MovieFile());
+  const std::string movie = scratch_.Write("site/movie.swf", swf_fixture::Movie(6, swf_fixture::End(), 550, 400));
   const std::string notMovie = scratch_.Write("site/movie.txt", "not a movie at all, just text");
   const std::u16string read = u"String(tl.extractWidthAndHeightFromSWF('" + pl::FromUtf8(movie) +
                               u"')) + '|' + tl.extractWidthAndHeightFromSWF('" + pl::FromUtf8(notMovie) + u"')";

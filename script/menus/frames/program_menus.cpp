@@ -6,6 +6,7 @@
 #include "engine/view/frame/corvel_frame.h"
 #include "engine/view/selection/view_gesture_services.h"
 #include "engine/view/services/view_shell_services.h"
+#include "media/swf/swf_link_file.h"
 #include "platform/afx/win_app.h"
 #include "platform/menu/accelerators.h"
 #include "script/api/application/application_neighbours.h"
@@ -180,7 +181,7 @@ void InstallHooks() {
     if (JSMenuManager* menus = ProgramMenuManager()) menus->RefreshCommandFolderItems();
   };
   application.menuNeedsUpdating = GetMenuNeedsUpdating;
-  application.movieFrameSize = ReadSWFSize;
+  application.movieFrameSize = ReadMovieFrameSize;
   application.snippetsTree = MakeSnippetsTree;
   application.selectInsertBarCategory = [](const CString& name) {
     if (auto* bar = dynamic_cast<CPodFrame*>(FindFloaterByID(kInsertBarPanelId, false))) bar->SelectCategory(name);

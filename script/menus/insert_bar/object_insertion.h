@@ -41,8 +41,6 @@ bool OnObjectDialogOK(CPod* button);
 // An image (or image input) gets the WIDTH and HEIGHT it lacks from its
 // picture; a movie OBJECT or EMBED the size of its movie.
 void SetMediaSizeAttributes(Run* run, CorvelDoc* document);
-// The frame size of a movie file, from its header; false when unknown.
-bool ReadSWFSize(const CString& path, int& width, int& height);
 
 // The opcode of an inserted object's edit (replayed as insertHTML).
 constexpr int kInsertObjectOpcode = 43;

@@ -1,5 +1,6 @@
 #include "engine/model/history/edit_descriptor.h"
 #include "engine/view/drop/drop_services.h"
+#include "media/swf/swf_link_file.h"
 #include "script/menus/insert_bar/object_test_fixture.h"
 #include "script/menus/insert_bar/pod_drop_facts.h"
 #include "script/runtime/js_engine.h"
@@ -24,7 +25,7 @@ TEST_F(ObjectInsertionTest, InsertedObjectsGetTheirSizesAndAreOneUndoStep) {
   };
   int width = 0;
   int height = 0;
-  ASSERT_TRUE(ReadSWFSize(CString(pl::FromNative(Native("site/movie.swf")).c_str()), width, height));
+  ASSERT_TRUE(ReadMovieFrameSize(CString(pl::FromNative(Native("site/movie.swf")).c_str()), width, height));
   EXPECT_EQ(width, 400);
   EXPECT_EQ(height, 300);
   // A movie dropped onto a page is sized the same way.

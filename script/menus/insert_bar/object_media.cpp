@@ -1,7 +1,4 @@
 // Sizes of inserted pictures and movies, read from the files they show.
-#include <QByteArray>
-#include <QFile>
-
 #include "engine/document/core/corvel_doc.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
@@ -9,7 +6,7 @@
 #include "foundation/files/file_url_paths.h"
 #include "foundation/urls/url_links.h"
 #include "images/store/url_object_store.h"
-#include "platform/fs/native_path.h"
+#include "media/swf/swf_link_file.h"
 #include "script/menus/insert_bar/object_insertion.h"
 
 namespace {
@@ -55,7 +52,7 @@ void SetMovieSize(Run* run, CorvelDoc* document) {
   URLToPath(absolute, path);
   int width = -1;
   int height = -1;
-  if (path.IsEmpty() || !ReadSWFSize(path, width, height)) return;
+  if (path.IsEmpty() || !ReadMovieFrameSize(path, width, height)) return;
   SetSize(run, width, height);
   if (run->tag != TAG_OBJECT) return;
   for (Run* child = run->GetFirstChild(); child; child = child->NextRaw()) {
@@ -63,55 +60,7 @@ void SetMovieSize(Run* run, CorvelDoc* document) {
   }
 }
 
-// Reads n bits, most significant first, from the bytes at bit position at.
-int Bits(const QByteArray& bytes, int& at, int n) {
-  int value = 0;
-  for (int i = 0; i < n; ++i, ++at) {
-    const int byte = at / 8;
-    if (byte >= bytes.size()) return -1;
-    value = (value << 1) | ((static_cast<unsigned char>(bytes[byte]) >> (7 - at % 8)) & 1);
-  }
-  return value;
-}
-
 }  // namespace
-
-bool ReadSWFSize(const CString& path, int& width, int& height) {
-  width = height = -1;
-  std::string native;
-  if (pl::ToNative(path.View(), pl::PathLookup::kExisting, native) != ERROR_SUCCESS) return false;
-  QFile file(QString::fromStdString(native));
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  const QByteArray head = file.read(8);
-  if (head.size() < 8 || head.mid(1, 2) != "WS") return false;
-  QByteArray body;
-  if (head[0] == 'F') {
-    body = file.read(32);
-  } else if (head[0] == 'C') {
-    // The rest is one zlib stream; the toolkit takes it behind a length.
-    QByteArray packed = file.readAll();
-    const quint32 length = 64;
-    packed.prepend(static_cast<char>(length & 0xff));
-    packed.prepend(static_cast<char>((length >> 8) & 0xff));
-    packed.prepend(static_cast<char>((length >> 16) & 0xff));
-    packed.prepend(static_cast<char>((length >> 24) & 0xff));
-    body = qUncompress(packed);
-  } else {
-    return false;
-  }
-  int at = 0;
-  const int n = Bits(body, at, 5);
-  if (n <= 0) return false;
-  const int xMin = Bits(body, at, n);
-  const int xMax = Bits(body, at, n);
-  const int yMin = Bits(body, at, n);
-  const int yMax = Bits(body, at, n);
-  if (xMin < 0 || xMax < 0 || yMin < 0 || yMax < 0) return false;
-  // Twips, twenty to the pixel.
-  width = (xMax - xMin) / 20;
-  height = (yMax - yMin) / 20;
-  return true;
-}
 
 void SetMediaSizeAttributes(Run* run, CorvelDoc* document) {
   if (!run || !run->IsTagged() || !document) return;

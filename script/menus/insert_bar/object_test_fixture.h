@@ -8,6 +8,7 @@
 #include "engine/document/core/corvel_doc.h"
 #include "images/store/store_test_support.h"
 #include "images/store/url_object_store.h"
+#include "media/swf/testing/swf_fixture.h"
 #include "script/menus/insert_bar/insert_bar_conditions.h"
 #include "script/menus/insert_bar/insert_bar_services.h"
 #include "script/menus/insert_bar/object_insertion.h"
@@ -47,21 +48,6 @@ inline Around& Seen() {
   return around;
 }
 
-// A frameless movie header: FWS, version, length, then the frame rectangle
-// in twips with 14 bits a value.
-inline std::string MovieFile(int width, int height) {
-  std::string bits = "01110";
-  for (int value : {0, width * 20, 0, height * 20}) {
-    for (int bit = 13; bit >= 0; --bit) bits += ((value >> bit) & 1) ? '1' : '0';
-  }
-  while (bits.size() % 8) bits += '0';
-  std::string file = "FWS";
-  file += static_cast<char>(6);
-  file += std::string(4, '\0');
-  for (size_t i = 0; i < bits.size(); i += 8) file += static_cast<char>(std::stoi(bits.substr(i, 8), nullptr, 2));
-  return file + std::string(8, '\0');
-}
-
 class ObjectInsertionTest : public MenusTest {
  protected:
   void SetUp() override {
@@ -96,7 +82,7 @@ class ObjectInsertionTest : public MenusTest {
     facts.designViewActive = [] { return Seen().designView; };
     facts.layoutMode = [] { return Seen().layoutMode; };
     WritePng(scratch_, "site/pic.png", 20, 14, Qt::red);
-    scratch_.Write("site/movie.swf", MovieFile(400, 300));
+    scratch_.Write("site/movie.swf", swf_fixture::Movie(6, swf_fixture::End(), 400, 300));
     page_ = OpenPage("page.htm", "<html><head><title>t</title></head><body><p>text</p></body></html>");
     Seen().target = page_;
   }

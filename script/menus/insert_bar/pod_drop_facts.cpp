@@ -1,7 +1,7 @@
 #include "script/menus/insert_bar/pod_drop_facts.h"
 
 #include "engine/view/drop/drop_services.h"
-#include "script/menus/insert_bar/object_insertion.h"
+#include "media/swf/swf_link_file.h"
 #include "script/menus/insert_bar/pod_drag_source.h"
 #include "shell/app/drag/corvel_drag_source.h"
 
@@ -24,7 +24,7 @@ bool DescribeCurrentDrag(DropDragSourceFacts& facts) {
 void BindInsertBarDropServices() {
   DropServices& services = GetDropServices();
   services.currentDragSource = &DescribeCurrentDrag;
-  services.vyrelMovieSize = &ReadSWFSize;
+  services.vyrelMovieSize = &ReadMovieFrameSize;
 }
 
 void UnbindInsertBarDropServices() {

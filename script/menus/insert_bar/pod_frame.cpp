@@ -14,10 +14,10 @@
 #include "script/menus/insert_bar/object_paths.h"
 #include "script/menus/insert_bar/pod_doc.h"
 #include "script/menus/insert_bar/pod_panel_services.h"
-#include "script/menus/insert_bar/pod_picker.h"
 #include "script/menus/insert_bar/pod_view.h"
 #include "script/menus/js_menu_manager.h"
 #include "script/menus/toolbars/js_toolbar_manager.h"
+#include "shell/controls/buttons/popup_track.h"
 #include "shell/controls/panels/floater_container.h"
 #include "shell/controls/panels/panel_services.h"
 #include "shell/controls/panels/panel_theme.h"
@@ -160,13 +160,14 @@ void CPodFrame::RebuildInsertBar(const CString& objectsFolder, UINT firstCommand
   }
   if (buttonView_) {
     if (!picker_) {
-      picker_ = new CPodPicker;
-      if (!picker_->CreatePicker(this, useTabs_ ? POINT{0, 0} : POINT{2, 2})) {
+      picker_ = new CPopupTrack;
+      const POINT at = useTabs_ ? POINT{0, 0} : POINT{2, 2};
+      if (!picker_->Create(nullptr, u"", WS_CHILD | WS_VISIBLE, RECT{at.x, at.y, at.x, at.y}, this, 0, nullptr)) {
         delete picker_;
         picker_ = nullptr;
-      } else {
+      } else if (!activeName_.IsEmpty()) {
         // A category chosen before the picker existed stays the current one.
-        picker_->SetCurrentText(activeName_);
+        picker_->currentText = activeName_;
       }
     }
     FillCategoryPicker();
@@ -184,25 +185,25 @@ void CPodFrame::ReloadInsertBar() {
 
 void CPodFrame::FillCategoryPicker() {
   if (!podDoc_ || !picker_) return;
-  picker_->RemoveAll();
+  picker_->RemoveAllItems();
   CStringArray names;
   std::vector<bool> enabled;
   podDoc_->ListCategories(names, enabled);
   UINT id = kFirstPickerCommand;
   bool found = false;
   for (int i = 0; i < names.GetSize() && id < kPickerCommandLimit; ++i, ++id) {
-    if (picker_->AppendItem(names[i], id, enabled[static_cast<size_t>(i)])) {
+    if (picker_->AddItem(names[i], id, enabled[static_cast<size_t>(i)] ? TRUE : FALSE)) {
       podDoc_->SelectCategoryByName(names[i]);
       found = true;
     }
   }
   nextPickerId_ = id;
   toggleId_ = kToggleTabsCommand;
-  picker_->AppendSeparator();
-  picker_->AppendItem(PanelText(u"insertPanel/showAsTabs"), toggleId_, true);
+  picker_->AddSeparator();
+  picker_->AddItem(PanelText(u"insertPanel/showAsTabs"), toggleId_, TRUE);
   if (!found) {
     const CString fallback = DefaultCategoryName();
-    picker_->SetCurrentText(fallback);
+    picker_->currentText = fallback;
     podDoc_->SelectCategoryByName(fallback);
   }
 }
@@ -210,7 +211,7 @@ void CPodFrame::FillCategoryPicker() {
 void CPodFrame::SelectCategory(const CString& displayName) {
   if (!podDoc_ || !podDoc_->SelectCategoryByName(displayName)) return;
   ShowActiveCategory(displayName);
-  if (picker_) picker_->SetCurrentText(displayName);
+  if (picker_) picker_->SelectByText(displayName);
   activeName_ = displayName;
   pl::AppProfile().WriteProfileString(kInsertPanelDefaults, u"Active Tab", displayName.GetString());
 }
@@ -271,9 +272,8 @@ void CPodFrame::OnInsertBarCommand(UINT id) {
 }
 
 void CPodFrame::OnPickerCommand(UINT id) {
-  if (id >= nextPickerId_ || !picker_) return;
-  CString name;
-  if (picker_->TextOfId(id, name)) SelectCategory(name);
+  if (id >= nextPickerId_ || !picker_ || picker_->menu.GetMenuState(id, MF_BYCOMMAND) == static_cast<UINT>(-1)) return;
+  SelectCategory(picker_->SelectById(id));
 }
 
 void CPodFrame::Scroll(bool forward) {
@@ -318,7 +318,7 @@ void CPodFrame::LayoutInsertBarFrame() {
   RECT buttons = client;
   pickerRect_ = RECT{0, 0, 0, 0};
   if (!useTabs_ && picker_) {
-    const SIZE size = picker_->PreferredSize();
+    const SIZE size = CPopupTrack::GetIdealSizeOf(picker_);
     const int top = (client.bottom - client.top - size.cy) / 2;
     pickerRect_ = RECT{kPickerLeft, top, kPickerLeft + size.cx, top + size.cy};
     picker_->MoveWindow(pickerRect_.left, pickerRect_.top, size.cx, size.cy);

@@ -12,7 +12,7 @@
 
 class CorvelDoc;
 class CPodDoc;
-class CPodPicker;
+class CPopupTrack;
 class CPodView;
 class PodMainView;
 struct EditListenerNode;
@@ -57,7 +57,7 @@ class CPodFrame : public CFloaterFrame, public EditListener {
   bool UsesTabs() const { return useTabs_; }
   CPodDoc* Doc() const { return podDoc_.get(); }
   CPodView* ButtonView() const { return buttonView_; }
-  CPodPicker* Picker() const { return picker_; }
+  CPopupTrack* Picker() const { return picker_; }
   const CString& ActiveName() const { return activeName_; }
   int ChangedBits() const { return changedBits_; }
   UINT NextPickerId() const { return nextPickerId_; }
@@ -113,7 +113,7 @@ class CPodFrame : public CFloaterFrame, public EditListener {
   std::unique_ptr<CPodDoc> podDoc_;
   CPodView* buttonView_ = nullptr;
   PodMainView* mainView_ = nullptr;
-  CPodPicker* picker_ = nullptr;
+  CPopupTrack* picker_ = nullptr;
   RECT pickerRect_{0, 0, 0, 0};
   CString activeName_;
   CString panelTitle_;

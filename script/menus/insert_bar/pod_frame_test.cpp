@@ -7,10 +7,10 @@
 #include "script/menus/insert_bar/object_test_fixture.h"
 #include "script/menus/insert_bar/pod_doc.h"
 #include "script/menus/insert_bar/pod_panel_services.h"
-#include "script/menus/insert_bar/pod_picker.h"
 #include "script/menus/insert_bar/pod_view.h"
 #include "script/runtime/js_interp.h"
 #include "script/runtime/script_host.h"
+#include "shell/controls/buttons/popup_track.h"
 #include "shell/controls/panels/panel_services.h"
 #include "shell/controls/panels/testing/panel_test_support.h"
 
@@ -140,19 +140,20 @@ TEST_F(PodFrameTest, TabModeIsToggledRememberedAndRebuildsTheContainer) {
 TEST_F(PodFrameTest, TheCategoryChosenFromThePickerIsShownAgainInANewPanel) {
   CPodFrame* frame = MakeFrame(640);
   ASSERT_TRUE(frame->Picker());
-  EXPECT_EQ(frame->Picker()->ItemCount(), 5) << "three categories, a separator and the tab-mode item";
+  EXPECT_EQ(static_cast<int>(frame->Picker()->menu.GetMenuItemCount()), 5)
+      << "three categories, a separator and the tab-mode item";
   EXPECT_EQ(frame->NextPickerId(), kFirstPickerCommand + 3);
   frame->SendMessage(WM_COMMAND, kFirstPickerCommand + 1);
   EXPECT_EQ(Active(), "Forms");
   EXPECT_EQ(pl::AppProfile().GetProfileString(kInsertPanelDefaults, u"Active Tab", u""), u"Forms");
-  EXPECT_EQ(frame->Picker()->CurrentText(), u"Forms");
+  EXPECT_EQ(frame->Picker()->currentText, u"Forms");
   frame->SendMessage(WM_COMMAND, frame->NextPickerId());
   frame->SendMessage(WM_COMMAND, kPickerCommandLimit - 1);
   EXPECT_EQ(Active(), "Forms") << "ids without a category select nothing";
 
   frame = MakeFrame(640);
   EXPECT_EQ(Active(), "Forms");
-  EXPECT_EQ(frame->Picker()->CurrentText(), u"Forms");
+  EXPECT_EQ(frame->Picker()->currentText, u"Forms");
 
   frame->SelectCategoryByFolderName(u"PanelC");
   EXPECT_EQ(Active(), "Text") << "a script names the category by its folder";
@@ -171,7 +172,7 @@ TEST_F(PodFrameTest, ACategoryWhoseConditionStopsHoldingLeavesThePicker) {
   ViewSelection selection(view->m_hWnd);
   frame->SelectionChanged(0x40000, &selection);
   EXPECT_EQ(frame->WatchedDoc(), page_);
-  EXPECT_EQ(frame->Picker()->ItemCount(), 4) << "Forms left the picker";
+  EXPECT_EQ(static_cast<int>(frame->Picker()->menu.GetMenuItemCount()), 4) << "Forms left the picker";
   EXPECT_EQ(Active(), "Common") << "the first category takes over";
   EXPECT_EQ(frame->ChangedBits(), 0);
   frame->SelectionChanged(0x20000 | 0x2, &selection);

@@ -24,7 +24,11 @@
 #include "script/menus/js_menu_manager.h"
 #include "script/runtime/js_interp.h"
 #include "shell/controls/buttons/button_bitmap_masked.h"
+#include "shell/controls/menus/image_menu.h"
 #include "shell/controls/panels/panel_services.h"
+#include "shell/controls/texts/link_markup.h"
+#include "shell/controls/texts/static_hyperlink.h"
+#include "shell/controls/tips/auto_tooltip_ctrl.h"
 
 namespace {
 
@@ -89,16 +93,24 @@ int CPodView::OnCreate(LPCREATESTRUCT cs) {
   const HFONT font = UIFont(kPanelFont);
   CString text;
   GetLocalizedString(text, u"insertPanel/customizeHelp/Win");
+  // Measured as it shows: a link's markup takes no room.
+  CString shown = text;
+  LinkSplit split;
+  if (SplitFirstLink(text, split)) shown = split.before + split.text + split.rest;
   SIZE size{0, 0};
   {
     CClientDC dc(this);
     HGDIOBJ old = font ? ::SelectObject(dc.m_hDC, font) : nullptr;
-    size = dc.GetTextExtent(text.GetString(), text.GetLength());
+    size = dc.GetTextExtent(shown.GetString(), shown.GetLength());
     if (old) ::SelectObject(dc.m_hDC, old);
   }
-  helpLink_ = CreateWindowExW(0, u"Static", text.GetString(), WS_CHILD | WS_VISIBLE, 12, 8, size.cx, size.cy, m_hWnd,
-                              reinterpret_cast<HMENU>(static_cast<ULONG_PTR>(kHelpLinkId)), nullptr, nullptr);
-  if (helpLink_ && font) ::SendMessageW(helpLink_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  helpLink_ = std::make_unique<CStaticHyperlink>(false, false);
+  if (helpLink_->Create(u"", WS_CHILD | WS_VISIBLE, RECT{12, 8, 12 + size.cx, 8 + size.cy}, this, kHelpLinkId)) {
+    if (font) helpLink_->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    helpLink_->SetLinkText(text);
+  } else {
+    helpLink_.reset();
+  }
   radioPainter_ = std::make_unique<CButtonBitmapMasked>();
   if (radioPainter_->Create(u"", 0, RECT{0, 0, 0, 0}, this, 0)) {
     radioPainter_->SetToggle(TRUE);
@@ -112,8 +124,8 @@ int CPodView::OnCreate(LPCREATESTRUCT cs) {
 void CPodView::OnDestroy() {
   RemoveIdleHandler(idle_);
   idle_ = 0;
-  if (tooltips_) ::DestroyWindow(tooltips_);
-  tooltips_ = nullptr;
+  if (tooltips_ && tooltips_->m_hWnd) tooltips_->DestroyWindow();
+  tooltips_.reset();
   CFloaterView::OnDestroy();
 }
 
@@ -263,7 +275,7 @@ void CPodView::OnButtonMouseDown(POINT point) {
 
 void CPodView::OpenItemMenu(CPod* button) {
   menuOwner_ = button;
-  CMenu menu;
+  CImageMenu menu;
   menu.CreatePopupMenu();
   RefreshConditionState();
   UINT id = kFirstMenuItemCommand;
@@ -272,10 +284,11 @@ void CPodView::OpenItemMenu(CPod* button) {
     const UINT childId = id++;
     if (!child->info || !EvaluateCondition(child->info->showIf)) continue;
     if (child->info->kind == kPodSeparator) {
-      menu.AppendMenu(MF_SEPARATOR, 0, nullptr);
+      menu.AppendMenu(MF_SEPARATOR, 0, nullptr, CString());
     } else {
       const bool grayed = !child->info->enabled.IsEmpty() && !EvaluateCondition(child->info->enabled);
-      menu.AppendMenu(MF_STRING | (grayed ? MF_GRAYED : 0), childId, child->GetButtonName().GetString());
+      menu.AppendMenu(MF_STRING | (grayed ? MF_GRAYED : 0), childId, child->GetButtonName().GetString(),
+                      child->GetObjectIconPath());
     }
     ++items;
   }
@@ -448,31 +461,25 @@ bool CPodView::StartButtonDrag(UINT flags, POINT point) {
 }
 
 void CPodView::RebuildButtonTooltips() {
-  if (tooltips_) ::DestroyWindow(tooltips_);
-  tooltips_ = nullptr;
+  if (tooltips_ && tooltips_->m_hWnd) tooltips_->DestroyWindow();
+  tooltips_.reset();
   tooltipsStale_ = false;
+  auto tips = std::make_unique<CAutoToolTipCtrl>();
   CWnd* parent = GetParent();
-  tooltips_ = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, TTS_ALWAYSTIP, 0, 0, 0, 0, parent ? parent->m_hWnd : m_hWnd,
-                              nullptr, nullptr, nullptr);
+  if (!tips->Create(parent ? parent : this, TTS_ALWAYSTIP)) return;
+  tooltips_ = std::move(tips);
   CPodList* category = doc_ ? doc_->ActiveCategory() : nullptr;
-  if (!tooltips_ || !category) return;
+  if (!category) return;
   for (int i = skipCount_; i < category->ButtonCount(); ++i) {
     CPod* button = category->Button(i);
     if (button->isSeparator) continue;
-    CString text = button->GetButtonTooltip();
-    TOOLINFOW tool{};
-    tool.cbSize = sizeof(tool);
-    tool.uFlags = TTF_SUBCLASS;
-    tool.hwnd = m_hWnd;
-    tool.uId = static_cast<UINT_PTR>(i);
-    tool.rect = ButtonRect(button);
-    tool.lpszText = const_cast<LPWSTR>(text.GetString());
-    ::SendMessageW(tooltips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    const CString text = button->GetButtonTooltip();
+    tooltips_->AddRectTool(this, text.GetString(), ButtonRect(button), static_cast<UINT_PTR>(i));
   }
 }
 
 int CPodView::TooltipCount() const {
-  return tooltips_ ? static_cast<int>(::SendMessageW(tooltips_, TTM_GETTOOLCOUNT, 0, 0)) : 0;
+  return tooltips_ && tooltips_->m_hWnd ? static_cast<int>(tooltips_->SendMessage(TTM_GETTOOLCOUNT)) : 0;
 }
 
 BOOL CPodView::OnSetCursor(CWnd*, UINT, UINT) {

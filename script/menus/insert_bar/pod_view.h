@@ -11,8 +11,10 @@
 #include "shell/controls/panels/floater_view.h"
 #include "shell/controls/services/control_services.h"
 
+class CAutoToolTipCtrl;
 class CButtonBitmapMasked;
 class CorvelURLObject;
+class CStaticHyperlink;
 class CPod;
 class CPodDoc;
 class CPodFrame;
@@ -77,7 +79,7 @@ class CPodView : public CFloaterView, public IdleHandler {
   CPod* Pressed() const { return pressed_; }
   CPod* Hot() const { return hot_; }
   CPodDoc* Doc() const { return doc_; }
-  HWND HelpLink() const { return helpLink_; }
+  CStaticHyperlink* HelpLink() const { return helpLink_.get(); }
 
  protected:
   int OnCreate(LPCREATESTRUCT cs) override;
@@ -113,8 +115,8 @@ class CPodView : public CFloaterView, public IdleHandler {
   CPod* pressed_ = nullptr;
   CPod* hot_ = nullptr;
   CPod* menuOwner_ = nullptr;
-  HWND tooltips_ = nullptr;
-  HWND helpLink_ = nullptr;
+  std::unique_ptr<CAutoToolTipCtrl> tooltips_;
+  std::unique_ptr<CStaticHyperlink> helpLink_;
   std::unique_ptr<CButtonBitmapMasked> radioPainter_;
   std::unordered_map<CPod*, CorvelURLObject*> icons_;
   IdleRegistration idle_ = 0;

@@ -10,6 +10,7 @@
 #include "script/menus/insert_bar/pod_view.h"
 #include "shell/controls/buttons/button_bitmap_masked.h"
 #include "shell/controls/panels/panel_theme.h"
+#include "shell/controls/texts/static_hyperlink.h"
 
 namespace {
 
@@ -154,7 +155,8 @@ void CPodView::PaintButtons(CDC* dc, const RECT& client) {
   PanelBackground(dc, background, !(frame_ && frame_->UsesTabs()));
   CPodList* category = doc_ ? doc_->ActiveCategory() : nullptr;
   const bool empty = !category || category->ButtonCount() == 0;
-  if (helpLink_ && (::IsWindowVisible(helpLink_) != 0) != empty) ::ShowWindow(helpLink_, empty ? SW_SHOW : SW_HIDE);
+  if (helpLink_ && helpLink_->m_hWnd && (::IsWindowVisible(helpLink_->m_hWnd) != 0) != empty)
+    helpLink_->ShowWindow(empty ? SW_SHOW : SW_HIDE);
   if (!category) return;
   for (int i = 0; i < category->ButtonCount(); ++i) {
     CPod* button = category->Button(i);

@@ -16,7 +16,9 @@
 #include "engine/view/drop/drop_services.h"
 #include "foundation/drawing/app_colors.h"
 #include "foundation/drawing/ui_font_table.h"
+#include "foundation/strings/string_tables.h"
 #include "platform/afx/window_dc.h"
+#include "platform/fs/test_files.h"
 #include "platform/menu/menu.h"
 #include "platform/reg/profile.h"
 #include "platform/win/clipboard/data_object.h"
@@ -25,7 +27,9 @@
 #include "script/menus/insert_bar/pod_doc.h"
 #include "script/menus/insert_bar/pod_drag_source.h"
 #include "script/menus/insert_bar/pod_drop_facts.h"
+#include "shell/controls/menus/image_menu.h"
 #include "shell/controls/panels/testing/panel_test_support.h"
+#include "shell/controls/texts/static_hyperlink.h"
 
 namespace {
 
@@ -48,6 +52,8 @@ DragSeen& Drags() {
 // The menus the view opened, and the command each answers.
 struct MenusSeen {
   std::vector<std::vector<std::string>> items;
+  // The pictures of the items, as their records keep them.
+  std::vector<std::vector<std::string>> images;
   UINT answer = 0;
 };
 
@@ -56,9 +62,33 @@ MenusSeen& PodMenus() {
   return seen;
 }
 
+std::vector<std::string> PodMenuImages(HMENU menu) {
+  std::vector<std::string> images;
+  for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof(info);
+    info.fMask = MIIM_FTYPE | MIIM_DATA;
+    ::GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info);
+    const auto* item =
+        (info.fType & MFT_OWNERDRAW) ? reinterpret_cast<const CImageMenu::Data*>(info.dwItemData) : nullptr;
+    images.push_back(item ? pl::ToUtf8(std::u16string_view(item->image.GetString())) : std::string());
+  }
+  return images;
+}
+
 std::vector<std::string> PodMenuTexts(HMENU menu) {
   std::vector<std::string> texts;
   for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+    // The item menu draws its items itself: their texts are in their records.
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof(info);
+    info.fMask = MIIM_FTYPE | MIIM_DATA;
+    ::GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info);
+    if ((info.fType & MFT_OWNERDRAW) && info.dwItemData) {
+      texts.push_back(pl::ToUtf8(
+          std::u16string_view(reinterpret_cast<const CImageMenu::Data*>(info.dwItemData)->text.GetString())));
+      continue;
+    }
     char16_t text[128] = {};
     ::GetMenuStringW(menu, static_cast<UINT>(i), text, 128, MF_BYPOSITION);
     texts.push_back(pl::ToUtf8(std::u16string_view(text)));
@@ -81,6 +111,7 @@ class PodViewTest : public object_test::ObjectInsertionTest {
     });
     pl::SetPopupMenuHook([](const pl::PopupMenuRequest& request) {
       PodMenus().items.push_back(PodMenuTexts(request.menu));
+      PodMenus().images.push_back(PodMenuImages(request.menu));
       return PodMenus().answer;
     });
   }
@@ -118,6 +149,17 @@ class PodViewTest : public object_test::ObjectInsertionTest {
     EXPECT_TRUE(view_->CreateView(host_.get(), RECT{0, 0, width, 150}));
     view_->LayoutButtons();
     return view_;
+  }
+
+  // The view's buttons painted into a memory DC, as WM_PRINT asks.
+  void PaintView() {
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    const HBITMAP bitmap = ::CreateBitmap(400, 200, 1, 32, nullptr);
+    const HGDIOBJ old = ::SelectObject(dc.m_hDC, bitmap);
+    view_->SendMessage(0x0317, reinterpret_cast<WPARAM>(dc.m_hDC), 0x02);
+    ::SelectObject(dc.m_hDC, old);
+    ::DeleteObject(bitmap);
   }
 
   CPod* Button(const char16_t* id) {
@@ -195,6 +237,29 @@ TEST_F(PodViewTest, EachKindOfButtonHasItsCell) {
   int part = 0;
   EXPECT_EQ(view_->HitTestButtons(POINT{menu.right - 3, menu.top + 5}, &part), Button(u"m"));
   EXPECT_EQ(part, kPartMain) << "a menu button without a current item has no split";
+  PaintView();
+  ASSERT_NE(view_->HelpLink(), nullptr);
+  EXPECT_FALSE(view_->HelpLink()->IsWindowVisible()) << "a category with buttons shows no help";
+}
+
+TEST_F(PodViewTest, AnEmptyCategoryShowsItsHelpTextAsALink) {
+  WriteConfig("Strings/insert_panel.xml", pl::ReadFileBytes(pl::SourceDir() + "/config/Strings/insert_panel.xml"));
+  FreeStringTables();
+  Show("", 300);
+  PaintView();
+  CStaticHyperlink* link = view_->HelpLink();
+  ASSERT_NE(link, nullptr);
+  EXPECT_TRUE(link->IsWindowVisible());
+  ASSERT_EQ(link->Items().size(), 1u);
+  EXPECT_TRUE(link->Items()[0].isLink);
+  EXPECT_EQ(link->Items()[0].text, CString(u"This category has no objects yet."));
+  RECT place;
+  link->GetWindowRect(&place);
+  POINT at{place.left, place.top};
+  view_->ScreenToClient(&at);
+  EXPECT_EQ(at.x, 12);
+  EXPECT_EQ(at.y, 8);
+  FreeStringTables();
 }
 
 TEST_F(PodViewTest, ASplitMenuButtonOpensItsMenuOrInsertsItsCurrentItem) {
@@ -219,6 +284,10 @@ TEST_F(PodViewTest, ASplitMenuButtonOpensItsMenuOrInsertsItsCurrentItem) {
   SendMouse(view_->m_hWnd, Mouse::kPress, arrow);
   ASSERT_EQ(PodMenus().items.size(), 1u) << "the arrow opens the menu";
   EXPECT_EQ(PodMenus().items[0], (std::vector<std::string>{"First", "", "Second", "Third"}));
+  EXPECT_EQ(PodMenus().images[0],
+            (std::vector<std::string>{"Objects/PanelTest/First.png", "", "Objects/PanelTest/Second.png",
+                                      "Objects/PanelTest/Third.png"}))
+      << "each item with its object's icon, kept relative to the configuration folder";
   SendMouse(view_->m_hWnd, Mouse::kRelease, arrow);
   EXPECT_EQ(Page().find("first"), std::string::npos) << "dismissing the menu inserts nothing";
 

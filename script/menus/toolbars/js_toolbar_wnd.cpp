@@ -44,7 +44,9 @@ ON_MESSAGE(WM_SHOWWINDOW, OnShowWindowMessage)
 ON_MESSAGE(WM_CONTEXTMENU, OnContextMenuMessage)
 END_MESSAGE_MAP()
 
-ToolbarBrowserScope::ToolbarBrowserScope(TLBrowser* browser) : previous_(SetJSCurrentBrowser(browser)) {}
+ToolbarBrowserScope::ToolbarBrowserScope(TLBrowser* browser) : previous_(GetJSCurrentBrowser()) {
+  SetJSCurrentBrowser(browser);
+}
 
 ToolbarBrowserScope::~ToolbarBrowserScope() { SetJSCurrentBrowser(previous_); }
 

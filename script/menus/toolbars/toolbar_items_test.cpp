@@ -1,8 +1,11 @@
 #include <algorithm>
+#include <stdexcept>
 
 #include "script/menus/menus_test_fixture.h"
 #include "script/menus/toolbars/item_texts.h"
 #include "script/menus/toolbars/js_toolbar_manager.h"
+#include "script/menus/toolbars/js_toolbar_wnd.h"
+#include "script/runtime/js_interp.h"
 
 namespace {
 
@@ -220,6 +223,33 @@ TEST(ToolbarItemTexts, UnquotingAndTypedComboText) {
   EXPECT_EQ(QuoteTypedComboText(u"O'Neil"), u"'O\\\"Neil'");
   EXPECT_EQ(QuoteTypedComboText(u"a\\'b"), u"'a\\\\\\\"b'") << "the backslash is escaped before anything else";
   EXPECT_EQ(UnquoteScriptValue(QuoteTypedComboText(u"O'Neil")), u"O\"Neil");
+}
+
+}  // namespace
+
+namespace {
+
+// A handler that throws leaves the browser current before it current again,
+// and scopes nest.
+TEST_F(ToolbarItemsTest, TheBrowserScopeRestoresTheFormerBrowserWhateverTheHandlerDoes) {
+  auto* outer = reinterpret_cast<TLBrowser*>(0x1000);
+  auto* inner = reinterpret_cast<TLBrowser*>(0x2000);
+  for (TLBrowser* before : {static_cast<TLBrowser*>(nullptr), outer}) {
+    SetJSCurrentBrowser(before);
+    try {
+      ToolbarBrowserScope scope(inner);
+      EXPECT_EQ(GetJSCurrentBrowser(), inner);
+      {
+        ToolbarBrowserScope nested(outer);
+        SetJSCurrentBrowser(nullptr);
+      }
+      EXPECT_EQ(GetJSCurrentBrowser(), inner) << "the nested scope put back its own former browser";
+      throw std::runtime_error("handler failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(GetJSCurrentBrowser(), before);
+  }
+  SetJSCurrentBrowser(nullptr);
 }
 
 }  // namespace

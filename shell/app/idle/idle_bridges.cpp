@@ -87,12 +87,6 @@ class IdleAdapter : public IdleHandler {
 using RecipientAdapter = IdleAdapter<IdleRecipient>;
 using SelectionAdapter = IdleAdapter<SelectionIdleHandler>;
 
-// The program's one selection manager, made when a view first asks for it.
-CorvelSelectionManager* ProgramSelectionManager() {
-  static CorvelSelectionManager* manager = new CorvelSelectionManager();
-  return manager;
-}
-
 void InstallViewServices() {
   ViewServices& view = GetViewServices();
   view.addIdleHandler = [](IdleHandler* handler, int priority, ViewIdleNode* node) -> HRESULT {
@@ -160,6 +154,12 @@ void InstallViewServices() {
 }
 
 }  // namespace
+
+// Made on the first request, and kept for the whole run.
+CorvelSelectionManager* ProgramSelectionManager() {
+  static CorvelSelectionManager* manager = new CorvelSelectionManager();
+  return manager;
+}
 
 void InstallIdleBridges() {
   InstallViewServices();

@@ -5,6 +5,11 @@
 #pragma once
 
 class CorvelApp;
+class CorvelSelectionManager;
+
+// The program's one selection manager, which the editing views report to and
+// the listeners of the active page join.
+CorvelSelectionManager* ProgramSelectionManager();
 
 // Points the seams at the application's scheduler.
 void InstallIdleBridges();

@@ -11,6 +11,7 @@
 #include "shell/app/prefs/prefs_security_page.h"
 #include "shell/app/prefs/prefs_show_hide.h"
 #include "shell/app/prefs/prefs_site_ftp_page.h"
+#include "shell/app/prefs/site_preferences_run.h"
 #include "shell/app/startpage/start_page_ops.h"
 
 DlgPrefs::DlgPrefs(int initialPageId, int openOption)
@@ -60,6 +61,7 @@ void DlgPrefs::OnOK() {
   const InvisiblesPrefs& saved = GetPrefsModel().invisibles;
   if (saved.dynamicTextFormat != dynamicTextFormat || saved.translateSSIs != translateSSIs) RetranslateOpenPages();
   RefreshDisplay();
+  HandOverSitePreferences(SitePreferencesRunOf(values));
   if (initialPageId == 0) {
     if (CListPage* page = GetCurrentPage()) {
       CorvelApp* app = GetCorvelApp();

@@ -59,18 +59,18 @@ constexpr Row kRows[] = {
     {kOther, kStyles, u"Use Margin And Padding Shorthand", Kind::kBool, u"FALSE"},
     {kOther, kStyles, u"Use Background Shorthand", Kind::kBool, u"FALSE"},
     {kOther, kStyles, u"Preserve Shorthand When Editing", Kind::kBool, u"TRUE"},
-    {kOther, kSites, u"Show Dependent File Dialog On Get/Check Out", Kind::kBool, u"TRUE"},
-    {kOther, kSites, u"Show Dependent File Dialog On Put/Check In", Kind::kBool, u"TRUE"},
-    {kOther, kSites, u"Use Disconnect Timer", Kind::kBool, u"TRUE"},
-    {kOther, kSites, u"Local View on Left", Kind::kBool, u"FALSE"},
-    {kOther, kSites, u"Primary View is Local", Kind::kBool, u"TRUE"},
-    {kOther, kSites, u"Disconnect Time", Kind::kInt, u"30"},
+    {kShowDependentsOnGetValue, kSites, u"Show Dependent File Dialog On Get/Check Out", Kind::kBool, u"TRUE"},
+    {kShowDependentsOnPutValue, kSites, u"Show Dependent File Dialog On Put/Check In", Kind::kBool, u"TRUE"},
+    {kUseDisconnectTimerValue, kSites, u"Use Disconnect Timer", Kind::kBool, u"TRUE"},
+    {kLocalViewOnLeftValue, kSites, u"Local View on Left", Kind::kBool, u"FALSE"},
+    {kPrimaryViewIsLocalValue, kSites, u"Primary View is Local", Kind::kBool, u"TRUE"},
+    {kDisconnectTimeValue, kSites, u"Disconnect Time", Kind::kInt, u"30"},
     {kFirewallHostValue, kSites, u"Firewall Host", Kind::kText, u""},
     {kFirewallPortValue, kSites, u"Firewall Port", Kind::kInt, u"21"},
-    {kOther, kSites, u"FTP Timeout", Kind::kInt, u"60"},
-    {kOther, kSites, u"Save Before Put", Kind::kBool, u"FALSE"},
-    {kOther, kSites, u"Auto Dismiss Dialogs During FTP Transfers", Kind::kBool, u"TRUE"},
-    {kOther, kSites, u"Auto Dismiss Time", Kind::kInt, u"60"},
+    {kFtpTimeoutValue, kSites, u"FTP Timeout", Kind::kInt, u"60"},
+    {kSaveBeforePutValue, kSites, u"Save Before Put", Kind::kBool, u"FALSE"},
+    {kAutoDismissDialogsValue, kSites, u"Auto Dismiss Dialogs During FTP Transfers", Kind::kBool, u"TRUE"},
+    {kAutoDismissTimeValue, kSites, u"Auto Dismiss Time", Kind::kInt, u"60"},
     {kOther, u"Optional Dialog Windows", u"Move File/Folder on Server", Kind::kInvertedBool, u"TRUE"},
     {kOther, u"Download Stats Preferences", u"Units", Kind::kText, u"Kilobytes"},
     {kOther, u"Download Stats Preferences", kModemSpeed, Kind::kInt, nullptr},
@@ -153,5 +153,6 @@ void PrefsDialogValues::Save() const {
 
 const CString& PrefsDialogValues::Text(PrefsDialogValueId id) const { return texts_[RowOf(id)]; }
 int PrefsDialogValues::Number(PrefsDialogValueId id) const { return NumberOf(texts_[RowOf(id)]); }
+bool PrefsDialogValues::Flag(PrefsDialogValueId id) const { return texts_[RowOf(id)] == u"TRUE"; }
 void PrefsDialogValues::SetText(PrefsDialogValueId id, const CString& text) { texts_[RowOf(id)] = text; }
 void PrefsDialogValues::SetNumber(PrefsDialogValueId id, int number) { texts_[RowOf(id)] = pl::Format(u"%d", number); }

@@ -9,7 +9,21 @@
 #include "platform/base/strings/cstring.h"
 
 // The values the pages read and change by name.
-enum PrefsDialogValueId { kFirewallHostValue, kFirewallPortValue, kOtherDialogValue };
+enum PrefsDialogValueId {
+  kFirewallHostValue,
+  kFirewallPortValue,
+  kShowDependentsOnGetValue,
+  kShowDependentsOnPutValue,
+  kUseDisconnectTimerValue,
+  kLocalViewOnLeftValue,
+  kPrimaryViewIsLocalValue,
+  kDisconnectTimeValue,
+  kFtpTimeoutValue,
+  kSaveBeforePutValue,
+  kAutoDismissDialogsValue,
+  kAutoDismissTimeValue,
+  kOtherDialogValue
+};
 
 class PrefsDialogValues {
  public:
@@ -18,6 +32,8 @@ class PrefsDialogValues {
 
   const CString& Text(PrefsDialogValueId id) const;
   int Number(PrefsDialogValueId id) const;
+  // A boolean row as the dialog shows it.
+  bool Flag(PrefsDialogValueId id) const;
   void SetText(PrefsDialogValueId id, const CString& text);
   void SetNumber(PrefsDialogValueId id, int number);
 

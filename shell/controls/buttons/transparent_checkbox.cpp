@@ -6,6 +6,7 @@
 #include "platform/commctrl/common_controls.h"
 #include "platform/win/input/window_input.h"
 #include "platform/win/paint/non_client.h"
+#include "platform/win/paint/rect.h"
 #include "shell/controls/services/window_text_safe.h"
 
 namespace {

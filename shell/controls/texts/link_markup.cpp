@@ -1,5 +1,7 @@
 #include "shell/controls/texts/link_markup.h"
 
+#include <string_view>
+
 bool SplitFirstLink(const CString& markup, LinkSplit& split) {
   const int withTarget = markup.Find(u"<a href=\"");
   const int bare = markup.Find(u"<a>");
@@ -23,4 +25,29 @@ bool SplitFirstLink(const CString& markup, LinkSplit& split) {
   split.target = target;
   split.rest = markup.Mid(end + 4);
   return true;
+}
+
+CString DecodeLinkEntities(const CString& text) {
+  if (text.Find(u'&') < 0) return text;
+  struct Entity {
+    const char16_t* name;
+    char16_t sign;
+  };
+  static constexpr Entity kLinkEntities[] = {{u"&lt;", u'<'}, {u"&gt;", u'>'}, {u"&quot;", u'"'}, {u"&amp;", u'&'}};
+  CString out;
+  const std::u16string_view view = text.View();
+  for (size_t i = 0; i < view.size();) {
+    bool decoded = false;
+    for (const Entity& entity : kLinkEntities) {
+      const std::u16string_view name(entity.name);
+      if (view.substr(i, name.size()) == name) {
+        out += entity.sign;
+        i += name.size();
+        decoded = true;
+        break;
+      }
+    }
+    if (!decoded) out += view[i++];
+  }
+  return out;
 }

@@ -122,10 +122,10 @@ std::vector<LinkTextItem> LayOutLinkText(const CString& markup, int width, bool 
   CString rest = markup;
   LinkSplit split;
   for (int linkNumber = 0; SplitFirstLink(rest, split); ++linkNumber) {
-    flow.Place(split.before, false, -1, CString());
-    flow.Place(split.text, true, linkNumber, split.target);
+    flow.Place(DecodeLinkEntities(split.before), false, -1, CString());
+    flow.Place(DecodeLinkEntities(split.text), true, linkNumber, split.target);
     rest = split.rest;
   }
-  flow.Place(rest, false, -1, CString());
+  flow.Place(DecodeLinkEntities(rest), false, -1, CString());
   return items;
 }

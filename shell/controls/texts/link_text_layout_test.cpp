@@ -44,6 +44,9 @@ TEST(LinkTextLayout, MarkupSplitsIntoPlainAndLinkPieces) {
       {u"<a href=\"p\">one</a><a>two</a>", {{u"one", 0, u"p", {0, 0, 18, 10}}, {u"two", 1, u"", {18, 0, 36, 10}}}},
       {u"open <a href=\"x\">never", {{u"open <a href=\"x\">never", -1, u"", {0, 0, 132, 10}}}},
       {u"<a href=\"x>broken</a>", {{u"<a href=\"x>broken</a>", -1, u"", {0, 0, 126, 10}}}},
+      // Escaped signs show as themselves and make no markup.
+      {u"a&lt;/a&gt; <a href=\"m\">&lt;b&gt; &amp;amp; &quot;</a>",
+       {{u"a</a> ", -1, u"", {0, 0, 36, 10}}, {u"<b> &amp; \"", 0, u"m", {36, 0, 102, 10}}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(pl::ToUtf8(c.markup));

@@ -5,9 +5,11 @@
 
 #include "SiteFTP/definitions/working_online.h"
 #include "script/api/sites/site_script_neighbours.h"
+#include "server/admin/admin_neighbours.h"
 #include "server/ckm/server_address.h"
 #include "server/connect/keys/connection_key_import.h"
 #include "server/connect/keys/key_mail.h"
+#include "server/connect/keys/server_key_export.h"
 #include "server/connect/keys/site_import_dialog.h"
 #include "server/connect/online_state.h"
 #include "server/connect/site_login_prompts.h"
@@ -61,6 +63,17 @@ CString ServerAddressForDisplay(const CString& serviceAddress) {
 
 void EditSiteConnection(int siteIndex) { OpenEditConnectionWizard(siteIndex); }
 
+// The users pages hand the publishing server's key out as the wizard does.
+bool MailServerKeyToUsers(CWnd*, CSiteInfo& site, const std::vector<KeyMailRecipient>& users) {
+  std::vector<ConnectionKeyRecipient> recipients;
+  for (const KeyMailRecipient& user : users) recipients.push_back({user.isUser, user.email});
+  return SendServerKeyMail(site, recipients);
+}
+
+bool SaveServerKeyForUsers(CWnd* parent, CSiteInfo& site) { return SaveServerKey(site, parent); }
+
+void ExportKeyForUsers(int siteIndex) { OpenExportWizard(siteIndex); }
+
 }  // namespace
 
 void WireConnectionSetup() {
@@ -77,9 +90,15 @@ void WireConnectionSetup() {
   GetKeyMailNeighbours().displayServerAddress = &ServerAddressForDisplay;
   GetWorkspaceNeighbours().editSiteConnection = &EditSiteConnection;
   GetConnectionWizardNeighbours().diagnostics = &GetWizardDiagnostics;
+  GetAdminNeighbours().mailServerKey = &MailServerKeyToUsers;
+  GetAdminNeighbours().saveServerKey = &SaveServerKeyForUsers;
+  GetAdminNeighbours().openExportWizard = &ExportKeyForUsers;
 }
 
 void UnwireConnectionSetup() {
+  GetAdminNeighbours().openExportWizard = nullptr;
+  GetAdminNeighbours().saveServerKey = nullptr;
+  GetAdminNeighbours().mailServerKey = nullptr;
   GetConnectionWizardNeighbours().diagnostics = nullptr;
   GetWorkspaceNeighbours().editSiteConnection = nullptr;
   GetKeyMailNeighbours() = KeyMailNeighbours();

@@ -8,6 +8,7 @@
 #include "script/api/workflow/script_workspace.h"
 #include "shell/app/frames/program_frame_neighbours.h"
 #include "shell/app/frames/status/draft_metadata.h"
+#include "siteviews/shared/entry/site_window_entry.h"
 #include "workflow/messaging/draft_lookup.h"
 #include "workflow/messaging/draft_metadata_views.h"
 #include "workflow/messaging/message_store.h"
@@ -31,9 +32,12 @@ class TrackedDraftMetadataSource final : public StoredDraftMetadataSource {
 };
 
 // The main window's workflow message opens the console.
+// The window routines' one set of neighbours: the workflow console here,
+// and the site files panel through the site window's entry points.
 class ConsoleFrameNeighbours final : public ProgramFrameNeighbours {
  public:
   void ShowWorkflowTracking() override { OpenWorkflowConsole(); }
+  void ShowSiteFilesPanel(int mode) override { ::ShowSiteFilesPanel(mode); }
 };
 
 std::unique_ptr<StoredDraftMetadataSource> draftSource;

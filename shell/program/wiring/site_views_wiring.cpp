@@ -4,14 +4,20 @@
 
 #include "SiteFTP/definitions/files/site_definition_services.h"
 #include "SiteFTP/definitions/site_cache/site_cache_host.h"
+#include "SiteFTP/definitions/site_cache/site_mgr.h"
+#include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_status.h"
 #include "SiteFTP/transfer/glue/site_error_dialog.h"
+#include "SiteFTP/transfer/site_file_services.h"
 #include "engine/document/core/corvel_doc.h"
 #include "engine/view/view/corvel_view.h"
 #include "platform/fs/file_ops.h"
 #include "script/api/application/application_neighbours.h"
 #include "shell/app/open_documents.h"
+#include "shell/app/prefs/prefs_model.h"
 #include "siteviews/files/site_columns.h"
+#include "siteviews/links/site_change_links_dialog.h"
+#include "siteviews/links/site_update_dialog.h"
 #include "siteviews/shared/status/site_error_dialog.h"
 #include "siteviews/shared/status/site_export_login_dialog.h"
 #include "siteviews/shared/status/site_status_dialog.h"
@@ -39,11 +45,33 @@ int AskExportForm(const CSiteInfo&) {
   return answer < 0 ? kExportCancelled : static_cast<int>(answer);
 }
 
-// The cache's scan window and the editor's open pages, which the cache reads
-// and watches in place of their files; the rest of the host keeps its
-// neutral answers until the site windows come.
+// The cache's scan window, the editor's open pages, which the cache reads
+// and watches in place of their files, and the link dialogs after moves;
+// the rest of the host keeps its neutral answers until the site windows
+// come.
 class ProgramSiteCacheHost : public SiteCacheHost {
  public:
+  // The site's moves come from its own operations, which never rewrite the
+  // links inside a moved page: the dialog does.
+  std::unique_ptr<LinkUpdateRun> CreateUpdateDialog(SiteMgr& manager, const CStringArray& oldPaths,
+                                                    const CStringArray& newPaths, bool ask) override {
+    SiteUpdateRequest request;
+    request.manager = &manager;
+    request.oldPaths = &oldPaths;
+    request.newPaths = &newPaths;
+    request.prompt = ask;
+    request.fixMovedPages = true;
+    request.refreshIncoming = true;
+    return std::make_unique<SiteUpdateRun>(request);
+  }
+  void RunChangeLinksDialog(SiteMgr& manager) override { ::RunChangeLinksDialog(manager); }
+  LinkUpdateMode GetLinkUpdateMode() override {
+    switch (GetPrefsModel().general.values().updateLinks) {
+      case static_cast<int>(LinkUpdateMode::kAsk): return LinkUpdateMode::kAsk;
+      case static_cast<int>(LinkUpdateMode::kAlways): return LinkUpdateMode::kAlways;
+      default: return LinkUpdateMode::kNever;
+    }
+  }
   std::unique_ptr<SiteScanStatusWindow> CreateStatusDialog() override {
     return std::make_unique<SiteViewStatusDialog>();
   }
@@ -65,6 +93,29 @@ class ProgramSiteCacheHost : public SiteCacheHost {
 
 ProgramSiteCacheHost cacheHost;
 
+// What folder walks and the image store's move list take from the sites:
+// cloaking by the site's rules, and the link updates after moves.
+class ProgramSiteFileServices : public SiteFileServices {
+ public:
+  bool IsCloakedFolder(const CString& folderPath, CSiteInfo* site) override {
+    return site && site->IsCloakedByFolder(folderPath);
+  }
+  bool IsCloakedFile(const CString& fileName, CSiteInfo* site) override {
+    return site && site->IsCloakedByExtension(fileName);
+  }
+  void UpdateLinksForMovedFiles(SiteLinkOwner* owner, MovedSiteFiles& moved) override {
+    const auto* site = dynamic_cast<SiteOfMovedFiles*>(owner);
+    const auto* paths = dynamic_cast<MovedSitePaths*>(&moved);
+    if (site && paths) SiteMgr::UpdateLinksAfterMove(paths->oldPaths, paths->newPaths, site->site);
+  }
+  int FixImageLink(const CString& pageURL, const CString& siteRootURL, const CString& oldAddress,
+                   const CString& newAddress) override {
+    return SiteMgr::FixImageLink(pageURL, siteRootURL, oldAddress, newAddress) ? 1 : 0;
+  }
+};
+
+ProgramSiteFileServices siteFileServices;
+
 }  // namespace
 
 void WireSiteViews() {
@@ -77,9 +128,11 @@ void WireSiteViews() {
   definitions.addBuiltInColumns = &AddBuiltInColumnsOfSite;
   SetSiteDefinitionServices(definitions);
   SetSiteCacheHost(&cacheHost);
+  SetSiteFileServices(&siteFileServices);
 }
 
 void UnwireSiteViews() {
+  if (GetSiteFileServices() == &siteFileServices) SetSiteFileServices(nullptr);
   if (&GetSiteCacheHost() == &cacheHost) SetSiteCacheHost(nullptr);
   SiteDefinitionServices definitions = GetSiteDefinitionServices();
   definitions.askExportForm = nullptr;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "SiteManager/drafts/new_pages.h"
+#include "dialogs/templates/export_xml_dialog.h"
 #include "dialogs/templates/template_dialog_services.h"
 #include "engine/document/core/corvel_doc.h"
 #include "engine/document/core/cz_corvel_doc.h"
@@ -13,6 +14,7 @@
 #include "foundation/neighbours/empty_slot.h"
 #include "foundation/urls/url_escape.h"
 #include "foundation/urls/url_links.h"
+#include "platform/afx/win_app.h"
 #include "script/api/application/application_neighbours.h"
 #include "script/api/templates/template_natives.h"
 #include "shell/app/frames/managers/active_frame.h"
@@ -23,8 +25,18 @@
 #include "templates/files/new_document_from_template.h"
 #include "templates/files/template_documents.h"
 #include "templates/files/template_save.h"
+#include "templates/script/template_script_natives.h"
+#include "templates/xml/template_data_xml.h"
 
 namespace {
+
+// The export's form: the named one only when its preview was made.
+bool ChooseXmlNotation(const CString& itemsPreview, const CString& namedPreview, bool& templateNamed) {
+  DialogExportEditableAsXML dialog(AfxGetMainWnd(), itemsPreview, namedPreview, !namedPreview.IsEmpty());
+  if (dialog.DoModal() != IDOK) return false;
+  templateNamed = dialog.Layout() == 1;
+  return true;
+}
 
 // The template the user picks for the page; false when none was picked.
 bool ChooseTemplateForPage(CorvelDoc* doc, CString& path, bool& keepAttached) {
@@ -117,10 +129,13 @@ void WireTemplates() {
     if (doc) DetachDocumentFromTemplate(*doc);
   };
   commands.collectInstanceData = CollectTemplateInstanceSummary;
+  commands.renderInstanceXML = RenderDocumentTemplateXML;
+  commands.chooseXmlNotation = ChooseXmlNotation;
   GetPasteServices().applyTemplateToDocument = [](CorvelDoc* doc, const CString& templatePath, int) {
     return doc ? AttachTemplateToDocument(*doc, templatePath, true) : kApplyFileError;
   };
   GetTemplateNeighbours().applyTemplate = ApplyTemplateFromScript;
+  InstallTemplateScriptNatives();
   ApplicationNeighbours& application = GetApplicationNeighbours();
   application.canSaveAsTemplate = CanSaveActivePageAsTemplate;
   application.saveAsTemplate = [](CorvelDoc* page, const CString& name) {
@@ -145,6 +160,8 @@ void UnwireTemplates() {
   commands.applyTemplate = nullptr;
   commands.detachFromTemplate = nullptr;
   commands.collectInstanceData = nullptr;
+  commands.renderInstanceXML = nullptr;
+  commands.chooseXmlNotation = nullptr;
   RemoveTemplateDialogs();
   ClearTemplateCache();
 }

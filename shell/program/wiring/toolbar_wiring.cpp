@@ -4,7 +4,6 @@
 #include "engine/view/frame/corvel_frame.h"
 #include "engine/view/view/corvel_view.h"
 #include "platform/afx/win_app.h"
-#include "platform/reg/profile.h"
 #include "script/menus/snippets/snippet_insertion.h"
 #include "script/menus/toolbars/toolbar_host_services.h"
 #include "script/menus/toolbars/toolbar_window_services.h"
@@ -67,9 +66,6 @@ void WireToolbarsAndSnippets() {
   SnippetInsertionServices& snippets = GetSnippetInsertionServices();
   snippets.activeEditTarget = ActiveEditTarget;
   snippets.focusDocumentView = FocusDocumentView;
-  snippets.fixupActiveContent = [] {
-    return pl::AppProfile().GetProfileBool(u"HTML Preferences", u"Fixup Active Content", true);
-  };
 }
 
 void UnwireToolbarsAndSnippets() {

@@ -20,6 +20,7 @@
 #include "shell/app/frames/document/welcome_page.h"
 #include "shell/app/frames/managers/active_frame.h"
 #include "shell/program/wiring/workspace_script.h"
+#include "workflow/script/page_state_script_class.h"
 #include "workflow/script/workspace_script_class.h"
 #include "workflow/workspace/fsm_ops.h"
 #include "workflow/workspace/program_pages.h"
@@ -129,6 +130,7 @@ void WireWorkspace() {
   GetWorkspaceNeighbours().launchExternalEditor = LaunchEditorOnFile;
   SetActiveSiteWorkspace(&activeWindowInbox);
   InstallWorkspaceScriptClass();
+  InstallPageStateScriptClass();
 }
 
 void UnwireWorkspace() {
@@ -149,4 +151,5 @@ void UnwireWorkspace() {
   GetWorkspaceNeighbours().launchExternalEditor = nullptr;
   SetActiveSiteWorkspace(nullptr);
   RemoveWorkspaceScriptClass();
+  RemovePageStateScriptClass();
 }

@@ -55,9 +55,9 @@ class FrameCommandServices {
   virtual void EditCommandsMenu(CorvelFrame*) {}
   // The program's help at a topic.
   virtual void ShowHelpTopic(DWORD) {}
-  // The site window when it shows (exists, not closing, visible, not
-  // minimized): its files view mode and its site bar's mode. False without
-  // one.
+  // Whether the site window shows (exists, not closing, visible, not
+  // minimized); its files view mode and its site bar's mode, which it
+  // shows when it comes, are told either way.
   struct SiteWindowState {
     int viewMode = 0;
     int siteBarMode = 0;

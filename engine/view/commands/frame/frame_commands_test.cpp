@@ -405,10 +405,11 @@ TEST_F(FrameCommandsTest, TheSiteFilesPanelFollowsTheSiteWindowsModes) {
     int siteBarCheck;
   };
   const Case cases[] = {
-      {false, 3, 0, 1, 0, 0},  // no site window: the local view, nothing checked
-      {true, 1, 0, 1, 1, 0},
-      {true, 3, 1, 3, 1, 0},  // the remote view stays the remote view
-      {true, 1, 2, 1, 0, 1},  // the panel sits in the site bar
+      {false, 3, 0, 3, 0, 0},  // no site window: the view it will show, nothing checked
+      {false, 1, 0, 1, 0, 0},  // no site window, the local view
+      {true, 1, 0, 1, 1, 0},   // the local view shown
+      {true, 3, 1, 3, 1, 0},   // the remote view stays the remote view
+      {true, 1, 2, 1, 0, 1},   // the panel sits in the site bar
   };
   for (const Case& c : cases) {
     shell_.siteShown = c.shown;

@@ -88,10 +88,11 @@ void CorvelFrame::OnSiteFilesPanel(UINT id) {
     services.ShowSiteFilesPanel(kFilesInSiteBarMode);
     return;
   }
+  // The view mode counts whether or not the window shows: it is the one
+  // the window shows when it comes.
   FrameCommandServices::SiteWindowState site;
-  const bool shown = services.SiteWindowShown(&site);
-  services.ShowSiteFilesPanel(shown && site.viewMode == kRemoteFilesViewMode ? kRemoteFilesViewMode
-                                                                             : kLocalFilesViewMode);
+  services.SiteWindowShown(&site);
+  services.ShowSiteFilesPanel(site.viewMode == kRemoteFilesViewMode ? kRemoteFilesViewMode : kLocalFilesViewMode);
 }
 
 void CorvelFrame::OnUpdateSiteFilesPanel(CCmdUI* ui) {

@@ -1,5 +1,6 @@
 // The managers a document frame owns: the page-state machine of the page it
-// shows and its workspace, which switches it between browsing and editing.
+// shows and its workspace, which switches it between browsing and editing;
+// and the active-content offer made once its pages are open.
 // The frame asks for them as it is created; their makers install the
 // hooks at start-up, and a frame made without a hook has no such manager.
 #pragma once
@@ -7,6 +8,7 @@
 #include <memory>
 
 class CWnd;
+class CorvelFrame;
 class FileStateManager;
 class FrameWorkspace;
 
@@ -16,6 +18,9 @@ struct FrameManagerHooks {
   // The frame's workspace; a frame that has one starts browsing and leaves
   // the switch to editing to it.
   std::unique_ptr<FrameWorkspace> (*makeWorkspaceManager)(CWnd* frame) = nullptr;
+  // The offer to convert the active content of a page window just opened
+  // (nothing).
+  void (*fixUpActiveContent)(CorvelFrame* frame) = nullptr;
 };
 
 FrameManagerHooks& GetFrameManagerHooks();

@@ -1,5 +1,6 @@
 #include "shell/app/frames/managers/frame_command_bindings.h"
 
+#include "SiteFTP/definitions/site_list.h"
 #include "engine/document/core/corvel_doc.h"
 #include "engine/view/commands/frame/frame_command_ids.h"
 #include "engine/view/commands/frame/frame_command_services.h"
@@ -85,9 +86,10 @@ class ProgramFrameCommandServices : public FrameCommandServices {
       return 0;
     });
   }
-  // The site window's view and site bar modes are its own to tell; it
-  // answers none yet.
-  bool SiteWindowShown(SiteWindowState*) override {
+  // The site window shows the site list's "Site Bar Mode", and would show
+  // it when made.
+  bool SiteWindowShown(SiteWindowState* state) override {
+    state->viewMode = state->siteBarMode = CSites::Get().m_SiteBarMode;
     CWnd* site = GetFrameNeighbours().SiteWindow();
     return site && site->IsWindowVisible() && !::IsIconic(site->m_hWnd);
   }

@@ -7,6 +7,7 @@
 #include "platform/afx/win_app.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/document/cz_corvel_frame.h"
+#include "shell/app/frames/document/frame_managers.h"
 #include "shell/app/frames/document/frame_placement.h"
 #include "shell/app/frames/main/mdi_main_frame.h"
 #include "shell/app/frames/managers/frame_manager.h"
@@ -31,6 +32,10 @@ void ProgramFrameManagerNeighbours::ShowStartPage() {
 // Nothing to hide before the start page was ever made.
 void ProgramFrameManagerNeighbours::HideStartPage() {
   if (StartPageOps* start = FindStartPageOps()) start->HideStartPage();
+}
+
+void ProgramFrameManagerNeighbours::CheckActiveContent(CorvelFrame* frame) {
+  if (const auto fixUp = GetFrameManagerHooks().fixUpActiveContent) fixUp(frame);
 }
 
 int ProgramFrameManagerNeighbours::AskCloseLastPage(CorvelFrame* frame) {

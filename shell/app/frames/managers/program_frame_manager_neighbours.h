@@ -15,6 +15,8 @@ class ProgramFrameManagerNeighbours : public FrameManagerNeighbours {
   CString DefaultDocumentTypeName() override;
   void ShowStartPage() override;
   void HideStartPage() override;
+  // The active-content fix-up over the window's pages.
+  void CheckActiveContent(CorvelFrame* frame) override;
   // The optional question of the last page while quitting: Close (1) or a
   // new page instead (2).
   int AskCloseLastPage(CorvelFrame* frame) override;

@@ -1,0 +1,162 @@
+// Active content in the running program: a page of a site that holds an
+// OBJECT movie is opened and the fix-up offer converts it; an attribute
+// edited through the page's script rewrites the generated call; the save
+// copies the include file into the site's Scripts folder and links it from
+// the file on disk. The site definition's server page opens the FTP
+// compatibility dialog, whose Cancel keeps the site's two settings.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "SiteFTP/definitions/site_info.h"
+#include "SiteFTP/definitions/site_list.h"
+#include "extensions-ui/active-content/active_content_converter_list.h"
+#include "extensions-ui/active-content/fix_active_content.h"
+#include "extensions-ui/sites/server_compatibility.h"
+#include "platform/dlg/dialog_manager.h"
+#include "platform/dlg/testing/dialog_testing.h"
+#include "platform/fs/test_files.h"
+#include "script/runtime/js_evaluate.h"
+#include "script/runtime/js_interp.h"
+#include "shell/program/testing/running_program.h"
+#include "siteviews/shared/definition/site_definition_dialog.h"
+#include "siteviews/shared/definition/site_edit_page_server.h"
+#include "siteviews/shared/definition/site_edit_sheet.h"
+
+namespace active_content_program_test {
+
+class ActiveContentProgramTest : public RunningProgramTest {
+ protected:
+  void TearDown() override {
+    // As the program's exit does: the converters' files close while the
+    // script engine still runs.
+    TheActiveContentConverters().Reset();
+    CSites::Get().RemoveAll();
+    RunningProgramTest::TearDown();
+  }
+
+  // A site folder listed as "Movies" with the page in it.
+  std::string WriteSitePage(const std::string& name, const std::string& markup) {
+    const std::string path = scratch_.Write("pages/movies/" + name, markup);
+    if (CSites::Get().GetCount() == 0) {
+      CSiteInfo site;
+      site.m_SiteName = u"Movies";
+      site.m_LocalDirectory = CString(pl::FromNative(PagePath("movies"))) + u"\\";
+      site.m_RemoteAccess.m_AccessType = kAccessFTP;
+      site.m_RemoteAccess.m_Host = u"ftp.movies.test";
+      site.m_RemoteAccess.m_FTPOptimization = true;
+      site.m_RemoteAccess.m_AlternateRename = false;
+      CSites::Get().Add(std::move(site));
+    }
+    return path;
+  }
+
+  static int Count(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+  }
+
+  std::string Evaluate(CorvelDoc* page, const std::u16string& script) {
+    SetJSCurrentDocument(page);
+    CString result;
+    EXPECT_EQ(JSEvaluateInDocument(nullptr, page, script.c_str(), u"movie.js", CString(), 1, u"test", &result, 0, true,
+                                   true, true, true, 0, false),
+              0)
+        << pl::ToUtf8(result.View());
+    PumpUntilIdle();
+    return pl::ToUtf8(result.View());
+  }
+};
+
+TEST_F(ActiveContentProgramTest, AMovieIsConvertedWhenOpenedRewrittenWhenEditedAndSavedWithItsScript) {
+  const std::string path =
+      WriteSitePage("news/movie.htm",
+                    "<html><head><title>Movie</title></head><body><p>Our film</p>"
+                    "<object type=\"application/x-swf\" data=\"../media/intro.swf\" width=\"320\" height=\"240\">"
+                    "<param name=\"movie\" value=\"../media/intro.swf\"></object></body></html>");
+  std::string offered;
+  int dialogs = 0;
+  pl::SetDialogAutomation([&](HWND dialog) {
+    if (pl::DialogEnded(dialog) || dialogs > 0) return;
+    ++dialogs;
+    offered = pl::ToUtf8(dlgtest::TextOf(::GetDlgItem(dialog, FixActiveContentDlg::kTextId)));
+    ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  });
+  auto* frame = dynamic_cast<CZCorvelFrame*>(
+      app_->GetFrameManager()->OpenDocument(CString(pl::FromNative(path)), u"HTML", false, false));
+  ASSERT_NE(frame, nullptr);
+  PumpUntilIdle();
+  pl::SetDialogAutomation(nullptr);
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_NE(offered.find("Convert it now?"), std::string::npos) << offered;
+  CorvelView* view = GetActiveCorvelView();
+  ASSERT_NE(view, nullptr);
+  CorvelDoc* page = view->GetCorvelDocument();
+  CString source;
+  ASSERT_TRUE(page->WriteSource(source));
+  const std::string converted = pl::ToUtf8(source.View());
+  const size_t call =
+      converted.find("<!--\nQY_WriteMovie(\"../media/intro.swf\", \"width\", \"320\", \"height\", \"240\");\n// -->");
+  ASSERT_NE(call, std::string::npos) << converted;
+  EXPECT_LT(call, converted.find("<noscript>"));
+  EXPECT_LT(converted.find("<noscript>"), converted.find("<object"));
+
+  // The page's own script edits the movie: the list following the page
+  // writes the call again.
+  Evaluate(page, u"document.getElementsByTagName('object')[0].setAttribute('width', '400')");
+  ASSERT_TRUE(page->OnSaveDocument(page->GetPathName()));
+  const std::string saved = pl::ReadFileBytes(path);
+  EXPECT_NE(saved.find("QY_WriteMovie(\"../media/intro.swf\", \"width\", \"400\", \"height\", \"240\");"),
+            std::string::npos)
+      << saved;
+  const size_t include = saved.find(" src=\"../Scripts/QY_WriteMovie.js\"></script>");
+  EXPECT_LT(include, saved.find("</head>")) << saved;
+  EXPECT_EQ(saved.find("TLConfiguration"), std::string::npos);
+  EXPECT_EQ(Count(saved, "<noscript>"), 1) << saved;
+  EXPECT_LT(saved.find("<noscript>"), saved.find("<object type=\"application/x-swf\""));
+  const std::string copied = pl::ReadFileBytes(PagePath("movies/Scripts/QY_WriteMovie.js"));
+  EXPECT_EQ(copied.rfind("//v1.0", 0), 0u) << copied;
+}
+
+TEST_F(ActiveContentProgramTest, TheServerPageOpensTheCompatibilityDialogWhoseCancelKeepsTheSettings) {
+  WriteSitePage("index.htm", "<html><body><p>home</p></body></html>");
+  for (const int answer : {IDCANCEL, IDOK}) {
+    SCOPED_TRACE(answer);
+    bool shownOptimization = false;
+    bool shownRename = true;
+    bool compatibilityShown = false;
+    bool definitionDone = false;
+    pl::SetDialogAutomation([&](HWND window) {
+      if (pl::DialogEnded(window)) return;
+      if (auto* definition = dynamic_cast<SiteDefnDlg*>(CWnd::FromHandlePermanent(window))) {
+        if (definitionDone) return;
+        definitionDone = true;
+        HWND server = definition->EditSheet().Page(kServerAccessPage)->m_hWnd;
+        ::SendMessageW(::GetDlgItem(server, kCompatibilityButton), BM_CLICK, 0, 0);
+        ::PostMessageW(window, WM_COMMAND, IDOK, 0);
+        return;
+      }
+      if (compatibilityShown || !::GetDlgItem(window, CServerCompatibility::kOptimizationBox)) return;
+      compatibilityShown = true;
+      shownOptimization = ::IsDlgButtonChecked(window, CServerCompatibility::kOptimizationBox) == BST_CHECKED;
+      shownRename = ::IsDlgButtonChecked(window, CServerCompatibility::kAlternateRenameBox) == BST_CHECKED;
+      for (int box : {CServerCompatibility::kOptimizationBox, CServerCompatibility::kAlternateRenameBox})
+        ::SendMessageW(::GetDlgItem(window, box), BM_CLICK, 0, 0);
+      ::PostMessageW(window, WM_COMMAND, answer, 0);
+    });
+    SiteDefnDlg dialog(nullptr, 0, false, kAdvancedMode, kServerAccessPage);
+    dialog.DoModal();
+    pl::SetDialogAutomation(nullptr);
+    PumpUntilIdle();
+    EXPECT_TRUE(compatibilityShown);
+    EXPECT_TRUE(shownOptimization);
+    EXPECT_FALSE(shownRename);
+    const CRemoteAccess& access = CSites::Get().GetAt(0)->m_RemoteAccess;
+    EXPECT_EQ(access.m_FTPOptimization, answer == IDCANCEL);
+    EXPECT_EQ(access.m_AlternateRename, answer == IDOK);
+  }
+}
+
+}  // namespace active_content_program_test

@@ -1,0 +1,331 @@
+// The users page of the administration in the running program, opened by
+// Site > Administer Site... over a browsed page of a site on a loopback FTP
+// server. A site keeping its users as records in its message store: removing
+// a user deletes the user's record on the server at once, and a new role
+// reaches the site's shared settings file at OK. A site whose users the
+// loopback key manager keeps: the page lists the server's users, and users
+// added from the server's search reach it in one batch.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "SiteFTP/definitions/site_list.h"
+#include "engine/document/core/cz_corvel_doc.h"
+#include "platform/dlg/dialog_manager.h"
+#include "platform/dlg/testing/dialog_testing.h"
+#include "platform/fs/native_path.h"
+#include "platform/fs/test_files.h"
+#include "platform/net/loopback_http_server.h"
+#include "platform/net/verir/ftp_test_server.h"
+#include "platform/reg/profile.h"
+#include "script/runtime/js_evaluate.h"
+#include "script/runtime/js_interp.h"
+#include "server/admin/add_user_dialog.h"
+#include "server/admin/role_dialogs.h"
+#include "server/admin/users_page.h"
+#include "server/ckm/admin_server_manager.h"
+#include "server/ckm/ckm_test_support.h"
+#include "server/ckm/server_password_dialog.h"
+#include "server/connect/online_state.h"
+#include "server/notification/soap_test_service.h"
+#include "shell/dialogs/sheets/tree_list_dialog.h"
+#include "shell/program/testing/loopback_ftp_site.h"
+#include "shell/program/testing/workspace_program.h"
+#include "workflow/workspace/workspace_manager.h"
+
+// Named: the program tests share unity batches.
+namespace site_users_page_program_test {
+
+namespace fs = std::filesystem;
+
+constexpr char kSettingsName[] = "qlhub0a1b2c3d4e5f60718.qsi";
+
+class SiteUsersPageProgramTest : public WorkspaceRunningProgramTest {
+ protected:
+  void SetUp() override {
+    RunningProgramTest::SetUp();
+    fs::create_directories(ftp_.root() + "/www/_qv");
+    std::ofstream(ftp_.root() + "/www/page.htm") << "<html><head><title>Shop</title></head><body>shop</body></html>";
+    WriteSettings("");
+  }
+
+  std::string SettingsPath() const { return ftp_.root() + "/www/_qv/" + kSettingsName; }
+  // The site's shared settings: the roles Admins and Writers, after the
+  // lines given.
+  void WriteSettings(const std::string& lines) const {
+    std::ofstream(SettingsPath(), std::ios::binary)
+        << "<?xml version='1.0' encoding='utf-8'?>\r\n\r\n"
+           "<orvanel_tessaline_hub write_vers_major='3' read_vers_major='5' read_vers_minor='1'>\r\n"
+           "\t<guard_index_filename value='index.htm' />\r\n"
+        << lines
+        << "\t<group_list>\r\n"
+           "\t\t<group_list_item>\r\n\t\t\t<group_name value='Admins' />\r\n\t\t</group_list_item>\r\n"
+           "\t\t<group_list_item>\r\n\t\t\t<group_name value='Writers' />\r\n\t\t</group_list_item>\r\n"
+           "\t</group_list>\r\n</orvanel_tessaline_hub>\r\n";
+  }
+
+  CSiteInfo* AddSite() {
+    const fs::path local = fs::path(scratch_ / "sites") / "ann";
+    fs::create_directories(local);
+    auto site = std::make_unique<CSiteInfo>();
+    site->m_SiteName = u"Shop";
+    site->m_RootURL = CString(pl::FromUtf8(http_.Url("/")));
+    site->m_LocalDirectory = CString(pl::FromNative(local.string())) + u"\\";
+    site->m_UseMetafile = false;
+    site->m_FullName = u"Ann Lee";
+    site->m_EmailAddress = u"ann@shop.test";
+    site->m_GroupName = u"Admins";
+    site->m_HubFileName = CString(pl::FromUtf8(kSettingsName));
+    UseLoopbackFtp(site->m_RemoteAccess, ftp_.port());
+    site->m_RemoteAccess.m_RemoteDirectory = u"/www/";
+    return CSites::Get().AddSite(std::move(site));
+  }
+
+  // The user records the store keeps on the server.
+  std::vector<std::string> UserRecords() const {
+    std::vector<std::string> records;
+    const fs::path list = fs::path(ftp_.root()) / "www/_qv/ql3beta/messaging/users/list";
+    if (!fs::is_directory(list)) return records;
+    for (const fs::directory_entry& file : fs::directory_iterator(list)) {
+      if (file.path().extension() != ".qsi") continue;
+      const std::string bytes = pl::ReadFileBytes(file.path().string());
+      const size_t at = bytes.find("<user_e_mail value=\"");
+      if (at != std::string::npos) records.push_back(bytes.substr(at + 20, bytes.find('"', at + 20) - at - 20));
+    }
+    std::sort(records.begin(), records.end());
+    return records;
+  }
+
+  void RunMenuCommand(CorvelDoc* page, const char16_t* command) {
+    SetJSCurrentDocument(page);
+    CString result;
+    const CString script = CString(u"tl.doMenuCommand('") + command + u"')";
+    ASSERT_EQ(JSEvaluateInDocument(nullptr, page, script, u"menu.js", CString(), 1, u"test", &result, 0, true, true,
+                                   true, true, 0, false),
+              0)
+        << messages_;
+  }
+
+  static void Press(HWND window, int id) {
+    ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(window, id)));
+    if (!pl::DialogEnded(window)) dlgtest::Pump(window);
+  }
+
+  QVVerIR::testing::FtpTestServer ftp_;
+  pl::LoopbackHttpServer http_{[this](const pl::LoopbackRequest& request) {
+    pl::LoopbackResponse response;
+    response.headers = {{"Content-Type", "text/html"}};
+    response.body = pl::ReadFileBytes(ftp_.root() + "/www" + request.target);
+    return response;
+  }};
+};
+
+TEST_F(SiteUsersPageProgramTest, RemovingAUserDeletesItsRecordAndANewRoleReachesTheSettingsFile) {
+  CSiteInfo* site = AddSite();
+  CZCorvelFrame* frame = OpenPage("start.html", "<html><body><p>start</p></body></html>");
+  auto* workspace = dynamic_cast<WorkspaceManager*>(frame->Workspace());
+  ASSERT_NE(workspace, nullptr);
+  CorvelDoc* document = frame->DocumentViewDocument();
+  Settle();
+  site->LoadSiteUsers(true);
+  site->SetSiteUser(SiteUserRecord(u"bo@shop.test", u"Bo Ray", u"Writers", 0));
+  site->SetSiteUser(SiteUserRecord(u"cy@shop.test", u"Cy Moss", u"Writers", 0));
+  site->PublishSiteUsers();
+  ASSERT_EQ(UserRecords(), (std::vector<std::string>{"bo@shop.test", "cy@shop.test"})) << messages_;
+
+  const CString page(pl::FromUtf8(http_.Url("/page.htm")));
+  workspace->GoToURL(page, kWorkspaceBrowse, 1, 0);
+  ASSERT_TRUE(WaitFor([&] { return URLsEqual(workspace->CurrentURL(), page) && !workspace->Browser()->IsBusy(); }));
+
+  std::vector<std::string> rows;
+  std::vector<std::string> recordsAfterRemoval;
+  int administrationDialogs = 0;
+  answer_ = IDYES;
+  pl::SetDialogAutomation([&](HWND window) {
+    if (::GetDlgItem(window, NewRoleDialog::kNameBox)) {
+      ::SetDlgItemTextW(window, NewRoleDialog::kNameBox, u"Reviewers");
+      Press(window, IDOK);
+      return;
+    }
+    if (!::GetDlgItem(window, TreeListDialog::kPageList)) {
+      Press(window, IDOK);
+      return;
+    }
+    ++administrationDialogs;
+    auto* dialog = dynamic_cast<TreeListDialog*>(CWnd::FromHandlePermanent(window));
+    auto* users = dialog ? dynamic_cast<AdminPage_Users_Dynamic*>(dialog->GetCurrentPage()) : nullptr;
+    AdminPageParent_Users* child = users ? users->Child() : nullptr;
+    if (!child) {
+      Press(window, IDCANCEL);
+      return;
+    }
+    UserTreeList& tree = child->Tree();
+    for (int row = 0; row < tree.GetCount(); ++row) rows.push_back(pl::ToUtf8(tree.CellText(row, 0).View()));
+    tree.SelectItem(-1, FALSE);
+    for (int row = 0; row < tree.GetCount(); ++row)
+      if (tree.CellText(row, 0) == u"Bo Ray") tree.SelectItem(row, TRUE);
+    Press(child->m_hWnd, AdminPageParent_Users::kRemoveButton);
+    recordsAfterRemoval = UserRecords();
+    Press(child->m_hWnd, AdminPageParent_Users::kNewRoleButton);
+    Press(window, IDOK);
+  });
+  RunMenuCommand(document, u"TLMenu_Site_Administer");
+  Settle();
+  EXPECT_EQ(administrationDialogs, 1) << messages_;
+  EXPECT_EQ(rows, (std::vector<std::string>{"Admins", "Writers", "Bo Ray", "Cy Moss"})) << messages_;
+  EXPECT_EQ(recordsAfterRemoval, (std::vector<std::string>{"cy@shop.test"}));
+  const std::string settings = pl::ReadFileBytes(SettingsPath());
+  EXPECT_NE(settings.find("<group_name value='Reviewers' />"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("<group_name value='Writers' />"), std::string::npos) << settings;
+}
+
+// The site as the key manager lists it, its users kept there: Ann
+// administers it, Dan writes.
+class ManagedUsersPageProgramTest : public SiteUsersPageProgramTest {
+ protected:
+  void SetUp() override {
+    service_.ServeKeyManager(ServerState());
+    SiteUsersPageProgramTest::SetUp();
+  }
+  void TearDown() override {
+    SiteUsersPageProgramTest::TearDown();
+    unsetenv("XDG_CONFIG_HOME");
+  }
+  std::string ServerState() const {
+    const std::string url = http_.Url("/");
+    const std::string key =
+        "<site><localinfo sitename=\\\"Shop\\\" httpaddress=\\\"" + url +
+        "\\\" /><remoteinfo accesstype=\\\"lan\\\" remoteroot=\\\"\\\\\\\\files\\\\Shop\\\\\\\" /></site>";
+    return std::string("{\"entityNamespace\": \"") + ckm_testing::kEntityNamespace +
+           "\", \"byReference\": false, \"users\": {"
+           "\"ann@example.test\": {\"password\": \"pw\", \"name\": \"Ann Lee\", \"isAdmin\": true},"
+           " \"bob@example.test\": {\"name\": \"Bob Ray\"}, \"cy@example.test\": {\"name\": \"Cy Moss\"},"
+           " \"dan@example.test\": {\"name\": \"Dan Oak\"}}, \"sites\": {\"site-1\": {\"url\": \"" +
+           url + "\", \"key\": \"" + key +
+           "\", \"members\": {\"ann@example.test\": \"Admins\", \"dan@example.test\": \"Writers\"}}}}";
+  }
+  // One enabled server at the loopback key manager; the user answers its
+  // login.
+  void AdjustConfiguration(const std::filesystem::path&) override {
+    UseScratchUserFolders(scratch_.path());
+    setenv("XDG_CONFIG_HOME", (scratch_ / "config").c_str(), 1);
+    pl::AppProfile().SetRegistryKey(u"Orvanel", u"Quillory 3");
+    pl::AppProfile().WriteProfileInt(u"AdminServers\\-Summary", u"Number of Servers", 1);
+    pl::AppProfile().WriteProfileInt(u"AdminServers\\-Server0", u"Enabled", 1);
+    pl::AppProfile().WriteProfileString(u"AdminServers\\-Server0", u"Id", u"100");
+    pl::AppProfile().WriteProfileString(u"AdminServers\\-Server0", u"Host",
+                                        CString(pl::FromUtf8(service_.address(ckm_testing::kServicePath))));
+    StoreWorkOfflinePreference(false);
+    GetOnlineState() = OnlineState();
+    pl::SetDialogAutomation([](HWND dialog) { AnswerLogin(dialog); });
+  }
+  static bool AnswerLogin(HWND dialog) {
+    if (!::GetDlgItem(dialog, ServerPasswordDialog::kUserId)) return false;
+    ::SetDlgItemTextW(dialog, ServerPasswordDialog::kUserId, u"ann@example.test");
+    ::SetDlgItemTextW(dialog, ServerPasswordDialog::kPasswordId, u"pw");
+    ::CheckDlgButton(dialog, ServerPasswordDialog::kTrustId, BST_CHECKED);
+    ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    return true;
+  }
+  int Calls(const std::string& operation) const {
+    int n = 0;
+    for (const auto& request : service_.Requests())
+      for (const std::string& line : request.tree)
+        if (line.find("}" + operation) != std::string::npos) {
+          ++n;
+          break;
+        }
+    return n;
+  }
+
+  notification_testing::LoopbackSoapService service_{"urn:unused"};
+};
+
+TEST_F(ManagedUsersPageProgramTest, TheServersUsersAreListedAndAddedUsersReachItInOneBatch) {
+  CSiteInfo* site = CSites::Get().FindSiteByName(u"Shop");
+  ASSERT_TRUE(site) << messages_;
+  ASSERT_TRUE(site->GetPublishingServerSite()) << messages_;
+  // The server's site reached through the loopback FTP server, its settings
+  // saying the server manages it.
+  WriteSettings("\t<is_admin_server_type value='true' />\r\n");
+  site->m_FullName = u"Ann Lee";
+  site->m_EmailAddress = u"ann@example.test";
+  site->m_GroupName = u"Admins";
+  site->m_HubFileName = CString(pl::FromUtf8(kSettingsName));
+  UseLoopbackFtp(site->m_RemoteAccess, ftp_.port());
+  site->m_RemoteAccess.m_RemoteDirectory = u"/www/";
+  const fs::path local = fs::path(scratch_ / "sites") / "shop";
+  fs::create_directories(local);
+  site->m_LocalDirectory = CString(pl::FromNative(local.string())) + u"\\";
+  CZCorvelFrame* frame = OpenPage("start.html", "<html><body><p>start</p></body></html>");
+  auto* workspace = dynamic_cast<WorkspaceManager*>(frame->Workspace());
+  ASSERT_NE(workspace, nullptr);
+  CorvelDoc* document = frame->DocumentViewDocument();
+  Settle();
+  const CString page(pl::FromUtf8(http_.Url("/page.htm")));
+  workspace->GoToURL(page, kWorkspaceBrowse, 1, 0);
+  ASSERT_TRUE(WaitFor([&] { return URLsEqual(workspace->CurrentURL(), page) && !workspace->Browser()->IsBusy(); }));
+
+  std::vector<std::string> rows;
+  std::vector<std::string> found;
+  int administrationDialogs = 0;
+  int batchesWhileOpen = -1;
+  pl::SetDialogAutomation([&](HWND window) {
+    if (AnswerLogin(window)) return;
+    if (::GetDlgItem(window, CAddUserDialog::kFindButton)) {
+      auto* dialog = dynamic_cast<CAddUserDialog*>(CWnd::FromHandlePermanent(window));
+      if (!dialog) {
+        Press(window, IDCANCEL);
+        return;
+      }
+      UserTreeList& list = dialog->FoundList();
+      for (int row = 0; row < list.GetCount(); ++row) {
+        found.push_back(pl::ToUtf8(list.CellText(row, 0).View()));
+        list.SelectItem(row, list.CellText(row, 0) == u"Bob Ray" || list.CellText(row, 0) == u"Cy Moss");
+      }
+      dialog->UpdateAddButton();
+      Press(window, CAddUserDialog::kAddButton);
+      ::SendDlgItemMessageW(window, CAddUserDialog::kRoleBox, CB_SETCURSEL, 2, 0);
+      Press(window, IDOK);
+      return;
+    }
+    if (!::GetDlgItem(window, TreeListDialog::kPageList)) {
+      Press(window, IDOK);
+      return;
+    }
+    ++administrationDialogs;
+    auto* dialog = dynamic_cast<TreeListDialog*>(CWnd::FromHandlePermanent(window));
+    auto* users = dialog ? dynamic_cast<AdminPage_Users_Dynamic*>(dialog->GetCurrentPage()) : nullptr;
+    AdminPageParent_Users* child = users ? users->Child() : nullptr;
+    if (!child) {
+      Press(window, IDCANCEL);
+      return;
+    }
+    UserTreeList& tree = child->Tree();
+    for (int row = 0; row < tree.GetCount(); ++row) rows.push_back(pl::ToUtf8(tree.CellText(row, 0).View()));
+    Press(child->m_hWnd, AdminPageParent_Users::kAddUsersButton);
+    batchesWhileOpen = Calls("batchUpdateUsers");
+    Press(window, IDOK);
+  });
+  RunMenuCommand(document, u"TLMenu_Site_Administer");
+  Settle();
+  EXPECT_EQ(administrationDialogs, 1) << messages_;
+  EXPECT_EQ(rows, (std::vector<std::string>{"Admins", "Ann Lee", "Writers", "Dan Oak"})) << messages_;
+  EXPECT_EQ(found, (std::vector<std::string>{"Ann Lee (Admins)", "Bob Ray", "Cy Moss", "Dan Oak (Writers)"}));
+  EXPECT_EQ(batchesWhileOpen, 1);
+  std::vector<PublishingServerUser> members;
+  ASSERT_TRUE(site->GetPublishingServerSite()->GetUsers(members));
+  std::vector<std::string> listed;
+  for (const PublishingServerUser& user : members)
+    listed.push_back(pl::ToUtf8(user.userId.View()) + " " + pl::ToUtf8(user.roleName.View()));
+  EXPECT_EQ(listed, (std::vector<std::string>{"ann@example.test Admins", "bob@example.test Writers",
+                                              "cy@example.test Writers", "dan@example.test Writers"}));
+  const std::string settings = pl::ReadFileBytes(SettingsPath());
+  EXPECT_NE(settings.find("<group_name value='Writers' />"), std::string::npos) << settings;
+}
+
+}  // namespace site_users_page_program_test

@@ -1,0 +1,128 @@
+// What addresses the site window in the running program, which makes none:
+// the site files commands and the script's panel switch show no panel and
+// change no setting (the combined view brings the last page window
+// forward), the site object's link visibility is answered without a
+// window, and a site whose name needs escaping keeps it through its
+// definition file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "SiteFTP/definitions/site_list.h"
+#include "engine/view/commands/frame/frame_command_ids.h"
+#include "foundation/files/file_url_paths.h"
+#include "platform/dlg/dialog_manager.h"
+#include "platform/fs/scratch_folder.h"
+#include "platform/fs/test_files.h"
+#include "shell/app/frames/program_frame_neighbours.h"
+#include "shell/app/testing/page_cases.h"
+#include "shell/controls/panels/manager/floater_manager.h"
+#include "shell/program/testing/running_program.h"
+
+// Named: the program tests share unity batches.
+namespace site_window_entries_program_test {
+
+class SiteWindowEntriesProgramTest : public RunningProgramTest {
+ protected:
+  // Runs the script as "-qvjs" runs a command file.
+  void RunCommandFile(const std::string& name, const std::string& script) {
+    const std::filesystem::path command = scratch_ / name;
+    std::ofstream(command) << "<html><head><script>function run() {" << script
+                           << "}</script></head><body onLoad=\"run()\"></body></html>";
+    CString address;
+    PathToFileURL(CString(pl::FromNative(command.string())), address);
+    app_->RunScriptFromCommandLine(u"-qvjs=" + address);
+    PumpUntilIdle();
+  }
+  static bool HoldsFocus(CWnd* frame) {
+    const HWND focus = ::GetFocus();
+    return focus && (focus == frame->m_hWnd || ::IsChild(frame->m_hWnd, focus));
+  }
+};
+
+TEST_F(SiteWindowEntriesProgramTest, TheSiteFilesCommandsShowNothingAndTheCombinedViewBringsTheLastPageForward) {
+  CZCorvelFrame* first = OpenPage("first.html", "<html><body><p>first</p></body></html>");
+  CZCorvelFrame* last = OpenPage("last.html", "<html><body><p>last</p></body></html>");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(last, nullptr);
+  CSites& sites = CSites::Get();
+  ASSERT_EQ(sites.m_SiteBarMode, 1);
+
+  first->SendMessage(WM_COMMAND, kSiteFilesPanelCommand, 0);
+  first->SendMessage(WM_COMMAND, kSiteBarFilesPanelCommand, 0);
+  RunCommandFile("panel.htm",
+                 "tl.setFloaterVisibility('site files', true); tl.setFloaterVisibility('site map', true);"
+                 " tl.setFloaterVisibility('site files', false); alert('links ' + site.getLinkVisibility());");
+  EXPECT_NE(messages_.find("links true"), std::string::npos) << messages_;
+  EXPECT_EQ(FindFloaterByID(kSiteFilesPanelId, false), nullptr) << "no panel is made for the site window";
+  EXPECT_EQ(GetFloaterManager()->GetContainerOf(kSiteFilesPanelId), nullptr);
+  EXPECT_EQ(sites.GetSiteFrame(), nullptr);
+  EXPECT_EQ(sites.m_SiteBarMode, 1);
+  EXPECT_EQ(app_->GetFrameManager()->GetActiveFrame(), last);
+
+  // Both file views: the panel goes and the last page window takes the
+  // focus back from wherever it was.
+  sites.m_SiteBarMode = 3;
+  CWnd elsewhere;
+  ASSERT_TRUE(elsewhere.CreateEx(0, nullptr, u"elsewhere", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, nullptr, nullptr));
+  elsewhere.SetFocus();
+  ASSERT_FALSE(HoldsFocus(last));
+  first->SendMessage(WM_COMMAND, kSiteFilesPanelCommand, 0);
+  PumpUntilIdle();
+  EXPECT_TRUE(HoldsFocus(last));
+  EXPECT_EQ(app_->GetFrameManager()->GetActiveFrame(), last);
+  EXPECT_EQ(sites.m_SiteBarMode, 3);
+  EXPECT_EQ(FindFloaterByID(kSiteFilesPanelId, false), nullptr);
+  elsewhere.DestroyWindow();
+}
+
+TEST_F(SiteWindowEntriesProgramTest, ASiteWhoseNameNeedsEscapingKeepsItThroughItsDefinitionFile) {
+  const CString name = u"A&B \"x\"";
+  CSiteInfo site;
+  site.m_SiteName = name;
+  site.m_LocalDirectory = CString(pl::FromNative(scratch_ / "pages")) + u"\\";
+  CSites::Get().Add(std::move(site));
+  const std::filesystem::path file = std::filesystem::path(scratch_ / "pages") / "ab.ste";
+  pl::SetDialogAutomation([&](HWND dialog) {
+    ::SetDlgItemTextW(dialog, 1148, pl::FromNative(file.string()).c_str());
+    ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  });
+  RunCommandFile("export.htm", "site.exportSite('A&B \"x\"');");
+  pl::SetDialogAutomation(nullptr);
+  std::ifstream in(file, std::ios::binary);
+  const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(written.find("sitename=\"A&amp;B &quot;x&quot;\""), std::string::npos) << written << messages_;
+
+  CSites::Get().RemoveSite(CSites::Get().FindSiteByName(name)).reset();
+  CString address;
+  PathToFileURL(CString(pl::FromNative(file.string())), address);
+  RunCommandFile("import.htm", "alert('imported ' + site.importSite('" + pl::ToUtf8(address.View()) + "'));");
+  EXPECT_NE(messages_.find("imported true"), std::string::npos) << messages_;
+  const CSiteInfo* read = CSites::Get().FindSiteByName(name);
+  ASSERT_NE(read, nullptr) << messages_;
+  EXPECT_EQ(read->m_SiteName, name);
+}
+
+// The program itself, started with a command file: the site files
+// commands reach its main window and the panel switch its script, the link
+// visibility is answered, and the site bar mode it writes at exit is the
+// one it started with.
+TEST(SiteWindowEntriesProcessTest, TheProgramAnswersTheSiteWindowsCommandsWithoutOne) {
+  pl::ScratchFolder scratch{"site-window-entries"};
+  program_process::ProgramProcess process{pl::BuiltProgramFile(), scratch};
+  const program_process::PageCase cases[] = {
+      {"site-window", "<p>page</p>",
+       "tl.setFloaterVisibility('site files', true); tl.setFloaterVisibility('site map', true);"
+       " tl.postMessage('frame', 273, 30238, 0); tl.postMessage('frame', 273, 32380, 0);"
+       " return site.getLinkVisibility() + ' ' + tl.getFloaterVisibility('site files');",
+       "true false"},
+  };
+  program_process::ExpectPageCases(process, scratch, cases);
+  const std::string settings = program_process::ReadFile(scratch / "registry/user.reg");
+  EXPECT_NE(settings.find("\"Site Bar Mode\"=dword:00000001"), std::string::npos) << settings;
+}
+
+}  // namespace site_window_entries_program_test

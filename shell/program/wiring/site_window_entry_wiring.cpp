@@ -1,0 +1,43 @@
+#include "shell/program/wiring/site_window_entry_wiring.h"
+
+#include "SiteFTP/definitions/site_list.h"
+#include "platform/afx/wnd.h"
+#include "script/api/application/application_neighbours.h"
+#include "script/api/sites/site_window_scripting.h"
+#include "shell/app/prefs/site_preferences_run.h"
+#include "siteviews/shared/entry/site_window_entry.h"
+
+namespace {
+
+class EntrySiteWindowScripting final : public SiteWindowScripting {
+ public:
+  bool GetLinkVisibility() override { return AreSelectedLinksVisible() != FALSE; }
+  void ShowSiteFilesPanel(int mode) override { ::ShowSiteFilesPanel(mode); }
+};
+
+EntrySiteWindowScripting entryScripting;
+SiteWindowScripting* formerScripting = nullptr;
+
+void ShowSiteWindow(int view) { ShowSiteFilesPanel(view); }
+
+void HideSiteWindow() {
+  CWnd* site = CSites::Get().GetSiteFrame();
+  if (site && site->m_hWnd) site->ShowWindow(SW_HIDE);
+}
+
+}  // namespace
+
+void WireSiteWindowEntries() {
+  formerScripting = SetSiteWindowScripting(&entryScripting);
+  GetApplicationNeighbours().showSiteWindow = &ShowSiteWindow;
+  GetApplicationNeighbours().hideSiteWindow = &HideSiteWindow;
+  SetSitePreferencesHandler(&ApplySitePreferences);
+}
+
+void UnwireSiteWindowEntries() {
+  SetSitePreferencesHandler(nullptr);
+  GetApplicationNeighbours().hideSiteWindow = nullptr;
+  GetApplicationNeighbours().showSiteWindow = nullptr;
+  SetSiteWindowScripting(formerScripting);
+  formerScripting = nullptr;
+}
