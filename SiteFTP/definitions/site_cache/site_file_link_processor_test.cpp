@@ -213,19 +213,26 @@ class OpenFileHost : public RecordingHost {
   CorvelDoc* document = nullptr;
 };
 
+// The sheet open in the program with unsaved changes, through the host the
+// cache asks; former is the host it replaced.
+void OpenChangedSheet(const CString& sheet, TempCorvelDoc& open, OpenFileHost& host, SiteCacheHost*& former) {
+  int error = 0;
+  ASSERT_TRUE(open.OpenWithErrorCode(sheet, &error)) << error;
+  open.SetModifiedFlag(TRUE);
+  host.openPath = sheet;
+  host.document = &open;
+  former = SetSiteCacheHost(&host);
+}
+
 TEST_F(SiteFileLinks, AnOpenChangedStyleSheetIsRewrittenOnlyAfterTheUserSavesIt) {
   WriteSite("style.css", ".a { background: url(a.gif) }\n");
   SiteFile* sheet = Parsed("style.css");
   const SiteLink* link = LinkTo(*sheet, "a.gif");
   ASSERT_NE(link, nullptr);
   TempCorvelDoc open;
-  int error = 0;
-  ASSERT_TRUE(open.OpenWithErrorCode(Local("style.css"), &error)) << error;
-  open.SetModifiedFlag(TRUE);
   OpenFileHost host;
-  host.openPath = Local("style.css");
-  host.document = &open;
-  SiteCacheHost* former = SetSiteCacheHost(&host);
+  SiteCacheHost* former = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenChangedSheet(Local("style.css"), open, host, former));
   boxes_->Answer(IDNO);
   EXPECT_FALSE(sheet->ChangeLink(*link, u"b.gif", false)) << "the user kept his copy";
   EXPECT_EQ(Values("style.css", "url\\(\"?([^\")]*)\"?\\)"), (Texts{"a.gif"}));
@@ -304,13 +311,9 @@ TEST_F(SiteFileLinks, ARetargetTheUserDeclinesAtTheSheetQuestionAnswersFalse) {
   const SiteLink* link = LinkTo(*sheet, "a.gif");
   ASSERT_NE(link, nullptr);
   TempCorvelDoc open;
-  int error = 0;
-  ASSERT_TRUE(open.OpenWithErrorCode(Local("style.css"), &error)) << error;
-  open.SetModifiedFlag(TRUE);
   OpenFileHost host;
-  host.openPath = Local("style.css");
-  host.document = &open;
-  SiteCacheHost* former = SetSiteCacheHost(&host);
+  SiteCacheHost* former = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenChangedSheet(Local("style.css"), open, host, former));
   boxes_->Answer(IDNO);
   EXPECT_FALSE(sheet->RetargetLinks(*link, u"/img/a.gif", true, false)) << "not changed, so not done";
   SetSiteCacheHost(former);
