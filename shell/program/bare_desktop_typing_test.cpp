@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -37,7 +38,7 @@ TEST(BareDesktopTypingTest, TheEditingViewTakesTypingWithoutAWindowManager) {
 
   // Just before the first paragraph's first word.
   ASSERT_TRUE(desktop.Xdotool({"mousemove", "138", "357", "click", "1"}));
-  ASSERT_TRUE(desktop.Xdotool({"type", "--delay", "100", "Fresh "}));
+  ASSERT_TRUE(desktop.ActAndSettle({"type", "--delay", "100", "Fresh "}));
   ASSERT_TRUE(desktop.Xdotool({"key", "--delay", "100", "ctrl+s"}));
   std::string saved;
   WaitFor([&] {
@@ -46,7 +47,12 @@ TEST(BareDesktopTypingTest, TheEditingViewTakesTypingWithoutAWindowManager) {
   });
   const size_t at = original.find("<p>The bakery");
   ASSERT_NE(at, std::string::npos);
-  EXPECT_EQ(saved, std::string(original).insert(at + 3, "Fresh "));
+  const std::string expected = std::string(original).insert(at + 3, "Fresh ");
+  // The whole page would drown where it differs.
+  const auto differs = std::mismatch(expected.begin(), expected.end(), saved.begin(), saved.end()).first;
+  const size_t from = static_cast<size_t>(std::max<ptrdiff_t>(differs - expected.begin() - 60, 0));
+  EXPECT_EQ(saved.substr(from, 160), expected.substr(from, 160)) << "the page has " << saved.size() << " bytes";
+  EXPECT_EQ(saved.size(), expected.size());
   ::kill(child, SIGKILL);
   ProgramProcess::Wait(child);
 }

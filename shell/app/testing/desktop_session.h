@@ -124,9 +124,17 @@ class DesktopSession {
   // into a page by position close that side bar first, through Window >
   // Sidebar (the menu's title taken by the mouse: on a bare server the
   // program has no keyboard before its first click).
-  bool CloseSidebar() {
-    return WaitUntilStill() && Xdotool({"mousemove", "413", "8", "click", "1"}) && WaitUntilStill() &&
-           Xdotool({"key", "s"}) && WaitUntilStill();
+  bool CloseSidebar() { return ActAndSettle({"mousemove", "413", "8", "click", "1"}) && ActAndSettle({"key", "s"}); }
+
+  // Gives the input, then waits until the screen shows its effect and is
+  // still again: a still screen alone may only mean that a busy program has
+  // not taken the input yet, and a later click would meet the old layout.
+  bool ActAndSettle(std::vector<std::string> args) {
+    const std::filesystem::path start = scratch_ / "desktop-start.xwd";
+    const std::filesystem::path now = scratch_ / "desktop-now.xwd";
+    if (!WaitUntilStill() || !Screenshot(start) || !Xdotool(std::move(args))) return false;
+    const std::string first = ReadAll(start);
+    return WaitFor([&] { return Screenshot(now) && !AtMostACaretApart(first, ReadAll(now)); }) && WaitUntilStill();
   }
 
   // Waits until looks at the screen a moment apart find it the same: the
