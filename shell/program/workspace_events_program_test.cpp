@@ -193,12 +193,15 @@ TEST_F(WorkspaceEventsProgramTest, APageIsEditedAsADraftFinishedLaterAndReopened
   ASSERT_TRUE(WaitFor([&] { return URLsEqual(bo->CurrentURL(), backup) && !bo->Browser()->IsBusy(); }));
   answer_ = IDYES;
   messages_.clear();
-  bo->ProcessEvent(ws_event::kRemovePage);
+  EXPECT_EQ(bo->ProcessEvent(ws_event::kRemovePage), 1) << messages_;
   EXPECT_NE(messages_.find(pl::ToUtf8(LookupLocalizedString(u"delete page/confirmDeleteMessage"))), std::string::npos);
   EXPECT_NE(messages_.find(pl::ToUtf8(LookupLocalizedString(u"delete page/deleteQuilloryFilesMessage"))),
             std::string::npos)
       << messages_;
   answer_ = IDOK;
+  EXPECT_FALSE(fs::exists(ftp_.root() + "/www/old.BAK")) << "the program's own file goes outright";
+  EXPECT_FALSE(fs::exists(ftp_.root() + "/www/_baks")) << "with no rollback copy";
+  EXPECT_FALSE(fs::exists(ftp_.root() + "/www/old.BAK.LCK"));
 
   // The drafts page lists the draft held on this computer; its link opens
   // it for editing again.

@@ -33,7 +33,19 @@ import time
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.filesystems import AbstractedFS
 from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
+from pyftpdlib.ioloop import AsyncChat
 from pyftpdlib.servers import FTPServer
+
+
+def _del_own_channel(self, map=None):
+    # A closed data channel may unregister its descriptor number after the
+    # number went to a newly accepted connection, which then is never served:
+    # only the channel the loop holds for that number takes it out.
+    if self._fileno is not None and self.ioloop.socket_map.get(self._fileno) is self:
+        self.ioloop.unregister(self._fileno)
+
+
+AsyncChat.del_channel = _del_own_channel
 
 
 class DosListingFS(AbstractedFS):
