@@ -37,7 +37,7 @@ TEST(BareDesktopTypingTest, TheEditingViewTakesTypingWithoutAWindowManager) {
   ASSERT_TRUE(desktop.CloseSidebar());
 
   // Just before the first paragraph's first word.
-  ASSERT_TRUE(desktop.Xdotool({"mousemove", "138", "357", "click", "1"}));
+  ASSERT_TRUE(desktop.ClickPage(138, 357));
   ASSERT_TRUE(desktop.ActAndSettle({"type", "--delay", "100", "Fresh "}));
   ASSERT_TRUE(desktop.Xdotool({"key", "--delay", "100", "ctrl+s"}));
   std::string saved;

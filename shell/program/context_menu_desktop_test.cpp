@@ -39,7 +39,7 @@ class ContextMenuDesktopTest : public desktop_session::ProgramDesktopTest {
   // build folder's screenshots, then its item is chosen by its key.
   void ContextMenu(int x, int y, const std::string& name, const std::string& key) {
     const size_t shown = ProgramWindows();
-    ASSERT_TRUE(desktop_.Xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "3"}));
+    ASSERT_TRUE(desktop_.ClickPage(x, y, "3"));
     ASSERT_TRUE(WaitFor([&] { return ProgramWindows() > shown; })) << "no context menu at " << x << "," << y;
     ASSERT_TRUE(desktop_.WaitUntilStill());
     desktop_.Screenshot(ScreenshotFolder() / (name + ".xwd"));
@@ -61,7 +61,7 @@ TEST_F(ContextMenuDesktopTest, TheTextMenuEmboldensTheSelectedWord) {
   ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [About us")) << desktop_.ActiveWindowName();
   ASSERT_TRUE(desktop_.CloseSidebar());
   // Just before the first paragraph's first word, which is then selected.
-  ASSERT_TRUE(desktop_.Xdotool({"mousemove", "138", "357", "click", "1"}));
+  ASSERT_TRUE(desktop_.ClickPage(138, 357));
   Keys("shift+ctrl+Right");
   ContextMenu(150, 357, "text", "b");
   Keys("ctrl+s");
@@ -80,7 +80,7 @@ TEST_F(ContextMenuDesktopTest, TabAndShiftTabSelectCellsForTypingAndTheMenu) {
   // Tab in the first cell selects the next cell's content, which typing
   // replaces; Shift+Tab selects the first cell's, which the text's menu
   // cuts.
-  ASSERT_TRUE(desktop_.Xdotool({"mousemove", "25", "172", "click", "1"}));
+  ASSERT_TRUE(desktop_.ClickPage(25, 172));
   Keys("Tab");
   ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "100", "Wheat"}));
   Keys("shift+Tab");

@@ -85,7 +85,7 @@ TEST_F(DesktopWorkflowTest, FormatInsertSaveAndCloseFromTheWindowManager) {
   // A click in the first paragraph once the page is drawn, Format > Align >
   // Center, File > Save.
   ASSERT_TRUE(desktop_.CloseSidebar());
-  ASSERT_TRUE(desktop_.Xdotool({"mousemove", "300", "376", "click", "1"}));
+  ASSERT_TRUE(desktop_.ClickPage(300, 376));
   Menu({"o", "a", "c"});
   std::string centred;
   Save(original_, centred);
@@ -105,7 +105,7 @@ TEST_F(DesktopWorkflowTest, FormatInsertSaveAndCloseFromTheWindowManager) {
 
   // With an unsaved rule, Alt+F4 asks; Escape (Cancel) keeps the program,
   // N (Don't Save) ends it and leaves the page as last saved.
-  ASSERT_TRUE(desktop_.Xdotool({"mousemove", "300", "376", "click", "1"}));
+  ASSERT_TRUE(desktop_.ClickPage(300, 376));
   Menu({"i", "r"});
   ASSERT_TRUE(desktop_.WaitForActiveWindow("about.html*")) << desktop_.ActiveWindowName();
   Keys("alt+F4");
@@ -147,7 +147,7 @@ TEST_F(DesktopWorkflowTest, OpenFromTheFileDialogTypeEmboldenSaveAndUndoFromTheK
   // A click just before the first paragraph's first word (the Alt of the
   // menu was let go while the menu had the keyboard), typing there, the next
   // word selected and made bold, saved from the keyboard.
-  ASSERT_TRUE(desktop_.Xdotool({"mousemove", "138", "357", "click", "1"}));
+  ASSERT_TRUE(desktop_.ClickPage(138, 357));
   ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "100", "Fresh "}));
   Keys("shift+ctrl+Right");
   Keys("ctrl+b");

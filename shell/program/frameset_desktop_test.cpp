@@ -71,7 +71,7 @@ TEST_F(FramesetDesktopTest, AClickInTheSecondFrameGivesItTheKeys) {
   const std::string nav = ReadFile(frames / "nav.html");
   Open(frames / "index.html");
   // Right of the site map's heading, in the frame beside the navigation.
-  ASSERT_TRUE(desktop_.Xdotool({"mousemove", "600", "171", "click", "1"}));
+  ASSERT_TRUE(desktop_.ClickPage(600, 171));
   ASSERT_TRUE(desktop_.WaitForActiveWindow("(main.html)]")) << desktop_.ActiveWindowName();
   Type("Quill");
   EXPECT_NE(SaveAndRead(frames / "main.html", "mapQuill").find("mapQuill"), std::string::npos) << program_.Printed();

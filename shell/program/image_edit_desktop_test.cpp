@@ -81,7 +81,7 @@ TEST_F(ImageEditDesktopTest, TheImageMenuAdjustsAndRotatesTheSelectedPictureAndR
   desktop_.Screenshot(ScreenshotFolder() / "page.xwd");
 
   // A click on the logo selects it.
-  ASSERT_TRUE(desktop_.Xdotool({"mousemove", "80", "195", "click", "1"}));
+  ASSERT_TRUE(desktop_.ClickPage(80, 195));
   ASSERT_TRUE(desktop_.WaitUntilStill());
 
   // Brightness/Contrast...: the brightness slider has the focus; a page up

@@ -41,8 +41,11 @@ class ImageMapDesktopTest : public desktop_session::ProgramDesktopTest {
     Keys(key);
     ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == shown; })) << "the menu stayed";
   }
-  // A press, two moves and a release, in screen pixels.
+  // A press, two moves and a release, at places of the page.
   bool Drag(int fromX, int fromY, int toX, int toY) {
+    const int shift = desktop_.ActionBarHeight();
+    fromY += shift;
+    toY += shift;
     return desktop_.Xdotool({"mousemove", std::to_string(fromX), std::to_string(fromY), "mousedown", "1", "mousemove",
                              std::to_string((fromX + toX) / 2), std::to_string((fromY + toY) / 2), "mousemove",
                              std::to_string(toX), std::to_string(toY), "mouseup", "1"});
@@ -60,7 +63,7 @@ TEST_F(ImageMapDesktopTest, TheRectangleHotspotToolDrawsAnAreaOverTheClickedLogo
 
   // A click on the logo (160 x 48 at the page's top left, the page centred
   // in the window) selects it; the tool then draws over it.
-  ASSERT_TRUE(desktop_.Xdotool({"mousemove", "200", "215", "click", "1"}));
+  ASSERT_TRUE(desktop_.ClickPage(200, 215));
   ASSERT_TRUE(desktop_.WaitUntilStill());
   ImageMenu("h");
   ASSERT_TRUE(Drag(160, 200, 230, 228));

@@ -58,7 +58,7 @@ TEST_F(InsertBarDesktopTest, WindowInsertBarShowsTheBarAndItsTableButtonInsertsA
   ASSERT_TRUE(desktop_.CloseSidebar());
 
   // The caret in the first paragraph; the bar shown from the Window menu.
-  ASSERT_TRUE(desktop_.Xdotool({"mousemove", "300", "376", "click", "1"}));
+  ASSERT_TRUE(desktop_.ClickPage(300, 376));
   const size_t shown = ProgramWindows();
   Keys("alt+w");
   ASSERT_TRUE(WaitFor([&] { return ProgramWindows() > shown; })) << "the Window menu did not open";
@@ -144,7 +144,7 @@ TEST_F(InsertBarMenusDesktopTest, ThePickerSwitchesCategoryAndAMenuButtonInserts
   child_ = program_.Start({page});
   ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [About us")) << desktop_.ActiveWindowName();
   ASSERT_TRUE(desktop_.CloseSidebar());
-  ASSERT_TRUE(desktop_.Xdotool({"mousemove", "300", "376", "click", "1"}));
+  ASSERT_TRUE(desktop_.ClickPage(300, 376));
   const size_t shown = ProgramWindows();
   Keys("alt+w");
   ASSERT_TRUE(WaitFor([&] { return ProgramWindows() > shown; })) << "the Window menu did not open";

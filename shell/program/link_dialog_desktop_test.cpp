@@ -48,8 +48,8 @@ class LinkDialogDesktopTest : public desktop_session::ProgramDesktopTest {
     place = {value("X"), value("Y"), value("WIDTH"), value("HEIGHT")};
     return place.width > 0 && place.height > 0;
   }
-  void Click(int x, int y, const char* times = "1") {
-    ASSERT_TRUE(desktop_.Xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "--repeat", times, "1"}));
+  void Click(int x, int y) {
+    ASSERT_TRUE(desktop_.Xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "1"}));
   }
   // Insert > Hyperlink... from the keyboard, waiting for the dialog to be
   // the active window.
@@ -86,7 +86,7 @@ TEST_F(LinkDialogDesktopTest, AWordLinksToAPageOfMyPagesUndoTakesItAwayAndTheMai
 
   // "coal" in the first paragraph, double-clicked; the first row of My
   // Pages (the page itself) clicked; Enter.
-  Click(300, 376, "2");
+  ASSERT_TRUE(desktop_.ClickPage(300, 376, "1", 2));
   DialogPlace dialog;
   OpenLinkDialog(dialog);
   // The list's first row lies under its header line.
@@ -108,7 +108,7 @@ TEST_F(LinkDialogDesktopTest, AWordLinksToAPageOfMyPagesUndoTakesItAwayAndTheMai
 
   // "bakery" on the first line linked to a mail address from the e-mail
   // mode, the fourth of the five mode buttons.
-  Click(185, 351, "2");
+  ASSERT_TRUE(desktop_.ClickPage(185, 351, "1", 2));
   OpenLinkDialog(dialog);
   Click(dialog.X(7 + 406 * 3.5 / 5), dialog.Y(26 + 15));
   ASSERT_TRUE(desktop_.WaitUntilStill());

@@ -24,7 +24,7 @@ class PageReplaceDesktopTest : public desktop_session::ProgramDesktopTest {
     child_ = program_.Start({scratch_ / "site/about.html"});
     ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [About us")) << desktop_.ActiveWindowName();
     ASSERT_TRUE(desktop_.CloseSidebar());
-    ASSERT_TRUE(desktop_.Xdotool({"mousemove", "138", "357", "click", "1"}));
+    ASSERT_TRUE(desktop_.ClickPage(138, 357));
   }
   bool Alive() { return ::kill(child_, 0) == 0 && desktop_.ActiveWindowName().find("Quillory") != std::string::npos; }
 };
@@ -35,7 +35,7 @@ TEST_F(PageReplaceDesktopTest, TheViewOfANewPageTakesKeysAndClicksWhereTheOldPag
   ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [Untitled")) << desktop_.ActiveWindowName();
   // Ctrl let go over where the old page's paragraph was, then a click there.
   Keys("ctrl");
-  ASSERT_TRUE(desktop_.Xdotool({"mousemove", "138", "357", "click", "1"}));
+  ASSERT_TRUE(desktop_.ClickPage(138, 357));
   ASSERT_TRUE(desktop_.WaitUntilStill());
   EXPECT_TRUE(Alive()) << program_.Printed();
   EXPECT_NE(desktop_.ActiveWindowName().find("Untitled"), std::string::npos) << desktop_.ActiveWindowName();

@@ -153,6 +153,24 @@ class DesktopSession {
     });
   }
 
+  // How far the action bar pushes the page down: the height of its pale
+  // yellow strip, 0 while it is hidden.
+  int ActionBarHeight() {
+    constexpr uint32_t kActionBarColour = 0xFFFFCC;
+    int x = 0, y = 0;
+    if (!FindColour(kActionBarColour, x, y)) return 0;
+    const ScreenPixels screen(ReadAll(Framebuffer()));
+    int bottom = y;
+    while (bottom < screen.Height() && screen.At(x, bottom) == kActionBarColour) ++bottom;
+    return bottom - y;
+  }
+
+  // A click at a place of the page as it lies with the action bar hidden.
+  bool ClickPage(int x, int y, const std::string& button = "1", int times = 1) {
+    return WaitUntilStill() && Xdotool({"mousemove", std::to_string(x), std::to_string(y + ActionBarHeight()), "click",
+                                        "--repeat", std::to_string(times), button});
+  }
+
   // The screen as an XWD image, for a person to look at: the server's own
   // picture of it, where xwd's reading of the root draws the dialogs black.
   bool Screenshot(const std::filesystem::path& file) {
