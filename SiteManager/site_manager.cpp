@@ -233,9 +233,9 @@ int CZSiteManager::MakeFolders(const CString& address, int location) {
   return 1;
 }
 
-int CZSiteManager::DeleteFolder(const CString& address, int location) {
+int CZSiteManager::DeleteFolder(const CString& address, int location, bool withContents) {
   auto where = Location(address, location);
-  return where ? where->DeleteItem(address, true) : 0;
+  return where ? where->DeleteItem(address, withContents) : 0;
 }
 
 void CZSiteManager::GetDesignNoteURL(const CString& address, CString& noteAddress) {

@@ -50,7 +50,9 @@ class CZSiteManager {
   int ListFolder(const CString& address, int location, std::vector<QVVerIR::NetDirEntry>& entries);
   CString GetLocalPath(const CString& address, int location);
   int MakeFolders(const CString& address, int location);
-  int DeleteFolder(const CString& address, int location);
+  // Without withContents only its files go with it: a subfolder stops the
+  // removal.
+  int DeleteFolder(const CString& address, int location, bool withContents = true);
   int DeleteItem(const CString& address, int location, bool withNote);
   int MoveItem(const CString& source, const CString& target, int location);
   int CopyWithinLocation(const CString& source, const CString& target, int location, bool withNote);

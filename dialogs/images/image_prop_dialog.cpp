@@ -15,6 +15,7 @@
 #include "platform/base/strings/tchar_funcs.h"
 #include "platform/dlg/ddx.h"
 #include "platform/text/multibyte.h"
+#include "script/api/workflow/script_workspace.h"
 #include "server/admin/group_settings.h"
 #include "server/admin/role_lookups.h"
 #include "shell/app/corvel_app.h"
@@ -307,9 +308,14 @@ void CImagePropDialog::TakeSource(const CString& address) {
 }
 
 void CImagePropDialog::OnBrowse() {
-  if (ChooseImageSource(this, GetDlgItem(kBrowse), kMenuOnComputer, kMenuOnWebsite) != kMenuOnComputer) return;
+  const UINT chosen = ChooseImageSource(this, GetDlgItem(kBrowse), kMenuOnComputer, kMenuOnWebsite);
   CString address;
-  if (BrowseImageOnComputer(this, view_ ? view_->GetCorvelDocument() : nullptr, address)) TakeSource(address);
+  if (chosen == kMenuOnComputer) {
+    if (BrowseImageOnComputer(this, view_ ? view_->GetCorvelDocument() : nullptr, address)) TakeSource(address);
+  } else if (chosen == kMenuOnWebsite) {
+    const auto browse = GetWorkflowNeighbours().browseRemoteImage;
+    if (browse && browse(src_, address)) TakeSource(address);
+  }
 }
 
 bool CImagePropDialog::AltTextSatisfiesRole() {

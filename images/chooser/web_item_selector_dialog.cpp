@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "foundation/drawing/app_colors.h"
-#include "foundation/drawing/dc32.h"
 #include "foundation/drawing/ui_font_table.h"
 #include "foundation/strings/string_tables.h"
 #include "images/chooser/web_item_init_tl_browser.h"
@@ -30,34 +29,6 @@ constexpr int kWebItemTreeCell = 16;
 constexpr int kWebItemNameColumnExtra = 200;
 constexpr long kWebItemTypeAheadPause = 2;
 constexpr DWORD kWebItemHelpTopic = 0x20000 + WebItemSelectorDialog::kTemplate;
-// Stands for the transparent parts while a picture is drawn into a list.
-constexpr COLORREF kWebItemPictureKey = RGB(255, 0, 255);
-
-// The resource library's bitmap drawn into a new cell bitmap of cx x cy on
-// the key colour; null when the library has no such bitmap.
-HBITMAP DrawResourceCell(int number, int cx, int cy) {
-  CorvelURLObjectStore* store = GetURLObjectStore();
-  CorvelURLObject* picture = store ? store->GetResourceImage(number, kWebItemPictureKey) : nullptr;
-  if (!picture) return nullptr;
-  SIZE size{0, 0};
-  picture->GetSize(&size);
-  const HBITMAP cell = ::CreateCompatibleBitmap(::GetScreenDC(), cx, cy);
-  if (cell) {
-    CDC32 dc;
-    dc.Attach(::CreateCompatibleDC(nullptr));
-    const HGDIOBJ old = ::SelectObject(dc.m_hDC, cell);
-    const RECT whole{0, 0, cx, cy};
-    const HBRUSH key = ::CreateSolidBrush(kWebItemPictureKey);
-    ::FillRect(dc.m_hDC, &whole, key);
-    ::DeleteObject(key);
-    const RECT shown{0, 0, std::min<int>(size.cx, cx), std::min<int>(size.cy, cy)};
-    picture->Draw(&dc, shown, RECT{0, 0, shown.right, shown.bottom}, FALSE);
-    ::SelectObject(dc.m_hDC, old);
-    ::DeleteDC(dc.Detach());
-  }
-  picture->Release();
-  return cell;
-}
 
 bool IsTypeAheadKey(WPARAM key) { return (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9'); }
 
@@ -177,7 +148,7 @@ int WebItemSelectorDialog::TreePictureOf(int bitmapNumber) {
     treePictures_ = ImageList_Create(kWebItemTreeCell, kWebItemTreeCell, ILC_COLOR24 | ILC_MASK, 2, 2);
   const HBITMAP cell = treePictures_ ? DrawResourceCell(bitmapNumber, kWebItemTreeCell, kWebItemTreeCell) : nullptr;
   if (!cell) return -1;
-  const bool added = ImageList_AddMasked(treePictures_, cell, kWebItemPictureKey) >= 0;
+  const bool added = ImageList_AddMasked(treePictures_, cell, kLookInPictureKey) >= 0;
   ::DeleteObject(cell);
   if (!added) return -1;
   treePictureIds_.push_back(bitmapNumber);
@@ -217,7 +188,7 @@ void WebItemSelectorDialog::FillFromList() {
     lookInPictures_.Create(kWebItemLookInCellWidth, kWebItemLookInCellHeight, ILC_COLOR8 | ILC_MASK, 1, 1);
     if (HBITMAP folder = DrawResourceCell(kWebItemFolderBitmap, kWebItemLookInCellWidth, kWebItemLookInCellHeight)) {
       folderBitmap_.Attach(folder);
-      lookInPictures_.Add(folder, kWebItemPictureKey);
+      lookInPictures_.Add(folder, kLookInPictureKey);
     }
     lookIn_.SetImageList(&lookInPictures_);
   }

@@ -7,12 +7,12 @@
 #include <memory>
 #include <vector>
 
-#include "images/chooser/look_in_box.h"
 #include "media/conferencing/web_item_list.h"
 #include "platform/afx/common_ctrls.h"
 #include "platform/gdi/afxgdi.h"
 #include "platform/image/image_list.h"
 #include "shell/controls/buttons/button_bitmap_masked.h"
+#include "shell/controls/choosers/look_in_box.h"
 #include "shell/controls/tips/auto_tooltip_ctrl.h"
 #include "shell/controls/trees/sft_tree.h"
 #include "shell/dialogs/base/corvel_dialog.h"

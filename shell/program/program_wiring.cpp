@@ -22,6 +22,7 @@
 #include "shell/program/wiring/publishing_server_list_wiring.h"
 #include "shell/program/wiring/publishing_server_wiring.h"
 #include "shell/program/wiring/publishing_wiring.h"
+#include "shell/program/wiring/remote_browser_wiring.h"
 #include "shell/program/wiring/script_api_command_wiring.h"
 #include "shell/program/wiring/script_api_frame_wiring.h"
 #include "shell/program/wiring/script_application_wiring.h"
@@ -86,9 +87,11 @@ void InstallProgramServices(IConfigProblemReport& problems) {
   WireTemplates();
   WireNewDocuments();
   WireTemplateUpdates();
+  WireRemoteBrowser();
 }
 
 void RemoveProgramServices() {
+  UnwireRemoteBrowser();
   UnwireTemplateUpdates();
   UnwireNewDocuments();
   UnwireTemplates();

@@ -124,6 +124,7 @@
 #include "shell/dialogs/sheets/title_strip.h"
 #include "shell/program/wiring/workspace_script.h"
 #include "siteviews/files/file_browser_services.h"
+#include "siteviews/shared/browse/remote_browser_neighbours.h"
 #include "siteviews/shared/definition/site_definition_page_services.h"
 #include "styles-ui/dialogs/style_attach_dialog.h"
 #include "templates/apply/region_reconcile.h"
@@ -253,6 +254,7 @@ std::vector<ServiceSlot> ListServiceSlots() {
   Add(slots, "PreviewServices", GetPreviewServices());
   Add(slots, "ProgramGridAccess", GetProgramGridAccess());
   Add(slots, "RectTransformServices", GetRectTransformServices());
+  Add(slots, "RemoteBrowserNeighbours", GetRemoteBrowserNeighbours());
   Add(slots, "RenderServices", GetRenderServices());
   Add(slots, "RoleSettingsNeighbours", GetRoleSettingsNeighbours());
   Add(slots, "RunModelServices", GetRunModelServices());

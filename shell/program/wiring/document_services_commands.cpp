@@ -9,6 +9,7 @@
 #include "platform/win/system/message_box.h"
 #include "script/runtime/js_evaluate.h"
 #include "shell/app/prefs/prefs_model.h"
+#include "siteviews/shared/browse/remote_file_choosing.h"
 
 namespace {
 
@@ -45,6 +46,21 @@ void SetSiteTransferWord(const SaveTargetSite& target, int word) {
   if (CSiteInfo* site = CSites::Get().GetAt(target.index)) site->m_AutoUploadFiles = word != 0;
 }
 
+// The save-to-server command's folder and name, chosen among the site's
+// editable folders.
+bool BrowseSaveLocation(int siteIndex, const CString& serverFolder, const CString&, SaveTargetSite& chosenSite,
+                        CString& chosenFolder, CString& fileName) {
+  bool overwrite = false;
+  int chosen = -1;
+  const CString startName = fileName;
+  if (!ChooseRemoteSaveLocation(siteIndex, serverFolder, startName, chosenFolder, fileName, overwrite, chosen, nullptr))
+    return false;
+  const CSiteInfo* site = CSites::Get().GetAt(chosen);
+  if (!site) return false;
+  chosenSite = TargetOf(chosen, *site);
+  return true;
+}
+
 HRESULT RunScriptOnDocument(CorvelDoc* document, const EditDescriptor& descriptor) {
   if (!descriptor.HasScript() || !FindActiveView(document)) return S_FALSE;
   const int failed =
@@ -65,6 +81,7 @@ void WireDocumentCommandServices() {
   s.siteForLocalPath = SiteForLocalPath;
   s.currentSite = CurrentSite;
   s.setSiteTransferWord = SetSiteTransferWord;
+  s.browseRemoteFile = BrowseSaveLocation;
 }
 
 void UnwireDocumentCommandServices() {
@@ -77,4 +94,5 @@ void UnwireDocumentCommandServices() {
   s.siteForLocalPath = nullptr;
   s.currentSite = nullptr;
   s.setSiteTransferWord = nullptr;
+  s.browseRemoteFile = nullptr;
 }

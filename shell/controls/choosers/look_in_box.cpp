@@ -1,5 +1,9 @@
-#include "images/chooser/look_in_box.h"
+#include "shell/controls/choosers/look_in_box.h"
 
+#include <algorithm>
+
+#include "foundation/drawing/dc32.h"
+#include "images/store/url_object_store.h"
 #include "platform/gdi/afxgdi.h"
 #include "platform/gdi/sys_colors.h"
 #include "platform/win/messages/control_messages.h"
@@ -19,6 +23,30 @@ DWORD_PTR PackLookInEntry(int picture, int indent) {
 }
 
 }  // namespace
+
+HBITMAP DrawResourceCell(int number, int cx, int cy) {
+  CorvelURLObjectStore* store = GetURLObjectStore();
+  CorvelURLObject* picture = store ? store->GetResourceImage(number, kLookInPictureKey) : nullptr;
+  if (!picture) return nullptr;
+  SIZE size{0, 0};
+  picture->GetSize(&size);
+  const HBITMAP cell = ::CreateCompatibleBitmap(::GetScreenDC(), cx, cy);
+  if (cell) {
+    CDC32 dc;
+    dc.Attach(::CreateCompatibleDC(nullptr));
+    const HGDIOBJ old = ::SelectObject(dc.m_hDC, cell);
+    const RECT whole{0, 0, cx, cy};
+    const HBRUSH key = ::CreateSolidBrush(kLookInPictureKey);
+    ::FillRect(dc.m_hDC, &whole, key);
+    ::DeleteObject(key);
+    const RECT shown{0, 0, std::min<int>(size.cx, cx), std::min<int>(size.cy, cy)};
+    picture->Draw(&dc, shown, RECT{0, 0, shown.right, shown.bottom}, FALSE);
+    ::SelectObject(dc.m_hDC, old);
+    ::DeleteDC(dc.Detach());
+  }
+  picture->Release();
+  return cell;
+}
 
 int LookInBox::InsertEntry(int index, const CString& text, int picture, int indent) {
   const int at = InsertString(index, text.GetString());

@@ -1,0 +1,158 @@
+// The remote file browser in the running program, on a site of the loopback
+// FTP server: the script's popupRemoteFileBrowser opens it at the sites
+// level, New Folder makes a folder on the server, and the chosen picture's
+// address comes back to the script; the image dialog's browse button offers
+// the site's pictures only and takes the one chosen.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "SiteFTP/definitions/site_list.h"
+#include "dialogs/images/image_prop_dialog.h"
+#include "dialogs/images/image_properties_command.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/run.h"
+#include "platform/base/strings/utf.h"
+#include "platform/dlg/dialog_manager.h"
+#include "platform/dlg/testing/dialog_testing.h"
+#include "platform/menu/menu.h"
+#include "platform/net/verir/ftp_test_server.h"
+#include "script/runtime/js_evaluate.h"
+#include "script/runtime/js_interp.h"
+#include "shell/program/testing/loopback_ftp_site.h"
+#include "shell/program/testing/running_program.h"
+#include "siteviews/shared/browse/file_browser_new_folder_dialog.h"
+#include "siteviews/shared/browse/remote_file_browser.h"
+
+// Named: the program tests share unity batches.
+namespace remote_browser_program_test {
+
+namespace fs = std::filesystem;
+
+class RemoteBrowserProgramTest : public RunningProgramTest {
+ protected:
+  void SetUp() override {
+    RunningProgramTest::SetUp();
+    CSiteInfo* site = AddLoopbackFtpSite(u"Shop", scratch_ / "sites", "shop", ftp_.port());
+    site->hasSharedSettings = true;
+    site->editableFolders = {CString(u"/")};
+    fs::create_directories(ftp_.root() + "/pics");
+    std::ofstream(ftp_.root() + "/pics/logo.gif") << "GIF89a";
+    std::ofstream(ftp_.root() + "/pics/notes.txt") << "text";
+  }
+  void TearDown() override {
+    CSites::Get().RemoveAll();
+    RunningProgramTest::TearDown();
+  }
+
+  // The steps act on the browser once it waits; the new-folder question
+  // is answered with folderName; anything else is cancelled.
+  void OnBrowser(const std::function<void(RemoteFileBrowser&, HWND)>& steps, const char16_t* folderName) {
+    pl::SetDialogAutomation([steps, folderName](HWND window) {
+      CWnd* wnd = CWnd::FromHandlePermanent(window);
+      if (auto* browser = dynamic_cast<RemoteFileBrowser*>(wnd)) {
+        steps(*browser, window);
+      } else if (dynamic_cast<FileBrowserNewFolderDialog*>(wnd) && folderName) {
+        SetDlgItemTextW(window, FileBrowserNewFolderDialog::kNameEdit, folderName);
+        Click(window, IDOK);
+      }
+      if (!pl::DialogEnded(window)) Click(window, IDCANCEL);
+    });
+  }
+  static void Click(HWND dialog, int id) {
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+    if (!pl::DialogEnded(dialog)) dlgtest::Pump(dialog);
+  }
+  static void Open(HWND dialog, int row) {
+    SendDlgItemMessageW(dialog, RemoteFileBrowser::kTree, kTreeKitSetSelection, static_cast<WPARAM>(row), 0);
+    for (const WORD code : {kTreeKitSelectionChanged, kTreeKitDoubleClick}) {
+      SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(RemoteFileBrowser::kTree, code),
+                   reinterpret_cast<LPARAM>(GetDlgItem(dialog, RemoteFileBrowser::kTree)));
+      if (!pl::DialogEnded(dialog)) dlgtest::Pump(dialog);
+    }
+  }
+  static int Row(const RemoteFileBrowser& browser, const char16_t* name) {
+    for (int i = 0; i < browser.Items().GetCount(); ++i)
+      if (browser.Items().GetAt(i)->name == name) return i;
+    return -1;
+  }
+  CString Evaluate(const char16_t* script) {
+    CZCorvelFrame* frame = OpenPage("start.html", "<html><body>start</body></html>");
+    EXPECT_TRUE(frame);
+    CorvelDoc* page = GetActiveCorvelView()->GetCorvelDocument();
+    SetJSCurrentDocument(page);
+    CString result;
+    EXPECT_EQ(JSEvaluateInDocument(nullptr, page, script, u"browse.js", CString(), 1, u"test", &result, 0, true, true,
+                                   true, true, 0, false),
+              0)
+        << messages_;
+    return result;
+  }
+  CString Root() const { return CString(pl::FromUtf8("http://127.0.0.1:" + std::to_string(ftp_.port()) + "/shop/")); }
+
+  QVVerIR::testing::FtpTestServer ftp_;
+};
+
+TEST_F(RemoteBrowserProgramTest, TheScriptBrowsesTheSiteMakesAFolderAndGetsThePicturesAddress) {
+  std::vector<std::u16string> rootRows;
+  bool madeFolderShown = false;
+  OnBrowser(
+      [&](RemoteFileBrowser& browser, HWND dialog) {
+        for (int i = 0; i < browser.Items().GetCount(); ++i)
+          rootRows.emplace_back(browser.Items().GetAt(i)->name.View());
+        Open(dialog, 0);
+        Click(dialog, RemoteFileBrowser::kNewFolderButton);
+        madeFolderShown = browser.currentFolder == u"/made/";
+        Click(dialog, RemoteFileBrowser::kUpButton);
+        Open(dialog, Row(browser, u"pics"));
+        Open(dialog, Row(browser, u"logo.gif"));
+      },
+      u"made");
+  const CString chosen = Evaluate(u"tl.popupRemoteFileBrowser()");
+  EXPECT_EQ(rootRows, (std::vector<std::u16string>{std::u16string(Root().View())})) << messages_;
+  EXPECT_TRUE(fs::is_directory(ftp_.root() + "/made")) << messages_;
+  EXPECT_TRUE(madeFolderShown);
+  EXPECT_EQ(chosen, Root() + u"pics/logo.gif") << messages_;
+}
+
+TEST_F(RemoteBrowserProgramTest, TheImageDialogsBrowseButtonTakesAPictureOfTheSite) {
+  CZCorvelFrame* frame = OpenPage("pictures.html", "<html><body><img src=\"old.png\"></body></html>");
+  ASSERT_TRUE(frame);
+  CorvelView* view = GetActiveCorvelView();
+  ::Run* image = nullptr;
+  for (::Run* run = view->GetCorvelDocument()->GetBodyRun()->FirstChildRaw(); run && !image; run = run->NextRaw())
+    if (run->tag == TAG_IMG) image = run;
+  ASSERT_TRUE(image);
+  pl::SetPopupMenuHook([](const pl::PopupMenuRequest&) -> UINT { return CImagePropDialog::kMenuOnWebsite; });
+  std::vector<std::u16string> pictures;
+  CString title;
+  std::u16string source;
+  const auto onBrowser = [&](RemoteFileBrowser& browser, HWND dialog) {
+    browser.GetWindowText(title);
+    Open(dialog, 0);
+    Open(dialog, Row(browser, u"pics"));
+    for (int i = 0; i < browser.Items().GetCount(); ++i) pictures.emplace_back(browser.Items().GetAt(i)->name.View());
+    Open(dialog, Row(browser, u"logo.gif"));
+  };
+  pl::SetDialogAutomation([&](HWND window) {
+    if (auto* browser = dynamic_cast<RemoteFileBrowser*>(CWnd::FromHandlePermanent(window))) {
+      onBrowser(*browser, window);
+    } else if (::GetDlgItem(window, CImagePropDialog::kAlt)) {
+      Click(window, CImagePropDialog::kBrowse);
+      source = dlgtest::TextOf(::GetDlgItem(window, CImagePropDialog::kSource));
+    }
+    if (!pl::DialogEnded(window)) Click(window, IDCANCEL);
+  });
+  ShowImagePropertiesDialog(*view, image);
+  pl::SetDialogAutomation(nullptr);
+  pl::SetPopupMenuHook(nullptr);
+  EXPECT_EQ(title, u"Select Image");
+  EXPECT_EQ(pictures, (std::vector<std::u16string>{u"logo.gif"}));
+  EXPECT_EQ(source, std::u16string((Root() + u"pics/logo.gif").View())) << messages_;
+}
+
+}  // namespace remote_browser_program_test

@@ -1,0 +1,6 @@
+#include "siteviews/shared/browse/remote_browser_neighbours.h"
+
+RemoteBrowserNeighbours& GetRemoteBrowserNeighbours() {
+  static RemoteBrowserNeighbours neighbours;
+  return neighbours;
+}

@@ -1,0 +1,108 @@
+// The entry points over sites of the loopback FTP server: where
+// ChooseRemoteFile opens, the addresses it hands back, an item gone from
+// the server meanwhile, and no site to browse.
+#include "siteviews/shared/browse/remote_file_choosing.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "siteviews/shared/browse/browse_test_support.h"
+
+namespace {
+
+using Names16 = std::vector<std::u16string>;
+
+class RemoteFileChoosingTest : public RemoteBrowserTest {};
+
+TEST_F(RemoteFileChoosingTest, AFileAddressOpensItsFolderWithTheFileSelectedAndComesBackWhole) {
+  site_testing::SiteOnServer& server = AddSite("ftp");
+  server.WriteServer("dir/other.htm", "x");
+  server.WriteServer("dir/page.htm", "x");
+  Automate([&](RemoteFileBrowser& b, HWND dialog) {
+    EXPECT_EQ(b.currentFolder, u"/dir/");
+    ASSERT_EQ(b.CurrentRow(), RowNamed(b, u"page.htm"));
+    Command(dialog, IDOK);
+  });
+  CString folder, fileName, address;
+  int site = -2;
+  ASSERT_TRUE(ChooseRemoteFile(u"http://www.example.test/site/dir/page.htm", 0, true, true, nullptr, folder, fileName,
+                               site, address, nullptr, false, nullptr));
+  EXPECT_EQ(folder, u"/dir/");
+  EXPECT_EQ(fileName, u"page.htm");
+  EXPECT_EQ(site, 0);
+  EXPECT_EQ(address, u"http://www.example.test/site/dir/page.htm");
+  EXPECT_TRUE(Shown().empty());
+}
+
+TEST_F(RemoteFileChoosingTest, AChosenFolderHasOneSlashAfterTheRootAndEndsWithOne) {
+  site_testing::SiteOnServer& server = AddSite("ftp");
+  server.WriteServer("my dir/page.htm", "x");
+  Automate([&](RemoteFileBrowser& b, HWND dialog) {
+    EXPECT_EQ(b.currentFolder, u"/my dir/");
+    Command(dialog, RemoteFileBrowser::kSelectButton);
+  });
+  CString folder, fileName, address;
+  int site = -2;
+  ASSERT_TRUE(ChooseRemoteFile(u"http://www.example.test/site/my%20dir/page.htm", 0, false, false, nullptr, folder,
+                               fileName, site, address, nullptr, false, nullptr));
+  EXPECT_EQ(folder, u"/my dir/");
+  EXPECT_TRUE(fileName.IsEmpty());
+  EXPECT_EQ(address, u"http://www.example.test/site/my%20dir/");
+}
+
+TEST_F(RemoteFileChoosingTest, AnItemGoneFromTheServerIsReportedAndNotChosen) {
+  site_testing::SiteOnServer& server = AddSite("ftp");
+  server.WriteServer("dir/page.htm", "x");
+  Automate([&](RemoteFileBrowser&, HWND dialog) {
+    std::filesystem::remove(server.serverFolder() + "/dir/page.htm");
+    Command(dialog, IDOK);
+  });
+  CString folder, fileName, address;
+  int site = -2;
+  EXPECT_FALSE(ChooseRemoteFile(u"http://www.example.test/site/dir/page.htm", 0, true, true, nullptr, folder, fileName,
+                                site, address, nullptr, false, nullptr));
+  EXPECT_EQ(Shown(), (Names16{Localized(u"RemoteFileBrowser/file not exists")}));
+  EXPECT_EQ(site, 0);
+}
+
+TEST_F(RemoteFileChoosingTest, WithoutAnEnabledSiteNothingOpens) {
+  AddSite("folder");
+  SiteAt(0)->m_ConnectionState = kSiteSwitchedOff;
+  bool opened = false;
+  Automate([&](RemoteFileBrowser&, HWND) { opened = true; });
+  CString folder = u"stale", fileName = u"stale";
+  int site = 5;
+  for (const int only : {0, 1}) {
+    EXPECT_FALSE(ShowRemoteFileBrowser(0, u"/", CString(), only, false, kRemoteBrowseFile, nullptr, folder, fileName,
+                                       site, nullptr, nullptr, nullptr, false, nullptr));
+    EXPECT_TRUE(folder.IsEmpty());
+    EXPECT_EQ(site, -1);
+  }
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(Shown(),
+            (Names16{Localized(u"FileBrowserTool/no enabled sites"), Localized(u"FileBrowserTool/no enabled sites")}));
+}
+
+TEST_F(RemoteFileChoosingTest, AnImageIsChosenAmongPicturesOnlyFromTheSitesLevel) {
+  site_testing::SiteOnServer& server = AddSite("ftp");
+  server.WriteServer("pics/logo.GIF", "x");
+  server.WriteServer("pics/page.htm", "x");
+  Automate([&](RemoteFileBrowser& b, HWND dialog) {
+    EXPECT_EQ(b.currentSite, -1);
+    EXPECT_EQ(b.PathBox().GetCurSel(), 0);
+    TreeNotice(dialog, kTreeKitDoubleClick);
+    SelectRow(dialog, RowNamed(b, u"pics"));
+    TreeNotice(dialog, kTreeKitDoubleClick);
+    EXPECT_EQ(Names(b), (Names16{u"logo.GIF"}));
+    Command(dialog, IDOK);
+  });
+  CString address = u"unchanged";
+  const CString start = u"http://www.example.test/site/pics/page.htm";
+  ASSERT_TRUE(BrowseSiteForFile(address, kRemoteImageFile, &start));
+  EXPECT_EQ(address, u"http://www.example.test/site/pics/logo.GIF");
+}
+
+}  // namespace
