@@ -2,16 +2,19 @@
 
 #include <exception>
 #include <memory>
+#include <utility>
 
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteManager/drafts/new_pages.h"
 #include "SiteManager/handlers/page_workflow_services.h"
 #include "SiteManager/site_manager.h"
 #include "SiteManager/workflow/site_workflow_settings.h"
+#include "server/admin/admin_neighbours.h"
 #include "server/admin/admin_settings.h"
 #include "server/admin/administration_pages.h"
 #include "server/admin/dependent_file_rules.h"
 #include "server/admin/role_lookups.h"
+#include "server/admin/role_settings_sheet.h"
 #include "server/admin/site_paths.h"
 
 namespace {
@@ -130,6 +133,7 @@ struct Installed {
   SiteWorkflowSettings* formerSiteSettings = nullptr;
   std::unique_ptr<RoleNewPageServices> newPages;
   NewPageServices* formerNewPages = nullptr;
+  void (*formerRoleSheet)(int, CZAdminSettings*, int) = nullptr;
 };
 
 std::unique_ptr<Installed> installed;
@@ -148,10 +152,15 @@ void InstallSiteAdministration() {
   installed->newPages = std::make_unique<RoleNewPageServices>(GetNewPageServices());
   installed->formerNewPages = SetNewPageServices(installed->newPages.get());
   RegisterAdministrationPages();
+  installed->formerRoleSheet = std::exchange(GetAdminNeighbours().runRoleSettingsSheet,
+                                             [](int siteIndex, CZAdminSettings* settings, int roleIndex) {
+                                               RunRoleSettingsSheet(siteIndex, settings, roleIndex);
+                                             });
 }
 
 void RemoveSiteAdministration() {
   if (!installed) return;
+  GetAdminNeighbours().runRoleSettingsSheet = installed->formerRoleSheet;
   SetNewPageServices(installed->formerNewPages);
   SetSiteWorkflowSettings(installed->formerSiteSettings);
   SetPageWorkflowServices(installed->formerWorkflow);

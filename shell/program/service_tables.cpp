@@ -95,6 +95,7 @@
 #include "script/translators/translation_host.h"
 #include "server/admin/admin_neighbours.h"
 #include "server/admin/dep_file_rule_dialog.h"
+#include "server/admin/role_sheet_neighbours.h"
 #include "server/ckm/admin_server_neighbours.h"
 #include "server/connect/keys/key_mail.h"
 #include "server/connect/keys/server_keys.h"
@@ -184,6 +185,7 @@ std::vector<ServiceSlot> ListServiceSlots() {
   Add(slots, "ConnectionWizardNeighbours", GetConnectionWizardNeighbours());
   Add(slots, "ControlServices", GetControlServices());
   Add(slots, "DepFileRuleNeighbours", GetDepFileRuleNeighbours());
+  Add(slots, "RoleSheetNeighbours", GetRoleSheetNeighbours());
   Add(slots, "DesktopServices", GetDesktopServices());
   Add(slots, "DisplayResourceServices", GetDisplayResourceServices());
   Add(slots, "DocWatcherServices", GetDocWatcherServices());

@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "SiteFTP/definitions/site_list.h"
+#include "SiteManager/handlers/page_handlers.h"
 #include "engine/document/core/cz_corvel_doc.h"
+#include "platform/commctrl/tree_kit.h"
 #include "platform/dlg/dialog_manager.h"
 #include "platform/dlg/testing/dialog_testing.h"
 #include "platform/fs/native_path.h"
@@ -25,7 +27,15 @@
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
 #include "server/admin/add_user_dialog.h"
+#include "server/admin/dep_file_rule_dialog.h"
+#include "server/admin/role_dependent_files_page.h"
 #include "server/admin/role_dialogs.h"
+#include "server/admin/role_editing_page.h"
+#include "server/admin/role_folder_access_page.h"
+#include "server/admin/role_lookups.h"
+#include "server/admin/role_settings_sheet.h"
+#include "server/admin/role_sheet_neighbours.h"
+#include "server/admin/settings_fetch.h"
 #include "server/admin/users_page.h"
 #include "server/ckm/admin_server_manager.h"
 #include "server/ckm/ckm_test_support.h"
@@ -326,6 +336,107 @@ TEST_F(ManagedUsersPageProgramTest, TheServersUsersAreListedAndAddedUsersReachIt
                                               "cy@example.test Writers", "dan@example.test Writers"}));
   const std::string settings = pl::ReadFileBytes(SettingsPath());
   EXPECT_NE(settings.find("<group_name value='Writers' />"), std::string::npos) << settings;
+}
+
+// Edit role settings on the users page opens the role's sheet: Writers made
+// text-only and limited to /news/ reach the settings file at the
+// administration's OK.
+TEST_F(SiteUsersPageProgramTest, RoleSettingsMadeOnTheUsersPageReachTheSettingsFile) {
+  CSiteInfo* site = AddSite();
+  CZCorvelFrame* frame = OpenPage("start.html", "<html><body><p>start</p></body></html>");
+  auto* workspace = dynamic_cast<WorkspaceManager*>(frame->Workspace());
+  ASSERT_NE(workspace, nullptr);
+  CorvelDoc* document = frame->DocumentViewDocument();
+  Settle();
+  const CString page(pl::FromUtf8(http_.Url("/page.htm")));
+  workspace->GoToURL(page, kWorkspaceBrowse, 1, 0);
+  ASSERT_TRUE(WaitFor([&] { return URLsEqual(workspace->CurrentURL(), page) && !workspace->Browser()->IsBusy(); }));
+  // The remote folder browser answers /news/ as the folder chosen.
+  GetRoleSheetNeighbours().browseRemote = [](CWnd*, CSiteInfo*, const RemoteBrowseRequest& request,
+                                             RemoteBrowseResult& result) {
+    if (!request.chooseFolder) return false;
+    result.folder = u"/news/";
+    return true;
+  };
+  int sheets = 0;
+  std::string sheetTitle;
+  std::string firstRule;
+  pl::SetDialogAutomation([&](HWND window) {
+    if (dynamic_cast<DepFileRulePropsDialog*>(CWnd::FromHandlePermanent(window))) {
+      ::SetDlgItemTextW(window, DepFileRulePropsDialog::kExtensionsBox, u".mov");
+      ::SetDlgItemTextW(window, DepFileRulePropsDialog::kFolderBox, u"movies");
+      Press(window, IDOK);
+      return;
+    }
+    auto* sheet = dynamic_cast<QuilloryGroupMasterPage*>(CWnd::FromHandlePermanent(window));
+    if (sheet) {
+      ++sheets;
+      CString title;
+      sheet->GetWindowText(title);
+      sheetTitle = pl::ToUtf8(title.View());
+      sheet->Sheet().SelectPage(2);
+      CZAdminListPage* editing = sheet->PageAt(2);
+      ::CheckDlgButton(editing->m_hWnd, QuilloryGroupEditingPage::kFullEditingRadio, BST_UNCHECKED);
+      ::CheckDlgButton(editing->m_hWnd, QuilloryGroupEditingPage::kTextOnlyRadio, BST_CHECKED);
+      Press(editing->m_hWnd, QuilloryGroupEditingPage::kTextOnlyRadio);
+      sheet->Sheet().SelectPage(1);
+      CZAdminListPage* folders = sheet->PageAt(1);
+      ::CheckDlgButton(folders->m_hWnd, QuilloryGroupFolderAccessPage::kAllFoldersRadio, BST_UNCHECKED);
+      ::CheckDlgButton(folders->m_hWnd, QuilloryGroupFolderAccessPage::kListedFoldersRadio, BST_CHECKED);
+      Press(folders->m_hWnd, QuilloryGroupFolderAccessPage::kListedFoldersRadio);
+      Press(folders->m_hWnd, QuilloryGroupFolderAccessPage::kAddButton);
+      sheet->Sheet().SelectPage(6);
+      auto* rules = static_cast<QuilloryGroupDependentFilesPage*>(sheet->PageAt(6));
+      Press(rules->m_hWnd, QuilloryGroupDependentFilesPage::kAddButton);
+      firstRule = pl::ToUtf8(rules->RuleList().GetItemText(0, 0).View());
+      Press(window, IDOK);
+      return;
+    }
+    if (!::GetDlgItem(window, TreeListDialog::kPageList)) {
+      Press(window, IDOK);
+      return;
+    }
+    auto* dialog = dynamic_cast<TreeListDialog*>(CWnd::FromHandlePermanent(window));
+    auto* users = dialog ? dynamic_cast<AdminPage_Users_Dynamic*>(dialog->GetCurrentPage()) : nullptr;
+    AdminPageParent_Users* child = users ? users->Child() : nullptr;
+    if (!child) {
+      Press(window, IDCANCEL);
+      return;
+    }
+    UserTreeList& tree = child->Tree();
+    tree.SelectItem(-1, FALSE);
+    for (int row = 0; row < tree.GetCount(); ++row)
+      if (tree.CellText(row, 0) == u"Writers") tree.SelectItem(row, TRUE);
+    ::SendMessageW(child->m_hWnd, WM_COMMAND, MAKEWPARAM(AdminPageParent_Users::kTreeId, kTreeKitSelectionChanged), 0);
+    EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(child->m_hWnd, AdminPageParent_Users::kEditRoleButton)));
+    Press(child->m_hWnd, AdminPageParent_Users::kEditRoleButton);
+    Press(window, IDOK);
+  });
+  RunMenuCommand(document, u"TLMenu_Site_Administer");
+  Settle();
+  GetRoleSheetNeighbours().browseRemote = nullptr;
+  EXPECT_EQ(sheets, 1) << messages_;
+  EXPECT_EQ(sheetTitle, "Writers Settings - Shop");
+  EXPECT_EQ(firstRule, ".mov") << "a new rule is the first row";
+  const std::string settings = pl::ReadFileBytes(SettingsPath());
+  const size_t writers = settings.find("<group_name value='Writers' />");
+  ASSERT_NE(writers, std::string::npos) << settings;
+  const std::string role = settings.substr(writers);
+  EXPECT_NE(role.find("<edit_text_only_in_non_templates value='true' />"), std::string::npos) << role;
+  EXPECT_NE(role.find("<group_full_edit_access value='false' />"), std::string::npos) << role;
+  EXPECT_NE(role.find("value='/news/'"), std::string::npos) << role;
+  EXPECT_NE(role.find(".mov"), std::string::npos) << role;
+  const std::string admins = settings.substr(0, writers);
+  EXPECT_EQ(admins.find("value='/news/'"), std::string::npos) << "only the edited role changed";
+
+  // A writer of the site now edits text only, and only inside /news/.
+  site->m_GroupName = u"Writers";
+  ASSERT_TRUE(FetchSiteSettings(true, site, true)) << messages_;
+  const CZGroupSettings* writerRole = GetGroupSettingsForSite(site);
+  ASSERT_NE(writerRole, nullptr);
+  EXPECT_TRUE(writerRole->edit_text_only_in_non_templates);
+  EXPECT_TRUE(CanEditPage(CString(pl::FromUtf8(http_.Url("/news/story.htm")))));
+  EXPECT_FALSE(CanEditPage(page));
 }
 
 }  // namespace site_users_page_program_test

@@ -74,6 +74,10 @@ bool CListSheet::CreatePageIfNeeded(CListPage* page) {
   return true;
 }
 
+void CListSheet::CreateAllPages() {
+  for (int i = 0; i < PageCount(); ++i) CreatePageIfNeeded(PageAt(i));
+}
+
 BOOL CListSheet::InitSheet() {
   if (!owner || !m_hWnd) return TRUE;
   // Pages are the dialog's children: the page area is kept in its

@@ -27,6 +27,8 @@ class CListSheet : public CFormView {
   void InsertPageEntry(int index, CListPage* page);
   int PageCount() const;
   CListPage* PageAt(int index) const;
+  // Makes the window of every page not made yet (hidden) in the page area.
+  void CreateAllPages();
 
   // The sheet's part of the dialog's initialisation: fits the dialog to
   // page 0 and shows it.
