@@ -30,8 +30,9 @@ extern char** environ;
 
 namespace desktop_session {
 
-// A loaded machine may take long to map a window or answer a key.
-constexpr auto kPatience = std::chrono::seconds(60);
+// A loaded machine may take long to map a window or answer a key: a sanitized
+// build starting beside a full test run takes over a minute to show a page.
+constexpr auto kPatience = std::chrono::seconds(120);
 
 inline bool ToolsInstalled() {
   return std::system(
