@@ -52,11 +52,13 @@ void RemoveReviewCopies(const CString& address) {
                            Copy{note_keys::kBrowserPreviewURL, nullptr}}) {
     CString temporary;
     if (!GetFileDesignNote(address, CString(copy.key), temporary) || temporary.IsEmpty()) continue;
-    try {
-      CZSiteManager::GetInstance().DeleteItem(temporary, kLocationLive, true);
-    } catch (const CZSiteManagerException&) {
-      // A copy already gone, or a server out of reach, leaves only a
-      // temporary file behind; the page's work goes on.
+    for (const int location : {kLocationLive, kLocationLocal}) {
+      try {
+        CZSiteManager::GetInstance().DeleteFolder(temporary, location);
+      } catch (const CZSiteManagerException&) {
+        // A copy already gone, or a server out of reach, leaves only a
+        // temporary file behind; the page's work goes on.
+      }
     }
     RemoveFileDesignNote(address, CString(copy.key));
     if (copy.companion) RemoveFileDesignNote(address, CString(copy.companion));

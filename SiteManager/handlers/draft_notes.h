@@ -13,7 +13,8 @@ class FileStateManager;
 void StampSubmitter(FileStateManager& manager);
 void RemoveDraftNotes(const CString& address);
 // The temporary copies named by "czEmailReviewURL" and
-// "czBrowserPreviewURL" are deleted from the server and the notes dropped.
+// "czBrowserPreviewURL" are deleted from the server and the local folder,
+// and the notes dropped.
 void RemoveReviewCopies(const CString& address);
 
 class DesignNoteRestorePoint {

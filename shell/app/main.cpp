@@ -44,6 +44,7 @@
 #include "shell/program/program_wiring.h"
 #include "shell/program/seams.h"
 #include "siteviews/shared/entry/site_window_entry.h"
+#include "workflow/script/quit_with_drafts.h"
 
 namespace {
 
@@ -55,6 +56,7 @@ class ProgramStartupServices : public StartupServices {
   // The converters' files close while the script engine still runs.
   void FreeActiveContentConverters() override { TheActiveContentConverters().Reset(); }
   void DestroySiteWindowFrames() override { ShutdownSiteWindow(); }
+  bool ConfirmQuitWithOpenDrafts() override { return ::ConfirmQuitWithOpenDrafts() != 0; }
 };
 
 volatile std::sig_atomic_t g_stopRequested = 0;

@@ -23,6 +23,7 @@
 #include "shell/program/wiring/publishing_server_wiring.h"
 #include "shell/program/wiring/publishing_wiring.h"
 #include "shell/program/wiring/remote_browser_wiring.h"
+#include "shell/program/wiring/review_copies_wiring.h"
 #include "shell/program/wiring/script_api_command_wiring.h"
 #include "shell/program/wiring/script_api_frame_wiring.h"
 #include "shell/program/wiring/script_application_wiring.h"
@@ -72,6 +73,7 @@ void InstallProgramServices(IConfigProblemReport& problems) {
   WireWorkspace();
   WireSidebar();
   WirePublishing();
+  WireReviewCopies();
   WirePublishingServerNotifications();
   WirePublishingServerList();
   WireSiteList();
@@ -107,6 +109,7 @@ void RemoveProgramServices() {
   UnwirePublishingServerList();
   UnwirePublishingServerNotifications();
   UnwireSidebar();
+  UnwireReviewCopies();
   UnwirePublishing();
   UnwireWorkspace();
   UnwirePrompts();

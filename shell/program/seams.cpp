@@ -133,11 +133,9 @@ const std::vector<Seam> kSeams = {
     {"WorkspaceEventServices.openInImageEditor", 18, "the workspace's outside editing"},
     {"WorkspaceEventServices.previewPageCommand", 18, "the workspace's print view"},
     {"WorkspaceEventServices.publishFromLocal", 18, "the workspace events"},
-    {"WorkspaceEventNeighbours.browserPreviewPage", 18, "the workspace's review copies"},
     {"WorkspaceEventNeighbours.cancelDraft", 18, "the publishing of drafts"},
     {"WorkspaceEventNeighbours.deleteDraftMessage", 22},
     {"WorkspaceEventNeighbours.draftMessageOnServer", 22},
-    {"WorkspaceEventNeighbours.emailReviewPage", 18, "the workspace's review copies"},
     {"WorkspaceEventNeighbours.findReferringPages", 27},
     {"WorkspaceEventNeighbours.pickFrame", 18, "the workspace's frame picker"},
     {"WorkspaceEventNeighbours.revertReceivedDraft", 18, "the workspace's revert of drafts in review"},
@@ -145,7 +143,6 @@ const std::vector<Seam> kSeams = {
     {"WorkspaceNeighbours.buildWelcomePage", 18, "the welcome page"},
     {"WorkspaceNeighbours.importConnection", 20},
     {"WorkspaceNeighbours.offlinePageURL", 20},
-    {"WorkspaceNeighbours.openOutside", 30},
     {"WorkspaceNeighbours.tutorialSite", 20},
 };
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -270,13 +271,29 @@ TEST_F(SendReviewProgramTest, ChoosingTheEmailReviewNeverTouchesTheMessageStore)
   g_sendChoice.recipients = {CString(kBo)};
   g_sendChoice.emailReview = true;
   messages_.clear();
+  // The mail launcher is a script that only records that it ran.
+  const std::string launcher = scratch_.Write("bin/xdg-email", "#!/bin/sh\ntouch \"$0.ran\"\n");
+  fs::permissions(launcher, fs::perms::owner_all);
+  const std::string formerPath = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+  setenv("PATH", (scratch_ / "bin:" + formerPath).c_str(), 1);
   workspace->SendDraft(page);
+  setenv("PATH", formerPath.c_str(), 1);
   EXPECT_EQ(g_sendPicks, 1);
   EXPECT_TRUE(MessagesOnServer().empty()) << messages_;
+  EXPECT_TRUE(fs::exists(launcher + ".ran")) << "the review went out by mail";
   std::vector<std::string> after;
-  for (const auto& entry : fs::recursive_directory_iterator(ftp_.root())) after.push_back(entry.path().string());
+  bool reviewCopy = false;
+  for (const auto& entry : fs::recursive_directory_iterator(ftp_.root())) {
+    // The review copy's folder is the one thing the e-mail review writes.
+    if (entry.path().string().find("_QVtmp") != std::string::npos) {
+      reviewCopy = true;
+      continue;
+    }
+    after.push_back(entry.path().string());
+  }
   std::sort(after.begin(), after.end());
-  EXPECT_EQ(after, before) << "nothing was written to the server";
+  EXPECT_TRUE(reviewCopy) << messages_;
+  EXPECT_EQ(after, before) << "nothing else was written to the server";
   EXPECT_EQ(PageFileStateOf(page), kStateDraft) << "the draft stays a draft";
 }
 

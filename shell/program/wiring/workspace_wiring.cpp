@@ -22,6 +22,7 @@
 #include "shell/app/frames/managers/active_frame.h"
 #include "shell/program/wiring/workspace_script.h"
 #include "workflow/script/page_state_script_class.h"
+#include "workflow/script/revert_script_class.h"
 #include "workflow/script/workspace_script_class.h"
 #include "workflow/workspace/fsm_ops.h"
 #include "workflow/workspace/info_bar.h"
@@ -134,6 +135,7 @@ void WireWorkspace() {
   SetActiveSiteWorkspace(&activeWindowInbox);
   InstallWorkspaceScriptClass();
   InstallPageStateScriptClass();
+  InstallRevertScriptClass();
 }
 
 void UnwireWorkspace() {

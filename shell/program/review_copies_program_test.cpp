@@ -1,0 +1,225 @@
+// Review copies from a running program's window: a draft of a page of a
+// loopback FTP site is mailed for review and previewed in the browser from
+// the Page menu, and a link of the workspace's pages leaves through the
+// same hand-off. The mail launcher and the desktop's opener are scripts
+// that record what they are given; every check reads the server's files.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "SiteFTP/definitions/site_list.h"
+#include "SiteManager/workflow/page_notes.h"
+#include "engine/document/core/cz_corvel_doc.h"
+#include "platform/base/strings/utf.h"
+#include "platform/dlg/dialog_manager.h"
+#include "platform/dlg/testing/dialog_testing.h"
+#include "platform/fs/native_path.h"
+#include "platform/fs/test_files.h"
+#include "platform/net/loopback_http_server.h"
+#include "platform/net/verir/ftp_test_server.h"
+#include "script/runtime/js_evaluate.h"
+#include "script/runtime/js_interp.h"
+#include "shell/dialogs/optional/optional_dialog.h"
+#include "shell/program/testing/loopback_ftp_site.h"
+#include "shell/program/testing/workspace_program.h"
+#include "workflow/script/quit_with_drafts.h"
+#include "workflow/workspace/workspace_manager.h"
+
+// Named: the program tests share unity batches.
+namespace review_copies_program_test {
+
+namespace fs = std::filesystem;
+
+class ReviewCopiesProgramTest : public WorkspaceRunningProgramTest {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"PATH", "QUILLORY_OPENER"}) {
+      const char* value = std::getenv(name);
+      saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+    }
+    const char* path = std::getenv("PATH");
+    setenv("PATH", (launchers_ / "bin:" + (path ? path : "/usr/bin:/bin")).c_str(), 1);
+    Recorder("xdg-email");
+    setenv("QUILLORY_OPENER", Recorder("opener").c_str(), 1);
+    RunningProgramTest::SetUp();
+    fs::create_directories(ftp_.root() + "/www");
+    std::ofstream(ftp_.root() + "/www/page.htm")
+        << "<html><head><title>Opening hours</title></head><body><p>live</p></body></html>";
+    const fs::path local = scratch_ / "sites/ann";
+    fs::create_directories(local);
+    auto site = std::make_unique<CSiteInfo>();
+    site->m_SiteName = u"Test Review Copies";
+    site->m_RootURL = CString(pl::FromUtf8(http_.Url("/")));
+    site->m_LocalDirectory = CString(pl::FromNative(local.string())) + u"\\";
+    site->m_UseMetafile = false;
+    site->m_UserAlias = u"Ann";
+    site->m_FullName = u"Ann";
+    site->m_EmailAddress = u"ann@site.test";
+    site->editableFolders = {CString(u"/")};
+    UseLoopbackFtp(site->m_RemoteAccess, ftp_.port());
+    site->m_RemoteAccess.m_RemoteDirectory = u"/www/";
+    CSites::Get().AddSite(std::move(site));
+    pl::SetDialogAutomation([this](HWND dialog) {
+      dialogs_ += pl::ToUtf8(dlgtest::TextOf(GetDlgItem(dialog, kOptionalMessageId))) + "\n";
+      SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(button_, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(GetDlgItem(dialog, button_)));
+      if (!pl::DialogEnded(dialog)) dlgtest::Pump(dialog);
+    });
+  }
+  void TearDown() override {
+    WorkspaceRunningProgramTest::TearDown();
+    for (const auto& [name, value] : saved_) {
+      if (value)
+        setenv(name.c_str(), value->c_str(), 1);
+      else
+        unsetenv(name.c_str());
+    }
+  }
+
+  std::string Recorder(const std::string& name) {
+    const std::string out = launchers_ / (name + ".args");
+    const std::string file =
+        launchers_.Write("bin/" + name, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + out +
+                                            ".part'\nmv '" + out + ".part' '" + out + "'\n");
+    chmod(file.c_str(), 0755);
+    return file;
+  }
+  // What the launcher was handed, one argument a line; empty when it never
+  // ran.
+  std::string Handed(const std::string& name) {
+    const std::string out = launchers_ / (name + ".args");
+    WaitFor([&] { return fs::exists(out); }, std::chrono::seconds(5));
+    if (!fs::exists(out)) return std::string();
+    std::string text = pl::ReadFileBytes(out);
+    fs::remove(out);
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+  }
+
+  std::string RunMenuItem(CorvelDoc* page, const char* id, const char* attribute) {
+    const std::string menus = pl::ReadFileBytes(pl::SourceDir() + "/config/Menus/czmenus.xml");
+    const size_t item = menus.find(std::string("id=\"") + id + "\"");
+    EXPECT_NE(item, std::string::npos) << id;
+    const size_t start = menus.find(std::string(attribute) + "=\"", item) + std::string(attribute).size() + 2;
+    std::string script = menus.substr(start, menus.find('"', start) - start);
+    for (size_t at = script.find("&amp;"); at != std::string::npos; at = script.find("&amp;"))
+      script.replace(at, 5, "&");
+    SetJSCurrentDocument(page);
+    CString result;
+    JSEvaluateInDocument(nullptr, page, std::u16string(pl::FromUtf8(script)).c_str(), u"page-menu.js", CString(), 1,
+                         u"test", &result, 0, true, true, true, true, 0, false);
+    return pl::ToUtf8(result.View());
+  }
+
+  // The server's folders of temporary copies.
+  std::vector<std::string> CopyFolders() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(ftp_.root() + "/www"))
+      if (entry.is_directory() && entry.path().filename().string().find("_QVtmp") != std::string::npos)
+        names.push_back(entry.path().filename().string());
+    return names;
+  }
+
+  pl::ScratchFolder launchers_{"review-launchers"};
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+  std::string dialogs_;
+  int button_ = IDOK;
+  QVVerIR::testing::FtpTestServer ftp_;
+  // The page on the server taken as a draft in a new window's workspace.
+  WorkspaceManager* EditPage(CZCorvelFrame*& frame) {
+    frame = OpenPage("start.html", "<html><body><p>start</p></body></html>");
+    auto* workspace = frame ? dynamic_cast<WorkspaceManager*>(frame->Workspace()) : nullptr;
+    if (workspace == nullptr) return nullptr;
+    Settle();
+    const CString page(pl::FromUtf8(http_.Url("/page.htm")));
+    workspace->GoToURL(page, kWorkspaceBrowse, 1, 0);
+    if (!WaitFor([&] { return URLsEqual(workspace->CurrentURL(), page) && !workspace->Browser()->IsBusy(); }))
+      return nullptr;
+    RunMenuItem(frame->DocumentViewDocument(), "TLMenu_Page_Edit", "command");
+    return WaitFor([&] { return workspace->CurrentState() == kWorkspaceEdit; }) ? workspace : nullptr;
+  }
+
+  pl::LoopbackHttpServer http_{[this](const pl::LoopbackRequest& request) {
+    pl::LoopbackResponse response;
+    response.headers = {{"Content-Type", "text/html"}};
+    response.body = pl::ReadFileBytes(ftp_.root() + "/www" + request.target);
+    return response;
+  }};
+};
+
+TEST_F(ReviewCopiesProgramTest, ThePageMenuMailsAReviewCopyAndShowsAPreviewOfTheDraft) {
+  CZCorvelFrame* frame = nullptr;
+  WorkspaceManager* workspace = EditPage(frame);
+  ASSERT_NE(workspace, nullptr) << messages_;
+  // The site keeps no rollback copies, and a page with a draft is not
+  // reverted.
+  EXPECT_EQ(RunMenuItem(frame->DocumentViewDocument(), "TLMenu_Page_Revert", "enabled"), "false");
+  messages_.clear();
+  RunMenuItem(frame->DocumentViewDocument(), "TLMenu_Page_Revert", "command");
+  EXPECT_NE(messages_.find("Publish or cancel the draft"), std::string::npos) << messages_;
+
+  ASSERT_EQ(RunMenuItem(frame->DocumentViewDocument(), "TLMenu_Page_EmailReview", "enabled"), "true");
+  RunMenuItem(frame->DocumentViewDocument(), "TLMenu_Page_EmailReview", "command");
+  Settle();
+  const std::vector<std::string> reviewFolders = CopyFolders();
+  ASSERT_EQ(reviewFolders.size(), 1u) << messages_ << dialogs_;
+  EXPECT_EQ(reviewFolders[0].rfind("page_htm_QVtmp", 0), 0u);
+  EXPECT_NE(pl::ReadFileBytes(ftp_.root() + "/www/" + reviewFolders[0] + "/page.htm").find("Opening hours"),
+            std::string::npos)
+      << "the draft's copy is on the server";
+  const std::string mail = Handed("xdg-email");
+  EXPECT_EQ(mail.rfind("mailto:?subject=Please%20review%3A%20Opening%20hours&body=", 0), 0u) << mail;
+  EXPECT_NE(mail.find(reviewFolders[0] + "%2Fpage.htm"), std::string::npos) << mail;
+  EXPECT_NE(dialogs_.find("A temporary copy of this page"), std::string::npos) << "the first review asks: " << dialogs_;
+
+  RunMenuItem(frame->DocumentViewDocument(), "TLMenu_Page_BrowserPreview", "command");
+  Settle();
+  const std::string shown = Handed("opener");
+  ASSERT_EQ(CopyFolders().size(), 2u) << messages_;
+  EXPECT_NE(shown.find("/page_htm_QVtmp"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find(reviewFolders[0]), std::string::npos) << "the preview has a folder of its own";
+  EXPECT_EQ(shown.substr(shown.size() - 9), "/page.htm");
+
+  // Publishing takes the temporary copies down.
+  RunMenuItem(frame->DocumentViewDocument(), "TLMenu_Page_Publish", "command");
+  ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceBrowse; })) << messages_ << dialogs_;
+  EXPECT_TRUE(CopyFolders().empty()) << messages_;
+}
+
+TEST_F(ReviewCopiesProgramTest, WorkspaceLinksToTheWebAndMailLeaveThroughTheDesktop) {
+  CZCorvelFrame* frame = OpenPage("start.html", "<html><body><p>start</p></body></html>");
+  ASSERT_NE(frame, nullptr);
+  auto* workspace = dynamic_cast<WorkspaceManager*>(frame->Workspace());
+  ASSERT_NE(workspace, nullptr);
+  workspace->OpenLink(u"mailto:bo@site.test");
+  EXPECT_EQ(Handed("opener"), "mailto:bo@site.test");
+  workspace->OpenLink(u"https://www.site.test/help.htm");
+  EXPECT_EQ(Handed("opener"), "https://www.site.test/help.htm");
+}
+
+TEST_F(ReviewCopiesProgramTest, QuittingWithADraftRemindsAndNoKeepsTheProgramAndTheDraft) {
+  EXPECT_EQ(ConfirmQuitWithOpenDrafts(), 1) << "no drafts, no question";
+  EXPECT_EQ(dialogs_, "");
+  CZCorvelFrame* frame = nullptr;
+  WorkspaceManager* workspace = EditPage(frame);
+  ASSERT_NE(workspace, nullptr) << messages_;
+  dialogs_.clear();
+  button_ = IDNO;
+  EXPECT_EQ(ConfirmQuitWithOpenDrafts(), 0);
+  EXPECT_NE(dialogs_.find("You have drafts that are not published yet"), std::string::npos) << dialogs_;
+  EXPECT_EQ(workspace->CurrentState(), kWorkspaceEdit) << "nothing was closed";
+  button_ = IDOK;
+  EXPECT_EQ(ConfirmQuitWithOpenDrafts(), 1);
+  EXPECT_EQ(workspace->CurrentState(), kWorkspaceEdit) << "a draft of an ordinary site stays open for the next run";
+}
+
+}  // namespace review_copies_program_test
