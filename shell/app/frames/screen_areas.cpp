@@ -33,6 +33,17 @@ void GetMonitorRect(RECT& out, const RECT& rect) {
   GetWorkArea(out);
 }
 
+void GetMonitorWorkArea(RECT& out, const RECT& rect) {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  const HMONITOR monitor = MonitorFromRect(&rect, MONITOR_DEFAULTTONEAREST);
+  if (monitor && GetMonitorInfo(monitor, &info)) {
+    out = info.rcWork;
+    return;
+  }
+  GetWorkArea(out);
+}
+
 bool ClampRectToArea(RECT& rect, const RECT& area, int marginX, int marginY) {
   RECT inner = area;
   InflateRect(&inner, -marginX, -marginY);

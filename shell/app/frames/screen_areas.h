@@ -9,6 +9,8 @@ void GetWorkArea(RECT& out);
 void GetVirtualScreenRect(RECT& out);
 // The monitor nearest the rectangle, else the work area.
 void GetMonitorRect(RECT& out, const RECT& rect);
+// The work area of the monitor nearest the rectangle, else the work area.
+void GetMonitorWorkArea(RECT& out, const RECT& rect);
 
 // Moves the rectangle (keeping its size) into the area shrunk by the
 // margins: right edge first, then left, bottom, top, so a rectangle larger

@@ -38,8 +38,21 @@ CWnd* MainWindow() {
   return app ? app->GetActiveFrame() : nullptr;
 }
 
+// The site window, or the floating frame that holds it.
+bool IsSiteWindowFrame(CWnd* window, CWnd* site) {
+  if (Same(window, site)) return true;
+  if (!window || !site || !site->m_hWnd) return false;
+  HWND top = site->m_hWnd;
+  while (::GetWindowLongPtrW(top, GWL_STYLE) & WS_CHILD) {
+    HWND parent = ::GetParent(top);
+    if (!parent) break;
+    top = parent;
+  }
+  return top == window->m_hWnd;
+}
+
 Targets TargetsOf(CWnd* window, FrameNeighbours& neighbours) {
-  if (Same(window, neighbours.SiteWindow())) return {true, true, false};
+  if (IsSiteWindowFrame(window, neighbours.SiteWindow())) return {true, true, false};
   if (Same(window, neighbours.FtpLogWindow())) return {true, true, true};
   for (CWnd* panel : neighbours.FloatingPanelFrames()) {
     if (Same(window, panel)) return {true, true, true};
@@ -54,9 +67,9 @@ Targets TargetsOf(CWnd* window, FrameNeighbours& neighbours) {
 
 std::vector<RECT> Candidates(const RECT& rect, CWnd* window, const Targets& targets, FrameNeighbours& neighbours) {
   std::vector<RECT> candidates;
-  RECT monitor;
-  GetMonitorRect(monitor, rect);
-  candidates.push_back(monitor);
+  RECT workArea;
+  GetMonitorWorkArea(workArea, rect);
+  candidates.push_back(workArea);
   if (targets.panels) {
     for (CWnd* panel : neighbours.FloatingPanelFrames()) {
       if (IsVisibleWindow(panel) && !Same(panel, window)) candidates.push_back(WindowRect(panel));

@@ -1,6 +1,7 @@
-// Snapping a moved or sized window to its neighbours: the monitor's edges,
-// the floating panels, the main window and the site window, as the kind of
-// window decides, within 10 pixels. Holding Shift moves freely.
+// Snapping a moved or sized window to its neighbours: the work area of its
+// monitor, the floating panels, the main window and the site window (or
+// the frame that floats it), as the kind of window decides, within 10
+// pixels. Holding Shift moves freely.
 #pragma once
 
 #include "platform/base/system/windef.h"

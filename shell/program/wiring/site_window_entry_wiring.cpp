@@ -5,6 +5,7 @@
 #include "script/api/application/application_neighbours.h"
 #include "script/api/sites/site_window_scripting.h"
 #include "shell/app/prefs/site_preferences_run.h"
+#include "siteviews/map/site_map_pane_parts.h"
 #include "siteviews/shared/entry/site_window_entry.h"
 
 namespace {
@@ -16,6 +17,7 @@ class EntrySiteWindowScripting final : public SiteWindowScripting {
 };
 
 EntrySiteWindowScripting entryScripting;
+ProgramSiteMapPaneParts siteMapPaneParts;
 SiteWindowScripting* formerScripting = nullptr;
 
 void ShowSiteWindow(int view) { ShowSiteFilesPanel(view); }
@@ -32,9 +34,11 @@ void WireSiteWindowEntries() {
   GetApplicationNeighbours().showSiteWindow = &ShowSiteWindow;
   GetApplicationNeighbours().hideSiteWindow = &HideSiteWindow;
   SetSitePreferencesHandler(&ApplySitePreferences);
+  SetSiteMapPaneParts(&siteMapPaneParts);
 }
 
 void UnwireSiteWindowEntries() {
+  SetSiteMapPaneParts(nullptr);
   SetSitePreferencesHandler(nullptr);
   GetApplicationNeighbours().hideSiteWindow = nullptr;
   GetApplicationNeighbours().showSiteWindow = nullptr;

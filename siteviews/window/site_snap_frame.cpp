@@ -1,0 +1,3 @@
+#include "siteviews/window/site_snap_frame.h"
+
+IMPLEMENT_DYNCREATE(CSiteSnapFrame, SnapFrameWnd)
