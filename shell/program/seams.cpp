@@ -36,7 +36,6 @@ const std::vector<Seam> kSeams = {
     {"ClipboardNeighbours.getBehavior", 31},
     {"ClipboardNeighbours.pasteRepeatEntry", 23},
     {"ClipboardNeighbours.removeBehavior", 31},
-    {"ConferencingServices.makeItemList", 30},
     {"DocWatcherServices.isBrowserView", 30},
     {"DocumentCommandServices.resampleImage", 24},
     {"DocumentCommandServices.restoreImage", 24},

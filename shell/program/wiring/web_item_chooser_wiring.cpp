@@ -2,6 +2,7 @@
 
 #include "foundation/neighbours/empty_slot.h"
 #include "images/chooser/web_item_selector_dialog.h"
+#include "media/conferencing/ambrel_item_list.h"
 #include "media/conferencing/conferencing_services.h"
 #include "platform/base/strings/utf.h"
 #include "script/api/editing/editing_natives.h"
@@ -24,8 +25,16 @@ bool ChooseConferenceItem(CWnd* owner, const CString& title, CString& address, C
   return true;
 }
 
+std::unique_ptr<WebItemList> MakeAmbrelItemList() { return std::make_unique<AmbrelItemList>(); }
+
 }  // namespace
 
-void WireWebItemChooser() { GetEditingNeighbours().chooseWebItem = ChooseConferenceItem; }
+void WireWebItemChooser() {
+  GetConferencingServices().makeItemList = MakeAmbrelItemList;
+  GetEditingNeighbours().chooseWebItem = ChooseConferenceItem;
+}
 
-void UnwireWebItemChooser() { GetEditingNeighbours().chooseWebItem = nullptr; }
+void UnwireWebItemChooser() {
+  GetEditingNeighbours().chooseWebItem = nullptr;
+  GetConferencingServices().makeItemList = nullptr;
+}
