@@ -22,6 +22,8 @@ class JSMfcView : public CZCorvelView {
 
   bool BrowsesOnly() const override { return true; }
   bool IsScriptForm() override { return true; }
+  bool ScriptMayEdit() override { return mayEdit_ != 0; }
+  bool ScriptMayOpenDocuments() override { return mayOpenDocuments_ != 0; }
 
   // Runs the element's attribute named by the event (null element: the
   // BODY); an error is shown with the stop icon and handed back.

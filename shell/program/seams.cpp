@@ -123,7 +123,6 @@ const std::vector<Seam> kSeams = {
     {"TemplateUpdateServices.findFilesUsing", 15, "the site's dependency information: the pages that link to a file"},
     {"ToolbarWindowServices.stylePanelStyleCount", 26},
     {"ViewServices.layoutComplete", 30},
-    {"ViewShellServices.pluginMimeType", 30},
     {"WorkflowConsoleNeighbours.viewDraft", 30},
     {"WorkflowNeighbours.ensureTutorialSite", 20},
     {"WorkflowNeighbours.siteUsesPageWorkflow", 21},

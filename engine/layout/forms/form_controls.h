@@ -28,6 +28,9 @@ class FormHostView {
   // The document shown; null when none.
   virtual CorvelDoc* GetFormDocument() = 0;
   virtual bool IsScriptForm() { return false; }
+  // The permissions the script form's scripts run with (none elsewhere).
+  virtual bool ScriptMayEdit() { return false; }
+  virtual bool ScriptMayOpenDocuments() { return false; }
   virtual bool IsThumbnailView() { return false; }
   // Runs the element's handler attribute for a script event; false when no
   // script ran. The handler's answer comes back as text.

@@ -1,8 +1,8 @@
 #include "engine/layout/objects/plugin_services.h"
 
 namespace {
-PluginServices* installed = nullptr;
+LivePluginHost* installed = nullptr;
 }
 
-PluginServices* PluginServices::Installed() { return installed; }
-void PluginServices::Install(PluginServices* host) { installed = host; }
+LivePluginHost* LivePluginHost::Installed() { return installed; }
+void LivePluginHost::Install(LivePluginHost* host) { installed = host; }

@@ -22,15 +22,15 @@ struct MoviePreviewLook {
   bool crop = false;
 };
 
-class NetscapePlugin {
+class LivePlugin {
  public:
-  virtual ~NetscapePlugin() = default;
+  virtual ~LivePlugin() = default;
   virtual bool IsRunning() = 0;
   // Starts on the view's window; false when the plug-in cannot start.
   virtual bool Start(HWND view) = 0;
-  virtual void Stop() = 0;
+  virtual bool Stop() = 0;
   // The view window and the content rectangle in view coordinates.
-  virtual void SetWindow(HWND view, const RECT& content) = 0;
+  virtual bool SetWindow(HWND view, const RECT& content) = 0;
   virtual HWND GetWindow() = 0;
   virtual CString GetMimeType() = 0;
   virtual void ShowSelectionOverlay(bool show) = 0;
@@ -40,19 +40,21 @@ class NetscapePlugin {
   virtual short SetVariable(const char16_t* /*name*/, const char16_t* /*value*/) { return 0; }
 };
 
-class PluginServices {
+class LivePluginHost {
  public:
-  virtual ~PluginServices() = default;
+  virtual ~LivePluginHost() = default;
   // Null when no plug-in serves the run (only OBJECT, EMBED and the
   // embedding utility's element get one).
-  virtual NetscapePlugin* CreateInstance(Run* run, const CString& baseUrl, int location, int locationFlag) = 0;
+  virtual LivePlugin* CreateInstance(Run* run, const CString& baseUrl, int location, int locationFlag) = 0;
   // The first detached instance whose attributes equal the run's; it leaves
   // the list. Null when none.
-  virtual NetscapePlugin* ReclaimInstance(Run* run) = 0;
+  virtual LivePlugin* ReclaimInstance(Run* run) = 0;
   // Keeps a running instance for the item the next build makes.
-  virtual void DetachInstance(NetscapePlugin* instance, Run* run) = 0;
+  virtual void DetachInstance(LivePlugin* instance, Run* run) = 0;
   // Frees the instance; answers the host's result.
-  virtual int Unload(NetscapePlugin* instance) = 0;
+  virtual int Unload(LivePlugin* instance) = 0;
+  // The view window is going: the detached instances living in it go too.
+  virtual int DestroyInstances(HWND /*view*/) { return 1; }
   // Whether the movie is a SWF file that can be previewed; its local file.
   virtual bool IsPreviewableMovie(const CString& /*movie*/, const CString& /*baseUrl*/, CString* /*file*/) {
     return false;
@@ -67,6 +69,6 @@ class PluginServices {
                                 const MoviePreviewLook& /*look*/) {}
 
   // The installed host; null when none.
-  static PluginServices* Installed();
-  static void Install(PluginServices* host);
+  static LivePluginHost* Installed();
+  static void Install(LivePluginHost* host);
 };

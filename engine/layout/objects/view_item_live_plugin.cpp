@@ -66,7 +66,7 @@ void RegisterPluginItemClasses() {
 ViewItemLivePlugin::~ViewItemLivePlugin() {
   if (instance) {
     LeaveWindow();
-    if (PluginServices* host = PluginServices::Installed()) host->DetachInstance(instance, run);
+    if (LivePluginHost* host = LivePluginHost::Installed()) host->DetachInstance(instance, run);
     instance = nullptr;
   }
   Leave();
@@ -158,7 +158,7 @@ void ViewItemLivePlugin::UpdateResizable(int idle) {
 }
 
 void ViewItemLivePlugin::EnsurePlugin() {
-  PluginServices* host = PluginServices::Installed();
+  LivePluginHost* host = LivePluginHost::Installed();
   if (!instance && host) {
     instance = host->ReclaimInstance(run);
     if (instance) {
@@ -199,7 +199,7 @@ int ViewItemLivePlugin::Stop() {
   if (instance) {
     instance->Stop();
     LeaveWindow();
-    if (PluginServices* host = PluginServices::Installed()) result = host->Unload(instance);
+    if (LivePluginHost* host = LivePluginHost::Installed()) result = host->Unload(instance);
   }
   instance = nullptr;
   playRequested = 0;
@@ -210,13 +210,13 @@ int ViewItemLivePlugin::Stop() {
 int ViewItemLivePlugin::DetachLive() {
   if (!instance) return 0;
   LeaveWindow();
-  if (PluginServices* host = PluginServices::Installed()) host->DetachInstance(instance, run);
+  if (LivePluginHost* host = LivePluginHost::Installed()) host->DetachInstance(instance, run);
   instance = nullptr;
   return 1;
 }
 
 void ViewItemLivePlugin::AttachLive() {
-  PluginServices* host = PluginServices::Installed();
+  LivePluginHost* host = LivePluginHost::Installed();
   instance = host ? host->ReclaimInstance(run) : nullptr;
   EnterWindow();
 }
@@ -293,7 +293,7 @@ void ViewItemLivePlugin::Layout(BlockLayoutContext* ctx) {
   CString movie = type == kItemLivePluginAlt     ? movieSource
                   : type == kItemLivePluginEmbed ? CString(run->GetAttribute(ATTR_SRC, u"", false))
                                                  : GetObjectParam(run, u"movie");
-  PluginServices* host = PluginServices::Installed();
+  LivePluginHost* host = LivePluginHost::Installed();
   if (!movie.IsEmpty() && previewState == 2)
     previewState =
         host && host->IsPreviewableMovie(movie, view ? view->GetDocumentBaseUrl() : CString(), &previewFile) ? 1 : 0;
@@ -331,7 +331,7 @@ void ViewItemLivePlugin::Draw(CDC32* dc, ViewBlockList*, ViewStyleResolver*) {
     if (IsVyrelMovie() && hasFrame) FillRing(dc, b, frameX, frameY, borderColor);
     return;
   }
-  PluginServices* host = PluginServices::Installed();
+  LivePluginHost* host = LivePluginHost::Installed();
   if (type != kItemLivePluginAlt && previewState == 1 && previewMade && host) {
     // The movie's preview, as its SCALE, SALIGN and BGCOLOR ask.
     const CString scale = GetObjectParam(run, u"scale");

@@ -102,7 +102,7 @@ class ViewItemLivePlugin : public ViewItem {
   Run* paramHolder = nullptr;
   Run* markupImage = nullptr;
   CString movieSource;
-  NetscapePlugin* instance = nullptr;
+  LivePlugin* instance = nullptr;
   PluginHostView* view = nullptr;
   int playRequested = 0;
   int location = 0;

@@ -109,12 +109,18 @@ TEST(ViewItemLivePlugin, EdgesPlaceTheCaretAndTheMiddleSelects) {
 }
 
 // A host with one kind of plug-in, whose instances run without a window.
-class FakePlugin : public NetscapePlugin {
+class FakePlugin : public LivePlugin {
  public:
   bool IsRunning() override { return running; }
   bool Start(HWND) override { return running = startable; }
-  void Stop() override { running = false; }
-  void SetWindow(HWND, const RECT& r) override { placedAt = r; }
+  bool Stop() override {
+    running = false;
+    return true;
+  }
+  bool SetWindow(HWND, const RECT& r) override {
+    placedAt = r;
+    return true;
+  }
   HWND GetWindow() override { return nullptr; }
   CString GetMimeType() override { return u"application/x-zandor-vyrel"; }
   void ShowSelectionOverlay(bool show) override { overlay = show; }
@@ -124,24 +130,24 @@ class FakePlugin : public NetscapePlugin {
   RECT placedAt{0, 0, 0, 0};
 };
 
-class FakeHost : public PluginServices {
+class FakeHost : public LivePluginHost {
  public:
-  NetscapePlugin* CreateInstance(Run*, const CString&, int, int) override {
+  LivePlugin* CreateInstance(Run*, const CString&, int, int) override {
     made.push_back(std::make_unique<FakePlugin>());
     made.back()->startable = startable;
     return made.back().get();
   }
-  NetscapePlugin* ReclaimInstance(Run* run) override {
+  LivePlugin* ReclaimInstance(Run* run) override {
     for (auto it = detached.begin(); it != detached.end(); ++it) {
       if (it->second != run) continue;
-      NetscapePlugin* found = it->first;
+      LivePlugin* found = it->first;
       detached.erase(it);
       return found;
     }
     return nullptr;
   }
-  void DetachInstance(NetscapePlugin* instance, Run* run) override { detached.emplace_back(instance, run); }
-  int Unload(NetscapePlugin*) override { return ++unloads; }
+  void DetachInstance(LivePlugin* instance, Run* run) override { detached.emplace_back(instance, run); }
+  int Unload(LivePlugin*) override { return ++unloads; }
   bool IsPreviewableMovie(const CString& movie, const CString&, CString* file) override {
     *file = movie;
     return movie.Find(u".swf") > 0;
@@ -152,13 +158,13 @@ class FakeHost : public PluginServices {
   }
   std::vector<MoviePreviewLook> drawn;
   std::vector<std::unique_ptr<FakePlugin>> made;
-  std::vector<std::pair<NetscapePlugin*, Run*>> detached;
+  std::vector<std::pair<LivePlugin*, Run*>> detached;
   int unloads = 0;
   bool startable = true;
 };
 
 TEST(ViewItemLivePlugin, WithoutAHostPlayLeavesTheItemIdle) {
-  ASSERT_EQ(PluginServices::Installed(), nullptr);
+  ASSERT_EQ(LivePluginHost::Installed(), nullptr);
   FormPage page;
   PluginElement(page, TAG_EMBED, {{ATTR_SRC, u"movie.swf"}});
   page.Layout(300);
@@ -189,7 +195,7 @@ TEST(ViewItemLivePlugin, IdlePlaceholderOfTheEmbeddingUtilityIsInvertedWhole) {
 
 TEST(ViewItemLivePlugin, PlayedInstanceSurvivesARebuildAndStops) {
   FakeHost host;
-  PluginServices::Install(&host);
+  LivePluginHost::Install(&host);
   {
     FormPage page;
     ::Run* embed = PluginElement(page, TAG_EMBED, {{ATTR_SRC, u"movie.swf"}});
@@ -230,12 +236,12 @@ TEST(ViewItemLivePlugin, PlayedInstanceSurvivesARebuildAndStops) {
     EXPECT_EQ(again->instance, nullptr);
     EXPECT_EQ(host.unloads, 2);
   }
-  PluginServices::Install(nullptr);
+  LivePluginHost::Install(nullptr);
 }
 
 TEST(ViewItemLivePlugin, MoviePreviewFollowsScaleAlignAndBackground) {
   FakeHost host;
-  PluginServices::Install(&host);
+  LivePluginHost::Install(&host);
   struct Case {
     const char16_t* scale;
     const char16_t* salign;
@@ -275,7 +281,7 @@ TEST(ViewItemLivePlugin, MoviePreviewFollowsScaleAlignAndBackground) {
     EXPECT_EQ(look.vAlign, c.v);
     EXPECT_EQ(look.background, c.background);
   }
-  PluginServices::Install(nullptr);
+  LivePluginHost::Install(nullptr);
 }
 
 TEST(ViewItemObject, LibraryItemStopsAreZeroWidthCaretPlaces) {

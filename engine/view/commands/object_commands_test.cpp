@@ -31,27 +31,30 @@ constexpr UINT kTableAid = 30166;
 constexpr UINT kImageAid = 30167;
 constexpr UINT kLayerAid = 31400;
 
-class RecordingPlugin : public NetscapePlugin {
+class RecordingPlugin : public LivePlugin {
  public:
   bool IsRunning() override { return running; }
   bool Start(HWND) override { return running = true; }
-  void Stop() override { running = false; }
-  void SetWindow(HWND, const RECT&) override {}
+  bool Stop() override {
+    running = false;
+    return true;
+  }
+  bool SetWindow(HWND, const RECT&) override { return true; }
   HWND GetWindow() override { return nullptr; }
   CString GetMimeType() override { return CString(u"application/x-test"); }
   void ShowSelectionOverlay(bool) override {}
   bool running = false;
 };
 
-class RecordingHost : public PluginServices {
+class RecordingHost : public LivePluginHost {
  public:
-  NetscapePlugin* CreateInstance(Run*, const CString&, int, int) override {
+  LivePlugin* CreateInstance(Run*, const CString&, int, int) override {
     plugins.push_back(std::make_unique<RecordingPlugin>());
     return plugins.back().get();
   }
-  NetscapePlugin* ReclaimInstance(Run*) override { return nullptr; }
-  void DetachInstance(NetscapePlugin*, Run*) override {}
-  int Unload(NetscapePlugin*) override { return ++unloads; }
+  LivePlugin* ReclaimInstance(Run*) override { return nullptr; }
+  void DetachInstance(LivePlugin*, Run*) override {}
+  int Unload(LivePlugin*) override { return ++unloads; }
   std::vector<std::unique_ptr<RecordingPlugin>> plugins;
   int unloads = 0;
 };
@@ -87,7 +90,7 @@ class ObjectCommandsTest : public ViewWindowTest {
     const std::string resources = std::string(pl::SourceDir()) + "/resources";
     AfxSetResourceHandle(pl::LoadResourceLibrary(pl::FromUtf8(resources).c_str()));
     objectRecord = &record_;
-    PluginServices::Install(&host_);
+    LivePluginHost::Install(&host_);
     ObjectCommandServices& s = GetObjectCommandServices();
     s.editInOutsideEditor = [](CorvelView&, const CString& path, bool&) {
       objectRecord->edited.push_back(pl::ToUtf8(path.View()));
@@ -112,7 +115,7 @@ class ObjectCommandsTest : public ViewWindowTest {
   }
   ~ObjectCommandsTest() override {
     CloseAll();
-    PluginServices::Install(nullptr);
+    LivePluginHost::Install(nullptr);
     GetObjectCommandServices() = ObjectCommandServices();
     objectRecord = nullptr;
     AfxSetResourceHandle(before_);

@@ -11,6 +11,7 @@
 #include "engine/edit/keys/doc_key_removals.h"
 #include "engine/layout/lines/line_layouter.h"
 #include "engine/layout/lines/view_block_list.h"
+#include "engine/layout/objects/plugin_services.h"
 #include "engine/layout/styles/background_style.h"
 #include "engine/layout/styles/page_style_resolver.h"
 #include "engine/layout/styles/view_cache_notify.h"
@@ -274,6 +275,7 @@ void CorvelView::OnDestroy() {
     }
   }
   selection_->KillBlinkTimer(this);
+  if (LivePluginHost* plugins = LivePluginHost::Installed()) plugins->DestroyInstances(m_hWnd);
   CScrollView32::OnDestroy();
 }
 

@@ -4,10 +4,12 @@
 #include <vector>
 
 #include "SiteFTP/definitions/site_cache/movie_links.h"
+#include "engine/view/services/view_shell_services.h"
 #include "media/player/vyrel_player_manager.h"
+#include "media/plugins/plugin_host_services.h"
+#include "media/plugins/plugin_support.h"
 #include "media/swf/swf_link_file.h"
 #include "media/swf/swf_pictures.h"
-#include "shell/program/wiring/movie_preview_host.h"
 
 namespace {
 
@@ -29,26 +31,40 @@ std::unique_ptr<MovieLinks> LoadMovieLinks(const CString& path) {
   return movie;
 }
 
-std::unique_ptr<MoviePreviewHost>& PreviewHost() {
-  static std::unique_ptr<MoviePreviewHost> host;
+// The application's plug-in support and the host over it.
+struct ProgramPluginHost {
+  PluginSupport support;
+  PluginServices services{&support};
+};
+
+std::unique_ptr<ProgramPluginHost>& PluginHost() {
+  static std::unique_ptr<ProgramPluginHost> host;
   return host;
+}
+
+CString PluginWindowMimeType(CWnd* window) {
+  auto* plugin = dynamic_cast<NetscapePlugin*>(window);
+  return plugin ? plugin->mimeType : CString();
 }
 
 }  // namespace
 
 void WireMedia() {
   GetMovieLinkServices().load = LoadMovieLinks;
-  if (!PluginServices::Installed()) {
-    PreviewHost() = std::make_unique<MoviePreviewHost>();
-    PluginServices::Install(PreviewHost().get());
+  GetViewShellServices().pluginMimeType = PluginWindowMimeType;
+  if (!LivePluginHost::Installed()) {
+    PluginHost() = std::make_unique<ProgramPluginHost>();
+    LivePluginHost::Install(&PluginHost()->services);
   }
 }
 
 void UnwireMedia() {
-  if (PreviewHost()) {
-    if (PluginServices::Installed() == PreviewHost().get()) PluginServices::Install(nullptr);
-    PreviewHost().reset();
+  if (PluginHost()) {
+    if (LivePluginHost::Installed() == &PluginHost()->services) LivePluginHost::Install(nullptr);
+    PluginHost()->services.ReleasePictures();
+    PluginHost().reset();
   }
+  GetViewShellServices().pluginMimeType = nullptr;
   GetMovieLinkServices().load = nullptr;
   UnloadVyrelPlayer();
   UnloadSWFFileLibrary();

@@ -1,4 +1,4 @@
-#include "shell/program/wiring/movie_preview_host.h"
+#include "media/plugins/movie_previews.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ namespace {
 
 // A movie twice as wide as high, previewed through the library's stand-in
 // in a configuration folder of the test's own.
-class MoviePreviewHostTest : public ::testing::Test {
+class MoviePreviewsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     configFolder_ = GetAppConfigurationFolder();
@@ -46,10 +46,10 @@ class MoviePreviewHostTest : public ::testing::Test {
   pl::ScratchFolder scratch_{"movie-previews"};
   std::unique_ptr<CorvelURLObjectStore> store_ = std::make_unique<CorvelURLObjectStore>();
   CString configFolder_;
-  MoviePreviewHost host_;
+  MoviePreviews host_;
 };
 
-TEST_F(MoviePreviewHostTest, APreviewFillsItsPlaceAsTheLookAsks) {
+TEST_F(MoviePreviewsTest, APreviewFillsItsPlaceAsTheLookAsks) {
   CString file;
   EXPECT_FALSE(host_.IsPreviewableMovie(u"missing.swf", SiteURL(), &file));
   EXPECT_FALSE(host_.IsPreviewableMovie(u"picture.png", SiteURL(), &file));

@@ -1,4 +1,4 @@
-#include "shell/program/wiring/movie_preview_host.h"
+#include "media/plugins/movie_previews.h"
 
 #include <algorithm>
 
@@ -10,14 +10,14 @@
 #include "media/swf/swf_pictures.h"
 #include "platform/fs/file_ops.h"
 
-MoviePreviewHost::~MoviePreviewHost() { ReleasePictures(); }
+MoviePreviews::~MoviePreviews() { ReleasePictures(); }
 
-void MoviePreviewHost::ReleasePictures() {
+void MoviePreviews::ReleasePictures() {
   for (auto& [file, picture] : pictures_) picture->Release();
   pictures_.clear();
 }
 
-bool MoviePreviewHost::IsPreviewableMovie(const CString& movie, const CString& baseUrl, CString* file) {
+bool MoviePreviews::IsPreviewableMovie(const CString& movie, const CString& baseUrl, CString* file) {
   CString address;
   MakeAbsoluteURL(baseUrl.IsEmpty() ? nullptr : baseUrl.GetString(), nullptr, movie, address);
   CString bare = address;
@@ -35,7 +35,7 @@ bool MoviePreviewHost::IsPreviewableMovie(const CString& movie, const CString& b
   return true;
 }
 
-bool MoviePreviewHost::MakeMoviePreview(const CString& file, int width, int height, const CString& bgColor) {
+bool MoviePreviews::MakeMoviePreview(const CString& file, int width, int height, const CString& bgColor) {
   CorvelURLObject* picture =
       MakeSWFPicture(file, CString(), CString(), width, height, false, bgColor.IsEmpty() ? nullptr : &bgColor);
   auto held = pictures_.find(file);
@@ -48,7 +48,7 @@ bool MoviePreviewHost::MakeMoviePreview(const CString& file, int width, int heig
   return true;
 }
 
-void MoviePreviewHost::DrawMoviePreview(CDC32* dc, const CString& file, const RECT& r, const MoviePreviewLook& look) {
+void MoviePreviews::DrawMoviePreview(CDC32* dc, const CString& file, const RECT& r, const MoviePreviewLook& look) {
   auto held = pictures_.find(file);
   if (!dc || held == pictures_.end()) return;
   CorvelURLObject* picture = held->second;
