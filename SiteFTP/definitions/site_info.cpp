@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "SiteFTP/definitions/site_cache/site_mgr.h"
 #include "foundation/crypto/aes.h"
 #include "foundation/crypto/digest_cipher.h"
 #include "foundation/strings/number_text.h"
@@ -92,6 +93,14 @@ bool CSiteInfo::RootURLToLocalPath(const CString& url, CString& path) const {
   if (!pl::IsWithin(m_LocalDirectory.View(), mapped.View())) return false;
   path = mapped;
   return true;
+}
+
+CString CSiteInfo::GetDefaultHomePage() {
+  SiteMgr* manager = SiteMgr::GetForSite(this, true);
+  CString document;
+  const bool found = manager->ResolveDefaultDocument(CString(), document);
+  manager->Release();
+  return found ? m_LocalDirectory + document : CString();
 }
 
 bool CSiteInfo::LocalPathToURL(const CString& path, CString& url) const {

@@ -337,6 +337,9 @@ class CSiteInfo : public CObject, public QVVerIRChannelBroker, public CSiteInfoF
   // The page check at the home page of the user's role; 0 without one, or
   // when the role's home page is the root address.
   int CheckRoleHomePage(CString& page);
+  // The local root followed by the default page the site's file manager
+  // finds there; empty when it finds none.
+  CString GetDefaultHomePage();
   void RemoveSiteUser(const CString& userId);
 
   // The site's users: from the publishing server the site is bound to

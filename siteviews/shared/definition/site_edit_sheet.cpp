@@ -3,14 +3,19 @@
 #include "foundation/strings/string_tables.h"
 #include "shell/dialogs/sheets/list_sheet_dialog.h"
 #include "siteviews/shared/definition/site_definition.h"
+#include "siteviews/shared/definition/site_edit_page_cloaking.h"
+#include "siteviews/shared/definition/site_edit_page_compatibility.h"
 #include "siteviews/shared/definition/site_edit_page_local.h"
 #include "siteviews/shared/definition/site_edit_page_server.h"
+#include "siteviews/shared/definition/site_edit_page_site_map.h"
+#include "siteviews/shared/definition/site_edit_page_workflow.h"
 
 SiteEditSheet::SiteEditSheet(SiteDefinition& definition, CListSheetDialog& dialog)
     : definition_(definition), dialog_(dialog) {}
 
 void SiteEditSheet::AddPages() {
-  pages_ = {new SiteEditPageLocal(*this), new SiteEditPageServer(*this)};
+  pages_ = {new SiteEditPageLocal(*this),    new SiteEditPageServer(*this),  new SiteEditPageCloaking(*this),
+            new SiteEditPageWorkflow(*this), new SiteEditPageSiteMap(*this), new SiteEditPageQuillorist(*this)};
   for (SiteEditPage* page : pages_) dialog_.AddPage(page);
 }
 

@@ -15,6 +15,10 @@ class SiteEditPage;
 // List positions of the pages.
 constexpr int kLocalFolderPage = 0;
 constexpr int kServerAccessPage = 1;
+constexpr int kCloakingPage = 2;
+constexpr int kDesignNotesPage = 3;
+constexpr int kSiteMapPage = 4;
+constexpr int kCompatibilityPage = 5;
 // The dialog's title (site name).
 constexpr int kSiteDefinitionTitleText = 7172;
 
@@ -27,6 +31,7 @@ class SiteEditSheet {
   // The pages into the dialog, which owns them from then on.
   void AddPages();
   SiteDefinition& Definition() { return definition_; }
+  CListSheetDialog& Dialog() { return dialog_; }
   SiteEditPage* Page(int position) const;
 
   // With validate, every page that has its window checks its fields
