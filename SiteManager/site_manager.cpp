@@ -98,6 +98,26 @@ CSiteInfo* CZSiteManager::GetSiteForURL(const CString& address, int* index) {
   return found;
 }
 
+bool CZSiteManager::CanonicalizeURL(const CString& address, CString& out, bool keepQueryAndFragment) {
+  CString query, fragment;
+  CString bare = StripQueryAndFragment(address, query, fragment);
+  CSiteInfo* site = GetSiteForURL(bare);
+  if (!site && bare.Right(1) != u"/") {
+    bare += u"/";
+    site = GetSiteForURL(bare);
+  }
+  CString relative;
+  if (!site || !site->GetRelativePath(bare, relative)) return false;
+  CString canonical = Text(FolderURI(site->GetRootURL()).ToString());
+  if (relative != u"./") canonical += relative;
+  if (keepQueryAndFragment) {
+    if (!query.IsEmpty()) canonical += u"?" + query;
+    if (!fragment.IsEmpty()) canonical += u"#" + fragment;
+  }
+  out = canonical;
+  return true;
+}
+
 CSiteInfo* CZSiteManager::GetSiteWithEditRights(const CString& address) {
   CSiteInfo* site = GetSiteForURL(address);
   if (!site || !site->hasSharedSettings) return nullptr;

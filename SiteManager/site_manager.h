@@ -40,6 +40,11 @@ class CZSiteManager {
   // Not a server-language template ("x.tlt.asp") and of a page type.
   static bool IsEditablePage(const CString& address);
   static CString StripQueryAndFragment(const CString& address, CString& query, CString& fragment);
+  // The address in the form of the site that serves it (also tried with a
+  // trailing "/"): the site's root with the path below it, the query and
+  // fragment put back when asked. False, out untouched, when no site serves
+  // it; in and out may be the same text.
+  bool CanonicalizeURL(const CString& address, CString& out, bool keepQueryAndFragment);
   CSiteInfo* FindSiteByServer(const CString& address);
   bool FindSitesForURL(const CString& address, std::vector<SiteRelation>& found, bool resolve, bool skipAutomatic);
 

@@ -342,3 +342,27 @@ TEST_F(SiteManagerTest, DraftsAreListedPerSiteAndUnderAFolder) {
 }
 
 }  // namespace
+
+TEST_F(SiteManagerTest, CanonicalAddressesFollowTheServingSiteAndLeaveOthersAlone) {
+  AddSite("folder", "http://www.example.test/site/");
+  struct Case {
+    const char16_t* address;
+    bool keep;
+    bool served;
+    const char16_t* expected;
+  };
+  const Case cases[] = {
+      {u"http://www.example.test/site", false, true, u"http://www.example.test/site/"},
+      {u"http://www.example.test/site/p.htm?q=1#top", false, true, u"http://www.example.test/site/p.htm"},
+      {u"http://www.example.test/site/p.htm?q=1#top", true, true, u"http://www.example.test/site/p.htm?q=1#top"},
+      {u"http://elsewhere.test/p.htm", false, false, u"untouched"},
+  };
+  for (const Case& c : cases) {
+    CString out(u"untouched");
+    EXPECT_EQ(manager_.CanonicalizeURL(CString(c.address), out, c.keep), c.served) << pl::ToUtf8(c.address);
+    EXPECT_EQ(out, CString(c.expected)) << pl::ToUtf8(c.address);
+  }
+  CString same(u"http://www.example.test/site/a%20b.htm#x");
+  EXPECT_TRUE(manager_.CanonicalizeURL(same, same, false));
+  EXPECT_EQ(same, CString(u"http://www.example.test/site/a%20b.htm"));
+}

@@ -13,6 +13,8 @@
 #include "platform/base/system/windef.h"
 
 class CDC;
+class CPtrList;
+class CStringArray;
 class CView;
 class CWnd;
 class TLBrowser;
@@ -109,10 +111,31 @@ class TLBrowser {
   virtual BOOL DrawContent(CDC* dc, const RECT* rect) = 0;
   virtual BOOL IsFrameset() { return FALSE; }
   virtual BOOL HasFrameWithURL(const CString& /*url*/) { return FALSE; }
+  // The frames of the shown page as FrameContent entries appended to the
+  // list (the asker deletes them); text is not read.
+  virtual BOOL GetFrames(CPtrList* /*list*/, CString /*text*/) { return FALSE; }
+  // Loads the address into the frame of the list's entry at the position.
+  virtual BOOL NavigateFrame(CPtrList* /*list*/, int /*position*/, const CString& /*url*/) { return FALSE; }
+  // Boxes every listed frame (on) or takes the boxes off again.
+  virtual BOOL HighlightFrames(CPtrList* /*list*/, BOOL /*on*/) { return FALSE; }
+  // The entry at position a gets the strong box in colourA, the one at b the
+  // plain box in colourB; a negative position is left alone.
+  virtual BOOL MoveFrameHighlight(CPtrList* /*list*/, int /*a*/, int /*b*/, const CString& /*colourA*/,
+                                  const CString& /*colourB*/) {
+    return FALSE;
+  }
   virtual void Print() {}
   virtual void PrintPreview() {}
   virtual void PageSetup() {}
   virtual CString GetDocumentType() { return CString(u"-1"); }
+  // A command code for the Office document shown at the location (args for
+  // the code that takes a path, result for the one that answers a text);
+  // 0 when there is none.
+  virtual int RunOfficeCommand(const CString& /*location*/, int /*code*/) { return 0; }
+  virtual int RunOfficeCommandWithArgs(const CString& /*location*/, int /*code*/, const CStringArray& /*args*/) {
+    return 0;
+  }
+  virtual int RunOfficeCommandForText(const CString& /*location*/, int /*code*/, CString& /*result*/) { return 0; }
   virtual void SetView(CView* view) { view_ = view; }
 
   // Makes the view of the type (it must be the browser's own) as a child

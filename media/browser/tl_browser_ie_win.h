@@ -4,8 +4,10 @@
 // charset, code page, document type and command states from it.
 #pragma once
 
+#include "media/browser/frame_highlight.h"
 #include "media/browser/tl_browser.h"
 
+class BrowsedFramePage;
 class TLBrowserViewIEWin;
 
 class TLBrowserIEWin : public TLBrowser {
@@ -39,7 +41,18 @@ class TLBrowserIEWin : public TLBrowser {
   void PrintPreview() override;
   void PageSetup() override;
   CString GetDocumentType() override;
+  int RunOfficeCommand(const CString& location, int code) override;
+  int RunOfficeCommandWithArgs(const CString& location, int code, const CStringArray& args) override;
+  int RunOfficeCommandForText(const CString& location, int code, CString& result) override;
   void SetView(CView* view) override;
+  BOOL IsFrameset() override;
+  // Whether the frame page holds more than one frame.
+  BOOL HasNestedFrames(BrowsedFramePage* document);
+  BOOL GetFrames(CPtrList* list, CString text) override;
+  BOOL HasFrameWithURL(const CString& url) override;
+  BOOL NavigateFrame(CPtrList* list, int position, const CString& url) override;
+  BOOL HighlightFrames(CPtrList* list, BOOL on) override;
+  BOOL MoveFrameHighlight(CPtrList* list, int a, int b, const CString& colourA, const CString& colourB) override;
 
   // What the view reports.
   void ShowStatusText(const CString& text);
@@ -52,4 +65,6 @@ class TLBrowserIEWin : public TLBrowser {
  private:
   TLBrowserViewIEWin* ieView_ = nullptr;
   CString currentURL_;
+  // The margins of the frame page boxed last.
+  SavedFrameMargins savedMargins_;
 };

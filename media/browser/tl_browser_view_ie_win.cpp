@@ -6,14 +6,17 @@
 #include <fstream>
 #include <set>
 
+#include "engine/document/commands/doc_commands.h"
 #include "engine/document/core/cz_corvel_doc.h"
-#include "engine/document/search/search_text_finder.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
+#include "engine/view/commands/command_ids.h"
 #include "foundation/drawing/dc32.h"
 #include "media/browser/browse_address.h"
 #include "media/browser/browse_page_view.h"
+#include "media/browser/office_dispatch.h"
+#include "media/browser/office_document.h"
 #include "media/browser/page_charset.h"
 #include "media/browser/tl_browser_ie_win.h"
 #include "platform/afx/window_dc.h"
@@ -29,6 +32,21 @@ namespace {
 constexpr UINT kFetchDoneMessage = WM_APP + 0x0561;
 constexpr UINT kPageViewId = 1;
 
+// The Office command code of an edit command id; -1 for another command.
+int OfficeCodeOfCommand(UINT id) {
+  switch (id) {
+    case kCutCommand: return kOfficeCut;
+    case kCopyCommand: return kOfficeCopy;
+    case kPasteCommand: return kOfficePaste;
+    case kClearCommand: return kOfficeClear;
+    case kCommandSelectBodyContent: return kOfficeSelectAll;
+    case kFindCommand: return kOfficeFind;
+    case kUndoCommand: return kOfficeUndo;
+    case kRedoCommand: return kOfficeRedo;
+    default: return -1;
+  }
+}
+
 // The pictures of a page, by the SRC of its IMG elements.
 void CollectPictureSources(const Run* run, std::vector<CString>& out) {
   for (const Run* child = run->GetFirstChild(); child; child = child->GetNextSibling()) {
@@ -37,22 +55,6 @@ void CollectPictureSources(const Run* run, std::vector<CString>& out) {
     }
     CollectPictureSources(child, out);
   }
-}
-
-CString TitleOf(CorvelDoc& document) {
-  Run* title = document.GetTitleRun();
-  if (!title) return CString();
-  RunRange inside;
-  inside.Set(title, 1, title, 0x7fffffff, 2);
-  CString text = RangeRenderedText(inside, 3338);
-  text.Trim();
-  return text;
-}
-
-void CloseDocument(CZCorvelDoc* document) {
-  if (!document) return;
-  document->DeleteContents();
-  delete document;
 }
 
 }  // namespace
@@ -71,7 +73,7 @@ END_MESSAGE_MAP()
 TLBrowserViewIEWin::~TLBrowserViewIEWin() {
   if (browser_) browser_->ViewGone();
   CancelFetches();
-  CloseDocument(document_);
+  CloseBrowsedDocument(document_);
 }
 
 void TLBrowserViewIEWin::Navigate(const CString& url) {
@@ -138,10 +140,17 @@ LRESULT TLBrowserViewIEWin::OnFetchDone(WPARAM id, LPARAM) {
   if (found == fetches_.end()) return 0;
   std::unique_ptr<PageFetch> fetch = std::move(found->second);
   fetches_.erase(found);
-  if (id == pageFetch_)
+  const auto frame = frameFetches_.find(id);
+  if (frame != frameFetches_.end()) {
+    const std::shared_ptr<BrowsedFrame> target = frame->second.lock();
+    frameFetches_.erase(frame);
+    if (target) FrameArrived(*fetch, target);
+    DownloadDone();
+  } else if (id == pageFetch_) {
     PageArrived(*fetch);
-  else
+  } else {
     PictureArrived(*fetch);
+  }
   return 0;
 }
 
@@ -170,7 +179,8 @@ void TLBrowserViewIEWin::PageArrived(PageFetch& fetch) {
   httpStatus_ = 200;
   documentType_ = shown ? (LooksLikeMarkup(source_, location_) ? u"html" : u"other") : u"";
   isHTML_ = documentType_.Left(4).CompareNoCase(u"html") == 0;
-  if (browser_) browser_->ShowTitle(document_ ? TitleOf(*document_) : CString());
+  hostedDocument_.reset();
+  if (browser_) browser_->ShowTitle(document_ ? BrowsedPageTitle(*document_) : CString());
   SetStatus(CString());
   if (browser_ && downloadCount_ == 0) browser_->SetBusy(FALSE);
   if (browser_) browser_->NotifyDocumentComplete(location_, TRUE);
@@ -201,6 +211,18 @@ bool TLBrowserViewIEWin::ShowPage(const CString& url, const FetchResult& result)
   if (result.status == 0) source_ = "<html><body><p>" + result.error + "</p></body></html>";
   charset_ = CString(pl::FromUtf8(result.charset));
   if (charset_.IsEmpty()) charset_ = DeclaredCharset(source_);
+  CZCorvelDoc* document = OpenFetchedPage(url, result, source_, charset_);
+  if (!document) return false;
+  ReplacePage(document);
+  RECT client;
+  GetClientRect(&client);
+  frames_ = ListFrameElements(*document, url, client);
+  FetchFrames(frames_);
+  return true;
+}
+
+CZCorvelDoc* TLBrowserViewIEWin::OpenFetchedPage(const CString& url, const FetchResult& result,
+                                                 const std::string& source, const CString& charset) {
   CString path;
   if (url.Left(5).CompareNoCase(u"file:") == 0 && result.status == 200) {
     path = CString(pl::FileURLToPath(url.View()));
@@ -212,28 +234,62 @@ bool TLBrowserViewIEWin::ShowPage(const CString& url, const FetchResult& result)
     std::ofstream copy(file, std::ios::binary);
     // A charset only the server named reaches the page's reader as the
     // byte-order mark of UTF-8.
-    if (CodePageOfCharset(charset_) == 65001 && DeclaredCharset(source_).IsEmpty() &&
-        source_.rfind("\xEF\xBB\xBF", 0) != 0)
+    if (CodePageOfCharset(charset) == 65001 && DeclaredCharset(source).IsEmpty() &&
+        source.rfind("\xEF\xBB\xBF", 0) != 0)
       copy << "\xEF\xBB\xBF";
-    copy << source_;
+    copy << source;
     copy.close();
     path = CString(pl::FromNative(file.string()));
   }
   auto* document = new CZCorvelDoc;
   document->m_bAutoDelete = FALSE;
   if (!document->OnOpenDocument(path)) {
-    CloseDocument(document);
-    return false;
+    CloseBrowsedDocument(document);
+    return nullptr;
   }
   document->SetPathName(path, FALSE);
-  ReplacePage(document);
-  return true;
+  return document;
+}
+
+void TLBrowserViewIEWin::FetchFrames(BrowsedFrameList& frames) {
+  for (const std::shared_ptr<BrowsedFrame>& frame : frames) {
+    if (frame->location.CompareNoCase(kBlankFrameAddress) != 0 && frame->depth <= kMaxFrameNesting)
+      NavigateFrame(frame, frame->location);
+  }
+}
+
+void TLBrowserViewIEWin::NavigateFrame(const std::shared_ptr<BrowsedFrame>& frame, const CString& url) {
+  if (!::IsWindow(m_hWnd)) return;
+  frame->location = NormalizeBrowseAddress(url);
+  const WPARAM id = ++nextFetch_;
+  DownloadBegun();
+  if (browser_ && !browser_->IsBusy()) browser_->SetBusy(TRUE);
+  frameFetches_[id] = frame;
+  fetches_[id] = std::make_unique<PageFetch>(frame->location, jar_, m_hWnd, kFetchDoneMessage, id);
+}
+
+// A frame that could not be read keeps its address and shows no page.
+void TLBrowserViewIEWin::FrameArrived(PageFetch& fetch, const std::shared_ptr<BrowsedFrame>& frame) {
+  const FetchResult& result = fetch.Result();
+  frame->page.reset();
+  if (result.status != 200) return;
+  std::string source = result.body;
+  CString charset(pl::FromUtf8(result.charset));
+  if (charset.IsEmpty()) charset = DeclaredCharset(source);
+  CZCorvelDoc* document = OpenFetchedPage(fetch.URL(), result, source, charset);
+  if (!document) return;
+  frame->page = std::make_shared<BrowsedFramePage>(document, fetch.URL(), LooksLikeMarkup(source, fetch.URL()), frame);
+  const RECT area{0, 0, static_cast<LONG>(frame->width), static_cast<LONG>(frame->height)};
+  frame->page->Frames() = ListFrameElements(*document, fetch.URL(), area);
+  for (const std::shared_ptr<BrowsedFrame>& inner : frame->page->Frames()) inner->depth = frame->depth + 1;
+  FetchFrames(frame->page->Frames());
 }
 
 void TLBrowserViewIEWin::ReplacePage(CZCorvelDoc* document) {
+  frames_.clear();
   if (page_) page_->DestroyWindow();
   page_ = nullptr;
-  CloseDocument(document_);
+  CloseBrowsedDocument(document_);
   document_ = document;
   if (!document) return;
   CCreateContext context;
@@ -283,6 +339,7 @@ void TLBrowserViewIEWin::SetStatus(const CString& text) {
 
 void TLBrowserViewIEWin::CancelFetches() {
   fetches_.clear();
+  frameFetches_.clear();
   pageFetch_ = 0;
 }
 
@@ -306,7 +363,38 @@ int TLBrowserViewIEWin::CommandStatus(UINT id) {
   return 1 | (state.m_bEnabled ? 2 : 0);
 }
 
+void TLBrowserViewIEWin::HostOfficeDocument(std::shared_ptr<HostedOfficeDocument> document, const CString& type) {
+  hostedDocument_ = std::move(document);
+  documentType_ = type;
+  isHTML_ = false;
+}
+
+bool TLBrowserViewIEWin::ShowsOfficeDocument() const {
+  return documentType_.CompareNoCase(u"doc") == 0 || documentType_.CompareNoCase(u"xls") == 0;
+}
+
+BOOL TLBrowserViewIEWin::OnOfficeCommand(int officeCode, int code, void* extra) {
+  if (!browser_) return FALSE;
+  if (code == CN_UPDATE_COMMAND_UI) {
+    auto* state = static_cast<CCmdUI*>(extra);
+    if (officeCode == kOfficePaste)
+      state->Enable(browser_->RunOfficeCommand(location_, kOfficeCanPaste) == 1);
+    else if (officeCode == kOfficeClear)
+      state->Enable(browser_->RunOfficeCommand(location_, kOfficeHasSelection) == 1);
+    else
+      state->Enable(TRUE);
+    return TRUE;
+  }
+  if (code != CN_COMMAND) return FALSE;
+  browser_->RunOfficeCommand(location_, officeCode);
+  return TRUE;
+}
+
 BOOL TLBrowserViewIEWin::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) {
+  if (ShowsOfficeDocument()) {
+    const int officeCode = OfficeCodeOfCommand(id);
+    if (officeCode >= 0 && !info) return OnOfficeCommand(officeCode, code, extra);
+  }
   if (page_ && BrowsePageView::TakesCommand(id) && page_->OnCmdMsg(id, code, extra, info)) return TRUE;
   return CView::OnCmdMsg(id, code, extra, info);
 }

@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "media/browser/browsed_frames.h"
 #include "media/browser/page_fetch.h"
 #include "platform/afx/view.h"
 
 class BrowsePageView;
+class HostedOfficeDocument;
 class CDC;
 class CZCorvelDoc;
 class TLBrowserIEWin;
@@ -62,6 +64,16 @@ class TLBrowserViewIEWin : public CView {
   BOOL DrawContent(CDC* dc, const RECT* rect);
   BOOL SetCookie(const CString& url, const CString& name, const CString& data);
   BrowsePageView* PageView() const { return page_; }
+  // The Office document shown in place and its type ("doc" or "xls"); the
+  // edit commands then go to it as Office command codes. Nothing in this
+  // system shows one yet, so no navigation makes one.
+  std::shared_ptr<HostedOfficeDocument> HostedDocument() const { return hostedDocument_; }
+  void HostOfficeDocument(std::shared_ptr<HostedOfficeDocument> document, const CString& type);
+  // The frames of the shown page when it is a frameset; their pages come
+  // in while the browser is busy.
+  BrowsedFrameList& Frames() { return frames_; }
+  // Loads the address into that frame alone.
+  void NavigateFrame(const std::shared_ptr<BrowsedFrame>& frame, const CString& url);
 
  protected:
   void OnSize(UINT type, int cx, int cy) override;
@@ -83,6 +95,15 @@ class TLBrowserViewIEWin : public CView {
   void DownloadBegun();
   void DownloadDone();
   bool ShowPage(const CString& url, const FetchResult& result);
+  // The fetched page as a document of its own, kept where its relative
+  // links find their files; null when it cannot be read.
+  CZCorvelDoc* OpenFetchedPage(const CString& url, const FetchResult& result, const std::string& source,
+                               const CString& charset);
+  void FetchFrames(BrowsedFrameList& frames);
+  void FrameArrived(PageFetch& fetch, const std::shared_ptr<BrowsedFrame>& frame);
+  bool ShowsOfficeDocument() const;
+  // An edit command of an Office document: run, or its state updated.
+  BOOL OnOfficeCommand(int officeCode, int code, void* extra);
   void ReplacePage(CZCorvelDoc* document);
   void FetchPictures(const CString& url);
   void UpdateCommandState();
@@ -106,6 +127,9 @@ class TLBrowserViewIEWin : public CView {
   CZCorvelDoc* document_ = nullptr;
   CookieJar jar_;
   std::map<WPARAM, std::unique_ptr<PageFetch>> fetches_;
+  std::map<WPARAM, std::weak_ptr<BrowsedFrame>> frameFetches_;
+  BrowsedFrameList frames_;
+  std::shared_ptr<HostedOfficeDocument> hostedDocument_;
   WPARAM pageFetch_ = 0;
   int pageFetchHistory_ = -1;
   WPARAM nextFetch_ = 0;

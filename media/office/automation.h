@@ -20,7 +20,7 @@ class AutomationError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-enum class AutomationCall { kMethod, kPropertyGet };
+enum class AutomationCall { kMethod, kPropertyGet, kPropertyPut };
 
 // An optional argument left out, so that the application takes its default
 // (the error value DISP_E_PARAMNOTFOUND on the wire).
@@ -44,7 +44,12 @@ class AutomationObject {
  public:
   virtual ~AutomationObject() = default;
   virtual AutomationResult Invoke(int dispatchId, AutomationCall call, const std::vector<AutomationArg>& args) = 0;
+  // The dispatch id of a member named in the locale's language.
+  virtual int DispatchIdOfName(const CString& name, int locale) = 0;
 };
+
+// The user's default locale, in which member names are looked up.
+inline constexpr int kAutomationUserDefaultLocale = 1024;
 
 class AutomationServers {
  public:

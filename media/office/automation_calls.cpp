@@ -25,3 +25,7 @@ void CallAutomationMethod(AutomationObject& target, int dispatchId, const std::v
 AutomationResult GetAutomationProperty(AutomationObject& target, int dispatchId) {
   return target.Invoke(dispatchId, AutomationCall::kPropertyGet, {});
 }
+
+void PutAutomationProperty(AutomationObject& target, int dispatchId, const AutomationArg& value) {
+  target.Invoke(dispatchId, AutomationCall::kPropertyPut, {value});
+}

@@ -10,3 +10,4 @@ std::unique_ptr<AutomationObject> CallForAutomationObject(AutomationObject& targ
                                                           const std::vector<AutomationArg>& args);
 void CallAutomationMethod(AutomationObject& target, int dispatchId, const std::vector<AutomationArg>& args);
 AutomationResult GetAutomationProperty(AutomationObject& target, int dispatchId);
+void PutAutomationProperty(AutomationObject& target, int dispatchId, const AutomationArg& value);

@@ -16,6 +16,10 @@ constexpr int kExcelOrientationId = 134;
 constexpr int kExcelPaperSizeId = 1007;
 constexpr int kExcelAddId = 181;
 constexpr int kExcelPublishId = 1895;
+constexpr int kExcelSelectionId = 147;
+constexpr int kExcelApplicationId = 148;
+constexpr int kExcelSaveAsId = 284;
+constexpr int kExcelProtectId = 282;
 
 }  // namespace
 
@@ -66,4 +70,26 @@ AutomationObjectPtr ExcelPublishObjectsAdd(AutomationObject& publishObjects, int
 
 void ExcelPublish(AutomationObject& publishObject, AutomationArg create) {
   CallAutomationMethod(publishObject, kExcelPublishId, {create});
+}
+
+AutomationObjectPtr ExcelSelection(AutomationObject& application) {
+  return GetAutomationObject(application, kExcelSelectionId);
+}
+
+AutomationObjectPtr ExcelApplication(AutomationObject& workbook) {
+  return GetAutomationObject(workbook, kExcelApplicationId);
+}
+
+void ExcelSaveAs(AutomationObject& workbook, AutomationArg fileName, AutomationArg fileFormat, AutomationArg password,
+                 AutomationArg writeResPassword, AutomationArg readOnlyRecommended, AutomationArg createBackup,
+                 int32_t accessMode, AutomationArg conflictResolution, AutomationArg addToMru,
+                 AutomationArg textCodepage, AutomationArg textVisualLayout) {
+  CallAutomationMethod(workbook, kExcelSaveAsId,
+                       {fileName, fileFormat, password, writeResPassword, readOnlyRecommended, createBackup, accessMode,
+                        conflictResolution, addToMru, textCodepage, textVisualLayout});
+}
+
+void ExcelProtect(AutomationObject& sheet, AutomationArg password, AutomationArg drawingObjects, AutomationArg contents,
+                  AutomationArg scenarios, AutomationArg userInterfaceOnly) {
+  CallAutomationMethod(sheet, kExcelProtectId, {password, drawingObjects, contents, scenarios, userInterfaceOnly});
 }

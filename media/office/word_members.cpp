@@ -14,6 +14,22 @@ constexpr int kWordPageWidthId = 105;
 constexpr int kWordPageHeightId = 106;
 constexpr int kWordOrientationId = 107;
 constexpr int kWordPaperSizeId = 120;
+constexpr int kWordNameId = 0;
+constexpr int kWordApplicationId = 1;
+constexpr int kWordPathId = 3;
+constexpr int kWordSelectionId = 5;
+constexpr int kWordStartId = 3;
+constexpr int kWordEndId = 4;
+constexpr int kWordFieldsId = 20;
+constexpr int kWordSavedId = 40;
+constexpr int kWordContentId = 41;
+constexpr int kWordUndoId = 116;
+constexpr int kWordRedoId = 117;
+constexpr int kWordProtectId = 120;
+constexpr int kWordCutId = 119;
+constexpr int kWordCopyId = 120;
+constexpr int kWordPasteId = 121;
+constexpr int kWordDeleteId = 127;
 
 }  // namespace
 
@@ -57,3 +73,53 @@ int32_t WordOrientation(AutomationObject& pageSetup) {
 int32_t WordPaperSize(AutomationObject& pageSetup) {
   return GetAutomationProperty(pageSetup, kWordPaperSizeId).integer;
 }
+
+CString WordName(AutomationObject& document) { return GetAutomationProperty(document, kWordNameId).text; }
+
+CString WordPath(AutomationObject& document) { return GetAutomationProperty(document, kWordPathId).text; }
+
+AutomationObjectPtr WordApplication(AutomationObject& document) {
+  return GetAutomationProperty(document, kWordApplicationId).object;
+}
+
+AutomationObjectPtr WordFields(AutomationObject& document) { return GetAutomationObject(document, kWordFieldsId); }
+
+AutomationObjectPtr WordContent(AutomationObject& document) { return GetAutomationObject(document, kWordContentId); }
+
+bool WordSaved(AutomationObject& document) { return GetAutomationProperty(document, kWordSavedId).integer != 0; }
+
+void WordSetSaved(AutomationObject& document, bool saved) {
+  PutAutomationProperty(document, kWordSavedId, static_cast<int16_t>(saved ? -1 : 0));
+}
+
+void WordUndo(AutomationObject& document, int32_t times) { CallAutomationMethod(document, kWordUndoId, {times}); }
+
+void WordRedo(AutomationObject& document, int32_t times) { CallAutomationMethod(document, kWordRedoId, {times}); }
+
+void WordProtect(AutomationObject& document, AutomationArg type, AutomationArg noReset, AutomationArg password) {
+  CallAutomationMethod(document, kWordProtectId, {type, noReset, password});
+}
+
+AutomationObjectPtr WordSelection(AutomationObject& application) {
+  return GetAutomationProperty(application, kWordSelectionId).object;
+}
+
+int32_t WordStart(AutomationObject& range) { return GetAutomationProperty(range, kWordStartId).integer; }
+
+int32_t WordEnd(AutomationObject& range) { return GetAutomationProperty(range, kWordEndId).integer; }
+
+void WordSetStart(AutomationObject& range, int32_t start) { PutAutomationProperty(range, kWordStartId, start); }
+
+void WordSetEnd(AutomationObject& range, int32_t end) { PutAutomationProperty(range, kWordEndId, end); }
+
+void WordCut(AutomationObject& selection) { CallAutomationMethod(selection, kWordCutId, {}); }
+
+void WordCopy(AutomationObject& selection) { CallAutomationMethod(selection, kWordCopyId, {}); }
+
+void WordPaste(AutomationObject& selection) { CallAutomationMethod(selection, kWordPasteId, {}); }
+
+void WordDelete(AutomationObject& selection, int16_t unit, int32_t count) {
+  CallAutomationMethod(selection, kWordDeleteId, {unit, count});
+}
+
+void WordFieldsMethod(AutomationObject& fields, int dispatchId) { CallAutomationMethod(fields, dispatchId, {}); }

@@ -29,3 +29,30 @@ float WordPageWidth(AutomationObject& pageSetup);
 float WordPageHeight(AutomationObject& pageSetup);
 int32_t WordOrientation(AutomationObject& pageSetup);
 int32_t WordPaperSize(AutomationObject& pageSetup);
+
+// What the browse pane's Office commands call.
+// Document.
+CString WordName(AutomationObject& document);
+CString WordPath(AutomationObject& document);
+// Null when the document answers no application.
+AutomationObjectPtr WordApplication(AutomationObject& document);
+AutomationObjectPtr WordFields(AutomationObject& document);
+AutomationObjectPtr WordContent(AutomationObject& document);
+bool WordSaved(AutomationObject& document);
+void WordSetSaved(AutomationObject& document, bool saved);
+void WordUndo(AutomationObject& document, int32_t times);
+void WordRedo(AutomationObject& document, int32_t times);
+void WordProtect(AutomationObject& document, AutomationArg type, AutomationArg noReset, AutomationArg password);
+// Application: null when it answers no selection.
+AutomationObjectPtr WordSelection(AutomationObject& application);
+// Selection and range: character positions.
+int32_t WordStart(AutomationObject& range);
+int32_t WordEnd(AutomationObject& range);
+void WordSetStart(AutomationObject& range, int32_t start);
+void WordSetEnd(AutomationObject& range, int32_t end);
+void WordCut(AutomationObject& selection);
+void WordCopy(AutomationObject& selection);
+void WordPaste(AutomationObject& selection);
+void WordDelete(AutomationObject& selection, int16_t unit, int32_t count);
+// Fields: the two methods that bring the document's fields up to date.
+void WordFieldsMethod(AutomationObject& fields, int dispatchId);

@@ -4,6 +4,7 @@
 #include "script/menus/frames/program_menus.h"
 #include "shell/app/program_services.h"
 #include "shell/program/wiring/active_content_wiring.h"
+#include "shell/program/wiring/browser_dialog_wiring.h"
 #include "shell/program/wiring/browser_wiring.h"
 #include "shell/program/wiring/connection_setup_wiring.h"
 #include "shell/program/wiring/document_command_wiring.h"
@@ -66,6 +67,7 @@ void InstallProgramServices(IConfigProblemReport& problems) {
   WireScriptApplication();
   WireSiteWindowEntries();
   WireBrowser();
+  WireBrowserDialog();
   WireMedia();
   WireStartPage();
   WirePreferences();
@@ -116,6 +118,7 @@ void RemoveProgramServices() {
   UnwirePreferences();
   UnwireStartPage();
   UnwireMedia();
+  UnwireBrowserDialog();
   UnwireBrowser();
   UnwireSiteWindowEntries();
   UnwireScriptApplication();

@@ -50,6 +50,7 @@
 #include "foundation/neighbours/app_neighbours.h"
 #include "foundation/neighbours/neighbour_services.h"
 #include "foundation/neighbours/slot_fields.h"
+#include "media/browser/browser_dialog_toolbars.h"
 #include "media/conferencing/conferencing_services.h"
 #include "media/preview/browser_list.h"
 #include "platform/notes/notes_entry_points.h"
@@ -285,6 +286,7 @@ std::vector<ServiceSlot> ListServiceSlots() {
   Add(slots, "StylePanelNeighbours", GetStylePanelNeighbours());
   Add(slots, "StyleRoleSettings", GetStyleRoleSettings());
   Add(slots, "TLBrowserNeighbours", GetTLBrowserNeighbours());
+  Add(slots, "BrowserDialogToolbarSet", GetBrowserDialogToolbarSet());
   Add(slots, "TemplateDialogServices", GetTemplateDialogServices());
   Add(slots, "TemplateFollowUpServices", GetTemplateFollowUpServices());
   Add(slots, "TemplateNeighbours", GetTemplateNeighbours());

@@ -60,9 +60,12 @@ class RecordingAutomation final : public AutomationServers {
  public:
   // The objects by name; an application's name is its program id.
   std::map<std::string, std::map<int, Answer>> objects;
-  // "name.id(args)" for methods, "name.id" for properties; a missing
-  // argument is "~", a 16-bit flag ends in "w", a text is quoted.
+  // "name.id(args)" for methods, "name.id" for properties read and
+  // "name.id=value" for those written; a missing argument is "~", a 16-bit
+  // flag ends in "w", a text is quoted. A name looked up is "name.?member".
   std::vector<std::string> calls;
+  // Dispatch ids by "name.member"; another member's lookup fails.
+  std::map<std::string, int> names;
   int alive = 0;
 
   std::unique_ptr<AutomationObject> Create(const CString& programId) override {
@@ -84,6 +87,8 @@ class RecordingAutomation final : public AutomationServers {
         line += "(";
         for (size_t i = 0; i < args.size(); ++i) line += (i ? "," : "") + Text(args[i]);
         line += ")";
+      } else if (call == AutomationCall::kPropertyPut) {
+        line += "=" + (args.empty() ? std::string() : Text(args[0]));
       }
       owner_.calls.push_back(line);
       const std::map<int, Answer>& table = owner_.objects[name_];
@@ -98,6 +103,14 @@ class RecordingAutomation final : public AutomationServers {
       result.real = answer.real;
       result.text = CString(answer.text);
       return result;
+    }
+
+    int DispatchIdOfName(const CString& name, int) override {
+      const std::string key = name_ + "." + pl::ToUtf8(name.View());
+      owner_.calls.push_back(name_ + ".?" + pl::ToUtf8(name.View()));
+      const auto found = owner_.names.find(key);
+      if (found == owner_.names.end()) throw AutomationError("unknown name");
+      return found->second;
     }
 
    private:
