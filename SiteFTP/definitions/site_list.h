@@ -47,6 +47,10 @@ class CSites : public CObject {
   void ReleaseAll();
   // How many site roots hold the local path: -1 none, 0 one, 1 more.
   int SwitchToSiteOfPath(const CString& path) const;
+  // The same count over every site; when one site holds the path and a
+  // site window exists, that site becomes the current index (the shown
+  // window follows).
+  int SelectSiteForLocalPath(const CString& path);
 
   // The list never has a current site: every caller takes the path for
   // none.

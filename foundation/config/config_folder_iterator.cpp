@@ -64,20 +64,19 @@ void ConfigFolderIterator::Close() {
 
 bool ConfigFolderIterator::StartPhase(int phase) {
   phase_ = phase;
-  CString phasePattern = pattern_;
   if (phase == kProgramPhase) {
     phaseFolder_ = folder_;
-    manifest_ = GetFolderManifest(folder_);
+    find_ = FindFirstAcceptedFile(pattern_, type_, creator_, static_cast<WORD>(flags_), work_, manifest_);
   } else {
     CString dataFolder;
     const bool known =
         phase == kUserPhase ? NeighbourGetUserDataFolder(dataFolder) : NeighbourGetAllUsersDataFolder(dataFolder);
     if (!known) return false;
-    phasePattern = dataFolder + relativePattern_;
+    const CString phasePattern = dataFolder + relativePattern_;
     phaseFolder_ = FolderPart(phasePattern);
     manifest_ = nullptr;
+    find_ = FindFirstFileW(phasePattern, &work_);
   }
-  find_ = FindFirstFileW(phasePattern, &work_);
   if (find_ == INVALID_HANDLE_VALUE) return false;
   if (TakeAccepted(true)) return true;
   Close();
@@ -86,8 +85,8 @@ bool ConfigFolderIterator::StartPhase(int phase) {
 
 bool ConfigFolderIterator::TakeAccepted(bool includeCurrent) {
   for (bool current = includeCurrent;; current = false) {
-    if (!current && !FindNextFileW(find_, &work_)) return false;
-    if (manifest_ && !manifest_->IsVisible(work_.cFileName)) continue;
+    if (!current && !(manifest_ ? FindNextVisibleEntry(find_, work_, *manifest_) : FindNextFileW(find_, &work_)))
+      return false;
     if (Accept(work_)) {
       m_findData = work_;
       return true;

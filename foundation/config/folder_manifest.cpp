@@ -62,6 +62,18 @@ const FolderManifest* GetFolderManifest(const CString& folder) {
   return cache.emplace(key, std::move(manifest)).first->second.get();
 }
 
+HANDLE FindFirstAcceptedFile(const CString& pattern, DWORD /*type*/, DWORD /*creator*/, WORD /*flags*/,
+                             WIN32_FIND_DATAW& entry, const FolderManifest*& manifest) {
+  manifest = nullptr;
+  HANDLE listing = FindFirstFileW(pattern, &entry);
+  if (listing == INVALID_HANDLE_VALUE) return INVALID_HANDLE_VALUE;
+  const int slash = pattern.ReverseFind(u'\\');
+  manifest = GetFolderManifest(slash < 0 ? pattern : pattern.Left(slash + 1));
+  if (manifest->IsVisible(entry.cFileName) || FindNextVisibleEntry(listing, entry, *manifest)) return listing;
+  FindClose(listing);
+  return INVALID_HANDLE_VALUE;
+}
+
 bool FindNextVisibleEntry(HANDLE listing, WIN32_FIND_DATAW& entry, const FolderManifest& manifest) {
   while (FindNextFileW(listing, &entry)) {
     if (manifest.IsVisible(entry.cFileName)) return true;

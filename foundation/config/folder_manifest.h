@@ -30,6 +30,13 @@ struct FolderManifest {
 // The manifest of a folder (path with its trailing backslash, as written);
 // a folder without one excludes nothing. Never null.
 const FolderManifest* GetFolderManifest(const CString& folder);
+// Starts a listing of pattern (a full path ending in a name pattern) on its
+// first entry the folder's manifest shows; type, creator and flags are the
+// caller's and select nothing. manifest gets the folder's manifest (null when
+// nothing matched at all). INVALID_HANDLE_VALUE, with no listing left open,
+// when no entry is shown.
+HANDLE FindFirstAcceptedFile(const CString& pattern, DWORD type, DWORD creator, WORD flags, WIN32_FIND_DATAW& entry,
+                             const FolderManifest*& manifest);
 // Advances a listing to the next entry the manifest shows; false at the end.
 bool FindNextVisibleEntry(HANDLE listing, WIN32_FIND_DATAW& entry, const FolderManifest& manifest);
 // The file exists and its folder's manifest shows it.

@@ -72,4 +72,49 @@ TEST(FolderManifest, DecidesWhatTheProgramSees) {
   FindClose(listing);
 }
 
+TEST(FolderManifest, TheFirstAcceptedFileSkipsWhatTheManifestHides) {
+  pl::ScratchFolder scratch;
+  scratch.Write("only/_manifest_quillorist.txt", "<included-files>\nb.xml\n");
+  scratch.Write("only/a.xml", "a");
+  scratch.Write("only/b.xml", "b");
+  scratch.Write("none/_manifest_quillorist.txt", "<included-files>\nMenus.XML\n");
+  scratch.Write("none/a.xml", "a");
+  scratch.Write("none/menus.xml", "m");
+  scratch.Write("open/b.xml", "b");
+  scratch.Write("open/a.xml", "a");
+  scratch.Write("self/_manifest_quillorist.txt", "<excluded-files>\n_manifest_quillorist.txt\n");
+  const CString root = CString(pl::FromNative(scratch.path())) + u"\\";
+  struct Case {
+    const char16_t* pattern;
+    const char16_t* first;  // null: nothing accepted
+    bool manifestGiven;
+  };
+  const Case cases[] = {
+      {u"only\\*.xml", u"b.xml", true}, {u"open\\*.xml", u"a.xml", true}, {u"none\\*.xml", u"menus.xml", true},
+      {u"none\\a.*", nullptr, true},    {u"self\\*.txt", nullptr, true},  {u"only\\*.png", nullptr, false},
+      {u"missing\\*", nullptr, false},
+  };
+  for (const Case& c : cases) {
+    WIN32_FIND_DATAW entry{};
+    const FolderManifest* manifest = nullptr;
+    HANDLE listing = FindFirstAcceptedFile(root + c.pattern, 0, 0, 0, entry, manifest);
+    EXPECT_EQ(manifest != nullptr, c.manifestGiven) << pl::ToUtf8(c.pattern);
+    if (!c.first) {
+      EXPECT_EQ(listing, INVALID_HANDLE_VALUE) << pl::ToUtf8(c.pattern);
+      continue;
+    }
+    ASSERT_NE(listing, INVALID_HANDLE_VALUE) << pl::ToUtf8(c.pattern);
+    EXPECT_EQ(std::u16string(entry.cFileName), c.first);
+    FindClose(listing);
+  }
+
+  WIN32_FIND_DATAW entry{};
+  const FolderManifest* manifest = nullptr;
+  HANDLE listing = FindFirstAcceptedFile(root + u"only\\*.xml", 0, 0, 0, entry, manifest);
+  ASSERT_NE(listing, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(manifest, GetFolderManifest(root + u"only\\")) << "the filter is the folder's, read once";
+  EXPECT_FALSE(FindNextVisibleEntry(listing, entry, *manifest));
+  FindClose(listing);
+}
+
 }  // namespace

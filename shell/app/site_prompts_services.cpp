@@ -1,5 +1,7 @@
 #include "shell/app/site_prompts_services.h"
 
+#include <utility>
+
 #include "SiteFTP/definitions/checks/keychain_text.h"
 #include "engine/document/core/cz_corvel_doc.h"
 #include "foundation/strings/string_tables.h"
@@ -24,7 +26,11 @@ class DialogProgress : public SiteProgress {
   QVProgress progress_;
 };
 
+LocalFileSavedHandler localFileSavedHandler = nullptr;
+
 }  // namespace
+
+void SetLocalFileSavedHandler(LocalFileSavedHandler handler) { localFileSavedHandler = handler; }
 
 std::unique_ptr<SiteProgress> ProgramSitePrompts::MakeProgress() { return std::make_unique<DialogProgress>(); }
 
@@ -59,4 +65,8 @@ void ProgramSiteViews::ReloadOpenDocument(const CString& path) {
   CorvelApp* app = GetCorvelApp();
   CZCorvelDoc* open = app ? app->FindOpenDocument(path) : nullptr;
   if (open && open->ReloadDocument()) open->UpdateAllViews(nullptr);
+}
+
+int ProgramSiteViews::OnLocalFileSaved(LocalFileSavedArgs args) {
+  return localFileSavedHandler ? localFileSavedHandler(std::move(args)) : SiteViews::OnLocalFileSaved(std::move(args));
 }

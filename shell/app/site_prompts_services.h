@@ -28,6 +28,11 @@ class ProgramSitePrompts : public SitePrompts {
   SitePrompts* former_;
 };
 
+// The site file views' saved-file hook, which lives above this library; the
+// program installs it at start-up (null removes it).
+using LocalFileSavedHandler = int (*)(LocalFileSavedArgs args);
+void SetLocalFileSavedHandler(LocalFileSavedHandler handler);
+
 class ProgramSiteViews : public SiteViews {
  public:
   ProgramSiteViews() : former_(SetSiteViews(this)) {}
@@ -38,6 +43,7 @@ class ProgramSiteViews : public SiteViews {
   void BringMainWindowToTop() override;
   void ReloadChangedDocuments() override;
   void ReloadOpenDocument(const CString& path) override;
+  int OnLocalFileSaved(LocalFileSavedArgs args) override;
 
  private:
   SiteViews* former_;

@@ -58,7 +58,6 @@ const std::vector<Seam> kSeams = {
     {"LinkFixServices.updateLibraryItem", 23},
     {"ObjectCommandServices.siteFilesChanged", 29},
     {"OpenDocumentNeighbours.selectInSiteFiles", 27},
-    {"OpenWithNeighbours.fetchSiteFile", 27},
     {"OpenWithNeighbours.openWith", 24},
     {"OpenWithNeighbours.refreshSiteFiles", 29},
     {"OutsideEditorLaunchers.animationEditorPath", 24},

@@ -78,6 +78,11 @@ class CFileView : public CSiteFileView {
   BOOL IsFullPanelRow(int row);
   void DeleteAllItemData() override;
 
+  // Opens the keys' files in the editor one after another (a server file is
+  // fetched to its local copy first); while several open, the read-only
+  // question offers answers for every file and can stop the series.
+  void OpenPaths(const std::vector<CString>& paths);
+
   bool CanHaveNewChildren(int row);
   bool CanCopy(int row);
   bool CanRename(int row);

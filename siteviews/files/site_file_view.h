@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "SiteFTP/definitions/commands/site_views.h"
 #include "SiteFTP/definitions/file_view_column.h"
 #include "shell/controls/trees/tree_list_view.h"
 #include "siteviews/files/site_columns.h"
@@ -20,6 +21,13 @@ class CSiteFileView : public CTreeListView {
  public:
   explicit CSiteFileView(int treeId);
   ~CSiteFileView() override;
+
+  // A site's local file was saved or is to be edited (with args.edit), with
+  // or without a site window: the site list turns to the one site holding
+  // it, then the file is opened for editing. kLocalFileWritable when the
+  // file existed and was writable before, else kLocalFileNotWritable (a
+  // missing file to be edited is told to the user).
+  static int OnLocalFileSaved(LocalFileSavedArgs args);
 
   // Builds the tree's columns from the view's list; with rebuild every row
   // goes first.

@@ -261,7 +261,14 @@ void SiteFileCommands::NotifyLocalFilesSaved(const std::vector<CString>& paths, 
   accepted.clear();
   SiteViews& views = GetSiteViews();
   for (const CString& path : paths) {
-    if (views.OnLocalFileSaved(path, 20001, 1, alternate ? 20001 : 1, 1, value)) accepted.push_back(path);
+    int choice = 20001;
+    LocalFileSavedArgs notice;
+    notice.path = path;
+    notice.choice = &choice;
+    notice.bringSiteWindowToFront = 1;
+    notice.quietOnFailure = alternate ? 20001 : 1;
+    notice.refreshOpenDocuments = value;
+    if (views.OnLocalFileSaved(notice) == kLocalFileWritable) accepted.push_back(path);
     if (!clearReadOnly) continue;
     const DWORD attributes = GetFileAttributesW(path);
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_READONLY)) continue;

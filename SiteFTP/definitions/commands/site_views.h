@@ -9,6 +9,27 @@
 
 #include "platform/base/strings/cstring.h"
 
+// What a site file's saved-file notice carries. The result slots and the
+// options belong to the transfer to the current site, which the site list
+// never has: callers fill them, nothing reads them.
+struct LocalFileSavedArgs {
+  CString path;
+  // Non-zero: the file is opened for editing after the checks.
+  int edit = 0;
+  int* transferResult = nullptr;
+  int* transferCount = nullptr;
+  // The yes-to-all answer slot; callers put 20001 there.
+  int* choice = nullptr;
+  int bringSiteWindowToFront = 0;
+  int quietOnFailure = 0;
+  int refreshOpenDocuments = 0;
+};
+
+// The answers to a saved-file notice.
+constexpr int kLocalFileWritable = 0;
+constexpr int kLocalFileNoticeCancelled = -1;
+constexpr int kLocalFileNotWritable = -2;
+
 // Which site view holds the keyboard focus.
 enum class SiteViewFocus { kNone, kLocal, kRemote, kSiteMap };
 
@@ -51,11 +72,10 @@ class SiteViews {
   virtual std::vector<CString> GetSelection(SiteViewFocus /*view*/) { return {}; }
   virtual void RememberLocalSelection() {}
   virtual void RestoreLocalSelection() {}
-  // The local view is told of a saved file; false when it did not take it.
-  virtual bool OnLocalFileSaved(const CString& /*path*/, int /*first*/, int /*second*/, int /*third*/, int /*flag*/,
-                                int /*value*/) {
-    return false;
-  }
+  // A site's file was saved or is about to be edited: one of the answers
+  // above. Without the program nothing hears of it and the file counts as
+  // not writable.
+  virtual int OnLocalFileSaved(LocalFileSavedArgs /*args*/) { return kLocalFileNotWritable; }
   virtual void RefreshLocalItem(const CString& /*path*/) {}
 
   // The site map.

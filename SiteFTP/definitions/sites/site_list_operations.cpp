@@ -2,6 +2,7 @@
 #include "SiteFTP/definitions/neighbours/site_manager_access.h"
 #include "SiteFTP/definitions/site_cache/site_mgr.h"
 #include "SiteFTP/definitions/site_list.h"
+#include "SiteFTP/definitions/sites/site_list_services.h"
 #include "foundation/config/app_folders.h"
 #include "foundation/files/file_names.h"
 #include "foundation/files/folder_trees.h"
@@ -75,6 +76,24 @@ int CSites::SwitchToSiteOfPath(const CString& path) const {
   FindSiteIndexByLocalPath(path, &count);
   if (count == 0) return -1;
   return count > 1 ? 1 : 0;
+}
+
+int CSites::SelectSiteForLocalPath(const CString& path) {
+  // The lookup passes over the current site; here every site counts.
+  const int current = m_CurrentSite;
+  m_CurrentSite = -1;
+  int count = 0;
+  const int index = FindSiteIndexByLocalPath(path, &count);
+  m_CurrentSite = current;
+  if (count == 0) return -1;
+  if (count > 1) return 1;
+  // Only a site window shows a current site; without one the index stays
+  // unset, since the lookups by path would pass over that site.
+  if (index == m_CurrentSite || !m_pSiteFrame) return 0;
+  m_CurrentSite = index;
+  const SiteListServices& services = GetSiteListServices();
+  if (IsSiteWindowShown() && services.refreshSitePanel) services.refreshSitePanel(false);
+  return 0;
 }
 
 void CSites::ReleaseAll() {

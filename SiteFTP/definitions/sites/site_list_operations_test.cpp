@@ -12,6 +12,7 @@
 #include "SiteFTP/definitions/site_cache/site_mgr.h"
 #include "SiteFTP/definitions/site_list.h"
 #include "foundation/config/config_test_fixture.h"
+#include "platform/afx/wnd.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/path_within.h"
 #include "platform/net/verir/uri.h"
@@ -77,6 +78,28 @@ TEST_F(SiteListOperations, AFileInNestedRootsCountsTwice) {
   EXPECT_EQ(sites.SwitchToSiteOfPath(Windows(Native("disk/a")) + u"page.htm"), 0);
   EXPECT_EQ(sites.SwitchToSiteOfPath(Windows(Native("disk")) + u"page.htm"), -1);
   EXPECT_EQ(sites.GetCount(), 2);
+}
+
+TEST_F(SiteListOperations, TheOneSiteHoldingAPathBecomesCurrentWhileASiteWindowExists) {
+  AddSite(Filled("disk/a"), false, u"http://a.test/");
+  AddSite(Filled("disk/a/b"), false, u"http://b.test/");
+  AddSite(Filled("disk/c"), false, u"http://c.test/");
+  CSites& sites = CSites::Get();
+  sites.m_CurrentSite = -1;
+  const CString inC = Windows(Native("disk/c")) + u"page.htm";
+  EXPECT_EQ(sites.SelectSiteForLocalPath(inC), 0);
+  EXPECT_EQ(sites.m_CurrentSite, -1) << "without a site window nothing shows a current site";
+  CWnd siteWindow;
+  sites.m_pSiteFrame = &siteWindow;
+  EXPECT_EQ(sites.SelectSiteForLocalPath(Windows(Native("disk/a/b")) + u"page.htm"), 1);
+  EXPECT_EQ(sites.m_CurrentSite, -1) << "several sites change nothing";
+  EXPECT_EQ(sites.SelectSiteForLocalPath(Windows(Native("disk")) + u"page.htm"), -1);
+  EXPECT_EQ(sites.SelectSiteForLocalPath(inC), 0);
+  EXPECT_EQ(sites.m_CurrentSite, 2);
+  EXPECT_EQ(sites.SelectSiteForLocalPath(Windows(Native("disk/c")) + u"other.htm"), 0) << "already current";
+  EXPECT_EQ(sites.m_CurrentSite, 2);
+  sites.m_pSiteFrame = nullptr;
+  sites.m_CurrentSite = -1;
 }
 
 TEST_F(SiteListOperations, ServerConnectionsGetFreshSafeFoldersInside) {

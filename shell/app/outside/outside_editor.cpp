@@ -1,15 +1,14 @@
 #include "shell/app/outside/outside_editor.h"
 
 #include <string>
-#include <vector>
 
 #include "engine/document/core/corvel_doc.h"
 #include "platform/base/strings/cstring.h"
 #include "platform/fs/file_ops.h"
 #include "platform/fs/native_path.h"
-#include "platform/sys/process.h"
 #include "platform/win/system/message_box.h"
 #include "shell/app/messages/app_message_box.h"
+#include "shell/app/outside/detached_start.h"
 #include "shell/app/prefs/prefs_model.h"
 
 namespace {
@@ -65,17 +64,5 @@ int EditInOutsideEditor(CWnd* owner, CorvelDoc* document) {
     }
   }
   const CString path = document->GetPathName();
-  std::string nativePage;
-  if (pl::ToNative(path.View(), pl::PathLookup::kExisting, nativePage) != 0) return 0;
-  pl::SpawnOptions options;
-  options.program = program;
-  // The page is one argument whatever its name holds: no shell splits it.
-  options.args = {program, nativePage};
-  const CString folder = PageFolder(path);
-  if (!folder.IsEmpty()) pl::ToNative(folder.View(), pl::PathLookup::kExisting, options.folder);
-  options.newSession = true;
-  const HANDLE process = pl::SpawnProcess(options);
-  if (!process) return 0;
-  ::CloseHandle(process);
-  return 1;
+  return StartDetachedWithFiles(GetPrefsModel().externalEditor.path, {path}, PageFolder(path)) ? 1 : 0;
 }

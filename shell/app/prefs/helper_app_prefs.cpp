@@ -239,6 +239,22 @@ bool HelperAppPrefs::FindEditorForExtension(const CString& extension, CString& p
   return false;
 }
 
+std::vector<CString> HelperAppPrefs::GetDesignViewExtensions() const {
+  std::vector<CString> asText;
+  int at = 0;
+  for (CString word = openAsText.Tokenize(u" \t", at); at >= 0; word = openAsText.Tokenize(u" \t", at))
+    asText.push_back(word);
+  std::vector<CString> extensions;
+  for (CString extension : HelperAppsEnvironment::Current().editableExtensions) {
+    extension = u"." + extension;
+    extension.MakeLower();
+    const bool opensAsText =
+        std::ranges::any_of(asText, [&](const CString& word) { return word.CompareNoCase(extension) == 0; });
+    if (!opensAsText) extensions.push_back(extension);
+  }
+  return extensions;
+}
+
 bool HelperAppPrefs::CollectHelperExtensions(std::vector<CString>& out, bool stripDots) const {
   for (const HelperExtensionGroup& group : groups)
     for (const CString& extension : group.extensions)

@@ -33,6 +33,9 @@ class HelperAppPrefs {
   // The primary editor of the first group holding the extension (case
   // ignored); false when no group does or it has no primary editor.
   bool FindEditorForExtension(const CString& extension, CString& path) const;
+  // The program's own page extensions (".htm"), lower case, that the user
+  // did not list to be opened as text: those that have a design view.
+  std::vector<CString> GetDesignViewExtensions() const;
   // Every group's extensions in order, without their dots when asked; false
   // when there is no group.
   bool CollectHelperExtensions(std::vector<CString>& out, bool stripDots) const;

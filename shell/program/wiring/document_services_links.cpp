@@ -11,20 +11,11 @@
 #include "platform/fs/file_ops.h"
 #include "platform/fs/native_path.h"
 #include "platform/sys/process.h"
-#include "shell/app/corvel_app.h"
-#include "shell/app/frames/managers/frame_manager.h"
+#include "shell/app/outside/launch_and_edit.h"
 #include "shell/app/prefs/prefs_model.h"
 #include "shell/app/prefs/shell_editors.h"
 
 namespace {
-
-// Until the site window lands, its linked files open through the frame
-// manager, which edits pages and hands other files to their programs.
-int OpenLinkedFileThroughFrames(const CString& path) {
-  CorvelApp* app = GetCorvelApp();
-  CorvelFrameManager* manager = app ? app->GetFrameManager() : nullptr;
-  return manager && manager->OpenOrActivate(path, false) ? 1 : 0;
-}
 
 // The editor gets the file as its one argument: a path taken from page
 // content never passes through a shell.
@@ -55,7 +46,7 @@ void CheckOutEditedSiteFiles(const std::vector<CString>& files) {
 void WireLinkServices() {
   ObjectCommandServices& services = GetObjectCommandServices();
   services.followLink = [](CorvelView& view) { view.GetViewSelection()->FollowSelectedLink(&view); };
-  services.openLinkedFile = &OpenLinkedFileThroughFrames;
+  services.openLinkedFile = [](const CString& path) { return LaunchAndEdit(path, EditRequest::kLink); };
   services.editInOutsideEditor = [](CorvelView& view, const CString& path, bool&) {
     return view.GetViewSelection()->LaunchAndEdit(&view, path);
   };

@@ -1,7 +1,12 @@
 #include "shell/program/wiring/file_browser_wiring.h"
 
+#include "SiteFTP/definitions/site_list.h"
 #include "platform/shell/shell_file_info.h"
+#include "script/api/application/open_with.h"
+#include "shell/app/site_prompts_services.h"
 #include "siteviews/files/file_browser_services.h"
+#include "siteviews/files/server_file_opening.h"
+#include "siteviews/files/site_file_view.h"
 
 namespace {
 
@@ -14,8 +19,22 @@ CString DesktopTypeNameOfExtension(const CString& extension) {
   return CString(info.szTypeName);
 }
 
+// A script names a site's file as "%%SERVER%%<site>/<path>".
+bool FetchSiteFileForScript(const CString& siteName, const CString& relative) {
+  CString path = CString(kServerPathMarker) + siteName + u"\\" + relative;
+  return GetServerFileForOpening(CSites::Get().FindSiteByName(siteName), path) == 1;
+}
+
 }  // namespace
 
-void WireFileBrowser() { GetFileBrowserServices().shellTypeName = &DesktopTypeNameOfExtension; }
+void WireFileBrowser() {
+  GetFileBrowserServices().shellTypeName = &DesktopTypeNameOfExtension;
+  SetLocalFileSavedHandler(&CSiteFileView::OnLocalFileSaved);
+  GetOpenWithNeighbours().fetchSiteFile = &FetchSiteFileForScript;
+}
 
-void UnwireFileBrowser() { GetFileBrowserServices().shellTypeName = nullptr; }
+void UnwireFileBrowser() {
+  GetOpenWithNeighbours().fetchSiteFile = nullptr;
+  SetLocalFileSavedHandler(nullptr);
+  GetFileBrowserServices().shellTypeName = nullptr;
+}

@@ -79,7 +79,11 @@ class DocumentMovieRoundTripPage : public MovieRoundTripPage {
     return static_cast<int>(dialog.DoModal());
   }
   int SiteFileToBeWritten(const CString& path) override {
-    return GetSiteViews().OnLocalFileSaved(path, 0, 0, 0, 0, 0) ? 1 : 0;
+    int choice = 20001;
+    LocalFileSavedArgs notice;
+    notice.path = path;
+    notice.choice = &choice;
+    return GetSiteViews().OnLocalFileSaved(notice);
   }
   void WatchResponse(const CString& movie, const CString& response, const CString& html) override {
     if (CorvelURLObjectStore* store = GetURLObjectStore()) store->CreateVyrelResponseFile(page_, movie, response, html);

@@ -1,0 +1,62 @@
+#include <vector>
+
+#include "SiteFTP/definitions/commands/site_views.h"
+#include "SiteFTP/definitions/site_list.h"
+#include "SiteFTP/definitions/site_status.h"
+#include "SiteFTP/transfer/steps/transfer_state.h"
+#include "script/translators/translation_scope.h"
+#include "shell/app/outside/launch_and_edit.h"
+#include "siteviews/files/file_browser_keys.h"
+#include "siteviews/files/file_view.h"
+#include "siteviews/files/server_file_opening.h"
+
+namespace {
+
+// The series state the document opening code and the launch read: one
+// file or several, the answer kept for the rest of the series, the
+// check-out questions' memories.
+void SetOpeningSeries(bool several) {
+  CSites& sites = CSites::Get();
+  sites.m_MultiFileOpen = several;
+  sites.m_ReadOnlyAnswer = -1;
+  sites.m_CheckOutPromptState[0] = sites.m_CheckOutPromptState[1] = 1;
+}
+
+void OpenLocalFile(const CString& path) {
+  BeginJSDeferredUpdates();
+  LaunchAndEdit(path);
+  EndJSDeferredUpdates();
+}
+
+}  // namespace
+
+void CFileView::OpenPaths(const std::vector<CString>& paths) {
+  ClearHandledItems();
+  SiteViews& views = GetSiteViews();
+  views.SetFileTreeRedraw(false);
+  SetOpeningSeries(paths.size() > 1);
+  CSites::Get().m_MultiFileCancelled = false;
+  SiteStatusReporter& status = GetSiteStatusDialog();
+  for (CString path : paths) {
+    status.ShowIfDue();
+    if (status.IsCancelled()) break;
+    StripFileBrowserPrefix(path);
+    // Each path finds its own row: the list need not follow the selection.
+    int row = FindItemByKey(0, path);
+    if (row < 0) row = FindItemByKey(0, kFileBrowserPrefix + path);
+    CSiteInfo* site = row >= 0 ? GetSiteOfServerRow(row) : nullptr;
+    if (site) {
+      const SiteTreeItem* record = ItemOf(row);
+      if (record && record->isFolder) continue;
+      if (GetServerFileForOpening(site, path) != 0) OpenLocalFile(path);
+    } else {
+      OpenLocalFile(path);
+    }
+    if (CSites::Get().m_MultiFileCancelled) {
+      views.BringSiteWindowToTop();
+      break;
+    }
+  }
+  SetOpeningSeries(false);
+  views.SetFileTreeRedraw(true);
+}
