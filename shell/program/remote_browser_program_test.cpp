@@ -24,6 +24,7 @@
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
 #include "shell/program/testing/loopback_ftp_site.h"
+#include "shell/program/testing/remote_browser_driving.h"
 #include "shell/program/testing/running_program.h"
 #include "siteviews/shared/browse/file_browser_new_folder_dialog.h"
 #include "siteviews/shared/browse/remote_file_browser.h"
@@ -67,19 +68,6 @@ class RemoteBrowserProgramTest : public RunningProgramTest {
     SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
     if (!pl::DialogEnded(dialog)) dlgtest::Pump(dialog);
   }
-  static void Open(HWND dialog, int row) {
-    SendDlgItemMessageW(dialog, RemoteFileBrowser::kTree, kTreeKitSetSelection, static_cast<WPARAM>(row), 0);
-    for (const WORD code : {kTreeKitSelectionChanged, kTreeKitDoubleClick}) {
-      SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(RemoteFileBrowser::kTree, code),
-                   reinterpret_cast<LPARAM>(GetDlgItem(dialog, RemoteFileBrowser::kTree)));
-      if (!pl::DialogEnded(dialog)) dlgtest::Pump(dialog);
-    }
-  }
-  static int Row(const RemoteFileBrowser& browser, const char16_t* name) {
-    for (int i = 0; i < browser.Items().GetCount(); ++i)
-      if (browser.Items().GetAt(i)->name == name) return i;
-    return -1;
-  }
   CString Evaluate(const char16_t* script) {
     CZCorvelFrame* frame = OpenPage("start.html", "<html><body>start</body></html>");
     EXPECT_TRUE(frame);
@@ -104,12 +92,12 @@ TEST_F(RemoteBrowserProgramTest, TheScriptBrowsesTheSiteMakesAFolderAndGetsThePi
       [&](RemoteFileBrowser& browser, HWND dialog) {
         for (int i = 0; i < browser.Items().GetCount(); ++i)
           rootRows.emplace_back(browser.Items().GetAt(i)->name.View());
-        Open(dialog, 0);
+        OpenBrowserRow(dialog, 0);
         Click(dialog, RemoteFileBrowser::kNewFolderButton);
         madeFolderShown = browser.currentFolder == u"/made/";
         Click(dialog, RemoteFileBrowser::kUpButton);
-        Open(dialog, Row(browser, u"pics"));
-        Open(dialog, Row(browser, u"logo.gif"));
+        OpenBrowserRow(dialog, BrowserRowNamed(browser, u"pics"));
+        OpenBrowserRow(dialog, BrowserRowNamed(browser, u"logo.gif"));
       },
       u"made");
   const CString chosen = Evaluate(u"tl.popupRemoteFileBrowser()");
@@ -133,10 +121,10 @@ TEST_F(RemoteBrowserProgramTest, TheImageDialogsBrowseButtonTakesAPictureOfTheSi
   std::u16string source;
   const auto onBrowser = [&](RemoteFileBrowser& browser, HWND dialog) {
     browser.GetWindowText(title);
-    Open(dialog, 0);
-    Open(dialog, Row(browser, u"pics"));
+    OpenBrowserRow(dialog, 0);
+    OpenBrowserRow(dialog, BrowserRowNamed(browser, u"pics"));
     for (int i = 0; i < browser.Items().GetCount(); ++i) pictures.emplace_back(browser.Items().GetAt(i)->name.View());
-    Open(dialog, Row(browser, u"logo.gif"));
+    OpenBrowserRow(dialog, BrowserRowNamed(browser, u"logo.gif"));
   };
   pl::SetDialogAutomation([&](HWND window) {
     if (auto* browser = dynamic_cast<RemoteFileBrowser*>(CWnd::FromHandlePermanent(window))) {

@@ -77,8 +77,6 @@ const std::vector<Seam> kSeams = {
     {"RectTransformServices.objectSnappingOn", 11, "the layout view's drawing, moving and resizing of boxes"},
     {"RectTransformServices.snapPointToTableCells", 9, "the layout view's drawing, moving and resizing of boxes"},
     {"RectTransformServices.viewMode", 11, "the layout view's drawing, moving and resizing of boxes"},
-    {"RoleSheetNeighbours.browseRemote", 28},
-    {"RoleSheetNeighbours.chooseRemoteFile", 28},
     {"RoleSheetNeighbours.editAssetProperties", 25},
     {"RoleSheetNeighbours.editSeveralAssetProperties", 25},
     {"RoleSheetNeighbours.makePreviewBrowser", 30},

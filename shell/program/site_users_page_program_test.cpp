@@ -32,9 +32,9 @@
 #include "server/admin/role_dialogs.h"
 #include "server/admin/role_editing_page.h"
 #include "server/admin/role_folder_access_page.h"
+#include "server/admin/role_general_page.h"
 #include "server/admin/role_lookups.h"
 #include "server/admin/role_settings_sheet.h"
-#include "server/admin/role_sheet_neighbours.h"
 #include "server/admin/settings_fetch.h"
 #include "server/admin/users_page.h"
 #include "server/ckm/admin_server_manager.h"
@@ -44,6 +44,7 @@
 #include "server/notification/soap_test_service.h"
 #include "shell/dialogs/sheets/tree_list_dialog.h"
 #include "shell/program/testing/loopback_ftp_site.h"
+#include "shell/program/testing/remote_browser_driving.h"
 #include "shell/program/testing/workspace_program.h"
 #include "workflow/workspace/workspace_manager.h"
 
@@ -339,7 +340,8 @@ TEST_F(ManagedUsersPageProgramTest, TheServersUsersAreListedAndAddedUsersReachIt
 }
 
 // Edit role settings on the users page opens the role's sheet: Writers made
-// text-only and limited to /news/ reach the settings file at the
+// text-only, limited to /news/ and given a home page, both chosen in the
+// remote file browser on the site's server, reach the settings file at the
 // administration's OK.
 TEST_F(SiteUsersPageProgramTest, RoleSettingsMadeOnTheUsersPageReachTheSettingsFile) {
   CSiteInfo* site = AddSite();
@@ -351,13 +353,8 @@ TEST_F(SiteUsersPageProgramTest, RoleSettingsMadeOnTheUsersPageReachTheSettingsF
   const CString page(pl::FromUtf8(http_.Url("/page.htm")));
   workspace->GoToURL(page, kWorkspaceBrowse, 1, 0);
   ASSERT_TRUE(WaitFor([&] { return URLsEqual(workspace->CurrentURL(), page) && !workspace->Browser()->IsBusy(); }));
-  // The remote folder browser answers /news/ as the folder chosen.
-  GetRoleSheetNeighbours().browseRemote = [](CWnd*, CSiteInfo*, const RemoteBrowseRequest& request,
-                                             RemoteBrowseResult& result) {
-    if (!request.chooseFolder) return false;
-    result.folder = u"/news/";
-    return true;
-  };
+  fs::create_directories(ftp_.root() + "/www/news");
+  std::vector<std::u16string> folderRows;
   int sheets = 0;
   std::string sheetTitle;
   std::string firstRule;
@@ -368,12 +365,26 @@ TEST_F(SiteUsersPageProgramTest, RoleSettingsMadeOnTheUsersPageReachTheSettingsF
       Press(window, IDOK);
       return;
     }
+    // The home page is chosen from the site's root, the folder from "/".
+    if (auto* browser = dynamic_cast<RemoteFileBrowser*>(CWnd::FromHandlePermanent(window))) {
+      if (!::IsWindowVisible(::GetDlgItem(window, RemoteFileBrowser::kSelectButton))) {
+        OpenBrowserRow(window, 0);
+        OpenBrowserRow(window, BrowserRowNamed(*browser, u"page.htm"));
+        return;
+      }
+      for (int i = 0; i < browser->Items().GetCount(); ++i)
+        folderRows.emplace_back(browser->Items().GetAt(i)->name.View());
+      OpenBrowserRow(window, BrowserRowNamed(*browser, u"news"));
+      Press(window, RemoteFileBrowser::kSelectButton);
+      return;
+    }
     auto* sheet = dynamic_cast<QuilloryGroupMasterPage*>(CWnd::FromHandlePermanent(window));
     if (sheet) {
       ++sheets;
       CString title;
       sheet->GetWindowText(title);
       sheetTitle = pl::ToUtf8(title.View());
+      Press(sheet->PageAt(0)->m_hWnd, QuilloryGroupGeneralPage::kChooseButton);
       sheet->Sheet().SelectPage(2);
       CZAdminListPage* editing = sheet->PageAt(2);
       ::CheckDlgButton(editing->m_hWnd, QuilloryGroupEditingPage::kFullEditingRadio, BST_UNCHECKED);
@@ -414,8 +425,8 @@ TEST_F(SiteUsersPageProgramTest, RoleSettingsMadeOnTheUsersPageReachTheSettingsF
   });
   RunMenuCommand(document, u"TLMenu_Site_Administer");
   Settle();
-  GetRoleSheetNeighbours().browseRemote = nullptr;
   EXPECT_EQ(sheets, 1) << messages_;
+  EXPECT_EQ(folderRows, (std::vector<std::u16string>{u"news", u"page.htm"})) << messages_;
   EXPECT_EQ(sheetTitle, "Writers Settings - Shop");
   EXPECT_EQ(firstRule, ".mov") << "a new rule is the first row";
   const std::string settings = pl::ReadFileBytes(SettingsPath());
@@ -425,6 +436,7 @@ TEST_F(SiteUsersPageProgramTest, RoleSettingsMadeOnTheUsersPageReachTheSettingsF
   EXPECT_NE(role.find("<edit_text_only_in_non_templates value='true' />"), std::string::npos) << role;
   EXPECT_NE(role.find("<group_full_edit_access value='false' />"), std::string::npos) << role;
   EXPECT_NE(role.find("value='/news/'"), std::string::npos) << role;
+  EXPECT_NE(role.find("<group_home_page value='" + http_.Url("/page.htm") + "' />"), std::string::npos) << role;
   EXPECT_NE(role.find(".mov"), std::string::npos) << role;
   const std::string admins = settings.substr(0, writers);
   EXPECT_EQ(admins.find("value='/news/'"), std::string::npos) << "only the edited role changed";
