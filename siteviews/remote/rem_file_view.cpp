@@ -1,0 +1,173 @@
+#include "siteviews/remote/rem_file_view.h"
+
+#include <vector>
+
+#include "SiteFTP/definitions/site_info.h"
+#include "SiteFTP/definitions/site_list.h"
+#include "foundation/strings/string_tables.h"
+#include "shell/controls/trees/tree_wait_cursor.h"
+#include "siteviews/files/site_tree_item.h"
+#include "siteviews/files/site_window_link.h"
+
+namespace {
+
+CRemFileView* theRemoteFilesView = nullptr;
+
+constexpr int kRemoteSelectionStatusText = 7146;
+constexpr int kForbiddenNameCharactersText = 6987;
+
+constexpr UINT kRemotePasteCommand = 57637;
+constexpr UINT kRemotePasteCommandAlt = 57645;
+constexpr UINT kRemoteDeleteCommand = 32792;
+constexpr UINT kRemoteClearCommand = 57632;
+constexpr UINT kRemoteCutCommand = 57635;
+constexpr UINT kRemoteCutCommandAlt = 57639;
+constexpr UINT kRemoteRenameCommand = 32378;
+constexpr UINT kRemoteNewItemCommand = 32783;
+constexpr UINT kRemoteNewItemCommandAlt = 32017;
+constexpr UINT kRemoteRefreshCommand = 40029;
+constexpr UINT kRemoteDesignNotesCommand = 57608;
+constexpr UINT kRemoteSelectionTransferCommand = 40036;
+
+}  // namespace
+
+IMPLEMENT_DYNCREATE(CRemFileView, CTreeListView)
+
+BEGIN_MESSAGE_MAP(CRemFileView, CSiteFileView)
+ON_COMMAND(kRemotePasteCommand, OnEditPaste)
+ON_COMMAND(kRemotePasteCommandAlt, OnEditPaste)
+ON_COMMAND(kRemoteDeleteCommand, OnEditDelete)
+ON_COMMAND(kRemoteClearCommand, OnEditDelete)
+ON_COMMAND(kRemoteNewItemCommand, OnNewServerItem)
+ON_COMMAND(kRemoteNewItemCommandAlt, OnNewServerItem)
+ON_COMMAND(kRemoteRefreshCommand, Refresh)
+ON_COMMAND(kRemoteDesignNotesCommand, OpenDesignNotes)
+ON_COMMAND(kRemoteSelectionTransferCommand, OnSelectionTransferCommand)
+ON_UPDATE_COMMAND_UI(kRemotePasteCommand, OnUpdatePaste)
+ON_UPDATE_COMMAND_UI(kRemotePasteCommandAlt, OnUpdatePaste)
+ON_UPDATE_COMMAND_UI(kRemoteDeleteCommand, OnUpdateItemCommands)
+ON_UPDATE_COMMAND_UI(kRemoteClearCommand, OnUpdateItemCommands)
+ON_UPDATE_COMMAND_UI(kRemoteCutCommand, OnUpdateItemCommands)
+ON_UPDATE_COMMAND_UI(kRemoteCutCommandAlt, OnUpdateItemCommands)
+ON_UPDATE_COMMAND_UI(kRemoteRenameCommand, OnUpdateNeedsItems)
+ON_UPDATE_COMMAND_UI(kRemoteNewItemCommand, OnUpdateNeedsItems)
+END_MESSAGE_MAP()
+
+CRemFileView::CRemFileView() : CSiteFileView(kServerTreeId) {
+  pathSeparator = u"/";
+  theRemoteFilesView = this;
+}
+
+CRemFileView::~CRemFileView() {
+  if (theRemoteFilesView == this) theRemoteFilesView = nullptr;
+}
+
+CRemFileView* CRemFileView::ProgramRemoteView() { return theRemoteFilesView; }
+
+void CRemFileView::OnUpdate(CView*, LPARAM, CObject* hintObject) {
+  if (refreshGuard || (hintObject && hintObject != this)) return;
+  SaveSelection();
+  SaveScroll();
+  const bool wasFrozen = IsStateFrozen();
+  SetStateFrozen(true);
+  DeleteAllItemData();
+  Tree()->DeleteItem(-1);
+  clipboardKeys.clear();
+  // Without a current site there is nothing to list: the window's active
+  // tree is none.
+  if (SiteWindowLink* window = CurrentSiteWindowLink()) window->SetFocusedPair(nullptr, nullptr);
+  SetStateFrozen(wasFrozen);
+}
+
+void CRemFileView::OnSetFocus(CWnd* previous) {
+  if (theRemoteFilesView != this) return;
+  CSiteFileView::OnSetFocus(previous);
+  RefreshSelectionState();
+}
+
+void CRemFileView::RefreshSelectionState() {
+  if (SiteWindowLink* window = CurrentSiteWindowLink()) {
+    window->SetFocusedPair(Tree(), this);
+    window->ActivateFocusedView();
+  }
+  std::vector<int> selected;
+  GetSelectedItems(selected);
+  CString text;
+  FormatNumberedString(text, kRemoteSelectionStatusText, static_cast<int>(selected.size()), 0);
+  if (SiteWindowLink* window = CurrentSiteWindowLink()) window->SetStatusText(text);
+}
+
+void CRemFileView::NormalizeFolderPath(CString& path) {
+  if (path.Right(1) == u"/") path = path.Left(path.GetLength() - 1);
+}
+
+int CRemFileView::CheckItemName(const CString& name) {
+  if (name.IsEmpty()) return 2;
+  return name.FindOneOf(LookupNumberedString(kForbiddenNameCharactersText)) >= 0 ? 3 : 0;
+}
+
+void CRemFileView::GetNextExpanded(CString& out, int&) const { out.Empty(); }
+
+int CRemFileView::ReloadAll() {
+  DeleteAllItemData();
+  Tree()->DeleteItem(-1);
+  const int listed = ListFolder(CString(), CString(), 1, 1, 0, 0);
+  refreshGuard = FALSE;
+  return listed;
+}
+
+// Getting, putting and previewing start from the current site's server
+// rows, and the site list has no current site.
+int CRemFileView::GetFiles(BOOL, int, void*) { return 0; }
+
+int CRemFileView::PutFiles(BOOL, int, void*, void*) { return 0; }
+
+void CRemFileView::PreviewInBrowser(int) { TreeWaitCursor wait; }
+
+void CRemFileView::BeginInPlaceEdit(int item, int column) {
+  if (column > 0) return;
+  CSiteFileView::BeginInPlaceEdit(item, column);
+}
+
+BOOL CRemFileView::CanCheckOut() {
+  std::vector<int> selected;
+  GetSelectedItems(selected);
+  bool anyOwned = false;
+  for (int row : selected) {
+    const SiteTreeItem* item = ItemOf(row);
+    if (!item || item->isFolder) return TRUE;
+    anyOwned = anyOwned || !item->lockOwner.IsEmpty();
+  }
+  return anyOwned ? FALSE : TRUE;
+}
+
+bool CRemFileView::CanShowContextMenu() const {
+  const CSiteInfo* site = CSites::Get().GetCurrentSite();
+  return site && site->IsRemoteDefined();
+}
+
+void CRemFileView::OnContextMenu(CWnd* window, CPoint screen) {
+  if (!CanShowContextMenu()) return;
+  CSiteFileView::OnContextMenu(window, screen);
+}
+
+void CRemFileView::OnUpdateNeedsItems(CCmdUI* command) { command->Enable(Tree()->m_hWnd && Tree()->GetCount() > 0); }
+
+void CRemFileView::OnNewServerItem() {
+  TreeWaitCursor wait;
+  if (Editor()) {
+    EndRenameEdit();
+    if (Editor()) return;
+  }
+  // What follows needs the current site.
+  FocusTree();
+}
+
+void CRemFileView::Refresh() {
+  // The listing needs the current site's transfer agent.
+  FocusTree();
+}
+
+void CRemFileView::OpenDesignNotes() { FocusTree(); }
+
+void CRemFileView::OnSelectionTransferCommand() { FocusTree(); }

@@ -1,0 +1,212 @@
+#include "siteviews/remote/rem_file_view.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/strings/string_tables.h"
+#include "platform/afx/frame_wnd.h"
+#include "platform/gdi/gui_runtime.h"
+#include "platform/res/resource_library.h"
+#include "platform/shell/shell_folders.h"
+#include "siteviews/files/file_view.h"
+#include "siteviews/files/site_tree_item.h"
+#include "siteviews/files/site_window_link.h"
+
+namespace {
+
+class CommandState : public CCmdUI {
+ public:
+  void Enable(BOOL on) override { enabled = on; }
+  BOOL enabled = -1;
+};
+
+// The site window as the server tree reaches it: its gate, status bar and
+// active tree.
+class GateWindow : public SiteWindowLink {
+ public:
+  bool SetOperationInProgress(bool entering) override {
+    gateCalls.push_back(entering);
+    if (entering && busy) return false;
+    busy = entering;
+    return true;
+  }
+  void SetStatusText(const CString& text) override { status = text; }
+  bool IsCollapsed() const override { return false; }
+  bool CellTipsEnabled() const override { return false; }
+  bool IsStopRequested() const override { return false; }
+  int SiteBarMode() const override { return 1; }
+  CWnd* FocusedTreeWindow() const override { return focusedTree; }
+  void SetFocusedPair(CWnd* tree, CView* view) override {
+    focusedTree = tree;
+    focusedView = view;
+  }
+
+  bool busy = false;
+  std::vector<bool> gateCalls;
+  CString status;
+  CWnd* focusedTree = nullptr;
+  CView* focusedView = nullptr;
+};
+
+class RemFileViewTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    pl::InstallStringResourceLoader();
+    previousResources_ = AfxGetResourceHandle();
+    AfxSetResourceHandle(pl::LoadResourceLibrary((pl::GetConfigurationFolderPath() + u"CZResources.dll").c_str()));
+    gdi::EnsureGuiApplication();
+    SetSiteWindowLink(&window_);
+    frame_ = new CFrameWnd;
+    ASSERT_TRUE(frame_->Create(nullptr, u"site", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 700, 400}));
+    remote_ = new CRemFileView;
+    ASSERT_TRUE(remote_->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 340, 380}, frame_, 1));
+    local_ = new CFileView;
+    ASSERT_TRUE(local_->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{350, 0, 690, 380}, frame_, 2));
+    remote_->SetPartner(local_);
+    local_->SetPartner(remote_);
+  }
+  void TearDown() override {
+    frame_->DestroyWindow();
+    SetSiteWindowLink(nullptr);
+    AfxSetResourceHandle(previousResources_);
+  }
+  // A server row as a listing would have made it.
+  int AddRemoteRow(const CString& name, int level) {
+    auto* item = new SiteTreeItem;
+    item->name = name;
+    return remote_->InsertItem(item, level, -1, {}, false, false);
+  }
+  BOOL PasteState() {
+    CommandState state;
+    remote_->OnUpdatePaste(&state);
+    return state.enabled;
+  }
+
+  HINSTANCE previousResources_ = nullptr;
+  GateWindow window_;
+  CFrameWnd* frame_ = nullptr;
+  CRemFileView* remote_ = nullptr;
+  CFileView* local_ = nullptr;
+};
+
+TEST_F(RemFileViewTest, TheFocusShowsAnEmptySelectionAndMakesTheViewActive) {
+  EXPECT_EQ(CRemFileView::ProgramRemoteView(), remote_);
+  EXPECT_EQ(remote_->Tree()->GetDlgCtrlID(), CRemFileView::kServerTreeId);
+  remote_->SendMessage(WM_SETFOCUS, 0, 0);
+  CString expected;
+  FormatNumberedString(expected, 7146, 0, 0);
+  EXPECT_FALSE(expected.IsEmpty());
+  EXPECT_EQ(window_.status, expected);
+  EXPECT_EQ(window_.focusedView, remote_);
+  EXPECT_EQ(window_.focusedTree, remote_->Tree());
+}
+
+TEST_F(RemFileViewTest, AnUpdateForAnotherViewOrUnderTheGuardChangesNothing) {
+  AddRemoteRow(u"docs", 0);
+  window_.SetFocusedPair(remote_->Tree(), remote_);
+  remote_->OnUpdate(nullptr, 1, local_);
+  EXPECT_EQ(remote_->Tree()->GetCount(), 1);
+  remote_->refreshGuard = TRUE;
+  remote_->OnUpdate(nullptr, 1, nullptr);
+  EXPECT_EQ(remote_->Tree()->GetCount(), 1);
+  EXPECT_EQ(window_.focusedView, remote_);
+  remote_->refreshGuard = FALSE;
+  remote_->clipboardKeys = {u"/docs/a.html"};
+  remote_->OnUpdate(nullptr, 1, nullptr);
+  EXPECT_EQ(remote_->Tree()->GetCount(), 0);
+  EXPECT_TRUE(remote_->clipboardKeys.empty());
+  EXPECT_EQ(window_.focusedView, nullptr);
+}
+
+TEST_F(RemFileViewTest, FolderPathsAndNewNamesAreCheckedAsTheServerWants) {
+  const std::vector<std::pair<std::u16string, std::u16string>> paths = {
+      {u"/", u""}, {u"/docs/", u"/docs"}, {u"/docs", u"/docs"}, {u"", u""}, {u"a//", u"a/"}};
+  for (const auto& [in, out] : paths) {
+    CString path(in.c_str());
+    CRemFileView::NormalizeFolderPath(path);
+    EXPECT_EQ(path, CString(out.c_str()));
+  }
+  const CString forbidden = LookupNumberedString(6987);
+  ASSERT_FALSE(forbidden.IsEmpty());
+  EXPECT_EQ(CRemFileView::CheckItemName(CString()), 2);
+  EXPECT_EQ(CRemFileView::CheckItemName(CString(u"a") + forbidden.Left(1) + u"b.html"), 3);
+  EXPECT_EQ(CRemFileView::CheckItemName(u"page.html"), 0);
+}
+
+TEST_F(RemFileViewTest, WithoutACurrentSiteEveryServerOperationStopsAtItsNoSiteStep) {
+  EXPECT_EQ(remote_->GetFiles(TRUE, 0, nullptr), 0);
+  EXPECT_EQ(remote_->PutFiles(TRUE, 0, nullptr, nullptr), 0);
+  remote_->refreshGuard = TRUE;
+  EXPECT_EQ(remote_->ReloadAll(), -2);
+  EXPECT_FALSE(remote_->refreshGuard);
+  EXPECT_FALSE(remote_->CanShowContextMenu());
+  EXPECT_FALSE(remote_->ServerPathExists(u"/docs/a.html"));
+  EXPECT_EQ(remote_->CopyServerFolder(u"/a", u"/b"), -2);
+  EXPECT_EQ(remote_->CopyServerFile(u"/a.html", u"/b.html", 0, 0), -2);
+  remote_->AddExpandedKey(u"/docs");
+  remote_->AppendExpanded(u"/img");
+  std::vector<CString> expanded;
+  remote_->GetExpandedKeys(expanded);
+  EXPECT_TRUE(expanded.empty());
+  EXPECT_EQ(remote_->GetExpandedHead(), -1);
+  EXPECT_EQ(remote_->FindExpanded(u"/docs", -1), -1);
+  CString next = u"left";
+  int position = 3;
+  remote_->GetNextExpanded(next, position);
+  EXPECT_TRUE(next.IsEmpty());
+  EXPECT_EQ(position, 3);
+  for (auto command : {&CRemFileView::Refresh, &CRemFileView::OnNewServerItem, &CRemFileView::OpenDesignNotes,
+                       &CRemFileView::OnEditDelete}) {
+    (remote_->*command)();
+    EXPECT_EQ(remote_->Tree()->GetCount(), 0);
+    EXPECT_TRUE(window_.gateCalls.empty());
+  }
+  CommandState items;
+  remote_->OnUpdateItemCommands(&items);
+  EXPECT_FALSE(items.enabled);
+  CommandState rename;
+  remote_->OnUpdateNeedsItems(&rename);
+  EXPECT_FALSE(rename.enabled);
+}
+
+TEST_F(RemFileViewTest, OnlyTheRootAloneSelectedDisablesTheItemCommands) {
+  AddRemoteRow(u"/", 0);
+  AddRemoteRow(u"docs", 1);
+  for (auto [rows, on] : std::vector<std::pair<std::vector<int>, bool>>{{{0}, false}, {{0, 1}, true}, {{1}, true}}) {
+    remote_->Tree()->SelectItem(-1, FALSE);
+    for (int row : rows) remote_->Tree()->SelectItem(row, TRUE);
+    CommandState state;
+    remote_->OnUpdateItemCommands(&state);
+    EXPECT_EQ(state.enabled != FALSE, on);
+  }
+}
+
+TEST_F(RemFileViewTest, PasteFollowsTheCopiedPathsAndTheEditAndUploadsNothing) {
+  local_->clipboardKeys = {u"/site/a.html", u"/site/b.html"};
+  EXPECT_TRUE(PasteState());
+  local_->clipboardKeys.push_back(u"::FB::%%SERVER%%Shop\\c.html");
+  EXPECT_FALSE(PasteState());
+  local_->clipboardKeys.clear();
+  EXPECT_FALSE(PasteState());
+  AddRemoteRow(u"/", 0);
+  AddRemoteRow(u"docs", 1);
+  remote_->BeginInPlaceEdit(1, 1);
+  EXPECT_EQ(remote_->Editor(), nullptr) << "only the name column is edited";
+  remote_->EndRenameEdit();
+  EXPECT_EQ(remote_->Tree()->GetCount(), 2);
+
+  local_->clipboardKeys = {u"/site/a.html", u"/site/b.html"};
+  remote_->OnEditPaste();
+  EXPECT_EQ(window_.gateCalls, (std::vector<bool>{true, false}));
+  EXPECT_FALSE(window_.busy);
+  EXPECT_EQ(local_->clipboardKeys.size(), 2u);
+  window_.gateCalls.clear();
+  window_.busy = true;
+  remote_->OnEditPaste();
+  EXPECT_EQ(window_.gateCalls, (std::vector<bool>{true})) << "a refused gate is not given back";
+  EXPECT_TRUE(window_.busy);
+}
+
+}  // namespace
