@@ -21,9 +21,11 @@ TEST(ScriptApplicationProgramTest, ToolbarNativesReadTheProgramsToolbarSet) {
       " tl.snapshotString('toolbars.txt', ids.join() + '=' + d.getToolbarLabel(ids[0])); tl.quitApplication();";
   process.Run({page, "-at", process.CommandFileSwitch("toolbars.htm", script)});
   const std::string noted = process.Snapshot("toolbars.txt");
+  // The browser dialog's toolbars, made only when asked for, are listed too.
   EXPECT_EQ(noted,
-            "TLToolbar_Document,TLToolbar_Edit,TLToolbar_Format,Browser_Toolbar,Browser_Address_Toolbar,InBox_Toolbar="
-            "Document")
+            "Browser_Dialog_Address_Toolbar,Browser_Dialog_Address_Toolbar_NoFileBrowser,Browser_Dialog_Toolbar,"
+            "Browser_Dialog_Toolbar_NoHome,TLToolbar_Document,TLToolbar_Edit,TLToolbar_Format,Browser_Toolbar,"
+            "Browser_Address_Toolbar,InBox_Toolbar=Address")
       << process.Printed();
 }
 
