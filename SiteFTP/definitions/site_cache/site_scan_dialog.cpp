@@ -6,6 +6,7 @@
 #include "SiteFTP/definitions/site_info.h"
 #include "foundation/strings/menu_text.h"
 #include "foundation/strings/string_tables.h"
+#include "foundation/strings/window_text_measure.h"
 #include "foundation/urls/url_escape.h"
 #include "platform/commctrl/common_controls.h"
 #include "platform/commctrl/progress_bar.h"
@@ -24,32 +25,6 @@ constexpr int kTextNoLocalRoot = 11038;
 constexpr int kTextReading = 11041;
 constexpr int kTextCounted = 7152;
 constexpr int kEntriesPerPass = 10;
-
-// Widths in the dialog's own font.
-class DialogTextMeasure final : public ITextMeasure {
- public:
-  explicit DialogTextMeasure(HWND dialog) : window_(dialog), dc_(::GetDC(dialog)) {
-    const auto font = reinterpret_cast<HGDIOBJ>(::SendMessageW(dialog, WM_GETFONT, 0, 0));
-    replaced_ = dc_ && font ? ::SelectObject(dc_, font) : nullptr;
-  }
-  ~DialogTextMeasure() {
-    if (replaced_) ::SelectObject(dc_, replaced_);
-    if (dc_) ::ReleaseDC(window_, dc_);
-  }
-  DialogTextMeasure(const DialogTextMeasure&) = delete;
-  DialogTextMeasure& operator=(const DialogTextMeasure&) = delete;
-
-  int TextWidth(std::u16string_view text) const override {
-    SIZE size{};
-    if (dc_) ::GetTextExtentPoint32W(dc_, text.data(), static_cast<int>(text.size()), &size);
-    return size.cx;
-  }
-
- private:
-  HWND window_;
-  HDC dc_;
-  HGDIOBJ replaced_ = nullptr;
-};
 
 }  // namespace
 
@@ -84,7 +59,7 @@ void SiteScanDialog::ShowFilePath(const CString& sitePath) {
   if (HWND line = ::GetDlgItem(m_hWnd, kLineTwoId)) {
     RECT area{};
     ::GetClientRect(line, &area);
-    const DialogTextMeasure measure(m_hWnd);
+    const WindowTextMeasure measure(m_hWnd, reinterpret_cast<HGDIOBJ>(::SendMessageW(m_hWnd, WM_GETFONT, 0, 0)));
     EllipsizeTextToWidth(measure, text, area.right - area.left, true);
   }
   ::SetDlgItemText(m_hWnd, kLineTwoId, text.GetString());

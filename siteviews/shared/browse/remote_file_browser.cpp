@@ -9,6 +9,7 @@
 #include "foundation/drawing/ui_font_table.h"
 #include "foundation/strings/menu_text.h"
 #include "foundation/strings/string_tables.h"
+#include "foundation/strings/window_text_measure.h"
 #include "foundation/urls/url_escape.h"
 #include "images/store/url_object_store.h"
 #include "platform/commctrl/tooltip.h"
@@ -46,31 +47,6 @@ class BrowserOpenNesting {
   BrowserOpenNesting(const BrowserOpenNesting&) = delete;
   BrowserOpenNesting& operator=(const BrowserOpenNesting&) = delete;
   bool First() const { return gRemoteBrowserOpenNesting == 1; }
-};
-
-// Widths in a font of the interface font table, on a window's device.
-class BrowserTextMeasure final : public ITextMeasure {
- public:
-  BrowserTextMeasure(HWND window, CFont* font) : window_(window), dc_(::GetDC(window)) {
-    replaced_ = dc_ && font ? ::SelectObject(dc_, font->GetSafeHandle()) : nullptr;
-  }
-  ~BrowserTextMeasure() {
-    if (replaced_) ::SelectObject(dc_, replaced_);
-    if (dc_) ::ReleaseDC(window_, dc_);
-  }
-  BrowserTextMeasure(const BrowserTextMeasure&) = delete;
-  BrowserTextMeasure& operator=(const BrowserTextMeasure&) = delete;
-
-  int TextWidth(std::u16string_view text) const override {
-    SIZE size{};
-    if (dc_) ::GetTextExtentPoint32W(dc_, text.data(), static_cast<int>(text.size()), &size);
-    return size.cx;
-  }
-
- private:
-  HWND window_;
-  HDC dc_;
-  HGDIOBJ replaced_ = nullptr;
 };
 
 bool IsImageName(const CString& name) {
@@ -357,7 +333,7 @@ void RemoteFileBrowser::UpdateSelectCaption(int level) {
   CString caption = LookupLocalizedString(u"RemoteFileBrowser/Select Button");
   if (level > 0 && !pathComponents_.empty()) {
     CFont* font = UIFontTable::Instance().GetFont(10, 0);
-    BrowserTextMeasure measure(selectButton_.m_hWnd, font);
+    WindowTextMeasure measure(selectButton_.m_hWnd, font ? font->GetSafeHandle() : nullptr);
     const int width = selectRect_.right - selectRect_.left;
     CString component = Unescaped(pathComponents_.back());
     if (level == 1)

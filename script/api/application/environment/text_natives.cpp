@@ -6,6 +6,7 @@
 #include "foundation/drawing/ui_font_table.h"
 #include "foundation/strings/menu_text.h"
 #include "foundation/strings/string_tables.h"
+#include "foundation/strings/window_text_measure.h"
 #include "foundation/urls/url_escape.h"
 #include "platform/gdi/wingdi.h"
 #include "platform/win/paint/window_paint.h"
@@ -39,33 +40,6 @@ bool LoadString(JSContext* cx, unsigned argc, JS::Value* vp) {
   return SetTextResult(cx, GetLocalizedString(text, key.GetString()), args.rval());
 }
 
-// Widths in the interface font on a device context of the window.
-class WindowTextMeasure final : public ITextMeasure {
- public:
-  explicit WindowTextMeasure(HWND window) : window_(window), dc_(::GetDC(window)) {
-    CFont* font = UIFontTable::Instance().IsInitialized() ? UIFontTable::Instance().GetFont(0, 0) : nullptr;
-    replaced_ = dc_ && font && font->m_hObject ? ::SelectObject(dc_, font->m_hObject) : nullptr;
-  }
-  ~WindowTextMeasure() {
-    if (replaced_) ::SelectObject(dc_, replaced_);
-    if (dc_) ::ReleaseDC(window_, dc_);
-  }
-  WindowTextMeasure(const WindowTextMeasure&) = delete;
-  WindowTextMeasure& operator=(const WindowTextMeasure&) = delete;
-
-  bool IsReady() const { return dc_ != nullptr; }
-  int TextWidth(std::u16string_view text) const override {
-    SIZE size{};
-    ::GetTextExtentPoint32W(dc_, text.data(), static_cast<int>(text.size()), &size);
-    return size.cx;
-  }
-
- private:
-  HWND window_;
-  HDC dc_;
-  HGDIOBJ replaced_ = nullptr;
-};
-
 bool ShortenString(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   CString text;
@@ -76,7 +50,8 @@ bool ShortenString(JSContext* cx, unsigned argc, JS::Value* vp) {
   if (!formDialog) return ReportEmptySlot(cx, "ApplicationNeighbours.formDialogWindow", "shortenString");
   const HWND window = formDialog();
   if (!window) return SetTextResult(cx, CString(), args.rval());
-  const WindowTextMeasure measure(window);
+  CFont* font = UIFontTable::Instance().IsInitialized() ? UIFontTable::Instance().GetFont(0, 0) : nullptr;
+  const WindowTextMeasure measure(window, font ? font->m_hObject : nullptr);
   if (!measure.IsReady()) return SetTextResult(cx, CString(), args.rval());
   EllipsizeTextToWidth(measure, text, width, keepEnd);
   return SetTextResult(cx, text, args.rval());
