@@ -95,3 +95,5 @@ void BM_ServerItemsAddedIntoLocalRows(benchmark::State& state) {
 BENCHMARK(BM_ServerItemsAddedIntoLocalRows)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+BENCHMARK_MAIN();

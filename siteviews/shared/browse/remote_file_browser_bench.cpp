@@ -36,3 +36,5 @@ void BM_ListFolderOfTenThousandEntries(benchmark::State& state) {
 BENCHMARK(BM_ListFolderOfTenThousandEntries)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+BENCHMARK_MAIN();
