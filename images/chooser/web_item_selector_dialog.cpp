@@ -15,6 +15,7 @@
 #include "platform/gdi/sys_colors.h"
 #include "shell/app/thumbnails/thumbnail_browser_view.h"
 #include "shell/dialogs/base/dialog_help.h"
+#include "shell/dialogs/layout/layout_markers.h"
 
 namespace {
 
@@ -72,15 +73,6 @@ void WebItemSelectorDialog::DoDataExchange(CDataExchange* exchange) {
   DDX_Control(exchange, IDOK, okButton_);
 }
 
-RECT WebItemSelectorDialog::ClientRectOf(UINT placeholder) {
-  RECT area{0, 0, 0, 0};
-  if (CWnd* place = GetDlgItem(placeholder)) {
-    place->GetWindowRect(&area);
-    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&area), 2);
-  }
-  return area;
-}
-
 TLBrowser* WebItemSelectorDialog::PreviewBrowser() const {
   return preview_ ? PageBrowserOf(preview_->Browser()) : nullptr;
 }
@@ -101,7 +93,7 @@ BOOL WebItemSelectorDialog::OnInitDialog() {
     picture->Release();
   }
 
-  const RECT previewArea = ClientRectOf(kPreviewPlace);
+  const RECT previewArea = ChildRectInParent(::GetDlgItem(m_hWnd, kPreviewPlace));
   preview_ = new ThumbnailBrowserView();
   preview_->CreateEx(0, nullptr, u"Browser Thumbnail", WS_CHILD | WS_VISIBLE, previewArea.left, previewArea.top,
                      previewArea.right - previewArea.left, previewArea.bottom - previewArea.top, m_hWnd,
@@ -111,7 +103,7 @@ BOOL WebItemSelectorDialog::OnInitDialog() {
   if (CFont* font = UIFontTable::Instance().GetFont(0, 0))
     summary_.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font->GetSafeHandle()), FALSE);
 
-  CreateItemTree(ClientRectOf(kTreePlace), kItemTree);
+  CreateItemTree(ChildRectInParent(::GetDlgItem(m_hWnd, kTreePlace)), kItemTree);
   itemTree_.ShowWindow(SW_SHOW);
 
   WebItem_InitTlBrowser browser(PreviewBrowser());

@@ -78,7 +78,6 @@ class WebItemSelectorDialog : public CorvelDialog {
 
  private:
   void CreateItemTree(const RECT& area, UINT id);
-  RECT ClientRectOf(UINT placeholder);
   int CurrentRow() const;
   void MakeCurrent(int row);
   void SetPreviewShown(bool view, bool summary, bool noPreview);

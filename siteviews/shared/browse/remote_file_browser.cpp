@@ -19,6 +19,7 @@
 #include "shell/app/thumbnails/thumbnail_browser_view.h"
 #include "shell/controls/services/window_text_safe.h"
 #include "shell/dialogs/base/dialog_help.h"
+#include "shell/dialogs/layout/layout_markers.h"
 #include "siteviews/shared/browse/browse_text.h"
 
 namespace {
@@ -130,15 +131,6 @@ void RemoteFileBrowser::DoDataExchange(CDataExchange* exchange) {
   DDX_Control(exchange, kSelectButton, selectButton_);
 }
 
-RECT RemoteFileBrowser::ClientRectOf(UINT placeholder) {
-  RECT area{0, 0, 0, 0};
-  if (CWnd* place = GetDlgItem(placeholder)) {
-    place->GetWindowRect(&area);
-    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&area), 2);
-  }
-  return area;
-}
-
 void RemoteFileBrowser::SetButtonImage(CButtonBitmapMasked& button, int bitmap) {
   button.SetButtonStyle(0);
   button.SetStateValue(1);
@@ -202,12 +194,12 @@ BOOL RemoteFileBrowser::OnInitDialog() {
   SetButtonImage(newFolderButton_, kBrowserNewFolderBitmap);
   SetButtonImage(deleteFolderButton_, kBrowserDeleteFolderBitmap);
 
-  const RECT previewArea = ClientRectOf(kPreviewPlace);
+  const RECT previewArea = ChildRectInParent(::GetDlgItem(m_hWnd, kPreviewPlace));
   preview_ = new ThumbnailBrowserView();
   preview_->CreateEx(0, nullptr, u"Browser Thumbnail", WS_CHILD | WS_VISIBLE, previewArea.left, previewArea.top,
                      previewArea.right - previewArea.left, previewArea.bottom - previewArea.top, m_hWnd,
                      reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kPreview)));
-  CreateFileTree(ClientRectOf(kTreePlace), kTree);
+  CreateFileTree(ChildRectInParent(::GetDlgItem(m_hWnd, kTreePlace)), kTree);
   tree_.SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   tree_.ShowWindow(SW_SHOW);
 

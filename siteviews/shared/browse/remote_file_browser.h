@@ -140,7 +140,6 @@ class RemoteFileBrowser : public CorvelDialog {
   void BuildPathComponents(const CSiteInfo& site);
   void CancelAfterFatalFailure();
   void CreateFileTree(const RECT& area, UINT id);
-  RECT ClientRectOf(UINT placeholder);
   void MakeCurrent(int row);
   int SelectedRowCount() const;
   bool HasMultipleSelection() const { return multipleSelection_ && SelectedRowCount() > 1; }
