@@ -107,7 +107,7 @@ BOOL WebItemSelectorDialog::OnInitDialog() {
   itemTree_.ShowWindow(SW_SHOW);
 
   WebItem_InitTlBrowser browser(PreviewBrowser());
-  if (!list_ || !list_->Initialize(browser)) {
+  if (!list_ || !list_->Connect(browser)) {
     EndDialog(IDCANCEL);
     return FALSE;
   }
@@ -194,7 +194,7 @@ void WebItemSelectorDialog::FillFromList() {
 
 void WebItemSelectorDialog::OnItemSelChanged() {
   const int row = CurrentRow();
-  address_.SetWindowText(list_->GetItemAddressText(row));
+  address_.SetWindowText(list_->GetItemURLText(row));
   address_.SetSel(0, 0);
   address_.SendMessage(EM_SCROLLCARET);
   UpdatePreview();
@@ -215,7 +215,7 @@ void WebItemSelectorDialog::UpdatePreview() {
   if (row >= 0) {
     // The address may carry the server's session: it goes to the preview
     // browser and into no window text.
-    const CString previewAddress(pl::FromUtf8(list_->GetPreviewURL(row).ToString()));
+    const CString previewAddress(pl::FromUtf8(list_->GetPreviewURI(row).ToString()));
     if (list_->HasPreviewPage(row) && !previewAddress.IsEmpty()) {
       if (preview_ && preview_->ShowURL(previewAddress)) {
         SetPreviewShown(true, false, false);
@@ -223,7 +223,7 @@ void WebItemSelectorDialog::UpdatePreview() {
       }
     } else {
       CString text;
-      if (list_->GetPreviewSummary(row, text)) {
+      if (list_->GetItemSummary(row, text)) {
         summary_.EnableWindow(TRUE);
         summary_.SetWindowText(text);
         SetPreviewShown(false, true, false);
@@ -255,7 +255,7 @@ void WebItemSelectorDialog::OnOK() {
   if (row >= 0 && list_->IsFolder(row)) {
     OpenCurrentItem();
   } else if (row >= 0 && list_->CanChoose(row)) {
-    resultAddress_ = list_->GetItemURL(row);
+    resultAddress_ = list_->GetItemURI(row);
     resultName_ = list_->GetItemName(row);
     CorvelDialog::OnOK();
     return;
@@ -271,7 +271,7 @@ void WebItemSelectorDialog::OnUpFolder() {
 }
 
 void WebItemSelectorDialog::OnLookInChanged() {
-  list_->GoToLevel(lookIn_.GetCurSel());
+  list_->GoToDepth(lookIn_.GetCurSel());
   FillFromList();
   UpdatePreview();
 }

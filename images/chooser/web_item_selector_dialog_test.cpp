@@ -47,11 +47,11 @@ class FakeWebItemList : public WebItemList {
  public:
   explicit FakeWebItemList(std::vector<FakeItem> root) { root_.children = std::move(root); }
 
-  bool Initialize(WebItem_InitUI& ui) override {
-    calls.push_back("Initialize");
+  bool Connect(WebItem_InitUI& ui) override {
+    calls.push_back("Connect");
     if (!loginWorks) return false;
     ui.SetCookie(u"http://conference.test/", u"SESSION", u"s3cr3t");
-    GoToRoot();
+    GoHome();
     return true;
   }
   int GetCount() override { return listed_ ? static_cast<int>(Level().children.size()) : 0; }
@@ -64,15 +64,15 @@ class FakeWebItemList : public WebItemList {
     return item ? CString(pl::FromUtf8(item->name)) : CString();
   }
   int GetDefaultSelection() override { return defaultSelection; }
-  CString GetItemAddressText(int index) override {
+  CString GetItemURLText(int index) override {
     const FakeItem* item = At(index);
     return item ? CString(pl::FromUtf8(Address(*item).ToString())) : CString();
   }
-  QVVerIR::URI GetItemURL(int index) override {
+  QVVerIR::URI GetItemURI(int index) override {
     const FakeItem* item = At(index);
     return item ? Address(*item) : QVVerIR::URI();
   }
-  QVVerIR::URI GetPreviewURL(int index) override {
+  QVVerIR::URI GetPreviewURI(int index) override {
     const FakeItem* item = At(index);
     if (!item) return QVVerIR::URI();
     QVVerIR::URI preview = Address(*item);
@@ -84,7 +84,7 @@ class FakeWebItemList : public WebItemList {
     const FakeItem* item = At(index);
     return item && !item->folder && item->previewPage;
   }
-  bool GetPreviewSummary(int index, CString& summary) override {
+  bool GetItemSummary(int index, CString& summary) override {
     const FakeItem* item = At(index);
     if (!item || item->summary.empty()) return false;
     summary = CString(pl::FromUtf8(item->summary));
@@ -114,17 +114,17 @@ class FakeWebItemList : public WebItemList {
     calls.push_back("GoUp");
     if (!path_.empty()) path_.pop_back();
   }
-  void GoToRoot() override {
+  void GoHome() override {
     path_.clear();
     listed_ = true;
   }
-  void GoToLevel(int level) override {
-    calls.push_back("GoToLevel " + std::to_string(level));
+  void GoToDepth(int level) override {
+    calls.push_back("GoToDepth " + std::to_string(level));
     if (level >= 0 && level < static_cast<int>(path_.size()) + 1) path_.resize(static_cast<size_t>(level));
   }
   void EditSettings(CWnd*, WebItem_InitUI& ui) override {
     calls.push_back("EditSettings");
-    Initialize(ui);
+    Connect(ui);
   }
   int FindItem(const CString& name) override {
     for (int i = 0; i < GetCount(); ++i)
@@ -358,7 +358,7 @@ TEST_F(WebItemChooserTest, TheLookInRootUpFolderAndALockedFolderKeepTheListingRi
       },
       name, address);
   EXPECT_EQ(list.calls,
-            (std::vector<std::string>{"Initialize", "OpenFolder", "GoToLevel 0", "OpenFolder", "GoUp", "OpenFolder"}));
+            (std::vector<std::string>{"Connect", "OpenFolder", "GoToDepth 0", "OpenFolder", "GoUp", "OpenFolder"}));
 }
 
 TEST_F(WebItemChooserTest, ThePreviewShowsAPageASummaryOrNothingAndNeverTheSession) {
@@ -407,7 +407,7 @@ TEST_F(WebItemChooserTest, ThePreviewShowsAPageASummaryOrNothingAndNeverTheSessi
         noSessionShown();
       },
       name, address);
-  EXPECT_EQ(list.calls.back(), "Initialize") << "settings initialise the list again";
+  EXPECT_EQ(list.calls.back(), "Connect") << "settings initialise the list again";
 }
 
 TEST_F(WebItemChooserTest, AListThatCannotLogInCancelsAtOnce) {
@@ -470,10 +470,10 @@ TEST(WebItemInitTlBrowserTest, TheListsCookieReachesThePreviewBrowser) {
   CookieBrowser browser;
   WebItem_InitTlBrowser ui(&browser);
   FakeWebItemList list({});
-  ASSERT_TRUE(list.Initialize(ui));
+  ASSERT_TRUE(list.Connect(ui));
   EXPECT_EQ(browser.cookies, std::vector<std::string>{"http://conference.test/ SESSION=s3cr3t"});
   WebItem_InitTlBrowser none(nullptr);
-  EXPECT_TRUE(list.Initialize(none)) << "without a browser the cookie goes nowhere";
+  EXPECT_TRUE(list.Connect(none)) << "without a browser the cookie goes nowhere";
 }
 
 }  // namespace

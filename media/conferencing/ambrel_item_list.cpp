@@ -113,12 +113,12 @@ CString AmbrelItemList::GetItemName(int index) {
   return item ? item->name : CString();
 }
 
-CString AmbrelItemList::GetItemAddressText(int index) {
-  const QVVerIR::URI uri = GetItemURL(index);
+CString AmbrelItemList::GetItemURLText(int index) {
+  const QVVerIR::URI uri = GetItemURI(index);
   return uri.IsEmpty() ? CString() : CString(pl::FromUtf8(uri.ToString()));
 }
 
-QVVerIR::URI AmbrelItemList::GetItemURL(int index) {
+QVVerIR::URI AmbrelItemList::GetItemURI(int index) {
   AmbrelItem* item = ItemAt(index);
   if (!item) return {};
   const CString& base = domainName_.IsEmpty() ? GetAmbrelConnectionSettings().serverURL : domainName_;
@@ -129,8 +129,8 @@ QVVerIR::URI AmbrelItemList::GetItemURL(int index) {
   return uri;
 }
 
-QVVerIR::URI AmbrelItemList::GetPreviewURL(int index) {
-  QVVerIR::URI uri = GetItemURL(index);
+QVVerIR::URI AmbrelItemList::GetPreviewURI(int index) {
+  QVVerIR::URI uri = GetItemURI(index);
   if (!uri.IsEmpty()) SetQueryValue(uri, "session", session_);
   return uri;
 }
@@ -141,7 +141,7 @@ bool AmbrelItemList::HasPreviewPage(int index) {
   return !item->isFolder && !AmbrelTypeIsOneOf(item->type, {u"meeting", u"course", u"presentation", u"archive"});
 }
 
-bool AmbrelItemList::GetPreviewSummary(int index, CString& summary) {
+bool AmbrelItemList::GetItemSummary(int index, CString& summary) {
   summary.Empty();
   AmbrelItem* item = ItemAt(index);
   if (!item || !AmbrelTypeIsOneOf(item->type, {u"meeting", u"course", u"presentation", u"archive"})) return false;
@@ -224,7 +224,7 @@ void AmbrelItemList::GoUp() {
   if (!folderPath_.empty()) folderPath_.pop_back();
 }
 
-void AmbrelItemList::GoToRoot() {
+void AmbrelItemList::GoHome() {
   if (!levels_.empty()) {
     while (levels_.size() > 1) GoUp();
     return;
@@ -236,7 +236,7 @@ void AmbrelItemList::GoToRoot() {
   levels_.push_back(std::move(reply));
 }
 
-void AmbrelItemList::GoToLevel(int level) {
+void AmbrelItemList::GoToDepth(int level) {
   while (static_cast<int>(levels_.size()) > level + 1 && levels_.size() >= 2) GoUp();
 }
 

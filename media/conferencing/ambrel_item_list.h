@@ -35,23 +35,23 @@ class AmbrelItemList : public WebItemList {
   AmbrelItemList();
   ~AmbrelItemList() override;
 
-  bool Initialize(WebItem_InitUI& ui) override;
+  bool Connect(WebItem_InitUI& ui) override;
   int GetCount() override;
   int GetItemImage(int index) override;
   CString GetItemName(int index) override;
   int GetDefaultSelection() override { return -1; }
-  CString GetItemAddressText(int index) override;
-  QVVerIR::URI GetItemURL(int index) override;
-  QVVerIR::URI GetPreviewURL(int index) override;
+  CString GetItemURLText(int index) override;
+  QVVerIR::URI GetItemURI(int index) override;
+  QVVerIR::URI GetPreviewURI(int index) override;
   bool HasPreviewPage(int index) override;
-  bool GetPreviewSummary(int index, CString& summary) override;
+  bool GetItemSummary(int index, CString& summary) override;
   bool IsFolder(int index) override;
   bool CanChoose(int index) override;
   void GetPath(std::vector<CString>& levels) override;
   bool OpenFolder(int index) override;
   void GoUp() override;
-  void GoToRoot() override;
-  void GoToLevel(int level) override;
+  void GoHome() override;
+  void GoToDepth(int level) override;
   void EditSettings(CWnd* parent, WebItem_InitUI& ui) override;
   int FindItem(const CString& name) override;
 

@@ -52,7 +52,7 @@ void OpenLargeFolder(benchmark::State& state) {
   settings.password = u"bench";
   AmbrelItemList list;
   NoBrowser browser;
-  if (!list.Initialize(browser)) {
+  if (!list.Connect(browser)) {
     state.SkipWithError("the loopback server did not log in");
     return;
   }

@@ -125,7 +125,7 @@ bool AmbrelItemList::ChooseAccount() {
   return true;
 }
 
-bool AmbrelItemList::Initialize(WebItem_InitUI& ui) {
+bool AmbrelItemList::Connect(WebItem_InitUI& ui) {
   if (connected_) return true;
   connected_ = 1;
   AmbrelConnectionSettings& settings = GetAmbrelConnectionSettings();
@@ -185,7 +185,7 @@ bool AmbrelItemList::Initialize(WebItem_InitUI& ui) {
   }
   if (connected_) {
     ClearLevels();
-    GoToRoot();
+    GoHome();
   }
   return connected_ != 0;
 }
@@ -208,7 +208,7 @@ void AmbrelItemList::EditSettings(CWnd* parent, WebItem_InitUI& ui) {
   ClearLevels();
   connected_ = 0;
   session_.clear();
-  if (Initialize(ui)) return;
+  if (Connect(ui)) return;
   settings.serverURL = old.serverURL;
   settings.login = old.login;
   settings.password = old.password;
@@ -217,5 +217,5 @@ void AmbrelItemList::EditSettings(CWnd* parent, WebItem_InitUI& ui) {
   ClearLevels();
   connected_ = 0;
   session_.clear();
-  Initialize(ui);
+  Connect(ui);
 }

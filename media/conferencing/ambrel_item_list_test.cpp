@@ -131,7 +131,7 @@ TEST_F(AmbrelItemListTest, StoredSettingsLogInWithoutTheDialogAndRequestsGoToApi
   pl::ScriptedMessageBoxes boxes;
   AmbrelItemList list;
   RecordingInitUI ui;
-  ASSERT_TRUE(list.Initialize(ui));
+  ASSERT_TRUE(list.Connect(ui));
   EXPECT_EQ(settingsShown_, 0);
   EXPECT_EQ(Shown(boxes, u"AmbrelLink/Warning/Login Without Encryption"), 1) << "plain http warns before the login";
   const auto requests = server.Requests();
@@ -168,7 +168,7 @@ TEST_F(AmbrelItemListTest, AFailingStoredLoginShowsTheDialogAndAnExpiredAccountS
     pl::ScriptedMessageBoxes boxes;
     AmbrelItemList list;
     RecordingInitUI ui;
-    EXPECT_TRUE(list.Initialize(ui));
+    EXPECT_TRUE(list.Connect(ui));
     EXPECT_EQ(settingsShown_, 1);
     EXPECT_EQ(Shown(boxes, c.message), 1);
     EXPECT_EQ(server.Actions(), (std::vector<std::string>{"common-info", "login", "login", "sco-shortcuts"}));
@@ -189,7 +189,7 @@ TEST_F(AmbrelItemListTest, TooMuchDataChoosesAnAccountAndLogsInAgainWithItAndNoD
   pl::ScriptedMessageBoxes boxes;
   AmbrelItemList list;
   RecordingInitUI ui;
-  ASSERT_TRUE(list.Initialize(ui));
+  ASSERT_TRUE(list.Connect(ui));
   EXPECT_EQ(settingsShown_, 0);
   EXPECT_EQ(accountsShown_, 1);
   const auto requests = server.Requests();
@@ -209,7 +209,7 @@ TEST_F(AmbrelItemListTest, FoldersOpenLevelByLevelAndGoingToTheTopKeepsTheShortc
   pl::ScriptedMessageBoxes boxes;
   AmbrelItemList list;
   RecordingInitUI ui;
-  ASSERT_TRUE(list.Initialize(ui));
+  ASSERT_TRUE(list.Connect(ui));
   list.GoUp();
   EXPECT_EQ(list.LevelCount(), 1) << "up on the shortcuts does nothing";
   ASSERT_EQ(list.FindItem(u"My Meetings"), 0);
@@ -225,7 +225,7 @@ TEST_F(AmbrelItemListTest, FoldersOpenLevelByLevelAndGoingToTheTopKeepsTheShortc
   EXPECT_EQ(Utf8(path[1]), "My Meetings");
   EXPECT_EQ(Utf8(path[2]), "Spring");
   EXPECT_FALSE(list.OpenFolder(5));
-  list.GoToLevel(0);
+  list.GoToDepth(0);
   EXPECT_EQ(list.LevelCount(), 1);
   EXPECT_EQ(list.GetCount(), 2);
   list.GoUp();
@@ -253,32 +253,32 @@ TEST_F(AmbrelItemListTest, ItemAddressesFetchTheirPathFirstAndNoAccessOrAFailedF
   pl::ScriptedMessageBoxes boxes;
   AmbrelItemList list;
   RecordingInitUI ui;
-  ASSERT_TRUE(list.Initialize(ui));
+  ASSERT_TRUE(list.Connect(ui));
   ASSERT_TRUE(list.OpenFolder(0));
   // Kickoff has its path already: no request for its address.
   const size_t before = server.Requests().size();
-  EXPECT_EQ(list.GetItemURL(2).ToString(), server.address("/kickoff/"));
+  EXPECT_EQ(list.GetItemURI(2).ToString(), server.address("/kickoff/"));
   EXPECT_EQ(server.Requests().size(), before);
-  EXPECT_EQ(list.GetPreviewURL(2).ToString(), server.address("/kickoff/?session=s3ss"));
+  EXPECT_EQ(list.GetPreviewURI(2).ToString(), server.address("/kickoff/?session=s3ss"));
   CString summary;
-  ASSERT_TRUE(list.GetPreviewSummary(2, summary));
+  ASSERT_TRUE(list.GetItemSummary(2, summary));
   EXPECT_EQ(Utf8(summary), "Type: meeting\rName: Kickoff\rStarts: 03/15/2004 1:05 PM (GMT+1:00)\rDescription: First");
   EXPECT_TRUE(list.HasPreviewPage(0) == false) << "a folder has no preview page";
   EXPECT_FALSE(list.HasPreviewPage(2)) << "a meeting shows its summary";
 
   // Hidden has no path: sco-info first, and the server refuses it.
-  EXPECT_TRUE(list.GetItemURL(1).IsEmpty());
+  EXPECT_TRUE(list.GetItemURI(1).IsEmpty());
   EXPECT_EQ(server.Actions().back(), "sco-info");
   EXPECT_NE(server.Requests().back().query.find("sco-id=22"), std::string::npos);
-  EXPECT_TRUE(list.GetItemAddressText(1).IsEmpty());
-  ASSERT_TRUE(list.GetPreviewSummary(1, summary));
+  EXPECT_TRUE(list.GetItemURLText(1).IsEmpty());
+  ASSERT_TRUE(list.GetItemSummary(1, summary));
   EXPECT_EQ(Utf8(summary).rfind("You are not allowed to use this item.\r\rType: meeting", 0), 0u) << Utf8(summary);
   EXPECT_FALSE(list.CanChoose(1));
   EXPECT_EQ(Shown(boxes, u"AmbrelLink/Error/No Access"), 1) << "only CanChoose tells the user";
 
   // A failed request gives no address rather than the server's root.
   ASSERT_TRUE(list.OpenFolder(0));
-  EXPECT_TRUE(list.GetItemURL(0).IsEmpty());
+  EXPECT_TRUE(list.GetItemURI(0).IsEmpty());
   EXPECT_FALSE(list.CanChoose(0));
   EXPECT_GE(Shown(boxes, u"AmbrelLink/Error/Invalid XML"), 1);
 }
@@ -292,7 +292,7 @@ TEST_F(AmbrelItemListTest, SettingsChangedToAWrongServerBringTheOldOnesBackAndRe
   pl::ScriptedMessageBoxes boxes;
   AmbrelItemList list;
   RecordingInitUI ui;
-  ASSERT_TRUE(list.Initialize(ui));
+  ASSERT_TRUE(list.Connect(ui));
   list.OpenFolder(0);
   settingsShown_ = 0;
   list.EditSettings(nullptr, ui);
@@ -326,7 +326,7 @@ TEST_F(AmbrelItemListTest, KeptCredentialsLoadFromTheKeychainAndRememberOffErase
     EXPECT_EQ(loaded.remember, 1);
     EXPECT_EQ(loaded.accountId, 4);
     RecordingInitUI ui;
-    ASSERT_TRUE(list.Initialize(ui));
+    ASSERT_TRUE(list.Connect(ui));
     EXPECT_EQ(settingsShown_, 0);
     EXPECT_EQ(server.Requests()[1].query, "account-id=4&action=login&login=kept&password=secret");
   }
@@ -336,7 +336,7 @@ TEST_F(AmbrelItemListTest, KeptCredentialsLoadFromTheKeychainAndRememberOffErase
   GetAmbrelConnectionSettings().changed = 1;
   AmbrelItemList again;
   RecordingInitUI ui;
-  ASSERT_TRUE(again.Initialize(ui));
+  ASSERT_TRUE(again.Connect(ui));
   EXPECT_FALSE(LoadKeychainText(url + u"-User", text));
   EXPECT_FALSE(LoadKeychainText(url + u"-Password", text));
   EXPECT_EQ(Utf8(pl::AppProfile().GetProfileString(u"Ambrel Connection", u"Ambrel URL", u"")), server.address());
@@ -363,11 +363,11 @@ TEST_F(AmbrelItemListTest, AServerWithAnUntrustedCertificateIsAskedAboutOnceBefo
     {
       AmbrelItemList list;
       RecordingInitUI ui;
-      const bool connected = list.Initialize(ui);
+      const bool connected = list.Connect(ui);
       EXPECT_EQ(connected, answer == IDOK);
       if (connected) {
         AmbrelItemList second;
-        EXPECT_TRUE(second.Initialize(ui)) << "the accepted key serves later lists";
+        EXPECT_TRUE(second.Connect(ui)) << "the accepted key serves later lists";
       }
     }
     pl::SetMessageBoxHook(nullptr);

@@ -25,7 +25,7 @@ class WebItemList {
 
   // Logs in, hands the session cookie to ui and lists the root level;
   // false when the login failed (the list has told the user).
-  virtual bool Initialize(WebItem_InitUI& ui) = 0;
+  virtual bool Connect(WebItem_InitUI& ui) = 0;
   // The items of the current level; 0 before the first listing.
   virtual int GetCount() = 0;
   // A bitmap number of the resource library; -1 out of range.
@@ -35,14 +35,14 @@ class WebItemList {
   // The item to make current after a listing; -1 for none.
   virtual int GetDefaultSelection() = 0;
   // Empty when the address is not valid.
-  virtual CString GetItemAddressText(int index) = 0;
-  virtual QVVerIR::URI GetItemURL(int index) = 0;
+  virtual CString GetItemURLText(int index) = 0;
+  virtual QVVerIR::URI GetItemURI(int index) = 0;
   // May carry the session in its query: it goes to the preview browser and
   // nowhere else.
-  virtual QVVerIR::URI GetPreviewURL(int index) = 0;
+  virtual QVVerIR::URI GetPreviewURI(int index) = 0;
   virtual bool HasPreviewPage(int index) = 0;
   // False when the item has no summary.
-  virtual bool GetPreviewSummary(int index, CString& summary) = 0;
+  virtual bool GetItemSummary(int index, CString& summary) = 0;
   virtual bool IsFolder(int index) = 0;
   virtual bool CanChoose(int index) = 0;
   // The names of the levels from the root to the current folder.
@@ -52,9 +52,9 @@ class WebItemList {
   virtual bool OpenFolder(int index) = 0;
   // Back one level; nothing at the root.
   virtual void GoUp() = 0;
-  virtual void GoToRoot() = 0;
+  virtual void GoHome() = 0;
   // Back to level k, 0 being the root.
-  virtual void GoToLevel(int level) = 0;
+  virtual void GoToDepth(int level) = 0;
   // The server settings dialog; on OK the list initialises again with ui,
   // and the settings before come back when that fails.
   virtual void EditSettings(CWnd* parent, WebItem_InitUI& ui) = 0;
