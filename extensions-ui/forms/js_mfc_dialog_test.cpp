@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QMouseEvent>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/layout/forms/form_item_tree.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/runs/run.h"
 #include "engine/view/services/view_services_double.h"
@@ -20,6 +22,7 @@
 #include "platform/dlg/dialog_manager.h"
 #include "platform/dlg/testing/dialog_testing.h"
 #include "script/api/api_test_fixture.h"
+#include "shell/controls/trees/js_tree_control_view.h"
 
 namespace {
 
@@ -367,6 +370,49 @@ TEST_F(JSMfcDialogTest, TheTestHookClosesAsOkOrCancelRightAfterOnLoad) {
     EXPECT_EQ(loaded_, "load") << "onLoad ran before the callback";
     EXPECT_EQ(accepted_, c.result == IDOK ? "load,hook" : "");
   }
+}
+
+TEST_F(JSMfcDialogTest, ATreeClickedFiresOnChangeWithTheNodeSelectedAndTabLeavesIt) {
+  SetFormTreeViewMaker(MakeJSTreeControlView);
+  JSMfcDoc* doc = Form(
+      "function picked(tree) { var n = tree.selectedNodes; log.push(n.length ? n[0].getAttribute('value') : 'none'); }",
+      "<form><QV:TREECONTROL name=\"pages\" size=\"4\" onChange=\"picked(this)\">"
+      "<QV:TREECOLUMN value=\"Page\" width=\"120\"></QV:TREECOLUMN><QV:TREECOLUMN value=\"Kind\" width=\"60\">"
+      "</QV:TREECOLUMN><QV:TREENODE value=\"Home|page\" state=\"expanded\" selected=\"selected\">"
+      "<QV:TREENODE value=\"About|page\"></QV:TREENODE></QV:TREENODE><QV:TREENODE value=\"News|folder\">"
+      "</QV:TREENODE></QV:TREECONTROL><input type=\"text\" name=\"after\"></form>");
+  HWND treeWindow = nullptr, focusAfterTab = nullptr, after = nullptr;
+  int columns = 0;
+  std::string log, firstSelected;
+  RunDialog(doc, 1, [&](HWND dialog) {
+    auto* tree = dynamic_cast<FormItemTree*>(CWnd::FromHandlePermanent(ControlNamed(dialog, u"pages")));
+    ASSERT_TRUE(tree && tree->TreeView());
+    treeWindow = tree->TreeView()->TreeWindow();
+    columns = static_cast<int>(::SendMessageW(treeWindow, kTreeKitColumns, 0, 0));
+    RECT row{};
+    ::SendMessageW(treeWindow, kTreeKitGetRowRect, 1, reinterpret_cast<LPARAM>(&row));
+    QWidget* widget = pl::WidgetOf(treeWindow);
+    const QPointF at(50, row.top + 4);
+    QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+    Pump(dialog);
+    log = Log(doc);
+    firstSelected =
+        Evaluate(doc, u"String(document.getElementsByTagName('QV:TREENODE')[0].getAttribute('selected') || '')");
+    Press(dialog, VK_TAB);
+    focusAfterTab = ::GetFocus();
+    after = ControlNamed(dialog, u"after");
+  });
+  SetFormTreeViewMaker(nullptr);
+  ASSERT_NE(treeWindow, nullptr);
+  EXPECT_EQ(columns, 2);
+  EXPECT_EQ(log, "load,About|page");
+  EXPECT_EQ(firstSelected, "");
+  EXPECT_EQ(focusAfterTab, after);
 }
 
 }  // namespace

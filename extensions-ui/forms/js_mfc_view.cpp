@@ -1,17 +1,20 @@
 #include "extensions-ui/forms/js_mfc_view.h"
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 
 #include "engine/document/core/corvel_doc.h"
 #include "engine/layout/forms/form_controls.h"
 #include "engine/layout/forms/form_item_kind.h"
+#include "engine/layout/forms/form_item_tree.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/attr_registry.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
 #include "extensions-ui/js_mfc_doc.h"
 #include "platform/win/system/message_box.h"
+#include "script/api/forms/form_edits.h"
 #include "script/nodes/js_node_objects.h"
 #include "script/runtime/js_engine.h"
 #include "script/runtime/js_evaluate.h"
@@ -145,7 +148,21 @@ void JSMfcView::UpdateDOMFromControl(HWND control, Run* element) {
     }
     case TAG_TEXTAREA: FormViewSetText(element, document, "value", text); break;
     case TAG_SELECT: FormViewSetProperty(element, document, "selectedIndex", JS::Int32Value(form->GetCurSel())); break;
+    case TAG_QV_TREECONTROL: CopyTreeSelection(*document, element, form); break;
     default: break;
+  }
+}
+
+void JSMfcView::CopyTreeSelection(CorvelDoc& document, Run* tree, FormControl* control) {
+  auto* treeControl = dynamic_cast<FormItemTree*>(control);
+  if (!treeControl || !treeControl->TreeView()) return;
+  const std::vector<Run*> chosen = treeControl->SelectedNodes();
+  RunAttributeEdit edit(document, tree);
+  for (Run* node : ElementsBelow(tree, {TAG_QV_TREENODE})) {
+    if (std::find(chosen.begin(), chosen.end(), node) != chosen.end())
+      edit.Set(node, ATTR_SELECTED, u"selected");
+    else if (node->GetAttribute(ATTR_SELECTED, nullptr, false))
+      edit.Remove(node, ATTR_SELECTED);
   }
 }
 
@@ -236,6 +253,7 @@ void JSMfcView::FocusControl(HWND control) {
 BOOL JSMfcView::OnCommand(WPARAM wParam, LPARAM lParam) {
   const int id = LOWORD(wParam);
   const int code = HIWORD(wParam);
+  if (id == kFormIdTree) return OnTreeNotice(code, reinterpret_cast<HWND>(lParam));
   const bool clickable = id == kFormIdButton || id == kFormIdImage || id == kFormIdFileEdit || id == kFormIdFileButton;
   if (clickable && code == BN_CLICKED) {
     HWND control = lParam ? reinterpret_cast<HWND>(lParam) : ControlOf(focused_);
@@ -247,4 +265,25 @@ BOOL JSMfcView::OnCommand(WPARAM wParam, LPARAM lParam) {
     return TRUE;
   }
   return CZCorvelView::OnCommand(wParam, lParam);
+}
+
+BOOL JSMfcView::OnTreeNotice(int code, HWND tree) {
+  switch (code) {
+    case kTreeGotFocusCode:
+      if (Run* element = ControlRun(tree)) FocusElement(element);
+      return TRUE;
+    case kTreeLostFocusCode:
+      // The focus going to another control of the form blurs the tree there.
+      return TRUE;
+    case kTreeActivatedCode: {
+      HWND control = tree && ::GetFocus() == tree ? tree : ControlOf(focused_);
+      Run* element = ControlRun(control);
+      if (!element) return TRUE;
+      if (control == tree) FocusElement(element);
+      UpdateDOMFromControl(ControlOf(element), element);
+      FireEvent(element, u"onChange", nullptr);
+      return TRUE;
+    }
+    default: return TRUE;
+  }
 }

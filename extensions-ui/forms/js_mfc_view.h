@@ -9,6 +9,8 @@
 
 #include "engine/view/view/corvel_view.h"
 
+class CorvelDoc;
+class FormControl;
 class JSMfcDoc;
 
 class JSMfcView : public CZCorvelView {
@@ -59,6 +61,13 @@ class JSMfcView : public CZCorvelView {
  private:
   JSMfcDoc* UIDocument();
   bool IsTabStop(HWND control);
+  // The tree's notices: focus (code 3), blur (2), a selection or
+  // activation (5: the selection copied, onChange).
+  BOOL OnTreeNotice(int code, HWND tree);
+  void CopyTreeSelection(CorvelDoc& document, Run* tree, FormControl* control);
+  static constexpr int kTreeLostFocusCode = 2;
+  static constexpr int kTreeGotFocusCode = 3;
+  static constexpr int kTreeActivatedCode = 5;
   // A control took the focus: the one left loses it (its value copied,
   // onBlur), the element becomes the focused one and onFocus runs.
   void FocusElement(Run* element);

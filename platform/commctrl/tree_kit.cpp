@@ -190,6 +190,7 @@ class TreeKitControl : public CommonControl {
         return TRUE;
       case kTreeKitSetPalette: palette_ = reinterpret_cast<HPALETTE>(lParam); return Changed(TRUE);
       case kTreeKitGetPalette: return reinterpret_cast<LRESULT>(palette_);
+      case kTreeKitTellFocus: tellFocus_ = wParam != 0; return TRUE;
       case kTreeKitOptionA:
       case kTreeKitOptionB:
       case kTreeKitOptionC:
@@ -229,12 +230,20 @@ class TreeKitControl : public CommonControl {
       }
       case WM_LBUTTONUP: Tell(kTreeKitButtonUp); return 0;
       case WM_MOUSEMOVE: Tell(kTreeKitHover); return 0;
-      case WM_SETFOCUS:
+      case WM_SETFOCUS: {
         // Set again while it has it is no arrival.
         if (!hasFocus_) focusArrived_ = true;
         hasFocus_ = true;
-        return CommonControl::Handle(message, wParam, lParam);
-      case WM_KILLFOCUS: hasFocus_ = false; return CommonControl::Handle(message, wParam, lParam);
+        const LRESULT result = CommonControl::Handle(message, wParam, lParam);
+        TellFocus(kTreeKitFocusGained);
+        return result;
+      }
+      case WM_KILLFOCUS: {
+        hasFocus_ = false;
+        const LRESULT result = CommonControl::Handle(message, wParam, lParam);
+        TellFocus(kTreeKitFocusLost);
+        return result;
+      }
       case WM_RBUTTONUP: {
         POINT screen{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
         ClientToScreen(Hwnd(), &screen);
@@ -351,6 +360,11 @@ class TreeKitControl : public CommonControl {
       PostMessageW(GetParent(Hwnd()), WM_COMMAND, wParam, reinterpret_cast<LPARAM>(Hwnd()));
     else
       SendMessageW(GetParent(Hwnd()), WM_COMMAND, wParam, reinterpret_cast<LPARAM>(Hwnd()));
+  }
+
+  void TellFocus(WORD code) const {
+    if (!tellFocus_) return;
+    SendMessageW(GetParent(Hwnd()), WM_COMMAND, MAKEWPARAM(ControlId(), code), reinterpret_cast<LPARAM>(Hwnd()));
   }
 
   void Click(int item, WPARAM keys) {
@@ -498,7 +512,10 @@ class TreeKitControl : public CommonControl {
     }
     SyncHeader();
     headerModel_->setHeaderData(column, Qt::Horizontal, title);
-    header_->show();
+    bool titled = false;
+    for (int c = 0; c < headerModel_->columnCount() && !titled; ++c)
+      titled = !headerModel_->headerData(c, Qt::Horizontal).toString().isEmpty();
+    header_->setVisible(titled);
     PlaceHeader();
   }
 
@@ -611,6 +628,7 @@ class TreeKitControl : public CommonControl {
   int lastClickedColumn_ = 0;
   int dropHighlight_ = -1;
   bool hasFocus_ = false;
+  bool tellFocus_ = false;
   bool focusArrived_ = false;  // since the last click or key
   std::vector<TreeKitColumn> columns_{TreeKitColumn{kDefaultColumnWidth, 0, 0, 0}};
   int editColumn_ = -1;

@@ -69,10 +69,11 @@ enum TreeKitMessage : UINT {
   kTreeKitGetImage = 0x4C1,        // item / - / image id
   kTreeKitSetImages = 0x4C2,       // - / const TreeKitImages* (null: no pictures) / TRUE
   kTreeKitSetCellPainter = 0x4C3,  // column / const TreeKitCellPainter* (null: the kit draws) / FALSE: no column
-  kTreeKitSetColumnTitle = 0x446,  // column / text: the header shows once a column has a title / TRUE
+  kTreeKitSetColumnTitle = 0x446,  // column / text: the header shows while a column has a title / TRUE
   kTreeKitSetCallback = 0x470,     // data / TreeKitCallback (null: none) / TRUE
   kTreeKitSetPalette = 0x4C7,      // - / HPALETTE realised when painting (null: none) / TRUE
   kTreeKitGetPalette = 0x4C8,      // - / - / the HPALETTE
+  kTreeKitTellFocus = 0x4C9,       // 1: focus changes reach the parent as kTreeKitFocusGained/Lost / TRUE
   // Options, each wParam / lParam stored as given and answered by
   // kTreeKitGetOption (wParam: the option's message).
   kTreeKitOptionA = 0x45B,
@@ -136,6 +137,9 @@ inline constexpr WORD kTreeKitDoubleClick = 0x21;  // an item was double-clicked
 inline constexpr WORD kTreeKitSelectionDone = 0x27;
 inline constexpr WORD kTreeKitFocusClick = 0x2D;
 inline constexpr WORD kTreeKitColumnClick = 0x30;  // a column head was clicked (the last clicked column)
+// Told only after kTreeKitTellFocus, to the parent only.
+inline constexpr WORD kTreeKitFocusGained = 0x40;
+inline constexpr WORD kTreeKitFocusLost = 0x41;
 
 // Where a dragged object is: the cursor (screen coordinates) and the tree
 // when the cursor is over it, else null.

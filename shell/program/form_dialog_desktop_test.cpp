@@ -1,12 +1,13 @@
 // A command's form dialog as a user reaches it on a desktop of his own:
 // Edit > Special Character... opens the command's form over the editor
 // window, Return takes the first sign, and the page saved with Ctrl+S holds
-// it on disk.
+// it on disk; a command's tree of pages answers a click on one of them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
+#include "platform/fs/test_files.h"
 #include "shell/app/testing/program_desktop_test.h"
 #include "shell/app/testing/program_process.h"
 
@@ -48,6 +49,45 @@ TEST_F(FormDialogDesktopTest, TheSignChosenInTheCommandsFormIsSavedWithThePage) 
     return saved != original;
   });
   EXPECT_EQ(Count(saved, "&copy;"), Count(original, "&copy;") + 1) << saved;
+}
+
+// A command of the user's configuration whose form holds a tree of pages;
+// a page clicked is written down by the form's script.
+constexpr const char* kTreeCommand =
+    "<!-- menu-location: none -->\n<html><head><title>Pick a Page</title><script>\n"
+    "function commandButtons() { return ['Close', 'window.close()']; }\n"
+    "function picked(tree) { var n = tree.selectedNodes;\n"
+    "  tl.snapshotString('picked.txt', (n.length ? n[0].getAttribute('value') : 'none') + ';'); }\n"
+    "</script></head><body><form><QV:TREECONTROL name=\"pages\" size=\"5\" style=\"width:260px\" "
+    "onChange=\"picked(this)\"><QV:TREECOLUMN value=\"Page\" width=\"160\"></QV:TREECOLUMN>"
+    "<QV:TREECOLUMN value=\"Kind\" width=\"80\"></QV:TREECOLUMN><QV:TREENODE value=\"Home|page\" state=\"expanded\" "
+    "selected=\"selected\"><QV:TREENODE value=\"About|page\"></QV:TREENODE></QV:TREENODE>"
+    "<QV:TREENODE value=\"News|folder\"></QV:TREENODE></QV:TREECONTROL></form></body></html>\n";
+
+TEST_F(FormDialogDesktopTest, AClickOnAPageInACommandsTreeReachesItsScript) {
+  const std::filesystem::path configuration = scratch_ / "program/Configuration";
+  std::filesystem::create_directories(configuration.parent_path());
+  std::filesystem::copy(pl::SourceDir() + "/config", configuration, std::filesystem::copy_options::recursive);
+  scratch_.Write("program/Configuration/Commands/Pick a Page.htm", kTreeCommand);
+  program_.AddEnvironment("QUILLORY_PROGRAM_DIR=" + (scratch_ / "program"));
+  program_.AddEnvironment("QUILLORY_SOURCE_DIR=" + pl::SourceDir());
+  child_ = program_.Start(
+      {scratch_ / "site/about.html", program_.CommandFileSwitch("pick.htm", "tl.runCommand('Pick a Page.htm');")});
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Pick a Page")) << desktop_.ActiveWindowName() << "\n" << program_.Printed();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+
+  // The selected first page is drawn in the highlight colour; the page
+  // below it is the next row.
+  constexpr uint32_t kHighlight = 0x000080;
+  int x = 0, y = 0;
+  ASSERT_TRUE(desktop_.FindColour(kHighlight, x, y)) << "no selected row of a tree on the screen";
+  ASSERT_TRUE(desktop_.Xdotool({"mousemove", std::to_string(x + 20), std::to_string(y + 16 + 8), "click", "1"}));
+  std::string picked;
+  WaitFor([&] {
+    picked = program_.Snapshot("picked.txt");
+    return !picked.empty();
+  });
+  EXPECT_EQ(picked, "About|page;");
 }
 
 }  // namespace form_dialog_desktop_test

@@ -17,6 +17,12 @@
 #include "templates/files/template_documents.h"
 #include "templates/files/template_head_regions.h"
 
+bool ContainsTemplateMarkup(int sourceStart, int sourceEnd, CorvelDoc& doc) {
+  RunRange range;
+  return sourceStart != sourceEnd && SourceOffsetsToRange(&doc, sourceStart, sourceEnd, true, range) &&
+         RangeHoldsTemplateMarkup(doc, range, false);
+}
+
 namespace {
 
 // The region tag a kind names (case as written); 0 for none.
@@ -58,12 +64,7 @@ bool RangeContainsTemplateMarkup(JSContext* cx, unsigned argc, JS::Value* vp) {
   if (!ParseJSArgsForDocument(cx, page, 0, argc, args.array(), "rangeContainsTemplateMarkup", u"%d %d", &start, &end)) {
     return false;
   }
-  args.rval().setBoolean(false);
-  if (start == end) return true;
-  RunRange range;
-  if (page && SourceOffsetsToRange(page, start, end, true, range)) {
-    args.rval().setBoolean(RangeHoldsTemplateMarkup(*page, range, false));
-  }
+  args.rval().setBoolean(page && ContainsTemplateMarkup(start, end, *page));
   return true;
 }
 

@@ -9,4 +9,11 @@
 
 #include "script/runtime/js_api.h"
 
+class CorvelDoc;
+
+// Whether the page's markup between the two source offsets holds template
+// markup (expressions, template tags, editable regions of its own); equal
+// offsets hold none.
+bool ContainsTemplateMarkup(int sourceStart, int sourceEnd, CorvelDoc& doc);
+
 std::span<const JSFunctionSpec> TemplateRegionDocumentFunctions();

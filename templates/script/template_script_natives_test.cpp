@@ -2,14 +2,20 @@
 // written for each test, under the program's script API.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "SiteFTP/definitions/site_list.h"
 #include "engine/document/core/corvel_doc.h"
+#include "engine/model/runs/run.h"
+#include "engine/tables/outlines/passthrough_editable_maintainer.h"
 #include "platform/fs/native_path.h"
+#include "platform/fs/test_files.h"
 #include "script/api/api_test_fixture.h"
+#include "script/api/routines/source_offsets.h"
 #include "script/commands/command_map.h"
 #include "script/menus/command_document_cache.h"
 #include "templates/script/template_command_natives.h"
+#include "templates/script/template_region_natives.h"
 #include "templates/script/template_script_natives.h"
 
 namespace {
@@ -173,6 +179,32 @@ TEST_F(TemplateScriptNativesTest, TheSyntaxCheckRunsTheTemplateInItsSandbox) {
         OpenPage("Templates/s" + std::to_string(n++) + ".dwt", std::string("<html><body>") + c.body + "</body></html>");
     EXPECT_EQ(Evaluate(page, u"String(document.checkTemplateSyntax())"), c.answer) << c.body;
   }
+}
+
+// The offsets' answer is the run walk's answer over the same element, for
+// every element of the sample site's template.
+TEST_F(TemplateScriptNativesTest, SourceOffsetsAnswerAsTheRunsOfEveryElementOfTheSampleTemplate) {
+  CorvelDoc* page = OpenPage("main.dwt", pl::ReadFileBytes(pl::SourceDir() + "/samples/site/Templates/main.dwt"));
+  ASSERT_NE(page, nullptr);
+  int elements = 0, holding = 0;
+  std::vector<::Run*> pending{page->GetRootRun()};
+  while (!pending.empty()) {
+    ::Run* run = pending.back();
+    pending.pop_back();
+    for (::Run* child = run->GetFirstChild(); child; child = child->GetNextSibling()) pending.push_back(child);
+    int start = -1, end = -1;
+    if (!run->IsTagged() || !GetRunSourceOffsets(page, run, start, end, false, false) || start >= end) continue;
+    RunRange range;
+    range.SetRunSpan(run, run);
+    const bool byRuns = RangeHoldsTemplateMarkup(*page, range, false);
+    EXPECT_EQ(ContainsTemplateMarkup(start, end, *page), byRuns) << "element at " << start << ".." << end;
+    EXPECT_FALSE(ContainsTemplateMarkup(start, start, *page));
+    ++elements;
+    holding += byRuns ? 1 : 0;
+  }
+  EXPECT_GT(elements, 10);
+  EXPECT_GT(holding, 0);
+  EXPECT_LT(holding, elements);
 }
 
 }  // namespace

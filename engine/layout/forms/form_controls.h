@@ -103,7 +103,7 @@ class FormControl : public CWnd {
   void LimitText(int chars) { limit_ = chars; }
   int GetLimitText() const { return limit_; }
   // Font (not owned) and redraw.
-  void SetFont(HFONT font);
+  virtual void SetFont(HFONT font);
   HFONT GetFont() const { return font_; }
   void SetRedraw(bool on);
   bool IsRedrawOn() const { return redraw_; }

@@ -4,6 +4,7 @@
 
 #include "engine/document/core/corvel_doc.h"
 #include "engine/layout/forms/child_window_item_map.h"
+#include "engine/layout/forms/form_item_tree.h"
 #include "engine/layout/items/view_item_registry.h"
 #include "engine/layout/lines/layout_view_host.h"
 #include "engine/layout/lines/view_block_list.h"
@@ -216,14 +217,23 @@ void ViewItemForm::CreateControl(BlockLayoutContext* ctx) {
       }
       break;
     case kFormParameterList:
-    case kFormTree:
       control = std::make_unique<FormItemListBox>(run, kind);
-      made = control->CreateControl(WS_EX_CLIENTEDGE,
-                                    kind == kFormTree ? static_cast<DWORD>(WS_TABSTOP) : kFormStyleParameterList,
-                                    CString(), r, parent, id);
-      if (made && kind == kFormParameterList) FillOptions(true);
-      if (made && kind == kFormTree) FillTree();
+      made = control->CreateControl(WS_EX_CLIENTEDGE, kFormStyleParameterList, CString(), r, parent, id);
+      if (made) FillOptions(true);
       break;
+    case kFormTree: {
+      auto tree = std::make_unique<FormItemTree>(run, kind);
+      made = tree->CreateControl(WS_EX_CLIENTEDGE, WS_TABSTOP, CString(), r, parent, id);
+      // A page shows the tree as an inert picture of its rows; a script form
+      // gets the live tree.
+      if (made && scriptForm) tree->CreateTreeView(run->GetAttribute(ATTR_MULTIPLE, nullptr, false) != nullptr);
+      control = std::move(tree);
+      if (made) {
+        control->SetFont(UIFont(0));
+        FillTree();
+      }
+      break;
+    }
     case kFormFile: {
       auto file = std::make_unique<FormItemFile>(run, kind);
       made =

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/layout/forms/form_controls.h"
+#include "engine/layout/forms/form_item_tree.h"
 #include "engine/layout/forms/form_tree_nodes.h"
 #include "engine/layout/forms/view_item_form.h"
 #include "engine/model/names/attr_ids.h"
@@ -100,9 +101,13 @@ void ViewItemForm::FillOptions(bool redraw) {
 
 void ViewItemForm::FillTree() {
   if (!control || !control->m_hWnd) return;
+  const bool multiple = run->GetAttribute(ATTR_MULTIPLE, nullptr, false) != nullptr;
+  if (auto* tree = dynamic_cast<FormItemTree*>(control.get()); tree && tree->TreeView()) {
+    tree->Fill(multiple);
+    return;
+  }
   control->SetRedraw(false);
   control->ResetContent();
-  const bool multiple = run->GetAttribute(ATTR_MULTIPLE, nullptr, false) != nullptr;
   const std::vector<FormTreeRow> rows = CollectTreeRows(run);
   for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
     const FormTreeRow& row = rows[static_cast<size_t>(i)];

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/layout/forms/form_controls.h"
+#include "engine/layout/forms/form_item_tree.h"
 #include "engine/layout/forms/view_item_form.h"
 #include "engine/layout/styles/view_style_resolver.h"
 #include "engine/model/names/attr_ids.h"
@@ -161,12 +162,15 @@ void ViewItemForm::MeasureControl(BlockLayoutContext* ctx) {
       h = (tm.tmHeight + 1) * (sizeAttr(m[37]) + 1) + 2 * m[28] + (metricsKind == 0 ? 2 : 0);
       break;
     }
-    case kFormTree:
+    case kFormTree: {
       mx = m[29];
       my = m[30];
       w = 100;
-      h = sizeAttr(m[37]) * (tm.tmHeight + 2);
+      const auto* tree = dynamic_cast<FormItemTree*>(control.get());
+      const FormTreeView* view = tree ? tree->TreeView() : nullptr;
+      h = view ? sizeAttr(m[37]) * view->ItemHeight() + view->HeaderHeight() : sizeAttr(m[37]) * (tm.tmHeight + 2);
       break;
+    }
     case kFormColorButton:
       w = m[15];
       h = m[16];

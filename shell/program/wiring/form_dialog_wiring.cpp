@@ -1,5 +1,6 @@
 #include "shell/program/wiring/form_dialog_wiring.h"
 
+#include "engine/layout/forms/form_tree_view.h"
 #include "extensions-ui/forms/run_modal_js_dialog.h"
 #include "extensions-ui/js_mfc_doc.h"
 #include "platform/afx/frame_wnd.h"
@@ -9,6 +10,7 @@
 #include "script/api/frame/api_neighbours.h"
 #include "script/commands/command_document.h"
 #include "script/menus/insert_bar/insert_bar_services.h"
+#include "shell/controls/trees/js_tree_control_view.h"
 
 namespace {
 
@@ -52,6 +54,7 @@ void FitFormDialog(CView* view, int width) {
 }  // namespace
 
 void WireFormDialogs() {
+  SetFormTreeViewMaker(MakeJSTreeControlView);
   GetCommandDocumentServices().runDialog = RunCommandDialog;
   GetInsertBarServices().showExtensionDialog = ShowObjectDialog;
   GetApplicationNeighbours().formDialogWindow = []() -> HWND {
@@ -68,4 +71,5 @@ void UnwireFormDialogs() {
   GetApplicationNeighbours().formDialogWindow = nullptr;
   GetInsertBarServices().showExtensionDialog = nullptr;
   GetCommandDocumentServices().runDialog = nullptr;
+  SetFormTreeViewMaker(nullptr);
 }
