@@ -264,6 +264,7 @@ int CVerIRAgent::Disconnect(CSiteInfo* site) {
   m_Connected = false;
   m_Busy = false;
   m_TransferType = -1;
+  ForgetCurrentFolder();
   return 0;
 }
 

@@ -92,7 +92,10 @@ class CVerIRAgent : public CTransferAgent {
   // Nothing is sent when the channel is there already.
   int ChangeFolder(const CString& path, CSiteInfo* site) override;
   int ChangeToParentFolder(const CString& path, CString& fileName, CSiteInfo* site);
-  void ForgetCurrentFolder() override { currentFolder_.Empty(); }
+  void ForgetCurrentFolder() override {
+    currentFolder_.Empty();
+    currentFolderChannel_ = nullptr;
+  }
   bool SelectCachedListing(const CString& folder) override;
   void MarkFolderMissing(const CString& folder) override;
   CString GetDisplayName() const;
@@ -145,7 +148,10 @@ class CVerIRAgent : public CTransferAgent {
   int Transfer(bool get, const CString& remotePath, const CString& localPath, int64_t size, int transferType,
                int putFlags, CSiteInfo* site);
 
+  // The working folder belongs to the connection it was reached on: on
+  // another site's channel, or once the channel is closed, it is unknown.
   CString currentFolder_;
+  const QVVerIR::NetChannel* currentFolderChannel_ = nullptr;
   int temporaryNames_ = 0;
 };
 

@@ -95,12 +95,20 @@ CString CVerIRAgent::ResolvePath(const CString& path) const {
 
 int CVerIRAgent::ChangeFolder(const CString& path, CSiteInfo* site) {
   const CString target = ResolvePath(path);
-  if (!currentFolder_.IsEmpty() && WithoutTrailingSlash(target) == WithoutTrailingSlash(currentFolder_)) return 0;
+  const NetChannel* open = site && site->m_RemoteAccess.HasChannel() ? GetChannel(site) : nullptr;
+  if (!currentFolder_.IsEmpty() && open && open == currentFolderChannel_ &&
+      WithoutTrailingSlash(target) == WithoutTrailingSlash(currentFolder_))
+    return 0;
   const CString folder = target.Right(1) == u"/" ? target : target + u"/";
+  const NetChannel* used = nullptr;
   const int result = Run(site, true, [&](NetChannel* channel, TLNetCallback* callback) {
+    used = channel;
     channel->changeFolder(PathAddress(folder), callback);
   });
-  if (result == 0) currentFolder_ = WithoutTrailingSlash(target);
+  if (result == 0) {
+    currentFolder_ = WithoutTrailingSlash(target);
+    currentFolderChannel_ = used;
+  }
   return result;
 }
 
@@ -119,6 +127,7 @@ int CVerIRAgent::GetCurrentFolder(CString& folder, CSiteInfo* site) {
   if (!channel) return kAgentNoChannel;
   const CString path(pl::FromUtf8(working.GetPath()));
   currentFolder_ = WithoutTrailingSlash(path);
+  currentFolderChannel_ = channel;
   folder = path;
   return 0;
 }

@@ -126,6 +126,7 @@
 #include "shell/dialogs/sheets/title_strip.h"
 #include "shell/program/wiring/workspace_script.h"
 #include "siteviews/files/file_browser_services.h"
+#include "siteviews/remote/rem_file_view.h"
 #include "siteviews/shared/browse/remote_browser_neighbours.h"
 #include "siteviews/shared/definition/site_definition_page_services.h"
 #include "styles-ui/dialogs/style_attach_dialog.h"
@@ -258,6 +259,7 @@ std::vector<ServiceSlot> ListServiceSlots() {
   Add(slots, "ProgramGridAccess", GetProgramGridAccess());
   Add(slots, "RectTransformServices", GetRectTransformServices());
   Add(slots, "RemoteBrowserNeighbours", GetRemoteBrowserNeighbours());
+  Add(slots, "RemoteViewNeighbours", GetRemoteViewNeighbours());
   Add(slots, "RenderServices", GetRenderServices());
   Add(slots, "RoleSettingsNeighbours", GetRoleSettingsNeighbours());
   Add(slots, "RunModelServices", GetRunModelServices());

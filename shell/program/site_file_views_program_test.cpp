@@ -1,17 +1,23 @@
 // The site file trees in the running program: a site's default columns come
-// from the file views, and a site window the test makes routes the site
-// commands to its tree, which keeps them disabled while no site is current.
+// from the file views, a site window the test makes routes the site
+// commands to its tree, which keeps them disabled while no site is current,
+// and its server tree's notice links open the site definition.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "SiteFTP/definitions/site_info.h"
+#include "SiteFTP/definitions/site_list.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/afx/cmd_target.h"
 #include "platform/afx/frame_wnd.h"
 #include "platform/fs/native_path.h"
+#include "script/api/sites/site_window_scripting.h"
 #include "shell/program/testing/running_program.h"
 #include "siteviews/files/site_file_view.h"
+#include "siteviews/remote/rem_file_view.h"
 
 // Named: the program tests share unity batches.
 namespace site_file_views_program_test {
@@ -57,6 +63,56 @@ TEST_F(SiteFileViewsProgramTest, ASiteWindowsCommandsStayDisabledWithoutACurrent
   const std::vector<int> widths = tree->ColumnWidths();
   EXPECT_EQ(std::vector<int>(widths.begin(), widths.end() - 1), (std::vector<int>{60, 0, 40, 60, 102}));
   EXPECT_GT(widths.back(), 0) << "the checked-out-by column takes the rest of the row";
+  window->DestroyWindow();
+}
+
+// What the program's site window scripting is asked for.
+class RecordingSiteScripting : public SiteWindowScripting {
+ public:
+  void EditSites(bool newSite, bool list, int refresh, int page, int siteIndex, bool flag) override {
+    calls.push_back({newSite, list, refresh, page, siteIndex, flag});
+  }
+  struct Call {
+    bool newSite;
+    bool list;
+    int refresh;
+    int page;
+    int siteIndex;
+    bool flag;
+  };
+  std::vector<Call> calls;
+};
+
+TEST_F(SiteFileViewsProgramTest, TheServerTreesNoticeLinkEditsTheCurrentSitesDefinition) {
+  RecordingSiteScripting scripting;
+  SiteWindowScripting* former = SetSiteWindowScripting(&scripting);
+  auto* window = new CFrameWnd;
+  ASSERT_TRUE(window->Create(nullptr, u"Site", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 600, 400}));
+  auto* server = new CRemFileView;
+  ASSERT_TRUE(
+      server->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 400, 380}, window, AFX_IDW_PANE_FIRST));
+  PumpUntilIdle();
+  CString shown;
+  server->noticeLabel.GetWindowText(shown);
+  EXPECT_EQ(shown, LookupNumberedString(12634));
+  CString connect;
+  server->appServerLabel.GetWindowText(shown);
+  EXPECT_EQ(shown, GetLocalizedString(connect, u"site/appserver/appserverconnect"));
+  EXPECT_FALSE(shown.IsEmpty());
+  const auto& items = server->siteLink.Items();
+  const auto link = std::find_if(items.begin(), items.end(), [](const LinkTextItem& item) { return item.isLink; });
+  ASSERT_NE(link, items.end());
+  server->siteLink.SendMessage(
+      WM_LBUTTONUP, 0, MAKELPARAM((link->rect.left + link->rect.right) / 2, (link->rect.top + link->rect.bottom) / 2));
+  SetSiteWindowScripting(former);
+  ASSERT_EQ(scripting.calls.size(), 1u);
+  const RecordingSiteScripting::Call& call = scripting.calls.front();
+  EXPECT_FALSE(call.newSite);
+  EXPECT_TRUE(call.list);
+  EXPECT_EQ(call.refresh, 1);
+  EXPECT_EQ(call.page, -1);
+  EXPECT_EQ(call.siteIndex, CSites::Get().m_CurrentSite);
+  EXPECT_FALSE(call.flag);
   window->DestroyWindow();
 }
 

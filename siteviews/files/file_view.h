@@ -46,6 +46,9 @@ class CFileView : public CSiteFileView {
   // One entry of a site's local folder as a site row.
   int AddSiteListingRow(const CString& folder, const CString& remoteFolder, const FolderEntry& entry, int level,
                         int& position, bool noPlaceholder, bool checkServerLocks, CSiteInfo* site);
+  // Reads a local file's date, size and read-only state again into its
+  // rows, plain and file-browser keyed, and redraws them.
+  void RefreshLocalPath(const CString& path);
   static CString GetFolderIconName(const CString& path, int state);
   static BOOL GetFolderLabel(const CString& path, CString& label);
 

@@ -340,3 +340,31 @@ int CFileView::AddSiteListingRow(const CString& folder, const CString& remoteFol
   tree->Expand(row, FALSE);
   return 1;
 }
+
+void CFileView::RefreshLocalPath(const CString& path) {
+  WIN32_FIND_DATAW entry{};
+  const HANDLE search = FindFirstFileW(path.GetString(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return;
+  FindClose(search);
+  const SiteColumnIndexes& columns = ColumnIndexes();
+  for (const CString& key : {path, CString(kFileBrowserPrefix) + path}) {
+    const int row = FindItemByKey(0, key);
+    SiteTreeItem* record = row >= 0 ? ItemOf(row) : nullptr;
+    CString found;
+    if (!record || (GetItemKey(row, found), found != key)) continue;
+    record->modifiedTime = SecondsOf(entry.ftLastWriteTime);
+    record->modifiedText.Empty();
+    if (!record->isFolder) {
+      const ULONGLONG size = EntrySize(entry);
+      record->sizeLow = static_cast<DWORD>(size);
+      if (size >> 32) SetSizeHigh(record, static_cast<DWORD>(size >> 32));
+      record->sizeText = FileSizeText(size);
+      SetCellText(row, columns.size, record->sizeText);
+      // A lock's picture stays; only the read-only one follows the file.
+      if (record->overlay == 0 || record->overlay == kReadOnlyOverlay)
+        record->overlay = (entry.dwFileAttributes & FILE_ATTRIBUTE_READONLY) ? kReadOnlyOverlay : 0;
+    }
+    if (columns.modified >= 0) SetCellText(row, columns.modified, ComputedCellText(row, columns.modified));
+    Tree()->Invalidate();
+  }
+}

@@ -125,6 +125,9 @@ class CSiteFileView : public CTreeListView {
   void OnUpdatePaste(CCmdUI* command) override;
 
   SiteTreeItem* ItemOf(int row) const { return dynamic_cast<SiteTreeItem*>(RecordOf(row)); }
+  // The one selected row's permission bits; 0 with the flag, with any
+  // other number of selected rows or without row data.
+  DWORD GetSelectedRowPermissions(BOOL flag);
   void SetPartner(CSiteFileView* partner) { partner_ = partner; }
   CSiteFileView* Partner() const { return partner_; }
   const SiteColumnIndexes& ColumnIndexes() const { return layout_.indexes; }
@@ -133,6 +136,9 @@ class CSiteFileView : public CTreeListView {
   // without one and rows without a record.
   CString ComputedCellText(int row, int column);
   const std::vector<int>& AutoOpened() const { return autoOpened_; }
+  // The keys of rows whose pictures an operation changed, refreshed and
+  // emptied when it ends.
+  std::vector<CString> changedPictureKeys;
 
   static constexpr int kOpenedFolderPicture = 6203;
   static constexpr int kClosedFolderPicture = 6174;

@@ -183,3 +183,11 @@ void CSiteFileView::OnUpdateDisabled(CCmdUI* command) { command->Enable(FALSE); 
 void CSiteFileView::OnUpdatePaste(CCmdUI* command) {
   command->Enable(Editor() || !clipboardKeys.empty() || (partner_ && !partner_->clipboardKeys.empty()));
 }
+
+DWORD CSiteFileView::GetSelectedRowPermissions(BOOL flag) {
+  std::vector<int> selected;
+  GetSelectedItems(selected);
+  if (flag || selected.size() != 1) return 0;
+  const SiteTreeItem* item = ItemOf(selected.front());
+  return item ? item->permissions : 0;
+}

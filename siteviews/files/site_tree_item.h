@@ -59,6 +59,8 @@ struct SiteTreeItem : TreeItemRecord, FileViewItem {
   int checkedOutByMe = 0;
   CString lockOwner;
   CString lockOwnerEmail;
+  // The server's permission bits of the item, as a transfer reported them.
+  DWORD permissions = 0;
   int entryExtra = 0;
   // The state picture over the row's own: read-only, checked out by the
   // user or by someone else; 0 for none.

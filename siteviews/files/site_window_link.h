@@ -3,6 +3,8 @@
 // cell-tips switch and the Stop button.
 #pragma once
 
+#include <vector>
+
 #include "platform/base/strings/cstring.h"
 
 class CView;
@@ -15,6 +17,7 @@ class SiteWindowLink {
   // Entering answers false while another site operation runs.
   virtual bool SetOperationInProgress(bool entering) = 0;
   virtual void SetStatusText(const CString& text) = 0;
+  virtual CString GetStatusText() const { return CString(); }
   virtual bool IsCollapsed() const = 0;
   virtual bool CellTipsEnabled() const = 0;
   virtual bool IsStopRequested() const = 0;
@@ -26,13 +29,27 @@ class SiteWindowLink {
   // Switches the redrawing of one of its file trees, repainting it when
   // switched on.
   virtual void SetFileViewRedraw(CSiteFileView& view, bool on);
+  virtual bool GetFileViewRedraw(const CSiteFileView& /*view*/) const { return true; }
   // The tree window that last had the focus and its view (none), kept so
   // that a rebuild gives the focus back where it was.
   virtual CWnd* FocusedTreeWindow() const { return nullptr; }
+  virtual CView* FocusedView() const { return nullptr; }
   virtual void SetFocusedPair(CWnd* /*tree*/, CView* /*view*/) {}
   virtual void ActivateFocusedView() {}
+  // Whether the main window's active frame is the one holding the window.
+  virtual bool IsActiveFrame() const { return false; }
   // Repaints the site bar after the trees changed.
   virtual void RepaintBar() {}
+  virtual void RepaintFilesPanel() {}
+  virtual bool IsOperationInProgress() const { return false; }
+  // Opens the current site's definition (the window's own command).
+  virtual void EditSiteDefinition() {}
+  // Shows the operation's skipped files once it has returned, then empties
+  // the list; the list outlives the operation.
+  virtual void ShowSkippedFiles(const std::vector<CString>* /*files*/) {}
+  // The server folder a connect remembers for the next one.
+  virtual void RememberRemoteFolder(const CString& /*folder*/) {}
+  virtual CString RememberedRemoteFolder() const { return CString(); }
 };
 
 // The site window the program's file trees talk to; null while there is

@@ -5,6 +5,8 @@
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
 #include "foundation/strings/string_tables.h"
+#include "platform/commctrl/tree_kit.h"
+#include "platform/dlg/afx_dialog.h"
 #include "shell/controls/trees/tree_wait_cursor.h"
 #include "siteviews/files/site_tree_item.h"
 #include "siteviews/files/site_window_link.h"
@@ -28,12 +30,17 @@ constexpr UINT kRemoteNewItemCommandAlt = 32017;
 constexpr UINT kRemoteRefreshCommand = 40029;
 constexpr UINT kRemoteDesignNotesCommand = 57608;
 constexpr UINT kRemoteSelectionTransferCommand = 40036;
+constexpr UINT kRemoteSelectNewerCommand = 40030;
+constexpr int kRemotePaneTitleText = 7191;
 
 }  // namespace
 
 IMPLEMENT_DYNCREATE(CRemFileView, CTreeListView)
 
 BEGIN_MESSAGE_MAP(CRemFileView, CSiteFileView)
+ON_WM_CTLCOLOR()
+ON_MESSAGE(kHyperlinkClickedMessage, OnSiteLink)
+ON_COMMAND(kRemoteSelectNewerCommand, OnSelectNewerRemote)
 ON_COMMAND(kRemotePasteCommand, OnEditPaste)
 ON_COMMAND(kRemotePasteCommandAlt, OnEditPaste)
 ON_COMMAND(kRemoteDeleteCommand, OnEditDelete)
@@ -168,6 +175,53 @@ void CRemFileView::Refresh() {
   FocusTree();
 }
 
-void CRemFileView::OpenDesignNotes() { FocusTree(); }
+void CRemFileView::OpenDesignNotes() {
+  CSftTree* tree = Tree();
+  // A click in the notes column opens the notes of that row alone.
+  if (tree->m_hWnd && static_cast<int>(tree->SendMessage(kTreeKitLastClickedColumn)) == ColumnIndexes().notes) {
+    tree->SelectItem(-1, FALSE);
+    if (const int current = tree->GetCaretIndex(); current >= 0) tree->SelectItem(current, TRUE);
+  }
+  FocusTree();
+  // What follows needs the current site.
+}
 
 void CRemFileView::OnSelectionTransferCommand() { FocusTree(); }
+
+void CRemFileView::OnSelectNewerRemote() {
+  if (CSiteFileView* local = Partner()) local->OnUpdate(nullptr, 0, nullptr);
+  Refresh();
+  std::vector<CString> newer;
+  std::vector<CString> failures;
+  FindNewerServerFiles(newer, FALSE, failures, FALSE);
+  SetRedraw(FALSE);
+  SelectItemsByPath(newer, &failures, ColumnIndexes().key);
+  SetRedraw(TRUE);
+  FocusTree();
+}
+
+// The comparison is of the current site's server rows with their local
+// copies.
+void CRemFileView::FindNewerServerFiles(std::vector<CString>&, BOOL, std::vector<CString>&, BOOL) {
+  TreeWaitCursor wait;
+}
+
+CString CRemFileView::GetServerPath(const CSiteInfo& site, const SiteTreeItem& item) {
+  return site.m_RemoteAccess.m_RemoteDirectory + item.remoteParent + item.name;
+}
+
+void CRemFileView::SetRowPermissions(DWORD permissions, const CString* path) {
+  if (path) {
+    const int row = FindItemByKey(0, *path);
+    CString key;
+    if (row >= 0) GetItemKey(row, key);
+    if (SiteTreeItem* item = row >= 0 && key == *path ? ItemOf(row) : nullptr) item->permissions = permissions;
+    return;
+  }
+  std::vector<int> selected;
+  GetSelectedItems(selected);
+  for (int row : selected)
+    if (SiteTreeItem* item = ItemOf(row)) item->permissions = permissions;
+}
+
+CString CRemFileView::GetPaneTitle() { return LookupNumberedString(kRemotePaneTitleText); }

@@ -4,6 +4,11 @@
 // stated beside it.
 #pragma once
 
+#include <vector>
+
+#include "platform/dlg/afx_controls.h"
+#include "shell/controls/texts/floater_statics.h"
+#include "shell/controls/texts/static_hyperlink.h"
 #include "siteviews/files/site_file_view.h"
 
 class CSiteInfo;
@@ -52,6 +57,8 @@ class CRemFileView : public CSiteFileView {
   BOOL CanCheckOut() override;
   bool CanShowContextMenu() const;
   void OnContextMenu(CWnd* window, CPoint screen) override;
+  // Redrawing is never switched off around bulk changes here.
+  void SetRedraw(BOOL) override {}
 
   // The server operations.
   void EndRenameEdit();
@@ -71,6 +78,22 @@ class CRemFileView : public CSiteFileView {
   void Refresh();
   void OpenDesignNotes();
   void OnSelectionTransferCommand();
+  // Refreshes both trees and selects the server files newer than their
+  // local copies.
+  void OnSelectNewerRemote();
+  // Without a current site the lists stay as they are.
+  void FindNewerServerFiles(std::vector<CString>& paths, BOOL, std::vector<CString>& failures, BOOL);
+
+  // The site's remote root, the row's folder and its name.
+  static CString GetServerPath(const CSiteInfo& site, const SiteTreeItem& item);
+  // Into the row that path names, or without one into every selected row.
+  void SetRowPermissions(DWORD permissions, const CString* path);
+  static CString GetPaneTitle();
+
+  // The notice panel standing in the empty tree.
+  void RedrawPanel();
+  HBRUSH OnCtlColor(CDC* dc, CWnd* control, UINT type);
+  LRESULT OnSiteLink(WPARAM, LPARAM);
 
   // While set, updates and the site window's operations do not start.
   BOOL refreshGuard = FALSE;
@@ -80,9 +103,31 @@ class CRemFileView : public CSiteFileView {
 
  protected:
   void OnSetFocus(CWnd* previous) override;
+  int OnCreate(LPCREATESTRUCT create) override;
+  void OnPaint() override;
 
   DECLARE_MESSAGE_MAP()
 
  private:
+  void MakeNoticePanel(int width);
+
   bool renaming_ = false;
+
+ public:
+  CStatic noticeLabel;
+  CFloaterStaticBitmap noticeIcon;
+  CStatic noticeDetailLabel;
+  CStatic appServerLabel;
+  CStatic appServerLabel2;
+  CFloaterStaticBitmap appServerIcon;
+  CStatic appServerTailLabel;
+  CStaticHyperlink siteLink{false, false};
+  CStaticHyperlink siteLink2{false, false};
 };
+
+// The panel's link opens the site definition dialog, which ranks above the
+// site window's trees. Without the slot the click does nothing.
+struct RemoteViewNeighbours {
+  void (*editSiteDefinitions)(int siteIndex) = nullptr;
+};
+RemoteViewNeighbours& GetRemoteViewNeighbours();

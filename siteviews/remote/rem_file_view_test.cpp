@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "SiteFTP/definitions/site_info.h"
+#include "SiteFTP/definitions/site_list.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/afx/frame_wnd.h"
+#include "platform/afx/window_dc.h"
+#include "platform/commctrl/tree_kit.h"
 #include "platform/gdi/gui_runtime.h"
 #include "platform/res/resource_library.h"
 #include "platform/shell/shell_folders.h"
@@ -207,6 +212,143 @@ TEST_F(RemFileViewTest, PasteFollowsTheCopiedPathsAndTheEditAndUploadsNothing) {
   remote_->OnEditPaste();
   EXPECT_EQ(window_.gateCalls, (std::vector<bool>{true})) << "a refused gate is not given back";
   EXPECT_TRUE(window_.busy);
+}
+
+// Where a panel control stands in the tree's client area.
+RECT PanelPlace(CWnd& control) {
+  RECT box{};
+  control.GetWindowRect(&box);
+  POINT corners[2] = {{box.left, box.top}, {box.right, box.bottom}};
+  for (POINT& corner : corners) control.GetParent()->ScreenToClient(&corner);
+  return RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+}
+
+// The row's key as a listing writes it into the hidden path column.
+void SetServerKey(CRemFileView& view, int row, const CString& key) {
+  CSftTree* tree = view.Tree();
+  tree->SendMessage(kTreeKitSetCurrentColumn, static_cast<WPARAM>(view.ColumnIndexes().key));
+  tree->SetItemText(row, key.GetString());
+  tree->SendMessage(kTreeKitSetCurrentColumn, 0);
+}
+
+int panelEditedSite = -5;
+int panelEditCalls = 0;
+void RecordPanelEdit(int siteIndex) {
+  panelEditedSite = siteIndex;
+  ++panelEditCalls;
+}
+
+TEST_F(RemFileViewTest, TheNoticePanelStandsInTheEmptyTreeAndItsLinksEditTheCurrentSite) {
+  auto* wide = new CRemFileView;
+  ASSERT_TRUE(wide->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 400, 380}, frame_, 3));
+  struct Placed {
+    CWnd* control;
+    int id;
+  };
+  const std::vector<Placed> groups = {
+      {&wide->noticeLabel, 201}, {&wide->appServerLabel, 205}, {&wide->siteLink, 204}, {&wide->siteLink2, 204}};
+  for (const Placed& placed : groups) {
+    ASSERT_NE(placed.control->m_hWnd, nullptr) << placed.id;
+    EXPECT_EQ(placed.control->GetParent(), wide->Tree());
+    EXPECT_EQ(placed.control->GetDlgCtrlID(), placed.id);
+    const RECT box = PanelPlace(*placed.control);
+    EXPECT_EQ(box.left, 10) << placed.id;
+    EXPECT_EQ(box.top, 30) << placed.id;
+    EXPECT_LE(box.right, 340) << placed.id;
+  }
+  const RECT a = PanelPlace(wide->noticeLabel);
+  EXPECT_GT(a.bottom - a.top, 15) << "the long notice wraps at 340";
+  const RECT icon = PanelPlace(wide->noticeIcon);
+  EXPECT_EQ(icon.left, a.right);
+  EXPECT_EQ(icon.top, a.top);
+  const RECT detail = PanelPlace(wide->noticeDetailLabel);
+  EXPECT_EQ(detail.left, 10);
+  EXPECT_EQ(detail.top, a.bottom);
+  EXPECT_LE(detail.right, a.right + 20);
+  const RECT c = PanelPlace(wide->appServerLabel);
+  const RECT d = PanelPlace(wide->appServerLabel2);
+  EXPECT_EQ(d.top, c.bottom);
+  const RECT serverIcon = PanelPlace(wide->appServerIcon);
+  EXPECT_EQ(serverIcon.left, d.right);
+  const RECT tail = PanelPlace(wide->appServerTailLabel);
+  EXPECT_EQ(tail.left, d.right + 20 + 5);
+  EXPECT_EQ(tail.top, d.top);
+
+  std::vector<RECT> placesBefore;
+  for (CWnd* control : {static_cast<CWnd*>(&wide->noticeLabel), static_cast<CWnd*>(&wide->noticeIcon),
+                        static_cast<CWnd*>(&wide->appServerTailLabel), static_cast<CWnd*>(&wide->siteLink2)})
+    placesBefore.push_back(PanelPlace(*control));
+  wide->MoveWindow(0, 0, 620, 500);
+  size_t index = 0;
+  for (CWnd* control : {static_cast<CWnd*>(&wide->noticeLabel), static_cast<CWnd*>(&wide->noticeIcon),
+                        static_cast<CWnd*>(&wide->appServerTailLabel), static_cast<CWnd*>(&wide->siteLink2)}) {
+    const RECT now = PanelPlace(*control);
+    const RECT& was = placesBefore[index++];
+    EXPECT_TRUE(now.left == was.left && now.top == was.top && now.right == was.right && now.bottom == was.bottom);
+  }
+
+  panelEditCalls = 0;
+  GetRemoteViewNeighbours().editSiteDefinitions = &RecordPanelEdit;
+  for (CStaticHyperlink* link : {&wide->siteLink, &wide->siteLink2}) {
+    const auto first =
+        std::find_if(link->Items().begin(), link->Items().end(), [](const LinkTextItem& item) { return item.isLink; });
+    ASSERT_NE(first, link->Items().end());
+    const LPARAM at =
+        MAKELPARAM((first->rect.left + first->rect.right) / 2, (first->rect.top + first->rect.bottom) / 2);
+    link->SendMessage(WM_LBUTTONUP, 0, at);
+  }
+  GetRemoteViewNeighbours().editSiteDefinitions = nullptr;
+  EXPECT_EQ(panelEditCalls, 2);
+  EXPECT_EQ(panelEditedSite, CSites::Get().m_CurrentSite);
+
+  {
+    CClientDC dc(wide);
+    EXPECT_EQ(wide->OnCtlColor(&dc, &wide->noticeLabel, 6), static_cast<HBRUSH>(GetStockObject(NULL_BRUSH)));
+    EXPECT_EQ(wide->OnCtlColor(&dc, &wide->siteLink, 3), static_cast<HBRUSH>(GetStockObject(NULL_BRUSH)));
+  }
+  wide->DestroyWindow();
+}
+
+TEST_F(RemFileViewTest, PermissionsLandInTheNamedOrSelectedRows) {
+  const int root = AddRemoteRow(u"/", 0);
+  SetServerKey(*remote_, root, u"/www/");
+  const int page = AddRemoteRow(u"a.html", 1);
+  SetServerKey(*remote_, page, u"/www/a.html");
+  const CString missing(u"/www/b.html");
+  remote_->SetRowPermissions(0755, &missing);
+  EXPECT_EQ(remote_->ItemOf(page)->permissions, 0u);
+  const CString named(u"/www/a.html");
+  remote_->SetRowPermissions(0644, &named);
+  EXPECT_EQ(remote_->ItemOf(page)->permissions, 0644u);
+  EXPECT_EQ(remote_->ItemOf(root)->permissions, 0u);
+  remote_->Tree()->SelectItem(root, TRUE);
+  EXPECT_EQ(remote_->GetSelectedRowPermissions(FALSE), 0u);
+  remote_->SetRowPermissions(0700, nullptr);
+  EXPECT_EQ(remote_->ItemOf(root)->permissions, 0700u);
+  EXPECT_EQ(remote_->GetSelectedRowPermissions(FALSE), 0700u);
+  EXPECT_EQ(remote_->GetSelectedRowPermissions(TRUE), 0u);
+  remote_->Tree()->SelectItem(page, TRUE);
+  EXPECT_EQ(remote_->GetSelectedRowPermissions(FALSE), 0u) << "two rows selected";
+
+  CSiteInfo site;
+  site.m_RemoteAccess.m_RemoteDirectory = u"/www/";
+  SiteTreeItem item;
+  item.remoteParent = u"docs/";
+  item.name = u"a.html";
+  EXPECT_EQ(CRemFileView::GetServerPath(site, item), CString(u"/www/docs/a.html"));
+  EXPECT_EQ(CRemFileView::GetPaneTitle(), LookupNumberedString(7191));
+  EXPECT_FALSE(CRemFileView::GetPaneTitle().IsEmpty());
+}
+
+TEST_F(RemFileViewTest, SelectingNewerServerFilesRefreshesAndFocusesTheServerTree) {
+  AddRemoteRow(u"docs", 0);
+  local_->SetFocus();
+  remote_->OnSelectNewerRemote();
+  EXPECT_EQ(remote_->Tree()->GetCount(), 1) << "no current site: nothing listed or selected";
+  std::vector<int> selected;
+  remote_->GetSelectedItems(selected);
+  EXPECT_TRUE(selected.empty());
+  EXPECT_EQ(CWnd::GetFocus(), remote_->Tree());
 }
 
 }  // namespace

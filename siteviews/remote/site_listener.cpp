@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include "SiteFTP/definitions/site_cache/site_mgr.h"
 #include "SiteFTP/definitions/site_info.h"
+#include "SiteFTP/definitions/site_list.h"
 #include "siteviews/files/file_browser_keys.h"
 #include "siteviews/files/file_view.h"
 #include "siteviews/files/site_file_view.h"
@@ -98,8 +100,29 @@ int SiteListener::Handle(TransferManager& manager, TransferEvent event) {
     }
     case kTransferAskHasDependents:
     case kTransferCollectDependents: DependentsListener::Handle(manager, event); break;
-    // The questions this window does not answer keep the answer no.
-    default: TransferListener::Handle(manager, event); break;
+    case kTransferPutStepFromFolder: AddNamedServerRow(manager); break;
+    case kTransferServerFolderCreated: AddServerFolderRow(manager); break;
+    case kTransferLocalItemCreated: AddLocalItemRow(manager, true); break;
+    case 51: AddLocalItemRow(manager, false); break;
+    case kTransferLocalFileMatched: ShowFileTimes(manager); break;
+    case 12: ShowDateText(manager); break;
+    case kTransferGroupBegins: RefreshChangedPictures(); break;
+    case kTransferGroupEnds:
+      for (CSiteFileView* view : {static_cast<CSiteFileView*>(SiteListenerLocalView()), SiteListenerRemoteView()})
+        if (view) view->changedPictureKeys.clear();
+      break;
+    case kTransferFileEnded:
+      // The cache of the site the file lies in reads it again.
+      SiteMgr::RefreshPath(manager.text2, CSites::Get().FindSiteByLocalPath(manager.text2));
+      break;
+    case kTransferFileEndedAfter:
+      if (CFileView* local = SiteListenerLocalView()) local->RefreshLocalPath(manager.text2);
+      break;
+    default:
+      if (HandleWindowEvent(manager, event) || HandleDocumentEvent(manager, event)) break;
+      // The questions this window does not answer keep the answer no.
+      TransferListener::Handle(manager, event);
+      break;
   }
   return 1;
 }

@@ -2,14 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "SiteFTP/definitions/site_cache/site_file_time.h"
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/transfer/events/transfer_manager.h"
+#include "SiteFTP/transfer/facts/server_clock.h"
+#include "SiteFTP/transfer/glue/transfer_dialogs.h"
 #include "engine/model/documents/document_types.h"
+#include "foundation/strings/string_tables.h"
 #include "platform/afx/frame_wnd.h"
+#include "platform/commctrl/tree_kit.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/scratch_folder.h"
 #include "platform/gdi/gui_runtime.h"
@@ -18,6 +24,9 @@
 #include "siteviews/files/file_browser_keys.h"
 #include "siteviews/files/file_view.h"
 #include "siteviews/files/site_tree_item.h"
+#include "siteviews/files/site_window_link.h"
+#include "siteviews/remote/listener_rows.h"
+#include "siteviews/remote/rem_file_view.h"
 
 namespace {
 
@@ -287,8 +296,8 @@ TEST_F(SiteListenerTest, APageCanHaveDependentsAndOtherQuestionsAreAnsweredNo) {
   manager->connectAllowed() = 1;
   manager->Notify(kTransferAskOpenWithChanges);
   manager->Notify(kTransferAskConnectAllowed);
-  EXPECT_EQ(manager->openWithChanges(), 0);
-  EXPECT_EQ(manager->connectAllowed(), 0);
+  EXPECT_EQ(manager->openWithChanges(), 0) << "no page is open on the file";
+  EXPECT_EQ(manager->connectAllowed(), 1) << "without a site window the sender's value stays";
   GetDocumentTypes().Clear();
 }
 
@@ -302,6 +311,325 @@ TEST(SiteListenerLifetime, TheListenerHearsTransfersOnlyWhileItLives) {
   TransferManager manager(&site);
   EXPECT_EQ(manager.Notify(kTransferPutStep), 0);
   EXPECT_EQ(manager.answers[TransferManager::kPutStepAnswer], 0);
+}
+
+// The site window as the listener reaches it.
+class ListenerWindow : public SiteWindowLink {
+ public:
+  bool SetOperationInProgress(bool entering) override {
+    gate.push_back(entering);
+    running = entering;
+    return true;
+  }
+  void SetStatusText(const CString& text) override { status = text; }
+  CString GetStatusText() const override { return status; }
+  bool IsCollapsed() const override { return false; }
+  bool CellTipsEnabled() const override { return false; }
+  bool IsStopRequested() const override { return false; }
+  int SiteBarMode() const override { return 1; }
+  void SetFileViewRedraw(CSiteFileView& view, bool on) override { redraw[&view] = on; }
+  bool GetFileViewRedraw(const CSiteFileView& view) const override {
+    const auto found = redraw.find(&view);
+    return found == redraw.end() || found->second;
+  }
+  CWnd* FocusedTreeWindow() const override { return focusedTree; }
+  CView* FocusedView() const override { return focusedView; }
+  void SetFocusedPair(CWnd* tree, CView* view) override {
+    focusedTree = tree;
+    focusedView = view;
+  }
+  bool IsOperationInProgress() const override { return running; }
+  void EditSiteDefinition() override { editedWhileRunning.push_back(running); }
+  void RepaintFilesPanel() override { ++repaints; }
+  void ShowSkippedFiles(const std::vector<CString>* files) override { skipped = files; }
+  void RememberRemoteFolder(const CString& folder) override { remembered = folder; }
+  CString RememberedRemoteFolder() const override { return remembered; }
+
+  CString status;
+  std::map<const CSiteFileView*, bool> redraw;
+  CWnd* focusedTree = nullptr;
+  CView* focusedView = nullptr;
+  std::vector<bool> gate;
+  bool running = false;
+  std::vector<bool> editedWhileRunning;
+  int repaints = 0;
+  const std::vector<CString>* skipped = nullptr;
+  CString remembered;
+};
+
+class SiteListenerWindowTest : public SiteListenerTest {
+ protected:
+  void SetUp() override {
+    SiteListenerTest::SetUp();
+    SetSiteWindowLink(&window_);
+  }
+  void TearDown() override {
+    SetSiteWindowLink(nullptr);
+    SiteListenerTest::TearDown();
+  }
+  ListenerWindow window_;
+};
+
+TEST_F(SiteListenerWindowTest, AnOperationsStatusTextComesBackWhenItEnds) {
+  window_.status = u"Ready";
+  Manager(&site_)->Notify(kTransferGetFileStart);
+  auto status = Manager(&site_);
+  status->SetText10(u"Getting a.html");
+  status->Notify(kTransferStatusText);
+  EXPECT_EQ(window_.status, CString(u"Getting a.html"));
+  Manager(&site_)->Notify(static_cast<TransferEvent>(34));
+  EXPECT_EQ(window_.status, CString(u"Ready"));
+  // A nested begin overwrites the single slot.
+  Manager(&site_)->Notify(kTransferPutFileStart);
+  window_.status = u"Putting";
+  Manager(&site_)->Notify(kTransferUndoCheckOutStart);
+  window_.status = u"Undoing";
+  Manager(&site_)->Notify(kTransferCancelValue);
+  EXPECT_EQ(window_.status, CString(u"Putting"));
+
+  SetSiteWindowLink(nullptr);
+  window_.status = u"Kept";
+  Manager(&site_)->Notify(kTransferGetFileStart);
+  SetSiteWindowLink(&window_);
+  window_.status = u"Later";
+  Manager(&site_)->Notify(static_cast<TransferEvent>(36));
+  EXPECT_EQ(window_.status, CString(u"Putting")) << "a save without the window kept nothing";
+}
+
+TEST_F(SiteListenerWindowTest, RedrawingIsSwitchedOffAroundAPutAndBackAsItWas) {
+  {
+    // Without a switch-off first both views draw again.
+    SiteListener fresh;
+    window_.redraw[local_] = false;
+    window_.redraw[remote_] = false;
+    Manager(&site_)->Notify(kTransferAfterPut);
+    EXPECT_TRUE(window_.redraw[local_]);
+    EXPECT_TRUE(window_.redraw[remote_]);
+  }
+  window_.redraw[remote_] = false;
+  Manager(&site_)->Notify(kTransferBeforePut);
+  EXPECT_FALSE(window_.redraw[local_]);
+  EXPECT_FALSE(window_.redraw[remote_]);
+  Manager(&site_)->Notify(kTransferAfterPut);
+  EXPECT_TRUE(window_.redraw[local_]);
+  EXPECT_FALSE(window_.redraw[remote_]) << "it was off before the put";
+}
+
+TEST_F(SiteListenerWindowTest, TheWindowKeepsTheActiveViewTheRemoteFolderAndTheSkippedFiles) {
+  window_.SetFocusedPair(local_->Tree(), local_);
+  auto ask = Manager(&site_);
+  ask->Notify(kTransferAskConnectAllowed);
+  EXPECT_EQ(ask->connectAllowed(), 1);
+  window_.SetFocusedPair(nullptr, nullptr);
+  auto attempted = Manager(nullptr);
+  attempted->Notify(kTransferConnectAttempted);
+  EXPECT_EQ(window_.focusedView, local_);
+  EXPECT_EQ(window_.focusedTree, local_->Tree());
+  EXPECT_EQ(window_.repaints, 1) << "no site: the files panel is repainted";
+
+  auto working = Manager(&site_);
+  working->SetText5(u"/www/");
+  working->Notify(kTransferWorkingFolder);
+  auto asked = Manager(&site_);
+  asked->Notify(kTransferAskWorkingFolder);
+  EXPECT_EQ(asked->text5, CString(u"/www/"));
+
+  const std::vector<CString> files = {u"a.html"};
+  auto skipped = Manager(&site_);
+  skipped->skippedFiles = &files;
+  skipped->Notify(kTransferSkippedFiles);
+  EXPECT_EQ(window_.skipped, &files);
+
+  for (int event : {kTransferConnectionInPlace, kTransferConnectErrorShown}) {
+    Manager(&site_)->Notify(static_cast<TransferEvent>(event));
+  }
+  EXPECT_EQ(window_.repaints, 3);
+  Manager(&site_)->Notify(kTransferConnectionDropped);
+  EXPECT_EQ(window_.status, LookupNumberedString(7237));
+  EXPECT_FALSE(window_.status.IsEmpty());
+}
+
+TEST_F(SiteListenerWindowTest, EditingTheSiteAfterAFailedConnectFreesTheGateAndTheGuard) {
+  auto* server = new CRemFileView;
+  ASSERT_TRUE(server->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{350, 0, 690, 380}, frame_, 4));
+  local_->SetPartner(server);
+  server->refreshGuard = TRUE;
+  window_.running = true;
+  Manager(&site_)->Notify(kTransferFolderNotFoundAction);
+  EXPECT_EQ(window_.editedWhileRunning, std::vector<bool>{false});
+  EXPECT_TRUE(window_.running);
+  EXPECT_TRUE(server->refreshGuard);
+
+  // No site and an empty server tree: the tree is updated and the connect
+  // is not asked for.
+  server->refreshGuard = FALSE;
+  auto ask = Manager(nullptr);
+  ask->Notify(kTransferAskConnectAllowed);
+  EXPECT_EQ(ask->connectAllowed(), 0);
+  local_->SetPartner(remote_);
+  server->DestroyWindow();
+}
+
+TEST_F(SiteListenerTest, FileTimesAndDatesLandInTheLocalRow) {
+  const int plain = AddRow(kPage);
+  auto times = Manager(&site_);
+  times->serverTime = 1700000000;
+  times->data[0] = 0644;
+  times->Notify(kTransferLocalFileMatched);
+  CString expected;
+  const FILETIME time = SecondsAsFileTime(1700000000);
+  FormatFileTime(&time, expected);
+  EXPECT_EQ(Item(plain).modifiedText, expected);
+  EXPECT_EQ(Item(plain).modifiedTime.dwLowDateTime, 0xFFFFFFFFu);
+  auto unknown = Manager(&site_);
+  unknown->serverTime = -1;
+  Item(plain).modifiedText = u"kept";
+  unknown->Notify(kTransferLocalFileMatched);
+  EXPECT_EQ(Item(plain).modifiedText, CString(u"kept"));
+  auto dated = Manager(&site_);
+  dated->dateText = u"1/2/2026";
+  dated->Notify(static_cast<TransferEvent>(12));
+  EXPECT_EQ(Item(plain).modifiedText, CString(u"1/2/2026"));
+  site_.m_ServerConfiguration = true;
+  auto skipped = Manager(&site_);
+  skipped->dateText = u"never";
+  skipped->Notify(static_cast<TransferEvent>(12));
+  EXPECT_EQ(Item(plain).modifiedText, CString(u"1/2/2026"));
+}
+
+TEST_F(SiteListenerTest, NewServerItemsAndFoldersGetRowsOnlyForServerConfigurations) {
+  site_.m_SiteName = u"Stock";
+  site_.m_RemoteAccess.m_RemoteDirectory = u"/www/";
+  const CString servers = CString(kFileBrowserPrefix) + kServersMarker + u"Stock";
+  const CString server = CString(kFileBrowserPrefix) + kServerMarker + u"Stock\\";
+  auto listServers = [&] {
+    ClearRows();
+    const int root = AddRow(servers);
+    Item(root).SetIsFolder(1);
+    const int docs = AddRow(server + u"docs", 1);
+    Item(docs).SetIsFolder(1);
+    AddRow(server + u"docs\\old.html", 2);
+  };
+  for (bool configuration : {false, true}) {
+    site_.m_ServerConfiguration = configuration;
+    listServers();
+    auto named = Manager(&site_);
+    named->SetText9(u"docs/");
+    named->SetText1(u"new.html");
+    named->data[0] = 1;
+    named->Notify(kTransferPutStepFromFolder);
+    auto folder = Manager(&site_);
+    folder->SetText3(u"/www/docs/img/");
+    folder->Notify(kTransferServerFolderCreated);
+    auto top = Manager(&site_);
+    top->SetText3(u"/www/cgi");
+    top->Notify(kTransferServerFolderCreated);
+    auto outside = Manager(&site_);
+    outside->SetText3(u"/elsewhere/x");
+    outside->Notify(kTransferServerFolderCreated);
+    EXPECT_EQ(local_->Tree()->GetCount(), configuration ? 6 : 3);
+    if (!configuration) continue;
+    const int page = FindRowByExactKey(local_, server + u"docs\\new.html");
+    ASSERT_GE(page, 0);
+    EXPECT_EQ(local_->Tree()->GetLevel(page), 2);
+    const int img = FindRowByExactKey(local_, server + u"docs\\img");
+    ASSERT_GE(img, 0);
+    EXPECT_EQ(Item(img).isFolder, 1);
+    EXPECT_EQ(Item(img).remoteParent, CString(u"docs/"));
+    const int cgi = FindRowByExactKey(local_, server + u"cgi");
+    ASSERT_GE(cgi, 0);
+    EXPECT_EQ(local_->Tree()->GetLevel(cgi), 1) << "directly under the Servers root of the site";
+    // Known rows are not added twice.
+    named->Notify(kTransferPutStepFromFolder);
+    folder->Notify(kTransferServerFolderCreated);
+    EXPECT_EQ(local_->Tree()->GetCount(), 6);
+  }
+}
+
+TEST_F(SiteListenerTest, NewLocalItemsGetRowsUnderTheirListedFolder) {
+  pl::ScratchFolder disk("ql-listener-made");
+  disk.Write("docs/made.html", "made");
+  disk.Write("docs/other.html", "other");
+  const CString root = CString(pl::FromNative(disk.path()));
+  site_.m_LocalDirectory = root + u"\\";
+  for (int event : {static_cast<int>(kTransferLocalItemCreated), 51}) {
+    ClearRows();
+    const int folder = AddRow(root + u"\\docs");
+    Item(folder).SetIsFolder(1);
+    AddRow(root + u"\\docs\\other.html", 1);
+    auto made = Manager(&site_);
+    made->SetText3(root + u"\\docs\\made.html");
+    made->Notify(static_cast<TransferEvent>(event));
+    const int row = FindRowByExactKey(local_, root + u"\\docs\\made.html");
+    ASSERT_GE(row, 0) << event;
+    EXPECT_EQ(local_->Tree()->GetLevel(row), 1);
+    made->Notify(static_cast<TransferEvent>(event));
+    EXPECT_EQ(local_->Tree()->GetCount(), 3) << event;
+    auto missing = Manager(&site_);
+    missing->SetText3(root + u"\\docs\\gone.html");
+    missing->Notify(static_cast<TransferEvent>(event));
+    EXPECT_EQ(local_->Tree()->GetCount(), 3) << "nothing on the disk, no row";
+  }
+}
+
+TEST_F(SiteListenerTest, ChangedPicturesAreRefreshedAndTheListsEmptied) {
+  const int folder = AddRow(u"/site/docs");
+  Item(folder).SetIsFolder(1);
+  const int page = AddRow(u"::FB::/site/docs/a.html", 1);
+  local_->Tree()->SetImage(folder, 1);
+  local_->Tree()->SetImage(page, 1);
+  local_->changedPictureKeys = {u"/site/docs", u"/site/docs/a.html", u"/site/none"};
+  Manager(&site_)->Notify(kTransferGroupBegins);
+  EXPECT_EQ(local_->Tree()->GetImage(folder), CSiteFileView::kClosedFolderPicture);
+  EXPECT_EQ(local_->Tree()->GetImage(page), GetFileTypeIconId(u"/site/docs/a.html", false));
+  remote_->changedPictureKeys = {u"/www/a.html"};
+  Manager(&site_)->Notify(kTransferGroupEnds);
+  EXPECT_TRUE(local_->changedPictureKeys.empty());
+  EXPECT_TRUE(remote_->changedPictureKeys.empty());
+}
+
+TEST_F(SiteListenerTest, ReportedPermissionsLandInTheServerRowOfTheFile) {
+  auto* server = new CRemFileView;
+  ASSERT_TRUE(server->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{350, 0, 690, 380}, frame_, 4));
+  local_->SetPartner(server);
+  auto* item = new SiteTreeItem;
+  item->name = u"a.html";
+  const int row = server->InsertItem(item, 0, -1, {}, false, false);
+  CSftTree* tree = server->Tree();
+  tree->SendMessage(kTreeKitSetCurrentColumn, static_cast<WPARAM>(server->ColumnIndexes().key));
+  tree->SetItemText(row, u"/www/docs/a.html");
+  tree->SendMessage(kTreeKitSetCurrentColumn, 0);
+  auto other = Manager(&site_);
+  other->SetText4(u"/www/docs/b.html");
+  other->data[0] = 0600;
+  other->Notify(kTransferLocalFileMatched);
+  EXPECT_EQ(server->ItemOf(row)->permissions, 0u);
+  auto matched = Manager(&site_);
+  matched->data[0] = 0644;
+  matched->Notify(kTransferLocalFileMatched);
+  EXPECT_EQ(server->ItemOf(row)->permissions, 0644u);
+  local_->SetPartner(remote_);
+  server->DestroyWindow();
+}
+
+TEST_F(SiteListenerTest, AnEndedFilesRowsReadTheFileAgain) {
+  pl::ScratchFolder disk("ql-listener-ended");
+  disk.Write("page.html", "twelve bytes");
+  const CString path = CString(pl::FromNative(disk.path())) + u"\\page.html";
+  const int plain = AddRow(path);
+  const int prefixed = AddRow(CString(kFileBrowserPrefix) + path);
+  for (int row : {plain, prefixed}) {
+    Item(row).sizeLow = 3;
+    Item(row).modifiedText = u"stale";
+  }
+  auto ended = Manager(&site_);
+  ended->SetText2(path);
+  ended->Notify(kTransferFileEndedAfter);
+  for (int row : {plain, prefixed}) {
+    EXPECT_EQ(Item(row).sizeLow, 12u);
+    EXPECT_TRUE(Item(row).modifiedText.IsEmpty());
+    EXPECT_NE(Item(row).modifiedTime.dwLowDateTime, 0xFFFFFFFFu);
+  }
 }
 
 }  // namespace

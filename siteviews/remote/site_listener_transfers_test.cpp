@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "SiteFTP/definitions/remote_access.h"
 #include "SiteFTP/definitions/verir_agent.h"
 #include "SiteFTP/transfer/facts/server_clock.h"
 #include "SiteFTP/transfer/gets/server_gets.h"
@@ -14,6 +15,7 @@
 #include "SiteFTP/transfer/undo/undo_check_out.h"
 #include "platform/afx/frame_wnd.h"
 #include "platform/gdi/gui_runtime.h"
+#include "platform/net/verir/ssh_test_server.h"
 #include "siteviews/files/file_browser_keys.h"
 #include "siteviews/files/file_view.h"
 #include "siteviews/files/site_tree_item.h"
@@ -193,6 +195,73 @@ TEST_F(SiteListenerTransfers, APutIntoAListedServerFolderAddsItsRowWithoutARefre
   TransferManager manager(&site_);
   EXPECT_EQ(manager.Notify(kTransferPutStep), 0);
   EXPECT_EQ(manager.answers[TransferManager::kPutStepAnswer], 0);
+}
+
+TEST_F(SiteListenerTransfers, AGetWithCheckOutAfterAPutToAServerConfigurationReachesTheFilesFolder) {
+  site_.m_ServerConfiguration = true;
+  site_.m_SiteName = u"Stock";
+  site_.m_RemoteAccess.m_EnableCheckInOut = false;
+  {
+    ListenedSiteWindow window;
+    ListServerConfiguration(window);
+    ASSERT_EQ(PutPage("new.html"), 0);
+  }
+  // The put's connection ends; the next site's connection starts in the
+  // server's home folder, not in the folder the put left it in.
+  GetVerIRAgent().Disconnect(&site_);
+  GetVerIRAgent().ClearListingCache();
+  CSiteInfo shop;
+  MakeLoopbackFtpSite(shop, server_, local_);
+  shop.m_RemoteAccess.m_ClockOffsetMeasured = true;
+  Write(ServerFile("docs/page.htm"), "server copy");
+  ListenedSiteWindow window;
+  const CString folder = localRoot_ + u"\\docs\\";
+  window.AddRow(CString(), localRoot_ + u"\\docs", 0, true);
+  window.AddRow(folder, u"page.htm", 1, false);
+  GetAnswers getAnswers;
+  GetFileRequest get;
+  get.localFolder = u"docs\\";
+  get.remoteFolder = u"docs/";
+  get.fileName = u"page.htm";
+  get.checkOut = true;
+  get.size = 11;
+  get.serverTime = SecondsAsFileTime(kSiteListenerServerSeconds);
+  get.answers = &getAnswers;
+  get.site = &shop;
+  EXPECT_EQ(GetServerFile(get), 0);
+  EXPECT_TRUE(fs::exists(ServerFile("docs/page.htm.LCK")));
+  EXPECT_FALSE(fs::exists(ServerFile("page.htm.LCK")));
+  EXPECT_EQ(Read(LocalFile("docs/page.htm")), "server copy");
+  EXPECT_EQ(window.Item(folder + u"page.htm").checkedOutByMe, 1);
+  GetVerIRAgent().Disconnect(&shop);
+}
+
+TEST_F(SiteListenerTransfers, APutOverSftpIntoAListedServerFolderAddsItsRow) {
+  QVVerIR::testing::SshTestServer sftp;
+  pl::ScratchFolder keys("ql-listener-keys");
+  fs::create_directories(sftp.root() + "/docs");
+  site_.m_ServerConfiguration = true;
+  site_.m_SiteName = u"Secure";
+  CRemoteAccess& access = site_.m_RemoteAccess;
+  access.m_EnableCheckInOut = false;
+  access.m_UseSFTP = true;
+  access.m_Host = Wide("127.0.0.1:" + std::to_string(sftp.port()));
+  access.m_User = Wide(QVVerIR::testing::SshTestServer::user());
+  access.m_Password.Empty();
+  // The session's paths are the machine's own: the configuration's root is
+  // the server's folder.
+  access.m_RemoteDirectory = Wide(sftp.root() + "/");
+  access.m_ChannelOptions = {{"known_hosts_file", keys.path() + "/known_hosts"},
+                             {"ssh_private_key", sftp.clientKey()},
+                             {"accept_hostkey_hash", sftp.hostKeyHash()}};
+  ListenedSiteWindow window;
+  ListServerConfiguration(window);
+  ASSERT_EQ(PutPage("new.html"), 0) << sftp.kind();
+  EXPECT_EQ(Read(sftp.root() + "/docs/new.html"), "<html>new</html>");
+  const int row = window.Row(CString(kFileBrowserPrefix) + kServerMarker + u"Secure\\docs\\new.html");
+  ASSERT_EQ(row, 4);
+  EXPECT_EQ(window.Item(CString(kFileBrowserPrefix) + kServerMarker + u"Secure\\docs\\new.html").isServerItem, 1);
+  GetVerIRAgent().Disconnect(&site_);
 }
 
 }  // namespace

@@ -58,16 +58,17 @@ class TransferManager {
   int& connectAllowed() { return answers[kConnectAllowed]; }
   int& folderCreationReported() { return answers[kFolderCreationReported]; }
 
-  CString text1;   // file name
-  CString text2;   // local path of the item
-  CString text3;   // path of an item created (49, 50)
-  CString text4;   // server path of the item
-  CString text5;   // working folder on the server (62, 63)
-  CString text6;   // lock owner's check-out name (1, 2, 9)
-  CString text7;   // lock owner's e-mail address
-  CString text8;   // local folder
-  CString text9;   // remote folder
-  CString text10;  // status text (42)
+  CString text1;     // file name
+  CString text2;     // local path of the item
+  CString text3;     // path of an item created (49, 50)
+  CString text4;     // server path of the item
+  CString text5;     // working folder on the server (62, 63)
+  CString text6;     // lock owner's check-out name (1, 2, 9)
+  CString text7;     // lock owner's e-mail address
+  CString text8;     // local folder
+  CString text9;     // remote folder
+  CString text10;    // status text (42)
+  CString dateText;  // modified-date text of a file (12, 13)
   // The skipped files (65).
   const std::vector<CString>* skippedFiles = nullptr;
   // What the sender fills: the got file's server time (27, 31) and the

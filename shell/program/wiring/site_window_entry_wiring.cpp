@@ -6,6 +6,7 @@
 #include "script/api/sites/site_window_scripting.h"
 #include "shell/app/prefs/site_preferences_run.h"
 #include "siteviews/map/site_map_pane_parts.h"
+#include "siteviews/remote/rem_file_view.h"
 #include "siteviews/shared/entry/site_window_entry.h"
 
 namespace {
@@ -22,6 +23,12 @@ SiteWindowScripting* formerScripting = nullptr;
 
 void ShowSiteWindow(int view) { ShowSiteFilesPanel(view); }
 
+// The server tree's notice links: the site list's definition of that site,
+// refreshed after, the window left where it is.
+void EditSiteDefinitionsFromNotice(int siteIndex) {
+  GetSiteWindowScripting().EditSites(false, true, 1, -1, siteIndex, false);
+}
+
 void HideSiteWindow() {
   CWnd* site = CSites::Get().GetSiteFrame();
   if (site && site->m_hWnd) site->ShowWindow(SW_HIDE);
@@ -35,9 +42,11 @@ void WireSiteWindowEntries() {
   GetApplicationNeighbours().hideSiteWindow = &HideSiteWindow;
   SetSitePreferencesHandler(&ApplySitePreferences);
   SetSiteMapPaneParts(&siteMapPaneParts);
+  GetRemoteViewNeighbours().editSiteDefinitions = &EditSiteDefinitionsFromNotice;
 }
 
 void UnwireSiteWindowEntries() {
+  GetRemoteViewNeighbours().editSiteDefinitions = nullptr;
   SetSiteMapPaneParts(nullptr);
   SetSitePreferencesHandler(nullptr);
   GetApplicationNeighbours().hideSiteWindow = nullptr;
