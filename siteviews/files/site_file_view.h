@@ -45,6 +45,12 @@ class CSiteFileView : public CTreeListView {
   virtual BOOL ShouldExpandFolder(SiteTreeItem*) { return FALSE; }
   // Fills a folder row with its children; -1 reports a failure.
   virtual int ListFolder(const CString&, const CString&, int, int, int, int) { return 0; }
+  // The folder listed anew, never as a root.
+  virtual int ListFolderFresh(const CString& localPath, const CString& remotePath, int, int row, int a, int b) {
+    return ListFolder(localPath, remotePath, 0, row, a, b);
+  }
+  // Reads a folder row's children when it opens; 1: done.
+  virtual int LoadFolderItem(int) { return 1; }
   // Lists the top level of an empty tree.
   virtual int FillTree(int) { return 0; }
   virtual BOOL NameExists(const CString&) { return FALSE; }

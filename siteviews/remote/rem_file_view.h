@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "SiteFTP/transfer/agents/transfer_agent.h"
 #include "platform/dlg/afx_controls.h"
 #include "shell/controls/texts/floater_statics.h"
 #include "shell/controls/texts/static_hyperlink.h"
@@ -47,6 +48,10 @@ class CRemFileView : public CSiteFileView {
   void AddExpandedKey(const CString&) override {}
 
   int ListFolder(const CString&, const CString&, int, int, int, int) override { return kNoCurrentSite; }
+  int LoadFolderItem(int) override { return 0; }
+  // One server listing entry as a row under the parent row: none without a
+  // current site.
+  virtual int AddServerEntry(const ListingEntry&, const CString&, int) { return 0; }
   // Every row anew: -2 without a current site.
   int ReloadAll();
   int GetFiles(BOOL checkOut, int, void*) override;

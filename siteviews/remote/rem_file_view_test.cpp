@@ -146,6 +146,11 @@ TEST_F(RemFileViewTest, WithoutACurrentSiteEveryServerOperationStopsAtItsNoSiteS
   remote_->refreshGuard = TRUE;
   EXPECT_EQ(remote_->ReloadAll(), -2);
   EXPECT_FALSE(remote_->refreshGuard);
+  EXPECT_EQ(remote_->ListFolderFresh(u"", u"/docs", 1, 0, 0, 0), -2);
+  EXPECT_EQ(remote_->LoadFolderItem(0), 0);
+  ListingEntry entry;
+  entry.name = u"a.html";
+  EXPECT_EQ(remote_->AddServerEntry(entry, u"/docs", -1), 0);
   EXPECT_FALSE(remote_->CanShowContextMenu());
   EXPECT_FALSE(remote_->ServerPathExists(u"/docs/a.html"));
   EXPECT_EQ(remote_->CopyServerFolder(u"/a", u"/b"), -2);
