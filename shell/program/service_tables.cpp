@@ -129,6 +129,7 @@
 #include "siteviews/remote/rem_file_view.h"
 #include "siteviews/shared/browse/remote_browser_neighbours.h"
 #include "siteviews/shared/definition/site_definition_page_services.h"
+#include "siteviews/sitelist/site_list_neighbours.h"
 #include "styles-ui/dialogs/style_attach_dialog.h"
 #include "templates/apply/region_reconcile.h"
 #include "templates/files/updated_page_follow_up.h"
@@ -273,6 +274,7 @@ std::vector<ServiceSlot> ListServiceSlots() {
   Add(slots, "SiteAdvancedNeighbours", GetSiteAdvancedNeighbours());
   Add(slots, "SiteDefinitionPageServices", GetSiteDefinitionPageServices());
   Add(slots, "SiteDefinitionServices", GetSiteDefinitionServices());
+  Add(slots, "SiteListDialogNeighbours", GetSiteListDialogNeighbours());
   Add(slots, "SiteListNeighbours", GetSiteListNeighbours());
   Add(slots, "SiteListServices", GetSiteListServices());
   Add(slots, "SiteScriptNeighbours", GetSiteScriptNeighbours());

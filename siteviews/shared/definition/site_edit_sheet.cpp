@@ -4,6 +4,7 @@
 #include "shell/dialogs/sheets/list_sheet_dialog.h"
 #include "siteviews/shared/definition/site_definition.h"
 #include "siteviews/shared/definition/site_edit_page_cloaking.h"
+#include "siteviews/shared/definition/site_edit_page_columns.h"
 #include "siteviews/shared/definition/site_edit_page_compatibility.h"
 #include "siteviews/shared/definition/site_edit_page_local.h"
 #include "siteviews/shared/definition/site_edit_page_server.h"
@@ -14,8 +15,10 @@ SiteEditSheet::SiteEditSheet(SiteDefinition& definition, CListSheetDialog& dialo
     : definition_(definition), dialog_(dialog) {}
 
 void SiteEditSheet::AddPages() {
-  pages_ = {new SiteEditPageLocal(*this),    new SiteEditPageServer(*this),  new SiteEditPageCloaking(*this),
-            new SiteEditPageWorkflow(*this), new SiteEditPageSiteMap(*this), new SiteEditPageQuillorist(*this)};
+  columnsPage_ = new SiteEditPageColumns(*this);
+  pages_ = {new SiteEditPageLocal(*this),     new SiteEditPageServer(*this),  new SiteEditPageCloaking(*this),
+            new SiteEditPageWorkflow(*this),  new SiteEditPageSiteMap(*this), columnsPage_,
+            new SiteEditPageQuillorist(*this)};
   for (SiteEditPage* page : pages_) dialog_.AddPage(page);
 }
 
@@ -30,7 +33,13 @@ bool SiteEditSheet::SaveAllPages(bool validate) {
     }
   }
   bool saved = false;
-  for (SiteEditPage* page : pages_) saved = page->SaveToSite() || saved;
+  for (SiteEditPage* page : pages_) {
+    if (page != columnsPage_) saved = page->SaveToSite() || saved;
+  }
+  if (columnsPage_->SaveToSite()) {
+    definition_.columnsChanged = true;
+    saved = true;
+  }
   if (saved) definition_.MarkChanged();
   return true;
 }

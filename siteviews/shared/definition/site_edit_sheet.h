@@ -11,6 +11,7 @@
 class CListSheetDialog;
 class SiteDefinition;
 class SiteEditPage;
+class SiteEditPageColumns;
 
 // List positions of the pages.
 constexpr int kLocalFolderPage = 0;
@@ -18,7 +19,8 @@ constexpr int kServerAccessPage = 1;
 constexpr int kCloakingPage = 2;
 constexpr int kDesignNotesPage = 3;
 constexpr int kSiteMapPage = 4;
-constexpr int kCompatibilityPage = 5;
+constexpr int kColumnsPage = 5;
+constexpr int kCompatibilityPage = 6;
 // The dialog's title (site name).
 constexpr int kSiteDefinitionTitleText = 7172;
 
@@ -36,7 +38,9 @@ class SiteEditSheet {
 
   // With validate, every page that has its window checks its fields
   // first, and a failure saves nothing. Pages the user changed write into
-  // the working copy, which is marked changed when one did.
+  // the working copy, which is marked changed when one did; the columns
+  // page writes last, as its list replaces the working copy's, and marks
+  // the columns changed as well.
   bool SaveAllPages(bool validate);
   void ReloadAllPages();
   // Every page that has its window checks its fields; the first that
@@ -51,4 +55,5 @@ class SiteEditSheet {
   SiteDefinition& definition_;
   CListSheetDialog& dialog_;
   std::vector<SiteEditPage*> pages_;
+  SiteEditPageColumns* columnsPage_ = nullptr;
 };
