@@ -1,8 +1,10 @@
 // The remote file browser in the running program, on a site of the loopback
 // FTP server: the script's popupRemoteFileBrowser opens it at the sites
 // level, New Folder makes a folder on the server, and the chosen picture's
-// address comes back to the script; the image dialog's browse button offers
-// the site's pictures only and takes the one chosen.
+// address comes back to the script; the script's image browser of a window
+// with a workspace does the same and reopens beside the picture taken; the
+// image dialog's browse button offers the site's pictures only and takes
+// the one chosen.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -69,8 +71,10 @@ class RemoteBrowserProgramTest : public RunningProgramTest {
     if (!pl::DialogEnded(dialog)) dlgtest::Pump(dialog);
   }
   CString Evaluate(const char16_t* script) {
-    CZCorvelFrame* frame = OpenPage("start.html", "<html><body>start</body></html>");
-    EXPECT_TRUE(frame);
+    EXPECT_TRUE(OpenPage("start.html", "<html><body>start</body></html>"));
+    return EvaluateInActivePage(script);
+  }
+  CString EvaluateInActivePage(const char16_t* script) {
     CorvelDoc* page = GetActiveCorvelView()->GetCorvelDocument();
     SetJSCurrentDocument(page);
     CString result;
@@ -105,6 +109,42 @@ TEST_F(RemoteBrowserProgramTest, TheScriptBrowsesTheSiteMakesAFolderAndGetsThePi
   EXPECT_TRUE(fs::is_directory(ftp_.root() + "/made")) << messages_;
   EXPECT_TRUE(madeFolderShown);
   EXPECT_EQ(chosen, Root() + u"pics/logo.gif") << messages_;
+}
+
+// The window's workspace keeps the picture taken, and the next browse opens
+// beside it with it selected.
+TEST_F(RemoteBrowserProgramTest, TheScriptsImageBrowserTakesAPictureAndReopensBesideIt) {
+  CZCorvelFrame* frame = OpenPage("images.html", "<html><body>images</body></html>");
+  ASSERT_TRUE(frame);
+  ASSERT_TRUE(frame->Workspace()) << "the window has no workspace for the script";
+  std::vector<std::u16string> pictures;
+  OnBrowser(
+      [&](RemoteFileBrowser& browser, HWND dialog) {
+        OpenBrowserRow(dialog, 0);
+        OpenBrowserRow(dialog, BrowserRowNamed(browser, u"pics"));
+        for (int i = 0; i < browser.Items().GetCount(); ++i)
+          pictures.emplace_back(browser.Items().GetAt(i)->name.View());
+        OpenBrowserRow(dialog, BrowserRowNamed(browser, u"logo.gif"));
+      },
+      nullptr);
+  const CString first = EvaluateInActivePage(u"tl.browseForImage()");
+  EXPECT_EQ(pictures, (std::vector<std::u16string>{u"logo.gif"}));
+  EXPECT_EQ(first, Root() + u"pics/logo.gif") << messages_;
+
+  CString reopenedIn;
+  int selected = -2;
+  OnBrowser(
+      [&](RemoteFileBrowser& browser, HWND dialog) {
+        reopenedIn = browser.currentFolder;
+        selected = browser.CurrentRow();
+        Click(dialog, IDOK);
+      },
+      nullptr);
+  const CString second = EvaluateInActivePage(u"tl.browseForImage()");
+  pl::SetDialogAutomation(nullptr);
+  EXPECT_EQ(reopenedIn, u"/pics/");
+  EXPECT_EQ(selected, 0);
+  EXPECT_EQ(second, first);
 }
 
 TEST_F(RemoteBrowserProgramTest, TheImageDialogsBrowseButtonTakesAPictureOfTheSite) {

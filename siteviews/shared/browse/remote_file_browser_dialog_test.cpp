@@ -1,6 +1,6 @@
 // The browser's dialog on real windows over a site of the loopback FTP
-// server: saving under a typed name, choosing several files, type-ahead in
-// the tree, and a folder of a nested site refused.
+// server: saving under a typed name, opening a file, choosing several
+// files, type-ahead in the tree, and a folder of a nested site refused.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -79,6 +79,23 @@ TEST_F(RemoteBrowserDialogTest, SavingIntoAnEmptyFolderNeedsNoRow) {
   EXPECT_FALSE(browser.overwriteConfirmed);
   EXPECT_EQ(browser.resultFileName, u"new.htm");
   EXPECT_EQ(browser.currentFolder, u"/empty/");
+  EXPECT_TRUE(Shown().empty());
+}
+
+// Opening a file ends the dialog; its folder, gone from the server
+// meanwhile, is not listed again.
+TEST_F(RemoteBrowserDialogTest, AFileOpenedEndsTheDialogWithoutListingItsFolderAgain) {
+  site_testing::SiteOnServer& server = AddSite("ftp");
+  server.WriteServer("dir/page.htm", "x");
+  RemoteFileBrowser browser(Params(BrowserMode::OpenFile, u"/dir/"));
+  const int result = RunBrowser(browser, [&](RemoteFileBrowser& b, HWND dialog) {
+    std::filesystem::remove_all(server.serverFolder() + "/dir");
+    SelectRow(dialog, RowNamed(b, u"page.htm"));
+    TreeNotice(dialog, kTreeKitDoubleClick);
+  });
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(browser.resultFileName, u"page.htm");
+  EXPECT_EQ(Names(browser), (Names16{u"page.htm"}));
   EXPECT_TRUE(Shown().empty());
 }
 

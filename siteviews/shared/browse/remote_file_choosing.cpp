@@ -4,6 +4,7 @@
 #include "SiteManager/site_manager.h"
 #include "SiteManager/states/file_state_manager.h"
 #include "foundation/strings/string_tables.h"
+#include "platform/win/input/cursor.h"
 #include "platform/win/system/message_box.h"
 #include "shell/app/frames/managers/active_frame.h"
 #include "shell/dialogs/progress/progress.h"
@@ -25,10 +26,14 @@ bool IsChoosableSite(const CSiteInfo* site) {
 }
 
 // The dialog runs with the shared progress dialog silent: the site
-// operations it starts show their own wait.
+// operations it starts show their own wait. The progress scope's hourglass
+// would spin over a dialog that waits for the user, and every listing's
+// wait cursor would put it back when it ends; the caller's cursor returns
+// with the scope.
 int RunSilently(RemoteFileBrowser& browser) {
   QVProgress progress;
   progress.SetSilent(true);
+  ::SetCursor(::LoadCursorW(nullptr, IDC_ARROW));
   return static_cast<int>(browser.DoModal());
 }
 

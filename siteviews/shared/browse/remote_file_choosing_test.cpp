@@ -1,6 +1,6 @@
 // The entry points over sites of the loopback FTP server: where
 // ChooseRemoteFile opens, the addresses it hands back, an item gone from
-// the server meanwhile, and no site to browse.
+// the server meanwhile, no site to browse, and the cursor it leaves.
 #include "siteviews/shared/browse/remote_file_choosing.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/input/cursor.h"
 #include "siteviews/shared/browse/browse_test_support.h"
 
 namespace {
@@ -86,6 +87,23 @@ TEST_F(RemoteFileChoosingTest, WithoutAnEnabledSiteNothingOpens) {
             (Names16{Localized(u"FileBrowserTool/no enabled sites"), Localized(u"FileBrowserTool/no enabled sites")}));
 }
 
+// Saving to a site the server cannot be reached for offers no other site.
+TEST_F(RemoteFileChoosingTest, SavingToASiteWithoutServerAccessOffersNoOtherSite) {
+  AddSite("folder", "http://a.test/");
+  AddSite("folder", "http://b.test/");
+  SiteAt(1)->m_RemoteAccess.m_AccessType = kAccessNone;
+  std::vector<std::u16string> offered;
+  Automate([&](RemoteFileBrowser& b, HWND) { offered = Names(b); });
+  CString folder = u"kept", fileName = u"kept";
+  bool overwrite = false;
+  int site = 7;
+  EXPECT_FALSE(ChooseRemoteSaveLocation(1, u"/", u"page.htm", folder, fileName, overwrite, site, nullptr));
+  EXPECT_TRUE(offered.empty());
+  EXPECT_EQ(Shown(), (Names16{Localized(u"FileBrowserTool/no enabled sites")}));
+  EXPECT_EQ(folder, u"kept");
+  EXPECT_EQ(site, 7);
+}
+
 TEST_F(RemoteFileChoosingTest, AnImageIsChosenAmongPicturesOnlyFromTheSitesLevel) {
   site_testing::SiteOnServer& server = AddSite("ftp");
   server.WriteServer("pics/logo.GIF", "x");
@@ -103,6 +121,32 @@ TEST_F(RemoteFileChoosingTest, AnImageIsChosenAmongPicturesOnlyFromTheSitesLevel
   const CString start = u"http://www.example.test/site/pics/page.htm";
   ASSERT_TRUE(BrowseSiteForFile(address, kRemoteImageFile, &start));
   EXPECT_EQ(address, u"http://www.example.test/site/pics/logo.GIF");
+}
+
+// The browser waits for the user with the arrow, whatever its listings
+// showed meanwhile, and gives the caller's cursor back when it closes.
+TEST_F(RemoteFileChoosingTest, TheBrowserWaitsWithTheArrowAndGivesTheCallersCursorBack) {
+  site_testing::SiteOnServer& server = AddSite("ftp");
+  server.WriteServer("dir/page.htm", "x");
+  const HCURSOR callers = ::LoadCursorW(nullptr, IDC_IBEAM);
+  ::SetCursor(callers);
+  std::vector<WORD> waiting;
+  Automate([&](RemoteFileBrowser& b, HWND dialog) {
+    waiting.push_back(StandardCursorShape(::GetCursor()));
+    Command(dialog, RemoteFileBrowser::kUpButton);
+    waiting.push_back(StandardCursorShape(::GetCursor()));
+    SelectRow(dialog, RowNamed(b, u"dir"));
+    TreeNotice(dialog, kTreeKitDoubleClick);
+    waiting.push_back(StandardCursorShape(::GetCursor()));
+    SelectRow(dialog, RowNamed(b, u"page.htm"));
+    Command(dialog, IDOK);
+  });
+  CString folder, fileName, address;
+  int site = -1;
+  ASSERT_TRUE(ChooseRemoteFile(u"http://www.example.test/site/dir/page.htm", 0, true, true, nullptr, folder, fileName,
+                               site, address, nullptr, false, nullptr));
+  EXPECT_EQ(waiting, (std::vector<WORD>{OCR_ARROW, OCR_ARROW, OCR_ARROW}));
+  EXPECT_EQ(::GetCursor(), callers);
 }
 
 }  // namespace
