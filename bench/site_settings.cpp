@@ -13,7 +13,7 @@
 
 #include "engine/document/core/page_services_scope.h"
 #include "platform/base/strings/utf.h"
-#include "server/admin/admin_settings.h"
+#include "server/admin/records/admin_settings.h"
 
 namespace {
 

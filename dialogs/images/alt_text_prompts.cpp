@@ -3,8 +3,8 @@
 #include "dialogs/images/alt_text_dialogs.h"
 #include "engine/view/view/corvel_view.h"
 #include "foundation/neighbours/neighbour_services.h"
-#include "server/admin/group_settings.h"
-#include "server/admin/role_lookups.h"
+#include "server/admin/records/group_settings.h"
+#include "server/admin/records/role_lookups.h"
 #include "shell/app/prefs/prefs_model.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "images/store/url_object_store.h"
 #include "platform/base/strings/utf.h"
 #include "platform/net/verir/uri.h"
-#include "server/admin/group_settings.h"
-#include "server/admin/role_lookups.h"
+#include "server/admin/records/group_settings.h"
+#include "server/admin/records/role_lookups.h"
 
 using QVVerIR::URI;
 

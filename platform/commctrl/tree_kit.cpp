@@ -346,11 +346,18 @@ class TreeKitControl : public CommonControl {
     return Changed(TRUE);
   }
 
+  // The keyboard's move: a selection it changes is told as a click's is.
   void MoveCaret(int item) {
     if (!model_.Valid(item)) return;
     model_.caret = item;
-    if (!model_.multipleSelection || !(GetKeyState(VK_CONTROL) & 0x8000)) model_.SetSelection(item);
+    const bool select = !model_.multipleSelection || !(GetKeyState(VK_CONTROL) & 0x8000);
+    const bool changed = select && model_.SelectedItems() != std::vector<int>{item};
+    if (select) model_.SetSelection(item);
     MakeVisible(item);
+    if (!changed) return;
+    Changed(0);
+    Tell(kTreeKitSelectionChanged);
+    Tell(kTreeKitSelectionDone);
   }
 
   void Tell(WORD code, bool post = false) const {

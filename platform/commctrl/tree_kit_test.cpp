@@ -177,12 +177,25 @@ TEST_F(TreeKitTest, ClicksSelectAndArrowsMoveAmongShownItems) {
       {VK_UP, 0, false},  {VK_RIGHT, 0, true}, {VK_RIGHT, 1, true}, {VK_DOWN, 2, true},
       {VK_LEFT, 0, true}, {VK_LEFT, 0, false}, {VK_END, 4, false},  {VK_HOME, 0, false},
   };
+  // A key that moves the selection tells the parent as a click does.
+  std::vector<WORD> codes;
+  control_test::Answer() = [&](UINT message, WPARAM wParam, LPARAM) -> LRESULT {
+    if (message == WM_COMMAND) codes.push_back(HIWORD(wParam));
+    return 0;
+  };
+  int selection = Ask(kTreeKitGetSelection);
   for (const Step& s : steps) {
     SCOPED_TRACE(s.key);
+    codes.clear();
     SendMessageW(tree_, WM_KEYDOWN, static_cast<WPARAM>(s.key), 1);
     EXPECT_EQ(Ask(kTreeKitGetSelection), s.selection);
     EXPECT_EQ(Ask(kTreeKitGetCaret), s.selection);
     EXPECT_EQ(Ask(kTreeKitIsExpanded, 0) != 0, s.fruitOpen);
+    const std::vector<WORD> told = s.selection != selection
+                                       ? std::vector<WORD>{kTreeKitSelectionChanged, kTreeKitSelectionDone}
+                                       : std::vector<WORD>{};
+    EXPECT_EQ(codes, told);
+    selection = s.selection;
   }
 }
 

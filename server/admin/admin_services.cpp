@@ -10,12 +10,12 @@
 #include "SiteManager/site_manager.h"
 #include "SiteManager/workflow/site_workflow_settings.h"
 #include "server/admin/admin_neighbours.h"
-#include "server/admin/admin_settings.h"
-#include "server/admin/administration_pages.h"
-#include "server/admin/dependent_file_rules.h"
-#include "server/admin/role_lookups.h"
-#include "server/admin/role_settings_sheet.h"
-#include "server/admin/site_paths.h"
+#include "server/admin/dialog/administration_pages.h"
+#include "server/admin/records/admin_settings.h"
+#include "server/admin/records/dependent_file_rules.h"
+#include "server/admin/records/role_lookups.h"
+#include "server/admin/records/site_paths.h"
+#include "server/admin/roles/role_settings_sheet.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "foundation/neighbours/empty_slot.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/win/system/message_box.h"
-#include "server/admin/site_states.h"
+#include "server/admin/validation/site_states.h"
 #include "server/ckm/admin_server.h"
 #include "server/ckm/admin_server_manager.h"
 #include "server/ckm/admin_server_neighbours.h"

@@ -1,7 +1,7 @@
 #include "server/connect/return_online.h"
 
 #include "SiteFTP/definitions/site_list.h"
-#include "server/admin/site_validation.h"
+#include "server/admin/validation/site_validation.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/startup/startup_services.h"
 

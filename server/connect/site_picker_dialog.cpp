@@ -5,8 +5,8 @@
 #include "foundation/strings/string_tables.h"
 #include "platform/dlg/control_styles.h"
 #include "platform/win/windows/window_text.h"
-#include "server/admin/admin_settings.h"
-#include "server/admin/role_lookups.h"
+#include "server/admin/records/admin_settings.h"
+#include "server/admin/records/role_lookups.h"
 #include "shell/dialogs/base/dialog_help.h"
 
 BEGIN_MESSAGE_MAP(SitePickerDialog, CorvelDialog)

@@ -13,9 +13,9 @@
 #include "platform/dlg/dialog_manager.h"
 #include "platform/dlg/testing/dialog_testing.h"
 #include "platform/gdi/gui_runtime.h"
-#include "server/admin/admin_settings.h"
-#include "server/admin/admin_test_support.h"
-#include "server/admin/settings_defaults.h"
+#include "server/admin/records/admin_settings.h"
+#include "server/admin/records/settings_defaults.h"
+#include "server/admin/testing/admin_test_support.h"
 #include "server/connect/invalid_settings_file_dialog.h"
 #include "server/connect/site_picker_dialog.h"
 

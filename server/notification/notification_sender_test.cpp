@@ -24,7 +24,7 @@
 #include "platform/reg/profile.h"
 #include "platform/win/input/input_state.h"
 #include "platform/win/system/message_box.h"
-#include "server/admin/admin_settings.h"
+#include "server/admin/records/admin_settings.h"
 #include "server/notification/notification_password_dialog.h"
 #include "server/notification/notification_scope.h"
 #include "server/notification/notification_server_check.h"

@@ -5,7 +5,7 @@
 #include "SiteFTP/definitions/site_info.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/base/strings/utf.h"
-#include "server/admin/admin_settings.h"
+#include "server/admin/records/admin_settings.h"
 
 namespace {
 

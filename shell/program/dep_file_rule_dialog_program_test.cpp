@@ -8,8 +8,8 @@
 
 #include "platform/dlg/dialog_manager.h"
 #include "platform/win/windows/window_text.h"
-#include "server/admin/dep_file_rule_dialog.h"
-#include "server/admin/group_settings.h"
+#include "server/admin/records/group_settings.h"
+#include "server/admin/roles/dep_file_rule_dialog.h"
 #include "shell/program/testing/running_program.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "platform/fs/scratch_folder.h"
 #include "platform/net/verir/ftp_test_server.h"
 #include "script/api/workflow/script_workspace.h"
-#include "server/admin/admin_settings.h"
+#include "server/admin/records/admin_settings.h"
 #include "shell/app/frames/status/cz_status_bar.h"
 #include "shell/app/frames/status/draft_metadata.h"
 #include "shell/app/frames/status/status_panes.h"

@@ -31,7 +31,7 @@
 #include "platform/fs/test_files.h"
 #include "platform/net/loopback_http_server.h"
 #include "platform/net/verir/ftp_test_server.h"
-#include "server/admin/admin_settings.h"
+#include "server/admin/records/admin_settings.h"
 #include "shell/dialogs/optional/optional_dialog.h"
 #include "shell/program/testing/loopback_ftp_site.h"
 #include "shell/program/testing/workspace_program.h"

@@ -12,7 +12,7 @@
 #include "foundation/files/file_url_paths.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/scratch_folder.h"
-#include "server/admin/role_lookups.h"
+#include "server/admin/records/role_lookups.h"
 #include "shell/program/testing/running_program.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "SiteFTP/definitions/site_list.h"
 #include "platform/fs/scratch_folder.h"
 #include "platform/net/verir/ftp_test_server.h"
-#include "server/admin/admin_settings.h"
+#include "server/admin/records/admin_settings.h"
 #include "shell/program/testing/loopback_ftp_site.h"
 #include "shell/program/testing/running_program.h"
 #include "workflow/messaging/file_message_manager.h"

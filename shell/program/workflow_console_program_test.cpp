@@ -30,7 +30,7 @@
 #include "platform/win/windows/window_class_name.h"
 #include "platform/win/windows/window_pos.h"
 #include "script/api/sites/site_script_neighbours.h"
-#include "server/admin/admin_settings.h"
+#include "server/admin/records/admin_settings.h"
 #include "shell/app/frames/document/cz_corvel_frame.h"
 #include "shell/app/frames/status/draft_metadata.h"
 #include "shell/program/testing/loopback_ftp_site.h"

@@ -10,7 +10,7 @@
 #include "SiteManager/workflow/workflow_paths.h"
 #include "engine/document/core/corvel_doc.h"
 #include "platform/reg/profile.h"
-#include "server/admin/group_settings.h"
+#include "server/admin/records/group_settings.h"
 #include "shell/app/frames/document/cz_corvel_frame.h"
 #include "workflow/workspace/workflow_support.h"
 #include "workflow/workspace/workspace_manager.h"

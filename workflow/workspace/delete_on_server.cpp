@@ -7,7 +7,7 @@
 #include "SiteManager/states/fsm_exception.h"
 #include "platform/base/strings/utf.h"
 #include "platform/net/verir/uri.h"
-#include "server/admin/group_settings.h"
+#include "server/admin/records/group_settings.h"
 #include "workflow/workspace/workflow_support.h"
 
 namespace {

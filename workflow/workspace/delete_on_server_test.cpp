@@ -12,8 +12,8 @@
 #include "SiteManager/workflow/workflow_test_fixture.h"
 #include "platform/base/strings/utf.h"
 #include "platform/fs/test_files.h"
-#include "server/admin/admin_settings.h"
-#include "server/admin/group_settings.h"
+#include "server/admin/records/admin_settings.h"
+#include "server/admin/records/group_settings.h"
 #include "workflow/workspace/workflow_support.h"
 
 namespace {

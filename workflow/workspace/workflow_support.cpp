@@ -9,8 +9,8 @@
 #include "SiteManager/states/file_state_manager.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/fs/native_path.h"
-#include "server/admin/role_lookups.h"
-#include "server/admin/site_validation.h"
+#include "server/admin/records/role_lookups.h"
+#include "server/admin/validation/site_validation.h"
 #include "workflow/workspace/workspace_event_neighbours.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include "SiteManager/workflow/workflow_test_fixture.h"
 #include "platform/base/strings/utf.h"
-#include "server/admin/admin_settings.h"
-#include "server/admin/group_settings.h"
+#include "server/admin/records/admin_settings.h"
+#include "server/admin/records/group_settings.h"
 #include "workflow/workspace/workspace_manager.h"
 
 namespace {

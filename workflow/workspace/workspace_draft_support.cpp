@@ -10,7 +10,7 @@
 #include "foundation/strings/string_tables.h"
 #include "platform/base/strings/utf.h"
 #include "platform/net/verir/uri.h"
-#include "server/admin/role_lookups.h"
+#include "server/admin/records/role_lookups.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/document/cz_corvel_frame.h"
 #include "shell/dialogs/optional/optional_dialog.h"

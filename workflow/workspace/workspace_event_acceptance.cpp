@@ -5,7 +5,7 @@
 #include "SiteManager/states/file_states.h"
 #include "SiteManager/states/page_state_tables.h"
 #include "foundation/strings/string_tables.h"
-#include "server/admin/role_lookups.h"
+#include "server/admin/records/role_lookups.h"
 #include "workflow/workspace/event_acceptance.h"
 #include "workflow/workspace/workflow_support.h"
 #include "workflow/workspace/workspace_events.h"

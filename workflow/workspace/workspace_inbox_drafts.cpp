@@ -12,7 +12,7 @@
 #include "foundation/strings/string_tables.h"
 #include "platform/base/strings/utf.h"
 #include "platform/net/verir/uri.h"
-#include "server/admin/site_validation.h"
+#include "server/admin/validation/site_validation.h"
 #include "server/notification/notification_sender.h"
 #include "shell/dialogs/progress/progress.h"
 #include "workflow/messaging/draft_lookup.h"

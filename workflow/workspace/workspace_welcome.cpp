@@ -5,8 +5,8 @@
 #include "foundation/files/folder_trees.h"
 #include "platform/fs/file_url.h"
 #include "platform/reg/profile.h"
-#include "server/admin/group_settings.h"
-#include "server/admin/role_lookups.h"
+#include "server/admin/records/group_settings.h"
+#include "server/admin/records/role_lookups.h"
 #include "workflow/workspace/welcome_page.h"
 #include "workflow/workspace/workspace_manager.h"
 

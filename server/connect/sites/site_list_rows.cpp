@@ -2,8 +2,8 @@
 
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
-#include "server/admin/group_settings.h"
-#include "server/admin/role_lookups.h"
+#include "server/admin/records/group_settings.h"
+#include "server/admin/records/role_lookups.h"
 #include "server/connect/sites/site_list_servers.h"
 
 SiteRowKind SiteKind(const CSiteInfo& site) {

@@ -7,7 +7,7 @@
 #include "SiteFTP/definitions/site_info.h"
 #include "foundation/strings/string_tables.h"
 #include "foundation/strings/ui_text_format.h"
-#include "server/admin/admin_settings.h"
+#include "server/admin/records/admin_settings.h"
 #include "server/connect/wizard/connection_summary.h"
 #include "shell/dialogs/base/dialog_geometry.h"
 

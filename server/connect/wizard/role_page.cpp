@@ -5,7 +5,7 @@
 #include "SiteFTP/definitions/site_info.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/shell/shell_execute.h"
-#include "server/admin/admin_settings.h"
+#include "server/admin/records/admin_settings.h"
 #include "server/connect/wizard/administrator_mail.h"
 #include "shell/controls/texts/static_hyperlink.h"
 #include "shell/dialogs/password/password_dialogs.h"

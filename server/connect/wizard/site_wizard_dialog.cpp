@@ -8,7 +8,7 @@
 #include "SiteManager/site_manager.h"
 #include "foundation/files/folder_trees.h"
 #include "foundation/strings/string_tables.h"
-#include "server/admin/site_validation.h"
+#include "server/admin/validation/site_validation.h"
 #include "server/connect/keys/key_export.h"
 #include "server/connect/keys/server_key_export.h"
 #include "server/connect/wizard/address_page.h"

@@ -5,7 +5,7 @@
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/verir_error_info.h"
 #include "platform/net/verir/verir_exception.h"
-#include "server/admin/settings_fetch.h"
+#include "server/admin/settings_file/settings_fetch.h"
 
 namespace {
 

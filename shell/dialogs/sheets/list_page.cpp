@@ -1,11 +1,24 @@
 #include "shell/dialogs/sheets/list_page.h"
 
 #include "foundation/drawing/app_colors.h"
+#include "platform/dlg/dialog_manager.h"
 #include "platform/res/resource_library.h"
 #include "shell/dialogs/base/dialog_font.h"
 #include "shell/dialogs/base/form_keys.h"
 #include "shell/dialogs/base/theme_background.h"
 #include "shell/dialogs/sheets/list_sheet_dialog.h"
+
+namespace {
+
+// The dialog a page's keys go to: the first window above it that is no
+// page, since a page may hold a page of its own.
+HWND ListPageHostDialog(HWND page) {
+  HWND host = ::GetParent(page);
+  while (host && dynamic_cast<CListPage*>(CWnd::FromHandlePermanent(host))) host = ::GetParent(host);
+  return host;
+}
+
+}  // namespace
 
 BEGIN_MESSAGE_MAP(CListPage, CFormView)
 ON_WM_ERASEBKGND()
@@ -36,11 +49,17 @@ BOOL CListPage::PreTranslateMessage(MSG* pMsg) {
   if (CFormView::PreTranslateMessage(pMsg)) return TRUE;
   if (HandleAltF4InChildForm(this, pMsg)) return TRUE;
   FormKeys keys;
-  keys.commandTarget = ::GetParent(m_hWnd);
-  if (auto* dialog = dynamic_cast<CListSheetDialog*>(CWnd::FromHandlePermanent(keys.commandTarget))) {
+  const HWND host = ListPageHostDialog(m_hWnd);
+  keys.commandTarget = host;
+  if (auto* dialog = dynamic_cast<CListSheetDialog*>(CWnd::FromHandlePermanent(host))) {
     keys.ctrlTabFocus = dialog->PageListWindow();
   }
-  keys.dialogInput = [this](MSG* msg) { return PreTranslateInput(msg); };
+  // Tab runs through the whole dialog, so that its page list and buttons are
+  // reached from the page; the page keeps the other keys.
+  keys.dialogInput = [this, host](MSG* msg) {
+    if (host && msg->message == WM_KEYDOWN && msg->wParam == VK_TAB) return ::IsDialogMessageW(host, msg);
+    return PreTranslateInput(msg);
+  };
   return TranslateFormKey(pMsg, keys);
 }
 

@@ -22,9 +22,11 @@ TEST_F(RemoteFileChoosingTest, AFileAddressOpensItsFolderWithTheFileSelectedAndC
   site_testing::SiteOnServer& server = AddSite("ftp");
   server.WriteServer("dir/other.htm", "x");
   server.WriteServer("dir/page.htm", "x");
+  const HCURSOR before = ::SetCursor(::LoadCursorW(nullptr, IDC_ARROW));
   Automate([&](RemoteFileBrowser& b, HWND dialog) {
     EXPECT_EQ(b.currentFolder, u"/dir/");
     ASSERT_EQ(b.CurrentRow(), RowNamed(b, u"page.htm"));
+    EXPECT_NE(::GetCursor(), ::LoadCursorW(nullptr, IDC_WAIT)) << "the browser waits for the user";
     Command(dialog, IDOK);
   });
   CString folder, fileName, address;
@@ -36,6 +38,8 @@ TEST_F(RemoteFileChoosingTest, AFileAddressOpensItsFolderWithTheFileSelectedAndC
   EXPECT_EQ(site, 0);
   EXPECT_EQ(address, u"http://www.example.test/site/dir/page.htm");
   EXPECT_TRUE(Shown().empty());
+  EXPECT_EQ(::GetCursor(), ::LoadCursorW(nullptr, IDC_ARROW));
+  ::SetCursor(before);
 }
 
 TEST_F(RemoteFileChoosingTest, AChosenFolderHasOneSlashAfterTheRootAndEndsWithOne) {

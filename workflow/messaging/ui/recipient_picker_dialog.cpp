@@ -6,7 +6,7 @@
 #include "platform/dlg/control_styles.h"
 #include "platform/win/windows/window.h"
 #include "platform/win/windows/window_pos.h"
-#include "server/admin/role_lookups.h"
+#include "server/admin/records/role_lookups.h"
 #include "shell/app/prefs/prefs_model.h"
 #include "shell/dialogs/base/dialog_help.h"
 #include "workflow/messaging/ui/report_list.h"

@@ -1,6 +1,0 @@
-#include "server/admin/role_sheet_neighbours.h"
-
-RoleSheetNeighbours& GetRoleSheetNeighbours() {
-  static RoleSheetNeighbours neighbours;
-  return neighbours;
-}

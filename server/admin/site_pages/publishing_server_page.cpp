@@ -1,0 +1,260 @@
+#include "server/admin/site_pages/publishing_server_page.h"
+
+#include <string>
+
+#include "SiteFTP/definitions/site_info.h"
+#include "SiteFTP/definitions/site_list.h"
+#include "foundation/strings/string_tables.h"
+#include "platform/base/strings/utf.h"
+#include "platform/net/verir/uri.h"
+#include "platform/win/system/message_box.h"
+#include "server/admin/admin_neighbours.h"
+#include "server/admin/site_pages/ask_url_dialog.h"
+#include "server/admin/site_pages/key_manager_services.h"
+#include "server/admin/site_pages/server_address_rules.h"
+
+namespace {
+
+// The marks a connection key leaves on a site it controls.
+constexpr int kKeyControlled = 2;
+
+constexpr char16_t kServerAdministrationPage[] = u"/admin/site.cfm?siteURI=";
+
+bool AskYes(HWND owner, const char16_t* key) {
+  CString text, title;
+  GetLocalizedString(text, key);
+  GetLocalizedString(title, u"app/title");
+  return ::MessageBox(owner, text, title, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDYES;
+}
+
+bool IsWebAddress(const CString& address) {
+  return address.Left(7).CompareNoCase(u"http://") == 0 || address.Left(8).CompareNoCase(u"https://") == 0;
+}
+
+int SiteUserCount(CSiteInfo& site) { return static_cast<int>(site.LoadSiteUsers(true).size()); }
+
+}  // namespace
+
+AdminPage_UserModel::AdminPage_UserModel(int siteIndex, CZAdminSettings* settings)
+    : AdminListPage(kTemplate), siteIndex_(siteIndex), site_(CSites::Get().GetAt(siteIndex)), settings_(settings) {}
+
+AdminPage_UserModel::~AdminPage_UserModel() { RemoveTempSite(); }
+
+void AdminPage_UserModel::ShowItems(std::initializer_list<int> ids, bool show) {
+  for (int id : ids) ::ShowWindow(::GetDlgItem(m_hWnd, id), show ? SW_SHOW : SW_HIDE);
+}
+
+void AdminPage_UserModel::SetItemText(int id, const char16_t* key) {
+  CString text;
+  SetDlgItemText(id, GetLocalizedString(text, key));
+}
+
+CString AdminPage_UserModel::ServerAdministrationAddress() const {
+  if (!site_ || !IsWebAddress(settings_->ql_server_url)) return CString();
+  const std::string siteAddress = QVVerIR::URI::Escape(pl::ToUtf8(site_->m_RootURL.View()), "");
+  return settings_->ql_server_url + kServerAdministrationPage + CString(pl::FromUtf8(siteAddress));
+}
+
+BOOL AdminPage_UserModel::InitPage() {
+  const BOOL result = AdminListPage::InitPage();
+  SetItemText(kIntroText, u"siteadmin/qlserver/marketing/intro");
+  SetItemText(kFirstBullet, u"siteadmin/qlserver/marketing/bullet1");
+  SetItemText(kSecondBullet, u"siteadmin/qlserver/marketing/bullet2");
+  SetItemText(kIntroLink, u"siteadmin/qlserver/marketing/end");
+  SetDlgItemText(kConnectionSummary, CString());
+  ShowServerControls(!settings_->server_notification_url.IsEmpty());
+  return result;
+}
+
+void AdminPage_UserModel::ShowServerControls(bool notificationsOn) {
+  SetItemText(kNotificationsButton, notificationsOn ? u"siteadmin/qlserver/notification/stopusing"
+                                                    : u"siteadmin/qlserver/notification/startusing");
+  ShowItems({kIntroText, kFirstBullet, kSecondBullet, kIntroLink}, !notificationsOn);
+  ShowItems({kServerLabel, kServerAddress, kServerAdminLink, kKeyManagerButton, kKeyManagerText, kServerFrame},
+            notificationsOn);
+  if (!notificationsOn) {
+    ShowItems({kConnectionSummary, kChangeConnectionButton}, false);
+    return;
+  }
+  SetDlgItemText(kServerAddress, settings_->ql_server_url);
+  CString link;
+  SetDlgItemText(kServerAdminLink,
+                 FormatLocalizedString(link, u"siteadmin/qlserver/notification/link", ServerAdministrationAddress()));
+  ShowKeyManagerState(site_ && site_->UsesPublishingServer());
+}
+
+void AdminPage_UserModel::ShowKeyManagerState(bool inUse) {
+  SetItemText(kKeyManagerButton, inUse ? u"siteadmin/qlserver/ckm/stopusing" : u"siteadmin/qlserver/ckm/startusing");
+  SetItemText(kKeyManagerText,
+              inUse ? u"siteadmin/qlserver/ckm/explain connection" : u"siteadmin/qlserver/ckm/describe feature");
+  ShowItems({kConnectionSummary, kChangeConnectionButton}, inUse);
+  if (inUse) RefreshSummary();
+}
+
+void AdminPage_UserModel::OnNotifications() {
+  if (settings_->server_notification_url.IsEmpty()) {
+    StartNotifications();
+    return;
+  }
+  const bool keyManager = site_ && site_->UsesPublishingServer();
+  if (!AskYes(m_hWnd, keyManager ? u"siteadmin/qlserver/notification/confirmstop/ckm"
+                                 : u"siteadmin/qlserver/notification/confirmstop/nockm"))
+    return;
+  if (keyManager) StopKeyManager();
+  settings_->server_notification_url = QVVerIR::URI();
+  ShowServerControls(false);
+}
+
+bool AdminPage_UserModel::StartNotifications() {
+  AskURLDialog ask(this);
+  while (ask.DoModal() == IDOK) {
+    CString base, notificationAddress;
+    if (!NormalizeServerURL(ask.address, base, notificationAddress)) continue;
+    const QVVerIR::URI address(pl::ToUtf8(notificationAddress.View()));
+    const auto test = GetAdminNeighbours().testNotifications;
+    if (!site_ || (test && !test(*site_, address, true, false))) continue;
+    if (!CheckServerVersion(base + u"/ckm")) continue;
+    settings_->server_notification_url = address;
+    settings_->ql_server_url = base;
+    ShowServerControls(true);
+    if (ask.keyManager) OnKeyManager();
+    return true;
+  }
+  return false;
+}
+
+void AdminPage_UserModel::OnKeyManager() {
+  if (!site_) return;
+  AdminKeyManagerServices& keys = GetAdminKeyManagerServices();
+  if (site_->UsesPublishingServer()) {
+    if (SiteUserCount(*site_) > 1 && !AskYes(m_hWnd, u"siteadmin/qlserver/ckm/confirmstop")) return;
+    StopKeyManager();
+  } else if (StartKeyManager()) {
+    ShowKeyManagerState(true);
+    if (keys.HasSiteList()) {
+      LocalizedMessageBox(u"siteadmin/qlserver/ckm/congrats", MB_OK | MB_ICONINFORMATION);
+      const int access = site_->m_RemoteAccess.m_AccessType;
+      if (access == kAccessFTP || access == kAccessSFTP || access == kAccessWebDAV)
+        LocalizedMessageBox(u"siteadmin/qlserver/ckm/congrats_weblankcredentials", MB_OK | MB_ICONINFORMATION);
+    } else {
+      StopKeyManager();
+    }
+  }
+  keys.UpdateUserRecord(*site_);
+}
+
+bool AdminPage_UserModel::StartKeyManager() {
+  if (site_->m_RemoteAccess.m_AccessType == kAccessLocalFolder &&
+      !AskYes(m_hWnd, u"siteadmin/qlserver/ckm/confirmstart/lan"))
+    return false;
+  if (SiteUserCount(*site_) > 1 && !AskYes(m_hWnd, u"siteadmin/qlserver/ckm/confirmstart")) return false;
+  AdminKeyManagerServices& keys = GetAdminKeyManagerServices();
+  const CString keyManagerAddress = settings_->ql_server_url + u"/ckm";
+  if (!keys.ProbeServer(keyManagerAddress) || !keys.LogInAsAdministrator(keyManagerAddress)) return false;
+  if (keys.HasSite(site_->m_RootURL)) {
+    LocalizedMessageBoxFormat(u"AdminServer/warn create duplicate site", MB_OK | MB_ICONEXCLAMATION, site_->m_RootURL,
+                              site_->m_RootURL);
+    return false;
+  }
+  if (!MaySendConnectionTo(settings_->ql_server_url)) return false;
+  keys.RefreshSites();
+  CSiteInfo* connection = EnsureTempSite();
+  connection->m_RemoteAccess.m_User.Empty();
+  connection->m_RemoteAccess.m_Password.Empty();
+  if (!keys.CreateSite(*site_, *connection)) return false;
+  site_->m_Controlled = kKeyControlled;
+  settings_->is_admin_server_type = true;
+  CString roleName;
+  if (!settings_->roles.empty()) {
+    roleName = settings_->roles.front()->GetName();
+  } else {
+    GetLocalizedString(roleName, u"QuilloristAdmin/AdminGroupName");
+  }
+  KeyManagerUser user;
+  if (keys.AddAdministrator(*site_, roleName, user)) {
+    site_->m_RemoteAccess.m_User = user.name;
+    site_->m_EmailAddress = user.email;
+    site_->m_FullName = user.fullName;
+    site_->m_GroupName = roleName;
+  }
+  site_->GetMessageManager(true);
+  keys.CheckInbox(*site_);
+  return true;
+}
+
+void AdminPage_UserModel::StopKeyManager() {
+  if (!site_) return;
+  AdminKeyManagerServices& keys = GetAdminKeyManagerServices();
+  if (site_->UsesPublishingServer()) keys.RemoveSite(*site_);
+  site_->m_AdminServerId.Empty();
+  site_->m_AdminServerSiteId.Empty();
+  site_->m_Controlled = 0;
+  settings_->is_admin_server_type = false;
+  keys.UpdateUserRecord(*site_);
+  ShowKeyManagerState(false);
+}
+
+CSiteInfo* AdminPage_UserModel::EnsureTempSite() {
+  if (tempSite_) return tempSite_;
+  auto connection = std::make_unique<CSiteInfo>();
+  if (site_ && site_->UsesPublishingServer()) {
+    GetAdminKeyManagerServices().GetSiteKey(*site_, *connection);
+  } else if (site_) {
+    connection->CopyFrom(*site_);
+  }
+  tempSite_ = CSites::Get().AddSite(std::move(connection));
+  tempSiteIndex_ = CSites::Get().GetCount() - 1;
+  return tempSite_;
+}
+
+void AdminPage_UserModel::RemoveTempSite() {
+  if (!tempSite_) return;
+  CSites& sites = CSites::Get();
+  for (int index = sites.GetCount() - 1; index >= 0; --index) {
+    if (sites.GetAt(index) == tempSite_) sites.RemoveAt(index);
+  }
+  tempSite_ = nullptr;
+  tempSiteIndex_ = -1;
+}
+
+void AdminPage_UserModel::RefreshSummary() {
+  SetDlgItemText(kConnectionSummary, GetAdminKeyManagerServices().ConnectionSummary(*EnsureTempSite()));
+}
+
+void AdminPage_UserModel::OnChangeConnection() {
+  CSiteInfo* connection = EnsureTempSite();
+  AdminKeyManagerServices& keys = GetAdminKeyManagerServices();
+  CSiteInfo chosen;
+  bool ownLogin = false;
+  if (keys.RunConnectionWizard(this, tempSiteIndex_, chosen, ownLogin) &&
+      MaySendConnectionTo(settings_->ql_server_url)) {
+    connection->CopyFrom(chosen);
+    CRemoteAccess& access = connection->m_RemoteAccess;
+    if (ownLogin) {
+      access.m_User.Empty();
+      access.m_Password.Empty();
+    } else if (access.m_User.IsEmpty() && access.m_AccessType == kAccessFTP) {
+      access.m_User = u"anonymous";
+    }
+    if (site_) keys.SetSiteKey(*site_, *connection);
+  }
+  RefreshSummary();
+}
+
+BOOL AdminPage_UserModel::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const int id = LOWORD(wParam);
+  const int code = HIWORD(wParam);
+  if (code == BN_CLICKED && id == kNotificationsButton) {
+    OnNotifications();
+  } else if (code == BN_CLICKED && id == kKeyManagerButton) {
+    OnKeyManager();
+  } else if (code == BN_CLICKED && id == kChangeConnectionButton) {
+    OnChangeConnection();
+  } else if (code == STN_CLICKED && id == kServerAdminLink) {
+    const CString address = ServerAdministrationAddress();
+    if (const auto open = GetAdminNeighbours().openInBrowser; open && !address.IsEmpty()) open(address);
+  } else {
+    return AdminListPage::OnCommand(wParam, lParam);
+  }
+  return TRUE;
+}

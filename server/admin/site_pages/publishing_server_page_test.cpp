@@ -1,0 +1,130 @@
+// The publishing-server page: what a typed server address becomes, which
+// server versions are refused, and the connection-key manager's questions
+// and connection, with the server and the wizard stood in for.
+#include "server/admin/site_pages/publishing_server_page.h"
+
+#include "server/admin/site_pages/key_manager_services.h"
+#include "server/admin/site_pages/server_address_rules.h"
+#include "server/admin/testing/administration_test_support.h"
+
+namespace {
+
+TEST(ServerAddressRulesTest, TypedAddressesGiveTheBaseAndTheNotificationAddress) {
+  const struct {
+    const char16_t* typed;
+    bool accepted;
+    const char* base;
+    const char* notifications;
+  } cases[] = {
+      {u"https://h.x.com/ckm", true, "https://h.x.com", "https://h.x.com"},
+      {u" https://h.x.com/hub/ ", true, "https://h.x.com/hub", "https://h.x.com/hub/events.cfm"},
+      {u"https://h.x.com/ckm/", true, "https://h.x.com/ckm", "https://h.x.com/ckm/events.cfm"},
+      {u"https://h.x.com/CKM", true, "https://h.x.com/CKM", "https://h.x.com/CKM/events.cfm"},
+      {u" ftp://a ", false, "", ""},
+  };
+  for (const auto& c : cases) {
+    pl::ScriptedMessageBoxes boxes;
+    CString base, notifications;
+    EXPECT_EQ(NormalizeServerURL(c.typed, base, notifications), c.accepted) << AdminUtf8(CString(c.typed));
+    EXPECT_EQ(AdminUtf8(base), c.base);
+    EXPECT_EQ(AdminUtf8(notifications), c.notifications);
+    EXPECT_EQ(boxes.Shown().size(), c.accepted ? 0u : 1u);
+  }
+}
+
+TEST(ServerAddressRulesTest, OnlyAServerOfMajorVersionZeroIsRefused) {
+  static CString reported;
+  const auto former = std::exchange(GetAdminNeighbours().serverVersion, [](const CString&) { return reported; });
+  for (const auto& [version, accepted] :
+       {std::pair{u"0.9", false}, {u"1.0", true}, {u"", true}, {u"0,5", false}, {u".0", true}, {u"10.2", true}}) {
+    reported = version;
+    pl::ScriptedMessageBoxes boxes;
+    EXPECT_EQ(CheckServerVersion(u"https://h.x.com/ckm"), accepted) << AdminUtf8(reported);
+    EXPECT_EQ(boxes.Shown().size(), accepted ? 0u : 1u);
+  }
+  GetAdminNeighbours().serverVersion = former;
+}
+
+// The server refuses to be probed (nothing changes); the wizard hands back
+// its connection.
+class StandInKeyManager : public AdminKeyManagerServices {
+ public:
+  bool ProbeServer(const CString&) override {
+    ++probes;
+    return false;
+  }
+  bool RunConnectionWizard(CWnd*, int, CSiteInfo& result, bool& ownLogin) override {
+    result.m_RemoteAccess.m_AccessType = kAccessFTP;
+    result.m_RemoteAccess.m_Host = u"ftp.example.test";
+    result.m_RemoteAccess.m_User = user;
+    result.m_RemoteAccess.m_Password = u"secret";
+    ownLogin = ownLoginChosen;
+    return true;
+  }
+  bool SetSiteKey(CSiteInfo&, const CSiteInfo& connection) override {
+    storedUser = AdminUtf8(connection.m_RemoteAccess.m_User);
+    storedPassword = AdminUtf8(connection.m_RemoteAccess.m_Password);
+    return true;
+  }
+  int probes = 0;
+  CString user;
+  bool ownLoginChosen = false;
+  std::string storedUser, storedPassword;
+};
+
+class PublishingServerPageTest : public AdministrationTest {
+ protected:
+  void SetUp() override {
+    AdministrationTest::SetUp();
+    SetAdminKeyManagerServices(&keys_);
+  }
+  void TearDown() override {
+    SetAdminKeyManagerServices(nullptr);
+    AdministrationTest::TearDown();
+  }
+  StandInKeyManager keys_;
+  CZAdminSettings settings_{false, CString()};
+};
+
+TEST_P(PublishingServerPageTest, AFolderSiteIsAskedAboutBeforeTheKeyManagerStarts) {
+  settings_.ql_server_url = u"https://h.x.com";
+  const bool folder = GetParam() == ServerKind::kFolder;
+  AdminPage_UserModel page(index_, &settings_);
+  pl::ScriptedMessageBoxes boxes;
+  boxes.Answer(IDNO);
+  page.OnKeyManager();
+  ASSERT_EQ(boxes.Shown().size(), folder ? 1u : 0u);
+  if (folder) {
+    EXPECT_EQ(pl::ToUtf8(boxes.Shown()[0].text), Text(u"siteadmin/qlserver/ckm/confirmstart/lan"));
+  }
+  EXPECT_EQ(keys_.probes, folder ? 0 : 1) << "No stops before the server is asked";
+  EXPECT_FALSE(site_->UsesPublishingServer()) << "a server that does not answer changes nothing";
+}
+
+TEST_P(PublishingServerPageTest, KeysCarryTheLoginOnlyWhereUsersShareIt) {
+  settings_.ql_server_url = u"https://h.x.com";
+  const struct {
+    const char16_t* user;
+    bool ownLogin;
+    const char* storedUser;
+    const char* storedPassword;
+  } cases[] = {
+      {u"shared", true, "", ""},
+      {u"", false, "anonymous", "secret"},
+      {u"shared", false, "shared", "secret"},
+  };
+  for (const auto& c : cases) {
+    keys_.user = c.user;
+    keys_.ownLoginChosen = c.ownLogin;
+    AdminPage_UserModel page(index_, &settings_);
+    page.OnChangeConnection();
+    EXPECT_EQ(keys_.storedUser, c.storedUser);
+    EXPECT_EQ(keys_.storedPassword, c.storedPassword);
+  }
+  EXPECT_EQ(CSites::Get().GetCount(), index_ + 1) << "the connection's stand-in site is gone with the page";
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, PublishingServerPageTest, ::testing::Values(ServerKind::kFolder, ServerKind::kFtp),
+                         KindName);
+
+}  // namespace

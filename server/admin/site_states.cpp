@@ -1,9 +1,0 @@
-#include "server/admin/site_states.h"
-
-#include "SiteFTP/definitions/site_info.h"
-#include "foundation/strings/string_tables.h"
-
-void SetSiteState(CSiteInfo& site, int state, const char16_t* reasonKey) {
-  CString reason;
-  site.SetConnectionState(state, GetLocalizedString(reason, reasonKey));
-}
