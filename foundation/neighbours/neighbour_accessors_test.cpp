@@ -3,7 +3,6 @@
 #include "foundation/neighbours/active_content_guard.h"
 #include "foundation/neighbours/format_resolver.h"
 #include "foundation/neighbours/neighbour_services.h"
-#include "foundation/neighbours/site_frame.h"
 #include "foundation/neighbours/view_cache_entries.h"
 #include "foundation/urls/url_object.h"
 
@@ -74,13 +73,6 @@ TEST(NeighbourAccessorsTest, StyleTableOnlyThroughAnAttachedDocument) {
   EXPECT_EQ(resolver.GetStyleLookupTable(), table);
   EXPECT_EQ(asked, 1);
   GetFoundationNeighbourServices() = FoundationNeighbourServices();
-}
-
-TEST(NeighbourAccessorsTest, SiteFrameRemoteRoot) {
-  CSiteFrame frame;
-  EXPECT_TRUE(frame.GetRemoteRoot().IsEmpty());
-  frame.SetRemoteRoot(CString(u"/htdocs/news/"));
-  EXPECT_EQ(frame.GetRemoteRoot(), u"/htdocs/news/");
 }
 
 TEST(NeighbourAccessorsTest, ActiveContentFlagsAreRestored) {

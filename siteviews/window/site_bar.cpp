@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "SiteFTP/definitions/site_list.h"
-#include "platform/afx/msg_map.h"
 #include "platform/commctrl/tree_kit.h"
 #include "shell/dialogs/base/dialog_help.h"
 #include "siteviews/files/file_browser_keys.h"
@@ -12,21 +11,6 @@
 #include "siteviews/map/site_view.h"
 
 IMPLEMENT_DYNAMIC(CSiteBar, CWnd)
-
-// The entries the bar's own creation, painting, layout and transfer
-// commands add come with the site window's other parts.
-BEGIN_MESSAGE_MAP(CSiteBar, CWnd)
-ON_COMMAND_RANGE(kSiteBarMapAndFilesCommand, kSiteBarMapOnlyCommand, OnMapLayout)
-ON_COMMAND(kSiteBarMapViewCommand, OnSiteMapView)
-ON_COMMAND(kSiteBarFilesViewCommand, OnSiteFilesView)
-ON_COMMAND(20146, OnIgnoredCommand)
-ON_COMMAND(kSiteBarContextHelpCommand, OnContextHelp)
-ON_COMMAND(20414, OnIgnoredCommand)
-ON_COMMAND(20415, OnIgnoredCommand)
-ON_COMMAND(20416, OnIgnoredCommand)
-ON_COMMAND(20417, OnIgnoredCommand)
-ON_COMMAND(40072, OnIgnoredCommand)
-END_MESSAGE_MAP()
 
 namespace {
 

@@ -1,16 +1,21 @@
 // CSiteBar: the strip along the top of the site window. Its two view
 // buttons switch the window between the site files view (site-bar mode 1)
 // and the site map view (mode 2), carrying the selected pages between the
-// local file list and the map; it also gives its context help. The bar
-// reaches the panes of the window that holds it through SiteBarSiteWindow.
+// local file list and the map; it also gives its context help. Its site
+// combo lists the places and sites the local view can show, its view combo
+// and toggles the views, and its buttons forward the file commands to the
+// active pane. The bar reaches the panes of the window that holds it
+// through SiteBarSiteWindow.
 #pragma once
 
 #include <vector>
 
 #include "platform/afx/wnd.h"
 #include "platform/base/strings/cstring.h"
+#include "platform/dlg/afx_controls.h"
 #include "shell/controls/buttons/button_bitmap_masked.h"
 #include "shell/controls/buttons/menu_button.h"
+#include "shell/controls/texts/static_hyperlink.h"
 #include "siteviews/map/site_map_site_window.h"
 
 class SiteMapNode;
@@ -21,6 +26,24 @@ inline constexpr UINT kSiteBarFilesViewCommand = 20148;
 inline constexpr UINT kSiteBarMapAndFilesCommand = 7120;
 inline constexpr UINT kSiteBarMapOnlyCommand = 7121;
 inline constexpr UINT kSiteBarContextHelpCommand = 57669;
+inline constexpr UINT kSiteBarExpandCommand = 20410;
+// The view toggles of the local, the server and the testing-server files.
+inline constexpr UINT kSiteBarLocalViewCommand = 20411;
+inline constexpr UINT kSiteBarRemoteViewCommand = 20412;
+inline constexpr UINT kSiteBarTestingViewCommand = 20413;
+inline constexpr UINT kSiteBarRefreshCommand = 7141;
+inline constexpr UINT kSiteBarConnectCommand = 40068;
+inline constexpr UINT kSiteBarSiteComboId = 21000;
+inline constexpr UINT kSiteBarViewComboId = 21008;
+inline constexpr UINT kSiteBarLabelId = 10666;
+inline constexpr UINT kSiteBarLinkId = 103;
+inline constexpr UINT kSiteBarLabelText = 7075;
+// Asked before the server views, which need a site.
+inline constexpr UINT kSiteBarDefineSiteQuestion = 9814;
+inline constexpr UINT kSiteBarSiteListCommand = 40054;
+inline constexpr UINT kSiteBarConnectStatusText = 7237;
+inline constexpr char16_t kSiteSelectionSection[] = u"Site Selection";
+inline constexpr char16_t kLastSiteSelectedKey[] = u"Last Site Selected";
 // 0x20000 plus the bar's template 450.
 inline constexpr DWORD kSiteBarHelpContext = 0x20000 + 450;
 // The tree controls' selection looks: drawn highlighted also without the
@@ -50,6 +73,19 @@ class SiteBarSiteWindow : public SiteMapSiteWindow {
   // Answers the file lists' pending-refresh mark and clears it.
   virtual bool TakeFilesRefreshPending() = 0;
   virtual bool IsMapRebuildPending() = 0;
+  virtual bool IsCollapsed() const = 0;
+  // The pane that gets commands first and the window that had the focus
+  // last; null when none.
+  virtual CView* ActivePane() = 0;
+  virtual CWnd* FocusWindow() = 0;
+  virtual void SetStatusText(const CString& text) = 0;
+  // The font of the bar's texts; null keeps the controls' own.
+  virtual CFont* UIFont() = 0;
+  // The host's expand and collapse toggle; false without a host.
+  virtual bool ToggleExpanded() = 0;
+  // The site definition dialogs (a new site, a site's definition, the
+  // mode and page, the site's index, whether the window comes forward).
+  virtual void EditSites(bool newSite, bool editSite, int mode, int page, int siteIndex, bool bringToFront) = 0;
 };
 
 class CSiteBar : public CWnd {
@@ -65,11 +101,55 @@ class CSiteBar : public CWnd {
   // The view buttons; the bar's creation makes their windows.
   CButtonBitmapMasked& FilesButton() { return filesButton_; }
   CMenuButton& MapButton() { return mapButton_; }
+  CComboBox& SiteCombo() { return siteCombo_; }
+  CComboBox& ViewCombo() { return viewCombo_; }
+  // 0 the local, 1 the server, 2 the testing-server view toggle.
+  CButtonBitmapMasked& ViewToggle(int index) { return viewToggles_[index]; }
+
+  // Sorts the site list by name and lists the places, the server
+  // configurations, the sites, the separator and the define-site entry;
+  // without a current site the remembered entry is selected (when asked)
+  // and its place shown in the local files view.
+  void FillSiteCombo(bool selectRemembered);
+  // The selected entry's text; empty when none is selected.
+  CString GetSiteComboText() const;
+  // The entry of that text (any case), else the first.
+  void SelectSiteComboText(const CString& text);
+  // The entry of the current site, else of the current server
+  // configuration; nothing when none has it.
+  void SelectCurrentSiteInCombo();
+  // The entry saved in "Site Selection" (the desktop when none was), when
+  // still listed, is selected and refreshed.
+  void RestoreSiteSelection();
+  // The site list dialog closed: the selected place goes to the local view.
+  void ApplySiteComboSelection();
+  void SaveSiteSelection();
+  void OnRefresh();
+  // Set while the connect command runs.
+  bool IsConnectBusy() const { return connectBusy_; }
+  // Saves the site selection; the window goes with its parent.
+  BOOL DestroyWindow() override;
 
  protected:
+  int OnCreate(LPCREATESTRUCT create) override;
+  // The controls paint themselves; the rest is the button face.
+  BOOL OnEraseBkgnd(CDC* dc) override;
+  // The file views' cell tips go.
+  void OnMouseMove(UINT flags, CPoint point) override;
+  // The active pane takes the focus.
+  void OnLButtonDown(UINT flags, CPoint point) override;
   void OnMapLayout(UINT command);
+  BOOL OnExpand(UINT command);
+  void OnViewToggle(UINT command);
+  void OnViewComboChosen();
+  void OnSiteComboDropDown();
+  void OnSiteComboClosed();
+  void OnFileCommand(UINT command);
+  void OnConnect();
+  LRESULT OnLinkClicked(WPARAM, LPARAM);
   // Commands the bar takes without effect.
   void OnIgnoredCommand() {}
+  void OnIgnoredRange(UINT) {}
 
   DECLARE_MESSAGE_MAP()
 
@@ -78,10 +158,24 @@ class CSiteBar : public CWnd {
   void SetTreeSelectionLooks(int look);
   // Repaints the bar and its buttons at once.
   void RepaintAll();
+  bool CreateControls();
+  void PressViewToggle(int index);
+  // A server view toggle pressed: asks before defining a site, else the
+  // view combo goes back to the view still pressed.
+  void AskForServerView(int index);
+  void GiveFocusBack();
 
   SiteBarSiteWindow& window_;
   CButtonBitmapMasked filesButton_;
   CMenuButton mapButton_;
+  CButtonBitmapMasked commandButtons_[10];
+  CButtonBitmapMasked viewToggles_[3];
+  CComboBox siteCombo_;
+  CComboBox viewCombo_;
+  CStatic label_;
+  CStaticHyperlink link_{false, false};
+  int rememberedSiteIndex_ = 0;
+  bool connectBusy_ = false;
 };
 
 // The map's selected pages to carry into the local list: the root first

@@ -95,6 +95,13 @@ class TestSiteWindow : public SiteBarSiteWindow {
   bool TakeFilesRefreshPending() override { return std::exchange(filesRefreshPending, false); }
   bool IsMapRebuildPending() override { return mapRebuildPending; }
   void SetMapRebuildPending(bool pending) override { mapRebuildPending = pending; }
+  bool IsCollapsed() const override { return false; }
+  CView* ActivePane() override { return activeView; }
+  CWnd* FocusWindow() override { return focusWindow; }
+  void SetStatusText(const CString&) override {}
+  CFont* UIFont() override { return nullptr; }
+  bool ToggleExpanded() override { return false; }
+  void EditSites(bool, bool, int, int, int, bool) override { log += "edit sites;"; }
   // What the map alone asks.
   void SetLastSiteView(CView*) override {}
   void ActivateSiteView(CView*) override {}
@@ -132,11 +139,10 @@ class SiteBarTest : public site_registry_testing::ScratchRegistry {
     SetSiteMapSiteWindow(&window_);
     frame_ = new CFrameWnd;  // deletes itself when destroyed
     ASSERT_TRUE(frame_->Create(nullptr, u"Site", WS_POPUP | WS_VISIBLE, RECT{0, 0, 600, 400}));
+    // The bar's creation makes its buttons.
     ASSERT_TRUE(bar_.Create(nullptr, u"", WS_CHILD | WS_VISIBLE, RECT{0, 0, 600, 30}, frame_, 1));
-    ASSERT_TRUE(bar_.FilesButton().Create(u"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, RECT{200, 2, 226, 28}, &bar_,
-                                          kSiteBarFilesViewCommand));
-    ASSERT_TRUE(bar_.MapButton().Create(u"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, RECT{230, 2, 256, 28}, &bar_,
-                                        kSiteBarMapViewCommand));
+    ASSERT_NE(bar_.FilesButton().m_hWnd, nullptr);
+    ASSERT_NE(bar_.MapButton().m_hWnd, nullptr);
     pane_ = new CSiteMapView;
     CCreateContext context;
     context.m_pCurrentDoc = &document_;

@@ -1,7 +1,6 @@
 #include "styles-ui/picker/color_picker.h"
 
 #include "foundation/strings/string_tables.h"
-#include "images/store/url_object_store.h"
 #include "platform/afx/window_dc.h"
 #include "platform/base/time/clock.h"
 #include "platform/dlg/color_font_dialogs.h"
@@ -11,6 +10,7 @@
 #include "platform/win/input/window_input.h"
 #include "platform/win/paint/rect.h"
 #include "platform/win/windows/window_pos.h"
+#include "shell/controls/buttons/button_store_pictures.h"
 #include "shell/controls/buttons/color_button.h"
 #include "styles-ui/picker/color_palettes.h"
 #include "styles-ui/picker/palette_state.h"
@@ -30,25 +30,8 @@ constexpr int kButtonGap = 5;
 // Space on the system dialog button clicks here, over that button.
 constexpr POINT kSystemDialogKeyClick{180, 15};
 
-// A picture button takes the store's pictures through this.
-class ButtonPictures : public ButtonImageTarget {
- public:
-  explicit ButtonPictures(CButtonBitmapMasked& button) : button_(button) {}
-  int SetImages(CorvelURLObject* normal, CorvelURLObject* pressed, CorvelURLObject* hot,
-                CorvelURLObject* disabled) override {
-    return button_.SetImages(normal, pressed, disabled, hot);
-  }
-
- private:
-  CButtonBitmapMasked& button_;
-};
-
 void SetPictures(CButtonBitmapMasked& button, int normal, int pressed) {
-  CorvelURLObjectStore* store = GetURLObjectStore();
-  if (!store) return;
-  ButtonPictures target(button);
-  store->SetButtonImages(&target, normal, pressed, 0, kImageKeyColour);
-  button.AutoSize();
+  if (SetButtonStorePictures(button, normal, pressed, 0, kImageKeyColour)) button.AutoSize();
 }
 
 CString ColourText(COLORREF colour) {

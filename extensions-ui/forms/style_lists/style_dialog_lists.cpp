@@ -4,7 +4,6 @@
 
 #include "engine/model/names/tag_ids.h"
 #include "foundation/drawing/app_colors.h"
-#include "images/store/url_object_store.h"
 #include "platform/base/collections/afxcoll.h"
 #include "platform/dlg/control_styles.h"
 #include "platform/gdi/wingdi.h"
@@ -15,6 +14,7 @@
 #include "script/api/application/application_neighbours.h"
 #include "shell/app/corvel_app.h"
 #include "shell/controls/buttons/button_bitmap_masked.h"
+#include "shell/controls/buttons/button_store_pictures.h"
 #include "shell/controls/buttons/color_button.h"
 
 namespace {
@@ -23,18 +23,6 @@ constexpr COLORREF kStyleButtonKeyColour = RGB(0xC0, 0xC0, 0xC0);
 constexpr int kStyleMaskedButtonStyle = 1;
 
 // A picture button takes the store's pictures through this.
-class StyleButtonPictures : public ButtonImageTarget {
- public:
-  explicit StyleButtonPictures(CButtonBitmapMasked& button) : button_(button) {}
-  int SetImages(CorvelURLObject* normal, CorvelURLObject* pressed, CorvelURLObject* hot,
-                CorvelURLObject* disabled) override {
-    return button_.SetImages(normal, pressed, disabled, hot);
-  }
-
- private:
-  CButtonBitmapMasked& button_;
-};
-
 CString StyleListText(int id) {
   CString text;
   text.LoadString(static_cast<UINT>(id));
@@ -105,10 +93,7 @@ void FillFontListCombo(HWND combo, const char16_t* firstText) {
 }
 
 void InitMaskedButton(CButtonBitmapMasked* button, int firstImage, int secondImage) {
-  if (CorvelURLObjectStore* store = GetURLObjectStore()) {
-    StyleButtonPictures target(*button);
-    store->SetButtonImages(&target, firstImage, 0, secondImage, kStyleButtonKeyColour);
-  }
+  SetButtonStorePictures(*button, firstImage, 0, secondImage, kStyleButtonKeyColour);
   button->SetButtonStyle(kStyleMaskedButtonStyle);
 }
 

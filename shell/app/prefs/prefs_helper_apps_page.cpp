@@ -6,13 +6,13 @@
 #include "foundation/desktop/modal_state.h"
 #include "foundation/files/file_names.h"
 #include "foundation/strings/string_tables.h"
-#include "images/store/url_object_store.h"
 #include "platform/dlg/ddx.h"
 #include "platform/dlg/file_dialog.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/prefs/helper_apps_checks.h"
 #include "shell/app/prefs/prefs_model.h"
 #include "shell/app/prefs/prefs_show_hide.h"
+#include "shell/controls/buttons/button_store_pictures.h"
 #include "shell/dialogs/base/product_name.h"
 #include "shell/dialogs/sheets/title_strip.h"
 
@@ -31,18 +31,6 @@ constexpr int kHelperRemoveImages[] = {6117, 6116, 6115};
 constexpr COLORREF kHelperButtonKeyColour = 255;
 
 // A picture button takes the store's pictures through this.
-class HelperAppsButtonPictures : public ButtonImageTarget {
- public:
-  explicit HelperAppsButtonPictures(CButtonBitmapMasked& button) : button_(button) {}
-  int SetImages(CorvelURLObject* normal, CorvelURLObject* pressed, CorvelURLObject* hot,
-                CorvelURLObject* disabled) override {
-    return button_.SetImages(normal, pressed, disabled, hot);
-  }
-
- private:
-  CButtonBitmapMasked& button_;
-};
-
 int ClientWidthOf(const CWnd& window) {
   RECT client{};
   window.GetClientRect(&client);
@@ -66,10 +54,7 @@ void PrefsHelperApps::DoDataExchange(CDataExchange* pDX) {
 
 void PrefsHelperApps::SetUpButton(CButtonBitmapMasked& button, int id, int normal, int pressed, int hot) {
   button.SubclassDlgItem(id, this);
-  if (CorvelURLObjectStore* store = GetURLObjectStore()) {
-    HelperAppsButtonPictures target(button);
-    store->SetButtonImages(&target, normal, pressed, hot, kHelperButtonKeyColour);
-  }
+  SetButtonStorePictures(button, normal, pressed, hot, kHelperButtonKeyColour);
   button.SetStateValue(1);
   button.SetButtonStyle(5);
   button.DetectDialogParent(this);

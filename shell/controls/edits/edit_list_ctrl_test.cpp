@@ -27,7 +27,7 @@ constexpr UINT kCommit = WM_APP + 2;
 constexpr UINT kDoubleClick = WM_APP + 3;
 constexpr UINT kButton = WM_APP + 4;
 constexpr UINT kDivider = WM_APP + 5;
-constexpr int kListId = 300;
+constexpr int kEditListCtrlId = 300;
 
 struct Heard {
   UINT message;
@@ -92,7 +92,8 @@ class EditListTest : public testing::Test {
 
   // Three columns of 80 pixels; rows "a0 a1 a2", "b0 b1 b2", ...
   void MakeList(int rows, DWORD style = 0) {
-    ASSERT_TRUE(list_.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | style, RECT{10, 10, 290, 190}, &owner_, kListId));
+    ASSERT_TRUE(
+        list_.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | style, RECT{10, 10, 290, 190}, &owner_, kEditListCtrlId));
     for (int c = 0; c < 3; ++c) list_.InsertColumn(c, u"Column", LVCFMT_LEFT, 80);
     for (int r = 0; r < rows; ++r) {
       const CString name(static_cast<char16_t>(u'a' + r));

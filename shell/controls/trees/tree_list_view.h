@@ -102,6 +102,9 @@ class CTreeListView : public CView {
     descending_ = false;
   }
   virtual int GetSortColumn() const { return sortColumn_; }
+  // The top level and the children of every expanded row again by the
+  // sort column.
+  void SortExpandedRows();
   virtual bool IsSortDescending() const { return descending_; }
   virtual void SetExpandedKeys(const std::vector<CString>& keys);
   virtual void GetExpandedKeys(std::vector<CString>& out) const { out = expandedKeys_; }

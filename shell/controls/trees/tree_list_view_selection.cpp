@@ -39,6 +39,12 @@ void CTreeListView::SortChildrenOf(int parent) {
   tree_->SendMessage(kTreeKitSetCurrentColumn, 0);
 }
 
+void CTreeListView::SortExpandedRows() {
+  SortChildrenOf(-1);
+  for (int i = 0; i < tree_->GetCount(); ++i)
+    if (IsExpandedKey(i)) SortChildrenOf(i);
+}
+
 void CTreeListView::OnColumnClick() {
   if (!tree_->m_hWnd) return;
   const int column = static_cast<int>(tree_->SendMessage(kTreeKitLastClickedColumn));
@@ -51,9 +57,7 @@ void CTreeListView::OnColumnClick() {
   StTreeListViewDisableUpdates quiet(this);
   SaveSelection();
   tree_->SelectItem(-1, FALSE);
-  SortChildrenOf(-1);
-  for (int i = 0; i < tree_->GetCount(); ++i)
-    if (IsExpandedKey(i)) SortChildrenOf(i);
+  SortExpandedRows();
   RestoreSelection();
 }
 

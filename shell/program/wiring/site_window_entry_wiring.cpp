@@ -11,9 +11,44 @@
 
 namespace {
 
+// The scripts' requests of a site window reach the one registered, when a
+// window made elsewhere registered; the program makes none.
 class EntrySiteWindowScripting final : public SiteWindowScripting {
  public:
+  bool ActivatePane(SiteViewFocus pane) override {
+    SiteWindowEntryTarget* window = GetSiteWindowEntryTarget();
+    return window && window->ActivatePane(pane);
+  }
+  bool IsCollapsed() override {
+    SiteWindowEntryTarget* window = GetSiteWindowEntryTarget();
+    return !window || window->IsCollapsed();
+  }
+  void SendSiteBarCommand(UINT command) override {
+    if (SiteWindowEntryTarget* window = GetSiteWindowEntryTarget()) window->SendSiteBarCommand(command);
+  }
+  void RefreshFileLists() override {
+    if (SiteWindowEntryTarget* window = GetSiteWindowEntryTarget()) window->RefreshFileLists();
+  }
+  bool IsActionPending() override {
+    SiteWindowEntryTarget* window = GetSiteWindowEntryTarget();
+    return window && window->IsActionPending();
+  }
+  CString RemoteRoot() override {
+    SiteWindowEntryTarget* window = GetSiteWindowEntryTarget();
+    return window ? window->RemoteRoot() : CString();
+  }
   bool GetLinkVisibility() override { return AreSelectedLinksVisible() != FALSE; }
+  bool HasSiteMapView() override {
+    SiteWindowEntryTarget* window = GetSiteWindowEntryTarget();
+    return window && window->HasSiteMapView();
+  }
+  void ToggleSiteMapLinks() override {
+    if (SiteWindowEntryTarget* window = GetSiteWindowEntryTarget()) window->ToggleSiteMapLinks();
+  }
+  void EditSites(bool newSite, bool list, int refresh, int page, int siteIndex, bool flag) override {
+    if (SiteWindowEntryTarget* window = GetSiteWindowEntryTarget())
+      window->EditSites(newSite, list, refresh, page, siteIndex, flag);
+  }
   void ShowSiteFilesPanel(int mode) override { ::ShowSiteFilesPanel(mode); }
 };
 

@@ -6,6 +6,8 @@
 // tests make one) registers itself as the target of these operations.
 #pragma once
 
+#include "SiteFTP/definitions/commands/site_views.h"
+#include "platform/base/strings/cstring.h"
 #include "platform/base/system/windef.h"
 
 struct SitePreferencesRun;
@@ -23,6 +25,20 @@ class SiteWindowEntryTarget {
   virtual void SetTransferTimeout(int seconds) = 0;
   // At exit: the window keeps its layout and its host closes.
   virtual void Shutdown() = 0;
+
+  // What the scripts ask of the window: a pane takes the focus (false
+  // without it), the collapsed layout, a command of its bar, whether an
+  // operation runs, the remote folder it keeps, the site map's links, the
+  // site definition dialogs and the refresh of both file lists.
+  virtual bool ActivatePane(SiteViewFocus pane) = 0;
+  virtual bool IsCollapsed() const = 0;
+  virtual void SendSiteBarCommand(UINT command) = 0;
+  virtual bool IsActionPending() = 0;
+  virtual CString RemoteRoot() = 0;
+  virtual bool HasSiteMapView() = 0;
+  virtual void ToggleSiteMapLinks() = 0;
+  virtual void EditSites(bool newSite, bool editSite, int mode, int page, int siteIndex, bool bringToFront) = 0;
+  virtual void RefreshFileLists() = 0;
 };
 
 // Null: no site window.

@@ -20,6 +20,16 @@ class RecordingSiteWindow final : public SiteWindowEntryTarget {
   void LayOutAgain() override { calls.push_back("layout"); }
   void SetTransferTimeout(int seconds) override { calls.push_back("timeout " + std::to_string(seconds)); }
   void Shutdown() override { calls.push_back("shutdown"); }
+  // The scripts' requests are not these operations' concern.
+  bool ActivatePane(SiteViewFocus) override { return false; }
+  bool IsCollapsed() const override { return true; }
+  void SendSiteBarCommand(UINT) override {}
+  bool IsActionPending() override { return false; }
+  CString RemoteRoot() override { return CString(); }
+  bool HasSiteMapView() override { return false; }
+  void ToggleSiteMapLinks() override {}
+  void EditSites(bool, bool, int, int, int, bool) override {}
+  void RefreshFileLists() override {}
   std::vector<std::string> calls;
 };
 

@@ -1,0 +1,205 @@
+// The site window's commands that belong to others: the document frame's
+// commands it relays, the site files panel's commands, the site map's
+// commands, the script-defined menu commands, the file views' own commands
+// and the synchronisation.
+#include <vector>
+
+#include "SiteFTP/definitions/commands/site_views.h"
+#include "SiteFTP/definitions/site_list.h"
+#include "SiteFTP/transfer/log/ftp_log_site.h"
+#include "engine/view/frame/corvel_frame.h"
+#include "foundation/desktop/modal_state.h"
+#include "media/preview/browser_list.h"
+#include "platform/afx/msg_map.h"
+#include "platform/win/windows/top_level.h"
+#include "script/translators/translation_scope.h"
+#include "shell/app/corvel_app.h"
+#include "shell/app/frames/managers/frame_manager.h"
+#include "shell/app/messages/app_message_box.h"
+#include "shell/app/open_documents.h"
+#include "shell/app/prefs/prefs_dialog.h"
+#include "shell/controls/panels/manager/floater_manager.h"
+#include "shell/dialogs/splash/splash_screen.h"
+#include "siteviews/files/file_view.h"
+#include "siteviews/map/site_view.h"
+#include "siteviews/remote/rem_file_view.h"
+#include "siteviews/shared/entry/site_window_entry.h"
+#include "siteviews/window/site_frame.h"
+#include "siteviews/window/sync_dialog.h"
+
+namespace {
+
+constexpr int kSiteFrameAssetsPanel = 6;
+constexpr UINT kSiteFrameNothingToSyncText = 7207;
+constexpr int kSiteFramePreferencesPage = 325;
+
+CorvelFrameManager* SiteFrameDocumentFrames() {
+  CorvelApp* app = GetCorvelApp();
+  return app ? app->GetFrameManager() : nullptr;
+}
+
+}  // namespace
+
+void CSiteFrame::RelayToDocumentFrame(UINT id, bool unlessModal) {
+  if (unlessModal && IsModalStateActive()) return;
+  CorvelFrameManager* frames = SiteFrameDocumentFrames();
+  CorvelFrame* frame = frames ? frames->GetActiveFrame() : nullptr;
+  if (!frame || !frame->m_hWnd) return;
+  frames->ActivateFrame(frame);
+  frame->SendMessage(WM_COMMAND, id);
+}
+
+void CSiteFrame::OnRelayedCommand(UINT id) {
+  // 31401 and 31402 both run the frame's 31402.
+  RelayToDocumentFrame(id == kSiteFrameFrameCommandA ? kSiteFrameFrameCommandB : id, true);
+}
+
+// The scripts see the document the command opens only once it is done.
+void CSiteFrame::OnDeferredRelayedCommand() {
+  BeginJSDeferredUpdates();
+  RelayToDocumentFrame(kSiteFrameDeferredFrameCommand, true);
+  EndJSDeferredUpdates();
+}
+
+void CSiteFrame::OnPlainRelayedCommand(UINT id) { RelayToDocumentFrame(id, false); }
+
+void CSiteFrame::OnUpdateRelayed(CCmdUI* ui) { ui->Enable(!IsModalStateActive()); }
+
+void CSiteFrame::OnActivateDocumentFrame(UINT id) {
+  CorvelFrameManager* frames = SiteFrameDocumentFrames();
+  if (!frames) return;
+  const size_t index = id - kSiteFrameFirstDocumentCommand;
+  if (index < frames->Frames().size()) frames->ActivateFrame(frames->Frames()[index]);
+}
+
+void CSiteFrame::OnUpdateDocumentFrame(CCmdUI* ui) {
+  CorvelFrameManager* frames = SiteFrameDocumentFrames();
+  const size_t index = ui->m_nID - kSiteFrameFirstDocumentCommand;
+  ui->Enable(TRUE);
+  ui->SetCheck(frames && index < frames->Frames().size() && frames->Frames()[index] == frames->GetActiveFrame());
+}
+
+bool CSiteFrame::SiteFilesCommandEnabled(int mode) const {
+  const CSites& sites = CSites::Get();
+  return sites.GetSiteFrame() && IsWindowVisible() && !::IsIconic(m_hWnd) && !exitPending_ &&
+         sites.m_SiteBarMode == mode;
+}
+
+void CSiteFrame::OnSiteFilesCommand() { ShowSiteFilesPanel(CSites::Get().m_SiteBarMode == 3 ? 3 : 1); }
+
+void CSiteFrame::OnUpdateSiteFilesCommand(CCmdUI* ui) { ui->Enable(SiteFilesCommandEnabled(1)); }
+
+void CSiteFrame::OnSiteMapPanelCommand() { ShowSiteFilesPanel(2); }
+
+void CSiteFrame::OnUpdateSiteMapPanelCommand(CCmdUI* ui) { ui->Enable(SiteFilesCommandEnabled(2)); }
+
+void CSiteFrame::OnAssetsPanel() {
+  if (CFloaterManager* manager = GetFloaterManager()) manager->ToggleFloater(kSiteFrameAssetsPanel);
+}
+
+void CSiteFrame::OnSiteMapCommand(UINT id) {
+  if (CSiteView* map = MapView()) map->SendMessage(WM_COMMAND, id);
+}
+
+void CSiteFrame::OnUpdateSiteMapCommand(CCmdUI* ui) {
+  CSiteView* map = MapView();
+  const bool mapOptions = ui->m_nID >= kSiteFrameMapOptionFirst && ui->m_nID <= kSiteFrameMapOptionLast;
+  if (CSites::Get().m_SiteBarMode != 2 || !map || !mapOptions) {
+    ui->Enable(FALSE);
+    return;
+  }
+  ui->Enable(TRUE);
+  map->OnCmdMsg(ui->m_nID, CN_UPDATE_COMMAND_UI, ui, nullptr);
+}
+
+void CSiteFrame::OnScriptCommand(UINT id) {
+  if (FtpLogMenus* menus = GetFtpLogMenus()) menus->OnCommand(id);
+}
+
+void CSiteFrame::OnUpdateScriptCommand(CCmdUI* ui) {
+  if (FtpLogMenus* menus = GetFtpLogMenus()) menus->OnUpdateCommand(ui);
+}
+
+void CSiteFrame::OnLocalViewCommand() {
+  if (CFileView* local = GetSiteFileView()) local->SendMessage(WM_COMMAND, kSiteFrameLocalViewCommand);
+}
+
+void CSiteFrame::OnRemoteViewCommand() {
+  if (CRemFileView* remote = GetRemoteFileView()) remote->SendMessage(WM_COMMAND, kSiteFrameRemoteViewCommand);
+}
+
+void CSiteFrame::OnSynchronize() {
+  CFileView* local = GetSiteFileView();
+  const bool fromLocal = local && activePane_ == local;
+  std::vector<CString> selected;
+  if (fromLocal) GetLocalSelectedPaths(selected);
+  CView* remembered = activePane_;
+  CWnd* rememberedFocus = focusWindow_;
+  RunSynchronizeCommand(
+      fromLocal ? TRUE : FALSE, selected,
+      [&](const SyncChoice&) {
+        OnRemoteRefresh();
+        if (!stopRequested_) OnLocalRefresh();
+        ActivateView(remembered, rememberedFocus);
+        // The server tree lists no files without a
+        // current site: nothing is newer on either side.
+        CString text;
+        text.LoadString(kSiteFrameNothingToSyncText);
+        AppMessageBox(this, text, MB_OK | MB_ICONINFORMATION, 0);
+      },
+      this);
+}
+
+void CSiteFrame::OnUpdateSynchronize(CCmdUI* ui) {
+  CFileView* local = GetSiteFileView();
+  if (!local || focusWindow_ != local->Tree()) {
+    ui->Enable(FALSE);
+    return;
+  }
+  std::vector<CString> selected;
+  GetLocalSelectedPaths(selected);
+  bool enable = !selected.empty();
+  for (const CString& path : selected)
+    if (path.Find(u'\\') < 0) enable = false;
+  ui->Enable(enable);
+}
+
+int CSiteFrame::OpenSiteFile(const CString& path) {
+  CDocument* document = nullptr;
+  CFrameWnd* shownIn = nullptr;
+  if (FindOpenDocumentAndFrame(path, document, shownIn)) {
+    CorvelFrameManager* frames = SiteFrameDocumentFrames();
+    if (auto* frame = dynamic_cast<CorvelFrame*>(shownIn); frame && frames) frames->ActivateFrame(frame);
+    return 1;
+  }
+  CFileView* local = GetSiteFileView();
+  if (!local || !local->Tree() || !local->Tree()->m_hWnd) return 0;
+  LocalFileSavedArgs args;
+  args.path = path;
+  args.edit = 1;
+  CSiteFileView::OnLocalFileSaved(args);
+  return 1;
+}
+
+void CSiteFrame::OnAbout() { ShowAboutBox(); }
+
+void CSiteFrame::OnHomePage() {
+  CString address;
+  address.LoadString(kSiteFrameHomePageText);
+  GetBrowserList().PreviewInPrimaryBrowser(address);
+}
+
+void CSiteFrame::OnPreferences() {
+  if (operationInProgress_) return;
+  CWnd* focus = CWnd::GetFocus();
+  CorvelFrameManager* frames = SiteFrameDocumentFrames();
+  CorvelFrame* frame = frames ? frames->GetActiveFrame() : nullptr;
+  if (frame && frame->m_hWnd) {
+    frames->ActivateFrame(frame);
+    RunPreferencesDialog(kSiteFramePreferencesPage, 0);
+  }
+  if (!focus) return;
+  if (log_ && focus == log_.get()) log_->ShowWindow(SW_SHOW);
+  SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  if (focus->m_hWnd) focus->SetFocus();
+}

@@ -1,0 +1,651 @@
+// The site window on real windows of the offscreen platform: a test-made
+// holding frame with the host, the site window, its bar, the three panes
+// and the site log; the registry a scratch one.
+#include "siteviews/window/site_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "SiteFTP/definitions/site_list.h"
+#include "SiteFTP/definitions/site_map/site_map_view.h"
+#include "SiteFTP/definitions/site_status.h"
+#include "SiteFTP/definitions/sites/scratch_registry_test_support.h"
+#include "SiteFTP/transfer/log/ftp_log_site.h"
+#include "foundation/drawing/ui_font_table.h"
+#include "foundation/strings/string_tables.h"
+#include "media/preview/browser_list.h"
+#include "media/preview/testing/recording_browser.h"
+#include "platform/afx/frame_wnd.h"
+#include "platform/afx/menu.h"
+#include "platform/afx/msg_map.h"
+#include "platform/afx/win_app.h"
+#include "platform/base/strings/utf.h"
+#include "platform/dlg/dialog_manager.h"
+#include "platform/gdi/gui_runtime.h"
+#include "platform/reg/profile.h"
+#include "platform/res/resource_library.h"
+#include "platform/win/input/activation.h"
+#include "platform/win/system/message_box.h"
+#include "platform/win/windows/window_automation.h"
+#include "shell/app/frames/document/frame_script_menus.h"
+#include "shell/app/frames/screen_areas.h"
+#include "shell/controls/testing/program_resources.h"
+#include "siteviews/files/file_view.h"
+#include "siteviews/map/site_map_pane_parts.h"
+#include "siteviews/map/site_map_site_window.h"
+#include "siteviews/map/site_view.h"
+#include "siteviews/remote/rem_file_view.h"
+#include "siteviews/shared/definition/site_definition_dialog.h"
+#include "siteviews/shared/entry/site_window_entry.h"
+#include "siteviews/shared/status/site_error_dialog.h"
+#include "siteviews/window/site_combo_entries.h"
+#include "siteviews/window/site_floater.h"
+#include "siteviews/window/site_frame_services.h"
+
+namespace {
+
+class FramePagePane : public CView {
+ protected:
+  void OnDraw(CDC*) override {}
+};
+
+class FramePaneParts : public ProgramSiteMapPaneParts {
+ public:
+  CView* NewSiteView() override { return new CSiteView; }
+  CView* NewPagePane() override { return new FramePagePane; }
+};
+
+// The application's exit command, counted.
+class ExitCountingApp : public CWinApp {
+ public:
+  void OnExitCommand() { ++exits; }
+  int exits = 0;
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(ExitCountingApp, CWinApp)
+ON_COMMAND(kSiteFrameExitCommand, OnExitCommand)
+END_MESSAGE_MAP()
+
+class SiteFrameTest : public site_registry_testing::ScratchRegistry {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    gdi::EnsureGuiApplication();
+    pl::RegisterDialogClasses();
+    pl::InstallStringResourceLoader();
+    LoadStringTables();
+  }
+  void SetUp() override {
+    ScratchRegistry::SetUp();
+    const char* data = std::getenv("XDG_DATA_HOME");
+    hadDataHome_ = data != nullptr;
+    if (data) dataHome_ = data;
+    dataDir_ = std::filesystem::temp_directory_path() / ("ql-site-frame-" + std::to_string(::getpid()));
+    setenv("XDG_DATA_HOME", dataDir_.c_str(), 1);
+    CSites& sites = CSites::Get();
+    sites.RemoveAll();
+    sites.m_SiteBarMode = 1;
+    sites.m_CurrentSite = -1;
+    sites.m_CurrentServerConfiguration = -1;
+    sites.m_SiteWindowClosed = false;
+    SetSiteMapPaneParts(&parts_);
+  }
+  void TearDown() override {
+    pl::SetDialogAutomation(nullptr);
+    pl::SetMessageBoxHook(nullptr);
+    if (host_ && host_->m_hWnd) host_->DestroyWindow();
+    delete host_;
+    if (frame_ && frame_->m_hWnd) frame_->DestroyWindow();
+    PumpUntilIdle();
+    CWnd::DeleteTempMap();
+    SetSiteMapPaneParts(nullptr);
+    CSites& sites = CSites::Get();
+    sites.RemoveAll();
+    sites.m_SiteBarMode = 1;
+    sites.m_CurrentServerConfiguration = 0;
+    sites.m_SiteWindowClosed = false;
+    std::filesystem::remove_all(dataDir_);
+    if (hadDataHome_) {
+      setenv("XDG_DATA_HOME", dataHome_.c_str(), 1);
+    } else {
+      unsetenv("XDG_DATA_HOME");
+    }
+    ScratchRegistry::TearDown();
+  }
+  // The holding frame, the host and the site window in it.
+  void MakeWindow() {
+    frame_ = new CFrameWnd;  // deletes itself when destroyed
+    ASSERT_TRUE(frame_->Create(nullptr, u"Site", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 800, 500}));
+    host_ = new SiteFloater;
+    ASSERT_TRUE(host_->CreateHost(frame_, RECT{0, 0, 800, 480}));
+    PumpUntilIdle();
+  }
+  static void AddSite(const char16_t* name, bool serverConfiguration = false) {
+    CSiteInfo site;
+    site.m_SiteName = name;
+    site.m_ServerConfiguration = serverConfiguration;
+    if (serverConfiguration) site.m_RemoteAccess.m_AccessType = kAccessFTP;
+    CSites::Get().Add(std::move(site));
+  }
+  CSiteFrame& Window() { return host_->SiteWindow(); }
+  void Command(UINT id) { Window().SendMessage(WM_COMMAND, id); }
+  std::vector<std::string> ComboTexts() {
+    std::vector<std::string> texts;
+    CComboBox& combo = Window().Bar().SiteCombo();
+    for (int i = 0; i < combo.GetCount(); ++i) {
+      CString text;
+      combo.GetLBText(i, text);
+      texts.push_back(pl::ToUtf8(text.View()));
+    }
+    return texts;
+  }
+  static int Stored(const char16_t* key) {
+    return static_cast<int>(pl::AppProfile().GetProfileInt(kSiteFrameSection, key, -7));
+  }
+  static void AnswerDialogOnce(const std::function<void(HWND)>& steps) {
+    pl::SetDialogAutomation([steps](HWND window) {
+      pl::SetDialogAutomation(nullptr);
+      steps(window);
+    });
+  }
+  static void Press(HWND dialog, int id) { ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
+
+  controls_test::ProgramResources resources_;
+  FramePaneParts parts_;
+  CFrameWnd* frame_ = nullptr;
+  SiteFloater* host_ = nullptr;
+  std::filesystem::path dataDir_;
+  std::string dataHome_;
+  bool hadDataHome_ = false;
+};
+
+TEST_F(SiteFrameTest, MakesTheBarThePanesAndTheLogAndRegistersItself) {
+  MakeWindow();
+  CSiteFrame& window = Window();
+  EXPECT_EQ(CSites::Get().GetSiteFrame(), &window);
+  EXPECT_NE(window.Bar().m_hWnd, nullptr);
+  EXPECT_NE(window.GetSiteFileView(), nullptr);
+  EXPECT_NE(window.GetRemoteFileView(), nullptr);
+  EXPECT_NE(window.MapView(), nullptr);
+  EXPECT_EQ(window.GetSiteFileView()->Partner(), window.GetRemoteFileView());
+  ASSERT_NE(window.Log(), nullptr);
+  EXPECT_FALSE(window.Log()->IsWindowVisible()) << "no \"LogVisible\" 1: the log starts hidden";
+  EXPECT_EQ(GetFTPLog(), window.Log());
+  EXPECT_EQ(window.TransferTimeout(), 60);
+  host_->DestroyWindow();
+  EXPECT_EQ(CSites::Get().GetSiteFrame(), nullptr);
+  EXPECT_EQ(GetFTPLog(), nullptr);
+}
+
+TEST_F(SiteFrameTest, WithoutItsPanesTheWindowIsNotMadeAndLeavesNothingRegistered) {
+  SetSiteMapPaneParts(nullptr);  // the map pane cannot be made
+  frame_ = new CFrameWnd;        // deletes itself when destroyed
+  ASSERT_TRUE(frame_->Create(nullptr, u"Site", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 800, 500}));
+  host_ = new SiteFloater;
+  EXPECT_FALSE(host_->CreateHost(frame_, RECT{0, 0, 800, 480}));
+  EXPECT_EQ(host_->SiteWindow().m_hWnd, nullptr);
+  EXPECT_EQ(CSites::Get().GetSiteFrame(), nullptr);
+  EXPECT_EQ(GetSiteWindowEntryTarget(), nullptr);
+  EXPECT_EQ(GetSiteMapSiteWindow(), nullptr);
+}
+
+TEST_F(SiteFrameTest, ASecondOperationIsRefusedAndAnExitAskedMeanwhileRunsWhenItEnds) {
+  ExitCountingApp app;
+  MakeWindow();
+  CSiteFrame& window = Window();
+  ASSERT_EQ(window.SetOperationInProgress(1), 1);
+  EXPECT_EQ(window.SetOperationInProgress(1), 0);
+  EXPECT_TRUE(window.IsOperationInProgress()) << "the first operation goes on";
+  EXPECT_FALSE(CSites::Get().CloseSiteWindowForExit()) << "the exit is refused while the operation runs";
+  EXPECT_TRUE(window.IsStopRequested());
+  EXPECT_EQ(app.exits, 0);
+  EXPECT_EQ(window.SetOperationInProgress(0), 1);
+  EXPECT_EQ(app.exits, 1) << "ending the operation runs the exit put off";
+  EXPECT_EQ(window.SetOperationInProgress(1), 1);
+  EXPECT_EQ(window.SetOperationInProgress(0), 1);
+  EXPECT_EQ(app.exits, 1);
+  window.GetRemoteFileView()->refreshGuard = TRUE;
+  EXPECT_EQ(window.SetOperationInProgress(1), 0) << "not while the server view updates";
+  window.GetRemoteFileView()->refreshGuard = FALSE;
+}
+
+TEST_F(SiteFrameTest, FileViewRedrawSwitchesTheChosenTrees) {
+  MakeWindow();
+  CSiteFrame& window = Window();
+  const struct {
+    int which;
+    BOOL local;
+    BOOL remote;
+  } cases[] = {{kSiteLocalTree, FALSE, TRUE}, {kSiteRemoteTree, TRUE, FALSE}, {kSiteBothTrees, FALSE, FALSE}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.which);
+    window.SetFileViewRedraw(kSiteBothTrees, TRUE, TRUE);
+    window.SetFileViewRedraw(c.which, FALSE, FALSE);
+    EXPECT_EQ(window.IsFileViewRedrawOn(kSiteLocalTree), c.local);
+    EXPECT_EQ(window.IsFileViewRedrawOn(kSiteRemoteTree), c.remote);
+  }
+  window.SetFileViewRedraw(kSiteBothTrees, TRUE, FALSE);
+  EXPECT_TRUE(window.IsFileViewRedrawOn(kSiteLocalTree));
+  EXPECT_TRUE(window.IsFileViewRedrawOn(kSiteRemoteTree));
+}
+
+TEST_F(SiteFrameTest, WithoutASiteFrameGroupTheContainerIsCentredAndTheWindowCollapsed) {
+  MakeWindow();
+  RECT work{};
+  GetWorkArea(work);
+  const LONG left = (work.right - work.left - 600) / 2;
+  const LONG top = (work.bottom - work.top - 400) / 2;
+  const RECT max = host_->MaxContainer();
+  EXPECT_EQ(max.left, left);
+  EXPECT_EQ(max.top, top);
+  EXPECT_EQ(max.right - max.left, 600);
+  EXPECT_EQ(max.bottom - max.top, 400);
+  EXPECT_EQ(host_->RedockId(), -1);
+  EXPECT_TRUE(Window().IsCollapsed());
+  EXPECT_EQ(Window().GetSiteFileView()->GetSortColumn(), 0);
+}
+
+TEST_F(SiteFrameTest, ACollapsedSaveWritesNoNameWidthsAndAnExpandedOneDoes) {
+  MakeWindow();
+  CSiteFrame& window = Window();
+  for (bool collapsed : {true, false}) {
+    SCOPED_TRACE(collapsed);
+    window.SetCollapsed(collapsed);
+    window.SaveLayout();
+    EXPECT_EQ(Stored(u"Remote Name Width") == -7, collapsed);
+    EXPECT_EQ(Stored(u"Local Name Width") == -7, collapsed);
+    EXPECT_NE(Stored(u"Local Size Width"), -7);
+    EXPECT_NE(Stored(u"Remote Date Width"), -7);
+    EXPECT_EQ(Stored(u"Local Sort Column"), 0);
+    EXPECT_EQ(Stored(u"LogVisible"), 0);
+    EXPECT_EQ(pl::AppProfile().GetProfileBool(kSiteFrameSection, u"Collapsed Mode", !collapsed), collapsed);
+    EXPECT_EQ(Stored(u"MaxContainerRight") - Stored(u"MaxContainerLeft"), 600);
+    EXPECT_EQ(Stored(u"redockID"), -1);
+  }
+}
+
+TEST_F(SiteFrameTest, ClosingWithTheLogActiveClosesOnlyTheLog) {
+  MakeWindow();
+  CSiteFrame& window = Window();
+  Command(kSiteFrameShowLogCommand);
+  CFTPLog* log = window.Log();
+  ASSERT_TRUE(log->IsWindowVisible());
+  ::SetActiveWindow(log->m_hWnd);
+  PumpUntilIdle();
+  ASSERT_EQ(::GetActiveWindow(), log->m_hWnd);
+  window.SendMessage(WM_CLOSE);
+  PumpUntilIdle();
+  EXPECT_FALSE(log->IsWindowVisible());
+  EXPECT_TRUE(frame_->IsWindowVisible()) << "only the log closed";
+  ::SetActiveWindow(frame_->m_hWnd);
+  window.SendMessage(WM_CLOSE);
+  PumpUntilIdle();
+  EXPECT_FALSE(frame_->IsWindowVisible()) << "closing the window hides its holding frame";
+}
+
+TEST_F(SiteFrameTest, AnEmptySiteListListsThePlacesTheSeparatorAndTheDefineEntry) {
+  MakeWindow();
+  const std::vector<std::string> texts = ComboTexts();
+  ASSERT_GE(texts.size(), 3u);
+  const CString desktop(LookupLocalizedString(u"site/filebrowser/rootitemname"));
+  ASSERT_FALSE(desktop.IsEmpty());
+  EXPECT_EQ(texts.front(), pl::ToUtf8(desktop.View()));
+  EXPECT_EQ(texts[texts.size() - 2], "------------------------");
+  EXPECT_EQ(texts.back(), pl::ToUtf8(CString(LookupLocalizedString(u"site/local/siteDefine")).View()));
+  CComboBox& combo = Window().Bar().SiteCombo();
+  for (int i = 1; i + 2 < combo.GetCount(); ++i)
+    EXPECT_EQ(static_cast<int>(static_cast<INT_PTR>(combo.GetItemData(i))), kSiteComboDriveData) << i;
+  EXPECT_EQ(combo.GetCurSel(), 0) << "no current site: the remembered entry, the desktop";
+  EXPECT_EQ(Window().Bar().GetSiteComboText(), desktop);
+}
+
+TEST_F(SiteFrameTest, TheSiteComboListsServerConfigurationsFirstThenTheSitesSortedByName) {
+  AddSite(u"b");
+  AddSite(u"A");
+  AddSite(u"c");
+  AddSite(u"_a");
+  AddSite(u"Live", true);
+  MakeWindow();
+  std::vector<std::string> sites;
+  CComboBox& combo = Window().Bar().SiteCombo();
+  for (int i = 0; i < combo.GetCount(); ++i) {
+    if (static_cast<INT_PTR>(combo.GetItemData(i)) < 0) continue;
+    CString text;
+    combo.GetLBText(i, text);
+    sites.push_back(pl::ToUtf8(text.View()));
+  }
+  CString live;
+  CSites::Get().FindSiteByName(u"Live")->GetServerDisplayName(live);
+  EXPECT_EQ(sites, (std::vector<std::string>{pl::ToUtf8(live.View()), "A", "b", "c", "_a"}));
+  EXPECT_EQ(CSites::Get().GetAt(0)->m_SiteName, u"A") << "the site list itself is sorted";
+}
+
+TEST_F(SiteFrameTest, AChosenEntryGoesToTheLocalViewAndMakesNothingCurrent) {
+  AddSite(u"Shop");
+  MakeWindow();
+  CSiteBar& bar = Window().Bar();
+  CComboBox& combo = bar.SiteCombo();
+  const int shop = combo.FindStringExact(0, u"Shop");
+  ASSERT_GT(shop, 0);
+  combo.SetCurSel(shop);
+  bar.ApplySiteComboSelection();
+  EXPECT_EQ(CSites::Get().m_CurrentSite, -1);
+  const CString desktop(LookupLocalizedString(u"site/filebrowser/rootitemname"));
+  EXPECT_EQ(bar.GetSiteComboText(), desktop)
+      << "the local view finds no files of the site, shows the whole tree and the combo follows it";
+  combo.SetCurSel(0);
+  bar.ApplySiteComboSelection();
+  CString first;
+  Window().GetSiteFileView()->GetItemKey(0, first);
+  EXPECT_FALSE(first.IsEmpty()) << "the desktop's places fill the local view";
+  EXPECT_EQ(CSites::Get().m_CurrentSite, -1);
+  bar.DestroyWindow();
+  EXPECT_EQ(pl::AppProfile().GetProfileString(kSiteSelectionSection, kLastSiteSelectedKey), desktop);
+}
+
+TEST_F(SiteFrameTest, TheServerViewTogglesAskBeforeDefiningASiteAndNoRestoresTheViewCombo) {
+  MakeWindow();
+  CSiteBar& bar = Window().Bar();
+  std::vector<std::u16string> asked;
+  pl::SetMessageBoxHook([&](const pl::MessageBoxRequest& request) {
+    asked.push_back(request.text);
+    return IDNO;
+  });
+  for (UINT toggle : {kSiteBarRemoteViewCommand, kSiteBarTestingViewCommand}) {
+    SCOPED_TRACE(toggle);
+    const int index = static_cast<int>(toggle - kSiteBarLocalViewCommand);
+    bar.ViewCombo().SetCurSel(index);
+    bar.ViewToggle(index).SetCheck(TRUE);
+    bar.SendMessage(WM_COMMAND, toggle);
+    EXPECT_FALSE(bar.ViewToggle(index).GetCheck());
+    EXPECT_TRUE(bar.ViewToggle(0).GetCheck());
+    EXPECT_EQ(bar.ViewCombo().GetCurSel(), 0) << "back on the view still pressed";
+  }
+  ASSERT_EQ(asked.size(), 2u);
+  CString question;
+  question.LoadString(kSiteBarDefineSiteQuestion);
+  EXPECT_EQ(asked[0], std::u16string(question.View()));
+  EXPECT_EQ(CSites::Get().GetCount(), 0);
+}
+
+TEST_F(SiteFrameTest, NewSiteOpensTheDefinitionDialogAndCancelRemovesTheSite) {
+  AddSite(u"Shop");
+  MakeWindow();
+  int listedMeanwhile = 0;
+  bool definitionShown = false;
+  AnswerDialogOnce([&](HWND dialog) {
+    definitionShown = dynamic_cast<SiteDefnDlg*>(CWnd::FromHandlePermanent(dialog)) != nullptr;
+    listedMeanwhile = CSites::Get().GetCount();
+    Press(dialog, IDCANCEL);
+  });
+  Command(kSiteFrameNewSiteCommand);
+  EXPECT_TRUE(definitionShown);
+  EXPECT_EQ(listedMeanwhile, 2) << "the new site is listed while it is defined";
+  ASSERT_EQ(CSites::Get().GetCount(), 1);
+  EXPECT_EQ(CSites::Get().GetAt(0)->m_SiteName, u"Shop");
+  EXPECT_FALSE(Window().IsEditingSites());
+}
+
+TEST_F(SiteFrameTest, AnErrorReportLogsItsTextsAsksWithTheReportTextAndEmptiesTheList) {
+  MakeWindow();
+  CString shown;
+  AnswerDialogOnce([&](HWND dialog) {
+    CWnd::FromHandle(::GetDlgItem(dialog, kSiteErrorMessageId))->GetWindowText(shown);
+    Press(dialog, IDOK);
+  });
+  std::vector<CString> texts{u"550 Permission denied", u"421 Timeout"};
+  EXPECT_EQ(Window().SendMessage(kSiteErrorReportMessage, reinterpret_cast<WPARAM>(&texts)), 0);
+  EXPECT_TRUE(texts.empty());
+  CString report;
+  report.LoadString(kSiteErrorReportText);
+  EXPECT_EQ(shown, report);
+  const CString& log = Window().Log()->GetLogText();
+  EXPECT_GE(log.Find(u"550 Permission denied"), 0);
+  EXPECT_GT(log.Find(u"421 Timeout"), log.Find(u"550 Permission denied"));
+  EXPECT_TRUE(Window().Log()->IsWindowVisible()) << "the first button shows the log";
+}
+
+TEST_F(SiteFrameTest, TheStatusToggleSwitchesBetweenOneViewAndBoth) {
+  MakeWindow();
+  CSites& sites = CSites::Get();
+  for (int from : {1, 2}) {
+    SCOPED_TRACE(from);
+    sites.m_SiteBarMode = from;
+    Command(kSiteFrameSwitchViewsCommand);
+    EXPECT_EQ(sites.m_SiteBarMode, 3);
+    Command(kSiteFrameSwitchViewsCommand);
+    EXPECT_EQ(sites.m_SiteBarMode, from);
+  }
+}
+
+TEST_F(SiteFrameTest, TheBarsRefreshFillsTheLocalViewThroughTheWindow) {
+  MakeWindow();
+  CFileView* local = Window().GetSiteFileView();
+  local->Tree()->DeleteItem(-1);
+  ASSERT_EQ(local->Tree()->GetCount(), 0);
+  Window().Bar().SendMessage(WM_COMMAND, kSiteBarRefreshCommand);
+  EXPECT_GT(local->Tree()->GetCount(), 0);
+}
+
+TEST_F(SiteFrameTest, ZoomStopAndStatusCommands) {
+  MakeWindow();
+  CSiteFrame& window = Window();
+  ASSERT_EQ(GetSiteMapSiteWindow(), &window);
+  CSites::Get().m_SiteBarMode = 2;
+  Command(kSiteFrameZoomFirstCommand + 2);
+  EXPECT_FLOAT_EQ(window.MapView()->GetZoom(), 0.5f);
+  EXPECT_EQ(host_->StatusBar().GetPaneText(0), u"50%") << "the host's status bar shows the map's zoom";
+  Command(kSiteFrameZoomLastCommand);
+  EXPECT_FLOAT_EQ(window.MapView()->GetZoom(), 0.125f);
+  EXPECT_EQ(host_->StatusBar().GetPaneText(0), u"12%");
+  EXPECT_FALSE(window.IsStopRequested());
+  Command(kSiteFrameStopCommand);
+  EXPECT_TRUE(window.IsStopRequested());
+  window.SetStatusText(CString());
+  EXPECT_EQ(window.GetStatusText(), u" ") << "an empty status text shows as a blank";
+  window.SetStatusText(u"3 files");
+  EXPECT_EQ(window.GetStatusText(), u"3 files");
+}
+
+TEST_F(SiteFrameTest, TheActivePaneGetsCommandsFirstAndFocusFollowsIt) {
+  MakeWindow();
+  CSiteFrame& window = Window();
+  CFileView* local = window.GetSiteFileView();
+  EXPECT_EQ(window.SetActivePane(local), 1);
+  EXPECT_EQ(window.GetActivePane(), local);
+  EXPECT_EQ(window.GetFocusWindow(), local->Tree());
+  EXPECT_EQ(window.SetActivePane(nullptr), 0);
+  CView* map = window.GetSiteMapPane();
+  EXPECT_EQ(window.SetActivePane(map), 1);
+  EXPECT_EQ(window.GetFocusWindow(), map);
+  EXPECT_EQ(window.GetActivePane(), map);
+}
+
+TEST_F(SiteFrameTest, TheEntryPointsAndTheScriptsReachTheRegisteredWindow) {
+  MakeWindow();
+  CSiteFrame& window = Window();
+  ASSERT_EQ(GetSiteWindowEntryTarget(), &window);
+  SiteWindowEntryTarget& target = window;
+  EXPECT_TRUE(target.ActivatePane(SiteViewFocus::kRemote));
+  EXPECT_EQ(window.GetActivePane(), window.GetRemoteFileView());
+  EXPECT_FALSE(target.ActivatePane(SiteViewFocus::kNone));
+  ASSERT_TRUE(target.IsCollapsed());
+  target.SendSiteBarCommand(kSiteBarExpandCommand);
+  EXPECT_FALSE(target.IsCollapsed()) << "the bar's toggle expands the host";
+  EXPECT_TRUE(target.HasSiteMapView());
+  window.SetRememberedRemoteFolder(u"/htdocs/news/");
+  EXPECT_EQ(target.RemoteRoot(), u"/htdocs/news/");
+  EXPECT_EQ(ShowSiteFilesPanel(2), 1);
+  EXPECT_EQ(CSites::Get().m_SiteBarMode, 2) << "the panel's view mode reaches the window";
+  ShutdownSiteWindow();
+  EXPECT_EQ(host_->m_hWnd, nullptr) << "the host goes at exit";
+  EXPECT_EQ(CSites::Get().GetSiteFrame(), nullptr);
+  EXPECT_FALSE(pl::AppProfile().GetProfileBool(kSiteFrameSection, u"Collapsed Mode", true))
+      << "the layout was kept first";
+}
+
+TEST_F(SiteFrameTest, TheSiteViewsAndTheTransferNoticesReachTheWindow) {
+  MakeWindow();
+  CSiteFrame& window = Window();
+  SiteFrameViews views(window);
+  SiteViews* former = SetSiteViews(&views);
+  InstallSiteFrameNotices(&window);
+  MarkSiteOperation(nullptr, true);
+  EXPECT_TRUE(GetSiteViews().IsSiteWindowBusy());
+  MarkSiteOperation(nullptr, false);
+  EXPECT_FALSE(GetSiteViews().IsSiteWindowBusy());
+  GetSiteViews().SetFileTreeRedraw(false);
+  EXPECT_FALSE(window.IsFileViewRedrawOn(kSiteLocalTree));
+  EXPECT_FALSE(window.IsFileViewRedrawOn(kSiteRemoteTree));
+  GetSiteViews().SetFileTreeRedraw(true);
+  EXPECT_TRUE(window.IsFileViewRedrawOn(kSiteRemoteTree));
+  window.SetActivePane(window.GetSiteFileView());
+  EXPECT_EQ(GetSiteViews().FocusedView(), SiteViewFocus::kLocal);
+  EXPECT_TRUE(GetSiteViews().SiteWindowExists());
+  InstallSiteFrameNotices(nullptr);
+  SetSiteViews(former);
+  MarkSiteOperation(nullptr, true);
+  EXPECT_FALSE(window.IsOperationInProgress()) << "without the notices installed nothing reaches it";
+}
+
+// The script-defined menus, keeping the commands they were given.
+class RecordingScriptMenus : public FtpLogMenus {
+ public:
+  HMENU FindMenu(const CString&) override { return nullptr; }
+  void OnCommand(UINT id) override { commands.push_back(id); }
+  void OnUpdateCommand(CCmdUI*) override {}
+  std::vector<UINT> commands;
+};
+
+TEST_F(SiteFrameTest, ScriptMenuAndSiteMapCommandsGoWhereTheyBelong) {
+  MakeWindow();
+  RecordingScriptMenus menus;
+  SetFtpLogMenus(&menus);
+  Command(27000);
+  Command(29499);
+  SetFtpLogMenus(nullptr);
+  EXPECT_EQ(menus.commands, (std::vector<UINT>{27000, 29499}));
+  Command(kSiteFrameSiteFilesCommand);
+  EXPECT_EQ(CSites::Get().m_SiteBarMode, 1) << "the site files command leaves the mode as it is";
+}
+
+TEST_F(SiteFrameTest, TheBarsTextsAndTheLogTakeTheUserInterfaceFont) {
+  UIFontTable& fonts = UIFontTable::Instance();
+  if (!fonts.IsInitialized()) fonts.Initialize();
+  CFont* uiFont = fonts.GetFont(0, 0);
+  ASSERT_NE(uiFont, nullptr);
+  const auto expected = reinterpret_cast<LRESULT>(uiFont->m_hObject);
+  MakeWindow();
+  CSiteBar& bar = Window().Bar();
+  EXPECT_EQ(bar.SiteCombo().SendMessage(WM_GETFONT), expected);
+  EXPECT_EQ(bar.ViewCombo().SendMessage(WM_GETFONT), expected);
+  EXPECT_EQ(bar.ViewToggle(1).SendMessage(WM_GETFONT), expected);
+  EXPECT_EQ(::SendMessageW(::GetDlgItem(bar.m_hWnd, kSiteBarLabelId), WM_GETFONT, 0, 0), expected);
+  FtpLogSiteWindow& forLog = Window();
+  EXPECT_EQ(forLog.GetFont(), uiFont->m_hObject) << "the site log's controls take it too";
+}
+
+// The pop-ups the script menus were asked to prepare.
+std::vector<HMENU>& PreparedPopups() {
+  static std::vector<HMENU> popups;
+  return popups;
+}
+
+TEST_F(SiteFrameTest, APopupMenuOfTheWindowIsPreparedByTheScriptMenus) {
+  MakeWindow();
+  FrameScriptMenuHooks& hooks = GetFrameScriptMenuHooks();
+  const FrameScriptMenuHooks former = hooks;
+  PreparedPopups().clear();
+  hooks.preparePopup = [](HMENU menu, UINT, BOOL) { PreparedPopups().push_back(menu); };
+  HMENU popup = ::CreatePopupMenu();
+  Window().SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), 0);
+  hooks = former;
+  EXPECT_EQ(PreparedPopups(), std::vector<HMENU>{popup});
+  ::DestroyMenu(popup);
+}
+
+TEST_F(SiteFrameTest, TheHoldingFramesDocumentIsNoneWithoutOne) {
+  MakeWindow();
+  EXPECT_EQ(Window().GetHoldingFrameDocument(), frame_->GetActiveDocument());
+  EXPECT_EQ(Window().GetHoldingFrameDocument(), nullptr) << "the test's frame holds no document";
+}
+
+TEST_F(SiteFrameTest, TheSavedSiteSelectionIsRestoredWhileStillListed) {
+  AddSite(u"Shop");
+  MakeWindow();
+  CSiteBar& bar = Window().Bar();
+  CComboBox& combo = bar.SiteCombo();
+  const CString desktop(LookupLocalizedString(u"site/filebrowser/rootitemname"));
+  ASSERT_EQ(static_cast<int>(static_cast<INT_PTR>(combo.GetItemData(1))), kSiteComboDriveData);
+  CString drive;
+  combo.GetLBText(1, drive);
+  combo.SetCurSel(1);
+  bar.RestoreSiteSelection();
+  EXPECT_EQ(bar.GetSiteComboText(), desktop) << "nothing saved yet: the desktop";
+  CString savedInOtherCase = drive;
+  savedInOtherCase.MakeLower();
+  pl::AppProfile().WriteProfileString(kSiteSelectionSection, kLastSiteSelectedKey, savedInOtherCase);
+  bar.RestoreSiteSelection();
+  EXPECT_EQ(bar.GetSiteComboText(), drive) << "found in any case, and the drive is shown";
+  pl::AppProfile().WriteProfileString(kSiteSelectionSection, kLastSiteSelectedKey, u"Gone");
+  bar.RestoreSiteSelection();
+  EXPECT_EQ(bar.GetSiteComboText(), drive) << "a text no longer listed selects nothing";
+}
+
+TEST_F(SiteFrameTest, TheCurrentSiteOrServerConfigurationIsSelectedInTheCombo) {
+  AddSite(u"b");
+  AddSite(u"a");
+  MakeWindow();
+  CSiteBar& bar = Window().Bar();
+  CSites& sites = CSites::Get();
+  ASSERT_EQ(sites.GetAt(1)->m_SiteName, u"b") << "the fill sorted the list";
+  sites.m_CurrentSite = 1;
+  bar.SelectCurrentSiteInCombo();
+  EXPECT_EQ(bar.GetSiteComboText(), u"b");
+  sites.m_CurrentSite = -1;
+  sites.m_CurrentServerConfiguration = 0;
+  bar.SelectCurrentSiteInCombo();
+  EXPECT_EQ(bar.GetSiteComboText(), u"a") << "without a current site, the current server configuration";
+  sites.m_CurrentServerConfiguration = 7;
+  bar.SelectCurrentSiteInCombo();
+  EXPECT_EQ(bar.GetSiteComboText(), u"a") << "no entry has the index: the selection stays";
+  sites.m_CurrentServerConfiguration = -1;
+}
+
+TEST_F(SiteFrameTest, AFileNotOpenGoesToTheLocalViewToBeEditedAndNeedsItsTree) {
+  MakeWindow();
+  std::vector<CString> told;
+  pl::SetMessageBoxHook([&](const pl::MessageBoxRequest& request) {
+    told.push_back(request.text);
+    return IDOK;
+  });
+  const CString missing(pl::FromUtf8((dataDir_ / "gone-page.html").string()));
+  EXPECT_EQ(Window().OpenSiteFile(missing), 1);
+  ASSERT_EQ(told.size(), 1u) << "the saved-file hook tells that the file to edit is missing";
+  EXPECT_GE(told[0].Find(u"gone-page.html"), 0);
+  host_->DestroyWindow();
+  EXPECT_EQ(Window().OpenSiteFile(missing), 0) << "no local tree window";
+  EXPECT_EQ(told.size(), 1u);
+}
+
+TEST_F(SiteFrameTest, TheHomePageCommandShowsTheProgramsPageInThePrimaryBrowser) {
+  std::filesystem::create_directories(dataDir_);
+  preview_testing::RecordingBrowser browser(dataDir_.string(), "browser");
+  BrowserList& browsers = GetBrowserList();
+  browsers.Clear();
+  browsers.Append(u"Browser", browser.Path(), kBrowserRolePrimary);
+  browsers.SortAndIndex();
+  MakeWindow();
+  Command(kSiteFrameHomePageCommand);
+  CString page;
+  page.LoadString(kSiteFrameHomePageText);
+  ASSERT_FALSE(page.IsEmpty());
+  EXPECT_EQ(browser.NextArgs(), std::vector<std::string>{pl::ToUtf8(page.View())});
+  browsers.Clear();
+}
+
+}  // namespace
