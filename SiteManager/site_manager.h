@@ -110,7 +110,8 @@ class CZSiteManager {
   static bool ParseRollbackCopyName(const CString& name, CString& fileName, int& number, CString& tag);
   int KeepRollbackCopy(const CString& address, int location);
   // Moves the item to its next copy; non-zero also when there is no item.
-  int MoveToRollbackCopy(const CString& address, int location);
+  // madeCopy, when given, receives the copy's address (empty without item).
+  int MoveToRollbackCopy(const CString& address, int location, CString* madeCopy = nullptr);
   int TrimRollbackCopies(const CString& address, int keep);
   // The page's folder, "index.htm" previewed as "index.bak.NNNN.tag.htm".
   static void GetPreviewURL(const CString& copyAddress, CString& previewAddress);

@@ -187,7 +187,11 @@ void CreateFileName(CString& out, const CString& base, const CString& wanted, in
     CString subfolder = rule->folder;
     if (rule->kind == 0 && rule->serverCase) subfolder = GetServerNameCase(folder, subfolder);
     subfolder.Trim(u"/");
-    folder = (rule->kind != 0 && rule->kind != 2 ? ServerRoot(*site) : folder) + subfolder.View() + u"/";
+    // "." is the folder itself: "/./" in an address is another name for
+    // the same file to the page-state machine.
+    if (subfolder == u".") subfolder.Empty();
+    const CString start = rule->kind != 0 && rule->kind != 2 ? ServerRoot(*site) : folder;
+    folder = subfolder.IsEmpty() ? start : start + subfolder.View() + u"/";
   }
 
   CString candidate = folder + EscapedName(name + suffix.View() + ext.View()).View();

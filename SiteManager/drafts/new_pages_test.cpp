@@ -299,6 +299,25 @@ class RefuseFirst : public URLPredicate {
   int refused = 0;
 };
 
+TEST_F(NewPages, ARuleFolderPlacesTheNameAndTheDotFolderIsThePagesOwn) {
+  server_->WriteServer("docs/index.htm", "i");
+  struct Case {
+    const char16_t* folder;
+    int kind;
+    const char* expected;
+  };
+  for (const Case& c : {Case{u".", 2, "docs/notes.txt"}, Case{u"/./", 0, "docs/notes.txt"},
+                        Case{u"files", 0, "docs/files/notes.txt"}, Case{u"/shared/", 1, "shared/notes.txt"}}) {
+    DependentFileRule rule;
+    rule.folder = c.folder;
+    rule.kind = c.kind;
+    CString out;
+    CreateFileName(out, server_->Web("docs/index.htm"), CString(u"notes"), 0, CString(), CString(u".txt"), true, true,
+                   nullptr, &rule, false, nullptr);
+    EXPECT_EQ(out, server_->Web(c.expected)) << pl::ToUtf8(CString(c.folder).View());
+  }
+}
+
 TEST_F(NewPages, AServerFileMayBeReplacedOrVetoedNamesSkipped) {
   server_->WriteServer("page.htm", "old");
   services_.replace = true;

@@ -12,7 +12,7 @@ class AnsweringDialogs : public RevertDialogFactory {
   AnsweringDialogs() : former_(SetRevertDialogFactory(this)) {}
   ~AnsweringDialogs() override { SetRevertDialogFactory(former_); }
 
-  std::unique_ptr<RevertDialog> Make() override { return std::make_unique<Dialog>(*this); }
+  std::unique_ptr<RollbackChooser> Make() override { return std::make_unique<Dialog>(*this); }
 
   CString page;
   int answer = IDCANCEL;
@@ -20,7 +20,7 @@ class AnsweringDialogs : public RevertDialogFactory {
   int shown = 0;
 
  private:
-  class Dialog : public RevertDialog {
+  class Dialog : public RollbackChooser {
    public:
     explicit Dialog(AnsweringDialogs& owner) : owner_(owner) {}
     int Fill(const CString& address) override {

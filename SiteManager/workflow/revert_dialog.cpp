@@ -5,7 +5,7 @@
 
 namespace {
 
-class ListingOnlyDialog : public RevertDialog {
+class ListingOnlyDialog : public RollbackChooser {
  public:
   int Fill(const CString& address) override {
     CZFolderList copies;
@@ -16,7 +16,7 @@ class ListingOnlyDialog : public RevertDialog {
 
 class ListingOnlyFactory : public RevertDialogFactory {
  public:
-  std::unique_ptr<RevertDialog> Make() override { return std::make_unique<ListingOnlyDialog>(); }
+  std::unique_ptr<RollbackChooser> Make() override { return std::make_unique<ListingOnlyDialog>(); }
 };
 
 ListingOnlyFactory& StandIn() {

@@ -8,10 +8,10 @@
 
 #include "platform/base/strings/cstring.h"
 
-class RevertDialog {
+class RollbackChooser {
  public:
   static constexpr int kTemplateId = 911;
-  virtual ~RevertDialog() = default;
+  virtual ~RollbackChooser() = default;
   // Non-zero when the page's rollback copies could be listed.
   virtual int Fill(const CString& address) = 0;
   // The button that closed it; 2 is Cancel.
@@ -22,7 +22,7 @@ class RevertDialogFactory {
  public:
   virtual ~RevertDialogFactory() = default;
   // Parented to the last active document frame.
-  virtual std::unique_ptr<RevertDialog> Make() = 0;
+  virtual std::unique_ptr<RollbackChooser> Make() = 0;
 };
 
 RevertDialogFactory& GetRevertDialogFactory();

@@ -214,11 +214,13 @@ int CZSiteManager::KeepRollbackCopy(const CString& address, int location) {
   }
 }
 
-int CZSiteManager::MoveToRollbackCopy(const CString& address, int location) {
+int CZSiteManager::MoveToRollbackCopy(const CString& address, int location, CString* madeCopy) {
+  if (madeCopy) madeCopy->Empty();
   if (!GetSiteForURL(address)) return 0;
   if (!ItemExists(address, location)) return 1;
   CString copy;
   GetRollbackCopyURL(copy, address, 0, CString());
+  if (madeCopy) *madeCopy = copy;
   const CString folder = Beside(address, CString(kCopiesFolder));
   const bool hadFolder = ItemExists(folder, location) != 0;
   // A rename needs its target folder; a new one on the server gets its guard.

@@ -3,6 +3,8 @@
 // the Page menu, and a link of the workspace's pages leaves through the
 // same hand-off. The mail launcher and the desktop's opener are scripts
 // that record what they are given; every check reads the server's files.
+// The same site has an earlier version of its page put back, a frame of a
+// frameset page chosen for editing, and a file of the local disk published.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -17,20 +19,27 @@
 #include <vector>
 
 #include "SiteFTP/definitions/site_list.h"
+#include "SiteManager/site_manager.h"
 #include "SiteManager/workflow/page_notes.h"
 #include "engine/document/core/cz_corvel_doc.h"
 #include "platform/base/strings/utf.h"
+#include "platform/commctrl/list_view.h"
 #include "platform/dlg/dialog_manager.h"
 #include "platform/dlg/testing/dialog_testing.h"
+#include "platform/fs/file_url.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/test_files.h"
 #include "platform/net/loopback_http_server.h"
 #include "platform/net/verir/ftp_test_server.h"
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
+#include "server/admin/admin_settings.h"
+#include "server/admin/group_settings.h"
 #include "shell/dialogs/optional/optional_dialog.h"
 #include "shell/program/testing/loopback_ftp_site.h"
 #include "shell/program/testing/workspace_program.h"
+#include "workflow/dialogs/frame_picker_dialog.h"
+#include "workflow/dialogs/revert_dialog.h"
 #include "workflow/script/quit_with_drafts.h"
 #include "workflow/workspace/workspace_manager.h"
 
@@ -148,6 +157,31 @@ class ReviewCopiesProgramTest : public WorkspaceRunningProgramTest {
     return WaitFor([&] { return workspace->CurrentState() == kWorkspaceEdit; }) ? workspace : nullptr;
   }
 
+  // The page on the server browsed in a new window's workspace.
+  WorkspaceManager* BrowsePage(CZCorvelFrame*& frame, const std::string& name) {
+    frame = OpenPage("start.html", "<html><body><p>start</p></body></html>");
+    auto* workspace = frame ? dynamic_cast<WorkspaceManager*>(frame->Workspace()) : nullptr;
+    if (workspace == nullptr) return nullptr;
+    Settle();
+    const CString page(pl::FromUtf8(http_.Url("/" + name)));
+    workspace->GoToURL(page, kWorkspaceBrowse, 1, 0);
+    return WaitFor([&] { return URLsEqual(workspace->CurrentURL(), page) && !workspace->Browser()->IsBusy(); })
+               ? workspace
+               : nullptr;
+  }
+  static void Click(HWND dialog, int id) {
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+    if (!pl::DialogEnded(dialog)) dlgtest::Pump(dialog);
+  }
+  std::string ServerFile(const std::string& name) const { return pl::ReadFileBytes(ftp_.root() + "/www/" + name); }
+  std::vector<std::string> RollbackCopies() const {
+    std::vector<std::string> names;
+    if (!fs::exists(ftp_.root() + "/www/_baks")) return names;
+    for (const auto& entry : fs::directory_iterator(ftp_.root() + "/www/_baks"))
+      if (entry.path().extension() == ".bak") names.push_back(entry.path().filename().string());
+    return names;
+  }
+
   pl::LoopbackHttpServer http_{[this](const pl::LoopbackRequest& request) {
     pl::LoopbackResponse response;
     response.headers = {{"Content-Type", "text/html"}};
@@ -220,6 +254,178 @@ TEST_F(ReviewCopiesProgramTest, QuittingWithADraftRemindsAndNoKeepsTheProgramAnd
   button_ = IDOK;
   EXPECT_EQ(ConfirmQuitWithOpenDrafts(), 1);
   EXPECT_EQ(workspace->CurrentState(), kWorkspaceEdit) << "a draft of an ordinary site stays open for the next run";
+}
+
+TEST_F(ReviewCopiesProgramTest, PageRevertPutsTheChosenEarlierVersionLive) {
+  CSiteInfo* site = CSites::Get().GetAt(0);
+  auto settings = std::make_unique<CZAdminSettings>(false, site->m_RootURL);
+  settings->revision_history_levels = 3;
+  site->SetAdminSettings(std::move(settings));
+  site->hasSharedSettings = true;
+  fs::create_directories(ftp_.root() + "/www/_baks");
+  std::ofstream(ftp_.root() + "/www/_baks/page.htm.0001.aaaa.bak") << "<html><body><p>first</p></body></html>";
+  std::ofstream(ftp_.root() + "/www/_baks/page.htm.0002.bbbb.bak") << "<html><body><p>second</p></body></html>";
+  CZCorvelFrame* frame = nullptr;
+  WorkspaceManager* workspace = BrowsePage(frame, "page.htm");
+  ASSERT_NE(workspace, nullptr) << messages_;
+  ASSERT_EQ(RunMenuItem(frame->DocumentViewDocument(), "TLMenu_Page_Revert", "enabled"), "true") << messages_;
+  int rows = -1;
+  bool previewed = false;
+  pl::SetDialogAutomation([&](HWND dialog) {
+    const HWND list = GetDlgItem(dialog, RevertDialog::kVersionList);
+    if (list == nullptr) return Click(dialog, IDOK);
+    rows = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    LVITEMW item{};
+    item.stateMask = LVIS_SELECTED;
+    item.state = LVIS_SELECTED;
+    SendMessageW(list, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&item));  // the older copy
+    dlgtest::Pump(dialog);
+    previewed = fs::exists(ftp_.root() + "/www/page.bak.0001.aaaa.htm");
+    Click(dialog, RevertDialog::kRevertButton);
+  });
+  RunMenuItem(frame->DocumentViewDocument(), "TLMenu_Page_Revert", "command");
+  Settle();
+  EXPECT_EQ(rows, 2) << messages_;
+  EXPECT_TRUE(previewed) << "the selected copy is shown in the dialog's preview";
+  EXPECT_NE(ServerFile("page.htm").find("first"), std::string::npos) << messages_;
+  const std::vector<std::string> copies = RollbackCopies();
+  EXPECT_EQ(copies.size(), 2u);
+  bool keptLive = false;
+  for (const std::string& name : copies)
+    if (name.rfind("page.htm.0003.", 0) == 0) keptLive = ServerFile("_baks/" + name).find("live") != std::string::npos;
+  EXPECT_TRUE(keptLive) << "the page that was live is the newest copy";
+  CString owner;
+  EXPECT_EQ(CZSiteManager::GetInstance().GetLockOwnerName(CString(pl::FromUtf8(http_.Url("/page.htm"))), kLocationLive,
+                                                          owner),
+            0)
+      << "the page's lock went with the dialog";
+
+  ASSERT_EQ(RunMenuItem(frame->DocumentViewDocument(), "TLMenu_Page_Revert", "enabled"), "true") << messages_;
+  workspace->RequestState(kWorkspaceInBox, false);
+  Settle();
+  ASSERT_EQ(workspace->CurrentState(), kWorkspaceInBox);
+  EXPECT_EQ(RunMenuItem(frame->DocumentViewDocument(), "TLMenu_Page_Revert", "enabled"), "false")
+      << "nothing is reverted from the in-box";
+}
+
+TEST_F(ReviewCopiesProgramTest, EditingAFramesetPageAsksForTheFrameAndEditsTheChosenOne) {
+  CSites::Get().GetAt(0)->hasSharedSettings = true;  // the role edits the whole site
+  for (const char* name : {"left.htm", "main.htm"})
+    std::ofstream(ftp_.root() + "/www/" + name) << "<html><body><p>" << name << "</p></body></html>";
+  std::ofstream(ftp_.root() + "/www/frames.htm")
+      << "<html><head><title>Frames</title></head><frameset cols=\"30%,70%\">"
+         "<frame src=\"left.htm\" name=\"left\"><frame src=\"main.htm\" name=\"main\"></frameset></html>";
+  CZCorvelFrame* frame = nullptr;
+  WorkspaceManager* workspace = BrowsePage(frame, "frames.htm");
+  ASSERT_NE(workspace, nullptr) << messages_;
+  int rows = -1;
+  pl::SetDialogAutomation([&](HWND dialog) {
+    dialogs_ += pl::ToUtf8(dlgtest::TextOf(dialog)) + "\n";
+    if (GetDlgItem(dialog, FramePickerDialog::kFrameListId)) {
+      rows = static_cast<int>(SendDlgItemMessageW(dialog, FramePickerDialog::kFrameListId, LVM_GETITEMCOUNT, 0, 0));
+      Click(dialog, IsWindowEnabled(GetDlgItem(dialog, IDOK)) ? IDOK : IDCANCEL);
+      return;
+    }
+    Click(dialog, IDOK);
+  });
+  RunMenuItem(frame->DocumentViewDocument(), "TLMenu_Page_Edit", "command");
+  ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceEdit; }))
+      << "rows " << rows << ": " << messages_ << dialogs_;
+  EXPECT_EQ(rows, 2);
+  EXPECT_TRUE(URLsEqual(workspace->CurrentURL(), CString(pl::FromUtf8(http_.Url("/main.htm")))))
+      << "the larger frame is preselected: " << pl::ToUtf8(workspace->CurrentURL().View());
+}
+
+TEST_F(ReviewCopiesProgramTest, AFramesetOfOneFrameIsPickedWithoutAskingOnlyInsideASite) {
+  std::ofstream(ftp_.root() + "/www/main.htm") << "<html><body><p>main</p></body></html>";
+  const std::string outside =
+      pl::ToUtf8(pl::PathToFileURL(pl::FromUtf8(launchers_.Write("away/main.htm", "<p>not in a site</p>"))));
+  std::ofstream(ftp_.root() + "/www/one.htm")
+      << "<html><frameset rows=\"*\"><frame src=\"main.htm\"></frameset></html>";
+  std::ofstream(ftp_.root() + "/www/away.htm")
+      << "<html><frameset rows=\"*\"><frame src=\"" << outside << "\"></frameset></html>";
+  int asked = 0;
+  pl::SetDialogAutomation([&](HWND dialog) {
+    ++asked;
+    Click(dialog, IDCANCEL);
+  });
+  CZCorvelFrame* frame = nullptr;
+  WorkspaceManager* workspace = BrowsePage(frame, "one.htm");
+  ASSERT_NE(workspace, nullptr) << messages_;
+  CString address, identifier, number;
+  ASSERT_EQ(workspace->PickFrame(address, identifier, number), 1);
+  EXPECT_TRUE(URLsEqual(address, CString(pl::FromUtf8(http_.Url("/main.htm")))));
+  EXPECT_EQ(number, CString(u"0"));
+  const CString away(pl::FromUtf8(http_.Url("/away.htm")));
+  workspace->GoToURL(away, kWorkspaceBrowse, 1, 0);
+  ASSERT_TRUE(WaitFor([&] { return URLsEqual(workspace->CurrentURL(), away) && !workspace->Browser()->IsBusy(); }));
+  EXPECT_EQ(workspace->PickFrame(address, identifier, number), -1);
+  EXPECT_EQ(asked, 0);
+}
+
+TEST_F(ReviewCopiesProgramTest, APageFileOfTheLocalDiskIsRefusedAndAnotherFileIsPublishedWithNoDraftLeft) {
+  // The user's role on the site may publish and edit the whole site.
+  CSiteInfo* site = CSites::Get().GetAt(0);
+  site->m_GroupName = u"writers";
+  auto settings = std::make_unique<CZAdminSettings>(false, site->m_RootURL);
+  auto role = std::make_unique<CZGroupSettings>(false);
+  role->SetName(u"Writers");
+  settings->roles.push_back(std::move(role));
+  site->SetAdminSettings(std::move(settings));
+  site->hasSharedSettings = true;
+  // The server's settings file keeps that role when the site is checked
+  // before publishing.
+  fs::create_directories(ftp_.root() + "/www/_qv");
+  std::ofstream(ftp_.root() + "/www/_qv/qlhub00112233445566778.qsi", std::ios::binary)
+      << "<?xml version='1.0' encoding='utf-8'?>\r\n\r\n"
+         "<orvanel_tessaline_hub write_vers_major='3' read_vers_major='5' read_vers_minor='1'>\r\n"
+         "<group_list><group_list_item><group_name value='Writers' /></group_list_item></group_list>\r\n"
+         "</orvanel_tessaline_hub>\r\n";
+  CZCorvelFrame* frame = nullptr;
+  WorkspaceManager* workspace = BrowsePage(frame, "page.htm");
+  ASSERT_NE(workspace, nullptr) << messages_;
+  const std::string page = launchers_.Write("mine/notes.htm", "<p>a page</p>");
+  const std::string text = launchers_.Write("mine/notes.txt", "plain notes");
+  std::string chosen = page;
+  int otherAnswer = IDOK;
+  pl::SetDialogAutomation([&](HWND dialog) {
+    if (GetDlgItem(dialog, 1148)) {
+      SetDlgItemTextW(dialog, 1148, pl::FromNative(chosen).c_str());
+      return Click(dialog, IDOK);
+    }
+    Click(dialog, otherAnswer);
+  });
+  site->m_IsTemporary = true;
+  messages_.clear();
+  RunMenuItem(frame->DocumentViewDocument(), "TLMenu_File_PublishLocal", "command");
+  EXPECT_NE(messages_.find("None of your sites lets you publish files."), std::string::npos) << messages_;
+  site->m_IsTemporary = false;
+
+  messages_.clear();
+  RunMenuItem(frame->DocumentViewDocument(), "TLMenu_File_PublishLocal", "command");
+  EXPECT_NE(messages_.find("cannot be published from your computer: ."), std::string::npos) << messages_;
+  EXPECT_NE(messages_.find(".exe"), std::string::npos) << messages_;
+
+  chosen = text;
+  otherAnswer = IDCANCEL;
+  RunMenuItem(frame->DocumentViewDocument(), "TLMenu_File_PublishLocal", "command");
+  Settle();
+  CZFolderList drafts;
+  CZSiteManager::GetInstance().ListAllDrafts(drafts);
+  EXPECT_TRUE(drafts.empty()) << "a publish that did not happen leaves no draft: " << messages_;
+  EXPECT_FALSE(fs::exists(ftp_.root() + "/www/notes.txt"));
+
+  otherAnswer = IDOK;
+  messages_.clear();
+  RunMenuItem(frame->DocumentViewDocument(), "TLMenu_File_PublishLocal", "command");
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(ftp_.root() + "/www/notes.txt"); }))
+      << "state " << site->GetConnectionState() << ": " << messages_;
+  EXPECT_EQ(ServerFile("notes.txt"), "plain notes");
+  Settle();
+  drafts.clear();
+  CZSiteManager::GetInstance().ListAllDrafts(drafts);
+  EXPECT_TRUE(drafts.empty()) << "the published file is no draft any more";
+  EXPECT_EQ(site->GetConnectionState(), kSiteEnabled);
 }
 
 }  // namespace review_copies_program_test

@@ -11,6 +11,10 @@ class CView;
 class CWnd;
 class CSiteFileView;
 
+// Sent to the site window with a site's index in the site list; the window
+// takes no action on it.
+inline constexpr UINT kSiteWindowSiteNoticeMessage = 0x8004;
+
 class SiteWindowLink {
  public:
   virtual ~SiteWindowLink() = default;

@@ -83,6 +83,15 @@ bool SiteListener::HandleWindowEvent(TransferManager& manager, int event) {
       if (window) window->ShowSkippedFiles(manager.skippedFiles);
       return true;
     case kTransferConnectionChecked: return true;
+    case kTransferSiteNoticed:
+      if (CWnd* frame = CSites::Get().GetSiteFrame(); frame && frame->m_hWnd) {
+        const CSites& sites = CSites::Get();
+        int index = -1;
+        for (int i = 0; i < sites.GetCount() && index < 0; ++i)
+          if (sites.GetAt(i) == manager.site) index = i;
+        ::SendMessageW(frame->m_hWnd, kSiteWindowSiteNoticeMessage, static_cast<WPARAM>(index), 0);
+      }
+      return true;
     case kTransferConnectionInPlace:
     case kTransferConnectErrorShown:
       if (window) window->RepaintFilesPanel();

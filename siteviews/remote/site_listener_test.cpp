@@ -449,6 +449,32 @@ TEST_F(SiteListenerWindowTest, TheWindowKeepsTheActiveViewTheRemoteFolderAndTheS
   EXPECT_FALSE(window_.status.IsEmpty());
 }
 
+// The site window's stand-in, keeping the site notices it hears.
+class SiteNoticeWindow : public CWnd {
+ public:
+  std::vector<int> heard;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == kSiteWindowSiteNoticeMessage) heard.push_back(static_cast<int>(wParam));
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+};
+
+TEST_F(SiteListenerWindowTest, TheSiteWindowHearsTheIndexOfTheManagersSite) {
+  SiteNoticeWindow frame;
+  ASSERT_TRUE(frame.CreateEx(0, nullptr, u"site", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+  CSites& sites = CSites::Get();
+  CSiteInfo* listed = sites.InsertSiteAt(0, std::make_unique<CSiteInfo>());
+  sites.m_pSiteFrame = &frame;
+  Manager(listed)->Notify(kTransferSiteNoticed);
+  Manager(&site_)->Notify(kTransferSiteNoticed);
+  sites.m_pSiteFrame = nullptr;
+  sites.RemoveAt(0);
+  frame.DestroyWindow();
+  EXPECT_EQ(frame.heard, (std::vector<int>{0, -1}));
+}
+
 TEST_F(SiteListenerWindowTest, EditingTheSiteAfterAFailedConnectFreesTheGateAndTheGuard) {
   auto* server = new CRemFileView;
   ASSERT_TRUE(server->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{350, 0, 690, 380}, frame_, 4));

@@ -39,7 +39,7 @@ inline constexpr UINT kSiteFrameLogTitle = 7084;
 // The site transfer listener's error report: wParam a std::vector<CString>*
 // of texts, emptied by the window.
 inline constexpr UINT kSiteErrorReportMessage = 0x8003;
-inline constexpr UINT kSiteFrameQuietMessage = 0x8004;
+inline constexpr UINT kSiteFrameQuietMessage = kSiteWindowSiteNoticeMessage;
 inline constexpr UINT kSiteErrorReportText = 7300;
 inline constexpr UINT kSiteErrorShowLogText = 7298;
 inline constexpr UINT kSiteErrorCloseText = 7134;

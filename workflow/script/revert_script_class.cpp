@@ -1,15 +1,18 @@
 #include "workflow/script/revert_script_class.h"
 
+#include <cstdlib>
+
 #include "SiteManager/site_manager.h"
 #include "SiteManager/states/file_state_manager.h"
 #include "SiteManager/states/file_states.h"
 #include "foundation/strings/string_tables.h"
+#include "media/browser/frame_content.h"
 #include "media/browser/tl_browser.h"
+#include "platform/base/strings/utf.h"
 #include "script/runtime/js_classes.h"
 #include "script/runtime/js_interp.h"
 #include "script/runtime/js_native_guard.h"
 #include "shell/app/frames/status/workspace_state.h"
-#include "workflow/workspace/workspace_event_neighbours.h"
 #include "workflow/workspace/workspace_manager.h"
 
 namespace {
@@ -44,6 +47,14 @@ bool AllowRevert(JSContext*, unsigned argc, JS::Value* vp) {
   return true;
 }
 
+// The picked frame shows its restored version.
+void ReloadRevertedFrame(TLBrowser& browser, const CString& number, const CString& page) {
+  CPtrList frames;
+  browser.GetFrames(&frames, CString());
+  browser.NavigateFrame(&frames, number.IsEmpty() ? -1 : std::atoi(pl::ToUtf8(number.View()).c_str()), page);
+  DeleteFrameContents(frames);
+}
+
 bool DoRevertDialog(JSContext*, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   args.rval().setUndefined();
@@ -51,20 +62,25 @@ bool DoRevertDialog(JSContext*, unsigned argc, JS::Value* vp) {
   if (workspace == nullptr || workspace->Browser() == nullptr) return true;
   CString page = RevertPageOf(*workspace);
   if (workspace->PageStateMachine() == nullptr) return true;
+  bool framePicked = false;
+  CString frameNumber;
   if (ShowsFrameset(*workspace)) {
     // A revert applies to one frame, which the user picks.
-    const auto pick = GetWorkspaceEventNeighbours().pickFrame;
     CString frameURL;
     CString framesetURL;
-    CString frameName;
-    if (pick == nullptr || pick(*workspace, frameURL, framesetURL, frameName) < 1) return true;
-    page = frameURL;
+    const short picked = workspace->PickFrame(frameURL, framesetURL, frameNumber);
+    if (picked == 0) return true;
+    page = picked == 1 ? frameURL : CString();
+    framePicked = true;
   }
   if (GetFileState(page, false) != kStateUnmodified) {
     LocalizedMessageBox(u"sitemanager/revert dialog/error/cannot revert while editing", MB_OK);
     return true;
   }
-  if (CZSiteManager::GetInstance().DoRevertDialog(page) == 1 && workspace->Browser() != nullptr)
+  if (CZSiteManager::GetInstance().DoRevertDialog(page) != 1 || workspace->Browser() == nullptr) return true;
+  if (framePicked)
+    ReloadRevertedFrame(*workspace->Browser(), frameNumber, page);
+  else
     workspace->Browser()->Refresh();
   return true;
 }

@@ -43,7 +43,11 @@ int WorkspaceManager::PublishEvent(const CString& pageAddress) {
   auto progress = std::make_unique<QVProgress>();
   bool editable = false;
   if (!CheckPublishPermission() || !CheckDraftActionOwner(pageAddress) || !MayPublishNow(*this, editable)) return 0;
-  if (!Publish(*this, false)) return 0;
+  if (!Publish(*this, false)) {
+    progress.reset();
+    CleanUpLocalDraft();
+    return 0;
+  }
   if (isFramePage_) {
     ReturnToFrameset();
     returnedToFrameset_ = true;
@@ -113,8 +117,8 @@ int WorkspaceManager::RemovePageEvent() {
   if (browser_ != nullptr && browser_->IsFrameset() && browser_->SourceHasFrameset()) {
     CString frameURL;
     CString framesetURL;
-    CString frameName;
-    if (!Neighbours().pickFrame || Neighbours().pickFrame(*this, frameURL, framesetURL, frameName) < 1) return 0;
+    CString frameNumber;
+    if (PickFrame(frameURL, framesetURL, frameNumber) < 1) return 0;
     fileStateManager_->SetURL(frameURL);
   }
   const CString address = StateAddress();
@@ -136,7 +140,10 @@ int WorkspaceManager::SendEvent(const CString& pageAddress) {
   bool editable = false;
   if (!CheckDraftActionOwner(pageAddress) || !MayPublishNow(*this, editable)) return 0;
   const int result = SendDraft(pageAddress) ? 1 : 0;
-  if (result == 0) ActivateEditorView();
+  if (result == 0) {
+    ActivateEditorView();
+    CleanUpLocalDraft();
+  }
   return result;
 }
 

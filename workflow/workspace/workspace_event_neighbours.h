@@ -1,9 +1,8 @@
 // What the workspace's events hand to the parts of the workflow that come
 // with later subsystems: the new-page dialog, review copies, the draft
-// messages of the review workflow, publishing, sending, the frame picker
-// and the publishing server's notices. The program installs each as its
-// part comes; an empty slot makes the event that needs it answer 0, and a
-// missing notice or draft message is none.
+// messages of the review workflow, publishing, sending and the publishing
+// server's notices. The program installs each as its part comes; an empty slot makes the event that needs it answer 0,
+// and a missing notice or draft message is none.
 #pragma once
 
 #include <vector>
@@ -73,9 +72,6 @@ struct WorkspaceEventNeighbours {
   // The pages of the address's site that link to it (the page itself
   // left out).
   void (*findReferringPages)(const CString& address, std::vector<CString>& referrers) = nullptr;
-  // A frame of the frameset shown, chosen by the user: fewer than 1 when
-  // cancelled or nothing to pick.
-  int (*pickFrame)(WorkspaceManager& workspace, CString& frameURL, CString& framesetURL, CString& frameName) = nullptr;
   // A notice for the publishing server: queued (1 when the server's test
   // failed and the action must not run), sent with the draft's location, or
   // discarded.

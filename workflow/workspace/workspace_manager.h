@@ -89,6 +89,17 @@ class WorkspaceManager : public FrameWorkspace,
   // Links followed outside the browse pane's own navigation, the program's
   // internal pages and the frame commands they post.
   void OpenLink(const CString& address);
+  // The frame of the shown frameset an action applies to: 1 chosen (its
+  // address, frameset address and list position as decimal text), 0 no
+  // frameset shown or cancelled, -1 nothing to choose.
+  short PickFrame(CString& address, CString& identifier, CString& number);
+  // A file of the local disk made a new draft of a chosen site and
+  // published (mode 0) or sent for review (1); 1 when the event was started.
+  int PublishFromLocal(int mode);
+  // A draft taken in from the local disk goes again, unasked.
+  void CleanUpLocalDraft();
+  // Never taken in from the local disk; a leading "." is dropped.
+  static bool IsExcludedExtension(const CString& extension);
   int OpenInternalPage(const CString& address);
   void OpenQVBrowseLink(const CString& text);
   void OpenConnectLink(const CString& text);

@@ -70,10 +70,10 @@ int WorkspaceManager::EditEvent(const CString& pageAddress) {
     return 0;
   CString frameURL;
   CString framesetURL;
-  CString frameName;
+  CString frameNumber;
   bool framePicked = false;
-  if (browser_ != nullptr && browser_->IsFrameset() && browser_->SourceHasFrameset() && n.pickFrame) {
-    if (n.pickFrame(*this, frameURL, framesetURL, frameName) < 1) return 0;
+  if (browser_ != nullptr && browser_->IsFrameset() && browser_->SourceHasFrameset()) {
+    if (PickFrame(frameURL, framesetURL, frameNumber) < 1) return 0;
     fileStateManager_->SetURL(frameURL);
     framePicked = true;
     const int frameState = PageFileStateOf(frameURL);
@@ -103,7 +103,7 @@ int WorkspaceManager::EditEvent(const CString& pageAddress) {
         if (framePicked) {
           QVNotesCache notes(NotesCacheKeepOpen);
           SetFileDesignNote(frameURL, u"czParentFramesetURL", framesetURL);
-          SetFileDesignNote(frameURL, u"czParentFrameID", frameName);
+          SetFileDesignNote(frameURL, u"czParentFrameID", frameNumber);
         }
       }
     }

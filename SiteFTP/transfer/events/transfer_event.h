@@ -44,6 +44,7 @@ enum TransferEvent : int {
   kTransferServerFolderCreated = 50,
   kTransferConnectionChecked = 52,
   kTransferConnectionInPlace = 53,
+  kTransferSiteNoticed = 54,    // the site window hears the manager's site (it takes no action)
   kTransferConnectFailed = 55,  // the first listener's non-zero answer is the result
   kTransferConnectErrorShown = 56,
   kTransferConnectionDropped = 57,

@@ -48,9 +48,12 @@ CString FriendlyAddressForActiveWindow(const CString& address) {
 }
 
 // The page of the active window named; its page-state machine follows it.
+// The program's active window, not the desktop's foreground one: another
+// program may be in front while a publish runs.
 bool RunFileNaming(const CString& pageAddress, const CString& mainText, bool hasNextStep, bool askTitle,
                    const CString& titleKey, bool sendMode, const CString& defaultExtension, CString& finalURL) {
-  WorkspaceManager* workspace = WorkspaceManager::FromWindow(nullptr);
+  WorkspaceManager* workspace = WorkspaceManager::OfActiveFrame();
+  if (workspace == nullptr) workspace = WorkspaceManager::FromWindow(nullptr);
   if (workspace != nullptr) workspace->ActivateEditorView();
   CFileNamingDialog dialog(nullptr, pageAddress, hasNextStep, askTitle, titleKey, sendMode, defaultExtension,
                            workspace ? workspace->PageStateMachine() : nullptr, RunFSMOp,

@@ -21,6 +21,7 @@
 #include "shell/app/frames/document/welcome_page.h"
 #include "shell/app/frames/managers/active_frame.h"
 #include "shell/program/wiring/workspace_script.h"
+#include "workflow/dialogs/revert_dialog_install.h"
 #include "workflow/script/page_state_script_class.h"
 #include "workflow/script/revert_script_class.h"
 #include "workflow/script/workspace_script_class.h"
@@ -113,6 +114,14 @@ class ActiveWindowInbox final : public SiteWorkspace {
 };
 ActiveWindowInbox activeWindowInbox;
 
+void PublishActiveFromLocal(WorkspaceManager& workspace, int forReview) { workspace.PublishFromLocal(forReview); }
+
+// A reverted page is shown anew once the window is idle.
+void ScheduleActiveWorkspaceRefresh() {
+  if (WorkspaceManager* workspace = WorkspaceManager::OfActiveFrame())
+    workspace->ScheduleRefresh(true, true, false, false);
+}
+
 }  // namespace
 
 void WireWorkspace() {
@@ -130,12 +139,14 @@ void WireWorkspace() {
   events.retryConnection = RetryActiveSiteConnection;
   events.editSourceExternal = EditActivePageSourceOutside;
   events.browserPageCommand = RunBrowserPageCommand;
+  events.publishFromLocal = PublishActiveFromLocal;
   GetWorkspaceNeighbours().findEditorForFile = FindEditorForFile;
   GetWorkspaceNeighbours().launchExternalEditor = LaunchEditorOnFile;
   SetActiveSiteWorkspace(&activeWindowInbox);
   InstallWorkspaceScriptClass();
   InstallPageStateScriptClass();
   InstallRevertScriptClass();
+  InstallRevertDialogs(ScheduleActiveWorkspaceRefresh);
 }
 
 void UnwireWorkspace() {
@@ -153,9 +164,11 @@ void UnwireWorkspace() {
   events.retryConnection = nullptr;
   events.editSourceExternal = nullptr;
   events.browserPageCommand = nullptr;
+  events.publishFromLocal = nullptr;
   GetWorkspaceNeighbours().findEditorForFile = nullptr;
   GetWorkspaceNeighbours().launchExternalEditor = nullptr;
   SetActiveSiteWorkspace(nullptr);
   RemoveWorkspaceScriptClass();
   RemovePageStateScriptClass();
+  RemoveRevertDialogs();
 }
