@@ -1,8 +1,10 @@
 // The page properties in the running program: Format > Page Properties
 // opens the sheet over the active page; a new title, a background colour
 // and link colours are written on OK as one step that Edit > Undo takes
-// back; leaving Shift-JIS for UTF-8 asks first and the page is saved as
-// UTF-8; an XML file gets the encoding dialog instead of the sheet.
+// back; a value written only into the page's style sheet leaves the page
+// for File > Save to write; leaving Shift-JIS for UTF-8 asks first and the
+// page is saved as UTF-8; an XML file gets the encoding dialog instead of
+// the sheet.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -72,16 +74,20 @@ class PagePropertiesProgramTest : public RunningProgramTest {
       steps(dialog);
       if (!pl::DialogEnded(dialog)) ::SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
     });
-    CorvelDoc* page = view->GetCorvelDocument();
-    SetJSCurrentDocument(page);
-    CString result;
-    EXPECT_EQ(JSEvaluateInDocument(nullptr, page, u"tl.doMenuCommand('TLMenu_Format_PageProperties')", u"menu.js",
-                                   CString(), 1, u"test", &result, 0, true, true, true, true, 0, false),
-              0)
-        << pl::ToUtf8(result.View());
+    DoMenuCommand(view, u"TLMenu_Format_PageProperties");
     pl::SetDialogAutomation(nullptr);
     PumpUntilIdle();
     EXPECT_TRUE(ran) << "a dialog opened";
+  }
+  // The shipped menu item, as its menu or its shortcut runs it.
+  static void DoMenuCommand(CorvelView* view, const char16_t* item) {
+    CorvelDoc* page = view->GetCorvelDocument();
+    SetJSCurrentDocument(page);
+    CString result;
+    EXPECT_EQ(JSEvaluateInDocument(nullptr, page, u"tl.doMenuCommand('" + CString(item) + u"')", u"menu.js", CString(),
+                                   1, u"test", &result, 0, true, true, true, true, 0, false),
+              0)
+        << pl::ToUtf8(result.View());
   }
   static std::string Sample(const char* relative) {
     std::ifstream in(pl::SourceDir() + "/samples/site/" + relative, std::ios::binary);
@@ -121,6 +127,45 @@ TEST_F(PagePropertiesProgramTest, TitleBackgroundAndLinkColoursAreOneUndoableSte
   frame->SendMessage(WM_COMMAND, 57643, 0);
   PumpUntilIdle();
   EXPECT_EQ(SourceOf(view), before) << "Edit > Undo takes back all of it";
+}
+
+// With the title unchanged, OK only rewrites the page's STYLE element; the
+// page still counts as changed, and File > Save writes it.
+TEST_F(PagePropertiesProgramTest, AValueWrittenToThePagesStyleSheetIsSavedByFileSave) {
+  struct StyleSheetCase {
+    const char* page;
+    int row;
+    int edit;
+    const char16_t* typed;
+    const char* saved;
+  };
+  const StyleSheetCase cases[] = {
+      {"picture.html", 1, PagePropsAppearance::kImage, u"pics/logo.gif", "background-image: url(pics/logo.gif)"},
+      {"links.html", 2, PagePropsLinks::kVisitedEdit, u"#550000", "color: #550000"},
+  };
+  for (const StyleSheetCase& styleCase : cases) {
+    const std::string before = "<html><head><title>Start</title></head><body><p>start</p></body></html>";
+    ASSERT_NE(OpenPage(styleCase.page, before), nullptr) << styleCase.page;
+    CorvelView* view = GetActiveCorvelView();
+    ASSERT_NE(view, nullptr);
+    RunMenuItem(view, [&](HWND sheet) {
+      ShowPage(sheet, styleCase.row);
+      HWND edit = AnyControl(sheet, styleCase.edit);
+      ASSERT_NE(edit, nullptr) << styleCase.page;
+      ::SetWindowTextW(edit, styleCase.typed);
+      Notify(edit, EN_CHANGE);
+      Notify(edit, EN_KILLFOCUS);
+      ::SendMessageW(sheet, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_TRUE(view->GetCorvelDocument()->IsModified()) << styleCase.page;
+    DoMenuCommand(view, u"TLMenu_File_Save");
+    PumpUntilIdle();
+    std::ifstream saved(PagePath(styleCase.page), std::ios::binary);
+    std::stringstream bytes;
+    bytes << saved.rdbuf();
+    EXPECT_NE(bytes.str().find(styleCase.saved), std::string::npos) << styleCase.page << ": " << bytes.str();
+    EXPECT_NE(bytes.str().find("<title>Start</title>"), std::string::npos) << bytes.str();
+  }
 }
 
 TEST_F(PagePropertiesProgramTest, LeavingShiftJisAsksAndTheFileIsSavedAsUtf8) {

@@ -3,8 +3,8 @@
 // Properties..., the background picture's Browse button and its "on the
 // website" choice open the browser at the sites level; New Folder makes a
 // folder on the server, and the picture chosen in the site's pics folder
-// comes back into the dialog and from there into the page. The screens are
-// left in the build folder's "screenshots".
+// comes back into the dialog and from there into the page, which Ctrl+S
+// saves. The screens are left in the build folder's "screenshots".
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -24,6 +24,7 @@ namespace remote_browser_desktop_test {
 
 namespace fs = std::filesystem;
 using desktop_session::WaitFor;
+using program_process::ReadFile;
 
 class RemoteBrowserDesktopTest : public desktop_session::ProgramDesktopTest {
  protected:
@@ -127,16 +128,14 @@ TEST_F(RemoteBrowserDesktopTest, ThePagesBackgroundPictureIsChosenOnTheServerWhe
   Keys("alt+i");
   Keys("Return");
   ASSERT_NO_FATAL_FAILURE(InFront("Quillory - [Start", "applied"));
-  // The page's markup, as a script of a second start reads it.
+  // Ctrl+S writes the page with the picture in its style sheet.
   const std::string address = "http://127.0.0.1:" + std::to_string(ftp_.port()) + "/shop/pics/logo.gif";
-  ASSERT_EQ(
-      program_.Run({program_.CommandFileSwitch("markup.htm",
-                                               "var dom = tl.getDocumentDOM(tl.getDocumentList()[0].URL);"
-                                               "tl.snapshotString('markup.txt', dom.documentElement.outerHTML);")}),
-      0)
-      << program_.Printed();
-  const std::string markup = program_.Snapshot("markup.txt");
-  EXPECT_NE(markup.find(address), std::string::npos) << markup;
+  Keys("ctrl+s");
+  std::string saved;
+  EXPECT_TRUE(WaitFor([&] {
+    saved = ReadFile(page);
+    return saved.find(address) != std::string::npos;
+  })) << saved;
 }
 
 }  // namespace remote_browser_desktop_test

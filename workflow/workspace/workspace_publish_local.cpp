@@ -11,7 +11,7 @@
 #include "foundation/files/file_url_paths.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/win/system/message_box.h"
-#include "server/admin/group_settings.h"
+#include "server/admin/records/group_settings.h"
 #include "server/connect/site_picker_dialog.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/document/cz_corvel_frame.h"

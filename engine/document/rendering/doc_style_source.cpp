@@ -69,5 +69,8 @@ void DocStyleSource::EndStyleEdit() {
   RunRange selection;
   document_.GetSelection(&selection);
   document_.CommitRangeEdit(selection, 0, 0);
+  // The page's markup now holds the rewritten sheet: unsaved until it is
+  // written, as any other edit.
+  document_.SetModifiedFlag(TRUE);
   document_.EndEdit();
 }

@@ -1,8 +1,8 @@
 // The style layer on a real page document: sheet write-backs are undoable
-// edits of the page (joining an edit already open), STYLE elements in locked
-// content are seen as locked, LINK elements come and go through the page's
-// run factory, an emptied STYLE goes, and root-relative links resolve
-// against the page's site root.
+// edits of the page (joining an edit already open) that leave it to be
+// saved, STYLE elements in locked content are seen as locked, LINK elements
+// come and go through the page's run factory, an emptied STYLE goes, and
+// root-relative links resolve against the page's site root.
 #include "engine/document/rendering/doc_style_source.h"
 
 #include <gtest/gtest.h>
@@ -67,9 +67,11 @@ TEST_F(DocStyleSourceTest, AWriteBackIsUndoneWithTheEditItJoined) {
       text->InsertText(0, u"N", 1);
       doc_->CommitRangeEdit(range, 0, 0);
     }
+    ASSERT_FALSE(doc_->IsModified());
     ASSERT_NE(style->CreateRule(u".note1", u"color: blue"), nullptr);
     style->WriteBackToDocument(kChangingOpcode);
     if (inOpenEdit) doc_->EndEdit();
+    EXPECT_TRUE(doc_->IsModified()) << "the page's file lacks the new rule";
     EXPECT_NE(Source().find(".note1"), std::string::npos) << Source();
     Undo();
     EXPECT_EQ(Source(), page);
