@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "foundation/strings/string_tables.h"
-#include "images/store/url_object_store.h"
 #include "platform/dlg/ddx.h"
+#include "shell/controls/buttons/button_store_pictures.h"
 #include "shell/dialogs/sheets/list_sheet_dialog.h"
 #include "siteviews/shared/definition/site_definition.h"
 #include "siteviews/shared/definition/site_edit_sheet.h"
@@ -25,18 +25,6 @@ constexpr int kColumnsPageAlignTexts[] = {4018, 4020, 4017};
 // Widths a column gets when it is first given any.
 constexpr int kColumnsPageDefaultWidth = 50;
 constexpr int kColumnsPageCancelButton = 2;
-
-class ColumnsPageButtonPictures : public ButtonImageTarget {
- public:
-  explicit ColumnsPageButtonPictures(CButtonBitmapMasked& button) : button_(button) {}
-  int SetImages(CorvelURLObject* normal, CorvelURLObject* pressed, CorvelURLObject* hot,
-                CorvelURLObject* disabled) override {
-    return button_.SetImages(normal, pressed, disabled, hot);
-  }
-
- private:
-  CButtonBitmapMasked& button_;
-};
 
 // Set while CommitEdits runs: the message box it shows moves the focus,
 // and the kill-focus notices that causes must not check again.
@@ -102,10 +90,7 @@ void SiteEditPageColumns::DoDataExchange(CDataExchange* pDX) {
 
 void SiteEditPageColumns::SetUpButton(CButtonBitmapMasked& button, int id, const int (&images)[3], int tipText) {
   button.SubclassDlgItem(id, this);
-  if (CorvelURLObjectStore* store = GetURLObjectStore()) {
-    ColumnsPageButtonPictures target(button);
-    store->SetButtonImages(&target, images[0], images[1], images[2], kColumnsPageButtonKey);
-  }
+  SetButtonStorePictures(button, images[0], images[1], images[2], kColumnsPageButtonKey);
   button.SetStateValue(1);
   button.SetButtonStyle(5);
   if (toolTips_) toolTips_->AddWindowTool(&button, LookupNumberedString(tipText));
