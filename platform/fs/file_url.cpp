@@ -114,10 +114,15 @@ std::u16string FileURLToPath(std::u16string_view url) {
     path = u"\\\\" + host;
   } else {
     std::u16string_view drive = !rest.empty() && rest[0] == u'/' ? rest.substr(1) : rest;
-    if (drive.size() >= 2 && IsDriveLetter(drive[0]) && (drive[1] == u'|' || drive[1] == u':') &&
-        (drive.size() == 2 || drive[2] == u'/')) {
+    // Browsers hand the drive's bar back percent-encoded.
+    size_t bar = 0;
+    if (drive.size() >= 2 && (drive[1] == u'|' || drive[1] == u':'))
+      bar = 1;
+    else if (drive.size() >= 4 && NamesEqualNoCase(drive.substr(1, 3), u"%7C"))
+      bar = 3;
+    if (bar && IsDriveLetter(drive[0]) && (drive.size() == bar + 1 || drive[bar + 1] == u'/')) {
       path = {drive[0], u':'};
-      rest = drive.substr(2);
+      rest = drive.substr(bar + 1);
       if (rest.empty()) rest = u"/";
     } else if (rest.empty() || rest[0] != u'/') {
       return {};

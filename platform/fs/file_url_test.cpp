@@ -33,6 +33,8 @@ TEST(FileURL, AcceptsTheOtherSpellings) {
   } cases[] = {
       {u"FILE:///z:/a/b.htm", u"z:\\a\\b.htm"},
       {u"file://localhost/C|/a/b.htm", u"C:\\a\\b.htm"},
+      {u"file:///Z%7C/a%20b/c.htm", u"Z:\\a b\\c.htm"},
+      {u"file:///c%7c/", u"c:\\"},
       {u"file:///home/me/a%20b.htm", u"Z:\\home\\me\\a b.htm"},
       {u"file:///C|/page.htm#top", u"C:\\page.htm"},
       {u"file:///C|/page.htm?q=1", u"C:\\page.htm"},

@@ -172,7 +172,12 @@ TEST_F(ActionBarTextTest, ANewPageInEditWithPublishAndSendAllowedShowsTheFullHin
 
 TEST_F(ActionBarTextTest, TheProgramsOwnPagesShowNoBrowseText) {
   EXPECT_EQ(BuildActionBarText(facts_).text, Text(u"action bar/info/startup browse hint")) << "a site page";
-  for (const CString& page : {GetCreditsPageURL(), GetWelcomeFileURL(false), CString(u"qvinternal:message?id=4")}) {
+  // The browse pane hands a file address back with its drive's bar
+  // percent-encoded.
+  CString drafts = GetDraftsPageURL(false);
+  drafts.Replace(u"|", u"%7C");
+  for (const CString& page :
+       {GetCreditsPageURL(), GetWelcomeFileURL(false), drafts, CString(u"qvinternal:message?id=4")}) {
     facts_.address = page;
     EXPECT_TRUE(BuildActionBarText(facts_).text.IsEmpty()) << pl::ToUtf8(page);
   }
