@@ -9,6 +9,7 @@
 #include "SiteFTP/definitions/site_cache/site_cache_host.h"
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
+#include "SiteFTP/definitions/sites/site_index.h"
 #include "SiteFTP/transfer/events/transfer_manager.h"
 #include "engine/document/core/corvel_doc.h"
 #include "engine/document/files/doc_revert.h"
@@ -85,10 +86,7 @@ bool SiteListener::HandleWindowEvent(TransferManager& manager, int event) {
     case kTransferConnectionChecked: return true;
     case kTransferSiteNoticed:
       if (CWnd* frame = CSites::Get().GetSiteFrame(); frame && frame->m_hWnd) {
-        const CSites& sites = CSites::Get();
-        int index = -1;
-        for (int i = 0; i < sites.GetCount() && index < 0; ++i)
-          if (sites.GetAt(i) == manager.site) index = i;
+        const int index = IndexOfSite(CSites::Get(), manager.site);
         ::SendMessageW(frame->m_hWnd, kSiteWindowSiteNoticeMessage, static_cast<WPARAM>(index), 0);
       }
       return true;

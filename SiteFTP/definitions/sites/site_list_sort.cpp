@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "SiteFTP/definitions/site_list.h"
+#include "SiteFTP/definitions/sites/site_index.h"
 #include "platform/base/strings/chartype.h"
 
 namespace {
@@ -15,15 +16,6 @@ std::u16string UpperSiteName(const CString& name) {
   std::u16string upper(name.View());
   pl::UpperInPlace(upper.data(), upper.size());
   return upper;
-}
-
-// The index the site now has; -1 for none.
-int IndexOfSite(const CSites& sites, const CSiteInfo* site) {
-  if (!site) return -1;
-  for (int i = 0; i < sites.GetCount(); ++i) {
-    if (sites.GetAt(i) == site) return i;
-  }
-  return -1;
 }
 
 }  // namespace

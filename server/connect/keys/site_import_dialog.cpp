@@ -7,6 +7,7 @@
 #include "SiteFTP/definitions/remote_access.h"
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
+#include "SiteFTP/definitions/sites/site_index.h"
 #include "SiteFTP/definitions/startup_password.h"
 #include "SiteFTP/definitions/working_online.h"
 #include "SiteManager/site_manager.h"
@@ -52,12 +53,7 @@ CString SystemUserName() {
   return GetUserNameW(buffer, &size) ? CString(buffer) : CString();
 }
 
-int ImportSiteIndex(const CSiteInfo* site) {
-  const CSites& sites = CSites::Get();
-  for (int i = 0; i < sites.GetCount(); ++i)
-    if (sites.GetAt(i) == site) return i;
-  return -1;
-}
+int ImportSiteIndex(const CSiteInfo* site) { return IndexOfSite(CSites::Get(), site); }
 
 bool ImportUsesServer(int kind) { return kind == kAccessFTP || kind == kAccessSFTP || kind == kAccessWebDAV; }
 
