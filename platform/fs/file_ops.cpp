@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <string>
 
@@ -164,6 +165,25 @@ BOOL CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, BOOL bFailIfEx
     if (S_ISLNK(to.st_mode) && unlink(target.c_str()) != 0) return FailErrno(target);
   }
   if (DWORD error = CopyNativeFile(source, target)) return FailWith(error);
+  return TRUE;
+}
+
+BOOL CopyLinkW(LPCWSTR lpExistingLink, LPCWSTR lpNewLink) {
+  std::string source;
+  std::string target;
+  if (!Resolve(lpExistingLink, pl::PathLookup::kExisting, source) ||
+      !Resolve(lpNewLink, pl::PathLookup::kCreate, target)) {
+    return FALSE;
+  }
+  struct stat from;
+  if (lstat(source.c_str(), &from) != 0) return FailErrno(source);
+  if (!S_ISLNK(from.st_mode)) return FailWith(ERROR_INVALID_PARAMETER);
+  std::string text(static_cast<size_t>(from.st_size > 0 ? from.st_size : PATH_MAX), '\0');
+  const ssize_t length = readlink(source.c_str(), text.data(), text.size());
+  if (length < 0) return FailErrno(source);
+  text.resize(static_cast<size_t>(length));
+  if (symlink(text.c_str(), target.c_str()) != 0)
+    return errno == EEXIST ? FailWith(ERROR_ALREADY_EXISTS) : FailErrno(target);
   return TRUE;
 }
 

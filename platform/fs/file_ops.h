@@ -21,6 +21,11 @@ BOOL SetFileAttributesW(LPCWSTR lpFileName, DWORD dwFileAttributes);
 // may be a link (its target is copied); an existing link at the destination
 // is replaced, never written through.
 BOOL CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, BOOL bFailIfExists);
+// A link itself made anew beside another name, with the same target text;
+// an existing entry at the new name is never replaced
+// (ERROR_ALREADY_EXISTS), a source that is no link is refused
+// (ERROR_INVALID_PARAMETER).
+BOOL CopyLinkW(LPCWSTR lpExistingLink, LPCWSTR lpNewLink);
 BOOL MoveFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName);
 BOOL MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, DWORD dwFlags);
 // A read-only file is refused (ERROR_ACCESS_DENIED); a link is removed

@@ -100,6 +100,20 @@ TEST(FileOps, CopiesMovesAndDeletesWithWindowsRules) {
   EXPECT_TRUE(Exists(scratch / "Folder/inner.txt"));
 }
 
+TEST(FileOps, ALinkIsCopiedAsTheLinkNeverOverAnEntry) {
+  ScratchFolder scratch;
+  scratch.Write("folder/inner.txt", "i");
+  ASSERT_EQ(symlink("folder", (scratch / "relative").c_str()), 0);
+  EXPECT_TRUE(CopyLinkW(Win(scratch / "relative").c_str(), Win(scratch / "copy").c_str()));
+  EXPECT_TRUE(std::filesystem::is_symlink(scratch / "copy"));
+  EXPECT_EQ(std::filesystem::read_symlink(scratch / "copy"), "folder") << "the link's own text, not what it reaches";
+  EXPECT_FALSE(CopyLinkW(Win(scratch / "relative").c_str(), Win(scratch / "folder").c_str()));
+  EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+  EXPECT_FALSE(CopyLinkW(Win(scratch / "folder/inner.txt").c_str(), Win(scratch / "other").c_str()));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  EXPECT_FALSE(Exists(scratch / "other"));
+}
+
 TEST(FileOps, TempNamesAreNewAndCreatedExclusively) {
   ScratchFolder scratch;
   std::set<std::u16string> names;

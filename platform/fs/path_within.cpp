@@ -26,25 +26,11 @@ bool IsRelative(std::u16string_view path) {
   return !(path.size() >= 2 && path[1] == u':');
 }
 
-}  // namespace
-
-bool IsWithin(std::u16string_view root, std::u16string_view path) {
-  WinPath rootPath;
-  WinPath full;
-  if (GetFullPath(root, rootPath) != ERROR_SUCCESS) return false;
-  rootPath.trailingSeparator = false;
-  DWORD error = IsRelative(path) ? ParseWindowsPath(path, rootPath, false, full) : GetFullPath(path, full);
-  if (error != ERROR_SUCCESS || !IsLexicallyWithin(rootPath, full)) return false;
-
-  std::string rootNative;
-  std::string native;
-  if (ToNative(rootPath, PathLookup::kExisting, rootNative) != ERROR_SUCCESS ||
-      ToNative(full, PathLookup::kExisting, native) != ERROR_SUCCESS) {
-    return false;
-  }
+// Where the path really lies against the real root; a missing root holds
+// whatever lies lexically within it when missingRootHolds.
+bool ResolvedWithin(const std::string& rootNative, const std::string& native, bool missingRootHolds) {
   std::string realRoot;
-  if (!RealPath(rootNative, realRoot)) return true;  // nothing on disk can lead out of a missing root
-
+  if (!RealPath(rootNative, realRoot)) return missingRootHolds;
   // The deepest part of the path that exists decides where it really is;
   // what follows does not exist yet and cannot be a link.
   std::string prefix = native;
@@ -62,6 +48,35 @@ bool IsWithin(std::u16string_view root, std::u16string_view path) {
   if (real == realRoot) return true;
   const std::string withSlash = realRoot == "/" ? realRoot : realRoot + "/";
   return real.compare(0, withSlash.size(), withSlash) == 0;
+}
+
+}  // namespace
+
+bool IsWithin(std::u16string_view root, std::u16string_view path) {
+  WinPath rootPath;
+  WinPath full;
+  if (GetFullPath(root, rootPath) != ERROR_SUCCESS) return false;
+  rootPath.trailingSeparator = false;
+  DWORD error = IsRelative(path) ? ParseWindowsPath(path, rootPath, false, full) : GetFullPath(path, full);
+  if (error != ERROR_SUCCESS || !IsLexicallyWithin(rootPath, full)) return false;
+
+  std::string rootNative;
+  std::string native;
+  if (ToNative(rootPath, PathLookup::kExisting, rootNative) != ERROR_SUCCESS ||
+      ToNative(full, PathLookup::kExisting, native) != ERROR_SUCCESS) {
+    return false;
+  }
+  return ResolvedWithin(rootNative, native, true);
+}
+
+bool IsResolvedWithin(std::u16string_view root, std::u16string_view path) {
+  std::string rootNative;
+  std::string native;
+  if (ToNative(root, PathLookup::kExisting, rootNative) != ERROR_SUCCESS ||
+      ToNative(path, PathLookup::kExisting, native) != ERROR_SUCCESS) {
+    return false;
+  }
+  return ResolvedWithin(rootNative, native, false);
 }
 
 }  // namespace pl

@@ -10,5 +10,9 @@ namespace pl {
 // and no dangling link is crossed). A relative `path` is taken against
 // `root`. Either may be in Windows or POSIX form.
 bool IsWithin(std::u16string_view root, std::u16string_view path);
+// True when `path`, with every link along it followed, lies in or is the
+// real folder of `root` (an existing folder); the last names of `path`
+// may not exist yet. Both are full paths.
+bool IsResolvedWithin(std::u16string_view root, std::u16string_view path);
 
 }  // namespace pl

@@ -48,5 +48,29 @@ TEST(IsWithin, RefusesDotDotAndLinkEscapes) {
   for (const Case& c : cases) EXPECT_EQ(IsWithin(site, c.path), c.within) << ToUtf8(c.path);
 }
 
+TEST(IsResolvedWithin, FollowsLinksOnEitherSide) {
+  ScratchFolder scratch;
+  scratch.Write("source/sub/a.htm", "a");
+  scratch.Write("elsewhere/b.htm", "b");
+  ASSERT_EQ(symlink((scratch / "source").c_str(), (scratch / "alias").c_str()), 0);
+  ASSERT_EQ(symlink((scratch / "elsewhere").c_str(), (scratch / "source/out").c_str()), 0);
+  const std::u16string source = FromNative(scratch / "source");
+  struct Case {
+    std::u16string path;
+    bool within;
+  } cases[] = {
+      {source, true},
+      {source + u"\\sub\\new\\copy", true},
+      {FromNative(scratch / "alias") + u"\\copy", true},
+      {FromNative(scratch / "alias"), true},
+      {source + u"\\out\\copy", false},
+      {FromNative(scratch / "elsewhere") + u"\\copy", false},
+      {FromNative(scratch / "sourcex"), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsResolvedWithin(source, c.path), c.within) << ToUtf8(c.path);
+  EXPECT_TRUE(IsResolvedWithin(FromNative(scratch / "alias"), source + u"\\sub"));
+  EXPECT_FALSE(IsResolvedWithin(FromNative(scratch / "missing"), FromNative(scratch / "missing/x")));
+}
+
 }  // namespace
 }  // namespace pl

@@ -1,6 +1,7 @@
 #include "platform/shell/shell_desktop.h"
 
 #include "platform/fs/native_path.h"
+#include "platform/shell/network_mounts.h"
 
 namespace pl {
 
@@ -22,7 +23,7 @@ std::vector<DesktopItem> ListDesktopItems() {
     DesktopItem item;
     if (SHGetSpecialFolderLocation(nullptr, known.csidl, &item.id) != S_OK) continue;
     item.displayName = known.name;
-    const bool hasSubfolders = known.csidl == CSIDL_DRIVES || HasShareMounts();
+    const bool hasSubfolders = known.csidl == CSIDL_DRIVES || HasShareMounts() || !ListNetworkMounts().empty();
     item.attributes = SFGAO_FOLDER | (hasSubfolders ? SFGAO_HASSUBFOLDER : 0);
     items.push_back(std::move(item));
   }

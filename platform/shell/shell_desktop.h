@@ -26,7 +26,8 @@ struct DesktopItem {
   DWORD attributes = 0;
 };
 
-// The network item has subfolders only while a share is mounted.
+// The network item has subfolders only while a share or a remote file
+// system is mounted.
 std::vector<DesktopItem> ListDesktopItems();
 
 }  // namespace pl

@@ -19,23 +19,6 @@ struct MountEntry {
   std::string type;
 };
 
-// The mount table escapes blanks and tabs in octal.
-std::string UnescapeMountField(const std::string& field) {
-  std::string out;
-  for (size_t i = 0; i < field.size(); ++i) {
-    if (field[i] == '\\' && i + 3 < field.size()) {
-      const std::string digits = field.substr(i + 1, 3);
-      if (digits.find_first_not_of("01234567") == std::string::npos) {
-        out += static_cast<char>(std::stoi(digits, nullptr, 8));
-        i += 3;
-        continue;
-      }
-    }
-    out += field[i];
-  }
-  return out;
-}
-
 // The mount holding a native folder: the longest mount point it lies in.
 bool MountOfFolder(const std::string& folder, MountEntry& out) {
   std::ifstream table("/proc/self/mounts");
@@ -46,7 +29,7 @@ bool MountOfFolder(const std::string& folder, MountEntry& out) {
     std::istringstream fields(line);
     MountEntry entry;
     if (!(fields >> entry.source >> entry.point >> entry.type)) continue;
-    entry.point = UnescapeMountField(entry.point);
+    entry.point = pl::UnescapeMountField(entry.point);
     const bool holds = entry.point == "/" || folder == entry.point ||
                        (folder.size() > entry.point.size() && folder.compare(0, entry.point.size(), entry.point) == 0 &&
                         folder[entry.point.size()] == '/');
@@ -123,6 +106,23 @@ BOOL GetDiskFreeSpaceExW(LPCWSTR folder, ULONGLONG* freeToCaller, ULONGLONG* tot
 }
 
 namespace pl {
+
+// The mount table escapes blanks and tabs in octal.
+std::string UnescapeMountField(const std::string& field) {
+  std::string out;
+  for (size_t i = 0; i < field.size(); ++i) {
+    if (field[i] == '\\' && i + 3 < field.size()) {
+      const std::string digits = field.substr(i + 1, 3);
+      if (digits.find_first_not_of("01234567") == std::string::npos) {
+        out += static_cast<char>(std::stoi(digits, nullptr, 8));
+        i += 3;
+        continue;
+      }
+    }
+    out += field[i];
+  }
+  return out;
+}
 
 UINT DriveTypeOfMount(std::string_view fileSystemType, bool removableDevice) {
   constexpr std::array<std::string_view, 7> kNetworkTypes{"nfs",   "nfs4",       "cifs", "smb3",

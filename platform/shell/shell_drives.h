@@ -28,6 +28,8 @@ UINT GetDriveTypeW(LPCWSTR root);
 BOOL GetDiskFreeSpaceExW(LPCWSTR folder, ULONGLONG* freeToCaller, ULONGLONG* total, ULONGLONG* totalFree);
 
 namespace pl {
+// A field of the mount tables with its octal escapes (blanks, tabs) undone.
+std::string UnescapeMountField(const std::string& field);
 // The drive type of a mount by its file system type and source device, as
 // the mount table gives them; removableDevice tells whether sysfs marks the
 // device's disk removable.

@@ -13,9 +13,6 @@ struct FileBrowserServices {
   // (nothing).
   CString (*siteComboText)() = nullptr;
   void (*selectSiteComboText)(const CString& text) = nullptr;
-  // Rows below the network root from row at; answers the next free row (no
-  // rows: at).
-  int (*listNetwork)(CFileView& view, int at, int level) = nullptr;
   // Rows of a server folder below row; answers how many were added, or a
   // negative failure (none: 0).
   int (*listServerFolder)(CFileView& view, CSiteInfo* site, const CString& serverPath, const CString& localKey, int row,

@@ -8,11 +8,18 @@
 #include <vector>
 
 #include "platform/fs/file_find.h"
+#include "platform/shell/network_mounts.h"
+#include "siteviews/files/disk/watch_record.h"
 #include "siteviews/files/file_browser_services.h"
 #include "siteviews/files/site_file_view.h"
 
 // An entry of a folder as the rows are made from it.
 using FolderEntry = WIN32_FIND_DATAW;
+
+// Set while a new folder or file is named in place; every end of the
+// rename clears it.
+void SetNamingNewItem(bool on);
+bool IsNamingNewItem();
 
 class CFileView : public CSiteFileView {
   DECLARE_DYNCREATE(CFileView)
@@ -106,6 +113,53 @@ class CFileView : public CSiteFileView {
   // Set by the server file view while it refreshes this one.
   bool refreshedForServerView = false;
 
+  // Folders that follow the disk. The watches of the remembered expanded
+  // folders that are shown replace the earlier ones; a check lists the
+  // folders whose watch fired again and drops every watch.
+  void ArmFolderWatches();
+  LRESULT OnCheckWatchedFolders(WPARAM, LPARAM);
+  // The number of rows (site and file-browser keyed) of a folder listed
+  // again; path without prefix and trailing backslash.
+  int RefreshLocalFolder(const CString& path);
+  const std::vector<WatchRecord>& Watches() const { return watches_; }
+  // The network root's rows: the mounted remote file systems, each as the
+  // disk row of its mount point; answers the position after the last row.
+  int ListShellFolder(const CString& keyPrefix, int position, int level);
+  int AddNetworkMountRows(const std::vector<pl::NetworkMount>& mounts, const CString& keyPrefix, int position,
+                          int level);
+  // Copies on disk, adding the new rows under shown and listed folders.
+  // Results: 0 copied, -1 stopped, -2 to -6 skipped (see the copy codes).
+  int CopyLocalFolder(const CString& source, const CString& target);
+  int CopyLocalFile(const CString& source, const CString& target, ULONGLONG size, int notify);
+
+  // The name typed in place: 2 empty, 3 with a character no file name may
+  // hold, else 0.
+  int CheckNewName(const CString& name);
+  // Ends the edit of the row's name (Enter) and applies it; the editor
+  // stays open when the name is refused.
+  void RenameItem();
+  void BeginInPlaceEdit(int item, int column) override;
+  // A folder under a free default name beside the selected file or inside
+  // the selected folder, its name then edited in place.
+  void NewFolder();
+  // A page of the default document type (or of the site's server model)
+  // under a free name, named in place the same way.
+  void NewFile();
+  BOOL PreTranslateMessage(MSG* msg) override;
+
+  // Drag-over feedback in the view's own tree; over the server tree the
+  // site file views' own. The answer and the copy-or-move decision the
+  // drop reads are kept.
+  void TrackDragOver() override;
+  // Copy (else move) for a drop on the row under the mouse.
+  bool DropWouldCopy();
+  struct DragAnswer {
+    bool allowed = false;
+    UINT cursor = 0;
+  };
+  DragAnswer dragAnswer;
+  int dropCopies = 0;
+
   static constexpr int kBrowserOpenedFolderPicture = 843;
   static constexpr int kBrowserClosedFolderPicture = 841;
 
@@ -124,5 +178,33 @@ class CFileView : public CSiteFileView {
   void SetFolderImage(int row, const CString& bare, bool opened);
   void FillCheckedOutCell(int row, SiteTreeItem* record);
 
+  // The row of a copied entry under its folder's row when that is listed.
+  void AddCopiedRow(const CString& target);
+  void DeleteChildRows(int row);
+  void FinishRename(bool hadFocus);
+  // Where a new item goes: the selected row, the folder (with prefix) and
+  // its disk path, the level of the new row.
+  struct NewItemPlace {
+    int target = 0;
+    CString folder;
+    CString diskFolder;
+    int level = 0;
+  };
+  bool StartNewItem(NewItemPlace& place);
+  void ShowNewItem(const NewItemPlace& place, const CString& name);
+  void AnswerDrag(bool allowed, UINT cursorId);
+  // The selected rows' paths on disk (keys without the prefix).
+  std::vector<CString> SelectedDiskPaths();
+  // Resting on a closed folder opens it without the scan's status dialog.
+  void HoverRowQuietly(int row);
+  // The rows below a renamed folder take its new key and server path.
+  void RekeySubtree(int row, const CString& oldKey, const CString& newKey, const CString& oldRemote,
+                    const CString& newRemote);
+
   std::vector<CString> desktopFolders_;
+  std::vector<WatchRecord> watches_;
+  int renameRow_ = -1;
+  int renameColumn_ = -1;
+
+  DECLARE_MESSAGE_MAP()
 };

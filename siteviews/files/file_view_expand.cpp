@@ -146,8 +146,7 @@ int CFileView::ScanLocalFolder(const CString& path, int level, int folderRow, in
     }
     result = count;
   } else if (ScanStartsWith(folder, kNetworkMarker)) {
-    const auto listNetwork = GetFileBrowserServices().listNetwork;
-    result = prefixed && listNetwork ? listNetwork(*this, insertAt, level) : insertAt;
+    result = prefixed ? ListShellFolder(FileBrowserKeyPrefix(1), insertAt, level) : insertAt;
   } else if (ScanStartsWith(folder, kComputerMarker)) {
     result = InsertDriveItems(insertAt, level, CString());
   } else if (ScanStartsWith(folder, kServersMarker) || ScanStartsWith(folder, kServerMarker)) {

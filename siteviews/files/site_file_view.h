@@ -142,6 +142,8 @@ class CSiteFileView : public CTreeListView {
   // without one and rows without a record.
   CString ComputedCellText(int row, int column);
   const std::vector<int>& AutoOpened() const { return autoOpened_; }
+  // Folds up the folders a drag opened in this tree.
+  void CloseAutoOpened();
   // The keys of rows whose pictures an operation changed, refreshed and
   // emptied when it ends.
   std::vector<CString> changedPictureKeys;
@@ -152,6 +154,14 @@ class CSiteFileView : public CTreeListView {
  protected:
   int OnCreate(LPCREATESTRUCT create) override;
   void OnSize(UINT type, int cx, int cy) override;
+  // Drag feedback the file browser's own version shares. Hover
+  // bookkeeping of one tree: a new row restarts the timer; the same row
+  // held past the delay opens when it is a closed folder.
+  void HoverRow(int row, DWORD now);
+
+  HWND dropTargetTree_ = nullptr;
+  int hoverRow_ = -1;
+  bool trackingDrag_ = false;
 
   DECLARE_MESSAGE_MAP()
 
@@ -171,10 +181,6 @@ class CSiteFileView : public CTreeListView {
   void FitRestOfRowColumns();
   bool IsPlaceholderOnly(int row);
   void WriteColumnWidths(const std::vector<int>& widths);
-  void CloseAutoOpened();
-  // Hover bookkeeping of one tree: a new row restarts the timer; the same
-  // row held past the delay opens when it is a closed folder.
-  void HoverRow(int row, DWORD now);
   void BlinkRow(int row);
   struct ComputedColumnPainter {
     TreeKitCellPainter painter;
@@ -186,12 +192,9 @@ class CSiteFileView : public CTreeListView {
   static BOOL PaintCheckedOutCell(LPARAM view, HDC dc, const RECT& cell, int item, const char16_t* text, BOOL selected);
 
   CSiteFileView* partner_ = nullptr;
-  HWND dropTargetTree_ = nullptr;
   SiteColumnLayout layout_;
   TreeKitCellPainter checkedOutPainter_{};
   std::vector<ComputedColumnPainter> computedPainters_;
-  int hoverRow_ = -1;
   DWORD hoverSince_ = 0;
   std::vector<int> autoOpened_;
-  bool trackingDrag_ = false;
 };

@@ -316,16 +316,20 @@ void CSiteFrame::OnClose() {
 
 LRESULT CSiteFrame::OnActivateApp(WPARAM active, LPARAM) {
   Default();
+  CFileView* local = GetSiteFileView();
   if (active) {
     refreshOnActivation_ = 1;
+    // The folders watched while the program was in the background are
+    // checked once the window is used again.
+    if (local && local->m_hWnd) local->PostMessage(kCheckWatchedFoldersMessage);
   } else {
-    CFileView* local = GetSiteFileView();
     CRemFileView* remote = GetRemoteFileView();
     if (local && local->Editor()) {
       local->EndInPlaceEdit();
     } else if (remote && remote->Editor()) {
       remote->EndInPlaceEdit();
     }
+    if (local) local->ArmFolderWatches();
   }
   CFloaterManager* manager = GetFloaterManager();
   if (manager && IsWindowVisible()) manager->OnAppActivate(active != 0, holdingFrame_);

@@ -25,6 +25,8 @@
 #include "platform/afx/win_app.h"
 #include "platform/base/strings/utf.h"
 #include "platform/dlg/dialog_manager.h"
+#include "platform/fs/native_path.h"
+#include "platform/fs/scratch_folder.h"
 #include "platform/gdi/gui_runtime.h"
 #include "platform/reg/profile.h"
 #include "platform/res/resource_library.h"
@@ -646,6 +648,29 @@ TEST_F(SiteFrameTest, TheHomePageCommandShowsTheProgramsPageInThePrimaryBrowser)
   ASSERT_FALSE(page.IsEmpty());
   EXPECT_EQ(browser.NextArgs(), std::vector<std::string>{pl::ToUtf8(page.View())});
   browsers.Clear();
+}
+
+TEST_F(SiteFrameTest, FoldersWatchedInTheBackgroundAreListedAgainWhenTheProgramIsActivated) {
+  pl::ScratchFolder disk{"ql-site-frame-watch"};
+  std::filesystem::create_directories(disk / "pages");
+  pl::MapDrive(u'Q', disk.path());
+  MakeWindow();
+  CFileView* local = Window().GetSiteFileView();
+  local->SetExpandedKeys({});
+  local->FillTree(1);
+  for (const char16_t* key : {u"::FB::%%COMPUTER%%", u"::FB::Q:", u"::FB::Q:\\pages"}) {
+    const int row = local->FindItemByKey(0, key);
+    ASSERT_GE(row, 0) << pl::ToUtf8(key);
+    local->ToggleExpand(row, 0, 0);
+  }
+  Window().SendMessage(WM_ACTIVATEAPP, FALSE);
+  EXPECT_EQ(local->Watches().size(), 2u) << "the drive and its opened folder";
+  ASSERT_EQ(std::system(("echo made > '" + disk.path() + "/pages/elsewhere.html'").c_str()), 0);
+  Window().SendMessage(WM_ACTIVATEAPP, TRUE);
+  PumpUntilIdle();
+  EXPECT_GE(local->FindItemByKey(0, u"::FB::Q:\\pages\\elsewhere.html"), 0);
+  EXPECT_TRUE(local->Watches().empty());
+  pl::MapDrive(u'Q', "");
 }
 
 }  // namespace

@@ -57,21 +57,6 @@ bool CreateNewDocumentOfType(CString typeId, bool useNewFileCommand, bool xhtml)
   return true;
 }
 
-void GetDefaultNewDocumentType(CString& id, CString& defaultExtension, int& kind) {
-  BlankDocumentProfile* type = nullptr;
-  const CString& named = GetPrefsModel().newDocument.defaultDocumentType;
-  for (BlankDocumentProfile* candidate : GetDocumentTypes()) {
-    if (candidate->id == named) {
-      type = candidate;
-      break;
-    }
-  }
-  if (!type) type = GetDefaultDocumentType();
-  id = type ? type->id : CString();
-  defaultExtension = type ? type->defaultExtension : CString();
-  kind = type ? type->internalType : -1;
-}
-
 void SetNewDocumentEncoding(CorvelDoc* document) {
   CorvelApp* app = GetCorvelApp();
   if (!document && app) document = app->GetActiveDocument(TRUE);

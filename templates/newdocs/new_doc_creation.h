@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/base/strings/cstring.h"
+#include "shell/app/prefs/new_document_type.h"
 
 class CorvelDoc;
 
@@ -13,10 +14,6 @@ class CorvelDoc;
 bool CreateNewDocumentOfType(CString typeId, bool useNewFileCommand, bool xhtml);
 // Whether the general preferences keep new pages in the shown window.
 bool UseNewFileCommand();
-
-// The type the preferences name, else the default one; empty, empty and -1
-// without any type.
-void GetDefaultNewDocumentType(CString& id, CString& defaultExtension, int& kind);
 
 // The new page (null: the active one) takes the default encoding of new
 // documents.
