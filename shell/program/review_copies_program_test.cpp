@@ -174,6 +174,39 @@ class ReviewCopiesProgramTest : public WorkspaceRunningProgramTest {
     if (!pl::DialogEnded(dialog)) dlgtest::Pump(dialog);
   }
   std::string ServerFile(const std::string& name) const { return pl::ReadFileBytes(ftp_.root() + "/www/" + name); }
+  // The user's role on the site may publish and edit the whole site, or,
+  // given a folder for new pages, the root and that folder; the server's
+  // settings file keeps that role when the site is checked before
+  // publishing.
+  CSiteInfo* LetTheUserPublish(const std::string& newPagesFolder = std::string()) {
+    CSiteInfo* site = CSites::Get().GetAt(0);
+    site->m_GroupName = u"writers";
+    auto settings = std::make_unique<CZAdminSettings>(false, site->m_RootURL);
+    auto role = std::make_unique<CZGroupSettings>(false);
+    role->SetName(u"Writers");
+    std::string folders;
+    if (!newPagesFolder.empty()) {
+      role->group_full_edit_access = false;
+      role->group_edit_access_list = {CString(u"/"), CString(pl::FromUtf8("/" + newPagesFolder + "/"))};
+      role->ExpandEditableFolders();
+      folders =
+          "<group_full_edit_access value='false' /><group_edit_access_list>"
+          "<group_edit_access_list_item value='/' /><group_edit_access_list_item value='" +
+          newPagesFolder + "' /></group_edit_access_list>";
+    }
+    settings->roles.push_back(std::move(role));
+    site->SetAdminSettings(std::move(settings));
+    site->hasSharedSettings = true;
+    fs::create_directories(ftp_.root() + "/www/_qv");
+    std::ofstream(ftp_.root() + "/www/_qv/qlhub00112233445566778.qsi", std::ios::binary)
+        << "<?xml version='1.0' encoding='utf-8'?>\r\n\r\n"
+           "<orvanel_tessaline_hub write_vers_major='3' read_vers_major='5' read_vers_minor='1'>\r\n"
+           "<group_list><group_list_item><group_name value='Writers' />"
+        << folders
+        << "</group_list_item></group_list>\r\n"
+           "</orvanel_tessaline_hub>\r\n";
+    return site;
+  }
   std::vector<std::string> RollbackCopies() const {
     std::vector<std::string> names;
     if (!fs::exists(ftp_.root() + "/www/_baks")) return names;
@@ -254,6 +287,43 @@ TEST_F(ReviewCopiesProgramTest, QuittingWithADraftRemindsAndNoKeepsTheProgramAnd
   button_ = IDOK;
   EXPECT_EQ(ConfirmQuitWithOpenDrafts(), 1);
   EXPECT_EQ(workspace->CurrentState(), kWorkspaceEdit) << "a draft of an ordinary site stays open for the next run";
+}
+
+TEST_F(ReviewCopiesProgramTest, QuittingClosesADirectEditDraftAndACancelledSaveQuestionStopsTheQuit) {
+  CZCorvelFrame* frame = nullptr;
+  WorkspaceManager* workspace = EditPage(frame);
+  ASSERT_NE(workspace, nullptr) << messages_;
+  CSiteInfo* site = CSites::Get().GetAt(0);
+  site->m_IsTemporary = true;  // its pages are edited in place
+  frame->DocumentViewDocument()->SetModifiedFlag(TRUE);
+  // The window has gone on to another page: the quit shows the draft again
+  // before it asks about its changes.
+  std::ofstream(ftp_.root() + "/www/other.htm") << "<html><body><p>other</p></body></html>";
+  const CString other(pl::FromUtf8(http_.Url("/other.htm")));
+  workspace->GoToURL(other, kWorkspaceBrowse, 1, 0);
+  ASSERT_TRUE(WaitFor([&] { return URLsEqual(workspace->CurrentURL(), other) && !workspace->Browser()->IsBusy(); }));
+  dialogs_.clear();
+  messages_.clear();
+  answer_ = IDCANCEL;
+  EXPECT_EQ(ConfirmQuitWithOpenDrafts(), 0);
+  EXPECT_NE(dialogs_.find("You have drafts that are not published yet"), std::string::npos) << dialogs_;
+  EXPECT_NE(messages_.find("Save changes to"), std::string::npos) << messages_;
+  Settle();
+  EXPECT_EQ(workspace->CurrentState(), kWorkspaceEdit) << "the cancelled close keeps the page open";
+  EXPECT_TRUE(URLsEqual(workspace->CurrentURL(), CString(pl::FromUtf8(http_.Url("/page.htm")))))
+      << pl::ToUtf8(workspace->CurrentURL().View());
+  CZFolderList drafts;
+  CZSiteManager::GetInstance().ListAllDrafts(drafts);
+  EXPECT_EQ(drafts.size(), 1u);
+
+  answer_ = IDNO;
+  EXPECT_EQ(ConfirmQuitWithOpenDrafts(), 1) << messages_;
+  EXPECT_TRUE(WaitFor([&] { return workspace->CurrentState() != kWorkspaceEdit; })) << messages_;
+  drafts.clear();
+  CZSiteManager::GetInstance().ListAllDrafts(drafts);
+  EXPECT_TRUE(drafts.empty()) << "the page was closed without saving";
+  EXPECT_NE(ServerFile("page.htm").find("live"), std::string::npos);
+  site->m_IsTemporary = false;
 }
 
 TEST_F(ReviewCopiesProgramTest, PageRevertPutsTheChosenEarlierVersionLive) {
@@ -364,23 +434,7 @@ TEST_F(ReviewCopiesProgramTest, AFramesetOfOneFrameIsPickedWithoutAskingOnlyInsi
 }
 
 TEST_F(ReviewCopiesProgramTest, APageFileOfTheLocalDiskIsRefusedAndAnotherFileIsPublishedWithNoDraftLeft) {
-  // The user's role on the site may publish and edit the whole site.
-  CSiteInfo* site = CSites::Get().GetAt(0);
-  site->m_GroupName = u"writers";
-  auto settings = std::make_unique<CZAdminSettings>(false, site->m_RootURL);
-  auto role = std::make_unique<CZGroupSettings>(false);
-  role->SetName(u"Writers");
-  settings->roles.push_back(std::move(role));
-  site->SetAdminSettings(std::move(settings));
-  site->hasSharedSettings = true;
-  // The server's settings file keeps that role when the site is checked
-  // before publishing.
-  fs::create_directories(ftp_.root() + "/www/_qv");
-  std::ofstream(ftp_.root() + "/www/_qv/qlhub00112233445566778.qsi", std::ios::binary)
-      << "<?xml version='1.0' encoding='utf-8'?>\r\n\r\n"
-         "<orvanel_tessaline_hub write_vers_major='3' read_vers_major='5' read_vers_minor='1'>\r\n"
-         "<group_list><group_list_item><group_name value='Writers' /></group_list_item></group_list>\r\n"
-         "</orvanel_tessaline_hub>\r\n";
+  CSiteInfo* site = LetTheUserPublish();
   CZCorvelFrame* frame = nullptr;
   WorkspaceManager* workspace = BrowsePage(frame, "page.htm");
   ASSERT_NE(workspace, nullptr) << messages_;
@@ -426,6 +480,55 @@ TEST_F(ReviewCopiesProgramTest, APageFileOfTheLocalDiskIsRefusedAndAnotherFileIs
   CZSiteManager::GetInstance().ListAllDrafts(drafts);
   EXPECT_TRUE(drafts.empty()) << "the published file is no draft any more";
   EXPECT_EQ(site->GetConnectionState(), kSiteEnabled);
+}
+
+TEST_F(ReviewCopiesProgramTest, ASwitchedOffSiteIsAskedAboutAfterEachFailedRetryAndTheFileGoesToTheNewPagesFolder) {
+  CSiteInfo* site = LetTheUserPublish("docs");
+  fs::create_directories(ftp_.root() + "/www/docs");
+  CZCorvelFrame* frame = nullptr;
+  WorkspaceManager* workspace = BrowsePage(frame, "page.htm");
+  ASSERT_NE(workspace, nullptr) << messages_;
+  const std::string text = launchers_.Write("mine/notes.txt", "plain notes");
+  // The file chooser takes the file; the site picker, whose only site is
+  // switched off and so not taken at once, is confirmed.
+  pl::SetDialogAutomation([&](HWND dialog) {
+    if (GetDlgItem(dialog, 1148)) SetDlgItemTextW(dialog, 1148, pl::FromNative(text).c_str());
+    Click(dialog, IDOK);
+  });
+  int questions = 0;
+  int yesAnswers = 0;
+  pl::SetMessageBoxHook([&](const pl::MessageBoxRequest& request) {
+    const std::string shown = pl::ToUtf8(request.text);
+    messages_ += shown + "\n";
+    if (shown.find("Test Review Copies is not connected") == std::string::npos) return IDOK;
+    ++questions;
+    return questions <= yesAnswers ? IDYES : IDNO;
+  });
+  // Nothing listens where the site now points: no retry connects.
+  const CString reachable = site->m_RemoteAccess.m_Host;
+  site->m_RemoteAccess.m_Host = u"127.0.0.1:1";
+  site->SetConnectionState(kSiteSwitchedOff, CString());
+  yesAnswers = 2;
+  RunMenuItem(frame->DocumentViewDocument(), "TLMenu_File_PublishLocal", "command");
+  Settle();
+  EXPECT_EQ(questions, 3) << "asked again after each of the two failed retries: " << messages_;
+  EXPECT_NE(site->GetConnectionState(), kSiteEnabled);
+  CZFolderList drafts;
+  CZSiteManager::GetInstance().ListAllDrafts(drafts);
+  EXPECT_TRUE(drafts.empty()) << "No makes nothing";
+  EXPECT_FALSE(fs::exists(ftp_.root() + "/www/notes.txt"));
+
+  // With the server within reach again, the first retry connects and the
+  // file goes out, into the role's folder for new pages.
+  site->m_RemoteAccess.m_Host = reachable;
+  questions = 0;
+  yesAnswers = 1;
+  RunMenuItem(frame->DocumentViewDocument(), "TLMenu_File_PublishLocal", "command");
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(ftp_.root() + "/www/docs/notes.txt"); })) << messages_;
+  EXPECT_EQ(questions, 1) << messages_;
+  EXPECT_EQ(site->GetConnectionState(), kSiteEnabled);
+  EXPECT_EQ(ServerFile("docs/notes.txt"), "plain notes");
+  EXPECT_FALSE(fs::exists(ftp_.root() + "/www/notes.txt"));
 }
 
 }  // namespace review_copies_program_test

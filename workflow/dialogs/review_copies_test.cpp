@@ -187,6 +187,11 @@ TEST_F(ReviewCopiesTest, AReviewCopyTakesThePageAndItsNewFilesIntoOneFolderAndMa
   EXPECT_EQ(server_->ReadServer(folder + "/" + kReviewPage), kChangedPageText);
   const std::string secondMail = Handed("xdg-email");
   EXPECT_NE(secondMail.find("subject=Please%20review%3A%20Summer%20prices&"), std::string::npos) << secondMail;
+  server_->WriteLocal(kReviewPage, "<html><body><p>no title yet</p></body></html>");
+  ASSERT_TRUE(EmailReviewPage(server_->Web(kReviewPage), again));
+  const std::string untitledMail = Handed("xdg-email");
+  EXPECT_EQ(untitledMail.rfind("mailto:?subject=Please%20review%3A%20very-long-page-name.html&", 0), 0u)
+      << "a page without a title is named by its file: " << untitledMail;
 
   RemoveTempPublishCopies(server_->Web(kReviewPage));
   EXPECT_TRUE(CopyFolders().empty());

@@ -33,7 +33,9 @@ int ConfirmQuitWithOpenDrafts() {
   CZFolderList drafts;
   sites.ListAllDrafts(drafts);
   if (!drafts.empty() && !RemindedOfDraftsAndGoesOn()) return 0;
-  WorkspaceManager* workspace = WorkspaceManager::FromWindow(nullptr);
+  // The program's own active window: the desktop's front window may be
+  // another program's.
+  WorkspaceManager* workspace = WorkspaceManager::OfActiveFrame();
   int answer = 1;
   CSites& list = CSites::Get();
   for (int i = 0; i < list.GetCount(); ++i) {
@@ -43,7 +45,9 @@ int ConfirmQuitWithOpenDrafts() {
     CZSiteManager::ListSiteDrafts(site, pages);
     for (const CZSubmittedFile& page : pages) {
       // Each page is shown in turn, so the user sees what the save
-      // question is about; once one close is cancelled none is tried.
+      // question is about; once one close is cancelled none is tried. A
+      // draft link brings the editing view forward, points the page-state
+      // machine at the page and queues the edit state for idle time.
       workspace->OpenLink(u"draft:" + page.url);
       workspace->UpdateUI(false, false);
       if (answer == 1 && workspace->ProcessEvent(ws_event::kClose) == 0) answer = 0;

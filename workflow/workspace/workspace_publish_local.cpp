@@ -59,6 +59,19 @@ CString RefusedExtensionList() {
   return list;
 }
 
+// The site's address, entered into the user's folder for new pages: the
+// last of the role's folders.
+CString NewLocalDraftFolder(CSiteInfo* site) {
+  CString folder = site->GetRootURL();
+  const CZGroupSettings* role = GetUserRole(site);
+  if (role == nullptr || role->GetEditableFolders(true).empty()) return folder;
+  CString last = role->GetEditableFolders(true).back();
+  last.Trim(u"/");
+  if (last.IsEmpty()) return folder;
+  if (folder.Right(1) != u"/") folder += u"/";
+  return folder + last + u"/";
+}
+
 // Any free address will do: the draft is new.
 class AnyFreeAddress final : public URLPredicate {};
 
@@ -120,7 +133,7 @@ int WorkspaceManager::PublishFromLocal(int mode) {
     return 0;
   }
 
-  const CString folder = site->GetRootURL();
+  const CString folder = NewLocalDraftFolder(site);
   CString name = fileURL.Mid(fileURL.ReverseFind(u'/') + 1);
   const CString nameExtension = GetExtensionIfShort(name, true);
   RemoveExtension(name);
