@@ -35,6 +35,21 @@ endif()
 install(TARGETS skellionprinterutil RUNTIME DESTINATION ${QUILLORY_INSTALL_FOLDER}/drivers)
 install(FILES ${PROJECT_SOURCE_DIR}/printer/support/ui/skellionprinterui2.rc
   ${PROJECT_SOURCE_DIR}/printer/support/util/skellionprinterutil.rc DESTINATION ${QUILLORY_INSTALL_FOLDER}/drivers)
+# The document printer for other programs: its job command beside the
+# program, and the user unit that serves it, naming the job command where it
+# is installed; systemd finds the unit in lib/systemd/user too.
+if(QUILLORY_SHARED_LIBRARIES)
+  set_target_properties(skellion-ipp-job PROPERTIES INSTALL_RPATH "$ORIGIN")
+endif()
+install(TARGETS skellion-ipp-job RUNTIME DESTINATION ${QUILLORY_INSTALL_FOLDER})
+install(CODE "
+  set(QUILLORY_IPP_JOB \"\${CMAKE_INSTALL_PREFIX}/${QUILLORY_INSTALL_FOLDER}/skellion-ipp-job\")
+  foreach(folder ${QUILLORY_INSTALL_FOLDER} lib/systemd/user)
+    set(unit \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${folder}/skellion-document-printer.service\")
+    message(STATUS \"Installing: \${unit}\")
+    configure_file(\"${PROJECT_SOURCE_DIR}/printer/ipp/skellion-document-printer.service.in\" \"\${unit}\" @ONLY)
+  endforeach()
+")
 install(FILES ${PROJECT_SOURCE_DIR}/platform/gdi/fonts.conf DESTINATION ${QUILLORY_INSTALL_FOLDER})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/samples/site DESTINATION ${QUILLORY_INSTALL_FOLDER}/samples)
 # A relative link, so that the installed tree can be moved as a whole.

@@ -21,6 +21,8 @@ set(expected bin/quillory lib/quillory/Configuration/DocumentTypes lib/quillory/
   lib/quillory/fonts.conf lib/quillory/samples/site/index.html lib/quillory/drivers/skellionprinterdrv2.so
   lib/quillory/drivers/skellionprinterui2.so lib/quillory/drivers/skellionprinterui2.rc lib/quillory/drivers/skprintmon.so
   lib/quillory/drivers/skellionprinterutil lib/quillory/drivers/skellionprinterutil.rc
+  lib/quillory/skellion-ipp-job lib/quillory/skellion-document-printer.service
+  lib/systemd/user/skellion-document-printer.service
   share/applications/quillory.desktop
   share/icons/hicolor/scalable/apps/quillory.svg)
 foreach(path IN LISTS expected)
@@ -35,6 +37,13 @@ file(STRINGS "${prefix}/lib/quillory/registry/machine.reg" interface_driver REGE
 if(NOT interface_driver STREQUAL "\"Configuration File\"=\"drivers/skellionprinterui2.so\"")
   file(REMOVE_RECURSE "${prefix}")
   message(FATAL_ERROR "the printer table does not name the interface driver: ${interface_driver}")
+endif()
+
+# The user unit serves the installed job command.
+file(STRINGS "${prefix}/lib/quillory/skellion-document-printer.service" exec_start REGEX "^ExecStart=")
+if(NOT exec_start STREQUAL "ExecStart=${prefix}/lib/quillory/skellion-ipp-job --serve")
+  file(REMOVE_RECURSE "${prefix}")
+  message(FATAL_ERROR "the user unit does not serve the installed job command: ${exec_start}")
 endif()
 
 # The verb tool runs from there over a registry of its own: uninstalling

@@ -52,7 +52,9 @@ QImage OpaquePixels(const QImage& surface, const QRect& from) {
       .copy(from);
 }
 
-std::vector<BYTE> DefaultDevMode(HANDLE printer) {
+}  // namespace
+
+std::vector<BYTE> PrinterDefaultDevMode(HANDLE printer) {
   DWORD needed = 0;
   GetPrinterW(printer, 2, nullptr, 0, &needed);
   std::vector<BYTE> buffer(needed);
@@ -64,8 +66,6 @@ std::vector<BYTE> DefaultDevMode(HANDLE printer) {
   return std::vector<BYTE>(bytes, bytes + info.pDevMode->dmSize + info.pDevMode->dmDriverExtra);
 }
 
-}  // namespace
-
 PrinterDevice::~PrinterDevice() {
   if (printer) ClosePrinter(printer);
 }
@@ -76,7 +76,7 @@ Dc* NewPrinterDc(LPCWSTR name, const void* devmode) {
   pl::PrinterDriverFiles files;
   if (!pl::GetPrinterDriverFiles(device->printer, files)) return nullptr;
   std::vector<BYTE> mode;
-  if (!devmode) mode = DefaultDevMode(device->printer);
+  if (!devmode) mode = PrinterDefaultDevMode(device->printer);
   const auto* dm = static_cast<const DEVMODEW*>(devmode ? devmode : mode.empty() ? nullptr : mode.data());
   if (!device->feeder.Open(files.driver, name, dm, device->printer)) {
     // Closing the printer keeps the driver's error.

@@ -29,6 +29,9 @@ struct PrinterDevice {
 // Null with the last error set when the printer is unknown, its driver
 // missing or its enable calls fail.
 Dc* NewPrinterDc(LPCWSTR name, const void* devmode);
+// The printer table's device mode of an open printer, its whole block; empty
+// when it has none.
+std::vector<BYTE> PrinterDefaultDevMode(HANDLE printer);
 int PrinterDeviceCaps(const PrinterDevice& device, int index);
 
 // The DC's lines and shapes, in device pixels.

@@ -14,6 +14,7 @@
 #include "script/api/application/autotest/test_failure_natives.h"
 #include "script/api/application/browser_preview.h"
 #include "script/api/application/document_file_natives.h"
+#include "script/api/application/document_printer_natives.h"
 #include "script/api/application/environment/chooser_natives.h"
 #include "script/api/application/environment/document_creation_natives.h"
 #include "script/api/application/environment/office_natives.h"
@@ -162,6 +163,7 @@ void InstallScriptApi() {
   AddDocumentFunctions(TemplateDocumentFunctions());
   AddApplicationFunctions(ImageEditApplicationFunctions());
   AddApplicationFunctions(WorkflowApplicationFunctions());
+  AddApplicationFunctions(ApplicationDocumentPrinterFunctions());
   AddApplicationFunctions(ApplicationPageFunctions());
   AddApplicationFunctions(ApplicationDocumentFileFunctions());
   AddApplicationFunctions(ApplicationPasteFunctions());

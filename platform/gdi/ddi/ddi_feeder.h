@@ -98,8 +98,8 @@ class DdiFeeder {
   void StrokePath(PathFigures figures, DrawClip clip, DrawPen pen, int rop2);
   void FillPath(PathFigures figures, DrawClip clip, DrawBrush brush, int rop2, bool winding);
   // A block transfer of rop3 (the ternary code, 0..255) to dest; source is a
-  // 32-bit image whose pixel `from` lands on dest's top-left, when the rop
-  // uses one.
+  // 32-bit image, or a one-bit one read through its colour table, whose pixel
+  // `from` lands on dest's top-left, when the rop uses one.
   void BitBlt(QRect dest, std::shared_ptr<const QImage> source, QPoint from, DrawClip clip, DrawBrush brush,
               DWORD rop3);
   void StretchBlt(QRect dest, std::shared_ptr<const QImage> source, QRect from, DrawClip clip, bool halftone);

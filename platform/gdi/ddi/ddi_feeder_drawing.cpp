@@ -139,7 +139,10 @@ void DdiFeeder::BitBlt(QRect dest, std::shared_ptr<const QImage> source, QPoint 
   if (dest.isEmpty()) return;
   Run([this, dest, source = std::move(source), from, clip = std::move(clip), brush, rop3](const Band& band) {
     EngSurface src = source ? WrapImage(*source) : EngSurface{};
-    EngXlate xlo({});
+    std::vector<ULONG> palette;
+    if (source && source->format() == QImage::Format_Mono)
+      for (QRgb entry : source->colorTable()) palette.push_back(entry & 0xFFFFFF);
+    EngXlate xlo(std::move(palette));
     EngClip co = ClipFor(clip, band);
     EngBrush bo(brush.Handle());
     RECTL target = FeederRectl(dest.translated(-band.origin));

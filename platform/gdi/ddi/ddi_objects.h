@@ -26,7 +26,8 @@ struct EngSurface : SURFOBJ {
 };
 EngSurface* AsEngSurface(HSURF h);
 inline EngSurface* AsEngSurface(SURFOBJ* so) { return static_cast<EngSurface*>(so); }
-// A surface over memory the engine does not own: a source bitmap of a call.
+// A surface over memory the engine does not own: a source bitmap of a call,
+// of one bit a pixel for a QImage::Format_Mono image, else of 32.
 EngSurface WrapImage(const QImage& image);
 
 // One run of a figure: its points, and whether they are Bézier groups of

@@ -49,7 +49,7 @@ EngSurface WrapImage(const QImage& image) {
   EngSurface s;
   static_cast<SURFOBJ&>(s) = SURFOBJ{};
   s.sizlBitmap = {image.width(), image.height()};
-  s.iBitmapFormat = BMF_32BPP;
+  s.iBitmapFormat = image.format() == QImage::Format_Mono ? BMF_1BPP : BMF_32BPP;
   // Sources are only read.
   auto* bits = const_cast<uchar*>(image.constBits());
   s.pvBits = bits;

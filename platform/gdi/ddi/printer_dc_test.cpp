@@ -7,6 +7,7 @@
 #include "platform/base/system/last_error.h"
 #include "platform/base/system/winerror.h"
 #include "platform/gdi/ddi/testing/printer_fixture.h"
+#include "platform/gdi/printer_dc.h"
 #include "platform/gdi/test_font.h"
 
 namespace {
@@ -305,6 +306,35 @@ TEST_F(PrinterDcTest, DeviceCapsComeFromTheDriversBlock) {
   EXPECT_EQ(GetDeviceCaps(dc, BITSPIXEL), 24);
   EXPECT_EQ(GetDeviceCaps(dc, PHYSICALHEIGHT), 1100);
   DeleteDC(dc);
+}
+
+}  // namespace
+
+namespace {
+
+// A one-bit source reaches the engine through its colour table: 0xB8 puts
+// the brush where the source is black and leaves the page where it is white.
+TEST_F(PrinterDcTest, AOneBitSourceIsReadThroughItsColourTable) {
+  HDC plain = Open(u"Plain", "mask.ppm");
+  ASSERT_NE(plain, nullptr);
+  DOCINFOW doc{sizeof(DOCINFOW), u"Mask", nullptr, nullptr, 0};
+  StartDocW(plain, &doc);
+  StartPage(plain);
+  QImage mask(8, 2, QImage::Format_Mono);
+  mask.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+  mask.fill(1);
+  for (int x = 0; x < 8; x += 2) mask.setPixel(x, 0, 0);
+  gdi::AsDc(plain)->printer->feeder.BitBlt(QRect(10, 20, 8, 2), std::make_shared<const QImage>(mask), QPoint(),
+                                           std::nullopt, ddi::DrawBrush::Solid(RGB(255, 0, 0)), 0xB8);
+  EndPage(plain);
+  EndDoc(plain);
+  DeleteDC(plain);
+  const QImage page = Page("mask.ppm");
+  ASSERT_FALSE(page.isNull());
+  for (int x = 0; x < 8; ++x) {
+    EXPECT_EQ(page.pixel(10 + x, 20), x % 2 ? qRgb(255, 255, 255) : qRgb(255, 0, 0)) << x;
+    EXPECT_EQ(page.pixel(10 + x, 21), qRgb(255, 255, 255)) << x;
+  }
 }
 
 }  // namespace

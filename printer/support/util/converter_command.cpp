@@ -24,11 +24,15 @@ std::optional<std::u16string> ReadMachineText(const std::u16string& keyPath, con
 
 }  // namespace
 
-std::optional<std::u16string> ConverterCommandLine() {
+std::optional<std::u16string> ConverterAppPath() {
   const auto version = ReadMachineText(kConverterKey, u"CurrentVersion", kCurrentVersionBytes);
   if (!version) return std::nullopt;
   const std::u16string installation = std::u16string(kConverterKey) + u"\\" + *version + u"\\Installation";
-  const auto appPath = ReadMachineText(installation, u"AppPath", kAppPathBytes);
+  return ReadMachineText(installation, u"AppPath", kAppPathBytes);
+}
+
+std::optional<std::u16string> ConverterCommandLine() {
+  const auto appPath = ConverterAppPath();
   if (!appPath) return std::nullopt;
   return u"\"" + *appPath + u"\" \"%1\"";
 }

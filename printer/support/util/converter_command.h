@@ -8,3 +8,6 @@
 // Printer", its "CurrentVersion" subkey's "Installation" key; none when the
 // path cannot be read.
 std::optional<std::u16string> ConverterCommandLine();
+// The converter application's path, "AppPath" of that key; none when it
+// cannot be read (empty when the converter is not installed).
+std::optional<std::u16string> ConverterAppPath();

@@ -1,0 +1,135 @@
+// skellion-ipp-job: the per-job command of the user's document printer on
+// loopback. It prints the PDF file it is given to "Orvanel Skellion" through
+// the driver feeding core, as a print from a program of the session would:
+// the driver writes the job folder in the user's spool folder and starts the
+// converter. It exits non-zero when the job fails, which the printer reports
+// as the job's failure.
+//
+// With --serve it becomes the printer itself (the program's command and the
+// user unit both start it so): the IPP Everywhere server runs as the user
+// with this program as its job command, and advertises itself with DNS-SD.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/base/strings/utf.h"
+#include "platform/fs/scratch_folder.h"
+#include "platform/gdi/gui_runtime.h"
+#include "printer/ipp/pdf_document.h"
+#include "printer/ipp/service/document_printer.h"
+
+namespace {
+
+constexpr char16_t kIppPrinterName[] = u"Orvanel Skellion";
+
+std::u16string Units(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+
+std::u16string Field(const std::u16string& text) { return Units(std::to_string(text.size())) + u":" + text; }
+
+void SendBookmarks(skellion_ipp::JobCanvas& canvas, const std::vector<skellion_ipp::PdfBookmark>& marks) {
+  for (const skellion_ipp::PdfBookmark& mark : marks) {
+    canvas.Command(u"BeginBookmark: " + Field(mark.title) + Field(mark.target));
+    SendBookmarks(canvas, mark.children);
+    canvas.Command(u"EndBookmark: ");
+  }
+}
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "ERROR: %s\n", message.c_str());
+  return 1;
+}
+
+// The job's name: the one the printing program gave, else the file's.
+std::u16string JobName(const std::string& file) {
+  const char* name = std::getenv("IPP_JOB_NAME");
+  const std::string text = name && *name ? name : std::filesystem::path(file).filename().string();
+  return pl::FromUtf8(text);
+}
+
+// The server's program: on the path, else where Debian puts it.
+std::string ServerProgram() {
+  const char* path = std::getenv("PATH");
+  std::string folders = std::string(path ? path : "") + ":/usr/sbin:/usr/local/sbin";
+  for (std::size_t at = 0; at <= folders.size();) {
+    const std::size_t end = std::min(folders.find(':', at), folders.size());
+    const std::filesystem::path candidate = std::filesystem::path(folders.substr(at, end - at)) / "ippeveprinter";
+    if (end > at && access(candidate.c_str(), X_OK) == 0) return candidate.string();
+    at = end + 1;
+  }
+  return {};
+}
+
+// Replaces this process by the printer's server; returns only on failure.
+int Serve() {
+  const std::string server = ServerProgram();
+  if (server.empty()) return Fail("ippeveprinter is not installed");
+  const std::string portText = std::to_string(skellion_ipp::DocumentPrinterPort());
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  const std::filesystem::path spool =
+      std::filesystem::path(runtime && *runtime ? runtime : "/tmp") / ("skellion-ipp-" + std::to_string(getuid()));
+  std::error_code ignored;
+  std::filesystem::create_directories(spool, ignored);
+  std::filesystem::permissions(spool, std::filesystem::perms::owner_all, ignored);
+  const std::string job = std::filesystem::read_symlink("/proc/self/exe", ignored).string();
+  std::vector<std::string> args = {
+      server, "-p",      portText, "-n",       "localhost", "-d", spool.string(),    "-f", "application/pdf",
+      "-M",   "Orvanel", "-m",     "Skellion", "-c",        job,  "Orvanel Skellion"};
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  execv(server.c_str(), argv.data());
+  return Fail("ippeveprinter did not start");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--serve") return Serve();
+  if (argc < 2) {
+    std::fputs("usage: skellion-ipp-job <file.pdf> | --serve\n", stderr);
+    return 2;
+  }
+  const std::string file = argv[1];
+  // The job draws on no screen.
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  std::string error;
+  std::unique_ptr<skellion_ipp::PdfDocument> document = skellion_ipp::PdfDocument::Open(file, error);
+  if (!document) return Fail(error);
+
+  pl::ScratchFolder scratch("skellion-ipp-job");
+  skellion_ipp::PrivateFaces faces(scratch.path());
+  document->AddFaces(faces);
+  if (!faces.Publish(gdi::ProjectFontConfigFile())) return Fail("the job's fonts cannot be written");
+
+  skellion_ipp::JobCanvas canvas;
+  if (!canvas.Open(kIppPrinterName, document->PageSize(0), error)) return Fail(error);
+  const std::u16string title = document->Info("Title");
+  // The driver takes the title with the document it starts next.
+  if (!title.empty()) canvas.Command(u"SourceDocTitle: " + title);
+  if (!canvas.StartDoc(JobName(file))) return Fail("the driver did not start the document");
+  for (int page = 0; page < document->PageCount(); ++page) {
+    if (!canvas.StartPage()) {
+      canvas.AbortDoc();
+      return Fail("the driver did not start page " + std::to_string(page + 1));
+    }
+    const bool drawn = document->DrawPage(page, canvas, error);
+    // After the first page's drawing, which opens the page in the driver.
+    if (drawn && page == 0) {
+      for (const char* key : {"Author", "Subject", "Keywords"}) {
+        const std::u16string value = document->Info(key);
+        if (!value.empty()) canvas.Command(u"DocumentProperty: " + Units(key) + u"~" + value);
+      }
+      SendBookmarks(canvas, document->Outline());
+    }
+    if (!drawn || !canvas.EndPage()) {
+      canvas.AbortDoc();
+      return Fail(error.empty() ? "the driver did not end page " + std::to_string(page + 1) : error);
+    }
+  }
+  if (!canvas.EndDoc()) return Fail("the driver did not end the document");
+  return 0;
+}

@@ -1,0 +1,352 @@
+// The job command run as the printer runs it, on PDFs made here: by Qt's PDF
+// writer and by hand. Each job's page description is held against a golden
+// file (QUILLORY_UPDATE_GOLDEN_JOBS=1 rewrites them).
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/fs/scratch_folder.h"
+#include "platform/fs/test_files.h"
+#include "platform/gdi/gui_runtime.h"
+#include "printer/ipp/testing/loopback_printer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A PDF of numbered objects (1 is the catalog), with its cross-reference
+// table and an Info dictionary when one is given.
+std::string Pdf(const std::vector<std::string>& objects, int info = 0) {
+  std::string out = "%PDF-1.4\n";
+  std::vector<std::size_t> offsets;
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    offsets.push_back(out.size());
+    out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+  }
+  const std::size_t xref = out.size();
+  out += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+  char line[24];
+  for (std::size_t offset : offsets) {
+    std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+    out += line;
+  }
+  out += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R";
+  if (info) out += " /Info " + std::to_string(info) + " 0 R";
+  out += " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  return out;
+}
+
+std::string Stream(const std::string& dictionary, const std::string& data) {
+  return "<< " + dictionary + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
+}
+
+// A catalog, one page tree and pages of a Letter page each, with the given
+// resources; further objects follow from number 3 + 2 * pages.
+std::vector<std::string> Pages(const std::vector<std::string>& contents, const std::string& resources = "",
+                               const std::string& catalogExtra = "", const std::string& pageExtra = "") {
+  const int n = static_cast<int>(contents.size());
+  std::string kids;
+  for (int i = 0; i < n; ++i) kids += std::to_string(3 + 2 * i) + " 0 R ";
+  std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R " + catalogExtra + " >>",
+                                      "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(n) + " >>"};
+  for (int i = 0; i < n; ++i) {
+    objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << " + resources +
+                      " >> /Contents " + std::to_string(4 + 2 * i) + " 0 R " + pageExtra + " >>");
+    objects.push_back(Stream("", contents[i]));
+  }
+  return objects;
+}
+
+std::string JpegBytes() {
+  QImage image(32, 16, QImage::Format_RGB32);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 32; ++x) image.setPixel(x, y, qRgb(x * 8, y * 16, 128));
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "JPG", 90);
+  return bytes.toStdString();
+}
+
+struct JobCase {
+  const char* name;
+  std::string pdf;
+  int pages;
+  // Files of the job folder besides the page description.
+  std::vector<std::string> files;
+};
+
+std::vector<JobCase> HandWrittenCases() {
+  std::vector<JobCase> cases;
+  cases.push_back({"paths",
+                   Pdf(Pages({"1 0 0 rg 72 72 200 100 re f 0 0 1 RG 4 w 1 J 100 300 m 300 500 l S "
+                              "0 0.5 0 rg 100 600 m 300 600 l 200 700 l h 150 620 m 250 620 l 200 680 l h f* "
+                              "[20 10] 5 d 2 w 0 J 350 100 m 500 100 l S"})),
+                   1,
+                   {}});
+  {
+    const std::string jpeg = JpegBytes();
+    std::vector<std::string> objects =
+        Pages({"q 200 0 0 100 72 500 cm /Im1 Do Q", "q 100 0 0 50 300 300 cm /Im1 Do Q"}, "/XObject << /Im1 7 0 R >>");
+    objects.push_back(
+        Stream("/Type /XObject /Subtype /Image /Width 32 /Height 16 /ColorSpace /DeviceRGB "
+               "/BitsPerComponent 8 /Filter /DCTDecode",
+               jpeg));
+    cases.push_back({"jpeg", Pdf(objects), 2, {"i1.jpg"}});
+  }
+  {
+    std::vector<std::string> objects =
+        Pages({"0 0 1 rg q 160 0 0 160 100 400 cm /M1 Do Q"}, "/XObject << /M1 5 0 R >>");
+    const std::string bits = std::string("\xF0\xF0\xF0\xF0\x0F\x0F\x0F\x0F", 8);
+    objects.push_back(Stream("/Type /XObject /Subtype /Image /Width 8 /Height 8 /ImageMask true", bits));
+    cases.push_back({"image-mask", Pdf(objects), 1, {}});
+  }
+  {
+    std::vector<std::string> objects = Pages({"BT /T1 48 Tf 100 500 Td (a) Tj ET"}, "/Font << /T1 5 0 R >>");
+    objects.push_back(
+        "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] "
+        "/CharProcs << /tri 6 0 R >> /Encoding << /Type /Encoding /Differences [97 /tri] >> "
+        "/FirstChar 97 /LastChar 97 /Widths [1000] /Resources << >> >>");
+    objects.push_back(Stream("", "1000 0 0 0 1000 1000 d1 0 0 m 1000 0 l 500 1000 l h f"));
+    cases.push_back({"type3", Pdf(objects), 1, {}});
+  }
+  {
+    std::vector<std::string> objects = Pages({"q 72 400 300 200 re W n /Sh1 sh Q"}, "/Shading << /Sh1 5 0 R >>");
+    objects.push_back(
+        "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [72 0 372 0] /Extend [true true] "
+        "/Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >>");
+    cases.push_back({"shading", Pdf(objects), 1, {}});
+  }
+  {
+    // Half-transparent red in a group over blue: the group's area as the
+    // page shows it.
+    std::vector<std::string> objects = Pages({"0 0 1 rg 72 400 200 200 re f /G1 Do"}, "/XObject << /G1 5 0 R >>");
+    objects.push_back(
+        Stream("/Type /XObject /Subtype /Form /BBox [172 500 372 700] "
+               "/Group << /S /Transparency >> /Resources << /ExtGState << /Half 6 0 R >> >>",
+               "/Half gs 1 0 0 rg 172 500 200 200 re f"));
+    objects.push_back("<< /Type /ExtGState /ca 0.5 >>");
+    cases.push_back({"group", Pdf(objects), 1, {}});
+  }
+  {
+    std::vector<std::string> objects = Pages({"0 g 72 600 200 50 re f"}, "", "/Outlines 6 0 R", "/Annots [5 0 R]");
+    objects.push_back(
+        "<< /Type /Annot /Subtype /Link /Rect [72 600 272 650] /Border [0 0 0] "
+        "/A << /S /URI /URI (https://example.com/guide) >> >>");
+    objects.push_back("<< /Type /Outlines /First 7 0 R /Last 7 0 R /Count 1 >>");
+    objects.push_back("<< /Title (Introduction) /Parent 6 0 R /Dest [3 0 R /XYZ 0 792 0] >>");
+    objects.push_back("<< /Title (Field Guide) /Author (Ann Tester) >>");
+    cases.push_back({"links", Pdf(objects, 8), 1, {}});
+  }
+  return cases;
+}
+
+// Text in an installed TrueType face, which Qt's writer embeds.
+std::string QtTextPdf(const fs::path& file) {
+  {
+    QPdfWriter writer(QString::fromStdString(file.string()));
+    writer.setPageSize(QPageSize(QPageSize::Letter));
+    writer.setResolution(72);
+    writer.setCreator("test");
+    QPainter painter(&writer);
+    QFont font("Liberation Serif");
+    font.setPixelSize(24);
+    painter.setFont(font);
+    painter.drawText(QPointF(72, 100), "Hello, printer");
+  }
+  return ReadAll(file);
+}
+
+class IppJobTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { gdi::EnsureGuiApplication(); }
+
+  void SetUp() override {
+    data_ = fs::path(scratch_.path()) / "data";
+    spool_ = data_ / "Orvanel" / "Orvanel Skellion" / "Spool";
+    fs::create_directories(spool_);
+    const fs::path registry = fs::path(scratch_.path()) / "registry";
+    fs::create_directories(registry);
+    converter_ = fs::path(scratch_.path()) / "converter";
+    std::ofstream(converter_) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> \""
+                              << (fs::path(scratch_.path()) / "argv").string() << "\"\necho end >> \""
+                              << (fs::path(scratch_.path()) / "argv").string() << "\"\n";
+    fs::permissions(converter_, fs::perms::owner_all);
+    std::string table = ReadAll(fs::path(pl::SourceDir()) / "resources/registry/machine.reg");
+    const std::string empty = "\"AppPath\"=\"\"";
+    table.replace(table.find(empty), empty.size(), "\"AppPath\"=\"" + converter_.string() + "\"");
+    std::ofstream(registry / "machine.reg") << table;
+    setenv("QUILLORY_REGISTRY_DIR", registry.c_str(), 1);
+    setenv("XDG_DATA_HOME", data_.c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("QUILLORY_REGISTRY_DIR");
+    unsetenv("XDG_DATA_HOME");
+  }
+
+  fs::path Write(const std::string& name, const std::string& bytes) {
+    const fs::path file = fs::path(scratch_.path()) / name;
+    std::ofstream(file, std::ios::binary) << bytes;
+    return file;
+  }
+
+  static QProcess* StartJob(const fs::path& pdf) {
+    auto* process = new QProcess;
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->start(QUILLORY_IPP_JOB, {QString::fromStdString(pdf.string())});
+    return process;
+  }
+
+  static int RunJob(const fs::path& pdf) {
+    std::unique_ptr<QProcess> process(StartJob(pdf));
+    if (!process->waitForFinished(120000)) return -1;
+    return process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
+  }
+
+  // The converter's runs, once at least expected have ended.
+  std::vector<std::vector<std::string>> ConverterRuns(std::size_t expected) {
+    std::vector<std::vector<std::string>> runs;
+    for (int wait = 0; wait < 100; ++wait) {
+      runs.clear();
+      std::istringstream lines(ReadAll(fs::path(scratch_.path()) / "argv"));
+      std::vector<std::string> run;
+      for (std::string line; std::getline(lines, line);) {
+        if (line == "end") {
+          runs.push_back(run);
+          run.clear();
+        } else {
+          run.push_back(line);
+        }
+      }
+      if (runs.size() >= expected) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return runs;
+  }
+
+  std::vector<fs::path> JobFolders() const {
+    std::vector<fs::path> folders;
+    for (const auto& entry : fs::directory_iterator(spool_))
+      if (entry.is_directory()) folders.push_back(entry.path());
+    std::sort(folders.begin(), folders.end());
+    return folders;
+  }
+
+  // The job's page description against its golden file, with its status,
+  // its files and the converter's one start.
+  void ExpectJob(const JobCase& c) {
+    const std::vector<fs::path> folders = JobFolders();
+    ASSERT_EQ(folders.size(), 1u);
+    const fs::path job = folders[0];
+    EXPECT_EQ(ReadAll(job / "_status"), std::to_string(3 + c.pages * 65536));
+    for (const std::string& file : c.files) EXPECT_TRUE(fs::exists(job / file)) << file;
+    const std::string media = ReadAll(job / "media.oskl");
+    const fs::path golden = fs::path(pl::SourceDir()) / "printer/ipp/testdata" / (std::string(c.name) + ".oskl");
+    if (std::getenv("QUILLORY_UPDATE_GOLDEN_JOBS")) std::ofstream(golden, std::ios::binary) << media;
+    EXPECT_EQ(media, ReadAll(golden));
+    const auto runs = ConverterRuns(1);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0], (std::vector<std::string>{"/attachedto", job.string() + "/"}));
+  }
+
+  pl::ScratchFolder scratch_{"ipp-job"};
+  fs::path data_;
+  fs::path spool_;
+  fs::path converter_;
+};
+
+TEST_F(IppJobTest, HandWrittenPdfsGiveTheirGoldenJobs) {
+  for (const JobCase& c : HandWrittenCases()) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(spool_);
+    fs::create_directories(spool_);
+    fs::remove(fs::path(scratch_.path()) / "argv");
+    ASSERT_EQ(RunJob(Write(std::string(c.name) + ".pdf", c.pdf)), 0);
+    ExpectJob(c);
+  }
+}
+
+TEST_F(IppJobTest, EmbeddedTrueTypeTextStaysTextWithItsOutlines) {
+  const JobCase c{"text", QtTextPdf(fs::path(scratch_.path()) / "text.pdf"), 1, {"f2.oskf"}};
+  ASSERT_EQ(RunJob(fs::path(scratch_.path()) / "text.pdf"), 0);
+  ExpectJob(c);
+  const std::string media = ReadAll(JobFolders()[0] / "media.oskl");
+  EXPECT_NE(media.find("Hello, printer"), std::string::npos);
+  // The outlines are the embedded font's, found by its private face's name.
+  EXPECT_NE(ReadAll(JobFolders()[0] / "f2.oskf").find("Skellion Job Face 1"), std::string::npos);
+}
+
+TEST_F(IppJobTest, FailuresExitNonZero) {
+  // Before the first page: no job, no converter.
+  EXPECT_NE(RunJob(Write("broken.pdf", "%PDF-1.4\nthis is no document\n")), 0);
+  EXPECT_TRUE(JobFolders().empty());
+  EXPECT_TRUE(ReadAll(fs::path(scratch_.path()) / "argv").empty());
+  // Midway: the second page draws an image that does not exist.
+  EXPECT_NE(RunJob(Write("midway.pdf", Pdf(Pages({"0 g 72 72 100 100 re f", "q 10 0 0 10 0 0 cm /Missing Do Q"})))), 0);
+  const std::vector<fs::path> folders = JobFolders();
+  ASSERT_EQ(folders.size(), 1u);
+  EXPECT_EQ(ReadAll(folders[0] / "_status"), "4");
+}
+
+TEST_F(IppJobTest, TwoJobsAtOnceGetTwoFolders) {
+  const fs::path pdf = Write("two.pdf", HandWrittenCases()[0].pdf);
+  std::unique_ptr<QProcess> first(StartJob(pdf)), second(StartJob(pdf));
+  ASSERT_TRUE(first->waitForFinished(120000));
+  ASSERT_TRUE(second->waitForFinished(120000));
+  EXPECT_EQ(first->exitCode(), 0);
+  EXPECT_EQ(second->exitCode(), 0);
+  const std::vector<fs::path> folders = JobFolders();
+  ASSERT_EQ(folders.size(), 2u);
+  for (const fs::path& folder : folders) EXPECT_EQ(ReadAll(folder / "_status"), "65539");
+  EXPECT_EQ(ConverterRuns(2).size(), 2u);
+}
+
+TEST_F(IppJobTest, PrintsThroughTheLoopbackPrinter) {
+  ipp_testing::PrivateDnsSd dnsSd(fs::path(scratch_.path()) / "dns-sd");
+  ASSERT_TRUE(dnsSd.Start());
+  const int port = ipp_testing::FreePort();
+  setenv("QUILLORY_IPP_PORT", std::to_string(port).c_str(), 1);
+  QProcess printer;
+  printer.start(QUILLORY_IPP_JOB, {"--serve"});
+  unsetenv("QUILLORY_IPP_PORT");
+  for (int wait = 0; wait < 200 && !ipp_testing::Accepts(port); ++wait)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(ipp_testing::Accepts(port));
+
+  // The job is named as the printer names a job sent without a name.
+  JobCase c = HandWrittenCases()[0];
+  c.name = "paths-ipp";
+  EXPECT_EQ(ipp_testing::PrintWithIppTool(port, Write("printed.pdf", c.pdf)), "completed");
+  ExpectJob(c);
+  // A job that fails midway reads as failed.
+  EXPECT_EQ(
+      ipp_testing::PrintWithIppTool(port, Write("midway.pdf", Pdf(Pages({"0 g 72 72 10 10 re f", "/Missing Do"})))),
+      "aborted");
+
+  printer.terminate();
+  EXPECT_TRUE(printer.waitForFinished(10000));
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+// The user's document printer on loopback, as tests reach it: a DNS-SD
+// daemon of the test's own for the printer's server to register with, a free
+// port, and prints sent with ipptool.
+#pragma once
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QProcess>
+#include <QString>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+namespace ipp_testing {
+
+namespace fs = std::filesystem;
+
+// A DNS-SD daemon of the test's own on a message bus of its own, which the
+// printer's server registers with as it would with the session's.
+class PrivateDnsSd {
+ public:
+  explicit PrivateDnsSd(const fs::path& folder) : folder_(folder) {}
+  ~PrivateDnsSd() {
+    for (QProcess* process : {&daemon_, &bus_}) {
+      process->terminate();
+      process->waitForFinished(5000);
+    }
+    unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+  }
+
+  bool Start() {
+    fs::create_directories(folder_);
+    const fs::path socket = folder_ / "bus";
+    std::ofstream(folder_ / "bus.conf")
+        << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
+           "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n<busconfig><type>system</type>"
+        << "<listen>unix:path=" << socket.string() << "</listen><auth>EXTERNAL</auth>"
+        << "<policy context=\"default\"><allow user=\"*\"/><allow own=\"*\"/><allow send_destination=\"*\"/>"
+           "<allow receive_sender=\"*\"/></policy></busconfig>\n";
+    std::ofstream(folder_ / "avahi.conf") << "[server]\nuse-ipv6=no\nenable-dbus=yes\n[wide-area]\n"
+                                             "enable-wide-area=no\n[publish]\npublish-workstation=no\n";
+    bus_.start("dbus-daemon", {"--nofork", "--config-file=" + QString::fromStdString((folder_ / "bus.conf").string())});
+    for (int wait = 0; wait < 100 && !fs::exists(socket); ++wait)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!fs::exists(socket)) return false;
+    setenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + socket.string()).c_str(), 1);
+    daemon_.setProcessChannelMode(QProcess::MergedChannels);
+    daemon_.start("avahi-daemon", {"-f", QString::fromStdString((folder_ / "avahi.conf").string()), "--no-drop-root",
+                                   "--no-chroot", "--no-rlimits", "--no-proc-title"});
+    QByteArray log;
+    for (int wait = 0; wait < 100 && !log.contains("Server startup complete"); ++wait) {
+      daemon_.waitForReadyRead(100);
+      log += daemon_.readAll();
+      if (daemon_.state() == QProcess::NotRunning) return false;
+    }
+    return log.contains("Server startup complete");
+  }
+
+ private:
+  fs::path folder_;
+  QProcess bus_;
+  QProcess daemon_;
+};
+
+// A port no one listens on, on either loopback address.
+inline int FreePort() {
+  const int s = socket(AF_INET6, SOCK_STREAM, 0);
+  sockaddr_in6 address{};
+  address.sin6_family = AF_INET6;
+  socklen_t length = sizeof address;
+  bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+  close(s);
+  return ntohs(address.sin6_port);
+}
+
+inline bool Accepts(int port) {
+  const int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const bool connected = connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  close(s);
+  return connected;
+}
+
+// The job's state as the printer reports it once the job has ended.
+inline std::string PrintWithIppTool(int port, const fs::path& pdf) {
+  QProcess tool;
+  tool.start("ipptool", {"-d", "filetype=application/pdf", "-f", QString::fromStdString(pdf.string()),
+                         QString("ipp://localhost:%1/ipp/print").arg(port), "print-job-and-wait.test"});
+  if (!tool.waitForFinished(120000)) return "no answer";
+  const QString out = QString::fromUtf8(tool.readAllStandardOutput());
+  for (const char* state : {"completed", "aborted", "canceled"})
+    if (out.contains(QString("\n") + state)) return state;
+  return out.toStdString();
+}
+
+}  // namespace ipp_testing

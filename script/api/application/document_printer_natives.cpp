@@ -1,0 +1,41 @@
+#include "script/api/application/document_printer_natives.h"
+
+#include <string>
+
+#include "platform/base/strings/utf.h"
+#include "platform/win/system/message_box.h"
+#include "printer/ipp/service/document_printer.h"
+#include "script/runtime/js_native_guard.h"
+
+namespace {
+
+// Answers whether the printer runs afterwards; a start that fails says why.
+bool ToggleDocumentPrinter(JSContext*, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  skellion_ipp::DocumentPrinter& printer = skellion_ipp::DocumentPrinter::OfProgram();
+  if (printer.Running()) {
+    printer.Stop();
+    args.rval().setBoolean(false);
+    return true;
+  }
+  std::string error;
+  const bool started = printer.Start(error);
+  if (!started) AfxMessageBox(pl::FromUtf8(error).c_str(), MB_OK | MB_ICONEXCLAMATION);
+  args.rval().setBoolean(started);
+  return true;
+}
+
+bool DocumentPrinterRuns(JSContext*, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  args.rval().setBoolean(skellion_ipp::DocumentPrinter::OfProgram().Running());
+  return true;
+}
+
+constexpr JSFunctionSpec kDocumentPrinterRows[] = {
+    JS_GUARDED_FN("toggleDocumentPrinterForOtherPrograms", ToggleDocumentPrinter, 0, 0),
+    JS_GUARDED_FN("isDocumentPrinterForOtherProgramsRunning", DocumentPrinterRuns, 0, 0),
+};
+
+}  // namespace
+
+std::span<const JSFunctionSpec> ApplicationDocumentPrinterFunctions() { return kDocumentPrinterRows; }
