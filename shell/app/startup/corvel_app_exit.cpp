@@ -5,6 +5,7 @@
 #include "engine/view/frame/corvel_frame.h"
 #include "foundation/memory/named_heap.h"
 #include "platform/afx/document.h"
+#include "platform/reg/hive.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/crash/crash_dump.h"
 #include "shell/app/frames/managers/frame_manager.h"
@@ -92,6 +93,8 @@ int CorvelApp::ExitInstance() {
   SetNamedHeapGrowthHook(nullptr);
   DestroyProgressDialog();
   if (initialised) {
+    // The settings go to disk in one write, not one for each value.
+    pl::UserSettingsBatch settingsBatch;
     // A change of this setting lasts only until the program exits.
     if (HasRegistryKey())
       WriteProfileString(u"Layout Preferences", u"Constrain Layout", constrainLayoutAtStart ? u"TRUE" : u"FALSE");

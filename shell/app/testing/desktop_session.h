@@ -15,10 +15,10 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <utility>
@@ -221,38 +221,56 @@ class DesktopSession {
   // the header's byte order, their colours under its masks.
   class ScreenPixels {
    public:
-    explicit ScreenPixels(std::string picture) : picture_(std::move(picture)) {}
-    bool Valid() const { return picture_.size() >= 100 && Field(11) == 32; }
-    int Width() const { return static_cast<int>(Field(4)); }
-    int Height() const { return static_cast<int>(Field(5)); }
+    // The header is read once: a test scans the whole screen for a colour.
+    explicit ScreenPixels(std::string picture) : picture_(std::move(picture)) {
+      if (picture_.size() < 100) return;
+      valid_ = Field(11) == 32;
+      width_ = static_cast<int>(Field(4));
+      height_ = static_cast<int>(Field(5));
+      start_ = static_cast<size_t>(Field(0)) + static_cast<size_t>(Field(19)) * 12;
+      stride_ = Field(12);
+      lsbFirst_ = Field(7) == 0;
+      for (size_t channel = 0; channel < 3; ++channel) {
+        uint32_t mask = Field(14 + channel), shift = 0;
+        while (mask && !(mask & 1)) {
+          mask >>= 1;
+          ++shift;
+        }
+        masks_[channel] = mask & 0xFF;
+        shifts_[channel] = shift;
+      }
+    }
+    bool Valid() const { return valid_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
     // 0xRRGGBB, 0 outside the picture.
     uint32_t At(int x, int y) const {
-      const size_t at = static_cast<size_t>(Field(0)) + static_cast<size_t>(Field(19)) * 12 +
-                        static_cast<size_t>(y) * Field(12) + static_cast<size_t>(x) * 4;
+      const size_t at = start_ + static_cast<size_t>(y) * stride_ + static_cast<size_t>(x) * 4;
       if (at + 4 > picture_.size()) return 0;
       const auto* bytes = reinterpret_cast<const unsigned char*>(picture_.data()) + at;
       const uint32_t pixel =
-          Field(7) == 0 ? Word(bytes[3], bytes[2], bytes[1], bytes[0]) : Word(bytes[0], bytes[1], bytes[2], bytes[3]);
-      return Channel(pixel, Field(14)) << 16 | Channel(pixel, Field(15)) << 8 | Channel(pixel, Field(16));
+          lsbFirst_ ? Word(bytes[3], bytes[2], bytes[1], bytes[0]) : Word(bytes[0], bytes[1], bytes[2], bytes[3]);
+      return (pixel >> shifts_[0] & masks_[0]) << 16 | (pixel >> shifts_[1] & masks_[1]) << 8 |
+             (pixel >> shifts_[2] & masks_[2]);
     }
 
    private:
     static uint32_t Word(unsigned char a, unsigned char b, unsigned char c, unsigned char d) {
       return uint32_t{a} << 24 | uint32_t{b} << 16 | uint32_t{c} << 8 | d;
     }
-    static uint32_t Channel(uint32_t pixel, uint32_t mask) {
-      if (mask == 0) return 0;
-      while (!(mask & 1)) {
-        mask >>= 1;
-        pixel >>= 1;
-      }
-      return pixel & mask & 0xFF;
-    }
     uint32_t Field(size_t index) const {
       const auto* bytes = reinterpret_cast<const unsigned char*>(picture_.data()) + index * 4;
       return Word(bytes[0], bytes[1], bytes[2], bytes[3]);
     }
     std::string picture_;
+    bool valid_ = false;
+    int width_ = 0;
+    int height_ = 0;
+    size_t start_ = 0;
+    size_t stride_ = 0;
+    bool lsbFirst_ = false;
+    uint32_t masks_[3] = {};
+    uint32_t shifts_[3] = {};
   };
 
   // The server picks a free display itself and names it once it takes
@@ -288,20 +306,33 @@ class DesktopSession {
     return Output({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos;
   }
   // A caret is a line of a few dozen pixels; a window drawn or moved
-  // changes far more.
+  // changes far more. Compared a block at a time, pixel by pixel only where
+  // a block differs: the tests compare the screen many times a second.
   static bool AtMostACaretApart(const std::string& one, const std::string& other) {
     constexpr size_t kCaretPixels = 64;
+    constexpr size_t kBlockBytes = 4096;
     if (one.size() != other.size()) return false;
+    const size_t whole = one.size() - one.size() % 4;
     size_t differing = 0;
-    for (size_t at = 0; at + 4 <= one.size(); at += 4) {
-      if (one.compare(at, 4, other, at, 4) != 0 && ++differing > kCaretPixels) return false;
+    for (size_t block = 0; block < whole; block += kBlockBytes) {
+      const size_t end = std::min(block + kBlockBytes, whole);
+      if (std::memcmp(one.data() + block, other.data() + block, end - block) == 0) continue;
+      for (size_t at = block; at < end; at += 4) {
+        if (std::memcmp(one.data() + at, other.data() + at, 4) != 0 && ++differing > kCaretPixels) return false;
+      }
     }
     return true;
   }
   std::filesystem::path Framebuffer() const { return scratch_ / "framebuffer/Xvfb_screen0"; }
+  // In one read: the screen's picture is megabytes, read many times a second.
   static std::string ReadAll(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    if (!in) return {};
+    std::string bytes(static_cast<size_t>(in.tellg()), '\0');
+    in.seekg(0);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(in.gcount()));
+    return bytes;
   }
   // closeInChild: a descriptor of ours the program must not hold open.
   pid_t Spawn(const std::vector<std::string>& args, const std::string& name, int closeInChild = -1) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/afx/frame_wnd.h"
+#include "platform/reg/hive.h"
 #include "platform/reg/profile.h"
 #include "shell/controls/panels/dock/floater_dock.h"
 #include "shell/controls/panels/dock/floater_mini_frame.h"
@@ -184,6 +185,8 @@ void CFloaterManager::CollectContainerStates(CFloaterContainerState& list) {
 }
 
 void CFloaterManager::SaveLayout() {
+  // Every panel's values go to disk in one write.
+  pl::UserSettingsBatch settingsBatch;
   const pl::Profile& profile = pl::AppProfile();
   CFloaterContainerState list;
   CollectContainerStates(list);
