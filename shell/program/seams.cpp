@@ -45,7 +45,6 @@ const std::vector<Seam> kSeams = {
     {"DropServices.wordAvailable", 30},
     {"EditingNeighbours.adjustForEmbeddedObjects", 31},
     {"FormattingNeighbours.applyStyle", 26},
-    {"FileBrowserServices.listServerFolder", 27, "the server folder listing of the site file views"},
     {"FileBrowserServices.selectSiteComboText", 27, "the site window's site bar"},
     {"FileBrowserServices.siteComboText", 27, "the site window's site bar"},
     {"FoundationNeighbourServices.makeReferenceForPage", 21},

@@ -15,6 +15,22 @@
 
 // An entry of a folder as the rows are made from it.
 using FolderEntry = WIN32_FIND_DATAW;
+struct ListingEntry;
+
+// One server folder to list into the tree below parentIndex.
+struct ServerFolderListing {
+  CSiteInfo* site = nullptr;
+  // A server configuration's name for its top folder, else the listed
+  // row's key.
+  CString parentKey;
+  // Relative to the remote root, "" for the top.
+  CString remoteFolder;
+  int level = 0;
+  int parentIndex = -1;
+  bool recursive = false;
+  bool quiet = false;
+  bool serverTop = false;
+};
 
 // Set while a new folder or file is named in place; every end of the
 // rename clears it.
@@ -104,6 +120,33 @@ class CFileView : public CSiteFileView {
   // The icon cache's picture for a key; -1 when it names none.
   int PictureOfIconKey(const CString& key, const CString& path, bool special);
 
+  // Servers in the browser: their folders listed with check-out marks,
+  // their configurations made and edited, their items removed and put.
+  int ListServerFolder(ServerFolderListing listing);
+  // 1 go on, 0 stop the listing.
+  int AddServerEntry(CSiteInfo* site, const CString& parentKey, const CString& remoteParent, const ListingEntry& entry,
+                     int level, int& position, bool noPlaceholder, bool readLocks);
+  CString GetItemSitePath(CSiteInfo* site, SiteTreeItem* item);
+  int FindServersRootRow();
+  BOOL IsAtOrBelowServersRoot(int row);
+  void RefreshLocalMarks(CString path);
+  void MakeFolderWritable(const CString& folder);
+  void OnUpdateMakeWritable(CCmdUI* cmdUI);
+  void OnNewServer();
+  void NewServerDefinition(bool dialogArg);
+  void EditServerDefinition();
+  CString ServerPathToKey(const CString& serverPath, CSiteInfo* site);
+  int DeleteServerFolderContents(const CString& folder, int& lockAnswer, int& confirmed, int& linkMet, CSiteInfo* site);
+  int PutClipboardIntoServerFolder(bool checkIn, const CString& serverFolder, CSiteInfo* site);
+  // Server rows fetched into a local folder; -1 when stopped.
+  int GetSelectedServerItemsIntoFolder(bool checkOut, const CString& targetFolder, CSiteInfo* site);
+  int GetClipboardItemIntoFolder(bool checkOut, const CString& targetFolder, CSiteInfo* site, const CString& key);
+  BOOL GetServerRowIntoFolder(int sourceRow, int targetRow, const CString& key);
+  // After cut server folders were pasted elsewhere: they go from the server.
+  void RemoveCutServerFolders(CSiteInfo* site);
+  // Deletes the row of the key with its rows below and their records.
+  void RemoveServerRow(const CString& key);
+
   CString topKeyToRestore;
   int inUpdate = 0;
   int expandingByProgram = 0;
@@ -165,6 +208,7 @@ class CFileView : public CSiteFileView {
 
  protected:
   int OnCreate(LPCREATESTRUCT create) override;
+  DECLARE_MESSAGE_MAP()
 
  private:
   void MarkCutServerFolders();
@@ -205,6 +249,4 @@ class CFileView : public CSiteFileView {
   std::vector<WatchRecord> watches_;
   int renameRow_ = -1;
   int renameColumn_ = -1;
-
-  DECLARE_MESSAGE_MAP()
 };

@@ -101,10 +101,14 @@ int CFileView::ListServerRowChildren(int position, int level) {
     return InsertServerItems(position, level, CString());
   CSiteInfo* site = GetSiteOfServerRow(position - 1);
   if (!site) return position;
-  const auto listServerFolder = GetFileBrowserServices().listServerFolder;
-  if (!listServerFolder) return 0;
-  const int listed =
-      listServerFolder(*this, site, record->remoteParent + record->name, record->Key(), position - 1, level);
+  ServerFolderListing listing;
+  listing.site = site;
+  listing.serverTop = record->parentKey == FileBrowserRootKey(kServersMarker);
+  listing.parentKey = listing.serverTop ? record->name : record->Key();
+  listing.remoteFolder = listing.serverTop ? CString() : record->remoteParent + record->name;
+  listing.level = level;
+  listing.parentIndex = position - 1;
+  const int listed = ListServerFolder(listing);
   return listed > 0 ? listed + position : listed;
 }
 

@@ -1,0 +1,357 @@
+#include <vector>
+
+#include "SiteFTP/definitions/commands/site_views.h"
+#include "SiteFTP/definitions/site_cache/site_cache_host.h"
+#include "SiteFTP/definitions/site_info.h"
+#include "SiteFTP/definitions/site_list.h"
+#include "SiteFTP/definitions/site_status.h"
+#include "SiteFTP/transfer/agents/transfer_agents.h"
+#include "SiteFTP/transfer/facts/remote_file_info.h"
+#include "SiteFTP/transfer/glue/transfer_dialogs.h"
+#include "SiteFTP/transfer/puts/put_finish.h"
+#include "SiteFTP/transfer/puts/server_puts.h"
+#include "SiteFTP/transfer/steps/connect_steps.h"
+#include "foundation/files/file_names.h"
+#include "foundation/strings/string_tables.h"
+#include "platform/afx/win_app.h"
+#include "platform/fs/file_ops.h"
+#include "shell/app/messages/app_message_box.h"
+#include "shell/controls/trees/tree_wait_cursor.h"
+#include "siteviews/files/file_browser_keys.h"
+#include "siteviews/files/file_view.h"
+#include "siteviews/files/site_window_link.h"
+
+namespace {
+
+constexpr int kServerDeleteConfirmText = 7039;
+constexpr int kServerDeleteLockedText = 7050;
+constexpr int kServerFolderNotRemovedText = 7025;
+constexpr int kServerFileNotDeletedText = 7014;
+constexpr int kServerDeletingText = 7236;
+constexpr int kServerPutMissingText = 7254;
+constexpr int kServerNothingCutText = 7131;
+constexpr int kServerConnectionClosed = 421;
+
+bool AskDeleteConfirmation(int& confirmed) {
+  if (confirmed) return true;
+  confirmed = 1;
+  return AppMessageBox(nullptr, LookupNumberedString(kServerDeleteConfirmText), MB_YESNO | MB_ICONQUESTION, 0) == IDYES;
+}
+
+// OK goes on, Cancel stops the run.
+bool ReportServerFailure(int textId, CTransferAgent& agent, const CString& name) {
+  CString text;
+  FormatNumberedString(text, textId, agent.GetDescription(), name, agent.GetLastErrorText());
+  return AppMessageBox(nullptr, text, MB_OKCANCEL | MB_ICONSTOP, 0) == IDOK;
+}
+
+bool IsServerLockListed(const std::vector<LockEntry>& locks, const CString& name) {
+  for (const CString& lockName : LockFileNamesOf(name))
+    if (CTransferAgent::IsLockFileListed(locks, lockName)) return true;
+  return false;
+}
+
+}  // namespace
+
+CString CFileView::ServerPathToKey(const CString& serverPath, CSiteInfo* site) {
+  if (!site) return serverPath;
+  CString path = serverPath;
+  CString root = site->m_RemoteAccess.m_RemoteDirectory;
+  if (root.GetLength() > 1 && root.Right(1) == u"/") root = root.Left(root.GetLength() - 1);
+  if (path.GetLength() > root.GetLength() && path.Left(root.GetLength()) == root) path = path.Mid(root.GetLength());
+  if (path.Left(1) != u"/") path = u"/" + path;
+  path = CString(kServerMarker) + site->m_SiteName + path;
+  AddFileBrowserPrefix(1, path);
+  path.Replace(u"/", u"\\");
+  return path;
+}
+
+void CFileView::RemoveServerRow(const CString& key) {
+  const int row = FindItemByKey(0, key);
+  if (row < 0) return;
+  CSftTree* tree = Tree();
+  const int dependents = tree->GetDependentCount(row, TRUE);
+  for (int i = row; i <= row + dependents; ++i) {
+    delete RecordOf(i);
+    tree->SendMessage(kTreeKitSetRecord, static_cast<WPARAM>(i), 0);
+  }
+  tree->DeleteItem(row);
+}
+
+int CFileView::DeleteServerFolderContents(const CString& folder, int& lockAnswer, int& confirmed, int& linkMet,
+                                          CSiteInfo* site) {
+  CTransferAgent* agent = GetTransferAgentForSite(site);
+  if (!agent) return -1;
+  const int changed = agent->ChangeFolder(folder, site);
+  if (changed != 0) return changed;
+  std::vector<ListingEntry> entries;
+  std::vector<LockEntry> locks;
+  const int listed = agent->ListCurrentFolder(entries, locks, site, CString());
+  if (listed != 0) return listed;
+  SiteStatusReporter& status = GetSiteStatusDialog();
+  status.BeginOperation(kStatusDelaySeconds, AfxGetMainWnd());
+  status.SetProgress(-1, -1);
+  bool cancelled = false;
+  int last = 0;
+  for (const ListingEntry& entry : entries) {
+    status.ShowIfDue();
+    if (status.IsCancelled()) {
+      cancelled = true;
+      break;
+    }
+    // A listed name never leads the walk above or beside the folder.
+    if (!IsSafeEntryName(entry.name)) continue;
+    const CString path = folder + u"/" + entry.name;
+    if (entry.isFolder && !entry.isLink) {
+      const int inner = DeleteServerFolderContents(path, lockAnswer, confirmed, linkMet, site);
+      if (inner == -1) {
+        cancelled = true;
+        break;
+      }
+      if (inner != 0) continue;
+      if (!AskDeleteConfirmation(confirmed)) {
+        cancelled = true;
+        break;
+      }
+      last = agent->RemoveFolder(path, site);
+      if (last == kServerConnectionClosed) break;
+      if (last != 0) {
+        if (!ReportServerFailure(kServerFolderNotRemovedText, *agent, entry.name)) {
+          cancelled = true;
+          break;
+        }
+        continue;
+      }
+      const CString key = ServerPathToKey(path, site);
+      RemoveServerRow(key);
+      ForgetExpandedKey(key);
+      continue;
+    }
+    if (entry.isLink) linkMet = 1;
+    if (site->m_RemoteAccess.m_EnableCheckInOut && IsServerLockListed(locks, entry.name)) {
+      if (lockAnswer == kAnswerNoToAll) continue;
+      if (lockAnswer != kAnswerYesToAll) {
+        CString text;
+        BeginYesToAllScope();
+        lockAnswer = AskYesToAll(FormatNumberedString(text, kServerDeleteLockedText, entry.name));
+        EndYesToAllScope();
+        confirmed = 1;
+        if (lockAnswer == kAnswerCancel) {
+          cancelled = true;
+          break;
+        }
+        if (lockAnswer == kAnswerNo || lockAnswer == kAnswerNoToAll) continue;
+      }
+    }
+    if (!AskDeleteConfirmation(confirmed)) {
+      cancelled = true;
+      break;
+    }
+    CString statusText;
+    status.SetFileName(FormatNumberedString(statusText, kServerDeletingText, entry.name));
+    int lockResult = 0;
+    for (const CString& lockName : LockFileNamesOf(entry.name)) {
+      if (!CTransferAgent::IsLockFileListed(locks, lockName)) continue;
+      lockResult = agent->DeleteFile(folder + u"/" + lockName, site);
+      if (lockResult == kServerConnectionClosed || lockResult == -1) break;
+    }
+    last = lockResult;
+    if (last == kServerConnectionClosed) break;
+    if (lockResult != -1) last = agent->DeleteFile(path, site);
+    if (last == kServerConnectionClosed) break;
+    if (last == 0) {
+      RemoveServerRow(ServerPathToKey(path, site));
+    } else if (!ReportServerFailure(kServerFileNotDeletedText, *agent, entry.name)) {
+      cancelled = true;
+      break;
+    }
+  }
+  status.EndOperation();
+  agent->ClearListingCache();
+  return cancelled ? -1 : last;
+}
+
+int CFileView::PutClipboardIntoServerFolder(bool checkIn, const CString& serverFolder, CSiteInfo* site) {
+  TreeWaitCursor wait;
+  CTransferAgent* agent = GetTransferAgentForSite(site);
+  if (!agent || ConnectToSite(ConnectRequest{site, CString(), 0, false, nullptr}) != 0) return 0;
+  CSites::Get().BeginOperation();
+  SetRedraw(FALSE);
+  CString remoteFolder = serverFolder;
+  if (!remoteFolder.IsEmpty() && remoteFolder.Right(1) != u"/") remoteFolder += u"/";
+  PutAnswers answers;
+  struct PutFileRecord {
+    CString localPath;
+    CString remotePath;
+    CString remoteFolder;
+    CString name;
+  };
+  std::vector<PutFileRecord> putFiles;
+  int last = 0;
+  bool cancelled = false;
+  const std::vector<CString> entries = clipboardKeys;
+  for (CString key : entries) {
+    if (key.Right(1) == u"/") key = key.Left(key.GetLength() - 1);
+    int row = FindItemByKey(0, key);
+    if (row < 0) row = FindItemByKey(0, CString(kFileBrowserPrefix) + key);
+    SiteTreeItem* record = row >= 0 ? ItemOf(row) : nullptr;
+    // Every item is put from the folder it lies in, so the site's own
+    // folders stay as they are while the steps pump messages.
+    CString localFolder;
+    CString name;
+    bool isFolder = false;
+    int64_t size = -1;
+    if (row == 0 && record) {
+      last =
+          PutLocalFolder(PutFolderRequest{CString(), CString(), CString(), CString(), checkIn, &answers, false, site});
+      Tree()->SetImage(0, GetOpenFolderImage());
+      cancelled = last == -1;
+      break;
+    }
+    if (record) {
+      name = record->name;
+      isFolder = record->isFolder != 0;
+      size = record->isFolder ? -1 : static_cast<int64_t>(record->FullSize());
+      CString parent = record->parentKey;
+      if (!StripFileBrowserPrefix(parent)) parent = site->m_LocalDirectory + parent;
+      localFolder = parent;
+      record->imageId = isFolder ? (IsExpandedKey(row) ? GetOpenFolderImage() : GetClosedFolderImage())
+                                 : PictureOfIconKey(IconKeyForPath(name, false, false), localFolder + name, false);
+      if (record->imageId != -1) Tree()->SetImage(row, record->imageId);
+    } else {
+      const int slash = key.ReverseFind(u'\\');
+      if (slash <= 0) continue;
+      name = key.Mid(slash + 1);
+      localFolder = key.Left(slash + 1);
+      DWORD attributes = GetFileAttributesW(key.GetString());
+      if (attributes == INVALID_FILE_ATTRIBUTES) attributes = GetFileAttributesW((key + u"\\").GetString());
+      if (attributes == INVALID_FILE_ATTRIBUTES) continue;
+      isFolder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    }
+    if (!FolderExists(localFolder + name)) {
+      CString text;
+      if (AppMessageBox(nullptr, FormatNumberedString(text, kServerPutMissingText, name), MB_OKCANCEL | MB_ICONSTOP,
+                        0) != IDOK) {
+        cancelled = true;
+        break;
+      }
+      continue;
+    }
+    // Items of the site's own folder go with the site steps; the others
+    // are put from the folder they lie in.
+    const CString root = site->m_LocalDirectory;
+    const bool inSite = !root.IsEmpty() && localFolder.Left(root.GetLength()).CompareNoCase(root) == 0;
+    const CString stepFolder = inSite ? localFolder.Mid(root.GetLength()) : localFolder;
+    if (isFolder) {
+      const PutFolderRequest request{stepFolder, remoteFolder, name, CString(), checkIn, &answers, false, site};
+      last = inSite ? PutLocalFolder(request) : PutLocalFolderFromFolder(request);
+    } else {
+      PutFileRequest request;
+      request.localFolder = stepFolder;
+      request.remoteFolder = remoteFolder;
+      request.fileName = name;
+      request.size = size;
+      request.checkIn = checkIn;
+      request.answers = &answers;
+      request.site = site;
+      last = inSite ? PutLocalFile(request) : PutLocalFileFromFolder(request);
+      // Only the site's own files have design notes to go along.
+      if (last == 0 && inSite && site->m_UseMetafile) {
+        const int note = PutDesignNoteFile(NotePutRequest{stepFolder, remoteFolder, name, -1, site});
+        if (note != 0 && note != kNoLocalNote) last = note;
+      }
+      if (last == 0)
+        putFiles.push_back(
+            {localFolder + name, RemoteRootOf(*site) + remoteFolder + name, RemoteRootOf(*site) + remoteFolder, name});
+    }
+    if (last == -1) cancelled = true;
+    if (cancelled || last == kServerConnectionClosed) break;
+  }
+  GetSiteViews().BringSiteWindowToTop();
+  if (last != kServerConnectionClosed && !putFiles.empty()) {
+    agent->ClearListingCache();
+    CString previous = u"@@,,//";
+    for (const PutFileRecord& file : putFiles) {
+      const CString listed = file.remoteFolder.Left(file.remoteFolder.GetLength() - 1);
+      if (file.remoteFolder != previous && !agent->SelectCachedListing(listed)) {
+        const int changed = agent->ChangeFolder(file.remoteFolder, site);
+        if (changed != 0) break;
+        if (agent->RefreshListing(site) != 0) break;
+      }
+      previous = file.remoteFolder;
+      MatchLocalFileToServer(MatchRequest{file.localPath, file.remotePath, file.name, 0, site});
+    }
+    agent->ClearListingCache();
+  }
+  SetRedraw(TRUE);
+  GetSiteCacheHost().MarkSiteFilesChanged();
+  return cancelled ? -1 : 0;
+}
+
+void CFileView::RemoveCutServerFolders(CSiteInfo* site) {
+  if (!site) return;
+  TreeWaitCursor wait;
+  SiteOperationScope busy;
+  if (!busy.Entered()) return;
+  CTransferAgent* agent = GetTransferAgentForSite(site);
+  SiteWindowLink* link = CurrentSiteWindowLink();
+  const CString statusText = link ? link->GetStatusText() : CString();
+  FocusTree();
+  if (clipboardKeys.empty() || !agent || ConnectToSite(ConnectRequest{site, CString(), 0, false, nullptr}) != 0) return;
+  SiteStatusReporter& status = GetSiteStatusDialog();
+  status.BeginOperation(kStatusDelaySeconds, AfxGetMainWnd());
+  status.SetProgress(-1, -1);
+  SetRedraw(FALSE);
+  int lockAnswer = 1, confirmed = 0, linkMet = 0;
+  const CString siteHead = CString(kServerMarker) + site->m_SiteName + u"\\";
+  const std::vector<CString> entries = clipboardKeys;
+  for (CString key : entries) {
+    const bool markedFolder = key.Right(1) == u"/";
+    if (markedFolder) key = key.Left(key.GetLength() - 1);
+    status.ShowIfDue();
+    if (status.IsCancelled()) break;
+    if (key.Find(kServerMarker) < 0) {
+      if (entries.size() == 1)
+        AppMessageBox(nullptr, LookupNumberedString(kServerNothingCutText), MB_OK | MB_ICONSTOP, 0);
+      continue;
+    }
+    CString name, folder;
+    bool isFolder = markedFolder;
+    int entryExtra = 0;
+    const int row = FindItemByKey(0, CString(kFileBrowserPrefix) + key);
+    if (const SiteTreeItem* record = row >= 0 ? ItemOf(row) : nullptr) {
+      name = record->name;
+      folder = record->remoteParent;
+      isFolder = record->isFolder != 0;
+      entryExtra = record->entryExtra;
+    } else {
+      const int slash = key.ReverseFind(u'\\');
+      name = key.Mid(slash + 1);
+      folder = key.Left(slash + 1);
+      if (folder.Left(siteHead.GetLength()) != siteHead) continue;
+      folder = folder.Mid(siteHead.GetLength());
+      folder.Replace(u"\\", u"/");
+      if (!agent->ItemExists(RemoteRootOf(*site) + folder + name, site)) continue;
+    }
+    if (!isFolder || entryExtra != 0 || !IsSafeEntryName(name)) continue;
+    const CString path = RemoteRootOf(*site) + folder + name;
+    const int contents = DeleteServerFolderContents(path, lockAnswer, confirmed, linkMet, site);
+    if (contents == -1 || contents == kServerConnectionClosed) break;
+    if (!AskDeleteConfirmation(confirmed)) break;
+    const int removed = agent->RemoveFolder(path, site);
+    if (removed == kServerConnectionClosed) break;
+    if (removed != 0) {
+      if (!ReportServerFailure(kServerFolderNotRemovedText, *agent, name)) break;
+      continue;
+    }
+    const CString removedKey = ServerPathToKey(path, site);
+    RemoveServerRow(removedKey);
+    ForgetExpandedKey(removedKey);
+  }
+  status.EndOperation();
+  if (link) link->SetStatusText(statusText);
+  FocusTree();
+  SetRedraw(TRUE);
+  // A linked folder removed as a file may have taken rows elsewhere along.
+  if (linkMet) OnUpdate(nullptr, 0, nullptr);
+}
