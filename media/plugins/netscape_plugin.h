@@ -23,9 +23,9 @@ struct Run;
 
 inline constexpr UINT kPluginWindowId = 59948;
 inline constexpr int kPluginBorderCount = 7;
-// What the plug-in window posts to the view for the left button and moves
-// (a point in the view's page coordinates, x low and y high word).
-inline constexpr UINT kPluginViewLButtonDown = 0x560;
+// What the plug-in window posts to the view for the release of the left
+// button and for moves (a point in the view's page coordinates, x low and y
+// high word); a press is the view's own click message.
 inline constexpr UINT kPluginViewLButtonUp = 0x561;
 inline constexpr UINT kPluginViewMouseMove = 0x562;
 

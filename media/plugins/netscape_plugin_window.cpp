@@ -1,6 +1,7 @@
 // The plug-in's child window of the editing view: created, placed and given
 // to the plug-in, its messages taken first, and the selection's borders.
 #include "engine/layout/forms/form_controls.h"
+#include "engine/view/view/corvel_view.h"
 #include "foundation/drawing/scroll_view32.h"
 #include "media/plugins/netscape_plugin.h"
 #include "media/plugins/plugin_tasks.h"
@@ -134,7 +135,7 @@ LRESULT NetscapePlugin::HandlePluginMessage(HWND window, UINT message, WPARAM wP
     at.x += scroll.x;
     at.y += scroll.y;
     const UINT posted = seen == WM_MOUSEMOVE     ? kPluginViewMouseMove
-                        : seen == WM_LBUTTONDOWN ? kPluginViewLButtonDown
+                        : seen == WM_LBUTTONDOWN ? kPagePointClickMessage
                                                  : kPluginViewLButtonUp;
     ::PostMessageW(parentView, posted, wParam, MAKELPARAM(at.x, at.y));
   }

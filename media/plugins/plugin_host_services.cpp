@@ -15,6 +15,7 @@
 #include "platform/win/system/message_box.h"
 #include "platform/win/windows/window.h"
 #include "script/runtime/js_evaluate.h"
+#include "script/runtime/js_interp.h"
 
 namespace {
 
@@ -176,11 +177,16 @@ NPError PluginServices::EvaluateForPlugin(NetscapePlugin* instance, const CStrin
   CorvelView* view = PluginParentView(instance);
   CorvelDoc* document = view ? view->GetCorvelDocument() : nullptr;
   if (!document || !document->IsScriptUIDocument()) return NPERR_GENERIC_ERROR;
+  // The evaluation asks for a current document, which the program does not
+  // have while a form is shown over no page: the form's own is lent.
+  const bool lent = !GetJSCurrentDocument();
+  if (lent) SetJSCurrentDocument(document);
   CString result;
-  if (JSEvaluateInDocument(instance->run, document, script, CString(), CString(), 1, u"plug-in", &result, 0,
-                           view->ScriptMayEdit(), view->ScriptMayOpenDocuments(), false, false, 0,
-                           false) != kJSEvalDone)
-    return NPERR_GENERIC_ERROR;
+  const int code =
+      JSEvaluateInDocument(instance->run, document, script, CString(), CString(), 1, u"plug-in", &result, 0,
+                           view->ScriptMayEdit(), view->ScriptMayOpenDocuments(), false, false, 0, false);
+  if (lent && GetJSCurrentDocument() == document) SetJSCurrentDocument(nullptr);
+  if (code != kJSEvalDone) return NPERR_GENERIC_ERROR;
   if (!notifyData) return NPERR_NO_ERROR;
   auto* task = new (std::nothrow) TaskJSResult(instance, u"javascript:" + script, result, notifyData);
   if (!task) return NPERR_OUT_OF_MEMORY_ERROR;

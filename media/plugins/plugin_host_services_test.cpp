@@ -19,8 +19,11 @@
 #include "media/plugins/plugin_support.h"
 #include "media/plugins/plugin_tasks.h"
 #include "platform/base/system/library.h"
+#include "platform/fs/native_path.h"
 #include "platform/fs/program_folder.h"
+#include "platform/res/resource_library.h"
 #include "platform/win/messages/window_messages.h"
+#include "platform/win/system/message_box.h"
 #include "platform/win/windows/window.h"
 
 namespace {
@@ -306,6 +309,59 @@ TEST_F(PluginHostTest, AScriptResultStreamsWholeAndAStoppedInstanceAbortsItsStre
   EXPECT_TRUE(instance->streams.empty());
   Pump();
   host_->ReleaseInstance(instance);
+}
+
+// A plug-in stating a version below 4 refuses a movie of SWF version 4 or
+// later with one message of its own; a movie it cannot open fails to start.
+TEST_F(PluginHostTest, AnOldPluginRefusesANewerMovieWithOneMessage) {
+  CorvelView* view =
+      OpenEmbedPage("<embed src=\"clip.swf\" type=\"application/x-zandor-vyrel\" width=\"100\" height=\"50\">");
+  ASSERT_TRUE(view);
+  using SetVersionFunc = void (*)(uint32_t);
+  auto setVersion = reinterpret_cast<SetVersionFunc>(GetProcAddress(testModule_, "TestPluginSetFileVersion"));
+  ASSERT_TRUE(setVersion);
+  // The messages' texts come from the program's resource library.
+  struct ResourceScope {
+    HINSTANCE former = AfxGetResourceHandle();
+    ~ResourceScope() { AfxSetResourceHandle(former); }
+  } resources;
+  AfxSetResourceHandle(pl::LoadResourceLibrary(pl::FromNative(pl::GetProgramLocation().resources).c_str()));
+  CString newer;
+  newer.LoadString(9703);
+  CString failed;
+  failed.LoadString(9704);
+  ASSERT_FALSE(newer.IsEmpty());
+  ASSERT_FALSE(failed.IsEmpty());
+  struct Case {
+    const char* name;
+    uint32_t version;
+    int swf;  // the movie's SWF version; -1: no movie file
+    bool starts;
+    const CString* message;
+  } cases[] = {
+      {"old plug-in, newer movie", 0x00030007, 6, false, &newer},
+      {"old plug-in, movie of its age", 0x00030007, 3, true, nullptr},
+      {"current plug-in, newer movie", 0x00090000, 6, true, nullptr},
+      {"old plug-in, no movie", 0x00030007, -1, false, &failed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(SitePath("clip.swf"));
+    if (c.swf >= 0)
+      std::ofstream(SitePath("clip.swf"), std::ios::binary) << "FWS" << static_cast<char>(c.swf) << "rest";
+    setVersion(c.version);
+    pl::ScriptedMessageBoxes boxes;
+    NetscapePlugin* instance = host_->CreateInstance(embed_, PageURL(), 1, 0);
+    ASSERT_TRUE(instance);
+    const size_t made = PluginLogLines(Log(), "new ").size();
+    EXPECT_EQ(instance->Start(view->m_hWnd), c.starts);
+    EXPECT_EQ(PluginLogLines(Log(), "new ").size(), made + (c.starts ? 1u : 0u));
+    ASSERT_EQ(boxes.Shown().size(), c.message ? 1u : 0u);
+    if (c.message) {
+      EXPECT_EQ(CString(boxes.Shown()[0].text.c_str()), *c.message);
+    }
+    host_->ReleaseInstance(instance);
+  }
 }
 
 }  // namespace

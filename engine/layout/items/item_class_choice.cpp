@@ -23,6 +23,8 @@ int EmptyElementType(Run* run, int tag, int renderFlags) {
     case TAG_ASP_DATAGRID:
     case TAG_ASP_DATALIST: return kItemDatagrid;
     case TAG_BR: return (renderFlags & 0x80) ? kItemWidget : kItemText;
+    // The reader closes EMBED at its start tag; it plays like the element.
+    case TAG_EMBED: return kItemLivePluginEmbed;
     case TAG_HR: return kItemRule;
     case TAG_IMG: return kItemGraphic;
     case kKwObjectTag: return kItemKwObject;

@@ -38,6 +38,7 @@ TEST(ItemClassChoice, ByRunKindAndTag) {
       {"other INPUT", empty(TAG_INPUT, ATTR_TYPE, u"text"), 0, 0, kItemForm},
       {"INPUT without TYPE", empty(TAG_INPUT), 0, 0, kItemForm},
       {"HR", empty(TAG_HR), 0, 0, kItemRule},
+      {"empty EMBED", empty(TAG_EMBED), 0, 0, kItemLivePluginEmbed},
       {"KWOBJECT", empty(kKwObjectTag), 0, 0, kItemKwObject},
       {"IMG", empty(TAG_IMG), 0, 0, kItemGraphic},
       {"BR", empty(TAG_BR), 0, 0, kItemText},

@@ -27,6 +27,7 @@ void RegisterAppletItemClass() { ViewItemRegistry::Instance().Register(kItemAppl
 ViewItemApplet::~ViewItemApplet() { ReleaseImage(icon); }
 
 void ViewItemApplet::Layout(BlockLayoutContext* ctx) {
+  layoutResolver = ctx->resolver;
   const int room = rect.right - rect.left;
   SyncWidget(ctx);
   end = RunPos{run, kOffsetAfter};
@@ -80,18 +81,47 @@ void ViewItemApplet::DrawPlaceholder(CDC32* dc, const RECT* r) {
   DrawImageCentered(dc, icon, *r, PALETTERGB(192, 192, 192));
 }
 
-int ViewItemApplet::GetContentCursor(const POINT& pt) {
+int ObjectEdgeSide(ViewItem& item, int hspace, const POINT& pt) {
+  if (ViewItemWidget::ZoneTakes(item.widget, pt.x)) return 0;
   RECT b;
-  GetBoundsRect(&b);
-  if (ViewItemWidget::ZoneTakes(widget, pt.x)) return kCursorArrow;
+  item.GetBoundsRect(&b);
   const int s = hspace ? hspace : 5;
-  int from = b.left + s;
-  int to = b.right - s;
-  if (from >= to) {
-    from = b.left;
-    to = b.right;
+  const int from = b.left + s;
+  const int to = b.right - s;
+  if (from >= to) return 0;
+  return pt.x < from ? -1 : pt.x > to ? 1 : 0;
+}
+
+int ObjectEdgeCursor(ViewItem& item, int hspace, const POINT& pt) {
+  return ObjectEdgeSide(item, hspace, pt) ? kCursorIBeam : kCursorArrow;
+}
+
+int ObjectEdgeHit(ViewItem& item, int hspace, ViewStyleResolver* resolver, const POINT& pt, ItemHit* out) {
+  RECT b;
+  item.GetBoundsRect(&b);
+  const RECT leftEdge{b.left, b.top, b.left, b.bottom};
+  const RECT rightEdge{b.right, b.top, b.right, b.bottom};
+  out->objectKind = 2;
+  out->object = 0;
+  if (const int side = ObjectEdgeSide(item, hspace, pt)) {
+    out->start.Set(item.run, side < 0 ? kOffsetBefore : kOffsetAfter);
+    ViewItem::SnapPastCustomObject(&out->start, resolver ? resolver->displayFlags : 0, resolver);
+    out->end = out->start;
+    out->startCaret = out->endCaret = side < 0 ? leftEdge : rightEdge;
+    return 1;
   }
-  return pt.x >= from && pt.x <= to ? kCursorArrow : kCursorIBeam;
+  out->start.Set(item.run, kOffsetBefore);
+  out->end.Set(item.run, kOffsetAfter);
+  out->startCaret = leftEdge;
+  out->endCaret = rightEdge;
+  out->object = 1;
+  return 1;
+}
+
+int ViewItemApplet::GetContentCursor(const POINT& pt) { return ObjectEdgeCursor(*this, hspace, pt); }
+
+int ViewItemApplet::HitTest(const POINT& pt, ItemHit* out) {
+  return ObjectEdgeHit(*this, hspace, layoutResolver, pt, out);
 }
 
 void ViewItemApplet::ApplyTrackedSize(const RECT* newRect, ItemEditHost* host, int widthChanged, int heightChanged) {

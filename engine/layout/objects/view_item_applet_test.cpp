@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "engine/document/core/corvel_doc.h"
 #include "engine/document/core/corvel_doc_test_support.h"
@@ -174,6 +175,37 @@ TEST_F(AppletPage, TrackedCornerKeepsItsMinimum) {
   EXPECT_EQ(applet->trackRight, b.left + 8);
   EXPECT_EQ(applet->trackBottom, b.top + 8);
   applet->CancelTrack(&dc_.dc, &host);
+}
+
+// A click within the edge margin (HSPACE, or 5 without one) places the caret
+// beside the applet, elsewhere it selects the applet; the cursor agrees.
+TEST_F(AppletPage, EdgesPlaceTheCaretAndTheMiddleSelects) {
+  struct Case {
+    const char* attrs;
+    int dx;  // from the content's left edge
+    int offset;
+    int object;
+  } cases[] = {
+      {"", 3, kOffsetBefore, 0},          {"", 50, kOffsetBefore, 1},          {"", 97, kOffsetAfter, 0},
+      {"HSPACE=10", 8, kOffsetBefore, 0}, {"HSPACE=10", 12, kOffsetBefore, 1}, {"HSPACE=10", 92, kOffsetAfter, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.attrs) + " at " + std::to_string(c.dx));
+    Open(std::string("<p>a <applet code=a.class width=100 height=40 ") + c.attrs + "></applet> b</p>");
+    ViewItemApplet* applet = Applet();
+    ASSERT_NE(applet, nullptr);
+    RECT b;
+    applet->GetBoundsRect(&b);
+    const POINT at{b.left + c.dx, b.top + 5};
+    ItemHit hit;
+    ASSERT_EQ(applet->HitTest(at, &hit), 1);
+    EXPECT_EQ(hit.start, (RunPos{applet->run, c.offset}));
+    EXPECT_EQ(hit.end, (RunPos{applet->run, c.object ? kOffsetAfter : c.offset}));
+    EXPECT_EQ(hit.object, c.object);
+    EXPECT_EQ(hit.startCaret.left, c.offset == kOffsetAfter ? b.right : b.left);
+    EXPECT_EQ(hit.endCaret.left, c.offset == kOffsetAfter || c.object ? b.right : b.left);
+    EXPECT_EQ(applet->GetContentCursor(at), c.object ? kCursorArrow : kCursorIBeam);
+  }
 }
 
 TEST(ReplacedContent, BaselineAlignmentReportsItsHeightAbove) {

@@ -10,6 +10,7 @@
 #include "engine/layout/lines/view_block_list.h"
 #include "engine/layout/objects/plugin_markup.h"
 #include "engine/layout/objects/replaced_size_edit.h"
+#include "engine/layout/objects/view_item_applet.h"
 #include "engine/layout/objects/view_item_icons.h"
 #include "engine/layout/objects/view_item_object.h"
 #include "engine/layout/styles/view_style_resolver.h"
@@ -93,6 +94,15 @@ void ViewItemLivePlugin::EnterWindow() {
 
 void ViewItemLivePlugin::LeaveWindow() {
   if (instance && instance->GetWindow()) ChildWindowItemMap::Instance().Remove(instance->GetWindow());
+}
+
+RECT* ViewItemLivePlugin::GetRect(RECT* out) {
+  GetAbsoluteRect(out);
+  RECT outer;
+  GetMargins(&outer);
+  out->bottom = out->top + contentHeight + outer.top + outer.bottom;
+  if (placement == kPlacementInFlow) AlignVertically(out);
+  return out;
 }
 
 RECT* ViewItemLivePlugin::GetMargins(RECT* out) {
@@ -282,7 +292,9 @@ void ViewItemLivePlugin::Layout(BlockLayoutContext* ctx) {
   const int naturalWidth = 50;
   const int naturalHeight = 50;
 
-  floatSide = ctx->resolver ? ctx->resolver->GetFloat(run, nullptr) : 0;
+  ResolveFloatSide(ctx);
+  // Without an alignment of its own the object stands on the baseline.
+  if (ResolveVAlign(ctx) == kReplacedVAlignNone) valign = kReplacedVAlignBaseline;
   const bool floats = floatSide == 1 || floatSide == 2;
   vspace = SpacingAttr(run, ATTR_VSPACE, 0);
   hspace = SpacingAttr(run, ATTR_HSPACE, floats ? kFloatHspace : 0);
@@ -319,12 +331,15 @@ void ViewItemLivePlugin::Layout(BlockLayoutContext* ctx) {
   if (!floats) DropOverlappingWidget();
 }
 
-void ViewItemLivePlugin::Draw(CDC32* dc, ViewBlockList*, ViewStyleResolver*) {
-  if (!NeedsDraw(dc)) return;
+void ViewItemLivePlugin::DrawContent(CDC32* dc, ViewBlockList*, ViewStyleResolver*) {
   DropOverlappingWidget();
   document = view ? view->GetPluginDocument() : nullptr;
   RECT b;
-  GetBoundsRect(&b);
+  DrawPlaceholder(dc, GetBoundsRect(&b));
+}
+
+void ViewItemLivePlugin::DrawPlaceholder(CDC32* dc, const RECT* r) {
+  const RECT b = *r;
   if (IsPluginRunning()) {
     PlacePlugin();
     EnterWindow();
@@ -352,12 +367,60 @@ void ViewItemLivePlugin::Draw(CDC32* dc, ViewBlockList*, ViewStyleResolver*) {
   if (hasFrame) FillRing(dc, b, frameX, frameY, borderColor);
 }
 
-bool ViewItemLivePlugin::HighlightAll(CDC32* dc) {
-  if (type != kItemLivePluginAlt || instance) return false;
-  if (widget) widget->HighlightAll(dc, nullptr, 0);
+int ViewItemLivePlugin::GetContentCursor(const POINT& pt) { return ObjectEdgeCursor(*this, hspace, pt); }
+
+bool ViewItemLivePlugin::InvertsWhole() const { return type == kItemLivePluginAlt && !instance; }
+
+void ViewItemLivePlugin::HighlightAll(CDC32* dc, const RECT* clip, int withHandles) {
+  if (!InvertsWhole()) {
+    ViewItemEditable::HighlightAll(dc, clip, withHandles);
+    return;
+  }
+  if (widget) widget->HighlightAll(dc, clip, withHandles);
   RECT b;
   dc->InvertRectLogical(*GetBoundsRect(&b));
-  return true;
+}
+
+void ViewItemLivePlugin::HighlightFrom(CDC32* dc, const RECT* startCaret, const RECT* clip, int flag) {
+  if (!InvertsWhole()) {
+    ViewItemEditable::HighlightFrom(dc, startCaret, clip, flag);
+    return;
+  }
+  RECT a;
+  GetAbsoluteRect(&a);
+  if (!startCaret || startCaret->left != a.right) HighlightAll(dc, clip, flag);
+}
+
+void ViewItemLivePlugin::HighlightTo(CDC32* dc, const RECT* endCaret, const RECT* clip, int flag) {
+  if (!InvertsWhole()) {
+    ViewItemEditable::HighlightTo(dc, endCaret, clip, flag);
+    return;
+  }
+  RECT a;
+  GetAbsoluteRect(&a);
+  if (!endCaret || endCaret->right != a.left) HighlightAll(dc, clip, flag);
+}
+
+void ViewItemLivePlugin::HighlightBetween(CDC32* dc, const RECT* startCaret, const RECT* endCaret, const RECT* band,
+                                          int flag) {
+  if (InvertsWhole())
+    HighlightAll(dc, band, flag);
+  else
+    ViewItemEditable::HighlightBetween(dc, startCaret, endCaret, band, flag);
+}
+
+void ViewItemLivePlugin::AfterSelectionDraw() {
+  if (IsPluginRunning() && IsVyrelMovie()) instance->InvalidateOverlays();
+}
+
+// A running movie shows its handles in its border windows; any running
+// plug-in covers the frame with its window.
+void ViewItemLivePlugin::DrawHandles(CDC32* dc, const RECT* r) {
+  if (!IsPluginRunning() || !IsVyrelMovie()) ViewItemEditable::DrawHandles(dc, r);
+}
+
+void ViewItemLivePlugin::DrawFrame(CDC32* dc, const RECT* r) {
+  if (!IsPluginRunning()) ViewItemEditable::DrawFrame(dc, r);
 }
 
 int ViewItemLivePlugin::ContainsPoint(int px, int py) {
@@ -365,37 +428,8 @@ int ViewItemLivePlugin::ContainsPoint(int px, int py) {
   return px >= rect.left && px < rect.right && py >= rect.top && py < rect.bottom ? 1 : 0;
 }
 
-PluginHit ViewItemLivePlugin::HitTest(POINT p) {
-  PluginHit hit;
-  RECT b;
-  GetBoundsRect(&b);
-  const int m = hspace ? hspace : 5;
-  const int before = b.left + m < b.right ? b.left + m : b.left;
-  const int after = b.left + m < b.right - m ? b.right - m : b.right;
-  const bool inWidgetZone = ViewItemWidget::ZoneTakes(widget, p.x);
-  if (inWidgetZone) {
-    hit.start.Set(run, 0);
-    hit.end.Set(run, kOffsetAfter);
-    hit.caret = b;
-    hit.object = 1;
-    return hit;
-  }
-  if (p.x < before) {
-    hit.start.Set(run, 0);
-    hit.caret = {b.left, b.top, b.left, b.bottom};
-  } else if (p.x > after) {
-    hit.start.Set(run, kOffsetAfter);
-    hit.caret = {b.right, b.top, b.right, b.bottom};
-  } else {
-    hit.start.Set(run, 0);
-    hit.end.Set(run, kOffsetAfter);
-    hit.caret = b;
-    hit.object = 1;
-    return hit;
-  }
-  SnapPastCustomObject(&hit.start, layoutResolver_ ? layoutResolver_->displayFlags : 0, layoutResolver_);
-  hit.end = hit.start;
-  return hit;
+int ViewItemLivePlugin::HitTest(const POINT& pt, ItemHit* out) {
+  return ObjectEdgeHit(*this, hspace, layoutResolver_, pt, out);
 }
 
 std::vector<Run*> ViewItemLivePlugin::GetSizePartners() {
@@ -410,6 +444,11 @@ std::vector<Run*> ViewItemLivePlugin::GetSizePartners() {
   }
   if (img) partners.push_back(img);
   return partners;
+}
+
+void ViewItemLivePlugin::ApplyTrackedSize(const RECT* newRect, ItemEditHost* host, int widthChanged,
+                                          int heightChanged) {
+  ApplyTrackedSize(*newRect, host ? host->GetDocument() : nullptr, widthChanged, heightChanged);
 }
 
 int ViewItemLivePlugin::ApplyTrackedSize(const RECT& tracked, CorvelDoc* doc, int widthChanged, int heightChanged) {

@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/layout/items/view_item.h"
 #include "engine/layout/objects/plugin_services.h"
+#include "engine/layout/objects/view_item_replaced.h"
 
 class CorvelDoc;
 class ViewItemLivePlugin;
@@ -27,14 +27,6 @@ class PluginHostView {
   virtual int GetDocumentLocationFlag() { return 0; }
 };
 
-// A caret before or after the element, or the element as one object.
-struct PluginHit {
-  RunPos start;
-  RunPos end;
-  RECT caret{0, 0, 0, 0};
-  int object = 0;
-};
-
 // Built-in pictures of the kinds.
 inline constexpr int kPictureMediaClass3 = 6025;
 inline constexpr int kPictureMediaClass4 = 6027;
@@ -44,27 +36,42 @@ inline constexpr int kPictureEmbedding = 6001;
 
 inline constexpr const char16_t* kVyrelMimePrefix = u"application/x-zandor-vyrel";
 
-class ViewItemLivePlugin : public ViewItem {
+// In a line the object keeps its own height and stands on the line by its
+// alignment, as other replaced content does.
+class ViewItemLivePlugin : public ViewItemReplacedContentObject {
  public:
   ViewItemLivePlugin(int kind, CorvelLayerPos* parent, POINT offset, ViewItemBox* box, int index)
-      : ViewItem(kind, parent, offset, box, index) {}
+      : ViewItemReplacedContentObject(kind, parent, offset, box, index, 1) {}
   ~ViewItemLivePlugin() override;
 
   void Layout(BlockLayoutContext* ctx) override;
-  void Draw(CDC32* dc, ViewBlockList* list, ViewStyleResolver* resolver) override;
+  void DrawContent(CDC32* dc, ViewBlockList* list, ViewStyleResolver* resolver) override;
+  void DrawPlaceholder(CDC32* dc, const RECT* r) override;
+  int GetContentCursor(const POINT& pt) override;
   RECT* GetMargins(RECT* out) override;
+  RECT* GetRect(RECT* out) override;
   int DetachLive() override;
   void AttachLive() override;
   int IsObject() override { return 1; }
   int IsDraggable() override { return 1; }
   int ContainsPoint(int px, int py) override;
 
-  // The embedding utility's placeholder without a running plug-in is
-  // inverted whole; the other kinds' selection look belongs to the replaced
-  // content they share with images (false: not drawn here).
-  bool HighlightAll(CDC32* dc);
-  // Shared with applets: the edge margin is HSPACE, or 5 without one.
-  PluginHit HitTest(POINT p);
+  // The embedding utility's placeholder without an instance is inverted
+  // whole; the other kinds select like replaced content, and a running
+  // movie shows its selection in the border windows over the plug-in.
+  void HighlightAll(CDC32* dc, const RECT* clip, int withHandles) override;
+  void HighlightFrom(CDC32* dc, const RECT* startCaret, const RECT* clip, int flag) override;
+  void HighlightTo(CDC32* dc, const RECT* endCaret, const RECT* clip, int flag) override;
+  void HighlightBetween(CDC32* dc, const RECT* startCaret, const RECT* endCaret, const RECT* band, int flag) override;
+  void SetSelectedLook(int look) override;
+  void AfterSelectionDraw() override;
+  void DrawHandles(CDC32* dc, const RECT* r) override;
+  void DrawFrame(CDC32* dc, const RECT* r) override;
+  void ApplyTrackedSize(const RECT* newRect, ItemEditHost* host, int widthChanged, int heightChanged) override;
+
+  // A caret before or after the element within the edge margin (HSPACE, or
+  // 5 without one), else the element as one object.
+  int HitTest(const POINT& pt, ItemHit* out) override;
   const char16_t* GetContextMenuName() const { return u"TLPluginContext"; }
   // The new size, written on the element and its partners in one edit of
   // the document; 1 when anything changed.
@@ -82,20 +89,10 @@ class ViewItemLivePlugin : public ViewItem {
   int Stop();
   void EnsurePlugin();
   void UpdateResizable(int idle);
-  void SetSelectedLook(int look);
   // The partners a resize writes too.
   std::vector<Run*> GetSizePartners();
 
-  // Replaced-content part.
-  int vspace = 0;
-  int hspace = 0;
   int borderWidth = 0;
-  int frameX = 0;
-  int frameY = 0;
-  int hasFrame = 0;
-  int resizable = 1;
-  int contentWidth = 0;
-  int contentHeight = 0;
 
   COLORREF borderColor = 0x02000000;
   int picture = 0;  // built-in picture id
@@ -113,6 +110,7 @@ class ViewItemLivePlugin : public ViewItem {
   CorvelDoc* document = nullptr;
 
  private:
+  bool InvertsWhole() const;
   void Join(PluginHostView* host);
   void Leave();
   HWND ViewWindow() const { return view ? view->GetPluginParentWindow() : nullptr; }

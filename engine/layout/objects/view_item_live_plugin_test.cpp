@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/edit/contexts/edit_test_page.h"
 #include "engine/layout/forms/child_window_item_map.h"
 #include "engine/layout/forms/form_test_view.h"
 #include "engine/layout/objects/plugin_markup.h"
 #include "engine/layout/objects/view_item_object.h"
 #include "engine/model/names/attr_ids.h"
+#include "engine/model/names/tag_ids.h"
+#include "platform/base/strings/utf.h"
 
 namespace {
 
@@ -102,9 +106,57 @@ TEST(ViewItemLivePlugin, EdgesPlaceTheCaretAndTheMiddleSelects) {
   for (const Case& c : cases) {
     RECT b;
     plugins[static_cast<size_t>(c.item)]->GetBoundsRect(&b);
-    const PluginHit hit = plugins[static_cast<size_t>(c.item)]->HitTest(POINT{b.left + c.dx, b.top + 5});
+    ItemHit hit;
+    ViewItem* item = plugins[static_cast<size_t>(c.item)];
+    EXPECT_EQ(item->HitTest(POINT{b.left + c.dx, b.top + 5}, &hit), 1);
     EXPECT_EQ(hit.start.offset, c.offset) << c.item << " at " << c.dx;
+    EXPECT_EQ(hit.end.offset, c.object ? kOffsetAfter : c.offset) << c.item << " at " << c.dx;
     EXPECT_EQ(hit.object, c.object) << c.item << " at " << c.dx;
+  }
+}
+
+// Beside text an object keeps its own height and stands on the line by its
+// alignment, whether the line is taller than the object or the object
+// taller than the text.
+TEST(ViewItemLivePlugin, BesideTextTheObjectKeepsItsOwnHeight) {
+  enum Stand { kOnBaseline, kAtTop, kAtBottom };
+  struct Case {
+    const char16_t* heightText;
+    int height;
+    const char16_t* align;
+    Stand stands;
+  } cases[] = {
+      {u"4", 4, nullptr, kOnBaseline},
+      {u"90", 90, nullptr, kOnBaseline},
+      {u"4", 4, u"top", kAtTop},
+      {u"4", 4, u"absbottom", kAtBottom},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.height) + " " + (c.align ? pl::ToUtf8(c.align) : std::string("-")));
+    FormPage page;
+    ::Run* paragraph = page.tree.Element(page.body, TAG_P);
+    page.tree.Text(paragraph, u"Some words ");
+    ::Run* object = PluginElement(page, TAG_OBJECT, {{ATTR_WIDTH, u"30"}, {ATTR_HEIGHT, c.heightText}}, paragraph);
+    if (c.align) object->SetAttribute(ATTR_ALIGN, c.align, nullptr);
+    page.tree.Text(paragraph, u" more words");
+    page.Layout(400);
+    auto plugins = Plugins(page);
+    ASSERT_EQ(plugins.size(), 1u);
+    ViewItemLivePlugin* item = plugins[0];
+    RECT line;
+    item->GetAbsoluteRect(&line);
+    RECT b;
+    item->GetBoundsRect(&b);
+    const int height = c.height;
+    EXPECT_EQ(b.bottom - b.top, height);
+    EXPECT_GT(line.bottom - line.top, height) << "the text reaches below the baseline";
+    switch (c.stands) {
+      case kOnBaseline: EXPECT_EQ(b.bottom, line.bottom - item->baseline); break;
+      case kAtTop: EXPECT_EQ(b.top, line.top); break;
+      case kAtBottom: EXPECT_EQ(b.bottom, line.bottom); break;
+    }
+    RECT content;
+    EXPECT_EQ(item->GetContentRect(&content)->bottom - content.top, height) << "the plug-in window's height";
   }
 }
 
@@ -176,7 +228,11 @@ TEST(ViewItemLivePlugin, WithoutAHostPlayLeavesTheItemIdle) {
   EXPECT_EQ(item->resizable, 1);
   EXPECT_EQ(item->Stop(), 0);
   EXPECT_EQ(item->playRequested, 0);
-  EXPECT_FALSE(item->HighlightAll(&page.dc.dc));  // an EMBED's look is the replaced content's
+  // Idle, an EMBED selects like replaced content: handles on, then off.
+  item->HighlightAll(&page.dc.dc, nullptr, 1);
+  EXPECT_EQ(item->handlesShown, 1);
+  item->HighlightAll(&page.dc.dc, nullptr, 1);
+  EXPECT_EQ(item->handlesShown, 0);
 }
 
 TEST(ViewItemLivePlugin, IdlePlaceholderOfTheEmbeddingUtilityIsInvertedWhole) {
@@ -189,8 +245,9 @@ TEST(ViewItemLivePlugin, IdlePlaceholderOfTheEmbeddingUtilityIsInvertedWhole) {
   RECT b;
   item->GetBoundsRect(&b);
   const COLORREF before = ::GetPixel(page.dc.dc.m_hDC, b.left + 2, b.top + 2);
-  EXPECT_TRUE(item->HighlightAll(&page.dc.dc));
+  item->HighlightAll(&page.dc.dc, nullptr, 1);
   EXPECT_EQ(::GetPixel(page.dc.dc.m_hDC, b.left + 2, b.top + 2), before ^ 0xFFFFFF);
+  EXPECT_EQ(item->handlesShown, 0);
 }
 
 TEST(ViewItemLivePlugin, PlayedInstanceSurvivesARebuildAndStops) {
@@ -223,6 +280,16 @@ TEST(ViewItemLivePlugin, PlayedInstanceSurvivesARebuildAndStops) {
     EXPECT_TRUE(host.made[0]->overlay);
     again->SetSelectedLook(0);
     EXPECT_FALSE(host.made[0]->overlay);
+    // The view's selection drawing shows and takes down the movie's borders.
+    again->HighlightAll(&page.dc.dc, nullptr, 1);
+    EXPECT_TRUE(host.made[0]->overlay);
+    EXPECT_EQ(again->handlesShown, 1);
+    again->HighlightAll(&page.dc.dc, nullptr, 1);
+    EXPECT_FALSE(host.made[0]->overlay);
+    // Part of a wider selection, it keeps no borders.
+    again->HighlightAll(&page.dc.dc, nullptr, 0);
+    EXPECT_FALSE(host.made[0]->overlay);
+    again->HighlightAll(&page.dc.dc, nullptr, 0);
 
     EXPECT_EQ(again->Stop(), 1);
     again->SetSelectedLook(1);  // nothing runs: no look to keep

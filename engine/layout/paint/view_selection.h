@@ -20,10 +20,11 @@ struct ViewSelection {
   int suppress = 0;
   int drawn = 0;  // set once a highlight was drawn
   // The item of a selected object (an image, a table...); shown as such.
+  // The view's selection finds it from its range instead.
   ViewItem* objectItem = nullptr;
   int objectSelection = 0;  // the selection is one run selected as an object
   // The run the selection's start lies on in the run tree.
   Run* anchorRun = nullptr;
 
-  ViewItem* GetSelectedObjectItem() const { return objectItem; }
+  virtual ViewItem* GetSelectedObjectItem() const { return objectItem; }
 };

@@ -125,7 +125,7 @@ class ViewSelectionController : public ViewSelection {
   static void SetValidator(Validator validator);
 
   // ---- queries and comparisons ----
-  ViewItem* GetSelectedObjectItem() const;
+  ViewItem* GetSelectedObjectItem() const override;
   // Hands the file behind the selected image, plug-in or object (path as
   // its element names it; empty for a file yet to be made) to an outside
   // editor, checking out of the site what that editor may rewrite. 0 when

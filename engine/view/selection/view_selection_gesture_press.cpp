@@ -240,7 +240,7 @@ Run* FormOutlineAt(CorvelView* view, POINT point) {
 
 bool DragSelectedObject(CorvelView* view, POINT point) {
   ViewSelectionController& selection = Sel(view);
-  if (!selection.isRange || !selection.IsValid()) return false;
+  if (!selection.isRange || !selection.IsValid() || !view->PressMayDrag()) return false;
   CorvelDoc* doc = view->GetCorvelDocument();
   ViewItem* object = SelectedObjectItem(selection);
   const bool locked = doc && doc->RangeMeetsLockedRegion(selection.range);

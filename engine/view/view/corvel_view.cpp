@@ -6,12 +6,14 @@
 #include "engine/view/view/view_table_header_bars.h"
 
 #include <cwctype>
+#include <vector>
 
 #include "engine/document/core/corvel_doc.h"
 #include "engine/edit/keys/doc_key_removals.h"
 #include "engine/layout/lines/line_layouter.h"
 #include "engine/layout/lines/view_block_list.h"
 #include "engine/layout/objects/plugin_services.h"
+#include "engine/layout/objects/view_item_live_plugin.h"
 #include "engine/layout/styles/background_style.h"
 #include "engine/layout/styles/page_style_resolver.h"
 #include "engine/layout/styles/view_cache_notify.h"
@@ -275,6 +277,10 @@ void CorvelView::OnDestroy() {
     }
   }
   selection_->KillBlinkTimer(this);
+  // The plug-ins still playing in the items live in this window: they go
+  // with it, as the ones parked for it do.
+  const std::vector<ViewItemLivePlugin*> playing = pluginItems_;
+  for (ViewItemLivePlugin* item : playing) item->DetachLive();
   if (LivePluginHost* plugins = LivePluginHost::Installed()) plugins->DestroyInstances(m_hWnd);
   CScrollView32::OnDestroy();
 }

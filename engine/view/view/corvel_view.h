@@ -213,6 +213,9 @@ class CorvelView : public CScrollView32,
   // began).
   void ForgetTrackedItem();
   bool HasOwnDrag() const { return ownDrag_ != 0; }
+  // False while a press a child window (a plug-in's) sent is handled: that
+  // window keeps the mouse, so the press selects and starts no drag.
+  bool PressMayDrag() const { return !pressFromChild_; }
   // The rectangle a drawing tool is dragging out.
   const RubberBand& GetRubberBand() const { return rubberBand_; }
   bool IsRubberBandActive() const { return rubberBand_.active != 0; }
@@ -953,6 +956,7 @@ class CorvelView : public CScrollView32,
   std::unique_ptr<COleDropTarget> dropTarget_;
   DWORD dragEffect_ = 0;
   int ownDrag_ = 0;
+  bool pressFromChild_ = false;
   bool closeAfterDrag_ = false;
   int inDrop_ = 0;
 

@@ -583,11 +583,13 @@ bool CorvelView::SelectRunRange(const RunRange& range) {
   if (!ready_) return false;
   BoxModelScope model(document_);
   NestedWalkModeScope walk(1);
-  CClientDC32 dc(this);
-  PrepareDC32(&dc, nullptr);
   for (;;) {
     MapSelection();
     if (selection_->IsValid() || blockList_->complete) break;
+    // The window's surface takes one client DC at a time: the mapping
+    // above draws the selection on its own.
+    CClientDC32 dc(this);
+    PrepareDC32(&dc, nullptr);
     if (!LayOutNextBlockChecked(&dc)) break;
   }
   if (!selection_->IsValid()) return false;

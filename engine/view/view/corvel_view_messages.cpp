@@ -16,6 +16,7 @@
 #include "platform/net/verir/uri.h"
 #include "platform/win/input/activation.h"
 #include "platform/win/input/cursor.h"
+#include "platform/win/input/window_input.h"
 #include "platform/win/messages/commands.h"
 #include "platform/win/messages/control_messages.h"
 #include "platform/win/windows/window_pos.h"
@@ -99,8 +100,13 @@ BOOL CorvelView::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* r
   if (message != kPagePointClickMessage) return CScrollView32::OnWndMsg(message, wParam, lParam, result);
   const POINT page{LOWORD(lParam), HIWORD(lParam)};
   const bool extend = IsKeyHeld(VK_SHIFT);
+  // The press came to a child window (a plug-in's): the view takes the
+  // focus a press on itself would give it, and shows its selection.
+  if (::GetFocus() != m_hWnd) SetFocus();
   if (gestures_) {
+    pressFromChild_ = true;
     gestures_->ButtonDown(this, page, extend);
+    pressFromChild_ = false;
     gestures_->ButtonUp(this, page, extend);
   }
   if (result) *result = 0;

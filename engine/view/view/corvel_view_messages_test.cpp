@@ -12,6 +12,7 @@
 #include "engine/view/view/view_test_window.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/menu/menu.h"
+#include "platform/win/input/window_input.h"
 #include "platform/win/messages/control_messages.h"
 #include "platform/win/windows/window_state.h"
 #include "shell/controls/panels/link_target.h"
@@ -215,6 +216,15 @@ TEST_F(ViewMessagesTest, TheClickMessagePressesAndReleasesAtItsPagePoint) {
   WithModifier(view, Qt::Key_Shift, Qt::ShiftModifier,
                [&] { view->SendMessage(kPagePointClickMessage, 0, MAKELPARAM(8, 9)); });
   EXPECT_EQ(gestures.calls, (std::vector<std::string>{"down 30,700", "up 30,700", "down 8,9 extend", "up 8,9 extend"}));
+  // Sent by a child window that had the focus, the press gives it to the
+  // view, where the selection shows.
+  CWnd child;
+  ASSERT_TRUE(child.CreateEx(0, nullptr, u"", WS_CHILD | WS_VISIBLE, 0, 0, 40, 40, view->m_hWnd, nullptr));
+  ::SetFocus(child.m_hWnd);
+  ASSERT_EQ(::GetFocus(), child.m_hWnd);
+  view->SendMessage(kPagePointClickMessage, 0, MAKELPARAM(20, 20));
+  EXPECT_EQ(::GetFocus(), view->m_hWnd);
+  child.DestroyWindow();
   view->SetSelectionGestures(nullptr);
 }
 

@@ -15,12 +15,16 @@
 
 namespace {
 
+constexpr uint32_t kTestPluginCurrentVersion = 0x00090000;
+
 struct TestPluginState {
   NPNetscapeFuncs* host = nullptr;
   std::string log;
   int32_t writeReady = 0x7fffffff;
   uint16_t streamType = NP_NORMAL;
   NPP last = nullptr;
+  // Major version in the high half, as a version resource states it.
+  uint32_t fileVersion = kTestPluginCurrentVersion;
 };
 
 TestPluginState& State() {
@@ -128,6 +132,8 @@ NPError NP_Shutdown() {
   return NPERR_NO_ERROR;
 }
 
+uint32_t NP_GetFileVersion() { return State().fileVersion; }
+
 const char* NP_GetMIMEDescription() {
   return "application/x-quillory-test:qtp,qtq:Test player;application/x-quillory-other: qto:Other player;"
          "application/x-zandor-vyrel:vyr:Movie player";
@@ -154,16 +160,18 @@ int16_t TLP_SetAttr(NPP npp, const char* name, const char* value) {
 }
 
 // The test's side: the log (emptied by the reset), the size the plug-in is
-// ready to take, the stream type it asks for, and URL requests made as the
-// instance created last.
+// ready to take, the stream type it asks for, the file version it states,
+// and URL requests made as the instance created last.
 const char* TestPluginLog() { return State().log.c_str(); }
 void TestPluginReset() {
   State().log.clear();
   State().writeReady = 0x7fffffff;
   State().streamType = NP_NORMAL;
+  State().fileVersion = kTestPluginCurrentVersion;
 }
 void TestPluginSetWriteReady(int32_t ready) { State().writeReady = ready; }
 void TestPluginSetStreamType(uint16_t type) { State().streamType = type; }
+void TestPluginSetFileVersion(uint32_t version) { State().fileVersion = version; }
 NPError TestPluginGetURL(const char* url, const char* target, void* notifyData) {
   if (!State().host || !State().last) return NPERR_GENERIC_ERROR;
   return notifyData ? State().host->geturlnotify(State().last, url, target, notifyData)

@@ -199,6 +199,13 @@ class DesktopSession {
     return all ? static_cast<double>(black) / static_cast<double>(all) : 1;
   }
 
+  // The colour (0xRRGGBB) of a pixel of the screen, 0 outside it.
+  uint32_t ColourAt(int x, int y) {
+    const ScreenPixels screen(ReadAll(Framebuffer()));
+    if (!screen.Valid() || x < 0 || y < 0 || x >= screen.Width() || y >= screen.Height()) return 0;
+    return screen.At(x, y);
+  }
+
   // The top-most, then left-most pixel of the screen in the colour
   // (0xRRGGBB) within the rectangle; false when there is none.
   bool FindColour(uint32_t rgb, int& x, int& y, int left = 0, int top = 0, int right = 1 << 20, int bottom = 1 << 20) {
