@@ -160,6 +160,7 @@ set(QUILLORY_UNITY_SKIP
   server/connect/wizard/role_page.cpp                    # SettingsOf
   shell/app/frames/document/frame_window_commands_test.cpp # SiteWindowDouble
   shell/dialogs/splash/splash_screen.cpp                 # Width, Height
+  siteviews/files/commands/read_only_delete_question.cpp # kAnswerYesToAll (the yes-to-all dialog's, beside the transfer code's)
 )
 
 # quillory_unity(<target>): batches the target's sources, but for those listed

@@ -31,6 +31,8 @@ class FileIconCacheTest : public ::testing::Test {
     pages->extensions.AddTail(CString(u"html"));
     GetDocumentTypes().Add(pages);
   }
+  // The one type list is the program's: later suites load the shipped types.
+  static void TearDownTestSuite() { ClearDocumentTypes(); }
   void SetUp() override {
     shellCallsForIcons = 0;
     shellKnowsTheType = true;

@@ -37,6 +37,8 @@ struct ServerFolderListing {
 void SetNamingNewItem(bool on);
 bool IsNamingNewItem();
 
+struct LocalDeleteRun;
+
 class CFileView : public CSiteFileView {
   DECLARE_DYNCREATE(CFileView)
 
@@ -108,6 +110,27 @@ class CFileView : public CSiteFileView {
   // fetched to its local copy first); while several open, the read-only
   // question offers answers for every file and can stop the series.
   void OpenPaths(const std::vector<CString>& paths);
+
+  // Delete: the selected local files and folders leave the disk with their
+  // rows (server rows stay); in the in-place editor a character goes.
+  void OnEditDelete() override;
+  // Empties a local folder depth first (the folder itself is the caller's):
+  // 0 done, -1 stopped by the user.
+  int DeleteLocalTree(const CString& folder, LocalDeleteRun& run);
+  // Gives up the check-out of the selected rows' files (40036).
+  void UndoCheckOut() override;
+  void OnUpdateUndoCheckOut(CCmdUI* command);
+  // Selects the current site's local files newer than their server copies
+  // (40053); the scan fills paths and leaves both lists as they are
+  // without a current site.
+  void OnSelectNewerLocal();
+  void FindNewerLocalFiles(std::vector<CString>& paths, int flag, std::vector<CString>& second, int expand);
+  // Shows the selected files in the browser list's entry browserIndex.
+  void PreviewInBrowser(int browserIndex) override;
+  // A link button pointing into the tree: the row under its point and its
+  // address; the button leaving the tree.
+  LRESULT OnLinkButtonQuery(WPARAM wParam, LPARAM query);
+  LRESULT OnLinkButtonLeave(WPARAM wParam, LPARAM lParam);
 
   bool CanHaveNewChildren(int row);
   bool CanCopy(int row);
@@ -211,6 +234,10 @@ class CFileView : public CSiteFileView {
   DECLARE_MESSAGE_MAP()
 
  private:
+  void DeleteLocalFolder(const CString& path, LocalDeleteRun& run);
+  void DeleteLocalFileRow(const CString& path, LocalDeleteRun& run);
+  // Both key forms of the path's row, with the rows below it.
+  void RemoveRowsOfPath(const CString& path);
   void MarkCutServerFolders();
   SiteTreeItem* NewRootRecord(const CString& key, bool serverItem);
   int InsertRootRow(int at, int level, const CString& text, SiteTreeItem* record, int picture);

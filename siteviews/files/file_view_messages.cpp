@@ -1,6 +1,10 @@
-// What the file browser answers itself: the check of its watched folders,
-// renaming the selected row in place, a new folder and a new page, and the
-// server configurations it makes and edits.
+// What the file browser answers beyond what both site file trees share: the
+// check of its watched folders, rename in place, new folders and pages, the
+// server configurations it makes and edits, delete, undo check-out, newer
+// files and the link button pointing at its rows.
+#include "engine/view/view/corvel_view.h"
+#include "platform/afx/cmd_target.h"
+#include "shell/controls/panels/link_target.h"
 #include "siteviews/files/file_view.h"
 
 namespace {
@@ -11,6 +15,13 @@ constexpr UINT kFileViewNewFileCommand = 32017;
 constexpr UINT kFileViewEditServerCommand = 40027;
 constexpr UINT kFileViewNewServerCommand = 40033;
 constexpr UINT kFileViewMakeWritableCommand = 32379;
+constexpr UINT kFileViewDeleteCommand = 32792;
+constexpr UINT kFileViewClearCommand = 57632;
+constexpr UINT kFileViewUndoCheckOutCommand = 40036;
+constexpr UINT kFileViewSelectNewerCommand = 40053;
+
+const UINT kFileViewLinkButtonQuery = LinkButtonGetUrlMessage();
+const UINT kFileViewLinkButtonLeave = RegisterWindowMessageW(kLinkButtonLeaveWindowMessage);
 
 }  // namespace
 
@@ -22,4 +33,11 @@ ON_COMMAND(kFileViewNewFileCommand, NewFile)
 ON_COMMAND(kFileViewNewServerCommand, OnNewServer)
 ON_COMMAND(kFileViewEditServerCommand, EditServerDefinition)
 ON_UPDATE_COMMAND_UI(kFileViewMakeWritableCommand, OnUpdateMakeWritable)
+ON_COMMAND(kFileViewDeleteCommand, OnEditDelete)
+ON_COMMAND(kFileViewClearCommand, OnEditDelete)
+ON_COMMAND(kFileViewUndoCheckOutCommand, UndoCheckOut)
+ON_UPDATE_COMMAND_UI(kFileViewUndoCheckOutCommand, OnUpdateUndoCheckOut)
+ON_COMMAND(kFileViewSelectNewerCommand, OnSelectNewerLocal)
+ON_REGISTERED_MESSAGE(kFileViewLinkButtonQuery, OnLinkButtonQuery)
+ON_REGISTERED_MESSAGE(kFileViewLinkButtonLeave, OnLinkButtonLeave)
 END_MESSAGE_MAP()

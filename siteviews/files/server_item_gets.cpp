@@ -1,6 +1,7 @@
 #include <vector>
 
 #include "SiteFTP/definitions/site_info.h"
+#include "SiteFTP/transfer/agents/transfer_agent.h"
 #include "SiteFTP/transfer/agents/transfer_agents.h"
 #include "SiteFTP/transfer/facts/remote_file_info.h"
 #include "SiteFTP/transfer/gets/server_gets.h"

@@ -163,6 +163,9 @@ class CSiteFileView : public CTreeListView {
   int hoverRow_ = -1;
   bool trackingDrag_ = false;
 
+  // Closes the folders the hover opened but the row and its ancestors.
+  void CloseAutoOpenedOutside(int row);
+
   DECLARE_MESSAGE_MAP()
 
   std::vector<FileViewColumn> columns_;

@@ -51,6 +51,9 @@ class SiteWindowLink {
   // Shows the operation's skipped files once it has returned, then empties
   // the list; the list outlives the operation.
   virtual void ShowSkippedFiles(const std::vector<CString>* /*files*/) {}
+  // The site map after site files went: redrawn at once (now), else
+  // rebuilt when it next shows.
+  virtual void RefreshSiteMap(bool /*now*/) {}
   // The server folder a connect remembers for the next one.
   virtual void RememberRemoteFolder(const CString& /*folder*/) {}
   virtual CString RememberedRemoteFolder() const { return CString(); }

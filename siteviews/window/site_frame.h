@@ -183,6 +183,7 @@ class CSiteFrame : public CWnd,
   CWnd* FocusedTreeWindow() const override { return focusWindow_; }
   void SetFocusedPair(CWnd* tree, CView* view) override;
   void ActivateFocusedView() override { ActivateView(activePane_, focusWindow_); }
+  void RefreshSiteMap(bool now) override;
 
   // FtpLogSiteWindow
   CWnd* GetWindow() override { return this; }

@@ -63,6 +63,17 @@ bool CSiteFrame::ToggleExpanded() {
 
 CSiteView* CSiteFrame::MapView() { return dynamic_cast<CSiteView*>(GetSiteMapPane()); }
 
+void CSiteFrame::RefreshSiteMap(bool now) {
+  if (!now) {
+    SetMapRebuildPending(true);
+    return;
+  }
+  if (CSiteView* map = MapView()) {
+    map->Invalidate();
+    map->UpdateWindow();
+  }
+}
+
 void CSiteFrame::SetLastSiteView(CView* view) { activePane_ = view; }
 
 void CSiteFrame::ActivateSiteView(CView* view) { ActivateView(view, view); }

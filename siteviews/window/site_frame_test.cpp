@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,7 @@
 #include "shell/app/frames/document/frame_script_menus.h"
 #include "shell/app/frames/screen_areas.h"
 #include "shell/controls/testing/program_resources.h"
+#include "siteviews/files/file_browser_keys.h"
 #include "siteviews/files/file_view.h"
 #include "siteviews/map/site_map_pane_parts.h"
 #include "siteviews/map/site_map_site_window.h"
@@ -671,6 +673,42 @@ TEST_F(SiteFrameTest, FoldersWatchedInTheBackgroundAreListedAgainWhenTheProgramI
   EXPECT_GE(local->FindItemByKey(0, u"::FB::Q:\\pages\\elsewhere.html"), 0);
   EXPECT_TRUE(local->Watches().empty());
   pl::MapDrive(u'Q', "");
+}
+
+TEST_F(SiteFrameTest, DeleteInTheLocalViewSendsAPageAndItsNoteToTheTrash) {
+  MakeWindow();
+  CSiteFrame& window = Window();
+  const std::filesystem::path site = dataDir_ / "site";
+  std::filesystem::create_directories(site / "_notes");
+  std::ofstream(site / "page.htm") << "page";
+  std::ofstream(site / "_notes" / "page.htm.qno") << "note";
+  CFileView* local = window.GetSiteFileView();
+  const CString folder(pl::FromNative(site.string()));
+  WIN32_FIND_DATAW entry{};
+  const HANDLE search = FindFirstFileW(folder.GetString(), &entry);
+  ASSERT_NE(search, INVALID_HANDLE_VALUE);
+  FindClose(search);
+  int position = local->Tree()->GetCount();
+  const int top = position;
+  local->AddFileSystemRow(kFileBrowserPrefix, folder.Left(folder.ReverseFind(u'\\') + 1), CString(), entry, 0,
+                          position);
+  local->ToggleExpand(top, FALSE, FALSE);
+  const int page = local->FindItemByKey(0, kFileBrowserPrefix + folder + u"\\page.htm");
+  ASSERT_GT(page, top);
+  local->SelectItem(-1, FALSE);
+  local->SelectItem(page, TRUE);
+  window.FocusFileTree(true);
+  window.SetMapRebuildPending(false);
+  pl::ScriptedMessageBoxes boxes;
+  boxes.Answer(IDYES);
+  Command(32792);
+  EXPECT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(site / "page.htm"));
+  EXPECT_FALSE(std::filesystem::exists(site / "_notes"));
+  EXPECT_EQ(pl::ScratchFolder::Read((dataDir_ / "Trash/files/page.htm").string()), "page");
+  EXPECT_EQ(pl::ScratchFolder::Read((dataDir_ / "Trash/files/page.htm.qno").string()), "note");
+  EXPECT_TRUE(window.IsMapRebuildPending()) << "the map is rebuilt when it next shows";
+  EXPECT_FALSE(window.IsOperationInProgress());
 }
 
 }  // namespace
