@@ -189,7 +189,12 @@ int DocumentGlobalCount() {
 int ReleaseDocumentJSObjects(CorvelDoc* document) {
   void** slot = host::ScopeSlot(document);
   auto* record = slot ? static_cast<DocumentScopeRecord*>(*slot) : nullptr;
-  if (!record) return 1;
+  if (!record) {
+    // A page without a scope may still be the current one, named by the
+    // selection.
+    ForgetJSRunningDocument(document);
+    return 1;
+  }
   if (IsLive(record) && record->scope) RemoveScriptDataOfTree(host::RootRun(document));
   std::erase(Scopes(), record);
   ForgetJSRunningDocument(document);

@@ -6,6 +6,8 @@
 #include "script/runtime/idle_recipient.h"
 #include "script/runtime/js_api.h"
 #include "script/runtime/js_classes.h"
+#include "script/runtime/js_document_scope.h"
+#include "script/runtime/js_interp.h"
 #include "script/runtime/js_native_guard.h"
 #include "script/runtime/js_roots.h"
 #include "script/runtime/script_test_fixture.h"
@@ -96,6 +98,19 @@ TEST_F(EngineTest, ClosingTheLastScopedDocumentStopsTheEngineAndTheNextUseStarts
   EXPECT_EQ(EvaluateToText(first, u"typeof x"), u"undefined") << "a fresh engine and scope";
   EXPECT_TRUE(IsScriptEngineStarted());
   EXPECT_GT(listener.calls, initsBefore) << "classes defined anew";
+}
+
+// The current page is named by the selection, whether or not it ever had a
+// scope; closing it leaves no page current.
+TEST_F(EngineTest, AClosingPageWithoutAScopeStopsBeingTheCurrentOne) {
+  auto* page = NewDocument(u"C:\\site\\plain.htm");
+  auto* other = NewDocument(u"C:\\site\\other.htm");
+  ASSERT_EQ(page->scopeSlot, nullptr);
+  SetJSCurrentDocument(page->Doc());
+  ReleaseDocumentJSObjects(other->Doc());
+  EXPECT_EQ(GetJSCurrentDocument(), page->Doc()) << "another page's closing changes nothing";
+  ReleaseDocumentJSObjects(page->Doc());
+  EXPECT_EQ(GetJSCurrentDocument(), nullptr);
 }
 
 TEST_F(EngineTest, ApplicationNotInitialisedKeepsTheEngine) {

@@ -129,9 +129,10 @@ TEST_F(StartPageDesktopTest, TheTasksShowBesideThePageAndTheStartPageWhenTheLast
   // Its first link, "New page": a blank page in its place.
   Click(x + 2, y + 2);
   ASSERT_TRUE(desktop_.WaitForActiveWindow("Untitled-")) << desktop_.ActiveWindowName() << "\n" << program_.Printed();
+  // The window takes the page's name before it shows the page.
+  EXPECT_TRUE(WaitFor([&] { return !Shows(kWelcomeLinkColour); })) << "the start page gives way to the page";
   ASSERT_TRUE(desktop_.WaitUntilStill());
   desktop_.Screenshot(ScreenshotFolder() / "new-page-by-link.xwd");
-  EXPECT_FALSE(Shows(kWelcomeLinkColour)) << "the start page gives way to the page";
   EXPECT_EQ(desktop_.ActiveWindowName().find("<<"), std::string::npos) << desktop_.ActiveWindowName();
 
   // Closed again, and File > New from the start page.

@@ -25,11 +25,13 @@ class StylesPanelDesktopTest : public desktop_session::ProgramDesktopTest {
   struct Box {
     int left = 0, top = 0, width = 0, height = 0;
   };
-  // Where the program's window that is not its main window is on the
-  // screen.
-  bool PanelBox(Box& box) {
-    std::istringstream windows(desktop_.Output({"xdotool", "search", "--onlyvisible", "--class", "uillory"}));
+  std::string VisibleWindows() { return desktop_.Output({"xdotool", "search", "--onlyvisible", "--class", "uillory"}); }
+  // Where the program's window that is neither its main window nor one of
+  // those named (the menu the panel was chosen from) is on the screen.
+  bool PanelBox(Box& box, const std::string& others) {
+    std::istringstream windows(VisibleWindows());
     for (std::string window; std::getline(windows, window);) {
+      if (others.find(window + "\n") != std::string::npos) continue;
       if (desktop_.Output({"xdotool", "getwindowname", window}).find("Quillory - [") != std::string::npos) continue;
       const std::string geometry = desktop_.Output({"xdotool", "getwindowgeometry", "--shell", window});
       const auto value = [&](const std::string& name) {
@@ -49,16 +51,20 @@ TEST_F(StylesPanelDesktopTest, WindowCssStylesShowsThePanelAndItsNewStyleDialogC
   const std::string original = ReadFile(sheet);
   child_ = program_.Start({page});
   ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(WaitForSplashGone());
   ASSERT_TRUE(desktop_.WaitUntilStill());
 
   const size_t shown = ProgramWindows();
   Keys("alt+w");
   ASSERT_TRUE(WaitFor([&] { return ProgramWindows() > shown; })) << "the Window menu did not open";
+  const std::string menu = VisibleWindows();
   Keys("c");
-  ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == shown + 1; })) << "the CSS styles panel did not show";
-  ASSERT_TRUE(desktop_.WaitUntilStill());
   Box panel;
-  ASSERT_TRUE(PanelBox(panel));
+  // The menu closes as the panel shows: the panel is a window of its own.
+  ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == shown + 1 && PanelBox(panel, menu); }))
+      << "the CSS styles panel did not show";
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  ASSERT_TRUE(PanelBox(panel, menu));
 
   // The panel's buttons sit in the bottom-right corner of its content,
   // inside the floater's border; New Style is third from the right.

@@ -176,8 +176,8 @@ TEST_F(ActionBarTextTest, TheProgramsOwnPagesShowNoBrowseText) {
   // percent-encoded.
   CString drafts = GetDraftsPageURL(false);
   drafts.Replace(u"|", u"%7C");
-  for (const CString& page :
-       {GetCreditsPageURL(), GetWelcomeFileURL(false), drafts, CString(u"qvinternal:message?id=4")}) {
+  for (const CString& page : {GetCreditsPageURL(), GetWelcomeFileURL(false), GetTutorialWelcomeURL(), drafts,
+                              CString(u"qvinternal:message?id=4")}) {
     facts_.address = page;
     EXPECT_TRUE(BuildActionBarText(facts_).text.IsEmpty()) << pl::ToUtf8(page);
   }

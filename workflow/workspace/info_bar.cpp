@@ -1,12 +1,14 @@
 #include "workflow/workspace/info_bar.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "SiteFTP/transfer/notes_cache.h"
 #include "foundation/drawing/ui_font_table.h"
 #include "images/store/url_object_store.h"
 #include "platform/afx/frame_wnd.h"
 #include "platform/afx/window_dc.h"
+#include "shell/app/corvel_app.h"
 #include "workflow/workspace/action_bar_facts.h"
 #include "workflow/workspace/workspace_manager.h"
 
@@ -24,6 +26,8 @@ constexpr int kInfoBarWidthExtra = 3;
 // Tall enough for any text the bar shows: the link lays out within it and
 // answers what it used.
 constexpr int kInfoBarMeasureHeight = 0x4000;
+// With the toolbars' update pass: after the page-state results.
+constexpr int kInfoBarIdlePriority = 5;
 
 // The icon control takes the store's picture.
 class InfoBarIconTarget final : public PictureTarget {
@@ -58,6 +62,8 @@ InfoBar::InfoBar() { background_.CreateSolidBrush(kInfoBarBackground); }
 InfoBar::~InfoBar() {
   Listener<FrameWorkspace*, const StateChangeMsg*>::StopListeningToAll();
   Listener<WorkspaceManager*, bool>::StopListeningToAll();
+  if (updateNode_ != nullptr)
+    if (CorvelApp* app = GetCorvelApp()) app->RemoveIdleHandler(updateNode_);
 }
 
 int InfoBar::OnCreate(LPCREATESTRUCT create) {
@@ -82,8 +88,24 @@ WorkspaceManager* InfoBar::Workspace() const {
 }
 
 int InfoBar::ListenToMessage(FrameWorkspace*, const StateChangeMsg* message) {
-  if (!message->browseTitleOnly) Update();
+  if (!message->browseTitleOnly) QueueUpdate();
   return 0;
+}
+
+void InfoBar::QueueUpdate() {
+  if (updateNode_ != nullptr) return;
+  CorvelApp* app = GetCorvelApp();
+  if (app == nullptr || app->AddIdleHandler(this, kInfoBarIdlePriority, &updateNode_) != S_OK) {
+    // Without the application's idle time there is nothing to wait for.
+    updateNode_ = nullptr;
+    Update();
+  }
+}
+
+BOOL InfoBar::OnIdle(LONG) {
+  if (CorvelApp* app = GetCorvelApp()) app->RemoveIdleHandler(std::exchange(updateNode_, nullptr));
+  Update();
+  return FALSE;
 }
 
 int InfoBar::ListenToMessage(WorkspaceManager*, bool switched) {

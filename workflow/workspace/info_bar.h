@@ -2,11 +2,15 @@
 // row, above both panes, that shows what the user can do with the page and
 // why not when something is refused. It rebuilds its text at every state
 // change of its window's workspace, hides while it has nothing to say, and
-// hands its links to the workspace.
+// hands its links to the workspace. The rebuild waits for idle time, after
+// the page-state machines have taken the background checks' results, so that
+// it shows what they bring and never settles the page's address ahead of
+// them.
 #pragma once
 
 #include <memory>
 
+#include "foundation/support/idle_handler.h"
 #include "foundation/support/listener.h"
 #include "platform/afx/control_bar.h"
 #include "platform/gdi/afxgdi.h"
@@ -16,11 +20,13 @@
 
 class WorkspaceManager;
 class ActionBarFacts;
+struct IdleNode;
 
 inline constexpr COLORREF kInfoBarBackground = RGB(255, 255, 204);
 inline constexpr COLORREF kInfoBarImageTransparent = RGB(0, 255, 0);
 
 class InfoBar final : public CControlBar,
+                      private IdleHandler,
                       private Listener<FrameWorkspace*, const StateChangeMsg*>,
                       private Listener<WorkspaceManager*, bool> {
  public:
@@ -49,6 +55,8 @@ class InfoBar final : public CControlBar,
  private:
   int ListenToMessage(FrameWorkspace* workspace, const StateChangeMsg* message) override;
   int ListenToMessage(WorkspaceManager* workspace, bool switched) override;
+  BOOL OnIdle(LONG count) override;
+  void QueueUpdate();
   WorkspaceManager* Workspace() const;
   void RelayoutFrame();
 
@@ -59,6 +67,7 @@ class InfoBar final : public CControlBar,
   int barWidth_ = 0;
   int barHeight_ = 0;
   int imageId_ = 0;
+  IdleNode* updateNode_ = nullptr;
 };
 
 std::unique_ptr<CControlBar> MakeInfoBar(CWnd* frame);

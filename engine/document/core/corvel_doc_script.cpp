@@ -12,6 +12,8 @@ int CorvelDoc::EnsureScriptScope() {
 
 void CorvelDoc::OnCloseDocument() {
   const DocumentScriptHooks& hooks = GetDocumentScriptHooks();
-  if (scriptScope_ && hooks.releaseScope) hooks.releaseScope(this);
+  // Also without a scope: the script layer may hold the page as its current
+  // one.
+  if (hooks.releaseScope) hooks.releaseScope(this);
   CDocument::OnCloseDocument();
 }

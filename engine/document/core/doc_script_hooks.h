@@ -16,6 +16,7 @@ struct DocumentScriptHooks {
   // scripts may wait for its first use. Nonzero on success; errorText tells
   // why not.
   int (*ensureScope)(CorvelDoc* document, CString& errorText) = nullptr;
+  // Called as every document closes, with a scope or without.
   int (*releaseScope)(CorvelDoc* document) = nullptr;
   // The run's script object (made when missing), rooted until released;
   // null when the document has no scope.

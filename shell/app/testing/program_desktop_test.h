@@ -42,6 +42,13 @@ class ProgramDesktopTest : public testing::Test {
     return static_cast<size_t>(std::count(found.begin(), found.end(), '\n'));
   }
 
+  // The start's splash screen stays until the first page is open, a while
+  // after the main window shows: a window count taken before it went is one
+  // too many, and input given meanwhile may be taken late.
+  bool WaitForSplashGone() {
+    return WaitFor([&] { return ProgramWindows() == 1; });
+  }
+
   pl::ScratchFolder scratch_;
   DesktopSession desktop_{scratch_};
   program_process::ProgramProcess program_{pl::BuiltProgramFile(), scratch_};
