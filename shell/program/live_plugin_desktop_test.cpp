@@ -66,17 +66,18 @@ TEST_F(LivePluginDesktopTest, AClickOnThePlayingMovieSelectsItAndTheSavedPageKee
   child_ = program_.Start({page});
   ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [Clip")) << desktop_.ActiveWindowName();
   ASSERT_TRUE(desktop_.CloseSidebar());
-  // A click on the page below the movie puts the caret there; then the page's
-  // objects are played.
+  // A click on the page below the movie puts the caret there; then View >
+  // Plug-ins > Play All plays the page's objects.
   int pageX = 0, pageY = 0;
   ASSERT_TRUE(desktop_.FindColour(kPageColour, pageX, pageY)) << "the page is not on the screen";
   ASSERT_TRUE(desktop_.Xdotool({"mousemove", std::to_string(pageX + 300), std::to_string(pageY + 300), "click", "1"}));
   ASSERT_TRUE(desktop_.WaitUntilStill());
-  const std::string play =
-      "var pages = tl.getDocumentList();"
-      "for (var i = 0; i < pages.length; ++i)"
-      "  if (pages[i].URL.indexOf('clip.html') >= 0) tl.getDocumentDOM(pages[i].URL).playAllPlugins();";
-  ASSERT_EQ(program_.Run({program_.CommandFileSwitch("play.htm", play)}), 0) << program_.Printed();
+  const size_t shown = ProgramWindows();
+  Keys("alt+v");
+  ASSERT_TRUE(WaitFor([&] { return ProgramWindows() > shown; })) << "the View menu did not open";
+  Keys("p");
+  ASSERT_TRUE(WaitFor([&] { return ProgramWindows() > shown + 1; })) << "the Plug-ins menu did not open";
+  Keys("p");
   ASSERT_TRUE(WaitFor([&] { return ReadFile(PluginLog()).find("end=3000") != std::string::npos; }))
       << ReadFile(PluginLog());
   EXPECT_NE(ReadFile(PluginLog()).find("setwindow 160x90 window"), std::string::npos) << ReadFile(PluginLog());
