@@ -148,7 +148,7 @@ TEST_F(FileViewCommandsTest, AnUndeletableRowAloneIsToldAndDeletesNothing) {
   boxes.Answer(IDOK);
   Command(32792);
   ASSERT_EQ(boxes.Shown().size(), 1u);
-  EXPECT_EQ(boxes.Shown()[0].text, u"This item cannot be deleted.");
+  EXPECT_EQ(boxes.Shown()[0].text, u"The selected item cannot be used for this operation.");
   EXPECT_TRUE(fs::exists(Local("page.htm")));
 }
 
