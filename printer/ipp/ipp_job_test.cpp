@@ -331,9 +331,9 @@ TEST_F(IppJobTest, PrintsThroughTheLoopbackPrinter) {
   QProcess printer;
   printer.start(QUILLORY_IPP_JOB, {"--serve"});
   unsetenv("QUILLORY_IPP_PORT");
-  for (int wait = 0; wait < 200 && !ipp_testing::Accepts(port); ++wait)
+  for (int wait = 0; wait < 200 && !skellion_ipp::PrinterAccepts(port); ++wait)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  ASSERT_TRUE(ipp_testing::Accepts(port));
+  ASSERT_TRUE(skellion_ipp::PrinterAccepts(port));
 
   // The job is named as the printer names a job sent without a name.
   JobCase c = HandWrittenCases()[0];

@@ -81,7 +81,7 @@ TEST_F(DocumentPrinterProgramTest, CommandServesOtherProgramsPrintsUntilRunAgain
   skellion_ipp::DocumentPrinter::OfProgram(fs::path(pl::BuiltProgramFile()).parent_path().string());
 
   ASSERT_TRUE(RunMenuCommand()) << messages_;
-  EXPECT_TRUE(ipp_testing::Accepts(port));
+  EXPECT_TRUE(skellion_ipp::PrinterAccepts(port));
   EXPECT_TRUE(PrinterAttributes() & PRINTER_ATTRIBUTE_DIRECT);
 
   const fs::path pdf = scratch_ / "other.pdf";
@@ -96,7 +96,7 @@ TEST_F(DocumentPrinterProgramTest, CommandServesOtherProgramsPrintsUntilRunAgain
   EXPECT_NE(ReadFile(job / "media.oskl").find("<rect> 300 2792  417 208 </rect>"), std::string::npos);
 
   EXPECT_FALSE(RunMenuCommand());
-  EXPECT_FALSE(ipp_testing::Accepts(port));
+  EXPECT_FALSE(skellion_ipp::PrinterAccepts(port));
 }
 
 }  // namespace document_printer_program_test

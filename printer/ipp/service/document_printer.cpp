@@ -22,6 +22,8 @@ namespace {
 // The server answers within a few seconds, or has failed.
 constexpr int kPrinterStartTenths = 100;
 
+}  // namespace
+
 bool PrinterAccepts(int port) {
   const int s = socket(AF_INET, SOCK_STREAM, 0);
   if (s < 0) return false;
@@ -33,8 +35,6 @@ bool PrinterAccepts(int port) {
   close(s);
   return connected;
 }
-
-}  // namespace
 
 int DocumentPrinterPort() {
   const char* port = std::getenv("QUILLORY_IPP_PORT");

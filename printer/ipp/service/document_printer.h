@@ -16,6 +16,8 @@ namespace skellion_ipp {
 // The printer's port: $QUILLORY_IPP_PORT, else 8000 plus the user's id
 // modulo 1000, as the server would choose.
 int DocumentPrinterPort();
+// Something accepts connections on the loopback port.
+bool PrinterAccepts(int port);
 
 class DocumentPrinter {
  public:

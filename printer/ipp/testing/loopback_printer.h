@@ -18,6 +18,8 @@
 #include <string>
 #include <thread>
 
+#include "printer/ipp/service/document_printer.h"
+
 namespace ipp_testing {
 
 namespace fs = std::filesystem;
@@ -79,17 +81,6 @@ inline int FreePort() {
   getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
   close(s);
   return ntohs(address.sin6_port);
-}
-
-inline bool Accepts(int port) {
-  const int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<std::uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  const bool connected = connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  close(s);
-  return connected;
 }
 
 // The job's state as the printer reports it once the job has ended.
