@@ -211,6 +211,13 @@ class CFileView : public CSiteFileView {
   // A page of the default document type (or of the site's server model)
   // under a free name, named in place the same way.
   void NewFile();
+  // On a server row the same through the site's transfer agent, once a
+  // probe folder shows that the user may make items there.
+  void NewServerFolder();
+  void NewServerFile();
+  // A server row's new name through its site's agent, its lock file and
+  // design note along; false when the rename is refused or failed.
+  bool RenameServerItem();
   BOOL PreTranslateMessage(MSG* msg) override;
 
   // Drag-over feedback in the view's own tree; over the server tree the
@@ -263,6 +270,34 @@ class CFileView : public CSiteFileView {
   };
   bool StartNewItem(NewItemPlace& place);
   void ShowNewItem(const NewItemPlace& place, const CString& name);
+  // The first selected row, else row 0.
+  int NewItemTarget();
+  bool IsServerNewItemTarget();
+  // The document type of a new page, its base name and extension.
+  struct NewFileType {
+    CString typeId;
+    CString base;
+    CString extension;
+    int kind = -1;
+  };
+  NewFileType ChooseNewFileType(const CSiteInfo* site);
+  // The plain name for 0, else the base numbered.
+  static CString NewFileName(const NewFileType& type, int counter);
+  void MakeNewPageXhtml(const CString& path);
+  // Where a new server item goes and the rows it joins.
+  struct ServerItemPlace {
+    CSiteInfo* site = nullptr;
+    int target = 0;
+    CString parentKey;
+    CString remoteFolder;
+    int level = 0;
+  };
+  bool StartServerItem(ServerItemPlace& place, int probeFailedText);
+  void ShowServerItem(const ServerItemPlace& place, const CString& name, bool isFolder);
+  // A refused name: the editor stays open for the user to correct it.
+  void KeepRenameEditing();
+  // An empty name or one with a forbidden character is told and refused.
+  bool RefusedName(const CString& name);
   void AnswerDrag(bool allowed, UINT cursorId);
   // The selected rows' paths on disk (keys without the prefix).
   std::vector<CString> SelectedDiskPaths();

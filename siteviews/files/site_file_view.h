@@ -17,6 +17,9 @@
 inline constexpr COLORREF kCheckedOutLinkColour = 0xFF0000;
 inline constexpr DWORD kDragOpenMilliseconds = 480;
 
+// Marks one row of a tree as the drop target; -1 marks none.
+void ShowDropHighlight(HWND tree, int row);
+
 class CSiteFileView : public CTreeListView {
  public:
   explicit CSiteFileView(int treeId);
@@ -141,7 +144,8 @@ class CSiteFileView : public CTreeListView {
   // The text a column's text function gives a row; empty for columns
   // without one and rows without a record.
   CString ComputedCellText(int row, int column);
-  const std::vector<int>& AutoOpened() const { return autoOpened_; }
+  // The rows of the folders a drag opened, in the order they opened.
+  std::vector<int> AutoOpened();
   // Folds up the folders a drag opened in this tree.
   void CloseAutoOpened();
   // The keys of rows whose pictures an operation changed, refreshed and
@@ -199,5 +203,5 @@ class CSiteFileView : public CTreeListView {
   TreeKitCellPainter checkedOutPainter_{};
   std::vector<ComputedColumnPainter> computedPainters_;
   DWORD hoverSince_ = 0;
-  std::vector<int> autoOpened_;
+  std::vector<CString> autoOpened_;
 };

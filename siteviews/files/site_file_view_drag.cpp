@@ -13,6 +13,12 @@ constexpr UINT kSiteDropAllowedCursor = 32603;
 constexpr UINT kSiteDropRefusedCursor = 32600;
 }  // namespace
 
+void ShowDropHighlight(HWND tree, int row) {
+  // Turning a row off clears only when it is the highlighted one; marking
+  // none clears whichever is.
+  if (tree) ::SendMessageW(tree, kTreeKitDropHighlight, static_cast<WPARAM>(row), 1);
+}
+
 void CSiteFileView::GetDragState(TreeKitDragInfo& out) {
   out = TreeKitDragInfo{};
   if (Tree()->m_hWnd) Tree()->SendMessage(kTreeKitDragInfo, 0, reinterpret_cast<LPARAM>(&out));
@@ -36,9 +42,17 @@ CSiteFileView::RowsArea CSiteFileView::ShownRowsArea() {
   return area;
 }
 
+std::vector<int> CSiteFileView::AutoOpened() {
+  std::vector<int> rows;
+  for (const CString& key : autoOpened_)
+    if (const int row = FindItemByKey(0, key); row >= 0) rows.push_back(row);
+  return rows;
+}
+
 void CSiteFileView::CloseAutoOpened() {
+  // Keys, not row numbers: opening a folder above moves the rows below it.
   for (auto it = autoOpened_.rbegin(); it != autoOpened_.rend(); ++it)
-    if (Tree()->IsExpanded(*it)) ToggleExpand(*it, FALSE, FALSE);
+    if (const int row = FindItemByKey(0, *it); row >= 0 && Tree()->IsExpanded(row)) ToggleExpand(row, FALSE, FALSE);
   autoOpened_.clear();
 }
 
@@ -60,7 +74,7 @@ void CSiteFileView::HoverRow(int row, DWORD now) {
   }
   const SiteTreeItem* item = ItemOf(row);
   if (now - hoverSince_ <= kDragOpenMilliseconds || !item || !item->isFolder || Tree()->IsExpanded(row)) return;
-  autoOpened_.push_back(row);
+  autoOpened_.push_back(item->Key());
   BlinkRow(row);
   ToggleExpand(row, FALSE, FALSE);
 }
@@ -76,18 +90,16 @@ void CSiteFileView::TrackDragOver() {
     CSftTree* tree = Tree();
     CSftTree* partnerTree = partner_ ? partner_->Tree() : nullptr;
     if (drag.window && drag.window == tree->m_hWnd) {
-      if (dropTargetTree_ && dropTargetTree_ != tree->m_hWnd)
-        ::SendMessageW(dropTargetTree_, kTreeKitDropHighlight, static_cast<WPARAM>(-1), 0);
+      if (dropTargetTree_ && dropTargetTree_ != tree->m_hWnd) ShowDropHighlight(dropTargetTree_, -1);
       dropTargetTree_ = tree->m_hWnd;
       POINT at = drag.point;
       tree->ScreenToClient(&at);
       const int row = tree->ItemAtPoint(at);
-      tree->SendMessage(kTreeKitDropHighlight, static_cast<WPARAM>(row), row >= 0 ? 1 : 0);
+      ShowDropHighlight(tree->m_hWnd, row);
       if (row >= 0) HoverRow(row, now);
       if (partner_) partner_->CloseAutoOpened();
     } else if (partnerTree && drag.window && drag.window == partnerTree->m_hWnd) {
-      if (dropTargetTree_ && dropTargetTree_ != partnerTree->m_hWnd)
-        ::SendMessageW(dropTargetTree_, kTreeKitDropHighlight, static_cast<WPARAM>(-1), 0);
+      if (dropTargetTree_ && dropTargetTree_ != partnerTree->m_hWnd) ShowDropHighlight(dropTargetTree_, -1);
       POINT at = drag.point;
       partnerTree->ScreenToClient(&at);
       const LONG reportedY = at.y;
@@ -106,7 +118,7 @@ void CSiteFileView::TrackDragOver() {
       const HCURSOR cursor = ::LoadCursorW(AfxGetResourceHandle(),
                                            MAKEINTRESOURCEW(allowed ? kSiteDropAllowedCursor : kSiteDropRefusedCursor));
       if (cursor) ::SetCursor(cursor);
-      partnerTree->SendMessage(kTreeKitDropHighlight, static_cast<WPARAM>(row), allowed ? 1 : 0);
+      ShowDropHighlight(partnerTree->m_hWnd, allowed ? row : -1);
       if (allowed) partner_->HoverRow(row, now);
       dropTargetTree_ = partnerTree->m_hWnd;
       CloseAutoOpened();
@@ -121,7 +133,7 @@ void CSiteFileView::TrackDragOver() {
 void CSiteFileView::ClearDropHighlight() {
   SiteOperationScope guard;
   if (!guard.Entered() || !dropTargetTree_) return;
-  ::SendMessageW(dropTargetTree_, kTreeKitDropHighlight, static_cast<WPARAM>(-1), 0);
+  ShowDropHighlight(dropTargetTree_, -1);
   dropTargetTree_ = nullptr;
 }
 

@@ -45,6 +45,8 @@ class SiteWindowLink {
   // Repaints the site bar after the trees changed.
   virtual void RepaintBar() {}
   virtual void RepaintFilesPanel() {}
+  // Marks the file trees to be refreshed when the window is next activated.
+  virtual void RequestRefresh() {}
   virtual bool IsOperationInProgress() const { return false; }
   // Opens the current site's definition (the window's own command).
   virtual void EditSiteDefinition() {}

@@ -127,7 +127,7 @@ class CSiteFrame : public CWnd,
   void ShowSiteLog(bool show);
   bool IsLogFocused() const;
   CFTPLog* Log() { return log_.get(); }
-  void RequestRefresh() { refreshOnActivation_ = 1; }
+  void RequestRefresh() override { refreshOnActivation_ = 1; }
   bool IsCollapsed() const override { return collapsedMode_ != 0; }
   void SetCollapsed(bool collapsed) { collapsedMode_ = collapsed ? 1 : 0; }
   void RepaintBar() override;

@@ -40,7 +40,7 @@ class ProgramExpansion {
 
 void CSiteFileView::CloseAutoOpenedOutside(int row) {
   std::vector<int> closing;
-  for (int opened : autoOpened_) {
+  for (int opened : AutoOpened()) {
     bool ancestor = false;
     for (int up = row; up >= 0 && !ancestor; up = Tree()->GetParentIndex(up)) ancestor = up == opened;
     if (!ancestor) closing.push_back(opened);

@@ -101,8 +101,7 @@ void CFileView::TrackDragOver() {
   trackingDrag_ = true;
   SiteOperationScope operation;
   if (operation.Entered()) {
-    if (dropTargetTree_ && dropTargetTree_ != tree->m_hWnd)
-      ::SendMessageW(dropTargetTree_, kTreeKitDropHighlight, static_cast<WPARAM>(-1), 0);
+    if (dropTargetTree_ && dropTargetTree_ != tree->m_hWnd) ShowDropHighlight(dropTargetTree_, -1);
     dropTargetTree_ = tree->m_hWnd;
     POINT at = drag.point;
     tree->ScreenToClient(&at);
@@ -114,7 +113,7 @@ void CFileView::TrackDragOver() {
       dropCopies = DragKeyHeld(VK_CONTROL) || DropWouldCopy();
       AnswerDrag(true, dropCopies ? kBrowserDropCopyCursor : kBrowserDropMoveCursor);
     }
-    tree->SendMessage(kTreeKitDropHighlight, static_cast<WPARAM>(row), row >= 0 ? 1 : 0);
+    ShowDropHighlight(tree->m_hWnd, row);
     if (CSiteFileView* partner = Partner()) partner->CloseAutoOpened();
   }
   trackingDrag_ = false;

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -33,6 +34,7 @@
 #include "platform/win/input/window_input.h"
 #include "platform/win/system/message_box.h"
 #include "shell/app/prefs/new_document_type.h"
+#include "shell/app/prefs/prefs_model.h"
 #include "shell/controls/edits/edit_inline_tree.h"
 #include "siteviews/files/disk/copy_buffer.h"
 #include "siteviews/files/file_browser_keys.h"
@@ -74,8 +76,13 @@ class StoppingSiteWindow : public SiteWindowLink {
   bool IsCollapsed() const override { return false; }
   bool CellTipsEnabled() const override { return false; }
   bool IsStopRequested() const override { return stop; }
-  int SiteBarMode() const override { return 1; }
+  int SiteBarMode() const override { return mode; }
+  void RequestRefresh() override { ++refreshRequests; }
+  void RepaintFilesPanel() override { ++repaints; }
   bool stop = false;
+  int mode = 1;
+  int refreshRequests = 0;
+  int repaints = 0;
 };
 
 // The file browser with the drag's point and window set by the test.
@@ -365,12 +372,18 @@ TEST_F(FoldersFollowDiskTest, AFileRenamedInPlaceTakesItsLockAndNoteAlongAndStay
   const int row = Row(u"::FB::Q:\\open\\page.txt");
   ASSERT_GE(row, 0) << "the row is re-keyed without a new listing";
   EXPECT_EQ(std::u16string(view_->ItemOf(row)->name.GetString()), u"page.txt");
+  EXPECT_EQ(window_.refreshRequests, 1) << "the site window refreshes on its next activation";
 
   // Only the case changes: still a rename.
   EXPECT_TRUE(RenameRow(view_, u"::FB::Q:\\open\\page.txt", u"PAGE.txt", IDOK).size() == 1u);
   EXPECT_TRUE(fs::exists(scratch_ / "drive/open/PAGE.txt"));
   EXPECT_FALSE(fs::exists(scratch_ / "drive/open/page.txt"));
   EXPECT_GE(Row(u"::FB::Q:\\open\\PAGE.txt"), 0);
+  // With the site map shown its pane is repainted instead.
+  window_.mode = 2;
+  RenameRow(view_, u"::FB::Q:\\open\\PAGE.txt", u"page.html", IDOK);
+  EXPECT_EQ(window_.repaints, 1);
+  EXPECT_EQ(window_.refreshRequests, 2);
 }
 
 TEST_F(FoldersFollowDiskTest, ARenamedExpandedFolderKeepsItsOpenedSubFoldersUnderNewKeys) {
@@ -428,6 +441,7 @@ TEST_F(FoldersFollowDiskTest, NewFoldersTakeTheBaseNameThenNumberedOnesAndOpenTh
   EXPECT_TRUE(boxes.Shown().empty());
   EXPECT_TRUE(fs::is_directory(scratch_ / "drive/listed/named"));
   EXPECT_GE(Row(u"::FB::Q:\\listed\\named"), 0);
+  EXPECT_EQ(window_.refreshRequests, 0) << "naming a new item marks no refresh";
 }
 
 TEST_F(FoldersFollowDiskTest, ADropCopiesAcrossDrivesOrSitesAndMovesWithinOne) {
@@ -493,6 +507,41 @@ TEST_F(FoldersFollowDiskTest, RestingOnAClosedFolderOpensItWithoutAStatusDialog)
   EXPECT_EQ(view_->AutoOpened(), std::vector<int>{never});
 }
 
+TEST_F(FoldersFollowDiskTest, AFolderOpenedByHoveringClosesByItsKeyAfterAFolderAboveItOpened) {
+  view_->SelectItem(-1, FALSE);
+  view_->SelectItem(Row(u"::FB::Q:\\open\\a.txt"), TRUE);
+  view_->DragOver(Row(u"::FB::Q:\\never"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(520));
+  view_->DragOver(Row(u"::FB::Q:\\never"));
+  ASSERT_TRUE(view_->Tree()->IsExpanded(Row(u"::FB::Q:\\never")));
+  // "listed" lies above: opening it moves the hovered folder's row down.
+  Toggle(u"::FB::Q:\\listed");
+  EXPECT_EQ(view_->AutoOpened(), std::vector<int>{Row(u"::FB::Q:\\never")});
+  view_->CloseAutoOpened();
+  EXPECT_FALSE(view_->Tree()->IsExpanded(Row(u"::FB::Q:\\never")));
+  EXPECT_TRUE(view_->Tree()->IsExpanded(Row(u"::FB::Q:\\listed"))) << "the user's own opening stays";
+}
+
+TEST_F(FoldersFollowDiskTest, TheDropHighlightGoesWhenTheDragLeavesTheRowsOrEnds) {
+  view_->SelectItem(-1, FALSE);
+  view_->SelectItem(Row(u"::FB::Q:\\open\\a.txt"), TRUE);
+  const auto highlighted = [&] {
+    return static_cast<int>(view_->Tree()->SendMessage(kTreeKitDropHighlight, static_cast<WPARAM>(-1), -1));
+  };
+  view_->DragOver(Row(u"::FB::Q:\\never"));
+  EXPECT_EQ(highlighted(), Row(u"::FB::Q:\\never"));
+  // Left of the rows no row is under the mouse.
+  POINT beside{-4, 20};
+  view_->Tree()->ClientToScreen(&beside);
+  view_->drag = TreeKitDragInfo{beside, view_->Tree()->m_hWnd};
+  view_->TrackDragOver();
+  EXPECT_EQ(highlighted(), -1);
+  view_->DragOver(Row(u"::FB::Q:\\listed"));
+  EXPECT_EQ(highlighted(), Row(u"::FB::Q:\\listed"));
+  view_->ClearDropHighlight();
+  EXPECT_EQ(highlighted(), -1);
+}
+
 TEST_F(FoldersFollowDiskTest, NewPagesTakeTheDefaultTypesNameThenNumberedOnes) {
   LoadDocumentTypes();
   CString typeId;
@@ -514,6 +563,38 @@ TEST_F(FoldersFollowDiskTest, NewPagesTakeTheDefaultTypesNameThenNumberedOnes) {
     EXPECT_FALSE(Read(file).empty()) << file << " holds the new page";
     EXPECT_GE(Row(CString(u"::FB::Q:\\open\\") + name), 0) << file;
   }
+}
+
+TEST_F(FoldersFollowDiskTest, ANewPageIsMadeXhtmlWhenTheNewDocumentPreferenceAsks) {
+  LoadDocumentTypes();
+  CString typeId;
+  CString extension;
+  int kind = -1;
+  GetDefaultNewDocumentType(typeId, extension, kind);
+  ASSERT_TRUE(kind == INTERNAL_TYPE_HTML || kind == INTERNAL_TYPE_HTML4);
+  const BlankDocumentProfile* type = FindDocumentType(typeId);
+  ASSERT_NE(type, nullptr);
+  const CString base = type->newDocumentName.IsEmpty() ? CString(LookupNumberedString(7251)) : type->newDocumentName;
+  const std::string plain = "open/" + pl::ToUtf8((base + extension).GetString());
+  const std::string xhtml = "open/" + pl::ToUtf8((base + u"1" + extension).GetString());
+  bool& preference = GetPrefsModel().newDocument.defaultXHTML;
+  const bool former = preference;
+  for (const bool on : {false, true}) {
+    preference = on;
+    view_->SelectItem(-1, FALSE);
+    view_->SelectItem(Row(u"::FB::Q:\\open"), TRUE);
+    view_->NewFile();
+    ASSERT_NE(view_->Editor(), nullptr);
+    view_->RenameItem();
+  }
+  preference = former;
+  const auto isXhtml = [](std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text.find("xhtml") != std::string::npos;
+  };
+  ASSERT_FALSE(Read(plain).empty());
+  EXPECT_FALSE(isXhtml(Read(plain)));
+  EXPECT_TRUE(isXhtml(Read(xhtml))) << Read(xhtml);
 }
 
 TEST_F(FoldersFollowDiskTest, PastTheLastNumberedNameNothingIsMadeAndTheUserIsTold) {

@@ -1,7 +1,10 @@
-// New folders made from the file browser beside or inside the selected
-// row under a free default name, then named in place.
+// New folders and pages made from the file browser beside or inside the
+// selected row under a free default name, then named in place.
+#include <memory>
+
 #include "SiteFTP/definitions/site_list.h"
 #include "SiteFTP/transfer/glue/new_page_files.h"
+#include "engine/document/files/temp_corvel_doc.h"
 #include "engine/model/documents/blank_document_profile.h"
 #include "engine/model/documents/document_types.h"
 #include "foundation/strings/string_tables.h"
@@ -11,6 +14,7 @@
 #include "platform/win/system/message_box.h"
 #include "shell/app/messages/app_message_box.h"
 #include "shell/app/prefs/new_document_type.h"
+#include "shell/app/prefs/prefs_model.h"
 #include "shell/controls/trees/tree_wait_cursor.h"
 #include "siteviews/files/file_browser_keys.h"
 #include "siteviews/files/file_view.h"
@@ -31,12 +35,44 @@ bool NewItemStartsWith(const CString& text, const char16_t* head) {
 
 }  // namespace
 
-bool CFileView::StartNewItem(NewItemPlace& place) {
+int CFileView::NewItemTarget() {
   const int first = Tree()->GetFirstSelected();
-  place.target = first >= 0 ? first : 0;
+  return first >= 0 ? first : 0;
+}
+
+bool CFileView::IsServerNewItemTarget() {
+  const SiteTreeItem* record = ItemOf(NewItemTarget());
+  return record && record->isServerItem;
+}
+
+CFileView::NewFileType CFileView::ChooseNewFileType(const CSiteInfo* site) {
+  NewFileType chosen;
+  // A site with a server model makes pages of that model's first type.
+  const BlankDocumentProfile* type =
+      site && site->m_ServerModelObject ? FindDocumentTypeForServerModel(site->m_ServerModelObject) : nullptr;
+  if (type) {
+    chosen.typeId = type->id;
+    chosen.extension = type->defaultExtension;
+    chosen.kind = type->internalType;
+  } else {
+    GetDefaultNewDocumentType(chosen.typeId, chosen.extension, chosen.kind);
+    type = FindDocumentType(chosen.typeId);
+  }
+  if (!chosen.extension.IsEmpty() && chosen.extension[0] != u'.') chosen.extension = CString(u".") + chosen.extension;
+  chosen.base = type && !type->newDocumentName.IsEmpty() ? type->newDocumentName
+                                                         : CString(LookupNumberedString(kNewItemBaseNameText));
+  return chosen;
+}
+
+CString CFileView::NewFileName(const NewFileType& type, int counter) {
+  CString name = type.base;
+  if (counter > 0) name.AppendFormat(u"%d", counter);
+  return name + type.extension;
+}
+
+bool CFileView::StartNewItem(NewItemPlace& place) {
+  place.target = NewItemTarget();
   const SiteTreeItem* targetRecord = ItemOf(place.target);
-  // Server rows make their items through the site's transfer agent.
-  if (targetRecord && targetRecord->isServerItem) return false;
   if (!CanHaveNewChildren(place.target)) return false;
   CSftTree* tree = Tree();
   if (targetRecord->isFolder) {
@@ -87,6 +123,11 @@ void CFileView::NewFolder() {
     RenameItem();
     if (Editor()) return;
   }
+  // Server rows make their folders through the site's transfer agent.
+  if (IsServerNewItemTarget()) {
+    NewServerFolder();
+    return;
+  }
   SiteOperationScope operation;
   NewItemPlace place;
   if (!operation.Entered() || !StartNewItem(place)) return;
@@ -119,31 +160,18 @@ void CFileView::NewFile() {
     RenameItem();
     if (Editor()) return;
   }
+  // Server rows make their pages through the site's transfer agent.
+  if (IsServerNewItemTarget()) {
+    NewServerFile();
+    return;
+  }
   SiteOperationScope operation;
   NewItemPlace place;
   if (!operation.Entered() || !StartNewItem(place)) return;
-  // A site with a server model makes pages of that model's first type.
-  const CSiteInfo* site = CSites::Get().FindSiteByLocalPath(place.diskFolder);
-  const BlankDocumentProfile* type =
-      site && site->m_ServerModelObject ? FindDocumentTypeForServerModel(site->m_ServerModelObject) : nullptr;
-  CString typeId;
-  CString extension;
-  if (type) {
-    typeId = type->id;
-    extension = type->defaultExtension;
-  } else {
-    int kind = -1;
-    GetDefaultNewDocumentType(typeId, extension, kind);
-    type = FindDocumentType(typeId);
-  }
-  if (!extension.IsEmpty() && extension[0] != u'.') extension = CString(u".") + extension;
-  const CString base = type && !type->newDocumentName.IsEmpty() ? type->newDocumentName
-                                                                : CString(LookupNumberedString(kNewItemBaseNameText));
+  const NewFileType type = ChooseNewFileType(CSites::Get().FindSiteByLocalPath(place.diskFolder));
   CString name;
   for (int counter = 0;; ++counter) {
-    name = base;
-    if (counter > 0) name.AppendFormat(u"%d", counter);
-    name += extension;
+    name = NewFileName(type, counter);
     const CString path = place.diskFolder + name;
     if (counter >= kNewItemTries || path.GetLength() > kNewItemLongestPath) {
       AppMessageBox(nullptr, LookupNumberedString(kNoFreeFileNameText), MB_OK | MB_ICONERROR, 0);
@@ -152,6 +180,17 @@ void CFileView::NewFile() {
     if (GetFileAttributesW(path.GetString()) == INVALID_FILE_ATTRIBUTES) break;
   }
   // The page's own routine tells the user when it cannot be written.
-  if (NewLocalPageFile(place.diskFolder + name, typeId) != 0) return;
+  if (NewLocalPageFile(place.diskFolder + name, type.typeId) != 0) return;
+  if ((type.kind == INTERNAL_TYPE_HTML || type.kind == INTERNAL_TYPE_HTML4) && GetPrefsModel().newDocument.defaultXHTML)
+    MakeNewPageXhtml(place.diskFolder + name);
   ShowNewItem(place, name);
+}
+
+void CFileView::MakeNewPageXhtml(const CString& path) {
+  // A page no window shows: its save runs none of the save scripts.
+  const auto page = std::make_unique<TempCorvelDoc>();
+  int error = 0;
+  if (!page->OpenWithErrorCode(path.GetString(), &error)) return;
+  page->ConvertToXHTML(true, true, nullptr, nullptr, nullptr, nullptr, nullptr);
+  page->SaveWithErrorCode(path.GetString(), &error);
 }

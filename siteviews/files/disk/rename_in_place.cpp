@@ -86,6 +86,20 @@ void CFileView::FinishRename(bool hadFocus) {
   EndRenameOperation();
 }
 
+void CFileView::KeepRenameEditing() {
+  FocusInPlaceEdit();
+  EndRenameOperation();
+}
+
+bool CFileView::RefusedName(const CString& name) {
+  const int check = CheckNewName(name);
+  if (!check) return false;
+  AppMessageBox(nullptr, LookupNumberedString(check == 2 ? kRenameEmptyText : kRenameForbiddenCharacterText),
+                MB_OK | MB_ICONSTOP, 0);
+  KeepRenameEditing();
+  return true;
+}
+
 void CFileView::RenameItem() {
   CEditInlineTree* editor = Editor();
   if (!editor) return;
@@ -100,17 +114,14 @@ void CFileView::RenameItem() {
     if (hadFocus) FocusTree();
     return;
   }
-  if (const int check = CheckNewName(newName)) {
-    AppMessageBox(nullptr, LookupNumberedString(check == 2 ? kRenameEmptyText : kRenameForbiddenCharacterText),
-                  MB_OK | MB_ICONSTOP, 0);
-    FocusInPlaceEdit();
-    EndRenameOperation();
+  if (RefusedName(newName)) return;
+  SiteTreeItem* record = ItemOf(row);
+  if (!record) {
+    FinishRename(hadFocus);
     return;
   }
-  SiteTreeItem* record = ItemOf(row);
-  if (!record || record->isServerItem) {
-    // Server rows are renamed through their site's transfer agent.
-    FinishRename(hadFocus);
+  if (record->isServerItem) {
+    RenameServerItem();
     return;
   }
   CString oldPath = record->parentKey + record->name;
@@ -128,8 +139,7 @@ void CFileView::RenameItem() {
   }
   if (newPath.GetLength() >= kRenameLongestPath) {
     ShowRenameStop(kRenameTooLongText, newName);
-    FocusInPlaceEdit();
-    EndRenameOperation();
+    KeepRenameEditing();
     return;
   }
   if (newPath == oldPath) {
@@ -165,8 +175,7 @@ void CFileView::RenameItem() {
   }
   if (!moved) {
     ShowRenameStop(kRenameFailedText, newName);
-    FocusInPlaceEdit();
-    EndRenameOperation();
+    KeepRenameEditing();
     return;
   }
   MoveFileW(oldLock.GetString(), (folder + LockFileName(newName)).GetString());
@@ -189,8 +198,14 @@ void CFileView::RenameItem() {
     RekeySubtree(row, oldKey, newKey, record->remoteParent + record->name, record->remoteParent + newName);
   record->name = newName;
   RefreshLocalFolder(newPath);
-  if (SiteWindowLink* window = CurrentSiteWindowLink(); window && !renamingNewItem && window->SiteBarMode() == 2)
-    window->RepaintFilesPanel();
+  // The site map shows the new name at once; the file lists catch up on
+  // the window's next activation.
+  if (SiteWindowLink* window = CurrentSiteWindowLink(); window && !renamingNewItem) {
+    if (window->SiteBarMode() == 2)
+      window->RepaintFilesPanel();
+    else
+      window->RequestRefresh();
+  }
   renamingNewItem = false;
   if (hadFocus) FocusTree();
   EndRenameOperation();
