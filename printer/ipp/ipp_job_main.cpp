@@ -112,6 +112,10 @@ int main(int argc, char** argv) {
   if (!title.empty()) canvas.Command(u"SourceDocTitle: " + title);
   if (!canvas.StartDoc(JobName(file))) return Fail("the driver did not start the document");
   for (int page = 0; page < document->PageCount(); ++page) {
+    if (!canvas.SetPaper(document->PageSize(page))) {
+      canvas.AbortDoc();
+      return Fail("the driver did not take page " + std::to_string(page + 1) + "'s paper");
+    }
     if (!canvas.StartPage()) {
       canvas.AbortDoc();
       return Fail("the driver did not start page " + std::to_string(page + 1));

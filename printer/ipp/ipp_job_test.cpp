@@ -1,7 +1,9 @@
 // The job command run as the printer runs it, on PDFs made here: by Qt's PDF
 // writer and by hand. Each job's page description is held against a golden
 // file (QUILLORY_UPDATE_GOLDEN_JOBS=1 rewrites them).
+#include <ft2build.h>
 #include <gtest/gtest.h>
+#include FT_FREETYPE_H
 
 #include <QBuffer>
 #include <QFont>
@@ -11,6 +13,8 @@
 #include <QProcess>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -96,7 +100,181 @@ struct JobCase {
   int pages;
   // Files of the job folder besides the page description.
   std::vector<std::string> files;
+  // Font files of the job folder whose outlines are an embedded font's, read
+  // through the private face made of it.
+  std::vector<std::string> privateFaces;
 };
+
+// Installed fonts the font cases embed, as a writing program would.
+constexpr char kType1Font[] = "/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1";
+constexpr char kOpenTypeCffFont[] = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf";
+constexpr char kTrueTypeFont[] = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
+
+// The glyph numbers of characters in an installed font, and their advances
+// in thousandths of the em.
+struct FontGlyphs {
+  std::vector<unsigned> glyphs;
+  std::vector<int> widths;
+};
+
+FontGlyphs GlyphsOf(const char* file, const std::u32string& characters) {
+  FontGlyphs out;
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  if (FT_Init_FreeType(&library) != 0) return out;
+  if (FT_New_Face(library, file, 0, &face) == 0) {
+    for (char32_t c : characters) {
+      const FT_UInt glyph = FT_Get_Char_Index(face, c);
+      out.glyphs.push_back(glyph);
+      FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE);
+      out.widths.push_back(static_cast<int>(face->glyph->advance.x * 1000 / face->units_per_EM));
+    }
+    FT_Done_Face(face);
+  }
+  FT_Done_FreeType(library);
+  return out;
+}
+
+// A simple font's widths array for the printable ASCII codes.
+std::string AsciiWidths(const char* file) {
+  std::u32string ascii;
+  for (char32_t c = 32; c < 127; ++c) ascii += c;
+  std::string widths = "/FirstChar 32 /LastChar 126 /Widths [";
+  for (int width : GlyphsOf(file, ascii).widths) widths += std::to_string(width) + " ";
+  return widths + "]";
+}
+
+// A table of an OpenType font file.
+std::string FontTable(const std::string& font, const std::string& tag) {
+  auto u32 = [&](std::size_t at) {
+    return static_cast<std::size_t>(static_cast<unsigned char>(font[at])) << 24 |
+           static_cast<std::size_t>(static_cast<unsigned char>(font[at + 1])) << 16 |
+           static_cast<std::size_t>(static_cast<unsigned char>(font[at + 2])) << 8 |
+           static_cast<unsigned char>(font[at + 3]);
+  };
+  const std::size_t count = u32(4) >> 16;
+  for (std::size_t i = 0; i < count; ++i)
+    if (font.compare(12 + i * 16, 4, tag) == 0) return font.substr(u32(12 + i * 16 + 8), u32(12 + i * 16 + 12));
+  return {};
+}
+
+std::string Descriptor(const std::string& name, const std::string& file) {
+  return "<< /Type /FontDescriptor /FontName /" + name +
+         " /Flags 32 /FontBBox [-200 -300 1200 1000] /ItalicAngle 0 /Ascent 900 /Descent -200 /CapHeight 700 "
+         "/StemV 80 " +
+         file + " >>";
+}
+
+// A character map of one-byte codes: to CIDs, or (with unicode) to text.
+std::string CodeMap(const std::vector<std::pair<int, unsigned>>& codes, bool unicode) {
+  std::string map =
+      "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+      "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> def\n"
+      "/CMapName /Test-Codes def /CMapType " +
+      std::string(unicode ? "2" : "1") + " def\n1 begincodespacerange <00> <FF> endcodespacerange\n" +
+      std::to_string(codes.size()) + (unicode ? " beginbfchar\n" : " begincidchar\n");
+  char line[48];
+  for (const auto& [code, value] : codes) {
+    if (unicode)
+      std::snprintf(line, sizeof line, "<%02X> <%04X>\n", code, value);
+    else
+      std::snprintf(line, sizeof line, "<%02X> %u\n", code, value);
+    map += line;
+  }
+  return map + (unicode ? "endbfchar\n" : "endcidchar\n") +
+         "endcmap CMapName currentdict /CMap defineresource pop end end";
+}
+
+// Four by four pixels of RGB, and a matching alpha ramp.
+std::string SmallRgb() {
+  std::string pixels;
+  for (int i = 0; i < 16; ++i) pixels += {static_cast<char>(i * 16), static_cast<char>(255 - i * 16), '\x80'};
+  return Stream("/Type /XObject /Subtype /Image /Width 4 /Height 4 /ColorSpace /DeviceRGB /BitsPerComponent 8", pixels);
+}
+
+// A mesh's data: a flag byte, then 16-bit coordinates across the page and
+// 8-bit RGB colours.
+void PutMeshPoint(std::string& data, double x, double y) {
+  const auto put = [&](double v, double range) {
+    const auto n = static_cast<unsigned>(std::lround(v / range * 65535));
+    data += static_cast<char>(n >> 8);
+    data += static_cast<char>(n & 0xFF);
+  };
+  put(x, 612);
+  put(y, 792);
+}
+
+std::vector<JobCase> FontCases() {
+  std::vector<JobCase> cases;
+  {
+    // The font file as Type 1 fonts are embedded: clear text, then the
+    // encrypted part.
+    const std::string font = ReadAll(kType1Font);
+    std::size_t clear = font.find("eexec") + 5;
+    while (clear < font.size() && (font[clear] == '\r' || font[clear] == '\n')) ++clear;
+    std::vector<std::string> objects = Pages({"BT /F1 36 Tf 72 600 Td (Type one) Tj ET"}, "/Font << /F1 5 0 R >>");
+    objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /NimbusSans-Regular " + AsciiWidths(kType1Font) +
+                      " /Encoding /WinAnsiEncoding /FontDescriptor 6 0 R >>");
+    objects.push_back(Descriptor("NimbusSans-Regular", "/FontFile 7 0 R"));
+    objects.push_back(
+        Stream("/Length1 " + std::to_string(clear) + " /Length2 " + std::to_string(font.size() - clear) + " /Length3 0",
+               font));
+    cases.push_back({"type1", Pdf(objects), 1, {}, {"f2.oskf"}});
+  }
+  {
+    // The same outlines as a bare CFF font and in their OpenType file.
+    const std::string font = ReadAll(kOpenTypeCffFont);
+    std::vector<std::string> objects = Pages(
+        {"BT /F1 36 Tf 72 600 Td (Compact) Tj /F2 36 Tf 0 -60 Td (OpenType) Tj ET"}, "/Font << /F1 5 0 R /F2 8 0 R >>");
+    const std::string simple = "/Type /Font /Subtype /Type1 /BaseFont /NimbusSans-Regular " +
+                               AsciiWidths(kOpenTypeCffFont) + " /Encoding /WinAnsiEncoding ";
+    objects.push_back("<< " + simple + "/FontDescriptor 6 0 R >>");
+    objects.push_back(Descriptor("NimbusSans-Regular", "/FontFile3 7 0 R"));
+    objects.push_back(Stream("/Subtype /Type1C", FontTable(font, "CFF ")));
+    objects.push_back("<< " + simple + "/FontDescriptor 9 0 R >>");
+    objects.push_back(Descriptor("NimbusSans-Regular", "/FontFile3 10 0 R"));
+    objects.push_back(Stream("/Subtype /OpenType", font));
+    cases.push_back({"cff", Pdf(objects), 1, {}, {"f2.oskf", "f3.oskf"}});
+  }
+  {
+    // Codes 1 to 3 read "CID" only through the fonts' own maps: a character
+    // map to CIDs 10 to 12 and a CID-to-glyph map for the TrueType font,
+    // CIDs that are the glyph numbers for the CFF one; ToUnicode gives the
+    // text of both.
+    const FontGlyphs trueType = GlyphsOf(kTrueTypeFont, U"CID");
+    const FontGlyphs cff = GlyphsOf(kOpenTypeCffFont, U"CID");
+    std::vector<std::string> objects = Pages({"BT /F1 36 Tf 72 600 Td <010203> Tj /F2 36 Tf 0 -60 Td <010203> Tj ET"},
+                                             "/Font << /F1 5 0 R /F2 11 0 R >>");
+    const std::string system = "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /DW 700 ";
+    objects.push_back(
+        "<< /Type /Font /Subtype /Type0 /BaseFont /LiberationSans /Encoding 8 0 R /DescendantFonts [6 0 R] "
+        "/ToUnicode 9 0 R >>");
+    objects.push_back("<< /Type /Font /Subtype /CIDFontType2 /BaseFont /LiberationSans " + system +
+                      "/FontDescriptor 7 0 R /CIDToGIDMap 10 0 R >>");
+    objects.push_back(Descriptor("LiberationSans", "/FontFile2 14 0 R"));
+    objects.push_back(Stream("/Type /CMap /CMapName /Test-Codes", CodeMap({{1, 10}, {2, 11}, {3, 12}}, false)));
+    objects.push_back(Stream("", CodeMap({{1, U'C'}, {2, U'I'}, {3, U'D'}}, true)));
+    std::string cidToGid(26, '\0');
+    for (int i = 0; i < 3; ++i) {
+      cidToGid[2 * (10 + i)] = static_cast<char>(trueType.glyphs[i] >> 8);
+      cidToGid[2 * (10 + i) + 1] = static_cast<char>(trueType.glyphs[i] & 0xFF);
+    }
+    objects.push_back(Stream("", cidToGid));
+    objects.push_back(
+        "<< /Type /Font /Subtype /Type0 /BaseFont /NimbusSans-Regular /Encoding 15 0 R /DescendantFonts [12 0 R] "
+        "/ToUnicode 9 0 R >>");
+    objects.push_back("<< /Type /Font /Subtype /CIDFontType0 /BaseFont /NimbusSans-Regular " + system +
+                      "/FontDescriptor 13 0 R >>");
+    objects.push_back(Descriptor("NimbusSans-Regular", "/FontFile3 16 0 R"));
+    const std::string ttf = ReadAll(kTrueTypeFont);
+    objects.push_back(Stream("/Length1 " + std::to_string(ttf.size()), ttf));
+    objects.push_back(Stream("/Type /CMap /CMapName /Test-Codes",
+                             CodeMap({{1, cff.glyphs[0]}, {2, cff.glyphs[1]}, {3, cff.glyphs[2]}}, false)));
+    objects.push_back(Stream("/Subtype /CIDFontType0C", FontTable(ReadAll(kOpenTypeCffFont), "CFF ")));
+    cases.push_back({"cid", Pdf(objects), 1, {}, {"f2.oskf", "f3.oskf"}});
+  }
+  return cases;
+}
 
 std::vector<JobCase> HandWrittenCases() {
   std::vector<JobCase> cases;
@@ -105,6 +283,7 @@ std::vector<JobCase> HandWrittenCases() {
                               "0 0.5 0 rg 100 600 m 300 600 l 200 700 l h 150 620 m 250 620 l 200 680 l h f* "
                               "[20 10] 5 d 2 w 0 J 350 100 m 500 100 l S"})),
                    1,
+                   {},
                    {}});
   {
     const std::string jpeg = JpegBytes();
@@ -114,14 +293,14 @@ std::vector<JobCase> HandWrittenCases() {
         Stream("/Type /XObject /Subtype /Image /Width 32 /Height 16 /ColorSpace /DeviceRGB "
                "/BitsPerComponent 8 /Filter /DCTDecode",
                jpeg));
-    cases.push_back({"jpeg", Pdf(objects), 2, {"i1.jpg"}});
+    cases.push_back({"jpeg", Pdf(objects), 2, {"i1.jpg"}, {}});
   }
   {
     std::vector<std::string> objects =
         Pages({"0 0 1 rg q 160 0 0 160 100 400 cm /M1 Do Q"}, "/XObject << /M1 5 0 R >>");
     const std::string bits = std::string("\xF0\xF0\xF0\xF0\x0F\x0F\x0F\x0F", 8);
     objects.push_back(Stream("/Type /XObject /Subtype /Image /Width 8 /Height 8 /ImageMask true", bits));
-    cases.push_back({"image-mask", Pdf(objects), 1, {}});
+    cases.push_back({"image-mask", Pdf(objects), 1, {}, {}});
   }
   {
     std::vector<std::string> objects = Pages({"BT /T1 48 Tf 100 500 Td (a) Tj ET"}, "/Font << /T1 5 0 R >>");
@@ -130,14 +309,14 @@ std::vector<JobCase> HandWrittenCases() {
         "/CharProcs << /tri 6 0 R >> /Encoding << /Type /Encoding /Differences [97 /tri] >> "
         "/FirstChar 97 /LastChar 97 /Widths [1000] /Resources << >> >>");
     objects.push_back(Stream("", "1000 0 0 0 1000 1000 d1 0 0 m 1000 0 l 500 1000 l h f"));
-    cases.push_back({"type3", Pdf(objects), 1, {}});
+    cases.push_back({"type3", Pdf(objects), 1, {}, {}});
   }
   {
     std::vector<std::string> objects = Pages({"q 72 400 300 200 re W n /Sh1 sh Q"}, "/Shading << /Sh1 5 0 R >>");
     objects.push_back(
         "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [72 0 372 0] /Extend [true true] "
         "/Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >>");
-    cases.push_back({"shading", Pdf(objects), 1, {}});
+    cases.push_back({"shading", Pdf(objects), 1, {}, {}});
   }
   {
     // Half-transparent red in a group over blue: the group's area as the
@@ -148,7 +327,7 @@ std::vector<JobCase> HandWrittenCases() {
                "/Group << /S /Transparency >> /Resources << /ExtGState << /Half 6 0 R >> >>",
                "/Half gs 1 0 0 rg 172 500 200 200 re f"));
     objects.push_back("<< /Type /ExtGState /ca 0.5 >>");
-    cases.push_back({"group", Pdf(objects), 1, {}});
+    cases.push_back({"group", Pdf(objects), 1, {}, {}});
   }
   {
     std::vector<std::string> objects = Pages({"0 g 72 600 200 50 re f"}, "", "/Outlines 6 0 R", "/Annots [5 0 R]");
@@ -158,8 +337,70 @@ std::vector<JobCase> HandWrittenCases() {
     objects.push_back("<< /Type /Outlines /First 7 0 R /Last 7 0 R /Count 1 >>");
     objects.push_back("<< /Title (Introduction) /Parent 6 0 R /Dest [3 0 R /XYZ 0 792 0] >>");
     objects.push_back("<< /Title (Field Guide) /Author (Ann Tester) >>");
-    cases.push_back({"links", Pdf(objects, 8), 1, {}});
+    cases.push_back({"links", Pdf(objects, 8), 1, {}, {}});
   }
+  {
+    // A luminosity soft mask over a fill, and an image with an alpha mask.
+    std::vector<std::string> objects = Pages({"0 0 1 rg 72 400 300 200 re f q /SM gs 1 0 0 rg 72 400 300 200 re f Q "
+                                              "q 100 0 0 100 400 400 cm /Im1 Do Q"},
+                                             "/ExtGState << /SM 5 0 R >> /XObject << /Im1 6 0 R >>");
+    objects.push_back("<< /Type /ExtGState /SMask << /Type /Mask /S /Luminosity /G 7 0 R >> >>");
+    std::string image = SmallRgb();
+    image.insert(image.find(" /Length"), " /SMask 8 0 R");
+    objects.push_back(image);
+    objects.push_back(
+        Stream("/Type /XObject /Subtype /Form /BBox [72 400 372 600] "
+               "/Group << /S /Transparency /CS /DeviceGray >>",
+               "0.5 g 72 400 150 200 re f 1 g 222 400 150 200 re f"));
+    std::string alpha;
+    for (int i = 0; i < 16; ++i) alpha += static_cast<char>(i * 17);
+    objects.push_back(
+        Stream("/Type /XObject /Subtype /Image /Width 4 /Height 4 /ColorSpace /DeviceGray /BitsPerComponent 8", alpha));
+    cases.push_back({"soft-mask", Pdf(objects), 1, {}, {}});
+  }
+  {
+    // A turn of 30 degrees: the path, the text and the image keep it; the
+    // mask, which no transfer of the driver turns, is captured.
+    std::vector<std::string> objects = Pages({"q 0.866 0.5 -0.5 0.866 400 500 cm 0 0 1 rg 0 0 100 50 re f Q "
+                                              "q 0.866 0.5 -0.5 0.866 200 400 cm 150 0 0 100 0 0 cm /Im1 Do Q "
+                                              "q 0.866 0.5 -0.5 0.866 300 650 cm 80 0 0 80 0 0 cm /M1 Do Q "
+                                              "BT /F1 24 Tf 0.866 0.5 -0.5 0.866 72 200 Tm (Turned) Tj ET"},
+                                             "/XObject << /Im1 5 0 R /M1 7 0 R >> /Font << /F1 6 0 R >>");
+    objects.push_back(SmallRgb());
+    objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    objects.push_back(Stream("/Type /XObject /Subtype /Image /Width 8 /Height 8 /ImageMask true",
+                             std::string("\xF0\xF0\xF0\xF0\x0F\x0F\x0F\x0F", 8)));
+    cases.push_back({"rotated", Pdf(objects), 1, {}, {}});
+  }
+  {
+    // A Letter page, then an A5 one turned to landscape.
+    std::vector<std::string> objects = Pages({"0 g 72 72 100 100 re f", "0 g 72 72 100 100 re f"});
+    objects[4].replace(objects[4].find("612 792"), 7, "595 420");
+    cases.push_back({"paper", Pdf(objects), 2, {}, {}});
+  }
+  {
+    // A free-form triangle and a Coons patch, in RGB.
+    std::string triangles;
+    const double corners[3][2] = {{100, 400}, {300, 400}, {200, 600}};
+    for (int i = 0; i < 3; ++i) {
+      triangles += '\0';
+      PutMeshPoint(triangles, corners[i][0], corners[i][1]);
+      triangles += {i == 0 ? '\xFF' : '\0', i == 1 ? '\xFF' : '\0', i == 2 ? '\xFF' : '\0'};
+    }
+    std::string patch(1, '\0');
+    const double edge[12][2] = {{350, 400}, {350, 467}, {350, 533}, {350, 600}, {417, 600}, {483, 600},
+                                {550, 600}, {550, 533}, {550, 467}, {550, 400}, {483, 400}, {417, 400}};
+    for (const auto& point : edge) PutMeshPoint(patch, point[0], point[1]);
+    patch += std::string("\xFF\0\0\0\xFF\0\0\0\xFF\xFF\xFF\0", 12);
+    std::vector<std::string> objects = Pages({"/Sh1 sh /Sh2 sh"}, "/Shading << /Sh1 5 0 R /Sh2 6 0 R >>");
+    const std::string mesh =
+        "/ColorSpace /DeviceRGB /BitsPerCoordinate 16 /BitsPerComponent 8 /BitsPerFlag 8 "
+        "/Decode [0 612 0 792 0 1 0 1 0 1]";
+    objects.push_back(Stream("/ShadingType 4 " + mesh, triangles));
+    objects.push_back(Stream("/ShadingType 6 " + mesh, patch));
+    cases.push_back({"mesh", Pdf(objects), 1, {}, {}});
+  }
+  for (JobCase& c : FontCases()) cases.push_back(std::move(c));
   return cases;
 }
 
@@ -262,6 +503,8 @@ class IppJobTest : public ::testing::Test {
     const fs::path job = folders[0];
     EXPECT_EQ(ReadAll(job / "_status"), std::to_string(3 + c.pages * 65536));
     for (const std::string& file : c.files) EXPECT_TRUE(fs::exists(job / file)) << file;
+    for (const std::string& file : c.privateFaces)
+      EXPECT_NE(ReadAll(job / file).find("Skellion Job Face"), std::string::npos) << file;
     const std::string media = ReadAll(job / "media.oskl");
     const fs::path golden = fs::path(pl::SourceDir()) / "printer/ipp/testdata" / (std::string(c.name) + ".oskl");
     if (std::getenv("QUILLORY_UPDATE_GOLDEN_JOBS")) std::ofstream(golden, std::ios::binary) << media;
@@ -289,7 +532,7 @@ TEST_F(IppJobTest, HandWrittenPdfsGiveTheirGoldenJobs) {
 }
 
 TEST_F(IppJobTest, EmbeddedTrueTypeTextStaysTextWithItsOutlines) {
-  const JobCase c{"text", QtTextPdf(fs::path(scratch_.path()) / "text.pdf"), 1, {"f2.oskf"}};
+  const JobCase c{"text", QtTextPdf(fs::path(scratch_.path()) / "text.pdf"), 1, {"f2.oskf"}, {"f2.oskf"}};
   ASSERT_EQ(RunJob(fs::path(scratch_.path()) / "text.pdf"), 0);
   ExpectJob(c);
   const std::string media = ReadAll(JobFolders()[0] / "media.oskl");

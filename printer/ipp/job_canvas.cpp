@@ -65,11 +65,22 @@ bool JobCanvas::Open(const std::u16string& printer, QSizeF paperPoints, std::str
     error = "the printer names no driver";
     return false;
   }
-  std::vector<BYTE> mode = gdi::PrinterDefaultDevMode(printer_);
-  if (mode.size() < sizeof(DEVMODEW)) {
+  const std::vector<BYTE> mode = PaperMode(paperPoints);
+  if (mode.empty()) {
     error = "the printer has no device mode";
     return false;
   }
+  if (!feeder_.Open(files.driver, printer, reinterpret_cast<const DEVMODEW*>(mode.data()), printer_)) {
+    error = "the driver did not start (error " + std::to_string(GetLastError()) + ")";
+    return false;
+  }
+  paper_ = paperPoints;
+  return true;
+}
+
+std::vector<BYTE> JobCanvas::PaperMode(QSizeF paperPoints) const {
+  std::vector<BYTE> mode = gdi::PrinterDefaultDevMode(printer_);
+  if (mode.size() < sizeof(DEVMODEW)) return {};
   DEVMODEW dm{};
   std::memcpy(&dm, mode.data(), sizeof dm);
   // The paper is the document's own, given as a custom size.
@@ -81,10 +92,14 @@ bool JobCanvas::Open(const std::u16string& printer, QSizeF paperPoints, std::str
   dm.dmOrientation = paperPoints.width() > paperPoints.height() ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
   dm.dmFields |= DM_PAPERSIZE | DM_PAPERWIDTH | DM_PAPERLENGTH | DM_ORIENTATION;
   std::memcpy(mode.data(), &dm, sizeof dm);
-  if (!feeder_.Open(files.driver, printer, reinterpret_cast<const DEVMODEW*>(mode.data()), printer_)) {
-    error = "the driver did not start (error " + std::to_string(GetLastError()) + ")";
-    return false;
-  }
+  return mode;
+}
+
+bool JobCanvas::SetPaper(QSizeF paperPoints) {
+  if (paperPoints == paper_) return true;
+  const std::vector<BYTE> mode = PaperMode(paperPoints);
+  if (mode.empty() || !feeder_.Reset(reinterpret_cast<const DEVMODEW*>(mode.data()))) return false;
+  paper_ = paperPoints;
   return true;
 }
 
@@ -143,6 +158,12 @@ void JobCanvas::Image(const QRect& dest, const QImage& image) {
   if (dest.isEmpty() || image.isNull()) return;
   auto pixels = std::make_shared<const QImage>(image.convertToFormat(QImage::Format_RGB32));
   feeder_.StretchBlt(dest, pixels, pixels->rect(), clip_, true);
+}
+
+void JobCanvas::TurnedImage(const std::array<QPointF, 3>& corners, const QImage& image) {
+  if (image.isNull()) return;
+  auto pixels = std::make_shared<const QImage>(image.convertToFormat(QImage::Format_RGB32));
+  feeder_.PlgBlt(corners, pixels, pixels->rect(), clip_, true);
 }
 
 void JobCanvas::Mask(const QRect& dest, const QImage& mask, QRgb colour) {

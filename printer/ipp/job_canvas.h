@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QRegion>
 #include <QSizeF>
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +46,9 @@ class JobCanvas {
   // of the given size in points; false with a message.
   bool Open(const std::u16string& printer, QSizeF paperPoints, std::string& error);
   QSize PageSize() const { return feeder_.PageSize(); }
+  // Between pages: the next pages on a paper of this size, the driver's
+  // device reset to it when it differs; false when the driver refuses.
+  bool SetPaper(QSizeF paperPoints);
 
   bool StartDoc(const std::u16string& name);
   bool StartPage();
@@ -61,6 +65,9 @@ class JobCanvas {
   void Text(const TextRun& run, QRgb colour);
   // A 32-bit image stretched onto dest.
   void Image(const QRect& dest, const QImage& image);
+  // A 32-bit image on a parallelogram: its top-left, top-right and
+  // bottom-left corners land on corners.
+  void TurnedImage(const std::array<QPointF, 3>& corners, const QImage& image);
   // A mask whose black pixels paint colour; its white ones leave the page.
   void Mask(const QRect& dest, const QImage& mask, QRgb colour);
 
@@ -68,7 +75,10 @@ class JobCanvas {
   void Command(const std::u16string& command);
 
  private:
+  std::vector<BYTE> PaperMode(QSizeF paperPoints) const;
+
   HANDLE printer_ = nullptr;
+  QSizeF paper_;
   ddi::DdiFeeder feeder_;
   std::optional<QRegion> clip_;
 };

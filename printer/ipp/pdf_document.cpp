@@ -23,6 +23,7 @@
 #include <QPainterPath>
 #include <QTransform>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -35,6 +36,8 @@ namespace {
 
 // The largest side of a shading's picture, in samples.
 constexpr int kPdfShadingSamples = 1024;
+// The unit square of an image's space.
+constexpr double kPdfUnitSquare[4] = {0, 0, 1, 1};
 // Units of a face's map that PDF text gives no Unicode for.
 constexpr char16_t kPdfPrivateUse = 0xE000;
 
@@ -200,8 +203,8 @@ class SkellionOutputDev : public OutputDev {
   bool useDrawChar() override { return true; }
   bool interpretType3Chars() override { return true; }
   // Axial, radial and function shadings are drawn here as pictures; meshes
-  // arrive as the library's own small fills.
-  bool useShadedFills(int type) override { return type >= 1 && type <= 3; }
+  // are captured as the page shows their area.
+  bool useShadedFills(int type) override { return type >= 1 && type <= 7; }
 
   void startPage(int, GfxState* state, XRef*) override {
     const double* m = state->getCTM();
@@ -216,6 +219,7 @@ class SkellionOutputDev : public OutputDev {
   void restoreState(GfxState*) override {
     FlushText();
     if (clips_.empty()) return;
+    if (mask_ && clips_.size() <= mask_->depth) EndSoftMask();
     canvas_.SetClip(clips_.back());
     clips_.pop_back();
   }
@@ -228,14 +232,70 @@ class SkellionOutputDev : public OutputDev {
   }
   void endTransparencyGroup(GfxState*) override { --groups_; }
   void paintTransparencyGroup(GfxState* state, const double* bbox) override {
-    if (groups_ == 0) Capture(state, bbox);
+    if (!Hidden()) Capture(state, bbox);
+  }
+
+  // What a soft mask covers is drawn by nothing else: its area is captured
+  // once the mask ends, with the clip it began under.
+  void setSoftMask(GfxState* state, const double* bbox, bool, Function*, GfxColor*) override {
+    FlushText();
+    if (groups_) return;
+    const QRect area = DeviceArea(state, bbox);
+    if (mask_) {
+      mask_->area |= area;
+      return;
+    }
+    mask_ = SoftMask{clips_.size(), area, canvas_.Clip()};
+  }
+  void clearSoftMask(GfxState*) override {
+    FlushText();
+    if (mask_) EndSoftMask();
+  }
+  void drawSoftMaskedImage(GfxState* state, Object* ref, Stream* str, int width, int height, GfxImageColorMap* colorMap,
+                           bool interpolate, Stream* maskStr, int maskWidth, int maskHeight,
+                           GfxImageColorMap* maskColorMap, bool maskInterpolate) override {
+    FlushText();
+    if (Hidden())
+      return OutputDev::drawSoftMaskedImage(state, ref, str, width, height, colorMap, interpolate, maskStr, maskWidth,
+                                            maskHeight, maskColorMap, maskInterpolate);
+    Capture(state, kPdfUnitSquare);
+  }
+
+  bool gouraudTriangleShadedFill(GfxState* state, GfxGouraudTriangleShading* shading) override {
+    FlushText();
+    if (Hidden()) return true;
+    QPolygonF corners;
+    for (int i = 0; i < shading->getNTriangles(); ++i) {
+      double x[3], y[3];
+      if (shading->isParameterized()) {
+        double t[3];
+        shading->getTriangle(i, &x[0], &y[0], &t[0], &x[1], &y[1], &t[1], &x[2], &y[2], &t[2]);
+      } else {
+        GfxColor c[3];
+        shading->getTriangle(i, &x[0], &y[0], &c[0], &x[1], &y[1], &c[1], &x[2], &y[2], &c[2]);
+      }
+      for (int k = 0; k < 3; ++k) corners << QPointF(x[k], y[k]);
+    }
+    CaptureMesh(state, *shading, corners);
+    return true;
+  }
+  bool patchMeshShadedFill(GfxState* state, GfxPatchMeshShading* shading) override {
+    FlushText();
+    if (Hidden()) return true;
+    // A patch lies within the hull of its control points.
+    QPolygonF corners;
+    for (int i = 0; i < shading->getNPatches(); ++i)
+      for (int u = 0; u < 4; ++u)
+        for (int v = 0; v < 4; ++v) corners << QPointF(shading->getPatch(i)->x[u][v], shading->getPatch(i)->y[u][v]);
+    CaptureMesh(state, *shading, corners);
+    return true;
   }
 
   void fill(GfxState* state) override { Fill(state, true); }
   void eoFill(GfxState* state) override { Fill(state, false); }
   void stroke(GfxState* state) override {
     FlushText();
-    if (groups_) return;
+    if (Hidden()) return;
     GfxRGB rgb;
     state->getStrokeRGB(&rgb);
     StrokeStyle style;
@@ -261,7 +321,7 @@ class SkellionOutputDev : public OutputDev {
   void drawChar(GfxState* state, double x, double y, double, double, double originX, double originY, CharCode code, int,
                 const Unicode* u, int uLen) override {
     const std::shared_ptr<GfxFont>& font = state->getFont();
-    if (!font || (state->getRender() & 3) == 3 || groups_) return;
+    if (!font || (state->getRender() & 3) == 3 || Hidden()) return;
     std::u16string units;
     if (const auto face = faces_.find(RefKey(*font->getID())); face != faces_.end()) {
       const auto unit = face->second.units.find(code);
@@ -290,12 +350,19 @@ class SkellionOutputDev : public OutputDev {
     }
   }
   void endTextObject(GfxState*) override { FlushText(); }
-  void endPage() override { FlushText(); }
+  void endPage() override {
+    FlushText();
+    if (mask_) EndSoftMask();
+  }
 
   void drawImageMask(GfxState* state, Object* ref, Stream* str, int width, int height, bool invert, bool interpolate,
                      bool inlineImg) override {
     FlushText();
-    if (groups_) return OutputDev::drawImageMask(state, ref, str, width, height, invert, interpolate, inlineImg);
+    if (Hidden()) return OutputDev::drawImageMask(state, ref, str, width, height, invert, interpolate, inlineImg);
+    if (!QuarterTurn(state)) {
+      OutputDev::drawImageMask(state, ref, str, width, height, invert, interpolate, inlineImg);
+      return Capture(state, kPdfUnitSquare);
+    }
     ImageStream image(str, width, 1, 1);
     image.reset();
     QImage mask(width, height, QImage::Format_RGB32);
@@ -315,7 +382,7 @@ class SkellionOutputDev : public OutputDev {
   void drawImage(GfxState* state, Object* ref, Stream* str, int width, int height, GfxImageColorMap* colorMap,
                  bool interpolate, const int* maskColors, bool inlineImg) override {
     FlushText();
-    if (groups_)
+    if (Hidden())
       return OutputDev::drawImage(state, ref, str, width, height, colorMap, interpolate, maskColors, inlineImg);
     ImageStream image(str, width, colorMap->getNumPixelComps(), colorMap->getBits());
     image.reset();
@@ -329,6 +396,13 @@ class SkellionOutputDev : public OutputDev {
       for (int x = 0; x < width; ++x) out[x] |= 0xFF000000u;
     }
     image.close();
+    if (!QuarterTurn(state)) {
+      // The image's first row is the top of the unit square.
+      std::array<QPointF, 3> corners;
+      const double square[3][2] = {{0, 1}, {1, 1}, {0, 0}};
+      for (int i = 0; i < 3; ++i) state->transform(square[i][0], square[i][1], &corners[i].rx(), &corners[i].ry());
+      return canvas_.TurnedImage(corners, pixels);
+    }
     const auto [dest, placed] = Place(state, pixels);
     canvas_.Image(dest, placed);
   }
@@ -422,7 +496,7 @@ class SkellionOutputDev : public OutputDev {
 
   void Fill(GfxState* state, bool winding) {
     FlushText();
-    if (groups_) return;
+    if (Hidden()) return;
     GfxRGB rgb;
     state->getFillRGB(&rgb);
     canvas_.Fill(Figures(state, state->getPath(), nullptr), Rgb(rgb), winding);
@@ -437,8 +511,20 @@ class SkellionOutputDev : public OutputDev {
     canvas_.SetClip(current ? current->intersected(region) : region);
   }
 
+  // Drawing that a group or a soft mask holds, which arrives captured.
+  bool Hidden() const { return groups_ > 0 || mask_.has_value(); }
+
+  // Whether the unit square lands as a rectangle of the page's axes, which
+  // a block transfer can express; other images take a parallelogram, and
+  // masks are captured.
+  static bool QuarterTurn(GfxState* state) {
+    const double* m = state->getCTM();
+    const double size = std::abs(m[0]) + std::abs(m[1]) + std::abs(m[2]) + std::abs(m[3]);
+    return std::min(std::abs(m[1]) + std::abs(m[2]), std::abs(m[0]) + std::abs(m[3])) <= 1e-6 * size;
+  }
+
   // The image's device rectangle, and the image turned and mirrored as the
-  // page shows it (a turn other than by quarters keeps the bounding box).
+  // page shows it, for a quarter turn.
   std::pair<QRect, QImage> Place(GfxState* state, const QImage& image) {
     const double* m = state->getCTM();
     const double w = image.width(), h = image.height();
@@ -456,7 +542,8 @@ class SkellionOutputDev : public OutputDev {
     return {dest, turn.isIdentity() ? image : image.transformed(turn)};
   }
 
-  void Capture(GfxState* state, const double* bbox) {
+  // A box of user space on the page, within the clip.
+  QRect DeviceArea(GfxState* state, const double* bbox) const {
     const double* m = state->getCTM();
     const QRectF user = QRectF(QPointF(bbox[0], bbox[1]), QPointF(bbox[2], bbox[3])).normalized();
     QRect area = QTransform(m[0], m[1], m[2], m[3], m[4], m[5])
@@ -464,6 +551,33 @@ class SkellionOutputDev : public OutputDev {
                      .toAlignedRect()
                      .intersected(QRect(QPoint(), canvas_.PageSize()));
     if (canvas_.Clip()) area = area.intersected(canvas_.Clip()->boundingRect());
+    return area;
+  }
+
+  void Capture(GfxState* state, const double* bbox) { Capture(DeviceArea(state, bbox)); }
+
+  void CaptureMesh(GfxState* state, const GfxShading& shading, const QPolygonF& corners) {
+    QRectF box = corners.boundingRect();
+    if (shading.getHasBBox()) {
+      double x0, y0, x1, y1;
+      shading.getBBox(&x0, &y0, &x1, &y1);
+      box = box.intersected(QRectF(QPointF(x0, y0), QPointF(x1, y1)).normalized());
+    }
+    const double bbox[4] = {box.left(), box.top(), box.right(), box.bottom()};
+    if (!box.isEmpty()) Capture(state, bbox);
+  }
+
+  void EndSoftMask() {
+    const SoftMask mask = *mask_;
+    mask_.reset();
+    const std::optional<QRegion> saved = canvas_.Clip();
+    canvas_.SetClip(mask.clip);
+    Capture(mask.area);
+    canvas_.SetClip(saved);
+  }
+
+  // The page as the library renders it in area, drawn as a picture.
+  void Capture(const QRect& area) {
     if (area.isEmpty()) return;
     SplashColor white = {0xFF, 0xFF, 0xFF};
     SplashOutputDev raster(splashModeRGB8, 4, false, white);
@@ -485,6 +599,7 @@ class SkellionOutputDev : public OutputDev {
   // colour at a point of user space, false where the shading paints nothing.
   bool Shade(GfxState* state, GfxColorSpace* space, const std::function<bool(double, double, GfxColor&)>& colourAt) {
     FlushText();
+    if (Hidden()) return true;
     double xMin, yMin, xMax, yMax;
     state->getClipBBox(&xMin, &yMin, &xMax, &yMax);
     QRect area = QRectF(QPointF(xMin, yMin), QPointF(xMax, yMax))
@@ -543,6 +658,12 @@ class SkellionOutputDev : public OutputDev {
   const int page_;
   const double dpi_;
   int groups_ = 0;
+  struct SoftMask {
+    std::size_t depth;  // saved states when it was set
+    QRect area;
+    std::optional<QRegion> clip;
+  };
+  std::optional<SoftMask> mask_;
   QTransform base_;
 };
 
@@ -584,44 +705,95 @@ std::string Fraction(double v) {
   return text;
 }
 
-// The units of a TrueType font's map: each code's Unicode character, or one
-// of private use when it has none or another code took it.
-PdfFace FaceOf(GfxFont& font, const std::string& bytes, FoFiTrueType& file, const std::u16string& family,
-               std::map<char16_t, std::uint16_t>& map) {
-  PdfFace face{family, {}};
-  std::map<CharCode, int> glyphs;
+// The characters the text of CID fonts shows, by CID, with the Unicode the
+// library reads for them through each font's character map and ToUnicode.
+class PdfShownCharacters : public OutputDev {
+ public:
+  bool upsideDown() override { return true; }
+  bool useDrawChar() override { return true; }
+  bool interpretType3Chars() override { return false; }
+  bool needNonText() override { return false; }
+  void drawChar(GfxState* state, double, double, double, double, double, double, CharCode code, int, const Unicode* u,
+                int uLen) override {
+    const std::shared_ptr<GfxFont>& font = state->getFont();
+    if (font && font->isCIDFont()) shown[RefKey(*font->getID())].emplace(code, Utf16(u, uLen));
+  }
+
+  std::map<std::uint64_t, std::map<CharCode, std::u16string>> shown;
+};
+
+// A character code of a font, the glyph it shows and its Unicode text.
+struct PdfFaceCode {
+  CharCode code;
+  SourceGlyph glyph;
+  std::u16string text;
+};
+
+// An 8-bit font's Unicode text for code.
+std::u16string CodeText(GfxFont& font, CharCode code) {
+  const char byte = static_cast<char>(code & 0xFF);
+  CharCode shown = 0;
+  const Unicode* u = nullptr;
+  int n = 0;
+  double dx, dy, ox, oy;
+  font.getNextChar(&byte, 1, &shown, &u, &n, &dx, &dy, &ox, &oy);
+  return Utf16(u, n);
+}
+
+// The codes of a TrueType font with their glyph numbers; a CID font's are the
+// CIDs its text shows, through its CID-to-glyph map.
+std::vector<PdfFaceCode> TrueTypeCodes(GfxFont& font, FoFiTrueType& file,
+                                       const std::map<CharCode, std::u16string>& shown) {
+  std::vector<PdfFaceCode> codes;
   if (font.isCIDFont()) {
     auto& cid = static_cast<GfxCIDFont&>(font);
-    if (cid.getCIDToGID()) {
-      for (unsigned int code = 0; code < cid.getCIDToGIDLen(); ++code)
-        if (cid.getCIDToGID()[code] > 0) glyphs[code] = cid.getCIDToGID()[code];
-    } else {
-      for (int glyph = 1; glyph < TrueTypeGlyphCount(bytes); ++glyph) glyphs[static_cast<CharCode>(glyph)] = glyph;
+    for (const auto& [code, text] : shown) {
+      const int glyph = !cid.getCIDToGID()            ? static_cast<int>(code)
+                        : code < cid.getCIDToGIDLen() ? cid.getCIDToGID()[code]
+                                                      : 0;
+      if (glyph > 0) codes.push_back({code, SourceGlyph{{}, static_cast<std::uint32_t>(glyph)}, text});
     }
   } else {
     int* codeToGid = static_cast<Gfx8BitFont&>(font).getCodeToGIDMap(&file);
     for (CharCode code = 0; code < 256; ++code)
-      if (codeToGid && codeToGid[code] > 0) glyphs[code] = codeToGid[code];
+      if (codeToGid && codeToGid[code] > 0)
+        codes.push_back({code, SourceGlyph{{}, static_cast<std::uint32_t>(codeToGid[code])}, CodeText(font, code)});
     gfree(codeToGid);
   }
+  return codes;
+}
+
+// The codes of a font of PostScript outlines: an 8-bit font's glyphs by the
+// names its encoding gives, a CID font's by the CIDs its text shows.
+std::vector<PdfFaceCode> OutlineCodes(GfxFont& font, const std::map<CharCode, std::u16string>& shown) {
+  std::vector<PdfFaceCode> codes;
+  if (font.isCIDFont()) {
+    for (const auto& [code, text] : shown) codes.push_back({code, SourceGlyph{{}, code}, text});
+    return codes;
+  }
+  auto& simple = static_cast<Gfx8BitFont&>(font);
+  for (CharCode code = 0; code < 256; ++code) {
+    const char* name = simple.getCharName(static_cast<int>(code));
+    if (name && std::string(name) != ".notdef") codes.push_back({code, SourceGlyph{name, 0}, CodeText(font, code)});
+  }
+  return codes;
+}
+
+// Gives each code a unit of the face's map: its Unicode character, or one of
+// private use when it has none or another code took it.
+template <typename Glyph>
+PdfFace FaceOf(const std::vector<PdfFaceCode>& codes, const std::u16string& family,
+               const std::function<Glyph(const SourceGlyph&)>& glyphOf, std::map<char16_t, Glyph>& map) {
+  PdfFace face{family, {}};
   char16_t spare = kPdfPrivateUse;
-  for (const auto& [code, glyph] : glyphs) {
-    // A character code as the text shows it: one byte, or a CID's two under
-    // the identity map.
-    const char bytes[2] = {static_cast<char>(font.isCIDFont() ? (code >> 8) & 0xFF : code & 0xFF),
-                           static_cast<char>(code & 0xFF)};
-    CharCode shown = 0;
-    const Unicode* u = nullptr;
-    int n = 0;
-    double dx, dy, ox, oy;
-    font.getNextChar(font.isCIDFont() ? bytes : bytes + 1, font.isCIDFont() ? 2 : 1, &shown, &u, &n, &dx, &dy, &ox,
-                     &oy);
-    char16_t unit = n == 1 && u[0] >= 0x20 && u[0] < 0xD800 ? static_cast<char16_t>(u[0]) : 0;
+  for (const PdfFaceCode& code : codes) {
+    const std::u16string& text = code.text;
+    char16_t unit = text.size() == 1 && text[0] >= 0x20 && text[0] < 0xD800 ? text[0] : 0;
     // White space that some writers give as a control character.
-    if (n == 1 && (u[0] == 0x09 || u[0] == 0x0A || u[0] == 0x0D)) unit = u' ';
+    if (text.size() == 1 && (text[0] == 0x09 || text[0] == 0x0A || text[0] == 0x0D)) unit = u' ';
     if (!unit || map.count(unit)) unit = spare++;
-    map[unit] = static_cast<std::uint16_t>(glyph);
-    face.units[code] = unit;
+    map.emplace(unit, glyphOf(code.glyph));
+    face.units[code.code] = unit;
   }
   return face;
 }
@@ -674,30 +846,58 @@ std::vector<PdfBookmark> PdfDocument::Outline() const {
 
 void PdfDocument::AddFaces(PrivateFaces& faces) {
   PDFDoc& doc = *state_->doc;
+  struct Embedded {
+    Ref ref;
+    bool trueType;
+  };
+  std::vector<Embedded> fonts;
+  bool cidFonts = false;
   FontInfoScanner scanner(&doc, 0);
   for (FontInfo* info : scanner.scan(doc.getNumPages())) {
     const FontInfo::Type type = info->getType();
     const bool trueType = type == FontInfo::TrueType || type == FontInfo::TrueTypeOT || type == FontInfo::CIDTrueType ||
                           type == FontInfo::CIDTrueTypeOT;
-    const Ref ref = info->getRef();
-    const std::uint64_t key = RefKey(ref);
+    if (type != FontInfo::Type3 && type != FontInfo::unknown && info->getEmbedded())
+      fonts.push_back({info->getRef(), trueType});
+    cidFonts = cidFonts || type >= FontInfo::CIDType0;
     delete info;
-    if (!trueType || state_->faces.count(key)) continue;
-    Object dict = doc.getXRef()->fetch(ref);
+  }
+  // The CIDs of a CID font reach its text through its own character map,
+  // so the ones shown are read from the pages as the library decodes them.
+  PdfShownCharacters shown;
+  if (cidFonts)
+    for (int page = 1; page <= doc.getNumPages(); ++page) doc.displayPage(&shown, page, 72, 72, 0, false, true, false);
+  for (const Embedded& embedded : fonts) {
+    const std::uint64_t key = RefKey(embedded.ref);
+    if (state_->faces.count(key)) continue;
+    Object dict = doc.getXRef()->fetch(embedded.ref);
     if (!dict.isDict()) continue;
-    std::unique_ptr<GfxFont> font = GfxFont::makeFont(doc.getXRef(), "F", ref, dict.getDict());
-    Ref embedded;
-    if (!font || !font->getEmbeddedFontID(&embedded)) continue;
+    std::unique_ptr<GfxFont> font = GfxFont::makeFont(doc.getXRef(), "F", embedded.ref, dict.getDict());
+    Ref file;
+    if (!font || !font->getEmbeddedFontID(&file)) continue;
     const std::optional<std::vector<unsigned char>> bytes = font->readEmbFontFile(doc.getXRef());
     if (!bytes) continue;
-    std::unique_ptr<FoFiTrueType> file = FoFiTrueType::make(bytes->data(), static_cast<int>(bytes->size()));
-    if (!file) continue;
     // Short enough for a font description's 31 units.
     const std::string family = "Skellion Job Face " + std::to_string(state_->faces.size() + 1);
+    const std::u16string wideFamily(family.begin(), family.end());
     const std::string data(bytes->begin(), bytes->end());
-    std::map<char16_t, std::uint16_t> map;
-    PdfFace face = FaceOf(*font, data, *file, std::u16string(family.begin(), family.end()), map);
-    if (faces.Add(data, family, map)) state_->faces[key] = std::move(face);
+    const auto found = shown.shown.find(key);
+    const std::map<CharCode, std::u16string> none;
+    const std::map<CharCode, std::u16string>& codes = found != shown.shown.end() ? found->second : none;
+    if (embedded.trueType) {
+      std::unique_ptr<FoFiTrueType> trueType = FoFiTrueType::make(bytes->data(), static_cast<int>(bytes->size()));
+      if (!trueType) continue;
+      std::map<char16_t, std::uint16_t> map;
+      PdfFace face = FaceOf<std::uint16_t>(
+          TrueTypeCodes(*font, *trueType, codes), wideFamily,
+          [](const SourceGlyph& glyph) { return static_cast<std::uint16_t>(glyph.id); }, map);
+      if (faces.Add(data, family, map)) state_->faces[key] = std::move(face);
+    } else {
+      std::map<char16_t, SourceGlyph> map;
+      PdfFace face = FaceOf<SourceGlyph>(
+          OutlineCodes(*font, codes), wideFamily, [](const SourceGlyph& glyph) { return glyph; }, map);
+      if (faces.AddOutlines(data, family, map)) state_->faces[key] = std::move(face);
+    }
   }
 }
 

@@ -33,7 +33,8 @@ class PdfDocument {
   // An Info dictionary entry ("Title", "Author", ...); empty when missing.
   std::u16string Info(const char* key) const;
   std::vector<PdfBookmark> Outline() const;
-  // Writes the embedded TrueType fonts of every page as private faces.
+  // Writes the embedded fonts of every page (TrueType, Type 1, CFF, OpenType)
+  // as private faces.
   void AddFaces(PrivateFaces& faces);
   // Draws the page (index from 0) scaled to fit the canvas's page, then its
   // links; false with a message when the page could not be read whole.

@@ -74,6 +74,7 @@ bool DdiFeeder::Open(const std::u16string& driverPath, const std::u16string& dev
     devmode_.assign(bytes, bytes + devmode->dmSize + devmode->dmDriverExtra);
   }
   deviceName_ = deviceName;
+  printer_ = printer;
   SetLastError(0);
   dhpdev_ = enablePdev(devmode_.empty() ? nullptr : reinterpret_cast<DEVMODEW*>(devmode_.data()), nullptr, 0, nullptr,
                        sizeof caps_, reinterpret_cast<ULONG*>(&caps_), sizeof info_, &info_,
@@ -110,6 +111,54 @@ void DdiFeeder::Close() {
     FreeLibrary(library_);
   }
   library_ = nullptr;
+}
+
+bool DdiFeeder::Reset(const DEVMODEW* devmode) {
+  auto enablePdev = Hook<PFN_DrvEnablePDEV>(0, INDEX_DrvEnablePDEV);
+  auto enableSurface = Hook<PFN_DrvEnableSurface>(0, INDEX_DrvEnableSurface);
+  auto reset = Hook<PFN_DrvResetPDEV>(0, INDEX_DrvResetPDEV);
+  auto disablePdev = Hook<PFN_DrvDisablePDEV>(0, INDEX_DrvDisablePDEV);
+  if (!dhpdev_ || inPage_ || !devmode || !enablePdev || !enableSurface) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  const auto* bytes = reinterpret_cast<const BYTE*>(devmode);
+  std::vector<BYTE> mode(bytes, bytes + devmode->dmSize + devmode->dmDriverExtra);
+  GDIINFO caps{};
+  DEVINFO info{};
+  SetLastError(0);
+  const DHPDEV next = enablePdev(reinterpret_cast<DEVMODEW*>(mode.data()), nullptr, 0, nullptr, sizeof caps,
+                                 reinterpret_cast<ULONG*>(&caps), sizeof info, &info, reinterpret_cast<HDEV>(this),
+                                 deviceName_.data(), printer_);
+  if (!next) {
+    if (GetLastError() == 0) SetLastError(ERROR_GEN_FAILURE);
+    return false;
+  }
+  if (reset && !reset(dhpdev_, next)) {
+    if (disablePdev) disablePdev(next);
+    if (GetLastError() == 0) SetLastError(ERROR_GEN_FAILURE);
+    return false;
+  }
+  if (hsurf_)
+    if (auto disable = Hook<PFN_DrvDisableSurface>(0, INDEX_DrvDisableSurface)) disable(dhpdev_);
+  if (disablePdev) disablePdev(dhpdev_);
+  dhpdev_ = next;
+  caps_ = caps;
+  info_ = info;
+  devmode_ = std::move(mode);
+  hsurf_ = nullptr;
+  surface_ = nullptr;
+  if (auto complete = Hook<PFN_DrvCompletePDEV>(0, INDEX_DrvCompletePDEV))
+    complete(dhpdev_, reinterpret_cast<HDEV>(this));
+  SetLastError(0);
+  hsurf_ = enableSurface(dhpdev_);
+  EngSurface* surface = AsEngSurface(hsurf_);
+  if (!surface || surface->feeder != this) {
+    if (GetLastError() == 0) SetLastError(ERROR_INVALID_HANDLE);
+    return false;
+  }
+  surface_ = surface;
+  return true;
 }
 
 QSize DdiFeeder::PageSize() const {

@@ -13,8 +13,10 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QPointF>
 #include <QRect>
 #include <QRegion>
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -83,6 +85,10 @@ class DdiFeeder {
   const GDIINFO& Caps() const { return caps_; }
   const DEVINFO& Info() const { return info_; }
   QSize PageSize() const;
+  // Between pages: a new device for devmode takes over the document, as a
+  // program resetting its device context gets (DrvResetPDEV); false with the
+  // last error set, leaving the old device in place.
+  bool Reset(const DEVMODEW* devmode);
 
   bool StartDoc(const std::u16string& name, DWORD jobId);
   bool StartPage();
@@ -103,6 +109,10 @@ class DdiFeeder {
   void BitBlt(QRect dest, std::shared_ptr<const QImage> source, QPoint from, DrawClip clip, DrawBrush brush,
               DWORD rop3);
   void StretchBlt(QRect dest, std::shared_ptr<const QImage> source, QRect from, DrawClip clip, bool halftone);
+  // The source's rectangle from onto a parallelogram of the page: its top-left,
+  // top-right and bottom-left corners land on corners (device pixels).
+  void PlgBlt(std::array<QPointF, 3> corners, std::shared_ptr<const QImage> source, QRect from, DrawClip clip,
+              bool halftone);
   void TextOut(DrawText text, DrawClip clip);
 
  private:
@@ -134,6 +144,7 @@ class DdiFeeder {
   DEVINFO info_{};
   std::vector<BYTE> devmode_;
   std::u16string deviceName_;
+  HANDLE printer_ = nullptr;
   bool inDocument_ = false;
   bool inPage_ = false;
   std::vector<Op> page_;

@@ -2,6 +2,7 @@
 // takes it, with the engine's simplifications after a refusal, or the
 // engine's own service otherwise. Coordinates are moved into the band.
 #include <QImage>
+#include <cmath>
 #include <cstring>
 
 #include "platform/gdi/ddi/ddi_feeder.h"
@@ -179,6 +180,27 @@ void DdiFeeder::StretchBlt(QRect dest, std::shared_ptr<const QImage> source, QRe
     auto stretch = Hook<PFN_DrvStretchBlt>(HOOK_STRETCHBLT, INDEX_DrvStretchBlt);
     if (!stretch || !stretch(surface_, &src, nullptr, &co, &xlo, nullptr, &htOrigin, &target, &part, nullptr, mode))
       EngStretchBlt(surface_, &src, nullptr, &co, &xlo, nullptr, &htOrigin, &target, &part, nullptr, mode);
+  });
+}
+
+void DdiFeeder::PlgBlt(std::array<QPointF, 3> corners, std::shared_ptr<const QImage> source, QRect from, DrawClip clip,
+                       bool halftone) {
+  if (from.isEmpty() || !source) return;
+  Run([this, corners, source = std::move(source), from, clip = std::move(clip), halftone](const Band& band) {
+    EngSurface src = WrapImage(*source);
+    EngXlate xlo({});
+    EngClip co = ClipFor(clip, band);
+    POINTFIX points[3];
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+      const QPointF p = corners[i] - QPointF(band.origin);
+      points[i] = POINTFIX{static_cast<FIX>(std::lround(p.x() * 16)), static_cast<FIX>(std::lround(p.y() * 16))};
+    }
+    RECTL part = FeederRectl(from);
+    POINTL htOrigin{-band.origin.x(), -band.origin.y()};
+    const ULONG mode = halftone ? HALFTONE : COLORONCOLOR;
+    auto plg = Hook<PFN_DrvPlgBlt>(HOOK_PLGBLT, INDEX_DrvPlgBlt);
+    if (!plg || !plg(surface_, &src, nullptr, &co, &xlo, nullptr, &htOrigin, points, &part, nullptr, mode))
+      EngPlgBlt(surface_, &src, nullptr, &co, &xlo, nullptr, &htOrigin, points, &part, nullptr, mode);
   });
 }
 

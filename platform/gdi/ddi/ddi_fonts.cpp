@@ -5,8 +5,10 @@
 #include <QString>
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <numbers>
 
 #include "platform/gdi/ddi/ddi_objects.h"
 
@@ -44,6 +46,14 @@ EngFont::EngFont(const LOGFONTW& lf, ULONG uniq) : FONTOBJ{}, logFont(lf), engin
   const TEXTMETRICW& tm = engine->Metrics();
   cxMax = static_cast<ULONG>(tm.tmMaxCharWidth);
   ulStyleSize = static_cast<ULONG>(tm.tmHeight - tm.tmInternalLeading);
+  // A font turned by its escapement turns its glyphs with the baseline:
+  // counter-clockwise on the page, whose y axis runs down.
+  if (lf.lfEscapement % 3600 != 0) {
+    const double angle = lf.lfEscapement * std::numbers::pi / 1800;
+    const auto c = static_cast<FLOATL>(std::cos(angle)), s = static_cast<FLOATL>(std::sin(angle));
+    xform.m = {c, -s, s, c, 0, 0};
+    xform.kind = GX_GENERAL;
+  }
 
   // Metrics: the design grid is the em in pixels, so that the transform is
   // the identity and the em size reads straight from the metrics.

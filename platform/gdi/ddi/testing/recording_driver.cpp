@@ -82,6 +82,12 @@ DHPDEV EnablePDEV(DEVMODEW* dm, PWSTR, ULONG, HSURF*, ULONG capsSize, ULONG* cap
 
 void CompletePDEV(DHPDEV dev, HDEV) { Log(reinterpret_cast<Device*>(dev), "CompletePDEV"); }
 
+BOOL ResetPDEV(DHPDEV from, DHPDEV to) {
+  Log(reinterpret_cast<Device*>(from), "ResetPDEV");
+  Log(reinterpret_cast<Device*>(to), "ResetPDEV taken");
+  return TRUE;
+}
+
 void DisablePDEV(DHPDEV dev) {
   auto* device = reinterpret_cast<Device*>(dev);
   Log(device, "DisablePDEV");
@@ -191,9 +197,11 @@ BOOL CopyBits(SURFOBJ* so, SURFOBJ* src, CLIPOBJ* co, XLATEOBJ*, RECTL* dest, PO
   return TRUE;
 }
 
-BOOL PlgBlt(SURFOBJ* so, SURFOBJ*, SURFOBJ*, CLIPOBJ* co, XLATEOBJ*, COLORADJUSTMENT*, POINTL*, POINTFIX*, RECTL* from,
-            POINTL*, ULONG) {
-  Log(DeviceOf(so), "PlgBlt from " + Rect(*from) + " clip=" + Clip(co));
+BOOL PlgBlt(SURFOBJ* so, SURFOBJ*, SURFOBJ*, CLIPOBJ* co, XLATEOBJ*, COLORADJUSTMENT*, POINTL*, POINTFIX* corners,
+            RECTL* from, POINTL*, ULONG) {
+  std::string line = "PlgBlt";
+  for (int i = 0; i < 3; ++i) line += " " + std::to_string(corners[i].x) + "," + std::to_string(corners[i].y);
+  Log(DeviceOf(so), line + " from " + Rect(*from) + " clip=" + Clip(co));
   return TRUE;
 }
 
@@ -261,6 +269,7 @@ DRVFN kHooks[] = {
     {INDEX_DrvEnablePDEV, Entry(EnablePDEV)},
     {INDEX_DrvCompletePDEV, Entry(CompletePDEV)},
     {INDEX_DrvDisablePDEV, Entry(DisablePDEV)},
+    {INDEX_DrvResetPDEV, Entry(ResetPDEV)},
     {INDEX_DrvEnableSurface, Entry(EnableSurface)},
     {INDEX_DrvDisableSurface, Entry(DisableSurface)},
     {INDEX_DrvStartDoc, Entry(StartDoc)},
