@@ -101,8 +101,7 @@ void AgentTransferEngine::EndAgentOperation(CSiteInfo& site) {
 void AgentTransferEngine::FlushFileOperationEvents() {
   // The files the command skipped wait for its end, so the user hears of
   // them once.
-  ReportSkippedFiles();
-  SkippedFiles().clear();
+  NotifySiteFilesChanged();
 }
 
 void AgentTransferEngine::MatchLocalFileTime(CSiteInfo& site, const CString& localPath, const CString& remoteFolder,

@@ -4,12 +4,13 @@
 // folder never become rows.
 #pragma once
 
+#include "SiteFTP/transfer/glue/transfer_cells.h"
 #include "platform/base/strings/cstring.h"
 #include "platform/base/system/windef.h"
 
 inline constexpr char16_t kFileBrowserPrefix[] = u"::FB::";
 inline constexpr char16_t kDesktopMarker[] = u"%%DESKTOP%%";
-inline constexpr char16_t kDesktopFilesMarker[] = u"%%DTFILES%%";
+// kDesktopFilesMarker comes with the transfers' desktop files folder.
 inline constexpr char16_t kComputerMarker[] = u"%%COMPUTER%%";
 inline constexpr char16_t kNetworkMarker[] = u"%%NETWORK%%";
 inline constexpr char16_t kServersMarker[] = u"%%SERVERS%%";

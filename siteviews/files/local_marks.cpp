@@ -66,6 +66,7 @@ void CFileView::MakeFolderWritable(const CString& folder) {
         (attributes & FILE_ATTRIBUTE_DIRECTORY))
       continue;
     SetFileAttributesW(path.GetString(), attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+    UpdateStatusText(1);
     RefreshLocalMarks(path);
   } while (FindNextFileW(search, &entry));
   FindClose(search);

@@ -17,12 +17,14 @@
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
 #include "SiteFTP/definitions/site_status.h"
+#include "SiteFTP/definitions/sites/site_list_services.h"
 #include "SiteFTP/definitions/verir_agent.h"
 #include "SiteFTP/transfer/agents/transfer_agent.h"
 #include "SiteFTP/transfer/glue/transfer_dialogs.h"
 #include "foundation/config/config_test_fixture.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/afx/frame_wnd.h"
+#include "platform/base/objects/afxexcept.h"
 #include "platform/base/strings/utf.h"
 #include "platform/dlg/dialog_manager.h"
 #include "platform/fs/native_path.h"
@@ -38,6 +40,7 @@
 #include "siteviews/files/file_browser_keys.h"
 #include "siteviews/files/file_view.h"
 #include "siteviews/files/site_window_link.h"
+#include "siteviews/shared/entry/site_window_entry.h"
 
 namespace {
 
@@ -103,15 +106,63 @@ class PanelSiteWindow : public SiteWindowLink {
  public:
   explicit PanelSiteWindow(bool inPanel) : inPanel_(inPanel) {}
   bool SetOperationInProgress(bool) override { return true; }
-  void SetStatusText(const CString&) override {}
+  void SetStatusText(const CString& text) override { statusTexts.push_back(text); }
   bool IsCollapsed() const override { return false; }
   bool CellTipsEnabled() const override { return false; }
   bool IsStopRequested() const override { return false; }
   int SiteBarMode() const override { return 1; }
   bool IsInCompactPanel() const override { return inPanel_; }
+  std::vector<CString> statusTexts;
 
  private:
   bool inPanel_;
+};
+
+// The site log's lines, kept while the object lives.
+class CountingFtpLog : public FtpLogSink {
+ public:
+  CountingFtpLog() : former_(GetFTPLog()) { SetFTPLog(this); }
+  ~CountingFtpLog() override { SetFTPLog(former_); }
+  void AppendText(const CString& line) override { text += pl::ToUtf8(line); }
+  int Count(const std::string& command, size_t from) const {
+    int count = 0;
+    for (size_t at = text.find(command, from); at != std::string::npos; at = text.find(command, at + 1)) ++count;
+    return count;
+  }
+  std::string text;
+
+ private:
+  FtpLogSink* former_;
+};
+
+// Fails as the framework does when memory runs out, on the search for one
+// key.
+class FailingFileView : public CFileView {
+ public:
+  int FindItemByKey(int start, const CString& key) override {
+    if (key == failingKey) AfxThrowMemoryException();
+    return CFileView::FindItemByKey(start, key);
+  }
+  CString failingKey;
+};
+
+// The view modes the site files panel is shown in.
+class PanelModes final : public SiteWindowEntryTarget {
+ public:
+  void SwitchToViewMode(int viewMode) override { modes.push_back(viewMode); }
+  void LayOutAgain() override {}
+  void SetTransferTimeout(int) override {}
+  void Shutdown() override {}
+  bool ActivatePane(SiteViewFocus) override { return false; }
+  bool IsCollapsed() const override { return false; }
+  void SendSiteBarCommand(UINT) override {}
+  bool IsActionPending() override { return false; }
+  CString RemoteRoot() override { return CString(); }
+  bool HasSiteMapView() override { return false; }
+  void ToggleSiteMapLinks() override {}
+  void EditSites(bool, bool, int, int, int, bool) override {}
+  void RefreshFileLists() override {}
+  std::vector<int> modes;
 };
 
 class ServerFoldersTest : public ConfigurationTest {
@@ -248,6 +299,25 @@ TEST_F(ServerFoldersTest, EntriesAreKeyedSizedAndHelperFilesLeftOut) {
       EXPECT_TRUE(row->modifiedText.IsEmpty()) << "no date, no text";
     }
   }
+}
+
+TEST_F(ServerFoldersTest, AFrameworkFailureWhileARowIsBuiltEndsTheListing) {
+  CSiteInfo* site = AddServer(u"Files", true);
+  auto* view = new FailingFileView;
+  ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 700, 480}, frame_, 2));
+  // The search for the local copy's row fails.
+  view->failingKey = site->m_LocalDirectory + u"page.html";
+  ListingEntry entry;
+  entry.name = u"page.html";
+  entry.size = 4;
+  int position = 0;
+  EXPECT_EQ(view->AddServerEntry(site, Key(u"Files", u""), CString(), entry, 0, position, true, false), 0);
+  ASSERT_EQ(view->Tree()->GetCount(), 1);
+  EXPECT_EQ(view->ItemOf(0), nullptr) << "the row keeps no record";
+  entry.name = u"other.html";
+  position = 1;
+  EXPECT_EQ(view->AddServerEntry(site, Key(u"Files", u""), CString(), entry, 0, position, true, false), 1);
+  EXPECT_NE(view->ItemOf(1), nullptr);
 }
 
 TEST_F(ServerFoldersTest, ServerPathsBecomeKeysBelowTheRemoteRoot) {
@@ -493,12 +563,18 @@ TEST_F(ServerFoldersTest, PastedFilesGetTheirServerCopiesTimes) {
     fs::last_write_time(LocalPath(name), fs::file_time_type::clock::now() - std::chrono::hours(48));
   }
   view_->clipboardKeys = {Local(LocalPath("one.html")), Local(LocalPath("two.html"))};
+  CountingFtpLog log;
   ASSERT_EQ(view_->PutClipboardIntoServerFolder(false, u"up", site), 0);
   for (const char* name : {"one.html", "two.html"}) {
     const auto local = fs::last_write_time(LocalPath(name));
     const auto server = fs::last_write_time(ServerPath(std::string("up/") + name));
     EXPECT_LT(std::chrono::abs(local - server), std::chrono::minutes(2)) << name;
   }
+  // The time stamps follow the last upload; both files' folder is listed
+  // for them once.
+  const size_t stamping = log.text.rfind("STOR");
+  ASSERT_NE(stamping, std::string::npos);
+  EXPECT_EQ(log.Count("LIST", stamping) + log.Count("MLSD", stamping), 1);
 }
 
 TEST_F(ServerFoldersTest, PastedLocalFilesArePutAndTheLocalRootStays) {
@@ -559,7 +635,13 @@ TEST_F(ServerFoldersTest, MakingAFolderWritableLeavesLinksAlone) {
   }
   fs::create_directory_symlink(LocalPath("outside"), LocalPath("a/link"));
   fs::create_symlink(LocalPath("outside/four.txt"), LocalPath("a/filelink"));
+  PanelSiteWindow window(false);
+  SiteWindowLink* former = SetSiteWindowLink(&window);
   view_->MakeFolderWritable(Local(LocalPath("a")));
+  SetSiteWindowLink(former);
+  CString nothingSelected;
+  FormatNumberedString(nothingSelected, 7146, 0, 0);
+  EXPECT_EQ(window.statusTexts, std::vector<CString>(2, nothingSelected)) << "the selection state after each file";
   auto writable = [](const std::string& path) {
     return (fs::status(path).permissions() & fs::perms::owner_write) != fs::perms::none;
   };
@@ -606,6 +688,39 @@ TEST_F(ServerFoldersTest, NewServerThroughTheSettingsDialogListsTheServerAndAGet
   fs::create_directories(local_.path() + "/fetched");
   EXPECT_EQ(view_->GetSelectedServerItemsIntoFolder(false, Local(local_.path() + "/fetched"), site), 0);
   EXPECT_EQ(ReadFile(local_.path() + "/fetched/page.html"), "server page bytes");
+}
+
+TEST_F(ServerFoldersTest, ANewServerShowsTheSiteFilesPanelUnlessThePanelFlagAsksForAnExistingOne) {
+  int made = 0;
+  pl::SetDialogAutomation([&](HWND window) {
+    auto* dialog = dynamic_cast<ConfigureServerDlg*>(CWnd::FromHandlePermanent(window));
+    if (!dialog) return;
+    FTPView& page = *dialog->FtpPage();
+    Type(page, FTPView::kHostId, Wide("127.0.0.1:" + std::to_string(ftp_->port())));
+    Type(page, FTPView::kHostFolderId, u"www");
+    Type(page, FTPView::kLoginId, Wide(FtpTestServer::kUser));
+    Type(page, FTPView::kPasswordId, Wide(FtpTestServer::kPassword));
+    Type(*dialog, ConfigureServerDlg::kNameId, Wide("Server" + std::to_string(++made)));
+    Click(window, IDOK);
+  });
+  PanelModes panel;
+  SetSiteWindowEntryTarget(&panel);
+  CSites& sites = CSites::Get();
+  const int savedMode = sites.m_SiteBarMode;
+  sites.m_SiteBarMode = 2;
+  SiteListServices& services = GetSiteListServices();
+  const SiteListServices saved = services;
+  services.sitePanelFlag = [] { return true; };
+  view_->NewServerDefinition(true);
+  EXPECT_TRUE(panel.modes.empty()) << "the flag shows only a site files panel that exists";
+  EXPECT_EQ(view_->CellText(0, 0), u"ftp://Server1") << "the new server is shown all the same";
+  services.sitePanelFlag = [] { return false; };
+  view_->NewServerDefinition(true);
+  EXPECT_EQ(panel.modes, std::vector<int>{1}) << "the local files' view mode";
+  EXPECT_EQ(view_->CellText(0, 0), u"ftp://Server2");
+  services = saved;
+  sites.m_SiteBarMode = savedMode;
+  SetSiteWindowEntryTarget(nullptr);
 }
 
 TEST_F(ServerFoldersTest, ACopiedServerRowPastedOnALocalFolderIsFetchedThere) {

@@ -1,7 +1,6 @@
 #include <vector>
 
 #include "SiteFTP/definitions/commands/site_views.h"
-#include "SiteFTP/definitions/site_cache/site_cache_host.h"
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
 #include "SiteFTP/definitions/site_status.h"
@@ -12,6 +11,7 @@
 #include "SiteFTP/transfer/puts/put_finish.h"
 #include "SiteFTP/transfer/puts/server_puts.h"
 #include "SiteFTP/transfer/steps/connect_steps.h"
+#include "SiteFTP/transfer/steps/transfer_state.h"
 #include "foundation/files/file_names.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/afx/win_app.h"
@@ -285,7 +285,7 @@ int CFileView::PutClipboardIntoServerFolder(bool checkIn, const CString& serverF
     agent->ClearListingCache();
   }
   SetRedraw(TRUE);
-  GetSiteCacheHost().MarkSiteFilesChanged();
+  NotifySiteFilesChanged();
   return cancelled ? -1 : 0;
 }
 

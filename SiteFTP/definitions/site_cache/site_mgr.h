@@ -205,3 +205,8 @@ class SiteMgr : public CObject {
 
   friend class SiteLink;
 };
+
+// Local files of the site (none: the current site) are gone: the cache
+// the site keeps, if any, drops their nodes and tells its listeners. A site
+// without a cache in memory is left as it is.
+void NotifySiteFilesDeleted(const CStringArray& paths, CSiteInfo* site);

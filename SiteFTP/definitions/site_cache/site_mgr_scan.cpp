@@ -270,3 +270,11 @@ void SiteMgr::RefreshPaths(const CStringArray& paths, CSiteInfo* site) {
   manager->m_Refreshing = 0;
   manager->Release();
 }
+
+void NotifySiteFilesDeleted(const CStringArray& paths, CSiteInfo* site) {
+  if (!site) site = CSites::Get().GetCurrentSite();
+  SiteMgr* held = SiteMgr::GetForSite(site, false);
+  if (!held) return;
+  SiteMgr::RefreshPaths(paths, site);
+  held->Release();
+}

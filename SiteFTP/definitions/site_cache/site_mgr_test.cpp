@@ -157,6 +157,27 @@ TEST_F(SiteMgrNodes, RefreshedPathsAreToldToListenersUntilOneAnswers) {
   EXPECT_EQ(page->Outgoing().size(), 1u);
 }
 
+TEST_F(SiteMgrNodes, DeletedFilesLeaveTheHeldCacheAndMakeNoneForASiteWithout) {
+  const std::string file = WriteSite("a.htm", "a");
+  WriteSite("b.htm", "b");
+  CStringArray paths;
+  paths.Add(Local("a.htm"));
+  std::filesystem::remove(file);
+  NotifySiteFilesDeleted(paths, site_);
+  EXPECT_EQ(SiteMgr::GetForSite(site_, false), nullptr) << "the notice makes no cache";
+  HeldManager manager(Manager());
+  ASSERT_NE(manager->GetFileForLocalPath(Local("a.htm"), false), nullptr);
+  ASSERT_NE(manager->GetFileForLocalPath(Local("b.htm"), false), nullptr);
+  NotifySiteFilesDeleted(paths, nullptr);
+  EXPECT_NE(manager->FindFile(u"a.htm"), nullptr) << "no site is the current site, and there is none";
+  PathListener heard(0);
+  heard.ListenTo(&manager->Listeners());
+  NotifySiteFilesDeleted(paths, site_);
+  EXPECT_EQ(manager->FindFile(u"a.htm"), nullptr);
+  EXPECT_NE(manager->FindFile(u"b.htm"), nullptr);
+  EXPECT_EQ(heard.heard, 1) << "the site's views hear of it";
+}
+
 TEST_F(SiteMgrNodes, AMovedFolderPairsEachOfItsFilesWithItsOldPlace) {
   WriteSite("new/x.htm", "x");
   WriteSite("new/sub/y.htm", "y");

@@ -53,5 +53,10 @@ void ReportSkippedFiles() {
   manager.Notify(kTransferSkippedFiles);
 }
 
+void NotifySiteFilesChanged() {
+  ReportSkippedFiles();
+  SkippedFiles().clear();
+}
+
 TransferRunningScope::TransferRunningScope() : former_(IsTransferRunning()) { SetTransferRunning(true); }
 TransferRunningScope::~TransferRunningScope() { SetTransferRunning(former_); }

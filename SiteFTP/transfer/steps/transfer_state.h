@@ -28,6 +28,9 @@ std::vector<int>& PageDependentCheckOutFlags();
 void NotifyTransferGroup(bool begin, bool end);
 // Event 65 with the skipped files, when there are any.
 void ReportSkippedFiles();
+// The end of a site command: the listeners hear once of the files it
+// skipped, and the next command starts with none.
+void NotifySiteFilesChanged();
 
 // Sets the transfer running flag and puts back what it was.
 class TransferRunningScope {

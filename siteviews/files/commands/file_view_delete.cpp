@@ -1,10 +1,12 @@
 #include "siteviews/files/commands/file_view_delete.h"
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include "SiteFTP/definitions/site_cache/site_cache_ui.h"
 #include "SiteFTP/definitions/site_cache/site_mgr.h"
+#include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
 #include "SiteFTP/definitions/site_status.h"
 #include "foundation/strings/string_tables.h"
@@ -40,6 +42,14 @@ bool DeleteCancelled() {
   SiteStatusReporter& status = GetSiteStatusDialog();
   status.ShowIfDue();
   return status.IsCancelled();
+}
+
+// Each site's cache hears of the files deleted from it.
+void TellSiteCachesOfDeletedFiles(const std::vector<CString>& deleted) {
+  std::map<CSiteInfo*, CStringArray> bySite;
+  for (const CString& path : deleted)
+    if (CSiteInfo* site = CSites::Get().FindSiteByLocalPath(path)) bySite[site].Add(path);
+  for (const auto& [site, paths] : bySite) NotifySiteFilesDeleted(paths, site);
 }
 
 }  // namespace
@@ -101,8 +111,8 @@ void CFileView::OnEditDelete() {
         DeleteLocalFileRow(path, run);
     }
   }
-  // The site caches hear of deleted files only for the current site, and
-  // the site list keeps none; the map shows what is left.
+  TellSiteCachesOfDeletedFiles(run.deletedFiles);
+  // The map shows what is left.
   if (link && !run.deletedFiles.empty()) link->RefreshSiteMap(link->SiteBarMode() == 2);
   status.EndOperation();
   if (link) link->SetStatusText(savedStatus);

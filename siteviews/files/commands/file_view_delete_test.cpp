@@ -7,12 +7,17 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "SiteFTP/definitions/site_cache/site_mgr.h"
+#include "SiteFTP/definitions/site_info.h"
+#include "SiteFTP/definitions/site_list.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/win/system/message_box.h"
 #include "siteviews/files/commands/file_view_commands_test_support.h"
+#include "siteviews/files/commands/local_file_delete.h"
 
 namespace {
 
@@ -50,6 +55,43 @@ TEST_F(FileViewCommandsTest, DeleteAsksOnceAndSendsPagesNotesAndFoldersToTheTras
   EXPECT_EQ(window_.status.Find(u"Deleting"), -1) << "the delete's own status text is gone";
   EXPECT_EQ(window_.mapRefreshes, std::vector<bool>{false}) << "the map is rebuilt when it next shows";
   EXPECT_FALSE(window_.busy);
+}
+
+TEST_F(FileViewCommandsTest, ADeletedFilesRowLosesItsReadOnlyMark) {
+  scratch_.Write("site/page.htm", "page");
+  ::chmod(Local("page.htm").c_str(), 0444);
+  ShowFolder(Local(""));
+  SiteTreeItem* row = view_->ItemOf(Row(Local("page.htm")));
+  ASSERT_TRUE(row);
+  view_->RefreshLocalMarks(Key(Local("page.htm")));
+  ASSERT_EQ(row->overlay, 6155);
+  ASSERT_TRUE(DeleteLocalFileWithCompanions(CString(pl::FromNative(Local("page.htm")))));
+  EXPECT_EQ(row->overlay, 0) << "the marks follow the disk";
+}
+
+TEST_F(FileViewCommandsTest, TheSiteCacheForgetsTheDeletedPagesOfItsSite) {
+  scratch_.Write("site/page.htm", "page");
+  scratch_.Write("site/keep.htm", "keep");
+  auto owned = std::make_unique<CSiteInfo>();
+  owned->m_SiteName = u"Cached";
+  // The cache in memory is what is checked; no list of changes is written
+  // into the configuration folder.
+  owned->m_UseCache = false;
+  owned->m_LocalDirectory = CString(pl::FromNative(Local("")));
+  CSiteInfo* site = CSites::Get().AddSite(std::move(owned));
+  SiteMgr* cache = SiteMgr::GetForSite(site, true);
+  for (const char* name : {"page.htm", "keep.htm"})
+    ASSERT_TRUE(cache->GetFileForLocalPath(CString(pl::FromNative(Local(name))), false)) << name;
+  ShowFolder(Local(""));
+  Select({Local("page.htm")});
+  pl::ScriptedMessageBoxes boxes;
+  boxes.Answer(IDYES);
+  Command(32792);
+  EXPECT_FALSE(fs::exists(Local("page.htm")));
+  EXPECT_EQ(cache->FindFile(u"page.htm"), nullptr);
+  EXPECT_NE(cache->FindFile(u"keep.htm"), nullptr);
+  cache->Release();
+  CSites::Get().RemoveSite(site);
 }
 
 TEST_F(FileViewCommandsTest, NoInTheConfirmationDeletesNothingAndYesRedrawsAShownMap) {

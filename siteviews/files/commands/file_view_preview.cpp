@@ -82,5 +82,6 @@ void CFileView::PreviewInBrowser(int browserIndex) {
       browsers.PreviewInBrowser(*job, path, CString(), false);
     }
   }
+  NotifySiteFilesChanged();
   SetRedraw(TRUE);
 }

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "SiteFTP/definitions/site_list.h"
+#include "SiteFTP/transfer/events/transfer_listener.h"
+#include "SiteFTP/transfer/glue/new_page_files.h"
 #include "engine/view/commands/frame/frame_command_services.h"
 #include "foundation/strings/string_tables.h"
 #include "media/preview/browser_list.h"
@@ -72,6 +74,32 @@ TEST_F(FileViewCommandsTest, PreviewStartsTheChosenBrowserOnLocalFilesOnly) {
   EXPECT_NE(arguments[0].find(Local("page.htm")), std::string::npos) << arguments[0];
   EXPECT_EQ(GetBrowserList().At(3).jobs[0].filePath, CString(pl::FromNative(Local("page.htm"))));
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(GetBrowserList().At(i).jobs[0].filePath.IsEmpty()) << i;
+}
+
+// The skipped files a command reports at its end, as the listeners hear
+// them.
+class SkippedFilesHeard : public TransferListener {
+ public:
+  int Handle(TransferManager& manager, TransferEvent event) override {
+    if (event == kTransferSkippedFiles && manager.skippedFiles) reports.push_back(*manager.skippedFiles);
+    return TransferListener::Handle(manager, event);
+  }
+  std::vector<std::vector<CString>> reports;
+};
+
+TEST_F(FileViewCommandsTest, APreviewEndsByReportingTheSkippedFilesOnce) {
+  scratch_.Write("site/page.htm", "page");
+  fs::create_directories(scratch_.path() + "/browser");
+  FakeBrowsers browsers(scratch_.path() + "/browser");
+  ShowFolder(Local(""));
+  Select({Local("page.htm")});
+  SkippedFiles().push_back(u"big.bin was skipped.");
+  SkippedFilesHeard heard;
+  Command(30203);
+  EXPECT_EQ(browsers.Arguments(1).size(), 1u);
+  ASSERT_EQ(heard.reports.size(), 1u);
+  EXPECT_EQ(heard.reports[0], std::vector<CString>{CString(u"big.bin was skipped.")});
+  EXPECT_TRUE(SkippedFiles().empty()) << "the next command starts without them";
 }
 
 TEST_F(FileViewCommandsTest, AStopRequestEndsTheSeriesBeforeTheNextFile) {

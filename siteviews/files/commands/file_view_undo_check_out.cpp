@@ -9,6 +9,7 @@
 #include "SiteFTP/transfer/agents/transfer_agents.h"
 #include "SiteFTP/transfer/facts/remote_file_info.h"
 #include "SiteFTP/transfer/facts/server_clock.h"
+#include "SiteFTP/transfer/glue/transfer_cells.h"
 #include "SiteFTP/transfer/steps/connect_steps.h"
 #include "SiteFTP/transfer/steps/transfer_state.h"
 #include "SiteFTP/transfer/undo/undo_check_out.h"
@@ -163,7 +164,9 @@ void CFileView::UndoCheckOut() {
       folder.reserved = user;
       folder.answers = &run.answers;
       folder.site = site;
+      SetCloakingBypass(item->cloaked != 0);
       result = UndoCheckOutFolder(folder);
+      SetCloakingBypass(false);
     } else {
       const CString remoteFolder = RemoteFolderOf(*item, *site);
       std::vector<ListingEntry> entries;
@@ -188,7 +191,9 @@ void CFileView::UndoCheckOut() {
       const auto entry = std::find_if(entries.begin(), entries.end(),
                                       [&](const ListingEntry& listed) { return listed.name == item->name; });
       if (entry != entries.end()) ListingEntryToFileTime(*entry, &file.serverTime, false);
+      SetCloakingBypass(item->cloaked != 0);
       result = UndoCheckOutFile(file);
+      SetCloakingBypass(false);
     }
     if (result == kUndoConnectionClosed || result == -1) run.ended = true;
     if (result == 0) run.done = true;

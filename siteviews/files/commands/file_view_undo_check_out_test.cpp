@@ -12,6 +12,7 @@
 #include "SiteFTP/definitions/site_list.h"
 #include "SiteFTP/definitions/site_status.h"
 #include "SiteFTP/definitions/verir_agent.h"
+#include "SiteFTP/transfer/glue/transfer_cells.h"
 #include "SiteFTP/transfer/puts/put_test_support.h"
 #include "SiteFTP/transfer/steps/step_test_support.h"
 #include "foundation/strings/string_tables.h"
@@ -234,6 +235,25 @@ TEST_F(UndoCheckOutViewTest, AConnectionThatFailsEndsTheRunAtOnce) {
   EXPECT_TRUE(fs::exists(LocalFile("page.htm.LCK")));
   EXPECT_EQ(status_.open, 0) << "the status operation ended";
   EXPECT_FALSE(window_.busy);
+}
+
+TEST_F(UndoCheckOutViewTest, OnlyACloakedRowsUndoWalksIntoItsCloakedFolder) {
+  CheckedOut("private/p.htm");
+  ShowSite();
+  site_->m_CloakingEnabled = true;
+  site_->m_CloakedDirs = {CString(u"private/")};
+  Select({"private"});
+  ScriptedQuestion question;
+  question.replies = {kAnswerYesToAll, kAnswerYesToAll};
+  UndoCommand();
+  EXPECT_TRUE(fs::exists(ServerFile("private/p.htm.LCK"))) << "the cloaking rules hold for a plain row";
+  SiteTreeItem* row = view_->ItemOf(Row("private"));
+  ASSERT_TRUE(row);
+  row->cloaked = 1;
+  UndoCommand();
+  EXPECT_FALSE(fs::exists(ServerFile("private/p.htm.LCK")));
+  EXPECT_FALSE(fs::exists(LocalFile("private/p.htm.LCK")));
+  EXPECT_FALSE(IsCloakingBypassed()) << "the row's flag holds for its step only";
 }
 
 TEST_F(UndoCheckOutViewTest, AFileTheServerListingLacksIsStillHandedToTheStep) {

@@ -7,6 +7,7 @@
 #include "foundation/files/file_names.h"
 #include "platform/fs/file_ops.h"
 #include "platform/shell/recycle_bin.h"
+#include "siteviews/files/file_view.h"
 
 namespace {
 
@@ -41,5 +42,6 @@ bool DeleteLocalFileWithCompanions(const CString& path) {
   for (const CString& companion : companions) RemoveLocalEntry(companion, trashed);
   const CString notesFolder = folder + u"_notes";
   if (FolderExists(notesFolder)) RemoveDirectoryW(notesFolder.GetString());
+  if (CFileView* view = CFileView::ProgramFileView()) view->RefreshLocalMarks(path);
   return true;
 }

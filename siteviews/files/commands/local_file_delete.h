@@ -2,7 +2,8 @@
 // beside it (under every name a lock may carry) and its design note in the
 // folder's "_notes" folder, which goes too once it is empty. Everything goes
 // to the desktop's trash, so the user can restore it; a file the trash
-// refuses is deleted directly.
+// refuses is deleted directly. The local file view's marks of the file
+// follow.
 #pragma once
 
 #include "platform/base/strings/cstring.h"
