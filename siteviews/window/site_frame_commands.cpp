@@ -19,6 +19,7 @@
 #include "siteviews/shared/status/site_error_dialog.h"
 #include "siteviews/window/site_floater.h"
 #include "siteviews/window/site_frame.h"
+#include "siteviews/window/site_list_opener.h"
 
 namespace {
 
@@ -226,9 +227,9 @@ void CSiteFrame::EditSites(bool newSite, bool editSite, int mode, int page, int 
       // The current site's channel would be dropped here; there is none.
       changed = dialog.DoModal() == IDOK;
     }
+  } else if (const SiteListOpener openSiteList = GetSiteListOpener()) {
+    changed = openSiteList(this);
   }
-  // The site list dialog of the third case is not part of this program:
-  // without it nothing changes.
   siteDefinitionBusy_ = 0;
   if (!changed) {
     bar_.FillSiteCombo(true);
@@ -236,6 +237,8 @@ void CSiteFrame::EditSites(bool newSite, bool editSite, int mode, int page, int 
     return;
   }
   modal.Leave(false);
+  // A site defined or renamed shows in the bar's list at once.
+  bar_.FillSiteCombo(true);
   if (rememberedView) ActivateView(rememberedView, rememberedTree);
   if (rememberedTree && rememberedTree->m_hWnd) rememberedTree->SetFocus();
   if (!bringToFront) return;

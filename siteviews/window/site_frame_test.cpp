@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -34,6 +35,7 @@
 #include "platform/win/input/activation.h"
 #include "platform/win/system/message_box.h"
 #include "platform/win/windows/window_automation.h"
+#include "platform/win/windows/window_text.h"
 #include "shell/app/frames/document/frame_script_menus.h"
 #include "shell/app/frames/screen_areas.h"
 #include "shell/controls/testing/program_resources.h"
@@ -43,12 +45,15 @@
 #include "siteviews/map/site_map_site_window.h"
 #include "siteviews/map/site_view.h"
 #include "siteviews/remote/rem_file_view.h"
+#include "siteviews/shared/definition/definition_display.h"
 #include "siteviews/shared/definition/site_definition_dialog.h"
+#include "siteviews/shared/definition/site_wizard_pages.h"
 #include "siteviews/shared/entry/site_window_entry.h"
 #include "siteviews/shared/status/site_error_dialog.h"
 #include "siteviews/window/site_combo_entries.h"
 #include "siteviews/window/site_floater.h"
 #include "siteviews/window/site_frame_services.h"
+#include "siteviews/window/site_list_opener.h"
 
 namespace {
 
@@ -391,6 +396,76 @@ TEST_F(SiteFrameTest, NewSiteOpensTheDefinitionDialogAndCancelRemovesTheSite) {
   EXPECT_EQ(listedMeanwhile, 2) << "the new site is listed while it is defined";
   ASSERT_EQ(CSites::Get().GetCount(), 1);
   EXPECT_EQ(CSites::Get().GetAt(0)->m_SiteName, u"Shop");
+  EXPECT_FALSE(Window().IsEditingSites());
+}
+
+// The first site of all is defined step by step: name, local folder,
+// server, summary; Done makes the folder and the site joins the bar.
+TEST_F(SiteFrameTest, AFirstNewSiteIsDefinedInTheWizardAndJoinsTheSiteList) {
+  MakeWindow();
+  pl::ScratchFolder scratch("ql-site-frame-wizard");
+  const CString root = pl::FromNative(scratch.path()) + u"\\Blog\\";
+  pl::ScriptedMessageBoxes boxes;
+  boxes.Answer(IDYES);
+  bool onWizard = false;
+  AnswerDialogOnce([&](HWND window) {
+    auto* dialog = dynamic_cast<SiteDefnDlg*>(CWnd::FromHandlePermanent(window));
+    ASSERT_NE(dialog, nullptr);
+    SiteWizardSheet& wizard = dialog->WizardSheet();
+    onWizard = dialog->Mode() == kWizardMode && wizard.current == kWizardNameStep;
+    const auto control = [&](int id) { return ::GetDlgItem(wizard.GetActivePage()->m_hWnd, id); };
+    ::SetWindowTextW(control(kWizardNameEdit), u"Blog");
+    Press(window, kWizardNextButton);
+    EXPECT_EQ(wizard.current, kWizardLocalStep);
+    ::SetWindowTextW(control(kWizardLocalRootEdit), root.GetString());
+    Press(window, kWizardNextButton);
+    EXPECT_EQ(wizard.current, kWizardRemoteStep);
+    const HWND list = control(kWizardAccessList);
+    ::SendMessageW(list, CB_SETCURSEL, kAccessListServer, 0);
+    ::SendMessageW(wizard.GetActivePage()->m_hWnd, WM_COMMAND, MAKEWPARAM(kWizardAccessList, CBN_SELCHANGE),
+                   reinterpret_cast<LPARAM>(list));
+    ::SetWindowTextW(control(kWizardHostEdit), u"127.0.0.1");
+    ::SetWindowTextW(control(kWizardLoginEdit), u"ann");
+    Press(window, kWizardNextButton);
+    EXPECT_EQ(wizard.current, kWizardWorkflowStep);
+    Press(window, kWizardNextButton);
+    EXPECT_EQ(wizard.current, kWizardSummaryStep);
+    Press(window, kWizardNextButton);
+  });
+  Command(kSiteFrameNewSiteCommand);
+  EXPECT_TRUE(onWizard) << "a first new site opens on the wizard";
+  ASSERT_EQ(CSites::Get().GetCount(), 1);
+  const CSiteInfo& blog = *CSites::Get().GetAt(0);
+  EXPECT_EQ(blog.m_SiteName, u"Blog");
+  EXPECT_EQ(blog.m_RemoteAccess.m_Host, u"127.0.0.1");
+  EXPECT_EQ(blog.m_RemoteAccess.m_User, u"ann");
+  EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(scratch.path()) / "Blog"));
+  ASSERT_EQ(boxes.Shown().size(), 1u) << "only the new folder is asked about";
+  PumpUntilIdle();
+  const std::vector<std::string> combo = ComboTexts();
+  EXPECT_NE(std::find(combo.begin(), combo.end(), "Blog"), combo.end()) << testing::PrintToString(combo);
+}
+
+// Edit Sites opens what the program installed over the window; a site
+// added there joins the bar's list.
+TEST_F(SiteFrameTest, EditSitesOpensTheInstalledSiteListAndItsNewSitesJoinTheBar) {
+  AddSite(u"Shop");
+  MakeWindow();
+  static CWnd* openedOver = nullptr;
+  openedOver = nullptr;
+  SetSiteListOpener([](CWnd* parent) {
+    openedOver = parent;
+    CSiteInfo copy;
+    copy.CopyFrom(*CSites::Get().GetAt(0));
+    copy.m_SiteName = u"Shop copy";
+    CSites::Get().Add(std::move(copy));
+    return true;
+  });
+  Command(kSiteFrameEditSitesCommand);
+  SetSiteListOpener(nullptr);
+  EXPECT_EQ(openedOver, &Window());
+  const std::vector<std::string> combo = ComboTexts();
+  EXPECT_NE(std::find(combo.begin(), combo.end(), "Shop copy"), combo.end()) << testing::PrintToString(combo);
   EXPECT_FALSE(Window().IsEditingSites());
 }
 

@@ -40,6 +40,7 @@ bool HandleAltF4InChildForm(CWnd* child, const MSG* msg) {
 BOOL TranslateFormKey(MSG* msg, const FormKeys& keys) {
   if (!IsKeyOrCharacter(msg->message)) return FALSE;
   const WPARAM code = msg->wParam;
+  if (code == kEnter && keys.plainEnterStaysInForm && ::GetKeyState(VK_CONTROL) >= 0) return FALSE;
   if (code == kCtrlBreak || code == kEscape || code == kEnter) {
     const int id = code == kEnter ? IDOK : IDCANCEL;
     const HWND target = keys.commandTarget;

@@ -18,6 +18,9 @@ struct FormKeys {
   HWND commandTarget = nullptr;
   // Only when the target has that button.
   bool onlyWithButton = false;
+  // Enter without Ctrl stays with the focused control (a wizard page's
+  // edits); Ctrl+Enter still presses OK.
+  bool plainEnterStaysInForm = false;
   // Ctrl+Tab moves the focus here (a settings dialog's page list).
   HWND ctrlTabFocus = nullptr;
   // Ctrl+A selects the whole text of a focused edit.

@@ -17,6 +17,7 @@
 #include "extensions-ui/sites/server_models.h"
 #include "script/api/document/page_fact_natives.h"
 #include "script/menus/snippets/snippet_insertion.h"
+#include "server/connect/servers/configure_server_dialog.h"
 #include "shell/app/frames/document/frame_managers.h"
 #include "shell/app/idle/idle_bridges.h"
 #include "siteviews/shared/definition/site_definition_page_services.h"
@@ -70,6 +71,9 @@ void WireActiveContent() {
   SetServerModelLookup(LookUpServerModel);
   SiteDefinitionPageServices sitePages;
   sitePages.editServerCompatibility = EditServerCompatibility;
+  sitePages.configureServerForSite = [](int siteIndex, bool selectInSiteWindow, bool force, bool ftpFirst) {
+    return EditServerSettings(siteIndex, selectInSiteWindow, force, ftpFirst) != nullptr;
+  };
   SetSiteDefinitionPageServices(sitePages);
   TheActiveContentConverters().RegisterSelectionListener(ProgramSelectionManager());
 }

@@ -8,6 +8,9 @@ struct SiteDefinitionPageServices {
   // The FTP compatibility dialog on a site's two settings; true when it
   // ended with OK.
   bool (*editServerCompatibility)(CWnd* parent, bool& ftpOptimization, bool& alternateRename) = nullptr;
+  // The connection setup's server settings of the site at siteIndex, in
+  // place of the wizard; true when a site came back.
+  bool (*configureServerForSite)(int siteIndex, bool selectInSiteWindow, bool force, bool ftpFirst) = nullptr;
 };
 
 const SiteDefinitionPageServices& GetSiteDefinitionPageServices();

@@ -37,6 +37,11 @@ BOOL SiteEditPage::CanActivate() {
   return TRUE;
 }
 
+void SiteEditPage::ShowWorkingCopy() {
+  LoadFromSite();
+  if (m_hWnd) ShowValues();
+}
+
 void SiteEditPage::ShowValues() {
   showingValues_ = true;
   UpdateData(FALSE);

@@ -24,6 +24,10 @@ class SiteEditPage : public CListPage {
   // answers whether it wrote.
   virtual bool SaveToSite() = 0;
 
+  // The working copy's values into the page and, once it has its window,
+  // into its controls.
+  void ShowWorkingCopy();
+
   // The controls filled, then set up by the page.
   BOOL InitPage() override;
   int GetPageId() override { return static_cast<int>(templateId_); }

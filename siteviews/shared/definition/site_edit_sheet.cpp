@@ -48,6 +48,11 @@ void SiteEditSheet::ReloadAllPages() {
   for (SiteEditPage* page : pages_) page->LoadFromSite();
 }
 
+void SiteEditSheet::RefreshFromWizard() {
+  for (const int position : {kLocalFolderPage, kServerAccessPage})
+    pages_[static_cast<size_t>(position)]->ShowWorkingCopy();
+}
+
 bool SiteEditSheet::CheckAllPages() {
   for (size_t i = 0; i < pages_.size(); ++i) {
     SiteEditPage* page = pages_[i];

@@ -43,6 +43,9 @@ class SiteEditSheet {
   // the columns changed as well.
   bool SaveAllPages(bool validate);
   void ReloadAllPages();
+  // The local and server pages show the working copy again after the
+  // wizard changed it.
+  void RefreshFromWizard();
   // Every page that has its window checks its fields; the first that
   // fails is shown and the answer is false.
   bool CheckAllPages();
