@@ -47,6 +47,9 @@ TEST_F(LockedEditDesktopTest, KeyboardEditsStayInTheEditableRegionAndTheSavedPag
   const std::string original = ReadFile(page);
   child_ = program_.Start({page});
   ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [Wholesale bread")) << desktop_.ActiveWindowName();
+  // The action bar tells what the page allows once its state is known: the
+  // page moves down then, and keys given meanwhile may be lost.
+  ASSERT_TRUE(WaitFor([&] { return desktop_.ActionBarHeight() > 0; }));
   ASSERT_TRUE(desktop_.WaitUntilStill());
   const size_t shown = ProgramWindows();
   // The caret starts in the content region: Select All takes that region

@@ -31,6 +31,9 @@ TEST_F(NewDocumentsDesktopTest, TheDialogMakesABlankPageThatIsSavedWhereTheUserS
   ASSERT_TRUE(desktop_.WaitUntilStill());
   Keys("Return");
   ASSERT_TRUE(desktop_.WaitForActiveWindow("(Untitled-")) << desktop_.ActiveWindowName() << "\n" << program_.Printed();
+  // The action bar tells what the page allows once its state is known: the
+  // page moves down then, and keys given meanwhile may be lost.
+  ASSERT_TRUE(WaitFor([&] { return desktop_.ActionBarHeight() > 0; }));
   ASSERT_TRUE(desktop_.WaitUntilStill());
   ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "100", "Made new"}));
   Keys("ctrl+s");

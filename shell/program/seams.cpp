@@ -49,7 +49,6 @@ const std::vector<Seam> kSeams = {
     {"FileBrowserServices.siteComboText", 27, "the site window's site bar"},
     {"FoundationNeighbourServices.makeReferenceForPage", 21},
     {"FoundationNeighbourServices.resampleImage", 24},
-    {"FrameInfoBarHooks.makeInfoBar", 18},
     {"InsertBarServices.runExtensionSetupSteps", 31},
     {"LinkDialogNeighbours.makeNewPageCore", 25},
     {"LinkFixServices.reapplyDocumentStyles", 26},

@@ -31,6 +31,7 @@
 #include "shell/dialogs/progress/progress.h"
 #include "shell/program/testing/loopback_ftp_site.h"
 #include "shell/program/testing/workspace_program.h"
+#include "workflow/workspace/info_bar.h"
 #include "workflow/workspace/program_pages.h"
 #include "workflow/workspace/workspace_events.h"
 #include "workflow/workspace/workspace_manager.h"
@@ -329,22 +330,48 @@ namespace workspace_events_program_test {
 
 // Page > Delete from Server turns a page into its newest rollback copy; a
 // script's condition refuses publishing.
-TEST_F(WorkspaceEventsProgramTest, DeleteFromServerAndAScriptConditionWorkInTheWindow) {
+TEST_F(WorkspaceEventsProgramTest, TheActionBarDeleteFromServerAndAScriptConditionWorkInTheWindow) {
   AddUserSite(u"Test Ann", http_.Url("/"), u"Ann", u"ann@site.test");
   for (const char* name : {"gone.htm", "free.htm"})
     std::ofstream(ftp_.root() + "/www/" + name)
         << "<html><head><title>" << name << "</title></head><body>x</body></html>";
+  std::ofstream(ftp_.root() + "/www/page.htm.LCK") << "Bo <b>||bo@site.test";
+  pl::AppProfile().WriteProfileBool(u"Settings", u"ShowCZBrowseHint", true);
   CZCorvelFrame* frame = OpenPage("bar.html", "<html><body><p>bar</p></body></html>");
   WorkspaceManager* workspace = WorkspaceOf(frame);
   ASSERT_NE(workspace, nullptr);
+  auto* bar = dynamic_cast<InfoBar*>(frame->InfoBar());
+  ASSERT_NE(bar, nullptr) << "the frame has the action bar";
   Settle();
   const auto browse = [&](const char* name) {
     const CString address(pl::FromUtf8(http_.Url(std::string("/") + name)));
     workspace->GoToURL(address, kWorkspaceBrowse, 1, 0);
     return WaitFor([&] { return URLsEqual(workspace->CurrentURL(), address) && !workspace->Browser()->IsBusy(); });
   };
+  CString shown;
 
+  // Someone else's lock: his name, escaped, links to a mail to him.
+  ASSERT_TRUE(browse("page.htm"));
+  ASSERT_TRUE(WaitFor([&] {
+    bar->Link().GetLinkText(shown);
+    return shown.Find(u"mailto:") >= 0;
+  })) << pl::ToUtf8(shown);
+  EXPECT_NE(shown.Find(u"<a href=\"mailto:bo@site.test\">Bo &lt;b&gt;</a>"), -1) << pl::ToUtf8(shown);
+  EXPECT_TRUE(bar->IsVisible());
+  EXPECT_EQ(bar->ImageId(), 1024);
+  RECT barPlace;
+  RECT panePlace;
+  bar->GetWindowRect(&barPlace);
+  frame->GetBrowser(false)->ViewWindow()->GetWindowRect(&panePlace);
+  EXPECT_LE(barPlace.bottom, panePlace.top) << "above the pane";
+
+  // A free page: the browse hint; Page > Delete from Server keeps it as the
+  // newest rollback copy.
   ASSERT_TRUE(browse("gone.htm"));
+  ASSERT_TRUE(WaitFor([&] {
+    bar->Link().GetLinkText(shown);
+    return shown == LookupLocalizedString(u"action bar/info/startup browse hint");
+  })) << pl::ToUtf8(shown);
   CorvelDoc* document = frame->DocumentViewDocument();
   EXPECT_EQ(RunMenuItem(document, "TLMenu_Page_DeleteFromServer", "enabled"), "true") << messages_;
   answer_ = IDYES;

@@ -8,6 +8,7 @@
 #include "images/store/url_object_store.h"
 #include "platform/afx/frame_wnd.h"
 #include "platform/afx/window_dc.h"
+#include "platform/win/paint/rect.h"
 #include "shell/app/corvel_app.h"
 #include "workflow/workspace/action_bar_facts.h"
 #include "workflow/workspace/workspace_manager.h"
@@ -23,9 +24,6 @@ constexpr int kInfoBarRightMargin = 8;
 // The icon and the text stand this far inside the bar's height.
 constexpr int kInfoBarHeightExtra = 11;
 constexpr int kInfoBarWidthExtra = 3;
-// Tall enough for any text the bar shows: the link lays out within it and
-// answers what it used.
-constexpr int kInfoBarMeasureHeight = 0x4000;
 // With the toolbars' update pass: after the page-state results.
 constexpr int kInfoBarIdlePriority = 5;
 
@@ -41,12 +39,6 @@ class InfoBarIconTarget final : public PictureTarget {
  private:
   CFloaterStaticBitmap& icon_;
 };
-
-int InfoBarTextHeight(const CStaticHyperlink& link) {
-  int bottom = 0;
-  for (const LinkTextItem& item : link.Items()) bottom = std::max(bottom, static_cast<int>(item.rect.bottom));
-  return bottom;
-}
 
 }  // namespace
 
@@ -143,18 +135,24 @@ CSize InfoBar::CalcFixedLayout(BOOL, BOOL) {
   return CSize(barWidth_, barHeight_);
 }
 
+// The frame lays its bars out at each change of its own layout, the bar
+// hidden or not: the windows move only when their places change, and the
+// text is measured without sizing the link's window to do it.
 void InfoBar::Layout(int width) {
   if (!::IsWindow(link_.m_hWnd) || !::IsWindow(icon_.m_hWnd)) return;
   RECT iconRect;
   icon_.GetWindowRect(&iconRect);
   const int iconWidth = iconRect.right - iconRect.left;
   const int iconHeight = iconRect.bottom - iconRect.top;
-  icon_.SetWindowPos(nullptr, kInfoBarIconLeft, kInfoBarMargin, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   const int x = iconWidth + kInfoBarTextGap;
   const int textWidth = std::max(width - x - kInfoBarRightMargin, 0);
-  link_.SetWindowPos(nullptr, x, kInfoBarMargin, textWidth, kInfoBarMeasureHeight, SWP_NOZORDER | SWP_NOACTIVATE);
-  const int height = std::max(InfoBarTextHeight(link_), iconHeight);
-  link_.SetWindowPos(nullptr, x, kInfoBarMargin, textWidth, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  const int height = std::max(link_.TextHeight(textWidth), iconHeight);
+  const RECT place{x, kInfoBarMargin, x + textWidth, kInfoBarMargin + height};
+  if (!::EqualRect(&place, &linkPlace_)) {
+    icon_.SetWindowPos(nullptr, kInfoBarIconLeft, kInfoBarMargin, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    link_.SetWindowPos(nullptr, x, kInfoBarMargin, textWidth, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    linkPlace_ = place;
+  }
   barWidth_ = width + kInfoBarWidthExtra;
   barHeight_ = height + kInfoBarHeightExtra;
 }

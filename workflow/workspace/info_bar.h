@@ -66,6 +66,7 @@ class InfoBar final : public CControlBar,
   bool fixedLayout_ = false;
   int barWidth_ = 0;
   int barHeight_ = 0;
+  RECT linkPlace_{};
   int imageId_ = 0;
   IdleNode* updateNode_ = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "shell/controls/texts/static_hyperlink.h"
 
+#include <algorithm>
+
 #include "foundation/drawing/ui_font_table.h"
 #include "platform/afx/window_dc.h"
 #include "platform/dlg/control_styles.h"
@@ -75,19 +77,38 @@ void CStaticHyperlink::GetItemTexts(std::vector<CString>& texts) const {
 
 void CStaticHyperlink::Redraw(bool erase) { Invalidate(erase ? TRUE : FALSE); }
 
-void CStaticHyperlink::LayOut() {
-  if (!(GetStyle() & SS_NOTIFY)) ModifyStyle(0, SS_NOTIFY);
+CString CStaticHyperlink::ShownMarkup() {
   CString text = markup_;
   if (text.IsEmpty()) GetWindowText(text);
-  if (text.IsEmpty()) return;
-  RECT window{};
-  GetWindowRect(&window);
+  return text;
+}
+
+std::vector<LinkTextItem> CStaticHyperlink::LayOutAt(const CString& text, int width) {
   CClientDC dc(this);
   const HGDIOBJ oldFont = ::SelectObject(dc.m_hDC, reinterpret_cast<HGDIOBJ>(SendMessage(WM_GETFONT)));
-  items_ = LayOutLinkText(text, window.right - window.left, breakAtSlash_, [&dc](const CString& piece) {
+  std::vector<LinkTextItem> items = LayOutLinkText(text, width, breakAtSlash_, [&dc](const CString& piece) {
     return dc.GetTextExtent(piece.GetString(), piece.GetLength());
   });
   ::SelectObject(dc.m_hDC, oldFont);
+  return items;
+}
+
+void CStaticHyperlink::LayOut() {
+  if (!(GetStyle() & SS_NOTIFY)) ModifyStyle(0, SS_NOTIFY);
+  const CString text = ShownMarkup();
+  if (text.IsEmpty()) return;
+  RECT window{};
+  GetWindowRect(&window);
+  items_ = LayOutAt(text, window.right - window.left);
+}
+
+int CStaticHyperlink::TextHeight(int width) {
+  const CString text = ShownMarkup();
+  int bottom = 0;
+  if (!text.IsEmpty())
+    for (const LinkTextItem& item : LayOutAt(text, width))
+      bottom = std::max(bottom, static_cast<int>(item.rect.bottom));
+  return bottom;
 }
 
 bool CStaticHyperlink::IsUnderlined(const LinkTextItem& item) const {

@@ -37,6 +37,9 @@ class CStaticHyperlink : public CStatic {
   void SetNotifyWindow(CWnd* window) { notifyWindow_ = window; }
 
   const std::vector<LinkTextItem>& Items() const { return items_; }
+  // The height the text takes laid out at the width, measured without
+  // sizing the window.
+  int TextHeight(int width);
   int HoverLink() const { return hoverLink_; }
 
   virtual void Redraw(bool erase);
@@ -58,6 +61,8 @@ class CStaticHyperlink : public CStatic {
 
  private:
   void LayOut();
+  CString ShownMarkup();
+  std::vector<LinkTextItem> LayOutAt(const CString& text, int width);
   void Paint(CDC& dc);
   const LinkTextItem* LinkAt(CPoint point) const;
   void InvalidateLink(int linkNumber);

@@ -117,6 +117,26 @@ TEST_F(StaticHyperlinkTest, AHoveredLinkTakesTheHoverColourOnlyWithCustomColours
   }
 }
 
+// Measured at another width, the text answers the height it would take
+// there while the control keeps its size and its own layout.
+TEST_F(StaticHyperlinkTest, TheTextHeightAtAWidthIsWhatTheControlLaysOutAtThatWidth) {
+  const char16_t* markup = u"a few words to <a href=\"x\">wrap over</a> several lines of text";
+  Make(RECT{10, 10, 70, 30}, markup);
+  const int narrowBottom = link_->Items().back().rect.bottom;
+  Make(RECT{10, 10, 610, 30}, markup);
+  const int wideBottom = link_->Items().back().rect.bottom;
+  ASSERT_GT(narrowBottom, wideBottom) << "the narrow control wraps";
+  EXPECT_EQ(link_->TextHeight(60), narrowBottom);
+  EXPECT_EQ(link_->TextHeight(600), wideBottom);
+  RECT place{};
+  link_->GetWindowRect(&place);
+  EXPECT_EQ(place.right - place.left, 600);
+  EXPECT_EQ(place.bottom - place.top, 20);
+  EXPECT_EQ(link_->Items().back().rect.bottom, wideBottom);
+  link_->SetLinkText(u"");
+  EXPECT_EQ(link_->TextHeight(600), 0) << "no text, no height";
+}
+
 TEST_F(StaticHyperlinkTest, ATextTallerThanTheControlShowsItsLastLines) {
   Make(RECT{10, 10, 110, 30}, u"i\ni\ni\ni\ni\nWWWWWW");
   ASSERT_GT(link_->Items().back().rect.bottom, 20);

@@ -16,6 +16,7 @@
 #include "script/api/application/tl_browser_class.h"
 #include "script/api/templates/template_natives.h"
 #include "script/api/workflow/script_workspace.h"
+#include "shell/app/frames/document/frame_info_bar.h"
 #include "shell/app/frames/document/frame_managers.h"
 #include "shell/app/frames/document/welcome_page.h"
 #include "shell/app/frames/managers/active_frame.h"
@@ -25,6 +26,7 @@
 #include "workflow/script/revert_script_class.h"
 #include "workflow/script/workspace_script_class.h"
 #include "workflow/workspace/fsm_ops.h"
+#include "workflow/workspace/info_bar.h"
 #include "workflow/workspace/program_pages.h"
 #include "workflow/workspace/workspace_manager.h"
 #include "workflow/workspace/workspace_neighbours.h"
@@ -124,6 +126,7 @@ void ScheduleActiveWorkspaceRefresh() {
 
 void WireWorkspace() {
   GetFrameManagerHooks().makeWorkspaceManager = MakeWorkspace;
+  GetFrameInfoBarHooks().makeInfoBar = MakeInfoBar;
   GetWelcomePageHooks().welcomePageURL = GetWelcomeFileURL;
   GetWorkflowNeighbours().activeWorkspace = ActiveWindowScriptWorkspace;
   GetWorkspaceNeighbours().ownDrafts = OwnDrafts;
@@ -148,6 +151,7 @@ void WireWorkspace() {
 
 void UnwireWorkspace() {
   GetFrameManagerHooks().makeWorkspaceManager = nullptr;
+  GetFrameInfoBarHooks().makeInfoBar = nullptr;
   GetWelcomePageHooks().welcomePageURL = nullptr;
   GetWorkflowNeighbours().activeWorkspace = nullptr;
   GetWorkspaceNeighbours().ownDrafts = nullptr;
