@@ -5,6 +5,7 @@
 // refreshes and runs.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/fs/file_find.h"
@@ -198,6 +199,39 @@ class CFileView : public CSiteFileView {
   int CopyLocalFolder(const CString& source, const CString& target);
   int CopyLocalFile(const CString& source, const CString& target, ULONGLONG size, int notify);
 
+  // Cut, Copy, Paste and drops of rows (in the paste folder). Local rows
+  // into a local folder move or copy on disk, onto a server folder are put;
+  // server rows into a local folder are got, onto a folder of their server
+  // moved or copied there.
+  void OnCutRows();
+  void OnCopyRows();
+  void OnEditPaste() override;
+  void PasteToServerRow();
+  // The drop where the drag ended: the tree under the cursor and its row.
+  void DropItems();
+  // The end of a drag over the tree drops; the other notices are the site
+  // file views'.
+  void OnItemCallback(int code, int item) override;
+  void DropOnRow(HWND targetTree, int row);
+  // A rename that never replaces; across file systems a copy, and then the
+  // removal of what was copied. False after the 7017 prompt (ask) when it
+  // failed; Cancel there clears keepGoing.
+  bool MoveLocalFile(const CString& name, const CString& source, const CString& target, bool ask, bool& keepGoing);
+  // The clipboard's server items fetched into a folder ("::FB::" prefix: a
+  // browser folder, else one of the site's own): 0, or -1 when stopped.
+  int GetServerItemsIntoFolder(bool checkOut, const CString& targetFolder, CSiteInfo* site);
+  // The server tree's cut or copied rows fetched into a local folder.
+  int GetRemoteClipboardInto(const CString& target, CSiteInfo* site);
+  // After a cut from a server: only the entries fetched leave it.
+  void RemoveFetchedCutServerFolders(CSiteInfo* site, const std::vector<CString>& fetched);
+  // Moves and copies on one server.
+  void MoveOnServerByDrop(int targetRow, CSiteInfo* site);
+  void PasteOnServer(CSiteInfo* site);
+  int MoveServerItem(int row, SiteTreeItem* item, const CString& oldAddress, const CString& newAddress,
+                     const CString& newKeyFolder, const CString& newRemoteFolder, CSiteInfo* site);
+  int CopyServerFolder(const CString& source, const CString& target, CSiteInfo* site);
+  int CopyServerFile(const CString& source, const CString& target, int64_t size, CSiteInfo* site);
+
   // The name typed in place: 2 empty, 3 with a character no file name may
   // hold, else 0.
   int CheckNewName(const CString& name);
@@ -306,6 +340,41 @@ class CFileView : public CSiteFileView {
   // The rows below a renamed folder take its new key and server path.
   void RekeySubtree(int row, const CString& oldKey, const CString& newKey, const CString& oldRemote,
                     const CString& newRemote);
+
+  // Where moved rows go: the folder's keyed and server paths (with their
+  // separators) and the level of the rows.
+  struct MoveTarget {
+    int row = -1;
+    CString keyFolder;
+    CString remoteFolder;
+    // The folder row the moved rows go under; -1 at the end of the tree.
+    int folderRow = -1;
+    int level = 0;
+  };
+  MoveTarget MoveTargetOf(int row, CSiteInfo* serverSite);
+  void KeepClipboardKeysBare();
+  void UnmarkClipboardItems(bool restoreImages, bool forget) override;
+  // The row and its subtree rekeyed and moved as one block to the end of
+  // the target folder's subtree.
+  void RelocateRow(int row, const MoveTarget& target);
+  // The clipboard's local items moved or copied into the target row's
+  // folder; answers the server keys it held, for a get afterwards.
+  std::vector<CString> PasteLocalRows(int targetRow);
+  void DropLocalRows(int targetRow, const std::vector<CString>& keys);
+  // One local item into the folder; false ends the run. A drop leaves an
+  // item dropped onto its own folder alone.
+  bool PasteLocalItem(const CString& key, int targetRow, bool copy, bool drop, std::vector<CString>& moved);
+  int CopyServerItem(const CString& from, const CString& to, bool isFolder, int64_t size, CSiteInfo* site);
+  // The rows of the keys moved (or, with copy, copied) onto the target row
+  // of their server; a drop asks once before the first move.
+  void MoveOrCopyOnServer(const std::vector<CString>& keys, int targetRow, CSiteInfo* site, bool drop, bool copy);
+  // A new server entry's row under its folder's row when that is listed.
+  void AddCopiedServerRow(const CString& address, bool isFolder, int64_t size, CSiteInfo* site);
+  // Rows for what a transfer made, where none shows it yet: a fetched
+  // local item, and the local items put into a server folder.
+  void AddFetchedRow(const CString& path);
+  void PutPathsIntoServerFolder(const std::vector<CString>& paths, const CString& remoteFolder, CSiteInfo* site);
+  void MoveDesignNote(const CString& source, const CString& target);
 
   std::vector<CString> desktopFolders_;
   std::vector<WatchRecord> watches_;

@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
 #include "SiteFTP/definitions/site_map/site_map_view.h"
 #include "SiteFTP/definitions/site_status.h"
 #include "SiteFTP/definitions/sites/scratch_registry_test_support.h"
+#include "SiteFTP/definitions/verir_agent.h"
 #include "SiteFTP/transfer/log/ftp_log_site.h"
 #include "foundation/drawing/ui_font_table.h"
 #include "foundation/strings/string_tables.h"
@@ -30,6 +32,7 @@
 #include "platform/fs/native_path.h"
 #include "platform/fs/scratch_folder.h"
 #include "platform/gdi/gui_runtime.h"
+#include "platform/net/verir/ftp_test_server.h"
 #include "platform/reg/profile.h"
 #include "platform/res/resource_library.h"
 #include "platform/win/input/activation.h"
@@ -39,6 +42,7 @@
 #include "shell/app/frames/document/frame_script_menus.h"
 #include "shell/app/frames/screen_areas.h"
 #include "shell/controls/testing/program_resources.h"
+#include "shell/dialogs/optional/warning_dialogs.h"
 #include "siteviews/files/file_browser_keys.h"
 #include "siteviews/files/file_view.h"
 #include "siteviews/map/site_map_pane_parts.h"
@@ -170,6 +174,7 @@ class SiteFrameTest : public site_registry_testing::ScratchRegistry {
   std::filesystem::path dataDir_;
   std::string dataHome_;
   bool hadDataHome_ = false;
+  int window_automation_count_ = 0;
 };
 
 TEST_F(SiteFrameTest, MakesTheBarThePanesAndTheLogAndRegistersItself) {
@@ -784,6 +789,105 @@ TEST_F(SiteFrameTest, DeleteInTheLocalViewSendsAPageAndItsNoteToTheTrash) {
   EXPECT_EQ(pl::ScratchFolder::Read((dataDir_ / "Trash/files/page.htm.qno").string()), "note");
   EXPECT_TRUE(window.IsMapRebuildPending()) << "the map is rebuilt when it next shows";
   EXPECT_FALSE(window.IsOperationInProgress());
+}
+
+// A server configuration on a loopback FTP server in the file browser of a
+// site window: rows dropped where the cursor ends a drag, and the window's
+// Cut and Paste commands reaching the browser's tree.
+TEST_F(SiteFrameTest, RowsDroppedAndPastedInTheFileBrowserReachDisksAndTheServer) {
+  QVVerIR::testing::FtpTestServer ftp;
+  const std::filesystem::path www = std::filesystem::path(ftp.root()) / "www";
+  std::filesystem::create_directories(www / "docs");
+  std::filesystem::create_directories(www / "archive");
+  std::ofstream(www / "news.html") << "server news";
+  std::filesystem::create_directories(www / "old" / "inner");
+  std::ofstream(www / "old" / "inner" / "deep.html") << "deep";
+  const std::filesystem::path disk = dataDir_ / "disk";
+  std::filesystem::create_directories(disk / "inbox");
+  std::ofstream(disk / "page.html") << "local page";
+  auto site = std::make_unique<CSiteInfo>();
+  site->m_SiteName = u"Loop";
+  site->m_ServerConfiguration = true;
+  site->m_LocalDirectory = CString(pl::FromNative((dataDir_ / "site").string())) + u"\\";
+  CRemoteAccess& access = site->m_RemoteAccess;
+  access.m_AccessType = kAccessFTP;
+  access.m_Host = CString(pl::FromUtf8("127.0.0.1:" + std::to_string(ftp.port())));
+  access.m_User = CString(pl::FromUtf8(QVVerIR::testing::FtpTestServer::kUser));
+  access.m_Password = CString(pl::FromUtf8(QVVerIR::testing::FtpTestServer::kPassword));
+  access.m_SavePassword = true;
+  access.m_RemoteDirectory = u"www";
+  CSiteInfo* loop = CSites::Get().AddSite(std::move(site));
+  MakeWindow();
+  CFileView* local = Window().GetSiteFileView();
+  local->ShowBrowserRoot(u"ftp://Loop");
+  const CString folder(pl::FromNative(disk.string()));
+  WIN32_FIND_DATAW entry{};
+  const HANDLE search = FindFirstFileW(folder.GetString(), &entry);
+  ASSERT_NE(search, INVALID_HANDLE_VALUE);
+  FindClose(search);
+  int position = local->Tree()->GetCount();
+  const int top = position;
+  local->AddFileSystemRow(kFileBrowserPrefix, folder.Left(folder.ReverseFind(u'\\') + 1), CString(), entry, 0,
+                          position);
+  local->ToggleExpand(top, FALSE, FALSE);
+  const CString diskKey = kFileBrowserPrefix + folder;
+  const CString server = CString(kFileBrowserPrefix) + kServerMarker + u"Loop\\";
+  auto rowOf = [&](const CString& key) {
+    const int row = local->FindItemByKey(0, key);
+    CString found;
+    if (row >= 0) local->GetItemKey(row, found);
+    return found == key ? row : -1;
+  };
+  auto dragOnto = [&](const std::vector<CString>& dragged, const CString& target) {
+    local->SelectItem(-1, FALSE);
+    for (const CString& key : dragged) local->SelectItem(rowOf(key), TRUE);
+    RECT rect{};
+    ASSERT_TRUE(local->Tree()->SendMessage(kTreeKitGetRowRect, static_cast<WPARAM>(rowOf(target)),
+                                           reinterpret_cast<LPARAM>(&rect)));
+    POINT at{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    local->Tree()->ClientToScreen(&at);
+    SetCursorPos(at.x, at.y);
+    // The tree's notice that the drag ended there.
+    local->OnItemCallback(0x0a, rowOf(target));
+  };
+  window_automation_count_ = 0;
+  pl::SetDialogAutomation([this](HWND dialog) {
+    if (!dynamic_cast<CorvelYesNoWarningDialog*>(CWnd::FromHandlePermanent(dialog))) return;
+    ++window_automation_count_;
+    Press(dialog, IDOK);
+  });
+  pl::ScriptedMessageBoxes boxes;
+  boxes.Answer(IDYES);
+  Window().FocusFileTree(true);
+
+  dragOnto({diskKey + u"\\page.html"}, server + u"docs");
+  dragOnto({server + u"news.html"}, diskKey + u"\\inbox");
+  local->SelectItem(-1, FALSE);
+  local->SelectItem(rowOf(server + u"old"), TRUE);
+  Command(57635);
+  local->SelectItem(-1, FALSE);
+  local->SelectItem(rowOf(server + u"archive"), TRUE);
+  Command(57637);
+
+  EXPECT_EQ(pl::ScratchFolder::Read((www / "docs" / "page.html").string()), "local page");
+  EXPECT_EQ(pl::ScratchFolder::Read((disk / "inbox" / "news.html").string()), "server news");
+  EXPECT_EQ(pl::ScratchFolder::Read((www / "archive" / "old" / "inner" / "deep.html").string()), "deep");
+  std::vector<std::string> held;
+  for (const auto& item : std::filesystem::recursive_directory_iterator(www))
+    held.push_back(std::filesystem::relative(item.path(), www).string());
+  std::sort(held.begin(), held.end());
+  EXPECT_EQ(held, (std::vector<std::string>{"archive", "archive/old", "archive/old/inner",
+                                            "archive/old/inner/deep.html", "docs", "docs/page.html", "news.html"}));
+  EXPECT_GE(rowOf(diskKey + u"\\inbox\\news.html"), 0);
+  const int old = rowOf(server + u"archive\\old");
+  ASSERT_GE(old, 0);
+  EXPECT_EQ(local->Tree()->GetParentIndex(old), rowOf(server + u"archive"));
+  local->ToggleExpand(old, FALSE, FALSE);
+  EXPECT_GE(rowOf(server + u"archive\\old\\inner"), 0) << "the moved folder lists from its new place";
+  EXPECT_LT(rowOf(server + u"old"), 0);
+  EXPECT_EQ(window_automation_count_, 0) << "a paste moves without the drop's warning";
+  EXPECT_FALSE(Window().IsOperationInProgress());
+  GetVerIRAgent().Disconnect(loop);
 }
 
 }  // namespace

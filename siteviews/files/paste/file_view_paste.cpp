@@ -1,0 +1,387 @@
+// Cut, Copy, Paste and drops in the file browser. Where the items come from
+// and where they go decides the work: local rows into a local folder move
+// or copy on disk with their design notes and their rows follow in place;
+// local rows onto a server folder are put; server rows into a local folder
+// are got; server rows onto a folder of their server move or copy there.
+#include <vector>
+
+#include "SiteFTP/definitions/commands/site_views.h"
+#include "SiteFTP/definitions/site_info.h"
+#include "SiteFTP/definitions/site_list.h"
+#include "SiteFTP/transfer/agents/transfer_agent.h"
+#include "SiteFTP/transfer/agents/transfer_agents.h"
+#include "SiteFTP/transfer/facts/remote_file_info.h"
+#include "SiteFTP/transfer/site_file_services.h"
+#include "SiteFTP/transfer/steps/connect_steps.h"
+#include "SiteFTP/transfer/steps/transfer_state.h"
+#include "foundation/config/app_folders.h"
+#include "foundation/strings/string_tables.h"
+#include "platform/fs/file_find.h"
+#include "platform/fs/file_ops.h"
+#include "shell/app/messages/app_message_box.h"
+#include "shell/controls/trees/tree_wait_cursor.h"
+#include "siteviews/files/file_browser_keys.h"
+#include "siteviews/files/file_view.h"
+#include "siteviews/files/site_window_link.h"
+
+namespace {
+
+constexpr int kPasteIntoItselfText = 7018;
+// The tree's notice that a drag over it ended.
+constexpr int kPasteDragEndedCode = 0x0a;
+
+// OK goes on with the next item, Cancel ends the run.
+bool AskPasteIntoItself(const CString& name) {
+  CString text;
+  return AppMessageBox(nullptr, FormatNumberedString(text, kPasteIntoItselfText, name), MB_OKCANCEL | MB_ICONERROR,
+                       0) == IDOK;
+}
+
+CString WithoutFolderMark(CString key) {
+  if (key.Right(1) == u"/") key = key.Left(key.GetLength() - 1);
+  return key;
+}
+
+// The design note goes beside the copy; an existing note is kept.
+void CopyDesignNote(const CString& source, const CString& target) {
+  const CString note = GetDesignNotesFilePath(source);
+  if (GetFileAttributesW(note.GetString()) == INVALID_FILE_ATTRIBUTES) return;
+  const CString targetNote = GetDesignNotesFilePath(target);
+  CreateDirectoryW(targetNote.Left(targetNote.ReverseFind(u'\\')).GetString(), nullptr);
+  CopyFileW(note.GetString(), targetNote.GetString(), TRUE);
+}
+
+}  // namespace
+
+void CFileView::OnCutRows() {
+  OnEditCut();
+  KeepClipboardKeysBare();
+}
+
+void CFileView::OnCopyRows() {
+  OnEditCopy();
+  KeepClipboardKeysBare();
+}
+
+void CFileView::KeepClipboardKeysBare() {
+  // The clipboard names items as the disk and the servers know them; a
+  // server folder's entry is marked as one.
+  for (CString& key : clipboardKeys) StripFileBrowserPrefix(key);
+  MarkCutServerFolders();
+}
+
+void CFileView::UnmarkClipboardItems(bool restoreImages, bool forget) {
+  // The rows carry the file browser's prefix and no folder mark, so the
+  // pictures of the rows the clipboard names are found by their row keys.
+  const std::vector<CString> bare = clipboardKeys;
+  const CString prefix(kFileBrowserPrefix);
+  for (CString& key : clipboardKeys) {
+    if (key.Right(1) == u"/") key = key.Left(key.GetLength() - 1);
+    if (key.Left(prefix.GetLength()) != prefix) key = prefix + key;
+  }
+  CSiteFileView::UnmarkClipboardItems(restoreImages, forget);
+  if (!forget) clipboardKeys = bare;
+}
+
+void CFileView::OnEditPaste() {
+  if (Editor()) {
+    CSiteFileView::OnEditPaste();
+    return;
+  }
+  std::vector<int> rows;
+  GetSelectedItems(rows);
+  const int target = rows.empty() ? -1 : rows.front();
+  {
+    SiteOperationScope busy;
+    if (!busy.Entered()) return;
+  }
+  if (clipboardKeys.empty()) {
+    CSiteFileView* remote = Partner();
+    if (!remote || remote->clipboardKeys.empty() || target < 0 || !CanHaveNewChildren(target)) return;
+    const MoveTarget place = MoveTargetOf(target, nullptr);
+    NotifyTransferGroup(true, false);
+    GetRemoteClipboardInto(place.keyFolder, CSites::Get().GetCurrentSite());
+    NotifyTransferGroup(false, true);
+    return;
+  }
+  if (target < 0) return;
+  if (GetSiteOfServerRow(target)) {
+    PasteToServerRow();
+    return;
+  }
+  const CString first = WithoutFolderMark(clipboardKeys.front());
+  int row = FindItemByKey(0, first);
+  if (row < 0) row = FindItemByKey(0, CString(kFileBrowserPrefix) + first);
+  const SiteTreeItem* record = row >= 0 ? ItemOf(row) : nullptr;
+  CSiteInfo* serverSite = nullptr;
+  if (row < 0 && first.Left(CString(kServerMarker).GetLength()) == kServerMarker) {
+    CString name = first.Mid(CString(kServerMarker).GetLength());
+    if (const int slash = name.Find(u'\\'); slash >= 0) name = name.Left(slash);
+    serverSite = CSites::Get().FindSiteByName(name);
+    if (!serverSite) return;
+  } else if (record && record->isServerItem) {
+    serverSite = GetSiteOfServerRow(row);
+  }
+  if (serverSite) {
+    const MoveTarget place = MoveTargetOf(target, nullptr);
+    NotifyTransferGroup(true, false);
+    GetServerItemsIntoFolder(false, place.keyFolder, serverSite);
+    NotifyTransferGroup(false, true);
+    return;
+  }
+  CString targetKey;
+  GetItemKey(target, targetKey);
+  const std::vector<CString> serverKeys = PasteLocalRows(target);
+  if (serverKeys.empty()) return;
+  // Server items among local ones follow once the local ones are done.
+  const CString firstServer = WithoutFolderMark(serverKeys.front());
+  CSiteInfo* site = GetSiteOfServerRow(FindItemByKey(0, CString(kFileBrowserPrefix) + firstServer));
+  const std::vector<CString> all = clipboardKeys;
+  clipboardKeys = serverKeys;
+  GetServerItemsIntoFolder(false, MoveTargetOf(FindItemByKey(0, targetKey), nullptr).keyFolder, site);
+  clipboardKeys = all;
+}
+
+std::vector<CString> CFileView::PasteLocalRows(int targetRow) {
+  std::vector<CString> serverKeys;
+  SiteOperationScope busy;
+  if (!busy.Entered()) return serverKeys;
+  CString targetKey;
+  GetItemKey(targetRow, targetKey);
+  Tree()->SelectItem(-1, FALSE);
+  NotifyTransferGroup(true, false);
+  SetRedraw(FALSE);
+  std::vector<CString> moved;
+  const std::vector<CString> keys = clipboardKeys;
+  for (const CString& entry : keys) {
+    const CString key = WithoutFolderMark(entry);
+    int row = FindItemByKey(0, key);
+    if (row < 0) row = FindItemByKey(0, CString(kFileBrowserPrefix) + key);
+    const SiteTreeItem* record = row >= 0 ? ItemOf(row) : nullptr;
+    if ((record && record->isServerItem) ||
+        (!record && key.Left(CString(kServerMarker).GetLength()) == kServerMarker)) {
+      serverKeys.push_back(entry);
+      continue;
+    }
+    if (!PasteLocalItem(key, FindItemByKey(0, targetKey), clipboardCopy, false, moved)) break;
+  }
+  SetRedraw(TRUE);
+  if (!moved.empty()) {
+    MovedSitePaths paths;
+    for (size_t i = 0; i + 1 < moved.size(); i += 2) {
+      paths.oldPaths.Add(moved[i]);
+      paths.newPaths.Add(moved[i + 1]);
+    }
+    CSiteInfo* site = CSites::Get().GetCurrentSite();
+    SiteOfMovedFiles owner(site);
+    if (SiteFileServices* services = GetSiteFileServices(); services && site)
+      services->UpdateLinksForMovedFiles(&owner, paths);
+    if (SiteWindowLink* window = CurrentSiteWindowLink(); window && window->SiteBarMode() == 2)
+      window->RepaintFilesPanel();
+  }
+  GetSiteViews().BringSiteWindowToTop();
+  NotifyTransferGroup(false, true);
+  if (const int selected = FindItemByKey(0, targetKey); selected >= 0) Tree()->SelectItem(selected, TRUE);
+  FocusTree();
+  return serverKeys;
+}
+
+bool CFileView::PasteLocalItem(const CString& key, int targetRow, bool copy, bool drop, std::vector<CString>& moved) {
+  const MoveTarget place = MoveTargetOf(targetRow, nullptr);
+  CString folder = place.keyFolder;
+  StripFileBrowserPrefix(folder);
+  if (folder.Left(CString(kDesktopFilesMarker).GetLength()) == kDesktopFilesMarker) {
+    AnyFolderExists();
+    if (desktopFolders_.empty()) return true;
+    folder = desktopFolders_.front() + u"\\" + folder.Mid(CString(kDesktopFilesMarker).GetLength());
+    folder.Replace(u"\\\\", u"\\");
+  }
+  // The desktop's and the other places' own rows hold no disk folder.
+  if (folder.IsEmpty() || folder.Left(2) == u"%%") return true;
+  int row = FindItemByKey(0, key);
+  if (row < 0) row = FindItemByKey(0, CString(kFileBrowserPrefix) + key);
+  const SiteTreeItem* record = row >= 0 ? ItemOf(row) : nullptr;
+  CString source = record ? record->Key() : key;
+  StripFileBrowserPrefix(source);
+  const CString name = source.Mid(source.ReverseFind(u'\\') + 1);
+  WIN32_FIND_DATAW entry{};
+  if (const HANDLE search = FindFirstFileW(source.GetString(), &entry); search != INVALID_HANDLE_VALUE)
+    FindClose(search);
+  else
+    // An item gone from the disk since it was cut is passed over.
+    return true;
+  const bool isFolder = record ? record->isFolder != 0 : (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  const ULONGLONG size = (static_cast<ULONGLONG>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow;
+  const CString target = folder + name;
+  if (target.CompareNoCase(source) == 0) {
+    if (!copy || drop) return true;
+    const CString unique = MakeUniqueName(folder, name);
+    if (unique.IsEmpty()) return true;
+    const int copied = isFolder ? CopyLocalFolder(source, unique) : CopyLocalFile(source, unique, size, 1);
+    if (copied == 0 && !isFolder) CopyDesignNote(source, unique);
+    return copied != -1;
+  }
+  if (target.Left(source.GetLength() + 1).CompareNoCase(source + u"\\") == 0)
+    return row == targetRow || AskPasteIntoItself(name);
+  if (copy) {
+    const int copied = isFolder ? CopyLocalFolder(source, target) : CopyLocalFile(source, target, size, 1);
+    if (copied == 0 && !isFolder) CopyDesignNote(source, target);
+    return copied != -1;
+  }
+  if (record && record->isCodeBehindUnit) return true;
+  bool keepGoing = true;
+  if (!MoveLocalFile(name, source, target, true, keepGoing)) return keepGoing;
+  if (!isFolder) MoveDesignNote(source, target);
+  moved.push_back(source);
+  moved.push_back(target);
+  if (row >= 0) {
+    RelocateRow(row, place);
+    if (drop) {
+      const int relocated = FindItemByKey(0, place.keyFolder + name);
+      if (relocated >= 0) SetItemLocalPath(target, relocated);
+    }
+  } else {
+    AddCopiedRow(target);
+  }
+  return true;
+}
+
+void CFileView::PasteToServerRow() {
+  if (Editor()) {
+    CSiteFileView::OnEditPaste();
+    return;
+  }
+  std::vector<int> rows;
+  GetSelectedItems(rows);
+  const int target = rows.empty() ? -1 : rows.front();
+  CSiteInfo* site = target >= 0 ? GetSiteOfServerRow(target) : nullptr;
+  if (!site || clipboardKeys.empty()) return;
+  CString targetKey;
+  GetItemKey(target, targetKey);
+  const MoveTarget place = MoveTargetOf(target, site);
+  NotifyTransferGroup(true, false);
+  const CString first = WithoutFolderMark(clipboardKeys.front());
+  const int row = FindItemByKey(0, CString(kFileBrowserPrefix) + first);
+  const SiteTreeItem* record = row >= 0 ? ItemOf(row) : nullptr;
+  if (record && record->isServerItem) {
+    PasteOnServer(site);
+  } else {
+    SiteOperationScope busy;
+    if (busy.Entered()) PutPathsIntoServerFolder(clipboardKeys, place.remoteFolder, site);
+  }
+  NotifyTransferGroup(false, true);
+  if (const int selected = FindItemByKey(0, targetKey); selected >= 0) Tree()->SelectItem(selected, TRUE);
+  FocusTree();
+}
+
+void CFileView::PutPathsIntoServerFolder(const std::vector<CString>& paths, const CString& remoteFolder,
+                                         CSiteInfo* site) {
+  const std::vector<CString> all = clipboardKeys;
+  clipboardKeys = paths;
+  PutClipboardIntoServerFolder(false, remoteFolder, site);
+  clipboardKeys = all;
+  CTransferAgent* agent = GetTransferAgentForSite(site);
+  if (!agent || ConnectToSite(ConnectRequest{site, CString(), 0, false, nullptr}) != 0) return;
+  const CString folder = RemoteRootOf(*site) + remoteFolder;
+  for (CString path : paths) {
+    if (path.Right(1) == u"/") path = path.Left(path.GetLength() - 1);
+    StripFileBrowserPrefix(path);
+    const CString name = path.Mid(path.ReverseFind(u'\\') + 1);
+    WIN32_FIND_DATAW entry{};
+    const HANDLE search = FindFirstFileW(path.GetString(), &entry);
+    if (search == INVALID_HANDLE_VALUE) continue;
+    FindClose(search);
+    const bool isFolder = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (agent->ItemExists(folder + name, site))
+      AddCopiedServerRow(
+          folder + name, isFolder,
+          isFolder ? -1
+                   : static_cast<int64_t>((static_cast<ULONGLONG>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow),
+          site);
+  }
+}
+
+void CFileView::OnItemCallback(int code, int item) {
+  if (code == kPasteDragEndedCode) {
+    DropItems();
+    return;
+  }
+  CSiteFileView::OnItemCallback(code, item);
+}
+
+void CFileView::DropItems() {
+  TreeKitDragInfo drag{};
+  GetDragState(drag);
+  if (!drag.window) return;
+  POINT at = drag.point;
+  ::ScreenToClient(drag.window, &at);
+  DropOnRow(drag.window, static_cast<int>(::SendMessageW(drag.window, kTreeKitItemAtPoint, 0, MAKELPARAM(at.x, at.y))));
+}
+
+void CFileView::DropOnRow(HWND targetTree, int row) {
+  std::vector<int> selected;
+  GetSelectedItems(selected);
+  bool anyServer = false;
+  std::vector<CString> keys;
+  for (int item : selected) {
+    if (Tree()->IsShown(item) && !CanCopy(item)) return;
+    const SiteTreeItem* record = ItemOf(item);
+    if (!record) continue;
+    anyServer = anyServer || record->isServerItem;
+    keys.push_back(record->Key());
+  }
+  SiteOperationScope busy;
+  if (!busy.Entered() || keys.empty()) return;
+  CSiteFileView* remote = Partner();
+  if (remote && targetTree == remote->Tree()->m_hWnd) {
+    // Without a site the server tree takes nothing.
+    CSiteInfo* site = CSites::Get().GetCurrentSite();
+    const SiteTreeItem* record = row >= 0 ? remote->ItemOf(row) : nullptr;
+    if (site && record && !anyServer) {
+      const CString folder = row == 0           ? CString()
+                             : record->isFolder ? record->remoteParent + record->name + u"/"
+                                                : record->remoteParent;
+      PutPathsIntoServerFolder(SelectedDiskPaths(), folder, site);
+    }
+    ClearDropHighlight();
+    return;
+  }
+  if (targetTree != Tree()->m_hWnd || row < 0 || row == Tree()->GetCaretIndex() || !CanHaveNewChildren(row)) {
+    ClearDropHighlight();
+    return;
+  }
+  if (CSiteInfo* site = GetSiteOfServerRow(row)) {
+    if (anyServer) {
+      MoveOnServerByDrop(row, site);
+    } else {
+      PutPathsIntoServerFolder(SelectedDiskPaths(), MoveTargetOf(row, site).remoteFolder, site);
+    }
+  } else if (anyServer) {
+    CSiteInfo* site = GetSiteOfServerRow(selected.front());
+    CString folder = MoveTargetOf(row, nullptr).keyFolder;
+    StripFileBrowserPrefix(folder);
+    GetSelectedServerItemsIntoFolder(false, folder, site);
+    for (int item : selected)
+      if (const SiteTreeItem* record = ItemOf(item); record && record->isServerItem)
+        AddFetchedRow(folder + record->name);
+  } else {
+    DropLocalRows(row, keys);
+  }
+  ClearDropHighlight();
+}
+
+void CFileView::DropLocalRows(int targetRow, const std::vector<CString>& keys) {
+  if (!dropCopies) {
+    for (const CString& key : keys)
+      if (!CanRename(FindItemByKey(0, key))) return;
+  }
+  CString targetKey;
+  GetItemKey(targetRow, targetKey);
+  SetRedraw(FALSE);
+  std::vector<CString> moved;
+  for (const CString& key : keys) {
+    if (FindItemByKey(0, key) < 0) continue;
+    if (!PasteLocalItem(key, FindItemByKey(0, targetKey), dropCopies != 0, true, moved)) break;
+  }
+  SetRedraw(TRUE);
+}

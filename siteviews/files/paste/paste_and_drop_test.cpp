@@ -1,0 +1,613 @@
+// Paste and drop in a test-made file browser on real windows, with server
+// configurations on loopback FTP and SFTP servers: local rows put onto a
+// server folder, server rows got into a local folder, moves and copies on
+// one server with their rows following in place, and local moves across
+// file systems.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "SiteFTP/definitions/site_info.h"
+#include "SiteFTP/definitions/site_list.h"
+#include "SiteFTP/definitions/site_status.h"
+#include "SiteFTP/definitions/verir_agent.h"
+#include "foundation/config/config_test_fixture.h"
+#include "foundation/strings/string_tables.h"
+#include "platform/afx/frame_wnd.h"
+#include "platform/base/strings/utf.h"
+#include "platform/dlg/dialog_manager.h"
+#include "platform/fs/native_path.h"
+#include "platform/fs/scratch_folder.h"
+#include "platform/fs/test_files.h"
+#include "platform/gdi/gui_runtime.h"
+#include "platform/net/verir/ftp_test_server.h"
+#include "platform/net/verir/ssh_test_server.h"
+#include "platform/win/system/message_box.h"
+#include "shell/dialogs/optional/warning_dialogs.h"
+#include "siteviews/files/file_browser_keys.h"
+#include "siteviews/files/file_view.h"
+#include "siteviews/files/site_window_link.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using QVVerIR::testing::FtpTestServer;
+
+CString PasteWide(const std::string& text) { return CString(pl::FromUtf8(text)); }
+CString PasteLocal(const std::string& native) { return CString(pl::FromNative(native)); }
+
+void PasteWriteFile(const std::string& path, const std::string& text) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string PasteReadFile(const std::string& path) { return pl::ScratchFolder::Read(path); }
+
+CString PasteServerKey(const char16_t* site, const char16_t* below) {
+  return CString(kFileBrowserPrefix) + kServerMarker + site + u"\\" + below;
+}
+
+class PasteSiteWindow : public SiteWindowLink {
+ public:
+  bool SetOperationInProgress(bool) override { return true; }
+  void SetStatusText(const CString&) override {}
+  bool IsCollapsed() const override { return false; }
+  bool CellTipsEnabled() const override { return false; }
+  bool IsStopRequested() const override { return false; }
+  int SiteBarMode() const override { return 1; }
+};
+
+// Looks into the temporary folder whenever a transfer tells its progress,
+// that is while the copy's temporary file is there: whatever lies in the
+// folder is closed to others itself or lies in a folder that is.
+class TempFolderLook : public SiteStatusReporter {
+ public:
+  explicit TempFolderLook(std::string folder) : folder_(std::move(folder)), former_(SetSiteStatusDialog(this)) {}
+  ~TempFolderLook() override { SetSiteStatusDialog(former_); }
+  TempFolderLook(const TempFolderLook&) = delete;
+  TempFolderLook& operator=(const TempFolderLook&) = delete;
+  void BeginOperation(UINT, CWnd*, const char16_t*) override {}
+  void EndOperation(bool) override {}
+  bool IsCancelled() override { return false; }
+  void SetFileName(const CString&) override {}
+  void SetProgress(int64_t, int64_t) override { Look(); }
+  void ShowIfDue() override { Look(); }
+  bool HasWindow() const override { return false; }
+  CString GetCaption() const override { return {}; }
+  void SetCaption(const CString&) override {}
+  CString GetFileName() const override { return {}; }
+  void ShowMessage(const CString&, const CString&) override {}
+  void RestoreMessage() override {}
+
+  int seen = 0;
+  int open = 0;
+
+ private:
+  void Look() {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder_, error)) {
+      struct stat info {};
+      if (stat(entry.path().c_str(), &info) != 0) continue;
+      ++seen;
+      if (info.st_mode & 077) ++open;
+    }
+  }
+
+  std::string folder_;
+  SiteStatusReporter* former_;
+};
+
+class PasteAndDropTest : public ConfigurationTest {
+ protected:
+  void SetUp() override {
+    ConfigurationTest::SetUp();
+    gdi::EnsureGuiApplication();
+    pl::RegisterDialogClasses();
+    WriteShared("Strings/sites.xml", Read(pl::SourceDir() + "/config/Strings/sites.xml"));
+    WriteShared("Strings/site_transfers.xml", Read(pl::SourceDir() + "/config/Strings/site_transfers.xml"));
+    UseResourceLibrary();
+    LoadStringTables();
+    pl::SetMessageBoxHook([this](const pl::MessageBoxRequest& request) {
+      boxes_.push_back(request.text);
+      if ((request.type & 0xF) == MB_YESNO) return IDYES;
+      return (request.type & 0xF) == MB_OKCANCEL && cancelBoxes_ ? IDCANCEL : IDOK;
+    });
+    // The move warning is counted and answered Yes.
+    pl::SetDialogAutomation([this](HWND window) {
+      if (!dynamic_cast<CorvelYesNoWarningDialog*>(CWnd::FromHandlePermanent(window))) return;
+      ++warnings_;
+      ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    });
+    former_ = SetSiteWindowLink(&window_);
+    fs::create_directories(ServerPath(""));
+    fs::create_directories(local_.path() + "/site");
+    frame_ = new CFrameWnd;
+    ASSERT_TRUE(frame_->Create(nullptr, u"site", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 700, 500}));
+    view_ = new CFileView;
+    ASSERT_TRUE(view_->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 700, 480}, frame_, 1));
+  }
+  void TearDown() override {
+    CSites& sites = CSites::Get();
+    for (int i = 0; i < sites.GetCount(); ++i) GetVerIRAgent().Disconnect(sites.GetAt(i));
+    frame_->DestroyWindow();
+    SetSiteWindowLink(former_);
+    pl::SetMessageBoxHook(nullptr);
+    pl::SetDialogAutomation(nullptr);
+    sites.RemoveAll();
+    ConfigurationTest::TearDown();
+  }
+
+  std::string ServerPath(const std::string& below) const { return ftp_->root() + "/www/" + below; }
+
+  CSiteInfo* AddServer(const char16_t* name, bool checkInOut) {
+    auto site = std::make_unique<CSiteInfo>();
+    site->m_SiteName = name;
+    site->m_ServerConfiguration = true;
+    site->m_LocalDirectory = PasteLocal(local_.path() + "/site") + u"\\";
+    site->m_UseMetafile = false;
+    CRemoteAccess& access = site->m_RemoteAccess;
+    access.m_AccessType = kAccessFTP;
+    access.m_Host = PasteWide("127.0.0.1:" + std::to_string(ftp_->port()));
+    access.m_User = PasteWide(FtpTestServer::kUser);
+    access.m_Password = PasteWide(FtpTestServer::kPassword);
+    access.m_SavePassword = true;
+    access.m_RemoteDirectory = u"www";
+    access.m_EnableCheckInOut = checkInOut;
+    return CSites::Get().AddSite(std::move(site));
+  }
+  void ShowServer(const char16_t* name) { view_->ShowBrowserRoot(CString(u"ftp://") + name); }
+  int RowOf(const CString& key) {
+    const int row = view_->FindItemByKey(0, key);
+    CString found;
+    if (row >= 0) view_->GetItemKey(row, found);
+    return row >= 0 && found == key ? row : -1;
+  }
+  void Expand(const CString& key) {
+    const int row = RowOf(key);
+    ASSERT_GE(row, 0);
+    if (!view_->Tree()->IsExpanded(row)) view_->ToggleExpand(row, 0, 0);
+  }
+  // A disk folder's row at the end of the tree, listed.
+  CString ShowLocalFolder(const std::string& native) {
+    WIN32_FIND_DATAW entry{};
+    const HANDLE search = FindFirstFileW(PasteLocal(native).GetString(), &entry);
+    EXPECT_NE(search, INVALID_HANDLE_VALUE);
+    FindClose(search);
+    int position = view_->Tree()->GetCount();
+    view_->AddFileSystemRow(CString(kFileBrowserPrefix), PasteLocal(fs::path(native).parent_path().string()), CString(),
+                            entry, 0, position);
+    const CString key = CString(kFileBrowserPrefix) + PasteLocal(native);
+    Expand(key);
+    return key;
+  }
+  void SelectOnly(const std::vector<CString>& keys) {
+    view_->Tree()->SelectItem(-1, FALSE);
+    for (const CString& key : keys) {
+      const int row = RowOf(key);
+      ASSERT_GE(row, 0);
+      view_->Tree()->SelectItem(row, TRUE);
+    }
+  }
+  void Command(UINT id) { view_->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0); }
+  int Shown(int textId) {
+    const CString text = LookupNumberedString(textId);
+    int count = 0;
+    EXPECT_FALSE(text.IsEmpty()) << textId;
+    const CString head = text.Left(text.Find(u"%s") < 0 ? text.GetLength() : text.Find(u"%s"));
+    const CString tail = text.Mid(text.Find(u"%s") + 2);
+    for (const std::u16string& shown : boxes_) {
+      const CString box(shown.c_str());
+      count += box.Left(head.GetLength()) == head && box.Right(tail.GetLength()) == tail ? 1 : 0;
+    }
+    return count;
+  }
+
+  std::unique_ptr<FtpTestServer> ftp_ = std::make_unique<FtpTestServer>();
+  pl::ScratchFolder local_{"ql-paste"};
+  PasteSiteWindow window_;
+  SiteWindowLink* former_ = nullptr;
+  CFrameWnd* frame_ = nullptr;
+  CFileView* view_ = nullptr;
+  std::vector<std::u16string> boxes_;
+  bool cancelBoxes_ = false;
+  int warnings_ = 0;
+};
+
+TEST_F(PasteAndDropTest, RowsDroppedBetweenDisksAndServersArePutAndGot) {
+  CSiteInfo* site = AddServer(u"Files", false);
+  PasteWriteFile(ServerPath("docs/keep.html"), "kept");
+  PasteWriteFile(ServerPath("news.html"), "server news");
+  PasteWriteFile(local_.path() + "/pages/page.html", "local page");
+  fs::create_directories(local_.path() + "/inbox");
+  const CString root = site->m_LocalDirectory;
+  ShowServer(u"Files");
+  const CString pages = ShowLocalFolder(local_.path() + "/pages");
+  const CString inbox = ShowLocalFolder(local_.path() + "/inbox");
+
+  SelectOnly({pages + u"\\page.html"});
+  view_->DropOnRow(view_->Tree()->m_hWnd, RowOf(PasteServerKey(u"Files", u"docs")));
+  EXPECT_EQ(PasteReadFile(ServerPath("docs/page.html")), "local page");
+  EXPECT_EQ(PasteReadFile(local_.path() + "/pages/page.html"), "local page") << "a put leaves the disk alone";
+  EXPECT_GE(RowOf(PasteServerKey(u"Files", u"docs\\page.html")), 0) << "the server rows show the put";
+
+  SelectOnly({PasteServerKey(u"Files", u"news.html")});
+  view_->DropOnRow(view_->Tree()->m_hWnd, RowOf(inbox));
+  EXPECT_EQ(PasteReadFile(local_.path() + "/inbox/news.html"), "server news");
+  EXPECT_TRUE(fs::exists(ServerPath("news.html"))) << "a get leaves the server alone";
+  EXPECT_GE(RowOf(inbox + u"\\news.html"), 0) << "the local rows show the get";
+  EXPECT_EQ(site->m_LocalDirectory, root);
+  EXPECT_EQ(warnings_, 0) << "nothing moved on a server";
+}
+
+TEST_F(PasteAndDropTest, ServerMovesCarryExpansionKeysAndLocksAndAskOncePerDrop) {
+  AddServer(u"Files", true);
+  PasteWriteFile(ServerPath("from/deep/page.html"), "deep page");
+  PasteWriteFile(ServerPath("locked.html"), "locked");
+  PasteWriteFile(ServerPath("locked.html.LCK"), "ann||ann@example.com");
+  PasteWriteFile(ServerPath("plain.html"), "plain");
+  fs::create_directories(ServerPath("to"));
+  ShowServer(u"Files");
+  Expand(PasteServerKey(u"Files", u"from"));
+  Expand(PasteServerKey(u"Files", u"from\\deep"));
+  const int lockedRow = RowOf(PasteServerKey(u"Files", u"locked.html"));
+  ASSERT_GE(lockedRow, 0);
+  ASSERT_FALSE(view_->ItemOf(lockedRow)->lockOwner.IsEmpty());
+
+  SelectOnly({PasteServerKey(u"Files", u"locked.html"), PasteServerKey(u"Files", u"plain.html")});
+  view_->DropOnRow(view_->Tree()->m_hWnd, RowOf(PasteServerKey(u"Files", u"to")));
+  EXPECT_EQ(warnings_, 1) << "once per drop";
+  for (const char* name : {"locked.html", "locked.html.LCK", "plain.html"}) {
+    EXPECT_TRUE(fs::exists(ServerPath(std::string("to/") + name))) << name;
+    EXPECT_FALSE(fs::exists(ServerPath(name))) << name;
+  }
+  EXPECT_GE(RowOf(PasteServerKey(u"Files", u"to\\locked.html")), 0);
+  EXPECT_LT(RowOf(PasteServerKey(u"Files", u"locked.html")), 0);
+
+  // Cut and Paste through the commands: the folder goes with its rows.
+  SelectOnly({PasteServerKey(u"Files", u"from")});
+  Command(57635);
+  SelectOnly({PasteServerKey(u"Files", u"to")});
+  Command(57637);
+  EXPECT_EQ(PasteReadFile(ServerPath("to/from/deep/page.html")), "deep page");
+  EXPECT_FALSE(fs::exists(ServerPath("from")));
+  const int moved = RowOf(PasteServerKey(u"Files", u"to\\from"));
+  const int deep = RowOf(PasteServerKey(u"Files", u"to\\from\\deep"));
+  const int page = RowOf(PasteServerKey(u"Files", u"to\\from\\deep\\page.html"));
+  ASSERT_GE(moved, 0);
+  ASSERT_GE(deep, 0);
+  ASSERT_GE(page, 0);
+  EXPECT_EQ(view_->ItemOf(page)->remoteParent, u"to/from/deep/");
+  EXPECT_EQ(view_->Tree()->GetParentIndex(page), deep);
+  EXPECT_EQ(view_->Tree()->GetParentIndex(moved), RowOf(PasteServerKey(u"Files", u"to")));
+  EXPECT_TRUE(view_->Tree()->IsExpanded(deep));
+  EXPECT_TRUE(view_->IsExpandedKey(deep)) << "remembered under the new key";
+  EXPECT_LT(RowOf(PasteServerKey(u"Files", u"from")), 0);
+}
+
+TEST_F(PasteAndDropTest, AFailedServerRenameLeavesTheRowWhereItWas) {
+  AddServer(u"Files", false);
+  PasteWriteFile(ServerPath("twice.html"), "outer");
+  PasteWriteFile(ServerPath("to/twice.html"), "inner");
+  ShowServer(u"Files");
+  SelectOnly({PasteServerKey(u"Files", u"twice.html")});
+  view_->DropOnRow(view_->Tree()->m_hWnd, RowOf(PasteServerKey(u"Files", u"to")));
+  EXPECT_EQ(Shown(7017), 1);
+  EXPECT_EQ(PasteReadFile(ServerPath("twice.html")), "outer");
+  EXPECT_EQ(PasteReadFile(ServerPath("to/twice.html")), "inner");
+  const int row = RowOf(PasteServerKey(u"Files", u"twice.html"));
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(view_->ItemOf(row)->remoteParent, u"");
+}
+
+TEST_F(PasteAndDropTest, CopiedServerItemsAreCopiedOnTheServerThroughAPrivateTemporaryFile) {
+  AddServer(u"Files", false);
+  pl::ScratchFolder temp("ql-paste-temp");
+  const char* former = getenv("TMPDIR");
+  const std::string formerTemp = former ? former : "";
+  setenv("TMPDIR", temp.path().c_str(), 1);
+  PasteWriteFile(ServerPath("big.bin"), std::string(24 << 20, 'x'));
+  PasteWriteFile(ServerPath("folder/inner.html"), "inner");
+  fs::create_directories(ServerPath("to"));
+  ShowServer(u"Files");
+  TempFolderLook look(temp.path());
+  SelectOnly({PasteServerKey(u"Files", u"big.bin"), PasteServerKey(u"Files", u"folder")});
+  Command(57634);
+  SelectOnly({PasteServerKey(u"Files", u"to")});
+  Command(57637);
+  EXPECT_EQ(fs::file_size(ServerPath("to/big.bin")), 24u << 20);
+  EXPECT_EQ(PasteReadFile(ServerPath("to/folder/inner.html")), "inner");
+  EXPECT_TRUE(fs::exists(ServerPath("big.bin"))) << "a copy keeps its source";
+  EXPECT_GE(RowOf(PasteServerKey(u"Files", u"to\\big.bin")), 0);
+  EXPECT_GE(look.seen, 4) << "the temporary file was looked at in each get and put of both files";
+  EXPECT_EQ(look.open, 0);
+  EXPECT_TRUE(fs::is_empty(temp.path())) << "gone after success";
+
+  // A failed upload (OK) and a cancelled one leave no temporary file.
+  for (bool cancel : {false, true}) {
+    cancelBoxes_ = cancel;
+    CSiteInfo* site = CSites::Get().FindSiteByName(u"Files");
+    const int result = view_->CopyServerFile(u"www/missing.html", u"www/to/missing.html", -1, site);
+    EXPECT_NE(result, 0);
+    EXPECT_EQ(result == -1, cancel);
+    EXPECT_TRUE(fs::is_empty(temp.path()));
+  }
+  if (former)
+    setenv("TMPDIR", formerTemp.c_str(), 1);
+  else
+    unsetenv("TMPDIR");
+}
+
+TEST_F(PasteAndDropTest, ACutFromAServerRemovesOnlyTheFetchedItemsAndNothingWhenCancelled) {
+  CSiteInfo* site = AddServer(u"Files", false);
+  const std::vector<std::string> folders = {"a-first", "b-gone", "c-blocked", "d-last"};
+  struct Case {
+    bool cancel;
+    std::vector<std::string> fetched;
+    std::vector<std::string> leftOnServer;
+  };
+  // "b-gone" leaves the server before the paste (OK skips it, Cancel stops);
+  // "c-blocked" cannot land, a file of its name is in the way.
+  for (const Case& c : {Case{true, {"a-first"}, {"a-first", "c-blocked", "d-last"}},
+                        Case{false, {"a-first", "d-last"}, {"c-blocked"}}}) {
+    SCOPED_TRACE(c.cancel);
+    for (const std::string& folder : folders) PasteWriteFile(ServerPath(folder + "/a.html"), folder);
+    fs::remove_all(local_.path() + "/target");
+    PasteWriteFile(local_.path() + "/target/c-blocked", "in the way");
+    ShowServer(u"Files");
+    const CString target = ShowLocalFolder(local_.path() + "/target");
+    std::vector<CString> keys;
+    for (const std::string& folder : folders) keys.push_back(PasteServerKey(u"Files", PasteWide(folder).GetString()));
+    SelectOnly(keys);
+    Command(57635);
+    fs::remove_all(ServerPath("b-gone"));
+    cancelBoxes_ = c.cancel;
+    SelectOnly({target});
+    Command(57637);
+    cancelBoxes_ = false;
+    EXPECT_EQ(Shown(7058), 1) << "the missing folder is asked about";
+    for (const std::string folder : {"a-first", "c-blocked", "d-last"}) {
+      const bool fetched = std::find(c.fetched.begin(), c.fetched.end(), folder) != c.fetched.end();
+      const bool left = std::find(c.leftOnServer.begin(), c.leftOnServer.end(), folder) != c.leftOnServer.end();
+      EXPECT_EQ(fs::exists(local_.path() + "/target/" + folder + "/a.html"), fetched) << folder;
+      EXPECT_EQ(fs::exists(ServerPath(folder)), left) << folder;
+    }
+    boxes_.clear();
+  }
+  EXPECT_EQ(site->m_LocalDirectory, PasteLocal(local_.path() + "/site") + u"\\");
+}
+
+TEST_F(PasteAndDropTest, LocalPastesRefuseOwnSubfoldersDuplicateAfterCopyAndHonourRestrictions) {
+  PasteWriteFile(local_.path() + "/box/inner/x.html", "x");
+  PasteWriteFile(local_.path() + "/box/page.html", "page");
+  PasteWriteFile(local_.path() + "/box/_notes/page.html.qno", "note");
+  const CString box = ShowLocalFolder(local_.path() + "/box");
+  Expand(box + u"\\inner");
+  const CString inner = box + u"\\inner";
+
+  // A folder onto its own subfolder.
+  SelectOnly({box});
+  Command(57635);
+  SelectOnly({inner});
+  Command(57637);
+  EXPECT_EQ(Shown(7018), 1);
+  EXPECT_TRUE(fs::exists(local_.path() + "/box/inner/x.html"));
+  EXPECT_FALSE(fs::exists(local_.path() + "/box/inner/box"));
+
+  // A cut onto its own folder does nothing; a copy makes a unique duplicate.
+  SelectOnly({box + u"\\page.html"});
+  Command(57635);
+  SelectOnly({box});
+  Command(57637);
+  EXPECT_EQ(std::distance(fs::directory_iterator(local_.path() + "/box"), fs::directory_iterator()), 3);
+  SelectOnly({box + u"\\page.html"});
+  Command(57634);
+  SelectOnly({box});
+  Command(57637);
+  int copies = 0;
+  for (const auto& entry : fs::directory_iterator(local_.path() + "/box"))
+    if (entry.path().filename() != "page.html" && entry.path().extension() == ".html") {
+      ++copies;
+      EXPECT_EQ(PasteReadFile(entry.path().string()), "page");
+      EXPECT_EQ(PasteReadFile(local_.path() + "/box/_notes/" + entry.path().filename().string() + ".qno"), "note");
+    }
+  EXPECT_EQ(copies, 1);
+
+  // NoCopy rows are never dropped; NoNewChildren targets take nothing.
+  PasteWriteFile(local_.path() + "/free.html", "free");
+  const CString other = ShowLocalFolder(local_.path() + "/box/inner");
+  struct Case {
+    const char* what;
+    bool noCopy;
+    bool noNewChildren;
+  };
+  for (const Case& c : {Case{"no copy", true, false}, Case{"no new children", false, true}}) {
+    SCOPED_TRACE(c.what);
+    const int row = RowOf(box + u"\\page.html");
+    const int target = RowOf(other);
+    ASSERT_GE(row, 0);
+    ASSERT_GE(target, 0);
+    if (c.noCopy) SetNoCopy(view_->ItemOf(row));
+    if (c.noNewChildren) SetNoNewChildren(view_->ItemOf(target));
+    SelectOnly({box + u"\\page.html"});
+    view_->dropCopies = 0;
+    view_->DropOnRow(view_->Tree()->m_hWnd, target);
+    EXPECT_TRUE(fs::exists(local_.path() + "/box/page.html"));
+    EXPECT_FALSE(fs::exists(local_.path() + "/box/inner/page.html"));
+    view_->ItemOf(RowOf(box + u"\\page.html"))->limits->noCopy = 0;
+    if (SiteTreeItemLimits* limits = view_->ItemOf(RowOf(other))->limits) limits->noNewChildren = 0;
+  }
+  // Without them the drop moves the page with its design note, and its row.
+  SelectOnly({box + u"\\page.html"});
+  view_->DropOnRow(view_->Tree()->m_hWnd, RowOf(other));
+  EXPECT_EQ(PasteReadFile(local_.path() + "/box/inner/page.html"), "page");
+  EXPECT_EQ(PasteReadFile(local_.path() + "/box/inner/_notes/page.html.qno"), "note");
+  EXPECT_FALSE(fs::exists(local_.path() + "/box/page.html"));
+  EXPECT_FALSE(fs::exists(local_.path() + "/box/_notes/page.html.qno"));
+  EXPECT_GE(RowOf(other + u"\\page.html"), 0);
+  EXPECT_LT(RowOf(box + u"\\page.html"), 0);
+}
+
+TEST_F(PasteAndDropTest, ACutNeverReplacesAFileOfTheSameNameInTheTarget) {
+  PasteWriteFile(local_.path() + "/from/same.html", "moved");
+  PasteWriteFile(local_.path() + "/to/same.html", "kept");
+  const CString from = ShowLocalFolder(local_.path() + "/from");
+  const CString to = ShowLocalFolder(local_.path() + "/to");
+  SelectOnly({from + u"\\same.html"});
+  Command(57635);
+  SelectOnly({to});
+  Command(57637);
+  EXPECT_EQ(Shown(7017), 1);
+  EXPECT_EQ(PasteReadFile(local_.path() + "/to/same.html"), "kept");
+  EXPECT_EQ(PasteReadFile(local_.path() + "/from/same.html"), "moved");
+  EXPECT_GE(RowOf(from + u"\\same.html"), 0) << "the row stays with its file";
+}
+
+TEST_F(PasteAndDropTest, ASecondCutGivesTheFirstCutRowItsPictureBack) {
+  PasteWriteFile(local_.path() + "/from/a.html", "a");
+  PasteWriteFile(local_.path() + "/from/b.html", "b");
+  const CString from = ShowLocalFolder(local_.path() + "/from");
+  const int first = RowOf(from + u"\\a.html");
+  ASSERT_GE(first, 0);
+  // The rows of this window carry no file icons; give both one.
+  for (const char16_t* name : {u"\\a.html", u"\\b.html"}) view_->ItemOf(RowOf(from + name))->imageId = 1;
+  const int picture = view_->GetItemImage(first);
+  view_->Tree()->SetImage(first, picture);
+  SelectOnly({from + u"\\a.html"});
+  Command(57635);
+  ASSERT_NE(view_->Tree()->GetImage(first), picture) << "a cut row shows as cut";
+  SelectOnly({from + u"\\b.html"});
+  Command(57635);
+  EXPECT_EQ(view_->Tree()->GetImage(first), picture);
+  EXPECT_NE(view_->Tree()->GetImage(RowOf(from + u"\\b.html")), picture);
+}
+
+TEST_F(PasteAndDropTest, AnExpandedLocalFolderCutIntoAnotherKeepsItsRowsOpenUnderTheirNewKeys) {
+  PasteWriteFile(local_.path() + "/work/old/sub/deep.html", "deep");
+  fs::create_directories(local_.path() + "/work/new");
+  const CString work = ShowLocalFolder(local_.path() + "/work");
+  Expand(work + u"\\old");
+  Expand(work + u"\\old\\sub");
+  Expand(work + u"\\new");
+  SelectOnly({work + u"\\old"});
+  Command(57635);
+  SelectOnly({work + u"\\new"});
+  Command(57637);
+  EXPECT_EQ(PasteReadFile(local_.path() + "/work/new/old/sub/deep.html"), "deep");
+  const int sub = RowOf(work + u"\\new\\old\\sub");
+  const int deep = RowOf(work + u"\\new\\old\\sub\\deep.html");
+  ASSERT_GE(sub, 0);
+  ASSERT_GE(deep, 0);
+  EXPECT_EQ(view_->Tree()->GetParentIndex(deep), sub);
+  EXPECT_EQ(view_->Tree()->GetParentIndex(view_->Tree()->GetParentIndex(sub)), RowOf(work + u"\\new"));
+  EXPECT_TRUE(view_->Tree()->IsExpanded(sub));
+  EXPECT_TRUE(view_->IsExpandedKey(sub));
+  EXPECT_LT(RowOf(work + u"\\old"), 0);
+}
+
+TEST_F(PasteAndDropTest, TheServerTreesCopiedRowsAreFetchedInOrderAndGoneOnesSkipped) {
+  CSiteInfo* site = AddServer(u"Files", false);
+  PasteWriteFile(ServerPath("one.html"), "one");
+  PasteWriteFile(ServerPath("two/inner.html"), "inner");
+  fs::create_directories(local_.path() + "/into");
+  auto* remote = new CFileView;
+  ASSERT_TRUE(remote->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 300, 480}, frame_, 2));
+  remote->ShowBrowserRoot(u"ftp://Files");
+  view_->SetPartner(remote);
+  remote->clipboardKeys = {PasteServerKey(u"Files", u"two"), PasteServerKey(u"Files", u"no-row.html"),
+                           PasteServerKey(u"Files", u"one.html")};
+  remote->clipboardCopy = true;
+  EXPECT_EQ(view_->GetRemoteClipboardInto(CString(kFileBrowserPrefix) + PasteLocal(local_.path() + "/into"), site), 0);
+  EXPECT_EQ(PasteReadFile(local_.path() + "/into/one.html"), "one");
+  EXPECT_EQ(PasteReadFile(local_.path() + "/into/two/inner.html"), "inner");
+  EXPECT_FALSE(fs::exists(local_.path() + "/into/no-row.html"));
+  EXPECT_TRUE(fs::exists(ServerPath("one.html"))) << "a copy stays on the server";
+  EXPECT_EQ(view_->GetRemoteClipboardInto(PasteLocal(local_.path() + "/into"), nullptr), 0) << "no site, nothing";
+  view_->SetPartner(nullptr);
+}
+
+TEST_F(PasteAndDropTest, ACutAcrossFileSystemsCopiesThenDeletesOnlyWhatWasCopied) {
+  pl::ScratchFolder shared("ql-paste-other");
+  std::error_code error;
+  const fs::path memory = "/dev/shm";
+  if (!fs::is_directory(memory, error)) GTEST_SKIP() << "no second file system";
+  const std::string source = (memory / ("ql-paste-" + std::to_string(getpid()))).string();
+  fs::remove_all(source);
+  PasteWriteFile(source + "/moved/a.html", "a");
+  PasteWriteFile(source + "/moved/deep/b.html", "b");
+  PasteWriteFile(source + "/single.html", "single");
+  PasteWriteFile(shared.path() + "/outside/kept.html", "kept");
+  fs::create_directory_symlink(shared.path() + "/outside", source + "/moved/link");
+  // A socket cannot be read, so it is skipped and stays.
+  const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = source + "/moved/socket";
+  socketPath.copy(address.sun_path, sizeof(address.sun_path) - 1);
+  ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+  fs::create_directories(local_.path() + "/dest");
+  const CString from = ShowLocalFolder(source);
+  const CString dest = ShowLocalFolder(local_.path() + "/dest");
+
+  SelectOnly({from + u"\\single.html"});
+  Command(57635);
+  SelectOnly({dest});
+  Command(57637);
+  EXPECT_EQ(PasteReadFile(local_.path() + "/dest/single.html"), "single");
+  EXPECT_FALSE(fs::exists(source + "/single.html"));
+  EXPECT_GE(RowOf(dest + u"\\single.html"), 0) << "the row followed its file";
+
+  bool keepGoing = false;
+  EXPECT_FALSE(view_->MoveLocalFile(u"moved", PasteLocal(source + "/moved"), PasteLocal(local_.path() + "/dest/moved"),
+                                    true, keepGoing));
+  EXPECT_TRUE(keepGoing);
+  EXPECT_EQ(Shown(7017), 1);
+  EXPECT_EQ(PasteReadFile(local_.path() + "/dest/moved/a.html"), "a");
+  EXPECT_EQ(PasteReadFile(local_.path() + "/dest/moved/deep/b.html"), "b");
+  EXPECT_FALSE(fs::exists(source + "/moved/a.html"));
+  EXPECT_FALSE(fs::exists(source + "/moved/deep"));
+  EXPECT_TRUE(fs::is_socket(socketPath)) << "the skipped entry stays in the source";
+  EXPECT_TRUE(fs::is_symlink(local_.path() + "/dest/moved/link")) << "a link moves as a link";
+  EXPECT_EQ(PasteReadFile(shared.path() + "/outside/kept.html"), "kept") << "never followed";
+  close(sock);
+  fs::remove_all(source);
+}
+
+TEST_F(PasteAndDropTest, AServerFolderIsCutAndPastedIntoAnotherOnAnSftpServer) {
+  QVVerIR::testing::SshTestServer sftp;
+  pl::ScratchFolder keys("ql-paste-keys");
+  PasteWriteFile(sftp.root() + "/www/from/page.html", "page");
+  fs::create_directories(sftp.root() + "/www/to");
+  CSiteInfo* site = AddServer(u"Secure", false);
+  CRemoteAccess& access = site->m_RemoteAccess;
+  access.m_UseSFTP = true;
+  access.m_Host = PasteWide("127.0.0.1:" + std::to_string(sftp.port()));
+  access.m_User = PasteWide(QVVerIR::testing::SshTestServer::user());
+  access.m_Password.Empty();
+  access.m_RemoteDirectory = PasteWide(sftp.root() + "/www/");
+  access.m_ChannelOptions = {{"known_hosts_file", keys.path() + "/known_hosts"},
+                             {"ssh_private_key", sftp.clientKey()},
+                             {"accept_hostkey_hash", sftp.hostKeyHash()}};
+  ShowServer(u"Secure");
+  ASSERT_GE(RowOf(PasteServerKey(u"Secure", u"from")), 0) << sftp.kind();
+  SelectOnly({PasteServerKey(u"Secure", u"from")});
+  Command(57635);
+  SelectOnly({PasteServerKey(u"Secure", u"to")});
+  Command(57637);
+  EXPECT_EQ(PasteReadFile(sftp.root() + "/www/to/from/page.html"), "page");
+  EXPECT_FALSE(fs::exists(sftp.root() + "/www/from"));
+  EXPECT_GE(RowOf(PasteServerKey(u"Secure", u"to\\from")), 0);
+  Expand(PasteServerKey(u"Secure", u"to\\from"));
+  EXPECT_GE(RowOf(PasteServerKey(u"Secure", u"to\\from\\page.html")), 0);
+}
+
+}  // namespace
