@@ -26,6 +26,7 @@
 #include "platform/win/windows/window.h"
 #include "script/commands/run_js_command.h"
 #include "script/runtime/js_engine.h"
+#include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
 #include "shell/program/testing/running_program.h"
 

@@ -49,14 +49,12 @@ class PublishingServersProgramTest : public RunningProgramTest {
   void TearDown() override {
     RunningProgramTest::TearDown();
     StoreWorkOfflinePreference(false);
-    unsetenv("XDG_CONFIG_HOME");
   }
 
   // Two servers at the loopback key manager, the second switched off, as a
   // former run left them; the user answers the login.
   void AdjustConfiguration(const std::filesystem::path&) override {
     UseScratchUserFolders(scratch_.path());
-    setenv("XDG_CONFIG_HOME", (scratch_ / "config").c_str(), 1);
     pl::AppProfile().SetRegistryKey(u"Orvanel", u"Quillory 3");
     const CString host(pl::FromUtf8(service_.address(ckm_testing::kServicePath)));
     pl::AppProfile().WriteProfileInt(u"AdminServers\\-Summary", u"Number of Servers", 2);

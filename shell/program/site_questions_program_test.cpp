@@ -1,17 +1,21 @@
 // The site transfers' questions in the running program, on its own
-// dialogs: the dependent-files question and the message with an action
-// button of its own. Each dialog is answered as the user would; a real get
-// from a loopback FTP site is driven by a command file, as a script does
-// without a site window.
+// dialogs: the dependent-files question, the yes-to-all question of a put
+// and the message with an action button of its own. Each dialog is
+// answered as the user would; a real get or put on a loopback FTP site is
+// driven by a command file, as a script does without a site window.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "SiteFTP/definitions/site_list.h"
 #include "SiteFTP/transfer/glue/custom_message.h"
+#include "SiteFTP/transfer/glue/transfer_dialogs.h"
 #include "foundation/files/file_url_paths.h"
 #include "platform/dlg/dialog_manager.h"
 #include "platform/fs/scratch_folder.h"
@@ -26,6 +30,7 @@ namespace {
 constexpr int kDontAskAgain = 10434;
 constexpr int kPageOnly = 20010;
 constexpr int kMessageText = 10673;
+constexpr int kYesToAllMessage = 10469;
 
 std::u16string SiteQuestionText(HWND window) {
   char16_t text[256] = {};
@@ -80,6 +85,25 @@ TEST_F(SiteQuestionsTest, ThePageAloneAndDontAskHoldAtTheNextGetUnlessAltAsks) {
   EXPECT_TRUE(sites.m_HideDependentDialogOnGet);
 }
 
+// Runs the site script's call on a page's file address from a command file,
+// as a script does without a site window.
+void RunSiteCall(CZCorvelApp& app, const std::filesystem::path& folder, const char* call,
+                 const std::filesystem::path& page) {
+  CString pageAddress;
+  PathToFileURL(CString(pl::FromNative(page.string())), pageAddress);
+  const std::filesystem::path command = folder / "site-call.htm";
+  std::ofstream(command) << "<html><head><title>call</title></head><body onLoad=\"site." << call << "('"
+                         << pl::ToUtf8(pageAddress.GetString()) << "')\"></body></html>";
+  CString commandAddress;
+  PathToFileURL(CString(pl::FromNative(command.string())), commandAddress);
+  app.RunScriptFromCommandLine(u"-qvjs=" + commandAddress);
+}
+
+std::string ReadSiteFile(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 // A page with two pictures on the loopback server, and its site.
 class LoopbackSite {
  public:
@@ -108,13 +132,6 @@ TEST_F(SiteQuestionsTest, EachGetOfAPageWithPicturesAsksAboutThemUntilDontAskHol
     if (dontAsk) PressSiteQuestionButton(dialog, kDontAskAgain);
     PressSiteQuestionButton(dialog, kPageOnly);
   });
-  CString page;
-  PathToFileURL(CString(pl::FromNative(site.Local("page.htm").string())), page);
-  const std::filesystem::path command = scratch_ / "get.htm";
-  std::ofstream(command) << "<html><head><title>get</title></head><body onLoad=\"site.get('"
-                         << pl::ToUtf8(page.GetString()) << "')\"></body></html>";
-  CString commandAddress;
-  PathToFileURL(CString(pl::FromNative(command.string())), commandAddress);
 
   // Each get asks afresh until "don't ask" is ticked.
   const struct {
@@ -125,7 +142,7 @@ TEST_F(SiteQuestionsTest, EachGetOfAPageWithPicturesAsksAboutThemUntilDontAskHol
     SCOPED_TRACE(&get - gets);
     dontAsk = get.tickDontAsk;
     std::filesystem::remove(site.Local("page.htm"));
-    app_->RunScriptFromCommandLine(u"-qvjs=" + commandAddress);
+    RunSiteCall(*app_, scratch_.path(), "get", site.Local("page.htm"));
     PumpUntilIdle();
     EXPECT_EQ(shown, get.asked);
     EXPECT_TRUE(std::filesystem::exists(site.Local("page.htm"))) << messages_;
@@ -134,6 +151,44 @@ TEST_F(SiteQuestionsTest, EachGetOfAPageWithPicturesAsksAboutThemUntilDontAskHol
   }
   EXPECT_TRUE(CSites::Get().m_HideDependentDialogOnGet);
   EXPECT_FALSE(CSites::Get().m_GetDependents);
+}
+
+// A page that another user holds on the server is put over only when the
+// user answers the program's yes-to-all question with a yes.
+TEST_F(SiteQuestionsTest, ThePutOfAPageHeldByAnotherUserGoesUpOnlyWhenTheUserSaysYes) {
+  QVVerIR::testing::FtpTestServer server;
+  pl::ScratchFolder local{"ql-held"};
+  LoopbackFtpSiteEntry entry{u"Held", server.port(), local.path()};
+  const std::filesystem::path serverRoot(server.root());
+  const struct {
+    const char* page;
+    int pressed;
+    const char* onServer;
+  } cases[] = {{"kept.htm", kAnswerNo, "Bob's page"}, {"put.htm", kAnswerYesToAll, "my page"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.page);
+    std::ofstream(serverRoot / c.page) << "Bob's page";
+    std::ofstream(serverRoot / (std::string(c.page) + ".LCK")) << "Bob (bob)||bob@example.test";
+    const std::filesystem::path page = std::filesystem::path(local.path()) / c.page;
+    std::ofstream(page) << "my page";
+    // The local copy is the newer one: only the lock is asked about.
+    std::filesystem::last_write_time(page,
+                                     std::filesystem::last_write_time(serverRoot / c.page) + std::chrono::hours(1));
+    std::vector<std::u16string> asked;
+    pl::SetDialogAutomation([&](HWND dialog) {
+      // The page goes up alone: it names no other files.
+      if (::GetDlgItem(dialog, kDontAskAgain)) return PressSiteQuestionButton(dialog, kPageOnly);
+      asked.push_back(SiteQuestionText(::GetDlgItem(dialog, kYesToAllMessage)));
+      PressSiteQuestionButton(dialog, c.pressed);
+    });
+    RunSiteCall(*app_, scratch_.path(), "put", page);
+    PumpUntilIdle();
+    pl::SetDialogAutomation(nullptr);
+    ASSERT_EQ(asked.size(), 1u) << messages_;
+    EXPECT_NE(asked[0].find(u"Bob"), std::u16string::npos) << "the question names the holder";
+    EXPECT_NE(asked[0].find(pl::FromUtf8(c.page)), std::u16string::npos);
+    EXPECT_EQ(ReadSiteFile(serverRoot / c.page), c.onServer);
+  }
 }
 
 TEST_F(SiteQuestionsTest, TheActionMessageShowsTheCallersTextsOnItsDialog) {

@@ -202,10 +202,6 @@ class ManagedUsersPageProgramTest : public SiteUsersPageProgramTest {
     service_.ServeKeyManager(ServerState());
     SiteUsersPageProgramTest::SetUp();
   }
-  void TearDown() override {
-    SiteUsersPageProgramTest::TearDown();
-    unsetenv("XDG_CONFIG_HOME");
-  }
   std::string ServerState() const {
     const std::string url = http_.Url("/");
     const std::string key =
@@ -223,7 +219,6 @@ class ManagedUsersPageProgramTest : public SiteUsersPageProgramTest {
   // login.
   void AdjustConfiguration(const std::filesystem::path&) override {
     UseScratchUserFolders(scratch_.path());
-    setenv("XDG_CONFIG_HOME", (scratch_ / "config").c_str(), 1);
     pl::AppProfile().SetRegistryKey(u"Orvanel", u"Quillory 3");
     pl::AppProfile().WriteProfileInt(u"AdminServers\\-Summary", u"Number of Servers", 1);
     pl::AppProfile().WriteProfileInt(u"AdminServers\\-Server0", u"Enabled", 1);

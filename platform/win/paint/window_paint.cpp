@@ -36,6 +36,20 @@ RECT ClientRect(const pl::WindowObject& window) {
   return RECT{0, 0, size.cx, size.cy};
 }
 
+// Under the lock: whether the window draws on a surface, made or due.
+bool HasSurface(const pl::WindowObject& window) { return window.surface || window.surfaceDue; }
+
+// Under the lock: the window's surface, made now when a resize left it due;
+// null for a window that has none.
+HBITMAP CurrentSurface(pl::WindowObject& window) {
+  if (window.surfaceDue) {
+    window.surface =
+        CreateBitmap(std::max<int>(window.surfaceSize.cx, 1), std::max<int>(window.surfaceSize.cy, 1), 1, 32, nullptr);
+    window.surfaceDue = false;
+  }
+  return window.surface;
+}
+
 // Adds a region (null: the client area) to the invalid part.
 BOOL Invalidate(HWND hwnd, HRGN region, const RECT* rect, BOOL erase) {
   {
@@ -45,7 +59,7 @@ BOOL Invalidate(HWND hwnd, HRGN region, const RECT* rect, BOOL erase) {
       SetLastError(ERROR_INVALID_WINDOW_HANDLE);
       return FALSE;
     }
-    if (!window->surface) return TRUE;
+    if (!HasSurface(*window)) return TRUE;
     const RECT client = ClientRect(*window);
     HRGN added = region ? CreateRectRgn(0, 0, 0, 0) : CreateRectRgnIndirect(rect ? rect : &client);
     if (region) CombineRgn(added, region, region, RGN_COPY);
@@ -71,10 +85,11 @@ BOOL Invalidate(HWND hwnd, HRGN region, const RECT* rect, BOOL erase) {
 
 HDC SurfaceDc(HWND hwnd) {
   auto lock = pl::LockWindows();
-  const pl::WindowObject* window = pl::LookupWindow(hwnd);
-  if (!window || !window->surface) return nullptr;
+  pl::WindowObject* window = pl::LookupWindow(hwnd);
+  HBITMAP surface = window ? CurrentSurface(*window) : nullptr;
+  if (!surface) return nullptr;
   HDC dc = CreateCompatibleDC(nullptr);
-  SelectObject(dc, window->surface);
+  SelectObject(dc, surface);
   return dc;
 }
 
@@ -87,9 +102,10 @@ void ResizeSurface(HWND hwnd) {
     auto lock = LockWindows();
     WindowObject* window = LookupWindow(hwnd);
     if (!window || !window->widget) return;
-    const RECT client = ClientRect(*window);
     if (window->surface) DeleteObject(window->surface);
-    window->surface = CreateBitmap(std::max<int>(client.right, 1), std::max<int>(client.bottom, 1), 1, 32, nullptr);
+    window->surface = nullptr;
+    window->surfaceDue = true;
+    window->surfaceSize = ClientSizeOf(*window);
     if (window->update) DeleteObject(window->update);
     window->update = nullptr;
   }
@@ -104,6 +120,7 @@ void FreeSurface(HWND hwnd) {
   if (window->update) DeleteObject(window->update);
   if (window->frame) DeleteObject(window->frame);
   window->surface = nullptr;
+  window->surfaceDue = false;
   window->update = nullptr;
   window->frame = nullptr;
 }
@@ -123,8 +140,9 @@ bool NeedsPaint(HWND hwnd) {
 
 const QImage* SurfaceImage(HWND hwnd) {
   auto lock = LockWindows();
-  const WindowObject* window = LookupWindow(hwnd);
-  const gdi::Bitmap* bitmap = window && window->surface ? gdi::AsBitmap(window->surface) : nullptr;
+  WindowObject* window = LookupWindow(hwnd);
+  HBITMAP surface = window ? CurrentSurface(*window) : nullptr;
+  const gdi::Bitmap* bitmap = surface ? gdi::AsBitmap(surface) : nullptr;
   return bitmap ? &bitmap->image : nullptr;
 }
 
@@ -198,7 +216,7 @@ HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
   {
     auto lock = pl::LockWindows();
     pl::WindowObject* window = pl::LookupWindow(hWnd);
-    if (!window || !window->surface) {
+    if (!window || !HasSurface(*window)) {
       SetLastError(window ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
       return nullptr;
     }

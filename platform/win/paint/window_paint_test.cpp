@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QSize>
 #include <QWidget>
 #include <cstdlib>
 #include <filesystem>
@@ -104,6 +105,35 @@ TEST_F(WindowPaintTest, DefaultPaintErasesWithTheClassBrushAndGetDcDrawsOnTheSur
   const QImage shown = pl::WidgetOf(window_)->grab().toImage();
   EXPECT_EQ(QColor(shown.pixel(2, 2)), QColor(0, 0, 255));
   DestroyWindow(plain);
+}
+
+// A window laid out several times before it paints is painted once, over
+// its last size, on a surface of that size.
+TEST_F(WindowPaintTest, ResizesBeforeAPaintLeaveOnePaintOfTheLastSize) {
+  for (const int width : {80, 120, 100}) MoveWindow(window_, 0, 0, width, 70, FALSE);
+  RECT pending;
+  ASSERT_TRUE(GetUpdateRect(window_, &pending, FALSE));
+  EXPECT_EQ(pending.right, 100);
+  EXPECT_EQ(pending.bottom, 70);
+  PumpUntilIdle();
+  ASSERT_EQ(painted.size(), 1u);
+  EXPECT_EQ(painted[0].right, 100);
+  EXPECT_EQ(painted[0].bottom, 70);
+  const QImage* surface = pl::SurfaceImage(window_);
+  ASSERT_NE(surface, nullptr);
+  EXPECT_EQ(surface->size(), QSize(100, 70));
+  EXPECT_EQ(QColor(surface->pixel(99, 69)), QColor(255, 0, 0));
+  // Drawn after a resize, before any paint: on the new size's surface.
+  MoveWindow(window_, 0, 0, 50, 30, FALSE);
+  HDC dc = GetDC(window_);
+  ASSERT_NE(dc, nullptr);
+  HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+  const RECT corner{45, 25, 50, 30};
+  FillRect(dc, &corner, blue);
+  DeleteObject(blue);
+  ReleaseDC(window_, dc);
+  EXPECT_EQ(pl::SurfaceImage(window_)->size(), QSize(50, 30));
+  EXPECT_EQ(QColor(pl::SurfaceImage(window_)->pixel(49, 29)), QColor(0, 0, 255));
 }
 
 // Every window of a large tree gets a widget and a surface, is painted and

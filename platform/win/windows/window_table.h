@@ -41,8 +41,13 @@ struct WindowObject {
   bool destroying = false;
   QWidget* widget = nullptr;  // owned; null for windows without a display
   // What is drawn on a window with a widget lands on its surface first (a
-  // bitmap of the client size); the widget shows the surface.
+  // bitmap of the client size); the widget shows the surface. A resize only
+  // drops the bitmap: the next one is made at the size it noted when first
+  // drawn on or shown, so a window laid out many times before it paints, or
+  // never shown, makes none in between.
   HBITMAP surface = nullptr;
+  bool surfaceDue = false;
+  SIZE surfaceSize = {};
   HRGN update = nullptr;  // the part waiting for WM_PAINT; null when none
   // What a window's own WM_NCPAINT draws through GetWindowDC: a bitmap of
   // the whole window, made on first use; its non-client part is shown.

@@ -202,4 +202,37 @@ TEST_F(QuestionDialogTest, TheBatchDecidesSingleFileAndJoinsLines) {
   }
 }
 
+// The transfers' question: the dialog, its to-all buttons offered inside a
+// yes-to-all scope (and not for a single file outside one), answering with
+// the button pressed.
+TEST_F(QuestionDialogTest, TheTransfersQuestionAsksWithTheDialog) {
+  GetBatchFileState().focusedViewHasOneFile = [] { return true; };
+  YesToAllDialogQuestion question;
+  YesToAllQuestion* former = SetYesToAllQuestion(&question);
+  struct Case {
+    bool inScope;
+    int pressed;
+    bool toAllShown;
+  } const cases[] = {
+      {true, kAnswerYesToAll, true}, {true, kAnswerNoToAll, true}, {false, kAnswerNo, false},
+      {false, IDOK, false},          {false, IDCANCEL, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pressed);
+    std::u16string shown;
+    bool toAllShown = false;
+    pl::SetDialogAutomation([&](HWND dialog) {
+      shown = dlgtest::TextOf(GetDlgItem(dialog, CYesToAllDlg::kMessageId));
+      toAllShown = Visible(dialog, kAnswerYesToAll) && Visible(dialog, kAnswerNoToAll);
+      SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(c.pressed, BN_CLICKED), 0);
+    });
+    if (c.inScope) BeginYesToAllScope();
+    EXPECT_EQ(AskYesToAll(u"page.htm is newer on the server."), c.pressed);
+    if (c.inScope) EndYesToAllScope();
+    EXPECT_EQ(shown, u"page.htm is newer on the server.");
+    EXPECT_EQ(toAllShown, c.toAllShown);
+  }
+  SetYesToAllQuestion(former);
+}
+
 }  // namespace

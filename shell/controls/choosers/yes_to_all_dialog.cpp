@@ -96,3 +96,10 @@ BOOL CYesToAllDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   }
   return CDialog::OnCommand(wParam, lParam);
 }
+
+int YesToAllDialogQuestion::Ask(const CString& text, bool offerToAll) {
+  CYesToAllDlg dialog(text, TRUE, offerToAll ? TRUE : FALSE, nullptr, FALSE, FALSE);
+  const INT_PTR answer = dialog.DoModal();
+  // A dialog that could not be shown overwrites nothing.
+  return answer > 0 ? static_cast<int>(answer) : kAnswerCancel;
+}

@@ -3,12 +3,8 @@
 // remaining buttons close up. The result is the id of the button pressed.
 #pragma once
 
+#include "SiteFTP/transfer/glue/transfer_dialogs.h"
 #include "platform/dlg/afx_dialog.h"
-
-// Answers beyond the framework's IDOK (yes) and IDCANCEL (stop the batch).
-constexpr int kAnswerYesToAll = 20001;
-constexpr int kAnswerNo = 20010;
-constexpr int kAnswerNoToAll = 20011;
 
 // What the transfer code and the site file views say about the batch under
 // way; unset answers mean no batch and no selection.
@@ -44,6 +40,13 @@ class CYesToAllDlg : public CDialog {
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+};
+
+// The transfers' question, asked with this dialog: its to-all buttons are
+// offered while a yes-to-all scope is open, else as the batch state says.
+class YesToAllDialogQuestion : public YesToAllQuestion {
+ public:
+  int Ask(const CString& text, bool offerToAll) override;
 };
 
 // Moves a child control into the place another one holds (both by id).

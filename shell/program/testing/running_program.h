@@ -31,6 +31,7 @@
 #include "shell/app/frames/managers/frame_manager.h"
 #include "shell/app/program_test_fixture.h"
 #include "shell/program/program_wiring.h"
+#include "shell/program/testing/scratch_home.h"
 
 class RunningProgramTest : public ConfigurationTest {
  protected:
@@ -141,4 +142,9 @@ class RunningProgramTest : public ConfigurationTest {
   std::string messages_;
   // How message boxes are answered.
   int answer_ = IDOK;
+
+ private:
+  // From before a test's own members (which may point the settings folder
+  // elsewhere for a while) until after its own tear-down.
+  ScratchHome home_{scratch_.path()};
 };

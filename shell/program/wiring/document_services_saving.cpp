@@ -51,7 +51,7 @@ void PanelsDocumentSaved(const CString& title, const CString& path, const CStrin
     panels->BroadcastDocumentSavedAs(title, path, oldPath);
 }
 
-int AskYesToAll(const CString& message) {
+int AskSavingYesToAll(const CString& message) {
   CYesToAllDlg dialog(message, TRUE, TRUE, nullptr, FALSE, FALSE);
   return static_cast<int>(dialog.DoModal());
 }
@@ -66,7 +66,7 @@ void WireDocumentSaveServices() {
   s.broadcastFileEvent = BroadcastSaved;
   s.broadcastSaveAsEvent = BroadcastSavedAs;
   s.multipleCloseState = [] { return &closeState; };
-  s.askYesToAll = AskYesToAll;
+  s.askYesToAll = AskSavingYesToAll;
   s.isAutomaticMode = IsAutomatedTestRun;
   s.raiseTransferPromptCounter = FileTransferPromptCounter::Raise;
   s.lowerTransferPromptCounter = FileTransferPromptCounter::Lower;

@@ -8,6 +8,7 @@
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_status.h"
 #include "SiteFTP/transfer/glue/site_error_dialog.h"
+#include "SiteFTP/transfer/glue/transfer_dialogs.h"
 #include "SiteFTP/transfer/site_file_services.h"
 #include "engine/document/core/corvel_doc.h"
 #include "engine/view/view/corvel_view.h"
@@ -15,6 +16,7 @@
 #include "script/api/application/application_neighbours.h"
 #include "shell/app/open_documents.h"
 #include "shell/app/prefs/prefs_model.h"
+#include "shell/controls/choosers/yes_to_all_dialog.h"
 #include "siteviews/files/site_columns.h"
 #include "siteviews/links/site_change_links_dialog.h"
 #include "siteviews/links/site_update_dialog.h"
@@ -27,6 +29,7 @@ namespace {
 
 std::unique_ptr<CSiteStatusDialog> theSiteStatusDialog;
 SiteErrorDialogAsker errorAsker;
+YesToAllDialogQuestion yesToAllQuestion;
 
 // The editor keeps a page's path as it was opened, the site cache in its
 // full Windows form.
@@ -123,6 +126,7 @@ void WireSiteViews() {
   SetSiteStatusDialog(theSiteStatusDialog.get());
   GetApplicationNeighbours().newSiteStatusDialog = &NewScriptStatusDialog;
   SetSiteErrorDialog(&errorAsker);
+  SetYesToAllQuestion(&yesToAllQuestion);
   SiteDefinitionServices definitions = GetSiteDefinitionServices();
   definitions.askExportForm = &AskExportForm;
   definitions.addBuiltInColumns = &AddBuiltInColumnsOfSite;
@@ -138,6 +142,7 @@ void UnwireSiteViews() {
   definitions.askExportForm = nullptr;
   definitions.addBuiltInColumns = nullptr;
   SetSiteDefinitionServices(definitions);
+  SetYesToAllQuestion(nullptr);
   SetSiteErrorDialog(nullptr);
   GetApplicationNeighbours().newSiteStatusDialog = nullptr;
   SetSiteStatusDialog(nullptr);

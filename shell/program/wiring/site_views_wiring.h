@@ -1,7 +1,8 @@
 // The site views' dialogs that every site operation reaches without a site
 // window: the one status dialog of long operations (made here at start-up,
 // gone at exit) and the script's own status dialogs, the site error
-// dialog, the export choice and the site cache's scan window.
+// dialog, the transfers' yes-to-all question, the export choice and the
+// site cache's scan window.
 #pragma once
 
 void WireSiteViews();
