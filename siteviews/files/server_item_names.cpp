@@ -90,6 +90,13 @@ bool IsOnServer(CTransferAgent& agent, const CString& path, CSiteInfo* site) {
   return agent.FindItem(path, found, false, site) != -1;
 }
 
+// The agent's label, an empty text and the server's answer.
+void ShowServerItemRefused(CTransferAgent& agent, int textId) {
+  CString text;
+  FormatNumberedString(text, textId, agent.GetDescription(), CString(), agent.GetLastErrorText());
+  AppMessageBox(nullptr, text, MB_OK | MB_ICONERROR, 0);
+}
+
 bool ConnectServerSite(CSiteInfo* site) {
   return GetTransferAgentForSite(site) && ConnectToSite(ConnectRequest{site, CString(), 0, false, nullptr}) == 0;
 }
@@ -221,9 +228,7 @@ bool CFileView::StartServerItem(ServerItemPlace& place, int probeFailedText) {
   CTransferAgent* agent = GetTransferAgentForSite(place.site);
   const CString probe = RemoteRootOf(*place.site) + place.remoteFolder + kServerProbeFolderName;
   if (agent->MakeFolder(probe, place.site) != 0) {
-    CString text;
-    FormatNumberedString(text, probeFailedText, agent->GetDescription(), CString(), agent->GetLastErrorText());
-    AppMessageBox(nullptr, text, MB_OK | MB_ICONERROR, 0);
+    ShowServerItemRefused(*agent, probeFailedText);
     return false;
   }
   agent->RemoveFolder(probe, place.site);
@@ -269,9 +274,13 @@ void CFileView::NewServerFolder() {
     }
     name = base;
     if (counter > 0) name.AppendFormat(u"%d", counter);
-    if (!IsOnServer(*agent, folderAddress + name, place.site) &&
-        agent->MakeFolder(folderAddress + name, place.site) == 0)
-      break;
+    if (IsOnServer(*agent, folderAddress + name, place.site)) continue;
+    if (agent->MakeFolder(folderAddress + name, place.site) == 0) break;
+    // Only a name taken meanwhile moves on; any other refusal is told.
+    if (!IsOnServer(*agent, folderAddress + name, place.site)) {
+      ShowServerItemRefused(*agent, kServerNoNewFolderText);
+      return;
+    }
   }
   ShowServerItem(place, name, true);
 }

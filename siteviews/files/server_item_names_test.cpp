@@ -271,6 +271,24 @@ TEST_F(ServerItemNamesTest, AServerFolderWithoutWriteAccessIsToldBeforeAnyNameIs
   EXPECT_FALSE(fs::exists(ServerPath(pl::ToUtf8(LookupNumberedString(7251)))));
 }
 
+TEST_F(ServerItemNamesTest, AFreeNameTheServerStillRefusesIsToldAndNoFurtherNameIsTried) {
+  FtpServerOptions refusing;
+  // The probe folder is made; the folder under the first free name is not.
+  refusing.refuse = "MKD:2";
+  ShowServer(refusing);
+  view_->SelectItem(-1, FALSE);
+  view_->SelectItem(0, TRUE);
+  const int rows = view_->Tree()->GetCount();
+  view_->NewFolder();
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_NE(CString(boxes_[0].c_str()).Find(u"may not make a new folder"), -1);
+  EXPECT_EQ(view_->Editor(), nullptr);
+  EXPECT_EQ(view_->Tree()->GetCount(), rows);
+  std::vector<std::string> held;
+  for (const auto& entry : fs::directory_iterator(ServerPath(""))) held.push_back(entry.path().filename().string());
+  EXPECT_TRUE(held.empty()) << held.front();
+}
+
 TEST_F(ServerItemNamesTest, OnAnSftpServerARenameAndANewFolderGoThroughTheSameSteps) {
   serverFiles_ = {{"page.html", "page"}, {"_notes/page.html.qno", "note"}};
   ShowSftpServer();

@@ -17,6 +17,7 @@
 
 #include "SiteFTP/definitions/site_list.h"
 #include "SiteFTP/definitions/site_status.h"
+#include "SiteFTP/transfer/glue/new_page_files.h"
 #include "engine/model/documents/blank_document_profile.h"
 #include "engine/model/documents/document_types.h"
 #include "foundation/strings/string_tables.h"
@@ -350,7 +351,11 @@ TEST_F(FoldersFollowDiskTest, ARefusedNameKeepsTheEditorOpenAndTheFileAsItWas) {
     EXPECT_GE(Row(u"::FB::Q:\\open\\a.txt"), 0);
     EXPECT_EQ(Read("open/a.txt"), "a");
     EXPECT_EQ(Read("open/taken.txt"), "taken") << "nothing is overwritten";
-    view_->CancelInPlaceEdit();
+    // Escape gives up the rename.
+    MSG escape{view_->Editor()->m_hWnd, WM_KEYDOWN, static_cast<WPARAM>(VK_ESCAPE), 0, 0, {}};
+    EXPECT_TRUE(view_->PreTranslateMessage(&escape));
+    EXPECT_EQ(view_->Editor(), nullptr);
+    EXPECT_EQ(std::u16string(view_->ItemOf(Row(u"::FB::Q:\\open\\a.txt"))->name.GetString()), u"a.txt");
   }
 }
 
@@ -425,7 +430,10 @@ TEST_F(FoldersFollowDiskTest, NewFoldersTakeTheBaseNameThenNumberedOnesAndOpenTh
   for (const CString& name : {base, base + u"0", base + u"1"}) {
     EXPECT_TRUE(fs::is_directory(scratch_ /
                                  ("drive/open/" + std::string(name.GetString(), name.GetString() + name.GetLength()))));
-    EXPECT_GE(Row(CString(u"::FB::Q:\\open\\") + name), 0) << "shown without a refresh";
+    const int row = Row(CString(u"::FB::Q:\\open\\") + name);
+    EXPECT_GE(row, 0) << "shown without a refresh";
+    EXPECT_TRUE(view_->IsExpandedKey(row)) << "opened at once, so watched like any opened folder";
+    EXPECT_EQ(view_->Tree()->GetDependentCount(row, TRUE), 0) << "an empty folder shows no expand button";
   }
   // With a file selected the folder goes beside it.
   view_->SelectItem(-1, FALSE);
@@ -442,6 +450,21 @@ TEST_F(FoldersFollowDiskTest, NewFoldersTakeTheBaseNameThenNumberedOnesAndOpenTh
   EXPECT_TRUE(fs::is_directory(scratch_ / "drive/listed/named"));
   EXPECT_GE(Row(u"::FB::Q:\\listed\\named"), 0);
   EXPECT_EQ(window_.refreshRequests, 0) << "naming a new item marks no refresh";
+}
+
+TEST_F(FoldersFollowDiskTest, ANewFolderThatCannotBeMadeForAnotherReasonThanItsNameIsTold) {
+  // The folder went from the disk while its row is still shown.
+  fs::remove_all(scratch_ / "drive/never");
+  view_->SelectItem(-1, FALSE);
+  view_->SelectItem(Row(u"::FB::Q:\\never"), TRUE);
+  pl::ScriptedMessageBoxes boxes;
+  view_->NewFolder();
+  const CString base = LookupNumberedString(7251);
+  CString told;
+  ASSERT_EQ(boxes.Shown().size(), 1u) << "no further name is tried";
+  EXPECT_EQ(boxes.Shown()[0].text, FormatNumberedString(told, 7123, base).GetString());
+  EXPECT_EQ(view_->Editor(), nullptr);
+  EXPECT_FALSE(fs::exists(scratch_ / "drive/never"));
 }
 
 TEST_F(FoldersFollowDiskTest, ADropCopiesAcrossDrivesOrSitesAndMovesWithinOne) {
@@ -563,6 +586,79 @@ TEST_F(FoldersFollowDiskTest, NewPagesTakeTheDefaultTypesNameThenNumberedOnes) {
     EXPECT_FALSE(Read(file).empty()) << file << " holds the new page";
     EXPECT_GE(Row(CString(u"::FB::Q:\\open\\") + name), 0) << file;
   }
+}
+
+// A server model stands for whatever the registry answers; only its
+// identity matters here.
+int scriptedModelTag = 0;
+ServerModel* LookupScriptedModel(const CString& name) {
+  return name == u"PHP MySQL" ? reinterpret_cast<ServerModel*>(&scriptedModelTag) : nullptr;
+}
+
+// The program's document writer stood for by one that writes the type's id.
+class TypeNamingDocuments : public TransferDocuments {
+ public:
+  TypeNamingDocuments() : former_(SetTransferDocuments(this)) {}
+  ~TypeNamingDocuments() override { SetTransferDocuments(former_); }
+  TypeNamingDocuments(const TypeNamingDocuments&) = delete;
+  TypeNamingDocuments& operator=(const TypeNamingDocuments&) = delete;
+  bool WriteNewDocument(const CString& path, const CString& documentType) override {
+    std::string native;
+    if (pl::ToNative(path.View(), pl::PathLookup::kCreate, native) != 0) return false;
+    std::ofstream(native, std::ios::binary) << pl::ToUtf8(documentType.GetString());
+    return true;
+  }
+  bool IsOpenWithChanges(const CString&) override { return false; }
+
+ private:
+  TransferDocuments* former_;
+};
+
+TEST_F(FoldersFollowDiskTest, NewPagesInASiteWithAServerModelAreOfItsFirstType) {
+  TypeNamingDocuments writer;
+  const ServerModelLookup formerLookup = GetServerModelLookup();
+  SetServerModelLookup(&LookupScriptedModel);
+  // Types already loaded have looked their models up without the registry.
+  ClearDocumentTypes();
+  LoadDocumentTypes();
+  CSiteInfo site;
+  site.m_SiteName = u"Scripted";
+  site.m_LocalDirectory = u"Q:\\open\\";
+  site.m_ServerModelObject = LookupScriptedModel(u"PHP MySQL");
+  CSites::Get().Add(std::move(site));
+  const BlankDocumentProfile* type = FindDocumentTypeForServerModel(LookupScriptedModel(u"PHP MySQL"));
+  ASSERT_NE(type, nullptr);
+  const CString base = type->newDocumentName.IsEmpty() ? CString(LookupNumberedString(7251)) : type->newDocumentName;
+  for (int i = 0; i < 2; ++i) {
+    view_->SelectItem(-1, FALSE);
+    view_->SelectItem(Row(u"::FB::Q:\\open"), TRUE);
+    view_->NewFile();
+    ASSERT_NE(view_->Editor(), nullptr);
+    view_->RenameItem();
+  }
+  // Outside the site the program's default type is made.
+  view_->SelectItem(-1, FALSE);
+  view_->SelectItem(Row(u"::FB::Q:\\never"), TRUE);
+  view_->NewFile();
+  ASSERT_NE(view_->Editor(), nullptr);
+  view_->RenameItem();
+  SetServerModelLookup(formerLookup);
+  ClearDocumentTypes();
+  LoadDocumentTypes();
+  for (const CString& name : {base + u".php", base + u"1.php"}) {
+    const std::string file = "open/" + pl::ToUtf8(name.GetString());
+    EXPECT_EQ(Read(file), "PHP_MySQL") << file;
+    EXPECT_GE(Row(CString(u"::FB::Q:\\open\\") + name), 0) << file;
+  }
+  CString typeId;
+  CString extension;
+  int kind = -1;
+  GetDefaultNewDocumentType(typeId, extension, kind);
+  std::vector<std::string> outside;
+  for (const auto& entry : fs::directory_iterator(scratch_ / "drive/never"))
+    if (entry.path().extension() == pl::ToUtf8(extension.GetString()))
+      outside.push_back(Read("never/" + entry.path().filename().string()));
+  EXPECT_EQ(outside, std::vector<std::string>{pl::ToUtf8(typeId.GetString())});
 }
 
 TEST_F(FoldersFollowDiskTest, ANewPageIsMadeXhtmlWhenTheNewDocumentPreferenceAsks) {

@@ -108,6 +108,10 @@ void CFileView::ShowNewItem(const NewItemPlace& place, const CString& name) {
   }
   SelectItem(-1, FALSE);
   const int row = FindItemByKey(0, place.folder + name);
+  // Opened at once: an empty folder shows no expand button, and what
+  // another program puts into it is watched like any opened folder.
+  if (const SiteTreeItem* record = row >= 0 ? ItemOf(row) : nullptr; record && record->isFolder)
+    ToggleExpand(row, 0, 0);
   SetRedraw(TRUE);
   if (row < 0) return;
   SelectItem(row, TRUE);

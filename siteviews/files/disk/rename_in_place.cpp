@@ -75,6 +75,15 @@ BOOL CFileView::PreTranslateMessage(MSG* msg) {
     RenameItem();
     return TRUE;
   }
+  // Escape leaves the name as it was, also after a refused one.
+  if (Editor() && msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE) {
+    const bool hadFocus = ::GetFocus() == Editor()->m_hWnd;
+    CancelInPlaceEdit();
+    renamingNewItem = false;
+    if (hadFocus) FocusTree();
+    EndRenameOperation();
+    return TRUE;
+  }
   return CSiteFileView::PreTranslateMessage(msg);
 }
 
