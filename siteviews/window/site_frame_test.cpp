@@ -755,6 +755,74 @@ TEST_F(SiteFrameTest, FoldersWatchedInTheBackgroundAreListedAgainWhenTheProgramI
   pl::MapDrive(u'Q', "");
 }
 
+// Rename, New Folder, New File, Copy and Paste through the window's
+// commands, each name typed into the editor and ended by Enter as the
+// message loop hands it on; every change shows without a refresh.
+TEST_F(SiteFrameTest, LocalRowsRenamedMadeAndCopiedThroughTheWindowShowAtOnce) {
+  pl::ScratchFolder scratch{"ql-site-frame-items"};
+  const std::filesystem::path disk = scratch.path();
+  std::filesystem::create_directories(disk / "pages" / "inner");
+  std::ofstream(disk / "pages" / "index.html") << "home";
+  std::filesystem::create_directories(disk / "copies");
+  pl::MapDrive(u'Q', scratch.path());
+  MakeWindow();
+  CFileView* local = Window().GetSiteFileView();
+  local->SetExpandedKeys({});
+  local->FillTree(1);
+  for (const char16_t* key : {u"::FB::%%COMPUTER%%", u"::FB::Q:", u"::FB::Q:\\pages", u"::FB::Q:\\copies"}) {
+    const int row = local->FindItemByKey(0, key);
+    ASSERT_GE(row, 0) << pl::ToUtf8(key);
+    local->ToggleExpand(row, 0, 0);
+  }
+  Window().FocusFileTree(true);
+  const auto select = [&](const CString& key) {
+    const int row = local->FindItemByKey(0, key);
+    ASSERT_GE(row, 0) << pl::ToUtf8(key.GetString());
+    local->SelectItem(-1, FALSE);
+    local->SelectItem(row, TRUE);
+    local->Tree()->SetCaretIndex(row);
+  };
+  const auto name = [&](const char16_t* typed) {
+    ASSERT_NE(local->Editor(), nullptr);
+    local->Editor()->SetWindowText(typed);
+    MSG enter{local->Editor()->m_hWnd, WM_KEYDOWN, static_cast<WPARAM>(VK_RETURN), 0, 0, {}};
+    EXPECT_TRUE(CWnd::WalkPreTranslateTree(frame_->m_hWnd, &enter));
+    EXPECT_EQ(local->Editor(), nullptr);
+  };
+  const auto shown = [&](const char16_t* key) { return local->FindItemByKey(0, key) >= 0; };
+  pl::ScriptedMessageBoxes boxes;
+
+  select(u"::FB::Q:\\pages\\index.html");
+  Command(32378);
+  name(u"home.html");
+  EXPECT_EQ(pl::ScratchFolder::Read((disk / "pages" / "home.html").string()), "home");
+  EXPECT_TRUE(shown(u"::FB::Q:\\pages\\home.html"));
+  EXPECT_FALSE(shown(u"::FB::Q:\\pages\\index.html"));
+
+  select(u"::FB::Q:\\pages");
+  Command(32783);
+  name(u"images");
+  EXPECT_TRUE(std::filesystem::is_directory(disk / "pages" / "images"));
+  EXPECT_TRUE(shown(u"::FB::Q:\\pages\\images"));
+
+  select(u"::FB::Q:\\pages");
+  Command(32017);
+  name(u"about.html");
+  EXPECT_FALSE(pl::ScratchFolder::Read((disk / "pages" / "about.html").string()).empty());
+  EXPECT_TRUE(shown(u"::FB::Q:\\pages\\about.html"));
+
+  select(u"::FB::Q:\\pages\\inner");
+  Command(57634);
+  select(u"::FB::Q:\\copies");
+  Command(57637);
+  EXPECT_TRUE(std::filesystem::is_directory(disk / "copies" / "inner"));
+  EXPECT_TRUE(std::filesystem::is_directory(disk / "pages" / "inner")) << "a copy leaves its source";
+  EXPECT_TRUE(shown(u"::FB::Q:\\copies\\inner"));
+  EXPECT_TRUE(boxes.Shown().empty());
+  EXPECT_FALSE(Window().IsOperationInProgress());
+  pl::MapDrive(u'Q', "");
+}
+
 TEST_F(SiteFrameTest, DeleteInTheLocalViewSendsAPageAndItsNoteToTheTrash) {
   MakeWindow();
   CSiteFrame& window = Window();
