@@ -282,6 +282,8 @@ TEST_F(SiteListDialogTest, ExportedSitesImportAgainWithOrWithoutTheLogin) {
     ASSERT_NE(imported, nullptr);
     EXPECT_EQ(std::u16string(imported->m_RemoteAccess.m_Host.GetString()), u"ftp.main.test");
     EXPECT_EQ(imported->m_RemoteAccess.m_User == u"annlogin", c.loginKept);
+    EXPECT_EQ(written.find("secret"), std::string::npos) << "never in the clear";
+    EXPECT_EQ(imported->m_RemoteAccess.m_Password == u"secret", c.loginKept) << "scrambled, not left out";
     CSites::Get().RemoveSite(imported);
   }
   EXPECT_EQ(SiteListFiles::formsAsked, 2);

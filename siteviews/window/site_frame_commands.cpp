@@ -17,9 +17,9 @@
 #include "siteviews/remote/rem_file_view.h"
 #include "siteviews/shared/definition/site_definition_dialog.h"
 #include "siteviews/shared/status/site_error_dialog.h"
+#include "siteviews/sitelist/site_list_dialog.h"
 #include "siteviews/window/site_floater.h"
 #include "siteviews/window/site_frame.h"
-#include "siteviews/window/site_list_opener.h"
 
 namespace {
 
@@ -227,8 +227,10 @@ void CSiteFrame::EditSites(bool newSite, bool editSite, int mode, int page, int 
       // The current site's channel would be dropped here; there is none.
       changed = dialog.DoModal() == IDOK;
     }
-  } else if (const SiteListOpener openSiteList = GetSiteListOpener()) {
-    changed = openSiteList(this);
+  } else {
+    SiteListDialog dialog(this);
+    dialog.DoModal();
+    changed = dialog.SitesChanged();
   }
   siteDefinitionBusy_ = 0;
   if (!changed) {

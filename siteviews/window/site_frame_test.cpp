@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "SiteFTP/definitions/files/site_definition_services.h"
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
 #include "SiteFTP/definitions/site_map/site_map_view.h"
@@ -33,6 +34,7 @@
 #include "platform/fs/scratch_folder.h"
 #include "platform/gdi/gui_runtime.h"
 #include "platform/net/verir/ftp_test_server.h"
+#include "platform/net/verir/ssh_test_server.h"
 #include "platform/reg/profile.h"
 #include "platform/res/resource_library.h"
 #include "platform/win/input/activation.h"
@@ -54,10 +56,11 @@
 #include "siteviews/shared/definition/site_wizard_pages.h"
 #include "siteviews/shared/entry/site_window_entry.h"
 #include "siteviews/shared/status/site_error_dialog.h"
+#include "siteviews/shared/status/site_export_login_dialog.h"
+#include "siteviews/sitelist/site_list_dialog.h"
 #include "siteviews/window/site_combo_entries.h"
 #include "siteviews/window/site_floater.h"
 #include "siteviews/window/site_frame_services.h"
-#include "siteviews/window/site_list_opener.h"
 
 namespace {
 
@@ -404,12 +407,24 @@ TEST_F(SiteFrameTest, NewSiteOpensTheDefinitionDialogAndCancelRemovesTheSite) {
   EXPECT_FALSE(Window().IsEditingSites());
 }
 
-// The first site of all is defined step by step: name, local folder,
-// server, summary; Done makes the folder and the site joins the bar.
-TEST_F(SiteFrameTest, AFirstNewSiteIsDefinedInTheWizardAndJoinsTheSiteList) {
+// Where the site list's export writes and its import reads.
+struct ExportedSiteFile {
+  static inline CString path;
+};
+
+// The first site of all is defined step by step on a loopback SFTP server:
+// name, local folder, server, check in and out, summary. Done makes the
+// folder, the site joins the bar and connects, and its folder lists under
+// the computer; Edit Sites then duplicates, exports and imports it.
+TEST_F(SiteFrameTest, ASiteMadeInTheWizardOnAnSftpServerIsListedDuplicatedExportedAndImported) {
+  QVVerIR::testing::SshTestServer sftp;
+  std::filesystem::create_directories(sftp.root() + "/www");
+  std::ofstream(sftp.root() + "/www/index.html") << "served";
+  pl::ScratchFolder disk("ql-site-frame-wizard");
+  pl::MapDrive(u'Q', disk.path());
+  const CString host = pl::FromUtf8("127.0.0.1:" + std::to_string(sftp.port())).c_str();
+  const CString user = pl::FromUtf8(QVVerIR::testing::SshTestServer::user()).c_str();
   MakeWindow();
-  pl::ScratchFolder scratch("ql-site-frame-wizard");
-  const CString root = pl::FromNative(scratch.path()) + u"\\Blog\\";
   pl::ScriptedMessageBoxes boxes;
   boxes.Answer(IDYES);
   bool onWizard = false;
@@ -422,17 +437,19 @@ TEST_F(SiteFrameTest, AFirstNewSiteIsDefinedInTheWizardAndJoinsTheSiteList) {
     ::SetWindowTextW(control(kWizardNameEdit), u"Blog");
     Press(window, kWizardNextButton);
     EXPECT_EQ(wizard.current, kWizardLocalStep);
-    ::SetWindowTextW(control(kWizardLocalRootEdit), root.GetString());
+    ::SetWindowTextW(control(kWizardLocalRootEdit), u"Q:\\Blog\\");
     Press(window, kWizardNextButton);
     EXPECT_EQ(wizard.current, kWizardRemoteStep);
     const HWND list = control(kWizardAccessList);
     ::SendMessageW(list, CB_SETCURSEL, kAccessListServer, 0);
     ::SendMessageW(wizard.GetActivePage()->m_hWnd, WM_COMMAND, MAKEWPARAM(kWizardAccessList, CBN_SELCHANGE),
                    reinterpret_cast<LPARAM>(list));
-    ::SetWindowTextW(control(kWizardHostEdit), u"127.0.0.1");
-    ::SetWindowTextW(control(kWizardLoginEdit), u"ann");
+    ::SetWindowTextW(control(kWizardHostEdit), host.GetString());
+    ::SendMessageW(control(kWizardSecureBox), BM_CLICK, 0, 0);
+    ::SetWindowTextW(control(kWizardServerFolderEdit), pl::FromUtf8(sftp.root() + "/www/").c_str());
+    ::SetWindowTextW(control(kWizardLoginEdit), user.GetString());
     Press(window, kWizardNextButton);
-    EXPECT_EQ(wizard.current, kWizardWorkflowStep);
+    EXPECT_EQ(wizard.current, kWizardWorkflowStep) << "a server asks about checking in and out";
     Press(window, kWizardNextButton);
     EXPECT_EQ(wizard.current, kWizardSummaryStep);
     Press(window, kWizardNextButton);
@@ -440,38 +457,105 @@ TEST_F(SiteFrameTest, AFirstNewSiteIsDefinedInTheWizardAndJoinsTheSiteList) {
   Command(kSiteFrameNewSiteCommand);
   EXPECT_TRUE(onWizard) << "a first new site opens on the wizard";
   ASSERT_EQ(CSites::Get().GetCount(), 1);
-  const CSiteInfo& blog = *CSites::Get().GetAt(0);
-  EXPECT_EQ(blog.m_SiteName, u"Blog");
-  EXPECT_EQ(blog.m_RemoteAccess.m_Host, u"127.0.0.1");
-  EXPECT_EQ(blog.m_RemoteAccess.m_User, u"ann");
-  EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(scratch.path()) / "Blog"));
   ASSERT_EQ(boxes.Shown().size(), 1u) << "only the new folder is asked about";
+  EXPECT_TRUE(std::filesystem::is_directory(disk / "Blog"));
+  CSiteInfo& blog = *CSites::Get().GetAt(0);
+  EXPECT_EQ(blog.m_SiteName, u"Blog");
+  EXPECT_EQ(blog.m_LocalDirectory, u"Q:\\Blog\\");
+  CRemoteAccess& access = blog.m_RemoteAccess;
+  EXPECT_EQ(access.m_Host, host);
+  EXPECT_EQ(access.m_User, user);
+  EXPECT_TRUE(access.SpeaksSFTP()) << "the secure box chose SFTP";
   PumpUntilIdle();
   const std::vector<std::string> combo = ComboTexts();
   EXPECT_NE(std::find(combo.begin(), combo.end(), "Blog"), combo.end()) << testing::PrintToString(combo);
-}
 
-// Edit Sites opens what the program installed over the window; a site
-// added there joins the bar's list.
-TEST_F(SiteFrameTest, EditSitesOpensTheInstalledSiteListAndItsNewSitesJoinTheBar) {
-  AddSite(u"Shop");
-  MakeWindow();
-  static CWnd* openedOver = nullptr;
-  openedOver = nullptr;
-  SetSiteListOpener([](CWnd* parent) {
-    openedOver = parent;
-    CSiteInfo copy;
-    copy.CopyFrom(*CSites::Get().GetAt(0));
-    copy.m_SiteName = u"Shop copy";
-    CSites::Get().Add(std::move(copy));
+  // The wizard asks for no key: the user's own would be used.
+  pl::ScratchFolder keys("ql-site-frame-wizard-keys");
+  access.m_ChannelOptions = {{"known_hosts_file", keys.path() + "/known_hosts"},
+                             {"ssh_private_key", sftp.clientKey()},
+                             {"accept_hostkey_hash", sftp.hostKeyHash()}};
+  QVVerIR::NetChannel* channel = access.GetChannel(false);
+  ASSERT_NE(channel, nullptr) << sftp.kind();
+  std::vector<QVVerIR::NetDirEntry> served;
+  channel->listFolder(access.RemoteRootURI(), served, 0, nullptr);
+  ASSERT_EQ(served.size(), 1u);
+  EXPECT_EQ(served[0].name, "index.html");
+  access.Disconnect();
+
+  CFileView* local = Window().GetSiteFileView();
+  local->SetExpandedKeys({});
+  local->FillTree(1);
+  for (const char16_t* key : {u"::FB::%%COMPUTER%%", u"::FB::Q:"}) {
+    const int row = local->FindItemByKey(0, key);
+    ASSERT_GE(row, 0) << pl::ToUtf8(key);
+    local->ToggleExpand(row, 0, 0);
+  }
+  EXPECT_GE(local->FindItemByKey(0, u"::FB::Q:\\Blog"), 0) << "the site's folder under the computer";
+
+  // Edit Sites: the real site list, its real export choice left as it is.
+  ExportedSiteFile::path = pl::FromNative(disk / "blog.ste").c_str();
+  const SiteDefinitionServices former = GetSiteDefinitionServices();
+  SiteDefinitionServices files = former;
+  files.chooseExportFile = [](const CString&, const CString&, const CString&, CString& path) {
+    path = ExportedSiteFile::path;
     return true;
+  };
+  files.chooseImportFile = [](const CString&, const CString&, CString& path) {
+    path = ExportedSiteFile::path;
+    return true;
+  };
+  files.askExportForm = [](const CSiteInfo&) {
+    CSiteExportLoginDlg choice(nullptr);
+    return static_cast<int>(choice.DoModal());
+  };
+  SetSiteDefinitionServices(files);
+  bool listShown = false;
+  pl::SetDialogAutomation([&](HWND window) {
+    CWnd* shown = CWnd::FromHandlePermanent(window);
+    if (dynamic_cast<CSiteExportLoginDlg*>(shown)) {
+      Press(window, IDOK);
+      return;
+    }
+    auto* sitesDialog = dynamic_cast<SiteListDialog*>(shown);
+    if (!sitesDialog) return;
+    listShown = true;
+    CListBox& entries = sitesDialog->List();
+    entries.SetCurSel(entries.FindStringExact(-1, u"Blog"));
+    ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(kSiteListBox, LBN_SELCHANGE),
+                   reinterpret_cast<LPARAM>(entries.m_hWnd));
+    Press(window, kSiteListDuplicateButton);
+    Press(window, kSiteListExportButton);
+    Press(window, kSiteListImportButton);
+    Press(window, IDOK);
   });
   Command(kSiteFrameEditSitesCommand);
-  SetSiteListOpener(nullptr);
-  EXPECT_EQ(openedOver, &Window());
-  const std::vector<std::string> combo = ComboTexts();
-  EXPECT_NE(std::find(combo.begin(), combo.end(), "Shop copy"), combo.end()) << testing::PrintToString(combo);
+  pl::SetDialogAutomation(nullptr);
+  SetSiteDefinitionServices(former);
+  EXPECT_TRUE(listShown) << "Edit Sites opens the site list";
   EXPECT_FALSE(Window().IsEditingSites());
+  const CString copyName = CString(u"Blog ") + LookupNumberedString(kSiteCopySuffixText);
+  const CSiteInfo* copy = CSites::Get().FindSiteByName(copyName);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->m_RemoteAccess.m_Host, host);
+  EXPECT_TRUE(copy->m_RemoteAccess.SpeaksSFTP());
+  ASSERT_EQ(CSites::Get().GetCount(), 3);
+  const CSiteInfo* imported = nullptr;
+  for (int i = 0; i < CSites::Get().GetCount(); ++i) {
+    const CSiteInfo* site = CSites::Get().GetAt(i);
+    if (site->m_SiteName != u"Blog" && site->m_SiteName != copyName) imported = site;
+  }
+  ASSERT_NE(imported, nullptr);
+  EXPECT_EQ(imported->m_LocalDirectory, u"Q:\\Blog\\");
+  EXPECT_EQ(imported->m_RemoteAccess.m_Host, host);
+  EXPECT_EQ(imported->m_RemoteAccess.m_User, user) << "the untouched choice exports the login";
+  EXPECT_TRUE(imported->m_RemoteAccess.SpeaksSFTP());
+  const std::vector<std::string> listed = ComboTexts();
+  for (const CSiteInfo* site : {copy, imported}) {
+    const std::string name = pl::ToUtf8(site->m_SiteName.View());
+    EXPECT_NE(std::find(listed.begin(), listed.end(), name), listed.end()) << name;
+  }
+  pl::MapDrive(u'Q', "");
 }
 
 TEST_F(SiteFrameTest, AnErrorReportLogsItsTextsAsksWithTheReportTextAndEmptiesTheList) {

@@ -11,8 +11,6 @@
 #include "server/connect/sites/site_list_servers.h"
 #include "shell/app/frames/document/welcome_page.h"
 #include "shell/app/frames/status/workspace_state.h"
-#include "siteviews/sitelist/site_list_dialog.h"
-#include "siteviews/window/site_list_opener.h"
 #include "workflow/workspace/workspace_manager.h"
 
 namespace {
@@ -93,12 +91,6 @@ void ManageSites() { RunManageSitesDialog(); }
 
 void EditNewServer(bool ftpFirst) { EditServerSettings(-1, true, true, ftpFirst); }
 
-bool OpenSiteList(CWnd* parent) {
-  SiteListDialog dialog(parent);
-  dialog.DoModal();
-  return dialog.SitesChanged();
-}
-
 }  // namespace
 
 void WireSiteList() {
@@ -111,11 +103,9 @@ void WireSiteList() {
   neighbours.goToSiteStartPage = &GoToSiteStartPage;
   GetSiteScriptNeighbours().manageSites = &ManageSites;
   GetSiteScriptNeighbours().editNewServer = &EditNewServer;
-  SetSiteListOpener(&OpenSiteList);
 }
 
 void UnwireSiteList() {
-  SetSiteListOpener(nullptr);
   GetSiteScriptNeighbours().manageSites = nullptr;
   GetSiteScriptNeighbours().editNewServer = nullptr;
   GetSiteListNeighbours() = SiteListNeighbours();

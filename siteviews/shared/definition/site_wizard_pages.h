@@ -164,6 +164,7 @@ class SiteWizardRemote : public SiteWizardPage {
   void OnAccessKindChanged();
   void ShowKindControls();
   void OnBrowse();
+  void OnSecureClicked();
 
   CComboBox kindList_;
   CEdit hostEdit_;

@@ -183,9 +183,23 @@ BOOL SiteWizardRemote::OnCommand(WPARAM wParam, LPARAM lParam) {
       if (code != BN_CLICKED) break;
       OnSavePasswordClicked(definition_, passwordEdit_, password_, savePasswordBox_);
       return TRUE;
+    case kWizardSecureBox:
+      if (code != BN_CLICKED) break;
+      OnSecureClicked();
+      return TRUE;
     default: break;
   }
   return SiteWizardPage::OnCommand(wParam, lParam);
+}
+
+// A server reached securely is the one thing the step chooses that the
+// host, folder and login do not say, so the choice is kept at once: left
+// on the box, the site would be defined as a plain FTP one.
+void SiteWizardRemote::OnSecureClicked() {
+  secure_ = secureBox_.GetCheck() == BST_CHECKED;
+  if (kind_ != kAccessFTP) return;
+  definition_.site.m_RemoteAccess.m_UseSFTP = secure_ != FALSE;
+  definition_.MarkChanged();
 }
 
 void SiteWizardRemote::OnPaint() {

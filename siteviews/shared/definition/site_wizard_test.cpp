@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -231,6 +234,9 @@ TEST_F(SiteWizardTest, TheStepsWriteWhatIsTypedAndChosenIntoTheWorkingCopy) {
     Type(dialog, kWizardRemoteStep, kWizardLoginEdit, u"ann");
     Type(dialog, kWizardRemoteStep, kWizardPasswordEdit, u"secret");
     const CRemoteAccess& access = Copy(dialog).m_RemoteAccess;
+    EXPECT_FALSE(access.m_UseSFTP);
+    Click(dialog, kWizardRemoteStep, kWizardSecureBox);
+    EXPECT_TRUE(access.m_UseSFTP) << "the secure box chooses SFTP at once";
     EXPECT_EQ(access.m_AccessType, kAccessFTP);
     EXPECT_EQ(access.m_Host, u"files.shop.test");
     EXPECT_EQ(access.m_RemoteDirectory, u"/srv/shop");
@@ -266,6 +272,7 @@ TEST_F(SiteWizardTest, TheStepsWriteWhatIsTypedAndChosenIntoTheWorkingCopy) {
   EXPECT_EQ(shop.m_LocalDirectory, typedRoot);
   EXPECT_EQ(shop.m_RemoteAccess.m_Host, u"files.shop.test");
   EXPECT_EQ(shop.m_RemoteAccess.m_User, u"ann");
+  EXPECT_TRUE(shop.m_RemoteAccess.SpeaksSFTP()) << "the page list kept the wizard's secure choice";
   EXPECT_TRUE(shop.m_RemoteAccess.m_EnableCheckInOut);
   EXPECT_EQ(shop.m_UserAlias, u"Ann");
   EXPECT_EQ(pl::AppProfile().GetProfileInt(kSitePreferencesGroup, kShowWizardTabValue, -1), kWizardMode);
@@ -324,6 +331,21 @@ TEST_F(SiteWizardTest, EnterStaysInAStepWhileCtrlEnterAndEscapePressTheDialogsBu
     EXPECT_EQ(pl::DialogEnded(dialog.m_hWnd, &result), c.endsDialog);
     EXPECT_EQ(c.endsDialog ? result : 0, c.ended);
   }
+}
+
+TEST_F(SiteWizardTest, CtrlCInAStepsEditCopiesItsSelection) {
+  SiteDefnDlg dialog(nullptr, 0, false, kWizardMode, -1);
+  ASSERT_TRUE(dialog.Create(kSiteDefinitionDialogTemplate, nullptr));
+  dialog.ShowWindow(SW_SHOW);
+  const HWND name = StepControl(dialog, kWizardNameStep, kWizardNameEdit);
+  ::SetWindowTextW(name, u"copy me");
+  ::SetFocus(name);
+  ::SendMessageW(name, EM_SETSEL, 0, -1);
+  QGuiApplication::clipboard()->clear();
+  dlgtest::PressKeyOn(name, Qt::Key_C, true);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("copy me"));
+  EXPECT_FALSE(pl::DialogEnded(dialog.m_hWnd)) << "Ctrl+C's character does not cancel";
+  dialog.DestroyWindow();
 }
 
 TEST_F(SiteWizardTest, AFirstNewSiteOpensOnTheWizardAndTheTabsShowTheSameCopy) {
