@@ -5,6 +5,8 @@
 #include "foundation/drawing/ui_font_table.h"
 #include "foundation/strings/string_tables.h"
 #include "foundation/strings/ui_text_format.h"
+#include "images/store/stored_url_object.h"
+#include "images/store/url_object_store.h"
 #include "platform/afx/window_dc.h"
 #include "platform/win/paint/rect.h"
 #include "platform/win/system/system_info.h"
@@ -58,6 +60,18 @@ SiteWizardSheet::SiteWizardSheet(SiteDefinition& definition, int startStep)
   // Owned through the page array from here on.
   CWizardPage* const steps[] = {namePage, localPage, remotePage, workflowPage, summaryPage};
   for (int index = 0; index < static_cast<int>(std::size(steps)); ++index) AddPage(index, steps[index]);
+  if (CorvelURLObjectStore* store = GetURLObjectStore())
+    logo = store->GetResourceImage(kWizardLogoPicture, kWizardLogoTransparent);
+  if (logo) {
+    SIZE size{};
+    logo->GetSize(&size);
+    logoWidth = size.cx;
+    logoHeight = size.cy;
+  }
+}
+
+SiteWizardSheet::~SiteWizardSheet() {
+  if (logo) logo->Release();
 }
 
 BOOL SiteWizardSheet::InitSheet() {
@@ -194,6 +208,14 @@ void SiteWizardSheet::PaintHeader() {
   RECT measured = band;
   dc.DrawText(headerTitle, -1, &measured, DT_CALCRECT | DT_NOPREFIX);
   dc.DrawText(headerTitle, -1, &band, DT_NOPREFIX);
+  if (logo) {
+    // Centred in what the title leaves of the band.
+    const int titleEnd = (measured.right - measured.left) + kWizardHeaderInset;
+    const int x = titleEnd + (w - titleEnd - logoWidth) / 2;
+    const RECT to{x, 0, x + logoWidth, logoHeight};
+    const RECT from{0, 0, logoWidth, logoHeight};
+    logo->Draw(&dc, &to, &from, FALSE);
+  }
 
   FillStepLabels();
   RECT steps{0, kWizardStepBandTop, w, kWizardStepBandBottom};

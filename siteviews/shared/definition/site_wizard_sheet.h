@@ -15,6 +15,7 @@ class SiteWizardName;
 class SiteWizardRemote;
 class SiteWizardSummary;
 class SiteWizardWorkflow;
+class StoredURLObject;
 
 // Step indices.
 constexpr int kWizardNameStep = 0;
@@ -27,6 +28,10 @@ constexpr int kWizardBackButton = 1005;
 constexpr int kWizardNextButton = 10574;
 // The header's title.
 constexpr int kWizardHeaderTitleText = 12617;
+// The header's logo in the picture store, and the colour that shows the
+// band through it.
+constexpr int kWizardLogoPicture = 27149;
+constexpr COLORREF kWizardLogoTransparent = RGB(255, 0, 255);
 // Pixels of the header band and of the step band under it.
 constexpr int kWizardHeaderHeight = 47;
 constexpr int kWizardStepBandTop = 48;
@@ -35,6 +40,9 @@ constexpr int kWizardStepBandBottom = 78;
 class SiteWizardSheet : public CWizardSheet {
  public:
   SiteWizardSheet(SiteDefinition& definition, int startStep);
+  ~SiteWizardSheet() override;
+  SiteWizardSheet(const SiteWizardSheet&) = delete;
+  SiteWizardSheet& operator=(const SiteWizardSheet&) = delete;
 
   SiteDefinition& Definition() { return *siteDef; }
 
@@ -79,6 +87,10 @@ class SiteWizardSheet : public CWizardSheet {
   CWnd* backButton = nullptr;
   CWnd* nextButton = nullptr;
   CWnd* doneButton = nullptr;
+  // Null without a picture store.
+  StoredURLObject* logo = nullptr;
+  int logoWidth = 0;
+  int logoHeight = 0;
   CString nextLabel;
   CString doneLabel;
 

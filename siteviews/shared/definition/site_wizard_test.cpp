@@ -15,6 +15,7 @@
 #include <string>
 
 #include "foundation/strings/string_tables.h"
+#include "images/store/url_object_store.h"
 #include "platform/dlg/dialog_manager.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/scratch_folder.h"
@@ -331,6 +332,41 @@ TEST_F(SiteWizardTest, EnterStaysInAStepWhileCtrlEnterAndEscapePressTheDialogsBu
     EXPECT_EQ(pl::DialogEnded(dialog.m_hWnd, &result), c.endsDialog);
     EXPECT_EQ(c.endsDialog ? result : 0, c.ended);
   }
+}
+
+// The header band with the title and the logo, the step band under it.
+TEST_F(SiteWizardTest, TheHeaderPaintsItsBandsAndTheLogoOverTheStep) {
+  CorvelURLObjectStore store;
+  SetURLObjectStore(&store);
+  {
+    SiteDefnDlg dialog(nullptr, 0, false, kWizardMode, -1);
+    ASSERT_TRUE(dialog.Create(kSiteDefinitionDialogTemplate, nullptr));
+    dialog.ShowWindow(SW_SHOW);
+    SiteWizardSheet& sheet = dialog.WizardSheet();
+    ASSERT_NE(sheet.logo, nullptr) << "the logo is in the picture store";
+    EXPECT_GT(sheet.logoWidth, 0);
+    sheet.PaintHeader();
+    const HWND page = sheet.GetActivePage()->m_hWnd;
+    RECT client{};
+    ::GetClientRect(page, &client);
+    const HDC dc = ::GetDC(page);
+    EXPECT_EQ(::GetPixel(dc, 1, 1), RGB(186, 207, 233));
+    EXPECT_EQ(::GetPixel(dc, 1, kWizardStepBandTop + 1), RGB(24, 72, 136));
+    int white = 0;
+    int keyShown = 0;
+    for (int x = 0; x < client.right; ++x) {
+      for (int y = 0; y < kWizardHeaderHeight; ++y) {
+        const COLORREF colour = ::GetPixel(dc, x, y);
+        white += colour == RGB(255, 255, 255) ? 1 : 0;
+        keyShown += colour == kWizardLogoTransparent ? 1 : 0;
+      }
+    }
+    ::ReleaseDC(page, dc);
+    EXPECT_GT(white, 100) << "the logo's front page";
+    EXPECT_EQ(keyShown, 0) << "the band shows through the logo";
+    dialog.DestroyWindow();
+  }
+  SetURLObjectStore(nullptr);
 }
 
 TEST_F(SiteWizardTest, CtrlCInAStepsEditCopiesItsSelection) {
