@@ -331,7 +331,14 @@ void CorvelView::UpdateLayout() {
       RebuildView(false);
       return;
     }
-    if (!blockList_->complete) LayOutBlocks(&dc, wait);
+    if (!blockList_->complete) {
+      LayOutBlocks(&dc, wait);
+    } else if (layoutAll_ && selectionCollapsedAtEdit_ && !selection_->IsValid()) {
+      // A caret typing into a list laid out again in place (a table cell's)
+      // maps as it does in the page's own blocks: the re-layout invalidated
+      // what it changed, so the rest of the window keeps its pixels.
+      MapSelection();
+    }
     if (!selection_->IsValid()) {
       MapSelection();
       InvalidateAll();

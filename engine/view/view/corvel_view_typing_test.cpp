@@ -1,6 +1,10 @@
 // Keys typed into the view, as injected Qt key events, reach the page as
-// its edits and come back out of the saved file.
+// its edits and come back out of the saved file; keys typed into a table
+// cell repaint what they changed and put the caret where a mapping from
+// scratch does.
 #include "engine/view/view/view_test_window.h"
+#include "foundation/drawing/dc32.h"
+#include "platform/win/input/caret.h"
 
 namespace {
 
@@ -34,6 +38,71 @@ TEST_F(ViewWindowTest, TypedWordsEnterAndBackspaceAreSavedExactlyAtTheCaret) {
   ASSERT_NE(fresh, nullptr);
   EXPECT_TRUE(again->PlaceCaret(RunPos{fresh, 0}));
   EXPECT_NE(FindText(doc_->GetBodyRun(), u"HoThe bakery"), nullptr);
+}
+
+TEST_F(ViewWindowTest, KeysTypedInATableCellRepaintOnlyWhatTheyChangedAndMapTheCaretAsFromScratch) {
+  WritePage("cell.html",
+            "<html><body><p>Above the table.</p><table border=\"1\" width=\"260\"><tr><td>North cell</td>"
+            "<td>East</td></tr></table><p>Below the table.</p></body></html>");
+  CorvelView* view = Open("cell.html");
+  ASSERT_NE(view, nullptr);
+  // The table's width bar draws its label's last row apart from a paint of
+  // the whole window whatever the keys repaint; the page alone is compared.
+  view->SetHideAllVisualAids(true);
+  double_.RunIdleUntilDone();
+  ::Run* north = FindText(doc_->GetBodyRun(), u"North cell");
+  ASSERT_NE(north, nullptr);
+  ASSERT_TRUE(view->PlaceCaret(RunPos{north, north->TextLengthFrom(0)}));
+  PumpUntilIdle();
+  ViewBlockList* top = view->GetBlockList();
+  ASSERT_TRUE(top->complete);
+  const RECT above = top->Block(0)->bounds;
+  // A mark beside the paragraph above the table, clear of the table's
+  // decorations: a key that repainted the whole window would paint it over.
+  const RECT mark{above.right - 60, above.top, above.right - 20, above.top + 6};
+  {
+    CClientDC32 dc(view);
+    view->PrepareDC32(&dc, nullptr);
+    dc.FillSolidRectLogical(mark, RGB(255, 0, 0));
+  }
+  // Enough words to wrap the cell onto more lines, so that the table grows.
+  Type(view, " with words enough to wrap");
+  PumpUntilIdle();
+  ASSERT_NE(FindText(doc_->GetBodyRun(), u"North cell with words enough to wrap"), nullptr);
+  const QImage typed = Grab(view, "typed");
+  const QRect client = ClientArea(view);
+  const POINT scroll = view->GetScrollPosition();
+  EXPECT_EQ(typed.pixelColor(client.left() + mark.left - scroll.x + 2, client.top() + mark.top - scroll.y + 2),
+            QColor(255, 0, 0))
+      << "the key repainted the paragraph above the table";
+
+  // Where the keys left the caret is where a mapping from scratch puts it.
+  ViewSelectionController* selection = view->GetViewSelection();
+  ASSERT_TRUE(selection->IsCaret());
+  const ViewItemCursor typedAt = selection->start;
+  const RECT typedCaret = selection->startCaret;
+  const RunPos caret = selection->range.start;
+  ASSERT_TRUE(view->PlaceCaret(caret));
+  EXPECT_TRUE(selection->start.Equals(typedAt));
+  EXPECT_EQ(selection->startCaret.left, typedCaret.left);
+  EXPECT_EQ(selection->startCaret.top, typedCaret.top);
+  EXPECT_EQ(selection->startCaret.bottom, typedCaret.bottom);
+
+  // Beside the mark, the window shows what a paint of all of it shows
+  // (the caret, which blinks, left out).
+  const auto withoutCaret = [&](const std::string& name) {
+    ::HideCaret(view->m_hWnd);
+    PumpUntilIdle();
+    QImage image = Grab(view, name);
+    ::ShowCaret(view->m_hWnd);
+    return image;
+  };
+  view->InvalidateLogicalRect(mark);
+  view->UpdateWindow();
+  const QImage incremental = withoutCaret("incremental");
+  view->InvalidateAll();
+  view->UpdateWindow();
+  EXPECT_EQ(incremental, withoutCaret("whole"));
 }
 
 }  // namespace
