@@ -20,6 +20,7 @@
 #include "SiteFTP/definitions/sites/site_list_services.h"
 #include "SiteFTP/definitions/verir_agent.h"
 #include "SiteFTP/transfer/agents/transfer_agent.h"
+#include "SiteFTP/transfer/events/transfer_listener.h"
 #include "SiteFTP/transfer/glue/transfer_dialogs.h"
 #include "foundation/config/config_test_fixture.h"
 #include "foundation/strings/string_tables.h"
@@ -133,6 +134,16 @@ class CountingFtpLog : public FtpLogSink {
 
  private:
   FtpLogSink* former_;
+};
+
+// Counts the batch beginnings the transfer listeners hear.
+class GroupEvents : public TransferListener {
+ public:
+  int Handle(TransferManager& manager, TransferEvent event) override {
+    if (event == kTransferGroupBegins) ++begun;
+    return TransferListener::Handle(manager, event);
+  }
+  int begun = 0;
 };
 
 // Fails as the framework does when memory runs out, on the search for one
@@ -744,8 +755,10 @@ TEST_F(ServerFoldersTest, ACopiedServerRowPastedOnALocalFolderIsFetchedThere) {
   EXPECT_TRUE(view_->GetServerRowIntoFolder(source, target, key));
   EXPECT_FALSE(fs::exists(local_.path() + "/target/page.html")) << "only what the clipboard holds is fetched";
   view_->clipboardKeys = {key};
+  GroupEvents group;
   EXPECT_TRUE(view_->GetServerRowIntoFolder(source, target, key));
   EXPECT_EQ(ReadFile(local_.path() + "/target/page.html"), "copied page");
+  EXPECT_EQ(group.begun, 1) << "the listeners hear that a batch begins";
 }
 
 TEST_F(ServerFoldersTest, AnEditedServerThatGotAnotherNameShowsTheTreeAtItsNewName) {

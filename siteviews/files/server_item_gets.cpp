@@ -6,6 +6,7 @@
 #include "SiteFTP/transfer/facts/remote_file_info.h"
 #include "SiteFTP/transfer/gets/server_gets.h"
 #include "SiteFTP/transfer/steps/connect_steps.h"
+#include "SiteFTP/transfer/steps/transfer_state.h"
 #include "foundation/strings/string_tables.h"
 #include "shell/app/messages/app_message_box.h"
 #include "siteviews/files/file_browser_keys.h"
@@ -109,6 +110,7 @@ BOOL CFileView::GetServerRowIntoFolder(int sourceRow, int targetRow, const CStri
   const SiteTreeItem* record = ItemOf(targetRow);
   if (record && !record->isFolder) target = target.Left(target.ReverseFind(u'\\') + 1);
   if (record && record->isFolder && !IsExpandedKey(targetRow)) ToggleExpand(targetRow, 0, 0);
+  NotifyTransferGroup(true, false);
   GetClipboardItemIntoFolder(false, targetRow == 0 ? CString() : target, site, key);
   return TRUE;
 }

@@ -186,6 +186,8 @@ int CFileView::PutClipboardIntoServerFolder(bool checkIn, const CString& serverF
     CString remotePath;
     CString remoteFolder;
     CString name;
+    // The server copy's permissions before the put, for the put to keep.
+    int permissions = 0;
   };
   std::vector<PutFileRecord> putFiles;
   int last = 0;
@@ -255,6 +257,8 @@ int CFileView::PutClipboardIntoServerFolder(bool checkIn, const CString& serverF
       request.checkIn = checkIn;
       request.answers = &answers;
       request.site = site;
+      int permissions = 0;
+      request.permissions = &permissions;
       last = inSite ? PutLocalFile(request) : PutLocalFileFromFolder(request);
       // Only the site's own files have design notes to go along.
       if (last == 0 && inSite && site->m_UseMetafile) {
@@ -262,8 +266,8 @@ int CFileView::PutClipboardIntoServerFolder(bool checkIn, const CString& serverF
         if (note != 0 && note != kNoLocalNote) last = note;
       }
       if (last == 0)
-        putFiles.push_back(
-            {localFolder + name, RemoteRootOf(*site) + remoteFolder + name, RemoteRootOf(*site) + remoteFolder, name});
+        putFiles.push_back({localFolder + name, RemoteRootOf(*site) + remoteFolder + name,
+                            RemoteRootOf(*site) + remoteFolder, name, permissions});
     }
     if (last == -1) cancelled = true;
     if (cancelled || last == kServerConnectionClosed) break;
@@ -280,7 +284,7 @@ int CFileView::PutClipboardIntoServerFolder(bool checkIn, const CString& serverF
         if (agent->RefreshListing(site) != 0) break;
       }
       previous = file.remoteFolder;
-      MatchLocalFileToServer(MatchRequest{file.localPath, file.remotePath, file.name, 0, site});
+      MatchLocalFileToServer(MatchRequest{file.localPath, file.remotePath, file.name, file.permissions, site});
     }
     agent->ClearListingCache();
   }
@@ -353,6 +357,7 @@ void CFileView::RemoveCutServerFolders(CSiteInfo* site) {
   if (link) link->SetStatusText(statusText);
   FocusTree();
   SetRedraw(TRUE);
+  UpdateStatusText(1);
   // A linked folder removed as a file may have taken rows elsewhere along.
   if (linkMet) OnUpdate(nullptr, 0, nullptr);
 }

@@ -1,6 +1,5 @@
 #include "siteviews/files/commands/file_view_delete.h"
 
-#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -78,12 +77,10 @@ void CFileView::OnEditDelete() {
   if (!guard.Entered()) return;
   std::vector<int> selected;
   GetSelectedItems(selected);
-  // Server rows are never deleted here, wherever they lie in the selection.
-  const bool anyLocal = std::any_of(selected.begin(), selected.end(), [this](int row) {
-    const SiteTreeItem* item = ItemOf(row);
-    return !item || !item->isServerItem;
-  });
-  if (selected.empty() || !anyLocal) return;
+  // A selection that starts on a server is not this command's; later
+  // server rows are skipped one by one below.
+  if (selected.empty()) return;
+  if (const SiteTreeItem* first = ItemOf(selected.front()); first && first->isServerItem) return;
   SetRedraw(FALSE);
   SiteStatusReporter& status = GetSiteStatusDialog();
   status.BeginOperation(1, CSites::Get().GetSiteFrame());

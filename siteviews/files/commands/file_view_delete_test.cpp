@@ -153,6 +153,7 @@ TEST_F(FileViewCommandsTest, ReadOnlyFilesAreAskedAboutWithAnswersForTheRest) {
 TEST_F(FileViewCommandsTest, ServerRowsAnywhereInTheSelectionAreNeverDeleted) {
   scratch_.Write("site/page.htm", "page");
   scratch_.Write("site/server.htm", "not mine to delete");
+  scratch_.Write("site/also.htm", "also");
   ShowFolder(Local(""));
   view_->ItemOf(Row(Local("server.htm")))->isServerItem = 1;
   Select({Local("server.htm"), Local("page.htm")});
@@ -165,6 +166,13 @@ TEST_F(FileViewCommandsTest, ServerRowsAnywhereInTheSelectionAreNeverDeleted) {
   Select({Local("server.htm")});
   Command(32792);
   EXPECT_EQ(boxes.Shown().size(), 1u) << "a lone server row asks nothing";
+  EXPECT_TRUE(fs::exists(Local("server.htm")));
+  // A selection that starts on a server row is left whole.
+  view_->ItemOf(Row(Local("also.htm")))->isServerItem = 1;
+  view_->ItemOf(Row(Local("server.htm")))->isServerItem = 0;
+  Select({Local("also.htm"), Local("server.htm")});
+  Command(32792);
+  EXPECT_EQ(boxes.Shown().size(), 1u);
   EXPECT_TRUE(fs::exists(Local("server.htm")));
 }
 
