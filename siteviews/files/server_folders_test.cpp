@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "SiteFTP/definitions/host_key_question.h"
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
 #include "SiteFTP/definitions/site_status.h"
@@ -777,6 +778,53 @@ TEST_F(ServerFoldersTest, AnEditedServerThatGotAnotherNameShowsTheTreeAtItsNewNa
   EXPECT_EQ(CSites::Get().GetAt(0)->m_SiteName, u"Renamed");
   EXPECT_EQ(view_->CellText(0, 0), u"ftp://Renamed");
   EXPECT_TRUE(Row(Key(u"Renamed", u"a.html")));
+}
+
+TEST_F(ServerFoldersTest, ANewSftpServerAsksOnceToTrustItsHostKeyAndListsItsTopFolder) {
+  QVVerIR::testing::SshTestServer sftp("sesame");
+  WriteFile(sftp.root() + "/www/secure.html", "secure");
+  WriteFile(sftp.root() + "/www/secure.html.LCK", "ann");
+  static std::vector<HostKeyQuestion> asked;
+  asked.clear();
+  SetHostKeyAsker([](const HostKeyQuestion& question) {
+    asked.push_back(question);
+    return true;
+  });
+  struct AskerReset {
+    ~AskerReset() { SetHostKeyAsker(nullptr); }
+  } askerReset;
+  pl::SetDialogAutomation([&](HWND window) {
+    auto* dialog = dynamic_cast<ConfigureServerDlg*>(CWnd::FromHandlePermanent(window));
+    if (!dialog) return;
+    FTPView& page = *dialog->FtpPage();
+    ::CheckDlgButton(page.m_hWnd, FTPView::kSecureId, BST_CHECKED);
+    Click(page.m_hWnd, FTPView::kSecureId);
+    Type(page, FTPView::kHostId, Wide("127.0.0.1:" + std::to_string(sftp.port())));
+    Type(page, FTPView::kHostFolderId, Wide(sftp.root() + "/www"));
+    Type(page, FTPView::kLoginId, Wide(QVVerIR::testing::SshTestServer::user()));
+    Type(page, FTPView::kPasswordId, u"sesame");
+    Type(*dialog, ConfigureServerDlg::kNameId, u"Secure");
+    Click(window, IDOK);
+  });
+  view_->SendMessage(WM_COMMAND, MAKEWPARAM(40033, 0), 0);
+  pl::SetDialogAutomation(nullptr);
+  ASSERT_EQ(CSites::Get().GetCount(), 1);
+  CSiteInfo* site = CSites::Get().GetAt(0);
+  EXPECT_TRUE(site->m_RemoteAccess.m_UseSFTP);
+  ASSERT_EQ(asked.size(), 1u) << "an unknown host key is asked about before anything is listed";
+  EXPECT_EQ(asked[0].fingerprint, Wide(sftp.hostKeyHash()));
+  EXPECT_FALSE(asked[0].changed);
+  const SiteTreeItem* secure = Row(Key(u"Secure", u"secure.html"));
+  ASSERT_TRUE(secure) << sftp.kind();
+  site->m_RemoteAccess.m_EnableCheckInOut = true;
+  CString display;
+  site->GetServerDisplayName(display);
+  view_->ShowBrowserRoot(display);
+  ASSERT_TRUE(Row(Key(u"Secure", u"secure.html")));
+  EXPECT_EQ(Row(Key(u"Secure", u"secure.html"))->overlay, 6157) << "the lock file marks it checked out";
+  EXPECT_EQ(asked.size(), 1u);
+  const std::string trusted = ReadFile(scratch_.path() + "/user/ssh_known_hosts");
+  EXPECT_NE(trusted.find(std::to_string(sftp.port())), std::string::npos) << "the trusted key is kept: " << trusted;
 }
 
 TEST_F(ServerFoldersTest, AnSftpServerListsWithItsHostKeyChecked) {
