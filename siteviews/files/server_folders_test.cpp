@@ -589,6 +589,24 @@ TEST_F(ServerFoldersTest, PastedFilesGetTheirServerCopiesTimes) {
   EXPECT_EQ(log.Count("LIST", stamping) + log.Count("MLSD", stamping), 1);
 }
 
+TEST_F(ServerFoldersTest, APastedPagesDesignNoteGoesAlongAndTakesTheServerNotesTime) {
+  CSiteInfo* site = AddServer(u"Files", false);
+  site->m_UseMetafile = true;
+  fs::create_directories(ServerPath("up"));
+  WriteFile(LocalPath("page.html"), "page");
+  WriteFile(LocalPath("_notes/page.html.qno"), "<info><infoitem key=\"status\" value=\"draft\"/></info>");
+  for (const char* name : {"page.html", "_notes/page.html.qno"})
+    fs::last_write_time(LocalPath(name), fs::file_time_type::clock::now() - std::chrono::hours(48));
+  view_->clipboardKeys = {Local(LocalPath("page.html"))};
+  ASSERT_EQ(view_->PutClipboardIntoServerFolder(false, u"up", site), 0);
+  ASSERT_TRUE(fs::exists(ServerPath("up/_notes/page.html.qno")));
+  for (const char* name : {"page.html", "_notes/page.html.qno"}) {
+    const auto local = fs::last_write_time(LocalPath(name));
+    const auto server = fs::last_write_time(ServerPath(std::string("up/") + name));
+    EXPECT_LT(std::chrono::abs(local - server), std::chrono::minutes(2)) << name;
+  }
+}
+
 TEST_F(ServerFoldersTest, PastedLocalFilesArePutAndTheLocalRootStays) {
   CSiteInfo* site = AddServer(u"Files", false);
   fs::create_directories(ServerPath("up"));

@@ -12,6 +12,7 @@
 #include "SiteFTP/transfer/puts/server_puts.h"
 #include "SiteFTP/transfer/steps/connect_steps.h"
 #include "SiteFTP/transfer/steps/transfer_state.h"
+#include "foundation/config/app_folders.h"
 #include "foundation/files/file_names.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/afx/win_app.h"
@@ -190,6 +191,7 @@ int CFileView::PutClipboardIntoServerFolder(bool checkIn, const CString& serverF
     int permissions = 0;
   };
   std::vector<PutFileRecord> putFiles;
+  std::vector<PutFileRecord> putNotes;
   int last = 0;
   bool cancelled = false;
   const std::vector<CString> entries = clipboardKeys;
@@ -264,6 +266,12 @@ int CFileView::PutClipboardIntoServerFolder(bool checkIn, const CString& serverF
       if (last == 0 && inSite && site->m_UseMetafile) {
         const int note = PutDesignNoteFile(NotePutRequest{stepFolder, remoteFolder, name, -1, site});
         if (note != 0 && note != kNoLocalNote) last = note;
+        // The note's local copy takes the time of the server note too, so
+        // that it does not look changed afterwards.
+        const CString localNote = GetDesignNotesFilePath(localFolder + name);
+        const CString noteName = localNote.Mid(localNote.ReverseFind(u'\\') + 1);
+        const CString notesFolder = RemoteRootOf(*site) + remoteFolder + u"_notes/";
+        if (note == 0) putNotes.push_back({localNote, notesFolder + noteName, notesFolder, noteName, 0});
       }
       if (last == 0)
         putFiles.push_back({localFolder + name, RemoteRootOf(*site) + remoteFolder + name,
@@ -273,6 +281,8 @@ int CFileView::PutClipboardIntoServerFolder(bool checkIn, const CString& serverF
     if (cancelled || last == kServerConnectionClosed) break;
   }
   GetSiteViews().BringSiteWindowToTop();
+  // The notes come after the pages, so that each folder is listed once.
+  putFiles.insert(putFiles.end(), putNotes.begin(), putNotes.end());
   if (last != kServerConnectionClosed && !putFiles.empty()) {
     agent->ClearListingCache();
     CString previous = u"@@,,//";
