@@ -1,7 +1,9 @@
 #include "printer/driver/geometry/self_intersection.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 #include "printer/driver/geometry/curve_flattening.h"
 #include "printer/driver/geometry/rounding.h"
@@ -53,7 +55,69 @@ bool CrossesItself(const Polyline& polygon) {
   return false;
 }
 
+// Twice the polygon's area, positive when it turns from the x axis toward
+// the y axis.
+double TurnedArea(const Polyline& polygon) {
+  double area = 0;
+  for (std::size_t i = 0; i + 1 < polygon.size(); ++i)
+    area += polygon[i].x * polygon[i + 1].y - polygon[i + 1].x * polygon[i].y;
+  return area;
+}
+
+enum PointPlace { kOutside, kInside, kOnEdge };
+
+PointPlace PlaceOf(PathPoint point, const Polyline& polygon) {
+  bool inside = false;
+  for (std::size_t i = 0; i + 1 < polygon.size(); ++i) {
+    const PathPoint a = polygon[i], b = polygon[i + 1];
+    const double cross = (b.x - a.x) * (point.y - a.y) - (b.y - a.y) * (point.x - a.x);
+    if (cross == 0 && std::min(a.x, b.x) <= point.x && point.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= point.y &&
+        point.y <= std::max(a.y, b.y))
+      return kOnEdge;
+    if ((a.y > point.y) != (b.y > point.y) && point.x < a.x + (point.y - a.y) * (b.x - a.x) / (b.y - a.y))
+      inside = !inside;
+  }
+  return inside ? kInside : kOutside;
+}
+
+// Whether inner lies inside outer, for polygons whose edges do not cross;
+// none when every point of inner is on outer's edges.
+std::optional<bool> Within(const Polyline& inner, const Polyline& outer) {
+  for (const PathPoint& point : inner) {
+    const PointPlace place = PlaceOf(point, outer);
+    if (place != kOnEdge) return place == kInside;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
+
+bool PathFillRulesAgree(const VectorPath& path) {
+  std::vector<Polyline> polygons;
+  std::vector<int> turns;
+  for (Polyline& polygon : Flatten(path)) {
+    const double area = TurnedArea(polygon);
+    if (area == 0) continue;
+    polygons.push_back(std::move(polygon));
+    turns.push_back(area > 0 ? 1 : -1);
+  }
+  // Just inside each polygon, the polygons around a point are it and those
+  // it lies within.
+  for (std::size_t i = 0; i < polygons.size(); ++i) {
+    int winding = turns[i], count = 1;
+    for (std::size_t j = 0; j < polygons.size(); ++j) {
+      if (j == i) continue;
+      const std::optional<bool> within = Within(polygons[i], polygons[j]);
+      if (!within) return false;
+      if (*within) {
+        winding += turns[j];
+        ++count;
+      }
+    }
+    if ((winding != 0) != (count % 2 == 1)) return false;
+  }
+  return true;
+}
 
 bool PolylinesCross(const Polyline& a, const Polyline& b) {
   if (a.size() < 2 || b.size() < 2) return true;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "printer/driver/geometry/curve_flattening.h"
 
 namespace {
@@ -58,6 +61,44 @@ TEST(SelfIntersection, TellsOutlinesThatCrossThemselves) {
       {"curve looping", loop, true},
   };
   for (const auto& c : cases) EXPECT_EQ(PathSelfIntersects(c.path), c.crosses) << c.name;
+}
+
+// A square of side from (at, at), turning either way.
+void AddSquare(VectorPath& path, double at, double side, bool reversed) {
+  path.moveto(at, at);
+  if (reversed) {
+    path.lineto(at, at + side);
+    path.lineto(at + side, at + side);
+    path.lineto(at + side, at);
+  } else {
+    path.lineto(at + side, at);
+    path.lineto(at + side, at + side);
+    path.lineto(at, at + side);
+  }
+}
+
+TEST(SelfIntersection, TellsWhereTheWindingFillCoversMoreThanTheEvenOddOne) {
+  const struct {
+    const char* name;
+    std::vector<std::pair<double, bool>> squares;  // corner (and side 100 - 2 corner), reversed
+    bool agree;
+  } cases[] = {
+      {"one", {{0, false}}, true},
+      {"ring turned back", {{0, false}, {20, true}}, true},
+      {"ring turned alike", {{0, false}, {20, false}}, false},
+      {"three deep, the inner two alike", {{0, false}, {20, true}, {40, true}}, true},
+      {"one on another", {{0, false}, {0, false}}, false},
+      {"one on another turned back, not told apart", {{0, false}, {0, true}}, false},
+  };
+  for (const auto& c : cases) {
+    VectorPath path;
+    for (const auto& [at, reversed] : c.squares) AddSquare(path, at, 100 - 2 * at, reversed);
+    EXPECT_EQ(PathFillRulesAgree(path), c.agree) << c.name;
+  }
+  VectorPath apart;
+  AddSquare(apart, 0, 10, false);
+  AddSquare(apart, 50, 10, false);
+  EXPECT_TRUE(PathFillRulesAgree(apart));
 }
 
 TEST(SelfIntersection, MeetsSegmentsAsTheGemsTestDoes) {

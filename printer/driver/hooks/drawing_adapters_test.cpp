@@ -220,11 +220,16 @@ TEST(DrawingAdapters, OnlyBlackAndWhiteOneBitSourcesAreMonochromeMasks) {
   EXPECT_EQ(cache.count(coloured.iUniq), 1u);
 }
 
-TEST(DrawingAdapters, WindingFillsAreSafeUnlessTheOutlineCrossesItself) {
+TEST(DrawingAdapters, WindingFillsAreSafeUnlessTheOutlineCrossesItselfOrNestsAlike) {
   ddi::EngPath square({Figure({Fix(0, 0), Fix(10, 0), Fix(10, 10), Fix(0, 10), Fix(0, 5)}, true)});
   ddi::EngPath star({Figure({Fix(50, 0), Fix(80, 90), Fix(0, 35), Fix(100, 35), Fix(20, 90)}, true)});
+  const ddi::PathFigure outer = Figure({Fix(0, 0), Fix(30, 0), Fix(30, 30), Fix(0, 30)}, true);
+  ddi::EngPath frame({outer, Figure({Fix(10, 10), Fix(10, 20), Fix(20, 20), Fix(20, 10)}, true)});
+  ddi::EngPath stacked({outer, Figure({Fix(10, 10), Fix(20, 10), Fix(20, 20), Fix(10, 20)}, true)});
   EXPECT_TRUE(IsWindingFillSafe(&square));
   EXPECT_FALSE(IsWindingFillSafe(&star));
+  EXPECT_TRUE(IsWindingFillSafe(&frame));
+  EXPECT_FALSE(IsWindingFillSafe(&stacked));
 }
 
 }  // namespace

@@ -14,3 +14,5 @@ bool ClipOutlineToRect(const OutlinePoints& polygon, double left, double top, do
 }
 
 bool OutlineSelfIntersects(const VectorPath& path) { return PathSelfIntersects(path); }
+
+bool OutlineFillRulesAgree(const VectorPath& path) { return PathFillRulesAgree(path); }

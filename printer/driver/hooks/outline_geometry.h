@@ -18,3 +18,5 @@ using OutlinePoints = std::vector<OutlinePoint>;
 bool ClipOutlineToRect(const OutlinePoints& polygon, double left, double top, double right, double bottom,
                        OutlinePoints& clipped);
 bool OutlineSelfIntersects(const VectorPath& path);
+// See PathFillRulesAgree.
+bool OutlineFillRulesAgree(const VectorPath& path);

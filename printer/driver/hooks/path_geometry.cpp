@@ -105,5 +105,5 @@ bool IsWindingFillSafe(PATHOBJ* path) {
   if (PointCount(path) <= 4) return true;
   VectorPath outline;
   if (!EmitPathObject(EnginePathSource(path, 0, 0, nullptr), outline)) return true;
-  return !OutlineSelfIntersects(outline);
+  return !OutlineSelfIntersects(outline) && OutlineFillRulesAgree(outline);
 }
