@@ -157,6 +157,9 @@ class SiteWizardRemote : public SiteWizardPage {
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnPaint() override;
+  LRESULT OnLinkClicked(WPARAM, LPARAM);
+
+  DECLARE_MESSAGE_MAP()
 
  private:
   void Refresh();

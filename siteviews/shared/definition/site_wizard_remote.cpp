@@ -2,6 +2,7 @@
 #include "foundation/files/file_names.h"
 #include "foundation/strings/string_tables.h"
 #include "foundation/strings/ui_text_format.h"
+#include "media/preview/browser_list.h"
 #include "platform/dlg/ddx.h"
 #include "shell/controls/buttons/button_store_pictures.h"
 #include "siteviews/shared/definition/definition_display.h"
@@ -20,6 +21,10 @@ constexpr int kWizardRemoteBrowsePressedPicture = 6022;
 bool NeedsHost(int kind) { return kind == kAccessFTP || kind == kAccessLocalFolder; }
 
 }  // namespace
+
+BEGIN_MESSAGE_MAP(SiteWizardRemote, SiteWizardPage)
+ON_MESSAGE(kHyperlinkClickedMessage, OnLinkClicked)
+END_MESSAGE_MAP()
 
 SiteWizardRemote::SiteWizardRemote(SiteWizardSheet& sheet)
     : SiteWizardPage(kWizardRemoteTemplate, sheet), caption_(LookupNumberedString(kWizardRemoteCaptionText)) {}
@@ -211,4 +216,13 @@ void SiteWizardRemote::OnPaint() {
     hostLabel_.UpdateWindow();
   }
   sheet_.PaintHeader();
+}
+
+// Help with reaching a server is on the maker's support page, shown in the
+// user's own browser rather than in the program.
+LRESULT SiteWizardRemote::OnLinkClicked(WPARAM, LPARAM) {
+  CString address;
+  GetLocalizedString(address, u"site/wizard/serverSupportURL");
+  GetBrowserList().PreviewInPrimaryBrowser(address);
+  return 0;
 }

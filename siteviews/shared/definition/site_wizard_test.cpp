@@ -13,9 +13,12 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "foundation/strings/string_tables.h"
 #include "images/store/url_object_store.h"
+#include "media/preview/browser_list.h"
+#include "media/preview/testing/recording_browser.h"
 #include "platform/dlg/dialog_manager.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/scratch_folder.h"
@@ -26,6 +29,7 @@
 #include "shell/dialogs/testing/test_pages.h"
 #include "siteviews/shared/definition/definition_test_support.h"
 #include "siteviews/shared/definition/site_definition_dialog.h"
+#include "siteviews/shared/definition/site_definition_page_services.h"
 #include "siteviews/shared/definition/site_edit_page_local.h"
 #include "siteviews/shared/definition/site_wizard_pages.h"
 
@@ -60,8 +64,9 @@ class SiteWizardTest : public SiteListTest {
 
   // The dialog on the wizard tab for the site at index 0; steps acts on it
   // once it is shown and must end it.
-  static int Run(const std::function<void(SiteDefnDlg&)>& steps, int mode = kWizardMode, int page = -1) {
-    SiteDefnDlg dialog(nullptr, 0, false, mode, page);
+  static int Run(const std::function<void(SiteDefnDlg&)>& steps, int mode = kWizardMode, int page = -1,
+                 bool isNewSite = false) {
+    SiteDefnDlg dialog(nullptr, 0, isNewSite, mode, page);
     pl::SetDialogAutomation([steps](HWND window) {
       auto* shown = dynamic_cast<SiteDefnDlg*>(CWnd::FromHandlePermanent(window));
       if (!shown) return;
@@ -312,26 +317,131 @@ TEST_F(SiteWizardTest, ALocalRootTheUserWillNotHaveMadeKeepsTheDialogOpen) {
   EXPECT_EQ(CSites::Get().GetAt(0)->m_LocalDirectory, shopRoot_);
 }
 
+// Keys pressed in the name step's edit or on the sheet itself.
 TEST_F(SiteWizardTest, EnterStaysInAStepWhileCtrlEnterAndEscapePressTheDialogsButtons) {
   struct Case {
     int key;
     bool ctrl;
+    bool onSheet;
     bool endsDialog;
     int ended;
   } const cases[] = {
-      {Qt::Key_Return, true, true, IDOK}, {Qt::Key_Escape, false, true, IDCANCEL}, {Qt::Key_Return, false, false, 0}};
+      {Qt::Key_Return, true, false, true, IDOK}, {Qt::Key_Escape, false, false, true, IDCANCEL},
+      {Qt::Key_Return, false, false, false, 0},  {Qt::Key_Return, false, true, true, IDOK},
+      {Qt::Key_Return, true, true, true, IDOK},  {Qt::Key_Escape, false, true, true, IDCANCEL},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.key << " " << c.ctrl);
+    SCOPED_TRACE(testing::Message() << c.key << " " << c.ctrl << " " << c.onSheet);
     SiteDefnDlg dialog(nullptr, 0, false, kWizardMode, -1);
     ASSERT_TRUE(dialog.Create(kSiteDefinitionDialogTemplate, nullptr));
     dialog.ShowWindow(SW_SHOW);
-    const HWND name = StepControl(dialog, kWizardNameStep, kWizardNameEdit);
-    ::SetFocus(name);
-    dlgtest::PressKeyOn(name, c.key, c.ctrl, c.key == Qt::Key_Return ? QStringLiteral("\r") : QString());
+    const HWND target = c.onSheet ? dialog.WizardSheet().m_hWnd : StepControl(dialog, kWizardNameStep, kWizardNameEdit);
+    ::SetFocus(target);
+    ASSERT_EQ(::GetFocus(), target);
+    dlgtest::PressKeyOn(target, c.key, c.ctrl, c.key == Qt::Key_Return ? QStringLiteral("\r") : QString());
     INT_PTR result = 0;
     EXPECT_EQ(pl::DialogEnded(dialog.m_hWnd, &result), c.endsDialog);
     EXPECT_EQ(c.endsDialog ? result : 0, c.ended);
   }
+}
+
+// Whatever made another button the default, each page change (a refused
+// one too) makes Next the default again.
+TEST_F(SiteWizardTest, EveryPageChangeMakesNextTheDefaultButton) {
+  Run([&](SiteDefnDlg& dialog) {
+    SiteWizardSheet& sheet = dialog.WizardSheet();
+    CWizardSheet& frame = sheet;
+    struct Change {
+      const char* what;
+      std::function<void()> make;
+      int shown;
+    } const changes[] = {
+        {"to a step", [&] { frame.SetActivePage(kWizardLocalStep); }, kWizardLocalStep},
+        {"to the shown step", [&] { frame.SetActivePage(kWizardLocalStep); }, kWizardLocalStep},
+        {"out of range", [&] { frame.SetActivePage(7); }, kWizardNameStep},
+        {"Next", [&] { Press(dialog, kWizardNextButton); }, kWizardLocalStep},
+        {"Back", [&] { Press(dialog, kWizardBackButton); }, kWizardNameStep},
+    };
+    for (const Change& change : changes) {
+      SCOPED_TRACE(change.what);
+      dialog.SendMessage(DM_SETDEFID, IDCANCEL);
+      ASSERT_EQ(dialog.GetDefID() & 0xFFFF, static_cast<DWORD>(IDCANCEL));
+      change.make();
+      EXPECT_EQ(sheet.current, change.shown);
+      EXPECT_EQ(dialog.GetDefID() & 0xFFFF, static_cast<DWORD>(kWizardNextButton));
+    }
+    Press(dialog, IDCANCEL);
+  });
+}
+
+// The server setup takes the wizard's place: the dialog hides while it
+// runs and ends as the setup did.
+TEST_F(SiteWizardTest, TheNameStepsLinkHandsTheSiteToTheServerSetup) {
+  struct Call {
+    int calls = 0;
+    int siteIndex = -1;
+    bool select = false;
+    bool force = false;
+    bool ftpFirst = false;
+    bool dialogShown = true;
+  };
+  static Call call;
+  static HWND dialogWindow;
+  static bool answer;
+  const SiteDefinitionPageServices before = GetSiteDefinitionPageServices();
+  SiteDefinitionPageServices services = before;
+  services.configureServerForSite = [](int siteIndex, bool select, bool force, bool ftpFirst) {
+    call = {call.calls + 1, siteIndex, select, force, ftpFirst, ::IsWindowVisible(dialogWindow) != FALSE};
+    return answer;
+  };
+  SetSiteDefinitionPageServices(services);
+  struct Case {
+    bool isNewSite;
+    bool cameBack;
+    int ended;
+  } const cases[] = {{false, true, IDOK}, {true, false, IDCANCEL}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.isNewSite << " " << c.cameBack);
+    call = {};
+    answer = c.cameBack;
+    const int ended = Run(
+        [&](SiteDefnDlg& dialog) {
+          dialogWindow = dialog.m_hWnd;
+          const HWND link = StepControl(dialog, kWizardNameStep, kWizardServerSetupLink);
+          ASSERT_NE(link, nullptr);
+          ::SendMessageW(link, WM_KEYDOWN, VK_SPACE, 0);
+          if (!pl::DialogEnded(dialog.m_hWnd)) Press(dialog, IDCANCEL);
+        },
+        kWizardMode, -1, c.isNewSite);
+    EXPECT_EQ(call.calls, 1);
+    EXPECT_EQ(call.siteIndex, 0);
+    EXPECT_EQ(call.select, c.isNewSite);
+    EXPECT_EQ(call.force, c.isNewSite);
+    EXPECT_TRUE(call.ftpFirst);
+    EXPECT_FALSE(call.dialogShown) << "the dialog hides while the setup runs";
+    EXPECT_EQ(ended, c.ended);
+  }
+  SetSiteDefinitionPageServices(before);
+}
+
+// The server step's link shows the maker's support page in the user's
+// primary browser.
+TEST_F(SiteWizardTest, TheServerStepsLinkShowsTheSupportPageInThePrimaryBrowser) {
+  preview_testing::RecordingBrowser browser(scratch_.path(), "browser");
+  BrowserList& browsers = GetBrowserList();
+  browsers.Clear();
+  browsers.Append(u"Browser", browser.Path(), kBrowserRolePrimary);
+  browsers.SortAndIndex();
+  Run([&](SiteDefnDlg& dialog) {
+    dialog.WizardSheet().SetActivePage(kWizardRemoteStep);
+    ::SendMessageW(dialog.WizardSheet().GetPage(kWizardRemoteStep)->m_hWnd, kHyperlinkClickedMessage, 0, 0);
+    Press(dialog, IDCANCEL);
+  });
+  CString page;
+  GetLocalizedString(page, u"site/wizard/serverSupportURL");
+  ASSERT_FALSE(page.IsEmpty());
+  EXPECT_EQ(browser.NextArgs(), std::vector<std::string>{pl::ToUtf8(page.View())});
+  browsers.Clear();
 }
 
 // The header band with the title and the logo, the step band under it.
