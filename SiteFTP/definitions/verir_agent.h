@@ -96,6 +96,9 @@ class CVerIRAgent : public CTransferAgent {
     currentFolder_.Empty();
     currentFolderChannel_ = nullptr;
   }
+  // Settles the replaces of this site's files that a failure cut off, then
+  // forgets the working folder it remembers.
+  void FlushDeferredWork(CSiteInfo* site) override;
   bool SelectCachedListing(const CString& folder) override;
   void MarkFolderMissing(const CString& folder) override;
   CString GetDisplayName() const;
@@ -153,6 +156,14 @@ class CVerIRAgent : public CTransferAgent {
   CString currentFolder_;
   const QVVerIR::NetChannel* currentFolderChannel_ = nullptr;
   int temporaryNames_ = 0;
+  // Files whose replace failed part way: an old copy may wait aside until
+  // the folder is listed or the work is flushed.
+  struct CutReplace {
+    CString siteName;
+    CString folder;
+    CString fileName;
+  };
+  std::vector<CutReplace> cutReplaces_;
 };
 
 // The program's one agent.

@@ -231,9 +231,34 @@ int CVerIRAgent::ReplaceWithPart(const CString& fileName, CSiteInfo* site) {
   try {
     live_replace::MoveNewIntoPlace(StepRunner(site), PathAddress(fileName));
   } catch (const QVVerIR::VerIRException& failure) {
+    if (site) cutReplaces_.push_back({site->m_SiteName, currentFolder_, fileName});
     return Fail(failure, site, true);
   }
   return 0;
+}
+
+void CVerIRAgent::FlushDeferredWork(CSiteInfo* site) {
+  if (site) {
+    const CString error = m_LastErrorText;
+    std::vector<CutReplace> waiting;
+    bool gone = false;
+    for (const CutReplace& cut : cutReplaces_) {
+      if (cut.siteName != site->m_SiteName) {
+        waiting.push_back(cut);
+        continue;
+      }
+      // A server out of reach keeps the rest for the next time.
+      if (gone || ChangeFolder(cut.folder, site) == kAgentServerGone) {
+        gone = true;
+        waiting.push_back(cut);
+        continue;
+      }
+      live_replace::MendCutReplace(StepRunner(site), PathAddress(cut.fileName));
+    }
+    cutReplaces_ = std::move(waiting);
+    m_LastErrorText = error;
+  }
+  ForgetCurrentFolder();
 }
 
 int CVerIRAgent::DropPart(const CString& fileName, int failure, CSiteInfo* site) {

@@ -348,6 +348,41 @@ TEST_F(FtpAgent, AListingSettlesEveryReplaceCutOffInItsFolder) {
   EXPECT_TRUE(fs::is_directory(server.root() + "/docs/kept.aside"));
 }
 
+TEST_F(FtpAgent, FlushingPutsBackTheFileACutReplaceLeftAsideAndEntersTheFolderAgain) {
+  // The server dies between moving the live file aside and renaming the
+  // new one in; the same folder is then served again.
+  QVVerIR::testing::FtpServerOptions killing;
+  killing.kill = "RNTO:2";
+  FtpTestServer cutting(killing);
+  fs::create_directories(cutting.root() + "/docs");
+  std::ofstream(cutting.root() + "/docs/page.htm", std::ios::binary) << "old page";
+  std::ofstream(LocalFile("page.htm"), std::ios::binary) << "new page";
+  auto hostOf = [](const FtpTestServer& at) { return Wide("127.0.0.1:" + std::to_string(at.port())); };
+  ASSERT_EQ(agent.Connect(hostOf(cutting), site.m_RemoteAccess.m_User, site.m_RemoteAccess.m_Password, &site), 0);
+  EXPECT_NE(agent.PutFile(Local("page.htm"), CString(u"docs/page.htm"), kTransferBinary, &site), 0);
+  ASSERT_TRUE(fs::exists(cutting.root() + "/docs/page.htm.aside"));
+  ASSERT_FALSE(fs::exists(cutting.root() + "/docs/page.htm"));
+
+  QVVerIR::testing::FtpServerOptions same;
+  same.root = cutting.root();
+  FtpTestServer again(same);
+  ASSERT_EQ(agent.Connect(hostOf(again), site.m_RemoteAccess.m_User, site.m_RemoteAccess.m_Password, &site), 0);
+  log.Take();
+  agent.FlushDeferredWork(&site);
+  EXPECT_EQ(pl::ScratchFolder::Read(cutting.root() + "/docs/page.htm"), "old page");
+  EXPECT_FALSE(fs::exists(cutting.root() + "/docs/page.htm.aside"));
+  EXPECT_EQ(log.Take().find("LIST"), std::string::npos) << "settled without a listing";
+
+  // Nothing is left to settle, and the remembered folder is gone: the
+  // next change of folder goes to the server.
+  ASSERT_EQ(agent.ChangeFolder(CString(u"/docs"), &site), 0);
+  log.Take();
+  agent.FlushDeferredWork(&site);
+  EXPECT_EQ(log.Take().find("RNTO"), std::string::npos);
+  ASSERT_EQ(agent.ChangeFolder(CString(u"/docs"), &site), 0);
+  EXPECT_NE(log.Take().find("CWD /docs"), std::string::npos);
+}
+
 TEST_F(FtpAgent, ListingsSeparateLocksAndLinksAndChangingToTheSameFolderSendsNothing) {
   ServerWrite("docs/page.htm", "p");
   ServerWrite("docs/page.LCK", "ann");

@@ -99,6 +99,10 @@ class CTransferAgent {
   virtual CString GetDescription() const = 0;
   // Drops a remembered current folder, so the next change really goes.
   virtual void ForgetCurrentFolder() {}
+  // Finishes what the agent left for later on the site's server, so that
+  // the next change of folder and listing see the server as it is. An
+  // agent that leaves nothing for later has nothing to do.
+  virtual void FlushDeferredWork(CSiteInfo* /*site*/) {}
   virtual int SetPermissions(const CString& path, int mode, CSiteInfo* site);
   virtual bool IsCaseSensitive() const { return false; }
 

@@ -171,6 +171,7 @@ void CFileView::UndoCheckOut() {
       const CString remoteFolder = RemoteFolderOf(*item, *site);
       std::vector<ListingEntry> entries;
       std::vector<LockEntry> locks;
+      agent->FlushDeferredWork(site);
       int listed = agent->ChangeFolder(RemoteRootOf(*site) + remoteFolder, site);
       if (listed != kUndoConnectionClosed) listed = agent->ListCurrentFolder(entries, locks, site, CString());
       if (listed == -1 || listed == -2) break;
