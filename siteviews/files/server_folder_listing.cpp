@@ -81,7 +81,8 @@ int CFileView::ListServerFolder(ServerFolderListing listing) {
   const bool lan = site->m_RemoteAccess.m_AccessType == kAccessLocalFolder;
   auto folderText = [&](int id, const CString& shown) {
     CString text;
-    FormatNumberedString(text, id, shown.IsEmpty() ? site->m_SiteName : shown);
+    const SiteWindowLink* window = CurrentSiteWindowLink();
+    FormatNumberedString(text, id, shown.IsEmpty() && window ? window->ListenerText() : shown);
     if (lan) text.Replace(u"/", u"\\");
     return text;
   };

@@ -498,6 +498,28 @@ TEST_F(ServerFoldersTest, AnEmptyFolderInsertsNothingAndStillTellsItsSteps) {
   EXPECT_FALSE(told(notes)) << "design notes are not uploaded on this site";
 }
 
+TEST_F(ServerFoldersTest, TheTopFoldersStatusTextsShowTheSiteWindowsListenerText) {
+  CSiteInfo* site = AddServer(u"Files", false);
+  WriteFile(ServerPath("a.html"), "a");
+  PanelSiteWindow window(false);
+  window.NoteListenerText(u"Connected to the server");
+  SiteWindowLink* formerWindow = SetSiteWindowLink(&window);
+  CancellingStatus status(1000);
+  SiteStatusReporter* former = SetSiteStatusDialog(&status);
+  ServerFolderListing listing;
+  listing.site = site;
+  listing.parentKey = u"Files";
+  const int result = view_->ListServerFolder(listing);
+  SetSiteStatusDialog(former);
+  SetSiteWindowLink(formerWindow);
+  EXPECT_EQ(result, 1);
+  CString adding, sorting;
+  FormatNumberedString(adding, 7285, u"Connected to the server");
+  FormatNumberedString(sorting, 7286, u"Connected to the server");
+  EXPECT_NE(std::find(status.texts.begin(), status.texts.end(), adding), status.texts.end());
+  EXPECT_NE(std::find(status.texts.begin(), status.texts.end(), sorting), status.texts.end());
+}
+
 TEST_F(ServerFoldersTest, AServerWithoutAMeasurableClockWarnsUntilTheBoxIsTicked) {
   FtpServerOptions refusing;
   refusing.refuse = "MKD";

@@ -22,6 +22,10 @@ class SiteWindowLink {
   virtual bool SetOperationInProgress(bool entering) = 0;
   virtual void SetStatusText(const CString& text) = 0;
   virtual CString GetStatusText() const { return CString(); }
+  // The last event text the window's transfer listener reported; what the
+  // file views show in place of a server folder path that is empty.
+  void NoteListenerText(const CString& text) { listenerText_ = text; }
+  const CString& ListenerText() const { return listenerText_; }
   virtual bool IsCollapsed() const = 0;
   virtual bool CellTipsEnabled() const = 0;
   virtual bool IsStopRequested() const = 0;
@@ -59,6 +63,9 @@ class SiteWindowLink {
   // The server folder a connect remembers for the next one.
   virtual void RememberRemoteFolder(const CString& /*folder*/) {}
   virtual CString RememberedRemoteFolder() const { return CString(); }
+
+ private:
+  CString listenerText_;
 };
 
 // The site window the program's file trees talk to; null while there is

@@ -91,7 +91,10 @@ int SiteListener::Handle(TransferManager& manager, TransferEvent event) {
     case kTransferGotFileTime: ShowGotFile(manager, false); break;
     case kTransferGotFileToFolderTime: ShowGotFile(manager, true); break;
     case kTransferStatusText:
-      if (SiteWindowLink* window = CurrentSiteWindowLink()) window->SetStatusText(manager.text10);
+      if (SiteWindowLink* window = CurrentSiteWindowLink()) {
+        window->NoteListenerText(manager.text10);
+        window->SetStatusText(manager.text10);
+      }
       break;
     case kTransferLocalFolderLevelCreated: {
       CFileView* local = SiteListenerLocalView();

@@ -377,6 +377,7 @@ TEST_F(SiteListenerWindowTest, AnOperationsStatusTextComesBackWhenItEnds) {
   status->SetText10(u"Getting a.html");
   status->Notify(kTransferStatusText);
   EXPECT_EQ(window_.status, CString(u"Getting a.html"));
+  EXPECT_EQ(window_.ListenerText(), CString(u"Getting a.html")) << "kept for the file views";
   Manager(&site_)->Notify(static_cast<TransferEvent>(34));
   EXPECT_EQ(window_.status, CString(u"Ready"));
   // A nested begin overwrites the single slot.
