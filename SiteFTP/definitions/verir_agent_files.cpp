@@ -454,7 +454,7 @@ int CVerIRAgent::ReadListing(std::vector<ListingEntry>& entries, std::vector<Loc
     SetTimeParts(entry, item.modified, localTimes);
     entry.isLink = item.kind == QVVerIR::kNetItemLink;
     entry.isFolder = item.kind == QVVerIR::kNetItemFolder || (entry.isLink && dot < 0);
-    entry.attributes = item.linkTargetKind;
+    entry.attributes = item.permissions;
     entries.push_back(entry);
   }
   return 0;

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "SiteFTP/definitions/verir_agent.h"
+#include "SiteFTP/transfer/facts/remote_file_info.h"
+#include "SiteFTP/transfer/puts/put_finish.h"
 #include "SiteFTP/transfer/puts/put_test_support.h"
 #include "SiteFTP/transfer/puts/server_puts.h"
 #include "SiteFTP/transfer/steps/lock_files.h"
@@ -169,6 +171,28 @@ TEST_F(FtpPuts, AGetFindsThePageAReplaceCutOffLeftAsideAndPutsItBack) {
 
   // A page that is not there at all is still missing.
   EXPECT_EQ(GetVerIRAgent().GetFile(CString(u"/none.htm"), local, 0, &site_), kAgentNotListed);
+}
+
+TEST_F(FtpPuts, APutGivesTheServerFileItsFormerPermissionsBack) {
+  Write(ServerFile("page.htm"), "old");
+  fs::permissions(ServerFile("page.htm"), fs::perms::owner_read | fs::perms::owner_write);
+  Write(LocalFile("page.htm"), "new");
+  ASSERT_EQ(ConnectToSite(ConnectTo(&site_)), 0);
+  PutFileRequest request = Request("page.htm", &site_);
+  site_.m_RemoteAccess.m_EnableCheckInOut = false;
+  int permissions = 0;
+  request.permissions = &permissions;
+  ASSERT_EQ(PutLocalFile(request), 0);
+  EXPECT_EQ(permissions, 0600) << "the mode the server listed before the put";
+  CVerIRAgent& agent = GetVerIRAgent();
+  agent.ClearListingCache();
+  ASSERT_EQ(agent.ChangeFolder(RemoteRootOf(site_), &site_), 0);
+  ASSERT_EQ(agent.RefreshListing(&site_), 0);
+  MatchLocalFileToServer(
+      MatchRequest{Wide(LocalFile("page.htm")), RemoteRootOf(site_) + u"page.htm", u"page.htm", permissions, &site_});
+  EXPECT_EQ(Read(ServerFile("page.htm")), "new");
+  EXPECT_EQ(fs::status(ServerFile("page.htm")).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST_F(FtpPuts, TwoUsersNeverTakeEachOthersCheckOutUnasked) {

@@ -343,6 +343,7 @@ void FtpChannel::listPath(const std::string& path, std::vector<NetDirEntry>& ent
     entry.name = std::move(*name);
     entry.kind = line.kind;
     entry.size = line.size;
+    entry.permissions = line.permissions;
     entry.modified = listedTime(line);
     if (entry.kind == kNetItemLink) {
       const std::string linkPath = (path == "/" ? "" : path) + "/" + entry.name;

@@ -63,6 +63,25 @@ bool ParseClock(std::string_view text, std::tm& time) {
   return time.tm_hour < 24 && time.tm_min < 60;
 }
 
+// "rwxr-s--T" after the type letter: the permission and mode bits.
+int ParseModeLetters(std::string_view letters) {
+  if (letters.size() < 10) return 0;
+  int mode = 0;
+  for (int i = 0; i < 9; ++i) {
+    const char letter = letters[1 + i];
+    const int bit = 1 << (8 - i);
+    switch (i % 3) {
+      case 0: mode |= letter == 'r' ? bit : 0; break;
+      case 1: mode |= letter == 'w' ? bit : 0; break;
+      default:
+        mode |= letter == 'x' || letter == 's' || letter == 't' ? bit : 0;
+        if ((letter == 's' || letter == 'S') && i < 8) mode |= i == 2 ? 04000 : 02000;
+        if ((letter == 't' || letter == 'T') && i == 8) mode |= 01000;
+    }
+  }
+  return mode;
+}
+
 std::optional<FtpListLine> ParseUnix(std::string_view line, const std::tm& now) {
   const char type = line[0];
   if (!std::strchr("-dlbcps", type)) return std::nullopt;
@@ -94,6 +113,7 @@ std::optional<FtpListLine> ParseUnix(std::string_view line, const std::tm& now) 
       continue;
     }
     entry.hasTime = true;
+    entry.permissions = ParseModeLetters(fields[0]);
     entry.kind = type == 'd' ? kNetItemFolder : type == 'l' ? kNetItemLink : kNetItemFile;
     std::string_view name = rest;
     if (entry.kind == kNetItemLink) {

@@ -18,7 +18,8 @@ struct FtpListLine {
   std::string linkTarget;
   int64_t size = 0;
   int kind = kNetItemFile;
-  std::tm time{};  // as the server wrote it
+  int permissions = 0;  // from a Unix line's mode letters, 0 unknown
+  std::tm time{};       // as the server wrote it
   bool hasTime = false;
   bool hasClock = false;  // hour and minute given, not only the date
 };

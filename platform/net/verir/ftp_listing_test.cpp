@@ -73,5 +73,25 @@ TEST(FtpListing, RefusesNamesThatLeaveTheFolderAndLinesItCannotRead) {
   EXPECT_FALSE(IsSafeListedName(""));
 }
 
+TEST(FtpListing, ReadsTheModeOfAUnixLine) {
+  const std::tm now = [] {
+    std::tm time{};
+    time.tm_year = 124;
+    return time;
+  }();
+  const std::pair<const char*, int> cases[] = {
+      {"-rw-------   1 owner    group            5 Jan 05  2019 secret.htm", 0600},
+      {"-rwxr-sr-T   1 owner    group            5 Jan 05  2019 marks.htm", 03754},
+      {"drwsr-xr-t   1 owner    group            5 Jan 05  2019 sticky", 05755},
+      {"01-05-2019  12:00AM                    7 dos.txt", 0},
+  };
+  for (const auto& [line, mode] : cases) {
+    SCOPED_TRACE(line);
+    const std::optional<FtpListLine> parsed = ParseFtpListLine(line, now);
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->permissions, mode);
+  }
+}
+
 }  // namespace
 }  // namespace QVVerIR

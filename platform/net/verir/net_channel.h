@@ -33,6 +33,7 @@ struct NetDirEntry {
   int64_t size = 0;
   int kind = kNetItemFile;  // NetItemKind
   int linkTargetKind = 0;   // for a link: the kind of its target, 0 unknown
+  int permissions = 0;      // the mode bits the server listed (0644), 0 unknown
 };
 
 using NetOptions = std::vector<std::pair<std::string, std::string>>;

@@ -293,6 +293,7 @@ void SftpChannel::listPath(const std::string& path, std::vector<NetDirEntry>& en
     entry.name = std::move(parsed.name);
     entry.kind = parsed.kind;
     entry.size = parsed.size;
+    entry.permissions = parsed.permissions;
     if (parsed.hasTime) {
       std::tm time = parsed.time;
       entry.modified = FileTimeOfUnix(timegm(&time));
