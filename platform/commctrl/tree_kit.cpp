@@ -16,9 +16,12 @@
 #include "platform/gdi/sys_colors.h"
 #include "platform/win/input/cursor.h"
 #include "platform/win/input/window_input.h"
+#include "platform/win/paint/non_client.h"
 #include "platform/win/paint/rect.h"
 #include "platform/win/paint/scroll_bar.h"
 #include "platform/win/paint/window_paint.h"
+#include "platform/win/windows/window_class_name.h"
+#include "platform/win/windows/window_state.h"
 
 namespace pl {
 namespace {
@@ -147,10 +150,12 @@ class TreeKitControl : public CommonControl {
       case kTreeKitDragInfo: {
         auto* info = reinterpret_cast<TreeKitDragInfo*>(lParam);
         if (!info) return FALSE;
-        GetCursorPos(&info->point);
-        RECT window{};
-        GetWindowRect(Hwnd(), &window);
-        info->window = IsWindowVisible(Hwnd()) && PtInRect(&window, info->point) ? Hwnd() : nullptr;
+        // A drag of this tree's rows is where its mouse messages put it.
+        if (dragPointValid_)
+          info->point = dragPoint_;
+        else
+          GetCursorPos(&info->point);
+        info->window = TreeAt(info->point);
         return TRUE;
       }
       case kTreeKitDropHighlight:
@@ -221,15 +226,45 @@ class TreeKitControl : public CommonControl {
         const int hit = ItemAt(x, y);
         lastClickedColumn_ = ColumnAt(x);
         Click(hit, wParam);
+        pressItem_ = -1;
         // The owner opens and closes items: a click on the box, or a double click.
-        if (model_.Valid(hit) && message == WM_LBUTTONDBLCLK)
+        if (model_.Valid(hit) && message == WM_LBUTTONDBLCLK) {
           Tell(kTreeKitDoubleClick);
-        else if (model_.Valid(hit) && OnBox(hit, x))
+        } else if (model_.Valid(hit) && OnBox(hit, x)) {
           Tell(kTreeKitToggle);
+        } else if (model_.Valid(hit)) {
+          pressItem_ = hit;
+          pressPoint_ = POINT{x, y};
+        }
         return 0;
       }
-      case WM_LBUTTONUP: Tell(kTreeKitButtonUp); return 0;
-      case WM_MOUSEMOVE: Tell(kTreeKitHover); return 0;
+      case WM_LBUTTONUP:
+        pressItem_ = -1;
+        if (dragging_) {
+          EndDrag(lParam);
+          return 0;
+        }
+        Tell(kTreeKitButtonUp);
+        return 0;
+      case WM_MOUSEMOVE: {
+        if (dragging_) {
+          dragPoint_ = ScreenPointOf(lParam);
+          Tell(kTreeKitDragOver);
+        } else if ((wParam & MK_LBUTTON) && model_.Valid(pressItem_) && PastDragDistance(lParam)) {
+          BeginDrag(lParam);
+        } else {
+          Tell(kTreeKitHover);
+        }
+        return 0;
+      }
+      case WM_CAPTURECHANGED:
+        // Another window took the mouse: the drag is given up.
+        if (dragging_ && reinterpret_cast<HWND>(lParam) != Hwnd()) {
+          dragging_ = false;
+          dragPointValid_ = false;
+          Tell(kTreeKitDragCancel);
+        }
+        return 0;
       case WM_SETFOCUS: {
         // Set again while it has it is no arrival.
         if (!hasFocus_) focusArrived_ = true;
@@ -252,6 +287,10 @@ class TreeKitControl : public CommonControl {
       }
       case WM_KEYDOWN:
         focusArrived_ = false;
+        if (dragging_ && wParam == VK_ESCAPE) {
+          ReleaseCapture();
+          return 0;
+        }
         // The parent has the key first; -2 means it was taken.
         if (SendMessageW(GetParent(Hwnd()), kVKeyToItem, MAKEWPARAM(LOWORD(wParam), model_.caret),
                          reinterpret_cast<LPARAM>(Hwnd())) == -2)
@@ -367,6 +406,47 @@ class TreeKitControl : public CommonControl {
       PostMessageW(GetParent(Hwnd()), WM_COMMAND, wParam, reinterpret_cast<LPARAM>(Hwnd()));
     else
       SendMessageW(GetParent(Hwnd()), WM_COMMAND, wParam, reinterpret_cast<LPARAM>(Hwnd()));
+  }
+
+  POINT ScreenPointOf(LPARAM lParam) const {
+    POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    ClientToScreen(Hwnd(), &at);
+    return at;
+  }
+
+  bool PastDragDistance(LPARAM lParam) const {
+    const int x = static_cast<short>(LOWORD(lParam)), y = static_cast<short>(HIWORD(lParam));
+    return std::abs(x - pressPoint_.x) > GetSystemMetrics(SM_CXDRAG) / 2 ||
+           std::abs(y - pressPoint_.y) > GetSystemMetrics(SM_CYDRAG) / 2;
+  }
+
+  // The mouse stays with this tree until the button comes up, wherever
+  // the drag goes.
+  void BeginDrag(LPARAM lParam) {
+    dragging_ = true;
+    dragPoint_ = ScreenPointOf(lParam);
+    dragPointValid_ = true;
+    SetCapture(Hwnd());
+    Tell(kTreeKitDragBegin);
+  }
+
+  void EndDrag(LPARAM lParam) {
+    dragging_ = false;
+    dragPoint_ = ScreenPointOf(lParam);
+    ReleaseCapture();
+    Tell(kTreeKitDragEnd);
+    dragPointValid_ = false;
+  }
+
+  // This tree, or another tree of the kit, under a point on the screen.
+  HWND TreeAt(POINT point) const {
+    RECT window{};
+    GetWindowRect(Hwnd(), &window);
+    if (IsWindowVisible(Hwnd()) && PtInRect(&window, point)) return Hwnd();
+    const HWND under = WindowFromPoint(point);
+    char16_t name[64] = {};
+    if (!under || !IsWindowVisible(under) || !GetClassNameW(under, name, 64)) return nullptr;
+    return std::u16string(name) == kTreeKitClass ? under : nullptr;
   }
 
   void TellFocus(WORD code) const {
@@ -634,6 +714,11 @@ class TreeKitControl : public CommonControl {
   int column_ = 0;
   int lastClickedColumn_ = 0;
   int dropHighlight_ = -1;
+  int pressItem_ = -1;  // the item the left button went down on, until it comes up
+  POINT pressPoint_{0, 0};
+  bool dragging_ = false;
+  POINT dragPoint_{0, 0};  // on the screen
+  bool dragPointValid_ = false;
   bool hasFocus_ = false;
   bool tellFocus_ = false;
   bool focusArrived_ = false;  // since the last click or key

@@ -131,6 +131,14 @@ using TreeKitCallback = void (*)(LPARAM data, int code, int item);
 inline constexpr WORD kTreeKitButtonDown = 2;
 inline constexpr WORD kTreeKitButtonUp = 3;
 inline constexpr WORD kTreeKitSelectionChanged = 5;
+// A drag of items: the left button went down on an item and moved past the
+// drag distance (the tree holds the mouse from then on), moved further,
+// came up (kTreeKitDragInfo tells where), or the drag was given up (Escape,
+// or another window took the mouse). No kTreeKitButtonUp follows a drag.
+inline constexpr WORD kTreeKitDragBegin = 8;
+inline constexpr WORD kTreeKitDragOver = 9;
+inline constexpr WORD kTreeKitDragEnd = 0x0A;
+inline constexpr WORD kTreeKitDragCancel = 0x0B;
 inline constexpr WORD kTreeKitHover = 0x11;        // the mouse moved over the tree
 inline constexpr WORD kTreeKitToggle = 0x1F;       // an item's open/close box was clicked (the item is current)
 inline constexpr WORD kTreeKitDoubleClick = 0x21;  // an item was double-clicked (the item is current)

@@ -8,8 +8,10 @@
 
 #include "platform/commctrl/control_test_window.h"
 #include "platform/gdi/sys_colors.h"
+#include "platform/win/input/window_input.h"
 #include "platform/win/paint/scroll_bar.h"
 #include "platform/win/paint/window_styles.h"
+#include "platform/win/windows/window_state.h"
 
 using control_test::ControlTest;
 
@@ -408,6 +410,82 @@ TEST_F(TreeKitTest, AColumnsPainterDrawsItsCellsUnlessItLeavesOneToTheKit) {
   shot = pl::WidgetOf(tree_)->grab().toImage();
   EXPECT_TRUE(PaintedCells().empty());
   EXPECT_NE(QColor(shot.pixel(130, 8)), QColor(0, 180, 0));
+}
+
+// The left button held on an item and moved past the drag distance drags:
+// the tree keeps the mouse, tells each move, and where the button came up.
+TEST_F(TreeKitTest, AnItemDraggedWithTheLeftButtonIsToldFromBeginToDropOrEscape) {
+  Build();
+  Ask(kTreeKitExpand, 0, 1);  // "fruit", "pear", "apple", "bread" shown
+  static std::vector<int> heard;
+  const TreeKitCallback callback = [](LPARAM, int code, int) { heard.push_back(code); };
+  Ask(kTreeKitSetCallback, 0, reinterpret_cast<LPARAM>(callback));
+  QWidget* widget = pl::WidgetOf(tree_);
+  auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+    QMouseEvent event(type, at, widget->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      held, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+    PumpUntilIdle();
+  };
+  auto drags = [&]() {
+    std::vector<int> codes;
+    for (int code : heard)
+      if (code == kTreeKitDragBegin || code == kTreeKitDragOver || code == kTreeKitDragEnd ||
+          code == kTreeKitDragCancel || code == kTreeKitButtonUp)
+        codes.push_back(code);
+    heard.clear();
+    return codes;
+  };
+  struct Case {
+    const char* what;
+    int endY;     // where the button comes up, in the row of "bread" or near the press
+    bool escape;  // Escape during the drag
+    std::vector<int> codes;
+  };
+  int x = 20;
+  for (const Case& c : {Case{"a drop", 3 * 16 + 4, false, {kTreeKitDragBegin, kTreeKitDragOver, kTreeKitDragEnd}},
+                        Case{"a click that trembles", 16 + 5, false, {kTreeKitButtonUp}},
+                        Case{"given up",
+                             3 * 16 + 4,
+                             true,
+                             {kTreeKitDragBegin, kTreeKitDragOver, kTreeKitDragCancel, kTreeKitButtonUp}}}) {
+    SCOPED_TRACE(c.what);
+    heard.clear();
+    // Presses apart, so that none makes a double click with the one before.
+    x += 20;
+    send(QEvent::MouseButtonPress, QPoint(x, 16 + 4), Qt::LeftButton);  // "pear"
+    send(QEvent::MouseMove, QPoint(x, c.endY == 16 + 5 ? 16 + 5 : 2 * 16 + 4), Qt::LeftButton);
+    send(QEvent::MouseMove, QPoint(x, c.endY), Qt::LeftButton);
+    if (c.escape) {
+      SendMessageW(tree_, WM_KEYDOWN, VK_ESCAPE, 0);
+      PumpUntilIdle();
+    }
+    if (!c.escape && c.codes.front() == kTreeKitDragBegin) {
+      EXPECT_EQ(GetCapture(), tree_) << "the tree holds the mouse during the drag";
+    }
+    send(QEvent::MouseButtonRelease, QPoint(x, c.endY), Qt::NoButton);
+    EXPECT_EQ(drags(), c.codes);
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(Ask(kTreeKitGetCaret), 1) << "the drag started from the pressed item";
+  }
+  // Told at the drop: the tree and the point the button came up at.
+  static TreeKitDragInfo dropped{};
+  static HWND droppedFrom = nullptr;
+  droppedFrom = tree_;
+  const TreeKitCallback atDrop = [](LPARAM, int code, int) {
+    if (code == kTreeKitDragEnd) SendMessageW(droppedFrom, kTreeKitDragInfo, 0, reinterpret_cast<LPARAM>(&dropped));
+  };
+  Ask(kTreeKitSetCallback, 0, reinterpret_cast<LPARAM>(atDrop));
+  send(QEvent::MouseButtonPress, QPoint(140, 16 + 4), Qt::LeftButton);
+  send(QEvent::MouseMove, QPoint(140, 3 * 16 + 4), Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, QPoint(62, 3 * 16 + 6), Qt::NoButton);
+  EXPECT_EQ(dropped.window, tree_);
+  POINT at = dropped.point;
+  ScreenToClient(tree_, &at);
+  EXPECT_EQ(at.x, 62);
+  EXPECT_EQ(at.y, 3 * 16 + 6);
+  EXPECT_EQ(Ask(kTreeKitItemAtPoint, 0, MAKELPARAM(at.x, at.y)), 4) << "\"bread\" is under the drop";
+  Ask(kTreeKitSetCallback, 0, 0);
 }
 
 TEST_F(TreeKitTest, TheCallbackHearsEachNotificationAndOptionsAreKept) {
