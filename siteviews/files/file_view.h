@@ -209,9 +209,11 @@ class CFileView : public CSiteFileView {
   void PasteToServerRow();
   // The drop where the drag ended: the tree under the cursor and its row.
   void DropItems();
-  // The end of a drag over the tree drops; the other notices are the site
-  // file views'.
+  // A drag of rows: it starts as a move, its feedback follows the cursor,
+  // its end drops, and giving it up clears the highlight; the other
+  // notices are the site file views'.
   void OnItemCallback(int code, int item) override;
+  void ResetDragHover() override;
   void DropOnRow(HWND targetTree, int row);
   // A rename that never replaces; across file systems a copy, and then the
   // removal of what was copied. False after the 7017 prompt (ask) when it
@@ -360,6 +362,7 @@ class CFileView : public CSiteFileView {
   // The clipboard's local items moved or copied into the target row's
   // folder; answers the server keys it held, for a get afterwards.
   std::vector<CString> PasteLocalRows(int targetRow);
+  void DropSelectionOnRow(HWND targetTree, int row, const std::vector<int>& selected, bool anyServer);
   void DropLocalRows(int targetRow, const std::vector<CString>& keys);
   // One local item into the folder; false ends the run. A drop leaves an
   // item dropped onto its own folder alone.

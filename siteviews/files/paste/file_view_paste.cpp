@@ -16,6 +16,7 @@
 #include "SiteFTP/transfer/steps/transfer_state.h"
 #include "foundation/config/app_folders.h"
 #include "foundation/strings/string_tables.h"
+#include "platform/commctrl/tree_kit.h"
 #include "platform/fs/file_find.h"
 #include "platform/fs/file_ops.h"
 #include "shell/app/messages/app_message_box.h"
@@ -27,8 +28,6 @@
 namespace {
 
 constexpr int kPasteIntoItselfText = 7018;
-// The tree's notice that a drag over it ended.
-constexpr int kPasteDragEndedCode = 0x0a;
 
 // OK goes on with the next item, Cancel ends the run.
 bool AskPasteIntoItself(const CString& name) {
@@ -282,6 +281,8 @@ void CFileView::PutPathsIntoServerFolder(const std::vector<CString>& paths, cons
   clipboardKeys = all;
   CTransferAgent* agent = GetTransferAgentForSite(site);
   if (!agent || ConnectToSite(ConnectRequest{site, CString(), 0, false, nullptr}) != 0) return;
+  // A listing kept from before the put knows nothing of what it made.
+  agent->ClearListingCache();
   const CString folder = RemoteRootOf(*site) + remoteFolder;
   for (CString path : paths) {
     if (path.Right(1) == u"/") path = path.Left(path.GetLength() - 1);
@@ -302,11 +303,22 @@ void CFileView::PutPathsIntoServerFolder(const std::vector<CString>& paths, cons
 }
 
 void CFileView::OnItemCallback(int code, int item) {
-  if (code == kPasteDragEndedCode) {
-    DropItems();
-    return;
+  switch (code) {
+    case kTreeKitDragBegin: ResetDragHover(); break;
+    case kTreeKitDragOver: TrackDragOver(); break;
+    case kTreeKitDragEnd: DropItems(); break;
+    case kTreeKitDragCancel: ClearDropHighlight(); break;
+    default: CSiteFileView::OnItemCallback(code, item); break;
   }
-  CSiteFileView::OnItemCallback(code, item);
+}
+
+void CFileView::ResetDragHover() {
+  std::vector<int> selected;
+  GetSelectedItems(selected);
+  for (int row : selected)
+    if (Tree()->IsShown(row) && !CanCopy(row)) return;
+  dropCopies = 0;
+  CSiteFileView::ResetDragHover();
 }
 
 void CFileView::DropItems() {
@@ -322,16 +334,27 @@ void CFileView::DropOnRow(HWND targetTree, int row) {
   std::vector<int> selected;
   GetSelectedItems(selected);
   bool anyServer = false;
-  std::vector<CString> keys;
+  bool anyRecord = false;
   for (int item : selected) {
     if (Tree()->IsShown(item) && !CanCopy(item)) return;
     const SiteTreeItem* record = ItemOf(item);
     if (!record) continue;
+    anyRecord = true;
     anyServer = anyServer || record->isServerItem;
-    keys.push_back(record->Key());
   }
-  SiteOperationScope busy;
-  if (!busy.Entered() || keys.empty()) return;
+  {
+    SiteOperationScope busy;
+    if (!busy.Entered()) return;
+    if (anyRecord) DropSelectionOnRow(targetTree, row, selected, anyServer);
+  }
+  // The highlight goes once the drop has left the site operation.
+  ClearDropHighlight();
+}
+
+void CFileView::DropSelectionOnRow(HWND targetTree, int row, const std::vector<int>& selected, bool anyServer) {
+  std::vector<CString> keys;
+  for (int item : selected)
+    if (const SiteTreeItem* record = ItemOf(item)) keys.push_back(record->Key());
   CSiteFileView* remote = Partner();
   if (remote && targetTree == remote->Tree()->m_hWnd) {
     // Without a site the server tree takes nothing.
@@ -343,13 +366,9 @@ void CFileView::DropOnRow(HWND targetTree, int row) {
                                                 : record->remoteParent;
       PutPathsIntoServerFolder(SelectedDiskPaths(), folder, site);
     }
-    ClearDropHighlight();
     return;
   }
-  if (targetTree != Tree()->m_hWnd || row < 0 || row == Tree()->GetCaretIndex() || !CanHaveNewChildren(row)) {
-    ClearDropHighlight();
-    return;
-  }
+  if (targetTree != Tree()->m_hWnd || row < 0 || row == Tree()->GetCaretIndex() || !CanHaveNewChildren(row)) return;
   if (CSiteInfo* site = GetSiteOfServerRow(row)) {
     if (anyServer) {
       MoveOnServerByDrop(row, site);
@@ -367,7 +386,6 @@ void CFileView::DropOnRow(HWND targetTree, int row) {
   } else {
     DropLocalRows(row, keys);
   }
-  ClearDropHighlight();
 }
 
 void CFileView::DropLocalRows(int targetRow, const std::vector<CString>& keys) {
