@@ -90,18 +90,21 @@ void CFileView::OnEditPaste() {
   std::vector<int> rows;
   GetSelectedItems(rows);
   const int target = rows.empty() ? -1 : rows.front();
-  {
-    SiteOperationScope busy;
-    if (!busy.Entered()) return;
-  }
   if (clipboardKeys.empty()) {
+    // The server tree's cut or copied rows come inside the site operation.
+    SiteOperationScope busy;
     CSiteFileView* remote = Partner();
-    if (!remote || remote->clipboardKeys.empty() || target < 0 || !CanHaveNewChildren(target)) return;
+    if (!busy.Entered() || !remote || remote->clipboardKeys.empty() || target < 0 || !CanHaveNewChildren(target))
+      return;
     const MoveTarget place = MoveTargetOf(target, nullptr);
     NotifyTransferGroup(true, false);
     GetRemoteClipboardInto(place.keyFolder, CSites::Get().GetCurrentSite());
     NotifyTransferGroup(false, true);
     return;
+  }
+  {
+    SiteOperationScope busy;
+    if (!busy.Entered()) return;
   }
   if (target < 0) return;
   if (GetSiteOfServerRow(target)) {

@@ -57,9 +57,15 @@ CString PasteServerKey(const char16_t* site, const char16_t* below) {
   return CString(kFileBrowserPrefix) + kServerMarker + site + u"\\" + below;
 }
 
+// Refuses a second site operation while one runs, as a site window does.
 class PasteSiteWindow : public SiteWindowLink {
  public:
-  bool SetOperationInProgress(bool) override { return true; }
+  bool SetOperationInProgress(bool entering) override {
+    if (entering && busy) return false;
+    busy = entering;
+    return true;
+  }
+  bool busy = false;
   void SetStatusText(const CString&) override {}
   bool IsCollapsed() const override { return false; }
   bool CellTipsEnabled() const override { return false; }
@@ -105,6 +111,25 @@ class TempFolderLook : public SiteStatusReporter {
 
   std::string folder_;
   SiteStatusReporter* former_;
+};
+
+// The server tree's delete as the paste sees it: the rows selected when it
+// is asked, and whether it could start a site operation of its own.
+class DeletingPartner : public CFileView {
+ public:
+  void OnEditDelete() override {
+    SiteOperationScope operation;
+    entered = operation.Entered();
+    std::vector<int> rows;
+    GetSelectedItems(rows);
+    for (int row : rows) {
+      CString key;
+      GetItemKey(row, key);
+      deleted.push_back(key);
+    }
+  }
+  bool entered = false;
+  std::vector<CString> deleted;
 };
 
 class PasteAndDropTest : public ConfigurationTest {
@@ -519,7 +544,7 @@ TEST_F(PasteAndDropTest, TheServerTreesCopiedRowsAreFetchedInOrderAndGoneOnesSki
   PasteWriteFile(ServerPath("one.html"), "one");
   PasteWriteFile(ServerPath("two/inner.html"), "inner");
   fs::create_directories(local_.path() + "/into");
-  auto* remote = new CFileView;
+  auto* remote = new DeletingPartner;
   ASSERT_TRUE(remote->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 300, 480}, frame_, 2));
   remote->ShowBrowserRoot(u"ftp://Files");
   view_->SetPartner(remote);
@@ -530,8 +555,33 @@ TEST_F(PasteAndDropTest, TheServerTreesCopiedRowsAreFetchedInOrderAndGoneOnesSki
   EXPECT_EQ(PasteReadFile(local_.path() + "/into/one.html"), "one");
   EXPECT_EQ(PasteReadFile(local_.path() + "/into/two/inner.html"), "inner");
   EXPECT_FALSE(fs::exists(local_.path() + "/into/no-row.html"));
+  EXPECT_LE(fs::last_write_time(local_.path() + "/into/two/inner.html"),
+            fs::last_write_time(local_.path() + "/into/one.html"))
+      << "in the clipboard's order";
   EXPECT_TRUE(fs::exists(ServerPath("one.html"))) << "a copy stays on the server";
   EXPECT_EQ(view_->GetRemoteClipboardInto(PasteLocal(local_.path() + "/into"), nullptr), 0) << "no site, nothing";
+
+  // A cut, inside the site operation of the paste: the cut folder is
+  // fetched, then the server tree is asked to delete it in an operation of
+  // its own; the missing file is asked about and stays out of the delete.
+  PasteWriteFile(ServerPath("cut/inner.html"), "cut");
+  fs::create_directories(local_.path() + "/cut-into");
+  remote->ShowBrowserRoot(u"ftp://Files");
+  remote->clipboardKeys = {PasteServerKey(u"Files", u"cut"), PasteServerKey(u"Files", u"one.html")};
+  remote->clipboardCopy = false;
+  remote->clipboardCut = true;
+  fs::remove(ServerPath("one.html"));
+  {
+    SiteOperationScope paste;
+    ASSERT_TRUE(paste.Entered());
+    EXPECT_EQ(view_->GetRemoteClipboardInto(PasteLocal(local_.path() + "/cut-into"), site), 0);
+    EXPECT_TRUE(window_.busy) << "the paste's operation again";
+  }
+  EXPECT_EQ(PasteReadFile(local_.path() + "/cut-into/cut/inner.html"), "cut");
+  EXPECT_EQ(remote->deleted, std::vector<CString>{PasteServerKey(u"Files", u"cut")}) << "only the fetched row";
+  EXPECT_TRUE(remote->entered) << "the paste's operation made way for the delete";
+  EXPECT_EQ(Shown(7058), 1);
+  EXPECT_FALSE(window_.busy);
   view_->SetPartner(nullptr);
 }
 

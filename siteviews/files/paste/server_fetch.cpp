@@ -22,6 +22,7 @@
 #include "shell/controls/trees/tree_wait_cursor.h"
 #include "siteviews/files/file_browser_keys.h"
 #include "siteviews/files/file_view.h"
+#include "siteviews/files/site_window_link.h"
 
 namespace {
 
@@ -129,8 +130,8 @@ int CFileView::GetServerItemsIntoFolder(bool checkOut, const CString& targetFold
     if (record && record->parentKey == FileBrowserRootKey(kServersMarker)) {
       // The server's own row: the whole site.
       item.isFolder = true;
+      // The server itself never leaves after a cut.
       last = FetchServerItem(item, place, checkOut, answers, site);
-      if (last == 0) fetched.push_back(entry);
       if (FetchStops(last)) break;
       continue;
     }
@@ -222,11 +223,15 @@ int CFileView::GetRemoteClipboardInto(const CString& target, CSiteInfo* site) {
   GetSiteCacheHost().MarkSiteFilesChanged();
   if (last == -1) return -1;
   if (remote->clipboardCut && last != kFetchConnectionClosed && !fetched.empty()) {
-    // The server tree deletes its selected rows: only those fetched.
+    // The server tree deletes its selected rows: only those fetched. Its
+    // delete is a site operation of its own.
     remote->SelectItem(-1, FALSE);
     for (const CString& key : fetched)
       if (const int row = remote->FindItemByKey(0, key); row >= 0) remote->SelectItem(row, TRUE);
+    SiteWindowLink* window = CurrentSiteWindowLink();
+    if (window) window->SetOperationInProgress(false);
     remote->OnEditDelete();
+    if (window) window->SetOperationInProgress(true);
   }
   return 0;
 }
