@@ -170,6 +170,7 @@ int CFileView::GetServerItemsIntoFolder(bool checkOut, const CString& targetFold
   GetSiteViews().BringSiteWindowToTop();
   SetRedraw(TRUE);
   GetSiteCacheHost().MarkSiteFilesChanged();
+  NotifySiteFilesChanged();
   if (last == -1) return -1;
   if (clipboardCut && last != kFetchConnectionClosed) RemoveFetchedCutServerFolders(site, fetched);
   return 0;
@@ -221,6 +222,7 @@ int CFileView::GetRemoteClipboardInto(const CString& target, CSiteInfo* site) {
   GetSiteViews().BringSiteWindowToTop();
   SetRedraw(TRUE);
   GetSiteCacheHost().MarkSiteFilesChanged();
+  NotifySiteFilesChanged();
   if (last == -1) return -1;
   if (remote->clipboardCut && last != kFetchConnectionClosed && !fetched.empty()) {
     // The server tree deletes its selected rows: only those fetched. Its
