@@ -1024,7 +1024,6 @@ TEST_F(SiteFrameTest, RowsDraggedAndPastedInTheFileBrowserReachDisksAndServers) 
   for (const Case& c : cases) {
     SCOPED_TRACE(pl::ToUtf8(std::u16string_view(c.name)));
     fs::create_directories(c.www / "docs");
-    std::ofstream(c.www / "docs" / "keep.html") << "kept";
     fs::create_directories(c.www / "archive");
     std::ofstream(c.www / "news.html") << "server news";
     fs::create_directories(c.www / "old" / "inner");
@@ -1075,15 +1074,10 @@ TEST_F(SiteFrameTest, RowsDraggedAndPastedInTheFileBrowserReachDisksAndServers) 
     for (const auto& item : fs::recursive_directory_iterator(c.www))
       held.push_back(fs::relative(item.path(), c.www).string());
     std::sort(held.begin(), held.end());
-    EXPECT_EQ(held,
-              (std::vector<std::string>{"archive", "archive/old", "archive/old/inner", "archive/old/inner/deep.html",
-                                        "docs", "docs/keep.html", "docs/page.html", "news.html"}));
+    EXPECT_EQ(held, (std::vector<std::string>{"archive", "archive/old", "archive/old/inner",
+                                              "archive/old/inner/deep.html", "docs", "docs/page.html", "news.html"}));
     // The trees show it all without a refresh.
-    // The FTP agent does not yet find the put file when asked right after
-    // the put in a site window, so only the SFTP row is awaited.
-    if (c.name[0] == u'S') {
-      EXPECT_GE(rowOf(server + u"docs\\page.html"), 0);
-    }
+    EXPECT_GE(rowOf(server + u"docs\\page.html"), 0);
     EXPECT_GE(rowOf(diskKey + u"\\inbox\\news.html"), 0);
     EXPECT_GE(rowOf(server + u"news.html"), 0) << "a get leaves the server row";
     const int old = rowOf(server + u"archive\\old");

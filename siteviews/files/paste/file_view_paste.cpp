@@ -284,24 +284,19 @@ void CFileView::PutPathsIntoServerFolder(const std::vector<CString>& paths, cons
   clipboardKeys = all;
   CTransferAgent* agent = GetTransferAgentForSite(site);
   if (!agent || ConnectToSite(ConnectRequest{site, CString(), 0, false, nullptr}) != 0) return;
-  // A listing kept from before the put knows nothing of what it made.
-  agent->ClearListingCache();
+  // The server folder listed afresh tells what the put made there; a
+  // listing kept from before it knows nothing of that.
   const CString folder = RemoteRootOf(*site) + remoteFolder;
+  std::vector<ListingEntry> entries;
+  std::vector<LockEntry> locks;
+  agent->ClearListingCache();
+  if (agent->ChangeFolder(folder, site) != 0 || agent->ListCurrentFolder(entries, locks, site, CString()) != 0) return;
   for (CString path : paths) {
     if (path.Right(1) == u"/") path = path.Left(path.GetLength() - 1);
     StripFileBrowserPrefix(path);
     const CString name = path.Mid(path.ReverseFind(u'\\') + 1);
-    WIN32_FIND_DATAW entry{};
-    const HANDLE search = FindFirstFileW(path.GetString(), &entry);
-    if (search == INVALID_HANDLE_VALUE) continue;
-    FindClose(search);
-    const bool isFolder = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    if (agent->ItemExists(folder + name, site))
-      AddCopiedServerRow(
-          folder + name, isFolder,
-          isFolder ? -1
-                   : static_cast<int64_t>((static_cast<ULONGLONG>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow),
-          site);
+    for (const ListingEntry& entry : entries)
+      if (entry.name == name) AddCopiedServerRow(folder + name, entry.isFolder, entry.isFolder ? -1 : entry.size, site);
   }
 }
 
