@@ -321,17 +321,34 @@ TEST_F(PasteAndDropTest, ServerMovesCarryExpansionKeysAndLocksAndAskOncePerDrop)
 
 TEST_F(PasteAndDropTest, AFailedServerRenameLeavesTheRowWhereItWas) {
   AddServer(u"Files", false);
-  PasteWriteFile(ServerPath("twice.html"), "outer");
-  PasteWriteFile(ServerPath("to/twice.html"), "inner");
-  ShowServer(u"Files");
-  SelectOnly({PasteServerKey(u"Files", u"twice.html")});
-  view_->DropOnRow(view_->Tree()->m_hWnd, RowOf(PasteServerKey(u"Files", u"to")));
-  EXPECT_EQ(Shown(7017), 1);
-  EXPECT_EQ(PasteReadFile(ServerPath("twice.html")), "outer");
-  EXPECT_EQ(PasteReadFile(ServerPath("to/twice.html")), "inner");
-  const int row = RowOf(PasteServerKey(u"Files", u"twice.html"));
-  ASSERT_GE(row, 0);
-  EXPECT_EQ(view_->ItemOf(row)->remoteParent, u"");
+  struct Case {
+    const char* what;
+    bool takenInTarget;  // else the file left the server after it was listed
+  };
+  for (const Case& c : {Case{"the target is taken", true}, Case{"the rename fails", false}}) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(ServerPath(""));
+    PasteWriteFile(ServerPath("twice.html"), "outer");
+    fs::create_directories(ServerPath("to"));
+    if (c.takenInTarget) PasteWriteFile(ServerPath("to/twice.html"), "inner");
+    ShowServer(u"Files");
+    Expand(PasteServerKey(u"Files", u"to"));
+    if (!c.takenInTarget) fs::remove(ServerPath("twice.html"));
+    boxes_.clear();
+    SelectOnly({PasteServerKey(u"Files", u"twice.html")});
+    view_->DropOnRow(view_->Tree()->m_hWnd, RowOf(PasteServerKey(u"Files", u"to")));
+    EXPECT_EQ(Shown(7017), 1);
+    if (c.takenInTarget) {
+      EXPECT_EQ(PasteReadFile(ServerPath("twice.html")), "outer");
+      EXPECT_EQ(PasteReadFile(ServerPath("to/twice.html")), "inner");
+    } else {
+      EXPECT_FALSE(fs::exists(ServerPath("to/twice.html")));
+      EXPECT_LT(RowOf(PasteServerKey(u"Files", u"to\\twice.html")), 0) << "no row moved under the target";
+    }
+    const int row = RowOf(PasteServerKey(u"Files", u"twice.html"));
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(view_->ItemOf(row)->remoteParent, u"");
+  }
 }
 
 TEST_F(PasteAndDropTest, CopiedServerItemsAreCopiedOnTheServerThroughAPrivateTemporaryFile) {
