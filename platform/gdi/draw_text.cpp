@@ -103,7 +103,7 @@ int DrawTextCore(HDC hdc, LPWSTR modifiable, LPCWSTR text, int count, LPRECT rc,
   Dc* dc = AsDc(hdc);
   if (!dc || !rc || (!text && count != 0)) return 0;
   count = Length(text, count);
-  Record(dc, "DrawText \"" + QString::fromUtf16(text, count).toStdString() + "\"");
+  if (Recording(dc)) Record(dc, "DrawText \"" + QString::fromUtf16(text, count).toStdString() + "\"");
   FontEngine& engine = *EngineOf(*dc);
   const TEXTMETRICW& tm = engine.Metrics();
   int left = rc->left + (params ? params->iLeftMargin : 0);

@@ -99,6 +99,100 @@ TEST(Pens, DottedPenRepeatsThreeOnThreeOff) {
   DeleteObject(dotted);
 }
 
+// Slanted and styled one-pixel lines, mixed and clipped: each pixel of the
+// line's steps is drawn once, the last point left out.
+TEST(Pens, SlantedLinesCoverEachStepOnce) {
+  struct Case {
+    const char* name;
+    int penStyle, rop2;
+    bool leftHalfBlack;
+    RECT clip;        // empty for none
+    bool opaqueGaps;  // a styled pen's gaps in the (red) background colour
+    std::vector<POINT> points;
+    std::vector<std::string> rows;
+  };
+  const std::vector<Case> cases{
+      {"shallow",
+       PS_SOLID,
+       R2_COPYPEN,
+       false,
+       {},
+       false,
+       {{0, 0}, {9, 3}},
+       {"##........", "..###.....", ".....###..", "........#.", ".........."}},
+      {"steep, drawn upwards",
+       PS_SOLID,
+       R2_COPYPEN,
+       false,
+       {},
+       false,
+       {{3, 4}, {1, 0}},
+       {"..........", ".#........", "..#.......", "..#.......", "...#......"}},
+      {"dotted",
+       PS_DOT,
+       R2_COPYPEN,
+       false,
+       {},
+       false,
+       {{9, 0}, {0, 4}},
+       {"........##", ".......#..", "..........", "..##......", ".#........"}},
+      {"xor over black and white",
+       PS_SOLID,
+       R2_NOT,
+       true,
+       {},
+       false,
+       {{0, 4}, {9, 0}},
+       {"#####...#.", "#####.##..", "####.#....", "##..#.....", "..###....."}},
+      {"clipped",
+       PS_SOLID,
+       R2_COPYPEN,
+       false,
+       {2, 1, 7, 4},
+       false,
+       {{0, 0}, {9, 4}},
+       {"..........", "..##......", "....##....", "......#...", ".........."}},
+      {"level, drawn leftwards",
+       PS_SOLID,
+       R2_COPYPEN,
+       false,
+       {},
+       false,
+       {{8, 2}, {1, 2}},
+       {"..........", "..........", "..#######.", "..........", ".........."}},
+      {"dotted round a corner, its gaps opaque",
+       PS_DOT,
+       R2_COPYPEN,
+       false,
+       {},
+       true,
+       {{0, 1}, {7, 1}, {7, 5}},
+       {"..........", "###???##..", ".......#..", ".......?..", ".......?.."}},
+  };
+  for (const Case& line : cases) {
+    SCOPED_TRACE(line.name);
+    Canvas c(10, 5);
+    if (line.leftHalfBlack) {
+      RECT half{0, 0, 5, 5};
+      FillRect(c.dc, &half, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    }
+    HRGN clip = line.clip.right > line.clip.left ? CreateRectRgnIndirect(&line.clip) : nullptr;
+    SelectClipRgn(c.dc, clip);
+    HPEN pen = CreatePen(line.penStyle, 1, RGB(0, 0, 0));
+    HGDIOBJ oldPen = SelectObject(c.dc, pen);
+    SetBkMode(c.dc, line.opaqueGaps ? OPAQUE : TRANSPARENT);
+    SetBkColor(c.dc, RGB(255, 0, 0));
+    SetROP2(c.dc, line.rop2);
+    MoveToEx(c.dc, line.points[0].x, line.points[0].y, nullptr);
+    for (size_t i = 1; i < line.points.size(); ++i) LineTo(c.dc, line.points[i].x, line.points[i].y);
+    SelectClipRgn(c.dc, nullptr);
+    EXPECT_EQ(c.Rows(10, 5), line.rows);
+    SelectObject(c.dc, oldPen);
+    DeleteObject(pen);
+    if (clip) DeleteObject(clip);
+  }
+}
+
 TEST(Pens, InsideFrameKeepsAWidePenInsideTheRectangle) {
   Canvas c(10, 10);
   HPEN wide = CreatePen(PS_INSIDEFRAME, 2, RGB(0, 0, 0));

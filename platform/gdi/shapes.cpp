@@ -3,6 +3,7 @@
 // cosmetic patterns, and every pixel goes through the DC's ROP2 mode.
 #include <QPolygon>
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "platform/gdi/dc.h"
@@ -28,47 +29,89 @@ const std::vector<int>& StylePattern(int type) {
   }
 }
 
-bool IsOn(const std::vector<int>& pattern, int phase, bool& inGap) {
-  if (pattern.empty()) return inGap = false, true;
+// Whether the pattern draws at a phase, and for how many pixels from there
+// it stays so.
+int RunAt(const std::vector<int>& pattern, int phase, bool& on) {
+  on = true;
+  if (pattern.empty()) return std::numeric_limits<int>::max();
   int period = 0;
   for (int n : pattern) period += n;
   phase %= period;
   for (size_t i = 0; i < pattern.size(); ++i) {
-    if (phase < pattern[i]) return inGap = (i % 2) == 1, (i % 2) == 0;
+    if (phase < pattern[i]) {
+      on = (i % 2) == 0;
+      return pattern[i] - phase;
+    }
     phase -= pattern[i];
   }
-  return inGap = false, true;
+  return std::numeric_limits<int>::max();
 }
 
 int PenWidth(Dc& dc, Pen* pen) { return std::max(1, dc.ToDeviceLengthX(pen->width)); }
 
 QRgb PenColor(Dc& dc, Pen* pen) { return dc.DrawColor(pen->dcPen ? dc.s.dcPenColor : pen->color); }
 
-void PlotPoints(Dc& dc, const std::vector<QPoint>& points, QRgb colour) {
-  if (points.empty() || dc.s.rop2 == R2_NOP) return;
+// Extends the last run by a point next to its end along it, or starts a new
+// one: a straight stretch of pixels of one kind fills as one rectangle.
+void AddToRuns(std::vector<QRect>& runs, QPoint point) {
+  if (!runs.empty()) {
+    QRect& run = runs.back();
+    const bool alongRow =
+        run.height() == 1 && point.y() == run.top() && (point.x() == run.left() - 1 || point.x() == run.right() + 1);
+    const bool alongColumn =
+        run.width() == 1 && point.x() == run.left() && (point.y() == run.top() - 1 || point.y() == run.bottom() + 1);
+    if (alongRow || alongColumn) {
+      run |= QRect(point, QSize(1, 1));
+      return;
+    }
+  }
+  runs.push_back(QRect(point, QSize(1, 1)));
+}
+
+// Every pixel of the runs once, through the DC's ROP2 mode; the runs share
+// no pixel, so a mixing mode sees each pixel as a single point would.
+void FillRuns(Dc& dc, const std::vector<QRect>& runs, QRgb colour) {
+  if (runs.empty() || dc.s.rop2 == R2_NOP) return;
   QPainter& p = dc.Painter();
   dc.ApplyClip(p);
   p.setCompositionMode(Rop2Mode(dc.s.rop2));
-  p.setPen(QPen(QColor::fromRgb(colour), 0));
-  p.drawPoints(points.data(), static_cast<int>(points.size()));
+  const QColor fill = QColor::fromRgb(colour);
+  for (const QRect& run : runs) p.fillRect(run, fill);
 }
 
-// A one-pixel line from a to b without b, in the pen's style.
+// A one-pixel line from a to b without b, in the pen's style. A level or
+// upright line goes a dash or gap at a time; a slanted one steps pixel by
+// pixel and joins the straight stretches.
 void CosmeticLine(Dc& dc, Pen* pen, QPoint a, QPoint b) {
   const auto& pattern = StylePattern(pen->Type());
-  std::vector<QPoint> on, gaps;
-  int dx = std::abs(b.x() - a.x()), dy = -std::abs(b.y() - a.y());
-  int sx = a.x() < b.x() ? 1 : -1, sy = a.y() < b.y() ? 1 : -1;
-  int err = dx + dy, x = a.x(), y = a.y();
-  while (x != b.x() || y != b.y()) {
-    bool gap = false;
-    (IsOn(pattern, dc.stylePhase++, gap) ? on : gaps).push_back(QPoint(x, y));
-    int e2 = 2 * err;
-    if (e2 >= dy) err += dy, x += sx;
-    if (e2 <= dx) err += dx, y += sy;
+  std::vector<QRect> on, gaps;
+  bool drawn = true;
+  if (a.x() == b.x() || a.y() == b.y()) {
+    const int steps = std::max(std::abs(b.x() - a.x()), std::abs(b.y() - a.y()));
+    const QPoint step((b.x() > a.x()) - (b.x() < a.x()), (b.y() > a.y()) - (b.y() < a.y()));
+    for (int done = 0; done < steps;) {
+      const int length = std::min(RunAt(pattern, dc.stylePhase, drawn), steps - done);
+      const QPoint first = a + step * done, last = a + step * (done + length - 1);
+      (drawn ? on : gaps)
+          .push_back(QRect(QPoint(std::min(first.x(), last.x()), std::min(first.y(), last.y())),
+                           QPoint(std::max(first.x(), last.x()), std::max(first.y(), last.y()))));
+      done += length;
+      dc.stylePhase += length;
+    }
+  } else {
+    int dx = std::abs(b.x() - a.x()), dy = -std::abs(b.y() - a.y());
+    int sx = a.x() < b.x() ? 1 : -1, sy = a.y() < b.y() ? 1 : -1;
+    int err = dx + dy, x = a.x(), y = a.y();
+    while (x != b.x() || y != b.y()) {
+      RunAt(pattern, dc.stylePhase++, drawn);
+      AddToRuns(drawn ? on : gaps, QPoint(x, y));
+      int e2 = 2 * err;
+      if (e2 >= dy) err += dy, x += sx;
+      if (e2 <= dx) err += dx, y += sy;
+    }
   }
-  PlotPoints(dc, on, PenColor(dc, pen));
-  if (dc.s.bkMode == OPAQUE) PlotPoints(dc, gaps, dc.DrawColor(dc.s.bkColor));
+  FillRuns(dc, on, PenColor(dc, pen));
+  if (dc.s.bkMode == OPAQUE) FillRuns(dc, gaps, dc.DrawColor(dc.s.bkColor));
 }
 
 void WideLine(Dc& dc, Pen* pen, QPoint a, QPoint b) {
@@ -153,7 +196,7 @@ void RectangleParts(Dc& dc, QRect box, QRegion& outline, QRect& interior, bool& 
 BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT old) {
   Dc* dc = AsDc(hdc);
   if (!dc) return FALSE;
-  Record(dc, "MoveTo " + std::to_string(x) + "," + std::to_string(y));
+  if (Recording(dc)) Record(dc, "MoveTo " + std::to_string(x) + "," + std::to_string(y));
   if (old) *old = {dc->s.current.x(), dc->s.current.y()};
   dc->s.current = QPoint(x, y);
   dc->stylePhase = 0;
@@ -163,7 +206,7 @@ BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT old) {
 BOOL LineTo(HDC hdc, int x, int y) {
   Dc* dc = AsDc(hdc);
   if (!dc) return FALSE;
-  Record(dc, "LineTo " + std::to_string(x) + "," + std::to_string(y));
+  if (Recording(dc)) Record(dc, "LineTo " + std::to_string(x) + "," + std::to_string(y));
   if (dc->printer) {
     PrinterStroke(*dc, {QPolygon({dc->ToDevice(dc->s.current.x(), dc->s.current.y()), dc->ToDevice(x, y)})}, false);
     dc->s.current = QPoint(x, y);
@@ -177,7 +220,7 @@ BOOL LineTo(HDC hdc, int x, int y) {
 BOOL Polyline(HDC hdc, const POINT* apt, int cpt) {
   Dc* dc = AsDc(hdc);
   if (!dc || !apt || cpt < 2) return FALSE;
-  Record(dc, "Polyline " + std::to_string(cpt));
+  if (Recording(dc)) Record(dc, "Polyline " + std::to_string(cpt));
   if (dc->printer) {
     QPolygon device;
     for (int i = 0; i < cpt; ++i) device << dc->ToDevice(apt[i].x, apt[i].y);
@@ -192,7 +235,7 @@ BOOL Polyline(HDC hdc, const POINT* apt, int cpt) {
 BOOL PolyBezier(HDC hdc, const POINT* apt, DWORD cpt) {
   Dc* dc = AsDc(hdc);
   if (!dc || !apt || cpt < 4 || (cpt - 1) % 3 != 0) return FALSE;
-  Record(dc, "PolyBezier " + std::to_string(cpt));
+  if (Recording(dc)) Record(dc, "PolyBezier " + std::to_string(cpt));
   std::vector<QPoint> device;
   for (DWORD i = 0; i < cpt; ++i) device.push_back(dc->ToDevice(apt[i].x, apt[i].y));
   if (dc->printer) {
@@ -211,7 +254,7 @@ BOOL PolyBezier(HDC hdc, const POINT* apt, DWORD cpt) {
 BOOL Polygon(HDC hdc, const POINT* apt, int cpt) {
   Dc* dc = AsDc(hdc);
   if (!dc || !apt || cpt < 2) return FALSE;
-  Record(dc, "Polygon " + std::to_string(cpt));
+  if (Recording(dc)) Record(dc, "Polygon " + std::to_string(cpt));
   QPolygon device;
   for (int i = 0; i < cpt; ++i) device << dc->ToDevice(apt[i].x, apt[i].y);
   if (dc->printer) {
@@ -231,8 +274,9 @@ BOOL Polygon(HDC hdc, const POINT* apt, int cpt) {
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
   Dc* dc = AsDc(hdc);
   if (!dc) return FALSE;
-  Record(dc, "Rectangle " + std::to_string(left) + "," + std::to_string(top) + "," + std::to_string(right) + "," +
-                 std::to_string(bottom));
+  if (Recording(dc))
+    Record(dc, "Rectangle " + std::to_string(left) + "," + std::to_string(top) + "," + std::to_string(right) + "," +
+                   std::to_string(bottom));
   QRect box = dc->ToDeviceRect(left, top, right, bottom);
   if (box.width() < 1 || box.height() < 1) return TRUE;
   if (dc->printer) {
@@ -265,8 +309,9 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
 BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
   Dc* dc = AsDc(hdc);
   if (!dc) return FALSE;
-  Record(dc, "Ellipse " + std::to_string(left) + "," + std::to_string(top) + "," + std::to_string(right) + "," +
-                 std::to_string(bottom));
+  if (Recording(dc))
+    Record(dc, "Ellipse " + std::to_string(left) + "," + std::to_string(top) + "," + std::to_string(right) + "," +
+                   std::to_string(bottom));
   QRect box = dc->ToDeviceRect(left, top, right, bottom);
   if (box.width() < 2 || box.height() < 2 || dc->s.rop2 == R2_NOP) return TRUE;
   if (dc->printer) {
@@ -296,7 +341,7 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
 BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height) {
   Dc* dc = AsDc(hdc);
   if (!dc) return FALSE;
-  Record(dc, "RoundRect " + std::to_string(left) + "," + std::to_string(top));
+  if (Recording(dc)) Record(dc, "RoundRect " + std::to_string(left) + "," + std::to_string(top));
   QRect box = dc->ToDeviceRect(left, top, right, bottom).adjusted(0, 0, -1, -1);
   if (box.width() < 1 || box.height() < 1 || dc->s.rop2 == R2_NOP) return TRUE;
   QPainter& p = dc->Painter();
@@ -318,8 +363,9 @@ int FillRect(HDC hdc, const RECT* r, HBRUSH hbr) {
   Dc* dc = AsDc(hdc);
   Brush* brush = AsBrush(hbr);
   if (!dc || !r || !brush) return 0;
-  Record(dc, "FillRect " + std::to_string(r->left) + "," + std::to_string(r->top) + "," + std::to_string(r->right) +
-                 "," + std::to_string(r->bottom));
+  if (Recording(dc))
+    Record(dc, "FillRect " + std::to_string(r->left) + "," + std::to_string(r->top) + "," + std::to_string(r->right) +
+                   "," + std::to_string(r->bottom));
   if (r->right <= r->left || r->bottom <= r->top) return 1;
   if (dc->printer) {
     PrinterFill(*dc, dc->ToDeviceRect(r->left, r->top, r->right, r->bottom), hbr, PATCOPY);
@@ -333,8 +379,9 @@ int FrameRect(HDC hdc, const RECT* r, HBRUSH hbr) {
   Dc* dc = AsDc(hdc);
   Brush* brush = AsBrush(hbr);
   if (!dc || !r || !brush) return 0;
-  Record(dc, "FrameRect " + std::to_string(r->left) + "," + std::to_string(r->top) + "," + std::to_string(r->right) +
-                 "," + std::to_string(r->bottom));
+  if (Recording(dc))
+    Record(dc, "FrameRect " + std::to_string(r->left) + "," + std::to_string(r->top) + "," + std::to_string(r->right) +
+                   "," + std::to_string(r->bottom));
   if (r->right <= r->left || r->bottom <= r->top) return 1;
   QRect box = dc->ToDeviceRect(r->left, r->top, r->right, r->bottom);
   FillDevice(*dc, FrameBands(box, 1), Pattern(*dc, brush), R2_COPYPEN);
@@ -344,8 +391,9 @@ int FrameRect(HDC hdc, const RECT* r, HBRUSH hbr) {
 BOOL InvertRect(HDC hdc, const RECT* r) {
   Dc* dc = AsDc(hdc);
   if (!dc || !r) return FALSE;
-  Record(dc, "InvertRect " + std::to_string(r->left) + "," + std::to_string(r->top) + "," + std::to_string(r->right) +
-                 "," + std::to_string(r->bottom));
+  if (Recording(dc))
+    Record(dc, "InvertRect " + std::to_string(r->left) + "," + std::to_string(r->top) + "," + std::to_string(r->right) +
+                   "," + std::to_string(r->bottom));
   ApplyRop3(*dc, dc->ToDeviceRect(r->left, r->top, r->right, r->bottom), nullptr, nullptr, DSTINVERT);
   return TRUE;
 }
@@ -353,7 +401,7 @@ BOOL InvertRect(HDC hdc, const RECT* r) {
 BOOL DrawFocusRect(HDC hdc, const RECT* r) {
   Dc* dc = AsDc(hdc);
   if (!dc || !r) return FALSE;
-  Record(dc, "DrawFocusRect " + std::to_string(r->left) + "," + std::to_string(r->top));
+  if (Recording(dc)) Record(dc, "DrawFocusRect " + std::to_string(r->left) + "," + std::to_string(r->top));
   // A dotted frame drawn by XOR, so that drawing it again removes it.
   QRect box = dc->ToDeviceRect(r->left, r->top, r->right, r->bottom);
   QRegion frame = FrameBands(box, 1);
