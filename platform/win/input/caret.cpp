@@ -44,7 +44,8 @@ std::atomic<UINT> blinkTime{530};
 // Redraws the caret's rectangle on its owner.
 void Redraw() {
   if (!caret.owner) return;
-  pl::RepaintNonClient(caret.owner);
+  const RECT box{caret.pos.x, caret.pos.y, caret.pos.x + caret.size.cx, caret.pos.y + caret.size.cy};
+  pl::RepaintClient(caret.owner, &box);
 }
 
 void CALLBACK Blink(HWND, UINT, UINT_PTR, DWORD) {
@@ -88,9 +89,8 @@ BOOL CreateCaret(HWND hWnd, HBITMAP hBitmap, int nWidth, int nHeight) {
 BOOL DestroyCaret() {
   if (!caret.owner) return FALSE;
   pl::KillSystemTimer(caret.owner, kBlinkTimer);
-  const HWND owner = caret.owner;
+  Redraw();
   caret = Caret{};
-  pl::RepaintNonClient(owner);
   return TRUE;
 }
 
@@ -115,6 +115,7 @@ BOOL HideCaret(HWND hWnd) {
 BOOL SetCaretPos(int X, int Y) {
   if (!caret.owner) return FALSE;
   if (caret.pos.x == X && caret.pos.y == Y) return TRUE;
+  Redraw();
   caret.pos = POINT{X, Y};
   // A moved caret shows at once and starts its blink again.
   if (caret.hidden == 0) RestartBlink();

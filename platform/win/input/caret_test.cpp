@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QImage>
+#include <QPixmap>
+#include <QScreen>
 #include <QWidget>
 #include <cstdlib>
 
@@ -36,11 +39,13 @@ class CaretTest : public ::testing::Test {
     DestroyWindow(hwnd_);
     PumpUntilIdle();
   }
-  // Whether the pixel shows inverted on the window as it is drawn now.
+  // Whether the pixel shows inverted on the screen now: what the window's
+  // paints left there, not a fresh drawing of it.
   bool Inverted(int x, int y) {
     PumpUntilIdle();
-    const QImage shown = pl::WidgetOf(hwnd_)->grab().toImage();
-    return shown.pixelColor(x, y) == QColor(0, 0, 0);
+    const QPoint at = pl::WidgetOf(hwnd_)->mapToGlobal(QPoint(x, y));
+    const QImage shown = QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), 1, 1).toImage();
+    return shown.pixelColor(0, 0) == QColor(0, 0, 0);
   }
   HWND hwnd_ = nullptr;
 };
@@ -73,6 +78,15 @@ TEST_F(CaretTest, ShowsAfterAsManyShowsAsHidesAndBlinksOnTheClock) {
   EXPECT_FALSE(Inverted(10, 10));
   ShowCaret(hwnd_);
   EXPECT_FALSE(Inverted(10, 10)) << "hidden twice";
+  ShowCaret(hwnd_);
+  EXPECT_TRUE(Inverted(10, 10));
+  ASSERT_TRUE(SetCaretPos(40, 5));
+  EXPECT_TRUE(Inverted(40, 10));
+  EXPECT_FALSE(Inverted(10, 10)) << "gone from where it was";
+  EXPECT_TRUE(DestroyCaret());
+  EXPECT_FALSE(Inverted(40, 10));
+  ASSERT_TRUE(CreateCaret(hwnd_, nullptr, 2, 16));
+  ASSERT_TRUE(SetCaretPos(10, 5));
   ShowCaret(hwnd_);
   EXPECT_TRUE(Inverted(10, 10));
   EXPECT_TRUE(DestroyCaret());

@@ -244,18 +244,17 @@ class WindowWidget : public QWidget {
                  MAKEWPARAM(static_cast<WORD>(keys), static_cast<WORD>(static_cast<short>(delta))),
                  Point(event->globalPosition().toPoint()));
   }
-  void paintEvent(QPaintEvent*) override {
+  void paintEvent(QPaintEvent* event) override {
     const PaintingScope painting(hwnd_);
     if (NeedsPaint(hwnd_)) SendMessageW(hwnd_, WM_PAINT, 0, 0);
     const RECT inset = InsetOf(hwnd_);
+    const QRect client(inset.left, inset.top, width() - inset.left - inset.right, height() - inset.top - inset.bottom);
     QPainter painter(this);
     if (const QImage* surface = SurfaceImage(hwnd_)) painter.drawImage(inset.left, inset.top, *surface);
     RECT caretRect;
     const QImage* caretShape = nullptr;
     if (CaretShownOn(hwnd_, caretRect, &caretShape)) {
       // The caret inverts what is under it, clipped to the client area.
-      const QRect client(inset.left, inset.top, width() - inset.left - inset.right,
-                         height() - inset.top - inset.bottom);
       const QRect box(caretRect.left + inset.left, caretRect.top + inset.top, caretRect.right - caretRect.left,
                       caretRect.bottom - caretRect.top);
       painter.save();
@@ -268,7 +267,10 @@ class WindowWidget : public QWidget {
       }
       painter.restore();
     }
-    if (inset.left || inset.top || inset.right || inset.bottom) {
+    // The frame and its scroll bars are drawn again only where this paint
+    // reaches them: a change to them repaints them (RepaintNonClient).
+    const bool reachesFrame = !(event->region() - QRegion(client)).isEmpty();
+    if (reachesFrame && (inset.left || inset.top || inset.right || inset.bottom)) {
       defaultNonClientPaint = false;
       SendMessageW(hwnd_, WM_NCPAINT, 1, 0);
       if (defaultNonClientPaint) {
@@ -276,8 +278,7 @@ class WindowWidget : public QWidget {
       } else if (const QImage* frame = FrameImage(hwnd_)) {
         // The window drew its own frame: everything but the client area.
         painter.save();
-        painter.setClipRegion(QRegion(rect()) - QRegion(inset.left, inset.top, width() - inset.left - inset.right,
-                                                        height() - inset.top - inset.bottom));
+        painter.setClipRegion(QRegion(rect()) - QRegion(client));
         painter.drawImage(0, 0, *frame);
         painter.restore();
       }
@@ -590,6 +591,22 @@ void SyncWidgetIcon(HWND hwnd) {
 
 void RepaintNonClient(HWND hwnd) {
   if (QWidget* widget = WidgetOf(hwnd)) widget->update();
+}
+
+void RepaintClient(HWND hwnd, const RECT* rect) {
+  QWidget* widget = WidgetOf(hwnd);
+  if (!widget) return;
+  QRect area;
+  {
+    auto lock = LockWindows();
+    const WindowObject* window = LookupWindow(hwnd);
+    if (!window) return;
+    const SIZE client = ClientSizeOf(*window);
+    area = QRect(0, 0, client.cx, client.cy);
+    if (rect) area &= QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
+    area.translate(window->inset.left, window->inset.top);
+  }
+  if (!area.isEmpty()) widget->update(area);
 }
 
 void NoteDefaultNonClientPaint() { defaultNonClientPaint = true; }

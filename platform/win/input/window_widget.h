@@ -28,6 +28,9 @@ void FreeSurface(HWND hwnd);
 bool NeedsPaint(HWND hwnd);
 // Redraws the whole widget, non-client area included.
 void RepaintNonClient(HWND hwnd);
+// Redraws part of the client area (null: all of it) from the surface, the
+// frame left as it is.
+void RepaintClient(HWND hwnd, const RECT* rect);
 // DefWindowProc got WM_NCPAINT: the layer draws the area itself.
 void NoteDefaultNonClientPaint();
 // A destroyed window no longer has the focus or the capture.

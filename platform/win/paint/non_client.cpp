@@ -123,7 +123,12 @@ void RecalcNonClient(HWND hwnd) {
                      std::max<LONG>(rect.right - client.right, 0), std::max<LONG>(rect.bottom - client.bottom, 0)};
     const bool same = inset.left == window->inset.left && inset.top == window->inset.top &&
                       inset.right == window->inset.right && inset.bottom == window->inset.bottom;
-    if (same) return;
+    // The same frame, perhaps drawn another way (a new style or caption).
+    if (same) {
+      lock.unlock();
+      RepaintNonClient(hwnd);
+      return;
+    }
     window->inset = inset;
     children = window->children;
   }

@@ -5,7 +5,11 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QImage>
 #include <QMouseEvent>
+#include <QPixmap>
+#include <QScreen>
 #include <QWidget>
 #include <cstdlib>
 #include <vector>
@@ -98,6 +102,23 @@ LRESULT CALLBACK RedFrame(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
+// Counts the frame paints it is sent.
+int frameDrawings = 0;
+LRESULT CALLBACK FrameCounting(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCPAINT) ++frameDrawings;
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+// What the screen shows of a window, frame included.
+QImage OnScreen(HWND hwnd) {
+  QWidget* widget = pl::WidgetOf(hwnd);
+  const QPoint corner = widget->mapToGlobal(QPoint(0, 0));
+  return QGuiApplication::primaryScreen()
+      ->grabWindow(0, corner.x(), corner.y(), widget->width(), widget->height())
+      .toImage()
+      .convertToFormat(QImage::Format_RGB32);
+}
+
 class NonClientTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -116,6 +137,9 @@ class NonClientTest : public ::testing::Test {
     RegisterClassW(&c);
     c.lpfnWndProc = &RedFrame;
     c.lpszClassName = u"NonClientRedFrame";
+    RegisterClassW(&c);
+    c.lpfnWndProc = &FrameCounting;
+    c.lpszClassName = u"NonClientFrameCounting";
     RegisterClassW(&c);
   }
   void SetUp() override {
@@ -260,6 +284,32 @@ TEST_F(NonClientTest, ScrollInfoShowsTheBarWhileTheRangeScrolls) {
   SetScrollInfo(child, SB_VERT, &si, TRUE);
   EXPECT_TRUE(GetWindowLongPtrW(child, GWL_STYLE) & WS_VSCROLL);
   EXPECT_FALSE(EnableScrollBar(child, SB_VERT, ESB_DISABLE_BOTH)) << "already disabled";
+}
+
+TEST_F(NonClientTest, TheFrameIsDrawnAgainWhenItChangesNotForEveryClientPaint) {
+  HWND child = Child(WS_VSCROLL, WS_EX_CLIENTEDGE, u"NonClientFrameCounting");
+  SCROLLINFO si = {sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 0, 0};
+  SetScrollInfo(child, SB_VERT, &si, TRUE);
+  PumpUntilIdle();
+  const QImage atTop = OnScreen(child);
+  ASSERT_FALSE(atTop.isNull());
+  EXPECT_EQ(atTop, pl::WidgetOf(child)->grab().toImage().convertToFormat(QImage::Format_RGB32));
+
+  frameDrawings = 0;
+  RECT part{10, 10, 40, 40};
+  InvalidateRect(child, &part, TRUE);
+  PumpUntilIdle();
+  SetScrollInfo(child, SB_VERT, &si, TRUE);
+  PumpUntilIdle();
+  EXPECT_EQ(frameDrawings, 0) << "neither a client paint nor an unchanged bar draws the frame";
+
+  si.nPos = 90;
+  SetScrollInfo(child, SB_VERT, &si, TRUE);
+  PumpUntilIdle();
+  EXPECT_EQ(frameDrawings, 1);
+  const QImage atBottom = OnScreen(child);
+  EXPECT_NE(atBottom, atTop) << "the thumb moved on the screen";
+  EXPECT_EQ(atBottom, pl::WidgetOf(child)->grab().toImage().convertToFormat(QImage::Format_RGB32));
 }
 
 TEST_F(NonClientTest, ClicksOnTheBarScrollAndClientClicksArriveAtClientCoordinates) {

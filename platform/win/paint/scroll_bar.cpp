@@ -245,7 +245,7 @@ int SetScrollInfo(HWND hwnd, int nBar, LPCSCROLLINFO lpsi, BOOL redraw) {
     return 0;
   }
   int position;
-  bool scrollable;
+  bool scrollable, changed;
   {
     auto lock = pl::LockWindows();
     pl::WindowObject* window = pl::LookupWindow(hwnd);
@@ -254,6 +254,7 @@ int SetScrollInfo(HWND hwnd, int nBar, LPCSCROLLINFO lpsi, BOOL redraw) {
       return 0;
     }
     pl::WindowObject::ScrollBar& b = window->bars[nBar];
+    const pl::WindowObject::ScrollBar before = b;
     if (lpsi->fMask & SIF_RANGE) {
       b.min = lpsi->nMin;
       b.max = std::max(lpsi->nMax, lpsi->nMin);
@@ -266,6 +267,8 @@ int SetScrollInfo(HWND hwnd, int nBar, LPCSCROLLINFO lpsi, BOOL redraw) {
     if (pl::drag.hwnd != hwnd) b.trackPos = b.pos;
     position = b.pos;
     scrollable = CanScroll(b);
+    changed = b.min != before.min || b.max != before.max || b.page != before.page || b.pos != before.pos ||
+              b.trackPos != before.trackPos;
   }
   if (lpsi->fMask & (SIF_RANGE | SIF_PAGE)) {
     if (scrollable) {
@@ -277,7 +280,8 @@ int SetScrollInfo(HWND hwnd, int nBar, LPCSCROLLINFO lpsi, BOOL redraw) {
       SetShown(hwnd, StyleBit(nBar), false);
     }
   }
-  if (redraw) pl::RepaintNonClient(hwnd);
+  // Shown or enabled anew, the bar was drawn again already.
+  if (redraw && changed) pl::RepaintNonClient(hwnd);
   return position;
 }
 

@@ -14,22 +14,6 @@
 
 namespace {
 
-void Repaint(HWND hwnd, const RECT* rect) {
-  QWidget* widget = pl::WidgetOf(hwnd);
-  if (!widget) return;
-  if (rect) {
-    RECT inset = {};
-    {
-      auto lock = pl::LockWindows();
-      if (const pl::WindowObject* window = pl::LookupWindow(hwnd)) inset = window->inset;
-    }
-    widget->update(
-        QRect(rect->left + inset.left, rect->top + inset.top, rect->right - rect->left, rect->bottom - rect->top));
-  } else {
-    widget->update();
-  }
-}
-
 // Under the lock: the client rectangle of a window.
 RECT ClientRect(const pl::WindowObject& window) {
   const SIZE size = pl::ClientSizeOf(window);
@@ -52,6 +36,7 @@ HBITMAP CurrentSurface(pl::WindowObject& window) {
 
 // Adds a region (null: the client area) to the invalid part.
 BOOL Invalidate(HWND hwnd, HRGN region, const RECT* rect, BOOL erase) {
+  RECT shown;
   {
     auto lock = pl::LockWindows();
     pl::WindowObject* window = pl::LookupWindow(hwnd);
@@ -78,8 +63,9 @@ BOOL Invalidate(HWND hwnd, HRGN region, const RECT* rect, BOOL erase) {
       window->update = added;
     }
     if (erase) window->erase = true;
+    shown = box;
   }
-  Repaint(hwnd, nullptr);
+  pl::RepaintClient(hwnd, &shown);
   return TRUE;
 }
 
@@ -201,9 +187,10 @@ BOOL UpdateWindow(HWND hWnd) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
-  if (pl::NeedsPaint(hWnd)) {
+  RECT invalid;
+  if (GetUpdateRect(hWnd, &invalid, FALSE)) {
     SendMessageW(hWnd, WM_PAINT, 0, 0);
-    Repaint(hWnd, nullptr);
+    pl::RepaintClient(hWnd, &invalid);
   }
   return TRUE;
 }
@@ -246,7 +233,7 @@ HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
 BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint) {
   if (!lpPaint || !lpPaint->hdc) return FALSE;
   DeleteDC(lpPaint->hdc);
-  Repaint(hWnd, &lpPaint->rcPaint);
+  pl::RepaintClient(hWnd, &lpPaint->rcPaint);
   return TRUE;
 }
 
@@ -276,6 +263,6 @@ int ReleaseDC(HWND hWnd, HDC hDC) {
   if (!hDC) return 0;
   DeleteDC(hDC);
   // Drawing done while the widget paints shows in that same paint.
-  if (!pl::IsPaintingWidget(hWnd)) Repaint(hWnd, nullptr);
+  if (!pl::IsPaintingWidget(hWnd)) pl::RepaintClient(hWnd, nullptr);
   return 1;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 #include "platform/base/system/last_error.h"
@@ -410,13 +411,18 @@ LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_SETTEXT: {
       const auto* text = reinterpret_cast<LPCWSTR>(lParam);
+      bool changed;
       {
         auto lock = pl::LockWindows();
         pl::WindowObject* window = pl::LookupWindow(hWnd);
         if (!window) return FALSE;
-        window->text = text ? text : u"";
+        const std::u16string_view now = text ? text : u"";
+        changed = window->text != now;
+        window->text = now;
       }
       pl::ShowCaption(hWnd, text ? text : u"");
+      // A caption the layer draws shows the new text.
+      if (changed) pl::RepaintNonClient(hWnd);
       return TRUE;
     }
     case WM_GETTEXT: {
