@@ -101,9 +101,13 @@ POINT CScrollView32::GetDeviceScrollPosition() const {
 
 void CScrollView32::ScrollToDevicePosition(POINT pt) {
   const POINT old = GetDeviceScrollPosition();
-  ::SetScrollPos(m_hWnd, SB_HORZ, Round(pt.x * m_scaleX), TRUE);
-  ::SetScrollPos(m_hWnd, SB_VERT, Round(pt.y * m_scaleY), TRUE);
-  ScrollWindowOrChildren(old.x - pt.x, old.y - pt.y);
+  // A scaled bar holds positions a step apart: set again, a bar already
+  // where it was asked to be could move by one.
+  if (pt.x != old.x) ::SetScrollPos(m_hWnd, SB_HORZ, Round(pt.x * m_scaleX), TRUE);
+  if (pt.y != old.y) ::SetScrollPos(m_hWnd, SB_VERT, Round(pt.y * m_scaleY), TRUE);
+  // The pixels move as far as the position read back from the bars.
+  const POINT now = GetDeviceScrollPosition();
+  ScrollWindowOrChildren(old.x - now.x, old.y - now.y);
 }
 
 void CScrollView32::ScrollToPosition(POINT pt) {

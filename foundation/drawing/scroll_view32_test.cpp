@@ -20,10 +20,13 @@ class DocView : public CScrollView32 {
     m_lineDev = line;
     UpdateBars();
   }
-  // Draws a 10-pixel black band at document y bandY.
+  // Draws a 10-pixel black band at document y bandY on white.
   void DrawView(CDC32* dc) override {
     ++draws;
     origin = dc->GetOrigin();
+    RECT area;
+    dc->GetClipBox(&area);
+    dc->FillSolidRectLogical(area, RGB(255, 255, 255));
     RECT band{0, bandY, 50, bandY + 10};
     dc->FillSolidRectLogical(band, RGB(0, 0, 0));
   }
@@ -88,6 +91,33 @@ TEST_F(ScrollView32Test, TallDocumentsScaleTheBar) {
     if (!c.scaled) {
       EXPECT_EQ(Info(SB_VERT).nMax, 32767);
     }
+  }
+}
+
+TEST_F(ScrollView32Test, AScaledViewAskedToStayOrMoveByLessThanABarStepShowsWhereItIs) {
+  view_->SetSizes(SIZE{200, 100000}, SIZE{200, 500}, SIZE{10, 20});
+  view_->bandY = 40000;
+  view_->ScrollToPosition(POINT{0, 39900});
+  view_->Invalidate();
+  view_->UpdateWindow();
+  const POINT at = view_->GetScrollPosition();
+  const int bar = GetScrollPos(view_->m_hWnd, SB_VERT);
+  for (int i = 0; i < 3; ++i) view_->ScrollToPosition(at);
+  EXPECT_EQ(view_->GetScrollPosition().y, at.y) << "asked to stay, the view crept";
+  EXPECT_EQ(GetScrollPos(view_->m_hWnd, SB_VERT), bar);
+
+  // A position between two bar steps: the pixels move as far as the
+  // position read back does.
+  for (const LONG asked : {at.y + 1, at.y + 2, at.y - 1}) {
+    view_->ScrollToPosition(POINT{0, asked});
+    view_->UpdateWindow();
+    const int deviceY = 40000 - view_->GetScrollPosition().y;
+    const QImage* surface = pl::SurfaceImage(view_->m_hWnd);
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->pixelColor(5, deviceY), QColor(0, 0, 0)) << asked;
+    EXPECT_EQ(surface->pixelColor(5, deviceY - 1), QColor(255, 255, 255)) << asked;
+    EXPECT_EQ(surface->pixelColor(5, deviceY + 9), QColor(0, 0, 0)) << asked;
+    EXPECT_EQ(surface->pixelColor(5, deviceY + 10), QColor(255, 255, 255)) << asked;
   }
 }
 
