@@ -635,6 +635,9 @@ class CorvelView : public CScrollView32,
   int GetClientHeight() const override { return pageSize_.cy; }
   int GetClientWidth() const override { return pageSize_.cx; }
   void InvalidateLogicalRect(const RECT& r) override;
+  // The part of the rectangle the paint in progress does not draw (all of
+  // it outside a paint).
+  void InvalidateLogicalRectOutsidePaint(const RECT& r);
   void ForgetList(ViewBlockList* list) override;
   void ShiftBlockAnchors(ViewBlockList* list, int first, int last, int delta) override;
   void DropBlockAnchors(ViewBlockList* list, int first, int last) override;
@@ -923,6 +926,9 @@ class CorvelView : public CScrollView32,
   POINT lastDoubleClickPoint_{0, 0};
   DWORD lastDoubleClickTime_ = 0;
   RECT updateRect_{0, 0, 0, 0};
+  // The client area the paint in progress draws (device coordinates);
+  // null outside a paint.
+  HRGN paintArea_ = nullptr;
   int rebuilding_ = 0;
   BackgroundInfo pageBackground_;
   // The text selection's caret rectangles the layers were last told.

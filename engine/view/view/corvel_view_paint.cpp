@@ -26,6 +26,19 @@ constexpr int kTrackFrameWidth = 4;
 // Palette-relative white: the stripes' set bits.
 constexpr COLORREF kTrackFrameInk = 0x02FFFFFF;
 
+// The area a paint draws, known to the view while it paints.
+class PaintAreaScope {
+ public:
+  PaintAreaScope(HRGN& slot, HRGN area) : slot_(slot), previous_(slot) { slot_ = area; }
+  ~PaintAreaScope() { slot_ = previous_; }
+  PaintAreaScope(const PaintAreaScope&) = delete;
+  PaintAreaScope& operator=(const PaintAreaScope&) = delete;
+
+ private:
+  HRGN& slot_;
+  HRGN previous_;
+};
+
 }  // namespace
 
 bool CorvelView::OffscreenRendering() { return ViewProfileInt(u"Accessibility", u"Offscreen Rendering", 0) != 0; }
@@ -173,6 +186,14 @@ void CorvelView::OnPaint() {
   PrepareDC32(&dc, nullptr);
   RECT clip;
   if (::GetClipBox(dc.m_hDC, &clip) == NULLREGION || ::IsRectEmpty(&clip)) return;
+  CRgn area;
+  area.CreateRectRgn(0, 0, 0, 0);
+  if (::GetClipRgn(dc.m_hDC, area) != 1) {
+    RECT client;
+    GetClientRect(&client);
+    area.SetRectRgn(client.left, client.top, client.right, client.bottom);
+  }
+  const PaintAreaScope painting(paintArea_, area);
   const bool caret = selection_->IsCaret();
   if (OffscreenRendering()) {
     if (PaintOffscreen(&dc, caret)) return;
@@ -186,6 +207,19 @@ void CorvelView::OnPaint() {
   const bool hidden = caret && selection_->Hide(this, false);
   Draw(&dc);
   if (hidden) selection_->Show(this, false);
+}
+
+void CorvelView::InvalidateLogicalRectOutsidePaint(const RECT& r) {
+  if (!paintArea_) {
+    InvalidateLogicalRect(r);
+    return;
+  }
+  RECT device = r;
+  const POINT pos = GetScrollPosition();
+  ::OffsetRect(&device, -pos.x, -pos.y);
+  CRgn rest;
+  rest.CreateRectRgnIndirect(&device);
+  if (::CombineRgn(rest, rest, paintArea_, RGN_DIFF) != NULLREGION) ::InvalidateRgn(m_hWnd, rest, TRUE);
 }
 
 bool CorvelView::PaintOffscreen(CDC32* dc, bool caret) {

@@ -93,7 +93,12 @@ void ViewTableDecorations::RegisterHeaderBar(std::unique_ptr<TableHeaderBar> bar
   bar->SetShowBar(view_.ShowsTableWidths());
   CorvelDoc* doc = view_.GetCorvelDocument();
   rollover_.ForgetBarOf(bar->tableRun);
+  // A table drawn in a paint makes its bar anew. The paint draws the bars
+  // after the page, so the old bar's part within it is drawn over there;
+  // only the rest waits for another paint.
+  replacingBar_ = true;
   bars_.Add(std::move(bar), doc ? doc->GetRootRun() : nullptr, *this);
+  replacingBar_ = false;
 }
 
 void ViewTableDecorations::RemoveHeaderBar(const Run* tableRun) {
@@ -122,7 +127,12 @@ CDC32* ViewTableDecorations::GetClientDC() {
 
 void ViewTableDecorations::ReleaseClientDC(CDC32* dc) { delete dc; }
 
-void ViewTableDecorations::InvalidateViewRect(const RECT& r) { view_.InvalidateLogicalRect(r); }
+void ViewTableDecorations::InvalidateViewRect(const RECT& r) {
+  if (replacingBar_)
+    view_.InvalidateLogicalRectOutsidePaint(r);
+  else
+    view_.InvalidateLogicalRect(r);
+}
 
 void ViewTableDecorations::UpdateNow() {
   if (view_.m_hWnd) view_.UpdateWindow();

@@ -95,6 +95,9 @@ class ViewTableDecorations : public TableDecorationHost {
   TableRolloverTarget rollover_{*this};
   int headerItem_;
   ViewItemTableCell* deferredFocus_ = nullptr;
+  // While a bar replaces the one its table had: what it erases of the old
+  // one within a paint in progress, that paint draws anew.
+  bool replacingBar_ = false;
   // One dotted brush per mode.
   CBitmap normalPatternBitmap_;
   CBrush normalPattern_;
