@@ -3,11 +3,14 @@
 // site's start page. File > Drafts shows the drafts page, the browse bar's
 // Back and Forward move between it and the site, and the window's title
 // follows the page shown. On a site of a loopback FTP server the action bar
-// shows above the page and mails the owner of a page's lock. The screens are
+// shows above the browse and edit panes and its links mail the owner of a
+// page's lock, edit and publish; a configuration command's condition refuses
+// Publish, and Page > Delete from Server removes a page. The screens are
 // left in the build folder's "screenshots".
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -108,8 +111,11 @@ TEST_F(WorkspaceDesktopTest, TheWindowOpensOnTheSitesStartAndTheBrowseBarMovesTo
 }
 
 // A site of the user Ann on a loopback FTP server, served over loopback
-// HTTP; its page "page.htm" is locked by Bo. The links the program hands to
-// the desktop are written to "opened.txt".
+// HTTP: the start page links to "page.htm", locked by Bo, which links to
+// "free.htm". The links the program hands to the desktop are written to
+// "opened.txt". The program's configuration is a copy with one command of
+// the test's own: "Publish Condition" registers a condition of publishing
+// that lets it run when given "allow" and refuses it otherwise.
 class ActionBarDesktopTest : public desktop_session::ProgramDesktopTest {
  protected:
   ActionBarDesktopTest() : ProgramDesktopTest("action-bar-desktop") {}
@@ -118,18 +124,27 @@ class ActionBarDesktopTest : public desktop_session::ProgramDesktopTest {
     ProgramDesktopTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     fs::create_directories(ftp_.root() + "/www");
-    // The start page is one large link to the locked page.
-    std::ofstream(ftp_.root() + "/www/index.htm")
-        << "<html><head><title>Loop home</title></head><body style=\"margin:0\">"
-        << "<p style=\"font-size:80px;margin:0\"><a href=\"page.htm\">Shared page</a></p></body></html>";
-    std::ofstream(ftp_.root() + "/www/page.htm") << "<html><head><title>Shared page</title></head><body><p>live</p>"
-                                                 << "</body></html>";
+    WritePage("index.htm", "Loop home", "page.htm", "Shared page");
+    WritePage("page.htm", "Shared page", "free.htm", "Free page");
+    WritePage("free.htm", "Free page", "index.htm", "Home");
     std::ofstream(ftp_.root() + "/www/page.htm.LCK") << "Bo <b>||bo@site.test";
     const std::string opener =
         scratch_.Write("opener.sh", "#!/bin/sh\necho \"$@\" >> \"" + (scratch_ / "opened.txt") + "\"\n");
     fs::permissions(opener, fs::perms::owner_all);
     program_.AddEnvironment("QUILLORY_OPENER=" + opener);
     program_.AddEnvironment("no_proxy=*");
+
+    const fs::path configuration = scratch_ / "program/Configuration";
+    fs::create_directories(configuration.parent_path());
+    fs::copy(pl::SourceDir() + "/config", configuration, fs::copy_options::recursive);
+    scratch_.Write("program/Configuration/Commands/Publish Condition.htm",
+                   "<!-- menu-location: none -->\n<html><head><title>Publish Condition</title><script>\n"
+                   "function receiveArguments(answer) {\n"
+                   "  FileStateManager.registerCondition(\n"
+                   "      {receive: function(manager, event) { return answer == 'allow'; }}, true, 'publish');\n"
+                   "}\n</script></head><body></body></html>\n");
+    program_.AddEnvironment("QUILLORY_PROGRAM_DIR=" + (scratch_ / "program"));
+    program_.AddEnvironment("QUILLORY_SOURCE_DIR=" + pl::SourceDir());
 
     // The site's password is sealed with the key of the program's user.
     const char* ownConfig = std::getenv("XDG_CONFIG_HOME");
@@ -156,6 +171,53 @@ class ActionBarDesktopTest : public desktop_session::ProgramDesktopTest {
       unsetenv("XDG_CONFIG_HOME");
   }
 
+  // A page that is one large link, at the top of the pane.
+  void WritePage(const std::string& name, const std::string& title, const std::string& link, const std::string& text) {
+    std::ofstream(ftp_.root() + "/www/" + name)
+        << "<html><head><title>" << title << "</title></head><body style=\"margin:0\">"
+        << "<p style=\"font-size:80px;margin:0\"><a href=\"" << link << "\">" << text << "</a></p></body></html>";
+  }
+  void HandOver(const std::string& name, const std::string& script) {
+    ASSERT_EQ(program_.Run({program_.CommandFileSwitch(name, script)}), 0) << program_.Printed();
+  }
+  std::string WorkspaceState() {
+    program_.ForgetOutput({"state.txt"});
+    if (program_.Run({program_.CommandFileSwitch(
+            "state.htm", "tl.snapshotString('state.txt', CZWorkspaceManager.getManager().getState());")}) != 0)
+      return std::string();
+    return program_.Snapshot("state.txt");
+  }
+  // The bar's pale strip: its top, its height and the first pixel of a link
+  // in it that lies between the columns; false while none shows.
+  bool FindBarLink(int& x, int& y, int fromColumn = 0, int toColumn = 1 << 20) {
+    int left = 0, top = 0;
+    if (!desktop_.FindColour(kBarColour, left, top)) return false;
+    const int height = desktop_.ActionBarHeight();
+    return desktop_.FindColour(kLinkColour, x, y, std::max(left, fromColumn), top, toColumn, top + height);
+  }
+  bool ClickBarLink(int fromColumn = 0, int toColumn = 1 << 20) {
+    int x = 0, y = 0;
+    return desktop_.WaitUntilStill() && WaitFor([&] { return FindBarLink(x, y, fromColumn, toColumn); }) &&
+           desktop_.Xdotool({"mousemove", std::to_string(x + 2), std::to_string(y + 2), "click", "1"});
+  }
+  // Whether the Page menu's Publish may run.
+  std::string PublishAllowed() {
+    program_.ForgetOutput({"publish.txt"});
+    if (program_.Run({program_.CommandFileSwitch(
+            "publish.htm", "tl.snapshotString('publish.txt', '' + tl.isPublishActionMenuItemEnabled());")}) != 0)
+      return std::string();
+    return program_.Snapshot("publish.txt");
+  }
+  // A message the program shows is answered with its default button.
+  void AnswerMessages() {
+    while (ProgramWindows() > 1) {
+      Keys("Return");
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+  }
+
+  static constexpr uint32_t kBarColour = 0xFFFFCC;
+  static constexpr uint32_t kLinkColour = 0x0000FF;
   QVVerIR::testing::FtpTestServer ftp_;
   pl::LoopbackHttpServer http_{[this](const pl::LoopbackRequest& request) {
     pl::LoopbackResponse response;
@@ -166,34 +228,91 @@ class ActionBarDesktopTest : public desktop_session::ProgramDesktopTest {
   }};
 };
 
-TEST_F(ActionBarDesktopTest, TheBarShowsAboveThePageAndMailsTheOwnerOfTheLock) {
+// The bar above the browse pane and the edit pane; its links mail the lock
+// owner, edit the page and publish it; Page > Delete from Server removes
+// the page; a condition of a configuration command refuses Publish.
+TEST_F(ActionBarDesktopTest, TheBarsLinksWorkAScriptConditionRefusesPublishAndThePageIsDeletedFromTheServer) {
   child_ = program_.Start({});
   ASSERT_TRUE(desktop_.WaitForActiveWindow("[Loop home]")) << desktop_.ActiveWindowName();
   ASSERT_TRUE(WaitForSplashGone());
   ASSERT_TRUE(desktop_.CloseSidebar());
   ASSERT_TRUE(WaitFor([&] { return desktop_.ActionBarHeight() > 0; })) << "the browse hint";
 
-  // The page as it lies below the bar: the link to the locked page.
+  // The locked page: once the lock is read from the server, Bo's name opens
+  // the text and mails him (the browse hint's link lies further right).
   ASSERT_TRUE(desktop_.ClickPage(120, 250));
   ASSERT_TRUE(desktop_.WaitForActiveWindow("[Shared page]")) << desktop_.ActiveWindowName();
-  ASSERT_TRUE(desktop_.WaitUntilStill(2));
   int left = 0, top = 0;
-  ASSERT_TRUE(desktop_.FindColour(0xFFFFCC, left, top));
-  const int height = desktop_.ActionBarHeight();
+  ASSERT_TRUE(desktop_.FindColour(kBarColour, left, top));
   EXPECT_GT(top, 150) << "below the toolbars, above the page";
-
-  // Bo's name, the first words of the text once the lock is read from the
-  // server, mails him; the browse hint that may stand there before has no
-  // link.
+  ASSERT_TRUE(ClickBarLink(0, left + 60)) << "the lock owner's link";
   std::string opened;
   EXPECT_TRUE(WaitFor([&] {
-    desktop_.Xdotool({"mousemove", std::to_string(left + 40), std::to_string(top + height / 2), "click", "1"});
-    std::this_thread::sleep_for(std::chrono::seconds(1));
     opened = program_process::ReadFile(scratch_ / "opened.txt");
     return !opened.empty();
   }));
   EXPECT_NE(opened.find("mailto:bo@site.test"), std::string::npos) << opened;
   desktop_.Screenshot(ScreenshotFolder() / "locked.xwd");
+
+  // A free page: the browse hint's link edits it; the bar stands above the
+  // edit pane, and its publish hint's link publishes the page.
+  ASSERT_TRUE(desktop_.ClickPage(120, 250));
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("[Free page]")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(ClickBarLink()) << "the edit link";
+  ASSERT_TRUE(WaitFor([&] { return WorkspaceState() == "edit"; })) << program_.Printed();
+  ASSERT_TRUE(fs::exists(ftp_.root() + "/www/free.htm.LCK")) << "the draft holds the page's lock";
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  ASSERT_TRUE(desktop_.FindColour(kBarColour, left, top)) << "the bar above the edit pane";
+  EXPECT_GT(top, 100) << "below the menu and the toolbars";
+  desktop_.Screenshot(ScreenshotFolder() / "edit.xwd");
+  ASSERT_TRUE(ClickBarLink()) << "the publish link";
+  EXPECT_TRUE(WaitFor([&] {
+    AnswerMessages();
+    return WorkspaceState() == "browse";
+  })) << program_.Printed();
+  EXPECT_FALSE(fs::exists(ftp_.root() + "/www/free.htm.LCK")) << "published, the lock is given back";
+  desktop_.Screenshot(ScreenshotFolder() / "published.xwd");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("[Free page]")) << desktop_.ActiveWindowName();
+
+  // Page > Delete from Server, confirmed: the page leaves its place on the
+  // server for the rollback folder.
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("alt+p");
+  Keys("d");
+  ASSERT_TRUE(WaitFor([&] { return ProgramWindows() > 1; })) << "the question";
+  Keys("y");
+  EXPECT_TRUE(WaitFor([&] {
+    AnswerMessages();
+    return !fs::exists(ftp_.root() + "/www/free.htm");
+  })) << program_.Printed();
+  EXPECT_TRUE(fs::exists(ftp_.root() + "/www/page.htm"));
+
+  // Conditions of a configuration command: one that lets publishing run
+  // leaves Publish as it was; one that refuses greys the Page menu's item
+  // and the page stays in editing.
+  HandOver("home.htm", "CZWorkspaceManager.getManager().setURLAndState('" + http_.Url("/index.htm") + "', 'browse');");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("[Loop home]")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("alt+p");
+  Keys("e");
+  ASSERT_TRUE(WaitFor([&] { return WorkspaceState() == "edit"; })) << program_.Printed();
+  HandOver("allow.htm", "tl.runCommand('Publish Condition.htm', 'allow');");
+  EXPECT_EQ(PublishAllowed(), "true");
+  HandOver("refuse.htm", "tl.runCommand('Publish Condition.htm', 'refuse');");
+  EXPECT_EQ(PublishAllowed(), "false");
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("alt+p");
+  Keys("p");
+  desktop_.Screenshot(ScreenshotFolder() / "refused.xwd");
+  // The greyed item leaves the menu open.
+  EXPECT_TRUE(WaitFor([&] {
+    if (ProgramWindows() == 1) return true;
+    desktop_.Xdotool({"key", "Escape"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    return false;
+  }));
+  EXPECT_EQ(WorkspaceState(), "edit") << "Publish is refused";
+  EXPECT_TRUE(fs::exists(ftp_.root() + "/www/index.htm.LCK")) << "the draft keeps the page's lock";
 }
 
 }  // namespace workspace_desktop_test
