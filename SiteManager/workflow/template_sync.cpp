@@ -16,13 +16,8 @@ using namespace location_call;
 
 namespace {
 
-constexpr int64_t kFileTime1970 = 116444736000000000LL;
 constexpr char16_t kTitleKey[] = u"sitemanager/synchronizing templates title";
 constexpr char16_t kFileKey[] = u"sitemanager/synchronizing template file";
-
-int64_t NearestSecond(int64_t fileTime) {
-  return fileTime > kFileTime1970 ? ((fileTime - kFileTime1970) / 1000000 + 5) / 10 : 0;
-}
 
 bool IsFolderLike(const NetDirEntry& entry) {
   return entry.kind == QVVerIR::kNetItemFolder ||
@@ -121,7 +116,7 @@ int CZSiteManager::SynchronizeFolder(const CString& folderAddress, bool deleteOr
     }
     if (!Allowed(allowed, name)) continue;
     if (auto here = sameName(localEntries, entry.name); here != localEntries.end()) {
-      if (NearestSecond(here->modified) == NearestSecond(entry.modified)) continue;
+      if (FileTimeToSeconds(here->modified) == FileTimeToSeconds(entry.modified)) continue;
       if (site->m_RemoteAccess.m_AccessType == kAccessFTP) noDateCheck = false;
     }
     const CString address = Text(Utf8(folderAddress) + URI::Escape(entry.name));

@@ -3,6 +3,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/base/time/wintime.h"
 #include "platform/net/verir/verir_exception.h"
 #include "platform/win/windows/dispatch_waiting.h"
 #include "server/diagnose/diagnose_battery.h"
@@ -17,14 +18,8 @@ namespace {
 
 constexpr const char* kDiagnoseMissingName = "no_exist_file_.htm";
 constexpr int kDiagnoseMode = 0755;
-// 1970-01-01 in 100-ns units since 1601.
-constexpr int64_t kDiagnoseUnixEpoch = 116444736000000000LL;
 constexpr const char16_t* kDiagnoseMajorProblem =
     u"There is a major problem, we cannot use either the optimized or non-optimized file exists tests.\n";
-
-// Whole seconds since 1970, rounded half up from tenths, kept in 64 bits so
-// times from 2038 on stay positive.
-int64_t DiagnoseUnixSeconds(int64_t fileTime) { return ((fileTime - kDiagnoseUnixEpoch) / 1000000 + 5) / 10; }
 
 bool IsCheckKind(int kind, std::initializer_list<int> kinds) {
   for (const int counted : kinds)
@@ -97,7 +92,7 @@ int DiagnoseTest::CheckPresent(CString& report, CString& errorText, int& counter
       WithTranscript([&](NetCallback* callback) {
         channel->getFileTimes(URI(uploadFile), created, modified, accessed, callback);
       });
-      if (found && modified > kDiagnoseUnixEpoch && DiagnoseUnixSeconds(modified) > 0) {
+      if (found && pl::FileTimeToUnixSeconds(pl::QuadToFileTime(static_cast<ULONGLONG>(modified))) > 0) {
         AppendSuccessLine(report);
         return kGoOn;
       }
