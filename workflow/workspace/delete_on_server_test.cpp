@@ -147,6 +147,26 @@ TEST_P(DeleteOnServer, AFailureAfterTheLockLeavesNoLock) {
 
 INSTANTIATE_TEST_SUITE_P(Servers, DeleteOnServer, ::testing::Values("ftp", "dav"));
 
+// A WebDAV server keeps a copy that another client holds locked.
+class DeleteOnDavServer : public DeleteOnServer {};
+
+TEST_P(DeleteOnDavServer, ACopyThatCannotBeDeletedStopsNeitherTheOtherCopiesNorThePage) {
+  Role().group_allow_delete_rollbacks = true;
+  server_->WriteServer("page.htm", "<p>live</p>");
+  server_->WriteServer("_baks/page.htm.0001.abcd.bak", "held");
+  server_->WriteServer("_baks/page.htm.0002.beef.bak", "free");
+  CString name(u"Bob"), email(u"bob@example.test");
+  ASSERT_EQ(manager_.LockItem(server_->Web("_baks/page.htm.0001.abcd.bak"), kLocationLive, name, email), 1);
+  // A new connection: the lock is another client's now.
+  ASSERT_NE(site_->GetChannel(true), nullptr);
+  ASSERT_EQ(Delete("page.htm"), nullptr);
+  EXPECT_EQ(Copies(), std::vector<std::string>{"page.htm.0001.abcd.bak"}) << "only the held copy stays";
+  EXPECT_FALSE(server_->ServerHas("page.htm"));
+  EXPECT_FALSE(Locked("page.htm"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, DeleteOnDavServer, ::testing::Values("dav"));
+
 TEST(DeleteOnServerNames, TheProgramsOwnFilesAreKnownInAnyCase) {
   const std::vector<std::pair<const char16_t*, bool>> cases = {
       {u"http://s.test/a.bak", true},
