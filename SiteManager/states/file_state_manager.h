@@ -127,6 +127,8 @@ class FileStateManager {
   int Generation() const { return generation_; }
   bool LockLost() const { return lockLost_; }
   bool IsResolved() const { return resolved_; }
+  // The address the manager was set to, before any resolving.
+  const CString& RequestedURL() const { return url_; }
   bool HasPendingCheck() const { return pendingRequest_ != nullptr; }
 
  private:

@@ -68,6 +68,15 @@ bool BrowseHistory::Forward() {
   return true;
 }
 
+bool BrowseHistory::CorrectFolderEntry(const CString& folder, const CString& page) {
+  if (current_ < 0 || current_ >= static_cast<int>(entries_.size())) return false;
+  CString& entry = entries_[current_];
+  const CString pageFolder = page.Left(page.ReverseFind(u'/') + 1);
+  if (pageFolder == page || pageFolder.CompareNoCase(folder) != 0 || entry.CompareNoCase(folder) != 0) return false;
+  entry = page;
+  return true;
+}
+
 bool BrowseHistory::GetCurrent(CString& out) const {
   if (current_ < 0 || current_ >= static_cast<int>(entries_.size())) return false;
   out = entries_[current_];

@@ -29,6 +29,10 @@ class BrowseHistory {
   bool Forward();
   bool IsAtStart() const { return current_ <= 0; }
   bool IsAtEnd() const { return current_ >= static_cast<int>(entries_.size()) - 1; }
+  // The page that the folder's address resolved to takes the current entry
+  // when that entry is the folder (in any letter case) and the page lies in
+  // it: the same place, so the forward entries stay.
+  bool CorrectFolderEntry(const CString& folder, const CString& page);
   bool GetCurrent(CString& out) const;
   bool SetCurrent(const CString& address);
 

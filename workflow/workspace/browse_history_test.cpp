@@ -115,4 +115,37 @@ TEST(BrowseHistory, TheCurrentEntryIsReadAndReplaced) {
   EXPECT_EQ(current, u"http://h/z");
 }
 
+// Back to a folder's address that then turns out to be its index page:
+// the page takes the folder's entry and Forward still leads on. A page the
+// user went to from the folder is a step of its own.
+TEST(BrowseHistory, TheIndexPageTheCurrentFolderResolvedToTakesItsEntry) {
+  struct Case {
+    const char16_t* folder;
+    const char16_t* page;
+    bool corrected;
+  };
+  const Case cases[] = {
+      {u"http://h/site/", u"http://h/site/index.htm", true},
+      {u"http://h/site/", u"HTTP://H/SITE/Default.htm", true},
+      {u"http://h/site/two.htm", u"http://h/site/two.htm", false},
+      {u"http://h/site/", u"http://h/site/", false},
+      {u"http://h/site/", u"http://h/site/sub/index.htm", false},
+      {u"http://h/other/", u"http://h/other/index.htm", false},
+  };
+  for (const Case& c : cases) {
+    ShownAddresses owner;
+    BrowseHistory history(owner);
+    history.Add(u"http://h/site/");
+    history.Add(u"qv:drafts");
+    history.Back();
+    EXPECT_EQ(history.CorrectFolderEntry(c.folder, c.page), c.corrected) << pl::ToUtf8(c.page);
+    const std::string first = c.corrected ? pl::ToUtf8(c.page) : "http://h/site/";
+    EXPECT_EQ(Entries(history), (std::vector<std::string>{first, "qv:drafts"})) << pl::ToUtf8(c.page);
+    EXPECT_FALSE(history.IsAtEnd());
+  }
+  ShownAddresses owner;
+  BrowseHistory empty(owner);
+  EXPECT_FALSE(empty.CorrectFolderEntry(u"http://h/site/", u"http://h/site/index.htm"));
+}
+
 }  // namespace

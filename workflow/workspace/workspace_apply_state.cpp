@@ -93,7 +93,7 @@ void WorkspaceManager::ApplyBrowsingState(int state, const CString& address) {
   if (!offlinePage && state != kWorkspaceInBox) lastBrowsedURL_ = address;
   const bool inSite = CZSiteManager::GetInstance().GetSiteForURL(address) != nullptr;
   if (uiUpdateNeeded_ != 2 && !address.IsEmpty() && !URLsEqual(address, GetPlaceholderPageURL()) && !offlinePage &&
-      (inSite || IsProgramPage(address)))
+      (inSite || IsProgramPage(address)) && !history_->CorrectFolderEntry(fileStateManager_->RequestedURL(), address))
     history_->Add(address);
   if (FrameBrowser* pane = frame_->GetBrowser(false); pane && pane->ViewWindow() && ::IsWindowVisible(frame_->m_hWnd))
     pane->ViewWindow()->SetFocus();
@@ -132,6 +132,9 @@ void WorkspaceManager::OnFileChange(const FileStateManager::FileChangeMessage& m
         break;
       }
       if (uiUpdateNeeded_ == 0) uiUpdateNeeded_ = 2;
+      // The page a folder's address turned out to be stands in its entry.
+      if (message.kind == 2 && message.url)
+        history_->CorrectFolderEntry(fileStateManager_->RequestedURL(), *message.url);
       ApplyState(requestedState_, fileStateManager_->GetURL(true, true), message.kind == 2);
       break;
     default: ScheduleRefresh(message.kind == 1, false, false, false);
