@@ -6,6 +6,7 @@
 
 #include "SiteManager/locations/location_test_fixture.h"
 #include "platform/net/verir/channel_test_support.h"
+#include "platform/net/verir/dav_test_server.h"
 
 namespace {
 
@@ -246,3 +247,33 @@ TEST_F(SftpServerReplace, AServerRefusingRenamesKeepsTheLivePageWholeAndTheRepla
 }
 
 }  // namespace
+
+// WebDAV replaces in one MOVE: a server that refuses it, or leaves it
+// unanswered past the client's time-out, leaves the old page whole and no
+// new copy beside it.
+TEST(DavServerReplace, AMoveRefusedOrUnansweredKeepsTheLivePageWholeAndTheReplaceFails) {
+  struct Case {
+    const char* trace;
+    QVVerIR::testing::DavTestServer::Faults faults;
+  };
+  const Case cases[] = {
+      {"refused", {.refuse = "MOVE"}},
+      {"unanswered", {.stall = "MOVE", .stallSeconds = 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.trace);
+    QVVerIR::testing::DavTestServer server({}, c.faults);
+    const std::string page = server.root() + "/page.htm";
+    std::ofstream(page) << kOld;
+    server.handOver(page);
+    ChannelPtr channel(NetChannelFactory::createNetChannel("NetIODAV"));
+    channel->setOptions({{"TimeOut", "1"}});
+    channel->connect(URI(server.address("/basic/")), nullptr);
+    std::istringstream in(kNew);
+    EXPECT_THROW(ReplaceOnServer(*channel, in, URI(server.address("/basic/page.htm")), CString(u"uploading")),
+                 VerIRException);
+    EXPECT_EQ(pl::ScratchFolder::Read(page), kOld);
+    EXPECT_FALSE(fs::exists(page + ".new"));
+    EXPECT_TRUE(server.accessLogHas("MOVE /basic/page.htm.new")) << "the MOVE reached the server";
+  }
+}

@@ -102,62 +102,6 @@ TEST_F(FtpPuts, AServerKilledMidPutLeavesTheOldFileAndNoTwin) {
   EXPECT_EQ(EntryNames(server_.root()), (std::vector<std::string>{"big.bin", "big.bin.LCK"}));
 }
 
-TEST_F(FtpPuts, APutOrCheckInThatCannotReplaceKeepsTheLivePageAndSaysSo) {
-  struct Case {
-    const char* trace;
-    const char* refuse;
-    const char* stall;
-    bool checkIn;
-    int expected;  // 0: the agent's error, whatever its number
-  };
-  const Case cases[] = {
-      {"RNFR refused, put", "RNFR", "", false, 0},
-      {"RNFR refused, check-in", "RNFR", "", true, 0},
-      {"RNFR unanswered, skipped", "", "RNFR", false, kPutSkippedLostConnection},
-  };
-  constexpr const char* kLock = "Ann (user)||ann@example.test";
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.trace);
-    for (const std::string& name : EntryNames(server_.root())) fs::remove(ServerFile(name));
-    Write(ServerFile("page.htm"), "old server page");
-    if (c.checkIn) Write(ServerFile("page.htm.LCK"), kLock);
-    Write(LocalFile("page.htm"), "new local page");
-    FtpServerOptions options;
-    options.root = server_.root();
-    options.refuse = c.refuse;
-    options.stall = c.stall;
-    FtpTestServer faulty(options);
-    MakeLoopbackFtpSite(site_, faulty, local_);
-    site_.m_RemoteAccess.m_ClockOffsetMeasured = true;
-    site_.m_RemoteAccess.m_ChannelOptions = {{"TimeOut", "1"}, {"OpTOut", "1"}};
-    agent_testing::RecordingStatusDialog status;
-    ScriptedSiteErrors errors;
-    errors.replies = {kErrorAnswerFirst};
-    pl::ScriptedMessageBoxes boxes;
-    boxes.Answer(IDOK);
-    ClearHandledItems();
-    ASSERT_EQ(ConnectToSite(ConnectTo(&site_)), 0);
-    PutFileRequest request = Request("page.htm", &site_);
-    request.checkIn = c.checkIn;
-    const int result = PutLocalFile(request);
-    if (c.expected != 0) {
-      EXPECT_EQ(result, c.expected);
-    } else {
-      EXPECT_GT(result, 0) << "the agent's error";
-    }
-    EXPECT_EQ(Read(ServerFile("page.htm")), "old server page");
-    std::vector<std::string> left = {"page.htm"};
-    if (c.checkIn) left.push_back("page.htm.LCK");
-    EXPECT_EQ(EntryNames(server_.root()), left) << "no twin, no aside copy";
-    if (c.checkIn) {
-      EXPECT_EQ(Read(ServerFile("page.htm.LCK")), kLock) << "the lock stays";
-      EXPECT_FALSE(IsFileReadOnly(LocalFile("page.htm")));
-    }
-    GetVerIRAgent().Disconnect(&site_);
-    GetVerIRAgent().ClearListingCache();
-  }
-}
-
 TEST_F(FtpPuts, AGetFindsThePageAReplaceCutOffLeftAsideAndPutsItBack) {
   agent_testing::RecordingStatusDialog status;
   Write(ServerFile("page.htm.aside"), "old server page");

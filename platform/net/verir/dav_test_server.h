@@ -5,7 +5,8 @@
 // 507), and a forward proxy so proxy settings can be seen at work. Stopped
 // and removed with the object. Directives given to the constructor (say
 // "Options Indexes" and "DirectoryIndex index.html") apply to the served
-// root, with folder indexes and listings available to them.
+// root, with folder indexes and listings available to them. Faults make
+// /basic and /digest misbehave on purpose (see dav_test_faults.py).
 #pragma once
 
 #include <grp.h>
@@ -31,8 +32,20 @@ class DavTestServer {
   static constexpr const char* kPassword = "dav-S3cret";
   static constexpr const char* kRealm = "quillory-test";
 
-  explicit DavTestServer(std::string rootDirectives = {})
-      : folder_("ql-dav"), rootDirectives_(std::move(rootDirectives)) {
+  // A method ("MOVE", "PUT", "DELETE", ...), or its N-th use over all
+  // connections ("MOVE:2"), that the server refuses with 403, leaves
+  // unanswered for stallSeconds and then refuses (never carrying it out),
+  // or dies on by SIGKILL with all its processes.
+  struct Faults {
+    std::string refuse{};
+    std::string stall{};
+    std::string kill{};
+    int stallSeconds = 5;
+  };
+
+  explicit DavTestServer(std::string rootDirectives = {}) : DavTestServer(std::move(rootDirectives), Faults{}) {}
+  DavTestServer(std::string rootDirectives, Faults faults)
+      : folder_("ql-dav"), rootDirectives_(std::move(rootDirectives)), faults_(std::move(faults)) {
     namespace fs = std::filesystem;
     const fs::path dir = folder_.path();
     root_ = (dir / "root").string();
@@ -135,6 +148,33 @@ class DavTestServer {
       throw std::runtime_error("cannot make a test certificate (is openssl installed?)");
   }
 
+  // "MOVE|PUT": the methods the faults name; empty without faults.
+  std::string switchedMethods() const {
+    std::string methods;
+    for (const std::string* value : {&faults_.refuse, &faults_.stall, &faults_.kill})
+      if (!value->empty()) methods += (methods.empty() ? "" : "|") + value->substr(0, value->find(':'));
+    return methods;
+  }
+  // The rewrite map that answers for the switched methods.
+  std::string faultMap() const {
+    if (switchedMethods().empty()) return {};
+    std::string program = "prg:/usr/bin/python3 " + SourceFile("platform/net/verir/dav_test_faults.py") +
+                          " --stall-seconds " + std::to_string(faults_.stallSeconds);
+    const std::pair<const char*, const std::string*> switches[] = {
+        {"--refuse", &faults_.refuse}, {"--stall", &faults_.stall}, {"--kill", &faults_.kill}};
+    for (const auto& [flag, value] : switches)
+      if (!value->empty()) program += std::string(" ") + flag + " " + *value;
+    // The map program starts only where the server's own engine is on.
+    return "RewriteEngine On\nRewriteMap faults \"" + program + "\"\n";
+  }
+  // The rules that consult it: other requests never wait for it.
+  std::string faultRules() const {
+    const std::string methods = switchedMethods();
+    if (methods.empty()) return {};
+    return "  RewriteEngine On\n  RewriteCond %{REQUEST_METHOD} ^(" + methods +
+           ")$\n  RewriteCond ${faults:%{REQUEST_METHOD}} =refuse\n  RewriteRule .* - [F]\n";
+  }
+
   void start() {
     const std::filesystem::path dir = folder_.path();
     port_ = FreeLoopbackPort();
@@ -161,16 +201,18 @@ class DavTestServer {
            << (runUser_.empty() ? "" : "User " + runUser_ + "\nGroup " + runGroup_ + "\n") << "DavLockDB "
            << (dir / "locks" / "db").string() << "\n"
            << "DocumentRoot " << root_ << "\n"
-           << "<Directory />\n  Require all denied\n</Directory>\n"
+           << faultMap() << "<Directory />\n  Require all denied\n</Directory>\n"
            << "<Directory " << root_ << ">\n  Require all granted\n"
            << rootDirectives_ << "\n</Directory>\n"
            << "Alias /basic " << root_ << "\nAlias /digest " << root_ << "\n"
            << "Alias /readonly " << root_ << "\nAlias /full " << root_ << "\n"
            << "<Location /basic>\n  Dav On\n  AuthType Basic\n  AuthName " << kRealm << "\n  AuthUserFile "
-           << (dir / "basic.pw").string() << "\n  Require valid-user\n</Location>\n"
+           << (dir / "basic.pw").string() << "\n  Require valid-user\n"
+           << faultRules() << "</Location>\n"
            << "<Location /digest>\n  Dav On\n  AuthType Digest\n  AuthName " << kRealm
            << "\n  AuthDigestProvider file\n"
-           << "  AuthUserFile " << (dir / "digest.pw").string() << "\n  Require valid-user\n</Location>\n"
+           << "  AuthUserFile " << (dir / "digest.pw").string() << "\n  Require valid-user\n"
+           << faultRules() << "</Location>\n"
            << "<Location /readonly>\n  Dav Off\n</Location>\n"
            << "<Location /full>\n  Dav On\n  RewriteEngine On\n  RewriteCond %{REQUEST_METHOD} =PUT\n"
            << "  RewriteRule .* - [R=507]\n</Location>\n"
@@ -191,6 +233,7 @@ class DavTestServer {
 
   TempFolder folder_;
   std::string rootDirectives_;
+  Faults faults_;
   std::string root_;
   std::string runUser_;
   std::string runGroup_;

@@ -1,10 +1,18 @@
 #!/usr/bin/env python3
 """An SFTP server on paramiko for the tests, used where OpenSSH's sshd cannot
-log the test user in (an unprivileged run for a locked account). It serves
-the real file system, starts sessions in --root, and takes only the one
-client key given (and, with --password, that password)."""
+log the test user in (an unprivileged run for a locked account), and for
+servers that misbehave on purpose. It serves the real file system, starts
+sessions in --root, and takes only the one client key given (and, with
+--password, that password).
+
+A request kind (open, remove, rename, mkdir, rmdir, stat, lstat, readdir,
+setstat) may carry ":N" to act on its N-th use only, counted over every
+session: --refuse answers "permission denied", --stall leaves it unanswered
+for good (that session goes silent, others go on), --kill ends the server at
+once by SIGKILL, before doing it."""
 import argparse
 import os
+import signal
 import socket
 import sys
 import threading
@@ -18,6 +26,41 @@ from paramiko import (AUTH_FAILED, AUTH_SUCCESSFUL, OPEN_FAILED_ADMINISTRATIVELY
 
 def failure(error):
     return SFTPServer.convert_errno(error.errno)
+
+
+class Switch:
+    """One request kind, or its N-th use only ("rename:2")."""
+
+    counting = threading.Lock()
+
+    def __init__(self, text):
+        name, _, nth = text.partition(":")
+        self.request = name.lower()
+        self.nth = int(nth) if nth else 0
+        self.seen = 0
+
+    def hits(self, request):
+        if not self.request or request != self.request:
+            return False
+        with self.counting:
+            self.seen += 1
+            return self.nth == 0 or self.seen == self.nth
+
+
+class Faults:
+    refuse = Switch("")
+    stall = Switch("")
+    kill = Switch("")
+
+    @classmethod
+    def refused(cls, request):
+        """True when the request is to be refused; never returns on a stall
+        or a kill."""
+        if cls.kill.hits(request):
+            os.kill(os.getpid(), signal.SIGKILL)
+        if cls.stall.hits(request):
+            threading.Event().wait()
+        return cls.refuse.hits(request)
 
 
 class Login(ServerInterface):
@@ -66,7 +109,6 @@ class Handle(SFTPHandle):
 
 class Files(SFTPServerInterface):
     root = "/"
-    refuse_renames = False
 
     def canonicalize(self, path):
         if not path.startswith("/"):
@@ -74,6 +116,8 @@ class Files(SFTPServerInterface):
         return os.path.normpath(path)
 
     def list_folder(self, path):
+        if Faults.refused("readdir"):
+            return SFTP_PERMISSION_DENIED
         try:
             entries = []
             for name in os.listdir(path):
@@ -85,18 +129,24 @@ class Files(SFTPServerInterface):
             return failure(e)
 
     def stat(self, path):
+        if Faults.refused("stat"):
+            return SFTP_PERMISSION_DENIED
         try:
             return SFTPAttributes.from_stat(os.stat(path))
         except OSError as e:
             return failure(e)
 
     def lstat(self, path):
+        if Faults.refused("lstat"):
+            return SFTP_PERMISSION_DENIED
         try:
             return SFTPAttributes.from_stat(os.lstat(path))
         except OSError as e:
             return failure(e)
 
     def open(self, path, flags, attr):
+        if Faults.refused("open"):
+            return SFTP_PERMISSION_DENIED
         try:
             mode = attr.st_mode if attr is not None and attr.st_mode is not None else 0o644
             fd = os.open(path, flags, mode & 0o7777)
@@ -114,6 +164,8 @@ class Files(SFTPServerInterface):
         return handle
 
     def remove(self, path):
+        if Faults.refused("remove"):
+            return SFTP_PERMISSION_DENIED
         try:
             os.remove(path)
             return SFTP_OK
@@ -121,7 +173,7 @@ class Files(SFTPServerInterface):
             return failure(e)
 
     def rename(self, old, new):
-        if self.refuse_renames:
+        if Faults.refused("rename"):
             return SFTP_PERMISSION_DENIED
         if os.path.lexists(new):
             return SFTP_FAILURE
@@ -132,6 +184,8 @@ class Files(SFTPServerInterface):
             return failure(e)
 
     def mkdir(self, path, attr):
+        if Faults.refused("mkdir"):
+            return SFTP_PERMISSION_DENIED
         try:
             os.mkdir(path, attr.st_mode & 0o7777 if attr is not None and attr.st_mode is not None else 0o755)
             return SFTP_OK
@@ -139,6 +193,8 @@ class Files(SFTPServerInterface):
             return failure(e)
 
     def rmdir(self, path):
+        if Faults.refused("rmdir"):
+            return SFTP_PERMISSION_DENIED
         try:
             os.rmdir(path)
             return SFTP_OK
@@ -146,6 +202,8 @@ class Files(SFTPServerInterface):
             return failure(e)
 
     def chattr(self, path, attr):
+        if Faults.refused("setstat"):
+            return SFTP_PERMISSION_DENIED
         try:
             SFTPServer.set_file_attr(path, attr)
             return SFTP_OK
@@ -175,12 +233,16 @@ def main():
     parser.add_argument("--client-key", required=True)
     parser.add_argument("--user", required=True)
     parser.add_argument("--password", default="")
-    parser.add_argument("--refuse-renames", action="store_true")
+    parser.add_argument("--refuse", default="")
+    parser.add_argument("--stall", default="")
+    parser.add_argument("--kill", default="")
     parser.add_argument("--bytes-per-second", type=int, default=0)
     args = parser.parse_args()
     Handle.bytes_per_second = args.bytes_per_second
     Files.root = args.root
-    Files.refuse_renames = args.refuse_renames
+    Faults.refuse = Switch(args.refuse)
+    Faults.stall = Switch(args.stall)
+    Faults.kill = Switch(args.kill)
     host_key = paramiko.Ed25519Key(filename=args.host_key)
     with open(args.client_key) as file:
         fields = file.read().split()

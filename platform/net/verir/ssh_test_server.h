@@ -10,6 +10,7 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/net/verir/test_process.h"
@@ -20,18 +21,21 @@ class SshTestServer {
  public:
   // With a password, the paramiko server serves and takes it too. A server
   // refusing renames answers every rename "permission denied"; with a
-  // rate, the paramiko server sends files that slowly but steadily.
+  // rate, the paramiko server sends files that slowly but steadily. A
+  // request kind ("rename", "open", "remove", "stat", ...), or its N-th use
+  // over all sessions ("rename:2"), that the paramiko server refuses as
+  // "permission denied", leaves unanswered, or dies on by SIGKILL.
   struct Options {
-    std::string password;
+    std::string password{};
     bool refuseRenames = false;
     int bytesPerSecond = 0;
+    std::string refuse{};
+    std::string stall{};
+    std::string kill{};
   };
   explicit SshTestServer(std::string password = {}) : SshTestServer(Options{std::move(password)}) {}
-  explicit SshTestServer(Options options)
-      : folder_("ql-sshd"),
-        password_(std::move(options.password)),
-        refuseRenames_(options.refuseRenames),
-        bytesPerSecond_(options.bytesPerSecond) {
+  explicit SshTestServer(Options options) : folder_("ql-sshd"), options_(std::move(options)) {
+    if (options_.refuseRenames && options_.refuse.empty()) options_.refuse = "rename";
     namespace fs = std::filesystem;
     root_ = (folder_.path() / "root").string();
     fs::create_directory(root_);
@@ -103,7 +107,10 @@ class SshTestServer {
 
   void start() {
     const char* forced = std::getenv("QUILLORY_SFTP_TEST_SERVER");
-    const bool paramiko = (forced && std::string(forced) == "paramiko") || !password_.empty() || bytesPerSecond_ > 0;
+    const bool misbehaves =
+        !options_.stall.empty() || !options_.kill.empty() || (!options_.refuse.empty() && !options_.refuseRenames);
+    const bool paramiko = (forced && std::string(forced) == "paramiko") || !options_.password.empty() ||
+                          options_.bytesPerSecond > 0 || misbehaves;
     if (!paramiko && startSshd() && sshdLogsIn()) {
       kind_ = "sshd";
       return;
@@ -125,7 +132,7 @@ class SshTestServer {
                           << "PermitRootLogin prohibit-password\nMaxStartups 50\n"
                           << "Subsystem sftp internal-sftp\n"
                           << "ForceCommand internal-sftp -d " << root_
-                          << (refuseRenames_ ? " -P rename,posix-rename@openssh.com" : "") << "\n";
+                          << (options_.refuseRenames ? " -P rename,posix-rename@openssh.com" : "") << "\n";
     pid_ = Spawn({"/usr/sbin/sshd", "-D", "-e", "-f", config}, logFile());
     return pid_ > 0 && WaitForListener(port_, pid_);
   }
@@ -149,9 +156,13 @@ class SshTestServer {
                                      "--host-key",       (dir / "host_key").string(),
                                      "--client-key",     (dir / "client_key.pub").string(),
                                      "--user",           user(),
-                                     "--password",       password_};
-    if (refuseRenames_) args.push_back("--refuse-renames");
-    if (bytesPerSecond_ > 0) args.insert(args.end(), {"--bytes-per-second", std::to_string(bytesPerSecond_)});
+                                     "--password",       options_.password};
+    const std::pair<const char*, const std::string*> switches[] = {
+        {"--refuse", &options_.refuse}, {"--stall", &options_.stall}, {"--kill", &options_.kill}};
+    for (const auto& [flag, value] : switches)
+      if (!value->empty()) args.insert(args.end(), {flag, *value});
+    if (options_.bytesPerSecond > 0)
+      args.insert(args.end(), {"--bytes-per-second", std::to_string(options_.bytesPerSecond)});
     pid_ = Spawn(args, logFile());
     if (pid_ <= 0 || !WaitForListener(port_, pid_))
       throw std::runtime_error(
@@ -163,9 +174,7 @@ class SshTestServer {
   TempFolder folder_;
   std::string root_;
   std::string kind_;
-  std::string password_;
-  bool refuseRenames_ = false;
-  int bytesPerSecond_ = 0;
+  Options options_;
   int port_ = 0;
   pid_t pid_ = -1;
 };
