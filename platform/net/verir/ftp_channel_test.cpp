@@ -148,6 +148,16 @@ TEST(FtpChannel, TextTransfersFollowEitherSpellingOfTheType) {
     std::istringstream in("line\n");
     ASSERT_EQ(cb.run(*channel, [&](NetCallback* c) { channel->putFile(in, URI("t.txt"), 0, c); }), 0);
     EXPECT_NE(cb.transcript().find(" > TYPE A"), std::string::npos) << cb.transcript();
+    // The server refuses SIZE in text mode: the file is there all the same,
+    // and a rename will not take its name.
+    bool found = false;
+    ASSERT_EQ(cb.run(*channel, [&](NetCallback* c) { channel->exists(URI("t.txt"), found, c); }), 0);
+    EXPECT_TRUE(found);
+    std::istringstream other("other\n");
+    ASSERT_EQ(cb.run(*channel, [&](NetCallback* c) { channel->putFile(other, URI("u.txt"), 0, c); }), 0);
+    EXPECT_EQ(cb.run(*channel, [&](NetCallback* c) { channel->rename(URI("u.txt"), URI("t.txt"), c); }),
+              kNetResourceExists);
+    EXPECT_EQ(ReadLocal(fs::path(server.root()) / "t.txt").find("other"), std::string::npos);
   }
 }
 

@@ -128,6 +128,9 @@ CURLcode RemotePathChannel::sendCommands(const std::vector<std::string>& lines) 
 CURLcode RemotePathChannel::askFacts(const std::string& path, bool withTime) {
   prepare(urlFor(path, false));
   curl_easy_setopt(transfer_.handle(), CURLOPT_NOBODY, 1L);
+  // Asked in binary mode whatever the transfer type: many FTP servers
+  // refuse SIZE in text mode, which would pass for a missing file.
+  curl_easy_setopt(transfer_.handle(), CURLOPT_TRANSFERTEXT, 0L);
   if (withTime) curl_easy_setopt(transfer_.handle(), CURLOPT_FILETIME, 1L);
   return transfer_.perform();
 }
