@@ -4,7 +4,9 @@
 #pragma once
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -25,7 +27,9 @@ namespace ipp_testing {
 namespace fs = std::filesystem;
 
 // A DNS-SD daemon of the test's own on a message bus of its own, which the
-// printer's server registers with as it would with the session's.
+// printer's server registers with as it would with the session's. The daemon
+// keeps its pid file at a fixed place, so tests running side by side take
+// turns: each holds a machine-wide lock while its daemon lives.
 class PrivateDnsSd {
  public:
   explicit PrivateDnsSd(const fs::path& folder) : folder_(folder) {}
@@ -35,9 +39,13 @@ class PrivateDnsSd {
       process->waitForFinished(5000);
     }
     unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+    if (turn_ >= 0) close(turn_);
   }
 
   bool Start() {
+    turn_ =
+        open((fs::temp_directory_path() / "quillory-private-dns-sd.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (turn_ < 0 || flock(turn_, LOCK_EX) != 0) return false;
     fs::create_directories(folder_);
     const fs::path socket = folder_ / "bus";
     std::ofstream(folder_ / "bus.conf")
@@ -67,6 +75,7 @@ class PrivateDnsSd {
 
  private:
   fs::path folder_;
+  int turn_ = -1;
   QProcess bus_;
   QProcess daemon_;
 };
