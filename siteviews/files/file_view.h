@@ -371,6 +371,9 @@ class CFileView : public CSiteFileView {
   // The rows of the keys moved (or, with copy, copied) onto the target row
   // of their server; a drop asks once before the first move.
   void MoveOrCopyOnServer(const std::vector<CString>& keys, int targetRow, CSiteInfo* site, bool drop, bool copy);
+  // The row of a server folder by its key with the closing "\\" (the
+  // server's root: the configuration's own row); -1 when not shown.
+  int ServerFolderRow(const CString& keyFolder, CSiteInfo* site);
   // A new server entry's row under its folder's row when that is listed.
   void AddCopiedServerRow(const CString& address, bool isFolder, int64_t size, CSiteInfo* site);
   // Rows for what a transfer made, where none shows it yet: a fetched

@@ -22,6 +22,7 @@
 #include "platform/dlg/dialog_manager.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/scratch_folder.h"
+#include "platform/fs/test_files.h"
 #include "platform/gdi/gui_runtime.h"
 #include "platform/net/verir/ftp_test_server.h"
 #include "platform/net/verir/ssh_test_server.h"

@@ -36,6 +36,7 @@ constexpr int kServerCopyUploadText = 7026;
 constexpr int kServerCopyListText = 7080;
 constexpr int kServerCopyFolderText = 7147;
 constexpr int kServerCopyStatusText = 7235;
+constexpr int kServerCopyNotesText = 7284;
 
 CString ServerCopyLastPart(const CString& address) { return address.Mid(address.ReverseFind(u'/') + 1); }
 
@@ -90,6 +91,15 @@ class ServerCopyTempFile {
   std::string native_;
 };
 
+// The folder's last word, on screen only for a moment.
+void TellServerFolderCopied(const CString& folder) {
+  SiteStatusReporter& status = GetSiteStatusDialog();
+  status.BeginOperation(0, AfxGetMainWnd());
+  CString text;
+  status.SetFileName(FormatNumberedString(text, kServerCopyNotesText, folder));
+  status.EndOperation();
+}
+
 bool ServerCopyStopRequested() {
   const SiteWindowLink* window = CurrentSiteWindowLink();
   return window && window->IsStopRequested();
@@ -97,11 +107,18 @@ bool ServerCopyStopRequested() {
 
 }  // namespace
 
+int CFileView::ServerFolderRow(const CString& keyFolder, CSiteInfo* site) {
+  // The server's root folder is shown by the configuration's own row.
+  if (keyFolder == CString(kFileBrowserPrefix) + kServerMarker + site->m_SiteName + u"\\")
+    return FindItemByKey(0, FileBrowserRootKey(kServersMarker) + site->m_SiteName);
+  return FindItemByKey(0, keyFolder.Left(keyFolder.GetLength() - 1));
+}
+
 void CFileView::AddCopiedServerRow(const CString& address, bool isFolder, int64_t size, CSiteInfo* site) {
   const CString key = ServerPathToKey(address, site);
   if (FindItemByKey(0, key) >= 0) return;
   const CString parentKey = key.Left(key.ReverseFind(u'\\') + 1);
-  const int parent = FindItemByKey(0, parentKey.Left(parentKey.GetLength() - 1));
+  const int parent = ServerFolderRow(parentKey, site);
   const SiteTreeItem* folder = ItemOf(parent);
   // A folder still holding its placeholder is listed when it opens.
   if (parent < 0 || !folder || (Tree()->GetDependentCount(parent, TRUE) > 0 && !HasRealChildren(parent))) return;
@@ -199,5 +216,6 @@ int CFileView::CopyServerFolder(const CString& source, const CString& target, CS
       return -1;
     }
   }
+  if (site->m_UseMetafile && FindItemByKey(0, ServerPathToKey(target, site)) >= 0) TellServerFolderCopied(target);
   return 0;
 }

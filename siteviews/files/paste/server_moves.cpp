@@ -9,6 +9,7 @@
 #include "SiteFTP/transfer/agents/transfer_agents.h"
 #include "SiteFTP/transfer/facts/remote_file_info.h"
 #include "SiteFTP/transfer/steps/connect_steps.h"
+#include "SiteFTP/transfer/steps/design_note_get.h"
 #include "SiteFTP/transfer/steps/transfer_state.h"
 #include "foundation/encodings/code_pages.h"
 #include "foundation/strings/string_tables.h"
@@ -96,10 +97,7 @@ int CFileView::MoveServerItem(int row, SiteTreeItem* item, const CString& oldAdd
     MoveTarget target;
     target.keyFolder = newKeyFolder;
     target.remoteFolder = newRemoteFolder;
-    target.folderRow = FindItemByKey(0, newKeyFolder.Left(newKeyFolder.GetLength() - 1));
-    // The server's root folder is shown by the configuration's own row.
-    if (target.folderRow < 0)
-      target.folderRow = FindItemByKey(0, FileBrowserRootKey(kServersMarker) + site->m_SiteName);
+    target.folderRow = ServerFolderRow(newKeyFolder, site);
     target.level = target.folderRow >= 0 ? Tree()->GetLevel(target.folderRow) + 1 : 1;
     RelocateRow(row, target);
   }
@@ -126,6 +124,15 @@ int CFileView::CopyServerItem(const CString& from, const CString& to, bool isFol
   }
   // A note that cannot be copied leaves its file's copy as it is.
   if (!target.IsEmpty()) CopyServerFile(note, target, -1, site);
+  const int row = FindItemByKey(0, ServerPathToKey(to, site));
+  if (row < 0) return 0;
+  // The copy's row reads its notes from the site's own copy of the note.
+  const CString remoteFolder = toFolder.Mid(RemoteRootOf(*site).GetLength());
+  CString localFolder = remoteFolder;
+  localFolder.Replace(u"/", u"\\");
+  const CString name = to.Mid(toSlash + 1);
+  if (GetDesignNoteFile(DesignNoteRequest{localFolder, remoteFolder, name, true, true, site}) == 0)
+    SetItemLocalPath(site->m_LocalDirectory + localFolder + name, row);
   return 0;
 }
 
