@@ -90,6 +90,30 @@ TEST_F(PasteAndDropTest, ServerMovesCarryExpansionKeysAndLocksAndAskOncePerDrop)
   EXPECT_LT(RowOf(PasteServerKey(u"Files", u"from")), 0);
 }
 
+TEST_F(PasteAndDropTest, OnlyTheConfigurationsOwnRowStandsForTheServersRootFolder) {
+  AddServer(u"Files", false);
+  struct Case {
+    const char* what;
+    CString target;
+    std::string landed;
+  };
+  // A folder whose name begins with the site's name is a folder like others.
+  for (const Case& c : {Case{"the configuration's row", FileBrowserRootKey(kServersMarker) + u"Files", "page.html"},
+                        Case{"a folder named like the site", PasteServerKey(u"Files", u"Filesafe"),
+                             "Filesafe/page.html"}}) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(ServerPath(""));
+    PasteWriteFile(ServerPath("from/page.html"), "page");
+    fs::create_directories(ServerPath("Filesafe"));
+    ShowServer(u"Files");
+    Expand(PasteServerKey(u"Files", u"from"));
+    SelectOnly({PasteServerKey(u"Files", u"from\\page.html")});
+    view_->DropOnRow(view_->Tree()->m_hWnd, RowOf(c.target));
+    EXPECT_EQ(PasteReadFile(ServerPath(c.landed)), "page");
+    EXPECT_FALSE(fs::exists(ServerPath("from/page.html")));
+  }
+}
+
 TEST_F(PasteAndDropTest, AFailedServerRenameLeavesTheRowWhereItWas) {
   AddServer(u"Files", false);
   struct Case {
