@@ -39,6 +39,8 @@ void SetNamingNewItem(bool on);
 bool IsNamingNewItem();
 
 struct LocalDeleteRun;
+struct ServerFetchItem;
+struct ServerFetchRun;
 
 class CFileView : public CSiteFileView {
   DECLARE_DYNCREATE(CFileView)
@@ -224,8 +226,6 @@ class CFileView : public CSiteFileView {
   int GetServerItemsIntoFolder(bool checkOut, const CString& targetFolder, CSiteInfo* site);
   // The server tree's cut or copied rows fetched into a local folder.
   int GetRemoteClipboardInto(const CString& target, CSiteInfo* site);
-  // After a cut from a server: only the entries fetched leave it.
-  void RemoveFetchedCutServerFolders(CSiteInfo* site, const std::vector<CString>& fetched);
   // Moves and copies on one server.
   void MoveOnServerByDrop(int targetRow, CSiteInfo* site);
   void PasteOnServer(CSiteInfo* site);
@@ -359,9 +359,22 @@ class CFileView : public CSiteFileView {
   // The row and its subtree rekeyed and moved as one block to the end of
   // the target folder's subtree.
   void RelocateRow(int row, const MoveTarget& target);
-  // The clipboard's local items moved or copied into the target row's
-  // folder; answers the server keys it held, for a get afterwards.
-  std::vector<CString> PasteLocalRows(int targetRow);
+  // The clipboard's items, in its order, into the target row's folder:
+  // local ones moved or copied, server ones fetched.
+  void PasteClipboardRows(int targetRow);
+  // The site of a clipboard entry on a server: its row's, or the one its
+  // path names; null for a local entry.
+  CSiteInfo* SiteOfClipboardEntry(const CString& key);
+  // A fetch of server items (see ServerFetchRun): false without a site or
+  // a connection; each entry of the clipboard's form, false when the run
+  // ends; and its end, which after a cut removes from the server what was
+  // fetched when nothing stopped the run (-1 when the user stopped it).
+  bool BeginServerFetch(ServerFetchRun& run, const CString& targetFolder, CSiteInfo* site);
+  bool FetchClipboardEntry(ServerFetchRun& run, const CString& entry);
+  // An item looked up on the server (gone: 7058, OK goes on) and fetched;
+  // entry is what the run notes when it landed.
+  bool FetchPresentServerItem(ServerFetchRun& run, const ServerFetchItem& item, const CString& entry);
+  int EndServerFetch(ServerFetchRun& run);
   void DropSelectionOnRow(HWND targetTree, int row, const std::vector<int>& selected, bool anyServer);
   void DropLocalRows(int targetRow, const std::vector<CString>& keys);
   // One local item into the folder; false ends the run. A drop leaves an

@@ -3,6 +3,8 @@
 // or copy on disk with their design notes and their rows follow in place;
 // local rows onto a server folder are put; server rows into a local folder
 // are got; server rows onto a folder of their server move or copy there.
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "SiteFTP/definitions/commands/site_views.h"
@@ -23,6 +25,7 @@
 #include "shell/controls/trees/tree_wait_cursor.h"
 #include "siteviews/files/file_browser_keys.h"
 #include "siteviews/files/file_view.h"
+#include "siteviews/files/paste/server_fetch_run.h"
 #include "siteviews/files/site_window_link.h"
 
 namespace {
@@ -111,81 +114,95 @@ void CFileView::OnEditPaste() {
     PasteToServerRow();
     return;
   }
+  // Server paths whose rows are gone: the items of the server they name.
   const CString first = WithoutFolderMark(clipboardKeys.front());
-  int row = FindItemByKey(0, first);
-  if (row < 0) row = FindItemByKey(0, CString(kFileBrowserPrefix) + first);
-  const SiteTreeItem* record = row >= 0 ? ItemOf(row) : nullptr;
-  CSiteInfo* serverSite = nullptr;
-  if (row < 0 && first.Left(CString(kServerMarker).GetLength()) == kServerMarker) {
+  if (FindItemByKey(0, first) < 0 && FindItemByKey(0, CString(kFileBrowserPrefix) + first) < 0 &&
+      first.Left(CString(kServerMarker).GetLength()) == kServerMarker) {
     CString name = first.Mid(CString(kServerMarker).GetLength());
     if (const int slash = name.Find(u'\\'); slash >= 0) name = name.Left(slash);
-    serverSite = CSites::Get().FindSiteByName(name);
+    CSiteInfo* serverSite = CSites::Get().FindSiteByName(name);
     if (!serverSite) return;
-  } else if (record && record->isServerItem) {
-    serverSite = GetSiteOfServerRow(row);
-  }
-  if (serverSite) {
     const MoveTarget place = MoveTargetOf(target, nullptr);
     NotifyTransferGroup(true, false);
     GetServerItemsIntoFolder(false, place.keyFolder, serverSite);
     NotifyTransferGroup(false, true);
     return;
   }
-  CString targetKey;
-  GetItemKey(target, targetKey);
-  const std::vector<CString> serverKeys = PasteLocalRows(target);
-  if (serverKeys.empty()) return;
-  // Server items among local ones follow once the local ones are done.
-  const CString firstServer = WithoutFolderMark(serverKeys.front());
-  CSiteInfo* site = GetSiteOfServerRow(FindItemByKey(0, CString(kFileBrowserPrefix) + firstServer));
-  const std::vector<CString> all = clipboardKeys;
-  clipboardKeys = serverKeys;
-  GetServerItemsIntoFolder(false, MoveTargetOf(FindItemByKey(0, targetKey), nullptr).keyFolder, site);
-  clipboardKeys = all;
+  PasteClipboardRows(target);
 }
 
-std::vector<CString> CFileView::PasteLocalRows(int targetRow) {
-  std::vector<CString> serverKeys;
-  SiteOperationScope busy;
-  if (!busy.Entered()) return serverKeys;
+CSiteInfo* CFileView::SiteOfClipboardEntry(const CString& key) {
+  const int row = FindItemByKey(0, CString(kFileBrowserPrefix) + key);
+  if (const SiteTreeItem* record = row >= 0 ? ItemOf(row) : nullptr) {
+    return record->isServerItem ? GetSiteOfServerRow(row) : nullptr;
+  }
+  if (key.Left(CString(kServerMarker).GetLength()) != kServerMarker) return nullptr;
+  CString name = key.Mid(CString(kServerMarker).GetLength());
+  // A path of a site that is gone names no server.
+  const int slash = name.Find(u'\\');
+  return slash > 0 ? CSites::Get().FindSiteByName(name.Left(slash)) : nullptr;
+}
+
+void CFileView::PasteClipboardRows(int targetRow) {
   CString targetKey;
   GetItemKey(targetRow, targetKey);
-  Tree()->SelectItem(-1, FALSE);
-  NotifyTransferGroup(true, false);
-  SetRedraw(FALSE);
-  std::vector<CString> moved;
-  const std::vector<CString> keys = clipboardKeys;
-  for (const CString& entry : keys) {
-    const CString key = WithoutFolderMark(entry);
-    int row = FindItemByKey(0, key);
-    if (row < 0) row = FindItemByKey(0, CString(kFileBrowserPrefix) + key);
-    const SiteTreeItem* record = row >= 0 ? ItemOf(row) : nullptr;
-    if ((record && record->isServerItem) ||
-        (!record && key.Left(CString(kServerMarker).GetLength()) == kServerMarker)) {
-      serverKeys.push_back(entry);
-      continue;
+  // A run of fetches for each server the clipboard holds items of.
+  std::vector<std::unique_ptr<ServerFetchRun>> fetches;
+  bool stopped = false;
+  {
+    SiteOperationScope busy;
+    if (!busy.Entered()) return;
+    Tree()->SelectItem(-1, FALSE);
+    NotifyTransferGroup(true, false);
+    SetRedraw(FALSE);
+    std::vector<CString> moved;
+    const std::vector<CString> keys = clipboardKeys;
+    for (const CString& entry : keys) {
+      const CString key = WithoutFolderMark(entry);
+      int row = FindItemByKey(0, key);
+      if (row < 0) row = FindItemByKey(0, CString(kFileBrowserPrefix) + key);
+      const SiteTreeItem* record = row >= 0 ? ItemOf(row) : nullptr;
+      if ((record && record->isServerItem) ||
+          (!record && key.Left(CString(kServerMarker).GetLength()) == kServerMarker)) {
+        CSiteInfo* site = SiteOfClipboardEntry(key);
+        if (!site) continue;
+        auto run = std::find_if(fetches.begin(), fetches.end(), [&](const auto& each) { return each->site == site; });
+        if (run == fetches.end()) {
+          auto begun = std::make_unique<ServerFetchRun>();
+          if (!BeginServerFetch(*begun, MoveTargetOf(FindItemByKey(0, targetKey), nullptr).keyFolder, site)) continue;
+          run = fetches.insert(fetches.end(), std::move(begun));
+        }
+        stopped = !FetchClipboardEntry(**run, entry);
+      } else {
+        stopped = !PasteLocalItem(key, FindItemByKey(0, targetKey), clipboardCopy, false, moved);
+      }
+      if (stopped) break;
     }
-    if (!PasteLocalItem(key, FindItemByKey(0, targetKey), clipboardCopy, false, moved)) break;
-  }
-  SetRedraw(TRUE);
-  if (!moved.empty()) {
-    MovedSitePaths paths;
-    for (size_t i = 0; i + 1 < moved.size(); i += 2) {
-      paths.oldPaths.Add(moved[i]);
-      paths.newPaths.Add(moved[i + 1]);
+    SetRedraw(TRUE);
+    if (!moved.empty()) {
+      MovedSitePaths paths;
+      for (size_t i = 0; i + 1 < moved.size(); i += 2) {
+        paths.oldPaths.Add(moved[i]);
+        paths.newPaths.Add(moved[i + 1]);
+      }
+      CSiteInfo* site = CSites::Get().GetCurrentSite();
+      SiteOfMovedFiles owner(site);
+      if (SiteFileServices* services = GetSiteFileServices(); services && site)
+        services->UpdateLinksForMovedFiles(&owner, paths);
+      if (SiteWindowLink* window = CurrentSiteWindowLink(); window && window->SiteBarMode() == 2)
+        window->RepaintFilesPanel();
     }
-    CSiteInfo* site = CSites::Get().GetCurrentSite();
-    SiteOfMovedFiles owner(site);
-    if (SiteFileServices* services = GetSiteFileServices(); services && site)
-      services->UpdateLinksForMovedFiles(&owner, paths);
-    if (SiteWindowLink* window = CurrentSiteWindowLink(); window && window->SiteBarMode() == 2)
-      window->RepaintFilesPanel();
+    GetSiteViews().BringSiteWindowToTop();
   }
-  GetSiteViews().BringSiteWindowToTop();
+  // Out of the paste's site operation, so a cut's removal can run its own.
+  for (const auto& run : fetches) {
+    // Whatever ended the paste early keeps every cut item on its server.
+    if (stopped) run->last = -1;
+    EndServerFetch(*run);
+  }
   NotifyTransferGroup(false, true);
   if (const int selected = FindItemByKey(0, targetKey); selected >= 0) Tree()->SelectItem(selected, TRUE);
   FocusTree();
-  return serverKeys;
 }
 
 bool CFileView::PasteLocalItem(const CString& key, int targetRow, bool copy, bool drop, std::vector<CString>& moved) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "SiteFTP/transfer/glue/transfer_cells.h"
 #include "platform/net/verir/ssh_test_server.h"
 #include "siteviews/files/paste/paste_test_support.h"
 
@@ -98,9 +99,9 @@ TEST_F(PasteAndDropTest, OnlyTheConfigurationsOwnRowStandsForTheServersRootFolde
     std::string landed;
   };
   // A folder whose name begins with the site's name is a folder like others.
-  for (const Case& c : {Case{"the configuration's row", FileBrowserRootKey(kServersMarker) + u"Files", "page.html"},
-                        Case{"a folder named like the site", PasteServerKey(u"Files", u"Filesafe"),
-                             "Filesafe/page.html"}}) {
+  for (const Case& c :
+       {Case{"the configuration's row", FileBrowserRootKey(kServersMarker) + u"Files", "page.html"},
+        Case{"a folder named like the site", PasteServerKey(u"Files", u"Filesafe"), "Filesafe/page.html"}}) {
     SCOPED_TRACE(c.what);
     fs::remove_all(ServerPath(""));
     PasteWriteFile(ServerPath("from/page.html"), "page");
@@ -183,6 +184,82 @@ TEST_F(PasteAndDropTest, ACutFromAServerRemovesOnlyTheFetchedItemsAndNothingWhen
     boxes_.clear();
   }
   EXPECT_EQ(site->m_LocalDirectory, PasteLocal(local_.path() + "/site") + u"\\");
+}
+
+TEST_F(PasteAndDropTest, AMixedCutIsPastedInClipboardOrderAndLeavesTheServerOnlyWhenItRanToItsEnd) {
+  AddServer(u"Files", false);
+  struct Case {
+    const char* what;
+    bool secondLocalBlocked;  // a file of its name waits in the target: 7017, answered Cancel
+  };
+  for (const Case& c : {Case{"run to its end", false}, Case{"stopped at the second local file", true}}) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(ServerPath(""));
+    // Folders of their own: the tree remembers the first case's.
+    const std::string src = local_.path() + "/src-" + std::to_string(c.secondLocalBlocked);
+    const std::string dest = local_.path() + "/dest-" + std::to_string(c.secondLocalBlocked);
+    PasteWriteFile(ServerPath("s1/a.html"), "s1");
+    PasteWriteFile(ServerPath("s2/a.html"), "s2");
+    PasteWriteFile(src + "/l1.html", "l1");
+    PasteWriteFile(src + "/l2.html", "l2");
+    fs::create_directories(dest);
+    if (c.secondLocalBlocked) PasteWriteFile(dest + "/l2.html", "waiting");
+    ShowServer(u"Files");
+    const CString srcKey = ShowLocalFolder(src);
+    const CString destKey = ShowLocalFolder(dest);
+    SelectOnly({srcKey + u"\\l1.html", PasteServerKey(u"Files", u"s1"), srcKey + u"\\l2.html",
+                PasteServerKey(u"Files", u"s2")});
+    Command(57635);
+    // The clipboard holds the rows in the tree's order; the paste takes its order.
+    ASSERT_EQ(view_->clipboardKeys.size(), 4u);
+    const CString s1 = CString(kServerMarker) + u"Files\\s1/";
+    const CString s2 = CString(kServerMarker) + u"Files\\s2/";
+    std::vector<CString> reordered = {PasteLocal(src) + u"\\l1.html", s1, PasteLocal(src) + u"\\l2.html", s2};
+    std::vector<CString> cut = view_->clipboardKeys;
+    std::sort(cut.begin(), cut.end());
+    view_->clipboardKeys = reordered;
+    std::sort(reordered.begin(), reordered.end());
+    ASSERT_EQ(cut, reordered);
+    cancelBoxes_ = true;
+    SelectOnly({destKey});
+    Command(57637);
+    cancelBoxes_ = false;
+    EXPECT_EQ(PasteReadFile(dest + "/l1.html"), "l1");
+    EXPECT_EQ(PasteReadFile(dest + "/s1/a.html"), "s1") << "the server folder between the local files";
+    EXPECT_EQ(fs::exists(dest + "/s2"), !c.secondLocalBlocked) << "nothing after the stop";
+    EXPECT_EQ(fs::exists(src + "/l2.html"), c.secondLocalBlocked);
+    EXPECT_EQ(Shown(7017), c.secondLocalBlocked ? 1 : 0);
+    EXPECT_EQ(fs::exists(ServerPath("s1")), c.secondLocalBlocked) << "a stopped paste keeps the cut on the server";
+    EXPECT_EQ(fs::exists(ServerPath("s2")), c.secondLocalBlocked);
+    EXPECT_FALSE(window_.busy);
+    boxes_.clear();
+  }
+}
+
+TEST_F(PasteAndDropTest, CopiedServerRowsAreLookedUpBeforeTheyAreFetchedAndACloakedRowIsFetchedAllTheSame) {
+  CSiteInfo* site = AddServer(u"Files", false);
+  site->m_CloakingEnabled = true;
+  site->m_CloakedDirs = {CString(u"private/")};
+  PasteWriteFile(ServerPath("private/p.html"), "private");
+  PasteWriteFile(ServerPath("gone.html"), "gone");
+  PasteWriteFile(ServerPath("kept.html"), "kept");
+  fs::create_directories(local_.path() + "/into");
+  ShowServer(u"Files");
+  const CString into = ShowLocalFolder(local_.path() + "/into");
+  const int cloaked = RowOf(PasteServerKey(u"Files", u"private"));
+  ASSERT_GE(cloaked, 0);
+  ASSERT_TRUE(view_->ItemOf(cloaked)->cloaked);
+  SelectOnly({PasteServerKey(u"Files", u"private"), PasteServerKey(u"Files", u"gone.html"),
+              PasteServerKey(u"Files", u"kept.html")});
+  Command(57634);
+  fs::remove(ServerPath("gone.html"));
+  SelectOnly({into});
+  Command(57637);
+  EXPECT_EQ(PasteReadFile(local_.path() + "/into/private/p.html"), "private") << "the row asked for is fetched";
+  EXPECT_FALSE(IsCloakingBypassed()) << "only for that fetch";
+  EXPECT_EQ(Shown(7058), 1) << "the file gone from the server's listing";
+  EXPECT_FALSE(fs::exists(local_.path() + "/into/gone.html"));
+  EXPECT_EQ(PasteReadFile(local_.path() + "/into/kept.html"), "kept");
 }
 
 TEST_F(PasteAndDropTest, LocalPastesRefuseOwnSubfoldersDuplicateAfterCopyAndHonourRestrictions) {

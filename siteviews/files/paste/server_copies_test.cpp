@@ -117,7 +117,8 @@ TEST_F(PasteAndDropTest, ACopiedFileTakesItsDesignNoteAlongAndIntoTheSitesFolder
   EXPECT_EQ(PasteReadFile(local_.path() + "/site/to/_notes/page.html.qno"), "note") << "fetched beside the site's copy";
   const int copy = RowOf(PasteServerKey(u"Files", u"to\\page.html"));
   ASSERT_GE(copy, 0);
-  EXPECT_EQ(view_->ItemOf(copy)->localPath, site->m_LocalDirectory + u"to\\page.html") << "the row's notes are read anew";
+  EXPECT_EQ(view_->ItemOf(copy)->localPath, site->m_LocalDirectory + u"to\\page.html")
+      << "the row's notes are read anew";
   CString folderDone;
   FormatNumberedString(folderDone, 7284, RemoteRootOf(*site) + u"to/folder");
   EXPECT_EQ(std::count(look.texts.begin(), look.texts.end(), folderDone), 1) << "told once the folder is copied";
