@@ -19,7 +19,7 @@
 #include "foundation/config/app_folders.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/commctrl/tree_kit.h"
-#include "platform/fs/file_find.h"
+#include "platform/fs/file.h"
 #include "platform/fs/file_ops.h"
 #include "shell/app/messages/app_message_box.h"
 #include "shell/controls/trees/tree_wait_cursor.h"
@@ -223,14 +223,12 @@ bool CFileView::PasteLocalItem(const CString& key, int targetRow, bool copy, boo
   CString source = record ? record->Key() : key;
   StripFileBrowserPrefix(source);
   const CString name = source.Mid(source.ReverseFind(u'\\') + 1);
-  WIN32_FIND_DATAW entry{};
-  if (const HANDLE search = FindFirstFileW(source.GetString(), &entry); search != INVALID_HANDLE_VALUE)
-    FindClose(search);
-  else
-    // An item gone from the disk since it was cut is passed over.
-    return true;
-  const bool isFolder = record ? record->isFolder != 0 : (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-  const ULONGLONG size = (static_cast<ULONGLONG>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow;
+  // An item gone from the disk since it was cut is passed over; a folder
+  // named without its closing "\\" is read again with it.
+  CFileStatus status;
+  if (!CFile::GetStatus(source, status) && !CFile::GetStatus(source + u"\\", status)) return true;
+  const bool isFolder = record ? record->isFolder != 0 : (status.m_attribute & CFile::directory) != 0;
+  const ULONGLONG size = status.m_size;
   const CString target = folder + name;
   if (target.CompareNoCase(source) == 0) {
     if (!copy || drop) return true;

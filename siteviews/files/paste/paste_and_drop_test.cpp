@@ -333,6 +333,32 @@ TEST_F(PasteAndDropTest, LocalPastesRefuseOwnSubfoldersDuplicateAfterCopyAndHono
   EXPECT_LT(RowOf(box + u"\\page.html"), 0);
 }
 
+TEST_F(PasteAndDropTest, ClipboardItemsWithoutRowsAreReadFromTheDiskAndGoneOnesPassedOver) {
+  for (bool cut : {false, true}) {
+    SCOPED_TRACE(cut ? "cut" : "copy");
+    const std::string from = local_.path() + "/unshown-" + std::to_string(cut);
+    const std::string to = local_.path() + "/shown-" + std::to_string(cut);
+    PasteWriteFile(from + "/folder/inner.html", "inner");
+    PasteWriteFile(from + "/page.html", "page");
+    fs::create_directories(to);
+    const CString target = ShowLocalFolder(to);
+    view_->clipboardKeys = {PasteLocal(from) + u"\\folder", PasteLocal(from) + u"\\page.html",
+                            PasteLocal(from) + u"\\missing.html"};
+    view_->clipboardCopy = !cut;
+    view_->clipboardCut = cut;
+    boxes_.clear();
+    SelectOnly({target});
+    Command(57637);
+    EXPECT_EQ(PasteReadFile(to + "/folder/inner.html"), "inner");
+    EXPECT_EQ(PasteReadFile(to + "/page.html"), "page");
+    EXPECT_EQ(fs::exists(from + "/page.html"), !cut);
+    EXPECT_EQ(fs::exists(from + "/folder"), !cut);
+    EXPECT_FALSE(fs::exists(to + "/missing.html"));
+    EXPECT_TRUE(boxes_.empty()) << "an item gone from the disk is passed over quietly";
+    EXPECT_GE(RowOf(target + u"\\page.html"), 0) << "the target folder shows what came";
+  }
+}
+
 TEST_F(PasteAndDropTest, ACutNeverReplacesAFileOfTheSameNameInTheTarget) {
   PasteWriteFile(local_.path() + "/from/same.html", "moved");
   PasteWriteFile(local_.path() + "/to/same.html", "kept");
