@@ -225,12 +225,20 @@ class TreeKitControl : public CommonControl {
         const int x = static_cast<short>(LOWORD(lParam)), y = static_cast<short>(HIWORD(lParam));
         const int hit = ItemAt(x, y);
         lastClickedColumn_ = ColumnAt(x);
+        const bool onBox = model_.Valid(hit) && OnBox(hit, x);
+        // A press on a row of a multiple selection may start dragging them
+        // all: the selection narrows to the row only when the button comes
+        // up without a drag.
+        pendingSelection_ = -1;
+        if (message == WM_LBUTTONDOWN && !onBox && !(wParam & MK_CONTROL) && model_.Valid(hit) &&
+            model_.At(hit).selected && model_.SelectedItems().size() > 1)
+          pendingSelection_ = hit;
         Click(hit, wParam);
         pressItem_ = -1;
         // The owner opens and closes items: a click on the box, or a double click.
         if (model_.Valid(hit) && message == WM_LBUTTONDBLCLK) {
           Tell(kTreeKitDoubleClick);
-        } else if (model_.Valid(hit) && OnBox(hit, x)) {
+        } else if (onBox) {
           Tell(kTreeKitToggle);
         } else if (model_.Valid(hit)) {
           pressItem_ = hit;
@@ -244,6 +252,8 @@ class TreeKitControl : public CommonControl {
           EndDrag(lParam);
           return 0;
         }
+        if (model_.Valid(pendingSelection_)) SelectOnly(pendingSelection_);
+        pendingSelection_ = -1;
         Tell(kTreeKitButtonUp);
         return 0;
       case WM_MOUSEMOVE: {
@@ -423,6 +433,7 @@ class TreeKitControl : public CommonControl {
   // The mouse stays with this tree until the button comes up, wherever
   // the drag goes.
   void BeginDrag(LPARAM lParam) {
+    pendingSelection_ = -1;
     dragging_ = true;
     dragPoint_ = ScreenPointOf(lParam);
     dragPointValid_ = true;
@@ -462,7 +473,10 @@ class TreeKitControl : public CommonControl {
     const bool focusClick = !hadFocus || focusArrived_;
     focusArrived_ = false;
     if (focusClick) Tell(kTreeKitFocusClick, true);
-    if (model_.Valid(item)) {
+    if (model_.Valid(item) && item == pendingSelection_) {
+      model_.caret = item;
+      Changed(0);
+    } else if (model_.Valid(item)) {
       model_.caret = item;
       if (model_.multipleSelection && (keys & MK_CONTROL))
         model_.At(item).selected = !model_.At(item).selected;
@@ -473,6 +487,13 @@ class TreeKitControl : public CommonControl {
       Tell(kTreeKitSelectionDone);
     }
     Tell(kTreeKitButtonDown);
+  }
+
+  void SelectOnly(int item) {
+    model_.SetSelection(item);
+    Changed(0);
+    Tell(kTreeKitSelectionChanged);
+    Tell(kTreeKitSelectionDone);
   }
 
   bool Key(int key) {
@@ -715,6 +736,9 @@ class TreeKitControl : public CommonControl {
   int lastClickedColumn_ = 0;
   int dropHighlight_ = -1;
   int pressItem_ = -1;  // the item the left button went down on, until it comes up
+  // The selected item pressed in a multiple selection, which alone stays
+  // selected when the button comes up without a drag; -1 otherwise.
+  int pendingSelection_ = -1;
   POINT pressPoint_{0, 0};
   bool dragging_ = false;
   POINT dragPoint_{0, 0};  // on the screen

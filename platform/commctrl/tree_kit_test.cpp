@@ -488,6 +488,50 @@ TEST_F(TreeKitTest, AnItemDraggedWithTheLeftButtonIsToldFromBeginToDropOrEscape)
   Ask(kTreeKitSetCallback, 0, 0);
 }
 
+TEST_F(TreeKitTest, APressOnARowOfAMultipleSelectionKeepsItForADragAndNarrowsItOnAClick) {
+  Build(kTreeKitMultipleSelection);
+  Ask(kTreeKitExpand, 0, 1);  // "fruit", "pear", "apple", "bread" shown
+  QWidget* widget = pl::WidgetOf(tree_);
+  auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+    QMouseEvent event(type, at, widget->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      held, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+    PumpUntilIdle();
+  };
+  auto selected = [&]() {
+    int items[8] = {};
+    const int n = static_cast<int>(Ask(kTreeKitGetSelectedItems, 8, reinterpret_cast<LPARAM>(items)));
+    return std::vector<int>(items, items + n);
+  };
+  struct Case {
+    const char* what;
+    bool drag;
+    std::vector<int> whilePressed;
+    std::vector<int> afterwards;
+  };
+  int x = 20;
+  for (const Case& c : {Case{"a drag", true, {1, 4}, {1, 4}}, Case{"a click", false, {1, 4}, {1}}}) {
+    SCOPED_TRACE(c.what);
+    Ask(kTreeKitSelect, static_cast<WPARAM>(-1), 0);
+    Ask(kTreeKitSelect, 1, 1);
+    Ask(kTreeKitSelect, 4, 1);
+    // Presses apart, so that none makes a double click with the one before.
+    x += 20;
+    send(QEvent::MouseButtonPress, QPoint(x, 16 + 4), Qt::LeftButton);  // "pear", selected
+    EXPECT_EQ(selected(), c.whilePressed);
+    EXPECT_EQ(Ask(kTreeKitGetCaret), 1);
+    const QPoint up(x, c.drag ? 3 * 16 + 4 : 16 + 4);
+    if (c.drag) send(QEvent::MouseMove, up, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, up, Qt::NoButton);
+    EXPECT_EQ(selected(), c.afterwards);
+  }
+  // A press on a row outside the selection takes it alone at once.
+  Ask(kTreeKitSelect, 1, 1);
+  send(QEvent::MouseButtonPress, QPoint(150, 2 * 16 + 4), Qt::LeftButton);  // "apple"
+  EXPECT_EQ(selected(), std::vector<int>{2});
+  send(QEvent::MouseButtonRelease, QPoint(150, 2 * 16 + 4), Qt::NoButton);
+}
+
 TEST_F(TreeKitTest, TheCallbackHearsEachNotificationAndOptionsAreKept) {
   Build();
   static std::vector<std::pair<int, int>> heard;
