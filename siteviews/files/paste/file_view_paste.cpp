@@ -118,9 +118,7 @@ void CFileView::OnEditPaste() {
   const CString first = WithoutFolderMark(clipboardKeys.front());
   if (FindItemByKey(0, first) < 0 && FindItemByKey(0, CString(kFileBrowserPrefix) + first) < 0 &&
       first.Left(CString(kServerMarker).GetLength()) == kServerMarker) {
-    CString name = first.Mid(CString(kServerMarker).GetLength());
-    if (const int slash = name.Find(u'\\'); slash >= 0) name = name.Left(slash);
-    CSiteInfo* serverSite = CSites::Get().FindSiteByName(name);
+    CSiteInfo* serverSite = SiteOfClipboardEntry(first);
     if (!serverSite) return;
     const MoveTarget place = MoveTargetOf(target, nullptr);
     NotifyTransferGroup(true, false);
@@ -133,14 +131,14 @@ void CFileView::OnEditPaste() {
 
 CSiteInfo* CFileView::SiteOfClipboardEntry(const CString& key) {
   const int row = FindItemByKey(0, CString(kFileBrowserPrefix) + key);
-  if (const SiteTreeItem* record = row >= 0 ? ItemOf(row) : nullptr) {
+  if (const SiteTreeItem* record = row >= 0 ? ItemOf(row) : nullptr)
     return record->isServerItem ? GetSiteOfServerRow(row) : nullptr;
-  }
   if (key.Left(CString(kServerMarker).GetLength()) != kServerMarker) return nullptr;
+  // The site's name runs up to the first "\\"; a site that is gone names no
+  // server.
   CString name = key.Mid(CString(kServerMarker).GetLength());
-  // A path of a site that is gone names no server.
-  const int slash = name.Find(u'\\');
-  return slash > 0 ? CSites::Get().FindSiteByName(name.Left(slash)) : nullptr;
+  if (const int slash = name.Find(u'\\'); slash >= 0) name = name.Left(slash);
+  return CSites::Get().FindSiteByName(name);
 }
 
 void CFileView::PasteClipboardRows(int targetRow) {
