@@ -17,6 +17,7 @@
 #include "platform/base/strings/cstring.h"
 
 class CDocument;
+class CorvelDoc;
 class CorvelFrame;
 class CorvelFramesetView;
 class CRulerWnd;
@@ -110,6 +111,16 @@ class CorvelFrame : public CMDIChildWnd {
   // browserIndex, or in the frame's own browser when asked and it shows its
   // browse view; true when a preview was started.
   bool PreviewInBrowser(int browserIndex, bool ownBrowser);
+  // The pages the frame shows: those of its frameset's frames, else the
+  // page of its document view.
+  std::vector<CorvelDoc*> ShownDocuments() const;
+  // Each page the frame shows is compared with its file and read again when
+  // something else changed the file; the frame's views of a page that
+  // changed are drawn afresh.
+  void UpdateDocuments();
+  // The picture store reads again the files that changed on disk; when any
+  // did, every view of the frame is drawn afresh.
+  void RepaintViews();
   // Set by the close command scripts send before they close the frame; the
   // frame manager reads and clears it.
   bool IsClosedByScript() const { return closedByScript_; }
@@ -254,6 +265,9 @@ class CorvelFrame : public CMDIChildWnd {
   DECLARE_MESSAGE_MAP()
 
  private:
+  // Every view inside the frame, or only those of one document.
+  void InvalidateViews(const CDocument* only);
+
   Broadcaster<CorvelFrame*, VisibleViews> visibleViews_;
   VisibleViews shownViews_ = kDesignViewOnly;
   std::vector<CorvelFrame**> nullingPointers_;

@@ -13,8 +13,11 @@
 #include "SiteFTP/transfer/steps/connect_steps.h"
 #include "SiteFTP/transfer/steps/transfer_state.h"
 #include "SiteFTP/transfer/undo/undo_check_out.h"
+#include "engine/view/frame/corvel_frame.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/win/system/message_box.h"
+#include "shell/app/corvel_app.h"
+#include "shell/app/frames/managers/frame_manager.h"
 #include "shell/app/launch/outside_changes.h"
 #include "siteviews/files/file_browser_keys.h"
 #include "siteviews/files/file_view.h"
@@ -201,7 +204,17 @@ void CFileView::UndoCheckOut() {
     status.SetProgress(++handled, static_cast<int64_t>(selected.size()));
   }
   status.EndOperation();
-  if (run.done) CheckOpenDocumentsForOutsideChanges(true, 1);
+  if (run.done) {
+    // Open pages of the replaced files, and the pictures they show, take
+    // the server's copies.
+    CheckOpenDocumentsForOutsideChanges(true, 1);
+    const CorvelApp* app = GetCorvelApp();
+    CorvelFrameManager* frames = app ? app->GetFrameManager() : nullptr;
+    if (CorvelFrame* frame = frames ? frames->GetActiveFrame() : nullptr) {
+      frame->UpdateDocuments();
+      frame->RepaintViews();
+    }
+  }
   RestoreSelection();
   FocusTree();
   redraw(true);

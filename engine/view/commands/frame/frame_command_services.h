@@ -65,6 +65,10 @@ class FrameCommandServices {
   virtual bool SiteWindowShown(SiteWindowState*) { return false; }
   // The site files panel shown in a view mode.
   virtual void ShowSiteFilesPanel(int) {}
+  // The page compared with its file and read again when something else
+  // changed the file, as the program's watch over open pages does; true
+  // when the page changed.
+  virtual bool BringDocumentUpToDate(CorvelDoc*) { return false; }
   // Deferred script updates around an open.
   virtual void BeginDeferredScriptUpdates() {}
   virtual void EndDeferredScriptUpdates() {}

@@ -4,6 +4,7 @@
 // no-frames switch, the window list's check marks and the Save state.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -25,6 +26,7 @@
 #include "engine/view/view/corvel_view.h"
 #include "foundation/desktop/modal_state.h"
 #include "foundation/files/file_url_paths.h"
+#include "images/store/url_object_store.h"
 #include "platform/afx/doc_template.h"
 #include "platform/afx/win_app.h"
 #include "platform/base/strings/utf.h"
@@ -103,6 +105,10 @@ class RecordingFrameServices : public FrameCommandServices {
     return siteShown;
   }
   void ShowSiteFilesPanel(int mode) override { sitePanelModes.push_back(mode); }
+  bool BringDocumentUpToDate(CorvelDoc* document) override {
+    broughtUpToDate.push_back(document);
+    return pagesChanged;
+  }
 
   bool newWindows = false;
   bool framesAgree = true;
@@ -121,6 +127,8 @@ class RecordingFrameServices : public FrameCommandServices {
   bool siteShown = false;
   SiteWindowState site;
   std::vector<int> sitePanelModes;
+  std::vector<CorvelDoc*> broughtUpToDate;
+  bool pagesChanged = false;
   int closeQuestions = 0;
   std::vector<int> preferencePages;
   std::function<void()> preferencesEdit;
@@ -464,6 +472,58 @@ TEST_F(FrameCommandsTest, SiteCommandsFollowThePagesSiteAndItsLockFile) {
     EXPECT_TRUE(FrameStateOf(frame, kCheckInPageCommand).enabled);
     CSites::Get().RemoveAll();
   }
+}
+
+// Whether any view of the page waits to be drawn.
+bool AnyViewPending(CDocument* page) {
+  RECT pending{};
+  for (CView* view : page->GetViews())
+    if (::GetUpdateRect(view->m_hWnd, &pending, FALSE)) return true;
+  return false;
+}
+
+TEST_F(FrameCommandsTest, UpdatingTheDocumentsRedrawsTheViewsOfAPageThatChanged) {
+  CorvelFrame* frame = Open("about.html");
+  ASSERT_NE(frame, nullptr);
+  const std::vector<CorvelDoc*> shown = frame->ShownDocuments();
+  ASSERT_EQ(shown.size(), 1u);
+  ASSERT_FALSE(AnyViewPending(shown[0]));
+  frame->UpdateDocuments();
+  EXPECT_EQ(shell_.broughtUpToDate, shown);
+  EXPECT_FALSE(AnyViewPending(shown[0])) << "a page that stayed as it was is not drawn again";
+  shell_.pagesChanged = true;
+  frame->UpdateDocuments();
+  EXPECT_TRUE(AnyViewPending(shown[0]));
+}
+
+TEST_F(FrameCommandsTest, RepaintingRedrawsTheViewsOnlyWhenAHeldPictureFileChanged) {
+  CorvelFrame* frame = Open("about.html");
+  ASSERT_NE(frame, nullptr);
+  CorvelURLObjectStore store;
+  CorvelURLObjectStore* former = GetURLObjectStore();
+  SetURLObjectStore(&store);
+  const auto writePicture = [this](int width) {
+    QImage image(width, 3, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(QString::fromStdString((site_ / "held.png").string()), "PNG"));
+  };
+  writePicture(3);
+  CString page;
+  PathToFileURL(Path("about.html").GetString(), page);
+  StoredURLObject* picture = store.ResolveAndGet(page, CString(), u"held.png");
+  ASSERT_NE(picture, nullptr);
+  CDocument* shown = frame->ShownDocuments().front();
+  PumpUntilIdle();
+  ASSERT_FALSE(AnyViewPending(shown));
+  frame->RepaintViews();
+  EXPECT_FALSE(AnyViewPending(shown)) << "no picture changed";
+  // Stamps are in seconds: the new file differs by its size.
+  writePicture(8);
+  frame->RepaintViews();
+  EXPECT_EQ(picture->GetSize().cx, 8) << "the store read the picture again";
+  EXPECT_TRUE(AnyViewPending(shown));
+  picture->Release();
+  SetURLObjectStore(former);
 }
 
 class BareFrameCommandsTest : public ::testing::Test {

@@ -41,7 +41,6 @@
 #include "shell/app/frames/status/workspace_state.h"
 #include "shell/app/frames/window_drawing.h"
 #include "shell/app/launch/outside_changes.h"
-#include "shell/app/picture_services.h"
 #include "shell/app/services/product_factories.h"
 #include "shell/controls/panels/dock/floater_mini_frame.h"
 #include "shell/controls/panels/manager/floater_manager.h"
@@ -242,7 +241,7 @@ void CZCorvelFrame::OnMainFrameActivate(UINT state, CWnd* other, BOOL minimised)
   g_activationInProgress = true;
   PostMessage(SyncFileMessage());
   RefreshTemplateInstances();
-  RefreshLinkedImages();
+  RepaintViews();
   if (IsMdiChild()) GetFrameNeighbours().RefreshSiteFilesPanel();
   g_activationInProgress = false;
 }
@@ -258,11 +257,6 @@ void CZCorvelFrame::KeepActiveLookBesideFloatingPanel(UINT state, HWND other) {
 bool CZCorvelFrame::IsMdiChild() const { return (GetStyle() & WS_CHILD) != 0; }
 
 void CZCorvelFrame::RefreshTemplateInstances() { GetFrameNeighbours().RecheckTemplateInstances(this); }
-
-void CZCorvelFrame::RefreshLinkedImages() {
-  if (!CheckPicturesForOutsideChanges()) return;
-  RefreshDocumentViews();
-}
 
 void CZCorvelFrame::InvalidateDocumentViews() {
   for (CorvelView* view : EditingViews()) view->Invalidate(FALSE);

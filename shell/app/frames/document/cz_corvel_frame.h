@@ -389,9 +389,6 @@ class CZCorvelFrame : public CorvelFrame {
   // erases their background first.
   void InvalidateDocumentViews();
   void RefreshDocumentViews();
-  // Pictures changed on disk (by an outside editor) are read again, and the
-  // frame's editing views show them.
-  void RefreshLinkedImages();
   // The program's palette realised in the frame's window; true when that
   // changed the screen's colours, which every frame's editing views then
   // show and every top-level window hears of ("_corvel_palette_changed_").

@@ -12,6 +12,7 @@
 #include "shell/app/frames/frame_neighbours.h"
 #include "shell/app/frames/frame_toolbars.h"
 #include "shell/app/frames/managers/frame_manager.h"
+#include "shell/app/launch/outside_changes.h"
 #include "shell/app/outside/code_editor_handoff.h"
 #include "shell/app/outside/outside_editor.h"
 #include "shell/app/prefs/prefs_dialog.h"
@@ -94,6 +95,9 @@ class ProgramFrameCommandServices : public FrameCommandServices {
     return site && site->IsWindowVisible() && !::IsIconic(site->m_hWnd);
   }
   void ShowSiteFilesPanel(int mode) override { GetFrameNeighbours().ShowSiteFilesPanel(mode); }
+  bool BringDocumentUpToDate(CorvelDoc* document) override {
+    return CheckDocumentForOutsideChange(document, FindUpdateTemplateDocument(), 0) == 1;
+  }
   void ShowHelpTopic(DWORD topic) override {
     if (CorvelApp* app = GetCorvelApp()) app->ShowHelp(topic, kHelpContextCommand);
   }

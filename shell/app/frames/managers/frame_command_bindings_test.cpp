@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/document/core/corvel_doc.h"
 #include "engine/view/commands/frame/frame_command_ids.h"
 #include "engine/view/commands/frame/frame_command_services.h"
 #include "engine/view/commands/object_command_services.h"
@@ -135,6 +136,22 @@ TEST_F(FrameCommandBindingsTest, APageChosenInAFolderBelowTheProgramsOpens) {
   GetFrameCommandServices().OpenExistingFileFrom(CString(pl::FromUtf8(folder)), CString(u"Open a Sample Page"));
   PumpUntilIdle();
   EXPECT_NE(app_->GetDocManager()->FindDocumentByPath(opened), nullptr);
+}
+
+TEST_F(FrameCommandBindingsTest, AFramesPageWhoseFileChangedOnDiskIsReadAgainByItsUpdate) {
+  CZCorvelFrame* frame = OpenInNewFrame("changed.html");
+  ASSERT_NE(frame, nullptr);
+  const std::vector<CorvelDoc*> shown = frame->ShownDocuments();
+  ASSERT_EQ(shown.size(), 1U);
+  CorvelDoc* page = shown[0];
+  EXPECT_FALSE(GetFrameCommandServices().BringDocumentUpToDate(page)) << "the file is as the page read it";
+  Write("changed.html", "<html><body>changed on disk</body></html>");
+  ASSERT_TRUE(page->HasFileChangedOnDisk());
+  frame->UpdateDocuments();
+  CString source;
+  ASSERT_TRUE(page->WriteSource(source));
+  EXPECT_NE(source.Find(u"changed on disk"), -1);
+  EXPECT_FALSE(page->HasFileChangedOnDisk());
 }
 
 }  // namespace

@@ -43,21 +43,6 @@ bool DocumentHasAddress(CDocument* document, const CString& address) {
   return CString(pl::PathToFileURL(std::u16string_view(path)).c_str()).CompareNoCase(address) == 0;
 }
 
-// The pages a frame shows: those of its frameset's frames, else its page.
-std::vector<CorvelDoc*> PagesShownByFrame(CorvelFrame* frame) {
-  std::vector<CorvelDoc*> pages;
-  if (CorvelFramesetView* frameset = frame->GetFramesetView()) {
-    for (CWnd* window : frameset->CollectFrameViews()) {
-      auto* view = dynamic_cast<CView*>(window);
-      auto* page = view != nullptr ? dynamic_cast<CorvelDoc*>(view->GetDocument()) : nullptr;
-      if (page != nullptr && std::find(pages.begin(), pages.end(), page) == pages.end()) pages.push_back(page);
-    }
-  }
-  if (pages.empty())
-    if (CorvelDoc* page = frame->DocumentViewDocument()) pages.push_back(page);
-  return pages;
-}
-
 }  // namespace
 
 CDocument* FramePage(CorvelFrame* frame) {
@@ -336,7 +321,7 @@ BOOL CorvelFrameManager::FindFrameForDocument(FrameDocumentSearch& search) const
   for (CorvelFrame* frame : frames_) {
     CorvelFramesetView* frameset = frame->GetFramesetView();
     if (frameset == nullptr || !frameset->IsShowingFrameset()) continue;
-    const std::vector<CorvelDoc*> pages = PagesShownByFrame(frame);
+    const std::vector<CorvelDoc*> pages = frame->ShownDocuments();
     for (CorvelDoc* page : pages) {
       if (page->GetPathName().CompareNoCase(search.sought->GetPathName()) != 0) continue;
       search.frame = frame;
@@ -372,7 +357,7 @@ void CorvelFrameManager::ActivateAllFrames() {
       if (!frameset->SaveAll()) break;
       continue;
     }
-    for (CorvelDoc* page : PagesShownByFrame(frame))
+    for (CorvelDoc* page : frame->ShownDocuments())
       if (page->IsModified()) page->DoFileSave();
   }
   if (foreground != nullptr && ::IsWindow(foreground) && ::GetForegroundWindow() != foreground)
@@ -393,7 +378,7 @@ void CorvelFrameManager::UpdateAllFrames() {
 void CorvelFrameManager::TranslateAllDocuments(CString* holder) {
   BeginJSDeferredUpdates();
   for (CorvelFrame* frame : std::vector<CorvelFrame*>(frames_))
-    for (CorvelDoc* page : PagesShownByFrame(frame))
+    for (CorvelDoc* page : frame->ShownDocuments())
       TranslateDocument(page->GetPathName(), page, true, false, holder, false);
   EndJSDeferredUpdates();
 }
