@@ -21,8 +21,10 @@
 #include "SiteFTP/definitions/sites/site_list_services.h"
 #include "SiteFTP/definitions/verir_agent.h"
 #include "SiteFTP/transfer/agents/transfer_agent.h"
+#include "SiteFTP/transfer/agents/transfer_agents.h"
 #include "SiteFTP/transfer/events/transfer_listener.h"
 #include "SiteFTP/transfer/glue/transfer_dialogs.h"
+#include "SiteFTP/transfer/steps/connect_steps.h"
 #include "foundation/config/config_test_fixture.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/afx/frame_wnd.h"
@@ -640,6 +642,37 @@ TEST_F(ServerFoldersTest, PastedLocalFilesArePutAndTheLocalRootStays) {
   EXPECT_EQ(ReadFile(ServerPath("up/outside.html")), "outside bytes");
   EXPECT_EQ(ReadFile(ServerPath("up/inside.html")), "inside bytes");
   EXPECT_EQ(site->m_LocalDirectory, root);
+}
+
+TEST_F(ServerFoldersTest, APasteSettlesAReplaceALostConnectionCutOffBeforeItsTimeStamps) {
+  // The server dies between moving the live file aside and renaming the
+  // new one in; the same folder is then served again.
+  FtpServerOptions killing;
+  killing.kill = "RNTO:2";
+  std::unique_ptr<FtpTestServer> cutting = std::make_unique<FtpTestServer>(killing);
+  ftp_.swap(cutting);
+  CSiteInfo* site = AddServer(u"Files", false);
+  WriteFile(ServerPath("docs/page.html"), "old page");
+  fs::create_directories(ServerPath("up"));
+  WriteFile(LocalPath("page.html"), "new page");
+  CTransferAgent* agent = GetTransferAgentForSite(site);
+  ASSERT_NE(agent, nullptr);
+  ASSERT_EQ(ConnectToSite(ConnectRequest{site, CString(), 0, false, nullptr}), 0);
+  EXPECT_NE(agent->PutFile(Local(LocalPath("page.html")), u"/www/docs/page.html", 8, 1, 0, site), 0);
+  ASSERT_TRUE(fs::exists(ServerPath("docs/page.html.aside")));
+  ASSERT_FALSE(fs::exists(ServerPath("docs/page.html")));
+  FtpServerOptions same;
+  same.root = ftp_->root();
+  cutting = std::make_unique<FtpTestServer>(same);
+  ftp_.swap(cutting);
+  UseFtp(site->m_RemoteAccess, ftp_->port());
+
+  WriteFile(LocalPath("other.html"), "other page");
+  view_->clipboardKeys = {Local(LocalPath("other.html"))};
+  ASSERT_EQ(view_->PutClipboardIntoServerFolder(false, u"up", site), 0);
+  EXPECT_EQ(ReadFile(ServerPath("up/other.html")), "other page");
+  EXPECT_EQ(ReadFile(ServerPath("docs/page.html")), "old page") << "the cut replace is put back";
+  EXPECT_FALSE(fs::exists(ServerPath("docs/page.html.aside")));
 }
 
 TEST_F(ServerFoldersTest, LocalMarksFollowTheCheckOutBeforeTheDisk) {

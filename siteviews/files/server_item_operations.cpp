@@ -284,6 +284,9 @@ int CFileView::PutClipboardIntoServerFolder(bool checkIn, const CString& serverF
   // The notes come after the pages, so that each folder is listed once.
   putFiles.insert(putFiles.end(), putNotes.begin(), putNotes.end());
   if (last != kServerConnectionClosed && !putFiles.empty()) {
+    // A replace that a lost connection cut off earlier is settled first, so
+    // that the listings show every file under its own name.
+    agent->FlushDeferredWork(site);
     agent->ClearListingCache();
     CString previous = u"@@,,//";
     for (const PutFileRecord& file : putFiles) {
@@ -296,6 +299,7 @@ int CFileView::PutClipboardIntoServerFolder(bool checkIn, const CString& serverF
       previous = file.remoteFolder;
       MatchLocalFileToServer(MatchRequest{file.localPath, file.remotePath, file.name, file.permissions, site});
     }
+    agent->FlushDeferredWork(site);
     agent->ClearListingCache();
   }
   SetRedraw(TRUE);
