@@ -84,10 +84,10 @@ class UndoCheckOutOpenPagesTest : public ProgramRunTest {
   void CheckedOut(const std::string& name) {
     put_testing::Write(ServerFile(name + ".LCK"), kOpenPagesLockOwner);
     put_testing::Write(LocalFile(name + ".LCK"), kOpenPagesLockOwner);
-    SetFileSeconds(LocalFile(name), std::chrono::duration_cast<std::chrono::seconds>(
-                                        std::chrono::system_clock::now().time_since_epoch())
-                                            .count() +
-                                        86400);
+    SetFileSeconds(
+        LocalFile(name),
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count() +
+            86400);
   }
   // The site's local root as the browser's top row, opened.
   void ShowSite() {
