@@ -646,33 +646,34 @@ TEST_F(ServerFoldersTest, PastedLocalFilesArePutAndTheLocalRootStays) {
 
 TEST_F(ServerFoldersTest, APasteSettlesAReplaceALostConnectionCutOffBeforeItsTimeStamps) {
   // The server dies between moving the live file aside and renaming the
-  // new one in; the same folder is then served again.
+  // new one in; the same folder is then served again. Pictures go in
+  // binary mode, in which the server answers for the sizes of files.
   FtpServerOptions killing;
   killing.kill = "RNTO:2";
   std::unique_ptr<FtpTestServer> cutting = std::make_unique<FtpTestServer>(killing);
   ftp_.swap(cutting);
   CSiteInfo* site = AddServer(u"Files", false);
-  WriteFile(ServerPath("docs/page.html"), "old page");
+  WriteFile(ServerPath("docs/photo.png"), "old picture");
   fs::create_directories(ServerPath("up"));
-  WriteFile(LocalPath("page.html"), "new page");
+  WriteFile(LocalPath("photo.png"), "new picture");
   CTransferAgent* agent = GetTransferAgentForSite(site);
   ASSERT_NE(agent, nullptr);
   ASSERT_EQ(ConnectToSite(ConnectRequest{site, CString(), 0, false, nullptr}), 0);
-  EXPECT_NE(agent->PutFile(Local(LocalPath("page.html")), u"/www/docs/page.html", 8, 1, 0, site), 0);
-  ASSERT_TRUE(fs::exists(ServerPath("docs/page.html.aside")));
-  ASSERT_FALSE(fs::exists(ServerPath("docs/page.html")));
+  EXPECT_NE(agent->PutFile(Local(LocalPath("photo.png")), u"/www/docs/photo.png", 11, 1, 0, site), 0);
+  ASSERT_TRUE(fs::exists(ServerPath("docs/photo.png.aside")));
+  ASSERT_FALSE(fs::exists(ServerPath("docs/photo.png")));
   FtpServerOptions same;
   same.root = ftp_->root();
   cutting = std::make_unique<FtpTestServer>(same);
   ftp_.swap(cutting);
   UseFtp(site->m_RemoteAccess, ftp_->port());
 
-  WriteFile(LocalPath("other.html"), "other page");
-  view_->clipboardKeys = {Local(LocalPath("other.html"))};
+  WriteFile(LocalPath("other.png"), "other picture");
+  view_->clipboardKeys = {Local(LocalPath("other.png"))};
   ASSERT_EQ(view_->PutClipboardIntoServerFolder(false, u"up", site), 0);
-  EXPECT_EQ(ReadFile(ServerPath("up/other.html")), "other page");
-  EXPECT_EQ(ReadFile(ServerPath("docs/page.html")), "old page") << "the cut replace is put back";
-  EXPECT_FALSE(fs::exists(ServerPath("docs/page.html.aside")));
+  EXPECT_EQ(ReadFile(ServerPath("up/other.png")), "other picture");
+  EXPECT_EQ(ReadFile(ServerPath("docs/photo.png")), "old picture") << "the cut replace is put back";
+  EXPECT_FALSE(fs::exists(ServerPath("docs/photo.png.aside")));
 }
 
 TEST_F(ServerFoldersTest, LocalMarksFollowTheCheckOutBeforeTheDisk) {
