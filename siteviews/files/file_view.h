@@ -163,12 +163,26 @@ class CFileView : public CSiteFileView {
   void EditServerDefinition();
   CString ServerPathToKey(const CString& serverPath, CSiteInfo* site);
   int DeleteServerFolderContents(const CString& folder, int& lockAnswer, int& confirmed, int& linkMet, CSiteInfo* site);
+  // What one deletion run on a server shares: the locked-file answer, the
+  // confirmation asked, whether a linked folder was met. With onlyFetched
+  // only the files a get of the running command fetched are deleted, and a
+  // folder only when nothing is left in it.
+  struct ServerDeleteRun {
+    int lockAnswer = 1;
+    int confirmed = 0;
+    int linkMet = 0;
+    bool onlyFetched = false;
+  };
+  // keptAny tells whether anything was left in the folder.
+  int DeleteServerFolderEntries(const CString& folder, ServerDeleteRun& run, bool& keptAny, CSiteInfo* site);
   int PutClipboardIntoServerFolder(bool checkIn, const CString& serverFolder, CSiteInfo* site);
   // Server rows fetched into a local folder; -1 when stopped.
   int GetSelectedServerItemsIntoFolder(bool checkOut, const CString& targetFolder, CSiteInfo* site);
   int GetClipboardItemIntoFolder(bool checkOut, const CString& targetFolder, CSiteInfo* site, const CString& key);
   BOOL GetServerRowIntoFolder(int sourceRow, int targetRow, const CString& key);
   // After cut server folders were pasted elsewhere: they go from the server.
+  // A cut server top folder stays; only the files fetched from it go, with
+  // the folders they leave empty.
   void RemoveCutServerFolders(CSiteInfo* site);
   // Deletes the row of the key with its rows below and their records.
   void RemoveServerRow(const CString& key);

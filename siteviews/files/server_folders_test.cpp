@@ -591,6 +591,38 @@ TEST_F(ServerFoldersTest, CutServerFoldersAreMarkedOnceAndRemovedAfterThePaste) 
   EXPECT_EQ(Shown(7039), 1);
 }
 
+TEST_F(ServerFoldersTest, ACutServerTopPastedIntoALocalFolderTakesOnlyTheFetchedFilesFromTheServer) {
+  CSiteInfo* site = AddServer(u"Files", false);
+  WriteFile(ServerPath("a.html"), "a");
+  WriteFile(ServerPath("docs/b.html"), "b");
+  WriteFile(ServerPath("kept/skipped.html"), "server copy");
+  const std::string target = local_.path() + "/target";
+  WriteFile(target + "/kept/skipped.html", "local copy");
+  ShowServer(u"Files");
+  const CString topKey = FileBrowserRootKey(kServersMarker) + u"Files";
+  ASSERT_TRUE(Row(topKey));
+  view_->clipboardKeys = {CString(kServersMarker) + u"Files"};
+  view_->clipboardCut = true;
+  AnsweringQuestion question(kAnswerNo);
+  YesToAllQuestion* former = SetYesToAllQuestion(&question);
+  const int result = view_->GetServerItemsIntoFolder(false, CString(kFileBrowserPrefix) + Local(target), site);
+  SetYesToAllQuestion(former);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(question.asked.size(), 1u) << "only the file the folder holds already is asked about";
+  EXPECT_EQ(ReadFile(target + "/a.html"), "a");
+  EXPECT_EQ(ReadFile(target + "/docs/b.html"), "b");
+  EXPECT_EQ(ReadFile(target + "/kept/skipped.html"), "local copy");
+  EXPECT_FALSE(fs::exists(ServerPath("a.html")));
+  EXPECT_FALSE(fs::exists(ServerPath("docs"))) << "a folder left empty goes";
+  EXPECT_EQ(ReadFile(ServerPath("kept/skipped.html")), "server copy") << "the skipped file stays, with its folder";
+  EXPECT_TRUE(fs::is_directory(ServerPath(""))) << "the top folder stays";
+  EXPECT_TRUE(Row(topKey)) << "and so does its row";
+  EXPECT_FALSE(Row(Key(u"Files", u"a.html")));
+  EXPECT_TRUE(Row(Key(u"Files", u"kept")));
+  EXPECT_EQ(Shown(7039), 1);
+  EXPECT_EQ(Shown(7131), 0);
+}
+
 TEST_F(ServerFoldersTest, PastedFilesGetTheirServerCopiesTimes) {
   CSiteInfo* site = AddServer(u"Files", false);
   fs::create_directories(ServerPath("up"));

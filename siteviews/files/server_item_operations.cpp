@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <vector>
 
 #include "SiteFTP/definitions/commands/site_views.h"
@@ -47,10 +48,22 @@ bool ReportServerFailure(int textId, CTransferAgent& agent, const CString& name)
   return AppMessageBox(nullptr, text, MB_OKCANCEL | MB_ICONSTOP, 0) == IDOK;
 }
 
+// A folder path with "/" separators and the name of an item in it.
+CString ServerChildPath(const CString& folder, const CString& name) {
+  return folder.Right(1) == u"/" ? folder + name : folder + u"/" + name;
+}
+
 bool IsServerLockListed(const std::vector<LockEntry>& locks, const CString& name) {
   for (const CString& lockName : LockFileNamesOf(name))
     if (CTransferAgent::IsLockFileListed(locks, lockName)) return true;
   return false;
+}
+
+// The site's remote root as a folder path: without its closing "/", unless
+// it is the server's top.
+CString RemoteTopFolderOf(const CSiteInfo& site) {
+  const CString root = RemoteRootOf(site);
+  return root.GetLength() > 1 ? root.Left(root.GetLength() - 1) : root;
 }
 
 }  // namespace
@@ -82,6 +95,16 @@ void CFileView::RemoveServerRow(const CString& key) {
 
 int CFileView::DeleteServerFolderContents(const CString& folder, int& lockAnswer, int& confirmed, int& linkMet,
                                           CSiteInfo* site) {
+  ServerDeleteRun run{lockAnswer, confirmed, linkMet, false};
+  bool keptAny = false;
+  const int result = DeleteServerFolderEntries(folder, run, keptAny, site);
+  lockAnswer = run.lockAnswer;
+  confirmed = run.confirmed;
+  linkMet = run.linkMet;
+  return result;
+}
+
+int CFileView::DeleteServerFolderEntries(const CString& folder, ServerDeleteRun& run, bool& keptAny, CSiteInfo* site) {
   CTransferAgent* agent = GetTransferAgentForSite(site);
   if (!agent) return -1;
   const int changed = agent->ChangeFolder(folder, site);
@@ -93,6 +116,7 @@ int CFileView::DeleteServerFolderContents(const CString& folder, int& lockAnswer
   SiteStatusReporter& status = GetSiteStatusDialog();
   status.BeginOperation(kStatusDelaySeconds, AfxGetMainWnd());
   status.SetProgress(-1, -1);
+  std::vector<CString> deletedLocks;
   bool cancelled = false;
   int last = 0;
   for (const ListingEntry& entry : entries) {
@@ -103,21 +127,26 @@ int CFileView::DeleteServerFolderContents(const CString& folder, int& lockAnswer
     }
     // A listed name never leads the walk above or beside the folder.
     if (!IsSafeEntryName(entry.name)) continue;
-    const CString path = folder + u"/" + entry.name;
+    const CString path = ServerChildPath(folder, entry.name);
     if (entry.isFolder && !entry.isLink) {
-      const int inner = DeleteServerFolderContents(path, lockAnswer, confirmed, linkMet, site);
+      bool keptInside = false;
+      const int inner = DeleteServerFolderEntries(path, run, keptInside, site);
       if (inner == -1) {
         cancelled = true;
         break;
       }
-      if (inner != 0) continue;
-      if (!AskDeleteConfirmation(confirmed)) {
+      if (inner != 0 || (run.onlyFetched && keptInside)) {
+        keptAny = true;
+        continue;
+      }
+      if (!AskDeleteConfirmation(run.confirmed)) {
         cancelled = true;
         break;
       }
       last = agent->RemoveFolder(path, site);
       if (last == kServerConnectionClosed) break;
       if (last != 0) {
+        keptAny = true;
         if (!ReportServerFailure(kServerFolderNotRemovedText, *agent, entry.name)) {
           cancelled = true;
           break;
@@ -129,23 +158,33 @@ int CFileView::DeleteServerFolderContents(const CString& folder, int& lockAnswer
       ForgetExpandedKey(key);
       continue;
     }
-    if (entry.isLink) linkMet = 1;
+    if (run.onlyFetched && !IsItemFetched(path)) {
+      keptAny = true;
+      continue;
+    }
+    if (entry.isLink) run.linkMet = 1;
     if (site->m_RemoteAccess.m_EnableCheckInOut && IsServerLockListed(locks, entry.name)) {
-      if (lockAnswer == kAnswerNoToAll) continue;
-      if (lockAnswer != kAnswerYesToAll) {
+      if (run.lockAnswer == kAnswerNoToAll) {
+        keptAny = true;
+        continue;
+      }
+      if (run.lockAnswer != kAnswerYesToAll) {
         CString text;
         BeginYesToAllScope();
-        lockAnswer = AskYesToAll(FormatNumberedString(text, kServerDeleteLockedText, entry.name));
+        run.lockAnswer = AskYesToAll(FormatNumberedString(text, kServerDeleteLockedText, entry.name));
         EndYesToAllScope();
-        confirmed = 1;
-        if (lockAnswer == kAnswerCancel) {
+        run.confirmed = 1;
+        if (run.lockAnswer == kAnswerCancel) {
           cancelled = true;
           break;
         }
-        if (lockAnswer == kAnswerNo || lockAnswer == kAnswerNoToAll) continue;
+        if (run.lockAnswer == kAnswerNo || run.lockAnswer == kAnswerNoToAll) {
+          keptAny = true;
+          continue;
+        }
       }
     }
-    if (!AskDeleteConfirmation(confirmed)) {
+    if (!AskDeleteConfirmation(run.confirmed)) {
       cancelled = true;
       break;
     }
@@ -154,8 +193,9 @@ int CFileView::DeleteServerFolderContents(const CString& folder, int& lockAnswer
     int lockResult = 0;
     for (const CString& lockName : LockFileNamesOf(entry.name)) {
       if (!CTransferAgent::IsLockFileListed(locks, lockName)) continue;
-      lockResult = agent->DeleteFile(folder + u"/" + lockName, site);
+      lockResult = agent->DeleteFile(ServerChildPath(folder, lockName), site);
       if (lockResult == kServerConnectionClosed || lockResult == -1) break;
+      if (lockResult == 0) deletedLocks.push_back(lockName);
     }
     last = lockResult;
     if (last == kServerConnectionClosed) break;
@@ -163,11 +203,17 @@ int CFileView::DeleteServerFolderContents(const CString& folder, int& lockAnswer
     if (last == kServerConnectionClosed) break;
     if (last == 0) {
       RemoveServerRow(ServerPathToKey(path, site));
-    } else if (!ReportServerFailure(kServerFileNotDeletedText, *agent, entry.name)) {
+      continue;
+    }
+    keptAny = true;
+    if (!ReportServerFailure(kServerFileNotDeletedText, *agent, entry.name)) {
       cancelled = true;
       break;
     }
   }
+  // A lock file left behind keeps its folder from being empty.
+  for (const LockEntry& lock : locks)
+    if (std::find(deletedLocks.begin(), deletedLocks.end(), lock.name) == deletedLocks.end()) keptAny = true;
   status.EndOperation();
   agent->ClearListingCache();
   return cancelled ? -1 : last;
@@ -321,7 +367,7 @@ void CFileView::RemoveCutServerFolders(CSiteInfo* site) {
   status.BeginOperation(kStatusDelaySeconds, AfxGetMainWnd());
   status.SetProgress(-1, -1);
   SetRedraw(FALSE);
-  int lockAnswer = 1, confirmed = 0, linkMet = 0;
+  ServerDeleteRun run{1, 0, 0, false};
   const CString siteHead = CString(kServerMarker) + site->m_SiteName + u"\\";
   const std::vector<CString> entries = clipboardKeys;
   for (CString key : entries) {
@@ -329,6 +375,17 @@ void CFileView::RemoveCutServerFolders(CSiteInfo* site) {
     if (markedFolder) key = key.Left(key.GetLength() - 1);
     status.ShowIfDue();
     if (status.IsCancelled()) break;
+    if (key == CString(kServersMarker) + site->m_SiteName) {
+      // The server's own top folder: only the files the paste fetched leave
+      // it, with the folders they leave empty; the top folder and its row
+      // stay.
+      run.onlyFetched = true;
+      bool kept = false;
+      const int contents = DeleteServerFolderEntries(RemoteTopFolderOf(*site), run, kept, site);
+      run.onlyFetched = false;
+      if (contents == -1 || contents == kServerConnectionClosed) break;
+      continue;
+    }
     if (key.Find(kServerMarker) < 0) {
       if (entries.size() == 1)
         AppMessageBox(nullptr, LookupNumberedString(kServerNothingCutText), MB_OK | MB_ICONSTOP, 0);
@@ -354,9 +411,10 @@ void CFileView::RemoveCutServerFolders(CSiteInfo* site) {
     }
     if (!isFolder || entryExtra != 0 || !IsSafeEntryName(name)) continue;
     const CString path = RemoteRootOf(*site) + folder + name;
-    const int contents = DeleteServerFolderContents(path, lockAnswer, confirmed, linkMet, site);
+    bool kept = false;
+    const int contents = DeleteServerFolderEntries(path, run, kept, site);
     if (contents == -1 || contents == kServerConnectionClosed) break;
-    if (!AskDeleteConfirmation(confirmed)) break;
+    if (!AskDeleteConfirmation(run.confirmed)) break;
     const int removed = agent->RemoveFolder(path, site);
     if (removed == kServerConnectionClosed) break;
     if (removed != 0) {
@@ -373,5 +431,5 @@ void CFileView::RemoveCutServerFolders(CSiteInfo* site) {
   SetRedraw(TRUE);
   UpdateStatusText(1);
   // A linked folder removed as a file may have taken rows elsewhere along.
-  if (linkMet) OnUpdate(nullptr, 0, nullptr);
+  if (run.linkMet) OnUpdate(nullptr, 0, nullptr);
 }

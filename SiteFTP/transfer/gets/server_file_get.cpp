@@ -287,6 +287,7 @@ int FileGet::Run() {
   }
 
   // 16-17. The file got.
+  if (got) AddFetchedItem(serverPath_);
   if (checkedOut_) {
     CString name;
     site_->GetCheckOutName(name);

@@ -14,21 +14,36 @@ std::vector<CString>& HandledItems() {
   return items;
 }
 
+std::vector<CString>& FetchedItems() {
+  static std::vector<CString> items;
+  return items;
+}
+
+bool Holds(const std::vector<CString>& items, const CString& serverPath) {
+  return std::find(items.begin(), items.end(), serverPath) != items.end();
+}
+
 }  // namespace
 
 bool IsNestedGet() { return nestedGet; }
 void SetNestedGet(bool nested) { nestedGet = nested; }
 
-bool IsItemHandled(const CString& serverPath) {
-  const std::vector<CString>& items = HandledItems();
-  return std::find(items.begin(), items.end(), serverPath) != items.end();
-}
+bool IsItemHandled(const CString& serverPath) { return Holds(HandledItems(), serverPath); }
 
 void AddHandledItem(const CString& serverPath) {
   if (!IsItemHandled(serverPath)) HandledItems().push_back(serverPath);
 }
 
-void ClearHandledItems() { HandledItems().clear(); }
+void ClearHandledItems() {
+  HandledItems().clear();
+  FetchedItems().clear();
+}
+
+bool IsItemFetched(const CString& serverPath) { return Holds(FetchedItems(), serverPath); }
+
+void AddFetchedItem(const CString& serverPath) {
+  if (!IsItemFetched(serverPath)) FetchedItems().push_back(serverPath);
+}
 
 std::vector<CString>& PageDependentFiles() {
   static std::vector<CString> files;

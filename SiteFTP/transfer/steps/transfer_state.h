@@ -17,7 +17,12 @@ void SetNestedGet(bool nested);
 // they start.
 bool IsItemHandled(const CString& serverPath);
 void AddHandledItem(const CString& serverPath);
+// Clears the fetched files too.
 void ClearHandledItems();
+// Server files whose copy a get of the running command brought to the
+// local disk; a cut removes only these from the server.
+bool IsItemFetched(const CString& serverPath);
+void AddFetchedItem(const CString& serverPath);
 
 // The dependent addresses of the page being transferred, filled by the
 // listeners of event 64, and beside them whether each is to be checked out.
