@@ -180,9 +180,9 @@ class CFileView : public CSiteFileView {
   int GetSelectedServerItemsIntoFolder(bool checkOut, const CString& targetFolder, CSiteInfo* site);
   int GetClipboardItemIntoFolder(bool checkOut, const CString& targetFolder, CSiteInfo* site, const CString& key);
   BOOL GetServerRowIntoFolder(int sourceRow, int targetRow, const CString& key);
-  // After cut server folders were pasted elsewhere: they go from the server.
-  // A cut server top folder stays; only the files fetched from it go, with
-  // the folders they leave empty.
+  // After cut server folders were pasted elsewhere: the files the paste
+  // fetched from them go from the server, and each folder left empty with
+  // them; a cut server top folder stays whatever is left in it.
   void RemoveCutServerFolders(CSiteInfo* site);
   // Deletes the row of the key with its rows below and their records.
   void RemoveServerRow(const CString& key);

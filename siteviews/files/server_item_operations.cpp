@@ -367,7 +367,9 @@ void CFileView::RemoveCutServerFolders(CSiteInfo* site) {
   status.BeginOperation(kStatusDelaySeconds, AfxGetMainWnd());
   status.SetProgress(-1, -1);
   SetRedraw(FALSE);
-  ServerDeleteRun run{1, 0, 0, false};
+  // Only what the paste fetched leaves the server: a file it skipped or
+  // failed stays, and keeps its folders.
+  ServerDeleteRun run{1, 0, 0, true};
   const CString siteHead = CString(kServerMarker) + site->m_SiteName + u"\\";
   const std::vector<CString> entries = clipboardKeys;
   for (CString key : entries) {
@@ -376,13 +378,10 @@ void CFileView::RemoveCutServerFolders(CSiteInfo* site) {
     status.ShowIfDue();
     if (status.IsCancelled()) break;
     if (key == CString(kServersMarker) + site->m_SiteName) {
-      // The server's own top folder: only the files the paste fetched leave
-      // it, with the folders they leave empty; the top folder and its row
-      // stay.
-      run.onlyFetched = true;
+      // The server's own top folder is emptied of what was fetched, and
+      // stays with its row.
       bool kept = false;
       const int contents = DeleteServerFolderEntries(RemoteTopFolderOf(*site), run, kept, site);
-      run.onlyFetched = false;
       if (contents == -1 || contents == kServerConnectionClosed) break;
       continue;
     }
@@ -414,6 +413,7 @@ void CFileView::RemoveCutServerFolders(CSiteInfo* site) {
     bool kept = false;
     const int contents = DeleteServerFolderEntries(path, run, kept, site);
     if (contents == -1 || contents == kServerConnectionClosed) break;
+    if (kept) continue;
     if (!AskDeleteConfirmation(run.confirmed)) break;
     const int removed = agent->RemoveFolder(path, site);
     if (removed == kServerConnectionClosed) break;
