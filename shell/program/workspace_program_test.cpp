@@ -142,6 +142,44 @@ INSTANTIATE_TEST_SUITE_P(Starts, WorkspaceStartTest,
                                            StartCase{true, false, true, "second site"},
                                            StartCase{true, false, false, "first site"}));
 
+// The blank page the program makes as it starts gives way to the site's
+// start page; a new page the user asks for later stays in the editor.
+TEST_F(WorkspaceProgramTest, ANewPageTheUserAsksForIsEditedWhileTheStartBlankPageGivesWay) {
+  pl::LoopbackHttpServer server([](const pl::LoopbackRequest&) {
+    pl::LoopbackResponse response;
+    response.headers = {{"Content-Type", "text/html"}};
+    response.body = "<html><head><title>Shop home</title></head><body>home</body></html>";
+    return response;
+  });
+  const CString home(pl::FromUtf8(server.Url("/shop/")));
+  AddSite(u"Test shop", home);
+  pl::AppProfile().WriteProfileBool(u"Settings", u"ShowCZWelcomePage", false);
+  pl::AppProfile().WriteProfileInt(u"Settings", u"LastCZSite", CSites::Get().GetCount() - 1);
+  StopProgram();
+  StartProgram();
+  ASSERT_GT(CSites::Get().GetCount(), 0) << "the site is kept";
+  auto* first = dynamic_cast<CZCorvelFrame*>(app_->GetFrameManager()->GetActiveFrame());
+  WorkspaceManager* workspace = WorkspaceOf(first);
+  ASSERT_NE(workspace, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return URLsEqual(workspace->CurrentURL(), home); }))
+      << pl::ToUtf8(workspace->CurrentURL().View());
+  EXPECT_EQ(first->GetViewMode(), kBrowseViewMode);
+
+  // File > New.
+  app_->OnFileNew();
+  auto* page = dynamic_cast<CZCorvelFrame*>(app_->GetFrameManager()->GetActiveFrame());
+  ASSERT_NE(page, nullptr);
+  ASSERT_NE(page, first);
+  Settle();
+  workspace = WorkspaceOf(page);
+  ASSERT_NE(workspace, nullptr);
+  EXPECT_EQ(workspace->CurrentState(), kWorkspaceEdit);
+  EXPECT_EQ(page->GetViewMode(), kEditViewMode);
+  CString title;
+  page->GetWindowText(title);
+  EXPECT_NE(title.Find(u"Untitled-"), -1) << pl::ToUtf8(title.View());
+}
+
 TEST_F(WorkspaceProgramTest, StatesAreAppliedAtTheNextIdlePassOnlyAsLastRequested) {
   CZCorvelFrame* frame = OpenPage("states.html", "<html><body><p>states</p></body></html>");
   WorkspaceManager* workspace = WorkspaceOf(frame);

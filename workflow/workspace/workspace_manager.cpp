@@ -84,6 +84,8 @@ TLBrowser* WorkspaceManager::Browser() const { return browser_; }
 void WorkspaceManager::OnPageOpened(const CString& path) {
   ownPageOpened_ = true;
   ownPageURL_ = path.IsEmpty() ? CString() : CString(pl::PathToFileURL(path.View()));
+  const CorvelApp* app = GetCorvelApp();
+  ownPageOpenedAtStart_ = app != nullptr && !app->initialised;
   PointMachineAt(ownPageURL_);
   // The user edits the page at once, before any idle time.
   ApplyState(kWorkspaceEdit, ownPageURL_, true);
@@ -104,11 +106,12 @@ void WorkspaceManager::QueueForIdle() {
 
 int WorkspaceManager::UpdateUI(bool fromIdle, bool force) {
   if (startPending_) {
-    // The window's own page is what it shows first; an untitled page the
-    // program made as it started gives way to the start page.
-    const bool untitled = ownPageOpened_ && ownPageURL_.IsEmpty();
-    const CString start = ownPageOpened_ && !untitled ? CString() : ChooseStartAddress();
-    if (untitled && !start.IsEmpty()) {
+    // The window's own page is what it shows first; the untitled page the
+    // program made as it started gives way to the start page, while a new
+    // page the user asked for is edited.
+    const bool blankStartPage = ownPageOpened_ && ownPageOpenedAtStart_ && ownPageURL_.IsEmpty();
+    const CString start = ownPageOpened_ && !blankStartPage ? CString() : ChooseStartAddress();
+    if (blankStartPage && !start.IsEmpty()) {
       ownPageOpened_ = false;
       requestedState_ = kWorkspaceBrowse;
     }

@@ -355,6 +355,9 @@ class WorkspaceManager : public FrameWorkspace,
   // window edits it in place, whatever its file state.
   bool ownPageOpened_ = false;
   CString ownPageURL_;
+  // The page was opened while the program was still starting: the blank
+  // page it makes then stands in for the start page.
+  bool ownPageOpenedAtStart_ = false;
   bool ShowsOwnPage(const CString& address) const { return ownPageOpened_ && address == ownPageURL_; }
   void* jsObject_ = nullptr;
   bool processDuringProgress_ = false;
