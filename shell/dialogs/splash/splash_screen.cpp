@@ -60,6 +60,7 @@ BEGIN_MESSAGE_MAP(CorvelSplashScreen, CorvelDialog)
 ON_MESSAGE(WM_LBUTTONDOWN, OnClick)
 ON_MESSAGE(WM_CONTEXTMENU, OnClick)
 ON_MESSAGE(WM_ERASEBKGND, OnEraseBackground)
+ON_MESSAGE(WM_ENABLE, OnEnableMessage)
 ON_MESSAGE(WM_KEYDOWN, OnKeyDown)
 ON_MESSAGE(WM_PAINT, OnPaintMessage)
 END_MESSAGE_MAP()
@@ -354,7 +355,17 @@ void CorvelSplashScreen::OnMinimumTimeElapsed() {
     ::KillTimer(m_hWnd, kScrollTimer);
     scrollTimer_ = 0;
   }
-  if (closeRequested_) HideAndDestroy();
+  // A question asked while the program starts is owned by the splash, which
+  // is disabled while it waits: it would go with the splash, unanswered.
+  if (closeRequested_ && ::IsWindowEnabled(m_hWnd)) HideAndDestroy();
+}
+
+// The question is answered: the splash that waited for it goes once the
+// question's window is gone too.
+LRESULT CorvelSplashScreen::OnEnableMessage(WPARAM enabled, LPARAM) {
+  if (enabled && closeRequested_ && !minimumTimer_)
+    minimumTimer_ = ::SetTimer(m_hWnd, kMinimumTimer, USER_TIMER_MINIMUM, TimerProc);
+  return 0;
 }
 
 void CorvelSplashScreen::RequestClose() {

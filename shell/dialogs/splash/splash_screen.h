@@ -70,6 +70,7 @@ class CorvelSplashScreen : public CorvelDialog {
   void DoDataExchange(CDataExchange* pDX) override;
   LRESULT OnClick(WPARAM, LPARAM);
   LRESULT OnEraseBackground(WPARAM, LPARAM);
+  LRESULT OnEnableMessage(WPARAM, LPARAM);
   LRESULT OnKeyDown(WPARAM, LPARAM);
   LRESULT OnPaintMessage(WPARAM, LPARAM);
 

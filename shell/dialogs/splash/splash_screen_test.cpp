@@ -41,6 +41,8 @@ class SplashScreenTest : public ConfigurationTest {
   }
 
   static void Closed(CorvelSplashScreen*) { ++closings; }
+  // A dialog of the resource library with an OK button.
+  static constexpr UINT kQuestionTemplate = 14042;
   static inline int closings = 0;
 };
 
@@ -128,6 +130,33 @@ TEST_F(SplashScreenTest, TheMinimumTimeHoldsAnEarlyCloseRequest) {
     EXPECT_EQ(closings, 1);
     EXPECT_TRUE(CorvelSplashScreen::WasDestroyed());
   }
+}
+
+// A question asked while the program starts is owned by the splash: the
+// splash waits for the answer instead of taking the question with it.
+TEST_F(SplashScreenTest, ASplashOwningAnOpenQuestionClosesOnlyOnceItIsAnswered) {
+  pl::VirtualClock clock;
+  closings = 0;
+  auto* splash = new CorvelSplashScreen(2500, &SplashScreenTest::Closed, nullptr);
+  const HWND window = splash->GetSafeHwnd();
+  ASSERT_NE(window, nullptr);
+  splash->RequestClose();
+  bool heldWhileAsked = false;
+  pl::SetDialogAutomation([&](HWND question) {
+    if (pl::DialogEnded(question)) return;
+    pl::VirtualClock::AdvanceTime(2500);
+    dlgtest::Pump();
+    heldWhileAsked = ::IsWindow(window) && ::IsWindow(question);
+    ::PostMessageW(question, WM_COMMAND, IDOK, 0);
+  });
+  CorvelDialog question(kQuestionTemplate, splash);
+  EXPECT_EQ(question.DoModal(), IDOK) << "the answer, not a question gone with its owner";
+  pl::SetDialogAutomation(nullptr);
+  EXPECT_TRUE(heldWhileAsked) << "the minimum time passed while the question was open";
+  pl::VirtualClock::AdvanceTime(USER_TIMER_MINIMUM);
+  dlgtest::Pump();
+  EXPECT_FALSE(::IsWindow(window)) << "answered, the splash goes";
+  EXPECT_EQ(closings, 1);
 }
 
 TEST_F(SplashScreenTest, AClickDuringTheRollJumpsToItsEndAndASecondCloses) {
