@@ -1,7 +1,8 @@
 // A page made from a template, edited from the keyboard on a desktop of the
 // test's own: Select All, Delete, typing and Backspace at the region's start
 // change only the editable region the caret is in, nothing asks, and the page
-// saved keeps every locked part.
+// saved keeps every locked part. The page lies in no site: the program first
+// asks for its site's root folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -46,6 +47,11 @@ TEST_F(LockedEditDesktopTest, KeyboardEditsStayInTheEditableRegionAndTheSavedPag
   const std::string page = scratch_ / "site/wholesale.html";
   const std::string original = ReadFile(page);
   child_ = program_.Start({page});
+  // The page names its template from its site's root, and no site holds the
+  // page: the program asks which folder is that root, proposing the page's
+  // own, and the user takes it.
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Choose the Site's Root Folder")) << desktop_.ActiveWindowName();
+  Keys("Return");
   ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [Wholesale bread")) << desktop_.ActiveWindowName();
   // The action bar tells what the page allows once its state is known: the
   // page moves down then, and keys given meanwhile may be lost.

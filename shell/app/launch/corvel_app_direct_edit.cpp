@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "SiteFTP/definitions/site_info.h"
+#include "SiteFTP/definitions/site_list.h"
 #include "SiteManager/site_manager.h"
 #include "SiteManager/workflow/workflow_paths.h"
 #include "engine/document/core/corvel_doc.h"
@@ -145,8 +146,15 @@ CFrameWnd* CorvelApp::OpenFileForDirectEdit(const CString& requested) {
       }
     }
   }
-  // The file's own site serves it from now on: the outside-change watch
-  // asks about it and warns when it goes away.
+  // A site serves the file from now on, one made for its folder when no
+  // defined site holds it; without one (the user cancelled the choice of
+  // the site's root) the file is not opened. The sites name local files
+  // by their native form.
+  CString siteAddress;
+  LocalPathToFileAddress(path, siteAddress);
+  if (!CSites::Get().AddSiteForURL(siteAddress)) return finished();
+  // The outside-change watch asks about the page and warns when it goes
+  // away.
   if (!inCache) AddDirectEditFile(path);
   if (workspace) {
     EditInWorkspace(*workspace, address);

@@ -74,6 +74,7 @@ class RunningProgramTest : public ConfigurationTest {
     CZCorvelFrame::ResetFirstActivation();
     app_ = std::make_unique<CZCorvelApp>();
     app_->showSplash = FALSE;
+    if (!commandLine_.empty()) app_->SetCommandLine(CString(pl::FromUtf8(commandLine_)));
     ASSERT_TRUE(app_->InitInstance()) << messages_;
     PumpUntilIdle();
   }
@@ -142,6 +143,8 @@ class RunningProgramTest : public ConfigurationTest {
   std::string messages_;
   // How message boxes are answered.
   int answer_ = IDOK;
+  // The arguments the program is started with, as main joins them.
+  std::string commandLine_;
 
  private:
   // From before a test's own members (which may point the settings folder

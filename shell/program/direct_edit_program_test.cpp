@@ -1,0 +1,121 @@
+// A page handed to the program from a folder no site holds: the program
+// makes a site of that folder for it, which later pages of the folder
+// share; a page that links from its site's root asks the user for that
+// root first, and is not opened when the user cancels.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "SiteFTP/definitions/site_list.h"
+#include "SiteManager/site_manager.h"
+#include "SiteManager/workflow/workflow_paths.h"
+#include "engine/document/core/corvel_doc.h"
+#include "engine/view/view/corvel_view.h"
+#include "platform/base/strings/utf.h"
+#include "platform/dlg/dialog_manager.h"
+#include "platform/fs/native_path.h"
+#include "platform/win/windows/window_text.h"
+#include "shell/program/testing/running_program.h"
+
+namespace {
+
+class DirectEditProgramTest : public RunningProgramTest {
+ protected:
+  void TearDown() override {
+    CSites& sites = CSites::Get();
+    for (int i = sites.GetCount() - 1; i >= 0; --i)
+      if (sites.GetAt(i)->m_IsTemporary) sites.RemoveAt(i);
+    RunningProgramTest::TearDown();
+  }
+
+  static CString SiteAddressOf(const std::filesystem::path& file) {
+    CString address;
+    LocalPathToFileAddress(CString(pl::FromNative(file.string())), address);
+    return address;
+  }
+};
+
+TEST_F(DirectEditProgramTest, APageFromAFolderOutsideEverySiteGetsASiteOfItsOwn) {
+  const std::filesystem::path folder = scratch_ / "outside";
+  std::filesystem::create_directories(folder / "art");
+  const std::filesystem::path page = folder / "notes.html";
+  const std::filesystem::path other = folder / "art/more.html";
+  std::ofstream(page) << "<html><head><title>Notes</title></head><body><p>Own words</p>"
+                         "<a href=\"art/more.html\">more</a></body></html>\n";
+  std::ofstream(other) << "<html><body><p>More</p><a href=\"../notes.html\">back</a></body></html>\n";
+  ASSERT_EQ(CZSiteManager::GetInstance().GetSiteForURL(SiteAddressOf(page)), nullptr);
+  const int sitesBefore = CSites::Get().GetCount();
+
+  StopProgram();
+  commandLine_ = "\"" + page.string() + "\" \"" + other.string() + "\"";
+  StartProgram();
+
+  CSiteInfo* site = CZSiteManager::GetInstance().GetSiteForURL(SiteAddressOf(page));
+  ASSERT_NE(site, nullptr) << messages_;
+  EXPECT_TRUE(site->m_IsTemporary) << "a direct-edit site";
+  const CString pageAddress = SiteAddressOf(page);
+  EXPECT_EQ(site->m_RootURL, pageAddress.Left(pageAddress.ReverseFind(u'/') + 1));
+  EXPECT_EQ(site->m_RemoteAccess.m_AccessType, kAccessLocalFolder) << "the page's own folder is its server";
+  EXPECT_EQ(CZSiteManager::GetInstance().GetSiteForURL(SiteAddressOf(other)), site)
+      << "the folder's other page shares the site";
+  EXPECT_EQ(CSites::Get().GetCount(), sitesBefore + 1);
+
+  // Both pages are open for editing, the last one in front.
+  CorvelView* view = GetActiveCorvelView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(std::filesystem::path(pl::ToUtf8(view->GetCorvelDocument()->GetPathName().GetString())).filename(),
+            "more.html");
+  EXPECT_TRUE(messages_.empty()) << messages_;
+}
+
+// The page names its template from its site's root: the links cannot tell
+// which folder that is, so the user is asked, with the page's own folder
+// proposed.
+TEST_F(DirectEditProgramTest, APageLinkingFromItsSiteRootAsksForTheRootAndOpensOnlyWhenOneIsChosen) {
+  const std::filesystem::path folder = scratch_ / "made";
+  std::filesystem::create_directories(folder / "Templates");
+  const std::filesystem::path page = folder / "made.html";
+  std::ofstream(page) << "<html><!-- InstanceBegin template=\"/Templates/main.dwt\" -->\n<head><title>Made</title>"
+                         "</head><body><!-- InstanceBeginEditable name=\"content\" --><p>Own words</p>"
+                         "<!-- InstanceEndEditable --></body><!-- InstanceEnd --></html>\n";
+  const CString pageAddress = SiteAddressOf(page);
+  const CString folderAddress = pageAddress.Left(pageAddress.ReverseFind(u'/') + 1);
+  for (const int answer : {IDCANCEL, IDOK}) {
+    SCOPED_TRACE(answer == IDOK ? "OK" : "Cancel");
+    const int sitesBefore = CSites::Get().GetCount();
+    int asked = 0;
+    std::string caption;
+    StopProgram();
+    pl::SetDialogAutomation([&](HWND dialog) {
+      if (pl::DialogEnded(dialog) || asked > 0) return;
+      ++asked;
+      WCHAR text[100] = {};
+      ::GetWindowTextW(dialog, text, 100);
+      caption = pl::ToUtf8(std::u16string_view(text));
+      ::PostMessageW(dialog, WM_COMMAND, answer, 0);
+    });
+    commandLine_ = "\"" + page.string() + "\"";
+    StartProgram();
+    pl::SetDialogAutomation(nullptr);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(caption, "Choose the Site's Root Folder");
+    CorvelView* view = GetActiveCorvelView();
+    const CString shown = view ? view->GetCorvelDocument()->GetPathName() : CString();
+    const bool opened = std::filesystem::path(pl::ToUtf8(shown.GetString())).filename() == "made.html";
+    CSiteInfo* site = CZSiteManager::GetInstance().GetSiteForURL(pageAddress);
+    if (answer == IDCANCEL) {
+      EXPECT_EQ(site, nullptr) << "no root, no site";
+      EXPECT_EQ(CSites::Get().GetCount(), sitesBefore);
+      EXPECT_FALSE(opened) << "the page is not opened";
+      continue;
+    }
+    ASSERT_NE(site, nullptr) << messages_;
+    EXPECT_TRUE(site->m_IsTemporary);
+    EXPECT_EQ(site->m_RootURL, folderAddress) << "the proposed folder, taken";
+    EXPECT_TRUE(opened) << pl::ToUtf8(shown.GetString());
+  }
+}
+
+}  // namespace
