@@ -57,7 +57,7 @@ BOOL CDialog::CreateFromTemplate(const pl::DialogTemplate* dialogTemplate, HWND 
   if (!dialogTemplate) return FALSE;
   pl::RegisterDialogClasses();
   pl::SetCreationHook(&TakeOverDialog, this);
-  const HWND hwnd = CreateDialogIndirectParamW(AfxGetResourceHandle(), dialogTemplate, parent, &AfxDlgProc, 0);
+  const HWND hwnd = CreateDialogIndirectParamW(TemplateInstance(), dialogTemplate, parent, &AfxDlgProc, 0);
   pl::SetCreationHook(nullptr, nullptr);
   return hwnd != nullptr;
 }

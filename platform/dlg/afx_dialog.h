@@ -107,6 +107,9 @@ class CDialog : public CWnd {
   void OnOKCommand() { OnOK(); }
   void OnCancelCommand() { OnCancel(); }
   virtual const pl::DialogTemplate* FindTemplate() const;
+  // The module whose resources the controls load (icons): the resource
+  // library unless the template came from another module.
+  virtual HINSTANCE TemplateInstance() const { return AfxGetResourceHandle(); }
   // Makes the window from the template as a child or a pop-up of parent.
   BOOL CreateFromTemplate(const pl::DialogTemplate* dialogTemplate, HWND parent);
 

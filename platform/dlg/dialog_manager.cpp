@@ -2,10 +2,13 @@
 
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/base/system/last_error.h"
 #include "platform/dlg/control_kinds.h"
 #include "platform/dlg/message_box_dialog.h"
+#include "platform/dlg/resource_icon.h"
+#include "platform/gdi/icons.h"
 #include "platform/gdi/sys_colors.h"
 #include "platform/win/input/activation.h"
 #include "platform/win/paint/non_client.h"
@@ -27,7 +30,8 @@ struct DialogState {
   bool ended = false;
   INT_PTR result = 0;
   HWND savedFocus = nullptr;
-  int defaultId = 0;  // DM_SETDEFID's, or the template's default push button
+  int defaultId = 0;         // DM_SETDEFID's, or the template's default push button
+  std::vector<HICON> icons;  // the template's pictures, loaded for it
 };
 
 // Dialogs live on the toolkit's thread only.
@@ -302,6 +306,14 @@ HWND CreateDialogIndirectParamW(HINSTANCE hInstance, const pl::DialogTemplate* l
       return nullptr;
     }
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font.font), FALSE);
+    // A picture named by number comes from the module the template is of.
+    if (item.className == u"Static" && (item.style & SS_TYPEMASK) == SS_ICON && item.text.name.empty() &&
+        item.text.number) {
+      if (const HICON icon = LoadResourceIcon(hInstance, item.text.number)) {
+        state.icons.push_back(icon);
+        SendMessageW(control, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
+      }
+    }
     if (item.className == u"Button" && (item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON && !state.defaultId) {
       state.defaultId = static_cast<int>(item.id & 0xFFFF);
     }
@@ -454,6 +466,7 @@ LRESULT DefDlgProcW(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam) {
     case WM_NCDESTROY:
       if (state) {
         if (state->ownsFont) DeleteObject(state->font.font);
+        for (HICON icon : state->icons) DestroyIcon(icon);
         pl::Dialogs().erase(hDlg);
       }
       return DefWindowProcW(hDlg, Msg, wParam, lParam);

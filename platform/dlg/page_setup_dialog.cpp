@@ -1,5 +1,6 @@
-// The page setup dialog: the paper among the printer's forms, its
-// orientation and the margins.
+// The page setup dialog: the paper among those the printer's interface
+// driver names (else the printer table's forms), its orientation and the
+// margins.
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -18,12 +19,14 @@
 #include "platform/dlg/print_dialogs.h"
 #include "platform/dlg/print_setup.h"
 #include "platform/dlg/toolkit_dialog.h"
+#include "platform/gdi/print/winddiui.h"
 #include "platform/gdi/print/winspool.h"
 #include "platform/win/system/message_box.h"
 
 namespace {
 
 constexpr DWORD kPageSetupFormNameField = 0x00010000;
+constexpr short kPageSetupCustomPaper = 256;
 
 // The system's paper ids of the forms the printer table offers.
 struct PageSetupPaperId {
@@ -59,6 +62,29 @@ std::vector<PageSetupForm> PageSetupPrinterForms(const std::u16string& printer) 
   }
   ClosePrinter(handle);
   return forms;
+}
+
+// The papers the printer's interface driver names, in its order: ids,
+// names and portrait sizes (tenths of a millimetre); none without a driver.
+std::vector<PageSetupForm> PageSetupDriverPapers(const std::u16string& printer, const std::vector<BYTE>& devmode) {
+  const auto* dm = devmode.empty() ? nullptr : reinterpret_cast<const DEVMODEW*>(devmode.data());
+  const int count = DeviceCapabilitiesW(printer.c_str(), nullptr, DC_PAPERS, nullptr, dm);
+  if (count <= 0) return {};
+  const auto n = static_cast<size_t>(count);
+  std::vector<WORD> ids(n);
+  std::vector<char16_t> names(n * kPaperNameChars, u'\0');
+  std::vector<POINT> sizes(n);
+  if (DeviceCapabilitiesW(printer.c_str(), nullptr, DC_PAPERS, reinterpret_cast<LPWSTR>(ids.data()), dm) != count ||
+      DeviceCapabilitiesW(printer.c_str(), nullptr, DC_PAPERNAMES, names.data(), dm) != count ||
+      DeviceCapabilitiesW(printer.c_str(), nullptr, DC_PAPERSIZE, reinterpret_cast<LPWSTR>(sizes.data()), dm) != count)
+    return {};
+  std::vector<PageSetupForm> papers;
+  for (size_t i = 0; i < n; ++i) {
+    const char16_t* name = &names[i * kPaperNameChars];
+    papers.push_back({std::u16string(name, std::char_traits<char16_t>::length(name)), static_cast<short>(ids[i]),
+                      sizes[i].x * 100, sizes[i].y * 100});
+  }
+  return papers;
 }
 
 // Margins and paper sizes in the caller's units: thousandths of an inch or
@@ -170,7 +196,8 @@ BOOL PageSetupDlgW(PAGESETUPDLGW* lppsd) {
   std::vector<BYTE> devmode;
   if (!pl::StartPrintDialog(lppsd, PSD_RETURNDEFAULT, printer, devmode)) return FALSE;
   PAGESETUPDLGW& psd = *lppsd;
-  const std::vector<PageSetupForm> forms = PageSetupPrinterForms(printer.name);
+  std::vector<PageSetupForm> forms = PageSetupDriverPapers(printer.name, devmode);
+  if (forms.empty()) forms = PageSetupPrinterForms(printer.name);
   if (forms.empty()) {
     pl::SetPrintDialogError(PDERR_PRINTERNOTFOUND);
     return FALSE;
@@ -220,6 +247,12 @@ BOOL PageSetupDlgW(PAGESETUPDLGW* lppsd) {
   dm.dmOrientation = landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
   dm.dmFields =
       (dm.dmFields & ~(DM_PAPERLENGTH | DM_PAPERWIDTH)) | DM_PAPERSIZE | DM_ORIENTATION | kPageSetupFormNameField;
+  // A driver's own size is given by its sides, in tenths of a millimetre.
+  if (form.id == kPageSetupCustomPaper) {
+    dm.dmPaperWidth = static_cast<short>(form.width / 100);
+    dm.dmPaperLength = static_cast<short>(form.height / 100);
+    dm.dmFields |= DM_PAPERLENGTH | DM_PAPERWIDTH;
+  }
   pl::SetDevModeHead(devmode, dm);
   pl::StorePrinterBlocks(printer, devmode, psd.hDevNames, psd.hDevMode);
   const LONG width = units.FromMicrometres(form.width), height = units.FromMicrometres(form.height);

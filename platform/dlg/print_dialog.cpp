@@ -17,6 +17,7 @@
 
 #include "platform/dlg/print_dialogs.h"
 #include "platform/dlg/print_setup.h"
+#include "platform/dlg/printer_properties.h"
 #include "platform/dlg/toolkit_dialog.h"
 #include "platform/gdi/display_dc.h"
 #include "platform/gdi/print/winspool.h"
@@ -31,6 +32,7 @@ constexpr int kPrintDlgPageLimit = 0xFFFF;
 
 struct PrintDialogWidgets {
   QComboBox* printer;
+  QPushButton* properties;
   QLabel* type;
   QLabel* where;
   QLabel* comment;
@@ -68,13 +70,12 @@ PrintDialogWidgets BuildPrintDialog(QDialog& dialog, const std::vector<pl::Print
   w.printer = new QComboBox;
   w.printer->setObjectName("printer");
   for (const pl::PrinterChoice& p : printers) w.printer->addItem(QString::fromStdU16String(p.name));
-  auto* properties = new QPushButton(QStringLiteral("P&roperties..."));
-  properties->setObjectName("properties");
-  properties->setEnabled(false);
+  w.properties = new QPushButton(QStringLiteral("P&roperties..."));
+  w.properties->setObjectName("properties");
   // Enter prints, whichever box has the focus.
-  properties->setAutoDefault(false);
+  w.properties->setAutoDefault(false);
   nameRow->addWidget(w.printer, 1);
-  nameRow->addWidget(properties);
+  nameRow->addWidget(w.properties);
   auto* nameLabel = new QLabel(QStringLiteral("&Name:"));
   nameLabel->setBuddy(w.printer);
   printerForm->addRow(nameLabel, nameRow);
@@ -152,6 +153,29 @@ void ShowPrintDlgPrinter(const PrintDialogWidgets& w, const pl::PrinterChoice& p
   w.type->setText(QString::fromStdU16String(printer.driver));
   w.where->setText(QString::fromStdU16String(printer.port));
   w.comment->setText(QString::fromStdU16String(printer.comment));
+  // Only a printer with an interface driver has pages to show.
+  w.properties->setEnabled(pl::HasInterfaceDriver(printer.name));
+}
+
+// The settings the user last gave one printer through its own pages.
+struct EditedDevMode {
+  std::u16string printer;
+  std::vector<BYTE> devmode;
+};
+
+// Shows the printer's pages over its settings; they take what the user
+// confirmed.
+void EditPrinterSettings(HWND owner, const std::u16string& name, std::vector<BYTE>& devmode) {
+  std::u16string device = name;
+  const LONG size = DocumentPropertiesW(owner, nullptr, device.data(), nullptr, nullptr, 0);
+  if (size <= 0) return;
+  std::vector<BYTE> edited(static_cast<size_t>(size), 0);
+  DWORD mode = DM_IN_PROMPT | DM_OUT_BUFFER;
+  if (!devmode.empty()) mode |= DM_IN_BUFFER;
+  auto* input = devmode.empty() ? nullptr : reinterpret_cast<DEVMODEW*>(devmode.data());
+  if (DocumentPropertiesW(owner, nullptr, device.data(), reinterpret_cast<DEVMODEW*>(edited.data()), input, mode) ==
+      IDOK)
+    devmode = std::move(edited);
 }
 
 }  // namespace
@@ -177,8 +201,18 @@ BOOL PrintDlgW(PRINTDLGW* lppd) {
     QObject::connect(w.printer, &QComboBox::currentIndexChanged, &dialog, [&w, &printers](int index) {
       if (index >= 0) ShowPrintDlgPrinter(w, printers[static_cast<size_t>(index)]);
     });
+    HWND frame = nullptr;
+    EditedDevMode edited{printer.name, devmode};
+    QObject::connect(w.properties, &QPushButton::clicked, &dialog, [&] {
+      const int index = w.printer->currentIndex();
+      if (index < 0) return;
+      const pl::PrinterChoice& shown = printers[static_cast<size_t>(index)];
+      if (edited.printer != shown.name) edited = {shown.name, shown.devmode};
+      EditPrinterSettings(frame, shown.name, edited.devmode);
+    });
     pl::ToolkitDialogSetup setup;
     setup.owner = pd.hwndOwner;
+    setup.shown = [&frame](HWND made) { frame = made; };
     setup.title = u"Print";
     setup.items = {
         pl::TextItem(
@@ -199,6 +233,7 @@ BOOL PrintDlgW(PRINTDLGW* lppd) {
       printer = printers[static_cast<size_t>(chosen)];
       devmode = printer.devmode;
     }
+    if (edited.printer == printer.name) devmode = edited.devmode;
     pd.Flags &= ~(PD_PAGENUMS | PD_SELECTION | PD_COLLATE);
     if (w.pages->isChecked()) {
       pd.Flags |= PD_PAGENUMS;

@@ -2,9 +2,10 @@
 // the printer is chosen by name among the table's printers, its settings
 // travel in a DEVMODE block and its names in a DEVNAMES block, both global
 // memory handles that the caller owns and that a dialog replaces. The
-// dialogs are the toolkit's widgets run as modal dialogs of the program; the
-// printer's own properties need its user interface driver, which the program
-// does not load, so that button stays disabled.
+// dialogs are the toolkit's widgets run as modal dialogs of the program. The
+// print dialog's Properties shows the chosen printer's own pages when the
+// table names an interface driver for it (printer_properties.h); the page
+// setup dialog lists the papers that driver names, else the table's forms.
 #pragma once
 
 #include "platform/base/system/global_memory.h"

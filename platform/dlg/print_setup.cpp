@@ -91,6 +91,15 @@ std::vector<PrinterChoice> ListPrinters() {
   return printers;
 }
 
+bool HasInterfaceDriver(const std::u16string& printer) {
+  HANDLE handle = nullptr;
+  if (!OpenPrinterW(printer.c_str(), &handle, nullptr)) return false;
+  PrinterDriverFiles files;
+  const bool has = GetPrinterDriverFiles(handle, files) && !files.interface.empty();
+  ClosePrinter(handle);
+  return has;
+}
+
 bool StartingPrinter(HGLOBAL devNames, HGLOBAL devMode, PrinterChoice& printer, std::vector<BYTE>& devmode) {
   const std::u16string named = DevNamesDeviceOf(devNames);
   const std::u16string wanted = named.empty() ? TableDefaultPrinter() : named;

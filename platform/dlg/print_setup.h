@@ -22,6 +22,8 @@ struct PrinterChoice {
 };
 
 std::vector<PrinterChoice> ListPrinters();
+// The printer table names an interface driver for the printer.
+bool HasInterfaceDriver(const std::u16string& printer);
 
 // The printer a dialog starts with and its settings: the one the DEVNAMES
 // block names with the DEVMODE block when both are given, else the

@@ -304,6 +304,10 @@ BOOL CPropertySheet::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 LRESULT CPropertySheet::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == PSM_CHANGED || message == PSM_UNCHANGED) {
+    // A page that is a bare dialog procedure names itself in the message.
+    for (CPropertyPage* page : pages_) {
+      if (page->m_hWnd && page->m_hWnd == reinterpret_cast<HWND>(wParam)) page->m_bModified = message == PSM_CHANGED;
+    }
     UpdateApply();
     return 0;
   }

@@ -16,30 +16,15 @@
 #include <vector>
 
 #include "platform/dlg/afx_dialog.h"
+#include "platform/dlg/property_sheet_messages.h"
 
 #include <QTabBar>
 
-constexpr int PSN_FIRST = -200;
-constexpr int PSN_SETACTIVE = PSN_FIRST - 0;
-constexpr int PSN_KILLACTIVE = PSN_FIRST - 1;
-constexpr int PSN_APPLY = PSN_FIRST - 2;
-constexpr int PSN_RESET = PSN_FIRST - 3;
-constexpr int PSN_QUERYCANCEL = PSN_FIRST - 9;
-constexpr LRESULT PSNRET_NOERROR = 0;
-constexpr LRESULT PSNRET_INVALID = 1;
-constexpr LRESULT PSNRET_INVALID_NOCHANGEPAGE = 2;
-constexpr UINT PSM_CHANGED = WM_USER + 104;
-constexpr UINT PSM_UNCHANGED = WM_USER + 109;
 constexpr int ID_APPLY_NOW = 0x3021;
 constexpr int PSBTN_OK = 1;
 constexpr int PSBTN_CANCEL = 5;
 constexpr int PSBTN_APPLYNOW = 4;
 constexpr DWORD PSH_NOAPPLYNOW = 0x00000080;
-
-struct PSHNOTIFY {
-  NMHDR hdr;
-  LPARAM lParam;
-};
 
 class CPropertySheet;
 

@@ -11,8 +11,10 @@
 #include "platform/res/file_resource.h"
 #include "platform/res/resource_library.h"
 
-HICON LoadResourceIcon(UINT id) {
-  const pl::FileResource* file = pl::FindFileResource(AfxGetResourceHandle(), u"ICON", pl::ResourceId::Number(id));
+HICON LoadResourceIcon(UINT id) { return LoadResourceIcon(AfxGetResourceHandle(), id); }
+
+HICON LoadResourceIcon(HINSTANCE module, UINT id) {
+  const pl::FileResource* file = pl::FindFileResource(module, u"ICON", pl::ResourceId::Number(id));
   if (!file) return nullptr;
   const QImage image = QImage(QString::fromStdString(file->Path())).convertToFormat(QImage::Format_ARGB32);
   if (image.isNull()) return nullptr;

@@ -7,6 +7,8 @@
 // Null when the resource library has no such icon or its file is no
 // picture. The caller destroys the icon.
 HICON LoadResourceIcon(UINT id);
+// The same from a given module's resources.
+HICON LoadResourceIcon(HINSTANCE module, UINT id);
 
 constexpr UINT IDI_HAND = 32513;
 constexpr UINT IDI_QUESTION = 32514;

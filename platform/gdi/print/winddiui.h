@@ -1,7 +1,9 @@
 // The printer interface driver: the module the printer table names as a
 // printer's "Configuration File", which answers what the printer can do,
 // makes and converts its device modes and adds its property pages. The
-// spooler's calls below load it for each request and free it after.
+// spooler's calls load it for each request and free it after
+// (interface_driver.h); those that show its pages are the dialog layer's
+// (platform/dlg/printer_properties.h).
 #pragma once
 
 #include "platform/gdi/print/winspool.h"
@@ -34,19 +36,24 @@ struct DOCUMENTPROPERTYHEADER {
   DWORD fMode;
 };
 
+// What the printer's properties tell DrvDevicePropertySheets.
+struct DEVICEPROPERTYHEADER {
+  WORD cbSize;
+  WORD Flags;
+  HANDLE hPrinter;
+  LPWSTR pszPrinterName;
+};
+
 // The interface driver's entry points, by the names it exports.
 using DrvDeviceCapabilitiesFn = DWORD (*)(HANDLE hPrinter, LPWSTR pDeviceName, WORD iDevCap, void* pvOutput,
                                           DEVMODEW* pDevMode);
 using DrvConvertDevModeFn = BOOL (*)(LPWSTR pPrinterName, DEVMODEW* pdmIn, DEVMODEW* pdmOut, LONG* pcbNeeded,
                                      DWORD fMode);
-using DrvDocumentPropertySheetsFn = LONG (*)(void* pPSUIInfo, LPARAM lParam);
+// The common property sheet's request (platform/dlg/common_property_sheet.h).
+struct PROPSHEETUI_INFO;
+using DrvDocumentPropertySheetsFn = LONG (*)(PROPSHEETUI_INFO* pPSUIInfo, LPARAM lParam);
+using DrvDevicePropertySheetsFn = LONG (*)(PROPSHEETUI_INFO* pPSUIInfo, LPARAM lParam);
 
 // Asks the printer's interface driver; -1 with the last error set when the
 // printer or its driver cannot be had.
 int DeviceCapabilitiesW(LPCWSTR pDevice, LPCWSTR pPort, WORD fwCapability, LPWSTR pOutput, const DEVMODEW* pDevMode);
-// Mode 0 answers the size of the printer's device mode; otherwise the
-// driver fills the output and the answer is IDOK (1). Negative on failure
-// with the last error set; DM_IN_PROMPT is refused with ERROR_NOT_SUPPORTED,
-// as no printer's property pages are shown.
-LONG DocumentPropertiesW(HWND hWnd, HANDLE hPrinter, LPWSTR pDeviceName, DEVMODEW* pDevModeOutput,
-                         DEVMODEW* pDevModeInput, DWORD fMode);

@@ -46,6 +46,13 @@ struct PRINTER_INFO_2W {
   DWORD AveragePPM;
 };
 
+// The printer's entry in a directory of printers; the table publishes none.
+constexpr DWORD DSPRINT_PUBLISH = 1, DSPRINT_UPDATE = 2, DSPRINT_UNPUBLISH = 4;
+struct PRINTER_INFO_7W {
+  LPWSTR pszObjectGUID;
+  DWORD dwAction;
+};
+
 constexpr DWORD FORM_USER = 0, FORM_BUILTIN = 1;
 struct FORM_INFO_1W {
   DWORD Flags;
@@ -72,7 +79,8 @@ BOOL EnumPrintersW(DWORD Flags, LPWSTR Name, DWORD Level, BYTE* pPrinterEnum, DW
 // The printer whose attributes hold PRINTER_ATTRIBUTE_DEFAULT, else the
 // table's first; the count is in characters with the terminator.
 BOOL GetDefaultPrinterW(LPWSTR pszBuffer, DWORD* pcchBuffer);
-// Level 2 only: stores the port, driver name, comment, location, attributes
+// Level 2 only (level 7 fails with ERROR_INVALID_LEVEL: the table has no
+// directory to publish into): stores the port, driver name, comment, location, attributes
 // and device mode given (null pointers leave their values as they are).
 BOOL SetPrinterW(HANDLE hPrinter, DWORD Level, BYTE* pPrinter, DWORD Command);
 // Level 1: the paper forms every printer offers, the system's built-in

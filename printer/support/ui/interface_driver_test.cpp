@@ -9,6 +9,7 @@
 
 #include "platform/base/system/last_error.h"
 #include "platform/base/system/winerror.h"
+#include "platform/dlg/printer_properties.h"
 #include "platform/fs/scratch_folder.h"
 #include "platform/gdi/print/winddiui.h"
 #include "platform/reg/registry.h"
