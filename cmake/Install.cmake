@@ -35,6 +35,7 @@ endif()
 install(TARGETS skellionprinterutil RUNTIME DESTINATION ${QUILLORY_INSTALL_FOLDER}/drivers)
 install(FILES ${PROJECT_SOURCE_DIR}/printer/support/ui/skellionprinterui2.rc
   ${PROJECT_SOURCE_DIR}/printer/support/util/skellionprinterutil.rc DESTINATION ${QUILLORY_INSTALL_FOLDER}/drivers)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/printer/support/ui/pictures DESTINATION ${QUILLORY_INSTALL_FOLDER}/drivers)
 # The document printer for other programs: its job command beside the
 # program, and the user unit that serves it, naming the job command where it
 # is installed; systemd finds the unit in lib/systemd/user too.

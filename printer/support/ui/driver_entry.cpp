@@ -2,6 +2,7 @@
 #include "platform/gdi/print/winddiui.h"
 #include "printer/support/ui/device_capabilities.h"
 #include "printer/support/ui/document_properties.h"
+#include "printer/support/ui/property_sheets.h"
 
 #define SKELLION_UI_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -18,11 +19,17 @@ SKELLION_UI_EXPORT BOOL DrvConvertDevMode(LPWSTR, DEVMODEW*, DEVMODEW* pdmOut, L
   return ConvertDevMode(pdmOut, pcbNeeded, fMode);
 }
 
-// Only the document properties without a user interface are served.
-SKELLION_UI_EXPORT LONG DrvDocumentPropertySheets(void* pPSUIInfo, LPARAM lParam) {
+SKELLION_UI_EXPORT LONG DrvDocumentPropertySheets(PROPSHEETUI_INFO* pPSUIInfo, LPARAM lParam) {
   try {
-    if (pPSUIInfo || !lParam) return -1;
-    return DocumentPropertiesWithoutUI(*reinterpret_cast<DOCUMENTPROPERTYHEADER*>(lParam));
+    return DocumentPropertySheets(pPSUIInfo, lParam);
+  } catch (...) {
+    return -1;
+  }
+}
+
+SKELLION_UI_EXPORT LONG DrvDevicePropertySheets(PROPSHEETUI_INFO* pPSUIInfo, LPARAM lParam) {
+  try {
+    return DevicePropertySheets(pPSUIInfo, lParam);
   } catch (...) {
     return -1;
   }

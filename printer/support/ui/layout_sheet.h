@@ -5,11 +5,17 @@
 
 #include <memory>
 
+#include "platform/dlg/common_property_sheet.h"
 #include "printer/support/devmode/private_devmode.h"
 #include "printer/support/ui/layout_rules.h"
 
 struct LayoutSheetState {
   HANDLE printer = nullptr;
+  // The common sheet's function and handle, and the page it added, which
+  // the page names when it tells the sheet its result.
+  PFNCOMPROPSHEET sheetFunction = nullptr;
+  HANDLE sheet = nullptr;
+  HANDLE page = nullptr;
   SkellionDevMode working{};
   int unitShown = kLayoutInches;
 };
