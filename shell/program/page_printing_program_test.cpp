@@ -2,11 +2,13 @@
 // document printer of the shipped printer table: File > Print opens the
 // print dialog and OK writes a job folder in the printer's spool folder
 // with one page per sheet; Print Preview shows the same sheets; the paper
-// chosen in Page Setup reaches the next job.
+// chosen in Page Setup, and the page given in the printer's Layout page
+// through Properties, reach the next job.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDialog>
+#include <QPushButton>
 #include <QRadioButton>
 #include <filesystem>
 #include <fstream>
@@ -18,11 +20,13 @@
 #include "engine/document/core/cz_corvel_doc.h"
 #include "media/browser/page_print.h"
 #include "media/browser/print_preview.h"
+#include "platform/dlg/control_styles.h"
 #include "platform/dlg/dialog_manager.h"
 #include "platform/dlg/print_dialogs.h"
 #include "platform/fs/file_url.h"
 #include "platform/fs/test_files.h"
 #include "platform/reg/registry.h"
+#include "platform/win/input/activation.h"
 #include "platform/win/input/window_input.h"
 #include "platform/win/windows/window.h"
 #include "platform/win/windows/window_state.h"
@@ -67,16 +71,20 @@ class PagePrintingProgramTest : public WorkspaceRunningProgramTest {
   void SetUp() override {
     WorkspaceRunningProgramTest::SetUp();
     ForgetPrintSettings();
-    // The built driver stands where the installed program keeps it.
-    const std::string built = (fs::path(pl::BuiltProgramFile()).parent_path() / "drivers/skellionprinterdrv2.so");
-    const std::u16string driver(built.begin(), built.end());
+    // The built drivers stand where the installed program keeps them.
+    const fs::path drivers = fs::path(pl::BuiltProgramFile()).parent_path() / "drivers";
     HKEY key = nullptr;
     ASSERT_EQ(
         RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SYSTEM\\CurrentControlSet\\Control\\Print\\Printers\\Orvanel Skellion", 0,
                       KEY_ALL_ACCESS, &key),
         ERROR_SUCCESS);
-    RegSetValueExW(key, u"Driver File", 0, REG_SZ, reinterpret_cast<const BYTE*>(driver.c_str()),
-                   static_cast<DWORD>((driver.size() + 1) * 2));
+    for (const auto& [value, file] : {std::pair{u"Driver File", "skellionprinterdrv2.so"},
+                                      std::pair{u"Configuration File", "skellionprinterui2.so"}}) {
+      const std::string built = (drivers / file).string();
+      const std::u16string path(built.begin(), built.end());
+      RegSetValueExW(key, value, 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
+                     static_cast<DWORD>((path.size() + 1) * 2));
+    }
     RegCloseKey(key);
     spool_ = scratch_ / "data/Orvanel/Orvanel Skellion/Spool";
   }
@@ -181,9 +189,10 @@ TEST_F(PagePrintingProgramTest, TheBrowsedPageIsPrintedPreviewedAndSetUp) {
   PumpUntilIdle();
   EXPECT_FALSE(IsWindow(preview));
 
-  // Page Setup: A5 across; the next job prints on it, on more sheets.
+  // Page Setup, among the papers the printer's driver names: A5 across; the
+  // next job prints on it, on more sheets.
   pl::SetDialogAutomation([&](HWND dialog) {
-    SetDlgItemTextW(dialog, kPageSetupPaperBox, u"A5");
+    SetDlgItemTextW(dialog, kPageSetupPaperBox, u"A5 148 x 210 mm");
     auto* shown = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(shown, nullptr);
     shown->findChild<QRadioButton*>("landscape")->click();
@@ -202,10 +211,50 @@ TEST_F(PagePrintingProgramTest, TheBrowsedPageIsPrintedPreviewedAndSetUp) {
   }
   EXPECT_EQ(ReadFile(second / "_status"), std::to_string(a5.size() * 65536 + 3));
 
+  // Properties in the print dialog: the printer's Layout page gives the
+  // job a custom page of 100 by 150 mm.
+  bool layoutShown = false;
+  int dialogs = 0;
+  pl::SetDialogAutomation([&](HWND dialog) {
+    if (++dialogs == 1) {
+      auto* shown = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(shown, nullptr);
+      shown->findChild<QPushButton*>("properties")->click();
+      SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+      return;
+    }
+    HWND page = nullptr;
+    EnumChildWindows(
+        dialog,
+        [](HWND child, LPARAM out) -> BOOL {
+          if (!GetDlgItem(child, 152)) return TRUE;
+          *reinterpret_cast<HWND*>(out) = child;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&page));
+    layoutShown = page != nullptr;
+    // Custom, upright, in millimetres.
+    SendMessageW(GetDlgItem(page, 148), BM_CLICK, 0, 0);
+    SendMessageW(GetDlgItem(page, 141), BM_CLICK, 0, 0);
+    SendDlgItemMessageW(page, 152, CB_SETCURSEL, 1, 0);
+    SendMessageW(page, WM_COMMAND, MAKEWPARAM(152, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(page, 152)));
+    SetDlgItemTextW(page, 150, u"100");
+    SetDlgItemTextW(page, 151, u"150");
+    SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+  });
+  MenuCommand(u"TLMenu_File_Print");
+  EXPECT_TRUE(layoutShown);
+  const fs::path third = spool_ / "00000003";
+  ASSERT_TRUE(fs::exists(third / "media.oskl"));
+  for (const PrintedPage& page : PagesOf(ReadFile(third / "media.oskl"))) {
+    EXPECT_NEAR(page.width, 1181, 2);  // 100 mm at 300 dots per inch
+    EXPECT_NEAR(page.height, 1772, 2);
+  }
+
   // Cancelling the print dialog prints nothing.
   pl::SetDialogAutomation([&](HWND dialog) { SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0); });
   MenuCommand(u"TLMenu_File_Print");
-  EXPECT_FALSE(fs::exists(spool_ / "00000003"));
+  EXPECT_FALSE(fs::exists(spool_ / "00000004"));
 }
 
 }  // namespace page_printing_program_test
