@@ -1,7 +1,8 @@
 // What a print from another program costs through the user's document
 // printer: a 100-page PDF of the sample site's pages sent with ipptool to the
 // printer on loopback, timed from the submission to the job's final status
-// (time and job folder size).
+// (time and job folder size). The job's own end, which the printer waits for
+// before it takes the next, is not timed.
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -111,22 +112,34 @@ class LoopbackDocumentPrinter {
   bool Accepts() const { return skellion_ipp::PrinterAccepts(port_); }
   fs::path Scratch() const { return scratch_.path(); }
 
-  // Sends the PDF and waits for its job folder's final status; false when
-  // the job failed or never ended.
-  bool Print(const fs::path& pdf, int pages) {
+  // Seconds from the submission to the job folder's final status; the
+  // printer's job is then left to end, as the printer takes one job at a
+  // time. Negative when the job failed or never ended.
+  double Print(const fs::path& pdf, int pages) {
     QProcess tool;
+    tool.setProcessChannelMode(QProcess::MergedChannels);
+    const auto submitted = std::chrono::steady_clock::now();
     tool.start("ipptool", {"-d", "filetype=application/pdf", "-f", QString::fromStdString(pdf.string()),
-                           QString("ipp://localhost:%1/ipp/print").arg(port_), "print-job.test"});
+                           QString("ipp://localhost:%1/ipp/print").arg(port_), "print-job-and-wait.test"});
     const std::string done = std::to_string(3 + pages * 65536);
-    for (int wait = 0; wait < 60000; ++wait) {
-      for (const auto& job : fs::directory_iterator(spool_)) {
-        const std::string status = ReadAll(job.path() / "_status");
-        if (status == done) return tool.waitForFinished(10000);
-        if (status == "4") return false;
+    for (bool ended = false; !ended;) {
+      ended = tool.waitForFinished(10);
+      const std::string status = FinalStatus();
+      if (status == done) {
+        const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - submitted;
+        return (ended || tool.waitForFinished(600000)) && tool.exitCode() == 0 ? seconds.count() : -1;
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (status == "4" || (ended && tool.exitCode() != 0)) break;
     }
-    return false;
+    std::fprintf(stderr, "ipptool: %s\n", tool.readAll().constData());
+    return -1;
+  }
+
+  // The status of the job folder, empty while there is none.
+  std::string FinalStatus() const {
+    for (const auto& job : fs::directory_iterator(spool_))
+      if (job.is_directory()) return ReadAll(job.path() / "_status");
+    return {};
   }
 
   // The bytes of the job folders, which then go.
@@ -160,15 +173,17 @@ void HundredSitePagesToFinalStatus(benchmark::State& state) {
   WriteSitePdf(pdf, kPages);
   state.counters["pdf bytes"] = static_cast<double>(fs::file_size(pdf));
   for (auto _ : state) {
-    if (!printer.Print(pdf, kPages)) {
+    const double seconds = printer.Print(pdf, kPages);
+    if (seconds < 0) {
       state.SkipWithError("the job did not end well");
       return;
     }
+    state.SetIterationTime(seconds);
     state.counters["job bytes"] = printer.TakeJobBytes();
   }
   state.SetItemsProcessed(state.iterations() * kPages);
 }
-BENCHMARK(HundredSitePagesToFinalStatus)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(3);
+BENCHMARK(HundredSitePagesToFinalStatus)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(3);
 
 }  // namespace
 
