@@ -132,10 +132,11 @@ bool CFileView::FetchClipboardEntry(ServerFetchRun& run, const CString& entry) {
   // Rows of another server belong to a run of their own.
   if (record && (!record->isServerItem || GetSiteOfServerRow(row) != site)) return true;
   if (record && record->parentKey == FileBrowserRootKey(kServersMarker)) {
-    // The server's own row: the whole site. The server itself never leaves
-    // after a cut.
+    // The server's own row: the whole site. After a cut only the files
+    // fetched leave it; the server's top folder and its row stay.
     item.isFolder = true;
     run.last = FetchServerItem(item, run);
+    if (run.last == 0) run.fetched.push_back(entry);
     return !FetchStops(run.last);
   }
   if (record) {
