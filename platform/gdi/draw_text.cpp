@@ -54,30 +54,35 @@ std::u16string ExpandTabs(FontEngine& e, const std::u16string& s, int tabWidth) 
 }
 
 // Breaks one paragraph at spaces so that each line fits width; a word wider
-// than the line is broken between characters.
+// than the line is broken between characters. Only the blank a line breaks
+// at is dropped: blanks that lead the paragraph or stand in a row stay, so
+// a text drawn in pieces keeps the blank between two of them.
 std::vector<std::u16string> WrapWords(FontEngine& e, const std::u16string& s, int width) {
   std::vector<std::u16string> lines;
   std::u16string current;
+  bool lineOpen = false;  // current holds a word, even an empty one
   size_t i = 0;
-  while (i < s.size()) {
-    size_t end = i;
-    while (end < s.size() && s[end] != u' ') ++end;
-    std::u16string word = s.substr(i, end - i);
-    std::u16string candidate = current.empty() ? word : current + u' ' + word;
-    if (Width(e, candidate) <= width || current.empty()) {
-      current = candidate;
-      while (Width(e, current) > width && current.size() > 1) {
-        size_t cut = current.size();
-        while (cut > 1 && Width(e, current.substr(0, cut)) > width) --cut;
-        lines.push_back(current.substr(0, cut));
-        current = current.substr(cut);
-      }
-    } else {
+  while (true) {
+    const size_t blank = s.find(u' ', i);
+    const size_t end = blank == std::u16string::npos ? s.size() : blank;
+    const std::u16string word = s.substr(i, end - i);
+    const std::u16string candidate = lineOpen ? current + u' ' + word : word;
+    if (lineOpen && Width(e, candidate) > width) {
       lines.push_back(current);
-      current = word;
+      current.clear();
+      lineOpen = false;
       continue;  // the same word starts the next line
     }
-    i = end < s.size() ? end + 1 : end;
+    current = candidate;
+    lineOpen = true;
+    while (Width(e, current) > width && current.size() > 1) {
+      size_t cut = current.size();
+      while (cut > 1 && Width(e, current.substr(0, cut)) > width) --cut;
+      lines.push_back(current.substr(0, cut));
+      current = current.substr(cut);
+    }
+    if (end >= s.size()) break;
+    i = end + 1;
   }
   lines.push_back(current);
   return lines;

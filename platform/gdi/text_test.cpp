@@ -200,6 +200,8 @@ TEST(DrawText, FlagsTable) {
       {u"abcd", DT_CALCRECT | DT_SINGLELINE, 100, 20, 10, 10},
       {u"ab\ncd e", DT_CALCRECT, 100, 20, 20, 20},
       {u"aaaa bbbb cc", DT_CALCRECT | DT_WORDBREAK, 50, 45, 20, 20},
+      {u"aa bb cc", DT_CALCRECT | DT_WORDBREAK, 12, 10, 30, 30},
+      {u" aa bb", DT_CALCRECT | DT_WORDBREAK, 20, 15, 20, 20},
       {u"&File", DT_CALCRECT | DT_SINGLELINE, 100, 20, 10, 10},
       {u"&File", DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX, 100, 25, 10, 10},
       {u"a\tb", DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS, 100, 45, 10, 10},
@@ -217,6 +219,12 @@ TEST(DrawText, FlagsTable) {
   DRAWTEXTPARAMS params{sizeof params, 0, 0, 0, 0};
   DrawTextExW(c.dc, buffer, 10, &r, DT_SINGLELINE | DT_END_ELLIPSIS | DT_MODIFYSTRING, &params);
   EXPECT_EQ(std::u16string(buffer), u"ab...");
+  // A blank that leads a wrapped text is drawn: a text drawn in pieces
+  // keeps the blank between two of them.
+  RECT piece{0, 70, 100, 80};
+  DrawText(c.dc, u" or", 3, &piece, DT_WORDBREAK);
+  EXPECT_EQ(c.InkIn(0, 70, 5, 80), 0);
+  EXPECT_GT(c.InkIn(5, 70, 15, 80), 0);
   // Centred in the rectangle, vertically too.
   RECT box{0, 40, 100, 60};
   SetBkMode(c.dc, TRANSPARENT);

@@ -47,6 +47,15 @@ int CountIn(const QImage& image, const RECT& r, COLORREF colour) {
   return n;
 }
 
+// The first column of the rectangle that holds a pixel other than the
+// background; r.right when none does.
+int FirstInkedColumn(const QImage& image, const RECT& r, COLORREF background) {
+  for (int x = r.left; x < r.right && x < image.width(); ++x)
+    for (int y = r.top; y < r.bottom && y < image.height(); ++y)
+      if (controls_test::PixelOf(image, x, y) != background) return x;
+  return r.right;
+}
+
 QPoint Middle(const RECT& r) { return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
 
 class StaticHyperlinkTest : public testing::Test {
@@ -119,6 +128,28 @@ TEST_F(StaticHyperlinkTest, AHoveredLinkTakesTheHoverColourOnlyWithCustomColours
 
 // Measured at another width, the text answers the height it would take
 // there while the control keeps its size and its own layout.
+// The text after a link begins with its blank: its first letter stands a
+// blank's width further right than it does without one.
+TEST_F(StaticHyperlinkTest, TheBlankAfterALinkIsDrawn) {
+  int inkOffset[2] = {};
+  int runWidth[2] = {};
+  const char16_t* markups[2] = {u"<a href=\"x\">publish the page</a> or send",
+                                u"<a href=\"x\">publish the page</a>or send"};
+  for (int i = 0; i < 2; ++i) {
+    Make(RECT{10, 10, 310, 40}, markups[i]);
+    ASSERT_EQ(link_->Items().size(), 2u);
+    const LinkTextItem& after = link_->Items()[1];
+    EXPECT_EQ(after.text, i == 0 ? u" or send" : u"or send");
+    const QImage shown = controls_test::Grab(link_->m_hWnd);
+    const COLORREF background = controls_test::PixelOf(shown, 298, 28);
+    inkOffset[i] = FirstInkedColumn(shown, after.rect, background) - after.rect.left;
+    runWidth[i] = after.rect.right - after.rect.left;
+  }
+  const int blank = runWidth[0] - runWidth[1];
+  ASSERT_GT(blank, 0);
+  EXPECT_EQ(inkOffset[0], inkOffset[1] + blank) << "publish the page or send, not publish the pageor send";
+}
+
 TEST_F(StaticHyperlinkTest, TheTextHeightAtAWidthIsWhatTheControlLaysOutAtThatWidth) {
   const char16_t* markup = u"a few words to <a href=\"x\">wrap over</a> several lines of text";
   Make(RECT{10, 10, 70, 30}, markup);
