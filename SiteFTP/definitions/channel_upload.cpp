@@ -1,6 +1,7 @@
 #include "SiteFTP/definitions/channel_upload.h"
 
-void PutStreamOnChannel(QVVerIR::NetChannel& channel, std::istream& source, const QVVerIR::URI& destination,
-                        QVVerIR::NetCallback* callback, int flags) {
-  channel.putFile(source, destination, flags, callback);
+int PutStreamOnChannel(QVVerIR::NetChannel& channel, std::istream& source, const QVVerIR::URI& destination,
+                       QVVerIR::NetCallback* callback, int flag) {
+  channel.putFile(source, destination, flag, callback);
+  return 0;
 }

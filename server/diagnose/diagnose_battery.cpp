@@ -283,9 +283,13 @@ int DiagnoseTest::Upload(CString& report, CString& errorText) {
   ShowStep(u"test file upload");
   report += CheckerReportText(u"report/put");
   std::istringstream content{std::string(kDiagnoseUploadText)};
+  // The test folder is new: a file already there under the test's name is
+  // not the test's to overwrite. The callback tells how the write went.
   return TranscribedStep(
       DiagnoseStep::kPut, report, errorText,
-      [&](NetCallback* callback) { PutStreamOnChannel(*channel, content, URI(uploadFile), callback, 0); },
+      [&](NetCallback* callback) {
+        PutStreamOnChannel(*channel, content, URI(uploadFile), callback, QVVerIR::kNetPutExclusive);
+      },
       [this](CString& log) {
         ChangeFolderQuietly("..");
         RemoveTestFolder(testFolder, log);

@@ -183,6 +183,9 @@ TEST_F(DiagnoseBatteryTest, AnUploadCutShortLeavesItsPieceAndTheFolderThatCannot
   EXPECT_NE(run.report.find(Report(u"report/deldir") + Report(u"ids_mkdir_resource_exists")), std::string::npos)
       << run.report;
   EXPECT_TRUE(fs::exists(fs::path(server.root()) / "www" / run.testFolder / "upload_test1_reg_.htm"));
+  EXPECT_NE(run.report.find("upload_test1_reg_.htm is not retrievable."), std::string::npos)
+      << "the write looked for a file of its name first: it never overwrites one\n"
+      << run.report;
 }
 
 TEST_F(DiagnoseBatteryTest, AQuickExistenceTestThatSeesAMissingFileTurnsFtpOptimizationOff) {
@@ -210,7 +213,9 @@ TEST_F(DiagnoseBatteryTest, AQuickExistenceTestThatSeesAMissingFileTurnsFtpOptim
 
 TEST_F(DiagnoseBatteryTest, WithoutOptimizationAnUploadTheListingMissesFailsAtOnce) {
   FtpServerOptions options;
-  options.emptyListing = "LIST:4";  // the listing of the existence test after the state check
+  // The listing of the existence test: after the site folder's, the upload's look for a file of
+  // its name, the test folder's and the state check's.
+  options.emptyListing = "LIST:5";
   FtpTestServer server(options);
   BatterySettings settings;
   settings.fast = 0;
