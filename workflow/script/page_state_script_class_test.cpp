@@ -29,10 +29,15 @@ class PageStateScriptTest : public script_test::ScriptTest {
     InstallPageStateScriptClass();
     page_ = NewDocument();
     machine_ = std::make_unique<FileStateManager>(CString(u"http://nosite.test/page.htm"));
+    OpenScope(page_);
+  }
+  // The document's scope, with "m" naming the manager's object, which
+  // outlives every scope.
+  void OpenScope(script_test::TestDocument* document) {
     CString ignored;
-    ASSERT_EQ(EnsureDocumentJSScope(page_->Doc(), ignored), 1);
+    ASSERT_EQ(EnsureDocumentJSScope(document->Doc(), ignored), 1);
     JSContext* cx = GetJSContext();
-    JS::RootedObject scope(cx, GetDocumentScope(page_->Doc()));
+    JS::RootedObject scope(cx, GetDocumentScope(document->Doc()));
     JSAutoRealm realm(cx, scope);
     auto* slot = static_cast<JS::Heap<JSObject*>*>(machine_->GetScriptObject(cx));
     ASSERT_NE(slot, nullptr);
@@ -84,6 +89,27 @@ TEST_F(PageStateScriptTest, OneRemovalTakesAListenerOffEveryEventAndARepeatIsOne
   EXPECT_EQ(PageEventGlues().Count(), 0u);
   Run(u"m.processEvent('create'); m.processEvent('close')");
   EXPECT_EQ(Run(u"String(runs)"), u"1") << "off both lists";
+}
+
+// A command's scope is released after each run: a later run finds the
+// listener of an earlier one where that run kept it, and removes it by that
+// object; an object that only looks the same is another listener.
+TEST_F(PageStateScriptTest, ALaterRunRemovesAConditionByTheObjectAnEarlierRunKept) {
+  script_test::TestDocument* command = NewDocument(u"C:\\Configuration\\Commands\\Check.htm");
+  OpenScope(command);
+  EvaluateToText(command,
+                 u"var refuse = {receive: function(m, e) { return false; }};"
+                 u"m.registerCondition(refuse, true, 'create'); m.keptCondition = refuse;");
+  ASSERT_EQ(ReleaseDocumentJSObjects(command->Doc()), 1);
+  JS_GC(GetJSContext());
+  OpenScope(command);
+  EXPECT_EQ(EvaluateToText(command, u"typeof refuse"), u"undefined") << "a new scope";
+  EXPECT_EQ(Run(u"String(m.precheckConditions('create'))"), u"true") << "the condition outlives its run";
+  EvaluateToText(command, u"m.removeCondition({receive: function(m, e) { return false; }}, true, 'create')");
+  EXPECT_EQ(Run(u"String(m.precheckConditions('create'))"), u"true") << "a look-alike removes nothing";
+  EvaluateToText(command, u"FileStateManager.removeCondition(m.keptCondition, true, 'create')");
+  EXPECT_EQ(Run(u"String(m.precheckConditions('create'))"), u"null");
+  EXPECT_EQ(PageEventGlues().Count(), 0u);
 }
 
 TEST_F(PageStateScriptTest, AnUnknownEventNameRegistersNothing) {
