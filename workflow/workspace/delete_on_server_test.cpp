@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,13 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
 
 class DeleteOnServer : public WorkflowTest, public ::testing::WithParamInterface<const char*> {
  protected:
@@ -163,6 +172,36 @@ TEST_P(DeleteOnDavServer, ACopyThatCannotBeDeletedStopsNeitherTheOtherCopiesNorT
   EXPECT_EQ(Copies(), std::vector<std::string>{"page.htm.0001.abcd.bak"}) << "only the held copy stays";
   EXPECT_FALSE(server_->ServerHas("page.htm"));
   EXPECT_FALSE(Locked("page.htm"));
+}
+
+// A WebDAV server would refuse to delete a locked page: its lock is given
+// back after the copies went and before the page goes, and not again at
+// the end.
+TEST_P(DeleteOnDavServer, WithItsCopiesThePageIsUnlockedBetweenTheCopiesAndThePage) {
+  Role().group_allow_delete_rollbacks = true;
+  server_->WriteServer("page.htm", "<p>live</p>");
+  server_->WriteServer("_baks/page.htm.0001.abcd.bak", "one");
+  ASSERT_EQ(Delete("page.htm"), nullptr);
+  const std::string page = " /basic/www/page.htm HTTP/1.1 ";
+  ASSERT_TRUE(server_->dav()->accessLogHas("DELETE" + page)) << server_->dav()->accessLog();
+  const std::string log = server_->dav()->accessLog();
+  const std::vector<std::string> requests = Lines(log);
+  const auto at = [&](const std::string& request) {
+    return std::find(requests.begin(), requests.end(), request) - requests.begin();
+  };
+  const auto locked = at("LOCK" + page + "200");
+  const auto copyGone = at("DELETE /basic/www/_baks/page.htm.0001.abcd.bak HTTP/1.1 204");
+  const auto unlocked = at("UNLOCK" + page + "204");
+  const auto pageGone = at("DELETE" + page + "204");
+  ASSERT_LT(pageGone, static_cast<std::ptrdiff_t>(requests.size())) << log;
+  EXPECT_LT(locked, copyGone) << log;
+  EXPECT_LT(copyGone, unlocked) << log;
+  EXPECT_LT(unlocked, pageGone) << log;
+  EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
+                          [&](const std::string& request) { return request.rfind("UNLOCK" + page, 0) == 0; }),
+            1)
+      << "released once, before the page went\n"
+      << log;
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, DeleteOnDavServer, ::testing::Values("dav"));
