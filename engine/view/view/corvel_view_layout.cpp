@@ -295,8 +295,13 @@ void CorvelView::OnUpdate(CView*, LPARAM, CObject*) {
 bool CorvelView::LayOutNextBlock(CDC32* dc) {
   if (!blockList_->start.run) return false;
   const int before = blockList_->cursor;
+  // A block laid out again and those it moves are repainted where they
+  // show; the band below the page's last block too, when the page got
+  // shorter.
+  RECT visible;
+  GetVisibleRect(&visible);
   try {
-    blockList_->LayoutNextBlock(dc, 0, nullptr, 0);
+    blockList_->LayoutNextBlock(dc, 0, &visible, 0);
   } catch (const LayoutPaginationError&) {
     // A line found no run to stand on: this layout of the page ends here,
     // as when no block gets down.

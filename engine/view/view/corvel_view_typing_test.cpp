@@ -1,10 +1,9 @@
 // Keys typed into the view, as injected Qt key events, reach the page as
 // its edits and come back out of the saved file; keys typed into a table
-// cell repaint what they changed and put the caret where a mapping from
-// scratch does.
+// cell or a paragraph repaint what they changed, the blocks they move
+// included, and put the caret where a mapping from scratch does.
 #include "engine/view/view/view_test_window.h"
 #include "foundation/drawing/dc32.h"
-#include "platform/win/input/caret.h"
 
 namespace {
 
@@ -88,21 +87,47 @@ TEST_F(ViewWindowTest, KeysTypedInATableCellRepaintOnlyWhatTheyChangedAndMapTheC
   EXPECT_EQ(selection->startCaret.top, typedCaret.top);
   EXPECT_EQ(selection->startCaret.bottom, typedCaret.bottom);
 
-  // Beside the mark, the window shows what a paint of all of it shows
-  // (the caret, which blinks, left out).
-  const auto withoutCaret = [&](const std::string& name) {
-    ::HideCaret(view->m_hWnd);
-    PumpUntilIdle();
-    QImage image = Grab(view, name);
-    ::ShowCaret(view->m_hWnd);
-    return image;
-  };
+  // Beside the mark, the window shows what a paint of all of it shows.
   view->InvalidateLogicalRect(mark);
   view->UpdateWindow();
-  const QImage incremental = withoutCaret("incremental");
+  const QImage incremental = GrabWithoutCaret(view, "incremental");
   view->InvalidateAll();
   view->UpdateWindow();
-  EXPECT_EQ(incremental, withoutCaret("whole"));
+  EXPECT_EQ(incremental, GrabWithoutCaret(view, "whole"));
+}
+
+TEST_F(ViewWindowTest, KeysThatWrapAParagraphOntoANewLineRepaintTheBlocksTheyMoveDown) {
+  // Blocks of several paragraphs each, so that the blocks below the first
+  // move rather than take its lines.
+  WriteLongPage("wrap.html", 40);
+  CorvelView* view = Open("wrap.html");
+  ASSERT_NE(view, nullptr);
+  double_.RunIdleUntilDone();
+  ::Run* first = FindText(doc_->GetBodyRun(), u"Paragraph 1 ");
+  ASSERT_NE(first, nullptr);
+  ASSERT_TRUE(view->PlaceCaret(RunPos{first, first->TextLengthFrom(0)}));
+  PumpUntilIdle();
+  ViewBlockList* top = view->GetBlockList();
+  ASSERT_TRUE(top->complete);
+  ASSERT_GT(top->BlockCount(), 2);
+  // Word after word until the caret goes down onto the paragraph's second
+  // line, the paragraphs below it down a line.
+  ViewSelectionController* selection = view->GetViewSelection();
+  const LONG firstLine = selection->startCaret.top;
+  for (int words = 0; words < 40 && selection->startCaret.top == firstLine; ++words) {
+    Type(view, " words");
+    PumpUntilIdle();
+    double_.RunIdleUntilDone();
+  }
+  ASSERT_GT(selection->startCaret.top, firstLine) << "the paragraph never wrapped";
+  ASSERT_TRUE(top->complete);
+  // The idle layout's repaints done first: a paint takes the caret down
+  // and puts it back up.
+  PumpUntilIdle();
+  const QImage typed = GrabWithoutCaret(view, "typed");
+  view->InvalidateAll();
+  view->UpdateWindow();
+  EXPECT_EQ(typed, GrabWithoutCaret(view, "whole"));
 }
 
 }  // namespace

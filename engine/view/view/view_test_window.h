@@ -30,6 +30,7 @@
 #include "platform/afx/doc_template.h"
 #include "platform/afx/win_app.h"
 #include "platform/gdi/gui_runtime.h"
+#include "platform/win/input/caret.h"
 #include "platform/win/input/window_widget_qt.h"
 #include "platform/win/windows/window_automation.h"
 
@@ -172,6 +173,15 @@ class ViewWindowTest : public ::testing::Test {
     const std::string path = (siteCopy_ / (name + ".png")).string();
     EXPECT_TRUE(GrabWindowToPng(view->m_hWnd, CString(pl::FromUtf8(path)).GetString()));
     return QImage(QString::fromStdString(path));
+  }
+
+  // The window as drawn, the caret (which blinks) left out.
+  QImage GrabWithoutCaret(CorvelView* view, const std::string& name) {
+    ::HideCaret(view->m_hWnd);
+    PumpUntilIdle();
+    QImage image = Grab(view, name);
+    ::ShowCaret(view->m_hWnd);
+    return image;
   }
 
   // The client area in the coordinates of a grab of the window.
