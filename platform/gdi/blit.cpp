@@ -35,6 +35,48 @@ bool CopiesDirectly(Dc& dst, const QRect& dest, Dc& src, const QRect& from, DWOR
          from.size() == dest.size() && src.Surface().rect().contains(from);
 }
 
+// A source over a 32-bit surface with a constant alpha, the source's
+// premultiplied alpha too when it has one, within the areas: each pixel
+// comes out the same however the clip cuts the areas (the toolkit's own
+// blend rounds differently by the shape of its clip). A one-pixel source
+// covers the whole of them, a channel's outcome looked up by its value.
+void BlendOver(QImage& surface, const QRegion& areas, QPoint at, const QImage& source, int alpha) {
+  const bool ownAlpha = source.format() == QImage::Format_ARGB32_Premultiplied;
+  const auto scaled = [](int v, int a) { return (v * a + 127) / 255; };
+  const auto keepOf = [&](QRgb s) { return 255 - scaled(ownAlpha ? qAlpha(s) : 255, alpha); };
+  const auto mix = [&](int sc, int dc, int keep) { return std::min(255, scaled(sc, alpha) + scaled(dc, keep)); };
+  const bool uniform = source.size() == QSize(1, 1);
+  uchar red[256], green[256], blue[256];
+  if (uniform) {
+    const QRgb s = source.pixel(0, 0);
+    const int keep = keepOf(s);
+    for (int v = 0; v < 256; ++v) {
+      red[v] = static_cast<uchar>(mix(qRed(s), v, keep));
+      green[v] = static_cast<uchar>(mix(qGreen(s), v, keep));
+      blue[v] = static_cast<uchar>(mix(qBlue(s), v, keep));
+    }
+  }
+  for (const QRect& r : areas) {
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+      auto* row = reinterpret_cast<QRgb*>(surface.scanLine(y));
+      if (uniform) {
+        for (int x = r.left(); x <= r.right(); ++x) {
+          const QRgb d = row[x];
+          row[x] = qRgb(red[qRed(d)], green[qGreen(d)], blue[qBlue(d)]);
+        }
+        continue;
+      }
+      const auto* from = reinterpret_cast<const QRgb*>(source.constScanLine(y - at.y())) - at.x();
+      for (int x = r.left(); x <= r.right(); ++x) {
+        const QRgb s = from[x];
+        const QRgb d = row[x];
+        const int keep = keepOf(s);
+        row[x] = qRgb(mix(qRed(s), qRed(d), keep), mix(qGreen(s), qGreen(d), keep), mix(qBlue(s), qBlue(d), keep));
+      }
+    }
+  }
+}
+
 BOOL Blit(Dc* dst, int x, int y, int w, int h, Dc* src, int xs, int ys, int ws, int hs, DWORD rop) {
   if (!dst) return FALSE;
   QRect dest = DeviceBox(*dst, x, y, w, h);
@@ -135,6 +177,14 @@ BOOL AlphaBlend(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdc
   // source is opaque and only the constant alpha applies.
   part = (ftn.AlphaFormat & AC_SRC_ALPHA) ? part.convertToFormat(QImage::Format_ARGB32_Premultiplied)
                                           : part.convertToFormat(QImage::Format_RGB32);
+  dst->EndPainting();
+  QImage& surface = dst->Surface();
+  if (surface.format() == QImage::Format_RGB32) {
+    if (part.size() != dest.size() && part.size() != QSize(1, 1))
+      part = part.scaled(dest.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    BlendOver(surface, dst->Visible().intersected(dest), dest.topLeft(), part, ftn.SourceConstantAlpha);
+    return TRUE;
+  }
   if (part.size() != dest.size()) part = part.scaled(dest.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
   QPainter& p = dst->Painter();
   dst->ApplyClip(p);

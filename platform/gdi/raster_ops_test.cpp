@@ -436,6 +436,36 @@ TEST(Blits, StretchTransparentAndAlpha) {
   DeleteObject(grey);
 }
 
+// The toolkit's own blend rounds by the shape of the clip: a strip blended
+// through a clip of two rectangles (as a paint's invalid part) comes out as
+// one blended with no clip at all.
+TEST(Blits, AlphaBlendGivesTheSamePixelsWhateverTheClip) {
+  Canvas colour(1, 1);
+  SetPixel(colour.dc, 0, 0, RGB(0, 153, 0));
+  const auto blended = [&](bool clipped) {
+    Canvas target(40, 4);
+    RECT all{0, 0, 40, 4};
+    HBRUSH grey = CreateSolidBrush(RGB(203, 203, 203));
+    FillRect(target.dc, &all, grey);
+    DeleteObject(grey);
+    if (clipped) {
+      HRGN left = CreateRectRgn(0, 0, 10, 4);
+      HRGN right = CreateRectRgn(20, 1, 40, 3);
+      CombineRgn(left, left, right, RGN_OR);
+      SelectClipRgn(target.dc, left);
+      DeleteObject(left);
+      DeleteObject(right);
+    }
+    const BLENDFUNCTION light{AC_SRC_OVER, 0, 40, 0};
+    EXPECT_TRUE(AlphaBlend(target.dc, 0, 0, 40, 4, colour.dc, 0, 0, 1, 1, light));
+    return std::vector<COLORREF>{target.At(3, 0), target.At(25, 1), target.At(39, 2)};
+  };
+  const std::vector<COLORREF> plain = blended(false);
+  EXPECT_EQ(plain, blended(true));
+  // 153 at 40/255 over 203 at 215/255.
+  EXPECT_EQ(plain[0], RGB(171, 195, 171));
+}
+
 TEST(Blits, GradientFillHorizontal) {
   Canvas c(5, 1);
   TRIVERTEX v[2] = {{0, 0, 0, 0, 0, 0}, {5, 1, 0xFF00, 0, 0, 0}};

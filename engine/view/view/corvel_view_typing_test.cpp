@@ -1,7 +1,9 @@
 // Keys typed into the view, as injected Qt key events, reach the page as
 // its edits and come back out of the saved file; keys typed into a table
-// cell or a paragraph repaint what they changed, the blocks they move
-// included, and put the caret where a mapping from scratch does.
+// cell or a paragraph repaint what they changed, the blocks they move and
+// the table's header bar included, in the key's own paint, and put the
+// caret where a mapping from scratch does.
+#include "engine/view/view/view_table_decorations.h"
 #include "engine/view/view/view_test_window.h"
 #include "foundation/drawing/dc32.h"
 
@@ -45,9 +47,6 @@ TEST_F(ViewWindowTest, KeysTypedInATableCellRepaintOnlyWhatTheyChangedAndMapTheC
             "<td>East</td></tr></table><p>Below the table.</p></body></html>");
   CorvelView* view = Open("cell.html");
   ASSERT_NE(view, nullptr);
-  // The table's width bar draws its label's last row apart from a paint of
-  // the whole window whatever the keys repaint; the page alone is compared.
-  view->SetHideAllVisualAids(true);
   double_.RunIdleUntilDone();
   ::Run* north = FindText(doc_->GetBodyRun(), u"North cell");
   ASSERT_NE(north, nullptr);
@@ -64,9 +63,9 @@ TEST_F(ViewWindowTest, KeysTypedInATableCellRepaintOnlyWhatTheyChangedAndMapTheC
     view->PrepareDC32(&dc, nullptr);
     dc.FillSolidRectLogical(mark, RGB(255, 0, 0));
   }
+  ASSERT_EQ(view->GetTableDecorations()->Bars().Bars().size(), 1u);
   // Enough words to wrap the cell onto more lines, so that the table grows.
-  Type(view, " with words enough to wrap");
-  PumpUntilIdle();
+  TypeInTheKeysOwnPaints(view, " with words enough to wrap");
   ASSERT_NE(FindText(doc_->GetBodyRun(), u"North cell with words enough to wrap"), nullptr);
   const QImage typed = Grab(view, "typed");
   const QRect client = ClientArea(view);
@@ -94,6 +93,32 @@ TEST_F(ViewWindowTest, KeysTypedInATableCellRepaintOnlyWhatTheyChangedAndMapTheC
   view->InvalidateAll();
   view->UpdateWindow();
   EXPECT_EQ(incremental, GrabWithoutCaret(view, "whole"));
+}
+
+TEST_F(ViewWindowTest, KeysTypedBeforeATableInItsBlockAreDrawnWithItsHeaderBarInTheKeysOwnPaint) {
+  WritePage("before.html",
+            "<html><body><p>Above the table.</p><table border=\"1\" width=\"260\"><tr><td>North cell</td>"
+            "<td>East</td></tr></table><p>Below the table.</p></body></html>");
+  CorvelView* view = Open("before.html");
+  ASSERT_NE(view, nullptr);
+  double_.RunIdleUntilDone();
+  ::Run* above = FindText(doc_->GetBodyRun(), u"Above the table.");
+  ASSERT_NE(above, nullptr);
+  ASSERT_TRUE(view->PlaceCaret(RunPos{above, above->TextLengthFrom(0)}));
+  PumpUntilIdle();
+  ASSERT_EQ(view->GetTableDecorations()->Bars().Bars().size(), 1u);
+  // The paragraph's block holds the table: laid out again, it makes the
+  // table anew, whose paint makes the header bar anew.
+  TypeInTheKeysOwnPaints(view, " And more");
+  ASSERT_NE(FindText(doc_->GetBodyRun(), u"Above the table. And more"), nullptr);
+  // The rest of the page laid out again in idle time, and what it moved
+  // repainted.
+  double_.RunIdleUntilDone();
+  PumpUntilIdle();
+  const QImage typed = GrabWithoutCaret(view, "typed");
+  view->InvalidateAll();
+  view->UpdateWindow();
+  EXPECT_EQ(typed, GrabWithoutCaret(view, "whole"));
 }
 
 TEST_F(ViewWindowTest, KeysThatWrapAParagraphOntoANewLineRepaintTheBlocksTheyMoveDown) {

@@ -155,6 +155,25 @@ class ViewWindowTest : public ::testing::Test {
   static void Type(CorvelView* view, const std::string& text) {
     for (char c : text) Key(view, std::toupper(static_cast<unsigned char>(c)), QString(QChar(c)));
   }
+  // Types the text a key at a time, expecting each key to be painted in
+  // one paint: what a paint leaves invalid is painted a second time.
+  static void TypeInTheKeysOwnPaints(CorvelView* view, const std::string& text) {
+    static int paints = 0;
+    static WNDPROC procedure = nullptr;
+    const auto counting = [](HWND hwnd, UINT message, WPARAM w, LPARAM l) -> LRESULT {
+      if (message == WM_PAINT) ++paints;
+      return ::CallWindowProcW(procedure, hwnd, message, w, l);
+    };
+    procedure = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtrW(view->m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(static_cast<WNDPROC>(counting))));
+    for (const char c : text) {
+      paints = 0;
+      Type(view, std::string(1, c));
+      PumpUntilIdle();
+      EXPECT_EQ(paints, 1) << "after '" << c << "'";
+    }
+    ::SetWindowLongPtrW(view->m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure));
+  }
   // Presses the modifier key, runs the body, releases it, pumping between.
   template <typename Body>
   static void WithModifier(CorvelView* view, int key, Qt::KeyboardModifiers modifiers, Body body) {
