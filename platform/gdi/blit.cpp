@@ -147,6 +147,7 @@ BOOL TransparentBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC
   QImage converted = FetchSource(*src, from, *dst, dest.width(), dest.height());
   QRgb key = ToRgb(PlainColor(crTransparent)) & 0x00FFFFFF;
   dst->EndPainting();
+  dst->NoteDrawn(dest);
   QImage& surface = dst->Surface();
   for (const QRect& r : dst->Visible().intersected(dest)) {
     for (int y = r.top(); y <= r.bottom(); ++y)
@@ -178,6 +179,7 @@ BOOL AlphaBlend(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdc
   part = (ftn.AlphaFormat & AC_SRC_ALPHA) ? part.convertToFormat(QImage::Format_ARGB32_Premultiplied)
                                           : part.convertToFormat(QImage::Format_RGB32);
   dst->EndPainting();
+  dst->NoteDrawn(dest);
   QImage& surface = dst->Surface();
   if (surface.format() == QImage::Format_RGB32) {
     if (part.size() != dest.size() && part.size() != QSize(1, 1))
@@ -214,6 +216,7 @@ BOOL GradientFill(HDC hdc, const TRIVERTEX* v, ULONG nVertex, const void* pMesh,
     bool horizontal = ulMode == GRADIENT_FILL_RECT_H;
     int span = horizontal ? box.width() : box.height();
     if (span <= 0 || !dc->Shows(box)) continue;
+    dc->NoteDrawn(box);
     auto mix = [&](COLOR16 c1, COLOR16 c2, int i) { return ((c1 >> 8) * (span - i) + (c2 >> 8) * i) / span; };
     // One line of the box per colour step.
     for (int i = 0; i < span; ++i) {

@@ -2,6 +2,7 @@
 // logical to device coordinates.
 #include "platform/gdi/dc.h"
 #include "platform/gdi/display_dc.h"
+#include "platform/gdi/drawn_area.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -126,6 +127,14 @@ void Dc::ApplyClip(QPainter& p) {
     p.setClipRegion(s.clip);
   else
     p.setClipping(false);
+}
+
+RECT DrawnArea(HDC hdc) {
+  Dc* dc = AsDc(hdc);
+  if (!dc || dc->printer) return RECT{0, 0, 0, 0};
+  const QRect area = dc->drawn & dc->Surface().rect();
+  if (area.isEmpty()) return RECT{0, 0, 0, 0};
+  return RECT{area.left(), area.top(), area.right() + 1, area.bottom() + 1};
 }
 
 QRect Dc::Bounds() { return printer ? QRect(QPoint(), printer->feeder.PageSize()) : Surface().rect(); }

@@ -53,6 +53,10 @@ struct Dc {
   std::vector<std::string>* log = nullptr;  // set on a recording DC
   // Set on a printer's DC: its drawing goes to the printer's driver.
   std::shared_ptr<PrinterDevice> printer;
+  // The device area drawn on since the DC was made, within the clip as it
+  // was then; every drawing call notes what it may have touched.
+  QRect drawn;
+  void NoteDrawn(const QRect& area) { drawn |= s.hasClip ? area & s.clip.boundingRect() : area; }
 
   Bitmap& Target();
   // The pixel of the screen at a screen point; CLR_INVALID off every screen.

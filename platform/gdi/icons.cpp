@@ -71,6 +71,7 @@ BOOL DrawIcon(HDC hDC, int x, int y, HICON hIcon) {
   dc->ApplyClip(painter);
   painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   painter.drawImage(dc->ToDevice(x, y), image);
+  dc->NoteDrawn(QRect(dc->ToDevice(x, y), image.size()));
   return TRUE;
 }
 

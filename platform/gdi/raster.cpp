@@ -116,6 +116,7 @@ bool DrawsThroughPainter(Dc& dc, DWORD rop) {
 
 void DrawThroughPainter(Dc& dc, const QRect& dest, const QImage& source, const QRect& from, DWORD rop) {
   if (!dc.Shows(dest)) return;
+  dc.NoteDrawn(dest);
   QPainter& p = dc.Painter();
   dc.ApplyClip(p);
   p.setCompositionMode(rop == SRCAND     ? QPainter::RasterOp_SourceAndDestination
@@ -131,6 +132,7 @@ void ApplyRop3(Dc& dc, const QRect& dest, const QImage* src, const Pattern* patt
   if (usesSource && (!src || src->isNull())) return;
   if (usesPattern && (!pattern || pattern->IsNull())) return;
   if (!dc.Shows(dest)) return;
+  dc.NoteDrawn(dest);
   // Fast paths on the painter: straight copies and solid fills.
   bool solidPattern = !usesPattern || pattern->IsSolid();
   if (code == 0xCC || ((code == 0xF0 || code == 0x00 || code == 0xFF) && solidPattern)) {

@@ -49,6 +49,14 @@ int RunAt(const std::vector<int>& pattern, int phase, bool& on) {
 
 int PenWidth(Dc& dc, Pen* pen) { return std::max(1, dc.ToDeviceLengthX(pen->width)); }
 
+// A shape's box noted as drawn, with the reach of a wide pen's half width
+// beyond it.
+void NoteShapeDrawn(Dc& dc, const QRect& box) {
+  Pen* pen = dc.CurrentPen();
+  const int reach = pen ? PenWidth(dc, pen) : 0;
+  dc.NoteDrawn(box.adjusted(-reach, -reach, reach + 1, reach + 1));
+}
+
 QRgb PenColor(Dc& dc, Pen* pen) { return dc.DrawColor(pen->dcPen ? dc.s.dcPenColor : pen->color); }
 
 // Extends the last run by a point next to its end along it, or starts a new
@@ -76,7 +84,10 @@ void FillRuns(Dc& dc, const std::vector<QRect>& runs, QRgb colour) {
   dc.ApplyClip(p);
   p.setCompositionMode(Rop2Mode(dc.s.rop2));
   const QColor fill = QColor::fromRgb(colour);
-  for (const QRect& run : runs) p.fillRect(run, fill);
+  for (const QRect& run : runs) {
+    p.fillRect(run, fill);
+    dc.NoteDrawn(run);
+  }
 }
 
 // A one-pixel line from a to b without b, in the pen's style. A level or
@@ -124,6 +135,8 @@ void WideLine(Dc& dc, Pen* pen, QPoint a, QPoint b) {
                                                                             : Qt::RoundCap;
   p.setPen(QPen(QColor::fromRgb(PenColor(dc, pen)), PenWidth(dc, pen), Qt::SolidLine, cap, Qt::RoundJoin));
   p.drawLine(QPointF(a) + QPointF(0.5, 0.5), QPointF(b) + QPointF(0.5, 0.5));
+  const int reach = PenWidth(dc, pen);
+  dc.NoteDrawn(QRect(a, b).normalized().adjusted(-reach, -reach, reach, reach));
 }
 
 void Line(Dc& dc, QPoint a, QPoint b) {
@@ -148,6 +161,7 @@ DWORD Rop2AsRop3(int rop2) {
 
 void FillDevice(Dc& dc, const QRegion& area, const Pattern& pattern, int rop2) {
   if (pattern.IsNull() || area.isEmpty() || rop2 == R2_NOP) return;
+  dc.NoteDrawn(area.boundingRect());
   QPainter& p = dc.Painter();
   dc.ApplyClip(p);
   p.setCompositionMode(Rop2Mode(rop2));
@@ -318,6 +332,7 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
     PrinterEllipse(*dc, box);
     return TRUE;
   }
+  NoteShapeDrawn(*dc, box);
   QPainter& p = dc->Painter();
   dc->ApplyClip(p);
   p.setCompositionMode(Rop2Mode(dc->s.rop2));
@@ -344,6 +359,7 @@ BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int
   if (Recording(dc)) Record(dc, "RoundRect " + std::to_string(left) + "," + std::to_string(top));
   QRect box = dc->ToDeviceRect(left, top, right, bottom).adjusted(0, 0, -1, -1);
   if (box.width() < 1 || box.height() < 1 || dc->s.rop2 == R2_NOP) return TRUE;
+  NoteShapeDrawn(*dc, box);
   QPainter& p = dc->Painter();
   dc->ApplyClip(p);
   p.setCompositionMode(Rop2Mode(dc->s.rop2));
@@ -405,6 +421,7 @@ BOOL DrawFocusRect(HDC hdc, const RECT* r) {
   // A dotted frame drawn by XOR, so that drawing it again removes it.
   QRect box = dc->ToDeviceRect(r->left, r->top, r->right, r->bottom);
   QRegion frame = FrameBands(box, 1);
+  dc->NoteDrawn(box);
   dc->EndPainting();
   QImage& s = dc->Surface();
   for (const QRect& band : frame.intersected(dc->Visible()))
@@ -423,6 +440,7 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
   dc->EndPainting();
   QRgb c = dc->DrawColor(color);
   dc->Surface().setPixel(d, c);
+  dc->NoteDrawn(QRect(d, QSize(1, 1)));
   return FromRgb(c);
 }
 

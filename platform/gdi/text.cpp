@@ -106,6 +106,15 @@ void DrawTextRun(Dc& dc, QPoint origin, UINT align, UINT options, const QRect* r
   else if (align & TA_RIGHT)
     x -= width;
   int baseline = (align & TA_BASELINE) == TA_BASELINE ? y : (align & TA_BOTTOM) ? y - tm.tmDescent : y + tm.tmAscent;
+  // Glyphs may overhang their advances and the font's ascent and descent:
+  // a line's height on every side is allowed for.
+  const int overhang = std::max<int>(tm.tmHeight, 1);
+  QRect reached = count > 0 ? QRect(std::min(x, x + width), baseline - tm.tmAscent, std::abs(width), tm.tmHeight)
+                                  .adjusted(-overhang, -overhang, overhang, overhang)
+                            : QRect();
+  if (rect && (options & ETO_CLIPPED)) reached &= *rect;
+  if (rect && (options & ETO_OPAQUE)) reached |= *rect;
+  dc.NoteDrawn(reached);
   QPainter& p = dc.Painter();
   dc.ApplyClip(p);
   p.setCompositionMode(QPainter::CompositionMode_SourceOver);

@@ -6,6 +6,7 @@
 
 #include "platform/base/system/last_error.h"
 #include "platform/base/system/winerror.h"
+#include "platform/gdi/drawn_area.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/sys_colors.h"
 #include "platform/win/input/window_widget.h"
@@ -67,6 +68,14 @@ BOOL Invalidate(HWND hwnd, HRGN region, const RECT* rect, BOOL erase) {
   }
   pl::RepaintClient(hwnd, &shown);
   return TRUE;
+}
+
+// Whether the DC draws on the window's frame (a window DC's surface).
+bool OnWindowFrame(HWND hwnd, HDC dc) {
+  const HGDIOBJ bitmap = GetCurrentObject(dc, OBJ_BITMAP);
+  auto lock = pl::LockWindows();
+  const pl::WindowObject* window = pl::LookupWindow(hwnd);
+  return window && window->frame && bitmap == window->frame;
 }
 
 HDC SurfaceDc(HWND hwnd) {
@@ -261,8 +270,14 @@ HDC GetWindowDC(HWND hWnd) {
 
 int ReleaseDC(HWND hWnd, HDC hDC) {
   if (!hDC) return 0;
+  // A client DC shows again only what was drawn on it (one taken to measure
+  // text shows nothing); a window DC's drawing, in the frame's coordinates,
+  // shows with the whole client area. Drawing done while the widget paints
+  // shows in that same paint.
+  const RECT drawn = gdi::DrawnArea(hDC);
+  const bool onFrame = OnWindowFrame(hWnd, hDC);
   DeleteDC(hDC);
-  // Drawing done while the widget paints shows in that same paint.
-  if (!pl::IsPaintingWidget(hWnd)) pl::RepaintClient(hWnd, nullptr);
+  if (IsRectEmpty(&drawn) || pl::IsPaintingWidget(hWnd)) return 1;
+  pl::RepaintClient(hWnd, onFrame ? nullptr : &drawn);
   return 1;
 }

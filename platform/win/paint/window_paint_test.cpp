@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QEvent>
 #include <QImage>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QSize>
 #include <QWidget>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "platform/gdi/gui_runtime.h"
@@ -105,6 +109,83 @@ TEST_F(WindowPaintTest, DefaultPaintErasesWithTheClassBrushAndGetDcDrawsOnTheSur
   const QImage shown = pl::WidgetOf(window_)->grab().toImage();
   EXPECT_EQ(QColor(shown.pixel(2, 2)), QColor(0, 0, 255));
   DestroyWindow(plain);
+}
+
+// The areas the toolkit paints a widget's window over.
+class PaintedRegions : public QObject {
+ public:
+  explicit PaintedRegions(QWidget* widget) : widget_(widget) { widget_->installEventFilter(this); }
+  ~PaintedRegions() override { widget_->removeEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) all |= static_cast<QPaintEvent*>(event)->region();
+    return false;
+  }
+  QRegion all;
+
+ private:
+  QWidget* widget_;
+};
+
+// Each drawing call through a client DC shows again what it drew and no
+// more of the window; a DC that drew nothing shows nothing. The window then
+// shows its surface pixel for pixel.
+TEST_F(WindowPaintTest, AClientDcShowsOnlyWhatWasDrawnOnIt) {
+  const struct Case {
+    const char* name;
+    std::function<void(HDC)> draw;
+    QRect shown;  // device bounds the repaint may reach (empty: none)
+  } cases[] = {
+      {"FillRect",
+       [](HDC dc) {
+         const RECT r{4, 6, 9, 10};
+         FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+       },
+       QRect(4, 6, 5, 4)},
+      {"PatBlt through a moved origin",
+       [](HDC dc) {
+         SetViewportOrgEx(dc, 10, 10, nullptr);
+         SelectObject(dc, GetStockObject(BLACK_BRUSH));
+         PatBlt(dc, 2, 2, 3, 3, PATCOPY);
+       },
+       QRect(12, 12, 3, 3)},
+      {"LineTo",
+       [](HDC dc) {
+         MoveToEx(dc, 30, 5, nullptr);
+         LineTo(dc, 40, 5);
+       },
+       QRect(30, 5, 10, 1)},
+      {"SetPixel", [](HDC dc) { SetPixel(dc, 50, 30, RGB(0, 0, 255)); }, QRect(50, 30, 1, 1)},
+      {"TextOutW",
+       [](HDC dc) {
+         SetBkMode(dc, TRANSPARENT);
+         TextOutW(dc, 20, 20, u"Ab", 2);
+       },
+       QRect(0, 0, 60, 40)},
+      {"measuring",
+       [](HDC dc) {
+         SIZE size;
+         GetTextExtentPoint32W(dc, u"Ab", 2, &size);
+       },
+       QRect()},
+  };
+  for (const Case& c : cases) {
+    PumpUntilIdle();
+    PaintedRegions regions(pl::WidgetOf(window_));
+    HDC dc = GetDC(window_);
+    ASSERT_NE(dc, nullptr);
+    c.draw(dc);
+    ReleaseDC(window_, dc);
+    PumpUntilIdle();
+    EXPECT_TRUE((regions.all - QRegion(c.shown)).isEmpty())
+        << c.name << ": painted over " << regions.all.boundingRect().x() << "," << regions.all.boundingRect().y() << " "
+        << regions.all.boundingRect().width() << "x" << regions.all.boundingRect().height();
+    EXPECT_EQ(regions.all.isEmpty(), c.shown.isEmpty()) << c.name;
+    const QImage* surface = pl::SurfaceImage(window_);
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(pl::WidgetOf(window_)->grab().toImage().convertToFormat(QImage::Format_RGB32),
+              surface->convertToFormat(QImage::Format_RGB32))
+        << c.name;
+  }
 }
 
 // A window laid out several times before it paints is painted once, over
