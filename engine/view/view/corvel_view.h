@@ -813,7 +813,8 @@ class CorvelView : public CScrollView32,
   void FillButtonFace(CDC32* dc);
   // Table header bars around the page (corvel_view_table_paint.cpp).
   void DrawLayoutHeaderStrip(CDC32* dc);
-  void UpdateHeaderBarStates();
+  // Which of the bars a paint draws counts as the current table's.
+  void UpdateHeaderBarStates(const std::vector<TableHeaderBar*>& bars);
   bool IsHeaderBarCandidate(const TableHeaderBar& bar);
   void DrawTableHeaderBars(CDC32* dc);
 

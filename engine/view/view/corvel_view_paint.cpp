@@ -303,7 +303,6 @@ void CorvelView::Draw(CDC32* dc) {
     grid_.DrawGrid(dc, area);
     layers_->DrawLayersBelow(dc, nullptr);
     DrawLayoutHeaderStrip(dc);
-    UpdateHeaderBarStates();
     // The template regions' outlines and the selection's highlight go over
     // every block of the paint, nested lists' included, so the blocks only
     // record them.

@@ -40,15 +40,16 @@ Run* NearestTableAround(Run* run) {
   return run->IsContainer() && run->tag == TAG_TABLE ? run : run->FindAncestorWithTag(TAG_TABLE);
 }
 
-bool HeaderRectsMeet(const RECT& a, const RECT& b) {
-  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
+// A bar measures its tab and follows its table as it draws: the bars are
+// told when that moved it.
 void DrawOneHeaderBar(CDC32* dc, TableHeaderBar& bar, ViewTableDecorations& decorations) {
   TableGridModel model;
   model.Init(nullptr, true);
   const TableGridModel* grid = bar.tableRun && model.BuildFromTable(bar.tableRun) ? &model : nullptr;
+  const RECT before = bar.GetFullRect();
   bar.Draw(dc, decorations, decorations.GetTableGeometry(bar.tableRun, false), grid);
+  const RECT after = bar.GetFullRect();
+  if (!::EqualRect(&before, &after)) decorations.Bars().NoteRectChanged(&bar);
 }
 
 }  // namespace
@@ -83,14 +84,14 @@ bool CorvelView::IsHeaderBarCandidate(const TableHeaderBar& bar) {
   return true;
 }
 
-void CorvelView::UpdateHeaderBarStates() {
+void CorvelView::UpdateHeaderBarStates(const std::vector<TableHeaderBar*>& bars) {
   if (!tableDecorations_ || (document_ && document_->IsScriptUIDocument())) return;
   if (!layoutMode_ && !IsTableWidthsShown()) return;
   ViewItem* object = selection_->GetSelectedObjectItem();
   Run* selectedTable = object && object->IsType(kItemTable) ? object->run : nullptr;
   Run* aroundStart =
       selectedTable || !selection_->range.type ? nullptr : NearestTableAround(selection_->range.start.run);
-  for (TableHeaderBar* bar : tableDecorations_->Bars().Bars()) {
+  for (TableHeaderBar* bar : bars) {
     const bool candidate = IsHeaderBarCandidate(*bar);
     if (layoutMode_) {
       RunRange table;
@@ -112,11 +113,11 @@ void CorvelView::DrawTableHeaderBars(CDC32* dc) {
   const bool shown =
       layoutMode_ ? showLayoutTableHeaders_ != 0 : showTableWidths_ && !(document_ && document_->IsScriptUIDocument());
   if (!shown) return;
-  for (TableHeaderBar* bar : tableDecorations_->Bars().Bars()) {
-    const RECT r = bar->GetFullRect();
-    if (::IsRectEmpty(&r) || !HeaderRectsMeet(r, updateRect_)) continue;
-    DrawOneHeaderBar(dc, *bar, *tableDecorations_);
-  }
+  // Only the bars the paint reaches are looked at, a long page's hundreds
+  // of others not at all.
+  const std::vector<TableHeaderBar*> bars = tableDecorations_->Bars().BarsMeeting(updateRect_);
+  UpdateHeaderBarStates(bars);
+  for (TableHeaderBar* bar : bars) DrawOneHeaderBar(dc, *bar, *tableDecorations_);
 }
 
 void CorvelView::RedrawHeaderBarsBefore(CDC32* dc, const TableHeaderBar* bar) {

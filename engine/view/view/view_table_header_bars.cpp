@@ -41,13 +41,17 @@ TableHeaderBar* ViewTableHeaderBars::Find(const Run* tableRun) const {
 }
 
 void ViewTableHeaderBars::Add(std::unique_ptr<TableHeaderBar> bar, Run* root, TableDecorationHost& view) {
+  TableHeaderBar* added = bar.get();
   for (auto& held : bars_) {
     if (held->tableRun != bar->tableRun) continue;
     held->Invalidate(view);
+    Unplaced(held.get());
     held = std::move(bar);
+    Placed(added);
     return;
   }
   bars_.insert(bars_.begin() + static_cast<std::ptrdiff_t>(PlaceInDocumentOrder(bar->tableRun, root)), std::move(bar));
+  Placed(added);
 }
 
 // Tables are laid out mostly in document order, so the place is looked for
@@ -93,6 +97,7 @@ void ViewTableHeaderBars::Remove(const Run* tableRun, TableDecorationHost& view)
       std::find_if(bars_.begin(), bars_.end(), [tableRun](const auto& bar) { return bar->tableRun == tableRun; });
   if (held == bars_.end()) return;
   (*held)->Invalidate(view);
+  Unplaced(held->get());
   bars_.erase(held);
 }
 
@@ -101,6 +106,7 @@ void ViewTableHeaderBars::ForgetTable(const ViewItemTable* table) {
     if (bars_[i]->table != table) continue;
     if (forgotten_.size() == kForgottenKept) forgotten_.erase(forgotten_.begin());
     forgotten_.push_back({bars_[i]->tableRun, i});
+    Unplaced(bars_[i].get());
     bars_.erase(bars_.begin() + static_cast<std::ptrdiff_t>(i));
   }
 }
@@ -111,6 +117,7 @@ void ViewTableHeaderBars::Invalidate(const Run* tableRun, TableDecorationHost& v
 
 void ViewTableHeaderBars::SetShowBars(bool show) {
   for (auto& bar : bars_) bar->SetShowBar(show);
+  spansCurrent_ = false;
 }
 
 TableGeometry* ViewTableHeaderBars::GeometryAtPoint(POINT p, const std::vector<TableGeometry*>& geometries,
@@ -130,4 +137,33 @@ std::vector<TableHeaderBar*> ViewTableHeaderBars::Bars() const {
   all.reserve(bars_.size());
   for (const auto& bar : bars_) all.push_back(bar.get());
   return all;
+}
+
+void ViewTableHeaderBars::Placed(TableHeaderBar* bar) {
+  if (spansCurrent_) spans_.Insert(bar, bar->GetFullRect());
+}
+
+void ViewTableHeaderBars::Unplaced(const TableHeaderBar* bar) {
+  if (spansCurrent_) spans_.Remove(bar);
+}
+
+void ViewTableHeaderBars::NoteRectChanged(TableHeaderBar* bar) {
+  Unplaced(bar);
+  Placed(bar);
+}
+
+std::vector<TableHeaderBar*> ViewTableHeaderBars::BarsMeeting(const RECT& area) {
+  if (!spansCurrent_) {
+    spans_.Clear();
+    for (const auto& bar : bars_) spans_.Insert(bar.get(), bar->GetFullRect());
+    spansCurrent_ = true;
+  }
+  std::vector<TableHeaderBar*> meeting = spans_.Meeting(area);
+  if (meeting.size() < 2) return meeting;
+  // A bar drawn later is never covered by one of a table before it.
+  std::vector<TableHeaderBar*> ordered;
+  ordered.reserve(meeting.size());
+  for (const auto& bar : bars_)
+    if (std::find(meeting.begin(), meeting.end(), bar.get()) != meeting.end()) ordered.push_back(bar.get());
+  return ordered;
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/view/view/header_bar_spans.h"
 #include "platform/base/system/windef.h"
 
 class Run;
@@ -39,6 +40,10 @@ class ViewTableHeaderBars {
   TableGeometry* GeometryAtPoint(POINT p, const std::vector<TableGeometry*>& geometries,
                                  TableDecorationHost& view) const;
   std::vector<TableHeaderBar*> Bars() const;
+  // The bars whose full rectangles meet the area, in document order.
+  std::vector<TableHeaderBar*> BarsMeeting(const RECT& area);
+  // The bar's rectangle changed in place (its own drawing measures it).
+  void NoteRectChanged(TableHeaderBar* bar);
 
  private:
   // Where a new bar for the table goes among bars_.
@@ -53,4 +58,9 @@ class ViewTableHeaderBars {
   };
   static constexpr size_t kForgottenKept = 64;
   std::vector<ForgottenBar> forgotten_;
+  // Where the bars stand; made anew when all of them change.
+  HeaderBarSpans spans_;
+  bool spansCurrent_ = false;
+  void Placed(TableHeaderBar* bar);
+  void Unplaced(const TableHeaderBar* bar);
 };
