@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "SiteFTP/definitions/site_info.h"
 #include "platform/base/strings/utf.h"
@@ -24,8 +25,10 @@ namespace fs = std::filesystem;
 
 class SiteOnServer {
  public:
-  // kind: "folder", "ftp", "sftp" or "dav".
-  explicit SiteOnServer(const std::string& kind, const std::string& rootURL = "http://www.example.test/site/")
+  // kind: "folder", "ftp", "sftp" or "dav"; a WebDAV server misbehaves as
+  // its faults say until it is restarted.
+  explicit SiteOnServer(const std::string& kind, const std::string& rootURL = "http://www.example.test/site/",
+                        QVVerIR::testing::DavTestServer::Faults davFaults = {})
       : kind_(kind), rootURL_(rootURL), local_("ql-site-local") {
     site.m_RootURL = CString(pl::FromUtf8(rootURL));
     site.m_LocalDirectory = CString(pl::FromNative(local_.path())) + u"\\";
@@ -49,7 +52,7 @@ class SiteOnServer {
                                  {"ssh_private_key", ssh_->clientKey()},
                                  {"accept_hostkey_hash", ssh_->hostKeyHash()}};
     } else if (kind == "dav") {
-      dav_ = std::make_unique<QVVerIR::testing::DavTestServer>();
+      dav_ = std::make_unique<QVVerIR::testing::DavTestServer>(std::string(), std::move(davFaults));
       serverFolder_ = dav_->root() + "/www";
       access.m_AccessType = kAccessWebDAV;
       ServeFromDav();

@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "SiteManager/handlers/handlers_test_fixture.h"
 #include "SiteManager/states/op_args.h"
 #include "platform/fs/scratch_folder.h"
+#include "platform/net/verir/channel_test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using QVVerIR::NetChannelFactory;
+using QVVerIR::URI;
+using QVVerIR::testing::ChannelPtr;
 
 class PageEffects : public HandlersTest, public ::testing::WithParamInterface<const char*> {
  protected:
@@ -288,6 +293,51 @@ TEST_P(ServerLostMidPublish, LeavesTheLivePageAndItsCopiesWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, ServerLostMidPublish, ::testing::Values("ftp", "sftp", "dav"));
+
+TEST_F(HandlersTest, AWebDAVServerDyingOnAnyRequestOfAPublishLeavesTheLivePageWhole) {
+  // Each request by which a publish changes the server, in the order it
+  // sends them, the edit before it having only locked: the page's new
+  // copy, its notes' folder and copy, the notes moved in, the rollback
+  // copy and its move, the page's replace, the notes' move, the trim of
+  // the oldest copy and the unlock.
+  struct Case {
+    const char* diesOn;
+    bool replaced;
+    bool trimmed;
+  };
+  const Case cases[] = {{"PUT:1", false, false},  {"MKCOL:1", false, false}, {"PUT:2", false, false},
+                        {"MOVE:1", false, false}, {"PUT:3", false, false},   {"MOVE:2", false, false},
+                        {"MOVE:3", false, false}, {"MOVE:4", true, false},   {"DELETE:1", true, false},
+                        {"UNLOCK:1", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.diesOn);
+    site_testing::SiteOnServer& server = AddSite(
+        "dav", false, "http://www.example.test/dies" + std::to_string(servers_.size()) + "/", {.kill = c.diesOn});
+    for (const char* old : {"p.htm.0001.aaaa.bak", "p.htm.0002.bbbb.bak"})
+      server.WriteServer(std::string("_baks/") + old, old);
+    server.WriteServer("p.htm", "<p>v2</p>");
+    const CString page = server.Web("p.htm");
+    ASSERT_EQ(Run(kEventEdit, page), 0);
+    server.WriteLocal("p.htm", "<p>v3</p>");
+    settings_.rollbackCount = 2;
+
+    EXPECT_NE(Run(kEventPublish, page), 0) << "a publish the server died in is not done";
+    const std::string live = c.replaced ? "<p>v3</p>" : "<p>v2</p>";
+    EXPECT_EQ(server.ReadServer("p.htm"), live);
+    EXPECT_FALSE(server.ServerHas("p.htm.aside"));
+    EXPECT_EQ(server.ServerHas("_baks/p.htm.0001.aaaa.bak"), !c.trimmed);
+    EXPECT_EQ(server.ReadServer("_baks/p.htm.0002.bbbb.bak"), "p.htm.0002.bbbb.bak");
+    EXPECT_EQ(server.ReadLocal("p.htm"), "<p>v3</p>") << "the draft stays";
+
+    // The next connection reads the page whole.
+    server.RestartServer();
+    ChannelPtr channel(NetChannelFactory::createNetChannel("NetIODAV"));
+    channel->connect(URI(server.dav()->address("/basic/www/")), nullptr);
+    std::ostringstream read;
+    channel->getFile(URI(server.dav()->address("/basic/www/p.htm")), read, nullptr);
+    EXPECT_EQ(read.str(), live);
+  }
+}
 
 TEST_F(HandlersTest, ChecksRefuseWhatCannotBeEdited) {
   site_testing::SiteOnServer& server = AddSite("folder");

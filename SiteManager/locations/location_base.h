@@ -118,6 +118,10 @@ class CZLocationBase {
   // throws not found.
   QVVerIR::URI ChannelURI(const CString& address);
   void RequireInsideSite(const CString& channelAddress, const CString& address) const;
+  // kUnanswered: a server with locks of its own could not be asked (no
+  // lock, as far as a query can tell).
+  enum class LockState { kHeld, kFree, kUnanswered };
+  LockState ReadLock(const CString& address, CString& name, CString& email);
   // The server lock, or the lock file, the caller's texts in UTF-8.
   bool LockOnServer(QVVerIR::NetChannelLock& locks, const CString& address, const CString& name, const CString& email);
   // The item is the user's now: an unlock leaves it even when empty.

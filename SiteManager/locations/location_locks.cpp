@@ -79,6 +79,10 @@ bool CZLocationBase::GetLockOwner(const CString& address, CString& owner) {
 }
 
 bool CZLocationBase::GetLockInfo(const CString& address, CString& name, CString& email) {
+  return ReadLock(address, name, email) == LockState::kHeld;
+}
+
+CZLocationBase::LockState CZLocationBase::ReadLock(const CString& address, CString& name, CString& email) {
   name.Empty();
   email.Empty();
   CString lockFile;
@@ -89,10 +93,10 @@ bool CZLocationBase::GetLockInfo(const CString& address, CString& name, CString&
   auto handle = scope.Lookup(lockURI.ToString());
   LocationCacheInfo& info = handle.value();
   if (handle.found() && (info.flags & kCacheLockKnown)) {
-    if (!(info.flags & kCacheLockTextsKnown)) return false;
+    if (!(info.flags & kCacheLockTextsKnown)) return LockState::kFree;
     name = info.lockOwnerName;
     email = info.lockOwnerEmail;
-    return true;
+    return LockState::kHeld;
   }
   if (NetChannelLock* locks = channel->asLock()) {
     NetLockInfo lock;
@@ -100,12 +104,12 @@ bool CZLocationBase::GetLockInfo(const CString& address, CString& name, CString&
     try {
       RunAndWait([&](CZNetCallback* cb) { locks->queryLock(item, lock, cb); });
     } catch (const VerIRException&) {
-      return false;  // a server that cannot tell has no lock for us
+      return LockState::kUnanswered;
     }
     if (lock.owner.empty() && lock.timeout.empty()) {
       RecordUnlocked(info);
       scope.Release(handle);
-      return false;
+      return LockState::kFree;
     }
     SplitLockText(FromUtf8Bytes(lock.owner), name, email);
   } else {
@@ -120,7 +124,7 @@ bool CZLocationBase::GetLockInfo(const CString& address, CString& name, CString&
       if (failure.code != kSMNotFound) throw;
       RecordUnlocked(info);
       scope.Release(handle);
-      return false;
+      return LockState::kFree;
     }
     SplitLockText(FromUtf8Bytes(bytes.str()), name, email);
   }
@@ -129,7 +133,7 @@ bool CZLocationBase::GetLockInfo(const CString& address, CString& name, CString&
   info.locked = 1;
   info.flags |= kCacheLockKnown | kCacheLockTextsKnown;
   scope.Release(handle);
-  return true;
+  return LockState::kHeld;
 }
 
 int CZLocationBase::LockAsOwner(const CString& address, CString& name) {
@@ -241,8 +245,12 @@ int CZLocationBase::ConfirmLock(const CString& address, CString& name, CString& 
 
 int CZLocationBase::Unlock(const CString& address, const CString& owner, bool force) {
   if (!force) {
-    CString current;
-    if (!GetLockOwner(address, current)) return 1;
+    CString current, email;
+    const LockState state = ReadLock(address, current, email);
+    // A server that did not answer may hold the lock still: the unlock
+    // is not done.
+    if (state == LockState::kUnanswered) return 0;
+    if (state == LockState::kFree) return 1;
     if (!current.IsEmpty() && current != owner) return 0;
   }
   if (NetChannelLock* locks = GetChannel()->asLock()) {

@@ -246,8 +246,6 @@ TEST_F(SftpServerReplace, AServerRefusingRenamesKeepsTheLivePageWholeAndTheRepla
   EXPECT_FALSE(fs::exists(page + ".aside"));
 }
 
-}  // namespace
-
 // WebDAV replaces in one MOVE: a server that refuses it, or leaves it
 // unanswered past the client's time-out, leaves the old page whole and no
 // new copy beside it.
@@ -277,3 +275,40 @@ TEST(DavServerReplace, AMoveRefusedOrUnansweredKeepsTheLivePageWholeAndTheReplac
     EXPECT_TRUE(server.accessLogHas("MOVE /basic/page.htm.new")) << "the MOVE reached the server";
   }
 }
+
+// A server that dies as the MOVE arrives has not carried it out: the old
+// page is whole, the replace fails, and the next connection reads the old
+// page and replaces it over the new copy left beside it.
+TEST(DavServerReplace, AServerKilledOnTheMoveLeavesTheOldPageWholeForTheNextConnection) {
+  QVVerIR::testing::DavTestServer server({}, {.kill = "MOVE"});
+  const std::string page = server.root() + "/page.htm";
+  std::ofstream(page) << kOld;
+  server.handOver(page);
+  auto connect = [&server] {
+    ChannelPtr channel(NetChannelFactory::createNetChannel("NetIODAV"));
+    channel->setOptions({{"TimeOut", "1"}});
+    channel->connect(URI(server.address("/basic/")), nullptr);
+    return channel;
+  };
+  {
+    ChannelPtr channel = connect();
+    std::istringstream in(kNew);
+    EXPECT_THROW(ReplaceOnServer(*channel, in, URI(server.address("/basic/page.htm")), CString(u"uploading")),
+                 VerIRException);
+  }
+  EXPECT_EQ(pl::ScratchFolder::Read(page), kOld);
+  EXPECT_FALSE(fs::exists(page + ".aside"));
+
+  server.Restart();
+  ChannelPtr channel = connect();
+  const URI target(server.address("/basic/page.htm"));
+  std::ostringstream read;
+  channel->getFile(target, read, nullptr);
+  EXPECT_EQ(read.str(), kOld);
+  std::istringstream in(kNew);
+  ReplaceOnServer(*channel, in, target, CString(u"uploading"));
+  EXPECT_EQ(pl::ScratchFolder::Read(page), kNew);
+  EXPECT_FALSE(fs::exists(page + ".new"));
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "SiteFTP/definitions/site_list.h"
@@ -28,8 +29,9 @@ class WorkflowTest : public SiteTextsTest {
   }
 
   site_testing::SiteOnServer& AddSite(const std::string& kind, bool automatic = false,
-                                      const std::string& root = "http://www.example.test/site/") {
-    servers_.push_back(std::make_unique<site_testing::SiteOnServer>(kind, root));
+                                      const std::string& root = "http://www.example.test/site/",
+                                      QVVerIR::testing::DavTestServer::Faults davFaults = {}) {
+    servers_.push_back(std::make_unique<site_testing::SiteOnServer>(kind, root, std::move(davFaults)));
     site_testing::SiteOnServer& server = *servers_.back();
     server.site.hasSharedSettings = true;
     server.site.m_IsTemporary = automatic;

@@ -78,10 +78,12 @@ class DavTestServer {
   DavTestServer& operator=(const DavTestServer&) = delete;
 
   // Ends the server and its workers at once by SIGKILL; Restart serves the
-  // same root again, on new ports.
+  // same root again, on new ports, with the faults given (none: sound).
   void Kill() { testing::Kill(pid_); }
-  void Restart() {
+  void Restart() { Restart(Faults()); }
+  void Restart(Faults faults) {
     testing::Kill(pid_);
+    faults_ = std::move(faults);
     for (int attempt = 0; attempt < 3 && pid_ <= 0; ++attempt) start();
     if (pid_ <= 0) throw std::runtime_error("Apache did not start again: " + ReadWhole(folder_.path() / "error.log"));
   }
@@ -167,11 +169,13 @@ class DavTestServer {
     // The map program starts only where the server's own engine is on.
     return "RewriteEngine On\nRewriteMap faults \"" + program + "\"\n";
   }
-  // The rules that consult it: other requests never wait for it.
+  // The rules that consult it: other requests never wait for it, nor do
+  // the lookups the server makes within a request (a MOVE's destination),
+  // so that each request counts once.
   std::string faultRules() const {
     const std::string methods = switchedMethods();
     if (methods.empty()) return {};
-    return "  RewriteEngine On\n  RewriteCond %{REQUEST_METHOD} ^(" + methods +
+    return "  RewriteEngine On\n  RewriteCond %{IS_SUBREQ} =false\n  RewriteCond %{REQUEST_METHOD} ^(" + methods +
            ")$\n  RewriteCond ${faults:%{REQUEST_METHOD}} =refuse\n  RewriteRule .* - [F]\n";
   }
 
