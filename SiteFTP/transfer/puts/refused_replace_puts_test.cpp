@@ -88,7 +88,7 @@ class RefusedReplacePuts : public StepTest, public ::testing::WithParamInterface
   // The name this kind of server gives the rename command.
   std::string Rename() const { return kind_ == "ftp" ? "RNFR" : "rename"; }
 
-  void Serve(const std::string& refuse, const std::string& stall) {
+  void Serve(const std::string& refuse, const std::string& stall, const std::string& kill = "") {
     Disconnect();
     unreplaceable_.reset();
     ftp_.reset();
@@ -100,11 +100,12 @@ class RefusedReplacePuts : public StepTest, public ::testing::WithParamInterface
       options.root = folder_.path();
       options.refuse = refuse;
       options.stall = stall;
+      options.kill = kill;
       ftp_ = std::make_unique<FtpTestServer>(options);
       MakeLoopbackFtpSite(site_, *ftp_, local_);
       root_ = folder_.path();
     } else if (kind_ == "sftp") {
-      ssh_ = std::make_unique<SshTestServer>(SshTestServer::Options{.refuse = refuse, .stall = stall});
+      ssh_ = std::make_unique<SshTestServer>(SshTestServer::Options{.refuse = refuse, .stall = stall, .kill = kill});
       MakeLoopbackSftpSite(*ssh_);
       root_ = ssh_->root();
     } else {
@@ -227,5 +228,78 @@ TEST_P(RefusedReplacePuts, APutOrCheckInThatCannotReplaceKeepsTheLivePageAndSays
 }
 
 INSTANTIATE_TEST_SUITE_P(Sites, RefusedReplacePuts, ::testing::Values("folder", "ftp", "sftp"));
+
+// The server itself dies on a request of the put's replace, which no test
+// can cut from outside the agent's own connection: the put is not done
+// unless the new page is in, the next connection reads the page whole and
+// a put then replaces it, leaving nothing beside it.
+using ServerKilledPuts = RefusedReplacePuts;
+
+TEST_P(ServerKilledPuts, APutCutOffByTheServerDyingLeavesThePageToTheNextConnection) {
+  struct Case {
+    const char* trace;
+    // The request the server dies on, after this kind's rename.
+    const char* diesOn;
+    bool pageLeft;
+    const char* read;
+    bool done = false;
+  };
+  const Case cases[] = {
+      {"moving the live page aside", ":1", true, kOldPage},
+      {"renaming the new page in", ":2", false, kOldPage},
+      {"deleting the aside copy", nullptr, true, "new local page", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.trace);
+    const std::string dieOn = c.diesOn ? Rename() + c.diesOn : kind_ == "ftp" ? "DELE" : "remove";
+    Serve("", "", dieOn);
+    for (const std::string& name : EntryNames(root_)) fs::remove(ServerFile(name));
+    Write(ServerFile("page.htm"), kOldPage);
+    Write(LocalFile("page.htm"), "new local page");
+    agent_testing::RecordingStatusDialog status;
+    // Ann stops when told the connection is lost: the server is gone.
+    ScriptedSiteErrors errors;
+    errors.replies = {kErrorAnswerMiddle};
+    pl::ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    ClearHandledItems();
+    ASSERT_EQ(ConnectToSite(ConnectTo(&site_)), 0);
+    PutFileRequest request;
+    request.fileName = u"page.htm";
+    request.answers = &answers_;
+    request.site = &site_;
+    const int result = PutLocalFile(request);
+    if (c.done) {
+      EXPECT_EQ(result, 0);
+    } else {
+      EXPECT_NE(result, 0) << "a put the server died in is not done";
+    }
+    EXPECT_EQ(fs::exists(ServerFile("page.htm")), c.pageLeft);
+    if (!c.pageLeft) {
+      EXPECT_EQ(Read(ServerFile("page.htm.aside")), kOldPage) << "the old page waits aside";
+    }
+
+    // Served again as it was left: the next connection reads the page.
+    if (kind_ == "ftp") {
+      Serve("", "");
+    } else {
+      Disconnect();
+      ssh_->Restart();
+    }
+    ASSERT_EQ(ConnectToSite(ConnectTo(&site_)), 0);
+    const std::string copy = LocalFile("read.htm");
+    const std::string served = kind_ == "ftp" ? "/page.htm" : root_ + "/page.htm";
+    EXPECT_EQ(GetVerIRAgent().GetFile(Wide(served), CString(pl::FromNative(copy)), 1, &site_), 0);
+    EXPECT_EQ(Read(copy), c.read);
+    EXPECT_EQ(Read(ServerFile("page.htm")), c.read);
+    fs::remove(copy);
+    ClearHandledItems();
+    EXPECT_EQ(PutLocalFile(request), 0);
+    EXPECT_EQ(Read(ServerFile("page.htm")), "new local page");
+    EXPECT_EQ(EntryNames(root_), (std::vector<std::string>{"page.htm", "page.htm.LCK"})) << "checked out to Ann";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sites, ServerKilledPuts, ::testing::Values("ftp", "sftp"));
 
 }  // namespace

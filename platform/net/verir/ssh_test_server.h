@@ -81,10 +81,14 @@ class SshTestServer {
     return hash;
   }
   // Ends the server and its open sessions at once by SIGKILL; Restart
-  // serves the same root on the same port again.
+  // serves the same root on the same port again, refusing, stalling and
+  // dying on nothing.
   void Kill() { testing::Kill(pid_); }
   void Restart() {
     testing::Kill(pid_);
+    options_.refuse.clear();
+    options_.stall.clear();
+    options_.kill.clear();
     start();
   }
   // The same server on the same port with a new host key.
