@@ -8,6 +8,7 @@
 #include "SiteManager/states/op_args.h"
 #include "platform/fs/scratch_folder.h"
 #include "platform/net/verir/channel_test_support.h"
+#include "platform/net/verir/net_channel_factory.h"
 
 namespace {
 

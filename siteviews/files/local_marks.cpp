@@ -3,6 +3,7 @@
 #include "foundation/strings/string_tables.h"
 #include "platform/afx/cmd_target.h"
 #include "platform/fs/file_find.h"
+#include "platform/fs/file_ops.h"
 #include "siteviews/files/file_browser_keys.h"
 #include "siteviews/files/file_view.h"
 

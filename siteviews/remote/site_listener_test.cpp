@@ -9,6 +9,7 @@
 
 #include "SiteFTP/definitions/site_cache/site_file_time.h"
 #include "SiteFTP/definitions/site_info.h"
+#include "SiteFTP/definitions/site_list.h"
 #include "SiteFTP/transfer/events/transfer_manager.h"
 #include "SiteFTP/transfer/facts/server_clock.h"
 #include "SiteFTP/transfer/glue/transfer_dialogs.h"

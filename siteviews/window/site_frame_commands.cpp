@@ -11,6 +11,7 @@
 #include "platform/afx/msg_map.h"
 #include "platform/afx/win_app.h"
 #include "platform/win/clipboard/drop_files.h"
+#include "platform/win/input/activation.h"
 #include "siteviews/files/file_view.h"
 #include "siteviews/map/site_map_model.h"
 #include "siteviews/map/site_view.h"

@@ -15,6 +15,7 @@
 #include "SiteFTP/transfer/undo/undo_check_out.h"
 #include "engine/view/frame/corvel_frame.h"
 #include "foundation/strings/string_tables.h"
+#include "platform/fs/file_ops.h"
 #include "platform/win/system/message_box.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/managers/frame_manager.h"
