@@ -16,21 +16,8 @@ import signal
 import sys
 import time
 
+from fault_switch import Switch
 
-class Switch:
-    """One method, or its N-th use only ("MOVE:2")."""
-
-    def __init__(self, text):
-        name, _, nth = text.partition(":")
-        self.method = name.upper()
-        self.nth = int(nth) if nth else 0
-        self.seen = 0
-
-    def hits(self, method):
-        if not self.method or method != self.method:
-            return False
-        self.seen += 1
-        return self.nth == 0 or self.seen == self.nth
 
 
 def children_of(parent):

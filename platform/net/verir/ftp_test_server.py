@@ -30,6 +30,7 @@ import sys
 import tempfile
 import time
 
+from fault_switch import Switch
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.filesystems import AbstractedFS
 from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
@@ -74,20 +75,6 @@ class UnixListingFS(AbstractedFS):
             yield line.encode(self.cmd_channel.charset, "replace")
 
 
-class Switch:
-    """One command, or its N-th use only ("RNFR:2")."""
-
-    def __init__(self, text):
-        name, _, nth = text.partition(":")
-        self.command = name.upper()
-        self.nth = int(nth) if nth else 0
-        self.seen = 0
-
-    def hits(self, cmd):
-        if not self.command or cmd != self.command:
-            return False
-        self.seen += 1
-        return self.nth == 0 or self.seen == self.nth
 
 
 class Handler(FTPHandler):

@@ -19,6 +19,7 @@ import threading
 import time
 
 import paramiko
+from fault_switch import Switch
 from paramiko import (AUTH_FAILED, AUTH_SUCCESSFUL, OPEN_FAILED_ADMINISTRATIVELY_PROHIBITED, OPEN_SUCCEEDED,
                       SFTP_FAILURE, SFTP_OK, SFTP_PERMISSION_DENIED, SFTPAttributes, SFTPHandle, SFTPServer, SFTPServerInterface,
                       ServerInterface)
@@ -28,23 +29,6 @@ def failure(error):
     return SFTPServer.convert_errno(error.errno)
 
 
-class Switch:
-    """One request kind, or its N-th use only ("rename:2")."""
-
-    counting = threading.Lock()
-
-    def __init__(self, text):
-        name, _, nth = text.partition(":")
-        self.request = name.lower()
-        self.nth = int(nth) if nth else 0
-        self.seen = 0
-
-    def hits(self, request):
-        if not self.request or request != self.request:
-            return False
-        with self.counting:
-            self.seen += 1
-            return self.nth == 0 or self.seen == self.nth
 
 
 class Faults:
