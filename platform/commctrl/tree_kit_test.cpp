@@ -1,7 +1,9 @@
 #include "platform/commctrl/tree_kit.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QMouseEvent>
 #include <QStandardItemModel>
 #include <string>
 #include <vector>
@@ -44,6 +46,14 @@ class TreeKitTest : public ControlTest {
       const int item = Insert(it.text, it.level);
       Ask(kTreeKitSetRecord, static_cast<WPARAM>(item), item);
     }
+  }
+  // A left-button event on the tree's widget, handled before it returns.
+  void Mouse(QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+    QWidget* widget = pl::WidgetOf(tree_);
+    QMouseEvent event(type, at, widget->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      held, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+    PumpUntilIdle();
   }
   HWND tree_ = nullptr;
 };
@@ -420,13 +430,6 @@ TEST_F(TreeKitTest, AnItemDraggedWithTheLeftButtonIsToldFromBeginToDropOrEscape)
   static std::vector<int> heard;
   const TreeKitCallback callback = [](LPARAM, int code, int) { heard.push_back(code); };
   Ask(kTreeKitSetCallback, 0, reinterpret_cast<LPARAM>(callback));
-  QWidget* widget = pl::WidgetOf(tree_);
-  auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
-    QMouseEvent event(type, at, widget->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                      held, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-    PumpUntilIdle();
-  };
   auto drags = [&]() {
     std::vector<int> codes;
     for (int code : heard)
@@ -453,9 +456,9 @@ TEST_F(TreeKitTest, AnItemDraggedWithTheLeftButtonIsToldFromBeginToDropOrEscape)
     heard.clear();
     // Presses apart, so that none makes a double click with the one before.
     x += 20;
-    send(QEvent::MouseButtonPress, QPoint(x, 16 + 4), Qt::LeftButton);  // "pear"
-    send(QEvent::MouseMove, QPoint(x, c.endY == 16 + 5 ? 16 + 5 : 2 * 16 + 4), Qt::LeftButton);
-    send(QEvent::MouseMove, QPoint(x, c.endY), Qt::LeftButton);
+    Mouse(QEvent::MouseButtonPress, QPoint(x, 16 + 4), Qt::LeftButton);  // "pear"
+    Mouse(QEvent::MouseMove, QPoint(x, c.endY == 16 + 5 ? 16 + 5 : 2 * 16 + 4), Qt::LeftButton);
+    Mouse(QEvent::MouseMove, QPoint(x, c.endY), Qt::LeftButton);
     if (c.escape) {
       SendMessageW(tree_, WM_KEYDOWN, VK_ESCAPE, 0);
       PumpUntilIdle();
@@ -463,7 +466,7 @@ TEST_F(TreeKitTest, AnItemDraggedWithTheLeftButtonIsToldFromBeginToDropOrEscape)
     if (!c.escape && c.codes.front() == kTreeKitDragBegin) {
       EXPECT_EQ(GetCapture(), tree_) << "the tree holds the mouse during the drag";
     }
-    send(QEvent::MouseButtonRelease, QPoint(x, c.endY), Qt::NoButton);
+    Mouse(QEvent::MouseButtonRelease, QPoint(x, c.endY), Qt::NoButton);
     EXPECT_EQ(drags(), c.codes);
     EXPECT_EQ(GetCapture(), nullptr);
     EXPECT_EQ(Ask(kTreeKitGetCaret), 1) << "the drag started from the pressed item";
@@ -476,9 +479,9 @@ TEST_F(TreeKitTest, AnItemDraggedWithTheLeftButtonIsToldFromBeginToDropOrEscape)
     if (code == kTreeKitDragEnd) SendMessageW(droppedFrom, kTreeKitDragInfo, 0, reinterpret_cast<LPARAM>(&dropped));
   };
   Ask(kTreeKitSetCallback, 0, reinterpret_cast<LPARAM>(atDrop));
-  send(QEvent::MouseButtonPress, QPoint(140, 16 + 4), Qt::LeftButton);
-  send(QEvent::MouseMove, QPoint(140, 3 * 16 + 4), Qt::LeftButton);
-  send(QEvent::MouseButtonRelease, QPoint(62, 3 * 16 + 6), Qt::NoButton);
+  Mouse(QEvent::MouseButtonPress, QPoint(140, 16 + 4), Qt::LeftButton);
+  Mouse(QEvent::MouseMove, QPoint(140, 3 * 16 + 4), Qt::LeftButton);
+  Mouse(QEvent::MouseButtonRelease, QPoint(62, 3 * 16 + 6), Qt::NoButton);
   EXPECT_EQ(dropped.window, tree_);
   POINT at = dropped.point;
   ScreenToClient(tree_, &at);
@@ -491,13 +494,6 @@ TEST_F(TreeKitTest, AnItemDraggedWithTheLeftButtonIsToldFromBeginToDropOrEscape)
 TEST_F(TreeKitTest, APressOnARowOfAMultipleSelectionKeepsItForADragAndNarrowsItOnAClick) {
   Build(kTreeKitMultipleSelection);
   Ask(kTreeKitExpand, 0, 1);  // "fruit", "pear", "apple", "bread" shown
-  QWidget* widget = pl::WidgetOf(tree_);
-  auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
-    QMouseEvent event(type, at, widget->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                      held, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-    PumpUntilIdle();
-  };
   auto selected = [&]() {
     int items[8] = {};
     const int n = static_cast<int>(Ask(kTreeKitGetSelectedItems, 8, reinterpret_cast<LPARAM>(items)));
@@ -517,19 +513,19 @@ TEST_F(TreeKitTest, APressOnARowOfAMultipleSelectionKeepsItForADragAndNarrowsItO
     Ask(kTreeKitSelect, 4, 1);
     // Presses apart, so that none makes a double click with the one before.
     x += 20;
-    send(QEvent::MouseButtonPress, QPoint(x, 16 + 4), Qt::LeftButton);  // "pear", selected
+    Mouse(QEvent::MouseButtonPress, QPoint(x, 16 + 4), Qt::LeftButton);  // "pear", selected
     EXPECT_EQ(selected(), c.whilePressed);
     EXPECT_EQ(Ask(kTreeKitGetCaret), 1);
     const QPoint up(x, c.drag ? 3 * 16 + 4 : 16 + 4);
-    if (c.drag) send(QEvent::MouseMove, up, Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, up, Qt::NoButton);
+    if (c.drag) Mouse(QEvent::MouseMove, up, Qt::LeftButton);
+    Mouse(QEvent::MouseButtonRelease, up, Qt::NoButton);
     EXPECT_EQ(selected(), c.afterwards);
   }
   // A press on a row outside the selection takes it alone at once.
   Ask(kTreeKitSelect, 1, 1);
-  send(QEvent::MouseButtonPress, QPoint(150, 2 * 16 + 4), Qt::LeftButton);  // "apple"
+  Mouse(QEvent::MouseButtonPress, QPoint(150, 2 * 16 + 4), Qt::LeftButton);  // "apple"
   EXPECT_EQ(selected(), std::vector<int>{2});
-  send(QEvent::MouseButtonRelease, QPoint(150, 2 * 16 + 4), Qt::NoButton);
+  Mouse(QEvent::MouseButtonRelease, QPoint(150, 2 * 16 + 4), Qt::NoButton);
 }
 
 TEST_F(TreeKitTest, TheCallbackHearsEachNotificationAndOptionsAreKept) {

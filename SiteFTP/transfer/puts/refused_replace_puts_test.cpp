@@ -145,6 +145,14 @@ class RefusedReplacePuts : public StepTest, public ::testing::WithParamInterface
   }
   std::string ServerFile(const std::string& name) const { return root_ + "/" + name; }
   std::string LocalFile(const std::string& name) const { return local_.path() + "/" + name; }
+  PutFileRequest PagePut(bool checkIn) {
+    PutFileRequest request;
+    request.fileName = u"page.htm";
+    request.answers = &answers_;
+    request.site = &site_;
+    request.checkIn = checkIn;
+    return request;
+  }
 
   pl::ScratchFolder folder_{"ql-refused-server"};
   pl::ScratchFolder keys_{"ql-refused-keys"};
@@ -198,12 +206,7 @@ TEST_P(RefusedReplacePuts, APutOrCheckInThatCannotReplaceKeepsTheLivePageAndSays
     boxes.Answer(IDOK);
     ClearHandledItems();
     ASSERT_EQ(ConnectToSite(ConnectTo(&site_)), 0);
-    PutFileRequest request;
-    request.fileName = u"page.htm";
-    request.answers = &answers_;
-    request.site = &site_;
-    request.checkIn = c.checkIn;
-    const int result = PutLocalFile(request);
+    const int result = PutLocalFile(PagePut(c.checkIn));
     unreplaceable_.reset();
     if (c.replaced) {
       EXPECT_EQ(result, 0);
@@ -264,10 +267,7 @@ TEST_P(ServerKilledPuts, APutCutOffByTheServerDyingLeavesThePageToTheNextConnect
     boxes.Answer(IDOK);
     ClearHandledItems();
     ASSERT_EQ(ConnectToSite(ConnectTo(&site_)), 0);
-    PutFileRequest request;
-    request.fileName = u"page.htm";
-    request.answers = &answers_;
-    request.site = &site_;
+    const PutFileRequest request = PagePut(false);
     const int result = PutLocalFile(request);
     if (c.done) {
       EXPECT_EQ(result, 0);
