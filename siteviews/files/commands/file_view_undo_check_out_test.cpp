@@ -20,6 +20,7 @@
 #include "platform/afx/frame_wnd.h"
 #include "platform/gdi/gui_runtime.h"
 #include "platform/net/verir/ftp_test_server.h"
+#include "siteviews/files/commands/undo_check_out_test_support.h"
 #include "siteviews/files/file_browser_keys.h"
 #include "siteviews/files/file_view.h"
 #include "siteviews/files/site_window_link.h"
@@ -28,25 +29,6 @@ namespace {
 
 using namespace put_testing;
 using QVVerIR::testing::FtpTestServer;
-
-// The loopback server's login is "user".
-const std::string kAnnsLock = "Ann (user)||ann@example.test";
-
-class UndoSiteWindow : public SiteWindowLink {
- public:
-  bool SetOperationInProgress(bool entering) override {
-    if (entering && busy) return false;
-    busy = entering;
-    return true;
-  }
-  void SetStatusText(const CString&) override {}
-  bool IsCollapsed() const override { return false; }
-  bool CellTipsEnabled() const override { return false; }
-  bool IsStopRequested() const override { return false; }
-  int SiteBarMode() const override { return 1; }
-  bool IsOperationInProgress() const override { return busy; }
-  bool busy = false;
-};
 
 class KeptFtpLog : public FtpLogSink {
  public:
@@ -59,62 +41,18 @@ class KeptFtpLog : public FtpLogSink {
   FtpLogSink* former_;
 };
 
-class UndoCheckOutViewTest : public StepTest {
+class UndoCheckOutViewTest : public undo_testing::UndoCheckOutSiteTest<StepTest> {
  protected:
   void SetUp() override {
     gdi::EnsureGuiApplication();
-    CSiteInfo site;
-    MakeLoopbackFtpSite(site, server_, local_);
-    site.m_RemoteAccess.m_ClockOffsetMeasured = true;
-    site_ = CSites::Get().Add(std::move(site));
-    formerLink_ = SetSiteWindowLink(&window_);
-    frame_ = new CFrameWnd;
-    ASSERT_TRUE(frame_->Create(nullptr, u"site", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 700, 400}));
-    view_ = new CFileView;
-    ASSERT_TRUE(view_->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 690, 380}, frame_, 1));
-    view_->DeleteAllItemData();
-    view_->Tree()->DeleteItem(-1);
+    OpenSiteWindow();
   }
-  void TearDown() override {
-    frame_->DestroyWindow();
-    SetSiteWindowLink(formerLink_);
-    GetVerIRAgent().Disconnect(site_);
-    GetVerIRAgent().ClearListingCache();
-    CSites::Get().RemoveSite(site_);
-  }
-
-  std::string ServerFile(const std::string& path) const { return server_.root() + "/" + path; }
-  std::string LocalFile(const std::string& path) const { return local_.path() + "/" + path; }
+  void TearDown() override { CloseSiteWindow(); }
   // Both locks, the server copy, and a local copy written after it.
   void CheckedOut(const std::string& path) {
     Write(ServerFile(path), "server " + path);
-    Write(ServerFile(path + ".LCK"), kAnnsLock);
-    Write(LocalFile(path + ".LCK"), kAnnsLock);
     Write(LocalFile(path), "local " + path);
-    SetFileSeconds(
-        LocalFile(path),
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count() +
-            86400);
-  }
-  // The site's local root as the browser's top row, opened.
-  void ShowSite() {
-    const CString path = site_->m_LocalDirectory.Left(site_->m_LocalDirectory.GetLength() - 1);
-    WIN32_FIND_DATAW entry{};
-    const HANDLE search = FindFirstFileW(path.GetString(), &entry);
-    ASSERT_NE(search, INVALID_HANDLE_VALUE);
-    FindClose(search);
-    int position = 0;
-    view_->AddFileSystemRow(kFileBrowserPrefix, path.Left(path.ReverseFind(u'\\') + 1), CString(), entry, 0, position);
-    view_->ToggleExpand(0, FALSE, FALSE);
-  }
-  int Row(const std::string& relative) {
-    CString key = kFileBrowserPrefix + site_->m_LocalDirectory + CString(Wide(relative));
-    key.Replace(u"/", u"\\");
-    if (key.Right(1) == u"\\") key = key.Left(key.GetLength() - 1);
-    const int row = view_->FindItemByKey(0, key);
-    CString found;
-    if (row >= 0) view_->GetItemKey(row, found);
-    return found == key ? row : -1;
+    TakeLocks(path);
   }
   void Select(const std::vector<std::string>& relatives) {
     view_->SelectItem(-1, FALSE);
@@ -129,17 +67,6 @@ class UndoCheckOutViewTest : public StepTest {
     return rows;
   }
   void UndoCommand() { view_->OnCmdMsg(40036, CN_COMMAND, nullptr, nullptr); }
-
-  FtpTestServer server_;
-  pl::ScratchFolder local_{"ql-undo-view"};
-  CSiteInfo* site_ = nullptr;
-  UndoSiteWindow window_;
-  SiteWindowLink* formerLink_ = nullptr;
-  CFrameWnd* frame_ = nullptr;
-  CFileView* view_ = nullptr;
-  agent_testing::RecordingStatusDialog status_;
-  ScriptedSiteErrors errors_;
-  pl::ScriptedMessageBoxes boxes_;
 };
 
 TEST_F(UndoCheckOutViewTest, UndoRemovesBothLocksAndFetchesTheServerCopy) {

@@ -21,31 +21,14 @@
 #include "platform/net/verir/ftp_test_server.h"
 #include "platform/win/system/message_box.h"
 #include "shell/app/launch/program_run_fixture.h"
+#include "siteviews/files/commands/undo_check_out_test_support.h"
 #include "siteviews/files/file_browser_keys.h"
 #include "siteviews/files/file_view.h"
-#include "siteviews/files/site_window_link.h"
 
 namespace {
 
 using namespace put_testing;
 using QVVerIR::testing::FtpTestServer;
-
-const std::string kOpenPagesLockOwner = "Ann (user)||ann@example.test";
-
-class OpenPagesSiteWindow : public SiteWindowLink {
- public:
-  bool SetOperationInProgress(bool entering) override {
-    busy = entering;
-    return true;
-  }
-  void SetStatusText(const CString&) override {}
-  bool IsCollapsed() const override { return false; }
-  bool CellTipsEnabled() const override { return false; }
-  bool IsStopRequested() const override { return false; }
-  int SiteBarMode() const override { return 1; }
-  bool IsOperationInProgress() const override { return busy; }
-  bool busy = false;
-};
 
 void WriteOpenPagesPicture(const std::string& path, int width) {
   QImage image(width, 4, QImage::Format_RGB32);
@@ -53,71 +36,16 @@ void WriteOpenPagesPicture(const std::string& path, int width) {
   ASSERT_TRUE(image.save(QString::fromStdString(path), "PNG")) << path;
 }
 
-class UndoCheckOutOpenPagesTest : public ProgramRunTest {
+class UndoCheckOutOpenPagesTest : public undo_testing::UndoCheckOutSiteTest<ProgramRunTest> {
  protected:
   void SetUp() override {
     ProgramRunTest::SetUp();
-    CSiteInfo site;
-    MakeLoopbackFtpSite(site, server_, local_);
-    site.m_RemoteAccess.m_ClockOffsetMeasured = true;
-    site_ = CSites::Get().Add(std::move(site));
-    formerLink_ = SetSiteWindowLink(&window_);
-    frame_ = new CFrameWnd;
-    ASSERT_TRUE(frame_->Create(nullptr, u"site", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 700, 400}));
-    view_ = new CFileView;
-    ASSERT_TRUE(view_->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 690, 380}, frame_, 1));
-    view_->DeleteAllItemData();
-    view_->Tree()->DeleteItem(-1);
+    OpenSiteWindow();
   }
   void TearDown() override {
-    frame_->DestroyWindow();
-    SetSiteWindowLink(formerLink_);
-    GetVerIRAgent().Disconnect(site_);
-    GetVerIRAgent().ClearListingCache();
-    CSites::Get().RemoveSite(site_);
+    CloseSiteWindow();
     ProgramRunTest::TearDown();
   }
-
-  std::string ServerFile(const std::string& name) const { return server_.root() + "/" + name; }
-  std::string LocalFile(const std::string& name) const { return local_.path() + "/" + name; }
-  // Both locks taken, and the local copy written after the server's.
-  void CheckedOut(const std::string& name) {
-    put_testing::Write(ServerFile(name + ".LCK"), kOpenPagesLockOwner);
-    put_testing::Write(LocalFile(name + ".LCK"), kOpenPagesLockOwner);
-    SetFileSeconds(
-        LocalFile(name),
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count() +
-            86400);
-  }
-  // The site's local root as the browser's top row, opened.
-  void ShowSite() {
-    const CString path = site_->m_LocalDirectory.Left(site_->m_LocalDirectory.GetLength() - 1);
-    WIN32_FIND_DATAW entry{};
-    const HANDLE search = FindFirstFileW(path.GetString(), &entry);
-    ASSERT_NE(search, INVALID_HANDLE_VALUE);
-    FindClose(search);
-    int position = 0;
-    view_->AddFileSystemRow(kFileBrowserPrefix, path.Left(path.ReverseFind(u'\\') + 1), CString(), entry, 0, position);
-    view_->ToggleExpand(0, FALSE, FALSE);
-  }
-  int Row(const std::string& name) {
-    const CString key = kFileBrowserPrefix + site_->m_LocalDirectory + CString(Wide(name));
-    const int row = view_->FindItemByKey(0, key);
-    CString found;
-    if (row >= 0) view_->GetItemKey(row, found);
-    return found == key ? row : -1;
-  }
-
-  FtpTestServer server_;
-  pl::ScratchFolder local_{"ql-undo-open"};
-  CSiteInfo* site_ = nullptr;
-  OpenPagesSiteWindow window_;
-  SiteWindowLink* formerLink_ = nullptr;
-  CFrameWnd* frame_ = nullptr;
-  CFileView* view_ = nullptr;
-  agent_testing::RecordingStatusDialog status_;
-  ScriptedSiteErrors errors_;
-  pl::ScriptedMessageBoxes boxes_;
 };
 
 TEST_F(UndoCheckOutOpenPagesTest, TheOpenPageAndItsPictureShowTheServersCopiesAfterTheUndo) {
@@ -125,8 +53,8 @@ TEST_F(UndoCheckOutOpenPagesTest, TheOpenPageAndItsPictureShowTheServersCopiesAf
   put_testing::Write(LocalFile("page.htm"), "<html><body>local text<img src=\"logo.png\"></body></html>");
   WriteOpenPagesPicture(ServerFile("logo.png"), 9);
   WriteOpenPagesPicture(LocalFile("logo.png"), 3);
-  CheckedOut("page.htm");
-  CheckedOut("logo.png");
+  TakeLocks("page.htm");
+  TakeLocks("logo.png");
 
   const CString pagePath = site_->m_LocalDirectory + u"page.htm";
   CorvelFrame* page = app_->GetFrameManager()->OpenDocument(pagePath, u"HTML", true, false);
