@@ -21,6 +21,7 @@ set(expected bin/quillory lib/quillory/Configuration/DocumentTypes lib/quillory/
   lib/quillory/fonts.conf lib/quillory/samples/site/index.html lib/quillory/drivers/skellionprinterdrv2.so
   lib/quillory/drivers/skellionprinterui2.so lib/quillory/drivers/skellionprinterui2.rc lib/quillory/drivers/skprintmon.so
   lib/quillory/drivers/pictures/portrait.png lib/quillory/drivers/pictures/landscape.png
+  lib/quillory/drivers/pictures/printer.png
   lib/quillory/drivers/skellionprinterutil lib/quillory/drivers/skellionprinterutil.rc
   lib/quillory/skellion-ipp-job lib/quillory/skellion-document-printer.service
   lib/systemd/user/skellion-document-printer.service

@@ -7,6 +7,8 @@
 #include "platform/base/system/last_error.h"
 #include "platform/base/system/winerror.h"
 #include "platform/dlg/property_sheet.h"
+#include "platform/dlg/resource_icon.h"
+#include "platform/gdi/icons.h"
 
 namespace {
 
@@ -76,6 +78,13 @@ class CommonSheet {
     if (header.Flags & PSUIHDRF_PROPTITLE) title += u" Properties";
     CPropertySheet sheet(title.c_str(), owner_);
     if (header.Flags & PSUIHDRF_NOAPPLYNOW) sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
+    // The header names its icon among the driver's own resources.
+    const std::unique_ptr<HICON__, decltype(&DestroyIcon)> icon(
+        header.IconID ? LoadResourceIcon(header.hInst, static_cast<UINT>(header.IconID)) : nullptr, &DestroyIcon);
+    if (icon) {
+      sheet.m_psh.dwFlags |= PSH_USEHICON;
+      sheet.m_psh.hIcon = icon.get();
+    }
     for (const auto& page : pages_) sheet.AddPage(page.get());
     const INT_PTR answer = sheet.DoModal();
     // Cancel leaves whatever the pages set unused.

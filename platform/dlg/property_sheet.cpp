@@ -6,6 +6,7 @@
 
 #include "platform/win/input/window_widget_qt.h"
 #include "platform/win/paint/non_client.h"
+#include "platform/win/windows/top_level.h"
 #include "platform/win/windows/window_pos.h"
 #include "platform/win/windows/window_text.h"
 
@@ -152,6 +153,9 @@ SIZE CPropertySheet::PageSize() const {
 
 BOOL CPropertySheet::OnInitDialog() {
   CDialog::OnInitDialog();
+  if ((m_psh.dwFlags & PSH_USEHICON) && m_psh.hIcon) {
+    for (WPARAM size : {ICON_SMALL, ICON_BIG}) SendMessage(WM_SETICON, size, reinterpret_cast<LPARAM>(m_psh.hIcon));
+  }
   const auto font = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));
   tabs_ = new QTabBar(pl::WidgetOf(m_hWnd));
   tabs_->setFocusPolicy(Qt::NoFocus);

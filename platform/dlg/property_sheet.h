@@ -24,6 +24,7 @@ constexpr int ID_APPLY_NOW = 0x3021;
 constexpr int PSBTN_OK = 1;
 constexpr int PSBTN_CANCEL = 5;
 constexpr int PSBTN_APPLYNOW = 4;
+constexpr DWORD PSH_USEHICON = 0x00000002;
 constexpr DWORD PSH_NOAPPLYNOW = 0x00000080;
 
 class CPropertySheet;
@@ -84,9 +85,11 @@ class CPropertySheet : public CDialog {
   // Modeless.
   BOOL Create(CWnd* pParentWnd = nullptr);
 
-  // PSH_NOAPPLYNOW leaves the Apply button out.
+  // PSH_NOAPPLYNOW leaves the Apply button out; PSH_USEHICON shows hIcon,
+  // which the caller keeps owning, as the sheet's icon.
   struct {
     DWORD dwFlags = 0;
+    HICON hIcon = nullptr;
   } m_psh;
 
  protected:

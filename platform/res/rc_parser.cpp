@@ -6,6 +6,7 @@
 #include "platform/base/strings/utf.h"
 #include "platform/res/dialog_template.h"
 #include "platform/res/file_resource.h"
+#include "platform/text/locale.h"
 
 namespace pl {
 namespace {
@@ -57,7 +58,23 @@ void ParseStringTable(RcStatement& statement) {
   }
 }
 
-void ParseLanguage(RcStatement& statement) { statement.SkipLine(statement.Type().line); }
+// "LANGUAGE primary, sub": what follows in the script is of that language.
+void ParseLanguage(RcStatement& statement) {
+  const int line = statement.Type().line;
+  ULONG primary = 0;
+  ULONG sub = 0;
+  RcLexer& lexer = statement.Lexer();
+  bool read = statement.ReadNumber(primary) && lexer.Peek().Is(u",");
+  if (read) {
+    lexer.Next();
+    read = statement.ReadNumber(sub);
+  }
+  if (!read || primary > 0x3FF || sub > 0x3F) {
+    statement.Diagnostic(statement.Type(), "LANGUAGE needs a primary and a sub-language; the language is unchanged");
+    return statement.SkipLine(line);
+  }
+  statement.Bundle().SetParseLanguage(MAKELANGID(static_cast<WORD>(primary), static_cast<WORD>(sub)));
+}
 
 struct Registry {
   std::mutex mutex;
@@ -233,6 +250,7 @@ void RcStatement::SkipRest() {
 bool ParseResourceScript(const std::string& path, ResourceBundle& bundle) {
   RcLexer lexer(bundle.MutableDiagnostics());
   if (!lexer.Open(path)) return false;
+  bundle.SetParseLanguage(0);
   for (;;) {
     RcToken first = lexer.Next();
     if (first.kind == RcToken::Kind::kEnd) return true;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "platform/base/strings/utf.h"
 #include "platform/fs/scratch_folder.h"
 #include "platform/res/file_resource.h"
@@ -114,6 +117,62 @@ TEST(RcParser, SkipsUnknownStatementsAndDispatchesRegisteredOnes) {
   const Picture* splash = bundle.Find<Picture>(u"PICTURE", ResourceId{0, u"SPLASH"});
   ASSERT_NE(splash, nullptr);
   EXPECT_EQ(splash->file, u"splash.png");
+}
+
+TEST(RcParser, ChoosesTextsAndItemsByTheLanguageTheyWereReadUnder) {
+  ScratchFolder scratch;
+  scratch.Write("texts.rc",
+                "STRINGTABLE { 1 \"Portrait\" 2 \"only neutral\" }\n"
+                "5 PICTURE \"neutral.png\"\n"
+                "LANGUAGE 0x07, 0x01\n"
+                "STRINGTABLE { 1 \"Hochformat\" }\n"
+                "5 PICTURE \"german.png\"\n"
+                "LANGUAGE 0x11, 0x01\n"
+                "STRINGTABLE { 1 \"\xE7\xB8\xA6\" 3 \"only Japanese\" }\n"
+                "LANGUAGE LANG_NOWHERE, 1\n"
+                "STRINGTABLE { 4 \"still Japanese\" }\n");
+  scratch.Write("next.rc", "STRINGTABLE { 6 \"neutral again\" }\n");
+  RegisterResourceStatement(u"Picture", &ParsePicture);
+  ResourceBundle bundle(scratch.path());
+  ASSERT_TRUE(ParseResourceScript(scratch / "texts.rc", bundle));
+  ASSERT_TRUE(ParseResourceScript(scratch / "next.rc", bundle));
+  EXPECT_TRUE(Mentions(bundle, "texts.rc:8: LANGUAGE needs a primary and a sub-language"));
+
+  auto text = [&](UINT id, LANGID language) {
+    const std::u16string* found = bundle.FindString(id, language);
+    return found ? *found : u"<missing>";
+  };
+  const struct {
+    UINT id;
+    LANGID language;
+    std::u16string expected;
+  } kCases[] = {
+      {1, 0x0407, u"Hochformat"},                                     // exact
+      {1, 0x0807, u"Hochformat"},                                     // Swiss German takes German
+      {1, 0x0411, u"\u7E26"},                                         // Japanese
+      {1, 0x040C, u"Portrait"},                                       // French: none, the neutral text
+      {2, 0x0407, u"only neutral"},                                   // a text without a translation
+      {3, 0x0407, u"only Japanese"},                                  // no neutral text: any language
+      {4, 0x0411, u"still Japanese"}, {6, 0x0411, u"neutral again"},  // every script starts neutral
+      {9, 0x0407, u"<missing>"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(text(c.id, c.language), c.expected) << c.id << " in " << c.language;
+
+  const char* saved = std::getenv("LC_ALL");
+  const std::string restore = saved ? saved : "";
+  setenv("LC_ALL", "de_AT.UTF-8", 1);
+  EXPECT_EQ(Text(bundle, 1), u"Hochformat");
+  const Picture* picture = bundle.Find<Picture>(u"PICTURE", ResourceId::Number(5));
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->file, u"german.png");
+  setenv("LC_ALL", "it_IT.UTF-8", 1);
+  EXPECT_EQ(Text(bundle, 1), u"Portrait");
+  EXPECT_EQ(bundle.Find<Picture>(u"PICTURE", ResourceId::Number(5))->file, u"neutral.png");
+  if (saved) {
+    setenv("LC_ALL", restore.c_str(), 1);
+  } else {
+    unsetenv("LC_ALL");
+  }
 }
 
 TEST(RcParser, ReportsBrokenScripts) {

@@ -1,6 +1,7 @@
 #include "platform/res/resource_bundle.h"
 
 #include "platform/fs/name_mapping.h"
+#include "platform/text/locale.h"
 
 namespace pl {
 
@@ -10,25 +11,72 @@ bool ResourceId::operator<(const ResourceId& other) const {
   return CompareNamesNoCase(name, other.name) < 0;
 }
 
+namespace {
+
+constexpr LANGID kNeutral = 0;
+constexpr LANGID kEnglishUnitedStates = 0x0409;
+
+// The system loader's order of preference over the languages a resource
+// exists in.
+template <typename Versions, typename Lookup>
+auto ChooseVersion(const Versions& versions, LANGID wanted, Lookup lookup) -> decltype(lookup(versions.begin())) {
+  auto exact = versions.find(wanted);
+  if (exact != versions.end()) {
+    if (auto found = lookup(exact)) return found;
+  }
+  for (auto it = versions.begin(); it != versions.end(); ++it) {
+    if (it->first != kNeutral && PRIMARYLANGID(it->first) == PRIMARYLANGID(wanted)) {
+      if (auto found = lookup(it)) return found;
+    }
+  }
+  for (LANGID fallback : {kNeutral, kEnglishUnitedStates}) {
+    auto it = versions.find(fallback);
+    if (it != versions.end()) {
+      if (auto found = lookup(it)) return found;
+    }
+  }
+  for (auto it = versions.begin(); it != versions.end(); ++it) {
+    if (auto found = lookup(it)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 const std::u16string* ResourceBundle::FindString(UINT id) const {
-  auto it = strings_.find(id);
-  return it == strings_.end() ? nullptr : &it->second;
+  return FindString(id, strings_.size() > 1 ? GetUserDefaultUILanguage() : kNeutral);
+}
+
+const std::u16string* ResourceBundle::FindString(UINT id, LANGID language) const {
+  return ChooseVersion(strings_, language, [id](auto table) -> const std::u16string* {
+    auto it = table->second.find(id);
+    return it == table->second.end() ? nullptr : &it->second;
+  });
 }
 
 bool ResourceBundle::SetString(UINT id, std::u16string text) {
-  auto [it, added] = strings_.insert_or_assign(id, std::move(text));
+  auto [it, added] = strings_[parseLanguage_].insert_or_assign(id, std::move(text));
   return added;
 }
 
+size_t ResourceBundle::StringCount() const {
+  size_t count = 0;
+  for (const auto& [language, table] : strings_) count += table.size();
+  return count;
+}
+
 void ResourceBundle::Put(const std::u16string& type, const ResourceId& id, std::shared_ptr<const ResourceItem> item) {
-  items_[type][id] = std::move(item);
+  items_[type][id][parseLanguage_] = std::move(item);
 }
 
 const ResourceItem* ResourceBundle::Find(const std::u16string& type, const ResourceId& id) const {
   auto kind = items_.find(type);
   if (kind == items_.end()) return nullptr;
   auto it = kind->second.find(id);
-  return it == kind->second.end() ? nullptr : it->second.get();
+  if (it == kind->second.end()) return nullptr;
+  const ItemVersions& versions = it->second;
+  const LANGID wanted = versions.size() > 1 ? GetUserDefaultUILanguage() : kNeutral;
+  return ChooseVersion(versions, wanted, [](auto version) { return version->second.get(); });
 }
 
 }  // namespace pl

@@ -27,6 +27,11 @@ class ResourceItem {
   virtual ~ResourceItem() = default;
 };
 
+// Resources read under a LANGUAGE statement belong to that language; those
+// read before any are neutral. A lookup takes the version in the user
+// interface's language, else one of the same primary language, else the
+// neutral one, else English (United States), else any, as the system's
+// resource loader does.
 class ResourceBundle {
  public:
   explicit ResourceBundle(std::string folder) : folder_(std::move(folder)) {}
@@ -35,10 +40,17 @@ class ResourceBundle {
   // relative to it.
   const std::string& Folder() const { return folder_; }
 
+  // The language later texts and items are read under; 0 (neutral) at the
+  // start of every script.
+  void SetParseLanguage(LANGID language) { parseLanguage_ = language; }
+
   const std::u16string* FindString(UINT id) const;
-  // False when the id already had a text (which is then replaced).
+  const std::u16string* FindString(UINT id, LANGID language) const;
+  // False when the id already had a text in the parse language (which is
+  // then replaced).
   bool SetString(UINT id, std::u16string text);
-  size_t StringCount() const { return strings_.size(); }
+  // Texts of every language.
+  size_t StringCount() const;
 
   // Items by resource type ("DIALOGEX", "MENU", ...) and name.
   void Put(const std::u16string& type, const ResourceId& id, std::shared_ptr<const ResourceItem> item);
@@ -53,9 +65,13 @@ class ResourceBundle {
   std::vector<std::string>& MutableDiagnostics() { return diagnostics_; }
 
  private:
+  using StringTable = std::unordered_map<UINT, std::u16string>;
+  using ItemVersions = std::map<LANGID, std::shared_ptr<const ResourceItem>>;
+
   std::string folder_;
-  std::unordered_map<UINT, std::u16string> strings_;
-  std::map<std::u16string, std::map<ResourceId, std::shared_ptr<const ResourceItem>>> items_;
+  LANGID parseLanguage_ = 0;
+  std::map<LANGID, StringTable> strings_;
+  std::map<std::u16string, std::map<ResourceId, ItemVersions>> items_;
   std::vector<std::string> diagnostics_;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/text/locale.h"
 
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -77,13 +78,15 @@ constexpr LocaleName kLocaleNames[] = {
     {"fa", 0x0429},    {"vi", 0x042A},    {"mk", 0x042F},    {"kk", 0x043F},
 };
 
-LANGID UserLanguage() {
+// The language of the first setting given among the variables, in the order
+// the C library reads them for one category.
+LANGID LanguageOfCategory(std::initializer_list<const char*> variables) {
   const char* setting = nullptr;
-  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+  for (const char* name : variables) {
     setting = std::getenv(name);
     if (setting && *setting) break;
   }
-  if (!setting) return 0x0409;
+  if (!setting || !*setting) return 0x0409;
   const std::string_view value(setting);
   for (const LocaleName& entry : kLocaleNames) {
     const std::string_view name(entry.name);
@@ -95,7 +98,11 @@ LANGID UserLanguage() {
   return 0x0409;
 }
 
+LANGID UserLanguage() { return LanguageOfCategory({"LC_ALL", "LC_CTYPE", "LANG"}); }
+
 }  // namespace
+
+LANGID GetUserDefaultUILanguage() { return LanguageOfCategory({"LC_ALL", "LC_MESSAGES", "LANG"}); }
 
 int GetLocaleInfoW(LCID locale, LCTYPE type, LPWSTR data, int capacity) {
   if (capacity < 0 || (capacity > 0 && !data)) return 0;

@@ -1,5 +1,6 @@
-// Language ids, the code pages of locales, and the keyboard layout, whose
-// language follows the user's locale settings (LC_ALL, LC_CTYPE, LANG).
+// Language ids, the code pages of locales, the user interface's language
+// and the keyboard layout, whose language follows the user's locale
+// settings (LC_ALL, LC_CTYPE, LANG).
 #pragma once
 
 #include "platform/base/system/windef.h"
@@ -24,6 +25,10 @@ constexpr LANGID LANGIDFROMLCID(LCID locale) { return static_cast<LANGID>(locale
 // characters written with the NUL, the needed count for a capacity of 0, and
 // 0 for other queries or a capacity too small.
 int GetLocaleInfoW(LCID locale, LCTYPE type, LPWSTR data, int capacity);
+
+// The language texts are shown in: the messages' locale (LC_ALL,
+// LC_MESSAGES, LANG); English (United States) when none is set or known.
+LANGID GetUserDefaultUILanguage();
 
 // The low word of the layout is its language id; thread ids are ignored.
 HKL GetKeyboardLayout(DWORD threadId);

@@ -23,11 +23,13 @@
 #include "platform/dlg/control_styles.h"
 #include "platform/dlg/dialog_manager.h"
 #include "platform/dlg/print_dialogs.h"
+#include "platform/dlg/testing/dialog_testing.h"
 #include "platform/fs/file_url.h"
 #include "platform/fs/test_files.h"
 #include "platform/reg/registry.h"
 #include "platform/win/input/activation.h"
 #include "platform/win/input/window_input.h"
+#include "platform/win/windows/top_level.h"
 #include "platform/win/windows/window.h"
 #include "platform/win/windows/window_state.h"
 #include "platform/win/windows/window_text.h"
@@ -255,6 +257,30 @@ TEST_F(PagePrintingProgramTest, TheBrowsedPageIsPrintedPreviewedAndSetUp) {
   pl::SetDialogAutomation([&](HWND dialog) { SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0); });
   MenuCommand(u"TLMenu_File_Print");
   EXPECT_FALSE(fs::exists(spool_ / "00000004"));
+
+  // File > Document Printer Properties: the printer's own sheet, its About
+  // page naming the driver's version, under the printer's picture.
+  std::u16string title, version;
+  bool hasIcon = false;
+  pl::SetDialogAutomation([&](HWND sheet) {
+    title = dlgtest::TextOf(sheet);
+    HWND about = nullptr;
+    EnumChildWindows(
+        sheet,
+        [](HWND child, LPARAM out) -> BOOL {
+          if (!GetDlgItem(child, 1046)) return TRUE;
+          *reinterpret_cast<HWND*>(out) = child;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&about));
+    if (about) version = dlgtest::TextOf(GetDlgItem(about, 1046));
+    hasIcon = SendMessageW(sheet, WM_GETICON, ICON_BIG, 0) != 0;
+    SendMessageW(sheet, WM_COMMAND, IDOK, 0);
+  });
+  MenuCommand(u"TLMenu_File_DocumentPrinterProperties");
+  EXPECT_EQ(title, u"Orvanel Skellion Properties");
+  EXPECT_EQ(version, u"Orvanel Skellion 2.01.2300.0");
+  EXPECT_TRUE(hasIcon);
 }
 
 }  // namespace page_printing_program_test

@@ -14,6 +14,7 @@
 #include "platform/fs/scratch_folder.h"
 #include "platform/gdi/display_dc.h"
 #include "platform/gdi/print/winspool.h"
+#include "platform/win/windows/top_level.h"
 #include "printer/support/devmode/private_devmode.h"
 #include "printer/support/ui/about_page.h"
 #include "printer/support/ui/layout_page.h"
@@ -244,15 +245,56 @@ TEST_F(PropertyPagesTest, PrinterPropertiesShowAbout) {
   HANDLE printer = nullptr;
   ASSERT_TRUE(OpenPrinterW(kDocumentPrinter, &printer, nullptr));
   std::u16string title, version;
+  bool hasIcon = false;
   pl::SetDialogAutomation([&](HWND sheet) {
     title = dlgtest::TextOf(sheet);
     version = dlgtest::TextOf(GetDlgItem(PageOf(sheet), kVersionEdit));
+    hasIcon = SendMessageW(sheet, WM_GETICON, ICON_BIG, 0) != 0;
     SendMessageW(sheet, WM_COMMAND, IDOK, 0);
   });
   EXPECT_TRUE(PrinterPropertiesW(nullptr, printer));
   ClosePrinter(printer);
   EXPECT_EQ(title, u"Orvanel Skellion Properties");
   EXPECT_EQ(version, u"Orvanel Skellion 2.01.2300.0");
+  EXPECT_TRUE(hasIcon) << "the header's printer picture";
+}
+
+TEST_F(PropertyPagesTest, TheRefusalSpeaksTheUsersLanguage) {
+  const struct {
+    const char* locale;
+    const char16_t* caption;
+  } kCases[] = {
+      {"de_DE.UTF-8", u"Ungültige benutzerdefinierte Papiergröße"},
+      {"es_ES.UTF-8", u"Tamaño de página personalizado no válido"},
+      {"fr_CA.UTF-8", u"Taille de page personnalisée non valide"},
+      {"it_IT.UTF-8", u"Formato pagina personalizzato non valido"},
+      {"ja_JP.UTF-8", u"無効なユーザー定義サイズ"},
+      {"ko_KR.UTF-8", u"잘못된 사용자 지정 용지 크기"},
+      {"nl_NL.UTF-8", u"Invalid Custom Page Size"},
+  };
+  const char* saved = std::getenv("LC_ALL");
+  const std::string restore = saved ? saved : "";
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.locale);
+    setenv("LC_ALL", c.locale, 1);
+    pl::ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    SkellionDevMode input = Block(300), output{};
+    Prompt(input, output, [&](HWND sheet, HWND page) {
+      Click(page, kCustomButton);
+      ChooseUnit(page, kLayoutMillimetres);
+      SetDlgItemTextW(page, kCustomWidthEdit, u"70");
+      SendMessageW(sheet, WM_COMMAND, IDOK, 0);
+      SendMessageW(sheet, WM_COMMAND, IDCANCEL, 0);
+    });
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].caption, c.caption);
+  }
+  if (saved) {
+    setenv("LC_ALL", restore.c_str(), 1);
+  } else {
+    unsetenv("LC_ALL");
+  }
 }
 
 }  // namespace

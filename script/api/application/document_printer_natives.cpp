@@ -2,12 +2,17 @@
 
 #include <string>
 
+#include "platform/afx/win_app.h"
 #include "platform/base/strings/utf.h"
+#include "platform/dlg/printer_properties.h"
+#include "platform/gdi/print/winspool.h"
 #include "platform/win/system/message_box.h"
 #include "printer/ipp/service/document_printer.h"
 #include "script/runtime/js_native_guard.h"
 
 namespace {
+
+constexpr char16_t kDocumentPrinterName[] = u"Orvanel Skellion";
 
 // Answers whether the printer runs afterwards; a start that fails says why.
 bool ToggleDocumentPrinter(JSContext*, unsigned argc, JS::Value* vp) {
@@ -25,6 +30,22 @@ bool ToggleDocumentPrinter(JSContext*, unsigned argc, JS::Value* vp) {
   return true;
 }
 
+// The printer's own property pages (its driver's About page) over the main
+// window; false with a message when the printer is not installed.
+bool ShowDocumentPrinterProperties(JSContext*, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  HANDLE printer = nullptr;
+  bool shown = false;
+  if (OpenPrinterW(kDocumentPrinterName, &printer, nullptr)) {
+    CWnd* main = AfxGetMainWnd();
+    shown = PrinterPropertiesW(main ? main->m_hWnd : nullptr, printer);
+    ClosePrinter(printer);
+  }
+  if (!shown) AfxMessageBox(u"The document printer's properties cannot be shown.", MB_OK | MB_ICONEXCLAMATION);
+  args.rval().setBoolean(shown);
+  return true;
+}
+
 bool DocumentPrinterRuns(JSContext*, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   args.rval().setBoolean(skellion_ipp::DocumentPrinter::OfProgram().Running());
@@ -34,6 +55,7 @@ bool DocumentPrinterRuns(JSContext*, unsigned argc, JS::Value* vp) {
 constexpr JSFunctionSpec kDocumentPrinterRows[] = {
     JS_GUARDED_FN("toggleDocumentPrinterForOtherPrograms", ToggleDocumentPrinter, 0, 0),
     JS_GUARDED_FN("isDocumentPrinterForOtherProgramsRunning", DocumentPrinterRuns, 0, 0),
+    JS_GUARDED_FN("showDocumentPrinterProperties", ShowDocumentPrinterProperties, 0, 0),
 };
 
 }  // namespace

@@ -1,6 +1,6 @@
-// The application row behind File > "Document Printer for Other Programs…":
-// it starts the user's document printer for other programs, or stops it when
-// it runs.
+// The application rows behind File > "Document Printer for Other Programs…",
+// which starts the user's document printer for other programs or stops it
+// when it runs, and File > "Document Printer Properties…".
 #pragma once
 
 #include <span>
