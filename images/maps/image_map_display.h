@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/model/history/edit_descriptor.h"
-#include "engine/view/view/view_image_maps.h"
+#include "engine/view/view/paint/view_image_maps.h"
 #include "images/maps/image_map_shape.h"
 
 class ImageMapSelection;

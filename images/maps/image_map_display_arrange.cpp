@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "engine/layout/objects/view_item_graphic_state.h"
-#include "engine/view/view/view_image_maps.h"
+#include "engine/view/view/paint/view_image_maps.h"
 #include "foundation/drawing/dc32.h"
 #include "images/maps/image_map_display.h"
 #include "platform/gdi/afxgdi.h"

@@ -3,7 +3,7 @@
 #include "engine/document/commands/doc_commands.h"
 #include "engine/view/commands/command_ids.h"
 #include "engine/view/commands/frame/frame_command_ids.h"
-#include "engine/view/view/view_links.h"
+#include "engine/view/view/paint/view_links.h"
 #include "media/browser/tl_browser_view_ie_win.h"
 
 IMPLEMENT_DYNCREATE(BrowsePageView, CZCorvelView)

@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "engine/document/core/cz_corvel_doc.h"
-#include "engine/view/view/view_links.h"
+#include "engine/view/view/paint/view_links.h"
 #include "extensions-ui/js_mfc_doc.h"
 #include "media/browser/browse_page_view.h"
 #include "media/browser/tl_browser_view_ie_win.h"

@@ -22,7 +22,7 @@
 #include "engine/view/commands/format_commands.h"
 #include "engine/view/layers/layer_manager.h"
 #include "engine/view/selection/view_selection_controller.h"
-#include "engine/view/view/view_table_decorations.h"
+#include "engine/view/view/tables/view_table_decorations.h"
 #include "engine/view/view/view_test_window.h"
 #include "platform/win/clipboard/clipboard.h"
 #include "platform/win/clipboard/data_object.h"

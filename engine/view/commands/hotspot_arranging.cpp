@@ -10,7 +10,7 @@
 #include "engine/model/selection/image_map_selection.h"
 #include "engine/view/commands/view_command_support.h"
 #include "engine/view/view/corvel_view.h"
-#include "engine/view/view/view_image_maps.h"
+#include "engine/view/view/paint/view_image_maps.h"
 
 namespace {
 

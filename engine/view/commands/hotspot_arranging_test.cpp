@@ -7,7 +7,7 @@
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run_data.h"
 #include "engine/model/selection/image_map_selection.h"
-#include "engine/view/view/view_image_maps.h"
+#include "engine/view/view/paint/view_image_maps.h"
 #include "engine/view/view/view_test_window.h"
 
 namespace {

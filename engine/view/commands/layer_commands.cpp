@@ -6,7 +6,7 @@
 #include "engine/view/commands/view_command_table.h"
 #include "engine/view/layers/layer_manager.h"
 #include "engine/view/view/corvel_view.h"
-#include "engine/view/view/view_image_maps.h"
+#include "engine/view/view/paint/view_image_maps.h"
 #include "platform/afx/cmd_target.h"
 
 namespace {

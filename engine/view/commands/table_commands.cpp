@@ -19,7 +19,7 @@
 #include "engine/view/commands/view_command_support.h"
 #include "engine/view/commands/view_command_table.h"
 #include "engine/view/view/corvel_view.h"
-#include "engine/view/view/view_table_decorations.h"
+#include "engine/view/view/tables/view_table_decorations.h"
 #include "platform/afx/cmd_target.h"
 #include "platform/win/input/window_input.h"
 

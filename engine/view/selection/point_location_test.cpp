@@ -17,7 +17,7 @@
 #include "engine/view/selection/box_rollover.h"
 #include "engine/view/selection/pointer_shapes.h"
 #include "engine/view/services/view_shell_services_double.h"
-#include "engine/view/view/view_table_decorations.h"
+#include "engine/view/view/tables/view_table_decorations.h"
 #include "platform/res/resource_library.h"
 #include "platform/win/input/cursor.h"
 

@@ -24,7 +24,7 @@
 #include "engine/view/services/view_services.h"
 #include "engine/view/services/view_shell_services.h"
 #include "engine/view/view/corvel_view.h"
-#include "engine/view/view/view_table_decorations.h"
+#include "engine/view/view/tables/view_table_decorations.h"
 #include "foundation/drawing/dc32.h"
 #include "platform/res/resource_library.h"
 #include "platform/win/input/cursor.h"

@@ -10,7 +10,7 @@
 #include "engine/model/positions/run_cursor.h"
 #include "engine/tables/decorators/table_decorator.h"
 #include "engine/view/view/corvel_view.h"
-#include "engine/view/view/view_table_decorations.h"
+#include "engine/view/view/tables/view_table_decorations.h"
 #include "foundation/drawing/dc32.h"
 #include "platform/win/input/caret.h"
 

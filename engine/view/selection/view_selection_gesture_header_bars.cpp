@@ -8,7 +8,7 @@
 #include "engine/tables/items/view_item_table.h"
 #include "engine/view/selection/view_selection_gesture_steps.h"
 #include "engine/view/view/corvel_view.h"
-#include "engine/view/view/view_table_decorations.h"
+#include "engine/view/view/tables/view_table_decorations.h"
 #include "foundation/drawing/dc32.h"
 #include "platform/win/input/window_input.h"
 

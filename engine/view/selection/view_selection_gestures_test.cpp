@@ -29,7 +29,7 @@
 #include "engine/view/selection/view_selection_gesture_steps.h"
 #include "engine/view/selection/view_selection_gestures.h"
 #include "engine/view/services/view_services.h"
-#include "engine/view/view/view_table_decorations.h"
+#include "engine/view/view/tables/view_table_decorations.h"
 #include "engine/view/view/view_test_window.h"
 #include "platform/base/time/clock.h"
 #include "platform/menu/menu.h"

@@ -13,7 +13,7 @@
 #include "engine/view/selection/outside_editor_launchers.h"
 #include "engine/view/selection/view_selection_controller.h"
 #include "engine/view/view/corvel_view.h"
-#include "engine/view/view/view_image_maps.h"
+#include "engine/view/view/paint/view_image_maps.h"
 #include "foundation/files/file_url_paths.h"
 #include "foundation/files/file_walker.h"
 #include "foundation/strings/string_tables.h"

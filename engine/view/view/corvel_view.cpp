@@ -2,8 +2,8 @@
 // of live views, the option switches and what the block lists and the
 // selection manager ask of it.
 #include "engine/view/view/corvel_view.h"
-#include "engine/view/view/view_table_decorations.h"
-#include "engine/view/view/view_table_header_bars.h"
+#include "engine/view/view/tables/view_table_decorations.h"
+#include "engine/view/view/tables/view_table_header_bars.h"
 
 #include <cwctype>
 #include <vector>

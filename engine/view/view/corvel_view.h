@@ -25,7 +25,7 @@
 #include "engine/view/selection/rubber_band_feedback.h"
 #include "engine/view/selection/view_selection_controller.h"
 #include "engine/view/services/view_services.h"
-#include "engine/view/view/view_image_maps.h"
+#include "engine/view/view/paint/view_image_maps.h"
 #include "foundation/drawing/scroll_view32.h"
 #include "foundation/neighbours/view_cache_entries.h"
 #include "foundation/support/idle_handler.h"

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "engine/document/core/corvel_doc.h"
-#include "engine/view/view/view_links.h"
+#include "engine/view/view/paint/view_links.h"
 #include "platform/afx/frame_wnd.h"
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"

@@ -1,4 +1,4 @@
-#include "engine/view/view/view_image_maps.h"
+#include "engine/view/view/paint/view_image_maps.h"
 
 #include <new>
 

@@ -11,7 +11,7 @@
 #include "engine/tables/items/view_item_table_cell.h"
 #include "engine/view/selection/point_location.h"
 #include "engine/view/view/corvel_view.h"
-#include "engine/view/view/view_table_decorations.h"
+#include "engine/view/view/tables/view_table_decorations.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "engine/view/layers/layer_node.h"
 #include "engine/view/services/view_shell_services.h"
 #include "engine/view/view/corvel_view.h"
-#include "engine/view/view/view_table_decorations.h"
+#include "engine/view/view/tables/view_table_decorations.h"
 #include "foundation/drawing/dc32.h"
 #include "foundation/drawing/ui_font_table.h"
 #include "platform/gdi/afxgdi.h"

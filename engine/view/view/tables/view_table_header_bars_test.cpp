@@ -1,7 +1,7 @@
 // The view's table header bars against a real page's tables: one bar per
 // table, in the tables' document order, the bars an area meets, and the
 // geometry under a point.
-#include "engine/view/view/view_table_header_bars.h"
+#include "engine/view/view/tables/view_table_header_bars.h"
 
 #include <algorithm>
 #include <memory>
@@ -9,7 +9,7 @@
 #include "engine/model/names/tag_ids.h"
 #include "engine/tables/decorators/table_decoration_test_host.h"
 #include "engine/tables/decorators/table_header_bar.h"
-#include "engine/view/view/header_bar_spans.h"
+#include "engine/view/view/tables/header_bar_spans.h"
 #include "engine/view/view/view_test_window.h"
 
 namespace {

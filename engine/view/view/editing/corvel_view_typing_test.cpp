@@ -3,7 +3,7 @@
 // cell or a paragraph repaint what they changed, the blocks they move and
 // the table's header bar included, in the key's own paint, and put the
 // caret where a mapping from scratch does.
-#include "engine/view/view/view_table_decorations.h"
+#include "engine/view/view/tables/view_table_decorations.h"
 #include "engine/view/view/view_test_window.h"
 #include "foundation/drawing/dc32.h"
 

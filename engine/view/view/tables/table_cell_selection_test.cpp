@@ -1,4 +1,4 @@
-#include "engine/view/view/table_cell_selection.h"
+#include "engine/view/view/tables/table_cell_selection.h"
 
 #include <gtest/gtest.h>
 

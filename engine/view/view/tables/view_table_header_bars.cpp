@@ -1,4 +1,4 @@
-#include "engine/view/view/view_table_header_bars.h"
+#include "engine/view/view/tables/view_table_header_bars.h"
 
 #include <algorithm>
 #include <optional>

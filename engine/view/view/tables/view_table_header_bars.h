@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/view/view/header_bar_spans.h"
+#include "engine/view/view/tables/header_bar_spans.h"
 #include "platform/base/system/windef.h"
 
 class Run;

@@ -1,4 +1,4 @@
-#include "engine/view/view/view_table_decorations.h"
+#include "engine/view/view/tables/view_table_decorations.h"
 
 #include <algorithm>
 

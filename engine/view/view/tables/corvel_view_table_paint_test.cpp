@@ -13,7 +13,7 @@
 #include "engine/view/layers/layer_manager.h"
 #include "engine/view/layers/layer_node.h"
 #include "engine/view/services/view_services.h"
-#include "engine/view/view/view_table_decorations.h"
+#include "engine/view/view/tables/view_table_decorations.h"
 #include "engine/view/view/view_test_window.h"
 #include "foundation/drawing/dc32.h"
 #include "platform/gdi/sys_colors.h"

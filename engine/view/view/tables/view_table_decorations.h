@@ -10,7 +10,7 @@
 
 #include "engine/tables/decorators/table_decoration_host.h"
 #include "engine/view/selection/rollover_target.h"
-#include "engine/view/view/view_table_header_bars.h"
+#include "engine/view/view/tables/view_table_header_bars.h"
 #include "platform/gdi/afxgdi.h"
 
 class CorvelView;

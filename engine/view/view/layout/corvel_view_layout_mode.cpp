@@ -13,7 +13,7 @@
 #include "engine/tables/items/table_geometry.h"
 #include "engine/tables/layout_mode/layout_table_marks.h"
 #include "engine/view/view/corvel_view.h"
-#include "engine/view/view/view_table_header_bars.h"
+#include "engine/view/view/tables/view_table_header_bars.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/commctrl/tooltip.h"
 

@@ -2,7 +2,7 @@
 // their geometry and header bar in it, in the tables' document order also
 // after a table is inserted before them, what a table item leaves goes with
 // it, and the switches bring the bars and the layout inset along.
-#include "engine/view/view/view_table_decorations.h"
+#include "engine/view/view/tables/view_table_decorations.h"
 
 #include "engine/edit/contexts/doc_removal.h"
 #include "engine/edit/paste/doc_paste.h"

@@ -1,4 +1,4 @@
-#include "engine/view/view/header_bar_spans.h"
+#include "engine/view/view/tables/header_bar_spans.h"
 
 #include <algorithm>
 

@@ -24,7 +24,7 @@
 #include "engine/view/selection/pointer_shapes.h"
 #include "engine/view/selection/selection_gestures.h"
 #include "engine/view/view/corvel_view.h"
-#include "engine/view/view/view_table_decorations.h"
+#include "engine/view/view/tables/view_table_decorations.h"
 #include "foundation/drawing/dc32.h"
 #include "platform/win/input/cursor.h"
 #include "platform/win/input/window_input.h"

@@ -7,7 +7,7 @@
 #include "engine/tables/cells/table_state.h"
 #include "engine/tables/items/table_geometry.h"
 #include "engine/tables/items/view_item_table.h"
-#include "engine/view/view/view_table_decorations.h"
+#include "engine/view/view/tables/view_table_decorations.h"
 #include "engine/view/view/view_test_window.h"
 #include "foundation/drawing/dc32.h"
 #include "platform/win/paint/rect.h"

@@ -1,4 +1,4 @@
-#include "engine/view/view/view_links.h"
+#include "engine/view/view/paint/view_links.h"
 
 #include <cstdlib>
 
