@@ -1,9 +1,11 @@
+#include <QApplication>
 #include <QHelpEvent>
 #include <QProgressBar>
 #include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
+#include <algorithm>
 #include <string>
 
 #include "platform/base/time/clock.h"
@@ -14,6 +16,7 @@
 #include "platform/commctrl/toolbar_control.h"
 #include "platform/commctrl/tooltip.h"
 #include "platform/gdi/wingdi.h"
+#include "platform/win/input/window_widget_qt.h"
 #include "platform/win/paint/window_paint.h"
 
 namespace {
@@ -240,6 +243,46 @@ TEST_F(SmallControlsTest, TooltipsAskTheirToolsForTextAndTrack) {
   EXPECT_EQ(current.uId, 8u);
   EXPECT_EQ(QToolTip::text(), QStringLiteral("Area"));
   DestroyWindow(tips);
+}
+
+TEST_F(SmallControlsTest, TipControlsSharingAWindowEachShowTheirOwnToolsThroughOneWatcher) {
+  QWidget* window = pl::WidgetOf(owner_);
+  const qsizetype childrenBefore = window->children().size();
+  const char16_t* texts[] = {u"Left", u"Right"};
+  HWND tips[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    tips[i] = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP, 0, 0, 0, 0, owner_, nullptr, nullptr, nullptr);
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    tool.uFlags = TTF_SUBCLASS;
+    tool.hwnd = owner_;
+    tool.uId = 1;
+    tool.rect = RECT{10 + 200 * i, 10, 110 + 200 * i, 60};
+    tool.lpszText = const_cast<LPWSTR>(texts[i]);
+    ASSERT_TRUE(SendMessageW(tips[i], TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool)));
+  }
+  // However many controls, an event to the window passes one filter.
+  EXPECT_EQ(window->children().size(), childrenBefore + 1);
+  // The text of the tip shown, none when no control shows one.
+  const auto tipAt = [window, &tips](int x) {
+    QHelpEvent help(QEvent::ToolTip, QPoint(x, 20), window->mapToGlobal(QPoint(x, 20)));
+    QApplication::sendEvent(window, &help);
+    const bool shown = std::any_of(std::begin(tips), std::end(tips), [](HWND control) {
+      return IsWindow(control) && SendMessageW(control, TTM_GETCURRENTTOOLW, 0, 0);
+    });
+    return shown ? QToolTip::text() : QString();
+  };
+  EXPECT_EQ(tipAt(20), QStringLiteral("Left"));
+  EXPECT_EQ(tipAt(220), QStringLiteral("Right"));
+  EXPECT_EQ(tipAt(20), QStringLiteral("Left"));
+  EXPECT_EQ(tipAt(150), QString());
+  DestroyWindow(tips[1]);
+  EXPECT_EQ(tipAt(20), QStringLiteral("Left"));
+  EXPECT_EQ(tipAt(220), QString());
+  DestroyWindow(tips[0]);
+  PumpUntilIdle();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(window->children().size(), childrenBefore);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QToolTip>
 #include <algorithm>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/commctrl/control_classes.h"
 #include "platform/commctrl/control_host.h"
@@ -22,26 +24,42 @@ constexpr UINT_PTR kAutoPopTimer = 2;
 
 class TooltipControl;
 
-// Watches a subclassed tool window's widget for the toolkit's tooltip event.
+// Watches a subclassed tool window's widget for the toolkit's tooltip event,
+// for every tip control with tools on the window: one filter however many
+// controls (a page of hundreds of tables gives the view as many), so that an
+// ordinary event to the window costs one filter call, and each control gets
+// its turn to show a tip rather than only the newest one.
 class ToolWatcher : public QObject {
  public:
-  ToolWatcher(TooltipControl* owner, HWND tool, QObject* parent) : QObject(parent), owner_(owner), tool_(tool) {}
+  // The window's watcher, made on its widget when the first control asks.
+  static ToolWatcher* Of(HWND tool, QWidget* widget);
+  void Add(TooltipControl* owner);
+  // The watcher goes with its widget, or when the last control leaves.
+  void Remove(TooltipControl* owner);
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  TooltipControl* owner_;
+  bool Watches(const TooltipControl* owner) const {
+    return std::find(owners_.begin(), owners_.end(), owner) != owners_.end();
+  }
+
+  ToolWatcher(HWND tool, QObject* parent) : QObject(parent), tool_(tool) {}
+
   HWND tool_;
+  std::vector<TooltipControl*> owners_;  // newest first
 };
 
 class TooltipControl : public CommonControl {
  public:
   using CommonControl::CommonControl;
   ~TooltipControl() override {
-    for (auto& watcher : watchers_) delete watcher.data();
+    for (auto& watcher : watchers_)
+      if (watcher) watcher->Remove(this);
   }
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override;
   // A point (client coordinates of the window) over a tool: shows its tip.
   bool ShowAt(HWND window, POINT client, QPoint screen);
+  bool HasToolAt(HWND window, POINT client) const;
   void Hide();
 
  private:
@@ -80,6 +98,30 @@ class TooltipControl : public CommonControl {
   std::u16string shownText_;
 };
 
+std::unordered_map<HWND, QPointer<ToolWatcher>>& WatchersByWindow() {
+  static std::unordered_map<HWND, QPointer<ToolWatcher>> watchers;
+  return watchers;
+}
+
+ToolWatcher* ToolWatcher::Of(HWND tool, QWidget* widget) {
+  QPointer<ToolWatcher>& watcher = WatchersByWindow()[tool];
+  if (watcher && watcher->parent() == widget) return watcher.data();
+  watcher = new ToolWatcher(tool, widget);
+  widget->installEventFilter(watcher.data());
+  return watcher.data();
+}
+
+void ToolWatcher::Add(TooltipControl* owner) { owners_.insert(owners_.begin(), owner); }
+
+void ToolWatcher::Remove(TooltipControl* owner) {
+  owners_.erase(std::remove(owners_.begin(), owners_.end(), owner), owners_.end());
+  if (!owners_.empty()) return;
+  auto& watchers = WatchersByWindow();
+  if (auto found = watchers.find(tool_); found != watchers.end() && found->second == this) watchers.erase(found);
+  // It may be in the middle of its own filter call.
+  deleteLater();
+}
+
 bool ToolWatcher::eventFilter(QObject*, QEvent* event) {
   if (event->type() == QEvent::ToolTip) {
     auto* help = static_cast<QHelpEvent*>(event);
@@ -91,11 +133,27 @@ bool ToolWatcher::eventFilter(QObject*, QEvent* event) {
     GetWindowRect(tool_, &window);
     client.x -= origin.x - window.left;
     client.y -= origin.y - window.top;
-    if (owner_->ShowAt(tool_, client, help->globalPos())) return true;
-    owner_->Hide();
+    // The control with a tool under the point shows its tip, after the
+    // others have taken theirs down. Hiding tells a tip's owner, which may
+    // drop its controls: the turn is taken over a copy.
+    const std::vector<TooltipControl*> owners = owners_;
+    TooltipControl* target = nullptr;
+    for (TooltipControl* owner : owners) {
+      if (owner->HasToolAt(tool_, client)) {
+        target = owner;
+        break;
+      }
+    }
+    for (TooltipControl* owner : owners)
+      if (owner != target && Watches(owner)) owner->Hide();
+    if (target && Watches(target) && !target->ShowAt(tool_, client, help->globalPos())) target->Hide();
     return true;
   }
-  if (event->type() == QEvent::Leave || event->type() == QEvent::MouseButtonPress) owner_->Hide();
+  if (event->type() == QEvent::Leave || event->type() == QEvent::MouseButtonPress) {
+    const std::vector<TooltipControl*> owners = owners_;
+    for (TooltipControl* owner : owners)
+      if (Watches(owner)) owner->Hide();
+  }
   return false;
 }
 
@@ -225,6 +283,11 @@ void TooltipControl::Hide() {
   SendMessageW(tool.hwnd, WM_NOTIFY, tool.id, reinterpret_cast<LPARAM>(&head));
 }
 
+bool TooltipControl::HasToolAt(HWND window, POINT client) const {
+  return std::any_of(tools_.begin(), tools_.end(),
+                     [&](const Tool& tool) { return !(tool.flags & TTF_TRACK) && Over(tool, window, client); });
+}
+
 bool TooltipControl::ShowAt(HWND window, POINT client, QPoint screen) {
   for (Tool& tool : tools_) {
     if (!(tool.flags & TTF_TRACK) && Over(tool, window, client)) {
@@ -240,8 +303,8 @@ void TooltipControl::Watch(HWND window) {
   QWidget* widget = WidgetOf(window);
   if (!widget) return;
   watched_.push_back(window);
-  auto* watcher = new ToolWatcher(this, window, widget);
-  widget->installEventFilter(watcher);
+  ToolWatcher* watcher = ToolWatcher::Of(window, widget);
+  watcher->Add(this);
   watchers_.emplace_back(watcher);
 }
 
