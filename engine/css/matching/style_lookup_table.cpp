@@ -5,6 +5,7 @@
 #include "engine/css/matching/style_media.h"
 #include "engine/css/matching/style_run_data.h"
 #include "engine/css/matching/style_tree_walk.h"
+#include "engine/css/rules/style_declaration.h"
 #include "engine/css/rules/style_sheet.h"
 #include "engine/css/sheets/style_document.h"
 #include "engine/model/names/attr_ids.h"
@@ -235,6 +236,11 @@ void StyleLookupTable::ListPositionedRuns(const RunRange& range, std::vector<Pos
   NestedWalkModeScope mode(1);
   const int absolute = FindStyleValueKeyword(u"absolute");
   const int relative = FindStyleValueKeyword(u"relative");
+  EnsureSheets();
+  // Position is not inherited: an element that no rule positions and whose
+  // own STYLE names no position is static, found so without working out
+  // its style (the pass asks it of every element of a page at its open).
+  const bool rulesPosition = index_.SetsProperty(STYLE_PROP_POSITION);
   ForEachRunInRange(range, [&](Run* run) {
     if (!run->IsTagged()) return true;
     switch (run->tag) {
@@ -247,7 +253,10 @@ void StyleLookupTable::ListPositionedRuns(const RunRange& range, std::vector<Pos
       default: break;
     }
     int position = 0;
-    if (SmartPointer<StyleSet> set = GetComputedStyle(run, kStyleLayout | kStyleNoCache)) {
+    const DeclarationList* own = rulesPosition ? nullptr : GetInlineStyleDeclarations(run);
+    const bool mayBePositioned = rulesPosition || (own && own->FindDeclaration(STYLE_PROP_POSITION));
+    if (SmartPointer<StyleSet> set =
+            mayBePositioned ? GetComputedStyle(run, kStyleLayout | kStyleNoCache) : SmartPointer<StyleSet>()) {
       StyleValueRef value;
       if (set->GetProperty(STYLE_PROP_POSITION, value)) position = value.GetKeyword();
     }

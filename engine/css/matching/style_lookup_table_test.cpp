@@ -404,6 +404,29 @@ TEST_F(StyleLookupTableTest, PositionedElementsAreListedWithTheirNewTagOrMarker)
   (void)cell;
 }
 
+TEST_F(StyleLookupTableTest, WithoutRulesThatPositionOnlyElementsStyledInPlaceAreWorkedOut) {
+  page_.Style(head_, u"div { color: red } .wide { width: 10px }");
+  ::Run* positioned = page_.Element(body_, TAG_DIV, {{ATTR_STYLE, u"color: green; POSITION: absolute"}});
+  ::Run* outer = page_.Element(body_, TAG_DIV, {{ATTR_STYLE, u"position: relative"}});
+  ::Run* inherits = page_.Element(outer, TAG_P, {{ATTR_STYLE, u"position: inherit"}});
+  page_.Element(body_, TAG_DIV, {{ATTR_STYLE, u"color: green"}});
+  ::Run* former = page_.Element(body_, TAG_PSEUDO_XLAYERDIV, {{ATTR_CLASS, u"wide"}});
+  for (int i = 0; i < 50; ++i) page_.Element(body_, TAG_P, {{ATTR_CLASS, u"wide"}});
+  page_.Table().ResetStats();
+  std::vector<PositionedRunChange> changes;
+  page_.Table().ListPositionedRuns(StyleTestPage::Over(body_), changes);
+  EXPECT_LE(page_.Table().GetStats().queries, 3);
+  ASSERT_EQ(changes.size(), 4u);
+  EXPECT_EQ(changes[0].run, positioned);
+  EXPECT_EQ(changes[0].newTag, TAG_PSEUDO_XLAYERDIV);
+  EXPECT_EQ(changes[1].run, outer);
+  EXPECT_EQ(changes[1].newTag, TAG_PSEUDO_XLAYERDIVREL);
+  EXPECT_EQ(changes[2].run, inherits);
+  EXPECT_EQ(changes[2].marker, ATTR_RELATIVELY_POSITIONED);
+  EXPECT_EQ(changes[3].run, former);
+  EXPECT_EQ(changes[3].newTag, TAG_DIV);
+}
+
 TEST_F(StyleLookupTableTest, DeepTreesAreStyledWithoutRecursion) {
   page_.Style(head_, u"body { color: red } span > span { width: 1px }");
   ::Run* parent = body_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/css/rules/style_declaration.h"
 #include "engine/css/rules/style_sheet.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
@@ -18,6 +19,12 @@ void StyleRuleIndex::Clear() {
   for (auto& bucket : byTag_) bucket.clear();
   universal_.clear();
   consultsAncestors_ = false;
+  declaredProperties_.clear();
+}
+
+bool StyleRuleIndex::SetsProperty(int propertyId) const {
+  return propertyId >= 0 && static_cast<std::size_t>(propertyId) < declaredProperties_.size() &&
+         declaredProperties_[static_cast<std::size_t>(propertyId)];
 }
 
 void StyleRuleIndex::AddSheet(std::shared_ptr<StyleSheet> sheet, std::u16string_view mediaType) {
@@ -37,6 +44,14 @@ void StyleRuleIndex::AddSheet(std::shared_ptr<StyleSheet> sheet, std::u16string_
 
 void StyleRuleIndex::AddRule(Rule& rule, int sheet) {
   if (rule.GetKind() != StyleElementKind::kRule || !rule.GetSelectors() || !rule.GetDeclarations()) return;
+  const DeclarationList& declarations = *rule.GetDeclarations();
+  for (int i = 0; i < declarations.GetCount(); ++i) {
+    const int property = declarations.GetDeclaration(i)->GetPropertyId();
+    if (property < 0) continue;
+    if (static_cast<std::size_t>(property) >= declaredProperties_.size())
+      declaredProperties_.resize(static_cast<std::size_t>(property) + 1);
+    declaredProperties_[static_cast<std::size_t>(property)] = true;
+  }
   const SelectorList& selectors = *rule.GetSelectors();
   for (int i = 0; i < selectors.GetCount(); ++i) {
     IndexedRule indexed{{}, &rule, selectors.GetSelector(i), sheet};

@@ -46,6 +46,10 @@ class StyleRuleIndex {
   // Whether a selector asks the filter at all: without one, the ancestors'
   // names need not be gathered.
   bool ConsultsAncestorNames() const { return consultsAncestors_; }
+  // Whether some rule declares the property: without one, an element's own
+  // STYLE attribute is the only place a property that is not inherited can
+  // come from.
+  bool SetsProperty(int propertyId) const;
 
   // The rules with a selector made of the tag's name alone (no class, id or
   // attribute) and the pseudo-class given (none when empty), in cascade
@@ -71,6 +75,7 @@ class StyleRuleIndex {
   std::vector<std::vector<int>> byTag_;
   std::vector<int> universal_;
   bool consultsAncestors_ = false;
+  std::vector<bool> declaredProperties_;
   mutable std::u16string lowerName_;
   mutable std::vector<int> candidates_;
   mutable std::vector<const std::vector<int>*> bucketsTaken_;
