@@ -211,8 +211,13 @@ void ViewBlock::MoveByWithBoxes(CDC32* dc, ViewBlockList* list, POINT delta) {
 void ViewBlock::FloatEdges(ViewBlockList* list, int index, RECT* area) {
   bool left = false, right = false;
   RECT leftUnion{0, 0, 0, 0}, rightUnion{0, 0, 0, 0};
-  for (int b = std::min(index, list->BlockCount() - 1); b >= 0; --b) {
+  // Only blocks whose floats reach below the area's top are looked into, and
+  // none of the float-free run at the list's start: a page laid out again
+  // whole asks this of every block.
+  const int areaTop = area->top - list->AbsolutePos().y;
+  for (int b = std::min(index, list->BlockCount() - 1); b >= list->floatFreeBlocks && b >= 0; --b) {
     ViewBlock* block = list->Block(b);
+    if (block->floatBottom <= areaTop) continue;
     for (int i = block->ItemCount() - 1; i >= 0; --i) {
       ViewItem* item = block->items[static_cast<size_t>(i)];
       if (!IsFloatingItem(item)) continue;

@@ -266,6 +266,7 @@ TEST(BlockDraw, FloatEdgesNarrowAnAreaBySide) {
   a->SetRect({0, 0, 40, 100});
   b->placement = kPlacementFloatRight;
   b->SetRect({300, 0, 400, 30});
+  page.list.Block(0)->floatBottom = 100;
   RECT area{0, 10, 400, 20};
   ViewBlock::FloatEdges(&page.list, 2, &area);
   EXPECT_EQ(area.left, 40);

@@ -86,6 +86,11 @@ bool IsOutlinedRun(const Run* run, int* kind, int* key, int* tabHeight) {
   *key = 0;
   *tabHeight = 0;
   if (!run) return false;
+  // Layout asks this of every ancestor of every item: the few runs that
+  // could be outlined are found first, and only they look for the mark that
+  // hides an outline.
+  const bool region = IsTemplateRegionRun(run) || IsDataListRun(run);
+  if (!region && !(run->IsTagged() && run->GetAttribute(ATTR_OUTLINE, nullptr, false))) return false;
   if (run->IsTagged()) {
     const char16_t* hide = run->internalAttrs.GetValue(ATTR_HIDE_OUTLINE, u"");
     if (hide && std::u16string_view(hide).size() >= 4) {
@@ -93,14 +98,12 @@ bool IsOutlinedRun(const Run* run, int* kind, int* key, int* tabHeight) {
       if (head.CompareNoCase(u"true") == 0) return false;
     }
   }
-  if (IsTemplateRegionRun(run) || IsDataListRun(run)) {
+  if (region) {
     *key = static_cast<int>((reinterpret_cast<uintptr_t>(run) >> 3) & 0x3FFFFFFF) | kTemplateOutlineKeyBit;
     *tabHeight = run->tag == TAG_QVTINSTANCE_REPEATENTRY ? 0 : GetTabHeight();
-  } else if (run->IsTagged() && run->GetAttribute(ATTR_OUTLINE, nullptr, false)) {
+  } else {
     *key = _wtoi(AttrText(run, ATTR_OUTLINEID));
     *tabHeight = GetTabHeight();
-  } else {
-    return false;
   }
   *kind = HoldsBlock(run) ? kOutlineBlock : kOutlineInline;
   return true;

@@ -29,6 +29,28 @@ bool IsMarkedPositioned(const Run* run) {
 
 bool IsPseudoLayer(const Run* run) { return run->tag >= TAG_PSEUDO_XLAYERDIVREL && run->tag <= TAG_PSEUDO_XLAYERSPAN; }
 
+// Whether any run inside the body (in the navigation mode of the caller)
+// would be a layer: the plain climb through the tree costs a fraction of the
+// builder's walk, and most pages hold no layer while the view rebuilds its
+// tree at every open, resize and activation.
+bool HoldsLayerRun(const Run* body) {
+  for (const Run* run = body->GetFirstChild(); run;) {
+    if (run->IsTagged() && (IsMarkupLayerTag(run) || IsPseudoLayer(run) || IsMarkedPositioned(run))) return true;
+    if (const Run* child = run->GetFirstChild()) {
+      run = child;
+      continue;
+    }
+    for (; run && run != body; run = run->GetParent()) {
+      if (const Run* next = run->GetNextSibling()) {
+        run = next;
+        break;
+      }
+    }
+    if (run == body) return false;
+  }
+  return false;
+}
+
 // A case-insensitive prefix of the word, over the value's own length; an
 // empty value is no prefix (it counts as not given).
 bool PrefixOf(std::u16string_view value, std::u16string_view word) {
@@ -310,9 +332,12 @@ void CorvelViewLayerManager::Rebuild() {
   currentParent_ = nullptr;
   perLayer_.clear();
   if (!body) return;
-  LayerTreeBuilder builder(*this);
-  builder.Walk(body);
-  const std::vector<CVLMLayerNode*> leftovers = builder.Leftovers();
+  std::vector<CVLMLayerNode*> leftovers;
+  if (!nodes_.empty() || HoldsLayerRun(body)) {
+    LayerTreeBuilder builder(*this);
+    builder.Walk(body);
+    leftovers = builder.Leftovers();
+  }
   Flatten();
   for (CVLMLayerNode* left : leftovers) FreeNode(left);
   if (selection_.front().run && IndexOfRun(selection_.front().run) < 0) ResetSelection();

@@ -194,6 +194,24 @@ TEST_F(LayerViewTest, NestedLayersAndEditsKeepTheTreeInStep) {
   EXPECT_EQ(NodeOf(u"inner")->parent, NodeOf(u"outer"));
 }
 
+TEST_F(LayerViewTest, ALayerDeepInThePageIsFoundWhereTheTreeHadNone) {
+  ASSERT_TRUE(
+      OpenBody("<p>one</p><table><tr><td>cell</td><td><p>two <b>three</b></p>"
+               "<div><span>four</span><layer id=\"deep\" left=\"5\" top=\"5\" width=\"9\" height=\"9\">"
+               "d</layer></div></td></tr></table><p>five</p>"));
+  ASSERT_EQ(Layers()->Nodes().size(), 1u);
+  EXPECT_EQ(Layers()->Nodes()[0], NodeOf(u"deep"));
+}
+
+TEST_F(LayerViewTest, APageWithoutLayersHasAnEmptyTreeAfterEveryRebuild) {
+  ASSERT_TRUE(OpenBody("<p>one</p><table><tr><td>cell</td><td><div><span>four</span></div></td></tr></table>"));
+  for (int rebuild = 0; rebuild < 2; ++rebuild) {
+    EXPECT_TRUE(Layers()->Nodes().empty());
+    EXPECT_EQ(Layers()->FirstTopLevel(), nullptr);
+    Layers()->Rebuild();
+  }
+}
+
 TEST_F(LayerViewTest, InlineLayersFollowTheirMarkersInTheFlow) {
   ASSERT_TRUE(
       OpenBody("<p>Some leading text <ilayer id=\"inl\" left=\"5\" top=\"3\" width=\"40\" height=\"20\">x</ilayer> "
