@@ -7,7 +7,8 @@
 // lines.
 //   quillory_view keys PAGE KEYS
 //     open_ms (to the first paint) and, for KEYS characters typed at the end
-//     of a paragraph in the middle of the page, key_median_ms and key_p90_ms.
+//     of a paragraph in the middle of the page (scrolled into view first),
+//     key_median_ms and key_p90_ms.
 //   quillory_view bold PAGE
 //     select_all_ms, bold_ms and undo_ms of Bold over the whole page.
 //   quillory_view paint PAGE
@@ -29,6 +30,7 @@
 #include "engine/edit/commands/selection_command.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/view/frame/corvel_frame.h"
+#include "engine/view/selection/view_selection_controller.h"
 #include "engine/view/services/view_services_double.h"
 #include "engine/view/view/corvel_view.h"
 #include "platform/afx/doc_template.h"
@@ -141,6 +143,9 @@ int Keys(const char* page, int keys) {
   bench.Settle();
   RunPos caret;
   if (!CaretMidPage(bench.Doc()->GetBodyRun(), caret) || !view->PlaceCaret(caret)) return 1;
+  // The caret is on the screen before the first key, as it is for someone
+  // typing: the keys are timed, not the scroll down to them.
+  view->GetViewSelection()->ScrollIntoView(view, true, false);
   bench.Settle();
   QWidget* widget = pl::WidgetOf(view->m_hWnd);
   std::vector<double> times;

@@ -20,9 +20,12 @@ figure on a busy machine. Then the program itself on the offscreen platform:
 from its start to its first idle (a command file it runs then notes it), with
 new settings folders (cold) and with the ones a first run made (warm), and
 the same with the 50 MB page named on its command line, beside that page's
-document open.
+document open. Each view and program figure is printed beside the one the
+last --view run of the same build folder gave (kept in view-figures.json
+there), so that running it before and after a change shows both.
 Usage: real_pages.py BUILD_FOLDER [--view]
 """
+import json
 import os
 import re
 import tempfile
@@ -239,32 +242,65 @@ def counted(program, *args):
         return steps
 
 
-def print_view(view, root, pages):
+def print_view(view, root, pages, figures, before):
     print("\nthe editing view, Qt key events and idle work to idle; medians of "
-          f"{VIEW_ROUNDS} processes (ms), callgrind instructions (M)")
-    print(f"  {'page':<10}{'key (ms)':>10}{'key p90':>10}{'key (M instr)':>15}{'first paint (ms)':>18}")
+          f"{VIEW_ROUNDS} processes (ms), callgrind instructions (M); before: {before.source}")
+    print(f"  {'page':<10}{'key (ms)':>10}{'key p90':>10}{'key (M instr)':>15}{'before':>9}"
+          f"{'/ 0.25 MB':>11}{'first paint (ms)':>18}   goal: under 2 ms, flat with size")
     made = {}
+    smallest = None
     for label, size in VIEW_SIZES:
         path = root / f"view-{label.replace(' ', '')}.html"
         path.write_bytes(concatenated_page(pages, size))
         made[label] = path
         f = medians([run(view, "keys", path, VIEW_KEYS) for _ in range(VIEW_ROUNDS)])
-        typing = counted(view, "keys", path, VIEW_COUNTED_KEYS)["typing"]
+        key = counted(view, "keys", path, VIEW_COUNTED_KEYS)["typing"] / VIEW_COUNTED_KEYS / 1e6
+        smallest = smallest or key
+        figures[f"key {label} (M instr)"] = key
         print(f"  {label:<10}{f['key_median_ms']:10.3f}{f['key_p90_ms']:10.3f}"
-              f"{typing / VIEW_COUNTED_KEYS / 1e6:15.2f}{f['open_ms']:18.1f}")
+              f"{key:15.2f}{before.text(f'key {label} (M instr)', 9, 2)}{key / smallest:10.2f}x{f['open_ms']:18.1f}")
     page = made["1 MB"]
     f = medians([run(view, "bold", page) for _ in range(VIEW_ROUNDS)])
     steps = counted(view, "bold", page)
-    print("  Bold over the whole 1 MB page   (ms)   (M instr)")
-    for step, text in (("select_all", "select all"), ("bold", "Bold"), ("undo", "undo")):
-        print(f"    {text:<28}{f[step + '_ms']:8.1f}{steps[step] / 1e6:11.1f}")
+    print(f"  Bold over the whole 1 MB page   (ms)   before (M instr)   before")
+    for step, text in (("select_all", "select all"), ("bold", "Bold"), ("undo", "undo (goal under 100 ms)")):
+        figures[f"{step} (ms)"] = f[step + "_ms"]
+        figures[f"{step} (M instr)"] = steps[step] / 1e6
+        print(f"    {text:<28}{f[step + '_ms']:8.1f}{before.text(f'{step} (ms)', 8, 1)}"
+              f"{steps[step] / 1e6:11.1f}{before.text(f'{step} (M instr)', 9, 1)}")
     big = root / "view-5MB.html"
     big.write_bytes(concatenated_page(pages, 5 << 20))
     f = medians([run(view, "paint", big) for _ in range(VIEW_ROUNDS)])
-    print(f"  first paint of the 5 MB page: {f['first_paint_ms']:.1f} ms, "
-          f"{counted(view, 'paint', big)['first_paint'] / 1e6:.1f} M instructions")
+    figures["first paint (ms)"] = f["first_paint_ms"]
+    figures["first paint (M instr)"] = counted(view, "paint", big)["first_paint"] / 1e6
+    print(f"  first paint of the 5 MB page (goal under 100 ms): {figures['first paint (ms)']:.1f} ms"
+          f" (before {before.text('first paint (ms)', 0, 1).strip()}), {figures['first paint (M instr)']:.1f}"
+          f" M instructions (before {before.text('first paint (M instr)', 0, 1).strip()})")
     for path in [*made.values(), big]:
         path.unlink()
+
+
+class EarlierFigures:
+    """The figures the last --view run of this build folder left, printed
+    beside the new ones, so that a change is measured against the build
+    before it; the new run's figures replace them at the end."""
+
+    def __init__(self, build):
+        self.path = build / "view-figures.json"
+        try:
+            saved = json.loads(self.path.read_text())
+        except (OSError, ValueError):
+            saved = {}
+        self.figures = saved.get("figures", {})
+        self.source = saved.get("when", "none (first run in this build folder)")
+
+    def text(self, key, width, places):
+        value = self.figures.get(key)
+        return f"{'-' if value is None else f'{value:.{places}f}':>{width}}"
+
+    def save(self, figures):
+        when = time.strftime("%Y-%m-%d %H:%M", time.gmtime())
+        self.path.write_text(json.dumps({"when": f"the run of {when} UTC", "figures": figures}, indent=1))
 
 
 READY_SCRIPT = ("<html><body onLoad=\"tl.snapshotString('ready.txt', 'ready'); "
@@ -314,7 +350,7 @@ class ProgramRuns:
         return ready
 
 
-def print_program(program, pages_tool, root, pages):
+def print_program(program, pages_tool, root, pages, figures, before):
     runs = ProgramRuns(program, root / "program")
     print(f"\nthe program, start to first idle on the offscreen platform, medians of {PROGRAM_ROUNDS} processes (ms)")
     cold = []
@@ -322,16 +358,31 @@ def print_program(program, pages_tool, root, pages):
         runs.forget()
         cold.append(runs.start())
     warm = [runs.start() for _ in range(PROGRAM_ROUNDS)]
-    print(f"  {'cold':<10}{statistics.median(cold):10.1f}\n  {'warm':<10}{statistics.median(warm):10.1f}")
+    figures["start, cold (ms)"] = statistics.median(cold)
+    figures["start, warm (ms)"] = statistics.median(warm)
+    print(f"  {'':<10}{'now':>10}{'before':>10}   goal: under 300 ms")
+    for name in ("cold", "warm"):
+        key = f"start, {name} (ms)"
+        print(f"  {name:<10}{figures[key]:10.1f}{before.text(key, 10, 1)}")
     path = root / "program-50MB.html"
     path.write_bytes(concatenated_page(pages, LARGE_SIZE))
     opened = statistics.median(runs.start(path) for _ in range(LARGE_ROUNDS))
     document = statistics.median(run(pages_tool, "open", path, 0)["open_cold_ms"] for _ in range(LARGE_ROUNDS))
     started = statistics.median(warm)
+    figures["50 MB in the program / its open"] = (opened - started) / document
     print(f"  50 MB page ({path.stat().st_size:,} bytes) named on the command line, start to first idle: "
           f"{opened:.0f} ms;\n    less the start alone {opened - started:.0f} ms, its document open {document:.0f} ms "
-          f"({(opened - started) / document:.2f}x)")
+          f"({figures['50 MB in the program / its open']:.2f}x, before"
+          f" {before.text('50 MB in the program / its open', 0, 2).strip()}x; goal within 2x)")
     path.unlink()
+
+
+def print_view_and_program(build, view, program, pages_tool, root):
+    before = EarlierFigures(build)
+    figures = {}
+    print_view(view, root, documentation_pages(), figures, before)
+    print_program(program, pages_tool, root, documentation_pages(), figures, before)
+    before.save(figures)
 
 
 def main():
@@ -342,8 +393,7 @@ def main():
     if sys.argv[2:] == ["--view"]:
         root = build / "corpus"
         root.mkdir(exist_ok=True)
-        print_view(view, root, documentation_pages())
-        print_program(program, pages_tool, root, documentation_pages())
+        print_view_and_program(build, view, program, pages_tool, root)
         return 0
     tools = {"quillory": pages_tool, "libxml2": build / "bench" / "libxml2_pages"}
     root = build / "corpus"
@@ -369,8 +419,7 @@ def main():
     typing = build / "bench" / "quillory_typing"
     print_typing(typing, big[0][1])
     print_layout_scale(typing, root, documentation_pages())
-    print_view(view, root, documentation_pages())
-    print_program(program, pages_tool, root, documentation_pages())
+    print_view_and_program(build, view, program, pages_tool, root)
     return status
 
 
