@@ -63,6 +63,14 @@ void StyleLookupTable::DropComputedStyles() {
   shared_.clear();
 }
 
+bool StyleLookupTable::SetViewport(const MediaViewport& viewport) {
+  if (viewport.width == viewport_.width && viewport.height == viewport_.height) return false;
+  const bool changes = !stylesDirty_ && sizeLog_.ChangesAt(viewport);
+  viewport_ = viewport;
+  if (changes) stylesDirty_ = true;
+  return changes;
+}
+
 void StyleLookupTable::EnsureSheets() {
   // The sheets are shared with the style folders, which edit them: an edit
   // that removed a rule would leave the index pointing at it.
@@ -72,11 +80,12 @@ void StyleLookupTable::EnsureSheets() {
   }
   NestedWalkModeScope mode(1);
   mediaGeneration_ = GetProgramMediaGeneration();
-  const std::u16string_view mediaType = GetProgramMediaType().View();
+  sizeLog_.Clear();
+  const MediaContext media{GetProgramMediaType().View(), viewport_, &sizeLog_};
   quirks_ = document_.IsQuirksMode();
-  sheets_.Collect(document_, mediaType);
+  sheets_.Collect(document_, media);
   index_.Clear();
-  sheets_.FillIndex(index_, mediaType);
+  sheets_.FillIndex(index_, media);
   DropComputedStyles();
   stylesDirty_ = false;
   structureGeneration_ = StyleSheetElement::GetStructureGeneration();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/css/matching/style_rule_index.h"
+#include "engine/css/rules/media_query.h"
 #include "engine/css/rules/style_set.h"
 #include "engine/css/sheets/style_folder.h"
 #include "engine/css/sheets/style_sheet_collection.h"
@@ -61,6 +62,10 @@ class StyleLookupTable {
 
   // The sheets may have changed: they are found again at the next query.
   void InvalidateStyles();
+  // The size of the view the page is shown in, which media queries ask;
+  // true when the rules that apply change with it (they are found again at
+  // the next query, and what was laid out with the old ones is out of date).
+  bool SetViewport(const MediaViewport& viewport);
   void SetRebuildPending() { rebuildPending_ = true; }
   bool IsRebuildPending() const { return rebuildPending_; }
   // Finds the sheets again, drops every computed style and parses the STYLE
@@ -117,6 +122,9 @@ class StyleLookupTable {
   const std::uint64_t id_;
   std::uint64_t generation_ = 1;
   unsigned mediaGeneration_ = 0;
+  MediaViewport viewport_;
+  // The size conditions the sheets were matched with.
+  MediaSizeLog sizeLog_;
   // The style model's structure when the index was made (see
   // StyleSheetElement::GetStructureGeneration).
   std::uint64_t structureGeneration_ = 0;

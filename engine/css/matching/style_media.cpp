@@ -15,8 +15,6 @@ unsigned& MediaGeneration() {
   return generation;
 }
 
-bool IsMediaBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f'; }
-
 }  // namespace
 
 const CString& GetProgramMediaType() { return MediaType(); }
@@ -35,22 +33,6 @@ void StyleSheetMediaTypePreference() {
   SetProgramMediaType(pl::AppProfile().GetProfileString(u"Style Sheet Preferences", u"Media Type", u"screen"));
 }
 
-bool MediaTextMatches(std::u16string_view mediaText, std::u16string_view mediaType) {
-  bool anyEntry = false;
-  std::size_t i = 0;
-  while (i <= mediaText.size()) {
-    std::size_t end = mediaText.find(u',', i);
-    if (end == std::u16string_view::npos) end = mediaText.size();
-    std::size_t start = i;
-    while (start < end && IsMediaBlank(mediaText[start])) ++start;
-    std::size_t wordEnd = start;
-    while (wordEnd < end && !IsMediaBlank(mediaText[wordEnd]) && mediaText[wordEnd] != u'(') ++wordEnd;
-    const std::u16string_view word = mediaText.substr(start, wordEnd - start);
-    if (!word.empty()) {
-      anyEntry = true;
-      if (EqualsAsciiNoCase(word, u"all") || EqualsAsciiNoCase(word, mediaType)) return true;
-    }
-    i = end + 1;
-  }
-  return !anyEntry;
+bool MediaTextMatches(std::u16string_view mediaText, const MediaContext& context) {
+  return MediaQueryList::Parse(mediaText).Matches(context);
 }

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "engine/css/rules/media_query.h"
 #include "platform/base/strings/cstring.h"
 
 const CString& GetProgramMediaType();
@@ -18,6 +19,6 @@ unsigned GetProgramMediaGeneration();
 // program's media type.
 void StyleSheetMediaTypePreference();
 
-// A MEDIA attribute's comma-separated list: true when it is empty, or an
-// entry (its first word, for media queries) is "all" or the type.
-bool MediaTextMatches(std::u16string_view mediaText, std::u16string_view mediaType);
+// A MEDIA attribute's media queries: true when there is none, or one
+// matches.
+bool MediaTextMatches(std::u16string_view mediaText, const MediaContext& context);

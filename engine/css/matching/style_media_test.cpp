@@ -27,7 +27,8 @@ TEST(StyleMedia, MediaListsMatchTheType) {
       {u"print and (color)", false},
       {u",", true},
   };
-  for (const auto& c : cases) EXPECT_EQ(MediaTextMatches(c.media, u"screen"), c.screen) << U8(c.media);
+  for (const auto& c : cases)
+    EXPECT_EQ(MediaTextMatches(c.media, MediaContext{u"screen", {}, nullptr}), c.screen) << U8(c.media);
 }
 
 TEST(StyleMedia, TheProgramTypeChangesOnlyWhenItDiffers) {

@@ -27,14 +27,14 @@ bool StyleRuleIndex::SetsProperty(int propertyId) const {
          declaredProperties_[static_cast<std::size_t>(propertyId)];
 }
 
-void StyleRuleIndex::AddSheet(std::shared_ptr<StyleSheet> sheet, std::u16string_view mediaType) {
+void StyleRuleIndex::AddSheet(std::shared_ptr<StyleSheet> sheet, const MediaContext& context) {
   const int sheetIndex = static_cast<int>(sheets_.size());
   sheets_.push_back(sheet);
   for (int i = 0; i < sheet->GetRuleCount(); ++i) {
     Rule* rule = sheet->GetRule(i);
     if (rule->GetKind() == StyleElementKind::kMediaRule) {
       const MediaRule& media = static_cast<const MediaRule&>(*rule);
-      if (media.GetMediaList() && !media.GetMediaList()->Matches(mediaType)) continue;
+      if (media.GetMediaList() && !media.GetMediaList()->Matches(context)) continue;
       for (int j = 0; j < media.GetRuleCount(); ++j) AddRule(*media.GetRule(j), sheetIndex);
     } else {
       AddRule(*rule, sheetIndex);

@@ -10,6 +10,7 @@
 
 #include "engine/css/matching/style_ancestor_filter.h"
 #include "engine/css/matching/style_selector_match.h"
+#include "engine/css/rules/media_query.h"
 
 class Rule;
 class Selector;
@@ -33,7 +34,7 @@ class StyleRuleIndex {
   void Clear();
   // Adds the style rules of a sheet (and of its @media blocks for the media
   // type) after those added so far; one entry per selector.
-  void AddSheet(std::shared_ptr<StyleSheet> sheet, std::u16string_view mediaType);
+  void AddSheet(std::shared_ptr<StyleSheet> sheet, const MediaContext& media);
 
   int GetRuleCount() const { return static_cast<int>(rules_.size()); }
   const IndexedRule& GetRule(int index) const { return rules_[static_cast<std::size_t>(index)]; }

@@ -476,7 +476,9 @@ std::unique_ptr<MediaList> StyleGrammar::ParseMediaList(StyleToken* first, Style
   // Each comma-separated part counts by its media type; "only" and "not"
   // of media queries are looked through.
   bool partNamed = false;
+  std::u16string text;
   for (StyleToken* t = first; t != last->Next(); t = t->Next()) {
+    text += t->Type() == StyleTokenType::kComment ? std::u16string_view(u" ") : t->Text();
     if (t->Type() == StyleTokenType::kComma) {
       partNamed = false;
     } else if (t->Type() == StyleTokenType::kIdent && !partNamed) {
@@ -486,6 +488,7 @@ std::unique_ptr<MediaList> StyleGrammar::ParseMediaList(StyleToken* first, Style
       partNamed = true;
     }
   }
+  list->queries_ = MediaQueryList::Parse(text);
   return list;
 }
 

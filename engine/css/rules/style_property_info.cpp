@@ -26,25 +26,16 @@ void SetSide(TraitTable& table, int propertyId, int side, int sideShorthand, int
 
 TraitTable MakeTraits() {
   TraitTable table{};
-  for (int id : {STYLE_PROP_COLOR,
-                 STYLE_PROP_CURSOR,
-                 STYLE_PROP_FONT,
-                 STYLE_PROP_FONT_FAMILY,
-                 STYLE_PROP_FONT_SIZE,
-                 STYLE_PROP_FONT_STYLE,
-                 STYLE_PROP_FONT_VARIANT,
-                 STYLE_PROP_FONT_WEIGHT,
-                 STYLE_PROP_LETTER_SPACING,
-                 STYLE_PROP_LINE_HEIGHT,
-                 STYLE_PROP_LIST_STYLE,
-                 STYLE_PROP_LIST_STYLE_IMAGE,
-                 STYLE_PROP_LIST_STYLE_POSITION,
-                 STYLE_PROP_LIST_STYLE_TYPE,
-                 STYLE_PROP_TEXT_ALIGN,
-                 STYLE_PROP_TEXT_INDENT,
-                 STYLE_PROP_TEXT_TRANSFORM,
-                 STYLE_PROP_VISIBILITY,
-                 STYLE_PROP_WHITE_SPACE,
+  for (int id : {STYLE_PROP_BORDER_COLLAPSE,  STYLE_PROP_COLOR,
+                 STYLE_PROP_CURSOR,           STYLE_PROP_FONT,
+                 STYLE_PROP_FONT_FAMILY,      STYLE_PROP_FONT_SIZE,
+                 STYLE_PROP_FONT_STYLE,       STYLE_PROP_FONT_VARIANT,
+                 STYLE_PROP_FONT_WEIGHT,      STYLE_PROP_LETTER_SPACING,
+                 STYLE_PROP_LINE_HEIGHT,      STYLE_PROP_LIST_STYLE,
+                 STYLE_PROP_LIST_STYLE_IMAGE, STYLE_PROP_LIST_STYLE_POSITION,
+                 STYLE_PROP_LIST_STYLE_TYPE,  STYLE_PROP_TEXT_ALIGN,
+                 STYLE_PROP_TEXT_INDENT,      STYLE_PROP_TEXT_TRANSFORM,
+                 STYLE_PROP_VISIBILITY,       STYLE_PROP_WHITE_SPACE,
                  STYLE_PROP_WORD_SPACING})
     table[id].inherited = true;
 

@@ -5,14 +5,6 @@
 #include "engine/css/parsing/style_grammar.h"
 #include "engine/css/tokens/style_text.h"
 
-bool MediaList::Matches(std::u16string_view mediaType) const {
-  if (names_.empty()) return true;
-  for (const std::u16string& name : names_) {
-    if (name == u"all" || EqualsStyleNameNoCase(mediaType, name)) return true;
-  }
-  return false;
-}
-
 // --- Rule -------------------------------------------------------------------
 
 StyleTokenChain Rule::GetSpan() const { return {first_, close_ ? close_.Get() : Tokens().Head()->Prev()}; }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/css/rules/media_query.h"
 #include "engine/css/rules/style_declaration.h"
 #include "engine/css/rules/style_selector.h"
 
@@ -14,12 +15,13 @@ class MediaList : public StyleSheetElement {
   MediaList() : StyleSheetElement(StyleElementKind::kMediaList) {}
   // The media types, lower-case.
   const std::vector<std::u16string>& GetNames() const { return names_; }
-  // True when the list is empty or names "all" or the type (any case).
-  bool Matches(std::u16string_view mediaType) const;
+  // True when the list is empty or one of its queries matches.
+  bool Matches(const MediaContext& context) const { return queries_.Matches(context); }
 
  private:
   friend class StyleGrammar;
   std::vector<std::u16string> names_;
+  MediaQueryList queries_;
 };
 
 // A style rule; the base of the other rules, which have neither selectors

@@ -166,8 +166,8 @@ TEST(StyleSheet, ModelsSelectorsMediaAndImports) {
 
   const auto& media = static_cast<const MediaRule&>(*sheet.GetRule(1));
   ASSERT_EQ(media.GetKind(), StyleElementKind::kMediaRule);
-  EXPECT_TRUE(media.GetMediaList()->Matches(u"print"));
-  EXPECT_FALSE(media.GetMediaList()->Matches(u"aural"));
+  EXPECT_TRUE(media.GetMediaList()->Matches(MediaContext{u"print", {}, nullptr}));
+  EXPECT_FALSE(media.GetMediaList()->Matches(MediaContext{u"aural", {}, nullptr}));
   EXPECT_EQ(media.GetRuleCount(), 1);
 
   StyleSheet& editable = *parsed.sheet;
@@ -175,7 +175,7 @@ TEST(StyleSheet, ModelsSelectorsMediaAndImports) {
   editable.SetMediaText(CString(u" Print , handheld"));
   ASSERT_TRUE(editable.GetMediaList());
   EXPECT_EQ(Printed(*editable.GetMediaList()), "Print , handheld");
-  EXPECT_TRUE(editable.GetMediaList()->Matches(u"HANDHELD"));
+  EXPECT_TRUE(editable.GetMediaList()->Matches(MediaContext{u"HANDHELD", {}, nullptr}));
   editable.SetMediaText(CString());
   EXPECT_FALSE(editable.GetMediaList());
 

@@ -37,7 +37,7 @@ bool IsStyleSheetLink(const char16_t* rel) {
 DocumentStyleSheets::DocumentStyleSheets() = default;
 DocumentStyleSheets::~DocumentStyleSheets() = default;
 
-void DocumentStyleSheets::Collect(IStyleDocument& document, std::u16string_view mediaType) {
+void DocumentStyleSheets::Collect(IStyleDocument& document, const MediaContext& media) {
   sources_.clear();
   importStack_.clear();
   readThisTime_.clear();
@@ -47,7 +47,7 @@ void DocumentStyleSheets::Collect(IStyleDocument& document, std::u16string_view 
   ForEachRunInSubtree(document.GetRootRun(), [&](Run* run) {
     if (run->IsTagged()) {
       if (run->tag == TAG_STYLE || run->tag == TAG_LINK) {
-        AddElement(document, *run, mediaType);
+        AddElement(document, *run, media);
       } else if (!hasInlineStyles_ && run->GetAttribute(ATTR_STYLE, nullptr, false)) {
         hasInlineStyles_ = true;
       }
@@ -59,8 +59,8 @@ void DocumentStyleSheets::Collect(IStyleDocument& document, std::u16string_view 
   readThisTime_.clear();
 }
 
-void DocumentStyleSheets::AddElement(IStyleDocument& document, Run& run, std::u16string_view mediaType) {
-  const bool mediaMatches = MediaTextMatches(run.GetAttribute(ATTR_MEDIA, u"", false), mediaType);
+void DocumentStyleSheets::AddElement(IStyleDocument& document, Run& run, const MediaContext& media) {
+  const bool mediaMatches = MediaTextMatches(run.GetAttribute(ATTR_MEDIA, u"", false), media);
   StyleSheetSource source{};
   source.run = RunUniqueKey::Of(&run);
   source.parent = -1;
@@ -69,7 +69,7 @@ void DocumentStyleSheets::AddElement(IStyleDocument& document, Run& run, std::u1
     if (!IsCssType(run.GetAttribute(ATTR_TYPE, nullptr, false))) return;
     source.kind = kEmbeddedStyleSheet;
     source.sheet = GetStyleElementSheetShared(run);
-    AddSheet(document, std::move(source), document.GetDocumentPath(), mediaType, 0);
+    AddSheet(document, std::move(source), document.GetDocumentPath(), media, 0);
     return;
   }
   if (!IsStyleSheetLink(run.GetAttribute(ATTR_REL, nullptr, false)) ||
@@ -80,11 +80,11 @@ void DocumentStyleSheets::AddElement(IStyleDocument& document, Run& run, std::u1
                                       document.GetSiteRootFolder());
   source.sheet = LoadFile(document, source.path);
   const CString basePath = source.path;
-  AddSheet(document, std::move(source), basePath, mediaType, 0);
+  AddSheet(document, std::move(source), basePath, media, 0);
 }
 
 void DocumentStyleSheets::AddSheet(IStyleDocument& document, StyleSheetSource source, const CString& basePath,
-                                   std::u16string_view mediaType, int depth) {
+                                   const MediaContext& media, int depth) {
   const std::shared_ptr<StyleSheet> sheet = source.sheet;
   const bool applies = source.applies;
   if (sheet) hasSheets_ = true;
@@ -104,7 +104,7 @@ void DocumentStyleSheets::AddSheet(IStyleDocument& document, StyleSheetSource so
       StyleSheetSource imported{};
       imported.kind = kImportedStyleSheet;
       imported.path = ResolveStyleSheetPath(basePath, url, document.GetSiteRootFolder());
-      imported.applies = applies && (!rule.GetMediaList() || rule.GetMediaList()->Matches(mediaType));
+      imported.applies = applies && (!rule.GetMediaList() || rule.GetMediaList()->Matches(media));
       const std::u16string importKey = ToAsciiLower(imported.path.View());
       if (std::find(importStack_.begin(), importStack_.end(), importKey) != importStack_.end()) continue;
       imported.sheet = LoadFile(document, imported.path);
@@ -116,7 +116,7 @@ void DocumentStyleSheets::AddSheet(IStyleDocument& document, StyleSheetSource so
   for (StyleSheetSource& imported : imports) {
     imported.parent = self;
     const CString importPath = imported.path;
-    AddSheet(document, std::move(imported), importPath, mediaType, depth + 1);
+    AddSheet(document, std::move(imported), importPath, media, depth + 1);
   }
   // Move the importing sheet behind everything it imported.
   std::rotate(sources_.begin() + self, sources_.begin() + self + 1, sources_.end());
@@ -161,8 +161,8 @@ std::shared_ptr<StyleSheet> DocumentStyleSheets::LoadFile(IStyleDocument& docume
   return sheet;
 }
 
-void DocumentStyleSheets::FillIndex(StyleRuleIndex& index, std::u16string_view mediaType) const {
+void DocumentStyleSheets::FillIndex(StyleRuleIndex& index, const MediaContext& media) const {
   for (const StyleSheetSource& source : sources_) {
-    if (source.applies && source.sheet) index.AddSheet(source.sheet, mediaType);
+    if (source.applies && source.sheet) index.AddSheet(source.sheet, media);
   }
 }

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/css/rules/media_query.h"
 #include "engine/css/sheets/style_sheet_file.h"
 #include "engine/model/runs/run.h"
 
@@ -46,14 +47,14 @@ class DocumentStyleSheets {
   DocumentStyleSheets& operator=(const DocumentStyleSheets&) = delete;
 
   // Finds the page's sheets again.
-  void Collect(IStyleDocument& document, std::u16string_view mediaType);
+  void Collect(IStyleDocument& document, const MediaContext& media);
 
   const std::vector<StyleSheetSource>& GetSources() const { return sources_; }
   // A sheet was found (even an empty one) or an element has a STYLE
   // attribute.
   bool HasStyles() const { return hasSheets_ || hasInlineStyles_; }
   // Adds the applying sheets to an index, in cascade order.
-  void FillIndex(StyleRuleIndex& index, std::u16string_view mediaType) const;
+  void FillIndex(StyleRuleIndex& index, const MediaContext& media) const;
 
   // Imports are followed this deep at most.
   static constexpr int kMaxImportDepth = 16;
@@ -64,11 +65,11 @@ class DocumentStyleSheets {
     std::shared_ptr<StyleSheet> sheet;
   };
 
-  void AddElement(IStyleDocument& document, Run& run, std::u16string_view mediaType);
+  void AddElement(IStyleDocument& document, Run& run, const MediaContext& media);
   // Adds a sheet after the sheets it imports; the file path stack stops
   // cycles.
-  void AddSheet(IStyleDocument& document, StyleSheetSource source, const CString& basePath,
-                std::u16string_view mediaType, int depth);
+  void AddSheet(IStyleDocument& document, StyleSheetSource source, const CString& basePath, const MediaContext& media,
+                int depth);
   std::shared_ptr<StyleSheet> LoadFile(IStyleDocument& document, const CString& path);
 
   std::vector<StyleSheetSource> sources_;

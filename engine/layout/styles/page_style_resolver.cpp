@@ -156,17 +156,25 @@ RECT PageStyleResolver::GetMargins(Run* run, int against) {
 BoxMetrics PageStyleResolver::GetBoxMetrics(Run* run, int containerWidth, int useDefaults) {
   if (!run || !run->IsTagged()) return {};
   BoxMetrics box;
-  if (FindCachedBoxMetrics(run, containerWidth, useDefaults, &box)) return box;
+  if (FindCachedBoxMetrics(run, containerWidth, useDefaults, &box)) {
+    CollapseCellBorders(run, &box);
+    return box;
+  }
   SmartPointer<StyleSet> held;
   const StyleSet* style = BorrowStyleOf(run, &held);
   // Table cells are measured and laid out at several widths.
-  if (FindCachedBoxMetrics(run, style, containerWidth, useDefaults, &box)) return box;
+  if (FindCachedBoxMetrics(run, style, containerWidth, useDefaults, &box)) {
+    CollapseCellBorders(run, &box);
+    return box;
+  }
   // Only lengths of a style and a standards page's gaps depend on the font
   // size.
   const bool standards = formatter_.CompatibilityMode() == 0;
   const bool scaled = MayGiveBoxProperties(style) || (standards && useDefaults && TagGapsScaleWithFont(run));
   const double fontSize = scaled ? formatter_.ComputeStyle(run, kOffsetInsideStart).pointSize : 0;
-  return ComputeAndKeepBoxMetrics(run, style, containerWidth, fontSize, useDefaults, standards);
+  box = ComputeAndKeepBoxMetrics(run, style, containerWidth, fontSize, useDefaults, standards);
+  CollapseCellBorders(run, &box);
+  return box;
 }
 
 bool PageStyleResolver::IsPositionedLayer(Run* run) { return run && (IsAbsoluteLayer(run) || IsRelativeLayer(run)); }

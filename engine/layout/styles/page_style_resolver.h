@@ -25,6 +25,7 @@ class PageStyleResolver : public ViewStyleResolver, private ElementCssSource {
   BoxMetrics GetBoxMetrics(Run* run, int containerWidth, int useDefaults) override;
   bool IsPositionedLayer(Run* run) override;
   bool GetBorderStyles(Run* run, BorderLook* out) override;
+  bool CollapsesBorders(Run* table) override;
   bool GetBackgroundColor(Run* run, COLORREF* out) override;
   int GetDisplayClass(Run* run) final;
   int GetLayoutRole(Run* run, int entering, Run* listStart, int atItemStart) override;
@@ -54,6 +55,9 @@ class PageStyleResolver : public ViewStyleResolver, private ElementCssSource {
 
  private:
   SmartPointer<StyleSet> StyleOf(Run* run);
+  // A cell of a table that collapses its borders leaves out those its
+  // neighbour above or before it, or the table, draws.
+  void CollapseCellBorders(Run* cell, BoxMetrics* box);
   // The address of a url() value the style gives the property (or its
   // shorthand), made absolute against the sheet that declares it (the page
   // for STYLE blocks and attributes); false when the property is no url().

@@ -60,6 +60,9 @@ class ViewStyleResolver {
   virtual BoxMetrics GetBoxMetrics(Run* /*run*/, int /*containerWidth*/, int /*useDefaults*/) { return {}; }
   // The run's border look; false when no side shows a border.
   virtual bool GetBorderStyles(Run* /*run*/, BorderLook* /*out*/) { return false; }
+  // A table whose cells share their borders with their neighbours and the
+  // table (border-collapse: collapse): no spacing between its cells.
+  virtual bool CollapsesBorders(Run* /*table*/) { return false; }
   // The run's background colour; false when it has none to paint.
   virtual bool GetBackgroundColor(Run* /*run*/, COLORREF* /*out*/) { return false; }
   // The address of the run's background picture (CSS background-image made

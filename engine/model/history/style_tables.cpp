@@ -4,7 +4,8 @@
 
 namespace {
 
-constexpr LPCTSTR kPropertyNames[STYLE_PROP_COUNT] = {
+// The names in alphabetical order, which a lookup searches by halves.
+constexpr LPCTSTR kPropertyNames[STYLE_PROP_BORDER_COLLAPSE] = {
     nullptr,
     u"background",
     u"background-attachment",
@@ -86,6 +87,12 @@ constexpr LPCTSTR kPropertyNames[STYLE_PROP_COUNT] = {
     u"z-index",
 };
 
+// The names added since, in the order of their ids from
+// STYLE_PROP_BORDER_COLLAPSE on.
+constexpr LPCTSTR kLaterPropertyNames[STYLE_PROP_COUNT - STYLE_PROP_BORDER_COLLAPSE] = {
+    u"border-collapse",
+};
+
 constexpr LPCTSTR kKeywords[STYLE_KW_COUNT] = {
     nullptr,        u"absolute",     u"always",    u"aqua",        u"auto",        u"baseline",   u"black",
     u"blink",       u"block",        u"blue",      u"bold",        u"bolder",      u"both",       u"bottom",
@@ -159,10 +166,20 @@ int FindSorted(const LPCTSTR (&names)[N], std::u16string_view text) {
 }  // namespace
 
 LPCTSTR GetCSSPropertyName(int propertyId) {
-  return propertyId > 0 && propertyId < STYLE_PROP_COUNT ? kPropertyNames[propertyId] : nullptr;
+  if (propertyId >= STYLE_PROP_BORDER_COLLAPSE && propertyId < STYLE_PROP_COUNT)
+    return kLaterPropertyNames[propertyId - STYLE_PROP_BORDER_COLLAPSE];
+  return propertyId > 0 && propertyId < STYLE_PROP_BORDER_COLLAPSE ? kPropertyNames[propertyId] : nullptr;
 }
 
-int FindCSSPropertyId(std::u16string_view name) { return FindSorted(kPropertyNames, name); }
+int FindCSSPropertyId(std::u16string_view name) {
+  if (const int id = FindSorted(kPropertyNames, name)) return id;
+  char16_t buffer[kMaxNameLength];
+  std::u16string_view key;
+  if (name.empty() || !ToLowerAscii(name, buffer, key)) return 0;
+  for (int i = 0; i < STYLE_PROP_COUNT - STYLE_PROP_BORDER_COLLAPSE; ++i)
+    if (key == kLaterPropertyNames[i]) return STYLE_PROP_BORDER_COLLAPSE + i;
+  return 0;
+}
 
 LPCTSTR GetStyleValueKeyword(int keywordId) {
   return keywordId > 0 && keywordId < STYLE_KW_COUNT ? kKeywords[keywordId] : nullptr;

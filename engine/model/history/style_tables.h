@@ -7,8 +7,9 @@
 
 #include "platform/base/system/windef.h"
 
-// Property ids, in alphabetical order of the names. 0 is an unknown property;
-// 42 and 43 name the layer background properties; 56 and 67 have no name.
+// Property ids, in alphabetical order of the names up to 78, later ones in
+// the order they were added. 0 is an unknown property; 42 and 43 name the
+// layer background properties; 56 and 67 have no name.
 enum STYLE_PROPERTY_ID : int {
   STYLE_PROP_UNKNOWN = 0,
   STYLE_PROP_BACKGROUND = 1,
@@ -87,7 +88,8 @@ enum STYLE_PROPERTY_ID : int {
   STYLE_PROP_WIDTH = 76,
   STYLE_PROP_WORD_SPACING = 77,
   STYLE_PROP_Z_INDEX = 78,
-  STYLE_PROP_COUNT = 79,  // ids from here on are invalid
+  STYLE_PROP_BORDER_COLLAPSE = 79,
+  STYLE_PROP_COUNT = 80,  // ids from here on are invalid
 };
 using StylePropertyId = STYLE_PROPERTY_ID;
 
@@ -99,6 +101,7 @@ enum STYLE_KEYWORD_ID : int {
   STYLE_KW_BOLD = 10,
   STYLE_KW_BOTTOM = 13,
   STYLE_KW_CENTER = 15,
+  STYLE_KW_COLLAPSE = 17,
   STYLE_KW_HIDDEN = 30,
   STYLE_KW_INHERIT = 31,
   STYLE_KW_ITALIC = 35,

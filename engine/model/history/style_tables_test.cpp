@@ -35,12 +35,13 @@ TEST(StyleTables, FixedPropertyIds) {
                {73, u"vertical-align"},
                {74, u"visibility"},
                {76, u"width"},
-               {78, u"z-index"}};
+               {78, u"z-index"},
+               {79, u"border-collapse"}};
   for (const Case& c : cases) {
     ASSERT_TRUE(GetCSSPropertyName(c.id)) << c.id;
     EXPECT_EQ(std::u16string_view(GetCSSPropertyName(c.id)), c.name) << c.id;
   }
-  for (int id : {0, 56, 67, 79, -1, 1000}) EXPECT_EQ(GetCSSPropertyName(id), nullptr) << id;
+  for (int id : {0, 56, 67, 80, -1, 1000}) EXPECT_EQ(GetCSSPropertyName(id), nullptr) << id;
 }
 
 TEST(StyleTables, FixedKeywordIds) {

@@ -25,19 +25,22 @@ void ViewItemTable::ComputeTableFormat(BlockLayoutContext* ctx) {
   else
     alignment = ValueStartsKeyword(run->GetAttribute(ATTR_ALIGN, nullptr, false), u"center") ? 3 : 0;
 
-  spacingX = spacingY = ParseCellSpacing(run);
+  // Cells that share their borders stand side by side.
+  const bool collapses = resolver && resolver->CollapsesBorders(run);
+  spacingX = spacingY = collapses ? 0 : ParseCellSpacing(run);
   paddingX = paddingY = ParseCellPadding(run);
   cellBorderX = cellBorderY = hasBorder;
 
   // A table has no padding of its own; a side without a CSS border takes
-  // the BORDER value.
+  // the BORDER value, or none where the cells' borders collapse and there is
+  // no BORDER.
   POINT container{0, 0};
   GetContainerSize(&container, ownerList ? ownerList->view : nullptr);
   const BoxMetrics box = resolver ? resolver->GetBoxMetrics(run, container.x, 0) : BoxMetrics{};
   margins = {static_cast<int>(box.margins.left), static_cast<int>(box.margins.top), static_cast<int>(box.margins.right),
              static_cast<int>(box.margins.bottom)};
   padding = {};
-  auto side = [&](LONG css) { return css >= 1 ? static_cast<int>(css) : border; };
+  auto side = [&](LONG css) { return css >= 1 ? static_cast<int>(css) : collapses && !present ? 0 : border; };
   borders = {side(box.borders.left), side(box.borders.top), side(box.borders.right), side(box.borders.bottom)};
 
   expandedTables = View() && View()->ShowsExpandedTables();

@@ -168,6 +168,8 @@ ViewBlockList* CorvelView::RebuildView(bool resetSelection) {
   // The style resolver starts again from the page's styles; what the runs'
   // caches keep of the old one (answers and laid-out content) goes with it,
   // so that no layout is taken over from a resolver that is gone.
+  // Media queries ask the size of the view.
+  document_->GetStyleLookupTable().SetViewport(MediaViewport{pageSize_.cx, pageSize_.cy});
   InvalidateDocument(document_->GetRootRun());
   resolver_.reset();
   if (!ready_) RefreshLayerTags();

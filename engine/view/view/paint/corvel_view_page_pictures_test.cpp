@@ -3,12 +3,13 @@
 // column pulled back by a negative margin, paragraphs of pictures, table
 // text in standards mode, a styled rule, colours the style sheet gives and
 // text beside a floated picture; a band painted alone as the whole paint
-// draws it; the gaps between blocks, the sizes of SMALL and BIG and form
-// controls an edit inserts.
+// draws it; the gaps between blocks, the sizes of SMALL and BIG, form
+// controls an edit inserts and media queries on the view's width.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/edit/paste/doc_paste.h"
 #include "engine/layout/forms/view_item_form.h"
@@ -387,6 +388,78 @@ TEST_F(ViewPagePicturesTest, ABandPaintedAloneShowsWhatTheWholePaintShowsThere) 
     ::InvalidateRect(view_->m_hWnd, &band, FALSE);
     PumpUntilIdle();
     EXPECT_EQ(Grab(view_, "band"), whole) << "the band at " << top;
+  }
+}
+
+// Media queries ask the view's width: about 800 wide, a rule for widths up
+// to 1023 applies and one for screens up to 600 does not, until the window
+// is narrowed below 600.
+TEST_F(ViewPagePicturesTest, MediaQueriesAskTheViewsWidth) {
+  ASSERT_TRUE(OpenStandardsBody("<p class=a>Wide</p><p class=b>Narrow</p>",
+                                "body{margin:0} p{margin:0} @media (max-width:1023px){.a{color:green}}"
+                                " @media screen and (max-width:600px){.b{color:green}}"));
+  ASSERT_GT(view_->GetClientWidth(), 600);
+  auto greenIn = [this](int top) {
+    int green = 0;
+    for (int y = top; y < top + 16; ++y)
+      for (int x = 2; x < 60; ++x) green += At(x, y) == QColor(0, 128, 0) ? 1 : 0;
+    return green;
+  };
+  Repaint();
+  EXPECT_GT(greenIn(0), 100);
+  EXPECT_EQ(greenIn(16), 0);
+  EXPECT_GT(InkIn(RECT{2, 16, 60, 32}), 100);
+  frame_->MoveWindow(0, 0, 520, 640);
+  double_.RunIdleUntilDone();
+  PumpUntilIdle();
+  ASSERT_LT(view_->GetClientWidth(), 600);
+  Repaint();
+  EXPECT_GT(greenIn(0), 100);
+  EXPECT_GT(greenIn(16), 100);
+}
+
+// A table whose borders collapse puts its cells side by side, one border
+// line between two of them: cells of one 8-pixel glyph, 4 pixels of padding
+// and 1-pixel borders have their lines at 0, 17 and 34 across and, lines of
+// 16 pixels, at 0, 25 and 50 down; the table's own border stands at its edge
+// in place of the cells' there.
+TEST_F(ViewPagePicturesTest, CollapsedTableBordersAreDrawnOnceBetweenCells) {
+  struct Case {
+    const char* tableStyle;
+    int edge;
+  };
+  for (const Case c :
+       {Case{"border-collapse:collapse", 0}, Case{"border-collapse:collapse;border:2px solid #00f", 2}}) {
+    // The caret stands in the line above the table.
+    ASSERT_TRUE(OpenStandardsBody(std::string("<p>Top</p><table style=\"") + c.tableStyle +
+                                      "\"><tr><td>A</td><td>B</td></tr><tr><td>C</td><td>D</td></tr></table>",
+                                  "body{margin:0} p{margin:0} td{border:1px solid #f00;padding:4px}"));
+    view_->SetHideAllVisualAids(true);
+    double_.RunIdleUntilDone();
+    PumpUntilIdle();
+    Repaint();
+    const int top = 16;
+    const int o = c.edge;
+    const QColor red(255, 0, 0);
+    std::vector<int> across, down;
+    for (int x = 0; x < 80; ++x)
+      if (At(x, top + o + 10) == red) across.push_back(x);
+    for (int y = top; y < top + 80; ++y)
+      if (At(o + 10, y) == red) down.push_back(y - top);
+    if (o == 0) {
+      EXPECT_EQ(across, (std::vector<int>{0, 17, 34})) << c.tableStyle;
+      EXPECT_EQ(down, (std::vector<int>{0, 25, 50})) << c.tableStyle;
+    } else {
+      // The table's border outside, the cells' lines inside it.
+      EXPECT_EQ(across, (std::vector<int>{o + 16})) << c.tableStyle;
+      EXPECT_EQ(down, (std::vector<int>{o + 24})) << c.tableStyle;
+      const QColor blue(0, 0, 255);
+      EXPECT_EQ(At(0, top + 10), blue) << c.tableStyle;
+      EXPECT_EQ(At(o + 16 + 1 + 16, top + 10), blue) << c.tableStyle;
+      EXPECT_EQ(At(10, top), blue) << c.tableStyle;
+      EXPECT_EQ(At(10, top + o + 24 + 1 + 24), blue) << c.tableStyle;
+    }
+    CloseAll();
   }
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "engine/css/matching/style_lookup_table.h"
 #include "engine/document/core/corvel_doc.h"
 #include "engine/layout/lines/view_block_list.h"
 #include "engine/layout/paint/selection_highlight.h"
@@ -127,7 +128,12 @@ void CorvelView::OnSize(UINT type, int cx, int cy) {
   pageSize_ = SIZE{cx, cy};
   // Layout mode lays its cells out to the window's height as well.
   const bool heightCounts = layoutMode_ && !(document_ && document_->IsScriptUIDocument());
-  if (ready_ && (cx != old.cx || (heightCounts && cy != old.cy))) {
+  // Rules of media queries that start or stop applying at the new size
+  // change the page's styles: it is laid out again from them.
+  if (ready_ && document_ && document_->GetStyleLookupTable().SetViewport(MediaViewport{cx, cy})) {
+    docExtent_.cx = cx;
+    RebuildView(false);
+  } else if (ready_ && (cx != old.cx || (heightCounts && cy != old.cy))) {
     docExtent_.cx = cx;
     LayOutBody();
     ResetLayout();
