@@ -9,6 +9,7 @@
 #include "engine/layout/items/view_item_list.h"
 #include "engine/layout/items/view_item_registry.h"
 #include "engine/layout/items/view_item_text.h"
+#include "engine/layout/lines/creator_run_scanner.h"
 #include "engine/layout/lines/layout_view_host.h"
 #include "engine/layout/lines/line_boxes.h"
 #include "engine/layout/lines/line_floats.h"
@@ -27,6 +28,15 @@
 #include "engine/model/tag_rules/third_party_tag_lookup.h"
 
 namespace {
+
+// The next item of the list is an object that shares a line with words:
+// neither a line break nor a table, which start lines of their own.
+bool ObjectFollows(BlockLayoutContext* ctx, ViewItem* item) {
+  if (!ctx->resolver) return false;
+  Run* next = FindFirstItemRun(item->end, ctx->list->end, ctx->resolver, 0, ctx->startRun);
+  if (!next || !next->IsTagged() || MapThirdPartyTag(next->tag) == TAG_TABLE) return false;
+  return ctx->resolver->GetLayoutRole(next, 1, ctx->startRun, 0) == kRoleInlineObject;
+}
 
 ViewItem* ItemAt(BlockLayoutContext* ctx, int index) {
   return index >= 0 && index < ctx->block->ItemCount() ? ctx->block->items[static_cast<size_t>(index)] : nullptr;
@@ -325,6 +335,10 @@ int LineLayouter::CreateNextItem(BlockLayoutContext* ctx, CreatorScanState* stat
   switch (status) {
     case kLayoutEndNow: return 0;
     case kLayoutWrapped: answer = list->noWrap && !finalCellLayout ? 1 : 0; break;
+    // Measuring a line that does not wrap, words wider than the room grew
+    // their item; an object after them (a form control, a picture) stands
+    // on their line.
+    case kLayoutGrew: answer = list->noWrap && !finalCellLayout && !atEnd && ObjectFollows(ctx, item) ? 1 : 0; break;
     case kLayoutFits:
     case kLayoutBeforeObject: answer = 1; break;
     case kLayoutFloatLeft:

@@ -1,7 +1,8 @@
 // One cell's content changed: the cell's list lays out again on its own and
 // the table follows without a layout of its own: a taller cell grows its
 // row (rows never shrink here) and moves the rows below; content that got
-// wider needs the whole table laid out again, which the caller does.
+// wider, or taller in a table as wide as its content, needs the whole table
+// laid out again, which the caller does.
 #include <algorithm>
 
 #include "engine/layout/lines/layout_view_host.h"
@@ -128,6 +129,9 @@ int ViewItemTable::MapNestedPoint(CDC32* dc, ViewBlockList* list) {
   list->LayoutAllCollecting(dc, &invalid);
   const SIZE after = slot.cell->GetContentExtent(-1);
   if (after.cx > before.cx && after.cx > slot.cell->width) return 0;
+  // A table that takes its content's width widens a cell whose content
+  // made a line more before it wraps it: the table is laid out again.
+  if (widthType < 0 && after.cy > before.cy) return 0;
   if (after.cy > slot.height)
     GrowRowFor(*this, slot, after.cy);
   else

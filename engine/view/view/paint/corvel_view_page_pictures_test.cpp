@@ -145,7 +145,7 @@ TEST_F(ViewPagePicturesTest, AFormControlInsertedByAnEditIsDrawnWhereOneLoadedSt
   const Page pages[] = {
       {"<p id=p>Before</p>", true},
       {"<div style=\"float:left;width:300px\"><p id=p>Before</p></div>", true},
-      {"<table border=1><tr><td><p id=p>Before</p></td></tr></table>", false},
+      {"<table border=1><tr><td><p id=p>Before</p></td></tr></table>", true},
   };
   const std::string style = "<style>body{margin:0} p{margin:0}</style>";
   // The control's rectangle in the view, once it shows its frame.
@@ -416,6 +416,34 @@ TEST_F(ViewPagePicturesTest, MediaQueriesAskTheViewsWidth) {
   Repaint();
   EXPECT_GT(greenIn(0), 100);
   EXPECT_GT(greenIn(16), 100);
+}
+
+// A check box after words in a cell that takes its content's width stands
+// on the words' line, after them, as in a paragraph: the cell's widest line
+// holds the control too.
+TEST_F(ViewPagePicturesTest, ACheckBoxAfterWordsInAShrinkToFitCellStaysOnTheirLine) {
+  for (const bool standards : {false, true}) {
+    const std::string body = "<table><tr><td>Remember me <input id=n type=checkbox></td></tr></table>";
+    if (standards) {
+      ASSERT_TRUE(OpenStandardsBody(body, "body{margin:0}"));
+    } else {
+      ASSERT_TRUE(OpenBody(body, "<style>body{margin:0}</style>"));
+    }
+    Repaint();
+    ViewItemForm* form = nullptr;
+    ::Run* input = RunOf(u"n");
+    ViewBlockList* list = input ? view_->GetBlockList()->FindListForRun(input) : nullptr;
+    ASSERT_NE(list, nullptr) << standards;
+    for (ViewBlock* block : list->blocks)
+      for (ViewItem* item : block->items)
+        if (item->type == kItemForm && item->run == input) form = static_cast<ViewItemForm*>(item);
+    ASSERT_TRUE(form && form->GetControl()) << standards;
+    const RECT shown = ClientRectOf(form->GetControl()->m_hWnd);
+    // "Remember me " is 12 test glyphs of 8 pixels past the cell's edge.
+    EXPECT_GT(shown.left, 12 * 8) << standards;
+    EXPECT_LT(shown.top, 16) << standards;
+    CloseAll();
+  }
 }
 
 // A table whose borders collapse puts its cells side by side, one border
