@@ -148,7 +148,12 @@ int TextPass::LayoutPlainText(::Run* run, int from, int to) {
       summed = words.BeginSum();
     }
   }
-  if (inWord && chunk < to) pending += words.Measure(text + chunk, to - chunk, summed);
+  if (inWord && chunk < to) {
+    pending += words.Measure(text + chunk, to - chunk, summed);
+    // The word may end in a run of another style, where it is placed: its
+    // letters here stand as tall as this style.
+    if (!grown) item_->GrowHeightFor(m_.lineHeight, m_.descentPart);
+  }
   keep(to);
   if (inWord) wordEnd_.Set(run, to);
   return kWalkContinue;

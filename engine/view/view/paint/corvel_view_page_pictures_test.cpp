@@ -491,4 +491,25 @@ TEST_F(ViewPagePicturesTest, CollapsedTableBordersAreDrawnOnceBetweenCells) {
   }
 }
 
+// Words larger than their paragraph's font stand on the line's baseline
+// with their tops at the line's top: 32-pixel test glyphs 26 tall, the
+// 16-pixel ones before them 13 tall, both ending on the baseline at 26.
+TEST_F(ViewPagePicturesTest, LargerWordsInALineStartAtItsTop) {
+  for (const bool standards : {false, true}) {
+    const std::string body = "<p>ab <span style=\"font-size:32px\">Big</span></p>";
+    if (standards) {
+      ASSERT_TRUE(OpenStandardsBody(body, "body{margin:0} p{margin:0}"));
+    } else {
+      ASSERT_TRUE(OpenBody(body, "<style>body{margin:0} p{margin:0}</style>"));
+    }
+    Repaint();
+    // The small glyph "b" at 8 to 16, the large "B" from 24 on.
+    EXPECT_EQ(FirstRow(12, 0, false), 13) << standards;
+    EXPECT_EQ(FirstRow(30, 0, false), 0) << standards;
+    EXPECT_EQ(FirstRow(30, 1, true), 26) << standards;
+    EXPECT_EQ(FirstRow(12, 13, true), 26) << standards;
+    CloseAll();
+  }
+}
+
 }  // namespace
