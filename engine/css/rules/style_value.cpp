@@ -71,6 +71,8 @@ double StyleValueRef::GetLength(int unit, double fontSizePx) const {
         pixels = GetNumber() * fontSizePx;
       } else if (GetUnit() == STYLE_UNIT_EX) {
         pixels = GetNumber() * fontSizePx / 2;
+      } else if (GetUnit() == STYLE_UNIT_REM) {
+        pixels = GetNumber() * kStyleRootFontPixels;
       } else {
         double converted = 0;
         return ConvertStyleLength(GetNumber(), GetUnit(), unit, converted) ? converted : 0;

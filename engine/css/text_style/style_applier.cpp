@@ -115,8 +115,8 @@ bool StyleApplier::LengthToPixels(const StyleValueRef& value, double fontSizePoi
       if (value.GetUnit() == STYLE_UNIT_PX) {
         pixels = value.GetNumber();
       } else {
-        // em and ex count against the font size; other units convert at 96
-        // per inch, scaled to the device.
+        // em and ex count against the font size, rem against the root's;
+        // other units convert at 96 per inch, scaled to the device.
         pixels = value.GetLength(STYLE_UNIT_PX, fontSizePoints * 96.0 / 72.0) * pixelsPerInch_ / 96.0;
       }
       return true;
@@ -154,6 +154,8 @@ bool StyleApplier::ApplyFontSize(const StyleSet& set, AppliedTextStyle& style) {
   } else if (value.GetType() == STYLE_VALUE_LENGTH &&
              (value.GetUnit() == STYLE_UNIT_EM || value.GetUnit() == STYLE_UNIT_EX)) {
     size = parentSize_ * value.GetNumber() / (value.GetUnit() == STYLE_UNIT_EX ? 2 : 1);
+  } else if (value.GetType() == STYLE_VALUE_LENGTH && value.GetUnit() == STYLE_UNIT_REM) {
+    size = proportionalSize_ * value.GetNumber();
   } else {
     double pixels = 0;
     if (LengthToPixels(value, parentSize_, pixels)) size = ToPoints(pixels);

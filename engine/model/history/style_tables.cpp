@@ -111,8 +111,8 @@ constexpr LPCTSTR kKeywords[STYLE_KW_COUNT] = {
     u"xx-small",    u"yellow",
 };
 
-constexpr std::array<std::u16string_view, 11> kUnitSuffixes = {
-    u"", u"pt", u"mm", u"cm", u"pc", u"in", u"px", u"px", u"px", u"em", u"ex",
+constexpr std::array<std::u16string_view, 12> kUnitSuffixes = {
+    u"", u"pt", u"mm", u"cm", u"pc", u"in", u"px", u"px", u"px", u"em", u"ex", u"rem",
 };
 
 // Size of one unit in points (72 to the inch).
@@ -190,7 +190,7 @@ int FindStyleValueKeyword(std::u16string_view text) { return FindSorted(kKeyword
 int FindStyleUnit(std::u16string_view name) {
   char16_t buffer[kMaxNameLength];
   std::u16string_view key;
-  if (name.size() != 2 || !ToLowerAscii(name, buffer, key)) return STYLE_UNIT_NONE;
+  if ((name.size() != 2 && name.size() != 3) || !ToLowerAscii(name, buffer, key)) return STYLE_UNIT_NONE;
   if (key == u"px") return STYLE_UNIT_PX;
   for (int unit = STYLE_UNIT_PT; unit < static_cast<int>(kUnitSuffixes.size()); ++unit) {
     if (kUnitSuffixes[unit] == key) return unit;

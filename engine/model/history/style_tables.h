@@ -146,7 +146,12 @@ enum STYLE_UNIT : int {
   STYLE_UNIT_PX = 8,
   STYLE_UNIT_EM = 9,
   STYLE_UNIT_EX = 10,
+  STYLE_UNIT_REM = 11,
 };
+
+// The font size rem lengths count against: the initial font size, which
+// the root element of a page keeps unless its style sets another.
+inline constexpr double kStyleRootFontPixels = 16.0;
 
 inline constexpr double kStylePixelsPerInch = 96.0;
 

@@ -74,7 +74,9 @@ TEST(StyleTables, NamesAndIdsRoundTripInAnyCase) {
 TEST(StyleTables, Units) {
   EXPECT_EQ(FindStyleUnit(u"PX"), STYLE_UNIT_PX);
   EXPECT_EQ(FindStyleUnit(u"ex"), STYLE_UNIT_EX);
+  EXPECT_EQ(FindStyleUnit(u"REM"), STYLE_UNIT_REM);
   EXPECT_EQ(FindStyleUnit(u"deg"), STYLE_UNIT_NONE);
+  EXPECT_EQ(GetStyleUnitSuffix(STYLE_UNIT_REM), u"rem");
   EXPECT_EQ(GetStyleUnitSuffix(STYLE_UNIT_PC), u"pc");
   double out = 0;
   ASSERT_TRUE(ConvertStyleLength(1, STYLE_UNIT_IN, STYLE_UNIT_PX, out));

@@ -4,7 +4,9 @@
 // text in standards mode, a styled rule, colours the style sheet gives and
 // text beside a floated picture; a band painted alone as the whole paint
 // draws it; the gaps between blocks, the sizes of SMALL and BIG, form
-// controls an edit inserts and media queries on the view's width.
+// controls an edit inserts, media queries on the view's width, collapsed
+// table borders, a check box after words in a cell as wide as its content
+// and words larger than their paragraph's font.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -84,6 +86,10 @@ class ViewPagePicturesTest : public LayerViewTest {
     double_.RunIdleUntilDone();
     PumpUntilIdle();
     return view_;
+  }
+  // The page on a standards page or, without a DOCTYPE, a quirks one.
+  CorvelView* OpenInMode(const std::string& body, const std::string& style, bool standards) {
+    return standards ? OpenStandardsBody(body, style) : OpenBody(body, "<style>" + style + "</style>");
   }
   ViewItem* AnchorOf(::Run* run) const {
     for (ViewBlock* block : view_->GetBlockList()->blocks)
@@ -424,11 +430,7 @@ TEST_F(ViewPagePicturesTest, MediaQueriesAskTheViewsWidth) {
 TEST_F(ViewPagePicturesTest, ACheckBoxAfterWordsInAShrinkToFitCellStaysOnTheirLine) {
   for (const bool standards : {false, true}) {
     const std::string body = "<table><tr><td>Remember me <input id=n type=checkbox></td></tr></table>";
-    if (standards) {
-      ASSERT_TRUE(OpenStandardsBody(body, "body{margin:0}"));
-    } else {
-      ASSERT_TRUE(OpenBody(body, "<style>body{margin:0}</style>"));
-    }
+    ASSERT_TRUE(OpenInMode(body, "body{margin:0}", standards));
     Repaint();
     ViewItemForm* form = nullptr;
     ::Run* input = RunOf(u"n");
@@ -497,11 +499,7 @@ TEST_F(ViewPagePicturesTest, CollapsedTableBordersAreDrawnOnceBetweenCells) {
 TEST_F(ViewPagePicturesTest, LargerWordsInALineStartAtItsTop) {
   for (const bool standards : {false, true}) {
     const std::string body = "<p>ab <span style=\"font-size:32px\">Big</span></p>";
-    if (standards) {
-      ASSERT_TRUE(OpenStandardsBody(body, "body{margin:0} p{margin:0}"));
-    } else {
-      ASSERT_TRUE(OpenBody(body, "<style>body{margin:0} p{margin:0}</style>"));
-    }
+    ASSERT_TRUE(OpenInMode(body, "body{margin:0} p{margin:0}", standards));
     Repaint();
     // The small glyph "b" at 8 to 16, the large "B" from 24 on.
     EXPECT_EQ(FirstRow(12, 0, false), 13) << standards;
@@ -510,6 +508,23 @@ TEST_F(ViewPagePicturesTest, LargerWordsInALineStartAtItsTop) {
     EXPECT_EQ(FirstRow(12, 13, true), 26) << standards;
     CloseAll();
   }
+}
+
+// rem lengths count against the root's font size (16 pixels), not the
+// element's: in 10-pixel text a 2rem margin puts the words where a 32-pixel
+// one does (an em one at 20), and a 2rem font makes 32-pixel glyphs, 26
+// tall.
+TEST_F(ViewPagePicturesTest, RemLengthsCountAgainstTheRootFontSize) {
+  // The caret stands in the first line, above the ones measured.
+  ASSERT_TRUE(
+      OpenStandardsBody("<p>Top</p><div style=\"font-size:10px\"><p style=\"margin-left:2rem\">Rem</p>"
+                        "<p style=\"margin-left:32px\">Px</p><p style=\"font-size:2rem\">Big</p></div>",
+                        "body{margin:0} p{margin:0}"));
+  Repaint();
+  const int rem = FirstInkColumn(RECT{4, 16, 200, 26});
+  EXPECT_GE(rem, 32);
+  EXPECT_EQ(rem, FirstInkColumn(RECT{4, 26, 200, 36}));
+  EXPECT_EQ(TallestInk(RECT{4, 36, 200, 90}), 26);
 }
 
 }  // namespace
