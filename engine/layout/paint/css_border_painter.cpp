@@ -5,8 +5,10 @@
 
 namespace {
 
-void DrawDottedLine(CDC32* dc, const RECT& band, bool horizontal, COLORREF colour) {
-  CPen pen(PS_DOT, 1, colour);
+// A one-pixel line of the pen's pattern: every other pixel for dots, runs
+// of three for dashes, as browsers draw thin dotted and dashed sides.
+void DrawPatternLine(CDC32* dc, const RECT& band, bool horizontal, COLORREF colour, int penStyle) {
+  CPen pen(penStyle, 1, colour);
   CPen* oldPen = dc->SelectObject(&pen);
   CGdiObject* oldBrush = dc->SelectStockObject(NULL_BRUSH);
   dc->MoveTo(band.left, band.top);
@@ -23,7 +25,7 @@ void DrawDottedLine(CDC32* dc, const RECT& band, bool horizontal, COLORREF colou
 void DrawDottedSide(CDC32* dc, const RECT& band, bool horizontal, int t, COLORREF colour) {
   if (t <= 0) return;
   if (t == 1) {
-    DrawDottedLine(dc, band, horizontal, colour);
+    DrawPatternLine(dc, band, horizontal, colour, PS_ALTERNATE);
     return;
   }
   const bool round = DottedDotsAreRound(t);
@@ -43,7 +45,7 @@ void DrawDottedSide(CDC32* dc, const RECT& band, bool horizontal, int t, COLORRE
 void DrawDashedSide(CDC32* dc, const RECT& band, bool horizontal, int t, COLORREF colour) {
   if (t <= 0) return;
   if (t == 1) {
-    DrawDottedLine(dc, band, horizontal, colour);
+    DrawPatternLine(dc, band, horizontal, colour, PS_DOT);
     return;
   }
   CBrush brush(colour);

@@ -527,4 +527,24 @@ TEST_F(ViewPagePicturesTest, RemLengthsCountAgainstTheRootFontSize) {
   EXPECT_EQ(TallestInk(RECT{4, 36, 200, 90}), 26);
 }
 
+// A one-pixel dotted border is every other pixel of its colour; a dashed
+// one runs of three.
+TEST_F(ViewPagePicturesTest, ThinDottedBordersAreDotsAndDashedOnesDashes) {
+  ASSERT_TRUE(
+      OpenStandardsBody("<p>Top</p><div style=\"border-top:1px dotted #f00;height:10px\"></div>"
+                        "<div style=\"border-top:1px dashed #f00;height:10px\"></div>",
+                        "body{margin:0} p{margin:0}"));
+  Repaint();
+  auto pattern = [this](int y) {
+    std::string runs;
+    for (int x = 100; x < 112; ++x) runs += At(x, y) == QColor(255, 0, 0) ? '#' : '.';
+    return runs;
+  };
+  const std::string dots = pattern(16);
+  EXPECT_TRUE(dots == "#.#.#.#.#.#." || dots == ".#.#.#.#.#.#") << dots;
+  const std::string dashes = pattern(27);
+  EXPECT_NE(dashes.find("###..."), std::string::npos) << dashes;
+  EXPECT_EQ(dashes.find("####"), std::string::npos) << dashes;
+}
+
 }  // namespace
