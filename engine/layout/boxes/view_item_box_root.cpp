@@ -100,6 +100,19 @@ void ViewItemBoxRoot::ResolveBody(ViewStyleResolver* resolver) {
              std::max<LONG>(0, m.margins.bottom)};
   padding = m.paddings;
   if (list && list->ownerValue > 0) margins.top = std::max<LONG>(margins.top, list->ownerValue);
+  // A width the style gives the BODY narrows the page within the view; an
+  // auto side margin takes the room left over, both centre it. The width is
+  // the content's, or on a quirks page the box's with its padding.
+  if (m.width > 0) {
+    int spare = (c.right - c.left) - margins.left - margins.right - m.width;
+    if (!LegacyBoxModel()) spare -= padding.left + padding.right;
+    if (spare > 0) {
+      const int autoSides = resolver->GetAutoMargins(run);
+      const int left = autoSides == 3 ? spare / 2 : autoSides == 1 ? spare : 0;
+      margins.left += left;
+      margins.right += spare - left;
+    }
+  }
   ComputeGeometry(resolver);
 }
 

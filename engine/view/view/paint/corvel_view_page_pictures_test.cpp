@@ -547,4 +547,16 @@ TEST_F(ViewPagePicturesTest, ThinDottedBordersAreDotsAndDashedOnesDashes) {
   EXPECT_EQ(dashes.find("####"), std::string::npos) << dashes;
 }
 
+// A width on BODY narrows the page, and auto side margins centre it: the
+// words of 32-pixel groups wrap after three in 100 pixels.
+TEST_F(ViewPagePicturesTest, ABodyWidthNarrowsAndCentresThePage) {
+  ASSERT_TRUE(OpenStandardsBody("<p>aaa bbb ccc ddd</p>", "body{margin:0 auto;width:100px} p{margin:0}"));
+  Repaint();
+  const int left = (view_->GetClientWidth() - 100) / 2;
+  EXPECT_TRUE(WordStartsAt(left, 0)) << left;
+  EXPECT_TRUE(WordStartsAt(left, 16)) << left;
+  EXPECT_EQ(InkIn(RECT{0, 0, left - 1, 40}), 0);
+  EXPECT_EQ(InkIn(RECT{left + 100, 0, view_->GetClientWidth(), 40}), 0);
+}
+
 }  // namespace
