@@ -559,4 +559,19 @@ TEST_F(ViewPagePicturesTest, ABodyWidthNarrowsAndCentresThePage) {
   EXPECT_EQ(InkIn(RECT{left + 100, 0, view_->GetClientWidth(), 40}), 0);
 }
 
+// An absolutely positioned box paints its background where it stands.
+TEST_F(ViewPagePicturesTest, AnAbsolutelyPositionedBoxPaintsItsBackground) {
+  ASSERT_TRUE(OpenStandardsBody(
+      "<p>Top</p><div "
+      "style=\"position:absolute;top:40px;left:200px;width:100px;height:50px;background:#00ff00\">In</div>",
+      "body{margin:0} p{margin:0}"));
+  Repaint();
+  const QColor green(0, 255, 0);
+  EXPECT_EQ(At(250, 80), green);
+  EXPECT_EQ(At(299, 89), green);
+  EXPECT_EQ(At(200, 40), green);
+  EXPECT_NE(At(199, 60), green);
+  EXPECT_NE(At(250, 91), green);
+}
+
 }  // namespace
