@@ -5,8 +5,10 @@
 // text beside a floated picture; a band painted alone as the whole paint
 // draws it; the gaps between blocks, the sizes of SMALL and BIG, form
 // controls an edit inserts, media queries on the view's width, collapsed
-// table borders, a check box after words in a cell as wide as its content
-// and words larger than their paragraph's font.
+// table borders, a check box after words in a cell as wide as its content,
+// words larger than their paragraph's font, rem lengths, thin dotted
+// borders, a width on BODY, a positioned box's background and format
+// commands on a selected check box.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -90,6 +92,20 @@ class ViewPagePicturesTest : public LayerViewTest {
   // The page on a standards page or, without a DOCTYPE, a quirks one.
   CorvelView* OpenInMode(const std::string& body, const std::string& style, bool standards) {
     return standards ? OpenStandardsBody(body, style) : OpenBody(body, "<style>" + style + "</style>");
+  }
+  // Inserts the markup at the text's offset as the insert bar does, leaving
+  // it selected, and lets the view catch up.
+  bool InsertSelected(::Run* text, int at, const std::string& markup) {
+    RunRange range(RunPos{text, at}, RunPos{text, at}, 2);
+    if (doc_->BeginEdit(range, EditDescriptor(kInsertTextOpcode)) != S_OK) return false;
+    const HRESULT inserted =
+        InsertMarkupAtRange(*doc_, range, CString(pl::FromUtf8(markup)), kInsertSelectsContent, CString());
+    doc_->CommitSelection(range);
+    doc_->EndEdit();
+    doc_->CommitSelection(range);
+    double_.RunIdleUntilDone();
+    PumpUntilIdle();
+    return inserted == S_OK;
   }
   ViewItem* AnchorOf(::Run* run) const {
     for (ViewBlock* block : view_->GetBlockList()->blocks)
@@ -187,16 +203,7 @@ TEST_F(ViewPagePicturesTest, AFormControlInsertedByAnEditIsDrawnWhereOneLoadedSt
       const RECT loaded = shownControl(what + ", loaded");
       CloseAll();
       ASSERT_TRUE(OpenBody(page, style));
-      ::Run* text = RunOf(u"p")->GetFirstChild();
-      RunRange range(RunPos{text, 6}, RunPos{text, 6}, 2);
-      ASSERT_EQ(doc_->BeginEdit(range, EditDescriptor(kInsertTextOpcode)), S_OK);
-      ASSERT_EQ(InsertMarkupAtRange(*doc_, range, CString(pl::FromUtf8(markup)), kInsertSelectsContent, CString()),
-                S_OK);
-      doc_->CommitSelection(range);
-      doc_->EndEdit();
-      doc_->CommitSelection(range);
-      double_.RunIdleUntilDone();
-      PumpUntilIdle();
+      ASSERT_TRUE(InsertSelected(RunOf(u"p")->GetFirstChild(), 6, markup));
       const RECT inserted = shownControl(what + ", inserted");
       if (row.besideWords) {
         EXPECT_GT(loaded.left, 40) << what;
@@ -572,6 +579,19 @@ TEST_F(ViewPagePicturesTest, AnAbsolutelyPositionedBoxPaintsItsBackground) {
   EXPECT_EQ(At(200, 40), green);
   EXPECT_NE(At(199, 60), green);
   EXPECT_NE(At(250, 91), green);
+}
+
+// With an inserted check box selected, Bold and Italic put it in STRONG
+// and EM: the format commands change the page.
+TEST_F(ViewPagePicturesTest, BoldAndItalicOnASelectedCheckBoxChangeThePage) {
+  ASSERT_TRUE(OpenBody("<p id=p>Before</p>", "<style>body{margin:0} p{margin:0}</style>"));
+  ASSERT_TRUE(InsertSelected(RunOf(u"p")->GetFirstChild(), 6, "<input id=\"n\" type=\"checkbox\">"));
+  Command(30000);
+  EXPECT_NE(SourceOf(*doc_).find("Before<strong><input id=\"n\" type=\"checkbox\"></strong>"), std::string::npos)
+      << SourceOf(*doc_);
+  Command(30001);
+  EXPECT_NE(SourceOf(*doc_).find("<em><strong><input id=\"n\" type=\"checkbox\"></strong></em>"), std::string::npos)
+      << SourceOf(*doc_);
 }
 
 }  // namespace
