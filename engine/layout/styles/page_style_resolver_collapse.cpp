@@ -3,9 +3,11 @@
 // before or above keeps the shared border, and a side of the table with a
 // border of its own keeps that one at its edge.
 #include "engine/css/rules/style_set.h"
+#include "engine/edit/tables/table_grid_model.h"
 #include "engine/layout/styles/page_style_resolver.h"
 #include "engine/layout/styles/table_inset_attributes.h"
 #include "engine/model/history/style_tables.h"
+#include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
 #include "engine/model/tag_rules/third_party_tag_lookup.h"
@@ -45,6 +47,26 @@ Run* NeighbourRow(Run* row, bool before) {
   return nullptr;
 }
 
+// Rows above a cell looked at for a first cell spanning down to it: each
+// cell asks, so a long table's cells do not walk all the rows above them.
+constexpr int kSpanLookupRows = 32;
+
+// Whether a cell that spans rows down from an earlier row stands before the
+// row's first cell: the first cell of a row above reaching this row.
+bool SpannedCellComesFirst(Run* row) {
+  int rowsUp = 0;
+  for (Run* above = NeighbourRow(row, true); above && rowsUp < kSpanLookupRows; above = NeighbourRow(above, true)) {
+    ++rowsUp;
+    for (Run* run = above->GetFirstChild(); run; run = run->GetNextSibling()) {
+      if (!IsTableCell(run)) continue;
+      const char16_t* span = run->GetAttribute(ATTR_ROWSPAN, nullptr, false);
+      if (span && ReadDecimal(span) > rowsUp) return true;
+      break;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 bool PageStyleResolver::CollapsesBorders(Run* table) {
@@ -64,7 +86,7 @@ void PageStyleResolver::CollapseCellBorders(Run* cell, BoxMetrics* box) {
   const int attribute = ParseBorderAttribute(table, &present);
   const RECT css = GetBoxMetrics(table, 0, 0).borders;
   auto tableSide = [&](LONG side) { return side > 0 || (present && attribute > 0); };
-  const bool first = !NeighbourCell(cell, true);
+  const bool first = !NeighbourCell(cell, true) && !SpannedCellComesFirst(row);
   const bool last = !NeighbourCell(cell, false);
   const bool top = !NeighbourRow(row, true);
   const bool bottom = !NeighbourRow(row, false);

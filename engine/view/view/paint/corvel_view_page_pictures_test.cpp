@@ -594,4 +594,21 @@ TEST_F(ViewPagePicturesTest, BoldAndItalicOnASelectedCheckBoxChangeThePage) {
       << SourceOf(*doc_);
 }
 
+// Where a cell spanning two rows stands first, the second row's first cell
+// shares its left border with it: one line at 17.
+TEST_F(ViewPagePicturesTest, ACollapsedCellBesideARowSpanSharesItsBorder) {
+  ASSERT_TRUE(
+      OpenStandardsBody("<p>Top</p><table style=\"border-collapse:collapse\"><tr><td rowspan=2>A</td>"
+                        "<td>B</td></tr><tr><td>C</td></tr></table>",
+                        "body{margin:0} p{margin:0} td{border:1px solid #f00;padding:4px}"));
+  view_->SetHideAllVisualAids(true);
+  double_.RunIdleUntilDone();
+  PumpUntilIdle();
+  Repaint();
+  std::vector<int> across;
+  for (int x = 0; x < 80; ++x)
+    if (At(x, 16 + 25 + 10) == QColor(255, 0, 0)) across.push_back(x);
+  EXPECT_EQ(across, (std::vector<int>{0, 17, 34}));
+}
+
 }  // namespace
