@@ -17,10 +17,32 @@
 #include "SiteFTP/definitions/site_list.h"
 #include "engine/document/commands/link_finder.h"
 #include "engine/view/commands/preview_services.h"
+#include "engine/view/frame/corvel_frame.h"
+#include "engine/view/frames/frameset_view.h"
 #include "platform/fs/native_path.h"
 #include "shell/program/testing/running_program.h"
+#include "siteviews/files/site_window_link.h"
 
 namespace {
+
+// Counts what the cache asks of the site window.
+class CountingSiteWindow : public SiteWindowLink {
+ public:
+  bool SetOperationInProgress(bool) override { return true; }
+  void SetStatusText(const CString&) override {}
+  bool IsCollapsed() const override { return false; }
+  bool CellTipsEnabled() const override { return false; }
+  bool IsStopRequested() const override { return false; }
+  int SiteBarMode() const override { return 1; }
+  void RequestRefresh() override { ++refreshRequests; }
+  int refreshRequests = 0;
+};
+
+std::vector<std::string> TargetsOf(const SiteFile& node) {
+  std::vector<std::string> names;
+  for (const SiteLink* link : node.Outgoing()) names.push_back(pl::ToUtf8(link->GetTarget()->GetPath()));
+  return names;
+}
 
 std::string ReadPage(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -53,6 +75,16 @@ class SiteLinksProgramTest : public RunningProgramTest {
     if (!OpenPage(name, markup)) return nullptr;
     CorvelView* view = GetActiveCorvelView();
     return view ? view->GetCorvelDocument() : nullptr;
+  }
+  SiteMgr* ManagerOf(CSiteInfo* site) {
+    site->m_LocalDirectory = CString(pl::FromNative(PagePath("site"))) + u"\\";
+    return SiteMgr::GetForSite(site, true);
+  }
+  // Closed as the user closes it after declining to save.
+  void Close(CorvelDoc* doc) {
+    doc->SetModifiedFlag(FALSE);
+    doc->OnCloseDocument();
+    PumpUntilIdle();
   }
 };
 
@@ -129,27 +161,59 @@ TEST_F(SiteLinksProgramTest, TheSiteCacheFollowsAModifiedOpenPage) {
   CorvelLinkValidator validator;
   ASSERT_TRUE(validator.ReplaceLink(doc, u"a.html", 0, u"b.html"));
   ASSERT_TRUE(doc->IsModified());
-  site->m_LocalDirectory = CString(pl::FromNative(PagePath("site"))) + u"\\";
-  SiteMgr* manager = SiteMgr::GetForSite(site, true);
+  SiteMgr* manager = ManagerOf(site);
   ASSERT_NE(manager, nullptr);
   SiteFile* page = manager->GetFileForLocalPath(site->m_LocalDirectory + u"open.html", false);
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(page->Update(true, 0, false, false, false), 1);
-  auto targets = [&] {
-    std::vector<std::string> names;
-    for (const SiteLink* link : page->Outgoing()) names.push_back(pl::ToUtf8(link->GetTarget()->GetPath()));
-    return names;
-  };
-  EXPECT_EQ(targets(), (std::vector<std::string>{"b.html"})) << "read from the editor, not the file";
+  EXPECT_EQ(TargetsOf(*page), (std::vector<std::string>{"b.html"})) << "read from the editor, not the file";
   ASSERT_TRUE(validator.ReplaceLink(doc, u"b.html", 0, u"c.html"));
   EXPECT_TRUE(page->GetFlags() & SiteFile::kLinksStale) << "its watcher saw the edit";
   page->Update(true, 0, false, false, false);
-  EXPECT_EQ(targets(), (std::vector<std::string>{"c.html"}));
+  EXPECT_EQ(TargetsOf(*page), (std::vector<std::string>{"c.html"}));
+  Close(doc);
+  EXPECT_EQ(TargetsOf(*page), (std::vector<std::string>{"a.html"})) << "read again from the file as its view closed";
+  manager->Release();
+}
+
+// A frameset page is shown by the frameset view alone, which the cache
+// follows as it follows an editing view.
+TEST_F(SiteLinksProgramTest, TheSiteCacheFollowsAModifiedFramesetPageUntilItCloses) {
+  CSiteInfo* site = AddSite();
+  std::ofstream(PagePath("site/top.html")) << "<html><body>t</body></html>";
+  std::ofstream(PagePath("site/main.html")) << "<html><body>m</body></html>";
+  std::ofstream(PagePath("site/frames.html"))
+      << "<html><head><title>F</title></head><frameset rows=\"50%,*\"><frame src=\"top.html\">"
+         "<frame src=\"main.html\"></frameset></html>";
+  ASSERT_NE(app_->OpenDocumentFile(CString(pl::FromUtf8(PagePath("site/frames.html")))), nullptr);
+  PumpUntilIdle();
+  auto* frame = dynamic_cast<CorvelFrame*>(GetActiveCorvelView()->GetParentFrame());
+  ASSERT_NE(frame, nullptr);
+  CorvelFramesetView* frameset = frame->GetFramesetView();
+  ASSERT_NE(frameset, nullptr);
+  ASSERT_TRUE(frameset->IsShowingFrameset());
+  CorvelDoc* doc = frameset->GetListenedDocument();
+  ASSERT_NE(doc, nullptr);
+  CorvelLinkValidator validator;
+  ASSERT_TRUE(validator.ReplaceLink(doc, u"top.html", 0, u"head.html"));
+  ASSERT_TRUE(doc->IsModified());
+  SiteMgr* manager = ManagerOf(site);
+  ASSERT_NE(manager, nullptr);
+  SiteFile* page = manager->GetFileForLocalPath(site->m_LocalDirectory + u"frames.html", false);
+  ASSERT_NE(page, nullptr);
+  page->Update(true, 0, false, false, false);
+  EXPECT_EQ(TargetsOf(*page), (std::vector<std::string>{"head.html", "main.html"}));
+  ASSERT_TRUE(validator.ReplaceLink(doc, u"main.html", 0, u"body.html"));
+  EXPECT_TRUE(page->GetFlags() & SiteFile::kLinksStale) << "its watcher saw the edit";
+  Close(doc);
+  EXPECT_FALSE(page->GetFlags() & SiteFile::kLinksStale);
+  EXPECT_EQ(TargetsOf(*page), (std::vector<std::string>{"top.html", "main.html"}));
   manager->Release();
 }
 
 // A moved file's links are changed in the editor's open page, where the
-// user can undo them, and the site's style sheets report their addresses.
+// user can undo them; the site's style sheets report their addresses, and
+// a sheet rewritten on disk is listed again by the site window.
 TEST_F(SiteLinksProgramTest, RetargetingChangesTheOpenPageAndStyleSheetsReportTheirLinks) {
   CSiteInfo* site = AddSite();
   std::ofstream(PagePath("site/moved.html")) << "<html><body>m</body></html>";
@@ -177,6 +241,12 @@ TEST_F(SiteLinksProgramTest, RetargetingChangesTheOpenPageAndStyleSheetsReportTh
   sheet->Update(true, 0, false, false, false);
   ASSERT_EQ(sheet->Outgoing().size(), 1u);
   EXPECT_EQ(pl::ToUtf8(sheet->Outgoing()[0]->GetTarget()->GetPath()), "images/bg.gif");
+  CountingSiteWindow window;
+  SiteWindowLink* former = SetSiteWindowLink(&window);
+  EXPECT_TRUE(sheet->RetargetLinks(*sheet->Outgoing()[0], u"/art/bg.gif", true, false));
+  SetSiteWindowLink(former);
+  EXPECT_EQ(ReadPage(PagePath("site/sub/style.css")), "body { background: url(\"../art/bg.gif\") }\n");
+  EXPECT_EQ(window.refreshRequests, 1);
   manager->Release();
 }
 

@@ -13,7 +13,7 @@
 
 class CWnd;
 class CorvelDoc;
-class CorvelView;
+class CView;
 class SiteMgr;
 
 // The status window a manager shows while it loads its cache; the site
@@ -79,7 +79,7 @@ class SiteCacheHost {
   virtual CorvelDoc* FindOpenDocument(const CString& /*localPath*/) { return nullptr; }
   // An editing or frameset view of the document, whose changes a watcher
   // can follow; null when it has none.
-  virtual CorvelView* FindWatchableView(CorvelDoc* /*document*/) { return nullptr; }
+  virtual CView* FindWatchableView(CorvelDoc* /*document*/) { return nullptr; }
   // A file of the site was rewritten behind the site window's back: it
   // lists its files again when next activated.
   virtual void MarkSiteFilesChanged() {}

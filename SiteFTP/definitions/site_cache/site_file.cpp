@@ -236,7 +236,7 @@ void SiteFile::Reset() {
   m_Size = -1;
 }
 
-int SiteFile::OnWatchedDocument(DWORD_PTR data, CorvelView*, int closing, const DocWatchEvent&) {
+int SiteFile::OnWatchedDocument(DWORD_PTR data, CView*, int closing, const DocWatchEvent&) {
   auto* node = reinterpret_cast<SiteFile*>(data);
   node->m_Flags |= kLinksStale;
   if (!closing) return 0;
@@ -251,7 +251,7 @@ bool SiteFile::WatchOpenDocument() {
   CorvelDoc* document = host.FindOpenDocument(GetLocalPath());
   if (!document || !document->IsModified()) return false;
   m_Flags |= kPresent;
-  if (CorvelView* view = host.FindWatchableView(document)) {
+  if (CView* view = host.FindWatchableView(document)) {
     m_pWatcher = std::make_unique<DocWatcher>(view, &SiteFile::OnWatchedDocument, reinterpret_cast<DWORD_PTR>(this));
   }
   return true;

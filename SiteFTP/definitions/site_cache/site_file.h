@@ -17,7 +17,7 @@
 #include "platform/base/objects/cobject.h"
 #include "platform/base/strings/cstring.h"
 
-class CorvelView;
+class CView;
 class DocWatcher;
 class SiteLink;
 class SiteMgr;
@@ -143,7 +143,7 @@ class SiteFile : public CObject {
   void DropLinkLists();
 
  private:
-  static int OnWatchedDocument(DWORD_PTR node, CorvelView* view, int closing, const DocWatchEvent& event);
+  static int OnWatchedDocument(DWORD_PTR node, CView* view, int closing, const DocWatchEvent& event);
   void Classify();
   void UpdateServerMarkupMark();
   bool WatchOpenDocument();

@@ -52,7 +52,7 @@ DocWatcherServices& GetDocWatcherServices() {
   return services;
 }
 
-DocWatcher::DocWatcher(CorvelView* view, DocWatcherCallback callback, DWORD_PTR ownerData)
+DocWatcher::DocWatcher(CView* view, DocWatcherCallback callback, DWORD_PTR ownerData)
     : view_(view), callback_(callback), ownerData_(ownerData), viewClosed_(this, &DocWatcher::OnViewClosed) {
   const DocWatcherServices& services = GetDocWatcherServices();
   document_ = view && services.viewPageDocument ? services.viewPageDocument(view) : nullptr;
@@ -101,7 +101,7 @@ bool DocWatcher::CheckDisk() {
   return true;
 }
 
-void DocWatcher::OnViewClosed(CorvelView* view) {
+void DocWatcher::OnViewClosed(CView* view) {
   if (view != view_) return;
   const int letGo = callback_ ? callback_(ownerData_, view, 1, DocWatchEvent()) : 0;
   if (letGo) delete this;

@@ -1,4 +1,4 @@
-// DocWatcher ties one editing view to an owner that handed the view's page
+// DocWatcher ties one editing or frameset view to an owner that handed the view's page
 // to another process or window and waits for the result (the round trip to
 // an image editor, for one): it forwards the document's change
 // notifications, changes made to the page's file on disk, and the closing
@@ -17,7 +17,7 @@
 #include "platform/base/system/windef.h"
 
 class CorvelDoc;
-class CorvelView;
+class CView;
 class FileChangeWatch;
 
 struct DocWatchEvent {
@@ -30,7 +30,7 @@ struct DocWatchEvent {
 // The owner's callback: closing is 1 when the view closes (with an empty
 // event); a non-zero answer to the closing call lets the watcher delete
 // itself, and the owner must not use it again.
-using DocWatcherCallback = int (*)(DWORD_PTR ownerData, CorvelView* view, int closing, const DocWatchEvent& event);
+using DocWatcherCallback = int (*)(DWORD_PTR ownerData, CView* view, int closing, const DocWatchEvent& event);
 
 // How often disk changes are looked for, in milliseconds.
 constexpr UINT kDocWatcherDiskInterval = 500;
@@ -40,12 +40,12 @@ class DocWatcher final : public EditListener {
   // Follows the view's page document (when it has one) and its file, and the
   // view's closing. Made with new; deleted by its owner or, on closing,
   // by itself.
-  DocWatcher(CorvelView* view, DocWatcherCallback callback, DWORD_PTR ownerData);
+  DocWatcher(CView* view, DocWatcherCallback callback, DWORD_PTR ownerData);
   ~DocWatcher() override;
   DocWatcher(const DocWatcher&) = delete;
   DocWatcher& operator=(const DocWatcher&) = delete;
 
-  CorvelView* View() const { return view_; }
+  CView* View() const { return view_; }
   CorvelDoc* Document() const { return document_; }
 
   int OnEditBegin(const RunRange&, const EditDescriptor*) override { return 0; }
@@ -61,10 +61,10 @@ class DocWatcher final : public EditListener {
   bool CheckDisk();
 
  private:
-  void OnViewClosed(CorvelView* view);
+  void OnViewClosed(CView* view);
   int Forward(DocWatchEvent::Kind kind, const RunRange* range, int opcode);
 
-  CorvelView* view_;
+  CView* view_;
   DocWatcherCallback callback_;
   DWORD_PTR ownerData_;
   ViewClosedCBFor<DocWatcher> viewClosed_;

@@ -7,12 +7,12 @@
 #include "platform/base/system/windef.h"
 
 class CorvelDoc;
-class CorvelView;
+class CView;
 class EditListener;
 
 struct DocWatcherServices {
   // The view's document when it is a page document (null).
-  CorvelDoc* (*viewPageDocument)(CorvelView* view) = nullptr;
+  CorvelDoc* (*viewPageDocument)(CView* view) = nullptr;
   // The document's listener list: adding answers a negative value on
   // failure (-1); removing by cookie (nothing).
   int (*addDocumentListener)(CorvelDoc* document, EditListener* listener, int priority, DWORD_PTR& cookie) = nullptr;

@@ -19,15 +19,15 @@ namespace {
 
 struct Call {
   DWORD_PTR owner;
-  CorvelView* view;
+  CView* view;
   int closing;
   DocWatchEvent::Kind kind;
   int opcode;
 };
 
-CorvelView* const kView = reinterpret_cast<CorvelView*>(0x100);
-CorvelView* const kOtherView = reinterpret_cast<CorvelView*>(0x200);
-CorvelView* const kViewWithoutPage = reinterpret_cast<CorvelView*>(0x300);
+CView* const kView = reinterpret_cast<CView*>(0x100);
+CView* const kOtherView = reinterpret_cast<CView*>(0x200);
+CView* const kViewWithoutPage = reinterpret_cast<CView*>(0x300);
 CorvelDoc* const kDocument = reinterpret_cast<CorvelDoc*>(0x400);
 
 // A page document that keeps one listener, saved at a path of the test.
@@ -40,7 +40,7 @@ class DocWatcherTest : public ::testing::Test {
     letGo = 0;
     path = CString(pl::FromUtf8(scratch_.Write("page.htm", "<p>first</p>")));
     DocWatcherServices& s = GetDocWatcherServices();
-    s.viewPageDocument = [](CorvelView* view) { return view == kView ? kDocument : nullptr; };
+    s.viewPageDocument = [](CView* view) { return view == kView ? kDocument : nullptr; };
     s.addDocumentListener = [](CorvelDoc*, EditListener* l, int, DWORD_PTR& cookie) {
       if (refuseListeners) return -1;
       listener = l;
@@ -55,7 +55,7 @@ class DocWatcherTest : public ::testing::Test {
   }
   void TearDown() override { GetDocWatcherServices() = DocWatcherServices(); }
 
-  static int Record(DWORD_PTR owner, CorvelView* view, int closing, const DocWatchEvent& event) {
+  static int Record(DWORD_PTR owner, CView* view, int closing, const DocWatchEvent& event) {
     calls.push_back({owner, view, closing, event.kind, event.opcode});
     return closing ? letGo : 0;
   }

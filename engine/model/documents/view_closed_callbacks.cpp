@@ -32,7 +32,7 @@ void RemoveViewClosedCallback(ViewClosedCallback* callback) {
             all.end());
 }
 
-void NotifyViewClosed(CorvelView* view) {
+void NotifyViewClosed(CView* view) {
   // Callbacks removed by an earlier one in this pass are not called.
   const std::vector<Registration> snapshot = Registrations();
   for (const Registration& r : snapshot) {

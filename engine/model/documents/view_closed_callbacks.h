@@ -4,11 +4,11 @@
 // it is called.
 #pragma once
 
-class CorvelView;
+class CView;
 
 class ViewClosedCallback {
  public:
-  virtual void OnViewClosed(CorvelView* view) = 0;
+  virtual void OnViewClosed(CView* view) = 0;
 
  protected:
   ~ViewClosedCallback() = default;
@@ -18,9 +18,9 @@ class ViewClosedCallback {
 template <class Owner>
 class ViewClosedCBFor final : public ViewClosedCallback {
  public:
-  using Handler = void (Owner::*)(CorvelView* view);
+  using Handler = void (Owner::*)(CView* view);
   ViewClosedCBFor(Owner* owner, Handler handler) : owner_(owner), handler_(handler) {}
-  void OnViewClosed(CorvelView* view) override { (owner_->*handler_)(view); }
+  void OnViewClosed(CView* view) override { (owner_->*handler_)(view); }
 
  private:
   Owner* owner_;
@@ -31,4 +31,4 @@ void AddViewClosedCallback(ViewClosedCallback* callback, void* owner);
 // Nothing when it is not registered.
 void RemoveViewClosedCallback(ViewClosedCallback* callback);
 // Called by the application while it closes the view.
-void NotifyViewClosed(CorvelView* view);
+void NotifyViewClosed(CView* view);

@@ -1,6 +1,7 @@
 #include "engine/view/frames/frameset_view.h"
 
 #include "engine/document/core/corvel_doc.h"
+#include "engine/model/documents/view_closed_callbacks.h"
 #include "engine/model/history/edit_descriptor.h"
 #include "engine/model/history/edit_opcode_table.h"
 #include "engine/model/names/attr_ids.h"
@@ -803,6 +804,8 @@ void CorvelFramesetView::OnSetFocus(CWnd* old) {
 }
 
 void CorvelFramesetView::OnDestroy() {
+  // Those who follow the view let go while its document still stands.
+  NotifyViewClosed(this);
   if (selectionManager_ && providerEntry_) selectionManager_->NotifyChanged(providerEntry_, kFramesetViewClosing);
   ViewNotifyClosing(this);
   noFramesView_ = nullptr;

@@ -17,6 +17,7 @@
 #include "engine/layout/styles/background_style.h"
 #include "engine/layout/styles/page_style_resolver.h"
 #include "engine/layout/styles/view_cache_notify.h"
+#include "engine/model/documents/view_closed_callbacks.h"
 #include "engine/model/selection/corvel_selection_manager.h"
 #include "engine/tables/decorators/table_decorator.h"
 #include "engine/tables/items/table_geometry.h"
@@ -266,6 +267,8 @@ int CorvelView::OnCreate(LPCREATESTRUCT cs) {
 }
 
 void CorvelView::OnDestroy() {
+  // Those who follow the view let go while its document still stands.
+  NotifyViewClosed(this);
   if (dropTarget_) dropTarget_->Revoke();
   if (document_) {
     const bool scriptInterface = document_->IsScriptUIDocument() != 0;

@@ -64,7 +64,7 @@ void WireDocumentNeighbours() {
   foundation.uriToLocalPath = WiredURIToLocalPath;
 
   DocWatcherServices& watcher = GetDocWatcherServices();
-  watcher.viewPageDocument = [](CorvelView* view) { return dynamic_cast<CorvelDoc*>(view->GetDocument()); };
+  watcher.viewPageDocument = [](CView* view) { return dynamic_cast<CorvelDoc*>(view->GetDocument()); };
   watcher.addDocumentListener = WiredAddDocumentListener;
   watcher.removeDocumentListener = [](CorvelDoc* document, DWORD_PTR cookie) {
     document->RemoveListenerNode(reinterpret_cast<EditListenerNode*>(cookie));

@@ -11,13 +11,14 @@
 #include "SiteFTP/transfer/glue/transfer_dialogs.h"
 #include "SiteFTP/transfer/site_file_services.h"
 #include "engine/document/core/corvel_doc.h"
-#include "engine/view/view/corvel_view.h"
+#include "engine/view/frames/watchable_view.h"
 #include "platform/fs/file_ops.h"
 #include "script/api/application/application_neighbours.h"
 #include "shell/app/open_documents.h"
 #include "shell/app/prefs/prefs_model.h"
 #include "shell/controls/choosers/yes_to_all_dialog.h"
 #include "siteviews/files/site_columns.h"
+#include "siteviews/files/site_window_link.h"
 #include "siteviews/links/site_change_links_dialog.h"
 #include "siteviews/links/site_update_dialog.h"
 #include "siteviews/shared/status/site_error_dialog.h"
@@ -49,9 +50,9 @@ int AskExportForm(const CSiteInfo&) {
 }
 
 // The cache's scan window, the editor's open pages, which the cache reads
-// and watches in place of their files, and the link dialogs after moves;
-// the rest of the host keeps its neutral answers until the site windows
-// come.
+// and watches in place of their files, the link dialogs after moves and
+// the site window's file trees, which list a rewritten file again; the rest
+// of the host keeps its neutral answers.
 class ProgramSiteCacheHost : public SiteCacheHost {
  public:
   // The site's moves come from its own operations, which never rewrite the
@@ -86,11 +87,9 @@ class ProgramSiteCacheHost : public SiteCacheHost {
     }
     return nullptr;
   }
-  CorvelView* FindWatchableView(CorvelDoc* document) override {
-    for (CView* view : document->GetViews()) {
-      if (auto* editing = dynamic_cast<CorvelView*>(view)) return editing;
-    }
-    return nullptr;
+  CView* FindWatchableView(CorvelDoc* document) override { return ::FindWatchableView(*document); }
+  void MarkSiteFilesChanged() override {
+    if (SiteWindowLink* window = CurrentSiteWindowLink()) window->RequestRefresh();
   }
 };
 
