@@ -1,25 +1,31 @@
-// Links that follow a renamed picture in the running program: an outside
-// editor saved the sample site's logo under a new name and reported it, as
-// the image store hands on; the site's pages that show the logo are
+// Links that follow a renamed picture in the running program: the outside
+// bitmap editor saved the sample site's logo under a new name and told the
+// program so in its response file; the site's pages that show the logo are
 // rewritten on disk, asking first or not as the preference says, and the
 // page open in the editor is changed there and left unsaved.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "SiteFTP/definitions/site_list.h"
 #include "engine/document/core/corvel_doc.h"
 #include "engine/model/runs/run.h"
-#include "images/store/store_host.h"
+#include "engine/view/frame/corvel_frame.h"
 #include "platform/commctrl/list_view.h"
 #include "platform/dlg/dialog_manager.h"
 #include "platform/fs/native_path.h"
+#include "platform/reg/registry.h"
+#include "script/runtime/js_evaluate.h"
+#include "script/runtime/js_interp.h"
 #include "shell/app/prefs/prefs_model.h"
 #include "shell/program/testing/running_program.h"
 #include "siteviews/links/site_update_dialog.h"
@@ -53,19 +59,70 @@ class SiteLinkUpdatesProgramTest : public RunningProgramTest {
     return pages;
   }
 
-  // The editor's save of the logo under a new name, reported as the store
-  // reports a finished outside edit.
-  void RenameLogoOutside(CorvelDoc* open, LinkUpdateMode mode) {
+  static void SetMachineValue(const char16_t* path, const char16_t* name, const std::u16string& text) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    if (name)
+      RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                     static_cast<DWORD>((text.size() + 1) * sizeof(char16_t)));
+    RegCloseKey(key);
+  }
+
+  // The installed bitmap editor, as the helper applications' editor of GIF
+  // pictures: it saves the logo it is given as a PNG and answers that it is
+  // done with the new file.
+  void InstallBitmapEditor() {
+    const std::string editor = PagePath("bitmap-editor.sh");
+    std::ofstream(editor)
+        << "#!/bin/sh\n"
+           "for a in \"$@\"; do case \"$a\" in -qvresponsefile=*) r=\"${a#-qvresponsefile=}\";; esac; done\n"
+           "cp '"
+        << PagePath("site/images/logo.gif") << "' '" << PagePath("site/images/logo.png")
+        << "'\nprintf 'x D \"%s\"\\n' '" << PagePath("site/images/logo.png") << "' >> \"$r\"\n"
+        << "touch '" << PagePath("answered") << "'\n";
+    ::chmod(editor.c_str(), 0755);
+    const std::u16string path = pl::FromUtf8(editor);
+    SetMachineValue(u"Software\\Orvanel\\Tindral\\3.0", nullptr, {});
+    SetMachineValue(u"Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Tindral.exe", u"Path", path);
+    HelperExtensionGroup pictures;
+    pictures.extensions = {u".gif"};
+    EditorItem bitmapEditor;
+    bitmapEditor.SetPath(CString(path));
+    pictures.editors = {bitmapEditor};
+    pictures.primaryEditor = 0;
+    GetPrefsModel().helperApps.groups = {pictures};
+    GetPrefsModel().helperApps.numberOfGroups = 1;
+  }
+
+  std::string Evaluate(CorvelDoc* page, const std::u16string& script) {
+    SetJSCurrentDocument(page);
+    CString result;
+    EXPECT_EQ(JSEvaluateInDocument(nullptr, page, script.c_str(), u"links.js", CString(), 1, u"test", &result, 0, true,
+                                   true, true, true, 0, false),
+              0)
+        << pl::ToUtf8(result.View());
+    PumpUntilIdle();
+    return pl::ToUtf8(result.View());
+  }
+
+  // The open page's logo edited in the bitmap editor, which saves it under a
+  // new name; the program reads the editor's answer when the user is back.
+  void RenameLogoInTheBitmapEditor(CorvelDoc* open, LinkUpdateMode mode) {
     GetPrefsModel().general.values().updateLinks = static_cast<int>(mode);
-    std::filesystem::copy_file(PagePath("site/images/logo.gif"), PagePath("site/images/logo.png"));
-    URLObjectStoreHost& store = GetURLObjectStoreHost();
-    const PageAddresses page = store.AddressesOfPage(open);
-    FileMove move;
-    move.from = CString(pl::FromNative(PagePath("site/images/logo.gif")));
-    move.to = CString(pl::FromNative(PagePath("site/images/logo.png")));
-    move.pageLocalURL = page.pageLocalURL;
-    move.siteRootURL = page.siteRootURL;
-    store.ExecuteFileMoves({move});
+    InstallBitmapEditor();
+    Evaluate(open,
+             u"var dom = tl.getDocumentDOM(); var logo = null; var pictures = dom.getElementsByTagName('IMG');"
+             u"for (var i = 0; i < pictures.length; ++i)"
+             u"  if (pictures[i].getAttribute('src') == 'images/logo.gif') logo = pictures[i];"
+             u"var at = dom.nodeToOffsets(logo); dom.setSelection(at[0], at[1]);");
+    ASSERT_EQ(Evaluate(open, u"tl.doMenuCommand('TLMenu_Format_Image_OutsideEditor')"), "true") << messages_;
+    for (int wait = 0; wait < 200 && !std::filesystem::exists(PagePath("answered")); ++wait)
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    ASSERT_TRUE(std::filesystem::exists(PagePath("answered")));
+    auto* frame = dynamic_cast<CorvelFrame*>(GetActiveCorvelView()->GetParentFrame());
+    ASSERT_NE(frame, nullptr);
+    frame->RepaintViews();
     PumpUntilIdle();
   }
 
@@ -111,7 +168,7 @@ TEST_F(SiteLinkUpdatesProgramTest, AskingFirstTheListedPagesFollowTheRenamedPict
     }
     SendMessageW(shown, WM_COMMAND, MAKEWPARAM(SiteUpdateDialog::kUpdateButton, BN_CLICKED), 0);
   });
-  RenameLogoOutside(open, LinkUpdateMode::kAsk);
+  RenameLogoInTheBitmapEditor(open, LinkUpdateMode::kAsk);
   for (const std::string& page : showing)
     EXPECT_NE(std::find(listed.begin(), listed.end(), "/" + page), listed.end()) << page;
   EXPECT_EQ(reports, 0) << messages_;
@@ -128,7 +185,7 @@ TEST_F(SiteLinkUpdatesProgramTest, AlwaysUpdatingNothingAsksAndThePagesFollow) {
     ++dialogs;
     SendMessageW(shown, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
   });
-  RenameLogoOutside(open, LinkUpdateMode::kAlways);
+  RenameLogoInTheBitmapEditor(open, LinkUpdateMode::kAlways);
   EXPECT_EQ(dialogs, 0);
   ExpectFollowed(open, showing);
 }

@@ -52,6 +52,8 @@ class SiteWindowLink {
   // Marks the file trees to be refreshed when the window is next activated.
   virtual void RequestRefresh() {}
   virtual bool IsOperationInProgress() const { return false; }
+  // Asks the running site operation to stop, as the window's Stop command.
+  virtual void RequestStop() {}
   // Opens the current site's definition (the window's own command).
   virtual void EditSiteDefinition() {}
   // Shows the operation's skipped files once it has returned, then empties

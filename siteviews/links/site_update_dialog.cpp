@@ -21,6 +21,7 @@
 #include "shell/app/utilities/message_pump.h"
 #include "shell/dialogs/base/dialog_help.h"
 #include "shell/dialogs/editors/generic_report_dialog.h"
+#include "siteviews/files/site_window_link.h"
 
 namespace {
 
@@ -319,7 +320,13 @@ void SiteUpdateDialog::OnUpdateButton() {
 
 void SiteUpdateDialog::OnCancel() {
   cancelled_ = true;
-  if (busy_) return;
+  if (busy_) {
+    // A site operation the update waits on stops too; the update's own loop
+    // notices the cancel at its next step.
+    if (SiteWindowLink* window = CurrentSiteWindowLink(); window && window->IsOperationInProgress())
+      window->RequestStop();
+    return;
+  }
   SetStatus(NumberedText(kTextDone));
   work_.RefreshNodes(false);
   EndAs(IDCANCEL);

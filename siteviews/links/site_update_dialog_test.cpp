@@ -20,6 +20,7 @@
 #include "platform/commctrl/list_view.h"
 #include "platform/dlg/testing/dialog_testing.h"
 #include "shell/dialogs/editors/generic_report_dialog.h"
+#include "siteviews/files/site_window_link.h"
 
 namespace site_update_dialog_test {
 
@@ -234,6 +235,20 @@ class CancellingHost : public RecordingHost {
   bool pressed = false;
 };
 
+// A site window busy with an operation of its own.
+class BusySiteWindow : public SiteWindowLink {
+ public:
+  bool SetOperationInProgress(bool) override { return false; }
+  void SetStatusText(const CString&) override {}
+  bool IsCollapsed() const override { return false; }
+  bool CellTipsEnabled() const override { return false; }
+  bool IsStopRequested() const override { return stops > 0; }
+  int SiteBarMode() const override { return 1; }
+  bool IsOperationInProgress() const override { return true; }
+  void RequestStop() override { ++stops; }
+  int stops = 0;
+};
+
 TEST_F(SiteUpdateDialogTest, ACancelStopsTheUpdateAndKeepsWhatWasDone) {
   WriteSite("a.html", "<html><body><a href=\"t.html\">1</a></body></html>");
   WriteSite("b.html", "<html><body><a href=\"t.html\">2</a></body></html>");
@@ -246,8 +261,12 @@ TEST_F(SiteUpdateDialogTest, ACancelStopsTheUpdateAndKeepsWhatWasDone) {
   CancellingHost host;
   host.dialog = dialog.GetSafeHwnd();
   SiteCacheHost* former = SetSiteCacheHost(&host);
+  BusySiteWindow window;
+  SiteWindowLink* formerWindow = SetSiteWindowLink(&window);
   EXPECT_FALSE(dialog.RunUpdate());
+  SetSiteWindowLink(formerWindow);
   SetSiteCacheHost(former);
+  EXPECT_EQ(window.stops, 1) << "the site window's operation is stopped too";
   int changed = 0;
   for (const char* page : {"a.html", "b.html"}) changed += Values(page) == Texts{"u.html"};
   EXPECT_EQ(changed, 1) << "the file done before the stop keeps its new link";

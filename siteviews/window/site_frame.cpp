@@ -266,6 +266,11 @@ void CSiteFrame::SetStatusText(const CString& text) {
   if (statusBar_ && statusBar_->m_hWnd) statusBar_->SetPaneText(1, statusText_, TRUE);
 }
 
+// The command goes the way of the Stop button and the script's cancel.
+void CSiteFrame::RequestStop() {
+  if (m_hWnd) SendMessage(WM_COMMAND, MAKEWPARAM(kSiteFrameStopCommand, 0), 0);
+}
+
 CString CSiteFrame::GetStatusText() const {
   return statusBar_ && statusBar_->m_hWnd ? statusBar_->GetPaneText(1) : CString();
 }

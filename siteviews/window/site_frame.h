@@ -128,6 +128,7 @@ class CSiteFrame : public CWnd,
   bool IsLogFocused() const;
   CFTPLog* Log() { return log_.get(); }
   void RequestRefresh() override { refreshOnActivation_ = 1; }
+  void RequestStop() override;
   bool IsCollapsed() const override { return collapsedMode_ != 0; }
   void SetCollapsed(bool collapsed) { collapsedMode_ = collapsed ? 1 : 0; }
   void RepaintBar() override;

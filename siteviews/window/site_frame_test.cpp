@@ -626,6 +626,13 @@ TEST_F(SiteFrameTest, ZoomStopAndStatusCommands) {
   EXPECT_EQ(window.GetStatusText(), u"3 files");
 }
 
+TEST_F(SiteFrameTest, AStopAskedFromOutsideIsTheStopCommand) {
+  MakeWindow();
+  ASSERT_FALSE(Window().IsStopRequested());
+  Window().RequestStop();
+  EXPECT_TRUE(Window().IsStopRequested());
+}
+
 TEST_F(SiteFrameTest, TheActivePaneGetsCommandsFirstAndFocusFollowsIt) {
   MakeWindow();
   CSiteFrame& window = Window();

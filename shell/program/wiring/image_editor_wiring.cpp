@@ -29,6 +29,13 @@ ProgramImageManipulatorHost& ManipulatorHost() {
   return host;
 }
 
+// A placeholder session has no file.
+CString FileAddressOf(const CString& path) {
+  CString address;
+  if (!path.IsEmpty()) PathToFileURL(path.GetString(), address);
+  return address;
+}
+
 // The page an outside bitmap editor works on: its copy is written by the
 // document and the response is watched by the URL object store.
 class DocumentRoundTripPage : public RoundTripPage {
@@ -42,8 +49,11 @@ class DocumentRoundTripPage : public RoundTripPage {
   }
   bool WriteCopy(const CString& path) override { return page_ && SUCCEEDED(page_->SaveCopyAs(path, 0, TRUE, TRUE)); }
   void MarkPlaceholder(bool) override {}
+  // The session follows the picture by its file address, the form in which
+  // the editor's answer comes back to it.
   void WatchResponse(const CString& image, const CString& response, const CString& html) override {
-    if (CorvelURLObjectStore* store = GetURLObjectStore()) store->CreateKQResponseFile(page_, image, response, html);
+    if (CorvelURLObjectStore* store = GetURLObjectStore())
+      store->CreateKQResponseFile(page_, FileAddressOf(image), response, html);
   }
 
  private:
@@ -86,7 +96,8 @@ class DocumentMovieRoundTripPage : public MovieRoundTripPage {
     return GetSiteViews().OnLocalFileSaved(notice);
   }
   void WatchResponse(const CString& movie, const CString& response, const CString& html) override {
-    if (CorvelURLObjectStore* store = GetURLObjectStore()) store->CreateVyrelResponseFile(page_, movie, response, html);
+    if (CorvelURLObjectStore* store = GetURLObjectStore())
+      store->CreateVyrelResponseFile(page_, FileAddressOf(movie), response, html);
   }
 
  private:
