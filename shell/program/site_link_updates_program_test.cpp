@@ -20,6 +20,7 @@
 #include "engine/document/core/corvel_doc.h"
 #include "engine/model/runs/run.h"
 #include "engine/view/frame/corvel_frame.h"
+#include "foundation/strings/string_tables.h"
 #include "platform/commctrl/list_view.h"
 #include "platform/dlg/dialog_manager.h"
 #include "platform/fs/native_path.h"
@@ -172,6 +173,8 @@ TEST_F(SiteLinkUpdatesProgramTest, AskingFirstTheListedPagesFollowTheRenamedPict
   for (const std::string& page : showing)
     EXPECT_NE(std::find(listed.begin(), listed.end(), "/" + page), listed.end()) << page;
   EXPECT_EQ(reports, 0) << messages_;
+  EXPECT_NE(messages_.find(pl::ToUtf8(std::u16string(LookupNumberedString(11030)))), std::string::npos)
+      << "the site's cache is read before the pages are listed: " << messages_;
   ExpectFollowed(open, showing);
 }
 
