@@ -64,11 +64,15 @@ ON_COMMAND(IDHELP, OnHelp)
 END_MESSAGE_MAP()
 
 CZSiteAdvanced::CZSiteAdvanced(CSiteInfo& site, Context context, CWnd* parent)
+    : CZSiteAdvanced(site, site.m_RemoteAccess.m_AccessType == kAccessSFTP,
+                     site.m_RemoteAccess.m_AccessType == kAccessWebDAV, context, parent) {}
+
+CZSiteAdvanced::CZSiteAdvanced(CSiteInfo& site, bool isSFTP, bool isWebDAV, Context context, CWnd* parent)
     : CorvelDialog(kTemplate, ActiveWindowOr(parent)),
       site_(site),
       context_(context),
-      isSFTP_(site.m_RemoteAccess.m_AccessType == kAccessSFTP),
-      isWebDAV_(site.m_RemoteAccess.m_AccessType == kAccessWebDAV) {}
+      isSFTP_(isSFTP),
+      isWebDAV_(isWebDAV) {}
 
 void CZSiteAdvanced::Show(int id, bool shown) {
   if (const HWND item = ::GetDlgItem(m_hWnd, id)) ::ShowWindow(item, shown ? SW_SHOW : SW_HIDE);

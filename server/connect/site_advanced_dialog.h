@@ -44,7 +44,10 @@ class CZSiteAdvanced : public CorvelDialog {
 
   enum Context { kNewConnection = 0, kEditing = 1, kExporting = 2 };
 
+  // The form follows the site's access kind.
   CZSiteAdvanced(CSiteInfo& site, Context context, CWnd* parent);
+  // The form follows a kind the user chose but the site does not hold yet.
+  CZSiteAdvanced(CSiteInfo& site, bool isSFTP, bool isWebDAV, Context context, CWnd* parent);
 
   BOOL OnInitDialog() override;
   void OnOK() override;

@@ -71,6 +71,25 @@ bool RootExists(CZSiteManager& sites, const CString& root) {
   }
 }
 
+// A Macintosh folder path ("Disk:Sites:Shop:") names its volume before the
+// first colon; a drive letter's colon or one after a separator is this
+// platform's own form.
+bool IsOtherPlatformFolder(const CString& folder) {
+  const int colon = folder.Find(u':');
+  if (colon <= 1) return false;
+  const CString volume = folder.Left(colon);
+  return volume.FindOneOf(u"\\/") < 0;
+}
+
+void ShowDownloadFailure(const CSiteInfo& site, const CZSiteManagerException& failure) {
+  const CRemoteAccess& access = site.m_RemoteAccess;
+  if (access.m_AccessType == kAccessLocalFolder && IsOtherPlatformFolder(access.m_RemoteDirectory)) {
+    LocalizedMessageBox(u"sitesetup/import/error/incompatibleplatform/mac", MB_OK | MB_ICONSTOP);
+  } else if (!failure.message.IsEmpty()) {
+    AfxMessageBox(failure.message, MB_OK | MB_ICONSTOP, 0);
+  }
+}
+
 }  // namespace
 
 bool DownloadSiteSettings(CSiteInfo* site) {
@@ -90,7 +109,7 @@ bool DownloadSiteSettings(CSiteInfo* site) {
     InstallSiteSettings(*site, MakeDefaultAdminSettings(site->GetRootURL()));
     return true;
   } catch (const CZSiteManagerException& failure) {
-    if (!failure.message.IsEmpty()) AfxMessageBox(failure.message, MB_OK | MB_ICONSTOP, 0);
+    ShowDownloadFailure(*site, failure);
     if (site->GetConnectionState() == kSiteEnabled) site->SetConnectionState(kSiteStateUnknownFailure, failure.message);
   } catch (const std::exception&) {
     SetSiteState(*site, kSiteStateUnknownFailure, kReasonUnknown);

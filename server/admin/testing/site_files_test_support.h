@@ -47,7 +47,8 @@ class SiteFilesTest : public ConfigurationTest, public ::testing::WithParamInter
  protected:
   void SetUp() override {
     ConfigurationTest::SetUp();
-    for (const char* file : {"Strings/sites.xml", "Strings/site_administration.xml", "Strings/shell.xml"})
+    for (const char* file :
+         {"Strings/sites.xml", "Strings/site_administration.xml", "Strings/shell.xml", "Strings/connection_keys.xml"})
       WriteShared(file, pl::ReadFileBytes(pl::SourceDir() + "/config/" + file));
     LoadStringTables();
     formerLookup_ = SetSettingsHostLookup(&NoHostResolves);

@@ -137,6 +137,22 @@ TEST_P(SiteValidationTest, TheStateStaysUnlessValidationStartsFromAnEnabledSite)
 INSTANTIATE_TEST_SUITE_P(Servers, SiteValidationTest, ::testing::Values(ServerKind::kFolder, ServerKind::kFtp),
                          KindName);
 
+using FolderSiteValidationTest = SiteValidationTest;
+
+// A folder written in the other platform's form cannot be opened here at
+// all, and the user is told so rather than given the connection failure.
+TEST_P(FolderSiteValidationTest, AFolderOfTheOtherPlatformIsToldAsSuch) {
+  pl::ScriptedMessageBoxes boxes;
+  site_->m_RemoteAccess.m_RemoteDirectory = u"Macintosh HD:Sites:Shop:";
+  EXPECT_FALSE(Validate());
+  std::string reason;
+  EXPECT_EQ(State(&reason), kSiteStateUnknownFailure);
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(pl::ToUtf8(boxes.Shown()[0].text), Text(u"sitesetup/import/error/incompatibleplatform/mac"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, FolderSiteValidationTest, ::testing::Values(ServerKind::kFolder), KindName);
+
 // The publishing server's answer about the user's role, given by the test.
 CString serverRole;
 int roleQuestions = 0;

@@ -2,6 +2,7 @@
 
 #include "SiteFTP/definitions/site_info.h"
 #include "foundation/strings/string_tables.h"
+#include "server/connect/site_advanced_dialog.h"
 #include "server/connect/wizard/server_settings_rules.h"
 #include "shell/dialogs/progress/progress.h"
 
@@ -89,6 +90,10 @@ BOOL CZSiteWizPageProtocol::OnCommand(WPARAM wParam, LPARAM lParam) {
     OnProtocolChange();
     return TRUE;
   }
+  if (LOWORD(wParam) == kAdvancedButton && HIWORD(wParam) == BN_CLICKED) {
+    OnAdvanced();
+    return TRUE;
+  }
   return CZSiteWizardPage::OnCommand(wParam, lParam);
 }
 
@@ -98,7 +103,7 @@ void CZSiteWizPageProtocol::OnProtocolChange() {
   const bool server = entry && entry->labelSuffix;
   const bool webdav = kind == kAccessWebDAV;
   const bool folder = kind == kAccessLocalFolder;
-  for (const int id : {kServerLabel, kServerBox, kLoginLabel, kLoginBox, kPasswordLabel, kPasswordBox})
+  for (const int id : {kServerLabel, kServerBox, kLoginLabel, kLoginBox, kPasswordLabel, kPasswordBox, kAdvancedButton})
     ShowItem(id, server);
   ShowItem(kFtpNote, server && !webdav);
   ShowItem(kWebDAVWarning, webdav);
@@ -115,6 +120,18 @@ void CZSiteWizPageProtocol::OnProtocolChange() {
   const CString typed = ItemText(kServerBox);
   if (server && !webdav && typed == u"http://") SetItemText(kServerBox, CString());
   if (webdav && typed.IsEmpty()) SetItemText(kServerBox, u"http://");
+}
+
+// The dialog shows the form of the kind chosen here, which the site takes
+// only when the page is left.
+void CZSiteWizPageProtocol::OnAdvanced() {
+  const int kind = ChosenKind();
+  const CZSiteAdvanced::Context context = Mode() == WizardMode::NewConnection ? CZSiteAdvanced::kNewConnection
+                                          : Mode() == WizardMode::ExportKey   ? CZSiteAdvanced::kExporting
+                                                                              : CZSiteAdvanced::kEditing;
+  CZSiteAdvanced dialog(Site(), kind == kAccessSFTP, kind == kAccessWebDAV, context, this);
+  dialog.DoModal();
+  if (CWnd* button = GetDlgItem(kAdvancedButton)) button->SetFocus();
 }
 
 BOOL CZSiteWizPageProtocol::CanLeave() {

@@ -15,6 +15,7 @@ class CZSiteWizPageProtocol : public CZSiteWizardPage {
   static constexpr int kPasswordBox = 17097;
   static constexpr int kFolderLabel = 17099;
   static constexpr int kFolderBox = 17100;
+  static constexpr int kAdvancedButton = 17102;
   static constexpr int kFtpNote = 11182;
   static constexpr int kWebDAVWarning = 1004;
   static constexpr int kWebDAVNote = 1005;
@@ -33,6 +34,7 @@ class CZSiteWizPageProtocol : public CZSiteWizardPage {
   // The access kind of the chosen entry; -1 for none.
   int ChosenKind() const;
   void OnProtocolChange();
+  void OnAdvanced();
   bool ApplyServer(int kind);
   bool ApplyLAN();
 };

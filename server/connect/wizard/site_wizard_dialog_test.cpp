@@ -1,6 +1,7 @@
 // The wizard's dialog on real windows with the program's templates and
 // texts: the site list as an edit leaves it when cancelled or accepted, the
-// publishing-server mode and its way back, and Back after a refused Next.
+// publishing-server mode and its way back, Back after a refused Next, and
+// the Protocol page's advanced settings.
 #include "server/connect/wizard/site_wizard_dialog.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,8 @@
 #include "platform/gdi/gui_runtime.h"
 #include "platform/reg/profile.h"
 #include "platform/win/system/message_box.h"
+#include "server/connect/site_advanced_dialog.h"
+#include "server/connect/wizard/protocol_page.h"
 #include "server/connect/wizard/site_wizard_controller.h"
 #include "server/connect/wizard/site_wizard_view.h"
 #include "server/connect/wizard/wizard_site_checks.h"
@@ -158,3 +161,60 @@ TEST_F(WizardDialogTest, CancellingAfterTakingOverAnAutomaticSiteKeepsItsFolderA
 }
 
 }  // namespace
+
+// The Advanced button opens the advanced settings in the form of the kind
+// chosen on the page (not yet the site's) and of the wizard's mode; a
+// folder has no advanced settings.
+TEST_F(WizardDialogTest, TheProtocolPagesAdvancedButtonOpensTheSettingsOfTheChosenKind) {
+  struct Case {
+    WizardMode mode;
+    int siteIndex;
+    const char16_t* kindKey;
+    bool restricted;
+    bool firewallFieldsShown;
+  };
+  for (const Case& each : {Case{WizardMode::NewConnection, -1, u"sitesetup/protocol/sftp", true, false},
+                           Case{WizardMode::NewConnection, -1, u"sitesetup/protocol/webdav", true, false},
+                           Case{WizardMode::EditConnection, 0, u"sitesetup/protocol/ftp", false, false},
+                           Case{WizardMode::ExportKey, 0, u"sitesetup/protocol/ftp", false, true}}) {
+    SCOPED_TRACE(pl::ToUtf8(each.kindKey));
+    CZSiteWizDialog dialog(nullptr, each.siteIndex, each.mode, services_);
+    dialog.Site()->m_RemoteAccess.m_AccessType = kAccessFTP;
+    int advancedOpened = 0;
+    bool focusedAfter = false, shownForFolder = true;
+    pl::SetDialogAutomation([&](HWND window) {
+      if (advancedOpened == 0 && ::GetDlgItem(window, CZSiteAdvanced::kLoginPasswordBoxId)) {
+        ++advancedOpened;
+        EXPECT_EQ(::IsWindowVisible(::GetDlgItem(window, CZSiteAdvanced::kAutomaticId)) != FALSE, !each.restricted);
+        EXPECT_EQ(::IsWindowVisible(::GetDlgItem(window, CZSiteAdvanced::kFirewallHostId)) != FALSE,
+                  each.firewallFieldsShown);
+        ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        return;
+      }
+      CMultiPageView* pages = dialog.View()->PageView();
+      pages->SelectPage(kProtocolPage);
+      const HWND page = pages->GetCurrentPage()->m_hWnd;
+      const HWND kinds = ::GetDlgItem(page, CZSiteWizPageProtocol::kKindList);
+      const auto choose = [&](const char16_t* key) {
+        CString name;
+        ::SendMessageW(kinds, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                       reinterpret_cast<LPARAM>(GetLocalizedString(name, key).GetString()));
+        ::SendMessageW(page, WM_COMMAND, MAKEWPARAM(CZSiteWizPageProtocol::kKindList, CBN_SELCHANGE),
+                       reinterpret_cast<LPARAM>(kinds));
+      };
+      choose(each.kindKey);
+      const HWND advanced = ::GetDlgItem(page, CZSiteWizPageProtocol::kAdvancedButton);
+      EXPECT_TRUE(::IsWindowVisible(advanced));
+      ::SendMessageW(page, WM_COMMAND, MAKEWPARAM(CZSiteWizPageProtocol::kAdvancedButton, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(advanced));
+      focusedAfter = ::GetFocus() == advanced;
+      choose(u"sitesetup/protocol/lan");
+      shownForFolder = ::IsWindowVisible(advanced) != FALSE;
+      ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(advancedOpened, 1);
+    EXPECT_TRUE(focusedAfter) << "the button has the focus again";
+    EXPECT_FALSE(shownForFolder);
+  }
+}
