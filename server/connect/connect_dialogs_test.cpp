@@ -1,6 +1,6 @@
 // The connection dialogs on real windows with the program's templates and
 // texts, driven as a user drives them: the connection problem with its
-// details, the log-in dialog and the site log-in it answers, and the
+// details, the server key question, the log-in dialog and the site log-in it answers, and the
 // work-offline question with the online switch.
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "SiteFTP/definitions/site_info.h"
+#include "SiteFTP/definitions/ssh_key_change_dialog.h"
 #include "SiteFTP/definitions/working_online.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/dlg/control_styles.h"
@@ -18,6 +19,7 @@
 #include "platform/reg/profile.h"
 #include "platform/win/system/message_box.h"
 #include "server/connect/connection_error_dialog.h"
+#include "server/connect/host_key_prompt.h"
 #include "server/connect/online_neighbours.h"
 #include "server/connect/online_state.h"
 #include "server/connect/password_dialog.h"
@@ -114,6 +116,47 @@ TEST_F(ConnectDialogsTest, DetailsShownAndHiddenAgainRestoreTheCollapsedLayout) 
   EXPECT_EQ(seen[2].height, collapsed.height);
   EXPECT_EQ(seen[2].caption, collapsed.caption);
   EXPECT_FALSE(seen[2].detailsShown);
+}
+
+// A changed key is a connection problem asked yes or no with the new key in
+// the details; a key never seen is asked in the key dialog's form for new
+// keys. Only yes trusts the key.
+TEST_F(ConnectDialogsTest, AChangedServerKeyIsAskedAsAConnectionProblemAndANewOneInTheKeyDialog) {
+  const HostKeyQuestion changed{u"Shop", u"sftp.example.test", u"SHA256:abc123", true};
+  for (int answer : {IDOK, IDCANCEL}) {
+    SCOPED_TRACE(answer);
+    std::string message, details, yes;
+    pl::SetDialogAutomation([&](HWND dialog) {
+      message = Text(dialog, CZConnectionErrorDialog::kMessageId);
+      yes = Text(dialog, IDOK);
+      Click(dialog, CZConnectionErrorDialog::kDetailsButtonId);
+      if (Shown(dialog, CZConnectionErrorDialog::kDetailsId))
+        details = Text(dialog, CZConnectionErrorDialog::kDetailsId);
+      Click(dialog, answer);
+    });
+    EXPECT_EQ(AskAboutHostKey(changed), answer == IDOK);
+    EXPECT_NE(message.find("Shop"), std::string::npos) << message;
+    EXPECT_NE(details.find("SHA256:abc123"), std::string::npos) << details;
+    EXPECT_EQ(yes, "&Yes");
+  }
+  std::string named;
+  pl::SetDialogAutomation([&](HWND dialog) {
+    named = Text(dialog, CZConnectionErrorDialog::kMessageId);
+    Click(dialog, IDCANCEL);
+  });
+  EXPECT_FALSE(AskAboutHostKey({CString(), u"sftp.example.test", u"SHA256:abc123", true}));
+  EXPECT_NE(named.find("sftp.example.test"), std::string::npos) << "a site without a name yet: " << named;
+
+  std::string hash;
+  bool errorDialog = true;
+  pl::SetDialogAutomation([&](HWND dialog) {
+    errorDialog = ::GetDlgItem(dialog, CZConnectionErrorDialog::kDetailsId) != nullptr;
+    hash = Text(dialog, SSHKeyChangeDialog::kHashId);
+    Click(dialog, IDOK);
+  });
+  EXPECT_TRUE(AskAboutHostKey({u"Shop", u"sftp.example.test", u"SHA256:new456", false}));
+  EXPECT_FALSE(errorDialog);
+  EXPECT_EQ(hash, "SHA256:new456");
 }
 
 TEST_F(ConnectDialogsTest, TheSaveBoxIsCheckedWhenThereIsAPasswordAndGoesWhenNotOffered) {

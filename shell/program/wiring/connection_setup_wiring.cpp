@@ -3,10 +3,12 @@
 #include <memory>
 #include <vector>
 
+#include "SiteFTP/definitions/host_key_question.h"
 #include "SiteFTP/definitions/working_online.h"
 #include "script/api/sites/site_script_neighbours.h"
 #include "server/admin/admin_neighbours.h"
 #include "server/ckm/server_address.h"
+#include "server/connect/host_key_prompt.h"
 #include "server/connect/keys/connection_key_import.h"
 #include "server/connect/keys/key_mail.h"
 #include "server/connect/keys/server_key_export.h"
@@ -78,6 +80,7 @@ void ExportKeyForUsers(int siteIndex) { OpenExportWizard(siteIndex); }
 
 void WireConnectionSetup() {
   loginPrompts = std::make_unique<SiteLoginPrompts>();
+  SetHostKeyAsker(&AskAboutHostKey);
   GetStartupSiteNeighbours().checkWorkOnline = &CheckWorkOnline;
   GetSiteScriptNeighbours().toggleWorkOnline = &ToggleWorkOnline;
   GetSiteScriptNeighbours().createSite = &CreateSite;
@@ -109,5 +112,6 @@ void UnwireConnectionSetup() {
   GetSiteScriptNeighbours().createSite = nullptr;
   GetSiteScriptNeighbours().toggleWorkOnline = nullptr;
   GetStartupSiteNeighbours().checkWorkOnline = nullptr;
+  SetHostKeyAsker(nullptr);
   loginPrompts.reset();
 }
