@@ -12,8 +12,10 @@
 
 #include "SiteFTP/definitions/site_list.h"
 #include "SiteFTP/definitions/ssh_key_change_dialog.h"
+#include "foundation/config/app_folders.h"
 #include "platform/dlg/dialog_manager.h"
 #include "platform/dlg/testing/dialog_testing.h"
+#include "platform/fs/file_ops.h"
 #include "platform/fs/native_path.h"
 #include "platform/net/verir/ssh_test_server.h"
 #include "server/admin/validation/site_validation.h"
@@ -115,6 +117,9 @@ TEST_F(HostKeyProgramTest, ANewKeyIsAskedInTheKeyDialogAndAChangedOneAsAConnecti
   EXPECT_TRUE(ValidateSite(index, true, false, true)) << messages_;
   ASSERT_EQ(asked_.size(), 1u) << "the changed key is asked once and trusted from then on";
   EXPECT_EQ(asked_[0].rfind("changed ", 0), 0u) << asked_[0];
+  EXPECT_NE(::GetFileAttributes(GetAppConfigurationFolder() + u"3.00PatchHelp\\ssh_host_key_change.html"),
+            INVALID_FILE_ATTRIBUTES)
+      << "the question's help page ships with the program";
 }
 
 }  // namespace host_key_program_test
