@@ -41,7 +41,10 @@ int BrowsePane::ListenToMessage(TLBrowser*, const long& value) {
     case StatusTextChanged: Notifications().Broadcast(this, kBrowserStatusChanged); break;
     case BusyChanged: Notifications().Broadcast(this, kBrowserBusyChanged); break;
     case TitleChanged: Notifications().Broadcast(this, kBrowserTitleChanged); break;
-    case CommandStateChanged: Notifications().Broadcast(this, kBrowserCommandStateChanged); break;
+    case CommandStateChanged:
+    // A page reached changes what the bars show, its address first, even
+    // when Back and Forward stay as they were.
+    case NavigateComplete: Notifications().Broadcast(this, kBrowserCommandStateChanged); break;
     case FocusGained:
       Notifications().Broadcast(this, kBrowserRefreshView);
       focusNotices_.Broadcast(this, BrowserNotice{kBrowserFocusNotice, 1});

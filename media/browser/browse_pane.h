@@ -1,9 +1,9 @@
 // BrowsePane: an editor frame's browse pane, the FrameBrowser the frame
 // asks for, served by a page browser (type 1). The browser's status, busy,
-// title, back-and-forward, focus, new-window and load-complete notifications
-// reach the frame's listeners (its status bar, throbber and toolbars) as the
-// frame's own; the focus also reaches the floating panels, which then give
-// way to it.
+// title, back-and-forward (told again for every page reached), focus,
+// new-window and load-complete notifications reach the frame's listeners
+// (its status bar, throbber and toolbars) as the frame's own; the focus also
+// reaches the floating panels, which then give way to it.
 #pragma once
 
 #include <memory>

@@ -1,8 +1,10 @@
 // The workspace as the user meets it on a desktop of its own: a site on a
 // loopback web server is defined, and the next start's window opens on the
-// site's start page. File > Drafts shows the drafts page, the browse bar's
-// Back and Forward move between it and the site, and the window's title
-// follows the page shown. On a site of a loopback FTP server the action bar
+// site's start page. A link clicked in the page and an address typed into
+// the browse bar's address field take the window and its workspace to
+// other pages of the site; File > Drafts shows the drafts page, the browse
+// bar's Back and Forward move between it and the site, and the window's
+// title follows the page shown. On a site of a loopback FTP server the action bar
 // shows above the browse and edit panes and its links mail the owner of a
 // page's lock, edit and publish; a configuration command's condition refuses
 // Publish, and Page > Delete from Server removes a page. The screens are
@@ -51,6 +53,22 @@ class WorkspaceDesktopTest : public desktop_session::ProgramDesktopTest {
   void HandOver(const std::string& name, const std::string& script) {
     ASSERT_EQ(program_.Run({program_.CommandFileSwitch(name, script)}), 0) << program_.Printed();
   }
+  // The address of the page the window's workspace shows.
+  std::string WorkspaceURL() {
+    program_.ForgetOutput({"url.txt"});
+    if (program_.Run({program_.CommandFileSwitch(
+            "url.htm", "tl.snapshotString('url.txt', CZWorkspaceManager.getManager().getURL());")}) != 0)
+      return std::string();
+    return program_.Snapshot("url.txt");
+  }
+  // The first link of the page, below the bars.
+  bool ClickFirstLink() {
+    int x = 0, y = 0;
+    return desktop_.WaitUntilStill() && desktop_.FindColour(kLinkColour, x, y, 0, kPageTop) &&
+           desktop_.Xdotool({"mousemove", std::to_string(x + 2), std::to_string(y + 2), "click", "1"});
+  }
+  static constexpr uint32_t kLinkColour = 0x0000CC;
+  static constexpr int kPageTop = 250;
   // The site's definition file, as another program or the site's
   // administrator hands it out.
   std::string SiteDefinition() {
@@ -70,12 +88,12 @@ class WorkspaceDesktopTest : public desktop_session::ProgramDesktopTest {
     const std::string name = request.target == "/" ? "/index.htm" : request.target;
     const std::string title = name == "/index.htm" ? "Loop home" : "Loop page " + name.substr(1);
     response.body = "<html><head><title>" + title + "</title></head><body><h1>" + title +
-                    "</h1><p><a href=\"two.htm\">two</a> <a href=\"three.htm\">three</a></p></body></html>";
+                    "</h1><p><a href=\"two.htm\">two</a></p><p><a href=\"three.htm\">three</a></p></body></html>";
     return response;
   }};
 };
 
-TEST_F(WorkspaceDesktopTest, TheWindowOpensOnTheSitesStartAndTheBrowseBarMovesToTheDraftsPageAndBack) {
+TEST_F(WorkspaceDesktopTest, TheWindowOpensOnTheSitesStartFollowsLinksAndTheAddressFieldAndMovesBackAndForth) {
   // The first start: the site is defined, and kept when the program ends.
   child_ = program_.Start({});
   ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory")) << desktop_.ActiveWindowName();
@@ -95,6 +113,22 @@ TEST_F(WorkspaceDesktopTest, TheWindowOpensOnTheSitesStartAndTheBrowseBarMovesTo
   ASSERT_TRUE(desktop_.WaitUntilStill());
   desktop_.Screenshot(ScreenshotFolder() / "start.xwd");
 
+  // A link of the page.
+  ASSERT_TRUE(ClickFirstLink());
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("[Loop page two.htm]")) << desktop_.ActiveWindowName();
+  EXPECT_TRUE(WaitFor([&] { return WorkspaceURL() == server_.Url("/two.htm"); })) << WorkspaceURL();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  desktop_.Screenshot(ScreenshotFolder() / "link.xwd");
+
+  // The address field: its text chosen whole and typed over.
+  ASSERT_TRUE(desktop_.Xdotool({"mousemove", "200", "209", "click", "--repeat", "3", "1"}));
+  ASSERT_TRUE(desktop_.Xdotool({"type", server_.Url("/three.htm")}));
+  Keys("Return");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("[Loop page three.htm]")) << desktop_.ActiveWindowName();
+  EXPECT_TRUE(WaitFor([&] { return WorkspaceURL() == server_.Url("/three.htm"); })) << WorkspaceURL();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  desktop_.Screenshot(ScreenshotFolder() / "address.xwd");
+
   // File > Drafts.
   Keys("alt+f");
   Keys("d");
@@ -104,7 +138,7 @@ TEST_F(WorkspaceDesktopTest, TheWindowOpensOnTheSitesStartAndTheBrowseBarMovesTo
 
   // The browse bar's Back and Forward.
   ASSERT_TRUE(desktop_.Xdotool({"mousemove", "36", "179", "click", "1"}));
-  ASSERT_TRUE(desktop_.WaitForActiveWindow("[Loop home]")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("[Loop page three.htm]")) << desktop_.ActiveWindowName();
   ASSERT_TRUE(desktop_.WaitUntilStill());
   ASSERT_TRUE(desktop_.Xdotool({"mousemove", "98", "179", "click", "1"}));
   ASSERT_TRUE(desktop_.WaitForActiveWindow("[My Drafts]")) << desktop_.ActiveWindowName();
