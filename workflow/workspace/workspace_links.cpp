@@ -15,6 +15,7 @@
 #include "script/commands/run_js_command.h"
 #include "shell/app/frames/document/cz_corvel_frame.h"
 #include "shell/app/frames/managers/corvel_doc_manager.h"
+#include "workflow/workspace/presentation_slides.h"
 #include "workflow/workspace/workspace_manager.h"
 #include "workflow/workspace/workspace_neighbours.h"
 
@@ -309,6 +310,10 @@ int WorkspaceManager::OnBrowseLink(const CString& requested) {
       pl::AppProfile().WriteProfileBool(u"Settings", u"ShowCZWelcomePage", address.Mid(20) != u"true");
       return 0;
     }
+  }
+  if (CString slide; GetPresentationSlideURL(fileStateManager_->GetURL(true, true), address, slide)) {
+    GoToURL(slide, kWorkspaceBrowse, 0, 0);
+    return 0;
   }
   if (!IsWorkingOnline()) {
     const CString offline = OfflinePageURL();
