@@ -133,7 +133,7 @@ TEST_F(WorkspaceEventsProgramTest, APageIsEditedAsADraftFinishedLaterAndReopened
   EXPECT_EQ(RunMenuItem(annDocument, "TLMenu_Page_FinishLater", "enabled"), "false") << "not while browsing";
   RunMenuItem(annDocument, "TLMenu_Page_Edit", "command");
   ASSERT_TRUE(WaitFor([&] { return ann->CurrentState() == kWorkspaceEdit; })) << messages_;
-  EXPECT_TRUE(ann->DraftOpened());
+  EXPECT_FALSE(ann->DraftOpened()) << "the editor took the draft: the browse pane has no outside-editing page to show";
   EXPECT_EQ(annFrame->GetViewMode(), kEditViewMode);
   const std::string lock = pl::ReadFileBytes(ftp_.root() + "/www/page.htm.LCK");
   EXPECT_NE(lock.find("Ann"), std::string::npos) << lock;

@@ -18,6 +18,7 @@ CString PlaceholderPageItems(const CString& pageName) {
 void WorkspaceManager::PreparePlaceholderPage(const CString& address) {
   const CString userFolder = GetPlaceholderContentFolder(false);
   PrepareContentFolder(GetPlaceholderContentFolder(true), userFolder, false);
+  PrepareWelcomeContentOnce();
   // A draft in review is named by its own file, not by the address it
   // will be published at.
   DraftMessageFacts draft;

@@ -66,6 +66,7 @@ CString GetWelcomeContentFolder(bool useProgramFolder) { return ContentFolder(u"
 CString GetTutorialContentFolder(bool useProgramFolder) { return ContentFolder(u"Tutorial", useProgramFolder); }
 CString GetPlaceholderContentFolder(bool useProgramFolder) { return ContentFolder(u"Placeholder", useProgramFolder); }
 CString GetDraftConsoleContentFolder(bool useProgramFolder) { return ContentFolder(u"DraftConsole", useProgramFolder); }
+CString GetExtEditContentFolder(bool useProgramFolder) { return ContentFolder(u"ExtEdit", useProgramFolder); }
 
 CString GetWelcomeFileURL(bool useProgramFolder) {
   return PageURL(GetWelcomeContentFolder(useProgramFolder), u"welcome.htm");
@@ -82,6 +83,7 @@ CString GetTutorialIndexURL(bool useProgramFolder) {
   return PageURL(GetTutorialContentFolder(useProgramFolder), u"index.htm");
 }
 CString GetPlaceholderPageURL() { return PageURL(GetPlaceholderContentFolder(false), u"nonViewablePage.htm"); }
+CString GetExternalEditPageURL() { return PageURL(GetExtEditContentFolder(false), u"externaledit.htm"); }
 
 bool URLsEqual(const CString& a, const CString& b) { return ComparableForm(a).CompareNoCase(ComparableForm(b)) == 0; }
 
@@ -105,7 +107,9 @@ bool IsDraftsPage(const CString& address) {
 bool IsInternalMessageURL(const CString& address) { return address.Left(11) == u"qvinternal:"; }
 
 bool IsProgramPage(const CString& address) {
-  return IsInfoPage(address) || (!address.IsEmpty() && URLsEqual(WithoutQuery(address), GetPlaceholderPageURL()));
+  if (IsInfoPage(address)) return true;
+  const CString page = WithoutQuery(address);
+  return !address.IsEmpty() && (URLsEqual(page, GetPlaceholderPageURL()) || URLsEqual(page, GetExternalEditPageURL()));
 }
 
 void GeneratePageFromTemplate(const CString& templatePath, const CString& outputPath, const CString& itemsXml) {

@@ -17,6 +17,7 @@ CString GetWelcomeContentFolder(bool useProgramFolder);
 CString GetTutorialContentFolder(bool useProgramFolder);
 CString GetPlaceholderContentFolder(bool useProgramFolder);
 CString GetDraftConsoleContentFolder(bool useProgramFolder);
+CString GetExtEditContentFolder(bool useProgramFolder);
 
 CString GetWelcomeFileURL(bool useProgramFolder);
 CString GetWelcomeTemplateURL(bool useProgramFolder);
@@ -25,6 +26,8 @@ CString GetTutorialWelcomeURL();
 CString GetCreditsPageURL();
 CString GetTutorialIndexURL(bool useProgramFolder);
 CString GetPlaceholderPageURL();
+// The page shown while the window's draft is open in another program.
+CString GetExternalEditPageURL();
 
 // Both parsed ("http" when no scheme is given); a file address as its
 // local path, another as its escaped text; compared without case.
@@ -37,7 +40,7 @@ bool IsDraftsPage(const CString& address);
 // "qvinternal:" with its letter case, whatever follows.
 bool IsInternalMessageURL(const CString& address);
 // The program's pages whose links may run the program's own commands: the
-// info pages and the generated placeholder page.
+// info pages and the generated placeholder and outside-editing pages.
 bool IsProgramPage(const CString& address);
 
 // The page text of the template with the items, written as UTF-8; a failed

@@ -105,6 +105,7 @@ void WorkspaceManager::ApplyEditState(const CString& address) {
     pageInEditor_ = true;
   } else if (ShouldUseDefaultEditor(true)) {
     pageInEditor_ = true;
+    draftOpened_ = false;
     const auto* document = frame_->GetActiveDocument();
     const bool shown = document != nullptr && !path.IsEmpty() && document->GetPathName().CompareNoCase(path) == 0;
     if ((!shown || toolbarRefreshPending_) && !path.IsEmpty()) {
@@ -116,6 +117,7 @@ void WorkspaceManager::ApplyEditState(const CString& address) {
     }
   } else {
     pageInEditor_ = false;
+    ShowExternalEditPage(address);
   }
   ApplyStateToFrame(kWorkspaceEdit);
 }

@@ -5,6 +5,8 @@
 #include "SiteFTP/definitions/site_list.h"
 #include "SiteFTP/definitions/working_online.h"
 #include "SiteManager/site_manager.h"
+#include "SiteManager/states/file_states.h"
+#include "SiteManager/workflow/workflow_paths.h"
 #include "foundation/strings/string_tables.h"
 #include "foundation/urls/url_escape.h"
 #include "platform/base/strings/utf.h"
@@ -207,7 +209,7 @@ int WorkspaceManager::OnBrowserNotice(TLBrowser* browser, long notice) {
       browser->GetURL(address);
       const CString offline = OfflinePageURL();
       if (address != FormatProgramPath() && !(!offline.IsEmpty() && URLsEqual(address, offline)) &&
-          state_ != kWorkspaceInBox)
+          !URLsEqual(address, GetExternalEditPageURL()) && state_ != kWorkspaceInBox)
         browser->GetTitle(browseTitle_);
       StateChangeMsg message;
       message.state = state_;
@@ -230,6 +232,14 @@ int WorkspaceManager::OnBrowserNotice(TLBrowser* browser, long notice) {
         reloadPending_ = false;
         browser->Refresh();
       }
+      // The draft just opened for a program outside this one: the pane
+      // says so instead of showing the page.
+      if (draftOpened_ && !IsEditablePage(currentURL_, true)) {
+        CString query, fragment, draftAddress;
+        GetDraftFileURL(CZSiteManager::StripQueryAndFragment(currentURL_, query, fragment), kStateDraft, draftAddress);
+        ShowExternalEditPage(draftAddress);
+      }
+      draftOpened_ = false;
       return 0;
     }
     default: return 0;
@@ -295,6 +305,7 @@ int WorkspaceManager::OnBrowseLink(const CString& requested) {
     if (!fromProgramPage) return 0;
     if (scheme == u"qv") {
       if (OpenInternalPage(address)) return 0;
+      if (address.Left(12) == u"qv:launchapp") return LaunchAppLink();
       if (address == u"qv:editwithquillory") return OpenImageParentDraft();
       return 1;
     }

@@ -226,6 +226,12 @@ class WorkspaceManager : public FrameWorkspace,
   CString GetFriendlyURLForRealURL(const CString& address);
   // The placeholder page written for a site file the browser cannot show.
   void PreparePlaceholderPage(const CString& address);
+  // The page written for a draft open in another program: its source, a
+  // picture of a draft, or another file.
+  void PrepareExternalEditPage(const CString& address, bool isExtSourceEdit, bool isEditEmbedImage);
+  // Back from the outside program to the editor, once the user says so and
+  // the program has let the draft's file go.
+  void ContinueEditingInEditor();
   // The state timer: its interval while it runs (0 when stopped), and its
   // tick, which applies the page-state machine's finished checks or asks
   // it to check the page again.
@@ -282,6 +288,13 @@ class WorkspaceManager : public FrameWorkspace,
   // Back from an image edited for a draft to that draft.
   int OpenImageParentDraft();
   CString OfflinePageURL() const;
+  // The user's copy of the welcome content refreshed from the program's,
+  // once per window.
+  void PrepareWelcomeContentOnce();
+  // The outside-editing page for the window's page, shown in the browser.
+  void ShowExternalEditPage(const CString& address);
+  // A "qv:launchapp" link: the draft opened in its outside editor again.
+  int LaunchAppLink();
   // Offline the offline page, else the welcome page when the user keeps it,
   // else the last site's start.
   CString ChooseStartAddress() const;

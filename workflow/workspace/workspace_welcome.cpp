@@ -10,10 +10,14 @@
 #include "workflow/workspace/welcome_page.h"
 #include "workflow/workspace/workspace_manager.h"
 
+void WorkspaceManager::PrepareWelcomeContentOnce() {
+  welcomeContentPrepared_ =
+      PrepareContentFolder(GetWelcomeContentFolder(true), GetWelcomeContentFolder(false), welcomeContentPrepared_);
+}
+
 void WorkspaceManager::BuildWelcomePage() {
   const CString userFolder = GetWelcomeContentFolder(false);
-  PrepareContentFolder(GetWelcomeContentFolder(true), userFolder, welcomeContentPrepared_);
-  welcomeContentPrepared_ = true;
+  PrepareWelcomeContentOnce();
   std::vector<WelcomeSite> sites;
   CSites& list = CSites::Get();
   for (int i = 0; i < list.GetCount(); ++i) {
