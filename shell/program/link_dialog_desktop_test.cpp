@@ -51,11 +51,15 @@ class LinkDialogDesktopTest : public desktop_session::ProgramDesktopTest {
   void Click(int x, int y) {
     ASSERT_TRUE(desktop_.Xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "1"}));
   }
-  // Insert > Hyperlink... from the keyboard, waiting for the dialog to be
-  // the active window.
-  void OpenLinkDialog(DialogPlace& place) {
-    Keys("alt+i");
-    Keys("h");
+  // Insert > Hyperlink... from the keyboard (its menu, or its shortcut
+  // Ctrl+K), waiting for the dialog to be the active window.
+  void OpenLinkDialog(DialogPlace& place, bool byShortcut = false) {
+    if (byShortcut) {
+      Keys("ctrl+k");
+    } else {
+      Keys("alt+i");
+      Keys("h");
+    }
     ASSERT_TRUE(WaitFor([&] { return desktop_.ActiveWindowName().find("Quillory - [") == std::string::npos; }))
         << "Insert > Hyperlink... did not open the dialog\n"
         << program_.Printed();
@@ -107,9 +111,9 @@ TEST_F(LinkDialogDesktopTest, AWordLinksToAPageOfMyPagesUndoTakesItAwayAndTheMai
   EXPECT_NE(undone.find("coal store"), std::string::npos) << undone;
 
   // "bakery" on the first line linked to a mail address from the e-mail
-  // mode, the fourth of the five mode buttons.
+  // mode, the fourth of the five mode buttons, the dialog opened by Ctrl+K.
   ASSERT_TRUE(desktop_.ClickPage(185, 351, "1", 2));
-  OpenLinkDialog(dialog);
+  OpenLinkDialog(dialog, true);
   Click(dialog.X(7 + 406 * 3.5 / 5), dialog.Y(26 + 15));
   ASSERT_TRUE(desktop_.WaitUntilStill());
   ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "100", "orders@harbour.test"}));

@@ -25,6 +25,8 @@
 #include "platform/win/input/window_input.h"
 #include "platform/win/windows/window.h"
 #include "script/commands/run_js_command.h"
+#include "script/menus/frames/program_menus.h"
+#include "script/menus/js_menu_manager.h"
 #include "script/runtime/js_engine.h"
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
@@ -137,6 +139,19 @@ TEST_F(LivePluginsProgramTest, AMovieObjectPlaysInTheViewThroughItsPlugin) {
 }
 
 TEST_F(LivePluginsProgramTest, AnEmbedPlaysInTheViewAndIsWrittenBackAsItWasRead) {
+  // View > Plug-ins > Play All and Stop All are greyed on a page without
+  // movies, offered on one with a movie.
+  JSMenuManager* menus = ProgramMenuManager();
+  ASSERT_TRUE(menus);
+  // Asked as the menu asks when it opens, of the page shown.
+  const auto offered = [&](const char16_t* item) {
+    CorvelView* shown = GetActiveCorvelView();
+    SetJSCurrentDocument(shown ? shown->GetCorvelDocument() : nullptr);
+    return menus->IsCommandEnabled(static_cast<UINT>(menus->GetCommandFlags(item)));
+  };
+  ASSERT_TRUE(OpenPage("plain.html", "<html><body><p>No movie</p></body></html>"));
+  EXPECT_FALSE(offered(u"TLMenu_View_Plugins_PlayAll"));
+  EXPECT_FALSE(offered(u"TLMenu_View_Plugins_StopAll"));
   std::ofstream(PagePath("clip.vyr"), std::ios::binary) << std::string(3000, 'c');
   CZCorvelFrame* frame = OpenPage("embed.html",
                                   "<html><head><title>Clip</title></head><body><p>Our clip</p>"
@@ -149,6 +164,8 @@ TEST_F(LivePluginsProgramTest, AnEmbedPlaysInTheViewAndIsWrittenBackAsItWasRead)
   ViewItemLivePlugin* item = view->GetPluginItems().front();
   EXPECT_EQ(item->type, kItemLivePluginEmbed);
   ::Run* embed = item->run;
+  EXPECT_TRUE(offered(u"TLMenu_View_Plugins_PlayAll"));
+  EXPECT_TRUE(offered(u"TLMenu_View_Plugins_StopAll"));
   frame->SendMessage(WM_COMMAND, kPlayAllPlugins, 0);
   RunMessageLoop();
   const std::string log = Log();

@@ -57,7 +57,8 @@ class PreviewBrowsersProgramTest : public RunningProgramTest {
     return view ? view->GetCorvelDocument() : nullptr;
   }
 
-  void Evaluate(CorvelDoc* page, const char16_t* script) {
+  // The script's value as text.
+  std::string Evaluate(CorvelDoc* page, const char16_t* script) {
     SetJSCurrentDocument(page);
     CString result;
     EXPECT_EQ(JSEvaluateInDocument(nullptr, page, script, u"preview.js", CString(), 1, u"test", &result, 0, true, true,
@@ -65,6 +66,7 @@ class PreviewBrowsersProgramTest : public RunningProgramTest {
               0)
         << pl::ToUtf8(result.View()) << messages_;
     PumpUntilIdle();
+    return pl::ToUtf8(result.View());
   }
 
   // File > Preview in Browser opened, as its popup is shown, and its entry
@@ -145,6 +147,7 @@ TEST_F(PreviewBrowsersProgramTest, TheDefaultBrowserIsListedAndPreviewsTheAboutP
   CorvelDoc* about = OpenAboutPage();
   ASSERT_NE(about, nullptr);
   EXPECT_TRUE(ChooseBrowserEntry(-1).size() == 1) << "no browser listed yet";
+  EXPECT_EQ(Evaluate(about, u"tl.isMenuItemEnabled('TLMenu_File_PreviewPrimary')"), "false");
 
   Evaluate(about, u"tl.browseDocument('http://localhost/about.html')");
   EXPECT_EQ(lumen_.NextArgs(), std::vector<std::string>{"http://localhost/about.html"});
@@ -156,6 +159,9 @@ TEST_F(PreviewBrowsersProgramTest, TheDefaultBrowserIsListedAndPreviewsTheAboutP
   EXPECT_NE(settings.find("lumen"), std::string::npos) << "the list is kept at once";
 
   EXPECT_EQ(ChooseBrowserEntry(0), std::vector<CString>{u"&lumen"});
+  EXPECT_EQ(lumen_.NextArgs(), std::vector<std::string>{PagePath("site/about.html")}) << messages_;
+  // F12's item: the primary browser.
+  EXPECT_EQ(Evaluate(about, u"tl.doMenuCommand('TLMenu_File_PreviewPrimary')"), "true");
   EXPECT_EQ(lumen_.NextArgs(), std::vector<std::string>{PagePath("site/about.html")}) << messages_;
 
   // Through temporary copies next to the page: each preview's copy goes with
