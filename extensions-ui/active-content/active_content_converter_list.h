@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/model/history/change_span.h"
 #include "engine/model/history/edit_listener.h"
 #include "engine/model/positions/run_pos.h"
 #include "engine/model/selection/selection_manager.h"
@@ -107,7 +108,9 @@ class ActiveContentConverters final : public CActiveContentConverterList,
 
   RunRange currentRange_;
   bool hasCurrentRange_ = false;
-  RunRange changedRange_;
+  // Kept by its place in the tree: a later step of the same edit (the blank
+  // space taken into blocks) may free the runs its ends named.
+  SavedChangeSpan changedSpan_;
   bool hasChangedRange_ = false;
   RunRange notedRange_;
   bool hasNotedRange_ = false;

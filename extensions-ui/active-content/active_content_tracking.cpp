@@ -78,11 +78,16 @@ bool ActiveContentConverters::NoteRange(const RunRange& range, int opcode, bool 
       if (before && (mode & (kRegenerate | kConvertNew))) AddKeyOnce(elements_, element);
     }
   }
+  if (!document_) return true;
+  RunRange changed = range;
   if (hasChangedRange_) {
-    changedRange_.Merge(range);
-  } else {
-    changedRange_ = range;
+    const RunRange kept = changedSpan_.Resolve(document_->GetRootRun());
+    if (kept.type) {
+      changed = kept;
+      changed.Merge(range);
+    }
   }
+  changedSpan_.Save(document_->GetRootRun(), changed);
   hasChangedRange_ = true;
   return true;
 }
@@ -104,7 +109,7 @@ int ActiveContentConverters::OnSelectionCommitted(const RunRange& range) {
         if (key.Find(document_)) note(key, kWorkRegenerate);
     // An insertion reports the place before the change only: what it
     // brought is found where the document's latest change now stands.
-    std::vector<Run*> now = CollectActiveContent(changedRange_);
+    std::vector<Run*> now = CollectActiveContent(changedSpan_.Resolve(document_->GetRootRun()));
     const RunRange latest = document_->GetLastChangedRange();
     if (latest.type)
       for (Run* element : CollectActiveContent(latest))

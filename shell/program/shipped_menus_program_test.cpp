@@ -139,6 +139,35 @@ TEST(ShippedMenusUndoTest, UndoAfterSavingTakesBackTheEditBeforeIt) {
   EXPECT_EQ(ReadFile(undone), kPage);
 }
 
+// A page written with line breaks between its blocks: the blank space after
+// a block moves into it as each item's step ends.
+TEST(ShippedMenusSpacedPageTest, ListsAndIndentsKeepTheCaretInTheirParagraph) {
+  for (const char* item : {"TLMenu_Format_List_UL", "TLMenu_Format_Indent"}) {
+    pl::ScratchFolder scratch{"shipped-menus-spaced"};
+    ProgramProcess program{pl::BuiltProgramFile(), scratch};
+    const std::string page = scratch.Write(
+        "pages/page.html", "<html><body>\n<h1>head</h1>\n<p>first words</p>\n<p>last</p>\n</body></html>");
+    const std::string edited = scratch / "edited.html";
+    const std::string script =
+        "var dom = tl.getDocumentDOM(tl.getDocumentList()[0].URL);"
+        "var at = dom.nodeToOffsets(dom.getElementsByTagName('P')[0].childNodes[0]);"
+        "dom.setSelection(at[0], at[0] + 5);"
+        "tl.doMenuCommand('" +
+        std::string(item) +
+        "');"
+        "tl.doMenuCommand('TLMenu_Insert_Rule');"
+        "dom.saveCopyAs('" +
+        edited +
+        "');"
+        "tl.quitApplication();";
+    ASSERT_EQ(program.Run({page, "-at", program.CommandFileSwitch("spaced.htm", script)}), 0) << item << "\n"
+                                                                                              << program.Printed();
+    const std::string saved = ReadFile(edited);
+    EXPECT_NE(saved.find("<hr>"), std::string::npos) << item << ": " << saved;
+    EXPECT_LT(saved.find("<h1>head</h1>"), saved.find("<hr>")) << item << ": " << saved;
+  }
+}
+
 // The table's context menu: with the caret in the first cell, each insert
 // changes the table as its label says.
 TEST(ShippedMenusTableContextTest, TheItemsChangeTheTableAtTheCaret) {
