@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "SiteFTP/definitions/site_list.h"
 #include "SiteFTP/definitions/working_online.h"
@@ -28,6 +29,7 @@
 #include "platform/reg/profile.h"
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
+#include "shell/dialogs/optional/optional_dialog.h"
 #include "shell/dialogs/progress/progress.h"
 #include "shell/program/testing/loopback_ftp_site.h"
 #include "shell/program/testing/workspace_program.h"
@@ -322,6 +324,58 @@ TEST_F(WorkspaceEventsProgramTest, FileChangesSpeedTheStateTimerAndANewPageOpens
   ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceEdit; })) << messages_;
   EXPECT_TRUE(URLsEqual(workspace->CurrentURL(), fresh));
   answer_ = IDOK;
+}
+
+std::vector<std::string> g_outsideLaunches;
+
+// A draft edited in another program: the browse pane shows the
+// outside-editing page naming the draft, the page's link opens the draft
+// there again, and once the other program has let the file go the window
+// edits the draft itself.
+TEST_F(WorkspaceEventsProgramTest, ADraftEditedInAnotherProgramShowsItsPageAndComesBackToTheEditor) {
+  const std::string root = http_.Url("/");
+  AddUserSite(u"Test Ann", root, u"Ann", u"ann@site.test");
+  const CString page(pl::FromUtf8(root + "page.htm"));
+  CZCorvelFrame* frame = OpenPage("outside.html", "<html><body><p>outside</p></body></html>");
+  WorkspaceManager* workspace = WorkspaceOf(frame);
+  ASSERT_NE(workspace, nullptr);
+  Settle();
+  workspace->GoToURL(page, kWorkspaceBrowse, 1, 0);
+  ASSERT_TRUE(WaitFor([&] { return URLsEqual(workspace->CurrentURL(), page) && !workspace->Browser()->IsBusy(); }));
+  g_outsideLaunches.clear();
+  GetWorkspaceNeighbours().findEditorForFile = [](CString& editor, const CString&) {
+    editor = u"/opt/editors/htmledit";
+    return true;
+  };
+  GetWorkspaceNeighbours().launchExternalEditor = [](const CString&, const CString& file) {
+    g_outsideLaunches.push_back(pl::ToUtf8(file.View()));
+    return 0;
+  };
+
+  workspace->EditSourceExternally();
+  ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceEdit; })) << messages_;
+  ASSERT_EQ(g_outsideLaunches.size(), 1u) << messages_;
+  EXPECT_TRUE(WorkspaceManager::IsLaunchInExternalEditor(page));
+  ASSERT_TRUE(WaitFor([&] {
+    CString shown;
+    workspace->Browser()->GetURL(shown);
+    return URLsEqual(shown, GetExternalEditPageURL()) && !workspace->Browser()->IsBusy();
+  }));
+  CString title, source;
+  workspace->Browser()->GetTitle(title);
+  EXPECT_EQ(pl::ToUtf8(title.View()), "page.htm");
+  workspace->Browser()->GetSource(source);
+  EXPECT_NE(source.Find(u"qv:launchapp"), -1) << pl::ToUtf8(source.View());
+
+  // Its link: the draft again in the other program, then back here (the
+  // user told the question to go on editing not to ask again).
+  pl::AppProfile().WriteProfileString(kOptionalDialogsGroup, u"workspace/continue editing", u"TRUE");
+  EXPECT_EQ(workspace->OnBrowseLink(u"qv:launchapp"), 0);
+  EXPECT_EQ(g_outsideLaunches.size(), 2u);
+  EXPECT_EQ(g_outsideLaunches.back(), g_outsideLaunches.front()) << "the same draft file";
+  EXPECT_FALSE(WorkspaceManager::IsLaunchInExternalEditor(page)) << "the file was free: the mark is taken off";
+  ASSERT_TRUE(WaitFor([&] { return frame->GetViewMode() == kEditViewMode; })) << messages_;
+  EXPECT_EQ(workspace->CurrentState(), kWorkspaceEdit);
 }
 
 }  // namespace workspace_events_program_test
