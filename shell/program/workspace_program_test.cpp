@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -19,9 +21,11 @@
 #include "media/browser/browse_pane.h"
 #include "platform/fs/native_path.h"
 #include "platform/net/loopback_http_server.h"
+#include "platform/win/input/window_input.h"
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
 #include "shell/program/testing/workspace_program.h"
+#include "workflow/messaging/sent_published_list.h"
 #include "workflow/workspace/program_pages.h"
 #include "workflow/workspace/workspace_manager.h"
 #include "workflow/workspace/workspace_neighbours.h"
@@ -310,6 +314,32 @@ TEST_F(WorkspaceProgramTest, ALoopbackSiteIsBrowsedWithHistoryAndTheDraftsPageSh
   ASSERT_TRUE(WaitFor([&] { return URLsEqual(workspace->CurrentURL(), two); }));
   workspace->History().Back();
   ASSERT_TRUE(WaitFor([&] { return URLsEqual(BrowserURL(*workspace), one); })) << "the window's own history too";
+
+  // A page browsed with Ctrl and Shift held down: the finished drafts leave
+  // the sent items list, the open ones stay.
+  SentPublishedItemsList& sent = GetSentPublishedItemsList();
+  sent.AddSentItem(one, u"Open draft", false);
+  sent.AddPublishedItem(QVMessageQLNotifyPublish(u"ann", u"bo", u"Finished draft", u"Ann", u"ann@site.test",
+                                                 std::time(nullptr), two, CString(), false));
+  const auto titles = [&sent] {
+    std::vector<std::string> kept;
+    for (const SentPublishedItem& item : sent.GetList(false)) kept.push_back(pl::ToUtf8(item.title));
+    return kept;
+  };
+  const std::vector<std::string> before = titles();
+  ASSERT_NE(std::find(before.begin(), before.end(), "Finished draft"), before.end());
+  BYTE keys[256] = {};
+  keys[VK_CONTROL] = keys[VK_SHIFT] = 0x80;
+  SetKeyboardState(keys);
+  workspace->GoToURL(two, kWorkspaceBrowse, 1, 0);
+  ASSERT_TRUE(WaitFor([&] { return URLsEqual(workspace->CurrentURL(), two); }));
+  const BYTE released[256] = {};
+  SetKeyboardState(released);
+  const std::vector<std::string> kept = titles();
+  EXPECT_EQ(std::find(kept.begin(), kept.end(), "Finished draft"), kept.end());
+  EXPECT_NE(std::find(kept.begin(), kept.end(), "Open draft"), kept.end());
+  workspace->GoToURL(one, kWorkspaceBrowse, 1, 0);
+  ASSERT_TRUE(WaitFor([&] { return URLsEqual(BrowserURL(*workspace), one); }));
 
   // A site page's link to the program's commands is refused.
   EXPECT_EQ(workspace->OnBrowseLink(u"qv:welcome"), 0);

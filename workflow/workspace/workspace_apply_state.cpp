@@ -7,8 +7,10 @@
 #include "SiteManager/states/file_states.h"
 #include "foundation/desktop/modal_state.h"
 #include "platform/afx/document.h"
+#include "platform/win/input/window_input.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/document/cz_corvel_frame.h"
+#include "workflow/messaging/sent_published_list.h"
 #include "workflow/workspace/workspace_manager.h"
 #include "workflow/workspace/workspace_neighbours.h"
 
@@ -73,6 +75,8 @@ void WorkspaceManager::ApplyState(int state, const CString& address, bool force)
 }
 
 void WorkspaceManager::ApplyBrowsingState(int state, const CString& address) {
+  // The user's way to empty the sent items list of what is finished.
+  if (::GetKeyState(VK_CONTROL) < 0 && ::GetKeyState(VK_SHIFT) < 0) GetSentPublishedItemsList().Purge(0);
   if (IsInternalMessageURL(address)) {
     ApplyStateToFrame(state);
     return;
