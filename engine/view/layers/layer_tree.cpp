@@ -35,8 +35,10 @@ bool IsPseudoLayer(const Run* run) { return run->tag >= TAG_PSEUDO_XLAYERDIVREL 
 // tree at every open, resize and activation.
 bool HoldsLayerRun(const Run* body) {
   for (const Run* run = body->GetFirstChild(); run;) {
-    if (run->IsTagged() && (IsMarkupLayerTag(run) || IsPseudoLayer(run) || IsMarkedPositioned(run))) return true;
-    if (const Run* child = run->GetFirstChild()) {
+    if (run->IsTagged() &&
+        (IsMarkupLayerTag(run) || IsPseudoLayer(run) || (!run->internalAttrs.IsEmpty() && IsMarkedPositioned(run))))
+      return true;
+    if (const Run* child = run->IsContainer() ? run->GetFirstChild() : nullptr) {
       run = child;
       continue;
     }
