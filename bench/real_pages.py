@@ -52,6 +52,7 @@ VIEW_KEYS = 30
 VIEW_COUNTED_KEYS = 10
 VIEW_ROUNDS = 3
 BODY = re.compile(rb"<body[^>]*>(.*?)(?:</body\s*>|\Z)", re.S | re.I)
+ROOT_RELATIVE = re.compile(rb"""((?:href|src|action|background)\s*=\s*["']?)/(?!/)""", re.I)
 
 
 def documentation_pages():
@@ -365,7 +366,9 @@ def print_program(program, pages_tool, root, pages, figures, before):
         key = f"start, {name} (ms)"
         print(f"  {name:<10}{figures[key]:10.1f}{before.text(key, 10, 1)}")
     path = root / "program-50MB.html"
-    path.write_bytes(concatenated_page(pages, LARGE_SIZE))
+    # Links from the site's root would have the program ask where the site
+    # of the page begins, a question no one is there to answer.
+    path.write_bytes(ROOT_RELATIVE.sub(rb"\1./", concatenated_page(pages, LARGE_SIZE)))
     opened = statistics.median(runs.start(path) for _ in range(LARGE_ROUNDS))
     document = statistics.median(run(pages_tool, "open", path, 0)["open_cold_ms"] for _ in range(LARGE_ROUNDS))
     started = statistics.median(warm)
