@@ -7,8 +7,8 @@
 // controls an edit inserts, media queries on the view's width, collapsed
 // table borders, a check box after words in a cell as wide as its content,
 // words larger than their paragraph's font, rem lengths, thin dotted
-// borders, a width on BODY, a positioned box's background and format
-// commands on a selected check box.
+// borders, a width on BODY, a positioned box's background, format commands
+// on a selected check box and first children's margins in padded boxes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -609,6 +609,19 @@ TEST_F(ViewPagePicturesTest, ACollapsedCellBesideARowSpanSharesItsBorder) {
   for (int x = 0; x < 80; ++x)
     if (At(x, 16 + 25 + 10) == QColor(255, 0, 0)) across.push_back(x);
   EXPECT_EQ(across, (std::vector<int>{0, 17, 34}));
+}
+
+// Inside a padded box and a float, the first child's top margin stands
+// below the padding: 10 + 20, the words' glyph boxes from the line's top.
+TEST_F(ViewPagePicturesTest, TheFirstChildsTopMarginStaysInsidePaddedBoxesAndFloats) {
+  for (const char* box : {"padding:10px", "float:left;width:200px;padding:10px"}) {
+    ASSERT_TRUE(OpenStandardsBody(
+        std::string("<p>Top</p><div style=\"") + box + "\"><p style=\"margin:20px 0 0\">Words</p></div>",
+        "body{margin:0} p{margin:0}"));
+    Repaint();
+    EXPECT_EQ(FirstRow(20, 16, false), 16 + 10 + 20) << box;
+    CloseAll();
+  }
 }
 
 }  // namespace
