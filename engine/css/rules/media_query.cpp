@@ -14,21 +14,21 @@ using Side = MediaSizeCondition::Side;
 constexpr double kColorBits = 8;
 constexpr double kPixelRatio = 1;
 
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f'; }
+bool IsMediaBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f'; }
 
-std::u16string_view Trim(std::u16string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+std::u16string_view TrimMediaText(std::u16string_view text) {
+  while (!text.empty() && IsMediaBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsMediaBlank(text.back())) text.remove_suffix(1);
   return text;
 }
 
-std::u16string Lower(std::u16string_view text) {
+std::u16string LowerMediaText(std::u16string_view text) {
   std::u16string lower(text);
   for (char16_t& c : lower) c = FoldAscii(c);
   return lower;
 }
 
-bool Holds(double actual, Compare compare, double wanted) {
+bool CompareHolds(double actual, Compare compare, double wanted) {
   switch (compare) {
     case Compare::kAtLeast: return actual >= wanted;
     case Compare::kAtMost: return actual <= wanted;
@@ -40,7 +40,7 @@ bool Holds(double actual, Compare compare, double wanted) {
 }
 
 // The comparison read the other way round: "600px < width" is "width > 600px".
-Compare Mirrored(Compare compare) {
+Compare MirroredCompare(Compare compare) {
   switch (compare) {
     case Compare::kAtLeast: return Compare::kAtMost;
     case Compare::kAtMost: return Compare::kAtLeast;
@@ -58,7 +58,7 @@ struct Quantity {
 };
 
 std::optional<Quantity> ReadQuantity(std::u16string_view text) {
-  text = Trim(text);
+  text = TrimMediaText(text);
   std::string digits;
   std::size_t i = 0;
   if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) digits += static_cast<char>(text[i++]);
@@ -74,7 +74,7 @@ std::optional<Quantity> ReadQuantity(std::u16string_view text) {
   } catch (...) {
     return std::nullopt;
   }
-  q.unit = Lower(text.substr(i));
+  q.unit = LowerMediaText(text.substr(i));
   for (char16_t c : q.unit)
     if (!(c >= u'a' && c <= u'z')) return std::nullopt;
   return q;
@@ -141,7 +141,7 @@ bool ReadFeature(std::u16string_view name, Compare compare, std::optional<std::u
     sizes->push_back({side, compare, *pixels});
     return true;
   }
-  const std::u16string keyword = value ? Lower(Trim(*value)) : std::u16string();
+  const std::u16string keyword = value ? LowerMediaText(TrimMediaText(*value)) : std::u16string();
   if (name == u"orientation") {
     if (prefixed || (keyword != u"portrait" && keyword != u"landscape")) return false;
     sizes->push_back({Side::kPortrait, Compare::kEqual, keyword == u"portrait" ? 1.0 : 0.0});
@@ -150,13 +150,13 @@ bool ReadFeature(std::u16string_view name, Compare compare, std::optional<std::u
   if (name == u"resolution" || name == u"device-pixel-ratio") {
     if (!value) return true;
     const std::optional<double> ratio = name == u"resolution" ? ReadResolution(*value) : ReadNumber(*value);
-    return ratio && Holds(kPixelRatio, compare, *ratio);
+    return ratio && CompareHolds(kPixelRatio, compare, *ratio);
   }
   if (name == u"color" || name == u"monochrome" || name == u"grid") {
     const double actual = name == u"color" ? kColorBits : 0;
     if (!value) return actual != 0;
     const std::optional<double> wanted = ReadNumber(*value);
-    return wanted && Holds(actual, compare, *wanted);
+    return wanted && CompareHolds(actual, compare, *wanted);
   }
   if (prefixed) return false;
   if (name == u"hover" || name == u"any-hover") return !value || keyword == u"hover";
@@ -177,7 +177,7 @@ bool ReadRange(std::u16string_view text, std::vector<MediaSizeCondition>* sizes)
       ++i;
       continue;
     }
-    operands.push_back(Trim(text.substr(from, i - from)));
+    operands.push_back(TrimMediaText(text.substr(from, i - from)));
     const bool orEqual = c != u'=' && i + 1 < text.size() && text[i + 1] == u'=';
     if (c == u'=') {
       compares.push_back(Compare::kEqual);
@@ -189,32 +189,32 @@ bool ReadRange(std::u16string_view text, std::vector<MediaSizeCondition>* sizes)
     i += orEqual ? 2 : 1;
     from = i;
   }
-  operands.push_back(Trim(text.substr(from)));
+  operands.push_back(TrimMediaText(text.substr(from)));
   if (operands.size() < 2 || operands.size() > 3) return false;
   auto isName = [](std::u16string_view operand) { return !operand.empty() && !ReadQuantity(operand); };
   // The feature stands in the middle of a double range, else on one side.
   const std::size_t at = operands.size() == 3 ? 1 : (isName(operands[0]) ? 0 : 1);
   if (!isName(operands[at])) return false;
-  const std::u16string name = Lower(operands[at]);
+  const std::u16string name = LowerMediaText(operands[at]);
   if (name.starts_with(u"min-") || name.starts_with(u"max-")) return false;
   if (operands.size() == 3 && (compares[0] == Compare::kEqual || compares[1] == Compare::kEqual)) return false;
   // "value op feature" reads as "feature mirrored-op value".
-  if (at == 1 && !ReadFeature(name, Mirrored(compares[0]), operands[0], sizes)) return false;
+  if (at == 1 && !ReadFeature(name, MirroredCompare(compares[0]), operands[0], sizes)) return false;
   if (at + 1 < operands.size() && !ReadFeature(name, compares[at], operands[at + 1], sizes)) return false;
   return true;
 }
 
 // The inside of one "( ... )".
 bool ReadCondition(std::u16string_view text, std::vector<MediaSizeCondition>* sizes) {
-  text = Trim(text);
+  text = TrimMediaText(text);
   if (text.empty()) return false;
   if (text.find_first_of(u"<>=") != std::u16string_view::npos) return ReadRange(text, sizes);
   const std::size_t colon = text.find(u':');
-  const std::u16string name = Lower(Trim(text.substr(0, colon)));
+  const std::u16string name = LowerMediaText(TrimMediaText(text.substr(0, colon)));
   Compare compare;
   const std::u16string_view base = SplitPrefix(name, &compare);
   if (colon == std::u16string_view::npos) return ReadFeature(base, compare, std::nullopt, sizes);
-  const std::u16string_view value = Trim(text.substr(colon + 1));
+  const std::u16string_view value = TrimMediaText(text.substr(colon + 1));
   return !value.empty() && ReadFeature(base, compare, value, sizes);
 }
 
@@ -227,8 +227,8 @@ bool TypeMatches(const std::u16string& type, std::u16string_view wanted) {
 bool MediaSizeCondition::HoldsAt(const MediaViewport& viewport) const {
   if (viewport.width <= 0 || viewport.height <= 0) return true;
   switch (side) {
-    case Side::kWidth: return Holds(viewport.width, compare, pixels);
-    case Side::kHeight: return Holds(viewport.height, compare, pixels);
+    case Side::kWidth: return CompareHolds(viewport.width, compare, pixels);
+    case Side::kHeight: return CompareHolds(viewport.height, compare, pixels);
     case Side::kPortrait: return (viewport.height >= viewport.width) == (pixels != 0);
   }
   return false;
@@ -249,7 +249,7 @@ MediaQueryList::Query MediaQueryList::ParseQuery(std::u16string_view text) {
   bool first = true;
   std::size_t i = 0;
   while (i < text.size()) {
-    if (IsBlank(text[i])) {
+    if (IsMediaBlank(text[i])) {
       ++i;
       continue;
     }
@@ -266,8 +266,8 @@ MediaQueryList::Query MediaQueryList::ParseQuery(std::u16string_view text) {
       continue;
     }
     std::size_t end = i;
-    while (end < text.size() && !IsBlank(text[end]) && text[end] != u'(') ++end;
-    const std::u16string word = Lower(text.substr(i, end - i));
+    while (end < text.size() && !IsMediaBlank(text[end]) && text[end] != u'(') ++end;
+    const std::u16string word = LowerMediaText(text.substr(i, end - i));
     i = end;
     if (word == u"and" && !wantCondition && !first) {
       wantCondition = true;
@@ -296,7 +296,7 @@ MediaQueryList MediaQueryList::Parse(std::u16string_view text) {
     if (i < text.size() && text[i] == u'(') ++depth;
     if (i < text.size() && text[i] == u')' && depth > 0) --depth;
     if (i < text.size() && (text[i] != u',' || depth > 0)) continue;
-    const std::u16string_view part = Trim(text.substr(from, i - from));
+    const std::u16string_view part = TrimMediaText(text.substr(from, i - from));
     from = i + 1;
     // An empty part between commas is no query; a list of nothing but
     // commas matches as an empty one.
