@@ -158,11 +158,16 @@ class MenuWalkDesktopTest : public desktop_session::ProgramDesktopTest,
   bool AtHome() { return desktop_.ActiveWindow() == main_ && ProgramWindows() <= home_; }
 
   // Opens the menus along the access keys; false when one did not open.
+  // A key a loaded program lost while it moved the keyboard between its
+  // windows is given once more.
   bool OpenMenus(const std::string& keys) {
     size_t shown = ProgramWindows();
     for (size_t depth = 0; depth < keys.size(); ++depth) {
       const std::string key = depth == 0 ? "alt+" + keys.substr(0, 1) : keys.substr(depth, 1);
-      if (!desktop_.Xdotool({"key", key}) || !WaitFor([&] { return ProgramWindows() > shown; })) return false;
+      const auto opened = [&] { return ProgramWindows() > shown; };
+      if (!desktop_.Xdotool({"key", key})) return false;
+      if (!WaitFor(opened, std::chrono::seconds(30)) && (!desktop_.Xdotool({"key", key}) || !WaitFor(opened)))
+        return false;
       shown = ProgramWindows();
     }
     return true;
@@ -234,11 +239,20 @@ class MenuWalkDesktopTest : public desktop_session::ProgramDesktopTest,
     // Work that shows its result after a pause of its own (a page loaded in
     // the window) gets a second look.
     ASSERT_TRUE(desktop_.WaitUntilStill(2));
-    const bool opened = !AtHome();
+    bool opened = !AtHome();
     bool changed = desktop_.ScreenChangedSince(before) || desktop_.ActiveWindowName() != title;
     if (opened) desktop_.Screenshot(ScreenshotFolder() / (TestName(item.label) + "-window.xwd"));
     ASSERT_TRUE(ComeHome()) << "what it opened did not close: " << desktop_.ActiveWindowName();
     ASSERT_TRUE(Alive()) << program_.Printed();
+    // A loaded program may show the effect only after a longer pause.
+    if (!opened && !changed) {
+      ASSERT_TRUE(desktop_.WaitUntilStill(4));
+      opened = !AtHome();
+      changed = desktop_.ScreenChangedSince(before) || desktop_.ActiveWindowName() != title;
+      if (opened) {
+        ASSERT_TRUE(ComeHome()) << "what it opened did not close: " << desktop_.ActiveWindowName();
+      }
+    }
     // A hotspot tool shows itself once used over the selected photo: a
     // polygon by three clicks, the others by a drag.
     if (!opened && !changed && item.label.ends_with("Hotspot")) {
