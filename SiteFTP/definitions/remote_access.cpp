@@ -91,6 +91,10 @@ void CRemoteAccess::SaveToRegistry(int siteIndex, const CString& folder) const {
   WriteSiteProfileString(section, u"Remote Directory", m_RemoteDirectory);
   WriteSiteProfileInt(section, u"Enable Check In/Check Out", m_EnableCheckInOut);
   WriteSiteProfileInt(section, u"Check Out When Opening Files", m_CheckOutOnOpen);
+  // Read back at the next start, so both are kept as the definition left
+  // them.
+  WriteSiteProfileInt(section, u"Save PW", m_SavePassword);
+  WriteSiteProfileInt(section, u"Refresh Local", m_RefreshLocal);
   WriteSiteProfileInt(section, u"Firewall", m_UseFirewall);
   WriteSiteProfileInt(section, u"PASV FTP", m_PassiveFTP);
   WriteSiteProfileInt(section, u"SFTP", m_UseSFTP);

@@ -112,6 +112,24 @@ TEST_F(RemoteAccessRecord, NewSettingsAndMissingValuesReadAsTheirDefaults) {
   EXPECT_FALSE(read.m_RequirePassword);
 }
 
+// Both choices are read back as they were written, whichever way they go
+// from their defaults.
+TEST_F(RemoteAccessRecord, TheSavePasswordAndFolderRefreshChoicesAreReadBack) {
+  for (const bool on : {true, false}) {
+    SCOPED_TRACE(on);
+    CRemoteAccess access;
+    access.m_SavePassword = on;
+    access.m_RefreshLocal = on;
+    access.SaveToRegistry(3, CString());
+    CRemoteAccess read;
+    read.m_SavePassword = !on;
+    read.m_RefreshLocal = !on;
+    read.LoadFromRegistry(3, CString());
+    EXPECT_EQ(read.m_SavePassword, on);
+    EXPECT_EQ(read.m_RefreshLocal, on);
+  }
+}
+
 TEST_F(RemoteAccessRecord, CredentialsAreStoredSealedAndReadBack) {
   CRemoteAccess access;
   FillCredentials(access);
