@@ -50,6 +50,9 @@ class BrowserMenuItem {
   // lies in a site, or as a file URL.
   void MakeSiteURL(const CString& filePath, CString& url) const;
   void MakeFileURL(const CString& filePath, CString& url, bool fileScheme) const;
+  // Every slot's copies of earlier previews go, but for the ones written
+  // for a preview still to come.
+  void DeleteTempFiles();
 
   int kind = 0;
   BrowserList* owner = nullptr;

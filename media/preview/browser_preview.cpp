@@ -133,6 +133,10 @@ void PreviewJob::Cleanup() {
   temporaryFiles.clear();
 }
 
+void BrowserMenuItem::DeleteTempFiles() {
+  for (PreviewJob& job : jobs) job.Cleanup();
+}
+
 void PreviewJob::PromotePending() {
   temporaryFiles.insert(temporaryFiles.end(), pendingFiles.begin(), pendingFiles.end());
   pendingFiles.clear();

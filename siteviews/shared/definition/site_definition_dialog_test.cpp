@@ -17,6 +17,8 @@
 #include "engine/view/commands/frame/frame_command_services.h"
 #include "foundation/drawing/app_colors.h"
 #include "foundation/strings/string_tables.h"
+#include "images/store/url_object_store.h"
+#include "media/preview/browser_list.h"
 #include "platform/afx/window_dc.h"
 #include "platform/dlg/dialog_manager.h"
 #include "platform/fs/native_path.h"
@@ -28,6 +30,7 @@
 #include "platform/win/windows/window_automation.h"
 #include "platform/win/windows/window_text.h"
 #include "shell/app/startup/theme_library.h"
+#include "shell/controls/buttons/button_bitmap_masked.h"
 #include "shell/controls/buttons/transparent_checkbox.h"
 #include "shell/dialogs/base/dialog_help.h"
 #include "siteviews/shared/definition/definition_test_support.h"
@@ -42,6 +45,8 @@ namespace {
 using definition_testing::SiteListTest;
 
 std::string DialogText(int id) { return pl::ToUtf8(LookupNumberedString(id)); }
+
+std::vector<CString>* deletedPreviewCopies = nullptr;
 
 class DefinitionDialog : public SiteListTest {
  protected:
@@ -275,6 +280,75 @@ TEST_F(DefinitionDialog, OkCopiesTheEditBackWithTheRootAndAddressEndedAndRemembe
   ASSERT_EQ(CSites::Get().GetCount(), 1);
   EXPECT_EQ(Shop().m_SiteName, u"Shop Two") << "the accepted definition was saved";
   EXPECT_EQ(Shop().m_RemoteAccess.m_Password, u"secret");
+}
+
+// The browsers' copies of earlier previews go with an accepted definition;
+// a copy written for a preview still to come stays, and Cancel keeps all.
+TEST_F(DefinitionDialog, OkDeletesTheBrowsersCopiesOfEarlierPreviews) {
+  std::vector<CString> deleted;
+  deletedPreviewCopies = &deleted;
+  GetBrowserListHooks().deleteTemporaryFile = [](const CString& path) { deletedPreviewCopies->push_back(path); };
+  BrowserList& browsers = GetBrowserList();
+  browsers.Clear();
+  BrowserMenuItem& first = browsers.Append(u"First", u"/usr/bin/first", kBrowserRolePrimary);
+  BrowserMenuItem& second = browsers.Append(u"Second", u"/usr/bin/second", kBrowserRoleSecondary);
+  first.jobs[0].temporaryFiles = {u"C:\\Shop\\TMPa.htm", u"C:\\Shop\\TMPb.htm"};
+  first.jobs[0].pendingFiles = {u"C:\\Shop\\TMPb.htm"};
+  second.jobs[2].temporaryFiles = {u"C:\\Shop\\TMPc.htm"};
+  for (const int answer : {IDCANCEL, IDOK}) {
+    SCOPED_TRACE(answer);
+    EXPECT_EQ(Run(kAdvancedMode, kLocalFolderPage, [&](SiteDefnDlg& dialog) { Press(dialog, answer); }), answer);
+  }
+  EXPECT_EQ(deleted, (std::vector<CString>{u"C:\\Shop\\TMPa.htm", u"C:\\Shop\\TMPc.htm"}));
+  EXPECT_TRUE(first.jobs[0].temporaryFiles.empty());
+  EXPECT_EQ(first.jobs[0].pendingFiles, std::vector<CString>{u"C:\\Shop\\TMPb.htm"});
+  EXPECT_TRUE(second.jobs[2].temporaryFiles.empty());
+  browsers.Clear();
+  GetBrowserListHooks() = BrowserListHooks();
+  deletedPreviewCopies = nullptr;
+}
+
+// Leaving the page list for the wizard with a page that refuses its fields
+// keeps the page list.
+TEST_F(DefinitionDialog, ATabChangeWithAFailingPageStaysOnThePageList) {
+  int modeAfter = -1;
+  int tabAfter = -1;
+  Run(kAdvancedMode, kLocalFolderPage, [&](SiteDefnDlg& dialog) {
+    Type(dialog, kLocalFolderPage, kSiteNameEdit, u"");
+    dialog.SwitchToTab(kWizardMode);
+    modeAfter = dialog.Mode();
+    if (auto* tabs = dynamic_cast<CTabCtrl*>(CWnd::FromHandlePermanent(::GetDlgItem(dialog.m_hWnd, kSiteModeTabs))))
+      tabAfter = tabs->GetCurSel();
+    Press(dialog, IDCANCEL);
+  });
+  EXPECT_EQ(modeAfter, kAdvancedMode);
+  EXPECT_EQ(tabAfter, kAdvancedMode);
+  ASSERT_EQ(boxes_.Shown().size(), 1u);
+  EXPECT_EQ(pl::ToUtf8(boxes_.Shown()[0].text), DialogText(kEmptySiteNameText));
+}
+
+// The browse buttons of both pages are flat ones showing a folder.
+TEST_F(DefinitionDialog, TheBrowseButtonsShowAFolderFlat) {
+  CorvelURLObjectStore store;
+  SetURLObjectStore(&store);
+  const std::pair<int, int> buttons[] = {{kLocalFolderPage, kBrowseLocalRootButton},
+                                         {kLocalFolderPage, kBrowseImagesButton},
+                                         {kServerAccessPage, kBrowseFolderButton}};
+  Run(kAdvancedMode, kLocalFolderPage, [&](SiteDefnDlg& dialog) {
+    ChoosePage(dialog, kServerAccessPage);
+    for (const auto& [page, id] : buttons) {
+      SCOPED_TRACE(id);
+      auto* button = dynamic_cast<CButtonBitmapMasked*>(CWnd::FromHandlePermanent(Control(dialog, page, id)));
+      EXPECT_NE(button, nullptr);
+      if (!button) continue;
+      EXPECT_EQ(button->style, 0);
+      EXPECT_NE(button->normalImage.image, nullptr);
+      EXPECT_NE(button->pressedImage.image, nullptr);
+      EXPECT_NE(button->normalImage.image, button->pressedImage.image);
+    }
+    Press(dialog, IDCANCEL);
+  });
+  SetURLObjectStore(nullptr);
 }
 
 TEST_F(DefinitionDialog, TheImagesFolderIsKeptOnlyInsideTheLocalRoot) {

@@ -5,6 +5,7 @@
 #include "platform/dlg/ddx.h"
 #include "siteviews/shared/definition/definition_edits.h"
 #include "siteviews/shared/definition/definition_validators.h"
+#include "siteviews/shared/definition/folder_browse_button.h"
 #include "siteviews/shared/definition/site_definition.h"
 #include "siteviews/shared/definition/site_edit_sheet.h"
 
@@ -91,6 +92,8 @@ void SiteEditPageLocal::DoDataExchange(CDataExchange* pDX) {
 
 void SiteEditPageLocal::PrepareControls() {
   ThemeCheckBoxes({&cacheBox_, &refreshBox_});
+  ShowFolderBrowsePictures(browseRoot_);
+  ShowFolderBrowsePictures(browseImages_);
   cacheBox_.SetCheck(useCache_ ? BST_CHECKED : BST_UNCHECKED);
   refreshBox_.SetCheck(refreshAutomatically_ ? BST_CHECKED : BST_UNCHECKED);
 }

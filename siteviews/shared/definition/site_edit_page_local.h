@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/dlg/afx_controls.h"
+#include "shell/controls/buttons/button_bitmap_masked.h"
 #include "shell/controls/buttons/transparent_checkbox.h"
 #include "siteviews/shared/definition/site_edit_page.h"
 
@@ -52,8 +53,8 @@ class SiteEditPageLocal : public SiteEditPage {
   CEdit localRootEdit_;
   CEdit imagesEdit_;
   CEdit addressEdit_;
-  CButton browseRoot_;
-  CButton browseImages_;
+  CButtonBitmapMasked browseRoot_;
+  CButtonBitmapMasked browseImages_;
   CTransparentCheckbox cacheBox_;
   CTransparentCheckbox refreshBox_;
 

@@ -2,11 +2,13 @@
 
 #include "SiteFTP/definitions/verir_agent.h"
 #include "engine/view/commands/frame/frame_command_services.h"
+#include "foundation/drawing/ui_font_table.h"
 #include "foundation/files/file_names.h"
 #include "platform/dlg/ddx.h"
 #include "siteviews/shared/definition/definition_display.h"
 #include "siteviews/shared/definition/definition_edits.h"
 #include "siteviews/shared/definition/definition_validators.h"
+#include "siteviews/shared/definition/folder_browse_button.h"
 #include "siteviews/shared/definition/server_connection_probe.h"
 #include "siteviews/shared/definition/site_definition.h"
 #include "siteviews/shared/definition/site_definition_page_services.h"
@@ -18,6 +20,9 @@ constexpr const char16_t* kAccessKindItems[] = {u"None", u"FTP or SFTP", u"Local
 // Pixels between the lower block's note and the control above it.
 constexpr int kNoteGapBelowRefresh = 6;
 constexpr int kNoteGapBelowCompatibility = 8;
+// The masked password shows in the plain interface font, as in the
+// wizard's server step.
+constexpr int kPasswordFont = 0;
 
 bool ServerPageBoxChecked(const CButton& box) { return box.GetCheck() == BST_CHECKED; }
 
@@ -175,6 +180,9 @@ void SiteEditPageServer::DoDataExchange(CDataExchange* pDX) {
 void SiteEditPageServer::PrepareControls() {
   ThemeCheckBoxes({&refreshBox_, &savePasswordBox_, &secureBox_, &firewallBox_, &passiveBox_, &autoUploadBox_,
                    &checkInOutBox_, &checkOutOnOpenBox_});
+  ShowFolderBrowsePictures(browseButton_);
+  if (CFont* passwordFont = UIFontTable::Instance().GetFont(kPasswordFont, 0))
+    passwordEdit_.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(passwordFont->m_hObject), TRUE);
   for (const char16_t* item : kAccessKindItems) kindList_.AddString(item);
   SelectAccessKind(kindList_, accessKind_);
   ShowHostOrFolder(definition_, hostEdit_, refreshBox_, accessKind_);

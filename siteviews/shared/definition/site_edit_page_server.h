@@ -5,8 +5,10 @@
 #pragma once
 
 #include "platform/dlg/afx_controls.h"
+#include "shell/controls/buttons/button_bitmap_masked.h"
 #include "shell/controls/buttons/transparent_checkbox.h"
 #include "shell/controls/edits/style_page_combo.h"
+#include "shell/controls/edits/view_edit.h"
 #include "siteviews/shared/definition/site_edit_page.h"
 
 constexpr UINT kServerAccessPageTemplate = 20534;
@@ -70,8 +72,9 @@ class SiteEditPageServer : public SiteEditPage {
 
   CStylePageCombo kindList_;
   CStatic hostLabel_, serverFolderLabel_, loginLabel_, passwordLabel_;
-  CEdit hostEdit_, serverFolderEdit_, loginEdit_, passwordEdit_;
-  CButton browseButton_;
+  CEdit hostEdit_, serverFolderEdit_, loginEdit_;
+  CViewEdit passwordEdit_;
+  CButtonBitmapMasked browseButton_;
   CTransparentCheckbox refreshBox_, savePasswordBox_, secureBox_, firewallBox_, passiveBox_;
   CButton firewallSettingsButton_, testButton_, compatibilityButton_;
   CStatic lowerNote_, checkInOutLabel_, nameLabel_, emailLabel_;

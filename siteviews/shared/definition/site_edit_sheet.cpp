@@ -1,6 +1,7 @@
 #include "siteviews/shared/definition/site_edit_sheet.h"
 
 #include "foundation/strings/string_tables.h"
+#include "media/preview/browser_list.h"
 #include "shell/dialogs/sheets/list_sheet_dialog.h"
 #include "siteviews/shared/definition/site_definition.h"
 #include "siteviews/shared/definition/site_edit_page_cloaking.h"
@@ -63,7 +64,11 @@ bool SiteEditSheet::CheckAllPages() {
   return true;
 }
 
+// The previews shown so far were written under the site's former settings
+// (its root, its address), so their copies go.
 void SiteEditSheet::Accept() {
+  BrowserList& browsers = GetBrowserList();
+  for (int index = 0; index < browsers.Count(); ++index) browsers.At(index).DeleteTempFiles();
   SaveAllPages(false);
   definition_.Commit();
 }

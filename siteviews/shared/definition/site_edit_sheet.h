@@ -49,8 +49,8 @@ class SiteEditSheet {
   // Every page that has its window checks its fields; the first that
   // fails is shown and the answer is false.
   bool CheckAllPages();
-  // The pages saved into the working copy, which goes back into the site
-  // list.
+  // The browsers' copies of earlier previews are deleted, and the pages
+  // saved into the working copy, which goes back into the site list.
   void Accept();
   void UpdateTitle(const CString& siteName);
 

@@ -1,9 +1,9 @@
 #include "foundation/strings/string_tables.h"
 #include "platform/dlg/ddx.h"
-#include "shell/controls/buttons/button_store_pictures.h"
 #include "siteviews/shared/definition/definition_display.h"
 #include "siteviews/shared/definition/definition_edits.h"
 #include "siteviews/shared/definition/definition_validators.h"
+#include "siteviews/shared/definition/folder_browse_button.h"
 #include "siteviews/shared/definition/site_definition.h"
 #include "siteviews/shared/definition/site_edit_page_local.h"
 #include "siteviews/shared/definition/site_wizard_pages.h"
@@ -13,8 +13,6 @@ namespace {
 
 // The site types the three choices stand for.
 constexpr int kWizardSiteTypes[] = {1, 2, 4};
-constexpr int kWizardBrowsePicture = 6024;
-constexpr int kWizardBrowsePressedPicture = 6022;
 
 CString WizardLocalText(const CWnd& control) {
   CString text;
@@ -33,8 +31,7 @@ SiteWizardLocal::SiteWizardLocal(SiteWizardSheet& sheet) : SiteWizardPage(kWizar
 BOOL SiteWizardLocal::InitPage() {
   SiteWizardPage::InitPage();
   ShowChoice();
-  SetButtonStorePictures(browse_, kWizardBrowsePicture, kWizardBrowsePressedPicture, kWizardBrowsePicture,
-                         static_cast<COLORREF>(-1));
+  ShowFolderBrowsePictures(browse_);
   return TRUE;
 }
 

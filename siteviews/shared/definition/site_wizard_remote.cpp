@@ -4,10 +4,10 @@
 #include "foundation/strings/ui_text_format.h"
 #include "media/preview/browser_list.h"
 #include "platform/dlg/ddx.h"
-#include "shell/controls/buttons/button_store_pictures.h"
 #include "siteviews/shared/definition/definition_display.h"
 #include "siteviews/shared/definition/definition_edits.h"
 #include "siteviews/shared/definition/definition_validators.h"
+#include "siteviews/shared/definition/folder_browse_button.h"
 #include "siteviews/shared/definition/site_definition.h"
 #include "siteviews/shared/definition/site_wizard_pages.h"
 #include "siteviews/shared/definition/site_wizard_sheet.h"
@@ -15,8 +15,6 @@
 namespace {
 
 constexpr const char16_t* kWizardAccessItems[] = {u"None", u"FTP or SFTP", u"Local/Network"};
-constexpr int kWizardRemoteBrowsePicture = 6024;
-constexpr int kWizardRemoteBrowsePressedPicture = 6022;
 
 bool NeedsHost(int kind) { return kind == kAccessFTP || kind == kAccessLocalFolder; }
 
@@ -60,8 +58,7 @@ BOOL SiteWizardRemote::InitPage() {
   GetDlgItem(kWizardHiddenText)->ShowWindow(SW_HIDE);
   Refresh();
   UpdateHostLabel();
-  SetButtonStorePictures(browse_, kWizardRemoteBrowsePicture, kWizardRemoteBrowsePressedPicture,
-                         kWizardRemoteBrowsePicture, static_cast<COLORREF>(-1));
+  ShowFolderBrowsePictures(browse_);
   for (CTransparentCheckbox* box : {&refreshBox_, &secureBox_, &savePasswordBox_}) {
     box->parentTheme = theme;
     box->parentThemePart = themePart;
