@@ -27,10 +27,17 @@ class DialogProgress : public SiteProgress {
 };
 
 LocalFileSavedHandler localFileSavedHandler = nullptr;
+SiteDefinitionEditor siteDefinitionEditor = nullptr;
 
 }  // namespace
 
 void SetLocalFileSavedHandler(LocalFileSavedHandler handler) { localFileSavedHandler = handler; }
+
+void SetSiteDefinitionEditor(SiteDefinitionEditor editor) { siteDefinitionEditor = editor; }
+
+void ProgramSitePrompts::EditSites(CSiteInfo* site) {
+  if (siteDefinitionEditor) siteDefinitionEditor(site);
+}
 
 std::unique_ptr<SiteProgress> ProgramSitePrompts::MakeProgress() { return std::make_unique<DialogProgress>(); }
 

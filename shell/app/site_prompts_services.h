@@ -21,12 +21,17 @@ class ProgramSitePrompts : public SitePrompts {
   bool AskSiteLogin(const CSiteInfo&, SiteLoginPrompt&) override { return false; }
   bool AskHttpLogin(HttpLoginPrompt& prompt) override;
   bool AcceptCertificate(const CSiteInfo& site, const CString& server, const CString& fingerprint) override;
-  // The site definition dialogs are not there yet.
-  void EditSites(CSiteInfo*) override {}
+  // The site window's definition dialogs; nothing without one.
+  void EditSites(CSiteInfo* site) override;
 
  private:
   SitePrompts* former_;
 };
+
+// The way to the site window's definition dialogs (null: no site window),
+// which lives above this library; the program installs it at start-up.
+using SiteDefinitionEditor = void (*)(CSiteInfo* site);
+void SetSiteDefinitionEditor(SiteDefinitionEditor editor);
 
 // The site file views' saved-file hook, which lives above this library; the
 // program installs it at start-up (null removes it).

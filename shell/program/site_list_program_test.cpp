@@ -3,7 +3,8 @@
 // switches a site off with its reason, sends the drafts of a site whose
 // server is gone to the trash and drops the site, and keeps the start-up
 // preference; New Server edits a configuration, tests it against the
-// loopback FTP server and adds it to the stored site list.
+// loopback FTP server and adds it to the stored site list, which the next
+// run reads back.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -188,6 +189,17 @@ TEST_F(SiteListProgramTest, NewServerTestsTheConfigurationAndAddsItToTheStoredLi
   EXPECT_EQ(server->m_URLPrefix, CString(pl::FromUtf8("http://127.0.0.1:" + std::to_string(ftp_.port()) + "/www")));
   const std::string settings = pl::ScratchFolder::Read(scratch_ / "registry/user.reg");
   EXPECT_NE(settings.find("Loopback Files"), std::string::npos) << settings;
+  EXPECT_EQ(settings.find(QVVerIR::testing::FtpTestServer::kPassword), std::string::npos)
+      << "the password is not stored in the clear";
+
+  // The next run of the program reads the configuration back.
+  StopProgram();
+  StartProgram();
+  const CSiteInfo* again = CSites::Get().FindSiteByName(u"Loopback Files");
+  ASSERT_TRUE(again);
+  EXPECT_TRUE(again->m_ServerConfiguration);
+  EXPECT_EQ(again->m_RemoteAccess.m_Host, CString(pl::FromUtf8("127.0.0.1:" + std::to_string(ftp_.port()))));
+  EXPECT_EQ(again->m_RemoteAccess.m_Password, CString(pl::FromUtf8(QVVerIR::testing::FtpTestServer::kPassword)));
 }
 
 }  // namespace site_list_program_test

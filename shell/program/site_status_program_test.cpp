@@ -53,16 +53,6 @@ Seen Look(const std::string& label, HWND main, const char16_t* caption) {
 
 class SiteStatusProgramTest : public RunningProgramTest {
  protected:
-  // Runs the script as "-qvjs" runs a command file.
-  void RunCommandFile(const std::string& name, const std::string& script) {
-    const std::filesystem::path command = scratch_ / name;
-    std::ofstream(command) << "<html><head><script>function run() {" << script
-                           << "}</script></head><body onLoad=\"run()\"></body></html>";
-    CString address;
-    PathToFileURL(CString(pl::FromNative(command.string())), address);
-    app_->RunScriptFromCommandLine(u"-qvjs=" + address);
-    PumpUntilIdle();
-  }
   HWND Main() const { return app_->m_pMainWnd->m_hWnd; }
 };
 

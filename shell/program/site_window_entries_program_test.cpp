@@ -22,26 +22,13 @@
 #include "shell/app/testing/page_cases.h"
 #include "shell/controls/panels/manager/floater_manager.h"
 #include "shell/program/testing/running_program.h"
-#include "siteviews/map/site_map_pane_parts.h"
-#include "siteviews/map/site_view.h"
-#include "siteviews/window/site_floater.h"
-#include "siteviews/window/site_frame_services.h"
+#include "shell/program/testing/test_made_site_window.h"
 
 // Named: the program tests share unity batches.
 namespace site_window_entries_program_test {
 
 class SiteWindowEntriesProgramTest : public RunningProgramTest {
  protected:
-  // Runs the script as "-qvjs" runs a command file.
-  void RunCommandFile(const std::string& name, const std::string& script) {
-    const std::filesystem::path command = scratch_ / name;
-    std::ofstream(command) << "<html><head><script>function run() {" << script
-                           << "}</script></head><body onLoad=\"run()\"></body></html>";
-    CString address;
-    PathToFileURL(CString(pl::FromNative(command.string())), address);
-    app_->RunScriptFromCommandLine(u"-qvjs=" + address);
-    PumpUntilIdle();
-  }
   static bool HoldsFocus(CWnd* frame) {
     const HWND focus = ::GetFocus();
     return focus && (focus == frame->m_hWnd || ::IsChild(frame->m_hWnd, focus));
@@ -130,42 +117,21 @@ TEST(SiteWindowEntriesProcessTest, TheProgramAnswersTheSiteWindowsCommandsWithou
   EXPECT_NE(settings.find("\"Site Bar Mode\"=dword:00000001"), std::string::npos) << settings;
 }
 
-// The map pane's strip, which the program cannot make yet.
-class BlankPagePane : public CView {
- protected:
-  void OnDraw(CDC*) override {}
-};
-
-class WindowPaneParts : public ProgramSiteMapPaneParts {
- public:
-  CView* NewPagePane() override { return new BlankPagePane; }
-};
-
 TEST_F(SiteWindowEntriesProgramTest, TheSiteObjectReachesASiteWindowTheTestMakes) {
-  WindowPaneParts parts;
-  SiteMapPaneParts* programParts = GetSiteMapPaneParts();
-  SetSiteMapPaneParts(&parts);
-  CFrameWnd* holder = new CFrameWnd;  // deletes itself when destroyed
-  ASSERT_TRUE(holder->Create(nullptr, u"Site", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 800, 500}));
-  auto host = std::make_unique<SiteFloater>();
-  ASSERT_TRUE(host->CreateHost(holder, RECT{0, 0, 800, 480}));
-  SetSiteMapPaneParts(programParts);
-  SiteFrameViews views(host->SiteWindow());
-  SiteViews* programViews = SetSiteViews(&views);
-  ASSERT_EQ(CSites::Get().GetSiteFrame(), &host->SiteWindow());
+  {
+    TestMadeSiteWindow site;
+    ASSERT_TRUE(site.Made());
+    ASSERT_EQ(CSites::Get().GetSiteFrame(), &site.Window());
 
-  RunCommandFile("window.htm",
-                 "alert('expanded ' + site.isExpanded()); site.expand(); alert('now ' + site.isExpanded());"
-                 " site.setFocus('remote'); alert('focus ' + site.getFocus());"
-                 " alert('pending ' + site.isActionPending());");
-  EXPECT_NE(messages_.find("expanded false"), std::string::npos) << messages_;
-  EXPECT_NE(messages_.find("now true"), std::string::npos) << messages_;
-  EXPECT_NE(messages_.find("focus remote"), std::string::npos) << messages_;
-  EXPECT_NE(messages_.find("pending false"), std::string::npos) << messages_;
-
-  SetSiteViews(programViews);
-  host->DestroyWindow();
-  holder->DestroyWindow();
+    RunCommandFile("window.htm",
+                   "alert('expanded ' + site.isExpanded()); site.expand(); alert('now ' + site.isExpanded());"
+                   " site.setFocus('remote'); alert('focus ' + site.getFocus());"
+                   " alert('pending ' + site.isActionPending());");
+    EXPECT_NE(messages_.find("expanded false"), std::string::npos) << messages_;
+    EXPECT_NE(messages_.find("now true"), std::string::npos) << messages_;
+    EXPECT_NE(messages_.find("focus remote"), std::string::npos) << messages_;
+    EXPECT_NE(messages_.find("pending false"), std::string::npos) << messages_;
+  }
   PumpUntilIdle();
   EXPECT_EQ(CSites::Get().GetSiteFrame(), nullptr);
 }

@@ -15,6 +15,7 @@
 #include "SiteFTP/definitions/site_list.h"
 #include "engine/document/core/corvel_doc.h"
 #include "engine/view/view/corvel_view.h"
+#include "foundation/files/file_url_paths.h"
 #include "platform/base/strings/utf.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/test_files.h"
@@ -113,6 +114,17 @@ class RunningProgramTest : public ConfigurationTest {
     app_->GetFrameManager()->ActivateFrame(frame);
     PumpUntilIdle();
     return frame;
+  }
+
+  // Runs the script as "-qvjs" runs a command file named name.
+  void RunCommandFile(const std::string& name, const std::string& script) {
+    const std::filesystem::path command = scratch_ / name;
+    std::ofstream(command) << "<html><head><script>function run() {" << script
+                           << "}</script></head><body onLoad=\"run()\"></body></html>";
+    CString address;
+    PathToFileURL(CString(pl::FromNative(command.string())), address);
+    app_->RunScriptFromCommandLine(u"-qvjs=" + address);
+    PumpUntilIdle();
   }
 
   // The sample site copied into the pages folder once and listed as

@@ -5,6 +5,7 @@
 #include "script/api/application/application_neighbours.h"
 #include "script/api/sites/site_window_scripting.h"
 #include "shell/app/prefs/site_preferences_run.h"
+#include "shell/app/site_prompts_services.h"
 #include "siteviews/map/site_map_pane_parts.h"
 #include "siteviews/remote/rem_file_view.h"
 #include "siteviews/shared/entry/site_window_entry.h"
@@ -64,6 +65,22 @@ void EditSiteDefinitionsFromNotice(int siteIndex) {
   GetSiteWindowScripting().EditSites(false, true, 1, -1, siteIndex, false);
 }
 
+// The site file commands' offer to define a site, or to finish the one
+// named: the site window opens the definition dialog as its New Site
+// command does, or on that site.
+void EditSiteDefinitionFromCommands(CSiteInfo* site) {
+  if (!site) {
+    GetSiteWindowScripting().EditSites(true, false, -1, 0, -1, true);
+    return;
+  }
+  const CSites& sites = CSites::Get();
+  for (int index = 0; index < sites.GetCount(); ++index) {
+    if (sites.GetAt(index) != site) continue;
+    GetSiteWindowScripting().EditSites(false, true, -1, 0, index, true);
+    return;
+  }
+}
+
 void HideSiteWindow() {
   CWnd* site = CSites::Get().GetSiteFrame();
   if (site && site->m_hWnd) site->ShowWindow(SW_HIDE);
@@ -78,9 +95,11 @@ void WireSiteWindowEntries() {
   SetSitePreferencesHandler(&ApplySitePreferences);
   SetSiteMapPaneParts(&siteMapPaneParts);
   GetRemoteViewNeighbours().editSiteDefinitions = &EditSiteDefinitionsFromNotice;
+  SetSiteDefinitionEditor(&EditSiteDefinitionFromCommands);
 }
 
 void UnwireSiteWindowEntries() {
+  SetSiteDefinitionEditor(nullptr);
   GetRemoteViewNeighbours().editSiteDefinitions = nullptr;
   SetSiteMapPaneParts(nullptr);
   SetSitePreferencesHandler(nullptr);
