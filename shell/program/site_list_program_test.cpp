@@ -4,7 +4,7 @@
 // server is gone to the trash and drops the site, and keeps the start-up
 // preference; New Server edits a configuration, tests it against the
 // loopback FTP server and adds it to the stored site list, which the next
-// run reads back.
+// run reads back; over SFTP the server's key is asked about once.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -17,12 +17,14 @@
 
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
+#include "SiteFTP/definitions/ssh_key_change_dialog.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/base/strings/utf.h"
 #include "platform/dlg/dialog_manager.h"
 #include "platform/dlg/testing/dialog_testing.h"
 #include "platform/fs/native_path.h"
 #include "platform/net/verir/ftp_test_server.h"
+#include "platform/net/verir/ssh_test_server.h"
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
 #include "server/connect/servers/configure_server_dialog.h"
@@ -200,6 +202,49 @@ TEST_F(SiteListProgramTest, NewServerTestsTheConfigurationAndAddsItToTheStoredLi
   EXPECT_TRUE(again->m_ServerConfiguration);
   EXPECT_EQ(again->m_RemoteAccess.m_Host, CString(pl::FromUtf8("127.0.0.1:" + std::to_string(ftp_.port()))));
   EXPECT_EQ(again->m_RemoteAccess.m_Password, CString(pl::FromUtf8(QVVerIR::testing::FtpTestServer::kPassword)));
+}
+
+// Over SFTP the server's key is asked about at the first test only, and
+// each test passes without a listing.
+TEST_F(SiteListProgramTest, NewServerOverSftpAsksAboutTheServersKeyOnce) {
+  const std::string password = "sftp-pw";
+  QVVerIR::testing::SshTestServer sftp(password);
+  fs::create_directories(sftp.root() + "/www");
+  int keyQuestions = 0;
+  pl::SetDialogAutomation([&](HWND window) {
+    CWnd* shown = CWnd::FromHandlePermanent(window);
+    if (dynamic_cast<SSHKeyChangeDialog*>(shown)) {
+      ++keyQuestions;
+      Click(window, IDOK);
+      return;
+    }
+    auto* dialog = dynamic_cast<ConfigureServerDlg*>(shown);
+    if (!dialog) return;
+    CWnd& page = *dialog->FtpPage();
+    const auto type = [&](int id, const std::string& text) {
+      page.GetDlgItem(id)->SetWindowText(CString(pl::FromUtf8(text)).GetString());
+    };
+    type(FTPView::kHostId, "127.0.0.1:" + std::to_string(sftp.port()));
+    type(FTPView::kHostFolderId, sftp.root() + "/www");
+    type(FTPView::kLoginId, QVVerIR::testing::SshTestServer::user());
+    type(FTPView::kPasswordId, password);
+    ::SendMessageW(page.GetDlgItem(FTPView::kSecureId)->m_hWnd, BM_CLICK, 0, 0);
+    dialog->GetDlgItem(ConfigureServerDlg::kNameId)->SetWindowText(u"Secure Files");
+    Click(page.m_hWnd, FTPView::kTestId);
+    Click(page.m_hWnd, FTPView::kTestId);
+    Click(window, IDOK);
+  });
+  RunMenuCommand(u"TLMenu_Site_NewServer");
+
+  EXPECT_EQ(keyQuestions, 1);
+  CString passed;
+  FormatLocalizedString(passed, u"site/wizard/testingServer/testSuccessMsg", u"Quillory");
+  const std::string once = pl::ToUtf8(passed.GetString()) + "\n";
+  EXPECT_EQ(messages_, once + once);
+  const CSiteInfo* server = CSites::Get().FindSiteByName(u"Secure Files");
+  ASSERT_TRUE(server) << messages_;
+  EXPECT_TRUE(server->m_RemoteAccess.m_UseSFTP);
+  EXPECT_EQ(pl::ScratchFolder::Read(scratch_ / "registry/user.reg").find(password), std::string::npos);
 }
 
 }  // namespace site_list_program_test
