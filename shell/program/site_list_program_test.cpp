@@ -3,7 +3,8 @@
 // switches a site off with its reason, sends the drafts of a site whose
 // server is gone to the trash and drops the site, and keeps the start-up
 // preference; New Server edits a configuration, tests it against the
-// loopback FTP server and adds it to the stored site list, which the next
+// loopback FTP server (without a host, in a folder the server lacks, then
+// passing) and adds it to the stored site list, which the next
 // run reads back; over SFTP the server's key is asked about once.
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -171,10 +172,14 @@ TEST_F(SiteListProgramTest, NewServerTestsTheConfigurationAndAddsItToTheStoredLi
     const auto type = [&](int id, const std::string& text) {
       page.GetDlgItem(id)->SetWindowText(CString(pl::FromUtf8(text)).GetString());
     };
+    // Without a host, and then in a folder the server does not have.
+    Click(page.m_hWnd, FTPView::kTestId);
     type(FTPView::kHostId, "127.0.0.1:" + std::to_string(ftp_.port()));
-    type(FTPView::kHostFolderId, "www");
+    type(FTPView::kHostFolderId, "/gone");
     type(FTPView::kLoginId, QVVerIR::testing::FtpTestServer::kUser);
     type(FTPView::kPasswordId, QVVerIR::testing::FtpTestServer::kPassword);
+    Click(page.m_hWnd, FTPView::kTestId);
+    type(FTPView::kHostFolderId, "www");
     dialog->GetDlgItem(ConfigureServerDlg::kNameId)->SetWindowText(u"Loopback Files");
     Click(page.m_hWnd, FTPView::kTestId);
     Click(window, IDOK);
@@ -183,7 +188,11 @@ TEST_F(SiteListProgramTest, NewServerTestsTheConfigurationAndAddsItToTheStoredLi
 
   CString passed;
   FormatLocalizedString(passed, u"site/wizard/testingServer/testSuccessMsg", u"Quillory");
-  EXPECT_EQ(messages_, pl::ToUtf8(passed.GetString()) + "\n");
+  const std::string emptyHost = pl::ToUtf8(LookupNumberedString(FTPView::kEmptyHostText)) + "\n";
+  const std::string passedOnce = pl::ToUtf8(passed.GetString()) + "\n";
+  EXPECT_EQ(messages_.rfind(emptyHost, 0), 0u) << messages_;
+  EXPECT_NE(messages_.find("/gone/"), std::string::npos) << "the missing folder is named: " << messages_;
+  EXPECT_EQ(messages_.find(passedOnce), messages_.size() - passedOnce.size()) << "only the last test passes";
   CSiteInfo* server = CSites::Get().FindSiteByName(u"Loopback Files");
   ASSERT_TRUE(server) << messages_;
   EXPECT_TRUE(server->m_ServerConfiguration);
