@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "SiteFTP/definitions/site_info.h"
 #include "platform/dlg/dialog_manager.h"
@@ -19,6 +20,8 @@
 #include "script/http/http_authenticate_dialog.h"
 
 namespace {
+
+std::vector<CSiteInfo*> editedSites;
 
 class ProgramSitePromptsTest : public testing::Test {
  protected:
@@ -83,6 +86,20 @@ TEST_F(ProgramSitePromptsTest, ACertificateIsTakenOnlyOnTheUsersYes) {
   EXPECT_TRUE(GetSitePrompts().AcceptCertificate(site, CString(u"web.test"), CString(u"ab12")));
   ASSERT_EQ(boxes.Shown().size(), 2u);
   EXPECT_EQ(boxes.Shown()[0].type & MB_DEFMASK, MB_DEFBUTTON2) << "No unless the user says otherwise";
+}
+
+// The definition dialogs are reached only through the way the program
+// installs; without one (no site window) nothing opens.
+TEST_F(ProgramSitePromptsTest, TheDefinitionDialogsOpenOnlyThroughTheInstalledWay) {
+  CSiteInfo site;
+  editedSites.clear();
+  GetSitePrompts().EditSites(&site);
+  SetSiteDefinitionEditor([](CSiteInfo* edited) { editedSites.push_back(edited); });
+  GetSitePrompts().EditSites(&site);
+  GetSitePrompts().EditSites(nullptr);
+  SetSiteDefinitionEditor(nullptr);
+  GetSitePrompts().EditSites(&site);
+  EXPECT_EQ(editedSites, (std::vector<CSiteInfo*>{&site, nullptr}));
 }
 
 }  // namespace
