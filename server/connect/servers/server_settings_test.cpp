@@ -134,6 +134,7 @@ TEST_F(ServerSettingsTest, ANewConfigurationsPrefixFollowsTheHostAndCancelTakesI
 TEST_F(ServerSettingsTest, TypingAPasswordKeepsItAndClearingItDoesNot) {
   AddConfiguration(u"Files", u"ftp.example.test", u"http://www.example.test/");
   Open(0, false, true);
+  EXPECT_TRUE(Ftp().GetDlgItem(FTPView::kPasswordId)->GetStyle() & ES_PASSWORD) << "the password shows masked";
   Type(Ftp(), FTPView::kPasswordId, u"secret");
   EXPECT_EQ(Ftp().IsDlgButtonChecked(FTPView::kSavePasswordId), static_cast<UINT>(BST_CHECKED));
   EXPECT_EQ(dialog_->Copy().site.m_RemoteAccess.m_Password, u"secret");

@@ -327,8 +327,9 @@ TEST_F(DefinitionDialog, ATabChangeWithAFailingPageStaysOnThePageList) {
   EXPECT_EQ(pl::ToUtf8(boxes_.Shown()[0].text), DialogText(kEmptySiteNameText));
 }
 
-// The browse buttons of both pages are flat ones showing a folder.
-TEST_F(DefinitionDialog, TheBrowseButtonsShowAFolderFlat) {
+// The browse buttons of both pages are flat ones showing a folder; the
+// password is masked.
+TEST_F(DefinitionDialog, TheBrowseButtonsShowAFolderFlatAndThePasswordIsMasked) {
   CorvelURLObjectStore store;
   SetURLObjectStore(&store);
   const std::pair<int, int> buttons[] = {{kLocalFolderPage, kBrowseLocalRootButton},
@@ -346,6 +347,8 @@ TEST_F(DefinitionDialog, TheBrowseButtonsShowAFolderFlat) {
       EXPECT_NE(button->pressedImage.image, nullptr);
       EXPECT_NE(button->normalImage.image, button->pressedImage.image);
     }
+    EXPECT_TRUE(CWnd::FromHandle(Control(dialog, kServerAccessPage, kPasswordEdit))->GetStyle() & ES_PASSWORD)
+        << "the password shows masked";
     Press(dialog, IDCANCEL);
   });
   SetURLObjectStore(nullptr);
