@@ -10,11 +10,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "SiteFTP/definitions/site_list.h"
 #include "SiteManager/site_manager.h"
+#include "SiteManager/site_manager_exception.h"
+#include "SiteManager/states/file_state_manager.h"
 #include "SiteManager/states/file_states.h"
 #include "SiteManager/workflow/page_notes.h"
 #include "foundation/strings/string_tables.h"
@@ -29,6 +32,7 @@
 #include "shell/program/testing/loopback_ftp_site.h"
 #include "shell/program/testing/workspace_program.h"
 #include "workflow/dialogs/aux_files_publish_dialog.h"
+#include "workflow/workspace/recent_pages.h"
 #include "workflow/workspace/workspace_events.h"
 #include "workflow/workspace/workspace_manager.h"
 
@@ -36,6 +40,9 @@
 namespace draft_publishing_program_test {
 
 namespace fs = std::filesystem;
+
+// The static text of a message box shown as a dialog.
+constexpr int kMessageBoxTextId = 0xFFFF;
 
 class DraftPublishingProgramTest : public WorkspaceRunningProgramTest {
  protected:
@@ -118,6 +125,11 @@ class DraftPublishingProgramTest : public WorkspaceRunningProgramTest {
     }));
   }
 
+  static std::string ReadText(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
   fs::file_time_type LiveTime(const std::string& name) const {
     return fs::last_write_time(ftp_.root() + "/www/" + name);
   }
@@ -148,7 +160,8 @@ TEST_F(DraftPublishingProgramTest, ADraftGoesOutAfterItsImageStyleSheetAndLinked
 
   messages_.clear();
   AnswerDialogs();
-  ASSERT_TRUE(workspace->PublishDraft(false)) << messages_;
+  // Page > Publish.
+  ASSERT_EQ(workspace->ProcessEvent(ws_event::kPublish), 1) << messages_;
   ASSERT_FALSE(shown_.empty());
   EXPECT_NE(shown_.back().find(u"Edited page"), std::u16string::npos) << "the success names the page";
   EXPECT_EQ(Shown(u"aux publish/dialog title"), 1) << "the new linked page is offered";
@@ -158,12 +171,43 @@ TEST_F(DraftPublishingProgramTest, ADraftGoesOutAfterItsImageStyleSheetAndLinked
   EXPECT_LE(LiveTime("site.css"), LiveTime("other.htm"));
   EXPECT_LE(LiveTime("other.htm"), LiveTime("page.htm"));
   EXPECT_FALSE(fs::exists(ftp_.root() + "/www/page.htm.LCK")) << "the lock went with the publish";
+  EXPECT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceBrowse; })) << "back to browsing";
 
-  const std::vector<Workspace::LinkInfo>& recent = workspace->LoadRecentPages();
+  // What the welcome page lists, read back from the file every window
+  // shares.
+  CString recentFile;
+  WorkspaceManager::GetRecentPagesFilePath(recentFile);
+  RecentPages listed(recentFile, URLsEqual);
+  listed.Load();
+  const std::vector<Workspace::LinkInfo>& recent = listed.Pages();
   ASSERT_EQ(recent.size(), 2u);
   EXPECT_TRUE(URLsEqual(recent[0].address, page));
   EXPECT_EQ(recent[0].title, u"Edited page");
   EXPECT_EQ(recent[1].title, u"Other page");
+}
+
+// A dependent file the server cannot take: cancelling its retry box ends
+// the publish before the page goes out; nothing is recorded as published.
+TEST_F(DraftPublishingProgramTest, CancellingADependentsRetryEndsThePublishBeforeThePage) {
+  WorkspaceManager* workspace = EditLivePage("page.htm",
+                                             "<html><head><title>Edited page</title></head><body>"
+                                             "<img src=\"img/logo.gif\"><p>edited</p></body></html>");
+  ASSERT_NE(workspace, nullptr) << messages_;
+  fs::create_directories(local_ / "img");
+  WriteNewDependency("img/logo.gif", "GIF89a");
+  // A file where the image's folder should go: the upload fails.
+  std::ofstream(ftp_.root() + "/www/img") << "not a folder";
+  const std::string live = ReadText(ftp_.root() + "/www/page.htm");
+  messages_.clear();
+  AnswerDialogs();
+  answer_ = IDCANCEL;
+  EXPECT_FALSE(workspace->PublishDraft(false)) << messages_;
+  answer_ = IDOK;
+  EXPECT_FALSE(messages_.empty()) << "the failure was shown";
+  EXPECT_EQ(ReadText(ftp_.root() + "/www/page.htm"), live) << "the page stayed as it was";
+  EXPECT_TRUE(fs::exists(ftp_.root() + "/www/page.htm.LCK")) << "the draft is still the user's";
+  EXPECT_EQ(PageFileStateOf(Address("page.htm")), kStateDraft);
+  EXPECT_TRUE(workspace->LoadRecentPages().empty());
 }
 
 // The dependent-files dialog over two new pages beside the draft: a
@@ -203,6 +247,58 @@ TEST_F(DraftPublishingProgramTest, NewLinkedPagesAreOfferedUnderCleanNamesAndMov
   EXPECT_TRUE(fs::exists(ftp_.root() + "/www/x.htm")) << messages_ << pl::ToUtf8(shown_.back());
   EXPECT_TRUE(fs::exists(ftp_.root() + "/www/y.htm")) << messages_;
   EXPECT_FALSE(fs::exists(local_ / "x(New).htm"));
+}
+
+// The administrator frees a page another program of his or another user
+// holds locked, once he confirms it; the question names the holder.
+TEST_F(DraftPublishingProgramTest, BreakingALockAsksFirstAndNamesItsHolder) {
+  CZCorvelFrame* frame = OpenPage("locks.html", "<html><body><p>start</p></body></html>");
+  auto* workspace = frame ? dynamic_cast<WorkspaceManager*>(frame->Workspace()) : nullptr;
+  ASSERT_NE(workspace, nullptr);
+  Settle();
+  std::u16string asked;
+  int answer = IDNO;
+  pl::SetDialogAutomation([&](HWND dialog) {
+    asked += dlgtest::TextOf(GetDlgItem(dialog, kMessageBoxTextId)) + u"\n";
+    Click(dialog, answer);
+  });
+  struct Case {
+    const char* page;
+    const char16_t* holder;
+    const char16_t* email;
+    const char16_t* question;
+  };
+  const std::vector<Case> cases = {
+      {"own.htm", u"Ann", u"ann@site.test", u"workspace/break lock confirm self"},
+      {"bos.htm", u"Bo", u"bo@site.test", u"workspace/break lock confirm"},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(ftp_.root() + "/www/" + c.page) << "<html><body>locked</body></html>";
+    const CString page = Address(c.page);
+    CString holder = c.holder;
+    CString email = c.email;
+    ASSERT_NE(CZSiteManager::GetInstance().LockItem(page, kLocationLive, holder, email), 0) << c.page;
+    workspace->GoToURL(page, kWorkspaceBrowse, 1, 0);
+    ASSERT_TRUE(WaitFor([&] {
+      CString name;
+      CString owner;
+      return workspace->PageStateMachine()->GetLockStatus(name, owner) == FileStateManager::kLockHeld;
+    })) << c.page;
+    const std::string lockFile = ftp_.root() + "/www/" + c.page + ".LCK";
+    asked.clear();
+    messages_.clear();
+    answer = answer_ = IDNO;
+    EXPECT_FALSE(workspace->BreakLock()) << c.page;
+    CString question;
+    FormatLocalizedString(question, c.question, CString(c.holder));
+    // Asked once, as a box or as its dialog.
+    EXPECT_EQ(pl::ToUtf8(asked) + messages_, pl::ToUtf8(question.View()) + "\n") << c.page;
+    EXPECT_TRUE(fs::exists(lockFile)) << c.page << ": No keeps the lock";
+    answer = answer_ = IDYES;
+    EXPECT_TRUE(workspace->BreakLock()) << c.page << messages_;
+    answer_ = IDOK;
+    EXPECT_FALSE(fs::exists(lockFile)) << c.page;
+  }
 }
 
 // The checks before a publish: an unlinked new page is questioned unless

@@ -8,6 +8,8 @@
 
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -280,6 +282,43 @@ TEST_F(ReviewWorkflowProgramTest, ADraftIsPassedOnTakenBackOnceAndRefusedWhileSo
   EXPECT_NE(PageFileStateOf(kPage), kStateDraft) << "nothing was fetched";
   EXPECT_FALSE(fs::exists(fs::path(scratch_ / "Bo") / "about.htm"));
   EXPECT_EQ(MetadataOnServer(key)->recipient, CString(kCy)) << "the draft stays Cy's";
+}
+
+// Bo cancels the draft Ann sent him: answered No nothing changes; answered
+// Yes the draft leaves the review, Ann is told, and its folder is gone.
+TEST_F(ReviewWorkflowProgramTest, ARecipientCancelsAReceivedDraftOnlyWhenHeConfirms) {
+  const CString key = AnnSendsToBo();
+  ASSERT_FALSE(key.IsEmpty()) << messages_;
+  fs::create_directories(server_.root() + "/QVWIP/0123456789abcdef");
+  std::ofstream(server_.root() + "/QVWIP/0123456789abcdef/about.htm") << "<p>draft</p>";
+  std::ofstream(server_.root() + "/about.htm") << "<p>live</p>";
+  CSiteInfo* bo = Profile(kBo, u"Bo");
+  ASSERT_NE(bo, nullptr);
+  WorkspaceManager* workspace = OpenWorkspace();
+  ASSERT_NE(workspace, nullptr);
+  workspace->RefreshDraftsAndInbox(false);
+  workspace->PageStateMachine()->SetURL(kDraft);
+  const fs::path annMailbox = fs::path(server_.root()) / pl::ToUtf8(SiteMessageManagerOf(*bo)->GetMailboxFolder(kAnn));
+  const auto mailCount = [&] {
+    return fs::exists(annMailbox) ? std::distance(fs::directory_iterator(annMailbox), fs::directory_iterator()) : 0;
+  };
+  const auto annHad = mailCount();
+
+  answer_ = IDNO;
+  EXPECT_EQ(workspace->CancelDraft(true), 0);
+  EXPECT_NE(MetadataOnServer(key), nullptr) << "No changes nothing";
+  EXPECT_EQ(NoticesOf(*bo, kBo).size(), 1u);
+
+  answer_ = IDYES;
+  messages_.clear();
+  EXPECT_EQ(workspace->CancelDraft(true), 1) << messages_;
+  answer_ = IDOK;
+  EXPECT_FALSE(fs::exists(server_.root() + "/" + pl::ToUtf8(key.View()))) << "the draft left the review";
+  EXPECT_TRUE(NoticesOf(*bo, kBo).empty());
+  EXPECT_GT(mailCount(), annHad) << "Ann was told";
+  EXPECT_FALSE(fs::exists(server_.root() + "/QVWIP/0123456789abcdef")) << "its folder went with it";
+  EXPECT_TRUE(fs::exists(server_.root() + "/about.htm")) << "the live page stays";
+  EXPECT_EQ(workspace->CancelDraft(false), 0) << "nothing left to cancel";
 }
 
 }  // namespace review_workflow_program_test

@@ -127,7 +127,6 @@ const std::vector<Seam> kSeams = {
     {"WorkspaceEventServices.isCurrentPageEditable", 18, "the workspace's outside editing"},
     {"WorkspaceEventServices.openInImageEditor", 18, "the workspace's outside editing"},
     {"WorkspaceEventServices.previewPageCommand", 18, "the workspace's print view"},
-    {"WorkspaceEventNeighbours.cancelDraft", 18, "the publishing of drafts"},
     {"WorkspaceEventNeighbours.deleteDraftMessage", 22},
     {"WorkspaceEventNeighbours.draftMessageOnServer", 22},
     {"WorkspaceEventNeighbours.findReferringPages", 27},

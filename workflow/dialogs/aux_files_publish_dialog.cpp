@@ -1,5 +1,7 @@
 #include "workflow/dialogs/aux_files_publish_dialog.h"
 
+#include <algorithm>
+
 #include "SiteFTP/transfer/file_naming.h"
 #include "SiteManager/drafts/local_files.h"
 #include "SiteManager/drafts/new_pages.h"
@@ -10,6 +12,8 @@
 #include "foundation/files/file_names.h"
 #include "foundation/strings/string_tables.h"
 #include "foundation/strings/whitespace_text.h"
+#include "foundation/urls/url_escape.h"
+#include "shell/app/thumbnails/thumbnail_browser_view.h"
 #include "workflow/dialogs/naming_ops.h"
 
 namespace {
@@ -29,7 +33,12 @@ CString AuxNormalizedAddress(const CString& address) {
 }
 
 CString AuxFolderPart(const CString& address) { return address.Left(address.ReverseFind(u'/') + 1); }
-CString AuxNamePart(const CString& address) { return address.Mid(address.ReverseFind(u'/') + 1); }
+// The file name as the user reads and types it.
+CString AuxNamePart(const CString& address) {
+  CString name;
+  UnescapeURL(address.Mid(address.ReverseFind(u'/') + 1), name, nullptr, 65001);
+  return name;
+}
 
 // Proposed addresses are never handed out twice.
 class UnproposedAddress final : public URLPredicate {
@@ -48,29 +57,67 @@ class UnproposedAddress final : public URLPredicate {
 
 }  // namespace
 
+bool IsOfferedDependent(const DependentFile& record) {
+  return record.isDependent == 0 && (record.kind == kTargetPlacedNewPage || record.kind == kTargetUnplacedNewPage);
+}
+
+bool HasOfferedDependents(const DependentFileList& records) {
+  return std::any_of(records.begin(), records.end(), IsOfferedDependent);
+}
+
 BEGIN_MESSAGE_MAP(AuxFilesPublishDialog, CorvelHelpedDialog)
 ON_CONTROL(LBN_SELCHANGE, kList, OnSelectionChange)
 ON_CONTROL(EN_CHANGE, kNameBox, OnNameChange)
+ON_CONTROL(BN_CLICKED, kFolderButton, OnChooseFolder)
 END_MESSAGE_MAP()
 
 AuxFilesPublishDialog::AuxFilesPublishDialog(const CString& pageTitle, DependentFileList* records, CWnd* parent,
                                              bool sendMode, const CString& pageExtension, StepRunner runStep,
-                                             AddressDisplay display)
+                                             AddressDisplay display, FolderChooser chooseFolder)
     : CorvelHelpedDialog(kTemplate, ActiveWindowOr(parent), kAuxFilesHelp),
       pageTitle_(pageTitle),
       pageExtension_(pageExtension),
       records_(records),
       sendMode_(sendMode),
       runStep_(runStep),
-      display_(display) {}
+      display_(display),
+      chooseFolder_(chooseFolder) {}
+
+AuxFilesPublishDialog::~AuxFilesPublishDialog() {
+  if (preview_ && preview_->m_hWnd) preview_->DestroyWindow();
+}
+
+void AuxFilesPublishDialog::CreatePreview() {
+  CWnd* frame = GetDlgItem(kPreviewFrame);
+  if (frame == nullptr) return;
+  RECT place{};
+  frame->GetWindowRect(&place);
+  POINT topLeft{place.left, place.top};
+  POINT bottomRight{place.right, place.bottom};
+  ScreenToClient(&topLeft);
+  ScreenToClient(&bottomRight);
+  constexpr int kInset = 5;
+  CString text;
+  preview_ = std::make_unique<ThumbnailBrowserView>();
+  preview_->CreateEx(0, nullptr, GetLocalizedString(text, u"aux publish/browser thumbnail"), WS_CHILD | WS_VISIBLE,
+                     topLeft.x + kInset, topLeft.y + kInset, bottomRight.x - topLeft.x - 2 * kInset,
+                     bottomRight.y - topLeft.y - 2 * kInset, m_hWnd,
+                     reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kThumbnailBrowserId)));
+}
+
+bool AuxFilesPublishDialog::ShowPreview(const CString& address) {
+  if (!preview_ || !preview_->m_hWnd) return false;
+  CString plain;
+  UnescapeURL(address, plain, nullptr, 65001);
+  preview_->ShowURL(plain);
+  return true;
+}
+
+CString AuxFilesPublishDialog::PreviewedAddress() const { return preview_ ? preview_->CurrentURL() : CString(); }
 
 bool AuxFilesPublishDialog::HasFilesToPublish() const {
   if (hasRows_) return true;
-  if (records_ == nullptr) return false;
-  for (const DependentFile& record : *records_)
-    if (record.isDependent == 0 && (record.kind == kTargetPlacedNewPage || record.kind == kTargetUnplacedNewPage))
-      return true;
-  return false;
+  return records_ != nullptr && HasOfferedDependents(*records_);
 }
 
 bool AuxFilesPublishDialog::KeepSendableRecords() {
@@ -80,9 +127,7 @@ bool AuxFilesPublishDialog::KeepSendableRecords() {
   DependentFileList kept;
   bool asked = false;
   for (const DependentFile& record : *records_) {
-    const bool offered =
-        record.isDependent == 0 && (record.kind == kTargetPlacedNewPage || record.kind == kTargetUnplacedNewPage);
-    if (!offered || sites.GetSiteForURL(record.url) == site) {
+    if (!IsOfferedDependent(record) || sites.GetSiteForURL(record.url) == site) {
       kept.push_back(record);
       continue;
     }
@@ -99,11 +144,15 @@ BOOL AuxFilesPublishDialog::OnInitDialog() {
   SetDlgItemText(kAddressLabel, GetLocalizedString(text, u"file naming/address label"));
   SetDlgItemText(kFileNameLabel, GetLocalizedString(text, u"aux publish/filename label"));
   SetDlgItemText(kPagesLabel, GetLocalizedString(text, u"aux publish/pages label"));
+  SetDlgItemText(kPreviewLabel, GetLocalizedString(text, u"aux publish/preview label"));
+  SetDlgItemText(kFolderButton, GetLocalizedString(text, u"FileBrowserTool/choose folder button"));
+  if (CWnd* button = GetDlgItem(kFolderButton)) button->EnableWindow(chooseFolder_ != nullptr);
   SetTitle(GetLocalizedString(text, sendMode_ ? u"aux publish/dialog title send" : u"aux publish/dialog title"));
   SetDlgItemText(kTopDescription, GetLocalizedString(text, sendMode_ ? u"aux publish/top description send"
                                                                      : u"aux publish/top description"));
   SetDlgItemText(
       IDOK, GetLocalizedString(text, sendMode_ ? u"aux publish/publish button send" : u"aux publish/publish button"));
+  CreatePreview();
   FillList();
   SelectRow(0);
   OnSelectionChange();
@@ -116,8 +165,7 @@ void AuxFilesPublishDialog::FillList() {
   relocated_.assign(records_ ? records_->size() : 0, 0);
   if (records_ == nullptr) return;
   for (const DependentFile& record : *records_)
-    if (record.isDependent == 0 && (record.kind == kTargetPlacedNewPage || record.kind == kTargetUnplacedNewPage))
-      AddRow(record.url);
+    if (IsOfferedDependent(record)) AddRow(record.url);
 }
 
 void AuxFilesPublishDialog::AddRow(CString address) {
@@ -188,6 +236,8 @@ void AuxFilesPublishDialog::OnSelectionChange() {
   }
   SetDlgItemText(kNameBox, name);
   OnNameChange();
+  // A row still to move shows the page where it lies now.
+  ShowPreview(relocated_[currentRow_] ? sourceAddresses_[currentRow_] : proposedAddresses_[currentRow_]);
 }
 
 void AuxFilesPublishDialog::OnNameChange() {
@@ -214,7 +264,7 @@ bool AuxFilesPublishDialog::ValidateNameEdit() {
     PutNameBack(oldName);
     return true;
   }
-  if (text == oldName) return true;
+  if (!folderChosen_ && text == oldName) return true;
   if (HasHighLatin1Chars(text)) {
     LocalizedMessageBox(u"file naming/highascii filename error", MB_ICONSTOP);
     return false;
@@ -247,7 +297,27 @@ bool AuxFilesPublishDialog::ValidateNameEdit() {
   relocated_[currentRow_] = 1;
   proposedAddresses_[currentRow_] = AuxDraftAddressOf(newURL);
   changed_ = true;
+  folderChosen_ = false;
   return true;
+}
+
+void AuxFilesPublishDialog::OnChooseFolder() {
+  if (nameDirty_ && !ValidateNameEdit()) {
+    if (CWnd* box = GetDlgItem(kNameBox)) GotoDlgCtrl(box);
+    return;
+  }
+  nameDirty_ = false;
+  if (currentRow_ < 0 || currentRow_ >= static_cast<int>(proposedAddresses_.size()) || chooseFolder_ == nullptr) return;
+  relocated_[currentRow_] = 1;
+  changed_ = true;
+  CString chosen;
+  if (!chooseFolder_(AuxNormalizedAddress(proposedAddresses_[currentRow_]), chosen)) return;
+  if (!chosen.IsEmpty()) {
+    // A chosen file stands for the folder holding it.
+    proposedAddresses_[currentRow_] = AuxDraftAddressOf(AuxFolderPart(chosen) + NameBoxText());
+    folderChosen_ = true;
+  }
+  OnSelectionChange();
 }
 
 BOOL AuxFilesPublishDialog::PreTranslateMessage(MSG* message) {
@@ -259,7 +329,7 @@ BOOL AuxFilesPublishDialog::PreTranslateMessage(MSG* message) {
 }
 
 void AuxFilesPublishDialog::OnOK() {
-  if (nameDirty_ && !ValidateNameEdit()) {
+  if ((nameDirty_ || folderChosen_) && !ValidateNameEdit()) {
     if (CWnd* box = GetDlgItem(kNameBox)) GotoDlgCtrl(box);
     return;
   }

@@ -5,11 +5,19 @@
 // the draft's files again when anything moved.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "SiteManager/drafts/draft_dependents.h"
 #include "shell/dialogs/editors/helped_dialog.h"
 #include "workflow/workspace/fsm_op.h"
+
+// A new page the draft links to (not a file used inside it): what the
+// dialog lists.
+bool IsOfferedDependent(const DependentFile& record);
+bool HasOfferedDependents(const DependentFileList& records);
+
+class ThumbnailBrowserView;
 
 class AuxFilesPublishDialog : public CorvelHelpedDialog {
  public:
@@ -21,14 +29,22 @@ class AuxFilesPublishDialog : public CorvelHelpedDialog {
   static constexpr int kAddressLabel = 10969;
   static constexpr int kFileNameLabel = 10968;
   static constexpr int kPagesLabel = 10970;
+  static constexpr int kPreviewLabel = 11134;
+  static constexpr int kPreviewFrame = 11125;
   static constexpr int kShownNameLength = 25;
   // The workflow's step runner: reports failures, answers 0 on success.
   using StepRunner = int (*)(FSMOp& op, UINT boxFlags);
   // The friendly form of an address for display.
   using AddressDisplay = CString (*)(const CString& address);
+  // A folder of the site chosen, starting at the address; false when the
+  // user chose none.
+  using FolderChooser = bool (*)(const CString& start, CString& chosen);
+  static constexpr int kFolderButton = 11128;
 
   AuxFilesPublishDialog(const CString& pageTitle, DependentFileList* records, CWnd* parent, bool sendMode,
-                        const CString& pageExtension, StepRunner runStep, AddressDisplay display);
+                        const CString& pageExtension, StepRunner runStep, AddressDisplay display,
+                        FolderChooser chooseFolder);
+  ~AuxFilesPublishDialog() override;
 
   void SetPageURL(const CString& address) { pageURL_ = address; }
   bool HasFilesToPublish() const;
@@ -40,6 +56,8 @@ class AuxFilesPublishDialog : public CorvelHelpedDialog {
   // The rows' addresses where the files lie and where they will go.
   const std::vector<CString>& SourceAddresses() const { return sourceAddresses_; }
   const std::vector<CString>& ProposedAddresses() const { return proposedAddresses_; }
+  // What the preview shows; empty without one.
+  CString PreviewedAddress() const;
 
  protected:
   BOOL OnInitDialog() override;
@@ -47,6 +65,7 @@ class AuxFilesPublishDialog : public CorvelHelpedDialog {
   BOOL PreTranslateMessage(MSG* message) override;
   void OnSelectionChange();
   void OnNameChange();
+  void OnChooseFolder();
 
   DECLARE_MESSAGE_MAP()
 
@@ -57,6 +76,8 @@ class AuxFilesPublishDialog : public CorvelHelpedDialog {
   void PutNameBack(const CString& name);
   CString NameBoxText() const;
   void SelectRow(int row);
+  void CreatePreview();
+  bool ShowPreview(const CString& address);
 
   CString pageTitle_;
   CString pageExtension_;
@@ -70,9 +91,13 @@ class AuxFilesPublishDialog : public CorvelHelpedDialog {
   CString pageURL_;
   bool initialised_ = false;
   std::vector<int> relocated_;
+  // A folder was picked for the row and its name not checked there yet.
+  bool folderChosen_ = false;
   std::vector<CString> sourceAddresses_;
   std::vector<CString> proposedAddresses_;
   bool sendMode_;
   StepRunner runStep_;
   AddressDisplay display_;
+  FolderChooser chooseFolder_;
+  std::unique_ptr<ThumbnailBrowserView> preview_;
 };

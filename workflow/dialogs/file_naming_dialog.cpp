@@ -5,12 +5,15 @@
 #include "SiteManager/drafts/local_files.h"
 #include "SiteManager/drafts/new_pages.h"
 #include "SiteManager/site_manager.h"
+#include "SiteManager/site_manager_exception.h"
 #include "SiteManager/states/file_state_manager.h"
 #include "SiteManager/states/file_states.h"
 #include "SiteManager/workflow/page_notes.h"
 #include "SiteManager/workflow/workflow_paths.h"
 #include "foundation/files/file_names.h"
 #include "foundation/strings/string_tables.h"
+#include "foundation/urls/url_escape.h"
+#include "shell/dialogs/progress/progress.h"
 #include "workflow/dialogs/naming_ops.h"
 
 namespace {
@@ -28,12 +31,14 @@ CString NamingDraftAddress(const CString& address) {
 
 BEGIN_MESSAGE_MAP(CFileNamingDialog, CorvelHelpedDialog)
 ON_CONTROL(EN_CHANGE, kNameBox, OnNameChange)
+ON_CONTROL(BN_CLICKED, kFolderButton, OnChooseFolder)
 END_MESSAGE_MAP()
 
 CFileNamingDialog::CFileNamingDialog(CWnd* parent, const CString& pageURL, bool hasNextStep, bool askTitle,
                                      const CString& titleKey, bool sendMode, const CString& defaultExtension,
                                      FileStateManager* machine, AuxFilesPublishDialog::StepRunner runStep,
-                                     AuxFilesPublishDialog::AddressDisplay display)
+                                     AuxFilesPublishDialog::AddressDisplay display,
+                                     AuxFilesPublishDialog::FolderChooser chooseFolder)
     : CorvelHelpedDialog(kTemplate, ActiveWindowOr(parent), askTitle ? kNamingWithTitleHelp : kNamingHelp),
       hasNextStep_(hasNextStep),
       askTitle_(askTitle),
@@ -43,7 +48,8 @@ CFileNamingDialog::CFileNamingDialog(CWnd* parent, const CString& pageURL, bool 
       sendMode_(sendMode),
       machine_(machine),
       runStep_(runStep),
-      display_(display) {
+      display_(display),
+      chooseFolder_(chooseFolder) {
   if (titleKey_.IsEmpty())
     titleKey_ = sendMode ? u"file naming/dialog title bar send" : u"file naming/dialog title bar";
 }
@@ -73,7 +79,8 @@ BOOL CFileNamingDialog::OnInitDialog() {
     CreateFileName(proposed, pageURL_, title, 0, pageURL_, extension, false, false, &any, nullptr, true, nullptr);
     pageURL_ = proposed;
   }
-  fileName_ = pageURL_.Mid(pageURL_.ReverseFind(u'/') + 1);
+  // The name as the user reads and types it.
+  UnescapeURL(pageURL_.Mid(pageURL_.ReverseFind(u'/') + 1), fileName_, nullptr, 65001);
   folder_ = pageURL_.Left(pageURL_.ReverseFind(u'/') + 1);
   CStringArray linking;
   DraftsLinkingTo(pageURL_, linking);
@@ -104,6 +111,8 @@ BOOL CFileNamingDialog::OnInitDialog() {
   }
   SetDlgItemText(kTitleLabel, GetLocalizedString(text, u"file naming/page title label"));
   SetDlgItemText(IDOK, GetLocalizedString(text, okKey));
+  SetDlgItemText(kFolderButton, GetLocalizedString(text, u"FileBrowserTool/choose folder button"));
+  if (CWnd* button = GetDlgItem(kFolderButton)) button->EnableWindow(chooseFolder_ != nullptr);
   ready_ = true;
   OnNameChange();
   return answer;
@@ -129,6 +138,7 @@ void CFileNamingDialog::OnOK() {
     if (CWnd* box = GetDlgItem(kNameBox)) GotoDlgCtrl(box);
     return;
   }
+  if (!ValidateNewFileName(fileName_)) return;
   if (fileName_.Find(u'/') >= 0) {
     ShowBadFileCharsMessage();
     return;
@@ -141,9 +151,12 @@ void CFileNamingDialog::OnOK() {
   if (runStep_(check, kFSMOpBoxModalOwner) != kFSMOpSucceeded) {
     SetDlgItemText(kNameBox, newURL.Mid(newURL.ReverseFind(u'/') + 1));
     if (CWnd* box = GetDlgItem(kNameBox)) GotoDlgCtrl(box);
+    HideProgressDialog();
     return;
   }
-  RenameAndPlaceFileOp move(pageDraftURL_, NamingDraftAddress(newURL), &finalURL_, false);
+  bool replace = false;
+  if (fromLocal && !SettleServerName(newURL, replace)) return;
+  RenameAndPlaceFileOp move(pageDraftURL_, NamingDraftAddress(newURL), &finalURL_, replace);
   if (runStep_(move, 0) != kFSMOpSucceeded) return;
   if (finalURL_.IsEmpty())
     finalURL_ = newURL;
@@ -155,4 +168,45 @@ void CFileNamingDialog::OnOK() {
   }
   if (titleModified_) SetFileDesignNote(finalURL_, CString(note_keys::kTitleModified), u"0");
   CorvelHelpedDialog::OnOK();
+}
+
+bool CFileNamingDialog::SettleServerName(CString& newURL, bool& replace) {
+  CZSiteManager& sites = CZSiteManager::GetInstance();
+  bool exists = false;
+  CString owner;
+  CString email;
+  try {
+    exists = sites.ItemExists(newURL, kLocationLive) != 0;
+    if (exists) sites.GetLockOwner(newURL, kLocationLive, owner, email);
+  } catch (const CZSiteManagerException& failure) {
+    HideProgressDialog();
+    AfxMessageBox(failure.message, MB_OK, 0);
+    SetFocus();
+    return false;
+  }
+  if (!exists) return true;
+  if (!owner.IsEmpty()) {
+    LocalizedMessageBoxFormat(u"workspace/publish from local lck exists", MB_ICONINFORMATION,
+                              newURL.Mid(newURL.ReverseFind(u'/') + 1), owner);
+    return false;
+  }
+  // The user may replace the file there; else a free name is found.
+  URLPredicate any;
+  int replaced = 0;
+  CString name = fileName_;
+  const CString extension = GetExtensionIfShort(name, true);
+  RemoveExtension(name);
+  CString chosen;
+  CreateFileName(chosen, newURL, name, 0, newURL, extension, true, true, &any, nullptr, true, &replaced);
+  replace = replaced != 0;
+  if (!replace && !chosen.IsEmpty()) newURL = chosen;
+  return true;
+}
+
+void CFileNamingDialog::OnChooseFolder() {
+  CString chosen;
+  if (chooseFolder_ == nullptr || !chooseFolder_(folder_ + fileName_, chosen) || chosen.IsEmpty()) return;
+  // A chosen file stands for the folder holding it.
+  folder_ = chosen.Left(chosen.ReverseFind(u'/') + 1);
+  OnNameChange();
 }

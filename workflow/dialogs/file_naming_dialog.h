@@ -22,12 +22,14 @@ class CFileNamingDialog : public CorvelHelpedDialog {
   static constexpr int kTitleText = 11135;
   static constexpr int kTitleBox = 10966;
   static constexpr int kShownNameLength = 25;
+  static constexpr int kFolderButton = 11128;
 
   // machine: the window's page-state machine, which follows the page to its
   // new address.
   CFileNamingDialog(CWnd* parent, const CString& pageURL, bool hasNextStep, bool askTitle, const CString& titleKey,
                     bool sendMode, const CString& defaultExtension, FileStateManager* machine,
-                    AuxFilesPublishDialog::StepRunner runStep, AuxFilesPublishDialog::AddressDisplay display);
+                    AuxFilesPublishDialog::StepRunner runStep, AuxFilesPublishDialog::AddressDisplay display,
+                    AuxFilesPublishDialog::FolderChooser chooseFolder);
 
   // Shown once instead of the standard text.
   void SetMainText(const CString& text) { mainText_ = text; }
@@ -39,11 +41,15 @@ class CFileNamingDialog : public CorvelHelpedDialog {
   BOOL OnInitDialog() override;
   void OnOK() override;
   void OnNameChange();
+  void OnChooseFolder();
 
   DECLARE_MESSAGE_MAP()
 
  private:
   CString ControlText(int id) const;
+  // A page from a local file goes straight to the server: false when the
+  // name is taken there by a locked file or the server could not be asked.
+  bool SettleServerName(CString& newURL, bool& replace);
 
   CString mainText_;
   bool hasNextStep_;
@@ -62,4 +68,5 @@ class CFileNamingDialog : public CorvelHelpedDialog {
   FileStateManager* machine_;
   AuxFilesPublishDialog::StepRunner runStep_;
   AuxFilesPublishDialog::AddressDisplay display_;
+  AuxFilesPublishDialog::FolderChooser chooseFolder_;
 };

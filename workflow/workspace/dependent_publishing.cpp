@@ -9,19 +9,18 @@ bool IsStyleSheetAddress(const CString& address) {
   return dot > address.ReverseFind(u'/') && address.Mid(dot + 1).CompareNoCase(u"css") == 0;
 }
 
-bool ReferredFromSet(const DependentFile& record, const std::set<CString>& publishSet) {
-  return std::any_of(record.referrers.begin(), record.referrers.end(),
-                     [&](const CString& referrer) { return publishSet.count(referrer) != 0; });
-}
-
 }  // namespace
 
-bool IsOfferedDependent(const DependentFile& record) {
-  return record.isDependent == 0 && (record.kind == kTargetPlacedNewPage || record.kind == kTargetUnplacedNewPage);
-}
-
-bool HasOfferedDependents(const DependentFileList& records) {
-  return std::any_of(records.begin(), records.end(), IsOfferedDependent);
+bool SetsIntersect(const std::set<CString>& a, const std::set<CString>& b) {
+  for (auto left = a.begin(), right = b.begin(); left != a.end() && right != b.end();) {
+    if (*left < *right)
+      ++left;
+    else if (*right < *left)
+      ++right;
+    else
+      return true;
+  }
+  return false;
 }
 
 void AddReferencedLocalFiles(const DependentFileList& records, std::set<CString>& publishSet,
@@ -31,7 +30,7 @@ void AddReferencedLocalFiles(const DependentFileList& records, std::set<CString>
     for (const DependentFile& record : records) {
       const bool candidate = record.kind == kTargetLocalFile || record.kind == kTargetPlacedNewPage ||
                              (record.kind == kTargetDraft && takeDraft(record));
-      if (!candidate || publishSet.count(record.url) != 0 || !ReferredFromSet(record, publishSet)) continue;
+      if (!candidate || publishSet.count(record.url) != 0 || !SetsIntersect(record.referrers, publishSet)) continue;
       publishSet.insert(record.url);
       added = true;
     }

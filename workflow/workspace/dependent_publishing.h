@@ -13,10 +13,8 @@
 #include "SiteManager/drafts/draft_dependents.h"
 #include "platform/base/strings/cstring.h"
 
-// A new page the draft links to (not a file used inside it): what the
-// dependent-files dialog lists.
-bool IsOfferedDependent(const DependentFile& record);
-bool HasOfferedDependents(const DependentFileList& records);
+// The two ordered sets share an element.
+bool SetsIntersect(const std::set<CString>& a, const std::set<CString>& b);
 
 // Adds every local file outside the sites that a member of the set refers
 // to, also through other such files, until a pass adds nothing; new files

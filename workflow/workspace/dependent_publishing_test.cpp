@@ -7,6 +7,8 @@
 #include <set>
 #include <vector>
 
+#include "workflow/dialogs/aux_files_publish_dialog.h"
+
 namespace {
 
 DependentFile PublishRecord(const char16_t* url, int kind, int embedded, std::set<CString> referrers) {
@@ -77,6 +79,26 @@ TEST(DependentPublishingTest, OnlyNewLinkedPagesAreOffered) {
        PublishRecord(u"g", kTargetUnplacedNewPage, 1, {})}));
   EXPECT_TRUE(HasOfferedDependents({PublishRecord(u"h", kTargetUnplacedNewPage, 0, {})}));
   EXPECT_TRUE(HasOfferedDependents({PublishRecord(u"i", kTargetPlacedNewPage, 0, {})}));
+}
+
+TEST(DependentPublishingTest, SetsIntersectOnlyWhenAnElementIsShared) {
+  struct Case {
+    std::set<CString> a;
+    std::set<CString> b;
+    bool intersect;
+  };
+  const std::vector<Case> cases = {
+      {{}, {}, false},
+      {{u"a"}, {}, false},
+      {{u"a", u"c", u"e"}, {u"b", u"d", u"f"}, false},
+      {{u"a", u"c", u"e"}, {u"b", u"e"}, true},
+      {{u"z"}, {u"a", u"m", u"z"}, true},
+      {{u"A"}, {u"a"}, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SetsIntersect(c.a, c.b), c.intersect);
+    EXPECT_EQ(SetsIntersect(c.b, c.a), c.intersect);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include "workflow/workspace/welcome_page.h"
 
+#include "SiteFTP/definitions/site_info.h"
+#include "SiteFTP/definitions/site_list.h"
 #include "foundation/strings/string_tables.h"
+#include "server/admin/records/group_settings.h"
+#include "server/admin/records/role_lookups.h"
 #include "workflow/workspace/template_items.h"
 
 namespace {
@@ -21,6 +25,20 @@ CString WelcomeSiteLink(const WelcomeSite& site) {
 
 void SetWelcomeWizardRunning(bool running) { welcomeWizardRunning = running; }
 bool WelcomeWizardRunning() { return welcomeWizardRunning; }
+
+std::vector<WelcomeSite> ListedWelcomeSites() {
+  std::vector<WelcomeSite> sites;
+  CSites& list = CSites::Get();
+  for (int i = 0; i < list.GetCount(); ++i) {
+    CSiteInfo* site = list.GetAt(i);
+    if (site->m_IsTemporary) continue;
+    const CZGroupSettings* role = GetSiteGroupSettings(i);
+    CString home = role ? role->GetHomePage(true) : CString();
+    if (home.IsEmpty()) home = site->GetRootURL();
+    sites.push_back({site->m_SiteName, home, site->GetConnectionState() == kSiteEnabled});
+  }
+  return sites;
+}
 
 CString WelcomePageItems(const std::vector<WelcomeSite>& sites, bool keepsWelcomePage, bool wizardRunning) {
   TemplateItemsWriter items;

@@ -18,5 +18,10 @@ struct WelcomeSite {
 void SetWelcomeWizardRunning(bool running);
 bool WelcomeWizardRunning();
 
+// The sites of the site list the page shows, in list order: all but the
+// direct-edit ones, each linked to the start page its role gives, else to
+// its address.
+std::vector<WelcomeSite> ListedWelcomeSites();
+
 // keepsWelcomePage: the user's preference to start with the welcome page.
 CString WelcomePageItems(const std::vector<WelcomeSite>& sites, bool keepsWelcomePage, bool wizardRunning);

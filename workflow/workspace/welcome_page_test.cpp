@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 
+#include "SiteFTP/definitions/site_info.h"
+#include "SiteFTP/definitions/site_list.h"
 #include "foundation/config/config_test_fixture.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/base/strings/utf.h"
@@ -19,6 +23,10 @@ class WelcomePageTest : public ConfigurationTest {
     ConfigurationTest::SetUp();
     WriteShared("Strings/workspace.xml", Read(pl::SourceDir() + "/config/Strings/workspace.xml"));
     LoadStringTables();
+  }
+  void TearDown() override {
+    CSites::Get().RemoveAll();
+    ConfigurationTest::TearDown();
   }
   static std::string Filled(const CString& items) {
     const std::string shipped = Read(pl::SourceDir() + "/config/Content/CZWelcome/welcome.tlt");
@@ -58,6 +66,23 @@ TEST_F(WelcomePageTest, SitesAreLinkedToTheirStartAndADisabledSiteSaysSo) {
             std::string::npos)
       << page;
   EXPECT_NE(page.find("dontshow=false"), std::string::npos);
+}
+
+TEST_F(WelcomePageTest, DirectEditSitesAreNotListed) {
+  const auto addSite = [](const char16_t* name, const char16_t* root, bool directEdit) {
+    auto site = std::make_unique<CSiteInfo>();
+    site->m_SiteName = name;
+    site->m_RootURL = root;
+    site->m_IsTemporary = directEdit;
+    CSites::Get().AddSite(std::move(site));
+  };
+  addSite(u"One file", u"http://single.test/", true);
+  EXPECT_TRUE(ListedWelcomeSites().empty()) << "only a direct-edit site: HasSites false";
+  addSite(u"Shop", u"http://shop.test/", false);
+  const std::vector<WelcomeSite> listed = ListedWelcomeSites();
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0].name, u"Shop");
+  EXPECT_EQ(listed[0].homePage, u"http://shop.test/");
 }
 
 }  // namespace

@@ -69,6 +69,9 @@ struct WorkspaceEventNeighbours {
   bool (*runFileNamingDialog)(const CString& pageAddress, const CString& mainText, bool hasNextStep, bool askTitle,
                               const CString& titleKey, bool sendMode, const CString& defaultExtension,
                               CString& finalURL) = nullptr;
+  // A folder of the site chosen by the user, starting at the address;
+  // false when none was chosen.
+  bool (*chooseSiteFolder)(const CString& start, CString& chosen) = nullptr;
   // The pages of the address's site that link to it (the page itself
   // left out).
   void (*findReferringPages)(const CString& address, std::vector<CString>& referrers) = nullptr;

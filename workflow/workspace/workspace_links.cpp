@@ -157,6 +157,7 @@ int WorkspaceManager::OnFrameCommand(UINT message) {
       return 1;
     case kRunCommandMessage: return RunCommandFromURL(commandURI_) ? 1 : 0;
     case kTemplatePropertiesMessage: RunTemplatePropertiesCommand(); return 1;
+    case kBreakLockMessage: return BreakLock() ? 1 : 0;
     case kConnectMessage:
       if (neighbours.importConnection) neighbours.importConnection(connectURL_);
       return 1;

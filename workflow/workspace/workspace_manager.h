@@ -150,6 +150,18 @@ class WorkspaceManager : public FrameWorkspace,
   // False to stop the publish; done then holds the answer of a publish run
   // in its place under another name.
   bool CheckBeforePublish(const CString& address, int& done);
+  // The files of every send of a reviewed draft, each once; primary gets
+  // the draft's page (published address) or the address itself.
+  static bool CollectDraftDependencies(const CString& address, std::vector<CString>& dependencies, CString* primary);
+  // False when files the draft relies on are missing from the site and
+  // the user does not go on.
+  static bool CheckPublishBrokenLinks(const CString& address);
+  static bool CheckDeleteBrokenLinks(const CString& address);
+  // The received draft of the window taken out of the review; 1 when done.
+  int CancelDraft(bool confirm);
+  // An administrator frees the window's page from its lock, once he
+  // confirms; true when it was released.
+  bool BreakLock();
   const std::vector<Workspace::LinkInfo>& LoadRecentPages();
   void SaveRecentPages();
   void AddRecentPage(const CString& title, const CString& address);

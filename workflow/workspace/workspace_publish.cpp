@@ -1,12 +1,9 @@
-#include <algorithm>
 #include <memory>
 #include <set>
 #include <utility>
 #include <vector>
 
-#include "SiteManager/drafts/draft_placement.h"
 #include "SiteManager/drafts/link_updates.h"
-#include "SiteManager/drafts/local_files.h"
 #include "SiteManager/drafts/new_pages.h"
 #include "SiteManager/site_manager.h"
 #include "SiteManager/states/file_states.h"
@@ -14,14 +11,19 @@
 #include "SiteManager/workflow/page_notes.h"
 #include "foundation/files/file_names.h"
 #include "foundation/strings/string_tables.h"
+#include "platform/base/strings/utf.h"
+#include "platform/net/verir/uri.h"
 #include "platform/reg/profile.h"
 #include "server/admin/records/admin_settings.h"
 #include "server/admin/records/role_lookups.h"
+#include "server/notification/notification_sender.h"
 #include "shell/app/utilities/stop_watches.h"
 #include "workflow/dialogs/aux_files_publish_dialog.h"
 #include "workflow/workspace/dependent_publishing.h"
 #include "workflow/workspace/fsm_ops.h"
 #include "workflow/workspace/link_batch_scope.h"
+#include "workflow/workspace/publish/draft_messages.h"
+#include "workflow/workspace/publish/placement_ops.h"
 #include "workflow/workspace/workspace_event_neighbours.h"
 #include "workflow/workspace/workspace_manager.h"
 #include "workflow/workspace/workspace_notice.h"
@@ -35,32 +37,6 @@ bool KeepsImageParentDraft(const DependentFile& record) {
   CString value;
   return GetFileDesignNote(record.url, CString(note_keys::kExtEditImageParentDraft), value) && !value.IsEmpty();
 }
-
-// An unplaced new page takes a free address in its folder, its name
-// without the new-page marker.
-class PlaceUnplacedPageOp final : public FSMOpWithTwoArgs {
- public:
-  PlaceUnplacedPageOp(const CString& page, const CString& file, CString* placed)
-      : FSMOpWithTwoArgs(file, page, placed) {}
-  void Run() override {
-    CString name = first.Mid(first.ReverseFind(u'/') + 1);
-    const CString extension = GetExtensionIfShort(name, true);
-    RemoveExtension(name);
-    RemoveNewPageMarker(name);
-    CString address;
-    CreateFileName(address, first, name, 0, second, extension, false, true, nullptr, nullptr, true, nullptr);
-    RemoveNewPageMarker(address);
-    *result = PlaceNewPage(first, address, false);
-  }
-};
-
-// A local file outside every site is copied into the page's site; an empty
-// result means it was not to be handled.
-class AddLocalFileOp final : public FSMOpWithTwoArgs {
- public:
-  AddLocalFileOp(const CString& page, const CString& file, CString* placed) : FSMOpWithTwoArgs(file, page, placed) {}
-  void Run() override { PlaceLocalFileInSite(*result, first, second, nullptr); }
-};
 
 class PublishStopWatches {
  public:
@@ -78,8 +54,7 @@ bool SettleDependentRecords(const CString& page, DependentFileList& records, boo
   if (!dialogShown) AddReferencedLocalFiles(records, publishSet, KeepsImageParentDraft);
   std::vector<std::pair<CString, CString>> renames;
   for (DependentFile& record : records) {
-    const bool referred = std::any_of(record.referrers.begin(), record.referrers.end(),
-                                      [&](const CString& referrer) { return publishSet.count(referrer) != 0; });
+    const bool referred = SetsIntersect(record.referrers, publishSet);
     // Nothing of the set refers to it: it stays behind.
     if (!dialogShown && !referred) {
       record.url.Empty();
@@ -89,11 +64,12 @@ bool SettleDependentRecords(const CString& page, DependentFileList& records, boo
       publishSet.insert(record.url);
     } else if (record.kind == kTargetUnplacedNewPage || record.kind == kTargetLocalFile) {
       CString placed;
-      PlaceUnplacedPageOp unplaced(page, record.url, &placed);
-      AddLocalFileOp local(page, record.url, &placed);
+      bool skipped = false;
+      PlaceFileInSiteOp unplaced(record.url, page, &placed, record.url.Left(record.url.ReverseFind(u'/') + 1));
+      AddLocalFileToSiteOp local(record.url, page, &placed, &skipped);
       FSMOp& op = record.kind == kTargetLocalFile ? static_cast<FSMOp&>(local) : static_cast<FSMOp&>(unplaced);
       if (RunFSMOp(op, kFSMOpBoxRetry) == kFSMOpCancelled) return false;
-      if (placed.IsEmpty()) {
+      if (skipped || placed.IsEmpty()) {
         record.kind = kTargetOrdinary;
         record.url.Empty();
         continue;
@@ -107,6 +83,13 @@ bool SettleDependentRecords(const CString& page, DependentFileList& records, boo
   batch.End();
   ApplyRenames(records, renames);
   return true;
+}
+
+QVVerIR::URI NoticeAddress(const CString& address) { return QVVerIR::URI(pl::ToUtf8(address.View())); }
+
+bool ChooseSiteFolder(const CString& start, CString& chosen) {
+  const auto choose = GetWorkspaceEventNeighbours().chooseSiteFolder;
+  return choose && choose(start, chosen);
 }
 
 CString FriendlyAddressOfActiveWindow(const CString& address) {
@@ -145,7 +128,7 @@ bool WorkspaceManager::ChooseDependentFiles(CString& pageAddress, bool askTitle,
   CString title;
   ReadPageTitle(title, pageAddress, false);
   AuxFilesPublishDialog dialog(title, records.get(), nullptr, sendMode, settings->GetDefaultExtension(true), RunFSMOp,
-                               FriendlyAddressOfActiveWindow);
+                               FriendlyAddressOfActiveWindow, ChooseSiteFolder);
   bool dialogShown = false;
   bool renamed = false;
   {
@@ -184,9 +167,14 @@ bool WorkspaceManager::PublishDraft(bool askTitle) {
   WorkspaceNoticeScope notice(page, kNoticePublish);
   for (const size_t index : PublishOrder(*records)) {
     const DependentFile& record = (*records)[index];
-    const CString title = record.isDependent == 0 ? TitleOrUnknown(record.url) : CString();
+    const bool linkedPage = record.isDependent == 0;
+    const CString title = linkedPage ? TitleOrUnknown(record.url) : CString();
     if (!PublishDependent(record.url)) return false;
-    if (record.isDependent == 0) AddRecentPage(title, record.url);
+    // The server hears of each dependent once it is out.
+    AddPendingNotificationDependent(NoticeAddress(page), NoticeAddress(record.url));
+    if (!linkedPage) continue;
+    NotifyDraftUsers(record.url, false);
+    AddRecentPage(title, record.url);
   }
 
   const bool wasNew = fileStateManager_->GetState(true) == kStateNew;
@@ -201,11 +189,9 @@ bool WorkspaceManager::PublishDraft(bool askTitle) {
   if (published) notice.Send();
   if (!published) return false;
 
+  NotifyDraftUsers(address, false);
   AddRecentPage(publishedTitle_, address);
-  DraftMessageFacts draft;
-  const auto find = GetWorkspaceEventNeighbours().findDraftMessage;
-  if (find && find(address, draft) && !draft.primaryDraftAddress.IsEmpty())
-    DeleteWIPFolder(draft.primaryDraftAddress, kLocationLive);
+  ReleasePublishedDraft(address, *records);
   ShowActionSuccess(wasNew, false);
   pl::AppProfile().WriteProfileBool(u"Settings", u"ShowCZPublishHint", false);
   return true;

@@ -73,6 +73,11 @@ bool WorkspaceManager::CanPublishPage(const CString& address, bool& editable) {
   }
   const CString extension = GetExtensionIfShort(address, true);
   editable = GetCorvelApp() && GetCorvelApp()->IsEditableExtension(extension);
+  // Another program still writing the draft would publish half a file.
+  if (!IsFileFree(address)) {
+    LocalizedMessageBox(u"workspace/publish/must save", MB_ICONEXCLAMATION);
+    return false;
+  }
   if (!IsImageExtension(extension) ||
       PublishCheckNote(address, note_keys::kIsPublishOrSendFromLocal) == u"isPublishSendFromLocal")
     return true;
@@ -87,6 +92,7 @@ bool WorkspaceManager::CheckBeforePublish(const CString& address, int& done) {
   done = 0;
   const int state = GetFileState(address, true);
   if (state != kStateNew && state != kStateDraft) return false;
+  if (!CheckPublishBrokenLinks(address)) return false;
   const CSiteInfo* site = CZSiteManager::GetInstance().GetSiteForURL(address);
   const bool directEdit = site != nullptr && site->m_IsTemporary;
   if (state == kStateNew) return directEdit || AcceptsUnlinkedNewPage(address, frame_);

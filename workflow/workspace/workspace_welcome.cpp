@@ -1,12 +1,9 @@
 #include <vector>
 
-#include "SiteFTP/definitions/site_info.h"
-#include "SiteFTP/definitions/site_list.h"
 #include "foundation/files/folder_trees.h"
 #include "platform/fs/file_url.h"
 #include "platform/reg/profile.h"
-#include "server/admin/records/group_settings.h"
-#include "server/admin/records/role_lookups.h"
+#include "workflow/workspace/program_pages.h"
 #include "workflow/workspace/welcome_page.h"
 #include "workflow/workspace/workspace_manager.h"
 
@@ -18,16 +15,7 @@ void WorkspaceManager::PrepareWelcomeContentOnce() {
 void WorkspaceManager::BuildWelcomePage() {
   const CString userFolder = GetWelcomeContentFolder(false);
   PrepareWelcomeContentOnce();
-  std::vector<WelcomeSite> sites;
-  CSites& list = CSites::Get();
-  for (int i = 0; i < list.GetCount(); ++i) {
-    CSiteInfo* site = list.GetAt(i);
-    if (site->m_IsTemporary) continue;
-    const CZGroupSettings* role = GetSiteGroupSettings(i);
-    CString home = role ? role->GetHomePage(true) : CString();
-    if (home.IsEmpty()) home = site->GetRootURL();
-    sites.push_back({site->m_SiteName, home, site->GetConnectionState() == kSiteEnabled});
-  }
+  const std::vector<WelcomeSite> sites = ListedWelcomeSites();
   const bool keepsWelcomePage = pl::AppProfile().GetProfileBool(u"Settings", u"ShowCZWelcomePage", true);
   GeneratePageFromTemplate(userFolder + u"welcome.tlt", CString(pl::FileURLToPath(GetWelcomeFileURL(false).View())),
                            WelcomePageItems(sites, keepsWelcomePage, WelcomeWizardRunning()));

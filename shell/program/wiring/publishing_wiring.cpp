@@ -8,6 +8,7 @@
 #include "engine/view/frame/corvel_frame.h"
 #include "shell/app/frames/managers/active_frame.h"
 #include "shell/app/frames/status/workspace_state.h"
+#include "siteviews/shared/browse/remote_file_choosing.h"
 #include "workflow/dialogs/file_naming_dialog.h"
 #include "workflow/dialogs/publish_choice_dialogs.h"
 #include "workflow/workspace/fsm_op.h"
@@ -17,6 +18,8 @@
 namespace {
 
 bool PublishWindowDraft(WorkspaceManager& workspace, bool askTitle) { return workspace.PublishDraft(askTitle); }
+
+bool CancelWindowDraft(WorkspaceManager& workspace, bool confirm) { return workspace.CancelDraft(confirm) == 1; }
 
 bool CanPublishWindowDraft(WorkspaceManager& workspace, bool& editable) {
   return workspace.CanPublishPage(workspace.PageStateMachine()->GetURL(false, true), editable);
@@ -47,6 +50,13 @@ CString FriendlyAddressForActiveWindow(const CString& address) {
   return workspace ? workspace->GetFriendlyURLForRealURL(address) : address;
 }
 
+bool ChooseSiteFolder(const CString& start, CString& chosen) {
+  CString folder;
+  CString fileName;
+  int site = -1;
+  return ChooseRemoteFile(start, 1, true, false, nullptr, folder, fileName, site, chosen, nullptr, false, nullptr);
+}
+
 // The page of the active window named; its page-state machine follows it.
 // The program's active window, not the desktop's foreground one: another
 // program may be in front while a publish runs.
@@ -57,7 +67,7 @@ bool RunFileNaming(const CString& pageAddress, const CString& mainText, bool has
   if (workspace != nullptr) workspace->ActivateEditorView();
   CFileNamingDialog dialog(nullptr, pageAddress, hasNextStep, askTitle, titleKey, sendMode, defaultExtension,
                            workspace ? workspace->PageStateMachine() : nullptr, RunFSMOp,
-                           FriendlyAddressForActiveWindow);
+                           FriendlyAddressForActiveWindow, ChooseSiteFolder);
   dialog.SetMainText(mainText);
   if (dialog.DoModal() != IDOK) return false;
   finalURL = dialog.FinalURL();
@@ -73,6 +83,8 @@ void WirePublishing() {
   WorkspaceEventNeighbours& events = GetWorkspaceEventNeighbours();
   events.publishDraft = PublishWindowDraft;
   events.canPublishPage = CanPublishWindowDraft;
+  events.cancelDraft = CancelWindowDraft;
+  events.chooseSiteFolder = ChooseSiteFolder;
   events.runFileNamingDialog = RunFileNaming;
   if (askingNewPages) return;
   askingNewPages = std::make_unique<AskingNewPageServices>(GetNewPageServices());
@@ -83,6 +95,8 @@ void UnwirePublishing() {
   WorkspaceEventNeighbours& events = GetWorkspaceEventNeighbours();
   events.publishDraft = nullptr;
   events.canPublishPage = nullptr;
+  events.cancelDraft = nullptr;
+  events.chooseSiteFolder = nullptr;
   events.runFileNamingDialog = nullptr;
   if (!askingNewPages) return;
   SetNewPageServices(formerNewPages);

@@ -1,0 +1,232 @@
+// The naming steps before a draft goes out, on real windows over sites on
+// loopback servers: the new pages of other sites dropped from a send, and
+// a new page named in the naming dialog.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "SiteFTP/transfer/notes_cache.h"
+#include "SiteManager/drafts/new_pages.h"
+#include "SiteManager/site_manager_exception.h"
+#include "SiteManager/states/fsm_exception.h"
+#include "SiteManager/workflow/page_notes.h"
+#include "SiteManager/workflow/workflow_test_fixture.h"
+#include "foundation/strings/string_tables.h"
+#include "platform/base/strings/utf.h"
+#include "platform/dlg/dialog_manager.h"
+#include "platform/dlg/testing/dialog_testing.h"
+#include "platform/fs/test_files.h"
+#include "platform/notes/notes_entry_points.h"
+#include "platform/win/system/message_box.h"
+#include "shell/dialogs/progress/progress.h"
+#include "shell/dialogs/testing/dialog_test_support.h"
+#include "workflow/dialogs/aux_files_publish_dialog.h"
+#include "workflow/dialogs/file_naming_dialog.h"
+
+namespace {
+
+// Page titles are read from the drafts, as in a window's workspace.
+class NamingWorkspaceTitles : public ForwardingNewPageServices {
+ public:
+  using ForwardingNewPageServices::ForwardingNewPageServices;
+  bool HasWorkspace() override { return true; }
+  bool WorkspaceAccepts(const CString&) override { return true; }
+};
+
+// The workflow's step runner as the workspace has it, without its boxes.
+int RunNamingStep(FSMOp& op, UINT) {
+  try {
+    op.Run();
+    return kFSMOpSucceeded;
+  } catch (const FSMOpCancelException&) {
+    return kFSMOpCancelled;
+  } catch (const FSMException&) {
+    return kFSMOpFailed;
+  } catch (const CZSiteManagerException&) {
+    return kFSMOpFailed;
+  }
+}
+
+DependentFile NamingRecord(const CString& url, int kind, int embedded) {
+  DependentFile record;
+  record.url = url;
+  record.kind = kind;
+  record.isDependent = embedded;
+  return record;
+}
+
+class PublishNamingDialogsTest : public WorkflowTest {
+ protected:
+  void SetUp() override {
+    WorkflowTest::SetUp();
+    gdi::EnsureGuiApplication();
+    pl::RegisterDialogClasses();
+    for (const char* file : {"workspace.xml", "page_workflow.xml", "remote_browser.xml"})
+      WriteShared(std::string("Strings/") + file,
+                  pl::ReadFileBytes(pl::SourceDir() + "/config/Strings/" + std::string(file)));
+    UseResourceLibrary();
+    LoadStringTables();
+    BindBuiltInNotesLibrary();
+    formerPages_ = SetNewPageServices(&titles_);
+    pl::SetDialogAutomation([this](HWND dialog) {
+      if (answer_) answer_(dialog);
+    });
+  }
+  void TearDown() override {
+    boxes_.reset();
+    pl::SetDialogAutomation(nullptr);
+    DestroyProgressDialog();
+    NotesCacheClear();
+    SetNewPageServices(formerPages_);
+    WorkflowTest::TearDown();
+  }
+
+  static void Click(HWND dialog, int id) {
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+    if (!pl::DialogEnded(dialog)) dlgtest::Pump(dialog);
+  }
+  static bool IsNamingDialog(HWND dialog) { return GetDlgItem(dialog, CFileNamingDialog::kTitleText) != nullptr; }
+  // A page new to the site, only in the drafts.
+  void WriteNewPage(site_testing::SiteOnServer& server, const std::string& name, const std::string& title) {
+    server.WriteLocal(name, "<html><head><title>" + title + "</title></head><body>new</body></html>");
+    ASSERT_TRUE(SetFileDesignNote(server.Web(name), CString(note_keys::kCurrentState), u"new"));
+  }
+  std::string BoxTexts() const {
+    std::string texts;
+    for (const pl::MessageBoxRequest& box : boxes_->Shown()) texts += "\n" + pl::ToUtf8(box.text);
+    return texts;
+  }
+  // The boxes shown with the key's text (what follows its first blank to
+  // fill in).
+  int Shown(const char16_t* key) const {
+    const std::u16string text(LookupLocalizedString(key));
+    const size_t blank = text.find(u"%s");
+    const std::u16string part = text.substr(blank == std::u16string::npos ? 0 : blank + 2, 12);
+    int count = 0;
+    for (const pl::MessageBoxRequest& box : boxes_->Shown())
+      if (box.text.find(part) != std::u16string::npos) ++count;
+    return count;
+  }
+
+  NamingWorkspaceTitles titles_{GetNewPageServices()};
+  NewPageServices* formerPages_ = nullptr;
+  std::function<void(HWND)> answer_;
+  std::unique_ptr<pl::ScriptedMessageBoxes> boxes_ = std::make_unique<pl::ScriptedMessageBoxes>();
+};
+
+TEST_F(PublishNamingDialogsTest, SendingAsksOnceAboutNewPagesOfOtherSitesNoStopsAndYesDropsThem) {
+  site_testing::SiteOnServer& own = AddSite("folder");
+  site_testing::SiteOnServer& other = AddSite("folder", false, "http://other.example.test/site/");
+  const DependentFileList records = {
+      NamingRecord(own.Web("mine.htm"), kTargetPlacedNewPage, 0),
+      NamingRecord(other.Web("theirs.htm"), kTargetPlacedNewPage, 0),
+      NamingRecord(other.Web("logo.gif"), kTargetPlacedNewPage, 1),
+      NamingRecord(other.Web("more(New).htm"), kTargetUnplacedNewPage, 0),
+      NamingRecord(other.Web("old.htm"), kTargetOrdinary, 0),
+  };
+  struct Case {
+    int answer;
+    bool goesOn;
+    std::vector<CString> kept;
+  };
+  const std::vector<Case> cases = {
+      {IDNO, false, {records[0].url, records[1].url, records[2].url, records[3].url, records[4].url}},
+      {IDYES, true, {records[0].url, records[2].url, records[4].url}},
+  };
+  for (const Case& c : cases) {
+    DependentFileList sent = records;
+    boxes_.reset();
+    boxes_ = std::make_unique<pl::ScriptedMessageBoxes>();
+    boxes_->Answer(c.answer);
+    AuxFilesPublishDialog dialog(u"Page", &sent, nullptr, true, u".htm", RunNamingStep, nullptr, nullptr);
+    dialog.SetPageURL(own.Web("page.htm"));
+    EXPECT_EQ(dialog.KeepSendableRecords(), c.goesOn) << c.answer;
+    EXPECT_EQ(Shown(u"aux publish/send dependency not in site"), 1) << c.answer;
+    EXPECT_EQ(boxes_->Shown().size(), 1u) << c.answer;
+    std::vector<CString> kept;
+    for (const DependentFile& record : sent) kept.push_back(record.url);
+    EXPECT_EQ(kept, c.kept) << c.answer;
+  }
+}
+
+TEST_F(PublishNamingDialogsTest, ANewPageBesideTheDraftIsOfferedWithoutItsMarkerPreviewedWhereItLiesAndCancelKeepsIt) {
+  site_testing::SiteOnServer& server = AddSite("folder");
+  WriteNewPage(server, "x(New).htm", "X page");
+  DependentFileList records = {NamingRecord(server.Web("x(New).htm"), kTargetPlacedNewPage, 0)};
+  AuxFilesPublishDialog dialog(u"Page", &records, nullptr, false, u".htm", RunNamingStep, nullptr, nullptr);
+  dialog.SetPageURL(server.Web("page.htm"));
+  ASSERT_TRUE(dialog.HasFilesToPublish());
+  std::u16string offered;
+  CString previewed;
+  answer_ = [&](HWND shown) {
+    offered = dlgtest::TextOf(GetDlgItem(shown, AuxFilesPublishDialog::kNameBox));
+    previewed = dialog.PreviewedAddress();
+    Click(shown, IDCANCEL);
+  };
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_EQ(offered, u"x.htm");
+  EXPECT_NE(previewed.Find(u"x(New).htm"), -1) << pl::ToUtf8(previewed.View());
+  EXPECT_TRUE(dialog.WasChanged()) << "the row is to move";
+  EXPECT_TRUE(server.LocalHas("x(New).htm")) << "cancel moved nothing";
+  EXPECT_FALSE(server.LocalHas("x.htm"));
+}
+
+TEST_F(PublishNamingDialogsTest, ARetitledPageIsProposedFromItsTitleAnEmptyNameDisablesOKAndOKMovesIt) {
+  site_testing::SiteOnServer& server = AddSite("ftp");
+  WriteNewPage(server, "page(New).htm", "Garden News");
+  ASSERT_TRUE(SetFileDesignNote(server.Web("page(New).htm"), CString(note_keys::kTitleModified), u"1"));
+  std::u16string proposed;
+  bool enabledWhenEmpty = true;
+  answer_ = [&](HWND dialog) {
+    if (!IsNamingDialog(dialog)) return Click(dialog, IDOK);
+    proposed = dlgtest::TextOf(GetDlgItem(dialog, CFileNamingDialog::kNameBox));
+    SetDlgItemTextW(dialog, CFileNamingDialog::kNameBox, u"");
+    enabledWhenEmpty = IsWindowEnabled(GetDlgItem(dialog, IDOK));
+    SetDlgItemTextW(dialog, CFileNamingDialog::kNameBox, proposed.c_str());
+    Click(dialog, IDOK);
+    if (!pl::DialogEnded(dialog)) Click(dialog, IDCANCEL);
+  };
+  CFileNamingDialog dialog(nullptr, server.Web("page(New).htm"), false, false, CString(), false, u".htm", nullptr,
+                           RunNamingStep, nullptr, nullptr);
+  ASSERT_EQ(dialog.DoModal(), IDOK) << pl::ToUtf8(proposed) << BoxTexts();
+  EXPECT_NE(proposed.find(u"Garden"), std::u16string::npos) << pl::ToUtf8(proposed);
+  EXPECT_EQ(proposed.find(u"(New)"), std::u16string::npos) << pl::ToUtf8(proposed);
+  EXPECT_EQ(proposed.find(u'%'), std::u16string::npos) << "shown as typed, not escaped";
+  EXPECT_FALSE(enabledWhenEmpty);
+  const CString final = dialog.FinalURL();
+  EXPECT_NE(final.Find(u"Garden"), -1) << pl::ToUtf8(final.View());
+  CString note;
+  EXPECT_TRUE(GetFileDesignNote(final, CString(note_keys::kTitleModified), note));
+  EXPECT_EQ(note, u"0");
+}
+
+TEST_F(PublishNamingDialogsTest, APageFromALocalFileCannotTakeANameLockedOnTheServerByAnotherUser) {
+  site_testing::SiteOnServer& server = AddSite("ftp");
+  WriteNewPage(server, "local(New).htm", "Local page");
+  ASSERT_TRUE(SetFileDesignNote(server.Web("local(New).htm"), CString(note_keys::kIsPublishOrSendFromLocal),
+                                u"isPublishSendFromLocal"));
+  server.WriteServer("taken.htm", "<p>live</p>");
+  CString owner = u"Bo";
+  CString email = u"bo@site.test";
+  ASSERT_NE(manager_.LockItem(server.Web("taken.htm"), kLocationLive, owner, email), 0);
+  std::u16string afterRefusal;
+  answer_ = [&](HWND dialog) {
+    if (!IsNamingDialog(dialog)) return Click(dialog, IDOK);
+    SetDlgItemTextW(dialog, CFileNamingDialog::kNameBox, u"taken.htm");
+    Click(dialog, IDOK);
+    afterRefusal = dlgtest::TextOf(GetDlgItem(dialog, CFileNamingDialog::kNameBox));
+    if (!pl::DialogEnded(dialog)) Click(dialog, IDCANCEL);
+  };
+  CFileNamingDialog dialog(nullptr, server.Web("local(New).htm"), false, false, CString(), false, u".htm", nullptr,
+                           RunNamingStep, nullptr, nullptr);
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_EQ(afterRefusal, u"taken.htm") << "the dialog stayed open";
+  EXPECT_EQ(Shown(u"workspace/publish from local lck exists"), 1);
+  EXPECT_TRUE(dialog.FinalURL().IsEmpty());
+  EXPECT_TRUE(server.ServerHas("taken.htm"));
+}
+
+}  // namespace

@@ -1,0 +1,23 @@
+#include "workflow/workspace/publish/placement_ops.h"
+
+#include "SiteFTP/transfer/file_naming.h"
+#include "SiteManager/drafts/draft_placement.h"
+#include "SiteManager/drafts/local_files.h"
+#include "SiteManager/drafts/new_pages.h"
+#include "foundation/files/file_names.h"
+
+void PlaceFileInSiteOp::Run() {
+  CString name = first.Mid(first.ReverseFind(u'/') + 1);
+  const CString extension = GetExtensionIfShort(name, true);
+  RemoveExtension(name);
+  RemoveNewPageMarker(name);
+  CString address;
+  CreateFileName(address, folder, name, 0, second, extension, false, true, nullptr, nullptr, true, nullptr);
+  RemoveNewPageMarker(address);
+  *result = PlaceNewPage(first, address, false);
+}
+
+void AddLocalFileToSiteOp::Run() {
+  PlaceLocalFileInSite(*result, first, second, nullptr);
+  *skipped = result->IsEmpty();
+}
