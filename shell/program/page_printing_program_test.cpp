@@ -61,6 +61,24 @@ std::vector<PrintedPage> PagesOf(const std::string& media) {
   return pages;
 }
 
+// The page of a property sheet that holds the control.
+HWND PageHolding(HWND sheet, int controlId) {
+  struct Search {
+    int id;
+    HWND page = nullptr;
+  } search{controlId};
+  EnumChildWindows(
+      sheet,
+      [](HWND child, LPARAM out) -> BOOL {
+        auto* search = reinterpret_cast<Search*>(out);
+        if (!GetDlgItem(child, search->id)) return TRUE;
+        search->page = child;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.page;
+}
+
 class PagePrintingProgramTest : public WorkspaceRunningProgramTest {
  protected:
   void AdjustConfiguration(const fs::path&) override {
@@ -225,15 +243,7 @@ TEST_F(PagePrintingProgramTest, TheBrowsedPageIsPrintedPreviewedAndSetUp) {
       SendMessageW(dialog, WM_COMMAND, IDOK, 0);
       return;
     }
-    HWND page = nullptr;
-    EnumChildWindows(
-        dialog,
-        [](HWND child, LPARAM out) -> BOOL {
-          if (!GetDlgItem(child, 152)) return TRUE;
-          *reinterpret_cast<HWND*>(out) = child;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&page));
+    HWND page = PageHolding(dialog, 152);
     layoutShown = page != nullptr;
     // Custom, upright, in millimetres.
     SendMessageW(GetDlgItem(page, 148), BM_CLICK, 0, 0);
@@ -264,15 +274,7 @@ TEST_F(PagePrintingProgramTest, TheBrowsedPageIsPrintedPreviewedAndSetUp) {
   bool hasIcon = false;
   pl::SetDialogAutomation([&](HWND sheet) {
     title = dlgtest::TextOf(sheet);
-    HWND about = nullptr;
-    EnumChildWindows(
-        sheet,
-        [](HWND child, LPARAM out) -> BOOL {
-          if (!GetDlgItem(child, 1046)) return TRUE;
-          *reinterpret_cast<HWND*>(out) = child;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&about));
+    HWND about = PageHolding(sheet, 1046);
     if (about) version = dlgtest::TextOf(GetDlgItem(about, 1046));
     hasIcon = SendMessageW(sheet, WM_GETICON, ICON_BIG, 0) != 0;
     SendMessageW(sheet, WM_COMMAND, IDOK, 0);

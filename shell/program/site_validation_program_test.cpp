@@ -15,7 +15,6 @@
 #include "SiteManager/states/file_state_manager.h"
 #include "engine/view/services/active_document_site.h"
 #include "foundation/config/app_folders.h"
-#include "foundation/files/file_url_paths.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/dlg/dialog_manager.h"
 #include "platform/dlg/testing/dialog_testing.h"
@@ -96,16 +95,6 @@ class StoredSitesProgramTest : public RunningProgramTest {
       if (sites.GetAt(i)->m_SiteName == name) return sites.GetAt(i);
     return nullptr;
   }
-
-  void RunCommandFile(const std::string& script) {
-    const fs::path command = scratch_ / "command.htm";
-    std::ofstream(command) << "<html><head><script>function run() {" << script
-                           << "}</script></head><body onLoad=\"run()\"></body></html>";
-    CString address;
-    PathToFileURL(CString(pl::FromNative(command.string())), address);
-    app_->RunScriptFromCommandLine(u"-qvjs=" + address);
-    PumpUntilIdle();
-  }
 };
 
 // "Shop" still has the user's role, "Blog" renamed it.
@@ -136,7 +125,7 @@ TEST_F(SiteValidationProgramTest, AtStartUpEverySiteIsValidatedAndTheOneWithARen
   EXPECT_FALSE(expected.IsEmpty());
   EXPECT_EQ(pl::ToUtf8(reason.View()), pl::ToUtf8(expected.View()));
 
-  RunCommandFile("alert('enabled ' + tl.isCZSiteEnabled(0) + ' ' + tl.isCZSiteEnabled(1));");
+  RunCommandFile("command.htm", "alert('enabled ' + tl.isCZSiteEnabled(0) + ' ' + tl.isCZSiteEnabled(1));");
   EXPECT_NE(messages_.find("enabled true false"), std::string::npos) << messages_;
 }
 
@@ -178,7 +167,7 @@ TEST_F(SiteValidationProgramTest, BackOnlineTheSitesAreCheckedAgainOnceTheLoginP
   ASSERT_NE(shop, nullptr);
   ASSERT_EQ(shop->GetConnectionState(), kSiteEnabled);
   const std::string toggle = "tl.toggleCZOnline(); alert('online ' + tl.isCZOnline());";
-  RunCommandFile(toggle);
+  RunCommandFile("command.htm", toggle);
   EXPECT_NE(messages_.find("online false"), std::string::npos) << messages_;
   EXPECT_NE(::GetFileAttributes(GetAppConfigurationFolder() + u"CZ\\offline.htm"), INVALID_FILE_ATTRIBUTES)
       << "the offline page ships with the program";
@@ -193,14 +182,14 @@ TEST_F(SiteValidationProgramTest, BackOnlineTheSitesAreCheckedAgainOnceTheLoginP
   app_->startupPasswordAccepted = FALSE;
 
   messages_.clear();
-  RunCommandFile(toggle);
+  RunCommandFile("command.htm", toggle);
   EXPECT_EQ(answers.asked, 1);
   EXPECT_NE(messages_.find("online false"), std::string::npos) << "refused: still offline\n" << messages_;
   EXPECT_EQ(shop->GetConnectionState(), kSiteEnabled) << "nothing was checked";
 
   answers.accept = true;
   messages_.clear();
-  RunCommandFile(toggle);
+  RunCommandFile("command.htm", toggle);
   app_->SetStartupServices(&programStartup);
   EXPECT_EQ(answers.asked, 2);
   EXPECT_NE(messages_.find("online true"), std::string::npos) << messages_;
