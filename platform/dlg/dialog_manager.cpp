@@ -218,6 +218,10 @@ bool DialogEnded(HWND hDlg, INT_PTR* result) {
   return true;
 }
 
+void SetDialogFocusMemory(HWND hDlg, HWND control) {
+  if (DialogState* state = StateOf(hDlg)) state->savedFocus = control;
+}
+
 void FocusDialogControl(HWND hDlg, HWND control) {
   if (!control) return;
   if (DialogCodeOf(control) & DLGC_HASSETSEL) SendMessageW(control, EM_SETSEL, 0, -1);

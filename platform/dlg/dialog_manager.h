@@ -121,6 +121,11 @@ bool DialogEnded(HWND hDlg, INT_PTR* result = nullptr);
 // and a push button receiving the focus shows itself as the default.
 void FocusDialogControl(HWND hDlg, HWND control);
 
+// The control the dialog gives the focus to when it gets the focus itself
+// (the one that had it when the dialog was last deactivated); null forgets
+// it, so the first tab stop takes the focus.
+void SetDialogFocusMemory(HWND hDlg, HWND control);
+
 // Called once for each modal dialog (DialogBox, CDialog::DoModal, message
 // boxes shown as dialogs) when it first waits for input; the headless
 // mode and tests answer dialogs this way. An empty function removes it.

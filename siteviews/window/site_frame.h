@@ -138,6 +138,10 @@ class CSiteFrame : public CWnd,
   bool IsStopRequested() const override { return stopRequested_ != 0; }
   int TransferTimeout() const { return transferTimeout_; }
   void SetRememberedRemoteFolder(const CString& folder) { rememberedRemoteFolder_ = folder; }
+  CString GetRememberedRemoteFolder() const { return rememberedRemoteFolder_; }
+  // The server test of the definition pages changes the folder for its
+  // length and puts it back.
+  CString& RememberedRemoteFolderText() { return rememberedRemoteFolder_; }
   // The site definition dialogs (29.121's EditSites); nothing while an
   // operation runs.
   void EditSites(bool newSite, bool editSite, int mode, int page, int siteIndex, bool bringToFront) override;
@@ -185,6 +189,8 @@ class CSiteFrame : public CWnd,
   void SetFocusedPair(CWnd* tree, CView* view) override;
   void ActivateFocusedView() override { ActivateView(activePane_, focusWindow_); }
   void RefreshSiteMap(bool now) override;
+  void RememberRemoteFolder(const CString& folder) override { rememberedRemoteFolder_ = folder; }
+  CString RememberedRemoteFolder() const override { return rememberedRemoteFolder_; }
 
   // FtpLogSiteWindow
   CWnd* GetWindow() override { return this; }

@@ -661,6 +661,10 @@ TEST_F(SiteFrameTest, TheEntryPointsAndTheScriptsReachTheRegisteredWindow) {
   EXPECT_TRUE(target.HasSiteMapView());
   window.SetRememberedRemoteFolder(u"/htdocs/news/");
   EXPECT_EQ(target.RemoteRoot(), u"/htdocs/news/");
+  SiteWindowLink& link = window;
+  EXPECT_EQ(link.RememberedRemoteFolder(), u"/htdocs/news/") << "what a transfer asks for";
+  link.RememberRemoteFolder(u"/htdocs/");
+  EXPECT_EQ(window.GetRememberedRemoteFolder(), u"/htdocs/") << "what a transfer tells";
   EXPECT_EQ(ShowSiteFilesPanel(2), 1);
   EXPECT_EQ(CSites::Get().m_SiteBarMode, 2) << "the panel's view mode reaches the window";
   ShutdownSiteWindow();

@@ -38,6 +38,10 @@ BOOL CListPage::InitPage() {
   return TRUE;
 }
 
+void CListPage::SetFocusWindow(CWnd* window) {
+  if (m_hWnd) pl::SetDialogFocusMemory(m_hWnd, window ? window->m_hWnd : nullptr);
+}
+
 BOOL CListPage::ScanDialogTemplate(CString& caption) const {
   const pl::DialogTemplate* found = FindTemplate();
   if (!found) return FALSE;

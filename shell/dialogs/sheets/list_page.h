@@ -19,6 +19,8 @@ class CListPage : public CFormView {
   // Selects pages by id and is their help context.
   virtual int GetPageId() { return 0; }
   virtual void SetOwnerData(LPARAM value) { ownerData = value; }
+  // The control the page focuses when it gets the focus; null: its first.
+  virtual void SetFocusWindow(CWnd* window);
   virtual void OnApply() {}
   virtual void OnCancelPage() {}
   virtual void SetThemeBackground(HANDLE newTheme, int part) {

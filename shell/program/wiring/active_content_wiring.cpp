@@ -13,14 +13,11 @@
 #include "extensions-ui/active-content/active_content_converter_list.h"
 #include "extensions-ui/active-content/active_content_includes.h"
 #include "extensions-ui/active-content/fix_active_content.h"
-#include "extensions-ui/sites/server_compatibility.h"
 #include "extensions-ui/sites/server_models.h"
 #include "script/api/document/page_fact_natives.h"
 #include "script/menus/snippets/snippet_insertion.h"
-#include "server/connect/servers/configure_server_dialog.h"
 #include "shell/app/frames/document/frame_managers.h"
 #include "shell/app/idle/idle_bridges.h"
-#include "siteviews/shared/definition/site_definition_page_services.h"
 
 namespace {
 
@@ -69,18 +66,11 @@ void WireActiveContent() {
   GetDocumentSaveServices().rewriteIncludeFilePaths = RewriteIncludeFilePathsForSave;
   GetFrameManagerHooks().fixUpActiveContent = FixUpActiveContentInOpenDocuments;
   SetServerModelLookup(LookUpServerModel);
-  SiteDefinitionPageServices sitePages;
-  sitePages.editServerCompatibility = EditServerCompatibility;
-  sitePages.configureServerForSite = [](int siteIndex, bool selectInSiteWindow, bool force, bool ftpFirst) {
-    return EditServerSettings(siteIndex, selectInSiteWindow, force, ftpFirst) != nullptr;
-  };
-  SetSiteDefinitionPageServices(sitePages);
   TheActiveContentConverters().RegisterSelectionListener(ProgramSelectionManager());
 }
 
 void UnwireActiveContent() {
   TheActiveContentConverters().Reset();
-  SetSiteDefinitionPageServices(SiteDefinitionPageServices());
   SetServerModelLookup(nullptr);
   GetFrameManagerHooks().fixUpActiveContent = nullptr;
   GetDocumentSaveServices().rewriteIncludeFilePaths = nullptr;

@@ -1,14 +1,18 @@
 #include "shell/program/wiring/site_window_entry_wiring.h"
 
 #include "SiteFTP/definitions/site_list.h"
+#include "extensions-ui/sites/server_compatibility.h"
 #include "platform/afx/wnd.h"
 #include "script/api/application/application_neighbours.h"
 #include "script/api/sites/site_window_scripting.h"
+#include "server/connect/servers/configure_server_dialog.h"
 #include "shell/app/prefs/site_preferences_run.h"
 #include "shell/app/site_prompts_services.h"
 #include "siteviews/map/site_map_pane_parts.h"
 #include "siteviews/remote/rem_file_view.h"
+#include "siteviews/shared/definition/site_definition_page_services.h"
 #include "siteviews/shared/entry/site_window_entry.h"
+#include "siteviews/window/site_frame.h"
 
 namespace {
 
@@ -96,9 +100,20 @@ void WireSiteWindowEntries() {
   SetSiteMapPaneParts(&siteMapPaneParts);
   GetRemoteViewNeighbours().editSiteDefinitions = &EditSiteDefinitionsFromNotice;
   SetSiteDefinitionEditor(&EditSiteDefinitionFromCommands);
+  SiteDefinitionPageServices sitePages;
+  sitePages.editServerCompatibility = EditServerCompatibility;
+  sitePages.configureServerForSite = [](int siteIndex, bool selectInSiteWindow, bool force, bool ftpFirst) {
+    return EditServerSettings(siteIndex, selectInSiteWindow, force, ftpFirst) != nullptr;
+  };
+  sitePages.siteWindowServerFolder = []() -> CString* {
+    auto* window = dynamic_cast<CSiteFrame*>(CurrentSiteWindowLink());
+    return window ? &window->RememberedRemoteFolderText() : nullptr;
+  };
+  SetSiteDefinitionPageServices(sitePages);
 }
 
 void UnwireSiteWindowEntries() {
+  SetSiteDefinitionPageServices(SiteDefinitionPageServices());
   SetSiteDefinitionEditor(nullptr);
   GetRemoteViewNeighbours().editSiteDefinitions = nullptr;
   SetSiteMapPaneParts(nullptr);

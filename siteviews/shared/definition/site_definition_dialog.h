@@ -18,7 +18,7 @@ constexpr const char16_t* kShowWizardTabValue = u"Show Site Wizard Tab";
 // The two tabs, which are also the modes the preference keeps.
 constexpr int kWizardMode = 0;
 constexpr int kAdvancedMode = 1;
-constexpr int kSiteModeTabs = 103;
+constexpr int kSiteModeTabs = 100;
 constexpr int kSiteWizardSheetId = 102;
 constexpr int kWizardTabText = 12626;
 constexpr int kAdvancedTabText = 12627;

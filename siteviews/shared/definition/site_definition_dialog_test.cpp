@@ -502,6 +502,65 @@ TEST_F(DefinitionDialog, TestConnectsWithTheTypedServerSettingsBeforeTheyAreSave
   EXPECT_EQ(Shop().m_RemoteAccess.m_Host, u"ftp.shop.test") << "testing saves nothing";
 }
 
+CString* siteWindowFolder = nullptr;
+
+// The test works in the site window's server folder: a folder equal to it
+// is not entered again, and the window's folder is the same afterwards.
+TEST_F(DefinitionDialog, TestStartsFromTheSiteWindowsServerFolderAndPutsItBack) {
+  using QVVerIR::testing::FtpTestServer;
+  FtpTestServer server;
+  std::filesystem::create_directories(server.root() + "/www");
+  CString windowFolder = u"/elsewhere/";
+  siteWindowFolder = &windowFolder;
+  const SiteDefinitionPageServices before = GetSiteDefinitionPageServices();
+  SiteDefinitionPageServices services = before;
+  services.siteWindowServerFolder = [] { return siteWindowFolder; };
+  SetSiteDefinitionPageServices(services);
+  const std::string host = "127.0.0.1:" + std::to_string(server.port());
+  Run(kAdvancedMode, kServerAccessPage, [&](SiteDefnDlg& dialog) {
+    Type(dialog, kServerAccessPage, kHostOrFolderEdit, CString(pl::FromUtf8(host)));
+    Type(dialog, kServerAccessPage, kLoginEdit, CString(pl::FromUtf8(FtpTestServer::kUser)));
+    Type(dialog, kServerAccessPage, kPasswordEdit, CString(pl::FromUtf8(FtpTestServer::kPassword)));
+    // Missing on the server, but the window is there already.
+    Type(dialog, kServerAccessPage, kServerFolderEdit, u"/elsewhere");
+    Click(dialog, kServerAccessPage, kTestButton);
+    Type(dialog, kServerAccessPage, kServerFolderEdit, u"gone");
+    Click(dialog, kServerAccessPage, kTestButton);
+    Press(dialog, IDCANCEL);
+  });
+  SetSiteDefinitionPageServices(before);
+  siteWindowFolder = nullptr;
+  ASSERT_EQ(boxes_.Shown().size(), 2u);
+  CString passed;
+  FormatNumberedString(passed, kTestPassedText, u"Quillory", LookupNumberedString(kTestPassedDetailText));
+  EXPECT_EQ(boxes_.Shown()[0].text, std::u16string(passed.GetString()));
+  EXPECT_NE(pl::ToUtf8(boxes_.Shown()[1].text).find("gone/"), std::string::npos)
+      << "a relative folder is entered from the login folder: " << pl::ToUtf8(boxes_.Shown()[1].text);
+  EXPECT_EQ(windowFolder, u"/elsewhere/");
+}
+
+// OK leaves no page holding a control to give the focus back to.
+TEST_F(DefinitionDialog, OkMakesThePagesForgetTheControlTheyFocus) {
+  HWND focusedAfterOk = nullptr;
+  HWND firstStop = nullptr;
+  Run(kAdvancedMode, kServerAccessPage, [&](SiteDefnDlg& dialog) {
+    CListPage* page = dialog.EditSheet().Page(kServerAccessPage);
+    const HWND login = Control(dialog, kServerAccessPage, kLoginEdit);
+    const HWND cancel = ::GetDlgItem(dialog.m_hWnd, IDCANCEL);
+    page->SetFocusWindow(CWnd::FromHandle(login));
+    ::SetFocus(cancel);
+    ::SetFocus(page->m_hWnd);
+    EXPECT_EQ(::GetFocus(), login);
+    dialog.EditSheet().Accept();
+    ::SetFocus(cancel);
+    ::SetFocus(page->m_hWnd);
+    focusedAfterOk = ::GetFocus();
+    firstStop = ::GetNextDlgTabItem(page->m_hWnd, nullptr, FALSE);
+    Press(dialog, IDCANCEL);
+  });
+  EXPECT_EQ(focusedAfterOk, firstStop);
+}
+
 TEST_F(DefinitionDialog, TheLowerBlockFollowsTheLastControlTheAccessKindShows) {
   struct Case {
     int accessItem;

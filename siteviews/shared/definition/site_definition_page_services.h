@@ -2,6 +2,7 @@
 // settings the pages hand on without keeping.
 #pragma once
 
+class CString;
 class CWnd;
 
 struct SiteDefinitionPageServices {
@@ -11,6 +12,9 @@ struct SiteDefinitionPageServices {
   // The connection setup's server settings of the site at siteIndex, in
   // place of the wizard; true when a site came back.
   bool (*configureServerForSite)(int siteIndex, bool selectInSiteWindow, bool force, bool ftpFirst) = nullptr;
+  // The site window's current server folder, which the server test uses
+  // and puts back; null while there is no site window.
+  CString* (*siteWindowServerFolder)() = nullptr;
 };
 
 const SiteDefinitionPageServices& GetSiteDefinitionPageServices();

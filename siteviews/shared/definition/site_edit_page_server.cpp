@@ -171,6 +171,7 @@ void SiteEditPageServer::DoDataExchange(CDataExchange* pDX) {
   DDX_Check(pDX, kCheckOutOnOpenBox, checkOutOnOpen_);
   DDX_Text(pDX, kCheckOutNameEdit, checkOutName_);
   if (checkInOut_ && accessKind_ != kAccessNone) ValidateNotEmpty(pDX, checkOutName_, kEmptyCheckOutNameText);
+  // The address is taken as typed: nothing checks it.
   DDX_Text(pDX, kEmailEdit, email_);
   for (int i = 0; i < 4; ++i) DDX_Control(pDX, kOtherAccessTexts[i], otherTexts_[i]);
   DDX_Control(pDX, kOtherAccessButton, otherButton_);
@@ -310,7 +311,9 @@ void SiteEditPageServer::OnCompatibility() {
 }
 
 void SiteEditPageServer::OnTest() {
-  TestServerConnection({definition_, GetVerIRAgent(), siteWindowFolder_, this}, [this] {
+  const auto windowFolder = GetSiteDefinitionPageServices().siteWindowServerFolder;
+  CString* folder = windowFolder ? windowFolder() : nullptr;
+  TestServerConnection({definition_, GetVerIRAgent(), folder ? *folder : siteWindowFolder_, this}, [this] {
     UpdateData(TRUE);
     return ServerTestFields{hostOrFolder_, login_, password_, serverFolder_, passive_ != FALSE, secure_ != FALSE};
   });

@@ -100,6 +100,6 @@ class SiteEditPageServer : public SiteEditPage {
   int checkOutOnOpen_ = TRUE;
   CString checkOutName_;
   CString email_;
-  // The server folder a site window would be in; the page has none.
+  // Stands in for the site window's server folder while there is no window.
   CString siteWindowFolder_;
 };

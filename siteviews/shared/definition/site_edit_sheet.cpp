@@ -27,9 +27,19 @@ SiteEditPage* SiteEditSheet::Page(int position) const {
   return position >= 0 && position < static_cast<int>(pages_.size()) ? pages_[position] : nullptr;
 }
 
+namespace {
+
+// The order the pages check their fields in: the first to fail is the one
+// the user is shown.
+constexpr int kCheckOrder[] = {kLocalFolderPage, kServerAccessPage, kDesignNotesPage,  kSiteMapPage,
+                               kColumnsPage,     kCloakingPage,     kCompatibilityPage};
+
+}  // namespace
+
 bool SiteEditSheet::SaveAllPages(bool validate) {
   if (validate) {
-    for (SiteEditPage* page : pages_) {
+    for (const int position : kCheckOrder) {
+      SiteEditPage* page = pages_[static_cast<size_t>(position)];
       if (page->m_hWnd && !page->UpdateData(TRUE)) return false;
     }
   }
@@ -70,6 +80,8 @@ void SiteEditSheet::Accept() {
   BrowserList& browsers = GetBrowserList();
   for (int index = 0; index < browsers.Count(); ++index) browsers.At(index).DeleteTempFiles();
   SaveAllPages(false);
+  // Closing: no page keeps a control to give the focus back to.
+  for (SiteEditPage* page : pages_) page->SetFocusWindow(nullptr);
   definition_.Commit();
 }
 
