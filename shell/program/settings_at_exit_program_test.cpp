@@ -10,6 +10,9 @@
 #include <filesystem>
 #include <string>
 
+#include "foundation/config/config_overlay.h"
+#include "foundation/config/file_cache.h"
+#include "platform/fs/native_path.h"
 #include "platform/fs/test_files.h"
 #include "shell/program/testing/running_program.h"
 
@@ -55,6 +58,27 @@ TEST_F(SettingsAtExitProgramTest, ExitWritesTheSettingsFileAGroupAtATime) {
   EXPECT_NE(settings.find("PrefsRev"), std::string::npos) << "the panel arrangement";
   EXPECT_NE(settings.find("Number Open Files"), std::string::npos) << "the open pages";
   // The fixture ends the program it started.
+  StartProgram();
+}
+
+// The next start reads the string files' parsed texts from the cache file
+// instead of parsing every one again.
+TEST_F(SettingsAtExitProgramTest, ExitKeepsTheParsedStringFilesForTheNextStart) {
+  CString cacheName;
+  GetFileCacheName(cacheName, true);
+  CString userCopy;
+  ASSERT_TRUE(GetUserConfigurationPath(cacheName, userCopy, false));
+  std::string cacheFile;
+  ASSERT_EQ(pl::ToNative(userCopy.View(), pl::PathLookup::kCreate, cacheFile), 0u);
+  std::filesystem::remove(cacheFile);
+
+  StopProgram();
+  ASSERT_TRUE(std::filesystem::exists(cacheFile));
+  const std::string cache = pl::ReadFileBytes(cacheFile);
+  // Keys are kept as UTF-16 below the configuration folder.
+  const std::u16string key = u"Strings\\editing_view.xml";
+  const std::string keyBytes(reinterpret_cast<const char*>(key.data()), key.size() * sizeof(char16_t));
+  EXPECT_NE(cache.find(keyBytes), std::string::npos) << "the parsed string file";
   StartProgram();
 }
 

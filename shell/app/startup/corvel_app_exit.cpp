@@ -3,7 +3,9 @@
 #include "SiteFTP/definitions/site_list.h"
 #include "engine/view/commands/display_resources.h"
 #include "engine/view/frame/corvel_frame.h"
+#include "foundation/config/file_cache.h"
 #include "foundation/memory/named_heap.h"
+#include "foundation/strings/string_tables.h"
 #include "platform/afx/document.h"
 #include "platform/reg/hive.h"
 #include "shell/app/corvel_app.h"
@@ -127,5 +129,10 @@ int CorvelApp::ExitInstance() {
   if (splash) splash->CloseNow();
   ReleaseDisplayResources();
   RemoveCrashHandler();
+  // The derived texts read this run (parsed string files above all) spare
+  // the next start their work; an administering run leaves the user's cache
+  // as it found it.
+  SaveFileCache(!launchAndAdminister);
+  FreeStringTables();
   return CWinApp::ExitInstance();
 }
