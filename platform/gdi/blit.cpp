@@ -98,6 +98,9 @@ BOOL Blit(Dc* dst, int x, int y, int w, int h, Dc* src, int xs, int ys, int ws, 
     source =
         FetchSource(*src, from, *dst, mirrorX ? -dest.width() : dest.width(), mirrorY ? -dest.height() : dest.height());
   }
+  // A brush's pattern costs a pass over its tile: none for what the clip
+  // hides (a table's outlines are drawn whole into a paint of a strip).
+  if (!dst->Shows(dest)) return TRUE;
   Pattern pattern(*dst, dst->CurrentBrush());
   ApplyRop3(*dst, dest, source.isNull() ? nullptr : &source, &pattern, rop);
   return TRUE;

@@ -72,11 +72,15 @@ Pattern::Pattern(Dc& dc, Brush* brush) {
     tile_ = brush->pattern.convertToFormat(QImage::Format_ARGB32);
     if (brush->mono) {
       QRgb zero = dc.DrawColor(dc.s.textColor), one = dc.DrawColor(dc.s.bkColor);
-      for (int y = 0; y < tile_.height(); ++y)
-        for (int x = 0; x < tile_.width(); ++x) tile_.setPixel(x, y, qGray(tile_.pixel(x, y)) >= 128 ? one : zero);
+      for (int y = 0; y < tile_.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(tile_.scanLine(y));
+        for (int x = 0; x < tile_.width(); ++x) row[x] = qGray(row[x]) >= 128 ? one : zero;
+      }
     } else if (dc.Monochrome()) {
-      for (int y = 0; y < tile_.height(); ++y)
-        for (int x = 0; x < tile_.width(); ++x) tile_.setPixel(x, y, dc.DrawColor(FromRgb(tile_.pixel(x, y))));
+      for (int y = 0; y < tile_.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(tile_.scanLine(y));
+        for (int x = 0; x < tile_.width(); ++x) row[x] = dc.DrawColor(FromRgb(row[x]));
+      }
     }
     if (tile_.isNull()) null_ = true;
   }
