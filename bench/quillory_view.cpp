@@ -7,7 +7,8 @@
 // lines.
 //   quillory_view keys PAGE KEYS
 //     open_ms (to the first paint) and, for KEYS characters typed at the end
-//     of a paragraph in the middle of the page (scrolled into view first),
+//     of a paragraph in the middle of the page (the one beginning "Typed
+//     here:" when the page has it; scrolled into view first),
 //     key_median_ms and key_p90_ms.
 //   quillory_view bold PAGE
 //     select_all_ms, bold_ms and undo_ms of Bold over the whole page.
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/page_files.h"
@@ -111,10 +113,24 @@ void CollectTexts(::Run* run, std::vector<::Run*>& out) {
   }
 }
 
-// The end of a paragraph's only text, the one nearest the middle of the page.
+bool StartsWith(::Run* text, std::u16string_view start) {
+  CString chars;
+  text->GetText(chars);
+  return chars.View().substr(0, start.size()) == start;
+}
+
+// The end of a paragraph's only text: the paragraph scripts/bench puts in
+// the middle of each page when there is one, else the one nearest the middle.
 bool CaretMidPage(::Run* body, RunPos& caret) {
   std::vector<::Run*> texts;
   CollectTexts(body, texts);
+  const auto typedHere = std::find_if(texts.begin(), texts.end(), [](::Run* text) {
+    return text->parent && text->parent->tag == TAG_P && StartsWith(text, u"Typed here:");
+  });
+  if (typedHere != texts.end()) {
+    caret = RunPos{*typedHere, (*typedHere)->TextLengthFrom(0)};
+    return true;
+  }
   for (size_t i = texts.size() / 2; i-- > 0;) {
     ::Run* text = texts[i];
     ::Run* paragraph = text->parent;

@@ -13,7 +13,8 @@ typed at one place of the 1 MB page, Backspaces there, characters at its end,
 each key followed by the re-layout of the blocks it dirtied (three processes).
 Layout scale: pages of 0.25 to 8 MB opened and laid out at 800 px.
 The editing view (with --view, only it): pages of 0.25 to 2 MB opened in the
-view, keys typed there as Qt key events; select-all, Bold and its undo over
+view, keys typed as Qt key events into one paragraph, the same in the middle of
+each; select-all, Bold and its undo over
 the 1 MB page; the first paint of the 5 MB page. Each is timed (medians of
 three processes) and counted in instructions by callgrind, the repeatable
 figure on a busy machine. Then the program itself on the offscreen platform:
@@ -60,7 +61,7 @@ def documentation_pages():
     return sorted(pages)
 
 
-def concatenated_page(pages, size):
+def concatenated_page(pages, size, middle=b""):
     head = (b'<!DOCTYPE HTML PUBLIC "-//W3C//DTD HTML 4.01 Transitional//EN">\n<html>\n<head>\n'
             b'<meta http-equiv="Content-Type" content="text/html; charset=utf-8">\n'
             b"<title>Installed documentation</title>\n</head>\n<body>\n")
@@ -80,12 +81,29 @@ def concatenated_page(pages, size):
                 continue
             parts.append(body + b"\n")
             total += len(body) + 1
+            if middle and total >= size // 2:
+                parts.append(middle)
+                total += len(middle)
+                middle = b""
             if total >= size:
                 break
         if total == before:
             sys.exit("bench: no UTF-8 page bodies to concatenate")
     parts.append(b"</body>\n</html>\n")
     return b"".join(parts)
+
+
+# The paragraph the view's keys are typed into, the same in the middle of
+# every view page: each size's figure is of the same work, so that what grows
+# with the page shows. The margins keep the neighbours' decorations (a
+# table's header bar above it) out of its lines.
+TYPED_PARAGRAPH = (b'<div style="margin: 40px 0"><p>Typed here: the same paragraph in the middle of every page '
+                   b'size.</p></div>\n')
+
+
+def view_page(pages, size):
+    """A concatenated page of the size with TYPED_PARAGRAPH between the bodies nearest its middle."""
+    return concatenated_page(pages, size, TYPED_PARAGRAPH)
 
 
 def make_corpus(root):
@@ -252,7 +270,7 @@ def print_view(view, root, pages, figures, before):
     smallest = None
     for label, size in VIEW_SIZES:
         path = root / f"view-{label.replace(' ', '')}.html"
-        path.write_bytes(concatenated_page(pages, size))
+        path.write_bytes(view_page(pages, size))
         made[label] = path
         f = medians([run(view, "keys", path, VIEW_KEYS) for _ in range(VIEW_ROUNDS)])
         key = counted(view, "keys", path, VIEW_COUNTED_KEYS)["typing"] / VIEW_COUNTED_KEYS / 1e6
