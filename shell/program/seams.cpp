@@ -12,10 +12,8 @@ namespace {
 const std::vector<Seam> kSeams = {
     // Entries of subsystems up to 17 name the piece of that subsystem still to
     // come.
-    {"AdminNeighbours.isTutorialSite", 18},
     {"AdminNeighbours.refreshWorkspace", 18},
     {"AdminNeighbours.serverVersion", 19},
-    {"AdminServerNeighbours.siteInConnectionWizard", 20},
     {"ApplicationNeighbours.checkOutForImageEditor", 24},
     {"ApplicationNeighbours.exportEditableRegionsAsXML", 23},
     {"ApplicationNeighbours.insertLinkToDocument", 30},
@@ -121,9 +119,7 @@ const std::vector<Seam> kSeams = {
     {"TemplateUpdateServices.findFilesUsing", 15, "the site's dependency information: the pages that link to a file"},
     {"ToolbarWindowServices.stylePanelStyleCount", 26},
     {"ViewServices.layoutComplete", 30},
-    {"WorkflowNeighbours.ensureTutorialSite", 20},
     {"WorkflowNeighbours.siteUsesPageWorkflow", 21},
-    {"WorkflowNeighbours.tutorialStartPage", 20},
     {"WorkspaceEventServices.isCurrentPageEditable", 18, "the workspace's outside editing"},
     {"WorkspaceEventServices.openInImageEditor", 18, "the workspace's outside editing"},
     {"WorkspaceEventServices.previewPageCommand", 18, "the workspace's print view"},

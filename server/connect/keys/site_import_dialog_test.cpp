@@ -46,6 +46,7 @@ class SettledChecks : public WizardSiteChecks {
     tested.push_back(site.m_RemoteAccess.m_User);
     return {true, 0, CString()};
   }
+  ConnectionTestOutcome TestInFolderWithoutPermissions(CSiteInfo& site) override { return TestConnection(site, true); }
   bool LoadSettingsFile(CSiteInfo& site) override {
     auto settings = std::make_unique<CZAdminSettings>(false, site.m_RootURL);
     auto role = std::make_unique<CZGroupSettings>(false);

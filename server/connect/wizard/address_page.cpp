@@ -9,6 +9,7 @@
 #include "foundation/strings/string_tables.h"
 #include "platform/base/strings/utf.h"
 #include "platform/net/verir/uri.h"
+#include "server/admin/controls/alert_box.h"
 #include "server/connect/wizard/site_address_rules.h"
 
 namespace {
@@ -22,12 +23,40 @@ bool Accepted(int status) { return status == 200 || status == 403; }
 
 }  // namespace
 
-CZSiteWizPageURL::CZSiteWizPageURL(SiteWizardHost& host, ServerAddressProbe serverProbe)
-    : CZSiteWizardPage(kAddressPage, host, u"sitesetup/wizard/url/title"), serverProbe_(serverProbe) {}
+CZSiteWizPageURL::CZSiteWizPageURL(SiteWizardHost& host, ServerAddressProbe serverProbe, WebBrowseDialog browseWeb)
+    : CZSiteWizardPage(kAddressPage, host, u"sitesetup/wizard/url/title"),
+      serverProbe_(serverProbe),
+      browseWeb_(browseWeb) {}
 
 CWnd* CZSiteWizPageURL::GetFirstControl() {
   CWnd* box = GetDlgItem(kAddressBox);
   return box && ::IsWindowEnabled(box->m_hWnd) ? box : nullptr;
+}
+
+CWnd* CZSiteWizPageURL::GetLastControl() {
+  CWnd* button = GetDlgItem(kBrowseButton);
+  return button && ::IsWindowEnabled(button->m_hWnd) ? button : GetFirstControl();
+}
+
+BOOL CZSiteWizPageURL::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (LOWORD(wParam) == kBrowseButton && HIWORD(wParam) == BN_CLICKED) {
+    OnBrowse();
+    return TRUE;
+  }
+  return CZSiteWizardPage::OnCommand(wParam, lParam);
+}
+
+void CZSiteWizPageURL::OnBrowse() {
+  CString start = ItemText(kAddressBox);
+  if (start.IsEmpty() || start == u"http://") GetLocalizedString(start, u"sitesetup/defaultURL");
+  CString title;
+  CString label;
+  GetLocalizedString(title, u"sitesetup/wizard/url/title");
+  GetLocalizedString(label, u"sitesetup/wizard/url/label");
+  CString chosen;
+  CString chosenTitle;
+  if (browseWeb_ && browseWeb_(this, title, label, start, chosen, chosenTitle)) SetItemText(kAddressBox, chosen);
+  if (CWnd* button = GetDlgItem(kBrowseButton)) button->SetFocus();
 }
 
 BOOL CZSiteWizPageURL::CanActivate() {
@@ -36,8 +65,11 @@ BOOL CZSiteWizPageURL::CanActivate() {
   if (Mode() != WizardMode::NewConnection && site.HasUnpublishedDrafts()) {
     EnableItem(kAddressBox, false);
     EnableItem(kLabel, false);
+    EnableItem(kBrowseButton, false);
     CString warning;
-    SetItemText(kAlert, GetLocalizedString(warning, u"SetupCZSite/edit unpublished drafts warning"));
+    ShowAlert(AlertBox::kInformationKind, GetLocalizedString(warning, u"SetupCZSite/edit unpublished drafts warning"));
+  } else {
+    ShowAlert(AlertBox::kInformationKind, CString());
   }
   site.m_HomePage.Empty();
   if (ItemText(kAddressBox).IsEmpty()) {

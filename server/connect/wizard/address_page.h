@@ -11,15 +11,20 @@ class CZSiteWizPageURL : public CZSiteWizardPage {
  public:
   static constexpr int kLabel = 17087;
   static constexpr int kAddressBox = 17088;
-  static constexpr int kAlert = 17209;
+  static constexpr int kBrowseButton = 17197;
 
-  CZSiteWizPageURL(SiteWizardHost& host, ServerAddressProbe serverProbe);
+  CZSiteWizPageURL(SiteWizardHost& host, ServerAddressProbe serverProbe, WebBrowseDialog browseWeb);
   BOOL CanActivate() override;
   BOOL CanLeave() override;
   CWnd* GetFirstControl() override;
-  CWnd* GetLastControl() override { return GetFirstControl(); }
+  CWnd* GetLastControl() override;
+
+ protected:
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
  private:
+  // The address the embedded browser showed last goes into the box.
+  void OnBrowse();
   bool RefuseAddress(const char16_t* key);
   bool SwitchToServerConnection(const CString& address);
   // False when an overlapping connection stops the address.
@@ -28,4 +33,5 @@ class CZSiteWizPageURL : public CZSiteWizardPage {
   void NameSite(const CString& pageText);
 
   ServerAddressProbe serverProbe_;
+  WebBrowseDialog browseWeb_;
 };

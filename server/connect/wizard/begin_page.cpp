@@ -2,6 +2,7 @@
 
 #include "SiteFTP/definitions/site_list.h"
 #include "foundation/strings/string_tables.h"
+#include "server/admin/controls/alert_box.h"
 
 CZSiteWizPageBegin::CZSiteWizPageBegin(SiteWizardHost& host)
     : CZSiteWizardPage(kBeginPage, host, u"sitesetup/wizard/begin/title") {}
@@ -14,7 +15,7 @@ BOOL CZSiteWizPageBegin::CanActivate() {
     SetItemText(kExplanation, GetLocalizedString(text, CSites::Get().GetCount() == 1
                                                            ? u"sitesetup/wizard/connection/explanation/firsttime"
                                                            : u"sitesetup/wizard/connection/explanation/othertimes"));
-    SetItemText(kInfo, GetLocalizedString(text, u"sitesetup/wizard/info"));
+    ShowAlert(AlertBox::kWarningKind, GetLocalizedString(text, u"sitesetup/wizard/info"));
   }
   return TRUE;
 }

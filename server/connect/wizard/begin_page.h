@@ -8,7 +8,6 @@ class CZSiteWizPageBegin : public CZSiteWizardPage {
  public:
   static constexpr int kHeader = 17118;
   static constexpr int kExplanation = 17119;
-  static constexpr int kInfo = 17209;
 
   explicit CZSiteWizPageBegin(SiteWizardHost& host);
   BOOL CanActivate() override;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "SiteFTP/definitions/site_info.h"
+#include "foundation/strings/menu_text.h"
 #include "foundation/strings/string_tables.h"
 
 namespace {
@@ -60,4 +61,19 @@ CString FormatConnectionSummary(const CSiteInfo& site, bool showPassword, bool l
     AddLine(summary, texts->password,
             loginLeftOut ? leftOut : CString(std::u16string(access.m_Password.GetLength(), u'*')));
   return summary;
+}
+
+CString FitAddressLine(const ITextMeasure& measure, const char16_t* key, const CString& address, int width) {
+  CString line;
+  FormatLocalizedString(line, key, address);
+  if (measure.TextWidth(line.View()) <= width) return line;
+  const int scheme = address.Find(u"://");
+  const int cut = address.Find(u'/', scheme < 0 ? 0 : scheme + 3);
+  if (cut < 0 || cut + 1 >= address.GetLength()) return line;
+  const CString first = address.Left(cut + 1);
+  CString rest = address.Mid(cut + 1);
+  CString firstLine;
+  FormatLocalizedString(firstLine, key, first);
+  EllipsizeTextToWidth(measure, rest, width - measure.TextWidth(firstLine.View()), true);
+  return FormatLocalizedString(line, key, first + rest);
 }

@@ -10,3 +10,10 @@ class CSiteInfo;
 // login and password are set; the password, as stars, only with
 // showPassword; loginLeftOut puts the not-included text in their place.
 CString FormatConnectionSummary(const CSiteInfo& site, bool showPassword, bool loginLeftOut);
+
+class ITextMeasure;
+
+// The text of key formatted with the address, made to fit width: a text
+// too wide keeps the address's scheme and host up to the first "/" after
+// "://" and shortens the rest from its start, "..." before its end.
+CString FitAddressLine(const ITextMeasure& measure, const char16_t* key, const CString& address, int width);

@@ -36,6 +36,7 @@ class QuietChecks : public WizardSiteChecks {
  public:
   bool GuessRemoteRoot(CSiteInfo&) override { return true; }
   ConnectionTestOutcome TestConnection(CSiteInfo&, bool) override { return {true, 0, CString()}; }
+  ConnectionTestOutcome TestInFolderWithoutPermissions(CSiteInfo&) override { return {true, 0, CString()}; }
   bool LoadSettingsFile(CSiteInfo&) override { return true; }
 };
 

@@ -1,5 +1,6 @@
 // The last page: what the wizard is about to do, and a summary of the
-// address, the connection, the user and the role.
+// address, the connection, the user and the role, and how an exported key
+// leaves the computer.
 #pragma once
 
 #include "server/connect/wizard/site_wizard_page.h"
@@ -24,6 +25,9 @@ class CZSiteWizPageFinal : public CZSiteWizardPage {
   BOOL CanActivate() override;
 
  private:
+  CString HeaderText();
+  // The address line, shortened to the width of its value.
+  CString AddressText(const CString& address);
   CString RoleText();
   void LayOut(const bool shown[7]);
 

@@ -2,6 +2,7 @@
 
 #include "SiteFTP/definitions/site_list.h"
 #include "foundation/strings/string_tables.h"
+#include "server/admin/controls/alert_box.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ BOOL CZSiteWizPagePersonal::CanActivate() {
   for (const int id : {kNameLabel, kNameBox, kEmailLabel, kEmailBox}) EnableItem(id, !drafts);
   CString warning;
   if (drafts) GetLocalizedString(warning, u"SetupCZSite/edit unpublished drafts warning");
-  SetItemText(kAlert, warning);
+  ShowAlert(AlertBox::kInformationKind, warning);
   const CSites& sites = CSites::Get();
   const CSiteInfo* other = sites.GetCount() > 0 ? sites.GetAt(0) : nullptr;
   if (other == &site) other = sites.GetAt(sites.GetCount() - 1);

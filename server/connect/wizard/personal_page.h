@@ -10,7 +10,6 @@ class CZSiteWizPagePersonal : public CZSiteWizardPage {
   static constexpr int kEmailBox = 17085;
   static constexpr int kNameLabel = 17155;
   static constexpr int kEmailLabel = 17156;
-  static constexpr int kAlert = 17209;
 
   explicit CZSiteWizPagePersonal(SiteWizardHost& host);
   BOOL CanActivate() override;

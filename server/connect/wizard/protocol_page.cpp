@@ -2,8 +2,10 @@
 
 #include "SiteFTP/definitions/site_info.h"
 #include "foundation/strings/string_tables.h"
+#include "platform/shell/shell_folders.h"
 #include "server/connect/site_advanced_dialog.h"
 #include "server/connect/wizard/server_settings_rules.h"
+#include "shell/dialogs/editors/dir_picker.h"
 #include "shell/dialogs/progress/progress.h"
 
 namespace {
@@ -94,6 +96,18 @@ BOOL CZSiteWizPageProtocol::OnCommand(WPARAM wParam, LPARAM lParam) {
     OnAdvanced();
     return TRUE;
   }
+  if (LOWORD(wParam) == kChooseFolderButton && HIWORD(wParam) == BN_CLICKED) {
+    OnChooseFolder();
+    return TRUE;
+  }
+  if (LOWORD(wParam) == kPasswordBox && HIWORD(wParam) == EN_CHANGE) {
+    OnPasswordChange();
+    return TRUE;
+  }
+  if (LOWORD(wParam) == kSavePasswordBox && HIWORD(wParam) == BN_CLICKED) {
+    OnSavePasswordClick();
+    return TRUE;
+  }
   return CZSiteWizardPage::OnCommand(wParam, lParam);
 }
 
@@ -108,7 +122,8 @@ void CZSiteWizPageProtocol::OnProtocolChange() {
   ShowItem(kFtpNote, server && !webdav);
   ShowItem(kWebDAVWarning, webdav);
   ShowItem(kWebDAVNote, webdav);
-  for (const int id : {kFolderLabel, kFolderBox}) ShowItem(id, folder);
+  for (const int id : {kFolderLabel, kFolderBox, kChooseFolderButton}) ShowItem(id, folder);
+  ShowItem(kSavePasswordBox, false);
   if (server) {
     const CString suffix(entry->labelSuffix);
     SetItemText(kServerLabel, Text(CString(u"sitesetup/wizard/protocol/server/" + suffix).GetString()));
@@ -132,6 +147,26 @@ void CZSiteWizPageProtocol::OnAdvanced() {
   CZSiteAdvanced dialog(Site(), kind == kAccessSFTP, kind == kAccessWebDAV, context, this);
   dialog.DoModal();
   if (CWnd* button = GetDlgItem(kAdvancedButton)) button->SetFocus();
+}
+
+void CZSiteWizPageProtocol::OnChooseFolder() {
+  CString start = ItemText(kFolderBox);
+  start.Trim();
+  if (start.IsEmpty()) {
+    char16_t desktop[MAX_PATH] = {};
+    if (SHGetSpecialFolderPathW(m_hWnd, desktop, CSIDL_DESKTOPDIRECTORY, FALSE)) start = desktop;
+  }
+  if (!start.IsEmpty() && start.Right(1) != u"\\") start += u"\\";
+  CorvelDirPicker picker(Text(u"sitesetup/wizard/browselan/title"), start, this);
+  if (picker.DoModal() == IDOK) SetItemText(kFolderBox, picker.GetFolderPath());
+}
+
+void CZSiteWizPageProtocol::OnPasswordChange() {
+  SendDlgItemMessage(kSavePasswordBox, BM_SETCHECK, ItemText(kPasswordBox).IsEmpty() ? BST_UNCHECKED : BST_CHECKED);
+}
+
+void CZSiteWizPageProtocol::OnSavePasswordClick() {
+  if (SendDlgItemMessage(kSavePasswordBox, BM_GETCHECK) != BST_CHECKED) SetItemText(kPasswordBox, CString());
 }
 
 BOOL CZSiteWizPageProtocol::CanLeave() {

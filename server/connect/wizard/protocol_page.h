@@ -15,6 +15,8 @@ class CZSiteWizPageProtocol : public CZSiteWizardPage {
   static constexpr int kPasswordBox = 17097;
   static constexpr int kFolderLabel = 17099;
   static constexpr int kFolderBox = 17100;
+  static constexpr int kChooseFolderButton = 17101;
+  static constexpr int kSavePasswordBox = 17098;
   static constexpr int kAdvancedButton = 17102;
   static constexpr int kFtpNote = 11182;
   static constexpr int kWebDAVWarning = 1004;
@@ -35,6 +37,11 @@ class CZSiteWizPageProtocol : public CZSiteWizardPage {
   int ChosenKind() const;
   void OnProtocolChange();
   void OnAdvanced();
+  void OnChooseFolder();
+  // The hidden save-password box follows whether a password is typed, and
+  // clearing it clears the password.
+  void OnPasswordChange();
+  void OnSavePasswordClick();
   bool ApplyServer(int kind);
   bool ApplyLAN();
 };

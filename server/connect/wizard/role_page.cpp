@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "SiteFTP/definitions/site_info.h"
+#include "SiteFTP/definitions/site_list.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/shell/shell_execute.h"
 #include "server/admin/records/admin_settings.h"
 #include "server/connect/wizard/administrator_mail.h"
+#include "server/connect/wizard/site_address_rules.h"
 #include "shell/controls/texts/static_hyperlink.h"
 #include "shell/dialogs/password/password_dialogs.h"
 
@@ -166,7 +168,14 @@ BOOL CZSiteWizPageGroup::CanLeave() {
   CZAdminSettings* settings = SettingsOf(Site());
   if (!settings || selected >= static_cast<LRESULT>(settings->roles.size())) return FALSE;
   CSiteInfo& site = Site();
-  site.m_GroupName = settings->roles[selected]->group_name;
+  const CZGroupSettings& role = *settings->roles[selected];
+  site.m_GroupName = role.group_name;
   site.m_GroupPassword.Empty();
+  if (Mode() == WizardMode::NewConnection) {
+    const PageFetch fetch = [&site](const CString& address, CString& body) {
+      return site.FetchURL(address, body, CString());
+    };
+    RenameFromRoleHomePage(site, role.GetHomePage(true), fetch, CSites::Get());
+  }
   return TRUE;
 }

@@ -7,6 +7,12 @@
 #include "server/connect/wizard/server_settings_rules.h"
 #include "server/connect/wizard/wizard_site_checks.h"
 
+namespace {
+
+constexpr int kAccessDenied = 16;
+
+}  // namespace
+
 CZSiteWizPageFTP::CZSiteWizPageFTP(SiteWizardHost& host)
     : CZSiteWizardPage(kServerDetailsPage, host, u"sitesetup/wizard/ftp/title") {}
 
@@ -42,14 +48,22 @@ BOOL CZSiteWizPageFTP::CanLeave() {
     RunSiteDiagnostics(*diagnostics, site, host_.Window());
   }
   WizardSiteChecks& checks = host_.Checks();
-  const ConnectionTestOutcome inFolder = checks.TestConnection(site, true);
+  const ConnectionTestOutcome inFolder = checks.TestInFolderWithoutPermissions(site);
   if (!inFolder.passed) return ReportFailure(inFolder.error);
+  // Access denied to what the test wrote keeps the user here; the plain
+  // test still runs so that its finding is kept.
+  const ConnectionTestOutcome withPermissions = checks.TestConnection(site, true);
+  const bool denied = !withPermissions.passed && withPermissions.status == kAccessDenied;
+  if (denied) {
+    Box(withPermissions.error, MB_ICONERROR);
+    SelectBox(kFolderBox);
+  }
   if (!checks.TestConnection(site, false).passed) {
     CString text;
-    Box(GetLocalizedString(text, u"sitesetup/wizard/warning/filepermissions"), MB_ICONERROR);
+    Box(GetLocalizedString(text, u"sitesetup/wizard/warning/filepermissions"), MB_ICONERROR | MB_OK);
     access.m_UseDefaultPermissions = true;
   }
-  return TRUE;
+  return denied ? ReportFailure(withPermissions.error) : TRUE;
 }
 
 bool CZSiteWizPageFTP::ReportFailure(const CString& error) {

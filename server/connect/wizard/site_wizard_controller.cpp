@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "SiteFTP/definitions/site_info.h"
+#include "SiteFTP/transfer/glue/custom_message.h"
 #include "SiteManager/site_manager.h"
 #include "SiteManager/site_manager_exception.h"
 #include "foundation/files/file_names.h"
@@ -14,10 +15,13 @@
 #include "server/admin/settings_file/settings_store.h"
 #include "server/admin/validation/site_states.h"
 #include "server/connect/invalid_settings_file_dialog.h"
+#include "server/connect/sites/site_list_servers.h"
 #include "server/connect/wizard/connection_diagnostics.h"
+#include "server/connect/wizard/publishing_servers.h"
 #include "server/connect/wizard/site_wizard_page.h"
 #include "server/connect/wizard/wizard_site_checks.h"
 #include "shell/dialogs/progress/progress.h"
+#include "shell/dialogs/questions/custom_message_dialog.h"
 
 namespace {
 
@@ -187,7 +191,16 @@ bool CZSiteWizardController::RefreshSettingsFile(bool& loaded) {
 bool CZSiteWizardController::CheckSettingsFile() {
   checks_.LoadSettingsFile(*host_.Site());
   const int repair = RepairSettingsFile();
-  if (repair == 4) host_.CloseCancelled();
+  if (repair == 4) {
+    // The server keeps the site: the wizard has nothing left to set up.
+    host_.CloseCancelled();
+    try {
+      CZSiteManager::GetInstance().SynchronizeTemplates(host_.Site());
+    } catch (const CZSiteManagerException&) {
+      // The site keeps the templates it has.
+    }
+    if (auto refresh = GetSiteListNeighbours().scheduleRefresh) refresh();
+  }
   return repair == 0;
 }
 
@@ -213,13 +226,47 @@ int CZSiteWizardController::RepairSettingsFile() {
   if (!AnyAddressRelates(settings->url_aliases, site.m_RootURL))
     return ShowSettingsFileAddresses(settings->url_aliases, site.m_RootURL) ? 2 : 1;
   if (!settings->is_admin_server_type) return 0;
-  // The publishing server that would manage the site is not reachable from
-  // this wizard: the user may only go on without the file.
-  return AskRemoveSettingsFile(
-             Formatted(u"sitesetup/wizard/repair/qhs ask remove", site.m_RootURL, settings->ql_server_url),
-             Formatted(u"sitesetup/wizard/repair/qhs dont remove", site.m_RootURL, settings->ql_server_url))
+  return RepairForPublishingServer(site, *settings);
+}
+
+int CZSiteWizardController::RepairForPublishingServer(CSiteInfo& site, const CZAdminSettings& settings) {
+  PublishingServerList* servers = host_.PublishingServers();
+  const CString serviceAddress = settings.ql_server_url + u"/ckm";
+  if (!IsPublishingServerAvailable(serviceAddress)) {
+    const CString shown = servers ? servers->DisplayAddress(serviceAddress) : settings.ql_server_url;
+    return AskRemoveSettingsFile(Formatted(u"sitesetup/wizard/repair/qhs ask remove", site.m_RootURL, shown),
+                                 Formatted(u"sitesetup/wizard/repair/qhs dont remove", site.m_RootURL, shown))
+               ? 2
+               : 1;
+  }
+  PublishingServerEntry* server = servers->Find(serviceAddress);
+  if (!server) server = servers->Add(serviceAddress, true);
+  if (!server) {
+    Ask(host_.Window(), Formatted(u"sitesetup/wizard/repair/qhs bail", settings.ql_server_url), MB_OK);
+    return 3;
+  }
+  server->LoadSiteList();
+  if (server->KnowsSite(site.m_RootURL)) {
+    Ask(host_.Window(), Formatted(u"sitesetup/wizard/repair/use qhs", server->DisplayName()), MB_OK);
+    return 4;
+  }
+  CustomMessageRequest request;
+  request.text = Formatted(u"sitesetup/wizard/repair/qhs no site", site.m_RootURL);
+  request.buttonText = Text(u"sitesetup/wizard/repair/qhs no site/remove button");
+  request.dialogId = kCustomMessageTemplate;
+  if (ShowCustomMessage(request) != 1) {
+    Ask(host_.Window(), Text(u"sitesetup/wizard/repair/qhs no site/no remove"), MB_OK);
+    return 1;
+  }
+  return AskRemoveSettingsFile(Formatted(u"sitesetup/wizard/repair/qhs no site ask remove", site.m_RootURL),
+                               Text(u"sitesetup/wizard/repair/qhs no site no remove"))
              ? 2
              : 1;
+}
+
+bool CZSiteWizardController::IsPublishingServerAvailable(const CString& serviceAddress) {
+  PublishingServerList* servers = host_.PublishingServers();
+  return servers && servers->Answers(serviceAddress);
 }
 
 bool CZSiteWizardController::ShowSettingsFileAddresses(const std::vector<CString>& addresses,

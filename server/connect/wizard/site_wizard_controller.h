@@ -10,6 +10,7 @@
 #include "server/connect/wizard/site_wizard_host.h"
 #include "shell/dialogs/wizard/wizard_controller.h"
 
+class CZAdminSettings;
 class ConnectionDiagnostics;
 class WizardSiteChecks;
 
@@ -37,6 +38,7 @@ class CZSiteWizardController : public CWizardController {
   bool AskRemoveSettingsFile(const CString& question, const CString& refusal);
   bool RemoveSettingsFile();
   bool ShowSettingsFileAddresses(const std::vector<CString>& addresses, const CString& webAddress);
+  bool IsPublishingServerAvailable(const CString& serviceAddress);
 
   void SetUseCurrentSettings(bool use) { useCurrentSettings_ = use; }
 
@@ -47,6 +49,8 @@ class CZSiteWizardController : public CWizardController {
   unsigned AfterExport();
   unsigned GuessAndCheck(CSiteInfo& site);
   void RunDiagnostics(CSiteInfo& site, bool& blocked);
+  // The settings file says a publishing server manages the site.
+  int RepairForPublishingServer(CSiteInfo& site, const CZAdminSettings& settings);
 
   SiteWizardHost& host_;
   WizardSiteChecks& checks_;

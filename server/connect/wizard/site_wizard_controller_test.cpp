@@ -4,16 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "SiteFTP/definitions/site_info.h"
 #include "foundation/config/config_test_fixture.h"
 #include "foundation/strings/string_tables.h"
+#include "platform/base/strings/utf.h"
 #include "platform/fs/test_files.h"
 #include "platform/gdi/gui_runtime.h"
 #include "platform/win/system/message_box.h"
+#include "server/admin/records/admin_settings.h"
 #include "server/connect/wizard/connection_diagnostics.h"
+#include "server/connect/wizard/publishing_servers.h"
 #include "server/connect/wizard/wizard_site_checks.h"
 
 namespace {
@@ -32,12 +38,17 @@ class RecordingChecks : public WizardSiteChecks {
     calls_.push_back(inTemporaryFolder ? "test in folder" : "plain test");
     return inTemporaryFolder ? inFolder : plain;
   }
+  ConnectionTestOutcome TestInFolderWithoutPermissions(CSiteInfo&) override {
+    calls_.push_back("test in folder without permissions");
+    return withoutPermissions;
+  }
   bool LoadSettingsFile(CSiteInfo&) override {
     calls_.push_back("settings");
     return true;
   }
 
   CString guessed;
+  ConnectionTestOutcome withoutPermissions{true, 0, CString()};
   ConnectionTestOutcome inFolder{true, 0, CString()};
   ConnectionTestOutcome plain{true, 0, CString()};
 
@@ -62,6 +73,55 @@ class RecordingDiagnostics : public ConnectionDiagnostics {
   Calls& calls_;
 };
 
+class FakeServer : public PublishingServerEntry {
+ public:
+  explicit FakeServer(Calls& calls) : calls_(calls) {}
+  CString DisplayName() const override { return u"connect://ckm.test"; }
+  bool IsEnabled() const override { return true; }
+  void SetEnabled(bool) override {}
+  bool LoadSiteList() override {
+    calls_.push_back("server sites");
+    return true;
+  }
+  bool KnowsSite(const CString& webAddress) const override { return knows && webAddress == u"http://shop.test/"; }
+  void UpdateSiteDefinitions() override {}
+  bool Manages(const CSiteInfo&) const override { return false; }
+  void SynchronizeTemplates() override {}
+  void UpdateWorkspaces() override {}
+
+  bool knows = false;
+
+ private:
+  Calls& calls_;
+};
+
+// A list that knows the one server at its service address when told to.
+class FakeServerList : public PublishingServerList {
+ public:
+  explicit FakeServerList(Calls& calls) : server(calls), calls_(calls) {}
+  CString NormalizeAddress(const CString& address) const override { return address; }
+  CString DisplayAddress(const CString&) const override { return u"connect://ckm.test"; }
+  bool Answers(const CString& serviceAddress) override {
+    calls_.push_back("probe " + pl::ToUtf8(serviceAddress.View()));
+    return answers;
+  }
+  PublishingServerEntry* Find(const CString&) override { return listed ? &server : nullptr; }
+  PublishingServerEntry* Add(const CString&, bool) override {
+    calls_.push_back("add");
+    if (addable) listed = true;
+    return addable ? &server : nullptr;
+  }
+  void Remove(PublishingServerEntry*) override { listed = false; }
+
+  FakeServer server;
+  bool answers = true;
+  bool listed = false;
+  bool addable = true;
+
+ private:
+  Calls& calls_;
+};
+
 class FakeHost : public SiteWizardHost {
  public:
   explicit FakeHost(WizardSiteChecks& checks) : checks_(checks) {}
@@ -75,10 +135,12 @@ class FakeHost : public SiteWizardHost {
   CWnd* Window() override { return nullptr; }
   WizardSiteChecks& Checks() override { return checks_; }
   ConnectionDiagnostics* Diagnostics() override { return nullptr; }
+  PublishingServerList* PublishingServers() override { return servers; }
   KeyExportChoices& ExportChoices() override { return choices; }
   void SetUseCurrentSettings(bool use) override { useCurrentSettings = use; }
 
   CSiteInfo site;
+  PublishingServerList* servers = nullptr;
   KeyExportChoices choices;
   bool useCurrentSettings = true;
   WizardMode mode = WizardMode::NewConnection;
@@ -239,6 +301,83 @@ TEST_F(WizardFlowTest, AnEditedSiteWithoutSharedSettingsLosesItsRoleWithANotice)
   EXPECT_EQ(controller_.Successor(kPersonalPage), kFinalPage);
   EXPECT_TRUE(host_.site.m_GroupName.IsEmpty());
   EXPECT_EQ(Shown().size(), 1u);
+}
+
+// A shared settings file on disk that says the publishing server at
+// "https://ckm.test/quillory" manages the site.
+class ServerManagedSettingsTest : public WizardFlowTest {
+ protected:
+  void SetUp() override {
+    WizardFlowTest::SetUp();
+    std::filesystem::create_directories(SettingsFolder());
+    std::ofstream(SettingsFolder() / "qlhub7.qsi") << "<settings/>";
+    host_.site.m_LocalDirectory = CString(pl::FromNative(scratch_ / "site") + u"\\");
+    host_.site.m_HubFileName = u"qlhub7.qsi";
+    auto settings = std::make_unique<CZAdminSettings>(false, host_.site.m_RootURL);
+    settings->is_admin_server_type = true;
+    settings->ql_server_url = u"https://ckm.test/quillory";
+    host_.site.SetAdminSettings(std::move(settings));
+    host_.servers = &servers_;
+  }
+  std::string LastShown() const { return Shown().empty() ? std::string() : pl::ToUtf8(Shown().back()); }
+  static std::string Text(const char16_t* key) {
+    CString text;
+    return pl::ToUtf8(GetLocalizedString(text, key).View());
+  }
+
+  std::filesystem::path SettingsFolder() const { return std::filesystem::path(scratch_ / "site") / "_qv"; }
+
+  FakeServerList servers_{calls_};
+};
+
+TEST_F(ServerManagedSettingsTest, AServerThatKnowsTheSiteTakesItOverAndEndsTheWizard) {
+  servers_.server.knows = true;
+  EXPECT_EQ(controller_.RepairSettingsFile(), 4);
+  EXPECT_EQ(calls_, (Calls{"probe https://ckm.test/quillory/ckm", "add", "server sites"}));
+  CString expected;
+  FormatLocalizedString(expected, u"sitesetup/wizard/repair/use qhs", CString(u"connect://ckm.test"));
+  EXPECT_EQ(LastShown(), pl::ToUtf8(expected.View()));
+  EXPECT_FALSE(controller_.CheckSettingsFile());
+  EXPECT_TRUE(host_.cancelled);
+}
+
+TEST_F(ServerManagedSettingsTest, EveryOtherServerAnswerKeepsTheUserOnThePage) {
+  // The question names the server as the user types it, or as the file
+  // does while no server list is there to say.
+  CString unreachable;
+  FormatLocalizedString(unreachable, u"sitesetup/wizard/repair/qhs dont remove", CString(u"http://shop.test/"),
+                        CString(u"https://ckm.test/quillory"));
+  CString silent;
+  FormatLocalizedString(silent, u"sitesetup/wizard/repair/qhs dont remove", CString(u"http://shop.test/"),
+                        CString(u"connect://ckm.test"));
+  CString bail;
+  FormatLocalizedString(bail, u"sitesetup/wizard/repair/qhs bail", CString(u"https://ckm.test/quillory"));
+  const struct {
+    bool installed;
+    bool answers;
+    bool addable;
+    int answer;
+    int result;
+    CString last;
+  } cases[] = {
+      {false, false, true, IDNO, 1, unreachable},
+      {true, false, true, IDNO, 1, silent},
+      {true, true, false, IDOK, 3, bail},
+      // The server does not know the site and the user keeps the file.
+      {true, true, true, IDCANCEL, 1, CString(pl::FromUtf8(Text(u"sitesetup/wizard/repair/qhs no site/no remove")))},
+  };
+  for (const auto& c : cases) {
+    calls_.clear();
+    host_.servers = c.installed ? &servers_ : nullptr;
+    servers_.answers = c.answers;
+    servers_.addable = c.addable;
+    servers_.listed = false;
+    boxes_.Answer(c.answer);
+    EXPECT_EQ(controller_.RepairSettingsFile(), c.result) << c.result;
+    EXPECT_EQ(LastShown(), pl::ToUtf8(c.last.View()));
+  }
+  EXPECT_FALSE(host_.cancelled);
+  EXPECT_TRUE(std::filesystem::exists(SettingsFolder() / "qlhub7.qsi"));
 }
 
 }  // namespace

@@ -1,16 +1,24 @@
 #include "server/connect/wizard/site_wizard_dialog.h"
 
+#include <strings.h>
+
 #include <algorithm>
 
 #include "SiteFTP/definitions/remote_access.h"
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
+#include "SiteFTP/definitions/startup_password.h"
 #include "SiteManager/site_manager.h"
+#include "SiteManager/site_manager_exception.h"
 #include "foundation/files/folder_trees.h"
 #include "foundation/strings/string_tables.h"
+#include "platform/base/strings/utf.h"
+#include "platform/net/verir/uri.h"
+#include "platform/win/system/message_box.h"
 #include "server/admin/validation/site_validation.h"
 #include "server/connect/keys/key_export.h"
 #include "server/connect/keys/server_key_export.h"
+#include "server/connect/sites/site_list_servers.h"
 #include "server/connect/wizard/address_page.h"
 #include "server/connect/wizard/begin_page.h"
 #include "server/connect/wizard/connection_wizard_neighbours.h"
@@ -18,6 +26,7 @@
 #include "server/connect/wizard/final_page.h"
 #include "server/connect/wizard/personal_page.h"
 #include "server/connect/wizard/protocol_page.h"
+#include "server/connect/wizard/publishing_server_connect.h"
 #include "server/connect/wizard/role_page.h"
 #include "server/connect/wizard/server_details_page.h"
 #include "server/connect/wizard/site_wizard_controller.h"
@@ -40,6 +49,43 @@ int IndexOf(const CSiteInfo* site) {
   return -1;
 }
 
+// The drafts of a site the wizard took over were locked in the program's
+// name; they go to the user the connection now names, on both locations.
+void RetakeDraftLocks(CSiteInfo& site) {
+  CZSiteManager& manager = CZSiteManager::GetInstance();
+  CZFolderList drafts;
+  CZSiteManager::ListSiteDrafts(&site, drafts);
+  for (const CZSubmittedFile& draft : drafts) {
+    try {
+      CString name = site.m_UserAlias;
+      CString email = site.m_EmailAddress;
+      manager.LockItem(draft.url, kLocationLive, name, email);
+      manager.UnlockItem(draft.url, kLocationLocal, CString(), true);
+      name = site.m_UserAlias;
+      email = site.m_EmailAddress;
+      manager.LockItem(draft.url, kLocationLocal, name, email);
+    } catch (const CZSiteManagerException&) {
+      // A draft whose lock cannot be moved keeps the one it has.
+    }
+  }
+}
+
+// The maker's own web site is never proposed as a site to connect to.
+constexpr char kMakerWebHost[] = "www.orvanel.example";
+
+// A page the main window shows is proposed for a new connection when no
+// site serves it yet and it is neither the registration page nor the
+// maker's.
+bool ProposesShownPage(const CString& shown, const CString& current) {
+  if (shown.GetLength() <= current.GetLength()) return false;
+  if (CZSiteManager::GetInstance().GetSiteForURL(shown)) return false;
+  CString registration;
+  GetLocalizedString(registration, u"czRegister/url/start");
+  if (!registration.IsEmpty() && shown.CompareNoCase(registration) == 0) return false;
+  const QVVerIR::URI address(pl::ToUtf8(shown.View()));
+  return strcasecmp(address.GetHost().c_str(), kMakerWebHost) != 0;
+}
+
 }  // namespace
 
 CZSiteWizDialog::CZSiteWizDialog(CWnd* parent, int siteIndex, WizardMode mode, const SiteWizardServices& services)
@@ -59,7 +105,11 @@ CZSiteWizDialog::CZSiteWizDialog(CWnd* parent, int siteIndex, WizardMode mode, c
              siteIndex < sites.GetCount()) {
     working->CopyFrom(*sites.GetAt(siteIndex));
   }
-  if (mode_ == WizardMode::NewConnection) working->m_LocalDirectory.Empty();
+  if (mode_ == WizardMode::NewConnection) {
+    working->m_LocalDirectory.Empty();
+    if (ProposesShownPage(services.shownPageAddress, working->m_RootURL))
+      working->m_RootURL = services.shownPageAddress;
+  }
   workingSite_ = sites.AddSite(std::move(working));
   currentSiteWizard = this;
 }
@@ -125,10 +175,10 @@ void CZSiteWizDialog::AddPages() {
     return;
   }
   if (mode_ == WizardMode::EditConnection)
-    pages->AddPage(kAddressPage, new CZSiteWizPageURL(*this, services_.serverProbe));
+    pages->AddPage(kAddressPage, new CZSiteWizPageURL(*this, services_.serverProbe, services_.browseWeb));
   pages->AddPage(kBeginPage, new CZSiteWizPageBegin(*this));
   if (mode_ != WizardMode::EditConnection)
-    pages->AddPage(kAddressPage, new CZSiteWizPageURL(*this, services_.serverProbe));
+    pages->AddPage(kAddressPage, new CZSiteWizPageURL(*this, services_.serverProbe, services_.browseWeb));
   pages->AddPage(kProtocolPage, new CZSiteWizPageProtocol(*this));
   pages->AddPage(kServerDetailsPage, new CZSiteWizPageFTP(*this));
   pages->AddPage(kPersonalPage, new CZSiteWizPagePersonal(*this));
@@ -147,9 +197,7 @@ void CZSiteWizDialog::OnOK() {
   accepted_ = true;
   if (workingSite_->m_HomePage.IsEmpty())
     workingSite_->m_HomePage = CSites::Get().GetSiteHomePage(IndexOf(workingSite_));
-  // A publishing server is joined by its own subsystem; none is reachable
-  // from here yet.
-  if (mode_ == WizardMode::ServerConnection) {
+  if (mode_ == WizardMode::ServerConnection && !JoinPublishingServer()) {
     accepted_ = false;
     return;
   }
@@ -158,6 +206,13 @@ void CZSiteWizDialog::OnOK() {
     return;
   }
   CorvelDialog::OnOK();
+}
+
+bool CZSiteWizDialog::JoinPublishingServer() {
+  if (!services_.servers) return false;
+  ServerConnectOptions options;
+  options.defer = true;
+  return ConnectToPublishingServer(*services_.servers, serverAddress_, options, &publishingServer_, this);
 }
 
 bool CZSiteWizDialog::SendExportedKey() {
@@ -223,6 +278,9 @@ void CZSiteWizDialog::Close() {
       }
     } else {
       kept = workingSite_;
+      // Only once the user's name is final: a cancelled run leaves the
+      // locks as the program took them.
+      if (takenOver_) RetakeDraftLocks(*kept);
     }
   } else if (mode == WizardMode::EditConnection) {
     std::unique_ptr<CSiteInfo> working = sites.RemoveSite(workingSite_);
@@ -232,21 +290,50 @@ void CZSiteWizDialog::Close() {
     sites.RemoveSite(workingSite_);
   }
   workingSite_ = nullptr;
-  if (kept) CZSiteManager::GetInstance().SynchronizeTemplates(kept);
+  if (kept) {
+    try {
+      CZSiteManager::GetInstance().SynchronizeTemplates(kept);
+    } catch (const CZSiteManagerException&) {
+      // The site keeps the templates it has.
+    }
+    if (auto checkInbox = GetSiteListNeighbours().checkInbox) checkInbox(*kept);
+  }
   if (sites.GetCount() > 0) sites.SaveToRegistry(0, false);
-  if (kept) ValidateSite(IndexOf(kept), true, true, false);
+  const int keptIndex = kept ? IndexOf(kept) : -1;
+  if (keptIndex >= 0) ValidateSite(keptIndex, true, true, false);
   sites.EndListUpdate();
   sites.OnSitesChanged(true);
+  // Once the list is settled, so that the window shows the site as listed.
+  if (keptIndex >= 0 && serverAddress_.IsEmpty()) GoToSiteStartPage(keptIndex);
 }
 
 INT_PTR OpenConnectionWizard(int siteIndex, WizardMode mode) {
+  if (HasStartUpPassword() && !AcceptedStartUpPassword()) {
+    CString text;
+    ::MessageBoxW(nullptr, GetLocalizedString(text, u"czSecurity/importConnection/cannotOpenSiteWizard"), nullptr,
+                  MB_ICONINFORMATION);
+    return IDCANCEL;
+  }
   const ConnectionWizardNeighbours& neighbours = GetConnectionWizardNeighbours();
   SiteWizardServices services;
   services.checks = &WizardSiteChecks::Live();
   services.diagnostics = neighbours.diagnostics ? neighbours.diagnostics() : nullptr;
   services.serverProbe = neighbours.probeServerAddress;
-  CZSiteWizDialog dialog(nullptr, siteIndex, mode, services);
-  return dialog.DoModal();
+  services.browseWeb = neighbours.browseWeb;
+  services.servers = neighbours.publishingServers ? neighbours.publishingServers() : nullptr;
+  if (neighbours.shownPageAddress) services.shownPageAddress = neighbours.shownPageAddress();
+  PublishingServerEntry* joined = nullptr;
+  INT_PTR result = IDCANCEL;
+  {
+    CZSiteWizDialog dialog(nullptr, siteIndex, mode, services);
+    result = dialog.DoModal();
+    joined = dialog.PublishingServer();
+  }
+  if (joined) {
+    ImportServerSites(*joined, true, false, true, nullptr);
+    GoToSiteStartPage(-1);
+  }
+  return result;
 }
 
 INT_PTR OpenEditConnectionWizard(int siteIndex) {

@@ -13,6 +13,7 @@
 
 class CSiteInfo;
 class CZSiteWizardController;
+class PublishingServerEntry;
 class CZSiteWizardView;
 
 // What a wizard run uses of the rest of the program.
@@ -20,6 +21,11 @@ struct SiteWizardServices {
   WizardSiteChecks* checks = nullptr;
   ConnectionDiagnostics* diagnostics = nullptr;
   ServerAddressProbe serverProbe = nullptr;
+  WebBrowseDialog browseWeb = nullptr;
+  PublishingServerList* servers = nullptr;
+  // The page the main window shows, unless it is one of the program's own;
+  // a new connection may propose it as the site's address.
+  CString shownPageAddress;
 };
 
 class CZSiteWizDialog : public CorvelDialog, public SiteWizardHost {
@@ -53,8 +59,13 @@ class CZSiteWizDialog : public CorvelDialog, public SiteWizardHost {
   CWnd* Window() override { return this; }
   WizardSiteChecks& Checks() override { return *services_.checks; }
   ConnectionDiagnostics* Diagnostics() override { return services_.diagnostics; }
+  PublishingServerList* PublishingServers() override { return services_.servers; }
   KeyExportChoices& ExportChoices() override { return exportChoices_; }
   void SetUseCurrentSettings(bool use) override;
+
+  // The server a publishing-server run added; its sites come in once the
+  // wizard has closed. Null for any other run.
+  PublishingServerEntry* PublishingServer() const { return publishingServer_; }
 
   // The users a server key goes to.
   void SetSelectedUsers(const std::vector<ConnectionKeyRecipient>& users) { selectedUsers_ = users; }
@@ -65,6 +76,9 @@ class CZSiteWizDialog : public CorvelDialog, public SiteWizardHost {
  private:
   // The site list as the run leaves it.
   void Close();
+  // The publishing-server run's Done: the server found or added; false to
+  // stay.
+  bool JoinPublishingServer();
   // The export's Done: the key mailed or saved; false to stay.
   bool SendExportedKey();
   void AddPages();
@@ -85,6 +99,7 @@ class CZSiteWizDialog : public CorvelDialog, public SiteWizardHost {
   CString serverAddress_;
   KeyExportChoices exportChoices_;
   std::vector<ConnectionKeyRecipient> selectedUsers_;
+  PublishingServerEntry* publishingServer_ = nullptr;
   bool accepted_ = false;
   bool inNext_ = false;
   CZSiteWizardController* controller_ = nullptr;

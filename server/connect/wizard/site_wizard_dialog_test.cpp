@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "SiteFTP/definitions/site_info.h"
@@ -22,8 +23,15 @@
 #include "platform/gdi/gui_runtime.h"
 #include "platform/reg/profile.h"
 #include "platform/win/system/message_box.h"
+#include "server/admin/records/admin_settings.h"
+#include "server/connect/invalid_settings_file_dialog.h"
+#include "server/connect/keys/site_import_dialog.h"
 #include "server/connect/site_advanced_dialog.h"
+#include "server/connect/wizard/address_page.h"
+#include "server/connect/wizard/final_page.h"
 #include "server/connect/wizard/protocol_page.h"
+#include "server/connect/wizard/publishing_servers.h"
+#include "server/connect/wizard/server_details_page.h"
 #include "server/connect/wizard/site_wizard_controller.h"
 #include "server/connect/wizard/site_wizard_view.h"
 #include "server/connect/wizard/wizard_site_checks.h"
@@ -34,6 +42,51 @@
 #include "shell/dialogs/testing/program_dialog_test.h"
 
 namespace {
+
+// A server that answers at every address and is added when asked.
+class AnsweringServer : public PublishingServerEntry {
+ public:
+  CString DisplayName() const override { return u"connect://ckm.test"; }
+  bool IsEnabled() const override { return true; }
+  void SetEnabled(bool) override {}
+  bool LoadSiteList() override { return true; }
+  bool KnowsSite(const CString&) const override { return false; }
+  void UpdateSiteDefinitions() override {}
+  bool Manages(const CSiteInfo&) const override { return false; }
+  void SynchronizeTemplates() override {}
+  void UpdateWorkspaces() override {}
+};
+
+class AnsweringServerList : public PublishingServerList {
+ public:
+  CString NormalizeAddress(const CString& address) const override { return address; }
+  CString DisplayAddress(const CString& serviceAddress) const override { return serviceAddress; }
+  bool Answers(const CString&) override { return true; }
+  PublishingServerEntry* Find(const CString&) override { return nullptr; }
+  PublishingServerEntry* Add(const CString&, bool) override { return &server; }
+  void Remove(PublishingServerEntry*) override {}
+
+  AnsweringServer server;
+};
+
+// The folder tests of the server details page, recorded; the test in the
+// folder with permissions is refused with access denied.
+class DeniedPermissionsChecks : public WizardSiteChecks {
+ public:
+  bool GuessRemoteRoot(CSiteInfo&) override { return false; }
+  ConnectionTestOutcome TestConnection(CSiteInfo&, bool inTemporaryFolder) override {
+    calls.push_back(inTemporaryFolder ? "in folder" : "plain");
+    if (inTemporaryFolder) return {false, 16, CString(u"Access denied.")};
+    return {true, 0, CString()};
+  }
+  ConnectionTestOutcome TestInFolderWithoutPermissions(CSiteInfo&) override {
+    calls.push_back("in folder without permissions");
+    return {true, 0, CString()};
+  }
+  bool LoadSettingsFile(CSiteInfo&) override { return true; }
+
+  std::vector<std::string> calls;
+};
 
 class WizardDialogTest : public ProgramDialogTest {
  protected:
@@ -158,6 +211,191 @@ TEST_F(WizardDialogTest, CancellingAfterTakingOverAnAutomaticSiteKeepsItsFolderA
   EXPECT_TRUE(taken->m_IsTemporary);
   EXPECT_EQ(taken->m_EmailAddress, CString(u"old@example.com"));
   EXPECT_TRUE(std::filesystem::exists(folder / "draft.html"));
+}
+
+TEST_F(WizardDialogTest, ANewConnectionProposesTheShownPageThatNoSiteServes) {
+  const struct {
+    const char16_t* shown;
+    bool proposed;
+  } cases[] = {
+      {u"http://new.test/docs/page.htm", true},
+      {u"http://127.0.0.1:1/A/page.htm", false},
+      {u"http://www.orvanel.example/buy.htm", false},
+      {u"", false},
+  };
+  // A site serves its pages once it has a folder of its own.
+  std::filesystem::create_directories(scratch_ / "A");
+  CSites::Get().GetAt(0)->m_LocalDirectory = CString(pl::FromNative(scratch_ / "A")) + u"\\";
+  for (const auto& c : cases) {
+    services_.shownPageAddress = c.shown;
+    const CString before = CSiteInfo().m_RootURL;
+    CZSiteWizDialog dialog(nullptr, -1, WizardMode::NewConnection, services_);
+    EXPECT_EQ(dialog.Site()->m_RootURL, c.proposed ? CString(c.shown) : before) << pl::ToUtf8(c.shown);
+  }
+  services_.shownPageAddress = u"http://new.test/docs/page.htm";
+  CZSiteWizDialog edit(nullptr, 1, WizardMode::EditConnection, services_);
+  EXPECT_EQ(edit.Site()->m_RootURL, CString(u"http://127.0.0.1:1/B/")) << "an edit keeps its address";
+}
+
+TEST_F(WizardDialogTest, ASettingsFileOfOtherAddressesListsThemAndRefusingItsRemovalStays) {
+  const std::filesystem::path folder = scratch_ / "listed";
+  std::filesystem::create_directories(folder / "_qv");
+  std::ofstream(folder / "_qv" / "qlhub7.qsi") << "<settings/>";
+  DeniedPermissionsChecks checks;
+  CZSiteWizDialog dialog(nullptr, -1, WizardMode::NewConnection, services_);
+  CSiteInfo& site = *dialog.Site();
+  site.m_RootURL = u"http://shop.test/";
+  site.m_LocalDirectory = CString(pl::FromNative(folder.string())) + u"\\";
+  site.m_HubFileName = u"qlhub7.qsi";
+  auto settings = std::make_unique<CZAdminSettings>(false, site.m_RootURL);
+  settings->url_aliases = {CString(u"http://elsewhere.test/"), CString(u"http://other.test/site/")};
+  site.SetAdminSettings(std::move(settings));
+  CZSiteWizardController controller(dialog, checks, nullptr);
+  std::vector<std::u16string> listed;
+  pl::SetDialogAutomation([&](HWND window) {
+    const HWND list = ::GetDlgItem(window, InvalidHubfileDialog::kAddressListId);
+    ASSERT_NE(list, nullptr);
+    listed.clear();
+    for (int i = 0; i < static_cast<int>(::SendMessageW(list, LB_GETCOUNT, 0, 0)); ++i)
+      listed.push_back(dlgtest::ListText(list, LB_GETTEXT, i));
+    ::SendMessageW(::GetDlgItem(window, InvalidHubfileDialog::kRemoveId), BM_CLICK, 0, 0);
+    ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  });
+  boxes_.Answer(IDNO);
+  EXPECT_EQ(controller.RepairSettingsFile(), 1);
+  EXPECT_FALSE(controller.CheckSettingsFile()) << "the wizard stays on its page";
+  EXPECT_EQ(listed, (std::vector<std::u16string>{u"http://elsewhere.test/", u"http://other.test/site/"}));
+  EXPECT_TRUE(std::filesystem::exists(folder / "_qv" / "qlhub7.qsi"));
+  CString question;
+  FormatLocalizedString(question, u"sitesetup/wizard/repair/qhs no site ask remove", CString(u"http://shop.test/"));
+  ASSERT_FALSE(boxes_.Shown().empty());
+  EXPECT_EQ(boxes_.Shown()[0].text, std::u16string(question.View()));
+}
+
+TEST_F(WizardDialogTest, OpeningAConnectionKeyCancelsTheWizard) {
+  int importWindows = 0;
+  {
+    CZSiteWizDialog dialog(nullptr, -1, WizardMode::NewConnection, services_);
+    pl::SetDialogAutomation([&](HWND window) {
+      if (window == dialog.m_hWnd) {
+        ImportConnectionKeyFile(-1, CString());
+        return;
+      }
+      ++importWindows;
+      ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  }
+  EXPECT_GE(importWindows, 1) << "the import went on in the wizard's place";
+  EXPECT_EQ(Names(), (std::vector<CString>{u"A", u"B", u"C"}));
+}
+
+TEST_F(WizardDialogTest, TheSummaryOfAnExportTellsHowTheKeyLeavesAndShowsThePasswordAsStars) {
+  CRemoteAccess& access = CSites::Get().GetAt(0)->m_RemoteAccess;
+  access.m_AccessType = kAccessFTP;
+  access.m_Host = u"h";
+  access.m_User = u"ann";
+  access.m_Password = u"pw";
+  for (const bool omitLogin : {false, true}) {
+    CZSiteWizDialog dialog(nullptr, 0, WizardMode::ExportKey, services_);
+    std::u16string connection, method;
+    bool methodShown = false, userShown = true;
+    pl::SetDialogAutomation([&](HWND window) {
+      dialog.ExportChoices().exportMethod = 1;
+      dialog.ExportChoices().omitExportLogin = omitLogin;
+      CMultiPageView* pages = dialog.View()->PageView();
+      pages->SelectPage(kFinalPage);
+      const HWND page = pages->GetCurrentPage()->m_hWnd;
+      connection = dlgtest::TextOf(::GetDlgItem(page, CZSiteWizPageFinal::kConnectionRow.value));
+      method = dlgtest::TextOf(::GetDlgItem(page, CZSiteWizPageFinal::kExportRow.value));
+      methodShown = ::IsWindowVisible(::GetDlgItem(page, CZSiteWizPageFinal::kExportRow.value)) != FALSE;
+      userShown = ::IsWindowVisible(::GetDlgItem(page, CZSiteWizPageFinal::kUserRow.value)) != FALSE;
+      ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_TRUE(methodShown);
+    EXPECT_FALSE(userShown) << "a key is for someone else";
+    CString email, line;
+    GetLocalizedString(email, u"sitesetup/export/method/email");
+    EXPECT_EQ(method,
+              std::u16string(FormatLocalizedString(line, u"sitesetup/wizard/summary/exportmethod", email).View()));
+    CString notIncluded;
+    GetLocalizedString(notIncluded, u"siteexport/ftploginpw/notincluded");
+    EXPECT_NE(connection.find(omitLogin ? std::u16string(notIncluded.View()) : std::u16string(u"**")),
+              std::u16string::npos)
+        << pl::ToUtf8(connection);
+  }
+}
+
+CString& BrowserStart() {
+  static CString start;
+  return start;
+}
+
+TEST_F(WizardDialogTest, BrowsingFromAnEmptyAddressStartsAtTheDefaultAndTakesThePageShownLast) {
+  services_.browseWeb = [](CWnd*, const CString&, const CString&, const CString& start, CString& chosen, CString&) {
+    BrowserStart() = start;
+    chosen = u"http://chosen.test/docs/";
+    return true;
+  };
+  CZSiteWizDialog dialog(nullptr, -1, WizardMode::NewConnection, services_);
+  std::u16string typed;
+  pl::SetDialogAutomation([&](HWND window) {
+    CMultiPageView* pages = dialog.View()->PageView();
+    pages->SelectPage(kAddressPage);
+    const HWND page = pages->GetCurrentPage()->m_hWnd;
+    ::SetDlgItemTextW(page, CZSiteWizPageURL::kAddressBox, u"");
+    ::SendMessageW(page, WM_COMMAND, MAKEWPARAM(CZSiteWizPageURL::kBrowseButton, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(page, CZSiteWizPageURL::kBrowseButton)));
+    typed = dlgtest::TextOf(::GetDlgItem(page, CZSiteWizPageURL::kAddressBox));
+    ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  CString defaultStart;
+  EXPECT_EQ(BrowserStart(), GetLocalizedString(defaultStart, u"sitesetup/defaultURL"));
+  EXPECT_EQ(typed, u"http://chosen.test/docs/");
+}
+
+TEST_F(WizardDialogTest, DoneOnAServerAddressAddsTheServerWhoseSitesComeAfterTheWizard) {
+  AnsweringServerList servers;
+  for (const bool installed : {false, true}) {
+    services_.servers = installed ? &servers : nullptr;
+    CZSiteWizDialog dialog(nullptr, -1, WizardMode::NewConnection, services_);
+    bool stayed = false;
+    pl::SetDialogAutomation([&](HWND window) {
+      dialog.SetServerAddress(u"https://ckm.test/quillory/ckm");
+      dialog.View()->PageView()->SelectPage(kFinalPage);
+      ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+      stayed = ::IsWindowVisible(window) && !dialog.Accepted();
+      if (stayed) ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+    EXPECT_EQ(dialog.DoModal(), installed ? IDOK : IDCANCEL);
+    EXPECT_EQ(stayed, !installed) << "without a server list no server is reachable";
+    EXPECT_EQ(dialog.PublishingServer(), installed ? &servers.server : nullptr);
+  }
+  EXPECT_EQ(Names(), (std::vector<CString>{u"A", u"B", u"C"})) << "a server connection adds no site of its own";
+}
+
+TEST_F(WizardDialogTest, DeniedAccessInTheTestFolderKeepsTheServerDetailsAfterAllThreeTests) {
+  DeniedPermissionsChecks checks;
+  services_.checks = &checks;
+  CSites::Get().GetAt(0)->m_RemoteAccess.m_AccessType = kAccessFTP;
+  CSites::Get().GetAt(0)->m_RemoteAccess.m_Host = u"127.0.0.1:1";
+  CZSiteWizDialog dialog(nullptr, 0, WizardMode::EditConnection, services_);
+  pl::SetDialogAutomation([&](HWND window) {
+    CMultiPageView* pages = dialog.View()->PageView();
+    pages->SelectPage(kServerDetailsPage);
+    ::SetDlgItemTextW(pages->GetCurrentPage()->m_hWnd, CZSiteWizPageFTP::kFolderBox, u"docs");
+    Press(dialog, CWizardView::kNext);
+    EXPECT_EQ(pages->CurrentId(), kServerDetailsPage);
+    EXPECT_EQ(dialog.Site()->m_RemoteAccess.m_RemoteDirectory, CString(u"/docs/"));
+    ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_EQ(checks.calls, (std::vector<std::string>{"in folder without permissions", "in folder", "plain"}));
+  ASSERT_EQ(boxes_.Shown().size(), 2u);
+  EXPECT_EQ(boxes_.Shown()[0].text, u"Access denied.");
+  EXPECT_NE(boxes_.Shown()[1].text.find(u"Access denied."), std::u16string::npos) << "then the failure report";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 class CSiteInfo;
 class CWnd;
 class ConnectionDiagnostics;
+class PublishingServerList;
 class WizardSiteChecks;
 
 // Every page of the wizard is known by the number of its template.
@@ -35,6 +36,10 @@ enum class WizardMode : int {
 // Whether a publishing server answers at a "connect:" address, and its
 // service address.
 using ServerAddressProbe = bool (*)(const CString& address, CString& serviceAddress);
+// The embedded browser over owner from start; true with the address it
+// showed last when closed with OK.
+using WebBrowseDialog = bool (*)(CWnd* owner, const CString& title, const CString& label, const CString& start,
+                                 CString& chosenAddress, CString& chosenTitle);
 
 // What the key export pages chose.
 struct KeyExportChoices {
@@ -68,6 +73,8 @@ class SiteWizardHost {
   virtual WizardSiteChecks& Checks() = 0;
   // Null while the FTP checks are not installed.
   virtual ConnectionDiagnostics* Diagnostics() = 0;
+  // Null while the program's list of publishing servers is not installed.
+  virtual PublishingServerList* PublishingServers() = 0;
   virtual KeyExportChoices& ExportChoices() = 0;
   // Whether an export keeps the site's connection as it is, without the
   // connection pages.

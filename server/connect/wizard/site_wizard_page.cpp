@@ -2,9 +2,22 @@
 
 #include "foundation/strings/string_tables.h"
 #include "platform/win/system/message_box.h"
+#include "server/admin/controls/alert_box.h"
 
 CZSiteWizardPage::CZSiteWizardPage(UINT templateId, SiteWizardHost& host, const char16_t* titleKey)
     : CPageView(templateId), host_(host), templateId_(templateId), titleKey_(titleKey) {}
+
+CZSiteWizardPage::~CZSiteWizardPage() = default;
+
+void CZSiteWizardPage::ShowAlert(int kind, const CString& text) {
+  if (!alert_) {
+    if (text.IsEmpty() && !GetDlgItem(kAlertPlaceholder)) return;
+    alert_ = std::make_unique<AlertBox>(kind);
+    alert_->CreateFromPlaceholder(this, kAlertPlaceholder);
+  }
+  alert_->SetText(text);
+  if (alert_->m_hWnd) alert_->ShowWindow(text.IsEmpty() ? SW_HIDE : SW_SHOW);
+}
 
 CString CZSiteWizardPage::GetSubtitle() {
   CString title;

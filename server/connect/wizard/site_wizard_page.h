@@ -3,14 +3,21 @@
 // message and put the focus on the box to correct.
 #pragma once
 
+#include <memory>
+
 #include "server/connect/wizard/site_wizard_host.h"
 #include "shell/dialogs/pages/page_view.h"
 
+class AlertBox;
 class CSiteInfo;
 
 class CZSiteWizardPage : public CPageView {
  public:
+  // The template's placeholder of a page's notice.
+  static constexpr int kAlertPlaceholder = 17209;
+
   CZSiteWizardPage(UINT templateId, SiteWizardHost& host, const char16_t* titleKey);
+  ~CZSiteWizardPage() override;
 
   CString GetSubtitle() override;
   // The page's first control takes the focus, an edit box with its text
@@ -30,10 +37,14 @@ class CZSiteWizardPage : public CPageView {
   // Shows the text of key as an error, selects the box; false.
   bool Refuse(const char16_t* key, int boxId);
   int Box(const CString& text, UINT type);
+  // The page's notice in an alert box of the kind over the placeholder;
+  // an empty text hides it.
+  void ShowAlert(int kind, const CString& text);
 
   SiteWizardHost& host_;
 
  private:
   UINT templateId_;
   const char16_t* titleKey_;
+  std::unique_ptr<AlertBox> alert_;
 };

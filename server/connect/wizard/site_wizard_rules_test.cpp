@@ -6,12 +6,14 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
 #include "SiteManager/drafts/page_title_reader.h"
 #include "foundation/config/config_test_fixture.h"
+#include "foundation/strings/menu_text.h"
 #include "foundation/strings/string_tables.h"
 #include "server/connect/wizard/administrator_mail.h"
 #include "server/connect/wizard/connection_diagnostics.h"
@@ -254,6 +256,49 @@ TEST_F(WizardRulesTest, OnlyAPlainAdministratorAddressIsMailedAndEveryPartIsEnco
     EXPECT_FALSE(IsPlainEmailAddress(injected)) << pl::ToUtf8(injected);
     EXPECT_TRUE(AdministratorMailto(injected, u"s", u"b").IsEmpty()) << pl::ToUtf8(injected);
   }
+}
+
+// Every character is one unit wide.
+class CharacterWidths : public ITextMeasure {
+ public:
+  int TextWidth(std::u16string_view text) const override { return static_cast<int>(text.size()); }
+};
+
+TEST_F(WizardRulesTest, ALongAddressKeepsItsHostAndShowsTheEndOfItsPath) {
+  const CharacterWidths measure;
+  const CString address(u"http://www.example.test/a/very/long/path/index.htm");
+  // "Address: %s" around the address.
+  CString line;
+  FormatLocalizedString(line, u"sitesetup/wizard/summary/url", address);
+  const int frame = line.GetLength() - address.GetLength();
+  EXPECT_EQ(FitAddressLine(measure, u"sitesetup/wizard/summary/url", address, 200), line);
+  const CString fitted = FitAddressLine(measure, u"sitesetup/wizard/summary/url", address, frame + 40);
+  EXPECT_EQ(fitted.GetLength(), frame + 40);
+  EXPECT_EQ(U8(fitted.Mid(frame)), "http://www.example.test/...ath/index.htm");
+  EXPECT_EQ(
+      U8(FitAddressLine(measure, u"sitesetup/wizard/summary/url", u"http://www.example.test/", frame + 10).Mid(frame)),
+      "http://www.example.test/")
+      << "an address without a path stays whole";
+}
+
+TEST_F(WizardRulesTest, TheRolesHomePageRenamesTheSiteOnlyWhenItIsAnotherPageWithText) {
+  AddSite(u"Team");
+  CSiteInfo site;
+  site.m_RootURL = u"http://shop.test/";
+  site.m_SiteName = u"Shop";
+  std::vector<std::string> fetched;
+  const PageFetch fetch = [&](const CString& address, CString& body) {
+    fetched.push_back(U8(address));
+    body = address.Find(u"empty") >= 0 ? CString() : CString(u"<title> Team </title>");
+    return 200;
+  };
+  EXPECT_FALSE(RenameFromRoleHomePage(site, CString(), fetch, CSites::Get()));
+  EXPECT_FALSE(RenameFromRoleHomePage(site, u"http://shop.test/", fetch, CSites::Get()));
+  EXPECT_FALSE(RenameFromRoleHomePage(site, u"/empty.htm", fetch, CSites::Get()));
+  EXPECT_EQ(site.m_SiteName, CString(u"Shop"));
+  EXPECT_TRUE(RenameFromRoleHomePage(site, u"/team/", fetch, CSites::Get()));
+  EXPECT_EQ(site.m_SiteName, CString(u"Team 1")) << "made unique as a site's name from its title";
+  EXPECT_EQ(fetched, (std::vector<std::string>{"http://shop.test/empty.htm", "http://shop.test/team/"}));
 }
 
 }  // namespace

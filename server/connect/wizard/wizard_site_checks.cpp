@@ -25,16 +25,23 @@ class LiveSiteChecks : public WizardSiteChecks {
  public:
   bool GuessRemoteRoot(CSiteInfo& site) override { return site.GuessRemotePath(); }
 
+  bool LoadSettingsFile(CSiteInfo& site) override { return FetchSiteSettings(true, &site, true); }
+
   ConnectionTestOutcome TestConnection(CSiteInfo& site, bool inTemporaryFolder) override {
+    return Test(site, inTemporaryFolder, inTemporaryFolder);
+  }
+
+  ConnectionTestOutcome TestInFolderWithoutPermissions(CSiteInfo& site) override { return Test(site, true, false); }
+
+ private:
+  static ConnectionTestOutcome Test(CSiteInfo& site, bool inTemporaryFolder, bool setPermissions) {
     ConnectionTestOutcome outcome;
     std::unique_ptr<QVVerIR::VerIRException> failure;
-    outcome.passed = site.VerifyRemoteMapping(outcome.error, inTemporaryFolder, inTemporaryFolder, &failure);
+    outcome.passed = site.VerifyRemoteMapping(outcome.error, inTemporaryFolder, setPermissions, &failure);
     if (failure) outcome.status = failure->code();
     if (!outcome.passed && outcome.error.IsEmpty()) ExplainConnection(site, outcome);
     return outcome;
   }
-
-  bool LoadSettingsFile(CSiteInfo& site) override { return FetchSiteSettings(true, &site, true); }
 };
 
 }  // namespace

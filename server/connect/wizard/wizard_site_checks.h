@@ -24,6 +24,9 @@ class WizardSiteChecks {
   // A page written through the server access and read back at the web
   // address; inTemporaryFolder also sets permissions on what it writes.
   virtual ConnectionTestOutcome TestConnection(CSiteInfo& site, bool inTemporaryFolder) = 0;
+  // The same in a temporary folder, leaving permissions as the server
+  // gives them.
+  virtual ConnectionTestOutcome TestInFolderWithoutPermissions(CSiteInfo& site) = 0;
   // The shared settings file downloaded and read anew, from an enabled
   // site; false when loading failed.
   virtual bool LoadSettingsFile(CSiteInfo& site) = 0;

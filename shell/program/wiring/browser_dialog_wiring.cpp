@@ -7,6 +7,7 @@
 #include "script/menus/toolbars/js_toolbar_item_wnd.h"
 #include "script/menus/toolbars/js_toolbar_manager.h"
 #include "script/menus/toolbars/js_toolbar_wnd.h"
+#include "server/connect/wizard/connection_wizard_neighbours.h"
 #include "workflow/messaging/ui/workflow_console_dialog.h"
 
 namespace {
@@ -61,11 +62,13 @@ void ViewDraftInDialog(CWnd* parent, const CString& title, const CString& descri
 void WireBrowserDialog() {
   GetBrowserDialogToolbarSet().make = MakeDialogToolbar;
   GetLinkDialogNeighbours().browseWeb = BrowseWebInDialog;
+  GetConnectionWizardNeighbours().browseWeb = BrowseWebInDialog;
   GetWorkflowConsoleNeighbours().viewDraft = ViewDraftInDialog;
 }
 
 void UnwireBrowserDialog() {
   GetBrowserDialogToolbarSet().make = nullptr;
+  GetConnectionWizardNeighbours().browseWeb = nullptr;
   GetLinkDialogNeighbours().browseWeb = nullptr;
   GetWorkflowConsoleNeighbours().viewDraft = nullptr;
 }

@@ -6,6 +6,7 @@
 #include "SiteFTP/definitions/host_key_question.h"
 #include "SiteFTP/definitions/working_online.h"
 #include "script/api/sites/site_script_neighbours.h"
+#include "script/api/workflow/script_workspace.h"
 #include "server/admin/admin_neighbours.h"
 #include "server/ckm/server_address.h"
 #include "server/connect/host_key_prompt.h"
@@ -18,9 +19,12 @@
 #include "server/connect/sites/site_list_servers.h"
 #include "server/connect/wizard/connection_wizard_neighbours.h"
 #include "server/connect/wizard/site_wizard_dialog.h"
+#include "server/connect/wizard/tutorial_site.h"
 #include "server/diagnose/wizard_diagnostics.h"
 #include "shell/app/startup/startup_site_neighbours.h"
 #include "workflow/messaging/ui/mail_message.h"
+#include "workflow/workspace/program_pages.h"
+#include "workflow/workspace/workspace_manager.h"
 #include "workflow/workspace/workspace_neighbours.h"
 
 namespace {
@@ -63,6 +67,22 @@ CString ServerAddressForDisplay(const CString& serviceAddress) {
   return link;
 }
 
+CString ShownPageAddress() {
+  const WorkspaceManager* workspace = WorkspaceManager::OfActiveFrame();
+  if (!workspace) return CString();
+  const CString& address = workspace->CurrentURL();
+  if (IsProgramPage(address) || URLsEqual(address, GetPlaceholderPageURL())) return CString();
+  return address;
+}
+
+TutorialFolders TutorialFoldersOfUser() { return {GetTutorialContentFolder(false), GetTutorialContentFolder(true)}; }
+
+void EnsureTutorialSite() { OpenTutorialSite(TutorialFoldersOfUser()); }
+
+CString TutorialStartPage() { return GetTutorialStartURL(TutorialFoldersOfUser()); }
+
+bool IsTutorialSite(const CSiteInfo& site) { return FindTutorialSite(TutorialFoldersOfUser()) == &site; }
+
 void EditSiteConnection(int siteIndex) { OpenEditConnectionWizard(siteIndex); }
 
 // The users pages hand the publishing server's key out as the wizard does.
@@ -93,6 +113,10 @@ void WireConnectionSetup() {
   GetKeyMailNeighbours().displayServerAddress = &ServerAddressForDisplay;
   GetWorkspaceNeighbours().editSiteConnection = &EditSiteConnection;
   GetConnectionWizardNeighbours().diagnostics = &GetWizardDiagnostics;
+  GetConnectionWizardNeighbours().shownPageAddress = &ShownPageAddress;
+  GetWorkflowNeighbours().ensureTutorialSite = &EnsureTutorialSite;
+  GetWorkflowNeighbours().tutorialStartPage = &TutorialStartPage;
+  GetAdminNeighbours().isTutorialSite = &IsTutorialSite;
   GetAdminNeighbours().mailServerKey = &MailServerKeyToUsers;
   GetAdminNeighbours().saveServerKey = &SaveServerKeyForUsers;
   GetAdminNeighbours().openExportWizard = &ExportKeyForUsers;
@@ -102,6 +126,10 @@ void UnwireConnectionSetup() {
   GetAdminNeighbours().openExportWizard = nullptr;
   GetAdminNeighbours().saveServerKey = nullptr;
   GetAdminNeighbours().mailServerKey = nullptr;
+  GetAdminNeighbours().isTutorialSite = nullptr;
+  GetWorkflowNeighbours().tutorialStartPage = nullptr;
+  GetWorkflowNeighbours().ensureTutorialSite = nullptr;
+  GetConnectionWizardNeighbours().shownPageAddress = nullptr;
   GetConnectionWizardNeighbours().diagnostics = nullptr;
   GetWorkspaceNeighbours().editSiteConnection = nullptr;
   GetKeyMailNeighbours() = KeyMailNeighbours();

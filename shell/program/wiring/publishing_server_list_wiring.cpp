@@ -4,8 +4,11 @@
 #include "SiteFTP/definitions/sites/site_list_services.h"
 #include "server/admin/admin_neighbours.h"
 #include "server/ckm/admin_server_manager.h"
+#include "server/ckm/admin_server_neighbours.h"
 #include "server/ckm/server_address.h"
+#include "server/ckm/wizard_server_list.h"
 #include "server/connect/wizard/connection_wizard_neighbours.h"
+#include "server/connect/wizard/site_wizard_dialog.h"
 #include "workflow/workspace/workspace_neighbours.h"
 
 namespace {
@@ -52,6 +55,11 @@ bool OpenPublishingServerOf(CSiteInfo& site) {
   return server && (server->SitesLoaded() || server->LoadSites(kLoginRetry));
 }
 
+const CSiteInfo* SiteInConnectionWizard() {
+  CZSiteWizDialog* wizard = CZSiteWizDialog::Current();
+  return wizard ? wizard->Site() : nullptr;
+}
+
 }  // namespace
 
 void WirePublishingServerList() {
@@ -62,11 +70,15 @@ void WirePublishingServerList() {
   admin.markServerUnavailable = &MarkServerUnavailable;
   admin.removeFromServer = &RemoveFromServer;
   GetConnectionWizardNeighbours().probeServerAddress = &ProbeServerAddress;
+  GetConnectionWizardNeighbours().publishingServers = &GetWizardServerList;
+  GetAdminServerNeighbours().siteInConnectionWizard = &SiteInConnectionWizard;
   GetWorkspaceNeighbours().openPublishingServer = &OpenPublishingServerOf;
 }
 
 void UnwirePublishingServerList() {
   GetWorkspaceNeighbours().openPublishingServer = nullptr;
+  GetAdminServerNeighbours().siteInConnectionWizard = nullptr;
+  GetConnectionWizardNeighbours().publishingServers = nullptr;
   GetConnectionWizardNeighbours().probeServerAddress = nullptr;
   AdminNeighbours& admin = GetAdminNeighbours();
   admin.removeFromServer = nullptr;
