@@ -3,6 +3,7 @@
 #include "SiteFTP/definitions/site_info.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/shell/shell_folders.h"
+#include "server/connect/password_dialog.h"
 #include "server/connect/site_advanced_dialog.h"
 #include "server/connect/wizard/server_settings_rules.h"
 #include "shell/dialogs/editors/dir_picker.h"
@@ -68,6 +69,18 @@ BOOL CZSiteWizPageProtocol::CanActivate() {
   const CSiteInfo& site = Site();
   const CRemoteAccess& access = site.m_RemoteAccess;
   const bool folderSite = access.m_AccessType == kAccessLocalFolder;
+  const bool userKey = Mode() == WizardMode::UserKeyConnection;
+  if (Mode() == WizardMode::ExportKey) {
+    SetItemText(kHeaderText, Text(u"sitesetup/wizard/protocol/exportexplanation"));
+    SetItemText(kQuestionText, Text(u"sitesetup/wizard/protocol/exportquestion"));
+  } else if (userKey) {
+    SetItemText(kHeaderText, Text(u"sitesetup/wizard/protocol/default connection explanation"));
+    SetItemText(kQuestionText, Text(u"sitesetup/wizard/protocol/default connection question"));
+  }
+  if (!ownLoginApplied_) {
+    rememberedLogin_ = access.m_User;
+    rememberedPassword_ = access.m_Password;
+  }
   if (ItemText(kServerBox).IsEmpty() && !folderSite) SetItemText(kServerBox, access.m_Host);
   if (ItemText(kLoginBox).IsEmpty()) SetItemText(kLoginBox, access.m_User);
   if (ItemText(kPasswordBox).IsEmpty()) SetItemText(kPasswordBox, access.m_Password);
@@ -82,6 +95,11 @@ BOOL CZSiteWizPageProtocol::CanActivate() {
     SendDlgItemMessage(kKindList, CB_SELECTSTRING, static_cast<WPARAM>(-1),
                        entry ? reinterpret_cast<LPARAM>(name.GetString()) : 0);
     if (!entry) SendDlgItemMessage(kKindList, CB_SETCURSEL, static_cast<WPARAM>(-1));
+  }
+  if (userKey) {
+    // A connection that holds no login of its own lets each user bring his.
+    const bool own = rememberedLogin_.IsEmpty() || rememberedLogin_ == u"anonymous";
+    SendDlgItemMessage(kOwnLoginBox, BM_SETCHECK, own ? BST_CHECKED : BST_UNCHECKED);
   }
   OnProtocolChange();
   return TRUE;
@@ -102,6 +120,10 @@ BOOL CZSiteWizPageProtocol::OnCommand(WPARAM wParam, LPARAM lParam) {
   }
   if (LOWORD(wParam) == kPasswordBox && HIWORD(wParam) == EN_CHANGE) {
     OnPasswordChange();
+    return TRUE;
+  }
+  if (LOWORD(wParam) == kOwnLoginBox && HIWORD(wParam) == BN_CLICKED) {
+    OnOwnLoginClick();
     return TRUE;
   }
   if (LOWORD(wParam) == kSavePasswordBox && HIWORD(wParam) == BN_CLICKED) {
@@ -131,6 +153,9 @@ void CZSiteWizPageProtocol::OnProtocolChange() {
     SetItemText(kPasswordLabel, Text(CString(u"sitesetup/wizard/protocol/password/" + suffix).GetString()));
   }
   if (webdav) SetItemText(kWebDAVWarning, Text(u"sitesetup/wizard/protocol/warning/webdav"));
+  const bool userKey = Mode() == WizardMode::UserKeyConnection;
+  ShowItem(kOwnLoginBox, userKey && server);
+  if (userKey) OnOwnLoginClick();
   if (Mode() != WizardMode::NewConnection) return;
   const CString typed = ItemText(kServerBox);
   if (server && !webdav && typed == u"http://") SetItemText(kServerBox, CString());
@@ -161,6 +186,42 @@ void CZSiteWizPageProtocol::OnChooseFolder() {
   if (picker.DoModal() == IDOK) SetItemText(kFolderBox, picker.GetFolderPath());
 }
 
+bool CZSiteWizPageProtocol::OwnLoginChosen() const {
+  return Mode() == WizardMode::UserKeyConnection && SendDlgItemMessage(kOwnLoginBox, BM_GETCHECK) == BST_CHECKED;
+}
+
+void CZSiteWizPageProtocol::OnOwnLoginClick() {
+  const bool own = OwnLoginChosen();
+  if (own == ownLoginApplied_) return;
+  ownLoginApplied_ = own;
+  if (own) {
+    rememberedLogin_ = ItemText(kLoginBox);
+    rememberedPassword_ = ItemText(kPasswordBox);
+  }
+  SetItemText(kLoginBox, own ? CString() : rememberedLogin_);
+  SetItemText(kPasswordBox, own ? CString() : rememberedPassword_);
+  EnableItem(kLoginBox, !own);
+  EnableItem(kPasswordBox, !own);
+}
+
+// The credentials typed here only prove the connection; the site keeps
+// none.
+bool CZSiteWizPageProtocol::TestWithCredentials() {
+  CZPasswordDialog dialog(host_.Window());
+  dialog.SetMessage(Text(u"sitesetup/wizard/login/testconnectioncredentials"));
+  dialog.AllowUserNameEdit();
+  dialog.OfferSavePassword(false);
+  if (dialog.DoModal() != IDOK) return false;
+  CSiteInfo& site = Site();
+  site.m_RemoteAccess.m_User = dialog.GetUserName();
+  site.m_RemoteAccess.m_Password = dialog.GetPassword();
+  site.ValidateRemoteConnection(false, nullptr);
+  site.DisconnectChannel();
+  site.m_RemoteAccess.m_User.Empty();
+  site.m_RemoteAccess.m_Password.Empty();
+  return true;
+}
+
 void CZSiteWizPageProtocol::OnPasswordChange() {
   SendDlgItemMessage(kSavePasswordBox, BM_SETCHECK, ItemText(kPasswordBox).IsEmpty() ? BST_UNCHECKED : BST_CHECKED);
 }
@@ -181,7 +242,21 @@ BOOL CZSiteWizPageProtocol::CanLeave() {
     if (CWnd* list = GetDlgItem(kKindList)) list->SetFocus();
     return FALSE;
   }
-  return kind == kAccessLocalFolder ? ApplyLAN() : ApplyServer(kind);
+  if (kind == kAccessLocalFolder) return ApplyLAN();
+  if (!ApplyServer(kind)) return FALSE;
+  const bool own = OwnLoginChosen();
+  if (own && !TestWithCredentials()) {
+    SelectBox(kServerBox);
+    return FALSE;
+  }
+  if (Mode() == WizardMode::UserKeyConnection) {
+    if (!own && ItemText(kLoginBox).IsEmpty()) {
+      Box(Text(u"sitesetup/protocol/enterdefaultconnection/mustenterusernameandpassword"), MB_OK);
+      return FALSE;
+    }
+    host_.SetOmitServerLogin(own);
+  }
+  return TRUE;
 }
 
 bool CZSiteWizPageProtocol::ApplyServer(int kind) {

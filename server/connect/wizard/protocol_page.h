@@ -6,6 +6,8 @@
 
 class CZSiteWizPageProtocol : public CZSiteWizardPage {
  public:
+  static constexpr int kHeaderText = 17089;
+  static constexpr int kQuestionText = 17090;
   static constexpr int kKindList = 17091;
   static constexpr int kServerLabel = 17092;
   static constexpr int kServerBox = 17093;
@@ -17,6 +19,8 @@ class CZSiteWizPageProtocol : public CZSiteWizardPage {
   static constexpr int kFolderBox = 17100;
   static constexpr int kChooseFolderButton = 17101;
   static constexpr int kSavePasswordBox = 17098;
+  // Users of a handed-out connection bring their own login.
+  static constexpr int kOwnLoginBox = 1014;
   static constexpr int kAdvancedButton = 17102;
   static constexpr int kFtpNote = 11182;
   static constexpr int kWebDAVWarning = 1004;
@@ -41,7 +45,16 @@ class CZSiteWizPageProtocol : public CZSiteWizardPage {
   // The hidden save-password box follows whether a password is typed, and
   // clearing it clears the password.
   void OnPasswordChange();
+  bool OwnLoginChosen() const;
+  // Chosen: the login boxes are emptied and locked, their texts kept for
+  // when the choice is taken back.
+  void OnOwnLoginClick();
+  bool TestWithCredentials();
   void OnSavePasswordClick();
   bool ApplyServer(int kind);
   bool ApplyLAN();
+
+  CString rememberedLogin_;
+  CString rememberedPassword_;
+  bool ownLoginApplied_ = false;
 };

@@ -138,6 +138,7 @@ class FakeHost : public SiteWizardHost {
   PublishingServerList* PublishingServers() override { return servers; }
   KeyExportChoices& ExportChoices() override { return choices; }
   void SetUseCurrentSettings(bool use) override { useCurrentSettings = use; }
+  void SetOmitServerLogin(bool) override {}
 
   CSiteInfo site;
   PublishingServerList* servers = nullptr;

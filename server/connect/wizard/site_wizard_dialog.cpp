@@ -14,7 +14,9 @@
 #include "foundation/strings/string_tables.h"
 #include "platform/base/strings/utf.h"
 #include "platform/net/verir/uri.h"
+#include "platform/net/verir/verir_exception.h"
 #include "platform/win/system/message_box.h"
+#include "server/admin/records/admin_settings.h"
 #include "server/admin/validation/site_validation.h"
 #include "server/connect/keys/key_export.h"
 #include "server/connect/keys/server_key_export.h"
@@ -86,6 +88,20 @@ bool ProposesShownPage(const CString& shown, const CString& current) {
   return strcasecmp(address.GetHost().c_str(), kMakerWebHost) != 0;
 }
 
+// A site with shared settings lists its users: the one the connection
+// names joins them, or his entry follows his name and role.
+void RegisterUser(CSiteInfo& site) {
+  const auto* settings = dynamic_cast<const CZAdminSettings*>(site.GetAdminSettings());
+  if (!settings || !settings->WasLoadedFromFile()) return;
+  try {
+    site.RegisterCurrentUser();
+  } catch (const CZSiteManagerException&) {
+    // The list is brought up to date on the next visit.
+  } catch (const QVVerIR::VerIRException&) {
+    // As above: the server could not take the user's entry now.
+  }
+}
+
 }  // namespace
 
 CZSiteWizDialog::CZSiteWizDialog(CWnd* parent, int siteIndex, WizardMode mode, const SiteWizardServices& services)
@@ -136,7 +152,8 @@ BOOL CZSiteWizDialog::OnInitDialog() {
   }
   controller_ = new CZSiteWizardController(*this, *services_.checks, services_.diagnostics);
   CString title;
-  SetWindowText(GetLocalizedString(title, mode_ == WizardMode::EditConnection ? u"sitesetup/wizard/editconn/windowtitle"
+  SetWindowText(GetLocalizedString(title, mode_ == WizardMode::EditConnection || mode_ == WizardMode::UserKeyConnection
+                                              ? u"sitesetup/wizard/editconn/windowtitle"
                                           : mode_ == WizardMode::ExportKey
                                               ? u"sitesetup/wizard/export/windowtitle"
                                               : u"sitesetup/wizard/connection/windowtitle"));
@@ -171,6 +188,12 @@ void CZSiteWizDialog::AddPages() {
     pages->AddPage(kServerDetailsPage, new CZSiteWizPageFTP(*this));
     pages->AddPage(kRolePage, new CZSiteWizPageGroup(*this));
     pages->AddPage(kExportMethodPage, new CZSiteWizPageExpMethod(*this));
+    pages->AddPage(kFinalPage, new CZSiteWizPageFinal(*this));
+    return;
+  }
+  if (mode_ == WizardMode::UserKeyConnection) {
+    pages->AddPage(kProtocolPage, new CZSiteWizPageProtocol(*this));
+    pages->AddPage(kServerDetailsPage, new CZSiteWizPageFTP(*this));
     pages->AddPage(kFinalPage, new CZSiteWizPageFinal(*this));
     return;
   }
@@ -300,7 +323,7 @@ void CZSiteWizDialog::Close() {
   }
   if (sites.GetCount() > 0) sites.SaveToRegistry(0, false);
   const int keptIndex = kept ? IndexOf(kept) : -1;
-  if (keptIndex >= 0) ValidateSite(keptIndex, true, true, false);
+  if (keptIndex >= 0 && ValidateSite(keptIndex, true, true, false)) RegisterUser(*sites.GetAt(keptIndex));
   sites.EndListUpdate();
   sites.OnSitesChanged(true);
   // Once the list is settled, so that the window shows the site as listed.

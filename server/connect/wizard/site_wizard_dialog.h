@@ -62,6 +62,10 @@ class CZSiteWizDialog : public CorvelDialog, public SiteWizardHost {
   PublishingServerList* PublishingServers() override { return services_.servers; }
   KeyExportChoices& ExportChoices() override { return exportChoices_; }
   void SetUseCurrentSettings(bool use) override;
+  void SetOmitServerLogin(bool omit) override { omitServerLogin_ = omit; }
+  // After a run for the connection keys hand out: users bring their own
+  // login.
+  bool OmitServerLogin() const { return omitServerLogin_; }
 
   // The server a publishing-server run added; its sites come in once the
   // wizard has closed. Null for any other run.
@@ -100,6 +104,7 @@ class CZSiteWizDialog : public CorvelDialog, public SiteWizardHost {
   KeyExportChoices exportChoices_;
   std::vector<ConnectionKeyRecipient> selectedUsers_;
   PublishingServerEntry* publishingServer_ = nullptr;
+  bool omitServerLogin_ = false;
   bool accepted_ = false;
   bool inNext_ = false;
   CZSiteWizardController* controller_ = nullptr;

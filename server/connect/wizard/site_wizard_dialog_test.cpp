@@ -327,6 +327,52 @@ TEST_F(WizardDialogTest, TheSummaryOfAnExportTellsHowTheKeyLeavesAndShowsThePass
   }
 }
 
+// The connection that keys hand out: a login-less one lets users bring
+// their own, asked only to test it; one that shares a login must name it.
+TEST_F(WizardDialogTest, TheHandedOutConnectionAsksForCredentialsOnlyToTestThem) {
+  CRemoteAccess& access = CSites::Get().GetAt(0)->m_RemoteAccess;
+  access.m_AccessType = kAccessFTP;
+  access.m_Host = u"127.0.0.1:1";
+  access.m_User = u"anonymous";
+  CZSiteWizDialog dialog(nullptr, 0, WizardMode::UserKeyConnection, services_);
+  int credentialQuestions = 0;
+  bool ownShown = false, loginLocked = false;
+  std::u16string restoredLogin;
+  unsigned afterCancel = 0, afterEmptyLogin = 0;
+  pl::SetDialogAutomation([&](HWND window) {
+    if (window != dialog.m_hWnd) {
+      ++credentialQuestions;
+      ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+      return;
+    }
+    CMultiPageView* pages = dialog.View()->PageView();
+    const HWND page = pages->GetCurrentPage()->m_hWnd;
+    const HWND own = ::GetDlgItem(page, CZSiteWizPageProtocol::kOwnLoginBox);
+    ownShown = ::IsWindowVisible(own) && ::SendMessageW(own, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    loginLocked = !::IsWindowEnabled(::GetDlgItem(page, CZSiteWizPageProtocol::kLoginBox));
+    Press(dialog, CWizardView::kNext);
+    afterCancel = pages->CurrentId();
+    ::SendMessageW(own, BM_CLICK, 0, 0);
+    restoredLogin = dlgtest::TextOf(::GetDlgItem(page, CZSiteWizPageProtocol::kLoginBox));
+    ::SetDlgItemTextW(page, CZSiteWizPageProtocol::kLoginBox, u"");
+    Press(dialog, CWizardView::kNext);
+    afterEmptyLogin = pages->CurrentId();
+    ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_TRUE(ownShown);
+  EXPECT_TRUE(loginLocked);
+  EXPECT_EQ(credentialQuestions, 1);
+  EXPECT_EQ(afterCancel, static_cast<unsigned>(kProtocolPage)) << "a cancelled question keeps the page";
+  EXPECT_EQ(restoredLogin, u"anonymous");
+  EXPECT_EQ(afterEmptyLogin, static_cast<unsigned>(kProtocolPage));
+  CString mustEnter;
+  GetLocalizedString(mustEnter, u"sitesetup/protocol/enterdefaultconnection/mustenterusernameandpassword");
+  ASSERT_FALSE(boxes_.Shown().empty());
+  EXPECT_EQ(boxes_.Shown().back().text, std::u16string(mustEnter.View()));
+  EXPECT_FALSE(dialog.OmitServerLogin());
+}
+
 CString& BrowserStart() {
   static CString start;
   return start;

@@ -79,4 +79,6 @@ class SiteWizardHost {
   // Whether an export keeps the site's connection as it is, without the
   // connection pages.
   virtual void SetUseCurrentSettings(bool use) = 0;
+  // Whether the connection handed out in keys leaves out its login.
+  virtual void SetOmitServerLogin(bool omit) = 0;
 };
