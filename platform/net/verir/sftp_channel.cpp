@@ -79,6 +79,13 @@ int SftpChannel::onHostKey(void* self, int, const char* key, size_t size) {
   return CURLKHMATCH_MISMATCH;
 }
 
+NetOptions SftpChannel::getOptions() {
+  NetOptions options = RemotePathChannel::getOptions();
+  if (connected_ && hostKeyProblem_.empty() && !hostKeyHash_.empty())
+    options.emplace_back("connected_hostkey_hash", hostKeyHash_);
+  return options;
+}
+
 void SftpChannel::transferLine(bool outgoing, std::string_view line) {
   reportLine((outgoing ? " > " : " < ") + std::string(line));
 }

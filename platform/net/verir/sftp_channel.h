@@ -12,7 +12,8 @@
 // "TimeOut" seconds the server may stay silent (60); "OpTOut" seconds an
 // operation may stay silent when less (0: no limit; a transfer that moves
 // is never cut); "ProxyInfo" host:port[;no-proxy hosts] of an
-// HTTP proxy to tunnel through.
+// HTTP proxy to tunnel through. Once connected, the options also name
+// "connected_hostkey_hash", the hash of the key the server showed.
 #pragma once
 
 #include <optional>
@@ -35,6 +36,7 @@ class SftpChannel final : public RemotePathChannel {
   void rename(const URI& from, const URI& to, NetCallback* callback) override;
   void deleteFile(const URI& address, NetCallback* callback) override;
   std::string getSystemName() override { return "sftp"; }
+  NetOptions getOptions() override;
 
  private:
   void transferLine(bool outgoing, std::string_view line) override;

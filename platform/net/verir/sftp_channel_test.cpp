@@ -102,6 +102,14 @@ TEST_F(SftpChannelTest, ConnectsAtTheEntryPathOrTheAddressedFolder) {
   EXPECT_EQ(atEntry->getRootAddress(),
             "sftp://" + SshTestServer::user() + "@127.0.0.1:" + std::to_string(server_->port()) + "/");
   EXPECT_EQ(atEntry->getSystemName(), "sftp");
+  const NetOptions options = atEntry->getOptions();
+  const auto shown =
+      std::ranges::find(options, std::string("connected_hostkey_hash"), &std::pair<std::string, std::string>::first);
+  ASSERT_NE(shown, options.end()) << "the connection names the key the server showed";
+  EXPECT_EQ(shown->second, server_->hostKeyHash());
+  EXPECT_TRUE(std::ranges::none_of(MakeSftp(Options())->getOptions(), [](const auto& option) {
+    return option.first == "connected_hostkey_hash";
+  })) << "nothing before a connection";
 
   ChannelPtr there = Connected();
   EXPECT_EQ(there->getWorkingFolder().GetPath(), folder_.string() + "/");

@@ -5,6 +5,9 @@
 #include "SiteFTP/definitions/site_info.h"
 #include "foundation/strings/menu_text.h"
 #include "foundation/strings/string_tables.h"
+#include "platform/base/strings/utf.h"
+#include "platform/net/verir/net_channel.h"
+#include "platform/net/verir/verir_exception.h"
 
 namespace {
 
@@ -76,4 +79,18 @@ CString FitAddressLine(const ITextMeasure& measure, const char16_t* key, const C
   FormatLocalizedString(firstLine, key, first);
   EllipsizeTextToWidth(measure, rest, width - measure.TextWidth(firstLine.View()), true);
   return FormatLocalizedString(line, key, first + rest);
+}
+
+CString GetHostKeyHash(CSiteInfo& site) {
+  if (site.m_RemoteAccess.m_AccessType != kAccessSFTP) return CString();
+  std::string hash;
+  try {
+    QVVerIR::NetChannel* channel = site.GetChannel(false);
+    if (!channel) return CString();
+    for (const auto& [name, value] : channel->getOptions())
+      if (name == "connected_hostkey_hash") hash = value;
+  } catch (const QVVerIR::VerIRException&) {
+    // No connection, no key to show.
+  }
+  return CString(pl::FromUtf8(hash));
 }

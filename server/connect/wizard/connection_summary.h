@@ -17,3 +17,7 @@ class ITextMeasure;
 // too wide keeps the address's scheme and host up to the first "/" after
 // "://" and shortens the rest from its start, "..." before its end.
 CString FitAddressLine(const ITextMeasure& measure, const char16_t* key, const CString& address, int width);
+
+// The hash of the key an SFTP site's server showed on the site's
+// connection; empty for any other kind or when the connection cannot tell.
+CString GetHostKeyHash(CSiteInfo& site);

@@ -49,6 +49,9 @@ BOOL CZSiteWizPageFinal::CanActivate() {
       server ? CString() : FormatConnectionSummary(site, exporting, exporting && choices.omitExportLogin);
   SetItemText(kConnectionRow.value, connection);
   shown[1] = !connection.IsEmpty();
+  const CString hostKey = GetHostKeyHash(site);
+  SetItemText(kHostKeyRow.value, hostKey);
+  shown[6] = !hostKey.IsEmpty();
   const CZAdminSettings* settings = dynamic_cast<CZAdminSettings*>(site.GetAdminSettings());
   shown[2] = editing && settings && settings->roles.size() > 1;
   if (shown[2]) SetItemText(kRoleRow.value, RoleText());
