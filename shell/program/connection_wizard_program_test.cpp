@@ -15,6 +15,7 @@
 #include "SiteFTP/definitions/site_list.h"
 #include "platform/base/strings/utf.h"
 #include "platform/dlg/dialog_manager.h"
+#include "platform/dlg/testing/dialog_testing.h"
 #include "platform/fs/native_path.h"
 #include "platform/net/verir/dav_test_server.h"
 #include "platform/net/verir/ftp_test_server.h"
@@ -22,11 +23,13 @@
 #include "script/runtime/js_interp.h"
 #include "server/connect/sites/manage_sites_dialog.h"
 #include "server/connect/wizard/address_page.h"
+#include "server/connect/wizard/server_details_page.h"
 #include "server/connect/wizard/site_wizard_dialog.h"
 #include "server/connect/wizard/site_wizard_view.h"
 #include "shell/dialogs/pages/multi_page_view.h"
 #include "shell/dialogs/wizard/wizard_view.h"
 #include "shell/program/testing/loopback_ftp_site.h"
+#include "shell/program/testing/remote_browser_driving.h"
 #include "shell/program/testing/running_program.h"
 
 // Named: the program tests share unity batches.
@@ -150,6 +153,47 @@ TEST_F(ConnectionWizardProgramTest, EditingTheConnectionFromManageSitesFindsTheN
   EXPECT_EQ(site.m_FullName, u"Ann Lee");
   const std::string saved = SavedSettings();
   EXPECT_NE(saved.find("\"Remote Directory\"=\"/news/\""), std::string::npos) << saved;
+}
+
+// The server details page's chooser browses the server from its top
+// folder, whatever root the site has, and gives the root back after.
+TEST_F(ConnectionWizardProgramTest, TheServerDetailsChooserBrowsesTheServerFromItsTop) {
+  AddShop();
+  std::u16string chosen;
+  CString rootAfter, addressAfter;
+  bool browsed = false;
+  pl::SetDialogAutomation([&](HWND window) {
+    CWnd* dialog = CWnd::FromHandlePermanent(window);
+    if (auto* browser = dynamic_cast<RemoteFileBrowser*>(dialog)) {
+      browsed = true;
+      // It opens in the site's folder; the server's top is one up.
+      ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(RemoteFileBrowser::kUpButton, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(::GetDlgItem(window, RemoteFileBrowser::kUpButton)));
+      dlgtest::Pump(window);
+      const int row = BrowserRowNamed(*browser, u"news");
+      if (row >= 0) {
+        OpenBrowserRow(window, row);
+        ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(RemoteFileBrowser::kSelectButton, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(::GetDlgItem(window, RemoteFileBrowser::kSelectButton)));
+      }
+    } else if (auto* wizard = dynamic_cast<CZSiteWizDialog*>(dialog)) {
+      CMultiPageView* pages = wizard->View()->PageView();
+      pages->SelectPage(kServerDetailsPage);
+      const HWND page = pages->GetCurrentPage()->m_hWnd;
+      ::SendMessageW(page, WM_COMMAND, MAKEWPARAM(CZSiteWizPageFTP::kChooseButton, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(::GetDlgItem(page, CZSiteWizPageFTP::kChooseButton)));
+      chosen = dlgtest::TextOf(::GetDlgItem(page, CZSiteWizPageFTP::kFolderBox));
+      rootAfter = wizard->Site()->m_RemoteAccess.m_RemoteDirectory;
+      addressAfter = wizard->Site()->m_RootURL;
+      ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    }
+    if (!pl::DialogEnded(window)) ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  ASSERT_EQ(OpenEditConnectionWizard(0), IDCANCEL);
+  EXPECT_TRUE(browsed) << messages_;
+  EXPECT_EQ(chosen, u"/news/");
+  EXPECT_EQ(rootAfter, u"/shop/");
+  EXPECT_EQ(pl::ToUtf8(addressAfter.View()), WebAddress("shop"));
 }
 
 }  // namespace connection_wizard_program_test

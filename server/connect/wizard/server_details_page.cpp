@@ -1,11 +1,15 @@
 #include "server/connect/wizard/server_details_page.h"
 
 #include "SiteFTP/definitions/site_info.h"
+#include "SiteFTP/definitions/site_list.h"
 #include "foundation/strings/string_tables.h"
+#include "platform/base/strings/utf.h"
+#include "platform/net/verir/uri.h"
 #include "platform/net/verir/verir_exception.h"
 #include "server/connect/wizard/connection_diagnostics.h"
 #include "server/connect/wizard/server_settings_rules.h"
 #include "server/connect/wizard/wizard_site_checks.h"
+#include "siteviews/shared/browse/remote_file_choosing.h"
 
 namespace {
 
@@ -64,6 +68,46 @@ BOOL CZSiteWizPageFTP::CanLeave() {
     access.m_UseDefaultPermissions = true;
   }
   return denied ? ReportFailure(withPermissions.error) : TRUE;
+}
+
+BOOL CZSiteWizPageFTP::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (LOWORD(wParam) == kChooseButton && HIWORD(wParam) == BN_CLICKED) {
+    OnChooseFolder();
+    return TRUE;
+  }
+  return CZSiteWizardPage::OnCommand(wParam, lParam);
+}
+
+void CZSiteWizPageFTP::OnChooseFolder() {
+  CSiteInfo& site = Site();
+  const CSites& sites = CSites::Get();
+  int index = -1;
+  for (int i = 0; i < sites.GetCount(); ++i)
+    if (sites.GetAt(i) == &site) index = i;
+  CRemoteAccess& access = site.m_RemoteAccess;
+  const CString savedRoot = access.m_RemoteDirectory;
+  const CString savedAddress = site.m_RootURL;
+  const bool savedPermissions = access.m_UseDefaultPermissions;
+  // For the browse the site stands at the server's top folder, its web
+  // address at the host's.
+  access.m_RemoteDirectory = u"/";
+  QVVerIR::URI top(pl::ToUtf8(savedAddress.View()));
+  top.SetPath("/");
+  site.m_RootURL = CString(pl::FromUtf8(top.ToString()));
+  access.m_UseDefaultPermissions = true;
+  site.DisconnectChannel();
+  CString folder;
+  CString fileName;
+  int chosenSite = index;
+  if (index >= 0 &&
+      ShowRemoteFileBrowser(index, ItemText(kFolderBox), CString(), index, false, kRemoteBrowseHostFolder, nullptr,
+                            folder, fileName, chosenSite, nullptr, nullptr, nullptr, false, nullptr))
+    SetItemText(kFolderBox, folder + fileName);
+  if (CWnd* button = GetDlgItem(kChooseButton)) button->SetFocus();
+  access.m_RemoteDirectory = savedRoot;
+  site.m_RootURL = savedAddress;
+  access.m_UseDefaultPermissions = savedPermissions;
+  site.DisconnectChannel();
 }
 
 bool CZSiteWizPageFTP::ReportFailure(const CString& error) {

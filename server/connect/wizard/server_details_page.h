@@ -9,13 +9,19 @@ class CZSiteWizPageFTP : public CZSiteWizardPage {
   static constexpr int kExplanation = 17103;
   static constexpr int kLabel = 17104;
   static constexpr int kFolderBox = 17105;
+  static constexpr int kChooseButton = 17198;
 
   explicit CZSiteWizPageFTP(SiteWizardHost& host);
   BOOL CanActivate() override;
   BOOL CanLeave() override;
   CWnd* GetFirstControl() override { return GetDlgItem(kFolderBox); }
-  CWnd* GetLastControl() override { return GetDlgItem(kFolderBox); }
+  CWnd* GetLastControl() override { return GetDlgItem(kChooseButton); }
+
+ protected:
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
  private:
+  // The server's folders from its top, whatever root the site has yet.
+  void OnChooseFolder();
   bool ReportFailure(const CString& error);
 };
