@@ -4,6 +4,7 @@
 
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
+#include "SiteManager/drafts/page_title_reader.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/shell/shell_execute.h"
 #include "server/admin/records/admin_settings.h"
@@ -168,14 +169,13 @@ BOOL CZSiteWizPageGroup::CanLeave() {
   CZAdminSettings* settings = SettingsOf(Site());
   if (!settings || selected >= static_cast<LRESULT>(settings->roles.size())) return FALSE;
   CSiteInfo& site = Site();
-  const CZGroupSettings& role = *settings->roles[selected];
-  site.m_GroupName = role.group_name;
+  site.m_GroupName = settings->roles[selected]->group_name;
   site.m_GroupPassword.Empty();
   if (Mode() == WizardMode::NewConnection) {
-    const PageFetch fetch = [&site](const CString& address, CString& body) {
-      return site.FetchURL(address, body, CString());
-    };
-    RenameFromRoleHomePage(site, role.GetHomePage(true), fetch, CSites::Get());
+    // A role's own home page names the site better than the site's.
+    CString page;
+    site.CheckRoleHomePage(page);
+    if (!page.IsEmpty()) site.m_SiteName = SiteNameFromTitle(ReadTitleOfPageText(page), CSites::Get(), &site);
   }
   return TRUE;
 }

@@ -3,9 +3,7 @@
 #include <cwctype>
 #include <string>
 
-#include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
-#include "SiteManager/drafts/page_title_reader.h"
 #include "platform/base/strings/format.h"
 #include "platform/base/strings/utf.h"
 #include "platform/net/verir/uri.h"
@@ -99,18 +97,4 @@ CString SiteNameFromTitle(const CString& title, const CSites& sites, const CSite
   const CString base = name;
   for (int number = 1; NameTaken(sites, self, name); ++number) name = base + pl::Format(u" %d", number);
   return name;
-}
-
-bool RenameFromRoleHomePage(CSiteInfo& site, const CString& homePage, const PageFetch& fetch, const CSites& sites) {
-  if (homePage.IsEmpty()) return false;
-  // A home page may be written from the site's root.
-  QVVerIR::URI page(pl::ToUtf8(homePage.View()));
-  if (!page.MakeAbsoluteURI(QVVerIR::URI(pl::ToUtf8(site.m_RootURL.View())))) return false;
-  const CString address(pl::FromUtf8(page.ToString()));
-  if (address == site.m_RootURL) return false;
-  CString body;
-  fetch(address, body);
-  if (body.IsEmpty()) return false;
-  site.m_SiteName = SiteNameFromTitle(ReadTitleOfPageText(body), sites, &site);
-  return true;
 }

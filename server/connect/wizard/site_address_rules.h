@@ -42,8 +42,3 @@ SiteRootProbe ProbeSiteRoot(const CString& address, const PageFetch& fetch);
 // gives the list's next unnamed name; at most 50 characters; made unique
 // among the other sites (any case) with " 1", " 2", ...
 CString SiteNameFromTitle(const CString& title, const CSites& sites, const CSiteInfo* self);
-
-// The name taken again from the home page of the user's role, when that
-// page is not the site's own address and answers with page text; false
-// when the name stayed.
-bool RenameFromRoleHomePage(CSiteInfo& site, const CString& homePage, const PageFetch& fetch, const CSites& sites);

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +26,7 @@
 #include "platform/reg/profile.h"
 #include "platform/win/system/message_box.h"
 #include "server/admin/records/admin_settings.h"
+#include "server/admin/records/group_settings.h"
 #include "server/connect/invalid_settings_file_dialog.h"
 #include "server/connect/keys/site_import_dialog.h"
 #include "server/connect/site_advanced_dialog.h"
@@ -31,12 +34,14 @@
 #include "server/connect/wizard/final_page.h"
 #include "server/connect/wizard/protocol_page.h"
 #include "server/connect/wizard/publishing_servers.h"
+#include "server/connect/wizard/role_page.h"
 #include "server/connect/wizard/server_details_page.h"
 #include "server/connect/wizard/site_wizard_controller.h"
 #include "server/connect/wizard/site_wizard_view.h"
 #include "server/connect/wizard/wizard_site_checks.h"
 #include "shell/dialogs/pages/multi_page_view.h"
 #include "shell/dialogs/pages/page_view.h"
+#include "shell/dialogs/password/password_dialogs.h"
 #include "shell/dialogs/progress/progress.h"
 #include "shell/dialogs/testing/dialog_test_support.h"
 #include "shell/dialogs/testing/program_dialog_test.h"
@@ -371,6 +376,112 @@ TEST_F(WizardDialogTest, TheHandedOutConnectionAsksForCredentialsOnlyToTestThem)
   ASSERT_FALSE(boxes_.Shown().empty());
   EXPECT_EQ(boxes_.Shown().back().text, std::u16string(mustEnter.View()));
   EXPECT_FALSE(dialog.OmitServerLogin());
+}
+
+// Settings of a site with the named roles and an administrator password.
+std::unique_ptr<CZAdminSettings> SettingsWithRoles(const CString& root, std::initializer_list<const char16_t*> names) {
+  auto settings = std::make_unique<CZAdminSettings>(false, root);
+  for (const char16_t* name : names) {
+    auto role = std::make_unique<CZGroupSettings>(false);
+    role->SetName(name);
+    settings->roles.push_back(std::move(role));
+  }
+  settings->admin_password_salt = u"salt";
+  PasswordDigest(u"secret", settings->admin_password_salt, settings->admin_password);
+  return settings;
+}
+
+TEST_F(WizardDialogTest, TheFirstRoleAsksTheAdministratorPasswordOnceAndACancelClearsTheChoice) {
+  CZSiteWizDialog dialog(nullptr, -1, WizardMode::NewConnection, services_);
+  dialog.Site()->SetAdminSettings(SettingsWithRoles(dialog.Site()->m_RootURL, {u"Admins", u"Writers", u"Readers"}));
+  std::vector<std::u16string> typed = {u"", u"secret"};
+  int asked = 0;
+  LRESULT preselected = -2, afterCancel = -2, afterPassword = -2, afterAgain = -2;
+  pl::SetDialogAutomation([&](HWND window) {
+    if (window != dialog.m_hWnd) {
+      const std::u16string password = typed[static_cast<size_t>(std::min(asked, 1))];
+      ++asked;
+      if (password.empty()) {
+        ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        return;
+      }
+      ::SetDlgItemTextW(window, kPasswordEditId, password.c_str());
+      ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+      return;
+    }
+    CMultiPageView* pages = dialog.View()->PageView();
+    pages->SelectPage(kRolePage);
+    const HWND page = pages->GetCurrentPage()->m_hWnd;
+    const HWND list = ::GetDlgItem(page, CZSiteWizPageGroup::kRoleList);
+    preselected = ::SendMessageW(list, LB_GETCURSEL, 0, 0);
+    const auto choose = [&](int row) {
+      ::SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+      ::SendMessageW(page, WM_COMMAND, MAKEWPARAM(CZSiteWizPageGroup::kRoleList, LBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(list));
+      return ::SendMessageW(list, LB_GETCURSEL, 0, 0);
+    };
+    afterCancel = choose(0);
+    afterPassword = choose(0);
+    choose(2);
+    afterAgain = choose(0);
+    ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_EQ(preselected, 1) << "three roles without a publisher preselect the second";
+  EXPECT_EQ(afterCancel, -1) << "a cancelled password clears the choice";
+  EXPECT_EQ(afterPassword, 0);
+  EXPECT_EQ(afterAgain, 0);
+  EXPECT_EQ(asked, 2) << "once given, the password is not asked again";
+}
+
+TEST_F(WizardDialogTest, ANewSiteIsNamedFromItsRolesHomePage) {
+  const std::filesystem::path home = std::filesystem::path(scratch_ / "team") / "index.htm";
+  std::filesystem::create_directories(home.parent_path());
+  std::ofstream(home) << "<html><head><title> Team Pages </title></head><body>team</body></html>";
+  CZSiteWizDialog dialog(nullptr, -1, WizardMode::NewConnection, services_);
+  CSiteInfo& site = *dialog.Site();
+  site.m_RootURL = u"http://127.0.0.1:1/shop/";
+  site.m_SiteName = u"Shop";
+  auto settings = SettingsWithRoles(site.m_RootURL, {u"Admins", u"Writers"});
+  const CString homeAddress(pl::FromUtf8("file://" + home.string()));
+  settings->roles[1]->SetHomePage(homeAddress);
+  site.SetAdminSettings(std::move(settings));
+  unsigned after = 0;
+  pl::SetDialogAutomation([&](HWND window) {
+    CMultiPageView* pages = dialog.View()->PageView();
+    pages->SelectPage(kRolePage);
+    Press(dialog, CWizardView::kNext);
+    after = pages->CurrentId();
+    ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_EQ(after, static_cast<unsigned>(kFinalPage));
+  EXPECT_EQ(site.m_GroupName, CString(u"Writers"));
+  EXPECT_EQ(site.m_SiteName, CString(u"Team Pages"));
+}
+
+TEST_F(WizardDialogTest, TheSummaryShowsTheRoleOnlyWhenTheSiteHasSeveralRoles) {
+  for (const bool several : {false, true}) {
+    CZSiteWizDialog dialog(nullptr, -1, WizardMode::NewConnection, services_);
+    dialog.Site()->SetAdminSettings(several ? SettingsWithRoles(dialog.Site()->m_RootURL, {u"Admins", u"Writers"})
+                                            : SettingsWithRoles(dialog.Site()->m_RootURL, {u"Writers"}));
+    dialog.Site()->m_GroupName = u"Writers";
+    bool roleShown = !several;
+    std::u16string role;
+    pl::SetDialogAutomation([&](HWND window) {
+      CMultiPageView* pages = dialog.View()->PageView();
+      pages->SelectPage(kFinalPage);
+      const HWND value = ::GetDlgItem(pages->GetCurrentPage()->m_hWnd, CZSiteWizPageFinal::kRoleRow.value);
+      roleShown = ::IsWindowVisible(value) != FALSE;
+      role = dlgtest::TextOf(value);
+      ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(roleShown, several);
+    if (several) {
+      EXPECT_NE(role.find(u"Writers"), std::u16string::npos);
+    }
+  }
 }
 
 CString& BrowserStart() {

@@ -281,24 +281,4 @@ TEST_F(WizardRulesTest, ALongAddressKeepsItsHostAndShowsTheEndOfItsPath) {
       << "an address without a path stays whole";
 }
 
-TEST_F(WizardRulesTest, TheRolesHomePageRenamesTheSiteOnlyWhenItIsAnotherPageWithText) {
-  AddSite(u"Team");
-  CSiteInfo site;
-  site.m_RootURL = u"http://shop.test/";
-  site.m_SiteName = u"Shop";
-  std::vector<std::string> fetched;
-  const PageFetch fetch = [&](const CString& address, CString& body) {
-    fetched.push_back(U8(address));
-    body = address.Find(u"empty") >= 0 ? CString() : CString(u"<title> Team </title>");
-    return 200;
-  };
-  EXPECT_FALSE(RenameFromRoleHomePage(site, CString(), fetch, CSites::Get()));
-  EXPECT_FALSE(RenameFromRoleHomePage(site, u"http://shop.test/", fetch, CSites::Get()));
-  EXPECT_FALSE(RenameFromRoleHomePage(site, u"/empty.htm", fetch, CSites::Get()));
-  EXPECT_EQ(site.m_SiteName, CString(u"Shop"));
-  EXPECT_TRUE(RenameFromRoleHomePage(site, u"/team/", fetch, CSites::Get()));
-  EXPECT_EQ(site.m_SiteName, CString(u"Team 1")) << "made unique as a site's name from its title";
-  EXPECT_EQ(fetched, (std::vector<std::string>{"http://shop.test/empty.htm", "http://shop.test/team/"}));
-}
-
 }  // namespace
