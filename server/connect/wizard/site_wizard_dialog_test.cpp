@@ -17,6 +17,9 @@
 
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
+#include "SiteManager/site_definition_access.h"
+#include "SiteManager/site_manager.h"
+#include "SiteManager/site_manager_exception.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/base/strings/utf.h"
 #include "platform/dlg/dialog_manager.h"
@@ -482,6 +485,35 @@ TEST_F(WizardDialogTest, TheSummaryShowsTheRoleOnlyWhenTheSiteHasSeveralRoles) {
       EXPECT_NE(role.find(u"Writers"), std::u16string::npos);
     }
   }
+}
+
+TEST_F(WizardDialogTest, AnEditedConnectionWithADraftKeepsItsAddressAndSaysWhy) {
+  SiteDefinitionAccess siteManager;
+  CSiteInfo& edited = *CSites::Get().GetAt(0);
+  const std::filesystem::path folder = scratch_ / "drafts";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "page.htm") << "<p>draft</p>";
+  edited.m_LocalDirectory = CString(pl::FromNative(folder.string())) + u"\\";
+  CString name = u"Ann", email = u"ann@example.com";
+  ASSERT_NE(CZSiteManager::GetInstance().LockItem(edited.m_RootURL + u"page.htm", kLocationLocal, name, email), 0);
+  ASSERT_TRUE(edited.HasUnpublishedDrafts());
+  CZSiteWizDialog dialog(nullptr, 0, WizardMode::EditConnection, services_);
+  bool boxEnabled = true, browseEnabled = true;
+  std::u16string note;
+  pl::SetDialogAutomation([&](HWND window) {
+    const HWND page = dialog.View()->PageView()->GetCurrentPage()->m_hWnd;
+    boxEnabled = ::IsWindowEnabled(::GetDlgItem(page, CZSiteWizPageURL::kAddressBox)) != FALSE;
+    browseEnabled = ::IsWindowEnabled(::GetDlgItem(page, CZSiteWizPageURL::kBrowseButton)) != FALSE;
+    // The note's text sits in the alert box that took the placeholder's place.
+    for (HWND child = ::GetWindow(page, GW_CHILD); child && note.empty(); child = ::GetWindow(child, GW_HWNDNEXT))
+      if (const HWND text = ::GetDlgItem(child, CZSiteWizardPage::kAlertPlaceholder)) note = dlgtest::TextOf(text);
+    ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_FALSE(boxEnabled);
+  EXPECT_FALSE(browseEnabled);
+  CString warning;
+  EXPECT_EQ(note, std::u16string(GetLocalizedString(warning, u"SetupCZSite/edit unpublished drafts warning").View()));
 }
 
 CString& BrowserStart() {
