@@ -17,6 +17,7 @@
 
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
+#include "SiteFTP/definitions/startup_password.h"
 #include "SiteManager/site_definition_access.h"
 #include "SiteManager/site_manager.h"
 #include "SiteManager/site_manager_exception.h"
@@ -33,6 +34,7 @@
 #include "server/connect/invalid_settings_file_dialog.h"
 #include "server/connect/keys/site_import_dialog.h"
 #include "server/connect/site_advanced_dialog.h"
+#include "server/connect/sites/site_list_servers.h"
 #include "server/connect/wizard/address_page.h"
 #include "server/connect/wizard/final_page.h"
 #include "server/connect/wizard/protocol_page.h"
@@ -514,6 +516,56 @@ TEST_F(WizardDialogTest, AnEditedConnectionWithADraftKeepsItsAddressAndSaysWhy) 
   EXPECT_FALSE(browseEnabled);
   CString warning;
   EXPECT_EQ(note, std::u16string(GetLocalizedString(warning, u"SetupCZSite/edit unpublished drafts warning").View()));
+}
+
+TEST_F(WizardDialogTest, WithoutTheProgramsPasswordTheWizardDoesNotOpen) {
+  SetStartUpPassword(true, nullptr);
+  bool opened = false;
+  pl::SetDialogAutomation([&](HWND window) {
+    opened = true;
+    ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  EXPECT_EQ(OpenEditConnectionWizard(-1), IDCANCEL);
+  SetStartUpPassword(false, nullptr);
+  EXPECT_FALSE(opened);
+  CString refusal;
+  ASSERT_EQ(boxes_.Shown().size(), 1u);
+  EXPECT_EQ(boxes_.Shown()[0].text,
+            std::u16string(GetLocalizedString(refusal, u"czSecurity/importConnection/cannotOpenSiteWizard").View()));
+}
+
+std::vector<std::string>& WorkspaceVisits() {
+  static std::vector<std::string> visits;
+  return visits;
+}
+
+// The kept site's inbox is looked at and its start page shown once the
+// list is settled; a cancelled run does neither.
+TEST_F(WizardDialogTest, AnAcceptedEditChecksTheSitesInboxAndShowsItsStartPage) {
+  WorkspaceVisits().clear();
+  SiteListNeighbours& neighbours = GetSiteListNeighbours();
+  neighbours.checkInbox = [](CSiteInfo& site) {
+    WorkspaceVisits().push_back("inbox " + pl::ToUtf8(site.m_SiteName.View()));
+  };
+  neighbours.goToSiteStartPage = [](const CString& page) {
+    WorkspaceVisits().push_back("page " + pl::ToUtf8(page.View()));
+  };
+  for (const bool accept : {false, true}) {
+    CZSiteWizDialog dialog(nullptr, 1, WizardMode::EditConnection, services_);
+    pl::SetDialogAutomation([&](HWND window) {
+      if (!accept) {
+        ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        return;
+      }
+      dialog.View()->PageView()->SelectPage(kFinalPage);
+      ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    });
+    dialog.DoModal();
+  }
+  neighbours.checkInbox = nullptr;
+  neighbours.goToSiteStartPage = nullptr;
+  // The address page took the start page away; Done derived it anew.
+  EXPECT_EQ(WorkspaceVisits(), (std::vector<std::string>{"inbox B", "page http://127.0.0.1:1/B/"}));
 }
 
 CString& BrowserStart() {
