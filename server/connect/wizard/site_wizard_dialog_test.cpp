@@ -568,6 +568,50 @@ TEST_F(WizardDialogTest, AnAcceptedEditChecksTheSitesInboxAndShowsItsStartPage) 
   EXPECT_EQ(WorkspaceVisits(), (std::vector<std::string>{"inbox B", "page http://127.0.0.1:1/B/"}));
 }
 
+// A site whose server is a folder, its shared settings file on the server
+// and in its local copy.
+TEST_F(WizardDialogTest, RemovingASettingsFileLockedByAnotherUserAsksAndCancelKeepsIt) {
+  SiteDefinitionAccess siteManager;
+  const std::filesystem::path live = scratch_ / "live", local = scratch_ / "local";
+  for (const std::filesystem::path& folder : {live, local}) {
+    std::filesystem::create_directories(folder / "_qv");
+    std::ofstream(folder / "_qv" / "qlhub7.qsi") << "<settings/>";
+  }
+  DeniedPermissionsChecks checks;
+  CZSiteWizDialog dialog(nullptr, -1, WizardMode::NewConnection, services_);
+  CSiteInfo& site = *dialog.Site();
+  site.m_RootURL = u"http://shop.test/";
+  site.m_LocalDirectory = CString(pl::FromNative(local.string())) + u"\\";
+  site.m_RemoteAccess.m_AccessType = kAccessLocalFolder;
+  site.m_RemoteAccess.m_RemoteDirectory = CString(pl::FromNative(live.string())) + u"/";
+  site.m_RemoteAccess.m_RemoteDirectory.Replace(u"\\", u"/");
+  site.m_HubFileName = u"qlhub7.qsi";
+  site.m_UserAlias = u"ALee";
+  site.m_EmailAddress = u"ann@example.com";
+  CZSiteWizardController controller(dialog, checks, nullptr);
+  CString address;
+  site.GetHubFileURL(address);
+  CString other = u"BRay (bray)", otherEmail = u"bea@example.com";
+  ASSERT_NE(CZSiteManager::GetInstance().LockItem(address, kLocationLive, other, otherEmail), 0);
+  boxes_.Answer(IDCANCEL);
+  EXPECT_FALSE(controller.RemoveSettingsFile());
+  ASSERT_EQ(boxes_.Shown().size(), 1u);
+  CString question;
+  FormatLocalizedString(question, u"sitesetup/wizard/repair/hub locked", CString(u"BRay (bray)"));
+  EXPECT_EQ(boxes_.Shown()[0].text, std::u16string(question.View()));
+  EXPECT_TRUE(std::filesystem::exists(live / "_qv" / "qlhub7.qsi"));
+
+  // The user's own lock, written as the site writes its locks, asks nothing.
+  CZSiteManager::GetInstance().UnlockItem(address, kLocationLive, CString(), true);
+  CString mine, myEmail = site.m_EmailAddress;
+  site.GetCheckOutName(mine);
+  ASSERT_NE(CZSiteManager::GetInstance().LockItem(address, kLocationLive, mine, myEmail), 0);
+  EXPECT_TRUE(controller.RemoveSettingsFile());
+  ASSERT_EQ(boxes_.Shown().size(), 2u) << "only the removal is told";
+  EXPECT_FALSE(std::filesystem::exists(live / "_qv" / "qlhub7.qsi"));
+  EXPECT_FALSE(std::filesystem::exists(local / "_qv" / "qlhub7.qsi"));
+}
+
 CString& BrowserStart() {
   static CString start;
   return start;
