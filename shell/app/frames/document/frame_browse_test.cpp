@@ -126,7 +126,10 @@ TEST_F(FrameBrowseTest, BrowseModeShowsTheBrowserInPlaceOfTheRowsAndEditModeSend
     EXPECT_EQ(width, 0) << pane;
     EXPECT_TRUE(frame->StatusBar().GetPaneText(pane).IsEmpty()) << pane;
   }
-  EXPECT_TRUE(frame->StatusBar().attached);
+  // The bar shows its one line; with no workspace in the window it has
+  // none to follow yet.
+  EXPECT_EQ(frame->StatusBar().paneState, kPaneMinimized);
+  EXPECT_FALSE(frame->StatusBar().attached);
   // Without an editing view active the remembered page's view is the
   // frame's document view.
   CView* editing = frame->GetActiveView();

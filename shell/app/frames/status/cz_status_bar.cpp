@@ -50,8 +50,14 @@ void CZStatusBar::AttachToWorkspace() {
   CorvelApp* app = GetCorvelApp();
   CFrameWnd* active = app ? app->GetActiveFrame() : nullptr;
   if (attached || !active) return;
-  attached = 1;
-  if (FrameWorkspace* manager = FindWorkspaceManager(active->m_hWnd)) ListenTo(&manager->StateChanges());
+  // While a frame is being made another one is still the active frame: the
+  // bar follows its own frame's workspace, from the first reset after that
+  // workspace exists.
+  CWnd* followed = frame_ != nullptr ? static_cast<CWnd*>(frame_) : active;
+  if (FrameWorkspace* manager = FindWorkspaceManager(followed->m_hWnd)) {
+    attached = 1;
+    ListenTo(&manager->StateChanges());
+  }
   if (paneState == kPaneMinimized) return;
   if (PanesExist()) {
     SetPaneState(kPaneMinimized);

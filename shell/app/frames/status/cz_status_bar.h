@@ -31,8 +31,8 @@ class CZStatusBar : public CorvelStatusBar, public Listener<FrameWorkspace*, con
   // inside the main window also drops their contents and follows its
   // workspace.
   void ResetPanes() override;
-  // Starts listening to the workspace manager of the active frame, once;
-  // the one-line pane shows (once the panes exist).
+  // Starts listening to the workspace manager of the bar's frame once it
+  // has one; the one-line pane shows (once the panes exist).
   void AttachToWorkspace();
   int ListenToMessage(FrameWorkspace* manager, const StateChangeMsg* message) override;
   void SetPaneState(int state);

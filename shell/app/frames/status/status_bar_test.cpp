@@ -121,6 +121,35 @@ TEST_F(StatusBarTest, AttachedBeforeItsPanesExistItShowsTheOneLinePaneOnceTheyDo
   EXPECT_FALSE(bar_->MinimizedPane().restoreVisible);
 }
 
+// A frame's bar is made while another frame is active, and before its own
+// frame has a workspace: it follows its own frame's workspace once that
+// exists, never the active one's.
+TEST_F(StatusBarTest, ABarFollowsItsOwnFramesWorkspaceOnceThereIsOne) {
+  drafts_.messages[u"http://drafts.example/wip/page.html"] = DraftWith({u"u1"}, u"Please check");
+  UnregisterWorkspaceManager(frame_->m_hWnd);
+  auto* active = new CFrameWnd;
+  active->Create(nullptr, u"active page", WS_OVERLAPPEDWINDOW, RECT{0, 0, 600, 400});
+  FrameWorkspace activeWorkspace;
+  RegisterWorkspaceManager(active->m_hWnd, &activeWorkspace);
+  app_.SetActiveFrame(active);
+  CZStatusBar& bar = Bar();
+  EXPECT_EQ(bar.attached, 0) << "its frame has no workspace yet";
+  EXPECT_EQ(bar.paneState, kPaneMinimized);
+
+  RegisterWorkspaceManager(frame_->m_hWnd, &workspace_);
+  bar.AttachToWorkspace();
+  EXPECT_EQ(bar.attached, 1);
+  activeWorkspace.AnnounceState(StateChangeMsg{kWorkspaceEdit, CString(u"http://drafts.example/wip/page.html"), false});
+  EXPECT_EQ(bar.paneState, kPaneMinimized) << "another frame's workspace";
+  Announce(kWorkspaceEdit, u"http://drafts.example/wip/page.html");
+  EXPECT_EQ(bar.paneState, kPaneDraft);
+
+  UnregisterWorkspaceManager(active->m_hWnd);
+  app_.SetActiveFrame(frame_);
+  app_.ForgetFrame(active);
+  active->DestroyWindow();
+}
+
 TEST_F(StatusBarTest, EachStatePicksItsPaneAndACollapsedDraftStaysCollapsed) {
   drafts_.messages[u"http://drafts.example/wip/page.html"] = DraftWith({u"u1"}, u"Please check");
   CZStatusBar& bar = Bar();
