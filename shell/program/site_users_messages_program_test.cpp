@@ -1,7 +1,8 @@
 // A site's user list in the running program: with the program's message
-// store installed, adding a user to a loopback FTP site's list writes the
-// user's entry as a message into the site's list folder on the server, and
-// the same site opened by another user's program lists the user.
+// store and workspace, adding a user to a loopback FTP site's list writes
+// the user's entry as a message into the site's list folder on the server,
+// and the same site opened by another user's program lists the user once
+// its window's workspace has checked the site's inbox.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,40 +16,19 @@
 #include "server/admin/records/admin_settings.h"
 #include "shell/program/testing/loopback_ftp_site.h"
 #include "shell/program/testing/running_program.h"
-#include "workflow/messaging/file_message_manager.h"
-#include "workflow/messaging/message_reader.h"
-#include "workflow/messaging/messaging_io.h"
 
 // Named: the program tests share unity batches.
 namespace site_users_messages_program_test {
 
 namespace fs = std::filesystem;
 
-// Stands in for the workspace, which brings the site's new messages into
-// its store before the user list is read or written.
-class InboxCheck final : public SiteWorkspace {
- public:
-  void CheckInbox(CSiteInfo& site) override {
-    std::unique_ptr<SiteMessagingAccess> access = CSiteInfo::CreateMessagingIO(&site, false);
-    auto* io = dynamic_cast<QVMessagingIO*>(access.get());
-    auto* manager = dynamic_cast<QVMessageManagerFileBased*>(site.GetMessageManager(false));
-    if (!io || !manager) return;
-    int removed = 0;
-    MessageKeys fetched, changed;
-    statuses.push_back(manager->Refresh(removed, fetched, changed, false, *io));
-  }
-  std::vector<int> statuses;
-};
-
+// The program's own workspace brings the site's new messages into its
+// store before the user list is read or written: a window shows a page.
 class SiteUsersMessagesProgramTest : public RunningProgramTest {
  protected:
   void SetUp() override {
     RunningProgramTest::SetUp();
-    SetActiveSiteWorkspace(&inbox_);
-  }
-  void TearDown() override {
-    SetActiveSiteWorkspace(nullptr);
-    RunningProgramTest::TearDown();
+    ASSERT_NE(OpenPage("any.htm", "<html><body>x</body></html>"), nullptr);
   }
 
   // The site as one user's program defines it, with the shared settings
@@ -64,12 +44,12 @@ class SiteUsersMessagesProgramTest : public RunningProgramTest {
     auto* settings = dynamic_cast<CZAdminSettings*>(site->GetAdminSettings());
     if (!settings) return nullptr;
     settings->guard_index_filename = u"index.htm";
+    settings->loaded_from_file = true;
     return site;
   }
 
   QVVerIR::testing::FtpTestServer server_;
   std::vector<std::unique_ptr<LoopbackFtpSiteEntry>> entries_;
-  InboxCheck inbox_;
 };
 
 TEST_F(SiteUsersMessagesProgramTest, AnAddedUserTravelsAsAListMessageToAnotherUsersProgram) {
@@ -102,7 +82,6 @@ TEST_F(SiteUsersMessagesProgramTest, AnAddedUserTravelsAsAListMessageToAnotherUs
   EXPECT_EQ(listed->second.userName, CString(u"Bo"));
   EXPECT_EQ(listed->second.roleName, CString(u"Editors"));
   EXPECT_TRUE(fs::exists(scratch_ / "bo/_qv/ql3beta/messaging/users/list" / stored.front().filename()));
-  for (int status : inbox_.statuses) EXPECT_EQ(status, 0);
 }
 
 }  // namespace site_users_messages_program_test
