@@ -1,8 +1,9 @@
 // Drafts carry their history between two users' programs over one
 // loopback FTP site: the metadata and waiting-draft notice Ann's program
-// writes raise Bo's inbox at his refresh, his status bar shows Ann as the
-// sender with her comment, and once Ann publishes, her sent list shows the
-// draft published and Bo's notice is gone at his next refresh.
+// writes raise Bo's inbox when his drafts page refreshes the sites, his
+// window's status bar shows Ann as the sender with her comment once he opens
+// the draft, and once Ann publishes, her sent list shows the draft published
+// and Bo's notice is gone at his next refresh.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,8 +16,13 @@
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
 #include "foundation/neighbours/app_neighbours.h"
+#include "platform/dlg/dialog_manager.h"
+#include "platform/dlg/testing/dialog_testing.h"
+#include "platform/fs/file_url.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/scratch_folder.h"
+#include "platform/fs/test_files.h"
+#include "platform/net/loopback_http_server.h"
 #include "platform/net/verir/ftp_test_server.h"
 #include "script/api/workflow/script_workspace.h"
 #include "server/admin/records/admin_settings.h"
@@ -24,14 +30,17 @@
 #include "shell/app/frames/status/draft_metadata.h"
 #include "shell/app/frames/status/status_panes.h"
 #include "shell/app/frames/status/workspace_state.h"
+#include "shell/dialogs/optional/optional_dialog.h"
 #include "shell/program/testing/loopback_ftp_site.h"
-#include "shell/program/testing/running_program.h"
+#include "shell/program/testing/workspace_program.h"
 #include "workflow/messaging/draft_lookup.h"
 #include "workflow/messaging/draft_ownership.h"
 #include "workflow/messaging/message_reader.h"
 #include "workflow/messaging/sent_published_list.h"
 #include "workflow/messaging/site_message_sync.h"
 #include "workflow/messaging/site_messaging.h"
+#include "workflow/workspace/program_pages.h"
+#include "workflow/workspace/workspace_manager.h"
 #include "workflow/workspace/workspace_neighbours.h"
 
 // Named: the program tests share unity batches.
@@ -41,23 +50,12 @@ namespace fs = std::filesystem;
 
 constexpr char16_t kAnn[] = u"ann@shop.test";
 constexpr char16_t kBo[] = u"bo@shop.test";
-constexpr char16_t kPage[] = u"http://shop.test/about.htm";
-constexpr char16_t kDraft[] = u"http://shop.test/QVWIP/about_1/about.htm";
+constexpr char kDraftPath[] = "/QVWIP/about_1/about.htm";
 
-// Stands in for the workspace, whose inbox check synchronises the site's
-// messages before the user list is read or written.
-class InboxCheck final : public SiteWorkspace {
- public:
-  void CheckInbox(CSiteInfo& site) override {
-    MessageKeys changed;
-    SynchroniseSiteMessages(nullptr, &site, changed, false, false, newCount);
-  }
-  int newCount = 0;
-};
-
-class DraftMessagesProgramTest : public RunningProgramTest {
+class DraftMessagesProgramTest : public WorkspaceRunningProgramTest {
  protected:
-  // Each user keeps his sent list in his own data folder.
+  // Each user keeps his sent list in his own data folder; the window's
+  // workspace checks the inbox before the user list is read or written.
   void SetUp() override {
     RunningProgramTest::SetUp();
     fs::create_directories(scratch_ / "userdata");
@@ -67,18 +65,33 @@ class DraftMessagesProgramTest : public RunningProgramTest {
       folder = userData_;
       return true;
     };
-    SetActiveSiteWorkspace(&inbox_);
+    // The optional dialogs are read and closed as shown.
+    pl::SetDialogAutomation([this](HWND dialog) {
+      shown_.push_back(pl::ToUtf8(dlgtest::TextOf(GetDlgItem(dialog, kOptionalMessageId))));
+      SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+      if (!pl::DialogEnded(dialog)) dlgtest::Pump(dialog);
+    });
+    fs::create_directories(fs::path(server_.root()) / "QVWIP/about_1");
+    std::ofstream(server_.root() + kDraftPath) << "<html><head><title>About us</title></head><body>draft</body></html>";
+    std::ofstream(server_.root() + "/about.htm")
+        << "<html><head><title>About us</title></head><body>live</body></html>";
+    frame_ = OpenPage("any.htm", "<html><body>x</body></html>");
+    ASSERT_NE(frame_, nullptr);
+    workspace_ = dynamic_cast<WorkspaceManager*>(FindWorkspaceManager(frame_->m_hWnd));
+    ASSERT_NE(workspace_, nullptr);
+    Settle();
   }
   void TearDown() override {
-    SetActiveSiteWorkspace(nullptr);
-    RunningProgramTest::TearDown();
+    profiles_.clear();
+    WorkspaceRunningProgramTest::TearDown();
   }
 
   // One user's program's definition of a site on a loopback server, with
   // shared settings read from the site's settings file. A profile of the
   // same name replaces the former.
   CSiteInfo* Profile(const char16_t* user, const char16_t* alias, const char16_t* name = u"Shop",
-                     const char16_t* root = u"http://shop.test/", QVVerIR::testing::FtpTestServer* server = nullptr) {
+                     const CString& root = u"http://shop.test/", QVVerIR::testing::FtpTestServer* server = nullptr) {
     std::unique_ptr<LoopbackFtpSiteEntry>& entry = profiles_[name];
     entry.reset();
     const fs::path local = scratch_ / (pl::ToUtf8(alias) + pl::ToUtf8(name));
@@ -143,36 +156,62 @@ class DraftMessagesProgramTest : public RunningProgramTest {
     version.recipients = {CString(kBo)};
     version.comment = u"Please check the prices";
     version.timeSent = std::time(nullptr);
-    version.fileList = {{CString(u"About us"), CString(kDraft), CString(kPage), true}};
+    version.fileList = {{CString(u"About us"), Draft(), Page(), true}};
     QVMessageQLWIPMetaData metaData(kAnn);
     metaData.AddVersion(version);
     ASSERT_EQ(manager->SendToFolder(metaData, manager->GetWIPRoot(), *io, true), kMessageDone);
-    QVMessageQLNotifyWIP notice(kAnn, kBo, metaData.GetPath(), u"About us", kDraft, metaData.writeCount);
+    QVMessageQLNotifyWIP notice(kAnn, kBo, metaData.GetPath(), u"About us", Draft(), metaData.writeCount);
     ASSERT_EQ(manager->SendToUser(notice, kBo, *io, false), kMessageDone);
-    GetSentPublishedItemsList().AddSentItem(kPage, u"About us", true);
+    GetSentPublishedItemsList().AddSentItem(Page(), u"About us", true);
   }
 
-  // The inbox check of the user's site; the new notices it counted.
-  int Refresh(CSiteInfo& site) {
-    inbox_.newCount = 0;
-    inbox_.CheckInbox(site);
-    return inbox_.newCount;
+  // The drafts page, as its toolbar button shows it: the workspace first
+  // refreshes every site's drafts. The new inbox items it announced.
+  int ShowDraftsPage() {
+    shown_.clear();
+    RunCommandFile("drafts.htm", "tl.gotoDraftsPage();");
+    Settle();
+    for (int count = 1; count < 10; ++count) {
+      CString text;
+      FormatLocalizedString(text, u"workspace/new inbox items", count);
+      for (const std::string& dialog : shown_)
+        if (dialog == pl::ToUtf8(text.View())) return count;
+    }
+    return 0;
+  }
+  std::string DraftsPageText() const {
+    std::string file;
+    if (pl::ToNative(pl::FileURLToPath(GetDraftsPageURL(false).View()), pl::PathLookup::kExisting, file) != 0)
+      return std::string();
+    return pl::ReadFileBytes(file);
   }
 
   const SentPublishedItem* SentEntry(SentItemState state) {
     for (const SentPublishedItem& item : GetSentPublishedItemsList().GetList(false))
-      if (item.state == state && item.url == kPage) return &item;
+      if (item.state == state && item.url == Page()) return &item;
     return nullptr;
   }
 
+  CString Web() const { return CString(pl::FromUtf8(http_.Url("/"))); }
+  CString Page() const { return CString(pl::FromUtf8(http_.Url("/about.htm"))); }
+  CString Draft() const { return CString(pl::FromUtf8(http_.Url(kDraftPath))); }
+
   static inline CString userData_;
   QVVerIR::testing::FtpTestServer server_;
+  pl::LoopbackHttpServer http_{[this](const pl::LoopbackRequest& request) {
+    pl::LoopbackResponse response;
+    response.headers = {{"Content-Type", "text/html"}};
+    response.body = pl::ReadFileBytes(server_.root() + request.target);
+    return response;
+  }};
   std::map<std::u16string, std::unique_ptr<LoopbackFtpSiteEntry>> profiles_;
-  InboxCheck inbox_;
+  std::vector<std::string> shown_;
+  CZCorvelFrame* frame_ = nullptr;
+  WorkspaceManager* workspace_ = nullptr;
 };
 
 TEST_F(DraftMessagesProgramTest, ADraftSentByOneUserReachesAnotherUsersInboxAndStatusBarUntilPublished) {
-  CSiteInfo* ann = Profile(kAnn, u"Ann");
+  CSiteInfo* ann = Profile(kAnn, u"Ann", u"Shop", Web());
   ASSERT_NE(ann, nullptr) << messages_;
   ann->LoadSiteUsers(true);
   ann->SetSiteUser(SiteUserRecord(kAnn, u"Ann Archer", u"Editors", 0));
@@ -186,51 +225,48 @@ TEST_F(DraftMessagesProgramTest, ADraftSentByOneUserReachesAnotherUsersInboxAndS
   GetWorkspaceNeighbours().sentDrafts(sentDrafts);
   ASSERT_EQ(sentDrafts.size(), 1u);
   EXPECT_TRUE(sentDrafts.front().tracked);
-  EXPECT_EQ(sentDrafts.front().draftAddress, CString(kDraft));
+  EXPECT_EQ(sentDrafts.front().draftAddress, Draft());
   EXPECT_EQ(sentDrafts.front().recipients, std::vector<CString>{CString(kBo)});
 
-  CSiteInfo* bo = Profile(kBo, u"Bo");
+  CSiteInfo* bo = Profile(kBo, u"Bo", u"Shop", Web());
   ASSERT_NE(bo, nullptr);
-  EXPECT_EQ(Refresh(*bo), 1) << "the inbox count rises at Bo's refresh";
+  EXPECT_EQ(ShowDraftsPage(), 1) << "the inbox count rises at Bo's refresh";
+  EXPECT_NE(DraftsPageText().find(pl::ToUtf8(Draft().View())), std::string::npos) << "listed for review";
   bo->LoadSiteUsers(true);
   std::vector<DraftToReview> inbox;
   ASSERT_NE(GetWorkspaceNeighbours().draftsToReview, nullptr);
   GetWorkspaceNeighbours().draftsToReview(inbox);
   ASSERT_EQ(inbox.size(), 1u);
-  EXPECT_EQ(inbox.front().draftAddress, CString(kDraft));
+  EXPECT_EQ(inbox.front().draftAddress, Draft());
   EXPECT_EQ(inbox.front().sender, CString(u"Ann Archer"));
   ASSERT_NE(GetWorkflowNeighbours().hasDraftTracking, nullptr);
-  EXPECT_TRUE(GetWorkflowNeighbours().hasDraftTracking(kPage));
-  EXPECT_EQ(GetDraftOwnership(kDraft, true), kOwnershipLastRecipient);
+  EXPECT_TRUE(GetWorkflowNeighbours().hasDraftTracking(Page()));
+  EXPECT_EQ(GetDraftOwnership(Draft(), true), kOwnershipLastRecipient);
   {
-    QVMessageQLWIPMetaData* draft = FindWIPMetaDataForFile(kDraft);
+    QVMessageQLWIPMetaData* draft = FindWIPMetaDataForFile(Draft());
     std::unique_ptr<QVMessagingIO> io = OpenSiteMessaging(*bo, false);
     ASSERT_TRUE(draft && io);
     ASSERT_EQ(SiteMessageManagerOf(*bo)->Lock(*io, *draft, bo->m_UserAlias, kBo), kMessageDone);
-    EXPECT_EQ(GetDraftOwnership(kDraft, false), kOwnershipLockedByMe);
+    EXPECT_EQ(GetDraftOwnership(Draft(), false), kOwnershipLockedByMe);
     ASSERT_EQ(SiteMessageManagerOf(*bo)->Unlock(*io, *draft, kBo), kMessageDone);
   }
 
-  CZCorvelFrame* frame = OpenPage("any.htm", "<html><body>x</body></html>");
-  ASSERT_NE(frame, nullptr);
-  FrameWorkspace* workspace = FindWorkspaceManager(frame->m_hWnd);
-  ASSERT_NE(workspace, nullptr);
-  // What the workspace announces when it shows the draft sent to Bo.
-  CZStatusBar& bar = frame->StatusBar();
-  const StateChangeMsg shown{kWorkspaceInBox, CString(kDraft), true};
-  bar.ListenToMessage(workspace, &shown);
-  EXPECT_EQ(bar.paneState, kPaneDraft);
+  // Bo opens the draft from his drafts page: his window's status bar
+  // tells who sent it and why.
+  EXPECT_EQ(workspace_->OnBrowseLink(Draft()), 0) << messages_;
+  CZStatusBar& bar = frame_->StatusBar();
+  EXPECT_TRUE(WaitFor([&] { return workspace_->CurrentState() == kWorkspaceInBox && bar.paneState == kPaneDraft; }))
+      << "state " << workspace_->CurrentState() << ", pane " << bar.paneState << "\n"
+      << messages_;
   EXPECT_EQ(bar.DraftPane().ControlText(kDraftSender), CString(u"Ann Archer"));
   EXPECT_EQ(bar.DraftPane().ControlText(kDraftComment), CString(u"Comment: Please check the prices"));
-  const StateChangeMsg browsing{kWorkspaceBrowse, CString(u"about:blank"), false};
-  bar.ListenToMessage(workspace, &browsing);
 
-  ann = Profile(kAnn, u"Ann");
+  ann = Profile(kAnn, u"Ann", u"Shop", Web());
   ASSERT_NE(ann, nullptr);
-  Refresh(*ann);
-  ASSERT_NE(FindWIPMetaDataForFile(kPage), nullptr) << "Ann's store read her draft again";
-  EXPECT_EQ(GetDraftOwnership(kPage, false), kOwnershipOther);
-  EXPECT_TRUE(GetSentPublishedItemsList().NotifyPublished(kPage, false));
+  ShowDraftsPage();
+  ASSERT_NE(FindWIPMetaDataForFile(Page()), nullptr) << "Ann's store read her draft again";
+  EXPECT_EQ(GetDraftOwnership(Page(), false), kOwnershipOther);
+  EXPECT_TRUE(GetSentPublishedItemsList().NotifyPublished(Page(), false));
   EXPECT_NE(SentEntry(SentItemState::published_WIP), nullptr) << "Ann's own entry, without a notice to herself";
   EXPECT_EQ(SentEntry(SentItemState::work_in_progress), nullptr);
   sentDrafts.clear();
@@ -238,15 +274,15 @@ TEST_F(DraftMessagesProgramTest, ADraftSentByOneUserReachesAnotherUsersInboxAndS
   ASSERT_FALSE(sentDrafts.empty());
   EXPECT_EQ(sentDrafts.front().kind, SentDraft::kPublished);
   EXPECT_EQ(sentDrafts.front().person, CString(u"Ann"));
-  QVMessageQLWIPMetaData* published = FindWIPMetaDataForFile(kPage);
+  QVMessageQLWIPMetaData* published = FindWIPMetaDataForFile(Page());
   CString folder, id;
   SplitMessagePath(published->GetPath(), folder, id);
   std::unique_ptr<QVMessagingIO> io = OpenSiteMessaging(*ann, false);
   ASSERT_EQ(SiteMessageManagerOf(*ann)->Delete(folder, id, *io), kMessageDone) << "the published draft's metadata";
 
-  bo = Profile(kBo, u"Bo");
+  bo = Profile(kBo, u"Bo", u"Shop", Web());
   ASSERT_NE(bo, nullptr);
-  EXPECT_EQ(Refresh(*bo), 0);
+  EXPECT_EQ(ShowDraftsPage(), 0);
   const fs::path boxes = fs::path(server_.root()) / "_qv/ql3beta/messaging/users";
   for (const fs::directory_entry& box : fs::directory_iterator(boxes)) {
     if (box.path().filename() == "list" || !box.is_directory()) continue;
@@ -256,6 +292,7 @@ TEST_F(DraftMessagesProgramTest, ADraftSentByOneUserReachesAnotherUsersInboxAndS
   inbox.clear();
   GetWorkspaceNeighbours().draftsToReview(inbox);
   EXPECT_TRUE(inbox.empty());
+  EXPECT_EQ(DraftsPageText().find(pl::ToUtf8(Draft().View())), std::string::npos) << "no longer listed";
 }
 
 TEST_F(DraftMessagesProgramTest, InboxesComeSiteBySiteNewestFirstAndASwitchedOffSiteIsNotAsked) {

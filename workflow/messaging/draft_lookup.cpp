@@ -3,8 +3,13 @@
 #include <algorithm>
 
 #include "SiteFTP/definitions/site_list.h"
+#include "SiteFTP/transfer/notes_cache.h"
+#include "SiteManager/states/file_state_manager.h"
+#include "SiteManager/states/file_states.h"
+#include "platform/afx/frame_wnd.h"
 #include "platform/base/strings/utf.h"
 #include "platform/net/verir/uri.h"
+#include "shell/app/corvel_app.h"
 #include "workflow/messaging/genuine_notice.h"
 #include "workflow/messaging/site_messaging.h"
 
@@ -146,4 +151,16 @@ void CollectInboxDrafts(std::vector<InboxDraftItem>& out) {
     if (a.siteIndex != b.siteIndex) return a.siteIndex < b.siteIndex;
     return a.metaData->GetLastTimeSent() > b.metaData->GetLastTimeSent();
   });
+}
+
+void CollectLocalDrafts(std::vector<LocalDraftItem>& out) {
+  const CorvelApp* app = GetCorvelApp();
+  CFrameWnd* frame = app ? app->GetActiveFrame() : nullptr;
+  if (!frame || !FileStateManager::FromFrame(frame)) return;
+  // Every page's state reads its design note: read each notes file once.
+  QVNotesCache notes(NotesCacheContents);
+  for (const int state : {kStateNew, kStateDraft}) {
+    const std::unique_ptr<CStringArray> pages = QueryPagesInState(state);
+    for (int i = 0; pages && i < pages->GetSize(); ++i) out.push_back({state == kStateNew, (*pages)[i]});
+  }
 }

@@ -45,3 +45,12 @@ struct InboxDraftItem {
 // The drafts waiting for the user on every site, site by site, newest
 // first within a site.
 void CollectInboxDrafts(std::vector<InboxDraftItem>& out);
+
+struct LocalDraftItem {
+  bool isNew = false;
+  CString address;
+};
+
+// The user's new pages, then the drafts, as the page states tell them;
+// nothing is added while no window has a page-state machine.
+void CollectLocalDrafts(std::vector<LocalDraftItem>& out);

@@ -17,6 +17,8 @@
 
 namespace {
 
+constexpr int kUsualProgressDelay = 3;
+
 class SiteSentList final : public SentListLink {
  public:
   explicit SiteSentList(CSiteInfo& site) : site_(site) {}
@@ -119,9 +121,9 @@ bool SynchroniseSiteMessages(QVMessageManager* manager, CSiteInfo* site, Message
 }
 
 bool SynchroniseSiteMessagesWithProgress(CSiteInfo* site, MessageKeys& changedKeys, bool keep, bool administratorMode,
-                                         int& newCount, QVMessageManager* manager) {
+                                         int& newCount, QVMessageManager* manager, int progressKind) {
   const CString text(LookupLocalizedString(u"messaging/synchronizing"));
-  QVProgress progress(0, 1, text, text, 3);
+  QVProgress progress(0, 1, text, text, progressKind == -1 ? kUsualProgressDelay : progressKind);
   const bool result = SynchroniseSiteMessages(manager, site, changedKeys, keep, administratorMode, newCount);
   progress.Step(true);
   return result;
@@ -133,7 +135,8 @@ bool SynchroniseAllSites(MessageKeys& changedKeys, int& newCount) {
   silent.SetSilent(true);
   const CSites& sites = CSites::Get();
   const CString text(LookupLocalizedString(u"messaging/synchronizing"));
-  QVProgress progress(0, sites.GetCount(), text, text, 3);
+  // Shown at once: the site names tell the user which server is slow.
+  QVProgress progress(0, sites.GetCount(), text, text, 0);
   bool result = false;
   for (int i = 0; i < sites.GetCount(); ++i) {
     CSiteInfo* site = sites.GetAt(i);

@@ -27,7 +27,9 @@ bool SynchroniseMessages(QVMessageManager& manager, QVMessagingIO& io, const CSt
 // access (switched off, offline).
 bool SynchroniseSiteMessages(QVMessageManager* manager, CSiteInfo* site, MessageKeys& changedKeys, bool keep,
                              bool administratorMode, int& newCount);
+// progressKind: how soon the progress shows (seconds); -1 for the usual
+// delay.
 bool SynchroniseSiteMessagesWithProgress(CSiteInfo* site, MessageKeys& changedKeys, bool keep, bool administratorMode,
-                                         int& newCount, QVMessageManager* manager = nullptr);
+                                         int& newCount, QVMessageManager* manager = nullptr, int progressKind = -1);
 // Every enabled site of the site list; false when the user cancelled.
 bool SynchroniseAllSites(MessageKeys& changedKeys, int& newCount);

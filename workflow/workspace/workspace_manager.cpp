@@ -118,6 +118,8 @@ int WorkspaceManager::UpdateUI(bool fromIdle, bool force) {
     startPending_ = false;
     ApplyStateToFrame(ownPageOpened_ ? kWorkspaceEdit : kWorkspaceBrowse);
     if (fileStateManager_->GetURL(true, true).IsEmpty() && !start.IsEmpty()) fileStateManager_->SetURL(start);
+    // Drafts sent while the program was closed are waiting.
+    RefreshDraftsAndInbox(false);
   } else {
     const bool full = refreshPending_ || force;
     refreshPending_ = false;

@@ -26,6 +26,10 @@ void ScheduleRefresh(FrameWorkspace* workspace) {
   if (WorkspaceManager* manager = AsWorkspace(workspace)) manager->ScheduleRefresh(true, true, false, false);
 }
 
+void RefreshDraftsAndInbox(FrameWorkspace* workspace, int flags) {
+  if (WorkspaceManager* manager = AsWorkspace(workspace)) manager->RefreshDraftsAndInbox(flags != 0);
+}
+
 bool FindDraftFacts(const CString& address, DraftFacts& out) {
   const QVMessageQLWIPMetaData* draft = FindWIPMetaDataForFile(address);
   if (!draft) return false;
@@ -53,6 +57,7 @@ void CollectSentDrafts(std::vector<SentDraftRow>& out) {
 void WireSidebar() {
   SidebarServices& sidebar = GetSidebarServices();
   sidebar.browseTitle = BrowseTitle;
+  sidebar.refreshDraftsAndInbox = RefreshDraftsAndInbox;
   sidebar.scheduleRefresh = ScheduleRefresh;
   sidebar.anySiteHasSharedSettings = AnySiteHasSharedSettingsFile;
   sidebar.findDraftFacts = FindDraftFacts;

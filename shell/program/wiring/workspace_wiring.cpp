@@ -7,7 +7,6 @@
 #include "SiteManager/drafts/page_title_reader.h"
 #include "SiteManager/site_manager.h"
 #include "SiteManager/site_manager_exception.h"
-#include "SiteManager/states/file_states.h"
 #include "SiteManager/states/op_args.h"
 #include "SiteManager/states/page_state_tables.h"
 #include "engine/view/frame/corvel_frame.h"
@@ -22,6 +21,7 @@
 #include "shell/app/frames/managers/active_frame.h"
 #include "shell/program/wiring/workspace_script.h"
 #include "workflow/dialogs/revert_dialog_install.h"
+#include "workflow/messaging/draft_lookup.h"
 #include "workflow/script/page_state_script_class.h"
 #include "workflow/script/revert_script_class.h"
 #include "workflow/script/workspace_script_class.h"
@@ -72,16 +72,16 @@ bool WorkspaceEditing() {
   return workspace && workspace->CurrentState() == kWorkspaceEdit;
 }
 
-// The user's drafts: the pages of every site held on this computer.
+// The user's drafts: the new pages and drafts the page states know of.
 void OwnDrafts(std::vector<OwnDraft>& drafts) {
-  CZFolderList held;
-  CZSiteManager::GetInstance().ListAllDrafts(held);
-  for (const CZSubmittedFile& file : held) {
+  std::vector<LocalDraftItem> held;
+  CollectLocalDrafts(held);
+  for (const LocalDraftItem& page : held) {
     OwnDraft& draft = drafts.emplace_back();
-    draft.address = file.url;
-    draft.isNew = PageFileStateOf(file.url) == kStateNew;
-    draft.title = ReadTitleOfPageFile(CZSiteManager::GetInstance().GetLocalPath(file.url, kLocationLocal));
-    if (draft.title.IsEmpty()) draft.title = file.fileName;
+    draft.address = page.address;
+    draft.isNew = page.isNew;
+    draft.title = ReadTitleOfPageFile(CZSiteManager::GetInstance().GetLocalPath(page.address, kLocationLocal));
+    if (draft.title.IsEmpty()) draft.title = page.address.Mid(page.address.ReverseFind(u'/') + 1);
   }
 }
 

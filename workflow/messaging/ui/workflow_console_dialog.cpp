@@ -97,7 +97,7 @@ void GlobalWorkflowTrackingDialog::LoadSites() {
   for (const auto& data : sites_) {
     MessageKeys changed;
     int newCount = 0;
-    SynchroniseSiteMessagesWithProgress(data->site, changed, false, true, newCount, data->manager.get());
+    SynchroniseSiteMessagesWithProgress(data->site, changed, false, true, newCount, data->manager.get(), 0);
   }
 }
 
