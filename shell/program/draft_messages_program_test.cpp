@@ -15,6 +15,7 @@
 
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
+#include "SiteManager/states/file_states.h"
 #include "foundation/neighbours/app_neighbours.h"
 #include "platform/dlg/dialog_manager.h"
 #include "platform/dlg/testing/dialog_testing.h"
@@ -40,6 +41,7 @@
 #include "workflow/messaging/site_message_sync.h"
 #include "workflow/messaging/site_messaging.h"
 #include "workflow/workspace/program_pages.h"
+#include "workflow/workspace/workspace_events.h"
 #include "workflow/workspace/workspace_manager.h"
 #include "workflow/workspace/workspace_neighbours.h"
 
@@ -266,6 +268,14 @@ TEST_F(DraftMessagesProgramTest, ADraftSentByOneUserReachesAnotherUsersInboxAndS
   ShowDraftsPage();
   ASSERT_NE(FindWIPMetaDataForFile(Page()), nullptr) << "Ann's store read her draft again";
   EXPECT_EQ(GetDraftOwnership(Page(), false), kOwnershipOther);
+  // The page under review is not taken for editing while its draft's
+  // metadata is on the server.
+  workspace_->GoToURL(Page(), kWorkspaceBrowse, 1, 0);
+  ASSERT_TRUE(WaitFor([&] { return URLsEqual(workspace_->CurrentURL(), Page()) && !workspace_->Browser()->IsBusy(); }));
+  EXPECT_EQ(workspace_->ProcessEvent(ws_event::kEdit), 0) << messages_;
+  Settle();
+  EXPECT_NE(workspace_->CurrentState(), kWorkspaceEdit);
+  EXPECT_NE(PageFileStateOf(Page()), kStateDraft);
   EXPECT_TRUE(GetSentPublishedItemsList().NotifyPublished(Page(), false));
   EXPECT_NE(SentEntry(SentItemState::published_WIP), nullptr) << "Ann's own entry, without a notice to herself";
   EXPECT_EQ(SentEntry(SentItemState::work_in_progress), nullptr);
