@@ -305,6 +305,23 @@ TEST_F(DraftMessagesProgramTest, ADraftSentByOneUserReachesAnotherUsersInboxAndS
   EXPECT_EQ(DraftsPageText().find(pl::ToUtf8(Draft().View())), std::string::npos) << "no longer listed";
 }
 
+// A draft sent while Bo's program was closed is announced as his next
+// window starts.
+TEST_F(DraftMessagesProgramTest, ADraftWaitingWhenAWindowOpensIsAnnouncedThere) {
+  CSiteInfo* bo = Profile(kBo, u"Bo");
+  ASSERT_NE(bo, nullptr) << messages_;
+  QVMessageManager* store = SiteMessageManagerOf(*bo);
+  ASSERT_NE(store, nullptr);
+  DropDraft(server_, *store, u"http://shop.test/waiting.htm", {kBo}, std::time(nullptr), "waiting");
+  shown_.clear();
+  ASSERT_NE(OpenPage("next.htm", "<html><body>next</body></html>"), nullptr);
+  Settle();
+  CString announced;
+  FormatLocalizedString(announced, u"workspace/new inbox items", 1);
+  EXPECT_EQ(shown_, std::vector<std::string>{pl::ToUtf8(announced.View())});
+  EXPECT_NE(FindWIPMetaDataForFile(u"http://shop.test/waiting.htm"), nullptr);
+}
+
 TEST_F(DraftMessagesProgramTest, InboxesComeSiteBySiteNewestFirstAndASwitchedOffSiteIsNotAsked) {
   QVVerIR::testing::FtpTestServer garden;
   CSiteInfo* shop = Profile(kBo, u"Bo");
