@@ -105,10 +105,10 @@ TEST_F(ColorPickerProgramTest, TheToolbarColourOpensThePickerBelowItAndTheEyedro
   JSToolbarWnd* formatting = nullptr;
   for (ScriptFrameToolbars* toolbars : ScriptFrameToolbars::Live())
     if (toolbars->Frame() == frame_)
-      formatting = dynamic_cast<JSToolbarWnd*>(toolbars->FindToolbar(u"TLToolbar_Format"));
+      formatting = dynamic_cast<JSToolbarWnd*>(toolbars->FindToolbar(u"TL_Toolbar_Text"));
   ASSERT_NE(formatting, nullptr);
   formatting->UpdateItems(true, false);
-  auto* colour = dynamic_cast<JSToolbarColorPicker*>(formatting->FindItemWnd(u"TLToolbar_Format_TextColor"));
+  auto* colour = dynamic_cast<JSToolbarColorPicker*>(formatting->FindItemWnd(u"TL_Toolbar_Text_TextColor"));
   ASSERT_NE(colour, nullptr);
   std::u16string sampledText;
   OnPicker([&](HWND popup) {

@@ -24,7 +24,7 @@ TEST(ScriptApplicationProgramTest, ToolbarNativesReadTheProgramsToolbarSet) {
   // The browser dialog's toolbars, made only when asked for, are listed too.
   EXPECT_EQ(noted,
             "Browser_Dialog_Address_Toolbar,Browser_Dialog_Address_Toolbar_NoFileBrowser,Browser_Dialog_Toolbar,"
-            "Browser_Dialog_Toolbar_NoHome,TLToolbar_Document,TLToolbar_Edit,TLToolbar_Format,Browser_Toolbar,"
+            "Browser_Dialog_Toolbar_NoHome,TL_Toolbar_Objects,TLToolbar_Edit,TL_Toolbar_Text,Browser_Toolbar,"
             "Browser_Address_Toolbar,InBox_Toolbar=Address")
       << process.Printed();
 }

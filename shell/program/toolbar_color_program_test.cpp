@@ -36,10 +36,10 @@ class ToolbarColorProgramTest : public RunningProgramTest {
 TEST_F(ToolbarColorProgramTest, TheFormattingToolbarsColourItemOpensThePopupBelowItself) {
   CZCorvelFrame* frame = OpenPage("colour.html", "<html><body><p>first word</p></body></html>");
   ASSERT_NE(frame, nullptr);
-  JSToolbarWnd* formatting = Toolbar(frame, u"TLToolbar_Format");
+  JSToolbarWnd* formatting = Toolbar(frame, u"TL_Toolbar_Text");
   ASSERT_NE(formatting, nullptr) << "the program docks the Formatting toolbar";
   formatting->UpdateItems(true, false);
-  auto* colour = dynamic_cast<JSToolbarColorPicker*>(formatting->FindItemWnd(u"TLToolbar_Format_TextColor"));
+  auto* colour = dynamic_cast<JSToolbarColorPicker*>(formatting->FindItemWnd(u"TL_Toolbar_Text_TextColor"));
   ASSERT_NE(colour, nullptr) << "the Formatting toolbar has the text colour";
   EXPECT_TRUE(colour->IsWindowEnabled());
   EXPECT_EQ(colour->isFlat, 1);

@@ -68,7 +68,7 @@ class WorkspaceDesktopTest : public desktop_session::ProgramDesktopTest {
            desktop_.Xdotool({"mousemove", std::to_string(x + 2), std::to_string(y + 2), "click", "1"});
   }
   static constexpr uint32_t kLinkColour = 0x0000CC;
-  static constexpr int kPageTop = 250;
+  static constexpr int kPageTop = 190;
   // The site's definition file, as another program or the site's
   // administrator hands it out.
   std::string SiteDefinition() {
@@ -121,7 +121,7 @@ TEST_F(WorkspaceDesktopTest, TheWindowOpensOnTheSitesStartFollowsLinksAndTheAddr
   desktop_.Screenshot(ScreenshotFolder() / "link.xwd");
 
   // The address field: its text chosen whole and typed over.
-  ASSERT_TRUE(desktop_.Xdotool({"mousemove", "200", "209", "click", "--repeat", "3", "1"}));
+  ASSERT_TRUE(desktop_.Xdotool({"mousemove", "200", "149", "click", "--repeat", "3", "1"}));
   ASSERT_TRUE(desktop_.Xdotool({"type", server_.Url("/three.htm")}));
   Keys("Return");
   ASSERT_TRUE(desktop_.WaitForActiveWindow("[Loop page three.htm]")) << desktop_.ActiveWindowName();
@@ -137,10 +137,10 @@ TEST_F(WorkspaceDesktopTest, TheWindowOpensOnTheSitesStartFollowsLinksAndTheAddr
   desktop_.Screenshot(ScreenshotFolder() / "drafts.xwd");
 
   // The browse bar's Back and Forward.
-  ASSERT_TRUE(desktop_.Xdotool({"mousemove", "36", "179", "click", "1"}));
+  ASSERT_TRUE(desktop_.Xdotool({"mousemove", "36", "119", "click", "1"}));
   ASSERT_TRUE(desktop_.WaitForActiveWindow("[Loop page three.htm]")) << desktop_.ActiveWindowName();
   ASSERT_TRUE(desktop_.WaitUntilStill());
-  ASSERT_TRUE(desktop_.Xdotool({"mousemove", "98", "179", "click", "1"}));
+  ASSERT_TRUE(desktop_.Xdotool({"mousemove", "98", "119", "click", "1"}));
   ASSERT_TRUE(desktop_.WaitForActiveWindow("[My Drafts]")) << desktop_.ActiveWindowName();
 }
 
@@ -274,11 +274,11 @@ TEST_F(ActionBarDesktopTest, TheBarsLinksWorkAScriptConditionRefusesPublishAndTh
 
   // The locked page: once the lock is read from the server, Bo's name opens
   // the text and mails him (the browse hint's link lies further right).
-  ASSERT_TRUE(desktop_.ClickPage(120, 250));
+  ASSERT_TRUE(desktop_.ClickPage(120, 190));
   ASSERT_TRUE(desktop_.WaitForActiveWindow("[Shared page]")) << desktop_.ActiveWindowName();
   int left = 0, top = 0;
   ASSERT_TRUE(desktop_.FindColour(kBarColour, left, top));
-  EXPECT_GT(top, 150) << "below the toolbars, above the page";
+  EXPECT_GT(top, 130) << "below the browse bars, above the page";
   ASSERT_TRUE(ClickBarLink(0, left + 60)) << "the lock owner's link";
   std::string opened;
   EXPECT_TRUE(WaitFor([&] {
@@ -290,7 +290,7 @@ TEST_F(ActionBarDesktopTest, TheBarsLinksWorkAScriptConditionRefusesPublishAndTh
 
   // A free page: the browse hint's link edits it; the bar stands above the
   // edit pane, and its publish hint's link publishes the page.
-  ASSERT_TRUE(desktop_.ClickPage(120, 250));
+  ASSERT_TRUE(desktop_.ClickPage(120, 190));
   ASSERT_TRUE(desktop_.WaitForActiveWindow("[Free page]")) << desktop_.ActiveWindowName();
   ASSERT_TRUE(ClickBarLink()) << "the edit link";
   ASSERT_TRUE(WaitFor([&] { return WorkspaceState() == "edit"; })) << program_.Printed();

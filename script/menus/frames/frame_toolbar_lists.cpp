@@ -5,6 +5,7 @@
 #include "platform/afx/frame_wnd.h"
 #include "script/menus/toolbars/js_toolbar_manager.h"
 #include "script/menus/toolbars/js_toolbar_wnd.h"
+#include "script/menus/toolbars/toolbar_host_services.h"
 
 namespace {
 
@@ -74,6 +75,10 @@ void ScriptFrameToolbars::UpdateAllItems() { list_->UpdateAll(); }
 
 CWnd* ScriptFrameToolbars::FindToolbar(const CString& id) const { return list_->FindToolbar(id); }
 
+void ScriptFrameToolbars::ListenToBrowser(FrameBrowser* browser) {
+  for (JSToolbarWnd* toolbar : list_->CreationOrder()) toolbar->SetBrowser(browser, nullptr);
+}
+
 std::vector<std::pair<CString, CControlBar*>> ScriptFrameToolbars::RowToolbars() const {
   std::vector<std::pair<CString, CControlBar*>> toolbars;
   if (row_ == nullptr) return toolbars;
@@ -100,5 +105,7 @@ void ScriptFrameToolbars::RemakeWindows() {
     for (JSToolbarWnd* toolbar : list_->CreationOrder())
       list_->ShowToolbar(toolbar->Id(), toolbar->Definition().initiallyVisible, false, true);
   list_->SetShowLabels(showLabels);
+  // The new windows hear the browser the frame already has.
+  ListenToBrowser(toolbar_host::FrameBrowserOf(frame_));
   frame_->RecalcLayout();
 }

@@ -38,6 +38,7 @@ class ScriptFrameToolbars : public FrameToolbars {
   void UpdateAllItems() override;
   std::vector<std::pair<CString, CControlBar*>> RowToolbars() const override;
   CWnd* FindToolbar(const CString& id) const override;
+  void ListenToBrowser(FrameBrowser* browser) override;
 
   // The declared order and positions alone.
   void ArrangeOnOwn() override;

@@ -29,6 +29,7 @@
 #include "shell/app/cz_corvel_app.h"
 #include "shell/app/frames/dock/mirel_dock_bar.h"
 #include "shell/app/frames/document/cz_corvel_frame.h"
+#include "shell/app/frames/document/frame_browser.h"
 #include "shell/app/frames/main/mdi_main_frame.h"
 #include "shell/app/frames/managers/frame_manager.h"
 #include "shell/app/startup/startup_test_support.h"
@@ -228,6 +229,33 @@ TEST_F(FrameToolbarsTest, ADocumentWindowTakesTheMainMenusShortcutsAgainAfterEve
   PumpUntilIdle();
   ASSERT_NE(frame->m_hAccelTable, nullptr);
   EXPECT_EQ(entries(frame->m_hAccelTable), expected);
+}
+
+TEST_F(FrameToolbarsTest, TheBrowseBarHearsABrowserTheFrameGetsAfterItsToolbarsWereMade) {
+  MDIMainFrame* main = Start(PageArgument("about.html"));
+  ASSERT_NE(main, nullptr);
+  CZCorvelFrame* frame = DocumentFrames(main).at(0);
+  auto* toolbars = dynamic_cast<ScriptFrameToolbars*>(frame->ScriptToolbars());
+  ASSERT_NE(toolbars, nullptr);
+  JSToolbarWnd* browseBar = toolbars->List().FindToolbar(u"Browser_Toolbar");
+  ASSERT_NE(browseBar, nullptr);
+  struct Browser : FrameBrowser {
+    bool IsBusy() const override { return false; }
+    void Stop() override {}
+  } browser;
+  frame->SetBrowser(&browser);
+  // Nothing pending, then a page reached: Back and Forward have their
+  // scripts asked again (one item at a time leaves the rest pending).
+  browseBar->UpdateItems(false, false);
+  EXPECT_FALSE(browseBar->UpdateItems(false, true));
+  browser.Notifications().Broadcast(&browser, kBrowserCommandStateChanged);
+  EXPECT_TRUE(browseBar->UpdateItems(false, true)) << "the back-and-forward change reached the bar";
+
+  // Without a browser the bar hears the old one no more.
+  frame->SetBrowser(nullptr);
+  browseBar->UpdateItems(false, false);
+  browser.Notifications().Broadcast(&browser, kBrowserCommandStateChanged);
+  EXPECT_FALSE(browseBar->UpdateItems(false, true));
 }
 
 TEST_F(FrameToolbarsTest, ClosingTheMainWindowSavesItsToolbarLayoutAndEndsEveryList) {

@@ -13,6 +13,7 @@
 class CControlBar;
 class CFrameWnd;
 class CWnd;
+class FrameBrowser;
 
 // One frame's toolbar windows; deleting it destroys them.
 class FrameToolbars {
@@ -47,6 +48,9 @@ class FrameToolbars {
   virtual std::vector<std::pair<CString, CControlBar*>> RowToolbars() const { return {}; }
   // The toolbar window of that id; null when there is none.
   virtual CWnd* FindToolbar(const CString& /*id*/) const { return nullptr; }
+  // The frame's browser changed (null: it has none): the toolbars hear the
+  // new one's notifications from now on.
+  virtual void ListenToBrowser(FrameBrowser* /*browser*/) {}
 };
 
 struct FrameToolbarHooks {

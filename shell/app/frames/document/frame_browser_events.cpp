@@ -19,6 +19,9 @@ void CZCorvelFrame::SetBrowser(FrameBrowser* browser) {
   if (throbber_) throbber_->StopListeningToAll();
   browser_ = browser;
   if (throbber_) throbber_->frameBrowser = browser;
+  // The toolbars attached to the frame before it had this browser: the
+  // browse bar follows the pages it reaches.
+  if (scriptToolbars_) scriptToolbars_->ListenToBrowser(browser);
   if (browser == nullptr) return;
   browserEvents_.ListenTo(&browser->Notifications());
   if (throbber_ && ::IsWindow(throbber_->m_hWnd)) throbber_->ListenTo(&browser->Notifications());
