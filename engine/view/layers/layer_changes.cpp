@@ -1,6 +1,8 @@
 // Edits and the layer tree: a change that covers or overlaps a layer drops
 // its node (the selection record waits to be resolved again), a change
 // inside a layer lays its box out again.
+#include <unordered_set>
+
 #include "engine/css/matching/style_lookup_table.h"
 #include "engine/document/core/corvel_doc.h"
 #include "engine/model/history/edit_descriptor.h"
@@ -51,6 +53,7 @@ void CorvelViewLayerManager::FreeRetainedNodes() {
 }
 
 void CorvelViewLayerManager::OnDocumentChanged(const RunRange& changed, int argument, int opcode) {
+  DropNodesOfRunsGone();
   if (nodes_.empty()) return;
   CorvelDoc* doc = view_->GetCorvelDocument();
   bool keep = (GetEditOpcodeFlags(opcode) & kKeepLayers) != 0;
@@ -90,4 +93,34 @@ void CorvelViewLayerManager::OnDocumentChanged(const RunRange& changed, int argu
   // The nodes left may point at dropped parents until the tree is rebuilt.
   if (argument && doc) doc->GetStyleLookupTable().GetComputedStyle(nullptr, kStyleLayout);
   Rebuild();
+}
+
+void CorvelViewLayerManager::DropNodesOfRunsGone() {
+  CorvelDoc* doc = view_->GetCorvelDocument();
+  Run* body = doc ? doc->GetBodyRun() : nullptr;
+  if (nodes_.empty() || !body) return;
+  // The runs in the tree now, by address alone: a node's own run may be
+  // freed.
+  std::unordered_set<const Run*> present;
+  for (const Run* run = body; run;) {
+    present.insert(run);
+    if (const Run* child = run->IsContainer() ? run->GetFirstChild() : nullptr) {
+      run = child;
+      continue;
+    }
+    for (; run && run != body; run = run->GetParent()) {
+      if (const Run* next = run->GetNextSibling()) {
+        run = next;
+        break;
+      }
+    }
+    if (run == body) break;
+  }
+  bool dropped = false;
+  for (size_t i = nodes_.size(); i-- > 0;) {
+    if (present.count(nodes_[i]->run)) continue;
+    DropNode(i);
+    dropped = true;
+  }
+  if (dropped) Rebuild();
 }

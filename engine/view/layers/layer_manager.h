@@ -190,6 +190,10 @@ class CorvelViewLayerManager {
 
   CVLMLayerNode* MakeNode(Run* run, int kind);
   void DropNode(size_t index);
+  // An edit may free a layer's run beyond the range it named (a paste
+  // rebuilding the blocks around a layer): the node of a run no longer in
+  // the tree goes before its run is read.
+  void DropNodesOfRunsGone();
   void FreeNode(CVLMLayerNode* node);
   bool IsLocked(Run* run) const;
   void ResetSelection();

@@ -268,6 +268,25 @@ TEST_F(LayerViewTest, EditsDropCoveredLayersAndLayOutChangedContentAgain) {
   EXPECT_EQ(NodeOf(u"inner")->GetRect().top, 50);
 }
 
+// An edit that takes a layer's run out of the tree beyond the range it names
+// (a paste rebuilding the blocks around the layer) left its node naming the
+// freed run, which the next change read.
+TEST_F(LayerViewTest, ALayerWhoseRunLeftTheTreeUnnamedLosesItsNodeAtTheNextChange) {
+  ASSERT_TRUE(
+      OpenBody("<div id=\"gone\" style=\"position:absolute; left:10px; top:10px; width:40px; height:20px\">a</div>"
+               "<p id=\"para\">text</p>"));
+  ::Run* layer = RunOf(u"gone");
+  ASSERT_NE(Layers()->FindNode(layer), nullptr);
+  ::Run* para = RunOf(u"para");
+  layer->Unlink();
+  RunRange elsewhere;
+  elsewhere.Set(para, kOffsetBefore, para, kOffsetAfter, 2);
+  Layers()->OnDocumentChanged(elsewhere, 0, 1);
+  EXPECT_EQ(Layers()->FindNode(layer), nullptr);
+  // Back where it was, for the document to free with the others.
+  layer->InsertBeforeSibling(para);
+}
+
 TEST_F(LayerViewTest, LayersInsideLibraryItemsAreLockedAndAnchoredByTheirOutermostLayer) {
   ASSERT_TRUE(
       OpenBody("<layer id=\"host\" left=\"10\" top=\"10\" width=\"300\" height=\"200\">"
