@@ -60,7 +60,7 @@ TEST_F(BrowsePaneDesktopTest, TheWindowBrowsesTheSiteByClicksAndByScript) {
   desktop_.Screenshot(ScreenshotFolder() / "home.xwd");
 
   // News, in the site's navigation bar below its banner.
-  ASSERT_TRUE(desktop_.ClickPage(606, 305));
+  ASSERT_TRUE(desktop_.ClickPage(606, 245));
   ASSERT_TRUE(desktop_.WaitForActiveWindow("[News - Harbour Street Bakery]")) << desktop_.ActiveWindowName();
   HandOver("read.htm", std::string(kWindowBrowser) +
                            "tl.snapshotString('browser.txt', [b.getURL(), b.isCmdEnabled('back'),"

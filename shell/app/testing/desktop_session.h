@@ -154,6 +154,19 @@ class DesktopSession {
     });
   }
 
+  // Whether the screen now differs from an earlier picture of it by more
+  // than a blinking caret.
+  bool ScreenChangedSince(const std::filesystem::path& picture) {
+    const std::filesystem::path now = scratch_ / "desktop-now.xwd";
+    return Screenshot(now) && !AtMostACaretApart(ReadAll(picture), ReadAll(now));
+  }
+  // The active window's id as xdotool names it, or "".
+  std::string ActiveWindow() {
+    std::string id = Output({"xdotool", "getactivewindow"});
+    while (!id.empty() && id.back() == '\n') id.pop_back();
+    return id;
+  }
+
   // How far the action bar pushes the page down: the height of its pale
   // yellow strip, 0 while it is hidden.
   int ActionBarHeight() {
