@@ -136,6 +136,14 @@ class ViewItemBox : public ViewItemBase {
   int contentWidth = 0;
   int floatMoved = 0;
   int floatsByCss = 0;  // the run floats by an explicit CSS float
+  // A FIELDSET whose first child is its LEGEND: the legend stands in the
+  // top border, so the box lays out without its top border and padding,
+  // kept here for painting; the padding goes below the legend.
+  struct LegendBand {
+    bool present = false;
+    int border = 0;
+    int padding = 0;
+  } legendBand;
 
  protected:
   bool isRoot_ = false;  // set by the root's constructor

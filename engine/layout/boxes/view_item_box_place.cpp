@@ -67,6 +67,19 @@ void DropMarginsAtBoundary(Run* run, Run* boundary, ViewStyleResolver* resolver,
   if (bottom) margins->bottom = 0;
 }
 
+Run* FirstLegendOf(Run* fieldSet) {
+  for (Run* child = fieldSet->GetFirstChild(); child; child = child->GetNextSibling())
+    if (child->IsTagged() && MapThirdPartyTag(child->tag) == TAG_LEGEND) return child;
+  return nullptr;
+}
+
+// Whether the field set's first child, blanks aside, is a LEGEND: a
+// browser draws that one in the top border.
+bool HasRenderedLegend(Run* fieldSet, ViewStyleResolver* resolver) {
+  Run* legend = FirstLegendOf(fieldSet);
+  return legend && NothingBeforeInParent(legend, resolver);
+}
+
 }  // namespace
 
 void ViewItemBox::PlaceNarrowBox(BlockLayoutContext* ctx, int spare, RECT* c) {
@@ -129,6 +142,16 @@ int ViewItemBox::Place(BlockLayoutContext* ctx) {
       borders = padding = {0, 0, 0, 0};
       break;
     case TAG_TABLE: borders = padding = {0, 0, 0, 0}; break;
+    case TAG_FIELDSET:
+      if (HasRenderedLegend(run, resolver)) {
+        legendBand = {true, static_cast<int>(borders.top), static_cast<int>(padding.top)};
+        borders.top = padding.top = 0;
+      }
+      break;
+    case TAG_LEGEND:
+      if (parentBox->legendBand.present && parentBox->run && FirstLegendOf(parentBox->run) == run)
+        padding.bottom += parentBox->legendBand.padding;
+      break;
     case TAG_TD:
     case TAG_TH:
       margins = {0, 0, 0, 0};

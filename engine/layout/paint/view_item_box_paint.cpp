@@ -1,13 +1,18 @@
 #include "engine/layout/paint/view_item_box_paint.h"
 
+#include <algorithm>
+
 #include "engine/layout/boxes/css_box_geometry.h"
 #include "engine/layout/boxes/view_item_box.h"
+#include "engine/layout/items/view_item.h"
+#include "engine/layout/items/view_item_text.h"
 #include "engine/layout/paint/css_border_painter.h"
 #include "engine/layout/styles/background_style.h"
 #include "engine/layout/styles/display_class.h"
 #include "engine/layout/styles/view_style_resolver.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
+#include "engine/model/tag_rules/third_party_tag_lookup.h"
 #include "foundation/drawing/dc32.h"
 
 namespace {
@@ -146,6 +151,68 @@ bool BoxPaints(const Run* run) {
   }
 }
 
+// The right edge of what the box holds: the end of its lines' words and
+// objects and of the boxes inside it.
+int HeldRight(const ViewItemBox* box) {
+  int right = box->rect.left + box->padding.left;
+  for (const ViewItemBase* child : box->Children()) {
+    if (child->baseKind == 1) {
+      right = std::max(right, HeldRight(static_cast<const ViewItemBox*>(child)));
+      continue;
+    }
+    const auto* item = static_cast<const ViewItem*>(child);
+    // A text item reaches to its line's end; its words stop short of that.
+    const int slack = item->type == kItemText ? static_cast<const ViewItemText*>(item)->rightSlack : 0;
+    right = std::max(right, static_cast<int>(box->ItemRectInTree(item).right) - std::max(0, slack));
+  }
+  return right;
+}
+
+const ViewItemBox* LegendBoxOf(const ViewItemBox* fieldSet) {
+  for (const ViewItemBase* child : fieldSet->Children()) {
+    if (child->baseKind != 1) continue;
+    const auto* b = static_cast<const ViewItemBox*>(child);
+    if (b->run && b->run->IsTagged() && MapThirdPartyTag(b->run->tag) == TAG_LEGEND) return b;
+  }
+  return nullptr;
+}
+
+// A field set's top border stands across the middle of its legend, broken
+// where the legend stands (view coordinates).
+struct LegendGap {
+  int left = 0;
+  int right = 0;
+};
+LegendGap PlaceTopBorderAtLegend(const ViewItemBox* fieldSet, POINT at, RECT* outer, RECT* inner) {
+  const ViewItemBox::LegendBand& band = fieldSet->legendBand;
+  inner->top = outer->top + band.border;
+  const ViewItemBox* legend = LegendBoxOf(fieldSet);
+  if (!legend) return {};
+  const RECT legendRect = legend->GetBorderRect();
+  const int legendHeight = legendRect.bottom - legendRect.top - band.padding;
+  const int drop = std::max(0, (legendHeight - band.border) / 2);
+  outer->top += drop;
+  inner->top += drop;
+  return {legendRect.left + at.x, HeldRight(legend) + legend->padding.right + at.x};
+}
+
+// The four sides, the top one without the stretch from gap.left to
+// gap.right.
+void DrawBordersWithGap(CDC32* dc, const RECT& outer, const RECT& inner, const BorderLook& look, LegendGap gap) {
+  for (int side = kRight; side <= kLeft; ++side)
+    DrawSide(dc, static_cast<Side>(side), look.styles[side], outer, inner, look.colors[side]);
+  if (gap.right <= gap.left) {
+    DrawSide(dc, kTop, look.styles[kTop], outer, inner, look.colors[kTop]);
+    return;
+  }
+  RECT beforeOuter = outer, beforeInner = inner, afterOuter = outer, afterInner = inner;
+  beforeOuter.right = beforeInner.right = std::max(static_cast<int>(outer.left), gap.left);
+  afterOuter.left = afterInner.left = std::min(static_cast<int>(outer.right), gap.right);
+  if (beforeOuter.right > outer.left)
+    DrawSide(dc, kTop, look.styles[kTop], beforeOuter, beforeInner, look.colors[kTop]);
+  if (afterOuter.left < outer.right) DrawSide(dc, kTop, look.styles[kTop], afterOuter, afterInner, look.colors[kTop]);
+}
+
 }  // namespace
 
 COLORREF QuarterColour(COLORREF c) { return ShiftBytes(c, 2); }
@@ -159,7 +226,9 @@ void DrawBoxBorders(CDC32* dc, const RECT& outer, const RECT& inner, const int s
 
 void DrawBoxTree(ViewItemBox* box, CDC32* dc, ViewStyleResolver* resolver, const RECT& clip) {
   const POINT at = box->AbsolutePos();
-  const RECT outer = RectOffset(box->GetBorderRect(), at.x, at.y);
+  RECT outer = RectOffset(box->GetBorderRect(), at.x, at.y);
+  RECT inner = RectOffset(box->GetPaddingRect(), at.x, at.y);
+  const LegendGap gap = box->legendBand.present ? PlaceTopBorderAtLegend(box, at, &outer, &inner) : LegendGap{};
   // The root spans whatever its list holds; only its children are clipped.
   if (!box->IsRoot() && !RectsMeet(outer, clip)) return;
   if (!box->IsRoot() && BoxPaints(box->run) && resolver) {
@@ -172,8 +241,7 @@ void DrawBoxTree(ViewItemBox* box, CDC32* dc, ViewStyleResolver* resolver, const
     // The page paints the BODY's and the HTML's pictures over the whole view.
     if (tag != TAG_BODY && tag != TAG_HTML) PaintRunBackgroundImage(box->run, resolver, dc, outer, clip);
     BorderLook look;
-    if (resolver->GetBorderStyles(box->run, &look))
-      DrawBoxBorders(dc, outer, RectOffset(box->GetPaddingRect(), at.x, at.y), look.styles, look.colors);
+    if (resolver->GetBorderStyles(box->run, &look)) DrawBordersWithGap(dc, outer, inner, look, gap);
   }
   const auto& children = box->Children();
   for (size_t i = 0; i < children.size(); ++i) {

@@ -145,11 +145,14 @@ bool IsLinkedImage(const Run* run) {
   return false;
 }
 
-// Which sides a style set: the margins, and the left padding that takes a
-// list's indent in a standards page.
+// Which sides a style set: the margins, the paddings (the left one takes a
+// list's indent in a standards page) and the border styles, with the border
+// widths it gave.
 struct GivenSides {
   bool margins[4] = {};
-  bool paddingLeft = false;
+  bool paddings[4] = {};
+  bool borderStyles[4] = {};
+  CssBorderWidth borderWidths[4];
 };
 
 // The sides a style that may give box properties gives, and which of them
@@ -166,11 +169,11 @@ BoxMetrics StyledBox(const StyleSet* style, bool linkedImage, int containerWidth
     Side(box.margins, i) = BoxSideAgainst(declared.For(kMarginProps[i]), kMarginProps[i], containerWidth,
                                           fontSizePoints, &given->margins[i], percent);
     Side(box.paddings, i) = std::max(0, BoxSideAgainst(declared.For(kPaddingProps[i]), kPaddingProps[i], containerWidth,
-                                                       fontSizePoints, &specified, percent));
-    if (i == 0) given->paddingLeft = specified;
-    Side(box.borders, i) =
-        ResolveBorderWidth(ReadBorderWidth(declared.For(kBorderWidthProps[i]), kBorderWidthProps[i], fontSizePoints),
-                           ReadBorderStyle(declared.For(kBorderStyleProps[i]), kBorderStyleProps[i]), linkedImage);
+                                                       fontSizePoints, &given->paddings[i], percent));
+    given->borderWidths[i] = ReadBorderWidth(declared.For(kBorderWidthProps[i]), kBorderWidthProps[i], fontSizePoints);
+    const BorderStyleState borderStyle = ReadBorderStyle(declared.For(kBorderStyleProps[i]), kBorderStyleProps[i]);
+    given->borderStyles[i] = borderStyle != BorderStyleState::kAbsent;
+    Side(box.borders, i) = ResolveBorderWidth(given->borderWidths[i], borderStyle, linkedImage);
   }
   return box;
 }
@@ -189,7 +192,7 @@ BoxMetrics UnstyledBox(bool linkedImage) {
 // gives stands in its place, as the indent is a browser's list padding.
 int DefaultIndent(const Run* run, const BoxMetrics& box, const GivenSides& given, bool standards) {
   if (!standards) return given.margins[0] ? 0 : TagDefaultIndent(run);
-  if (given.paddingLeft || (given.margins[0] && box.margins.left == 0)) return 0;
+  if (given.paddings[0] || (given.margins[0] && box.margins.left == 0)) return 0;
   return TagDefaultIndent(run);
 }
 
@@ -213,6 +216,17 @@ BoxMetrics ComputeBoxMetrics(const Run* run, const StyleSet* style, int containe
     for (int i = 0; i < 4; ++i) {
       if (Side(box.borders, i) == 0) Side(box.borders, i) = cell.border;
       if (Side(box.paddings, i) == 0) Side(box.paddings, i) = cell.padding;
+    }
+    // A field set's sides without a border style of their own take its
+    // groove, of the width the style gives or else 2.
+    TagDefaultInsets own = FieldSetDefaultInsets(run, fontSizePoints * 96.0 / 72.0);
+    for (int i = 0; i < 4; ++i) {
+      if (!given.paddings[i]) Side(box.paddings, i) = std::max(Side(box.paddings, i), Side(own.paddings, i));
+      if (own.border && !given.borderStyles[i]) {
+        const CssBorderWidth& width = given.borderWidths[i];
+        Side(box.borders, i) =
+            width.given || width.keyword ? ResolveBorderWidth(width, BorderStyleState::kShown, false) : own.border;
+      }
     }
   }
   return box;

@@ -9,6 +9,7 @@
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run_test_tree.h"
+#include "platform/base/strings/utf.h"
 
 namespace {
 
@@ -176,6 +177,46 @@ TEST(BoxMetrics, TagDefaultsFillTheSidesTheStyleLeavesOpen) {
     EXPECT_EQ(box.margins.bottom, c.margins.bottom) << c.run->tag;
   }
   EXPECT_EQ(GetBoxMetrics(p, nullptr, width, 12, 0).margins.top, 0) << "without defaults only the style counts";
+}
+
+// A field set takes a browser's groove of 2 pixels on each side without a
+// border style of its own, paddings of 0.35, 0.75 and 0.625 em (12 pt is 16
+// px: 6, 12, 10) and 2-pixel side margins; its legend 2 pixels of padding
+// at each side.
+TEST(BoxMetrics, AFieldSetAndItsLegendTakeABrowsersInsets) {
+  TestTree tree;
+  ::Run* fieldSet = tree.Element(tree.Top(), TAG_FIELDSET);
+  ::Run* legend = tree.Element(fieldSet, TAG_LEGEND);
+  struct Case {
+    ::Run* run;
+    const char16_t* css;
+    RECT borders;
+    RECT paddings;
+  } cases[] = {
+      {fieldSet, u"", {2, 2, 2, 2}, {12, 6, 12, 10}},
+      {fieldSet, u"border: 1px solid; padding: 8px 12px", {1, 1, 1, 1}, {12, 8, 12, 8}},
+      {fieldSet, u"border: none", {0, 0, 0, 0}, {12, 6, 12, 10}},
+      {fieldSet, u"border-width: 5px; padding-top: 0", {5, 5, 5, 5}, {12, 0, 12, 10}},
+      {fieldSet, u"border-top: thick dashed", {2, 6, 2, 2}, {12, 6, 12, 10}},
+      {legend, u"", {0, 0, 0, 0}, {2, 0, 2, 0}},
+  };
+  int width = 400;  // a new width each time keeps the cached answer out
+  for (const Case& c : cases) {
+    const BoxMetrics box = GetBoxMetrics(c.run, *c.css ? Style(c.css).Get() : nullptr, ++width, 12, 1);
+    const std::string what = pl::ToUtf8(c.css);
+    EXPECT_EQ(box.borders.left, c.borders.left) << what;
+    EXPECT_EQ(box.borders.top, c.borders.top) << what;
+    EXPECT_EQ(box.borders.right, c.borders.right) << what;
+    EXPECT_EQ(box.borders.bottom, c.borders.bottom) << what;
+    EXPECT_EQ(box.paddings.left, c.paddings.left) << what;
+    EXPECT_EQ(box.paddings.top, c.paddings.top) << what;
+    EXPECT_EQ(box.paddings.right, c.paddings.right) << what;
+    EXPECT_EQ(box.paddings.bottom, c.paddings.bottom) << what;
+  }
+  const BoxMetrics plain = GetBoxMetrics(fieldSet, nullptr, ++width, 12, 1);
+  EXPECT_EQ(plain.margins.left, 2);
+  EXPECT_EQ(plain.margins.right, 2);
+  EXPECT_EQ(plain.margins.top, 0);
 }
 
 }  // namespace

@@ -89,9 +89,7 @@ int LayoutRoleOf(Run* run, const ElementRoleFacts& facts, int entering, Run* lis
     case TAG_SELECTEDITEMTEMPLATE:
     case TAG_SEPARATORTEMPLATE: return kRoleInlineFlow;
     case TAG_ADDRESS:
-    case TAG_BR:
-    case TAG_FIELDSET:
-    case TAG_LEGEND: return kRoleLineBreak;
+    case TAG_BR: return kRoleLineBreak;
     case TAG_APPLET:
     case TAG_ASP_DATAGRID:
     case TAG_ASP_DATALIST:
@@ -121,7 +119,10 @@ int LayoutRoleOf(Run* run, const ElementRoleFacts& facts, int entering, Run* lis
     case TAG_DD:
     case TAG_DIV:
     case TAG_DT:
+    // A field set is a box with its border and its legend, as in a browser.
+    case TAG_FIELDSET:
     case TAG_HR:
+    case TAG_LEGEND:
     case TAG_LI:
     case TAG_PSEUDO_XLAYERDIVREL: return kRoleBlockBoundary;
     case TAG_FONT:

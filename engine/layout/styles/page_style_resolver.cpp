@@ -17,9 +17,12 @@
 #include "engine/layout/styles/tag_default_margins.h"
 #include "engine/model/history/style_tables.h"
 #include "engine/model/names/attr_ids.h"
+#include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
+#include "engine/model/tag_rules/third_party_tag_lookup.h"
 #include "foundation/desktop/html_color.h"
 #include "foundation/neighbours/view_cache_entries.h"
+#include "platform/gdi/sys_colors.h"
 
 #include <initializer_list>
 
@@ -170,7 +173,8 @@ BoxMetrics PageStyleResolver::GetBoxMetrics(Run* run, int containerWidth, int us
   // Only lengths of a style and a standards page's gaps depend on the font
   // size.
   const bool standards = formatter_.CompatibilityMode() == 0;
-  const bool scaled = MayGiveBoxProperties(style) || (standards && useDefaults && TagGapsScaleWithFont(run));
+  const bool scaled = MayGiveBoxProperties(style) ||
+                      (useDefaults && ((standards && TagGapsScaleWithFont(run)) || FieldSetInsetsScaleWithFont(run)));
   const double fontSize = scaled ? formatter_.ComputeStyle(run, kOffsetInsideStart).pointSize : 0;
   box = ComputeAndKeepBoxMetrics(run, style, containerWidth, fontSize, useDefaults, standards);
   CollapseCellBorders(run, &box);
@@ -360,8 +364,12 @@ signed char* PageStyleResolver::KeptAlignmentFrom(Run* run, bool centred) {
 }
 
 bool PageStyleResolver::GetBorderStyles(Run* run, BorderLook* out) {
-  SmartPointer<StyleSet> style = run && run->IsTagged() ? StyleOf(run) : SmartPointer<StyleSet>();
-  if (!style || !out) return false;
+  if (!out || !run || !run->IsTagged()) return false;
+  SmartPointer<StyleSet> style = StyleOf(run);
+  // A field set's sides without a style of their own are grooves in the
+  // colour of a button's face, as a browser draws them.
+  const bool fieldSet = MapThirdPartyTag(run->tag) == TAG_FIELDSET;
+  if (!style && !fieldSet) return false;
   static const int kStyleProps[4] = {STYLE_PROP_BORDER_TOP_STYLE, STYLE_PROP_BORDER_RIGHT_STYLE,
                                      STYLE_PROP_BORDER_BOTTOM_STYLE, STYLE_PROP_BORDER_LEFT_STYLE};
   static const int kColorProps[4] = {STYLE_PROP_BORDER_TOP_COLOR, STYLE_PROP_BORDER_RIGHT_COLOR,
@@ -369,16 +377,20 @@ bool PageStyleResolver::GetBorderStyles(Run* run, BorderLook* out) {
   const COLORREF text = formatter_.ComputeStyle(run, kOffsetInsideStart).textColor;
   bool any = false;
   for (int side = 0; side < 4; ++side) {
+    StyleValueRef value;
+    const bool ownStyle = style && style->GetProperty(kStyleProps[side], value);
     // hidden and invalid styles count as none.
     static const KeywordIds kBorderStyles{u"dashed", u"dotted", u"double", u"groove",
                                           u"inset",  u"outset", u"ridge",  u"solid"};
-    out->styles[side] = kBorderStyles.IndexIn(style.Get(), kStyleProps[side]);
-    out->colors[side] = text;
+    out->styles[side] = ownStyle   ? kBorderStyles.IndexIn(style.Get(), kStyleProps[side])
+                        : fieldSet ? kBorderGroove
+                                   : kBorderNone;
+    out->colors[side] = fieldSet && !ownStyle ? ::GetSysColor(COLOR_BTNFACE) : text;
     if (out->styles[side] == kBorderNone) continue;
     any = true;
-    StyleValueRef value;
     COLORREF colour = 0;
-    if (style->GetProperty(kColorProps[side], value) && ParseStyleColor(value, colour)) out->colors[side] = colour;
+    if (style && style->GetProperty(kColorProps[side], value) && ParseStyleColor(value, colour))
+      out->colors[side] = colour;
   }
   return any;
 }

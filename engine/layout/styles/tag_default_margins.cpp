@@ -60,6 +60,7 @@ RECT TagDefaultMargins(const Run* run) {
     case TAG_FORM:
     case TAG_P:
     case TAG_PRE: return {0, 19, 0, 19};
+    case TAG_FIELDSET: return {2, 0, 2, 0};
     case TAG_BODY:
       return {BodySide(run, ATTR_LEFTMARGIN, ATTR_MARGINWIDTH, 10),
               BodySide(run, ATTR_TOPMARGIN, ATTR_MARGINHEIGHT, 15),
@@ -105,8 +106,25 @@ RECT StandardsTagDefaultMargins(const Run* run, double fontPixels) {
   const int tag = TagOf(run);
   if (tag == TAG_BODY) return TagDefaultMargins(run);
   const LONG gap = std::lround(StandardsGapEms(run) * fontPixels);
-  const LONG side = tag == TAG_BLOCKQUOTE || tag == TAG_BQ ? 42 : 0;
+  const LONG side = tag == TAG_BLOCKQUOTE || tag == TAG_BQ ? 42 : tag == TAG_FIELDSET ? 2 : 0;
   return {side, gap, side, gap};
+}
+
+bool FieldSetInsetsScaleWithFont(const Run* run) { return TagOf(run) == TAG_FIELDSET; }
+
+TagDefaultInsets FieldSetDefaultInsets(const Run* run, double fontPixels) {
+  TagDefaultInsets insets;
+  switch (TagOf(run)) {
+    case TAG_FIELDSET: {
+      insets.border = 2;
+      auto ems = [fontPixels](double count) { return static_cast<LONG>(std::lround(count * fontPixels)); };
+      insets.paddings = {ems(0.75), ems(0.35), ems(0.75), ems(0.625)};
+      break;
+    }
+    case TAG_LEGEND: insets.paddings = {2, 0, 2, 0}; break;
+    default: break;
+  }
+  return insets;
 }
 
 int TagDefaultIndent(const Run* run) {

@@ -14,6 +14,16 @@ RECT TagDefaultMargins(const Run* run);
 RECT StandardsTagDefaultMargins(const Run* run, double fontPixels);
 // Whether the standards gaps of the tag depend on its font size.
 bool TagGapsScaleWithFont(const Run* run);
+// The border and paddings a browser gives a FIELDSET (a 2-pixel border,
+// paddings of 0.35, 0.75 and 0.625 em of its font) and a LEGEND (2 pixels
+// at each side); none for other tags.
+struct TagDefaultInsets {
+  int border = 0;
+  RECT paddings{};  // left, top, right, bottom
+};
+TagDefaultInsets FieldSetDefaultInsets(const Run* run, double fontPixels);
+// Whether those insets depend on the element's font size.
+bool FieldSetInsetsScaleWithFont(const Run* run);
 // The extra left indent of lists and definitions.
 int TagDefaultIndent(const Run* run);
 

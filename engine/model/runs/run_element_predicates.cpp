@@ -10,6 +10,7 @@
 
 namespace {
 
+// FIELDSET and LEGEND are among them as in every browser: they are boxes.
 constexpr int kBlockTags[] = {TAG_ADDRESS,
                               TAG_ASP_DATAGRID,
                               TAG_ASP_DATALIST,
@@ -23,6 +24,7 @@ constexpr int kBlockTags[] = {TAG_ADDRESS,
                               TAG_DIV,
                               TAG_DL,
                               TAG_DT,
+                              TAG_FIELDSET,
                               TAG_FORM,
                               TAG_H1,
                               TAG_H1 + 1,
@@ -32,6 +34,7 @@ constexpr int kBlockTags[] = {TAG_ADDRESS,
                               TAG_H1 + 5,
                               TAG_ILAYER,
                               TAG_LAYER,
+                              TAG_LEGEND,
                               TAG_LI,
                               TAG_MENU,
                               TAG_OL,

@@ -46,11 +46,13 @@ TEST_F(RunQueriesTest, ElementPredicates) {
   absolute->internalAttrs.SetString(ATTR_ABSOLUTELY_POSITIONED, u"1");
   ::Run* objectTd = tree.ObjectElement(top, TAG_TD);
   ::Run* text = tree.Text(top, u"x");
+  ::Run* fieldSet = tree.Element(top, TAG_FIELDSET);
+  ::Run* legend = tree.Element(fieldSet, TAG_LEGEND);
   const Case cases[] = {
-      {hr, true, false, false},    {br, false, false, false},     {p, true, false, false},
-      {span, false, false, false}, {item, true, false, false},    {td, true, true, true},
-      {layer, true, false, true},  {absolute, true, false, true}, {objectTd, false, false, false},
-      {text, false, false, false},
+      {hr, true, false, false},    {br, false, false, false},      {p, true, false, false},
+      {span, false, false, false}, {item, true, false, false},     {td, true, true, true},
+      {layer, true, false, true},  {absolute, true, false, true},  {objectTd, false, false, false},
+      {text, false, false, false}, {fieldSet, true, false, false}, {legend, true, false, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.run->IsBlockElement(false), c.block) << c.run->tag;
