@@ -28,6 +28,22 @@ void Declaration::GetValueText(CString& out) const {
             : CString(StyleTokenList::PrintChain(values.front()->GetSpan().first, values.back()->GetSpan().last));
 }
 
+bool Declaration::RefersToVariables() const {
+  // The tokens tell without building the values, which most declarations
+  // a lookup passes never need.
+  if (refersToVariables_ < 0) {
+    refersToVariables_ = 0;
+    for (const StyleToken* t = colon_ ? colon_->Next() : nullptr; t && last_; t = t->Next()) {
+      if (t->Type() == StyleTokenType::kFunction && EqualsStyleNameNoCase(t->Text(), u"var(")) {
+        refersToVariables_ = 1;
+        break;
+      }
+      if (t == last_.Get()) break;
+    }
+  }
+  return refersToVariables_ != 0;
+}
+
 StyleValueRef Declaration::GetValue(int index) const {
   return index >= 0 && index < GetValueCount() ? StyleValueRef(values_[static_cast<std::size_t>(index)].get())
                                                : StyleValueRef();
@@ -44,6 +60,7 @@ bool Declaration::ReplaceValueTokens(StyleTokenChain old, std::u16string_view te
   bool important = false;
   if (!StyleGrammar::ParseValueChain(chain, withPriority, values, important)) return false;
   ReplaceTokens(old, chain);
+  refersToVariables_ = -1;
   values_ = std::move(values);
   valuesBuilt_ = true;
   for (auto& value : values_) SetParent(*value, this);

@@ -20,6 +20,10 @@ class Declaration : public StyleSheetElement {
   void GetValueText(CString& out) const;
   bool IsImportant() const { return important_; }
 
+  // Whether the values refer to custom properties through var(): they are
+  // then read with those put in (StyleSet).
+  bool RefersToVariables() const;
+
   int GetValueCount() const { return static_cast<int>(GetValues().size()); }
   StyleValueRef GetValue(int index) const;
   const StyleValueVector& GetValues() const;
@@ -49,6 +53,8 @@ class Declaration : public StyleSheetElement {
   // values of builds none.
   mutable bool valuesBuilt_ = false;
   mutable StyleValueVector values_;
+  // Whether the values hold var(); -1 until asked (every style lookup asks).
+  mutable signed char refersToVariables_ = -1;
 };
 using StyleDeclaration = Declaration;
 

@@ -1,10 +1,12 @@
 #include "engine/css/rules/style_set.h"
 
+#include "engine/css/parsing/style_grammar.h"
 #include "engine/css/rules/style_color_validity.h"
 #include "engine/css/rules/style_property_info.h"
 #include "engine/css/rules/style_rule.h"
 #include "engine/css/rules/style_sheet.h"
 #include "engine/css/rules/style_shorthand.h"
+#include "engine/css/rules/style_variables.h"
 #include "engine/css/tokens/style_sheet_element.h"
 
 void StyleSetEntry::GetSelectorText(CString& out, bool& isInline) const {
@@ -71,6 +73,7 @@ StyleSet::Found StyleSet::FindOwn(int propertyId, const int* shorthands, Match& 
     const DeclarationList& list = entry->GetDeclarations();
     for (int i = list.GetCount() - 1; i >= 0; --i) {
       const Declaration* declaration = list.GetDeclaration(i);
+      if (declaration->RefersToVariables() && !(declaration = WithVariables(*declaration))) continue;
       const bool important = declaration->IsImportant();
       if (!important && normal != Found::kAbsent) continue;
       const int id = declaration->GetPropertyId();
@@ -107,6 +110,51 @@ StyleSet::Found StyleSet::FindOwn(int propertyId, const int* shorthands, Match& 
     }
   }
   return normal;
+}
+
+const Declaration* StyleSet::WithVariables(const Declaration& declaration) const {
+  for (const auto& [original, made] : substituted_)
+    if (original == &declaration) return made.get();
+  CString name;
+  CString value;
+  declaration.GetPropertyText(name);
+  declaration.GetValueText(value);
+  std::unique_ptr<Declaration> made;
+  const std::optional<std::u16string> text =
+      SubstituteVariables(value.View(), [this](std::u16string_view custom) { return CustomPropertyValue(custom); });
+  if (text) {
+    std::u16string source(name.View());
+    source.append(u": ").append(*text);
+    if (declaration.IsImportant()) source.append(u" !important");
+    made = StyleGrammar(std::make_shared<StyleTokenList>(std::move(source)), nullptr).ParseSingleDeclaration();
+  }
+  substituted_.emplace_back(&declaration, std::move(made));
+  return substituted_.back().second.get();
+}
+
+std::optional<std::u16string> StyleSet::CustomPropertyValue(std::u16string_view name) const {
+  CString written;
+  for (const StyleSet* set = this; set; set = set->inherited_.Get()) {
+    const Declaration* found = nullptr;
+    for (auto entry = set->entries_.rbegin(); entry != set->entries_.rend(); ++entry) {
+      const DeclarationList& list = entry->GetDeclarations();
+      for (int i = list.GetCount() - 1; i >= 0; --i) {
+        const Declaration* declaration = list.GetDeclaration(i);
+        if (declaration->GetPropertyId() != STYLE_PROP_UNKNOWN || (found && !declaration->IsImportant())) continue;
+        // Custom property names are told apart by case.
+        if (declaration->GetPropertyText(written).View() != name) continue;
+        found = declaration;
+        if (found->IsImportant()) break;
+      }
+      if (found && found->IsImportant()) break;
+    }
+    if (found) {
+      CString value;
+      found->GetValueText(value);
+      return std::u16string(value.View());
+    }
+  }
+  return std::nullopt;
 }
 
 bool StyleSet::DefersToParent(const Match& match) const {

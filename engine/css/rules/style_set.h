@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/css/rules/style_declaration.h"
@@ -146,6 +150,13 @@ class StyleSet : public RefCounted {
   void CollectDeclaredIds(std::uint64_t generation) const;
   // The match is a lone "inherit" that the parent's set answers.
   bool DefersToParent(const Match& match) const;
+  // A declaration that refers to custom properties read with their values
+  // put in: parsed from the substituted text once and kept while the set
+  // lives; null when a reference has no value and no fallback.
+  const Declaration* WithVariables(const Declaration& declaration) const;
+  // The value text the set gives the custom property, its own declarations
+  // first and then those it inherits.
+  std::optional<std::u16string> CustomPropertyValue(std::u16string_view name) const;
   // The matched values into values: 1 for one value, 2 for several.
   static int Answer(const Match& match, StyleValueIterator& values);
   int ShorthandState(int shorthandId, std::initializer_list<int> longhands) const;
@@ -161,4 +172,6 @@ class StyleSet : public RefCounted {
   static constexpr std::uint64_t kIdsUnknown = ~std::uint64_t{0};
   mutable StylePropertyMask declared_;
   mutable std::uint64_t declaredGeneration_ = kIdsUnknown;
+  // The declarations WithVariables made, by the declaration they stand for.
+  mutable std::vector<std::pair<const Declaration*, std::unique_ptr<Declaration>>> substituted_;
 };

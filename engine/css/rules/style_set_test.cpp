@@ -164,6 +164,26 @@ TEST(StyleSet, InheritedPropertiesComeFromTheParentSet) {
   EXPECT_EQ(Text(*specified, STYLE_PROP_COLOR), "red");
 }
 
+// var() takes a custom property's value from the set's own declarations
+// or from the sets it inherits, or else its fallback; a reference to
+// neither leaves the property to the earlier declarations.
+TEST(StyleSet, VariablesTakeTheCustomPropertiesValues) {
+  SmartPointer<StyleSet> root = SetOfRules(u"html { --main: #c82828; --gap: 4px; --edge: blue }");
+  SmartPointer<StyleSet> set = SetOfRules(
+      u"p { color: green; border-left-color: red } p { --edge: #00ff00 } p { color: var(--main); margin: var(--gap) "
+      u"2px; background-color: var(--none, blue); border-left-color: var(--none); border-top-color: var(--edge) }",
+      root.Get());
+  EXPECT_EQ(Text(*set, STYLE_PROP_COLOR), "#c82828");
+  EXPECT_EQ(Text(*set, STYLE_PROP_MARGIN_TOP), "4px");
+  EXPECT_EQ(Text(*set, STYLE_PROP_MARGIN_LEFT), "2px");
+  EXPECT_EQ(Text(*set, STYLE_PROP_BACKGROUND_COLOR), "blue");
+  EXPECT_EQ(Text(*set, STYLE_PROP_BORDER_LEFT_COLOR), "red");
+  EXPECT_EQ(Text(*set, STYLE_PROP_BORDER_TOP_COLOR), "#00ff00");
+  // An inherited property is read with the values of the set that gives it.
+  SmartPointer<StyleSet> child = SetOfRules(u"span { --main: black }", set.Get());
+  EXPECT_EQ(Text(*child, STYLE_PROP_COLOR), "#c82828");
+}
+
 TEST(StyleSet, OwnValuesLeaveOutWhatTheParentGives) {
   SmartPointer<StyleSet> parent = SetOfRules(u"div { color: red; width: 5px; font-size: 9pt }");
   SmartPointer<StyleSet> child =

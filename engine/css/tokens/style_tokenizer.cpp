@@ -24,6 +24,8 @@ bool StyleTokenizer::IsNameChar(std::size_t pos) const {
 
 bool StyleTokenizer::StartsIdent(std::size_t pos) const {
   if (pos >= text_.size()) return false;
+  // "--" and a name: a custom property's name.
+  if (text_[pos] == u'-' && pos + 1 < text_.size() && text_[pos + 1] == u'-') return IsNameChar(pos + 2);
   if (text_[pos] == u'-') ++pos;
   if (pos >= text_.size()) return false;
   return IsStyleNameStart(text_[pos]) || IsValidEscape(pos);

@@ -1,15 +1,16 @@
 // Pages drawn in the editing view as a browser draws them: form controls,
 // the content of relatively positioned boxes, a page without a BODY, a
 // column pulled back by a negative margin, paragraphs of pictures, table
-// text in standards mode, a styled rule, colours the style sheet gives and
-// text beside a floated picture; a band painted alone as the whole paint
-// draws it; the gaps between blocks, the sizes of SMALL and BIG, form
-// controls an edit inserts, media queries on the view's width, collapsed
-// table borders, a check box after words in a cell as wide as its content,
-// words larger than their paragraph's font, rem lengths, thin dotted
-// borders, a width on BODY, a positioned box's background, format commands
-// on a selected check box, first children's margins in padded boxes and
-// field sets with their legends in the top border.
+// text in standards mode, a styled rule, colours the style sheet gives,
+// values of custom properties and text beside a floated picture; a band
+// painted alone as the whole paint draws it; the gaps between blocks, the
+// sizes of SMALL and BIG, form controls an edit inserts, media queries on
+// the view's width, collapsed table borders, a check box after words in a
+// cell as wide as its content, words larger than their paragraph's font,
+// rem lengths, thin dotted borders, a width on BODY, a positioned box's
+// background, format commands on a selected check box, first children's
+// margins in padded boxes and field sets with their legends in the top
+// border.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -313,6 +314,23 @@ TEST_F(ViewPagePicturesTest, AnInvalidColourLeavesTheEarlierOne) {
     for (int x = 2; x < 40; ++x) green += At(x, y) == QColor(0, 128, 0) ? 1 : 0;
   EXPECT_GT(green, 100);
   EXPECT_EQ(InkIn(RECT{2, 0, 40, 16}), 0);
+}
+
+// Custom properties of the root element reach the page through var(): the
+// words are the green it names, a box's background the fallback's blue and
+// its left margin the 40 pixels another one names.
+TEST_F(ViewPagePicturesTest, VariablesGiveTheCustomPropertiesValues) {
+  ASSERT_TRUE(OpenStandardsBody("<p class=a>Green</p><div class=b>Moved</div>",
+                                "html{--green:#008000;--gap:40px} body{margin:0} p{margin:0} .a{color:var(--green)} "
+                                ".b{background-color:var(--missing, #0000ff);margin-left:var(--gap)}"));
+  Repaint();
+  int green = 0;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 2; x < 40; ++x) green += At(x, y) == QColor(0, 128, 0) ? 1 : 0;
+  EXPECT_GT(green, 100);
+  EXPECT_EQ(At(39, 20), QColor(255, 255, 255));
+  EXPECT_EQ(At(40, 20), QColor(0, 0, 255));
+  EXPECT_EQ(At(400, 31), QColor(0, 0, 255));
 }
 
 // A rule the style sheet gives a 1-pixel height, no border and a
