@@ -646,51 +646,56 @@ TEST_F(ViewPagePicturesTest, TheFirstChildsTopMarginStaysInsidePaddedBoxesAndFlo
 // A field set is a box with a browser's groove border, 2-pixel side margins
 // and paddings of 0.35, 0.75 and 0.625 em (16 px: 6, 12, 10); its legend
 // stands in the top border, which runs across the legend's middle and
-// breaks where the legend and its 2-pixel paddings stand. Test glyphs are
-// 8 wide, so "Legend" ends at 16 + 2 + 48 and "Blue" at 13 + 2 + 32.
+// breaks where the legend and its 2-pixel paddings stand; in both modes.
+// Test glyphs are 8 wide, so "Legend" ends at 16 + 2 + 48 and "Blue" at
+// 13 + 2 + 32.
 TEST_F(ViewPagePicturesTest, AFieldSetDrawsItsBorderAroundItsContentAndItsLegendInIt) {
-  ASSERT_TRUE(OpenStandardsBody(
-      "<p>Top</p><fieldset><legend>Legend</legend><p>Inside</p></fieldset>"
-      "<fieldset style=\"border:1px solid #f00;padding:8px 12px;margin:0 0 10px\"><legend style=\"color:#00f\">Blue"
-      "</legend><p>Two</p></fieldset><p>After</p>",
-      "body{margin:0} p{margin:0}"));
-  Repaint();
-  const QColor white(255, 255, 255);
-  const QColor red(255, 0, 0);
-  const int right = view_->GetClientWidth() - 3;
-  // The groove: two rows across the legend's middle, 16 + (16 - 2) / 2.
-  EXPECT_EQ(FirstRow(10, 17, false), 23);
-  EXPECT_NE(At(10, 24), white);
-  EXPECT_EQ(At(10, 25), white);
-  EXPECT_EQ(At(67, 23), white);
-  EXPECT_NE(At(69, 23), white);
-  EXPECT_NE(At(right - 1, 23), white);
-  EXPECT_TRUE(WordStartsAt(18, 16));
-  EXPECT_TRUE(WordStartsAt(16, 16 + 16 + 6));
-  EXPECT_EQ(FirstRow(400, 25, false), 64);
-  EXPECT_EQ(At(1, 40), white);
-  EXPECT_NE(At(2, 40), white);
-  EXPECT_NE(At(3, 40), white);
-  EXPECT_EQ(At(4, 40), white);
-  EXPECT_NE(At(right, 40), white);
-  EXPECT_EQ(At(right + 1, 40), white);
-  // The styled one after it: its 1-pixel border at 66 + 7, the words 8
-  // below the legend, the bottom border 8 below them.
-  EXPECT_EQ(At(400, 72), white);
-  EXPECT_EQ(At(400, 73), red);
-  EXPECT_EQ(At(10, 73), red);
-  EXPECT_EQ(At(14, 73), white);
-  EXPECT_EQ(At(48, 73), white);
-  EXPECT_EQ(At(50, 73), red);
-  EXPECT_EQ(At(0, 100), red);
-  EXPECT_EQ(FirstRow(400, 74, false), 114);
-  EXPECT_EQ(At(400, 114), red);
-  int blue = 0;
-  for (int y = 66; y < 82; ++y)
-    for (int x = 15; x < 47; ++x) blue += At(x, y) == QColor(0, 0, 255) ? 1 : 0;
-  EXPECT_GT(blue, 100);
-  EXPECT_TRUE(WordStartsAt(13, 66 + 16 + 8));
-  EXPECT_TRUE(WordStartsAt(0, 115 + 10));
+  for (const bool standards : {true, false}) {
+    SCOPED_TRACE(standards ? "standards" : "quirks");
+    ASSERT_TRUE(OpenInMode(
+        "<p>Top</p><fieldset><legend>Legend</legend><p>Inside</p></fieldset>"
+        "<fieldset style=\"border:1px solid #f00;padding:8px 12px;margin:0 0 10px\"><legend style=\"color:#00f\">Blue"
+        "</legend><p>Two</p></fieldset><p>After</p>",
+        "body{margin:0} p{margin:0}", standards));
+    Repaint();
+    const QColor white(255, 255, 255);
+    const QColor red(255, 0, 0);
+    const int right = view_->GetClientWidth() - 3;
+    // The groove: two rows across the legend's middle, 16 + (16 - 2) / 2.
+    EXPECT_EQ(FirstRow(10, 17, false), 23);
+    EXPECT_NE(At(10, 24), white);
+    EXPECT_EQ(At(10, 25), white);
+    EXPECT_EQ(At(67, 23), white);
+    EXPECT_NE(At(69, 23), white);
+    EXPECT_NE(At(right - 1, 23), white);
+    EXPECT_TRUE(WordStartsAt(18, 16));
+    EXPECT_TRUE(WordStartsAt(16, 16 + 16 + 6));
+    EXPECT_EQ(FirstRow(400, 25, false), 64);
+    EXPECT_EQ(At(1, 40), white);
+    EXPECT_NE(At(2, 40), white);
+    EXPECT_NE(At(3, 40), white);
+    EXPECT_EQ(At(4, 40), white);
+    EXPECT_NE(At(right, 40), white);
+    EXPECT_EQ(At(right + 1, 40), white);
+    // The styled one after it: its 1-pixel border at 66 + 7, the words 8
+    // below the legend, the bottom border 8 below them.
+    EXPECT_EQ(At(400, 72), white);
+    EXPECT_EQ(At(400, 73), red);
+    EXPECT_EQ(At(10, 73), red);
+    EXPECT_EQ(At(14, 73), white);
+    EXPECT_EQ(At(48, 73), white);
+    EXPECT_EQ(At(50, 73), red);
+    EXPECT_EQ(At(0, 100), red);
+    EXPECT_EQ(FirstRow(400, 74, false), 114);
+    EXPECT_EQ(At(400, 114), red);
+    int blue = 0;
+    for (int y = 66; y < 82; ++y)
+      for (int x = 15; x < 47; ++x) blue += At(x, y) == QColor(0, 0, 255) ? 1 : 0;
+    EXPECT_GT(blue, 100);
+    EXPECT_TRUE(WordStartsAt(13, 66 + 16 + 8));
+    EXPECT_TRUE(WordStartsAt(0, 115 + 10));
+    CloseAll();
+  }
 }
 
 }  // namespace
