@@ -225,7 +225,9 @@ void ViewItemBox::TrailingMargins(int out[2]) const {
   for (const ViewItemBox* b = this; b;) {
     out[0] = std::max(out[0], static_cast<int>(b->margins.bottom));
     out[1] = std::min(out[1], static_cast<int>(b->margins.bottom));
-    const ViewItemBase* last = b->cssHeight > 0 ? nullptr : LastContentChild(b->children_);
+    // Bottom padding or a bottom border keeps the last child's margin inside.
+    const bool closed = b->cssHeight > 0 || b->padding.bottom > 0 || b->borders.bottom > 0;
+    const ViewItemBase* last = closed ? nullptr : LastContentChild(b->children_);
     if (!last || last->baseKind != 1) break;
     b = static_cast<const ViewItemBox*>(last);
   }
@@ -245,7 +247,8 @@ int ViewItemBox::ContentBottom(int all) const {
     }
     return bottom;
   };
-  int bottom = childBottom(LastContentChild(children_), cell || cssHeight > 0);
+  int bottom =
+      childBottom(LastContentChild(children_), cell || cssHeight > 0 || padding.bottom > 0 || borders.bottom > 0);
   if (cssHeight > 0) bottom -= padding.bottom;
   if (all || ReachesLowestChild()) {
     const size_t from = SettledCount();

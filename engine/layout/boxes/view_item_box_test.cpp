@@ -98,7 +98,11 @@ TEST(ViewItemBox, HeightsGrowUpThroughLastChildrenAndEmptyBoxesGo) {
   inner->margins.bottom = 9;
   outer->margins.bottom = 3;
   outer->TrailingMargins(margins);
-  EXPECT_EQ(margins[0], 9);
+  EXPECT_EQ(margins[0], 3) << "the bottom padding and border keep the child's margin inside";
+  outer->padding.bottom = outer->borders.bottom = 0;
+  margins[0] = margins[1] = 0;
+  outer->TrailingMargins(margins);
+  EXPECT_EQ(margins[0], 9) << "without them it meets the parent's";
   // A box left without children leaves its parent and goes, up to the root.
   ViewItemBox* leaf = page.Open(inner, page.tree.Element(inner->run, TAG_DIV), Margins(0, 0));
   ViewItemBox* only = page.Open(leaf, page.tree.Element(leaf->run, TAG_DIV), Margins(0, 0));

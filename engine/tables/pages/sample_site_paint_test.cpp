@@ -188,7 +188,7 @@ TEST(SampleSitePaint, PicturesShowAtKnownPoints) {
         {39 + 20, 10 + 20, &logo, 20, 20},
         {39 + 80, 10 + 12, &logo, 80, 12},
         {39 + 5, 10 + 45, &logo, 5, 45},
-        {52, 612, &bullet, 3, 3},
+        {52, 625, &bullet, 3, 3},
         {5, 300, &paper, 5, 300 % 32}}},
       {"about.html", {{700, 2, &gradient, 0, 2}, {600, 60, &gradient, 0, 60}, {39 + 20, 10 + 20, &logo, 20, 20}}},
   };

@@ -8,9 +8,9 @@
 // the view's width, collapsed table borders, a check box after words in a
 // cell as wide as its content, words larger than their paragraph's font,
 // rem lengths, thin dotted borders, a width on BODY, a positioned box's
-// background, format commands on a selected check box, first children's
-// margins in padded boxes and field sets with their legends in the top
-// border.
+// background, format commands on a selected check box, first and last
+// children's margins in padded boxes and field sets with their legends in
+// the top border.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -641,6 +641,25 @@ TEST_F(ViewPagePicturesTest, TheFirstChildsTopMarginStaysInsidePaddedBoxesAndFlo
     EXPECT_EQ(FirstRow(20, 16, false), 16 + 10 + 20) << box;
     CloseAll();
   }
+}
+
+// A last child's bottom margin stays inside a box with a bottom border or
+// padding, as a browser keeps it: the border 20 below the words, the
+// green background down past the 10-pixel margin and the 4 of padding.
+TEST_F(ViewPagePicturesTest, TheLastChildsBottomMarginStaysInsideBorderedAndPaddedBoxes) {
+  ASSERT_TRUE(OpenStandardsBody(
+      "<div style=\"border-bottom:1px solid #f00\"><p style=\"margin:0 0 20px\">Words</p></div><p>After</p>"
+      "<div style=\"padding-bottom:4px;background:#0f0\"><p style=\"margin:0 0 10px\">Green</p></div><p>Last</p>",
+      "body{margin:0} p{margin:0}"));
+  Repaint();
+  const QColor green(0, 255, 0);
+  EXPECT_EQ(At(400, 35), QColor(255, 255, 255));
+  EXPECT_EQ(At(400, 36), QColor(255, 0, 0));
+  EXPECT_TRUE(WordStartsAt(0, 37));
+  EXPECT_EQ(At(400, 53), green);
+  EXPECT_EQ(At(400, 82), green);
+  EXPECT_NE(At(400, 83), green);
+  EXPECT_TRUE(WordStartsAt(0, 83));
 }
 
 // A field set is a box with a browser's groove border, 2-pixel side margins
