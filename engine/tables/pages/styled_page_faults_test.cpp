@@ -77,15 +77,18 @@ TEST(StyledPageFaults, WordsLandWhereTheStylesPutThem) {
        u"<body><p id=a>One<br>Two</p><ul id=b><li id=c>Three</li><li id=d>Four</li></ul><p id=e>Five</p></body></html>",
        {{u"a", 0, 0}, {u"b", 42, 51}, {u"d", 42, 70}, {u"e", 0, 102}, {nullptr, 0, 0}}},
       // The contact form's field set: its legend in the top border, 13 in
-      // (border 1, padding 12), and the first label 8 below the legend
-      // (the padding) and 6 more for its own margin; a browser: 0, 32.8.
+      // (border 1, padding 12), the first label 8 below the legend (the
+      // padding) and 6 more for its own margin, and the paragraph after the
+      // field set (its bottom border at 33 + 19 + 2 + 8) its own margin of 13
+      // below it, the field set's 10 collapsing with that; a browser: 0,
+      // 32.8, 75.7.
       {"field set and legend",
        true,
        u"<html><head><style>body{margin:0;font:13px/1.45 Verdana, sans-serif} form fieldset{border:1px solid "
        u"#d8c8a8;padding:8px 12px;margin:0 0 10px} form legend{color:#7a3e1c;font-weight:bold} form label{display:"
        u"block;margin:6px 0 2px}</style></head><body><form><fieldset id=f><legend id=l>About you</legend><label "
-       u"id=n>Name</label></fieldset></form></body></html>",
-       {{u"f", 0, 0}, {u"l", 13, 0}, {u"n", 13, 33}, {nullptr, 0, 0}}},
+       u"id=n>Name</label></fieldset><p id=a>After</p></form></body></html>",
+       {{u"f", 0, 0}, {u"l", 13, 0}, {u"n", 13, 33}, {u"a", 0, 76}, {nullptr, 0, 0}}},
       // A left padding the style gives a list stands in place of its indent.
       {"list padding from the style",
        true,
