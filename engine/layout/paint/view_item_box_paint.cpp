@@ -229,6 +229,15 @@ void DrawBoxTree(ViewItemBox* box, CDC32* dc, ViewStyleResolver* resolver, const
   RECT outer = RectOffset(box->GetBorderRect(), at.x, at.y);
   RECT inner = RectOffset(box->GetPaddingRect(), at.x, at.y);
   const LegendGap gap = box->legendBand.present ? PlaceTopBorderAtLegend(box, at, &outer, &inner) : LegendGap{};
+  // A legend in its field set's top border is as wide as its words and
+  // ends above the padding the layout put below it.
+  if (const ViewItemBox* fieldSet = box->box;
+      fieldSet && fieldSet->legendBand.present && LegendBoxOf(fieldSet) == box) {
+    inner.right = std::min(static_cast<int>(inner.right), HeldRight(box) + static_cast<int>(box->padding.right) + at.x);
+    outer.right = inner.right + box->borders.right;
+    outer.bottom -= fieldSet->legendBand.padding;
+    inner.bottom -= fieldSet->legendBand.padding;
+  }
   // The root spans whatever its list holds; only its children are clipped.
   if (!box->IsRoot() && !RectsMeet(outer, clip)) return;
   if (!box->IsRoot() && BoxPaints(box->run) && resolver) {

@@ -665,17 +665,19 @@ TEST_F(ViewPagePicturesTest, TheLastChildsBottomMarginStaysInsideBorderedAndPadd
 // A field set is a box with a browser's groove border, 2-pixel side margins
 // and paddings of 0.35, 0.75 and 0.625 em (16 px: 6, 12, 10); its legend
 // stands in the top border, which runs across the legend's middle and
-// breaks where the legend and its 2-pixel paddings stand; in both modes.
+// breaks where the legend and its 2-pixel paddings stand, a legend's
+// background no lower than the legend; in both modes.
 // Test glyphs are 8 wide, so "Legend" ends at 16 + 2 + 48 and "Blue" at
 // 13 + 2 + 32.
 TEST_F(ViewPagePicturesTest, AFieldSetDrawsItsBorderAroundItsContentAndItsLegendInIt) {
   for (const bool standards : {true, false}) {
     SCOPED_TRACE(standards ? "standards" : "quirks");
-    ASSERT_TRUE(OpenInMode(
-        "<p>Top</p><fieldset><legend>Legend</legend><p>Inside</p></fieldset>"
-        "<fieldset style=\"border:1px solid #f00;padding:8px 12px;margin:0 0 10px\"><legend style=\"color:#00f\">Blue"
-        "</legend><p>Two</p></fieldset><p>After</p>",
-        "body{margin:0} p{margin:0}", standards));
+    ASSERT_TRUE(
+        OpenInMode("<p>Top</p><fieldset><legend>Legend</legend><p>Inside</p></fieldset>"
+                   "<fieldset style=\"border:1px solid #f00;padding:8px 12px;margin:0 0 10px\"><legend "
+                   "style=\"color:#00f;background:#ff0\">Blue"
+                   "</legend><p>Two</p></fieldset><p>After</p>",
+                   "body{margin:0} p{margin:0}", standards));
     Repaint();
     const QColor white(255, 255, 255);
     const QColor red(255, 0, 0);
@@ -701,8 +703,13 @@ TEST_F(ViewPagePicturesTest, AFieldSetDrawsItsBorderAroundItsContentAndItsLegend
     EXPECT_EQ(At(400, 72), white);
     EXPECT_EQ(At(400, 73), red);
     EXPECT_EQ(At(10, 73), red);
-    EXPECT_EQ(At(14, 73), white);
-    EXPECT_EQ(At(48, 73), white);
+    // The legend's background over its own height alone.
+    const QColor yellow(255, 255, 0);
+    EXPECT_EQ(At(14, 73), yellow);
+    EXPECT_EQ(At(48, 66), yellow);
+    EXPECT_EQ(At(48, 81), yellow);
+    EXPECT_EQ(At(48, 82), white);
+    EXPECT_EQ(At(49, 70), white);
     EXPECT_EQ(At(50, 73), red);
     EXPECT_EQ(At(0, 100), red);
     EXPECT_EQ(FirstRow(400, 74, false), 114);
