@@ -73,11 +73,12 @@ Run* FirstLegendOf(Run* fieldSet) {
   return nullptr;
 }
 
-// Whether the field set's first child, blanks aside, is a LEGEND: a
+// Whether the field set's first child, blanks aside, is a LEGEND that
+// makes a box (one hidden, floated or positioned stands elsewhere): a
 // browser draws that one in the top border.
 bool HasRenderedLegend(Run* fieldSet, ViewStyleResolver* resolver) {
   Run* legend = FirstLegendOf(fieldSet);
-  return legend && NothingBeforeInParent(legend, resolver);
+  return legend && RunMakesBox(legend, resolver) && NothingBeforeInParent(legend, resolver);
 }
 
 }  // namespace

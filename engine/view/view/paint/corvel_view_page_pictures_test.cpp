@@ -662,6 +662,17 @@ TEST_F(ViewPagePicturesTest, TheLastChildsBottomMarginStaysInsideBorderedAndPadd
   EXPECT_TRUE(WordStartsAt(0, 83));
 }
 
+// A field set whose legend is hidden keeps its top border and padding:
+// the words stand 2 + 6 below the field set's top, the border at 16.
+TEST_F(ViewPagePicturesTest, AFieldSetWithAHiddenLegendKeepsItsTopBorder) {
+  ASSERT_TRUE(
+      OpenStandardsBody("<p>Top</p><fieldset><legend style=\"display:none\">Hidden</legend><p>Inside</p></fieldset>",
+                        "body{margin:0} p{margin:0}"));
+  Repaint();
+  EXPECT_EQ(FirstRow(400, 0, false), 16);
+  EXPECT_TRUE(WordStartsAt(16, 16 + 2 + 6));
+}
+
 // A field set is a box with a browser's groove border, 2-pixel side margins
 // and paddings of 0.35, 0.75 and 0.625 em (16 px: 6, 12, 10); its legend
 // stands in the top border, which runs across the legend's middle and
