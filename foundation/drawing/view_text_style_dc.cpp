@@ -90,6 +90,10 @@ void ViewTextStyle::MakeFont(CDC32& dc) {
   lf.lfUnderline = underline == 1;
   lf.lfStrikeOut = strikeOut != 0;
   lf.lfCharSet = charset;
+  // Page text is smoothed, as the system and a browser show it: glyphs
+  // drawn without smoothing take the advances of monochrome hinting, which
+  // are 2 to 5 % narrower than the browser's at the same font.
+  lf.lfQuality = ANTIALIASED_QUALITY;
   CopyFaceName(faceName, lf);
   if (HFONT font = UIFontTable::Instance().GetCachedFont(lf)) dc.SelectObject(font);
 

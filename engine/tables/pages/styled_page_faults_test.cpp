@@ -353,4 +353,28 @@ TEST(StyledPageFaults, QuirksModeTablesDoNotInheritTextFormatting) {
   }
 }
 
+// A line of words is as wide as a browser draws it with the same fonts
+// (measured there: 631, 680 and 616 pixels), within 1 %: text drawn
+// without smoothing took the narrower advances of monochrome hinting
+// (619, 664 and 591).
+TEST(StyledPageFaults, ALineIsAsWideAsInABrowser) {
+  RegisterTableItemClass();
+  const struct Case {
+    const char16_t* font;
+    int width;
+  } cases[] = {{u"13px Verdana", 631}, {u"16px Arial", 680}, {u"16px 'Times New Roman'", 616}};
+  for (const Case& c : cases) {
+    SitePagePaint page;
+    std::u16string markup = u"<html><head><style>body{margin:0;white-space:nowrap;font:";
+    markup += c.font;
+    markup +=
+        u"}</style></head><body><div id=s style=float:left>The Harbour Street Bakery has baked bread in the old town "
+        u"since 1921, every morning from four.</div></body></html>";
+    ASSERT_TRUE(page.LoadMarkup(markup.c_str(), true));
+    page.Layout(2000);
+    const RECT r = BorderRect(page, u"s");
+    EXPECT_NEAR(r.right - r.left, c.width, c.width / 100) << pl::ToUtf8(c.font);
+  }
+}
+
 }  // namespace
