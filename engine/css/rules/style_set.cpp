@@ -65,6 +65,17 @@ void StyleSet::CollectDeclaredIds(std::uint64_t generation) const {
   declaredGeneration_ = generation;
 }
 
+namespace {
+
+// Whether the list of shorthands (ended by 0) holds the property.
+bool NamesShorthand(const int* shorthands, int id) {
+  for (; *shorthands; ++shorthands)
+    if (*shorthands == id) return true;
+  return false;
+}
+
+}  // namespace
+
 StyleSet::Found StyleSet::FindOwn(int propertyId, const int* shorthands, Match& match) const {
   // One walk: the first important declaration decides at once; otherwise
   // the first declaration of any weight does.
@@ -73,10 +84,13 @@ StyleSet::Found StyleSet::FindOwn(int propertyId, const int* shorthands, Match& 
     const DeclarationList& list = entry->GetDeclarations();
     for (int i = list.GetCount() - 1; i >= 0; --i) {
       const Declaration* declaration = list.GetDeclaration(i);
-      if (declaration->RefersToVariables() && !(declaration = WithVariables(*declaration))) continue;
       const bool important = declaration->IsImportant();
       if (!important && normal != Found::kAbsent) continue;
       const int id = declaration->GetPropertyId();
+      if (id != propertyId && !NamesShorthand(shorthands, id)) continue;
+      // Only a declaration that gives the property is read with its
+      // variables put in.
+      if (declaration->RefersToVariables() && !(declaration = WithVariables(*declaration))) continue;
       Found found = Found::kAbsent;
       Match here;
       if (id == propertyId) {
@@ -113,23 +127,27 @@ StyleSet::Found StyleSet::FindOwn(int propertyId, const int* shorthands, Match& 
 }
 
 const Declaration* StyleSet::WithVariables(const Declaration& declaration) const {
-  for (const auto& [original, made] : substituted_)
-    if (original == &declaration) return made.get();
   CString name;
   CString value;
   declaration.GetPropertyText(name);
   declaration.GetValueText(value);
-  std::unique_ptr<Declaration> made;
-  const std::optional<std::u16string> text =
+  std::optional<std::u16string> text =
       SubstituteVariables(value.View(), [this](std::u16string_view custom) { return CustomPropertyValue(custom); });
-  if (text) {
-    std::u16string source(name.View());
-    source.append(u": ").append(*text);
-    if (declaration.IsImportant()) source.append(u" !important");
-    made = StyleGrammar(std::make_shared<StyleTokenList>(std::move(source)), nullptr).ParseSingleDeclaration();
-  }
-  substituted_.emplace_back(&declaration, std::move(made));
-  return substituted_.back().second.get();
+  if (!text) return nullptr;
+  // Worked out again on every ask, as the sheet's values may have been
+  // edited since; parsed again only when the text came out otherwise.
+  Substituted* kept = nullptr;
+  for (Substituted& entry : substituted_)
+    if (entry.original == &declaration) kept = &entry;
+  if (kept && kept->text == *text) return kept->made.get();
+  std::u16string source(name.View());
+  source.append(u": ").append(*text);
+  if (declaration.IsImportant()) source.append(u" !important");
+  std::unique_ptr<Declaration> made =
+      StyleGrammar(std::make_shared<StyleTokenList>(std::move(source)), nullptr).ParseSingleDeclaration();
+  if (!kept) kept = &substituted_.emplace_back();
+  *kept = Substituted{&declaration, std::move(*text), std::move(made)};
+  return kept->made.get();
 }
 
 std::optional<std::u16string> StyleSet::CustomPropertyValue(std::u16string_view name) const {

@@ -151,8 +151,9 @@ class StyleSet : public RefCounted {
   // The match is a lone "inherit" that the parent's set answers.
   bool DefersToParent(const Match& match) const;
   // A declaration that refers to custom properties read with their values
-  // put in: parsed from the substituted text once and kept while the set
-  // lives; null when a reference has no value and no fallback.
+  // put in: parsed from the substituted text and kept while the set lives
+  // and the text stays the same; null when a reference has no value and no
+  // fallback.
   const Declaration* WithVariables(const Declaration& declaration) const;
   // The value text the set gives the custom property, its own declarations
   // first and then those it inherits.
@@ -172,6 +173,12 @@ class StyleSet : public RefCounted {
   static constexpr std::uint64_t kIdsUnknown = ~std::uint64_t{0};
   mutable StylePropertyMask declared_;
   mutable std::uint64_t declaredGeneration_ = kIdsUnknown;
-  // The declarations WithVariables made, by the declaration they stand for.
-  mutable std::vector<std::pair<const Declaration*, std::unique_ptr<Declaration>>> substituted_;
+  // The declarations WithVariables made, with the declaration they stand
+  // for and the text they were parsed from.
+  struct Substituted {
+    const Declaration* original = nullptr;
+    std::u16string text;
+    std::unique_ptr<Declaration> made;
+  };
+  mutable std::vector<Substituted> substituted_;
 };

@@ -182,6 +182,12 @@ TEST(StyleSet, VariablesTakeTheCustomPropertiesValues) {
   // An inherited property is read with the values of the set that gives it.
   SmartPointer<StyleSet> child = SetOfRules(u"span { --main: black }", set.Get());
   EXPECT_EQ(Text(*child, STYLE_PROP_COLOR), "#c82828");
+  // An edit of the custom property's value reaches the sets already asked.
+  std::shared_ptr<StyleSheet> sheet = ParseSheetText(u"html { --main: red } p { color: var(--main) }").sheet;
+  SmartPointer<StyleSet> edited = SetOfSheetRules(sheet);
+  EXPECT_EQ(Text(*edited, STYLE_PROP_COLOR), "red");
+  ASSERT_TRUE(sheet->GetRule(0)->GetDeclarations()->GetDeclaration(0)->SetValueText(CString(u"blue")));
+  EXPECT_EQ(Text(*edited, STYLE_PROP_COLOR), "blue");
 }
 
 TEST(StyleSet, OwnValuesLeaveOutWhatTheParentGives) {
