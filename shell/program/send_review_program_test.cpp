@@ -254,6 +254,15 @@ TEST_F(SendReviewProgramTest, ADraftWithTwoNewLinkedPagesGoesOutAsThreeMetadataM
     if (URLsEqual(wip->GetPrimaryFileLocation(true), page)) pageCopy = wip->GetPrimaryFileLocation(false);
   EXPECT_TRUE(WaitFor([&] { return URLsEqual(workspace->CurrentURL(), pageCopy); }, std::chrono::seconds(10)))
       << "the workspace shows the page's review copy: " << pl::ToUtf8(workspace->CurrentURL().View());
+
+  // The page's next send goes to the review folder of this one; a page
+  // never sent gets a folder of its own.
+  const CString folder = pageCopy.Left(pageCopy.ReverseFind(u'/') + 1);
+  EXPECT_NE(folder.Find(u"/QVWIP/"), -1) << pl::ToUtf8(folder.View());
+  EXPECT_TRUE(URLsEqual(workspace->GetWIPFolder(page), folder)) << pl::ToUtf8(workspace->GetWIPFolder(page).View());
+  const CString fresh = workspace->GetWIPFolder(Address("never-sent.htm"));
+  EXPECT_NE(fresh.Find(u"/QVWIP/"), -1) << pl::ToUtf8(fresh.View());
+  EXPECT_FALSE(URLsEqual(fresh, folder));
 }
 
 TEST_F(SendReviewProgramTest, ChoosingTheEmailReviewNeverTouchesTheMessageStore) {

@@ -37,7 +37,9 @@ QVVerIR::URI WipURI(const CString& address) { return QVVerIR::URI(pl::ToUtf8(add
 
 CString FolderHolding(const CString& address) {
   QVVerIR::URI folder = WipURI(address);
-  if (!folder.ChDir(".", true)) return CString();
+  // Paths resolve against the address as a folder: the file's own folder
+  // is one step up.
+  if (!folder.ChDir("..", true)) return CString();
   return CString(pl::FromUtf8(folder.ToString()));
 }
 
