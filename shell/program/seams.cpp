@@ -125,7 +125,6 @@ const std::vector<Seam> kSeams = {
     {"WorkspaceEventNeighbours.findReferringPages", 27},
     {"WorkspaceEventNeighbours.revertReceivedDraft", 18, "the workspace's revert of drafts in review"},
     {"WorkspaceEventNeighbours.showNewDocumentDialog", 23},
-    {"WorkspaceNeighbours.buildWelcomePage", 18, "the welcome page"},
     {"WorkspaceNeighbours.importConnection", 20},
     {"WorkspaceNeighbours.offlinePageURL", 20},
     {"WorkspaceNeighbours.tutorialSite", 20},

@@ -20,6 +20,7 @@
 #include "media/browser/tl_browser_view_ie_win.h"
 #include "platform/base/strings/utf.h"
 #include "platform/fs/file_url.h"
+#include "platform/reg/profile.h"
 #include "platform/win/input/window_widget_qt.h"
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
@@ -46,6 +47,14 @@ bool URLsEqualAsFiles(const CString& a, const CString& b) {
 
 class StartPageProgramTest : public RunningProgramTest {
  protected:
+  // The user who turned the welcome page off starts on the blank page.
+  void SetUp() override {
+    RunningProgramTest::SetUp();
+    pl::AppProfile().WriteProfileBool(u"Settings", u"ShowCZWelcomePage", false);
+    StopProgram();
+    StartProgram();
+  }
+
   std::string TaskPageText(TaskHelpPanel& panel) {
     CString text;
     EXPECT_TRUE(panel.GetHTMLDocument()->WriteDocumentToString(text, 1, 0, nullptr, 10));

@@ -94,10 +94,13 @@ class WorkspaceDesktopTest : public desktop_session::ProgramDesktopTest {
 };
 
 TEST_F(WorkspaceDesktopTest, TheWindowOpensOnTheSitesStartFollowsLinksAndTheAddressFieldAndMovesBackAndForth) {
-  // The first start: the site is defined, and kept when the program ends.
+  // The first start: the welcome page, whose one link (no site is listed
+  // yet) keeps it from showing again; the site is defined, and kept when
+  // the program ends.
   child_ = program_.Start({});
-  ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("[Welcome]")) << desktop_.ActiveWindowName();
   ASSERT_TRUE(WaitForSplashGone());
+  ASSERT_TRUE(ClickFirstLink()) << "the welcome page's link";
   HandOver("import.htm", "tl.snapshotString('imported.txt', '' + site.importSite('" + SiteDefinition() + "'));");
   ASSERT_EQ(program_.Snapshot("imported.txt"), "true");
   ASSERT_TRUE(desktop_.CloseSidebar());
@@ -196,6 +199,8 @@ class ActionBarDesktopTest : public desktop_session::ProgramDesktopTest {
     site->m_FullName = u"Ann";
     site->m_EmailAddress = u"ann@site.test";
     sites.SaveToRegistry(0, false);
+    // The user starts on the site's page, not the welcome page.
+    pl::AppProfile().WriteProfileBool(u"Settings", u"ShowCZWelcomePage", false);
     sites.RemoveAll();
     pl::AppProfile().SetRegistryKey(u"", u"");
     unsetenv("QUILLORY_REGISTRY_DIR");

@@ -119,7 +119,7 @@ TEST_P(WorkspaceStartTest, TheFirstIdlePassChoosesTheStartPage) {
   welcome = CString(pl::FromUtf8(server.Url("/welcome.htm")));
   WorkspaceNeighbours& neighbours = GetWorkspaceNeighbours();
   neighbours.offlinePageURL = [] { return offline; };
-  neighbours.buildWelcomePage = [] { return welcome; };
+  neighbours.buildWelcomePage = [](WorkspaceManager&) { return welcome; };
   if (c.tutorialFirst) neighbours.tutorialSite = [] { return CSites::Get().GetAt(CSites::Get().GetCount() - 2); };
   SetWorkingOnline(c.online);
 

@@ -127,8 +127,7 @@ int WorkspaceManager::OpenInternalPage(const CString& address) {
   const int query = name.Find(u'?');
   const CString page = query < 0 ? name : name.Left(query);
   if (page.CompareNoCase(u"welcome") == 0) {
-    const auto welcome = GetWorkspaceNeighbours().buildWelcomePage;
-    const CString start = welcome ? welcome() : CString();
+    const CString start = FreshWelcomePage();
     GoToURL(start.IsEmpty() ? GetLastSiteURL() : start, kWorkspaceBrowse, 1, 0);
   } else if (page.CompareNoCase(u"tutorial") == 0) {
     GoToURL(GetTutorialWelcomeURL(), kWorkspaceBrowse, 1, 0);
@@ -299,7 +298,7 @@ int WorkspaceManager::OnBrowseLink(const CString& requested) {
     }
     BuildDraftsPage();
   } else if (IsWelcomeURL(address)) {
-    if (const auto welcome = GetWorkspaceNeighbours().buildWelcomePage) welcome();
+    FreshWelcomePage();
   }
   const CString scheme = SchemeOf(address);
   if (scheme == u"qv" || scheme == u"qvbrowse" || scheme == u"connect" || IsInternalMessageURL(address)) {

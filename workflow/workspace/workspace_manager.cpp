@@ -158,12 +158,16 @@ CString WorkspaceManager::OfflinePageURL() const {
   return offline ? offline() : CString();
 }
 
-CString WorkspaceManager::ChooseStartAddress() const {
+CString WorkspaceManager::ChooseStartAddress() {
   if (!IsWorkingOnline()) return OfflinePageURL();
-  const auto welcome = GetWorkspaceNeighbours().buildWelcomePage;
-  if (welcome && pl::AppProfile().GetProfileBool(kManagerSettings, u"ShowCZWelcomePage", true))
-    if (const CString page = welcome(); !page.IsEmpty()) return page;
+  if (pl::AppProfile().GetProfileBool(kManagerSettings, u"ShowCZWelcomePage", true))
+    if (const CString page = FreshWelcomePage(); !page.IsEmpty()) return page;
   return GetLastSiteURL();
+}
+
+CString WorkspaceManager::FreshWelcomePage() {
+  const auto welcome = GetWorkspaceNeighbours().buildWelcomePage;
+  return welcome ? welcome(*this) : CString();
 }
 
 CString WorkspaceManager::GetLastSiteURL() const {

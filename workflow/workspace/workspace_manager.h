@@ -309,7 +309,9 @@ class WorkspaceManager : public FrameWorkspace,
   int LaunchAppLink();
   // Offline the offline page, else the welcome page when the user keeps it,
   // else the last site's start.
-  CString ChooseStartAddress() const;
+  CString ChooseStartAddress();
+  // The welcome page made afresh; its address, empty without one.
+  CString FreshWelcomePage();
 
   void AnnounceDraftChanges(bool changed, int newInboxItems, bool checkCurrentPage);
   // After a refused draft action: the inbox checked and the site's start.

@@ -11,6 +11,7 @@
 #include "platform/base/strings/cstring.h"
 
 class CSiteInfo;
+class WorkspaceManager;
 
 // One draft of the user's on the drafts page.
 struct OwnDraft {
@@ -61,8 +62,9 @@ struct WorkspaceNeighbours {
   CString (*offlinePageURL)() = nullptr;
   // The built-in tutorial site's definition.
   CSiteInfo* (*tutorialSite)() = nullptr;
-  // The welcome page built afresh; its address.
-  CString (*buildWelcomePage)() = nullptr;
+  // The welcome page built afresh by the workspace that shows it; its
+  // address, empty when none could be made.
+  CString (*buildWelcomePage)(WorkspaceManager& workspace) = nullptr;
   // The drafts page's three lists.
   void (*ownDrafts)(std::vector<OwnDraft>& drafts) = nullptr;
   void (*draftsToReview)(std::vector<DraftToReview>& drafts) = nullptr;

@@ -10,8 +10,10 @@
 #include "SiteManager/states/op_args.h"
 #include "SiteManager/states/page_state_tables.h"
 #include "engine/view/frame/corvel_frame.h"
+#include "foundation/files/file_names.h"
 #include "images/outside/editor_launch.h"
 #include "media/browser/tl_browser.h"
+#include "platform/fs/file_url.h"
 #include "script/api/application/tl_browser_class.h"
 #include "script/api/templates/template_natives.h"
 #include "script/api/workflow/script_workspace.h"
@@ -114,6 +116,14 @@ class ActiveWindowInbox final : public SiteWorkspace {
 };
 ActiveWindowInbox activeWindowInbox;
 
+// The welcome page made afresh by the window that shows it; none when its
+// content is missing and nothing could be written.
+CString BuildWelcomePage(WorkspaceManager& workspace) {
+  workspace.BuildWelcomePage();
+  const CString page = GetWelcomeFileURL(false);
+  return FileExists(CString(pl::FileURLToPath(page.View()))) ? page : CString();
+}
+
 void PublishActiveFromLocal(WorkspaceManager& workspace, int forReview) { workspace.PublishFromLocal(forReview); }
 
 // A reverted page is shown anew once the window is idle.
@@ -130,6 +140,7 @@ void WireWorkspace() {
   GetWelcomePageHooks().welcomePageURL = GetWelcomeFileURL;
   GetWorkflowNeighbours().activeWorkspace = ActiveWindowScriptWorkspace;
   GetWorkspaceNeighbours().ownDrafts = OwnDrafts;
+  GetWorkspaceNeighbours().buildWelcomePage = BuildWelcomePage;
   GetTLBrowserNeighbours().clearWorkspaceNavigation = ClearWorkspaceNavigation;
   GetTemplateNeighbours().workspaceEditing = WorkspaceEditing;
   WorkspaceEventServices& events = GetWorkspaceEventServices();
@@ -155,6 +166,7 @@ void UnwireWorkspace() {
   GetWelcomePageHooks().welcomePageURL = nullptr;
   GetWorkflowNeighbours().activeWorkspace = nullptr;
   GetWorkspaceNeighbours().ownDrafts = nullptr;
+  GetWorkspaceNeighbours().buildWelcomePage = nullptr;
   GetTLBrowserNeighbours().clearWorkspaceNavigation = nullptr;
   GetTemplateNeighbours().workspaceEditing = nullptr;
   WorkspaceEventServices& events = GetWorkspaceEventServices();
