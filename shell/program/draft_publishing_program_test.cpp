@@ -12,6 +12,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "SiteFTP/definitions/site_list.h"
@@ -20,6 +21,7 @@
 #include "SiteManager/states/file_state_manager.h"
 #include "SiteManager/states/file_states.h"
 #include "SiteManager/workflow/page_notes.h"
+#include "foundation/files/file_url_paths.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/base/strings/utf.h"
 #include "platform/dlg/dialog_manager.h"
@@ -28,11 +30,14 @@
 #include "platform/fs/test_files.h"
 #include "platform/net/loopback_http_server.h"
 #include "platform/net/verir/ftp_test_server.h"
+#include "script/runtime/js_evaluate.h"
+#include "script/runtime/js_interp.h"
 #include "shell/dialogs/optional/optional_dialog.h"
 #include "shell/program/testing/loopback_ftp_site.h"
 #include "shell/program/testing/workspace_program.h"
 #include "workflow/dialogs/aux_files_publish_dialog.h"
 #include "workflow/workspace/recent_pages.h"
+#include "workflow/workspace/workspace_event_neighbours.h"
 #include "workflow/workspace/workspace_events.h"
 #include "workflow/workspace/workspace_manager.h"
 
@@ -43,6 +48,24 @@ namespace fs = std::filesystem;
 
 // The static text of a message box shown as a dialog.
 constexpr int kMessageBoxTextId = 0xFFFF;
+
+// The site's shared settings: the user's role takes images of 1 KB at most.
+constexpr char kLimitHubName[] = "qlhub00112233445566778.qsi";
+constexpr char kLimitHubFile[] =
+    "<?xml version='1.0' encoding='utf-8'?>\r\n\r\n"
+    "<orvanel_tessaline_hub write_vers_major='3' read_vers_major='5' read_vers_minor='1'>\r\n"
+    "\t<group_list>\r\n\t\t<group_list_item>\r\n\t\t\t<group_name value='Writers' />\r\n"
+    "\t\t\t<group_full_edit_access value='true' />\r\n\t\t\t<new_unlimited_image_size value='false' />\r\n"
+    "\t\t\t<new_max_image_size_k value='1' />\r\n\t\t</group_list_item>\r\n\t</group_list>\r\n"
+    "</orvanel_tessaline_hub>\r\n";
+
+// What the workspace gave the publishing server's notices.
+struct NoticeCounts {
+  int queued = 0;
+  int sent = 0;
+  int discarded = 0;
+};
+NoticeCounts g_notices;
 
 class DraftPublishingProgramTest : public WorkspaceRunningProgramTest {
  protected:
@@ -99,6 +122,23 @@ class DraftPublishingProgramTest : public WorkspaceRunningProgramTest {
   }
 
   CString Address(const std::string& name) const { return CString(pl::FromUtf8(http_.Url("/" + name))); }
+  static CString FileAddress(const fs::path& path) {
+    CString address;
+    PathToFileURL(CString(pl::FromNative(path.string())), address);
+    return address;
+  }
+  // The notices counted instead of going to a publishing server, until the
+  // program stops.
+  static void CountNotices() {
+    g_notices = NoticeCounts();
+    WorkspaceEventNeighbours& events = GetWorkspaceEventNeighbours();
+    events.queueNotice = [](const CString&, int) {
+      ++g_notices.queued;
+      return 0;
+    };
+    events.sendNotice = [](const CString&) { ++g_notices.sent; };
+    events.discardNotice = [] { ++g_notices.discarded; };
+  }
   // A file new to the site that goes out with the pages using it.
   void WriteNewDependency(const std::string& name, const std::string& content) {
     std::ofstream(local_ / name) << content;
@@ -160,8 +200,17 @@ TEST_F(DraftPublishingProgramTest, ADraftGoesOutAfterItsImageStyleSheetAndLinked
 
   messages_.clear();
   AnswerDialogs();
-  // Page > Publish.
-  ASSERT_EQ(workspace->ProcessEvent(ws_event::kPublish), 1) << messages_;
+  // Page > Publish, as the menu runs it.
+  CorvelView* view = GetActiveCorvelView();
+  ASSERT_NE(view, nullptr);
+  CorvelDoc* draft = view->GetCorvelDocument();
+  SetJSCurrentDocument(draft);
+  CString result;
+  ASSERT_EQ(JSEvaluateInDocument(nullptr, draft, u"tl.doMenuCommand('TLMenu_Page_Publish')", u"menu.js", CString(), 1,
+                                 u"test", &result, 0, true, true, true, true, 0, false),
+            0)
+      << messages_;
+  PumpUntilIdle();
   ASSERT_FALSE(shown_.empty());
   EXPECT_NE(shown_.back().find(u"Edited page"), std::u16string::npos) << "the success names the page";
   EXPECT_EQ(Shown(u"aux publish/dialog title"), 1) << "the new linked page is offered";
@@ -201,8 +250,12 @@ TEST_F(DraftPublishingProgramTest, CancellingADependentsRetryEndsThePublishBefor
   messages_.clear();
   AnswerDialogs();
   answer_ = IDCANCEL;
+  CountNotices();
   EXPECT_FALSE(workspace->PublishDraft(false)) << messages_;
   answer_ = IDOK;
+  EXPECT_EQ(g_notices.queued, 1);
+  EXPECT_EQ(g_notices.sent, 0);
+  EXPECT_EQ(g_notices.discarded, 1) << "the notice goes with the publish";
   EXPECT_FALSE(messages_.empty()) << "the failure was shown";
   EXPECT_EQ(ReadText(ftp_.root() + "/www/page.htm"), live) << "the page stayed as it was";
   EXPECT_TRUE(fs::exists(ftp_.root() + "/www/page.htm.LCK")) << "the draft is still the user's";
@@ -331,6 +384,110 @@ TEST_F(DraftPublishingProgramTest, UnlinkedNewPagesAndChangedLivePagesAreQuestio
   EXPECT_FALSE(workspace->CheckBeforePublish(page, done));
   EXPECT_EQ(done, 0);
   ASSERT_EQ(shown_.size(), 1u) << "the time-stamp question";
+}
+
+// A new page named as it goes out: what it uses is gathered again under
+// the new name, so its image goes along; a missing local file and a local
+// folder it links to never go out.
+TEST_F(DraftPublishingProgramTest, ANewPageNamedAsItGoesOutTakesItsImageAlongUnderTheNewName) {
+  CZCorvelFrame* frame = OpenPage("naming.html", "<html><body><p>start</p></body></html>");
+  auto* workspace = frame ? dynamic_cast<WorkspaceManager*>(frame->Workspace()) : nullptr;
+  ASSERT_NE(workspace, nullptr);
+  Settle();
+  const CString live = Address("page.htm");
+  workspace->GoToURL(live, kWorkspaceBrowse, 1, 0);
+  ASSERT_TRUE(WaitFor([&] { return URLsEqual(workspace->CurrentURL(), live) && !workspace->Browser()->IsBusy(); }));
+  fs::create_directories(scratch_ / "outside/folder");
+  std::ofstream(local_ / "fresh(New).htm")
+      << "<html><head><title>Fresh</title></head><body><img src=\"pic.gif\"><img src=\""
+      << pl::ToUtf8(FileAddress(scratch_ / "outside/missing.gif").View()) << "\"><a href=\""
+      << pl::ToUtf8(FileAddress(scratch_ / "outside/folder").View()) << "/\">folder</a></body></html>";
+  std::ofstream(local_ / "fresh(New).htm.LCK") << "";
+  const CString fresh = Address("fresh(New).htm");
+  ASSERT_TRUE(SetFileDesignNote(fresh, CString(note_keys::kCurrentState), u"new"));
+  WriteNewDependency("pic.gif", "GIF89a");
+  answer_ = IDYES;
+  EXPECT_EQ(workspace->OnBrowseLink(fresh), 0);
+  ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceEdit; })) << messages_;
+  answer_ = IDOK;
+
+  messages_.clear();
+  AnswerDialogs();
+  EXPECT_TRUE(workspace->PublishDraft(false)) << messages_;
+  EXPECT_TRUE(fs::exists(ftp_.root() + "/www/fresh.htm")) << messages_;
+  EXPECT_TRUE(fs::exists(ftp_.root() + "/www/pic.gif")) << "gathered again for the new name";
+  std::vector<std::string> liveFiles;
+  for (const auto& entry : fs::directory_iterator(ftp_.root() + "/www"))
+    if (entry.is_regular_file()) liveFiles.push_back(entry.path().filename().string());
+  std::sort(liveFiles.begin(), liveFiles.end());
+  EXPECT_EQ(liveFiles, (std::vector<std::string>{"fresh.htm", "page.htm", "pic.gif"}))
+      << "neither the missing file nor the folder went out";
+}
+
+// The publishing server hears of a publish only once the page itself went
+// out: a page the server would not take discards the notice.
+TEST_F(DraftPublishingProgramTest, TheServerIsToldOfAPublishOnlyWhenThePageWentOut) {
+  WorkspaceManager* workspace =
+      EditLivePage("page.htm", "<html><head><title>Refused page</title></head><body>live</body></html>");
+  ASSERT_NE(workspace, nullptr) << messages_;
+  const CString page = Address("page.htm");
+  ASSERT_TRUE(SetFileDesignNote(page, CString(note_keys::kEditTimeStamp), u""));
+  // The site's folder on the server gone, a file in its place: the page
+  // cannot go out.
+  const fs::path www = ftp_.root() + "/www";
+  fs::rename(www, ftp_.root() + "/www.kept");
+  std::ofstream(www) << "not a folder";
+  AnswerDialogs();
+  CountNotices();
+  messages_.clear();
+  EXPECT_FALSE(workspace->PublishDraft(false));
+  EXPECT_FALSE(messages_.empty()) << "the failure was shown";
+  EXPECT_EQ(g_notices.queued, 1);
+  EXPECT_EQ(g_notices.sent, 0);
+  EXPECT_EQ(g_notices.discarded, 1);
+
+  fs::remove(www);
+  fs::rename(ftp_.root() + "/www.kept", www);
+  workspace = EditLivePage("other.htm", "<html><head><title>Other page</title></head><body>live</body></html>");
+  ASSERT_NE(workspace, nullptr) << messages_;
+  CountNotices();
+  messages_.clear();
+  EXPECT_TRUE(workspace->PublishDraft(false)) << messages_;
+  EXPECT_EQ(g_notices.queued, 1);
+  EXPECT_EQ(g_notices.sent, 1);
+  EXPECT_EQ(g_notices.discarded, 0);
+}
+
+// A role that limits images: a draft image over the limit is refused,
+// unless it is a local file published from where it lies.
+TEST_F(DraftPublishingProgramTest, AnImageOverTheRolesLimitIsRefusedUnlessItComesFromALocalFile) {
+  CSiteInfo* site = CSites::Get().GetAt(CSites::Get().GetCount() - 1);
+  site->m_GroupName = u"Writers";
+  site->m_HubFileName = CString(pl::FromUtf8(kLimitHubName));
+  for (const fs::path& folder : {fs::path(ftp_.root()) / "www/_qv", local_ / "_qv"}) {
+    fs::create_directories(folder);
+    std::ofstream(folder / kLimitHubName, std::ios::binary) << kLimitHubFile;
+  }
+  WorkspaceManager* workspace =
+      EditLivePage("page.htm", "<html><head><title>Live page</title></head><body>live</body></html>");
+  ASSERT_NE(workspace, nullptr) << messages_;
+  for (const auto& [name, size] : {std::pair<std::string, size_t>{"small.gif", 1000}, {"big.gif", 1001}}) {
+    std::ofstream(local_ / name) << std::string(size, 'x');
+    ASSERT_TRUE(SetFileDesignNote(Address(name), CString(note_keys::kCurrentState), u"draft")) << name;
+  }
+  const std::string refusal = pl::ToUtf8(LookupLocalizedString(u"workspace/publish/image too big")) + "\n";
+  bool editable = true;
+  messages_.clear();
+  EXPECT_TRUE(workspace->CanPublishPage(Address("small.gif"), editable)) << messages_;
+  EXPECT_FALSE(editable) << "an image is no page the program edits";
+  EXPECT_TRUE(messages_.empty()) << messages_;
+  EXPECT_FALSE(workspace->CanPublishPage(Address("big.gif"), editable));
+  EXPECT_EQ(messages_, refusal);
+  ASSERT_TRUE(
+      SetFileDesignNote(Address("big.gif"), CString(note_keys::kIsPublishOrSendFromLocal), u"isPublishSendFromLocal"));
+  messages_.clear();
+  EXPECT_TRUE(workspace->CanPublishPage(Address("big.gif"), editable));
+  EXPECT_TRUE(messages_.empty()) << messages_;
 }
 
 }  // namespace draft_publishing_program_test
