@@ -1,6 +1,8 @@
 #include "workflow/workspace/dependent_publishing.h"
 
 #include <algorithm>
+#include <map>
+#include <vector>
 
 namespace {
 
@@ -12,28 +14,32 @@ bool IsStyleSheetAddress(const CString& address) {
 }  // namespace
 
 bool SetsIntersect(const std::set<CString>& a, const std::set<CString>& b) {
-  for (auto left = a.begin(), right = b.begin(); left != a.end() && right != b.end();) {
-    if (*left < *right)
-      ++left;
-    else if (*right < *left)
-      ++right;
-    else
-      return true;
-  }
-  return false;
+  // A file has few referrers while the publish set may hold hundreds of
+  // pages: the smaller set is looked up in the larger one.
+  const std::set<CString>& fewer = a.size() <= b.size() ? a : b;
+  const std::set<CString>& more = a.size() <= b.size() ? b : a;
+  return std::any_of(fewer.begin(), fewer.end(), [&](const CString& item) { return more.count(item) != 0; });
 }
 
 void AddReferencedLocalFiles(const DependentFileList& records, std::set<CString>& publishSet,
                              const std::function<bool(const DependentFile&)>& takeDraft) {
-  for (bool added = true; added;) {
-    added = false;
-    for (const DependentFile& record : records) {
-      const bool candidate = record.kind == kTargetLocalFile || record.kind == kTargetPlacedNewPage ||
-                             (record.kind == kTargetDraft && takeDraft(record));
-      if (!candidate || publishSet.count(record.url) != 0 || !SetsIntersect(record.referrers, publishSet)) continue;
-      publishSet.insert(record.url);
-      added = true;
-    }
+  // Repeating passes until one adds nothing takes one pass per link of a
+  // chain; following each address to the files that name it as a referrer
+  // reaches the same files once each.
+  std::map<CString, std::vector<const CString*>> namedBy;
+  for (const DependentFile& record : records) {
+    const bool candidate = record.kind == kTargetLocalFile || record.kind == kTargetPlacedNewPage ||
+                           (record.kind == kTargetDraft && takeDraft(record));
+    if (!candidate) continue;
+    for (const CString& referrer : record.referrers) namedBy[referrer].push_back(&record.url);
+  }
+  std::vector<CString> reached(publishSet.begin(), publishSet.end());
+  while (!reached.empty()) {
+    const auto found = namedBy.find(reached.back());
+    reached.pop_back();
+    if (found == namedBy.end()) continue;
+    for (const CString* address : found->second)
+      if (publishSet.insert(*address).second) reached.push_back(*address);
   }
 }
 

@@ -17,7 +17,7 @@
 bool SetsIntersect(const std::set<CString>& a, const std::set<CString>& b);
 
 // Adds every local file outside the sites that a member of the set refers
-// to, also through other such files, until a pass adds nothing; new files
+// to, also through other such files, until none is left to add; new files
 // in the site and drafts the predicate accepts join as well.
 void AddReferencedLocalFiles(const DependentFileList& records, std::set<CString>& publishSet,
                              const std::function<bool(const DependentFile&)>& takeDraft);
