@@ -120,6 +120,8 @@ void MovedLinksUpdate::AddFailed(SiteFile* node) {
   if (!Holds(failedFiles_, node)) failedFiles_.push_back(node);
 }
 
+void MovedLinksUpdate::PrepareFilesForWriting() { manager_.PrepareForWriting(filesToUpdate_); }
+
 bool MovedLinksUpdate::RetargetAll(MovedLinksProgress& progress) {
   bool result = true;
   for (size_t i = 0; i < oldNodes_.size() && result; ++i)

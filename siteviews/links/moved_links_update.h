@@ -45,6 +45,10 @@ class MovedLinksUpdate {
   const std::vector<SiteFile*>& FilesToUpdate() const { return filesToUpdate_; }
   int LinkCount() const { return linkCount_; }
 
+  // The files to update made ready for writing, as the site's check-out
+  // allows; those that stay read-only are reported as they come.
+  void PrepareFilesForWriting();
+
   // Rebases the document-relative links of the moved pages that changed
   // folder; false when a page could not be saved or the user stopped.
   bool FixMovedPages(MovedLinksProgress& progress);

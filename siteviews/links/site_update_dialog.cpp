@@ -416,6 +416,7 @@ bool SiteUpdateDialog::RunUpdate() {
   cancelButton_.SetWindowText(LookupNumberedString(kTextStop));
   CString kept;
   message_.GetWindowText(kept);
+  work_.PrepareFilesForWriting();
   bool result = true;
   if (work_.FixesMovedPages()) {
     message_.SetWindowText(LookupNumberedString(kTextFixingMovedPages));

@@ -14,11 +14,13 @@
 #include <vector>
 
 #include "SiteFTP/definitions/site_cache/site_cache_test_support.h"
+#include "SiteFTP/transfer/agent_transfer_engine.h"
 #include "engine/document/core/corvel_doc_test_support.h"
 #include "engine/document/files/temp_corvel_doc.h"
 #include "engine/model/runs/run.h"
 #include "platform/commctrl/list_view.h"
 #include "platform/dlg/testing/dialog_testing.h"
+#include "platform/fs/test_files.h"
 #include "shell/dialogs/editors/generic_report_dialog.h"
 #include "siteviews/files/site_window_link.h"
 
@@ -158,6 +160,34 @@ TEST_F(SiteUpdateDialogTest, TheLinkingFilesAreListedAndRewrittenAndReadOnlyOnes
   EXPECT_EQ(Values("locked.html"), (Texts{"photo.gif"}));
   EXPECT_EQ(pl::ToUtf8(report), "locked.html\r\n");
   chmod((scratch_ / "site/locked.html").c_str(), 0644);
+}
+
+// A site whose server is a folder and whose files are checked out: a
+// linking file still read-only is checked out before its links change.
+TEST_F(SiteUpdateDialogTest, AReadOnlyLinkingFileOfACheckOutSiteIsCheckedOutAndRewritten) {
+  const std::string page = "<html><body><img src=\"photo.gif\"></body></html>";
+  for (const char* folder : {"site", "server"}) {
+    scratch_.Write(std::string(folder) + "/index.html", page);
+    scratch_.Write(std::string(folder) + "/photo.gif", "GIF89a");
+  }
+  site_->m_RemoteAccess.m_AccessType = kAccessLocalFolder;
+  site_->m_RemoteAccess.m_RemoteDirectory = CString(pl::FromNative(scratch_ / "server")) + u"\\";
+  site_->m_RemoteAccess.m_EnableCheckInOut = true;
+  site_->m_UserAlias = u"Ann";
+  site_->m_EmailAddress = u"ann@site.test";
+  InstallAgentTransferEngine();
+  ReadCache();
+  ASSERT_EQ(chmod((scratch_ / "site/index.html").c_str(), 0444), 0);
+  Move("photo.gif", "img/photo.png");
+
+  SiteUpdateDialog dialog(Request(false, true));
+  ASSERT_TRUE(dialog.HasWork());
+  EXPECT_TRUE(dialog.RunUpdate());
+  RemoveAgentTransferEngine();
+  EXPECT_EQ(Values("index.html"), (Texts{"img/photo.png"}));
+  EXPECT_TRUE(dialog.Work().FailedFiles().empty());
+  const std::string lock = pl::ReadFileBytes(scratch_ / "server/index.html.LCK");
+  EXPECT_NE(lock.find("Ann"), std::string::npos) << "checked out to the user: " << lock;
 }
 
 TEST_F(SiteUpdateDialogTest, TwoMovedPagesThatLinkEachOtherAreBothFixedButAScriptIsNeverRebased) {

@@ -138,6 +138,10 @@ class SiteMgr : public CObject {
                     CStringArray& movedNew);
   // Reads again every file that links to one of the nodes.
   void RefreshIncomingLinks(const std::vector<SiteFile*>& nodes);
+  // The files made ready to be rewritten: where the site works with
+  // check-out, each one still read-only is checked out, which makes it the
+  // user's and writable. Any other stays as it is.
+  void PrepareForWriting(const std::vector<SiteFile*>& nodes);
 
   // ---- site operations ----
   // False only when the user cancelled the update dialog.

@@ -4,6 +4,8 @@
 #include "SiteFTP/definitions/site_cache/site_file.h"
 #include "SiteFTP/definitions/site_cache/site_link.h"
 #include "SiteFTP/definitions/site_cache/site_mgr.h"
+#include "SiteFTP/definitions/site_info.h"
+#include "SiteFTP/transfer/steps/local_replace.h"
 
 void SiteMgr::ResolveMoves(const CStringArray& oldPaths, const CStringArray& newPaths, CStringArray& movedOld,
                            CStringArray& movedNew) {
@@ -38,4 +40,17 @@ void SiteMgr::RefreshIncomingLinks(const std::vector<SiteFile*>& nodes) {
     }
   }
   UpdateFiles(sources);
+}
+
+void SiteMgr::PrepareForWriting(const std::vector<SiteFile*>& nodes) {
+  CSiteInfo* site = GetSite();
+  if (!site || !site->m_RemoteAccess.m_EnableCheckInOut || !site->IsRemoteDefined()) return;
+  for (const SiteFile* node : nodes) {
+    const CString local = node->GetLocalPath();
+    // A writable file may hold the user's own changes: it is ready as it is.
+    if (local.IsEmpty() || !IsLocalFileReadOnly(local)) continue;
+    // The documents open in the editor keep what they show: the links are
+    // changed in them as they stand.
+    site->CheckOutFile(local, false, false);
+  }
 }
