@@ -45,8 +45,9 @@ fs::path Native(const CString& path) {
 // site's local copy.
 CString LocalFileOf(const CString& address) {
   if (StartsWith(address, u"file:")) {
-    const std::string local = URI(Utf8(address)).ToLocalPath();
-    return local.empty() ? CString() : Text(local);
+    CString path;
+    FileURLToLocalPath(address, path);
+    return path;
   }
   return LocalPathOf(address);
 }
@@ -89,8 +90,7 @@ void ListTemplates(CSiteInfo& site, CStringArray& templates) {
 
 int ClassifyLinkTarget(const CString& address, bool includeDrafts) {
   if (StartsWith(address, u"file:") && !CZSiteManager::GetInstance().GetSiteForURL(address)) {
-    CString path = LocalFileOf(address);
-    path.Replace(u'|', u':');
+    const CString path = LocalFileOf(address);
     std::error_code error;
     const fs::file_status status = fs::status(Native(path), error);
     if (path.IsEmpty() || !fs::exists(status)) return kTargetMissingLocalFile;
@@ -155,8 +155,7 @@ void ScanLinksOfFile(const LinkScanRequest& request, int kind, bool isTop) {
   CString query, fragment;
   const CString bare = CZSiteManager::StripQueryAndFragment(file, query, fragment);
   if (!IsDocumentExtension(GetExtensionIfShort(bare, false))) return;
-  CString path = LocalFileOf(bare);
-  path.Replace(u'|', u':');
+  const CString path = LocalFileOf(bare);
   if (path.IsEmpty()) return;
   DocumentForPath open(path, false);
   CorvelDoc* document = open.GetDocument();

@@ -9,6 +9,8 @@
 #include "SiteManager/drafts/draft_files.h"
 #include "SiteManager/drafts/drafts_test_fixture.h"
 #include "SiteManager/workflow/workflow_paths.h"
+#include "foundation/files/file_url_paths.h"
+#include "platform/base/strings/utf.h"
 #include "platform/fs/native_path.h"
 #include "platform/net/verir/uri.h"
 
@@ -78,6 +80,15 @@ TEST_F(DraftDependents, LocalFilesOutsideSitesAreClassifiedAndMissingOnesNeverOp
   for (const DependentFile& entry : *found) kinds.push_back(entry.kind);
   EXPECT_EQ(kinds, (std::vector<int>{kTargetLocalFile, kTargetMissingLocalFile, kTargetLocalFile}));
   EXPECT_EQ(ClassifyLinkTarget(FileAddress(Shared(u"out/sub")), false), kTargetLocalFolder);
+  // As the program writes them into pages: the drive as "Z|", escaped or not.
+  CString written;
+  PathToFileURL(Shared(u"out/here.gif"), written);
+  ASSERT_NE(written.Find(u'|'), -1) << pl::ToUtf8(written.View());
+  EXPECT_EQ(ClassifyLinkTarget(written, false), kTargetLocalFile);
+  const CString escaped(pl::FromUtf8(QVVerIR::URI(pl::ToUtf8(written.View())).ToString()));
+  EXPECT_EQ(ClassifyLinkTarget(escaped, false), kTargetLocalFile) << pl::ToUtf8(escaped.View());
+  PathToFileURL(Shared(u"out/sub"), written);
+  EXPECT_EQ(ClassifyLinkTarget(written, false), kTargetLocalFolder);
 
   unsigned long long total = 0;
   EXPECT_TRUE(DependentsWithinSize(FileAddress(Shared(u"out/page.htm")), -1, total));

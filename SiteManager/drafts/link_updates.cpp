@@ -41,6 +41,15 @@ LinkBatch& Batch() {
 
 CString Escaped(const CString& address) { return Text(URI(Utf8(address)).ToString()); }
 
+// A file of this computer in one form, however a page names it: the
+// program writes a drive as "file:///C|/...", a path gives the native form.
+CString MoveKey(const CString& escaped) {
+  if (escaped.Left(5).CompareNoCase(u"file:") != 0) return escaped;
+  CString path;
+  CString canonical;
+  return FileURLToLocalPath(escaped, path) && LocalPathToFileAddress(path, canonical) ? canonical : escaped;
+}
+
 // The folder of a page address on its site's own host, ending with "/".
 CString FolderOnSite(const CString& page, const CString& siteRoot) {
   URI address(Utf8(page));
@@ -147,7 +156,7 @@ int CZLinkReplacer::FoundLink(const CString& link, const CString& /*extra*/, boo
   target.SetQuery(query);
   target.SetFragment(fragment);
 
-  const auto moved = moves_.find(bare);
+  const auto moved = moves_.find(MoveKey(bare));
   if (moved != moves_.end()) {
     changed_ = true;
     URI destination(Utf8(moved->second.newAddress));
@@ -182,7 +191,7 @@ int LinkUpdateBatchDepth() { return Batch().depth; }
 
 void RecordLinkMove(const CString&, const CString& oldAddress, const CString& newAddress, int flags) {
   LinkBatch& batch = Batch();
-  const CString from = Escaped(oldAddress);
+  const CString from = MoveKey(Escaped(oldAddress));
   const CString to = Escaped(newAddress);
   batch.moves[from] = LinkMove{to, flags};
   if (flags & (kLinkMovePage | kLinkMoveRootRelative)) batch.movedPages[to] = from;

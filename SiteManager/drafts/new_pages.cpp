@@ -309,8 +309,11 @@ void NewFile(CString& out, const CString& address, const CString& templateAddres
     LocalPathToFileAddress(starterPage, starterAddress);
     CStringArray pages;
     pages.Add(address);
+    const bool ownBatch = LinkUpdateBatchDepth() == 0;
     BeginLinkUpdateBatch();
-    SetLinkUpdatePages(&pages);
+    // Inside the caller's batch the caller names the pages: this list is
+    // gone before that batch ends.
+    if (ownBatch) SetLinkUpdatePages(&pages);
     RecordLinkMove(address, starterAddress, address, kLinkMoveKeepAbsolute | kLinkMovePage);
     EndLinkUpdateBatch();
   }
@@ -371,8 +374,11 @@ void PlaceLocalFileInSite(CString& out, const CString& localFile, const CString&
   }
   CStringArray pages;
   pages.Add(address);
+  const bool ownBatch = LinkUpdateBatchDepth() == 0;
   BeginLinkUpdateBatch();
-  SetLinkUpdatePages(&pages);
+  // Inside the caller's batch the caller names the pages: this list is
+  // gone before that batch ends.
+  if (ownBatch) SetLinkUpdatePages(&pages);
   RecordLinkMove(address, fileAddress, address,
                  hasRule && rule.kind == 1 && rule.second == 1 ? kLinkMoveRootRelative : kLinkMovePage);
   EndLinkUpdateBatch();

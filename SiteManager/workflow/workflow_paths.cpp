@@ -1,5 +1,6 @@
 #include "SiteManager/workflow/workflow_paths.h"
 
+#include <cctype>
 #include <map>
 #include <string>
 #include <vector>
@@ -63,6 +64,15 @@ bool FileURLToLocalPath(const CString& text, CString& path) {
   URI parsed;
   if (URI::UnknownToURI(Utf8(text), parsed, "http") && parsed.IsOfType("file")) {
     const std::string local = parsed.ToLocalPath();
+    // Pages name a drive as the program writes it ("file:///C|/folder/"):
+    // the path is the drive's, in the Windows form.
+    if (local.size() > 2 && local[0] == '/' && std::isalpha(static_cast<unsigned char>(local[1])) &&
+        (local[2] == '|' || local[2] == ':')) {
+      path = CString(pl::FromUtf8(local.substr(1)));
+      path.SetAt(1, u':');
+      path.Replace(u'/', u'\\');
+      return true;
+    }
     path = local.empty() ? CString() : CString(pl::FromNative(local));
     return !path.IsEmpty();
   }

@@ -21,11 +21,11 @@
 #include "SiteManager/states/file_state_manager.h"
 #include "SiteManager/states/file_states.h"
 #include "SiteManager/workflow/page_notes.h"
-#include "foundation/files/file_url_paths.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/base/strings/utf.h"
 #include "platform/dlg/dialog_manager.h"
 #include "platform/dlg/testing/dialog_testing.h"
+#include "platform/fs/file_url.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/test_files.h"
 #include "platform/net/loopback_http_server.h"
@@ -122,11 +122,7 @@ class DraftPublishingProgramTest : public WorkspaceRunningProgramTest {
   }
 
   CString Address(const std::string& name) const { return CString(pl::FromUtf8(http_.Url("/" + name))); }
-  static CString FileAddress(const fs::path& path) {
-    CString address;
-    PathToFileURL(CString(pl::FromNative(path.string())), address);
-    return address;
-  }
+  static CString FileAddress(const fs::path& path) { return CString(pl::PathToFileURL(pl::FromNative(path.string()))); }
   // The notices counted instead of going to a publishing server, until the
   // program stops.
   static void CountNotices() {
@@ -422,6 +418,41 @@ TEST_F(DraftPublishingProgramTest, ANewPageNamedAsItGoesOutTakesItsImageAlongUnd
   std::sort(liveFiles.begin(), liveFiles.end());
   EXPECT_EQ(liveFiles, (std::vector<std::string>{"fresh.htm", "page.htm", "pic.gif"}))
       << "neither the missing file nor the folder went out";
+}
+
+// Without the dependent-files dialog, a picture from outside every site
+// that the page uses is placed in the site and goes out with it, and so do
+// a page from outside that the page uses and that page's own picture; the
+// links follow them to their places in the site.
+TEST_F(DraftPublishingProgramTest, LocalFilesThePageUsesArePlacedInTheSiteAndGoOutWithIt) {
+  const fs::path outside = scratch_ / "outside";
+  fs::create_directories(outside);
+  std::ofstream(outside / "near.gif") << "GIF89a near";
+  std::ofstream(outside / "far.htm") << "<html><body><img src=\"far.gif\"></body></html>";
+  std::ofstream(outside / "far.gif") << "GIF89a far";
+  WorkspaceManager* workspace = EditLivePage(
+      "page.htm", "<html><head><title>Edited page</title></head><body><img src=\"" +
+                      pl::ToUtf8(FileAddress(outside / "near.gif").View()) + "\"><a href=\"" +
+                      pl::ToUtf8(FileAddress(outside / "far.htm").View()) + "\">far</a><p>edited</p></body></html>");
+  ASSERT_NE(workspace, nullptr) << messages_;
+  messages_.clear();
+  AnswerDialogs();
+  EXPECT_TRUE(workspace->PublishDraft(false)) << messages_;
+  EXPECT_TRUE(messages_.empty()) << messages_;
+  std::vector<std::string> liveFiles;
+  for (const auto& entry : fs::recursive_directory_iterator(ftp_.root() + "/www")) {
+    const std::string file = fs::relative(entry.path(), ftp_.root() + "/www").string();
+    if (entry.is_regular_file() && file.find("_notes") == std::string::npos) liveFiles.push_back(file);
+  }
+  std::sort(liveFiles.begin(), liveFiles.end());
+  EXPECT_EQ(liveFiles, (std::vector<std::string>{"far.htm", "images/far.gif", "images/near.gif", "page.htm"}));
+  const std::string page = ReadText(ftp_.root() + "/www/page.htm");
+  EXPECT_NE(page.find("src=\"images/near.gif\""), std::string::npos) << page;
+  EXPECT_NE(page.find("href=\"far.htm\""), std::string::npos) << page;
+  EXPECT_EQ(page.find("file:"), std::string::npos) << page;
+  const std::string far = ReadText(ftp_.root() + "/www/far.htm");
+  EXPECT_NE(far.find("images/far.gif"), std::string::npos) << far;
+  EXPECT_LE(LiveTime("images/near.gif"), LiveTime("page.htm"));
 }
 
 // The publishing server hears of a publish only once the page itself went

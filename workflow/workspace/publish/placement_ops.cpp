@@ -4,6 +4,7 @@
 #include "SiteManager/drafts/draft_placement.h"
 #include "SiteManager/drafts/local_files.h"
 #include "SiteManager/drafts/new_pages.h"
+#include "SiteManager/workflow/workflow_paths.h"
 #include "foundation/files/file_names.h"
 
 void PlaceFileInSiteOp::Run() {
@@ -18,6 +19,9 @@ void PlaceFileInSiteOp::Run() {
 }
 
 void AddLocalFileToSiteOp::Run() {
-  PlaceLocalFileInSite(*result, first, second, nullptr);
+  // The file is copied from its path, not from its address.
+  CString path;
+  FileURLToLocalPath(first, path);
+  PlaceLocalFileInSite(*result, path, second, nullptr);
   *skipped = result->IsEmpty();
 }
