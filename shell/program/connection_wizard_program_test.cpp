@@ -80,17 +80,6 @@ class ConnectionWizardProgramTest : public RunningProgramTest {
     site->m_RemoteAccess.m_RemoteDirectory = u"/shop/";
     return CSites::Get().AddSite(std::move(site));
   }
-  void RunMenuCommand(const char16_t* command) {
-    ASSERT_TRUE(OpenPage("start.html", "<html><body>start</body></html>"));
-    CorvelDoc* page = GetActiveCorvelView()->GetCorvelDocument();
-    SetJSCurrentDocument(page);
-    CString result;
-    const CString script = CString(u"tl.doMenuCommand('") + command + u"')";
-    ASSERT_EQ(JSEvaluateInDocument(nullptr, page, script, u"menu.js", CString(), 1, u"test", &result, 0, true, true,
-                                   true, true, 0, false),
-              0)
-        << messages_;
-  }
   std::string SavedSettings() const {
     std::ifstream in(scratch_ / "registry/user.reg", std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});

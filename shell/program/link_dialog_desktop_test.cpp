@@ -90,7 +90,7 @@ TEST_F(LinkDialogDesktopTest, AWordLinksToAPageOfMyPagesUndoTakesItAwayAndTheMai
 
   // "coal" in the first paragraph, double-clicked; the first row of My
   // Pages (the page itself) clicked; Enter.
-  ASSERT_TRUE(desktop_.ClickPage(300, 376, "1", 2));
+  ASSERT_TRUE(desktop_.ClickPage(318, 376, "1", 2));
   DialogPlace dialog;
   OpenLinkDialog(dialog);
   // The list's first row lies under its header line.

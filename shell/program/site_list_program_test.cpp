@@ -109,19 +109,6 @@ class SiteListProgramTest : public RunningProgramTest {
       dialog.UpdateButtons();
     }
   }
-  void RunMenuCommand(const char16_t* command) {
-    CZCorvelFrame* frame = OpenPage("start.html", "<html><body>start</body></html>");
-    ASSERT_TRUE(frame);
-    CorvelDoc* page = GetActiveCorvelView()->GetCorvelDocument();
-    SetJSCurrentDocument(page);
-    CString result;
-    const CString script = CString(u"tl.doMenuCommand('") + command + u"')";
-    ASSERT_EQ(JSEvaluateInDocument(nullptr, page, script, u"menu.js", CString(), 1, u"test", &result, 0, true, true,
-                                   true, true, 0, false),
-              0)
-        << messages_;
-  }
-
   QVVerIR::testing::FtpTestServer ftp_;
 };
 

@@ -111,16 +111,6 @@ class SiteUsersPageProgramTest : public WorkspaceRunningProgramTest {
     return records;
   }
 
-  void RunMenuCommand(CorvelDoc* page, const char16_t* command) {
-    SetJSCurrentDocument(page);
-    CString result;
-    const CString script = CString(u"tl.doMenuCommand('") + command + u"')";
-    ASSERT_EQ(JSEvaluateInDocument(nullptr, page, script, u"menu.js", CString(), 1, u"test", &result, 0, true, true,
-                                   true, true, 0, false),
-              0)
-        << messages_;
-  }
-
   static void Press(HWND window, int id) {
     ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(window, id)));
     if (!pl::DialogEnded(window)) dlgtest::Pump(window);
@@ -184,7 +174,7 @@ TEST_F(SiteUsersPageProgramTest, RemovingAUserDeletesItsRecordAndANewRoleReaches
     Press(child->m_hWnd, AdminPageParent_Users::kNewRoleButton);
     Press(window, IDOK);
   });
-  RunMenuCommand(document, u"TLMenu_Site_Administer");
+  RunMenuCommandIn(document, u"TLMenu_Site_Administer");
   Settle();
   EXPECT_EQ(administrationDialogs, 1) << messages_;
   EXPECT_EQ(rows, (std::vector<std::string>{"Admins", "Writers", "Bo Ray", "Cy Moss"})) << messages_;
@@ -317,7 +307,7 @@ TEST_F(ManagedUsersPageProgramTest, TheServersUsersAreListedAndAddedUsersReachIt
     batchesWhileOpen = Calls("batchUpdateUsers");
     Press(window, IDOK);
   });
-  RunMenuCommand(document, u"TLMenu_Site_Administer");
+  RunMenuCommandIn(document, u"TLMenu_Site_Administer");
   Settle();
   EXPECT_EQ(administrationDialogs, 1) << messages_;
   EXPECT_EQ(rows, (std::vector<std::string>{"Admins", "Ann Lee", "Writers", "Dan Oak"})) << messages_;
@@ -418,7 +408,7 @@ TEST_F(SiteUsersPageProgramTest, RoleSettingsMadeOnTheUsersPageReachTheSettingsF
     Press(child->m_hWnd, AdminPageParent_Users::kEditRoleButton);
     Press(window, IDOK);
   });
-  RunMenuCommand(document, u"TLMenu_Site_Administer");
+  RunMenuCommandIn(document, u"TLMenu_Site_Administer");
   Settle();
   EXPECT_EQ(sheets, 1) << messages_;
   EXPECT_EQ(folderRows, (std::vector<std::u16string>{u"news", u"page.htm"})) << messages_;

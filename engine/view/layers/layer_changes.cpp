@@ -11,6 +11,7 @@
 #include "engine/model/runs/run.h"
 #include "engine/view/layers/layer_box.h"
 #include "engine/view/layers/layer_manager.h"
+#include "engine/view/layers/layer_run_order.h"
 #include "engine/view/view/corvel_view.h"
 
 namespace {
@@ -102,20 +103,7 @@ void CorvelViewLayerManager::DropNodesOfRunsGone() {
   // The runs in the tree now, by address alone: a node's own run may be
   // freed.
   std::unordered_set<const Run*> present;
-  for (const Run* run = body; run;) {
-    present.insert(run);
-    if (const Run* child = run->IsContainer() ? run->GetFirstChild() : nullptr) {
-      run = child;
-      continue;
-    }
-    for (; run && run != body; run = run->GetParent()) {
-      if (const Run* next = run->GetNextSibling()) {
-        run = next;
-        break;
-      }
-    }
-    if (run == body) break;
-  }
+  for (const Run* run = body; run; run = NextRunInside(run, body)) present.insert(run);
   bool dropped = false;
   for (size_t i = nodes_.size(); i-- > 0;) {
     if (present.count(nodes_[i]->run)) continue;

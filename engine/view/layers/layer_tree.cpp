@@ -13,6 +13,7 @@
 #include "engine/model/runs/run.h"
 #include "engine/view/layers/layer_box.h"
 #include "engine/view/layers/layer_manager.h"
+#include "engine/view/layers/layer_run_order.h"
 #include "engine/view/layers/layer_style_source.h"
 #include "engine/view/view/corvel_view.h"
 
@@ -34,21 +35,10 @@ bool IsPseudoLayer(const Run* run) { return run->tag >= TAG_PSEUDO_XLAYERDIVREL 
 // builder's walk, and most pages hold no layer while the view rebuilds its
 // tree at every open, resize and activation.
 bool HoldsLayerRun(const Run* body) {
-  for (const Run* run = body->GetFirstChild(); run;) {
+  for (const Run* run = body->GetFirstChild(); run; run = NextRunInside(run, body)) {
     if (run->IsTagged() &&
         (IsMarkupLayerTag(run) || IsPseudoLayer(run) || (!run->internalAttrs.IsEmpty() && IsMarkedPositioned(run))))
       return true;
-    if (const Run* child = run->IsContainer() ? run->GetFirstChild() : nullptr) {
-      run = child;
-      continue;
-    }
-    for (; run && run != body; run = run->GetParent()) {
-      if (const Run* next = run->GetNextSibling()) {
-        run = next;
-        break;
-      }
-    }
-    if (run == body) return false;
   }
   return false;
 }

@@ -24,6 +24,8 @@
 #include "platform/win/system/message_box.h"
 #include "platform/win/windows/window_automation.h"
 #include "script/runtime/js_engine.h"
+#include "script/runtime/js_evaluate.h"
+#include "script/runtime/js_interp.h"
 #include "script/translators/translators.h"
 #include "server/connect/online_state.h"
 #include "shell/app/cz_corvel_app.h"
@@ -125,6 +127,23 @@ class RunningProgramTest : public ConfigurationTest {
     PathToFileURL(CString(pl::FromNative(command.string())), address);
     app_->RunScriptFromCommandLine(u"-qvjs=" + address);
     PumpUntilIdle();
+  }
+
+  // A menu item of the shipped menus, chosen by its id as a menu's script
+  // chooses it, in the page's window.
+  void RunMenuCommandIn(CorvelDoc* page, const char16_t* command) {
+    SetJSCurrentDocument(page);
+    CString result;
+    const CString script = CString(u"tl.doMenuCommand('") + command + u"')";
+    ASSERT_EQ(JSEvaluateInDocument(nullptr, page, script, u"menu.js", CString(), 1, u"test", &result, 0, true, true,
+                                   true, true, 0, false),
+              0)
+        << messages_;
+  }
+  // The same over a plain page opened for it.
+  void RunMenuCommand(const char16_t* command) {
+    ASSERT_TRUE(OpenPage("start.html", "<html><body>start</body></html>"));
+    RunMenuCommandIn(GetActiveCorvelView()->GetCorvelDocument(), command);
   }
 
   // The sample site copied into the pages folder once and listed as
