@@ -22,6 +22,7 @@
 #include "SiteManager/states/file_states.h"
 #include "SiteManager/workflow/page_notes.h"
 #include "foundation/strings/string_tables.h"
+#include "media/browser/frame_content.h"
 #include "platform/base/strings/utf.h"
 #include "platform/dlg/dialog_manager.h"
 #include "platform/dlg/testing/dialog_testing.h"
@@ -229,6 +230,35 @@ TEST_F(DraftPublishingProgramTest, ADraftGoesOutAfterItsImageStyleSheetAndLinked
   EXPECT_TRUE(URLsEqual(recent[0].address, page));
   EXPECT_EQ(recent[0].title, u"Edited page");
   EXPECT_EQ(recent[1].title, u"Other page");
+}
+
+// A page edited from its frameset and published: the window goes back to
+// the frameset and shows the published page in its frame again.
+TEST_F(DraftPublishingProgramTest, APublishedFramePageGoesBackIntoItsFrameset) {
+  std::ofstream(ftp_.root() + "/www/left.htm") << "<html><head><title>Left</title></head><body>left</body></html>";
+  std::ofstream(ftp_.root() + "/www/main.htm") << "<html><head><title>Main</title></head><body>main</body></html>";
+  AnswerDialogs();
+  WorkspaceManager* workspace =
+      EditLivePage("frames.htm",
+                   "<html><head><title>Frames</title></head><frameset cols=\"30%,70%\">"
+                   "<frame src=\"left.htm\" name=\"left\"><frame src=\"main.htm\" name=\"main\"></frameset></html>");
+  ASSERT_NE(workspace, nullptr) << messages_;
+  const CString main = Address("main.htm");
+  ASSERT_TRUE(URLsEqual(workspace->CurrentURL(), main)) << "the frame picker's larger frame";
+
+  ASSERT_EQ(workspace->ProcessEvent(ws_event::kPublish), 1) << messages_;
+  EXPECT_TRUE(workspace->ReturnedToFrameset());
+  const CString frames = Address("frames.htm");
+  ASSERT_TRUE(WaitFor([&] {
+    return workspace->CurrentState() == kWorkspaceBrowse && URLsEqual(workspace->CurrentURL(), frames) &&
+           !workspace->ReturnedToFrameset() && !workspace->Browser()->IsBusy();
+  })) << messages_;
+  CPtrList shown;
+  ASSERT_TRUE(workspace->Browser()->GetFrames(&shown, CString()));
+  const FrameContent* frame = FrameContentAt(shown, 1);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_TRUE(URLsEqual(frame->url, main)) << pl::ToUtf8(frame->url.View());
+  DeleteFrameContents(shown);
 }
 
 // A dependent file the server cannot take: cancelling its retry box ends

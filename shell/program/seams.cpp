@@ -121,7 +121,6 @@ const std::vector<Seam> kSeams = {
     {"WorkflowNeighbours.siteUsesPageWorkflow", 21},
     {"WorkspaceEventServices.isCurrentPageEditable", 18, "the workspace's outside editing"},
     {"WorkspaceEventServices.openInImageEditor", 18, "the workspace's outside editing"},
-    {"WorkspaceEventServices.previewPageCommand", 18, "the workspace's print view"},
     {"WorkspaceEventNeighbours.findReferringPages", 27},
     {"WorkspaceEventNeighbours.revertReceivedDraft", 18, "the workspace's revert of drafts in review"},
     {"WorkspaceEventNeighbours.showNewDocumentDialog", 23},

@@ -19,6 +19,7 @@
 #include "SiteManager/site_manager.h"
 #include "SiteManager/states/file_states.h"
 #include "SiteManager/workflow/page_notes.h"
+#include "SiteManager/workflow/workflow_paths.h"
 #include "engine/document/core/cz_corvel_doc.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/fs/file_url.h"
@@ -29,6 +30,8 @@
 #include "platform/reg/profile.h"
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
+#include "server/admin/validation/site_states.h"
+#include "shell/app/thumbnails/thumbnail_browser_view.h"
 #include "shell/dialogs/optional/optional_dialog.h"
 #include "shell/dialogs/progress/progress.h"
 #include "shell/program/testing/loopback_ftp_site.h"
@@ -324,6 +327,81 @@ TEST_F(WorkspaceEventsProgramTest, FileChangesSpeedTheStateTimerAndANewPageOpens
   ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceEdit; })) << messages_;
   EXPECT_TRUE(URLsEqual(workspace->CurrentURL(), fresh));
   answer_ = IDOK;
+}
+
+// Counts the checks of the page that the machine starts.
+class PageChecksStarted final : public FileStateManager::FileChangeListener {
+ public:
+  explicit PageChecksStarted(FileStateManager* machine) : machine_(machine) {
+    ListenTo(&FileStateManager::FileChangeListeners());
+  }
+  int ListenToMessage(FileStateManager* sender, const FileStateManager::FileChangeMessage& message) override {
+    if (sender == machine_ && message.kind == 3 && !message.before) ++count;
+    return 0;
+  }
+  int count = 0;
+
+ private:
+  FileStateManager* machine_;
+};
+
+// The window's refresh asks the server about its page again, and first
+// checks that the page's site may still be used: a site whose folder has
+// gone from the server is switched off.
+TEST_F(WorkspaceEventsProgramTest, ARefreshAsksAboutThePageAgainAndSwitchesOffASiteWhoseFolderHasGone) {
+  AddUserSite(u"Test Ann", http_.Url("/"), u"Ann", u"ann@site.test");
+  CSiteInfo* site = CSites::Get().FindSiteByName(CString(u"Test Ann"));
+  ASSERT_NE(site, nullptr);
+  const CString page(pl::FromUtf8(http_.Url("/page.htm")));
+  CZCorvelFrame* frame = OpenPage("refresh.html", "<html><body><p>refresh</p></body></html>");
+  WorkspaceManager* workspace = WorkspaceOf(frame);
+  ASSERT_NE(workspace, nullptr);
+  Settle();
+  workspace->GoToURL(page, kWorkspaceBrowse, 1, 0);
+  ASSERT_TRUE(WaitFor([&] { return URLsEqual(workspace->CurrentURL(), page) && !workspace->Browser()->IsBusy(); }));
+  FileStateManager* machine = workspace->PageStateMachine();
+  ASSERT_TRUE(WaitFor([&] { return !machine->HasPendingCheck() && !workspace->IsQueuedForIdle(); }));
+
+  PageChecksStarted checks(machine);
+  workspace->ScheduleRefresh(true, false, false, false);
+  ASSERT_TRUE(WaitFor([&] { return !workspace->IsQueuedForIdle(); }));
+  EXPECT_EQ(checks.count, 1) << "the page is asked about again";
+  EXPECT_EQ(site->GetConnectionState(), kSiteEnabled) << messages_;
+
+  fs::rename(ftp_.root() + "/www", ftp_.root() + "/moved");
+  workspace->ScheduleRefresh(true, false, false, false);
+  ASSERT_TRUE(WaitFor([&] { return !workspace->IsQueuedForIdle(); }));
+  EXPECT_EQ(site->GetConnectionState(), kSiteStateRemoteFolderMissing) << messages_;
+  EXPECT_EQ(checks.count, 1) << "nothing is asked of a site switched off";
+}
+
+// Printing a draft while it is edited: the window's hidden print view loads
+// the draft's own file, which it then prints from.
+TEST_F(WorkspaceEventsProgramTest, PrintingAnEditedDraftLoadsItsFileIntoTheWindowsHiddenPrintView) {
+  AddUserSite(u"Test Ann", http_.Url("/"), u"Ann", u"ann@site.test");
+  const CString page(pl::FromUtf8(http_.Url("/page.htm")));
+  CZCorvelFrame* frame = OpenPage("print.html", "<html><body><p>print</p></body></html>");
+  WorkspaceManager* workspace = WorkspaceOf(frame);
+  ASSERT_NE(workspace, nullptr);
+  Settle();
+  workspace->GoToURL(page, kWorkspaceBrowse, 1, 0);
+  ASSERT_TRUE(WaitFor([&] { return URLsEqual(workspace->CurrentURL(), page) && !workspace->Browser()->IsBusy(); }));
+  ASSERT_EQ(workspace->ProcessEvent(ws_event::kEdit), 1) << messages_;
+  ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceEdit; })) << messages_;
+  auto* draft = dynamic_cast<CorvelDoc*>(frame->GetActiveDocument());
+  ASSERT_NE(draft, nullptr);
+
+  Evaluate(draft, u"tl.printPreviewCurrentDocument()");
+  ThumbnailBrowserView* view = workspace->GetPrintView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(::GetParent(view->m_hWnd), frame->m_hWnd);
+  EXPECT_FALSE(::IsWindowVisible(view->m_hWnd));
+  EXPECT_EQ(::GetDlgCtrlID(view->m_hWnd), static_cast<int>(kThumbnailBrowserId));
+  CString draftFile;
+  GetDraftFileURL(page, kStateDraft, draftFile);
+  EXPECT_EQ(view->CurrentURL(), draftFile);
+  EXPECT_TRUE(WaitFor([&] { return view->GetState() == ThumbnailBrowserView::kLoaded; }));
+  EXPECT_EQ(workspace->GetPrintView(), view) << "one view for the window";
 }
 
 std::vector<std::string> g_outsideLaunches;

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -20,10 +21,12 @@
 #include "engine/document/core/cz_corvel_doc.h"
 #include "media/browser/browse_pane.h"
 #include "platform/fs/native_path.h"
+#include "platform/fs/test_files.h"
 #include "platform/net/loopback_http_server.h"
 #include "platform/win/input/window_input.h"
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
+#include "server/connect/wizard/site_wizard_dialog.h"
 #include "shell/program/testing/workspace_program.h"
 #include "workflow/messaging/sent_published_list.h"
 #include "workflow/workspace/program_pages.h"
@@ -381,6 +384,102 @@ TEST_F(WorkspaceProgramTest, ALoopbackSiteIsBrowsedWithHistoryAndTheDraftsPageSh
   EXPECT_TRUE(URLsEqual(workspace->CurrentURL(), archive));
   workspace->Browser()->GetTitle(title);
   EXPECT_EQ(pl::ToUtf8(title.View()), "archive.zip");
+}
+
+// While the wizard sets up a new connection, a link into the new site goes
+// to the site's start page; once the wizard is gone links go where they
+// point.
+TEST_F(WorkspaceProgramTest, ALinkIntoASiteBeingSetUpGoesToItsStartPage) {
+  pl::LoopbackHttpServer server([](const pl::LoopbackRequest& request) {
+    pl::LoopbackResponse response;
+    response.headers = {{"Content-Type", "text/html"}};
+    response.body = "<html><head><title>" + request.target + "</title></head><body>page</body></html>";
+    return response;
+  });
+  const CString root(pl::FromUtf8(server.Url("/shop/")));
+  const CString start = root + u"index.htm";
+  const CString about = root + u"about.htm";
+  CZCorvelFrame* frame = OpenPage("wizard.html", "<html><body><p>wizard</p></body></html>");
+  WorkspaceManager* workspace = WorkspaceOf(frame);
+  ASSERT_NE(workspace, nullptr);
+  Settle();
+
+  bool wizardShown = false;
+  int answer = -1;
+  pl::SetDialogAutomation([&](HWND window) {
+    auto* wizard = dynamic_cast<CZSiteWizDialog*>(CWnd::FromHandlePermanent(window));
+    if (wizard && !wizardShown && wizard->IsNewConnection() && wizard->Site()) {
+      wizardShown = true;
+      // The address the user typed into the wizard.
+      wizard->Site()->m_RootURL = root;
+      answer = workspace->OnBrowseLink(about);
+    }
+    ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  EXPECT_EQ(workspace->OnFrameCommand(kCreateSiteMessage), 1);
+  pl::SetDialogAutomation(nullptr);
+  ASSERT_TRUE(wizardShown) << messages_;
+  EXPECT_EQ(answer, 0) << "the workspace took the link";
+  ASSERT_TRUE(WaitFor([&] { return URLsEqual(BrowserURL(*workspace), start) && !workspace->Browser()->IsBusy(); }))
+      << pl::ToUtf8(BrowserURL(*workspace).View());
+  EXPECT_EQ(workspace->CurrentState(), kWorkspaceBrowse);
+
+  workspace->GoToURL(about, kWorkspaceBrowse, 1, 0);
+  EXPECT_TRUE(WaitFor([&] { return URLsEqual(BrowserURL(*workspace), about) && !workspace->Browser()->IsBusy(); }))
+      << "no site is being set up now";
+}
+
+// The editing toolbars the workspace switches by what is selected, added to
+// the copied configuration where it has none of its own.
+class WorkspaceSelectionTest : public WorkspaceProgramTest {
+ protected:
+  void AdjustConfiguration(const std::filesystem::path& program) override {
+    const std::filesystem::path file = program / "Toolbars/toolbars.xml";
+    std::string toolbars = pl::ReadFileBytes(file.string());
+    std::string added;
+    for (const std::string id : {"TL_Toolbar_Text", "TL_Toolbar_Image"}) {
+      if (toolbars.find("id=\"" + id + "\"") != std::string::npos) continue;
+      added += "<TOOLBAR id=\"" + id + "\" label=\"" + id + "\" container=\"document\"><BUTTON id=\"" + id +
+               "_Button\" label=\"" + id + "\" toolTip=\"" + id + "\" enabled=\"true\" command=\"1\"/></TOOLBAR>";
+    }
+    toolbars.insert(toolbars.rfind("</TOOLBARSET>"), added);
+    std::ofstream(file) << toolbars;
+  }
+};
+
+TEST_F(WorkspaceSelectionTest, APictureSelectedInTheEditorBringsTheImageToolbarAndTextTakesItAway) {
+  std::filesystem::copy_file(pl::SourceDir() + "/samples/site/images/logo.gif", PagePath("pic.gif"));
+  CZCorvelFrame* frame = OpenPage("pictures.html",
+                                  "<html><body><p>Some text</p><p><img src=\"pic.gif\" width=\"40\" height=\"40\">"
+                                  "</p></body></html>");
+  WorkspaceManager* workspace = WorkspaceOf(frame);
+  ASSERT_NE(workspace, nullptr);
+  Settle();
+  ASSERT_EQ(workspace->CurrentState(), kWorkspaceEdit);
+  // The user clicks into the page.
+  CorvelView* view = GetActiveCorvelView();
+  ASSERT_NE(view, nullptr);
+  view->SetFocus();
+  Settle();
+  CorvelDoc* page = view->GetCorvelDocument();
+  ASSERT_TRUE(frame->IsToolbarVisible(kTextStateToolbarId));
+  EXPECT_FALSE(frame->IsToolbarVisible(kImageToolbarId));
+
+  // The picture selected as a click selects it: the element whole.
+  Evaluate(page, u"var d = tl.getDocumentDOM(); d.setSelectedNode(d.getElementsByTagName('img')[0]); 1");
+  ::Run* picture = view->GetSelectionRange()->start.run;
+  ASSERT_NE(picture, nullptr);
+  RunRange whole;
+  whole.SetRunSpan(picture, picture);
+  ASSERT_TRUE(view->SelectRunRange(whole));
+  ASSERT_TRUE(WaitFor([&] { return frame->IsToolbarVisible(kImageToolbarId); }));
+  EXPECT_FALSE(frame->IsToolbarVisible(kTextStateToolbarId));
+
+  Evaluate(page,
+           u"var d = tl.getDocumentDOM(); var at = d.nodeToOffsets(d.getElementsByTagName('p')[0]);"
+           u" d.setSelection(at[0] + 3, at[0] + 7); 1");
+  ASSERT_TRUE(WaitFor([&] { return frame->IsToolbarVisible(kTextStateToolbarId); }));
+  EXPECT_FALSE(frame->IsToolbarVisible(kImageToolbarId));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "workflow/workspace/workflow_support.h"
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 
@@ -11,6 +12,8 @@
 #include "platform/fs/native_path.h"
 #include "server/admin/records/role_lookups.h"
 #include "server/admin/validation/site_validation.h"
+#include "workflow/messaging/draft_lookup.h"
+#include "workflow/messaging/site_messaging.h"
 #include "workflow/workspace/workspace_event_neighbours.h"
 
 namespace {
@@ -85,6 +88,16 @@ bool IsUserRecipient(const CString& address) {
   for (const CString& recipient : facts.recipients)
     if (recipient == site->m_EmailAddress) return true;
   return false;
+}
+
+bool DraftMessageOnServer(const CString& address) {
+  QVMessageQLWIPMetaData* metaData = FindWIPMetaDataForFile(address);
+  CSiteInfo* site = metaData ? SiteServing(address) : nullptr;
+  if (site == nullptr) return false;
+  QVMessageManager* manager = SiteMessageManagerOf(*site);
+  std::unique_ptr<QVMessagingIO> io = OpenSiteMessaging(*site, false);
+  if (!manager || !io) return true;
+  return RefreshWIPMetaDataForFile(*manager, *io, address, metaData) != nullptr;
 }
 
 CString ShortenedTitle(const CString& title) {

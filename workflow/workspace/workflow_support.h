@@ -30,6 +30,10 @@ bool CheckPublishPermission();
 // The user is among the recipients of the last send of the address's draft
 // in transit.
 bool IsUserRecipient(const CString& address);
+// The address's draft metadata message read again from its site's server:
+// false when the address has none or it has gone there. A message that
+// cannot be re-read counts as still there.
+bool DraftMessageOnServer(const CString& address);
 
 // At most 40 characters, then "...".
 CString ShortenedTitle(const CString& title);

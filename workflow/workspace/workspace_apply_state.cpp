@@ -3,6 +3,7 @@
 // editing, the window set up for the state, and the state announced.
 #include <utility>
 
+#include "SiteFTP/definitions/site_info.h"
 #include "SiteManager/site_manager.h"
 #include "SiteManager/states/file_states.h"
 #include "foundation/desktop/modal_state.h"
@@ -10,6 +11,7 @@
 #include "platform/win/input/window_input.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/document/cz_corvel_frame.h"
+#include "shell/dialogs/progress/wait_cursor.h"
 #include "workflow/messaging/sent_published_list.h"
 #include "workflow/workspace/workspace_manager.h"
 #include "workflow/workspace/workspace_neighbours.h"
@@ -54,12 +56,15 @@ void WorkspaceManager::ApplyState(int state, const CString& address, bool force)
     state = kWorkspaceEdit;
     EndLeavingEdit();
   }
+  const CSiteInfo* site = state == kWorkspaceEdit ? CZSiteManager::GetInstance().GetSiteForURL(address) : nullptr;
+  onDirectEditSite_ = site != nullptr && site->m_IsTemporary;
   const bool empty = state == state_ && URLsEqual(address, currentURL_) && !force && !stateRefreshPending_;
   previousURL_ = currentURL_;
   state_ = state;
   currentURL_ = address;
   requestedState_ = state;
   if (!empty) {
+    const WaitCursor waiting;
     if (state == kWorkspaceEdit) {
       ApplyEditState(address);
     } else {

@@ -8,6 +8,7 @@
 #include "shell/dialogs/progress/progress.h"
 #include "workflow/workspace/delete_on_server.h"
 #include "workflow/workspace/fsm_ops.h"
+#include "workflow/workspace/publish/draft_messages.h"
 #include "workflow/workspace/workflow_support.h"
 #include "workflow/workspace/workspace_event_neighbours.h"
 #include "workflow/workspace/workspace_events.h"
@@ -26,9 +27,6 @@ bool MayPublishNow(WorkspaceManager& workspace, bool& editable) {
 }
 bool Publish(WorkspaceManager& workspace, bool askTitle) {
   return Neighbours().publishDraft && Neighbours().publishDraft(workspace, askTitle);
-}
-void DeleteDraftMessage(const CString& address) {
-  if (Neighbours().deleteDraftMessage) Neighbours().deleteDraftMessage(address);
 }
 bool HasDraftMessage(const CString& address) {
   DraftMessageFacts facts;
@@ -52,7 +50,7 @@ int WorkspaceManager::PublishEvent(const CString& pageAddress) {
     ReturnToFrameset();
     returnedToFrameset_ = true;
   }
-  DeleteDraftMessage(pageAddress);
+  DeleteWIPMetaDataMessage(pageAddress);
   progress.reset();
   ScheduleRefresh(true, false, false, false);
   return 1;
@@ -173,7 +171,7 @@ int WorkspaceManager::PublishWIPEvent(const CString& pageAddress) {
   if (draft.primaryDraftAddress.IsEmpty()) return 0;
   fileStateManager_->SetURL(draft.primaryDraftAddress);
   if (!EditInboxDraft() || !Publish(*this, false)) return 0;
-  DeleteDraftMessage(pageAddress);
+  DeleteWIPMetaDataMessage(pageAddress);
   ScheduleRefresh(true, false, false, false);
   return 1;
 }

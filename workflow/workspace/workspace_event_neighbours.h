@@ -52,11 +52,6 @@ struct WorkspaceEventNeighbours {
   void (*browserPreviewPage)(const CString& url, CString& result) = nullptr;
   // The draft metadata message of the address; false when there is none.
   bool (*findDraftMessage)(const CString& address, DraftMessageFacts& facts) = nullptr;
-  // The message is still on the server (re-read there).
-  bool (*draftMessageOnServer)(const CString& address) = nullptr;
-  // Deletes the message file of the address's draft metadata message; 0
-  // when deleted or when there was none.
-  int (*deleteDraftMessage)(const CString& address) = nullptr;
   // The draft may be published or sent now; editable: its title may be
   // asked for.
   bool (*canPublishPage)(WorkspaceManager& workspace, bool& editable) = nullptr;

@@ -3,8 +3,12 @@
 #include "SiteManager/site_manager.h"
 #include "foundation/strings/string_tables.h"
 #include "media/browser/frame_content.h"
+#include "media/browser/office_dispatch.h"
 #include "media/browser/tl_browser.h"
+#include "platform/afx/win_app.h"
+#include "platform/afx/wnd.h"
 #include "platform/base/collections/afxcoll.h"
+#include "platform/base/strings/tchar_funcs.h"
 #include "platform/win/system/message_box.h"
 #include "shell/app/frames/document/cz_corvel_frame.h"
 #include "workflow/dialogs/frame_picker_dialog.h"
@@ -60,4 +64,23 @@ short WorkspaceManager::PickFrame(CString& address, CString& identifier, CString
   number = dialog.GetChosenNumber();
   address = dialog.GetChosenAddress();
   return 1;
+}
+
+void WorkspaceManager::OnDocumentComplete(TLBrowser& browser) {
+  if (state_ == kWorkspaceEdit) return;
+  CString address;
+  browser.GetURL(address);
+  // A frame page just published: the frameset shows it again in its frame.
+  if (returnedToFrameset_ && isFramePage_ &&
+      fileStateManager_->GetURL(true, true).CompareNoCase(parentFramesetURL_) == 0) {
+    CollectedFrames frames;
+    if (browser.GetFrames(&frames.list, CString()))
+      browser.NavigateFrame(&frames.list, _wtoi(parentFrameID_.GetString()), framePageURL_);
+    returnedToFrameset_ = false;
+  }
+  if (!IsOfficeDocumentURL(address)) return;
+  // An office document shown in place is kept from being changed there.
+  for (int code : {kOfficeSaveTempCopy, kOfficePrepareFields, kOfficeSaveTempCopy, kOfficeProtectAgain})
+    browser.RunOfficeCommand(address, code);
+  if (CWnd* main = AfxGetMainWnd()) main->SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
 }

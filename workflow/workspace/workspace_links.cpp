@@ -26,6 +26,7 @@ namespace {
 constexpr long kTitleShown = 3;
 constexpr long kBeforeNavigate = 8;
 constexpr long kNavigateComplete = 10;
+constexpr long kDocumentComplete = 11;
 
 CString SchemeOf(const CString& address) {
   const int colon = address.Find(u':');
@@ -242,6 +243,7 @@ int WorkspaceManager::OnBrowserNotice(TLBrowser* browser, long notice) {
       draftOpened_ = false;
       return 0;
     }
+    case kDocumentComplete: OnDocumentComplete(*browser); return 0;
     default: return 0;
   }
 }
@@ -280,6 +282,19 @@ CString WorkspaceManager::GetFriendlyURLForRealURL(const CString& address) {
   if (const auto tutorial = GetWorkspaceNeighbours().tutorialSite)
     if (const CSiteInfo* site = tutorial()) tutorialSiteURL = site->GetRootURL();
   return FriendlyURLForRealURL(address, friendlyNames_, tutorialSiteURL);
+}
+
+// A site still being set up is entered at its start page, which the
+// browser may then show.
+CString WorkspaceManager::PendingSiteStart(const CString& address) {
+  const auto pending = GetWorkspaceNeighbours().pendingNewSite;
+  const CSiteInfo* site = pending ? pending() : nullptr;
+  const CString root = site ? site->GetRootURL() : CString();
+  if (root.IsEmpty() || address.GetLength() < root.GetLength() ||
+      address.Left(root.GetLength()).CompareNoCase(root) != 0)
+    return CString();
+  const CString start = root + u"index.htm";
+  return URLsEqual(address, start) ? CString() : start;
 }
 
 int WorkspaceManager::OnBrowseLink(const CString& requested) {
@@ -321,6 +336,10 @@ int WorkspaceManager::OnBrowseLink(const CString& requested) {
       pl::AppProfile().WriteProfileBool(u"Settings", u"ShowCZWelcomePage", address.Mid(20) != u"true");
       return 0;
     }
+  }
+  if (const CString start = PendingSiteStart(address); !start.IsEmpty()) {
+    GoToURL(start, kWorkspaceBrowse, 0, 0);
+    return 0;
   }
   if (CString slide; GetPresentationSlideURL(fileStateManager_->GetURL(true, true), address, slide)) {
     GoToURL(slide, kWorkspaceBrowse, 0, 0);

@@ -11,9 +11,11 @@
 #include "platform/fs/file_url.h"
 #include "platform/reg/profile.h"
 #include "platform/win/input/activation.h"
+#include "server/admin/validation/site_validation.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/document/cz_corvel_frame.h"
 #include "shell/app/frames/managers/active_frame.h"
+#include "shell/app/thumbnails/thumbnail_browser_view.h"
 #include "workflow/workspace/workspace_neighbours.h"
 
 namespace {
@@ -50,6 +52,7 @@ WorkspaceManager::WorkspaceManager(CWnd* window) {
   if (browser_ != nullptr) TLBrowserListener::ListenTo(&browser_->Listeners());
   if (FindWorkspaceManager(frame_->m_hWnd) != nullptr) throw "Attempt to create second manager in the same window.";
   RegisterWorkspaceManager(frame_->m_hWnd, this);
+  ListenToSelection();
   if (const auto load = GetWorkspaceNeighbours().loadSentItems) load();
   QueueForIdle();
   uiUpdateNeeded_ = 1;
@@ -59,7 +62,9 @@ WorkspaceManager::~WorkspaceManager() {
   int index = -1;
   if (!currentURL_.IsEmpty() && CZSiteManager::GetInstance().GetSiteForURL(currentURL_, &index) && index >= 0)
     pl::AppProfile().WriteProfileInt(kManagerSettings, u"LastCZSite", index);
+  StopListeningToSelection();
   if (jsObject_ != nullptr && installedScripts != nullptr) installedScripts->Unroot(jsObject_);
+  DestroyPrintView();
   if (windowsDisabled_) EndLeavingEdit();
   StopRefreshTimer();
   if (FindWorkspaceManager(frame_->m_hWnd) == this) UnregisterWorkspaceManager(frame_->m_hWnd);
@@ -139,9 +144,14 @@ int WorkspaceManager::UpdateUI(bool fromIdle, bool force) {
   return 1;
 }
 
-// The page-state machine works the page's state out afresh at each
-// question: nothing is read again before the state is applied.
+// The machine works the file state out at each question, but what the
+// server said of the page (its lock, its file) is asked for again; a full
+// refresh first checks that the site may still be used.
 void WorkspaceManager::RefreshPanes(bool full) {
+  if (full)
+    if (FileStateManager* active = FileStateManager::GetActive())
+      ValidateSiteForURL(active->GetURL(false, true), false, false, false);
+  if (full || stateRefreshPending_) fileStateManager_->RestartBackgroundCheck();
   ApplyState(requestedState_, fileStateManager_->GetURL(true, true), full);
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "SiteManager/states/file_state_manager.h"
+#include "engine/model/selection/selection_manager.h"
 #include "foundation/desktop/modal_state.h"
 #include "foundation/support/idle_handler.h"
 #include "media/browser/tl_browser.h"
@@ -29,6 +30,8 @@ struct DependentFile;
 using DependentFileList = std::vector<DependentFile>;
 class CZCorvelFrame;
 struct IdleNode;
+class ThumbnailBrowserView;
+class CorvelSelectionManager;
 
 inline constexpr int kWorkspaceIdlePriority = 0x7FFFFFFF;
 
@@ -44,7 +47,8 @@ class WorkspaceManager : public FrameWorkspace,
                          private IdleHandler,
                          private FileStateManager::FileChangeListener,
                          private FileStateManager::StateChangeListener,
-                         private TLBrowserListener {
+                         private TLBrowserListener,
+                         private ICorvelSelectionListener {
  public:
   // Throws a wide text when the window has no page-state machine or is no
   // editor frame, and "Attempt to create second manager in the same
@@ -124,6 +128,10 @@ class WorkspaceManager : public FrameWorkspace,
   bool ReturnedToFrameset() const { return returnedToFrameset_; }
   const std::vector<CString>& RemovedPages() const { return removedPages_; }
   FileStateManager* PageStateMachine() const { return fileStateManager_; }
+
+  // The hidden view through which the draft being edited is printed,
+  // previewed or set up; made on first use, null when it cannot be.
+  ThumbnailBrowserView* GetPrintView();
 
   // The panes scripts show and hide; "sidebar" is the only one known.
   bool GetPaneVisibility(const CString& name) const;
@@ -274,6 +282,14 @@ class WorkspaceManager : public FrameWorkspace,
   int ListenToMessage(FileStateManager* sender, const FileStateManager::StateChangeMessage& message) override;
   int ListenToMessage(TLBrowser* browser, const long& notice) override;
   int OnBrowserNotice(TLBrowser* browser, long notice);
+  void SelectionChanged(DWORD changes, ICorvelSelection* selection) override;
+  // The text or image toolbar for what is selected in the editor.
+  void OnSelectionChanged(ICorvelSelection* selection);
+  // The browse pane's page is complete: a frame page just published goes
+  // back into its frame, an office document is kept from being changed.
+  void OnDocumentComplete(TLBrowser& browser);
+  void ListenToSelection();
+  void StopListeningToSelection();
   void OnFileChange(const FileStateManager::FileChangeMessage& message);
   void OnPublishOrRevertNotice(const FileStateManager::StateChangeMessage& message);
   void FollowPageState(const FileStateManager::StateChangeMessage& message);
@@ -284,6 +300,7 @@ class WorkspaceManager : public FrameWorkspace,
   void StartRefreshTimer(UINT interval);
   void StopRefreshTimer();
   void QueueForIdle();
+  void DestroyPrintView();
   void EndLeavingEdit();
   // The page-state machine takes the address unless it holds it already.
   void PointMachineAt(const CString& address);
@@ -300,6 +317,9 @@ class WorkspaceManager : public FrameWorkspace,
   // Back from an image edited for a draft to that draft.
   int OpenImageParentDraft();
   CString OfflinePageURL() const;
+  // The start page of a new connection's site when the address lies in it
+  // and is not that page; empty otherwise.
+  static CString PendingSiteStart(const CString& address);
   // The user's copy of the welcome content refreshed from the program's,
   // once per window.
   void PrepareWelcomeContentOnce();
@@ -397,6 +417,11 @@ class WorkspaceManager : public FrameWorkspace,
   int changeBrackets_ = 0;
   UINT refreshTimerInterval_ = 0;
   bool timerRefreshSuspended_ = false;
+  std::unique_ptr<ThumbnailBrowserView> printView_;
+  // The page in the editor belongs to a direct-edit site.
+  bool onDirectEditSite_ = false;
+  CorvelSelectionManager* selectionManager_ = nullptr;
+  SelectionListenerNode* selectionNode_ = nullptr;
 };
 
 // The script objects of the workspaces come from the script layer, which
@@ -412,6 +437,10 @@ WorkspaceScripts* SetWorkspaceScripts(WorkspaceScripts* scripts);
 
 // The page's file state; outside any site when it cannot be worked out.
 int PageFileStateOf(const CString& address);
+
+// A word-processing or spreadsheet document, which the browse pane shows in
+// place.
+bool IsOfficeDocumentURL(const CString& address);
 
 // How many windows' workspaces have the other windows disabled while they
 // leave the edit state.

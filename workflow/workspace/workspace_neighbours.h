@@ -78,6 +78,9 @@ struct WorkspaceNeighbours {
   // address.
   void (*createSite)() = nullptr;
   void (*importConnection)(const CString& address) = nullptr;
+  // The site a new connection's wizard is setting up, while it runs; null
+  // otherwise.
+  CSiteInfo* (*pendingNewSite)() = nullptr;
   // The outside editor the preferences register for the file's extension,
   // when its program exists; and an editor started on a file, detached (0
   // when it started).

@@ -1,6 +1,7 @@
 // Drafts edited in programs outside this one: the design-note marks that
 // bring them back, the choice and start of the editor, and whether the
 // outside program still holds the draft's file.
+#include "SiteManager/site_manager.h"
 #include "SiteManager/states/file_states.h"
 #include "SiteManager/workflow/page_notes.h"
 #include "SiteManager/workflow/workflow_paths.h"
@@ -72,6 +73,12 @@ bool WorkspaceManager::IsOfficeApplicationInstalled(const CString& extension) {
     return true;
   }
   return false;
+}
+
+bool IsOfficeDocumentURL(const CString& address) {
+  CString query, fragment;
+  const CString extension = GetExtensionIfShort(CZSiteManager::StripQueryAndFragment(address, query, fragment), true);
+  return extension.CompareNoCase(u".doc") == 0 || extension.CompareNoCase(u".xls") == 0;
 }
 
 // Asks for the lock a writer would need instead of moving the file: the

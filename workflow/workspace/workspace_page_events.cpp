@@ -18,6 +18,7 @@
 #include "shell/app/frames/document/cz_corvel_frame.h"
 #include "shell/dialogs/progress/progress.h"
 #include "workflow/workspace/fsm_ops.h"
+#include "workflow/workspace/workflow_support.h"
 #include "workflow/workspace/workspace_event_neighbours.h"
 #include "workflow/workspace/workspace_events.h"
 #include "workflow/workspace/workspace_manager.h"
@@ -60,14 +61,9 @@ int WorkspaceManager::CreateEvent() {
 }
 
 int WorkspaceManager::EditEvent(const CString& pageAddress) {
-  const WorkspaceEventNeighbours& n = GetWorkspaceEventNeighbours();
   auto progress = std::make_unique<QVProgress>();
   // A page under review is not edited through this event.
-  DraftMessageFacts draft;
-  if (n.findDraftMessage && n.findDraftMessage(pageAddress, draft) &&
-      CZSiteManager::GetInstance().GetSiteForURL(pageAddress) && n.draftMessageOnServer &&
-      n.draftMessageOnServer(pageAddress))
-    return 0;
+  if (DraftMessageOnServer(pageAddress)) return 0;
   CString frameURL;
   CString framesetURL;
   CString frameNumber;

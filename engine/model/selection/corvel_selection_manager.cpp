@@ -39,8 +39,10 @@ BOOL SelectionIdleHandler::OnIdle(LONG) { return manager_->Update() == 0; }
 
 ICorvelSelectionManager* CreateSelectionManager(CorvelApp*) { return new (std::nothrow) CorvelSelectionManager; }
 
-CorvelSelectionManager::CorvelSelectionManager() : idleHandler_(this) {
-  NeighbourAddIdleHandler(&idleHandler_, kIdlePriority, idleCookie_);
+CorvelSelectionManager::CorvelSelectionManager() : idleHandler_(this) { JoinIdleLoop(); }
+
+void CorvelSelectionManager::JoinIdleLoop() {
+  if (idleCookie_ == 0) NeighbourAddIdleHandler(&idleHandler_, kIdlePriority, idleCookie_);
 }
 
 CorvelSelectionManager::~CorvelSelectionManager() {

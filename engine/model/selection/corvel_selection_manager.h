@@ -53,6 +53,11 @@ class CorvelSelectionManager final : public ICorvelSelectionManager {
   CorvelSelectionManager(const CorvelSelectionManager&) = delete;
   CorvelSelectionManager& operator=(const CorvelSelectionManager&) = delete;
 
+  // Registers with the application's idle loop unless registered already: a
+  // manager made before the application, or kept from an earlier one, joins
+  // the loop of the application that runs now.
+  void JoinIdleLoop();
+
   HRESULT GetSelection(ICorvelSelection** selection) override;
   HRESULT GetEmptySelection(ICorvelSelection** selection) override;
   int Update() override;

@@ -85,6 +85,11 @@ bool IsTutorialSite(const CSiteInfo& site) { return FindTutorialSite(TutorialFol
 
 void EditSiteConnection(int siteIndex) { OpenEditConnectionWizard(siteIndex); }
 
+CSiteInfo* PendingNewSite() {
+  CZSiteWizDialog* wizard = CZSiteWizDialog::Current();
+  return wizard && wizard->IsNewConnection() ? wizard->Site() : nullptr;
+}
+
 // The users pages hand the publishing server's key out as the wizard does.
 bool MailServerKeyToUsers(CWnd*, CSiteInfo& site, const std::vector<KeyMailRecipient>& users) {
   std::vector<ConnectionKeyRecipient> recipients;
@@ -105,6 +110,7 @@ void WireConnectionSetup() {
   GetSiteScriptNeighbours().toggleWorkOnline = &ToggleWorkOnline;
   GetSiteScriptNeighbours().createSite = &CreateSite;
   GetWorkspaceNeighbours().createSite = &CreateSite;
+  GetWorkspaceNeighbours().pendingNewSite = &PendingNewSite;
   GetStartupSiteNeighbours().importConnectionKey = &ImportKeyFile;
   GetSiteListNeighbours().importConnectionKey = &ImportKeyForSite;
   GetSiteScriptNeighbours().importConnectionKey = &ImportKeyFromScript;
@@ -136,6 +142,7 @@ void UnwireConnectionSetup() {
   GetSiteScriptNeighbours().importConnectionKey = nullptr;
   GetSiteListNeighbours().importConnectionKey = nullptr;
   GetStartupSiteNeighbours().importConnectionKey = nullptr;
+  GetWorkspaceNeighbours().pendingNewSite = nullptr;
   GetWorkspaceNeighbours().createSite = nullptr;
   GetSiteScriptNeighbours().createSite = nullptr;
   GetSiteScriptNeighbours().toggleWorkOnline = nullptr;

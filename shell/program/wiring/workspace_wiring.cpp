@@ -21,6 +21,7 @@
 #include "shell/app/frames/document/frame_managers.h"
 #include "shell/app/frames/document/welcome_page.h"
 #include "shell/app/frames/managers/active_frame.h"
+#include "shell/app/thumbnails/thumbnail_browser_view.h"
 #include "shell/program/wiring/workspace_script.h"
 #include "workflow/dialogs/revert_dialog_install.h"
 #include "workflow/messaging/draft_lookup.h"
@@ -99,6 +100,18 @@ void RunBrowserPageCommand(WorkspaceManager& workspace, PageCommand command) {
   }
 }
 
+// The draft being edited is printed, previewed and set up from its file,
+// once the workspace's print view has loaded it.
+void RunPreviewPageCommand(WorkspaceManager& workspace, PageCommand command, const CString& draftURL) {
+  ThumbnailBrowserView* view = workspace.GetPrintView();
+  if (!view) return;
+  switch (command) {
+    case PageCommand::kPageSetup: view->ShowAndPageSetup(draftURL); break;
+    case PageCommand::kPrint: view->ShowAndPrint(draftURL); break;
+    case PageCommand::kPrintPreview: view->ShowAndPrintPreview(draftURL); break;
+  }
+}
+
 void RetryActiveSiteConnection(WorkspaceManager& workspace) { workspace.RetryConnection(CString()); }
 void EditActivePageSourceOutside(WorkspaceManager& workspace) { workspace.EditSourceExternally(); }
 
@@ -150,6 +163,7 @@ void WireWorkspace() {
   events.retryConnection = RetryActiveSiteConnection;
   events.editSourceExternal = EditActivePageSourceOutside;
   events.browserPageCommand = RunBrowserPageCommand;
+  events.previewPageCommand = RunPreviewPageCommand;
   events.publishFromLocal = PublishActiveFromLocal;
   GetWorkspaceNeighbours().findEditorForFile = FindEditorForFile;
   GetWorkspaceNeighbours().launchExternalEditor = LaunchEditorOnFile;
@@ -176,6 +190,7 @@ void UnwireWorkspace() {
   events.retryConnection = nullptr;
   events.editSourceExternal = nullptr;
   events.browserPageCommand = nullptr;
+  events.previewPageCommand = nullptr;
   events.publishFromLocal = nullptr;
   GetWorkspaceNeighbours().findEditorForFile = nullptr;
   GetWorkspaceNeighbours().launchExternalEditor = nullptr;
