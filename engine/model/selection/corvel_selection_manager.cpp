@@ -163,6 +163,7 @@ HRESULT CorvelSelectionManager::ResetSelection(SelectionProviderEntry* entry) {
 }
 
 HRESULT CorvelSelectionManager::AddProvider(ICorvelSelectionProvider* provider, SelectionProviderEntry** entry) {
+  JoinIdleLoop();
   if (!provider || !entry) return E_INVALIDARG;
   auto* added = new (std::nothrow) SelectionProviderEntry;
   if (!added) return E_OUTOFMEMORY;
@@ -253,6 +254,7 @@ HRESULT CorvelSelectionManager::Unlock(SelectionProviderEntry* entry) {
 
 HRESULT CorvelSelectionManager::AddListener(ICorvelSelectionListener* listener, int priority,
                                             SelectionListenerNode** node, bool updateNow) {
+  JoinIdleLoop();
   if (!listener) return E_INVALIDARG;
   auto* added = new (std::nothrow) SelectionListenerNode;
   if (!added) return E_OUTOFMEMORY;

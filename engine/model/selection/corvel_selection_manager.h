@@ -53,11 +53,6 @@ class CorvelSelectionManager final : public ICorvelSelectionManager {
   CorvelSelectionManager(const CorvelSelectionManager&) = delete;
   CorvelSelectionManager& operator=(const CorvelSelectionManager&) = delete;
 
-  // Registers with the application's idle loop unless registered already: a
-  // manager made before the application, or kept from an earlier one, joins
-  // the loop of the application that runs now.
-  void JoinIdleLoop();
-
   HRESULT GetSelection(ICorvelSelection** selection) override;
   HRESULT GetEmptySelection(ICorvelSelection** selection) override;
   int Update() override;
@@ -89,6 +84,10 @@ class CorvelSelectionManager final : public ICorvelSelectionManager {
   void Notify(DWORD changes);
   void MoveFirst(SelectionProviderEntry* entry);
   void Unlink(SelectionProviderEntry* entry);
+  // Registers with the application's idle loop unless registered already: a
+  // manager made before the application, or kept from an earlier one, joins
+  // the loop of the application that runs now once it is used.
+  void JoinIdleLoop();
 
   DWORD flags_ = 0;
   SelectionListenerList listeners_;

@@ -172,9 +172,6 @@ void InstallIdleBridges() {
   ModelNeighbours& model = GetModelNeighbours();
   model.addIdleHandler = &SelectionAdapter::Add;
   model.removeIdleHandler = &SelectionAdapter::Remove;
-  // The selection is followed in this application's idle time, whenever the
-  // manager was made.
-  ProgramSelectionManager()->JoinIdleLoop();
   GetAppNeighbours().destroyWindowLater = [](CWnd* window) { GetCorvelApp()->DestroyWindowLater(window); };
 }
 
