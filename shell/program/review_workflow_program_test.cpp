@@ -36,6 +36,7 @@
 #include "workflow/messaging/message_reader.h"
 #include "workflow/messaging/site_message_sync.h"
 #include "workflow/messaging/site_messaging.h"
+#include "workflow/workspace/workflow_support.h"
 #include "workflow/workspace/workspace_manager.h"
 #include "workflow/workspace/workspace_neighbours.h"
 
@@ -319,6 +320,22 @@ TEST_F(ReviewWorkflowProgramTest, ARecipientCancelsAReceivedDraftOnlyWhenHeConfi
   EXPECT_FALSE(fs::exists(server_.root() + "/QVWIP/0123456789abcdef")) << "its folder went with it";
   EXPECT_TRUE(fs::exists(server_.root() + "/about.htm")) << "the live page stays";
   EXPECT_EQ(workspace->CancelDraft(false), 0) << "nothing left to cancel";
+}
+
+// The Edit action asks the server whether Ann's page is still in review:
+// her program knows the draft's message until the server no longer has it.
+TEST_F(ReviewWorkflowProgramTest, APageIsInReviewUntilItsDraftsMessageHasLeftTheServer) {
+  const CString key = AnnSendsToBo();
+  ASSERT_FALSE(key.IsEmpty()) << messages_;
+  ASSERT_NE(FindWIPMetaDataForFile(kPage), nullptr);
+  EXPECT_TRUE(DraftMessageOnServer(kPage));
+  EXPECT_NE(FindWIPMetaDataForFile(kPage), nullptr) << "read again, it stays";
+  EXPECT_FALSE(DraftMessageOnServer(u"http://shop.test/other.htm")) << "a page with no draft";
+
+  ASSERT_TRUE(fs::remove(server_.root() + "/" + pl::ToUtf8(key.View())));
+  EXPECT_NE(FindWIPMetaDataForFile(kPage), nullptr) << "only the server knows yet";
+  EXPECT_FALSE(DraftMessageOnServer(kPage));
+  EXPECT_EQ(FindWIPMetaDataForFile(kPage), nullptr) << "the program forgot it";
 }
 
 }  // namespace review_workflow_program_test
