@@ -386,6 +386,30 @@ TEST_F(WorkspaceProgramTest, ALoopbackSiteIsBrowsedWithHistoryAndTheDraftsPageSh
   EXPECT_EQ(pl::ToUtf8(title.View()), "archive.zip");
 }
 
+// The browse pane may load a page while the user edits: the edited page
+// stays the window's page.
+TEST_F(WorkspaceProgramTest, ThePageEditedStaysTheWindowsPageWhileItsBrowserLoadsAnother) {
+  pl::LoopbackHttpServer server([](const pl::LoopbackRequest&) {
+    pl::LoopbackResponse response;
+    response.headers = {{"Content-Type", "text/html"}};
+    response.body = "<html><head><title>Elsewhere</title></head><body>elsewhere</body></html>";
+    return response;
+  });
+  const CString elsewhere(pl::FromUtf8(server.Url("/elsewhere.htm")));
+  CZCorvelFrame* frame = OpenPage("kept.html", "<html><body><p>kept</p></body></html>");
+  WorkspaceManager* workspace = WorkspaceOf(frame);
+  ASSERT_NE(workspace, nullptr);
+  Settle();
+  ASSERT_EQ(workspace->CurrentState(), kWorkspaceEdit);
+  const CString edited = workspace->FileStateAddress();
+  ASSERT_FALSE(edited.IsEmpty());
+
+  workspace->Browser()->Navigate(elsewhere, 0);
+  ASSERT_TRUE(WaitFor([&] { return URLsEqual(BrowserURL(*workspace), elsewhere) && !workspace->Browser()->IsBusy(); }));
+  EXPECT_EQ(workspace->FileStateAddress(), edited);
+  EXPECT_EQ(workspace->CurrentState(), kWorkspaceEdit);
+}
+
 // While the wizard sets up a new connection, a link into the new site goes
 // to the site's start page; once the wizard is gone links go where they
 // point.
