@@ -128,10 +128,13 @@ TEST_F(NotificationProgramTest, EditingADraftTellsTheServiceAndAServiceGoneSwitc
   ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceEdit; })) << messages_;
   const std::vector<std::string> operations = Operations();
   ASSERT_FALSE(operations.empty());
-  EXPECT_EQ(operations.back(), "edit");
+  // The window's refresh after the edit checks the site, and the service
+  // with it, again.
+  const auto told = std::find(operations.begin(), operations.end(), "edit");
+  ASSERT_NE(told, operations.end());
   EXPECT_EQ(std::count(operations.begin(), operations.end(), "edit"), 1);
   EXPECT_EQ(operations.front(), "test") << "the service is tested before it is told";
-  const notification_testing::RecordedRequest edit = service_->Requests().back();
+  const notification_testing::RecordedRequest edit = service_->Requests()[told - operations.begin()];
   const std::string cn = "{" + ConfiguredNotificationNamespace() + "}";
   const auto has = [&](const std::string& line) {
     return std::find(edit.tree.begin(), edit.tree.end(), line) != edit.tree.end();
