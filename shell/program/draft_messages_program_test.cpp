@@ -53,6 +53,7 @@ namespace fs = std::filesystem;
 constexpr char16_t kAnn[] = u"ann@shop.test";
 constexpr char16_t kBo[] = u"bo@shop.test";
 constexpr char kDraftPath[] = "/QVWIP/about_1/about.htm";
+constexpr char kHubName[] = "qlhub0123456789abcdef.qsi";
 
 class DraftMessagesProgramTest : public WorkspaceRunningProgramTest {
  protected:
@@ -101,6 +102,18 @@ class DraftMessagesProgramTest : public WorkspaceRunningProgramTest {
     entry = std::make_unique<LoopbackFtpSiteEntry>(CString(name), (server ? *server : server_).port(), local.string());
     CSiteInfo* site = CSites::Get().FindSiteByName(CString(name));
     if (!site) return nullptr;
+    // The shared settings file with the users' role, on the server and in
+    // the local copy: the window reads it as it checks the site.
+    for (const fs::path& folder : {fs::path((server ? *server : server_).root()) / "_qv", local / "_qv"}) {
+      fs::create_directories(folder);
+      std::ofstream(folder / kHubName, std::ios::binary)
+          << "<?xml version='1.0' encoding='utf-8'?>\r\n\r\n"
+             "<orvanel_tessaline_hub write_vers_major='3' read_vers_major='5' read_vers_minor='1'>\r\n"
+             "\t<site_name value='Shop' />\r\n\t<guard_index_filename value='index.htm' />\r\n"
+             "\t<group_list>\r\n\t\t<group_list_item>\r\n\t\t\t<group_name value='Editors' />\r\n"
+             "\t\t</group_list_item>\r\n\t</group_list>\r\n</orvanel_tessaline_hub>\r\n";
+    }
+    site->m_HubFileName = CString(pl::FromUtf8(kHubName));
     site->m_RootURL = root;
     site->m_EmailAddress = user;
     site->m_UserAlias = alias;

@@ -91,13 +91,11 @@ bool IsUserRecipient(const CString& address) {
 }
 
 bool DraftMessageOnServer(const CString& address) {
-  QVMessageQLWIPMetaData* metaData = FindWIPMetaDataForFile(address);
-  CSiteInfo* site = metaData ? SiteServing(address) : nullptr;
-  if (site == nullptr) return false;
-  QVMessageManager* manager = SiteMessageManagerOf(*site);
+  CSiteInfo* site = SiteServing(address);
+  QVMessageManager* manager = site ? SiteMessageManagerOf(*site) : nullptr;
+  if (!manager || !FindWIPMetaDataForFile(address, nullptr, manager)) return false;
   std::unique_ptr<QVMessagingIO> io = OpenSiteMessaging(*site, false);
-  if (!manager || !io) return true;
-  return RefreshWIPMetaDataForFile(*manager, *io, address, metaData) != nullptr;
+  return !io || RefreshWIPMetaDataForFile(*manager, *io, address) != nullptr;
 }
 
 CString ShortenedTitle(const CString& title) {

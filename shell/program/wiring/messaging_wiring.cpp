@@ -20,7 +20,6 @@
 #include "workflow/messaging/ui/review_mail.h"
 #include "workflow/messaging/ui/workflow_console_dialog.h"
 #include "workflow/workspace/program_pages.h"
-#include "workflow/workspace/publish/draft_messages.h"
 #include "workflow/workspace/workspace_event_neighbours.h"
 #include "workflow/workspace/workspace_neighbours.h"
 
@@ -128,16 +127,6 @@ void SentDrafts(std::vector<SentDraft>& drafts) {
 
 void LoadSentItems() { GetSentPublishedItemsList().Load(); }
 
-// A page under review: its draft's metadata is still on the server once
-// read there again. Without a channel the server cannot tell it gone.
-bool DraftMessageOnServer(const CString& address) {
-  CSiteInfo* site = SiteServing(address);
-  QVMessageManager* manager = site ? SiteMessageManagerOf(*site) : nullptr;
-  if (!manager || !FindWIPMetaDataForFile(address, nullptr, manager)) return false;
-  std::unique_ptr<QVMessagingIO> io = OpenSiteMessaging(*site, false);
-  return !io || RefreshWIPMetaDataForFile(*manager, *io, address) != nullptr;
-}
-
 void DraftsToReview(std::vector<DraftToReview>& drafts) {
   std::vector<InboxDraftItem> inbox;
   CollectInboxDrafts(inbox);
@@ -162,8 +151,6 @@ void WireMessaging() {
   GetWorkspaceNeighbours().sentDrafts = SentDrafts;
   GetWorkspaceNeighbours().loadSentItems = LoadSentItems;
   GetWorkspaceEventNeighbours().findDraftMessage = FindDraftMessage;
-  GetWorkspaceEventNeighbours().draftMessageOnServer = DraftMessageOnServer;
-  GetWorkspaceEventNeighbours().deleteDraftMessage = DeleteWIPMetaDataMessage;
   GetWorkspaceNeighbours().pickRecipients = PickRecipients;
   GetWorkspaceNeighbours().sendWorkflowEmail = SendReviewMail;
   reviewServices = std::make_unique<ReviewServices>();
@@ -173,8 +160,6 @@ void UnwireMessaging() {
   reviewServices.reset();
   GetWorkspaceNeighbours().sendWorkflowEmail = nullptr;
   GetWorkspaceNeighbours().pickRecipients = nullptr;
-  GetWorkspaceEventNeighbours().deleteDraftMessage = nullptr;
-  GetWorkspaceEventNeighbours().draftMessageOnServer = nullptr;
   GetWorkspaceEventNeighbours().findDraftMessage = nullptr;
   GetWorkspaceNeighbours().sentDrafts = nullptr;
   GetWorkspaceNeighbours().loadSentItems = nullptr;
