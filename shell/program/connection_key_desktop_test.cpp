@@ -25,18 +25,12 @@ namespace fs = std::filesystem;
 using desktop_session::WaitFor;
 using program_process::ReadFile;
 using QVVerIR::testing::DavTestServer;
-using QVVerIR::testing::FtpServerOptions;
 using QVVerIR::testing::FtpTestServer;
 
 class ConnectionKeyDesktopTest : public desktop_session::ProgramDesktopTest {
  protected:
-  ConnectionKeyDesktopTest() : ProgramDesktopTest("connection-key-desktop"), ftp_(SharedRoot(web_)) {}
+  ConnectionKeyDesktopTest() : ProgramDesktopTest("connection-key-desktop"), ftp_(FtpOverWebRoot(web_)) {}
 
-  static FtpServerOptions SharedRoot(const DavTestServer& web) {
-    FtpServerOptions options;
-    options.root = web.root();
-    return options;
-  }
   void Type(const std::string& text) { ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "60", text})); }
 
   DavTestServer web_{"DirectoryIndex index.html"};

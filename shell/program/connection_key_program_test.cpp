@@ -38,18 +38,12 @@ namespace connection_key_program_test {
 
 namespace fs = std::filesystem;
 using QVVerIR::testing::DavTestServer;
-using QVVerIR::testing::FtpServerOptions;
 using QVVerIR::testing::FtpTestServer;
 
 class ConnectionKeyProgramTest : public RunningProgramTest {
  protected:
-  ConnectionKeyProgramTest() : ftp_(SharedRoot(web_)) {}
+  ConnectionKeyProgramTest() : ftp_(FtpOverWebRoot(web_)) {}
 
-  static FtpServerOptions SharedRoot(const DavTestServer& web) {
-    FtpServerOptions options;
-    options.root = web.root();
-    return options;
-  }
   void SetUp() override {
     setenv("no_proxy", "*", 1);
     const fs::path shop = fs::path(web_.root()) / "shop";

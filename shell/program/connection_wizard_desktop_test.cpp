@@ -13,6 +13,7 @@
 #include "platform/net/verir/dav_test_server.h"
 #include "platform/net/verir/ftp_test_server.h"
 #include "shell/app/testing/program_desktop_test.h"
+#include "shell/program/testing/loopback_ftp_site.h"
 
 // Named: the program tests share unity batches.
 namespace connection_wizard_desktop_test {
@@ -26,13 +27,8 @@ using QVVerIR::testing::FtpTestServer;
 
 class ConnectionWizardDesktopTest : public desktop_session::ProgramDesktopTest {
  protected:
-  ConnectionWizardDesktopTest() : ProgramDesktopTest("connection-wizard"), ftp_(SharedRoot(web_)) {}
+  ConnectionWizardDesktopTest() : ProgramDesktopTest("connection-wizard"), ftp_(FtpOverWebRoot(web_)) {}
 
-  static FtpServerOptions SharedRoot(const DavTestServer& web) {
-    FtpServerOptions options;
-    options.root = web.root();
-    return options;
-  }
   // The web site's folder on both servers, with its home page when it has
   // a title (a folder without one answers 403, which serves as well).
   void MakeSite(const std::string& folder, const std::string& title) {
@@ -139,7 +135,7 @@ TEST_F(ConnectionWizardDesktopTest, TheSiteMenuConnectsAnFtpSiteWhoseFolderIsFou
 
 TEST_F(ConnectionWizardDesktopTest, AServerWhoseQuickExistenceTestLiesLeavesTheSiteWithoutFtpOptimization) {
   MakeSite("shop", "Wizard Shop");
-  FtpServerOptions options = SharedRoot(web_);
+  FtpServerOptions options = FtpOverWebRoot(web_);
   options.phantom = "no_exist_file_.htm";
   FtpTestServer lying(options);
   ConnectThroughTheWizard(WebAddress("shop"), 1, FtpAddress(lying), FtpTestServer::kUser, FtpTestServer::kPassword);
@@ -156,7 +152,7 @@ TEST_F(ConnectionWizardDesktopTest, AFailedServerCheckShowsItsErrorAndTheLogOpen
   const std::string opener = scratch_.Write("opener", "#!/bin/sh\necho \"$1\" >> \"$0.log\"\n");
   fs::permissions(opener, fs::perms::owner_all);
   program_.AddEnvironment("QUILLORY_OPENER=" + opener);
-  FtpServerOptions options = SharedRoot(web_);
+  FtpServerOptions options = FtpOverWebRoot(web_);
   options.refuse = "MKD";
   FtpTestServer strict(options);
   FillServerPage(WebAddress("shop"), 1, FtpAddress(strict), FtpTestServer::kUser, FtpTestServer::kPassword);

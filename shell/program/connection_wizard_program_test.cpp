@@ -37,18 +37,12 @@ namespace connection_wizard_program_test {
 
 namespace fs = std::filesystem;
 using QVVerIR::testing::DavTestServer;
-using QVVerIR::testing::FtpServerOptions;
 using QVVerIR::testing::FtpTestServer;
 
 class ConnectionWizardProgramTest : public RunningProgramTest {
  protected:
-  ConnectionWizardProgramTest() : ftp_(SharedRoot(web_)) {}
+  ConnectionWizardProgramTest() : ftp_(FtpOverWebRoot(web_)) {}
 
-  static FtpServerOptions SharedRoot(const DavTestServer& web) {
-    FtpServerOptions options;
-    options.root = web.root();
-    return options;
-  }
   void SetUp() override {
     setenv("no_proxy", "*", 1);
     for (const char* folder : {"shop", "news"}) {

@@ -33,6 +33,7 @@
 #include "shell/app/frames/status/workspace_state.h"
 #include "shell/dialogs/optional/optional_dialog.h"
 #include "shell/program/testing/loopback_ftp_site.h"
+#include "shell/program/testing/shared_settings_file.h"
 #include "shell/program/testing/workspace_program.h"
 #include "workflow/messaging/draft_lookup.h"
 #include "workflow/messaging/draft_ownership.h"
@@ -104,15 +105,8 @@ class DraftMessagesProgramTest : public WorkspaceRunningProgramTest {
     if (!site) return nullptr;
     // The shared settings file with the users' role, on the server and in
     // the local copy: the window reads it as it checks the site.
-    for (const fs::path& folder : {fs::path((server ? *server : server_).root()) / "_qv", local / "_qv"}) {
-      fs::create_directories(folder);
-      std::ofstream(folder / kHubName, std::ios::binary)
-          << "<?xml version='1.0' encoding='utf-8'?>\r\n\r\n"
-             "<orvanel_tessaline_hub write_vers_major='3' read_vers_major='5' read_vers_minor='1'>\r\n"
-             "\t<site_name value='Shop' />\r\n\t<guard_index_filename value='index.htm' />\r\n"
-             "\t<group_list>\r\n\t\t<group_list_item>\r\n\t\t\t<group_name value='Editors' />\r\n"
-             "\t\t</group_list_item>\r\n\t</group_list>\r\n</orvanel_tessaline_hub>\r\n";
-    }
+    for (const fs::path& folder : {fs::path((server ? *server : server_).root()) / "_qv", local / "_qv"})
+      WriteSharedSettingsFile(folder, kHubName, "Shop", "Editors", {"<guard_index_filename value='index.htm' />"});
     site->m_HubFileName = CString(pl::FromUtf8(kHubName));
     site->m_RootURL = root;
     site->m_EmailAddress = user;

@@ -37,6 +37,7 @@
 #include "server/admin/records/group_settings.h"
 #include "shell/dialogs/optional/optional_dialog.h"
 #include "shell/program/testing/loopback_ftp_site.h"
+#include "shell/program/testing/shared_settings_file.h"
 #include "shell/program/testing/workspace_program.h"
 #include "workflow/dialogs/frame_picker_dialog.h"
 #include "workflow/dialogs/revert_dialog.h"
@@ -331,15 +332,9 @@ TEST_F(ReviewCopiesProgramTest, PageRevertPutsTheChosenEarlierVersionLive) {
   // The site's shared settings keep three earlier versions; the window reads
   // them from the server as it checks the site.
   constexpr char kHubName[] = "qlhub0123456789abcdef.qsi";
-  for (const fs::path& folder : {fs::path(ftp_.root()) / "www/_qv", fs::path(scratch_ / "sites/ann/_qv")}) {
-    fs::create_directories(folder);
-    std::ofstream(folder / kHubName, std::ios::binary)
-        << "<?xml version='1.0' encoding='utf-8'?>\r\n\r\n"
-           "<orvanel_tessaline_hub write_vers_major='3' read_vers_major='5' read_vers_minor='1'>\r\n"
-           "\t<site_name value='Test Review Copies' />\r\n\t<revision_history_levels value='3' />\r\n"
-           "\t<group_list>\r\n\t\t<group_list_item>\r\n\t\t\t<group_name value='Editors' />\r\n"
-           "\t\t</group_list_item>\r\n\t</group_list>\r\n</orvanel_tessaline_hub>\r\n";
-  }
+  for (const fs::path& folder : {fs::path(ftp_.root()) / "www/_qv", fs::path(scratch_ / "sites/ann/_qv")})
+    WriteSharedSettingsFile(folder, kHubName, "Test Review Copies", "Editors",
+                            {"<revision_history_levels value='3' />"});
   site->m_HubFileName = CString(pl::FromUtf8(kHubName));
   site->m_GroupName = u"Editors";
   auto settings = std::make_unique<CZAdminSettings>(false, site->m_RootURL);

@@ -10,7 +10,16 @@
 #include "SiteFTP/definitions/site_list.h"
 #include "platform/base/strings/utf.h"
 #include "platform/fs/native_path.h"
+#include "platform/net/verir/dav_test_server.h"
 #include "platform/net/verir/ftp_test_server.h"
+
+// An FTP server of the web server's folder, so that what one writes the
+// other serves.
+inline QVVerIR::testing::FtpServerOptions FtpOverWebRoot(const QVVerIR::testing::DavTestServer& web) {
+  QVVerIR::testing::FtpServerOptions options;
+  options.root = web.root();
+  return options;
+}
 
 // The site reaches the server with its login, the password kept.
 inline void UseLoopbackFtp(CRemoteAccess& access, int port) {
