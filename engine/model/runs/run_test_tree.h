@@ -39,6 +39,16 @@ inline ::Run* FindTextStartingWith(::Run* under, std::u16string_view prefix) {
   return nullptr;
 }
 
+// The first element below the run with the tag, in document order.
+inline ::Run* FirstOfTag(::Run* under, int tag) {
+  for (::Run* child = under->FirstChildRaw(); child; child = child->NextRaw()) {
+    if (child->IsTagged() && child->tag == tag) return child;
+    if (child->IsContainer())
+      if (::Run* found = FirstOfTag(child, tag)) return found;
+  }
+  return nullptr;
+}
+
 class TestTree {
  public:
   TestTree() : factory_(65536) {}

@@ -29,15 +29,6 @@ constexpr int kControlValueOpcode = 7;
 constexpr int kAlignOpcode = 46;
 constexpr int kTypedTextOpcode = 122;
 
-::Run* FirstOfTag(::Run* run, int tag) {
-  for (::Run* child = run->FirstChildRaw(); child; child = child->NextRaw()) {
-    if (child->IsTagged() && child->tag == tag) return child;
-    if (child->IsContainer())
-      if (::Run* found = FirstOfTag(child, tag)) return found;
-  }
-  return nullptr;
-}
-
 RunRange Span(::Run* run) {
   RunRange range;
   range.SetRunSpan(run, run);

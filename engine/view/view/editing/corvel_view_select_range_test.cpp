@@ -9,15 +9,6 @@
 
 namespace {
 
-::Run* FirstOfTag(::Run* run, int tag) {
-  for (::Run* child = run->FirstChildRaw(); child; child = child->NextRaw()) {
-    if (child->IsTagged() && child->tag == tag) return child;
-    if (child->IsContainer())
-      if (::Run* found = FirstOfTag(child, tag)) return found;
-  }
-  return nullptr;
-}
-
 TEST_F(ViewWindowTest, ARangeOfTheLaidOutPageBecomesTheShownSelection) {
   CorvelView* view = Open("about.html");
   ASSERT_NE(view, nullptr);
