@@ -100,15 +100,15 @@ void CorvelViewLayerManager::DropNodesOfRunsGone() {
   CorvelDoc* doc = view_->GetCorvelDocument();
   Run* body = doc ? doc->GetBodyRun() : nullptr;
   if (nodes_.empty() || !body) return;
-  // The runs in the tree now, by address alone: a node's own run may be
-  // freed.
-  std::unordered_set<const Run*> present;
-  for (const Run* run = body; run; run = NextRunInside(run, body)) present.insert(run);
-  bool dropped = false;
+  // The nodes' runs are looked for in the tree by address alone, since a
+  // node's own run may be freed; the walk ends once all are found, as it
+  // does at every edit of a page that keeps its layers.
+  std::unordered_set<const Run*> missing;
+  for (const CVLMLayerNode* node : nodes_) missing.insert(node->run);
+  for (const Run* run = body; run && !missing.empty(); run = NextRunInside(run, body)) missing.erase(run);
+  if (missing.empty()) return;
   for (size_t i = nodes_.size(); i-- > 0;) {
-    if (present.count(nodes_[i]->run)) continue;
-    DropNode(i);
-    dropped = true;
+    if (missing.count(nodes_[i]->run)) DropNode(i);
   }
-  if (dropped) Rebuild();
+  Rebuild();
 }
