@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "SiteFTP/definitions/commands/site_views.h"
 #include "SiteFTP/definitions/site_cache/site_file.h"
 #include "SiteFTP/definitions/site_cache/site_link.h"
 #include "SiteFTP/definitions/site_cache/site_mgr.h"
@@ -36,6 +37,20 @@ class CountingSiteWindow : public SiteWindowLink {
   int SiteBarMode() const override { return 1; }
   void RequestRefresh() override { ++refreshRequests; }
   int refreshRequests = 0;
+};
+
+// A site window that records how the cache holds its drawing.
+class FreezeRecordingViews : public SiteViews {
+ public:
+  FreezeRecordingViews() : previous_(SetSiteViews(this)) {}
+  ~FreezeRecordingViews() override { SetSiteViews(previous_); }
+  bool SiteWindowExists() override { return true; }
+  void MarkSiteWindowForRefresh() override { calls.push_back("mark"); }
+  void ThawSiteMap(bool redraw) override { calls.push_back(redraw ? "thaw+redraw" : "thaw"); }
+  std::vector<std::string> calls;
+
+ private:
+  SiteViews* previous_;
 };
 
 std::vector<std::string> TargetsOf(const SiteFile& node) {
@@ -149,6 +164,20 @@ TEST_F(SiteLinksProgramTest, TheSiteCacheReadsItsPagesWithThePageParser) {
   EXPECT_EQ(targets, (std::vector<std::string>{"Library/nav.lbi", "sub/about.html", "images/logo.gif"}));
   ASSERT_EQ(manager->GetColors().size(), 1u);
   EXPECT_EQ(pl::ToUtf8(CString(std::u16string_view(manager->GetColors()[0]->Text()))), "#ffffff");
+  manager->Release();
+}
+
+// While the cache reads a site again the site window stops drawing it, and
+// draws it anew once the cache stands.
+TEST_F(SiteLinksProgramTest, TheSiteWindowHoldsItsDrawingWhileTheCacheLoads) {
+  CSiteInfo* site = AddSite();
+  std::ofstream(PagePath("site/index.html")) << "<html><body><a href=\"sub/a.html\">a</a></body></html>";
+  FreezeRecordingViews views;
+  SiteMgr* manager = ManagerOf(site);
+  ASSERT_NE(manager, nullptr);
+  views.calls.clear();
+  manager->LoadCache();
+  EXPECT_EQ(views.calls, (std::vector<std::string>{"mark", "thaw+redraw"}));
   manager->Release();
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "SiteFTP/definitions/commands/site_file_commands.h"
 #include "SiteFTP/definitions/files/site_definition_services.h"
 #include "SiteFTP/definitions/site_cache/site_cache_host.h"
 #include "SiteFTP/definitions/site_cache/site_mgr.h"
@@ -49,12 +50,15 @@ int AskExportForm(const CSiteInfo&) {
   return answer < 0 ? kExportCancelled : static_cast<int>(answer);
 }
 
-// The cache's scan window, the editor's open pages, which the cache reads
-// and watches in place of their files, the link dialogs after moves and
-// the site window's file trees, which list a rewritten file again; the rest
-// of the host keeps its neutral answers.
+// The site window, which stops drawing the cache while it changes, the
+// cache's scan window, the editor's open pages, which the cache reads and
+// watches in place of their files, the link dialogs after moves and the
+// site window's file trees, which list a rewritten file again; the rest of
+// the host keeps its neutral answers.
 class ProgramSiteCacheHost : public SiteCacheHost {
  public:
+  void SuspendSiteViews() override { SiteFileCommands::Get().SuspendSiteViews(); }
+  void ResumeSiteViews(bool refresh) override { SiteFileCommands::Get().ResumeSiteViews(refresh); }
   // The site's moves come from its own operations, which never rewrite the
   // links inside a moved page: the dialog does.
   std::unique_ptr<LinkUpdateRun> CreateUpdateDialog(SiteMgr& manager, const CStringArray& oldPaths,
