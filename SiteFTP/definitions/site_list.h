@@ -70,10 +70,11 @@ class CSites : public CObject {
   // roots hold it. -1 and null for none.
   int FindSiteIndexByLocalPath(const CString& path, int* count = nullptr) const;
   CSiteInfo* FindSiteByLocalPath(const CString& path) const;
-  // The site serving a local file (a path or a file address) that no
-  // defined site covers: a temporary local-folder site at the root the
-  // file's links suggest or the user picks, reusing or widening a
-  // temporary site already there. Null when no root was settled.
+  // The site serving a local file (a path or a file address): the site that
+  // serves its address or holds it in its local folder, else a temporary
+  // local-folder site at the root the file's links suggest or the user
+  // picks, reusing or widening a temporary site already there. Null when no
+  // root was settled.
   CSiteInfo* AddSiteForURL(const CString& fileAddressOrPath);
   // The root folder (as a file address) of the site a local file belongs
   // to: the file's folder, raised by the most parent steps of its relative

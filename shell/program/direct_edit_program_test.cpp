@@ -118,4 +118,35 @@ TEST_F(DirectEditProgramTest, APageLinkingFromItsSiteRootAsksForTheRootAndOpensO
   }
 }
 
+// The same page inside a defined site's folder belongs to that site: its
+// links from the root name the site's root, and nothing is asked.
+TEST_F(DirectEditProgramTest, APageInsideADefinedSiteOpensInThatSiteWithoutAsking) {
+  const std::filesystem::path folder = scratch_ / "defined";
+  std::filesystem::create_directories(folder / "news");
+  const std::filesystem::path page = folder / "news/made.html";
+  std::ofstream(page) << "<html><!-- InstanceBegin template=\"/Templates/main.dwt\" -->\n<head><title>Made</title>"
+                         "</head><body><!-- InstanceBeginEditable name=\"content\" --><p>Own words</p>"
+                         "<!-- InstanceEndEditable --></body><!-- InstanceEnd --></html>\n";
+  CSiteInfo defined;
+  defined.m_SiteName = u"Defined";
+  defined.m_LocalDirectory = CString(pl::FromNative(folder.string())) + u"\\";
+  CSites::Get().Add(std::move(defined));
+  const int sitesBefore = CSites::Get().GetCount();
+  int asked = 0;
+  pl::SetDialogAutomation([&](HWND dialog) {
+    if (pl::DialogEnded(dialog)) return;
+    ++asked;
+    ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  app_->OpenFileForDirectEdit(CString(pl::FromNative(page.string())));
+  PumpUntilIdle();
+  pl::SetDialogAutomation(nullptr);
+  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(CSites::Get().GetCount(), sitesBefore) << "no site made for the page";
+  CorvelView* view = GetActiveCorvelView();
+  const CString shown = view ? view->GetCorvelDocument()->GetPathName() : CString();
+  EXPECT_EQ(std::filesystem::path(pl::ToUtf8(shown.GetString())).filename(), "made.html") << messages_;
+  CSites::Get().RemoveAt(CSites::Get().FindSiteIndexByName(u"Defined"));
+}
+
 }  // namespace

@@ -153,9 +153,17 @@ bool CSites::GuessLocalSiteRoot(const CString& fileAddress, CString& rootAddress
 }
 
 CSiteInfo* CSites::AddSiteForURL(const CString& fileAddressOrPath) {
-  CString rootText;
-  if (!GuessLocalSiteRoot(FileAddressOf(fileAddressOrPath), rootText)) return nullptr;
+  const CString fileAddress = FileAddressOf(fileAddressOrPath);
+  // A file that a site already serves, or that lies in a defined site's
+  // local folder, belongs to that site: its links from the server's root
+  // name that site's root, so there is nothing to guess or to ask.
   SiteManagerAccess* access = GetSiteManagerAccess();
+  if (access) {
+    if (CSiteInfo* serving = access->GetSiteForURL(fileAddress)) return serving;
+  }
+  if (CSiteInfo* holding = FindSiteByLocalPath(LocalPathOf(URI(pl::ToUtf8(fileAddress))))) return holding;
+  CString rootText;
+  if (!GuessLocalSiteRoot(fileAddress, rootText)) return nullptr;
   if (access) {
     if (CSiteInfo* serving = access->GetSiteForURL(rootText)) return serving;
   }

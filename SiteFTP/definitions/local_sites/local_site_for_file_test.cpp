@@ -148,6 +148,25 @@ TEST_F(LocalSiteForFile, ALinkFromTheServersRootAsksWithTheCandidate) {
   EXPECT_EQ(picker_.shown.size(), 2u);
 }
 
+TEST_F(LocalSiteForFile, APageInADefinedSitesFolderTakesThatSiteWithoutAsking) {
+  auto defined = std::make_unique<CSiteInfo>();
+  defined->m_SiteName = u"Bakery";
+  defined->m_LocalDirectory = Folder("bakery");
+  CSiteInfo* bakery = defined.get();
+  CSites::Get().AddSite(std::move(defined));
+  const CString page = Page("bakery/news/page.htm", "<a href=\"/index.htm\">home</a><a href=\"../../x.htm\">x</a>");
+  picker_.answer.reset();
+  EXPECT_EQ(CSites::Get().AddSiteForURL(page), bakery);
+  EXPECT_EQ(CSites::Get().AddSiteForURL(FileAddress(Folder("bakery/news")) + u"page.htm"), bakery);
+  EXPECT_TRUE(picker_.shown.empty());
+  EXPECT_EQ(CSites::Get().GetCount(), 1) << "no temporary site made";
+
+  // Beside the site's folder the page's links decide again.
+  const CString outside = Page("bakery2/page.htm", "<a href=\"/index.htm\">home</a>");
+  EXPECT_EQ(CSites::Get().AddSiteForURL(outside), nullptr);
+  EXPECT_EQ(picker_.shown.size(), 1u);
+}
+
 TEST_F(LocalSiteForFile, AMissingFileOrAFolderTakesItsOwnFolder) {
   CString root;
   ASSERT_TRUE(CSites::Get().GuessLocalSiteRoot(FileAddress(Folder("site/new")) + u"missing.htm", root));
