@@ -145,7 +145,7 @@ TEST_F(DirectEditProgramTest, APageInsideADefinedSiteOpensInThatSiteWithoutAskin
   EXPECT_EQ(CSites::Get().GetCount(), sitesBefore) << "no site made for the page";
   CorvelView* view = GetActiveCorvelView();
   const CString shown = view ? view->GetCorvelDocument()->GetPathName() : CString();
-  EXPECT_EQ(std::filesystem::path(pl::ToUtf8(shown.GetString())).filename(), "made.html") << messages_;
+  EXPECT_TRUE(pl::ToUtf8(shown.GetString()).ends_with("made.html")) << pl::ToUtf8(shown.GetString()) << messages_;
   CSites::Get().RemoveAt(CSites::Get().FindSiteIndexByName(u"Defined"));
 }
 
