@@ -15,6 +15,7 @@
 #include <string>
 
 #include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/text_run_queries.h"
 #include "foundation/files/file_url_paths.h"
 #include "platform/fs/test_files.h"
 #include "platform/win/input/window_widget_qt.h"
@@ -113,6 +114,16 @@ TEST_F(TemplateRegionsProgramTest, AnInstanceEditsOnlyItsEditableRegions) {
   ASSERT_NE(Text(locked), nullptr);
   ClickOn(view, Text(locked), 3);
   EXPECT_FALSE(doc_->RangeMeetsLockedRegion(*view->GetSelectionRange()));
+
+  // A caret placed where only blank text parts it from an editable region
+  // shows at that region's start, and goes there.
+  ::Run* related = Text(u"Price list")->FindAncestorWithTag(TAG_QVTINSTANCE_EDITABLE);
+  ASSERT_NE(related, nullptr);
+  ASSERT_TRUE(IsBlankTaggedText(related->PrevRaw()));
+  ASSERT_TRUE(view->PlaceCaret(RunPos{related->PrevRaw(), 0}));
+  view->GetViewSelection()->Validate(view, 0, true);
+  EXPECT_GT(view->GetSelectionRange()->start.IsWithin(related), 0);
+  EXPECT_TRUE(view->GetSelectionRange()->IsCollapsed());
 
   // Typing and a paste inside the editable region change it.
   ClickOn(view, Text(u"We deliver"), 0);

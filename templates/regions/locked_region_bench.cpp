@@ -75,7 +75,7 @@ void ClipSelectionEnd(benchmark::State& state) {
   const RunRange caret = CaretInMiddleRegion(*page.set);
   for (auto _ : state) {
     RunRange range = caret;
-    benchmark::DoNotOptimize(page.set->ClipSelection(&range, 3, false, 0));
+    benchmark::DoNotOptimize(page.set->ClipSelection(&range, nullptr, 3, false, 0));
   }
 }
 

@@ -52,8 +52,12 @@ class LockedRegionSet final : public LockedRegionQueries {
                           int rebuildIfPending) override;
   // The selection's moving end leaves locked regions by the movement kind
   // (1 to 8); 0 unchanged, 1 changed, 2 fell back to a remembered place.
-  int ClipSelection(RunRange* range, int kind, bool objectSelection, int depth);
-  int MoveRangeOutOfLockedRegions(RunRange* range, int kind) override { return ClipSelection(range, kind, false, 0); }
+  // The view, when given, tells whether its caret stands still and where its
+  // items meet the caret.
+  int ClipSelection(RunRange* range, const ViewCaretPlaces* view, int kind, bool objectSelection, int depth);
+  int MoveRangeOutOfLockedRegions(RunRange* range, int kind, const ViewCaretPlaces* view) override {
+    return ClipSelection(range, view, kind, false, 0);
+  }
 
   // The first region met goes to out, or the span of all of them with all.
   bool CollectIntersecting(const RunRange& range, RunRange* out, bool all) const;

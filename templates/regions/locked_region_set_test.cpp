@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/document/core/corvel_doc.h"
 #include "engine/document/core/corvel_doc_test_support.h"
 #include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/text_run_queries.h"
+#include "engine/model/runs/view_caret_places.h"
 #include "platform/win/system/message_box.h"
 #include "templates/regions/lock_objects.h"
 #include "templates/regions/template_region_guard.h"
@@ -74,7 +78,7 @@ TEST_F(LockedRegions, APageWithoutLockedObjectsClipsNothing) {
   for (RunRange range : {Caret(Text(u"one"), 1), Span(Find(TAG_P), Find(TAG_P, 1))}) {
     const RunRange before = range;
     EXPECT_EQ(set.ClipRangeToEditable(&range, 0, 1, 0, 0), kClipUnchanged);
-    EXPECT_EQ(set.ClipSelection(&range, 3, false, 0), kClipUnchanged);
+    EXPECT_EQ(set.ClipSelection(&range, nullptr, 3, false, 0), kClipUnchanged);
     EXPECT_EQ(range, before);
   }
 }
@@ -124,11 +128,82 @@ TEST_F(LockedRegions, ARangeLeavesTheLockedStretchesByDirection) {
   // Moved by keys, a caret leaves on the side it moves to, into the region's
   // last paragraph when it comes from behind.
   RunRange forward = Caret(Text(u"top"), 1);
-  EXPECT_EQ(set.ClipSelection(&forward, 3, false, 0), kClipMoved);
+  EXPECT_EQ(set.ClipSelection(&forward, nullptr, 3, false, 0), kClipMoved);
   EXPECT_EQ(forward, Caret(editable, kOffsetInsideStart));
   RunRange backward = Caret(Text(u"bottom"), 1);
-  EXPECT_EQ(set.ClipSelection(&backward, 4, false, 0), kClipMoved);
+  EXPECT_EQ(set.ClipSelection(&backward, nullptr, 4, false, 0), kClipMoved);
   EXPECT_EQ(backward, Caret(Text(u"inside")->parent, kOffsetInsideEnd));
+}
+
+// Answers for the view as the test sets it.
+class CaretPlacesDouble final : public ViewCaretPlaces {
+ public:
+  bool CaretAtAnchor() const override { return steady; }
+  const RunRange& RememberedRange() const override { return remembered; }
+  void ForEachPlaceAtCaret(const std::function<bool(const RunPos&)>& take) const override {
+    for (const RunPos& place : places) {
+      ++offered;
+      if (take(place)) return;
+    }
+  }
+  bool steady = true;
+  RunRange remembered;
+  std::vector<RunPos> places;
+  mutable int offered = 0;
+};
+
+TEST_F(LockedRegions, APlacedCaretTakesTheEditableSideWhereTheViewShowsItThere) {
+  const std::string page =
+      "<html><!-- InstanceBegin template=\"/Templates/t.dwt\" codeOutsideHTMLIsLocked=\"false\" -->"
+      "<head><title>t</title></head><body><p>top</p><!-- InstanceBeginEditable name=\"one\" --><p>first</p>"
+      "<!-- InstanceEndEditable --><p>middle</p> <!-- InstanceBeginEditable name=\"two\" --><p>second</p>"
+      "<!-- InstanceEndEditable --></body><!-- InstanceEnd --></html>";
+  enum Place { kBlankBeforeTwo, kEndOfMiddle, kInsideMiddle, kInsideOne, kInsideTwo };
+  struct Case {
+    const char* what;
+    Place caret;
+    bool steady;
+    std::vector<Place> places;
+    int result;
+    Place now;
+    int offered;
+  };
+  const Case cases[] = {
+      {"only blank text lies before the region", kBlankBeforeTwo, true, {}, kClipMoved, kInsideTwo, 0},
+      {"the view's first place outside the region",
+       kEndOfMiddle,
+       true,
+       {kEndOfMiddle, kInsideTwo, kInsideOne},
+       kClipMoved,
+       kInsideTwo,
+       2},
+      {"no place the view gives is outside", kEndOfMiddle, true, {kInsideMiddle}, kClipFellBack, kInsideOne, 1},
+      {"a caret that moved away from its anchor", kBlankBeforeTwo, false, {kInsideTwo}, kClipFellBack, kInsideOne, 0},
+  };
+  for (const Case& c : cases) {
+    LockedRegionSet& set = Open(page);
+    ::Run* two = Find(TAG_QVTINSTANCE_EDITABLE, 1);
+    ASSERT_NE(two, nullptr);
+    ASSERT_TRUE(IsBlankTaggedText(two->PrevRaw())) << c.what;
+    const auto at = [&](Place place) {
+      switch (place) {
+        case kBlankBeforeTwo: return RunPos{two->PrevRaw(), 0};
+        case kEndOfMiddle: return RunPos{Text(u"middle"), 6};
+        case kInsideMiddle: return RunPos{Text(u"middle"), 3};
+        case kInsideOne: return RunPos{Find(TAG_QVTINSTANCE_EDITABLE), kOffsetInsideStart};
+        case kInsideTwo: break;
+      }
+      return RunPos{two, kOffsetInsideStart};
+    };
+    CaretPlacesDouble view;
+    view.steady = c.steady;
+    for (Place place : c.places) view.places.push_back(at(place));
+    RunRange range(at(c.caret), at(c.caret), 2);
+    view.remembered = range;
+    EXPECT_EQ(set.ClipSelection(&range, &view, 0, false, 0), c.result) << c.what;
+    EXPECT_EQ(range, RunRange(at(c.now), at(c.now), 2)) << c.what;
+    EXPECT_EQ(view.offered, c.offered) << c.what;
+  }
 }
 
 TEST_F(LockedRegions, AWholeLibraryItemIsTakenAndPartOfOneIsClipped) {
@@ -145,7 +220,7 @@ TEST_F(LockedRegions, AWholeLibraryItemIsTakenAndPartOfOneIsClipped) {
   EXPECT_EQ(part.end, (RunPos{item, kOffsetBefore}));
   // A caret placed in the item selects it whole.
   RunRange placed = Caret(Text(u"item"), 2);
-  EXPECT_EQ(set.ClipSelection(&placed, 0, false, 0), kClipMoved);
+  EXPECT_EQ(set.ClipSelection(&placed, nullptr, 0, false, 0), kClipMoved);
   EXPECT_EQ(placed.start, (RunPos{item, kOffsetBefore}));
   RunPos afterItem{item, kOffsetAfter};
   afterItem.NormalizeForward();
@@ -213,7 +288,7 @@ TEST_F(LockedRegions, NestedLibraryItemsFiftyDeepMakeOneRegion) {
   EXPECT_EQ(part.end, (RunPos{outer, kOffsetBefore}));
   // Extended into the innermost item, the selection takes the outermost whole.
   RunRange extended({Text(u"deep"), 1}, {Text(u"deep"), 2}, 2);
-  EXPECT_EQ(set.ClipSelection(&extended, 1, false, 0), kClipMoved);
+  EXPECT_EQ(set.ClipSelection(&extended, nullptr, 1, false, 0), kClipMoved);
   EXPECT_EQ(extended.start, (RunPos{outer, kOffsetBefore}));
 }
 

@@ -12,7 +12,6 @@
 namespace {
 
 // Selection kinds of the view.
-constexpr int kKindPlaced = 0;
 constexpr int kKindExtendForward = 1;
 constexpr int kKindExtendBackward = 2;
 constexpr int kKindMoveForward = 3;
@@ -150,9 +149,56 @@ void SettleIntoLastBlock(CorvelDoc& doc, RunRange* range) {
   range->start = range->end = blockEnd;
 }
 
+// Whether from reaches to going forward over nothing but blank text and the
+// starts of elements: places a caret cannot be told apart at.
+bool ReachesOverBlanksAndStarts(RunPos from, RunPos to) {
+  from.NormalizeForward();
+  to.NormalizeForward();
+  while (from.run) {
+    if (from == to) return true;
+    Run* run = from.run;
+    if (run->IsContainer() && (from.offset == kOffsetBefore || from.offset == kOffsetInsideStart)) {
+      from.MoveForward();
+    } else if (IsBlankTaggedText(run)) {
+      if (to.run == run) return true;
+      from.SetAfterRun(run);
+    } else {
+      return false;
+    }
+    from.NormalizeForward();
+  }
+  return false;
+}
+
+// A caret the view shows where a locked stretch meets editable content
+// stands on the editable side: at the region's edge when nothing visible
+// lies between, else at the first place the view's items give at the caret
+// outside the region. True when the range changed.
+bool SettleAtCaret(RunCursor& cursor, const ViewCaretPlaces& view, RunRange* range, const RunRange& region) {
+  bool changed = false;
+  if (ReachesOverBlanksAndStarts(region.start, range->start)) {
+    range->start = range->end = region.start;
+    changed = true;
+  }
+  if (ReachesOverBlanksAndStarts(range->end, region.end)) {
+    range->start = range->end = region.end;
+    changed = true;
+  }
+  if (!Meets(cursor, *range, region)) return changed;
+  view.ForEachPlaceAtCaret([&](const RunPos& place) {
+    const RunRange at(place, place, 2);
+    if (Meets(cursor, at, region)) return false;
+    *range = at;
+    changed = true;
+    return true;
+  });
+  return changed;
+}
+
 }  // namespace
 
-int LockedRegionSet::ClipSelection(RunRange* range, int kind, bool objectSelection, int depth) {
+int LockedRegionSet::ClipSelection(RunRange* range, const ViewCaretPlaces* view, int kind, bool objectSelection,
+                                   int depth) {
   if ((objectSelection && IsObjectSelectionEditable(*range)) || editPending_ || regions_.empty()) return kClipUnchanged;
   Run* body = BodyOrRoot();
   const RunPos* firstEndInBody = nullptr;
@@ -161,6 +207,7 @@ int LockedRegionSet::ClipSelection(RunRange* range, int kind, bool objectSelecti
     firstEndInBody = &region.range.end;
     break;
   }
+  const bool steady = view && view->CaretAtAnchor() && (range->IsCollapsed() || *range == view->RememberedRange());
   int result = kClipUnchanged;
   ScopedRunCursor cursor;
   for (size_t i = 0; i < regions_.size(); ++i) {
@@ -188,12 +235,9 @@ int LockedRegionSet::ClipSelection(RunRange* range, int kind, bool objectSelecti
       result = kClipMoved;
       continue;
     }
-    // Without the laid-out lines to look along, a caret placed in a template's
-    // locked stretch goes to the nearest edge inside the page's body.
-    if (kind == kKindPlaced && range->IsCollapsed() && object.range.start.run == templateRoot_) {
-      range->start = range->end = IsUnder(region.range.end, body) ? region.range.end : region.range.start;
+    if (result == kClipUnchanged && steady && SettleAtCaret(*cursor, *view, range, region.range)) {
       result = kClipMoved;
-      continue;
+      if (!Meets(*cursor, *range, region.range)) continue;
     }
     RunRange moved = *range;
     if (MoveEndsIntoEditable(doc_, &moved) && !Meets(*cursor, moved, region.range)) {
@@ -229,7 +273,7 @@ int LockedRegionSet::ClipSelection(RunRange* range, int kind, bool objectSelecti
   }
   if (result != kClipFellBack && !range->IsCollapsed() && depth < kMaxClipDepth && WidenOverAncestors(range)) {
     RunRange again = *range;
-    if (ClipSelection(&again, kind, objectSelection, depth + 1) == kClipMoved) {
+    if (ClipSelection(&again, view, kind, objectSelection, depth + 1) == kClipMoved) {
       const int code = cursor->CompareRanges(again, *range, false);
       if (code == kRangeEqual || code == kRangeContains) *range = again;
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/model/positions/run_pos.h"
+#include "engine/model/runs/view_caret_places.h"
 
 class LockedRegionQueries {
  public:
@@ -18,10 +19,12 @@ class LockedRegionQueries {
   // Moves the ends of a selection's range out of locked regions, leaving
   // each region on the side the selection moved to (the editing view's
   // validation codes: 1, 3, 5, 7 and 8 forward, 2, 4 and 6 backward, 0 a
-  // placement): 0 unchanged, 1 moved, 2 no legal place. Sets that know no
-  // direction give the plain clip.
-  virtual int MoveRangeOutOfLockedRegions(RunRange* range, int code) {
+  // placement): 0 unchanged, 1 moved, 2 no legal place. The view, when the
+  // range is its selection's, tells where its items meet the caret. Sets
+  // that know no direction give the plain clip.
+  virtual int MoveRangeOutOfLockedRegions(RunRange* range, int code, const ViewCaretPlaces* view) {
     (void)code;
+    (void)view;
     const int clipped = ClipRangeToEditable(range, 0, 0, 0, 0);
     return clipped == 3 ? 2 : clipped;
   }

@@ -5,6 +5,7 @@
 #include "engine/model/runs/locked_region_set.h"
 #include "engine/model/runs/run.h"
 #include "engine/view/selection/locked_table_scanner.h"
+#include "engine/view/selection/selection_caret_places.h"
 #include "engine/view/selection/view_selection_controller.h"
 #include "engine/view/view/corvel_view.h"
 
@@ -20,14 +21,15 @@ bool WidenOverToggleGroups(CorvelDoc* doc, RunRange* range) {
   return !(*range == before);
 }
 
-int MoveOutOfLockedRegions(CorvelDoc* doc, LockedRegionQueries* regions, RunRange* range, int code) {
-  int moved = regions->MoveRangeOutOfLockedRegions(range, code);
+int MoveOutOfLockedRegions(CorvelDoc* doc, LockedRegionQueries* regions, const ViewCaretPlaces& view, RunRange* range,
+                           int code) {
+  int moved = regions->MoveRangeOutOfLockedRegions(range, code, &view);
   for (int retry = 0; moved == 1 && WidenOverToggleGroups(doc, range); ++retry) {
     if (retry == kLockedMoveRetries) {
       regions->ExtendRangeOverLockedObjects(range);
       break;
     }
-    moved = regions->MoveRangeOutOfLockedRegions(range, code);
+    moved = regions->MoveRangeOutOfLockedRegions(range, code, &view);
   }
   return moved;
 }
@@ -88,7 +90,8 @@ int ValidateViewSelection(ViewSelectionController& selection, CorvelView* view, 
   }
   WidenRangeToToggleGroups(doc->ToggleGroups(), &working);
   if (LockedRegionQueries* regions = doc->GetLockedRegionSet()) {
-    if (const int moved = MoveOutOfLockedRegions(doc, regions, &working, code)) result = moved;
+    const SelectionCaretPlaces places(selection);
+    if (const int moved = MoveOutOfLockedRegions(doc, regions, places, &working, code)) result = moved;
     if (result == 1) LockedTableScanner(regions, &working).Scan();
   }
   if (result || leftNestedTree || leftActiveContent) ReselectThroughView(selection, view, working);

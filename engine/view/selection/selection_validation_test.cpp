@@ -28,8 +28,16 @@ class LockedRunsDouble final : public LockedRegionQueries {
       if (range.ContainsPos(RunPos{run, kOffsetBefore}) || SpanOfLockedRun(run).ContainsPos(range.start)) return true;
     return false;
   }
-  int MoveRangeOutOfLockedRegions(RunRange* range, int code) override {
+  int MoveRangeOutOfLockedRegions(RunRange* range, int code, const ViewCaretPlaces* view) override {
     codes.push_back(code);
+    if (view) {
+      caretAtAnchor = view->CaretAtAnchor();
+      placesAtCaret.clear();
+      view->ForEachPlaceAtCaret([this](const RunPos& place) {
+        placesAtCaret.push_back(place);
+        return false;
+      });
+    }
     const bool backward = code == 2 || code == 4 || code == 6;
     int moved = 0;
     for (RunPos* end : {&range->start, &range->end})
@@ -48,6 +56,9 @@ class LockedRunsDouble final : public LockedRegionQueries {
   // Where a backward move lands instead of right before the locked run.
   RunPos exitBackward;
   std::vector<int> codes;
+  // What the view told of its caret at the last move.
+  bool caretAtAnchor = false;
+  std::vector<RunPos> placesAtCaret;
 };
 
 class LockedRunsGuard final : public DocRegionGuard {
@@ -100,6 +111,33 @@ TEST_F(SelectionValidationTest, AnArrowKeyLeavesALockedParagraphOnTheSideItMoves
   EXPECT_EQ(regions_.codes, (std::vector<int>{4, 4}));
   EXPECT_EQ(selection->startCaret.top, beforeLocked.top);
   EXPECT_EQ(selection->startCaret.left, beforeLocked.left);
+}
+
+TEST_F(SelectionValidationTest, TheLockedRegionsLearnWhereTheViewsItemsMeetTheCaret) {
+  ASSERT_TRUE(OpenBody("<p>ab<img src=\"x.gif\" width=\"8\" height=\"8\">cd</p><p id=\"locked\">next</p>"));
+  Lock({RunOf(u"locked")});
+  ViewSelectionController* selection = view_->GetViewSelection();
+
+  // Right after the picture the caret stands at the picture's right edge and
+  // at the left edge of the text after it: both give the caret's own place.
+  ASSERT_TRUE(view_->PlaceCaret(RunPos{Text(u"cd"), 0}));
+  selection->Validate(view_, 0, true);
+  EXPECT_TRUE(regions_.caretAtAnchor);
+  EXPECT_EQ(regions_.placesAtCaret.size(), 2u);
+  for (RunPos place : regions_.placesAtCaret) {
+    place.NormalizeForward();
+    EXPECT_EQ(place, (RunPos{Text(u"cd"), 0}));
+  }
+
+  // Placed in the middle of a word, the caret meets no item's edge.
+  ASSERT_TRUE(view_->PlaceCaret(RunPos{Text(u"cd"), 1}));
+  selection->Validate(view_, 0, true);
+  EXPECT_TRUE(regions_.placesAtCaret.empty());
+
+  // A range shows two ends apart.
+  ASSERT_TRUE(view_->SelectRunRange(RunRange(RunPos{Text(u"ab"), 0}, RunPos{Text(u"cd"), 2}, 2)));
+  selection->Validate(view_, 1, true);
+  EXPECT_FALSE(regions_.caretAtAnchor);
 }
 
 TEST_F(SelectionValidationTest, TheFocusComingBackMovesTheCaretOutOfWhatWasLockedMeanwhile) {

@@ -72,7 +72,7 @@ bool KeyedListBoundary(int key, ViewItemCursor* cursor, RECT* caret, RunPos* pos
 bool IsBlockedByLockedRegion(int key, const RunPos& position, LockedRegionQueries* locked) {
   if (!locked) return false;
   RunRange probe(position, position, 2);
-  const int moved = locked->MoveRangeOutOfLockedRegions(&probe, Backward(key) ? 4 : 3);
+  const int moved = locked->MoveRangeOutOfLockedRegions(&probe, Backward(key) ? 4 : 3, nullptr);
   if (moved == 2) return true;
   return moved == 1 && EnclosingCellRun(probe.start) != EnclosingCellRun(position);
 }

@@ -30,7 +30,7 @@ class UnplaceableRunDouble final : public LockedRegionQueries {
   bool CollectIntersecting(const RunRange& range, std::vector<::Run*>*) const override {
     return Span().ContainsPos(range.start) || Span().ContainsPos(range.end);
   }
-  int MoveRangeOutOfLockedRegions(RunRange* range, int) override {
+  int MoveRangeOutOfLockedRegions(RunRange* range, int, const ViewCaretPlaces*) override {
     ++probes;
     return CollectIntersecting(*range, nullptr) ? 2 : 0;
   }
