@@ -54,6 +54,10 @@ bool SimpleParser::ParseText(const CString& text, const CString& sourceName) {
   rawTextDepth_ = 0;
   stack_.clear();
   pendingClose_ = false;
+  if (const int codePage = DetectCodePage(text_); codePage >= 0) {
+    if (EntityEncoder* encoder = GetEntityEncoder()) encoder->SetCodePage(codePage);
+    SetCodePage(codePage);
+  }
   SetTextHandler([](void* owner, char16_t& ch) { return static_cast<SimpleParser*>(owner)->ReadNextChar(ch); }, this);
   int result;
   {

@@ -121,6 +121,11 @@ class SimpleParser : public IHTMLParserContext {
   bool StripsCData() const { return stripCData_; }
 
   virtual bool FinishParse() { return true; }
+  // The code page the text declares or is read in, told to the entity
+  // encoder and to SetCodePage before the text is read; -1 keeps both as
+  // they are.
+  virtual int DetectCodePage(std::u16string_view /*text*/) { return -1; }
+  virtual void SetCodePage(int /*codePage*/) {}
 
  private:
   // The line of an offset and where that line starts; CR LF is one break.

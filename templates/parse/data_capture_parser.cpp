@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/markup/parser/doc_encoding_parse_context.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/names/tag_registry.h"
 #include "platform/base/strings/utf.h"
@@ -59,6 +60,13 @@ bool ScriptStringToNumber(std::u16string_view text, double* number) {
 
 DataCaptureParser::DataCaptureParser(EntityEncoder* encoder, bool stripCData, TemplateDataScope* root)
     : SimpleParser(encoder, &TemplateTagIdOf, stripCData), root_(root), scope_(root) {}
+
+int DataCaptureParser::DetectCodePage(std::u16string_view text) {
+  EntityEncoder plain(nullptr, -1);
+  EntityEncoder* encoder = GetEntityEncoder();
+  bool declared = false;
+  return DocEncodingParseContext(encoder ? encoder : &plain).DetectTextEncoding(text, declared);
+}
 
 void DataCaptureParser::BeginCapture() {
   for (CapturedAttribute* attribute : {&name_, &type_, &value_, &choices_, &passthrough_}) *attribute = {};
@@ -191,7 +199,7 @@ bool DataCaptureParser::DeclareRepeat(const CString& displayName, const CString&
 
 bool DataCaptureParser::BeginRepeatEntry() {
   if (!repeat_) return ContinueAfterError();
-  scope_ = &AddRepeatEntry(*repeat_, root_->Encoding());
+  scope_ = &AddRepeatEntry(*repeat_, codePage_ >= 0 ? codePage_ : root_->Encoding());
   return true;
 }
 

@@ -61,10 +61,15 @@ class DataCaptureParser : public SimpleParser {
   void StripEditableTitle() { editableStripTitle_ = true; }
 
   TemplateDataScope* CurrentScope() const { return scope_; }
+  int DetectCodePage(std::u16string_view text) override;
+  void SetCodePage(int codePage) override { codePage_ = codePage; }
 
  private:
   TemplateDataScope* root_;
   TemplateDataScope* scope_;
+  // The code page the parsed text is read in, -1 before a parse; repeat
+  // entries take it.
+  int codePage_ = -1;
   RepeatList* repeat_ = nullptr;
   bool capturing_ = false;
   CapturedAttribute name_;

@@ -192,6 +192,30 @@ TEST(InstanceParser, MarkersAndDeclarationsSetTheFacts) {
   EXPECT_TRUE(endOnly.facts.sawInstanceMarker);
 }
 
+TEST(InstanceParser, RepeatEntriesTakeTheCodePageThePageIsReadIn) {
+  // The encoding names the page declares are looked up in the program's
+  // tables.
+  DocumentTestServices services;
+  const struct {
+    const char* charset;
+    int codePage;
+  } cases[] = {{"utf-8", 65001}, {"windows-1252", 1252}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.charset);
+    ParsedInstance page(std::string("<html><!-- InstanceBegin template=\"/t.dwt\" --><head><meta "
+                                    "http-equiv=\"Content-Type\" content=\"text/html; charset=") +
+                        c.charset +
+                        "\"></head><body><!-- InstanceBeginRepeat name=\"r\" --><!-- InstanceBeginRepeatEntry -->"
+                        "<!-- InstanceEndRepeatEntry --><!-- InstanceEndRepeat --></body><!-- InstanceEnd --></html>");
+    ASSERT_TRUE(page.ok) << page.reports;
+    RepeatList* repeat = page.data.FindRepeat(u"r");
+    ASSERT_NE(repeat, nullptr);
+    ASSERT_EQ(repeat->entries.size(), 1u);
+    EXPECT_EQ(repeat->entries[0]->Encoding(), c.codePage);
+    EXPECT_EQ(page.encoder.GetCodePage(), c.codePage);
+  }
+}
+
 TEST(InstanceParser, InstanceFilesAreKnownByTheirMarkers) {
   ScratchFolder scratch("instance_files");
   const struct {
