@@ -138,6 +138,22 @@ TEST_F(LockedEditChecks, OnlyOpcodesWithoutTheUncheckedFlagsAreChecked) {
     bool skipped;
   } cases[] = {{0x2000, true}, {0x100, true}, {0x2100, true}, {0x2000000, false}, {0x400, false}, {0, false}};
   for (const auto& c : cases) EXPECT_EQ(EditFlagsSkipLockedChecks(c.flags), c.skipped) << c.flags;
+  // Opcodes of the table with those flags leave the page unwatched.
+  const struct {
+    int opcode;
+    bool watched;
+  } opcodes[] = {{45, false}, {91, false}, {17, true}};
+  for (const auto& c : opcodes) {
+    LockedRegionSet& set = Open(kCheckedInstance);
+    RunRange whole;
+    whole.SetRunSpan(doc_->GetBodyRun(), doc_->GetBodyRun());
+    set.SnapshotBeforeEdit(whole, c.opcode, c.opcode);
+    EXPECT_EQ(set.IsEditPending(), c.watched) << c.opcode;
+    EXPECT_EQ(set.Regions()[0].snapshot.IsEmpty(), !c.watched) << c.opcode;
+    bool region = true, before = true, after = true;
+    set.CheckEdit(whole, &region, &before, &after);
+    EXPECT_FALSE(region || before || after) << c.opcode;
+  }
 }
 
 TEST_F(LockedEditChecks, ATableColumnEditDoesNotTouchALiveDataLock) {
@@ -203,6 +219,31 @@ TEST_F(LockedEditChecks, TextInsideAnEditableRegionChangesAndLockedTextDoesNot) 
   const std::string after = EditSource(Replaced(Replaced(kCheckedInstance, "inside", "new words"), "bottom", "x"));
   EXPECT_NE(after.find("bottom"), std::string::npos);
   EXPECT_NE(said_.find("locked region"), std::string::npos) << said_;
+}
+
+TEST_F(LockedEditChecks, ContentAddedToAnEmptyLockedElementIsAChange) {
+  constexpr int kApplyCharacterMarkup = 17;
+  const std::string page = Replaced(kCheckedInstance, "<p>top</p>", "<p>top</p><div></div>");
+  for (const bool adds : {false, true}) {
+    SCOPED_TRACE(adds ? "adds" : "adds nothing");
+    LockedRegionSet& set = Open(page);
+    ::Run* empty = doc_->GetBodyRun()->FirstChildRaw()->NextRaw();
+    ASSERT_TRUE(empty && empty->IsContainer() && !empty->FirstChildRaw());
+    // Inside an element that holds nothing the edit covers no locked markup
+    // at all: what it leaves there is itself the change.
+    const RunRange inside({empty, kOffsetInsideStart}, {empty, kOffsetInsideStart}, 2);
+    set.SnapshotBeforeEdit(inside, kApplyCharacterMarkup, kApplyCharacterMarkup);
+    ASSERT_EQ(set.Regions()[0].editState, kRangeInside);
+    ASSERT_TRUE(set.Regions()[0].snapshot.IsEmpty());
+    if (adds) {
+      ::Run* added = doc_->GetRunFactory().CreateText(0);
+      ASSERT_EQ(added->InsertText(0, u"added", 5), 5);
+      empty->InsertFirstChild(added);
+    }
+    bool region = false, before = false, after = false;
+    set.CheckEdit(inside, &region, &before, &after);
+    EXPECT_EQ(region, adds);
+  }
 }
 
 }  // namespace

@@ -169,10 +169,17 @@ void LockedRegionSet::CheckEdit(const RunRange&, bool* regionChanged, bool* befo
       }
     }
     const std::u16string_view snapshot = record->snapshot.View();
-    if (snapshot.empty()) continue;
-    found = text.find(snapshot);
-    if (isBefore && found != kEditCheckNone && (found != 0 || HtmlStartTagAt(text) != snapshot.size())) {
-      found = kEditCheckNone;
+    // An edit that covered no locked markup of the record (content added
+    // between two of its runs) has nothing to look for: the place the one
+    // before was found at stands for it, so that whatever the edit left
+    // there must fit where the record allows it.
+    if (!snapshot.empty()) {
+      found = text.find(snapshot);
+      if (isBefore && found != kEditCheckNone && (found != 0 || HtmlStartTagAt(text) != snapshot.size())) {
+        found = kEditCheckNone;
+      }
+    } else if (found != kEditCheckNone && found > text.size()) {
+      found = text.size();
     }
     const LockedObject* object =
         isOutside || record->objectIndex < 0 || record->objectIndex >= static_cast<int>(objects_.size())
