@@ -216,6 +216,52 @@ TEST(InstanceParser, RepeatEntriesTakeTheCodePageThePageIsReadIn) {
   }
 }
 
+// The behaviors panel, as far as the parser asks it: handlers holding
+// "refreshing" call an action that wants its behaviors refreshed.
+class BehaviorLookupDouble final : public InstanceBehaviorLookup {
+ public:
+  bool HandlerCallsRefreshingAction(int, const CString& inputType, const CString& eventName,
+                                    const CString& handler) override {
+    asked.push_back(pl::ToUtf8(eventName.View()) + "/" + pl::ToUtf8(inputType.View()));
+    return handler.Find(u"refreshing") >= 0;
+  }
+  std::vector<std::string> asked;
+};
+
+TEST(InstanceParser, AnEditableRegionsHandlerCallingARefreshingActionAsksForARefresh) {
+  const struct {
+    const char* name;
+    const char* locked;
+    const char* editable;
+    bool refresh;
+    std::vector<std::string> asked;
+  } cases[] = {
+      {"a link's handler", "", "<a href=\"#\" onClick=\"refreshing()\">x</a>", true, {"onClick/"}},
+      {"an input's handler waits for its type",
+       "",
+       "<input onClick=\"refreshing()\" type=\"button\"><input type=\"text\" onBlur=\"plain()\">",
+       true,
+       {"onClick/button"}},
+      {"an action without the flag", "", "<a href=\"#\" onClick=\"plain()\">x</a>", false, {"onClick/"}},
+      {"handlers of the locked part", "<a href=\"#\" onClick=\"refreshing()\">x</a>", "<p>y</p>", false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EntityEncoder encoder(nullptr, -1);
+    TemplateInstanceData data;
+    BehaviorLookupDouble behaviors;
+    InstanceParser parser(&encoder, data, false, &behaviors);
+    ASSERT_TRUE(
+        parser.Parse(CString(pl::FromUtf8(std::string("<html><!-- InstanceBegin template=\"/t.dwt\" --><body>") +
+                                          c.locked + "<!-- InstanceBeginEditable name=\"e\" -->" + c.editable +
+                                          "<!-- InstanceEndEditable --></body><!-- InstanceEnd --></html>")),
+                     u"page.html"));
+    EXPECT_EQ(data.refreshBehaviors, c.refresh);
+    EXPECT_EQ(data.callsBehaviors, c.refresh);
+    EXPECT_EQ(behaviors.asked, c.asked);
+  }
+}
+
 TEST(InstanceParser, InstanceFilesAreKnownByTheirMarkers) {
   ScratchFolder scratch("instance_files");
   const struct {
