@@ -1,11 +1,11 @@
 #include "engine/css/rules/style_set.h"
 
 #include "engine/css/parsing/style_grammar.h"
-#include "engine/css/rules/style_color_validity.h"
 #include "engine/css/rules/style_property_info.h"
 #include "engine/css/rules/style_rule.h"
 #include "engine/css/rules/style_sheet.h"
 #include "engine/css/rules/style_shorthand.h"
+#include "engine/css/rules/style_value_validity.h"
 #include "engine/css/rules/style_variables.h"
 #include "engine/css/tokens/style_sheet_element.h"
 
@@ -95,7 +95,7 @@ StyleSet::Found StyleSet::FindOwn(int propertyId, const int* shorthands, Match& 
       Match here;
       if (id == propertyId) {
         // A value the property cannot take leaves it to earlier declarations.
-        if (declaration->GetValueCount() == 0 || !DeclaresValidColor(id, *declaration)) continue;
+        if (declaration->GetValueCount() == 0 || !DeclaresValidValue(id, *declaration)) continue;
         here = {declaration, 0, declaration->GetValueCount()};
         found = Found::kGiven;
       } else {

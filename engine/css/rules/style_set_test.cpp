@@ -112,7 +112,30 @@ INSTANTIATE_TEST_SUITE_P(
         PropertyCase{u"p { color: green; color: #abc }", STYLE_PROP_COLOR, 1, "#abc"},
         PropertyCase{u"p { color: green; color: rgb(1, 2, 3) }", STYLE_PROP_COLOR, 1, "rgb(1, 2, 3)"},
         PropertyCase{u"p { background-color: red; background-color: transparent }", STYLE_PROP_BACKGROUND_COLOR, 1,
-                     "transparent"}));
+                     "transparent"},
+        // So are lengths and keywords their property cannot take.
+        PropertyCase{u"p { margin-left: 5px } p { margin-left: bogus }", STYLE_PROP_MARGIN_LEFT, 1, "5px"},
+        PropertyCase{u"p { margin-left: 5px; margin-left: 1px 2px }", STYLE_PROP_MARGIN_LEFT, 1, "5px"},
+        PropertyCase{u"p { width: 10px; width: -5px }", STYLE_PROP_WIDTH, 1, "10px"},
+        PropertyCase{u"p { padding-left: 3px; padding-left: 10%; padding-left: -1px }", STYLE_PROP_PADDING_LEFT, 1,
+                     "10%"},
+        PropertyCase{u"p { font-size: 12px; font-size: 12xx }", STYLE_PROP_FONT_SIZE, 1, "12px"},
+        PropertyCase{u"p { border-top-width: 2px; border-top-width: 5% }", STYLE_PROP_BORDER_TOP_WIDTH, 1, "2px"},
+        PropertyCase{u"p { display: block; display: blok }", STYLE_PROP_DISPLAY, 1, "block"},
+        PropertyCase{u"p { float: left; float: center }", STYLE_PROP_FLOAT, 1, "left"},
+        PropertyCase{u"p { border-top-style: solid; border-top-style: wavy }", STYLE_PROP_BORDER_TOP_STYLE, 1, "solid"},
+        PropertyCase{u"p { font-weight: bold; font-weight: 10px }", STYLE_PROP_FONT_WEIGHT, 1, "bold"},
+        PropertyCase{u"p { margin-left: bogus }", STYLE_PROP_MARGIN_LEFT, 0, "<none>"},
+        // Values a browser takes still replace.
+        PropertyCase{u"p { margin-left: 5px; margin-left: -2em }", STYLE_PROP_MARGIN_LEFT, 1, "-2em"},
+        PropertyCase{u"p { margin-left: 5px; margin-left: auto }", STYLE_PROP_MARGIN_LEFT, 1, "auto"},
+        PropertyCase{u"p { width: 5px; width: 10vw }", STYLE_PROP_WIDTH, 1, "10vw"},
+        PropertyCase{u"p { display: block; display: inline-block }", STYLE_PROP_DISPLAY, 1, "inline-block"},
+        PropertyCase{u"p { line-height: 2; line-height: 1.5 }", STYLE_PROP_LINE_HEIGHT, 1, "1.5"},
+        PropertyCase{u"p { font-weight: bold; font-weight: 700 }", STYLE_PROP_FONT_WEIGHT, 1, "700"},
+        PropertyCase{u"p { font-size: 12px; font-size: x-large }", STYLE_PROP_FONT_SIZE, 1, "x-large"},
+        PropertyCase{u"p { text-align: left; text-align: start }", STYLE_PROP_TEXT_ALIGN, 1, "start"},
+        PropertyCase{u"p { margin-top: 5px; margin-top: 0 }", STYLE_PROP_MARGIN_TOP, 1, "0"}));
 
 TEST(StyleSet, TextAlignKeywordsHaveTheirFixedIds) {
   const std::pair<const char16_t*, int> cases[] = {{u"left", STYLE_KW_LEFT},

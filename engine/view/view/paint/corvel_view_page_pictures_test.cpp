@@ -1,7 +1,7 @@
 // Pages drawn in the editing view as a browser draws them: form controls,
 // the content of relatively positioned boxes, a page without a BODY, a
 // column pulled back by a negative margin, paragraphs of pictures, table
-// text in standards mode, a styled rule, colours the style sheet gives,
+// text in standards mode, a styled rule, values a style sheet gives or drops,
 // values of custom properties and text beside a floated picture; a band
 // painted alone as the whole paint draws it; the gaps between blocks, the
 // sizes of SMALL and BIG, form controls an edit inserts, media queries on
@@ -304,16 +304,22 @@ TEST_F(ViewPagePicturesTest, TableCellsTakeTheFontSizeAroundThemInStandardsMode)
   EXPECT_EQ(TallestInk(RECT{2, 0, 200, 40}), 9);
 }
 
-// A later declaration whose value is no colour does not undo an earlier
-// one: the words stay green.
-TEST_F(ViewPagePicturesTest, AnInvalidColourLeavesTheEarlierOne) {
-  ASSERT_TRUE(OpenStandardsBody("<p class=a>Green</p>", "body{margin:0} p{margin:0} .a{color:green} .a{color:bogus}"));
+// A later declaration whose value its property cannot take does not undo
+// an earlier one: the words stay green, the second paragraph 40 pixels in
+// and the third hidden.
+TEST_F(ViewPagePicturesTest, AnInvalidValueLeavesTheEarlierOne) {
+  ASSERT_TRUE(OpenStandardsBody("<p class=a>Green</p><p class=b>Moved</p><p class=c>Hidden</p><p>Last</p>",
+                                "body{margin:0} p{margin:0} .a{color:green} .a{color:bogus} "
+                                ".b{margin-left:40px} .b{margin-left:bogus} .c{display:none} .c{display:hidden}"));
   Repaint();
   int green = 0;
   for (int y = 0; y < 16; ++y)
     for (int x = 2; x < 40; ++x) green += At(x, y) == QColor(0, 128, 0) ? 1 : 0;
   EXPECT_GT(green, 100);
   EXPECT_EQ(InkIn(RECT{2, 0, 40, 16}), 0);
+  EXPECT_EQ(InkIn(RECT{0, 16, 40, 32}), 0);
+  EXPECT_TRUE(WordStartsAt(40, 16));
+  EXPECT_TRUE(WordStartsAt(0, 32));
 }
 
 // Custom properties of the root element reach the page through var(): the
