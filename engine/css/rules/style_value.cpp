@@ -62,7 +62,7 @@ bool StyleValueRef::GetURL(CString& out, const CString& base, const CString& doc
   return true;
 }
 
-double StyleValueRef::GetLength(int unit, double fontSizePx) const {
+double StyleValueRef::GetLength(int unit, double fontSizePx, double rootFontPx) const {
   double pixels = 0;
   switch (GetType()) {
     case STYLE_VALUE_NUMBER: pixels = GetNumber(); break;
@@ -72,7 +72,7 @@ double StyleValueRef::GetLength(int unit, double fontSizePx) const {
       } else if (GetUnit() == STYLE_UNIT_EX) {
         pixels = GetNumber() * fontSizePx / 2;
       } else if (GetUnit() == STYLE_UNIT_REM) {
-        pixels = GetNumber() * kStyleRootFontPixels;
+        pixels = GetNumber() * rootFontPx;
       } else {
         double converted = 0;
         return ConvertStyleLength(GetNumber(), GetUnit(), unit, converted) ? converted : 0;

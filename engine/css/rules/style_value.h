@@ -66,9 +66,10 @@ class StyleValueRef {
   void Print(CString& out) const;
   void GetSourceText(CString& out) const { Print(out); }
 
-  // A length in another unit (1 to 8); em and ex count against fontSizePx.
-  // A plain number counts as pixels; other values give 0.
-  double GetLength(int unit, double fontSizePx = kDefaultFontSizePx) const;
+  // A length in another unit (1 to 8); em and ex count against fontSizePx,
+  // rem against rootFontPx, the root element's. A plain number counts as
+  // pixels; other values give 0.
+  double GetLength(int unit, double fontSizePx = kDefaultFontSizePx, double rootFontPx = kStyleRootFontPixels) const;
   double GetHorizontalLength(double fontSizePx = kDefaultFontSizePx) const {
     return GetLength(STYLE_UNIT_HORZ_PIXELS, fontSizePx);
   }

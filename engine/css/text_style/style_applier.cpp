@@ -117,7 +117,8 @@ bool StyleApplier::LengthToPixels(const StyleValueRef& value, double fontSizePoi
       } else {
         // em and ex count against the font size, rem against the root's;
         // other units convert at 96 per inch, scaled to the device.
-        pixels = value.GetLength(STYLE_UNIT_PX, fontSizePoints * 96.0 / 72.0) * pixelsPerInch_ / 96.0;
+        pixels = value.GetLength(STYLE_UNIT_PX, fontSizePoints * 96.0 / 72.0, RootSize() * 96.0 / 72.0) *
+                 pixelsPerInch_ / 96.0;
       }
       return true;
     default: return false;
@@ -155,7 +156,7 @@ bool StyleApplier::ApplyFontSize(const StyleSet& set, AppliedTextStyle& style) {
              (value.GetUnit() == STYLE_UNIT_EM || value.GetUnit() == STYLE_UNIT_EX)) {
     size = parentSize_ * value.GetNumber() / (value.GetUnit() == STYLE_UNIT_EX ? 2 : 1);
   } else if (value.GetType() == STYLE_VALUE_LENGTH && value.GetUnit() == STYLE_UNIT_REM) {
-    size = proportionalSize_ * value.GetNumber();
+    size = RootSize() * value.GetNumber();
   } else {
     double pixels = 0;
     if (LengthToPixels(value, parentSize_, pixels)) size = ToPoints(pixels);

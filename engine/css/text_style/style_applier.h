@@ -24,6 +24,9 @@ class StyleApplier {
   // Device pixels per inch (1 CSS px is one device pixel) and the encoding's
   // proportional font size in points, which "medium" stands for.
   void SetDeviceSettings(double pixelsPerInch, double proportionalSize);
+  // The root element's font size in points, which rem counts against; 0
+  // (the root element itself) the proportional size.
+  void SetRootFontSize(double points) { rootSize_ = points; }
 
   // The size in force when the element's font-size was resolved.
   double GetParentFontSize() const { return parentSize_; }
@@ -46,6 +49,7 @@ class StyleApplier {
  private:
   double ToPoints(double pixels) const { return pixels * 72.0 / pixelsPerInch_; }
   double ToPixels(double points) const { return points * pixelsPerInch_ / 72.0; }
+  double RootSize() const { return rootSize_ > 0 ? rootSize_ : proportionalSize_; }
   bool LengthToPixels(const class StyleValueRef& value, double fontSizePoints, double& pixels) const;
   bool ApplyLength(const StyleSet& set, int propertyId, double fontSizePoints, ViewLength& out, bool percentOfLine);
 
@@ -54,4 +58,5 @@ class StyleApplier {
   double pixelsPerInch_ = 96.0;
   double proportionalSize_ = 12.0;
   double parentSize_ = 12.0;
+  double rootSize_ = 0;
 };

@@ -21,7 +21,7 @@ namespace {
 
 // A side property in pixels; percent, when given, is set once the value is
 // a percentage of the container's width.
-int BoxSideAgainst(const StyleSet* style, int propertyId, int containerWidth, double fontSizePoints, bool* specified,
+int BoxSideAgainst(const StyleSet* style, int propertyId, int containerWidth, BoxFontSize fontSize, bool* specified,
                    bool* percent) {
   *specified = false;
   StyleValueRef value;
@@ -33,7 +33,7 @@ int BoxSideAgainst(const StyleSet* style, int propertyId, int containerWidth, do
       if (percent) *percent = true;
       break;
     case STYLE_VALUE_NUMBER: pixels = value.GetNumber(); break;
-    case STYLE_VALUE_LENGTH: pixels = value.GetLength(STYLE_UNIT_PX, fontSizePoints * 96.0 / 72.0); break;
+    case STYLE_VALUE_LENGTH: pixels = value.GetLength(STYLE_UNIT_PX, fontSize.Pixels(), fontSize.RootPixels()); break;
     default: return 0;  // auto and other keywords
   }
   *specified = true;
@@ -101,7 +101,7 @@ class DeclaredBoxProperties {
 
 LONG& Side(RECT& r, int i) { return i == 0 ? r.left : i == 1 ? r.top : i == 2 ? r.right : r.bottom; }
 
-CssBorderWidth ReadBorderWidth(const StyleSet* style, int propertyId, double fontSizePoints) {
+CssBorderWidth ReadBorderWidth(const StyleSet* style, int propertyId, BoxFontSize fontSize) {
   CssBorderWidth width;
   StyleValueRef value;
   if (!style || !style->GetProperty(propertyId, value)) return width;
@@ -110,9 +110,10 @@ CssBorderWidth ReadBorderWidth(const StyleSet* style, int propertyId, double fon
     case STYLE_VALUE_NUMBER:
     case STYLE_VALUE_LENGTH:
       width.given = true;
-      width.pixels = static_cast<int>(std::lround(value.GetType() == STYLE_VALUE_NUMBER
-                                                      ? value.GetNumber()
-                                                      : value.GetLength(STYLE_UNIT_PX, fontSizePoints * 96.0 / 72.0)));
+      width.pixels =
+          static_cast<int>(std::lround(value.GetType() == STYLE_VALUE_NUMBER
+                                           ? value.GetNumber()
+                                           : value.GetLength(STYLE_UNIT_PX, fontSize.Pixels(), fontSize.RootPixels())));
       break;
     default: {
       // Looked up once: every side of every box asks.
@@ -158,19 +159,19 @@ struct GivenSides {
 // The sides a style that may give box properties gives, and which of them
 // it set. percent is set when a percentage made the box depend on the
 // container's width.
-BoxMetrics StyledBox(const StyleSet* style, bool linkedImage, int containerWidth, double fontSizePoints,
+BoxMetrics StyledBox(const StyleSet* style, bool linkedImage, int containerWidth, BoxFontSize fontSize,
                      GivenSides* given, bool* percent) {
   BoxMetrics box;
   bool specified = false;
   const DeclaredBoxProperties declared(style);
-  box.width = BoxSideAgainst(declared.For(STYLE_PROP_WIDTH), STYLE_PROP_WIDTH, containerWidth, fontSizePoints,
-                             &specified, percent);
+  box.width =
+      BoxSideAgainst(declared.For(STYLE_PROP_WIDTH), STYLE_PROP_WIDTH, containerWidth, fontSize, &specified, percent);
   for (int i = 0; i < 4; ++i) {
-    Side(box.margins, i) = BoxSideAgainst(declared.For(kMarginProps[i]), kMarginProps[i], containerWidth,
-                                          fontSizePoints, &given->margins[i], percent);
+    Side(box.margins, i) = BoxSideAgainst(declared.For(kMarginProps[i]), kMarginProps[i], containerWidth, fontSize,
+                                          &given->margins[i], percent);
     Side(box.paddings, i) = std::max(0, BoxSideAgainst(declared.For(kPaddingProps[i]), kPaddingProps[i], containerWidth,
-                                                       fontSizePoints, &given->paddings[i], percent));
-    given->borderWidths[i] = ReadBorderWidth(declared.For(kBorderWidthProps[i]), kBorderWidthProps[i], fontSizePoints);
+                                                       fontSize, &given->paddings[i], percent));
+    given->borderWidths[i] = ReadBorderWidth(declared.For(kBorderWidthProps[i]), kBorderWidthProps[i], fontSize);
     const BorderStyleState borderStyle = ReadBorderStyle(declared.For(kBorderStyleProps[i]), kBorderStyleProps[i]);
     given->borderStyles[i] = borderStyle != BorderStyleState::kAbsent;
     Side(box.borders, i) = ResolveBorderWidth(given->borderWidths[i], borderStyle, linkedImage);
@@ -198,16 +199,16 @@ int DefaultIndent(const Run* run, const BoxMetrics& box, const GivenSides& given
 
 // percent is set when a percentage made the box depend on the container's
 // width.
-BoxMetrics ComputeBoxMetrics(const Run* run, const StyleSet* style, int containerWidth, double fontSizePoints,
+BoxMetrics ComputeBoxMetrics(const Run* run, const StyleSet* style, int containerWidth, BoxFontSize fontSize,
                              int useDefaults, bool standards, bool* percent) {
   const bool linkedImage = IsLinkedImage(run);
   GivenSides given;
   BoxMetrics box = MayGiveBoxProperties(style)
-                       ? StyledBox(style, linkedImage, containerWidth, fontSizePoints, &given, percent)
+                       ? StyledBox(style, linkedImage, containerWidth, fontSize, &given, percent)
                        : UnstyledBox(linkedImage);
   if (useDefaults) {
     // A side the style leaves open takes the tag's spacing.
-    RECT defaults = standards ? StandardsTagDefaultMargins(run, fontSizePoints * 96.0 / 72.0) : TagDefaultMargins(run);
+    RECT defaults = standards ? StandardsTagDefaultMargins(run, fontSize.Pixels()) : TagDefaultMargins(run);
     const int indent = DefaultIndent(run, box, given, standards);
     for (int i = 0; i < 4; ++i)
       if (!given.margins[i]) Side(box.margins, i) = Side(defaults, i);
@@ -219,7 +220,7 @@ BoxMetrics ComputeBoxMetrics(const Run* run, const StyleSet* style, int containe
     }
     // A field set's sides without a border style of their own take its
     // groove, of the width the style gives or else 2.
-    TagDefaultInsets own = FieldSetDefaultInsets(run, fontSizePoints * 96.0 / 72.0);
+    TagDefaultInsets own = FieldSetDefaultInsets(run, fontSize.Pixels());
     for (int i = 0; i < 4; ++i) {
       if (!given.paddings[i]) Side(box.paddings, i) = std::max(Side(box.paddings, i), Side(own.paddings, i));
       if (own.border && !given.borderStyles[i]) {
@@ -251,8 +252,8 @@ bool FindKeptBoxMetrics(Run* run, const StyleSet* style, bool byStyle, int conta
 
 }  // namespace
 
-int GetBoxSide(const StyleSet* style, int propertyId, int containerWidth, double fontSizePoints, bool* specified) {
-  return BoxSideAgainst(style, propertyId, containerWidth, fontSizePoints, specified, nullptr);
+int GetBoxSide(const StyleSet* style, int propertyId, int containerWidth, BoxFontSize fontSize, bool* specified) {
+  return BoxSideAgainst(style, propertyId, containerWidth, fontSize, specified, nullptr);
 }
 
 bool FindCachedBoxMetrics(Run* run, int containerWidth, int useDefaults, BoxMetrics* out) {
@@ -263,22 +264,21 @@ bool FindCachedBoxMetrics(Run* run, const StyleSet* style, int containerWidth, i
   return FindKeptBoxMetrics(run, style, true, containerWidth, useDefaults, out);
 }
 
-BoxMetrics GetBoxMetrics(Run* run, const StyleSet* style, int containerWidth, double fontSizePoints, int useDefaults,
+BoxMetrics GetBoxMetrics(Run* run, const StyleSet* style, int containerWidth, BoxFontSize fontSize, int useDefaults,
                          bool standards) {
   BoxMetrics box;
   if (FindCachedBoxMetrics(run, style, containerWidth, useDefaults, &box)) return box;
-  return ComputeAndKeepBoxMetrics(run, style, containerWidth, fontSizePoints, useDefaults, standards);
+  return ComputeAndKeepBoxMetrics(run, style, containerWidth, fontSize, useDefaults, standards);
 }
 
-BoxMetrics ComputeAndKeepBoxMetrics(Run* run, const StyleSet* style, int containerWidth, double fontSizePoints,
+BoxMetrics ComputeAndKeepBoxMetrics(Run* run, const StyleSet* style, int containerWidth, BoxFontSize fontSize,
                                     int useDefaults, bool standards) {
   // A box that neither a style nor the tag's spacing shapes costs less to
   // work out again than to keep: most elements of a page have one.
   if (!useDefaults && !MayGiveBoxProperties(style)) return UnstyledBox(IsLinkedImage(run));
   LayoutViewCache* cache = GetOrCreateViewCache(run, true);
   bool percent = false;
-  const BoxMetrics box =
-      ComputeBoxMetrics(run, style, containerWidth, fontSizePoints, useDefaults, standards, &percent);
+  const BoxMetrics box = ComputeBoxMetrics(run, style, containerWidth, fontSize, useDefaults, standards, &percent);
   if (cache) {
     if (useDefaults && !cache->boxMetricsWithDefaults)
       cache->boxMetricsWithDefaults.reset(new (std::nothrow) PooledBoxMetrics);

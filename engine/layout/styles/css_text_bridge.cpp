@@ -7,6 +7,7 @@ namespace {
 StyleApplier MakeApplier(const CssTextSettings& settings) {
   StyleApplier applier;
   applier.SetDeviceSettings(settings.pixelsPerInch, settings.proportionalSize);
+  applier.SetRootFontSize(settings.rootSize);
   return applier;
 }
 

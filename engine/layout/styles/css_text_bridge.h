@@ -35,6 +35,7 @@ struct CssTextFields {
 struct CssTextSettings {
   double pixelsPerInch = 96;
   double proportionalSize = 12;  // points
+  double rootSize = 0;           // points, which rem counts against; 0: proportionalSize
 };
 
 // The set's own font-size against the parent's size; false when it gives none.

@@ -29,7 +29,7 @@
 PageStyleResolver::PageStyleResolver(StyleLookupTable* table, const EncodingFonts& fonts, COLORREF textColor,
                                      COLORREF windowColor, COLORREF linkColor)
     : table_(table), formatter_(MakeBaseTextStyle(fonts, textColor, windowColor), fonts, linkColor) {
-  proportionalSize_ = fonts.proportionalSize;
+  proportionalSize_ = rootPoints_ = fonts.proportionalSize;
   this->linkColor = linkColor;
   if (table_) formatter_.SetCssSource(this);
   // Style sheets' font lists fall back to the faces this machine has.
@@ -38,13 +38,29 @@ PageStyleResolver::PageStyleResolver(StyleLookupTable* table, const EncodingFont
 
 const char16_t* PageStyleResolver::KeepFace(const std::u16string& face) { return faces_.insert(face).first->c_str(); }
 
+namespace {
+
+bool IsRootElement(const Run* run) { return run->IsTagged() && run->tag == TAG_HTML; }
+
+}  // namespace
+
+CssTextSettings PageStyleResolver::TextSettingsOf(const Run* run) const {
+  return CssTextSettings{96, proportionalSize_, IsRootElement(run) ? proportionalSize_ : rootPoints_};
+}
+
+BoxFontSize PageStyleResolver::BoxFontSizeOf(Run* run) {
+  // Worked out first: it notes the root's size on the way.
+  const double points = formatter_.ComputeStyle(run, kOffsetInsideStart).pointSize;
+  return BoxFontSize(points, IsRootElement(run) ? proportionalSize_ : rootPoints_);
+}
+
 void PageStyleResolver::ApplyCss(Run* run, double parentPoints, ViewTextStyle& style) {
   // One look-up of the element's style for its size and the rest.
   SmartPointer<StyleSet> set = StyleOf(run);
-  if (!set) return;
   double points = 0;
-  if (CssFontSizeOf(*set, parentPoints, CssTextSettings{96, proportionalSize_}, &points)) style.pointSize = points;
-  ApplyCssText(*set, run, style);
+  if (set && CssFontSizeOf(*set, parentPoints, TextSettingsOf(run), &points)) style.pointSize = points;
+  if (IsRootElement(run)) rootPoints_ = style.pointSize;
+  if (set) ApplyCssText(*set, run, style);
 }
 
 bool PageStyleResolver::CssColor(Run* run, COLORREF* colour) {
@@ -74,7 +90,7 @@ void PageStyleResolver::ApplyCssText(const StyleSet& set, Run* run, ViewTextStyl
   f.letterSpacingKind = style.letterSpacing.kind;
   f.letterSpacingValue = style.letterSpacing.value;
   f.letterSpacingPercent = style.letterSpacing.number;
-  ::ApplyCssText(set, run->IsBlockElement(true), CssTextSettings{96, proportionalSize_}, f);
+  ::ApplyCssText(set, run->IsBlockElement(true), TextSettingsOf(run), f);
   if (f.face != (style.faceName ? style.faceName : u"")) style.faceName = KeepFace(f.face);
   style.charset = f.charset;
   style.bold = f.bold;
@@ -132,8 +148,8 @@ CssSize PageStyleResolver::GetCssSize(Run* run, bool height) {
     size.value = value.GetNumber();
   } else {
     bool specified = false;
-    const int pixels = GetBoxSide(style.Get(), height ? STYLE_PROP_HEIGHT : STYLE_PROP_WIDTH, 0,
-                                  formatter_.ComputeStyle(run, kOffsetInsideStart).pointSize, &specified);
+    const int pixels =
+        GetBoxSide(style.Get(), height ? STYLE_PROP_HEIGHT : STYLE_PROP_WIDTH, 0, BoxFontSizeOf(run), &specified);
     size.given = specified;
     size.value = pixels;
   }
@@ -152,7 +168,7 @@ RECT PageStyleResolver::GetMargins(Run* run, int against) {
   if (!style) return {0, 0, 0, 0};
   BoxMetrics kept;
   if (FindCachedBoxMetrics(run, style, against, 0, &kept)) return kept.margins;
-  const double fontSize = MayGiveBoxProperties(style) ? formatter_.ComputeStyle(run, kOffsetInsideStart).pointSize : 0;
+  const BoxFontSize fontSize = MayGiveBoxProperties(style) ? BoxFontSizeOf(run) : BoxFontSize(0);
   return ComputeAndKeepBoxMetrics(run, style, against, fontSize, 0).margins;
 }
 
@@ -175,7 +191,7 @@ BoxMetrics PageStyleResolver::GetBoxMetrics(Run* run, int containerWidth, int us
   const bool standards = formatter_.CompatibilityMode() == 0;
   const bool scaled = MayGiveBoxProperties(style) ||
                       (useDefaults && ((standards && TagGapsScaleWithFont(run)) || FieldSetInsetsScaleWithFont(run)));
-  const double fontSize = scaled ? formatter_.ComputeStyle(run, kOffsetInsideStart).pointSize : 0;
+  const BoxFontSize fontSize = scaled ? BoxFontSizeOf(run) : BoxFontSize(0);
   box = ComputeAndKeepBoxMetrics(run, style, containerWidth, fontSize, useDefaults, standards);
   CollapseCellBorders(run, &box);
   return box;
@@ -423,6 +439,5 @@ int PageStyleResolver::GetTextIndent(Run* run, int availWidth) {
   StyleValueRef value;
   if (!style || !style->GetProperty(STYLE_PROP_TEXT_INDENT, value)) return 0;
   bool specified = false;
-  return GetBoxSide(style.Get(), STYLE_PROP_TEXT_INDENT, availWidth,
-                    formatter_.ComputeStyle(element, kOffsetInsideStart).pointSize, &specified);
+  return GetBoxSide(style.Get(), STYLE_PROP_TEXT_INDENT, availWidth, BoxFontSizeOf(element), &specified);
 }

@@ -5,6 +5,8 @@
 #include <set>
 #include <string>
 
+#include "engine/layout/styles/box_metrics.h"
+#include "engine/layout/styles/css_text_bridge.h"
 #include "engine/layout/styles/element_formatter.h"
 #include "engine/layout/styles/run_pass_memo.h"
 #include "engine/layout/styles/view_style_resolver.h"
@@ -70,9 +72,18 @@ class PageStyleResolver : public ViewStyleResolver, private ElementCssSource {
   // Faces named by CSS, kept for the styles that point at them.
   const char16_t* KeepFace(const std::u16string& face);
 
+  // The text settings of a run's own CSS: rem counts against the root
+  // element's size, and the root's against the initial size.
+  CssTextSettings TextSettingsOf(const Run* run) const;
+  // The font sizes a box's lengths count against, the run's style computed.
+  BoxFontSize BoxFontSizeOf(Run* run);
+
   std::set<std::u16string> faces_;
   PageLocation page_;
   double proportionalSize_ = 12;
+  // The root element's font size in points, noted as its text style is
+  // worked out: every element's is worked out after its root's.
+  double rootPoints_ = 12;
   StyleLookupTable* table_;
   ElementFormatter formatter_;
   // What the current layout pass found out about an element; layout asks

@@ -542,21 +542,34 @@ TEST_F(ViewPagePicturesTest, LargerWordsInALineStartAtItsTop) {
   }
 }
 
-// rem lengths count against the root's font size (16 pixels), not the
-// element's: in 10-pixel text a 2rem margin puts the words where a 32-pixel
-// one does (an em one at 20), and a 2rem font makes 32-pixel glyphs, 26
-// tall.
+// rem lengths count against the root element's font size, not the
+// element's: in 10-pixel text a 2rem margin puts the words where a margin
+// of twice the root's size does, and a 2rem font makes glyphs of twice the
+// root's size (test glyphs are 13/16 of their size tall). The root's size
+// is the initial 16 pixels, or what the HTML element's style gives, itself
+// counted against the initial size.
 TEST_F(ViewPagePicturesTest, RemLengthsCountAgainstTheRootFontSize) {
-  // The caret stands in the first line, above the ones measured.
-  ASSERT_TRUE(
-      OpenStandardsBody("<p>Top</p><div style=\"font-size:10px\"><p style=\"margin-left:2rem\">Rem</p>"
-                        "<p style=\"margin-left:32px\">Px</p><p style=\"font-size:2rem\">Big</p></div>",
-                        "body{margin:0} p{margin:0}"));
-  Repaint();
-  const int rem = FirstInkColumn(RECT{4, 16, 200, 26});
-  EXPECT_GE(rem, 32);
-  EXPECT_EQ(rem, FirstInkColumn(RECT{4, 26, 200, 36}));
-  EXPECT_EQ(TallestInk(RECT{4, 36, 200, 90}), 26);
+  const struct {
+    const char* rootStyle;
+    int rootPixels;
+  } cases[] = {{"", 16}, {"html{font-size:8px}", 8}, {"html{font-size:1.5rem}", 24}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rootStyle);
+    const std::string twice = std::to_string(2 * c.rootPixels) + "px";
+    // The caret stands in the first line, above the ones measured.
+    ASSERT_TRUE(
+        OpenStandardsBody("<p style=\"font-size:16px\">Top</p><div style=\"font-size:10px\">"
+                          "<p style=\"margin-left:2rem\">Rem</p><p style=\"margin-left:" +
+                              twice + "\">Px</p><p style=\"font-size:2rem\">Big</p></div>",
+                          std::string(c.rootStyle) + " body{margin:0} p{margin:0}"));
+    Repaint();
+    const int rem = FirstInkColumn(RECT{1, 16, 200, 26});
+    EXPECT_GE(rem, 2 * c.rootPixels);
+    EXPECT_LT(rem, 2 * c.rootPixels + 4);
+    EXPECT_EQ(rem, FirstInkColumn(RECT{1, 26, 200, 36}));
+    EXPECT_EQ(TallestInk(RECT{1, 36, 200, 120}), 2 * c.rootPixels * 13 / 16);
+    CloseAll();
+  }
 }
 
 // A one-pixel dotted border is every other pixel of its colour; a dashed
