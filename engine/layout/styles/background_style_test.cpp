@@ -32,6 +32,8 @@ TEST(BackgroundStyle, PicturesRepeatsAndPositionsComeFromCssOrTheAttribute) {
        100, 1, 0, 1},
       {u"background-image: url(a.png); background-position: 30%", nullptr, u"file:///Z|/site/news/a.png", 1, 1, 1, 30,
        1, 50, 1},
+      {u"background-image: url(a.png); background-position: 2rem 5px", nullptr, u"file:///Z|/site/news/a.png", 1, 1, 1,
+       32, 0, 5, 0},
       {u"background-image: url(a.png); background-position: left 10px", nullptr, u"file:///Z|/site/news/a.png", 1, 1, 0,
        0, 0, 0, 0},
       {u"background-image: none", u"paper.png", nullptr, 1, 1, 0, 0, 0, 0, 0},

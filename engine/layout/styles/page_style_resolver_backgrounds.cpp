@@ -19,14 +19,14 @@ struct PositionValue {
   LONG value = 0;
 };
 
-bool ReadPositionValue(const StyleValueRef& value, double fontPx, PositionValue* out) {
+bool ReadPositionValue(const StyleValueRef& value, const BoxFontSize& fontSize, PositionValue* out) {
   if (value.GetType() == STYLE_VALUE_PERCENTAGE) {
     out->value = static_cast<LONG>(value.GetNumber());
     return true;
   }
   if (value.GetType() == STYLE_VALUE_LENGTH || value.GetType() == STYLE_VALUE_NUMBER) {
     out->percent = false;
-    out->value = static_cast<LONG>(value.GetHorizontalLength(fontPx));
+    out->value = static_cast<LONG>(value.GetLength(STYLE_UNIT_HORZ_PIXELS, fontSize.Pixels(), fontSize.RootPixels()));
     return true;
   }
   CString word;
@@ -109,12 +109,12 @@ void PageStyleResolver::ReadBackgroundPosition(Run* run, StyleSet* style, Backgr
   info->hasPosition = 0;
   StyleValueIterator values;
   if (!style || !style->GetPropertyValues(STYLE_PROP_BACKGROUND_POSITION, values)) return;
-  const double fontPx = formatter_.ComputeStyle(run, kOffsetInsideStart).pointSize * 4 / 3;
+  const BoxFontSize fontSize = BoxFontSizeOf(run);
   PositionValue read[2];
   int count = 0;
   for (StyleValueRef value = values.Current(); value && count < 3; value = values.Next()) {
     if (value.GetType() == STYLE_VALUE_COMMA) break;
-    if (count == 2 || !ReadPositionValue(value, fontPx, &read[count])) return;
+    if (count == 2 || !ReadPositionValue(value, fontSize, &read[count])) return;
     ++count;
   }
   if (count == 1) {
