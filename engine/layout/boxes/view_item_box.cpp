@@ -165,9 +165,16 @@ RECT ViewItemBox::GetContainerRect() const {
 bool ViewItemBox::LegacyBoxModel() const { return ViewItem::DefaultLegacyBoxModel != 0; }
 
 int ViewItemBox::DeclaredBottom() const {
-  if (cssHeight <= 0) return rect.top + padding.top + padding.bottom;
-  if (LegacyBoxModel()) return rect.top + cssHeight - borders.top - borders.bottom;
-  return rect.top + cssHeight + padding.top + padding.bottom;
+  int bottom = rect.top + padding.top + padding.bottom;
+  if (cssHeight > 0)
+    bottom = LegacyBoxModel() ? rect.top + cssHeight - borders.top - borders.bottom
+                              : rect.top + cssHeight + padding.top + padding.bottom;
+  // A legend in a top border thicker than itself reaches down through the
+  // border, so that the field set's content starts below it.
+  if (borderBand > 0 && box)
+    bottom = std::max(bottom,
+                      static_cast<int>(rect.top - borders.top - borders.bottom) + borderBand + box->legendBand.padding);
+  return bottom;
 }
 
 void ViewItemBox::ComputeGeometry(ViewStyleResolver* /*resolver*/) {

@@ -144,6 +144,9 @@ class ViewItemBox : public ViewItemBase {
     int border = 0;
     int padding = 0;
   } legendBand;
+  // A field set's legend standing in its top border: the border's width,
+  // which the legend's box reaches down through; 0 for other boxes.
+  int borderBand = 0;
 
  protected:
   bool isRoot_ = false;  // set by the root's constructor

@@ -150,8 +150,10 @@ int ViewItemBox::Place(BlockLayoutContext* ctx) {
       }
       break;
     case TAG_LEGEND:
-      if (parentBox->legendBand.present && parentBox->run && FirstLegendOf(parentBox->run) == run)
+      if (parentBox->legendBand.present && parentBox->run && FirstLegendOf(parentBox->run) == run) {
         padding.bottom += parentBox->legendBand.padding;
+        borderBand = parentBox->legendBand.border;
+      }
       break;
     case TAG_TD:
     case TAG_TH:

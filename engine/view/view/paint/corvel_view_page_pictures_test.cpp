@@ -10,7 +10,7 @@
 // rem lengths, thin dotted borders, a width on BODY, a positioned box's
 // background, format commands on a selected check box, first and last
 // children's margins in padded boxes and field sets with their legends in
-// the top border.
+// the top border, thick or thin.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -679,6 +679,24 @@ TEST_F(ViewPagePicturesTest, TheLastChildsBottomMarginStaysInsideBorderedAndPadd
   EXPECT_EQ(At(400, 82), green);
   EXPECT_NE(At(400, 83), green);
   EXPECT_TRUE(WordStartsAt(0, 83));
+}
+
+// A legend thinner than its field set's top border leaves the border
+// whole beside it, and the content starts below the border: 16 + 20.
+TEST_F(ViewPagePicturesTest, AFieldSetsContentStartsBelowATopBorderThickerThanItsLegend) {
+  ASSERT_TRUE(
+      OpenStandardsBody("<p>Top</p><fieldset style=\"border:20px solid #f00;padding:0;margin:0\"><legend>L</legend>"
+                        "<p>Inside</p></fieldset><p>After</p>",
+                        "body{margin:0} p{margin:0}"));
+  Repaint();
+  const QColor red(255, 0, 0);
+  EXPECT_EQ(FirstRow(400, 0, false), 16);
+  EXPECT_EQ(At(400, 35), red);
+  EXPECT_NE(At(400, 36), red);
+  EXPECT_EQ(At(25, 34), QColor(255, 255, 255));
+  EXPECT_TRUE(WordStartsAt(20, 36));
+  EXPECT_EQ(At(10, 60), red);
+  EXPECT_TRUE(WordStartsAt(0, 36 + 16 + 20));
 }
 
 // A field set whose legend is hidden keeps its top border and padding:
