@@ -237,6 +237,12 @@ void DrawBoxTree(ViewItemBox* box, CDC32* dc, ViewStyleResolver* resolver, const
     outer.right = inner.right + box->borders.right;
     outer.bottom -= fieldSet->legendBand.padding;
     inner.bottom -= fieldSet->legendBand.padding;
+    // Reaching down through a thicker border, it paints its own height.
+    if (box->borderBand > 0) {
+      const int ownBottom = box->ContentBottom(0) + box->padding.bottom - fieldSet->legendBand.padding + at.y;
+      inner.bottom = std::min(static_cast<int>(inner.bottom), ownBottom);
+      outer.bottom = inner.bottom + box->borders.bottom;
+    }
   }
   // The root spans whatever its list holds; only its children are clipped.
   if (!box->IsRoot() && !RectsMeet(outer, clip)) return;
