@@ -78,3 +78,10 @@ bool HasHighLatin1Chars(const CString& text) {
   }
   return false;
 }
+
+bool HasWideChars(const CString& text) {
+  for (char16_t c : text.View()) {
+    if (c >= 256) return true;
+  }
+  return false;
+}

@@ -24,3 +24,5 @@ void SplitQuotedCommaList(const CString& text, CStringArray& items);
 bool HasNonASCIIChars(const CString& text);
 // A character from 128 to 255.
 bool HasHighLatin1Chars(const CString& text);
+// A character of 256 or above.
+bool HasWideChars(const CString& text);

@@ -45,6 +45,8 @@ TEST(WhitespaceText, CharacterRanges) {
   EXPECT_TRUE(HasNonASCIIChars(u"caf\u00E9"));
   EXPECT_TRUE(HasHighLatin1Chars(u"caf\u00E9"));
   EXPECT_FALSE(HasHighLatin1Chars(u"\u20AC"));
+  EXPECT_TRUE(HasWideChars(u"a\u20AC"));
+  EXPECT_FALSE(HasWideChars(u"caf\u00E9"));
   EXPECT_TRUE(HasNonASCIIChars(u"\u20AC"));
 }
 

@@ -106,6 +106,11 @@ bool IsDraftsPage(const CString& address) {
 
 bool IsInternalMessageURL(const CString& address) { return address.Left(11) == u"qvinternal:"; }
 
+bool IsContentFolderURL(const CString& address) {
+  const QVVerIR::URI uri = Parse(WithoutQuery(address));
+  return !uri.IsEmpty() && uri.GetRelation(Parse(GetTutorialIndexURL(false))) != 0;
+}
+
 bool IsProgramPage(const CString& address) {
   if (IsInfoPage(address)) return true;
   const CString page = WithoutQuery(address);

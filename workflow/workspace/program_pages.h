@@ -39,6 +39,9 @@ bool IsWelcomeURL(const CString& address);
 bool IsDraftsPage(const CString& address);
 // "qvinternal:" with its letter case, whatever follows.
 bool IsInternalMessageURL(const CString& address);
+// The address without its query lies in the user's copy of the tutorial,
+// holds it or is its start page: the tutorial site's.
+bool IsContentFolderURL(const CString& address);
 // The program's pages whose links may run the program's own commands: the
 // info pages and the generated placeholder and outside-editing pages.
 bool IsProgramPage(const CString& address);

@@ -3,8 +3,11 @@
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
 #include "foundation/strings/string_tables.h"
+#include "foundation/strings/whitespace_text.h"
+#include "foundation/urls/url_escape.h"
 #include "server/admin/records/group_settings.h"
 #include "server/admin/records/role_lookups.h"
+#include "workflow/workspace/program_pages.h"
 #include "workflow/workspace/template_items.h"
 
 namespace {
@@ -21,7 +24,20 @@ CString WelcomeSiteLink(const WelcomeSite& site) {
   return link;
 }
 
+CString RecentPageLink(const Workspace::LinkInfo& page) {
+  return u"<a href=\"" + EscapeMarkup(page.address) + u"\" target=\"_top\">" + EscapeMarkup(page.title) + u"</a>";
+}
+
 }  // namespace
+
+CString WelcomeHomePage(const CString& siteAddress, const CString& home) {
+  if (!IsContentFolderURL(siteAddress)) return home;
+  // The tutorial's pages are local files whose names may be in any
+  // script: the link then names the file as the user reads it.
+  CString unescaped;
+  UnescapeURL(home, unescaped, nullptr, -1);
+  return HasWideChars(unescaped) ? unescaped : home;
+}
 
 void SetWelcomeWizardRunning(bool running) { welcomeWizardRunning = running; }
 bool WelcomeWizardRunning() { return welcomeWizardRunning; }
@@ -35,12 +51,14 @@ std::vector<WelcomeSite> ListedWelcomeSites() {
     const CZGroupSettings* role = GetSiteGroupSettings(i);
     CString home = role ? role->GetHomePage(true) : CString();
     if (home.IsEmpty()) home = site->GetRootURL();
-    sites.push_back({site->m_SiteName, home, site->GetConnectionState() == kSiteEnabled});
+    sites.push_back(
+        {site->m_SiteName, WelcomeHomePage(site->GetRootURL(), home), site->GetConnectionState() == kSiteEnabled});
   }
   return sites;
 }
 
-CString WelcomePageItems(const std::vector<WelcomeSite>& sites, bool keepsWelcomePage, bool wizardRunning) {
+CString WelcomePageItems(const std::vector<WelcomeSite>& sites, const std::vector<Workspace::LinkInfo>& recentPages,
+                         bool keepsWelcomePage, bool wizardRunning) {
   TemplateItemsWriter items;
   items.Parameter(u"HasSites", !sites.empty(), false);
   if (!sites.empty()) {
@@ -57,5 +75,15 @@ CString WelcomePageItems(const std::vector<WelcomeSite>& sites, bool keepsWelcom
   items.TextParameter(u"Stylesheet", u"styles-win.css", false);
   items.TextParameter(u"ConnIcon", u"icon_newconnwin.jpg", false);
   items.Parameter(u"ShowSWF", !wizardRunning, false);
+  items.Parameter(u"HasRecentPages", !recentPages.empty(), false);
+  if (!recentPages.empty()) {
+    items.BeginRepeat(u"RecentPage");
+    for (const Workspace::LinkInfo& page : recentPages) {
+      items.BeginEntry();
+      items.Item(u"PageLink", RecentPageLink(page));
+      items.EndEntry();
+    }
+    items.EndRepeat();
+  }
   return items.Finish();
 }

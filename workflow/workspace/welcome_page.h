@@ -1,11 +1,14 @@
 // The generated welcome page: the user's sites (but those made on the fly
-// for a single file), each linked to its start page, and the page's
-// options, as the parameter set its template is filled with.
+// for a single file), each linked to its start page, the pages the user
+// published most recently, and the page's options, as the parameter set
+// its template is filled with. The browse pane runs no page script, so the
+// recent pages are written into the page as it is made.
 #pragma once
 
 #include <vector>
 
 #include "platform/base/strings/cstring.h"
+#include "workflow/workspace/recent_pages.h"
 
 struct WelcomeSite {
   CString name;
@@ -22,6 +25,12 @@ bool WelcomeWizardRunning();
 // direct-edit ones, each linked to the start page its role gives, else to
 // its address.
 std::vector<WelcomeSite> ListedWelcomeSites();
+// The start page linked for a site: the tutorial site's (the program's
+// tutorial folder, or a page of it) unescaped when its name holds
+// characters beyond Latin-1.
+CString WelcomeHomePage(const CString& siteAddress, const CString& home);
 
 // keepsWelcomePage: the user's preference to start with the welcome page.
-CString WelcomePageItems(const std::vector<WelcomeSite>& sites, bool keepsWelcomePage, bool wizardRunning);
+// recentPages: newest first, each linked to its address.
+CString WelcomePageItems(const std::vector<WelcomeSite>& sites, const std::vector<Workspace::LinkInfo>& recentPages,
+                         bool keepsWelcomePage, bool wizardRunning);

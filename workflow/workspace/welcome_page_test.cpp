@@ -13,6 +13,7 @@
 #include "foundation/strings/string_tables.h"
 #include "platform/base/strings/utf.h"
 #include "platform/fs/test_files.h"
+#include "workflow/workspace/program_pages.h"
 #include "workflow/workspace/template_items.h"
 
 namespace {
@@ -35,7 +36,7 @@ class WelcomePageTest : public ConfigurationTest {
 };
 
 TEST_F(WelcomePageTest, WithoutListedSitesHasSitesIsFalseAndTheOptionsFollowThePreference) {
-  const CString items = WelcomePageItems({}, true, false);
+  const CString items = WelcomePageItems({}, {}, true, false);
   EXPECT_EQ(
       std::u16string(items.View()),
       u"<?xml version=\"1.0\"?><templateItems template=\"\" codeOutsideHTMLIsLocked=\"false\">"
@@ -46,9 +47,11 @@ TEST_F(WelcomePageTest, WithoutListedSitesHasSitesIsFalseAndTheOptionsFollowTheP
       u"<parameter name=\"ConnIcon\" type=\"text\" passthrough=\"false\"><![CDATA[icon_newconnwin.jpg]]>"
       u"</parameter>"
       u"<parameter name=\"ShowSWF\" type=\"boolean\" passthrough=\"false\"><![CDATA[true]]></parameter>"
+      u"<parameter name=\"HasRecentPages\" type=\"boolean\" passthrough=\"false\"><![CDATA[false]]></parameter>"
       u"</templateItems>");
   const std::string page = Filled(items);
   EXPECT_EQ(page.find("<li>"), std::string::npos);
+  EXPECT_EQ(page.find("class=\"recent\""), std::string::npos) << "nothing published yet";
   EXPECT_NE(page.find("dontshow=true"), std::string::npos);
   EXPECT_EQ(page.find("dontshow=false"), std::string::npos);
 }
@@ -56,7 +59,7 @@ TEST_F(WelcomePageTest, WithoutListedSitesHasSitesIsFalseAndTheOptionsFollowTheP
 TEST_F(WelcomePageTest, SitesAreLinkedToTheirStartAndADisabledSiteSaysSo) {
   const std::string page = Filled(WelcomePageItems(
       {{u"Shop", u"http://shop.test/start.htm", true}, {u"Odd ]]> \"name\" <b>", u"http://odd.test/?a=1&b=2", false}},
-      false, true));
+      {}, false, true));
   EXPECT_NE(page.find("<li><a href=\"http://shop.test/start.htm\" target=\"_top\">Shop</a></li>"), std::string::npos)
       << page;
   const std::string disabled = pl::ToUtf8(LookupLocalizedString(u"workspace/site disabled"));
@@ -66,6 +69,31 @@ TEST_F(WelcomePageTest, SitesAreLinkedToTheirStartAndADisabledSiteSaysSo) {
             std::string::npos)
       << page;
   EXPECT_NE(page.find("dontshow=false"), std::string::npos);
+}
+
+TEST_F(WelcomePageTest, TheRecentlyPublishedPagesAreListedNewestFirst) {
+  const std::string page = Filled(WelcomePageItems(
+      {}, {{u"New <news>", u"http://shop.test/news.htm"}, {u"Home", u"http://shop.test/?a&b"}}, true, false));
+  const size_t news = page.find("<li><a href=\"http://shop.test/news.htm\" target=\"_top\">New &lt;news&gt;</a></li>");
+  const size_t home = page.find("<li><a href=\"http://shop.test/?a&amp;b\" target=\"_top\">Home</a></li>");
+  ASSERT_NE(news, std::string::npos) << page;
+  ASSERT_NE(home, std::string::npos) << page;
+  EXPECT_LT(news, home);
+}
+
+// The tutorial site is the user's copy of the program's tutorial: a start
+// page whose name holds characters beyond Latin-1 is linked as the user
+// reads it; an escaped Latin-1 name and other sites' pages stay escaped.
+TEST_F(WelcomePageTest, TheTutorialSitesStartPageIsUnescapedOnlyForWideNames) {
+  const CString index = GetTutorialIndexURL(false);
+  const CString tutorial = index.Left(index.ReverseFind(u'/') + 1);
+  const auto text = [](const CString& address) { return pl::ToUtf8(address.View()); };
+  EXPECT_EQ(text(WelcomeHomePage(tutorial, tutorial + u"%E6%97%A5%E6%9C%AC/start.htm")),
+            text(tutorial + u"\u65E5\u672C/start.htm"));
+  EXPECT_EQ(text(WelcomeHomePage(index, tutorial + u"%E6%97%A5.htm")), text(tutorial + u"\u65E5.htm"));
+  EXPECT_EQ(text(WelcomeHomePage(tutorial, tutorial + u"caf%C3%A9.htm")), text(tutorial + u"caf%C3%A9.htm"));
+  EXPECT_EQ(text(WelcomeHomePage(u"http://shop.test/", u"http://shop.test/%E6%97%A5.htm")),
+            "http://shop.test/%E6%97%A5.htm");
 }
 
 TEST_F(WelcomePageTest, DirectEditSitesAreNotListed) {

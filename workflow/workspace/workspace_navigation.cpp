@@ -25,7 +25,7 @@ QVVerIR::URI ParseAssumingHttp(const CString& address) {
   return uri;
 }
 
-CString WithoutQueryAndFragment(const CString& address) {
+CString AddressBeforeQuery(const CString& address) {
   const int cut = address.FindOneOf(u"?#");
   return cut < 0 ? address : address.Left(cut);
 }
@@ -152,7 +152,7 @@ bool WorkspaceManager::IsEditablePage(const CString& address, bool honourOutside
   const CorvelApp* app = GetCorvelApp();
   if (!app || !app->IsEditableExtension(CString(pl::FromUtf8(uri.GetExtension())))) return false;
   if (!honourOutsideEditorMark) return true;
-  return !IsLaunchInExternalEditor(WithoutQueryAndFragment(address));
+  return !IsLaunchInExternalEditor(AddressBeforeQuery(address));
 }
 
 bool WorkspaceManager::ShouldUseDefaultEditor(bool honourOutsideEditorMark) const {

@@ -18,5 +18,5 @@ void WorkspaceManager::BuildWelcomePage() {
   const std::vector<WelcomeSite> sites = ListedWelcomeSites();
   const bool keepsWelcomePage = pl::AppProfile().GetProfileBool(u"Settings", u"ShowCZWelcomePage", true);
   GeneratePageFromTemplate(userFolder + u"welcome.tlt", CString(pl::FileURLToPath(GetWelcomeFileURL(false).View())),
-                           WelcomePageItems(sites, keepsWelcomePage, WelcomeWizardRunning()));
+                           WelcomePageItems(sites, LoadRecentPages(), keepsWelcomePage, WelcomeWizardRunning()));
 }
