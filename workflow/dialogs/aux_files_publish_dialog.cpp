@@ -13,7 +13,12 @@
 #include "foundation/strings/string_tables.h"
 #include "foundation/strings/whitespace_text.h"
 #include "foundation/urls/url_escape.h"
+#include "platform/base/strings/utf.h"
+#include "platform/net/verir/uri.h"
 #include "shell/app/thumbnails/thumbnail_browser_view.h"
+#include "shell/controls/buttons/button_bitmap_masked.h"
+#include "shell/controls/placed/placed_controls.h"
+#include "shell/controls/texts/static_hyperlink.h"
 #include "workflow/dialogs/naming_ops.h"
 
 namespace {
@@ -30,6 +35,13 @@ CString AuxNormalizedAddress(const CString& address) {
   CString normal;
   NormalizeSiteURL(address, normal);
   return normal.IsEmpty() ? address : normal;
+}
+
+// The address as the site's services compare it: parsed and written out
+// escaped.
+CString AuxEscapedAddress(const CString& address) {
+  const QVVerIR::URI parsed(pl::ToUtf8(address.View()));
+  return parsed.IsEmpty() ? address : CString(pl::FromUtf8(parsed.ToString()));
 }
 
 CString AuxFolderPart(const CString& address) { return address.Left(address.ReverseFind(u'/') + 1); }
@@ -145,8 +157,12 @@ BOOL AuxFilesPublishDialog::OnInitDialog() {
   SetDlgItemText(kFileNameLabel, GetLocalizedString(text, u"aux publish/filename label"));
   SetDlgItemText(kPagesLabel, GetLocalizedString(text, u"aux publish/pages label"));
   SetDlgItemText(kPreviewLabel, GetLocalizedString(text, u"aux publish/preview label"));
-  SetDlgItemText(kFolderButton, GetLocalizedString(text, u"FileBrowserTool/choose folder button"));
+  folderButton_ = std::make_unique<CButtonBitmapMasked>();
+  if (!PlaceChooseButton(*this, kFolderButton, *folderButton_,
+                         GetLocalizedString(text, u"FileBrowserTool/choose folder button")))
+    SetDlgItemText(kFolderButton, text);
   if (CWnd* button = GetDlgItem(kFolderButton)) button->EnableWindow(chooseFolder_ != nullptr);
+  addressLink_ = PlaceLinkText(*this, kAddressPlace, kAddress);
   SetTitle(GetLocalizedString(text, sendMode_ ? u"aux publish/dialog title send" : u"aux publish/dialog title"));
   SetDlgItemText(kTopDescription, GetLocalizedString(text, sendMode_ ? u"aux publish/top description send"
                                                                      : u"aux publish/top description"));
@@ -247,7 +263,7 @@ void AuxFilesPublishDialog::OnNameChange() {
   if (shown.GetLength() > kShownNameLength) shown = shown.Left(kShownNameLength) + u"...";
   CString address = currentFolder_ + shown;
   if (display_) address = display_(address);
-  SetDlgItemText(kAddress, address);
+  ShowPlainLinkText(addressLink_.get(), address);
 }
 
 bool AuxFilesPublishDialog::ValidateNameEdit() {
@@ -269,18 +285,17 @@ bool AuxFilesPublishDialog::ValidateNameEdit() {
     LocalizedMessageBox(u"file naming/highascii filename error", MB_ICONSTOP);
     return false;
   }
-  for (int at = 0; at < text.GetLength(); ++at) {
-    if (text[at] >= 256) {
-      LocalizedMessageBox(u"file naming/doublebyte filename error", MB_ICONSTOP);
-      return false;
-    }
+  if (HasWideChars(text)) {
+    LocalizedMessageBox(u"file naming/doublebyte filename error", MB_ICONSTOP);
+    return false;
   }
-  CString newURL = AuxNormalizedAddress(folder + text);
-  if (newURL.CompareNoCase(pageURL_) == 0) {
+  const CString candidate = AuxNormalizedAddress(folder + text);
+  if (candidate.CompareNoCase(pageURL_) == 0) {
     ShowDuplicateNameMessage();
     PutNameBack(oldName);
     return false;
   }
+  CString newURL = AuxEscapedAddress(candidate);
   ValidateNewNameOp check(&newURL, &proposed, true, false, pageExtension_);
   if (runStep_(check, kFSMOpBoxModalOwner) != kFSMOpSucceeded && AuxNamePart(newURL) == oldName) {
     PutNameBack(oldName);

@@ -17,6 +17,8 @@
 bool IsOfferedDependent(const DependentFile& record);
 bool HasOfferedDependents(const DependentFileList& records);
 
+class CButtonBitmapMasked;
+class CStaticHyperlink;
 class ThumbnailBrowserView;
 
 class AuxFilesPublishDialog : public CorvelHelpedDialog {
@@ -26,6 +28,7 @@ class AuxFilesPublishDialog : public CorvelHelpedDialog {
   static constexpr int kList = 11136;
   static constexpr int kNameBox = 10963;
   static constexpr int kAddress = 14069;
+  static constexpr int kAddressPlace = 11133;
   static constexpr int kAddressLabel = 10969;
   static constexpr int kFileNameLabel = 10968;
   static constexpr int kPagesLabel = 10970;
@@ -100,4 +103,6 @@ class AuxFilesPublishDialog : public CorvelHelpedDialog {
   AddressDisplay display_;
   FolderChooser chooseFolder_;
   std::unique_ptr<ThumbnailBrowserView> preview_;
+  std::unique_ptr<CButtonBitmapMasked> folderButton_;
+  std::unique_ptr<CStaticHyperlink> addressLink_;
 };

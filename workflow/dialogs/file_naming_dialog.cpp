@@ -13,6 +13,9 @@
 #include "foundation/files/file_names.h"
 #include "foundation/strings/string_tables.h"
 #include "foundation/urls/url_escape.h"
+#include "shell/controls/buttons/button_bitmap_masked.h"
+#include "shell/controls/placed/placed_controls.h"
+#include "shell/controls/texts/static_hyperlink.h"
 #include "shell/dialogs/progress/progress.h"
 #include "workflow/dialogs/naming_ops.h"
 
@@ -53,6 +56,8 @@ CFileNamingDialog::CFileNamingDialog(CWnd* parent, const CString& pageURL, bool 
   if (titleKey_.IsEmpty())
     titleKey_ = sendMode ? u"file naming/dialog title bar send" : u"file naming/dialog title bar";
 }
+
+CFileNamingDialog::~CFileNamingDialog() = default;
 
 CString CFileNamingDialog::ControlText(int id) const {
   CString text;
@@ -111,8 +116,12 @@ BOOL CFileNamingDialog::OnInitDialog() {
   }
   SetDlgItemText(kTitleLabel, GetLocalizedString(text, u"file naming/page title label"));
   SetDlgItemText(IDOK, GetLocalizedString(text, okKey));
-  SetDlgItemText(kFolderButton, GetLocalizedString(text, u"FileBrowserTool/choose folder button"));
+  folderButton_ = std::make_unique<CButtonBitmapMasked>();
+  if (!PlaceChooseButton(*this, kFolderButton, *folderButton_,
+                         GetLocalizedString(text, u"FileBrowserTool/choose folder button")))
+    SetDlgItemText(kFolderButton, text);
   if (CWnd* button = GetDlgItem(kFolderButton)) button->EnableWindow(chooseFolder_ != nullptr);
+  addressLink_ = PlaceLinkText(*this, kAddressPlace, kAddress);
   ready_ = true;
   OnNameChange();
   return answer;
@@ -125,7 +134,7 @@ void CFileNamingDialog::OnNameChange() {
   if (shown.GetLength() > kShownNameLength) shown = shown.Left(kShownNameLength) + u"...";
   CString address = folder_ + shown;
   if (display_) address = display_(address);
-  SetDlgItemText(kAddress, address);
+  ShowPlainLinkText(addressLink_.get(), address);
   if (CWnd* ok = GetDlgItem(IDOK)) {
     const BOOL enable = fileName_.IsEmpty() ? FALSE : TRUE;
     if (ok->IsWindowEnabled() != enable) ok->EnableWindow(enable);

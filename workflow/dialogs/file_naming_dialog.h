@@ -8,6 +8,10 @@
 #include "shell/dialogs/editors/helped_dialog.h"
 #include "workflow/dialogs/aux_files_publish_dialog.h"
 
+#include <memory>
+
+class CButtonBitmapMasked;
+class CStaticHyperlink;
 class FileStateManager;
 
 class CFileNamingDialog : public CorvelHelpedDialog {
@@ -18,6 +22,7 @@ class CFileNamingDialog : public CorvelHelpedDialog {
   static constexpr int kFileNameLabel = 10968;
   static constexpr int kAddressLabel = 10969;
   static constexpr int kAddress = 14099;
+  static constexpr int kAddressPlace = 10965;
   static constexpr int kTitleLabel = 10970;
   static constexpr int kTitleText = 11135;
   static constexpr int kTitleBox = 10966;
@@ -30,6 +35,7 @@ class CFileNamingDialog : public CorvelHelpedDialog {
                     bool sendMode, const CString& defaultExtension, FileStateManager* machine,
                     AuxFilesPublishDialog::StepRunner runStep, AuxFilesPublishDialog::AddressDisplay display,
                     AuxFilesPublishDialog::FolderChooser chooseFolder);
+  ~CFileNamingDialog() override;
 
   // Shown once instead of the standard text.
   void SetMainText(const CString& text) { mainText_ = text; }
@@ -69,4 +75,6 @@ class CFileNamingDialog : public CorvelHelpedDialog {
   AuxFilesPublishDialog::StepRunner runStep_;
   AuxFilesPublishDialog::AddressDisplay display_;
   AuxFilesPublishDialog::FolderChooser chooseFolder_;
+  std::unique_ptr<CButtonBitmapMasked> folderButton_;
+  std::unique_ptr<CStaticHyperlink> addressLink_;
 };

@@ -21,6 +21,8 @@
 #include "platform/fs/test_files.h"
 #include "platform/notes/notes_entry_points.h"
 #include "platform/win/system/message_box.h"
+#include "shell/controls/buttons/button_bitmap_masked.h"
+#include "shell/controls/texts/static_hyperlink.h"
 #include "shell/dialogs/progress/progress.h"
 #include "shell/dialogs/testing/dialog_test_support.h"
 #include "workflow/dialogs/aux_files_publish_dialog.h"
@@ -160,14 +162,25 @@ TEST_F(PublishNamingDialogsTest, ANewPageBesideTheDraftIsOfferedWithoutItsMarker
   dialog.SetPageURL(server.Web("page.htm"));
   ASSERT_TRUE(dialog.HasFilesToPublish());
   std::u16string offered;
+  std::u16string address;
   CString previewed;
+  bool addressIsLinkText = false;
+  bool folderButtonIsPicture = false;
   answer_ = [&](HWND shown) {
     offered = dlgtest::TextOf(GetDlgItem(shown, AuxFilesPublishDialog::kNameBox));
+    address = dlgtest::TextOf(GetDlgItem(shown, AuxFilesPublishDialog::kAddress));
+    addressIsLinkText =
+        dynamic_cast<CStaticHyperlink*>(CWnd::FromHandlePermanent(GetDlgItem(shown, AuxFilesPublishDialog::kAddress)));
+    folderButtonIsPicture = dynamic_cast<CButtonBitmapMasked*>(
+        CWnd::FromHandlePermanent(GetDlgItem(shown, AuxFilesPublishDialog::kFolderButton)));
     previewed = dialog.PreviewedAddress();
     Click(shown, IDCANCEL);
   };
   EXPECT_EQ(dialog.DoModal(), IDCANCEL);
   EXPECT_EQ(offered, u"x.htm");
+  EXPECT_TRUE(address.ends_with(u"/x.htm")) << pl::ToUtf8(address);
+  EXPECT_TRUE(addressIsLinkText);
+  EXPECT_TRUE(folderButtonIsPicture);
   EXPECT_NE(previewed.Find(u"x(New).htm"), -1) << pl::ToUtf8(previewed.View());
   EXPECT_TRUE(dialog.WasChanged()) << "the row is to move";
   EXPECT_TRUE(server.LocalHas("x(New).htm")) << "cancel moved nothing";

@@ -4,20 +4,18 @@
 #include "engine/view/frame/corvel_frame.h"
 #include "foundation/strings/string_tables.h"
 #include "foundation/strings/whitespace_text.h"
-#include "images/store/url_object_store.h"
 #include "server/admin/records/dependent_file_rules.h"
 #include "server/admin/records/group_settings.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/managers/frame_manager.h"
 #include "shell/app/messages/app_message_box.h"
+#include "shell/controls/placed/placed_controls.h"
 #include "shell/dialogs/base/dialog_help.h"
 #include "shell/dialogs/optional/optional_dialog.h"
 
 namespace {
 
 constexpr DWORD kHelpTopic = 0x20000 + DepFileRulePropsDialog::kTemplate;
-constexpr int kChooseImage = 1094;
-constexpr COLORREF kChooseImageKey = 255;
 constexpr int kOptionalNoticeTemplate = 604;
 // Moved up together when a default rule hides its extensions.
 constexpr int kShiftedControls[] = {11262, 11261, 11266, 11263, 11274, 11271, 11270,
@@ -118,21 +116,7 @@ BOOL DepFileRulePropsDialog::OnInitDialog() {
 
 // The template's plain button gives way to the program's picture button.
 void DepFileRulePropsDialog::PlaceChooseButton() {
-  CWnd* placeholder = GetDlgItem(kChooseButton);
-  if (!placeholder) return;
-  RECT place;
-  placeholder->GetWindowRect(&place);
-  ToClient(*this, place);
-  const DWORD style = placeholder->GetStyle();
-  placeholder->DestroyWindow();
-  if (!chooseButton.Create(u"", style, place, this, kChooseButton)) return;
-  chooseButton.SetCaption(UIText(u"workspace/choose button"), 0);
-  if (CorvelURLObjectStore* store = GetURLObjectStore())
-    if (StoredURLObject* image = store->GetResourceImage(kChooseImage, kChooseImageKey))
-      chooseButton.SetImages(image, nullptr, nullptr, nullptr);
-  chooseButton.SetButtonStyle(5);
-  chooseButton.SetStateValue(1);
-  chooseButton.SetMargins(3, 0, 0, 0);
+  ::PlaceChooseButton(*this, kChooseButton, chooseButton, UIText(u"workspace/choose button"));
 }
 
 // The three radios are not neighbours in the tab order, so the group's
