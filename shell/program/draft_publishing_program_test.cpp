@@ -210,6 +210,8 @@ TEST_F(DraftPublishingProgramTest, ADraftGoesOutAfterItsImageStyleSheetAndLinked
   PumpUntilIdle();
   ASSERT_FALSE(shown_.empty());
   EXPECT_NE(shown_.back().find(u"Edited page"), std::u16string::npos) << "the success names the page";
+  EXPECT_EQ(shown_.back().find(std::u16string(LookupLocalizedString(u"workspace/publish successful/title")) + u"|"), 0u)
+      << "and is titled so";
   EXPECT_EQ(Shown(u"aux publish/dialog title"), 1) << "the new linked page is offered";
   for (const char* name : {"logo.gif", "site.css", "other.htm", "page.htm"})
     ASSERT_TRUE(fs::exists(ftp_.root() + "/www/" + name)) << name << messages_;

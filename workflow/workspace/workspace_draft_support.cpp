@@ -26,6 +26,17 @@ constexpr UINT kActionSuccessTemplate = 591;
 constexpr int kSendPicture = 129;
 constexpr int kPublishPicture = 7041;
 
+// The success box is titled with the caption it is remembered by.
+class ActionSuccessDialog final : public CorvelOptionalDialog {
+ public:
+  using CorvelOptionalDialog::CorvelOptionalDialog;
+  BOOL OnInitDialog() override {
+    const BOOL answer = CorvelOptionalDialog::OnInitDialog();
+    SetTitle(valueName_);
+    return answer;
+  }
+};
+
 CString FolderOf(const CString& address) {
   CString query;
   CString fragment;
@@ -143,8 +154,8 @@ bool WorkspaceManager::ShowActionSuccess(bool wasNewPage, bool isSend) {
     const CString key = CString(u"workspace/publish successful/") + (wasNewPage ? u"new" : u"existing");
     FormatLocalizedString(message, key.GetString(), title);
   }
-  CorvelOptionalDialog dialog(caption, message, CString(), CString(), kActionSuccessTemplate, frame_, FALSE, TRUE, -1,
-                              isSend ? kSendPicture : kPublishPicture);
+  ActionSuccessDialog dialog(caption, message, CString(), CString(), kActionSuccessTemplate, frame_, FALSE, TRUE, -1,
+                             isSend ? kSendPicture : kPublishPicture);
   dialog.DoModal();
   return true;
 }
