@@ -30,6 +30,7 @@
 #include "shell/app/testing/program_desktop_test.h"
 #include "shell/app/testing/program_process.h"
 #include "shell/program/testing/loopback_ftp_site.h"
+#include "shell/program/testing/program_site_list.h"
 
 // Named: the program tests share unity batches.
 namespace workspace_desktop_test {
@@ -183,31 +184,14 @@ class ActionBarDesktopTest : public desktop_session::ProgramDesktopTest {
     program_.AddEnvironment("QUILLORY_PROGRAM_DIR=" + (scratch_ / "program"));
     program_.AddEnvironment("QUILLORY_SOURCE_DIR=" + pl::SourceDir());
 
-    // The site's password is sealed with the key of the program's user.
-    const char* ownConfig = std::getenv("XDG_CONFIG_HOME");
-    const std::string keptConfig = ownConfig ? ownConfig : "";
-    setenv("XDG_CONFIG_HOME", (scratch_ / "config").c_str(), 1);
-    setenv("QUILLORY_REGISTRY_DIR", (scratch_ / "registry").c_str(), 1);
-    pl::AppProfile().SetRegistryKey(u"Orvanel", u"Quillory 3");
-    CSites& sites = CSites::Get();
-    sites.RemoveAll();
-    sites.LoadFromRegistry();
-    CSiteInfo* site = AddLoopbackFtpSite(u"Loop", scratch_.path(), "loop-local", ftp_.port());
-    site->m_RootURL = CString(pl::FromUtf8(http_.Url("/")));
-    site->m_RemoteAccess.m_RemoteDirectory = u"/www/";
-    site->m_UserAlias = u"Ann";
-    site->m_FullName = u"Ann";
-    site->m_EmailAddress = u"ann@site.test";
-    sites.SaveToRegistry(0, false);
-    // The user starts on the site's page, not the welcome page.
-    pl::AppProfile().WriteProfileBool(u"Settings", u"ShowCZWelcomePage", false);
-    sites.RemoveAll();
-    pl::AppProfile().SetRegistryKey(u"", u"");
-    unsetenv("QUILLORY_REGISTRY_DIR");
-    if (ownConfig)
-      setenv("XDG_CONFIG_HOME", keptConfig.c_str(), 1);
-    else
-      unsetenv("XDG_CONFIG_HOME");
+    SaveProgramSiteList(scratch_.path(), [&](CSites&) {
+      CSiteInfo* site = AddLoopbackFtpSite(u"Loop", scratch_.path(), "loop-local", ftp_.port());
+      site->m_RootURL = CString(pl::FromUtf8(http_.Url("/")));
+      site->m_RemoteAccess.m_RemoteDirectory = u"/www/";
+      site->m_UserAlias = u"Ann";
+      site->m_FullName = u"Ann";
+      site->m_EmailAddress = u"ann@site.test";
+    });
   }
 
   // A page that is one large link, at the top of the pane.
