@@ -2,7 +2,8 @@
 // site on a loopback FTP server whose shared settings name the loopback
 // notification service. Page > Edit tests the service and tells it of the
 // new draft; with the service gone the next edit is refused, the user is
-// told and the site is switched off.
+// told and the site is switched off. Page > Publish of a draft using an
+// image new to the site tells the service once, naming the image.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,8 +13,11 @@
 
 #include "SiteFTP/definitions/site_list.h"
 #include "SiteManager/states/file_states.h"
+#include "SiteManager/workflow/page_notes.h"
 #include "engine/document/core/cz_corvel_doc.h"
 #include "foundation/strings/string_tables.h"
+#include "platform/dlg/dialog_manager.h"
+#include "platform/dlg/testing/dialog_testing.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/test_files.h"
 #include "platform/net/loopback_http_server.h"
@@ -54,7 +58,7 @@ class NotificationProgramTest : public WorkspaceRunningProgramTest {
   }
 
   CSiteInfo* AddSite() {
-    const fs::path local = fs::path(scratch_ / "sites") / "ann";
+    const fs::path local = Local();
     fs::create_directories(local);
     auto site = std::make_unique<CSiteInfo>();
     site->m_SiteName = u"Test Ann";
@@ -72,6 +76,8 @@ class NotificationProgramTest : public WorkspaceRunningProgramTest {
     site->m_RemoteAccess.m_RemoteDirectory = u"/www/";
     return CSites::Get().AddSite(std::move(site));
   }
+
+  fs::path Local() const { return fs::path(scratch_ / "sites") / "ann"; }
 
   std::string RunMenuItem(CorvelDoc* page, const char* id, const char* attribute) {
     const std::string menus = pl::ReadFileBytes(pl::SourceDir() + "/config/Menus/czmenus.xml");
@@ -160,6 +166,49 @@ TEST_F(NotificationProgramTest, EditingADraftTellsTheServiceAndAServiceGoneSwitc
   FormatLocalizedString(said, u"AdminDialog/server notification no connection for user", site->m_SiteName);
   EXPECT_NE(messages_.find(pl::ToUtf8(said.View())), std::string::npos) << messages_;
   EXPECT_NE(PageFileStateOf(other), kStateDraft);
+}
+
+TEST_F(NotificationProgramTest, PublishingADraftTellsTheServiceOnceAndNamesItsImage) {
+  AddSite();
+  std::ofstream(ftp_.root() + "/www/page.htm")
+      << "<html><head><title>Shared</title></head><body><p><img src=\"logo.gif\"></p></body></html>";
+  CZCorvelFrame* frame = OpenPage("start.html", "<html><body><p>start</p></body></html>");
+  auto* workspace = dynamic_cast<WorkspaceManager*>(frame->Workspace());
+  ASSERT_NE(workspace, nullptr);
+  Settle();
+  const CString page(pl::FromUtf8(http_.Url("/page.htm")));
+  ASSERT_TRUE(EditFromMenu(*workspace, frame->DocumentViewDocument(), page));
+  ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceEdit; })) << messages_;
+  std::ofstream(Local() / "logo.gif") << "GIF89a";
+  const CString image(pl::FromUtf8(http_.Url("/logo.gif")));
+  ASSERT_TRUE(SetFileDesignNote(image, CString(note_keys::kCurrentState), u"new"));
+
+  // The success box answered as the user does.
+  pl::SetDialogAutomation([](HWND dialog) {
+    if (!pl::DialogEnded(dialog))
+      SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+  });
+  const size_t before = service_->Requests().size();
+  RunMenuItem(frame->DocumentViewDocument(), "TLMenu_Page_Publish", "command");
+  ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceBrowse; })) << messages_;
+  pl::SetDialogAutomation(nullptr);
+  ASSERT_TRUE(fs::exists(ftp_.root() + "/www/logo.gif")) << messages_;
+
+  const std::vector<std::string> operations = Operations();
+  ASSERT_EQ(std::count(operations.begin() + static_cast<std::ptrdiff_t>(before), operations.end(), "publish"), 1)
+      << messages_;
+  const auto told = std::find(operations.begin() + static_cast<std::ptrdiff_t>(before), operations.end(), "publish");
+  const notification_testing::RecordedRequest publish = service_->Requests()[told - operations.begin()];
+  const std::string cn = "{" + ConfiguredNotificationNamespace() + "}";
+  std::vector<std::string> dependents;
+  for (const std::string& line : publish.tree)
+    if (line.find("/" + cn + "dependents/") != std::string::npos && line.find(cn + "itemURI=") != std::string::npos)
+      dependents.push_back(line.substr(line.find('=') + 1));
+  EXPECT_EQ(dependents, std::vector<std::string>{http_.Url("/logo.gif")});
+  EXPECT_NE(std::find(publish.tree.begin(), publish.tree.end(),
+                      "/" + cn + "publish/" + cn + "location/" + cn + "itemURI=" + http_.Url("/page.htm")),
+            publish.tree.end());
 }
 
 }  // namespace notification_program_test
