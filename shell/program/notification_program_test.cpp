@@ -2,8 +2,9 @@
 // site on a loopback FTP server whose shared settings name the loopback
 // notification service. Page > Edit tests the service and tells it of the
 // new draft; with the service gone the next edit is refused, the user is
-// told and the site is switched off. Page > Publish of a draft using an
-// image new to the site tells the service once, naming the image.
+// told, the site is switched off and the action bar says why. Page >
+// Publish of a draft using an image new to the site tells the service
+// once, naming the image.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -27,8 +28,10 @@
 #include "server/notification/notification_messages.h"
 #include "server/notification/notification_site.h"
 #include "server/notification/soap_test_service.h"
+#include "shell/controls/texts/static_hyperlink.h"
 #include "shell/program/testing/loopback_ftp_site.h"
 #include "shell/program/testing/workspace_program.h"
+#include "workflow/workspace/info_bar.h"
 #include "workflow/workspace/workspace_manager.h"
 
 // Named: the program tests share unity batches.
@@ -166,6 +169,16 @@ TEST_F(NotificationProgramTest, EditingADraftTellsTheServiceAndAServiceGoneSwitc
   FormatLocalizedString(said, u"AdminDialog/server notification no connection for user", site->m_SiteName);
   EXPECT_NE(messages_.find(pl::ToUtf8(said.View())), std::string::npos) << messages_;
   EXPECT_NE(PageFileStateOf(other), kStateDraft);
+  // The action bar says why the site is off.
+  auto* bar = dynamic_cast<InfoBar*>(frame->InfoBar());
+  ASSERT_NE(bar, nullptr);
+  CString reason;
+  FormatLocalizedString(reason, u"action bar/site disbled/qhs down", site->m_SiteName);
+  CString shown;
+  EXPECT_TRUE(WaitFor([&] {
+    bar->Link().GetLinkText(shown);
+    return shown.Find(reason) >= 0;
+  })) << pl::ToUtf8(shown.View());
 }
 
 TEST_F(NotificationProgramTest, PublishingADraftTellsTheServiceOnceAndNamesItsImage) {
