@@ -24,8 +24,8 @@ TEST(ScriptApplicationProgramTest, ToolbarNativesReadTheProgramsToolbarSet) {
   // The browser dialog's toolbars, made only when asked for, are listed too.
   EXPECT_EQ(noted,
             "Browser_Dialog_Address_Toolbar,Browser_Dialog_Address_Toolbar_NoFileBrowser,Browser_Dialog_Toolbar,"
-            "Browser_Dialog_Toolbar_NoHome,TL_Toolbar_Objects,TLToolbar_Edit,TL_Toolbar_Text,Browser_Toolbar,"
-            "Browser_Address_Toolbar,InBox_Toolbar=Address")
+            "Browser_Dialog_Toolbar_NoHome,TL_Toolbar_Objects,TLToolbar_Edit,TL_Toolbar_Text,TL_Toolbar_Image,"
+            "Browser_Toolbar,Browser_Address_Toolbar,InBox_Toolbar=Address")
       << process.Printed();
 }
 

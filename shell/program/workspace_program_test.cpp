@@ -9,7 +9,6 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -24,6 +23,9 @@
 #include "platform/fs/test_files.h"
 #include "platform/net/loopback_http_server.h"
 #include "platform/win/input/window_input.h"
+#include "script/menus/frames/frame_toolbar_lists.h"
+#include "script/menus/toolbars/js_toolbar_item_wnd.h"
+#include "script/menus/toolbars/js_toolbar_wnd.h"
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
 #include "server/connect/wizard/site_wizard_dialog.h"
@@ -453,23 +455,9 @@ TEST_F(WorkspaceProgramTest, ALinkIntoASiteBeingSetUpGoesToItsStartPage) {
       << "no site is being set up now";
 }
 
-// The editing toolbars the workspace switches by what is selected, added to
-// the copied configuration where it has none of its own.
-class WorkspaceSelectionTest : public WorkspaceProgramTest {
- protected:
-  void AdjustConfiguration(const std::filesystem::path& program) override {
-    const std::filesystem::path file = program / "Toolbars/toolbars.xml";
-    std::string toolbars = pl::ReadFileBytes(file.string());
-    std::string added;
-    for (const std::string id : {"TL_Toolbar_Text", "TL_Toolbar_Image"}) {
-      if (toolbars.find("id=\"" + id + "\"") != std::string::npos) continue;
-      added += "<TOOLBAR id=\"" + id + "\" label=\"" + id + "\" container=\"document\"><BUTTON id=\"" + id +
-               "_Button\" label=\"" + id + "\" toolTip=\"" + id + "\" enabled=\"true\" command=\"1\"/></TOOLBAR>";
-    }
-    toolbars.insert(toolbars.rfind("</TOOLBARSET>"), added);
-    std::ofstream(file) << toolbars;
-  }
-};
+// The editing toolbars the workspace switches by what is selected, as the
+// program ships them.
+using WorkspaceSelectionTest = WorkspaceProgramTest;
 
 TEST_F(WorkspaceSelectionTest, APictureSelectedInTheEditorBringsTheImageToolbarAndTextTakesItAway) {
   std::filesystem::copy_file(pl::SourceDir() + "/samples/site/images/logo.gif", PagePath("pic.gif"));
@@ -498,6 +486,18 @@ TEST_F(WorkspaceSelectionTest, APictureSelectedInTheEditorBringsTheImageToolbarA
   ASSERT_TRUE(view->SelectRunRange(whole));
   ASSERT_TRUE(WaitFor([&] { return frame->IsToolbarVisible(kImageToolbarId); }));
   EXPECT_FALSE(frame->IsToolbarVisible(kTextStateToolbarId));
+  // Its items work on the selected picture.
+  JSToolbarWnd* image = nullptr;
+  for (ScriptFrameToolbars* toolbars : ScriptFrameToolbars::Live())
+    if (toolbars->Frame() == frame) image = dynamic_cast<JSToolbarWnd*>(toolbars->FindToolbar(kImageToolbarId));
+  ASSERT_NE(image, nullptr);
+  image->UpdateItems(true, false);
+  for (const char16_t* item : {u"TL_Toolbar_Image_Crop", u"TL_Toolbar_Image_RotateRight",
+                               u"TL_Toolbar_Image_OutsideEditor", u"TL_Toolbar_Image_RectangleHotspot"}) {
+    JSToolbarItemWnd* button = image->FindItemWnd(item);
+    ASSERT_NE(button, nullptr) << pl::ToUtf8(std::u16string_view(item));
+    EXPECT_TRUE(button->GetWnd()->IsWindowEnabled()) << pl::ToUtf8(std::u16string_view(item));
+  }
 
   Evaluate(page,
            u"var d = tl.getDocumentDOM(); var at = d.nodeToOffsets(d.getElementsByTagName('p')[0]);"
