@@ -1,10 +1,12 @@
 // The editing view's context menu on a desktop of the test's own: a right
 // click on selected text opens the menu the shipped menu file holds for it,
-// and its items change the page; Tab walks a table's cells.
+// and its items change the page; Tab walks a table's cells, and a drag from
+// one cell into the next selects both for the table's commands.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/fs/test_files.h"
 #include "shell/app/testing/program_desktop_test.h"
@@ -90,6 +92,36 @@ TEST_F(ContextMenuDesktopTest, TabAndShiftTabSelectCellsForTypingAndTheMenu) {
   EXPECT_NE(saved.find("<td></td>\r\n    <td>Wheat</td>\r\n  </tr>"), std::string::npos) << saved;
   EXPECT_EQ(saved.find("Rye"), std::string::npos) << saved;
   EXPECT_EQ(saved.find("Spelt"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("<td>Oat</td>\r\n    <td>Corn</td>"), std::string::npos) << saved;
+}
+
+TEST_F(ContextMenuDesktopTest, ADragFromOneCellIntoTheNextSelectsBothForMerging) {
+  const std::string page = scratch_.Write("site/prices.html", kPrices);
+  child_ = program_.Start({page});
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [Prices")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(desktop_.CloseSidebar());
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  // The button held from the first cell's word across into the second
+  // cell, a few pixels a step as a hand moves it.
+  const std::string y = std::to_string(172 + desktop_.ActionBarHeight());
+  std::vector<std::string> drag{"mousemove", "25", y, "mousedown", "1"};
+  for (int x = 29; x <= 85; x += 4) {
+    drag.insert(drag.end(), {"sleep", "0.05", "mousemove", std::to_string(x), y});
+  }
+  drag.insert(drag.end(), {"sleep", "0.2", "mouseup", "1"});
+  ASSERT_TRUE(desktop_.Xdotool(drag));
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  desktop_.Screenshot(ScreenshotFolder() / "cells-dragged.xwd");
+  // Table > Merge Cells, then the page saved.
+  Keys("alt+t");
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  desktop_.Screenshot(ScreenshotFolder() / "table-menu-over-cells.xwd");
+  Keys("m");
+  Keys("ctrl+s");
+  const std::string saved = SavedAfter(page, kPrices);
+  EXPECT_NE(saved.find("colspan=\"2\""), std::string::npos) << saved;
+  EXPECT_NE(saved.find("Rye"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("Spelt"), std::string::npos) << saved;
   EXPECT_NE(saved.find("<td>Oat</td>\r\n    <td>Corn</td>"), std::string::npos) << saved;
 }
 

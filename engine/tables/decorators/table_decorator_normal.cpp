@@ -270,6 +270,11 @@ int TableDecoratorNormal::EndTrack(ViewItemTable& table, CDC32* dc, POINT p, Tab
     }
   } else if (TableCellSelector* selector = table.GetCellSelector(); selector && selector->EndTrack()) {
     InvalidateTable(table, view, true);
+    // The cells chosen become the page's selection, as the table selected
+    // whole, so that the table's commands and menu work on them.
+    const TableState* state = table.GetTableState();
+    if (table.run && state && state->HasSelection() && !view.IsRunSelectedAsObject(table.run))
+      view.SelectRunAsObject(table.run);
   }
   drag = TableBorderDrag();
   drawnLines.clear();

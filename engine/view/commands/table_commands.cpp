@@ -9,6 +9,7 @@
 #include "engine/model/history/edit_descriptor.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/selection/object_selections.h"
+#include "engine/tables/cells/table_state.h"
 #include "engine/tables/decorators/table_decorator.h"
 #include "engine/tables/decorators/table_resize_commit.h"
 #include "engine/tables/items/table_size_commands.h"
@@ -48,13 +49,27 @@ constexpr int kClearColumnWidthOpcode = 217;
 constexpr unsigned kRowSpanLimit = 0x7fff;
 constexpr unsigned kColumnSpanLimit = 100;
 
-ViewItemTableState* CellsOf(CorvelView& view) {
+// The range the commands work on: the selection's, or the table whole when
+// the selection stands for its chosen cells once its start has been
+// normalised out of the table.
+RunRange CommandRange(CorvelView& view) {
   const RunRange& range = *view.GetSelectionRange();
+  if (range.QuerySelectedObject(0)) return range;
+  TableDecorationHost* decorations = view.TableDecorations();
+  const TableState* cells = decorations ? decorations->SelectedTableState() : nullptr;
+  if (!cells || !cells->HasSelection() || !cells->tableRun) return range;
+  RunRange whole;
+  whole.Set(cells->tableRun, kOffsetBefore, cells->tableRun, kOffsetAfter, 2);
+  return whole;
+}
+
+ViewItemTableState* CellsOf(CorvelView& view) {
+  const RunRange range = CommandRange(view);
   if (!range.QuerySelectedObject(0)) return nullptr;
   return dynamic_cast<ViewItemTableState*>(range.GetObjectSelectionData(0));
 }
 
-bool ObjectSelected(CorvelView& view) { return view.GetSelectionRange()->QuerySelectedObject(0) != 0; }
+bool ObjectSelected(CorvelView& view) { return CommandRange(view).QuerySelectedObject(0) != 0; }
 
 int SelectedCellCount(const ViewItemTableState& cells) {
   int count = 0;
@@ -103,7 +118,7 @@ void WithCommand(CorvelView& view, const Body& body) {
   CorvelDoc* doc = ViewDocument(view);
   if (!doc) return;
   SelectionCommand command(*doc);
-  body(command, *doc, *view.GetSelectionRange());
+  body(command, *doc, CommandRange(view));
 }
 
 bool ShiftDown() { return (::GetKeyState(VK_SHIFT) & 0x8000) != 0; }

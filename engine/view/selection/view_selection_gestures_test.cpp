@@ -19,6 +19,7 @@
 #include "engine/tables/items/table_geometry.h"
 #include "engine/tables/outlines/block_tabbed_outlines.h"
 #include "engine/tables/outlines/tabbed_outline.h"
+#include "engine/view/commands/command_ids.h"
 #include "engine/view/drop/drop_services.h"
 #include "engine/view/layers/layer_manager.h"
 #include "engine/view/layers/layer_node.h"
@@ -595,10 +596,9 @@ TEST_F(SelectionGesturesTest, ADragFromOneCellIntoAnotherSelectsTheCellsWhichThe
   for (int row = 0; row < 2; ++row)
     for (int column = 0; column < 2; ++column) EXPECT_TRUE(state->IsCellSelected(row, column)) << row << column;
 
-  // With the table selected and its cells chosen, the context menu is the
-  // table's.
-  ASSERT_TRUE(
-      view->SelectRunRange(RunRange(RunPos{tracked->run, kOffsetBefore}, RunPos{tracked->run, kOffsetAfter}, 2)));
+  // The drag leaves the table selected with its cells chosen, so the
+  // context menu is the table's.
+  EXPECT_EQ(view->TableDecorations()->SelectedTableState(), state);
   ASSERT_TRUE(state->HasSelection());
   static std::vector<CString> asked;
   asked.clear();
@@ -726,4 +726,28 @@ TEST_F(SelectionGesturesTest, AClickOnAPictureSelectsItWholeAlsoWhenItFloats) {
     EXPECT_EQ(SelectedObjectItem(*Sel(view)), clicked);
     pl::VirtualClock::AdvanceTime(2000);
   }
+}
+
+// The table first in the page: the selection's start is normalised out of
+// it, and the table still stands for the cells a drag chose, a few pixels a
+// step as a hand moves.
+TEST_F(SelectionGesturesTest, CellsDraggedOverInTheFirstTableOfThePageAreMerged) {
+  WritePage("first.html",
+            "<html><head><title>F</title></head><body>\r\n<table border=\"1\">\r\n  <tr>\r\n    <td>Rye</td>\r\n"
+            "    <td>Spelt</td>\r\n  </tr>\r\n  <tr>\r\n    <td>Oat</td>\r\n    <td>Corn</td>\r\n  </tr>\r\n"
+            "</table>\r\n</body></html>\r\n");
+  CorvelView* view = Open("first.html");
+  ASSERT_NE(view, nullptr);
+  double_.RunIdleUntilDone();
+  const POINT from = PointAt(view, Text(u"Rye"), 1);
+  const POINT to = PointAt(view, Text(u"Spelt"), 4);
+  Mouse(view, QEvent::MouseButtonPress, from);
+  for (int x = from.x + 4; x <= to.x; x += 4) Mouse(view, QEvent::MouseMove, POINT{x, from.y});
+  Mouse(view, QEvent::MouseButtonRelease, POINT{to.x, from.y});
+  ASSERT_NE(view->TableDecorations()->SelectedTableState(), nullptr);
+  ASSERT_TRUE(State(kMergeCellsCommand).m_bEnabled);
+  Command(kMergeCellsCommand);
+  const std::string body = Body();
+  EXPECT_NE(body.find("colspan=\"2\""), std::string::npos) << body;
+  EXPECT_NE(body.find("<td>Oat</td>"), std::string::npos) << body;
 }
