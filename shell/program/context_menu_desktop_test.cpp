@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "platform/fs/test_files.h"
 #include "shell/app/testing/program_desktop_test.h"
@@ -101,15 +100,8 @@ TEST_F(ContextMenuDesktopTest, ADragFromOneCellIntoTheNextSelectsBothForMerging)
   ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [Prices")) << desktop_.ActiveWindowName();
   ASSERT_TRUE(desktop_.CloseSidebar());
   ASSERT_TRUE(desktop_.WaitUntilStill());
-  // The button held from the first cell's word across into the second
-  // cell, a few pixels a step as a hand moves it.
-  const std::string y = std::to_string(172 + desktop_.ActionBarHeight());
-  std::vector<std::string> drag{"mousemove", "25", y, "mousedown", "1"};
-  for (int x = 29; x <= 85; x += 4) {
-    drag.insert(drag.end(), {"sleep", "0.05", "mousemove", std::to_string(x), y});
-  }
-  drag.insert(drag.end(), {"sleep", "0.2", "mouseup", "1"});
-  ASSERT_TRUE(desktop_.Xdotool(drag));
+  // The button held from the first cell's word across into the second.
+  ASSERT_TRUE(desktop_.DragPage(25, 172, 85, 172));
   ASSERT_TRUE(desktop_.WaitUntilStill());
   desktop_.Screenshot(ScreenshotFolder() / "cells-dragged.xwd");
   // Table > Merge Cells, then the page saved.

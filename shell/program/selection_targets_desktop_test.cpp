@@ -1,6 +1,6 @@
 // Page > Open Linked Page in the program on a desktop, by keyboard: the
 // sample site's about page, its "Home" link found with Find and Replace, opens
-// the site's home page in a window of its own.
+// the site's home page in a window of its own; Ctrl+H opens the dialog too.
 #include <gtest/gtest.h>
 
 #include "shell/app/testing/program_desktop_test.h"
@@ -22,6 +22,13 @@ TEST_F(SelectionTargetsDesktopTest, OpenLinkedPageOnAFoundLinkOpensTheLinkedPage
   ASSERT_TRUE(desktop_.WaitUntilStill());
   ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "100", "Home"}));
   Keys("Return");
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("Escape");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [About us")) << desktop_.ActiveWindowName();
+  // Ctrl+H opens the same dialog, for replacing.
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("ctrl+h");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Find")) << desktop_.ActiveWindowName();
   ASSERT_TRUE(desktop_.WaitUntilStill());
   Keys("Escape");
   ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [About us")) << desktop_.ActiveWindowName();

@@ -185,6 +185,20 @@ class DesktopSession {
                                         "--repeat", std::to_string(times), button});
   }
 
+  // The left button held from one place of the page to another (as it lies
+  // with the action bar hidden), a few pixels a step as a hand moves it.
+  bool DragPage(int fromX, int fromY, int toX, int toY) {
+    const int shift = ActionBarHeight();
+    std::vector<std::string> drag{"mousemove", std::to_string(fromX), std::to_string(fromY + shift), "mousedown", "1"};
+    const int steps = std::max(std::abs(toX - fromX), std::abs(toY - fromY)) / 4 + 1;
+    for (int step = 1; step <= steps; ++step) {
+      drag.insert(drag.end(), {"sleep", "0.05", "mousemove", std::to_string(fromX + (toX - fromX) * step / steps),
+                               std::to_string(fromY + shift + (toY - fromY) * step / steps)});
+    }
+    drag.insert(drag.end(), {"sleep", "0.2", "mouseup", "1"});
+    return WaitUntilStill() && Xdotool(std::move(drag));
+  }
+
   // The screen as an XWD image, for a person to look at: the server's own
   // picture of it, where xwd's reading of the root draws the dialogs black.
   bool Screenshot(const std::filesystem::path& file) {
