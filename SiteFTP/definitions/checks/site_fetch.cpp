@@ -9,6 +9,8 @@
 #include "foundation/files/tl_file.h"
 #include "platform/base/strings/utf.h"
 #include "platform/fs/file_ops.h"
+#include "platform/fs/file_url.h"
+#include "platform/fs/native_path.h"
 #include "platform/net/http_file.h"
 #include "platform/net/internet_exception.h"
 #include "platform/net/internet_session.h"
@@ -150,12 +152,15 @@ bool CSiteInfo::PromptHTTPCredentials(CHttpFile& request, const CString& url, bo
 }
 
 int CSiteInfo::FetchLocalPage(const CString& fileURL, CString& body, const CString& required) {
-  const CString path(pl::FromUtf8(QVVerIR::URI(pl::ToUtf8(fileURL.View())).ToLocalPath()));
+  // Folder sites name their pages in the drive form ("file:///Z|/...") as
+  // well as in the POSIX one; the platform's reader takes both.
+  const CString path(pl::FileURLToPath(fileURL.View()));
   const DWORD attributes = path.IsEmpty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(path);
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return kFetchNotFound;
   body.Empty();
   ReadTextFile(path, body);
   if (!required.IsEmpty() && body.Find(required) < 0) return kFetchNotFound;
-  if (body.IsEmpty()) body.Format(u"%s%s%s", u"<head><title>", path.GetString(), u"</title></head><body></body>");
+  if (body.IsEmpty())
+    body.Format(u"%s%s%s", u"<head><title>", pl::ToDisplayPath(path.View()).c_str(), u"</title></head><body></body>");
   return 200;
 }

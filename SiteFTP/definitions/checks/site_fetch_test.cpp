@@ -3,11 +3,15 @@
 #include <openssl/x509.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 #include "SiteFTP/definitions/checks/keychain_text.h"
 #include "SiteFTP/definitions/checks/site_checks_test_support.h"
 #include "SiteFTP/definitions/working_online.h"
+#include "foundation/files/file_url_paths.h"
+#include "platform/fs/file_url.h"
+#include "platform/fs/native_path.h"
 #include "platform/net/loopback_http_server.h"
 #include "platform/net/verir/dav_test_server.h"
 #include "platform/net/wininet.h"
@@ -195,6 +199,25 @@ TEST_F(SiteFetch, LocalPagesAreReadAndAnEmptyOneBecomesAMinimalPage) {
   EXPECT_EQ(site.FetchLocalPage(Wide(base + "/none.htm"), body, CString()), 404);
   EXPECT_EQ(site.FetchLocalPage(Wide(base + "/empty.htm"), body, CString()), 200);
   EXPECT_EQ(body, Wide("<head><title>" + folder.path() + "/empty.htm</title></head><body></body>"));
+}
+
+// The program writes a folder's addresses in the drive form, escaped by the
+// platform and unescaped by the site list; each reads back as the same file.
+TEST_F(SiteFetch, LocalPagesAreReadInEveryAddressFormTheProgramWrites) {
+  pl::ScratchFolder folder("ql-local-page");
+  std::filesystem::create_directories(folder.path() + "/my site");
+  std::ofstream(folder.path() + "/my site/page.htm") << "<p>here</p>";
+  const std::u16string windows = pl::FromNative(folder.path() + "/my site/page.htm");
+  CString unescaped;
+  PathToFileURL(windows.c_str(), unescaped);
+  const CString addresses[] = {CString(pl::PathToFileURL(windows)), unescaped,
+                               Wide("file://" + folder.path() + "/my%20site/page.htm")};
+  for (const CString& address : addresses) {
+    CSiteInfo site;
+    CString body;
+    EXPECT_EQ(site.FetchLocalPage(address, body, CString(u"here")), 200) << pl::ToUtf8(address.View());
+    EXPECT_EQ(body, CString(u"<p>here</p>"));
+  }
 }
 
 }  // namespace

@@ -6,9 +6,9 @@
 #include "SiteFTP/definitions/site_list.h"
 #include "SiteManager/site_manager.h"
 #include "SiteManager/site_manager_exception.h"
+#include "foundation/files/file_url_paths.h"
 #include "foundation/files/folder_trees.h"
 #include "foundation/strings/string_tables.h"
-#include "platform/fs/file_url.h"
 
 namespace {
 
@@ -32,8 +32,11 @@ void RenewUserCopy(const TutorialFolders& folders) {
 
 }  // namespace
 
+// The site list's own form, unescaped, which its readers of page paths expect.
 CString GetTutorialRootURL(const TutorialFolders& folders) {
-  return CString(pl::PathToFileURL(WithBackslash(folders.user).View()));
+  CString root;
+  PathToFileURL(WithBackslash(folders.user).GetString(), root);
+  return root;
 }
 
 CString GetTutorialStartURL(const TutorialFolders& folders) {

@@ -13,6 +13,7 @@
 #include "foundation/config/config_test_fixture.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/fs/native_path.h"
+#include "shell/controls/choosers/file_urls.h"
 
 namespace {
 
@@ -58,6 +59,12 @@ TEST_F(TutorialSiteTest, TheSiteIsMadeOnceOverAFreshCopyWithTheFirstSitesUser) {
   EXPECT_EQ(site->m_RemoteAccess.m_RemoteDirectory.Find(u'\\'), -1) << "the folder is written with slashes";
   EXPECT_TRUE(fs::exists(fs::path(scratch_ / "mine") / "index.htm"));
   EXPECT_FALSE(fs::exists(fs::path(scratch_ / "mine") / "stale.htm")) << "the user's copy starts over";
+  CString body;
+  EXPECT_EQ(site->FetchLocalPage(site->m_HomePage, body, CString(u"Tutorial")), 200)
+      << "its start page checks as found";
+  CString path;
+  FileURLToLocalPath(site->m_HomePage, path, TRUE);
+  EXPECT_EQ(path, folders_.user + u"index.htm");
 
   EXPECT_EQ(FindTutorialSite(folders_), site);
   EXPECT_EQ(OpenTutorialSite(folders_), site);
