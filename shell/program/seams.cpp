@@ -82,7 +82,6 @@ const std::vector<Seam> kSeams = {
     {"ScriptApiNeighbours.tagSelectorRun", 12, "the editor frame's tag selector bar"},
     {"ScriptApiServices.defineTemplateFunctions", 23},
     {"ScriptHostServices.announceBehaviorsFile", 31},
-    {"ServerKeyNeighbours.connectToServer", 20},
     {"SidebarServices.friendlyAddress", 18},
     {"SidebarServices.showBrowser", 18},
     {"SidebarServices.showDraftTrackingPage", 18},
@@ -103,7 +102,6 @@ const std::vector<Seam> kSeams = {
     {"SiteScriptNeighbours.addToFavorites", 30},
     {"SiteScriptNeighbours.openRemoteFileBrowser", 30},
     {"SiteScriptNeighbours.refreshWorkspaces", 18},
-    {"SiteScriptNeighbours.tutorialRootURL", 20},
     {"SpacerImageServices.markSiteFileViewForRefresh", 27},
     {"StartPageNeighbours.templateCategories", 23},
     {"StartPageServices.createExtensionDocument", 23},
@@ -124,9 +122,6 @@ const std::vector<Seam> kSeams = {
     {"WorkspaceEventNeighbours.findReferringPages", 27},
     {"WorkspaceEventNeighbours.revertReceivedDraft", 18, "the workspace's revert of drafts in review"},
     {"WorkspaceEventNeighbours.showNewDocumentDialog", 23},
-    {"WorkspaceNeighbours.importConnection", 20},
-    {"WorkspaceNeighbours.offlinePageURL", 20},
-    {"WorkspaceNeighbours.tutorialSite", 20},
 };
 
 }  // namespace

@@ -46,7 +46,7 @@ struct SiteListNeighbours {
   void (*goToWelcomePage)() = nullptr;
   void (*checkInbox)(CSiteInfo& site) = nullptr;
   // Unless the main window's workspace is editing a page: a refresh and a
-  // visit to the page, a site's start page.
+  // visit to the page, a site's start page (empty: the program's).
   void (*goToSiteStartPage)(const CString& page) = nullptr;
   // The key import for a site index (-1: a new connection), asking for
   // the key file.

@@ -16,6 +16,8 @@ struct ConnectionWizardNeighbours {
   WebBrowseDialog browseWeb = nullptr;
   // The page the main window shows, empty for one of the program's own.
   CString (*shownPageAddress)() = nullptr;
+  // Whether the main window shows the program's welcome page.
+  bool (*showsWelcomePage)() = nullptr;
 };
 
 ConnectionWizardNeighbours& GetConnectionWizardNeighbours();

@@ -6,6 +6,8 @@
 #include "server/connect/password_dialog.h"
 #include "server/connect/site_advanced_dialog.h"
 #include "server/connect/wizard/server_settings_rules.h"
+#include "shell/controls/texts/static_hyperlink.h"
+#include "shell/dialogs/base/dialog_help.h"
 #include "shell/dialogs/editors/dir_picker.h"
 #include "shell/dialogs/progress/progress.h"
 
@@ -36,11 +38,18 @@ const KindEntry* EntryOfKind(int kind) {
 
 }  // namespace
 
+BEGIN_MESSAGE_MAP(CZSiteWizPageProtocol, CPageView)
+ON_MESSAGE(kHyperlinkClickedMessage, OnHelpRequest)
+END_MESSAGE_MAP()
+
 CZSiteWizPageProtocol::CZSiteWizPageProtocol(SiteWizardHost& host)
     : CZSiteWizardPage(kProtocolPage, host, u"sitesetup/wizard/conn/title") {}
 
+CZSiteWizPageProtocol::~CZSiteWizPageProtocol() = default;
+
 BOOL CZSiteWizPageProtocol::InitPage() {
   const BOOL result = CZSiteWizardPage::InitPage();
+  webdavWarning_ = HyperlinkInPlaceOf(kWebDAVWarning);
   for (const KindEntry& entry : kEntries) {
     const CString name = Text(entry.key);
     SendDlgItemMessage(kKindList, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.GetString()));
@@ -152,7 +161,7 @@ void CZSiteWizPageProtocol::OnProtocolChange() {
     SetItemText(kLoginLabel, Text(CString(u"sitesetup/wizard/protocol/login/" + suffix).GetString()));
     SetItemText(kPasswordLabel, Text(CString(u"sitesetup/wizard/protocol/password/" + suffix).GetString()));
   }
-  if (webdav) SetItemText(kWebDAVWarning, Text(u"sitesetup/wizard/protocol/warning/webdav"));
+  if (webdav && webdavWarning_) webdavWarning_->SetLinkText(Text(u"sitesetup/wizard/protocol/warning/webdav"));
   const bool userKey = Mode() == WizardMode::UserKeyConnection;
   ShowItem(kOwnLoginBox, userKey && server);
   if (userKey) OnOwnLoginClick();
@@ -220,6 +229,11 @@ bool CZSiteWizPageProtocol::TestWithCredentials() {
   site.m_RemoteAccess.m_User.Empty();
   site.m_RemoteAccess.m_Password.Empty();
   return true;
+}
+
+LRESULT CZSiteWizPageProtocol::OnHelpRequest(WPARAM, LPARAM) {
+  ShowDialogHelp(kWebDAVHelpTopic, kHelpContextCommand);
+  return 0;
 }
 
 void CZSiteWizPageProtocol::OnPasswordChange() {

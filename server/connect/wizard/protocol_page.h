@@ -2,7 +2,11 @@
 // server, login and password, or the local or network folder.
 #pragma once
 
+#include <memory>
+
 #include "server/connect/wizard/site_wizard_page.h"
+
+class CStaticHyperlink;
 
 class CZSiteWizPageProtocol : public CZSiteWizardPage {
  public:
@@ -25,8 +29,11 @@ class CZSiteWizPageProtocol : public CZSiteWizardPage {
   static constexpr int kFtpNote = 11182;
   static constexpr int kWebDAVWarning = 1004;
   static constexpr int kWebDAVNote = 1005;
+  // The help topic behind the link of the WebDAV warning.
+  static constexpr DWORD kWebDAVHelpTopic = 213670;
 
   explicit CZSiteWizPageProtocol(SiteWizardHost& host);
+  ~CZSiteWizPageProtocol() override;
   BOOL InitPage() override;
   BOOL CanActivate() override;
   BOOL CanLeave() override;
@@ -35,6 +42,8 @@ class CZSiteWizPageProtocol : public CZSiteWizardPage {
 
  protected:
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  LRESULT OnHelpRequest(WPARAM wParam, LPARAM lParam);
+  DECLARE_MESSAGE_MAP()
 
  private:
   // The access kind of the chosen entry; -1 for none.
@@ -54,6 +63,7 @@ class CZSiteWizPageProtocol : public CZSiteWizardPage {
   bool ApplyServer(int kind);
   bool ApplyLAN();
 
+  std::unique_ptr<CStaticHyperlink> webdavWarning_;
   CString rememberedLogin_;
   CString rememberedPassword_;
   bool ownLoginApplied_ = false;

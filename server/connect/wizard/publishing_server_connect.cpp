@@ -82,9 +82,6 @@ bool ConnectToPublishingServer(PublishingServerList& servers, const CString& add
 
 void GoToSiteStartPage(int siteIndex) {
   const SiteListNeighbours& neighbours = GetSiteListNeighbours();
-  if (siteIndex < 0) {
-    if (neighbours.goToWelcomePage) neighbours.goToWelcomePage();
-    return;
-  }
-  if (neighbours.goToSiteStartPage) neighbours.goToSiteStartPage(CSites::Get().GetSiteHomePage(siteIndex));
+  if (neighbours.goToSiteStartPage)
+    neighbours.goToSiteStartPage(siteIndex < 0 ? CString() : CSites::Get().GetSiteHomePage(siteIndex));
 }

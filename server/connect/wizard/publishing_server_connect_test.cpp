@@ -93,10 +93,12 @@ class ServerConnectTest : public ConfigurationTest {
     WriteShared("Strings/site_wizard.xml", Read(pl::SourceDir() + "/config/Strings/site_wizard.xml"));
     LoadStringTables();
     StartPages().clear();
-    GetSiteListNeighbours().goToWelcomePage = [] { StartPages().push_back("program"); };
+    GetSiteListNeighbours().goToSiteStartPage = [](const CString& page) {
+      StartPages().push_back(page.IsEmpty() ? "program" : pl::ToUtf8(page.View()));
+    };
   }
   void TearDown() override {
-    GetSiteListNeighbours().goToWelcomePage = nullptr;
+    GetSiteListNeighbours().goToSiteStartPage = nullptr;
     CSites::Get().RemoveAll();
     ConfigurationTest::TearDown();
   }

@@ -11,6 +11,7 @@
 #include "server/connect/wizard/administrator_mail.h"
 #include "server/connect/wizard/site_address_rules.h"
 #include "shell/controls/texts/static_hyperlink.h"
+#include "shell/dialogs/base/dialog_help.h"
 #include "shell/dialogs/password/password_dialogs.h"
 
 namespace {
@@ -54,20 +55,13 @@ CZSiteWizPageGroup::CZSiteWizPageGroup(SiteWizardHost& host)
 
 CZSiteWizPageGroup::~CZSiteWizPageGroup() = default;
 
+DWORD CZSiteWizPageGroup::GetHelpId() {
+  return Mode() == WizardMode::ExportKey ? kExportRoleHelpTopic - kPageHelpBase : CZSiteWizardPage::GetHelpId();
+}
+
 BOOL CZSiteWizPageGroup::InitPage() {
   const BOOL result = CZSiteWizardPage::InitPage();
-  CWnd* placeholder = GetDlgItem(kExplanation);
-  if (!placeholder) return result;
-  RECT place{};
-  placeholder->GetWindowRect(&place);
-  ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&place), 2);
-  placeholder->DestroyWindow();
-  explanation_ = std::make_unique<CStaticHyperlink>(false, false);
-  if (!explanation_->Create(u"", WS_CHILD | WS_VISIBLE, place, this, kExplanation)) {
-    explanation_.reset();
-    return result;
-  }
-  explanation_->SetNotifyWindow(this);
+  explanation_ = HyperlinkInPlaceOf(kExplanation);
   return result;
 }
 

@@ -17,6 +17,7 @@ class CZSiteWizPageGroup : public CZSiteWizardPage {
   static constexpr int kQuestion = 17122;
   static constexpr int kRoleList = 17123;
   static constexpr int kDescription = 17201;
+  static constexpr DWORD kExportRoleHelpTopic = 148140;
 
   explicit CZSiteWizPageGroup(SiteWizardHost& host);
   ~CZSiteWizPageGroup() override;
@@ -25,6 +26,8 @@ class CZSiteWizPageGroup : public CZSiteWizardPage {
   BOOL CanLeave() override;
   CWnd* GetFirstControl() override { return GetDlgItem(kRoleList); }
   CWnd* GetLastControl() override { return GetDlgItem(kRoleList); }
+  // An exported key's role has its own topic.
+  DWORD GetHelpId() override;
 
  protected:
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;

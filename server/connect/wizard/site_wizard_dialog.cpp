@@ -10,6 +10,7 @@
 #include "SiteFTP/definitions/startup_password.h"
 #include "SiteManager/site_manager.h"
 #include "SiteManager/site_manager_exception.h"
+#include "foundation/desktop/modal_state.h"
 #include "foundation/files/folder_trees.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/base/strings/utf.h"
@@ -157,7 +158,8 @@ BOOL CZSiteWizDialog::OnInitDialog() {
                                           : mode_ == WizardMode::ExportKey
                                               ? u"sitesetup/wizard/export/windowtitle"
                                               : u"sitesetup/wizard/connection/windowtitle"));
-  view_ = new CZSiteWizardView(controller_);
+  view_ = new CZSiteWizardView(controller_, mode_ == WizardMode::ExportKey ? CZSiteWizardView::kExportBannerImage
+                                                                           : CZSiteWizardView::kBannerImage);
   view_->SetOwnerDialog(this);
   AddPages();
   RECT place{};
@@ -330,13 +332,18 @@ void CZSiteWizDialog::Close() {
   if (keptIndex >= 0 && serverAddress_.IsEmpty()) GoToSiteStartPage(keptIndex);
 }
 
-INT_PTR OpenConnectionWizard(int siteIndex, WizardMode mode) {
-  if (HasStartUpPassword() && !AcceptedStartUpPassword()) {
-    CString text;
-    ::MessageBoxW(nullptr, GetLocalizedString(text, u"czSecurity/importConnection/cannotOpenSiteWizard"), nullptr,
-                  MB_ICONINFORMATION);
-    return IDCANCEL;
-  }
+namespace {
+
+// The program's start-up password, once set, guards every connection.
+bool MayOpenWizard() {
+  if (!HasStartUpPassword() || AcceptedStartUpPassword()) return true;
+  CString text;
+  ::MessageBoxW(nullptr, GetLocalizedString(text, u"czSecurity/importConnection/cannotOpenSiteWizard"), nullptr,
+                MB_ICONINFORMATION);
+  return false;
+}
+
+SiteWizardServices ProgramWizardServices() {
   const ConnectionWizardNeighbours& neighbours = GetConnectionWizardNeighbours();
   SiteWizardServices services;
   services.checks = &WizardSiteChecks::Live();
@@ -345,11 +352,25 @@ INT_PTR OpenConnectionWizard(int siteIndex, WizardMode mode) {
   services.browseWeb = neighbours.browseWeb;
   services.servers = neighbours.publishingServers ? neighbours.publishingServers() : nullptr;
   if (neighbours.shownPageAddress) services.shownPageAddress = neighbours.shownPageAddress();
+  return services;
+}
+
+INT_PTR RunBusy(CZSiteWizDialog& dialog) {
+  SetAppBusy(true);
+  const INT_PTR result = dialog.DoModal();
+  SetAppBusy(false);
+  return result;
+}
+
+}  // namespace
+
+INT_PTR OpenConnectionWizard(int siteIndex, WizardMode mode) {
+  if (!MayOpenWizard()) return IDCANCEL;
   PublishingServerEntry* joined = nullptr;
   INT_PTR result = IDCANCEL;
   {
-    CZSiteWizDialog dialog(nullptr, siteIndex, mode, services);
-    result = dialog.DoModal();
+    CZSiteWizDialog dialog(nullptr, siteIndex, mode, ProgramWizardServices());
+    result = RunBusy(dialog);
     joined = dialog.PublishingServer();
   }
   if (joined) {
@@ -359,8 +380,52 @@ INT_PTR OpenConnectionWizard(int siteIndex, WizardMode mode) {
   return result;
 }
 
+bool ConnectToPublishingServerByAddress(const CString& address, bool removeOnly) {
+  const ConnectionWizardNeighbours& neighbours = GetConnectionWizardNeighbours();
+  PublishingServerList* servers = neighbours.publishingServers ? neighbours.publishingServers() : nullptr;
+  if (!servers) return false;
+  ServerConnectOptions options;
+  options.removeOnly = removeOnly;
+  return ConnectToPublishingServer(*servers, address, options, nullptr, nullptr);
+}
+
+bool RunHandedOutConnectionWizard(CWnd* parent, int siteIndex, CSiteInfo& result, bool& ownLogin) {
+  if (!MayOpenWizard()) return false;
+  CZSiteWizDialog dialog(parent, siteIndex, WizardMode::UserKeyConnection, ProgramWizardServices());
+  if (RunBusy(dialog) != IDOK || !dialog.Site()) return false;
+  // The working copy leaves the site list when the dialog goes.
+  result.CopyFrom(*dialog.Site());
+  ownLogin = dialog.OmitServerLogin();
+  return true;
+}
+
+namespace {
+
+bool ShowsWelcomePage() {
+  const auto showsWelcomePage = GetConnectionWizardNeighbours().showsWelcomePage;
+  return showsWelcomePage && showsWelcomePage();
+}
+
+// The welcome page lists the sites, so it is built again around a run that
+// may change them.
+void ShowWelcomePageAgain() {
+  const SiteListNeighbours& neighbours = GetSiteListNeighbours();
+  if (neighbours.goToWelcomePage) neighbours.goToWelcomePage();
+  if (neighbours.scheduleRefresh) neighbours.scheduleRefresh();
+}
+
+}  // namespace
+
 INT_PTR OpenEditConnectionWizard(int siteIndex) {
+  if (ShowsWelcomePage()) ShowWelcomePageAgain();
   return OpenConnectionWizard(siteIndex, siteIndex < 0 ? WizardMode::NewConnection : WizardMode::EditConnection);
+}
+
+INT_PTR RunConnectionWizardFromWelcome(int siteIndex) {
+  if (!ShowsWelcomePage()) return IDCANCEL;
+  const INT_PTR result = OpenEditConnectionWizard(siteIndex);
+  ShowWelcomePageAgain();
+  return result;
 }
 
 INT_PTR OpenExportWizard(int siteIndex) { return OpenConnectionWizard(siteIndex, WizardMode::ExportKey); }

@@ -115,5 +115,15 @@ class CZSiteWizDialog : public CorvelDialog, public SiteWizardHost {
 INT_PTR OpenConnectionWizard(int siteIndex, WizardMode mode);
 // Index -1 makes a new connection.
 INT_PTR OpenEditConnectionWizard(int siteIndex);
+// The wizard for the site (-1: a new one) over the welcome page, when the
+// main window shows it; the page is shown again afterwards.
+INT_PTR RunConnectionWizardFromWelcome(int siteIndex);
+// The program joins the publishing server at the address (or, with
+// removeOnly, leaves it), its sites brought in and the user told.
+bool ConnectToPublishingServerByAddress(const CString& address, bool removeOnly);
+// The connection that keys of a managed site hand out, edited on a copy of
+// the site at the index; on OK, result holds it and ownLogin tells whether
+// each user brings his own login.
+bool RunHandedOutConnectionWizard(CWnd* parent, int siteIndex, CSiteInfo& result, bool& ownLogin);
 // The export of the site's connection as a key.
 INT_PTR OpenExportWizard(int siteIndex);

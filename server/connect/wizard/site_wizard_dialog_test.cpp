@@ -22,6 +22,7 @@
 #include "SiteManager/site_manager.h"
 #include "SiteManager/site_manager_exception.h"
 #include "foundation/strings/string_tables.h"
+#include "images/store/url_object_store.h"
 #include "platform/base/strings/utf.h"
 #include "platform/dlg/dialog_manager.h"
 #include "platform/dlg/testing/dialog_testing.h"
@@ -36,6 +37,7 @@
 #include "server/connect/site_advanced_dialog.h"
 #include "server/connect/sites/site_list_servers.h"
 #include "server/connect/wizard/address_page.h"
+#include "server/connect/wizard/connection_wizard_neighbours.h"
 #include "server/connect/wizard/final_page.h"
 #include "server/connect/wizard/protocol_page.h"
 #include "server/connect/wizard/publishing_servers.h"
@@ -44,6 +46,8 @@
 #include "server/connect/wizard/site_wizard_controller.h"
 #include "server/connect/wizard/site_wizard_view.h"
 #include "server/connect/wizard/wizard_site_checks.h"
+#include "shell/controls/texts/static_hyperlink.h"
+#include "shell/dialogs/base/dialog_help.h"
 #include "shell/dialogs/pages/multi_page_view.h"
 #include "shell/dialogs/pages/page_view.h"
 #include "shell/dialogs/password/password_dialogs.h"
@@ -570,6 +574,93 @@ TEST_F(WizardDialogTest, AnAcceptedEditChecksTheSitesInboxAndShowsItsStartPage) 
 
 // A site whose server is a folder, its shared settings file on the server
 // and in its local copy.
+// The banner above the pages: an exported key has one of its own, and the
+// pages start below it.
+TEST_F(WizardDialogTest, TheBannerStandsAboveThePagesAndAnExportHasItsOwn) {
+  CorvelURLObjectStore store;
+  SetURLObjectStore(&store);
+  for (const WizardMode mode : {WizardMode::NewConnection, WizardMode::ExportKey}) {
+    CZSiteWizDialog dialog(nullptr, mode == WizardMode::NewConnection ? -1 : 0, mode, services_);
+    SIZE banner{};
+    RECT area{};
+    UINT image = 0;
+    pl::SetDialogAutomation([&](HWND window) {
+      banner = dialog.View()->BannerSize();
+      image = dialog.View()->BannerImage();
+      const HWND place = ::GetDlgItem(dialog.View()->m_hWnd, CWizardView::kPageArea);
+      ::GetWindowRect(place, &area);
+      ::MapWindowPoints(nullptr, dialog.View()->m_hWnd, reinterpret_cast<POINT*>(&area), 2);
+      ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+    dialog.DoModal();
+    EXPECT_EQ(image,
+              mode == WizardMode::ExportKey ? CZSiteWizardView::kExportBannerImage : CZSiteWizardView::kBannerImage);
+    EXPECT_GT(banner.cy, 0) << "the library holds the banner";
+    EXPECT_GE(area.top, banner.cy);
+  }
+  SetURLObjectStore(nullptr);
+}
+
+// The WebDAV warning's link opens its topic; the help button opens the
+// page's, and an exported key's role page has a topic of its own.
+TEST_F(WizardDialogTest, HelpOpensThePagesTopicAndTheWebDAVWarningsLinkItsOwn) {
+  std::vector<DWORD> topics;
+  SetDialogHelpHandler([&](DWORD data, UINT) { topics.push_back(data); });
+  for (const WizardMode mode : {WizardMode::NewConnection, WizardMode::ExportKey}) {
+    CZSiteWizDialog dialog(nullptr, mode == WizardMode::NewConnection ? -1 : 0, mode, services_);
+    pl::SetDialogAutomation([&](HWND window) {
+      CMultiPageView* pages = dialog.View()->PageView();
+      if (mode == WizardMode::NewConnection) {
+        pages->SelectPage(kProtocolPage);
+        const HWND page = pages->GetCurrentPage()->m_hWnd;
+        const HWND kinds = ::GetDlgItem(page, CZSiteWizPageProtocol::kKindList);
+        CString webdav;
+        ::SendMessageW(kinds, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                       reinterpret_cast<LPARAM>(GetLocalizedString(webdav, u"sitesetup/protocol/webdav").GetString()));
+        ::SendMessageW(page, WM_COMMAND, MAKEWPARAM(CZSiteWizPageProtocol::kKindList, CBN_SELCHANGE),
+                       reinterpret_cast<LPARAM>(kinds));
+        const auto* warning =
+            static_cast<CStaticHyperlink*>(CWnd::FromHandle(::GetDlgItem(page, CZSiteWizPageProtocol::kWebDAVWarning)));
+        EXPECT_TRUE(::IsWindowVisible(warning->m_hWnd));
+        EXPECT_TRUE(std::ranges::any_of(warning->Items(), &LinkTextItem::isLink)) << "the warning holds a link";
+        ::SendMessageW(page, kHyperlinkClickedMessage, 0, reinterpret_cast<LPARAM>(u""));
+      }
+      pages->SelectPage(kRolePage);
+      Press(dialog, CWizardView::kHelp);
+      ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+    dialog.DoModal();
+  }
+  SetDialogHelpHandler(nullptr);
+  EXPECT_EQ(topics, (std::vector<DWORD>{CZSiteWizPageProtocol::kWebDAVHelpTopic, kPageHelpBase + kRolePage,
+                                        CZSiteWizPageGroup::kExportRoleHelpTopic}));
+}
+
+// The welcome page lists the sites: a run over it shows the page again
+// before the wizard and after it, and none starts over any other page.
+TEST_F(WizardDialogTest, AWizardOverTheWelcomePageShowsThePageAgainAroundTheRun) {
+  static bool welcomeShown = false;
+  WorkspaceVisits().clear();
+  SiteListNeighbours& neighbours = GetSiteListNeighbours();
+  neighbours.goToWelcomePage = [] { WorkspaceVisits().push_back("welcome"); };
+  neighbours.scheduleRefresh = [] { WorkspaceVisits().push_back("refresh"); };
+  GetConnectionWizardNeighbours().showsWelcomePage = [] { return welcomeShown; };
+  pl::SetDialogAutomation([](HWND window) {
+    WorkspaceVisits().push_back("wizard");
+    ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  welcomeShown = false;
+  EXPECT_EQ(RunConnectionWizardFromWelcome(-1), IDCANCEL);
+  EXPECT_TRUE(WorkspaceVisits().empty());
+  welcomeShown = true;
+  EXPECT_EQ(RunConnectionWizardFromWelcome(-1), IDCANCEL);
+  GetConnectionWizardNeighbours().showsWelcomePage = nullptr;
+  neighbours.goToWelcomePage = nullptr;
+  neighbours.scheduleRefresh = nullptr;
+  EXPECT_EQ(WorkspaceVisits(), (std::vector<std::string>{"welcome", "refresh", "wizard", "welcome", "refresh"}));
+  EXPECT_EQ(Names(), (std::vector<CString>{u"A", u"B", u"C"}));
+}
+
 TEST_F(WizardDialogTest, RemovingASettingsFileLockedByAnotherUserAsksAndCancelKeepsIt) {
   SiteDefinitionAccess siteManager;
   const std::filesystem::path live = scratch_ / "live", local = scratch_ / "local";

@@ -10,6 +10,7 @@
 
 class AlertBox;
 class CSiteInfo;
+class CStaticHyperlink;
 
 class CZSiteWizardPage : public CPageView {
  public:
@@ -40,6 +41,9 @@ class CZSiteWizardPage : public CPageView {
   // The page's notice in an alert box of the kind over the placeholder;
   // an empty text hides it.
   void ShowAlert(int kind, const CString& text);
+  // A text control of the template in its place as a text with links that
+  // tells this page of their clicks; null when the template lacks it.
+  std::unique_ptr<CStaticHyperlink> HyperlinkInPlaceOf(int id);
 
   SiteWizardHost& host_;
 

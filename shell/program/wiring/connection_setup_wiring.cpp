@@ -13,6 +13,7 @@
 #include "server/connect/keys/connection_key_import.h"
 #include "server/connect/keys/key_mail.h"
 #include "server/connect/keys/server_key_export.h"
+#include "server/connect/keys/server_keys.h"
 #include "server/connect/keys/site_import_dialog.h"
 #include "server/connect/online_state.h"
 #include "server/connect/site_login_prompts.h"
@@ -75,6 +76,11 @@ CString ShownPageAddress() {
   return address;
 }
 
+bool ShowsWelcomePage() {
+  const WorkspaceManager* workspace = WorkspaceManager::OfActiveFrame();
+  return workspace && IsWelcomeURL(workspace->CurrentURL());
+}
+
 TutorialFolders TutorialFoldersOfUser() { return {GetTutorialContentFolder(false), GetTutorialContentFolder(true)}; }
 
 void EnsureTutorialSite() { OpenTutorialSite(TutorialFoldersOfUser()); }
@@ -82,6 +88,12 @@ void EnsureTutorialSite() { OpenTutorialSite(TutorialFoldersOfUser()); }
 CString TutorialStartPage() { return GetTutorialStartURL(TutorialFoldersOfUser()); }
 
 bool IsTutorialSite(const CSiteInfo& site) { return FindTutorialSite(TutorialFoldersOfUser()) == &site; }
+
+CSiteInfo* TutorialSite() { return FindTutorialSite(TutorialFoldersOfUser()); }
+
+CString TutorialRootURL() { return GetTutorialRootURL(TutorialFoldersOfUser()); }
+
+void JoinPublishingServer(const CString& address) { ConnectToPublishingServerByAddress(address, false); }
 
 void EditSiteConnection(int siteIndex) { OpenEditConnectionWizard(siteIndex); }
 
@@ -118,8 +130,14 @@ void WireConnectionSetup() {
   GetKeyMailNeighbours().sendWithAttachment = &MailKey;
   GetKeyMailNeighbours().displayServerAddress = &ServerAddressForDisplay;
   GetWorkspaceNeighbours().editSiteConnection = &EditSiteConnection;
+  GetWorkspaceNeighbours().tutorialSite = &TutorialSite;
+  GetWorkspaceNeighbours().offlinePageURL = &GetOfflinePageURL;
+  GetWorkspaceNeighbours().importConnection = &JoinPublishingServer;
+  GetServerKeyNeighbours().connectToServer = &JoinPublishingServer;
+  GetSiteScriptNeighbours().tutorialRootURL = &TutorialRootURL;
   GetConnectionWizardNeighbours().diagnostics = &GetWizardDiagnostics;
   GetConnectionWizardNeighbours().shownPageAddress = &ShownPageAddress;
+  GetConnectionWizardNeighbours().showsWelcomePage = &ShowsWelcomePage;
   GetWorkflowNeighbours().ensureTutorialSite = &EnsureTutorialSite;
   GetWorkflowNeighbours().tutorialStartPage = &TutorialStartPage;
   GetAdminNeighbours().isTutorialSite = &IsTutorialSite;
@@ -135,8 +153,14 @@ void UnwireConnectionSetup() {
   GetAdminNeighbours().isTutorialSite = nullptr;
   GetWorkflowNeighbours().tutorialStartPage = nullptr;
   GetWorkflowNeighbours().ensureTutorialSite = nullptr;
+  GetConnectionWizardNeighbours().showsWelcomePage = nullptr;
   GetConnectionWizardNeighbours().shownPageAddress = nullptr;
   GetConnectionWizardNeighbours().diagnostics = nullptr;
+  GetSiteScriptNeighbours().tutorialRootURL = nullptr;
+  GetServerKeyNeighbours().connectToServer = nullptr;
+  GetWorkspaceNeighbours().importConnection = nullptr;
+  GetWorkspaceNeighbours().offlinePageURL = nullptr;
+  GetWorkspaceNeighbours().tutorialSite = nullptr;
   GetWorkspaceNeighbours().editSiteConnection = nullptr;
   GetKeyMailNeighbours() = KeyMailNeighbours();
   GetSiteScriptNeighbours().importConnectionKey = nullptr;

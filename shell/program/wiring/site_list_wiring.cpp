@@ -80,7 +80,7 @@ void GoToSiteStartPage(const CString& page) {
   WorkspaceManager* workspace = WorkspaceManager::OfActiveFrame();
   if (!workspace || workspace->CurrentState() == kWorkspaceEdit) return;
   workspace->ScheduleRefresh(true, true, false, true);
-  workspace->GoToURL(page, kWorkspaceBrowse, 1, 0);
+  workspace->GoToURL(page.IsEmpty() ? GetWelcomePageURL(false) : page, kWorkspaceBrowse, 1, 0);
 }
 
 void CheckActiveWorkspaceInbox(CSiteInfo& site) {
