@@ -35,6 +35,9 @@ struct AdminNeighbours {
   // The active main window's workspace refreshes its panes and toolbars
   // (nothing).
   void (*refreshWorkspace)() = nullptr;
+  // The active main window's editing view comes forward, so that the
+  // administration opens over it (nothing).
+  void (*bringEditorForward)() = nullptr;
   // The program's built-in tutorial site (false).
   bool (*isTutorialSite)(const CSiteInfo& site) = nullptr;
   // The change made under a notice of the event for the site's web

@@ -6,11 +6,13 @@
 #include "SiteManager/site_manager_exception.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/win/system/message_box.h"
+#include "server/admin/admin_neighbours.h"
 #include "server/admin/dialog/administration_check.h"
 #include "server/admin/dialog/administration_dialog.h"
 #include "server/admin/records/role_lookups.h"
 #include "server/admin/settings_file/settings_file_places.h"
 #include "shell/dialogs/password/password_dialogs.h"
+#include "shell/dialogs/progress/wait_cursor.h"
 
 namespace {
 
@@ -96,6 +98,8 @@ bool RunLocked(CSiteInfo& site, int siteIndex) {
 }  // namespace
 
 bool AdministerSiteByIndex(int siteIndex) {
+  const WaitCursor waiting;
+  if (const auto bringForward = GetAdminNeighbours().bringEditorForward) bringForward();
   CSiteInfo* site = CSites::Get().GetAt(siteIndex);
   if (!site || !PassesStateChecks(*site, siteIndex) || !MayAdminister(*site, siteIndex)) return false;
   try {

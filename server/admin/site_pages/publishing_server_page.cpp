@@ -102,6 +102,7 @@ void AdminPage_UserModel::OnNotifications() {
     return;
   if (keyManager) StopKeyManager();
   settings_->server_notification_url = QVVerIR::URI();
+  settings_->notification_url_valid = false;
   ShowServerControls(false);
 }
 
@@ -114,7 +115,9 @@ bool AdminPage_UserModel::StartNotifications() {
     const auto test = GetAdminNeighbours().testNotifications;
     if (!site_ || (test && !test(*site_, address, true, false))) continue;
     if (!CheckServerVersion(base + u"/ckm")) continue;
+    // Only an address marked valid is written to the settings file.
     settings_->server_notification_url = address;
+    settings_->notification_url_valid = true;
     settings_->ql_server_url = base;
     ShowServerControls(true);
     if (ask.keyManager) OnKeyManager();

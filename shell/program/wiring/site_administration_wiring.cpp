@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "SiteFTP/definitions/site_info.h"
+#include "SiteFTP/definitions/site_neighbours.h"
 #include "SiteFTP/definitions/sites/site_list_services.h"
 #include "SiteManager/site_manager.h"
 #include "engine/view/services/active_document_site.h"
@@ -14,15 +15,22 @@
 #include "script/api/sites/site_script_neighbours.h"
 #include "script/api/templates/template_natives.h"
 #include "script/api/workflow/script_workspace.h"
+#include "script/runtime/js_interp.h"
+#include "server/admin/admin_neighbours.h"
 #include "server/admin/admin_services.h"
 #include "server/admin/controls/title_text.h"
 #include "server/admin/dialog/administer_site.h"
 #include "server/admin/records/role_lookups.h"
+#include "server/admin/site_pages/key_manager_services.h"
 #include "server/admin/validation/site_validation.h"
+#include "server/connect/wizard/connection_summary.h"
+#include "server/connect/wizard/site_wizard_dialog.h"
+#include "shell/app/corvel_app.h"
 #include "shell/app/launch/administration_services.h"
 #include "shell/app/startup/startup_site_neighbours.h"
 #include "shell/dialogs/sheets/title_strip.h"
 #include "shell/program/wiring/guard_page_writer.h"
+#include "workflow/workspace/workspace_manager.h"
 
 namespace {
 
@@ -122,6 +130,15 @@ bool ValidateSiteForScript(const CString& siteURL) { return ValidateSiteForURL(s
 
 void AdministerSite(int siteIndex) { AdministerSiteByIndex(siteIndex); }
 
+// Launch-and-administer shows no document window to bring forward.
+void BringEditorForward() {
+  if (GetCorvelApp()->launchAndAdminister) return;
+  WorkspaceManager* workspace = WorkspaceManager::OfActiveFrame();
+  if (!workspace) return;
+  const JSDocChangeScope scriptsSeeTheChange;
+  workspace->ActivateEditorView();
+}
+
 // Launch-and-administer reads the key's site settings and opens the same
 // administration as the Site menu.
 class LaunchedAdministration : public AdministrationServices {
@@ -139,6 +156,24 @@ class LaunchedAdministration : public AdministrationServices {
 };
 
 LaunchedAdministration launchedAdministration;
+
+// The publishing-server page edits the connection that keys hand out in the
+// connection wizard; the server's own calls stay those of a program that
+// reaches no key manager.
+class ProgramKeyManagerServices : public AdminKeyManagerServices {
+ public:
+  bool RunConnectionWizard(CWnd* parent, int connectionIndex, CSiteInfo& result, bool& ownLogin) override {
+    return RunHandedOutConnectionWizard(parent, connectionIndex, result, ownLogin);
+  }
+  CString ConnectionSummary(const CSiteInfo& connection) override {
+    return FormatConnectionSummary(connection, false, false);
+  }
+  void CheckInbox(CSiteInfo& site) override {
+    if (SiteWorkspace* workspace = GetActiveSiteWorkspace()) workspace->CheckInbox(site);
+  }
+};
+
+ProgramKeyManagerServices keyManagerServices;
 
 }  // namespace
 
@@ -161,9 +196,13 @@ void WireSiteAdministration() {
   GetWorkflowNeighbours().administerSite = &AdministerSite;
   GetSiteScriptNeighbours().administerSiteByIndex = &AdministerSite;
   SetAdministrationServices(&launchedAdministration);
+  SetAdminKeyManagerServices(&keyManagerServices);
+  GetAdminNeighbours().bringEditorForward = &BringEditorForward;
 }
 
 void UnwireSiteAdministration() {
+  GetAdminNeighbours().bringEditorForward = nullptr;
+  SetAdminKeyManagerServices(nullptr);
   SetAdministrationServices(nullptr);
   GetSiteScriptNeighbours().administerSiteByIndex = nullptr;
   GetWorkflowNeighbours().administerSite = nullptr;
