@@ -387,6 +387,32 @@ TEST_F(WizardDialogTest, TheHandedOutConnectionAsksForCredentialsOnlyToTestThem)
   EXPECT_FALSE(dialog.OmitServerLogin());
 }
 
+// The administration's run for the connection keys hand out: Done hands
+// the edited copy and the own-login choice back, Cancel nothing, and the
+// site list stays as it was either way.
+TEST_F(WizardDialogTest, TheHandedOutConnectionComesBackFromItsRunAndLeavesTheListAlone) {
+  for (const bool accept : {false, true}) {
+    pl::SetDialogAutomation([accept](HWND window) {
+      CZSiteWizDialog* wizard = CZSiteWizDialog::Current();
+      ASSERT_NE(wizard, nullptr);
+      EXPECT_EQ(wizard->Mode(), WizardMode::UserKeyConnection);
+      wizard->Site()->m_RemoteAccess.m_User = u"shared";
+      wizard->SetOmitServerLogin(true);
+      wizard->View()->PageView()->SelectPage(kFinalPage);
+      ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(accept ? IDOK : IDCANCEL, BN_CLICKED), 0);
+    });
+    CSiteInfo result;
+    bool ownLogin = false;
+    EXPECT_EQ(RunHandedOutConnectionWizard(nullptr, 1, result, ownLogin), accept);
+    EXPECT_EQ(ownLogin, accept);
+    EXPECT_EQ(result.m_RemoteAccess.m_User, accept ? CString(u"shared") : CString());
+    if (accept) {
+      EXPECT_EQ(result.m_RootURL, CString(u"http://127.0.0.1:1/B/")) << "a copy of the site at the index";
+    }
+    EXPECT_EQ(Names(), (std::vector<CString>{u"A", u"B", u"C"}));
+  }
+}
+
 // Settings of a site with the named roles and an administrator password.
 std::unique_ptr<CZAdminSettings> SettingsWithRoles(const CString& root, std::initializer_list<const char16_t*> names) {
   auto settings = std::make_unique<CZAdminSettings>(false, root);
