@@ -124,6 +124,42 @@ TEST_P(PublishingServerPageTest, KeysCarryTheLoginOnlyWhereUsersShareIt) {
   EXPECT_EQ(CSites::Get().GetCount(), index_ + 1) << "the connection's stand-in site is gone with the page";
 }
 
+// A connection with its login goes to a plain-http server only past a
+// plain warning; the server's administration page opens only over the web,
+// the site's address escaped.
+TEST_P(PublishingServerPageTest, APlainServerIsWarnedAboutAndOnlyItsWebPagesOpen) {
+  keys_.user = u"shared";
+  settings_.ql_server_url = u"http://h.x.com";
+  for (const int answer : {IDNO, IDYES}) {
+    keys_.storedUser.clear();
+    pl::ScriptedMessageBoxes boxes;
+    boxes.Answer(answer);
+    AdminPage_UserModel page(index_, &settings_);
+    page.OnChangeConnection();
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(pl::ToUtf8(boxes.Shown()[0].text), Text(u"siteadmin/qlserver/ckm/plain http"));
+    EXPECT_EQ(keys_.storedUser, answer == IDYES ? "shared" : "");
+  }
+  const struct {
+    const char16_t* server;
+    bool opens;
+  } cases[] = {{u"https://h.x.com", true},
+               {u"HTTP://h.x.com", true},
+               {u"javascript:alert(1)", false},
+               {u"file:///etc", false},
+               {u"", false}};
+  for (const auto& c : cases) {
+    settings_.ql_server_url = c.server;
+    AdminPage_UserModel page(index_, &settings_);
+    const CString address = page.ServerAdministrationAddress();
+    EXPECT_EQ(!address.IsEmpty(), c.opens) << AdminUtf8(CString(c.server));
+    if (c.opens) {
+      EXPECT_EQ(address.Left(static_cast<int>(std::char_traits<char16_t>::length(c.server))), CString(c.server));
+      EXPECT_GT(address.Find(u"?siteURI=http%3A%2F%2F"), 0) << AdminUtf8(address);
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, PublishingServerPageTest, ::testing::Values(ServerKind::kFolder, ServerKind::kFtp),
                          KindName);
 
