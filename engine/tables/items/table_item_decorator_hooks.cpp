@@ -103,13 +103,12 @@ void ViewItemTable::HideRollover(POINT) {
   if (const DecoratorAndView d = Reach(*this)) d.decorator->RedrawHighlight(*d.view, *this);
 }
 
-int ViewItemTable::DrawHandles(CDC32* dc, const RECT& r) {
-  const DecoratorAndView d = Reach(*this);
-  return d ? d.decorator->DrawHandles(*this, dc, r, *d.view) : 0;
+void ViewItemTable::DrawHandles(CDC32* dc, const RECT* r) {
+  if (const DecoratorAndView d = Reach(*this); d && r) d.decorator->DrawHandles(*this, dc, *r, *d.view);
 }
 
-void ViewItemTable::DrawPlaceholder(const RECT& r) {
-  if (const DecoratorAndView d = Reach(*this)) d.decorator->InvalidateHandles(*this, r, *d.view);
+void ViewItemTable::DrawPlaceholder(CDC32*, const RECT* r) {
+  if (const DecoratorAndView d = Reach(*this); d && r) d.decorator->InvalidateHandles(*this, *r, *d.view);
 }
 
 int ViewItemTable::MovedToAnotherCell(POINT from, POINT to) {

@@ -66,8 +66,7 @@ BorderLook ViewItemTable::GetBorderLook(ViewStyleResolver* lookResolver) const {
   return look;
 }
 
-void ViewItemTable::Draw(CDC32* dc, ViewBlockList* list, ViewStyleResolver* drawResolver) {
-  if (!NeedsDraw(dc)) return;
+void ViewItemTable::DrawContent(CDC32* dc, ViewBlockList* list, ViewStyleResolver* drawResolver) {
   if (list) ownerList = list;
   TableDecorationHost* services = Services();
   TableDecorator* decorator = services ? services->GetTableDecorator() : nullptr;

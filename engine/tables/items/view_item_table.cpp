@@ -23,7 +23,7 @@
 #include "platform/afx/common_ctrls.h"
 
 ViewItemTable::ViewItemTable(CorvelLayerPos* parent, POINT offset, ViewItemBox* inBox, int indexInBox)
-    : ViewItem(kItemTable, parent, offset, inBox, indexInBox) {
+    : ViewItemEditable(kItemTable, parent, offset, inBox, indexInBox, 1) {
   rows.reserve(32);
 }
 

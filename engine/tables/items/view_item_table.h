@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/layout/items/view_item.h"
+#include "engine/layout/items/view_item_editable.h"
 #include "engine/layout/styles/view_style_resolver.h"
 #include "engine/tables/items/table_columns.h"
 #include "engine/tables/items/table_tool_tips.h"
@@ -72,7 +72,7 @@ class ViewItemTableCaption {
   std::unique_ptr<ViewBlockList> list_;
 };
 
-class ViewItemTable : public ViewItem {
+class ViewItemTable : public ViewItemEditable {
  public:
   ViewItemTable(CorvelLayerPos* parent, POINT offset, ViewItemBox* box, int indexInBox);
   ~ViewItemTable() override;
@@ -113,7 +113,7 @@ class ViewItemTable : public ViewItem {
   RECT* GetMargins(RECT* out) override;
   void GetAscentDescent(int lineAbove, int lineBelow, int* above, int* below) override;
   int ContainsPoint(int px, int py) override;
-  void Draw(CDC32* dc, ViewBlockList* list, ViewStyleResolver* resolver) override;
+  void DrawContent(CDC32* dc, ViewBlockList* list, ViewStyleResolver* resolver) override;
   int IsObject() override { return 0; }
   int IsDraggable() override { return 1; }
   int IsLink(const RunRange*) override { return 0; }
@@ -157,6 +157,7 @@ class ViewItemTable : public ViewItem {
   // (table_hit.cpp).
   int HitTest(const POINT& pt, ItemHit* out) override;
   int GetCursor(const POINT& pt) override;
+  int GetContentCursor(const POINT& pt) override { return GetCursor(pt); }
   int BeginTrack(CDC32* dc, POINT* pt, ItemEditHost* host) override;
   void Track(CDC32* dc, POINT* pt, ItemEditHost* host) override;
   void EndTrack(CDC32* dc, POINT* pt, ItemEditHost* host, int threshold) override;
@@ -174,16 +175,17 @@ class ViewItemTable : public ViewItem {
   int HitTestEdge(POINT p);
   void ShowRollover(POINT p);
   void HideRollover(POINT p);
-  // The selected table's marks; 1 when the table drew its own selection.
-  int DrawHandles(CDC32* dc, const RECT& r);
-  void DrawPlaceholder(const RECT& r);
+  // The selected table's look is the decorator's: its chosen cells, else
+  // the table's frame and sizing handles; taking the look down repaints it.
+  void DrawHandles(CDC32* dc, const RECT* r) override;
+  void DrawPlaceholder(CDC32* dc, const RECT* r) override;
   // Without a decorator: 0, 1 and nothing.
   int MovedToAnotherCell(POINT from, POINT to);
   int ShouldDragSelection(POINT from, POINT to);
   void ClearWidths();
   // The tracked rectangle's WIDTH and HEIGHT on the TABLE, as one edit
   // (table_size_attributes.cpp).
-  void ApplyTrackedSize(const RECT* newRect, ItemEditHost* host, int widthChanged, int heightChanged);
+  void ApplyTrackedSize(const RECT* newRect, ItemEditHost* host, int widthChanged, int heightChanged) override;
   // ---- tool tips (table_item_tool_tips.cpp) ----
   // The table's tool-tip control over the view's window is made on first
   // use and its tools replaced: the table's edge strips and each cell's gap

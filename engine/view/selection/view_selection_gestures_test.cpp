@@ -751,3 +751,65 @@ TEST_F(SelectionGesturesTest, CellsDraggedOverInTheFirstTableOfThePageAreMerged)
   EXPECT_NE(body.find("colspan=\"2\""), std::string::npos) << body;
   EXPECT_NE(body.find("<td>Oat</td>"), std::string::npos) << body;
 }
+
+// What the window shows of a selected table: the cells a drag chose framed,
+// and the table selected whole framed with its sizing handles.
+TEST_F(SelectionGesturesTest, ASelectedTableShowsItsHandlesAndDraggedCellsTheirFrames) {
+  WritePage("look.html",
+            "<html><head><title>L</title></head><body><p>Above</p>"
+            "<table width=\"400\" cellspacing=\"6\"><tr><td>first cell</td><td>second cell</td></tr>"
+            "<tr><td>third cell</td><td>fourth cell</td></tr></table><p>Below</p></body></html>");
+  CorvelView* view = Open("look.html");
+  ASSERT_NE(view, nullptr);
+  double_.RunIdleUntilDone();
+  const QImage plain = GrabWithoutCaret(view, "plain");
+  const QRect client = ClientArea(view);
+  const auto onGrab = [&](POINT viewPoint) {
+    const POINT scroll = view->GetScrollPosition();
+    return QPoint(client.left() + viewPoint.x - scroll.x, client.top() + viewPoint.y - scroll.y);
+  };
+  // Pixels along the slot's top edge that the look changed.
+  const auto changedAlongTop = [&](const QImage& shown, const RECT& slot) {
+    int changed = 0;
+    for (int x = slot.left + 2; x < slot.right - 2; ++x) {
+      const QPoint at = onGrab(POINT{x, slot.top});
+      if (shown.pixel(at) != plain.pixel(at)) ++changed;
+    }
+    return changed;
+  };
+
+  const POINT from = PointAt(view, Text(u"first cell"), 3);
+  const POINT to = PointAt(view, Text(u"second cell"), 3);
+  Mouse(view, QEvent::MouseButtonPress, from);
+  for (int x = from.x + 4; x <= to.x; x += 4) Mouse(view, QEvent::MouseMove, POINT{x, from.y});
+  ViewItem* table = view->GetTrackedItem();
+  ASSERT_NE(table, nullptr);
+  Mouse(view, QEvent::MouseButtonRelease, POINT{to.x, from.y});
+  TableState* state = TableState::OfRun(table->run);
+  ASSERT_NE(state, nullptr);
+  ASSERT_TRUE(state->IsCellSelected(0, 0));
+  ASSERT_FALSE(state->IsCellSelected(1, 0));
+  const auto repaint = [&] {
+    ::InvalidateRect(view->m_hWnd, nullptr, TRUE);
+    ::UpdateWindow(view->m_hWnd);
+    PumpUntilIdle();
+  };
+  repaint();
+  const QImage cells = GrabWithoutCaret(view, "cells");
+  const RECT chosen = state->Slot(0, 0).rect;
+  const RECT other = state->Slot(1, 0).rect;
+  ASSERT_GT(chosen.right - chosen.left, 20);
+  EXPECT_GT(changedAlongTop(cells, chosen), (chosen.right - chosen.left) / 2) << "a chosen cell is framed";
+  EXPECT_EQ(changedAlongTop(cells, other), 0) << "a cell not chosen is left as it was";
+
+  state->ClearSelection();
+  ASSERT_TRUE(view->SelectRunRange(RunRange(RunPos{table->run, kOffsetBefore}, RunPos{table->run, kOffsetAfter}, 2)));
+  repaint();
+  const QImage whole = GrabWithoutCaret(view, "whole");
+  RECT box;
+  table->GetAbsoluteRect(&box);
+  const QPoint handle = onGrab(POINT{box.right - 4, box.bottom - 4});
+  EXPECT_NE(plain.pixel(handle), qRgb(0, 0, 0));
+  EXPECT_EQ(whole.pixel(handle), qRgb(0, 0, 0)) << "the bottom-right sizing handle is drawn";
+  EXPECT_EQ(changedAlongTop(whole, chosen), 0) << "no cell is framed while the table is selected whole";
+}
