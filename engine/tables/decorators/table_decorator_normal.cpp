@@ -269,12 +269,15 @@ int TableDecoratorNormal::EndTrack(ViewItemTable& table, CDC32* dc, POINT p, Tab
       view.InvalidateViewRect(r);
     }
   } else if (TableCellSelector* selector = table.GetCellSelector(); selector && selector->EndTrack()) {
-    InvalidateTable(table, view, true);
     // The cells chosen become the page's selection, as the table selected
     // whole, so that the table's commands and menu work on them.
     const TableState* state = table.GetTableState();
     if (table.run && state && state->HasSelection() && !view.IsRunSelectedAsObject(table.run))
       view.SelectRunAsObject(table.run);
+    // Painted once the button's handling is over: the DC it holds keeps the
+    // window's surface from any other, so neither a paint now nor the
+    // selection's own look would show.
+    InvalidateTable(table, view, false);
   }
   drag = TableBorderDrag();
   drawnLines.clear();

@@ -794,7 +794,6 @@ TEST_F(SelectionGesturesTest, ASelectedTableShowsItsHandlesAndDraggedCellsTheirF
     ::UpdateWindow(view->m_hWnd);
     PumpUntilIdle();
   };
-  repaint();
   const QImage cells = GrabWithoutCaret(view, "cells");
   const RECT chosen = state->Slot(0, 0).rect;
   const RECT other = state->Slot(1, 0).rect;
