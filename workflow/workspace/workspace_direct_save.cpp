@@ -23,6 +23,7 @@
 #include "workflow/messaging/sent_published_list.h"
 #include "workflow/workspace/fsm_ops.h"
 #include "workflow/workspace/link_batch_scope.h"
+#include "workflow/workspace/publish/direct_save_names.h"
 #include "workflow/workspace/workspace_manager.h"
 
 namespace {
@@ -35,18 +36,11 @@ CString DirectSavePath(const CString& address) {
   return FileURLToLocalPath(address, path) ? path : LocalPathOf(address);
 }
 
-int LastPathSeparator(const CString& path) { return std::max(path.ReverseFind(u'\\'), path.ReverseFind(u'/')); }
-
 CString FolderOfPath(const CString& path) { return path.Left(LastPathSeparator(path) + 1); }
 
 CString DrivePart(const CString& path) {
   const int separator = std::max(path.Find(u'\\'), 0);
   return path.Left(separator);
-}
-
-bool IsReadOnlyFile(const CString& path) {
-  const DWORD attributes = ::GetFileAttributes(path.GetString());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
 }
 
 class RootRelativeLinkFinder final : public LinkFinderObserver {
@@ -119,8 +113,8 @@ void MovePageFile(const CString& oldAddress, const CString& newAddress) {
 
 bool WorkspaceManager::SaveAndPublish(bool saveAs) {
   CString address = fileStateManager_->GetURL(false, true);
-  const bool forcedSaveAs = !saveAs && IsReadOnlyFile(DirectSavePath(address));
-  if (saveAs || forcedSaveAs) {
+  const bool newName = DirectSaveNeedsNewName(saveAs, DirectSavePath(address));
+  if (newName) {
     const CString page = currentURL_.IsEmpty() ? address : currentURL_;
     const CString path = DirectSavePath(page);
     const bool rootLinks = ::GetFileAttributes(path.GetString()) != INVALID_FILE_ATTRIBUTES && path.Right(1) != u"\\" &&
@@ -136,10 +130,7 @@ bool WorkspaceManager::SaveAndPublish(bool saveAs) {
         LocalizedMessageBoxFormat(u"workspace/direct edit/save outside root", MB_YESNO | MB_ICONQUESTION, rootPath) !=
             IDYES)
       return false;
-    if (chosen.Mid(LastPathSeparator(chosen) + 1).Find(u'.') < 0) {
-      const int dot = path.ReverseFind(u'.');
-      if (dot > LastPathSeparator(path)) chosen += path.Mid(dot);
-    }
+    chosen = WithPageExtension(chosen, path);
     if (DrivePart(chosen).CompareNoCase(DrivePart(path)) != 0 &&
         LocalizedMessageBox(u"workspace/direct edit/save to other drive", MB_YESNO | MB_ICONQUESTION) != IDYES)
       return false;
@@ -175,7 +166,7 @@ bool WorkspaceManager::SaveAndPublish(bool saveAs) {
     AddRecentPage(title, address);
   }
   SetFileDesignNote(address, note_keys::kCurrentState, CString(u"draft"));
-  if (saveAs || forcedSaveAs) {
+  if (newName) {
     QueueForIdle();
     if (uiUpdateNeeded_ == 0) uiUpdateNeeded_ = 1;
   }
