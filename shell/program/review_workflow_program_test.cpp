@@ -27,6 +27,7 @@
 #include "platform/fs/scratch_folder.h"
 #include "platform/fs/test_files.h"
 #include "platform/net/verir/ftp_test_server.h"
+#include "platform/reg/profile.h"
 #include "platform/win/windows/window_automation.h"
 #include "server/admin/records/admin_settings.h"
 #include "shell/dialogs/optional/optional_dialog.h"
@@ -112,24 +113,38 @@ class ReviewWorkflowProgramTest : public RunningProgramTest {
   }
 
   // What Ann's send leaves on the server: the draft's metadata and a
-  // notice in Bo's mailbox.
-  CString AnnSendsToBo() {
+  // notice in the recipient's mailbox.
+  CString AnnSendsToBo() { return AnnSends(kBo, kDraft); }
+  CString AnnSends(const char16_t* recipient, const char16_t* draft) {
     CSiteInfo* ann = Profile(kAnn, u"Ann");
     QVMessageManager* manager = ann ? SiteMessageManagerOf(*ann) : nullptr;
     std::unique_ptr<QVMessagingIO> io = ann ? OpenSiteMessaging(*ann, false) : nullptr;
     if (!manager || !io) return CString();
     DraftVersion version;
     version.sender = kAnn;
-    version.recipients = {CString(kBo)};
+    version.recipients = {CString(recipient)};
     version.comment = u"Please check the prices";
     version.timeSent = std::time(nullptr);
-    version.fileList = {{CString(u"About us"), CString(kDraft), CString(kPage), true}};
+    version.fileList = {{CString(u"About us"), CString(draft), CString(kPage), true}};
     QVMessageQLWIPMetaData metaData(kAnn);
     metaData.AddVersion(version);
     if (manager->SendToFolder(metaData, manager->GetWIPRoot(), *io, true) != kMessageDone) return CString();
-    QVMessageQLNotifyWIP notice(kAnn, kBo, metaData.GetPath(), u"About us", kDraft, metaData.writeCount);
-    if (manager->SendToUser(notice, kBo, *io, false) != kMessageDone) return CString();
+    QVMessageQLNotifyWIP notice(kAnn, recipient, metaData.GetPath(), u"About us", draft, metaData.writeCount);
+    if (manager->SendToUser(notice, recipient, *io, false) != kMessageDone) return CString();
     return metaData.GetPath();
+  }
+
+  // Ann writes the draft's metadata anew, as when she reopens it, without
+  // telling anyone.
+  bool AnnRewrites(const CString& key) {
+    CSiteInfo* ann = Profile(kAnn, u"Ann");
+    QVMessageManager* manager = ann ? SiteMessageManagerOf(*ann) : nullptr;
+    std::unique_ptr<QVMessagingIO> io = ann ? OpenSiteMessaging(*ann, false) : nullptr;
+    if (!manager || !io) return false;
+    MessageKeys fetched, changed, removed;
+    manager->SyncMessages({key}, *io, fetched, changed, removed);
+    auto* metaData = dynamic_cast<QVMessageQLWIPMetaData*>(manager->FindMessage(key));
+    return metaData && manager->WriteMessage(*metaData, manager->GetWIPRoot(), *io) == kMessageDone;
   }
 
   WorkspaceManager* OpenWorkspace() {
@@ -174,7 +189,8 @@ class ReviewWorkflowProgramTest : public RunningProgramTest {
 };
 
 TEST_F(ReviewWorkflowProgramTest, ARefreshAnnouncesNewInboxDraftsOnceAndNothingWithoutAWorkflowSite) {
-  ASSERT_FALSE(AnnSendsToBo().IsEmpty()) << messages_;
+  const CString key = AnnSendsToBo();
+  ASSERT_FALSE(key.IsEmpty()) << messages_;
   CSiteInfo* plain = Profile(kBo, u"Bo", false);
   ASSERT_NE(plain, nullptr);
   WorkspaceManager* workspace = OpenWorkspace();
@@ -198,6 +214,23 @@ TEST_F(ReviewWorkflowProgramTest, ARefreshAnnouncesNewInboxDraftsOnceAndNothingW
   workspace->CheckInbox(bo, true);
   EXPECT_EQ(changes.count, 1) << "nothing changed since";
   EXPECT_EQ(shown_.size(), 1u);
+
+  // Ann writing the draft anew changes what Bo knows without a new inbox
+  // item; once Bo has asked not to be told again, a new draft of his is
+  // not counted aloud.
+  ASSERT_TRUE(AnnRewrites(key)) << messages_;
+  bo = Profile(kBo, u"Bo");
+  ASSERT_NE(bo, nullptr);
+  workspace->RefreshDraftsAndInbox(true);
+  EXPECT_EQ(changes.count, 2) << messages_;
+  EXPECT_EQ(shown_.size(), 1u) << "no new inbox item, no box";
+  pl::AppProfile().WriteProfileString(kOptionalDialogsGroup, u"workspace/new inbox items", u"TRUE");
+  ASSERT_FALSE(AnnSends(kBo, u"http://shop.test/QVWIP/00112233445566aa/about.htm").IsEmpty()) << messages_;
+  bo = Profile(kBo, u"Bo");
+  ASSERT_NE(bo, nullptr);
+  workspace->RefreshDraftsAndInbox(true);
+  EXPECT_EQ(changes.count, 3) << messages_;
+  EXPECT_EQ(shown_.size(), 1u) << "the box was asked not to come again";
 
   // Who may act on what: an ordinary page and one's own draft pass the
   // owner check, a draft waiting for Bo the inbox check.
