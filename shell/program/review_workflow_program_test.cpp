@@ -320,6 +320,33 @@ TEST_F(ReviewWorkflowProgramTest, ADraftIsPassedOnTakenBackOnceAndRefusedWhileSo
 
 // Bo cancels the draft Ann sent him: answered No nothing changes; answered
 // Yes the draft leaves the review, Ann is told, and its folder is gone.
+// Bo opens the draft Ann sent him: its file comes from the server's draft
+// folder into his page, the draft's metadata says he edits it, and his
+// inbox notice is used up.
+TEST_F(ReviewWorkflowProgramTest, AnInboxDraftOpenedForEditingBecomesTheRecipientsDraft) {
+  const CString key = AnnSendsToBo();
+  ASSERT_FALSE(key.IsEmpty()) << messages_;
+  const fs::path draftFolder = fs::path(server_.root()) / "QVWIP" / "0123456789abcdef";
+  fs::create_directories(draftFolder);
+  std::ofstream(draftFolder / "about.htm") << "<html><head><title>About us</title></head><body>prices</body></html>";
+  CSiteInfo* bo = Profile(kBo, u"Bo");
+  ASSERT_NE(bo, nullptr);
+  WorkspaceManager* workspace = OpenWorkspace();
+  ASSERT_NE(workspace, nullptr);
+  workspace->RefreshDraftsAndInbox(false);
+  ASSERT_EQ(NoticesOf(*bo, kBo).size(), 1u);
+
+  workspace->PageStateMachine()->SetURL(kDraft);
+  ASSERT_TRUE(workspace->EditInboxDraft()) << messages_;
+  EXPECT_EQ(PageFileStateOf(kPage), kStateDraft) << messages_;
+  std::unique_ptr<QVMessageQLWIPMetaData> metaData = MetadataOnServer(key);
+  ASSERT_NE(metaData, nullptr);
+  EXPECT_EQ(metaData->state, static_cast<int>(DraftState::edit));
+  EXPECT_EQ(metaData->recipient, CString(kBo));
+  EXPECT_EQ(metaData->sender, CString(kBo));
+  EXPECT_TRUE(NoticesOf(*bo, kBo).empty()) << "the inbox notice is used up";
+}
+
 TEST_F(ReviewWorkflowProgramTest, ARecipientCancelsAReceivedDraftOnlyWhenHeConfirms) {
   const CString key = AnnSendsToBo();
   ASSERT_FALSE(key.IsEmpty()) << messages_;

@@ -144,9 +144,10 @@ bool WorkspaceManager::SaveAndPublish(bool saveAs) {
       return false;
     }
     {
-      LinkBatchScope batch;
+      // Declared first: the batch reads the list when it ends.
       CStringArray moved;
       moved.Add(newAddress);
+      LinkBatchScope batch;
       SetLinkUpdatePages(&moved);
       RecordLinkMove(newAddress, address, newAddress, kLinkMovePage);
     }

@@ -51,20 +51,29 @@ struct InboxStore {
   std::unique_ptr<QVMessagingIO> io;
 };
 
+// The sender may know the site under another of its addresses: the
+// recipient fetches under the root address his own definition gives it.
+CString InRecipientsSite(CSiteInfo& site, const CString& address) {
+  CString mapped;
+  return site.MapToRootURL(address, mapped) ? mapped : address;
+}
+
 // The files of the draft's last send fetched for editing, their links
 // rewritten to the pages' own addresses.
-void FetchSendFiles(const DraftVersion& last, QVProgress& progress) {
+void FetchSendFiles(CSiteInfo& site, const DraftVersion& last, QVProgress& progress) {
+  // Declared first: the batch reads the list when it ends.
+  CStringArray fetched;
   LinkBatchScope batch;
   progress.Step(true);
-  CStringArray fetched;
   for (const DraftFileEntry& entry : last.fileList) {
     if (entry.fileUrlDeployed.IsEmpty()) continue;
-    fetched.Add(entry.fileUrlDeployed);
+    const CString deployed = InRecipientsSite(site, entry.fileUrlDeployed);
+    fetched.Add(deployed);
     SendOpArgs args;
-    args.source = entry.filenameWip;
-    args.target = entry.fileUrlDeployed;
+    args.source = InRecipientsSite(site, entry.filenameWip);
+    args.target = deployed;
     args.backToDraft = entry.fileIsPrimary;
-    ProcessEventURLOp edit(kEventEditWIP, entry.fileUrlDeployed, &args);
+    ProcessEventURLOp edit(kEventEditWIP, deployed, &args);
     RunFSMOp(edit, kFSMOpBoxOK);
     progress.Step(true);
   }
@@ -127,7 +136,7 @@ bool WorkspaceManager::EditInboxDraft() {
   DraftFileEntry primary;
   if (!QVMessageQLWIPMetaData::FindPrimaryFile(last, primary)) return false;
   WorkspaceNoticeScope notice(primary.fileUrlDeployed, kNoticeInboxEdit);
-  if (PageFileStateOf(primary.fileUrlDeployed) != kStateDraft) FetchSendFiles(last, progress);
+  if (PageFileStateOf(primary.fileUrlDeployed) != kStateDraft) FetchSendFiles(site, last, progress);
   edited.sender = userId;
   edited.recipient = userId;
   edited.SetState(DraftState::edit);
