@@ -1,9 +1,9 @@
 // Drafts in review between users of one loopback FTP site, through the
 // workspace of a running program's window: Bo's refresh announces the draft
-// Ann sent him, he passes it on to Cy with a comment and takes it back; a
-// second take-back changes nothing, and an inbox draft another recipient is
-// editing is refused without fetching anything. Every step is checked in
-// the message files on the server.
+// Ann sent him, he opens it for editing, passes it on to Cy with a comment
+// and takes it back; a second take-back changes nothing, and an inbox draft
+// another recipient is editing is refused without fetching anything. Every
+// step is checked in the message files on the server.
 #include <gtest/gtest.h>
 
 #include <ctime>

@@ -122,6 +122,7 @@ TEST_F(WorkflowMessages, MetadataKeepsItsHistoryWithCommentsWholeAndDropsIncompl
   metaData.AddVersion(Version("ann@shop.test", {"cy@shop.test", "bo@shop.test"}, "first"));
   DraftVersion second = Version("bo@shop.test", {"ann@shop.test"}, "line one\nline two ]]> and ]]]]>>\n");
   second.fileList.push_back({Text("No draft"), CString(), Text("http://shop.test/x.htm"), false});
+  second.fileList.push_back({Text("No page"), Text("http://shop.test/QVWIP/ab12/y.htm"), CString(), false});
   metaData.AddVersion(second);
   metaData.SetState(DraftState::edit);
   const std::string bytes = FileText(metaData);
@@ -132,6 +133,7 @@ TEST_F(WorkflowMessages, MetadataKeepsItsHistoryWithCommentsWholeAndDropsIncompl
             std::string::npos)
       << bytes;
   EXPECT_EQ(bytes.find("No draft"), std::string::npos) << "an entry without draft location is not written";
+  EXPECT_EQ(bytes.find("No page"), std::string::npos) << "nor one without its page's address";
 
   const auto read = ReadAs<QVMessageQLWIPMetaData>(bytes);
   ASSERT_NE(read, nullptr) << bytes;
