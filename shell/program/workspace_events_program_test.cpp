@@ -409,7 +409,7 @@ std::vector<std::string> g_outsideLaunches;
 // A draft edited in another program: the browse pane shows the
 // outside-editing page naming the draft, the page's link opens the draft
 // there again, and once the other program has let the file go the window
-// edits the draft itself.
+// edits the draft itself; an editor that cannot be started is named.
 TEST_F(WorkspaceEventsProgramTest, ADraftEditedInAnotherProgramShowsItsPageAndComesBackToTheEditor) {
   const std::string root = http_.Url("/");
   AddUserSite(u"Test Ann", root, u"Ann", u"ann@site.test");
@@ -453,6 +453,18 @@ TEST_F(WorkspaceEventsProgramTest, ADraftEditedInAnotherProgramShowsItsPageAndCo
   EXPECT_EQ(g_outsideLaunches.back(), g_outsideLaunches.front()) << "the same draft file";
   EXPECT_FALSE(WorkspaceManager::IsLaunchInExternalEditor(page)) << "the file was free: the mark is taken off";
   ASSERT_TRUE(WaitFor([&] { return frame->GetViewMode() == kEditViewMode; })) << messages_;
+  EXPECT_EQ(workspace->CurrentState(), kWorkspaceEdit);
+
+  // An editor that cannot be started is named, and the page stays here.
+  GetWorkspaceNeighbours().launchExternalEditor = [](const CString&, const CString& file) {
+    g_outsideLaunches.push_back(pl::ToUtf8(file.View()));
+    return 1;
+  };
+  messages_.clear();
+  workspace->EditSourceExternally();
+  EXPECT_EQ(g_outsideLaunches.size(), 3u);
+  EXPECT_NE(messages_.find("/opt/editors/htmledit"), std::string::npos) << messages_;
+  EXPECT_FALSE(WorkspaceManager::IsLaunchInExternalEditor(page)) << "the mark is taken off again";
   EXPECT_EQ(workspace->CurrentState(), kWorkspaceEdit);
 }
 
