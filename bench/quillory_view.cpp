@@ -9,7 +9,8 @@
 //     open_ms (to the first paint) and, for KEYS characters typed at the end
 //     of a paragraph in the middle of the page (the one beginning "Typed
 //     here:" when the page has it; scrolled into view first),
-//     key_median_ms and key_p90_ms.
+//     key_first_ms (the first key alone: what it first lays out again and
+//     the undo step it opens), key_median_ms and key_p90_ms.
 //   quillory_view bold PAGE
 //     select_all_ms, bold_ms and undo_ms of Bold over the whole page.
 //   quillory_view paint PAGE
@@ -177,7 +178,8 @@ int Keys(const char* page, int keys) {
       times.push_back(MillisecondsSince(start));
     }
   });
-  std::printf("key_median_ms=%.4f\nkey_p90_ms=%.4f\n", bench::Median(times), Percentile(times, 0.9));
+  std::printf("key_first_ms=%.4f\nkey_median_ms=%.4f\nkey_p90_ms=%.4f\n", times.empty() ? 0.0 : times.front(),
+              bench::Median(times), Percentile(times, 0.9));
   return 0;
 }
 

@@ -738,7 +738,10 @@ class CorvelView : public CScrollView32,
   // The blocks down to the visible band's bottom (and on to the caret's);
   // a wait cursor when that runs past the band or starts far above it.
   void LayOutBlocks(CDC32* dc, LayoutWait& wait);
-  void TakeExtent();
+  // How the window follows a scroll position that a new extent moved: its
+  // pixels move when no DC of the window is open, else it is painted again.
+  enum class ExtentFollow { kMovePixels, kRepaint };
+  void TakeExtent(ExtentFollow follow);
   void AddDirtyBlockList(ViewBlockList* list);
   // The blocks of the view's own list that hold the range; false when the
   // range does not lie in them.

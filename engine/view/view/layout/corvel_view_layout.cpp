@@ -328,29 +328,32 @@ void CorvelView::UpdateLayout() {
   BoxModelScope model(document_);
   LayoutWait wait;
   try {
-    CClientDC32 dc(this);
-    PrepareDC32(&dc, nullptr);
-    while (ProcessDirtyBlockList(&dc)) {
-    }
-    if (rebuildPending_) {
-      rebuildPending_ = 0;
-      dirtyBlockLists_.clear();
-      RebuildView(false);
-      return;
-    }
-    if (!blockList_->complete) {
-      LayOutBlocks(&dc, wait);
-    } else if (layoutAll_ && selectionCollapsedAtEdit_ && !selection_->IsValid()) {
-      // A caret typing into a list laid out again in place (a table cell's)
-      // maps as it does in the page's own blocks: the re-layout invalidated
-      // what it changed, so the rest of the window keeps its pixels.
-      MapSelection();
+    {
+      CClientDC32 dc(this);
+      PrepareDC32(&dc, nullptr);
+      while (ProcessDirtyBlockList(&dc)) {
+      }
+      if (rebuildPending_) {
+        rebuildPending_ = 0;
+        dirtyBlockLists_.clear();
+        RebuildView(false);
+        return;
+      }
+      if (!blockList_->complete) {
+        LayOutBlocks(&dc, wait);
+      } else if (layoutAll_ && selectionCollapsedAtEdit_ && !selection_->IsValid()) {
+        // A caret typing into a list laid out again in place (a table
+        // cell's) maps as it does in the page's own blocks: the re-layout
+        // invalidated what it changed, so the rest of the window keeps its
+        // pixels.
+        MapSelection();
+      }
     }
     if (!selection_->IsValid()) {
       MapSelection();
       InvalidateAll();
     }
-    TakeExtent();
+    TakeExtent(ExtentFollow::kMovePixels);
     FollowSelectionWithLayers();
     if (scrollCaretAfterEdit_ || scrollCaretNow_) {
       selection_->ScrollIntoView(this, false, false);
@@ -471,10 +474,12 @@ BOOL CorvelView::LayoutInIdle(LONG) {
   }
   BoxModelScope model(document_);
   try {
-    CClientDC32 dc(this);
-    PrepareDC32(&dc, nullptr);
-    LayOutMore(NeedsLayoutForVisibleArea(), &dc);
-    TakeExtent();
+    {
+      CClientDC32 dc(this);
+      PrepareDC32(&dc, nullptr);
+      LayOutMore(NeedsLayoutForVisibleArea(), &dc);
+    }
+    TakeExtent(ExtentFollow::kMovePixels);
     if (blockList_->complete) ViewNotifyLayoutComplete(this);
   } catch (const FatalPaginationError&) {
     ForceRebuild();
@@ -521,7 +526,7 @@ int CorvelView::LayoutUntil(CDC32* dc, int y) {
     if (!LayOutNextBlockChecked(dc)) throw FatalPaginationError();
   if (blockList_->cursor == before) return 0;
   if (!selection_->IsValid()) MapSelection();
-  if (blockList_->complete) TakeExtent();
+  if (blockList_->complete) TakeExtent(ExtentFollow::kRepaint);
   return 1;
 }
 
@@ -539,7 +544,7 @@ int CorvelView::MeasureWholePage(SIZE* out) {
     ForceRebuild();
     return 0;
   }
-  TakeExtent();
+  TakeExtent(ExtentFollow::kMovePixels);
   // The page ends with the last item that shows something.
   for (int b = blockList_->BlockCount() - 1; b >= 0; --b) {
     const ViewBlock* block = blockList_->Block(b);
@@ -564,7 +569,7 @@ int CorvelView::MeasureSourceLayout(SIZE* out) {
   return MeasureWholePage(out);
 }
 
-void CorvelView::TakeExtent() {
+void CorvelView::TakeExtent(ExtentFollow follow) {
   layers_->UpdateAnchoredLayers();
   const SIZE listExtent =
       layers_->GetExtent(std::max(blockList_->width, blockList_->overflowWidth), blockList_->height);
@@ -576,8 +581,14 @@ void CorvelView::TakeExtent() {
   }
   const POINT before = GetScrollPosition();
   SetScrollSizes(0, docExtent_, pageSize_, lineSize_, false);
+  // A scaled bar reads a changed page's position back a few pixels off: the
+  // window's pixels follow it, and only the strip they uncover is painted.
+  // Under a DC of the window's own its pixels cannot move.
   const POINT after = GetScrollPosition();
-  if (before.x != after.x || before.y != after.y) InvalidateAll();
+  if (follow == ExtentFollow::kMovePixels)
+    ScrollWindowOrChildren(before.x - after.x, before.y - after.y, nullptr, nullptr);
+  else if (before.x != after.x || before.y != after.y)
+    InvalidateAll();
 }
 
 void CorvelView::MapSelection() {

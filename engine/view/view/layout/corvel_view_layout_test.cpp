@@ -1,7 +1,10 @@
 // When the view lays out: holds, pending updates and rebuilds, edits inside
 // and outside the BODY, a page that cannot be laid out, frames that show or
-// hide the view or take no edits; and its sizes.
+// hide the view or take no edits; and its sizes, and how the window follows
+// a scaled scroll bar when they change.
 #include <QColor>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "engine/layout/items/view_item.h"
@@ -313,6 +316,59 @@ TEST_F(ViewWindowTest, TablesOfThePageLayOutAsTables) {
       }
   }
   EXPECT_GE(tables, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A page taller than a scroll bar's positions scales the bar: when an edit
+// below the window makes the page taller, the position read back through
+// the new scale moves a few pixels, and the window's pixels move with it
+// rather than being painted again.
+TEST_F(ViewWindowTest, APageGrownBelowAScaledBarMovesTheWindowsPixelsAndPaintsOnlyTheStripUncovered) {
+  WriteLongPage("tall.html", 1500);
+  CorvelView* view = Open("tall.html");
+  ASSERT_NE(view, nullptr);
+  double_.RunIdleUntilDone();
+  PumpUntilIdle();
+  ViewBlockList* list = view->GetBlockList();
+  ASSERT_TRUE(list->complete);
+  ASSERT_GT(list->height, 32767);
+  ::Run* middle = FindText(doc_->GetBodyRun(), u"Paragraph 700 ");
+  ASSERT_NE(middle, nullptr);
+  ASSERT_TRUE(view->PlaceCaret(RunPos{middle, 0}));
+  view->GetViewSelection()->ScrollIntoView(view, true, false);
+  PumpUntilIdle();
+  const POINT before = view->GetScrollPosition();
+  ASSERT_GT(before.y, 0);
+
+  // Words enough to wrap a paragraph near the end onto more lines, the
+  // window kept where it is (as while a layer is dragged).
+  view->GetViewSelection()->noAutoScroll = 1;
+  ::Run* below = FindText(doc_->GetBodyRun(), u"Paragraph 1400 ");
+  ASSERT_NE(below, nullptr);
+  std::u16string words;
+  for (int i = 0; i < 60; ++i) words += u"words ";
+  RunRange at(RunPos{below, 0}, RunPos{below, 0}, 2);
+  ASSERT_EQ(doc_->InsertText(at, words.c_str(), static_cast<int>(words.size())), S_OK);
+  double_.RunIdleUntilDone();
+  ASSERT_TRUE(list->complete);
+  const int moved = view->GetScrollPosition().y - before.y;
+  ASSERT_NE(moved, 0) << "the page's growth left the position where it was";
+
+  RECT client;
+  view->GetClientRect(&client);
+  RECT update;
+  ASSERT_TRUE(::GetUpdateRect(view->m_hWnd, &update, FALSE));
+  EXPECT_LE(update.bottom - update.top, std::abs(moved)) << "more than the uncovered strip waits for painting";
+  EXPECT_EQ(moved > 0 ? update.bottom : update.top, moved > 0 ? client.bottom : client.top);
+
+  PumpUntilIdle();
+  const QImage kept = GrabWithoutCaret(view, "kept");
+  view->InvalidateAll();
+  view->UpdateWindow();
+  EXPECT_EQ(kept, GrabWithoutCaret(view, "whole"));
 }
 
 }  // namespace
