@@ -1,7 +1,8 @@
 // Block transfers: BitBlt, StretchBlt, PatBlt, TransparentBlt, AlphaBlend,
-// GradientFill and the DIB-to-device calls.
+// GradientFill, ScrollDC and the DIB-to-device calls.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/gdi/dc.h"
 #include "platform/gdi/dib.h"
@@ -114,6 +115,58 @@ BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, D
     Record(dc, "BitBlt " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(cx) + "x" +
                    std::to_string(cy) + " from " + std::to_string(x1) + "," + std::to_string(y1) + " rop " + Hex(rop));
   return Blit(dc, x, y, cx, cy, AsDc(hdcSrc), x1, y1, cx, cy, rop);
+}
+
+BOOL ScrollDC(HDC hDC, int dx, int dy, const RECT* lprcScroll, const RECT* lprcClip, HRGN hrgnUpdate,
+              RECT* lprcUpdate) {
+  Dc* dc = AsDc(hDC);
+  if (Recording(dc)) Record(dc, "ScrollDC " + std::to_string(dx) + "," + std::to_string(dy));
+  if (!dc || dc->printer) return FALSE;
+  const QRect bounds = dc->Bounds();
+  const auto device = [&](const RECT* r) {
+    return r ? dc->ToDeviceRect(r->left, r->top, r->right, r->bottom) & bounds : bounds;
+  };
+  const QRect area = device(lprcScroll);
+  const QRect limit = device(lprcClip);
+  const int ddx = dx < 0 ? -dc->ToDeviceLengthX(-dx) : dc->ToDeviceLengthX(dx);
+  const int ddy = dy < 0 ? -dc->ToDeviceLengthY(-dy) : dc->ToDeviceLengthY(dy);
+  const QRect target = area.translated(ddx, ddy) & limit;
+  QImage& surface = dc->Surface();
+  const QRegion shown = dc->Visible().intersected(target);
+  if (!shown.isEmpty() && (ddx || ddy) && surface.depth() % 8 == 0) {
+    dc->EndPainting();
+    const int bytes = surface.depth() / 8;
+    if (shown == QRegion(target)) {
+      // The rows move in place, in the order that reads each before it is
+      // overwritten: no copy of the window as large as itself.
+      const size_t length = static_cast<size_t>(target.width()) * static_cast<size_t>(bytes);
+      for (int i = 0; i < target.height(); ++i) {
+        const int y = ddy > 0 ? target.bottom() - i : target.top() + i;
+        std::memmove(surface.scanLine(y) + target.left() * bytes,
+                     surface.constScanLine(y - ddy) + (target.left() - ddx) * bytes, length);
+      }
+    } else {
+      // The DC's clip cuts the target into parts, each of which may read
+      // what another wrote: the source is copied first.
+      const QImage source = surface.copy(target.translated(-ddx, -ddy));
+      for (const QRect& r : shown) {
+        const size_t length = static_cast<size_t>(r.width()) * static_cast<size_t>(bytes);
+        for (int y = r.top(); y <= r.bottom(); ++y)
+          std::memcpy(surface.scanLine(y) + r.left() * bytes,
+                      source.constScanLine(y - target.top()) + (r.left() - target.left()) * bytes, length);
+      }
+    }
+    dc->NoteDrawn(target);
+  }
+  const QRegion uncovered = QRegion(area & limit).subtracted(QRegion(target));
+  if (Region* update = AsRegion(hrgnUpdate)) update->region = uncovered;
+  if (lprcUpdate) {
+    const QRect box = uncovered.boundingRect();
+    const QPoint a = dc->ToLogical(box.left(), box.top());
+    const QPoint b = dc->ToLogical(box.left() + box.width(), box.top() + box.height());
+    *lprcUpdate = box.isEmpty() ? RECT{0, 0, 0, 0} : RECT{a.x(), a.y(), b.x(), b.y()};
+  }
+  return TRUE;
 }
 
 BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc, int ySrc, int wSrc,

@@ -528,6 +528,55 @@ TEST(Blits, CopiesReadTheSourceAsLastDrawnWithinTheClip) {
   DeleteObject(leftHalf);
 }
 
+// Every pixel of a canvas different, so that a move shows exactly where
+// each came from: the scroll rectangle's pixels move within the clip (the
+// rectangle and the DC's region), the rest keep theirs, and what the clip
+// loses is given back.
+TEST(Blits, ScrollDCMovesThePixelsWithinTheClipAndGivesBackWhatTheyUncover) {
+  constexpr int kSize = 12;
+  const auto original = [](int x, int y) { return RGB(x * 20, y * 20, 7); };
+  struct Case {
+    int dx, dy;
+    bool region;  // an L-shaped clip region on the DC too
+  } cases[] = {{0, -3, false}, {0, 4, false}, {-2, 0, false}, {3, 2, false}, {0, -3, true}, {2, 3, true}};
+  const RECT scroll{1, 1, 11, 11};
+  const RECT clip{2, 0, 12, 10};
+  const auto in = [](const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.dx << "," << k.dy << (k.region ? " region" : ""));
+    Canvas canvas(kSize, kSize);
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) SetPixel(canvas.dc, x, y, original(x, y));
+    HRGN shape = CreateRectRgn(0, 0, kSize, 6);
+    HRGN foot = CreateRectRgn(0, 6, 5, kSize);
+    CombineRgn(shape, shape, foot, RGN_OR);
+    if (k.region) SelectClipRgn(canvas.dc, shape);
+    HRGN update = CreateRectRgn(0, 0, 0, 0);
+    RECT box{};
+    ASSERT_TRUE(ScrollDC(canvas.dc, k.dx, k.dy, &scroll, &clip, update, &box));
+    SelectClipRgn(canvas.dc, nullptr);
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) {
+        const bool moved = in(scroll, x - k.dx, y - k.dy) && in(clip, x, y) && (!k.region || PtInRegion(shape, x, y));
+        ASSERT_EQ(canvas.At(x, y), moved ? original(x - k.dx, y - k.dy) : original(x, y)) << x << "," << y;
+      }
+    // The uncovered part: the clip within the scroll rectangle, less where
+    // the pixels went.
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x)
+        EXPECT_EQ(PtInRegion(update, x, y) != FALSE,
+                  in(scroll, x, y) && in(clip, x, y) && !in(scroll, x - k.dx, y - k.dy))
+            << x << "," << y;
+    RECT expected{};
+    GetRgnBox(update, &expected);
+    EXPECT_EQ(std::vector<LONG>({box.left, box.top, box.right, box.bottom}),
+              std::vector<LONG>({expected.left, expected.top, expected.right, expected.bottom}));
+    DeleteObject(update);
+    DeleteObject(foot);
+    DeleteObject(shape);
+  }
+}
+
 TEST(Dibs, SectionBitsAreTheSurfaceBytes) {
   BITMAPINFO bmi{};
   bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), 4, 2, 1, 32, BI_RGB, 0, 0, 0, 0, 0};

@@ -369,20 +369,9 @@ BOOL ScrollWindow(HWND hWnd, int XAmount, int YAmount, const RECT* lpRect, const
   RECT clip = area;
   if (lpClipRect) IntersectRect(&clip, &clip, lpClipRect);
   if (XAmount == 0 && YAmount == 0) return TRUE;
-  // The pixels move by way of a copy, so that source and target may overlap.
   if (HDC dc = GetDC(hWnd)) {
-    const int width = area.right - area.left, height = area.bottom - area.top;
-    if (width > 0 && height > 0) {
-      HDC copy = CreateCompatibleDC(dc);
-      HBITMAP pixels = CreateCompatibleBitmap(dc, width, height);
-      HGDIOBJ old = SelectObject(copy, pixels);
-      BitBlt(copy, 0, 0, width, height, dc, area.left, area.top, SRCCOPY);
-      IntersectClipRect(dc, clip.left, clip.top, clip.right, clip.bottom);
-      BitBlt(dc, area.left + XAmount, area.top + YAmount, width, height, copy, 0, 0, SRCCOPY);
-      SelectObject(copy, old);
-      DeleteObject(pixels);
-      DeleteDC(copy);
-    }
+    if (area.right > area.left && area.bottom > area.top)
+      ScrollDC(dc, XAmount, YAmount, &area, &clip, nullptr, nullptr);
     ReleaseDC(hWnd, dc);
   }
   // What waited for painting moves along; what was uncovered becomes invalid.
