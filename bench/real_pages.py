@@ -264,7 +264,7 @@ def counted(program, *args):
 def print_view(view, root, pages, figures, before):
     print("\nthe editing view, Qt key events and idle work to idle; medians of "
           f"{VIEW_ROUNDS} processes (ms), callgrind instructions (M); before: {before.source}")
-    print(f"  {'page':<10}{'key (ms)':>10}{'key p90':>10}{'key (M instr)':>15}{'before':>9}"
+    print(f"  {'page':<10}{'key (ms)':>10}{'key p90':>10}{'first key':>11}{'key (M instr)':>15}{'before':>9}"
           f"{'/ 0.25 MB':>11}{'first paint (ms)':>18}   goal: under 2 ms, flat with size")
     made = {}
     smallest = None
@@ -276,7 +276,7 @@ def print_view(view, root, pages, figures, before):
         key = counted(view, "keys", path, VIEW_COUNTED_KEYS)["typing"] / VIEW_COUNTED_KEYS / 1e6
         smallest = smallest or key
         figures[f"key {label} (M instr)"] = key
-        print(f"  {label:<10}{f['key_median_ms']:10.3f}{f['key_p90_ms']:10.3f}"
+        print(f"  {label:<10}{f['key_median_ms']:10.3f}{f['key_p90_ms']:10.3f}{f['key_first_ms']:11.3f}"
               f"{key:15.2f}{before.text(f'key {label} (M instr)', 9, 2)}{key / smallest:10.2f}x{f['open_ms']:18.1f}")
     page = made["1 MB"]
     f = medians([run(view, "bold", page) for _ in range(VIEW_ROUNDS)])
