@@ -38,6 +38,7 @@
 #include "shell/program/testing/workspace_program.h"
 #include "workflow/workspace/info_bar.h"
 #include "workflow/workspace/program_pages.h"
+#include "workflow/workspace/recent_pages.h"
 #include "workflow/workspace/workspace_events.h"
 #include "workflow/workspace/workspace_manager.h"
 #include "workflow/workspace/workspace_neighbours.h"
@@ -270,6 +271,18 @@ TEST_F(WorkspaceEventsProgramTest, EventsWaitForProgressAndAskBeforeTheyAct) {
       << "the failed native ends the script";
   EXPECT_EQ(Evaluate(page, u"CZWorkspaceManager.getManager().getState()"), state);
   EXPECT_EQ(Evaluate(page, u"CZWorkspaceManager.getManager().canGoBackInHistory()"), "false") << "no history yet";
+  EXPECT_EQ(Evaluate(page, u"CZWorkspaceManager.getManager().getURL()"), pl::ToUtf8(workspace->CurrentURL().View()))
+      << "the foreground window's workspace";
+  // The recently published pages for the welcome page: a local file is
+  // edited in place, a page of no site and no file browsed first.
+  CString recentFile;
+  WorkspaceManager::GetRecentPagesFilePath(recentFile);
+  RecentPages recent(recentFile, URLsEqual);
+  const std::string local = pl::ToUtf8(pl::PathToFileURL(pl::FromUtf8(scratch_.Write("local.htm", "<p>l</p>"))));
+  recent.Add(u"Local page", CString(pl::FromUtf8(local)));
+  recent.Add(u"Far page", u"http://far.example.test/far.htm");
+  EXPECT_EQ(Evaluate(page, u"var p = CZWorkspaceManager.getManager().getRecentlyPublishedPages(); p.length + ':' + p"),
+            "4:Far page,http://far.example.test/far.htm#browse,Local page," + local + "#edit");
   EXPECT_NE(Evaluate(page, u"CZWorkspaceManager.getURL(); 'went on'"), "went on")
       << "the prototype itself has no workspace";
 }

@@ -22,6 +22,7 @@
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/managers/active_frame.h"
 #include "workflow/workspace/program_pages.h"
+#include "workflow/workspace/recent_page_list.h"
 #include "workflow/workspace/workspace_manager.h"
 #include "workflow/workspace/workspace_names.h"
 
@@ -182,6 +183,10 @@ bool GetSiteHomePages(JSContext* cx, WorkspaceManager&, JS::CallArgs& args) {
   return SetTexts(cx, pages, args.rval());
 }
 
+bool GetRecentlyPublishedPages(JSContext* cx, WorkspaceManager& w, JS::CallArgs& args) {
+  return SetTexts(cx, RecentlyPublishedPageList(w.LoadRecentPages()), args.rval());
+}
+
 bool UpdateUI(JSContext*, WorkspaceManager& w, JS::CallArgs& args) {
   args.rval().setBoolean(w.UpdateUI(false, false) != 0);
   return true;
@@ -189,6 +194,41 @@ bool UpdateUI(JSContext*, WorkspaceManager& w, JS::CallArgs& args) {
 
 bool ShouldUseDefaultEditor(JSContext*, WorkspaceManager& w, JS::CallArgs& args) {
   args.rval().setBoolean(w.ShouldUseDefaultEditor(true));
+  return true;
+}
+
+bool ShouldEditExternal(JSContext*, WorkspaceManager& w, JS::CallArgs& args) {
+  args.rval().setBoolean(w.ShouldEditExternal(w.CurrentURL()));
+  return true;
+}
+
+bool DoWelcomePageStart(JSContext*, WorkspaceManager& w, JS::CallArgs&) {
+  w.DoWelcomePageStart();
+  return true;
+}
+
+bool DoTutorialStart(JSContext* cx, WorkspaceManager& w, JS::CallArgs& args) {
+  CString page;
+  CString task;
+  if (!ParseJSArgs(cx, args.length(), args.array(), "doTutorialStart", u"%S%S", &page, &task)) return false;
+  w.DoTutorialStart(page, task);
+  return true;
+}
+
+bool SetFocusToBrowser(JSContext*, WorkspaceManager& w, JS::CallArgs&) {
+  w.FocusBrowser();
+  if (w.CurrentState() == kWorkspaceInBox) w.GoToLastBrowsedPage(kWorkspaceBrowse);
+  return true;
+}
+
+bool RefreshDraftsForAllSites(JSContext*, WorkspaceManager& w, JS::CallArgs&) {
+  w.RefreshDraftsAndInbox(true);
+  w.ScheduleRefresh(true, true, false, false);
+  return true;
+}
+
+bool RefreshDraftsForCurrentSite(JSContext*, WorkspaceManager& w, JS::CallArgs&) {
+  w.CheckInbox(nullptr, true);
   return true;
 }
 
@@ -206,6 +246,12 @@ template <bool (*Test)(const CString&)>
 bool TestsCurrentURL(JSContext*, WorkspaceManager& w, JS::CallArgs& args) {
   args.rval().setBoolean(Test(w.CurrentURL()));
   return true;
+}
+
+bool GetFriendlyURLForRealURL(JSContext* cx, WorkspaceManager& w, JS::CallArgs& args) {
+  CString address;
+  if (!ParseJSArgs(cx, args.length(), args.array(), "getFriendlyURLForRealURL", u"%S", &address)) return false;
+  return SetText(cx, w.GetFriendlyURLForRealURL(address), args.rval());
 }
 
 bool GetRealURLForFriendlyURL(JSContext* cx, WorkspaceManager& w, JS::CallArgs& args) {
@@ -251,15 +297,23 @@ constexpr JSFunctionSpec kPrototypeNatives[] = {
     JS_GUARDED_FN("goForwardInHistory", OnManager<GoForward>, 0, 0),
     JS_GUARDED_FN("canGoBackInHistory", OnManager<CanGoBack>, 0, 0),
     JS_GUARDED_FN("canGoForwardInHistory", OnManager<CanGoForward>, 0, 0),
+    JS_GUARDED_FN("getRecentlyPublishedPages", OnManager<GetRecentlyPublishedPages>, 0, 0),
     JS_GUARDED_FN("getSiteHomePages", OnManager<GetSiteHomePages>, 0, 0),
     JS_GUARDED_FN("updateUI", OnManager<UpdateUI>, 0, 0),
     JS_GUARDED_FN("shouldUseDefaultEditor", OnManager<ShouldUseDefaultEditor>, 0, 0),
+    JS_GUARDED_FN("shouldEditExternal", OnManager<ShouldEditExternal>, 0, 0),
+    JS_GUARDED_FN("doWelcomePageStart", OnManager<DoWelcomePageStart>, 0, 0),
     JS_GUARDED_FN("goToWelcomePage", OnManager<GoToWelcomePage>, 0, 0),
     JS_GUARDED_FN("goToCreditsPage", OnManager<GoToCreditsPage>, 0, 0),
+    JS_GUARDED_FN("doTutorialStart", OnManager<DoTutorialStart>, 2, 0),
     JS_GUARDED_FN("isInternalMessageURL", OnManager<TestsCurrentURL<IsInternalMessageURL>>, 0, 0),
     JS_GUARDED_FN("isWelcomeURL", OnManager<TestsCurrentURL<IsWelcomeURL>>, 0, 0),
     JS_GUARDED_FN("isInfoPage", OnManager<TestsCurrentURL<IsInfoPage>>, 0, 0),
+    JS_GUARDED_FN("setFocusToBrowser", OnManager<SetFocusToBrowser>, 0, 0),
+    JS_GUARDED_FN("getFriendlyURLForRealURL", OnManager<GetFriendlyURLForRealURL>, 1, 0),
     JS_GUARDED_FN("getRealURLForFriendlyURL", OnManager<GetRealURLForFriendlyURL>, 1, 0),
+    JS_GUARDED_FN("refreshDraftsForAllSites", OnManager<RefreshDraftsForAllSites>, 0, 0),
+    JS_GUARDED_FN("refreshDraftsForCurrentSite", OnManager<RefreshDraftsForCurrentSite>, 0, 0),
     JS_GUARDED_FN("getManager", GetManager, 1, 0),
     JS_FS_END,
 };

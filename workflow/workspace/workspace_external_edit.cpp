@@ -18,11 +18,6 @@ namespace {
 constexpr UINT kContinueEditingTemplate = 592;
 constexpr char16_t kContinueEditingKey[] = u"workspace/continue editing";
 
-CString WithoutQueryAndFragment(const CString& address) {
-  CString query, fragment;
-  return CZSiteManager::StripQueryAndFragment(address, query, fragment);
-}
-
 // The role of the page's site lets its users edit source outside.
 bool RoleAllowsOutsideEditing(const CString& address) {
   CSiteInfo* site = CZSiteManager::GetInstance().GetSiteForURL(address);

@@ -79,6 +79,9 @@ class WorkspaceManager : public FrameWorkspace,
   bool IsWorkspacePage(const CString& address) const;
   bool IsEditablePage(const CString& address, bool honourOutsideEditorMark) const;
   bool ShouldUseDefaultEditor(bool honourOutsideEditorMark) const;
+  // A page the program does not edit itself but an outside editor of the
+  // user's handles.
+  bool ShouldEditExternal(const CString& address) const;
   void GoToLastBrowsedPage(int state);
   bool FinishLater();
   void ActivateEditorView();
@@ -136,6 +139,14 @@ class WorkspaceManager : public FrameWorkspace,
   // The panes scripts show and hide; "sidebar" is the only one known.
   bool GetPaneVisibility(const CString& name) const;
   void SetPaneVisibility(const CString& name, bool visible);
+  // Browsing, the keyboard goes to the browse pane.
+  void FocusBrowser();
+  // The welcome page shown at start: the last site when there are several,
+  // else, online and with no site of the user's own, the connection wizard.
+  void DoWelcomePageStart();
+  // A page of the program's welcome content browsed, and the task shown in
+  // the task panel.
+  void DoTutorialStart(const CString& page, const CString& task);
 
   // What the page actions share.
   static void GetSiteHomePages(std::vector<CString>& pages);
@@ -316,6 +327,9 @@ class WorkspaceManager : public FrameWorkspace,
   int OnSitePageLink(const CString& address);
   // Back from an image edited for a draft to that draft.
   int OpenImageParentDraft();
+  // The Word or Excel document the browse pane shows in place let go of as
+  // a link takes the pane elsewhere.
+  void ReleaseOfficeDocumentLeft();
   CString OfflinePageURL() const;
   // The start page of a new connection's site when the address lies in it
   // and is not that page; empty otherwise.
@@ -353,6 +367,7 @@ class WorkspaceManager : public FrameWorkspace,
   int CreateEvent();
   int EditEvent(const CString& pageAddress);
   int PublishEvent(const CString& pageAddress);
+  int PublishAsEvent();
   int RevertEvent(const CString& pageAddress);
   int CloseEvent();
   int DeleteEvent(int event);
@@ -437,6 +452,7 @@ WorkspaceScripts* SetWorkspaceScripts(WorkspaceScripts* scripts);
 
 // The page's file state; outside any site when it cannot be worked out.
 int PageFileStateOf(const CString& address);
+CString WithoutQueryAndFragment(const CString& address);
 
 // A word-processing or spreadsheet document, which the browse pane shows in
 // place.

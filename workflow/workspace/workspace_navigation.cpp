@@ -25,12 +25,13 @@ QVVerIR::URI ParseAssumingHttp(const CString& address) {
   return uri;
 }
 
-CString AddressBeforeQuery(const CString& address) {
-  const int cut = address.FindOneOf(u"?#");
-  return cut < 0 ? address : address.Left(cut);
-}
-
 }  // namespace
+
+CString WithoutQueryAndFragment(const CString& address) {
+  CString query;
+  CString fragment;
+  return CZSiteManager::StripQueryAndFragment(address, query, fragment);
+}
 
 int WorkspaceSwitchesInProgress() { return switchesInProgress; }
 
@@ -152,11 +153,18 @@ bool WorkspaceManager::IsEditablePage(const CString& address, bool honourOutside
   const CorvelApp* app = GetCorvelApp();
   if (!app || !app->IsEditableExtension(CString(pl::FromUtf8(uri.GetExtension())))) return false;
   if (!honourOutsideEditorMark) return true;
-  return !IsLaunchInExternalEditor(AddressBeforeQuery(address));
+  return !IsLaunchInExternalEditor(WithoutQueryAndFragment(address));
 }
 
 bool WorkspaceManager::ShouldUseDefaultEditor(bool honourOutsideEditorMark) const {
   return IsEditablePage(currentURL_, honourOutsideEditorMark);
+}
+
+bool WorkspaceManager::ShouldEditExternal(const CString& address) const {
+  if (IsEditablePage(address, false)) return false;
+  const QVVerIR::URI uri = ParseAssumingHttp(WithoutQueryAndFragment(address));
+  const CorvelApp* app = GetCorvelApp();
+  return app && app->CanEditExternally(CString(pl::FromUtf8(uri.GetExtension())));
 }
 
 void WorkspaceManager::GoToLastBrowsedPage(int state) {

@@ -1,5 +1,6 @@
 #include <vector>
 
+#include "shell/app/frames/document/cz_corvel_frame.h"
 #include "shell/app/sidebar/cz_sidebar_browser.h"
 #include "shell/controls/panels/dock/floater_dock.h"
 #include "shell/controls/panels/floater_container.h"
@@ -44,4 +45,9 @@ void WorkspaceManager::SetPaneVisibility(const CString& name, bool visible) {
     return;
   }
   for (int panelId : SideBarPanels(*panels)) panels->ShowFloater(panelId, 0, CString());
+}
+
+void WorkspaceManager::FocusBrowser() {
+  if ((state_ != kWorkspaceBrowse && state_ != kWorkspaceInBox) || frame_ == nullptr) return;
+  if (FrameBrowser* pane = frame_->GetBrowser(false); pane && pane->ViewWindow()) pane->ViewWindow()->SetFocus();
 }
