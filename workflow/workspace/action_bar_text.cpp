@@ -79,7 +79,9 @@ const char16_t* BarPublishHintKey(bool publish, bool send, bool isNew) {
 }
 
 struct BarSiteUse {
-  bool usable = false;
+  // A page no site serves has no connection to be switched off: its page
+  // state alone says what the user can do with it.
+  bool usable = true;
   CString disabledText;
   int disabledImage = kActionBarWarningImage;
 };
@@ -227,8 +229,6 @@ ActionBarText BuildActionBarText(ActionBarFacts& facts) {
     site.usable = state == kSiteEnabled;
     site.disabledText = BarSiteDisabledText(BarOneLine(reason));
     site.disabledImage = state == kSiteSwitchedOff ? kActionBarInfoImage : kActionBarWarningImage;
-  } else {
-    site.disabledText = BarSiteDisabledText(CString());
   }
   const int workspaceState = facts.WorkspaceState();
   if (workspaceState == kWorkspaceEdit)

@@ -125,6 +125,21 @@ TEST_F(ActionBarTextTest, ADisabledSiteShowsItsReasonWithTheImageOfWhoSwitchedIt
   }
 }
 
+TEST_F(ActionBarTextTest, APageNoSiteServesIsEditedWithoutASwitchedOffSite) {
+  facts_.hasSite = false;
+  facts_.fileState = kStateNotInSite;
+  facts_.workspaceState = kWorkspaceEdit;
+  facts_.siteState = 2;  // what a site would answer: no site is asked
+  facts_.hints = false;
+  ActionBarText shown = BuildActionBarText(facts_);
+  EXPECT_TRUE(shown.text.IsEmpty()) << pl::ToUtf8(shown.text.View());
+  EXPECT_EQ(shown.image, kActionBarInfoImage);
+  // Offline it says so, and nothing of a site.
+  facts_.online = false;
+  shown = BuildActionBarText(facts_);
+  EXPECT_EQ(shown.text, Text(u"action bar/info/offline"));
+}
+
 TEST_F(ActionBarTextTest, OnesOwnLockIsNoOneElsesEditing) {
   facts_.refusals[ws_event::kEdit] = {kBlockSomeoneEditing, false};
   facts_.lockStatus = FileStateManager::kLockHeld;
