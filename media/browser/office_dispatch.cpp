@@ -79,3 +79,7 @@ int TLBrowserIEWin::RunOfficeCommandWithArgs(const CString& location, int code, 
 int TLBrowserIEWin::RunOfficeCommandForText(const CString& location, int code, CString& result) {
   return DispatchOfficeCommand(ieView_, location, code, &result, nullptr);
 }
+
+void TLBrowserIEWin::ReleaseOfficeDocument() {
+  if (ieView_ && ieView_->HostedDocument()) ieView_->HostOfficeDocument(nullptr, CString());
+}

@@ -210,4 +210,19 @@ TEST_F(OfficeDispatchTest, TheBrowsePaneSendsCutToAWordDocumentOnly) {
   EXPECT_TRUE(automation_.calls.empty());
 }
 
+TEST_F(OfficeDispatchTest, AReleasedDocumentIsLetGoAndTakesNoMoreCommands) {
+  const std::string page = scratch_.Write("report.doc", "not markup");
+  ASSERT_TRUE(Load(CString(pl::PathToFileURL(pl::FromUtf8(page)))));
+  auto document = std::make_shared<RecordedDocument>(automation_.Create(u"doc"), file_);
+  const std::weak_ptr<HostedOfficeDocument> held = document;
+  View()->HostOfficeDocument(std::move(document), u"doc");
+  automation_.calls.clear();
+  browser_->ReleaseOfficeDocument();
+  EXPECT_TRUE(held.expired()) << "the pane keeps no hold on the document";
+  EXPECT_TRUE(browser_->GetDocumentType().IsEmpty());
+  View()->SendMessage(WM_COMMAND, kCutCommand, 0);
+  EXPECT_TRUE(automation_.calls.empty());
+  browser_->ReleaseOfficeDocument();  // nothing left to release
+}
+
 }  // namespace

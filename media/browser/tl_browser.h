@@ -136,6 +136,9 @@ class TLBrowser {
     return 0;
   }
   virtual int RunOfficeCommandForText(const CString& /*location*/, int /*code*/, CString& /*result*/) { return 0; }
+  // Lets go of the Office document shown in place, before the pane leaves
+  // it; nothing when none is shown.
+  virtual void ReleaseOfficeDocument() {}
   virtual void SetView(CView* view) { view_ = view; }
 
   // Makes the view of the type (it must be the browser's own) as a child

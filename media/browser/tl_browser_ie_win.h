@@ -44,6 +44,7 @@ class TLBrowserIEWin : public TLBrowser {
   int RunOfficeCommand(const CString& location, int code) override;
   int RunOfficeCommandWithArgs(const CString& location, int code, const CStringArray& args) override;
   int RunOfficeCommandForText(const CString& location, int code, CString& result) override;
+  void ReleaseOfficeDocument() override;
   void SetView(CView* view) override;
   BOOL IsFrameset() override;
   // Whether the frame page holds more than one frame.

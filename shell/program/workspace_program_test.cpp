@@ -19,6 +19,10 @@
 #include "SiteManager/site_manager.h"
 #include "engine/document/core/cz_corvel_doc.h"
 #include "media/browser/browse_pane.h"
+#include "media/browser/office_document.h"
+#include "media/browser/tl_browser_ie_win.h"
+#include "media/browser/tl_browser_view_ie_win.h"
+#include "media/office/automation.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/test_files.h"
 #include "platform/net/loopback_http_server.h"
@@ -36,6 +40,19 @@
 #include "workflow/workspace/workspace_neighbours.h"
 
 namespace {
+
+// A Word document as the browse pane would show it in place; it does
+// nothing, the test only sees whether the pane still holds it.
+class InPlaceDocument final : public HostedOfficeDocument, private AutomationObject {
+ public:
+  AutomationObject& Object() override { return *this; }
+  OfficeDocumentFile* File() override { return nullptr; }
+  void HideToolbars() override {}
+
+ private:
+  AutomationResult Invoke(int, AutomationCall, const std::vector<AutomationArg>&) override { return {}; }
+  int DispatchIdOfName(const CString&, int) override { return -1; }
+};
 
 class WorkspaceProgramTest : public WorkspaceRunningProgramTest {
  protected:
@@ -386,6 +403,23 @@ TEST_F(WorkspaceProgramTest, ALoopbackSiteIsBrowsedWithHistoryAndTheDraftsPageSh
   EXPECT_TRUE(URLsEqual(workspace->CurrentURL(), archive));
   workspace->Browser()->GetTitle(title);
   EXPECT_EQ(pl::ToUtf8(title.View()), "archive.zip");
+
+  // A link away from a Word document shown in place lets the document go;
+  // a link away from another page leaves the pane's document alone.
+  auto* pane = dynamic_cast<TLBrowserIEWin*>(workspace->Browser());
+  ASSERT_NE(pane, nullptr);
+  ASSERT_NE(pane->PageView(), nullptr);
+  auto inPlace = std::make_shared<InPlaceDocument>();
+  pane->PageView()->HostOfficeDocument(inPlace, u"doc");
+  workspace->OnBrowseLink(two);
+  EXPECT_EQ(pane->PageView()->HostedDocument(), inPlace);
+  const CString report(pl::FromUtf8(server.Url("/report.doc")));
+  pane->Navigate(report, 0);
+  ASSERT_TRUE(WaitFor([&] { return URLsEqual(BrowserURL(*workspace), report) && !pane->IsBusy(); }));
+  std::weak_ptr<HostedOfficeDocument> shown = inPlace;
+  pane->PageView()->HostOfficeDocument(std::move(inPlace), u"doc");
+  workspace->OnBrowseLink(two);
+  EXPECT_TRUE(shown.expired()) << "the pane still holds the Word document it left";
 }
 
 // The browse pane may load a page while the user edits: the edited page

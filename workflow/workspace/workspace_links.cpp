@@ -341,6 +341,7 @@ int WorkspaceManager::OnBrowseLink(const CString& requested) {
     GoToURL(start, kWorkspaceBrowse, 0, 0);
     return 0;
   }
+  ReleaseOfficeDocumentLeft();
   if (CString slide; GetPresentationSlideURL(fileStateManager_->GetURL(true, true), address, slide)) {
     GoToURL(slide, kWorkspaceBrowse, 0, 0);
     return 0;

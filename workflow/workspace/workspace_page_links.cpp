@@ -84,3 +84,12 @@ int WorkspaceManager::OpenImageParentDraft() {
     GoToURL(parent, kWorkspaceEdit, 1, 0);
   return 0;
 }
+
+void WorkspaceManager::ReleaseOfficeDocumentLeft() {
+  const auto shownInPlace = [](const CString& address) {
+    return IsOfficeDocumentURL(address) && PageFileStateOf(address) != kStateNew;
+  };
+  CString browsed;
+  if (state_ != kWorkspaceEdit) browser_->GetURL(browsed);
+  if (shownInPlace(previousURL_) || shownInPlace(browsed)) browser_->ReleaseOfficeDocument();
+}
