@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "SiteFTP/definitions/site_info.h"
+#include "SiteFTP/transfer/notes_cache.h"
 #include "SiteManager/site_manager.h"
 #include "SiteManager/states/file_states.h"
 #include "foundation/desktop/modal_state.h"
@@ -48,6 +49,9 @@ CString BrowserAddress(TLBrowser* browser) {
 }  // namespace
 
 void WorkspaceManager::ApplyState(int state, const CString& address, bool force) {
+  // The page's design notes, asked for by the state checks, the frame and
+  // the listeners, are read once for the whole switch.
+  QVNotesCache notes(NotesCacheKeepCurrent);
   const int fileState = address.IsEmpty() ? kStateNotInSite : PageFileState(fileStateManager_, address);
   if (state == kWorkspaceEdit && (fileState == kStateUnmodified || fileState == kStateNotInSite) &&
       !ShowsOwnPage(address)) {
