@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "SiteManager/handlers/handlers_test_fixture.h"
 #include "SiteManager/site_manager_exception.h"
+#include "SiteManager/states/file_states.h"
 #include "SiteManager/states/fsm_exception.h"
 #include "foundation/config/config_test_fixture.h"
 #include "foundation/strings/string_tables.h"
@@ -14,6 +16,7 @@
 #include "platform/fs/file_exception.h"
 #include "platform/fs/test_files.h"
 #include "platform/win/system/message_box.h"
+#include "workflow/workspace/fsm_ops.h"
 #include "workflow/workspace/workspace_events.h"
 #include "workflow/workspace/workspace_manager.h"
 
@@ -169,6 +172,38 @@ TEST(WorkspaceEventMap, EachWorkspaceEventDrivesItsFileStateEvent) {
   };
   for (const auto& [event, fileStateEvent] : map)
     EXPECT_EQ(WorkspaceManager::ToFileStateEvent(event), fileStateEvent) << "event " << event;
+}
+
+class PublishAsNewFileTest : public HandlersTest {
+ protected:
+  void SetUp() override {
+    HandlersTest::SetUp();
+    server_ = &AddSite("folder");
+    server_->WriteServer("news/page.htm", "<html><body>live</body></html>");
+    server_->WriteLocal("news/page.htm", "<html><body>draft</body></html>");
+  }
+  site_testing::SiteOnServer* server_ = nullptr;
+};
+
+TEST_F(PublishAsNewFileTest, ANewDraftTakesTheWantedNameOrAFreeOneBesideThePage) {
+  const CString page = server_->Web("news/page.htm");
+  CString wanted = server_->Web("news/renamed.htm");
+  PublishAsMakeNewFileOp named(page + u"?x=1", &wanted);
+  ASSERT_EQ(RunFSMOp(named, kFSMOpBoxOK), kFSMOpSucceeded);
+  EXPECT_EQ(wanted, server_->Web("news/renamed.htm")) << "the name given is used unchanged";
+  EXPECT_EQ(GetFileState(wanted, true), kStateNew);
+
+  CString chosen;
+  PublishAsMakeNewFileOp free(page, &chosen);
+  ASSERT_EQ(RunFSMOp(free, kFSMOpBoxOK), kFSMOpSucceeded);
+  const CString folder = server_->Web("news/");
+  ASSERT_GT(chosen.GetLength(), folder.GetLength());
+  EXPECT_EQ(chosen.Left(folder.GetLength()), folder) << pl::ToUtf8(chosen.View());
+  EXPECT_EQ(chosen.Right(4), u".htm");
+  EXPECT_NE(chosen, page);
+  EXPECT_EQ(chosen.Find(u"?"), -1);
+  EXPECT_EQ(GetFileState(chosen, true), kStateNew) << pl::ToUtf8(chosen.View());
+  EXPECT_EQ(Note(chosen, note_keys::kUnplaced), CString(u"yes")) << "its place is chosen as it is published";
 }
 
 }  // namespace

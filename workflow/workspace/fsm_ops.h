@@ -56,3 +56,15 @@ class BrowserPreviewOp final : public FSMOp {
   CString url;
   CString result;
 };
+
+// A new draft made from the page under another name: the wanted address
+// behind newName, or, when it is empty, a free name beside the page with
+// the page's extension; newName then holds the new draft's address.
+class PublishAsMakeNewFileOp final : public FSMOp {
+ public:
+  PublishAsMakeNewFileOp(const CString& url, CString* newName) : url(url), newName(newName) {}
+  void Run() override;
+
+  CString url;
+  CString* newName;
+};

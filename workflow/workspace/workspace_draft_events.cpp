@@ -56,6 +56,38 @@ int WorkspaceManager::PublishEvent(const CString& pageAddress) {
   return 1;
 }
 
+// The draft published as a new page: the new draft made beside it is
+// published, the old draft given up; a new draft that did not go out is
+// removed again and the old one comes back.
+int WorkspaceManager::PublishAsEvent() {
+  if (!CheckPublishPermission()) return 0;
+  QVProgress progress;
+  ActivateEditorView();
+  bool editable = false;
+  if (!MayPublishNow(*this, editable)) return 0;
+  const CString oldAddress = StateAddress();
+  CString newAddress;
+  PublishAsMakeNewFileOp make(oldAddress, &newAddress);
+  if (RunFSMOp(make, kFSMOpBoxOK) == kFSMOpSucceeded) {
+    fileStateManager_->SetURL(newAddress);
+    ApplyState(kWorkspaceEdit, newAddress, true);
+    if (Publish(*this, editable)) {
+      CancelWIPOpArgs forced;
+      forced.forceLiveUnlock = true;
+      ProcessEventURLOp giveUp(kEventRevert, oldAddress, HasDraftMessage(oldAddress) ? &forced : nullptr);
+      RunFSMOp(giveUp, kFSMOpBoxOK);
+    } else if (PageFileStateOf(newAddress) == kStateNew) {
+      ProcessEventURLOp remove(kEventDelete, newAddress, nullptr);
+      if (RunFSMOp(remove, kFSMOpBoxOK) == kFSMOpSucceeded) {
+        fileStateManager_->SetURL(oldAddress);
+        ApplyState(kWorkspaceEdit, oldAddress, true);
+      }
+    }
+  }
+  ScheduleRefresh(true, false, false, false);
+  return 1;
+}
+
 int WorkspaceManager::RevertEvent(const CString& pageAddress) {
   if (!CheckDraftActionOwner(pageAddress)) return 0;
   const bool received = HasDraftMessage(pageAddress);

@@ -40,8 +40,7 @@ int WorkspaceManager::DispatchEvent(int event, const CString& pageAddress) {
     case kOpenDraft: return OpenDraftEvent();
     case kEmailReview:
     case kBrowserPreview: return ReviewCopyEvent(event);
-    // Publishing under a new name comes with the publishing of drafts.
-    case kPublishAs: return 0;
+    case kPublishAs: return PublishAsEvent();
     case kRemovePage: return RemovePageEvent();
     case kSend: return SendEvent(pageAddress);
     case kEditWIP: return EditWIPEvent(pageAddress);
