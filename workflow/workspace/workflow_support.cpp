@@ -8,6 +8,7 @@
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteManager/site_manager.h"
 #include "SiteManager/states/file_state_manager.h"
+#include "foundation/crypto/random_hex.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/fs/native_path.h"
 #include "server/admin/records/role_lookups.h"
@@ -100,4 +101,13 @@ bool DraftMessageOnServer(const CString& address) {
 
 CString ShortenedTitle(const CString& title) {
   return title.GetLength() > kTitleLimit ? title.Left(kTitleLimit) + u"..." : title;
+}
+
+CString FreeRandomAddress(const CString& folder, const CString& extension,
+                          const std::function<bool(const CString&)>& taken) {
+  for (int tries = 0; tries < kWIPAddressTries; ++tries) {
+    const CString candidate = folder + RandomHexString(kWIPNameDigits) + extension;
+    if (!taken(candidate)) return candidate;
+  }
+  return CString();
 }

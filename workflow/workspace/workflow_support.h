@@ -3,6 +3,8 @@
 // and the short texts of the success dialog.
 #pragma once
 
+#include <functional>
+
 #include "platform/base/strings/cstring.h"
 
 class CSiteInfo;
@@ -12,6 +14,14 @@ class CZGroupSettings;
 inline constexpr char16_t kWIPFolderName[] = u"QVWIP/";
 // The random names of draft folders and files.
 inline constexpr int kWIPNameDigits = 16;
+
+// How many random names a new draft file may try before giving up.
+inline constexpr int kWIPAddressTries = 10;
+
+// A random name in the folder with the extension (dot included) that the
+// test does not find taken; empty once every try is used up.
+CString FreeRandomAddress(const CString& folder, const CString& extension,
+                          const std::function<bool(const CString&)>& taken);
 
 bool IsInWIPFolder(const CSiteInfo& site, const CString& address);
 // The folder is "<site root>QVWIP/<16 hexadecimal digits>/" exactly: the

@@ -101,6 +101,25 @@ TEST_F(WorkflowSupportSiteTest, AFileMayBeAsLargeAsTheRolesLimitAndNoLarger) {
   EXPECT_FALSE(IsFileSizeAllowed(nullptr, server_->LocalPath("exact.gif"), limit));
 }
 
+TEST(WorkflowSupport, ARandomDraftNameIsTriedExactlyTenTimes) {
+  const CString folder = u"http://www.example.test/site/QVWIP/0123456789abcdef/";
+  std::vector<CString> tried;
+  const auto allTaken = [&tried](const CString& candidate) {
+    tried.push_back(candidate);
+    return true;
+  };
+  EXPECT_TRUE(FreeRandomAddress(folder, u".htm", allTaken).IsEmpty());
+  EXPECT_EQ(tried.size(), 10u);
+  tried.clear();
+  const auto lastFree = [&tried](const CString& candidate) {
+    tried.push_back(candidate);
+    return tried.size() < 10;
+  };
+  const CString found = FreeRandomAddress(folder, u".htm", lastFree);
+  ASSERT_EQ(tried.size(), 10u);
+  EXPECT_EQ(found, tried.back()) << "the tenth try still counts";
+}
+
 TEST_F(WorkflowSupportSiteTest, ADraftFileGetsAFreshRandomNameInItsFolder) {
   const CString folder = server_->Web("QVWIP/0123456789abcdef/");
   const CString first = WorkspaceManager::GetWIPFileAddress(folder, server_->Web("page.htm?x=1"));

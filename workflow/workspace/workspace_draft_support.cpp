@@ -6,7 +6,6 @@
 #include "SiteManager/site_manager.h"
 #include "SiteManager/site_manager_exception.h"
 #include "SiteManager/states/file_states.h"
-#include "foundation/crypto/random_hex.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/base/strings/utf.h"
 #include "platform/net/verir/uri.h"
@@ -21,7 +20,6 @@
 
 namespace {
 
-constexpr int kWIPAddressTries = 10;
 constexpr UINT kActionSuccessTemplate = 591;
 constexpr int kSendPicture = 129;
 constexpr int kPublishPicture = 7041;
@@ -94,14 +92,14 @@ CString WorkspaceManager::GetWIPFileAddress(const CString& folder, const CString
   const std::string extension = QVVerIR::URI(pl::ToUtf8(address.View())).GetExtension();
   const CString dotted = extension.empty() ? CString() : CString(u".") + CString(pl::FromUtf8(extension));
   CZSiteManager& sites = CZSiteManager::GetInstance();
-  for (int tries = 0; tries < kWIPAddressTries; ++tries) {
-    const CString candidate = folder + RandomHexString(kWIPNameDigits) + dotted;
+  // A name the server cannot be asked about is no name to take.
+  return FreeRandomAddress(folder, dotted, [&sites](const CString& candidate) {
     try {
-      if (!sites.ItemExists(candidate, kLocationLive) && !sites.ItemExists(candidate, kLocationLocal)) return candidate;
+      return sites.ItemExists(candidate, kLocationLive) || sites.ItemExists(candidate, kLocationLocal);
     } catch (const CZSiteManagerException&) {
+      return true;
     }
-  }
-  return CString();
+  });
 }
 
 void WorkspaceManager::GetRecentPagesFilePath(CString& path) {
