@@ -91,8 +91,8 @@ int EffectEdit(FileStateManager& manager) {
 int EffectEditWIP(FileStateManager& manager) {
   auto* args = dynamic_cast<SendOpArgs*>(manager.Args());
   if (!args) return 2;
-  const CString& source = args->source;
-  const CString& target = args->target;
+  const CString& source = args->sourceURL;
+  const CString& target = args->targetURL;
   try {
     Sites().CopyItem(source, source, kLocationLive, kLocationLocal, true, false, false);
     if (Sites().ItemExists(target, kLocationLocal)) Sites().DeleteItem(target, kLocationLocal, true);
@@ -106,7 +106,7 @@ int EffectEditWIP(FileStateManager& manager) {
   {
     // The notes first: only a draft or a dependency has its links updated.
     QVNotesCache scope(NotesCacheKeepOpen);
-    if (args->backToDraft) {
+    if (args->isDraft) {
       SetFileDesignNote(target, CString(note_keys::kCurrentState), CString(u"draft"));
     } else {
       SetFileDesignNote(target, CString(note_keys::kCurrentState), CString(u"unmodified"));

@@ -409,8 +409,8 @@ TEST_F(HandlersTest, APageHandedOverIsTakenAsTheReviewersCopy) {
   const CString source = server.Web("wip/p.htm");
   const CString target = server.Web("news/p.htm");
   SendOpArgs args;
-  args.source = source;
-  args.target = target;
+  args.sourceURL = source;
+  args.targetURL = target;
   EXPECT_EQ(Run(kEventEditWIP, target, nullptr, &args), 0);
   EXPECT_TRUE(server.ReadLocal("news/p.htm").find("../wip/pic.gif") != std::string::npos)
       << server.ReadLocal("news/p.htm");

@@ -96,7 +96,7 @@ TEST_F(ManagersOfWindows, EachWindowHasOneManagerFoundByWindowAndActivation) {
 
 TEST_F(ManagersOfWindows, AnEventForAnAddressRunsOnTheWindowShowingIt) {
   SendOpArgs marker;
-  marker.target = CString(u"http://review.test/a.htm");
+  marker.targetURL = CString(u"http://review.test/a.htm");
   CMDIChildWnd* frame = nullptr;
   const CString shown = Page("a.htm", kStateDraft);
   FileStateManager& manager = Open(frame, shown + u"#part");
@@ -109,7 +109,7 @@ TEST_F(ManagersOfWindows, AnEventForAnAddressRunsOnTheWindowShowingIt) {
   std::vector<CString> targets;
   handlers_.duringEffect = [&](FileStateManager& m) {
     seen.push_back({&m, m.Window(), m.Args()});
-    if (auto* send = dynamic_cast<SendOpArgs*>(m.Args())) targets.push_back(send->target);
+    if (auto* send = dynamic_cast<SendOpArgs*>(m.Args())) targets.push_back(send->targetURL);
     EXPECT_EQ(dynamic_cast<EditOpArgs*>(m.Args()), nullptr);
   };
 

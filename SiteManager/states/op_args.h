@@ -5,12 +5,14 @@
 #include "SiteManager/states/file_state_manager.h"
 #include "platform/base/strings/cstring.h"
 
-// Sending a page for review.
+// A copy of a page handed over for review: the file copied and the address
+// the copy gets; the copy is the draft itself or a file that travels with
+// it.
 class SendOpArgs : public FileStateManager::OpArgs {
  public:
-  CString target;
-  CString source;
-  bool backToDraft = false;
+  CString targetURL;
+  CString sourceURL;
+  bool isDraft = false;
 };
 
 // Giving back a page handed over for review.

@@ -70,9 +70,9 @@ void FetchSendFiles(CSiteInfo& site, const DraftVersion& last, QVProgress& progr
     const CString deployed = InRecipientsSite(site, entry.fileUrlDeployed);
     fetched.Add(deployed);
     SendOpArgs args;
-    args.source = InRecipientsSite(site, entry.filenameWip);
-    args.target = deployed;
-    args.backToDraft = entry.fileIsPrimary;
+    args.sourceURL = InRecipientsSite(site, entry.filenameWip);
+    args.targetURL = deployed;
+    args.isDraft = entry.fileIsPrimary;
     ProcessEventURLOp edit(kEventEditWIP, deployed, &args);
     RunFSMOp(edit, kFSMOpBoxOK);
     progress.Step(true);
