@@ -7,7 +7,8 @@
 // title follows the page shown. On a site of a loopback FTP server the action bar
 // shows above the browse and edit panes and its links mail the owner of a
 // page's lock, edit and publish; a configuration command's condition refuses
-// Publish, and Page > Delete from Server removes a page. The screens are
+// Publish, Page > Delete from Server removes a page, and Page > Finish Later
+// leaves the draft with its lock. The screens are
 // left in the build folder's "screenshots".
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -231,6 +232,14 @@ class ActionBarDesktopTest : public desktop_session::ProgramDesktopTest {
       return std::string();
     return program_.Snapshot("publish.txt");
   }
+  // Whether the Page menu's Edit Page is offered.
+  std::string EditAllowed() {
+    program_.ForgetOutput({"edit.txt"});
+    if (program_.Run({program_.CommandFileSwitch(
+            "edit.htm", "tl.snapshotString('edit.txt', '' + tl.isMenuItemEnabled('TLMenu_Page_Edit'));")}) != 0)
+      return std::string();
+    return program_.Snapshot("edit.txt");
+  }
   // A message the program shows is answered with its default button.
   void AnswerMessages() {
     while (ProgramWindows() > 1) {
@@ -275,6 +284,7 @@ TEST_F(ActionBarDesktopTest, TheBarsLinksWorkAScriptConditionRefusesPublishAndTh
     return !opened.empty();
   }));
   EXPECT_NE(opened.find("mailto:bo@site.test"), std::string::npos) << opened;
+  EXPECT_EQ(EditAllowed(), "false") << "another user edits the page";
   desktop_.Screenshot(ScreenshotFolder() / "locked.xwd");
 
   // A free page: the browse hint's link edits it; the bar stands above the
@@ -336,6 +346,17 @@ TEST_F(ActionBarDesktopTest, TheBarsLinksWorkAScriptConditionRefusesPublishAndTh
   }));
   EXPECT_EQ(WorkspaceState(), "edit") << "Publish is refused";
   EXPECT_TRUE(fs::exists(ftp_.root() + "/www/index.htm.LCK")) << "the draft keeps the page's lock";
+
+  // Page > Finish Later: back to browsing, the draft kept with its lock.
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("alt+p");
+  Keys("f");
+  ASSERT_TRUE(WaitFor([&] {
+    AnswerMessages();
+    return WorkspaceState() == "browse";
+  })) << program_.Printed();
+  EXPECT_TRUE(fs::exists(ftp_.root() + "/www/index.htm.LCK")) << "finished later, the draft keeps the lock";
+  desktop_.Screenshot(ScreenshotFolder() / "finished-later.xwd");
 }
 
 }  // namespace workspace_desktop_test
