@@ -137,6 +137,7 @@ int WorkspaceManager::RemovePageEvent() {
       ProcessEvent(ws_event::kDelete);
       result = 1;
     } else {
+      ReleaseShownOfficeDocument();
       result = RunPageEvent(kEventRevert);
       ReturnToFrameset();
     }

@@ -330,6 +330,7 @@ class WorkspaceManager : public FrameWorkspace,
   // The Word or Excel document the browse pane shows in place let go of as
   // a link takes the pane elsewhere.
   void ReleaseOfficeDocumentLeft();
+  void ReleaseShownOfficeDocument();
   CString OfflinePageURL() const;
   // The start page of a new connection's site when the address lies in it
   // and is not that page; empty otherwise.

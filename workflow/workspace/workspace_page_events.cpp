@@ -45,8 +45,16 @@ bool LocalCopyIsNewer(const CString& address) {
 
 }  // namespace
 
+// A Word or Excel document the browse pane shows in place is let go before
+// the window's page changes under it.
+void WorkspaceManager::ReleaseShownOfficeDocument() {
+  if (browser_ != nullptr && IsOfficeDocumentURL(currentURL_)) browser_->ReleaseOfficeDocument();
+}
+
 int WorkspaceManager::CreateEvent() {
   QVProgress progress;
+  ActivateEditorView();
+  ReleaseShownOfficeDocument();
   CString newURL;
   NewDialogOp op(&newURL, false);
   int result = 0;
@@ -64,6 +72,7 @@ int WorkspaceManager::EditEvent(const CString& pageAddress) {
   auto progress = std::make_unique<QVProgress>();
   // A page under review is not edited through this event.
   if (DraftMessageOnServer(pageAddress)) return 0;
+  ReleaseShownOfficeDocument();
   CString frameURL;
   CString framesetURL;
   CString frameNumber;
