@@ -190,6 +190,7 @@ void MarkupTokenizer::DoRestart() {
   base_ = 0;
   pos_ = 0;
   eventOffset_ = 0;
+  eventStart_ = 0;
   lineIndex_ = 0;
   line_ = 1;
   afterCR_ = false;
@@ -430,7 +431,7 @@ void MarkupTokenizer::ScanPlainText() {
       const char16_t ch = data_[pos_];
       if (IsStop(ch)) return;
       ++pos_;
-      eventOffset_ = base_ + static_cast<long long>(pos_);
+      SetEvent(pos_);
       if (context_->Character(ch) == kStopParse) stopped_ = true;
       if (stopped_ || restart_ || switched_) return;
     }

@@ -44,6 +44,9 @@ class MarkupTokenizer final : private ITextSourceListener {
   // event's text. At a start tag that is just past the character after the
   // name, so the "<" is at GetPosition() - name length - 2.
   int GetPosition() const { return static_cast<int>(eventOffset_); }
+  // During an event: where its text begins, which is where the event before
+  // it ended (the "<" of a tag, the character of a one-character event).
+  int GetEventStart() const { return static_cast<int>(eventStart_); }
   // Characters taken from the source but not yet consumed, as a correction
   // (0 or less) for contexts that count what their text handler delivered.
   int GetReadAheadCorrection() const {
@@ -82,7 +85,10 @@ class MarkupTokenizer final : private ITextSourceListener {
   size_t Find(size_t from, std::u16string_view pattern, bool foldCase);
 
   bool Emit(bool ok);
-  void SetEvent(size_t index) { eventOffset_ = base_ + static_cast<long long>(index); }
+  void SetEvent(size_t index) {
+    eventStart_ = eventOffset_;
+    eventOffset_ = base_ + static_cast<long long>(index);
+  }
   bool FlushBeforeMarkup();
   bool EmitChar(char16_t ch, size_t end);
   // Hands data_[pos_, end) over as one Text; EmitCharsTo does so where the
@@ -157,6 +163,7 @@ class MarkupTokenizer final : private ITextSourceListener {
   size_t pos_ = 0;
   long long base_ = 0;  // input offset of data_[0]
   long long eventOffset_ = 0;
+  long long eventStart_ = 0;
   bool eof_ = false;
   bool inHandler_ = false;
   bool switchPending_ = false;

@@ -176,7 +176,10 @@ void SimpleParser::Error(const CString& message, int line) {
     ReportError(message, sourceName_, line, -1, -1);
     return;
   }
-  const int offset = GetPosition();
+  // Where the event in error begins, so that markup on a line's first
+  // character is reported in column 1 rather than past what was read of it.
+  const MarkupTokenizer* tokenizer = GetTokenizer();
+  const int offset = tokenizer ? tokenizer->GetEventStart() : 0;
   int lineStart = 0;
   LineAt(offset, &line, &lineStart);
   ReportError(message, sourceName_, line, std::max(offset - lineStart, 0) + 1, offset);

@@ -36,11 +36,26 @@ class ElementStackParser final : public SimpleParser {
   std::vector<std::string> reports;
 };
 
-TEST(SimpleParserPositions, CrLfLoneCrAndLoneLfEachEndALine) {
-  ElementStackParser parser;
-  EXPECT_TRUE(parser.ParseText(u"a\r\nb\rc\n!d", u"t.xml"));
-  ASSERT_EQ(parser.reports.size(), 1u);
-  EXPECT_EQ(parser.reports[0].rfind("t.xml(4,2) [8]: bang", 0), 0u) << parser.reports[0];
+// CR LF, a lone CR and a lone LF each end a line, and an error in what
+// begins a line is in its first column.
+TEST(SimpleParserPositions, ErrorsAtALinesFirstCharacterAreInColumnOne) {
+  const struct {
+    const char16_t* text;
+    bool ok;
+    const char* report;
+  } cases[] = {
+      {u"a\r\nb\rc\n!d", true, "t.xml(4,1) [7]: bang"},
+      {u"a\r\nb\rc\nd!", true, "t.xml(4,2) [8]: bang"},
+      {u"<div>\r\n</span></div>", false, "t.xml(2,1) [7]: "},
+      {u"<div>\n\r<div>\r</span>", false, "t.xml(4,1) [13]: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(pl::ToUtf8(c.text));
+    ElementStackParser parser;
+    EXPECT_EQ(parser.ParseText(c.text, u"t.xml"), c.ok);
+    ASSERT_EQ(parser.reports.size(), 1u);
+    EXPECT_EQ(parser.reports[0].rfind(c.report, 0), 0u) << parser.reports[0];
+  }
 }
 
 TEST(SimpleParserReader, CountsWhatTheReaderDelivered) {
@@ -92,9 +107,9 @@ TEST(SimpleParserElements, PendingCloseAndUnbalancedEnds) {
   } cases[] = {
       {u"<div><param>x</div>", true, "", u""},
       {u"<div><param></div>", true, "", u""},
-      {u"<div><param></param></div>", false, "t.xml(1,21) [20]: ", u"templates/parse/unbalanced tag"},
-      {u"<div><div></span></div></div>", false, "t.xml(1,18) [17]: ", u"templates/parse/unbalanced tag"},
-      {u"<div><span></div>", false, "t.xml(1,18) [17]: ", u"templates/parse/early close"},
+      {u"<div><param></param></div>", false, "t.xml(1,13) [12]: ", u"templates/parse/unbalanced tag"},
+      {u"<div><div></span></div></div>", false, "t.xml(1,11) [10]: ", u"templates/parse/unbalanced tag"},
+      {u"<div><span></div>", false, "t.xml(1,12) [11]: ", u"templates/parse/early close"},
       {u"<div>\n<span>", false, "t.xml(2,-1) [-1]: ", u"templates/error/unbalanced tag"},
   };
   for (const auto& c : cases) {
