@@ -118,7 +118,9 @@ HRESULT CorvelDoc::NewBlock(RunRange& range, int /*unused*/) {
   }
   CommitRangeEdit(result, 1, 0);
   EndEdit();
-  if (!second) return E_FAIL;
+  // An edit undone for changing a locked part took the new block with it:
+  // the caret stays where the undo put it.
+  if (!second || WasRolledBack()) return E_FAIL;
   range = result;
   return S_OK;
 }
