@@ -22,6 +22,7 @@
 
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
+#include "foundation/strings/string_tables.h"
 #include "platform/commctrl/list_view.h"
 #include "platform/dlg/control_styles.h"
 #include "platform/dlg/dialog_manager.h"
@@ -36,6 +37,7 @@
 #include "shell/program/testing/loopback_ftp_site.h"
 #include "shell/program/testing/running_program.h"
 #include "workflow/messaging/draft_lookup.h"
+#include "workflow/messaging/draft_ownership.h"
 #include "workflow/messaging/site_message_sync.h"
 #include "workflow/messaging/site_messaging.h"
 #include "workflow/messaging/ui/report_list.h"
@@ -70,20 +72,23 @@ class WorkflowConsoleProgramTest : public RunningProgramTest {
   }
   void TearDown() override {
     SetActiveSiteWorkspace(nullptr);
-    profile_.reset();
+    profiles_.clear();
     RunningProgramTest::TearDown();
   }
 
-  // The user's program's definition of the site; it replaces the former.
-  // The administrator holds the settings' first role.
-  CSiteInfo* Profile(const char16_t* user, const char16_t* alias, bool administrator = false) {
-    profile_.reset();
-    const fs::path local = fs::path(scratch_ / "local") / pl::ToUtf8(std::u16string_view(alias));
+  // The user's program's definition of the site; it replaces the former
+  // of that name. The administrator holds the settings' first role.
+  CSiteInfo* Profile(const char16_t* user, const char16_t* alias, bool administrator = false,
+                     const char16_t* name = u"Shop", const char16_t* root = u"http://shop.test/") {
+    std::unique_ptr<LoopbackFtpSiteEntry>& entry = profiles_[name];
+    entry.reset();
+    const fs::path local =
+        fs::path(scratch_ / "local") / pl::ToUtf8(std::u16string_view(alias)) / pl::ToUtf8(std::u16string_view(name));
     fs::create_directories(local);
-    profile_ = std::make_unique<LoopbackFtpSiteEntry>(CString(u"Shop"), server_.port(), local.string());
-    CSiteInfo* site = CSites::Get().FindSiteByName(CString(u"Shop"));
+    entry = std::make_unique<LoopbackFtpSiteEntry>(CString(name), server_.port(), local.string());
+    CSiteInfo* site = CSites::Get().FindSiteByName(CString(name));
     if (!site) return nullptr;
-    site->m_RootURL = u"http://shop.test/";
+    site->m_RootURL = root;
     site->m_EmailAddress = user;
     site->m_UserAlias = alias;
     site->m_FullName = alias;
@@ -105,15 +110,15 @@ class WorkflowConsoleProgramTest : public RunningProgramTest {
   // Ann's draft of the page: its metadata (one send per comment, the last
   // to the recipients) and its copy in the draft folder.
   void SendDraft(CSiteInfo& ann, const CString& page, const CString& draft, const std::vector<CString>& comments,
-                 const std::set<CString>& recipients) {
+                 const std::set<CString>& recipients, const CString& sender = kAnn) {
     QVMessageManager* manager = SiteMessageManagerOf(ann);
     std::unique_ptr<QVMessagingIO> io = OpenSiteMessaging(ann, false);
     ASSERT_TRUE(manager && io) << messages_;
-    QVMessageQLWIPMetaData metaData(kAnn);
+    QVMessageQLWIPMetaData metaData(sender);
     std::time_t sent = 1700000000;
     for (const CString& comment : comments) {
       DraftVersion version;
-      version.sender = kAnn;
+      version.sender = sender;
       version.recipients = recipients;
       version.comment = comment;
       version.timeSent = sent += 60;
@@ -164,7 +169,7 @@ class WorkflowConsoleProgramTest : public RunningProgramTest {
   static std::string Text(HWND dialog, int id) { return pl::ToUtf8(dlgtest::TextOf(::GetDlgItem(dialog, id))); }
 
   QVVerIR::testing::FtpTestServer server_;
-  std::unique_ptr<LoopbackFtpSiteEntry> profile_;
+  std::map<std::u16string, std::unique_ptr<LoopbackFtpSiteEntry>> profiles_;
   ConsoleInbox inbox_;
 };
 
@@ -299,6 +304,120 @@ TEST_F(WorkflowConsoleProgramTest, ChangingTheOwnerMailsTheNewOwnerAndReachesHer
   EXPECT_EQ(inbox.front().metaData->versions.size(), 2u);
 }
 
+// Without an administered site the console is empty. The rows of two sites
+// cannot change owner together; a cancelled picker changes nothing; a
+// draft being edited goes to its new owners only after the data-loss
+// question, and its editor's lock is let go.
+TEST_F(WorkflowConsoleProgramTest, AnEditedDraftChangesOwnerOnlyAfterTheDataLossQuestionAndItsLockIsLetGo) {
+  CSiteInfo* ann = Profile(kAnn, u"Ann");
+  ASSERT_NE(ann, nullptr) << messages_;
+  PublishUsers(*ann);
+  int emptyRows = -1;
+  bool anyEnabled = true;
+  std::string emptyComment;
+  pl::SetDialogAutomation([&](HWND dialog) {
+    emptyRows = ReportRowCount(List(dialog));
+    anyEnabled = Enabled(dialog, 10050) || Enabled(dialog, 1049) || Enabled(dialog, 1050);
+    emptyComment = Text(dialog, 1051);
+    Click(dialog, IDCANCEL);
+  });
+  GetSiteScriptNeighbours().openWorkflowConsole();
+  EXPECT_EQ(emptyRows, 0) << "Ann administers nothing";
+  EXPECT_FALSE(anyEnabled);
+  EXPECT_EQ(emptyComment, "(No comment)");
+
+  SendDraft(*ann, kPage, kDraft, {u"first"}, {CString(kBo)});
+  // Bo takes the draft for editing.
+  CSiteInfo* bo = Profile(kBo, u"Bo");
+  ASSERT_NE(bo, nullptr);
+  {
+    std::unique_ptr<QVMessagingIO> io = OpenSiteMessaging(*bo, false);
+    ASSERT_NE(io, nullptr);
+    MessageKeys keys, fetched, rewritten, removed;
+    for (const fs::directory_entry& file : fs::directory_iterator(fs::path(server_.root()) / "_qv/ql3beta/WIPMetaData"))
+      if (file.path().extension() == ".qsi")
+        keys.insert(SiteMessageManagerOf(*bo)->GetWIPRoot() + CString(pl::FromUtf8(file.path().filename().string())));
+    ASSERT_EQ(SiteMessageManagerOf(*bo)->SyncMessages(keys, *io, fetched, rewritten, removed), kMessageDone);
+    QVMessageQLWIPMetaData* cached = FindWIPMetaDataForFile(kDraft);
+    ASSERT_NE(cached, nullptr);
+    QVMessageQLWIPMetaData editing(*cached);
+    ASSERT_EQ(SiteMessageManagerOf(*bo)->Lock(*io, editing, bo->m_UserAlias, kBo), kMessageDone);
+    editing.SetState(DraftState::edit);
+    editing.recipient = kBo;
+    ASSERT_EQ(SiteMessageManagerOf(*bo)->WriteMessage(editing, editing.GetFolder(), *io), kMessageDone);
+  }
+  ASSERT_EQ(GetDraftOwnership(kDraft, true), kOwnershipLockedByMe);
+
+  // The administrator's program knows the site's folder under two names.
+  CSiteInfo* admin = Profile(u"admin@shop.test", u"Admin", true);
+  ASSERT_NE(admin, nullptr);
+  ASSERT_NE(Profile(u"admin@shop.test", u"Admin", true, u"Garden", u"http://garden.test/"), nullptr);
+  inbox_.CheckInbox(*admin);
+  int rows = 0, pickers = 0;
+  std::string afterTwoSites, afterCancel, afterChange;
+  std::vector<std::string> oneFocused, twoPicked, ownersAfter;
+  pl::SetDialogAutomation([&](HWND dialog) {
+    if (::GetDlgItem(dialog, 1159)) {  // the recipient picker
+      const HWND list = List(dialog);
+      if (++pickers == 1 || RowWith(list, 0, "Cy Cole") < 0) {
+        Click(dialog, IDCANCEL);
+        return;
+      }
+      SelectOnly(list, RowWith(list, 0, "Cy Cole"));
+      oneFocused = Column(list, 0);
+      SelectReportRow(list, RowWith(list, 0, "Bo Brown"), true);
+      twoPicked = Column(list, 0);
+      ::CheckDlgButton(dialog, 1016, BST_UNCHECKED);
+      Click(dialog, 1159);
+      return;
+    }
+    const HWND list = List(dialog);
+    rows = ReportRowCount(list);
+    for (int row = 0; row < rows; ++row) SelectReportRow(list, row, true);
+    messages_.clear();
+    Click(dialog, 1049);
+    afterTwoSites = messages_;
+    SelectOnly(List(dialog), RowWith(List(dialog), 4, "Shop"));
+    messages_.clear();
+    Click(dialog, 1049);
+    afterCancel = messages_;
+    SelectOnly(List(dialog), RowWith(List(dialog), 4, "Shop"));
+    messages_.clear();
+    Click(dialog, 1049);
+    afterChange = messages_;
+    ownersAfter = Column(List(dialog), 2);
+    Click(dialog, IDCANCEL);
+  });
+  GetSiteScriptNeighbours().openWorkflowConsole();
+
+  const std::string changeOwner = pl::ToUtf8(LookupLocalizedString(u"czWorkflow/workflow console/alert/change owner"));
+  CString dataLoss;
+  FormatLocalizedString(dataLoss, u"czWorkflow/workflow console/alert/being edited data loss",
+                        CString(LookupLocalizedString(u"czWorkflow/workflow console/action/change owner")));
+  EXPECT_EQ(rows, 2) << "the draft under each site";
+  EXPECT_EQ(
+      afterTwoSites,
+      pl::ToUtf8(LookupLocalizedString(u"czWorkflow/workflow console/alert/single site owner change only")) + "\n");
+  EXPECT_EQ(afterCancel, changeOwner + "\n") << "nothing is asked after a cancelled picker";
+  EXPECT_EQ(afterChange, changeOwner + "\n" + pl::ToUtf8(dataLoss.View()) + "\n");
+  EXPECT_EQ(oneFocused,
+            (std::vector<std::string>{"Everyone in role Editors", "Ann Archer", "Bo Brown", "Cy Cole (Editors)"}));
+  EXPECT_EQ(twoPicked, (std::vector<std::string>{"Everyone in role Editors", "Ann Archer", "Bo Brown", "Cy Cole"}))
+      << "with two picked, no role shows";
+  ASSERT_FALSE(ownersAfter.empty());
+  EXPECT_NE(ownersAfter.front().find("Bo Brown; Cy Cole"), std::string::npos) << ownersAfter.front();
+
+  // Bo's lock went with his turn: the draft waits for him again.
+  bo = Profile(kBo, u"Bo");
+  ASSERT_NE(bo, nullptr);
+  inbox_.CheckInbox(*bo);
+  EXPECT_EQ(GetDraftOwnership(kDraft, true), kOwnershipLastRecipient) << "his notice came with the new owners'";
+  QVMessageQLWIPMetaData* changed = FindWIPMetaDataForFile(kDraft);
+  ASSERT_NE(changed, nullptr);
+  EXPECT_EQ(changed->state, static_cast<int>(DraftState::in_transit));
+  EXPECT_EQ(changed->GetLastRecipients(), (std::set<CString>{CString(kBo), CString(kCy)}));
+}
+
 TEST_F(WorkflowConsoleProgramTest, TheStatusBarsTrackingOpensTheDraftsHistoryNewestFirst) {
   CSiteInfo* ann = Profile(kAnn, u"Ann");
   ASSERT_NE(ann, nullptr) << messages_;
@@ -323,6 +442,15 @@ TEST_F(WorkflowConsoleProgramTest, TheStatusBarsTrackingOpensTheDraftsHistoryNew
   EXPECT_EQ(comment, "three\r\nlines");
   EXPECT_EQ(recipients, "(several people) Bo Brown; Cy Cole");
   EXPECT_EQ(label, "History of \"About us\":");
+
+  // A sender the site's users do not know shows as his id; one recipient
+  // shows as his name alone.
+  SendDraft(*ann, u"http://shop.test/other.htm", u"http://shop.test/QVWIP/00112233445566aa/other.htm", {u"mine"},
+            {CString(kBo)}, u"dan@shop.test");
+  GetDraftMetadataSource().ShowDocumentTracking(u"http://shop.test/other.htm");
+  ASSERT_EQ(shown, 2);
+  EXPECT_EQ(senders, std::vector<std::string>{"dan@shop.test"});
+  EXPECT_EQ(recipients, "Bo Brown");
 }
 
 }  // namespace workflow_console_program_test

@@ -5,6 +5,7 @@
 #include "SiteFTP/definitions/site_info.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/commctrl/list_view.h"
+#include "platform/gdi/afxgdi.h"
 #include "platform/win/windows/window.h"
 #include "platform/win/windows/window_pos.h"
 #include "shell/app/look/look_utilities.h"
@@ -80,6 +81,14 @@ void DocumentTrackingDialog::OnSelectionChanged(NMHDR* /*header*/, LRESULT* outc
   *outcome = 0;
   const std::vector<int> rows = SelectedReportRows(list_);
   if (!rows.empty()) ShowRow(rows.front());
+}
+
+HBRUSH DocumentTrackingDialog::OnCtlColor(CDC* dc, CWnd* control, UINT kind) {
+  const int id = control ? control->GetDlgCtrlID() : 0;
+  if (id != kCommentId && id != kRecipientsId) return CorvelDialog::OnCtlColor(dc, control, kind);
+  dc->SetTextColor(RGB(0, 0, 0));
+  dc->SetBkColor(RGB(255, 255, 255));
+  return static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH));
 }
 
 void DocumentTrackingDialog::OnHelp() { ShowDialogHelp(kHelpContext, kHelpContextCommand); }

@@ -21,6 +21,9 @@ class DocumentTrackingDialog : public CorvelDialog {
   DocumentTrackingDialog(const QVMessageQLWIPMetaData& message, CWnd* parent);
 
   BOOL OnInitDialog() override;
+  // The comment and the recipients read as text on paper, not as greyed
+  // boxes.
+  HBRUSH OnCtlColor(CDC* dc, CWnd* control, UINT kind) override;
 
  protected:
   void ShowRow(int row);

@@ -123,15 +123,18 @@ void PickWorkflowRecipientDialog::FillList() {
   }
 }
 
-void PickWorkflowRecipientDialog::OnListSelectionChanged(NMHDR* /*header*/, LRESULT* outcome) {
+void PickWorkflowRecipientDialog::OnListSelectionChanged(NMHDR* header, LRESULT* outcome) {
   *outcome = 0;
+  // The texts set below report changes of their own.
+  if (!(reinterpret_cast<NMLISTVIEW*>(header)->uChanged & LVIF_STATE)) return;
   const int focused = SelectedReportRows(list_).size() <= 1 ? FocusedReportRow(list_) : -1;
   if (focused == lastFocused_) return;
-  const auto count = static_cast<int>(candidates_.size());
-  if (lastFocused_ >= 0 && lastFocused_ < count && candidates_[lastFocused_].kind == RecipientEntry::kUser) {
-    SetReportCellText(list_, lastFocused_, 0, candidates_[lastFocused_].name);
-  }
+  const int previous = lastFocused_;
   lastFocused_ = focused;
+  const auto count = static_cast<int>(candidates_.size());
+  if (previous >= 0 && previous < count && candidates_[previous].kind == RecipientEntry::kUser) {
+    SetReportCellText(list_, previous, 0, candidates_[previous].name);
+  }
   if (focused >= 0 && focused < count && candidates_[focused].kind == RecipientEntry::kUser) {
     SetReportCellText(list_, focused, 0, RecipientFocusText(candidates_[focused]));
   }

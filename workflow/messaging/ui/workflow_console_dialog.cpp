@@ -9,6 +9,7 @@
 #include "platform/commctrl/list_view.h"
 #include "platform/win/system/message_box.h"
 #include "platform/win/windows/window.h"
+#include "platform/win/windows/window_pos.h"
 #include "shell/app/frames/status/workspace_state.h"
 #include "shell/app/look/look_utilities.h"
 #include "shell/dialogs/base/dialog_help.h"
@@ -78,6 +79,8 @@ BOOL GlobalWorkflowTrackingDialog::OnInitDialog() {
                                 {ConsoleText(u"czWorkflow/workflow console/heading/site number"), 50},
                                 {ConsoleText(u"czWorkflow/workflow console/heading/url"), 350}},
                                false);
+  // Tab reaches the drafts right after Refresh.
+  ::SetWindowPos(list_, ::GetDlgItem(m_hWnd, kRefreshId), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   LoadSites();
   BuildRows();
   OnSelectionChanged();
@@ -265,9 +268,12 @@ void OpenWorkflowConsole() {
   }
   WorkspaceManager* workspace = WorkspaceManager::FromWindow(nullptr);
   if (!workspace) return;
+  // The user's own stores learn what the console changed before the
+  // window's draft is looked up again.
+  workspace->RefreshDraftsAndInbox(true);
   workspace->ScheduleRefresh(true, true, false, false);
   if (workspace->CurrentState() != kWorkspaceInBox) return;
-  const CString address = workspace->FileStateAddress();
+  const CString address = workspace->CurrentURL();
   bool matchedDraftCopy = false;
   const QVMessageQLWIPMetaData* message = FindWIPMetaDataForFile(address, &matchedDraftCopy);
   if (!message) {
