@@ -116,7 +116,6 @@ const std::vector<Seam> kSeams = {
     {"TemplateUpdateServices.findFilesUsing", 15, "the site's dependency information: the pages that link to a file"},
     {"ToolbarWindowServices.stylePanelStyleCount", 26},
     {"ViewServices.layoutComplete", 30},
-    {"WorkflowNeighbours.siteUsesPageWorkflow", 21},
     {"WorkspaceEventServices.isCurrentPageEditable", 18, "the workspace's outside editing"},
     {"WorkspaceEventServices.openInImageEditor", 18, "the workspace's outside editing"},
     {"WorkspaceEventNeighbours.findReferringPages", 27},

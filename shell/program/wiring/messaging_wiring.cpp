@@ -6,6 +6,8 @@
 #include "SiteFTP/definitions/site_info.h"
 #include "script/api/sites/site_script_neighbours.h"
 #include "script/api/workflow/script_workspace.h"
+#include "server/admin/records/admin_settings.h"
+#include "server/admin/records/role_lookups.h"
 #include "shell/app/frames/program_frame_neighbours.h"
 #include "shell/app/frames/status/draft_metadata.h"
 #include "siteviews/shared/entry/site_window_entry.h"
@@ -44,6 +46,14 @@ std::unique_ptr<StoredDraftMetadataSource> draftSource;
 ConsoleFrameNeighbours consoleFrameNeighbours;
 
 bool HasDraftTracking(const CString& pageURL) { return FindWIPMetaDataForFile(pageURL) != nullptr; }
+
+// Drafts of the active page's site go to other users for review once the
+// site's shared settings were read from its file in a version that knows
+// the review; otherwise they go by e-mail.
+bool SiteUsesPageWorkflow() {
+  const CZAdminSettings* settings = GetActivePageAdminSettings();
+  return settings && settings->read_vers_minor > 0 && settings->WasLoadedFromFile();
+}
 
 CString NameOrId(CSiteInfo& site, const CString& userId) {
   const CString name = site.GetSiteUserName(userId);
@@ -146,6 +156,7 @@ void WireMessaging() {
   SetFrameNeighbours(&consoleFrameNeighbours);
   GetWorkflowNeighbours().hasDraftTracking = HasDraftTracking;
   GetWorkflowNeighbours().showDraftTracking = ShowDocumentTracking;
+  GetWorkflowNeighbours().siteUsesPageWorkflow = SiteUsesPageWorkflow;
   GetSiteScriptNeighbours().openWorkflowConsole = OpenWorkflowConsole;
   GetWorkspaceNeighbours().draftsToReview = DraftsToReview;
   GetWorkspaceNeighbours().sentDrafts = SentDrafts;
@@ -165,6 +176,7 @@ void UnwireMessaging() {
   GetWorkspaceNeighbours().loadSentItems = nullptr;
   GetWorkspaceNeighbours().draftsToReview = nullptr;
   GetSiteScriptNeighbours().openWorkflowConsole = nullptr;
+  GetWorkflowNeighbours().siteUsesPageWorkflow = nullptr;
   GetWorkflowNeighbours().showDraftTracking = nullptr;
   GetWorkflowNeighbours().hasDraftTracking = nullptr;
   SetFrameNeighbours(nullptr);
