@@ -172,8 +172,8 @@ int ViewItemBox::DeclaredBottom() const {
   // A legend in a top border thicker than itself reaches down through the
   // border, so that the field set's content starts below it.
   if (borderBand > 0 && box)
-    bottom = std::max(bottom,
-                      static_cast<int>(rect.top - borders.top - borders.bottom) + borderBand + box->legendBand.padding);
+    bottom = std::max(bottom, static_cast<int>(rect.top - legendDrop - borders.top - borders.bottom) + borderBand +
+                                  box->legendBand.padding);
   return bottom;
 }
 

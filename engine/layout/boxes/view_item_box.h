@@ -147,6 +147,9 @@ class ViewItemBox : public ViewItemBase {
   // A field set's legend standing in its top border: the border's width,
   // which the legend's box reaches down through; 0 for other boxes.
   int borderBand = 0;
+  // How far such a legend stands below the border's top: half of what the
+  // border is thicker than the legend.
+  int legendDrop = 0;
 
  protected:
   bool isRoot_ = false;  // set by the root's constructor

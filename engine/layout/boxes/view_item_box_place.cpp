@@ -10,6 +10,7 @@
 #include "engine/layout/lines/creator_run_scanner.h"
 #include "engine/layout/lines/layout_view_host.h"
 #include "engine/layout/lines/line_floats.h"
+#include "engine/layout/lines/styled_text.h"
 #include "engine/layout/lines/view_block.h"
 #include "engine/layout/lines/view_block_list.h"
 #include "engine/layout/styles/display_class.h"
@@ -79,6 +80,19 @@ Run* FirstLegendOf(Run* fieldSet) {
 bool HasRenderedLegend(Run* fieldSet, ViewStyleResolver* resolver) {
   Run* legend = FirstLegendOf(fieldSet);
   return legend && RunMakesBox(legend, resolver) && NothingBeforeInParent(legend, resolver);
+}
+
+// How far a legend thinner than its field set's top border stands below the
+// border's top, so that its middle meets the border's: its words are not laid
+// out yet, so it counts as one line of its font.
+int LegendDropInBorder(BlockLayoutContext* ctx, Run* legend, int border, int ownInsets) {
+  if (border <= ownInsets || !ctx->dc) return 0;
+  Run* first = legend->GetFirstChild();
+  RunPos pos;
+  pos.Set(first ? first : legend, 0);
+  ViewTextStyle style;
+  if (!ctx->resolver->GetTextStyleAt(pos, &style)) return 0;
+  return std::max(0, (border - ownInsets - SelectStyle(ctx->dc, style).lineHeight) / 2);
 }
 
 }  // namespace
@@ -153,6 +167,9 @@ int ViewItemBox::Place(BlockLayoutContext* ctx) {
       if (parentBox->legendBand.present && parentBox->run && FirstLegendOf(parentBox->run) == run) {
         padding.bottom += parentBox->legendBand.padding;
         borderBand = parentBox->legendBand.border;
+        legendDrop = LegendDropInBorder(ctx, run, borderBand,
+                                        static_cast<int>(borders.top + borders.bottom + padding.top + padding.bottom) -
+                                            parentBox->legendBand.padding);
       }
       break;
     case TAG_TD:
@@ -216,7 +233,7 @@ int ViewItemBox::Place(BlockLayoutContext* ctx) {
     }
   }
   // 9. The padding box below the top border.
-  rect.top += borders.top;
+  rect.top += borders.top + legendDrop;
   rect.bottom = DeclaredBottom();
   // 10.
   if (parentBox->Children().back() == this) return parentBox->FinishHeight();

@@ -681,22 +681,27 @@ TEST_F(ViewPagePicturesTest, TheLastChildsBottomMarginStaysInsideBorderedAndPadd
   EXPECT_TRUE(WordStartsAt(0, 83));
 }
 
-// A legend thinner than its field set's top border leaves the border
-// whole beside it, and the content starts below the border: 16 + 20; the
-// legend paints its background no lower than itself.
+// A legend thinner than its field set's top border stands across the
+// border's middle, (20 - 16) / 2 below its top, and leaves the border whole
+// beside it; the content starts below the border: 16 + 20; the legend paints
+// its background no lower than itself.
 TEST_F(ViewPagePicturesTest, AFieldSetsContentStartsBelowATopBorderThickerThanItsLegend) {
   ASSERT_TRUE(
       OpenStandardsBody("<p>Top</p><fieldset style=\"border:20px solid #f00;padding:0;margin:0\"><legend "
-                        "style=\"background:#ff0\">L</legend><p>Inside</p></fieldset><p>After</p>",
+                        "style=\"background:#ff0\">Legend</legend><p>Inside</p></fieldset><p>After</p>",
                         "body{margin:0} p{margin:0}"));
   Repaint();
-  const QColor red(255, 0, 0);
+  const QColor red(255, 0, 0), yellow(255, 255, 0), white(255, 255, 255);
   EXPECT_EQ(FirstRow(400, 0, false), 16);
   EXPECT_EQ(At(400, 35), red);
   EXPECT_NE(At(400, 36), red);
-  // The legend's background over its own height alone, the gap white.
-  EXPECT_EQ(At(21, 31), QColor(255, 255, 0));
-  EXPECT_EQ(At(21, 33), QColor(255, 255, 255));
+  // The legend's background over its own height alone, 18 to 33, the gap
+  // above and below it white.
+  EXPECT_EQ(At(21, 17), white);
+  EXPECT_EQ(At(21, 18), yellow);
+  EXPECT_EQ(At(21, 33), yellow);
+  EXPECT_EQ(At(21, 34), white);
+  EXPECT_TRUE(WordStartsAt(22, 18));
   EXPECT_TRUE(WordStartsAt(20, 36));
   EXPECT_EQ(At(10, 60), red);
   EXPECT_TRUE(WordStartsAt(0, 36 + 16 + 20));
