@@ -156,6 +156,21 @@ RECT ViewItemBox::GetBorderRect() const {
 
 RECT ViewItemBox::GetContentRect() const { return Inset(rect, padding); }
 
+RECT ViewItemBox::GetOwnPaddingRect() const {
+  RECT own = rect;
+  if (!standsInBorder || !box) return own;
+  const int fieldSetPadding = box->legendBand.padding;
+  own.bottom -= fieldSetPadding;
+  if (borderBand > 0)
+    own.bottom = std::min(static_cast<int>(own.bottom), ContentBottom(0) + padding.bottom - fieldSetPadding);
+  return own;
+}
+
+RECT ViewItemBox::GetOwnBorderRect() const {
+  const RECT own = GetOwnPaddingRect();
+  return {own.left - borders.left, own.top - borders.top, own.right + borders.right, own.bottom + borders.bottom};
+}
+
 RECT ViewItemBox::GetContainerRect() const {
   if (!box) return rect;
   RECT c = box->GetContentRect();

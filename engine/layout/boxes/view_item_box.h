@@ -64,6 +64,11 @@ class ViewItemBox : public ViewItemBase {
   RECT GetPaddingRect() const { return rect; }
   RECT GetBorderRect() const;
   RECT GetContentRect() const;
+  // The rectangles of what the element itself holds: a legend standing in
+  // its field set's top border ends above the field set's padding the layout
+  // put below it and above the reach down through a thicker border.
+  RECT GetOwnPaddingRect() const;
+  RECT GetOwnBorderRect() const;
   // The parent's content rectangle; the root answers its list's layout area.
   virtual RECT GetContainerRect() const;
 
@@ -150,6 +155,8 @@ class ViewItemBox : public ViewItemBase {
   // How far such a legend stands below the border's top: half of what the
   // border is thicker than the legend.
   int legendDrop = 0;
+  // Whether the box is the legend standing in its field set's top border.
+  bool standsInBorder = false;
 
  protected:
   bool isRoot_ = false;  // set by the root's constructor

@@ -167,6 +167,7 @@ int ViewItemBox::Place(BlockLayoutContext* ctx) {
       if (parentBox->legendBand.present && parentBox->run && FirstLegendOf(parentBox->run) == run) {
         padding.bottom += parentBox->legendBand.padding;
         borderBand = parentBox->legendBand.border;
+        standsInBorder = true;
         legendDrop = LegendDropInBorder(ctx, run, borderBand,
                                         static_cast<int>(borders.top + borders.bottom + padding.top + padding.bottom) -
                                             parentBox->legendBand.padding);

@@ -41,8 +41,8 @@ int ViewBlockList::GetRunBounds(Run* run, RECT* padding, RECT* border) {
     ViewItemBox* box = FindRunBox(RootBox(), run);
     if (!box) return 0;
     const POINT at = box->AbsolutePos();
-    const RECT p = box->GetPaddingRect();
-    const RECT b = box->GetBorderRect();
+    const RECT p = box->GetOwnPaddingRect();
+    const RECT b = box->GetOwnBorderRect();
     *padding = RECT{p.left + at.x, p.top + at.y, p.right + at.x, p.bottom + at.y};
     *border = RECT{b.left + at.x, b.top + at.y, b.right + at.x, b.bottom + at.y};
     return 1;

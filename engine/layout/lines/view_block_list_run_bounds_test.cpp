@@ -67,6 +67,48 @@ TEST(RunBounds, AnInlineRunAnswersTheUnionOfItsItems) {
   EXPECT_GT(padding.right, 0);
 }
 
+// The rectangle of the index'th item of the list, in view coordinates.
+RECT ItemRectAt(CssPage& page, size_t index) {
+  RECT r{-1, -1, -1, -1};
+  for (ViewBlock* block : page.list.blocks)
+    for (ViewItem* item : block->items)
+      if (index-- == 0) {
+        item->GetAbsoluteRect(&r);
+        return r;
+      }
+  return r;
+}
+
+// A legend in its field set's top border answers its own rectangle: not the
+// field set's top padding the layout puts below it, nor the reach down
+// through a top border thicker than itself, across whose middle it stands.
+TEST(RunBounds, ALegendInItsFieldSetsTopBorderAnswersItsOwnRectangle) {
+  struct Case {
+    const char16_t* fieldSetStyle;
+    int border;
+  };
+  for (const Case& c : {Case{u"border: 2px solid black; padding: 10px; margin: 0", 2},
+                        Case{u"border: 40px solid black; padding: 10px; margin: 0", 40}}) {
+    CssPage page;
+    ::Run* fieldSet = page.Styled(page.body, TAG_FIELDSET, c.fieldSetStyle, nullptr);
+    ::Run* legend = page.Styled(fieldSet, TAG_LEGEND, u"padding: 0 2px", u"Legend");
+    page.Styled(fieldSet, TAG_P, u"margin: 0", u"Inside");
+    page.Layout(300);
+    const RECT words = ItemRectAt(page, 0);  // the legend's line
+    const RECT after = ItemRectAt(page, 1);  // the paragraph's
+    RECT setPadding{}, setBorder{}, padding{}, border{};
+    ASSERT_EQ(page.list.GetRunBounds(fieldSet, &setPadding, &setBorder), 1);
+    ASSERT_EQ(page.list.GetRunBounds(legend, &padding, &border), 1);
+    const int height = words.bottom - words.top;
+    EXPECT_EQ(border.top, setBorder.top + std::max(0, (c.border - height) / 2));
+    EXPECT_EQ(padding.top, words.top);
+    EXPECT_EQ(padding.bottom, words.bottom);
+    EXPECT_EQ(border.bottom, words.bottom);
+    // The field set's content starts below the border and the padding.
+    EXPECT_EQ(after.top, setBorder.top + std::max(c.border, height) + 10);
+  }
+}
+
 TEST(RunBounds, ARunTheListDoesNotShowAnswersNothing) {
   CssPage page;
   page.Styled(page.body, TAG_P, u"", u"shown");

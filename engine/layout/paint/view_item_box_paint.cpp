@@ -230,19 +230,13 @@ void DrawBoxTree(ViewItemBox* box, CDC32* dc, ViewStyleResolver* resolver, const
   RECT inner = RectOffset(box->GetPaddingRect(), at.x, at.y);
   const LegendGap gap = box->legendBand.present ? PlaceTopBorderAtLegend(box, at, &outer, &inner) : LegendGap{};
   // A legend in its field set's top border is as wide as its words and
-  // ends above the padding the layout put below it.
+  // ends where its own content does.
   if (const ViewItemBox* fieldSet = box->box;
       fieldSet && fieldSet->legendBand.present && LegendBoxOf(fieldSet) == box) {
     inner.right = std::min(static_cast<int>(inner.right), HeldRight(box) + static_cast<int>(box->padding.right) + at.x);
     outer.right = inner.right + box->borders.right;
-    outer.bottom -= fieldSet->legendBand.padding;
-    inner.bottom -= fieldSet->legendBand.padding;
-    // Reaching down through a thicker border, it paints its own height.
-    if (box->borderBand > 0) {
-      const int ownBottom = box->ContentBottom(0) + box->padding.bottom - fieldSet->legendBand.padding + at.y;
-      inner.bottom = std::min(static_cast<int>(inner.bottom), ownBottom);
-      outer.bottom = inner.bottom + box->borders.bottom;
-    }
+    inner.bottom = box->GetOwnPaddingRect().bottom + at.y;
+    outer.bottom = inner.bottom + box->borders.bottom;
   }
   // The root spans whatever its list holds; only its children are clipped.
   if (!box->IsRoot() && !RectsMeet(outer, clip)) return;
