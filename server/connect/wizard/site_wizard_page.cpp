@@ -3,6 +3,7 @@
 #include "foundation/strings/string_tables.h"
 #include "platform/win/system/message_box.h"
 #include "server/admin/controls/alert_box.h"
+#include "shell/controls/placed/placed_controls.h"
 #include "shell/controls/texts/static_hyperlink.h"
 
 CZSiteWizardPage::CZSiteWizardPage(UINT templateId, SiteWizardHost& host, const char16_t* titleKey)
@@ -21,15 +22,11 @@ void CZSiteWizardPage::ShowAlert(int kind, const CString& text) {
 }
 
 std::unique_ptr<CStaticHyperlink> CZSiteWizardPage::HyperlinkInPlaceOf(int id) {
-  CWnd* placeholder = GetDlgItem(id);
-  if (!placeholder) return nullptr;
   RECT place{};
-  placeholder->GetWindowRect(&place);
-  ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&place), 2);
-  const DWORD visible = placeholder->GetStyle() & WS_VISIBLE;
-  placeholder->DestroyWindow();
+  DWORD style = 0;
+  if (!TakePlaceholder(*this, id, place, &style)) return nullptr;
   auto link = std::make_unique<CStaticHyperlink>(false, false);
-  if (!link->Create(u"", WS_CHILD | visible, place, this, id)) return nullptr;
+  if (!link->Create(u"", WS_CHILD | (style & WS_VISIBLE), place, this, id)) return nullptr;
   link->SetNotifyWindow(this);
   return link;
 }
