@@ -47,8 +47,16 @@ class SshTestServer {
       std::error_code ignored;
       fs::create_directories("/run/sshd", ignored);
     }
-    port_ = FreeLoopbackPort();
-    start();
+    // Another test's server may take the drawn port before ours binds it.
+    for (int attempt = 1;; ++attempt) {
+      port_ = FreeLoopbackPort();
+      try {
+        start();
+        return;
+      } catch (const std::runtime_error&) {
+        if (attempt == 3) throw;
+      }
+    }
   }
 
   ~SshTestServer() { Stop(pid_); }

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -111,7 +112,9 @@ TEST_F(FileViewCommandsTest, AStopRequestEndsTheSeriesBeforeTheNextFile) {
   window_.stopAfter = 2;
   Command(30200);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  const std::vector<std::string> arguments = browsers.Arguments(2);
+  // The two browsers run side by side, so either may note its page first.
+  std::vector<std::string> arguments = browsers.Arguments(2);
+  std::sort(arguments.begin(), arguments.end());
   ASSERT_EQ(arguments.size(), 2u);
   EXPECT_NE(arguments[0].find("/site/a.htm"), std::string::npos);
   EXPECT_NE(arguments[1].find("/site/b.htm"), std::string::npos);
