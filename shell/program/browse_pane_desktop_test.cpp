@@ -29,19 +29,8 @@ class BrowsePaneDesktopTest : public desktop_session::ProgramDesktopTest {
  protected:
   BrowsePaneDesktopTest() : ProgramDesktopTest("browse-pane-desktop") {}
 
-  static fs::path ScreenshotFolder() {
-    const fs::path folder =
-        fs::path(pl::BuiltProgramFile()).parent_path().parent_path().parent_path() / "screenshots/browse_pane";
-    fs::create_directories(folder);
-    return folder;
-  }
   std::string SiteURL(const std::string& page) const {
     return pl::ToUtf8(pl::PathToFileURL(pl::FromUtf8(scratch_ / ("site/" + page))));
-  }
-  // A second start of the program hands the script to the running one,
-  // which has run it when the start ends.
-  void HandOver(const std::string& name, const std::string& script) {
-    ASSERT_EQ(program_.Run({program_.CommandFileSwitch(name, script)}), 0) << program_.Printed();
   }
 };
 
@@ -57,7 +46,7 @@ TEST_F(BrowsePaneDesktopTest, TheWindowBrowsesTheSiteByClicksAndByScript) {
   ASSERT_TRUE(desktop_.WaitForActiveWindow("[Harbour Street Bakery - fresh bread every morning]"))
       << desktop_.ActiveWindowName();
   ASSERT_TRUE(desktop_.WaitUntilStill());
-  desktop_.Screenshot(ScreenshotFolder() / "home.xwd");
+  desktop_.Screenshot(ScreenshotFolder("browse_pane") / "home.xwd");
 
   // News, in the site's navigation bar below its banner.
   ASSERT_TRUE(desktop_.ClickPage(606, 245));

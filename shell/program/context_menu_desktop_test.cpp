@@ -43,15 +43,9 @@ class ContextMenuDesktopTest : public desktop_session::ProgramDesktopTest {
     ASSERT_TRUE(desktop_.ClickPage(x, y, "3"));
     ASSERT_TRUE(WaitFor([&] { return ProgramWindows() > shown; })) << "no context menu at " << x << "," << y;
     ASSERT_TRUE(desktop_.WaitUntilStill());
-    desktop_.Screenshot(ScreenshotFolder() / (name + ".xwd"));
+    desktop_.Screenshot(ScreenshotFolder("context_menus") / (name + ".xwd"));
     Keys(key);
     ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == shown; })) << "the context menu stayed";
-  }
-  static fs::path ScreenshotFolder() {
-    const fs::path folder =
-        fs::path(pl::BuiltProgramFile()).parent_path().parent_path().parent_path() / "screenshots/context_menus";
-    fs::create_directories(folder);
-    return folder;
   }
 };
 
@@ -77,7 +71,7 @@ TEST_F(ContextMenuDesktopTest, TabAndShiftTabSelectCellsForTypingAndTheMenu) {
   child_ = program_.Start({page});
   ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [Prices")) << desktop_.ActiveWindowName();
   ASSERT_TRUE(desktop_.CloseSidebar());
-  desktop_.Screenshot(ScreenshotFolder() / "prices.xwd");
+  desktop_.Screenshot(ScreenshotFolder("context_menus") / "prices.xwd");
   // Tab in the first cell selects the next cell's content, which typing
   // replaces; Shift+Tab selects the first cell's, which the text's menu
   // cuts.
@@ -103,11 +97,11 @@ TEST_F(ContextMenuDesktopTest, ADragFromOneCellIntoTheNextSelectsBothForMerging)
   // The button held from the first cell's word across into the second.
   ASSERT_TRUE(desktop_.DragPage(25, 172, 85, 172));
   ASSERT_TRUE(desktop_.WaitUntilStill());
-  desktop_.Screenshot(ScreenshotFolder() / "cells-dragged.xwd");
+  desktop_.Screenshot(ScreenshotFolder("context_menus") / "cells-dragged.xwd");
   // Table > Merge Cells, then the page saved.
   Keys("alt+t");
   ASSERT_TRUE(desktop_.WaitUntilStill());
-  desktop_.Screenshot(ScreenshotFolder() / "table-menu-over-cells.xwd");
+  desktop_.Screenshot(ScreenshotFolder("context_menus") / "table-menu-over-cells.xwd");
   Keys("m");
   Keys("ctrl+s");
   const std::string saved = SavedAfter(page, kPrices);

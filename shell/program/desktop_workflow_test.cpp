@@ -52,16 +52,10 @@ class DesktopWorkflowTest : public desktop_session::ProgramDesktopTest {
     for (size_t level = 1; level < keys.size(); ++level) {
       ASSERT_TRUE(WaitFor([&] { return ProgramWindows() >= shown + level; }))
           << "menu " << level << " of Alt+" << keys[0] << " did not open";
-      desktop_.Screenshot(ScreenshotFolder() / ("menu-" + keys[0] + std::to_string(level) + ".xwd"));
+      desktop_.Screenshot(ScreenshotFolder("desktop_workflow") / ("menu-" + keys[0] + std::to_string(level) + ".xwd"));
       Keys(keys[level]);
     }
     ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == shown; })) << "the menus of Alt+" << keys[0] << " stayed";
-  }
-  static fs::path ScreenshotFolder() {
-    const fs::path folder =
-        fs::path(pl::BuiltProgramFile()).parent_path().parent_path().parent_path() / "screenshots/desktop_workflow";
-    fs::create_directories(folder);
-    return folder;
   }
   void Save(const std::string& before, std::string& after) {
     Menu({"f", "s"});
@@ -111,7 +105,7 @@ TEST_F(DesktopWorkflowTest, FormatInsertSaveAndCloseFromTheWindowManager) {
   Keys("alt+F4");
   ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == 2; })) << "Alt+F4 did not ask about the page";
   ASSERT_TRUE(desktop_.WaitUntilStill());
-  desktop_.Screenshot(ScreenshotFolder() / "close-question.xwd");
+  desktop_.Screenshot(ScreenshotFolder("desktop_workflow") / "close-question.xwd");
   EXPECT_LT(desktop_.ActiveWindowBlackShare(), 0.5) << "the question is not drawn";
   Keys("Escape");
   ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == 1; }));
@@ -137,7 +131,7 @@ TEST_F(DesktopWorkflowTest, OpenFromTheFileDialogTypeEmboldenSaveAndUndoFromTheK
   Keys("o");
   ASSERT_TRUE(desktop_.WaitForActiveWindow("Open")) << desktop_.ActiveWindowName();
   ASSERT_TRUE(desktop_.WaitUntilStill());
-  desktop_.Screenshot(ScreenshotFolder() / "open-dialog.xwd");
+  desktop_.Screenshot(ScreenshotFolder("desktop_workflow") / "open-dialog.xwd");
   EXPECT_LT(desktop_.ActiveWindowBlackShare(), 0.5) << "the open dialog is not drawn";
   ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "50", page_}));
   Keys("Return");

@@ -27,13 +27,6 @@ namespace draft_publishing_desktop_test {
 namespace fs = std::filesystem;
 using desktop_session::WaitFor;
 
-fs::path ScreenshotFolder() {
-  const fs::path folder =
-      fs::path(pl::BuiltProgramFile()).parent_path().parent_path().parent_path() / "screenshots/publishing";
-  fs::create_directories(folder);
-  return folder;
-}
-
 class DraftPublishingDesktopTest : public desktop_session::ProgramDesktopTest {
  protected:
   DraftPublishingDesktopTest() : ProgramDesktopTest("publishing-desktop") {}
@@ -71,9 +64,6 @@ class DraftPublishingDesktopTest : public desktop_session::ProgramDesktopTest {
     std::ofstream(local / "_notes" / (name + ".qno"))
         << "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<info>\n<infoitem key=\"czCurrentState\" value=\"new\" />\n"
            "</info>\n";
-  }
-  void HandOver(const std::string& name, const std::string& script) {
-    ASSERT_EQ(program_.Run({program_.CommandFileSwitch(name, script)}), 0) << program_.Printed();
   }
   std::string WorkspaceState() {
     program_.ForgetOutput({"state.txt"});
@@ -120,13 +110,13 @@ TEST_F(DraftPublishingDesktopTest, PagePublishNamesTheLinkedPageSendsTheFilesInO
   Keys("p");
   ASSERT_TRUE(desktop_.WaitForActiveWindow("Publish Linked Pages")) << desktop_.ActiveWindowName();
   ASSERT_TRUE(desktop_.WaitUntilStill());
-  desktop_.Screenshot(ScreenshotFolder() / "linked-pages.xwd");
+  desktop_.Screenshot(ScreenshotFolder("publishing") / "linked-pages.xwd");
   Keys("Return");
 
   // The success box names the page; its OK ends the publish.
   ASSERT_TRUE(desktop_.WaitForActiveWindow("Published")) << desktop_.ActiveWindowName() << program_.Printed();
   ASSERT_TRUE(desktop_.WaitUntilStill());
-  desktop_.Screenshot(ScreenshotFolder() / "published.xwd");
+  desktop_.Screenshot(ScreenshotFolder("publishing") / "published.xwd");
   Keys("Return");
   ASSERT_TRUE(WaitFor([&] { return WorkspaceState() == "browse"; })) << program_.Printed();
 
@@ -141,7 +131,7 @@ TEST_F(DraftPublishingDesktopTest, PagePublishNamesTheLinkedPageSendsTheFilesInO
   HandOver("welcome.htm", "CZWorkspaceManager.getManager().goToWelcomePage();");
   ASSERT_TRUE(desktop_.WaitForActiveWindow("[Welcome]")) << desktop_.ActiveWindowName();
   ASSERT_TRUE(desktop_.WaitUntilStill());
-  desktop_.Screenshot(ScreenshotFolder() / "welcome.xwd");
+  desktop_.Screenshot(ScreenshotFolder("publishing") / "welcome.xwd");
   const std::string welcome = WelcomePage();
   const size_t home = welcome.find(">Loop home</a>");
   const size_t other = welcome.find(">Other page</a>");

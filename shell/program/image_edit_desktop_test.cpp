@@ -25,12 +25,6 @@ class ImageEditDesktopTest : public desktop_session::ProgramDesktopTest {
  protected:
   ImageEditDesktopTest() : ProgramDesktopTest("image-edit-desktop") {}
 
-  static fs::path ScreenshotFolder() {
-    const fs::path folder =
-        fs::path(pl::BuiltProgramFile()).parent_path().parent_path().parent_path() / "screenshots/image_edit";
-    fs::create_directories(folder);
-    return folder;
-  }
   // The sample site as a defined site, so that its pictures have an assets
   // folder for their original copies.
   std::string SampleSiteDefinition() {
@@ -51,7 +45,7 @@ class ImageEditDesktopTest : public desktop_session::ProgramDesktopTest {
     Keys("m");
     ASSERT_TRUE(WaitFor([&] { return ProgramWindows() > shown + 1; })) << "the Image menu did not open";
     ASSERT_TRUE(desktop_.WaitUntilStill());
-    desktop_.Screenshot(ScreenshotFolder() / ("menu-" + key + ".xwd"));
+    desktop_.Screenshot(ScreenshotFolder("image_edit") / ("menu-" + key + ".xwd"));
     Keys(key);
   }
   std::string ChangedFrom(const fs::path& file, const std::string& before) {
@@ -78,7 +72,7 @@ TEST_F(ImageEditDesktopTest, TheImageMenuAdjustsAndRotatesTheSelectedPictureAndR
       << program_.Printed();
   ASSERT_EQ(program_.Snapshot("defined.txt"), "true");
   ASSERT_TRUE(desktop_.CloseSidebar());
-  desktop_.Screenshot(ScreenshotFolder() / "page.xwd");
+  desktop_.Screenshot(ScreenshotFolder("image_edit") / "page.xwd");
 
   // A click on the logo selects it.
   ASSERT_TRUE(desktop_.ClickPage(80, 195));
@@ -90,7 +84,7 @@ TEST_F(ImageEditDesktopTest, TheImageMenuAdjustsAndRotatesTheSelectedPictureAndR
   ImageMenu("b");
   ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == shown + 1; })) << "no Brightness/Contrast dialog";
   ASSERT_TRUE(desktop_.WaitUntilStill());
-  desktop_.Screenshot(ScreenshotFolder() / "brightness.xwd");
+  desktop_.Screenshot(ScreenshotFolder("image_edit") / "brightness.xwd");
   Keys("Prior");
   Keys("Return");
   ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == shown; })) << "the dialog stayed";

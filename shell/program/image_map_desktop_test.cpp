@@ -22,12 +22,6 @@ class ImageMapDesktopTest : public desktop_session::ProgramDesktopTest {
  protected:
   ImageMapDesktopTest() : ProgramDesktopTest("image-map-desktop") {}
 
-  static fs::path ScreenshotFolder() {
-    const fs::path folder =
-        fs::path(pl::BuiltProgramFile()).parent_path().parent_path().parent_path() / "screenshots/image_map";
-    fs::create_directories(folder);
-    return folder;
-  }
   // Format > Image, then the item of the key.
   void ImageMenu(const std::string& key) {
     const size_t shown = ProgramWindows();
@@ -37,7 +31,7 @@ class ImageMapDesktopTest : public desktop_session::ProgramDesktopTest {
     Keys("m");
     ASSERT_TRUE(WaitFor([&] { return ProgramWindows() > shown + 1; })) << "the Image menu did not open";
     ASSERT_TRUE(desktop_.WaitUntilStill());
-    desktop_.Screenshot(ScreenshotFolder() / ("menu-" + key + ".xwd"));
+    desktop_.Screenshot(ScreenshotFolder("image_map") / ("menu-" + key + ".xwd"));
     Keys(key);
     ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == shown; })) << "the menu stayed";
   }
@@ -59,7 +53,7 @@ TEST_F(ImageMapDesktopTest, TheRectangleHotspotToolDrawsAnAreaOverTheClickedLogo
   child_ = program_.Start({page});
   ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [About us")) << desktop_.ActiveWindowName();
   ASSERT_TRUE(desktop_.CloseSidebar());
-  desktop_.Screenshot(ScreenshotFolder() / "page.xwd");
+  desktop_.Screenshot(ScreenshotFolder("image_map") / "page.xwd");
 
   // A click on the logo (160 x 48 at the page's top left, the page centred
   // in the window) selects it; the tool then draws over it.
@@ -68,7 +62,7 @@ TEST_F(ImageMapDesktopTest, TheRectangleHotspotToolDrawsAnAreaOverTheClickedLogo
   ImageMenu("h");
   ASSERT_TRUE(Drag(160, 200, 230, 228));
   ASSERT_TRUE(desktop_.WaitUntilStill());
-  desktop_.Screenshot(ScreenshotFolder() / "drawn.xwd");
+  desktop_.Screenshot(ScreenshotFolder("image_map") / "drawn.xwd");
 
   const size_t shown = ProgramWindows();
   Keys("alt+f");

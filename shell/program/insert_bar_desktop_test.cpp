@@ -27,12 +27,6 @@ class InsertBarDesktopTest : public desktop_session::ProgramDesktopTest {
  protected:
   InsertBarDesktopTest() : ProgramDesktopTest("insert-bar-desktop") {}
 
-  static fs::path ScreenshotFolder() {
-    const fs::path folder =
-        fs::path(pl::BuiltProgramFile()).parent_path().parent_path().parent_path() / "screenshots/insert_bar";
-    fs::create_directories(folder);
-    return folder;
-  }
   // The top-left corner of the client area of the program's window that is
   // not its main window.
   bool BarOrigin(int& left, int& top) {
@@ -67,7 +61,7 @@ TEST_F(InsertBarDesktopTest, WindowInsertBarShowsTheBarAndItsTableButtonInsertsA
   ASSERT_TRUE(desktop_.WaitUntilStill());
   int left = 0, top = 0;
   ASSERT_TRUE(BarOrigin(left, top));
-  desktop_.Screenshot(ScreenshotFolder() / "insert-bar.xwd");
+  desktop_.Screenshot(ScreenshotFolder("insert_bar") / "insert-bar.xwd");
 
   // The first button of the Common category, right of the category picker.
   const std::string x = std::to_string(left + 126), y = std::to_string(top + 42);
@@ -158,7 +152,7 @@ TEST_F(InsertBarMenusDesktopTest, ThePickerSwitchesCategoryAndAMenuButtonInserts
   // Fields, the first category, above it.
   int menuLeft = 0, menuTop = 0;
   ASSERT_TRUE(ClickForPopup(left + 30, top + 42, menuLeft, menuTop)) << "the category list did not open";
-  desktop_.Screenshot(ScreenshotFolder() / "category-picker.xwd");
+  desktop_.Screenshot(ScreenshotFolder("insert_bar") / "category-picker.xwd");
   EXPECT_LT(menuTop, top + 42 - 8) << "the current category lies over the picker, the first above it";
   ASSERT_TRUE(desktop_.Xdotool({"mousemove", std::to_string(menuLeft + 30), std::to_string(menuTop + 10)}));
   ASSERT_TRUE(desktop_.WaitUntilStill());
@@ -169,7 +163,7 @@ TEST_F(InsertBarMenusDesktopTest, ThePickerSwitchesCategoryAndAMenuButtonInserts
   // Fields shows its menu button first; it has no current item, so a press
   // drops its menu of objects with their icons.
   ASSERT_TRUE(ClickForPopup(left + 126, top + 42, menuLeft, menuTop)) << "the menu button's menu did not open";
-  desktop_.Screenshot(ScreenshotFolder() / "menu-button.xwd");
+  desktop_.Screenshot(ScreenshotFolder("insert_bar") / "menu-button.xwd");
   ASSERT_TRUE(desktop_.Xdotool({"mousemove", std::to_string(menuLeft + 30), std::to_string(menuTop + 10)}));
   ASSERT_TRUE(desktop_.WaitUntilStill());
   ASSERT_TRUE(desktop_.Xdotool({"click", "1"}));

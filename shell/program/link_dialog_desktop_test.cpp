@@ -23,12 +23,6 @@ class LinkDialogDesktopTest : public desktop_session::ProgramDesktopTest {
  protected:
   LinkDialogDesktopTest() : ProgramDesktopTest("link-dialog-desktop") {}
 
-  static fs::path ScreenshotFolder() {
-    const fs::path folder =
-        fs::path(pl::BuiltProgramFile()).parent_path().parent_path().parent_path() / "screenshots/link_dialog";
-    fs::create_directories(folder);
-    return folder;
-  }
   // The dialog's controls in its template's units; a unit is the dialog's
   // width or height over the template's (the advanced section folded away).
   struct DialogPlace {
@@ -96,7 +90,7 @@ TEST_F(LinkDialogDesktopTest, AWordLinksToAPageOfMyPagesUndoTakesItAwayAndTheMai
   // The list's first row lies under its header line.
   Click(dialog.X(7 + 40), dialog.Y(60) + 23);
   ASSERT_TRUE(desktop_.WaitUntilStill());
-  desktop_.Screenshot(ScreenshotFolder() / "my-pages.xwd");
+  desktop_.Screenshot(ScreenshotFolder("link_dialog") / "my-pages.xwd");
   CloseDialogWithEnter();
   const std::string linked = SaveAndRead(page, original);
   const size_t link = linked.find("about.html\">coal</a>");

@@ -30,12 +30,6 @@ class LivePluginDesktopTest : public desktop_session::ProgramDesktopTest {
  protected:
   LivePluginDesktopTest() : ProgramDesktopTest("live-plugin-desktop") {}
 
-  static fs::path ScreenshotFolder() {
-    const fs::path folder =
-        fs::path(pl::BuiltProgramFile()).parent_path().parent_path().parent_path() / "screenshots/live_plugin";
-    fs::create_directories(folder);
-    return folder;
-  }
   // The program's own configuration, with the test plug-in in its plug-in
   // folder; the plug-in notes what the program asks of it in a file.
   void InstallPlugin() {
@@ -82,12 +76,12 @@ TEST_F(LivePluginDesktopTest, AClickOnThePlayingMovieSelectsItAndTheSavedPageKee
       << ReadFile(PluginLog());
   EXPECT_NE(ReadFile(PluginLog()).find("setwindow 160x90 window"), std::string::npos) << ReadFile(PluginLog());
   ASSERT_TRUE(desktop_.WaitUntilStill());
-  desktop_.Screenshot(ScreenshotFolder() / "playing.xwd");
+  desktop_.Screenshot(ScreenshotFolder("live_plugin") / "playing.xwd");
 
   // Whatever the page's margins, this point lies on the movie.
   ASSERT_TRUE(
       desktop_.ActAndSettle({"mousemove", std::to_string(pageX + 100), std::to_string(pageY + 60), "click", "1"}));
-  desktop_.Screenshot(ScreenshotFolder() / "selected.xwd");
+  desktop_.Screenshot(ScreenshotFolder("live_plugin") / "selected.xwd");
   int x = 0, y = 0;
   ASSERT_TRUE(FindFrame(pageX, pageY, x, y)) << "no frame around the clicked movie";
   // The frame's corner is the movie's: a black line with a white one inside

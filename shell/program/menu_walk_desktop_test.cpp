@@ -139,17 +139,10 @@ class MenuWalkDesktopTest : public desktop_session::ProgramDesktopTest,
  protected:
   MenuWalkDesktopTest() : ProgramDesktopTest("menu-walk-desktop") {}
 
-  static fs::path ScreenshotFolder() {
-    const fs::path folder =
-        fs::path(pl::BuiltProgramFile()).parent_path().parent_path().parent_path() / "screenshots/menus";
-    fs::create_directories(folder);
-    return folder;
-  }
-
   // The screen kept beside the menus' pictures when a step fails: the
   // words that name the file.
   std::string Kept(const std::string& what) {
-    const fs::path file = ScreenshotFolder() / (GetParam() + "-" + what + ".xwd");
+    const fs::path file = ScreenshotFolder("menus") / (GetParam() + "-" + what + ".xwd");
     desktop_.Screenshot(file);
     return "; the screen: " + file.string() + "\nthe items before: " + journey_ +
            (Alive() ? "" : "\nthe program ended:\n" + program_.Printed());
@@ -315,7 +308,7 @@ class MenuWalkDesktopTest : public desktop_session::ProgramDesktopTest,
       ASSERT_TRUE(desktop_.WaitUntilStill());
       opened = !AtHome();
       changed = desktop_.ScreenChangedSince(before) || (!opened && desktop_.ActiveWindowName() != title);
-      if (opened) desktop_.Screenshot(ScreenshotFolder() / (TestName(item.label) + "-window.xwd"));
+      if (opened) desktop_.Screenshot(ScreenshotFolder("menus") / (TestName(item.label) + "-window.xwd"));
       if (opened || changed) break;
       if (item.label.ends_with("Hotspot") && !toolUsed) {
         toolUsed = true;
@@ -397,7 +390,7 @@ TEST_P(MenuWalkDesktopTest, EveryItemRunsOrIsGreyedAndTheProgramLives) {
     ASSERT_TRUE(OpenMenus(keys)) << keys;
     ASSERT_TRUE(Settled());
     ASSERT_TRUE(desktop_.WaitUntilStill());
-    desktop_.Screenshot(ScreenshotFolder() / (wanted + "-" + keys + ".xwd"));
+    desktop_.Screenshot(ScreenshotFolder("menus") / (wanted + "-" + keys + ".xwd"));
     ASSERT_TRUE(CloseMenus(keys.size())) << "the menu did not close";
   }
 

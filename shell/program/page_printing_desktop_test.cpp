@@ -50,9 +50,6 @@ class PagePrintingDesktopTest : public desktop_session::ProgramDesktopTest {
   std::string SiteURL(const std::string& page) const {
     return pl::ToUtf8(pl::PathToFileURL(pl::FromUtf8(scratch_ / ("site/" + page))));
   }
-  void HandOver(const std::string& name, const std::string& script) {
-    ASSERT_EQ(program_.Run({program_.CommandFileSwitch(name, script)}), 0) << program_.Printed();
-  }
 };
 
 TEST_F(PagePrintingDesktopTest, FilePrintFromTheKeyboardWritesTheJob) {

@@ -62,17 +62,11 @@ class RemoteBrowserDesktopTest : public desktop_session::ProgramDesktopTest {
       unsetenv("XDG_CONFIG_HOME");
   }
 
-  static fs::path ScreenshotFolder() {
-    const fs::path folder =
-        fs::path(pl::BuiltProgramFile()).parent_path().parent_path().parent_path() / "screenshots/remote_browser";
-    fs::create_directories(folder);
-    return folder;
-  }
   // The window named is in front and has taken what was typed before.
   void InFront(const std::string& name, const std::string& shot) {
     const bool active = desktop_.WaitForActiveWindow(name);
     desktop_.WaitUntilStill(4);
-    desktop_.Screenshot(ScreenshotFolder() / (shot + ".xwd"));
+    desktop_.Screenshot(ScreenshotFolder("remote_browser") / (shot + ".xwd"));
     ASSERT_TRUE(active) << desktop_.ActiveWindowName() << "\n" << program_.Printed();
   }
 
@@ -93,11 +87,11 @@ TEST_F(RemoteBrowserDesktopTest, ThePagesBackgroundPictureIsChosenOnTheServerWhe
   Keys("shift+Tab");
   Keys("Down");
   ASSERT_TRUE(desktop_.WaitUntilStill(4));
-  desktop_.Screenshot(ScreenshotFolder() / "appearance.xwd");
+  desktop_.Screenshot(ScreenshotFolder("remote_browser") / "appearance.xwd");
   // Browse offers the computer or the website, in that order.
   Keys("alt+b");
   ASSERT_TRUE(desktop_.WaitUntilStill(4));
-  desktop_.Screenshot(ScreenshotFolder() / "source-menu.xwd");
+  desktop_.Screenshot(ScreenshotFolder("remote_browser") / "source-menu.xwd");
   Keys("Down");
   Keys("Down");
   Keys("Return");
@@ -107,7 +101,7 @@ TEST_F(RemoteBrowserDesktopTest, ThePagesBackgroundPictureIsChosenOnTheServerWhe
   // third stop after the list.
   Keys("Return");
   ASSERT_TRUE(desktop_.WaitUntilStill(4));
-  desktop_.Screenshot(ScreenshotFolder() / "site-root.xwd");
+  desktop_.Screenshot(ScreenshotFolder("remote_browser") / "site-root.xwd");
   for (const char* key : {"Tab", "Tab", "Tab", "space"}) Keys(key);
   ASSERT_NO_FATAL_FAILURE(InFront("New Folder", "new-folder"));
   ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "100", "made"}));
@@ -122,7 +116,7 @@ TEST_F(RemoteBrowserDesktopTest, ThePagesBackgroundPictureIsChosenOnTheServerWhe
   Keys("p");
   Keys("Return");
   ASSERT_TRUE(desktop_.WaitUntilStill(4));
-  desktop_.Screenshot(ScreenshotFolder() / "pics.xwd");
+  desktop_.Screenshot(ScreenshotFolder("remote_browser") / "pics.xwd");
   Keys("Return");
   ASSERT_NO_FATAL_FAILURE(InFront("Page Properties", "chosen"));
   Keys("alt+i");

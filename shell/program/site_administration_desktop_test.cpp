@@ -121,10 +121,6 @@ class SiteAdministrationDesktopTest : public desktop_session::ProgramDesktopTest
       unsetenv("XDG_CONFIG_HOME");
   }
 
-  // A second start of the program hands the script to the running one.
-  void HandOver(const std::string& name, const std::string& script) {
-    ASSERT_EQ(program_.Run({program_.CommandFileSwitch(name, script)}), 0) << program_.Printed();
-  }
   // Waits for the window, then until it is drawn and still; a screen of
   // the failure is left beside the program.
   bool Shown(const std::string& title) {

@@ -42,12 +42,6 @@ class StartPageDesktopTest : public desktop_session::ProgramDesktopTest {
  protected:
   StartPageDesktopTest() : ProgramDesktopTest("start-page-desktop") {}
 
-  static fs::path ScreenshotFolder() {
-    const fs::path folder =
-        fs::path(pl::BuiltProgramFile()).parent_path().parent_path().parent_path() / "screenshots/start-page";
-    fs::create_directories(folder);
-    return folder;
-  }
   // The pointer leaves the spot afterwards: its arrow is drawn on the screen.
   void Click(int x, int y) {
     ASSERT_TRUE(desktop_.Xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "1"}));
@@ -63,13 +57,13 @@ TEST_F(StartPageDesktopTest, TheTasksShowBesideThePageAndTheStartPageWhenTheLast
   child_ = program_.Start({scratch_ / "site/about.html"});
   ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [About us")) << desktop_.ActiveWindowName();
   ASSERT_TRUE(desktop_.WaitUntilStill());
-  desktop_.Screenshot(ScreenshotFolder() / "first-start.xwd");
+  desktop_.Screenshot(ScreenshotFolder("start-page") / "first-start.xwd");
   EXPECT_TRUE(WaitFor([&] { return Shows(kTaskCategoryColour, kLeftDockReach); }))
       << "the Tasks panel lists the shipped categories";
 
   // Window > Sidebar closes the side bar: the page takes the whole width.
   ASSERT_TRUE(desktop_.CloseSidebar());
-  desktop_.Screenshot(ScreenshotFolder() / "panels-closed.xwd");
+  desktop_.Screenshot(ScreenshotFolder("start-page") / "panels-closed.xwd");
   EXPECT_FALSE(Shows(kTaskCategoryColour));
 
   // Window > Tasks, and closed again by its title.
@@ -77,7 +71,7 @@ TEST_F(StartPageDesktopTest, TheTasksShowBesideThePageAndTheStartPageWhenTheLast
   Keys("t");
   ASSERT_TRUE(WaitFor([&] { return Shows(kTaskCategoryColour, kLeftDockReach); })) << "Window > Tasks";
   ASSERT_TRUE(desktop_.WaitUntilStill());
-  desktop_.Screenshot(ScreenshotFolder() / "tasks-again.xwd");
+  desktop_.Screenshot(ScreenshotFolder("start-page") / "tasks-again.xwd");
 
   // The first category's link opens it; its first task, in black beneath,
   // opens the task's help page, whose only link is Back, and Back returns to
@@ -102,11 +96,11 @@ TEST_F(StartPageDesktopTest, TheTasksShowBesideThePageAndTheStartPageWhenTheLast
                                categoryY + kTaskLinesApart);
   })) << "the category opens on its tasks";
   ASSERT_TRUE(desktop_.WaitUntilStill());
-  desktop_.Screenshot(ScreenshotFolder() / "category-open.xwd");
+  desktop_.Screenshot(ScreenshotFolder("start-page") / "category-open.xwd");
   Click(taskX + 1, taskY + 2);
   ASSERT_TRUE(WaitFor([&] { return !listShown(); })) << "the task's help page";
   ASSERT_TRUE(desktop_.WaitUntilStill());
-  desktop_.Screenshot(ScreenshotFolder() / "task-help.xwd");
+  desktop_.Screenshot(ScreenshotFolder("start-page") / "task-help.xwd");
   int backX = 0, backY = 0;
   ASSERT_TRUE(desktop_.FindColour(kTaskCategoryColour, backX, backY, 0, 0, kLeftDockReach)) << "its Back link";
   Click(backX + 2, backY + 2);
@@ -120,7 +114,7 @@ TEST_F(StartPageDesktopTest, TheTasksShowBesideThePageAndTheStartPageWhenTheLast
   Keys("ctrl+w");
   ASSERT_TRUE(WaitFor([&] { return Shows(kWelcomeLinkColour); })) << "no start page";
   ASSERT_TRUE(desktop_.WaitUntilStill());
-  desktop_.Screenshot(ScreenshotFolder() / "start-page.xwd");
+  desktop_.Screenshot(ScreenshotFolder("start-page") / "start-page.xwd");
 
   int x = 0, y = 0;
   ASSERT_TRUE(desktop_.FindColour(kWelcomeLinkColour, x, y));
@@ -132,7 +126,7 @@ TEST_F(StartPageDesktopTest, TheTasksShowBesideThePageAndTheStartPageWhenTheLast
   // The window takes the page's name before it shows the page.
   EXPECT_TRUE(WaitFor([&] { return !Shows(kWelcomeLinkColour); })) << "the start page gives way to the page";
   ASSERT_TRUE(desktop_.WaitUntilStill());
-  desktop_.Screenshot(ScreenshotFolder() / "new-page-by-link.xwd");
+  desktop_.Screenshot(ScreenshotFolder("start-page") / "new-page-by-link.xwd");
   EXPECT_EQ(desktop_.ActiveWindowName().find("<<"), std::string::npos) << desktop_.ActiveWindowName();
 
   // Closed again, and File > New from the start page.
@@ -144,7 +138,7 @@ TEST_F(StartPageDesktopTest, TheTasksShowBesideThePageAndTheStartPageWhenTheLast
   ASSERT_TRUE(desktop_.WaitForActiveWindow("Untitled-")) << desktop_.ActiveWindowName() << "\n" << program_.Printed();
   EXPECT_EQ(desktop_.ActiveWindowName().find("<<"), std::string::npos) << desktop_.ActiveWindowName();
   ASSERT_TRUE(desktop_.WaitUntilStill());
-  desktop_.Screenshot(ScreenshotFolder() / "new-page.xwd");
+  desktop_.Screenshot(ScreenshotFolder("start-page") / "new-page.xwd");
   EXPECT_EQ(::kill(child_, 0), 0) << program_.Printed();
   EXPECT_NE(desktop_.ActiveWindowName().find("Quillory"), std::string::npos) << "the program still answers";
   EXPECT_FALSE(Shows(kWelcomeLinkColour)) << "the start page gives way to the page";

@@ -39,22 +39,10 @@ namespace workspace_desktop_test {
 namespace fs = std::filesystem;
 using desktop_session::WaitFor;
 
-fs::path ScreenshotFolder() {
-  const fs::path folder =
-      fs::path(pl::BuiltProgramFile()).parent_path().parent_path().parent_path() / "screenshots/workspace";
-  fs::create_directories(folder);
-  return folder;
-}
-
 class WorkspaceDesktopTest : public desktop_session::ProgramDesktopTest {
  protected:
   WorkspaceDesktopTest() : ProgramDesktopTest("workspace-desktop") {}
 
-  // A second start of the program hands the script to the running one,
-  // which has run it when the start ends.
-  void HandOver(const std::string& name, const std::string& script) {
-    ASSERT_EQ(program_.Run({program_.CommandFileSwitch(name, script)}), 0) << program_.Printed();
-  }
   // The address of the page the window's workspace shows.
   std::string WorkspaceURL() {
     program_.ForgetOutput({"url.txt"});
@@ -116,14 +104,14 @@ TEST_F(WorkspaceDesktopTest, TheWindowOpensOnTheSitesStartFollowsLinksAndTheAddr
   ASSERT_TRUE(desktop_.WaitForActiveWindow("[Loop home]")) << desktop_.ActiveWindowName();
   ASSERT_TRUE(WaitForSplashGone());
   ASSERT_TRUE(desktop_.WaitUntilStill());
-  desktop_.Screenshot(ScreenshotFolder() / "start.xwd");
+  desktop_.Screenshot(ScreenshotFolder("workspace") / "start.xwd");
 
   // A link of the page.
   ASSERT_TRUE(ClickFirstLink());
   ASSERT_TRUE(desktop_.WaitForActiveWindow("[Loop page two.htm]")) << desktop_.ActiveWindowName();
   EXPECT_TRUE(WaitFor([&] { return WorkspaceURL() == server_.Url("/two.htm"); })) << WorkspaceURL();
   ASSERT_TRUE(desktop_.WaitUntilStill());
-  desktop_.Screenshot(ScreenshotFolder() / "link.xwd");
+  desktop_.Screenshot(ScreenshotFolder("workspace") / "link.xwd");
 
   // The address field: its text chosen whole and typed over.
   ASSERT_TRUE(desktop_.Xdotool({"mousemove", "200", "149", "click", "--repeat", "3", "1"}));
@@ -132,14 +120,14 @@ TEST_F(WorkspaceDesktopTest, TheWindowOpensOnTheSitesStartFollowsLinksAndTheAddr
   ASSERT_TRUE(desktop_.WaitForActiveWindow("[Loop page three.htm]")) << desktop_.ActiveWindowName();
   EXPECT_TRUE(WaitFor([&] { return WorkspaceURL() == server_.Url("/three.htm"); })) << WorkspaceURL();
   ASSERT_TRUE(desktop_.WaitUntilStill());
-  desktop_.Screenshot(ScreenshotFolder() / "address.xwd");
+  desktop_.Screenshot(ScreenshotFolder("workspace") / "address.xwd");
 
   // File > Drafts.
   Keys("alt+f");
   Keys("d");
   ASSERT_TRUE(desktop_.WaitForActiveWindow("[My Drafts]")) << desktop_.ActiveWindowName();
   ASSERT_TRUE(desktop_.WaitUntilStill());
-  desktop_.Screenshot(ScreenshotFolder() / "drafts.xwd");
+  desktop_.Screenshot(ScreenshotFolder("workspace") / "drafts.xwd");
 
   // The browse bar's Back and Forward.
   ASSERT_TRUE(desktop_.Xdotool({"mousemove", "36", "119", "click", "1"}));
@@ -200,9 +188,6 @@ class ActionBarDesktopTest : public desktop_session::ProgramDesktopTest {
     std::ofstream(ftp_.root() + "/www/" + name)
         << "<html><head><title>" << title << "</title></head><body style=\"margin:0\">"
         << "<p style=\"font-size:80px;margin:0\"><a href=\"" << link << "\">" << text << "</a></p></body></html>";
-  }
-  void HandOver(const std::string& name, const std::string& script) {
-    ASSERT_EQ(program_.Run({program_.CommandFileSwitch(name, script)}), 0) << program_.Printed();
   }
   std::string WorkspaceState() {
     program_.ForgetOutput({"state.txt"});
@@ -285,7 +270,7 @@ TEST_F(ActionBarDesktopTest, TheBarsLinksWorkAScriptConditionRefusesPublishAndTh
   }));
   EXPECT_NE(opened.find("mailto:bo@site.test"), std::string::npos) << opened;
   EXPECT_EQ(EditAllowed(), "false") << "another user edits the page";
-  desktop_.Screenshot(ScreenshotFolder() / "locked.xwd");
+  desktop_.Screenshot(ScreenshotFolder("workspace") / "locked.xwd");
 
   // A free page: the browse hint's link edits it; the bar stands above the
   // edit pane, and its publish hint's link publishes the page.
@@ -297,14 +282,14 @@ TEST_F(ActionBarDesktopTest, TheBarsLinksWorkAScriptConditionRefusesPublishAndTh
   ASSERT_TRUE(desktop_.WaitUntilStill());
   ASSERT_TRUE(desktop_.FindColour(kBarColour, left, top)) << "the bar above the edit pane";
   EXPECT_GT(top, 100) << "below the menu and the toolbars";
-  desktop_.Screenshot(ScreenshotFolder() / "edit.xwd");
+  desktop_.Screenshot(ScreenshotFolder("workspace") / "edit.xwd");
   ASSERT_TRUE(ClickBarLink()) << "the publish link";
   EXPECT_TRUE(WaitFor([&] {
     AnswerMessages();
     return WorkspaceState() == "browse";
   })) << program_.Printed();
   EXPECT_FALSE(fs::exists(ftp_.root() + "/www/free.htm.LCK")) << "published, the lock is given back";
-  desktop_.Screenshot(ScreenshotFolder() / "published.xwd");
+  desktop_.Screenshot(ScreenshotFolder("workspace") / "published.xwd");
   ASSERT_TRUE(desktop_.WaitForActiveWindow("[Free page]")) << desktop_.ActiveWindowName();
 
   // Page > Delete from Server, confirmed: the page leaves its place on the
@@ -336,7 +321,7 @@ TEST_F(ActionBarDesktopTest, TheBarsLinksWorkAScriptConditionRefusesPublishAndTh
   ASSERT_TRUE(desktop_.WaitUntilStill());
   Keys("alt+p");
   Keys("p");
-  desktop_.Screenshot(ScreenshotFolder() / "refused.xwd");
+  desktop_.Screenshot(ScreenshotFolder("workspace") / "refused.xwd");
   // The greyed item leaves the menu open.
   EXPECT_TRUE(WaitFor([&] {
     if (ProgramWindows() == 1) return true;
@@ -356,7 +341,7 @@ TEST_F(ActionBarDesktopTest, TheBarsLinksWorkAScriptConditionRefusesPublishAndTh
     return WorkspaceState() == "browse";
   })) << program_.Printed();
   EXPECT_TRUE(fs::exists(ftp_.root() + "/www/index.htm.LCK")) << "finished later, the draft keeps the lock";
-  desktop_.Screenshot(ScreenshotFolder() / "finished-later.xwd");
+  desktop_.Screenshot(ScreenshotFolder("workspace") / "finished-later.xwd");
 }
 
 }  // namespace workspace_desktop_test

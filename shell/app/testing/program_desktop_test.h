@@ -49,6 +49,19 @@ class ProgramDesktopTest : public testing::Test {
     return WaitFor([&] { return ProgramWindows() == 1; });
   }
 
+  // Where a test leaves its screens: the build folder's "screenshots".
+  static std::filesystem::path ScreenshotFolder(const std::string& name) {
+    const std::filesystem::path folder =
+        std::filesystem::path(pl::BuiltProgramFile()).parent_path().parent_path().parent_path() / "screenshots" / name;
+    std::filesystem::create_directories(folder);
+    return folder;
+  }
+  // A second start of the program hands the script to the running one,
+  // which has run it when the start ends.
+  void HandOver(const std::string& name, const std::string& script) {
+    ASSERT_EQ(program_.Run({program_.CommandFileSwitch(name, script)}), 0) << program_.Printed();
+  }
+
   pl::ScratchFolder scratch_;
   DesktopSession desktop_{scratch_};
   program_process::ProgramProcess program_{pl::BuiltProgramFile(), scratch_};
