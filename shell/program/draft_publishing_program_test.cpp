@@ -82,19 +82,10 @@ class DraftPublishingProgramTest : public WorkspaceRunningProgramTest {
     std::ofstream(ftp_.root() + "/www/page.htm")
         << "<html><head><title>Live page</title></head><body>live</body></html>";
     local_ = scratch_ / "sites/ann";
-    fs::create_directories(local_);
-    auto site = std::make_unique<CSiteInfo>();
-    site->m_SiteName = u"Test Publishing";
-    site->m_RootURL = CString(pl::FromUtf8(http_.Url("/")));
-    site->m_LocalDirectory = CString(pl::FromNative(local_.string())) + u"\\";
-    site->m_UseMetafile = false;
-    site->m_UserAlias = u"Ann";
-    site->m_FullName = u"Ann";
-    site->m_EmailAddress = u"ann@site.test";
+    auto site =
+        MakeWwwFtpSite(u"Test Publishing", http_.Url("/"), local_, ftp_.port(), {u"Ann", u"Ann", u"ann@site.test"});
     site->hasSharedSettings = true;
     site->editableFolders = {CString(u"/")};
-    UseLoopbackFtp(site->m_RemoteAccess, ftp_.port());
-    site->m_RemoteAccess.m_RemoteDirectory = u"/www/";
     CSites::Get().AddSite(std::move(site));
   }
 

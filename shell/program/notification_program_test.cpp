@@ -30,6 +30,7 @@
 #include "server/notification/soap_test_service.h"
 #include "shell/controls/texts/static_hyperlink.h"
 #include "shell/program/testing/loopback_ftp_site.h"
+#include "shell/program/testing/shared_settings_file.h"
 #include "shell/program/testing/workspace_program.h"
 #include "workflow/workspace/info_bar.h"
 #include "workflow/workspace/workspace_manager.h"
@@ -50,14 +51,9 @@ class NotificationProgramTest : public WorkspaceRunningProgramTest {
     for (const char* page : {"page.htm", "other.htm"})
       std::ofstream(ftp_.root() + "/www/" + page) << "<html><head><title>Shared</title></head><body><p>live</p>"
                                                   << "</body></html>";
-    std::ofstream(ftp_.root() + "/www/_qv/" + kSettingsName, std::ios::binary)
-        << "<?xml version='1.0' encoding='utf-8'?>\r\n\r\n"
-           "<orvanel_tessaline_hub write_vers_major='3' read_vers_major='5' read_vers_minor='1'>\r\n"
-           "\t<server_notification_url value='"
-        << service_->address()
-        << "' />\r\n\t<group_list>\r\n\t\t<group_list_item>\r\n\t\t\t<group_name value='Writers' "
-           "/>\r\n\t\t\t<group_full_edit_access value='true' />\r\n"
-           "\t\t</group_list_item>\r\n\t</group_list>\r\n</orvanel_tessaline_hub>\r\n";
+    WriteSharedSettingsFile(ftp_.root() + "/www/_qv", kSettingsName,
+                            {"<server_notification_url value='" + service_->address() + "' />"},
+                            {{"Writers", {"<group_full_edit_access value='true' />"}}});
   }
 
   CSiteInfo* AddSite() {

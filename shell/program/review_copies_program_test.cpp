@@ -65,18 +65,9 @@ class ReviewCopiesProgramTest : public WorkspaceRunningProgramTest {
     std::ofstream(ftp_.root() + "/www/page.htm")
         << "<html><head><title>Opening hours</title></head><body><p>live</p></body></html>";
     const fs::path local = scratch_ / "sites/ann";
-    fs::create_directories(local);
-    auto site = std::make_unique<CSiteInfo>();
-    site->m_SiteName = u"Test Review Copies";
-    site->m_RootURL = CString(pl::FromUtf8(http_.Url("/")));
-    site->m_LocalDirectory = CString(pl::FromNative(local.string())) + u"\\";
-    site->m_UseMetafile = false;
-    site->m_UserAlias = u"Ann";
-    site->m_FullName = u"Ann";
-    site->m_EmailAddress = u"ann@site.test";
+    auto site =
+        MakeWwwFtpSite(u"Test Review Copies", http_.Url("/"), local, ftp_.port(), {u"Ann", u"Ann", u"ann@site.test"});
     site->editableFolders = {CString(u"/")};
-    UseLoopbackFtp(site->m_RemoteAccess, ftp_.port());
-    site->m_RemoteAccess.m_RemoteDirectory = u"/www/";
     CSites::Get().AddSite(std::move(site));
     pl::SetDialogAutomation([this](HWND dialog) {
       dialogs_ += pl::ToUtf8(dlgtest::TextOf(GetDlgItem(dialog, kOptionalMessageId))) + "\n";

@@ -80,15 +80,7 @@ class SendReviewProgramTest : public WorkspaceRunningProgramTest {
     std::ofstream(ftp_.root() + "/www/page.htm")
         << "<html><head><title>Live page</title></head><body>live</body></html>";
     local_ = scratch_ / "sites/ann";
-    fs::create_directories(local_);
-    auto site = std::make_unique<CSiteInfo>();
-    site->m_SiteName = u"Test Review";
-    site->m_RootURL = CString(pl::FromUtf8(http_.Url("/")));
-    site->m_LocalDirectory = CString(pl::FromNative(local_.string())) + u"\\";
-    site->m_UseMetafile = false;
-    site->m_UserAlias = u"Ann";
-    site->m_FullName = u"Ann";
-    site->m_EmailAddress = kAnn;
+    auto site = MakeWwwFtpSite(u"Test Review", http_.Url("/"), local_, ftp_.port(), {u"Ann", u"Ann", kAnn});
     site->hasSharedSettings = true;
     site->m_GroupName = u"Editors";
     site->m_HubFileName = CString(pl::FromUtf8(kSendHubName));
@@ -97,8 +89,6 @@ class SendReviewProgramTest : public WorkspaceRunningProgramTest {
       std::ofstream(folder / kSendHubName, std::ios::binary) << kSendHubFile;
     }
     site->editableFolders = {CString(u"/")};
-    UseLoopbackFtp(site->m_RemoteAccess, ftp_.port());
-    site->m_RemoteAccess.m_RemoteDirectory = u"/www/";
     site_ = site.get();
     CSites::Get().AddSite(std::move(site));
   }

@@ -30,6 +30,7 @@
 #include "server/notification/soap_test_service.h"
 #include "shell/dialogs/sheets/tree_list_dialog.h"
 #include "shell/program/testing/loopback_ftp_site.h"
+#include "shell/program/testing/shared_settings_file.h"
 #include "shell/program/testing/workspace_program.h"
 #include "workflow/workspace/workspace_manager.h"
 
@@ -48,33 +49,18 @@ class SiteAdministrationProgramTest : public WorkspaceRunningProgramTest {
     fs::create_directories(ftp_.root() + "/www/_qv");
     std::ofstream(ftp_.root() + "/www/page.htm") << "<html><head><title>Shop</title></head><body><p>live</p>"
                                                  << "</body></html>";
-    std::ofstream(SettingsPath(), std::ios::binary)
-        << "<?xml version='1.0' encoding='utf-8'?>\r\n\r\n"
-           "<orvanel_tessaline_hub write_vers_major='3' read_vers_major='5' read_vers_minor='1'>\r\n"
-           "\t<guard_index_filename value='index.htm' />\r\n"
-           "\t<group_list>\r\n"
-           "\t\t<group_list_item>\r\n\t\t\t<group_name value='Admins' />\r\n"
-           "\t\t\t<group_full_edit_access value='true' />\r\n\t\t</group_list_item>\r\n"
-           "\t</group_list>\r\n</orvanel_tessaline_hub>\r\n";
+    WriteSharedSettingsFile(ftp_.root() + "/www/_qv", kSettingsName, {"<guard_index_filename value='index.htm' />"},
+                            {{"Admins", {"<group_full_edit_access value='true' />"}}});
   }
 
   std::string SettingsPath() const { return ftp_.root() + "/www/_qv/" + kSettingsName; }
 
   CSiteInfo* AddSite() {
     const fs::path local = fs::path(scratch_ / "sites") / "ann";
-    fs::create_directories(local);
-    auto site = std::make_unique<CSiteInfo>();
-    site->m_SiteName = u"Test Shop";
-    site->m_RootURL = CString(pl::FromUtf8(http_.Url("/")));
-    site->m_LocalDirectory = CString(pl::FromNative(local.string())) + u"\\";
-    site->m_UseMetafile = false;
-    site->m_UserAlias = u"ALee";
-    site->m_FullName = u"Ann Lee";
-    site->m_EmailAddress = u"ann@shop.test";
+    auto site =
+        MakeWwwFtpSite(u"Test Shop", http_.Url("/"), local, ftp_.port(), {u"ALee", u"Ann Lee", u"ann@shop.test"});
     site->m_GroupName = u"Admins";
     site->m_HubFileName = CString(pl::FromUtf8(kSettingsName));
-    UseLoopbackFtp(site->m_RemoteAccess, ftp_.port());
-    site->m_RemoteAccess.m_RemoteDirectory = u"/www/";
     return CSites::Get().AddSite(std::move(site));
   }
 

@@ -45,6 +45,7 @@
 #include "shell/dialogs/sheets/tree_list_dialog.h"
 #include "shell/program/testing/loopback_ftp_site.h"
 #include "shell/program/testing/remote_browser_driving.h"
+#include "shell/program/testing/shared_settings_file.h"
 #include "shell/program/testing/workspace_program.h"
 #include "workflow/workspace/workspace_manager.h"
 
@@ -61,38 +62,22 @@ class SiteUsersPageProgramTest : public WorkspaceRunningProgramTest {
     RunningProgramTest::SetUp();
     fs::create_directories(ftp_.root() + "/www/_qv");
     std::ofstream(ftp_.root() + "/www/page.htm") << "<html><head><title>Shop</title></head><body>shop</body></html>";
-    WriteSettings("");
+    WriteSettings({});
   }
 
   std::string SettingsPath() const { return ftp_.root() + "/www/_qv/" + kSettingsName; }
   // The site's shared settings: the roles Admins and Writers, after the
   // lines given.
-  void WriteSettings(const std::string& lines) const {
-    std::ofstream(SettingsPath(), std::ios::binary)
-        << "<?xml version='1.0' encoding='utf-8'?>\r\n\r\n"
-           "<orvanel_tessaline_hub write_vers_major='3' read_vers_major='5' read_vers_minor='1'>\r\n"
-           "\t<guard_index_filename value='index.htm' />\r\n"
-        << lines
-        << "\t<group_list>\r\n"
-           "\t\t<group_list_item>\r\n\t\t\t<group_name value='Admins' />\r\n\t\t</group_list_item>\r\n"
-           "\t\t<group_list_item>\r\n\t\t\t<group_name value='Writers' />\r\n\t\t</group_list_item>\r\n"
-           "\t</group_list>\r\n</orvanel_tessaline_hub>\r\n";
+  void WriteSettings(std::vector<std::string> lines) const {
+    lines.insert(lines.begin(), "<guard_index_filename value='index.htm' />");
+    WriteSharedSettingsFile(ftp_.root() + "/www/_qv", kSettingsName, lines, {{"Admins", {}}, {"Writers", {}}});
   }
 
   CSiteInfo* AddSite() {
     const fs::path local = fs::path(scratch_ / "sites") / "ann";
-    fs::create_directories(local);
-    auto site = std::make_unique<CSiteInfo>();
-    site->m_SiteName = u"Shop";
-    site->m_RootURL = CString(pl::FromUtf8(http_.Url("/")));
-    site->m_LocalDirectory = CString(pl::FromNative(local.string())) + u"\\";
-    site->m_UseMetafile = false;
-    site->m_FullName = u"Ann Lee";
-    site->m_EmailAddress = u"ann@shop.test";
+    auto site = MakeWwwFtpSite(u"Shop", http_.Url("/"), local, ftp_.port(), {nullptr, u"Ann Lee", u"ann@shop.test"});
     site->m_GroupName = u"Admins";
     site->m_HubFileName = CString(pl::FromUtf8(kSettingsName));
-    UseLoopbackFtp(site->m_RemoteAccess, ftp_.port());
-    site->m_RemoteAccess.m_RemoteDirectory = u"/www/";
     return CSites::Get().AddSite(std::move(site));
   }
 
@@ -247,7 +232,7 @@ TEST_F(ManagedUsersPageProgramTest, TheServersUsersAreListedAndAddedUsersReachIt
   ASSERT_TRUE(site->GetPublishingServerSite()) << messages_;
   // The server's site reached through the loopback FTP server, its settings
   // saying the server manages it.
-  WriteSettings("\t<is_admin_server_type value='true' />\r\n");
+  WriteSettings({"<is_admin_server_type value='true' />"});
   site->m_FullName = u"Ann Lee";
   site->m_EmailAddress = u"ann@example.test";
   site->m_GroupName = u"Admins";

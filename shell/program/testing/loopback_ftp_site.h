@@ -45,6 +45,33 @@ inline CSiteInfo* AddLoopbackFtpSite(const char16_t* name, const std::filesystem
   return CSites::Get().AddSite(std::move(site));
 }
 
+// Who a test's site is defined for; a null alias is left unset.
+struct LoopbackSiteUser {
+  const char16_t* alias;
+  const char16_t* fullName;
+  const char16_t* email;
+};
+
+// A site of the server's "/www/" folder, served at rootURL, defined for
+// the user given, with its local copy in the folder given (made here). The
+// caller sets what more it needs and adds it to the list.
+inline std::unique_ptr<CSiteInfo> MakeWwwFtpSite(const char16_t* name, const std::string& rootURL,
+                                                 const std::filesystem::path& local, int port,
+                                                 const LoopbackSiteUser& user) {
+  std::filesystem::create_directories(local);
+  auto site = std::make_unique<CSiteInfo>();
+  site->m_SiteName = name;
+  site->m_RootURL = CString(pl::FromUtf8(rootURL));
+  site->m_LocalDirectory = CString(pl::FromNative(local.string())) + u"\\";
+  site->m_UseMetafile = false;
+  if (user.alias) site->m_UserAlias = user.alias;
+  site->m_FullName = user.fullName;
+  site->m_EmailAddress = user.email;
+  UseLoopbackFtp(site->m_RemoteAccess, port);
+  site->m_RemoteAccess.m_RemoteDirectory = u"/www/";
+  return site;
+}
+
 class LoopbackFtpSiteEntry {
  public:
   LoopbackFtpSiteEntry(const CString& name, int port, const std::string& localFolder) : name_(name) {
