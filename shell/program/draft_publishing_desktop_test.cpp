@@ -20,6 +20,7 @@
 #include "shell/app/testing/program_process.h"
 #include "shell/program/testing/loopback_ftp_site.h"
 #include "shell/program/testing/program_site_list.h"
+#include "shell/program/testing/served_folder.h"
 
 // Named: the program tests share unity batches.
 namespace draft_publishing_desktop_test {
@@ -84,13 +85,7 @@ class DraftPublishingDesktopTest : public desktop_session::ProgramDesktopTest {
   }
 
   QVVerIR::testing::FtpTestServer ftp_;
-  pl::LoopbackHttpServer http_{[this](const pl::LoopbackRequest& request) {
-    pl::LoopbackResponse response;
-    response.headers = {{"Content-Type", "text/html"}};
-    response.body =
-        program_process::ReadFile(ftp_.root() + "/www" + (request.target == "/" ? "/index.htm" : request.target));
-    return response;
-  }};
+  pl::LoopbackHttpServer http_{ServeFolderAsHtml(ftp_.root() + "/www")};
 };
 
 TEST_F(DraftPublishingDesktopTest, PagePublishNamesTheLinkedPageSendsTheFilesInOrderAndListsThePage) {

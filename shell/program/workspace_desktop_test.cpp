@@ -32,6 +32,7 @@
 #include "shell/app/testing/program_process.h"
 #include "shell/program/testing/loopback_ftp_site.h"
 #include "shell/program/testing/program_site_list.h"
+#include "shell/program/testing/served_folder.h"
 
 // Named: the program tests share unity batches.
 namespace workspace_desktop_test {
@@ -236,13 +237,7 @@ class ActionBarDesktopTest : public desktop_session::ProgramDesktopTest {
   static constexpr uint32_t kBarColour = 0xFFFFCC;
   static constexpr uint32_t kLinkColour = 0x0000FF;
   QVVerIR::testing::FtpTestServer ftp_;
-  pl::LoopbackHttpServer http_{[this](const pl::LoopbackRequest& request) {
-    pl::LoopbackResponse response;
-    response.headers = {{"Content-Type", "text/html"}};
-    response.body =
-        program_process::ReadFile(ftp_.root() + "/www" + (request.target == "/" ? "/index.htm" : request.target));
-    return response;
-  }};
+  pl::LoopbackHttpServer http_{ServeFolderAsHtml(ftp_.root() + "/www")};
 };
 
 // The bar above the browse pane and the edit pane; its links mail the lock
