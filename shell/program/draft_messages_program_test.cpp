@@ -41,7 +41,7 @@
 #include "workflow/messaging/sent_published_list.h"
 #include "workflow/messaging/site_message_sync.h"
 #include "workflow/messaging/site_messaging.h"
-#include "workflow/workspace/program_pages.h"
+#include "workflow/workspace/pages/program_pages.h"
 #include "workflow/workspace/workspace_events.h"
 #include "workflow/workspace/workspace_manager.h"
 #include "workflow/workspace/workspace_neighbours.h"

@@ -37,7 +37,7 @@
 #include "shell/program/testing/loopback_ftp_site.h"
 #include "shell/program/testing/workspace_program.h"
 #include "workflow/dialogs/aux_files_publish_dialog.h"
-#include "workflow/workspace/recent_pages.h"
+#include "workflow/workspace/pages/recent_pages.h"
 #include "workflow/workspace/workspace_event_neighbours.h"
 #include "workflow/workspace/workspace_events.h"
 #include "workflow/workspace/workspace_manager.h"

@@ -32,7 +32,7 @@
 #include "shell/program/testing/loopback_ftp_site.h"
 #include "shell/program/testing/shared_settings_file.h"
 #include "shell/program/testing/workspace_program.h"
-#include "workflow/workspace/info_bar.h"
+#include "workflow/workspace/actionbar/info_bar.h"
 #include "workflow/workspace/workspace_manager.h"
 
 // Named: the program tests share unity batches.

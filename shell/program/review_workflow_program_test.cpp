@@ -37,7 +37,7 @@
 #include "workflow/messaging/message_reader.h"
 #include "workflow/messaging/site_message_sync.h"
 #include "workflow/messaging/site_messaging.h"
-#include "workflow/workspace/workflow_support.h"
+#include "workflow/workspace/events/workflow_support.h"
 #include "workflow/workspace/workspace_manager.h"
 #include "workflow/workspace/workspace_neighbours.h"
 

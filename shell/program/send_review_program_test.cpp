@@ -39,7 +39,7 @@
 #include "workflow/messaging/message_reader.h"
 #include "workflow/messaging/notify_messages.h"
 #include "workflow/messaging/site_messaging.h"
-#include "workflow/workspace/program_pages.h"
+#include "workflow/workspace/pages/program_pages.h"
 #include "workflow/workspace/workspace_events.h"
 #include "workflow/workspace/workspace_manager.h"
 #include "workflow/workspace/workspace_neighbours.h"

@@ -18,7 +18,7 @@
 #include "platform/fs/test_files.h"
 #include "platform/net/loopback_http_server.h"
 #include "shell/program/testing/workspace_program.h"
-#include "workflow/workspace/program_pages.h"
+#include "workflow/workspace/pages/program_pages.h"
 #include "workflow/workspace/workspace_manager.h"
 
 // Named: the program tests share unity batches.

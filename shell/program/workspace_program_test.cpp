@@ -35,7 +35,7 @@
 #include "server/connect/wizard/site_wizard_dialog.h"
 #include "shell/program/testing/workspace_program.h"
 #include "workflow/messaging/sent_published_list.h"
-#include "workflow/workspace/program_pages.h"
+#include "workflow/workspace/pages/program_pages.h"
 #include "workflow/workspace/workspace_manager.h"
 #include "workflow/workspace/workspace_neighbours.h"
 

@@ -21,8 +21,8 @@
 #include "script/runtime/js_strings.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/managers/active_frame.h"
-#include "workflow/workspace/program_pages.h"
-#include "workflow/workspace/recent_page_list.h"
+#include "workflow/workspace/pages/program_pages.h"
+#include "workflow/workspace/pages/recent_page_list.h"
 #include "workflow/workspace/workspace_manager.h"
 #include "workflow/workspace/workspace_names.h"
 

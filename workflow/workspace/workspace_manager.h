@@ -19,9 +19,9 @@
 #include "platform/base/strings/cstring.h"
 #include "shell/app/frames/status/workspace_state.h"
 #include "workflow/messaging/draft_metadata_message.h"
-#include "workflow/workspace/browse_history.h"
-#include "workflow/workspace/program_pages.h"
-#include "workflow/workspace/recent_pages.h"
+#include "workflow/workspace/browsing/browse_history.h"
+#include "workflow/workspace/pages/program_pages.h"
+#include "workflow/workspace/pages/recent_pages.h"
 
 class CSiteInfo;
 class CWnd;

@@ -24,7 +24,7 @@
 #include "server/diagnose/wizard_diagnostics.h"
 #include "shell/app/startup/startup_site_neighbours.h"
 #include "workflow/messaging/ui/mail_message.h"
-#include "workflow/workspace/program_pages.h"
+#include "workflow/workspace/pages/program_pages.h"
 #include "workflow/workspace/workspace_manager.h"
 #include "workflow/workspace/workspace_neighbours.h"
 

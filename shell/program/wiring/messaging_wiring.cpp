@@ -21,7 +21,7 @@
 #include "workflow/messaging/ui/recipient_picker_dialog.h"
 #include "workflow/messaging/ui/review_mail.h"
 #include "workflow/messaging/ui/workflow_console_dialog.h"
-#include "workflow/workspace/program_pages.h"
+#include "workflow/workspace/pages/program_pages.h"
 #include "workflow/workspace/workspace_event_neighbours.h"
 #include "workflow/workspace/workspace_neighbours.h"
 

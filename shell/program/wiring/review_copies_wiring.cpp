@@ -2,7 +2,7 @@
 
 #include "workflow/dialogs/outside_handoff.h"
 #include "workflow/dialogs/review_copies.h"
-#include "workflow/workspace/fsm_op.h"
+#include "workflow/workspace/events/fsm_op.h"
 #include "workflow/workspace/workspace_event_neighbours.h"
 #include "workflow/workspace/workspace_neighbours.h"
 

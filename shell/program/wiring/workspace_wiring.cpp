@@ -28,9 +28,9 @@
 #include "workflow/script/page_state_script_class.h"
 #include "workflow/script/revert_script_class.h"
 #include "workflow/script/workspace_script_class.h"
-#include "workflow/workspace/fsm_ops.h"
-#include "workflow/workspace/info_bar.h"
-#include "workflow/workspace/program_pages.h"
+#include "workflow/workspace/actionbar/info_bar.h"
+#include "workflow/workspace/events/fsm_ops.h"
+#include "workflow/workspace/pages/program_pages.h"
 #include "workflow/workspace/workspace_manager.h"
 #include "workflow/workspace/workspace_neighbours.h"
 

@@ -6,9 +6,9 @@
 #include "SiteManager/states/page_state_tables.h"
 #include "SiteManager/workflow/workflow_paths.h"
 #include "foundation/strings/string_tables.h"
+#include "workflow/workspace/events/workspace_notice.h"
 #include "workflow/workspace/workspace_event_neighbours.h"
 #include "workflow/workspace/workspace_manager.h"
-#include "workflow/workspace/workspace_notice.h"
 
 bool WorkspaceManager::BreakLock() {
   const CString address = StateAddress();

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "workflow/workspace/dependent_publishing.h"
+#include "workflow/workspace/publish/dependent_publishing.h"
 
 namespace {
 

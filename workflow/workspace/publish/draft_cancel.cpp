@@ -7,10 +7,10 @@
 #include "SiteManager/states/page_state_tables.h"
 #include "foundation/strings/string_tables.h"
 #include "workflow/messaging/draft_lookup.h"
+#include "workflow/workspace/events/workspace_notice.h"
 #include "workflow/workspace/publish/draft_messages.h"
 #include "workflow/workspace/workspace_event_neighbours.h"
 #include "workflow/workspace/workspace_manager.h"
-#include "workflow/workspace/workspace_notice.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "SiteManager/states/page_state_tables.h"
 #include "foundation/strings/string_tables.h"
 #include "workflow/messaging/draft_lookup.h"
-#include "workflow/workspace/program_pages.h"
+#include "workflow/workspace/pages/program_pages.h"
 #include "workflow/workspace/workspace_manager.h"
 
 namespace {
