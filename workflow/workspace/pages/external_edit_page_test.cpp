@@ -9,8 +9,6 @@
 
 namespace {
 
-std::string Utf8(const CString& text) { return pl::ToUtf8(text.View()); }
-
 constexpr char16_t kPage[] =
     u"<!-- TemplateBeginIf cond=\"isExtSourceEdit\" -->source<!-- TemplateEndIf -->"
     u"[@@(filename)@@|@@(application0)@@|@@(application1)@@|@@(application2)@@|@@(application3)@@|"
@@ -26,20 +24,21 @@ TEST(ExternalEditPage, TheKindIsTheOnePassthroughParameterAndTheNamesAreEscaped)
       {ExternalEditKind::kOther, "isDefault"},
   };
   for (const auto& row : kinds) {
-    const std::string xml = Utf8(ExternalEditPageItems(u"a<b>.htm", u"Pic&Co", row.kind));
+    const std::string xml = pl::ToUtf8(ExternalEditPageItems(u"a<b>.htm", u"Pic&Co", row.kind).View());
     EXPECT_NE(xml.find(std::string("<parameter name=\"") + row.parameter +
                        "\" type=\"boolean\" passthrough=\"true\"><![CDATA[false]]></parameter>"),
               std::string::npos)
         << xml;
     EXPECT_EQ(xml.find("<parameter", xml.find("<parameter") + 1), std::string::npos) << "exactly one";
-    EXPECT_EQ(Utf8(FillTemplate(kPage, CString(pl::FromUtf8(xml)))),
+    EXPECT_EQ(pl::ToUtf8(FillTemplate(kPage, CString(pl::FromUtf8(xml))).View()),
               "[a&lt;b&gt;.htm|Pic&amp;Co|Pic&amp;Co|Pic&amp;Co|Pic&amp;Co|Pic&amp;Co|Pic&amp;Co]");
   }
 }
 
 TEST(ExternalEditPage, WithoutARegisteredEditorTheSixApplicationPlacesAreEmpty) {
-  EXPECT_EQ(Utf8(FillTemplate(kPage, ExternalEditPageItems(u"shot.png", u"", ExternalEditKind::kEmbeddedImage))),
-            "[shot.png||||||]");
+  EXPECT_EQ(
+      pl::ToUtf8(FillTemplate(kPage, ExternalEditPageItems(u"shot.png", u"", ExternalEditKind::kEmbeddedImage)).View()),
+      "[shot.png||||||]");
 }
 
 TEST(ExternalEditPage, TheEditorIsNamedByItsProgramFile) {
@@ -52,7 +51,7 @@ TEST(ExternalEditPage, TheEditorIsNamedByItsProgramFile) {
       {u"/opt/editor", "Editor"},
       {u"", ""},
   };
-  for (const auto& row : cases) EXPECT_EQ(Utf8(ApplicationDisplayName(row.program)), row.name);
+  for (const auto& row : cases) EXPECT_EQ(pl::ToUtf8(ApplicationDisplayName(row.program).View()), row.name);
 }
 
 }  // namespace

@@ -7,8 +7,6 @@
 
 namespace {
 
-std::string Utf8(const CString& text) { return pl::ToUtf8(text.View()); }
-
 TEST(TemplateItems, ItemsRepeatsAndConditionsFillTheTemplate) {
   TemplateItemsWriter items;
   items.Parameter(u"HasRows", true);
@@ -33,22 +31,22 @@ TEST(TemplateItems, ItemsRepeatsAndConditionsFillTheTemplate) {
       u"<!-- TemplateBeginRepeat name=\"Inner\" -->@@(Cell)@@/@@(Title)@@<!-- TemplateEndRepeat -->]"
       u"<!-- TemplateEndRepeat -->@@(Missing)@@.",
       items.Finish());
-  EXPECT_EQ(Utf8(page), "<h1>Rows</h1>yes[g1:<b>c</b>/Rows][g2:<b>c</b>/Rows].");
+  EXPECT_EQ(pl::ToUtf8(page.View()), "<h1>Rows</h1>yes[g1:<b>c</b>/Rows][g2:<b>c</b>/Rows].");
 }
 
 TEST(TemplateItems, AValueHoldingTheEndOfItsSectionComesThroughWhole) {
   TemplateItemsWriter items;
   items.Item(u"Value", u"a]]></item><item name=\"Value\">b]]>c");
   const CString xml = items.Finish();
-  EXPECT_EQ(Utf8(xml).find("a]]></item>"), std::string::npos) << "the value cannot close its item";
-  EXPECT_EQ(Utf8(FillTemplate(u"@@(Value)@@", xml)), "a]]></item><item name=\"Value\">b]]>c");
+  EXPECT_EQ(pl::ToUtf8(xml.View()).find("a]]></item>"), std::string::npos) << "the value cannot close its item";
+  EXPECT_EQ(pl::ToUtf8(FillTemplate(u"@@(Value)@@", xml).View()), "a]]></item><item name=\"Value\">b]]>c");
 }
 
 TEST(TemplateItems, MarkupCharactersAreEscaped) {
-  EXPECT_EQ(Utf8(EscapeMarkup(u"<\"Tom & Jerry\">")), "&lt;&quot;Tom &amp; Jerry&quot;&gt;");
+  EXPECT_EQ(pl::ToUtf8(EscapeMarkup(u"<\"Tom & Jerry\">").View()), "&lt;&quot;Tom &amp; Jerry&quot;&gt;");
   TemplateItemsWriter items;
   items.Parameter(u"HasDrafts", true);
-  EXPECT_NE(Utf8(items.Finish())
+  EXPECT_NE(pl::ToUtf8(items.Finish().View())
                 .find("<parameter name=\"HasDrafts\" type=\"boolean\" passthrough=\"true\">"
                       "<![CDATA[true]]></parameter>"),
             std::string::npos);
@@ -57,7 +55,7 @@ TEST(TemplateItems, MarkupCharactersAreEscaped) {
 TEST(TemplateItems, ThePlaceholderPageNamesTheFileEscaped) {
   const CString page =
       FillTemplate(u"<head>@@(doctitle)@@</head><h1>@@(filename)@@</h1>", PlaceholderPageItems(u"a<b>&\"c]]>.zip"));
-  EXPECT_EQ(Utf8(page),
+  EXPECT_EQ(pl::ToUtf8(page.View()),
             "<head><title>a&lt;b&gt;&amp;&quot;c]]&gt;.zip</title></head><h1>a&lt;b&gt;&amp;&quot;c]]&gt;.zip</h1>");
 }
 
