@@ -10,6 +10,7 @@
 #include "engine/layout/lines/creator_run_scanner.h"
 #include "engine/layout/lines/layout_view_host.h"
 #include "engine/layout/lines/line_floats.h"
+#include "engine/layout/lines/line_layouter.h"
 #include "engine/layout/lines/styled_text.h"
 #include "engine/layout/lines/view_block.h"
 #include "engine/layout/lines/view_block_list.h"
@@ -82,17 +83,46 @@ bool HasRenderedLegend(Run* fieldSet, ViewStyleResolver* resolver) {
   return legend && RunMakesBox(legend, resolver) && NothingBeforeInParent(legend, resolver);
 }
 
+// The height of the legend's border box laid out alone at the width it
+// stands in: its words may wrap onto more lines, or a picture make a line
+// taller, than one line of its font; 0 when it cannot be laid out.
+int LegendOwnHeight(BlockLayoutContext* ctx, Run* legend, int width) {
+  BlockLayouter* layouter = ctx->list->GetBlockLayouter();
+  if (!layouter || !legend->GetFirstChild()) return 0;
+  ViewBlockList measure(POINT{0, 0});
+  LayoutParams p;
+  p.width = width;
+  p.resolver = ctx->resolver;
+  p.start.Set(legend, kOffsetInsideStart);
+  p.end.Set(legend, kOffsetInsideEnd);
+  p.mode = ctx->list->mode;
+  measure.SetLayoutParams(p);
+  measure.SetBlockLayouter(layouter);
+  try {
+    measure.LayoutAllUntilLineless(ctx->dc);
+  } catch (const LayoutPaginationError&) {
+    // Raised by a list nested in the legend's, as a float's: what was laid
+    // out still measures.
+  }
+  const RECT r = measure.RootBox()->GetBorderRect();
+  return r.bottom - r.top;
+}
+
 // How far a legend thinner than its field set's top border stands below the
-// border's top, so that its middle meets the border's: its words are not laid
-// out yet, so it counts as one line of its font.
-int LegendDropInBorder(BlockLayoutContext* ctx, Run* legend, int border, int ownInsets) {
+// border's top, so that its middle meets the border's. One line of its font
+// decides when even that fills the border; else the legend is laid out on
+// its own at its width to learn its height.
+int LegendDropInBorder(BlockLayoutContext* ctx, Run* legend, int border, int ownInsets, int width) {
   if (border <= ownInsets || !ctx->dc) return 0;
   Run* first = legend->GetFirstChild();
   RunPos pos;
   pos.Set(first ? first : legend, 0);
   ViewTextStyle style;
   if (!ctx->resolver->GetTextStyleAt(pos, &style)) return 0;
-  return std::max(0, (border - ownInsets - SelectStyle(ctx->dc, style).lineHeight) / 2);
+  const int oneLine = ownInsets + SelectStyle(ctx->dc, style).lineHeight;
+  if (border <= oneLine) return 0;
+  const int measured = LegendOwnHeight(ctx, legend, width);
+  return std::max(0, (border - (measured > 0 ? measured : oneLine)) / 2);
 }
 
 }  // namespace
@@ -168,9 +198,6 @@ int ViewItemBox::Place(BlockLayoutContext* ctx) {
         padding.bottom += parentBox->legendBand.padding;
         borderBand = parentBox->legendBand.border;
         standsInBorder = true;
-        legendDrop = LegendDropInBorder(ctx, run, borderBand,
-                                        static_cast<int>(borders.top + borders.bottom + padding.top + padding.bottom) -
-                                            parentBox->legendBand.padding);
       }
       break;
     case TAG_TD:
@@ -199,6 +226,11 @@ int ViewItemBox::Place(BlockLayoutContext* ctx) {
   rect.left = c.left + margins.left + borders.left;
   rect.right = std::max(static_cast<int>(rect.left), static_cast<int>(c.right - margins.right - borders.right));
   contentWidth = std::max(0, static_cast<int>(rect.right - rect.left - padding.left - padding.right));
+  if (standsInBorder)
+    legendDrop = LegendDropInBorder(
+        ctx, run, borderBand,
+        static_cast<int>(borders.top + borders.bottom + padding.top + padding.bottom) - parentBox->legendBand.padding,
+        c.right - c.left);
   // 8. Below what stands before; adjoining margins collapse.
   const int blockTop = ctx->block ? ctx->block->AbsolutePos().y - AbsolutePos().y : 0;
   rect.top = std::max(static_cast<int>(c.top), blockTop + static_cast<int>(ctx->lineRect.top));

@@ -109,6 +109,28 @@ TEST(RunBounds, ALegendInItsFieldSetsTopBorderAnswersItsOwnRectangle) {
   }
 }
 
+// A legend taller than one line of its font, by larger words after its
+// first or by words that wrap, stands across a thicker top border's middle by its own height.
+TEST(RunBounds, ALegendTallerThanALineIsCentredInItsFieldSetsBorderByItsHeight) {
+  for (const bool larger : {true, false}) {
+    SCOPED_TRACE(larger ? "larger words" : "wrapping words");
+    CssPage page;
+    ::Run* fieldSet = page.Styled(page.body, TAG_FIELDSET, u"border: 80px solid black; padding: 0; margin: 0", nullptr);
+    ::Run* legend = page.Styled(fieldSet, TAG_LEGEND, u"padding: 0 2px", larger ? u"x " : u"Legend words");
+    if (larger) page.Styled(legend, TAG_SPAN, u"font-size: 40px", u"Big");
+    page.Styled(fieldSet, TAG_P, u"margin: 0", u"Inside");
+    page.Layout(160 + 80);
+    RECT setPadding{}, setBorder{}, padding{}, border{};
+    ASSERT_EQ(page.list.GetRunBounds(fieldSet, &setPadding, &setBorder), 1);
+    ASSERT_EQ(page.list.GetRunBounds(legend, &padding, &border), 1);
+    const int height = border.bottom - border.top;
+    EXPECT_GE(height, 32);
+    EXPECT_EQ(border.top, setBorder.top + (80 - height) / 2);
+    // The paragraph's line comes after the legend's one or two.
+    EXPECT_EQ(ItemRectAt(page, larger ? 1 : 2).top, setBorder.top + 80);
+  }
+}
+
 TEST(RunBounds, ARunTheListDoesNotShowAnswersNothing) {
   CssPage page;
   page.Styled(page.body, TAG_P, u"", u"shown");

@@ -707,6 +707,28 @@ TEST_F(ViewPagePicturesTest, AFieldSetsContentStartsBelowATopBorderThickerThanIt
   EXPECT_TRUE(WordStartsAt(0, 36 + 16 + 20));
 }
 
+// A legend whose words wrap stands across a thicker top border's middle
+// by its whole height: two lines of 16 in a border of 60 stand 14 below
+// the border's top at 16, the border broken above and below them, and the
+// content starts below the border.
+TEST_F(ViewPagePicturesTest, AWrappingLegendStandsAcrossTheMiddleOfAThickerTopBorder) {
+  ASSERT_TRUE(
+      OpenStandardsBody("<p>Top</p><fieldset style=\"border:60px solid #f00;padding:0;margin:0\"><legend "
+                        "style=\"background:#ff0\">Legend words</legend><p>Inside</p></fieldset>",
+                        "body{margin:0;width:200px} p{margin:0}"));
+  Repaint();
+  const QColor red(255, 0, 0), yellow(255, 255, 0), white(255, 255, 255);
+  EXPECT_EQ(At(30, 16), red);
+  EXPECT_EQ(At(61, 29), white);
+  EXPECT_EQ(At(61, 30), yellow);
+  EXPECT_EQ(At(61, 61), yellow);
+  EXPECT_EQ(At(61, 62), white);
+  EXPECT_TRUE(WordStartsAt(62, 30));
+  EXPECT_TRUE(WordStartsAt(62, 46));
+  EXPECT_EQ(At(30, 75), red);
+  EXPECT_TRUE(WordStartsAt(60, 76));
+}
+
 // A field set whose legend is hidden keeps its top border and padding:
 // the words stand 2 + 6 below the field set's top, the border at 16.
 TEST_F(ViewPagePicturesTest, AFieldSetWithAHiddenLegendKeepsItsTopBorder) {
