@@ -63,9 +63,8 @@ class LockedRegionSet final : public LockedRegionQueries {
   bool CollectIntersecting(const RunRange& range, RunRange* out, bool all) const;
   // The start runs of the objects whose regions the range meets.
   bool CollectIntersecting(const RunRange& range, std::vector<Run*>* found) const override;
-  bool RangeTouchesLockedObject(const RunRange& range) const;
-  // Whether the range is exactly one translator lock; snap takes its stored ends.
-  bool FindLockedObjectAtRange(RunRange* range, bool snap) const;
+  bool RangeTouchesLockedObject(const RunRange& range) const override;
+  bool FindLockedObjectAtRange(RunRange* range, bool snap) const override;
   bool ExtendRangeOverLockedObjects(RunRange* range) override;
   bool ShrinkRangeOutOfLockedObjects(RunRange* range) const;
   bool ClipRangeToLockedObjects(RunRange* range) const override { return ShrinkRangeOutOfLockedObjects(range); }

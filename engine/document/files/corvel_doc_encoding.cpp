@@ -221,10 +221,8 @@ void CorvelDoc::GetDefaultExtension(CString& out) {
 
 bool CorvelDoc::TouchesLockedObject(const RunRange& range) {
   if (!regions_->HasLockedRegions()) return false;
-  LockedRegionQueries* locked = regions_->Regions();
-  if (!locked) return false;
-  RunRange widened = range;
-  return locked->ExtendRangeOverLockedObjects(&widened) || locked->ClipRangeToEditable(&widened, 0, 0, 0, 0) != 0;
+  const LockedRegionQueries* locked = regions_->Regions();
+  return locked && locked->RangeTouchesLockedObject(range);
 }
 
 HRESULT CorvelDoc::UpdateCharsetDeclaration(int codePage, int addIfMissing) {

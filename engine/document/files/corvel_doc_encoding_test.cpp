@@ -217,6 +217,41 @@ class NothingEditable final : public DocRegionGuard, public LockedRegionQueries 
   bool ExtendRangeOverLockedObjects(RunRange*) override { return false; }
 };
 
+// A page whose locked objects are the runs named, whatever the editable
+// regions inside them.
+class LockedObjectRuns final : public DocRegionGuard, public LockedRegionQueries {
+ public:
+  void Rebuild(Run*) override {}
+  bool HasLockedRegions() const override { return true; }
+  void NoteRangeChange(const RunRange&, int, int) override {}
+  void CheckChanges(const RunRange&, LockedChangeFlags*) override {}
+  LockedRegionQueries* Regions() override { return this; }
+  int ClipRangeToEditable(RunRange*, int, int, int, int) override { return 0; }
+  bool ExtendRangeOverLockedObjects(RunRange*) override { return false; }
+  bool RangeTouchesLockedObject(const RunRange& range) const override {
+    return range.start.run == locked || range.end.run == locked;
+  }
+  Run* locked = nullptr;
+};
+
+TEST_F(CorvelDocEncoding, ACharsetDeclarationInsideALockedObjectStays) {
+  const std::string page =
+      "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-1\"></head>"
+      "<body>x</body></html>";
+  for (const bool locked : {false, true}) {
+    SCOPED_TRACE(locked);
+    Open("page.html", page);
+    auto guard = std::make_unique<LockedObjectRuns>();
+    if (locked) guard->locked = doc_.GetCharsetMetaRun();
+    doc_.SetRegionGuard(std::move(guard));
+    doc_.SetEncoding(65001);
+    ASSERT_EQ(doc_.UpdateCharsetDeclaration(65001, 0), S_OK);
+    CString name;
+    doc_.GetMetaCharset(name);
+    EXPECT_EQ(pl::ToUtf8(name.View()), locked ? "iso-8859-1" : "utf-8");
+  }
+}
+
 TEST_F(CorvelDocEncoding, DefaultTitleIsWrittenAgainOnlyWhereNewPagesNeedAnotherEncoding) {
   const int system = GetDefaultCodePage();
   const int other = system == 1251 ? 1250 : 1251;

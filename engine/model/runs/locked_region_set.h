@@ -47,4 +47,17 @@ class LockedRegionQueries {
     (void)range;
     return false;
   }
+  // Whether the range meets any locked object, also where the object's
+  // content is editable.
+  virtual bool RangeTouchesLockedObject(const RunRange& range) const {
+    (void)range;
+    return false;
+  }
+  // Whether the range is exactly one translator lock; with snap it takes the
+  // lock's own ends.
+  virtual bool FindLockedObjectAtRange(RunRange* range, bool snap) const {
+    (void)range;
+    (void)snap;
+    return false;
+  }
 };

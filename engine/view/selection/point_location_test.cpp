@@ -379,16 +379,23 @@ TEST_F(PointLocationTest, AStyledBoxsEdgeShowsItsOutlineUntilThePointerMovesOn) 
 
 namespace {
 
-// The instance has no editable region: all of it is locked.
+// The instance has no editable region: all of it is locked. With
+// wholeLocks, every range asked about is exactly one translator lock.
 class WholePageLocked final : public LockedRegionQueries {
  public:
+  explicit WholePageLocked(bool wholeLocks) : wholeLocks_(wholeLocks) {}
   int ClipRangeToEditable(RunRange*, int, int, int, int) override { return 0; }
   bool ExtendRangeOverLockedObjects(RunRange*) override { return false; }
   bool CollectIntersecting(const RunRange&, std::vector<::Run*>*) const override { return true; }
+  bool FindLockedObjectAtRange(RunRange*, bool) const override { return wholeLocks_; }
+
+ private:
+  bool wholeLocks_;
 };
 
 class WholePageLockedGuard final : public DocRegionGuard {
  public:
+  explicit WholePageLockedGuard(bool wholeLocks = false) : regions_(wholeLocks) {}
   void Rebuild(::Run*) override {}
   bool HasLockedRegions() const override { return true; }
   void NoteRangeChange(const RunRange&, int, int) override {}
@@ -430,6 +437,26 @@ TEST_F(PointLocationTest, ARepeatingRegionsTabOverLockedContentKeepsItsArrow) {
   ASSERT_FALSE(items.empty());
   const RECT locked = items.front().rect;
   EXPECT_EQ(ShapeAt(view, POINT{(locked.left + locked.right) / 2, (locked.top + locked.bottom) / 2}),
+            Resource(kCursorRefused));
+}
+
+TEST_F(PointLocationTest, AWholeTranslatorLockUnderThePointIsNotRefused) {
+  WritePage("lock.html",
+            "<html><!-- InstanceBegin template=\"/Templates/t.dwt\" --><head><title>t</title></head><body>"
+            "<p>locked words</p></body><!-- InstanceEnd --></html>");
+  CorvelView* view = Open("lock.html");
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(doc_->IsTemplateInstance());
+  doc_->SetRegionGuard(std::make_unique<WholePageLockedGuard>(true));
+  double_.RunIdleUntilDone();
+  view->ShowWindow(SW_SHOW);
+  view->Invalidate();
+  view->UpdateWindow();
+  PumpUntilIdle();
+  const std::vector<LocatedText> items = TextItemsOf(view);
+  ASSERT_FALSE(items.empty());
+  const RECT words = items.front().rect;
+  EXPECT_NE(ShapeAt(view, POINT{(words.left + words.right) / 2, (words.top + words.bottom) / 2}),
             Resource(kCursorRefused));
 }
 

@@ -89,9 +89,7 @@ bool IsPointLocked(CorvelView* view, ViewItem* item, POINT point) {
   if (!locks || !item || (!doc->IsTemplate() && !doc->IsTemplateInstance())) return false;
   RunRange range;
   if (!ScratchRangeAt(view, item, point, &range)) return false;
-  if (!locks->RangeMeetsLockedRegion(range)) return false;
-  RunRange clipped = range;
-  return !locks->ClipRangeToLockedObjects(&clipped);
+  return locks->RangeMeetsLockedRegion(range) && !locks->FindLockedObjectAtRange(&range, false);
 }
 
 // The first item of the layer whose tab or border band takes the point.

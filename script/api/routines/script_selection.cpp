@@ -1,7 +1,6 @@
 #include "script/api/routines/script_selection.h"
 
 #include <optional>
-#include <vector>
 
 #include "engine/document/core/corvel_doc.h"
 #include "engine/model/history/edit_descriptor.h"
@@ -33,21 +32,6 @@ bool QueryView(CView* view, RunRange& range) {
 Run* Ancestor(Run* run, int tag) {
   for (; run; run = run->parent) {
     if (run->IsTagged() && run->tag == tag) return run;
-  }
-  return nullptr;
-}
-
-// The locked object that begins where the range does.
-Run* LockedObjectAt(CorvelDoc& page, const RunRange& range) {
-  LockedRegionQueries* regions = page.GetLockedRegionSet();
-  if (!regions || !regions->HasLockedObjects() || !range.start.run) return nullptr;
-  RunRange at(range.start, range.start, 1);
-  std::vector<Run*> found;
-  if (!regions->CollectIntersecting(at, &found)) return nullptr;
-  for (Run* object : found) {
-    RunPos before;
-    before.SetBeforeRun(object);
-    if (before == range.start || (range.start.run == object && range.start.offset == kOffsetBefore)) return object;
   }
   return nullptr;
 }
@@ -147,9 +131,9 @@ int GetSelectedTableExtent(CorvelDoc* page, int& first, int& second) {
 Run* GetNodeForRange(CorvelDoc* page, RunRange range, bool lockedObject) {
   if (!page) return nullptr;
   Run* html = page->GetHTMLRun();
-  if (lockedObject) {
-    if (Run* object = LockedObjectAt(*page, range)) range.end.Set(object, kOffsetAfter);
-  }
+  // A translator lock selected whole is its start marker's node.
+  const LockedRegionQueries* regions = lockedObject ? page->GetLockedRegionSet() : nullptr;
+  if (regions && regions->FindLockedObjectAtRange(&range, true)) range.end.Set(range.start.run, kOffsetAfter);
   TightenRunRange(range.start, range.end);
   Run* start = range.start.run;
   Run* end = range.end.run;

@@ -2,12 +2,15 @@
 // with the page's views stood in for by views that only answer their
 // selection.
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/document/regions/doc_region_guard.h"
 #include "engine/model/history/edit_descriptor.h"
 #include "engine/model/history/edit_listener.h"
 #include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/locked_region_set.h"
 #include "engine/model/runs/run.h"
 #include "engine/model/runs/run_factory.h"
 #include "engine/model/selection/selection_manager.h"
@@ -267,6 +270,45 @@ TEST_F(ScriptSelectionTest, TheNodeARangeSelects) {
       {"the root", atRoot, page->GetHTMLRun()},
   };
   for (const auto& c : cases) EXPECT_EQ(GetNodeForRange(page, c.range, true), c.node) << c.name;
+}
+
+// The page's one translator lock, known by its start marker.
+class OneTranslatorLock final : public LockedRegionQueries, public DocRegionGuard {
+ public:
+  int ClipRangeToEditable(RunRange*, int, int, int, int) override { return 0; }
+  bool ExtendRangeOverLockedObjects(RunRange*) override { return false; }
+  bool FindLockedObjectAtRange(RunRange* range, bool snap) const override {
+    if (range->start.run != lock.start.run) return false;
+    if (snap) *range = lock;
+    return true;
+  }
+  void Rebuild(::Run*) override {}
+  bool HasLockedRegions() const override { return true; }
+  void NoteRangeChange(const RunRange&, int, int) override {}
+  void CheckChanges(const RunRange&, LockedChangeFlags*) override {}
+  LockedRegionQueries* Regions() override { return this; }
+  RunRange lock;
+};
+
+TEST_F(ScriptSelectionTest, ATranslatorLockSelectedWholeIsItsStartMarker) {
+  CorvelDoc* page = OpenPage("lock.htm",
+                             "<html><body><p>one <QV:BEGINLOCK translatorClass=\"T\">two<QV:ENDLOCK> three</p>"
+                             "</body></html>");
+  ::Run* paragraph = page->GetBodyRun()->GetFirstChild();
+  ::Run* begin = paragraph->GetFirstChild()->NextRaw();
+  ASSERT_TRUE(begin && begin->tag == TAG_QV_BEGINLOCK);
+  ::Run* end = begin->NextRaw()->NextRaw();
+  ASSERT_TRUE(end && end->tag == TAG_QV_ENDLOCK);
+  RunRange whole;
+  whole.Set(begin, kOffsetBefore, end, kOffsetAfter, 2);
+  // Without the lock the range is the paragraph's; with the lock-object
+  // question left out, too.
+  EXPECT_EQ(GetNodeForRange(page, whole, true), paragraph);
+  auto locks = std::make_unique<OneTranslatorLock>();
+  locks->lock = whole;
+  page->SetRegionGuard(std::move(locks));
+  EXPECT_EQ(GetNodeForRange(page, whole, true), begin);
+  EXPECT_EQ(GetNodeForRange(page, whole, false), paragraph);
 }
 
 }  // namespace
