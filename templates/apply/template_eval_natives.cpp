@@ -335,7 +335,6 @@ void WriteTemplateInstanceEnd(TemplateEvalContext& context) {
 }
 
 bool DefineTemplateExpressionFunctions(JSContext* cx, JS::HandleObject global) {
-  return JS_DefineFunctions(cx, global, kTemplateGlobalFunctions);
+  return InitTemplateInstanceJSClasses(cx, global, kTemplateScopeMethods) &&
+         JS_DefineFunctions(cx, global, kTemplateGlobalFunctions);
 }
-
-const JSFunctionSpec* TemplateScopeMethods() { return kTemplateScopeMethods; }

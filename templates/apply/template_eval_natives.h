@@ -8,10 +8,9 @@
 
 struct TemplateEvalContext;
 
-// Defines the global functions on the global object of template programs.
+// Defines the global functions and the classes of the scope objects, whose
+// methods they are, on the global object of template programs.
 bool DefineTemplateExpressionFunctions(JSContext* cx, JS::HandleObject global);
-// The methods every scope object carries.
-const JSFunctionSpec* TemplateScopeMethods();
 // The instance markers around the page, for programs that do not write
 // them themselves.
 void WriteTemplateInstanceStart(TemplateEvalContext& context);

@@ -8,7 +8,6 @@
 #include "script/runtime/js_roots.h"
 #include "script/runtime/js_watchdog.h"
 #include "templates/apply/template_eval_natives.h"
-#include "templates/data/scope_script_binding.h"
 
 namespace {
 
@@ -54,7 +53,6 @@ JSObject* SandboxGlobal(JSContext* cx) {
     JSAutoRealm realm(cx, global);
     if (!JS::InitRealmStandardClasses(cx) || !DefineTemplateExpressionFunctions(cx, global)) return nullptr;
   }
-  SetScopeScriptMethods(TemplateScopeMethods());
   sandbox.global = global;
   sandbox.engineRun = run;
   return global;

@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "foundation/strings/string_tables.h"
-#include "script/runtime/js_engine.h"
 #include "script/runtime/js_report.h"
 #include "script/runtime/js_strings.h"
 #include "templates/data/template_data_scope.h"
@@ -18,6 +17,11 @@ constexpr size_t kScopeSlot = 0;
 
 const JSClass kTemplateInstanceClass = PROXY_CLASS_DEF("TemplateInstance", JSCLASS_HAS_RESERVED_SLOTS(1));
 const JSClass kRepeatEntryClass = PROXY_CLASS_DEF("RepeatEntry", JSCLASS_HAS_RESERVED_SLOTS(1));
+// The classes' prototypes; a scope object's reads of names that are not the
+// scope's own go to its target, whose prototype is its class's.
+const JSClass kTemplateInstancePrototypeClass = {"TemplateInstance", 0, nullptr, nullptr, nullptr, nullptr};
+const JSClass kRepeatEntryPrototypeClass = {"RepeatEntry", 0, nullptr, nullptr, nullptr, nullptr};
+const JSClass kScopeTargetClass = {"Object", 0, nullptr, nullptr, nullptr, nullptr};
 
 // A repeat entry's row facts, read-only.
 enum EntryFact { kIndex, kNumRows, kIsFirst, kIsLast, kPrevRecord, kNextRecord, kParent, kParentOrNull, kNoFact };
@@ -36,10 +40,14 @@ TemplateDataScope* ScopeOf(JSObject* proxy) {
   return slot.isUndefined() ? nullptr : static_cast<TemplateDataScope*>(slot.toPrivate());
 }
 
+// A name written as digits ("2") reaches the hooks as an integer id; a
+// symbol is no name.
 bool NameOf(JSContext* cx, JS::HandleId id, CString* name) {
-  if (!id.isString()) return false;
-  JS::RootedValue text(cx, JS::StringValue(id.toString()));
-  return JSValueToCString(cx, text, *name);
+  if (!id.isString() && !id.isInt()) return false;
+  JS::RootedValue value(cx);
+  if (!JS_IdToValue(cx, id, &value)) return false;
+  *name = ValueToText(cx, value);
+  return true;
 }
 
 bool Fail(JSContext* cx, const char16_t* key, const CString& name = CString()) {
@@ -72,7 +80,7 @@ bool EntryObject(JSContext* cx, TemplateDataScope* entry, JS::MutableHandleValue
   JSObject* object = entry->GetScriptObject(cx);
   if (!object) return false;
   vp.setObject(*object);
-  return true;
+  return JS_WrapValue(cx, vp);
 }
 
 bool ReadFact(JSContext* cx, TemplateRepeatEntryData& entry, EntryFact fact, JS::MutableHandleValue vp) {
@@ -153,9 +161,7 @@ class ScopeHandler final : public js::ForwardingProxyHandler {
       double number = std::nan("");
       if (!JS::ToNumber(cx, v, &number) || std::isnan(number)) return Fail(cx, u"templates/error/bad number", name);
     }
-    CString text;
-    if (!JSValueToCString(cx, v, text)) return false;
-    param->value = text;
+    param->value = ValueToText(cx, v);
     return result.succeed();
   }
 
@@ -174,30 +180,71 @@ const ScopeHandler& Handler() {
   return *handler;
 }
 
-const JSFunctionSpec* g_scopeScriptMethods = nullptr;
+bool ConstructNothing(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  (void)cx;
+  args.rval().setUndefined();
+  return true;
+}
+
+// The class's prototype as its holder keeps it; the constructor stays fixed
+// under the class's name.
+JSObject* ClassPrototype(JSContext* cx, JS::HandleObject holder, const JSClass& prototypeClass) {
+  JS::RootedValue constructor(cx);
+  if (!JS_GetProperty(cx, holder, prototypeClass.name, &constructor) || !constructor.isObject()) return nullptr;
+  JS::RootedObject constructorObject(cx, &constructor.toObject());
+  JS::RootedValue prototype(cx);
+  if (!JS_GetProperty(cx, constructorObject, "prototype", &prototype) || !prototype.isObject()) return nullptr;
+  JSObject* object = &prototype.toObject();
+  return JS::GetClass(object) == &prototypeClass ? object : nullptr;
+}
+
+bool InitScopeClass(JSContext* cx, JS::HandleObject holder, JS::HandleObject parent, const JSClass& prototypeClass,
+                    const JSFunctionSpec* methods) {
+  JS::RootedObject prototype(
+      cx, JS_InitClass(cx, holder, parent, &prototypeClass, ConstructNothing, 0, nullptr, methods, nullptr, nullptr));
+  if (!prototype) return false;
+  JS::RootedValue constructor(cx);
+  if (!JS_GetProperty(cx, holder, prototypeClass.name, &constructor)) return false;
+  return JS_DefineProperty(cx, holder, prototypeClass.name, constructor, JSPROP_READONLY | JSPROP_PERMANENT);
+}
 
 }  // namespace
+
+bool InitTemplateInstanceJSClasses(JSContext* cx, JS::HandleObject holder, const JSFunctionSpec* methods) {
+  JSAutoRealm realm(cx, holder);
+  JS::RootedObject parent(cx, JS_NewPlainObject(cx));
+  return parent && InitScopeClass(cx, holder, parent, kTemplateInstancePrototypeClass, methods) &&
+         InitScopeClass(cx, holder, parent, kRepeatEntryPrototypeClass, methods);
+}
+
+CString ValueToText(JSContext* cx, JS::HandleValue value) {
+  CString text;
+  JSValueToCString(cx, value, text);
+  return text;
+}
 
 TemplateDataScope* ScopeOfScriptObject(JSObject* object) {
   if (!object || !js::IsProxy(object) || js::GetProxyHandler(object) != &Handler()) return nullptr;
   return ScopeOf(object);
 }
 
-void SetScopeScriptMethods(const JSFunctionSpec* methods) { g_scopeScriptMethods = methods; }
-
 ScopeScriptBinding::~ScopeScriptBinding() { Unbind(); }
 
 JSObject* ScopeScriptBinding::Object(JSContext* cx) {
   if (object_) return *object_;
-  if (!cx) return nullptr;
-  JSAutoRealm realm(cx, GetJSGlobalObject());
-  JS::RootedObject target(cx, JS_NewPlainObject(cx));
+  JS::RootedObject global(cx, cx ? JS::CurrentGlobalOrNull(cx) : nullptr);
+  if (!global) return nullptr;
+  const bool entry = scope_.IsRepeatEntry();
+  JS::RootedObject prototype(
+      cx, ClassPrototype(cx, global, entry ? kRepeatEntryPrototypeClass : kTemplateInstancePrototypeClass));
+  if (!prototype) return nullptr;
+  JS::RootedObject target(cx, JS_NewObjectWithGivenProto(cx, &kScopeTargetClass, prototype));
   if (!target) return nullptr;
-  if (g_scopeScriptMethods && !JS_DefineFunctions(cx, target, g_scopeScriptMethods)) return nullptr;
   js::ProxyOptions options;
-  options.setClass(scope_.IsRepeatEntry() ? &kRepeatEntryClass : &kTemplateInstanceClass);
+  options.setClass(entry ? &kRepeatEntryClass : &kTemplateInstanceClass);
   JS::RootedValue priv(cx, JS::ObjectValue(*target));
-  JS::RootedObject proxy(cx, js::NewProxyObject(cx, &Handler(), priv, nullptr, options));
+  JS::RootedObject proxy(cx, js::NewProxyObject(cx, &Handler(), priv, prototype, options));
   if (!proxy) return nullptr;
   js::SetProxyReservedSlot(proxy, kScopeSlot, JS::PrivateValue(&scope_));
   object_ = std::make_unique<JS::PersistentRooted<JSObject*>>(cx, proxy);

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "platform/base/strings/cstring.h"
 #include "script/runtime/js_api.h"
 
 class TemplateDataScope;
@@ -13,9 +14,17 @@ class TemplateDataScope;
 // The scope a scope object stands for; null for any other object and for an
 // object whose scope is gone.
 TemplateDataScope* ScopeOfScriptObject(JSObject* object);
-// The methods that every scope object made from now on carries (the
-// template programs' natives); the table must outlive the objects.
-void SetScopeScriptMethods(const JSFunctionSpec* methods);
+// Defines the classes TemplateInstance and RepeatEntry on holder (a global),
+// their prototypes children of one common prototype and both carrying the
+// methods (the template programs' natives; the table must outlive them).
+// Scope objects are made in the current realm, whose global must hold the
+// classes.
+bool InitTemplateInstanceJSClasses(JSContext* cx, JS::HandleObject holder, const JSFunctionSpec* methods);
+// A script value as text, as String() makes it; empty when the engine cannot
+// (the error is dropped). The program's text is UTF-16 like the engine's, so
+// no character is lost to the scope's code page: the page's writer makes
+// references of those its code page lacks.
+CString ValueToText(JSContext* cx, JS::HandleValue value);
 
 class ScopeScriptBinding {
  public:

@@ -13,11 +13,21 @@
 #include "script/runtime/js_engine.h"
 #include "script/runtime/js_strings.h"
 #include "shell/controls/choosers/relative_links.h"
+#include "templates/data/scope_script_binding.h"
 
 // Named: the tests of the folder share unity batches.
 namespace template_data_scope_test {
 
 std::string Utf8(const CString& text) { return pl::ToUtf8(text.View()); }
+
+// Stands for the template programs' natives, which need an evaluation.
+bool ScopeName(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  const bool scope = args.thisv().isObject() && ScopeOfScriptObject(&args.thisv().toObject());
+  args.rval().setString(JS_NewStringCopyZ(cx, scope ? "a scope" : "no scope"));
+  return true;
+}
+constexpr JSFunctionSpec kMethods[] = {JS_FN("_Which", ScopeName, 0, 0), JS_FS_END};
 
 CString Text(const char16_t* key) {
   CString text;
@@ -35,6 +45,8 @@ class TemplateData : public ::testing::Test {
   void SetUp() override {
     cx_ = GetJSContext();
     ASSERT_NE(cx_, nullptr);
+    JS::RootedObject global(cx_, GetJSGlobalObject());
+    ASSERT_TRUE(InitTemplateInstanceJSClasses(cx_, global, kMethods));
   }
   void TearDown() override {
     page_.reset();
@@ -136,6 +148,7 @@ TEST_F(TemplateData, ScriptsReadEntriesAndThePageButNotEnclosingEntries) {
   page_->SetParameter(u"title", kParamText, u"Bakery", false, false, false);
   page_->SetParameter(u"count", kParamNumber, u"12", false, false, false);
   page_->SetParameter(u"shown", kParamBoolean, u"false", false, false, false);
+  page_->SetParameter(u"2", kParamText, u"two", false, false, false);
   TemplateRepeatEntryData& only = AddRepeatEntry(*page_->AddRepeat(u"rows"), 1252);
   only.SetParameter(u"label", kParamText, u"row", false, false, false);
   TemplateRepeatEntryData& nested = AddRepeatEntry(*only.AddRepeat(u"cells"), 1252);
@@ -161,6 +174,13 @@ TEST_F(TemplateData, ScriptsReadEntriesAndThePageButNotEnclosingEntries) {
       {u"inner.label", false, "label"},
       {u"typeof page._x", true, "undefined"},
       {u"with (page) { title + Math.max(1, 2) }", true, "Bakery2"},
+      {u"page['2'] + page[2]", true, "twotwo"},
+      {u"page._Which() + ' ' + entry._Which()", true, "a scope a scope"},
+      {u"[page instanceof TemplateInstance, entry instanceof RepeatEntry, page instanceof RepeatEntry]", true,
+       "true,true,false"},
+      {u"Object.getPrototypeOf(TemplateInstance.prototype) === Object.getPrototypeOf(RepeatEntry.prototype)", true,
+       "true"},
+      {u"TemplateInstance = 0; delete TemplateInstance; typeof TemplateInstance", true, "function"},
   };
   for (const Case& c : cases) {
     std::string result;
@@ -184,9 +204,13 @@ TEST_F(TemplateData, ScriptsWriteParametersByTheirType) {
     const char* value;
   };
   const Case cases[] = {
-      {u"page.shown = 'no'", u"shown", true, "true"},  {u"page.shown = 0", u"shown", true, "false"},
-      {u"page.shown = null", u"shown", true, "false"}, {u"page.count = '7'", u"count", true, "7"},
-      {u"page.count = 'seven'", u"count", false, "7"}, {u"page.title = 2.5", u"title", true, "2.5"},
+      {u"page.shown = 'no'", u"shown", true, "true"},
+      {u"page.shown = 0", u"shown", true, "false"},
+      {u"page.shown = null", u"shown", true, "false"},
+      {u"page.count = '7'", u"count", true, "7"},
+      {u"page.count = 'seven'", u"count", false, "7"},
+      {u"page.title = 2.5", u"title", true, "2.5"},
+      {u"page.title = {toString() { throw 1; }}; 'on'", u"title", true, ""},
   };
   for (const Case& c : cases) {
     std::string result;

@@ -10,6 +10,7 @@
 #include "script/runtime/js_strings.h"
 #include "script/runtime/script_messages.h"
 #include "templates/apply/apply_template.h"
+#include "templates/data/scope_script_binding.h"
 #include "templates/data/template_data_scope.h"
 #include "templates/files/template_documents.h"
 
@@ -110,7 +111,7 @@ bool TakeParameterTables(JSContext* cx, JS::HandleObject object, TemplateInstanc
     TemplateParam param = *data.FindParam(name);
     CString value = param.value;
     JS::RootedValue given(cx);
-    if (OwnValue(cx, values, name, &given) && !JSValueToCString(cx, given, value)) return false;
+    if (OwnValue(cx, values, name, &given)) value = ValueToText(cx, given);
     if (OwnValue(cx, passthrough, name, &given)) {
       param.passthrough = JS::ToBoolean(given);
       if (param.passthrough) value = param.value;
