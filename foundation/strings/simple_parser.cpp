@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/markup_lexing/markup_tokenizer.h"
+#include "platform/base/strings/blank_chars.h"
 #include "platform/base/strings/chartype.h"
 
 namespace {
@@ -25,6 +26,8 @@ bool IsRawTextElementName(std::u16string_view name) {
   pl::LowerInPlace(lowered.data(), lowered.size());
   return lowered == u"script" || lowered == u"style";
 }
+
+bool IsQuote(char16_t ch) { return ch == u'"' || ch == u'\''; }
 
 bool HasTemplateTagPrefix(std::u16string_view name) {
   return name.starts_with(u"QVTemplate:") || name.starts_with(u"QVTInstance:");
@@ -122,6 +125,48 @@ void SimpleParser::EndTagRange(std::u16string_view trailer, int* start, int* end
 void SimpleParser::CommentRange(bool isDirective, int length, int* start, int* end) const {
   *end = GetPosition();
   *start = *end - length - (isDirective ? 0 : 3);
+}
+
+int SimpleParser::AttributeEnd() const {
+  int end = std::clamp(GetPosition(), 0, static_cast<int>(text_.size()));
+  if (end > 0 && text_[end - 1] == u'>') --end;
+  if (end > 0 && text_[end - 1] == u'/') --end;
+  while (end > 0 && IsHtmlSpace(text_[end - 1])) --end;
+  return end;
+}
+
+int SimpleParser::AfterSpaceBefore(int offset) const {
+  while (offset > 0 && !IsHtmlSpace(text_[offset - 1])) --offset;
+  return offset;
+}
+
+void SimpleParser::LastAttributeRange(int* start, int* end) const {
+  *end = AttributeEnd();
+  int at = *end;
+  if (at > 0 && IsQuote(text_[at - 1])) {
+    const char16_t quote = text_[--at];
+    while (at > 0 && text_[at - 1] != quote) --at;
+    if (at > 0) --at;
+  }
+  *start = AfterSpaceBefore(at);
+}
+
+void SimpleParser::AttributeValueRange(std::u16string_view value, int* start, int* end) const {
+  *end = AttributeEnd();
+  if (value.empty()) {
+    *start = *end;
+    return;
+  }
+  if (*end > 0 && IsQuote(text_[*end - 1])) {
+    const char16_t quote = text_[--*end];
+    int at = *end;
+    while (at > 0 && text_[at - 1] != quote) --at;
+    *start = at;
+    return;
+  }
+  const size_t equals = text_.find(u'=', AfterSpaceBefore(*end));
+  *start =
+      equals == std::u16string_view::npos || static_cast<int>(equals) >= *end ? *end : static_cast<int>(equals) + 1;
 }
 
 void SimpleParser::PushElement(int id, const CString& displayName, bool pendingClose) {

@@ -65,6 +65,8 @@ class SimpleParser : public IHTMLParserContext {
   int Character(char16_t ch) override;
   bool Text(std::u16string_view text) override;
 
+  // The text being parsed; empty outside a parse.
+  std::u16string_view GetSource() const { return text_; }
   // Positions in the text during an event.
   int GetPosition() const;
   // The "<" of a start tag whose name is being reported.
@@ -73,6 +75,12 @@ class SimpleParser : public IHTMLParserContext {
   void EndTagRange(std::u16string_view trailer, int* start, int* end) const;
   // A comment (with its "<!--") or a directive of the given length.
   void CommentRange(bool isDirective, int length, int* start, int* end) const;
+  // While an attribute is reported: from its name through its value's end
+  // (a closing quote included).
+  void LastAttributeRange(int* start, int* end) const;
+  // The attribute's value without its quotes; an empty value is the empty
+  // range at the attribute's end.
+  void AttributeValueRange(std::u16string_view value, int* start, int* end) const;
 
   void PushElement(int id, const CString& displayName, bool pendingClose);
   // Pops the innermost element when it has the id (an element without
@@ -117,7 +125,6 @@ class SimpleParser : public IHTMLParserContext {
   // The innermost open element, or null.
   const Element* InnermostElement() const { return stack_.empty() ? nullptr : &stack_.back(); }
   int ElementIdOf(std::u16string_view name);
-  std::u16string_view Source() const { return text_; }
   bool StripsCData() const { return stripCData_; }
 
   virtual bool FinishParse() { return true; }
@@ -130,6 +137,11 @@ class SimpleParser : public IHTMLParserContext {
  private:
   // The line of an offset and where that line starts; CR LF is one break.
   void LineAt(int offset, int* line, int* lineStart) const;
+  // The end of the attribute being reported: the position without the tag's
+  // ">", "/" and the white space before them.
+  int AttributeEnd() const;
+  // Going back from offset over everything but white space.
+  int AfterSpaceBefore(int offset) const;
 
   TagIdLookup tagIds_;
   bool stripCData_;

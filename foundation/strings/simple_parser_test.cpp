@@ -58,6 +58,37 @@ TEST(SimpleParserPositions, ErrorsAtALinesFirstCharacterAreInColumnOne) {
   }
 }
 
+// Notes, for each attribute, the text of its range and of its value's range.
+class AttributeRangeParser final : public SimpleParser {
+ public:
+  AttributeRangeParser() : SimpleParser(nullptr, nullptr, false) {}
+  bool SetAttribute(std::u16string_view, std::u16string_view, std::u16string_view, std::u16string_view rawValue,
+                    bool) override {
+    int start = 0, end = 0;
+    LastAttributeRange(&start, &end);
+    attributes.push_back(Text(start, end));
+    AttributeValueRange(rawValue, &start, &end);
+    values.push_back(Text(start, end));
+    return true;
+  }
+  std::string Text(int start, int end) const { return pl::ToUtf8(GetSource().substr(start, std::max(end - start, 0))); }
+
+  std::vector<std::string> attributes;
+  std::vector<std::string> values;
+};
+
+TEST(SimpleParserPositions, AttributeRangesAreFoundInTheSource) {
+  AttributeRangeParser parser;
+  ASSERT_TRUE(
+      parser.ParseText(u"<a href=\"../x.html\" title='it\"s' name=plain></a><img\n src=\"p.gif\" />"
+                       u"<b class=\"\" id=last/>",
+                       u"t.xml"));
+  EXPECT_EQ(parser.attributes, (std::vector<std::string>{"href=\"../x.html\"", "title='it\"s'", "name=plain",
+                                                         "src=\"p.gif\"", "class=\"\"", "id=last"}));
+  EXPECT_EQ(parser.values, (std::vector<std::string>{"../x.html", "it\"s", "plain", "p.gif", "", "last"}));
+  EXPECT_TRUE(parser.GetSource().empty()) << "the text is not held after the parse";
+}
+
 TEST(SimpleParserReader, CountsWhatTheReaderDelivered) {
   const struct {
     std::u16string text;

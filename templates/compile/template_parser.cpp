@@ -32,7 +32,7 @@ bool TemplateParser::Compile(const CString& text, const CString& sourceName) {
 }
 
 int TemplateParser::TemplateLine() {
-  const std::u16string_view source = Source();
+  const std::u16string_view source = GetSource();
   const int end = std::min(GetPosition(), static_cast<int>(source.size()));
   for (; lineOffset_ < end; ++lineOffset_) {
     const char16_t ch = source[lineOffset_];
@@ -85,7 +85,7 @@ void TemplateParser::Piece(int start, int end, bool url, int* number) {
 
 bool TemplateParser::EmitBoilerplateUpTo(int end) {
   if (pending_ < 0) return true;
-  const std::u16string_view source = Source();
+  const std::u16string_view source = GetSource();
   int from = pending_;
   pending_ = -1;
   int number = 0;
@@ -118,7 +118,7 @@ bool TemplateParser::EmitBoilerplateUpTo(int end) {
 
 bool TemplateParser::EmitRelativeURL(int start, int end) {
   if (!EmitBoilerplateUpTo(start)) return false;
-  const std::u16string_view source = Source().substr(start, end - start);
+  const std::u16string_view source = GetSource().substr(start, end - start);
   Line(u"_ClearExpressionMap();");
   for (size_t at = source.find(u"@@("); at != std::u16string_view::npos; at = source.find(u"@@(", at + 3)) {
     const size_t close = source.find(u")@@", at + 3);

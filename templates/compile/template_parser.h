@@ -66,7 +66,7 @@ class TemplateParser final : public DataCaptureParser {
   bool NoOpenEditable(const CString& displayName);
   bool CompileComment(std::u16string_view text, int start, int end);
   bool ConvertCommentLink(std::u16string_view text, int start);
-  bool ConvertAttributeURLs(std::u16string_view name, std::u16string_view rawValue, int valueStart);
+  bool ConvertAttributeURLs(std::u16string_view name, std::u16string_view rawValue, int valueStart, int valueEnd);
   // The address arguments of behavior calls in a script or an event
   // handler at base make relative URLs.
   bool ConvertBehaviorURLs(const CString& name, const CString& script, int base);

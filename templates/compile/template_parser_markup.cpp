@@ -158,10 +158,6 @@ bool TemplateParser::SetAttribute(std::u16string_view name, std::u16string_view 
                                   std::u16string_view rawValue, bool hasValue) {
   if (!DataCaptureParser::SetAttribute(name, value, sourceText, rawValue, hasValue)) return false;
   const int id = CurrentElementId();
-  const bool quoted = !sourceText.empty() && (sourceText.back() == u'"' || sourceText.back() == u'\'');
-  const int attributeEnd = GetPosition();
-  const int valueStart = attributeEnd - (quoted ? 1 : 0) - static_cast<int>(rawValue.size());
-  const int attributeStart = valueStart - static_cast<int>(sourceText.size());
   if (id == TAG_SELECT && CompileEqualsNoCase(name, u"onchange") &&
       value.find(u"QV_jumpMenu") != std::u16string_view::npos)
     jumpMenu_ = true;
@@ -184,18 +180,24 @@ bool TemplateParser::SetAttribute(std::u16string_view name, std::u16string_view 
   if (pending_ < 0) return true;
   if (!IsEditableOpen() &&
       (CompileEqualsNoCase(name, u"xmlns:QVTemplate") || CompileEqualsNoCase(name, u"xmlns:QVTInstance"))) {
+    int attributeStart = 0;
+    int attributeEnd = 0;
+    LastAttributeRange(&attributeStart, &attributeEnd);
     if (!EmitBoilerplateUpTo(attributeStart)) return false;
     if (CompileEqualsNoCase(name, u"xmlns:QVTemplate")) Line(u"_OutputTemplateNamespaceDecl()");
     RestartAt(attributeEnd);
     return true;
   }
   if (name.empty() || !hasValue || rawValue.find(u"@@(") != std::u16string_view::npos) return true;
-  return ConvertAttributeURLs(name, rawValue, valueStart);
+  int valueStart = 0;
+  int valueEnd = 0;
+  AttributeValueRange(rawValue, &valueStart, &valueEnd);
+  return ConvertAttributeURLs(name, rawValue, valueStart, valueEnd);
 }
 
-bool TemplateParser::ConvertAttributeURLs(std::u16string_view name, std::u16string_view rawValue, int valueStart) {
+bool TemplateParser::ConvertAttributeURLs(std::u16string_view name, std::u16string_view rawValue, int valueStart,
+                                          int valueEnd) {
   const int id = CurrentElementId();
-  const int valueEnd = valueStart + static_cast<int>(rawValue.size());
   if (id == TAG_PARAM) {
     if (CompileEqualsNoCase(name, u"value")) {
       if (CompileEqualsNoCase(paramName_.View(), u"src") || CompileEqualsNoCase(paramName_.View(), u"movie"))
@@ -517,7 +519,7 @@ bool TemplateParser::CompileComment(std::u16string_view text, int start, int end
 bool TemplateParser::FinishParse() {
   if (!OpenBeforeHTMLRegion()) return false;
   if (facts_.sawHtmlEnd && !facts_.outsideHTMLLockedSeen && IsOpen(TAG_QV_EDITABLE) &&
-      !EndOldStyleEditable(static_cast<int>(Source().size())))
+      !EndOldStyleEditable(static_cast<int>(GetSource().size())))
     return false;
-  return EmitBoilerplateUpTo(static_cast<int>(Source().size()));
+  return EmitBoilerplateUpTo(static_cast<int>(GetSource().size()));
 }

@@ -91,7 +91,7 @@ bool DataCaptureParser::SetAttribute(std::u16string_view name, std::u16string_vi
 }
 
 CString DataCaptureParser::CaptureText(int start, int end) const {
-  const std::u16string_view source = Source();
+  const std::u16string_view source = GetSource();
   if (start < 0 || end < start || static_cast<size_t>(end) > source.size()) return CString();
   std::u16string text(source.substr(start, end - start));
   if (!StripsCData()) return CString(text);

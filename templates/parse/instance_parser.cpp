@@ -381,7 +381,7 @@ void InstanceParser::CheckEventHandler(const CString& name, const CString& value
 
 void InstanceParser::CaptureBeforeHTML(int htmlStart) {
   if (htmlStart < 0) return;
-  std::u16string rest(ReplacePrologue(Source().substr(0, htmlStart), u"", u"", false).View());
+  std::u16string rest(ReplacePrologue(GetSource().substr(0, htmlStart), u"", u"", false).View());
   for (const auto& [begin, end] : kServingDirectives) {
     const size_t from = rest.find(begin);
     if (from == std::u16string::npos) continue;
@@ -392,7 +392,7 @@ void InstanceParser::CaptureBeforeHTML(int htmlStart) {
 }
 
 void InstanceParser::CaptureAfterHTML(int htmlEnd) {
-  const std::u16string_view source = Source();
+  const std::u16string_view source = GetSource();
   const std::u16string_view rest = htmlEnd < static_cast<int>(source.size()) ? source.substr(htmlEnd) : u"";
   const bool hasBefore = data_.HasEditable(beforeHTMLName_);
   if (IsBlank(rest) && !hasBefore) return;

@@ -287,7 +287,7 @@ class WholeTextCapture final : public DataCaptureParser {
 
  protected:
   bool FinishParse() override {
-    captured = CaptureText(0, static_cast<int>(Source().size()));
+    captured = CaptureText(0, static_cast<int>(GetSource().size()));
     return true;
   }
 
