@@ -212,6 +212,36 @@ TEST_F(LockedEditChecks, CodeOutsideHTMLChangesOnlyWhereTheInstanceLocksIt) {
   }
 }
 
+// The kept pieces are looked for in the order the page holds them: the code
+// after the HTML element comes last, after the locked stretches inside it.
+TEST_F(LockedEditChecks, AnEditOverTheWholePageFindsTheCodeAfterHTMLLast) {
+  constexpr int kApplyCharacterMarkup = 17;
+  const std::string page =
+      Replaced(kCheckedInstance, "codeOutsideHTMLIsLocked=\"false\"", "codeOutsideHTMLIsLocked=\"true\"") +
+      "<!-- trailer -->";
+  for (const bool changesTrailer : {false, true}) {
+    SCOPED_TRACE(changesTrailer ? "the trailer changes" : "the editable region changes");
+    LockedRegionSet& set = Open(page);
+    ::Run* root = doc_->GetRootRun();
+    const RunRange whole({root, kOffsetInsideStart}, {root, kOffsetInsideEnd}, 2);
+    set.SnapshotBeforeEdit(whole, kApplyCharacterMarkup, kApplyCharacterMarkup);
+    ::Run* inside = doc_->GetBodyRun()->FirstChildRaw()->NextRaw()->FirstChildRaw()->FirstChildRaw();
+    ASSERT_TRUE(inside && inside->IsText());
+    ASSERT_EQ(inside->InsertText(0, u"new ", 4), 4);
+    if (changesTrailer) {
+      ::Run* trailer = doc_->GetHTMLRun()->NextRaw();
+      ASSERT_TRUE(trailer);
+      trailer->Unlink();
+      doc_->GetRunFactory().Free(trailer);
+    }
+    bool region = true, before = true, after = true;
+    set.CheckEdit(whole, &region, &before, &after);
+    EXPECT_FALSE(region);
+    EXPECT_FALSE(before);
+    EXPECT_EQ(after, changesTrailer);
+  }
+}
+
 TEST_F(LockedEditChecks, TextInsideAnEditableRegionChangesAndLockedTextDoesNot) {
   Open(kCheckedInstance);
   EXPECT_NE(EditSource(Replaced(kCheckedInstance, "inside", "new words")).find("new words"), std::string::npos);
