@@ -1,7 +1,7 @@
 // Edits and the layer tree: a change that covers or overlaps a layer drops
 // its node (the selection record waits to be resolved again), a change
 // inside a layer lays its box out again.
-#include <unordered_set>
+#include <utility>
 
 #include "engine/css/matching/style_lookup_table.h"
 #include "engine/document/core/corvel_doc.h"
@@ -42,6 +42,8 @@ void CorvelViewLayerManager::DropNode(size_t index) {
   CorvelDoc* doc = view_->GetCorvelDocument();
   if (doc && doc->GetEditMode() == kEditModeRetainingLayers)
     retained_.push_back(node);
+  else if (changePending_)
+    droppedInChange_.push_back(node);
   else
     delete node;
   dirty_ = 1;
@@ -54,8 +56,29 @@ void CorvelViewLayerManager::FreeRetainedNodes() {
 }
 
 void CorvelViewLayerManager::OnDocumentChanged(const RunRange& changed, int argument, int opcode) {
-  DropNodesOfRunsGone();
-  if (nodes_.empty()) return;
+  if (!DropNodesTouchedBy(changed, opcode)) return;
+  // The nodes left may point at dropped parents until the tree is rebuilt.
+  CorvelDoc* doc = view_->GetCorvelDocument();
+  if (argument && doc) doc->GetStyleLookupTable().GetComputedStyle(nullptr, kStyleLayout);
+  Rebuild();
+}
+
+void CorvelViewLayerManager::OnRangeWillChange(const RunRange& range, int opcode) {
+  changePending_ = true;
+  DropNodesTouchedBy(range, opcode);
+}
+
+void CorvelViewLayerManager::OnChangeDone() {
+  if (!std::exchange(changePending_, false) || droppedInChange_.empty()) return;
+  if (CorvelDoc* doc = view_->GetCorvelDocument()) doc->GetStyleLookupTable().GetComputedStyle(nullptr, kStyleLayout);
+  Rebuild();
+  CVLMLayerList dropped;
+  dropped.swap(droppedInChange_);
+  for (auto it = dropped.rbegin(); it != dropped.rend(); ++it) delete *it;
+}
+
+bool CorvelViewLayerManager::DropNodesTouchedBy(const RunRange& changed, int opcode) {
+  if (nodes_.empty()) return false;
   CorvelDoc* doc = view_->GetCorvelDocument();
   bool keep = (GetEditOpcodeFlags(opcode) & kKeepLayers) != 0;
   if (const EditDescriptor* current = doc ? doc->GetRecordingDescriptor() : nullptr;
@@ -90,25 +113,5 @@ void CorvelViewLayerManager::OnDocumentChanged(const RunRange& changed, int argu
     DropNode(i);
     dropped = true;
   }
-  if (!dropped) return;
-  // The nodes left may point at dropped parents until the tree is rebuilt.
-  if (argument && doc) doc->GetStyleLookupTable().GetComputedStyle(nullptr, kStyleLayout);
-  Rebuild();
-}
-
-void CorvelViewLayerManager::DropNodesOfRunsGone() {
-  CorvelDoc* doc = view_->GetCorvelDocument();
-  Run* body = doc ? doc->GetBodyRun() : nullptr;
-  if (nodes_.empty() || !body) return;
-  // The nodes' runs are looked for in the tree by address alone, since a
-  // node's own run may be freed; the walk ends once all are found, as it
-  // does at every edit of a page that keeps its layers.
-  std::unordered_set<const Run*> missing;
-  for (const CVLMLayerNode* node : nodes_) missing.insert(node->run);
-  for (const Run* run = body; run && !missing.empty(); run = NextRunInside(run, body)) missing.erase(run);
-  if (missing.empty()) return;
-  for (size_t i = nodes_.size(); i-- > 0;) {
-    if (missing.count(nodes_[i]->run)) DropNode(i);
-  }
-  Rebuild();
+  return dropped;
 }

@@ -72,6 +72,12 @@ class CorvelViewLayerManager {
 
   // ---- edits (layer_changes.cpp) ----
   void OnDocumentChanged(const RunRange& changed, int argument, int opcode);
+  // The range is about to change: the layers it touches go now, and the
+  // tree is made again from the runs as the change leaves them once it is
+  // committed or its edit is over (made now, it would take up again the runs
+  // the change is about to free).
+  void OnRangeWillChange(const RunRange& range, int opcode);
+  void OnChangeDone();
   void SetBatch(bool on) { batch_ = on ? 1 : 0; }
   // The nodes edits dropped while the document's edit mode keeps them.
   const CVLMLayerList& RetainedNodes() const { return retained_; }
@@ -190,10 +196,8 @@ class CorvelViewLayerManager {
 
   CVLMLayerNode* MakeNode(Run* run, int kind);
   void DropNode(size_t index);
-  // An edit may free a layer's run beyond the range it named (a paste
-  // rebuilding the blocks around a layer): the node of a run no longer in
-  // the tree goes before its run is read.
-  void DropNodesOfRunsGone();
+  // Whether a node was dropped.
+  bool DropNodesTouchedBy(const RunRange& changed, int opcode);
   void FreeNode(CVLMLayerNode* node);
   bool IsLocked(Run* run) const;
   void ResetSelection();
@@ -235,6 +239,10 @@ class CorvelViewLayerManager {
   CorvelView* view_;
   CVLMLayerList nodes_;
   CVLMLayerList retained_;
+  // Dropped while a change is under way: the nodes left may link to them
+  // until the tree is made again when it is done.
+  CVLMLayerList droppedInChange_;
+  bool changePending_ = false;
   CVLMLayerNode* firstTop_ = nullptr;
   CVLMLayerNode* currentParent_ = nullptr;
   int drawnLast_ = 0;

@@ -230,6 +230,7 @@ CorvelViewLayerManager::~CorvelViewLayerManager() {
   CVLMLayerList doomed;
   doomed.swap(nodes_);
   for (CVLMLayerNode* node : doomed) delete node;
+  for (CVLMLayerNode* node : droppedInChange_) delete node;
   FreeRetainedNodes();
 }
 

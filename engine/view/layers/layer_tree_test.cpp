@@ -4,7 +4,9 @@
 #include <QColor>
 
 #include "engine/css/matching/style_lookup_table.h"
+#include "engine/edit/paste/doc_paste.h"
 #include "engine/layout/lines/view_block_list.h"
+#include "engine/model/history/edit_descriptor.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/view/layers/layer_style_source.h"
 #include "engine/view/layers/layer_test_support.h"
@@ -268,23 +270,36 @@ TEST_F(LayerViewTest, EditsDropCoveredLayersAndLayOutChangedContentAgain) {
   EXPECT_EQ(NodeOf(u"inner")->GetRect().top, 50);
 }
 
-// An edit that takes a layer's run out of the tree beyond the range it names
-// (a paste rebuilding the blocks around the layer) left its node naming the
-// freed run, which the next change read.
-TEST_F(LayerViewTest, ALayerWhoseRunLeftTheTreeUnnamedLosesItsNodeAtTheNextChange) {
+// A paste over a layer: the deletion announces the range with the layer in
+// it, then frees the layer; a tree made again at the announcement would take
+// the layer up again and name its freed run until the next change read it.
+// The tree is made again once the edit is over.
+TEST_F(LayerViewTest, APasteOverALayerLeavesNoNodeOfItsRun) {
   ASSERT_TRUE(
-      OpenBody("<div id=\"gone\" style=\"position:absolute; left:10px; top:10px; width:40px; height:20px\">a</div>"
+      OpenBody("<div id=\"gone\" style=\"position:absolute; left:10px; top:10px; width:40px; height:20px\"></div>"
+               "<div id=\"kept\" style=\"position:absolute; left:100px; top:10px; width:40px; height:20px\">k</div>"
                "<p id=\"para\">text</p>"));
-  ::Run* layer = RunOf(u"gone");
-  ASSERT_NE(Layers()->FindNode(layer), nullptr);
+  ASSERT_NE(NodeOf(u"gone"), nullptr);
+  ASSERT_NE(NodeOf(u"kept"), nullptr);
+  ::Run* body = doc_->GetBodyRun();
+  RunRange over;
+  over.Set(body, kOffsetInsideStart, RunOf(u"gone"), kOffsetAfter, 2);
+  ASSERT_EQ(doc_->BeginEdit(over, EditDescriptor(1)), S_OK);
+  EXPECT_EQ(InsertMarkupAtRange(*doc_, over, CString(u"<br>"), 0, CString()), S_OK);
+  // The next change within the same edit compares its range with the nodes
+  // left.
   ::Run* para = RunOf(u"para");
-  layer->Unlink();
-  RunRange elsewhere;
-  elsewhere.Set(para, kOffsetBefore, para, kOffsetAfter, 2);
-  Layers()->OnDocumentChanged(elsewhere, 0, 1);
-  EXPECT_EQ(Layers()->FindNode(layer), nullptr);
-  // Back where it was, for the document to free with the others.
-  layer->InsertBeforeSibling(para);
+  ASSERT_NE(para, nullptr);
+  RunRange later;
+  later.Set(para, kOffsetInsideStart, para, kOffsetInsideStart, 2);
+  EXPECT_EQ(InsertMarkupAtRange(*doc_, later, CString(u"<b>x</b>"), 0, CString()), S_OK);
+  doc_->EndEdit();
+  double_.RunIdleUntilDone();
+  PumpUntilIdle();
+  EXPECT_EQ(RunOf(u"gone"), nullptr);
+  ASSERT_EQ(Layers()->Nodes().size(), 1u);
+  EXPECT_EQ(Layers()->Nodes()[0]->run, RunOf(u"kept"));
+  EXPECT_NE(NodeOf(u"kept")->box, nullptr) << "laid out again";
 }
 
 TEST_F(LayerViewTest, LayersInsideLibraryItemsAreLockedAndAnchoredByTheirOutermostLayer) {

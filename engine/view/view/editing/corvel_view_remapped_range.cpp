@@ -7,6 +7,7 @@
 #include "engine/model/positions/run_pos.h"
 #include "engine/model/runs/locked_region_set.h"
 #include "engine/model/runs/run.h"
+#include "engine/view/layers/layer_manager.h"
 #include "engine/view/view/corvel_view.h"
 
 namespace {
@@ -40,6 +41,7 @@ void KeepRangeInsideBody(RunRange* range, Run* body) {
 }  // namespace
 
 int CorvelView::OnSelectionCommitted(const RunRange& given) {
+  layers_->OnChangeDone();
   remappedRange_ = given;
   tableRunToReselect_ = nullptr;
   if (!given.type) return 1;

@@ -677,7 +677,7 @@ int CorvelView::RangeEdited(const RunRange& range, int opcode) {
   if (!inBody) return 1;
   editKind_ = opcode;
   NotifyEdit(range, opcode);
-  layers_->OnDocumentChanged(range, 1, opcode);
+  layers_->OnRangeWillChange(range, opcode);
   InvalidateRange(range);
   MarkRangeDirty(range);
   updatePending_ = 1;
@@ -691,6 +691,7 @@ int CorvelView::OnEditEnd() {
     if (CFrameWnd* frame = GetParentFrame()) frame->OnUpdateFrameTitle(TRUE);
   }
   RefillChangedTableGeometries();
+  layers_->OnChangeDone();
   if (specialControlRun_) {
     EndSpecialControlEdit();
     return 0;
