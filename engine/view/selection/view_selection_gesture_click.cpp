@@ -115,6 +115,20 @@ bool PlaceAtBodyEnd(CorvelView* view, POINT point, ViewItem* item, bool locked, 
   return selection.MapRunsToView(ViewItemRange(list, 0, 0, list->BlockCount() - 1, -1), false, view);
 }
 
+void LetGoOfCells(TableDecorationHost& decorations, TableState* state) {
+  if (!state || !state->HasSelection()) return;
+  state->ClearSelection();
+  decorations.DrawTableSelection(state);
+}
+
+// Chosen cells belong to the selection that stands for them: a click that
+// puts the selection elsewhere lets them go, so that the table selected
+// whole later does not take them up again.
+void LetGoOfCellsLeftBehind(CorvelView* view, TableState* before) {
+  TableDecorationHost* decorations = view->TableDecorations();
+  if (before && decorations && decorations->SelectedTableState() != before) LetGoOfCells(*decorations, before);
+}
+
 }  // namespace
 
 bool SelectInCellZone(CorvelView* view, POINT point, ViewItemCursor cursor) {
@@ -130,12 +144,8 @@ bool SelectInCellZone(CorvelView* view, POINT point, ViewItemCursor cursor) {
   selection.UpdateCurrentTable(view);
   // The cells selected before go, in this table and in the selection's.
   if (TableDecorationHost* decorations = view->TableDecorations()) {
-    TableState* states[] = {table->GetTableState(), decorations->SelectedTableState()};
-    for (TableState* state : states) {
-      if (!state || !state->HasSelection()) continue;
-      state->ClearSelection();
-      decorations->DrawTableSelection(state);
-    }
+    LetGoOfCells(*decorations, table->GetTableState());
+    LetGoOfCells(*decorations, decorations->SelectedTableState());
   }
   selection.goalX = -1;
   selection.CaptureAnchor();
@@ -148,6 +158,8 @@ void ClickItem(CorvelView* view, POINT point, ViewItemCursor cursor, bool intera
   ViewItem* item = cursor.GetItem();
 
   if (!item) return;
+  TableDecorationHost* decorations = view->TableDecorations();
+  TableState* cellsBefore = decorations ? decorations->SelectedTableState() : nullptr;
   const RECT oldStart = selection.startCaret;
   const RECT oldEnd = selection.endCaret;
   int code = 0;
@@ -203,6 +215,7 @@ void ClickItem(CorvelView* view, POINT point, ViewItemCursor cursor, bool intera
   if ((selection.isRange || now == item) && now && IsEditableOfType(now, kItemNamedAnchor) &&
       !HasAncestorTag(now->run, TAG_QV_LIBITEM))
     SelectRuns(view, now->run, now->run, false);
+  LetGoOfCellsLeftBehind(view, cellsBefore);
   selection.goalX = -1;
   selection.CaptureAnchor();
 }

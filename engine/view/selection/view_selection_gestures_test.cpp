@@ -752,6 +752,53 @@ TEST_F(SelectionGesturesTest, CellsDraggedOverInTheFirstTableOfThePageAreMerged)
   EXPECT_NE(body.find("<td>Oat</td>"), std::string::npos) << body;
 }
 
+// A click on text outside the table lets its chosen cells go: their frames
+// leave the window, and the table selected whole later takes no old cells.
+TEST_F(SelectionGesturesTest, AClickBelowATableLetsItsDraggedCellsGo) {
+  WritePage("below.html",
+            "<html><head><title>B</title></head><body><p>Above</p>"
+            "<table width=\"400\" cellspacing=\"6\"><tr><td>first cell</td><td>second cell</td></tr>"
+            "<tr><td>third cell</td><td>fourth cell</td></tr></table><p>Below the table</p></body></html>");
+  CorvelView* view = Open("below.html");
+  ASSERT_NE(view, nullptr);
+  double_.RunIdleUntilDone();
+  const QImage plain = GrabWithoutCaret(view, "plain");
+  const POINT from = PointAt(view, Text(u"first cell"), 3);
+  const POINT to = PointAt(view, Text(u"second cell"), 3);
+  Mouse(view, QEvent::MouseButtonPress, from);
+  for (int x = from.x + 4; x <= to.x; x += 4) Mouse(view, QEvent::MouseMove, POINT{x, from.y});
+  ViewItem* table = view->GetTrackedItem();
+  ASSERT_NE(table, nullptr);
+  Mouse(view, QEvent::MouseButtonRelease, POINT{to.x, from.y});
+  TableState* state = TableState::OfRun(table->run);
+  ASSERT_NE(state, nullptr);
+  ASSERT_TRUE(state->IsCellSelected(0, 0));
+  const RECT chosen = state->Slot(0, 0).rect;
+  const QRect client = ClientArea(view);
+  const auto framedAlongTop = [&](const QImage& shown) {
+    const POINT scroll = view->GetScrollPosition();
+    int changed = 0;
+    for (int x = chosen.left + 2; x < chosen.right - 2; ++x) {
+      const QPoint at(client.left() + x - scroll.x, client.top() + chosen.top - scroll.y);
+      if (shown.pixel(at) != plain.pixel(at)) ++changed;
+    }
+    return changed;
+  };
+  ASSERT_GT(framedAlongTop(GrabWithoutCaret(view, "chosen")), 0);
+
+  pl::VirtualClock::AdvanceTime(2000);
+  ::Run* below = Text(u"Below the table");
+  Click(view, PointAt(view, below, 5));
+  EXPECT_TRUE(Sel(view)->IsCaret());
+  EXPECT_EQ(Sel(view)->range.start, (RunPos{below, 5}));
+  EXPECT_FALSE(state->HasSelection());
+  EXPECT_EQ(framedAlongTop(GrabWithoutCaret(view, "clicked")), 0) << "the cell is still framed";
+  EXPECT_EQ(view->TableDecorations()->SelectedTableState(), nullptr);
+
+  ASSERT_TRUE(view->SelectRunRange(RunRange(RunPos{table->run, kOffsetBefore}, RunPos{table->run, kOffsetAfter}, 2)));
+  EXPECT_FALSE(state->HasSelection()) << "the table selected whole took the old cells";
+}
+
 // What the window shows of a selected table: the cells a drag chose framed,
 // and the table selected whole framed with its sizing handles.
 TEST_F(SelectionGesturesTest, ASelectedTableShowsItsHandlesAndDraggedCellsTheirFrames) {
