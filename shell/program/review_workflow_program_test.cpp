@@ -6,6 +6,7 @@
 // step is checked in the message files on the server.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -29,6 +30,8 @@
 #include "platform/net/verir/ftp_test_server.h"
 #include "platform/reg/profile.h"
 #include "platform/win/windows/window_automation.h"
+#include "script/runtime/js_evaluate.h"
+#include "script/runtime/js_interp.h"
 #include "server/admin/records/admin_settings.h"
 #include "shell/dialogs/optional/optional_dialog.h"
 #include "shell/program/testing/loopback_ftp_site.h"
@@ -148,8 +151,20 @@ class ReviewWorkflowProgramTest : public RunningProgramTest {
   }
 
   WorkspaceManager* OpenWorkspace() {
-    CZCorvelFrame* frame = OpenPage("any.htm", "<html><body>x</body></html>");
-    return frame ? dynamic_cast<WorkspaceManager*>(FindWorkspaceManager(frame->m_hWnd)) : nullptr;
+    frame_ = OpenPage("any.htm", "<html><body>x</body></html>");
+    return frame_ ? dynamic_cast<WorkspaceManager*>(FindWorkspaceManager(frame_->m_hWnd)) : nullptr;
+  }
+  // A call of the window's workspace object, as a command script makes it;
+  // its answer as text.
+  std::string RunWorkspaceScript(const char16_t* call) {
+    CorvelDoc* page = frame_ ? frame_->DocumentViewDocument() : nullptr;
+    if (page == nullptr) return std::string();
+    SetJSCurrentDocument(page);
+    CString result;
+    const std::u16string script = u"'' + CZWorkspaceManager.getManager()." + std::u16string(call);
+    JSEvaluateInDocument(nullptr, page, script.c_str(), u"refresh.js", CString(), 1, u"test", &result, 0, true, true,
+                         true, true, 0, false);
+    return pl::ToUtf8(result.View());
   }
 
   std::unique_ptr<QVMessageQLWIPMetaData> MetadataOnServer(const CString& key) const {
@@ -186,6 +201,7 @@ class ReviewWorkflowProgramTest : public RunningProgramTest {
   QVVerIR::testing::FtpTestServer server_;
   std::vector<std::unique_ptr<LoopbackFtpSiteEntry>> profiles_;
   std::vector<std::string> shown_;
+  CZCorvelFrame* frame_ = nullptr;
 };
 
 TEST_F(ReviewWorkflowProgramTest, ARefreshAnnouncesNewInboxDraftsOnceAndNothingWithoutAWorkflowSite) {
@@ -245,6 +261,27 @@ TEST_F(ReviewWorkflowProgramTest, ARefreshAnnouncesNewInboxDraftsOnceAndNothingW
   }
   EXPECT_TRUE(workspace->CheckDraftActionOwner(kDraft)) << messages_;
   EXPECT_TRUE(messages_.empty()) << messages_;
+
+  // The workspace script object's refreshes, as command scripts call them:
+  // every site's drafts, then those of the site of the window's page.
+  ASSERT_FALSE(AnnSends(kBo, u"http://shop.test/QVWIP/00112233445566bb/about.htm").IsEmpty()) << messages_;
+  ASSERT_NE(Profile(kBo, u"Bo"), nullptr);
+  EXPECT_EQ(RunWorkspaceScript(u"refreshDraftsForAllSites()"), "undefined");
+  EXPECT_EQ(changes.count, 4) << messages_;
+  ASSERT_FALSE(AnnSends(kBo, u"http://shop.test/QVWIP/00112233445566cc/about.htm").IsEmpty()) << messages_;
+  ASSERT_NE(Profile(kBo, u"Bo"), nullptr);
+  workspace->PageStateMachine()->SetURL(kPage);
+  EXPECT_EQ(RunWorkspaceScript(u"refreshDraftsForCurrentSite()"), "undefined");
+  EXPECT_EQ(changes.count, 5) << messages_;
+
+  // A draft for review shown in the InBox state stays out of the browse
+  // history; the page it is a draft of goes in.
+  ASSERT_NE(FindWIPMetaDataForFile(kDraft), nullptr);
+  workspace->ApplyState(kWorkspaceInBox, kDraft, true);
+  workspace->ApplyState(kWorkspaceBrowse, kPage, true);
+  const std::vector<CString>& browsed = workspace->History().Entries();
+  EXPECT_EQ(std::count(browsed.begin(), browsed.end(), CString(kDraft)), 0);
+  EXPECT_EQ(std::count(browsed.begin(), browsed.end(), CString(kPage)), 1);
 }
 
 TEST_F(ReviewWorkflowProgramTest, ADraftIsPassedOnTakenBackOnceAndRefusedWhileSomeoneElseEditsIt) {

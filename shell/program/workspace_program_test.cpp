@@ -9,6 +9,7 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -17,15 +18,18 @@
 #include "SiteFTP/definitions/site_list.h"
 #include "SiteFTP/definitions/working_online.h"
 #include "SiteManager/site_manager.h"
+#include "SiteManager/workflow/page_notes.h"
 #include "engine/document/core/cz_corvel_doc.h"
 #include "media/browser/browse_pane.h"
 #include "media/browser/office_document.h"
 #include "media/browser/tl_browser_ie_win.h"
 #include "media/browser/tl_browser_view_ie_win.h"
 #include "media/office/automation.h"
+#include "platform/fs/file_url.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/test_files.h"
 #include "platform/net/loopback_http_server.h"
+#include "platform/reg/registry.h"
 #include "platform/win/input/window_input.h"
 #include "script/menus/frames/frame_toolbar_lists.h"
 #include "script/menus/toolbars/js_toolbar_item_wnd.h"
@@ -36,6 +40,8 @@
 #include "shell/program/testing/workspace_program.h"
 #include "workflow/messaging/sent_published_list.h"
 #include "workflow/workspace/pages/program_pages.h"
+#include "workflow/workspace/workspace_event_neighbours.h"
+#include "workflow/workspace/workspace_events.h"
 #include "workflow/workspace/workspace_manager.h"
 #include "workflow/workspace/workspace_neighbours.h"
 
@@ -420,6 +426,130 @@ TEST_F(WorkspaceProgramTest, ALoopbackSiteIsBrowsedWithHistoryAndTheDraftsPageSh
   pane->PageView()->HostOfficeDocument(std::move(inPlace), u"doc");
   workspace->OnBrowseLink(two);
   EXPECT_TRUE(shown.expired()) << "the pane still holds the Word document it left";
+
+  // What the workspace follows itself and what it leaves to the browser: a
+  // site's file of a kind the program neither edits nor shows, and an
+  // office file while its program is not installed.
+  const std::vector<std::pair<std::string, bool>> tracked = {
+      {"/one.htm", true},      {"/archive.zip?part=1", true}, {"/folder/", true},        {"/notes", true},
+      {"/archive.zip", false}, {"/report.doc", false},        {"/report.doc#p2", false}, {"/deck.PPT", false},
+  };
+  for (const auto& [path, follows] : tracked)
+    EXPECT_EQ(workspace->IsWorkspacePage(CString(pl::FromUtf8(server.Url(path)))), follows) << path;
+  EXPECT_TRUE(workspace->IsWorkspacePage(u"http://elsewhere.test/archive.zip")) << "outside every site";
+  for (const char16_t* program : {u"Word", u"PowerPoint"}) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE,
+                              (u"SOFTWARE\\Classes\\" + std::u16string(program) + u".Application\\CurVer").c_str(), 0,
+                              nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+  }
+  EXPECT_TRUE(workspace->IsWorkspacePage(report)) << "Word shows it in place";
+
+  // New Page (cancelled), Edit Page and Remove Page of the document's draft
+  // let it go too, before the window's page changes under it.
+  WorkspaceEventNeighbours& events = GetWorkspaceEventNeighbours();
+  const auto newDocumentDialog = events.showNewDocumentDialog;
+  events.showNewDocumentDialog = [](CString&, bool) { return false; };
+  std::ofstream(scratch_ / "sites/Test loopback/report.doc") << "draft";
+  for (const int event : {ws_event::kCreate, ws_event::kEdit, ws_event::kRemovePage}) {
+    if (event == ws_event::kRemovePage) {
+      ASSERT_TRUE(SetFileDesignNote(report, CString(note_keys::kCurrentState), u"draft"));
+    }
+    workspace->GoToURL(report, kWorkspaceBrowse, 1, 0);
+    ASSERT_TRUE(WaitFor([&] { return URLsEqual(workspace->CurrentURL(), report) && !pane->IsBusy(); }))
+        << "event " << event;
+    auto held = std::make_shared<InPlaceDocument>();
+    std::weak_ptr<HostedOfficeDocument> watched = held;
+    pane->PageView()->HostOfficeDocument(std::move(held), u"doc");
+    answer_ = IDYES;
+    workspace->ProcessEvent(event);
+    answer_ = IDOK;
+    EXPECT_TRUE(watched.expired()) << "event " << event << ": " << messages_;
+  }
+  events.showNewDocumentDialog = newDocumentDialog;
+
+  // A link of a presentation to one of its slides by number shows that
+  // slide of the presentation.
+  const CString deck(pl::FromUtf8(server.Url("/deck.ppt")));
+  workspace->GoToURL(deck, kWorkspaceBrowse, 1, 0);
+  ASSERT_TRUE(WaitFor([&] { return URLsEqual(workspace->CurrentURL(), deck) && !pane->IsBusy(); }));
+  EXPECT_EQ(workspace->OnBrowseLink(CString(pl::FromUtf8(server.Url("/12")))), 0);
+  EXPECT_TRUE(WaitFor([&] { return workspace->CurrentURL() == deck + u"#12"; }))
+      << pl::ToUtf8(workspace->CurrentURL().View());
+  for (const char16_t* program : {u"Word", u"PowerPoint"})
+    pl::RegDeleteKeyTree(HKEY_LOCAL_MACHINE,
+                         (u"SOFTWARE\\Classes\\" + std::u16string(program) + u".Application").c_str());
+}
+
+// The script object's natives that start the window somewhere, give the
+// browse pane the focus, name program pages and ask about outside editing,
+// each run as a command script runs it, on the window's workspace.
+TEST_F(WorkspaceProgramTest, TheScriptObjectsNativesActOnTheWindowsWorkspace) {
+  pl::LoopbackHttpServer server([](const pl::LoopbackRequest& request) {
+    pl::LoopbackResponse response;
+    response.headers = {{"Content-Type", "text/html"}};
+    response.body = "<html><head><title>Page " + request.target + "</title></head><body>page</body></html>";
+    return response;
+  });
+  const CString one(pl::FromUtf8(server.Url("/one.htm")));
+  const CString two(pl::FromUtf8(server.Url("/two.htm")));
+  const CString picture(pl::FromUtf8(server.Url("/art.psd")));
+  AddSite(u"Test one", CString(pl::FromUtf8(server.Url("/"))));
+  AddSite(u"Test two", CString(pl::FromUtf8(server.Url("/two/"))));
+  app_->externalEditorExtensions.Add(u"PSD");
+  CZCorvelFrame* frame = OpenPage("natives.html", "<html><body><p>natives</p></body></html>");
+  WorkspaceManager* workspace = WorkspaceOf(frame);
+  ASSERT_NE(workspace, nullptr);
+  CorvelDoc* document = frame->DocumentViewDocument();
+  ASSERT_NE(document, nullptr);
+  Settle();
+  const auto at = [&](const CString& address, int state) {
+    return WaitFor([&] { return URLsEqual(workspace->CurrentURL(), address) && workspace->CurrentState() == state; });
+  };
+  workspace->GoToURL(one, kWorkspaceBrowse, 1, 0);
+  ASSERT_TRUE(at(one, kWorkspaceBrowse));
+
+  const CString tutorialPage = CString(pl::PathToFileURL((GetWelcomeContentFolder(true) + u"start.htm").View()));
+  struct Case {
+    const char* what;
+    CString startAddress;
+    int startState;
+    std::u16string script;
+    std::string answer;
+    CString endAddress;
+    int endState;
+  };
+  const std::vector<Case> cases = {
+      {"a program page's friendly name", one, kWorkspaceBrowse,
+       u"getFriendlyURLForRealURL('" + std::u16string(GetDraftsPageURL(false).View()) + u"')", "about:drafts", one,
+       kWorkspaceBrowse},
+      {"a site page has none", one, kWorkspaceBrowse,
+       u"getFriendlyURLForRealURL('" + std::u16string(two.View()) + u"')", server.Url("/two.htm"), one,
+       kWorkspaceBrowse},
+      {"a page the program edits", one, kWorkspaceBrowse, u"shouldEditExternal()", "false", one, kWorkspaceBrowse},
+      {"a file of an outside editor", picture, kWorkspaceBrowse, u"shouldEditExternal()", "true", picture,
+       kWorkspaceBrowse},
+      {"the welcome page's start with two sites goes to the last site", two, kWorkspaceBrowse, u"doWelcomePageStart()",
+       "undefined", workspace->GetLastSiteURL(), kWorkspaceBrowse},
+      {"a tutorial page beside its task", one, kWorkspaceBrowse, u"doTutorialStart('start.htm', '')", "undefined",
+       tutorialPage, kWorkspaceBrowse},
+      {"the focus to the browse pane leaves the InBox", two, kWorkspaceInBox, u"setFocusToBrowser()", "undefined", one,
+       kWorkspaceBrowse},
+  };
+  for (const Case& test : cases) {
+    if (test.startState == kWorkspaceInBox) {
+      workspace->GoToURL(one, kWorkspaceBrowse, 1, 0);
+      ASSERT_TRUE(at(one, kWorkspaceBrowse)) << test.what;
+    }
+    workspace->GoToURL(test.startAddress, test.startState, 1, 0);
+    ASSERT_TRUE(at(test.startAddress, test.startState)) << test.what;
+    EXPECT_EQ(Evaluate(document, (u"'' + CZWorkspaceManager.getManager()." + test.script).c_str()), test.answer)
+        << test.what;
+    EXPECT_TRUE(at(test.endAddress, test.endState))
+        << test.what << ": " << pl::ToUtf8(workspace->CurrentURL().View()) << " " << workspace->CurrentState();
+  }
 }
 
 // The browse pane may load a page while the user edits: the edited page

@@ -217,6 +217,8 @@ class WorkspaceManager : public FrameWorkspace,
   static void SetLaunchInExternalEditor(const CString& address, bool on);
   static bool HasExtEditImageParent(const CString& address);
   static bool IsOfficeApplicationInstalled(const CString& extension);
+  // ".doc", ".xls", ".ppt" or ".mpp", in any case.
+  static bool IsOfficeFileExtension(const CString& extension);
   static bool IsFileFree(const CString& address);
   static bool LaunchOutsideEditor(const CString& address, bool allowSystemEditor);
 
@@ -325,6 +327,9 @@ class WorkspaceManager : public FrameWorkspace,
   int OnDraftsPageLink(const CString& address);
   // A link to a site page from any other page: the answer of OnBrowseLink.
   int OnSitePageLink(const CString& address);
+  // The address is the draft file of one of the files a draft for review
+  // was sent with.
+  static bool IsReviewDraftFile(const CString& address);
   // Back from an image edited for a draft to that draft.
   int OpenImageParentDraft();
   // The Word or Excel document the browse pane shows in place let go of as

@@ -106,7 +106,8 @@ void WorkspaceManager::ApplyBrowsingState(int state, const CString& address) {
   if (!offlinePage && state != kWorkspaceInBox) lastBrowsedURL_ = address;
   const bool inSite = CZSiteManager::GetInstance().GetSiteForURL(address) != nullptr;
   if (uiUpdateNeeded_ != 2 && !address.IsEmpty() && !URLsEqual(address, GetPlaceholderPageURL()) && !offlinePage &&
-      (inSite || IsProgramPage(address)) && !history_->CorrectFolderEntry(fileStateManager_->RequestedURL(), address))
+      (inSite || IsProgramPage(address)) && !IsReviewDraftFile(address) &&
+      !history_->CorrectFolderEntry(fileStateManager_->RequestedURL(), address))
     history_->Add(address);
   if (FrameBrowser* pane = frame_->GetBrowser(false); pane && pane->ViewWindow() && ::IsWindowVisible(frame_->m_hWnd))
     pane->ViewWindow()->SetFocus();

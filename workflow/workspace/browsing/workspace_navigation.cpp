@@ -143,6 +143,9 @@ bool WorkspaceManager::IsWorkspacePage(const CString& address) const {
   if (path.empty() || path.back() == '/') return true;
   const CString extension = GetExtensionIfShort(CString(pl::FromUtf8(uri.GetFilename())), false);
   const CorvelApp* app = GetCorvelApp();
+  // An office file is shown in place only where its program is installed,
+  // whatever the list of kinds the pane shows says.
+  if (IsOfficeFileExtension(u"." + extension)) return IsOfficeApplicationInstalled(u"." + extension);
   if (extension.IsEmpty() || (app && (app->IsEditableExtension(extension) || app->IsViewableExtension(extension))))
     return true;
   return IsInternalMessageURL(address) || address == u"about:blank";

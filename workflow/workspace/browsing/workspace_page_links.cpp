@@ -63,11 +63,9 @@ int WorkspaceManager::OnSitePageLink(const CString& address) {
   }
   // The page shown in the InBox state, the workspace's own navigation,
   // keeps the state.
-  if (state_ == kWorkspaceInBox && !URLsEqual(address, currentURL_)) {
-    DraftMessageFacts draft;
-    const bool draftCopy = FindDraftMessage(address, draft) && draft.isDraftCopy;
-    if (!draftCopy && !URLsEqual(address, GetPlaceholderPageURL())) RequestState(kWorkspaceBrowse, false);
-  }
+  if (state_ == kWorkspaceInBox && !URLsEqual(address, currentURL_) && !IsReviewDraftFile(address) &&
+      !URLsEqual(address, GetPlaceholderPageURL()))
+    RequestState(kWorkspaceBrowse, false);
   if (IsWorkspacePage(address)) {
     externalOpenPending_ = true;
     lastStatusCode_ = 200;
@@ -75,6 +73,11 @@ int WorkspaceManager::OnSitePageLink(const CString& address) {
   }
   PointMachineAt(address);
   return 0;
+}
+
+bool WorkspaceManager::IsReviewDraftFile(const CString& address) {
+  DraftMessageFacts draft;
+  return FindDraftMessage(address, draft) && draft.isDraftCopy;
 }
 
 int WorkspaceManager::OpenImageParentDraft() {

@@ -1,6 +1,9 @@
 // Drafts edited in programs outside this one: the design-note marks that
 // bring them back, the choice and start of the editor, and whether the
 // outside program still holds the draft's file.
+#include <algorithm>
+#include <iterator>
+
 #include "SiteManager/site_manager.h"
 #include "SiteManager/states/file_states.h"
 #include "SiteManager/workflow/page_notes.h"
@@ -61,6 +64,11 @@ void WorkspaceManager::SetLaunchInExternalEditor(const CString& address, bool on
 bool WorkspaceManager::HasExtEditImageParent(const CString& address) {
   CString parent;
   return GetFileDesignNote(address, note_keys::kExtEditImageParentDraft, parent) && !parent.IsEmpty();
+}
+
+bool WorkspaceManager::IsOfficeFileExtension(const CString& extension) {
+  return std::any_of(std::begin(kOfficePrograms), std::end(kOfficePrograms),
+                     [&](const OfficeProgram& office) { return extension.CompareNoCase(office.extension) == 0; });
 }
 
 bool WorkspaceManager::IsOfficeApplicationInstalled(const CString& extension) {
