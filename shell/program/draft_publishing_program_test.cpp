@@ -37,6 +37,7 @@
 #include "shell/program/testing/loopback_ftp_site.h"
 #include "shell/program/testing/workspace_program.h"
 #include "workflow/dialogs/aux_files_publish_dialog.h"
+#include "workflow/dialogs/file_naming_dialog.h"
 #include "workflow/workspace/pages/recent_pages.h"
 #include "workflow/workspace/workspace_event_neighbours.h"
 #include "workflow/workspace/workspace_events.h"
@@ -223,6 +224,66 @@ TEST_F(DraftPublishingProgramTest, ADraftGoesOutAfterItsImageStyleSheetAndLinked
   EXPECT_TRUE(URLsEqual(recent[0].address, page));
   EXPECT_EQ(recent[0].title, u"Edited page");
   EXPECT_EQ(recent[1].title, u"Other page");
+}
+
+// Page > Publish As: a new draft beside the page goes out under its own
+// name and the page's draft is given up, the live page left as it was; a
+// new draft that did not go out is removed and the page's draft comes back.
+TEST_F(DraftPublishingProgramTest, PublishAsSendsANewPageBesideTheDraftAndGivesTheOldDraftUp) {
+  WorkspaceManager* workspace =
+      EditLivePage("page.htm", "<html><head><title>Live page</title></head><body>live</body></html>");
+  ASSERT_NE(workspace, nullptr) << messages_;
+  const CString page = Address("page.htm");
+  const auto liveFiles = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(ftp_.root() + "/www"))
+      if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> before = liveFiles();
+  ASSERT_NE(std::find(before.begin(), before.end(), "page.htm.LCK"), before.end()) << "the draft holds the lock";
+  const auto localPages = [&] {
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator(local_)) count += entry.path().extension() == ".htm" ? 1 : 0;
+    return count;
+  };
+  ASSERT_EQ(localPages(), 1) << "the draft's local copy";
+
+  // Refused at the first question: nothing goes out, the new draft is gone
+  // and the window edits the page's draft again.
+  messages_.clear();
+  AnswerDialogs([&](HWND dialog) { Click(dialog, IDCANCEL); });
+  EXPECT_EQ(workspace->ProcessEvent(ws_event::kPublishAs), 1) << messages_;
+  EXPECT_FALSE(shown_.empty()) << "a question before the new page goes out";
+  EXPECT_EQ(liveFiles(), before);
+  EXPECT_EQ(localPages(), 1) << "the new draft was removed";
+  EXPECT_TRUE(URLsEqual(workspace->FileStateAddress(), page)) << pl::ToUtf8(workspace->FileStateAddress().View());
+  EXPECT_EQ(PageFileStateOf(page), kStateDraft);
+  EXPECT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceEdit; }));
+
+  // Named and answered: the new page is on the server, the page as it was
+  // and no longer locked, and its draft given up.
+  shown_.clear();
+  messages_.clear();
+  AnswerDialogs([&](HWND dialog) {
+    if (GetDlgItem(dialog, CFileNamingDialog::kNameBox) != nullptr)
+      SetDlgItemTextW(dialog, CFileNamingDialog::kNameBox, u"copy.htm");
+    Click(dialog, IDOK);
+    if (!pl::DialogEnded(dialog)) Click(dialog, IDCANCEL);
+  });
+  EXPECT_EQ(workspace->ProcessEvent(ws_event::kPublishAs), 1) << messages_;
+  EXPECT_EQ(Shown(u"workspace/publish successful/title"), 1) << messages_;
+  std::vector<std::string> expected = before;
+  expected.erase(std::find(expected.begin(), expected.end(), "page.htm.LCK"));
+  expected.push_back("copy.htm");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(liveFiles(), expected) << "the new page out, the old draft's lock given back";
+  EXPECT_NE(ReadText(ftp_.root() + "/www/copy.htm").find("live"), std::string::npos) << "the draft's text";
+  EXPECT_EQ(ReadText(ftp_.root() + "/www/page.htm"),
+            "<html><head><title>Live page</title></head><body>live</body></html>");
+  EXPECT_NE(PageFileStateOf(page), kStateDraft) << "the old draft is given up";
+  EXPECT_NE(PageFileStateOf(Address("copy.htm")), kStateDraft);
 }
 
 // A page edited from its frameset and published: the window goes back to

@@ -4,6 +4,10 @@
 // commands (the server lock, the local copy, the editing view), saves it,
 // finishes it later and opens it again from the drafts page; the second
 // finds Edit greyed because someone else is editing.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -30,6 +34,8 @@
 #include "platform/reg/profile.h"
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
+#include "server/admin/records/group_settings.h"
+#include "server/admin/records/role_lookups.h"
 #include "server/admin/validation/site_states.h"
 #include "shell/app/thumbnails/thumbnail_browser_view.h"
 #include "shell/dialogs/optional/optional_dialog.h"
@@ -419,6 +425,46 @@ TEST_F(WorkspaceEventsProgramTest, PrintingAnEditedDraftLoadsItsFileIntoTheWindo
 
 std::vector<std::string> g_outsideLaunches;
 
+// A file another process holds locked for writing, as an outside editor
+// holds the file it edits, until the holder goes.
+class HeldFile {
+ public:
+  explicit HeldFile(const std::string& path) {
+    if (pipe(locked_) != 0 || pipe(release_) != 0) return;
+    child_ = fork();
+    if (child_ == 0) {
+      const int fd = open(path.c_str(), O_RDWR);
+      struct flock lock = {};
+      lock.l_type = F_WRLCK;
+      lock.l_whence = SEEK_SET;
+      const char ready = fd >= 0 && fcntl(fd, F_SETLK, &lock) == 0 ? 'y' : 'n';
+      if (write(locked_[1], &ready, 1) != 1) _exit(1);
+      char done = 0;
+      if (read(release_[0], &done, 1) != 1) _exit(1);
+      _exit(0);
+    }
+    char ready = 0;
+    holds_ = child_ > 0 && read(locked_[0], &ready, 1) == 1 && ready == 'y';
+  }
+  ~HeldFile() {
+    if (child_ > 0) {
+      const char done = 'x';
+      if (write(release_[1], &done, 1) == 1) waitpid(child_, nullptr, 0);
+    }
+    for (int fd : {locked_[0], locked_[1], release_[0], release_[1]})
+      if (fd >= 0) close(fd);
+  }
+  HeldFile(const HeldFile&) = delete;
+  HeldFile& operator=(const HeldFile&) = delete;
+  bool Holds() const { return holds_; }
+
+ private:
+  int locked_[2] = {-1, -1};
+  int release_[2] = {-1, -1};
+  pid_t child_ = -1;
+  bool holds_ = false;
+};
+
 // A draft edited in another program: the browse pane shows the
 // outside-editing page naming the draft, the page's link opens the draft
 // there again, and once the other program has let the file go the window
@@ -458,9 +504,34 @@ TEST_F(WorkspaceEventsProgramTest, ADraftEditedInAnotherProgramShowsItsPageAndCo
   workspace->Browser()->GetSource(source);
   EXPECT_NE(source.Find(u"qv:launchapp"), -1) << pl::ToUtf8(source.View());
 
-  // Its link: the draft again in the other program, then back here (the
+  // A role without outside editing refuses the link; the other program
+  // still holds the file, so the window does not take it back either (the
   // user told the question to go on editing not to ask again).
   pl::AppProfile().WriteProfileString(kOptionalDialogsGroup, u"workspace/continue editing", u"TRUE");
+  CZGroupSettings* role = GetGroupSettingsForSite(CZSiteManager::GetInstance().GetSiteForURL(page));
+  ASSERT_NE(role, nullptr);
+  const bool outsideEditing = role->edit_enable_ext_source_edit;
+  role->edit_enable_ext_source_edit = false;
+  {
+    CString draftFile;
+    GetDraftFileURL(page, kStateDraft, draftFile);
+    std::string draftPath;
+    ASSERT_EQ(pl::ToNative(pl::FileURLToPath(draftFile.View()), pl::PathLookup::kExisting, draftPath), 0u);
+    const HeldFile held(draftPath);
+    ASSERT_TRUE(held.Holds());
+    messages_.clear();
+    EXPECT_EQ(workspace->OnBrowseLink(u"qv:launchapp"), 0);
+    EXPECT_EQ(g_outsideLaunches.size(), 1u) << "the role refused the other program";
+    EXPECT_NE(messages_.find(pl::ToUtf8(LookupLocalizedString(u"workspace/cannot external source edit"))),
+              std::string::npos)
+        << messages_;
+    EXPECT_NE(messages_.find(pl::ToUtf8(LookupLocalizedString(u"workspace/close external app"))), std::string::npos)
+        << messages_;
+    EXPECT_TRUE(WorkspaceManager::IsLaunchInExternalEditor(page)) << "the file is held: the mark stays";
+  }
+  role->edit_enable_ext_source_edit = outsideEditing;
+
+  // Its link: the draft again in the other program, then back here.
   EXPECT_EQ(workspace->OnBrowseLink(u"qv:launchapp"), 0);
   EXPECT_EQ(g_outsideLaunches.size(), 2u);
   EXPECT_EQ(g_outsideLaunches.back(), g_outsideLaunches.front()) << "the same draft file";
