@@ -8,8 +8,9 @@
 // shows above the browse and edit panes and its links mail the owner of a
 // page's lock, edit and publish; a configuration command's condition refuses
 // Publish, Page > Delete from Server removes a page, and Page > Finish Later
-// leaves the draft with its lock. The screens are
-// left in the build folder's "screenshots".
+// leaves the draft with its lock, whose link on the drafts page opens it for
+// editing again; the same site defined for a second user finds the page
+// taken. The screens are left in the build folder's "screenshots".
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -140,7 +141,8 @@ TEST_F(WorkspaceDesktopTest, TheWindowOpensOnTheSitesStartFollowsLinksAndTheAddr
 
 // A site of the user Ann on a loopback FTP server, served over loopback
 // HTTP: the start page links to "page.htm", locked by Bo, which links to
-// "free.htm". The links the program hands to the desktop are written to
+// "free.htm". Bo defines the same site under the loopback host's other
+// name. The links the program hands to the desktop are written to
 // "opened.txt". The program's configuration is a copy with one command of
 // the test's own: "Publish Condition" registers a condition of publishing
 // that lets it run when given "allow" and refuses it otherwise.
@@ -181,6 +183,14 @@ class ActionBarDesktopTest : public desktop_session::ProgramDesktopTest {
       site->m_UserAlias = u"Ann";
       site->m_FullName = u"Ann";
       site->m_EmailAddress = u"ann@site.test";
+      // The same server folder as Bo's site: its own address (the loopback
+      // host by another name) and its own local folder.
+      CSiteInfo* bo = AddLoopbackFtpSite(u"Loop as Bo", scratch_.path(), "loop-bo", ftp_.port());
+      bo->m_RootURL = CString(pl::FromUtf8(BoURL("/")));
+      bo->m_RemoteAccess.m_RemoteDirectory = u"/www/";
+      bo->m_UserAlias = u"Bo";
+      bo->m_FullName = u"Bo";
+      bo->m_EmailAddress = u"bo@site.test";
     });
   }
 
@@ -189,6 +199,17 @@ class ActionBarDesktopTest : public desktop_session::ProgramDesktopTest {
     std::ofstream(ftp_.root() + "/www/" + name)
         << "<html><head><title>" << title << "</title></head><body style=\"margin:0\">"
         << "<p style=\"font-size:80px;margin:0\"><a href=\"" << link << "\">" << text << "</a></p></body></html>";
+  }
+  std::string BoURL(const std::string& path) {
+    std::string address = http_.Url(path);
+    return address.replace(address.find("127.0.0.1"), 9, "localhost");
+  }
+  std::string WorkspaceURL() {
+    program_.ForgetOutput({"url.txt"});
+    if (program_.Run({program_.CommandFileSwitch(
+            "url.htm", "tl.snapshotString('url.txt', CZWorkspaceManager.getManager().getURL());")}) != 0)
+      return std::string();
+    return program_.Snapshot("url.txt");
   }
   std::string WorkspaceState() {
     program_.ForgetOutput({"state.txt"});
@@ -236,6 +257,9 @@ class ActionBarDesktopTest : public desktop_session::ProgramDesktopTest {
 
   static constexpr uint32_t kBarColour = 0xFFFFCC;
   static constexpr uint32_t kLinkColour = 0x0000FF;
+  // The links of a page in the browse pane, below the bars.
+  static constexpr uint32_t kPageLinkColour = 0x0000CC;
+  static constexpr int kDraftsPageTop = 190;
   QVVerIR::testing::FtpTestServer ftp_;
   pl::LoopbackHttpServer http_{ServeFolderAsHtml(ftp_.root() + "/www")};
 };
@@ -337,6 +361,36 @@ TEST_F(ActionBarDesktopTest, TheBarsLinksWorkAScriptConditionRefusesPublishAndTh
   })) << program_.Printed();
   EXPECT_TRUE(fs::exists(ftp_.root() + "/www/index.htm.LCK")) << "finished later, the draft keeps the lock";
   desktop_.Screenshot(ScreenshotFolder("workspace") / "finished-later.xwd");
+
+  // File > Drafts lists the draft; its link, clicked, opens it for editing
+  // again.
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("alt+f");
+  Keys("d");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("[My Drafts]")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  desktop_.Screenshot(ScreenshotFolder("workspace") / "drafts.xwd");
+  int x = 0, y = 0;
+  ASSERT_TRUE(desktop_.FindColour(kPageLinkColour, x, y, 0, kDraftsPageTop)) << "the draft's link";
+  ASSERT_TRUE(desktop_.Xdotool({"mousemove", std::to_string(x + 2), std::to_string(y + 2), "click", "1"}));
+  ASSERT_TRUE(WaitFor([&] { return WorkspaceState() == "edit"; })) << program_.Printed();
+  EXPECT_EQ(WorkspaceURL(), http_.Url("/index.htm"));
+  desktop_.Screenshot(ScreenshotFolder("workspace") / "draft-reopened.xwd");
+
+  // Bo's definition of the same site, in the same program: the page Ann
+  // edits is greyed for him, and the bar's link mails her.
+  HandOver("bo.htm", "CZWorkspaceManager.getManager().setURLAndState('" + BoURL("/index.htm") + "', 'browse');");
+  ASSERT_TRUE(WaitFor([&] { return WorkspaceURL() == BoURL("/index.htm") && WorkspaceState() == "browse"; }))
+      << WorkspaceURL();
+  ASSERT_TRUE(WaitFor([&] { return EditAllowed() == "false"; })) << "Ann edits the page";
+  fs::remove(scratch_ / "opened.txt");
+  ASSERT_TRUE(desktop_.FindColour(kBarColour, left, top));
+  ASSERT_TRUE(ClickBarLink(0, left + 60)) << "the lock owner's link";
+  EXPECT_TRUE(WaitFor([&] {
+    opened = program_process::ReadFile(scratch_ / "opened.txt");
+    return opened.find("mailto:ann@site.test") != std::string::npos;
+  })) << opened;
+  desktop_.Screenshot(ScreenshotFolder("workspace") / "bo-waits.xwd");
 }
 
 }  // namespace workspace_desktop_test
