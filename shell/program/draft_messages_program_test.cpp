@@ -15,8 +15,10 @@
 
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
+#include "SiteManager/drafts/new_pages.h"
 #include "SiteManager/states/file_states.h"
 #include "foundation/neighbours/app_neighbours.h"
+#include "foundation/strings/string_tables.h"
 #include "platform/dlg/dialog_manager.h"
 #include "platform/dlg/testing/dialog_testing.h"
 #include "platform/fs/file_url.h"
@@ -65,6 +67,7 @@ class DraftMessagesProgramTest : public WorkspaceRunningProgramTest {
     fs::create_directories(scratch_ / "userdata");
     GetAppNeighbours().isMultiUserConfiguration = [] { return true; };
     userData_ = CString(pl::FromNative(scratch_ / "userdata")) + u"\\";
+    dataRoot_ = scratch_ / "userdata";
     GetAppNeighbours().getUserDataFolder = [](CString& folder) {
       folder = userData_;
       return true;
@@ -205,7 +208,15 @@ class DraftMessagesProgramTest : public WorkspaceRunningProgramTest {
   CString Page() const { return CString(pl::FromUtf8(http_.Url("/about.htm"))); }
   CString Draft() const { return CString(pl::FromUtf8(http_.Url(kDraftPath))); }
 
+  // The user's own data folder, where his sent list lives.
+  void UseDataOf(const char16_t* alias) {
+    const fs::path folder = dataRoot_ / pl::ToUtf8(alias);
+    fs::create_directories(folder);
+    userData_ = CString(pl::FromNative(folder.string())) + u"\\";
+  }
+
   static inline CString userData_;
+  fs::path dataRoot_;
   QVVerIR::testing::FtpTestServer server_;
   pl::LoopbackHttpServer http_{[this](const pl::LoopbackRequest& request) {
     pl::LoopbackResponse response;
@@ -310,6 +321,92 @@ TEST_F(DraftMessagesProgramTest, ADraftSentByOneUserReachesAnotherUsersInboxAndS
   GetWorkspaceNeighbours().draftsToReview(inbox);
   EXPECT_TRUE(inbox.empty());
   EXPECT_EQ(DraftsPageText().find(pl::ToUtf8(Draft().View())), std::string::npos) << "no longer listed";
+}
+
+RecipientChoice g_reviewChoice;
+
+// Ann sends her draft to Bo, who publishes it from his window with its
+// Publish event; Ann's refresh then finds her entry published by Bo. Her
+// page new to the site stays one of her own drafts once the other is sent.
+TEST_F(DraftMessagesProgramTest, ADraftSentForReviewIsPublishedByItsRecipientAndAnnsListSaysSo) {
+  UseDataOf(u"Ann");
+  CSiteInfo* ann = Profile(kAnn, u"Ann", u"Shop", Web());
+  ASSERT_NE(ann, nullptr) << messages_;
+  ann->LoadSiteUsers(true);
+  ann->SetSiteUser(SiteUserRecord(kAnn, u"Ann Archer", u"Editors", 0));
+  ann->SetSiteUser(SiteUserRecord(kBo, u"Bo Brand", u"Editors", 0));
+  ann->PublishSiteUsers();
+  g_reviewChoice = RecipientChoice();
+  g_reviewChoice.recipients = {CString(kBo)};
+  g_reviewChoice.comment = u"Ready when you are";
+  GetWorkspaceNeighbours().pickRecipients = [](CSiteInfo*, const CString&, bool, RecipientChoice& choice) {
+    choice = g_reviewChoice;
+    return true;
+  };
+
+  workspace_->GoToURL(Page(), kWorkspaceBrowse, 1, 0);
+  ASSERT_TRUE(WaitFor([&] { return URLsEqual(workspace_->CurrentURL(), Page()) && !workspace_->Browser()->IsBusy(); }));
+  ASSERT_NE(workspace_->ProcessEvent(ws_event::kEdit), 0) << messages_;
+  ASSERT_TRUE(WaitFor([&] { return workspace_->CurrentState() == kWorkspaceEdit; })) << messages_;
+  const fs::path annLocal = scratch_ / "AnnShop";
+  std::ofstream(annLocal / "about.htm") << "<html><head><title>About us</title></head><body>by Ann</body></html>";
+  // A page new to the site, as File > New makes it.
+  const std::string starter =
+      scratch_.Write("fresh.htm", "<html><head><title>Fresh</title></head><body></body></html>");
+  CString fresh;
+  NewFile(fresh, CString(pl::FromUtf8(http_.Url("/fresh.htm"))), CString(), CString(), 0,
+          CString(pl::FromNative(starter)), false, false, nullptr);
+  ASSERT_FALSE(fresh.IsEmpty()) << messages_;
+  std::vector<LocalDraftItem> own;
+  CollectLocalDrafts(own);
+  std::string held;
+  for (const LocalDraftItem& item : own)
+    held += (item.isNew ? "new " : "draft ") + pl::ToUtf8(item.address.View()) + "\n";
+  EXPECT_EQ(held, "new " + pl::ToUtf8(fresh.View()) + "\ndraft " + pl::ToUtf8(Page().View()) + "\n");
+
+  messages_.clear();
+  ASSERT_TRUE(workspace_->SendDraft(Page())) << messages_;
+  ASSERT_NE(SentEntry(SentItemState::work_in_progress), nullptr) << messages_;
+  // The page under review is no longer one of her drafts; the new one is.
+  own.clear();
+  CollectLocalDrafts(own);
+  ASSERT_EQ(own.size(), 1u);
+  EXPECT_TRUE(own.front().isNew);
+  EXPECT_EQ(own.front().address, fresh);
+  EXPECT_TRUE(WaitFor([&] { return ::IsWindowEnabled(frame_->m_hWnd) != FALSE; }))
+      << "Ann's window takes input again after the send";
+  QVMessageQLWIPMetaData* sent = FindWIPMetaDataForFile(Page());
+  ASSERT_NE(sent, nullptr);
+  const CString draft = sent->GetPrimaryFileLocation(false);
+  EXPECT_NE(pl::ReadFileBytes(server_.root() + pl::ToUtf8(draft.Mid(Web().GetLength() - 1).View())).find("by Ann"),
+            std::string::npos)
+      << "the review copy on the server is Ann's draft";
+
+  UseDataOf(u"Bo");
+  CSiteInfo* bo = Profile(kBo, u"Bo", u"Shop", Web());
+  ASSERT_NE(bo, nullptr);
+  EXPECT_EQ(ShowDraftsPage(), 1);
+  EXPECT_EQ(workspace_->OnBrowseLink(draft), 0) << messages_;
+  ASSERT_TRUE(WaitFor([&] { return workspace_->CurrentState() == kWorkspaceInBox; }))
+      << "state " << workspace_->CurrentState() << "\n"
+      << messages_;
+  messages_.clear();
+  EXPECT_NE(workspace_->ProcessEvent(ws_event::kPublishWIP), 0) << messages_;
+  Settle();
+  EXPECT_EQ(messages_.find(pl::ToUtf8(LookupLocalizedString(u"workspace/error/cannot publish"))), std::string::npos)
+      << messages_;
+  EXPECT_NE(pl::ReadFileBytes(server_.root() + "/about.htm").find("by Ann"), std::string::npos)
+      << "the page went out as Ann wrote it\n"
+      << messages_;
+
+  UseDataOf(u"Ann");
+  ann = Profile(kAnn, u"Ann", u"Shop", Web());
+  ASSERT_NE(ann, nullptr);
+  ShowDraftsPage();
+  const SentPublishedItem* published = SentEntry(SentItemState::published_WIP);
+  ASSERT_NE(published, nullptr) << "Ann's entry turned published at her refresh";
+  EXPECT_EQ(published->eMail, CString(kBo));
+  EXPECT_EQ(SentEntry(SentItemState::work_in_progress), nullptr);
 }
 
 // A draft sent while Bo's program was closed is announced as his next

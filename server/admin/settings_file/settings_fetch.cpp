@@ -38,19 +38,23 @@ int StateForStatus(int status, const char16_t*& reasonKey) {
 
 bool IsForceChmodName(const CString& name) { return name.CompareNoCase(u"forcechmod") == 0; }
 
-// A successful read replaces the site's settings; the user's role gets its
-// style filter sheet read anew.
-void Install(CSiteInfo& site, std::unique_ptr<CZAdminSettings> settings) {
+// The user's role gets its style filter sheet read anew.
+void TakeRoleFacts(CSiteInfo& site, const CZAdminSettings& settings) {
   bool forceChmod = false;
-  for (const CString& name : settings->index_files) forceChmod = forceChmod || IsForceChmodName(name);
-  CZAdminSettings* installed = settings.get();
-  InstallSiteSettings(site, std::move(settings));
+  for (const CString& name : settings.index_files) forceChmod = forceChmod || IsForceChmodName(name);
   bool found = false;
-  if (const CZGroupSettings* role = installed->FindGroup(site.m_GroupName, found); role && found) {
+  if (const CZGroupSettings* role = settings.FindGroup(site.m_GroupName, found); role && found) {
     CString sheet;
     role->LoadStyleFilterSheet(site, sheet);
   }
   site.forceChmod = forceChmod;
+}
+
+// A successful read replaces the site's settings.
+void Install(CSiteInfo& site, std::unique_ptr<CZAdminSettings> settings) {
+  const CZAdminSettings& installed = *settings;
+  InstallSiteSettings(site, std::move(settings));
+  TakeRoleFacts(site, installed);
 }
 
 void RemoveLocalCopy(const CString& path) {
@@ -128,7 +132,13 @@ bool FetchSiteSettings(bool resetState, CSiteInfo* site, bool fromServer) {
   const CString file = ExistingLocalFile(path);
   if (file.IsEmpty()) return true;
   const auto* current = dynamic_cast<const CZAdminSettings*>(site->m_pAdminSettings.get());
-  if (current && current->loaded_from_file && current->file_time == LastWriteTime(file)) return true;
+  if (current && current->loaded_from_file && current->file_time == LastWriteTime(file)) {
+    // Read already, but perhaps at first use, which installs nothing, or
+    // for a role the user no longer has.
+    ApplySiteSettings(*site, *current);
+    TakeRoleFacts(*site, *current);
+    return true;
+  }
   std::unique_ptr<CZAdminSettings> loaded;
   const int status = CZAdminSettings::LoadFromFile(file, site, loaded);
   if (status != kSettingsGood) {

@@ -7,10 +7,14 @@ void InstallSiteSettings(CSiteInfo& site, std::unique_ptr<CZAdminSettings> setti
   if (!settings) return;
   const CZAdminSettings& installed = *settings;
   site.SetAdminSettings(std::move(settings));
+  ApplySiteSettings(site, installed);
+}
+
+void ApplySiteSettings(CSiteInfo& site, const CZAdminSettings& settings) {
   site.hasSharedSettings = true;
-  site.indexFileNames = installed.index_files;
+  site.indexFileNames = settings.index_files;
   site.editableFolders.clear();
   bool found = false;
-  if (const CZGroupSettings* role = installed.FindGroup(site.m_GroupName, found); role && found)
+  if (const CZGroupSettings* role = settings.FindGroup(site.m_GroupName, found); role && found)
     site.editableFolders = role->GetEditableFolders(true);
 }

@@ -11,3 +11,7 @@
 class CSiteInfo;
 
 void InstallSiteSettings(CSiteInfo& site, std::unique_ptr<CZAdminSettings> settings);
+// What the site manager reads off settings the site holds already: they may
+// have been read at first use without being installed, or the user's role
+// may have changed since.
+void ApplySiteSettings(CSiteInfo& site, const CZAdminSettings& settings);
