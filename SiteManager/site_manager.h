@@ -85,6 +85,9 @@ class CZSiteManager {
   // Makes the folder on live and writes the site's guard page into it, and
   // into its work-in-progress twin when it lies in that tree.
   int EnsureGuardPages(const CString& folderAddress);
+  // Before a send's files go to the server: the folder holding its primary
+  // file stands there, guarded. Throws when the folder cannot be made.
+  void PreparePublish(const CString& primaryAddress);
 
   // Page locks: a lock file beside the page holding the owner's name and,
   // after "||", e-mail, or the server's own lock.

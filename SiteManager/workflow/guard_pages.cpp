@@ -38,3 +38,10 @@ int CZSiteManager::EnsureGuardPages(const CString& folderAddress) {
     return 0;
   }
 }
+
+void CZSiteManager::PreparePublish(const CString& primaryAddress) {
+  // Made here first so that a server refusing the folder is reported; the
+  // guard pages after it are a courtesy that may fail quietly.
+  MakeFolders(primaryAddress, kLocationLive);
+  EnsureGuardPages(primaryAddress.Left(primaryAddress.ReverseFind(u'/') + 1));
+}

@@ -38,6 +38,7 @@
 #include "shell/program/testing/workspace_program.h"
 #include "workflow/dialogs/aux_files_publish_dialog.h"
 #include "workflow/dialogs/file_naming_dialog.h"
+#include "workflow/dialogs/publish_choice_dialogs.h"
 #include "workflow/workspace/pages/recent_pages.h"
 #include "workflow/workspace/workspace_event_neighbours.h"
 #include "workflow/workspace/workspace_events.h"
@@ -446,7 +447,12 @@ TEST_F(DraftPublishingProgramTest, UnlinkedNewPagesAndChangedLivePagesAreQuestio
     std::ofstream(local_ / name) << "<html><body>new</body></html>";
     ASSERT_TRUE(SetFileDesignNote(Address(name), CString(note_keys::kCurrentState), u"new")) << name;
   }
-  AnswerDialogs([&](HWND dialog) { Click(dialog, IDCANCEL); });
+  CString askedFor;
+  AnswerDialogs([&](HWND dialog) {
+    if (auto* mismatch = dynamic_cast<TimestampMismatchDialog*>(CWnd::FromHandlePermanent(dialog)))
+      askedFor = mismatch->SecondText();
+    Click(dialog, IDCANCEL);
+  });
   int done = -1;
   EXPECT_TRUE(workspace->CheckBeforePublish(Address("index.htm"), done));
   EXPECT_TRUE(shown_.empty());
@@ -464,6 +470,7 @@ TEST_F(DraftPublishingProgramTest, UnlinkedNewPagesAndChangedLivePagesAreQuestio
   EXPECT_FALSE(workspace->CheckBeforePublish(page, done));
   EXPECT_EQ(done, 0);
   ASSERT_EQ(shown_.size(), 1u) << "the time-stamp question";
+  EXPECT_EQ(askedFor, page) << "asked for the page";
 }
 
 // A new page named as it goes out: what it uses is gathered again under

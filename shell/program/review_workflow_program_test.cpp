@@ -382,6 +382,19 @@ TEST_F(ReviewWorkflowProgramTest, AnInboxDraftOpenedForEditingBecomesTheRecipien
   EXPECT_EQ(metaData->recipient, CString(kBo));
   EXPECT_EQ(metaData->sender, CString(kBo));
   EXPECT_TRUE(NoticesOf(*bo, kBo).empty()) << "the inbox notice is used up";
+
+  // Before it is published, the files the draft relies on must stand on
+  // the server: a copy only in the drafts does not count.
+  ASSERT_TRUE(fs::exists(fs::path(scratch_ / "Bo") / "about.htm"));
+  answer_ = IDNO;
+  messages_.clear();
+  EXPECT_FALSE(workspace->CheckPublishBrokenLinks(kPage));
+  EXPECT_NE(messages_.find(pl::ToUtf8(std::u16string_view(kPage))), std::string::npos) << messages_;
+  std::ofstream(server_.root() + "/about.htm") << "<p>live</p>";
+  messages_.clear();
+  EXPECT_TRUE(workspace->CheckPublishBrokenLinks(kPage));
+  EXPECT_TRUE(messages_.empty()) << messages_;
+  answer_ = IDOK;
 }
 
 TEST_F(ReviewWorkflowProgramTest, ARecipientCancelsAReceivedDraftOnlyWhenHeConfirms) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/transfer/file_naming.h"
 #include "SiteManager/drafts/local_files.h"
 #include "SiteManager/drafts/new_pages.h"
@@ -52,20 +53,28 @@ CString AuxNamePart(const CString& address) {
   return name;
 }
 
-// Proposed addresses are never handed out twice.
-class UnproposedAddress final : public URLPredicate {
+// Proposed addresses are never handed out twice. A candidate carries the
+// new-file marker, which every proposal has shed: it is compared without
+// it, as the address the row would get.
+class EnsureUniqueURL final : public URLPredicate {
  public:
-  explicit UnproposedAddress(const std::vector<CString>& taken) : taken_(taken) {}
+  explicit EnsureUniqueURL(const std::vector<CString>& taken) : taken_(taken) {}
   bool Accepts(const CString& address) override {
-    const CString draft = AuxDraftAddressOf(address);
-    for (const CString& other : taken_)
-      if (other.CompareNoCase(draft) == 0) return false;
-    return true;
+    CString unmarked = address;
+    RemoveNewPageMarker(unmarked);
+    const CString draft = AuxDraftAddressOf(unmarked);
+    return std::find(taken_.begin(), taken_.end(), draft) == taken_.end();
   }
 
  private:
   const std::vector<CString>& taken_;
 };
+
+// The address new files of the address's site are named against.
+CString SiteAddressOf(const CString& address) {
+  const CSiteInfo* site = CZSiteManager::GetInstance().GetSiteForURL(address);
+  return site ? site->GetRootURL() : address;
+}
 
 }  // namespace
 
@@ -203,9 +212,10 @@ void AuxFilesPublishDialog::AddRow(CString address) {
     changed_ = true;
   }
   if (titleNote == u"1" || AuxFolderPart(pageURL_).CompareNoCase(fileFolder) != 0) {
-    UnproposedAddress free(proposedAddresses_);
+    EnsureUniqueURL unique(proposedAddresses_);
     CString proposed;
-    CreateFileName(proposed, pageURL_, base, 0, pageURL_, extension, false, false, &free, nullptr, true, nullptr);
+    CreateFileName(proposed, pageURL_, base, 0, SiteAddressOf(address), extension, false, false, &unique, nullptr, true,
+                   nullptr);
     RemoveNewPageMarker(proposed);
     address = proposed;
     relocated_[row] = 1;
@@ -350,8 +360,6 @@ void AuxFilesPublishDialog::OnOK() {
   }
   nameDirty_ = false;
   for (size_t row = 0; row < proposedAddresses_.size(); ++row) {
-    // A page staying where it lies has nothing to move.
-    if (sourceAddresses_[row] == proposedAddresses_[row]) continue;
     CString placed;
     RenameAndPlaceFileOp move(sourceAddresses_[row], proposedAddresses_[row], &placed, false);
     if (runStep_(move, 0) != kFSMOpSucceeded) {

@@ -122,6 +122,8 @@ BOOL CFileNamingDialog::OnInitDialog() {
     SetDlgItemText(kFolderButton, text);
   if (CWnd* button = GetDlgItem(kFolderButton)) button->EnableWindow(chooseFolder_ != nullptr);
   addressLink_ = PlaceLinkText(*this, kAddressPlace, kAddress);
+  Invalidate();
+  UpdateWindow();
   ready_ = true;
   OnNameChange();
   return answer;
@@ -165,6 +167,7 @@ void CFileNamingDialog::OnOK() {
   }
   bool replace = false;
   if (fromLocal && !SettleServerName(newURL, replace)) return;
+  if (activateEditor_) activateEditor_();
   RenameAndPlaceFileOp move(pageDraftURL_, NamingDraftAddress(newURL), &finalURL_, replace);
   if (runStep_(move, 0) != kFSMOpSucceeded) return;
   if (finalURL_.IsEmpty())

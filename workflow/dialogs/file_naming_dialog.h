@@ -8,7 +8,9 @@
 #include "shell/dialogs/editors/helped_dialog.h"
 #include "workflow/dialogs/aux_files_publish_dialog.h"
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 class CButtonBitmapMasked;
 class CStaticHyperlink;
@@ -39,6 +41,9 @@ class CFileNamingDialog : public CorvelHelpedDialog {
 
   // Shown once instead of the standard text.
   void SetMainText(const CString& text) { mainText_ = text; }
+  // Brings the page's editor forward before its draft moves, so that the
+  // move acts on the window showing it.
+  void SetEditorActivation(std::function<void()> activate) { activateEditor_ = std::move(activate); }
   // The address the page got; empty unless OK.
   const CString& FinalURL() const { return finalURL_; }
   const CString& ProposedURL() const { return pageURL_; }
@@ -75,6 +80,7 @@ class CFileNamingDialog : public CorvelHelpedDialog {
   AuxFilesPublishDialog::StepRunner runStep_;
   AuxFilesPublishDialog::AddressDisplay display_;
   AuxFilesPublishDialog::FolderChooser chooseFolder_;
+  std::function<void()> activateEditor_;
   std::unique_ptr<CButtonBitmapMasked> folderButton_;
   std::unique_ptr<CStaticHyperlink> addressLink_;
 };

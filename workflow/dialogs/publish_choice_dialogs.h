@@ -38,6 +38,7 @@ class TimestampMismatchDialog : public CorvelHelpedDialog {
   // An empty contact text takes the text for sites without one.
   int Run(const CString& administratorContact, const CString& secondText);
   const CString& AdministratorContact() const { return administratorContact_; }
+  const CString& SecondText() const { return secondText_; }
 
  protected:
   BOOL OnInitDialog() override;

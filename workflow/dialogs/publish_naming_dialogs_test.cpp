@@ -91,6 +91,15 @@ class PublishNamingDialogsTest : public WorkflowTest {
     if (!pl::DialogEnded(dialog)) dlgtest::Pump(dialog);
   }
   static bool IsNamingDialog(HWND dialog) { return GetDlgItem(dialog, CFileNamingDialog::kTitleText) != nullptr; }
+  // The address the dependent-files dialog shows for the row once it is
+  // selected.
+  static std::u16string RowAddress(HWND dialog, int row) {
+    SendDlgItemMessageW(dialog, AuxFilesPublishDialog::kList, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+    SendDlgItemMessageW(dialog, AuxFilesPublishDialog::kList, LB_SETCARETINDEX, static_cast<WPARAM>(row), TRUE);
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(AuxFilesPublishDialog::kList, LBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, AuxFilesPublishDialog::kList)));
+    return dlgtest::TextOf(GetDlgItem(dialog, AuxFilesPublishDialog::kAddress));
+  }
   // A page new to the site, only in the drafts.
   void WriteNewPage(site_testing::SiteOnServer& server, const std::string& name, const std::string& title) {
     server.WriteLocal(name, "<html><head><title>" + title + "</title></head><body>new</body></html>");
@@ -204,7 +213,15 @@ TEST_F(PublishNamingDialogsTest, ARetitledPageIsProposedFromItsTitleAnEmptyNameD
   };
   CFileNamingDialog dialog(nullptr, server.Web("page(New).htm"), false, false, CString(), false, u".htm", nullptr,
                            RunNamingStep, nullptr, nullptr);
+  int activated = 0;
+  bool activatedBeforeTheMove = false;
+  dialog.SetEditorActivation([&] {
+    ++activated;
+    activatedBeforeTheMove = server.LocalHas("page(New).htm");
+  });
   ASSERT_EQ(dialog.DoModal(), IDOK) << pl::ToUtf8(proposed) << BoxTexts();
+  EXPECT_EQ(activated, 1) << "the editor comes forward on OK";
+  EXPECT_TRUE(activatedBeforeTheMove);
   EXPECT_NE(proposed.find(u"Garden"), std::u16string::npos) << pl::ToUtf8(proposed);
   EXPECT_EQ(proposed.find(u"(New)"), std::u16string::npos) << pl::ToUtf8(proposed);
   EXPECT_EQ(proposed.find(u'%'), std::u16string::npos) << "shown as typed, not escaped";
@@ -235,11 +252,72 @@ TEST_F(PublishNamingDialogsTest, APageFromALocalFileCannotTakeANameLockedOnTheSe
   };
   CFileNamingDialog dialog(nullptr, server.Web("local(New).htm"), false, false, CString(), false, u".htm", nullptr,
                            RunNamingStep, nullptr, nullptr);
+  int activated = 0;
+  dialog.SetEditorActivation([&] { ++activated; });
   EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_EQ(activated, 0) << "a refused name moves nothing";
   EXPECT_EQ(afterRefusal, u"taken.htm") << "the dialog stayed open";
   EXPECT_EQ(Shown(u"workspace/publish from local lck exists"), 1);
   EXPECT_TRUE(dialog.FinalURL().IsEmpty());
   EXPECT_TRUE(server.ServerHas("taken.htm"));
+}
+
+// New pages in another folder than the draft are proposed from their
+// titles, each at an address no other row has (names differing only in
+// case are different names), and a page of another site within its own
+// site.
+TEST_F(PublishNamingDialogsTest, NewPagesElsewhereAreProposedOnceEachFromTheirTitlesInTheirOwnSites) {
+  site_testing::SiteOnServer& own = AddSite("folder");
+  site_testing::SiteOnServer& other = AddSite("folder", false, "http://other.example.test/site/");
+  struct Row {
+    site_testing::SiteOnServer* site;
+    const char* name;
+    const char* title;
+    std::u16string proposed;
+  };
+  const std::vector<Row> rows = {
+      {&own, "sub/a.htm", "Garden", u"http://www.example.test/site/Garden.htm"},
+      {&own, "sub/b.htm", "Garden", u"http://www.example.test/site/Garden_000.htm"},
+      {&own, "sub/c.htm", "garden", u"http://www.example.test/site/garden.htm"},
+      {&other, "d.htm", "Theirs", u"http://other.example.test/site/Theirs.htm"},
+  };
+  DependentFileList records;
+  for (const Row& row : rows) {
+    WriteNewPage(*row.site, row.name, row.title);
+    records.push_back(NamingRecord(row.site->Web(row.name), kTargetPlacedNewPage, 0));
+  }
+  std::vector<std::u16string> shown;
+  answer_ = [&](HWND dialog) {
+    for (size_t row = 0; row < rows.size(); ++row) shown.push_back(RowAddress(dialog, static_cast<int>(row)));
+    Click(dialog, IDCANCEL);
+  };
+  AuxFilesPublishDialog dialog(u"Page", &records, nullptr, false, u".htm", RunNamingStep, nullptr, nullptr);
+  dialog.SetPageURL(own.Web("page.htm"));
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  ASSERT_EQ(shown.size(), rows.size());
+  for (size_t row = 0; row < rows.size(); ++row)
+    EXPECT_EQ(pl::ToUtf8(shown[row]), pl::ToUtf8(rows[row].proposed)) << rows[row].name;
+}
+
+// A page not yet placed that is offered where it lies is still placed on
+// OK: the server's copy is locked for it and it is no longer unplaced.
+TEST_F(PublishNamingDialogsTest, OKPlacesAPageThatStaysWhereItLies) {
+  site_testing::SiteOnServer& server = AddSite("folder");
+  WriteNewPage(server, "stay.htm", "Stay");
+  const CString page = server.Web("stay.htm");
+  ASSERT_TRUE(SetFileDesignNote(page, CString(note_keys::kUnplaced), u"1"));
+  DependentFileList records = {NamingRecord(page, kTargetUnplacedNewPage, 0)};
+  answer_ = [&](HWND dialog) { Click(dialog, IDOK); };
+  AuxFilesPublishDialog dialog(u"Page", &records, nullptr, false, u".htm", RunNamingStep, nullptr, nullptr);
+  dialog.SetPageURL(server.Web("page.htm"));
+  ASSERT_EQ(dialog.DoModal(), IDOK) << BoxTexts();
+  EXPECT_FALSE(dialog.WasChanged()) << "nothing moved";
+  CString owner;
+  EXPECT_NE(manager_.GetLockOwnerName(page, kLocationLive, owner), 0);
+  EXPECT_EQ(owner, u"Ann");
+  CString unplaced;
+  EXPECT_FALSE(GetFileDesignNote(page, CString(note_keys::kUnplaced), unplaced) && !unplaced.IsEmpty());
+  EXPECT_TRUE(server.LocalHas("stay.htm"));
 }
 
 }  // namespace

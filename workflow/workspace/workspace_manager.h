@@ -238,7 +238,10 @@ class WorkspaceManager : public FrameWorkspace,
   CString GetWIPFolder(const CString& pageAddress);
   bool CopyDraftFilesToWIPFolder(DraftVersion& record);
   bool SendMessageFiles(const std::vector<DraftVersion>& records);
+  // The locks and local copies of the previous files not kept (compared
+  // by address, exactly) go.
   static void ReleaseDraftFiles(const std::vector<DraftFileEntry>& previous, const std::vector<DraftFileEntry>& keep);
+  static void ReleaseDraftFiles(const std::vector<DraftFileEntry>& previous, const std::vector<CString>& keep);
   bool NeedsPublishCheck(const DependentFile& file) const;
   static bool PublishSendFiles(const DraftVersion& record);
   static void AddNotificationRecipients(const CString& pageAddress, CSiteInfo* site,

@@ -64,11 +64,11 @@ bool RunFileNaming(const CString& pageAddress, const CString& mainText, bool has
                    const CString& titleKey, bool sendMode, const CString& defaultExtension, CString& finalURL) {
   WorkspaceManager* workspace = WorkspaceManager::OfActiveFrame();
   if (workspace == nullptr) workspace = WorkspaceManager::FromWindow(nullptr);
-  if (workspace != nullptr) workspace->ActivateEditorView();
   CFileNamingDialog dialog(nullptr, pageAddress, hasNextStep, askTitle, titleKey, sendMode, defaultExtension,
                            workspace ? workspace->PageStateMachine() : nullptr, RunFSMOp,
                            FriendlyAddressForActiveWindow, ChooseSiteFolder);
   dialog.SetMainText(mainText);
+  if (workspace != nullptr) dialog.SetEditorActivation([workspace] { workspace->ActivateEditorView(); });
   if (dialog.DoModal() != IDOK) return false;
   finalURL = dialog.FinalURL();
   return true;

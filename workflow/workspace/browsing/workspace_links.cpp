@@ -17,6 +17,7 @@
 #include "script/commands/run_js_command.h"
 #include "shell/app/frames/document/cz_corvel_frame.h"
 #include "shell/app/frames/managers/corvel_doc_manager.h"
+#include "shell/app/frames/status/workspace_state.h"
 #include "workflow/workspace/browsing/presentation_slides.h"
 #include "workflow/workspace/workspace_manager.h"
 #include "workflow/workspace/workspace_neighbours.h"
@@ -89,7 +90,9 @@ bool OpensOutside(const CString& scheme) { return scheme == u"http" || scheme ==
 }  // namespace
 
 void WorkspaceManager::PostToFrame(UINT message) {
-  if (::IsWindow(frame_->m_hWnd)) frame_->PostMessage(message);
+  // A workspace whose window is going no longer answers for it.
+  HWND window = FindWorkspaceWindow(this);
+  if (window != nullptr && ::IsWindow(window)) ::PostMessageW(window, message, 0, 0);
 }
 
 void WorkspaceManager::OpenLink(const CString& address) {

@@ -49,10 +49,10 @@ int WorkspaceManager::CancelDraft(bool confirm) {
   }
   WorkspaceNoticeScope notice(primary.fileUrlDeployed, kNoticeCancelInboxEdit);
   NotifyDraftUsers(address, true);
-  // The draft is cancelled only when its message is gone; its folder goes
-  // after it, never before.
+  // Cancelled only once the message is gone: a folder left behind on the
+  // server is litter, not a draft still in review.
   const bool cancelled = DeleteWIPMetaDataMessage(address) == kMessageDone;
-  if (cancelled) DeleteWIPFolder(address, kLocationLive);
+  DeleteWIPFolder(address, kLocationLive);
   ReleaseSentFiles(send, site->m_UserAlias);
   notice.Send();
   return cancelled ? 1 : 0;

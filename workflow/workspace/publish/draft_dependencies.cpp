@@ -53,10 +53,8 @@ bool WorkspaceManager::CheckPublishBrokenLinks(const CString& address) {
   std::vector<CString> dependencies;
   if (!CollectDraftDependencies(address, dependencies, nullptr)) return true;
   std::vector<CString> missing;
-  // A file still only in the drafts goes out with this publish; missing
-  // is what is in neither place.
   for (const CString& dependency : dependencies)
-    if (!ExistsAt(dependency, kLocationLive) && !ExistsAt(dependency, kLocationLocal)) missing.push_back(dependency);
+    if (!ExistsAt(dependency, kLocationLive)) missing.push_back(dependency);
   return missing.empty() || GoesOnWithout(missing, u"workspace/error/publish/WIP broken links");
 }
 

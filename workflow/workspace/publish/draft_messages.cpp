@@ -36,11 +36,8 @@ void ReleasePublishedDraft(const CString& address, const DependentFileList& reco
   // Copied: the store's cache may change while files are let go.
   const std::vector<DraftFileEntry> sent = last->fileList;
   WorkspaceManager::DeleteWIPFolder(sent.front().filenameWip, kLocationLive);
-  std::vector<DraftFileEntry> published;
-  for (const DependentFile& record : records) {
-    if (record.url.IsEmpty()) continue;
-    DraftFileEntry& entry = published.emplace_back();
-    entry.fileUrlDeployed = record.url;
-  }
+  std::vector<CString> published;
+  published.reserve(records.size());
+  for (const DependentFile& record : records) published.push_back(record.url);
   WorkspaceManager::ReleaseDraftFiles(sent, published);
 }

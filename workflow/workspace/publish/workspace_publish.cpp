@@ -179,7 +179,10 @@ bool WorkspaceManager::PublishDraft(bool askTitle) {
 
   const bool wasNew = fileStateManager_->GetState(true) == kStateNew;
   const CString address = fileStateManager_->GetURL(false, true);
-  publishedTitle_ = PublishedTitleOf(address);
+  CString title = PublishedTitleOf(address);
+  // A page read without a title keeps the one its last publish had.
+  if (title.IsEmpty()) title = publishedTitle_;
+  publishedTitle_ = title;
   StartStopWatch(kPublishEventStopWatch, u"Publish File State Manager Event");
   ProcessEventOp publish(fileStateManager_, kEventPublish);
   const bool published = RunFSMOp(publish, kFSMOpBoxOK) == kFSMOpSucceeded;
@@ -190,7 +193,7 @@ bool WorkspaceManager::PublishDraft(bool askTitle) {
   if (!published) return false;
 
   NotifyDraftUsers(address, false);
-  AddRecentPage(publishedTitle_, address);
+  AddRecentPage(title, address);
   ReleasePublishedDraft(address, *records);
   ShowActionSuccess(wasNew, false);
   pl::AppProfile().WriteProfileBool(u"Settings", u"ShowCZPublishHint", false);

@@ -102,7 +102,7 @@ bool WorkspaceManager::CheckBeforePublish(const CString& address, int& done) {
   if (live.IsEmpty() || taken.IsEmpty() || taken == live) return true;
   TimestampMismatchDialog mismatch(frame_);
   mismatch.SetDirectEdit(directEdit);
-  const int answer = mismatch.Run(GetAdministratorContactText(false, false), CString());
+  const int answer = mismatch.Run(GetAdministratorContactText(false, false), address);
   if (answer == TimestampMismatchDialog::kOverwritePage) return true;
   if (answer == TimestampMismatchDialog::kPublishAsNewPage) {
     SetProcessDuringProgress();

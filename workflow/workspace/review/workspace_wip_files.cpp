@@ -128,11 +128,17 @@ bool WorkspaceManager::SendMessageFiles(const std::vector<DraftVersion>& records
 
 void WorkspaceManager::ReleaseDraftFiles(const std::vector<DraftFileEntry>& previous,
                                          const std::vector<DraftFileEntry>& keep) {
+  std::vector<CString> addresses;
+  addresses.reserve(keep.size());
+  for (const DraftFileEntry& entry : keep) addresses.push_back(entry.fileUrlDeployed);
+  ReleaseDraftFiles(previous, addresses);
+}
+
+void WorkspaceManager::ReleaseDraftFiles(const std::vector<DraftFileEntry>& previous,
+                                         const std::vector<CString>& keep) {
   for (const DraftFileEntry& file : previous) {
     const CString& address = file.fileUrlDeployed;
-    const bool kept = std::any_of(keep.begin(), keep.end(),
-                                  [&](const DraftFileEntry& entry) { return entry.fileUrlDeployed == address; });
-    if (address.IsEmpty() || kept) continue;
+    if (address.IsEmpty() || std::find(keep.begin(), keep.end(), address) != keep.end()) continue;
     IgnoringSiteFailure([&] { WipSites().UnlockItem(address, kLocationLive, CString(), true); });
     IgnoringSiteFailure([&] { WipSites().UnlockItem(address, kLocationLocal, CString(), true); });
     IgnoringSiteFailure([&] { WipSites().DeleteItem(address, kLocationLocal, true); });
@@ -152,8 +158,7 @@ bool WorkspaceManager::PublishSendFiles(const DraftVersion& record) {
   DraftFileEntry primary;
   QVMessageQLWIPMetaData::FindPrimaryFile(record, primary);
   try {
-    // The folder must stand on the server, guarded, before files go in.
-    WipSites().EnsureGuardPages(FolderHolding(primary.filenameWip));
+    WipSites().PreparePublish(primary.filenameWip);
     for (const DraftFileEntry& entry : record.fileList) {
       if (entry.filenameWip.IsEmpty()) continue;
       WipSites().CopyItem(entry.filenameWip, entry.filenameWip, kLocationLocal, kLocationLive, true, true, false);

@@ -19,3 +19,9 @@ FrameWorkspace* FindWorkspaceManager(HWND window) {
   auto found = Managers().find(window);
   return found == Managers().end() ? nullptr : found->second;
 }
+
+HWND FindWorkspaceWindow(const FrameWorkspace* manager) {
+  for (const auto& [window, registered] : Managers())
+    if (registered == manager) return window;
+  return nullptr;
+}

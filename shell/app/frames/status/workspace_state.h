@@ -55,3 +55,5 @@ class FrameWorkspace {
 void RegisterWorkspaceManager(HWND window, FrameWorkspace* manager);
 void UnregisterWorkspaceManager(HWND window);
 FrameWorkspace* FindWorkspaceManager(HWND window);
+// The window the workspace is registered for; null once it is not.
+HWND FindWorkspaceWindow(const FrameWorkspace* manager);
