@@ -16,7 +16,7 @@ std::string Noted(ProgramProcess& process, pl::ScratchFolder& scratch, const std
                   const std::string& script) {
   const std::string page = scratch.Write("pages/page.htm", "<html><body>" + body + "</body></html>");
   const std::string command =
-      "var out; try { var d = tl.openDocument('file:///" + page +
+      "var out; try { var d = tl.openDocument('" + program_process::ProgramFileAddress(page) +
       "');"
       " function selectText(tag, index) {"
       "   var at = d.nodeToOffsets(d.getElementsByTagName(tag)[index].childNodes[0]); d.setSelection(at[0], at[1]); }"
@@ -24,7 +24,7 @@ std::string Noted(ProgramProcess& process, pl::ScratchFolder& scratch, const std
       script +
       "})(); } catch (e) { out = 'error ' + e; }"
       " tl.snapshotString('noted.txt', '' + out); tl.quitApplication();";
-  EXPECT_EQ(process.Run({page, "-at", process.CommandFileSwitch("command.htm", command)}), 0) << process.Printed();
+  EXPECT_EQ(process.Run({"-at", process.CommandFileSwitch("command.htm", command)}), 0) << process.Printed();
   return process.Snapshot("noted.txt");
 }
 

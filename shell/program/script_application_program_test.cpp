@@ -16,10 +16,10 @@ TEST(ScriptApplicationProgramTest, ToolbarNativesReadTheProgramsToolbarSet) {
   program_process::ProgramProcess process{pl::BuiltProgramFile(), scratch};
   const std::string page = scratch.Write("pages/page.htm", "<html><body><p>page</p></body></html>");
   const std::string script =
-      "var d = tl.openDocument('file:///" + page +
+      "var d = tl.openDocument('" + program_process::ProgramFileAddress(page) +
       "'); var ids = d.getToolbarIdArray('any');"
       " tl.snapshotString('toolbars.txt', ids.join() + '=' + d.getToolbarLabel(ids[0])); tl.quitApplication();";
-  process.Run({page, "-at", process.CommandFileSwitch("toolbars.htm", script)});
+  process.Run({"-at", process.CommandFileSwitch("toolbars.htm", script)});
   const std::string noted = process.Snapshot("toolbars.txt");
   // The browser dialog's toolbars, made only when asked for, are listed too.
   EXPECT_EQ(noted,

@@ -30,15 +30,15 @@ TEST(TemplateScriptProgramTest, APagesParametersAreSetAndSavedAndItsTemplateChec
   std::ofstream(page, std::ios::binary) << markup;
   const std::string script =
       "var out = ''; var note = function(name, answer) { out += name + '=' + answer + '\\n'; };"
-      " var d = tl.openDocument('file:///" +
-      page +
+      " var d = tl.openDocument('" +
+      program_process::ProgramFileAddress(page) +
       "');"
       " var p = d.getTemplateParameters(); note('before', p.values.showOrderBox + ' ' + p.types.showOrderBox);"
       " p.values.showOrderBox = 'true'; note('set', d.setTemplateParameters(p));"
       " note('after', d.getTemplateParameters().values.showOrderBox);"
       " tl.saveDocument(d);"
-      " var t = tl.openDocument('file:///" +
-      (site / "Templates/main.dwt").string() +
+      " var t = tl.openDocument('" +
+      program_process::ProgramFileAddress(site / "Templates/main.dwt") +
       "');"
       " note('syntax', t.checkTemplateSyntax());"
       " try { t.canMoveRepeatEntry('up); x('); note('move', 'taken'); } catch (e) { note('move', 'refused'); }"
@@ -46,7 +46,7 @@ TEST(TemplateScriptProgramTest, APagesParametersAreSetAndSavedAndItsTemplateChec
       "at));"
       " tl.snapshotString('answers.txt', out); tl.quitApplication();";
   program_process::ProgramProcess process{pl::BuiltProgramFile(), scratch};
-  EXPECT_EQ(process.Run({page, "-at", process.CommandFileSwitch("template.htm", script)}), 0) << process.Printed();
+  EXPECT_EQ(process.Run({"-at", process.CommandFileSwitch("template.htm", script)}), 0) << process.Printed();
   EXPECT_EQ(process.Snapshot("answers.txt"),
             "before=false boolean\nset=true\nafter=true\nsyntax=true\nmove=refused\nequal=false\n")
       << program_process::ReadFile(process.Output("messages.xml"));

@@ -26,12 +26,10 @@ struct PageCase {
 inline void ExpectPageCases(ProgramProcess& process, pl::ScratchFolder& scratch, std::span<const PageCase> cases,
                             const std::string& helpers = {}) {
   std::string table;
-  std::string first;
   for (const PageCase& c : cases) {
     const std::string page =
         scratch.Write(std::string("pages/") + c.name + ".htm", std::string("<html><body>") + c.body + "</body></html>");
-    if (first.empty()) first = page;
-    table += std::string("'") + c.name + "': ['file:///" + page + "', function(d) {" + c.script + "}],";
+    table += std::string("'") + c.name + "': ['" + ProgramFileAddress(page) + "', function(d) {" + c.script + "}],";
   }
   const std::string script =
       "var out = ''; " + helpers + " var cases = {" + table +
@@ -41,7 +39,7 @@ inline void ExpectPageCases(ProgramProcess& process, pl::ScratchFolder& scratch,
       "   out += name + '=' + answer + '\\n'; }"
       " tl.snapshotString('cases.txt', out); tl.quitApplication();";
   // The answers are read even when the program fails on its way out.
-  EXPECT_EQ(process.Run({first, "-at", process.CommandFileSwitch("cases.htm", script)}), 0) << process.Printed();
+  EXPECT_EQ(process.Run({"-at", process.CommandFileSwitch("cases.htm", script)}), 0) << process.Printed();
   const std::string noted = process.Snapshot("cases.txt");
   std::map<std::string, std::string> answers;
   std::istringstream lines(noted);

@@ -16,6 +16,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/base/strings/utf.h"
+#include "platform/fs/file_url.h"
+#include "platform/fs/native_path.h"
 #include "platform/fs/scratch_folder.h"
 
 extern char** environ;
@@ -25,6 +28,12 @@ namespace program_process {
 inline std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A file's address as the program writes it ("file:///Z|/..."), for the
+// scripts of a test to name a page by.
+inline std::string ProgramFileAddress(const std::filesystem::path& file) {
+  return pl::ToUtf8(pl::PathToFileURL(pl::FromNative(file.string())));
 }
 
 class ProgramProcess {
