@@ -271,6 +271,14 @@ CString ProgramScriptSwitch(const std::string& argument) {
   return u"-qvjs=" + address;
 }
 
+// A page named on the command line in the form the program names files in
+// (a file dialog's, "Z:\home\..."): a page named otherwise would be
+// another document to the program, and outside any of its sites.
+CString ProgramPagePath(const std::string& argument) {
+  std::error_code ignored;
+  return CString(pl::FromNative(std::filesystem::absolute(argument, ignored).lexically_normal().string()));
+}
+
 // The application's command line: pages made absolute, switches as given,
 // joined with the value of a switch that holds a blank quoted. The
 // application reads it as a desktop line: one that begins with a switch
@@ -288,12 +296,11 @@ CString ProgramCommandLine(const std::vector<std::string>& arguments) {
     } else if (IsProgramSwitch(argument)) {
       const bool leads = argument == "-qvlaunchandadmin" && &argument == &arguments.front();
       (leads ? line : switches).emplace_back(pl::FromUtf8(argument));
-    } else if (!argument.empty() && argument[0] == '/') {
+    } else if (!argument.empty() && argument[0] == '/' && argument.find('/', 1) == std::string::npos) {
       // "/word" is a switch of the desktop line, "/folder/name" a page.
-      (argument.find('/', 1) == std::string::npos ? switches : line).emplace_back(pl::FromUtf8(argument));
+      switches.emplace_back(pl::FromUtf8(argument));
     } else {
-      std::error_code ignored;
-      line.emplace_back(pl::FromUtf8(std::filesystem::absolute(argument, ignored).string()));
+      line.emplace_back(ProgramPagePath(argument));
     }
   }
   line.insert(line.end(), switches.begin(), switches.end());
