@@ -35,7 +35,7 @@ bool HasTemplateTagPrefix(std::u16string_view name) {
 
 }  // namespace
 
-bool IsSelfClosingTagText(std::u16string_view text) { return !text.empty() && text.back() == u'/'; }
+bool IsSelfClosingTail(std::u16string_view text) { return !text.empty() && text.back() == u'/'; }
 
 SimpleParser::SimpleParser(EntityEncoder* encoder, TagIdLookup tagIds, bool stripCData)
     : IHTMLParserContext(encoder), tagIds_(tagIds), stripCData_(stripCData) {

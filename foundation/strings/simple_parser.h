@@ -166,4 +166,4 @@ class SimpleParser : public IHTMLParserContext {
 };
 
 // True when a non-empty text ends with "/" (the trailer of "<tag/>").
-bool IsSelfClosingTagText(std::u16string_view text);
+bool IsSelfClosingTail(std::u16string_view text);

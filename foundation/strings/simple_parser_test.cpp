@@ -159,8 +159,8 @@ TEST(SimpleParserNames, TemplateTagsAreShownInAngleBrackets) {
   EXPECT_EQ(SimpleParser::StartTagDisplayName(u"QVTInstance:Param"), u"<QVTInstance:Param>");
   EXPECT_EQ(SimpleParser::EndTagDisplayName(u"QVTemplate:If"), u"</QVTemplate:If>");
   EXPECT_EQ(SimpleParser::StartTagDisplayName(u"qvtinstance:Param"), u"qvtinstance:Param");
-  EXPECT_TRUE(IsSelfClosingTagText(u" /"));
-  EXPECT_FALSE(IsSelfClosingTagText(u""));
+  EXPECT_TRUE(IsSelfClosingTail(u" /"));
+  EXPECT_FALSE(IsSelfClosingTail(u""));
 }
 
 }  // namespace

@@ -88,13 +88,13 @@ bool StringParserContext::EndStartTag(std::u16string_view trailer, int flags) {
     case Kind::kString:
       if (!counting) return true;
       StoreString();
-      return !IsSelfClosingTagText(trailer) || PopElement(elementId, elementName);
+      return !IsSelfClosingTail(trailer) || PopElement(elementId, elementName);
     case Kind::kIf:
       conditions_.push_back(condition_);
       hadElse_.push_back(false);
       if (!condition_) ++skipDepth_;
       // "<if .../>" holds nothing: it closes at once.
-      return !IsSelfClosingTagText(trailer) || (PopElement(elementId, elementName) && CloseIf());
+      return !IsSelfClosingTail(trailer) || (PopElement(elementId, elementName) && CloseIf());
     case Kind::kElse:
       if (hadElse_.empty()) return true;
       if (hadElse_.back()) {

@@ -300,7 +300,7 @@ bool TemplateParser::EndStartTag(std::u16string_view trailer, int flags) {
   const bool wasCapturing = capturing_;
   capturing_ = false;
   const int afterTag = GetPosition();
-  const bool selfClosed = IsSelfClosingTagText(trailer);
+  const bool selfClosed = IsSelfClosingTail(trailer);
   const bool templateTag = name.View().starts_with(kCompileTemplatePrefix) || name == u"QVTInstance:Param";
   const bool instanceTag = name.View().starts_with(kCompileInstancePrefix);
   if (selfClosed && (templateTag || id == TAG_QVTINSTANCE_REPEATENTRY) &&

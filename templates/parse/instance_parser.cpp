@@ -185,7 +185,7 @@ bool InstanceParser::EndStartTag(std::u16string_view trailer, int flags) {
   const CString name = CurrentElementName();
   SimpleParser::EndStartTag(trailer, flags);
   EndCapture();
-  const bool selfClosing = IsSelfClosingTagText(trailer);
+  const bool selfClosing = IsSelfClosingTail(trailer);
   if (name.View().starts_with(kInstanceTagPrefix)) {
     if (IsIgnoredInstanceTag(id)) return true;
     if (selfClosing && !PopElement(id, StartTagDisplayName(name.View()))) return false;
