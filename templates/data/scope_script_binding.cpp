@@ -61,8 +61,11 @@ bool Fail(JSContext* cx, const char16_t* key, const CString& name = CString()) {
   return false;
 }
 
-bool ReadParam(JSContext* cx, TemplateDataScope& scope, const TemplateParam& param, JS::MutableHandleValue vp) {
-  if (param.passthrough) scope.TopLevel().passthroughRead = true;
+// False for a type code the program does not know, whose read gives the
+// property's own value.
+bool IsKnownParamType(int type) { return type >= kParamBoolean && type <= kParamURL; }
+
+bool ReadParam(JSContext* cx, const TemplateParam& param, JS::MutableHandleValue vp) {
   switch (param.type) {
     case kParamBoolean: vp.setBoolean(param.value != CString(u"false")); return true;
     case kParamNumber: {
@@ -135,11 +138,14 @@ class ScopeHandler final : public js::ForwardingProxyHandler {
       const EntryFact fact = FactNamed(name);
       if (fact != kNoFact) return ReadFact(cx, *static_cast<TemplateRepeatEntryData*>(scope), fact, vp);
     }
-    if (const TemplateParam* param = scope->FindParam(name)) return ReadParam(cx, *scope, *param, vp);
     // Entries see their own names and the page's, not their enclosing entries'.
-    TemplateDataScope& top = scope->TopLevel();
-    if (scope->IsRepeatEntry()) {
-      if (const TemplateParam* param = top.FindParam(name)) return ReadParam(cx, top, *param, vp);
+    TemplateInstanceData& top = scope->TopLevel();
+    const TemplateParam* param = scope->FindParam(name);
+    if (!param && scope->IsRepeatEntry()) param = top.FindParam(name);
+    if (param) {
+      if (param->passthrough) top.passthroughRead = true;
+      if (IsKnownParamType(param->type)) return ReadParam(cx, *param, vp);
+      return js::ForwardingProxyHandler::get(cx, proxy, receiver, id, vp);
     }
     if (name.Left(1) == CString(u"_")) return js::ForwardingProxyHandler::get(cx, proxy, receiver, id, vp);
     return Fail(cx, u"templates/error/undefined parameter", name);

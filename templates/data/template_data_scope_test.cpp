@@ -149,6 +149,7 @@ TEST_F(TemplateData, ScriptsReadEntriesAndThePageButNotEnclosingEntries) {
   page_->SetParameter(u"count", kParamNumber, u"12", false, false, false);
   page_->SetParameter(u"shown", kParamBoolean, u"false", false, false, false);
   page_->SetParameter(u"2", kParamText, u"two", false, false, false);
+  page_->SetParameter(u"odd", 9, u"unread", false, false, false);
   TemplateRepeatEntryData& only = AddRepeatEntry(*page_->AddRepeat(u"rows"), 1252);
   only.SetParameter(u"label", kParamText, u"row", false, false, false);
   TemplateRepeatEntryData& nested = AddRepeatEntry(*only.AddRepeat(u"cells"), 1252);
@@ -175,6 +176,7 @@ TEST_F(TemplateData, ScriptsReadEntriesAndThePageButNotEnclosingEntries) {
       {u"typeof page._x", true, "undefined"},
       {u"with (page) { title + Math.max(1, 2) }", true, "Bakery2"},
       {u"page['2'] + page[2]", true, "twotwo"},
+      {u"typeof page.odd", true, "undefined"},
       {u"page._Which() + ' ' + entry._Which()", true, "a scope a scope"},
       {u"[page instanceof TemplateInstance, entry instanceof RepeatEntry, page instanceof RepeatEntry]", true,
        "true,true,false"},
