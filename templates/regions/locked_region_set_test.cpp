@@ -243,6 +243,42 @@ TEST_F(LockedRegions, AnUnremovableLockIsClippedEvenWhenSelectedWhole) {
   EXPECT_FALSE(set.ExtendRangeOverLockedObjects(&removable));
 }
 
+TEST_F(LockedRegions, OnlyARangeOverAWholeTranslatorLockIsThatLock) {
+  LockedRegionSet& set = Open("<html><body><p>a</p><qv:beginlock><p>locked</p><qv:endlock><p>b</p></body></html>");
+  ::Run* begin = Find(TAG_QV_BEGINLOCK);
+  ::Run* end = Find(TAG_QV_ENDLOCK);
+  ASSERT_TRUE(begin && end);
+  RunRange whole = Span(begin, end);
+  EXPECT_TRUE(set.RangeTouchesLockedObject(Caret(Text(u"locked"), 1)));
+  EXPECT_FALSE(set.RangeTouchesLockedObject(Caret(Text(u"a"), 1)));
+  RunRange part = Span(begin, Find(TAG_P, 1));
+  EXPECT_FALSE(set.FindLockedObjectAtRange(&part, true));
+  EXPECT_TRUE(set.FindLockedObjectAtRange(&whole, true));
+  EXPECT_EQ(whole.start, set.Objects()[0].range.start);
+  EXPECT_EQ(whole.end, set.Objects()[0].range.end);
+  // A library item is a locked object but no translator lock.
+  LockedRegionSet& library = Open(kLibraryItem);
+  RunRange item = library.Objects().at(0).range;
+  EXPECT_FALSE(library.FindLockedObjectAtRange(&item, false));
+}
+
+// The runs that open and close locked objects, as the view and layout ask.
+TEST_F(LockedRegions, LockBoundariesAndEditableRegionsInARange) {
+  Open(kInstance);
+  ::Run* editable = Find(TAG_QVTINSTANCE_EDITABLE);
+  ASSERT_NE(editable, nullptr);
+  ::Run* root = FindBelow(doc_->GetRootRun(), [](::Run* run) { return run->IsTemplateRoot(); });
+  ASSERT_NE(root, nullptr);
+  EXPECT_TRUE(IsLockObjectStart(root, false, nullptr));
+  EXPECT_FALSE(IsLockObjectStart(root, true, nullptr));
+  EXPECT_TRUE(IsLockObjectEnd(root, true));
+  EXPECT_FALSE(IsLockObjectEnd(editable, true));
+  EXPECT_TRUE(RangeContainsEditableRegion(Span(Find(TAG_P), Find(TAG_P, 2)), *doc_));
+  EXPECT_FALSE(RangeContainsEditableRegion(Span(Find(TAG_P), Find(TAG_P)), *doc_));
+  EXPECT_TRUE(RangeHasLockBoundary(Span(root, root)));
+  EXPECT_FALSE(RangeHasLockBoundary(Span(Find(TAG_P), Find(TAG_P, 2))));
+}
+
 TEST_F(LockedRegions, HoldModeLeavesTranslatorLocksOpen) {
   const std::string inRegion =
       "<html><!-- InstanceBegin template=\"/Templates/t.dwt\" --><body><p>top</p>"
