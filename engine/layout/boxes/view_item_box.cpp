@@ -255,6 +255,52 @@ void ViewItemBox::TrailingMargins(int out[2]) const {
   }
 }
 
+bool ViewItemBox::CollapsesThrough() const {
+  if (LegacyBoxModel() || IsRoot() || cssHeight > 0 || legendBand.present || standsInBorder) return false;
+  if (borders.top || borders.bottom || padding.top || padding.bottom || rect.bottom != rect.top) return false;
+  for (const ViewItemBase* child : children_) {
+    if (child->baseKind == 1) {
+      if (!static_cast<const ViewItemBox*>(child)->CollapsesThrough()) return false;
+    } else if (static_cast<const ViewItem*>(child)->placement == kPlacementInFlow) {
+      const ViewItem* item = static_cast<const ViewItem*>(child);
+      if (item->rect.bottom > item->rect.top) return false;
+    }
+  }
+  return true;
+}
+
+int ViewItemBox::TopAfter(const int margins[2], int renderFlags) const {
+  int positive = std::max(0, margins[0]);
+  int negative = std::min(0, margins[1]);
+  int trailing[2] = {0, 0};
+  TrailingMargins(trailing);
+  positive = std::max(positive, trailing[0]);
+  negative = std::min(negative, trailing[1]);
+  const ViewItemBox* through = this;
+  // Back over the boxes the margins collapse through, to what stands
+  // before them; their top margins join the rest.
+  while (through->CollapsesThrough() && through->box) {
+    positive = std::max(positive, static_cast<int>(through->margins.top));
+    negative = std::min(negative, static_cast<int>(through->margins.top));
+    const ViewItemBox* parentBox = through->box;
+    const int before = parentBox->PrevBlockSibling(parentBox->IndexOf(through), renderFlags);
+    const ViewItemBase* sibling = before >= 0 ? parentBox->children_[static_cast<size_t>(before)] : nullptr;
+    if (!sibling) {
+      // Nothing before within the parent: the box's own top stands for the
+      // edge its top margin was measured from.
+      return static_cast<int>(through->GetBorderRect().top) +
+             std::max(0, positive + negative - std::max(0, static_cast<int>(through->margins.top)));
+    }
+    if (sibling->baseKind != 1)
+      return static_cast<int>(ItemRectInTree(static_cast<const ViewItem*>(sibling)).bottom) + positive + negative;
+    through = static_cast<const ViewItemBox*>(sibling);
+    through->TrailingMargins(trailing);
+    positive = std::max(positive, trailing[0]);
+    negative = std::min(negative, trailing[1]);
+  }
+  return static_cast<int>(through->GetBorderRect().bottom) + positive + negative;
+}
+
 int ViewItemBox::ContentBottom(int all) const {
   if (children_.empty()) return rect.top + padding.top;
   const bool cell = run && run->IsTagged() && run->tag == TAG_TD;

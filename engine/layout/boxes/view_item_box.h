@@ -101,6 +101,15 @@ class ViewItemBox : public ViewItemBase {
   // The largest positive and the most negative bottom margin down the chain
   // of last children.
   void TrailingMargins(int out[2]) const;
+  // Whether, on a standards page, the box takes no height and holds nothing
+  // in the flow (a paragraph of a floated picture alone), so that its top
+  // and bottom margins collapse through it with those around it.
+  bool CollapsesThrough() const;
+  // Where what follows the box starts, its own top margin counted with
+  // `margins` (largest positive, most negative): below the border box and
+  // the trailing margins, or, for boxes the margins collapse through, below
+  // the content before them, their margins and `margins` collapsing as one.
+  int TopAfter(const int margins[2], int renderFlags) const;
   int FinishHeight();
   int GrowBottom(int bottom);
   // Widens the box to right, and the parents as far as needed.

@@ -81,19 +81,14 @@ void ViewItemBox::SettleTop(BlockLayoutContext* ctx) {
   }
   if (!collected) return;
   if (bodyMarginJoins) positive = std::max(positive, static_cast<int>(limit->margins.top));
-  if (sibling) {
-    if (!limit->floatMoved) {
-      positive = std::max(positive, static_cast<int>(limit->margins.top));
-      negative = std::min(negative, static_cast<int>(limit->margins.top));
-    }
-    if (sibling->baseKind == 1) {
-      int trailing[2] = {0, 0};
-      static_cast<ViewItemBox*>(sibling)->TrailingMargins(trailing);
-      positive = std::max(positive, trailing[0]);
-      negative = std::min(negative, trailing[1]);
-    }
+  if (sibling && !limit->floatMoved) {
+    positive = std::max(positive, static_cast<int>(limit->margins.top));
+    negative = std::min(negative, static_cast<int>(limit->margins.top));
   }
-  const int target = reference + sum + negative + positive;
+  const int gathered[2] = {positive, negative};
+  const int target = sibling && sibling->baseKind == 1
+                         ? static_cast<ViewItemBox*>(sibling)->TopAfter(gathered, ctx->renderFlags) + sum
+                         : reference + sum + negative + positive;
   const ViewItemBox* outermost = sibling ? limit : highest;
   const int dy = target - static_cast<int>(outermost->GetBorderRect().top);
   if (dy <= 0) return;

@@ -3,7 +3,6 @@
 // margin collapses with what stands before it.
 #include <algorithm>
 
-#include "engine/layout/boxes/css_box_geometry.h"
 #include "engine/layout/boxes/view_item_box.h"
 #include "engine/layout/items/view_item.h"
 #include "engine/layout/lines/block_layout_context.h"
@@ -238,18 +237,13 @@ int ViewItemBox::Place(BlockLayoutContext* ctx) {
   const int prev = parentBox->PrevBlockSibling(index, ctx->renderFlags);
   if (prev >= 0) {
     ViewItemBase* sibling = parentBox->Children()[static_cast<size_t>(prev)];
-    int bottom = 0;
-    int collected[2] = {0, 0};
-    if (sibling->baseKind == 1) {
-      auto* b = static_cast<ViewItemBox*>(sibling);
-      bottom = b->GetBorderRect().bottom;
-      b->TrailingMargins(collected);
-    } else {
-      bottom = ItemRectInTree(static_cast<const ViewItem*>(sibling)).bottom;
-    }
+    auto* boxBefore = sibling->baseKind == 1 ? static_cast<ViewItemBox*>(sibling) : nullptr;
+    const int bottom = boxBefore ? static_cast<int>(boxBefore->GetBorderRect().bottom)
+                                 : ItemRectInTree(static_cast<const ViewItem*>(sibling)).bottom;
     if (bottom >= rect.top) {
       // The line follows the box down when the layout starts it in the box.
-      rect.top = bottom + CollapseMargins({collected[0], collected[1], static_cast<int>(margins.top)});
+      const int own[2] = {static_cast<int>(margins.top), static_cast<int>(margins.top)};
+      rect.top = boxBefore ? boxBefore->TopAfter(own, ctx->renderFlags) : bottom + static_cast<int>(margins.top);
     }
   }
   // A first child's top margin is settled with its parents' when the box is

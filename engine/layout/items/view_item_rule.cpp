@@ -80,7 +80,12 @@ void ViewItemRule::Layout(BlockLayoutContext* ctx) {
   const int room = rect.right - rect.left;
   end = RunPos{run, kOffsetAfter};
   noShade = run->GetAttribute(ATTR_NOSHADE, nullptr, false) != nullptr;
-  int t = noShade ? 1 : 2;
+  // On a standards page the rule is a block of its own, as a browser draws
+  // it: no half line above and below it (its margins part it from its
+  // neighbours), and two rows without a SIZE, a browser's two 1-pixel
+  // borders.
+  const bool standards = !ViewItem::DefaultLegacyBoxModel;
+  int t = noShade || standards ? 1 : 2;
   if (const char16_t* size = run->GetAttribute(ATTR_SIZE, nullptr, false)) t = _wtoi(size) - 1;
   if (t < 0) t = 1;
   if (t > kMaxThickness) t = kMaxThickness;
@@ -101,10 +106,13 @@ void ViewItemRule::Layout(BlockLayoutContext* ctx) {
   if (align && AlignIs(align, u"right")) x = itemWidth - w - 2;
   int lineHeight = 0;
   ViewTextStyle style;
-  if (ctx->resolver && ctx->dc && ctx->resolver->GetTextStyleAt(RunPos{run, kOffsetBefore}, &style))
+  if (!standards && ctx->resolver && ctx->dc && ctx->resolver->GetTextStyleAt(RunPos{run, kOffsetBefore}, &style))
     lineHeight = SelectStyle(ctx->dc, style).lineHeight;
   ruleRect = RECT{x, lineHeight / 2, x + w, lineHeight / 2 + t};
-  SetRect(RECT{rect.left, rect.top, rect.right, rect.top + lineHeight + t});
+  // Drawn lines take the row at the rule's bottom too; a styled box fills
+  // its thickness alone.
+  const int rows = standards && !styledBox ? t + 1 : t;
+  SetRect(RECT{rect.left, rect.top, rect.right, rect.top + lineHeight + rows});
   ctx->status = kLayoutAfterBreak;
   if (ctx->itemIndex == 0 && ctx->block) ctx->block->laidOut = 0;
 }

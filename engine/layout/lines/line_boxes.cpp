@@ -124,10 +124,10 @@ int MinLineTopAfterSiblings(BlockLayoutContext* ctx, ViewItem* previous, int* ma
   ViewItemBase* branch = previous && current ? BranchIn(current, previous) : nullptr;
   if (!branch || branch->baseKind != 1) return -0x7FFFFFFF;
   auto* box = static_cast<ViewItemBox*>(branch);
-  int collected[2] = {0, 0};
-  box->TrailingMargins(collected);
-  *margins = collected[0] + collected[1];
-  return TreeToBlockY(ctx, static_cast<int>(box->GetBorderRect().bottom) + *margins);
+  const int none[2] = {0, 0};
+  const int top = box->TopAfter(none, ctx->renderFlags);
+  *margins = top - static_cast<int>(box->GetBorderRect().bottom);
+  return TreeToBlockY(ctx, top);
 }
 
 void LeaveBox(BlockLayoutContext* ctx, ViewItem* item) {

@@ -29,6 +29,18 @@ ViewItem* ItemAt(BlockLayoutContext* ctx, int index) {
   return index >= 0 && index < ctx->block->ItemCount() ? ctx->block->items[static_cast<size_t>(index)] : nullptr;
 }
 
+// Whether the line's items in the flow are rules alone.
+bool RuleAlone(BlockLayoutContext* ctx) {
+  bool rule = false;
+  for (int i = ctx->firstItemOnLine; i <= ctx->lastItemOnLine; ++i) {
+    const ViewItem* item = ItemAt(ctx, i);
+    if (!item || item->placement != kPlacementInFlow) continue;
+    if (item->type != kItemRule) return false;
+    rule = true;
+  }
+  return rule;
+}
+
 bool CollapsesBefore(Run* run) {
   if (!run || run->kind != RUN_ELEMENT) return false;
   switch (MapThirdPartyTag(run->tag)) {
@@ -344,8 +356,9 @@ void LineLayouter::FinishLine(BlockLayoutContext* ctx) {
     if (a || b) measured = true;
   }
   // In standards mode a line starts with a strut of its block's font, so a
-  // line of pictures alone reaches that font's descent below their baseline.
-  if (measured && !ViewItem::DefaultLegacyBoxModel) {
+  // line of pictures alone reaches that font's descent below their baseline;
+  // a rule is a block of its own there, in no line.
+  if (measured && !ViewItem::DefaultLegacyBoxModel && !RuleAlone(ctx)) {
     above = std::max(above, emptyAbove);
     below = std::max(below, emptyBelow);
   }

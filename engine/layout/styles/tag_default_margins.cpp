@@ -88,6 +88,7 @@ double StandardsGapEms(const Run* run) {
     case TAG_MENU:
     case TAG_OL:
     case TAG_UL: return InsideList(run) ? 0 : 1;
+    case TAG_HR: return 0.5;
     case TAG_H1: return 0.67;
     case TAG_H2: return 0.83;
     case TAG_H3: return 1;

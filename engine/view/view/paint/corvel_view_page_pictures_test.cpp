@@ -9,8 +9,10 @@
 // cell as wide as its content, words larger than their paragraph's font,
 // rem lengths, thin dotted borders, a width on BODY, a positioned box's
 // background, format commands on a selected check box, first and last
-// children's margins in padded boxes and field sets with their legends in
-// the top border, thick or thin.
+// children's margins in padded boxes, field sets with their legends in
+// the top border, thick or thin, one line or more, rules between their
+// margins and margins that collapse through a paragraph of a floated
+// picture.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -340,7 +342,8 @@ TEST_F(ViewPagePicturesTest, VariablesGiveTheCustomPropertiesValues) {
 }
 
 // A rule the style sheet gives a 1-pixel height, no border and a
-// background is one grey line across the page, nothing more.
+// background is one grey line across the page, nothing more, its default
+// margins of half an em (8) above and below it.
 TEST_F(ViewPagePicturesTest, AStyledRuleIsALineOfItsBackground) {
   ASSERT_TRUE(OpenStandardsBody("<p>One</p><hr style=\"height:1px;border:0;background-color:#7f7f7f\"><p>Two</p>",
                                 "body{margin:0} p{margin:0}"));
@@ -355,10 +358,31 @@ TEST_F(ViewPagePicturesTest, AStyledRuleIsALineOfItsBackground) {
       ++otherRows;
     }
   }
-  ASSERT_GT(line, 16);
+  EXPECT_EQ(line, 16 + 8);
   EXPECT_EQ(otherRows, 0);
   EXPECT_EQ(At(2, line), grey);
   EXPECT_EQ(At(view_->GetClientWidth() - 2, line), grey);
+  EXPECT_TRUE(WordStartsAt(0, 16 + 8 + 1 + 8));
+}
+
+// A rule of no style on a standards page is a browser's: two rows, the
+// darker above, between margins of half an em that meet the paragraphs'.
+TEST_F(ViewPagePicturesTest, APlainRuleIsTwoRowsBetweenItsMargins) {
+  ASSERT_TRUE(OpenStandardsBody("<p>One</p><hr><p>Two</p><p style=\"margin:20px 0\">Three</p><hr><p>Four</p>",
+                                "body{margin:0} p{margin:0}"));
+  Repaint();
+  const QColor white(255, 255, 255), dark(128, 128, 128), light(192, 192, 192);
+  EXPECT_EQ(At(400, 23), white);
+  EXPECT_EQ(At(400, 24), dark);
+  EXPECT_EQ(At(400, 25), light);
+  EXPECT_EQ(At(400, 26), white);
+  EXPECT_TRUE(WordStartsAt(0, 34));
+  // A paragraph's margin of 20 takes in the rule's 8: "Three" at 50 + 20,
+  // the rule 20 below it.
+  EXPECT_TRUE(WordStartsAt(0, 70));
+  EXPECT_EQ(At(400, 86 + 20 - 1), white);
+  EXPECT_EQ(At(400, 86 + 20), dark);
+  EXPECT_TRUE(WordStartsAt(0, 86 + 20 + 2 + 8));
 }
 
 // A paragraph holding only a picture aligned right has no height of its
@@ -727,6 +751,23 @@ TEST_F(ViewPagePicturesTest, AWrappingLegendStandsAcrossTheMiddleOfAThickerTopBo
   EXPECT_TRUE(WordStartsAt(62, 46));
   EXPECT_EQ(At(30, 75), red);
   EXPECT_TRUE(WordStartsAt(60, 76));
+}
+
+// A paragraph of a floated picture alone holds nothing in the flow: its
+// margins collapse through it with those around it, so the next paragraph,
+// or the loose words after it, stand one margin (16) below the paragraph
+// before it, not two.
+TEST_F(ViewPagePicturesTest, MarginsCollapseThroughAParagraphOfAFloatedPicture) {
+  for (const std::string& after : {std::string("<p>Beside</p>"), std::string("Beside")}) {
+    SCOPED_TRACE(after);
+    ASSERT_TRUE(OpenStandardsBody(
+        "<div><p>Top</p><p><img align=right src=images/logo.gif width=160 height=48></p>" + after + "</div>",
+        "body{margin:0}"));
+    Repaint();
+    EXPECT_TRUE(WordStartsAt(0, 16));
+    EXPECT_EQ(InkIn(RECT{0, 32, 400, 48}), 0);
+    EXPECT_TRUE(WordStartsAt(0, 48));
+  }
 }
 
 // A field set whose legend is hidden keeps its top border and padding:
