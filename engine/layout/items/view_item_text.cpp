@@ -130,7 +130,10 @@ void ViewItemText::Layout(BlockLayoutContext* ctx) {
       !KeepsListPlace(*this) && (ctx->lineIndex == 0 || ctx->lineAlign == 3)) {
     rect.right = rect.left;
     rightSlack = 0;
-    if (ctx->lineIndex == 0 && status == kLayoutBeforeBlock) status = kLayoutFits;
+    // An empty item before a block on the block's first line goes on with
+    // the line only while the line holds nothing: after a picture the block
+    // must start a line of its own.
+    if (ctx->lineIndex == 0 && status == kLayoutBeforeBlock && ctx->lineEmpty) status = kLayoutFits;
   }
   gapCount = std::max(0, pass.wordIndex - (status == kLayoutWrapped ? 1 : 0));
   if (status == kLayoutLineEnd && rect.right - rect.left == 1 && HoldsOnlyLinkedImage(run)) rect.right = rect.left;

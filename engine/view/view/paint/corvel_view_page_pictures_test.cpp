@@ -281,19 +281,24 @@ TEST_F(ViewPagePicturesTest, ANegativeMarginColumnStandsBesideTheMainOne) {
 // descent (3 on the test font) below their baseline, so the next paragraph
 // starts 16 below that: 16 + 48 + 3 + 16, then 83 + 150 + 3 + 16 for the
 // words, whose glyph boxes start at their line's top.
+// With a line break between the paragraphs in the source, as pages are
+// written, the same: the break is a blank outside them, and the next
+// paragraph still starts a line of its own.
 TEST_F(ViewPagePicturesTest, PictureParagraphsStandApartByTheirMarginsAndTheStrut) {
-  ASSERT_TRUE(
-      OpenStandardsBody("<p><img src=images/logo.gif width=160 height=48></p>"
-                        "<p><img src=images/map.gif width=200 height=150></p><p>Text</p>",
-                        "body{margin:8px} p{margin:16px 0}"));
-  Repaint();
-  const int x = 100;
-  EXPECT_EQ(FirstRow(x, 0, false), 16);
-  EXPECT_EQ(FirstRow(x, 16, true), 64);
-  EXPECT_EQ(FirstRow(x, 64, false), 83);
-  EXPECT_EQ(FirstRow(x, 83, true), 233);
-  EXPECT_EQ(FirstRow(12, 233, false), 252);
-  EXPECT_GT(InkIn(RECT{8, 252, 48, 268}), 100);
+  for (const std::string& between : {std::string(), std::string("\r\n")}) {
+    SCOPED_TRACE(between.empty() ? "side by side" : "a line break between");
+    ASSERT_TRUE(OpenStandardsBody("<p><img src=images/logo.gif width=160 height=48></p>" + between +
+                                      "<p><img src=images/map.gif width=200 height=150></p>" + between + "<p>Text</p>",
+                                  "body{margin:8px} p{margin:16px 0}"));
+    Repaint();
+    const int x = 100;
+    EXPECT_EQ(FirstRow(x, 0, false), 16);
+    EXPECT_EQ(FirstRow(x, 16, true), 64);
+    EXPECT_EQ(FirstRow(x, 64, false), 83);
+    EXPECT_EQ(FirstRow(x, 83, true), 233);
+    EXPECT_EQ(FirstRow(12, 233, false), 252);
+    EXPECT_GT(InkIn(RECT{8, 252, 48, 268}), 100);
+  }
 }
 
 // In standards mode a table's cells take the font size around the table:
