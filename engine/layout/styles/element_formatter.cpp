@@ -230,9 +230,14 @@ void ElementFormatter::ApplyElementFormatting(Run* run, ViewTextStyle& style) {
     default:
       if (run->tag >= TAG_H1 && run->tag <= TAG_H6) {
         style.bold = 1;
-        // H1 to H5 take size indexes 5 down to 1, H6 index 0.
+        // H1 to H5 take size indexes 5 down to 1, H6 index 0. A standards
+        // page sizes them against the text around them, as a browser does:
+        // in the same ratio to it as the size to the default one.
         const int index = run->tag == TAG_H6 ? 0 : 5 - (run->tag - TAG_H1);
-        style.pointSize = HtmlSizeToPoints(index, fonts_.proportionalSize);
+        const double points = HtmlSizeToPoints(index, fonts_.proportionalSize);
+        style.pointSize = compatibilityMode_ == 0 && fonts_.proportionalSize > 0
+                              ? parentPoints * points / fonts_.proportionalSize
+                              : points;
       }
       break;
   }

@@ -311,6 +311,19 @@ TEST_F(ViewPagePicturesTest, TableCellsTakeTheFontSizeAroundThemInStandardsMode)
   EXPECT_EQ(TallestInk(RECT{2, 0, 200, 40}), 9);
 }
 
+// On a standards page a heading's size follows the text around it, twice
+// a 12 px DIV's for H1 (24 px test glyphs, boxes 24 - 24 / 5 = 20 tall); a
+// quirks page keeps the fixed size, 32 px (boxes 26 tall).
+TEST_F(ViewPagePicturesTest, HeadingsOfAStandardsPageTakeTheirSizeFromTheTextAroundThem) {
+  for (const bool standards : {true, false}) {
+    SCOPED_TRACE(standards ? "standards" : "quirks");
+    ASSERT_TRUE(
+        OpenInMode("<div style=\"font-size:12px\"><h1>Big</h1></div>", "body{margin:0} h1{margin:0}", standards));
+    Repaint();
+    EXPECT_EQ(TallestInk(RECT{2, 0, 200, 60}), standards ? 20 : 26);
+  }
+}
+
 // A later declaration whose value its property cannot take does not undo
 // an earlier one: the words stay green, the second paragraph 40 pixels in
 // and the third hidden.
