@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/layout/items/view_item.h"
+#include "engine/layout/items/view_item_text.h"
 #include "engine/layout/lines/view_block_list.h"
 #include "engine/layout/styles/display_class.h"
 #include "engine/layout/styles/view_style_resolver.h"
@@ -156,9 +157,25 @@ RECT ViewItemBox::GetBorderRect() const {
 
 RECT ViewItemBox::GetContentRect() const { return Inset(rect, padding); }
 
+int ViewItemBox::HeldRight() const {
+  int right = rect.left + padding.left;
+  for (const ViewItemBase* child : children_) {
+    if (child->baseKind == 1) {
+      right = std::max(right, static_cast<const ViewItemBox*>(child)->HeldRight());
+      continue;
+    }
+    const auto* item = static_cast<const ViewItem*>(child);
+    // A text item reaches to its line's end; its words stop short of that.
+    const int slack = item->type == kItemText ? static_cast<const ViewItemText*>(item)->rightSlack : 0;
+    right = std::max(right, static_cast<int>(ItemRectInTree(item).right) - std::max(0, slack));
+  }
+  return right;
+}
+
 RECT ViewItemBox::GetOwnPaddingRect() const {
   RECT own = rect;
   if (!standsInBorder || !box) return own;
+  own.right = std::min(static_cast<int>(own.right), HeldRight() + static_cast<int>(padding.right));
   const int fieldSetPadding = box->legendBand.padding;
   own.bottom -= fieldSetPadding;
   if (borderBand > 0)

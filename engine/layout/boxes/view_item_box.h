@@ -65,10 +65,14 @@ class ViewItemBox : public ViewItemBase {
   RECT GetBorderRect() const;
   RECT GetContentRect() const;
   // The rectangles of what the element itself holds: a legend standing in
-  // its field set's top border ends above the field set's padding the layout
-  // put below it and above the reach down through a thicker border.
+  // its field set's top border is as wide as its words and ends above the
+  // field set's padding the layout put below it and above the reach down
+  // through a thicker border.
   RECT GetOwnPaddingRect() const;
   RECT GetOwnBorderRect() const;
+  // The right edge of what the box holds: the end of its lines' words and
+  // objects and of the boxes inside it.
+  int HeldRight() const;
   // The parent's content rectangle; the root answers its list's layout area.
   virtual RECT GetContainerRect() const;
 

@@ -104,6 +104,8 @@ TEST(RunBounds, ALegendInItsFieldSetsTopBorderAnswersItsOwnRectangle) {
     EXPECT_EQ(padding.top, words.top);
     EXPECT_EQ(padding.bottom, words.bottom);
     EXPECT_EQ(border.bottom, words.bottom);
+    // As wide as its words, "Legend" of 8-pixel glyphs, and its paddings.
+    EXPECT_EQ(padding.right - padding.left, 2 + 6 * 8 + 2);
     // The field set's content starts below the border and the padding.
     EXPECT_EQ(after.top, setBorder.top + std::max(c.border, height) + 10);
   }

@@ -5,7 +5,6 @@
 #include "engine/layout/boxes/css_box_geometry.h"
 #include "engine/layout/boxes/view_item_box.h"
 #include "engine/layout/items/view_item.h"
-#include "engine/layout/items/view_item_text.h"
 #include "engine/layout/paint/css_border_painter.h"
 #include "engine/layout/styles/background_style.h"
 #include "engine/layout/styles/display_class.h"
@@ -151,23 +150,6 @@ bool BoxPaints(const Run* run) {
   }
 }
 
-// The right edge of what the box holds: the end of its lines' words and
-// objects and of the boxes inside it.
-int HeldRight(const ViewItemBox* box) {
-  int right = box->rect.left + box->padding.left;
-  for (const ViewItemBase* child : box->Children()) {
-    if (child->baseKind == 1) {
-      right = std::max(right, HeldRight(static_cast<const ViewItemBox*>(child)));
-      continue;
-    }
-    const auto* item = static_cast<const ViewItem*>(child);
-    // A text item reaches to its line's end; its words stop short of that.
-    const int slack = item->type == kItemText ? static_cast<const ViewItemText*>(item)->rightSlack : 0;
-    right = std::max(right, static_cast<int>(box->ItemRectInTree(item).right) - std::max(0, slack));
-  }
-  return right;
-}
-
 const ViewItemBox* LegendBoxOf(const ViewItemBox* fieldSet) {
   for (const ViewItemBase* child : fieldSet->Children()) {
     if (child->baseKind != 1) continue;
@@ -193,7 +175,7 @@ LegendGap PlaceTopBorderAtLegend(const ViewItemBox* fieldSet, POINT at, RECT* ou
   const int drop = std::max(0, (legendHeight - band.border) / 2);
   outer->top += drop;
   inner->top += drop;
-  return {legendRect.left + at.x, HeldRight(legend) + legend->padding.right + at.x};
+  return {legendRect.left + at.x, legend->HeldRight() + legend->padding.right + at.x};
 }
 
 // The four sides, the top one without the stretch from gap.left to
@@ -233,10 +215,8 @@ void DrawBoxTree(ViewItemBox* box, CDC32* dc, ViewStyleResolver* resolver, const
   // ends where its own content does.
   if (const ViewItemBox* fieldSet = box->box;
       fieldSet && fieldSet->legendBand.present && LegendBoxOf(fieldSet) == box) {
-    inner.right = std::min(static_cast<int>(inner.right), HeldRight(box) + static_cast<int>(box->padding.right) + at.x);
-    outer.right = inner.right + box->borders.right;
-    inner.bottom = box->GetOwnPaddingRect().bottom + at.y;
-    outer.bottom = inner.bottom + box->borders.bottom;
+    inner = RectOffset(box->GetOwnPaddingRect(), at.x, at.y);
+    outer = RectOffset(box->GetOwnBorderRect(), at.x, at.y);
   }
   // The root spans whatever its list holds; only its children are clipped.
   if (!box->IsRoot() && !RectsMeet(outer, clip)) return;
