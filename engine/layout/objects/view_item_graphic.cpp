@@ -129,7 +129,9 @@ void ViewItemGraphic::Layout(BlockLayoutContext* ctx) {
   if (ResolveVAlign(ctx) == kReplacedVAlignNone) valign = kReplacedVAlignBaseline;
   const bool floats = floatSide == 1 || floatSide == 2;
   vspace = ImageSpacing(run, ATTR_VSPACE, 0);
-  hspace = ImageSpacing(run, ATTR_HSPACE, floats ? 3 : 0);
+  // A floated picture keeps 3 pixels clear on either side on a quirks page;
+  // on a standards page, as in a browser, only what HSPACE asks.
+  hspace = ImageSpacing(run, ATTR_HSPACE, floats && ViewItem::DefaultLegacyBoxModel ? 3 : 0);
   const int border = ImageSpacing(run, ATTR_BORDER, linked ? kLinkedBorder : 0);
   ComputeBoxMetrics(ctx);
   // Sides without a CSS border of their own take BORDER.

@@ -185,12 +185,12 @@ TEST(SampleSitePaint, PicturesShowAtKnownPoints) {
        {{700, 2, &gradient, 0, 2},
         {700, 40, &gradient, 0, 40},
         {760, 70, &gradient, 0, 70},
-        {39 + 20, 10 + 20, &logo, 20, 20},
-        {39 + 80, 10 + 12, &logo, 80, 12},
-        {39 + 5, 10 + 45, &logo, 5, 45},
+        {36 + 20, 10 + 20, &logo, 20, 20},
+        {36 + 80, 10 + 12, &logo, 80, 12},
+        {36 + 5, 10 + 45, &logo, 5, 45},
         {52, 625, &bullet, 3, 3},
         {5, 300, &paper, 5, 300 % 32}}},
-      {"about.html", {{700, 2, &gradient, 0, 2}, {600, 60, &gradient, 0, 60}, {39 + 20, 10 + 20, &logo, 20, 20}}},
+      {"about.html", {{700, 2, &gradient, 0, 2}, {600, 60, &gradient, 0, 60}, {36 + 20, 10 + 20, &logo, 20, 20}}},
   };
   for (const Case& c : cases) {
     const std::string out = OutputDir() + "/points-" + OutputName(std::filesystem::path(SiteRoot()) / c.page);

@@ -324,6 +324,34 @@ TEST_F(ViewPagePicturesTest, HeadingsOfAStandardsPageTakeTheirSizeFromTheTextAro
   }
 }
 
+// A floated picture takes no room beside it on a standards page, as in a
+// browser; a quirks page keeps 3 pixels clear on either side of it.
+TEST_F(ViewPagePicturesTest, AFloatedPictureKeepsRoomBesideItOnAQuirksPageOnly) {
+  for (const bool standards : {true, false}) {
+    SCOPED_TRACE(standards ? "standards" : "quirks");
+    ASSERT_TRUE(
+        OpenInMode("<p><img align=left src=a.gif width=160 height=48>"
+                   "<img align=right src=b.gif width=100 height=48>Words</p>",
+                   "body{margin:0} p{margin:0}", standards));
+    const int gap = standards ? 0 : 3;
+    std::vector<RECT> pictures;
+    for (ViewBlock* block : view_->GetBlockList()->blocks)
+      for (ViewItem* item : block->items)
+        if (item->run && item->run->IsTagged() && item->run->tag == TAG_IMG) {
+          RECT r;
+          item->GetAbsoluteRect(&r);
+          pictures.push_back(r);
+        }
+    ASSERT_EQ(pictures.size(), 2u);
+    EXPECT_EQ(pictures[0].left, 0);
+    EXPECT_EQ(pictures[0].right - pictures[0].left, 160 + 2 * gap);
+    EXPECT_EQ(pictures[1].right - pictures[1].left, 100 + 2 * gap);
+    Repaint();
+    // The words start where the left picture's room ends.
+    EXPECT_EQ(FirstInkColumn(RECT{160 + 2 * gap, 0, 400, 16}), 160 + 2 * gap + 1);
+  }
+}
+
 // A later declaration whose value its property cannot take does not undo
 // an earlier one: the words stay green, the second paragraph 40 pixels in
 // and the third hidden.
