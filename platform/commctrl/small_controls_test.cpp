@@ -58,6 +58,27 @@ TEST_F(SmallControlsTest, TabsChangeWithTheOwnersConsent) {
   EXPECT_EQ(display.bottom, 200);
 }
 
+TEST_F(SmallControlsTest, TabsSpeakInTheFontTheyAreGivenAndGrowToIt) {
+  HWND tabs = Child(WC_TABCONTROLW, 0);
+  TCITEMW item{};
+  item.mask = TCIF_TEXT;
+  item.pszText = const_cast<LPWSTR>(u"One");
+  SendMessageW(tabs, TCM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+  auto* bar = Find<QTabBar>(tabs);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(SendMessageW(tabs, WM_GETFONT, 0, 0), 0) << "none until one is given";
+  LOGFONTW big{};
+  big.lfHeight = -40;
+  big.lfWeight = FW_BOLD;
+  HFONT font = CreateFontIndirectW(&big);
+  SendMessageW(tabs, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(tabs, WM_GETFONT, 0, 0)), font);
+  EXPECT_EQ(bar->font().pixelSize(), 40);
+  EXPECT_TRUE(bar->font().bold());
+  EXPECT_GE(bar->height(), 40) << "the bar makes room for the text";
+  DeleteObject(font);
+}
+
 TEST_F(SmallControlsTest, ProgressMovesWithinItsRange) {
   HWND progress = Child(PROGRESS_CLASSW, 0, 200, 20);
   SendMessageW(progress, PBM_SETRANGE32, 10, 50);

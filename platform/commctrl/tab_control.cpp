@@ -5,6 +5,7 @@
 
 #include "platform/commctrl/control_classes.h"
 #include "platform/commctrl/control_host.h"
+#include "platform/gdi/toolkit_font.h"
 #include "platform/win/input/window_input.h"
 
 namespace pl {
@@ -28,13 +29,23 @@ class TabControl : public CommonControl {
   void Show(int index);
   QRect TabRect(int index) const;
   int BarHeight() const { return bar_ ? bar_->sizeHint().height() : 20; }
+  // The bar along the window's top (or bottom) edge, as high as its font
+  // needs.
+  void PlaceBar();
 
   std::vector<Tab> tabs_;
   int current_ = -1;
   HIMAGELIST images_ = nullptr;
+  HFONT font_ = nullptr;
   QTabBar* bar_ = nullptr;
   bool syncing_ = false;
 };
+
+void TabControl::PlaceBar() {
+  const QSize size = bar_->parentWidget()->size();
+  const int bar = BarHeight();
+  bar_->setGeometry(0, (Style() & TCS_BOTTOM) ? size.height() - bar : 0, size.width(), bar);
+}
 
 void TabControl::Created() {
   QWidget* host = Host();
@@ -215,14 +226,17 @@ LRESULT TabControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     }
-    case WM_SIZE: {
+    case WM_SETFONT:
+      font_ = reinterpret_cast<HFONT>(wParam);
       if (bar_) {
-        const QSize size = bar_->parentWidget()->size();
-        const int bar = BarHeight();
-        bar_->setGeometry(0, (Style() & TCS_BOTTOM) ? size.height() - bar : 0, size.width(), bar);
+        bar_->setFont(ToolkitFont(font_));
+        PlaceBar();
       }
+      return 0;
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(font_);
+    case WM_SIZE:
+      if (bar_) PlaceBar();
       return CommonControl::Handle(message, wParam, lParam);
-    }
     default: return CommonControl::Handle(message, wParam, lParam);
   }
 }

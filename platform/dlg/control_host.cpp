@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "platform/gdi/sys_colors.h"
+#include "platform/gdi/toolkit_font.h"
 #include "platform/win/input/window_input.h"
 #include "platform/win/input/window_widget.h"
 #include "platform/win/input/window_widget_qt.h"
@@ -35,18 +36,6 @@ bool HasFrameOf(HWND control) {
 }
 
 QColor ToColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
-
-QFont ToolkitFont(HFONT font) {
-  LOGFONTW lf{};
-  if (!font || !GetObjectW(font, sizeof(lf), &lf)) return QApplication::font();
-  QFont qfont(QString::fromUtf16(lf.lfFaceName));
-  const int height = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight;
-  if (height > 0) qfont.setPixelSize(height);
-  if (lf.lfWeight > 0) qfont.setWeight(static_cast<QFont::Weight>(lf.lfWeight));  // both on the 100-900 scale
-  qfont.setItalic(lf.lfItalic != 0);
-  qfont.setUnderline(lf.lfUnderline != 0);
-  return qfont;
-}
 
 }  // namespace
 

@@ -3,12 +3,11 @@
 #include "foundation/drawing/ui_font_table.h"
 #include "images/store/url_object_store.h"
 #include "shell/controls/buttons/button_bitmap_masked.h"
+#include "shell/controls/texts/link_markup.h"
 #include "shell/controls/texts/static_hyperlink.h"
 
 namespace {
 
-constexpr int kChooseImage = 1094;
-constexpr COLORREF kChooseImageKey = 255;
 constexpr int kChooseButtonStyle = 5;
 
 }  // namespace
@@ -23,14 +22,17 @@ bool TakePlaceholder(CWnd& dialog, int id, RECT& place, DWORD* style) {
   return true;
 }
 
-bool PlaceChooseButton(CWnd& dialog, int id, CButtonBitmapMasked& button, const CString& caption) {
+bool PlaceChooseButton(CWnd& dialog, int id, CButtonBitmapMasked& button, const CString& caption, int image,
+                       COLORREF imageKey) {
   RECT place;
   DWORD style = 0;
   if (!TakePlaceholder(dialog, id, place, &style) || !button.Create(caption, style, place, &dialog, id)) return false;
   button.SetCaption(caption, 0);
   if (CorvelURLObjectStore* store = GetURLObjectStore())
-    if (StoredURLObject* image = store->GetResourceImage(kChooseImage, kChooseImageKey))
-      button.SetImages(image, nullptr, nullptr, nullptr);
+    if (StoredURLObject* picture = store->GetResourceImage(image, imageKey)) {
+      button.SetImages(picture, nullptr, nullptr, nullptr);
+      picture->Release();
+    }
   button.SetButtonStyle(kChooseButtonStyle);
   button.SetStateValue(1);
   button.SetMargins(3, 0, 0, 0);
@@ -49,10 +51,6 @@ std::unique_ptr<CStaticHyperlink> PlaceLinkText(CWnd& dialog, int placeholderId,
 
 void ShowPlainLinkText(CStaticHyperlink* link, const CString& text) {
   if (link == nullptr) return;
-  CString markup = text;
-  markup.Replace(u"&", u"&amp;");
-  markup.Replace(u"<", u"&lt;");
-  markup.Replace(u">", u"&gt;");
   link->SetWindowText(text);
-  link->SetLinkText(markup);
+  link->SetLinkText(EscapeLinkText(text));
 }

@@ -51,3 +51,17 @@ CString DecodeLinkEntities(const CString& text) {
   }
   return out;
 }
+
+CString EscapeLinkText(const CString& text) {
+  CString markup = text;
+  markup.Replace(u"&", u"&amp;");
+  markup.Replace(u"<", u"&lt;");
+  markup.Replace(u">", u"&gt;");
+  return markup;
+}
+
+CString LinkMarkup(const CString& target, const CString& text) {
+  CString href = target;
+  href.Replace(u"\"", u"%22");
+  return u"<a href=\"" + href + u"\">" + EscapeLinkText(text) + u"</a>";
+}

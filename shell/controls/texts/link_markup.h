@@ -18,3 +18,11 @@ bool SplitFirstLink(const CString& markup, LinkSplit& split);
 
 // The shown form of a text piece: the four escapes replaced by their signs.
 CString DecodeLinkEntities(const CString& text);
+
+// Plain text as link markup shows it: the signs that would be markup
+// escaped.
+CString EscapeLinkText(const CString& text);
+
+// The whole text as one link to the target; a quote in the target, which
+// would end it early, is percent-escaped.
+CString LinkMarkup(const CString& target, const CString& text);

@@ -16,8 +16,11 @@ class CListPage : public CFormView {
   // The application's dialog font when it uses one, then the data in.
   virtual BOOL InitPage();
   virtual BOOL CanActivate() { return TRUE; }
-  // Selects pages by id and is their help context.
+  // Selects pages by id.
   virtual int GetPageId() { return 0; }
+  // The page's help context; a page that holds pages of its own answers the
+  // one it shows.
+  virtual int GetHelpId() { return GetPageId(); }
   virtual void SetOwnerData(LPARAM value) { ownerData = value; }
   // The control the page focuses when it gets the focus; null: its first.
   virtual void SetFocusWindow(CWnd* window);

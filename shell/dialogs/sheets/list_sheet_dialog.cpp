@@ -152,7 +152,7 @@ void CListSheetDialog::OnCancel() {
 void CListSheetDialog::ShowPageHelp() {
   const int row = sheet.pageList.m_hWnd ? sheet.pageList.GetCurSel() : -1;
   CListPage* page = sheet.PageAt(row);
-  const int id = page ? page->GetPageId() : 0;
+  const int id = page ? page->GetHelpId() : 0;
   ShowDialogHelp(static_cast<DWORD>(id) + kPageHelpBase, kHelpContextCommand);
 }
 

@@ -153,7 +153,7 @@ BOOL TreeListDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
   }
   if (id == kHelpButton) {
     CListPage* page = GetCurrentPage();
-    ShowDialogHelp(static_cast<DWORD>(page ? page->GetPageId() : 0) + kPageHelpBase, kHelpContextCommand);
+    ShowDialogHelp(static_cast<DWORD>(page ? page->GetHelpId() : 0) + kPageHelpBase, kHelpContextCommand);
     return TRUE;
   }
   return ResizableDlg::OnCommand(wParam, lParam);
