@@ -366,7 +366,7 @@ class CSiteInfo : public CObject, public QVVerIRChannelBroker, public CSiteInfoF
   void PublishSiteUsers();
   // Deletes the user-data messages of those users (any case), or all of
   // them and the list with null.
-  void DeleteUserDataMessages(const std::vector<CString>* userIds);
+  void RemoveOptInUsers(const std::vector<CString>* userIds);
   // The web address of a path under the local root; false outside it.
   bool LocalPathToURL(const CString& path, CString& url) const;
   // The server path (a slash path under the remote folder) of a path under
@@ -456,6 +456,9 @@ class CSiteInfo : public CObject, public QVVerIRChannelBroker, public CSiteInfoF
   // the user unless quiet (a refused log-in) and its code goes to
   // errorCode when given.
   bool ValidateRemoteConnection(bool quiet, int* errorCode);
+  // The same fresh connection with nothing said when it fails, for a step
+  // whose following tests report the failure their own way.
+  void ConnectUnreported();
   // Empties errorText. A switched-off site's channel is closed again.
   bool TestConnection(CString& errorText);
   // The log-in loop: a silent try, then at most three log-in prompts; a

@@ -26,12 +26,17 @@ struct AdminNeighbours {
   // again); false when the server did not answer (true, role "-").
   bool (*querySessionRole)(CSiteInfo& site, bool handleFailure, CString& role) = nullptr;
   // The site's notification service answers, tested quietly or with the
-  // server's own messages and password question (true).
-  bool (*testNotifications)(CSiteInfo& site, const QVVerIR::URI& address, bool interactive, bool serverDown) = nullptr;
+  // server's own messages and password question (true). In admin mode the
+  // messages speak to the administrator, and a failure leaves the site
+  // switched on: he is choosing a server, not using one.
+  bool (*testNotifications)(CSiteInfo& site, const QVVerIR::URI& address, bool interactive, bool serverDown,
+                            bool adminMode) = nullptr;
   // The site's publishing-server entry marked unavailable (nothing).
   void (*markServerUnavailable)(CSiteInfo& site) = nullptr;
-  // The site removed from its publishing server (nothing).
-  void (*removeFromServer)(CSiteInfo& site) = nullptr;
+  // The site removed from its publishing server and forgotten by its
+  // entry there; false when the server refused, true also when it keeps no
+  // record of the site (true).
+  bool (*removeFromServer)(CSiteInfo& site) = nullptr;
   // The active main window's workspace refreshes its panes and toolbars
   // (nothing).
   void (*refreshWorkspace)() = nullptr;

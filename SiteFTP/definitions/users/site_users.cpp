@@ -87,7 +87,7 @@ void CSiteInfo::PublishSiteUsers() {
   for (auto key = replaced.rbegin(); key != replaced.rend(); ++key) access.manager->DeleteMessage(*key, *access.io);
 }
 
-void CSiteInfo::DeleteUserDataMessages(const std::vector<CString>* userIds) {
+void CSiteInfo::RemoveOptInUsers(const std::vector<CString>* userIds) {
   MessageAccess access;
   if (!OpenUserMessages(*this, access)) return;
   for (const SiteUserDataEntry& message : access.messages) {

@@ -203,10 +203,10 @@ TEST_F(SiteUserList, UserDataMessagesAreDeletedByIdOrAll) {
                    UserMessage("k3", u"cy@users.test", u"Cy", u"Authors")};
   site_.LoadSiteUsers(false);
   const std::vector<CString> ids = {CString(u"bob@USERS.test")};
-  site_.DeleteUserDataMessages(&ids);
+  site_.RemoveOptInUsers(&ids);
   EXPECT_EQ(box_.journal, std::vector<std::string>{"delete k2"});
   EXPECT_EQ(site_.m_SiteUsers.size(), 3u) << "the list stays";
-  site_.DeleteUserDataMessages(nullptr);
+  site_.RemoveOptInUsers(nullptr);
   EXPECT_TRUE(box_.messages.empty());
   EXPECT_TRUE(site_.m_SiteUsers.empty());
 }

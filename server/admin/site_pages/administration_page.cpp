@@ -2,6 +2,7 @@
 
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
+#include "foundation/neighbours/empty_slot.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/win/system/message_box.h"
 #include "server/admin/admin_neighbours.h"
@@ -21,6 +22,12 @@ bool AdministrationRemovalConfirmed(HWND owner, bool notificationsOn) {
     GetLocalizedString(title, u"app/title");
     if (::MessageBox(owner, text, title, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES) return false;
   }
+  return true;
+}
+
+bool RemoveFromPublishingServer(CSiteInfo& site) {
+  if (auto remove = GetAdminNeighbours().removeFromServer) return remove(site);
+  NoteEmptySlot("AdminNeighbours.removeFromServer");
   return true;
 }
 
@@ -63,8 +70,10 @@ bool AdminPage_Administration::OnRemoveAdministration() {
   CSiteInfo* site = CSites::Get().GetAt(siteIndex_);
   if (!site || !AdministrationRemovalConfirmed(m_hWnd, !settings_->server_notification_url.IsEmpty())) return false;
   if (site->UsesPublishingServer()) {
-    if (auto remove = GetAdminNeighbours().removeFromServer) remove(*site);
+    // A server that keeps the site would go on handing out its keys.
+    if (!RemoveFromPublishingServer(*site)) return false;
   } else {
+    site->RemoveOptInUsers(nullptr);
     site->ClearSiteUsers();
   }
   const CZAdminSettings* live = GetSiteAdminSettings(siteIndex_);

@@ -5,6 +5,8 @@
 #include <fstream>
 
 #include "SiteManager/site_manager.h"
+#include "foundation/drawing/ui_font_table.h"
+#include "images/store/url_object_store.h"
 #include "server/admin/records/role_lookups.h"
 #include "server/admin/settings_file/settings_fetch.h"
 #include "server/admin/site_pages/administration_page.h"
@@ -16,6 +18,9 @@
 #include "server/admin/site_pages/web_addresses_page.h"
 #include "server/admin/site_pages/web_server_page.h"
 #include "server/admin/testing/administration_test_support.h"
+#include "server/admin/testing/users_pages_test_support.h"
+#include "shell/controls/texts/static_hyperlink.h"
+#include "shell/dialogs/base/dialog_help.h"
 
 namespace {
 
@@ -137,6 +142,56 @@ TEST_P(AdministrationPagesTest, RemovingTheAdministrationTellsTheServerThatListe
   EXPECT_EQ(pl::ToUtf8(boxes.Shown()[0].text), Text(u"AdminDialog/remove admin danger/qhs"));
 }
 
+// Where the site's users are kept goes with the administration: the
+// opt-in records on the site itself, or the publishing server's site, which
+// must agree to let it go.
+TEST_P(AdministrationPagesTest, RemovingTheAdministrationTakesTheUsersAlongOrStopsWhereTheServerRefuses) {
+  static bool serverAgrees;
+  const auto former = std::exchange(GetAdminNeighbours().removeFromServer, [](CSiteInfo&) { return serverAgrees; });
+  users_pages_testing::MemoryUserStore store;
+  SetMessageStore(&store);
+  SetActiveSiteWorkspace(&store);
+  site_->m_EmailAddress = u"ann@example.test";
+  const struct {
+    const char* name;
+    bool managed;
+    bool agrees;
+    bool removed;
+  } cases[] = {
+      {"opt-in users", false, false, true},
+      {"server refuses", true, false, false},
+      {"server agrees", true, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteServerSettings(SettingsFile(Role("Admins") + Role("Writers")));
+    ASSERT_TRUE(FetchSiteSettings(true, site_, true));
+    site_->m_GroupName = u"Admins";
+    site_->m_AdminServerId = c.managed ? u"srv" : u"";
+    site_->m_AdminServerSiteId = c.managed ? u"site-1" : u"";
+    serverAgrees = c.agrees;
+    store.messages.clear();
+    store.Add("k1", u"ann@example.test", u"Ann", u"Admins");
+    store.Add("k2", u"bob@example.test", u"Bob", u"Writers");
+    site_->LoadSiteUsers(true);
+    pl::ScriptedMessageBoxes boxes;
+    for (int i = 0; i < 2; ++i) boxes.Answer(IDYES);
+    RunOnPage<AdminPage_Administration>(
+        [&](HWND, AdminPage_Administration& page) { Click(page.m_hWnd, AdminPage_Administration::kRemoveButton); });
+    EXPECT_EQ(fs::exists(SettingsPath()), !c.removed);
+    EXPECT_EQ(boxes.Shown().size(), c.removed ? 3u : 2u) << "the closing note only after a removal";
+    EXPECT_EQ(site_->m_GroupName.IsEmpty(), c.removed);
+    EXPECT_EQ(store.messages.empty(), !c.managed) << "only an opt-in site's own records go";
+    if (!c.managed) {
+      EXPECT_TRUE(site_->m_SiteUsers.empty());
+    }
+    EXPECT_EQ(site_->UsesPublishingServer(), c.managed && !c.removed);
+  }
+  SetActiveSiteWorkspace(nullptr);
+  SetMessageStore(nullptr);
+  GetAdminNeighbours().removeFromServer = former;
+}
+
 // The web server lists: a dialog for an entry is answered with the text
 // queued for it.
 TEST_P(AdministrationPagesTest, TheWebServerListsChangeOnlyWhenEdited) {
@@ -186,6 +241,72 @@ TEST_P(AdministrationPagesTest, TheWebServerListsChangeOnlyWhenEdited) {
   ASSERT_EQ(settings.index_files.size(), 2u);
   EXPECT_EQ(settings.index_files[0], u"default.htm");
   EXPECT_EQ(settings.index_files[1], u"index.htm");
+}
+
+HFONT FontOf(HWND window) { return reinterpret_cast<HFONT>(::SendMessageW(window, WM_GETFONT, 0, 0)); }
+
+std::string ToolTipOf(CAutoToolTipCtrl& tips, CWnd& tool) {
+  char16_t text[80] = {};
+  TTTOOLINFOW info{};
+  info.cbSize = sizeof(info);
+  info.hwnd = ::GetParent(tool.m_hWnd);
+  info.uId = reinterpret_cast<UINT_PTR>(tool.m_hWnd);
+  info.lpszText = text;
+  tips.SendMessage(TTM_GETTEXTW, std::size(text), reinterpret_cast<LPARAM>(&info));
+  return pl::ToUtf8(text);
+}
+
+// Help follows the tab shown; the tabs speak in the interface's font, the
+// move buttons show their arrows with their tips, and the site's address
+// is a link that opens only over the web.
+TEST_P(AdministrationPagesTest, TheWebServerPageHelpsWithTheShownTabAndDressesItsControls) {
+  if (!UIFontTable::Instance().IsInitialized()) UIFontTable::Instance().Initialize();
+  CorvelURLObjectStore store;
+  SetURLObjectStore(&store);
+  std::vector<DWORD> helped;
+  SetDialogHelpHandler([&](DWORD data, UINT) { helped.push_back(data); });
+  static std::vector<std::string> opened;
+  opened.clear();
+  const auto formerOpen = std::exchange(GetAdminNeighbours().openInBrowser, [](const CString& address) {
+    opened.push_back(AdminUtf8(address));
+    return true;
+  });
+  RunOnPage<AdminPage_WebServer>([&](HWND dialog, AdminPage_WebServer& page) {
+    const HWND tabs = ::GetDlgItem(page.m_hWnd, AdminPage_WebServer::kTabs);
+    EXPECT_EQ(FontOf(tabs), UIFontTable::Instance().GetFont(0, 0)->m_hObject);
+    for (const auto& [tab, help] : {std::pair{0, 1118}, {1, 1115}, {2, 29073}}) {
+      ::SendMessageW(tabs, TCM_SETCURSEL, static_cast<WPARAM>(tab), 0);
+      EXPECT_EQ(page.GetHelpId(), help) << tab;
+    }
+    ::SendMessageW(tabs, TCM_SETCURSEL, 1, 0);
+    Click(dialog, TreeListDialog::kHelpButton);
+    EXPECT_EQ(helped, std::vector<DWORD>{kPageHelpBase + 1115}) << "the dialog asks the page";
+
+    auto& indices = *dynamic_cast<AdminPage_Indices*>(page.SubPage(1));
+    const HFONT bold = static_cast<HFONT>(UIFontTable::Instance().GetFont(9, kFontBold)->m_hObject);
+    for (auto [button, tip] : {std::pair{&indices.UpButton(), u"siteadmin/sitewide/advanced/up tooltip"},
+                               {&indices.DownButton(), u"siteadmin/sitewide/advanced/down tooltip"}}) {
+      ASSERT_NE(button->m_hWnd, nullptr);
+      EXPECT_EQ(button->style, 5);
+      EXPECT_NE(button->normalImage.image, nullptr) << "its arrow";
+      EXPECT_TRUE(button->captureHover) << "inside a dialog";
+      EXPECT_EQ(FontOf(button->m_hWnd), bold);
+      EXPECT_EQ(ToolTipOf(indices.ToolTips(), *button), Text(tip));
+    }
+
+    auto& addresses = *dynamic_cast<AdminPage_WebAddresses*>(page.SubPage(0));
+    ASSERT_NE(addresses.SiteAddressLink(), nullptr);
+    ASSERT_FALSE(addresses.SiteAddressLink()->Items().empty());
+    const LinkTextItem& link = addresses.SiteAddressLink()->Items().front();
+    EXPECT_TRUE(link.isLink);
+    EXPECT_EQ(link.target, site_->m_RootURL);
+    for (const char16_t* target : {site_->m_RootURL.GetString(), u"file:///etc/passwd"})
+      ::SendMessageW(addresses.m_hWnd, kHyperlinkClickedMessage, 0, reinterpret_cast<LPARAM>(target));
+  });
+  EXPECT_EQ(opened, std::vector<std::string>{AdminUtf8(site_->m_RootURL)});
+  GetAdminNeighbours().openInBrowser = formerOpen;
+  SetDialogHelpHandler(nullptr);
+  SetURLObjectStore(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, AdministrationPagesTest, ::testing::Values(ServerKind::kFtp), KindName);

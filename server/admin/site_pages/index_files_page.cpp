@@ -1,6 +1,8 @@
 #include "server/admin/site_pages/index_files_page.h"
 
+#include "foundation/drawing/ui_font_table.h"
 #include "foundation/strings/string_tables.h"
+#include "images/store/url_object_store.h"
 #include "platform/dlg/ddx.h"
 #include "server/admin/site_pages/list_entry_dialogs.h"
 #include "server/admin/site_pages/web_server_lists.h"
@@ -9,6 +11,8 @@ namespace {
 
 constexpr char16_t kDuplicateIndexName[] = u"AdvDialog/index exists";
 constexpr char16_t kDuplicateIndexTitle[] = u"AdvDialog/duplicate index title";
+constexpr int kMoveButtonFont = 9;
+constexpr int kMoveButtonStyle = 5;
 
 // The entry at from goes to to, its neighbour.
 void SwapIndexEntries(CListBox& list, int from, int to) {
@@ -33,7 +37,28 @@ BOOL AdminPage_Indices::InitPage() {
   FillListEntries(list_, settings_->index_files);
   CString explanation;
   SetDlgItemText(kExplanation, GetLocalizedString(explanation, u"siteadmin/sitewide/advanced/indexinfo"));
+  toolTips_.Create(this, TTS_ALWAYSTIP);
+  SetUpMoveButton(upButton_, kUpButton, kUpPicture, u"siteadmin/sitewide/advanced/up tooltip");
+  SetUpMoveButton(downButton_, kDownButton, kDownPicture, u"siteadmin/sitewide/advanced/down tooltip");
   return result;
+}
+
+void AdminPage_Indices::SetUpMoveButton(CButtonBitmapMasked& button, int id, int picture, const char16_t* tip) {
+  const HWND window = ::GetDlgItem(m_hWnd, id);
+  if (!window || button.m_hWnd) return;
+  button.SubclassWindow(window);
+  if (CFont* bold = UIFontTable::Instance().GetFont(kMoveButtonFont, kFontBold))
+    button.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(bold->m_hObject), TRUE);
+  button.SetButtonStyle(kMoveButtonStyle);
+  // Hover inside a dialog needs the mouse captured: its idle time never runs.
+  button.DetectDialogParent(this);
+  CorvelURLObjectStore* store = GetURLObjectStore();
+  if (CorvelURLObject* image = store ? store->GetResourceImage(picture, RGB(255, 255, 255)) : nullptr) {
+    button.SetImages(image, nullptr, nullptr, nullptr);
+    image->Release();
+  }
+  CString text;
+  if (toolTips_.m_hWnd) toolTips_.AddWindowTool(&button, GetLocalizedString(text, tip).GetString());
 }
 
 void AdminPage_Indices::OnApply() {

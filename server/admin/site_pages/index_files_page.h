@@ -5,6 +5,8 @@
 #include "platform/dlg/afx_controls.h"
 #include "server/admin/controls/admin_list_page.h"
 #include "server/admin/records/admin_settings.h"
+#include "shell/controls/buttons/button_bitmap_masked.h"
+#include "shell/controls/tips/auto_tooltip_ctrl.h"
 
 class AdminPage_Indices : public AdminListPage {
  public:
@@ -16,6 +18,8 @@ class AdminPage_Indices : public AdminListPage {
   static constexpr int kAddButton = 17185;
   static constexpr int kEditButton = 17186;
   static constexpr int kRemoveButton = 17187;
+  static constexpr int kUpPicture = 6114;
+  static constexpr int kDownPicture = 6111;
 
   AdminPage_Indices(int siteIndex, CZAdminSettings* settings);
 
@@ -25,13 +29,21 @@ class AdminPage_Indices : public AdminListPage {
   void OnUp();
   void OnDown();
   bool Modified() const { return modified_; }
+  CButtonBitmapMasked& UpButton() { return upButton_; }
+  CButtonBitmapMasked& DownButton() { return downButton_; }
+  CAutoToolTipCtrl& ToolTips() { return toolTips_; }
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
  private:
+  void SetUpMoveButton(CButtonBitmapMasked& button, int id, int picture, const char16_t* tip);
+
   CZAdminSettings* settings_;
   CListBox list_;
+  CButtonBitmapMasked upButton_;
+  CButtonBitmapMasked downButton_;
+  CAutoToolTipCtrl toolTips_;
   bool modified_ = false;
 };

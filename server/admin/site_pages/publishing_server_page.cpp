@@ -12,6 +12,10 @@
 #include "server/admin/site_pages/ask_url_dialog.h"
 #include "server/admin/site_pages/key_manager_services.h"
 #include "server/admin/site_pages/server_address_rules.h"
+#include "shell/controls/placed/placed_controls.h"
+#include "shell/controls/texts/link_markup.h"
+#include "shell/controls/texts/static_hyperlink.h"
+#include "shell/dialogs/progress/wait_cursor.h"
 
 namespace {
 
@@ -25,10 +29,6 @@ bool AskYes(HWND owner, const char16_t* key) {
   GetLocalizedString(text, key);
   GetLocalizedString(title, u"app/title");
   return ::MessageBox(owner, text, title, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDYES;
-}
-
-bool IsWebAddress(const CString& address) {
-  return address.Left(7).CompareNoCase(u"http://") == 0 || address.Left(8).CompareNoCase(u"https://") == 0;
 }
 
 int SiteUserCount(CSiteInfo& site) { return static_cast<int>(site.LoadSiteUsers(true).size()); }
@@ -57,10 +57,16 @@ CString AdminPage_UserModel::ServerAdministrationAddress() const {
 
 BOOL AdminPage_UserModel::InitPage() {
   const BOOL result = AdminListPage::InitPage();
+  for (auto [link, id] : {std::pair{&introLink_, kIntroLink}, std::pair{&serverAdminLink_, kServerAdminLink}}) {
+    *link = PlaceLinkText(*this, id, id);
+    if (*link) (*link)->SetNotifyWindow(this);
+  }
+  if (::GetDlgItem(m_hWnd, kServerFrame)) serverFrame_.SubclassDlgItem(kServerFrame, this);
   SetItemText(kIntroText, u"siteadmin/qlserver/marketing/intro");
   SetItemText(kFirstBullet, u"siteadmin/qlserver/marketing/bullet1");
   SetItemText(kSecondBullet, u"siteadmin/qlserver/marketing/bullet2");
-  SetItemText(kIntroLink, u"siteadmin/qlserver/marketing/end");
+  CString introLink;
+  if (introLink_) introLink_->SetLinkText(GetLocalizedString(introLink, u"siteadmin/qlserver/marketing/end"));
   SetDlgItemText(kConnectionSummary, CString());
   ShowServerControls(!settings_->server_notification_url.IsEmpty());
   return result;
@@ -77,9 +83,12 @@ void AdminPage_UserModel::ShowServerControls(bool notificationsOn) {
     return;
   }
   SetDlgItemText(kServerAddress, settings_->ql_server_url);
+  const CString address = ServerAdministrationAddress();
   CString link;
-  SetDlgItemText(kServerAdminLink,
-                 FormatLocalizedString(link, u"siteadmin/qlserver/notification/link", ServerAdministrationAddress()));
+  FormatLocalizedString(link, u"siteadmin/qlserver/notification/link", address);
+  if (serverAdminLink_)
+    serverAdminLink_->SetLinkText(address.IsEmpty() ? EscapeLinkText(link) : LinkMarkup(address, link));
+  if (serverFrame_.m_hWnd) serverFrame_.Invalidate();
   ShowKeyManagerState(site_ && site_->UsesPublishingServer());
 }
 
@@ -111,9 +120,10 @@ bool AdminPage_UserModel::StartNotifications() {
   while (ask.DoModal() == IDOK) {
     CString base, notificationAddress;
     if (!NormalizeServerURL(ask.address, base, notificationAddress)) continue;
+    WaitCursor wait;
     const QVVerIR::URI address(pl::ToUtf8(notificationAddress.View()));
     const auto test = GetAdminNeighbours().testNotifications;
-    if (!site_ || (test && !test(*site_, address, true, false))) continue;
+    if (!site_ || (test && !test(*site_, address, true, false, true))) continue;
     if (!CheckServerVersion(base + u"/ckm")) continue;
     // Only an address marked valid is written to the settings file.
     settings_->server_notification_url = address;
@@ -128,6 +138,7 @@ bool AdminPage_UserModel::StartNotifications() {
 
 void AdminPage_UserModel::OnKeyManager() {
   if (!site_) return;
+  WaitCursor wait;
   AdminKeyManagerServices& keys = GetAdminKeyManagerServices();
   if (site_->UsesPublishingServer()) {
     if (SiteUserCount(*site_) > 1 && !AskYes(m_hWnd, u"siteadmin/qlserver/ckm/confirmstop")) return;
@@ -244,6 +255,12 @@ void AdminPage_UserModel::OnChangeConnection() {
   RefreshSummary();
 }
 
+LRESULT AdminPage_UserModel::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != kHyperlinkClickedMessage) return AdminListPage::WindowProc(message, wParam, lParam);
+  OpenWebAddressOutside(lParam ? CString(reinterpret_cast<const char16_t*>(lParam)) : CString());
+  return 0;
+}
+
 BOOL AdminPage_UserModel::OnCommand(WPARAM wParam, LPARAM lParam) {
   const int id = LOWORD(wParam);
   const int code = HIWORD(wParam);
@@ -253,9 +270,6 @@ BOOL AdminPage_UserModel::OnCommand(WPARAM wParam, LPARAM lParam) {
     OnKeyManager();
   } else if (code == BN_CLICKED && id == kChangeConnectionButton) {
     OnChangeConnection();
-  } else if (code == STN_CLICKED && id == kServerAdminLink) {
-    const CString address = ServerAdministrationAddress();
-    if (const auto open = GetAdminNeighbours().openInBrowser; open && !address.IsEmpty()) open(address);
   } else {
     return AdminListPage::OnCommand(wParam, lParam);
   }

@@ -4,10 +4,14 @@
 // settings copy; the key manager changes the server and the site at once.
 #pragma once
 
+#include <memory>
+
 #include "server/admin/controls/admin_list_page.h"
+#include "server/admin/controls/rounded_frame.h"
 #include "server/admin/records/admin_settings.h"
 
 class CSiteInfo;
+class CStaticHyperlink;
 
 class AdminPage_UserModel : public AdminListPage {
  public:
@@ -42,6 +46,7 @@ class AdminPage_UserModel : public AdminListPage {
 
  protected:
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
   void ShowItems(std::initializer_list<int> ids, bool show);
@@ -59,4 +64,7 @@ class AdminPage_UserModel : public AdminListPage {
   CZAdminSettings* settings_;
   CSiteInfo* tempSite_ = nullptr;
   int tempSiteIndex_ = -1;
+  std::unique_ptr<CStaticHyperlink> introLink_;
+  std::unique_ptr<CStaticHyperlink> serverAdminLink_;
+  CRoundedFrame serverFrame_;
 };

@@ -3,9 +3,13 @@
 // and connection, with the server and the wizard stood in for.
 #include "server/admin/site_pages/publishing_server_page.h"
 
+#include "server/admin/site_pages/ask_url_dialog.h"
 #include "server/admin/site_pages/key_manager_services.h"
 #include "server/admin/site_pages/server_address_rules.h"
 #include "server/admin/testing/administration_test_support.h"
+#include "shell/controls/testing/button_window.h"
+#include "shell/controls/texts/static_hyperlink.h"
+#include "shell/dialogs/testing/dialog_test_support.h"
 
 namespace {
 
@@ -51,6 +55,7 @@ class StandInKeyManager : public AdminKeyManagerServices {
  public:
   bool ProbeServer(const CString&) override {
     ++probes;
+    waitingWhenProbed = ::GetCursor() == ::LoadCursorW(nullptr, IDC_WAIT);
     return false;
   }
   bool RunConnectionWizard(CWnd*, int, CSiteInfo& result, bool& ownLogin) override {
@@ -67,6 +72,7 @@ class StandInKeyManager : public AdminKeyManagerServices {
     return true;
   }
   int probes = 0;
+  bool waitingWhenProbed = false;
   CString user;
   bool ownLoginChosen = false;
   std::string storedUser, storedPassword;
@@ -158,6 +164,82 @@ TEST_P(PublishingServerPageTest, APlainServerIsWarnedAboutAndOnlyItsWebPagesOpen
       EXPECT_GT(address.Find(u"?siteURI=http%3A%2F%2F"), 0) << AdminUtf8(address);
     }
   }
+}
+
+bool IsWaitCursor() { return ::GetCursor() == ::LoadCursorW(nullptr, IDC_WAIT); }
+
+// Both links are the program's link texts, and a click opens only a web
+// address; the server's controls stand in a rounded grey outline.
+TEST_P(PublishingServerPageTest, ItsLinksOpenOnlyWebPagesAndTheServerControlsStandInARoundedFrame) {
+  settings_.server_notification_url = QVVerIR::URI("https://h.x.com/events.cfm");
+  settings_.notification_url_valid = true;
+  settings_.ql_server_url = u"https://h.x.com";
+  static std::vector<std::string> opened;
+  opened.clear();
+  const auto formerOpen = std::exchange(GetAdminNeighbours().openInBrowser, [](const CString& address) {
+    opened.push_back(AdminUtf8(address));
+    return true;
+  });
+  controls_test::ParentWindow parent;
+  AdminPage_UserModel page(index_, &settings_);
+  ASSERT_TRUE(page.CreatePage(&parent, RECT{0, 0, 460, 340}));
+  const auto linkOf = [&](int id) {
+    return dynamic_cast<CStaticHyperlink*>(CWnd::FromHandlePermanent(::GetDlgItem(page.m_hWnd, id)));
+  };
+  ASSERT_NE(linkOf(AdminPage_UserModel::kIntroLink), nullptr);
+  CStaticHyperlink* serverLink = linkOf(AdminPage_UserModel::kServerAdminLink);
+  ASSERT_NE(serverLink, nullptr);
+  ASSERT_FALSE(serverLink->Items().empty());
+  EXPECT_EQ(serverLink->Items().front().target, page.ServerAdministrationAddress());
+  for (const CString& target : {page.ServerAdministrationAddress(), CString(u"javascript:alert(1)")})
+    ::SendMessageW(page.m_hWnd, kHyperlinkClickedMessage, 0, reinterpret_cast<LPARAM>(target.GetString()));
+  EXPECT_EQ(opened, std::vector<std::string>{AdminUtf8(page.ServerAdministrationAddress())});
+
+  RECT frame = dlgtest::ClientRectOf(::GetDlgItem(page.m_hWnd, AdminPage_UserModel::kServerFrame));
+  const QImage shown = controls_test::Grab(page.m_hWnd);
+  const int middle = (frame.left + frame.right) / 2;
+  EXPECT_EQ(controls_test::PixelOf(shown, middle, frame.top), CRoundedFrame::kOutline) << "the top edge";
+  EXPECT_EQ(controls_test::PixelOf(shown, frame.left, (frame.top + frame.bottom) / 2), CRoundedFrame::kOutline);
+  EXPECT_NE(controls_test::PixelOf(shown, frame.left, frame.top), CRoundedFrame::kOutline) << "a rounded corner";
+  GetAdminNeighbours().openInBrowser = formerOpen;
+}
+
+// The server is tested for the administrator, under the hourglass, and the
+// key manager is asked under it too.
+TEST_P(PublishingServerPageTest, TheServerIsTestedForTheAdministratorUnderTheHourglass) {
+  static bool adminMode, waiting;
+  adminMode = waiting = false;
+  const auto formerTest = std::exchange(GetAdminNeighbours().testNotifications,
+                                        [](CSiteInfo&, const QVVerIR::URI&, bool, bool, bool admin) {
+                                          adminMode = admin;
+                                          waiting = IsWaitCursor();
+                                          return false;
+                                        });
+  int asked = 0;
+  pl::SetDialogAutomation([&](HWND dialog) {
+    if (++asked == 1) {
+      ::SetDlgItemTextW(dialog, AskURLDialog::kAddressEdit, u"https://h.x.com/ckm");
+      Click(dialog, IDOK);
+    } else {
+      Click(dialog, IDCANCEL);
+    }
+  });
+  AdminPage_UserModel page(index_, &settings_);
+  page.OnNotifications();
+  EXPECT_EQ(asked, 2) << "a failed test asks for the address again";
+  EXPECT_TRUE(adminMode);
+  EXPECT_TRUE(waiting);
+  EXPECT_FALSE(IsWaitCursor()) << "the hourglass goes with the test";
+  EXPECT_TRUE(settings_.server_notification_url.IsEmpty());
+  GetAdminNeighbours().testNotifications = formerTest;
+
+  settings_.ql_server_url = u"https://h.x.com";
+  pl::ScriptedMessageBoxes boxes;
+  boxes.Answer(IDYES);  // a folder site's own question
+  page.OnKeyManager();
+  EXPECT_EQ(keys_.probes, 1);
+  EXPECT_TRUE(keys_.waitingWhenProbed);
+  EXPECT_FALSE(IsWaitCursor());
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, PublishingServerPageTest, ::testing::Values(ServerKind::kFolder, ServerKind::kFtp),

@@ -49,3 +49,12 @@ bool MaySendConnectionTo(const CString& serverAddress) {
   return LocalizedMessageBox(u"siteadmin/qlserver/ckm/plain http", MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) ==
          IDYES;
 }
+
+bool IsWebAddress(const CString& address) {
+  return address.Left(7).CompareNoCase(u"http://") == 0 || address.Left(8).CompareNoCase(u"https://") == 0;
+}
+
+void OpenWebAddressOutside(const CString& address) {
+  if (!IsWebAddress(address)) return;
+  if (const auto open = GetAdminNeighbours().openInBrowser) open(address);
+}

@@ -1,5 +1,5 @@
-// What a typed publishing-server address becomes, and which servers are too
-// old to be used.
+// What a typed publishing-server address becomes, which servers are too old
+// to be used, and which addresses the pages' links may open.
 #pragma once
 
 #include "platform/base/strings/cstring.h"
@@ -22,3 +22,9 @@ CString MajorServerVersion(const CString& version);
 // it goes to a server without https only after the user agrees to send it
 // in the clear.
 bool MaySendConnectionTo(const CString& serverAddress);
+
+// An http or https address, in any letter case.
+bool IsWebAddress(const CString& address);
+// A link's address opened in the outside browser; any other kind of
+// address is not opened at all.
+void OpenWebAddressOutside(const CString& address);

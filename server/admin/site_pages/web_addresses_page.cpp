@@ -4,7 +4,11 @@
 #include "SiteFTP/definitions/site_list.h"
 #include "platform/dlg/ddx.h"
 #include "server/admin/site_pages/list_entry_dialogs.h"
+#include "server/admin/site_pages/server_address_rules.h"
 #include "server/admin/site_pages/web_server_lists.h"
+#include "shell/controls/placed/placed_controls.h"
+#include "shell/controls/texts/link_markup.h"
+#include "shell/controls/texts/static_hyperlink.h"
 
 namespace {
 
@@ -16,6 +20,8 @@ constexpr char16_t kDuplicateAddressTitle[] = u"AdvDialog/duplicate alias title"
 AdminPage_WebAddresses::AdminPage_WebAddresses(int siteIndex, CZAdminSettings* settings)
     : AdminListPage(kTemplate), siteIndex_(siteIndex), settings_(settings) {}
 
+AdminPage_WebAddresses::~AdminPage_WebAddresses() = default;
+
 void AdminPage_WebAddresses::DoDataExchange(CDataExchange* pDX) {
   AdminListPage::DoDataExchange(pDX);
   DDX_Control(pDX, kAddressList, list_);
@@ -24,8 +30,19 @@ void AdminPage_WebAddresses::DoDataExchange(CDataExchange* pDX) {
 BOOL AdminPage_WebAddresses::InitPage() {
   const BOOL result = AdminListPage::InitPage();
   FillListEntries(list_, settings_->url_aliases);
-  if (const CSiteInfo* site = CSites::Get().GetAt(siteIndex_)) SetDlgItemText(kSiteAddressLink, site->m_RootURL);
+  siteAddressLink_ = PlaceLinkText(*this, kSiteAddressLink, kSiteAddressLink);
+  const CSiteInfo* site = CSites::Get().GetAt(siteIndex_);
+  if (siteAddressLink_ && site) {
+    siteAddressLink_->SetNotifyWindow(this);
+    siteAddressLink_->SetLinkText(LinkMarkup(site->m_RootURL, site->m_RootURL));
+  }
   return result;
+}
+
+LRESULT AdminPage_WebAddresses::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != kHyperlinkClickedMessage) return AdminListPage::WindowProc(message, wParam, lParam);
+  OpenWebAddressOutside(lParam ? CString(reinterpret_cast<const char16_t*>(lParam)) : CString());
+  return 0;
 }
 
 void AdminPage_WebAddresses::OnApply() {

@@ -1,5 +1,6 @@
 #include "server/admin/site_pages/web_server_page.h"
 
+#include "foundation/drawing/ui_font_table.h"
 #include "server/admin/site_pages/guard_name_page.h"
 #include "server/admin/site_pages/index_files_page.h"
 #include "server/admin/site_pages/web_addresses_page.h"
@@ -31,7 +32,8 @@ BOOL AdminPage_WebServer::InitPage() {
   const RECT tabRect = ChildRect(m_hWnd, kTabs);
   ::DestroyWindow(::GetDlgItem(m_hWnd, kTabs));
   tabs_.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, tabRect, this, kTabs);
-  tabs_.SendMessage(WM_SETFONT, SendMessage(WM_GETFONT), TRUE);
+  if (CFont* font = UIFontTable::Instance().GetFont(0, 0))
+    tabs_.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font->m_hObject), TRUE);
   const RECT area = ChildRect(m_hWnd, kSubPageArea);
   for (size_t i = 0; i < subPages_.size(); ++i) {
     subPages_[i]->CreatePage(this, area);
@@ -46,6 +48,11 @@ BOOL AdminPage_WebServer::InitPage() {
 
 AdminListPage* AdminPage_WebServer::SubPage(int tab) const {
   return tab >= 0 && tab < static_cast<int>(subPages_.size()) ? subPages_[tab] : nullptr;
+}
+
+int AdminPage_WebServer::GetHelpId() {
+  AdminListPage* shown = tabs_.m_hWnd ? SubPage(tabs_.GetCurSel()) : nullptr;
+  return shown ? shown->GetPageId() : -1;
 }
 
 void AdminPage_WebServer::ShowSubPage(int tab) {

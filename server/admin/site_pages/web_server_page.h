@@ -17,6 +17,8 @@ class AdminPage_WebServer : public AdminListPage {
 
   BOOL InitPage() override;
   int GetPageId() override { return kTemplate; }
+  // The sub-page of the selected tab's; -1 without a selected tab.
+  int GetHelpId() override;
   void OnApply() override;
   void ShowSubPage(int tab);
   AdminListPage* SubPage(int tab) const;

@@ -82,7 +82,7 @@ void AdminPage_UsersOptIn::CommitRemoval() {
   if (!site_) return;
   std::vector<CString> ids;
   for (const SiteUserRecord& user : removedUsers_) ids.push_back(user.userId);
-  site_->DeleteUserDataMessages(&ids);
+  site_->RemoveOptInUsers(&ids);
 }
 
 void AdminPage_UsersOptIn::EndRemoval() {

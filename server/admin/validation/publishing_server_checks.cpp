@@ -19,7 +19,7 @@ bool AskRole(CSiteInfo& site, bool handleFailure, CString& role) {
 
 bool TestNotifications(CSiteInfo& site, const QVVerIR::URI& address, bool interactive, bool serverDown) {
   auto test = GetAdminNeighbours().testNotifications;
-  if (test) return test(site, address, interactive, serverDown);
+  if (test) return test(site, address, interactive, serverDown, false);
   NoteEmptySlot("AdminNeighbours.testNotifications");
   return true;
 }

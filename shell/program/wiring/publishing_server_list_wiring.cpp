@@ -35,11 +35,13 @@ void MarkServerUnavailable(CSiteInfo& site) {
   GetAdminServerManager().Save();
 }
 
-void RemoveFromServer(CSiteInfo& site) {
+bool RemoveFromServer(CSiteInfo& site) {
   AdminServer* server = ServerOf(site);
   AdminServerSite* serverSite = ServerSiteOf(site);
-  if (!serverSite || !serverSite->RemoveSite()) return;
+  if (!server || !serverSite) return true;
+  if (!serverSite->RemoveSite()) return false;
   server->RemoveServerSite(serverSite);
+  return true;
 }
 
 bool ProbeServerAddress(const CString& address, CString& serviceAddress) {

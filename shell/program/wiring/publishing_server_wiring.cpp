@@ -23,11 +23,12 @@ std::vector<std::unique_ptr<NotificationScope>>& OpenScopes() {
   return scopes;
 }
 
-bool TestNotifications(CSiteInfo& site, const QVVerIR::URI& address, bool interactive, bool serverDown) {
+bool TestNotifications(CSiteInfo& site, const QVVerIR::URI& address, bool interactive, bool serverDown,
+                       bool adminMode) {
   if (!interactive) return ProbeSiteNotificationServer(site, address);
   // A site already switched off by its publishing server is not reported
   // again.
-  return CheckSiteNotificationServer(site, address, false, serverDown, true);
+  return CheckSiteNotificationServer(site, address, adminMode, serverDown, !adminMode);
 }
 
 int QueueNotice(const CString& address, int notice) {
