@@ -1,7 +1,8 @@
-// Editing a site's connection in the running program: Manage Sites > Edit
-// opens the wizard on the site's address; a new address of the same FTP
-// server makes the wizard find the server folder again, and the changed
-// site keeps its place in the list and on disk.
+// The connection wizard in the running program: the welcome page's start
+// connects a first site over the page; Manage Sites > Edit opens the
+// wizard on the site's address, a new address of the same FTP server makes
+// the wizard find the server folder again, and the changed site keeps its
+// place in the list and on disk.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -13,6 +14,7 @@
 
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
+#include "foundation/strings/string_tables.h"
 #include "platform/base/strings/utf.h"
 #include "platform/dlg/dialog_manager.h"
 #include "platform/dlg/testing/dialog_testing.h"
@@ -23,6 +25,8 @@
 #include "script/runtime/js_interp.h"
 #include "server/connect/sites/manage_sites_dialog.h"
 #include "server/connect/wizard/address_page.h"
+#include "server/connect/wizard/personal_page.h"
+#include "server/connect/wizard/protocol_page.h"
 #include "server/connect/wizard/server_details_page.h"
 #include "server/connect/wizard/site_wizard_dialog.h"
 #include "server/connect/wizard/site_wizard_view.h"
@@ -31,6 +35,9 @@
 #include "shell/program/testing/loopback_ftp_site.h"
 #include "shell/program/testing/remote_browser_driving.h"
 #include "shell/program/testing/running_program.h"
+#include "workflow/workspace/program_pages.h"
+#include "workflow/workspace/welcome_page.h"
+#include "workflow/workspace/workspace_manager.h"
 
 // Named: the program tests share unity batches.
 namespace connection_wizard_program_test {
@@ -136,6 +143,74 @@ TEST_F(ConnectionWizardProgramTest, EditingTheConnectionFromManageSitesFindsTheN
   EXPECT_EQ(site.m_FullName, u"Ann Lee");
   const std::string saved = SavedSettings();
   EXPECT_NE(saved.find("\"Remote Directory\"=\"/news/\""), std::string::npos) << saved;
+}
+
+// A new site typed in page by page as a user fills them: the address, FTP
+// with the loopback server's login, then name and e-mail, and Done.
+void ConnectTheShop(CZSiteWizDialog& wizard, const std::string& address, int ftpPort, std::vector<unsigned>& visited) {
+  CMultiPageView* pages = wizard.View()->PageView();
+  const auto set = [&](int id, const std::string& text) {
+    ::SetDlgItemTextW(pages->GetCurrentPage()->m_hWnd, id, CString(pl::FromUtf8(text)).GetString());
+  };
+  for (int step = 0; step < 8; ++step) {
+    const unsigned page = pages->CurrentId();
+    visited.push_back(page);
+    const HWND shown = pages->GetCurrentPage()->m_hWnd;
+    if (page == static_cast<unsigned>(kAddressPage)) {
+      set(CZSiteWizPageURL::kAddressBox, address);
+    } else if (page == static_cast<unsigned>(kProtocolPage)) {
+      const HWND kinds = ::GetDlgItem(shown, CZSiteWizPageProtocol::kKindList);
+      CString ftp;
+      GetLocalizedString(ftp, u"sitesetup/protocol/ftp");
+      ::SendMessageW(kinds, CB_SETCURSEL, ::SendMessageW(kinds, CB_FINDSTRINGEXACT, -1, LPARAM(ftp.GetString())), 0);
+      ::SendMessageW(shown, WM_COMMAND, MAKEWPARAM(CZSiteWizPageProtocol::kKindList, CBN_SELCHANGE), LPARAM(kinds));
+      set(CZSiteWizPageProtocol::kServerBox, "127.0.0.1:" + std::to_string(ftpPort));
+      set(CZSiteWizPageProtocol::kLoginBox, FtpTestServer::kUser);
+      set(CZSiteWizPageProtocol::kPasswordBox, FtpTestServer::kPassword);
+    } else if (page == static_cast<unsigned>(kPersonalPage)) {
+      set(CZSiteWizPagePersonal::kNameBox, "Ann Lee");
+      set(CZSiteWizPagePersonal::kEmailBox, "Ann@Example.com");
+    } else if (page == static_cast<unsigned>(kFinalPage)) {
+      break;
+    }
+    const HWND view = wizard.View()->m_hWnd;
+    ::SendMessageW(view, WM_COMMAND, MAKEWPARAM(CWizardView::kNext, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(view, CWizardView::kNext)));
+  }
+  ::SendMessageW(wizard.m_hWnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+}
+
+// With no site yet, the welcome page's start runs the wizard over the page,
+// which leaves out its animation meanwhile, and the site it connects is
+// listed and kept.
+TEST_F(ConnectionWizardProgramTest, TheWelcomePagesStartConnectsAFirstSiteOverThePage) {
+  WorkspaceManager* workspace = WorkspaceManager::OfActiveFrame();
+  ASSERT_NE(workspace, nullptr);
+  std::vector<unsigned> visited;
+  bool overThePage = false;
+  pl::SetDialogAutomation([&](HWND window) {
+    if (auto* wizard = dynamic_cast<CZSiteWizDialog*>(CWnd::FromHandlePermanent(window))) {
+      overThePage = wizard->IsNewConnection() && WelcomeWizardRunning();
+      ConnectTheShop(*wizard, WebAddress("shop"), ftp_.port(), visited);
+    }
+    if (!pl::DialogEnded(window)) ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  // The window shows the welcome page (the in-process program has no page
+  // engine to load it), which then starts as its script does.
+  workspace->BuildWelcomePage();
+  workspace->ApplyState(kWorkspaceBrowse, GetWelcomeFileURL(false), true);
+  ASSERT_TRUE(IsWelcomeURL(workspace->CurrentURL())) << pl::ToUtf8(workspace->CurrentURL().View());
+  RunCommandFile("start.htm", "CZWorkspaceManager.getManager().doWelcomePageStart();");
+  EXPECT_TRUE(overThePage) << messages_;
+  EXPECT_FALSE(WelcomeWizardRunning());
+  EXPECT_EQ(visited, (std::vector<unsigned>{kBeginPage, kAddressPage, kProtocolPage, kPersonalPage, kFinalPage}))
+      << messages_;
+  ASSERT_EQ(CSites::Get().GetCount(), 1) << messages_;
+  const CSiteInfo& site = *CSites::Get().GetAt(0);
+  EXPECT_EQ(pl::ToUtf8(site.m_RootURL.View()), WebAddress("shop"));
+  EXPECT_EQ(site.m_RemoteAccess.m_RemoteDirectory, u"/shop/");
+  EXPECT_EQ(site.m_EmailAddress, u"ann@example.com");
+  EXPECT_NE(SavedSettings().find("\"Remote Directory\"=\"/shop/\""), std::string::npos);
 }
 
 // The server details page's chooser browses the server from its top

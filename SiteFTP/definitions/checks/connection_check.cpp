@@ -38,13 +38,18 @@ const char16_t* FirstTimeKey(int accessType) {
   }
 }
 
+std::unique_ptr<SiteProgress> ValidationProgress(const CString& siteName) {
+  std::unique_ptr<SiteProgress> progress = GetSitePrompts().MakeProgress();
+  CString title;
+  progress->SetTitle(GetLocalizedString(title, u"sitemanager/validate remote connection"));
+  progress->SetText(siteName);
+  return progress;
+}
+
 }  // namespace
 
 bool CSiteInfo::ValidateRemoteConnection(bool quiet, int* errorCode) {
-  const std::unique_ptr<SiteProgress> progress = GetSitePrompts().MakeProgress();
-  CString title;
-  progress->SetTitle(GetLocalizedString(title, u"sitemanager/validate remote connection"));
-  progress->SetText(m_SiteName);
+  const std::unique_ptr<SiteProgress> progress = ValidationProgress(m_SiteName);
   const int savedState = m_ConnectionState;
   m_ConnectionState = kSiteEnabled;
   try {
@@ -82,6 +87,18 @@ bool CSiteInfo::ValidateRemoteConnection(bool quiet, int* errorCode) {
     }
     return false;
   }
+}
+
+void CSiteInfo::ConnectUnreported() {
+  const std::unique_ptr<SiteProgress> progress = ValidationProgress(m_SiteName);
+  const int savedState = m_ConnectionState;
+  m_ConnectionState = kSiteEnabled;
+  try {
+    GetChannel(true);
+  } catch (const VerIRException&) {
+    // Told by the tests that follow.
+  }
+  m_ConnectionState = savedState;
 }
 
 bool CSiteInfo::TestConnection(CString& errorText) {

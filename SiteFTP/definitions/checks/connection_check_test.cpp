@@ -163,4 +163,31 @@ TEST_F(ConnectionCheck, LongNamesAreProbedAndTheProbesRemoved) {
   EXPECT_EQ(error, Text(u"sitemanager/errors/service unavailable"));
 }
 
+// A connection made ahead of the tests that report on it says nothing of
+// its own, and leaves a switched-off site switched off.
+TEST_F(ConnectionCheck, AConnectionAheadOfItsTestsSaysNothing) {
+  FtpTestServer server;
+  const struct {
+    const char* name;
+    const char* password;
+    const char16_t* host;
+    bool connected;
+  } cases[] = {
+      {"answered", FtpTestServer::kPassword, nullptr, true},
+      {"refused log-in", "wrong", nullptr, false},
+      {"unknown host", FtpTestServer::kPassword, u"no-such-host.invalid", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CSiteInfo site;
+    Serve(site, server, c.password);
+    if (c.host) site.m_RemoteAccess.m_Host = c.host;
+    site.SetConnectionState(kSiteSwitchedOff, CString(u"off"));
+    site.ConnectUnreported();
+    EXPECT_EQ(site.m_RemoteAccess.HasChannel(), c.connected);
+    EXPECT_EQ(site.GetConnectionState(), kSiteSwitchedOff);
+  }
+  EXPECT_TRUE(Shown().empty());
+}
+
 }  // namespace

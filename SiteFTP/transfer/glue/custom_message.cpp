@@ -12,7 +12,12 @@ CustomMessageAsker* installedMessageAsker = nullptr;
 int ShowCustomMessage(const CustomMessageRequest& request) {
   if (installedMessageAsker) return installedMessageAsker->Show(request);
   if (!MayShowMessages()) return 0;
-  return MessageBoxW(nullptr, request.text, request.title, MB_OKCANCEL | MB_ICONSTOP) == IDOK ? 1 : 0;
+  const UINT type = MB_OKCANCEL | MB_ICONSTOP | (request.showHelp ? MB_HELP : 0);
+  for (;;) {
+    const int answer = MessageBoxW(nullptr, request.text, request.title, type);
+    if (answer != IDHELP) return answer == IDOK ? 1 : 0;
+    request.showHelp();
+  }
 }
 
 CustomMessageAsker* SetCustomMessageDialog(CustomMessageAsker* dialog) {

@@ -4,6 +4,8 @@
 // action button, so automated runs and scripted tests answer it too.
 #pragma once
 
+#include <functional>
+
 #include "platform/base/strings/cstring.h"
 
 struct CustomMessageRequest {
@@ -11,6 +13,9 @@ struct CustomMessageRequest {
   CString title;
   CString buttonText;
   int dialogId = 0;
+  // When set, the message offers Help, which shows the message's topic
+  // and leaves the message up.
+  std::function<void()> showHelp;
 };
 
 class CustomMessageAsker {

@@ -18,6 +18,9 @@ struct ConnectionWizardNeighbours {
   CString (*shownPageAddress)() = nullptr;
   // Whether the main window shows the program's welcome page.
   bool (*showsWelcomePage)() = nullptr;
+  // The welcome page, built while the wizard runs over it, leaves out its
+  // animation (nothing).
+  void (*setWizardOverWelcomePage)(bool running) = nullptr;
 };
 
 ConnectionWizardNeighbours& GetConnectionWizardNeighbours();

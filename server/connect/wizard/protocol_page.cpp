@@ -6,6 +6,7 @@
 #include "server/connect/password_dialog.h"
 #include "server/connect/site_advanced_dialog.h"
 #include "server/connect/wizard/server_settings_rules.h"
+#include "shell/controls/placed/placed_controls.h"
 #include "shell/controls/texts/static_hyperlink.h"
 #include "shell/dialogs/base/dialog_help.h"
 #include "shell/dialogs/editors/dir_picker.h"
@@ -50,6 +51,8 @@ CZSiteWizPageProtocol::~CZSiteWizPageProtocol() = default;
 BOOL CZSiteWizPageProtocol::InitPage() {
   const BOOL result = CZSiteWizardPage::InitPage();
   webdavWarning_ = HyperlinkInPlaceOf(kWebDAVWarning);
+  PlaceChooseButton(*this, kChooseFolderButton, chooseFolderButton_, Text(u"workspace/choose button"),
+                    kChooseFolderImage, RGB(255, 255, 255));
   for (const KindEntry& entry : kEntries) {
     const CString name = Text(entry.key);
     SendDlgItemMessage(kKindList, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.GetString()));
@@ -263,6 +266,8 @@ BOOL CZSiteWizPageProtocol::CanLeave() {
     SelectBox(kServerBox);
     return FALSE;
   }
+  // The wizard's own tests on the next pages say what failed, each once.
+  if (!own) site.ConnectUnreported();
   if (Mode() == WizardMode::UserKeyConnection) {
     if (!own && ItemText(kLoginBox).IsEmpty()) {
       Box(Text(u"sitesetup/protocol/enterdefaultconnection/mustenterusernameandpassword"), MB_OK);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "server/connect/wizard/site_wizard_page.h"
+#include "shell/controls/buttons/button_bitmap_masked.h"
 
 class CStaticHyperlink;
 
@@ -31,6 +32,7 @@ class CZSiteWizPageProtocol : public CZSiteWizardPage {
   static constexpr int kWebDAVNote = 1005;
   // The help topic behind the link of the WebDAV warning.
   static constexpr DWORD kWebDAVHelpTopic = 213670;
+  static constexpr int kChooseFolderImage = 1078;
 
   explicit CZSiteWizPageProtocol(SiteWizardHost& host);
   ~CZSiteWizPageProtocol() override;
@@ -64,6 +66,7 @@ class CZSiteWizPageProtocol : public CZSiteWizardPage {
   bool ApplyLAN();
 
   std::unique_ptr<CStaticHyperlink> webdavWarning_;
+  CButtonBitmapMasked chooseFolderButton_;
   CString rememberedLogin_;
   CString rememberedPassword_;
   bool ownLoginApplied_ = false;

@@ -9,6 +9,7 @@
 #include "server/connect/wizard/connection_diagnostics.h"
 #include "server/connect/wizard/server_settings_rules.h"
 #include "server/connect/wizard/wizard_site_checks.h"
+#include "shell/controls/placed/placed_controls.h"
 #include "siteviews/shared/browse/remote_file_choosing.h"
 
 namespace {
@@ -19,6 +20,13 @@ constexpr int kAccessDenied = 16;
 
 CZSiteWizPageFTP::CZSiteWizPageFTP(SiteWizardHost& host)
     : CZSiteWizardPage(kServerDetailsPage, host, u"sitesetup/wizard/ftp/title") {}
+
+BOOL CZSiteWizPageFTP::InitPage() {
+  const BOOL result = CZSiteWizardPage::InitPage();
+  CString caption;
+  PlaceChooseButton(*this, kChooseButton, chooseButton_, GetLocalizedString(caption, u"workspace/choose button"));
+  return result;
+}
 
 BOOL CZSiteWizPageFTP::CanActivate() {
   CSiteInfo& site = Site();

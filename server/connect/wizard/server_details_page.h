@@ -3,6 +3,7 @@
 #pragma once
 
 #include "server/connect/wizard/site_wizard_page.h"
+#include "shell/controls/buttons/button_bitmap_masked.h"
 
 class CZSiteWizPageFTP : public CZSiteWizardPage {
  public:
@@ -12,6 +13,7 @@ class CZSiteWizPageFTP : public CZSiteWizardPage {
   static constexpr int kChooseButton = 17198;
 
   explicit CZSiteWizPageFTP(SiteWizardHost& host);
+  BOOL InitPage() override;
   BOOL CanActivate() override;
   BOOL CanLeave() override;
   CWnd* GetFirstControl() override { return GetDlgItem(kFolderBox); }
@@ -24,4 +26,6 @@ class CZSiteWizPageFTP : public CZSiteWizardPage {
   // The server's folders from its top, whatever root the site has yet.
   void OnChooseFolder();
   bool ReportFailure(const CString& error);
+
+  CButtonBitmapMasked chooseButton_;
 };

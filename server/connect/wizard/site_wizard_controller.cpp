@@ -20,6 +20,7 @@
 #include "server/connect/wizard/publishing_servers.h"
 #include "server/connect/wizard/site_wizard_page.h"
 #include "server/connect/wizard/wizard_site_checks.h"
+#include "shell/dialogs/base/dialog_help.h"
 #include "shell/dialogs/progress/progress.h"
 #include "shell/dialogs/questions/custom_message_dialog.h"
 
@@ -254,6 +255,7 @@ int CZSiteWizardController::RepairForPublishingServer(CSiteInfo& site, const CZA
   request.text = Formatted(u"sitesetup/wizard/repair/qhs no site", site.m_RootURL);
   request.buttonText = Text(u"sitesetup/wizard/repair/qhs no site/remove button");
   request.dialogId = kCustomMessageTemplate;
+  request.showHelp = [] { ShowDialogHelp(kSiteNotOnServerHelpTopic, kHelpContextCommand); };
   if (ShowCustomMessage(request) != 1) {
     Ask(host_.Window(), Text(u"sitesetup/wizard/repair/qhs no site/no remove"), MB_OK);
     return 1;

@@ -14,6 +14,10 @@ class CZAdminSettings;
 class ConnectionDiagnostics;
 class WizardSiteChecks;
 
+// The help topic of the question about a site its publishing server does
+// not know.
+constexpr DWORD kSiteNotOnServerHelpTopic = 20542;
+
 class CZSiteWizardController : public CWizardController {
  public:
   // diagnostics may be null: the FTP checks are then skipped.

@@ -21,6 +21,7 @@
 #include "server/connect/wizard/connection_diagnostics.h"
 #include "server/connect/wizard/publishing_servers.h"
 #include "server/connect/wizard/wizard_site_checks.h"
+#include "shell/dialogs/base/dialog_help.h"
 
 namespace {
 
@@ -379,6 +380,22 @@ TEST_F(ServerManagedSettingsTest, EveryOtherServerAnswerKeepsTheUserOnThePage) {
   }
   EXPECT_FALSE(host_.cancelled);
   EXPECT_TRUE(std::filesystem::exists(SettingsFolder() / "qlhub7.qsi"));
+}
+
+// The question about a site its server does not know offers the topic
+// that explains it, and stays up until it is answered.
+TEST_F(ServerManagedSettingsTest, TheQuestionAboutASiteTheServerLacksOffersItsHelp) {
+  std::vector<DWORD> helped;
+  SetDialogHelpHandler([&](DWORD topic, UINT) { helped.push_back(topic); });
+  boxes_.Answer(IDHELP);
+  boxes_.Answer(IDCANCEL);
+  boxes_.Answer(IDOK);
+  EXPECT_EQ(controller_.RepairSettingsFile(), 1);
+  EXPECT_EQ(helped, std::vector<DWORD>{kSiteNotOnServerHelpTopic});
+  ASSERT_GE(boxes_.Shown().size(), 2u);
+  EXPECT_EQ(boxes_.Shown()[0].text, boxes_.Shown()[1].text) << "asked again after the help";
+  EXPECT_TRUE(boxes_.Shown()[0].type & MB_HELP);
+  SetDialogHelpHandler(nullptr);
 }
 
 }  // namespace

@@ -423,7 +423,10 @@ INT_PTR OpenEditConnectionWizard(int siteIndex) {
 
 INT_PTR RunConnectionWizardFromWelcome(int siteIndex) {
   if (!ShowsWelcomePage()) return IDCANCEL;
+  const auto overWelcomePage = GetConnectionWizardNeighbours().setWizardOverWelcomePage;
+  if (overWelcomePage) overWelcomePage(true);
   const INT_PTR result = OpenEditConnectionWizard(siteIndex);
+  if (overWelcomePage) overWelcomePage(false);
   ShowWelcomePageAgain();
   return result;
 }

@@ -627,6 +627,35 @@ TEST_F(WizardDialogTest, TheBannerStandsAboveThePagesAndAnExportHasItsOwn) {
   SetURLObjectStore(nullptr);
 }
 
+// The folder choosers of the protocol and server pages are picture
+// buttons, each with its own picture.
+TEST_F(WizardDialogTest, TheFolderChoosersArePictureButtons) {
+  CorvelURLObjectStore store;
+  SetURLObjectStore(&store);
+  CZSiteWizDialog dialog(nullptr, -1, WizardMode::NewConnection, services_);
+  std::vector<std::pair<int, std::string>> shown;
+  pl::SetDialogAutomation([&](HWND window) {
+    CMultiPageView* pages = dialog.View()->PageView();
+    for (const auto& [page, button] : {std::pair{kProtocolPage, CZSiteWizPageProtocol::kChooseFolderButton},
+                                       {kServerDetailsPage, CZSiteWizPageFTP::kChooseButton}}) {
+      pages->SelectPage(page);
+      const HWND item = ::GetDlgItem(pages->GetCurrentPage()->m_hWnd, button);
+      auto* picture = dynamic_cast<CButtonBitmapMasked*>(CWnd::FromHandlePermanent(item));
+      if (!picture) continue;
+      shown.emplace_back(picture->style, pl::ToUtf8(picture->caption.View()));
+      EXPECT_NE(picture->normalImage.image, nullptr) << page;
+      EXPECT_TRUE(picture->captureHover) << page;
+    }
+    ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  dialog.DoModal();
+  SetURLObjectStore(nullptr);
+  CString caption;
+  GetLocalizedString(caption, u"workspace/choose button");
+  const std::pair<int, std::string> expected{5, pl::ToUtf8(caption.View())};
+  EXPECT_EQ(shown, (std::vector<std::pair<int, std::string>>{expected, expected}));
+}
+
 // The WebDAV warning's link opens its topic; the help button opens the
 // page's, and an exported key's role page has a topic of its own.
 TEST_F(WizardDialogTest, HelpOpensThePagesTopicAndTheWebDAVWarningsLinkItsOwn) {
@@ -671,8 +700,10 @@ TEST_F(WizardDialogTest, AWizardOverTheWelcomePageShowsThePageAgainAroundTheRun)
   neighbours.goToWelcomePage = [] { WorkspaceVisits().push_back("welcome"); };
   neighbours.scheduleRefresh = [] { WorkspaceVisits().push_back("refresh"); };
   GetConnectionWizardNeighbours().showsWelcomePage = [] { return welcomeShown; };
+  static bool wizardOverWelcomePage = false;
+  GetConnectionWizardNeighbours().setWizardOverWelcomePage = [](bool running) { wizardOverWelcomePage = running; };
   pl::SetDialogAutomation([](HWND window) {
-    WorkspaceVisits().push_back("wizard");
+    WorkspaceVisits().push_back(wizardOverWelcomePage ? "wizard over the page" : "wizard");
     ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
   });
   welcomeShown = false;
@@ -680,10 +711,13 @@ TEST_F(WizardDialogTest, AWizardOverTheWelcomePageShowsThePageAgainAroundTheRun)
   EXPECT_TRUE(WorkspaceVisits().empty());
   welcomeShown = true;
   EXPECT_EQ(RunConnectionWizardFromWelcome(-1), IDCANCEL);
+  EXPECT_FALSE(wizardOverWelcomePage) << "only while the wizard runs";
+  GetConnectionWizardNeighbours().setWizardOverWelcomePage = nullptr;
   GetConnectionWizardNeighbours().showsWelcomePage = nullptr;
   neighbours.goToWelcomePage = nullptr;
   neighbours.scheduleRefresh = nullptr;
-  EXPECT_EQ(WorkspaceVisits(), (std::vector<std::string>{"welcome", "refresh", "wizard", "welcome", "refresh"}));
+  EXPECT_EQ(WorkspaceVisits(),
+            (std::vector<std::string>{"welcome", "refresh", "wizard over the page", "welcome", "refresh"}));
   EXPECT_EQ(Names(), (std::vector<CString>{u"A", u"B", u"C"}));
 }
 

@@ -25,6 +25,7 @@
 #include "shell/app/startup/startup_site_neighbours.h"
 #include "workflow/messaging/ui/mail_message.h"
 #include "workflow/workspace/pages/program_pages.h"
+#include "workflow/workspace/pages/welcome_page.h"
 #include "workflow/workspace/workspace_manager.h"
 #include "workflow/workspace/workspace_neighbours.h"
 
@@ -37,6 +38,9 @@ void CheckWorkOnline() { GetOnlineState().EnsureOnline(); }
 void ToggleWorkOnline() { GetOnlineState().SetOnline(!IsWorkingOnline()); }
 
 void CreateSite() { OpenEditConnectionWizard(-1); }
+
+// The welcome page starts the wizard over itself.
+void CreateSiteFromWelcomePage() { RunConnectionWizardFromWelcome(-1); }
 
 // The launch for administration brings its key with the password; the
 // command line and the shell bring the key alone.
@@ -121,7 +125,7 @@ void WireConnectionSetup() {
   GetStartupSiteNeighbours().checkWorkOnline = &CheckWorkOnline;
   GetSiteScriptNeighbours().toggleWorkOnline = &ToggleWorkOnline;
   GetSiteScriptNeighbours().createSite = &CreateSite;
-  GetWorkspaceNeighbours().createSite = &CreateSite;
+  GetWorkspaceNeighbours().createSite = &CreateSiteFromWelcomePage;
   GetWorkspaceNeighbours().pendingNewSite = &PendingNewSite;
   GetStartupSiteNeighbours().importConnectionKey = &ImportKeyFile;
   GetSiteListNeighbours().importConnectionKey = &ImportKeyForSite;
@@ -138,6 +142,7 @@ void WireConnectionSetup() {
   GetConnectionWizardNeighbours().diagnostics = &GetWizardDiagnostics;
   GetConnectionWizardNeighbours().shownPageAddress = &ShownPageAddress;
   GetConnectionWizardNeighbours().showsWelcomePage = &ShowsWelcomePage;
+  GetConnectionWizardNeighbours().setWizardOverWelcomePage = &SetWelcomeWizardRunning;
   GetWorkflowNeighbours().ensureTutorialSite = &EnsureTutorialSite;
   GetWorkflowNeighbours().tutorialStartPage = &TutorialStartPage;
   GetAdminNeighbours().isTutorialSite = &IsTutorialSite;
@@ -153,6 +158,7 @@ void UnwireConnectionSetup() {
   GetAdminNeighbours().isTutorialSite = nullptr;
   GetWorkflowNeighbours().tutorialStartPage = nullptr;
   GetWorkflowNeighbours().ensureTutorialSite = nullptr;
+  GetConnectionWizardNeighbours().setWizardOverWelcomePage = nullptr;
   GetConnectionWizardNeighbours().showsWelcomePage = nullptr;
   GetConnectionWizardNeighbours().shownPageAddress = nullptr;
   GetConnectionWizardNeighbours().diagnostics = nullptr;
