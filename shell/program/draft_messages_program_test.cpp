@@ -6,6 +6,10 @@
 // and Bo's notice is gone at his next refresh.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMouseEvent>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -27,6 +31,7 @@
 #include "platform/fs/test_files.h"
 #include "platform/net/loopback_http_server.h"
 #include "platform/net/verir/ftp_test_server.h"
+#include "platform/win/input/window_widget.h"
 #include "script/api/workflow/script_workspace.h"
 #include "server/admin/records/admin_settings.h"
 #include "shell/app/frames/status/cz_status_bar.h"
@@ -74,6 +79,7 @@ class DraftMessagesProgramTest : public WorkspaceRunningProgramTest {
     };
     // The optional dialogs are read and closed as shown.
     pl::SetDialogAutomation([this](HWND dialog) {
+      shownTitles_.push_back(pl::ToUtf8(dlgtest::TextOf(dialog)));
       shown_.push_back(pl::ToUtf8(dlgtest::TextOf(GetDlgItem(dialog, kOptionalMessageId))));
       SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
                    reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
@@ -226,6 +232,7 @@ class DraftMessagesProgramTest : public WorkspaceRunningProgramTest {
   }};
   std::map<std::u16string, std::unique_ptr<LoopbackFtpSiteEntry>> profiles_;
   std::vector<std::string> shown_;
+  std::vector<std::string> shownTitles_;
   CZCorvelFrame* frame_ = nullptr;
   WorkspaceManager* workspace_ = nullptr;
 };
@@ -375,6 +382,28 @@ TEST_F(DraftMessagesProgramTest, ADraftSentForReviewIsPublishedByItsRecipientAnd
   EXPECT_EQ(own.front().address, fresh);
   EXPECT_TRUE(WaitFor([&] { return ::IsWindowEnabled(frame_->m_hWnd) != FALSE; }))
       << "Ann's window takes input again after the send";
+  // Her window follows the draft she sent; its details open its history.
+  CZStatusBar& bar = frame_->StatusBar();
+  ASSERT_TRUE(WaitFor([&] { return bar.paneState == kPaneTracking; }))
+      << "pane " << bar.paneState << " state " << workspace_->CurrentState();
+  const HWND details = GetDlgItem(bar.TrackingPane().m_hWnd, kPaneDetailsButton);
+  ASSERT_NE(details, nullptr);
+  ASSERT_TRUE(IsWindowVisible(details));
+  shownTitles_.clear();
+  // A press and release of the mouse on the button, as the user gives them.
+  QWidget* host = pl::WidgetOf(details);
+  ASSERT_NE(host, nullptr);
+  QWidget* button = host->findChild<QAbstractButton*>();
+  ASSERT_NE(button, nullptr);
+  const QPointF middle(button->width() / 2.0, button->height() / 2.0);
+  QMouseEvent press(QEvent::MouseButtonPress, middle, button->mapToGlobal(middle), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(button, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, middle, button->mapToGlobal(middle), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(button, &release);
+  Settle();
+  EXPECT_EQ(shownTitles_, std::vector<std::string>{"Document Tracking"});
   QVMessageQLWIPMetaData* sent = FindWIPMetaDataForFile(Page());
   ASSERT_NE(sent, nullptr);
   const CString draft = sent->GetPrimaryFileLocation(false);

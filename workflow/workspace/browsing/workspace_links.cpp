@@ -19,6 +19,7 @@
 #include "shell/app/frames/managers/corvel_doc_manager.h"
 #include "shell/app/frames/status/workspace_state.h"
 #include "workflow/workspace/browsing/presentation_slides.h"
+#include "workflow/workspace/events/workflow_support.h"
 #include "workflow/workspace/workspace_manager.h"
 #include "workflow/workspace/workspace_neighbours.h"
 
@@ -218,7 +219,8 @@ int WorkspaceManager::OnBrowserNotice(TLBrowser* browser, long notice) {
       StateChangeMsg message;
       message.state = state_;
       message.pageAddress = currentURL_;
-      message.draftSentToMe = true;
+      message.draftSentToMe = IsUserRecipient(currentURL_);
+      message.browseTitleOnly = true;
       AnnounceState(message);
       return 0;
     }

@@ -12,6 +12,7 @@
 #include "platform/net/verir/uri.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/document/cz_corvel_frame.h"
+#include "workflow/workspace/workflow_support.h"
 #include "workflow/workspace/workspace_manager.h"
 
 namespace {
@@ -185,6 +186,7 @@ void WorkspaceManager::BroadcastStateChange() {
   StateChangeMsg message;
   message.state = state_;
   message.pageAddress = currentURL_;
+  message.draftSentToMe = IsUserRecipient(currentURL_);
   AnnounceState(message);
 }
 
