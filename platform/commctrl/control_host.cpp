@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "platform/gdi/gdi_objects.h"
+#include "platform/gdi/toolkit_font.h"
 #include "platform/win/input/window_input.h"
 #include "platform/win/input/window_widget_qt.h"
 #include "platform/win/windows/window_table.h"
@@ -56,6 +57,8 @@ LRESULT CALLBACK ControlProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM
       control->FitInner();
       break;
     case WM_SIZE: control->FitInner(); break;
+    case WM_SETFONT: control->SetFont(reinterpret_cast<HFONT>(wParam)); return 0;
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(control->Font());
     case WM_SETFOCUS:
       if (QWidget* inner = control->Inner()) {
         if (!inner->hasFocus()) inner->setFocus(Qt::OtherFocusReason);
@@ -115,9 +118,15 @@ void CommonControl::Command(UINT id, UINT code) const {
 
 QWidget* CommonControl::Host() const { return WidgetOf(hwnd_); }
 
+void CommonControl::SetFont(HFONT font) {
+  font_ = font;
+  if (QWidget* inner = Inner()) inner->setFont(ToolkitFont(font_));
+}
+
 void CommonControl::Embed(QWidget* inner) {
   inner_ = inner;
   inner->installEventFilter(new FocusFollower(hwnd_, inner));
+  if (font_) inner->setFont(ToolkitFont(font_));
   FitInner();
   inner->show();
 }

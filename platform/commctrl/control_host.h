@@ -50,6 +50,10 @@ class CommonControl {
   // The window's own widget, parent of the inner one; null likewise.
   QWidget* Host() const;
   void Embed(QWidget* inner);
+  // The font of WM_SETFONT, shown by the inner widget; null for the
+  // toolkit's own.
+  void SetFont(HFONT font);
+  HFONT Font() const { return font_; }
   void FitInner();
   // The client rectangle in the inner widget's coordinates.
   static RECT ToRect(const QRect& r) { return RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1}; }
@@ -59,6 +63,7 @@ class CommonControl {
   HWND hwnd_;
   HWND notify_ = nullptr;
   QPointer<QWidget> inner_;
+  HFONT font_ = nullptr;
 };
 
 // Registers a control class whose procedure makes a T for each window;

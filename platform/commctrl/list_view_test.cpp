@@ -392,4 +392,22 @@ TEST_F(ListViewTest, TheViewModeChangesBetweenReportAndIcons) {
   }
 }
 
+// The font a window is given shows in its view and is answered back.
+TEST_F(ListViewTest, TheFontGivenIsShownAndAnswered) {
+  HWND list = MakeReport();
+  EXPECT_EQ(SendMessageW(list, WM_GETFONT, 0, 0), 0);
+  LOGFONTW look{};
+  look.lfHeight = -23;
+  look.lfWeight = FW_BOLD;
+  const HFONT font = CreateFontIndirectW(&look);
+  SendMessageW(list, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(list, WM_GETFONT, 0, 0)), font);
+  const QTreeView* view = pl::WidgetOf(list)->findChild<QTreeView*>();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->font().pixelSize(), 23);
+  EXPECT_TRUE(view->font().bold());
+  DestroyWindow(list);
+  DeleteObject(font);
+}
+
 }  // namespace
