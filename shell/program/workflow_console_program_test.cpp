@@ -22,12 +22,14 @@
 
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
+#include "foundation/drawing/ui_font_table.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/commctrl/list_view.h"
 #include "platform/dlg/control_styles.h"
 #include "platform/dlg/dialog_manager.h"
 #include "platform/dlg/testing/dialog_testing.h"
 #include "platform/net/verir/ftp_test_server.h"
+#include "platform/win/paint/move_size.h"
 #include "platform/win/windows/window_class_name.h"
 #include "platform/win/windows/window_pos.h"
 #include "script/api/sites/site_script_neighbours.h"
@@ -165,6 +167,17 @@ class WorkflowConsoleProgramTest : public RunningProgramTest {
   static void SelectOnly(HWND list, int row) {
     for (int other = 0; other < ReportRowCount(list); ++other) SelectReportRow(list, other, other == row);
   }
+  // A child's place in its dialog.
+  static RECT Place(HWND child) {
+    RECT place{};
+    ::GetWindowRect(child, &place);
+    ::MapWindowPoints(nullptr, ::GetParent(child), reinterpret_cast<POINT*>(&place), 2);
+    return place;
+  }
+  static std::string Shift(const RECT& before, const RECT& after) {
+    return std::to_string(after.left - before.left) + " " + std::to_string(after.top - before.top) + " " +
+           std::to_string(after.right - before.right) + " " + std::to_string(after.bottom - before.bottom);
+  }
   static bool Enabled(HWND dialog, int id) { return ::IsWindowEnabled(::GetDlgItem(dialog, id)) != FALSE; }
   static std::string Text(HWND dialog, int id) { return pl::ToUtf8(dlgtest::TextOf(::GetDlgItem(dialog, id))); }
 
@@ -190,6 +203,9 @@ TEST_F(WorkflowConsoleProgramTest, TheMainWindowsConsoleEndsADraftsWorkflowAndRe
   std::string comment, oneSelected, twoSelected;
   bool viewEnabledForTwo = true;
   int boxesAfterForgery = 0;
+  bool wideList = false;
+  std::vector<std::string> grown;
+  std::pair<long, long> smallest;
   pl::SetDialogAutomation([&](HWND dialog) {
     const HWND list = List(dialog);
     listed = Column(list, 5);
@@ -211,6 +227,21 @@ TEST_F(WorkflowConsoleProgramTest, TheMainWindowsConsoleEndsADraftsWorkflowAndRe
     Click(dialog, 1050);
     boxesAfterForgery =
         static_cast<int>(std::count(messages_.begin() + static_cast<long>(before), messages_.end(), '\n'));
+    wideList = (::GetWindowLongPtrW(List(dialog), GWL_STYLE) & WS_HSCROLL) != 0;
+    // A larger window: the list and the comment's width grow, the Close
+    // button keeps to the corner, Help to the bottom.
+    const RECT listBefore = Place(List(dialog)), closeBefore = Place(::GetDlgItem(dialog, IDCANCEL));
+    const RECT helpBefore = Place(::GetDlgItem(dialog, 9)), commentBefore = Place(::GetDlgItem(dialog, 1051));
+    RECT window{};
+    ::GetWindowRect(dialog, &window);
+    ::SetWindowPos(dialog, nullptr, 0, 0, window.right - window.left + 100, window.bottom - window.top + 80,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    grown = {Shift(listBefore, Place(List(dialog))), Shift(closeBefore, Place(::GetDlgItem(dialog, IDCANCEL))),
+             Shift(helpBefore, Place(::GetDlgItem(dialog, 9))),
+             Shift(commentBefore, Place(::GetDlgItem(dialog, 1051)))};
+    RECT small{10, 10, 100, 100};
+    ::SendMessageW(dialog, WM_SIZING, WMSZ_BOTTOMRIGHT, reinterpret_cast<LPARAM>(&small));
+    smallest = {small.right - small.left, small.bottom - small.top};
     Click(dialog, IDCANCEL);
   });
   CZCorvelFrame* frame = OpenPage("any.htm", "<html><body>x</body></html>");
@@ -235,6 +266,10 @@ TEST_F(WorkflowConsoleProgramTest, TheMainWindowsConsoleEndsADraftsWorkflowAndRe
   for (const fs::directory_entry& file : fs::directory_iterator(fs::path(server_.root()) / "_qv/ql3beta/WIPMetaData"))
     metadataFiles += file.path().extension() == ".qsi";
   EXPECT_EQ(metadataFiles, 1) << "the forged draft's metadata stays on the server";
+  EXPECT_TRUE(wideList) << "the list scrolls sideways";
+  // Moves of left, top, right and bottom: list, Close, Help, comment.
+  EXPECT_EQ(grown, (std::vector<std::string>{"0 0 100 80", "100 80 100 80", "0 80 0 80", "0 80 100 80"}));
+  EXPECT_EQ(smallest, (std::pair<long, long>{350, 450}));
 }
 
 TEST_F(WorkflowConsoleProgramTest, ChangingTheOwnerMailsTheNewOwnerAndReachesHerInbox) {
@@ -425,6 +460,7 @@ TEST_F(WorkflowConsoleProgramTest, TheStatusBarsTrackingOpensTheDraftsHistoryNew
   SendDraft(*ann, kPage, kDraft, {u"one", u"two", u"three\nlines"}, {CString(kBo), CString(kCy)});
   std::vector<std::string> senders;
   std::string comment, recipients, label;
+  HGDIOBJ listFont = nullptr;
   int shown = 0;
   pl::SetDialogAutomation([&](HWND dialog) {
     ++shown;
@@ -432,6 +468,7 @@ TEST_F(WorkflowConsoleProgramTest, TheStatusBarsTrackingOpensTheDraftsHistoryNew
     comment = Text(dialog, 10315);
     recipients = Text(dialog, 10316);
     label = Text(dialog, 1015);
+    listFont = reinterpret_cast<HGDIOBJ>(::SendMessageW(List(dialog), WM_GETFONT, 0, 0));
     Click(dialog, IDOK);
   });
   GetDraftMetadataSource().ShowDocumentTracking(u"http://shop.test/none.htm");
@@ -442,6 +479,8 @@ TEST_F(WorkflowConsoleProgramTest, TheStatusBarsTrackingOpensTheDraftsHistoryNew
   EXPECT_EQ(comment, "three\r\nlines");
   EXPECT_EQ(recipients, "(several people) Bo Brown; Cy Cole");
   EXPECT_EQ(label, "History of \"About us\":");
+  ASSERT_NE(UIFontTable::Instance().GetFont(0, 0), nullptr);
+  EXPECT_EQ(listFont, UIFontTable::Instance().GetFont(0, 0)->m_hObject) << "the list in the first UI font";
 
   // A sender the site's users do not know shows as his id; one recipient
   // shows as his name alone.

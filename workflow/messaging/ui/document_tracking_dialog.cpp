@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "SiteFTP/definitions/site_info.h"
+#include "foundation/drawing/ui_font_table.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/commctrl/list_view.h"
 #include "platform/gdi/afxgdi.h"
@@ -47,7 +48,9 @@ BOOL DocumentTrackingDialog::OnInitDialog() {
   ::GetWindowRect(::GetDlgItem(m_hWnd, kPlaceholderId), &placeholder);
   const int dateWidth = placeholder.right - placeholder.left - senderWidth - 20;
   list_ = CreateReportListOver(m_hWnd, kPlaceholderId, kPlaceholderId,
-                               {{senderHeading, senderWidth}, {dateHeading, dateWidth}}, true);
+                               {{senderHeading, senderWidth}, {dateHeading, dateWidth}}, LVS_SINGLESEL);
+  if (CFont* font = UIFontTable::Instance().GetFont(0, 0))
+    ::SendMessageW(list_, WM_SETFONT, reinterpret_cast<WPARAM>(font->m_hObject), TRUE);
   for (auto version = message_.versions.rbegin(); version != message_.versions.rend(); ++version) {
     AppendReportRow(list_, {UserName(version->sender, true), FormatShortDateTime(version->timeSent)});
   }

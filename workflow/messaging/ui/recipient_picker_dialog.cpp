@@ -54,8 +54,7 @@ BOOL PickWorkflowRecipientDialog::OnInitDialog() {
   GetLocalizedString(listTitle, u"czWorkflow/workflow recipient dialog/user list title");
   RECT placeholder{};
   ::GetWindowRect(::GetDlgItem(m_hWnd, kPlaceholderId), &placeholder);
-  list_ =
-      CreateReportListOver(m_hWnd, kPlaceholderId, kListId, {{listTitle, placeholder.right - placeholder.left}}, false);
+  list_ = CreateReportListOver(m_hWnd, kPlaceholderId, kListId, {{listTitle, placeholder.right - placeholder.left}}, 0);
   if (!BuildRecipientList(false)) return FALSE;
   CString refreshTip;
   GetLocalizedString(refreshTip, u"czWorkflow/send dialog/refresh users");

@@ -5,17 +5,18 @@
 #include "platform/win/windows/window_pos.h"
 
 HWND CreateReportListOver(HWND dialog, int placeholderId, int listId, const std::vector<ReportListColumn>& columns,
-                          bool singleSelection) {
+                          DWORD extraStyle) {
   const HWND placeholder = ::GetDlgItem(dialog, placeholderId);
   RECT area{};
   ::GetWindowRect(placeholder, &area);
   ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&area), 2);
   ::ShowWindow(placeholder, SW_HIDE);
-  DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_BORDER | LVS_REPORT | LVS_SHOWSELALWAYS;
-  if (singleSelection) style |= LVS_SINGLESEL;
+  const DWORD style =
+      WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_BORDER | LVS_REPORT | LVS_SHOWSELALWAYS | extraStyle;
   const HWND list = ::CreateWindowExW(0, WC_LISTVIEWW, u"", style, area.left, area.top, area.right - area.left,
                                       area.bottom - area.top, dialog,
                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(listId)), nullptr, nullptr);
+  ::SetWindowPos(list, placeholder, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   ::SendMessageW(list, WM_SETFONT, ::SendMessageW(dialog, WM_GETFONT, 0, 0), TRUE);
   for (size_t i = 0; i < columns.size(); ++i) {
     LVCOLUMNW column{};

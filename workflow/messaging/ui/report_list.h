@@ -13,10 +13,11 @@ struct ReportListColumn {
   int width = 0;
 };
 
-// The placeholder is hidden; the list takes its rectangle, its font from
-// the dialog, and listId. singleSelection keeps one row selected at most.
+// The placeholder is hidden; the list takes its rectangle, its place in the
+// tab order, its font from the dialog, and listId. extraStyle adds to the
+// list's styles (LVS_SINGLESEL: one row selected at most; WS_HSCROLL).
 HWND CreateReportListOver(HWND dialog, int placeholderId, int listId, const std::vector<ReportListColumn>& columns,
-                          bool singleSelection);
+                          DWORD extraStyle);
 // Appends a row; its item data is its position at the time.
 int AppendReportRow(HWND list, const std::vector<CString>& texts);
 void SetReportCellText(HWND list, int row, int column, const CString& text);

@@ -7,6 +7,7 @@
 #include "SiteFTP/definitions/site_list.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/commctrl/list_view.h"
+#include "platform/win/paint/move_size.h"
 #include "platform/win/system/message_box.h"
 #include "platform/win/windows/window.h"
 #include "platform/win/windows/window_pos.h"
@@ -30,6 +31,8 @@ ON_COMMAND(GlobalWorkflowTrackingDialog::kViewDraftId, OnViewDraft)
 ON_COMMAND(GlobalWorkflowTrackingDialog::kHelpId, OnHelp)
 ON_NOTIFY(LVN_ITEMCHANGED, GlobalWorkflowTrackingDialog::kListId, OnListChanged)
 ON_NOTIFY(LVN_COLUMNCLICK, GlobalWorkflowTrackingDialog::kListId, OnSortChanged)
+ON_WM_SIZE()
+ON_MESSAGE(WM_SIZING, OnSizing)
 END_MESSAGE_MAP()
 
 namespace {
@@ -78,12 +81,65 @@ BOOL GlobalWorkflowTrackingDialog::OnInitDialog() {
                                 {ConsoleText(u"czWorkflow/workflow console/heading/last access"), 150},
                                 {ConsoleText(u"czWorkflow/workflow console/heading/site number"), 50},
                                 {ConsoleText(u"czWorkflow/workflow console/heading/url"), 350}},
-                               false);
+                               WS_HSCROLL);
+  CaptureMargins();
   // Tab reaches the drafts right after Refresh.
   ::SetWindowPos(list_, ::GetDlgItem(m_hWnd, kRefreshId), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  laidOut_ = true;
   LoadSites();
   BuildRows();
   OnSelectionChanged();
+  return TRUE;
+}
+
+RECT GlobalWorkflowTrackingDialog::ItemRect(int id) const {
+  RECT place{};
+  const HWND item = id == kListId ? list_ : ::GetDlgItem(m_hWnd, id);
+  if (!item) return place;
+  ::GetWindowRect(item, &place);
+  ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&place), 2);
+  return place;
+}
+
+void GlobalWorkflowTrackingDialog::MoveItem(int id, const RECT& place) {
+  const HWND item = id == kListId ? list_ : ::GetDlgItem(m_hWnd, id);
+  if (item) ::MoveWindow(item, place.left, place.top, place.right - place.left, place.bottom - place.top, TRUE);
+}
+
+void GlobalWorkflowTrackingDialog::CaptureMargins() {
+  RECT client{};
+  GetClientRect(&client);
+  const auto from = [&](const RECT& place) { return SIZE{client.right - place.right, client.bottom - place.bottom}; };
+  listMargins_ = from(ItemRect(kListId));
+  closeMargins_ = from(ItemRect(IDCANCEL));
+  commentMargins_ = from(ItemRect(kCommentId));
+  helpBottom_ = from(ItemRect(kHelpId)).cy;
+  labelBottom_ = from(ItemRect(kCommentLabelId)).cy;
+}
+
+void GlobalWorkflowTrackingDialog::OnSize(UINT type, int cx, int cy) {
+  CorvelDialog::OnSize(type, cx, cy);
+  if (!laidOut_) return;
+  const auto height = [](const RECT& r) { return r.bottom - r.top; };
+  const auto width = [](const RECT& r) { return r.right - r.left; };
+  const RECT close = ItemRect(IDCANCEL);
+  MoveItem(IDCANCEL, RECT{cx - closeMargins_.cx - width(close), cy - closeMargins_.cy - height(close),
+                          cx - closeMargins_.cx, cy - closeMargins_.cy});
+  const RECT help = ItemRect(kHelpId);
+  MoveItem(kHelpId, RECT{help.left, cy - helpBottom_ - height(help), help.right, cy - helpBottom_});
+  const RECT label = ItemRect(kCommentLabelId);
+  MoveItem(kCommentLabelId, RECT{label.left, cy - labelBottom_ - height(label), label.right, cy - labelBottom_});
+  const RECT comment = ItemRect(kCommentId);
+  MoveItem(kCommentId, RECT{comment.left, cy - commentMargins_.cy - height(comment), cx - commentMargins_.cx,
+                            cy - commentMargins_.cy});
+  const RECT list = ItemRect(kListId);
+  MoveItem(kListId, RECT{list.left, list.top, cx - listMargins_.cx, cy - listMargins_.cy});
+}
+
+LRESULT GlobalWorkflowTrackingDialog::OnSizing(WPARAM, LPARAM rect) {
+  auto* proposed = reinterpret_cast<RECT*>(rect);
+  if (proposed->right - proposed->left < kMinWidth) proposed->right = proposed->left + kMinWidth;
+  if (proposed->bottom - proposed->top < kMinHeight) proposed->bottom = proposed->top + kMinHeight;
   return TRUE;
 }
 

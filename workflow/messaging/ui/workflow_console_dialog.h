@@ -19,6 +19,9 @@ class GlobalWorkflowTrackingDialog : public CorvelDialog {
   static constexpr int kDeleteWorkflowId = 1050;
   static constexpr int kViewDraftId = 10050;
   static constexpr int kCommentId = 1051;
+  static constexpr int kCommentLabelId = 1052;
+  static constexpr int kMinWidth = 350;
+  static constexpr int kMinHeight = 450;
   static constexpr int kHelpId = 9;
   static constexpr DWORD kHelpContext = 159115;
 
@@ -36,18 +39,32 @@ class GlobalWorkflowTrackingDialog : public CorvelDialog {
   void OnSelectionChanged();
   void OnListChanged(NMHDR* header, LRESULT* outcome);
   void OnSortChanged(NMHDR* header, LRESULT* outcome);
+  void OnSize(UINT type, int cx, int cy) override;
+  LRESULT OnSizing(WPARAM edge, LPARAM rect);
   DECLARE_MESSAGE_MAP()
 
  private:
   void LoadSites();
   void BuildRows();
   std::vector<WorkflowConsoleRow*> SelectedRows();
+  // The distances the layout keeps, read off the template's places.
+  void CaptureMargins();
+  RECT ItemRect(int id) const;
+  void MoveItem(int id, const RECT& place);
 
   std::vector<std::unique_ptr<GlobalWorkflowSiteData>> sites_;
   bool sitesLoaded_ = false;
   int sortColumn_ = kWorkflowSortByAddress;
   std::vector<WorkflowConsoleRow> rows_;
   HWND list_ = nullptr;
+  // From the client's right and bottom: the list's edges, the Close
+  // button's, the comment box's and the bottoms of Help and the label.
+  SIZE listMargins_{};
+  SIZE closeMargins_{};
+  SIZE commentMargins_{};
+  int helpBottom_ = 0;
+  int labelBottom_ = 0;
+  bool laidOut_ = false;
 };
 
 // What the console cannot do by itself: the browser dialog that shows a
