@@ -3,6 +3,7 @@
 #include <string>
 
 #include "foundation/desktop/mail_arguments.h"
+#include "foundation/desktop/modal_state.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/base/strings/utf.h"
 #include "platform/base/threads/handles.h"
@@ -54,11 +55,19 @@ bool MAPIMailMessage::Send(int /*flags*/, bool showError) {
   }
   for (const CString& address : recipients_) options.args.push_back(pl::ToUtf8(address));
   bool sent = false;
-  if (HANDLE process = pl::SpawnProcess(options)) {
-    ::WaitForSingleObject(process, INFINITE);
-    DWORD code = 1;
-    sent = ::GetExitCodeProcess(process, &code) && code == 0;
-    ::CloseHandle(process);
+  {
+    // The mail program's compose window stands for the program's own while
+    // it is open: nothing else of the program takes input meanwhile.
+    ModalWindowState modal;
+    ::SetFocus(nullptr);
+    modal.Enter(nullptr);
+    if (HANDLE process = pl::SpawnProcess(options)) {
+      ::WaitForSingleObject(process, INFINITE);
+      DWORD code = 1;
+      sent = ::GetExitCodeProcess(process, &code) && code == 0;
+      ::CloseHandle(process);
+    }
+    modal.Leave(true);
   }
   if (!sent && showError) AfxMessageBox(LookupNumberedString(kFailedToSendMailBox), MB_OK | MB_ICONEXCLAMATION, 0);
   ::SetCursor(former);

@@ -5,13 +5,19 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "SiteFTP/definitions/site_info.h"
+#include "platform/win/input/activation.h"
 #include "platform/win/system/message_box.h"
+#include "platform/win/windows/window.h"
+#include "platform/win/windows/window_state.h"
 #include "shell/dialogs/testing/program_dialog_test.h"
 #include "workflow/messaging/ui/mail_message.h"
 
@@ -82,6 +88,42 @@ TEST_F(ReviewMailTest, TextsAndAttachmentsReachTheMailProgramUntouchedAndOptions
                                                            "Line one\n$(touch gone); 'x' `y` mailto:a@b?cc=c",
                                                            "--attach", "/tmp/key file.qck", "bo@shop.test"}));
   EXPECT_FALSE(fs::exists("gone"));
+}
+
+// While the mail program's compose window is open the program's windows
+// take no input; afterwards the active one is enabled and active again.
+TEST_F(ReviewMailTest, TheProgramsWindowsWaitForTheMailProgram) {
+  const fs::path program = fs::path(scratch_ / "bin") / "xdg-email";
+  const fs::path go = scratch_ / "go";
+  {
+    // Written aside and moved in whole, so that no writer holds the file
+    // the program is started from.
+    const fs::path written = scratch_ / "xdg-email.new";
+    std::ofstream(written) << "#!/bin/sh\nwhile [ ! -e \"" << go.string() << "\" ]; do sleep 0.05; done\nexit 0\n";
+    ::chmod(written.c_str(), 0755);
+    fs::rename(written, program);
+  }
+  const HWND window = ::CreateWindowExW(0, u"STATIC", u"Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100,
+                                        nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  ::SetActiveWindow(window);
+  std::atomic<bool> disabledMeanwhile = false;
+  std::thread watcher([&] {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (::IsWindowEnabled(window) && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    disabledMeanwhile = !::IsWindowEnabled(window);
+    std::ofstream(go) << "go";
+  });
+  MAPIMailMessage message;
+  message.subject = u"Subject";
+  EXPECT_TRUE(message.AddRecipient(u"bo@shop.test"));
+  EXPECT_TRUE(message.Send(MAPIMailMessage::kDialogFlag, true));
+  watcher.join();
+  EXPECT_TRUE(disabledMeanwhile);
+  EXPECT_TRUE(::IsWindowEnabled(window));
+  EXPECT_EQ(::GetActiveWindow(), window);
+  ::DestroyWindow(window);
 }
 
 TEST_F(ReviewMailTest, AMailProgramThatFailsOrIsMissingIsReportedToTheUser) {
