@@ -291,6 +291,8 @@ TEST_F(WorkflowConsoleProgramTest, ChangingTheOwnerMailsTheNewOwnerAndReachesHer
 
   std::vector<std::string> candidates, ownersAfter;
   bool sendToUsersChecked = false, sendToUsersEnabled = true, alternativeOffered = true;
+  bool refreshIsPicture = false, picturesShown = false;
+  std::vector<int> rowPictures;
   pl::SetDialogAutomation([&](HWND dialog) {
     if (::GetDlgItem(dialog, 1159)) {  // the recipient picker
       const HWND list = List(dialog);
@@ -298,6 +300,17 @@ TEST_F(WorkflowConsoleProgramTest, ChangingTheOwnerMailsTheNewOwnerAndReachesHer
       sendToUsersChecked = ::IsDlgButtonChecked(dialog, 1017) == BST_CHECKED;
       sendToUsersEnabled = Enabled(dialog, 1017);
       alternativeOffered = Enabled(dialog, 1018) || ::IsDlgButtonChecked(dialog, 1018) == BST_CHECKED;
+      const HWND refresh = ::GetDlgItem(dialog, 1138);
+      refreshIsPicture = refresh && Text(dialog, 1138).empty() &&
+                         (::GetWindowLongPtrW(refresh, GWL_STYLE) & BS_TYPEMASK) == BS_OWNERDRAW;
+      picturesShown = ::SendMessageW(list, LVM_GETIMAGELIST, LVSIL_SMALL, 0) != 0;
+      for (int row = 0; row < ReportRowCount(list); ++row) {
+        LVITEMW item{};
+        item.mask = LVIF_IMAGE;
+        item.iItem = row;
+        ::SendMessageW(list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+        rowPictures.push_back(item.iImage);
+      }
       SelectOnly(list, RowWith(list, 0, "Cy Cole"));
       ::CheckDlgButton(dialog, 1016, BST_CHECKED);
       ::SetDlgItemTextW(dialog, 10316, u"Yours now\r\nThanks");
@@ -317,6 +330,13 @@ TEST_F(WorkflowConsoleProgramTest, ChangingTheOwnerMailsTheNewOwnerAndReachesHer
   EXPECT_TRUE(sendToUsersChecked);
   EXPECT_FALSE(sendToUsersEnabled);
   EXPECT_FALSE(alternativeOffered);
+  EXPECT_TRUE(refreshIsPicture) << "the users are read again by a picture button";
+  EXPECT_TRUE(picturesShown);
+  ASSERT_EQ(rowPictures.size(), 4u);
+  EXPECT_GE(rowPictures[0], 0);
+  EXPECT_GE(rowPictures[1], 0);
+  EXPECT_NE(rowPictures[0], rowPictures[1]) << "a role and a user have pictures of their own";
+  EXPECT_EQ(rowPictures[1], rowPictures[3]);
   EXPECT_EQ(ownersAfter, (std::vector<std::string>{"Cy Cole"})) << messages_;
   std::ifstream recorded(bin / "argv", std::ios::binary);
   std::vector<std::string> argv;

@@ -2,12 +2,14 @@
 
 #include "SiteFTP/definitions/site_info.h"
 #include "foundation/strings/string_tables.h"
+#include "images/store/url_object_store.h"
 #include "platform/commctrl/list_view.h"
 #include "platform/dlg/control_styles.h"
 #include "platform/win/windows/window.h"
 #include "platform/win/windows/window_pos.h"
 #include "server/admin/records/role_lookups.h"
 #include "shell/app/prefs/prefs_model.h"
+#include "shell/controls/placed/placed_controls.h"
 #include "shell/dialogs/base/dialog_help.h"
 #include "workflow/messaging/ui/report_list.h"
 
@@ -55,10 +57,10 @@ BOOL PickWorkflowRecipientDialog::OnInitDialog() {
   RECT placeholder{};
   ::GetWindowRect(::GetDlgItem(m_hWnd, kPlaceholderId), &placeholder);
   list_ = CreateReportListOver(m_hWnd, kPlaceholderId, kListId, {{listTitle, placeholder.right - placeholder.left}}, 0);
+  if (const TreeKitImages* pictures = pictures_.Get())
+    ::SendMessageW(list_, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(pictures->list));
   if (!BuildRecipientList(false)) return FALSE;
-  CString refreshTip;
-  GetLocalizedString(refreshTip, u"czWorkflow/send dialog/refresh users");
-  ::SetDlgItemTextW(m_hWnd, kRefreshId, refreshTip);
+  PlaceRefreshButton();
   FillList();
   const EditorPrefsValues prefs = GetPrefsModel().general.values();
   if (allowChoice_) {
@@ -87,11 +89,37 @@ void PickWorkflowRecipientDialog::ReplaceSendToUsersByLabel() {
   ::ShowWindow(sendToUsers, SW_HIDE);
   CString text;
   GetDlgItemText(kSendToUsersId, text);
-  const HWND label =
-      ::CreateWindowExW(0, u"STATIC", text.GetString(), WS_CHILD | WS_VISIBLE, area.left, area.top,
-                        area.right - area.left, area.bottom - area.top, m_hWnd,
-                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(kSendToUsersLabelId)), nullptr, nullptr);
-  ::SendMessageW(label, WM_SETFONT, ::SendMessageW(m_hWnd, WM_GETFONT, 0, 0), TRUE);
+  sendToUsersLabel_ = std::make_unique<CStaticHyperlink>(false, true);
+  if (!sendToUsersLabel_->Create(u"", WS_CHILD | WS_VISIBLE, area, this, kSendToUsersLabelId)) return;
+  sendToUsersLabel_->SendMessage(WM_SETFONT, ::SendMessageW(m_hWnd, WM_GETFONT, 0, 0), TRUE);
+  ShowPlainLinkText(sendToUsersLabel_.get(), text);
+}
+
+void PickWorkflowRecipientDialog::PlaceRefreshButton() {
+  RECT place{};
+  DWORD style = 0;
+  const HWND before = ::GetWindow(::GetDlgItem(m_hWnd, kRefreshId), GW_HWNDPREV);
+  if (!TakePlaceholder(*this, kRefreshId, place, &style) || !refreshButton_.Create(u"", style, place, this, kRefreshId))
+    return;
+  // The button keeps the placeholder's place in the tab order.
+  if (before) ::SetWindowPos(refreshButton_.m_hWnd, before, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  if (CorvelURLObjectStore* store = GetURLObjectStore()) {
+    if (StoredURLObject* image = store->GetResourceImage(kRefreshImage, RGB(0, 255, 0))) {
+      refreshButton_.SetImages(image, nullptr, nullptr, nullptr);
+      image->Release();
+    }
+  }
+  CString tip;
+  GetLocalizedString(tip, u"czWorkflow/send dialog/refresh users");
+  if (tips_.Create(this)) tips_.AddWindowTool(&refreshButton_, tip);
+}
+
+int PickWorkflowRecipientDialog::PictureIndex(int resourceId) {
+  const TreeKitImages* pictures = pictures_.Get();
+  if (!pictures) return -1;
+  for (int i = 0; i < pictures->count; ++i)
+    if (pictures->ids[i] == resourceId) return i;
+  return -1;
 }
 
 bool PickWorkflowRecipientDialog::BuildRecipientList(bool refresh) {
@@ -115,10 +143,9 @@ void PickWorkflowRecipientDialog::FillList() {
   lastFocused_ = -1;
   for (const RecipientEntry& entry : candidates_) {
     CString text = entry.name;
-    if (entry.kind == RecipientEntry::kGroup) {
-      FormatLocalizedString(text, u"czWorkflow/workflow recipient dialog/group label", entry.name);
-    }
-    AppendReportRow(list_, {text});
+    const bool group = entry.kind == RecipientEntry::kGroup;
+    if (group) FormatLocalizedString(text, u"czWorkflow/workflow recipient dialog/group label", entry.name);
+    AppendReportRow(list_, {text}, PictureIndex(group ? kGroupPicture : kUserPicture));
   }
 }
 

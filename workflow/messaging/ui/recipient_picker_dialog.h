@@ -3,9 +3,14 @@
 // offers it and the role may publish) the alternative of sending to nobody.
 #pragma once
 
+#include <memory>
 #include <set>
 #include <vector>
 
+#include "shell/controls/buttons/button_bitmap_masked.h"
+#include "shell/controls/texts/static_hyperlink.h"
+#include "shell/controls/tips/auto_tooltip_ctrl.h"
+#include "shell/controls/trees/tree_pictures.h"
 #include "shell/dialogs/base/corvel_dialog.h"
 #include "workflow/messaging/ui/recipient_entries.h"
 
@@ -26,6 +31,9 @@ class PickWorkflowRecipientDialog : public CorvelDialog {
   static constexpr int kHelpId = 9;
   static constexpr int kSendToUsersLabelId = 14504;
   static constexpr DWORD kHelpContext = 145076;
+  static constexpr int kRefreshImage = 902;
+  static constexpr int kUserPicture = 1110;
+  static constexpr int kGroupPicture = 29081;
 
   PickWorkflowRecipientDialog(CSiteInfo* site, const CString& initialComment, bool allowChoice, const CString& title,
                               const CString& okText, CWnd* parent);
@@ -49,6 +57,10 @@ class PickWorkflowRecipientDialog : public CorvelDialog {
   bool BuildRecipientList(bool refresh);
   void FillList();
   void ReplaceSendToUsersByLabel();
+  // The picture button that reads the users again, with its tooltip.
+  void PlaceRefreshButton();
+  // The index of a shared picture among the list's pictures; -1 for none.
+  int PictureIndex(int resourceId);
 
   CSiteInfo* site_;
   CString initialComment_;
@@ -58,6 +70,10 @@ class PickWorkflowRecipientDialog : public CorvelDialog {
   std::vector<RecipientEntry> candidates_;
   HWND list_ = nullptr;
   int lastFocused_ = -1;
+  std::unique_ptr<CStaticHyperlink> sendToUsersLabel_;
+  CButtonBitmapMasked refreshButton_;
+  CAutoToolTipCtrl tips_;
+  TreePictures pictures_;
 };
 
 // Runs the picker; false unless it ended with OK. userIds gains the picked

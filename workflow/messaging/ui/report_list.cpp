@@ -28,10 +28,11 @@ HWND CreateReportListOver(HWND dialog, int placeholderId, int listId, const std:
   return list;
 }
 
-int AppendReportRow(HWND list, const std::vector<CString>& texts) {
+int AppendReportRow(HWND list, const std::vector<CString>& texts, int picture) {
   const int count = ReportRowCount(list);
   LVITEMW item{};
-  item.mask = LVIF_TEXT | LVIF_PARAM;
+  item.mask = LVIF_TEXT | LVIF_PARAM | (picture >= 0 ? LVIF_IMAGE : 0);
+  item.iImage = picture;
   item.iItem = count;
   item.pszText = const_cast<LPWSTR>(texts.empty() ? u"" : texts[0].GetString());
   item.lParam = count;

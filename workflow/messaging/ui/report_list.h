@@ -18,8 +18,9 @@ struct ReportListColumn {
 // list's styles (LVS_SINGLESEL: one row selected at most; WS_HSCROLL).
 HWND CreateReportListOver(HWND dialog, int placeholderId, int listId, const std::vector<ReportListColumn>& columns,
                           DWORD extraStyle);
-// Appends a row; its item data is its position at the time.
-int AppendReportRow(HWND list, const std::vector<CString>& texts);
+// Appends a row; its item data is its position at the time. picture: an
+// index into the list's small pictures, -1 for none.
+int AppendReportRow(HWND list, const std::vector<CString>& texts, int picture = -1);
 void SetReportCellText(HWND list, int row, int column, const CString& text);
 CString ReportCellText(HWND list, int row, int column);
 int ReportRowCount(HWND list);
