@@ -293,6 +293,7 @@ TEST_F(WorkflowConsoleProgramTest, ChangingTheOwnerMailsTheNewOwnerAndReachesHer
   bool sendToUsersChecked = false, sendToUsersEnabled = true, alternativeOffered = true;
   bool refreshIsPicture = false, picturesShown = false;
   std::vector<int> rowPictures;
+  std::vector<std::string> pickerGrown;
   pl::SetDialogAutomation([&](HWND dialog) {
     if (::GetDlgItem(dialog, 1159)) {  // the recipient picker
       const HWND list = List(dialog);
@@ -311,6 +312,12 @@ TEST_F(WorkflowConsoleProgramTest, ChangingTheOwnerMailsTheNewOwnerAndReachesHer
         ::SendMessageW(list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
         rowPictures.push_back(item.iImage);
       }
+      const RECT listBefore = Place(list), sendBefore = Place(::GetDlgItem(dialog, 1159));
+      RECT window{};
+      ::GetWindowRect(dialog, &window);
+      ::SetWindowPos(dialog, nullptr, 0, 0, window.right - window.left + 60, window.bottom - window.top + 40,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      pickerGrown = {Shift(listBefore, Place(list)), Shift(sendBefore, Place(::GetDlgItem(dialog, 1159)))};
       SelectOnly(list, RowWith(list, 0, "Cy Cole"));
       ::CheckDlgButton(dialog, 1016, BST_CHECKED);
       ::SetDlgItemTextW(dialog, 10316, u"Yours now\r\nThanks");
@@ -332,6 +339,7 @@ TEST_F(WorkflowConsoleProgramTest, ChangingTheOwnerMailsTheNewOwnerAndReachesHer
   EXPECT_FALSE(alternativeOffered);
   EXPECT_TRUE(refreshIsPicture) << "the users are read again by a picture button";
   EXPECT_TRUE(picturesShown);
+  EXPECT_EQ(pickerGrown, (std::vector<std::string>{"0 0 60 40", "60 40 60 40"})) << "list, then Send";
   ASSERT_EQ(rowPictures.size(), 4u);
   EXPECT_GE(rowPictures[0], 0);
   EXPECT_GE(rowPictures[1], 0);

@@ -13,7 +13,7 @@
 #include "shell/dialogs/base/dialog_help.h"
 #include "workflow/messaging/ui/report_list.h"
 
-BEGIN_MESSAGE_MAP(PickWorkflowRecipientDialog, CorvelDialog)
+BEGIN_MESSAGE_MAP(PickWorkflowRecipientDialog, ResizableDlg)
 ON_COMMAND(PickWorkflowRecipientDialog::kSendMailId, UpdateControlStates)
 ON_COMMAND(PickWorkflowRecipientDialog::kSendToUsersId, UpdateControlStates)
 ON_COMMAND(PickWorkflowRecipientDialog::kOtherChoiceId, UpdateControlStates)
@@ -38,7 +38,7 @@ std::vector<PublishingServerUser> PublishingServerGroupMembers(CSiteInfo& site, 
 PickWorkflowRecipientDialog::PickWorkflowRecipientDialog(CSiteInfo* site, const CString& initialComment,
                                                          bool allowChoice, const CString& title, const CString& okText,
                                                          CWnd* parent)
-    : CorvelDialog(kTemplate, ActiveWindowOr(parent)),
+    : ResizableDlg(kTemplate, parent, true),
       site_(site),
       initialComment_(initialComment),
       allowChoice_(allowChoice),
@@ -46,7 +46,7 @@ PickWorkflowRecipientDialog::PickWorkflowRecipientDialog(CSiteInfo* site, const 
       okText_(okText) {}
 
 BOOL PickWorkflowRecipientDialog::OnInitDialog() {
-  CorvelDialog::OnInitDialog();
+  ResizableDlg::OnInitDialog();
   if (!site_) return FALSE;
   if (!title_.IsEmpty()) SetWindowText(title_);
   if (!okText_.IsEmpty()) SetDlgItemText(kOkId, okText_);
@@ -75,13 +75,14 @@ BOOL PickWorkflowRecipientDialog::OnInitDialog() {
   CheckDlgButton(kSendMailId, prefs.sendEmailWithDraft ? BST_CHECKED : BST_UNCHECKED);
   SetDlgItemText(kCommentId, initialComment_);
   UpdateControlStates();
+  // The list and the buttons made above follow the size too.
+  layout_.Layout(this);
   return TRUE;
 }
 
 // Without the alternative, a label says where the draft goes.
 void PickWorkflowRecipientDialog::ReplaceSendToUsersByLabel() {
-  const HWND alternative = ::GetDlgItem(m_hWnd, kOtherChoiceId);
-  ::ShowWindow(alternative, SW_HIDE);
+  layout_.CollapseSection(kOtherChoiceId);
   const HWND sendToUsers = ::GetDlgItem(m_hWnd, kSendToUsersId);
   RECT area{};
   ::GetWindowRect(sendToUsers, &area);

@@ -11,12 +11,12 @@
 #include "shell/controls/texts/static_hyperlink.h"
 #include "shell/controls/tips/auto_tooltip_ctrl.h"
 #include "shell/controls/trees/tree_pictures.h"
-#include "shell/dialogs/base/corvel_dialog.h"
+#include "shell/dialogs/base/resizable_dlg.h"
 #include "workflow/messaging/ui/recipient_entries.h"
 
 class CSiteInfo;
 
-class PickWorkflowRecipientDialog : public CorvelDialog {
+class PickWorkflowRecipientDialog : public ResizableDlg {
  public:
   static constexpr UINT kTemplate = 14004;
   static constexpr int kPlaceholderId = 10574;
