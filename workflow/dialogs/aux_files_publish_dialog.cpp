@@ -53,6 +53,15 @@ CString AuxNamePart(const CString& address) {
   return name;
 }
 
+// The new-file marker taken from the address's file name, which may come
+// escaped ("%28New%29"): false when it had none.
+bool RemoveNameMarker(CString& address) {
+  CString name = AuxNamePart(address);
+  if (!RemoveNewPageMarker(name)) return false;
+  address = AuxFolderPart(address) + name;
+  return true;
+}
+
 // Proposed addresses are never handed out twice. A candidate carries the
 // new-file marker, which every proposal has shed: it is compared without
 // it, as the address the row would get.
@@ -61,7 +70,7 @@ class EnsureUniqueURL final : public URLPredicate {
   explicit EnsureUniqueURL(const std::vector<CString>& taken) : taken_(taken) {}
   bool Accepts(const CString& address) override {
     CString unmarked = address;
-    RemoveNewPageMarker(unmarked);
+    RemoveNameMarker(unmarked);
     const CString draft = AuxDraftAddressOf(unmarked);
     return std::find(taken_.begin(), taken_.end(), draft) == taken_.end();
   }
@@ -216,7 +225,7 @@ void AuxFilesPublishDialog::AddRow(CString address) {
     CString proposed;
     CreateFileName(proposed, pageURL_, base, 0, SiteAddressOf(address), extension, false, false, &unique, nullptr, true,
                    nullptr);
-    RemoveNewPageMarker(proposed);
+    RemoveNameMarker(proposed);
     address = proposed;
     relocated_[row] = 1;
     changed_ = true;
