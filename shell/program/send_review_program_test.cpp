@@ -121,9 +121,20 @@ class SendReviewProgramTest : public WorkspaceRunningProgramTest {
   // The page on the server, opened in a new window and taken as a draft
   // that links to two pages new to the site.
   WorkspaceManager* EditPageLinkingTwoNewPages() {
-    std::ofstream(ftp_.root() + "/www/page.htm")
-        << "<html><head><title>Edited page</title></head><body>"
-           "<a href=\"first.htm\">first</a><a href=\"second.htm\">second</a></body></html>";
+    WorkspaceManager* workspace = EditPage(
+        "<html><head><title>Edited page</title></head><body>"
+        "<a href=\"first.htm\">first</a><a href=\"second.htm\">second</a></body></html>");
+    if (workspace == nullptr) return nullptr;
+    for (const char* name : {"first.htm", "second.htm"}) {
+      std::ofstream(local_ / name) << "<html><head><title>" << name << "</title></head><body>new</body></html>";
+      if (!SetFileDesignNote(Address(name), CString(note_keys::kCurrentState), u"new")) return nullptr;
+    }
+    return workspace;
+  }
+  // The page on the server with the markup, opened in a new window and
+  // taken as a draft.
+  WorkspaceManager* EditPage(const std::string& markup) {
+    std::ofstream(ftp_.root() + "/www/page.htm") << markup;
     CZCorvelFrame* frame = OpenPage("page.htm.html", "<html><body><p>start</p></body></html>");
     auto* workspace = frame ? dynamic_cast<WorkspaceManager*>(frame->Workspace()) : nullptr;
     if (workspace == nullptr) return nullptr;
@@ -134,11 +145,18 @@ class SendReviewProgramTest : public WorkspaceRunningProgramTest {
       return nullptr;
     if (workspace->ProcessEvent(ws_event::kEdit) == 0) return nullptr;
     if (!WaitFor([&] { return workspace->CurrentState() == kWorkspaceEdit; })) return nullptr;
-    for (const char* name : {"first.htm", "second.htm"}) {
-      std::ofstream(local_ / name) << "<html><head><title>" << name << "</title></head><body>new</body></html>";
-      if (!SetFileDesignNote(Address(name), CString(note_keys::kCurrentState), u"new")) return nullptr;
-    }
     return workspace;
+  }
+  // The draft metadata messages on the server whose page is the address.
+  std::vector<std::unique_ptr<QVMessageQLWIPMetaData>> MetadataOf(const CString& page) const {
+    std::vector<std::unique_ptr<QVMessageQLWIPMetaData>> found;
+    for (std::unique_ptr<QVMessage>& message : MessagesOnServer()) {
+      auto* wip = dynamic_cast<QVMessageQLWIPMetaData*>(message.get());
+      if (wip == nullptr || !URLsEqual(wip->GetPrimaryFileLocation(true), page)) continue;
+      message.release();
+      found.emplace_back(wip);
+    }
+    return found;
   }
 
   CString Address(const std::string& name) const { return CString(pl::FromUtf8(http_.Url("/" + name))); }
@@ -294,6 +312,51 @@ TEST_F(SendReviewProgramTest, ChoosingTheEmailReviewNeverTouchesTheMessageStore)
   EXPECT_TRUE(reviewCopy) << messages_;
   EXPECT_EQ(after, before) << "nothing else was written to the server";
   EXPECT_EQ(PageFileStateOf(page), kStateDraft) << "the draft stays a draft";
+}
+
+// One page sent twice: Ann sends her draft to herself, opens it from her
+// inbox for editing and sends it on to Bo. The second send is a second
+// record of the same message, its copy in the same review folder, and Bo
+// has the page in his mailbox.
+TEST_F(SendReviewProgramTest, ASecondSendOfAPageAppendsASendRecordInTheSameReviewFolder) {
+  WorkspaceManager* workspace =
+      EditPage("<html><head><title>Twice sent</title></head><body><p>words</p></body></html>");
+  ASSERT_NE(workspace, nullptr) << messages_;
+  ASSERT_TRUE(WorkWithDrafts());
+  const CString page = Address("page.htm");
+  g_sendChoice.recipients = {CString(kAnn)};
+  g_sendChoice.comment = u"First look";
+  ASSERT_TRUE(workspace->SendDraft(page)) << messages_ << shown_;
+  std::vector<std::unique_ptr<QVMessageQLWIPMetaData>> metaData = MetadataOf(page);
+  ASSERT_EQ(metaData.size(), 1u) << messages_;
+  const CString firstCopy = metaData.front()->GetPrimaryFileLocation(false);
+
+  workspace->RefreshDraftsAndInbox(false);
+  workspace->PageStateMachine()->SetURL(firstCopy);
+  ASSERT_TRUE(workspace->EditInboxDraft()) << messages_;
+  ASSERT_EQ(PageFileStateOf(page), kStateDraft) << messages_;
+  g_sendChoice.recipients = {CString(kBo)};
+  g_sendChoice.comment = u"Second look";
+  messages_.clear();
+  ASSERT_TRUE(workspace->SendDraft(page)) << messages_ << shown_;
+  EXPECT_EQ(g_sendPicks, 2);
+
+  metaData = MetadataOf(page);
+  ASSERT_EQ(metaData.size(), 1u) << "one message for the page";
+  const QVMessageQLWIPMetaData& sent = *metaData.front();
+  ASSERT_EQ(sent.versions.size(), 2u);
+  EXPECT_EQ(sent.versions[0].comment, CString(u"First look"));
+  EXPECT_EQ(sent.versions[1].comment, CString(u"Second look"));
+  EXPECT_EQ(sent.GetLastRecipients(), std::set<CString>{CString(kBo)});
+  const CString secondCopy = sent.GetPrimaryFileLocation(false);
+  EXPECT_EQ(secondCopy.Left(secondCopy.ReverseFind(u'/') + 1), firstCopy.Left(firstCopy.ReverseFind(u'/') + 1))
+      << pl::ToUtf8(secondCopy.View());
+  EXPECT_TRUE(fs::exists(OnServer(secondCopy)));
+  int toBo = 0;
+  for (const std::unique_ptr<QVMessage>& message : MessagesOnServer())
+    if (const auto* notice = dynamic_cast<const QVMessageQLNotifyWIP*>(message.get()))
+      toBo += notice->recipient == kBo && URLsEqual(notice->url, secondCopy) ? 1 : 0;
+  EXPECT_EQ(toBo, 1);
 }
 
 // Retrying the connection of a switched off site: a site whose user
