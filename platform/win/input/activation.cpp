@@ -1,6 +1,8 @@
 #include "platform/win/input/activation.h"
 
+#include <QGuiApplication>
 #include <QWidget>
+#include <QWindow>
 
 #include "platform/base/system/last_error.h"
 #include "platform/base/system/winerror.h"
@@ -14,6 +16,8 @@
 namespace {
 
 thread_local HWND active = nullptr;
+// The window that was active when the user went to another program.
+thread_local HWND activeWhenLeft = nullptr;
 
 HWND TopLevelOf(HWND hwnd) {
   while (hwnd && (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CHILD)) {
@@ -150,6 +154,52 @@ void ForgetActive(HWND hwnd) {
   } else {
     TellApplicationActive(false, hwnd);
   }
+}
+
+void LeaveApplication() {
+  HWND old = GetActiveWindow();
+  if (!old) return;
+  // The window now active belongs to another program: none of ours is named.
+  SendMessageW(old, WM_NCACTIVATE, FALSE, 0);
+  SendMessageW(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), 0);
+  active = nullptr;
+  activeWhenLeft = old;
+  TellApplicationActive(false);
+}
+
+void ReturnToApplication(HWND focused) {
+  const HWND left = activeWhenLeft;
+  activeWhenLeft = nullptr;
+  // Activating with none of the windows active tells them all first. A
+  // window disabled under a modal one, or gone, is not activated.
+  if (focused) Activate(focused, WA_ACTIVE);
+  if (!GetActiveWindow() && IsWindow(left)) Activate(left, WA_ACTIVE);
+}
+
+namespace {
+
+HWND WindowShownIn(const QWindow* shown) {
+  if (!shown) return nullptr;
+  for (HWND hwnd : TopLevelWindows()) {
+    if (QWidget* widget = WidgetOf(hwnd); widget && widget->windowHandle() == shown) return hwnd;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void FollowDesktopActivation() {
+  auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+  // Without a desktop the toolkit counts the program active whenever one of
+  // its windows has the toolkit's focus, which is no word from the user.
+  const QString platform = QGuiApplication::platformName();
+  if (!application || platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return;
+  QObject::connect(application, &QGuiApplication::applicationStateChanged, application, [](Qt::ApplicationState state) {
+    if (state == Qt::ApplicationActive)
+      ReturnToApplication(WindowShownIn(QGuiApplication::focusWindow()));
+    else
+      LeaveApplication();
+  });
 }
 
 }  // namespace pl

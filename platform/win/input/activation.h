@@ -47,5 +47,17 @@ namespace pl {
 bool ActivateOnClick(HWND hwnd, int hitTest, UINT message);
 // The active window is being destroyed.
 void ForgetActive(HWND hwnd);
+// The user went to another program: the active window is deactivated (no
+// window of ours is named as the one activated) and every window hears
+// WM_ACTIVATEAPP (FALSE). Nothing happens while none is active.
+void LeaveApplication();
+// The user came back: the top-level window of focused (the one the desktop
+// gave the focus), else the one active when the user left, is activated,
+// every window first hearing WM_ACTIVATEAPP (TRUE).
+void ReturnToApplication(HWND focused);
+// From now on the desktop's word that the user left the program or came
+// back is followed as above; on platforms without a desktop (offscreen,
+// minimal) nothing is followed.
+void FollowDesktopActivation();
 
 }  // namespace pl

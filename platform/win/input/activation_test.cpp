@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QWidget>
 #include <algorithm>
@@ -169,6 +170,58 @@ TEST_F(ActivationTest, TheApplicationIsToldWhenItGainsAndLosesTheUser) {
   SetActiveWindow(b_);
   EXPECT_EQ(std::count_if(seen.begin(), seen.end(), [](const Seen& s) { return s.message == WM_ACTIVATEAPP; }), 0)
       << "within the program";
+}
+
+TEST_F(ActivationTest, TheUserGoingToAnotherProgramAndBackIsToldToEveryWindow) {
+  SetActiveWindow(a_);
+  seen.clear();
+  pl::LeaveApplication();
+  EXPECT_EQ(GetActiveWindow(), nullptr);
+  EXPECT_EQ(Messages(a_), (std::vector<UINT>{WM_NCACTIVATE, WM_ACTIVATE, WM_ACTIVATEAPP}));
+  EXPECT_EQ(Messages(b_), (std::vector<UINT>{WM_ACTIVATEAPP}));
+  for (const Seen& s : seen) {
+    if (s.message == WM_ACTIVATE) {
+      EXPECT_EQ(LOWORD(s.wParam), WA_INACTIVE);
+    } else if (s.message == WM_ACTIVATEAPP) {
+      EXPECT_EQ(s.wParam, static_cast<WPARAM>(FALSE));
+    }
+  }
+  seen.clear();
+  pl::LeaveApplication();
+  EXPECT_TRUE(seen.empty()) << "told once";
+
+  // The desktop focused the child: its top-level window comes back active.
+  pl::ReturnToApplication(child_);
+  EXPECT_EQ(GetActiveWindow(), b_);
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen[0].message, static_cast<UINT>(WM_ACTIVATEAPP)) << "before anything else";
+  EXPECT_EQ(seen[0].wParam, static_cast<WPARAM>(TRUE));
+  EXPECT_EQ(Messages(a_), (std::vector<UINT>{WM_ACTIVATEAPP}));
+  EXPECT_EQ(Messages(b_), (std::vector<UINT>{WM_ACTIVATEAPP, WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS}));
+
+  // No window of the program focused, or only a disabled one: the window
+  // active when the user left comes back.
+  pl::LeaveApplication();
+  pl::ReturnToApplication(nullptr);
+  EXPECT_EQ(GetActiveWindow(), b_);
+  pl::LeaveApplication();
+  EnableWindow(a_, FALSE);
+  pl::ReturnToApplication(a_);
+  EXPECT_EQ(GetActiveWindow(), b_);
+  EnableWindow(a_, TRUE);
+}
+
+TEST_F(ActivationTest, WithoutADesktopTheToolkitsApplicationStateIsNotFollowed) {
+  ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("offscreen"));
+  pl::FollowDesktopActivation();
+  SetActiveWindow(a_);
+  seen.clear();
+  // The toolkit's state follows its own focus here, which the program
+  // moves as it likes.
+  Q_EMIT qApp->applicationStateChanged(Qt::ApplicationInactive);
+  PumpUntilIdle();
+  EXPECT_EQ(GetActiveWindow(), a_);
+  EXPECT_TRUE(seen.empty());
 }
 
 TEST_F(ActivationTest, DestroyingTheActiveWindowActivatesItsOwnerElseTheTopmostWindow) {

@@ -519,7 +519,7 @@ void AttachWidget(HWND hwnd) {
     }
   }
   InstallInputContexts();
-  static const bool pumpInstalled = (InstallToolkitPump(), true);
+  static const bool pumpInstalled = (InstallToolkitPump(), FollowDesktopActivation(), true);
   (void)pumpInstalled;
   auto* widget = new WindowWidget(hwnd, parentWidget);
   // A child stays hidden until ShowWindow shows it, also when its parent is
