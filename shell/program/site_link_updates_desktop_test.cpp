@@ -1,0 +1,193 @@
+// Links that follow a renamed picture, as the user meets it on a desktop of
+// the test's own: the sample site is one of the program's sites and its
+// page is named on the command line; the logo, edited in the outside bitmap
+// editor (Format > Image > Edit), comes back saved as a PNG while the
+// editor's own window had the user. Back in the program the site's cache is
+// built, "Update Files" lists the pages that show the logo, and Update
+// rewrites them on disk; the open page changes in the editor only, until
+// the user saves it. The screens are left in the build folder's
+// "screenshots".
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "SiteFTP/definitions/site_info.h"
+#include "SiteFTP/definitions/site_list.h"
+#include "platform/base/strings/utf.h"
+#include "platform/fs/native_path.h"
+#include "platform/reg/profile.h"
+#include "platform/reg/registry.h"
+#include "shell/app/prefs/helper_app_prefs.h"
+#include "shell/app/testing/program_desktop_test.h"
+#include "shell/app/testing/program_process.h"
+#include "shell/program/testing/program_site_list.h"
+
+// Named: the program tests share unity batches.
+namespace site_link_updates_desktop_test {
+
+namespace fs = std::filesystem;
+using desktop_session::WaitFor;
+using program_process::ReadFile;
+
+fs::path ScreenshotFolder() {
+  const fs::path folder =
+      fs::path(pl::BuiltProgramFile()).parent_path().parent_path().parent_path() / "screenshots/site_links";
+  fs::create_directories(folder);
+  return folder;
+}
+
+void SetMachineValue(const char16_t* path, const char16_t* name, const std::u16string& text) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  if (name)
+    RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                   static_cast<DWORD>((text.size() + 1) * sizeof(char16_t)));
+  RegCloseKey(key);
+}
+
+class SiteLinkUpdatesDesktopTest : public desktop_session::ProgramDesktopTest {
+ protected:
+  SiteLinkUpdatesDesktopTest() : ProgramDesktopTest("site-link-updates-desktop") {}
+
+  void SetUp() override {
+    ProgramDesktopTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    const std::string editor = WriteBitmapEditor();
+    SaveProgramSiteList(scratch_.path(), [&](CSites& sites) {
+      auto site = std::make_unique<CSiteInfo>();
+      site->m_SiteName = u"Bakery";
+      site->m_LocalDirectory = CString(pl::FromNative(scratch_ / "site")) + u"\\";
+      sites.AddSite(std::move(site));
+      InstallBitmapEditor(editor);
+      // The update-links preference: ask first.
+      pl::AppProfile().WriteProfileInt(u"General Preferences", u"Update Links when file change", 1);
+    });
+  }
+
+  // The bitmap editor: it saves the logo it is given as a PNG, answers with
+  // the new file, and shows a window of its own a moment, which the user
+  // leaves the program for.
+  std::string WriteBitmapEditor() {
+    const std::string logo = scratch_ / "site/images/logo.gif";
+    const std::string renamed = scratch_ / "site/images/logo.png";
+    const std::string editor = scratch_.Write(
+        "tools/bitmap-editor.sh",
+        "#!/bin/sh\n"
+        "for a in \"$@\"; do case \"$a\" in -qvresponsefile=*) r=\"${a#-qvresponsefile=}\";; esac; done\n"
+        "cp '" +
+            logo + "' '" + renamed + "'\nprintf 'x D \"%s\"\\n' '" + renamed + "' >> \"$r\"\n" +
+            "xmessage -timeout 2 'Saved as logo.png'\ntouch '" + (scratch_ / "answered") + "'\n");
+    ::chmod(editor.c_str(), 0755);
+    return editor;
+  }
+
+  // The installed bitmap editor, also the helper applications' editor of
+  // GIF pictures.
+  static void InstallBitmapEditor(const std::string& editor) {
+    const std::u16string path = pl::FromUtf8(editor);
+    SetMachineValue(u"Software\\Orvanel\\Tindral\\3.0", nullptr, {});
+    SetMachineValue(u"Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Tindral.exe", u"Path", path);
+    HelperAppPrefs prefs;
+    HelperExtensionGroup pictures;
+    pictures.extensions = {u".gif"};
+    EditorItem bitmapEditor;
+    bitmapEditor.SetPath(CString(path));
+    pictures.editors = {bitmapEditor};
+    pictures.primaryEditor = 0;
+    prefs.groups = {pictures};
+    prefs.numberOfGroups = 1;
+    ASSERT_TRUE(prefs.Save(true));
+  }
+
+  // The site's pages (the open one aside) that show the picture.
+  // (Templates are no document type of the shipped configuration: the
+  // site's cache holds no links of theirs.)
+  std::vector<std::string> PagesShowing(const std::string& name) {
+    std::vector<std::string> pages;
+    const std::regex picture("src=\"[^\"]*images/" + name + "\"", std::regex::icase);
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(scratch_ / "site")) {
+      const fs::path extension = entry.path().extension();
+      if (entry.path().filename() == "about.html" ||
+          (extension != ".html" && extension != ".asp" && extension != ".php"))
+        continue;
+      if (std::regex_search(ReadFile(entry.path()), picture))
+        pages.push_back(fs::relative(entry.path(), scratch_ / "site").generic_string());
+    }
+    std::sort(pages.begin(), pages.end());
+    return pages;
+  }
+
+  // Answers the program's message box that follows the window given with
+  // its default button, as soon as it is up: the work behind it goes on
+  // drawing, so the screen does not keep still. Answers the box's window.
+  std::string AnswerQuestion(const std::string& after) {
+    std::string question;
+    EXPECT_TRUE(WaitFor([&] {
+      question = desktop_.ActiveWindow();
+      return !question.empty() && question != after && desktop_.ActiveWindowName() == "Quillory";
+    })) << desktop_.ActiveWindowName();
+    desktop_.Screenshot(ScreenshotFolder() / ("question-" + std::to_string(++questions_) + ".xwd"));
+    Keys("Return");
+    return question;
+  }
+
+  int questions_ = 0;
+};
+
+TEST_F(SiteLinkUpdatesDesktopTest, APictureTheOutsideEditorRenamedIsFollowedByTheSitesPagesAfterUpdateFiles) {
+  const fs::path page = scratch_ / "site/about.html";
+  const std::string originalPage = ReadFile(page);
+  const std::vector<std::string> showing = PagesShowing("logo\\.gif");
+  ASSERT_GE(showing.size(), 5u);
+  child_ = program_.Start({page});
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [About us")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(WaitForSplashGone());
+  ASSERT_TRUE(desktop_.CloseSidebar());
+  desktop_.Screenshot(ScreenshotFolder() / "page.xwd");
+  const std::string mainWindow = desktop_.ActiveWindow();
+
+  // The logo selected, then Format > Image > Edit.
+  ASSERT_TRUE(desktop_.ClickPage(156, 221));
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  const size_t shown = ProgramWindows();
+  Keys("alt+o");
+  ASSERT_TRUE(WaitFor([&] { return ProgramWindows() > shown; })) << "the Format menu did not open";
+  Keys("m");
+  ASSERT_TRUE(WaitFor([&] { return ProgramWindows() > shown + 1; })) << "the Image menu did not open";
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  desktop_.Screenshot(ScreenshotFolder() / "image-menu.xwd");
+  Keys("e");
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(scratch_ / "answered"); })) << "the bitmap editor did not answer";
+
+  // Back in the program: the site's cache is asked for, and is rebuilt
+  // with a notice, before the pages are listed.
+  AnswerQuestion(AnswerQuestion(mainWindow));
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Update Files")) << desktop_.ActiveWindowName() << program_.Printed();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  desktop_.Screenshot(ScreenshotFolder() / "update-files.xwd");
+  Keys("alt+u");
+  WaitFor([&] { return PagesShowing("logo\\.png") == showing; });
+  ASSERT_EQ(PagesShowing("logo\\.png"), showing) << "the linking pages were not rewritten" << program_.Printed();
+  EXPECT_EQ(PagesShowing("logo\\.gif"), std::vector<std::string>{});
+  EXPECT_EQ(ReadFile(page), originalPage) << "the open page is changed in the editor only";
+
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [About us")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  desktop_.Screenshot(ScreenshotFolder() / "updated.xwd");
+  Keys("ctrl+s");
+  std::string saved;
+  EXPECT_TRUE(WaitFor([&] {
+    saved = ReadFile(page);
+    return saved.find("images/logo.png") != std::string::npos;
+  })) << saved;
+  EXPECT_EQ(saved.find("images/logo.gif"), std::string::npos) << saved;
+}
+
+}  // namespace site_link_updates_desktop_test
