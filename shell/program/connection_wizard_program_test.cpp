@@ -35,8 +35,8 @@
 #include "shell/program/testing/loopback_ftp_site.h"
 #include "shell/program/testing/remote_browser_driving.h"
 #include "shell/program/testing/running_program.h"
-#include "workflow/workspace/program_pages.h"
-#include "workflow/workspace/welcome_page.h"
+#include "workflow/workspace/pages/program_pages.h"
+#include "workflow/workspace/pages/welcome_page.h"
 #include "workflow/workspace/workspace_manager.h"
 
 // Named: the program tests share unity batches.

@@ -35,13 +35,6 @@ namespace fs = std::filesystem;
 using desktop_session::WaitFor;
 using program_process::ReadFile;
 
-fs::path ScreenshotFolder() {
-  const fs::path folder =
-      fs::path(pl::BuiltProgramFile()).parent_path().parent_path().parent_path() / "screenshots/site_links";
-  fs::create_directories(folder);
-  return folder;
-}
-
 void SetMachineValue(const char16_t* path, const char16_t* name, const std::u16string& text) {
   HKEY key = nullptr;
   ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
@@ -133,7 +126,7 @@ class SiteLinkUpdatesDesktopTest : public desktop_session::ProgramDesktopTest {
       question = desktop_.ActiveWindow();
       return !question.empty() && question != after && desktop_.ActiveWindowName() == "Quillory";
     })) << desktop_.ActiveWindowName();
-    desktop_.Screenshot(ScreenshotFolder() / ("question-" + std::to_string(++questions_) + ".xwd"));
+    desktop_.Screenshot(ScreenshotFolder("site_links") / ("question-" + std::to_string(++questions_) + ".xwd"));
     Keys("Return");
     return question;
   }
@@ -150,7 +143,7 @@ TEST_F(SiteLinkUpdatesDesktopTest, APictureTheOutsideEditorRenamedIsFollowedByTh
   ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [About us")) << desktop_.ActiveWindowName();
   ASSERT_TRUE(WaitForSplashGone());
   ASSERT_TRUE(desktop_.CloseSidebar());
-  desktop_.Screenshot(ScreenshotFolder() / "page.xwd");
+  desktop_.Screenshot(ScreenshotFolder("site_links") / "page.xwd");
   const std::string mainWindow = desktop_.ActiveWindow();
 
   // The logo selected, then Format > Image > Edit.
@@ -162,7 +155,7 @@ TEST_F(SiteLinkUpdatesDesktopTest, APictureTheOutsideEditorRenamedIsFollowedByTh
   Keys("m");
   ASSERT_TRUE(WaitFor([&] { return ProgramWindows() > shown + 1; })) << "the Image menu did not open";
   ASSERT_TRUE(desktop_.WaitUntilStill());
-  desktop_.Screenshot(ScreenshotFolder() / "image-menu.xwd");
+  desktop_.Screenshot(ScreenshotFolder("site_links") / "image-menu.xwd");
   Keys("e");
   ASSERT_TRUE(WaitFor([&] { return fs::exists(scratch_ / "answered"); })) << "the bitmap editor did not answer";
 
@@ -171,7 +164,7 @@ TEST_F(SiteLinkUpdatesDesktopTest, APictureTheOutsideEditorRenamedIsFollowedByTh
   AnswerQuestion(AnswerQuestion(mainWindow));
   ASSERT_TRUE(desktop_.WaitForActiveWindow("Update Files")) << desktop_.ActiveWindowName() << program_.Printed();
   ASSERT_TRUE(desktop_.WaitUntilStill());
-  desktop_.Screenshot(ScreenshotFolder() / "update-files.xwd");
+  desktop_.Screenshot(ScreenshotFolder("site_links") / "update-files.xwd");
   Keys("alt+u");
   WaitFor([&] { return PagesShowing("logo\\.png") == showing; });
   ASSERT_EQ(PagesShowing("logo\\.png"), showing) << "the linking pages were not rewritten" << program_.Printed();
@@ -180,7 +173,7 @@ TEST_F(SiteLinkUpdatesDesktopTest, APictureTheOutsideEditorRenamedIsFollowedByTh
 
   ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [About us")) << desktop_.ActiveWindowName();
   ASSERT_TRUE(desktop_.WaitUntilStill());
-  desktop_.Screenshot(ScreenshotFolder() / "updated.xwd");
+  desktop_.Screenshot(ScreenshotFolder("site_links") / "updated.xwd");
   Keys("ctrl+s");
   std::string saved;
   EXPECT_TRUE(WaitFor([&] {

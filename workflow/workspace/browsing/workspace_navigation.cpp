@@ -12,7 +12,7 @@
 #include "platform/net/verir/uri.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/document/cz_corvel_frame.h"
-#include "workflow/workspace/workflow_support.h"
+#include "workflow/workspace/events/workflow_support.h"
 #include "workflow/workspace/workspace_manager.h"
 
 namespace {
