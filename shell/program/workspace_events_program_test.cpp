@@ -230,7 +230,8 @@ TEST_F(WorkspaceEventsProgramTest, APageIsEditedAsADraftFinishedLaterAndReopened
     return draftsPage.find(draftLink) != std::string::npos;
   })) << draftsPage;
   EXPECT_EQ(ann->ProcessEvent(ws_event::kOpenDraft), 0) << "the drafts page is no draft";
-  EXPECT_EQ(ann->OnBrowseLink(annPage), 0) << "the workspace takes the draft's link";
+  // The link followed as a command script follows it.
+  Evaluate(annDocument, u"tl.getBrowser().openURL('" + std::u16string(annPage.View()) + u"')");
   ASSERT_TRUE(WaitFor([&] { return ann->CurrentState() == kWorkspaceEdit; })) << messages_;
   EXPECT_TRUE(URLsEqual(ann->CurrentURL(), annPage));
 

@@ -359,7 +359,9 @@ int WorkspaceManager::OnBrowseLink(const CString& requested) {
   }
   if (scheme == u"mailto" || scheme == u"javascript") return 1;
   if (scheme == u"res") return 0;
-  if (IsDraftsPage(source))
+  // The window's page, not the browser's address: a script's navigation
+  // gives the browser its new address before the link is judged.
+  if (IsDraftsPage(currentURL_))
     if (const int answer = OnDraftsPageLink(address); answer != kNotDraftLink) return answer;
   return OnSitePageLink(address);
 }
