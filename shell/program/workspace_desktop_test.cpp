@@ -41,18 +41,21 @@ namespace workspace_desktop_test {
 namespace fs = std::filesystem;
 using desktop_session::WaitFor;
 
+// The address of the page the running program's window shows, as a
+// handed-over script reads it from the window's workspace.
+std::string WorkspaceURLOf(program_process::ProgramProcess& program) {
+  program.ForgetOutput({"url.txt"});
+  if (program.Run({program.CommandFileSwitch(
+          "url.htm", "tl.snapshotString('url.txt', CZWorkspaceManager.getManager().getURL());")}) != 0)
+    return std::string();
+  return program.Snapshot("url.txt");
+}
+
 class WorkspaceDesktopTest : public desktop_session::ProgramDesktopTest {
  protected:
   WorkspaceDesktopTest() : ProgramDesktopTest("workspace-desktop") {}
 
-  // The address of the page the window's workspace shows.
-  std::string WorkspaceURL() {
-    program_.ForgetOutput({"url.txt"});
-    if (program_.Run({program_.CommandFileSwitch(
-            "url.htm", "tl.snapshotString('url.txt', CZWorkspaceManager.getManager().getURL());")}) != 0)
-      return std::string();
-    return program_.Snapshot("url.txt");
-  }
+  std::string WorkspaceURL() { return WorkspaceURLOf(program_); }
   // The first link of the page, below the bars.
   bool ClickFirstLink() {
     int x = 0, y = 0;
@@ -204,13 +207,7 @@ class ActionBarDesktopTest : public desktop_session::ProgramDesktopTest {
     std::string address = http_.Url(path);
     return address.replace(address.find("127.0.0.1"), 9, "localhost");
   }
-  std::string WorkspaceURL() {
-    program_.ForgetOutput({"url.txt"});
-    if (program_.Run({program_.CommandFileSwitch(
-            "url.htm", "tl.snapshotString('url.txt', CZWorkspaceManager.getManager().getURL());")}) != 0)
-      return std::string();
-    return program_.Snapshot("url.txt");
-  }
+  std::string WorkspaceURL() { return WorkspaceURLOf(program_); }
   std::string WorkspaceState() {
     program_.ForgetOutput({"state.txt"});
     if (program_.Run({program_.CommandFileSwitch(
