@@ -51,8 +51,8 @@ class CommonControl {
   QWidget* Host() const;
   void Embed(QWidget* inner);
   // The font of WM_SETFONT, shown by the inner widget; null for the
-  // toolkit's own.
-  void SetFont(HFONT font);
+  // toolkit's own. A control that lays itself out by its font also does so.
+  virtual void SetFont(HFONT font);
   HFONT Font() const { return font_; }
   void FitInner();
   // The client rectangle in the inner widget's coordinates.

@@ -17,6 +17,7 @@ class TabControl : public CommonControl {
   using CommonControl::CommonControl;
   void Created() override;
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void SetFont(HFONT font) override;
 
  private:
   struct Tab {
@@ -36,10 +37,16 @@ class TabControl : public CommonControl {
   std::vector<Tab> tabs_;
   int current_ = -1;
   HIMAGELIST images_ = nullptr;
-  HFONT font_ = nullptr;
   QTabBar* bar_ = nullptr;
   bool syncing_ = false;
 };
+
+void TabControl::SetFont(HFONT font) {
+  CommonControl::SetFont(font);
+  if (!bar_) return;
+  bar_->setFont(ToolkitFont(font));
+  PlaceBar();
+}
 
 void TabControl::PlaceBar() {
   const QSize size = bar_->parentWidget()->size();
@@ -226,14 +233,6 @@ LRESULT TabControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     }
-    case WM_SETFONT:
-      font_ = reinterpret_cast<HFONT>(wParam);
-      if (bar_) {
-        bar_->setFont(ToolkitFont(font_));
-        PlaceBar();
-      }
-      return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(font_);
     case WM_SIZE:
       if (bar_) PlaceBar();
       return CommonControl::Handle(message, wParam, lParam);
