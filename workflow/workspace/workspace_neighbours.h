@@ -74,9 +74,10 @@ struct WorkspaceNeighbours {
   // An http, https or mailto address opened in the outside browser or mail
   // program; false when none could be started.
   bool (*openOutside)(const CString& address) = nullptr;
-  // The connection wizard for a new site, run over the welcome page, and
-  // the import of a "connect:" address.
+  // The connection wizard for a new site; the same run over the welcome
+  // page, for the page's start; the import of a "connect:" address.
   void (*createSite)() = nullptr;
+  void (*createSiteOverWelcomePage)() = nullptr;
   void (*importConnection)(const CString& address) = nullptr;
   // The site a new connection's wizard is setting up, while it runs; null
   // otherwise.

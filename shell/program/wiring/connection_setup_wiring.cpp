@@ -125,7 +125,8 @@ void WireConnectionSetup() {
   GetStartupSiteNeighbours().checkWorkOnline = &CheckWorkOnline;
   GetSiteScriptNeighbours().toggleWorkOnline = &ToggleWorkOnline;
   GetSiteScriptNeighbours().createSite = &CreateSite;
-  GetWorkspaceNeighbours().createSite = &CreateSiteFromWelcomePage;
+  GetWorkspaceNeighbours().createSite = &CreateSite;
+  GetWorkspaceNeighbours().createSiteOverWelcomePage = &CreateSiteFromWelcomePage;
   GetWorkspaceNeighbours().pendingNewSite = &PendingNewSite;
   GetStartupSiteNeighbours().importConnectionKey = &ImportKeyFile;
   GetSiteListNeighbours().importConnectionKey = &ImportKeyForSite;
@@ -174,6 +175,7 @@ void UnwireConnectionSetup() {
   GetStartupSiteNeighbours().importConnectionKey = nullptr;
   GetWorkspaceNeighbours().pendingNewSite = nullptr;
   GetWorkspaceNeighbours().createSite = nullptr;
+  GetWorkspaceNeighbours().createSiteOverWelcomePage = nullptr;
   GetSiteScriptNeighbours().createSite = nullptr;
   GetSiteScriptNeighbours().toggleWorkOnline = nullptr;
   GetStartupSiteNeighbours().checkWorkOnline = nullptr;

@@ -22,7 +22,7 @@ void WorkspaceManager::DoWelcomePageStart() {
     if (tutorial == nullptr || CSites::Get().GetAt(0) != tutorial()) return;
   }
   if (!IsWorkingOnline()) return;
-  if (const auto createSite = GetWorkspaceNeighbours().createSite) createSite();
+  if (const auto createSite = GetWorkspaceNeighbours().createSiteOverWelcomePage) createSite();
 }
 
 void WorkspaceManager::DoTutorialStart(const CString& page, const CString& task) {
