@@ -22,7 +22,8 @@ constexpr char kContentBegin[] = "<!-- InstanceBeginEditable name=\"content\" --
 constexpr char kContentEnd[] = "<!-- InstanceEndEditable -->";
 
 // The page around its content region, split there; the writer's own line
-// breaks between tags do not count.
+// breaks between tags do not count, and in the region's text a run of white
+// space counts as the one space a reader sees.
 struct Parts {
   std::string before, content, after;
 };
@@ -31,11 +32,23 @@ Parts Split(const std::string& page) {
   const size_t end = page.find(kContentEnd, begin);
   if (begin == std::string::npos || end == std::string::npos) return {page, {}, {}};
   const size_t inside = begin + sizeof(kContentBegin) - 1;
-  const auto bare = [](std::string text) {
-    std::erase_if(text, [](unsigned char c) { return std::isspace(c); });
+  const auto space = [](unsigned char c) { return std::isspace(c) != 0; };
+  const auto bare = [&](std::string text) {
+    std::erase_if(text, space);
     return text;
   };
-  return {bare(page.substr(0, inside)), bare(page.substr(inside, end - inside)), bare(page.substr(end))};
+  const auto collapsed = [&](const std::string& text) {
+    std::string seen;
+    for (const char c : text) {
+      if (!space(static_cast<unsigned char>(c)))
+        seen += c;
+      else if (!seen.empty() && seen.back() != ' ')
+        seen += ' ';
+    }
+    if (!seen.empty() && seen.back() == ' ') seen.pop_back();
+    return seen;
+  };
+  return {bare(page.substr(0, inside)), collapsed(page.substr(inside, end - inside)), bare(page.substr(end))};
 }
 
 class LockedEditDesktopTest : public desktop_session::ProgramDesktopTest {
@@ -74,7 +87,7 @@ TEST_F(LockedEditDesktopTest, KeyboardEditsStayInTheEditableRegionAndTheSavedPag
     return saved != original;
   })) << "nothing saved";
   const Parts was = Split(original), now = Split(saved);
-  EXPECT_EQ(now.content, "Ryeloaves") << saved;
+  EXPECT_EQ(now.content, "Rye loaves") << saved;
   EXPECT_EQ(now.before, was.before) << saved;
   EXPECT_EQ(now.after, was.after) << saved;
 }

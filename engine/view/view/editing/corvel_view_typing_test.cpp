@@ -41,6 +41,22 @@ TEST_F(ViewWindowTest, TypedWordsEnterAndBackspaceAreSavedExactlyAtTheCaret) {
   EXPECT_NE(FindText(doc_->GetBodyRun(), u"HoThe bakery"), nullptr);
 }
 
+// A space typed at the end of a block, where the layout shows nothing of
+// it, stays before the caret: the next word comes after it.
+TEST_F(ViewWindowTest, ASpaceTypedAtTheEndOfABlockStaysBetweenTheWords) {
+  WritePage("words.html", "<html><body><p>Rye</p></body></html>");
+  CorvelView* view = Open("words.html");
+  ASSERT_NE(view, nullptr);
+  ::Run* text = FindText(doc_->GetBodyRun(), u"Rye");
+  ASSERT_NE(text, nullptr);
+  ASSERT_TRUE(view->PlaceCaret(RunPos{text, text->TextLengthFrom(0)}));
+  for (char key : std::string(" loaves")) {
+    Type(view, std::string(1, key));
+    PumpUntilIdle();
+  }
+  EXPECT_EQ(Body(), "<p>Rye loaves</p>");
+}
+
 TEST_F(ViewWindowTest, KeysTypedInATableCellRepaintOnlyWhatTheyChangedAndMapTheCaretAsFromScratch) {
   WritePage("cell.html",
             "<html><body><p>Above the table.</p><table border=\"1\" width=\"260\"><tr><td>North cell</td>"
