@@ -163,7 +163,7 @@ void CorvelView::FlushTypedChars() {
   // A caret placed before the page's locks were known may stand on the
   // locked side of an editable region's edge: it takes its legal place, as
   // a moved caret does, so the keys go where the caret shows.
-  if (!range.IsNonEmpty() && document_->RangeMeetsLockedRegion(range)) selection_->Validate(this, 0, true);
+  if (!range.IsNonEmpty() && document_->GetLockedRegionSet()) selection_->Validate(this, 0, true);
   const HRESULT result = document_->InsertText(range, typedChars_, count);
   AfterKeyEdit(result);
 }
