@@ -101,13 +101,14 @@ bool InstanceParser::CheckStartContext(int id, std::u16string_view given, bool t
   return true;
 }
 
-bool InstanceParser::CheckEndContext(int id) {
+bool InstanceParser::CheckEndContext(int id, bool tagForm) {
   if (InnermostIs(TAG_QVTINSTANCE_PARAM) && id != TAG_QVTINSTANCE_PARAM) {
     ErrorByKey(u"templates/error/bad subtag", InnermostElement()->name);
     return ContinueAfterError();
   }
   if (InnermostIs(TAG_QVTINSTANCE_REPEAT) && id != TAG_QVTINSTANCE_REPEAT) {
-    ErrorByKey(u"templates/error/bad instance Repeat subtag");
+    ErrorByKey(tagForm ? u"templates/error/bad instance Repeat subtag"
+                       : u"templates/error/bad instance Repeat subcomment");
     return ContinueAfterError();
   }
   return true;
@@ -230,7 +231,7 @@ bool InstanceParser::EndTag(std::u16string_view name) {
   const int tagStart = GetPosition() - static_cast<int>(name.size()) - 3;
   if (name.starts_with(kInstanceTagPrefix)) {
     if (IsIgnoredInstanceTag(id)) return true;
-    if (!CheckEndContext(id)) return false;
+    if (!CheckEndContext(id, true)) return false;
     if (!PopElement(id, EndTagDisplayName(name))) return false;
   }
   if (id == TAG_QVTINSTANCE_EDITABLE) return EndEditable(u"</QVTInstance:Editable>", tagStart);
@@ -298,7 +299,7 @@ bool InstanceParser::InstanceComment(int id, bool endForm, const TemplateComment
   if (id == TAG_QVTINSTANCE_FILEINSTANCE)
     NoteInstanceMarker(row[kCommentTemplate], row[kCommentCodeOutsideHTMLIsLocked]);
   if (endForm) {
-    if (!CheckEndContext(id) || !PopElement(id, keyword)) return false;
+    if (!CheckEndContext(id, false) || !PopElement(id, keyword)) return false;
   } else {
     if (InnermostIs(TAG_QVTINSTANCE_REPEAT) && id != TAG_QVTINSTANCE_REPEATENTRY) {
       ErrorByKey(u"templates/error/bad instance Repeat subcomment");

@@ -56,7 +56,7 @@ class InstanceParser final : public DataCaptureParser {
   bool InnermostIs(int id) const;
   bool InnermostIsEditable() const;
   bool CheckStartContext(int id, std::u16string_view given, bool tagForm);
-  bool CheckEndContext(int id);
+  bool CheckEndContext(int id, bool tagForm);
   bool InstanceComment(int id, bool endForm, const TemplateCommentRow& row, int commentStart);
   bool OldStyleComment(int id, bool endForm, const TemplateCommentRow& row, int commentStart);
   void NoteInstanceMarker(const CString& templateRef, const CString& codeOutsideHTMLIsLocked);

@@ -160,6 +160,12 @@ TEST(InstanceParser, ProblemsAreReportedAndStopTheParse) {
       {"a repeat named by digits", "<!-- InstanceBeginRepeat name=\"12\" --><!-- InstanceEndRepeat -->", false,
        u"templates/error/name is number"},
       {"letters then digits", "<!-- InstanceParam name=\"a12\" type=\"number\" value=\"0x1F\" -->", true, u""},
+      {"an end tag inside an open repeat",
+       "<QVTInstance:Repeat name=\"r\"></QVTInstance:Editable></QVTInstance:Repeat>", false,
+       u"templates/error/bad instance Repeat subtag"},
+      {"an end comment inside an open repeat",
+       "<!-- InstanceBeginRepeat name=\"r\" --><!-- InstanceEndEditable --><!-- InstanceEndRepeat -->", false,
+       u"templates/error/bad instance Repeat subcomment"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
