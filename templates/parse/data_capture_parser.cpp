@@ -44,10 +44,22 @@ bool ScriptStringToNumber(std::u16string_view text, double* number) {
       return true;
     }
   }
-  if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
-    char* end = nullptr;
-    *number = static_cast<double>(std::strtoull(digits.c_str() + 2, &end, 16));
-    return *end == 0;
+  // The engine's prefixed literals: hexadecimal, octal and binary digits
+  // only after the prefix, no sign.
+  if (digits.size() > 2 && digits[0] == '0') {
+    const char prefix = static_cast<char>(digits[1] | 0x20);
+    const int radix = prefix == 'x' ? 16 : prefix == 'o' ? 8 : prefix == 'b' ? 2 : 0;
+    if (radix) {
+      double value = 0;
+      for (size_t i = 2; i < digits.size(); ++i) {
+        const char ch = static_cast<char>(digits[i] | 0x20);
+        const int digit = ch >= '0' && ch <= '9' ? ch - '0' : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10 : radix;
+        if (digit >= radix) return false;
+        value = value * radix + digit;
+      }
+      *number = value;
+      return true;
+    }
   }
   // strtod reads names and hexadecimal that the script engine does not.
   for (char ch : digits) {

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "engine/document/core/corvel_doc_test_support.h"
 #include "foundation/markup_lexing/entity_encoder.h"
+#include "platform/base/strings/utf.h"
+#include "templates/parse/data_capture_parser.h"
 #include "templates/parse/template_text_ops.h"
 
 namespace {
@@ -321,3 +324,24 @@ TEST(TemplateTextOps, ReplacePrologueAndTitleStripping) {
 }
 
 }  // namespace
+
+TEST(DataCaptureParser, NumberValuesConvertAsTheScriptEngineConvertsStrings) {
+  const struct {
+    const char16_t* text;
+    bool ok;
+    double number;
+  } cases[] = {
+      {u" 12 ", true, 12},  {u"1e3", true, 1000}, {u".5", true, 0.5},
+      {u"", true, 0},       {u"0x1F", true, 31},  {u"0X1f", true, 31},
+      {u"0o17", true, 15},  {u"0b101", true, 5},  {u"-0x1F", false, 0},
+      {u"0b102", false, 0}, {u"0x-1", false, 0},  {u"0o8", false, 0},
+      {u"abc", false, 0},   {u"1e", false, 0},    {u"-Infinity", true, -HUGE_VAL},
+  };
+  for (const auto& c : cases) {
+    double number = -1;
+    EXPECT_EQ(ScriptStringToNumber(c.text, &number), c.ok) << pl::ToUtf8(c.text);
+    if (c.ok) {
+      EXPECT_EQ(number, c.number) << pl::ToUtf8(c.text);
+    }
+  }
+}
