@@ -13,6 +13,8 @@
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
 #include "engine/model/runs/run_factory.h"
+#include "foundation/encodings/code_pages.h"
+#include "foundation/encodings/encoding_table.h"
 #include "foundation/strings/string_tables.h"
 
 namespace {
@@ -32,6 +34,12 @@ CString WrittenText(const SiteLink& link) {
   CString text;
   link.GetLinkText(text);
   return text + Tail(link);
+}
+
+// The character set of new text in the document's encoding.
+int TextCharSet(const CorvelDoc& document) {
+  const int codePage = document.GetEncoding();
+  return EncodingCharSet(codePage > 0 ? codePage : GetEncodingTable().GetDocumentDefaultCodePage());
 }
 
 bool Within(const Run* run, const Run* ancestor) {
@@ -205,7 +213,7 @@ bool SiteFileLinkProcessor::SetPageTitle(const CString& title) {
   Run* head = document_->GetHeadRun();
   if (head && head->IsImpliedElement()) head = nullptr;
   RunFactory& factory = document_->GetRunFactory();
-  Run* words = head ? factory.CreateText(0) : nullptr;
+  Run* words = head ? factory.CreateText(TextCharSet(*document_)) : nullptr;
   if (!words) {
     CloseDocument(false);
     return false;
@@ -304,7 +312,7 @@ bool SiteFileLinkProcessor::AppendElement(const CString& url, const CString& tex
   }
   element->SetAttributeString(attrId, url, nullptr);
   if (!text.IsEmpty()) {
-    Run* words = factory.CreateText(0);
+    Run* words = factory.CreateText(TextCharSet(*document_));
     if (!words) {
       factory.Free(element);
       CloseDocument(false);

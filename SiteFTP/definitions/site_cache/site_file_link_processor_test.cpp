@@ -12,6 +12,7 @@
 #include "engine/document/core/corvel_doc_test_support.h"
 #include "engine/document/files/temp_corvel_doc.h"
 #include "engine/model/runs/run.h"
+#include "foundation/encodings/code_pages.h"
 #include "platform/notes/notes_entry_points.h"
 
 namespace {
@@ -266,6 +267,32 @@ TEST_F(SiteFileLinks, ATitleSetInTheUsersOpenPageIsAnEditThereThatMovesACaretOut
   bool inBody = false;
   for (const ::Run* run = after.start.run; run && !inBody; run = run->parent) inBody = run == open.GetBodyRun();
   EXPECT_TRUE(inBody);
+}
+
+TEST_F(SiteFileLinks, ANewTitleAndAnAppendedLinkAreTextOfThePagesOwnEncoding) {
+  WriteSite("cyrillic.htm",
+            "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\">"
+            "<title>Old</title></head><body><p>x</p></body></html>");
+  SiteFile* page = Parsed("cyrillic.htm");
+  TempCorvelDoc open;
+  int error = 0;
+  ASSERT_TRUE(open.OpenWithErrorCode(Local("cyrillic.htm"), &error)) << error;
+  const int charSet = EncodingCharSet(open.GetEncoding());
+  ASSERT_NE(charSet, 0);
+  OpenFileHost host;
+  host.openPath = Local("cyrillic.htm");
+  host.document = &open;
+  SiteCacheHost* former = SetSiteCacheHost(&host);
+  EXPECT_TRUE(page->SetTitle(u"\u041c\u0438\u0440"));
+  EXPECT_TRUE(page->AppendLink(u"new.htm", u"\u0414\u0430"));
+  SetSiteCacheHost(former);
+  ASSERT_NE(open.GetTitleRun(), nullptr);
+  const ::Run* title = open.GetTitleRun()->GetFirstChild();
+  ASSERT_TRUE(title && title->IsText());
+  EXPECT_EQ(title->AsText()->charSet, charSet);
+  const ::Run* link = open.GetBodyRun()->GetLastChild();
+  ASSERT_TRUE(link && link->GetFirstChild() && link->GetFirstChild()->IsText());
+  EXPECT_EQ(link->GetFirstChild()->AsText()->charSet, charSet);
 }
 
 TEST_F(SiteFileLinks, AMoviesLinksComeFromItsReaderAndItsReplacementsAreNoted) {
