@@ -264,9 +264,16 @@ bool SiteFileLinkProcessor::RemoveLink(const SiteLink& link, bool removeContents
   }
   RunRange selection;
   document_->GetSelection(&selection);
-  // An end in or on the removed element stands beside it afterwards.
-  if (selection.type == 0 || Within(selection.start.run, run)) selection.start.Set(run, kOffsetBefore);
-  if (selection.type == 0 || Within(selection.end.run, run)) selection.end.Set(run, kOffsetAfter);
+  // An end in or on the removed element stands beside it afterwards, past
+  // the blank text there.
+  if (selection.type == 0 || Within(selection.start.run, run)) {
+    selection.start.Set(run, kOffsetBefore);
+    selection.start.SkipBlankText();
+  }
+  if (selection.type == 0 || Within(selection.end.run, run)) {
+    selection.end.Set(run, kOffsetAfter);
+    selection.end.SkipBlankTextForward();
+  }
   RunRange target;
   target.Set(run, kOffsetBefore, run, kOffsetAfter, 2);
   document_->BeginEdit(target, EditDescriptor(kRemoveLinkOpcode));

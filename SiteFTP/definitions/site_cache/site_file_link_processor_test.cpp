@@ -295,6 +295,39 @@ TEST_F(SiteFileLinks, ANewTitleAndAnAppendedLinkAreTextOfThePagesOwnEncoding) {
   EXPECT_EQ(link->GetFirstChild()->AsText()->charSet, charSet);
 }
 
+TEST_F(SiteFileLinks, ASelectionInARemovedLinkEndsUpPastTheBlankTextBesideIt) {
+  WriteSite("spaced.htm", "<html><head></head><body><p>one  <a href=\"a.htm\">link</a>  two</p></body></html>");
+  SiteFile* page = Parsed("spaced.htm");
+  TempCorvelDoc open;
+  int error = 0;
+  ASSERT_TRUE(open.OpenWithErrorCode(Local("spaced.htm"), &error)) << error;
+  ::Run* paragraph = open.GetBodyRun()->GetFirstChild();
+  ASSERT_NE(paragraph, nullptr);
+  ::Run* before = paragraph->GetFirstChild();
+  ::Run* anchor = before ? ::Run::FromLink(before->next) : nullptr;
+  ::Run* after = anchor ? ::Run::FromLink(anchor->next) : nullptr;
+  ASSERT_TRUE(before && before->IsText() && anchor && after && after->IsText());
+  ::Run* words = anchor->GetFirstChild();
+  ASSERT_TRUE(words && words->IsText());
+  RunRange inside;
+  inside.Set(words, 1, words, 3, 2);
+  open.SetKeptSelection(inside);
+  OpenFileHost host;
+  host.openPath = Local("spaced.htm");
+  host.document = &open;
+  SiteCacheHost* former = SetSiteCacheHost(&host);
+  const SiteLink* link = LinkTo(*page, "a.htm");
+  ASSERT_NE(link, nullptr);
+  EXPECT_TRUE(page->RemoveLink(*link, true));
+  SetSiteCacheHost(former);
+  RunRange kept;
+  open.GetSelection(&kept);
+  EXPECT_EQ(kept.start.run, before);
+  EXPECT_EQ(kept.start.offset, 3);
+  EXPECT_EQ(kept.end.run, after);
+  EXPECT_EQ(kept.end.offset, 2);
+}
+
 TEST_F(SiteFileLinks, AMoviesLinksComeFromItsReaderAndItsReplacementsAreNoted) {
   WriteSite("clip.swf", "FWS");
   const CString path = Local("clip.swf");
