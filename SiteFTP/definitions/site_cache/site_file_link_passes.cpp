@@ -100,15 +100,20 @@ bool SiteFileLinkProcessor::ProcessMovie() {
     ~Idle() { mode = kIdle; }
   } idle{mode_};
   if (mode_ == kIdle) return false;
-  const auto load = GetMovieLinkServices().load;
-  const CString path = file_.GetLocalPath();
-  std::unique_ptr<MovieLinks> movie = load && !path.IsEmpty() ? load(path) : nullptr;
-  if (!movie) return false;
-  bool changed = false;
-  LinkFinder::ReportUrlList(this, movie->Urls(), movie->NewUrls(), changed);
-  if (mode_ == kScanMovie || !changed) return true;
-  NoteMovieReplacements(movie->Urls(), movie->NewUrls());
-  return movie->Save();
+  try {
+    const auto load = GetMovieLinkServices().load;
+    const CString path = file_.GetLocalPath();
+    std::unique_ptr<MovieLinks> movie = load && !path.IsEmpty() ? load(path) : nullptr;
+    if (!movie) return false;
+    bool changed = false;
+    LinkFinder::ReportUrlList(this, movie->Urls(), movie->NewUrls(), changed);
+    if (mode_ == kScanMovie || !changed) return true;
+    NoteMovieReplacements(movie->Urls(), movie->NewUrls());
+    return movie->Save();
+  } catch (...) {
+    // The movie and its notes stay as far as they got.
+    return false;
+  }
 }
 
 // The notes keep every replacement made in the movie, numbered on from the

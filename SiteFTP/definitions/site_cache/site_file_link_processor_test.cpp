@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <map>
 #include <regex>
+#include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -27,12 +29,19 @@ std::map<std::u16string, std::vector<CString>>& Movies() {
   return movies;
 }
 
+// The movies whose writing fails with an exception.
+std::set<std::u16string>& ThrowingMovies() {
+  static std::set<std::u16string> movies;
+  return movies;
+}
+
 class MovieDouble final : public MovieLinks {
  public:
   explicit MovieDouble(const CString& path) : path_(path), urls_(Movies()[std::u16string(path.View())]), new_(urls_) {}
   const std::vector<CString>& Urls() const override { return urls_; }
   std::vector<CString>& NewUrls() override { return new_; }
   bool Save() override {
+    if (ThrowingMovies().count(std::u16string(path_.View()))) throw std::runtime_error("cannot write the movie");
     Movies()[std::u16string(path_.View())] = new_;
     return true;
   }
@@ -62,6 +71,7 @@ class SiteFileLinks : public SiteCacheTest {
     BoundNotesLibrary() = notesLibrary_;
     GetMovieLinkServices().load = nullptr;
     Movies().clear();
+    ThrowingMovies().clear();
     manager_->Release();
     SiteCacheTest::TearDown();
   }
@@ -347,6 +357,24 @@ TEST_F(SiteFileLinks, AMoviesLinksComeFromItsReaderAndItsReplacementsAreNoted) {
   // Without a reader a movie cannot be read.
   GetMovieLinkServices().load = nullptr;
   EXPECT_EQ(movie->ParseLinks(true), 0);
+}
+
+TEST_F(SiteFileLinks, AMovieThatThrowsWhileWrittenAnswersFalseAndKeepsItsLinks) {
+  WriteSite("clip.swf", "FWS");
+  const CString path = Local("clip.swf");
+  Movies()[std::u16string(path.View())] = {u"a.htm", u"b.gif"};
+  ThrowingMovies().insert(std::u16string(path.View()));
+  SiteFile* movie = Parsed("clip.swf");
+  EXPECT_FALSE(movie->ChangeLink(*LinkTo(*movie, "b.gif"), u"c.gif", false));
+  EXPECT_EQ(Movies()[std::u16string(path.View())], (std::vector<CString>{u"a.htm", u"b.gif"}));
+  // The notes written before the failure stay.
+  CString note;
+  EXPECT_TRUE(NotesCacheGetNote(path, u"fl_replacelink_count", note));
+  EXPECT_EQ(note, u"1");
+  // The processor is idle again: a later change works.
+  ThrowingMovies().clear();
+  EXPECT_TRUE(movie->ChangeLink(*LinkTo(*movie, "b.gif"), u"c.gif", false));
+  EXPECT_EQ(Movies()[std::u16string(path.View())], (std::vector<CString>{u"a.htm", u"c.gif"}));
 }
 
 TEST_F(SiteFileLinks, AnOccurrenceThatIsNotThereAnswersFalseAndThePageIsNotSaved) {
