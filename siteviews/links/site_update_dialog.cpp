@@ -244,9 +244,9 @@ void SiteUpdateDialog::LayOut() {
     y += listHeight + kSiteUpdateGap;
   }
   y = std::max(y, static_cast<int>(client.bottom) - bottomBlock + kSiteUpdateGap);
-  status_.MoveWindow(kSiteUpdateMargin, y, contentWidth, statusHeight);
-  y += statusHeight + kSiteUpdateGap;
   progress_.MoveWindow(kSiteUpdateMargin, y, contentWidth, progressHeight);
+  y += progressHeight + kSiteUpdateGap;
+  status_.MoveWindow(kSiteUpdateMargin, y, contentWidth, statusHeight);
 
   if (state_ == kNothingToShow) {
     cancelButton_.MoveWindow(buttonX, (client.bottom - buttonHeight) / 2, buttonWidth, buttonHeight);
