@@ -132,6 +132,8 @@ bool MovedLinksUpdate::RetargetAll(MovedLinksProgress& progress) {
 bool MovedLinksUpdate::RetargetIncomingLinks(SiteFile* oldNode, SiteFile* newNode, MovedLinksProgress& progress) {
   if (!oldNode || !newNode) return false;
   const CString newText = IsSpecialNode(*newNode) ? newNode->GetPath() : CString(u"/") + newNode->GetPath();
+  // A special target (an outside address) is written as given.
+  const bool keepLinkForm = !IsSpecialNode(*oldNode) && !IsSpecialNode(*newNode);
   // Rewriting a file reads its links again, which frees those it had: each
   // source is taken once, through the first link seen of it.
   struct Incoming {
@@ -156,7 +158,7 @@ bool MovedLinksUpdate::RetargetIncomingLinks(SiteFile* oldNode, SiteFile* newNod
     CString path;
     UnescapeURL(file->GetPath(), path, nullptr, 65001);
     progress.SetStatus(FormatNumberedString(status, kTextUpdatingFile, path));
-    if (!file->RetargetLinks(*entry.link, newText, true, false)) AddFailed(file);
+    if (!file->RetargetLinks(*entry.link, newText, keepLinkForm, false)) AddFailed(file);
   }
   return !progress.PumpAndCheckCancel();
 }

@@ -142,4 +142,38 @@ TEST_F(SiteChangeLinksDialogTest, ATargetNoFileLinksToIsToldAndTheDialogStaysOpe
   EXPECT_EQ(boxes_->Shown().back().text, std::u16string(expected.View()));
 }
 
+TEST_F(SiteChangeLinksDialogTest, AnOutsideAddressTargetIsWrittenAsGiven) {
+  // A page links the file by the site's own address.
+  site_->m_RootURL = u"http://example.test/";
+  WriteSite("absolute.html", "<html><body><a href=\"http://example.test/contact.html\">c</a></body></html>");
+  std::vector<std::string> linking = PagesLinking("contact\\.html");
+  linking.push_back("absolute.html");
+  std::sort(linking.begin(), linking.end());
+  pl::SetDialogAutomation([](HWND shown) {
+    if (GetDlgItem(shown, SiteChangeLinksDialog::kFromEdit)) {
+      Fill(shown, u"/contact.html", u"http://example.test/visit.html");
+      return;
+    }
+    if (!GetDlgItem(shown, SiteUpdateDialog::kFileList)) {
+      SendMessageW(shown, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+      return;
+    }
+    if (!IsWindowVisible(GetDlgItem(shown, SiteUpdateDialog::kFileList)))
+      SendMessageW(shown, WM_COMMAND, MAKEWPARAM(SiteUpdateDialog::kUpdateButton, BN_CLICKED), 0);
+    SendMessageW(shown, WM_COMMAND, MAKEWPARAM(SiteUpdateDialog::kUpdateButton, BN_CLICKED), 0);
+  });
+  manager_->ShowChangeLinksDialog();
+
+  EXPECT_EQ(PagesLinking("contact\\.html"), std::vector<std::string>{});
+  std::vector<std::string> outside;
+  const std::regex link("(?:href|src)=\"http://example\\.test/visit\\.html\"", std::regex::icase);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(scratch_ / "site")) {
+    if (entry.path().extension() != ".html") continue;
+    if (std::regex_search(Read(entry.path()), link))
+      outside.push_back(std::filesystem::relative(entry.path(), scratch_ / "site").generic_string());
+  }
+  std::sort(outside.begin(), outside.end());
+  EXPECT_EQ(outside, linking);
+}
+
 }  // namespace site_change_links_dialog_test
