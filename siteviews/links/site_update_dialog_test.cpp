@@ -305,6 +305,23 @@ TEST_F(SiteUpdateDialogTest, ACancelStopsTheUpdateAndKeepsWhatWasDone) {
   dialog.DestroyWindow();
 }
 
+TEST_F(SiteUpdateDialogTest, TheProgressBarStandsAboveTheStatusLine) {
+  WriteSite("a.html", "<html><body><a href=\"t.html\">1</a></body></html>");
+  WriteSite("t.html", "<html><body>t</body></html>");
+  ReadCache();
+  Move("t.html", "u.html");
+  SiteUpdateDialog dialog(Request(false, false));
+  ASSERT_TRUE(dialog.HasWork());
+  ASSERT_TRUE(dialog.CreateShown());
+  RECT progress{};
+  RECT status{};
+  GetWindowRect(GetDlgItem(dialog.GetSafeHwnd(), SiteUpdateDialog::kProgress), &progress);
+  GetWindowRect(GetDlgItem(dialog.GetSafeHwnd(), SiteUpdateDialog::kStatus), &status);
+  EXPECT_LT(progress.top, status.top);
+  EXPECT_LE(progress.bottom, status.top);
+  dialog.DestroyWindow();
+}
+
 TEST_F(SiteUpdateDialogTest, AnOpenModifiedPageIsChangedInTheEditorAndLeftUnsaved) {
   WriteSite("open.html", "<html><body><a href=\"t.html\">1</a></body></html>");
   WriteSite("t.html", "<html><body>t</body></html>");
