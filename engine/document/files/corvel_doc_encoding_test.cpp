@@ -205,29 +205,33 @@ TEST_F(CorvelDocEncoding, SourceOnlyDocumentsByExtensionAndKind) {
   EXPECT_TRUE(doc_.IsSourceOnlyDocument());
 }
 
-// A template instance whose every region is locked.
-class NothingEditable final : public DocRegionGuard, public LockedRegionQueries {
+// A page with locked regions; clipping a range answers the result given.
+class LockedPageGuard : public DocRegionGuard, public LockedRegionQueries {
  public:
+  explicit LockedPageGuard(int clipResult) : clipResult_(clipResult) {}
   void Rebuild(Run*) override {}
   bool HasLockedRegions() const override { return true; }
   void NoteRangeChange(const RunRange&, int, int) override {}
   void CheckChanges(const RunRange&, LockedChangeFlags*) override {}
   LockedRegionQueries* Regions() override { return this; }
-  int ClipRangeToEditable(RunRange*, int, int, int, int) override { return 3; }
+  int ClipRangeToEditable(RunRange*, int, int, int, int) override { return clipResult_; }
   bool ExtendRangeOverLockedObjects(RunRange*) override { return false; }
+
+ private:
+  int clipResult_;
+};
+
+// A template instance whose every region is locked.
+class NothingEditable final : public LockedPageGuard {
+ public:
+  NothingEditable() : LockedPageGuard(3) {}
 };
 
 // A page whose locked objects are the runs named, whatever the editable
 // regions inside them.
-class LockedObjectRuns final : public DocRegionGuard, public LockedRegionQueries {
+class LockedObjectRuns final : public LockedPageGuard {
  public:
-  void Rebuild(Run*) override {}
-  bool HasLockedRegions() const override { return true; }
-  void NoteRangeChange(const RunRange&, int, int) override {}
-  void CheckChanges(const RunRange&, LockedChangeFlags*) override {}
-  LockedRegionQueries* Regions() override { return this; }
-  int ClipRangeToEditable(RunRange*, int, int, int, int) override { return 0; }
-  bool ExtendRangeOverLockedObjects(RunRange*) override { return false; }
+  LockedObjectRuns() : LockedPageGuard(0) {}
   bool RangeTouchesLockedObject(const RunRange& range) const override {
     return range.start.run == locked || range.end.run == locked;
   }
