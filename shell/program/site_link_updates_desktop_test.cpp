@@ -76,7 +76,7 @@ class SiteLinkUpdatesDesktopTest : public desktop_session::ProgramDesktopTest {
         "for a in \"$@\"; do case \"$a\" in -qvresponsefile=*) r=\"${a#-qvresponsefile=}\";; esac; done\n"
         "cp '" +
             logo + "' '" + renamed + "'\nprintf 'x D \"%s\"\\n' '" + renamed + "' >> \"$r\"\n" +
-            "xmessage -timeout 2 'Saved as logo.png'\ntouch '" + (scratch_ / "answered") + "'\n");
+            "xmessage -timeout 5 'Saved as logo.png'\ntouch '" + (scratch_ / "answered") + "'\n");
     ::chmod(editor.c_str(), 0755);
     return editor;
   }

@@ -2,11 +2,12 @@
 
 #include <QGuiApplication>
 #include <QWidget>
-#include <QWindow>
+#include <chrono>
 
 #include "platform/base/system/last_error.h"
 #include "platform/base/system/winerror.h"
 #include "platform/win/input/cursor.h"
+#include "platform/win/input/desktop_activation.h"
 #include "platform/win/input/window_widget_qt.h"
 #include "platform/win/paint/non_client.h"
 #include "platform/win/windows/window_pos.h"
@@ -18,6 +19,9 @@ namespace {
 thread_local HWND active = nullptr;
 // The window that was active when the user went to another program.
 thread_local HWND activeWhenLeft = nullptr;
+// Long enough for the focus to pass between the program's own windows on a
+// loaded desktop, short beside a visit to another program.
+constexpr std::chrono::milliseconds kLeaveGrace(1500);
 
 HWND TopLevelOf(HWND hwnd) {
   while (hwnd && (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CHILD)) {
@@ -176,30 +180,15 @@ void ReturnToApplication(HWND focused) {
   if (!GetActiveWindow() && IsWindow(left)) Activate(left, WA_ACTIVE);
 }
 
-namespace {
-
-HWND WindowShownIn(const QWindow* shown) {
-  if (!shown) return nullptr;
-  for (HWND hwnd : TopLevelWindows()) {
-    if (QWidget* widget = WidgetOf(hwnd); widget && widget->windowHandle() == shown) return hwnd;
-  }
-  return nullptr;
-}
-
-}  // namespace
-
 void FollowDesktopActivation() {
   auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
   // Without a desktop the toolkit counts the program active whenever one of
   // its windows has the toolkit's focus, which is no word from the user.
   const QString platform = QGuiApplication::platformName();
   if (!application || platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return;
-  QObject::connect(application, &QGuiApplication::applicationStateChanged, application, [](Qt::ApplicationState state) {
-    if (state == Qt::ApplicationActive)
-      ReturnToApplication(WindowShownIn(QGuiApplication::focusWindow()));
-    else
-      LeaveApplication();
-  });
+  auto* follower = new DesktopActivationFollower(kLeaveGrace, application);
+  QObject::connect(application, &QGuiApplication::applicationStateChanged, follower,
+                   &DesktopActivationFollower::StateChanged);
 }
 
 }  // namespace pl

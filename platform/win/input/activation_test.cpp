@@ -3,15 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QWidget>
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <vector>
 
 #include "platform/gdi/gui_runtime.h"
 #include "platform/win/input/cursor.h"
+#include "platform/win/input/desktop_activation.h"
 #include "platform/win/input/window_input.h"
 #include "platform/win/input/window_widget_qt.h"
 #include "platform/win/windows/window_automation.h"
@@ -222,6 +225,38 @@ TEST_F(ActivationTest, WithoutADesktopTheToolkitsApplicationStateIsNotFollowed) 
   PumpUntilIdle();
   EXPECT_EQ(GetActiveWindow(), a_);
   EXPECT_TRUE(seen.empty());
+}
+
+// The toolkit's word that the program lost the user counts only when it
+// lasts: a moment without focus while a box closes is no leave.
+TEST_F(ActivationTest, ALeaveCountsOnlyWhenTheUserStaysAwayForTheGracePeriod) {
+  using namespace std::chrono_literals;
+  pl::DesktopActivationFollower follower(100ms, nullptr);
+  SetActiveWindow(a_);
+  const auto pumpFor = [](std::chrono::milliseconds time) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < time.count()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  };
+  seen.clear();
+  follower.StateChanged(Qt::ApplicationInactive);
+  pumpFor(30ms);
+  follower.StateChanged(Qt::ApplicationActive);
+  pumpFor(200ms);
+  EXPECT_TRUE(seen.empty()) << "back within the grace period";
+  EXPECT_EQ(GetActiveWindow(), a_);
+
+  follower.StateChanged(Qt::ApplicationInactive);
+  follower.StateChanged(Qt::ApplicationHidden);
+  pumpFor(300ms);
+  EXPECT_EQ(GetActiveWindow(), nullptr);
+  EXPECT_EQ(Messages(a_), (std::vector<UINT>{WM_NCACTIVATE, WM_ACTIVATE, WM_ACTIVATEAPP})) << "told once";
+  seen.clear();
+  follower.StateChanged(Qt::ApplicationActive);
+  EXPECT_NE(GetActiveWindow(), nullptr) << "the program is back";
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen[0].message, static_cast<UINT>(WM_ACTIVATEAPP));
+  EXPECT_EQ(seen[0].wParam, static_cast<WPARAM>(TRUE));
 }
 
 TEST_F(ActivationTest, DestroyingTheActiveWindowActivatesItsOwnerElseTheTopmostWindow) {
