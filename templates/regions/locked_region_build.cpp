@@ -35,6 +35,8 @@ class LockedRegionBuilder {
   void Step(Run* run, bool leaving) {
     int top = stack_.empty() ? -1 : stack_.back();
     if (run->kind == RUN_ELEMENT && run->IsTemplateRoot()) set_.templateRoot_ = run;
+    // Asked once per run: each ask registers a lock's dependent files, and a
+    // second would list every file twice.
     const bool startsObject = IsLockObjectStart(run, leaving, &set_.dependencies_);
     bool opened = false;
     bool closed = false;

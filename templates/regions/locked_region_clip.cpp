@@ -3,6 +3,7 @@
 // no text may stand goes on to the nearest element that takes text.
 #include "engine/document/core/corvel_doc.h"
 #include "engine/markup/tags/tag_nesting_state.h"
+#include "engine/model/documents/blank_document_profile.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/positions/run_cursor.h"
 #include "engine/model/positions/run_walker.h"
@@ -48,7 +49,12 @@ bool LockedRegionSet::IsWholeRemovableObject(const RunRange& range, const Locked
 bool LockedRegionSet::EndsOnServerTag(const LockedRegion& region, const RunPos& end) const {
   if (region.objectIndex < 0 || region.objectIndex >= static_cast<int>(objects_.size())) return false;
   if (!(region.range == objects_[region.objectIndex].range)) return false;
-  return end.run && end.run->IsTagged() && FindThirdPartyTagSpec(end.run->tag) != nullptr;
+  if (!end.run || !end.run->IsTagged() || ThirdPartyTagTable::NoneEntered()) return false;
+  // The page's own server model: the set may serve a page that is not the
+  // active one (a page being updated from its template).
+  const BlankDocumentProfile* type = doc_.GetDocTypeInfo().documentType;
+  const CString serverModel = type ? type->serverModelName : CString();
+  return FindThirdPartyTagSpec(GetThirdPartyTagTable(), end.run->tag, serverModel) != nullptr;
 }
 
 int LockedRegionSet::ClipOnce(RunRange* range, int direction) {

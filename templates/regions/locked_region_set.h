@@ -92,6 +92,7 @@ class LockedRegionSet final : public LockedRegionQueries {
 
   int ClipOnce(RunRange* range, int direction);
   bool MoveToTextPosition(RunRange* range, int kind);
+  void SettleInBody(RunRange* range, const RunPos* firstEndInBody, int* result);
   bool WidenOverAncestors(RunRange* range);
   bool EndsOnServerTag(const LockedRegion& region, const RunPos& end) const;
   bool IsWholeRemovableObject(const RunRange& range, const LockedObject& object) const;

@@ -9,9 +9,12 @@
 
 #include "engine/document/core/corvel_doc.h"
 #include "engine/document/core/corvel_doc_test_support.h"
+#include "engine/model/documents/blank_document_profile.h"
 #include "engine/model/names/tag_ids.h"
+#include "engine/model/names/tag_registry.h"
 #include "engine/model/runs/text_run_queries.h"
 #include "engine/model/runs/view_caret_places.h"
+#include "engine/model/tag_rules/third_party_tag_lookup.h"
 #include "platform/win/system/message_box.h"
 #include "templates/regions/lock_objects.h"
 #include "templates/regions/template_region_guard.h"
@@ -206,6 +209,29 @@ TEST_F(LockedRegions, APlacedCaretTakesTheEditableSideWhereTheViewShowsItThere) 
   }
 }
 
+// A selection inside the editable region is left as it is, even when its
+// ends lie in different containers and one of those starts right where the
+// region's locked edge ends.
+TEST_F(LockedRegions, ASelectionInsideTheEditableRegionStaysAcrossContainers) {
+  LockedRegionSet& set = Open(
+      "<html><!-- InstanceBegin template=\"/Templates/t.dwt\" codeOutsideHTMLIsLocked=\"false\" -->"
+      "<head><title>t</title></head><body><p>top</p><!-- InstanceBeginEditable name=\"main\" -->"
+      "<div><p>one</p><p>two</p></div><p>three</p><!-- InstanceEndEditable --><p>bottom</p></body>"
+      "<!-- InstanceEnd --></html>");
+  const RunRange selections[] = {
+      RunRange({Text(u"one"), 1}, {Text(u"three"), 2}, 2),
+      RunRange({Text(u"one"), 0}, {Text(u"two"), 3}, 1),
+      RunRange({Text(u"two"), 1}, {Text(u"three"), 5}, 1),
+  };
+  for (int kind : {0, 1, 2, 7}) {
+    for (const RunRange& selection : selections) {
+      RunRange range = selection;
+      EXPECT_EQ(set.ClipSelection(&range, nullptr, kind, false, 0), kClipUnchanged) << kind;
+      EXPECT_EQ(range, selection) << kind;
+    }
+  }
+}
+
 TEST_F(LockedRegions, AWholeLibraryItemIsTakenAndPartOfOneIsClipped) {
   LockedRegionSet& set = Open(kLibraryItem);
   ::Run* item = Find(TAG_QV_LIBITEM);
@@ -241,6 +267,37 @@ TEST_F(LockedRegions, AnUnremovableLockIsClippedEvenWhenSelectedWhole) {
   EXPECT_FALSE(set.FindLockedObjectAtRange(&whole, false));
   RunRange removable = Span(begin, end);
   EXPECT_FALSE(set.ExtendRangeOverLockedObjects(&removable));
+}
+
+// A range ending on a server tag inside a whole translator lock takes the
+// lock in whole when the tag's specification fits the page's own server
+// model, whichever page is active.
+TEST_F(LockedRegions, ARangeEndingOnTheLocksServerTagTakesTheLockByThePagesServerModel) {
+  const int serverTag = TagNameToId(u"xsp-loop", false);
+  GetThirdPartyTagTable().Enter(new ThirdPartyTagEntry(0, serverTag, kSpecBlockModel, FALSE, FALSE, FALSE, FALSE, FALSE,
+                                                       u"", u"", u"", 16, 16, INVALID_TAG_ID, u"XSP"));
+  SetActiveServerModelFunction([] { return CString(u"PHP"); });
+  struct Case {
+    const char16_t* pageModel;
+    bool takesLock;
+  };
+  for (const Case& c : {Case{u"XSP", true}, Case{u"PHP", false}, Case{u"", false}}) {
+    LockedRegionSet& set =
+        Open("<html><body><p>a</p><qv:beginlock><xsp-loop>x</xsp-loop><qv:endlock><p>b</p></body></html>");
+    BlankDocumentProfile type;
+    type.serverModelName = c.pageModel;
+    doc_->GetDocTypeInfo().documentType = &type;
+    ::Run* loop = Find(serverTag);
+    ASSERT_NE(loop, nullptr);
+    ASSERT_EQ(set.Regions().size(), 1u);
+    const RunRange lock = set.Regions()[0].range;
+    RunRange range({Text(u"a"), 0}, {loop, kOffsetInsideStart}, 2);
+    EXPECT_EQ(set.ClipRangeToEditable(&range, 1, 0, 0, 0), kClipMoved);
+    EXPECT_EQ(range.end, c.takesLock ? lock.end : lock.start) << pl::ToUtf8(c.pageModel);
+    doc_->GetDocTypeInfo().documentType = nullptr;
+  }
+  SetActiveServerModelFunction(nullptr);
+  GetThirdPartyTagTable().RemoveAll();
 }
 
 TEST_F(LockedRegions, OnlyARangeOverAWholeTranslatorLockIsThatLock) {
@@ -334,6 +391,21 @@ TEST_F(LockedRegions, TheSetIsBuiltAgainWhenAnEditAddsALockedObject) {
   ASSERT_TRUE(doc_->ReplaceContentFromNewSource(CString(kLibraryItem)));
   EXPECT_TRUE(doc_->HasLockedObjects());
   EXPECT_EQ(Set().Regions().size(), 1u);
+}
+
+// A template's content outside its HTML element is checked even while the
+// template has no locked objects, so its set follows every edit.
+TEST_F(LockedRegions, ATemplatePageWithoutLocksIsBuiltAgainAfterEveryEdit) {
+  Open("<html><body><p>a</p></body></html>");
+  TemplateRegionGuard guard(*doc_);
+  guard.Rebuild(nullptr);
+  const RunRange edited = Span(Find(TAG_P), Find(TAG_P));
+  EXPECT_FALSE(guard.NeedsRebuildAfterEdit(edited));
+  BlankDocumentProfile type;
+  type.id = u"Template";
+  doc_->GetDocTypeInfo().documentType = &type;
+  EXPECT_TRUE(guard.NeedsRebuildAfterEdit(edited));
+  doc_->GetDocTypeInfo().documentType = nullptr;
 }
 
 TEST_F(LockedRegions, ATranslatorLockNamesItsDependentFiles) {

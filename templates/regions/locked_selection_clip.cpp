@@ -250,27 +250,7 @@ int LockedRegionSet::ClipSelection(RunRange* range, const ViewCaretPlaces* view,
     if (!clip.Adjust(kind)) clip.WidenOverObject();
     result = kClipMoved;
   }
-  if (result == kClipUnchanged) {
-    lastClip_ = *range;
-    return result;
-  }
-  SettleIntoLastBlock(doc_, range);
-  const bool startOutside = !IsUnder(range->start, body);
-  const bool endOutside = !IsUnder(range->end, body);
-  if (startOutside) range->start.Set(body, kOffsetInsideStart);
-  if (endOutside) range->end.Set(body, kOffsetInsideEnd);
-  if (startOutside || endOutside) {
-    if (lastClip_.type) {
-      *range = lastClip_;
-      result = kClipFellBack;
-    } else if (firstEndInBody) {
-      range->start = range->end = *firstEndInBody;
-      result = kClipFellBack;
-    } else {
-      range->start.Set(body, kOffsetInsideStart);
-      range->end = range->start;
-    }
-  }
+  if (result != kClipUnchanged) SettleInBody(range, firstEndInBody, &result);
   if (result != kClipFellBack && !range->IsCollapsed() && depth < kMaxClipDepth && WidenOverAncestors(range)) {
     RunRange again = *range;
     if (ClipSelection(&again, view, kind, objectSelection, depth + 1) == kClipMoved) {
@@ -280,6 +260,29 @@ int LockedRegionSet::ClipSelection(RunRange* range, const ViewCaretPlaces* view,
   }
   lastClip_ = *range;
   return result;
+}
+
+// A changed selection settles where typing goes on and stays inside BODY;
+// one that had to be pulled back into BODY falls back to a remembered place.
+void LockedRegionSet::SettleInBody(RunRange* range, const RunPos* firstEndInBody, int* result) {
+  Run* body = BodyOrRoot();
+  SettleIntoLastBlock(doc_, range);
+  const bool startOutside = !IsUnder(range->start, body);
+  const bool endOutside = !IsUnder(range->end, body);
+  if (startOutside) range->start.Set(body, kOffsetInsideStart);
+  if (endOutside) range->end.Set(body, kOffsetInsideEnd);
+  if (startOutside || endOutside) {
+    if (lastClip_.type) {
+      *range = lastClip_;
+      *result = kClipFellBack;
+    } else if (firstEndInBody) {
+      range->start = range->end = *firstEndInBody;
+      *result = kClipFellBack;
+    } else {
+      range->start.Set(body, kOffsetInsideStart);
+      range->end = range->start;
+    }
+  }
 }
 
 // Ends in different containers: an ancestor cut by the range whose outer

@@ -14,7 +14,9 @@ std::unique_ptr<DocRegionGuard> MakeTemplateRegionGuard(CorvelDoc& doc) {
 void TemplateRegionGuard::Rebuild(Run*) { set_ = std::make_unique<LockedRegionSet>(doc_); }
 
 bool TemplateRegionGuard::NeedsRebuildAfterEdit(const RunRange& changed) {
-  return !set_ || set_->HasLockedObjects() || set_->IsEditPending() || RangeHasLockBoundary(changed);
+  if (!set_ || set_->HasLockedObjects() || set_->IsEditPending()) return true;
+  bool locked = false;
+  return set_->ShouldTrackOutsideHTML(&locked) || RangeHasLockBoundary(changed);
 }
 
 // Every change of an edit step is snapshotted before it is applied; a
