@@ -33,6 +33,8 @@ TEST(TemplateCommentParse, KeywordsAreRecognisedAsTheGrammarSpellsThem) {
       {u"-- InstanceBeginEditable name=\"a\" --", TAG_QVTINSTANCE_EDITABLE, false, "InstanceBeginEditable"},
       {u"-- InstanceBegin template=\"/T/a.dwt\" --", TAG_QVTINSTANCE_FILEINSTANCE, false, "InstanceBegin"},
       {u"-- #tl6 --", TAG_QV_TL6, false, "#tl6"},
+      {u"-- #BeginLibraryItem \"/Library/a.lbi\" --", 0, false, ""},
+      {u"-- #EndLibraryItem --", 0, false, ""},
   };
   for (const Case& c : cases) {
     bool endForm = !c.endForm;

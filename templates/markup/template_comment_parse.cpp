@@ -2,6 +2,7 @@
 
 #include "engine/markup/parser/character_references.h"
 #include "engine/markup/parser/template_comment.h"
+#include "engine/model/names/tag_ids.h"
 
 namespace {
 
@@ -21,7 +22,10 @@ int FieldOf(std::u16string_view name) {
 
 int ParseTemplateComment(std::u16string_view text, const EntityEncoder* decoder, bool* endForm, TemplateCommentRow* row,
                          bool* syntaxError) {
-  const TemplateCommentScan scan = ScanTemplateComment(text);
+  TemplateCommentScan scan = ScanTemplateComment(text);
+  // Library items are the markup parser's: as template structure they are
+  // no comment of their own.
+  if (scan.tagId == TAG_QV_LIBITEM) scan = TemplateCommentScan();
   if (endForm) *endForm = scan.endForm;
   if (syntaxError) *syntaxError = scan.syntaxError;
   if (!scan.tagId || !row) return scan.tagId;

@@ -26,7 +26,7 @@ enum TemplateCommentField : int {
 using TemplateCommentRow = std::array<CString, 10>;
 
 // The comment's text between "<!" and ">" (e.g. "-- InstanceEndEditable --").
-// 0 when it is no template comment. Attribute values are decoded by the
+// 0 when it is no template comment (a library item's comment is none). Attribute values are decoded by the
 // encoder's references, or without one the four basic ones; the first of
 // two values of a name wins.
 int ParseTemplateComment(std::u16string_view text, const EntityEncoder* decoder, bool* endForm, TemplateCommentRow* row,

@@ -2,14 +2,25 @@
 
 #include <string>
 
+#include "engine/markup/parser/character_references.h"
+#include "engine/markup/parser/template_comment.h"
 #include "engine/model/names/tag_ids.h"
-#include "templates/markup/template_comment_parse.h"
 
 namespace {
 
 CString WithoutTrailingSpace(CString text) {
   text.TrimRight();
   return text;
+}
+
+// The item's file: the comment's value written without a name.
+CString ItemAddress(std::u16string_view comment, const TemplateCommentScan& scan) {
+  for (const TemplateCommentAttribute& attribute : scan.attributes) {
+    if (attribute.nameStart != attribute.nameEnd) continue;
+    return CString(DecodeCharacterReferences(
+        comment.substr(attribute.valueStart, attribute.valueEnd - attribute.valueStart), nullptr));
+  }
+  return CString();
 }
 
 }  // namespace
@@ -22,14 +33,12 @@ std::vector<LibraryItemStretch> FindLibraryItems(const CString& text) {
   for (size_t open = source.find(u"<!--"); open != std::u16string_view::npos; open = source.find(u"<!--", open)) {
     const size_t close = source.find(u"-->", open + 4);
     if (close == std::u16string_view::npos) break;
-    bool endForm = false;
-    bool syntaxError = false;
-    TemplateCommentRow row;
-    const int id = ParseTemplateComment(source.substr(open + 2, close - open), nullptr, &endForm, &row, &syntaxError);
-    if (id == TAG_QV_LIBITEM && !syntaxError) {
-      if (!endForm) {
+    const std::u16string_view comment = source.substr(open + 2, close - open);
+    const TemplateCommentScan scan = ScanTemplateComment(comment);
+    if (scan.tagId == TAG_QV_LIBITEM && !scan.syntaxError) {
+      if (!scan.endForm) {
         if (depth++ == 0) {
-          current.source = row[kCommentUnnamedValue];
+          current.source = ItemAddress(comment, scan);
           current.contentStart = close + 3;
         }
       } else if (depth > 0 && --depth == 0) {

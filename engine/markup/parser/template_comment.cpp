@@ -72,60 +72,52 @@ bool StartsWith(std::u16string_view text, size_t at, std::u16string_view word, M
   return true;
 }
 
-// The end of the keyword at pos, or 0 when it does not stand there as a word.
-size_t MatchKeyword(std::u16string_view text, size_t pos, const Keyword& keyword) {
+}  // namespace
+
+bool MatchCommentKeyword(std::u16string_view keyword, std::u16string_view text, size_t pos, bool exact,
+                         bool hashAllowed, size_t* end) {
+  const Match match = exact ? Match::kExact : Match::kAnyCase;
   size_t at = pos;
-  if (keyword.match == Match::kExact && at < text.size() && text[at] == u'#') ++at;
-  if (!StartsWith(text, at, keyword.text, keyword.match)) return 0;
-  const size_t end = at + keyword.text.size();
-  return end == text.size() || !IsWordChar(text[end]) ? end : 0;
+  if (hashAllowed && !keyword.starts_with(u'#') && at < text.size() && text[at] == u'#') ++at;
+  if (!StartsWith(text, at, keyword, match)) return false;
+  const size_t after = at + keyword.size();
+  if (after < text.size() && IsWordChar(text[after])) return false;
+  if (end) *end = after;
+  return true;
 }
 
-// Reads name="value" pairs and nameless quoted values; false on a syntax
-// error, leaving end where reading stopped.
-bool ReadAttributes(std::u16string_view text, size_t& end, std::vector<TemplateCommentAttribute>& out) {
-  size_t i = end;
+bool ReadQuotedValue(std::u16string_view text, size_t* pos, TemplateCommentAttribute* attribute) {
+  size_t i = *pos;
+  if (i >= text.size() || (text[i] != u'"' && text[i] != u'\'')) return false;
+  attribute->quote = text[i];
+  attribute->valueStart = ++i;
+  const size_t close = text.find(attribute->quote, i);
+  if (close == std::u16string_view::npos) return false;
+  attribute->valueEnd = close;
+  *pos = close + 1;
+  return true;
+}
+
+bool ParseCommentAttributes(std::u16string_view text, size_t* end, std::vector<TemplateCommentAttribute>* out) {
+  size_t i = *end;
   for (;;) {
     const size_t formStart = i;
+    *end = formStart;
     while (i < text.size() && IsHtmlSpace(text[i])) ++i;
-    if (i == text.size() || text[i] == u'-') {
-      end = formStart;
-      return true;
-    }
+    if (i == text.size() || text[i] == u'-') return true;
     TemplateCommentAttribute attribute{formStart, i, i, 0, 0, 0};
     if (text[i] != u'"' && text[i] != u'\'') {
       while (i < text.size() && text[i] != u'=') {
-        if (IsHtmlSpace(text[i]) || text[i] == u'"' || text[i] == u'\'' || text[i] == u'-') {
-          end = formStart;
-          return false;
-        }
+        if (IsHtmlSpace(text[i]) || text[i] == u'"' || text[i] == u'\'' || text[i] == u'-') return false;
         ++i;
       }
-      attribute.nameEnd = i;
-      if (i == text.size()) {
-        end = formStart;
-        return false;
-      }
-      ++i;  // "="
-      if (i == text.size() || (text[i] != u'"' && text[i] != u'\'')) {
-        end = formStart;
-        return false;
-      }
+      if (i == text.size()) return false;
+      attribute.nameEnd = i++;
     }
-    attribute.quote = text[i];
-    attribute.valueStart = ++i;
-    const size_t close = text.find(attribute.quote, i);
-    if (close == std::u16string_view::npos) {
-      end = formStart;
-      return false;
-    }
-    attribute.valueEnd = close;
-    out.push_back(attribute);
-    i = close + 1;
+    if (!ReadQuotedValue(text, &i, &attribute)) return false;
+    out->push_back(attribute);
   }
 }
-
-}  // namespace
 
 TemplateCommentScan ScanTemplateComment(std::u16string_view text) {
   TemplateCommentScan scan;
@@ -134,12 +126,13 @@ TemplateCommentScan ScanTemplateComment(std::u16string_view text) {
   while (pos < text.size() && IsHtmlSpace(text[pos])) ++pos;
   scan.keywordStart = pos;
   for (const Keyword& keyword : kKeywords) {
-    const size_t end = MatchKeyword(text, pos, keyword);
-    if (!end) continue;
+    const bool exact = keyword.match == Match::kExact;
+    size_t end = 0;
+    if (!MatchCommentKeyword(keyword.text, text, pos, exact, exact, &end)) continue;
     scan.tagId = keyword.tagId;
     scan.endForm = keyword.closes;
     scan.keywordEnd = scan.attributesEnd = end;
-    if (!keyword.closes) scan.syntaxError = !ReadAttributes(text, scan.attributesEnd, scan.attributes);
+    if (!keyword.closes) scan.syntaxError = !ParseCommentAttributes(text, &scan.attributesEnd, &scan.attributes);
     return scan;
   }
   for (std::u16string_view marker : kVersionMarkers) {

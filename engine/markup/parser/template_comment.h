@@ -34,6 +34,23 @@ struct TemplateCommentScan {
 // only; a syntax error stops the reading and is flagged.
 TemplateCommentScan ScanTemplateComment(std::u16string_view text);
 
+// Whether the keyword stands at pos of the text as a word of its own (at the
+// text's end or before a character that is not a letter, digit or "_"):
+// exactly or in any case; with hashAllowed one "#" before a keyword that does
+// not begin with one is passed over. end receives where the keyword ends.
+bool MatchCommentKeyword(std::u16string_view keyword, std::u16string_view text, size_t pos, bool exact,
+                         bool hashAllowed, size_t* end);
+
+// Reads name="value" pairs and quoted values without a name from end on, up
+// to the text's end or a "-". False on a syntax error (a name broken by white
+// space, a quote or "-", no "=", a value without quotes, no closing quote);
+// end is left where the last whole attribute ended.
+bool ParseCommentAttributes(std::u16string_view text, size_t* end, std::vector<TemplateCommentAttribute>* out);
+
+// The value opened by the quote at pos, up to the next of that quote; pos
+// moves past the closing quote. False when no quote opens or none closes.
+bool ReadQuotedValue(std::u16string_view text, size_t* pos, TemplateCommentAttribute* attribute);
+
 // The keyword of the tag's begin or end comment as the grammar spells it;
 // empty when the tag has none.
 std::u16string_view TemplateCommentKeyword(int tagId, bool closes);

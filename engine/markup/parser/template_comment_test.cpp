@@ -71,6 +71,34 @@ TEST(ScanTemplateComment, FlagsSyntaxErrors) {
   EXPECT_FALSE(ScanTemplateComment(u"-- TemplateEndIf junk= --").syntaxError);
 }
 
+TEST(MatchCommentKeyword, MatchesAsAWordByCaseAndHash) {
+  struct Case {
+    std::u16string_view text;
+    std::u16string_view keyword;
+    bool exact;
+    bool hashAllowed;
+    size_t end;  // 0 when it does not match
+  };
+  const Case cases[] = {
+      {u"InstanceParam name", u"InstanceParam", true, true, 13},
+      {u"#InstanceParam", u"InstanceParam", true, true, 14},
+      {u"#InstanceParam", u"InstanceParam", true, false, 0},
+      {u"instanceparam", u"InstanceParam", true, true, 0},
+      {u"#beginEDITABLE\"a\"", u"#BeginEditable", false, false, 14},
+      {u"##BeginEditable", u"#BeginEditable", false, true, 0},
+      {u"InstanceParams", u"InstanceParam", true, true, 0},
+      {u"Instance", u"InstanceParam", true, true, 0},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    size_t end = 0;
+    EXPECT_EQ(MatchCommentKeyword(c.keyword, c.text, 0, c.exact, c.hashAllowed, &end), c.end != 0) << "case " << i;
+    if (c.end) {
+      EXPECT_EQ(end, c.end) << "case " << i;
+    }
+  }
+}
+
 TEST(ScanTemplateComment, KnowsWhichElementsEnclose) {
   EXPECT_TRUE(IsEnclosingTemplateCommentTag(TAG_QVTINSTANCE_EDITABLE));
   EXPECT_TRUE(IsEnclosingTemplateCommentTag(TAG_QV_LIBITEM));
