@@ -281,7 +281,16 @@ bool InstanceParser::Directive(int type, std::u16string_view text, int length, b
   int commentStart = 0;
   int commentEnd = 0;
   CommentRange(false, length, &commentStart, &commentEnd);
-  if (IsInstanceStructure(id)) return InstanceComment(id, endForm, row, commentStart);
+  const bool instanceComment = IsInstanceStructure(id);
+  if (instanceComment) {
+    if (IsIgnoredInstanceTag(id)) return true;
+    // The marker counts before its pairing is checked: an "InstanceEnd"
+    // without its beginning still marks the page.
+    if (id == TAG_QVTINSTANCE_FILEINSTANCE)
+      NoteInstanceMarker(row[kCommentTemplate], row[kCommentCodeOutsideHTMLIsLocked]);
+  }
+  if (!CheckCommentContext(id, endForm, row[kCommentKeyword])) return false;
+  if (instanceComment) return InstanceComment(id, endForm, row, commentStart);
   if (IsTemplateKeyword(id)) {
     if (id == TAG_QVTEMPLATE_INFO && row[kCommentCodeOutsideHTMLIsLocked] == u"true")
       facts_.outsideHTMLLockedSeen = true;
@@ -291,21 +300,23 @@ bool InstanceParser::Directive(int type, std::u16string_view text, int length, b
   return OldStyleComment(id, endForm, row, commentStart);
 }
 
+// Every template comment is checked against the open instance structure,
+// whatever it stands for: between the entries of a repeat only an entry may
+// begin.
+bool InstanceParser::CheckCommentContext(int id, bool endForm, const CString& keyword) {
+  if (endForm) return CheckEndContext(id, false);
+  if (InnermostIs(TAG_QVTINSTANCE_REPEAT) && id != TAG_QVTINSTANCE_REPEATENTRY) {
+    ErrorByKey(u"templates/error/bad instance Repeat subcomment");
+    return ContinueAfterError();
+  }
+  return CheckStartContext(id, keyword.View(), false);
+}
+
 bool InstanceParser::InstanceComment(int id, bool endForm, const TemplateCommentRow& row, int commentStart) {
   const CString& keyword = row[kCommentKeyword];
-  if (IsIgnoredInstanceTag(id)) return true;
-  // The marker counts before its pairing is checked: an "InstanceEnd"
-  // without its beginning still marks the page.
-  if (id == TAG_QVTINSTANCE_FILEINSTANCE)
-    NoteInstanceMarker(row[kCommentTemplate], row[kCommentCodeOutsideHTMLIsLocked]);
   if (endForm) {
-    if (!CheckEndContext(id, false) || !PopElement(id, keyword)) return false;
+    if (!PopElement(id, keyword)) return false;
   } else {
-    if (InnermostIs(TAG_QVTINSTANCE_REPEAT) && id != TAG_QVTINSTANCE_REPEATENTRY) {
-      ErrorByKey(u"templates/error/bad instance Repeat subcomment");
-      return ContinueAfterError();
-    }
-    if (!CheckStartContext(id, keyword.View(), false)) return false;
     if (InnermostIsEditable()) {
       ErrorByKey(u"templates/error/tag in editable", keyword);
       return ContinueAfterError();

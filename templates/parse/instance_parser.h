@@ -57,6 +57,7 @@ class InstanceParser final : public DataCaptureParser {
   bool InnermostIsEditable() const;
   bool CheckStartContext(int id, std::u16string_view given, bool tagForm);
   bool CheckEndContext(int id, bool tagForm);
+  bool CheckCommentContext(int id, bool endForm, const CString& keyword);
   bool InstanceComment(int id, bool endForm, const TemplateCommentRow& row, int commentStart);
   bool OldStyleComment(int id, bool endForm, const TemplateCommentRow& row, int commentStart);
   void NoteInstanceMarker(const CString& templateRef, const CString& codeOutsideHTMLIsLocked);

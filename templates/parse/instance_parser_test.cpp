@@ -169,6 +169,20 @@ TEST(InstanceParser, ProblemsAreReportedAndStopTheParse) {
       {"an end comment inside an open repeat",
        "<!-- InstanceBeginRepeat name=\"r\" --><!-- InstanceEndEditable --><!-- InstanceEndRepeat -->", false,
        u"templates/error/bad instance Repeat subcomment"},
+      {"an older editable comment between entries",
+       "<!-- InstanceBeginRepeat name=\"r\" --><!-- #BeginEditable \"x\" --><!-- #EndEditable -->"
+       "<!-- InstanceEndRepeat -->",
+       false, u"templates/error/bad instance Repeat subcomment"},
+      {"a template comment between entries",
+       "<!-- InstanceBeginRepeat name=\"r\" --><!-- TemplateExpr expr=\"a\" --><!-- InstanceEndRepeat -->", false,
+       u"templates/error/bad instance Repeat subcomment"},
+      {"an older editable end between entries",
+       "<!-- InstanceBeginRepeat name=\"r\" --><!-- #EndEditable --><!-- InstanceEndRepeat -->", false,
+       u"templates/error/bad instance Repeat subcomment"},
+      {"an older editable comment inside an entry",
+       "<!-- InstanceBeginRepeat name=\"r\" --><!-- InstanceBeginRepeatEntry --><!-- #BeginEditable \"x\" -->"
+       "<!-- #EndEditable --><!-- InstanceEndRepeatEntry --><!-- InstanceEndRepeat -->",
+       true, u""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
