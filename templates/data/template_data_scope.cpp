@@ -11,15 +11,6 @@
 
 namespace {
 
-// The value as the script engine reads a text as a number.
-double ReadNumber(JSContext* cx, const CString& value) {
-  JSAutoRealm realm(cx, GetJSGlobalObject());
-  JS::RootedValue text(cx, JS::StringValue(JSNewStringFromCString(cx, value)));
-  double number = std::nan("");
-  if (!JS::ToNumber(cx, text, &number)) return std::nan("");
-  return number;
-}
-
 CString Rebased(const CString& value, const ScopeLocation& from, const ScopeLocation& to) {
   CString url = value;
   FixTemplateRelativeURL(url, from.folderURL, from.siteRootURL, to.folderURL, to.siteRootURL, false);
@@ -27,6 +18,18 @@ CString Rebased(const CString& value, const ScopeLocation& from, const ScopeLoca
 }
 
 }  // namespace
+
+double ScriptNumberOfText(JSContext* cx, const CString& value) {
+  JSObject* global = cx ? GetJSGlobalObject() : nullptr;
+  if (!global) return std::nan("");
+  JSAutoRealm realm(cx, global);
+  JSString* string = JSNewStringFromCString(cx, value);
+  if (!string) return std::nan("");
+  JS::RootedValue text(cx, JS::StringValue(string));
+  double number = std::nan("");
+  if (!JS::ToNumber(cx, text, &number)) return std::nan("");
+  return number;
+}
 
 TemplateDataScope::TemplateDataScope(int encoding) : encoding_(encoding) {}
 
@@ -108,7 +111,7 @@ bool TemplateDataScope::ConvertParamType(JSContext* cx, TemplateParam& param, in
       param.value = param.value == CString(u"true") ? u"1" : u"0";
     } else if (param.value.IsEmpty()) {
       param.value = u"0";
-    } else if (std::isnan(ReadNumber(cx, param.value))) {
+    } else if (std::isnan(ScriptNumberOfText(cx, param.value))) {
       if (errorText) FormatLocalizedString(*errorText, u"templates/error/convert number", param.value, name);
       return false;
     }

@@ -148,6 +148,10 @@ class TemplateRepeatEntryData final : public TemplateDataScope {
   int index_;
 };
 
+// The text as the script engine converts a string to a number: NaN when it
+// reads as none, or without an engine.
+double ScriptNumberOfText(JSContext* cx, const CString& text);
+
 // Appends a new entry to the list and returns it.
 TemplateRepeatEntryData& AddRepeatEntry(RepeatList& list, int encoding);
 

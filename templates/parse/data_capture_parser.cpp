@@ -1,13 +1,13 @@
 #include "templates/parse/data_capture_parser.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <string>
 
 #include "engine/markup/parser/doc_encoding_parse_context.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/names/tag_registry.h"
-#include "platform/base/strings/utf.h"
+#include "script/runtime/js_engine.h"
+#include "templates/data/template_data_scope.h"
 #include "templates/markup/template_urls.h"
 #include "templates/parse/template_text_ops.h"
 
@@ -21,54 +21,7 @@ int TemplateTagIdOf(std::u16string_view name) {
   return templateTag && TagNameToId(text.c_str(), true) != id ? 0 : id;
 }
 
-bool IsScriptSpace(char16_t ch) {
-  return ch == u' ' || ch == u'\t' || ch == u'\n' || ch == u'\r' || ch == u'\v' || ch == u'\f' || ch == 0xA0 ||
-         ch == 0xFEFF || ch == 0x2028 || ch == 0x2029;
-}
-
 }  // namespace
-
-bool ScriptStringToNumber(std::u16string_view text, double* number) {
-  size_t from = 0;
-  size_t to = text.size();
-  while (from < to && IsScriptSpace(text[from])) ++from;
-  while (to > from && IsScriptSpace(text[to - 1])) --to;
-  const std::string digits = pl::ToUtf8(text.substr(from, to - from));
-  if (digits.empty()) {
-    *number = 0;
-    return true;
-  }
-  for (const char* infinity : {"Infinity", "+Infinity", "-Infinity"}) {
-    if (digits == infinity) {
-      *number = digits[0] == '-' ? -HUGE_VAL : HUGE_VAL;
-      return true;
-    }
-  }
-  // The engine's prefixed literals: hexadecimal, octal and binary digits
-  // only after the prefix, no sign.
-  if (digits.size() > 2 && digits[0] == '0') {
-    const char prefix = static_cast<char>(digits[1] | 0x20);
-    const int radix = prefix == 'x' ? 16 : prefix == 'o' ? 8 : prefix == 'b' ? 2 : 0;
-    if (radix) {
-      double value = 0;
-      for (size_t i = 2; i < digits.size(); ++i) {
-        const char ch = static_cast<char>(digits[i] | 0x20);
-        const int digit = ch >= '0' && ch <= '9' ? ch - '0' : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10 : radix;
-        if (digit >= radix) return false;
-        value = value * radix + digit;
-      }
-      *number = value;
-      return true;
-    }
-  }
-  // strtod reads names and hexadecimal that the script engine does not.
-  for (char ch : digits) {
-    if (!((ch >= '0' && ch <= '9') || ch == '.' || ch == 'e' || ch == 'E' || ch == '+' || ch == '-')) return false;
-  }
-  char* end = nullptr;
-  *number = std::strtod(digits.c_str(), &end);
-  return *end == 0 && !std::isnan(*number);
-}
 
 DataCaptureParser::DataCaptureParser(EntityEncoder* encoder, bool stripCData, TemplateDataScope* root)
     : SimpleParser(encoder, &TemplateTagIdOf, stripCData), root_(root), scope_(root) {}
@@ -160,9 +113,8 @@ bool DataCaptureParser::DeclareParameter(const CString& displayName, const Templ
     ErrorByKey(u"templates/error/bad type", displayName);
     type = kParamText;
   }
-  double number = 0;
   if ((type == kParamBoolean && paramValue != u"true" && paramValue != u"false") ||
-      (type == kParamNumber && !ScriptStringToNumber(paramValue.View(), &number))) {
+      (type == kParamNumber && std::isnan(ScriptNumberOfText(GetJSContext(), paramValue)))) {
     ErrorByKey(type == kParamBoolean ? u"templates/error/bad boolean value" : u"templates/error/bad number value",
                paramValue, name);
     return true;

@@ -83,6 +83,3 @@ class DataCaptureParser : public SimpleParser {
   bool editableDropWhenBlank_ = false;
   bool editableStripTitle_ = false;
 };
-
-// A text as the script engine converts it to a number; false when it is none.
-bool ScriptStringToNumber(std::u16string_view text, double* number);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -341,21 +340,21 @@ TEST(TemplateTextOps, ReplacePrologueAndTitleStripping) {
 
 TEST(DataCaptureParser, NumberValuesConvertAsTheScriptEngineConvertsStrings) {
   const struct {
-    const char16_t* text;
-    bool ok;
-    double number;
+    const char* value;
+    bool declared;
   } cases[] = {
-      {u" 12 ", true, 12},  {u"1e3", true, 1000}, {u".5", true, 0.5},
-      {u"", true, 0},       {u"0x1F", true, 31},  {u"0X1f", true, 31},
-      {u"0o17", true, 15},  {u"0b101", true, 5},  {u"-0x1F", false, 0},
-      {u"0b102", false, 0}, {u"0x-1", false, 0},  {u"0o8", false, 0},
-      {u"abc", false, 0},   {u"1e", false, 0},    {u"-Infinity", true, -HUGE_VAL},
+      {" 12 ", true}, {"1e3", true},   {".5", true},        {"", true},       {"0x1F", true},  {"0X1f", true},
+      {"0o17", true}, {"0b101", true}, {"-0x1F", false},    {"0b102", false}, {"0x-1", false}, {"0o8", false},
+      {"abc", false}, {"1e", false},   {"-Infinity", true}, {"NaN", false},   {"1,5", false},
   };
   for (const auto& c : cases) {
-    double number = -1;
-    EXPECT_EQ(ScriptStringToNumber(c.text, &number), c.ok) << pl::ToUtf8(c.text);
-    if (c.ok) {
-      EXPECT_EQ(number, c.number) << pl::ToUtf8(c.text);
-    }
+    ParsedInstance page(std::string("<html><!-- InstanceBegin template=\"/t.dwt\" --><body>"
+                                    "<!-- InstanceParam name=\"n\" type=\"number\" value=\"") +
+                        c.value + "\" --></body><!-- InstanceEnd --></html>");
+    EXPECT_TRUE(page.ok) << c.value;
+    EXPECT_EQ(page.data.FindParam(u"n") != nullptr, c.declared) << c.value;
+    EXPECT_EQ(page.reports.find(InstanceMessageStart(u"templates/error/bad number value")) != std::string::npos,
+              !c.declared)
+        << c.value << ": " << page.reports;
   }
 }
