@@ -189,6 +189,13 @@ TEST_F(LockedEditChecks, TranslatorLocksAreComparedByTheSourceTheyWereMadeFrom) 
   EXPECT_NE(untranslated.find("<!--#include virtual=\"a.html\" -->"), std::string::npos) << untranslated;
   EXPECT_EQ(untranslated.find("included"), std::string::npos) << untranslated;
   EXPECT_NE(pl::ToUtf8(LockedRangeMarkup(*doc_, body, false).View()).find("<p>included</p>"), std::string::npos);
+  // As the translators store it: escaped.
+  Open(
+      "<html><body><qv:beginlock translatorclass=\"SSI\" "
+      "orig=\"%3C!--#include virtual=%22b.html%22 --%3E\"><p>included</p><qv:endlock></body></html>");
+  body.Set(doc_->GetBodyRun(), kOffsetInsideStart, doc_->GetBodyRun(), kOffsetInsideEnd, 2);
+  const std::string unescaped = pl::ToUtf8(LockedRangeMarkup(*doc_, body, true).View());
+  EXPECT_NE(unescaped.find("<!--#include virtual=\"b.html\" -->"), std::string::npos) << unescaped;
   // The preference lives in a registry of the test's own.
   setenv("QUILLORY_REGISTRY_DIR", pl::ToUtf8(scratch_.Path("registry").View()).c_str(), 1);
   pl::AppProfile().SetRegistryKey(u"Orvanel", u"Quillory Edit Check Test");

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/document/commands/link_finder.h"
 #include "engine/document/core/corvel_doc.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
@@ -48,7 +49,10 @@ CString LockedRangeMarkup(CorvelDoc& doc, const RunRange& range, bool untranslat
     if (!doc.WriteRangeToString(lock, written, 0) || written.IsEmpty()) continue;
     const int at = markup.Find(written.GetString());
     if (at < 0) continue;
-    markup = markup.Left(at) + CString(original) + markup.Mid(at + written.GetLength());
+    // The source is kept escaped in the attribute, as the translators wrote it.
+    CString source;
+    UnescapeLockedMarkup(CString(original), source);
+    markup = markup.Left(at) + source + markup.Mid(at + written.GetLength());
   }
   return markup;
 }
