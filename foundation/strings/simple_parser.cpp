@@ -170,10 +170,7 @@ void SimpleParser::AttributeValueRange(std::u16string_view value, int* start, in
 }
 
 void SimpleParser::PushElement(int id, const CString& displayName, bool pendingClose) {
-  int line = 0;
-  int lineStart = 0;
-  LineAt(GetPosition(), &line, &lineStart);
-  stack_.push_back({id, line, displayName});
+  stack_.push_back({id, lineNumber_, displayName});
   pendingClose_ = pendingClose;
 }
 
@@ -203,31 +200,16 @@ bool SimpleParser::IsOpen(int id) const {
   return std::any_of(stack_.begin(), stack_.end(), [id](const Element& element) { return element.id == id; });
 }
 
-void SimpleParser::LineAt(int offset, int* line, int* lineStart) const {
-  *line = 1;
-  *lineStart = 0;
-  const int end = std::min(offset, static_cast<int>(text_.size()));
-  for (int i = 0; i < end; ++i) {
-    const char16_t ch = text_[i];
-    if (ch != u'\r' && ch != u'\n') continue;
-    if (!(ch == u'\n' && i > 0 && text_[i - 1] == u'\r')) ++*line;
-    *lineStart = i + 1;
-  }
-}
-
 void SimpleParser::Error(const CString& message, int line) {
   errorReported_ = true;
   if (line > 0) {
     ReportError(message, sourceName_, line, -1, -1);
     return;
   }
-  // Where the event in error begins, so that markup on a line's first
-  // character is reported in column 1 rather than past what was read of it.
-  const MarkupTokenizer* tokenizer = GetTokenizer();
-  const int offset = tokenizer ? tokenizer->GetEventStart() : 0;
-  int lineStart = 0;
-  LineAt(offset, &line, &lineStart);
-  ReportError(message, sourceName_, line, std::max(offset - lineStart, 0) + 1, offset);
+  // Where the parse stands; the line is the reader's, which may have read a
+  // line end past that place, and then the column is the first.
+  const int offset = GetPosition();
+  ReportError(message, sourceName_, lineNumber_, std::max(offset - lineStartCount_, 0) + 1, offset);
 }
 
 void SimpleParser::ReportError(const CString& message, const CString& sourceName, int line, int column, int offset) {

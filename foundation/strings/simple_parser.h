@@ -136,7 +136,6 @@ class SimpleParser : public IHTMLParserContext {
 
  private:
   // The line of an offset and where that line starts; CR LF is one break.
-  void LineAt(int offset, int* line, int* lineStart) const;
   // The end of the attribute being reported: the position without the tag's
   // ">", "/" and the white space before them.
   int AttributeEnd() const;

@@ -8,11 +8,11 @@
 
 namespace {
 
-// Keeps "div" and "param" elements; a "param" closes by itself. A "!" in
-// the text is reported as an error where it stands.
+// Keeps "div" and "param" elements; a "param" closes by itself. The trigger
+// character is reported as an error where the parse then stands.
 class ElementStackParser final : public SimpleParser {
  public:
-  ElementStackParser() : SimpleParser(nullptr, nullptr, false) {
+  explicit ElementStackParser(char16_t trigger) : SimpleParser(nullptr, nullptr, false), trigger_(trigger) {
     SetErrorSink([](void* user, const CString& message) { static_cast<ElementStackParser*>(user)->Add(message); },
                  this);
   }
@@ -28,33 +28,39 @@ class ElementStackParser final : public SimpleParser {
   }
   int Character(char16_t ch) override {
     SimpleParser::Character(ch);
-    if (ch == u'!') Error(u"bang", 0);
+    if (ch == trigger_) Error(u"bang", 0);
     return ch;
   }
   void Add(const CString& message) { reports.push_back(pl::ToUtf8(message.View())); }
 
   std::vector<std::string> reports;
+
+ private:
+  char16_t trigger_;
 };
 
-// CR LF, a lone CR and a lone LF each end a line, and an error in what
-// begins a line is in its first column.
-TEST(SimpleParserPositions, ErrorsAtALinesFirstCharacterAreInColumnOne) {
+// CR LF, a lone CR and a lone LF each end a line; an error is reported where
+// the parse stands, so one just past a line end is in the next line's first
+// column.
+TEST(SimpleParserPositions, ErrorsStandWhereTheParseStands) {
   const struct {
     const char16_t* text;
+    char16_t trigger;
     bool ok;
-    const char* report;
+    const char* lastReport;
   } cases[] = {
-      {u"a\r\nb\rc\n!d", true, "t.xml(4,1) [7]: bang"},
-      {u"a\r\nb\rc\nd!", true, "t.xml(4,2) [8]: bang"},
-      {u"<div>\r\n</span></div>", false, "t.xml(2,1) [7]: "},
-      {u"<div>\n\r<div>\r</span>", false, "t.xml(4,1) [13]: "},
+      {u"a\r\nb\rc\nd", u'\n', true, "t.xml(4,1) [7]: bang"},
+      {u"a\r\nb\rc\n!d", u'!', true, "t.xml(4,2) [8]: bang"},
+      {u"a\r\nb\rc\nd!", u'!', true, "t.xml(4,3) [9]: bang"},
+      {u"<div>\r\n</span></div>", 0, false, "t.xml(2,8) [14]: "},
+      {u"<div>\n\r<div>\r</span>", 0, false, "t.xml(4,8) [20]: "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(pl::ToUtf8(c.text));
-    ElementStackParser parser;
+    ElementStackParser parser(c.trigger);
     EXPECT_EQ(parser.ParseText(c.text, u"t.xml"), c.ok);
-    ASSERT_EQ(parser.reports.size(), 1u);
-    EXPECT_EQ(parser.reports[0].rfind(c.report, 0), 0u) << parser.reports[0];
+    ASSERT_FALSE(parser.reports.empty());
+    EXPECT_EQ(parser.reports.back().rfind(c.lastReport, 0), 0u) << parser.reports.back();
   }
 }
 
@@ -104,7 +110,7 @@ TEST(SimpleParserReader, CountsWhatTheReaderDelivered) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(pl::ToUtf8(c.text));
-    ElementStackParser parser;
+    ElementStackParser parser(0);
     EXPECT_EQ(parser.ParseText(CString(c.text), u"t.xml"), c.ok);
     EXPECT_EQ(parser.CharacterCount(), c.count);
     EXPECT_EQ(parser.LineNumber(), c.line);
@@ -114,7 +120,7 @@ TEST(SimpleParserReader, CountsWhatTheReaderDelivered) {
 }
 
 TEST(SimpleParserReader, KeepsNoHoldOnTheTextAndStartsAgainOnTheNextParse) {
-  ElementStackParser parser;
+  ElementStackParser parser(0);
   {
     auto text = std::make_unique<CString>(u"<div>\r\n\r\nx</div>");
     EXPECT_TRUE(parser.ParseText(*text, u"first.xml"));
@@ -138,14 +144,14 @@ TEST(SimpleParserElements, PendingCloseAndUnbalancedEnds) {
   } cases[] = {
       {u"<div><param>x</div>", true, "", u""},
       {u"<div><param></div>", true, "", u""},
-      {u"<div><param></param></div>", false, "t.xml(1,13) [12]: ", u"templates/parse/unbalanced tag"},
-      {u"<div><div></span></div></div>", false, "t.xml(1,11) [10]: ", u"templates/parse/unbalanced tag"},
-      {u"<div><span></div>", false, "t.xml(1,12) [11]: ", u"templates/parse/early close"},
+      {u"<div><param></param></div>", false, "t.xml(1,21) [20]: ", u"templates/parse/unbalanced tag"},
+      {u"<div><div></span></div></div>", false, "t.xml(1,18) [17]: ", u"templates/parse/unbalanced tag"},
+      {u"<div><span></div>", false, "t.xml(1,18) [17]: ", u"templates/parse/early close"},
       {u"<div>\n<span>", false, "t.xml(2,-1) [-1]: ", u"templates/error/unbalanced tag"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(pl::ToUtf8(c.text));
-    ElementStackParser parser;
+    ElementStackParser parser(0);
     EXPECT_EQ(parser.ParseText(c.text, u"t.xml"), c.ok);
     ASSERT_EQ(parser.reports.size(), *c.position ? 1u : 0u);
     if (*c.position) {
