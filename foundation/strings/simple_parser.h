@@ -135,7 +135,6 @@ class SimpleParser : public IHTMLParserContext {
   virtual void SetCodePage(int /*codePage*/) {}
 
  private:
-  // The line of an offset and where that line starts; CR LF is one break.
   // The end of the attribute being reported: the position without the tag's
   // ">", "/" and the white space before them.
   int AttributeEnd() const;
@@ -153,8 +152,9 @@ class SimpleParser : public IHTMLParserContext {
   std::u16string_view text_;
   int readPos_ = 0;
   int inputLength_ = 0;
-  int charCount_ = 0;
-  int lineNumber_ = 1;
+  // Until a parse starts there is no place.
+  int charCount_ = -1;
+  int lineNumber_ = -1;
   int lineStartCount_ = 0;
   char16_t previousChar_ = 0;
   CString sourceName_;

@@ -121,6 +121,8 @@ TEST(SimpleParserReader, CountsWhatTheReaderDelivered) {
 
 TEST(SimpleParserReader, KeepsNoHoldOnTheTextAndStartsAgainOnTheNextParse) {
   ElementStackParser parser(0);
+  EXPECT_EQ(parser.LineNumber(), -1) << "no place before a parse";
+  EXPECT_EQ(parser.CharacterCount(), -1);
   {
     auto text = std::make_unique<CString>(u"<div>\r\n\r\nx</div>");
     EXPECT_TRUE(parser.ParseText(*text, u"first.xml"));
