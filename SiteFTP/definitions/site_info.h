@@ -350,10 +350,12 @@ class CSiteInfo : public CObject, public QVVerIRChannelBroker, public CSiteInfoF
   CString GetSiteUserName(const CString& userId);
   // Appends the ids of the users in the role (with case), in id order.
   void GetUsersInRole(const CString& roleName, std::vector<CString>& userIds);
-  // Enters the current user in the list and publishes it; true when the
-  // list gained or changed him. False for a site bound to a publishing
-  // server and for a user without an e-mail address.
-  bool RegisterCurrentUser();
+  // The current user's record brought up to date after a connection: he
+  // is entered in the list, or his entry follows his name and role, and the
+  // list is published; true when it gained or changed him. False for a
+  // site bound to a publishing server (the server keeps its users) and for
+  // a user without an e-mail address.
+  bool UpdateUserRecord();
   void SetSiteUser(const SiteUserRecord& record);
   // False for an unknown id or an unchanged name and role (with case).
   bool UpdateSiteUser(const SiteUserRecord& record);

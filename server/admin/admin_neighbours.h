@@ -68,3 +68,8 @@ struct AdminNeighbours {
 };
 
 AdminNeighbours& GetAdminNeighbours();
+
+// The site removed from its publishing server through removeFromServer;
+// true when the server let it go or keeps no record of it, and while the
+// program has no server to ask.
+bool RemoveSiteFromPublishingServer(CSiteInfo& site);

@@ -112,7 +112,7 @@ bool CSiteInfo::UpdateSiteUser(const SiteUserRecord& record) {
   return true;
 }
 
-bool CSiteInfo::RegisterCurrentUser() {
+bool CSiteInfo::UpdateUserRecord() {
   if (UsesPublishingServer() || m_EmailAddress.IsEmpty()) return false;
   LoadSiteUsers(false);
   if (m_FullName.IsEmpty() && !m_UserAlias.IsEmpty()) m_FullName = m_UserAlias;

@@ -141,11 +141,11 @@ class SiteUserList : public ::testing::Test {
 };
 
 TEST_F(SiteUserList, RegisteringTwiceWithoutChangesWritesOneMessage) {
-  EXPECT_TRUE(site_.RegisterCurrentUser());
+  EXPECT_TRUE(site_.UpdateUserRecord());
   EXPECT_EQ(site_.m_FullName, u"Ann") << "the alias stands in for the name";
   ASSERT_EQ(box_.journal.size(), 1u);
   EXPECT_EQ(box_.journal[0], "write m1 ann@users.test Ann Editors from ann@users.test");
-  EXPECT_FALSE(site_.RegisterCurrentUser());
+  EXPECT_FALSE(site_.UpdateUserRecord());
   EXPECT_EQ(box_.journal.size(), 1u) << "the stored message matches exactly";
   EXPECT_GE(inbox_.checks, 2);
   EXPECT_EQ(site_.GetSiteUserName(CString(u"ann@users.test")), u"Ann");
@@ -156,12 +156,12 @@ TEST_F(SiteUserList, RegisteringTwiceWithoutChangesWritesOneMessage) {
 TEST_F(SiteUserList, AChangedNameOrRoleIsStoredAndReplacesTheOldMessage) {
   box_.messages = {UserMessage("k1", u"ann@users.test", u"Ann", u"Editors")};
   site_.m_FullName = u"Ann Smith";
-  EXPECT_TRUE(site_.RegisterCurrentUser());
+  EXPECT_TRUE(site_.UpdateUserRecord());
   ASSERT_EQ(box_.journal.size(), 2u);
   EXPECT_EQ(box_.journal[0], "write m1 ann@users.test Ann Smith Editors from ann@users.test");
   EXPECT_EQ(box_.journal[1], "delete k1");
   site_.m_GroupName = u"Authors";
-  EXPECT_TRUE(site_.RegisterCurrentUser());
+  EXPECT_TRUE(site_.UpdateUserRecord());
   EXPECT_EQ(box_.messages.size(), 1u);
   EXPECT_EQ(box_.messages[0].roleName, u"Authors");
 
@@ -186,7 +186,7 @@ TEST_F(SiteUserList, AnIdStoredInOtherCaseIsTheSameUser) {
   box_.messages = {UserMessage("k1", u"ANN@users.test", u"Ann", u"Editors"),
                    UserMessage("k2", u"bob@users.test", u"Bob", u"Authors"),
                    UserMessage("k3", u"", u"Nobody", u"Authors")};
-  EXPECT_TRUE(site_.RegisterCurrentUser());
+  EXPECT_TRUE(site_.UpdateUserRecord());
   ASSERT_EQ(box_.journal.size(), 2u);
   EXPECT_EQ(box_.journal[0], "write m1 ann@users.test Ann Editors from ann@users.test");
   EXPECT_EQ(box_.journal[1], "delete k1");
@@ -213,7 +213,7 @@ TEST_F(SiteUserList, UserDataMessagesAreDeletedByIdOrAll) {
 
 TEST_F(SiteUserList, WithoutStoreWorkspaceOrAddressNothingIsWritten) {
   SetActiveSiteWorkspace(nullptr);
-  EXPECT_TRUE(site_.RegisterCurrentUser()) << "the list still gains the user";
+  EXPECT_TRUE(site_.UpdateUserRecord()) << "the list still gains the user";
   EXPECT_TRUE(box_.journal.empty());
   SetActiveSiteWorkspace(&inbox_);
   SetWorkingOnline(false);
@@ -221,7 +221,7 @@ TEST_F(SiteUserList, WithoutStoreWorkspaceOrAddressNothingIsWritten) {
   SetWorkingOnline(true);
   EXPECT_TRUE(box_.journal.empty()) << "no channel to the store while offline";
   site_.m_EmailAddress.Empty();
-  EXPECT_FALSE(site_.RegisterCurrentUser());
+  EXPECT_FALSE(site_.UpdateUserRecord());
   EXPECT_TRUE(box_.journal.empty());
 }
 
@@ -231,7 +231,7 @@ TEST_F(SiteUserList, ASiteBoundToAPublishingServerTakesItsListOnce) {
   ServerUsers& server = servers_.server.site;
   server.list = {{CString(u"ann@users.test"), CString(u"Ann"), CString(u"Editors"), false},
                  {CString(u"bob@users.test"), CString(u"Bob"), CString(u"Admins"), true}};
-  EXPECT_FALSE(site_.RegisterCurrentUser());
+  EXPECT_FALSE(site_.UpdateUserRecord());
   EXPECT_TRUE(box_.journal.empty());
   EXPECT_TRUE(site_.m_SiteUsers.empty()) << "nothing registered";
 

@@ -13,14 +13,15 @@
 #include "server/admin/records/role_lookups.h"
 #include "server/admin/settings_file/settings_file_places.h"
 #include "server/admin/settings_file/settings_store.h"
+#include "shell/dialogs/base/dialog_help.h"
 #include "shell/dialogs/optional/warning_dialogs.h"
-#include "shell/dialogs/sheets/list_page.h"
 
 namespace {
 
 constexpr UINT kPasswordQuestionTemplate = 592;
-// The administration page, where the password is set.
-constexpr int kPasswordPageId = 1116;
+// The administration page's place in the page list, where the password is
+// set.
+constexpr int kPasswordPageRow = 1;
 
 AdministrationDialog* currentAdministrationDialog = nullptr;
 
@@ -38,6 +39,11 @@ bool RolesDiffer(const CZAdminSettings& live, const CZAdminSettings& copy) {
 }
 
 }  // namespace
+
+BEGIN_MESSAGE_MAP(AdministrationDialog, TreeListDialog)
+ON_COMMAND(kHelpCommandId, OnHelp)
+ON_MESSAGE(kCommandHelpMessage, OnCommandHelp)
+END_MESSAGE_MAP()
 
 void RegisterAdminPageFactory(AdminPageFactory factory) { RegisteredAdminPages().push_back(factory); }
 
@@ -86,13 +92,16 @@ bool AdministrationDialog::AskForAdministratorPassword() {
   CorvelYesNoWarningDialog ask(u"AdminDialog/onOK/set admin password", question, yes, no, kPasswordQuestionTemplate,
                                this);
   if (ask.DoModal() == IDYES) return true;
-  for (int row = 0; row < PageList().GetCount(); ++row) {
-    CListPage* page = GetPage(static_cast<int>(PageList().GetItemData(row)));
-    if (!page || page->GetPageId() != kPasswordPageId) continue;
-    PageList().SetCurSel(row);
-    SelectRow(row);
-  }
+  PageList().SetCurSel(kPasswordPageRow);
+  SelectRow(kPasswordPageRow);
   return false;
+}
+
+void AdministrationDialog::OnHelp() { ShowCurrentPageHelp(); }
+
+LRESULT AdministrationDialog::OnCommandHelp(WPARAM, LPARAM) {
+  ShowCurrentPageHelp();
+  return TRUE;
 }
 
 void AdministrationDialog::OnOK() {

@@ -50,12 +50,16 @@ class AdministrationDialog : public TreeListDialog {
 
  private:
   bool AskForAdministratorPassword();
+  void OnHelp();
+  LRESULT OnCommandHelp(WPARAM, LPARAM);
 
   int siteIndex_;
   CSiteInfo* site_;
   CZAdminSettings settings_{false, CString()};
   int64_t* openedTime_;
   AdministrationDialog* former_ = nullptr;
+
+  DECLARE_MESSAGE_MAP()
 };
 
 // The current dialog's role commit; true when no dialog is shown.

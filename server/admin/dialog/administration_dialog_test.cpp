@@ -9,6 +9,7 @@
 #include "server/admin/settings_file/settings_fetch.h"
 #include "server/admin/site_pages/administration_page.h"
 #include "server/admin/testing/administration_test_support.h"
+#include "shell/dialogs/base/dialog_help.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ TEST_P(AdministrationDialogTest, OkAsksForAPasswordOnlyWhereTheSiteKeepsItsOwn) 
   AdministrationDialog dialog(nullptr, index_, &opened_);
   std::vector<int> questionAnswers = {IDCANCEL, IDOK};
   int pageAfterNo = -1;
+  int rowAfterNo = -1;
   bool endedAfterNo = true;
   std::vector<std::string> buttons;
   pl::SetDialogAutomation([&](HWND window) {
@@ -49,6 +51,7 @@ TEST_P(AdministrationDialogTest, OkAsksForAPasswordOnlyWhereTheSiteKeepsItsOwn) 
     Click(window, IDOK);
     endedAfterNo = pl::DialogEnded(window);
     pageAfterNo = CurrentPageId(dialog);
+    rowAfterNo = dialog.PageList().GetCurSel();
     EXPECT_TRUE(SentAdministrationNotices().empty());
     Click(window, IDOK);
   });
@@ -56,6 +59,7 @@ TEST_P(AdministrationDialogTest, OkAsksForAPasswordOnlyWhereTheSiteKeepsItsOwn) 
   EXPECT_EQ(otherDialogs_, 2);
   EXPECT_FALSE(endedAfterNo);
   EXPECT_EQ(pageAfterNo, AdminPage_Administration::kTemplate);
+  EXPECT_EQ(rowAfterNo, 1);
   const std::vector<std::string> captions = {Text(u"AdminDialog/onOK/no password button"),
                                              Text(u"AdminDialog/onOK/set password button")};
   EXPECT_EQ(buttons, (std::vector<std::string>{captions[0], captions[1], captions[0], captions[1]}));
@@ -106,6 +110,34 @@ TEST_P(AdministrationDialogTest, RolesAreWrittenAtOnceOnlyWhenNamesOrOrderChange
     EXPECT_EQ(ServerSettings() != before, c.written) << AdminUtf8(CString(c.first));
     EXPECT_EQ(GetSiteAdminSettings(index_)->roles[0]->GetName().CompareNoCase(c.first), 0);
   }
+}
+
+// Help, by the help command, the help request or the dialog's own
+// button, is the shown page's topic.
+TEST_P(AdministrationDialogTest, HelpOpensTheTopicOfTheShownPage) {
+  std::vector<std::pair<DWORD, UINT>> asked;
+  SetDialogHelpHandler([&](DWORD data, UINT command) { asked.emplace_back(data, command); });
+  AdministrationDialog dialog(nullptr, index_, &opened_);
+  std::vector<int> shownPages;
+  Automate([&](HWND window) {
+    for (int row : {0, 1}) {
+      dialog.PageList().SetCurSel(row);
+      ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(TreeListDialog::kPageList, LBN_SELCHANGE), 0);
+      shownPages.push_back(dialog.GetCurrentPage()->GetHelpId());
+      ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(kHelpCommandId, BN_CLICKED), 0);
+      ::SendMessageW(window, kCommandHelpMessage, 0, 0);
+      Click(window, TreeListDialog::kHelpButton);
+    }
+    Click(window, IDCANCEL);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  ASSERT_EQ(shownPages.size(), 2u);
+  EXPECT_EQ(shownPages[1], AdminPage_Administration::kTemplate);
+  std::vector<std::pair<DWORD, UINT>> expected;
+  for (int page : shownPages)
+    expected.insert(expected.end(), 3, {static_cast<DWORD>(page) + kPageHelpBase, kHelpContextCommand});
+  EXPECT_EQ(asked, expected);
+  SetDialogHelpHandler(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, AdministrationDialogTest, ::testing::Values(ServerKind::kFtp), KindName);

@@ -2,7 +2,6 @@
 
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
-#include "foundation/neighbours/empty_slot.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/win/system/message_box.h"
 #include "server/admin/admin_neighbours.h"
@@ -22,12 +21,6 @@ bool AdministrationRemovalConfirmed(HWND owner, bool notificationsOn) {
     GetLocalizedString(title, u"app/title");
     if (::MessageBox(owner, text, title, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES) return false;
   }
-  return true;
-}
-
-bool RemoveFromPublishingServer(CSiteInfo& site) {
-  if (auto remove = GetAdminNeighbours().removeFromServer) return remove(site);
-  NoteEmptySlot("AdminNeighbours.removeFromServer");
   return true;
 }
 
@@ -71,7 +64,7 @@ bool AdminPage_Administration::OnRemoveAdministration() {
   if (!site || !AdministrationRemovalConfirmed(m_hWnd, !settings_->server_notification_url.IsEmpty())) return false;
   if (site->UsesPublishingServer()) {
     // A server that keeps the site would go on handing out its keys.
-    if (!RemoveFromPublishingServer(*site)) return false;
+    if (!RemoveSiteFromPublishingServer(*site)) return false;
   } else {
     site->RemoveOptInUsers(nullptr);
     site->ClearSiteUsers();

@@ -35,7 +35,6 @@ class AdminKeyManagerServices {
   }
   // The server entry has its list of sites.
   virtual bool HasSiteList() { return false; }
-  virtual void RemoveSite(CSiteInfo& /*site*/) {}
   // The connection the server keeps for the site, and a new one stored.
   virtual bool GetSiteKey(CSiteInfo& /*site*/, CSiteInfo& /*connection*/) { return false; }
   virtual bool SetSiteKey(CSiteInfo& /*site*/, const CSiteInfo& /*connection*/) { return false; }
@@ -46,8 +45,6 @@ class AdminKeyManagerServices {
     return false;
   }
   virtual CString ConnectionSummary(const CSiteInfo& /*connection*/) { return CString(); }
-  // The user's record of the site brought up to date on the server.
-  virtual void UpdateUserRecord(CSiteInfo& /*site*/) {}
   // The active window's workspace looks for new inbox items of the site.
   virtual void CheckInbox(CSiteInfo& /*site*/) {}
 };

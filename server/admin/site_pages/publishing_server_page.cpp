@@ -4,9 +4,11 @@
 
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
+#include "SiteManager/site_manager_exception.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/base/strings/utf.h"
 #include "platform/net/verir/uri.h"
+#include "platform/net/verir/verir_exception.h"
 #include "platform/win/system/message_box.h"
 #include "server/admin/admin_neighbours.h"
 #include "server/admin/site_pages/ask_url_dialog.h"
@@ -32,6 +34,17 @@ bool AskYes(HWND owner, const char16_t* key) {
 }
 
 int SiteUserCount(CSiteInfo& site) { return static_cast<int>(site.LoadSiteUsers(true).size()); }
+
+// After the site changed hands between the key manager and itself.
+void BringUserRecordUpToDate(CSiteInfo& site) {
+  try {
+    site.UpdateUserRecord();
+  } catch (const CZSiteManagerException&) {
+    // The record is brought up to date at the next connection.
+  } catch (const QVVerIR::VerIRException&) {
+    // As above: the site's store could not take the record now.
+  }
+}
 
 }  // namespace
 
@@ -154,7 +167,7 @@ void AdminPage_UserModel::OnKeyManager() {
       StopKeyManager();
     }
   }
-  keys.UpdateUserRecord(*site_);
+  BringUserRecordUpToDate(*site_);
 }
 
 bool AdminPage_UserModel::StartKeyManager() {
@@ -198,13 +211,12 @@ bool AdminPage_UserModel::StartKeyManager() {
 
 void AdminPage_UserModel::StopKeyManager() {
   if (!site_) return;
-  AdminKeyManagerServices& keys = GetAdminKeyManagerServices();
-  if (site_->UsesPublishingServer()) keys.RemoveSite(*site_);
+  if (site_->UsesPublishingServer()) RemoveSiteFromPublishingServer(*site_);
   site_->m_AdminServerId.Empty();
   site_->m_AdminServerSiteId.Empty();
   site_->m_Controlled = 0;
   settings_->is_admin_server_type = false;
-  keys.UpdateUserRecord(*site_);
+  BringUserRecordUpToDate(*site_);
   ShowKeyManagerState(false);
 }
 

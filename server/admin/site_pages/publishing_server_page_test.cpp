@@ -7,6 +7,7 @@
 #include "server/admin/site_pages/key_manager_services.h"
 #include "server/admin/site_pages/server_address_rules.h"
 #include "server/admin/testing/administration_test_support.h"
+#include "server/admin/testing/users_pages_test_support.h"
 #include "shell/controls/testing/button_window.h"
 #include "shell/controls/texts/static_hyperlink.h"
 #include "shell/dialogs/testing/dialog_test_support.h"
@@ -49,15 +50,29 @@ TEST(ServerAddressRulesTest, OnlyAServerOfMajorVersionZeroIsRefused) {
   GetAdminNeighbours().serverVersion = former;
 }
 
-// The server refuses to be probed (nothing changes); the wizard hands back
-// its connection.
+// The server refuses to be probed (nothing changes) unless it is made
+// reachable: then it takes the site and makes the user its administrator;
+// the wizard hands back its connection.
 class StandInKeyManager : public AdminKeyManagerServices {
  public:
   bool ProbeServer(const CString&) override {
     ++probes;
     waitingWhenProbed = ::GetCursor() == ::LoadCursorW(nullptr, IDC_WAIT);
-    return false;
+    return reachable;
   }
+  bool LogInAsAdministrator(const CString&) override { return true; }
+  bool CreateSite(CSiteInfo& site, const CSiteInfo&) override {
+    site.m_AdminServerId = u"srv";
+    site.m_AdminServerSiteId = u"site-1";
+    return true;
+  }
+  bool AddAdministrator(CSiteInfo&, const CString&, KeyManagerUser& administrator) override {
+    administrator.email = u"ann@example.test";
+    administrator.name = u"ann";
+    administrator.fullName = u"Ann Archer";
+    return true;
+  }
+  bool HasSiteList() override { return keepsSiteList; }
   bool RunConnectionWizard(CWnd*, int, CSiteInfo& result, bool& ownLogin) override {
     result.m_RemoteAccess.m_AccessType = kAccessFTP;
     result.m_RemoteAccess.m_Host = u"ftp.example.test";
@@ -73,6 +88,8 @@ class StandInKeyManager : public AdminKeyManagerServices {
   }
   int probes = 0;
   bool waitingWhenProbed = false;
+  bool reachable = false;
+  bool keepsSiteList = false;
   CString user;
   bool ownLoginChosen = false;
   std::string storedUser, storedPassword;
@@ -240,6 +257,68 @@ TEST_P(PublishingServerPageTest, TheServerIsTestedForTheAdministratorUnderTheHou
   EXPECT_EQ(keys_.probes, 1);
   EXPECT_TRUE(keys_.waitingWhenProbed);
   EXPECT_FALSE(IsWaitCursor());
+}
+
+// The site's own record of the user follows the key manager: a site the
+// server took keeps none of its own; a site handed back, by the button or
+// because the server could not list its sites, is removed from the server
+// and records the user again.
+TEST_P(PublishingServerPageTest, TheUsersOwnRecordFollowsTheKeyManager) {
+  static std::vector<std::string> removed;
+  removed.clear();
+  const auto formerRemove = std::exchange(GetAdminNeighbours().removeFromServer, [](CSiteInfo& site) {
+    removed.push_back(AdminUtf8(site.m_AdminServerSiteId));
+    return true;
+  });
+  users_pages_testing::MemoryUserStore store;
+  SetMessageStore(&store);
+  SetActiveSiteWorkspace(&store);
+  // The site under administration has its settings read.
+  ASSERT_TRUE(FetchSiteSettings(true, site_, true));
+  settings_.ql_server_url = u"https://h.x.com";
+  settings_.roles.push_back(std::make_unique<CZGroupSettings>(false));
+  settings_.roles.back()->SetName(u"Admins");
+  keys_.reachable = true;
+  const struct {
+    const char* name;
+    bool managedBefore;
+    bool keepsSiteList;
+    bool managedAfter;
+  } cases[] = {
+      {"taken by the server", false, true, true},
+      {"handed back by the button", true, true, false},
+      {"the server lists no sites", false, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    removed.clear();
+    store.messages.clear();
+    site_->m_AdminServerId = c.managedBefore ? u"srv" : u"";
+    site_->m_AdminServerSiteId = c.managedBefore ? u"site-1" : u"";
+    site_->m_EmailAddress = u"ann@example.test";
+    site_->m_FullName = u"Ann Archer";
+    site_->m_GroupName = u"Admins";
+    keys_.keepsSiteList = c.keepsSiteList;
+    AdminPage_UserModel page(index_, &settings_);
+    pl::ScriptedMessageBoxes boxes;
+    boxes.Answer(IDYES);  // a folder site's own question
+    page.OnKeyManager();
+    EXPECT_EQ(site_->UsesPublishingServer(), c.managedAfter);
+    EXPECT_EQ(settings_.is_admin_server_type, c.managedAfter);
+    EXPECT_EQ(site_->m_Controlled, c.managedAfter ? 2 : 0);
+    EXPECT_EQ(removed, c.managedAfter ? std::vector<std::string>{} : std::vector<std::string>{"site-1"});
+    if (c.managedAfter) {
+      EXPECT_TRUE(store.messages.empty()) << "the server keeps the users";
+    } else {
+      ASSERT_EQ(store.messages.size(), 1u);
+      EXPECT_EQ(AdminUtf8(store.messages[0].userId), "ann@example.test");
+      EXPECT_EQ(AdminUtf8(store.messages[0].userName), "Ann Archer");
+      EXPECT_EQ(AdminUtf8(store.messages[0].roleName), "Admins");
+    }
+  }
+  SetActiveSiteWorkspace(nullptr);
+  SetMessageStore(nullptr);
+  GetAdminNeighbours().removeFromServer = formerRemove;
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, PublishingServerPageTest, ::testing::Values(ServerKind::kFolder, ServerKind::kFtp),

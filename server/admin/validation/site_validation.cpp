@@ -85,11 +85,7 @@ void DetachOrDisable(CSiteInfo& site, CZAdminSettings& settings) {
     SetSiteState(site, kSiteStateMissingServerSettings, kReasonMissingServerSettings);
     return;
   }
-  if (auto remove = GetAdminNeighbours().removeFromServer) {
-    remove(site);
-  } else {
-    NoteEmptySlot("AdminNeighbours.removeFromServer");
-  }
+  RemoveSiteFromPublishingServer(site);
   site.m_AdminServerId.Empty();
   site.m_AdminServerSiteId.Empty();
   settings.is_admin_server_type = false;

@@ -95,7 +95,7 @@ void RegisterUser(CSiteInfo& site) {
   const auto* settings = dynamic_cast<const CZAdminSettings*>(site.GetAdminSettings());
   if (!settings || !settings->WasLoadedFromFile()) return;
   try {
-    site.RegisterCurrentUser();
+    site.UpdateUserRecord();
   } catch (const CZSiteManagerException&) {
     // The list is brought up to date on the next visit.
   } catch (const QVVerIR::VerIRException&) {

@@ -152,11 +152,15 @@ BOOL TreeListDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
     return TRUE;
   }
   if (id == kHelpButton) {
-    CListPage* page = GetCurrentPage();
-    ShowDialogHelp(static_cast<DWORD>(page ? page->GetHelpId() : 0) + kPageHelpBase, kHelpContextCommand);
+    ShowCurrentPageHelp();
     return TRUE;
   }
   return ResizableDlg::OnCommand(wParam, lParam);
+}
+
+void TreeListDialog::ShowCurrentPageHelp() {
+  CListPage* page = GetCurrentPage();
+  ShowDialogHelp(static_cast<DWORD>(page ? page->GetHelpId() : 0) + kPageHelpBase, kHelpContextCommand);
 }
 
 void TreeListDialog::OnOK() {

@@ -39,6 +39,8 @@ class TreeListDialog : public ResizableDlg {
   int SelectRow(int row);
   CListPage* GetPage(int entry) const;
   CListPage* GetCurrentPage() const { return GetPage(current); }
+  // The application's help on the shown page's topic.
+  void ShowCurrentPageHelp();
 
   BOOL OnInitDialog() override;
   void OnOK() override;
