@@ -14,6 +14,7 @@
 #include "foundation/config/config_test_fixture.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/base/strings/utf.h"
+#include "platform/dlg/dialog_manager.h"
 #include "platform/fs/test_files.h"
 #include "platform/gdi/gui_runtime.h"
 #include "platform/win/system/message_box.h"
@@ -22,6 +23,7 @@
 #include "server/connect/wizard/publishing_servers.h"
 #include "server/connect/wizard/wizard_site_checks.h"
 #include "shell/dialogs/base/dialog_help.h"
+#include "shell/dialogs/questions/custom_message_asker.h"
 
 namespace {
 
@@ -396,6 +398,32 @@ TEST_F(ServerManagedSettingsTest, TheQuestionAboutASiteTheServerLacksOffersItsHe
   EXPECT_EQ(boxes_.Shown()[0].text, boxes_.Shown()[1].text) << "asked again after the help";
   EXPECT_TRUE(boxes_.Shown()[0].type & MB_HELP);
   SetDialogHelpHandler(nullptr);
+}
+
+// The program asks it in its own question dialog, whose Help reaches the
+// same topic and leaves the question up.
+TEST_F(ServerManagedSettingsTest, TheProgramsQuestionDialogOffersTheSameHelp) {
+  UseResourceLibrary();
+  pl::RegisterDialogClasses();
+  CustomMessageDialogAsker programDialog;
+  std::vector<DWORD> helped;
+  SetDialogHelpHandler([&](DWORD topic, UINT) { helped.push_back(topic); });
+  bool upAfterHelp = false;
+  pl::SetDialogAutomation([&](HWND question) {
+    const HWND help = ::GetDlgItem(question, IDHELP);
+    if (::IsWindowVisible(help)) {
+      ::SendMessageW(question, WM_COMMAND, MAKEWPARAM(IDHELP, BN_CLICKED), reinterpret_cast<LPARAM>(help));
+      upAfterHelp = !pl::DialogEnded(question);
+    }
+    ::SendMessageW(question, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  boxes_.Answer(IDOK);
+  EXPECT_EQ(controller_.RepairSettingsFile(), 1);
+  pl::SetDialogAutomation(nullptr);
+  SetDialogHelpHandler(nullptr);
+  EXPECT_EQ(helped, std::vector<DWORD>{kSiteNotOnServerHelpTopic});
+  EXPECT_TRUE(upAfterHelp);
+  EXPECT_EQ(LastShown(), Text(u"sitesetup/wizard/repair/qhs no site/no remove")) << "Cancel keeps the file";
 }
 
 }  // namespace

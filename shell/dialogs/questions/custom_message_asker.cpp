@@ -10,7 +10,9 @@ class TitledMessageDialog : public CustomMessageDialog {
   TitledMessageDialog(const CustomMessageRequest& request, const CString& cancelText)
       : CustomMessageDialog(request.text, request.buttonText, cancelText, nullptr,
                             request.dialogId ? static_cast<UINT>(request.dialogId) : kCustomMessageTemplate),
-        title_(request.title) {}
+        title_(request.title) {
+    if (request.showHelp) OfferHelp(request.showHelp);
+  }
 
   BOOL OnInitDialog() override {
     CustomMessageDialog::OnInitDialog();

@@ -5,9 +5,11 @@
 #include <functional>
 #include <string>
 
+#include "platform/dlg/dialog_manager.h"
 #include "platform/gdi/wingdi.h"
 #include "platform/win/paint/window_paint.h"
 #include "platform/win/windows/window_text.h"
+#include "shell/dialogs/base/dialog_help.h"
 #include "shell/dialogs/questions/custom_message_dialog.h"
 #include "shell/dialogs/questions/dep_files_dialog.h"
 #include "shell/dialogs/testing/dialog_test_support.h"
@@ -97,6 +99,44 @@ TEST_F(CustomMessageDialogTest, TheRightEdgeOfAWidenedButtonDoesNotMove) {
   }
   EXPECT_EQ(wide.right, narrow.right);
   EXPECT_LT(wide.left, narrow.left);
+}
+
+// Help shows the question's topic and leaves the question up; a question
+// without a topic hides Help and closes its buttons up into its place.
+TEST_F(CustomMessageDialogTest, HelpIsOfferedOnlyByAQuestionWithATopic) {
+  RECT helpPlace{};
+  for (const bool offered : {true, false}) {
+    SCOPED_TRACE(offered);
+    CustomMessageDialog dialog(u"Go on?", u"Go", u"Stop", nullptr, kCustomMessageTemplate);
+    int helped = 0;
+    if (offered) dialog.OfferHelp([&] { ++helped; });
+    bool visible = false;
+    bool upAfterHelp = false;
+    bool answered = false;
+    RECT cancel{};
+    const INT_PTR result = Run(dialog, [&](HWND shown) {
+      const HWND help = ::GetDlgItem(shown, IDHELP);
+      visible = ::IsWindowVisible(help);
+      if (offered) helpPlace = dlgtest::ItemRect(shown, IDHELP);
+      cancel = dlgtest::ItemRect(shown, IDCANCEL);
+      ::SendMessageW(shown, WM_COMMAND, MAKEWPARAM(IDHELP, BN_CLICKED), reinterpret_cast<LPARAM>(help));
+      upAfterHelp = ::IsWindow(shown) && !pl::DialogEnded(shown);
+      // The help for what has the focus asks the window the same.
+      answered = ::SendMessageW(shown, kCommandHelpMessage, 0, 0) != 0;
+      PressQuestionButton(shown, IDOK);
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(visible, offered);
+    EXPECT_EQ(helped, offered ? 2 : 0);
+    EXPECT_EQ(answered, offered);
+    EXPECT_TRUE(upAfterHelp);
+    if (offered) {
+      EXPECT_LT(cancel.right, helpPlace.left);
+    } else {
+      EXPECT_EQ(cancel.left, helpPlace.left) << "Cancel took Help's place";
+      EXPECT_EQ(cancel.right, helpPlace.right);
+    }
+  }
 }
 
 class BareTemplateTest : public QuestionDialogsTest {
