@@ -31,8 +31,13 @@ void BindTranslation() {
       d->EndDeferredUpdate();
     }
   };
+  // Translators rewrite their own output: the page's translator locks are
+  // held open while it is replaced.
   t.replaceContentFromNewSource = [](CorvelDoc* d, const CString& markup) {
-    return d->ReplaceContentFromNewSource(markup);
+    d->LockRebuild();
+    const bool replaced = d->ReplaceContentFromNewSource(markup);
+    d->UnlockRebuild();
+    return replaced;
   };
 
   GetDocumentCommandServices().runTranslators = [](CorvelDoc* d, bool apply, bool writerFlag, bool liveData) {

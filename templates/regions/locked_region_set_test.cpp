@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/document/commands/doc_command_services.h"
 #include "engine/document/core/corvel_doc.h"
 #include "engine/document/core/corvel_doc_test_support.h"
 #include "engine/model/documents/blank_document_profile.h"
@@ -16,6 +17,9 @@
 #include "engine/model/runs/view_caret_places.h"
 #include "engine/model/tag_rules/third_party_tag_lookup.h"
 #include "platform/win/system/message_box.h"
+#include "script/commands/js_focus_restorer.h"
+#include "script/translators/translation_host.h"
+#include "shell/app/script_bindings.h"
 #include "templates/regions/lock_objects.h"
 #include "templates/regions/template_region_guard.h"
 
@@ -357,6 +361,33 @@ TEST_F(LockedRegions, HoldModeLeavesTranslatorLocksOpen) {
     doc_->UnlockRebuild();
     EXPECT_EQ(Set().Regions().size(), c.regions);
   }
+}
+
+// A translator's output stands between lock markers; applying the
+// translators again rewrites it, which no edit of the user may do.
+TEST_F(LockedRegions, TranslatorsRewriteTheirOwnLocksButAnEditMayNot) {
+  pl::SetMessageBoxHook([&](const pl::MessageBoxRequest&) { return IDOK; });
+  const TranslationHostServices savedHost = GetTranslationHostServices();
+  const DocumentCommandServices savedCommands = GetDocumentCommandServices();
+  const FocusRestorerServices savedFocus = GetFocusRestorerServices();
+  script_bindings::BindTranslation();
+  const std::string page =
+      "<html><body><p>a</p><qv:beginlock translatorclass=\"SSI\" orig=\"%3C!--#include virtual=%22x.html%22 "
+      "--%3E\"><p>old</p><qv:endlock><p>b</p></body></html>";
+  std::string retranslated = page;
+  retranslated.replace(retranslated.find("old"), 3, "new");
+  Open(page);
+  doc_->ReplaceContentFromNewSource(CString(pl::FromUtf8(retranslated)));
+  EXPECT_EQ(Text(u"new"), nullptr) << "an edit inside the lock is undone";
+  ASSERT_TRUE(
+      GetTranslationHostServices().replaceContentFromNewSource(doc_.get(), CString(pl::FromUtf8(retranslated))));
+  EXPECT_NE(Text(u"new"), nullptr);
+  EXPECT_EQ(doc_->GetRebuildLockCount(), 0);
+  EXPECT_EQ(Set().Regions().size(), 1u) << "the lock is locked again";
+  GetTranslationHostServices() = savedHost;
+  GetDocumentCommandServices() = savedCommands;
+  GetFocusRestorerServices() = savedFocus;
+  pl::SetMessageBoxHook(nullptr);
 }
 
 TEST_F(LockedRegions, ALockWithoutItsEndKeepsItsObjectWithoutARegion) {
