@@ -27,9 +27,9 @@ bool IsServerOutputTag(std::u16string_view name) {
 CString FirstQuotedValue(std::u16string_view rest) {
   size_t at = 0;
   while (at < rest.size() && std::iswspace(rest[at])) ++at;
-  if (at >= rest.size() || (rest[at] != u'"' && rest[at] != u'\'')) return CString();
-  const size_t close = rest.find(rest[at], at + 1);
-  return close == std::u16string_view::npos ? CString() : CString(rest.substr(at + 1, close - at - 1));
+  TemplateCommentAttribute value{};
+  if (!ReadQuotedValue(rest, &at, &value)) return CString();
+  return CString(rest.substr(value.valueStart, value.valueEnd - value.valueStart));
 }
 
 }  // namespace
