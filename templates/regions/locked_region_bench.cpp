@@ -1,7 +1,8 @@
 // A 2 MB page made from a template, with 200 editable regions between its
 // locked parts: what the locked regions cost a typed key (the clip of the
 // caret and the search for regions it meets), and their rebuild after a
-// structural edit. Reports calls per second.
+// structural edit, and the marker balance of a pasted megabyte full of
+// markers. Reports calls per second.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -92,10 +93,38 @@ void RebuildAfterStructuralEdit(benchmark::State& state) {
   state.counters["regions"] = static_cast<double>(page.set->Regions().size());
 }
 
+// A megabyte of pasted page text, two markers in every 100 characters or
+// so: the scan for their balance goes once over the text.
+std::u16string PasteWithMarkers(size_t* markers) {
+  const std::u16string block =
+      u"<p>Rye loaves</p><!-- InstanceBeginEditable name=\"r\" --><p>Oat rolls</p><!-- InstanceEndEditable -->\n";
+  std::u16string paste;
+  *markers = 0;
+  while (paste.size() < 1024 * 1024) {
+    paste += block;
+    *markers += 2;
+  }
+  return paste;
+}
+
+void MarkerBalanceOfAPaste(benchmark::State& state) {
+  Page& page = ThePage();
+  size_t markers = 0;
+  const std::u16string paste = PasteWithMarkers(&markers);
+  for (auto _ : state) {
+    bool unbalanced = false;
+    bool markerSeen = false;
+    page.set->CheckMarkerBalance(paste, &unbalanced, &markerSeen);
+    benchmark::DoNotOptimize(unbalanced);
+  }
+  state.counters["markers"] = static_cast<double>(markers);
+}
+
 BENCHMARK(ClipToEditable)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ClipSelectionEnd)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RegionsMet)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RebuildAfterStructuralEdit)->Unit(benchmark::kMillisecond);
+BENCHMARK(MarkerBalanceOfAPaste)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
