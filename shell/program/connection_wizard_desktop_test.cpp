@@ -1,9 +1,9 @@
 // The connection wizard in the program on a desktop: Site > New Site
-// Connection opens it, the user types the site's address, the server and
-// login, then name and e-mail, and the new site is in the site list the
-// program keeps on disk, its server folder found on its own and its FTP
-// options tuned by the server check, whose failure the user is shown with
-// its log a button away.
+// Connection or the welcome page's link opens it, the user types the site's
+// address, the server and login, then name and e-mail, and the new site is
+// in the site list the program keeps on disk, its server folder found on
+// its own and its FTP options tuned by the server check, whose failure the
+// user is shown with its log a button away.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -54,26 +54,13 @@ class ConnectionWizardDesktopTest : public desktop_session::ProgramDesktopTest {
   // and login, the user's name and e-mail, and Done.
   void ConnectThroughTheWizard(const std::string& address, int kindPlace, const std::string& server,
                                const std::string& login, const std::string& password) {
+    OpenFromTheSiteMenu();
     FillServerPage(address, kindPlace, server, login, password);
-    // An FTP connection is checked first, under its progress window, then
-    // the server folder is tried; keys typed before the next page is up
-    // would go to those windows.
-    if (kindPlace == 1) {
-      ASSERT_TRUE(WaitFor([&] { return !CheckLog().empty(); })) << desktop_.ActiveWindowName();
-      ASSERT_TRUE(desktop_.WaitUntilStill(4));
-    }
-    Type("Ann Lee");
-    Keys("Tab");
-    Type("Ann@Example.COM");
-    Keys("Return");
-    ASSERT_TRUE(desktop_.WaitUntilStill());
-    Keys("Return");
+    FinishAsAnnLee(kindPlace);
     ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [start.html]")) << desktop_.ActiveWindowName();
   }
 
-  // The wizard up to the server page, filled and left with Return.
-  void FillServerPage(const std::string& address, int kindPlace, const std::string& server, const std::string& login,
-                      const std::string& password) {
+  void OpenFromTheSiteMenu() {
     program_.AddEnvironment("no_proxy=*");
     const std::string page = scratch_.Write("pages/start.html", "<html><body><p>start</p></body></html>");
     child_ = program_.Start({page});
@@ -82,6 +69,12 @@ class ConnectionWizardDesktopTest : public desktop_session::ProgramDesktopTest {
     Keys("alt+s");
     Keys("n");
     ASSERT_TRUE(desktop_.WaitForActiveWindow("New Site Connection")) << desktop_.ActiveWindowName();
+  }
+
+  // The open wizard from its first page up to the server page, filled and
+  // left with Return.
+  void FillServerPage(const std::string& address, int kindPlace, const std::string& server, const std::string& login,
+                      const std::string& password) {
     ASSERT_TRUE(desktop_.WaitUntilStill());
     Keys("Return");
     ASSERT_TRUE(desktop_.WaitUntilStill());
@@ -100,10 +93,53 @@ class ConnectionWizardDesktopTest : public desktop_session::ProgramDesktopTest {
     ASSERT_TRUE(desktop_.WaitUntilStill());
   }
 
+  // The user's name and e-mail, then Done.
+  void FinishAsAnnLee(int kindPlace) {
+    // An FTP connection is checked first, under its progress window, then
+    // the server folder is tried; keys typed before the next page is up
+    // would go to those windows.
+    if (kindPlace == 1) {
+      ASSERT_TRUE(WaitFor([&] { return !CheckLog().empty(); })) << desktop_.ActiveWindowName();
+      ASSERT_TRUE(desktop_.WaitUntilStill(4));
+    }
+    Type("Ann Lee");
+    Keys("Tab");
+    Type("Ann@Example.COM");
+    Keys("Return");
+    ASSERT_TRUE(desktop_.WaitUntilStill());
+    Keys("Return");
+  }
+
+  // The welcome page's last link, the one to a new connection, clicked:
+  // the left end of the lowest row of link colour is its underline.
+  bool ClickTheWelcomePagesLastLink() {
+    if (!desktop_.WaitUntilStill()) return false;
+    int x = 0, y = 0, lastX = -1, lastY = -1;
+    for (int top = kPageTop; desktop_.FindColour(kLinkColour, x, y, 0, top); top = y + 1) {
+      lastX = x;
+      lastY = y;
+    }
+    return lastY >= 0 &&
+           desktop_.Xdotool({"mousemove", std::to_string(lastX + 3), std::to_string(lastY - 3), "click", "1"});
+  }
+  static constexpr uint32_t kLinkColour = 0x0000CC;
+  static constexpr int kPageTop = 190;
+  // The welcome page as the program made it last, in the data folder the
+  // test gives it.
+  std::string WelcomePage() {
+    for (const auto& entry : fs::recursive_directory_iterator(scratch_ / "data"))
+      if (entry.path().filename() == "welcome.htm" && entry.path().parent_path().filename() == "CZWelcome")
+        return ReadFile(entry.path().string());
+    return {};
+  }
+
   // The server check's log, wherever the program keeps the user's data.
   std::string CheckLog() {
-    for (const auto& entry : fs::recursive_directory_iterator(scratch_ / "config"))
-      if (entry.path().filename() == "FTPServerCheckerLog.htm") return ReadFile(entry.path().string());
+    for (const char* folder : {"config", "data"}) {
+      if (!fs::exists(scratch_ / folder)) continue;
+      for (const auto& entry : fs::recursive_directory_iterator(scratch_ / folder))
+        if (entry.path().filename() == "FTPServerCheckerLog.htm") return ReadFile(entry.path().string());
+    }
     return {};
   }
   std::string FtpAddress(const FtpTestServer& server) const { return "127.0.0.1:" + std::to_string(server.port()); }
@@ -155,6 +191,7 @@ TEST_F(ConnectionWizardDesktopTest, AFailedServerCheckShowsItsErrorAndTheLogOpen
   FtpServerOptions options = FtpOverWebRoot(web_);
   options.refuse = "MKD";
   FtpTestServer strict(options);
+  OpenFromTheSiteMenu();
   FillServerPage(WebAddress("shop"), 1, FtpAddress(strict), FtpTestServer::kUser, FtpTestServer::kPassword);
 
   ASSERT_TRUE(desktop_.WaitForActiveWindow("FTP Server Check")) << desktop_.ActiveWindowName();
@@ -190,6 +227,53 @@ TEST_F(ConnectionWizardDesktopTest, TheSiteMenuConnectsAWebDAVSiteThroughItsServ
   EXPECT_NE(settings.find("\"Remote Directory\"=\"/basic/news/\""), std::string::npos) << settings;
   EXPECT_NE(settings.find("\"Access Type\"=dword:00000003"), std::string::npos) << settings;
   EXPECT_TRUE(web_.accessLogHas("/basic/news/TMP")) << "the connection was proved by a page written through WebDAV";
+}
+
+// With no site yet the program opens on its welcome page, whose link runs
+// the wizard over the page; the page then lists the site made, and its
+// link makes another.
+TEST_F(ConnectionWizardDesktopTest, TheWelcomePagesLinkConnectsAnFtpSiteAndThenAWebDAVSite) {
+  MakeSite("shop", "Wizard Shop");
+  MakeSite("news", "");
+  program_.AddEnvironment("no_proxy=*");
+  fs::create_directories(scratch_ / "data");
+  program_.AddEnvironment("XDG_DATA_HOME=" + (scratch_ / "data"));
+  child_ = program_.Start({});
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("[Welcome]")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(WaitForSplashGone());
+  ASSERT_TRUE(ClickTheWelcomePagesLastLink());
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("New Site Connection")) << desktop_.ActiveWindowName();
+  ASSERT_NO_FATAL_FAILURE(
+      FillServerPage(WebAddress("shop"), 1, FtpAddress(ftp_), FtpTestServer::kUser, FtpTestServer::kPassword));
+  ASSERT_NO_FATAL_FAILURE(FinishAsAnnLee(1));
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("[Welcome]")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(WaitFor([&] { return WelcomePage().find(">Wizard Shop</a>") != std::string::npos; })) << WelcomePage();
+
+  ASSERT_TRUE(ClickTheWelcomePagesLastLink());
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("New Site Connection")) << desktop_.ActiveWindowName();
+  ASSERT_NO_FATAL_FAILURE(FillServerPage(WebAddress("news/"), 4,
+                                         "http://127.0.0.1:" + std::to_string(web_.port()) + "/basic/news",
+                                         DavTestServer::kUser, DavTestServer::kPassword));
+  ASSERT_NO_FATAL_FAILURE(FinishAsAnnLee(4));
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("[Welcome]")) << desktop_.ActiveWindowName();
+
+  // Both sites in the list on disk, each with what its server check found,
+  // and both on the welcome page.
+  const std::string settings = SettingsNaming("\"Remote Directory\"=\"/basic/news/\"");
+  EXPECT_NE(settings.find("\"Remote Directory\"=\"/shop/\""), std::string::npos) << settings;
+  EXPECT_NE(settings.find("\"FTP Optimization\"=dword:00000001"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("\"Access Type\"=dword:00000003"), std::string::npos) << settings;
+  EXPECT_TRUE(web_.accessLogHas("/basic/news/TMP")) << "the WebDAV connection was proved by a page written";
+  EXPECT_TRUE(WaitFor([&] {
+    const std::string welcome = WelcomePage();
+    size_t links = 0;
+    for (size_t at = welcome.find("target=\"_top\""); at != std::string::npos;
+         at = welcome.find("target=\"_top\"", at + 1))
+      ++links;
+    return links == 2;
+  })) << WelcomePage();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  desktop_.Screenshot(ScreenshotFolder("connection-wizard") / "welcome-two-sites.xwd");
 }
 
 }  // namespace connection_wizard_desktop_test

@@ -157,7 +157,12 @@ int WorkspaceManager::OnFrameCommand(UINT message) {
   const WorkspaceNeighbours& neighbours = GetWorkspaceNeighbours();
   switch (message) {
     case kCreateSiteMessage:
-      if (neighbours.createSite) neighbours.createSite();
+      // The welcome page's link runs the wizard over the page, which lists
+      // the site once it is made.
+      if (IsWelcomeURL(currentURL_) && neighbours.createSiteOverWelcomePage)
+        neighbours.createSiteOverWelcomePage();
+      else if (neighbours.createSite)
+        neighbours.createSite();
       return 1;
     case kRunCommandMessage: return RunCommandFromURL(commandURI_) ? 1 : 0;
     case kTemplatePropertiesMessage: RunTemplatePropertiesCommand(); return 1;

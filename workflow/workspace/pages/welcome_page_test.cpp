@@ -54,6 +54,8 @@ TEST_F(WelcomePageTest, WithoutListedSitesHasSitesIsFalseAndTheOptionsFollowTheP
   EXPECT_EQ(page.find("class=\"recent\""), std::string::npos) << "nothing published yet";
   EXPECT_NE(page.find("dontshow=true"), std::string::npos);
   EXPECT_EQ(page.find("dontshow=false"), std::string::npos);
+  EXPECT_NE(page.find("<a href=\"qv:createSite\"><img src=\"icon_newconnwin.jpg\""), std::string::npos)
+      << "the way to a first site";
 }
 
 TEST_F(WelcomePageTest, SitesAreLinkedToTheirStartAndADisabledSiteSaysSo) {
