@@ -118,6 +118,8 @@ CZSiteWizDialog::CZSiteWizDialog(CWnd* parent, int siteIndex, WizardMode mode, c
     working->CopyFrom(*sites.GetAt(siteIndex));
     editedIndex_ = siteIndex;
     editedSite_ = sites.RemoveAt(siteIndex);
+    // Whatever it had open was opened on the settings the wizard may change.
+    editedSite_->DisconnectChannel();
   } else if (mode_ != WizardMode::NewConnection && mode_ != WizardMode::ServerConnection && siteIndex >= 0 &&
              siteIndex < sites.GetCount()) {
     working->CopyFrom(*sites.GetAt(siteIndex));
@@ -316,6 +318,9 @@ void CZSiteWizDialog::Close() {
   }
   workingSite_ = nullptr;
   if (kept) {
+    // The wizard's tests connected on settings the user may have changed
+    // since: the next use connects on the ones the site kept.
+    kept->DisconnectChannel();
     try {
       CZSiteManager::GetInstance().SynchronizeTemplates(kept);
     } catch (const CZSiteManagerException&) {

@@ -28,6 +28,7 @@
 #include "platform/dlg/testing/dialog_testing.h"
 #include "platform/fs/native_path.h"
 #include "platform/gdi/gui_runtime.h"
+#include "platform/net/verir/ftp_test_server.h"
 #include "platform/reg/profile.h"
 #include "platform/win/system/message_box.h"
 #include "server/admin/records/admin_settings.h"
@@ -168,6 +169,36 @@ TEST_F(WizardDialogTest, AcceptingAnEditPutsTheCopyAtTheOldIndex) {
   }
   EXPECT_EQ(Names(), (std::vector<CString>{u"A", u"B2", u"C"}));
   EXPECT_NE(CSites::Get().GetAt(1), edited);
+}
+
+// The wizard connects while it tests; the site it leaves in the list,
+// accepted or given back, connects afresh on the settings it has.
+TEST_F(WizardDialogTest, TheSiteAnEditLeavesInTheListHoldsNoConnectionOfTheWizards) {
+  QVVerIR::testing::FtpTestServer ftp;
+  CRemoteAccess& access = CSites::Get().GetAt(1)->m_RemoteAccess;
+  access.m_AccessType = kAccessFTP;
+  access.m_Host = CString(pl::FromUtf8("127.0.0.1:" + std::to_string(ftp.port())));
+  access.m_User = CString(pl::FromUtf8(QVVerIR::testing::FtpTestServer::kUser));
+  access.m_Password = CString(pl::FromUtf8(QVVerIR::testing::FtpTestServer::kPassword));
+  access.m_SavePassword = true;
+  for (const bool accept : {false, true}) {
+    SCOPED_TRACE(accept);
+    CSiteInfo* edited = CSites::Get().GetAt(1);
+    ASSERT_NE(edited->GetChannel(false), nullptr);
+    bool editedConnected = true;
+    {
+      CZSiteWizDialog dialog(nullptr, 1, WizardMode::EditConnection, services_);
+      editedConnected = edited->m_RemoteAccess.HasChannel();
+      pl::SetDialogAutomation([&](HWND window) {
+        EXPECT_NE(dialog.Site()->GetChannel(false), nullptr);
+        if (accept) dialog.View()->PageView()->SelectPage(kFinalPage);
+        ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(accept ? IDOK : IDCANCEL, BN_CLICKED), 0);
+      });
+      EXPECT_EQ(dialog.DoModal(), accept ? IDOK : IDCANCEL);
+    }
+    EXPECT_FALSE(editedConnected) << "closed while the wizard works on its copy";
+    EXPECT_FALSE(CSites::Get().GetAt(1)->m_RemoteAccess.HasChannel());
+  }
 }
 
 TEST_F(WizardDialogTest, AServerAddressSwitchesModesAndClearingItReturnsToTheStartMode) {
