@@ -231,7 +231,7 @@ TEST_F(ConnectionWizardDesktopTest, TheSiteMenuConnectsAWebDAVSiteThroughItsServ
 
 // With no site yet the program opens on its welcome page, whose link runs
 // the wizard over the page; the page then lists the site made, and its
-// link makes another.
+// link makes another; the first site's link browses it.
 TEST_F(ConnectionWizardDesktopTest, TheWelcomePagesLinkConnectsAnFtpSiteAndThenAWebDAVSite) {
   MakeSite("shop", "Wizard Shop");
   MakeSite("news", "");
@@ -272,8 +272,15 @@ TEST_F(ConnectionWizardDesktopTest, TheWelcomePagesLinkConnectsAnFtpSiteAndThenA
       ++links;
     return links == 2;
   })) << WelcomePage();
+  EXPECT_EQ(WelcomePage().find("switched off"), std::string::npos) << "both sites passed their validation";
   ASSERT_TRUE(desktop_.WaitUntilStill());
   desktop_.Screenshot(ScreenshotFolder("connection-wizard") / "welcome-two-sites.xwd");
+
+  // The first site's link, the page's first: its start page.
+  int x = 0, y = 0;
+  ASSERT_TRUE(desktop_.FindColour(kLinkColour, x, y, 0, kPageTop));
+  ASSERT_TRUE(desktop_.Xdotool({"mousemove", std::to_string(x + 2), std::to_string(y + 2), "click", "1"}));
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("[Wizard Shop]")) << desktop_.ActiveWindowName();
 }
 
 }  // namespace connection_wizard_desktop_test
