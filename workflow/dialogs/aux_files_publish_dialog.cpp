@@ -46,6 +46,13 @@ CString AuxEscapedAddress(const CString& address) {
 }
 
 CString AuxFolderPart(const CString& address) { return address.Left(address.ReverseFind(u'/') + 1); }
+// The folder of an address as going to "." in it gives: two spellings of
+// one folder ("%7Eann/" and "~ann/") are the same folder.
+QVVerIR::URI AuxFolderOf(const CString& address) {
+  QVVerIR::URI folder(".");
+  folder.MakeAbsoluteURI(QVVerIR::URI(pl::ToUtf8(address.View())));
+  return folder;
+}
 // The file name as the user reads and types it.
 CString AuxNamePart(const CString& address) {
   CString name;
@@ -220,7 +227,7 @@ void AuxFilesPublishDialog::AddRow(CString address) {
     relocated_[row] = 1;
     changed_ = true;
   }
-  if (titleNote == u"1" || AuxFolderPart(pageURL_).CompareNoCase(fileFolder) != 0) {
+  if (titleNote == u"1" || AuxFolderOf(pageURL_).GetRelation(AuxFolderOf(fileFolder), true) != 2) {
     EnsureUniqueURL unique(proposedAddresses_);
     CString proposed;
     CreateFileName(proposed, pageURL_, base, 0, SiteAddressOf(address), extension, false, false, &unique, nullptr, true,

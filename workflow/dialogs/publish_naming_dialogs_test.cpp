@@ -196,6 +196,38 @@ TEST_F(PublishNamingDialogsTest, ANewPageBesideTheDraftIsOfferedWithoutItsMarker
   EXPECT_FALSE(server.LocalHas("x.htm"));
 }
 
+// The draft's folder and a new page's are one folder however their
+// addresses spell it: the page is offered where it lies, not renamed
+// after its title; a page in a folder below is proposed from its title.
+TEST_F(PublishNamingDialogsTest, ANewPageInTheDraftsFolderSpeltAnotherWayIsOfferedWhereItLies) {
+  site_testing::SiteOnServer& server = AddSite("folder");
+  const struct {
+    const char* folder;   // the new page's folder as its address spells it
+    const char* written;  // where the page lies
+    const char* offered;  // the name the dialog offers
+  } cases[] = {
+      {"~ann/", "~ann/", "x.htm"},
+      {"%7Eann/", "~ann/", "x.htm"},
+      {"%7eann/./", "~ann/", "x.htm"},
+      {"~ann/more/", "~ann/more/", "Xpage.htm"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    WriteNewPage(server, std::string(c.written) + "x(New).htm", "X page");
+    DependentFileList records = {
+        NamingRecord(server.Web(std::string(c.folder) + "x(New).htm"), kTargetPlacedNewPage, 0)};
+    std::u16string offered;
+    answer_ = [&](HWND shown) {
+      offered = dlgtest::TextOf(GetDlgItem(shown, AuxFilesPublishDialog::kNameBox));
+      Click(shown, IDCANCEL);
+    };
+    AuxFilesPublishDialog dialog(u"Page", &records, nullptr, false, u".htm", RunNamingStep, nullptr, nullptr);
+    dialog.SetPageURL(server.Web("~ann/page.htm"));
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(pl::ToUtf8(offered), c.offered);
+  }
+}
+
 TEST_F(PublishNamingDialogsTest, ARetitledPageIsProposedFromItsTitleAnEmptyNameDisablesOKAndOKMovesIt) {
   site_testing::SiteOnServer& server = AddSite("ftp");
   WriteNewPage(server, "page(New).htm", "Garden News");
