@@ -118,6 +118,10 @@ void WireInsertBar() {
   bar.refreshLayers = RebuildLayers;
   bar.activateTargetView = ActivateDesignView;
   bar.viewDisplayFlags = ActiveViewFlags;
+  // An object asks what it needs while it runs (the image object its file
+  // chooser), as the user who chose it expects; off, its choosers would
+  // answer nothing.
+  SetInsertDialogSetting(true);
 
   InsertBarFactSources& facts = GetInsertBarFactSources();
   facts.designViewActive = [] { return GetActiveCorvelView() != nullptr; };
@@ -142,5 +146,6 @@ void UnwireInsertBar() {
   bar.refreshLayers = nullptr;
   bar.activateTargetView = nullptr;
   bar.viewDisplayFlags = nullptr;
+  SetInsertDialogSetting(false);
   PendingTool() = DrawingTool();
 }
