@@ -30,7 +30,9 @@
 #include "script/runtime/js_engine.h"
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
+#include "shell/app/frames/document/cz_corvel_frame.h"
 #include "shell/program/testing/running_program.h"
+#include "workflow/workspace/workspace_manager.h"
 
 namespace {
 
@@ -130,12 +132,30 @@ TEST_F(LivePluginsProgramTest, AMovieObjectPlaysInTheViewThroughItsPlugin) {
   EXPECT_EQ(item->GetPluginVariable(u"vyrelvars", title, 32), 11);
   EXPECT_EQ(CString(title), u"title=Intro");
 
+  // Out of sight behind the browse pane the movie stops, and plays again
+  // when the page comes back; once the user stopped it, it stays stopped.
+  auto* workspace = dynamic_cast<WorkspaceManager*>(frame->Workspace());
+  ASSERT_TRUE(workspace);
+  workspace->ApplyStateToFrame(kWorkspaceBrowse);
+  RunMessageLoop();
+  EXPECT_FALSE(item->IsPluginRunning()) << "browsing stops the page's movie";
+  workspace->ApplyStateToFrame(kWorkspaceEdit);
+  RunMessageLoop();
+  ASSERT_EQ(view->GetPluginItems().size(), 1u);
+  item = view->GetPluginItems().front();
+  EXPECT_TRUE(item->IsPluginRunning()) << "editing again plays it again";
+
   frame->SendMessage(WM_COMMAND, kStopAllPlugins, 0);
   RunMessageLoop();
   EXPECT_FALSE(item->IsPluginRunning());
   const std::string stopped = Log();
   EXPECT_NE(stopped.find("destroy\n"), std::string::npos) << stopped;
   EXPECT_NE(stopped.find("shutdown"), std::string::npos) << stopped;
+  workspace->ApplyStateToFrame(kWorkspaceBrowse);
+  workspace->ApplyStateToFrame(kWorkspaceEdit);
+  RunMessageLoop();
+  ASSERT_EQ(view->GetPluginItems().size(), 1u);
+  EXPECT_FALSE(view->GetPluginItems().front()->IsPluginRunning()) << "a movie the user stopped stays stopped";
 }
 
 TEST_F(LivePluginsProgramTest, AnEmbedPlaysInTheViewAndIsWrittenBackAsItWasRead) {

@@ -23,7 +23,9 @@
 #include "workflow/workspace/pages/program_pages.h"
 #include "workflow/workspace/pages/recent_pages.h"
 
+class CDocument;
 class CSiteInfo;
+struct Run;
 class CWnd;
 struct RecipientChoice;
 struct DependentFile;
@@ -85,6 +87,15 @@ class WorkspaceManager : public FrameWorkspace,
   void GoToLastBrowsedPage(int state);
   bool FinishLater();
   void ActivateEditorView();
+  // The plug-in content playing in the views of the window's page stopped
+  // while the page is out of sight (off), and played again when it comes
+  // back (on): only what was stopped so, for content the user stopped
+  // stays stopped. False when the window has no page.
+  bool SetEditorViewsActive(bool on);
+  // The window's views brought up to date with the pane in front: the
+  // editing view active again while editing, every window's title, the
+  // page's views drawn afresh and the floating panels.
+  void RefreshFrameViews();
   void BroadcastStateChange();
   // The state (corrected by the page's file state) and address applied to
   // the window.
@@ -194,8 +205,8 @@ class WorkspaceManager : public FrameWorkspace,
   void RefreshDraftsAndInbox(bool checkCurrentPage);
   void CheckInbox(CSiteInfo* site, bool checkCurrentPage);
   Broadcaster<WorkspaceManager*, bool>& DraftsChanged() { return draftsChanged_; }
-  // True when the window's toolbars were switched; the state change
-  // follows.
+  // Around a switch of the window's toolbar rows: true as it begins,
+  // false once the new rows are in place.
   Broadcaster<WorkspaceManager*, bool>& ToolbarSwitches() { return toolbarSwitches_; }
 
   // Whether the user may act on the draft of the address as its owner, or
@@ -446,6 +457,10 @@ class WorkspaceManager : public FrameWorkspace,
   bool onDirectEditSite_ = false;
   CorvelSelectionManager* selectionManager_ = nullptr;
   SelectionListenerNode* selectionNode_ = nullptr;
+  // The elements whose plug-ins were stopped as the page left sight, and
+  // the page they belong to.
+  std::vector<const Run*> heldPlugins_;
+  const CDocument* heldPluginsPage_ = nullptr;
 };
 
 // The script objects of the workspaces come from the script layer, which

@@ -1,7 +1,6 @@
 // The state switch the idle pass runs: the requested state corrected by the
 // page's file state, the browser sent to the page or the page opened for
 // editing, the window set up for the state, and the state announced.
-#include <utility>
 
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/transfer/notes_cache.h"
@@ -77,9 +76,8 @@ void WorkspaceManager::ApplyState(int state, const CString& address, bool force)
   }
   stateRefreshPending_ = false;
   uiUpdateNeeded_ = 0;
-  const bool toolbarsSwitched = std::exchange(toolbarRefreshPending_, false);
+  toolbarRefreshPending_ = false;
   externalOpenPending_ = false;
-  if (toolbarsSwitched) toolbarSwitches_.Broadcast(this, true);
   BroadcastStateChange();
 }
 
@@ -123,6 +121,7 @@ void WorkspaceManager::ApplyEditState(const CString& address) {
     const auto* document = frame_->GetActiveDocument();
     const bool shown = document != nullptr && !path.IsEmpty() && document->GetPathName().CompareNoCase(path) == 0;
     if ((!shown || toolbarRefreshPending_) && !path.IsEmpty()) {
+      RefreshFrameViews();
       if (CorvelApp* app = GetCorvelApp(); app && !shown) {
         const bool wasInOpen = frame_->SetInOpen(true);
         app->OpenDocumentFile(path);

@@ -6,12 +6,16 @@
 #include "SiteManager/site_manager.h"
 #include "SiteManager/states/file_states.h"
 #include "SiteManager/workflow/page_notes.h"
+#include "engine/model/selection/corvel_selection_manager.h"
+#include "engine/view/services/view_services.h"
 #include "foundation/files/file_names.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/base/strings/utf.h"
 #include "platform/net/verir/uri.h"
+#include "script/runtime/js_interp.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/document/cz_corvel_frame.h"
+#include "shell/app/frames/managers/frame_manager.h"
 #include "workflow/workspace/events/workflow_support.h"
 #include "workflow/workspace/workspace_manager.h"
 
@@ -87,6 +91,22 @@ void WorkspaceManager::ActivateEditorView() {
   if (frame_->GetDocumentView() != nullptr) frame_->ActivateDocumentView(false);
 }
 
+void WorkspaceManager::RefreshFrameViews() {
+  // A script's current page may be the one the views show again.
+  const JSDocChangeScope scriptPage;
+  if (state_ == kWorkspaceEdit) ActivateEditorView();
+  // The titles follow the pane now in front: the browser's page while
+  // browsing, the edited page's own name while editing.
+  if (const CorvelApp* app = GetCorvelApp())
+    if (CorvelFrameManager* frames = app->GetFrameManager()) frames->UpdateAllFrames();
+  frame_->RefreshDocumentViews();
+  // The floating panels follow the selection of the view now in front.
+  if (CorvelSelectionManager* selection = ViewSelectionManager()) {
+    selection->MarkDirty();
+    selection->Update();
+  }
+}
+
 void WorkspaceManager::ApplyStateToFrame(int state) {
   CZCorvelFrame& frame = *frame_;
   const bool imageToolbarShown = frame.IsToolbarVisible(kImageToolbarId);
@@ -94,8 +114,11 @@ void WorkspaceManager::ApplyStateToFrame(int state) {
   frame.HideSpecialMessage();
   const bool visible = ::IsWindowVisible(frame.m_hWnd);
   bool switched = false;
-  if (state != kWorkspaceBrowse && state != kWorkspaceInBox) {
+  const bool browsing = state == kWorkspaceBrowse || state == kWorkspaceInBox;
+  if (browsing) SetEditorViewsActive(false);
+  if (!browsing) {
     switched = !(frame.IsToolbarVisible(kObjectsToolbarId) && frame.IsToolbarVisible(kTextStateToolbarId));
+    if (switched) toolbarSwitches_.Broadcast(this, true);
     for (const char16_t* id : {kBrowserToolbarId, kBrowserAddressToolbarId, kInBoxToolbarId, kSentItemsToolbarId})
       frame.ShowScriptToolbar(id, false);
     frame.ShowScriptToolbar(kObjectsToolbarId, true);
@@ -103,6 +126,7 @@ void WorkspaceManager::ApplyStateToFrame(int state) {
       frame.SetViewMode(kEditViewMode, false);
       if (frame.GetDocumentView() != nullptr) frame.ActivateDocumentView(visible);
       frame.ShowScriptToolbar(kTextStateToolbarId, !imageToolbarShown);
+      SetEditorViewsActive(true);
     } else {
       frame.SetViewMode(kBrowseViewMode, false);
       frame.ShowScriptToolbar(kTextStateToolbarId, false);
@@ -120,6 +144,7 @@ void WorkspaceManager::ApplyStateToFrame(int state) {
     const bool online = IsWorkingOnline();
     switched =
         !(frame.IsToolbarVisible(kBrowserToolbarId) && (!online || frame.IsToolbarVisible(kBrowserAddressToolbarId)));
+    if (switched) toolbarSwitches_.Broadcast(this, true);
     for (const char16_t* id : {kObjectsToolbarId, kTextStateToolbarId, kImageToolbarId})
       frame.ShowScriptToolbar(id, false);
     frame.GetBrowser(true);
@@ -132,6 +157,8 @@ void WorkspaceManager::ApplyStateToFrame(int state) {
   }
   // The new row fades in where the window shows it.
   if (switched && visible) frame.FadeToolbars(true);
+  if (switched) toolbarSwitches_.Broadcast(this, false);
+  if (browsing) RefreshFrameViews();
   frame.RecalcLayout();
 }
 
