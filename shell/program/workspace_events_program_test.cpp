@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,6 +27,8 @@
 #include "SiteManager/workflow/workflow_paths.h"
 #include "engine/document/core/cz_corvel_doc.h"
 #include "foundation/strings/string_tables.h"
+#include "media/browser/tl_browser_ie_win.h"
+#include "media/browser/tl_browser_view_ie_win.h"
 #include "platform/fs/file_url.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/test_files.h"
@@ -40,6 +43,7 @@
 #include "shell/app/thumbnails/thumbnail_browser_view.h"
 #include "shell/dialogs/optional/optional_dialog.h"
 #include "shell/dialogs/progress/progress.h"
+#include "shell/program/testing/in_place_document.h"
 #include "shell/program/testing/loopback_ftp_site.h"
 #include "shell/program/testing/workspace_program.h"
 #include "workflow/workspace/actionbar/info_bar.h"
@@ -406,6 +410,16 @@ TEST_F(WorkspaceEventsProgramTest, PrintingAnEditedDraftLoadsItsFileIntoTheWindo
   Settle();
   workspace->GoToURL(page, kWorkspaceBrowse, 1, 0);
   ASSERT_TRUE(WaitFor([&] { return URLsEqual(workspace->CurrentURL(), page) && !workspace->Browser()->IsBusy(); }));
+  // While the browse pane holds a document in place that is not the page,
+  // Edit leaves the page alone.
+  auto* pane = dynamic_cast<TLBrowserIEWin*>(workspace->Browser());
+  ASSERT_TRUE(pane != nullptr && pane->PageView() != nullptr);
+  auto held = std::make_shared<InPlaceDocument>();
+  pane->PageView()->HostOfficeDocument(held, u"doc");
+  EXPECT_EQ(workspace->ProcessEvent(ws_event::kEdit), 0);
+  EXPECT_EQ(PageFileStateOf(page), kStateUnmodified) << "no draft taken";
+  EXPECT_EQ(pane->PageView()->HostedDocument(), held);
+  pane->PageView()->HostOfficeDocument(nullptr, CString());
   ASSERT_EQ(workspace->ProcessEvent(ws_event::kEdit), 1) << messages_;
   ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceEdit; })) << messages_;
   auto* draft = dynamic_cast<CorvelDoc*>(frame->GetActiveDocument());

@@ -20,11 +20,12 @@
 #include "SiteManager/site_manager.h"
 #include "SiteManager/workflow/page_notes.h"
 #include "engine/document/core/cz_corvel_doc.h"
+#include "engine/model/selection/corvel_selection_manager.h"
+#include "engine/view/services/view_services.h"
+#include "foundation/support/listener.h"
 #include "media/browser/browse_pane.h"
-#include "media/browser/office_document.h"
 #include "media/browser/tl_browser_ie_win.h"
 #include "media/browser/tl_browser_view_ie_win.h"
-#include "media/office/automation.h"
 #include "platform/fs/file_url.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/test_files.h"
@@ -37,6 +38,7 @@
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
 #include "server/connect/wizard/site_wizard_dialog.h"
+#include "shell/program/testing/in_place_document.h"
 #include "shell/program/testing/workspace_program.h"
 #include "workflow/messaging/sent_published_list.h"
 #include "workflow/workspace/pages/program_pages.h"
@@ -47,17 +49,21 @@
 
 namespace {
 
-// A Word document as the browse pane would show it in place; it does
-// nothing, the test only sees whether the pane still holds it.
-class InPlaceDocument final : public HostedOfficeDocument, private AutomationObject {
+// The begin (true) and end (false) of each toolbar switch, in order.
+class ToolbarSwitchRecorder final : public Listener<WorkspaceManager*, bool> {
  public:
-  AutomationObject& Object() override { return *this; }
-  OfficeDocumentFile* File() override { return nullptr; }
-  void HideToolbars() override {}
+  int ListenToMessage(WorkspaceManager*, bool begin) override {
+    heard.push_back(begin);
+    return 0;
+  }
+  std::vector<bool> heard;
+};
 
- private:
-  AutomationResult Invoke(int, AutomationCall, const std::vector<AutomationArg>&) override { return {}; }
-  int DispatchIdOfName(const CString&, int) override { return -1; }
+// How often the panels that follow the selection are told of it.
+class SelectionCounter final : public ICorvelSelectionListener {
+ public:
+  void SelectionChanged(DWORD, ICorvelSelection*) override { ++heard; }
+  int heard = 0;
 };
 
 class WorkspaceProgramTest : public WorkspaceRunningProgramTest {
@@ -276,12 +282,19 @@ TEST_F(WorkspaceProgramTest, TheWindowsToolbarsAndMessageBarFollowTheState) {
       {true, kWorkspaceInBox, false, false, true},
       {false, kWorkspaceInBox, true, false, false},
   };
+  ToolbarSwitchRecorder switches;
+  switches.ListenTo(&workspace->ToolbarSwitches());
+  const std::vector<bool> beginThenEnd{true, false};
   for (const Case& c : cases) {
     SetWorkingOnline(c.online);
     workspace->ApplyStateToFrame(kWorkspaceEdit);
     EXPECT_FALSE(frame->IsToolbarVisible(kBrowserToolbarId)) << "editing shows no browser bars";
     EXPECT_EQ(frame->GetViewMode(), kEditViewMode);
+    switches.heard.clear();
+    workspace->ApplyStateToFrame(kWorkspaceEdit);
+    EXPECT_TRUE(switches.heard.empty()) << "the editing rows are up already";
     workspace->ApplyStateToFrame(c.state);
+    EXPECT_EQ(switches.heard, beginThenEnd) << c.online << c.state;
     EXPECT_EQ(frame->IsToolbarVisible(kBrowserToolbarId), c.browserBar) << c.online << c.state;
     EXPECT_EQ(frame->IsToolbarVisible(kBrowserAddressToolbarId), c.addressBar) << c.online << c.state;
     EXPECT_EQ(frame->IsToolbarVisible(u"InBox_Toolbar"), c.inBoxBar) << c.online << c.state;
@@ -335,6 +348,13 @@ TEST_F(WorkspaceProgramTest, ALoopbackSiteIsBrowsedWithHistoryAndTheDraftsPageSh
   EXPECT_EQ(workspace->History().Entries().size(), 2u);
   EXPECT_EQ(workspace->LastBrowsedURL(), two);
   EXPECT_EQ(pl::ToUtf8(workspace->BrowseTitle().View()), "Page /two.htm");
+  // The window's views brought up to date as the state is applied again
+  // keep the browsed page's title on the window.
+  workspace->ScheduleRefresh(true, false, false, false);
+  Settle();
+  CString windowTitle;
+  frame->GetWindowText(windowTitle);
+  EXPECT_GE(windowTitle.Find(u"Page /two.htm"), 0) << pl::ToUtf8(windowTitle.View());
 
   Evaluate(document, u"tl.getBrowser().backPage()");
   ASSERT_TRUE(WaitFor([&] { return URLsEqual(workspace->CurrentURL(), one); }));
@@ -662,6 +682,24 @@ TEST_F(WorkspaceSelectionTest, APictureSelectedInTheEditorBringsTheImageToolbarA
     ASSERT_NE(button, nullptr) << pl::ToUtf8(std::u16string_view(item));
     EXPECT_TRUE(button->GetWnd()->IsWindowEnabled()) << pl::ToUtf8(std::u16string_view(item));
   }
+  // A script's refresh of the window's panes tells the panels of the
+  // selected picture again, which the state applied afresh alone does not.
+  SelectionCounter panels;
+  CorvelSelectionManager* selections = ViewSelectionManager();
+  ASSERT_NE(selections, nullptr);
+  SelectionListenerNode* node = nullptr;
+  ASSERT_TRUE(SUCCEEDED(selections->AddListener(&panels, 1, &node, false)));
+  Settle();
+  panels.heard = 0;
+  workspace->ScheduleRefresh(true, true, true, false);
+  Settle();
+  EXPECT_EQ(panels.heard, 0);
+  Evaluate(page, u"CZWorkspaceManager.getManager().refreshPanes(); 1");
+  Settle();
+  EXPECT_GT(panels.heard, 0);
+  EXPECT_EQ(view->GetSelectionRange()->start.run, picture) << "the picture stays selected";
+  EXPECT_NE(view->GetViewSelection()->GetSelectedObjectItem(), nullptr);
+  selections->RemoveListener(node);
 
   Evaluate(page,
            u"var d = tl.getDocumentDOM(); var at = d.nodeToOffsets(d.getElementsByTagName('p')[0]);"

@@ -6,6 +6,8 @@
 #include "SiteManager/site_manager.h"
 #include "SiteManager/states/file_states.h"
 #include "engine/view/frame/corvel_frame.h"
+#include "engine/view/selection/view_selection_controller.h"
+#include "engine/view/view/corvel_view.h"
 #include "foundation/desktop/modal_state.h"
 #include "foundation/files/file_url_paths.h"
 #include "foundation/support/listener.h"
@@ -20,6 +22,7 @@
 #include "script/runtime/js_roots.h"
 #include "script/runtime/js_strings.h"
 #include "shell/app/corvel_app.h"
+#include "shell/app/frames/document/cz_corvel_frame.h"
 #include "shell/app/frames/managers/active_frame.h"
 #include "workflow/workspace/pages/program_pages.h"
 #include "workflow/workspace/pages/recent_page_list.h"
@@ -67,9 +70,24 @@ bool OnManager(JSContext* cx, unsigned argc, JS::Value* vp) {
   return Act(cx, *manager, args);
 }
 
+// An element selected whole in the active window's editing view is
+// selected again and drawn afresh, so that the panels showing it follow a
+// page a script changed under it.
+void RefreshCurrentElement() {
+  const auto* frame = dynamic_cast<CZCorvelFrame*>(GetActiveCorvelFrame());
+  CorvelView* view = frame ? CorvelView::CastToCorvelView(frame->GetDocumentView()) : nullptr;
+  ViewSelectionController* selection = view ? view->GetViewSelection() : nullptr;
+  if (selection == nullptr || selection->GetSelectedObjectItem() == nullptr) return;
+  const RunRange element = *view->GetSelectionRange();
+  if (!view->SelectRunRange(element)) return;
+  view->NotifySelectionMoved();
+  view->Invalidate(FALSE);
+}
+
 bool RefreshPanes(JSContext*, WorkspaceManager& w, JS::CallArgs&) {
   ClearPageListCache();
   w.ScheduleRefresh(true, true, true, false);
+  RefreshCurrentElement();
   return true;
 }
 

@@ -11,6 +11,8 @@
 #include "SiteManager/workflow/page_notes.h"
 #include "engine/document/core/cz_corvel_doc.h"
 #include "foundation/strings/string_tables.h"
+#include "media/browser/tl_browser_ie_win.h"
+#include "media/browser/tl_browser_view_ie_win.h"
 #include "platform/reg/profile.h"
 #include "server/admin/records/role_lookups.h"
 #include "server/admin/validation/site_validation.h"
@@ -43,6 +45,14 @@ bool LocalCopyIsNewer(const CString& address) {
   }
 }
 
+// The browse pane holds a document in place that is not the window's own
+// Word or Excel page, which editing lets go of: editing would leave it held.
+bool PaneHoldsAnotherDocument(TLBrowser* browser, const CString& page) {
+  const auto* pane = dynamic_cast<TLBrowserIEWin*>(browser);
+  return pane != nullptr && pane->PageView() != nullptr && pane->PageView()->HostedDocument() != nullptr &&
+         !IsOfficeDocumentURL(page);
+}
+
 }  // namespace
 
 // A Word or Excel document the browse pane shows in place is let go before
@@ -70,6 +80,7 @@ int WorkspaceManager::CreateEvent() {
 
 int WorkspaceManager::EditEvent(const CString& pageAddress) {
   auto progress = std::make_unique<QVProgress>();
+  if (PaneHoldsAnotherDocument(browser_, currentURL_)) return 0;
   // A page under review is not edited through this event.
   if (DraftMessageOnServer(pageAddress)) return 0;
   ReleaseShownOfficeDocument();
