@@ -1,13 +1,13 @@
 // Moving a window's workspace to an address and into a state: requests,
 // the other windows held while the edit state is left, and the window's
 // toolbars and panes set up for the state the idle pass applies.
+#include <optional>
+
 #include "SiteFTP/definitions/working_online.h"
 #include "SiteManager/drafts/new_pages.h"
 #include "SiteManager/site_manager.h"
 #include "SiteManager/states/file_states.h"
 #include "SiteManager/workflow/page_notes.h"
-#include "engine/model/selection/corvel_selection_manager.h"
-#include "engine/view/services/view_services.h"
 #include "foundation/files/file_names.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/base/strings/utf.h"
@@ -15,7 +15,6 @@
 #include "script/runtime/js_interp.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/document/cz_corvel_frame.h"
-#include "shell/app/frames/managers/frame_manager.h"
 #include "workflow/workspace/events/workflow_support.h"
 #include "workflow/workspace/workspace_manager.h"
 
@@ -92,19 +91,17 @@ void WorkspaceManager::ActivateEditorView() {
 }
 
 void WorkspaceManager::RefreshFrameViews() {
-  // A script's current page may be the one the views show again.
-  const JSDocChangeScope scriptPage;
+  // A script's current page may be the one the views show again. Without
+  // one no scope is opened: leaving it brings the script's view of every
+  // window up to date, which asks the page-state machine to resolve the
+  // window's address at once, ahead of its background check.
+  std::optional<JSDocChangeScope> scriptPage;
+  if (GetJSCurrentDocument() != nullptr) scriptPage.emplace();
   if (state_ == kWorkspaceEdit) ActivateEditorView();
-  // The titles follow the pane now in front: the browser's page while
+  // The title follows the pane now in front: the browser's page while
   // browsing, the edited page's own name while editing.
-  if (const CorvelApp* app = GetCorvelApp())
-    if (CorvelFrameManager* frames = app->GetFrameManager()) frames->UpdateAllFrames();
+  frame_->OnUpdateFrameTitle(TRUE);
   frame_->RefreshDocumentViews();
-  // The floating panels follow the selection of the view now in front.
-  if (CorvelSelectionManager* selection = ViewSelectionManager()) {
-    selection->MarkDirty();
-    selection->Update();
-  }
 }
 
 void WorkspaceManager::ApplyStateToFrame(int state) {
