@@ -65,7 +65,9 @@ class TemplateParser final : public DataCaptureParser {
   void IfClauseEnd();
   bool NoOpenEditable(const CString& displayName);
   bool CompileComment(std::u16string_view text, int start, int end);
-  bool ConvertCommentLink(std::u16string_view text, int start);
+  // The link a comment or directive holds, as its range in the source.
+  bool FindDirectiveLink(bool comment, std::u16string_view text, int start, int end, int* linkStart,
+                         int* linkEnd) const;
   bool ConvertAttributeURLs(std::u16string_view name, std::u16string_view rawValue, int valueStart, int valueEnd);
   // The address arguments of behavior calls in a script or an event
   // handler at base make relative URLs.

@@ -418,9 +418,13 @@ bool TemplateParser::Directive(int type, std::u16string_view text, int length, b
   }
   int start = 0;
   int end = 0;
-  CommentRange(type != kDirectiveDeclaration, length, &start, &end);
-  if (type != kDirectiveDeclaration) return true;
-  if (pending_ >= 0 && ConvertCommentLink(text, start)) return true;
+  const bool comment = type == kDirectiveDeclaration;
+  CommentRange(!comment, length, &start, &end);
+  int linkStart = 0;
+  int linkEnd = 0;
+  if (pending_ >= 0 && FindDirectiveLink(comment, text, start, end, &linkStart, &linkEnd))
+    return EmitRelativeURL(linkStart, linkEnd);
+  if (!comment) return true;
   if (CompileStartsWithNoCase(text, u"doctype") && CString(text).MakeLower().Find(u"xhtml") >= 0)
     info_.templateData.hasXHTMLDoctype = true;
   if (!CompileComment(text, start, end)) return false;
@@ -428,17 +432,27 @@ bool TemplateParser::Directive(int type, std::u16string_view text, int length, b
   return true;
 }
 
-bool TemplateParser::ConvertCommentLink(std::u16string_view text, int start) {
+bool TemplateParser::FindDirectiveLink(bool comment, std::u16string_view text, int start, int end, int* linkStart,
+                                       int* linkEnd) const {
   const CString body(text);
-  CString target;
+  CString link;
   bool isVirtual = false;
-  if (!ParseSSIIncludeComment(CString(u"!"), body) || !GetSSIIncludeTarget(body, target, isVirtual) ||
-      target.IsEmpty() || target.Find(u"@@(") >= 0)
-    return false;
-  const int at = body.Find(target);
-  if (at < 0) return false;
-  const int linkStart = start + 2 + at;
-  return EmitRelativeURL(linkStart, linkStart + target.GetLength());
+  if (comment && ParseSSIIncludeComment(CString(u"!"), body) && GetSSIIncludeTarget(body, link, isVirtual)) {
+    if (link.IsEmpty()) return false;
+  } else {
+    // Server code names its includes in forms only the link scanner knows.
+    LinkFinder finder;
+    CString groupOne;
+    int matchEnd = 0;
+    if (!finder.FindFirstPattern(body, link, matchEnd, groupOne)) return false;
+    // A "$" link in a comment is a variable of the server's, no address.
+    if (comment && link.View().starts_with(u"$")) return false;
+  }
+  const size_t at = GetSource().substr(start, end - start).find(link.View());
+  if (at == std::u16string_view::npos) return false;
+  *linkStart = start + static_cast<int>(at);
+  *linkEnd = *linkStart + link.GetLength();
+  return true;
 }
 
 bool TemplateParser::CompileComment(std::u16string_view text, int start, int end) {

@@ -199,6 +199,41 @@ TEST_F(TemplateCompiler, LinksBecomeRelativeUnlessTheyHoldExpressions) {
   EXPECT_EQ(all.find("xmlns:QVT"), std::string::npos) << all;
 }
 
+// The links of comments and server code: an include's target, and what the
+// link scanner finds in any other comment or directive.
+TEST_F(TemplateCompiler, LinksInCommentsAndDirectivesBecomeRelative) {
+  struct Case {
+    const char16_t* markup;
+    const char* relative;  // the link's piece, "" for none
+    const char* mapped;    // an expression mapped inside it, "" for none
+  };
+  const Case cases[] = {
+      {u"<!--#include virtual=\"../inc/top.inc\" -->", "../inc/top.inc", ""},
+      {u"<!--#include file=\"../@@(dir)@@/a.inc\" -->", "../@@(dir)@@/a.inc", "_MapExpression(\"@@(dir)@@\", _x);"},
+      {u"<!-- <bqinclude template=\"../parts/head.bqt\"> -->", "../parts/head.bqt", ""},
+      {u"<% <bqinclude template=\"../parts/foot.bqt\"> %>", "../parts/foot.bqt", ""},
+      {u"<!-- <bqinclude template=\"$root/x.bqt\"> -->", "", ""},
+      {u"<!-- ../just/words.html -->", "", ""},
+  };
+  for (const Case& c : cases) {
+    const std::u16string text = std::u16string(u"<html><body>") + c.markup + u"</body></html>";
+    Compiled compiled(text, LockedOutside());
+    ASSERT_TRUE(compiled.ok) << compiled.reports;
+    const std::string program = compiled.Program();
+    std::string urls;
+    for (size_t at = program.find("_OutputRelativeURL("); at != std::string::npos;
+         at = program.find("_OutputRelativeURL(", at + 1))
+      urls += compiled.Piece(std::stoul(program.substr(at + 19)));
+    EXPECT_EQ(urls, c.relative) << Utf8(CString(c.markup)) << "\n" << program;
+    if (*c.mapped) {
+      EXPECT_NE(program.find(c.mapped), std::string::npos) << program;
+    }
+    std::string all;
+    for (const CString& piece : compiled.info.boilerplate) all += Utf8(piece);
+    EXPECT_NE(all.find(Utf8(CString(c.markup))), std::string::npos) << "the markup around the link is kept: " << all;
+  }
+}
+
 TEST_F(TemplateCompiler, TheRegionsOutsideTheHTMLElementAreOldStyleEditables) {
   InstanceParseFacts facts;
   facts.sawHtmlStart = true;
