@@ -8,6 +8,8 @@
 
 #include "engine/document/core/corvel_doc.h"
 #include "engine/document/core/corvel_doc_test_support.h"
+#include "engine/markup/parser/html_parser_context.h"
+#include "engine/readers/intl_strings_parser_context.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/base/strings/utf.h"
 #include "platform/fs/native_path.h"
@@ -128,6 +130,21 @@ TEST_F(TemplateDocuments, AnUpdatedPageIsConvertedToXhtmlAndItsBehaviorsRefreshe
   const CString before = plain;
   EXPECT_FALSE(PostProcessUpdatedPage(plain, 65001, false, true));
   EXPECT_EQ(plain, before) << "a failed follow-up leaves the text as it was";
+}
+
+// The page's text is the page's: marked interface strings in it are not
+// replaced by their texts on the way through the conversion.
+TEST_F(TemplateDocuments, AnUpdatedPageKeepsItsInterfaceStringMarkup) {
+  InstallLocalizingFilter();
+  const std::u16string marked = u"<qvstring:loadstring id=\"templates/body region\"/>";
+  CString text = CString(u"<html xmlns:qvstring=\"urn:q\"><head><title>t</title></head><body><p>a<br>") +
+                 marked.c_str() + u"</p></body></html>";
+  const bool converted = PostProcessUpdatedPage(text, 65001, true, false);
+  SetLocalizingContextFactory(nullptr);
+  ASSERT_TRUE(converted);
+  EXPECT_NE(text.Find(u"<qvstring:loadstring id=\"templates/body region\""), -1) << Utf8(text);
+  EXPECT_EQ(text.Find(u"Document body"), -1) << Utf8(text);
+  EXPECT_NE(text.Find(u"<br />"), -1) << Utf8(text);
 }
 
 // A template made from an XHTML template but written without its DOCTYPE is

@@ -20,6 +20,8 @@ TemplateFollowUpServices& GetTemplateFollowUpServices() {
 bool PostProcessUpdatedPage(CString& text, int encoding, bool convertToXHTML, bool refreshBehaviors) {
   TempCorvelDoc page;
   if (!page.OnNewDocument()) return false;
+  // The page's interface-string elements are the page's, not texts to show.
+  page.SetPlainParse(true);
   if (page.BeginEdit(RunRange(), EditDescriptor(kFollowUpEncodingOpcode)) != S_OK) return false;
   page.ChangeEncoding(encoding, TRUE, TRUE);
   page.EndEdit();

@@ -56,7 +56,9 @@ int TempCorvelDoc::ParseMarkup(DWORD flags, Parse&& parse) {
   parser.SetWarnWhenRewriting(false);
   if (!GetLookupLoadWord(0)) parseFlags_ |= kLookupParseFlag;
   // A configuration document keeps its names' case whatever the flags.
-  const int result = parse(parser, parseFlags_ | (flags & kParseConfiguration));
+  DWORD used = parseFlags_ | (flags & kParseConfiguration);
+  if (plainParse_) used &= ~kLookupParseFlag;
+  const int result = parse(parser, used);
   if (observer_) observer_->OnParsed(result, &parser);
   return result;
 }

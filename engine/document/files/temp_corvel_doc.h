@@ -50,6 +50,9 @@ class TempCorvelDoc : public CZCorvelDoc {
   BOOL OpenWithErrorCode(LPCTSTR path, int* error);
   BOOL SaveWithErrorCode(LPCTSTR path, int* error);
   int GetErrorCode() const { return errorCode_; }
+  // While set, markup is parsed as written: interface-string elements stay
+  // elements instead of becoming the texts they name.
+  void SetPlainParse(bool plain) { plainParse_ = plain; }
 
  private:
   DWORD XmlParseFlags() const { return (parseFlags_ & 4) ? 7 : 3; }
@@ -61,6 +64,7 @@ class TempCorvelDoc : public CZCorvelDoc {
   TempDocumentObserver* observer_;
   int errorCode_ = kTempDocNoError;
   DWORD parseFlags_;
+  bool plainParse_ = false;
 };
 
 // The open document of a path, else one opened here and closed when the
