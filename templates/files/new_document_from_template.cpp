@@ -92,6 +92,14 @@ int NewDocumentFromTemplate(CorvelDoc& doc, bool newPage, const CString& templat
   CorvelView* view = GetActiveCorvelView();
   CorvelDoc* target = view ? view->GetCorvelDocument() : nullptr;
   if (!target) return 0;
+  // A new page outside any site yet is given the site of its folder, or
+  // else the template's: the instance names its template from that site's
+  // root, and the template's links are rebased through it.
+  if (!trial.pageText.IsEmpty() && target->GetSiteRootURL().IsEmpty()) {
+    CString from = target->GetBaseURL();
+    if (from.IsEmpty()) PathToFileURL(templatePath.GetString(), from);
+    target->SetSiteRootFromURL(from);
+  }
   if (AttachTemplateToDocument(*target, templatePath, keepAttached, data) >= kApplyFileError) return 0;
   fileOps.NotifyCreated(templatePath, CString(), CString(), 0, kFileOpsDocument, nullptr);
   return 1;
