@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <string>
 
+#include "SiteFTP/transfer/document_extensions.h"
+#include "engine/model/documents/blank_document_profile.h"
+#include "engine/model/documents/document_types.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/base/strings/utf.h"
 #include "platform/fs/native_path.h"
@@ -51,6 +54,20 @@ TEST_F(TemplateFiles, PagesMadeFromATemplateTakeTheExtensionItsNameCarries) {
   CString html;
   GetLocalizedString(html, u"file state manager/html extension");
   EXPECT_EQ(ExtensionForPageFromTemplate(CString(pl::FromUtf8("page" + extension_)), CString()), html);
+}
+
+// In the shipped configuration template files are documents of the
+// template type, so that the site's cache reads their links as a page's and
+// a new template is saved under the template extension.
+TEST_F(TemplateFiles, TheShippedTemplateDocumentTypeTakesTheTemplateExtension) {
+  ClearDocumentTypes();
+  LoadDocumentTypes();
+  const BlankDocumentProfile* type = DocumentTypeForFileName(CString(pl::FromUtf8("main" + extension_)), nullptr);
+  ASSERT_NE(type, nullptr);
+  EXPECT_EQ(type->internalType, INTERNAL_TYPE_TLTEMPLATE);
+  EXPECT_EQ(Utf8(type->defaultExtension), extension_);
+  EXPECT_TRUE(IsDocumentExtension(CString(pl::FromUtf8(extension_.substr(1)))));
+  ClearDocumentTypes();
 }
 
 TEST_F(TemplateFiles, TemplateFilesAreKnownByTheirExtension) {
