@@ -1,11 +1,14 @@
 // Page > Apply Template to Page and Page > Detach from Template in the
 // program on a desktop, by keyboard: the sample site's about page becomes an
 // instance of the site's template, its body in the template's content
-// region, and detached again keeps that content without the instance.
+// region, and detached again keeps that content without the instance; after
+// a change to the template's locked header, applying it again to the
+// wholesale page brings that page in line.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -72,18 +75,10 @@ class TemplateApplyDesktopTest : public desktop_session::ProgramDesktopTest {
   }
 };
 
-TEST_F(TemplateApplyDesktopTest, ApplyTemplateThenDetachKeepsThePageContent) {
+TEST_F(TemplateApplyDesktopTest, ApplyDetachAndApplyAgainAfterAHeaderChange) {
   const std::string page = scratch_ / "site/about.html";
-  // The page is opened as a user opens it, through File > Open, so that it
-  // finds its site.
-  child_ = program_.Start({scratch_ / "site/contact.html"});
-  ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [Contact us")) << desktop_.ActiveWindowName();
-  ASSERT_TRUE(desktop_.WaitUntilStill());
-  Keys("ctrl+o");
-  ASSERT_TRUE(desktop_.WaitForActiveWindow("Open")) << desktop_.ActiveWindowName();
-  ASSERT_TRUE(desktop_.WaitUntilStill());
-  ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "60", page}));
-  Keys("Return");
+  // Named on the command line, the page still finds its site.
+  child_ = program_.Start({page});
   ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [About us")) << desktop_.ActiveWindowName();
   ASSERT_TRUE(desktop_.WaitUntilStill());
   const std::string mainWindow = ActiveWindow();
@@ -126,6 +121,39 @@ TEST_F(TemplateApplyDesktopTest, ApplyTemplateThenDetachKeepsThePageContent) {
   const std::string detached = SavedWhen(page, "Instance", false);
   EXPECT_EQ(detached.find("Instance"), std::string::npos) << detached;
   EXPECT_NE(detached.find("harbour master"), std::string::npos) << detached;
+
+  // The template's locked header changes; applying it again to a page that
+  // is already its instance brings that page in line, asking nothing.
+  const std::string main = scratch_ / "site/Templates/main.dwt";
+  std::string markup = ReadFile(main);
+  const std::string tagline = "Baking on Harbour Street since 1952";
+  ASSERT_NE(markup.find(tagline), std::string::npos);
+  markup.replace(markup.find(tagline), tagline.size(), "Fresh from Harbour Street");
+  std::ofstream(main, std::ios::binary) << markup;
+  const std::string wholesale = scratch_ / "site/wholesale.html";
+  Keys("ctrl+o");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Open")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "60", wholesale}));
+  Keys("Return");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [Wholesale")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("alt+p");
+  Keys("m");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Select Template")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("space");
+  Keys("Return");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [Wholesale")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("ctrl+s");
+  const std::string updated = SavedWhen(wholesale, "Fresh from Harbour Street", true);
+  EXPECT_NE(updated.find("Fresh from Harbour Street"), std::string::npos) << updated;
+  EXPECT_EQ(updated.find(tagline), std::string::npos) << updated;
+  EXPECT_NE(updated.find("Price list"), std::string::npos) << "the page keeps its repeat entries";
+  EXPECT_EQ(updated.find("<!-- InstanceBegin template=\"/Templates/main.dwt\""),
+            updated.find("<!-- InstanceBegin template=\""))
+      << updated;
 }
 
 }  // namespace template_apply_desktop_test

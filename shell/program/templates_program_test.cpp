@@ -1,7 +1,8 @@
 // Templates in the running program: Page > Apply Template to Page makes the
 // sample site's about page an instance of its template, its content placed
 // through the region-name decisions; applying again after a change to the
-// template's locked text brings an instance in line; Page > Detach from
+// template's locked text brings an instance in line; a template dropped on a
+// page makes the page its instance; Page > Detach from
 // Template leaves the page's content without its template; File > Save as
 // Template writes the page into the site's Templates folder with its title
 // and "head" regions, or says that templates need a site.
@@ -15,9 +16,12 @@
 #include "SiteFTP/definitions/site_list.h"
 #include "SiteFTP/transfer/glue/custom_message.h"
 #include "engine/document/regions/template_save_warning.h"
+#include "engine/edit/paste/doc_drop.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/fs/file_url.h"
 #include "platform/fs/test_files.h"
+#include "platform/win/clipboard/clipboard.h"
+#include "platform/win/clipboard/data_object.h"
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
 #include "shell/program/testing/running_program.h"
@@ -29,6 +33,19 @@ namespace templates_program_test {
 namespace fs = std::filesystem;
 
 CString g_chosenTemplate;
+
+// The page's body goes into the template's content region, its head into
+// the template's head region.
+bool MapBodyAndHeadToTheTemplate(TemplateInstanceData&, TemplateInstanceData&, RegionNameDecisions& decisions,
+                                 const CString&, int) {
+  CString body;
+  CString head;
+  GetLocalizedString(body, u"templates/body region");
+  GetLocalizedString(head, u"templates/head region");
+  decisions[CString()].regions[body] = u"content";
+  decisions[CString()].regions[head] = u"head";
+  return true;
+}
 
 class TemplatesProgramTest : public RunningProgramTest {
  protected:
@@ -42,8 +59,10 @@ class TemplatesProgramTest : public RunningProgramTest {
   CorvelDoc* OpenSitePage(const std::string& name) {
     if (!fs::exists(PagePath("site")))
       fs::copy(fs::path(pl::SourceDir()) / "samples/site", PagePath("site"), fs::copy_options::recursive);
+    // In the form the program names its files in, as a page opened from the
+    // file dialog or the command line, so that the page finds its site.
     auto* frame = dynamic_cast<CZCorvelFrame*>(
-        app_->GetFrameManager()->OpenDocument(CString(pl::FromUtf8(PagePath("site/" + name))), u"HTML", true, false));
+        app_->GetFrameManager()->OpenDocument(CString(pl::FromNative(PagePath("site/" + name))), u"HTML", true, false));
     if (!frame) return nullptr;
     frame->ShowWindow(SW_SHOW);
     app_->GetFrameManager()->ActivateFrame(frame);
@@ -75,16 +94,7 @@ TEST_F(TemplatesProgramTest, ApplyTemplateToPageMakesTheAboutPageAnInstanceAndDe
     keepAttached = true;
     return true;
   };
-  GetTemplateDialogServices().resolveRegionNameMismatches = [](TemplateInstanceData&, TemplateInstanceData&,
-                                                               RegionNameDecisions& decisions, const CString&, int) {
-    CString body;
-    CString head;
-    GetLocalizedString(body, u"templates/body region");
-    GetLocalizedString(head, u"templates/head region");
-    decisions[CString()].regions[body] = u"content";
-    decisions[CString()].regions[head] = u"head";
-    return true;
-  };
+  GetTemplateDialogServices().resolveRegionNameMismatches = MapBodyAndHeadToTheTemplate;
   const std::string before = OnDisk("about.html");
   EXPECT_EQ(Evaluate(about,
                      u"tl.isMenuItemEnabled('TLMenu_Page_ApplyTemplate') + ' ' + "
@@ -118,6 +128,37 @@ TEST_F(TemplatesProgramTest, AChangedHeaderReachesAnInstanceWhenItsTemplateIsApp
   const std::string page = OnDisk("wholesale.html");
   EXPECT_NE(page.find("Fresh from Harbour Street"), std::string::npos) << page;
   EXPECT_NE(page.find("Price list"), std::string::npos) << "the page keeps its repeat entries";
+}
+
+// A template of the page's site dragged onto the page is applied to it.
+TEST_F(TemplatesProgramTest, ATemplateDroppedOnAPageMakesThePageItsInstance) {
+  CorvelDoc* about = OpenSitePage("about.html");
+  ASSERT_NE(about, nullptr);
+  GetTemplateDialogServices().resolveRegionNameMismatches = MapBodyAndHeadToTheTemplate;
+  const std::u16string templatePath = pl::FromNative(PagePath("site/Templates/main.dwt"));
+  DROPFILES header{};
+  header.pFiles = sizeof header;
+  header.fWide = TRUE;
+  std::string files(reinterpret_cast<const char*>(&header), sizeof header);
+  const std::u16string names = templatePath + u'\0' + u'\0';
+  files.append(reinterpret_cast<const char*>(names.data()), names.size() * 2);
+  DataObject data;
+  data.SetBytes(CF_HDROP, files.data(), files.size());
+  const DraggedSiteFile dragged{CString(pl::PathToFileURL(templatePath)), 8, about->GetSiteRootURL(), true, false};
+  RunRange position;
+  about->GetSelection(&position);
+  bool told = false;
+  EXPECT_EQ(
+      DropDataObject(
+          *about, position, position, data, kDropKindFiles, &dragged, [&](bool dropped) { told = dropped; }, false),
+      S_OK);
+  EXPECT_TRUE(told);
+  EXPECT_TRUE(about->IsTemplateInstance());
+  Evaluate(about, u"tl.saveDocument(tl.getDocumentDOM())");
+  const std::string page = OnDisk("about.html");
+  const size_t content = page.find("<!-- InstanceBeginEditable name=\"content\" -->");
+  ASSERT_NE(content, std::string::npos) << page;
+  EXPECT_GT(page.find("harbour master"), content) << "the page's body went into the content region";
 }
 
 // Answers the message with its action button refused, keeping its text.
@@ -220,7 +261,10 @@ TEST_F(TemplatesProgramTest, NewFromTemplateMakesANewPageFromTheTemplate) {
   };
   Evaluate(about, u"tl.newFromTemplate(" + templateURL + u", true)");
   const std::string page = shownPage();
-  EXPECT_NE(page.find("<!-- InstanceBegin template=\""), std::string::npos) << page;
+  EXPECT_NE(page.find("<!-- InstanceBegin template=\"/Templates/main.dwt\""), std::string::npos)
+      << "the new page names its template from the template's site root: " << page;
+  EXPECT_NE(page.find("src=\"images/logo.gif\""), std::string::npos) << "links rebased to the page's folder: " << page;
+  EXPECT_EQ(page.find("\"../"), std::string::npos) << page;
   EXPECT_NE(page.find("<!-- InstanceBeginEditable name=\"content\" -->"), std::string::npos) << page;
   EXPECT_TRUE(GetActiveCorvelView()->GetCorvelDocument()->IsTemplateInstance());
   EXPECT_EQ(OnDisk("about.html"), onDisk);
