@@ -127,6 +127,7 @@ TEST_F(SiteAdministrationProgramTest, NotificationsSwitchedOnReachTheSettingsFil
   int administrationDialogs = 0;
   bool serverShown = false;
   std::vector<std::string> operationsBeforeOk;
+  std::vector<notification_testing::RecordedRequest> requestsBeforeOk;
   pl::SetDialogAutomation([&](HWND window) {
     if (::GetDlgItem(window, AskURLDialog::kAddressEdit)) {
       // The key manager's address; its service answers there too.
@@ -151,6 +152,7 @@ TEST_F(SiteAdministrationProgramTest, NotificationsSwitchedOnReachTheSettingsFil
     Press(server->m_hWnd, AdminPage_UserModel::kNotificationsButton);
     serverShown = ::IsWindowVisible(::GetDlgItem(server->m_hWnd, AdminPage_UserModel::kServerAddress)) != FALSE;
     operationsBeforeOk = Operations();
+    requestsBeforeOk = service_->Requests();
     Press(window, IDOK);
   });
   RunMenuCommandIn(document, u"TLMenu_Site_Administer");
@@ -158,7 +160,14 @@ TEST_F(SiteAdministrationProgramTest, NotificationsSwitchedOnReachTheSettingsFil
   Settle();
   EXPECT_EQ(administrationDialogs, 1) << messages_;
   EXPECT_TRUE(serverShown) << "the page shows the server once notifications are on";
-  EXPECT_EQ(operationsBeforeOk, (std::vector<std::string>{"test"})) << "the service is tested before it is taken";
+  // The service is tested, and the key manager asked its version, before
+  // the server is taken.
+  ASSERT_EQ(operationsBeforeOk.size(), 2u);
+  EXPECT_EQ(operationsBeforeOk[0], "test");
+  EXPECT_EQ(requestsBeforeOk[1].path, "/ckm");
+  EXPECT_NE(std::find_if(requestsBeforeOk[1].tree.begin(), requestsBeforeOk[1].tree.end(),
+                         [](const std::string& line) { return line.find("getVersion") != std::string::npos; }),
+            requestsBeforeOk[1].tree.end());
   const std::string settings = pl::ReadFileBytes(SettingsPath());
   const std::string base = service_->address("");
   EXPECT_NE(settings.find("<server_notification_url value='" + base), std::string::npos) << settings;

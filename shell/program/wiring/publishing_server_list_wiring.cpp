@@ -71,6 +71,7 @@ void WirePublishingServerList() {
   admin.querySessionRole = &QuerySessionRole;
   admin.markServerUnavailable = &MarkServerUnavailable;
   admin.removeFromServer = &RemoveFromServer;
+  admin.serverVersion = &AdminServerManager::GetServerVersion;
   GetConnectionWizardNeighbours().probeServerAddress = &ProbeServerAddress;
   GetConnectionWizardNeighbours().publishingServers = &GetWizardServerList;
   GetAdminServerNeighbours().siteInConnectionWizard = &SiteInConnectionWizard;
@@ -83,6 +84,7 @@ void UnwirePublishingServerList() {
   GetConnectionWizardNeighbours().publishingServers = nullptr;
   GetConnectionWizardNeighbours().probeServerAddress = nullptr;
   AdminNeighbours& admin = GetAdminNeighbours();
+  admin.serverVersion = nullptr;
   admin.removeFromServer = nullptr;
   admin.markServerUnavailable = nullptr;
   admin.querySessionRole = nullptr;
