@@ -19,6 +19,16 @@ namespace {
 // The state a site is left in while its notification server is down.
 constexpr int kNotificationServerDownState = 18;
 
+// The site list stays in use for the whole administration, so that answers
+// cached by its change stamp (the user's role) are asked again meanwhile.
+class SiteListInUse {
+ public:
+  SiteListInUse() { CSites::Get().BeginListUpdate(); }
+  ~SiteListInUse() { CSites::Get().EndListUpdate(); }
+  SiteListInUse(const SiteListInUse&) = delete;
+  SiteListInUse& operator=(const SiteListInUse&) = delete;
+};
+
 bool PassesStateChecks(CSiteInfo& site, int siteIndex) {
   bool checked = false;
   if (site.GetConnectionState() != kNotificationServerDownState) {
@@ -98,6 +108,7 @@ bool RunLocked(CSiteInfo& site, int siteIndex) {
 }  // namespace
 
 bool AdministerSiteByIndex(int siteIndex) {
+  const SiteListInUse inUse;
   const WaitCursor waiting;
   if (const auto bringForward = GetAdminNeighbours().bringEditorForward) bringForward();
   CSiteInfo* site = CSites::Get().GetAt(siteIndex);

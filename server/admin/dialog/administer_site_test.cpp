@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "SiteFTP/definitions/site_list.h"
 #include "server/admin/settings_file/settings_fetch.h"
 
 #include "server/admin/testing/administration_test_support.h"
@@ -36,8 +37,11 @@ TEST_P(AdministerSiteTest, TheLockIsTakenAskedAboutAndGivenBack) {
     if (c.lock != "(none)") WriteLock(c.lock);
     administrationDialogs_ = 0;
     std::string lockWhileOpen;
+    bool listInUse = false;
     Automate([&](HWND dialog) {
       lockWhileOpen = LockOwner();
+      // A list in use hands every reader of its stamp a new one.
+      listInUse = CSites::Get().GetChangeCount() != CSites::Get().GetChangeCount();
       Click(dialog, c.closeWith);
     });
     pl::ScriptedMessageBoxes boxes;
@@ -48,11 +52,13 @@ TEST_P(AdministerSiteTest, TheLockIsTakenAskedAboutAndGivenBack) {
       EXPECT_NE(pl::ToUtf8(boxes.Shown()[0].text).find("Ann is administering"), std::string::npos);
     }
     EXPECT_EQ(administrationDialogs_, c.opens ? 1 : 0);
+    EXPECT_EQ(CSites::Get().GetChangeCount(), CSites::Get().GetChangeCount()) << "the list's use ends on every path";
     if (!c.opens) {
       EXPECT_EQ(LockOwner(), c.lock) << "the other administrator keeps his lock";
       continue;
     }
     EXPECT_EQ(lockWhileOpen.rfind(MyLockName(), 0), 0u) << lockWhileOpen;
+    EXPECT_TRUE(listInUse);
     EXPECT_EQ(LockOwner(), "(none)") << "released after the dialog";
   }
 }
