@@ -226,7 +226,11 @@ CSiteInfo* AdminPage_UserModel::EnsureTempSite() {
   if (site_ && site_->UsesPublishingServer()) {
     GetAdminKeyManagerServices().GetSiteKey(*site_, *connection);
   } else if (site_) {
-    connection->CopyFrom(*site_);
+    // Through the site's plain definition, which holds no password: the
+    // connection is the one its users are handed.
+    CString definition;
+    site_->WriteConnectionDefinition(definition, false, 0);
+    connection->ReadSiteDefinition(definition, true);
   }
   tempSite_ = CSites::Get().AddSite(std::move(connection));
   tempSiteIndex_ = CSites::Get().GetCount() - 1;

@@ -73,7 +73,12 @@ class StandInKeyManager : public AdminKeyManagerServices {
     return true;
   }
   bool HasSiteList() override { return keepsSiteList; }
-  bool RunConnectionWizard(CWnd*, int, CSiteInfo& result, bool& ownLogin) override {
+  bool RunConnectionWizard(CWnd*, int connectionIndex, CSiteInfo& result, bool& ownLogin) override {
+    if (const CSiteInfo* shown = CSites::Get().GetAt(connectionIndex)) {
+      shownAddress = AdminUtf8(shown->m_RootURL);
+      shownUser = AdminUtf8(shown->m_RemoteAccess.m_User);
+      shownPassword = AdminUtf8(shown->m_RemoteAccess.m_Password);
+    }
     result.m_RemoteAccess.m_AccessType = kAccessFTP;
     result.m_RemoteAccess.m_Host = u"ftp.example.test";
     result.m_RemoteAccess.m_User = user;
@@ -93,6 +98,7 @@ class StandInKeyManager : public AdminKeyManagerServices {
   CString user;
   bool ownLoginChosen = false;
   std::string storedUser, storedPassword;
+  std::string shownAddress, shownUser, shownPassword;
 };
 
 class PublishingServerPageTest : public AdministrationTest {
@@ -136,6 +142,8 @@ TEST_P(PublishingServerPageTest, KeysCarryTheLoginOnlyWhereUsersShareIt) {
       {u"", false, "anonymous", "secret"},
       {u"shared", false, "shared", "secret"},
   };
+  site_->m_RemoteAccess.m_User = u"admin";
+  site_->m_RemoteAccess.m_Password = u"admin secret";
   for (const auto& c : cases) {
     keys_.user = c.user;
     keys_.ownLoginChosen = c.ownLogin;
@@ -143,6 +151,10 @@ TEST_P(PublishingServerPageTest, KeysCarryTheLoginOnlyWhereUsersShareIt) {
     page.OnChangeConnection();
     EXPECT_EQ(keys_.storedUser, c.storedUser);
     EXPECT_EQ(keys_.storedPassword, c.storedPassword);
+    // The wizard starts from the site's connection, without its password.
+    EXPECT_EQ(keys_.shownAddress, AdminUtf8(site_->m_RootURL));
+    EXPECT_EQ(keys_.shownUser, GetParam() == ServerKind::kFtp ? "admin" : "") << "a folder has no login";
+    EXPECT_EQ(keys_.shownPassword, "");
   }
   EXPECT_EQ(CSites::Get().GetCount(), index_ + 1) << "the connection's stand-in site is gone with the page";
 }
