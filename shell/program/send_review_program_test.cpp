@@ -32,6 +32,7 @@
 #include "platform/net/loopback_http_server.h"
 #include "platform/net/verir/ftp_test_server.h"
 #include "server/admin/records/admin_settings.h"
+#include "server/admin/records/role_lookups.h"
 #include "shell/dialogs/optional/optional_dialog.h"
 #include "shell/program/testing/loopback_ftp_site.h"
 #include "shell/program/testing/workspace_program.h"
@@ -71,6 +72,7 @@ class SendReviewProgramTest : public WorkspaceRunningProgramTest {
     RunningProgramTest::SetUp();
     g_sendChoice = RecipientChoice();
     g_sendPicks = 0;
+    programPicker_ = GetWorkspaceNeighbours().pickRecipients;
     GetWorkspaceNeighbours().pickRecipients = [](CSiteInfo*, const CString&, bool, RecipientChoice& choice) {
       ++g_sendPicks;
       choice = g_sendChoice;
@@ -187,6 +189,8 @@ class SendReviewProgramTest : public WorkspaceRunningProgramTest {
   }};
   fs::path local_;
   CSiteInfo* site_ = nullptr;
+  // The program's own recipient picker, which the other tests stand in for.
+  decltype(WorkspaceNeighbours::pickRecipients) programPicker_;
   // The dialogs the send showed, one a line.
   std::string shown_;
 };
@@ -312,6 +316,40 @@ TEST_F(SendReviewProgramTest, ChoosingTheEmailReviewNeverTouchesTheMessageStore)
   EXPECT_TRUE(reviewCopy) << messages_;
   EXPECT_EQ(after, before) << "nothing else was written to the server";
   EXPECT_EQ(PageFileStateOf(page), kStateDraft) << "the draft stays a draft";
+}
+
+// A role that may not publish is offered no alternative to sending: the
+// picker folds its line away and a label names where the draft goes.
+TEST_F(SendReviewProgramTest, ARoleThatMayNotPublishSeesThePickersSendLineAsALabel) {
+  WorkspaceManager* workspace = EditPage("<html><head><title>Edited page</title></head><body>text</body></html>");
+  ASSERT_NE(workspace, nullptr) << messages_;
+  ASSERT_TRUE(WorkWithDrafts());
+  CZGroupSettings* role = GetGroupSettingsForSite(site_);
+  ASSERT_NE(role, nullptr);
+  role->group_can_publish = false;
+  GetWorkspaceNeighbours().pickRecipients = programPicker_;
+  bool checkBoxShown = true, alternativeShown = true, labelShown = false, sendToUsers = false;
+  std::string label;
+  int pickers = 0;
+  pl::SetDialogAutomation([&](HWND dialog) {
+    if (!::GetDlgItem(dialog, 1159)) return;
+    ++pickers;
+    checkBoxShown = ::IsWindowVisible(::GetDlgItem(dialog, 1017)) != FALSE;
+    sendToUsers = ::IsDlgButtonChecked(dialog, 1017) == BST_CHECKED;
+    alternativeShown = ::IsWindowVisible(::GetDlgItem(dialog, 1018)) != FALSE;
+    labelShown = ::IsWindowVisible(::GetDlgItem(dialog, 14504)) != FALSE;
+    label = pl::ToUtf8(dlgtest::TextOf(::GetDlgItem(dialog, 14504)));
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
+  });
+  EXPECT_FALSE(workspace->SendDraft(Address("page.htm"))) << "cancelled";
+  ASSERT_EQ(pickers, 1) << messages_;
+  EXPECT_FALSE(checkBoxShown);
+  EXPECT_TRUE(sendToUsers) << "the draft still goes to the people picked";
+  EXPECT_FALSE(alternativeShown);
+  EXPECT_TRUE(labelShown);
+  EXPECT_EQ(label, "Send to these people:");
+  EXPECT_TRUE(MessagesOnServer().empty());
 }
 
 // One page sent twice: Ann sends her draft to herself, opens it from her

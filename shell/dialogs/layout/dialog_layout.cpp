@@ -231,7 +231,9 @@ bool GADialogLayout::CollapseSection(int id) {
     }
     if (moved.state == 0) {
       // A control hidden already stays hidden when the section comes back.
-      if (!::IsWindowVisible(c)) continue;
+      // Its own style says so: a window not shown yet (collapsing as it
+      // starts) shows none of its controls.
+      if (!(::GetWindowLongPtrW(c, GWL_STYLE) & WS_VISIBLE)) continue;
       ::ShowWindow(c, SW_HIDE);
     } else {
       ::MoveWindow(c, r.left, r.top, r.right - r.left, r.bottom - r.top, FALSE);

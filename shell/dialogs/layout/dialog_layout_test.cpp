@@ -294,4 +294,17 @@ TEST_F(DialogLayoutTest, CollapsingThenExpandingRestoresEverything) {
   EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(dialog, 3090)));  // markers hidden again
 }
 
+// A window collapses a section as it starts, before it shows: the
+// section's controls stay hidden once it shows.
+TEST_F(DialogLayoutTest, ASectionCollapsedBeforeTheWindowShowsStaysHidden) {
+  LayoutDialog dialog(3006);
+  ASSERT_TRUE(dialog.Open());
+  ::ShowWindow(dialog, SW_HIDE);
+  ASSERT_TRUE(dialog.DialogLayout().CollapseSection(3095));
+  ::ShowWindow(dialog, SW_SHOW);
+  EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(dialog, 3012)));
+  ASSERT_TRUE(dialog.DialogLayout().ExpandSection(3095));
+  EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(dialog, 3012)));
+}
+
 }  // namespace
