@@ -43,6 +43,7 @@
 #include "workflow/messaging/site_message_sync.h"
 #include "workflow/messaging/site_messaging.h"
 #include "workflow/messaging/ui/report_list.h"
+#include "workflow/messaging/ui/workflow_console_dialog.h"
 
 // Named: the program tests share unity batches.
 namespace workflow_console_program_test {
@@ -479,6 +480,72 @@ TEST_F(WorkflowConsoleProgramTest, AnEditedDraftChangesOwnerOnlyAfterTheDataLoss
   ASSERT_NE(changed, nullptr);
   EXPECT_EQ(changed->state, static_cast<int>(DraftState::in_transit));
   EXPECT_EQ(changed->GetLastRecipients(), (std::set<CString>{CString(kBo), CString(kCy)}));
+}
+
+std::vector<std::string> g_viewedDrafts;
+
+// A draft whose metadata lost its sends has a row, but changing its owner
+// or ending its workflow fails that row and leaves its metadata; View opens
+// a draft only inside the site's draft folder.
+TEST_F(WorkflowConsoleProgramTest, ADraftWithoutSendsFailsItsRowAndOnlyDraftFolderAddressesAreViewed) {
+  CSiteInfo* ann = Profile(kAnn, u"Ann");
+  ASSERT_NE(ann, nullptr) << messages_;
+  PublishUsers(*ann);
+  SendDraft(*ann, kPage, kDraft, {u"real"}, {CString(kBo)});
+  SendDraft(*ann, u"http://shop.test/keep.htm", u"http://shop.test/pages/keep.htm", {u"forged"}, {CString(kBo)});
+  SendDraft(*ann, u"http://shop.test/bare.htm", u"http://shop.test/QVWIP/bare/bare.htm", {}, {});
+  CSiteInfo* admin = Profile(u"admin@shop.test", u"Admin", true);
+  ASSERT_NE(admin, nullptr);
+  inbox_.CheckInbox(*admin);
+  g_viewedDrafts.clear();
+  const auto formerView = GetWorkflowConsoleNeighbours().viewDraft;
+  GetWorkflowConsoleNeighbours().viewDraft = [](CWnd*, const CString&, const CString&, const CString& address) {
+    g_viewedDrafts.push_back(pl::ToUtf8(address.View()));
+  };
+
+  std::vector<std::string> listed, afterChange, afterDelete;
+  std::string changeBoxes, deleteBoxes;
+  pl::SetDialogAutomation([&](HWND dialog) {
+    if (::GetDlgItem(dialog, 1159)) {  // the recipient picker
+      SelectOnly(List(dialog), RowWith(List(dialog), 0, "Cy Cole"));
+      Click(dialog, 1159);
+      return;
+    }
+    // The row without sends has no address.
+    const auto selectBare = [&] {
+      const std::vector<std::string> addresses = Column(List(dialog), 5);
+      const auto bare = std::find(addresses.begin(), addresses.end(), std::string());
+      SelectOnly(List(dialog), static_cast<int>(bare - addresses.begin()));
+    };
+    listed = Column(List(dialog), 5);
+    selectBare();
+    size_t before = messages_.size();
+    Click(dialog, 1049);
+    changeBoxes = messages_.substr(before);
+    afterChange = Column(List(dialog), 5);
+    selectBare();
+    before = messages_.size();
+    Click(dialog, 1050);
+    deleteBoxes = messages_.substr(before);
+    afterDelete = Column(List(dialog), 5);
+    for (const char* page : {"keep.htm", "about.htm"}) {
+      SelectOnly(List(dialog), RowWith(List(dialog), 5, page));
+      Click(dialog, 10050);
+    }
+    Click(dialog, IDCANCEL);
+  });
+  ASSERT_NE(GetSiteScriptNeighbours().openWorkflowConsole, nullptr);
+  GetSiteScriptNeighbours().openWorkflowConsole();
+  GetWorkflowConsoleNeighbours().viewDraft = formerView;
+
+  const std::vector<std::string> rows{"", "http://shop.test/about.htm", "http://shop.test/keep.htm"};
+  EXPECT_EQ(listed, rows);
+  EXPECT_NE(changeBoxes.find("Change Owner did not succeed"), std::string::npos) << changeBoxes;
+  EXPECT_EQ(afterChange, rows);
+  EXPECT_NE(deleteBoxes.find("Delete Workflow did not succeed"), std::string::npos) << deleteBoxes;
+  EXPECT_EQ(afterDelete, rows) << "the metadata without sends stays";
+  EXPECT_EQ(g_viewedDrafts, std::vector<std::string>{pl::ToUtf8(std::u16string_view(kDraft))})
+      << "the forged draft outside the draft folder is not opened";
 }
 
 TEST_F(WorkflowConsoleProgramTest, TheStatusBarsTrackingOpensTheDraftsHistoryNewestFirst) {
