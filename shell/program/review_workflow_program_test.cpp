@@ -20,6 +20,7 @@
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
 #include "SiteManager/states/file_states.h"
+#include "engine/document/core/cz_corvel_doc.h"
 #include "foundation/neighbours/app_neighbours.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/dlg/dialog_manager.h"
