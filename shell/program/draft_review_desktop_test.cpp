@@ -1,13 +1,17 @@
 // A draft sent for review as the user does it on a desktop of her own, by
 // keyboard, over a page of a site on a loopback FTP server whose user list
-// names Ann and Bo: Page > Edit Page takes the page as a draft, Page > Send
-// for Review opens the recipient picker, where the comment is typed and Bo
-// picked, and Send puts the draft's metadata and Bo's notice on the server.
-// Her window takes input again; its status bar's Details, clicked, shows
-// the draft's history; Alt+F4 ends the program. The screens are left in
-// the build folder's "screenshots".
+// names Ann, Bo and Cy: Page > Edit Page takes the page as a draft, Page >
+// Send for Review opens the recipient picker, where the comment is typed and
+// Bo picked, and Send puts the draft's metadata and Bo's notice on the
+// server. Her window takes input again; its status bar's Details, clicked,
+// shows the draft's history. Ann holds the site's first role: Site >
+// Workflow Console lists the draft, and Change Owner gives it to Cy with a
+// mail (a stand-in mail program records it) and a notice in Cy's mailbox.
+// Alt+F4 ends the program. The screens are left in the build folder's
+// "screenshots".
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -48,6 +52,15 @@ class DraftReviewDesktopTest : public desktop_session::ProgramDesktopTest {
       WriteSharedSettingsFile(folder, kHubName, "Shop", "Editors", {"<guard_index_filename value='index.htm' />"});
     WriteUserRecord("ann", "Ann Archer", "ann@shop.test");
     WriteUserRecord("bo", "Bo Brand", "bo@shop.test");
+    WriteUserRecord("cy", "Cy Cole", "cy@shop.test");
+    // The mail program: a stand-in that records its arguments.
+    fs::create_directories(scratch_ / "bin");
+    std::ofstream(scratch_ / "bin/xdg-email")
+        << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0\".argv.part && mv \"$0\".argv.part \"" << (scratch_ / "bin/argv")
+        << "\"\n";
+    fs::permissions(scratch_ / "bin/xdg-email", fs::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    program_.AddEnvironment("PATH=" + (scratch_ / "bin") + ":" + (path ? path : "/usr/bin:/bin"));
     program_.AddEnvironment("no_proxy=*");
     // The user's data folder, with her sent list.
     fs::create_directories(scratch_ / "data");
@@ -168,6 +181,54 @@ TEST_F(DraftReviewDesktopTest, PageSendForReviewByKeyboardLeavesBosNoticeAndTheW
   ASSERT_TRUE(desktop_.WaitForActiveWindow("Document Tracking")) << desktop_.ActiveWindowName();
   ASSERT_TRUE(desktop_.WaitUntilStill());
   Shot("tracking");
+  Keys("Escape");
+  ASSERT_TRUE(WaitFor([&] { return desktop_.ActiveWindow() == frame; })) << desktop_.ActiveWindowName() << " is active";
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+
+  // Ann holds the site's first role: Site > Workflow Console lists her
+  // draft; Change Owner gives it to Cy, with a mail.
+  Keys("alt+s");
+  Keys("c");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Workflow Console")) << desktop_.ActiveWindowName();
+  const std::string console = desktop_.ActiveWindow();
+  ASSERT_TRUE(ping_.Answered(console, desktop_session::kPatience));
+  // Tab reaches the list; Home makes its row current and Space selects it.
+  Keys("Tab");
+  Keys("Home");
+  Keys("space");
+  ASSERT_TRUE(ping_.Answered(console, desktop_session::kPatience));
+  Shot("console");
+  Keys("alt+o");
+  ASSERT_TRUE(WaitFor([&] { return desktop_.ActiveWindow() != console; })) << "no question";
+  ASSERT_TRUE(ping_.Answered(desktop_.ActiveWindow(), desktop_session::kPatience));
+  Shot("change-question");
+  Keys("Return");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Change Owner")) << desktop_.ActiveWindowName();
+  const std::string ownerPicker = desktop_.ActiveWindow();
+  ASSERT_TRUE(ping_.Answered(ownerPicker, desktop_session::kPatience));
+  // Cy is the list's last row (a C typed there would be the comment's key).
+  Keys("alt+c");
+  Keys("shift+Tab");
+  Keys("End");
+  Keys("alt+e");
+  ASSERT_TRUE(ping_.Answered(ownerPicker, desktop_session::kPatience));
+  Shot("owner-picked");
+  Keys("Return");
+  ASSERT_TRUE(WaitFor([&] { return desktop_.ActiveWindow() != ownerPicker; }));
+  ASSERT_TRUE(ping_.Answered(desktop_.ActiveWindow(), desktop_session::kPatience));
+  Shot("sure-question");
+  Keys("Return");
+  std::string cyNotice;
+  ASSERT_TRUE(WaitFor([&] {
+    cyNotice = MessagesOnServer("Orvanel-QL-Notify WIP");
+    return cyNotice.find("recipient=\"cy@shop.test\"") != std::string::npos;
+  })) << cyNotice
+      << program_.Printed();
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(scratch_ / "bin/argv"); }));
+  const std::string argv = program_process::ReadFile((scratch_ / "bin/argv"));
+  EXPECT_NE(argv.find("cy@shop.test"), std::string::npos) << argv;
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Workflow Console")) << desktop_.ActiveWindowName();
+  Shot("console-after");
   Keys("Escape");
   ASSERT_TRUE(WaitFor([&] { return desktop_.ActiveWindow() == frame; })) << desktop_.ActiveWindowName() << " is active";
   ASSERT_TRUE(desktop_.WaitUntilStill());
