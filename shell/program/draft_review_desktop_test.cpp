@@ -227,7 +227,10 @@ TEST_F(DraftReviewDesktopTest, PageSendForReviewByKeyboardLeavesBosNoticeAndTheW
   ASSERT_TRUE(WaitFor([&] { return fs::exists(scratch_ / "bin/argv"); }));
   const std::string argv = program_process::ReadFile((scratch_ / "bin/argv"));
   EXPECT_NE(argv.find("cy@shop.test"), std::string::npos) << argv;
-  ASSERT_TRUE(desktop_.WaitForActiveWindow("Workflow Console")) << desktop_.ActiveWindowName();
+  // The console reads the messages again before it takes input.
+  ASSERT_TRUE(WaitFor([&] { return desktop_.ActiveWindow() == console; })) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(desktop_.WaitUntilStill(2));
+  ASSERT_EQ(desktop_.ActiveWindow(), console) << desktop_.ActiveWindowName();
   Shot("console-after");
   Keys("Escape");
   ASSERT_TRUE(WaitFor([&] { return desktop_.ActiveWindow() == frame; })) << desktop_.ActiveWindowName() << " is active";
