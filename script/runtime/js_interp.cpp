@@ -126,7 +126,13 @@ void DestroyJSInterp() {
 
 JSInterp* GetJSInterp() { return g_interp; }
 
-CorvelDoc* GetJSCurrentDocument() { return g_interp ? g_interp->currentDocument : nullptr; }
+CorvelDoc* GetJSCurrentDocument() {
+  if (!g_interp) return nullptr;
+  // A caller that put its previous page back after that page was closed
+  // left a page that is gone.
+  if (g_interp->currentDocument && !host::IsLive(g_interp->currentDocument)) g_interp->currentDocument = nullptr;
+  return g_interp->currentDocument;
+}
 
 void SetJSCurrentDocument(CorvelDoc* document) {
   if (g_interp) g_interp->currentDocument = document;

@@ -26,6 +26,7 @@ CString Location(CorvelDoc* doc) { return doc && S().location ? S().location(doc
 LazyPtrArray* WatchedPointers(CorvelDoc* doc) {
   return doc && S().watchedPointers ? S().watchedPointers(doc) : nullptr;
 }
+bool IsLive(const CorvelDoc* doc) { return doc && (!S().isLive || S().isLive(doc)); }
 DWORD GetLockState(CorvelDoc* doc) { return doc && S().getLockState ? S().getLockState(doc) : 0; }
 void SetLockState(CorvelDoc* doc, DWORD state) {
   if (doc && S().setLockState) S().setLockState(doc, state);

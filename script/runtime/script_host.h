@@ -46,6 +46,8 @@ struct ScriptHostServices {
   // The list of pointers the document nulls when it is destroyed (null: the
   // document is not watched).
   LazyPtrArray* (*watchedPointers)(CorvelDoc* doc) = nullptr;
+  // Whether the document still exists (unset: every document is taken to).
+  bool (*isLive)(const CorvelDoc* doc) = nullptr;
   // The document's lock-state value (0; setting does nothing).
   DWORD (*getLockState)(CorvelDoc* doc) = nullptr;
   void (*setLockState)(CorvelDoc* doc, DWORD state) = nullptr;
@@ -158,6 +160,7 @@ Run* TitleRun(CorvelDoc* doc);
 CString PathName(CorvelDoc* doc);
 CString Location(CorvelDoc* doc);
 LazyPtrArray* WatchedPointers(CorvelDoc* doc);
+bool IsLive(const CorvelDoc* doc);
 DWORD GetLockState(CorvelDoc* doc);
 void SetLockState(CorvelDoc* doc, DWORD state);
 int EditGroupState(CorvelDoc* doc);

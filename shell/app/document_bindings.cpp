@@ -165,6 +165,7 @@ void BindDocuments() {
   s.pathName = [](CorvelDoc* d) { return CString(d->GetPathName()); };
   s.location = [](CorvelDoc* d) { return d->GetDocumentURL(); };
   s.watchedPointers = [](CorvelDoc* d) { return &d->GetWatchedPointers(); };
+  s.isLive = [](const CorvelDoc* d) { return CorvelDoc::IsLive(d); };
   s.getLockState = [](CorvelDoc* d) { return static_cast<DWORD>(d->GetScriptStateWord()); };
   s.setLockState = [](CorvelDoc* d, DWORD state) { d->SetScriptStateWord(static_cast<int>(state)); };
   s.editGroupState = [](CorvelDoc* d) { return d->GetEditGroupCount() > 0 ? 2 : 0; };

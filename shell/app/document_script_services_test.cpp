@@ -243,6 +243,19 @@ TEST_F(DocumentScriptServicesTest, ScopeIsMadeOnOpenAndReleasedOnClose) {
   EXPECT_FALSE(IsScriptEngineStarted()) << "the last scope went: the engine stops";
 }
 
+// A caller that puts its previous page back after that page closed must not
+// leave the scripts a page that is gone.
+TEST_F(DocumentScriptServicesTest, AClosedPagePutBackAsTheCurrentOneIsNoCurrentPage) {
+  CorvelDoc* page = OpenPage("page.htm", "<html><body>x</body></html>");
+  opened_.clear();
+  host::CloseDocument(page);
+  SetJSCurrentDocument(page);
+  EXPECT_EQ(GetJSCurrentDocument(), nullptr);
+  CorvelDoc* open = OpenPage("open.htm", "<html><body>y</body></html>");
+  SetJSCurrentDocument(open);
+  EXPECT_EQ(GetJSCurrentDocument(), open);
+}
+
 TEST_F(DocumentScriptServicesTest, TranslatorFromTheConfigurationShowsPhpBlocksAsPlaceholders) {
   CorvelDoc* page =
       OpenPage("specials.php", "<html><body><p>Today: <?php echo $special; ?></p><p>Plain</p></body></html>");
