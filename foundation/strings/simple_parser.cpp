@@ -206,10 +206,12 @@ void SimpleParser::Error(const CString& message, int line) {
     ReportError(message, sourceName_, line, -1, -1);
     return;
   }
-  // Where the parse stands; the line is the reader's, which may have read a
-  // line end past that place, and then the column is the first.
+  // The offset is where the parse stands, just past the character the error
+  // is about, and the column is that character's. The line is the reader's,
+  // which may have read a line end past that place: then the column is the
+  // first.
   const int offset = GetPosition();
-  ReportError(message, sourceName_, lineNumber_, std::max(offset - lineStartCount_, 0) + 1, offset);
+  ReportError(message, sourceName_, lineNumber_, std::max(offset - 1 - lineStartCount_, 0) + 1, offset);
 }
 
 void SimpleParser::ReportError(const CString& message, const CString& sourceName, int line, int column, int offset) {

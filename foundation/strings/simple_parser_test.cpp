@@ -39,9 +39,9 @@ class ElementStackParser final : public SimpleParser {
   char16_t trigger_;
 };
 
-// CR LF, a lone CR and a lone LF each end a line; an error is reported where
-// the parse stands, so one just past a line end is in the next line's first
-// column.
+// CR LF, a lone CR and a lone LF each end a line; an error has the column of
+// the character it is about, so one on a line's first character is in column
+// 1, and one just past a line end is in the next line's first column.
 TEST(SimpleParserPositions, ErrorsStandWhereTheParseStands) {
   const struct {
     const char16_t* text;
@@ -50,10 +50,10 @@ TEST(SimpleParserPositions, ErrorsStandWhereTheParseStands) {
     const char* lastReport;
   } cases[] = {
       {u"a\r\nb\rc\nd", u'\n', true, "t.xml(4,1) [7]: bang"},
-      {u"a\r\nb\rc\n!d", u'!', true, "t.xml(4,2) [8]: bang"},
-      {u"a\r\nb\rc\nd!", u'!', true, "t.xml(4,3) [9]: bang"},
-      {u"<div>\r\n</span></div>", 0, false, "t.xml(2,8) [14]: "},
-      {u"<div>\n\r<div>\r</span>", 0, false, "t.xml(4,8) [20]: "},
+      {u"a\r\nb\rc\n!d", u'!', true, "t.xml(4,1) [8]: bang"},
+      {u"a\r\nb\rc\nd!", u'!', true, "t.xml(4,2) [9]: bang"},
+      {u"<div>\r\n</span></div>", 0, false, "t.xml(2,7) [14]: "},
+      {u"<div>\n\r<div>\r</span>", 0, false, "t.xml(4,7) [20]: "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(pl::ToUtf8(c.text));
@@ -146,9 +146,9 @@ TEST(SimpleParserElements, PendingCloseAndUnbalancedEnds) {
   } cases[] = {
       {u"<div><param>x</div>", true, "", u""},
       {u"<div><param></div>", true, "", u""},
-      {u"<div><param></param></div>", false, "t.xml(1,21) [20]: ", u"templates/parse/unbalanced tag"},
-      {u"<div><div></span></div></div>", false, "t.xml(1,18) [17]: ", u"templates/parse/unbalanced tag"},
-      {u"<div><span></div>", false, "t.xml(1,18) [17]: ", u"templates/parse/early close"},
+      {u"<div><param></param></div>", false, "t.xml(1,20) [20]: ", u"templates/parse/unbalanced tag"},
+      {u"<div><div></span></div></div>", false, "t.xml(1,17) [17]: ", u"templates/parse/unbalanced tag"},
+      {u"<div><span></div>", false, "t.xml(1,17) [17]: ", u"templates/parse/early close"},
       {u"<div>\n<span>", false, "t.xml(2,-1) [-1]: ", u"templates/error/unbalanced tag"},
   };
   for (const auto& c : cases) {
