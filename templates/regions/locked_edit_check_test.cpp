@@ -2,6 +2,8 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -188,6 +190,20 @@ TEST_F(LockedEditChecks, TranslatorLocksAreComparedByTheSourceTheyWereMadeFrom) 
   const std::string untranslated = pl::ToUtf8(LockedRangeMarkup(*doc_, body, true).View());
   EXPECT_NE(untranslated.find("<!--#include virtual=\"a.html\" -->"), std::string::npos) << untranslated;
   EXPECT_EQ(untranslated.find("included"), std::string::npos) << untranslated;
+  // Only the content is replaced: the markers stay where they stood, around
+  // the source, with the text beside the lock.
+  Open(
+      "<html><body><p>before</p><qv:beginlock translatorclass=\"SSI\" "
+      "orig=\"&lt;!--#include virtual=&quot;a.html&quot; --&gt;\"><p>included</p><qv:endlock><p>after</p>"
+      "</body></html>");
+  body.Set(doc_->GetBodyRun(), kOffsetInsideStart, doc_->GetBodyRun(), kOffsetInsideEnd, 2);
+  std::string lower = pl::ToUtf8(LockedRangeMarkup(*doc_, body, true).View());
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  const std::string::size_type marker = lower.find("<qv:beginlock");
+  ASSERT_NE(marker, std::string::npos) << lower;
+  EXPECT_EQ(lower.rfind("<p>before</p>", marker), 0u) << lower;
+  EXPECT_NE(lower.find("--><qv:endlock><p>after</p>", marker), std::string::npos) << lower;
+  EXPECT_EQ(lower.find("included"), std::string::npos) << lower;
   EXPECT_NE(pl::ToUtf8(LockedRangeMarkup(*doc_, body, false).View()).find("<p>included</p>"), std::string::npos);
   // As the translators store it: escaped.
   Open(

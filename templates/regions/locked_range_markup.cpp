@@ -1,5 +1,6 @@
 #include "templates/regions/locked_range_markup.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/document/commands/link_finder.h"
@@ -13,8 +14,16 @@ namespace {
 
 bool IsLockMarkRun(const Run* run, int tag) { return run && run->kind == RUN_EMPTY_TAG && run->tag == tag; }
 
-int CollectTranslatorLock(RunWalker*, Run* run, int, int leaving, void* user) {
-  if (!leaving && IsLockMarkRun(run, TAG_QV_BEGINLOCK)) static_cast<std::vector<Run*>*>(user)->push_back(run);
+struct LockMarks {
+  std::vector<Run*> begins;
+  std::vector<Run*> ends;
+};
+
+int CollectTranslatorLockMarks(RunWalker*, Run* run, int, int leaving, void* user) {
+  if (leaving) return kWalkContinue;
+  auto* marks = static_cast<LockMarks*>(user);
+  if (IsLockMarkRun(run, TAG_QV_BEGINLOCK)) marks->begins.push_back(run);
+  if (IsLockMarkRun(run, TAG_QV_ENDLOCK)) marks->ends.push_back(run);
   return kWalkContinue;
 }
 
@@ -27,6 +36,13 @@ Run* TranslatorLockEnd(Run* begin) {
   return nullptr;
 }
 
+bool AppendRangeMarkup(CorvelDoc& doc, const RunPos& from, const RunPos& to, CString& markup) {
+  CString piece;
+  if (!doc.WriteRangeToString(RunRange(from, to, 2), piece, 0)) return false;
+  markup += piece;
+  return true;
+}
+
 }  // namespace
 
 bool WritesTranslatedLocks() { return pl::AppProfile().GetProfileInt(u"QA", u"Bug78297", 0) != 0; }
@@ -35,24 +51,30 @@ CString LockedRangeMarkup(CorvelDoc& doc, const RunRange& range, bool untranslat
   CString markup;
   doc.WriteRangeToString(range, markup, 0);
   if (!untranslated || markup.IsEmpty()) return markup;
-  std::vector<Run*> locks;
+  LockMarks marks;
   RunWalker walker;
-  walker.callbacks[RUN_EMPTY_TAG] = &CollectTranslatorLock;
-  walker.Walk(range, &locks);
-  for (Run* begin : locks) {
+  walker.callbacks[RUN_EMPTY_TAG] = &CollectTranslatorLockMarks;
+  walker.Walk(range, &marks);
+  // Written piece by piece, so each lock's content is replaced where it
+  // stands and its markers stay for the marker balance to see.
+  CString untranslatedMarkup;
+  RunPos written = range.start;
+  bool replaced = false;
+  for (Run* begin : marks.begins) {
     Run* end = TranslatorLockEnd(begin);
     const char16_t* original = begin->GetAttribute(ATTR_ORIG, nullptr, false);
-    if (!end || !original) continue;
-    RunRange lock;
-    lock.SetRunSpan(begin, end);
-    CString written;
-    if (!doc.WriteRangeToString(lock, written, 0) || written.IsEmpty()) continue;
-    const int at = markup.Find(written.GetString());
-    if (at < 0) continue;
+    if (!end || !original || std::find(marks.ends.begin(), marks.ends.end(), end) == marks.ends.end()) continue;
+    RunPos contentStart;
+    contentStart.Set(begin, kOffsetAfter);
+    if (!AppendRangeMarkup(doc, written, contentStart, untranslatedMarkup)) return markup;
     // The source is kept escaped in the attribute, as the translators wrote it.
     CString source;
     UnescapeLockedMarkup(CString(original), source);
-    markup = markup.Left(at) + source + markup.Mid(at + written.GetLength());
+    untranslatedMarkup += source;
+    written.Set(end, kOffsetBefore);
+    replaced = true;
   }
-  return markup;
+  if (!replaced) return markup;
+  if (!AppendRangeMarkup(doc, written, range.end, untranslatedMarkup)) return markup;
+  return untranslatedMarkup;
 }
