@@ -236,6 +236,28 @@ TEST_F(LockedRegions, ASelectionInsideTheEditableRegionStaysAcrossContainers) {
   }
 }
 
+// A selection that starts in a paragraph a translator lock ends in, and ends
+// past that paragraph, takes the lock with it; the view keeps a selection
+// only when the clip answers that it changed, and one it did not change is
+// answered as unchanged.
+TEST_F(LockedRegions, ASelectionWidenedOverALockIsAnsweredAsChanged) {
+  LockedRegionSet& set = Open(
+      "<html><body><p>aa<qv:beginlock translatorclass=\"SSI\" orig=\"x\">xx</p><p>yy<qv:endlock>bb</p>"
+      "<p>cc</p></body></html>");
+  ::Run* lock = Find(TAG_QV_BEGINLOCK);
+  ASSERT_NE(lock, nullptr);
+  ASSERT_EQ(set.Regions().size(), 1u);
+  RunRange range({Text(u"bb"), 1}, {Text(u"cc"), 1}, 2);
+  const RunRange selected = range;
+  EXPECT_EQ(set.ClipSelection(&range, nullptr, 1, false, 0), kClipMoved);
+  EXPECT_EQ(range.start, set.Regions()[0].range.start);
+  EXPECT_EQ(range.end, selected.end);
+  RunRange within({Text(u"cc"), 0}, {Text(u"cc"), 1}, 2);
+  const RunRange unmoved = within;
+  EXPECT_EQ(set.ClipSelection(&within, nullptr, 1, false, 0), kClipUnchanged);
+  EXPECT_EQ(within, unmoved);
+}
+
 TEST_F(LockedRegions, AWholeLibraryItemIsTakenAndPartOfOneIsClipped) {
   LockedRegionSet& set = Open(kLibraryItem);
   ::Run* item = Find(TAG_QV_LIBITEM);

@@ -246,12 +246,15 @@ int LockedRegionSet::ClipSelection(RunRange* range, const ViewCaretPlaces* view,
       continue;
     }
     if (IsWholeRemovableObject(*range, object)) continue;
+    const RunRange unclipped = *range;
     SelectionClip clip(*range, region, object, templateRoot_);
     if (!clip.Adjust(kind)) clip.WidenOverObject();
-    result = kClipMoved;
+    if (kind == kKindDraggedLines || *range != unclipped) result = kClipMoved;
   }
   if (result != kClipUnchanged) SettleInBody(range, firstEndInBody, &result);
   if (result != kClipFellBack && !range->IsCollapsed() && depth < kMaxClipDepth && WidenOverAncestors(range)) {
+    // The view keeps only a selection the clip says it changed.
+    result = kClipMoved;
     RunRange again = *range;
     if (ClipSelection(&again, view, kind, objectSelection, depth + 1) == kClipMoved) {
       const int code = cursor->CompareRanges(again, *range, false);
@@ -291,14 +294,13 @@ bool LockedRegionSet::WidenOverAncestors(RunRange* range) {
   Run* body = BodyOrRoot();
   if (range->start.GetContainer() == range->end.GetContainer()) return false;
   ScopedRunCursor cursor;
-  bool changed = false;
+  const RunRange unwidened = *range;
   for (Run* up = range->start.GetContainer(); up && up != body; up = up->parent) {
     if (IsUnder(range->end, up)) break;
     const RunPos before{up, kOffsetBefore};
     for (const LockedRegion& region : regions_) {
       if (!cursor->LocateRange(region.range, before, true)) continue;
       range->start = region.range.start;
-      changed = true;
       break;
     }
   }
@@ -308,9 +310,8 @@ bool LockedRegionSet::WidenOverAncestors(RunRange* range) {
     for (const LockedRegion& region : regions_) {
       if (!cursor->LocateRange(region.range, after, true)) continue;
       range->end = region.range.end;
-      changed = true;
       break;
     }
   }
-  return changed;
+  return *range != unwidened;
 }
