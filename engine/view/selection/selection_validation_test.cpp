@@ -30,6 +30,7 @@ class LockedRunsDouble final : public LockedRegionQueries {
   }
   int MoveRangeOutOfLockedRegions(RunRange* range, int code, const ViewCaretPlaces* view) override {
     codes.push_back(code);
+    viewsGiven.push_back(view != nullptr);
     if (view) {
       caretAtAnchor = view->CaretAtAnchor();
       placesAtCaret.clear();
@@ -56,6 +57,8 @@ class LockedRunsDouble final : public LockedRegionQueries {
   // Where a backward move lands instead of right before the locked run.
   RunPos exitBackward;
   std::vector<int> codes;
+  // Whether each move was told of the view's selection.
+  std::vector<bool> viewsGiven;
   // What the view told of its caret at the last move.
   bool caretAtAnchor = false;
   std::vector<RunPos> placesAtCaret;
@@ -100,8 +103,10 @@ TEST_F(SelectionValidationTest, AnArrowKeyLeavesALockedParagraphOnTheSideItMoves
 
   ASSERT_TRUE(view_->PlaceCaret(RunPos{Text(u"one"), 3}));
   selection->ArrowKey(view_, VK_DOWN, 1, false, false, false);
-  // The move probes its place first; then the validation moves it.
+  // The move probes its place first; then the validation moves it. Both
+  // are told where the view's caret stands.
   EXPECT_EQ(regions_.codes, (std::vector<int>{3, 3}));
+  EXPECT_EQ(regions_.viewsGiven, (std::vector<bool>{true, true}));
   EXPECT_EQ(selection->startCaret.top, afterLocked.top);
   EXPECT_TRUE(selection->IsCaret());
 

@@ -17,6 +17,7 @@
 #include "engine/view/selection/image_arrow_keys.h"
 #include "engine/view/selection/line_edge_hit.h"
 #include "engine/view/selection/motion_step.h"
+#include "engine/view/selection/selection_caret_places.h"
 #include "engine/view/selection/selection_places.h"
 #include "engine/view/selection/view_selection_controller.h"
 #include "engine/view/view/corvel_view.h"
@@ -69,10 +70,12 @@ bool KeyedListBoundary(int key, ViewItemCursor* cursor, RECT* caret, RunPos* pos
 
 // A place the move cannot take: one a locked region would push into no
 // legal place, or into another table cell.
-bool IsBlockedByLockedRegion(int key, const RunPos& position, LockedRegionQueries* locked) {
+bool IsBlockedByLockedRegion(int key, const RunPos& position, LockedRegionQueries* locked,
+                             const ViewSelectionController& selection) {
   if (!locked) return false;
   RunRange probe(position, position, 2);
-  const int moved = locked->MoveRangeOutOfLockedRegions(&probe, Backward(key) ? 4 : 3, nullptr);
+  const SelectionCaretPlaces places(selection);
+  const int moved = locked->MoveRangeOutOfLockedRegions(&probe, Backward(key) ? 4 : 3, &places);
   if (moved == 2) return true;
   return moved == 1 && EnclosingCellRun(probe.start) != EnclosingCellRun(position);
 }
@@ -140,7 +143,7 @@ void ViewSelectionController::ArrowKey(CorvelView* view, int key, int count, boo
   for (ViewItem* item = cursor.GetItem(); item;) {
     if (item->MoveCaret(&cursor, key, ctrl ? 1 : 0, caret.left, caret.top, &goalX, &moved, &place)) {
       RunPos listProbe = place;
-      if (IsInsideList(cursor.list, place) && !IsBlockedByLockedRegion(key, place, locked) &&
+      if (IsInsideList(cursor.list, place) && !IsBlockedByLockedRegion(key, place, locked, *this) &&
           !IsAtListStart(&listProbe)) {
         found = true;
         break;
