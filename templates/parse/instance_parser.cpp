@@ -122,10 +122,12 @@ bool InstanceParser::StartTag(std::u16string_view name) {
     inputType_.Empty();
     waitingEvents_.clear();
   }
+  // Every tag, not only the instance's own: markup between the entries of a
+  // repeat belongs to no entry and would be lost.
+  if (!CheckStartContext(id, name, true)) return false;
   const bool instanceTag = name.starts_with(kInstanceTagPrefix);
   if (instanceTag) {
     if (IsIgnoredInstanceTag(id)) return true;
-    if (!CheckStartContext(id, name, true)) return false;
     if (InnermostIsEditable()) {
       ErrorByKey(u"templates/error/tag in editable", StartTagDisplayName(name));
       return ContinueAfterError();
@@ -229,9 +231,9 @@ bool InstanceParser::EndTag(std::u16string_view name) {
   SimpleParser::EndTag(name);
   const int id = CurrentElementId();
   const int tagStart = GetPosition() - static_cast<int>(name.size()) - 3;
+  if (!CheckEndContext(id, true)) return false;
   if (name.starts_with(kInstanceTagPrefix)) {
     if (IsIgnoredInstanceTag(id)) return true;
-    if (!CheckEndContext(id, true)) return false;
     if (!PopElement(id, EndTagDisplayName(name))) return false;
   }
   if (id == TAG_QVTINSTANCE_EDITABLE) return EndEditable(u"</QVTInstance:Editable>", tagStart);

@@ -178,6 +178,18 @@ TEST(InstanceParser, ProblemsAreReportedAndStopTheParse) {
       {"an older editable end between entries",
        "<!-- InstanceBeginRepeat name=\"r\" --><!-- #EndEditable --><!-- InstanceEndRepeat -->", false,
        u"templates/error/bad instance Repeat subcomment"},
+      {"markup between entries of a repeat tag",
+       "<QVTInstance:Repeat name=\"r\"><p>x</p><QVTInstance:RepeatEntry></QVTInstance:RepeatEntry>"
+       "</QVTInstance:Repeat>",
+       false, u"templates/error/bad instance Repeat subtag"},
+      {"markup inside an entry of a repeat tag",
+       "<QVTInstance:Repeat name=\"r\"><QVTInstance:RepeatEntry><p>x</p></QVTInstance:RepeatEntry>"
+       "</QVTInstance:Repeat>",
+       true, u""},
+      {"an attribute on an indented line of its own",
+       "<QVTInstance:Param\r\n    name=\"v\"\r\n\ttype=\"text\" value=\"1\"/>", true, u""},
+      {"a tab before the equals sign", "<QVTInstance:Param name\t=\"v\" type=\"text\" value=\"1\"/>", false,
+       u"templates/error/malformed tag"},
       {"an older editable comment inside an entry",
        "<!-- InstanceBeginRepeat name=\"r\" --><!-- InstanceBeginRepeatEntry --><!-- #BeginEditable \"x\" -->"
        "<!-- #EndEditable --><!-- InstanceEndRepeatEntry --><!-- InstanceEndRepeat -->",

@@ -6,6 +6,7 @@
 namespace {
 
 constexpr size_t kTemplateTextNone = std::u16string_view::npos;
+constexpr std::u16string_view kWhiteSpace = u" \t\r\n\f\v";
 
 std::u16string LoweredPrologueCopy(std::u16string_view text) {
   std::u16string lowered(text);
@@ -67,15 +68,13 @@ bool RemoveThrough(std::u16string& lowered, CString& content, std::u16string_vie
 
 }  // namespace
 
-bool IsBlank(std::u16string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char16_t ch) {
-    return ch == u' ' || ch == u'\t' || ch == u'\r' || ch == u'\n' || ch == u'\f' || ch == u'\v';
-  });
-}
+bool IsBlank(std::u16string_view text) { return text.find_first_not_of(kWhiteSpace) == kTemplateTextNone; }
 
+// Any white space counts: an attribute may stand on an indented line of its
+// own, and a tab around its "=" is as wrong as a space.
 bool HasInnerSpace(std::u16string_view text) {
-  const size_t first = text.find_first_not_of(u' ');
-  return first != kTemplateTextNone && text.find(u' ', first) != kTemplateTextNone;
+  const size_t first = text.find_first_not_of(kWhiteSpace);
+  return first != kTemplateTextNone && text.find_first_of(kWhiteSpace, first) != kTemplateTextNone;
 }
 
 bool HasQuote(std::u16string_view text) { return text.find_first_of(u"\"'") != kTemplateTextNone; }
