@@ -293,6 +293,13 @@ TEST_F(LockedRegions, AnUnremovableLockIsClippedEvenWhenSelectedWhole) {
   EXPECT_FALSE(set.FindLockedObjectAtRange(&whole, false));
   RunRange removable = Span(begin, end);
   EXPECT_FALSE(set.ExtendRangeOverLockedObjects(&removable));
+  // A selection of the lock whole, which the clip leaves as it is, is
+  // answered as unchanged, so the view does not clip it again.
+  RunRange selected = set.Objects()[0].range;
+  selected.end.NormalizeForward();
+  const RunRange asSelected = selected;
+  EXPECT_EQ(set.ClipSelection(&selected, nullptr, 0, false, 0), kClipUnchanged);
+  EXPECT_EQ(selected, asSelected);
 }
 
 // A range ending on a server tag inside a whole translator lock takes the
