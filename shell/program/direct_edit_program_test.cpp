@@ -18,7 +18,6 @@
 #include "platform/fs/native_path.h"
 #include "platform/win/windows/window_text.h"
 #include "shell/program/testing/running_program.h"
-#include "workflow/workspace/workspace_manager.h"
 
 namespace {
 
@@ -63,27 +62,11 @@ TEST_F(DirectEditProgramTest, APageFromAFolderOutsideEverySiteGetsASiteOfItsOwn)
       << "the folder's other page shares the site";
   EXPECT_EQ(CSites::Get().GetCount(), sitesBefore + 1);
 
-  // Both pages are open for editing, the last one in front; the window
-  // names it as the sites do, so the folder's site serves the window's
-  // page, as it does one opened later through File > Open.
+  // Both pages are open for editing, the last one in front.
   CorvelView* view = GetActiveCorvelView();
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(std::filesystem::path(pl::ToUtf8(view->GetCorvelDocument()->GetPathName().GetString())).filename(),
             "more.html");
-  const WorkspaceManager* workspace = WorkspaceManager::FromWindow(view);
-  ASSERT_NE(workspace, nullptr);
-  EXPECT_EQ(workspace->CurrentURL(), SiteAddressOf(other));
-  EXPECT_EQ(CZSiteManager::GetInstance().GetSiteForURL(workspace->CurrentURL()), site);
-  const std::filesystem::path chosen = folder / "chosen.html";
-  std::ofstream(chosen) << "<html><body><p>Chosen</p></body></html>\n";
-  app_->OpenFileForDirectEdit(CString(pl::FromNative(chosen.string())));
-  PumpUntilIdle();
-  view = GetActiveCorvelView();
-  ASSERT_NE(view, nullptr);
-  workspace = WorkspaceManager::FromWindow(view);
-  ASSERT_NE(workspace, nullptr);
-  EXPECT_EQ(workspace->CurrentURL(), SiteAddressOf(chosen));
-  EXPECT_EQ(CZSiteManager::GetInstance().GetSiteForURL(workspace->CurrentURL()), site);
   EXPECT_TRUE(messages_.empty()) << messages_;
 }
 

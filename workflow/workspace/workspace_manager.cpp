@@ -6,9 +6,9 @@
 #include "SiteFTP/definitions/site_list.h"
 #include "SiteFTP/definitions/working_online.h"
 #include "SiteManager/site_manager.h"
-#include "SiteManager/workflow/workflow_paths.h"
 #include "engine/view/frame/corvel_frame.h"
 #include "media/browser/browse_pane.h"
+#include "platform/fs/file_url.h"
 #include "platform/reg/profile.h"
 #include "platform/win/input/activation.h"
 #include "server/admin/validation/site_validation.h"
@@ -88,10 +88,7 @@ TLBrowser* WorkspaceManager::Browser() const { return browser_; }
 
 void WorkspaceManager::OnPageOpened(const CString& path) {
   ownPageOpened_ = true;
-  // Named as the sites name their local files, so the site made for the
-  // page's folder serves it.
-  ownPageURL_.Empty();
-  if (!path.IsEmpty()) LocalPathToFileAddress(path, ownPageURL_);
+  ownPageURL_ = path.IsEmpty() ? CString() : CString(pl::PathToFileURL(path.View()));
   const CorvelApp* app = GetCorvelApp();
   ownPageOpenedAtStart_ = app != nullptr && !app->initialised;
   PointMachineAt(ownPageURL_);

@@ -149,8 +149,7 @@ CFrameWnd* CorvelApp::OpenFileForDirectEdit(const CString& requested) {
   // A site serves the file from now on, one made for its folder when no
   // defined site holds it; without one (the user cancelled the choice of
   // the site's root) the file is not opened. The sites name local files
-  // by their native form, and so does the window that edits it: an
-  // address in another form is a page no site serves.
+  // by their native form.
   CString siteAddress;
   LocalPathToFileAddress(path, siteAddress);
   if (!CSites::Get().AddSiteForURL(siteAddress)) return finished();
@@ -158,7 +157,7 @@ CFrameWnd* CorvelApp::OpenFileForDirectEdit(const CString& requested) {
   // away.
   if (!inCache) AddDirectEditFile(path);
   if (workspace) {
-    EditInWorkspace(*workspace, siteAddress);
+    EditInWorkspace(*workspace, address);
   } else {
     // Through the page template: the program's own open comes back here.
     CWinApp::OpenDocumentFile(path);

@@ -14,7 +14,6 @@
 #include "platform/afx/document.h"
 #include "platform/afx/view.h"
 #include "platform/base/strings/utf.h"
-#include "platform/fs/native_path.h"
 #include "platform/win/input/activation.h"
 #include "platform/win/system/message_box.h"
 #include "shell/app/launch/direct_edit_workspace.h"
@@ -283,8 +282,7 @@ TEST_F(DirectEditTest, AFrameWithAWorkspaceEditsThePageThereAndAFramesetAsksWhic
   const size_t frames = FrameCount();
   pl::ScriptedMessageBoxes boxes;
 
-  // The workspace names the page in the drive form its windows use.
-  PathToFileURL(CString(pl::FromNative(left)), workspace.chosen);
+  PathToFileURL(CString(pl::FromUtf8(left)), workspace.chosen);
   app_->OpenFileForDirectEdit(CString(pl::FromUtf8(frameset)));
   EXPECT_EQ(workspace.events, (std::vector<std::string>{"pick frames.html", "state left.html", "start page", "browse",
                                                         "edit left.html", "go left.html", "refresh"}));

@@ -35,16 +35,12 @@ FrameManagerNeighbours& Fallback() {
   return none;
 }
 
-// The path and the file address of a document both name it, the address
-// in any of its forms ("file:///Z|/home/...", "file:///home/...").
+// The path and the file address of a document both name it.
 bool DocumentHasAddress(CDocument* document, const CString& address) {
   if (document == nullptr || document->GetPathName().IsEmpty()) return false;
   const CString path = document->GetPathName();
   if (path.CompareNoCase(address) == 0) return true;
-  const CString own(pl::PathToFileURL(std::u16string_view(path)).c_str());
-  if (own.CompareNoCase(address) == 0) return true;
-  const std::u16string named = pl::FileURLToPath(std::u16string_view(address));
-  return !named.empty() && own.CompareNoCase(CString(pl::PathToFileURL(named).c_str())) == 0;
+  return CString(pl::PathToFileURL(std::u16string_view(path)).c_str()).CompareNoCase(address) == 0;
 }
 
 }  // namespace

@@ -375,9 +375,6 @@ TEST_F(FrameManagerTest, ListOrderNeighboursAndAMaximisedSwitch) {
   EXPECT_EQ(manager_->GetPreviousFrame(&stranger), nullptr);
   CString upper = PageOf(b)->GetPathName();
   EXPECT_EQ(manager_->FindFrameForURL(upper.MakeUpper()), b);
-  // The file address as the sites write it names the same page.
-  EXPECT_EQ(manager_->FindFrameForURL(CString(pl::FromUtf8("file://" + Page("b.htm")))), b);
-  EXPECT_EQ(manager_->FindFrameForURL(CString(pl::FromUtf8("file://" + Page("d.htm")))), nullptr);
 
   manager_->MoveToBack(c);
   EXPECT_EQ(manager_->Frames(), (std::vector<CorvelFrame*>{b, a, c}));
