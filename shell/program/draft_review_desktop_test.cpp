@@ -6,15 +6,17 @@
 // server. Her window takes input again; its status bar's Details, clicked,
 // shows the draft's history. Ann holds the site's first role: Site >
 // Workflow Console lists the draft, and Change Owner gives it to Cy with a
-// mail (a stand-in mail program records it) and a notice in Cy's mailbox.
-// Alt+F4 ends the program. The screens are left in the build folder's
-// "screenshots".
+// mail (a stand-in mail program records it) and a notice in Cy's mailbox;
+// opened again, its Delete Workflow takes the draft's metadata and draft
+// folder off the server and leaves no row. Alt+F4 ends the program. The
+// screens are left in the build folder's "screenshots".
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/base/strings/utf.h"
 #include "platform/fs/native_path.h"
@@ -110,6 +112,32 @@ class DraftReviewDesktopTest : public desktop_session::ProgramDesktopTest {
     return found;
   }
 
+  // The draft folders on the server.
+  std::vector<fs::path> ServerDraftFolders() const {
+    std::vector<fs::path> found;
+    const fs::path root = fs::path(ftp_.root()) / "www/QVWIP";
+    if (!fs::exists(root)) return found;
+    for (const fs::directory_entry& entry : fs::directory_iterator(root))
+      if (entry.is_directory()) found.push_back(entry.path());
+    return found;
+  }
+
+  // Site > Workflow Console from the frame, its first row selected by
+  // keyboard: Tab reaches the list, Home makes the row current, Space
+  // selects it. Gives the console's window, or nothing.
+  std::string OpenConsoleWithFirstRowSelected() {
+    Keys("alt+s");
+    Keys("c");
+    if (!desktop_.WaitForActiveWindow("Workflow Console")) return std::string();
+    const std::string console = desktop_.ActiveWindow();
+    if (!ping_.Answered(console, desktop_session::kPatience)) return std::string();
+    Keys("Tab");
+    Keys("Home");
+    Keys("space");
+    if (!ping_.Answered(console, desktop_session::kPatience)) return std::string();
+    return console;
+  }
+
   void Shot(const std::string& name) { desktop_.Screenshot(ScreenshotFolder("draft_review") / (name + ".xwd")); }
 
   desktop_session::EventLoopPing ping_{desktop_.Display()};
@@ -187,16 +215,8 @@ TEST_F(DraftReviewDesktopTest, PageSendForReviewByKeyboardLeavesBosNoticeAndTheW
 
   // Ann holds the site's first role: Site > Workflow Console lists her
   // draft; Change Owner gives it to Cy, with a mail.
-  Keys("alt+s");
-  Keys("c");
-  ASSERT_TRUE(desktop_.WaitForActiveWindow("Workflow Console")) << desktop_.ActiveWindowName();
-  const std::string console = desktop_.ActiveWindow();
-  ASSERT_TRUE(ping_.Answered(console, desktop_session::kPatience));
-  // Tab reaches the list; Home makes its row current and Space selects it.
-  Keys("Tab");
-  Keys("Home");
-  Keys("space");
-  ASSERT_TRUE(ping_.Answered(console, desktop_session::kPatience));
+  const std::string console = OpenConsoleWithFirstRowSelected();
+  ASSERT_FALSE(console.empty()) << desktop_.ActiveWindowName();
   Shot("console");
   Keys("alt+o");
   ASSERT_TRUE(WaitFor([&] { return desktop_.ActiveWindow() != console; })) << "no question";
@@ -232,6 +252,40 @@ TEST_F(DraftReviewDesktopTest, PageSendForReviewByKeyboardLeavesBosNoticeAndTheW
   ASSERT_TRUE(desktop_.WaitUntilStill(2));
   ASSERT_EQ(desktop_.ActiveWindow(), console) << desktop_.ActiveWindowName();
   Shot("console-after");
+  Keys("Escape");
+  ASSERT_TRUE(WaitFor([&] { return desktop_.ActiveWindow() == frame; })) << desktop_.ActiveWindowName() << " is active";
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+
+  // Delete Workflow on the draft's row, with both questions answered Yes,
+  // takes its metadata and its draft folder off the server and out of the
+  // console's list.
+  const std::vector<fs::path> draftFolders = ServerDraftFolders();
+  ASSERT_EQ(draftFolders.size(), 1u);
+  const std::string again = OpenConsoleWithFirstRowSelected();
+  ASSERT_FALSE(again.empty()) << desktop_.ActiveWindowName();
+  Keys("alt+d");
+  ASSERT_TRUE(WaitFor([&] { return desktop_.ActiveWindow() != again; })) << "no question";
+  ASSERT_TRUE(ping_.Answered(desktop_.ActiveWindow(), desktop_session::kPatience));
+  Shot("delete-question");
+  Keys("Return");
+  ASSERT_TRUE(WaitFor([&] { return desktop_.ActiveWindow() != again; })) << "no second question";
+  ASSERT_TRUE(ping_.Answered(desktop_.ActiveWindow(), desktop_session::kPatience));
+  Shot("delete-sure");
+  Keys("Return");
+  ASSERT_TRUE(WaitFor([&] { return MessagesOnServer("Orvanel-QL-WIP Meta Data").empty(); })) << program_.Printed();
+  ASSERT_TRUE(WaitFor([&] { return !fs::exists(draftFolders.front()); })) << draftFolders.front();
+  ASSERT_TRUE(WaitFor([&] { return desktop_.ActiveWindow() == again; })) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(desktop_.WaitUntilStill(2));
+  Shot("console-deleted");
+  // No row is left to select: Delete Workflow stays disabled and asks
+  // nothing.
+  Keys("Tab");
+  Keys("Home");
+  Keys("space");
+  Keys("alt+d");
+  ASSERT_TRUE(ping_.Answered(again, desktop_session::kPatience));
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  EXPECT_EQ(desktop_.ActiveWindow(), again) << desktop_.ActiveWindowName() << " asks about a row left listed";
   Keys("Escape");
   ASSERT_TRUE(WaitFor([&] { return desktop_.ActiveWindow() == frame; })) << desktop_.ActiveWindowName() << " is active";
   ASSERT_TRUE(desktop_.WaitUntilStill());
