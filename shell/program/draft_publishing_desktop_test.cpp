@@ -66,13 +66,6 @@ class DraftPublishingDesktopTest : public desktop_session::ProgramDesktopTest {
         << "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<info>\n<infoitem key=\"czCurrentState\" value=\"new\" />\n"
            "</info>\n";
   }
-  std::string WorkspaceState() {
-    program_.ForgetOutput({"state.txt"});
-    if (program_.Run({program_.CommandFileSwitch(
-            "state.htm", "tl.snapshotString('state.txt', CZWorkspaceManager.getManager().getState());")}) != 0)
-      return std::string();
-    return program_.Snapshot("state.txt");
-  }
   fs::file_time_type LiveTime(const std::string& name) const {
     return fs::last_write_time(ftp_.root() + "/www/" + name);
   }

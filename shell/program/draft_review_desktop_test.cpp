@@ -20,7 +20,6 @@
 
 #include "platform/base/strings/utf.h"
 #include "platform/fs/native_path.h"
-#include "platform/fs/test_files.h"
 #include "platform/net/loopback_http_server.h"
 #include "platform/net/verir/ftp_test_server.h"
 #include "shell/app/testing/event_loop_ping.h"
@@ -28,6 +27,7 @@
 #include "shell/app/testing/program_process.h"
 #include "shell/program/testing/loopback_ftp_site.h"
 #include "shell/program/testing/program_site_list.h"
+#include "shell/program/testing/served_folder.h"
 #include "shell/program/testing/shared_settings_file.h"
 
 // Named: the program tests share unity batches.
@@ -92,14 +92,6 @@ class DraftReviewDesktopTest : public desktop_session::ProgramDesktopTest {
         << "\" />\r\t<user_role value=\"Editors\" />\r\r</qv_message_header>\r";
   }
 
-  std::string WorkspaceState() {
-    program_.ForgetOutput({"state.txt"});
-    if (program_.Run({program_.CommandFileSwitch(
-            "state.htm", "tl.snapshotString('state.txt', CZWorkspaceManager.getManager().getState());")}) != 0)
-      return std::string();
-    return program_.Snapshot("state.txt");
-  }
-
   // The message files of the kind on the server, one after another.
   std::string MessagesOnServer(const std::string& kind) const {
     std::string found;
@@ -142,12 +134,7 @@ class DraftReviewDesktopTest : public desktop_session::ProgramDesktopTest {
 
   desktop_session::EventLoopPing ping_{desktop_.Display()};
   QVVerIR::testing::FtpTestServer ftp_;
-  pl::LoopbackHttpServer http_{[this](const pl::LoopbackRequest& request) {
-    pl::LoopbackResponse response;
-    response.headers = {{"Content-Type", "text/html"}};
-    response.body = pl::ReadFileBytes(ftp_.root() + "/www" + request.target);
-    return response;
-  }};
+  pl::LoopbackHttpServer http_{ServeFolderAsHtml(ftp_.root() + "/www")};
 };
 
 TEST_F(DraftReviewDesktopTest, PageSendForReviewByKeyboardLeavesBosNoticeAndTheWindowCloses) {

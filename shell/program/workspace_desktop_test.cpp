@@ -208,13 +208,6 @@ class ActionBarDesktopTest : public desktop_session::ProgramDesktopTest {
     return address.replace(address.find("127.0.0.1"), 9, "localhost");
   }
   std::string WorkspaceURL() { return WorkspaceURLOf(program_); }
-  std::string WorkspaceState() {
-    program_.ForgetOutput({"state.txt"});
-    if (program_.Run({program_.CommandFileSwitch(
-            "state.htm", "tl.snapshotString('state.txt', CZWorkspaceManager.getManager().getState());")}) != 0)
-      return std::string();
-    return program_.Snapshot("state.txt");
-  }
   // The bar's pale strip: its top, its height and the first pixel of a link
   // in it that lies between the columns; false while none shows.
   bool FindBarLink(int& x, int& y, int fromColumn = 0, int toColumn = 1 << 20) {

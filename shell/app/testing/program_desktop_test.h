@@ -62,6 +62,16 @@ class ProgramDesktopTest : public testing::Test {
     ASSERT_EQ(program_.Run({program_.CommandFileSwitch(name, script)}), 0) << program_.Printed();
   }
 
+  // The state of the running program's active window ("edit", "browse", ...),
+  // asked through a second start; empty when the program did not answer.
+  std::string WorkspaceState() {
+    program_.ForgetOutput({"state.txt"});
+    if (program_.Run({program_.CommandFileSwitch(
+            "state.htm", "tl.snapshotString('state.txt', CZWorkspaceManager.getManager().getState());")}) != 0)
+      return std::string();
+    return program_.Snapshot("state.txt");
+  }
+
   pl::ScratchFolder scratch_;
   DesktopSession desktop_{scratch_};
   program_process::ProgramProcess program_{pl::BuiltProgramFile(), scratch_};
