@@ -51,14 +51,14 @@ bool PassesStateChecks(CSiteInfo& site, int siteIndex) {
 
 // Scripts reach this entry too: nobody administers a site without the right
 // to, nor past a password that is set.
-bool MayAdminister(CSiteInfo& site, int siteIndex) {
+bool MayAdminister(CSiteInfo& site, int siteIndex, bool passwordGiven) {
   if (!site.CanAdminister()) {
     LocalizedMessageBox(
         site.UsesPublishingServer() ? u"QuilloristAdmin/CantAdminManagedSite" : u"QuilloristAdmin/CantAdminSite",
         MB_OK | MB_ICONSTOP);
     return false;
   }
-  if (site.UsesPublishingServer()) return true;
+  if (site.UsesPublishingServer() || passwordGiven) return true;
   const CZAdminSettings* settings = GetSiteAdminSettings(siteIndex);
   if (!settings) return true;
   CString title;
@@ -107,12 +107,12 @@ bool RunLocked(CSiteInfo& site, int siteIndex) {
 
 }  // namespace
 
-bool AdministerSiteByIndex(int siteIndex) {
+bool AdministerSiteByIndex(int siteIndex, bool passwordGiven) {
   const SiteListInUse inUse;
   const WaitCursor waiting;
   if (const auto bringForward = GetAdminNeighbours().bringEditorForward) bringForward();
   CSiteInfo* site = CSites::Get().GetAt(siteIndex);
-  if (!site || !PassesStateChecks(*site, siteIndex) || !MayAdminister(*site, siteIndex)) return false;
+  if (!site || !PassesStateChecks(*site, siteIndex) || !MayAdminister(*site, siteIndex, passwordGiven)) return false;
   try {
     return RunLocked(*site, siteIndex);
   } catch (const CZSiteManagerException& failure) {

@@ -5,5 +5,7 @@
 #pragma once
 
 // True when the dialog was closed with OK. Every site needs the user's
-// right to administer it, and the administrator password when one is set.
-bool AdministerSiteByIndex(int siteIndex);
+// right to administer it, and the administrator password when one is set;
+// a caller that has just been given the password says so, and it is not
+// asked again.
+bool AdministerSiteByIndex(int siteIndex, bool passwordGiven = false);

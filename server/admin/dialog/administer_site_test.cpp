@@ -6,7 +6,9 @@
 #include <fstream>
 
 #include "SiteFTP/definitions/site_list.h"
+#include "server/admin/records/role_lookups.h"
 #include "server/admin/settings_file/settings_fetch.h"
+#include "shell/dialogs/password/password_dialogs.h"
 
 #include "server/admin/testing/administration_test_support.h"
 
@@ -88,6 +90,24 @@ TEST_P(AdministerSiteTest, ScriptsNeedTheRightToAdminister) {
   EXPECT_EQ(administrationDialogs_, 0);
   ASSERT_FALSE(boxes.Shown().empty());
   EXPECT_EQ(pl::ToUtf8(boxes.Shown().back().text), Text(u"QuilloristAdmin/CantAdminSite"));
+}
+
+// The launch asks for the administrator password before it administers a
+// site: the administration does not ask a second time.
+TEST_P(AdministerSiteTest, APasswordTheCallerWasJustGivenIsNotAskedAgain) {
+  ASSERT_TRUE(FetchSiteSettings(true, site_, true));
+  CZAdminSettings* settings = GetSiteAdminSettings(index_);
+  ASSERT_NE(settings, nullptr);
+  PasswordDigest(u"Admin1", u"ab12", settings->admin_password);
+  settings->admin_password_salt = u"ab12";
+  Automate([&](HWND dialog) { Click(dialog, IDCANCEL); }, IDCANCEL);
+  EXPECT_FALSE(AdministerSiteByIndex(index_));
+  EXPECT_EQ(otherDialogs_, 1) << "the password is asked";
+  EXPECT_EQ(administrationDialogs_, 0) << "a cancelled password stops it";
+  otherDialogs_ = 0;
+  AdministerSiteByIndex(index_, true);
+  EXPECT_EQ(otherDialogs_, 0) << "not asked again";
+  EXPECT_EQ(administrationDialogs_, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, AdministerSiteTest, ::testing::Values(ServerKind::kFtp), KindName);

@@ -33,9 +33,10 @@ class AdministrationServices {
   virtual bool ConnectPublishingServer(const CString& /*address*/) { return false; }
   virtual void OpenPublishingSession() {}
   virtual void ClosePublishingSession() {}
-  // The site's users and groups gathered, then its administration run.
+  // The site's users and groups gathered, then its administration run; a
+  // password the launch asked for already is not asked again.
   virtual void GatherUsersAndGroups(int /*site*/) {}
-  virtual void AdministerSite(int /*site*/) {}
+  virtual void AdministerSite(int /*site*/, bool /*passwordGiven*/) {}
 };
 
 AdministrationServices& GetAdministrationServices();

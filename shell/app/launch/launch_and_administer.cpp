@@ -44,7 +44,7 @@ void AdministerThroughPublishingServer(CSites& sites, int site, const CString& s
     LocalizedMessageBox(u"launchandadmin/pubservices/site not found", MB_ICONSTOP);
     return;
   }
-  services.AdministerSite(served);
+  services.AdministerSite(served, false);
 }
 
 void AdministerWithPassword(CSites& sites, int site, const SharedSiteSettings& settings,
@@ -56,7 +56,7 @@ void AdministerWithPassword(CSites& sites, int site, const SharedSiteSettings& s
   GetLocalizedString(title, u"QuilloristAdmin/EnterPermissionsPasswordStr");
   if (!CheckAdminPassword(nullptr, settings.adminDigest, settings.adminSalt, title.GetString())) return;
   services.GatherUsersAndGroups(site);
-  services.AdministerSite(site);
+  services.AdministerSite(site, true);
 }
 
 }  // namespace

@@ -41,7 +41,9 @@ class RecordingAdministration : public AdministrationServices {
   }
   void ClosePublishingSession() override { events.push_back("close session"); }
   void GatherUsersAndGroups(int site) override { events.push_back("users " + std::to_string(site)); }
-  void AdministerSite(int site) override { events.push_back("administer " + std::to_string(site)); }
+  void AdministerSite(int site, bool passwordGiven) override {
+    events.push_back("administer " + std::to_string(site) + (passwordGiven ? " (password given)" : ""));
+  }
 
   SharedSiteSettings settings;
   std::vector<std::string> events;
@@ -120,8 +122,8 @@ TEST_F(LaunchAndAdministerTest, TheRightPasswordOpensTheAdministrationAndTheKeys
   EXPECT_EQ(app_.importedPassword, u"key secret");
   CString expectedTitle;
   EXPECT_EQ(title, GetLocalizedString(expectedTitle, u"QuilloristAdmin/EnterPermissionsPasswordStr"));
-  EXPECT_EQ(services_.events,
-            (std::vector<std::string>{"start", "settings 1", "users 1", "administer 1", "close session", "stop"}));
+  EXPECT_EQ(services_.events, (std::vector<std::string>{"start", "settings 1", "users 1",
+                                                        "administer 1 (password given)", "close session", "stop"}));
   EXPECT_FALSE(std::filesystem::exists(scratch_ / "key.ste")) << "a key serves once";
   EXPECT_TRUE(boxes_.Shown().empty());
   ExpectOnlyTheOwnSiteLeft();

@@ -152,7 +152,7 @@ class LaunchedAdministration : public AdministrationServices {
     out.adminSalt = settings->admin_password_salt;
     return true;
   }
-  void AdministerSite(int site) override { AdministerSiteByIndex(site); }
+  void AdministerSite(int site, bool passwordGiven) override { AdministerSiteByIndex(site, passwordGiven); }
 };
 
 LaunchedAdministration launchedAdministration;
