@@ -195,6 +195,7 @@ class WorkspaceManager : public FrameWorkspace,
   const std::vector<Workspace::LinkInfo>& LoadRecentPages();
   void SaveRecentPages();
   void AddRecentPage(const CString& title, const CString& address);
+  void RemoveRecentPage(const CString& address);
   // The welcome page made afresh in the user's copy of its content.
   void BuildWelcomePage();
   bool ChoosePublishName(CString& finalURL, const CString& mainText, bool hasNextStep, bool askTitle, bool sendMode);

@@ -160,6 +160,8 @@ int WorkspaceManager::RemovePageEvent() {
   if (RunFSMOp(op, kFSMOpBoxOK) != kFSMOpSucceeded) return 0;
   notice.Send();
   removedPages_.push_back(address);
+  // A page gone from the server is no longer among the recently published.
+  RemoveRecentPage(address);
   History().Remove(address);
   CString next;
   if (History().IsAtStart() || !History().GetCurrent(next) || next.IsEmpty()) next = GetLastSiteURL();

@@ -169,12 +169,23 @@ void RecentPages::Save() const {
   }
 }
 
-void RecentPages::Add(const CString& title, const CString& address) {
-  Load();
+bool RecentPages::EraseFirst(const CString& address) {
   const auto same = std::find_if(pages_.begin(), pages_.end(),
                                  [&](const Workspace::LinkInfo& page) { return sameAddress_(page.address, address); });
-  if (same != pages_.end()) pages_.erase(same);
+  if (same == pages_.end()) return false;
+  pages_.erase(same);
+  return true;
+}
+
+void RecentPages::Add(const CString& title, const CString& address) {
+  Load();
+  EraseFirst(address);
   pages_.insert(pages_.begin(), {title, address});
   if (pages_.size() > kMaxPages) pages_.resize(kMaxPages);
   Save();
+}
+
+void RecentPages::Remove(const CString& address) {
+  Load();
+  if (EraseFirst(address)) Save();
 }

@@ -30,10 +30,15 @@ class RecentPages {
   void Save() const;
   // Reads the file again, puts the page in front (once) and saves.
   void Add(const CString& title, const CString& address);
+  // Reads the file again and takes out the first entry naming the page's
+  // place; saved only when one was there.
+  void Remove(const CString& address);
 
   const std::vector<Workspace::LinkInfo>& Pages() const { return pages_; }
 
  private:
+  bool EraseFirst(const CString& address);
+
   CString path_;
   SameAddress sameAddress_;
   std::vector<Workspace::LinkInfo> pages_;

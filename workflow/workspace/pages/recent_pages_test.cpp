@@ -44,6 +44,18 @@ TEST_F(RecentPagesTest, ThePageGoesInFrontOnceWithItsNewerTitleAndTheEleventhDro
   EXPECT_EQ(window.Pages().back().title, u"p0") << "both first pages dropped";
 }
 
+TEST_F(RecentPagesTest, ARemovedPageLeavesTheFileAndAnUnlistedOneChangesNothing) {
+  RecentPages window = Window();
+  window.Add(u"First", u"http://s/a.htm");
+  window.Add(u"Second", u"http://s/b.htm");
+  RecentPages other = Window();
+  other.Remove(u"HTTP://S/A.htm");
+  EXPECT_EQ(Titles(Window().Load()), (std::vector<std::u16string>{u"Second"}));
+  const std::string written = Read(Native("user/czRecentlyPublished.xml"));
+  other.Remove(u"http://s/gone.htm");
+  EXPECT_EQ(Read(Native("user/czRecentlyPublished.xml")), written);
+}
+
 TEST_F(RecentPagesTest, EachAdditionReadsWhatOtherWindowsWrote) {
   RecentPages one = Window();
   RecentPages two = Window();

@@ -219,3 +219,8 @@ void WorkspaceManager::AddRecentPage(const CString& title, const CString& addres
   LoadRecentPages();
   recentPages_->Add(title, address);
 }
+
+void WorkspaceManager::RemoveRecentPage(const CString& address) {
+  LoadRecentPages();
+  recentPages_->Remove(address);
+}
