@@ -47,17 +47,17 @@ bool AppendRangeMarkup(CorvelDoc& doc, const RunPos& from, const RunPos& to, CSt
 
 bool WritesTranslatedLocks() { return pl::AppProfile().GetProfileInt(u"QA", u"Bug78297", 0) != 0; }
 
-CString LockedRangeMarkup(CorvelDoc& doc, const RunRange& range, bool untranslated) {
-  CString markup;
-  doc.WriteRangeToString(range, markup, 0);
-  if (!untranslated || markup.IsEmpty()) return markup;
+namespace {
+
+// The range's markup with each translator lock's content replaced by the
+// source it was made from, where the lock stands, its markers kept for the
+// marker balance to see: false when the range holds no such lock or a
+// piece could not be written.
+bool WriteUntranslated(CorvelDoc& doc, const RunRange& range, CString& markup) {
   LockMarks marks;
   RunWalker walker;
   walker.callbacks[RUN_EMPTY_TAG] = &CollectTranslatorLockMarks;
   walker.Walk(range, &marks);
-  // Written piece by piece, so each lock's content is replaced where it
-  // stands and its markers stay for the marker balance to see.
-  CString untranslatedMarkup;
   RunPos written = range.start;
   bool replaced = false;
   for (Run* begin : marks.begins) {
@@ -66,15 +66,24 @@ CString LockedRangeMarkup(CorvelDoc& doc, const RunRange& range, bool untranslat
     if (!end || !original || std::find(marks.ends.begin(), marks.ends.end(), end) == marks.ends.end()) continue;
     RunPos contentStart;
     contentStart.Set(begin, kOffsetAfter);
-    if (!AppendRangeMarkup(doc, written, contentStart, untranslatedMarkup)) return markup;
+    if (!AppendRangeMarkup(doc, written, contentStart, markup)) return false;
     // The source is kept escaped in the attribute, as the translators wrote it.
     CString source;
     UnescapeLockedMarkup(CString(original), source);
-    untranslatedMarkup += source;
+    markup += source;
     written.Set(end, kOffsetBefore);
     replaced = true;
   }
-  if (!replaced) return markup;
-  if (!AppendRangeMarkup(doc, written, range.end, untranslatedMarkup)) return markup;
-  return untranslatedMarkup;
+  return replaced && AppendRangeMarkup(doc, written, range.end, markup);
+}
+
+}  // namespace
+
+CString LockedRangeMarkup(CorvelDoc& doc, const RunRange& range, bool untranslated) {
+  CString markup;
+  // Written once: in pieces around the locks when there are any, else whole.
+  if (untranslated && WriteUntranslated(doc, range, markup)) return markup;
+  markup.Empty();
+  doc.WriteRangeToString(range, markup, 0);
+  return markup;
 }
