@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <thread>
 #include <utility>
@@ -114,6 +115,17 @@ class DesktopSession {
     std::string name = Output({"xdotool", "getactivewindow", "getwindowname"});
     while (!name.empty() && name.back() == '\n') name.pop_back();
     return name;
+  }
+  // Waits until a window other than those named is active and answers its
+  // id; empty when none came. Between one window closing and the next
+  // showing, none is active at all.
+  std::string WaitForActiveWindowOtherThan(std::initializer_list<std::string> windows) {
+    std::string now;
+    const bool came = WaitFor([&] {
+      now = ActiveWindow();
+      return !now.empty() && std::find(windows.begin(), windows.end(), now) == windows.end();
+    });
+    return came ? now : std::string();
   }
   // Waits until the active window's name holds the text.
   bool WaitForActiveWindow(const std::string& part) {
