@@ -27,6 +27,17 @@ COLORREF PlainColor(HANDLE value) { return static_cast<COLORREF>(reinterpret_cas
 
 bool Swallows(const CString& answer) { return FormTextIs(answer, u"false") || answer == u"0"; }
 
+// The closed drop-down's button: a face with a small down arrow.
+void PaintDropButton(CDC& dc, const RECT& button) {
+  dc.FillSolidRect(&button, kFaceColor);
+  const int middle = (button.left + button.right) / 2;
+  const int top = (button.top + button.bottom) / 2 - 2;
+  for (int row = 0; row < 4; ++row) {
+    const RECT line{middle - 3 + row, top + row, middle + 4 - row, top + row + 1};
+    dc.FillSolidRect(&line, RGB(0, 0, 0));
+  }
+}
+
 }  // namespace
 
 FormHostView* FormHostOf(HWND window) {
@@ -191,10 +202,14 @@ void FormControl::PaintContent(CDC& dc, const RECT& client) {
     case kFormText:
     case kFormTextArea: ::DrawTextW(dc.m_hDC, text, text.GetLength(), &inner, DT_LEFT | DT_TOP | DT_NOPREFIX); break;
     case kFormDropDown:
-    case kFormEditableDropDown:
+    case kFormEditableDropDown: {
       if (current_ >= 0) text = strings_[static_cast<size_t>(current_)];
+      const int arrow = std::min<int>(GetSystemMetrics(SM_CXVSCROLL), client.right - client.left);
+      inner.right = std::max(inner.left, client.right - arrow);
       ::DrawTextW(dc.m_hDC, text, text.GetLength(), &inner, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+      PaintDropButton(dc, RECT{client.right - arrow, client.top, client.right, client.bottom});
       break;
+    }
     case kFormListBox:
     case kFormMultiListBox:
     case kFormParameterList:
@@ -355,4 +370,24 @@ bool FormItemFile::OnScriptFormMouse(UINT message, WPARAM wParam, LPARAM lParam)
     ::SendMessageW(edit->m_hWnd, message, wParam, MAKELPARAM(p.x, p.y));
   }
   return true;
+}
+
+LRESULT FormItemComboBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_WINDOWPOSCHANGING) {
+    auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
+    if (!(pos->flags & SWP_NOSIZE)) pos->cy = ClosedHeight();
+  }
+  return FormControl::WindowProc(message, wParam, lParam);
+}
+
+int FormItemComboBox::ClosedHeight() {
+  // A field's frame and margins round one line, as the system draws it.
+  constexpr int kFieldInsets = 6;
+  TEXTMETRICW tm{};
+  HDC dc = ::GetDC(m_hWnd);
+  HGDIOBJ old = GetFont() ? ::SelectObject(dc, GetFont()) : nullptr;
+  ::GetTextMetricsW(dc, &tm);
+  if (old) ::SelectObject(dc, old);
+  ::ReleaseDC(m_hWnd, dc);
+  return tm.tmHeight + kFieldInsets;
 }

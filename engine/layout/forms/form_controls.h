@@ -193,9 +193,17 @@ class FormItemFloaterEdit : public FormItemEdit {
   using FormItemEdit::FormItemEdit;
 };
 
+// Sized as a system combo box is, by the height of its dropped list; the
+// page shows the closed field, one line of its font high, with its button.
 class FormItemComboBox : public FormControl {
  public:
   using FormControl::FormControl;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  int ClosedHeight();
 };
 
 // List boxes; the parameter list and the tree show their rows the same way.

@@ -196,8 +196,11 @@ void ViewItemForm::CreateControl(BlockLayoutContext* ctx) {
     case kFormDropDown:
     case kFormEditableDropDown:
       control = std::make_unique<FormItemComboBox>(run, kind);
-      made = control->CreateControl(0, kind == kFormDropDown ? kFormStyleDropDownList : kFormStyleDropDown, CString(),
-                                    r, parent, id);
+      // The scroll bar of the style is its dropped list's; the view shows the
+      // closed field only.
+      made = control->CreateControl(
+          0, (kind == kFormDropDown ? kFormStyleDropDownList : kFormStyleDropDown) & ~static_cast<DWORD>(WS_VSCROLL),
+          CString(), r, parent, id);
       if (made) {
         control->SetFont(UIFont(0));
         FillOptions(true);

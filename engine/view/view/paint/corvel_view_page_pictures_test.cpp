@@ -122,10 +122,11 @@ class ViewPagePicturesTest : public LayerViewTest {
 // Each control stands over its item, shown, and draws its face: the text
 // field and the button their words, the checked box its mark.
 TEST_F(ViewPagePicturesTest, FormControlsAreDrawnWhereTheirElementsStand) {
-  ASSERT_TRUE(OpenBody(
-      "<p><input id=t type=text value=abc> <input id=c type=checkbox checked> <select id=s><option>One</select> "
-      "<textarea id=a>Hello</textarea> <input id=b type=submit value=Send></p>",
-      "<style>body{margin:0} p{margin:0}</style>"));
+  ASSERT_TRUE(
+      OpenBody("<p><input id=t type=text value=abc> <input id=c type=checkbox checked> <select id=s><option "
+               "selected>One</select> "
+               "<textarea id=a>Hello</textarea> <input id=b type=submit value=Send></p>",
+               "<style>body{margin:0} p{margin:0}</style>"));
   Repaint();
   int controls = 0;
   for (ViewBlock* block : view_->GetBlockList()->blocks) {
@@ -146,7 +147,12 @@ TEST_F(ViewPagePicturesTest, FormControlsAreDrawnWhereTheirElementsStand) {
       const std::u16string which = id;
       if (which == u"c") {
         EXPECT_EQ(At(shown.left + 5, shown.top + 5), QColor(0, 0, 0));
-      } else if (which != u"s") {
+      } else if (which == u"s") {
+        // Closed, one line high, its selected option beside its button.
+        EXPECT_LT(shown.bottom - shown.top, 30);
+        EXPECT_GT(shown.right - shown.left, 30);
+        EXPECT_GT(InkIn(RECT{shown.left + 2, shown.top + 1, shown.right - 18, shown.bottom - 1}), 10);
+      } else {
         // The frame, and the words inside it.
         EXPECT_NE(At(shown.left, shown.top + 4), QColor(255, 255, 255)) << pl::ToUtf8(id);
         EXPECT_GT(InkIn(RECT{shown.left + 1, shown.top + 1, shown.right - 1, std::min(shown.bottom, shown.top + 24)}),
