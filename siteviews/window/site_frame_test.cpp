@@ -597,6 +597,29 @@ TEST_F(SiteFrameTest, TheStatusToggleSwitchesBetweenOneViewAndBoth) {
   }
 }
 
+// The bar's two view buttons switch the window between its file lists and
+// its site map, one button checked at a time.
+TEST_F(SiteFrameTest, TheBarsViewButtonsSwitchBetweenTheFilesAndTheMap) {
+  MakeWindow();
+  CSites& sites = CSites::Get();
+  auto click = [this](CWnd& button) {
+    Window().Bar().SendMessage(WM_COMMAND, MAKEWPARAM(button.GetDlgCtrlID(), BN_CLICKED),
+                               reinterpret_cast<LPARAM>(button.m_hWnd));
+    PumpUntilIdle();
+  };
+  CSiteBar& bar = Window().Bar();
+  click(bar.MapButton());
+  EXPECT_EQ(sites.m_SiteBarMode, 2);
+  EXPECT_TRUE(bar.MapButton().GetCheck());
+  EXPECT_FALSE(bar.FilesButton().GetCheck());
+  EXPECT_TRUE(Window().MapView()->IsWindowVisible());
+  click(bar.FilesButton());
+  EXPECT_EQ(sites.m_SiteBarMode, 1);
+  EXPECT_TRUE(bar.FilesButton().GetCheck());
+  EXPECT_FALSE(bar.MapButton().GetCheck());
+  EXPECT_TRUE(Window().GetSiteFileView()->IsWindowVisible());
+}
+
 TEST_F(SiteFrameTest, TheBarsRefreshFillsTheLocalViewThroughTheWindow) {
   MakeWindow();
   CFileView* local = Window().GetSiteFileView();
