@@ -222,6 +222,10 @@ class ComboBoxControl : public Control {
         Place(HIWORD(lParam));
         result = 0;
         return true;
+      // The scroll bar styles are the dropped list's, which the toolkit
+      // draws: the box itself keeps its whole rectangle and draws no bars.
+      case WM_NCCALCSIZE:
+      case WM_NCPAINT: result = 0; return true;
       case WM_SETFOCUS:
         CallCommon(message, wParam, lParam);
         Notify(CBN_SETFOCUS);

@@ -401,6 +401,19 @@ TEST(StandardControls, ComboBoxSelectsAndSendsTheUsersChoice) {
   EXPECT_EQ(SendMessageW(dropDown, CB_GETDROPPEDSTATE, 0, 0), FALSE);
 }
 
+TEST(StandardControls, AComboBoxsScrollBarStylesTakeNoneOfItsRectangle) {
+  Owner owner;
+  for (const DWORD bars : {DWORD{WS_VSCROLL}, DWORD{WS_VSCROLL | WS_HSCROLL}}) {
+    const HWND combo = owner.Make(u"ComboBox", u"", CBS_DROPDOWNLIST | bars, 62, 120, 100);
+    RECT window{}, client{};
+    GetWindowRect(combo, &window);
+    GetClientRect(combo, &client);
+    EXPECT_EQ(client.right, window.right - window.left) << std::hex << bars;
+    EXPECT_EQ(client.bottom, window.bottom - window.top) << std::hex << bars;
+    DestroyWindow(combo);
+  }
+}
+
 TEST(StandardControls, OwnerDrawnComboBoxMeasuresAndDrawsThroughItsOwner) {
   Owner owner;
   owner.itemHeights = {{static_cast<UINT>(-1), 20}, {0, 14}, {1, 22}};

@@ -41,7 +41,6 @@ const std::vector<Seam> kSeams = {
     {"DropServices.excelAvailable", 30},
     {"DropServices.wordAvailable", 30},
     {"EditingNeighbours.adjustForEmbeddedObjects", 31},
-    {"FormattingNeighbours.applyStyle", 26},
     {"FileBrowserServices.selectSiteComboText", 27, "the site window's site bar"},
     {"FileBrowserServices.siteComboText", 27, "the site window's site bar"},
     {"FoundationNeighbourServices.makeReferenceForPage", 21},

@@ -1,10 +1,12 @@
 #include "shell/program/wiring/styles_ui_wiring.h"
 
+#include "script/api/editing/formatting_natives.h"
 #include "script/menus/frames/program_menus.h"
 #include "script/menus/js_menu_manager.h"
 #include "shell/controls/buttons/color_button.h"
 #include "shell/controls/buttons/menu_button.h"
 #include "styles-ui/manage/style_management_dialog.h"
+#include "styles-ui/panel/style_apply.h"
 #include "styles-ui/panel/style_palette.h"
 #include "styles-ui/picker/picker_runs.h"
 
@@ -15,6 +17,19 @@ HMENU FindScriptMenu(const CString& name) {
   return menus ? menus->FindMenu(name) : nullptr;
 }
 
+// The scripts' class and id changes: on the element named, else on the
+// page's selection, as the styles panel applies them; its rows follow.
+void ApplyStyleForScript(CorvelDoc* page, Run* element, const CString& value, int attributeId, bool newSpan) {
+  if (!page) return;
+  StyleApplyRequest request;
+  request.attributeId = attributeId;
+  request.value = value;
+  request.element = element;
+  request.newSpan = newSpan;
+  ApplyStyleToSelection(*page, request);
+  if (StylePaletteView* panel = GetStylePaletteView()) panel->SyncClassListSelection();
+}
+
 }  // namespace
 
 void WireStylesUi() {
@@ -22,9 +37,11 @@ void WireStylesUi() {
   CMenuButton::SetMenuFinder(FindScriptMenu);
   InstallStylePanel();
   InstallStyleManagement();
+  GetFormattingNeighbours().applyStyle = ApplyStyleForScript;
 }
 
 void UnwireStylesUi() {
+  GetFormattingNeighbours().applyStyle = nullptr;
   RemoveStyleManagement();
   RemoveStylePanel();
   CMenuButton::SetMenuFinder(nullptr);
