@@ -1,0 +1,72 @@
+// The site window's menu bar and the site panel's option menu of the
+// shipped menus in the running program: their file commands are greyed
+// while no site window is there to act on, and the items that need none
+// (the site list, a new site connection) can run.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/view/view/corvel_view.h"
+#include "platform/dlg/dialog_manager.h"
+#include "script/menus/frames/program_menus.h"
+#include "script/menus/js_menu_manager.h"
+#include "shell/program/testing/running_program.h"
+
+// Named: the program tests share unity batches.
+namespace shipped_site_menus_program_test {
+
+struct SiteMenuItem {
+  const char16_t* id;
+  bool enabled;
+};
+
+class ShippedSiteMenusProgramTest : public RunningProgramTest {
+ protected:
+  std::string Evaluate(const CString& script) {
+    CorvelDoc* page = GetActiveCorvelView()->GetCorvelDocument();
+    SetJSCurrentDocument(page);
+    CString result;
+    EXPECT_EQ(JSEvaluateInDocument(nullptr, page, script, u"menus.js", CString(), 1, u"test", &result, 0, true, true,
+                                   true, true, 0, false),
+              0)
+        << messages_;
+    return pl::ToUtf8(result.View());
+  }
+};
+
+TEST_F(ShippedSiteMenusProgramTest, TheFileCommandsWaitForASiteWindowAndTheSiteItemsRun) {
+  ASSERT_NE(OpenPage("start.html", "<html><body>start</body></html>"), nullptr);
+  const JSMenuManager* menus = ProgramMenuManager();
+  ASSERT_NE(menus, nullptr);
+  for (const char16_t* bar : {u"TLMainSite", u"SitePanelOptions"}) {
+    HMENU menu = menus->FindMenu(bar);
+    ASSERT_NE(menu, nullptr) << pl::ToUtf8(bar);
+    EXPECT_GE(::GetMenuItemCount(::GetSubMenu(menu, 0)), 8) << pl::ToUtf8(bar);
+  }
+  const SiteMenuItem items[] = {
+      {u"TLMenu_SiteFile_NewFile", false},         {u"TLMenu_SiteFile_Open", false},
+      {u"TLMenu_SiteFile_Rename", false},          {u"TLMenu_SiteFile_RefreshRemote", false},
+      {u"TLMenu_SiteFile_ManageSites", true},      {u"TLMenu_SiteFile_NewConnection", true},
+      {u"TLMenu_SiteOptions_Get", false},          {u"TLMenu_SiteOptions_CheckIn", false},
+      {u"TLMenu_SiteOptions_HiddenFiles", false},  {u"TLMenu_SiteOptions_ManageSites", true},
+  };
+  for (const SiteMenuItem& item : items) {
+    EXPECT_EQ(Evaluate(CString(u"tl.isMenuItemEnabled('") + item.id + u"')"), item.enabled ? "true" : "false")
+        << pl::ToUtf8(item.id);
+  }
+  // The site list opens from either menu; Cancel closes it.
+  int dialogs = 0;
+  pl::SetDialogAutomation([&](HWND window) {
+    if (pl::DialogEnded(window)) return;
+    ++dialogs;
+    ::SendMessageW(window, WM_COMMAND, IDCANCEL, reinterpret_cast<LPARAM>(::GetDlgItem(window, IDCANCEL)));
+  });
+  Evaluate(u"tl.doMenuCommand('TLMenu_SiteFile_ManageSites')");
+  Evaluate(u"tl.doMenuCommand('TLMenu_SiteOptions_ManageSites')");
+  pl::SetDialogAutomation(nullptr);
+  EXPECT_EQ(dialogs, 2);
+  EXPECT_TRUE(messages_.empty()) << messages_;
+}
+
+}  // namespace shipped_site_menus_program_test
