@@ -19,8 +19,11 @@
 #include "platform/fs/test_files.h"
 #include "platform/reg/profile.h"
 #include "platform/shell/testing/private_xdg.h"
+#include "script/menus/frames/frame_toolbar_lists.h"
 #include "script/menus/frames/program_menus.h"
 #include "script/menus/js_menu_manager.h"
+#include "script/menus/toolbars/js_toolbar_item_wnd.h"
+#include "script/menus/toolbars/js_toolbar_wnd.h"
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
 #include "shell/app/prefs/prefs_browsers_page.h"
@@ -67,6 +70,19 @@ class PreviewBrowsersProgramTest : public RunningProgramTest {
         << pl::ToUtf8(result.View()) << messages_;
     PumpUntilIdle();
     return pl::ToUtf8(result.View());
+  }
+
+  // The active window's Document toolbar's Preview button, brought up to
+  // date.
+  JSToolbarItemWnd* PreviewButton() {
+    for (ScriptFrameToolbars* toolbars : ScriptFrameToolbars::Live()) {
+      if (toolbars->Frame() != app_->GetFrameManager()->GetActiveFrame()) continue;
+      auto* document = dynamic_cast<JSToolbarWnd*>(toolbars->FindToolbar(u"TL_Toolbar_Objects"));
+      if (!document) return nullptr;
+      document->UpdateItems(true, false);
+      return document->FindItemWnd(u"TL_Toolbar_Objects_Preview");
+    }
+    return nullptr;
   }
 
   // File > Preview in Browser opened, as its popup is shown, and its entry
@@ -148,6 +164,8 @@ TEST_F(PreviewBrowsersProgramTest, TheDefaultBrowserIsListedAndPreviewsTheAboutP
   ASSERT_NE(about, nullptr);
   EXPECT_TRUE(ChooseBrowserEntry(-1).size() == 1) << "no browser listed yet";
   EXPECT_EQ(Evaluate(about, u"tl.isMenuItemEnabled('TLMenu_File_PreviewPrimary')"), "false");
+  ASSERT_NE(PreviewButton(), nullptr);
+  EXPECT_FALSE(PreviewButton()->GetWnd()->IsWindowEnabled());
 
   Evaluate(about, u"tl.browseDocument('http://localhost/about.html')");
   EXPECT_EQ(lumen_.NextArgs(), std::vector<std::string>{"http://localhost/about.html"});
@@ -162,6 +180,13 @@ TEST_F(PreviewBrowsersProgramTest, TheDefaultBrowserIsListedAndPreviewsTheAboutP
   EXPECT_EQ(lumen_.NextArgs(), std::vector<std::string>{PagePath("site/about.html")}) << messages_;
   // F12's item: the primary browser.
   EXPECT_EQ(Evaluate(about, u"tl.doMenuCommand('TLMenu_File_PreviewPrimary')"), "true");
+  EXPECT_EQ(lumen_.NextArgs(), std::vector<std::string>{PagePath("site/about.html")}) << messages_;
+  // The Document toolbar's Preview, greyed until a browser was listed.
+  JSToolbarItemWnd* preview = PreviewButton();
+  ASSERT_NE(preview, nullptr);
+  EXPECT_TRUE(preview->GetWnd()->IsWindowEnabled());
+  preview->Execute();
+  PumpUntilIdle();
   EXPECT_EQ(lumen_.NextArgs(), std::vector<std::string>{PagePath("site/about.html")}) << messages_;
 
   // Through temporary copies next to the page: each preview's copy goes with

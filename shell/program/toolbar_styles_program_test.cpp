@@ -1,9 +1,8 @@
-// The Formatting toolbar's style list and link button, and the Document
-// toolbar's preview, in the running program: on a page of a site whose role
-// lets its writers use every style, the list holds the page's classes after
-// an entry that takes the class away, and choosing one gives the paragraph
-// at the caret that class; the link button opens the link dialog; preview
-// is greyed while no outside browser is listed.
+// The Formatting toolbar's style list and link button in the running
+// program: on a page of a site whose role lets its writers use every style,
+// the list holds the page's classes after an entry that takes the class
+// away, and choosing one gives the paragraph at the caret that class; the
+// link button opens the link dialog.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -138,7 +137,7 @@ TEST_F(ToolbarStylesProgramTest, TheStyleListGivesTheParagraphAClassAndTakesItAw
   EXPECT_TRUE(messages_.empty()) << messages_;
 }
 
-TEST_F(ToolbarStylesProgramTest, TheLinkButtonOpensTheLinkDialogAndPreviewWaitsForABrowser) {
+TEST_F(ToolbarStylesProgramTest, TheLinkButtonOpensTheLinkDialog) {
   int dialogs = 0;
   pl::SetDialogAutomation([&](HWND window) {
     auto* dialog = dynamic_cast<InsertLinkDialog*>(CWnd::FromHandlePermanent(window));
@@ -149,17 +148,11 @@ TEST_F(ToolbarStylesProgramTest, TheLinkButtonOpensTheLinkDialogAndPreviewWaitsF
   CZCorvelFrame* frame = OpenSitePage();
   ASSERT_NE(frame, nullptr);
   JSToolbarWnd* formatting = Toolbar(frame, u"TL_Toolbar_Text");
-  JSToolbarWnd* document = Toolbar(frame, u"TL_Toolbar_Objects");
   ASSERT_NE(formatting, nullptr);
-  ASSERT_NE(document, nullptr);
   formatting->UpdateItems(true, false);
-  document->UpdateItems(true, false);
   JSToolbarItemWnd* link = formatting->FindItemWnd(u"TL_Toolbar_Text_Link");
-  JSToolbarItemWnd* preview = document->FindItemWnd(u"TL_Toolbar_Objects_Preview");
   ASSERT_NE(link, nullptr);
-  ASSERT_NE(preview, nullptr);
   EXPECT_TRUE(link->GetWnd()->IsWindowEnabled()) << "a link can be made at the caret";
-  EXPECT_FALSE(preview->GetWnd()->IsWindowEnabled()) << "no outside browser is listed";
 
   link->Execute();
   PumpUntilIdle();
