@@ -45,11 +45,11 @@ TEST_F(ShippedSiteMenusProgramTest, TheFileCommandsWaitForASiteWindowAndTheSiteI
     EXPECT_GE(::GetMenuItemCount(::GetSubMenu(menu, 0)), 8) << pl::ToUtf8(bar);
   }
   const SiteMenuItem items[] = {
-      {u"TLMenu_SiteFile_NewFile", false},         {u"TLMenu_SiteFile_Open", false},
-      {u"TLMenu_SiteFile_Rename", false},          {u"TLMenu_SiteFile_RefreshRemote", false},
-      {u"TLMenu_SiteFile_ManageSites", true},      {u"TLMenu_SiteFile_NewConnection", true},
-      {u"TLMenu_SiteOptions_Get", false},          {u"TLMenu_SiteOptions_CheckIn", false},
-      {u"TLMenu_SiteOptions_HiddenFiles", false},  {u"TLMenu_SiteOptions_ManageSites", true},
+      {u"TLMenu_SiteFile_NewFile", false},        {u"TLMenu_SiteFile_Open", false},
+      {u"TLMenu_SiteFile_Rename", false},         {u"TLMenu_SiteFile_RefreshRemote", false},
+      {u"TLMenu_SiteFile_ManageSites", true},     {u"TLMenu_SiteFile_NewConnection", true},
+      {u"TLMenu_SiteOptions_Get", false},         {u"TLMenu_SiteOptions_CheckIn", false},
+      {u"TLMenu_SiteOptions_HiddenFiles", false}, {u"TLMenu_SiteOptions_ManageSites", true},
   };
   for (const SiteMenuItem& item : items) {
     EXPECT_EQ(Evaluate(CString(u"tl.isMenuItemEnabled('") + item.id + u"')"), item.enabled ? "true" : "false")
