@@ -4,7 +4,8 @@
 // new draft; with the service gone the next edit is refused, the user is
 // told, the site is switched off and the action bar says why. Page >
 // Publish of a draft using an image new to the site tells the service
-// once, naming the image.
+// once, naming the image; Send for Review tells it the comment, the
+// recipients and where the review copy is.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "SiteManager/states/file_states.h"
 #include "SiteManager/workflow/page_notes.h"
 #include "engine/document/core/cz_corvel_doc.h"
+#include "foundation/neighbours/app_neighbours.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/dlg/dialog_manager.h"
 #include "platform/dlg/testing/dialog_testing.h"
@@ -25,6 +27,7 @@
 #include "platform/net/verir/ftp_test_server.h"
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
+#include "server/admin/records/admin_settings.h"
 #include "server/notification/notification_messages.h"
 #include "server/notification/notification_site.h"
 #include "server/notification/soap_test_service.h"
@@ -34,6 +37,7 @@
 #include "shell/program/testing/workspace_program.h"
 #include "workflow/workspace/actionbar/info_bar.h"
 #include "workflow/workspace/workspace_manager.h"
+#include "workflow/workspace/workspace_neighbours.h"
 
 // Named: the program tests share unity batches.
 namespace notification_program_test {
@@ -98,6 +102,16 @@ class NotificationProgramTest : public WorkspaceRunningProgramTest {
     if (!WaitFor([&] { return URLsEqual(workspace.CurrentURL(), page) && !workspace.Browser()->IsBusy(); }))
       return false;
     RunMenuItem(document, "TLMenu_Page_Edit", "command");
+    return true;
+  }
+
+  // The one request of the operation made since the given count of
+  // requests; false when there is none or more than one.
+  bool OneRequest(const std::string& operation, size_t since, notification_testing::RecordedRequest& found) const {
+    const std::vector<std::string> operations = Operations();
+    const auto from = operations.begin() + static_cast<std::ptrdiff_t>(since);
+    if (std::count(from, operations.end(), operation) != 1) return false;
+    found = service_->Requests()[std::find(from, operations.end(), operation) - operations.begin()];
     return true;
   }
 
@@ -218,6 +232,77 @@ TEST_F(NotificationProgramTest, PublishingADraftTellsTheServiceOnceAndNamesItsIm
   EXPECT_NE(std::find(publish.tree.begin(), publish.tree.end(),
                       "/" + cn + "publish/" + cn + "location/" + cn + "itemURI=" + http_.Url("/page.htm")),
             publish.tree.end());
+}
+
+RecipientChoice g_recipients;
+
+TEST_F(NotificationProgramTest, SendingADraftForReviewTellsTheServiceTheCommentRecipientsAndReviewCopy) {
+  CSiteInfo* site = AddSite();
+  constexpr char16_t kBo[] = u"bo@site.test";
+  // The site's drafts in review, the user's messages kept in the test's
+  // own data folder.
+  fs::create_directories(scratch_ / "userdata");
+  static CString userData;
+  userData = CString(pl::FromNative(scratch_ / "userdata")) + u"\\";
+  GetAppNeighbours().isMultiUserConfiguration = [] { return true; };
+  GetAppNeighbours().getUserDataFolder = [](CString& folder) {
+    folder = userData;
+    return true;
+  };
+  g_recipients = RecipientChoice();
+  g_recipients.recipients = {CString(kBo)};
+  g_recipients.comment = u"Prices & photos";
+  CZCorvelFrame* frame = OpenPage("start.html", "<html><body><p>start</p></body></html>");
+  auto* workspace = dynamic_cast<WorkspaceManager*>(frame->Workspace());
+  ASSERT_NE(workspace, nullptr);
+  Settle();
+  const CString page(pl::FromUtf8(http_.Url("/page.htm")));
+  ASSERT_TRUE(EditFromMenu(*workspace, frame->DocumentViewDocument(), page));
+  ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceEdit; })) << messages_;
+  auto* settings = dynamic_cast<CZAdminSettings*>(site->GetAdminSettings());
+  ASSERT_NE(settings, nullptr);
+  settings->guard_index_filename = u"index.htm";
+  // Bo as the site's user list knows him.
+  SiteMessageManager* store = site->GetMessageManager(false);
+  const std::unique_ptr<SiteMessagingAccess> io = CSiteInfo::CreateMessagingIO(site, false);
+  ASSERT_TRUE(store && io);
+  SiteUserDataEntry bo;
+  bo.sender = kBo;
+  bo.userId = kBo;
+  bo.userName = u"Bo Van Brand";
+  bo.roleName = u"Writers";
+  ASSERT_TRUE(store->WriteListMessage(bo, *io));
+  GetWorkspaceNeighbours().pickRecipients = [](CSiteInfo*, const CString&, bool, RecipientChoice& choice) {
+    choice = g_recipients;
+    return true;
+  };
+  pl::SetDialogAutomation([](HWND dialog) {
+    if (!pl::DialogEnded(dialog))
+      SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+  });
+  const size_t before = service_->Requests().size();
+  RunMenuItem(frame->DocumentViewDocument(), "TLMenu_Page_Send", "command");
+  ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceInBox; })) << messages_;
+  pl::SetDialogAutomation(nullptr);
+
+  notification_testing::RecordedRequest sent;
+  ASSERT_TRUE(OneRequest("sendForReview", before, sent)) << messages_;
+  const std::string cn = "{" + ConfiguredNotificationNamespace() + "}";
+  const std::string at = "/" + cn + "sendForReview/" + cn;
+  const auto has = [&](const std::string& line) {
+    return std::find(sent.tree.begin(), sent.tree.end(), line) != sent.tree.end();
+  };
+  EXPECT_TRUE(has(at + "location/" + cn + "itemURI=" + http_.Url("/page.htm")));
+  EXPECT_TRUE(has(at + "comments=Prices & photos"));
+  EXPECT_TRUE(has(at + "recipients/" + cn + "User/" + cn + "username=Bo Van Brand"));
+  EXPECT_TRUE(has(at + "recipients/" + cn + "User/" + cn + "email=bo@site.test"));
+  EXPECT_TRUE(has(at + "recipients/" + cn + "User/" + cn + "clientID=BVanBrand"));
+  // The review copy the workspace now shows is the draft the server hears
+  // of.
+  EXPECT_TRUE(has(at + "draftLocation/" + cn + "itemURI=" + pl::ToUtf8(workspace->CurrentURL().View())))
+      << pl::ToUtf8(workspace->CurrentURL().View());
+  EXPECT_NE(workspace->CurrentURL().Find(u"/QVWIP/"), -1);
 }
 
 }  // namespace notification_program_test
