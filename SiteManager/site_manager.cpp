@@ -7,6 +7,7 @@
 #include "SiteFTP/transfer/notes_cache.h"
 #include "SiteManager/locations/location_cache.h"
 #include "SiteManager/locations/location_call.h"
+#include "SiteManager/resolved_host_names.h"
 #include "SiteManager/site_manager_exception.h"
 #include "foundation/files/temp_folder.h"
 #include "foundation/strings/string_tables.h"
@@ -186,7 +187,7 @@ CSiteInfo* CZSiteManager::FindSiteByServer(const CString& address) {
 }
 
 bool CZSiteManager::FindSitesForURL(const CString& address, std::vector<SiteRelation>& found, bool resolve,
-                                    bool skipAutomatic) {
+                                    bool skipAutomatic, ResolvedHostNames* names) {
   bool any = false;
   CSites& sites = CSites::Get();
   for (int i = 0; i < sites.GetCount(); ++i) {
@@ -201,8 +202,10 @@ bool CZSiteManager::FindSitesForURL(const CString& address, std::vector<SiteRela
   if (!resolve) return any;
   URI item(Utf8(address));
   std::string numeric;
-  if (item.GetHost().empty() || !QVVerIR::Utils::ResolveHost(item.GetHost(), numeric) || numeric == item.GetHost())
-    return any;
+  const std::string& host = item.GetHost();
+  const bool resolved =
+      !host.empty() && (names ? names->Resolve(host, numeric) : QVVerIR::Utils::ResolveHost(host, numeric));
+  if (!resolved || numeric == host) return any;
   std::string authority = numeric;
   if (!item.GetUser().empty()) authority = item.GetUser() + "@" + authority;
   if (item.GetPort() != 0) authority += ":" + std::to_string(item.GetPort());

@@ -19,6 +19,8 @@
 #include "SiteManager/site_manager_exception.h"
 #include "platform/base/strings/cstring.h"
 
+class ResolvedHostNames;
+
 struct SiteRelation {
   int relation = 0;
   int index = -1;
@@ -46,7 +48,10 @@ class CZSiteManager {
   // it; in and out may be the same text.
   bool CanonicalizeURL(const CString& address, CString& out, bool keepQueryAndFragment);
   CSiteInfo* FindSiteByServer(const CString& address);
-  bool FindSitesForURL(const CString& address, std::vector<SiteRelation>& found, bool resolve, bool skipAutomatic);
+  // With resolve, also the sites at the address with its host name
+  // resolved; names, when given, keeps the answers for later lookups.
+  bool FindSitesForURL(const CString& address, std::vector<SiteRelation>& found, bool resolve, bool skipAutomatic,
+                       ResolvedHostNames* names = nullptr);
 
   int ItemExists(const CString& address, int location);
   // May append "/" to the caller's address when the location names a

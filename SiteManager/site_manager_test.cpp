@@ -10,9 +10,11 @@
 
 #include "SiteFTP/definitions/site_list.h"
 #include "SiteManager/notification_sender.h"
+#include "SiteManager/resolved_host_names.h"
 #include "SiteManager/site_test_fixture.h"
 #include "engine/model/documents/document_types.h"
 #include "foundation/strings/string_tables.h"
+#include "platform/base/strings/utf.h"
 #include "platform/fs/scratch_folder.h"
 #include "platform/win/system/message_box.h"
 
@@ -61,6 +63,33 @@ TEST_F(SiteManagerTest, TheNearestRootServesAndTheRootItselfWinsAtOnce) {
   EXPECT_EQ(manager_.GetSiteForURL(CString(u"http://www.example.test/a/b/")), SiteAt(1));
   EXPECT_EQ(manager_.GetSiteForURL(CString(u"http://other.test/a/b/"), &index), nullptr);
   EXPECT_EQ(index, -1);
+}
+
+TEST_F(SiteManagerTest, AHostNameIsResolvedOnceForARunOfLookups) {
+  AddSite("folder", "http://10.0.0.7/shop/");
+  int asked = 0;
+  ResolvedHostNames names([&](const std::string& host, std::string& numeric) {
+    ++asked;
+    if (host != "shop.test") return false;
+    numeric = "10.0.0.7";
+    return true;
+  });
+  for (int i = 0; i < 100; ++i) {
+    std::vector<SiteRelation> found;
+    const std::string name = i % 2 ? "shop.test" : "SHOP.test";
+    const CString address(pl::FromUtf8("http://" + name + "/shop/p" + std::to_string(i) + ".htm"));
+    ASSERT_TRUE(manager_.FindSitesForURL(address, found, true, false, &names)) << i;
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found.front().site, SiteAt(0));
+  }
+  EXPECT_EQ(asked, 1) << "a host name in another case is the same name";
+  // A name that cannot be resolved is not asked for again either.
+  for (int i = 0; i < 2; ++i) {
+    std::vector<SiteRelation> found;
+    EXPECT_FALSE(manager_.FindSitesForURL(CString(u"http://gone.test/shop/"), found, true, false, &names));
+    EXPECT_TRUE(found.empty());
+  }
+  EXPECT_EQ(asked, 2);
 }
 
 TEST_F(SiteManagerTest, LookupsAreCachedUntilTheSiteListChanges) {

@@ -19,6 +19,7 @@
 
 class CSiteInfo;
 class AdminServer;
+class ResolvedHostNames;
 
 // The site states the entries set.
 enum PublishingServerSiteState : int {
@@ -114,7 +115,8 @@ class AdminServer : public CObject, public PublishingServerRecord {
   CString DisplayAddress() const override;
 
  private:
-  bool CheckServerSiteConflicts(AdminServerSite& site, const CSiteInfo* wizardSite, bool& changed);
+  bool CheckServerSiteConflicts(AdminServerSite& site, const CSiteInfo* wizardSite, ResolvedHostNames& names,
+                                bool& changed);
   bool BindServerSite(AdminServerSite& site);
   void RemoveUnlistedSites(bool& changed);
   bool NamesThisServer(const CSiteInfo& site) const;

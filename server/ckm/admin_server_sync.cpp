@@ -5,6 +5,7 @@
 
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
+#include "SiteManager/resolved_host_names.h"
 #include "SiteManager/site_manager.h"
 #include "foundation/neighbours/empty_slot.h"
 #include "foundation/strings/string_tables.h"
@@ -57,12 +58,14 @@ bool AdminServer::SyncSites(bool& cancelled) {
   GetLocalizedString(title, u"sitemanager/synchronizing a ckm title");
   QVProgress progress(0, 2 * GetSiteCount(), title, title, 3);
   bool changed = false;
+  // The server's sites mostly share a host: its name is looked up once.
+  ResolvedHostNames names;
   for (const auto& site : sites_) {
     if (progress.IsCancelled()) {
       cancelled = true;
       break;
     }
-    if (!CheckServerSiteConflicts(*site, wizardSite, changed)) return true;
+    if (!CheckServerSiteConflicts(*site, wizardSite, names, changed)) return true;
     progress.Step(true);
   }
   CSites& list = CSites::Get();
@@ -89,7 +92,8 @@ bool AdminServer::SyncSites(bool& cancelled) {
   return changed;
 }
 
-bool AdminServer::CheckServerSiteConflicts(AdminServerSite& site, const CSiteInfo* wizardSite, bool& changed) {
+bool AdminServer::CheckServerSiteConflicts(AdminServerSite& site, const CSiteInfo* wizardSite, ResolvedHostNames& names,
+                                           bool& changed) {
   CZSiteManager& manager = CZSiteManager::GetInstance();
   if (manager.ReportDraftConflicts(site.url, u"sitesetup/import/qhs/error/overlapping/draft conflict")) {
     GoOffline();
@@ -97,7 +101,7 @@ bool AdminServer::CheckServerSiteConflicts(AdminServerSite& site, const CSiteInf
     return false;
   }
   std::vector<SiteRelation> found;
-  manager.FindSitesForURL(site.url, found, true, true);
+  manager.FindSitesForURL(site.url, found, true, true, &names);
   for (const SiteRelation& at : found) {
     CSiteInfo& definition = *at.site;
     if (at.relation != kSameAddress || &definition == wizardSite || NamesThisServer(definition)) continue;
