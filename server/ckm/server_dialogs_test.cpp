@@ -2,6 +2,8 @@
 // program's templates and texts, answered as a user answers them.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "server/ckm/ckm_login_test_support.h"
 
 namespace {
@@ -44,6 +46,42 @@ TEST_F(ServerDialogsTest, AServerNotTrustedKeepsTheDialogOpen) {
   EXPECT_TRUE(dialogs[0].approvalShown);
   EXPECT_TRUE(dialogs[0].stayedOpenUntrusted);
   EXPECT_EQ(BoxTexts(), std::vector<std::u16string>{Localized(u"AdminServer/login/didnt trust server")});
+}
+
+TEST_F(ServerDialogsTest, TheLoginIsAnsweredFromTheKeyboard) {
+  int focusAtOpen = 0;
+  bool endedUntrusted = true;
+  std::vector<int> tabbed;
+  pl::SetDialogAutomation([&](HWND dialog) {
+    if (!::GetDlgItem(dialog, ServerPasswordDialog::kUserId)) return Click(dialog, IDOK);
+    // The user name is known: the password is the box to type in.
+    focusAtOpen = ::GetDlgCtrlID(::GetFocus());
+    dlgtest::Type(::GetFocus(), u"pw", dialog);
+    dlgtest::PressKey(::GetFocus(), VK_RETURN, dialog);
+    endedUntrusted = pl::DialogEnded(dialog);
+    ::SetFocus(::GetDlgItem(dialog, ServerPasswordDialog::kPasswordId));
+    for (int i = 0; i < 2 && ::GetFocus(); ++i) {
+      dlgtest::PressKey(::GetFocus(), VK_TAB, dialog);
+      tabbed.push_back(::GetDlgCtrlID(::GetFocus()));
+    }
+    if (tabbed.back() != ServerPasswordDialog::kTrustId) return Click(dialog, IDCANCEL);
+    dlgtest::PressKey(::GetFocus(), VK_SPACE, dialog);
+    dlgtest::PressKey(::GetFocus(), VK_RETURN, dialog);
+  });
+  CertificateCheck check;
+  check.state = kCertificateNewServer;
+  check.digest = u"a1 07 ";
+  CString user(u"ann@example.test");
+  CString password;
+  bool remember = false;
+  ASSERT_TRUE(RunLoginDialog(kAddress, user, password, kLoginEstablish, remember, check));
+  EXPECT_EQ(focusAtOpen, ServerPasswordDialog::kPasswordId);
+  EXPECT_FALSE(endedUntrusted) << "Enter before the trust box is ticked keeps the dialog open";
+  EXPECT_EQ(BoxTexts(), std::vector<std::u16string>{Localized(u"AdminServer/login/didnt trust server")});
+  EXPECT_EQ(tabbed, (std::vector<int>{ServerPasswordDialog::kRememberId, ServerPasswordDialog::kTrustId}));
+  EXPECT_EQ(password, u"pw");
+  EXPECT_EQ(user, u"ann@example.test");
+  EXPECT_FALSE(remember);
 }
 
 TEST_F(ServerDialogsTest, TheApprovalLinkShowsTheCertificate) {

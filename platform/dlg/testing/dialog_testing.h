@@ -198,8 +198,17 @@ inline void PressKey(HWND hwnd, int vk, HWND dialog = nullptr, bool shift = fals
   const QString text = vk == VK_SPACE ? QStringLiteral(" ") : vk == VK_RETURN ? QStringLiteral("\r") : QString();
   SendKey(target, QEvent::KeyPress, vk, modifiers, text);
   Pump(dialog);
-  SendKey(KeyTarget(GetFocus()), QEvent::KeyRelease, vk, modifiers);
-  if (shift) SendKey(KeyTarget(GetFocus()), QEvent::KeyRelease, VK_SHIFT);
+  // A key that ended its dialog: the pump took the wake-up its modal loop
+  // waits for, so the loop gets another, and the key is let go where
+  // nothing has the focus.
+  if (dialog && pl::DialogEnded(dialog)) {
+    PostMessageW(dialog, WM_NULL, 0, 0);
+    return;
+  }
+  QWidget* released = KeyTarget(GetFocus());
+  if (!released) return;
+  SendKey(released, QEvent::KeyRelease, vk, modifiers);
+  if (shift) SendKey(released, QEvent::KeyRelease, VK_SHIFT);
   Pump(dialog);
 }
 
