@@ -2,10 +2,13 @@
 // user's settings are read as the program starts; an enabled one logs in
 // through the login dialog (answered here) against the loopback key
 // manager, and its sites join the site list bound to it; offline, or with
-// the sites switched off at start-up, every server stays disabled.
+// the sites switched off at start-up, every server stays disabled. On a
+// desktop of her own the user answers the start-up's login by keyboard, and
+// the server's site is in the site list the program keeps on disk.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -18,6 +21,8 @@
 #include "server/ckm/server_password_dialog.h"
 #include "server/connect/online_state.h"
 #include "server/notification/soap_test_service.h"
+#include "shell/app/testing/program_desktop_test.h"
+#include "shell/program/testing/program_site_list.h"
 #include "shell/program/testing/running_program.h"
 
 // Named: the program tests share unity batches.
@@ -137,5 +142,61 @@ TEST_P(ServersSwitchedOffProgramTest, EveryServerStaysDisabledAndUnasked) {
 
 INSTANTIATE_TEST_SUITE_P(StartUps, ServersSwitchedOffProgramTest,
                          ::testing::Values(StartUp{.disableSites = true}, StartUp{.workOffline = true}));
+
+class PublishingServersDesktopTest : public desktop_session::ProgramDesktopTest {
+ protected:
+  PublishingServersDesktopTest() : ProgramDesktopTest("publishing-servers-desktop") {}
+
+  void Type(const std::string& text) { ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "60", text})); }
+
+  notification_testing::LoopbackSoapService service_{"urn:unused"};
+};
+
+TEST_F(PublishingServersDesktopTest, TheStartUpLoginTypedByTheUserBringsTheServersSiteIntoTheSiteList) {
+  service_.ServeKeyManager(ServerState());
+  const CString host(pl::FromUtf8(service_.address(ckm_testing::kServicePath)));
+  SaveProgramSiteList(scratch_.path(), [&](CSites&) {
+    pl::AppProfile().WriteProfileInt(u"AdminServers\\-Summary", u"Number of Servers", 1);
+    pl::AppProfile().WriteProfileInt(u"AdminServers\\-Server0", u"Enabled", 1);
+    pl::AppProfile().WriteProfileString(u"AdminServers\\-Server0", u"Id", u"100");
+    pl::AppProfile().WriteProfileString(u"AdminServers\\-Server0", u"Host", host);
+  });
+  program_.AddEnvironment("no_proxy=*");
+  const std::string page = scratch_.Write("pages/start.html", "<html><body><p>start</p></body></html>");
+  child_ = program_.Start({page});
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Publishing Server Log In")) << desktop_.ActiveWindowName() << "\n"
+                                                                        << program_.Printed();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  // Each box reached by its label's access key, which selects what it
+  // holds; the server is reached by plain http, so it is trusted by hand.
+  Keys("alt+u");
+  Type("ann@example.test");
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("alt+p");
+  Type("pw");
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("alt+t");
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("Return");
+  const bool back = desktop_.WaitForActiveWindow("Quillory - [");
+  if (!back) desktop_.Screenshot(ScreenshotFolder("publishing-servers") / "login.xwd");
+  ASSERT_TRUE(back) << desktop_.ActiveWindowName() << "\n" << program_.Printed();
+
+  std::string settings;
+  EXPECT_TRUE(desktop_session::WaitFor([&] {
+    settings = program_process::ReadFile(scratch_ / "registry/user.reg");
+    return settings.find("\"Admin Server Site Id\"=\"site-1\"") != std::string::npos;
+  })) << settings;
+  EXPECT_NE(settings.find("\"Site Name\"=\"Shop\""), std::string::npos) << settings;
+  EXPECT_NE(settings.find("\"Admin Server Id\"=\"100\""), std::string::npos) << settings;
+  int logins = 0;
+  for (const auto& request : service_.Requests())
+    for (const std::string& line : request.tree)
+      if (line.find("}login/") != std::string::npos) {
+        ++logins;
+        break;
+      }
+  EXPECT_EQ(logins, 1);
+}
 
 }  // namespace publishing_servers_program_test
