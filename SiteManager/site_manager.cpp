@@ -9,6 +9,7 @@
 #include "SiteManager/locations/location_call.h"
 #include "SiteManager/resolved_host_names.h"
 #include "SiteManager/site_manager_exception.h"
+#include "foundation/files/site_file_endings.h"
 #include "foundation/files/temp_folder.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/net/verir/verir_utils.h"
@@ -155,7 +156,7 @@ bool CZSiteManager::IsEditablePage(const CString& address) {
   CString extension;
   if (dot >= 0) {
     const CString base = name.Left(dot);
-    if (base.GetLength() >= 4 && base.Right(4).CompareNoCase(u".tlt") == 0) return false;
+    if (base.GetLength() >= 4 && EndsWithTemplateExtension(base)) return false;
     extension = name.Mid(dot + 1);
   }
   return IsPageExtension(extension);

@@ -136,11 +136,11 @@ TEST_F(SiteManagerTest, EditRightsFollowTheRoleFoldersButNeverTheQvFolder) {
 
 TEST_F(SiteManagerTest, ServerLanguageTemplatesAreNotEditablePages) {
   EXPECT_TRUE(CZSiteManager::IsEditablePage(CString(u"http://h.test/x.htm")));
-  EXPECT_FALSE(CZSiteManager::IsEditablePage(CString(u"http://h.test/x.tlt.htm")));
-  EXPECT_FALSE(CZSiteManager::IsEditablePage(CString(u"http://h.test/x.tlt")));
+  EXPECT_FALSE(CZSiteManager::IsEditablePage(CString(u"http://h.test/x.dwt.htm")));
+  EXPECT_FALSE(CZSiteManager::IsEditablePage(CString(u"http://h.test/x.dwt")));
   EXPECT_FALSE(CZSiteManager::IsEditablePage(CString(u"http://h.test/readme")));
-  GetDocumentTypes()[0]->extensions.AddTail(CString(u"tlt"));
-  EXPECT_TRUE(CZSiteManager::IsEditablePage(CString(u"http://h.test/x.tlt")));
+  GetDocumentTypes()[0]->extensions.AddTail(CString(u"dwt"));
+  EXPECT_TRUE(CZSiteManager::IsEditablePage(CString(u"http://h.test/x.dwt")));
 }
 
 TEST_F(SiteManagerTest, FoldersGainTheirSlashAndIndexPagesAreFound) {

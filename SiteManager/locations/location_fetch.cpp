@@ -7,17 +7,12 @@
 #include "SiteManager/locations/location_live.h"
 #include "SiteManager/locations/location_local.h"
 #include "SiteManager/site_manager_exception.h"
+#include "foundation/files/site_file_endings.h"
 
 using QVVerIR::URI;
 using namespace location_call;
 
 namespace {
-
-bool EndsWithNoCase(const std::string& text, std::string_view end) {
-  if (text.size() < end.size()) return false;
-  return std::equal(end.begin(), end.end(), text.end() - static_cast<std::ptrdiff_t>(end.size()),
-                    [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
-}
 
 URI FolderURI(const CString& text) {
   URI folder(Utf8(text));
@@ -43,7 +38,7 @@ bool ResolveCandidate(std::string link, const URI& page, const URI& siteRoot, bo
     return false;
   }
   URI candidate(link);
-  if (EndsWithNoCase(link, ".tlt") && !EndsWithNoCase(page.GetPath(), ".tlt")) {
+  if (EndsWithTemplateExtension(Text(link)) && !EndsWithTemplateExtension(Text(page.GetPath()))) {
     URI rooted(link.front() == '/' ? link.substr(1) : link);
     if (rooted.IsRelative() && !rooted.MakeAbsoluteURI(siteRoot)) return false;
     candidate = rooted;

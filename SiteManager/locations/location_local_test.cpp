@@ -227,14 +227,14 @@ TEST_P(DependentFetch, APageComesWithTheFilesTheLocalSideLacks) {
 }
 
 TEST_P(DependentFetch, LinkedPagesComeOnceAndTemplateLinksStartAtTheSiteRoot) {
-  GetDocumentTypes()[0]->extensions.AddTail(CString(u"tlt"));
+  GetDocumentTypes()[0]->extensions.AddTail(CString(u"dwt"));
   SiteOnServer server(GetParam());
   server.WriteServer("a/one.htm", "<html><body><iframe src=\"two.htm\"></iframe></body></html>");
   server.WriteServer("a/two.htm",
-                     "<html><head><link rel=x href=\"/Templates/t.tlt\"></head>"
+                     "<html><head><link rel=x href=\"/Templates/t.dwt\"></head>"
                      "<body><iframe src=\"one.htm\"></iframe></body></html>");
-  server.WriteServer("Templates/t.tlt", "<html><head><link rel=x href=\"/Templates/u.tlt\"></head></html>");
-  server.WriteServer("Templates/u.tlt", "<html></html>");
+  server.WriteServer("Templates/t.dwt", "<html><head><link rel=x href=\"/Templates/u.dwt\"></head></html>");
+  server.WriteServer("Templates/u.dwt", "<html></html>");
   FetchSides sides(server);
   CZLocationBase* live = sides.live.get();
   CZLocationBase* local = sides.local.get();
@@ -243,10 +243,10 @@ TEST_P(DependentFetch, LinkedPagesComeOnceAndTemplateLinksStartAtTheSiteRoot) {
   ASSERT_EQ(live->FetchWithDependents(server.Web("a/one.htm"), *local, group, false, visited), 1);
   std::vector<std::string> found;
   for (const CZFile& file : group.dependents) found.push_back(pl::ToUtf8(file.address));
-  // Inside a template, "/Templates/u.tlt" is taken from the server's root,
+  // Inside a template, "/Templates/u.dwt" is taken from the server's root,
   // which lies outside the site.
   EXPECT_EQ(found,
-            (std::vector<std::string>{pl::ToUtf8(server.Web("a/two.htm")), pl::ToUtf8(server.Web("Templates/t.tlt"))}));
+            (std::vector<std::string>{pl::ToUtf8(server.Web("a/two.htm")), pl::ToUtf8(server.Web("Templates/t.dwt"))}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, DependentFetch, ::testing::Values("folder", "ftp", "sftp"));

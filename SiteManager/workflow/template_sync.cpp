@@ -8,6 +8,7 @@
 #include "SiteManager/locations/location_call.h"
 #include "SiteManager/site_manager.h"
 #include "SiteManager/workflow/site_workflow_settings.h"
+#include "foundation/files/site_file_endings.h"
 #include "foundation/strings/string_tables.h"
 
 using QVVerIR::NetDirEntry;
@@ -142,7 +143,8 @@ int CZSiteManager::SynchronizeTemplates(CSiteInfo* site) {
       names.push_back(name);
     }
   }
-  return SynchronizeFolder(Text(folder.ToString()), true, names.empty() ? nullptr : &names, CString(u".tlt"), true);
+  return SynchronizeFolder(Text(folder.ToString()), true, names.empty() ? nullptr : &names, TemplateFileExtension(),
+                           true);
 }
 
 int CZSiteManager::SynchronizeAllTemplates() {

@@ -49,48 +49,48 @@ class TemplateSync : public WorkflowTest, public ::testing::WithParamInterface<c
 
 TEST_P(TemplateSync, TheLocalFolderFollowsTheServerAndTheRole) {
   site_testing::SiteOnServer& server = AddSite(GetParam());
-  for (const char* name : {"a.tlt", "Main.TLT", "b.tlt", "x.tlt.LCK", "readme.txt"})
+  for (const char* name : {"a.dwt", "Main.DWT", "b.dwt", "x.dwt.LCK", "readme.txt"})
     server.WriteServer(std::string("Templates/") + name, std::string("server ") + name);
-  server.WriteLocal("Templates/orphan.tlt", "old");
-  server.WriteLocal("Templates/b.tlt", "old b");
-  settings_.templates = {CString(u"a.tlt"), CString(u"MAIN.tlt")};
+  server.WriteLocal("Templates/orphan.dwt", "old");
+  server.WriteLocal("Templates/b.dwt", "old b");
+  settings_.templates = {CString(u"a.dwt"), CString(u"MAIN.dwt")};
   WriteShared("Strings/page_workflow.xml", pl::ReadFileBytes(pl::SourceDir() + "/config/Strings/page_workflow.xml"));
   LoadStringTables();
 
   CancelOnce watch(0);  // never cancels
   EXPECT_EQ(manager_.SynchronizeTemplates(SiteAt(0)), 1);
   std::sort(watch.texts.begin(), watch.texts.end());
-  EXPECT_EQ(watch.texts, (std::vector<std::string>{"Updating the template a.tlt", "Updating the template b.tlt",
-                                                   "Updating the template main.tlt", "Updating the template readme.txt",
-                                                   "Updating the template x.tlt.lck"}))
+  EXPECT_EQ(watch.texts, (std::vector<std::string>{"Updating the template a.dwt", "Updating the template b.dwt",
+                                                   "Updating the template main.dwt", "Updating the template readme.txt",
+                                                   "Updating the template x.dwt.lck"}))
       << "every server file in turn, named in lower case";
-  EXPECT_EQ(server.ReadLocal("Templates/a.tlt"), "server a.tlt");
-  EXPECT_EQ(server.ReadLocal("Templates/Main.TLT"), "server Main.TLT");
-  EXPECT_FALSE(server.LocalHas("Templates/orphan.tlt"));
-  EXPECT_FALSE(server.LocalHas("Templates/b.tlt"));  // the role lost it
+  EXPECT_EQ(server.ReadLocal("Templates/a.dwt"), "server a.dwt");
+  EXPECT_EQ(server.ReadLocal("Templates/Main.DWT"), "server Main.DWT");
+  EXPECT_FALSE(server.LocalHas("Templates/orphan.dwt"));
+  EXPECT_FALSE(server.LocalHas("Templates/b.dwt"));  // the role lost it
   EXPECT_FALSE(server.LocalHas("Templates/readme.txt"));
 
   settings_.templates.clear();  // every template
   EXPECT_EQ(manager_.SynchronizeTemplates(SiteAt(0)), 1);
-  EXPECT_EQ(server.ReadLocal("Templates/b.tlt"), "server b.tlt");
-  EXPECT_FALSE(server.LocalHas("Templates/x.tlt.LCK"));
+  EXPECT_EQ(server.ReadLocal("Templates/b.dwt"), "server b.dwt");
+  EXPECT_FALSE(server.LocalHas("Templates/x.dwt.LCK"));
 }
 
 TEST_P(TemplateSync, OnlyACopyOfAnotherSecondIsFetched) {
   site_testing::SiteOnServer& server = AddSite(GetParam());
-  server.WriteServer("Templates/same.tlt", "server same");
-  server.WriteServer("Templates/apart.tlt", "server apart");
-  server.WriteLocal("Templates/same.tlt", "local same");
-  server.WriteLocal("Templates/apart.tlt", "local apart");
+  server.WriteServer("Templates/same.dwt", "server same");
+  server.WriteServer("Templates/apart.dwt", "server apart");
+  server.WriteLocal("Templates/same.dwt", "local same");
+  server.WriteLocal("Templates/apart.dwt", "local apart");
   const std::chrono::seconds moment(1700000000);
-  SetTime(server.serverFolder() + "/Templates/same.tlt", moment);
-  SetTime(server.localFolder() + "/Templates/same.tlt", moment);
-  SetTime(server.serverFolder() + "/Templates/apart.tlt", moment + std::chrono::seconds(1));
-  SetTime(server.localFolder() + "/Templates/apart.tlt", moment);
+  SetTime(server.serverFolder() + "/Templates/same.dwt", moment);
+  SetTime(server.localFolder() + "/Templates/same.dwt", moment);
+  SetTime(server.serverFolder() + "/Templates/apart.dwt", moment + std::chrono::seconds(1));
+  SetTime(server.localFolder() + "/Templates/apart.dwt", moment);
 
   EXPECT_EQ(manager_.SynchronizeTemplates(SiteAt(0)), 1);
-  EXPECT_EQ(server.ReadLocal("Templates/same.tlt"), "local same");
-  EXPECT_EQ(server.ReadLocal("Templates/apart.tlt"), "server apart");
+  EXPECT_EQ(server.ReadLocal("Templates/same.dwt"), "local same");
+  EXPECT_EQ(server.ReadLocal("Templates/apart.dwt"), "server apart");
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, TemplateSync, ::testing::Values("folder", "ftp"));
@@ -100,19 +100,19 @@ TEST_F(WorkflowTest, ACancelStopsEverySite) {
   site_testing::SiteOnServer& one = AddSite("folder");
   site_testing::SiteOnServer& two = AddSite("folder", false, "http://two.test/");
   for (site_testing::SiteOnServer* server : {&one, &two}) {
-    server->WriteServer("Templates/a.tlt", "a");
-    server->WriteServer("Templates/b.tlt", "b");
+    server->WriteServer("Templates/a.dwt", "a");
+    server->WriteServer("Templates/b.dwt", "b");
   }
   {
     CancelOnce cancel(2);  // after the first site's first file
     EXPECT_EQ(manager_.SynchronizeAllTemplates(), 1);
   }
-  EXPECT_FALSE(two.LocalHas("Templates/a.tlt"));
-  EXPECT_FALSE(two.LocalHas("Templates/b.tlt"));
-  EXPECT_FALSE(one.LocalHas("Templates/b.tlt") && one.LocalHas("Templates/a.tlt"));
+  EXPECT_FALSE(two.LocalHas("Templates/a.dwt"));
+  EXPECT_FALSE(two.LocalHas("Templates/b.dwt"));
+  EXPECT_FALSE(one.LocalHas("Templates/b.dwt") && one.LocalHas("Templates/a.dwt"));
 
   EXPECT_EQ(manager_.SynchronizeAllTemplates(), 1);
-  EXPECT_TRUE(two.LocalHas("Templates/b.tlt"));
+  EXPECT_TRUE(two.LocalHas("Templates/b.dwt"));
   EXPECT_EQ(manager_.SynchronizeTemplates(nullptr), 0);
 }
 

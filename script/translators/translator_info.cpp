@@ -1,4 +1,5 @@
 #include "script/translators/translator_info.h"
+#include "foundation/files/site_file_endings.h"
 
 #include "engine/model/documents/blank_document_profile.h"
 #include "engine/model/documents/document_types.h"
@@ -54,7 +55,7 @@ void AddExtension(const CString& entry, TranslatorInfo& info) {
     const BlankDocumentProfile* type = FindDocumentType(typeName);
     if (!type) return;
     for (POSITION at = type->extensions.GetHeadPosition(); at;) info.extensions.push_back(type->extensions.GetNext(at));
-    info.extensions.push_back(u"tlt");
+    info.extensions.push_back(TemplateFileExtension().Mid(1));
     return;
   }
   info.extensions.push_back(entry);

@@ -293,7 +293,7 @@ TEST_F(TranslatorTest, InformationParsesWithDefaultsAndRejectsBadCounts) {
       {Strings({u"A", u"t", u"0"}), true, kTranslateOnRequest, 50, true, ""},
       {Strings({u"A", u"t", u"2", u"asp", u"*"}), true, kTranslateOnRequest, 50, true, "asp,*,"},
       {Strings({u"A", u"t", u"2", u"%PHP_MySQL%", u"%Nothing%", u"0", u"byExtension"}), true, kTranslateByExtension, 50,
-       false, "php,php3,tlt,"},
+       false, "php,php3,dwt,"},
       {Strings({u"A", u"t", u"1", u"asp", u"1", u"<%", u"BYSTRING", u"7"}), true, kTranslateByString, 7, false, "asp,"},
       {Strings({u"A", u"t", u"0", u"0", u"byString"}), true, kTranslateOnRequest, 50, true, ""},
       {Strings({u"A", u"t", u"0", u"1", u"x", u"byExpression", u""}), true, kTranslateByExpression, 50, true, ""},

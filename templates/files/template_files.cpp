@@ -3,19 +3,16 @@
 #include <algorithm>
 
 #include "foundation/files/file_walker.h"
+#include "foundation/files/site_file_endings.h"
 #include "foundation/strings/string_tables.h"
 
 namespace {
 
-constexpr int kLibraryItemExtensionText = 10463;
 constexpr int kLibraryFolderText = 10466;
 constexpr int kTemplatesFolderText = 10470;
-constexpr int kTemplateExtensionText = 10472;
 constexpr int kTemplateLabelText = 7251;
 constexpr DWORD kTemplateWalkAttributes = 129 | 16;
 constexpr DWORD kTemplateAnyKind = 0x2A2A2A2A;
-
-CString TemplateExtension() { return CString(LookupNumberedString(kTemplateExtensionText)); }
 
 CString TemplateFileNameOf(const CString& path) {
   const int slash = std::max(path.ReverseFind(u'/'), path.ReverseFind(u'\\'));
@@ -54,7 +51,7 @@ CString TemplateNameFromPath(const CString& path) {
 }
 
 CString ExtensionForPageFromTemplate(const CString& templateFileName, const CString& defaultExtension) {
-  const CString extension = TemplateExtension();
+  const CString extension = TemplateFileExtension();
   const CString name = TemplateFileNameOf(templateFileName);
   const int dot = name.Find(u'.');
   CString answer;
@@ -76,13 +73,7 @@ CString ExtensionForPageFromTemplate(const CString& templateFileName, const CStr
   return html;
 }
 
-bool IsTemplateFile(const CString& path) {
-  CString lower = path;
-  lower.MakeLower();
-  CString extension = TemplateExtension();
-  extension.MakeLower();
-  return !extension.IsEmpty() && lower.Find(extension) >= 0 && lower.Find(u".qno") < 0;
-}
+bool IsTemplateFile(const CString& path) { return IsTemplateFileName(path); }
 
 void CollectTemplateNames(const CString& folder, const CString& subfolder, const CString& pattern,
                           std::vector<CString>& names) {
@@ -96,12 +87,11 @@ void CollectTemplateNames(const CString& folder, const CString& subfolder, const
 }
 
 void CollectSiteTemplateNames(const CString& folder, std::vector<CString>& names) {
-  CollectTemplateNames(folder, CString(LookupNumberedString(kLibraryFolderText)),
-                       CString(LookupNumberedString(kLibraryItemExtensionText)), names);
+  CollectTemplateNames(folder, CString(LookupNumberedString(kLibraryFolderText)), LibraryItemFileExtension(), names);
 }
 
 void ListTemplateFileTitles(const CString& siteFolder, std::vector<CString>& titles) {
-  const CString extension = TemplateExtension();
+  const CString extension = TemplateFileExtension();
   WalkTemplateFolder(TemplateFolderWithBackslash(siteFolder) + LookupNumberedString(kTemplatesFolderText),
                      [&](const CString& name, const CString&) {
                        if (!IsTemplateFile(name)) return;

@@ -1,4 +1,5 @@
 #include "server/admin/roles/role_settings_sheet.h"
+#include "foundation/files/site_file_endings.h"
 
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
@@ -82,7 +83,7 @@ bool ListRoleSheetTemplates(CSiteInfo& site, std::vector<CString>& paths) {
     const CString path = CString(u"/Templates/") + CString(pl::FromUtf8(entry.name));
     CString lower = path;
     lower.MakeLower();
-    if (lower.Find(u".tlt") >= 0 && lower.Find(u".lck") < 0) paths.push_back(path);
+    if (IsTemplateFileName(path) && lower.Find(u".lck") < 0) paths.push_back(path);
   }
   return true;
 }

@@ -161,7 +161,7 @@ TEST_F(SettingsFileTest, RoleValuesAreReadAsTheFileMeansThem) {
                "<group_templates_list_item value='/Templates/plain' /></group_templates_list></group_list_item>\r\n",
                "", "write_vers_major='3' read_vers_major='4' read_vers_minor='0'"));
   ASSERT_TRUE(old);
-  EXPECT_EQ(AdminUtf8(old->roles.front()->group_templates_list.front()), "/Templates/plain.tlt");
+  EXPECT_EQ(AdminUtf8(old->roles.front()->group_templates_list.front()), "/Templates/plain.dwt");
 }
 
 TEST_F(SettingsFileTest, AliasesAndIndexFilesWhenTheHostDoesNotResolve) {

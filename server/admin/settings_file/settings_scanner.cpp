@@ -1,4 +1,5 @@
 #include "server/admin/settings_file/settings_scanner.h"
+#include "foundation/files/site_file_endings.h"
 
 #include <string>
 
@@ -296,7 +297,8 @@ void CZAdminSettings::XMLSettingsScanner::Handle(const Run* run, bool leaving, C
     case kKeyFontListItem: {
       needParent(key - 1);
       std::vector<CString>& list = *RoleList(Role(), key);
-      if (key == kKeyGroupTemplatesListItem && s.read_vers_major == 4 && s.read_vers_minor == 0) value += u".tlt";
+      if (key == kKeyGroupTemplatesListItem && s.read_vers_major == 4 && s.read_vers_minor == 0)
+        value += TemplateFileExtension();
       if (key == kKeyGroupEditAccessListItem) value = NormalisedFolder(value);
       if ((key == kKeyGroupCopyPageListItem || key == kKeyGroupTemplatesListItem) &&
           !SitePathStaysInRoot(s.site_root_url, value))

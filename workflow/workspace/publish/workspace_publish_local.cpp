@@ -9,6 +9,7 @@
 #include "SiteManager/workflow/page_notes.h"
 #include "foundation/files/file_names.h"
 #include "foundation/files/file_url_paths.h"
+#include "foundation/files/site_file_endings.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/win/system/message_box.h"
 #include "server/admin/records/group_settings.h"
@@ -27,7 +28,10 @@ constexpr char16_t kLocalDraftMark[] = u"isPublishSendFromLocal";
 constexpr int kLocalFileChooserKind = 22;
 constexpr int kLongestLocalExtension = 10;
 // Files of these kinds are never taken in from the local disk.
-constexpr std::array<const char16_t*, 3> kExcludedLocalExtensions = {u"com", u"exe", u"tlt"};
+// Templates too: they are not published.
+std::array<CString, 3> ExcludedLocalExtensions() {
+  return {CString(u"com"), CString(u"exe"), TemplateFileExtension().Mid(1)};
+}
 
 struct PublishableSites {
   bool anyWorkflow = false;
@@ -47,14 +51,14 @@ PublishableSites LookOverSites() {
   return found;
 }
 
-// ".htm .html ... .exe .tlt": the page extensions and the excluded ones.
+// ".htm .html ... .exe .dwt": the page extensions and the excluded ones.
 CString RefusedExtensionList() {
   CString list;
   if (const CorvelApp* app = GetCorvelApp()) {
     const CStringArray& editable = app->GetEditableExtensions();
     for (INT_PTR i = 0; i < editable.GetSize(); ++i) list += u"." + editable.GetAt(i) + u" ";
   }
-  for (const char16_t* excluded : kExcludedLocalExtensions) list += u"." + CString(excluded) + u" ";
+  for (const CString& excluded : ExcludedLocalExtensions()) list += u"." + excluded + u" ";
   list.TrimRight();
   return list;
 }
@@ -80,7 +84,7 @@ class AnyFreeAddress final : public URLPredicate {};
 bool WorkspaceManager::IsExcludedExtension(const CString& extension) {
   const CString bare = extension.Left(1) == u"." ? extension.Mid(1) : extension;
   if (bare.IsEmpty()) return false;
-  for (const char16_t* excluded : kExcludedLocalExtensions) {
+  for (const CString& excluded : ExcludedLocalExtensions()) {
     if (bare == excluded) return true;
   }
   return false;
