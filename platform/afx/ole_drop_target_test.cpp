@@ -101,8 +101,11 @@ class OleDragDropTest : public ::testing::Test {
 
 TEST_F(OleDragDropTest, TextDraggedFromOneWindowIsDroppedOnAnother) {
   TextDropTarget drop;
+  EXPECT_FALSE(pl::IsDropTargetAt(POINT{340, 40}));
   ASSERT_TRUE(drop.Register(&target_));
   EXPECT_FALSE(drop.Register(&target_));
+  EXPECT_TRUE(pl::IsDropTargetAt(POINT{340, 40}));
+  EXPECT_FALSE(pl::IsDropTargetAt(POINT{40, 40})) << "the source window is no drop target";
   COleDataSource data;
   const std::u16string text = u"dragged words";
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * 2);
@@ -131,6 +134,7 @@ TEST_F(OleDragDropTest, TextDraggedFromOneWindowIsDroppedOnAnother) {
   EXPECT_EQ(other.DoDragDrop(DROPEFFECT_COPY), DROPEFFECT_NONE);
   EXPECT_TRUE(drop.text.empty());
   drop.Revoke();
+  EXPECT_FALSE(pl::IsDropTargetAt(POINT{340, 40}));
   // A window no longer registered takes nothing.
   EXPECT_EQ(data.DoDragDrop(DROPEFFECT_COPY), DROPEFFECT_NONE);
 }

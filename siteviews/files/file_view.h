@@ -274,6 +274,12 @@ class CFileView : public CSiteFileView {
   // site file views' own. The answer and the copy-or-move decision the
   // drop reads are kept.
   void TrackDragOver() override;
+  // Over a window of the program that takes drops (a page's editing view)
+  // the tree's own drag, which reaches only the site trees, gives way to a
+  // drag of the program's carrying the selected files; the first of them,
+  // when it belongs to a site, is the dragged site file. False when no
+  // file is selected.
+  bool DragFilesOut();
   // Copy (else move) for a drop on the row under the mouse.
   bool DropWouldCopy();
   struct DragAnswer {

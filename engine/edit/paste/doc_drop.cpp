@@ -30,7 +30,6 @@ namespace {
 
 constexpr int kOpcodeDrop = 86;
 constexpr int kOpcodeRepaste = 52;
-constexpr int kSiteFileKind = 8;
 
 CString Wide(const DataObject& data, UINT format) {
   const std::string bytes = data.GetBytes(format);
@@ -178,7 +177,7 @@ HRESULT DropDataObject(CorvelDoc& doc, const RunRange& selection, RunRange& posi
                        bool asText) {
   const ClipboardFormats& formats = GetClipboardFormats();
   const UINT format = data.HasFormat(formats.markupPage) ? formats.markupPage : formats.markupUnicode;
-  const bool draggingSiteFile = siteFile && !siteFile->fileURL.IsEmpty() && siteFile->kind == kSiteFileKind;
+  const bool draggingSiteFile = siteFile && !siteFile->fileURL.IsEmpty() && siteFile->kind == kDraggedSiteFileKind;
   // Translators and converters that run on the dropped content find this
   // page as the script layer's current one.
   ScriptCurrentDocumentHold current(doc);

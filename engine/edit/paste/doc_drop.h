@@ -13,10 +13,13 @@
 class CorvelDoc;
 class DataObject;
 
+// The drag kind of a file of a site.
+constexpr int kDraggedSiteFileKind = 8;
+
 // The site file that the program-wide drag state says is being dragged.
 struct DraggedSiteFile {
   CString fileURL;      // empty when no site file is dragged
-  int kind = 0;         // 8 for a file of a site
+  int kind = 0;         // kDraggedSiteFileKind for a file of a site
   CString siteRootURL;  // the root of the site the file belongs to
   bool isTemplate = false;
   bool isLibraryItem = false;

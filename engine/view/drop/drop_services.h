@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/edit/paste/doc_drop.h"
 #include "platform/base/strings/cstring.h"
 #include "platform/base/system/windef.h"
 
@@ -49,6 +50,7 @@ struct DropDragSourceFacts {
   bool selectionDrag = false;  // the source carries a view's selection
   CString serverModel;         // may be empty
   bool refusesDrop = false;    // nothing of the program's may take it
+  DraggedSiteFile siteFile;    // a file dragged from the site's file views
 };
 
 struct DropServices {

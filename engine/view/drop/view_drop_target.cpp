@@ -250,6 +250,17 @@ BOOL CorvelView::DropData(COleDataObject* data, DWORD dropEffect, bool& translat
     if (Run* run = selection_->range.start.run) layers_->SelectLayer(run, 1, true);
     return TRUE;
   }
+  // A file dragged from the site's file views is the site's: the document
+  // applies a template, inserts a library item and places anything else,
+  // rather than linking to the dropped file.
+  if (ownSource && source.siteFile.kind == kDraggedSiteFileKind && !source.siteFile.fileURL.IsEmpty()) {
+    if (dropPlaceSet) SelectRunRange(dropSelection_->range);
+    DataObject copy;
+    CopyDropData(*data, copy);
+    RunRange position = selection_->range;
+    DropDataObject(*doc, selection_->range, position, copy, static_cast<int>(dropEffect), &source.siteFile, {}, false);
+    return TRUE;
+  }
   const ClipboardFormats& formats = GetClipboardFormats();
   const auto offers = [&](UINT format) { return data->IsDataAvailable(static_cast<CLIPFORMAT>(format)) != FALSE; };
   if (offers(formats.html) || (offers(CF_TEXT) && !OffersOnlyFiles(*data))) {

@@ -19,10 +19,13 @@
 #include "engine/view/drop/virtual_file_drop.h"
 #include "engine/view/frame/frame_ruler.h"
 #include "engine/view/view/view_test_window.h"
+#include "foundation/files/file_url_paths.h"
 #include "platform/afx/ole_data_object.h"
+#include "platform/fs/native_path.h"
 #include "platform/win/clipboard/clipboard.h"
 #include "platform/win/clipboard/drop_files.h"
 #include "platform/win/clipboard/mime_formats.h"
+#include "platform/win/system/message_box.h"
 
 namespace {
 
@@ -368,6 +371,39 @@ TEST_F(ViewDropTargetTest, TheProgramsOwnDragIsRefusedWhenItsItemIsRestrictedOrI
     view->OnDragLeave();
   }
   doc_->GetDocTypeInfo().documentType = nullptr;
+}
+
+// A file dragged from the site's file views reaches the document's drop:
+// a library item of the page's site goes in as its markup rather than as a
+// link to the file; one of another site is refused with a message.
+TEST_F(ViewDropTargetTest, ASiteFileDraggedFromTheSiteViewsGoesToTheDocumentsDrop) {
+  CorvelView* view = OpenDragPage();
+  ASSERT_NE(view, nullptr);
+  const std::filesystem::path item = SitePath("Library/note.lbi");
+  std::filesystem::create_directories(item.parent_path());
+  std::ofstream(item) << "<b>Library note</b>";
+  const std::u16string name = pl::FromNative(item.string());
+  std::u16string names = name + u'\0' + u'\0';
+  DROPFILES header{sizeof(DROPFILES), {0, 0}, FALSE, TRUE};
+  std::string block(reinterpret_cast<const char*>(&header), sizeof header);
+  block.append(reinterpret_cast<const char*>(names.data()), names.size() * 2);
+  DataObject files;
+  files.SetBytes(CF_HDROP, block.data(), block.size());
+  pl::ScriptedMessageBoxes boxes;
+  CString url;
+  PathToFileURL(name.c_str(), url);
+  drops_.ownDrag = true;
+  drops_.source.siteFile = DraggedSiteFile{url, kDraggedSiteFileKind, doc_->GetSiteRootURL(), false, true};
+  EXPECT_NE(Deliver(view, files), DROPEFFECT_NONE);
+  EXPECT_NE(Body().find("<b>Library note</b>"), std::string::npos) << Body();
+  EXPECT_EQ(Body().find("note.lbi"), std::string::npos) << "no link to the dropped file: " << Body();
+  EXPECT_TRUE(boxes.Shown().empty());
+
+  const std::string before = Body();
+  drops_.source.siteFile.siteRootURL = u"file:///elsewhere/";
+  Deliver(view, files);
+  EXPECT_EQ(Body(), before) << "a file of another site is not inserted";
+  EXPECT_EQ(boxes.Shown().size(), 1u);
 }
 
 TEST(VirtualFileNames, OnlyBaseNamesOfAWholeBlockMayBeWritten) {

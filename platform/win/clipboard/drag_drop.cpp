@@ -186,6 +186,12 @@ void WatchDrops(HWND hwnd) {
   widget->setAcceptDrops(true);
 }
 
+bool IsDropTargetAt(POINT screen) {
+  for (HWND window = WindowFromPoint(screen); window; window = GetParent(window))
+    if (Targets().count(window)) return true;
+  return false;
+}
+
 DWORD ToolkitDragLoop(const DataObject& data, DWORD allowedEffects) {
   QWidget* source = WidgetOf(GetCapture());
   if (!source) source = WidgetOf(GetFocus());

@@ -40,6 +40,10 @@ HRESULT RevokeDragDrop(HWND hwnd);
 
 namespace pl {
 
+// A window registered with RegisterDragDrop lies under the screen point
+// (the window there or one of its parents).
+bool IsDropTargetAt(POINT screen);
+
 // Runs the toolkit's drag of the data until the drop or its cancelling:
 // the effect the target took (DROPEFFECT_NONE when cancelled).
 DWORD ToolkitDragLoop(const DataObject& data, DWORD allowedEffects);

@@ -9,9 +9,11 @@ bool DescribeCurrentDrag(DropDragSourceFacts& facts) {
   CorvelDragSource* source = GetCurrentDragSource();
   if (!source) return false;
   facts = DropDragSourceFacts();
+  facts.siteFile = DraggedSiteFile{source->fileURL, source->kind, source->siteRootURL, source->templateFile,
+                                   source->libraryItemFile};
   // Every other drag the program starts carries a page's selection.
   auto* button = dynamic_cast<CPodDragSource*>(source);
-  facts.selectionDrag = !button;
+  facts.selectionDrag = !button && source->fileURL.IsEmpty();
   facts.refusesDrop = source->refuseDrop;
   if (button) {
     facts.insertBar = true;

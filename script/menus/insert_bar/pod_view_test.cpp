@@ -366,6 +366,20 @@ TEST_F(PodViewTest, DragDataOfLayersOtherObjectsAndPackages) {
     ASSERT_TRUE(DescribeCurrentDrag(none));
     EXPECT_TRUE(none.refusesDrop) << "the source's refusal reaches the drop targets";
   }
+  {
+    CorvelDragSource siteFile;
+    siteFile.fileURL = u"file:///Z|/site/Templates/main.dwt";
+    siteFile.siteRootURL = u"file:///Z|/site/";
+    siteFile.kind = kDraggedSiteFileKind;
+    siteFile.templateFile = true;
+    DropDragSourceFacts dragged;
+    ASSERT_TRUE(DescribeCurrentDrag(dragged));
+    EXPECT_FALSE(dragged.selectionDrag) << "a site file carries no page's selection";
+    EXPECT_EQ(dragged.siteFile.fileURL, siteFile.fileURL);
+    EXPECT_EQ(dragged.siteFile.siteRootURL, siteFile.siteRootURL);
+    EXPECT_EQ(dragged.siteFile.kind, kDraggedSiteFileKind);
+    EXPECT_TRUE(dragged.siteFile.isTemplate && !dragged.siteFile.isLibraryItem);
+  }
   CPodDragSource delayed(object, false);
   DropDragSourceFacts facts;
   ASSERT_TRUE(DescribeCurrentDrag(facts));

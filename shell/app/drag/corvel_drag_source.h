@@ -18,6 +18,14 @@ class CorvelDragSource : public COleDataSource {
   CString sourcePath;
   // Set by a source whose data no view of the program may take.
   bool refuseDrop = false;
+  // A file dragged from the site's file views: its address, the root
+  // address of its site, the drag kind that says so (8), and what the file
+  // is to a page it is dropped on.
+  CString fileURL;
+  CString siteRootURL;
+  int kind = 0;
+  bool templateFile = false;
+  bool libraryItemFile = false;
 };
 
 // Null while no drag of the program's is under way.

@@ -4,6 +4,7 @@
 #include "SiteFTP/definitions/site_list.h"
 #include "platform/base/time/clock.h"
 #include "platform/res/resource_library.h"
+#include "platform/win/clipboard/drag_drop.h"
 #include "platform/win/input/cursor.h"
 #include "platform/win/input/window_input.h"
 #include "siteviews/files/file_browser_keys.h"
@@ -93,6 +94,7 @@ void CFileView::TrackDragOver() {
   }
   TreeKitDragInfo drag{};
   GetDragState(drag);
+  if (!drag.window && pl::IsDropTargetAt(drag.point) && DragFilesOut()) return;
   // Over the server tree and elsewhere the site file views answer alike.
   if (!drag.window || drag.window != tree->m_hWnd) {
     CSiteFileView::TrackDragOver();
