@@ -47,6 +47,7 @@ const std::vector<Seam> kSeams = {
     {"FoundationNeighbourServices.resampleImage", 24},
     {"InsertBarServices.runExtensionSetupSteps", 31},
     {"LinkDialogNeighbours.makeNewPageCore", 25},
+    {"LinkFinderServices.serverModelURLPatterns", 31},
     {"LinkFixServices.reapplyDocumentStyles", 26},
     {"LinkFixServices.updateLibraryItem", 23},
     {"ObjectCommandServices.siteFilesChanged", 29},

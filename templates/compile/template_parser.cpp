@@ -13,6 +13,7 @@ TemplateParser::TemplateParser(EntityEncoder* encoder, ParsedTemplateInfo& info,
       afterHTMLName_(CompileRegionName(u"templates/region after HTML")) {}
 
 bool TemplateParser::Compile(const CString& text, const CString& sourceName) {
+  sourceName_ = sourceName;
   repeats_ = conditions_ = multipleIfs_ = boilerplateCount_ = 0;
   pending_ = 0;
   instanceStartDone_ = false;

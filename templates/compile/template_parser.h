@@ -105,4 +105,7 @@ class TemplateParser final : public DataCaptureParser {
   int lineNumber_ = 1;
   CString beforeHTMLName_;
   CString afterHTMLName_;
+  // The template's own file name: its type's server model says how its
+  // server code names the files it includes.
+  CString sourceName_;
 };

@@ -442,6 +442,7 @@ bool TemplateParser::FindDirectiveLink(bool comment, std::u16string_view text, i
   } else {
     // Server code names its includes in forms only the link scanner knows.
     LinkFinder finder;
+    finder.SetDocumentPath(sourceName_);
     CString groupOne;
     int matchEnd = 0;
     if (!finder.FindFirstPattern(body, link, matchEnd, groupOne)) return false;

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
+#include "engine/document/commands/link_finder.h"
+#include "engine/model/documents/blank_document_profile.h"
+#include "engine/model/documents/document_types.h"
 #include "foundation/markup_lexing/entity_encoder.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/base/strings/utf.h"
@@ -21,12 +25,12 @@ CString Text(const char16_t* key) {
 }
 
 struct Compiled {
-  Compiled(const std::u16string& text, const InstanceParseFacts& facts) {
+  Compiled(const std::u16string& text, const InstanceParseFacts& facts, const char16_t* sourceName = u"t.dwt") {
     TemplateParser parser(&encoder, info, facts);
     parser.SetErrorSink(
         [](void* user, const CString& message) { static_cast<Compiled*>(user)->reports += Utf8(message) + "\n"; },
         this);
-    ok = parser.Compile(CString(text), u"t.dwt");
+    ok = parser.Compile(CString(text), sourceName);
   }
   std::string Program() const { return Utf8(info.program); }
   std::string Piece(size_t i) const { return i < info.boilerplate.size() ? Utf8(info.boilerplate[i]) : "<none>"; }
@@ -232,6 +236,39 @@ TEST_F(TemplateCompiler, LinksInCommentsAndDirectivesBecomeRelative) {
     for (const CString& piece : compiled.info.boilerplate) all += Utf8(piece);
     EXPECT_NE(all.find(Utf8(CString(c.markup))), std::string::npos) << "the markup around the link is kept: " << all;
   }
+}
+
+// A template of a server page type reads its server code's includes with
+// the patterns of the type's server model.
+TEST_F(TemplateCompiler, ServerCodeIncludesAreFoundByTheTemplatesServerModel) {
+  ASSERT_TRUE(GetDocumentTypes().IsEmpty());
+  auto* php = new BlankDocumentProfile();
+  php->id = u"PHP";
+  php->extensions.AddTail(CString(u"php"));
+  php->serverModelName = u"PHP MySQL";
+  GetDocumentTypes().Add(php);
+  auto* plain = new BlankDocumentProfile();
+  plain->id = u"Template";
+  plain->extensions.AddTail(CString(u"dwt"));
+  GetDocumentTypes().Add(plain);
+  GetLinkFinderServices().serverModelURLPatterns = [](const CString&, UrlPatternInfoList& patterns, UrlTagInfoList&) {
+    patterns.push_back(std::make_unique<UrlPatternInfo>(u"include\\s+\"([^\"]+)\"", 1, false));
+  };
+  const std::u16string text = u"<html><body><?php include \"../lib/a.php\"; ?></body></html>";
+  const struct {
+    const char16_t* sourceName;
+    const char* relative;
+  } cases[] = {{u"C:\\site\\Templates\\shop.php", "../lib/a.php"}, {u"C:\\site\\Templates\\shop.dwt", ""}};
+  for (const auto& c : cases) {
+    Compiled compiled(text, LockedOutside(), c.sourceName);
+    ASSERT_TRUE(compiled.ok) << compiled.reports;
+    const std::string program = compiled.Program();
+    const size_t at = program.find("_OutputRelativeURL(");
+    const std::string url = at == std::string::npos ? "" : compiled.Piece(std::stoul(program.substr(at + 19)));
+    EXPECT_EQ(url, c.relative) << Utf8(CString(c.sourceName)) << "\n" << program;
+  }
+  GetLinkFinderServices().serverModelURLPatterns = nullptr;
+  GetDocumentTypes().Clear();
 }
 
 TEST_F(TemplateCompiler, TheRegionsOutsideTheHTMLElementAreOldStyleEditables) {

@@ -72,6 +72,10 @@ struct LinkFinderServices {
                                       CString& rewritten) = nullptr;
   bool (*findBehaviorURLsInScript)(const CString& text, const BehaviorURLCallback& callback,
                                    CString& rewritten) = nullptr;
+  // The server model's patterns of the URLs its server code names, and the
+  // attributes that hold such URLs; a model without any adds nothing.
+  void (*serverModelURLPatterns)(const CString& serverModelName, UrlPatternInfoList& patterns,
+                                 UrlTagInfoList& attributes) = nullptr;
 };
 LinkFinderServices& GetLinkFinderServices();
 
@@ -88,6 +92,10 @@ class LinkFinder : public LinkFinderObserver {
   // document, patterns see the text as it carries it. False when an
   // observer stopped it.
   bool FindLinks(Run* root, LinkFinderObserver* observer, CorvelDoc* document, int encoding);
+  // The file being scanned: its document type's server model gives the
+  // patterns of server code; without one the default include pattern
+  // applies.
+  void SetDocumentPath(const CString& path);
   void SetScanLockedRegions(bool scan) { scanLockedRegions_ = scan; }
   // Virtual includes and template includes are reported only when relative
   // with a file extension of one to six characters.

@@ -13,7 +13,21 @@ namespace {
 
 constexpr char16_t kDefaultIncludePattern[] = u"<bqinclude\\s+template\\s*=\\s*[\"|']([^\"^']*)[\"|']\\s*>";
 
+// The type reads the extension after the first dot: the last one is given.
+BlankDocumentProfile* DocumentTypeOfLastExtension(const CString& fileName) {
+  const int dot = fileName.ReverseFind(u'.');
+  return dot < 0 ? nullptr : DocumentTypeForFileName(u"f." + fileName.Mid(dot + 1), nullptr);
+}
+
 }  // namespace
+
+void LinkFinder::SetDocumentPath(const CString& path) {
+  patterns_.clear();
+  listedAttributes_.clear();
+  const auto load = GetLinkFinderServices().serverModelURLPatterns;
+  const BlankDocumentProfile* type = load ? DocumentTypeOfLastExtension(path) : nullptr;
+  if (type && !type->serverModelName.IsEmpty()) load(type->serverModelName, patterns_, listedAttributes_);
+}
 
 void LinkFinder::AddDefaultIncludePatterns() {
   if (!patterns_.empty()) return;
@@ -73,10 +87,5 @@ int LinkFinder::ScanTextForPatterns(const CString& text, Run* run, int attrId, C
 }
 
 void PrimeServerModelForFile(const CString& fileName) {
-  const int dot = fileName.ReverseFind(u'.');
-  if (dot < 0) return;
-  // The type reads the extension after the first dot: the last one is given.
-  if (BlankDocumentProfile* type = DocumentTypeForFileName(u"f." + fileName.Mid(dot + 1), nullptr)) {
-    type->GetServerModel();
-  }
+  if (BlankDocumentProfile* type = DocumentTypeOfLastExtension(fileName)) type->GetServerModel();
 }

@@ -407,6 +407,49 @@ TEST(LinkFinderServerModels, AFilesServerModelIsAskedOfTheRegistryByItsLastExten
   EXPECT_EQ(asked, (std::vector<std::string>{"PHP MySQL"}));
 }
 
+// The scanned file's type names a server model, whose patterns read the
+// file's server code; a file of a type without one, or of no type, keeps
+// the default include pattern.
+TEST(LinkFinderServerModels, TheDocumentPathsServerModelGivesThePatterns) {
+  static std::vector<std::string> asked;
+  asked.clear();
+  ASSERT_TRUE(GetDocumentTypes().IsEmpty());
+  auto* php = new BlankDocumentProfile();
+  php->id = u"PHP";
+  php->extensions.AddTail(CString(u"php"));
+  php->serverModelName = u"PHP MySQL";
+  GetDocumentTypes().Add(php);
+  auto* html = new BlankDocumentProfile();
+  html->id = u"HTML";
+  html->extensions.AddTail(CString(u"htm"));
+  GetDocumentTypes().Add(html);
+  GetLinkFinderServices().serverModelURLPatterns = [](const CString& model, UrlPatternInfoList& patterns,
+                                                      UrlTagInfoList&) {
+    asked.push_back(pl::ToUtf8(model));
+    patterns.push_back(std::make_unique<UrlPatternInfo>(u"include\\s+\"([^\"]+)\"", 1, false));
+  };
+  const CString code = u"<bqinclude template=\"t.bqt\"> include \"lib/a.php\";";
+  const struct {
+    const char16_t* path;
+    const char* url;
+  } cases[] = {
+      {u"C:\\site.v2\\page.php", "lib/a.php"},
+      {u"C:\\site\\page.htm", "t.bqt"},
+      {u"C:\\site\\README", "t.bqt"},
+  };
+  for (const auto& c : cases) {
+    LinkFinder finder;
+    finder.SetDocumentPath(c.path);
+    CString url, groupOne;
+    int matchEnd = 0;
+    EXPECT_TRUE(finder.FindFirstPattern(code, url, matchEnd, groupOne)) << pl::ToUtf8(c.path);
+    EXPECT_EQ(pl::ToUtf8(url), c.url) << pl::ToUtf8(c.path);
+  }
+  GetLinkFinderServices().serverModelURLPatterns = nullptr;
+  GetDocumentTypes().Clear();
+  EXPECT_EQ(asked, (std::vector<std::string>{"PHP MySQL"}));
+}
+
 TEST(LinkFinderTexts, AnURLListReportsUntilStopped) {
   struct StopAtSecond : LinkFinderObserver {
     int FoundLink(const CString& url, const CString&, bool isLink, bool isDependent, CString& newUrl) override {
