@@ -8,6 +8,11 @@
 // and "head" regions, or says that templates need a site.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QWidget>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -18,13 +23,21 @@
 #include "engine/document/regions/template_save_warning.h"
 #include "engine/edit/paste/doc_drop.h"
 #include "foundation/strings/string_tables.h"
+#include "platform/afx/frame_wnd.h"
+#include "platform/commctrl/tree_kit.h"
 #include "platform/fs/file_url.h"
 #include "platform/fs/test_files.h"
 #include "platform/win/clipboard/clipboard.h"
 #include "platform/win/clipboard/data_object.h"
+#include "platform/win/clipboard/drag_drop.h"
+#include "platform/win/clipboard/mime_formats.h"
+#include "platform/win/input/window_input.h"
+#include "platform/win/input/window_widget_qt.h"
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
 #include "shell/program/testing/running_program.h"
+#include "siteviews/files/file_browser_keys.h"
+#include "siteviews/files/file_view.h"
 #include "templates/apply/region_reconcile.h"
 
 // Named: the program tests share unity batches.
@@ -130,35 +143,100 @@ TEST_F(TemplatesProgramTest, AChangedHeaderReachesAnInstanceWhenItsTemplateIsApp
   EXPECT_NE(page.find("Price list"), std::string::npos) << "the page keeps its repeat entries";
 }
 
-// A template of the page's site dragged onto the page is applied to it.
+// Where the toolkit's drag would take the data once the mouse is over the
+// page: the data enters, moves over and drops on the widget under the point.
+QPoint g_dropPoint;
+
+DWORD DropUnderThePoint(const DataObject& data, DWORD allowed) {
+  QMimeData mime;
+  for (UINT format : data.Formats()) {
+    const std::string bytes = data.GetBytes(format);
+    pl::PutFormatBytes(mime, format, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  }
+  QWidget* target = QApplication::widgetAt(g_dropPoint);
+  if (!target) target = pl::WidgetOf(::WindowFromPoint(POINT{g_dropPoint.x(), g_dropPoint.y()}));
+  if (!target) return DROPEFFECT_NONE;
+  const QPoint at = target->mapFromGlobal(g_dropPoint);
+  const Qt::DropActions actions = (allowed & DROPEFFECT_MOVE) ? Qt::CopyAction | Qt::MoveAction : Qt::CopyAction;
+  QDragEnterEvent enter(at, actions, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &enter);
+  QDragMoveEvent move(at, actions, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &move);
+  QDropEvent drop(QPointF(at), actions, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &drop);
+  return drop.isAccepted() ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+}
+
+// A template of the page's site dragged from the site's file tree onto the
+// page is applied to it.
 TEST_F(TemplatesProgramTest, ATemplateDroppedOnAPageMakesThePageItsInstance) {
+  if (!fs::exists(PagePath("site")))
+    fs::copy(fs::path(pl::SourceDir()) / "samples/site", PagePath("site"), fs::copy_options::recursive);
+  CSiteInfo site;
+  site.m_SiteName = u"Bakery";
+  site.m_LocalDirectory = CString(pl::FromNative(PagePath("site"))) + u"\\";
+  CSites::Get().Add(std::move(site));
   CorvelDoc* about = OpenSitePage("about.html");
   ASSERT_NE(about, nullptr);
   GetTemplateDialogServices().resolveRegionNameMismatches = MapBodyAndHeadToTheTemplate;
-  const std::u16string templatePath = pl::FromNative(PagePath("site/Templates/main.dwt"));
-  DROPFILES header{};
-  header.pFiles = sizeof header;
-  header.fWide = TRUE;
-  std::string files(reinterpret_cast<const char*>(&header), sizeof header);
-  const std::u16string names = templatePath + u'\0' + u'\0';
-  files.append(reinterpret_cast<const char*>(names.data()), names.size() * 2);
-  DataObject data;
-  data.SetBytes(CF_HDROP, files.data(), files.size());
-  const DraggedSiteFile dragged{CString(pl::PathToFileURL(templatePath)), 8, about->GetSiteRootURL(), true, false};
-  RunRange position;
-  about->GetSelection(&position);
-  bool told = false;
-  EXPECT_EQ(
-      DropDataObject(
-          *about, position, position, data, kDropKindFiles, &dragged, [&](bool dropped) { told = dropped; }, false),
-      S_OK);
-  EXPECT_TRUE(told);
+  CorvelView* view = GetActiveCorvelView();
+  ASSERT_NE(view, nullptr);
+  QWidget* page = pl::WidgetOf(view->m_hWnd);
+  g_dropPoint = page->mapToGlobal(QPoint(page->width() / 2, page->height() / 2));
+
+  // The site's file tree, in a window of its own beside the page.
+  auto* window = new CFrameWnd;
+  const int left = page->mapToGlobal(QPoint(page->width(), 0)).x() + 40;
+  ASSERT_TRUE(window->Create(nullptr, u"Site", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{left, 0, left + 400, 400}));
+  auto* tree = new CFileView;
+  ASSERT_TRUE(tree->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 400, 380}, window, AFX_IDW_PANE_FIRST));
+  const CString folder(pl::FromNative(PagePath("site")));
+  WIN32_FIND_DATAW entry{};
+  const HANDLE search = FindFirstFileW(folder.GetString(), &entry);
+  ASSERT_NE(search, INVALID_HANDLE_VALUE);
+  FindClose(search);
+  int position = 0;
+  tree->AddFileSystemRow(CString(kFileBrowserPrefix),
+                         CString(pl::FromNative(fs::path(PagePath("site")).parent_path().string())), CString(), entry,
+                         0, position);
+  for (const CString& key :
+       {CString(kFileBrowserPrefix) + folder, CString(kFileBrowserPrefix) + folder + u"\\Templates"}) {
+    const int row = tree->FindItemByKey(0, key);
+    ASSERT_GE(row, 0) << pl::ToUtf8(key.View());
+    if (!tree->Tree()->IsExpanded(row)) tree->ToggleExpand(row, 0, 0);
+  }
+  const int row = tree->FindItemByKey(0, CString(kFileBrowserPrefix) + folder + u"\\Templates\\main.dwt");
+  ASSERT_GE(row, 0);
+  tree->Tree()->SelectItem(-1, FALSE);
+  tree->Tree()->SelectItem(row, TRUE);
+  PumpUntilIdle();
+
+  // Pressed on the template's row, dragged past the tree onto the page.
+  SetDragLoop(&DropUnderThePoint);
+  HWND treeWindow = tree->Tree()->m_hWnd;
+  RECT rect{};
+  ::SendMessageW(treeWindow, kTreeKitGetRowRect, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&rect));
+  const auto mouse = [&](UINT message, WPARAM keys, POINT client) {
+    ::SendMessageW(treeWindow, message, keys, MAKELPARAM(static_cast<short>(client.x), static_cast<short>(client.y)));
+  };
+  const POINT press{rect.left + 30, (rect.top + rect.bottom) / 2};
+  mouse(WM_LBUTTONDOWN, MK_LBUTTON, press);
+  mouse(WM_MOUSEMOVE, MK_LBUTTON, POINT{press.x + 20, press.y + 20});
+  POINT over{g_dropPoint.x(), g_dropPoint.y()};
+  ::ScreenToClient(treeWindow, &over);
+  mouse(WM_MOUSEMOVE, MK_LBUTTON, over);
+  mouse(WM_LBUTTONUP, 0, over);
+  SetDragLoop(&pl::ToolkitDragLoop);
+  PumpUntilIdle();
+  window->DestroyWindow();
+
   EXPECT_TRUE(about->IsTemplateInstance());
   Evaluate(about, u"tl.saveDocument(tl.getDocumentDOM())");
-  const std::string page = OnDisk("about.html");
-  const size_t content = page.find("<!-- InstanceBeginEditable name=\"content\" -->");
-  ASSERT_NE(content, std::string::npos) << page;
-  EXPECT_GT(page.find("harbour master"), content) << "the page's body went into the content region";
+  const std::string saved = OnDisk("about.html");
+  const size_t content = saved.find("<!-- InstanceBeginEditable name=\"content\" -->");
+  ASSERT_NE(content, std::string::npos) << saved;
+  EXPECT_GT(saved.find("harbour master"), content) << "the page's body went into the content region";
+  EXPECT_NE(saved.find("template=\"/Templates/main.dwt\""), std::string::npos) << saved;
 }
 
 // Answers the message with its action button refused, keeping its text.
