@@ -2,7 +2,8 @@
 // program: on a page of a site whose role lets its writers use every style,
 // the list holds the page's classes after an entry that takes the class
 // away, and choosing one gives the paragraph at the caret that class; the
-// link button opens the link dialog.
+// link button opens the link dialog; in a narrow window the row drops the
+// list and indent labels first, then the alignment and link labels.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -158,6 +159,37 @@ TEST_F(ToolbarStylesProgramTest, TheLinkButtonOpensTheLinkDialog) {
   PumpUntilIdle();
   EXPECT_EQ(dialogs, 1);
   EXPECT_EQ(Paragraph(), "<p>first words</p>") << "Cancel links nothing";
+}
+
+TEST_F(ToolbarStylesProgramTest, ANarrowWindowDropsTheListLabelsBeforeTheAlignmentLabels) {
+  CZCorvelFrame* frame = OpenSitePage();
+  ASSERT_NE(frame, nullptr);
+  JSToolbarWnd* formatting = Toolbar(frame, u"TL_Toolbar_Text");
+  ASSERT_NE(formatting, nullptr);
+  CWnd* row = formatting->GetParent();
+  ASSERT_NE(row, nullptr);
+  const auto layOutIn = [&](int width) {
+    row->SetWindowPos(nullptr, 0, 0, width, 40, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    formatting->RecalcLayout(true, true);
+  };
+  const auto labelled = [&](const char16_t* id) { return formatting->FindItemWnd(id)->ShowLabel(); };
+  layOutIn(4000);
+  const int full = formatting->Width();
+  struct Room {
+    int missing;
+    bool listLabels, alignmentLabels;
+  };
+  // Less room by a few pixels takes the four list labels; by much more,
+  // the alignment and link labels too.
+  for (const Room room : {Room{0, true, true}, Room{10, false, true}, Room{600, false, false}}) {
+    SCOPED_TRACE(room.missing);
+    layOutIn(full - room.missing);
+    EXPECT_TRUE(labelled(u"TL_Toolbar_Text_Bold")) << "the character labels always stay";
+    EXPECT_EQ(labelled(u"TL_Toolbar_Text_UnorderedList"), room.listLabels);
+    EXPECT_EQ(labelled(u"TL_Toolbar_Text_Indent"), room.listLabels);
+    EXPECT_EQ(labelled(u"TL_Toolbar_Text_AlignLeft"), room.alignmentLabels);
+    EXPECT_EQ(labelled(u"TL_Toolbar_Text_Link"), room.alignmentLabels);
+  }
 }
 
 }  // namespace toolbar_styles_program_test
