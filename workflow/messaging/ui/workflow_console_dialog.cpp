@@ -15,12 +15,12 @@
 #include "shell/app/look/look_utilities.h"
 #include "shell/dialogs/base/dialog_help.h"
 #include "workflow/messaging/draft_lookup.h"
-#include "workflow/messaging/site_message_sync.h"
 #include "workflow/messaging/site_messaging.h"
 #include "workflow/messaging/ui/recipient_picker_dialog.h"
 #include "workflow/messaging/ui/report_list.h"
 #include "workflow/messaging/ui/review_mail.h"
 #include "workflow/messaging/ui/workflow_console_actions.h"
+#include "workflow/messaging/ui/workflow_console_loading.h"
 #include "workflow/workspace/workspace_manager.h"
 
 BEGIN_MESSAGE_MAP(GlobalWorkflowTrackingDialog, CorvelDialog)
@@ -153,11 +153,7 @@ void GlobalWorkflowTrackingDialog::LoadSites() {
     }
     sitesLoaded_ = true;
   }
-  for (const auto& data : sites_) {
-    MessageKeys changed;
-    int newCount = 0;
-    SynchroniseSiteMessagesWithProgress(data->site, changed, false, true, newCount, data->manager.get(), 0);
-  }
+  SynchroniseWorkflowConsoleSites(sites_);
 }
 
 void GlobalWorkflowTrackingDialog::BuildRows() {
