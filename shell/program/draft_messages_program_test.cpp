@@ -32,6 +32,7 @@
 #include "platform/net/loopback_http_server.h"
 #include "platform/net/verir/ftp_test_server.h"
 #include "platform/win/input/window_widget.h"
+#include "script/api/sites/site_script_neighbours.h"
 #include "script/api/workflow/script_workspace.h"
 #include "server/admin/records/admin_settings.h"
 #include "shell/app/frames/status/cz_status_bar.h"
@@ -48,6 +49,8 @@
 #include "workflow/messaging/sent_published_list.h"
 #include "workflow/messaging/site_message_sync.h"
 #include "workflow/messaging/site_messaging.h"
+#include "workflow/messaging/ui/report_list.h"
+#include "workflow/messaging/ui/workflow_console_dialog.h"
 #include "workflow/workspace/pages/program_pages.h"
 #include "workflow/workspace/workspace_events.h"
 #include "workflow/workspace/workspace_manager.h"
@@ -453,6 +456,54 @@ TEST_F(DraftMessagesProgramTest, ADraftWaitingWhenAWindowOpensIsAnnouncedThere) 
   FormatLocalizedString(announced, u"workspace/new inbox items", 1);
   EXPECT_EQ(shown_, std::vector<std::string>{pl::ToUtf8(announced.View())});
   EXPECT_NE(FindWIPMetaDataForFile(u"http://shop.test/waiting.htm"), nullptr);
+}
+
+// Bo administers the site: the console he opens over the draft his window
+// shows from his inbox ends that draft's workflow, and once it closes his
+// window leaves the draft for the drafts page.
+TEST_F(DraftMessagesProgramTest, ClosingTheConsoleOverAnInboxDraftWhoseWorkflowEndedShowsTheDraftsPage) {
+  CSiteInfo* bo = Profile(kBo, u"Bo", u"Shop", Web());
+  ASSERT_NE(bo, nullptr) << messages_;
+  ASSERT_TRUE(bo->CanAdminister());
+  QVMessageManager* store = SiteMessageManagerOf(*bo);
+  ASSERT_NE(store, nullptr);
+  constexpr char kFolder[] = "0123456789abcdef";
+  DropDraft(server_, *store, Page(), {kBo}, std::time(nullptr), kFolder);
+  fs::create_directories(fs::path(server_.root()) / "QVWIP" / kFolder);
+  std::ofstream(fs::path(server_.root()) / "QVWIP" / kFolder / "about.htm")
+      << "<html><head><title>About us</title></head><body>draft</body></html>";
+  const CString draft(pl::FromUtf8(http_.Url(std::string("/QVWIP/") + kFolder + "/about.htm")));
+  ASSERT_EQ(ShowDraftsPage(), 1);
+  ASSERT_EQ(workspace_->OnBrowseLink(draft), 0) << messages_;
+  ASSERT_TRUE(WaitFor([&] { return workspace_->CurrentState() == kWorkspaceInBox; })) << messages_;
+
+  int listed = -1;
+  pl::SetDialogAutomation([&](HWND dialog) {
+    const auto click = [dialog](int id) {
+      SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+    };
+    const HWND list = GetDlgItem(dialog, GlobalWorkflowTrackingDialog::kListId);
+    if (!list) {
+      click(IDOK);
+      return;
+    }
+    listed = ReportRowCount(list);
+    SelectReportRow(list, 0, true);
+    click(GlobalWorkflowTrackingDialog::kDeleteWorkflowId);
+    click(IDCANCEL);
+  });
+  answer_ = IDYES;
+  messages_.clear();
+  ASSERT_NE(GetSiteScriptNeighbours().openWorkflowConsole, nullptr);
+  GetSiteScriptNeighbours().openWorkflowConsole();
+  EXPECT_EQ(listed, 1);
+  EXPECT_EQ(messages_.find("did not succeed"), std::string::npos) << messages_;
+  EXPECT_FALSE(fs::exists(fs::path(server_.root()) / "QVWIP" / kFolder));
+  EXPECT_EQ(FindWIPMetaDataForFile(draft), nullptr) << "Bo's own store learnt that the workflow ended";
+  EXPECT_TRUE(WaitFor([&] { return IsDraftsPage(workspace_->CurrentURL()) && !workspace_->Browser()->IsBusy(); }))
+      << pl::ToUtf8(workspace_->CurrentURL().View());
+  EXPECT_EQ(workspace_->CurrentState(), kWorkspaceBrowse);
+  EXPECT_EQ(DraftsPageText().find(pl::ToUtf8(draft.View())), std::string::npos) << "no longer listed";
 }
 
 TEST_F(DraftMessagesProgramTest, InboxesComeSiteBySiteNewestFirstAndASwitchedOffSiteIsNotAsked) {

@@ -318,7 +318,7 @@ void OpenWorkflowConsole() {
     GlobalWorkflowTrackingDialog dialog(nullptr);
     dialog.DoModal();
   }
-  WorkspaceManager* workspace = WorkspaceManager::FromWindow(nullptr);
+  WorkspaceManager* workspace = WorkspaceManager::OfActiveFrame();
   if (!workspace) return;
   // The user's own stores learn what the console changed before the
   // window's draft is looked up again.
@@ -329,7 +329,10 @@ void OpenWorkflowConsole() {
   bool matchedDraftCopy = false;
   const QVMessageQLWIPMetaData* message = FindWIPMetaDataForFile(address, &matchedDraftCopy);
   if (!message) {
-    workspace->GoToURL(CString(u"about:drafts"), 0, 1, 0);
+    // The drafts page as its link shows it: written afresh, then opened
+    // by its real address (the browser knows no "about:" pages).
+    workspace->BuildDraftsPage();
+    workspace->GoToURL(workspace->GetRealURLForFriendlyURL(CString(u"about:drafts")), kWorkspaceBrowse, 1, 0);
   } else if (!matchedDraftCopy) {
     workspace->GoToURL(address, 0, 1, 0);
   }
