@@ -6,6 +6,7 @@
 #include "engine/css/rules/style_value.h"
 #include "platform/dlg/afx_controls.h"
 #include "script/api/roles/role_settings.h"
+#include "shell/controls/edits/style_page_combo.h"
 #include "shell/controls/services/window_text_safe.h"
 #include "styles-ui/fields/combo_entries.h"
 #include "styles-ui/fields/css_units.h"
@@ -78,6 +79,7 @@ void NormalizeLengthField(CWnd* field, CComboBox& unitMenu) {
   GetWindowTextSafe(field, text);
   CString unitName;
   SelectedComboEntry(unitMenu.m_hWnd, unitName);
+  if (auto* combo = dynamic_cast<CStylePageCombo*>(&unitMenu)) unitName = combo->DisplayToValue(unitName);
   if (!text.IsEmpty()) {
     const int unit = LengthUnitFromMenuName(unitName);
     double result = 0;

@@ -12,6 +12,7 @@
 #include "platform/dlg/afx_controls.h"
 #include "platform/dlg/testing/dialog_testing.h"
 #include "script/api/roles/role_settings.h"
+#include "shell/controls/edits/style_page_combo.h"
 
 namespace {
 
@@ -80,6 +81,25 @@ TEST_F(CSSValueFieldsTest, TypedLengthsFoldIntoTheUnitMenu) {
     EXPECT_EQ(Unit(), c.selected) << typed;
     EXPECT_EQ(unitMenu_.IsWindowEnabled() != FALSE, c.menuEnabled) << typed;
   }
+}
+
+TEST_F(CSSValueFieldsTest, AUnitMenuOfDisplayNamesWorksInItsValues) {
+  CStylePageCombo units;
+  ASSERT_TRUE(units.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, RECT{10, 300, 200, 400},
+                           CWnd::FromHandle(owner_.hwnd), 9));
+  for (const char16_t* unit : {u"pixels~Bildpunkte", u"points~Punkte", u"ems~Geviert"}) units.AddString(unit);
+  const struct {
+    const char16_t* unit;
+    const char16_t* typed;
+    const char* text;
+  } cases[] = {{u"pixels", u"10+5", "15"}, {u"points", u"2*6", "12"}, {u"ems", u"10+5", "10+5"}};
+  for (const auto& c : cases) {
+    units.SetCurSel(units.FindStringExact(-1, c.unit));
+    edit_.SetWindowText(c.typed);
+    NormalizeLengthField(&edit_, units);
+    EXPECT_EQ(Text(edit_), c.text) << pl::ToUtf8(c.unit);
+  }
+  units.DestroyWindow();
 }
 
 TEST_F(CSSValueFieldsTest, PlaceholdersChooseTheirUnit) {

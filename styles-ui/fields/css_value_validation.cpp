@@ -6,12 +6,14 @@
 #include "engine/css/rules/style_value.h"
 #include "engine/document/commands/doc_command_services.h"
 #include "foundation/desktop/html_color.h"
+#include "foundation/neighbours/app_neighbours.h"
 #include "foundation/strings/string_tables.h"
 #include "foundation/urls/url_escape.h"
 #include "platform/dlg/ddx.h"
 #include "platform/win/system/message_box.h"
 #include "shell/app/messages/app_message_box.h"
 #include "shell/controls/buttons/color_button.h"
+#include "shell/controls/edits/style_page_combo.h"
 #include "shell/controls/services/window_text_safe.h"
 #include "styles-ui/fields/combo_entries.h"
 #include "styles-ui/fields/css_value_text.h"
@@ -60,6 +62,15 @@ CString RejectionMessage(const CString& text, int kind, int verdict) {
   return FormatNumberedString(message, id, text);
 }
 
+// A translated interface lists keywords by their display names, which is
+// what the field's own list is searched for.
+CString ListedForm(const CString& text, int kind, CWnd* field) {
+  if (kind != kCSSFieldKeyword && kind != kCSSFieldKeywordOrNumber) return text;
+  auto* combo = dynamic_cast<CStylePageCombo*>(field);
+  if (!combo || !combo->m_hWnd || NeighbourInterfaceLanguage().CompareNoCase(u"enu") == 0) return text;
+  return combo->ValueToDisplay(text);
+}
+
 }  // namespace
 
 int CheckKeywordOrValue(const CString& text, int kind, const CWnd* field) {
@@ -68,8 +79,9 @@ int CheckKeywordOrValue(const CString& text, int kind, const CWnd* field) {
   return CheckCSSValueText(text, kind == kCSSFieldKeywordOrNumber);
 }
 
-void DDV_CSSValue(CDataExchange* exchange, const CString& text, int kind, const CWnd* field) {
-  if (text.IsEmpty()) return;
+void DDV_CSSValue(CDataExchange* exchange, const CString& typed, int kind, CWnd* field) {
+  if (typed.IsEmpty()) return;
+  const CString text = ListedForm(typed, kind, field);
   const int verdict = Verdict(text, kind, field);
   if (verdict == kCSSValueAccepted || !exchange->m_bSaveAndValidate) return;
   AfxMessageBox(RejectionMessage(text, kind, verdict), MB_ICONEXCLAMATION);

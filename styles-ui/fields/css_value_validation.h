@@ -21,8 +21,9 @@ enum CSSFieldKind : int {
 // counts); otherwise CheckCSSValueText with a number required for kind 2.
 int CheckKeywordOrValue(const CString& text, int kind, const CWnd* field);
 // Reports a rejected text (only while the exchange reads the controls back)
-// and fails the exchange, which keeps the dialog open on the field.
-void DDV_CSSValue(CDataExchange* exchange, const CString& text, int kind, const CWnd* field);
+// and fails the exchange, which keeps the dialog open on the field. A value
+// combo of a translated interface checks the display form of the text.
+void DDV_CSSValue(CDataExchange* exchange, const CString& text, int kind, CWnd* field);
 // Takes the field's text as a colour into the swatch, value and lastGood;
 // a rejected colour (only when report) puts lastGood back into the field,
 // says so and answers false.

@@ -7,6 +7,7 @@
 
 #include "engine/document/commands/doc_command_services.h"
 #include "foundation/config/config_test_fixture.h"
+#include "foundation/neighbours/app_neighbours.h"
 #include "platform/base/strings/utf.h"
 #include "platform/dlg/afx_controls.h"
 #include "platform/dlg/ddx.h"
@@ -14,6 +15,7 @@
 #include "platform/fs/test_files.h"
 #include "platform/win/system/message_box.h"
 #include "shell/controls/buttons/color_button.h"
+#include "shell/controls/edits/style_page_combo.h"
 
 namespace {
 
@@ -109,6 +111,42 @@ TEST_F(CSSValueValidationTest, EachKindAcceptsItsTextsAndNamesWhatIsWrong) {
 TEST_F(CSSValueValidationTest, FillingTheControlsReportsNothing) {
   EXPECT_EQ(Check(u"12px", kCSSFieldKeywordOrNumber, false), "");
   EXPECT_EQ(Check(u"(URL)", kCSSFieldKeyword, false), "");
+}
+
+TEST_F(CSSValueValidationTest, TranslatedInterfacesCheckTheDisplayNamesOfListedValues) {
+  CStylePageCombo weights;
+  ASSERT_TRUE(
+      weights.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWN, RECT{10, 300, 200, 400}, CWnd::FromHandle(owner_->hwnd), 7));
+  weights.AddString(u"bold~Gras");
+  weights.AddString(u"normal~Normal");
+  static const char16_t* language = u"enu";
+  GetAppNeighbours().interfaceLanguage = [] { return CString(language); };
+  const struct {
+    const char16_t* language;
+    const char16_t* text;
+    int kind;
+    std::string message;
+  } cases[] = {
+      {u"fra", u"bold", kCSSFieldKeyword, ""},
+      {u"FRA", u"bold", kCSSFieldKeywordOrNumber, ""},
+      {u"fra", u"12", kCSSFieldKeywordOrNumber, ""},
+      {u"fra", u"italic", kCSSFieldKeyword, WrongForm("italic")},
+      {u"ENU", u"bold", kCSSFieldKeyword, WrongForm("bold")},
+      {u"fra", u"bold", kCSSFieldAnyValue, ""},
+  };
+  for (const auto& c : cases) {
+    language = c.language;
+    boxes_.clear();
+    CDataExchange exchange(CWnd::FromHandle(owner_->hwnd), TRUE);
+    try {
+      DDV_CSSValue(&exchange, c.text, c.kind, &weights);
+    } catch (CUserException*) {
+    }
+    EXPECT_EQ(boxes_.empty() ? std::string() : boxes_.front(), c.message)
+        << pl::ToUtf8(c.language) << " " << pl::ToUtf8(c.text);
+  }
+  GetAppNeighbours().interfaceLanguage = nullptr;
+  weights.DestroyWindow();
 }
 
 TEST_F(CSSValueValidationTest, KeywordChecksWithoutAFieldAcceptEverything) {

@@ -10,7 +10,9 @@
 
 #include "foundation/config/config_test_fixture.h"
 #include "images/store/url_object_store.h"
+#include "platform/afx/win_app.h"
 #include "platform/base/time/clock.h"
+#include "platform/dlg/color_font_dialogs.h"
 #include "platform/dlg/dialog_manager.h"
 #include "platform/dlg/testing/dialog_testing.h"
 #include "platform/gdi/gui_runtime.h"
@@ -171,6 +173,50 @@ TEST_F(ColorPickerTest, NoColourAndCancelEndThePopup) {
   });
   EXPECT_EQ(cancelled, IDCANCEL);
   EXPECT_FALSE(noColor_);
+}
+
+// The keys go through the popup's own loop, as the user's keys do: each
+// step posts them and lets the loop run, which offers them to the windows
+// of the application's thread first.
+TEST_F(ColorPickerTest, KeysOnTheButtonsActAsTheirClicks) {
+  CWinApp application;
+  // A key let go on the no-colour button; a Cancel behind it would end a
+  // popup that the key left open.
+  CColorPicker none(nullptr, RGB(1, 2, 3), nullptr, nullptr);
+  none.SetAnchor(100, 80);
+  pl::SetDialogAutomation([&](HWND popup) {
+    WaitOutOpeningClick();
+    const HWND button = ::GetDlgItem(popup, CColorPicker::kNoColorButton);
+    ::SetFocus(button);
+    ::PostMessageW(button, WM_KEYUP, 'A', 0);
+    ::PostMessageW(popup, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(none.DoModal(), static_cast<INT_PTR>(RGB(1, 2, 3)));
+  EXPECT_TRUE(none.NoColorChosen());
+
+  // Space on the system dialog button opens that dialog over the hidden
+  // popup, whose colour comes back marked as picked.
+  CColorPicker picker(nullptr, RGB(1, 2, 3), nullptr, nullptr);
+  picker.SetAnchor(100, 80);
+  HWND popup = nullptr;
+  bool popupHidden = false;
+  pl::SetDialogAutomation([&](HWND dialog) {
+    if (!popup) {
+      popup = dialog;
+      WaitOutOpeningClick();
+      const HWND button = ::GetDlgItem(popup, CColorPicker::kSystemDialogButton);
+      ::SetFocus(button);
+      ::PostMessageW(button, WM_KEYDOWN, VK_SPACE, 0);
+      return;
+    }
+    popupHidden = !::IsWindowVisible(popup);
+    ::SetDlgItemTextW(dialog, kColorRedBox, u"200");
+    ::SetDlgItemTextW(dialog, kColorBlueBox, u"7");
+    ::SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(picker.DoModal(), static_cast<INT_PTR>(CColorPicker::kPickedFlag | RGB(200, 2, 7)));
+  EXPECT_TRUE(popupHidden);
+  EXPECT_FALSE(picker.NoColorChosen());
 }
 
 TEST_F(ColorPickerTest, CellsUnderPointsClampIntoTheGrid) {

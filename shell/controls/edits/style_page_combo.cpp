@@ -64,6 +64,16 @@ CString CStylePageCombo::DisplayOf(const CString& value) const {
   return value;
 }
 
+CString CStylePageCombo::DisplayToValue(const CString& display) {
+  SplitItems();
+  return ValueOf(display);
+}
+
+CString CStylePageCombo::ValueToDisplay(const CString& value) {
+  SplitItems();
+  return DisplayOf(value);
+}
+
 LRESULT CStylePageCombo::OnFindStringExact(WPARAM start, LPARAM value) {
   SplitItems();
   const CString wanted = DisplayOf(reinterpret_cast<LPCTSTR>(value));

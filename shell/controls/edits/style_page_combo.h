@@ -21,6 +21,11 @@ class CStylePageCombo : public CComboBox {
   ~CStylePageCombo() override = default;
 
   const std::vector<ValuePair>& Pairs() const { return pairs_; }
+  // The translations the text messages make, for owners that hold a text
+  // of the other form (a unit name read from the list, a typed value checked
+  // against the listed names). A text no pair holds is its own translation.
+  CString DisplayToValue(const CString& display);
+  CString ValueToDisplay(const CString& value);
 
  protected:
   LRESULT OnFindStringExact(WPARAM start, LPARAM value);
