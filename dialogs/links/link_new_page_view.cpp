@@ -2,15 +2,8 @@
 
 #include "SiteManager/states/file_state_manager.h"
 #include "foundation/neighbours/empty_slot.h"
+#include "platform/commctrl/tree_kit.h"
 #include "shell/controls/texts/static_hyperlink.h"
-
-namespace {
-
-constexpr UINT kTreeSelectionChanged = 5;
-constexpr UINT kTreeRowOpened = 0x21;
-constexpr UINT kTreeRowClosed = 0x1F;
-
-}  // namespace
 
 BEGIN_MESSAGE_MAP(CZLinkNewDocumentView, CZLinkPropertyView)
 ON_CONTROL(EN_CHANGE, CZLinkNewDocumentView::kTitleBox, OnTitleChanged)
@@ -70,14 +63,15 @@ CString CZLinkNewDocumentView::GetLinkAddress() {
 
 void CZLinkNewDocumentView::OnTitleChanged() { Propose(GetLinkAddress(), BoxText(kTitleBox), false); }
 
-BOOL CZLinkNewDocumentView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
-  const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+BOOL CZLinkNewDocumentView::OnCommand(WPARAM wParam, LPARAM lParam) {
   CWnd* tree = core_ ? core_->Tree() : nullptr;
-  if (header && tree && header->hwndFrom == tree->m_hWnd) {
-    if (header->code == kTreeSelectionChanged) RereadSelection();
-    if (header->code == kTreeRowOpened || header->code == kTreeRowClosed) core_->OnToggleItem();
+  if (tree && lParam && reinterpret_cast<HWND>(lParam) == tree->m_hWnd) {
+    const UINT code = HIWORD(wParam);
+    if (code == kTreeKitSelectionChanged) RereadSelection();
+    if (code == kTreeKitToggle || code == kTreeKitDoubleClick) core_->OnToggleItem();
+    return TRUE;
   }
-  return CZLinkPropertyView::OnNotify(wParam, lParam, result);
+  return CZLinkPropertyView::OnCommand(wParam, lParam);
 }
 
 LRESULT CZLinkNewDocumentView::OnDescriptionLink(WPARAM, LPARAM lParam) {

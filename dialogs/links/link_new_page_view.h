@@ -37,7 +37,9 @@ class CZLinkNewDocumentView : public CZLinkPropertyView {
 
  protected:
   void OnTitleChanged();
-  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+  // The tree tells its owner of a new choice and of clicks on an entry's
+  // box (or double clicks) through WM_COMMAND.
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   LRESULT OnDescriptionLink(WPARAM wParam, LPARAM lParam);
 
   DECLARE_MESSAGE_MAP()

@@ -17,6 +17,7 @@
 #include "shell/program/wiring/media_wiring.h"
 #include "shell/program/wiring/messaging_wiring.h"
 #include "shell/program/wiring/new_documents_wiring.h"
+#include "shell/program/wiring/new_page_wiring.h"
 #include "shell/program/wiring/page_dialogs_wiring.h"
 #include "shell/program/wiring/preferences_wiring.h"
 #include "shell/program/wiring/prompts_wiring.h"
@@ -90,6 +91,7 @@ void InstallProgramServices(IConfigProblemReport& problems) {
   WireWebItemChooser();
   WireTemplates();
   WireNewDocuments();
+  WireNewPageDialog();
   WireTemplateUpdates();
   WireRemoteBrowser();
 }
@@ -97,6 +99,7 @@ void InstallProgramServices(IConfigProblemReport& problems) {
 void RemoveProgramServices() {
   UnwireRemoteBrowser();
   UnwireTemplateUpdates();
+  UnwireNewPageDialog();
   UnwireNewDocuments();
   UnwireTemplates();
   UnwireWebItemChooser();

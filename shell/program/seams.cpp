@@ -46,7 +46,6 @@ const std::vector<Seam> kSeams = {
     {"FoundationNeighbourServices.makeReferenceForPage", 21},
     {"FoundationNeighbourServices.resampleImage", 24},
     {"InsertBarServices.runExtensionSetupSteps", 31},
-    {"LinkDialogNeighbours.makeNewPageCore", 25},
     {"LinkFinderServices.serverModelURLPatterns", 31},
     {"LinkFixServices.reapplyDocumentStyles", 26},
     {"LinkFixServices.updateLibraryItem", 23},
@@ -119,7 +118,6 @@ const std::vector<Seam> kSeams = {
     {"WorkspaceEventServices.openInImageEditor", 18, "the workspace's outside editing"},
     {"WorkspaceEventNeighbours.findReferringPages", 27},
     {"WorkspaceEventNeighbours.revertReceivedDraft", 18, "the workspace's revert of drafts in review"},
-    {"WorkspaceEventNeighbours.showNewDocumentDialog", 23},
 };
 
 }  // namespace

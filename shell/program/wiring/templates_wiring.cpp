@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "SiteManager/drafts/new_pages.h"
+#include "SiteManager/site_manager.h"
 #include "dialogs/templates/export_xml_dialog.h"
 #include "dialogs/templates/template_dialog_services.h"
 #include "engine/document/core/corvel_doc.h"
@@ -95,9 +96,16 @@ class TemplateNewPageServices final : public ForwardingNewPageServices {
   int BuildTemplateInstance(const CString& folder, const CString& serverRoot, const CString& templatePath,
                             CString& text) override {
     TemplateApplication application;
-    PathToFileURL(folder.GetString(), application.pageFolderURL);
-    if (application.pageFolderURL.Right(1) != u"/") application.pageFolderURL += u"/";
-    application.siteRootURL = serverRoot;
+    // The page is written into the site's local copy: the template is named
+    // from there, by its address below the site's local root.
+    CString local = CZSiteManager::GetInstance().GetLocalPath(folder, kLocationLocal);
+    if (!local.IsEmpty() && local.Right(1) != u"\\") local += u"\\";
+    if (!local.IsEmpty()) MakeFolderFileURLs(local + u"page", application.pageFolderURL, application.siteRootURL);
+    if (application.siteRootURL.IsEmpty()) {
+      PathToFileURL(folder.GetString(), application.pageFolderURL);
+      if (application.pageFolderURL.Right(1) != u"/") application.pageFolderURL += u"/";
+      application.siteRootURL = serverRoot;
+    }
     application.newTemplatePath = templatePath;
     const int result = ApplyTemplateToText(application);
     if (result == kApplyChanged) text = application.pageText;
