@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "SiteFTP/definitions/working_online.h"
 #include "dialogs/links/insert_link_dialog.h"
 #include "dialogs/links/link_dialog_neighbours.h"
 #include "dialogs/links/link_email_view.h"
@@ -21,6 +22,7 @@
 #include "script/api/editing/clipboard_natives.h"
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
+#include "shell/controls/buttons/mode_button_bar.h"
 #include "shell/program/testing/running_program.h"
 
 // Named: the program tests share unity batches.
@@ -350,6 +352,7 @@ TEST_F(LinkDialogProgramTest, ASecondOKAfterALaterCheckFailedLinksTheSamePageIns
   CorvelView* view = Open("<p>say hello now</p>");
   ASSERT_NE(view, nullptr);
   PlaceCaret(view, 6);
+  const auto programCore = GetLinkDialogNeighbours().makeNewPageCore;
   GetLinkDialogNeighbours().makeNewPageCore = [] { return std::unique_ptr<LinkNewPageCore>(new CountingNewPageCore); };
   CountingNewPageCore::made = 0;
   // A name the naming rules refuse outside a site keeps the dialog open
@@ -369,12 +372,35 @@ TEST_F(LinkDialogProgramTest, ASecondOKAfterALaterCheckFailedLinksTheSamePageIns
   ASSERT_TRUE(GetClipboardNeighbours().insertLinkDialog);
   GetClipboardNeighbours().insertLinkDialog(1);
   pl::SetDialogAutomation(nullptr);
-  GetLinkDialogNeighbours().makeNewPageCore = nullptr;
+  GetLinkDialogNeighbours().makeNewPageCore = programCore;
   PumpUntilIdle();
   EXPECT_EQ(mode, 14021u) << "mode index 1 is the new-page mode";
   EXPECT_TRUE(stayed);
   EXPECT_EQ(CountingNewPageCore::made, 1);
   EXPECT_EQ(Body(view), "<p>say hello now</p>");
+}
+
+TEST_F(LinkDialogProgramTest, OfflineThePreviewSaysWhyAndTheWebPageCannotBrowse) {
+  CorvelView* view = Open("<p>say hello now</p>");
+  ASSERT_NE(view, nullptr);
+  PlaceCaret(view, 6);
+  SetWorkingOnline(false);
+  std::u16string previewText;
+  bool browseOn = true, chooseOn = true;
+  RunDialog(view, [&](InsertLinkDialog& dialog) {
+    ChooseMode(dialog, 2);
+    HWND page = PageWith(dialog, CZLinkWebAddressView::kAddressBox);
+    ASSERT_NE(page, nullptr);
+    ::SetDlgItemTextW(page, CZLinkWebAddressView::kAddressBox, u"http://example.com/");
+    Press(dialog, InsertLinkDialog::kRefresh);
+    previewText = TextOf(dialog, InsertLinkDialog::kNoPreview);
+    browseOn = ::IsWindowEnabled(::GetDlgItem(page, CZLinkWebAddressView::kBrowse));
+    chooseOn = ::IsWindowEnabled(::GetDlgItem(page, CZLinkWebAddressView::kChoose));
+  });
+  SetWorkingOnline(true);
+  EXPECT_EQ(previewText, u"No preview while working offline.");
+  EXPECT_FALSE(browseOn);
+  EXPECT_FALSE(chooseOn);
 }
 
 }  // namespace link_dialog_program_test
