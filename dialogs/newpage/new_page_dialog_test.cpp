@@ -352,7 +352,8 @@ TEST_F(NewPageDialogTest, ATemplateTheRoleNoLongerAllowsCancelsTheDialog) {
     otherListed = RowOf(dialog.Core(), kNewPageSiteTemplate, u"other") >= 0;
     Choose(dialog, RowOf(dialog.Core(), kNewPageSiteTemplate, u"main"));
     bool found = false;
-    dynamic_cast<CZAdminSettings*>(site->m_pAdminSettings.get())->FindGroup(CString(), found)->group_templates_list = {};
+    dynamic_cast<CZAdminSettings*>(site->m_pAdminSettings.get())->FindGroup(CString(), found)->group_templates_list =
+        {};
     SetTitle(window, u"Menu");
     PressOK(window);
   });
