@@ -26,6 +26,7 @@
 #include "platform/fs/test_files.h"
 #include "platform/net/verir/ftp_test_server.h"
 #include "script/api/editing/clipboard_natives.h"
+#include "server/admin/admin_neighbours.h"
 #include "shell/program/testing/loopback_ftp_site.h"
 #include "shell/program/testing/workspace_program.h"
 #include "workflow/workspace/workspace_events.h"
@@ -104,7 +105,13 @@ TEST_F(NewPageProgramTest, NewPageMakesAPageFromAStarterPageAndOneFromTheSiteTem
   ASSERT_NE(workspace, nullptr);
   Settle();
 
-  // A shipped starter page, titled as typed.
+  // A shipped starter page, titled as typed. The site, the first of the
+  // list, is checked against its server again before the page is made.
+  static int validations = 0;
+  validations = 0;
+  AdminNeighbours& admin = GetAdminNeighbours();
+  const auto formerRefresh = admin.refreshWorkspace;
+  admin.refreshWorkspace = [] { ++validations; };
   bool starterListed = false;
   ASSERT_EQ(NewPage(*workspace,
                     [&](HWND dialog) {
@@ -118,7 +125,9 @@ TEST_F(NewPageProgramTest, NewPageMakesAPageFromAStarterPageAndOneFromTheSiteTem
                     }),
             1)
       << messages_;
+  admin.refreshWorkspace = formerRefresh;
   ASSERT_TRUE(starterListed);
+  EXPECT_EQ(validations, 1);
   ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceEdit; })) << messages_;
   const CString starterPage = WindowPage();
   EXPECT_EQ(starterPage.Left(16), u"http://shop.test") << pl::ToUtf8(starterPage.View());
