@@ -1,10 +1,17 @@
 #include "shell/app/prefs/file_type_lists.h"
 
+#include <vector>
+
+#include "foundation/files/site_file_endings.h"
+
 namespace {
 
 struct BuiltInType {
   const char16_t* extensions[4];
   UINT descriptionId;  // 0: the first extension and " Documents"
+  // The site templates' type, whose one extension is the program's
+  // template extension rather than a fixed one.
+  bool templates = false;
 };
 
 // The editable types and their numbered descriptions, in this order.
@@ -28,7 +35,7 @@ constexpr BuiltInType kDocumentTypes[] = {
     {{u"JS"}, 0},
     {{u"XML"}, 0},
     {{u"LBI"}, 0},
-    {{u"TLT"}, 0},
+    {{}, 0, true},
     {{u"CSS"}, 0},
     {{u"ASP"}, 2003},
     {{u"BQM", u"BQML"}, 2011},
@@ -59,9 +66,17 @@ void AddExtension(FileTypeList& list, const CString& extension, int type, bool u
 template <size_t N>
 void FillBuiltIn(const BuiltInType (&types)[N], FileTypeList& list) {
   for (size_t type = 0; type < N; ++type) {
-    CString filter;
+    std::vector<CString> extensions;
+    if (types[type].templates) {
+      extensions.push_back(WithoutLeadingDot(TemplateFileExtension()));
+      extensions.back().MakeUpper();
+    }
     for (const char16_t* extension : types[type].extensions) {
       if (extension == nullptr) break;
+      extensions.emplace_back(extension);
+    }
+    CString filter;
+    for (const CString& extension : extensions) {
       AddExtension(list, extension, static_cast<int>(type), false);
       if (!filter.IsEmpty()) filter += u";";
       filter += FilterPart(extension);
@@ -69,7 +84,7 @@ void FillBuiltIn(const BuiltInType (&types)[N], FileTypeList& list) {
     list.filters.Add(filter + u"|TEXT");
     CString description;
     if (types[type].descriptionId == 0 || !description.LoadString(types[type].descriptionId)) {
-      description = DefaultDescription(types[type].extensions[0]);
+      description = DefaultDescription(extensions.front());
     }
     list.descriptions.Add(description);
   }

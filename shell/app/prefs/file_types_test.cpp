@@ -63,7 +63,7 @@ TEST_F(FileTypesTest, WithoutATypeFileEveryBuiltInDocumentTypeHasAFilterOfItsOwn
   const FileTypeList& types = app_.documentTypes;
   EXPECT_EQ(Texts(types.extensions),
             (std::vector<std::string>{"HTM", "HTML", "XHTM", "XHTML", "SHTM", "SHTML", "STM", "SSI", "JS",    "XML",
-                                      "LBI", "TLT",  "CSS",  "ASP",   "BQM",  "BQML",  "TXT", "PHP", "LASSO", "JSP"}));
+                                      "LBI", "DWT",  "CSS",  "ASP",   "BQM",  "BQML",  "TXT", "PHP", "LASSO", "JSP"}));
   EXPECT_EQ(Numbers(types.typeOfExtension),
             (std::vector<int>{0, 0, 1, 1, 2, 2, 2, 2, 3, 4, 5, 6, 7, 8, 9, 9, 10, 11, 12, 13}));
   ASSERT_EQ(types.filters.GetSize(), 14);
@@ -77,6 +77,7 @@ TEST_F(FileTypesTest, WithoutATypeFileEveryBuiltInDocumentTypeHasAFilterOfItsOwn
   EXPECT_EQ(types.filters[0], u"*.htm;*.html|TEXT");
   EXPECT_EQ(types.filters[2], u"*.shtm;*.shtml;*.stm;*.ssi|TEXT");
   EXPECT_EQ(types.filters[3], u"*.js|TEXT");
+  EXPECT_EQ(types.filters[6], u"*.dwt|TEXT") << "the templates take the program's template extension";
   CString htmlText;
   ASSERT_TRUE(htmlText.LoadString(2085));
   EXPECT_EQ(types.descriptions[0], htmlText);

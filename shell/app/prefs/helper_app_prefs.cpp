@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/files/site_file_endings.h"
 #include "platform/reg/profile.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/prefs/shell_editors.h"
@@ -37,7 +38,7 @@ bool HoldsExtension(const HelperExtensionGroup& group, const CString& extension)
 
 bool IsImageEditor(const CString& path) { return path.Find(kImageEditorMark) >= 0; }
 
-bool SystemEditor(const HelperAppsEnvironment& env, const char16_t* extension, CString& path) {
+bool SystemEditor(const HelperAppsEnvironment& env, const CString& extension, CString& path) {
   path.Empty();
   return env.findShellEditor && env.findShellEditor(extension, path) && !path.IsEmpty();
 }
@@ -156,7 +157,7 @@ void HelperAppPrefs::AppendMigratedGroups(const HelperAppsEnvironment& env) {
   groups.push_back(MakeGroup(u".txt", text));
   groups.push_back(MakeGroup(u".xml", text));
   CString pages;
-  if (!SystemEditor(env, u".tlt", pages)) pages = text;
+  if (!SystemEditor(env, TemplateFileExtension(), pages)) pages = text;
   groups.push_back(MakeGroup(PageExtensions(env), pages));
   changed = 1;
 }
@@ -171,7 +172,7 @@ void HelperAppPrefs::BuildDefaultGroups(const HelperAppsEnvironment& env) {
   SystemEditor(env, u".doc", doc);
   SystemEditor(env, u".xls", xls);
   SystemEditor(env, u".ppt", ppt);
-  if (!SystemEditor(env, u".tlt", pages)) pages = text;
+  if (!SystemEditor(env, TemplateFileExtension(), pages)) pages = text;
   groups = {MakeGroup(u".png", png),
             MakeGroup(u".gif", gif),
             MakeGroup(u".jpg .jpe .jpeg", jpg),

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 
+#include "foundation/files/site_file_endings.h"
 #include "platform/base/strings/utf.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/scratch_folder.h"
@@ -118,6 +119,24 @@ TEST_F(HelperAppPrefsTest, DefaultGroupsWithAndWithoutEditors) {
   EXPECT_TRUE(found.CollectHelperExtensions(extensions, true));
   EXPECT_EQ(extensions.front(), u"png");
   EXPECT_EQ(extensions.size(), 13u);
+}
+
+TEST_F(HelperAppPrefsTest, ThePageGroupTakesTheEditorOfTemplateFiles) {
+  HelperAppsEnvironment env = Environment();
+  env.findShellEditor = [](const CString& extension, CString& path) {
+    if (extension == TemplateFileExtension())
+      path = u"C:\\pages\\editor.exe";
+    else if (extension == u".txt")
+      path = u"C:\\text\\notes.exe";
+    else
+      return false;
+    return true;
+  };
+  HelperAppPrefs prefs;
+  prefs.LoadWith(env, false);
+  ASSERT_EQ(prefs.groups.size(), 10u);
+  EXPECT_EQ(Editors(prefs, 9), std::vector<CString>{u"C:\\pages\\editor.exe"});
+  EXPECT_EQ(Editors(prefs, 4), std::vector<CString>{u"C:\\text\\notes.exe"});
 }
 
 TEST_F(HelperAppPrefsTest, StoredGroupsLoadAsWrittenAndMigrationAddsTheTextGroups) {
