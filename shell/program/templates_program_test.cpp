@@ -12,6 +12,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QUrl>
 #include <QWidget>
 #include <filesystem>
 #include <fstream>
@@ -147,24 +148,28 @@ TEST_F(TemplatesProgramTest, AChangedHeaderReachesAnInstanceWhenItsTemplateIsApp
 // page: the data enters, moves over and drops on the widget under the point.
 QPoint g_dropPoint;
 
-DWORD DropUnderThePoint(const DataObject& data, DWORD allowed) {
-  QMimeData mime;
-  for (UINT format : data.Formats()) {
-    const std::string bytes = data.GetBytes(format);
-    pl::PutFormatBytes(mime, format, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
-  }
+bool DeliverDropAtThePoint(const QMimeData& mime, Qt::DropActions actions) {
   QWidget* target = QApplication::widgetAt(g_dropPoint);
   if (!target) target = pl::WidgetOf(::WindowFromPoint(POINT{g_dropPoint.x(), g_dropPoint.y()}));
-  if (!target) return DROPEFFECT_NONE;
+  if (!target) return false;
   const QPoint at = target->mapFromGlobal(g_dropPoint);
-  const Qt::DropActions actions = (allowed & DROPEFFECT_MOVE) ? Qt::CopyAction | Qt::MoveAction : Qt::CopyAction;
   QDragEnterEvent enter(at, actions, &mime, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(target, &enter);
   QDragMoveEvent move(at, actions, &mime, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(target, &move);
   QDropEvent drop(QPointF(at), actions, &mime, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(target, &drop);
-  return drop.isAccepted() ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+  return drop.isAccepted();
+}
+
+DWORD DropUnderThePoint(const DataObject& data, DWORD allowed) {
+  QMimeData mime;
+  for (UINT format : data.Formats()) {
+    const std::string bytes = data.GetBytes(format);
+    pl::PutFormatBytes(mime, format, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  }
+  const Qt::DropActions actions = (allowed & DROPEFFECT_MOVE) ? Qt::CopyAction | Qt::MoveAction : Qt::CopyAction;
+  return DeliverDropAtThePoint(mime, actions) ? DROPEFFECT_COPY : DROPEFFECT_NONE;
 }
 
 // A template of the page's site dragged from the site's file tree onto the
@@ -183,6 +188,14 @@ TEST_F(TemplatesProgramTest, ATemplateDroppedOnAPageMakesThePageItsInstance) {
   ASSERT_NE(view, nullptr);
   QWidget* page = pl::WidgetOf(view->m_hWnd);
   g_dropPoint = page->mapToGlobal(QPoint(page->width() / 2, page->height() / 2));
+
+  // From a file manager the template is a dropped file, which the page takes
+  // as any other document file: it is not applied.
+  QMimeData outside;
+  outside.setUrls({QUrl::fromLocalFile(QString::fromStdString(PagePath("site/Templates/main.dwt")))});
+  EXPECT_TRUE(DeliverDropAtThePoint(outside, Qt::CopyAction)) << "the page takes dropped files";
+  PumpUntilIdle();
+  EXPECT_FALSE(about->IsTemplateInstance());
 
   // The site's file tree, in a window of its own beside the page.
   auto* window = new CFrameWnd;
