@@ -8,13 +8,17 @@
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
 #include "foundation/strings/string_tables.h"
+#include "foundation/urls/url_escape.h"
 #include "platform/dlg/ddx.h"
+#include "platform/win/system/message_box.h"
+#include "shell/app/messages/app_message_box.h"
 #include "shell/controls/choosers/browse_for_file_url.h"
 #include "shell/dialogs/base/dialog_help.h"
 
 namespace {
 
 constexpr DWORD kSingleAltHelpTopic = 0x20000 + CZSingleImageAccessibilityDialog::kTemplate;
+constexpr DWORD kAltListHelpTopic = 132088;
 constexpr int kAltTextEditOpcode = 236;
 constexpr int kLongDescriptionBrowseKind = 4;
 
@@ -26,18 +30,28 @@ void CollectImagesUnder(Run* run, std::vector<Run*>& images) {
 
 }  // namespace
 
-int SetAltOfImagesIn(CorvelDoc& doc, Run* run, const CString& alt) {
+std::vector<Run*> ImagesInRun(Run* run) {
   std::vector<Run*> images;
   if (run) CollectImagesUnder(run, images);
-  if (images.empty()) return 0;
+  return images;
+}
+
+int SetAltTexts(CorvelDoc& doc, const std::vector<ImageAltText>& texts) {
+  if (texts.empty()) return 0;
   RunRange span;
-  span.SetRunSpan(images.front(), images.back());
+  span.SetRunSpan(texts.front().image, texts.back().image);
   if (FAILED(doc.BeginEdit(span, EditDescriptor(kAltTextEditOpcode)))) return 0;
   doc.BeginRangeEdit(span);
-  for (Run* image : images) image->SetAttribute(ATTR_ALT, alt, nullptr);
+  for (const ImageAltText& text : texts) text.image->SetAttribute(ATTR_ALT, text.alt, nullptr);
   doc.CommitRangeEdit(span, 1, 0);
   doc.EndEdit();
-  return static_cast<int>(images.size());
+  return static_cast<int>(texts.size());
+}
+
+int SetAltOfImagesIn(CorvelDoc& doc, Run* run, const CString& alt) {
+  std::vector<ImageAltText> texts;
+  for (Run* image : ImagesInRun(run)) texts.push_back({image, alt});
+  return SetAltTexts(doc, texts);
 }
 
 BEGIN_MESSAGE_MAP(CZSingleImageAccessibilityDialog, CorvelDialog)
@@ -107,3 +121,47 @@ void DragDropImgAccessibleDlg::OnBrowse() {
                        nullptr, FALSE, FALSE, FALSE, 0, FALSE) == 1)
     SetDlgItemText(kLongDescription, address);
 }
+
+CZImageAccessibilityDialog::CZImageAccessibilityDialog(CWnd* parent, Run* run, CorvelDoc* doc)
+    : MultiPropsDialog(parent), doc_(doc), images_(ImagesInRun(run)) {}
+
+void CZImageAccessibilityDialog::SetupColumns() {
+  const int width = ListWidth();
+  List().InsertColumn(kAddressColumn, LookupLocalizedString(u"ccImageAccessibilityDialog/ImageName"), LVCFMT_LEFT,
+                      static_cast<int>(width * 0.65) - 2);
+  List().InsertColumn(kTextColumn, LookupLocalizedString(u"ccImageAccessibilityDialog/Description"), LVCFMT_LEFT,
+                      static_cast<int>(width * 0.35) - 2);
+  List().SetColumnFlags(kAddressColumn, TRUE, FALSE);
+  MultiPropsDialog::SetupColumns();
+}
+
+void CZImageAccessibilityDialog::FillRows() {
+  for (int row = 0; row < static_cast<int>(images_.size()); ++row) {
+    CString address, alt, shown;
+    images_[row]->GetAttributeInto(ATTR_SRC, u"", address, false);
+    images_[row]->GetAttributeInto(ATTR_ALT, u"", alt, false);
+    UnescapeURL(address, shown, nullptr, -1);
+    List().InsertRow(row, shown);
+    List().SetItemText(row, kTextColumn, alt);
+  }
+}
+
+bool CZImageAccessibilityDialog::CheckRows(int& badRow) {
+  for (int row = 0; row < static_cast<int>(images_.size()); ++row) {
+    if (!TrimmedCell(row, kTextColumn).IsEmpty()) continue;
+    AppMessageBox(this, LookupLocalizedString(u"imagePropDialog/CZrequireAltTagStr"), MB_OK | MB_ICONEXCLAMATION, 0);
+    badRow = row;
+    return false;
+  }
+  return true;
+}
+
+void CZImageAccessibilityDialog::StoreRows() {
+  if (!doc_) return;
+  std::vector<ImageAltText> texts;
+  for (int row = 0; row < static_cast<int>(images_.size()); ++row)
+    texts.push_back({images_[row], TrimmedCell(row, kTextColumn)});
+  SetAltTexts(*doc_, texts);
+}
+
+void CZImageAccessibilityDialog::ShowHelp() { ShowDialogHelp(kAltListHelpTopic, kHelpContextCommand); }

@@ -12,6 +12,7 @@
 #include "foundation/neighbours/role_limits.h"
 #include "foundation/strings/string_tables.h"
 #include "foundation/urls/url_escape.h"
+#include "images/store/url_object_store.h"
 #include "platform/base/strings/tchar_funcs.h"
 #include "platform/dlg/ddx.h"
 #include "platform/text/multibyte.h"
@@ -30,6 +31,12 @@ constexpr const char16_t* kImageAlignValues[] = {u"normal", u"left", u"right", u
 constexpr const char16_t* kImageAlignKeys[] = {u"imagePropDialog/normal", u"imagePropDialog/left",
                                                u"imagePropDialog/right", u"imagePropDialog/middle",
                                                u"imagePropDialog/top"};
+constexpr int kImageAlignPictures[] = {982, 996, 985, 984, 983};
+constexpr int kUnlistedAlignPicture = 1013;
+constexpr int kBrowseImage = 130;
+constexpr int kBrowseButtonStyle = 5;
+
+int AlignPictureOf(int row) { return row >= 0 && row < 5 ? kImageAlignPictures[row] : kUnlistedAlignPicture; }
 
 CString ImageAttribute(const Run* image, int attr) {
   CString value;
@@ -120,6 +127,8 @@ BOOL CImagePropDialog::OnInitDialog() {
     SendDlgItemMessage(kAlign, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(LookupLocalizedString(key)));
   align_ = ImageAttribute(image_, ATTR_ALIGN);
   alignIndex_ = AlignRowOf(align_);
+  alignPicture_.Attach(*this, kAlignPreview);
+  alignPicture_.Show(AlignPictureOf(alignIndex_));
 
   const CString width = ImageAttribute(image_, ATTR_WIDTH);
   const CString height = ImageAttribute(image_, ATTR_HEIGHT);
@@ -146,10 +155,24 @@ BOOL CImagePropDialog::OnInitDialog() {
   border_ = ImageAttribute(image_, ATTR_BORDER);
   hspace_ = ImageAttribute(image_, ATTR_HSPACE);
   vspace_ = ImageAttribute(image_, ATTR_VSPACE);
-  SetDlgItemText(kBrowse, LookupLocalizedString(u"link dialog/browse"));
+  SetUpBrowseButton();
   Exchange(FALSE);
   CheckDlgButton(kKeepProportions, BST_CHECKED);
   return TRUE;
+}
+
+void CImagePropDialog::SetUpBrowseButton() {
+  if (browse_.m_hWnd || !GetDlgItem(kBrowse)) return;
+  browse_.SubclassDlgItem(kBrowse, this);
+  CorvelURLObjectStore* store = GetURLObjectStore();
+  if (CorvelURLObject* folder = store ? store->GetResourceImage(kBrowseImage, RGB(255, 0, 0)) : nullptr) {
+    browse_.SetImages(folder, nullptr, nullptr, nullptr);
+    folder->Release();
+  }
+  browse_.SetCaption(LookupLocalizedString(u"link dialog/browse"), 0);
+  browse_.SetButtonStyle(kBrowseButtonStyle);
+  browse_.SetStateValue(1);
+  browse_.SetMargins(3, 0, 0, 0);
 }
 
 void CImagePropDialog::DoDataExchange(CDataExchange* pDX) {
@@ -267,7 +290,9 @@ void CImagePropDialog::OnAlignChanged() {
   if (exchanging_) return;
   EnableCancel(true);
   Exchange(TRUE);
-  align_ = alignIndex_ >= 0 && alignIndex_ < 5 ? kImageAlignValues[alignIndex_] : u"normal";
+  const bool listed = alignIndex_ >= 0 && alignIndex_ < 5;
+  align_ = listed ? kImageAlignValues[alignIndex_] : u"normal";
+  alignPicture_.Show(listed ? kImageAlignPictures[alignIndex_] : kImageAlignPictures[0]);
   Exchange(FALSE);
 }
 

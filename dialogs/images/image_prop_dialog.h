@@ -4,8 +4,10 @@
 // itself never changes the page.
 #pragma once
 
+#include "dialogs/fields/alignment_picture.h"
 #include "dialogs/images/image_size_rules.h"
 #include "engine/layout/objects/image_properties.h"
+#include "shell/controls/buttons/button_bitmap_masked.h"
 #include "shell/dialogs/base/corvel_dialog.h"
 
 class CorvelView;
@@ -23,6 +25,7 @@ class CImagePropDialog : public CorvelDialog {
   static constexpr int kKeepProportions = 10956;
   static constexpr int kResetSize = 10955;
   static constexpr int kAlign = 10952;
+  static constexpr int kAlignPreview = 11063;
   static constexpr int kBorder = 11168;
   static constexpr int kHSpace = 10950;
   static constexpr int kVSpace = 10949;
@@ -40,6 +43,8 @@ class CImagePropDialog : public CorvelDialog {
   ImagePropertyValues Values() const;
   const CString& Source() const { return src_; }
   const NaturalImageSize& NaturalSize() const { return natural_; }
+  // The picture number the alignment preview shows.
+  int AlignPreview() const { return alignPicture_.Shown(); }
 
  protected:
   BOOL OnInitDialog() override;
@@ -72,6 +77,7 @@ class CImagePropDialog : public CorvelDialog {
   bool AltTextSatisfiesRole();
   void ApplyToPage();
   void EnableCancel(bool enable);
+  void SetUpBrowseButton();
 
   CorvelView* view_;
   Run* image_;
@@ -82,4 +88,6 @@ class CImagePropDialog : public CorvelDialog {
   CString hspace_, vspace_, border_, alt_, src_;
   int keepProportions_ = 1;
   bool exchanging_ = false;
+  AlignmentPicture alignPicture_;
+  CButtonBitmapMasked browse_;
 };

@@ -37,6 +37,18 @@ DWORD CellColorOf(const CString& value) {
   return RGB(color.red, color.green, color.blue);
 }
 
+// The picture of the cells' alignment by the rows the lists show (-1: a
+// value the lists do not name), vertical by horizontal.
+constexpr int kKeptAlignPicture = 995;
+constexpr int kCellAlignPictures[4][4] = {
+    {986, 986, 987, 988}, {986, 986, 987, 988}, {989, 989, 990, 991}, {992, 992, 993, 994}};
+constexpr char16_t kSpecialAlign[] = u"special";
+
+int CellAlignPicture(int verticalRow, int horizontalRow) {
+  if (verticalRow < 0 || horizontalRow < 0) return kKeptAlignPicture;
+  return kCellAlignPictures[verticalRow][horizontalRow];
+}
+
 int CellBoxState(CWnd* page, int id) {
   const UINT state = ::IsDlgButtonChecked(page->m_hWnd, id);
   return state == BST_INDETERMINATE ? kCellBoxMixed : state == BST_CHECKED ? kCellBoxChecked : kCellBoxUnchecked;
@@ -92,8 +104,6 @@ BOOL TableCZCellDialog::OnInitDialog() {
                                                                        : BST_CHECKED);
   headerWasMixed_ = common_.mixedTags;
   CheckDlgButton(kHeader, common_.mixedTags ? BST_INDETERMINATE : common_.header ? BST_CHECKED : BST_UNCHECKED);
-  // Changing the cells' kind is not offered: the box shows what they are.
-  GetDlgItem(kHeader)->EnableWindow(FALSE);
 
   const bool widthMatches = common_.width != kNotMatching;
   if (widthMatches && wholeColumn_) {
@@ -110,6 +120,8 @@ BOOL TableCZCellDialog::OnInitDialog() {
   CheckRadioButton(kNoHeight, kHasHeight, hasHeight ? kHasHeight : kNoHeight);
   ShowHeightChoice(hasHeight);
   values_ = CellPropertyValues{};
+  picture_.Attach(*this, kAlignPicture);
+  ShowAlignPicture();
   Lay();
   SetModified(FALSE);
   return TRUE;
@@ -147,10 +159,36 @@ void TableCZCellDialog::ShowHeightChoice(bool hasHeight) { GetDlgItem(kHeight)->
 
 void TableCZCellDialog::OnAlignPicked(UINT id) {
   (id == kVAlign ? values_.valignChanged : values_.alignChanged) = true;
+  ShowAlignPicture();
   SetModified(TRUE);
 }
 
-void TableCZCellDialog::OnAlignTyped(UINT id) { OnAlignPicked(id); }
+void TableCZCellDialog::OnAlignTyped(UINT id) {
+  (id == kVAlign ? values_.valignChanged : values_.alignChanged) = true;
+  SetModified(TRUE);
+}
+
+void TableCZCellDialog::ShowAlignPicture() {
+  const auto shown = [this](int id) {
+    if (SendDlgItemMessage(id, CB_GETCURSEL, 0, 0) < 0) return CString(kSpecialAlign);
+    CString text;
+    GetDlgItemText(id, text);
+    return text;
+  };
+  const CString vertical = shown(kVAlign);
+  const CString horizontal = shown(kAlign);
+  const CString keep = LookupLocalizedString(kKeepCurrentKey);
+  picture_.Show(vertical == keep || horizontal == keep
+                    ? kKeptAlignPicture
+                    : CellAlignPicture(RowOfShown(kVAlign, vertical), RowOfShown(kAlign, horizontal)));
+}
+
+int TableCZCellDialog::RowOfShown(int id, const CString& text) const {
+  const auto* rows = CellRowsOf(id);
+  for (int i = 0; i < 4; ++i)
+    if (text == LookupLocalizedString(rows[i].first)) return i;
+  return -1;
+}
 
 void TableCZCellDialog::OnWrapClicked() {
   if (CellBoxState(this, kWrap) == kCellBoxMixed && !wrapWasMixed_) CheckDlgButton(kWrap, BST_UNCHECKED);
@@ -227,6 +265,7 @@ BOOL TableCZCellDialog::OnApply() {
   values_.valign = AlignValueShown(kVAlign);
   values_.align = AlignValueShown(kAlign);
   values_.wrap = CellBoxState(this, kWrap);
+  values_.header = titleKey_ == kCellTitleKey ? kCellBoxMixed : CellBoxState(this, kHeader);
   values_.widthAllowed = titleKey_ == kColumnTitleKey || titleKey_ == kColumnAndRowTitleKey;
   values_.hasWidth = IsDlgButtonChecked(kHasWidth) == BST_CHECKED;
   GetDlgItemText(kWidth, values_.width);

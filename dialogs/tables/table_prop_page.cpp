@@ -17,6 +17,8 @@ constexpr UINT kTableNotANumberText = 4061;
 constexpr const char16_t* kTableAlignKeys[] = {u"tablePropDialog/browserDefault", u"tablePropDialog/left",
                                                u"tablePropDialog/center", u"tablePropDialog/right"};
 constexpr const char16_t* kTableAlignValues[] = {u"", u"left", u"center", u"right"};
+// The picture of each row of the alignment list; no row shows the first.
+constexpr int kTableAlignPictures[] = {1088, 1089, 998, 1090};
 constexpr int kTableNumberFields[] = {TableCZPropDialog::kWidth, TableCZPropDialog::kPadding,
                                       TableCZPropDialog::kSpacing, TableCZPropDialog::kBorder};
 
@@ -51,7 +53,7 @@ int TableNumberSlot(UINT id) {
 BEGIN_MESSAGE_MAP(TableCZPropDialog, CPropertyPage)
 ON_CONTROL_RANGE(EN_CHANGE, TableCZPropDialog::kWidth, TableCZPropDialog::kBorder, OnNumberChanged)
 ON_CONTROL_RANGE(EN_KILLFOCUS, TableCZPropDialog::kWidth, TableCZPropDialog::kBorder, OnNumberLeft)
-ON_CONTROL(CBN_SELCHANGE, TableCZPropDialog::kAlign, OnChanged)
+ON_CONTROL(CBN_SELCHANGE, TableCZPropDialog::kAlign, OnAlignChanged)
 ON_CONTROL(CBN_SELCHANGE, TableCZPropDialog::kWidthUnit, OnChanged)
 ON_COMMAND(TableCZPropDialog::kBackground, OnChanged)
 ON_COMMAND(TableCZPropDialog::kBorderColor, OnChanged)
@@ -86,7 +88,19 @@ BOOL TableCZPropDialog::OnInitDialog() {
   shown_[1] = values_.padding;
   shown_[2] = values_.spacing;
   shown_[3] = values_.border;
+  picture_.Attach(*this, kAlignPicture);
+  ShowAlignPicture();
   return TRUE;
+}
+
+void TableCZPropDialog::ShowAlignPicture() {
+  const int row = static_cast<int>(SendDlgItemMessage(kAlign, CB_GETCURSEL, 0, 0));
+  picture_.Show(kTableAlignPictures[row >= 0 && row < 4 ? row : 0]);
+}
+
+void TableCZPropDialog::OnAlignChanged() {
+  ShowAlignPicture();
+  SetModified(TRUE);
 }
 
 void TableCZPropDialog::DoDataExchange(CDataExchange* pDX) {

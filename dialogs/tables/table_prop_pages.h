@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "dialogs/fields/alignment_picture.h"
 #include "engine/tables/cells/table_properties.h"
 #include "platform/dlg/property_sheet.h"
 #include "shell/controls/buttons/color_button.h"
@@ -30,10 +31,12 @@ class TableCZPropDialog : public CPropertyPage {
   static constexpr int kBorder = 11032;
   static constexpr int kBackground = 11037;
   static constexpr int kBorderColor = 11038;
+  static constexpr int kAlignPicture = 11064;
 
   TableCZPropDialog(CorvelView* view, Run* table);
 
   const TablePropertyValues& Values() const { return values_; }
+  int AlignPictureShown() const { return picture_.Shown(); }
 
  protected:
   BOOL OnInitDialog() override;
@@ -42,16 +45,20 @@ class TableCZPropDialog : public CPropertyPage {
   void OnNumberChanged(UINT id);
   void OnNumberLeft(UINT id);
   void OnChanged();
+  void OnAlignChanged();
 
   DECLARE_MESSAGE_MAP()
 
  private:
+  void ShowAlignPicture();
+
   CorvelView* view_;
   Run* table_;
   TablePropertyValues values_;
   int widthUnit_ = 0;
   CString shown_[5];  // the number fields as last accepted
   CColorButton background_, borderColor_;
+  AlignmentPicture picture_;
 };
 
 class TableCZCellDialog : public CPropertyPage {
@@ -69,6 +76,7 @@ class TableCZCellDialog : public CPropertyPage {
   static constexpr int kHasHeight = 11184;
   static constexpr int kHeight = 11046;
   static constexpr int kBackground = 11044;
+  static constexpr int kAlignPicture = 11065;
 
   // titleKey: one of the four title keys; wholeColumn: exactly one whole
   // column is selected.
@@ -76,6 +84,7 @@ class TableCZCellDialog : public CPropertyPage {
 
   const CellPropertyValues& Values() const { return values_; }
   const char16_t* TitleKey() const { return titleKey_; }
+  int AlignPictureShown() const { return picture_.Shown(); }
 
  protected:
   BOOL OnInitDialog() override;
@@ -101,6 +110,9 @@ class TableCZCellDialog : public CPropertyPage {
   void Lay();
   // The attribute value an alignment list shows.
   CString AlignValueShown(int id) const;
+  // The row of the list whose label is the text (-1: none).
+  int RowOfShown(int id, const CString& text) const;
+  void ShowAlignPicture();
 
   CorvelView* view_;
   std::vector<Run*> cells_;
@@ -110,7 +122,7 @@ class TableCZCellDialog : public CPropertyPage {
   CellPropertyValues values_;
   bool wrapWasMixed_ = false;
   bool headerWasMixed_ = false;
-  int header_ = kCellBoxMixed;
   CString acceptedWidth_;
   CColorButton background_;
+  AlignmentPicture picture_;
 };

@@ -21,6 +21,7 @@
 
 #include "SiteFTP/definitions/site_list.h"
 #include "SiteManager/states/file_state_manager.h"
+#include "dialogs/assets/multi_props_dialog.h"
 #include "dialogs/images/alt_text_dialogs.h"
 #include "dialogs/images/image_prop_dialog.h"
 #include "dialogs/images/image_properties_command.h"
@@ -207,7 +208,10 @@ TEST_F(ImageDialogsProgramTest, TypedValuesAreCheckedLimitedAndWrittenAsTheRules
   LRESULT widthRows = 0, heightRows = 0, widthUnit = 0, alignRow = 0;
   std::u16string width, refusedHSpace, trimmedHSpace;
   bool keepEnabled = true;
+  int preview = 0;
   ASSERT_TRUE(WithDialog(view, 0, [&](HWND dialog) {
+    if (auto* shown = dynamic_cast<CImagePropDialog*>(CWnd::FromHandlePermanent(dialog)))
+      preview = shown->AlignPreview();
     width = Text(dialog, CImagePropDialog::kWidth);
     widthRows = Combo(dialog, CImagePropDialog::kWidthUnit, CB_GETCOUNT);
     heightRows = Combo(dialog, CImagePropDialog::kHeightUnit, CB_GETCOUNT);
@@ -228,12 +232,16 @@ TEST_F(ImageDialogsProgramTest, TypedValuesAreCheckedLimitedAndWrittenAsTheRules
   EXPECT_EQ(heightRows, 2);
   EXPECT_FALSE(keepEnabled);
   EXPECT_EQ(alignRow, CB_ERR) << "an unknown alignment selects no row";
+  EXPECT_EQ(preview, 1013) << "and shows the picture of an unlisted alignment";
   EXPECT_EQ(refusedHSpace, u"4") << "a typed non-digit puts the previous value back";
   EXPECT_NE(messages_.find("\"12a\""), std::string::npos) << messages_;
   EXPECT_EQ(trimmedHSpace, u"12");
 
   std::u16string clampedWidth, clampedHeight;
+  int leftPreview = 0;
   ASSERT_TRUE(WithDialog(view, 1, [&](HWND dialog) {
+    if (auto* shown = dynamic_cast<CImagePropDialog*>(CWnd::FromHandlePermanent(dialog)))
+      leftPreview = shown->AlignPreview();
     Type(dialog, CImagePropDialog::kWidth, u"900000");
     clampedWidth = Text(dialog, CImagePropDialog::kWidth);
     clampedHeight = Text(dialog, CImagePropDialog::kHeight);
@@ -241,6 +249,7 @@ TEST_F(ImageDialogsProgramTest, TypedValuesAreCheckedLimitedAndWrittenAsTheRules
     Type(dialog, CImagePropDialog::kBorder, u"-3");
     Click(dialog, IDOK);
   }));
+  EXPECT_EQ(leftPreview, 996);
   EXPECT_EQ(clampedWidth, u"500000");
   EXPECT_EQ(clampedHeight, u"250000");
   EXPECT_EQ(Body(view),
@@ -273,7 +282,7 @@ TEST_F(ImageDialogsProgramTest, ARoleAskingForAlternateTextsKeepsApplyAndOKFromW
   EXPECT_EQ(Body(view), "<img src=\"pic.png\" width=\"100\" height=\"50\" alt=\"A cyan field\">");
 }
 
-TEST_F(ImageDialogsProgramTest, TheSingleTextDialogRefusesAnEmptyTextAndSetsEveryImageAsOneEdit) {
+TEST_F(ImageDialogsProgramTest, TheTextDialogsRefuseEmptyTextsAndSetEveryImageAsOneEdit) {
   CorvelView* view = OpenPictures("<p><img src=\"pic.png\"><img src=\"pic.png\"></p>");
   ASSERT_NE(view, nullptr);
   std::vector<bool> okEnabled;
@@ -302,6 +311,43 @@ TEST_F(ImageDialogsProgramTest, TheSingleTextDialogRefusesAnEmptyTextAndSetsEver
   frame_->SendMessage(WM_COMMAND, kUndoCommand, 0);
   PumpUntilIdle();
   EXPECT_EQ(Body(view), "<p><img src=\"pic.png\"><img src=\"pic.png\"></p>") << "one edit, undone at once";
+
+  // One text for each image: a blank row keeps the dialog open, on that
+  // row, with no image changed.
+  std::vector<std::u16string> rows;
+  int refusedRow = -1;
+  bool openAfterBlank = false;
+  pl::SetDialogAutomation([&](HWND dialog) {
+    auto* list = dynamic_cast<CEditListCtrl*>(CWnd::FromHandlePermanent(::GetDlgItem(dialog, MultiPropsDialog::kList)));
+    ASSERT_NE(list, nullptr);
+    for (int row = 0; row < list->GetItemCount(); ++row)
+      rows.push_back(std::u16string(list->GetItemText(row, 0).View()) + u"|" +
+                     std::u16string(list->GetItemText(row, 1).View()));
+    const auto typeInto = [&](int row, const std::u16string& text) {
+      list->BeginEdit(row, CZImageAccessibilityDialog::kTextColumn, TRUE, TRUE);
+      dlgtest::Type(list->GetEditControl()->m_hWnd, text, dialog);
+      list->EndEdit(TRUE, TRUE);
+    };
+    typeInto(0, u"Left");
+    typeInto(1, u"  ");
+    Click(dialog, IDOK);
+    openAfterBlank = !pl::DialogEnded(dialog);
+    refusedRow = list->GetCurrentRow();
+    list->EndEdit(FALSE, TRUE);
+    typeInto(1, u"Right");
+    Click(dialog, IDOK);
+  });
+  CZImageAccessibilityDialog several(view, paragraph, view->GetCorvelDocument());
+  EXPECT_EQ(several.DoModal(), IDOK);
+  pl::SetDialogAutomation(nullptr);
+  PumpUntilIdle();
+  EXPECT_EQ(rows, (std::vector<std::u16string>{u"pic.png|", u"pic.png|"}));
+  EXPECT_TRUE(openAfterBlank);
+  EXPECT_EQ(refusedRow, 1);
+  EXPECT_EQ(Body(view), "<p><img src=\"pic.png\" alt=\"Left\"><img src=\"pic.png\" alt=\"Right\"></p>");
+  frame_->SendMessage(WM_COMMAND, kUndoCommand, 0);
+  PumpUntilIdle();
+  EXPECT_EQ(Body(view), "<p><img src=\"pic.png\"><img src=\"pic.png\"></p>") << "one edit for every row";
 }
 
 TEST_F(ImageDialogsProgramTest, ADroppedPictureAsksItsTextsOfThePreferenceAndOfTheRole) {

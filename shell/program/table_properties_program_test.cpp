@@ -9,7 +9,9 @@
 #include <string>
 
 #include "dialogs/tables/table_property_sheet.h"
+#include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run_test_tree.h"
+#include "engine/tables/cells/table_state.h"
 #include "platform/dlg/testing/dialog_testing.h"
 #include "platform/win/windows/window_pos.h"
 #include "script/runtime/js_evaluate.h"
@@ -118,6 +120,52 @@ TEST_F(TablePropertiesProgramTest, TablePropertiesRefuseANonNumberAndWriteAsOneE
   frame_->SendMessage(WM_COMMAND, 57643, 0);
   PumpUntilIdle();
   EXPECT_EQ(Body(view), "<table width=\"50%\" border><tr><td>a</td></tr></table>");
+}
+
+TEST_F(TablePropertiesProgramTest, AWholeColumnKeepsMixedValuesAndBecomesHeaderCellsInOneEdit) {
+  const std::string table =
+      "<table><tr><td valign=\"top\" align=\"justify\" width=\"80\">a</td><td>b</td></tr>"
+      "<tr><td valign=\"bottom\" align=\"justify\" width=\"80\">c</td><td>d</td></tr></table>";
+  CorvelView* view = OpenTable(table);
+  ASSERT_NE(view, nullptr);
+  ::Run* cell = FindTextStartingWith(view->GetCorvelDocument()->GetBodyRun(), u"a");
+  TableState* state = cell ? TableState::OfRun(cell->FindAncestorWithTag(TAG_TABLE)) : nullptr;
+  ASSERT_NE(state, nullptr);
+  state->SelectColumn(0, 1);
+  const char16_t* title = nullptr;
+  std::u16string valign, width, headerLabel;
+  LRESULT alignRow = 0;
+  int picture = 0;
+  RunMenuItem(view, u"TLMenu_Table_CellProperties", [&](HWND sheet) {
+    auto* shown = dynamic_cast<TablePropertySheet*>(CWnd::FromHandlePermanent(sheet));
+    ASSERT_NE(shown, nullptr);
+    title = shown->CellPage().TitleKey();
+    picture = shown->CellPage().AlignPictureShown();
+    valign = dlgtest::TextOf(Control(sheet, TableCZCellDialog::kVAlign));
+    alignRow = ::SendMessageW(Control(sheet, TableCZCellDialog::kAlign), CB_GETCURSEL, 0, 0);
+    width = dlgtest::TextOf(Control(sheet, TableCZCellDialog::kWidth));
+    HWND header = Control(sheet, TableCZCellDialog::kHeader);
+    headerLabel = dlgtest::TextOf(header);
+    ::SendMessageW(header, BM_CLICK, 0, 0);
+    ::SendMessageW(Control(sheet, TableCZCellDialog::kWrap), BM_CLICK, 0, 0);
+    ::SendMessageW(sheet, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(std::u16string(title ? title : u""), kColumnTitleKey);
+  EXPECT_EQ(valign, u"(keep current)") << "the cells' own values differ";
+  EXPECT_EQ(alignRow, -1) << "justify is not listed";
+  EXPECT_EQ(picture, 995);
+  EXPECT_EQ(width, u"80");
+  EXPECT_EQ(headerLabel, u"Header column");
+  // The new header cells are written out afresh, one a line.
+  std::string written = Body(view);
+  std::erase(written, '\n');
+  for (size_t indent; (indent = written.find("  ")) != std::string::npos;) written.erase(indent, 2);
+  EXPECT_EQ(written,
+            "<table><tr><th align=\"justify\" valign=\"top\" nowrap=\"nowrap\">a</th><td>b</td></tr>"
+            "<tr><th align=\"justify\" valign=\"bottom\" nowrap=\"nowrap\">c</th><td>d</td></tr></table>");
+  frame_->SendMessage(WM_COMMAND, 57643, 0);
+  PumpUntilIdle();
+  EXPECT_EQ(Body(view), table) << "one Undo takes the whole change back";
 }
 
 }  // namespace

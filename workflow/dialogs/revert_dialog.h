@@ -70,6 +70,9 @@ class RevertDialog : public CorvelDialog {
   virtual void ShowInPreview(const CString& address);
   virtual void MeasureLayout();
 
+  // For dialogs made from this one, which list other items.
+  CListCtrl& ItemList() { return list_; }
+
   DECLARE_MESSAGE_MAP()
 
  private:

@@ -35,11 +35,11 @@ class TablePropertyEdit {
     if (TablePropertyHeld(run, attr)) Keep(RemoveAttribute(doc_, range_, run, attr));
   }
   HRESULT Result() const { return result_; }
-
- private:
   void Keep(HRESULT one) {
     if (FAILED(one)) result_ = one;
   }
+
+ private:
   CorvelDoc& doc_;
   RunRange range_;
   HRESULT result_ = S_OK;
@@ -130,8 +130,14 @@ HRESULT ApplyTableProperties(CorvelDoc& doc, Run* table, const TablePropertyValu
 
 HRESULT ApplyCellProperties(CorvelDoc& doc, const std::vector<Run*>& cells, const CellPropertyValues& v) {
   if (cells.empty()) return E_INVALIDARG;
+  // The edit spans the table: a cell that changes between TD and TH is
+  // replaced by a new run.
+  Run* table = cells.front()->FindAncestorWithTag(TAG_TABLE);
   RunRange range;
-  range.SetRunSpan(cells.front(), cells.back());
+  if (table)
+    range.SetRunSpan(table, table);
+  else
+    range.SetRunSpan(cells.front(), cells.back());
   const HRESULT opened = doc.BeginEdit(range, EditDescriptor(kOpcodeCellProperties));
   if (FAILED(opened)) return opened;
   TablePropertyEdit edit(doc, range);
@@ -158,6 +164,10 @@ HRESULT ApplyCellProperties(CorvelDoc& doc, const std::vector<Run*>& cells, cons
     if (v.heightChanged && v.heightAllowed && height.CompareNoCase(u"not matching") != 0)
       edit.Set(cell, ATTR_HEIGHT, height);
   }
+  // Last, as each change frees the cell run it replaces.
+  const int tag = v.header == kCellBoxChecked ? TAG_TH : v.header == kCellBoxUnchecked ? TAG_TD : 0;
+  for (Run* cell : cells)
+    if (tag && cell->tag != tag) edit.Keep(ChangeCellTag(doc, range, cell, tag, cell->attrs));
   const HRESULT ended = doc.EndEdit();
   return FAILED(edit.Result()) ? edit.Result() : ended;
 }

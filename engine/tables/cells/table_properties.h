@@ -29,6 +29,7 @@ inline constexpr int kCellBoxChecked = 1;
 inline constexpr int kCellBoxMixed = 2;
 
 struct CellPropertyValues {
+  int header = kCellBoxMixed;  // unchecked TD, checked TH, mixed leaves the tags
   bool valignChanged = false;
   CString valign;  // "default" removes VALIGN, kKeepCurrentAlign leaves it
   bool alignChanged = false;

@@ -114,4 +114,29 @@ TEST_F(TablePropertiesTest, ColumnWidthsAndRowHeightsAreCappedWhereTheSelectionA
   }
 }
 
+TEST_F(TablePropertiesTest, TheHeaderBoxTurnsCellsIntoHeaderOrDataCellsWithTheirOtherValues) {
+  struct Case {
+    int header;
+    const char* written;
+  };
+  const Case cases[] = {
+      {kCellBoxChecked, "<table><tr><th bgcolor=\"#00FF00\">a</th><th bgcolor=\"#00FF00\">b</th></tr></table>"},
+      {kCellBoxUnchecked, "<table><tr><td bgcolor=\"#00FF00\">a</td><td bgcolor=\"#00FF00\">b</td></tr></table>"},
+      {kCellBoxMixed, "<table><tr><td bgcolor=\"#00FF00\">a</td><th bgcolor=\"#00FF00\">b</th></tr></table>"},
+  };
+  for (const Case& c : cases) {
+    Open("<table><tr><td>a</td><th>b</th></tr></table>");
+    KeepSourceLayout();
+    const std::string before = Body();
+    CellPropertyValues values;
+    values.header = c.header;
+    values.colorChanged = true;
+    values.backgroundColor = u"#00FF00";
+    ASSERT_EQ(ApplyCellProperties(*doc_, {FindTag(TAG_TD, 0), FindTag(TAG_TH, 0)}, values), S_OK);
+    EXPECT_EQ(Body(), c.written) << c.header;
+    Undo();
+    EXPECT_EQ(Body(), before) << "one edit: " << c.header;
+  }
+}
+
 }  // namespace

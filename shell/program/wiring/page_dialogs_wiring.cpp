@@ -1,5 +1,8 @@
 #include "shell/program/wiring/page_dialogs_wiring.h"
 
+#include "dialogs/assets/insert_shared_asset_dialog.h"
+#include "dialogs/assets/mult_shared_asset_props_dialog.h"
+#include "dialogs/assets/shared_asset_props_dialog.h"
 #include "dialogs/images/alt_text_prompts.h"
 #include "dialogs/images/image_properties_command.h"
 #include "dialogs/links/insert_link_dialog.h"
@@ -21,8 +24,11 @@
 #include "script/api/editing/clipboard_natives.h"
 #include "script/api/editing/editing_natives.h"
 #include "script/api/frame/api_neighbours.h"
+#include "script/api/templates/template_natives.h"
 #include "script/menus/frames/program_menus.h"
 #include "script/menus/js_menu_manager.h"
+#include "server/admin/records/shared_asset.h"
+#include "server/admin/roles/role_sheet_neighbours.h"
 
 namespace {
 
@@ -42,6 +48,25 @@ int ProgramUserCommandNames(CStringArray& names) {
 void RunEditCommands() {
   EditCommands dialog(nullptr);
   dialog.DoModal();
+}
+
+bool ChooseSharedAsset(int kind, SharedAssetChoice& choice) {
+  SharedAsset asset;
+  if (!RunInsertSharedAssetDialog(asset, kind)) return false;
+  choice.kind = asset.kind;
+  choice.address = asset.address;
+  choice.text = asset.altText;
+  choice.keepLinked = asset.locked;
+  return true;
+}
+
+bool EditAssetProperties(CWnd* owner, SharedAsset& asset, CZGroupSettings* role) {
+  return RunSharedAssetPropsDialog(owner, asset, role);
+}
+
+bool EditSeveralAssetProperties(CWnd* owner, int kind, const std::vector<SharedAsset*>& assets, CZGroupSettings* role) {
+  MultSharedAssetPropsDialog dialog(owner, kind, assets, role);
+  return dialog.DoModal() == IDOK;
 }
 
 }  // namespace
@@ -67,9 +92,15 @@ void WirePageDialogs() {
   GetScriptApiNeighbours().promptForText = PromptForScriptText;
   SetUserCommandNamesSource(ProgramUserCommandNames);
   application.runEditCommandsDialog = RunEditCommands;
+  GetTemplateNeighbours().sharedAssetDialog = ChooseSharedAsset;
+  GetRoleSheetNeighbours().editAssetProperties = EditAssetProperties;
+  GetRoleSheetNeighbours().editSeveralAssetProperties = EditSeveralAssetProperties;
 }
 
 void UnwirePageDialogs() {
+  GetRoleSheetNeighbours().editSeveralAssetProperties = nullptr;
+  GetRoleSheetNeighbours().editAssetProperties = nullptr;
+  GetTemplateNeighbours().sharedAssetDialog = nullptr;
   GetApplicationNeighbours().runEditCommandsDialog = nullptr;
   SetUserCommandNamesSource(nullptr);
   GetScriptApiNeighbours().promptForText = nullptr;
