@@ -6,8 +6,13 @@
 #include "engine/view/selection/view_selection_controller.h"
 #include "engine/view/view/corvel_view.h"
 #include "foundation/strings/string_tables.h"
+#include "platform/win/windows/window_pos.h"
+#include "shell/dialogs/base/dialog_help.h"
 
 namespace {
+
+constexpr DWORD kTablePageHelpTopic = 145086;
+constexpr DWORD kCellPageHelpTopic = 145087;
 
 // The title of the cell page by the shape of the cell selection.
 const char16_t* TableSheetCellTitleKey(const TableState& state) {
@@ -56,27 +61,33 @@ TablePropertySheet::TablePropertySheet(CWnd* parent, int firstPage, CorvelView* 
 
 BOOL TablePropertySheet::OnInitDialog() {
   const BOOL result = CPropertySheet::OnInitDialog();
-  CWnd* help = GetDlgItem(kHelpButton);
-  CWnd* apply = GetDlgItem(kApplyButton);
-  CWnd* cancel = GetDlgItem(IDCANCEL);
   CWnd* ok = GetDlgItem(IDOK);
-  if (!help || !apply || !cancel || !ok) return result;
-  RECT places[4];
-  for (int i = 0; CWnd * button : {help, apply, cancel, ok}) {
-    button->GetWindowRect(&places[i]);
-    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&places[i++]), 2);
-  }
+  if (!ok || GetDlgItem(kHelpButton)) return result;
+  // The framework's sheet ends its row with OK, Cancel and Apply at the
+  // right, the order the program wants; Help goes to the row's left end.
+  RECT place{};
+  ok->GetWindowRect(&place);
+  ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&place), 2);
   RECT client;
   GetClientRect(&client);
-  const int width = places[0].right - places[0].left;
-  help->MoveWindow(client.left + 6, places[0].top, width, places[0].bottom - places[0].top, TRUE);
-  apply->MoveWindow(places[0].left, places[0].top, places[0].right - places[0].left, places[0].bottom - places[0].top,
-                    TRUE);
-  cancel->MoveWindow(places[1].left, places[1].top, places[1].right - places[1].left, places[1].bottom - places[1].top,
-                     TRUE);
-  ok->MoveWindow(places[2].left, places[2].top, places[2].right - places[2].left, places[2].bottom - places[2].top,
-                 TRUE);
+  const RECT help{client.left + 6, place.top, client.left + 6 + (place.right - place.left), place.bottom};
+  if (help_.Create(LookupLocalizedString(u"tablePropertySheet/help"), WS_CHILD | WS_VISIBLE | WS_TABSTOP, help, this,
+                   kHelpButton))
+    help_.SendMessage(WM_SETFONT, ok->SendMessage(WM_GETFONT), TRUE);
   return result;
+}
+
+DWORD TablePropertySheet::HelpTopic() const {
+  if (GetActiveIndex() == 0) return kTablePageHelpTopic;
+  return cellPage_.TitleKey() == kCellTitleKey ? kCellPageHelpTopic : kCellPageHelpTopic + 1;
+}
+
+BOOL TablePropertySheet::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (LOWORD(wParam) == kHelpButton && HIWORD(wParam) == BN_CLICKED) {
+    ShowDialogHelp(HelpTopic(), kHelpContextCommand);
+    return TRUE;
+  }
+  return CPropertySheet::OnCommand(wParam, lParam);
 }
 
 bool ShowTableProperties(CView* view, bool cellsFirst) {

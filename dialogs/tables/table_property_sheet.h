@@ -1,6 +1,6 @@
 // The table property sheet: the table page and the cell page, opened on the
-// page the caller chooses, with the buttons in the program's order (Help at
-// the left edge, then Apply, Cancel and OK).
+// page the caller chooses, with Help at the left edge of the button row and
+// OK, Cancel and Apply at its right.
 #pragma once
 
 #include "dialogs/tables/table_prop_pages.h"
@@ -17,14 +17,18 @@ class TablePropertySheet : public CPropertySheet {
 
   TableCZPropDialog& TablePage() { return tablePage_; }
   TableCZCellDialog& CellPage() { return cellPage_; }
+  // The help topic of the page shown.
+  DWORD HelpTopic() const;
 
  protected:
   BOOL OnInitDialog() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
  private:
   TableCZPropDialog tablePage_;
   TableCZCellDialog cellPage_;
   CString cellTitle_;
+  CButton help_;
 };
 
 // The sheet over the view for the table the selection is in; false when

@@ -99,7 +99,15 @@ TEST_F(TablePropertiesProgramTest, TablePropertiesRefuseANonNumberAndWriteAsOneE
   ASSERT_NE(view, nullptr);
   std::u16string width, border, refused;
   LRESULT unit = -1;
+  DWORD topic = 0;
+  RECT help{}, apply{}, client{};
   RunMenuItem(view, u"TLMenu_Table_Properties", [&](HWND sheet) {
+    if (auto* shown = dynamic_cast<TablePropertySheet*>(CWnd::FromHandlePermanent(sheet))) topic = shown->HelpTopic();
+    ::GetWindowRect(::GetDlgItem(sheet, TablePropertySheet::kHelpButton), &help);
+    ::GetWindowRect(::GetDlgItem(sheet, TablePropertySheet::kApplyButton), &apply);
+    ::GetClientRect(sheet, &client);
+    ::MapWindowPoints(nullptr, sheet, reinterpret_cast<POINT*>(&help), 2);
+    ::MapWindowPoints(nullptr, sheet, reinterpret_cast<POINT*>(&apply), 2);
     width = dlgtest::TextOf(Control(sheet, TableCZPropDialog::kWidth));
     unit = ::SendMessageW(Control(sheet, TableCZPropDialog::kWidthUnit), CB_GETCURSEL, 0, 0);
     HWND borderEdit = Control(sheet, TableCZPropDialog::kBorder);
@@ -111,6 +119,10 @@ TEST_F(TablePropertiesProgramTest, TablePropertiesRefuseANonNumberAndWriteAsOneE
     ::SetWindowTextW(Control(sheet, TableCZPropDialog::kWidth), u"2000");
     ::SendMessageW(sheet, WM_COMMAND, IDOK, 0);
   });
+  EXPECT_EQ(topic, 145086u);
+  EXPECT_EQ(help.left, client.left + 6) << "Help at the left edge";
+  EXPECT_GT(apply.left, help.right);
+  EXPECT_LE(apply.right, client.right) << "Apply at the right end";
   EXPECT_EQ(width, u"50");
   EXPECT_EQ(unit, 1) << "percent";
   EXPECT_EQ(border, u"1") << "a BORDER without a value";
