@@ -5,6 +5,7 @@
 #include "engine/document/core/corvel_doc.h"
 #include "engine/edit/tables/table_cell_attributes.h"
 #include "engine/view/view/corvel_view.h"
+#include "extensions-ui/forms/style_lists/style_dialog_lists.h"
 #include "foundation/desktop/html_color.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/dlg/ddx.h"
@@ -79,6 +80,7 @@ TableCZCellDialog::TableCZCellDialog(CorvelView* view, std::vector<Run*> cells, 
 
 BOOL TableCZCellDialog::OnInitDialog() {
   CPropertyPage::OnInitDialog();
+  InitColorButtonDefaults(&background_);
   for (int id : {kVAlign, kAlign}) {
     const CString& value = id == kVAlign ? common_.valign : common_.align;
     const auto* rows = CellRowsOf(id);

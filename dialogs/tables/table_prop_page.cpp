@@ -4,6 +4,7 @@
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/runs/run.h"
 #include "engine/view/view/corvel_view.h"
+#include "extensions-ui/forms/style_lists/style_dialog_lists.h"
 #include "foundation/desktop/html_color.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/dlg/ddx.h"
@@ -84,6 +85,8 @@ BOOL TableCZPropDialog::OnInitDialog() {
   for (const char16_t* key : {u"tablePropDialog/pixels", u"tablePropDialog/percent"})
     SendDlgItemMessage(kWidthUnit, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(LookupLocalizedString(key)));
   CPropertyPage::OnInitDialog();
+  InitColorButtonDefaults(&background_);
+  InitColorButtonDefaults(&borderColor_);
   shown_[0] = values_.width;
   shown_[1] = values_.padding;
   shown_[2] = values_.spacing;
