@@ -145,4 +145,31 @@ TEST_F(ServerDialogsTest, TheDetailsButtonShowsTheMessageInItsPlace) {
   EXPECT_FALSE(buttonAfter);
 }
 
+TEST_F(ServerDialogsTest, TheErrorsDetailsAreOpenedFromTheKeyboard) {
+  int focusAtOpen = 0, tabbedTo = 0;
+  bool messageAfter = false, buttonAfter = true, closed = false;
+  pl::SetDialogAutomation([&](HWND dialog) {
+    focusAtOpen = ::GetDlgCtrlID(::GetFocus());
+    dlgtest::PressKey(::GetFocus(), VK_TAB, dialog);
+    tabbedTo = ::GetDlgCtrlID(::GetFocus());
+    if (tabbedTo != ExceptionErrorDialog::kDetailsId) return Click(dialog, IDOK);
+    dlgtest::PressKey(::GetFocus(), VK_SPACE, dialog);
+    messageAfter = Shown(dialog, ExceptionErrorDialog::kMessageId);
+    buttonAfter = Shown(dialog, ExceptionErrorDialog::kDetailsId);
+    ::SetFocus(::GetDlgItem(dialog, IDOK));
+    dlgtest::PressKey(::GetFocus(), VK_RETURN, dialog);
+    closed = pl::DialogEnded(dialog);
+    if (!closed) Click(dialog, IDOK);
+  });
+  CAdminServerException e;
+  e.code = 12;
+  e.message = u"The server said no.";
+  ShowServerException(e, kAddress);
+  EXPECT_EQ(focusAtOpen, IDOK);
+  EXPECT_EQ(tabbedTo, ExceptionErrorDialog::kDetailsId);
+  EXPECT_TRUE(messageAfter);
+  EXPECT_FALSE(buttonAfter);
+  EXPECT_TRUE(closed);
+}
+
 }  // namespace
