@@ -105,6 +105,15 @@ class NotificationProgramTest : public WorkspaceRunningProgramTest {
     return true;
   }
 
+  // The success box and any other answered as the user does.
+  static void AnswerBoxesWithOK() {
+    pl::SetDialogAutomation([](HWND dialog) {
+      if (!pl::DialogEnded(dialog))
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+    });
+  }
+
   // The one request of the operation made since the given count of
   // requests; false when there is none or more than one.
   bool OneRequest(const std::string& operation, size_t since, notification_testing::RecordedRequest& found) const {
@@ -206,23 +215,15 @@ TEST_F(NotificationProgramTest, PublishingADraftTellsTheServiceOnceAndNamesItsIm
   const CString image(pl::FromUtf8(http_.Url("/logo.gif")));
   ASSERT_TRUE(SetFileDesignNote(image, CString(note_keys::kCurrentState), u"new"));
 
-  // The success box answered as the user does.
-  pl::SetDialogAutomation([](HWND dialog) {
-    if (!pl::DialogEnded(dialog))
-      SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
-                   reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
-  });
+  AnswerBoxesWithOK();
   const size_t before = service_->Requests().size();
   RunMenuItem(frame->DocumentViewDocument(), "TLMenu_Page_Publish", "command");
   ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceBrowse; })) << messages_;
   pl::SetDialogAutomation(nullptr);
   ASSERT_TRUE(fs::exists(ftp_.root() + "/www/logo.gif")) << messages_;
 
-  const std::vector<std::string> operations = Operations();
-  ASSERT_EQ(std::count(operations.begin() + static_cast<std::ptrdiff_t>(before), operations.end(), "publish"), 1)
-      << messages_;
-  const auto told = std::find(operations.begin() + static_cast<std::ptrdiff_t>(before), operations.end(), "publish");
-  const notification_testing::RecordedRequest publish = service_->Requests()[told - operations.begin()];
+  notification_testing::RecordedRequest publish;
+  ASSERT_TRUE(OneRequest("publish", before, publish)) << messages_;
   const std::string cn = "{" + ConfiguredNotificationNamespace() + "}";
   std::vector<std::string> dependents;
   for (const std::string& line : publish.tree)
@@ -276,11 +277,7 @@ TEST_F(NotificationProgramTest, SendingADraftForReviewTellsTheServiceTheCommentR
     choice = g_recipients;
     return true;
   };
-  pl::SetDialogAutomation([](HWND dialog) {
-    if (!pl::DialogEnded(dialog))
-      SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
-                   reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
-  });
+  AnswerBoxesWithOK();
   const size_t before = service_->Requests().size();
   RunMenuItem(frame->DocumentViewDocument(), "TLMenu_Page_Send", "command");
   ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceInBox; })) << messages_;
