@@ -26,10 +26,11 @@
 #include "platform/fs/test_files.h"
 #include "platform/net/verir/ftp_test_server.h"
 #include "script/api/editing/clipboard_natives.h"
+#include "script/runtime/js_evaluate.h"
+#include "script/runtime/js_interp.h"
 #include "server/admin/admin_neighbours.h"
 #include "shell/program/testing/loopback_ftp_site.h"
 #include "shell/program/testing/workspace_program.h"
-#include "workflow/workspace/workspace_events.h"
 #include "workflow/workspace/workspace_manager.h"
 
 // Named: the program tests share unity batches.
@@ -75,16 +76,21 @@ class NewPageProgramTest : public WorkspaceRunningProgramTest {
     SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
   }
   // The New Page action with the steps run in its dialog (cancelled when
-  // they leave it open); what the action answered.
-  int NewPage(WorkspaceManager& workspace, const std::function<void(HWND)>& steps) {
+  // they leave it open); 1 when the action reports it ran.
+  int NewPage(const std::function<void(HWND)>& steps) {
     pl::SetDialogAutomation([&](HWND window) {
       if (!dynamic_cast<NewCZDocumentDialog*>(CWnd::FromHandlePermanent(window))) return;
       steps(window);
       if (!pl::DialogEnded(window)) Click(window, IDCANCEL);
     });
-    const int answer = workspace.ProcessEvent(ws_event::kCreate);
+    // As the workspace's script runs its New Page action.
+    CorvelDoc* page = GetActiveCorvelView()->GetCorvelDocument();
+    SetJSCurrentDocument(page);
+    CString result;
+    JSEvaluateInDocument(nullptr, page, u"CZWorkspaceManager.getManager().processEvent('create')", u"new-page.js",
+                         CString(), 1, u"test", &result, 0, true, true, true, true, 0, false);
     pl::SetDialogAutomation(nullptr);
-    return answer;
+    return result == u"true" ? 1 : 0;
   }
   static std::string Draft(const CString& address) {
     std::string native;
@@ -113,16 +119,15 @@ TEST_F(NewPageProgramTest, NewPageMakesAPageFromAStarterPageAndOneFromTheSiteTem
   const auto formerRefresh = admin.refreshWorkspace;
   admin.refreshWorkspace = [] { ++validations; };
   bool starterListed = false;
-  ASSERT_EQ(NewPage(*workspace,
-                    [&](HWND dialog) {
-                      const HWND tree = GetDlgItem(dialog, NewCZDocCore::kTreeId);
-                      const int row = RowNamed(tree, u"Basic Page");
-                      starterListed = row >= 0;
-                      if (!starterListed) return;
-                      Choose(tree, row);
-                      SetDlgItemTextW(dialog, NewCZDocumentDialog::kTitle, u"Opening Hours");
-                      Click(dialog, IDOK);
-                    }),
+  ASSERT_EQ(NewPage([&](HWND dialog) {
+              const HWND tree = GetDlgItem(dialog, NewCZDocCore::kTreeId);
+              const int row = RowNamed(tree, u"Basic Page");
+              starterListed = row >= 0;
+              if (!starterListed) return;
+              Choose(tree, row);
+              SetDlgItemTextW(dialog, NewCZDocumentDialog::kTitle, u"Opening Hours");
+              Click(dialog, IDOK);
+            }),
             1)
       << messages_;
   admin.refreshWorkspace = formerRefresh;
@@ -142,15 +147,14 @@ TEST_F(NewPageProgramTest, NewPageMakesAPageFromAStarterPageAndOneFromTheSiteTem
   messages_.clear();
   workspace->GoToURL(CString(pl::FromNative(PagePath("start.html"))), kWorkspaceBrowse, 1, 0);
   ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceBrowse; }));
-  ASSERT_EQ(NewPage(*workspace,
-                    [&](HWND dialog) {
-                      const HWND tree = GetDlgItem(dialog, NewCZDocCore::kTreeId);
-                      const int row = RowNamed(tree, u"main");
-                      if (row < 0) return;
-                      Choose(tree, row);
-                      titleBoxOn = IsWindowEnabled(GetDlgItem(dialog, NewCZDocumentDialog::kTitle));
-                      Click(dialog, IDOK);
-                    }),
+  ASSERT_EQ(NewPage([&](HWND dialog) {
+              const HWND tree = GetDlgItem(dialog, NewCZDocCore::kTreeId);
+              const int row = RowNamed(tree, u"main");
+              if (row < 0) return;
+              Choose(tree, row);
+              titleBoxOn = IsWindowEnabled(GetDlgItem(dialog, NewCZDocumentDialog::kTitle));
+              Click(dialog, IDOK);
+            }),
             1)
       << messages_;
   EXPECT_FALSE(titleBoxOn);

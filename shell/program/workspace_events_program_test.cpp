@@ -25,10 +25,12 @@
 #include "SiteManager/states/file_states.h"
 #include "SiteManager/workflow/page_notes.h"
 #include "SiteManager/workflow/workflow_paths.h"
+#include "dialogs/newpage/new_document_dialog.h"
 #include "engine/document/core/cz_corvel_doc.h"
 #include "foundation/strings/string_tables.h"
 #include "media/browser/tl_browser_ie_win.h"
 #include "media/browser/tl_browser_view_ie_win.h"
+#include "platform/dlg/dialog_manager.h"
 #include "platform/fs/file_url.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/test_files.h"
@@ -259,6 +261,11 @@ TEST_F(WorkspaceEventsProgramTest, EventsWaitForProgressAndAskBeforeTheyAct) {
   ASSERT_NE(workspace, nullptr);
   Settle();
   pl::AppProfile().WriteProfileBool(u"Settings", u"ShowCZBrowseHint", true);
+  // Every new-page dialog that opens is cancelled.
+  pl::SetDialogAutomation([](HWND dialog) {
+    if (dynamic_cast<NewCZDocumentDialog*>(CWnd::FromHandlePermanent(dialog)))
+      SendMessageW(dialog, WM_COMMAND, IDCANCEL, reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
+  });
   {
     QVProgress running(0, 1, u"busy", u"busy", 60);
     PumpProgress();
@@ -274,6 +281,7 @@ TEST_F(WorkspaceEventsProgramTest, EventsWaitForProgressAndAskBeforeTheyAct) {
   EXPECT_EQ(workspace->ProcessEvent(ws_event::kCreate), 0);
   EXPECT_FALSE(pl::AppProfile().GetProfileBool(u"Settings", u"ShowCZBrowseHint", true))
       << "create hides the hint even when cancelled";
+  pl::SetDialogAutomation(nullptr);
 
   // The script class: an unknown state name fails and changes nothing.
   CorvelDoc* page = frame->DocumentViewDocument();
