@@ -608,6 +608,20 @@ TEST_F(SiteFrameTest, TheBarsViewButtonsSwitchBetweenTheFilesAndTheMap) {
     PumpUntilIdle();
   };
   CSiteBar& bar = Window().Bar();
+  // The local list's selection, as the bar reads it and puts it back.
+  CFileView* local = Window().GetSiteFileView();
+  bar.SendMessage(WM_COMMAND, kSiteBarRefreshCommand);
+  ASSERT_GT(local->Tree()->GetCount(), 0);
+  CString firstKey;
+  local->GetItemKey(0, firstKey);
+  ASSERT_FALSE(firstKey.IsEmpty());
+  std::vector<CString> selected;
+  local->SelectItem(-1, FALSE);
+  Window().GetLocalSelectedPaths(selected);
+  EXPECT_TRUE(selected.empty());
+  Window().SelectLocalPaths({firstKey});
+  Window().GetLocalSelectedPaths(selected);
+  EXPECT_EQ(selected, std::vector<CString>{firstKey});
   click(bar.MapButton());
   EXPECT_EQ(sites.m_SiteBarMode, 2);
   EXPECT_TRUE(bar.MapButton().GetCheck());
