@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <string>
 
+#include "SiteFTP/definitions/site_info.h"
+#include "SiteFTP/definitions/site_list.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/base/strings/utf.h"
 #include "platform/fs/native_path.h"
@@ -319,6 +322,76 @@ TEST_F(ApplyTemplate, ATemplateFileBuildsAPageFromItsOwnData) {
   EXPECT_EQ(g_dialogCalls, 1);
   CString missing;
   EXPECT_EQ(ApplyTemplateFileToText(templatePath + u".gone", missing, CString(), CString()), kApplyTemplateUnreadable);
+}
+
+TEST_F(ApplyTemplate, APageNamingAFileThatIsNoTemplateHasAnUnreadableTemplate) {
+  // The file holds template markup: only its name keeps it from being
+  // compiled into the page.
+  Write("Templates/main.html", kMainTemplate);
+  const std::string page =
+      "<html><!-- InstanceBegin template=\"Templates/main.html\" --><body>"
+      "<!-- InstanceBeginEditable name=\"content\" -->kept<!-- InstanceEndEditable -->"
+      "</body><!-- InstanceEnd --></html>";
+  TemplateApplication a;
+  a.pagePath = Write("page.html", page);
+  a.pageText = CString(pl::FromUtf8(page));
+  EXPECT_EQ(ApplyTemplateToText(a), kApplyTemplateUnreadable);
+  EXPECT_EQ(Utf8(a.pageText), page);
+}
+
+TEST_F(ApplyTemplate, APageOfATemplateOutsideEverySiteIsWarnedAboutAndStillApplied) {
+  const CString templatePath = Write("Templates/main.dwt", kMainTemplate);
+  const std::string page =
+      "<html><!-- InstanceBegin template=\"Templates/main.dwt\" --><body>"
+      "<!-- InstanceBeginEditable name=\"content\" -->kept<!-- InstanceEndEditable -->"
+      "</body><!-- InstanceEnd --></html>";
+  const CString pagePath = Write("page.html", page);
+  CString warning;
+  FormatLocalizedString(warning, u"templates/error/template outside sites", templatePath);
+  struct Case {
+    bool inASite;
+    bool warned;
+  };
+  const Case cases[] = {{false, true}, {true, false}};
+  for (const Case& c : cases) {
+    if (c.inASite) {
+      auto site = std::make_unique<CSiteInfo>();
+      site->m_SiteName = u"Local";
+      site->m_LocalDirectory = CString(pl::FromNative(scratch_.path())) + u"\\";
+      CSites::Get().AddSite(std::move(site));
+    }
+    Messages().clear();
+    // The warning only tells: cancelling it does not stop the page.
+    g_messageAnswer = IDCANCEL;
+    TemplateApplication a;
+    a.pagePath = pagePath;
+    a.pageText = CString(pl::FromUtf8(page));
+    EXPECT_EQ(ApplyTemplateToText(a), kApplyChanged) << c.inASite;
+    EXPECT_NE(Utf8(a.pageText).find("-->kept<"), std::string::npos) << c.inASite;
+    EXPECT_EQ(std::count(Messages().begin(), Messages().end(), Utf8(warning)), c.warned ? 1 : 0) << c.inASite;
+  }
+  CSites::Get().RemoveAll();
+}
+
+TEST_F(ApplyTemplate, ARepeatEntryPastTheLastIsNull) {
+  std::string withProbe = kMainTemplate;
+  withProbe.replace(withProbe.find("<h1>Header</h1>"), 15,
+                    "<h1>@@(typeof _scope._Fetch_Repeat_Entry(\"rows\", 1) + \"/\" + "
+                    "String(_scope._Fetch_Repeat_Entry(\"rows\", 2)) + \"/\" + "
+                    "String(_scope._Fetch_Repeat_Entry(\"rows\", -1)))@@</h1>");
+  Write("Templates/main.dwt", withProbe);
+  const std::string page =
+      "<html><!-- InstanceBegin template=\"Templates/main.dwt\" --><body>"
+      "<!-- InstanceBeginRepeat name=\"rows\" -->"
+      "<!-- InstanceBeginRepeatEntry --><!-- InstanceBeginEditable name=\"cell\" -->1<!-- InstanceEndEditable -->"
+      "<!-- InstanceEndRepeatEntry -->"
+      "<!-- InstanceBeginRepeatEntry --><!-- InstanceBeginEditable name=\"cell\" -->2<!-- InstanceEndEditable -->"
+      "<!-- InstanceEndRepeatEntry --><!-- InstanceEndRepeat --></body><!-- InstanceEnd --></html>";
+  TemplateApplication a;
+  a.pagePath = Write("page.html", page);
+  a.pageText = CString(pl::FromUtf8(page));
+  ASSERT_EQ(ApplyTemplateToText(a), kApplyChanged);
+  EXPECT_NE(Utf8(a.pageText).find("<h1>object/null/null</h1>"), std::string::npos) << Utf8(a.pageText);
 }
 
 }  // namespace apply_template_test
