@@ -1,8 +1,9 @@
 // The image dialogs in the running program: double-clicking a picture of a
 // page opens its properties over the editing view, with the picture's own
 // size read from its file; what the user types is checked and kept in
-// proportion, OK writes the attributes as one undoable edit, and a role
-// that asks for alternate texts keeps Apply from writing without one. A
+// proportion, OK writes the attributes as one undoable edit, a file the
+// role refuses leaves the source as it was, and a role that asks for
+// alternate texts keeps Apply from writing without one. A
 // picture file dropped on a page asks its alternate text when the
 // preference or the page's role wants one.
 #include <gtest/gtest.h>
@@ -30,6 +31,7 @@
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
 #include "platform/dlg/testing/dialog_testing.h"
+#include "platform/fs/file_url.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/scratch_folder.h"
 #include "platform/win/clipboard/clipboard.h"
@@ -131,15 +133,18 @@ class ImageDialogsProgramTest : public RunningProgramTest {
     return ok;
   }
 
-  // A folder site over the pages folder whose role asks for alternate texts.
-  void AddAccessibleSite() {
+  // A folder site over the pages folder whose role asks for alternate texts,
+  // with the role's further settings given.
+  void AddAccessibleSite(const std::string& furtherSettings = std::string()) {
     const std::filesystem::path pages = scratch_ / "pages";
     std::filesystem::create_directories(pages / "_qv");
     std::ofstream(pages / "_qv" / kAccessibleHub, std::ios::binary)
         << "<?xml version='1.0' encoding='utf-8'?>\r\n"
            "<orvanel_tessaline_hub write_vers_major='3' read_vers_major='5' read_vers_minor='1'>\r\n"
            "<site_name value='Gallery' /><group_list><group_list_item><group_name value='Writers' />"
-           "<edit_show_accessibility_options value='true' /></group_list_item></group_list>"
+           "<edit_show_accessibility_options value='true' />"
+        << furtherSettings
+        << "</group_list_item></group_list>"
            "</orvanel_tessaline_hub>\r\n";
     CSiteInfo site;
     site.m_SiteName = u"Gallery";
@@ -280,6 +285,29 @@ TEST_F(ImageDialogsProgramTest, ARoleAskingForAlternateTextsKeepsApplyAndOKFromW
   EXPECT_TRUE(stillOpen);
   EXPECT_NE(messages_.find("alternate text"), std::string::npos) << messages_;
   EXPECT_EQ(Body(view), "<img src=\"pic.png\" width=\"100\" height=\"50\" alt=\"A cyan field\">");
+}
+
+TEST_F(ImageDialogsProgramTest, AFileTheRoleRefusesLeavesThePreviousSource) {
+  AddAccessibleSite("<image_only_shared_assets value='true' />");
+  CorvelView* view = OpenPictures("<img src=\"pic.png\" width=\"400\" height=\"200\" alt=\"a\">");
+  ASSERT_NE(view, nullptr);
+  FileStateManager* pageStates = FileStateManager::GetActive();
+  ASSERT_NE(pageStates, nullptr);
+  pageStates->SetURL(u"http://www.example.test/pictures.html");
+  QImage other(10, 10, QImage::Format_RGB32);
+  other.fill(Qt::red);
+  ASSERT_TRUE(other.save(QString::fromStdString(PagePath("other.png")), "PNG"));
+  const std::u16string otherAddress = pl::PathToFileURL(pl::FromNative(PagePath("other.png")));
+  std::u16string afterRefusal;
+  ASSERT_TRUE(WithDialog(view, 0, [&](HWND dialog) {
+    Type(dialog, CImagePropDialog::kSource, otherAddress.c_str());
+    Leave(dialog, CImagePropDialog::kSource);
+    afterRefusal = Text(dialog, CImagePropDialog::kSource);
+    Click(dialog, IDOK);
+  }));
+  EXPECT_NE(messages_.find("shared assets"), std::string::npos) << messages_;
+  EXPECT_EQ(afterRefusal, u"pic.png") << "the source box keeps the source there was";
+  EXPECT_EQ(Body(view), "<img src=\"pic.png\" width=\"400\" height=\"200\" alt=\"a\">");
 }
 
 TEST_F(ImageDialogsProgramTest, TheTextDialogsRefuseEmptyTextsAndSetEveryImageAsOneEdit) {
