@@ -8,6 +8,7 @@
 #include "foundation/files/tl_file_wrapper.h"
 #include "platform/base/objects/afxexcept.h"
 #include "platform/fs/file_exception.h"
+#include "platform/fs/mem_file.h"
 
 namespace {
 
@@ -18,6 +19,11 @@ constexpr char16_t kNoUnit = 0xFFFF;
 int TwiceFileLength(TLFileWrapper* file) {
   const ULONGLONG length = file->GetFile()->GetLength();
   return length >= 0x3FFFFFFFu ? 0x7FFFFFFE : static_cast<int>(length * 2);
+}
+
+bool IsMemoryFile(TLFileWrapper* file) {
+  const CFile* attached = file->GetFile();
+  return attached && attached->IsKindOf(RUNTIME_CLASS(CMemFile));
 }
 
 }  // namespace
@@ -51,7 +57,10 @@ int ParserSource::Fill() {
   SetOwnCapacity(TwiceFileLength(file_));
   int got = 0;
   try {
-    got = static_cast<int>(file_->Read(ownBuffer_, static_cast<UINT>(capacity_))) * 2;
+    const int read = static_cast<int>(file_->Read(ownBuffer_, static_cast<UINT>(capacity_)));
+    // A text file answers the characters it decoded; a memory file holds
+    // wide characters and answers their bytes.
+    got = IsMemoryFile(file_) ? read : read * 2;
   } catch (CFileException* e) {
     e->Delete();
   }

@@ -8,6 +8,7 @@
 #include "foundation/encodings/text_conversion.h"
 #include "foundation/files/tl_file_wrapper.h"
 #include "platform/base/strings/utf.h"
+#include "platform/fs/mem_file.h"
 #include "platform/fs/scratch_folder.h"
 
 namespace {
@@ -83,6 +84,14 @@ TEST_F(FileSourceTest, ReadsDecodedTextAndTakesPushedBackTextInFront) {
   EXPECT_EQ(ReadAll(source), u"[x<p>caf\u00E9</p>");
   source.Rewind();
   EXPECT_EQ(ReadAll(source), u"<p>caf\u00E9</p>");
+}
+
+TEST_F(FileSourceTest, AMemoryFileReadsItsWideCharactersOnce) {
+  std::u16string text = u"<p>caf\u00E9</p>";
+  CMemFile memory(reinterpret_cast<BYTE*>(text.data()), static_cast<UINT>(text.size() * sizeof(char16_t)));
+  TLFileWrapper wrapper(&memory);
+  ParserSource source(&wrapper);
+  EXPECT_EQ(ReadAll(source), text);
 }
 
 TEST_F(FileSourceTest, StatisticsGuessTheCodePage) {
