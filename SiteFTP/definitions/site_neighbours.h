@@ -112,6 +112,8 @@ class SiteSharedSettings {
   // empty for none.
   virtual CString GetGuardPageName() const = 0;
   virtual CString GetAdministratorEmail() const = 0;
+  // The charset name new pages of the site start in; empty for none.
+  virtual CString GetSiteWideEncoding() const { return CString(); }
 };
 
 class AdminSettingsLoader {

@@ -11,8 +11,16 @@
 #include "shell/app/frames/managers/frame_manager.h"
 #include "shell/app/prefs/prefs_model.h"
 #include "shell/app/services/app_services.h"
+#include "templates/newdocs/new_doc_encoding.h"
 
 namespace {
+
+// A new dynamic page takes the dynamic form of its type.
+void TakeDynamicDocumentType(DocTypeInfo& record) {
+  if (record.kind != DOCTYPE_OWNER_SET && record.kind != DOCTYPE_XHTML) return;
+  if (!record.documentType || record.documentType->dynamicId.IsEmpty()) return;
+  if (BlankDocumentProfile* dynamic = FindDocumentType(record.documentType->dynamicId)) record.documentType = dynamic;
+}
 
 class NewDocumentBusy {
  public:
@@ -23,6 +31,22 @@ class NewDocumentBusy {
 };
 
 }  // namespace
+
+void FinishNewDocument(CorvelDoc& page, bool xhtml) {
+  if (page.IsMarkupDocument()) {
+    if (xhtml && !page.IsXHTML()) {
+      page.HoldHistory();
+      page.ConvertToXHTML(true, true, nullptr, nullptr, nullptr, nullptr, nullptr);
+      page.ReleaseHistory();
+      page.SetModifiedFlag(FALSE);
+    }
+    TakeDynamicDocumentType(page.GetDocTypeInfo());
+    return;
+  }
+  if (page.GetDocTypeInfo().kind != kDocTypeKindXml) return;
+  page.RebuildStructureCache(0);
+  page.UpdateCharsetDeclaration(page.GetEncoding(), 0);
+}
 
 bool UseNewFileCommand() { return !GetPrefsModel().general.openFilesInNewWindow; }
 
@@ -47,26 +71,7 @@ bool CreateNewDocumentOfType(CString typeId, bool useNewFileCommand, bool xhtml)
   CZCorvelDoc* page = app->GetActiveDocument(TRUE);
   fileOps.NotifyCreated(CString(), typeId, CString(), 0, kFileOpsDocument, nullptr);
   if (!page) return false;
-  if (page->IsMarkupDocument() && xhtml && !page->IsXHTML()) {
-    page->HoldHistory();
-    page->ConvertToXHTML(true, true, nullptr, nullptr, nullptr, nullptr, nullptr);
-    page->ReleaseHistory();
-    page->SetModifiedFlag(FALSE);
-  }
-  SetNewDocumentEncoding(page);
+  FinishNewDocument(*page, xhtml);
+  SetNewDocumentEncoding(page, nullptr, false);
   return true;
-}
-
-void SetNewDocumentEncoding(CorvelDoc* document) {
-  CorvelApp* app = GetCorvelApp();
-  if (!document && app) document = app->GetActiveDocument(TRUE);
-  if (!document) return;
-  const int encoding = GetPrefsModel().fonts.defaultEncoding;
-  const CString path = document->GetPathName();
-  const bool styleSheet = path.Right(4).CompareNoCase(u".css") == 0;
-  if (encoding != document->GetEncoding()) {
-    document->ChangeEncoding(encoding, document->IsMarkupDocument(), FALSE);
-    return;
-  }
-  document->ChangeEncoding(encoding, !styleSheet && document->IsMarkupDocument(), FALSE);
 }

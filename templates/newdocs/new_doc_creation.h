@@ -1,5 +1,5 @@
-// Making new documents: a blank page of a document type, the default type,
-// and the encoding a new page starts with.
+// Making new documents: a blank page of a document type and the default
+// type.
 #pragma once
 
 #include "platform/base/strings/cstring.h"
@@ -14,7 +14,7 @@ class CorvelDoc;
 bool CreateNewDocumentOfType(CString typeId, bool useNewFileCommand, bool xhtml);
 // Whether the general preferences keep new pages in the shown window.
 bool UseNewFileCommand();
-
-// The new page (null: the active one) takes the default encoding of new
-// documents.
-void SetNewDocumentEncoding(CorvelDoc* document);
+// What a new page's type asks of its content: XHTML (when asked) and the
+// dynamic form of its type for markup pages; for an XML file its structure
+// found again, with its charset declaration in the encoding that gives.
+void FinishNewDocument(CorvelDoc& page, bool xhtml);

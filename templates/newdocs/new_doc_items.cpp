@@ -13,6 +13,7 @@
 #include "shell/app/corvel_app.h"
 #include "templates/files/template_files.h"
 #include "templates/newdocs/new_doc_creation.h"
+#include "templates/newdocs/new_doc_encoding.h"
 #include "templates/newdocs/sample_elements.h"
 #include "templates/newdocs/sample_sources.h"
 
@@ -98,7 +99,7 @@ bool NDDExternalItem::Create(bool first, bool) {
       made = app->NewFromTemplate(element_->Path(), 0) != 0;
       CorvelDoc* page = made ? app->GetActiveDocument(TRUE) : nullptr;
       if (page) {
-        SetNewDocumentEncoding(page);
+        SetNewDocumentEncoding(page, nullptr, false);
         SetSourceSamplePath(*page, element_->Path());
       }
     }

@@ -7,7 +7,7 @@
 #include "shell/app/frames/managers/frame_manager.h"
 #include "shell/app/services/app_services.h"
 #include "templates/newdocs/link_converter.h"
-#include "templates/newdocs/new_doc_creation.h"
+#include "templates/newdocs/new_doc_encoding.h"
 #include "templates/newdocs/sample_elements.h"
 #include "templates/newdocs/sample_sources.h"
 
@@ -30,6 +30,6 @@ bool NDDExternalElement::CreateDocumentFromFile() const {
   page->SetModifiedFlag(TRUE);
   page->ClearPathAndType();
   SetSourceSamplePath(*page, path_);
-  SetNewDocumentEncoding(page);
+  SetNewDocumentEncoding(page, nullptr, false);
   return true;
 }

@@ -84,6 +84,10 @@ struct ApplicationNeighbours {
   void (*leaveHeadView)(CWnd* frame) = nullptr;
   // The new-document dialog with the flag; true when it made a document.
   bool (*runNewDocumentDialog)(bool flag) = nullptr;
+  // Whether Word and Excel documents can be imported, checked afresh
+  // (false).
+  bool (*canImportWord)() = nullptr;
+  bool (*canImportExcel)() = nullptr;
   // The general file chooser: the address in and out, the parent, the
   // chooser flags, the base path and address for relative addresses, the
   // kind, the title and the three flags scripts pass (false: nothing

@@ -9,6 +9,7 @@
 #include "platform/base/system/global_memory.h"
 #include "platform/win/clipboard/clipboard.h"
 #include "script/api/application/application_documents.h"
+#include "script/api/application/application_neighbours.h"
 #include "script/api/routines/selection_queries.h"
 #include "script/api/routines/source_offsets.h"
 #include "script/nodes/js_document_objects.h"
@@ -173,6 +174,18 @@ bool ReturnFalse(JSContext*, unsigned argc, JS::Value* vp) {
   return true;
 }
 
+bool CanImportWord(JSContext*, unsigned argc, JS::Value* vp) {
+  const auto check = GetApplicationNeighbours().canImportWord;
+  JS::CallArgsFromVp(argc, vp).rval().setBoolean(check && check());
+  return true;
+}
+
+bool CanImportExcel(JSContext*, unsigned argc, JS::Value* vp) {
+  const auto check = GetApplicationNeighbours().canImportExcel;
+  JS::CallArgsFromVp(argc, vp).rval().setBoolean(check && check());
+  return true;
+}
+
 constexpr JSFunctionSpec kPageFunctions[] = {
     JS_GUARDED_FN("getNewDocumentDOM", GetNewDocumentDOM, 0, 0),
     JS_GUARDED_FN("releaseDocument", ReleaseDocument, 1, 0),
@@ -183,9 +196,8 @@ constexpr JSFunctionSpec kPageFunctions[] = {
     JS_GUARDED_FN("getClipboardText", GetClipboardText, 1, 0),
     JS_GUARDED_FN("canPasteFormatted", CanPasteFormatted, 0, 0),
     JS_GUARDED_FN("generateTemplateTagSyntax", ReturnFalse, 0, 0),
-    // Office is never found installed here.
-    JS_GUARDED_FN("canImportWord", ReturnFalse, 0, 0),
-    JS_GUARDED_FN("canImportExcel", ReturnFalse, 0, 0),
+    JS_GUARDED_FN("canImportWord", CanImportWord, 0, 0),
+    JS_GUARDED_FN("canImportExcel", CanImportExcel, 0, 0),
 };
 
 }  // namespace

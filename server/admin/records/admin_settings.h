@@ -65,6 +65,7 @@ class CZAdminSettings : public SiteSharedSettings {
   // Written into folders by name: a path would lead elsewhere.
   CString GetGuardPageName() const override;
   CString GetAdministratorEmail() const override { return admin_e_mail2; }
+  CString GetSiteWideEncoding() const override { return doc_default_encoding; }
   // The default page extension with or without its leading "."; empty
   // stays empty.
   CString GetDefaultExtension(bool withDot) const;

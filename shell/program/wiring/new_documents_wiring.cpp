@@ -6,6 +6,7 @@
 #include "styles-ui/dialogs/style_attach_dialog.h"
 #include "templates/newdocs/copy_dependents_dialog.h"
 #include "templates/newdocs/new_document_dialog.h"
+#include "templates/newdocs/office_import.h"
 #include "templates/newdocs/sample_elements.h"
 #include "templates/newdocs/sample_sources.h"
 #include "templates/newdocs/sample_style_sheets_dialog.h"
@@ -21,6 +22,8 @@ bool OfferDependentCopies(CorvelDoc* document, const CString& path) {
 void WireNewDocuments() {
   GetDocumentSaveServices().offerDependentCopies = OfferDependentCopies;
   GetApplicationNeighbours().runNewDocumentDialog = RunNewDocumentDialog;
+  GetApplicationNeighbours().canImportWord = CanImportWordDocuments;
+  GetApplicationNeighbours().canImportExcel = CanImportExcelDocuments;
   GetStartPageServices().showNewDocumentDialog = [] { RunNewDocumentDialog(false); };
   GetStyleAttachNeighbours().chooseSampleSheet = ChooseSampleStyleSheet;
 }
@@ -30,5 +33,7 @@ void UnwireNewDocuments() {
   GetDocumentSaveServices().offerDependentCopies = nullptr;
   GetStartPageServices().showNewDocumentDialog = nullptr;
   GetApplicationNeighbours().runNewDocumentDialog = nullptr;
+  GetApplicationNeighbours().canImportWord = nullptr;
+  GetApplicationNeighbours().canImportExcel = nullptr;
   ClearSampleFolders();
 }
