@@ -12,6 +12,7 @@
 #include "platform/afx/win_app.h"
 #include "platform/win/clipboard/drop_files.h"
 #include "platform/win/input/activation.h"
+#include "shell/app/frames/document/cz_corvel_frame.h"
 #include "siteviews/files/file_view.h"
 #include "siteviews/map/site_map_model.h"
 #include "siteviews/map/site_view.h"
@@ -134,6 +135,8 @@ BOOL CSiteFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
       return TRUE;
     }
   }
+  // The page commands it runs act as from a page window's keys.
+  SiteWindowCommandScope fromSiteWindow;
   return CWnd::OnCommand(wParam, lParam);
 }
 

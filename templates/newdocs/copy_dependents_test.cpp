@@ -10,12 +10,21 @@
 #include <string>
 #include <vector>
 
+#include <algorithm>
+#include <memory>
+
+#include "SiteFTP/transfer/notes_cache.h"
+#include "engine/document/core/corvel_doc_test_support.h"
+#include "foundation/files/file_url_paths.h"
+#include "foundation/neighbours/app_neighbours.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/dlg/testing/dialog_testing.h"
 #include "platform/notes/notes_entry_points.h"
 #include "shell/controls/choosers/question_dialogs.h"
 #include "shell/dialogs/testing/program_dialog_test.h"
 #include "templates/newdocs/copy_dependents_dialog.h"
+#include "templates/newdocs/link_converter.h"
+#include "templates/newdocs/sample_sources.h"
 
 namespace {
 
@@ -103,6 +112,103 @@ TEST_F(CopyDependentsTest, AMissingFolderIsMadeWithOrWithoutItsFinalSeparator) {
     CopyAnswering({}, folder);
     EXPECT_EQ(Text(folder + (folder.back() == '/' ? "" : "/") + "fresh.gif"), "fresh.gif") << folder;
   }
+}
+
+// The user's site, where the copies go.
+CString copiesSiteRoot;
+CString CopiesSiteRootOf(const CString& url) {
+  CString path;
+  FileURLToPath(url.GetString(), path);
+  return path.Left(copiesSiteRoot.GetLength()).CompareNoCase(copiesSiteRoot) == 0 ? copiesSiteRoot : CString();
+}
+
+// A sample page whose picture records the file it was made from, and whose
+// style sheet reaches a picture of its own.
+class SamplePageCopyTest : public CopyDependentsTest {
+ protected:
+  void SetUp() override {
+    CopyDependentsTest::SetUp();
+    copiesSiteRoot = Windows("site/");
+    GetAppNeighbours().findSiteRootForURL = CopiesSiteRootOf;
+    Write("sample/page.htm",
+          "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\n<html><head>"
+          "<link rel=\"stylesheet\" href=\"look.css\"><title>t</title></head>"
+          "<body><img src=\"images/pic.gif\"></body></html>");
+    Write("sample/look.css", "body { background: url(images/a.gif) }");
+    Write("sample/images/a.gif", "a");
+    Write("sample/images/pic.gif", "pic");
+    Write("sample/images/src/pic.png", "png");
+    Write("sample/images/_notes/pic.gif.qno",
+          "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<info>\n"
+          "<infoitem key=\"kq_source\" value=\"src/pic.png\" />\n</info>\n");
+    fs::last_write_time(Native("sample/look.css"), fs::file_time_type::clock::now() - hours(5));
+    services_ = std::make_unique<DocumentTestServices>();
+    page_ = std::make_unique<CorvelDoc>();
+    // As a page is made from a sample: its references reach the sample's
+    // files, and it is untitled.
+    ASSERT_TRUE(page_->OnOpenDocument(Windows("sample/page.htm").GetString()));
+    LinkConverter converter;
+    converter.ConvertDocumentLinks(*page_);
+    page_->SetTitle(u"Untitled-1");
+    page_->ClearPathAndType();
+    SetSourceSamplePath(*page_, Windows("sample/page.htm"));
+  }
+  void TearDown() override {
+    GetAppNeighbours().findSiteRootForURL = nullptr;
+    page_.reset();
+    services_.reset();
+    CopyDependentsTest::TearDown();
+  }
+  static std::vector<std::string> Names(const std::vector<CString>& paths) {
+    std::vector<std::string> names;
+    for (const CString& path : paths) names.push_back(pl::ToUtf8(path.Mid(path.ReverseFind(u'\\') + 1).View()));
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  std::string Source() { return SourceOf(*page_); }
+
+  std::unique_ptr<DocumentTestServices> services_;
+  std::unique_ptr<CorvelDoc> page_;
+};
+
+TEST_F(SamplePageCopyTest, ThePictureBringsItsSourceAndTheCopiesReferToEachOther) {
+  CopyDependentsDialog copier(nullptr, page_.get(), Windows("site/news.htm"));
+  EXPECT_EQ(Names(copier.Files().Paths()), (std::vector<std::string>{"a.gif", "look.css", "pic.gif", "pic.png"}));
+  copier.SetFolder(Windows("site"));
+  EXPECT_TRUE(copier.CopyDependentFiles());
+  for (const char* name : {"site/a.gif", "site/pic.gif", "site/pic.png"}) EXPECT_TRUE(fs::exists(Native(name))) << name;
+  EXPECT_EQ(Text("site/look.css").find("images/"), std::string::npos) << Text("site/look.css");
+  EXPECT_NE(Text("site/look.css").find("a.gif"), std::string::npos) << Text("site/look.css");
+  const auto apart = fs::last_write_time(Native("site/look.css")) - fs::last_write_time(Native("sample/look.css"));
+  EXPECT_LT(std::chrono::abs(apart), std::chrono::milliseconds(1)) << "the rewritten sheet keeps the sample's times";
+  CString note;
+  ASSERT_TRUE(NotesCacheGetNote(Windows("site/pic.gif"), u"kq_source", note));
+  EXPECT_EQ(note.Find(u"src/"), -1) << pl::ToUtf8(note.View());
+  EXPECT_EQ(note.Right(7), CString(u"pic.png")) << pl::ToUtf8(note.View());
+
+  copier.Files().CollectDependents(page_.get(), Windows("site/news.htm"), copier.Folder());
+  EXPECT_NE(Source().find("href=\"look.css\""), std::string::npos) << Source();
+  EXPECT_NE(Source().find("src=\"pic.gif\""), std::string::npos) << Source();
+}
+
+TEST_F(SamplePageCopyTest, AStoppedCopyLeavesTheFilesAndStillRewritesThePage) {
+  for (const char* name : {"a.gif", "look.css", "pic.gif", "pic.png"}) {
+    Write(std::string("site/") + name, "there");
+    fs::last_write_time(Native(std::string("site/") + name), fs::file_time_type::clock::now() + hours(1));
+  }
+  int asked = 0;
+  pl::SetDialogAutomation([&](HWND dialog) {
+    ++asked;
+    SendMessageW(dialog, WM_COMMAND, 20011, 0);
+  });
+  CopyDependentsDialog copier(nullptr, page_.get(), Windows("site/news.htm"));
+  copier.SetFolder(Windows("site"));
+  copier.CopyDependentFiles();
+  EXPECT_EQ(asked, 1);
+  for (const char* name : {"a.gif", "look.css", "pic.gif", "pic.png"})
+    EXPECT_EQ(Text(std::string("site/") + name), "there") << name;
+  copier.Files().CollectDependents(page_.get(), Windows("site/news.htm"), copier.Folder());
+  EXPECT_NE(Source().find("src=\"pic.gif\""), std::string::npos) << Source();
 }
 
 struct InsideCase {

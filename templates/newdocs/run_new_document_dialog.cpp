@@ -37,9 +37,11 @@ bool CreateDefaultNewDocument() {
 bool RunNewDocumentDialog(bool siteTemplates) {
   try {
     LoadSharedBitmaps();
-    // A shortcut of a page window makes the default page at once unless the
-    // user wants the dialog every time; the menu always asks.
-    const bool show = siteTemplates || GetPrefsModel().newDocument.showDialog || !IsCommandFromAccelerator();
+    // A shortcut of a page window, or any command of the site window, makes
+    // the default page at once unless the user wants the dialog every time;
+    // a page window's menu always asks.
+    const bool show = siteTemplates || GetPrefsModel().newDocument.showDialog ||
+                      !(IsCommandFromAccelerator() || IsCommandFromSiteWindow());
     if (!show) return CreateDefaultNewDocument();
     CorvelView* view = GetActiveCorvelView();
     NewDocumentDialog dialog(view, siteTemplates, ActivePageSiteRoot(view));

@@ -108,6 +108,19 @@ inline constexpr UINT kRecreateSiteCacheCommand = 32367;
 // Whether the command a document frame runs now came from a key of an
 // accelerator table rather than a menu or a button.
 bool IsCommandFromAccelerator();
+// Whether the command carried out now came through the site window, which
+// holds a scope of it while it dispatches a command.
+bool IsCommandFromSiteWindow();
+class SiteWindowCommandScope {
+ public:
+  SiteWindowCommandScope();
+  ~SiteWindowCommandScope();
+  SiteWindowCommandScope(const SiteWindowCommandScope&) = delete;
+  SiteWindowCommandScope& operator=(const SiteWindowCommandScope&) = delete;
+
+ private:
+  bool outer_;
+};
 
 // The frame shows its page for editing, or the browser.
 inline constexpr int kEditViewMode = 0;

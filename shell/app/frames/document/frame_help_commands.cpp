@@ -22,6 +22,7 @@ constexpr UINT kFrameHelpContents = 3;
 constexpr UINT kFrameHelpOnHelp = 4;
 constexpr WORD kCommandFromAccelerator = 1;
 bool g_commandFromAccelerator = false;
+bool g_commandFromSiteWindow = false;
 
 void ShowFrameHelp(DWORD data, UINT command) {
   if (CorvelApp* app = GetCorvelApp()) app->ShowHelp(data, command);
@@ -55,6 +56,12 @@ bool FirstAnswerOutwards(HWND start, HWND last, Ask ask) {
 }  // namespace
 
 bool IsCommandFromAccelerator() { return g_commandFromAccelerator; }
+
+bool IsCommandFromSiteWindow() { return g_commandFromSiteWindow; }
+
+SiteWindowCommandScope::SiteWindowCommandScope() : outer_(std::exchange(g_commandFromSiteWindow, true)) {}
+
+SiteWindowCommandScope::~SiteWindowCommandScope() { g_commandFromSiteWindow = outer_; }
 
 BOOL CZCorvelFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
   const bool fromAccelerator = HIWORD(wParam) == kCommandFromAccelerator && lParam == 0;
