@@ -13,6 +13,8 @@ class RepelemUpdateDialog : public CorvelDialog {
   static constexpr int kPages = 10569;
   static constexpr int kPrompt = 10666;
   static constexpr int kSpacer = 10526;
+  // The user cannot make the question smaller than this.
+  static constexpr SIZE kSmallest{270, 200};
 
   // The paths are the caller's and must outlive the dialog.
   RepelemUpdateDialog(const std::vector<CString>& paths, bool librarySaved, bool templateSaved);
@@ -20,8 +22,15 @@ class RepelemUpdateDialog : public CorvelDialog {
  protected:
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
+  void OnSize(UINT type, int cx, int cy) override;
+  LRESULT OnGetMinMaxInfo(WPARAM, LPARAM info);
+  DECLARE_MESSAGE_MAP()
 
  private:
+  // The prompt and the list widen with the window, the buttons keep to its
+  // right edge.
+  void Layout(int width, int height);
+
   const std::vector<CString>& paths_;
   bool librarySaved_;
   bool templateSaved_;

@@ -10,6 +10,7 @@
 
 #include "platform/commctrl/list_view.h"
 #include "platform/dlg/testing/dialog_testing.h"
+#include "platform/win/paint/move_size.h"
 #include "shell/dialogs/testing/program_dialog_test.h"
 
 // Named: the tests of the folder share unity batches.
@@ -81,6 +82,56 @@ TEST_F(RepelemUpdateDialogTest, ListsThePagesAndAsksByWhatWasSaved) {
   }
   Seen declined;
   EXPECT_EQ(Ask(paths, false, true, IDCANCEL, declined), IDCANCEL);
+}
+
+struct Layout {
+  RECT client, prompt, pages, ok, cancel, window;
+};
+
+RECT ClientPlace(HWND dialog, int id) {
+  RECT place{};
+  GetWindowRect(GetDlgItem(dialog, id), &place);
+  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&place), 2);
+  return place;
+}
+
+TEST_F(RepelemUpdateDialogTest, TheListWidensWithTheWindowWhichCannotBeMadeSmallerThanItsLeast) {
+  static Layout wide{};
+  static Layout dragged{};
+  pl::SetDialogAutomation([](HWND dialog) {
+    MoveWindow(dialog, 0, 0, 640, 480, TRUE);
+    const auto read = [dialog](Layout& layout) {
+      GetClientRect(dialog, &layout.client);
+      GetWindowRect(dialog, &layout.window);
+      layout.prompt = ClientPlace(dialog, RepelemUpdateDialog::kPrompt);
+      layout.pages = ClientPlace(dialog, RepelemUpdateDialog::kPages);
+      layout.ok = ClientPlace(dialog, IDOK);
+      layout.cancel = ClientPlace(dialog, IDCANCEL);
+    };
+    read(wide);
+    // The user drags the lower right corner far up and left.
+    RECT window{};
+    GetWindowRect(dialog, &window);
+    pl::BeginMoveSize(dialog, HTBOTTOMRIGHT, POINT{window.right, window.bottom});
+    pl::TrackMoveSize(POINT{window.left + 20, window.top + 20}, true);
+    read(dragged);
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  const std::vector<CString> paths{u"C:\\site\\a.html"};
+  RepelemUpdateDialog dialog(paths, false, true);
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  const int margin = wide.prompt.left;
+  const int button = wide.ok.right - wide.ok.left;
+  EXPECT_EQ(wide.ok.right, wide.client.right - margin);
+  EXPECT_EQ(wide.cancel.right, wide.client.right - margin);
+  EXPECT_EQ(wide.cancel.top, wide.ok.bottom + 6);
+  EXPECT_EQ(wide.prompt.right - wide.prompt.left, wide.client.right - 4 * margin - button);
+  EXPECT_EQ(wide.pages.right - wide.pages.left, wide.client.right - 4 * margin - button);
+  EXPECT_EQ(wide.pages.top, wide.prompt.bottom);
+  EXPECT_EQ(wide.pages.bottom, wide.client.bottom - margin - 10);
+  EXPECT_EQ(dragged.window.right - dragged.window.left, RepelemUpdateDialog::kSmallest.cx);
+  EXPECT_EQ(dragged.window.bottom - dragged.window.top, RepelemUpdateDialog::kSmallest.cy);
+  EXPECT_EQ(dragged.ok.right, dragged.client.right - margin) << "laid out again at the least size";
 }
 
 }  // namespace repelem_update_dialog_test
