@@ -6,6 +6,8 @@
 // uses beside it; with "Show Dialog" off the menu still asks.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -20,8 +22,10 @@
 #include "platform/commctrl/tree_kit.h"
 #include "platform/dlg/testing/dialog_testing.h"
 #include "platform/fs/test_files.h"
+#include "platform/win/windows/window_automation.h"
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
+#include "shell/app/corvel_app.h"
 #include "shell/app/frames/document/cz_corvel_frame.h"
 #include "shell/app/frames/managers/active_frame.h"
 #include "shell/app/frames/managers/frame_manager.h"
@@ -41,6 +45,9 @@ struct Choice {
   std::u16string category;
   std::u16string item;
 };
+
+// The dialog's preview area in its picture.
+RECT previewArea{};
 
 class NewDocumentsProgramTest : public RunningProgramTest {
  protected:
@@ -95,12 +102,15 @@ class NewDocumentsProgramTest : public RunningProgramTest {
     return true;
   }
 
-  // File > New... with the dialog choosing; the page shown afterwards, null
-  // when the choice could not be made.
-  CorvelDoc* NewFromDialog(const Choice& choice) {
+  // File > New... with the dialog choosing, its picture left at the shot's
+  // path (when given) once the choice is shown; the page shown afterwards,
+  // null when the choice could not be made.
+  CorvelDoc* NewFromDialog(const Choice& choice, const std::string& shot = std::string()) {
     static Choice wanted;
+    static std::string wantedShot;
     static bool chosen = false;
     wanted = choice;
+    wantedShot = shot;
     chosen = false;
     pl::SetDialogAutomation([](HWND dialog) {
       const HWND tabs = GetDlgItem(dialog, NewDocumentDialog::kTabs);
@@ -116,6 +126,17 @@ class NewDocumentsProgramTest : public RunningProgramTest {
           wanted.tab == 1 ? NewDocumentDialog::kTemplateCategories : NewDocumentDialog::kGeneralCategories;
       const UINT items = wanted.tab == 1 ? NewDocumentDialog::kTemplateItems : NewDocumentDialog::kGeneralItems;
       chosen = Choose(dialog, categories, wanted.category) && Choose(dialog, items, wanted.item);
+      if (chosen && !wantedShot.empty()) {
+        // The page preview is laid out in idle time, as the program's loop
+        // runs it.
+        PumpUntilIdle();
+        for (LONG count = 0; count < 1000 && GetCorvelApp()->OnIdle(count); ++count) {
+        }
+        PumpUntilIdle();
+        GetWindowRect(GetDlgItem(dialog, NewDocumentDialog::kPreviewPlace), &previewArea);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&previewArea), 2);
+        GrabWindowToPng(dialog, CString(pl::FromUtf8(wantedShot)).GetString());
+      }
       SendMessageW(dialog, WM_COMMAND, chosen ? IDOK : IDCANCEL, 0);
     });
     CorvelView* before = GetActiveCorvelView();
@@ -161,8 +182,22 @@ TEST_F(NewDocumentsProgramTest, FileNewMakesABlankPageAPageFromADesignAndOneFrom
   app_->GetFrameManager()->ActivateFrame(about);
   PumpUntilIdle();
 
-  CorvelDoc* fromTemplate = NewFromDialog({1, u"Site \"Bakery\"", u"main"});
+  const std::string shot = PagePath("new-from-template.png");
+  CorvelDoc* fromTemplate = NewFromDialog({1, u"Site \"Bakery\"", u"main"}, shot);
   ASSERT_NE(fromTemplate, nullptr) << messages_;
+  // The template's paper shows in the preview area, above the dialog's
+  // other controls.
+  const QImage picture(QString::fromStdString(shot));
+  int paper = 0;
+  for (int y = previewArea.top; y < previewArea.bottom; ++y)
+    for (int x = previewArea.left; x < previewArea.right; ++x) {
+      const QRgb pixel = picture.pixel(x, y);
+      paper +=
+          std::abs(qRed(pixel) - 0xf4) < 12 && std::abs(qGreen(pixel) - 0xef) < 12 && std::abs(qBlue(pixel) - 0xe2) < 12
+              ? 1
+              : 0;
+    }
+  EXPECT_GT(paper, (previewArea.right - previewArea.left) * (previewArea.bottom - previewArea.top) / 10);
   const std::string instance = Source(fromTemplate);
   EXPECT_NE(instance.find("<!-- InstanceBegin template=\""), std::string::npos) << instance;
   EXPECT_TRUE(fromTemplate->IsTemplateInstance());
@@ -232,6 +267,20 @@ TEST_F(NewDocumentsProgramTest, WithoutTheDialogTheMenuStillAsksAndTheDefaultPag
   CorvelView* before = GetActiveCorvelView();
   EXPECT_EQ(Evaluate(before ? before->GetCorvelDocument() : nullptr, u"String(tl.newDocument())"), "undefined");
   EXPECT_EQ(shown, 1) << "a command that is no shortcut shows the dialog";
+
+  // Through the site window the default page is made at once, XHTML as the
+  // preferences ask for a type of kind 0.
+  quiet.defaultXHTML = true;
+  GetPrefsModel().AssignNewDocument(quiet, false);
+  {
+    SiteWindowCommandScope fromSiteWindow;
+    EXPECT_EQ(Evaluate(before ? before->GetCorvelDocument() : nullptr, u"String(tl.newDocument() != null)"), "true");
+  }
+  EXPECT_EQ(shown, 1);
+  CorvelView* made = GetActiveCorvelView();
+  ASSERT_NE(made, nullptr);
+  EXPECT_TRUE(made->GetCorvelDocument()->IsXHTML());
+  EXPECT_TRUE(made->GetCorvelDocument()->GetPathName().IsEmpty());
 }
 
 }  // namespace new_documents_program_test

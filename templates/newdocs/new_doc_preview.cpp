@@ -63,16 +63,23 @@ bool NewDocPreview::ShowImage(const CString& path) {
 }
 
 bool NewDocPreview::ShowPage(const CString& path) {
+  const int width = area_.right - area_.left;
+  const int height = area_.bottom - area_.top;
+  if (!pageArea_.m_hWnd && !pageArea_.CreateEx(0, nullptr, u"", WS_CHILD | WS_CLIPCHILDREN, area_.left, area_.top,
+                                               width, height, owner_.m_hWnd, nullptr))
+    return false;
+  ::SetWindowPos(pageArea_.m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   if (!pageView_) {
-    pageView_ = ThumbnailView::Create(area_, pageViewId_,
+    pageView_ = ThumbnailView::Create(RECT{0, 0, width, height}, pageViewId_,
                                       new RepeatingDocTemplate(resourceId_, RUNTIME_CLASS(CorvelDocForLibPreview),
                                                                nullptr, RUNTIME_CLASS(ThumbnailView)),
-                                      &owner_);
+                                      &pageArea_);
   }
   if (!pageView_) return false;
   Clear(false, false);
   pageView_->SetContent(path, 0);
   pageView_->ShowWindow(SW_SHOW);
+  pageArea_.ShowWindow(SW_SHOW);
   return true;
 }
 
@@ -81,7 +88,10 @@ void NewDocPreview::Clear(bool notice, bool hidePage) {
   picturePath_.Empty();
   if (pageView_) {
     pageView_->ClearPreview();
-    if (hidePage) pageView_->ShowWindow(SW_HIDE);
+    if (hidePage) {
+      pageView_->ShowWindow(SW_HIDE);
+      pageArea_.ShowWindow(SW_HIDE);
+    }
   }
   if (owner_.m_hWnd) owner_.InvalidateRect(&area_, TRUE);
   if (CWnd* status = owner_.GetDlgItem(noticeId_)) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "foundation/drawing/image_data.h"
+#include "platform/afx/wnd.h"
 #include "platform/base/strings/cstring.h"
 #include "platform/base/system/windef.h"
 
@@ -37,6 +38,10 @@ class NewDocPreview {
   UINT resourceId_;
   ImageData picture_;
   CString picturePath_;
+  // The page view is drawn three times its size: it lies in a window of the
+  // area's size, above the dialog's other controls, that shows only the
+  // picture in its top left part.
+  CWnd pageArea_;
   ThumbnailView* pageView_ = nullptr;
   RECT area_{0, 0, 0, 0};
 };
