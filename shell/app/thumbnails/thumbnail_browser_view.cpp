@@ -48,7 +48,13 @@ bool IsThumbnailPageAddress(const CString& url) {
   QVVerIR::URI::UnknownToURI(pl::ToUtf8(url.GetString()), uri);
   bool page =
       ThumbnailPathNamesPage(uri.GetPath()) || ThumbnailPathHasPageExtension(CString(pl::FromUtf8(uri.GetPath())));
-  if (page && IsThumbnailFileAddress(url)) page = FileExists(CString(pl::FromUtf8(uri.ToLocalPath())));
+  if (page && IsThumbnailFileAddress(url)) {
+    // The program's own file addresses may name drive-form paths, which only
+    // its reading of file addresses takes back.
+    CString local;
+    FileURLToPath(url.GetString(), local);
+    page = FileExists(CString(pl::FromUtf8(uri.ToLocalPath()))) || FileExists(local);
+  }
   return page;
 }
 

@@ -9,6 +9,7 @@
 
 #include <QImage>
 
+#include "foundation/files/file_url_paths.h"
 #include "platform/base/strings/utf.h"
 #include "platform/gdi/gui_runtime.h"
 #include "platform/gdi/icons.h"
@@ -81,6 +82,8 @@ TEST_F(ThumbnailBrowserViewTest, SortsAddressesIntoPagesAndIcons) {
   std::ofstream(folder / "here.htm") << "<html><body>x</body></html>";
   const std::string here = "file://" + (folder / "here.htm").string();
   const std::string missing = "file://" + (folder / "gone.htm").string();
+  CString driveForm;
+  PathToFileURL(WindowsFormOfPath(CString(pl::FromUtf8((folder / "here.htm").string()))).GetString(), driveForm);
   struct Case {
     std::string url;
     int answer;
@@ -95,6 +98,7 @@ TEST_F(ThumbnailBrowserViewTest, SortsAddressesIntoPagesAndIcons) {
       {"http://example.test/paper.pdf", 1, ThumbnailBrowserView::kShowingIcon},
       {here, 1, ThumbnailBrowserView::kLoading},
       {missing, 1, ThumbnailBrowserView::kShowingIcon},
+      {pl::ToUtf8(driveForm.View()), 1, ThumbnailBrowserView::kLoading},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(view.ShowURL(CString(pl::FromUtf8(c.url))), c.answer) << c.url;
