@@ -266,6 +266,23 @@ TEST_F(WorkspaceProgramTest, StatesAreAppliedAtTheNextIdlePassOnlyAsLastRequeste
   EXPECT_EQ(workspace->CurrentState(), kWorkspaceBrowse);
 }
 
+TEST_F(WorkspaceProgramTest, AStateSwitchBringsEveryWindowsTitleUpToDate) {
+  CZCorvelFrame* other = OpenPage("other.html", "<html><body><p>other</p></body></html>");
+  CZCorvelFrame* frame = OpenPage("switched.html", "<html><body><p>switched</p></body></html>");
+  ASSERT_NE(other, nullptr);
+  WorkspaceManager* workspace = WorkspaceOf(frame);
+  ASSERT_NE(workspace, nullptr);
+  Settle();
+  CString title;
+  other->GetWindowText(title);
+  ASSERT_NE(title.Find(u"other.html"), -1) << pl::ToUtf8(title.View());
+  other->SetWindowText(u"stale");
+  workspace->ApplyStateToFrame(kWorkspaceBrowse);
+  CString now;
+  other->GetWindowText(now);
+  EXPECT_EQ(now, title) << "the other window's title is its own again";
+}
+
 TEST_F(WorkspaceProgramTest, TheWindowsToolbarsAndMessageBarFollowTheState) {
   CZCorvelFrame* frame = OpenPage("bars.html", "<html><body><p>bars</p></body></html>");
   WorkspaceManager* workspace = WorkspaceOf(frame);

@@ -15,6 +15,7 @@
 #include "script/runtime/js_interp.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/document/cz_corvel_frame.h"
+#include "shell/app/frames/managers/frame_manager.h"
 #include "workflow/workspace/events/workflow_support.h"
 #include "workflow/workspace/workspace_manager.h"
 
@@ -99,8 +100,12 @@ void WorkspaceManager::RefreshFrameViews() {
   if (GetJSCurrentDocument() != nullptr) scriptPage.emplace();
   if (state_ == kWorkspaceEdit) ActivateEditorView();
   // The title follows the pane now in front: the browser's page while
-  // browsing, the edited page's own name while editing.
-  frame_->OnUpdateFrameTitle(TRUE);
+  // browsing, the edited page's own name while editing; the other windows'
+  // titles are brought up to date with it.
+  if (CorvelApp* app = GetCorvelApp(); app && app->GetFrameManager())
+    app->GetFrameManager()->UpdateAllFrames();
+  else
+    frame_->OnUpdateFrameTitle(TRUE);
   frame_->RefreshDocumentViews();
 }
 
