@@ -16,6 +16,7 @@
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
 #include "script/runtime/script_host.h"
+#include "shell/app/frames/download/download_size.h"
 #include "shell/app/prefs/prefs_dialog.h"
 #include "shell/app/prefs/prefs_helper_apps_page.h"
 #include "shell/app/prefs/prefs_office_page.h"
@@ -127,6 +128,63 @@ TEST_F(PreferencesProgramTest, AcceptingWithoutChangesRewritesTheGroupsAsTheyWer
   EXPECT_EQ(StoredPref(u"Validator Settings", u"Validate For Spec"), u"FALSE");
   EXPECT_EQ(StoredPref(u"Optional Dialog Windows", u"Move File/Folder on Server"), u"FALSE");
   EXPECT_EQ(StoredPref(u"General Preferences", u"Drop Office Action"), u"prompt");
+}
+
+TEST_F(PreferencesProgramTest, StoredColoursUnitsAndSpacesAreTakenInTheProgramsOwnForm) {
+  const pl::Profile& profile = pl::AppProfile();
+  profile.WriteProfileString(u"Library", u"Mouseover Highlight", u"#ff7070");
+  profile.WriteProfileString(u"Library", u"Third Party Tag Color", u"no colour");
+  profile.WriteProfileString(u"Download Stats Preferences", u"Units", u"seconds");
+  profile.WriteProfileBool(u"HTML Preferences", u"Double Byte NBSP", true);
+  GetPrefsModel().htmlOutput.doubleByteNBSP = false;
+  Steps([](DlgPrefs& dialog) { PressPrefsButton(dialog.m_hWnd, IDOK); });
+  ASSERT_TRUE(RunPreferencesDialog(kPrefsOfficeTemplate, 0));
+  EXPECT_EQ(StoredPref(u"Library", u"Mouseover Highlight"), u"#FF7070");
+  EXPECT_EQ(StoredPref(u"Library", u"Third Party Tag Color"), u"");
+  EXPECT_EQ(StoredPref(u"Download Stats Preferences", u"Units"), u"Seconds");
+  EXPECT_TRUE(DownloadEstimateInSeconds());
+  EXPECT_EQ(StoredPref(u"HTML Preferences", u"Double Byte NBSP"), u"TRUE");
+  EXPECT_TRUE(GetPrefsModel().htmlOutput.doubleByteNBSP);
+  SetDownloadEstimateInSeconds(false);
+  GetPrefsModel().htmlOutput.doubleByteNBSP = false;
+}
+
+// Counts the translations of the open pages it would ask for.
+class RetranslationCountingPrefs : public DlgPrefs {
+ public:
+  RetranslationCountingPrefs() : DlgPrefs(kPrefsOfficeTemplate, 0) {}
+  int retranslations = 0;
+
+ protected:
+  void RetranslateOpenPages() override { ++retranslations; }
+};
+
+TEST_F(PreferencesProgramTest, OnlyAChangedServerMarkupSettingTranslatesTheOpenPagesAgain) {
+  ASSERT_TRUE(OpenPage("a.html", "<html><body><p>a</p></body></html>"));
+  CorvelDoc* page = GetActiveCorvelView()->GetCorvelDocument();
+  page->SetModifiedFlag(FALSE);
+  const struct {
+    const char* change;
+    void (*edit)(DlgPrefs&);
+    int retranslations;
+  } cases[] = {
+      {"nothing", [](DlgPrefs&) {}, 0},
+      {"the dynamic text format", [](DlgPrefs& d) { d.invisibles.dynamicTextFormat += u"x"; }, 1},
+      {"translating includes", [](DlgPrefs& d) { d.invisibles.translateSSIs = !d.invisibles.translateSSIs; }, 1},
+      {"the invisibles shown", [](DlgPrefs& d) { d.invisibles.show ^= 1; }, 0},
+  };
+  for (const auto& c : cases) {
+    // The dialog's copy stands for what a page changed in it.
+    Steps([&c](DlgPrefs& dialog) {
+      c.edit(dialog);
+      PressPrefsButton(dialog.m_hWnd, IDOK);
+    });
+    RetranslationCountingPrefs dialog;
+    ASSERT_EQ(dialog.DoModal(), IDOK) << c.change;
+    EXPECT_EQ(dialog.retranslations, c.retranslations) << c.change;
+  }
+  // Selecting the page's selection again afterwards is no change to save.
+  EXPECT_FALSE(page->IsModified());
 }
 
 TEST_F(PreferencesProgramTest, TheOfficePageKnowsOnlyItsOwnWords) {

@@ -1,9 +1,17 @@
 #include "shell/app/prefs/prefs_dialog.h"
 
+#include "engine/document/core/corvel_doc.h"
+#include "engine/model/history/doc_state.h"
+#include "engine/model/history/edit_descriptor.h"
+#include "engine/model/selection/corvel_selection_manager.h"
 #include "engine/view/commands/display_resources.h"
+#include "engine/view/services/view_services.h"
+#include "engine/view/view/corvel_view.h"
 #include "foundation/strings/string_tables.h"
 #include "shell/app/corvel_app.h"
+#include "shell/app/frames/managers/active_frame.h"
 #include "shell/app/frames/managers/frame_manager.h"
+#include "shell/app/open_documents.h"
 #include "shell/app/prefs/prefs_browsers_page.h"
 #include "shell/app/prefs/prefs_general_page.h"
 #include "shell/app/prefs/prefs_helper_apps_page.h"
@@ -13,6 +21,37 @@
 #include "shell/app/prefs/prefs_site_ftp_page.h"
 #include "shell/app/prefs/site_preferences_run.h"
 #include "shell/app/startpage/start_page_ops.h"
+
+namespace {
+
+// Selecting the same range again, so that the view takes up what the new
+// settings change in how a selection is shown; an edit without a script.
+constexpr int kSelectionRebuildOpcode = 125;
+
+// The document of the view whose selection the selection manager follows.
+CorvelDoc* SelectedDocument() {
+  CorvelSelectionManager* manager = ViewSelectionManager();
+  ICorvelSelection* selection = nullptr;
+  ICorvelSelectionProvider* provider = nullptr;
+  if (!manager || FAILED(manager->GetSelection(&selection)) || !selection) return nullptr;
+  if (FAILED(selection->GetProvider(&provider))) return nullptr;
+  auto* view = dynamic_cast<CorvelView*>(provider);
+  return view ? view->GetCorvelDocument() : nullptr;
+}
+
+void RebuildActiveSelection() {
+  CorvelView* view = GetActiveCorvelView();
+  CorvelDoc* doc = view ? view->GetCorvelDocument() : nullptr;
+  if (!doc || doc != SelectedDocument()) return;
+  const RunRange range = *view->GetSelectionRange();
+  if (!range.IsValid()) return;
+  doc->BeginEdit(range, EditDescriptor(kSelectionRebuildOpcode));
+  doc->CommitSelection(range);
+  doc->EndEdit();
+  view->Invalidate();
+}
+
+}  // namespace
 
 DlgPrefs::DlgPrefs(int initialPageId, int openOption)
     : CListSheetDialog(nullptr, false, kPrefsDialogTemplate, true, kPrefsSheetTemplate),
@@ -33,6 +72,7 @@ void DlgPrefs::LoadPreferences() {
   invisibles = store.invisibles;
   externalSync = store.externalSync;
   externalEditor = store.externalEditor;
+  htmlOutput.doubleByteNBSP = values.Flag(kDoubleByteNbspValue);
 }
 
 void DlgPrefs::CreatePages() {
@@ -69,6 +109,8 @@ void DlgPrefs::OnOK() {
       app->WriteProfileInt(u"Settings", u"LastPreferencesPage", app->lastPreferencesPage);
     }
   }
+  RebuildActiveSelection();
+  for (CorvelDoc* doc : OpenPageDocuments()) doc->GetDocState().Invalidate();
   EndDialog(IDOK);
 }
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "foundation/desktop/html_color.h"
 #include "platform/base/strings/utf.h"
 #include "platform/reg/profile.h"
 #include "shell/app/frames/download/download_size.h"
@@ -10,8 +11,10 @@
 namespace {
 
 // Booleans as "TRUE"/"FALSE", inverted ones stored as the opposite of what
-// the dialog shows; integers and strings as they are.
-enum class Kind { kBool, kInvertedBool, kInt, kText };
+// the dialog shows; integers and strings as they are; colours in the one
+// "#RRGGBB" form, empty when unset; the download units as the process-wide
+// seconds switch has them.
+enum class Kind { kBool, kInvertedBool, kInt, kText, kColor, kDownloadUnits };
 
 struct Row {
   PrefsDialogValueId id;
@@ -30,6 +33,7 @@ constexpr char16_t kValidator[] = u"Validator Settings";
 constexpr char16_t kLayerTag[] = u"Tag";
 constexpr char16_t kLayerVisibility[] = u"Visibility";
 constexpr char16_t kModemSpeed[] = u"Modem Speed";
+constexpr char16_t kKilobytes[] = u"Kilobytes";
 constexpr PrefsDialogValueId kOther = kOtherDialogValue;
 
 constexpr Row kRows[] = {
@@ -50,7 +54,7 @@ constexpr Row kRows[] = {
     {kOther, kHTML, u"Encode Special Characters in URLs", Kind::kInt, u"1"},
     {kOther, kHTML, u"Encode Entities in Attribute Values", Kind::kBool, u"FALSE"},
     {kOther, kHTML, u"Use CENTER Tag", Kind::kBool, u"FALSE"},
-    {kOther, kHTML, u"Double Byte NBSP", Kind::kBool, u"FALSE"},
+    {kDoubleByteNbspValue, kHTML, u"Double Byte NBSP", Kind::kBool, u"FALSE"},
     {kOther, kHTML, u"Fixup Active Content", Kind::kBool, u"TRUE"},
     {kOther, kHTML, u"Check Active Content on Open", Kind::kBool, u"TRUE"},
     {kOther, kStyles, u"Use Border And Border-Width Shorthand", Kind::kBool, u"FALSE"},
@@ -72,18 +76,18 @@ constexpr Row kRows[] = {
     {kAutoDismissDialogsValue, kSites, u"Auto Dismiss Dialogs During FTP Transfers", Kind::kBool, u"TRUE"},
     {kAutoDismissTimeValue, kSites, u"Auto Dismiss Time", Kind::kInt, u"60"},
     {kOther, u"Optional Dialog Windows", u"Move File/Folder on Server", Kind::kInvertedBool, u"TRUE"},
-    {kOther, u"Download Stats Preferences", u"Units", Kind::kText, u"Kilobytes"},
+    {kOther, u"Download Stats Preferences", u"Units", Kind::kDownloadUnits, kKilobytes},
     {kOther, u"Download Stats Preferences", kModemSpeed, Kind::kInt, nullptr},
     {kOther, kLibrary, u"Use XML Notation", Kind::kBool, u"FALSE"},
-    {kOther, kLibrary, u"Mouseover Highlight", Kind::kText, u"#FF7070"},
-    {kOther, kLibrary, u"Library Lock Color", Kind::kText, u"#FFFFCC"},
-    {kOther, kLibrary, u"Library Editable Color", Kind::kText, u"#66CCCC"},
-    {kOther, kLibrary, u"Nested Template Editable Color", Kind::kText, u"#FFCC33"},
-    {kOther, kLibrary, u"Template Lock Color", Kind::kText, u"#FFFFCC"},
-    {kOther, kLibrary, u"Third Party Tag Color", Kind::kText, u"#CCFFFF"},
-    {kOther, kLibrary, u"Dyn Untranslated Color", Kind::kText, u"#CCFFFF"},
-    {kOther, kLibrary, u"Dyn Up-to-Date Color", Kind::kText, u"#FFFFCC"},
-    {kOther, kLibrary, u"Dyn Needs Refresh Color", Kind::kText, u"#CCFFFF"},
+    {kOther, kLibrary, u"Mouseover Highlight", Kind::kColor, u"#FF7070"},
+    {kOther, kLibrary, u"Library Lock Color", Kind::kColor, u"#FFFFCC"},
+    {kOther, kLibrary, u"Library Editable Color", Kind::kColor, u"#66CCCC"},
+    {kOther, kLibrary, u"Nested Template Editable Color", Kind::kColor, u"#FFCC33"},
+    {kOther, kLibrary, u"Template Lock Color", Kind::kColor, u"#FFFFCC"},
+    {kOther, kLibrary, u"Third Party Tag Color", Kind::kColor, u"#CCFFFF"},
+    {kOther, kLibrary, u"Dyn Untranslated Color", Kind::kColor, u"#CCFFFF"},
+    {kOther, kLibrary, u"Dyn Up-to-Date Color", Kind::kColor, u"#FFFFCC"},
+    {kOther, kLibrary, u"Dyn Needs Refresh Color", Kind::kColor, u"#CCFFFF"},
     {kOther, kValidator, u"Validate On Open", Kind::kBool, u"TRUE"},
     {kOther, kValidator, u"Display Errors", Kind::kBool, u"TRUE"},
     {kOther, kValidator, u"Display Warnings", Kind::kBool, u"TRUE"},
@@ -116,6 +120,17 @@ CString ReadRow(const Row& row) {
       if (row.name == kLayerVisibility && text.IsEmpty()) text = u"default";
       return text;
     }
+    case Kind::kColor: {
+      CString text = profile.GetProfileString(row.group, row.name, row.fallback);
+      HTMLColor color;
+      ParseHTMLColor(text, color);
+      CString formatted;
+      FormatHTMLColor(color, formatted);
+      return formatted;
+    }
+    case Kind::kDownloadUnits:
+      SetDownloadEstimateInSeconds(profile.GetProfileString(row.group, row.name, row.fallback) != kKilobytes);
+      return DownloadEstimateInSeconds() ? u"Seconds" : kKilobytes;
   }
   return CString();
 }
@@ -126,6 +141,10 @@ void WriteRow(const Row& row, const CString& text) {
     case Kind::kBool: profile.WriteProfileBool(row.group, row.name, text == u"TRUE"); return;
     case Kind::kInvertedBool: profile.WriteProfileBool(row.group, row.name, text != u"TRUE"); return;
     case Kind::kInt: profile.WriteProfileInt(row.group, row.name, NumberOf(text)); return;
+    case Kind::kDownloadUnits:
+      profile.WriteProfileString(row.group, row.name, DownloadEstimateInSeconds() ? u"Seconds" : kKilobytes);
+      return;
+    case Kind::kColor:
     case Kind::kText:
       // Layers are always made as DIV elements, whatever was stored.
       profile.WriteProfileString(row.group, row.name, row.name == kLayerTag ? CString(u"DIV") : text);

@@ -22,6 +22,7 @@ enum PrefsDialogValueId {
   kSaveBeforePutValue,
   kAutoDismissDialogsValue,
   kAutoDismissTimeValue,
+  kDoubleByteNbspValue,
   kOtherDialogValue
 };
 

@@ -33,6 +33,8 @@ CString DependentFilePath(const DownloadPage& page, const CString& url) {
   return path;
 }
 
+bool estimateInSeconds = false;
+
 }  // namespace
 
 DownloadSizeNeighbours& GetDownloadSizeNeighbours() {
@@ -59,6 +61,9 @@ int64_t TotalDownloadBytes(const std::vector<DownloadPage>& pages, FileSizeCache
     if (const int64_t size = cache.Lookup(path); size > 0) total += size;
   return total;
 }
+
+bool DownloadEstimateInSeconds() { return estimateInSeconds; }
+void SetDownloadEstimateInSeconds(bool seconds) { estimateInSeconds = seconds; }
 
 void FormatDownloadEstimate(CString& text, int64_t bytes, int mode, int bitsPerSecond) {
   switch (mode) {

@@ -34,6 +34,11 @@ DownloadSizeNeighbours& GetDownloadSizeNeighbours();
 // The preference "Download Stats Preferences"/"Modem Speed" (bits per second).
 int ConnectionSpeed();
 
+// Whether download estimates are given in seconds rather than kilobytes
+// ("Download Stats Preferences"/"Units"), as the preferences last read it.
+bool DownloadEstimateInSeconds();
+void SetDownloadEstimateInSeconds(bool seconds);
+
 // The pages' markup plus every dependent file that resolves to a local
 // file, a file named by several pages counting once for each.
 int64_t TotalDownloadBytes(const std::vector<DownloadPage>& pages, FileSizeCache& cache);
