@@ -1,0 +1,103 @@
+// The preferences on a desktop of the test's own: Edit > Preferences opens
+// on the page the user last accepted it on, and OK puts the settings on
+// disk; a program whose start-up password is required asks for it before
+// its first page opens, and goes on after three wrong entries.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <string>
+
+#include "platform/reg/profile.h"
+#include "shell/app/prefs/prefs_office_page.h"
+#include "shell/app/testing/program_desktop_test.h"
+#include "shell/app/testing/program_process.h"
+#include "shell/dialogs/password/startup_check_value.h"
+
+// Named: the program tests share unity batches.
+namespace preferences_desktop_test {
+
+using desktop_session::WaitFor;
+using program_process::ReadFile;
+
+// The OK button of the preferences dialog as it opens over the maximised
+// main window.
+constexpr const char* kOkButton[] = {"692", "465"};
+
+class PreferencesDesktopTest : public desktop_session::ProgramDesktopTest {
+ protected:
+  PreferencesDesktopTest() : ProgramDesktopTest("preferences-desktop") {}
+
+  // Settings a former run left, in the settings folder the program reads.
+  template <typename Write>
+  void StoreSettings(Write write) {
+    setenv("QUILLORY_REGISTRY_DIR", (scratch_ / "registry").c_str(), 1);
+    pl::AppProfile().SetRegistryKey(u"Orvanel", u"Quillory 3");
+    write(pl::AppProfile());
+    pl::AppProfile().SetRegistryKey(u"", u"");
+    unsetenv("QUILLORY_REGISTRY_DIR");
+  }
+  std::string Settings() { return ReadFile(scratch_ / "registry/user.reg"); }
+  bool PageWindowShown() {
+    return !desktop_.Output({"xdotool", "search", "--onlyvisible", "--name", "start.html"}).empty();
+  }
+  void EndRun() {
+    ASSERT_TRUE(desktop_.WaitUntilStill());
+    Keys("alt+F4");
+    EXPECT_EQ(program_process::ProgramProcess::Wait(child_), 0) << program_.Printed();
+    child_ = 0;
+  }
+
+  const std::string page_ = scratch_.Write("pages/start.html", "<html><body><p>start</p></body></html>");
+};
+
+TEST_F(PreferencesDesktopTest, EditPreferencesOpensOnTheLastPageAndOkPutsTheSettingsOnDisk) {
+  StoreSettings([](const pl::Profile& profile) {
+    profile.WriteProfileInt(u"Settings", u"LastPreferencesPage", kPrefsOfficeTemplate);
+    profile.WriteProfileString(u"Layers Defaults", u"Tag", u"SPAN");
+    profile.WriteProfileString(u"Library", u"Mouseover Highlight", u"#ff7070");
+  });
+  child_ = program_.Start({page_});
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [start.html]")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(WaitForSplashGone());
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("alt+e");
+  Keys("e");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Preferences")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  ASSERT_TRUE(desktop_.Xdotool({"mousemove", kOkButton[0], kOkButton[1], "click", "1"}));
+  // The dialog closes once everything it writes is written.
+  ASSERT_TRUE(WaitFor([&] { return ProgramWindows() == 1; })) << "the preferences closed";
+  const std::string settings = Settings();
+  EXPECT_NE(settings.find("\"Tag\"=\"DIV\""), std::string::npos) << settings;
+  // The page it opened on is the one it was accepted on.
+  EXPECT_NE(settings.find("\"LastPreferencesPage\"=dword:0000046a"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("\"Mouseover Highlight\"=\"#FF7070\""), std::string::npos) << settings;
+  EndRun();
+}
+
+TEST_F(PreferencesDesktopTest, ARequiredPasswordIsAskedForBeforeTheFirstPageAndThreeWrongEntriesGoOn) {
+  StoreSettings([](const pl::Profile& profile) {
+    profile.WriteProfileInt(u"Security Preferences", u"Require PWD", 1);
+    profile.WriteProfileInt(u"Security Preferences", u"Always Prompt For StUpPWD", 1);
+    profile.WriteProfileString(u"Security Preferences", u"HCPWD", MakeStartupCheckValue(u"Sesame9"));
+  });
+  child_ = program_.Start({page_});
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    ASSERT_TRUE(desktop_.WaitForActiveWindow("Login Password")) << attempt << ": " << desktop_.ActiveWindowName();
+    EXPECT_FALSE(PageWindowShown()) << attempt;
+    ASSERT_TRUE(desktop_.WaitUntilStill());
+    ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "60", "wrong"}));
+    Keys("Return");
+    // Each wrong entry is told in a box of its own.
+    ASSERT_TRUE(WaitFor([&] { return desktop_.ActiveWindowName() == "Quillory"; }))
+        << attempt << ": " << desktop_.ActiveWindowName();
+    ASSERT_TRUE(desktop_.WaitUntilStill());
+    Keys("Return");
+  }
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [start.html]")) << desktop_.ActiveWindowName();
+  EXPECT_NE(Settings().find("\"Require PWD\"=dword:00000001"), std::string::npos) << Settings();
+  ASSERT_TRUE(WaitForSplashGone());
+  EndRun();
+}
+
+}  // namespace preferences_desktop_test
