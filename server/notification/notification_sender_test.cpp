@@ -93,13 +93,7 @@ class NotificationSenderTest : public ProgramDialogTest {
   QVVerIR::URI Server() const { return QVVerIR::URI(service_->address()); }
   static QVVerIR::URI Page(const std::string& path) { return QVVerIR::URI(kRoot + path); }
 
-  std::vector<std::string> Operations() const {
-    std::vector<std::string> operations;
-    for (const RecordedRequest& request : service_->Requests())
-      operations.push_back(request.action.substr(request.action.rfind('/') + 1, std::string::npos));
-    for (std::string& operation : operations) operation.pop_back();
-    return operations;
-  }
+  std::vector<std::string> Operations() const { return service_->Operations(); }
   // Answers every login question with the user name and password, counting.
   void AnswerLogins(const char16_t* user, const char16_t* password, int* asked, std::string* title = nullptr) {
     pl::SetDialogAutomation([=](HWND dialog) {

@@ -70,6 +70,17 @@ class LoopbackSoapService {
   // refused with this fault text.
   void ExpireSessions(const std::string& faultText) { std::ofstream(folder_.path() / "expire.txt") << faultText; }
 
+  // The operation of each request, in order: the SOAPAction's last path
+  // part without its closing quote.
+  std::vector<std::string> Operations() const {
+    std::vector<std::string> operations;
+    for (const RecordedRequest& request : Requests()) {
+      const std::string& action = request.action;
+      operations.push_back(action.substr(action.rfind('/') + 1, action.size() - action.rfind('/') - 2));
+    }
+    return operations;
+  }
+
   std::vector<RecordedRequest> Requests() const {
     std::vector<RecordedRequest> requests;
     for (int n = 0;; ++n) {

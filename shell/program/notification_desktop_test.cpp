@@ -69,16 +69,6 @@ class NotificationDesktopTest : public desktop_session::ProgramDesktopTest {
     });
   }
 
-  // The operations the service was asked for, in order.
-  std::vector<std::string> Operations() const {
-    std::vector<std::string> operations;
-    for (const notification_testing::RecordedRequest& request : service_->Requests()) {
-      const std::string& action = request.action;
-      operations.push_back(action.substr(action.rfind('/') + 1, action.size() - action.rfind('/') - 2));
-    }
-    return operations;
-  }
-
   QVVerIR::testing::FtpTestServer ftp_;
   pl::LoopbackHttpServer http_{ServeFolderAsHtml(ftp_.root() + "/www")};
   std::unique_ptr<notification_testing::LoopbackSoapService> service_;
@@ -104,7 +94,7 @@ TEST_F(NotificationDesktopTest, PagePublishTellsTheServiceOnceAndNamesTheImage) 
   ASSERT_TRUE(WaitFor([&] { return WorkspaceState() == "browse"; })) << program_.Printed();
   ASSERT_TRUE(fs::exists(ftp_.root() + "/www/logo.gif")) << program_.Printed();
 
-  const std::vector<std::string> operations = Operations();
+  const std::vector<std::string> operations = service_->Operations();
   ASSERT_EQ(std::count(operations.begin() + static_cast<std::ptrdiff_t>(before), operations.end(), "publish"), 1)
       << program_.Printed();
   const notification_testing::RecordedRequest publish =

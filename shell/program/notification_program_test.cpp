@@ -117,20 +117,11 @@ class NotificationProgramTest : public WorkspaceRunningProgramTest {
   // The one request of the operation made since the given count of
   // requests; false when there is none or more than one.
   bool OneRequest(const std::string& operation, size_t since, notification_testing::RecordedRequest& found) const {
-    const std::vector<std::string> operations = Operations();
+    const std::vector<std::string> operations = service_->Operations();
     const auto from = operations.begin() + static_cast<std::ptrdiff_t>(since);
     if (std::count(from, operations.end(), operation) != 1) return false;
     found = service_->Requests()[std::find(from, operations.end(), operation) - operations.begin()];
     return true;
-  }
-
-  std::vector<std::string> Operations() const {
-    std::vector<std::string> operations;
-    for (const notification_testing::RecordedRequest& request : service_->Requests()) {
-      const std::string& action = request.action;
-      operations.push_back(action.substr(action.rfind('/') + 1, action.size() - action.rfind('/') - 2));
-    }
-    return operations;
   }
 
   QVVerIR::testing::FtpTestServer ftp_;
@@ -154,7 +145,7 @@ TEST_F(NotificationProgramTest, EditingADraftTellsTheServiceAndAServiceGoneSwitc
   const CString page(pl::FromUtf8(http_.Url("/page.htm")));
   ASSERT_TRUE(EditFromMenu(*workspace, document, page));
   ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceEdit; })) << messages_;
-  const std::vector<std::string> operations = Operations();
+  const std::vector<std::string> operations = service_->Operations();
   ASSERT_FALSE(operations.empty());
   // The window's refresh after the edit checks the site, and the service
   // with it, again.
