@@ -1,8 +1,11 @@
 // File > New... in the program on a desktop, by keyboard: the New Document
 // dialog opens on its first type, Return makes the blank page, and the page
-// typed into is saved under the name given in the save dialog.
+// typed into is saved under the name given in the save dialog; a page
+// design chosen shows its page shrunk in the preview.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -51,6 +54,39 @@ TEST_F(NewDocumentsDesktopTest, TheDialogMakesABlankPageThatIsSavedWhereTheUserS
       << program_.Printed();
   EXPECT_NE(text.find("Made new"), std::string::npos) << text;
   EXPECT_NE(text.find("<body"), std::string::npos) << text;
+}
+
+// The dialog's preview area, in its client area, from its layout: 10
+// pixels inside the place the thumbnail fills.
+constexpr int kPreviewLeft = 392, kPreviewTop = 69, kPreviewRight = 608, kPreviewBottom = 195;
+
+TEST_F(NewDocumentsDesktopTest, APageDesignShowsItsPageInThePreview) {
+  child_ = program_.Start({scratch_ / "site/about.html"});
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [About us")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("alt+f");
+  Keys("e");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("New Document")) << desktop_.ActiveWindowName();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  // From the list of types to the categories, whose last is the designs.
+  Keys("shift+Tab");
+  Keys("End");
+  const std::string geometry = desktop_.Output({"xdotool", "getactivewindow", "getwindowgeometry", "--shell"});
+  const size_t x = geometry.find("X="), y = geometry.find("Y=");
+  ASSERT_TRUE(x != std::string::npos && y != std::string::npos) << geometry;
+  const int left = std::atoi(geometry.c_str() + x + 2), top = std::atoi(geometry.c_str() + y + 2);
+  const uint32_t face = desktop_.ColourAt(left + 5, top + 5);
+  const size_t area = static_cast<size_t>(kPreviewRight - kPreviewLeft) * (kPreviewBottom - kPreviewTop);
+  size_t drawn = 0;
+  EXPECT_TRUE(WaitFor([&] {
+    drawn = desktop_.PixelsOtherThan(face, left + kPreviewLeft, top + kPreviewTop, left + kPreviewRight,
+                                     top + kPreviewBottom);
+    return drawn > area / 2;
+  })) << drawn
+      << " of " << area << " pixels are not the dialog's face\n"
+      << program_.Printed();
+  desktop_.Screenshot(ScreenshotFolder("new-documents") / "page-design-preview.xwd");
+  Keys("Escape");
 }
 
 }  // namespace new_documents_desktop_test

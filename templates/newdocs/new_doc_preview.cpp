@@ -114,6 +114,13 @@ void NewDocPreview::Paint(CDC& dc) {
   picture_.Draw(&dc, &dest, &source, 1);
 }
 
+bool NewDocPreview::LayOutPageInIdle(LONG count) {
+  if (!pageView_ || !pageView_->IsWindowVisible() || !pageView_->OnIdle(count)) return false;
+  // The view's paint draws only what is laid out: each slice shows at once.
+  pageView_->InvalidateRect(nullptr, FALSE);
+  return true;
+}
+
 void FitNewDocDescription(CDialog& dialog, int boxId, const CString& text) {
   CWnd* box = dialog.GetDlgItem(boxId);
   if (!box) return;

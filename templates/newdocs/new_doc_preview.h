@@ -27,6 +27,10 @@ class NewDocPreview {
   bool ShowPage(const CString& path);
   void Clear(bool notice, bool hidePage);
   void Paint(CDC& dc);
+  // The page is laid out in idle time, and a dialog's modal loop runs no
+  // idle work but its own: the dialog hands its idle turns here. True while
+  // more of the page is left to lay out.
+  bool LayOutPageInIdle(LONG count);
   const RECT& Area() const { return area_; }
   ThumbnailView* PageView() const { return pageView_; }
 

@@ -37,6 +37,7 @@ CString NewDocDialogText(const char16_t* key) {
 
 BEGIN_MESSAGE_MAP(NewDocumentDialog, CorvelDialog)
 ON_WM_PAINT()
+ON_MESSAGE(WM_KICKIDLE, OnKickIdle)
 END_MESSAGE_MAP()
 
 NewDocumentDialog::NewDocumentDialog(CWnd* parent, bool siteTemplates, const CString& currentRoot)
@@ -98,6 +99,11 @@ void NewDocumentDialog::ClearPreview(bool notice, bool hidePage) { preview_.Clea
 void NewDocumentDialog::OnPaint() {
   CPaintDC dc(this);
   preview_.Paint(dc);
+}
+
+LRESULT NewDocumentDialog::OnKickIdle(WPARAM wParam, LPARAM lParam) {
+  const LRESULT more = CorvelDialog::OnKickIdle(wParam, lParam);
+  return preview_.LayOutPageInIdle(static_cast<LONG>(lParam)) ? 1 : more;
 }
 
 BOOL NewDocumentDialog::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {

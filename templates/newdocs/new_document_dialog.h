@@ -64,6 +64,7 @@ class NewDocumentDialog : public CorvelDialog {
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
   void OnPaint() override;
+  LRESULT OnKickIdle(WPARAM wParam, LPARAM lParam);
   void OnHelpButton();
   void OnPreferencesButton();
 

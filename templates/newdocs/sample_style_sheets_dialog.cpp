@@ -129,6 +129,7 @@ CString ProposedSampleSheetFolder(const CString& documentURL, const CString& sty
 
 BEGIN_MESSAGE_MAP(SampleStyleSheetsDlg, CorvelDialog)
 ON_WM_PAINT()
+ON_MESSAGE(WM_KICKIDLE, OnKickIdle)
 END_MESSAGE_MAP()
 
 SampleStyleSheetsDlg::SampleStyleSheetsDlg(CWnd* parent)
@@ -344,6 +345,11 @@ BOOL SampleStyleSheetsDlg::PreTranslateMessage(MSG* message) {
 void SampleStyleSheetsDlg::OnPaint() {
   CPaintDC dc(this);
   preview_.Paint(dc);
+}
+
+LRESULT SampleStyleSheetsDlg::OnKickIdle(WPARAM wParam, LPARAM lParam) {
+  const LRESULT more = CorvelDialog::OnKickIdle(wParam, lParam);
+  return preview_.LayOutPageInIdle(static_cast<LONG>(lParam)) ? 1 : more;
 }
 
 void SampleStyleSheetsDlg::OnOK() {

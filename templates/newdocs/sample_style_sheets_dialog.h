@@ -48,6 +48,7 @@ class SampleStyleSheetsDlg : public CorvelDialog {
   void OnCancel() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnPaint() override;
+  LRESULT OnKickIdle(WPARAM wParam, LPARAM lParam);
 
   DECLARE_MESSAGE_MAP()
 

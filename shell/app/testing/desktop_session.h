@@ -261,6 +261,19 @@ class DesktopSession {
     return false;
   }
 
+  // How many pixels of the screen within the rectangle are not in the
+  // colour (0xRRGGBB).
+  size_t PixelsOtherThan(uint32_t rgb, int left, int top, int right, int bottom) {
+    const ScreenPixels screen(ReadAll(Framebuffer()));
+    if (!screen.Valid()) return 0;
+    size_t other = 0;
+    for (int row = std::max(top, 0); row < std::min(bottom, screen.Height()); ++row) {
+      for (int column = std::max(left, 0); column < std::min(right, screen.Width()); ++column)
+        other += screen.At(column, row) != rgb ? 1 : 0;
+    }
+    return other;
+  }
+
  private:
   // The pixels of an XWD picture of 32-bit pixels: a header of big-endian
   // 32-bit fields, a colour map of 12-byte entries, then rows of pixels in
