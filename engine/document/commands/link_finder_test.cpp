@@ -387,15 +387,20 @@ TEST(LinkFinderTexts, IncludeCommentsAndRefreshContents) {
   EXPECT_FALSE(IsMovieParamName(u"quality"));
 }
 
+// A document type of one extension, with the server model named (or none).
+void AddDocumentType(const char16_t* id, const char16_t* extension, const char16_t* serverModel) {
+  auto* type = new BlankDocumentProfile();
+  type->id = id;
+  type->extensions.AddTail(CString(extension));
+  type->serverModelName = serverModel;
+  GetDocumentTypes().Add(type);
+}
+
 TEST(LinkFinderServerModels, AFilesServerModelIsAskedOfTheRegistryByItsLastExtension) {
   static std::vector<std::string> asked;
   asked.clear();
   ASSERT_TRUE(GetDocumentTypes().IsEmpty());
-  auto* php = new BlankDocumentProfile();
-  php->id = u"PHP";
-  php->extensions.AddTail(CString(u"php"));
-  php->serverModelName = u"PHP MySQL";
-  GetDocumentTypes().Add(php);
+  AddDocumentType(u"PHP", u"php", u"PHP MySQL");
   SetServerModelLookup([](const CString& name) -> ServerModel* {
     asked.push_back(pl::ToUtf8(name));
     return nullptr;
@@ -414,15 +419,8 @@ TEST(LinkFinderServerModels, TheDocumentPathsServerModelGivesThePatterns) {
   static std::vector<std::string> asked;
   asked.clear();
   ASSERT_TRUE(GetDocumentTypes().IsEmpty());
-  auto* php = new BlankDocumentProfile();
-  php->id = u"PHP";
-  php->extensions.AddTail(CString(u"php"));
-  php->serverModelName = u"PHP MySQL";
-  GetDocumentTypes().Add(php);
-  auto* html = new BlankDocumentProfile();
-  html->id = u"HTML";
-  html->extensions.AddTail(CString(u"htm"));
-  GetDocumentTypes().Add(html);
+  AddDocumentType(u"PHP", u"php", u"PHP MySQL");
+  AddDocumentType(u"HTML", u"htm", u"");
   GetLinkFinderServices().serverModelURLPatterns = [](const CString& model, UrlPatternInfoList& patterns,
                                                       UrlTagInfoList&) {
     asked.push_back(pl::ToUtf8(model));
