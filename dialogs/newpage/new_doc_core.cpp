@@ -269,7 +269,7 @@ void NewCZDocCore::OnToggleItem() {
       if (first && first->kind == kNewPageLoading) tree_->DeleteItem(child);
       std::vector<NewPageItem*> inside;
       const int site = GetItemSiteIndex(row);
-      AppendFolderItems(item->folderPath, inside, item->depth + 1, site, basePage_);
+      AppendFolderItems(item->folderPath, inside, item->depth + 1);
       FillTree(inside, row + 1, false, site);
     }
   }
@@ -345,13 +345,16 @@ bool NewCZDocCore::OnItemSelected(bool& titleEditable) {
     ShowNoPreview(u"new doc dialog/no preview str");
   else
     ShowPreview(*item);
+  int reason = 0;
+  const bool creatable = CanCreate(*item, GetItemSiteIndex(row), reason, false);
+  // Starter pages are shared by every site's list, so whether this site's
+  // role may make one is told here rather than in the page's description.
+  const CString description = item->kind == kNewPageStarterPage && !creatable ? CannotCreateText() : item->description;
   if (description_)
-    description_->SetLinkText(item->description.IsEmpty() ? NewPageText(u"new doc dialog/no description str")
-                                                          : item->description);
+    description_->SetLinkText(description.IsEmpty() ? NewPageText(u"new doc dialog/no description str") : description);
   CString fixedTitle;
   if (!item->templateName.IsEmpty() && GetFixedTitle(item->path, fixedTitle)) titleEditable = false;
-  int reason = 0;
-  return CanCreate(*item, GetItemSiteIndex(row), reason, false);
+  return creatable;
 }
 
 void NewCZDocCore::FollowLink(const CString& address) { FollowLinkInMainWindow(address); }

@@ -19,7 +19,6 @@ namespace {
 constexpr DWORD kNewPageHelpTopic = 145116;
 constexpr UINT kProgressStyle = 3;
 
-bool IsSelectionCode(UINT code) { return code == 4 || code == kTreeKitSelectionChanged; }
 // The tree tells a click on an entry's box, and a double click, to its
 // owner, which opens and closes entries.
 bool IsToggleCode(UINT code) { return code == kTreeKitToggle || code == kTreeKitDoubleClick; }
@@ -98,7 +97,7 @@ BOOL NewCZDocumentDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
   CWnd* tree = core_.Tree();
   if (tree && lParam && reinterpret_cast<HWND>(lParam) == tree->m_hWnd) {
     const UINT code = HIWORD(wParam);
-    if (IsSelectionCode(code)) EnableForSelection();
+    if (code == kTreeKitSelectionChanged) EnableForSelection();
     if (IsToggleCode(code)) core_.OnToggleItem();
     return TRUE;
   }
@@ -164,5 +163,3 @@ bool RunNewPageDialog(CString& address, bool openIt) {
   }
   return true;
 }
-
-bool RunNewPageDialog(CString& address, unsigned char openIt) { return RunNewPageDialog(address, openIt != 0); }

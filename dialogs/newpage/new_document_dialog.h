@@ -54,4 +54,3 @@ class NewCZDocumentDialog : public CorvelDialog {
 // Empties address; false without a document window or when not confirmed.
 // With openIt the window's page-state machine takes the new page.
 bool RunNewPageDialog(CString& address, bool openIt);
-bool RunNewPageDialog(CString& address, unsigned char openIt);

@@ -50,10 +50,10 @@ void AddCopyOfBase(NewPageItemList& list, int siteIndex, const CString& basePage
   list.Add(std::move(item));
 }
 
-void AddStarterPages(NewPageItemList& list, int siteIndex, const CString& basePage) {
+void AddStarterPages(NewPageItemList& list) {
   list.Add(Make(kNewPageStarterFolder, NewPageText(u"new doc dialog/spam folder name"), 1,
                 NewPageText(u"new doc dialog/spam folder desc")));
-  AppendFolderItems(StarterPagesFolder(), list.items, 0, siteIndex, basePage);
+  AppendFolderItems(StarterPagesFolder(), list.items, 0);
 }
 
 void AddTemplates(NewPageItemList& list, const CSiteInfo& site, const CZGroupSettings* role, bool mayCreate) {
@@ -106,7 +106,7 @@ void AddSite(NewPageItemList& list, int i, CSiteInfo& site, const CString& baseP
     list.Add(std::move(blank));
   }
   if (reachable && allowed.copies) AddCopyOfBase(list, i, basePage, browsing);
-  if (allowed.starterPages) AddStarterPages(list, i, basePage);
+  if (allowed.starterPages) AddStarterPages(list);
   AddTemplates(list, site, role, mayCreate);
   if (role && reachable) AddPagesToCopy(list, i, site, *role, browsing);
 }
@@ -134,12 +134,11 @@ void BuildItemList(NewPageItemList& list, const CString& basePage, bool workspac
   list.Add(std::move(blank));
 }
 
-void AppendFolderItems(const CString& folder, std::vector<NewPageItem*>& items, int depth, int siteIndex,
-                       const CString& basePage) {
-  for (NewPageItem* item : StarterFolderItems(folder, depth, siteIndex, basePage)) {
+void AppendFolderItems(const CString& folder, std::vector<NewPageItem*>& items, int depth) {
+  for (NewPageItem* item : StarterFolderItems(folder, depth)) {
     items.push_back(item);
     if (item->kind == kNewPageStarterSubfolder && IsStarterFolderCached(item->folderPath))
-      AppendFolderItems(item->folderPath, items, depth + 1, siteIndex, basePage);
+      AppendFolderItems(item->folderPath, items, depth + 1);
   }
 }
 

@@ -18,8 +18,7 @@ struct NewPageItemList {
 
 void BuildItemList(NewPageItemList& list, const CString& basePage, bool workspaceBrowsing);
 // The folder's entries, each sub-folder already read followed by its own.
-void AppendFolderItems(const CString& folder, std::vector<NewPageItem*>& items, int depth, int siteIndex,
-                       const CString& basePage);
+void AppendFolderItems(const CString& folder, std::vector<NewPageItem*>& items, int depth);
 // The picture of an entry's row.
 int PictureOf(const NewPageItem& item, bool usable, bool ofBaseSite, bool open);
 // The row's nesting level below the site headings.

@@ -8,6 +8,7 @@
 #include "engine/document/files/temp_corvel_doc.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
+#include "engine/view/frames/frame_elements.h"
 #include "foundation/files/file_names.h"
 #include "server/admin/records/role_lookups.h"
 #include "shell/app/corvel_app.h"
@@ -18,14 +19,6 @@ namespace {
 bool IsOfficeFile(const CString& path) {
   const CString extension = GetPathExtension(path, true);
   return extension.CompareNoCase(u"doc") == 0 || extension.CompareNoCase(u"xls") == 0;
-}
-
-bool HoldsTag(Run* run, CORVEL_TAG_ID tag) {
-  for (Run* child = run ? run->FirstChildRaw() : nullptr; child; child = child->NextRaw()) {
-    if (child->IsTagged() && child->tag == tag) return true;
-    if (HoldsTag(child, tag)) return true;
-  }
-  return false;
 }
 
 }  // namespace
@@ -64,13 +57,6 @@ bool RoleHasEditableFolders(int siteIndex) {
   return folders && !folders->empty();
 }
 
-bool GetLastEditableFolder(int siteIndex, CString& folder) {
-  const std::vector<CString>* folders = EditableFoldersOf(siteIndex);
-  if (!folders || folders->empty()) return false;
-  folder = folders->back();
-  return true;
-}
-
 NewPageAllowance AllowanceOf(const CZGroupSettings* role) {
   if (!role) return {};
   return {role->new_allow_blank_docs, role->new_allow_example_docs, role->new_allow_copy_docs};
@@ -107,7 +93,7 @@ bool ContainsFrameset(const CString& path) {
   if (path.IsEmpty() || IsOfficeFile(path)) return false;
   DocumentForPath open(path, false);
   CorvelDoc* document = open.GetDocument();
-  return document && HoldsTag(document->GetRootRun(), TAG_FRAMESET);
+  return document && FirstElementWithTag(document->GetRootRun(), {TAG_FRAMESET});
 }
 
 bool GetFixedTitle(const CString& path, CString& title) {

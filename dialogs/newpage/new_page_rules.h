@@ -12,8 +12,6 @@ class CZGroupSettings;
 int SiteIndexOf(const CSiteInfo* site);
 // The role in that site has at least one folder it may put files in.
 bool RoleHasEditableFolders(int siteIndex);
-// The last of those folders; false when there is none.
-bool GetLastEditableFolder(int siteIndex, CString& folder);
 
 // The file's extension is one the editor edits.
 bool HasEditableExtension(const CString& path);

@@ -39,7 +39,7 @@ CString FileNameWithoutExtension(const CString& path) {
   return name;
 }
 
-std::unique_ptr<NewPageItem> StarterPageItem(const CString& path, int depth, bool mayCreate) {
+std::unique_ptr<NewPageItem> StarterPageItem(const CString& path, int depth) {
   CString address;
   LocalPathToFileAddress(path, address);
   CString name;
@@ -52,7 +52,6 @@ std::unique_ptr<NewPageItem> StarterPageItem(const CString& path, int depth, boo
       name = ReadTitleOfPageFile(path);
     if (name.IsEmpty()) name = FileNameWithoutExtension(path);
   }
-  if (!mayCreate) description = CannotCreateText();
   if (description.IsEmpty()) description = NewPageText(u"new doc dialog/spam doc desc");
   auto item = std::make_unique<NewPageItem>(kNewPageStarterPage, name, depth);
   item->description = description;
@@ -78,19 +77,17 @@ CString StarterPagesFolder() { return GetAppConfigurationFolder() + u"Content\\S
 
 bool IsStarterFolderCached(const CString& folder) { return Cache().count(folder) > 0; }
 
-const std::vector<NewPageItem*>& StarterFolderItems(const CString& folder, int depth, int siteIndex,
-                                                    const CString& basePage) {
+const std::vector<NewPageItem*>& StarterFolderItems(const CString& folder, int depth) {
   auto found = Cache().find(folder);
   if (found != Cache().end()) return found->second.items;
   CachedFolder read;
   {
     QVNotesCache notes(kNotesReading);
-    const bool mayCreate = CanCreateInSite(siteIndex, basePage);
     FileWalker files(false, nullptr, kWalkFiles);
     for (int more = files.Walk(folder + u"*", 0, 0, 0); more; more = files.WalkNext()) {
       const CString path = files.GetPath();
       const bool folderName = CString(files.Entry().cFileName).CompareNoCase(kFolderInfoFile) == 0;
-      if (!folderName && HasEditableExtension(path)) read.owned.push_back(StarterPageItem(path, depth, mayCreate));
+      if (!folderName && HasEditableExtension(path)) read.owned.push_back(StarterPageItem(path, depth));
     }
     FileWalker folders(false, nullptr, kWalkFolders);
     for (int more = folders.Walk(folder + u"*", 0, 0, 0); more; more = folders.WalkNext()) {

@@ -10,8 +10,6 @@
 // The configuration's "Content\StarterPages\" folder.
 CString StarterPagesFolder();
 bool IsStarterFolderCached(const CString& folder);
-// The folder's pages (editable extensions), then its sub-folders. The
-// descriptions tell the user when the role of the site at siteIndex may not
-// create pages; that is decided when the folder is first read.
-const std::vector<NewPageItem*>& StarterFolderItems(const CString& folder, int depth, int siteIndex,
-                                                    const CString& basePage);
+// The folder's pages (editable extensions), then its sub-folders, read once
+// and shared by every site that lists the folder.
+const std::vector<NewPageItem*>& StarterFolderItems(const CString& folder, int depth);
