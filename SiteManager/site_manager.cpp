@@ -156,7 +156,7 @@ bool CZSiteManager::IsEditablePage(const CString& address) {
   CString extension;
   if (dot >= 0) {
     const CString base = name.Left(dot);
-    if (base.GetLength() >= 4 && EndsWithTemplateExtension(base)) return false;
+    if (EndsWithTemplateExtension(base)) return false;
     extension = name.Mid(dot + 1);
   }
   return IsPageExtension(extension);

@@ -7,14 +7,15 @@ BEGIN_MESSAGE_MAP(MultiPropsDialog, CorvelDialog)
 ON_COMMAND(MultiPropsDialog::kHelpButton, OnHelpCommand)
 END_MESSAGE_MAP()
 
-MultiPropsDialog::MultiPropsDialog(CWnd* parent) : CorvelDialog(kTemplate, ActiveWindowOr(parent)) {}
+MultiPropsDialog::MultiPropsDialog(CWnd* parent) : CorvelDialog(kTemplate, ActiveWindowOr(parent)) {
+  // The framework's own modal loop: the other windows stay usable.
+  SetDisablesOtherWindows(false);
+}
 
 MultiPropsDialog::~MultiPropsDialog() {
   if (list_.m_hWnd) list_.DestroyWindow();
   if (m_hWnd) DestroyWindow();
 }
-
-INT_PTR MultiPropsDialog::DoModal() { return CDialog::DoModal(); }
 
 void MultiPropsDialog::DoDataExchange(CDataExchange* pDX) {
   CorvelDialog::DoDataExchange(pDX);

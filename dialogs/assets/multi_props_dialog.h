@@ -23,8 +23,6 @@ class MultiPropsDialog : public CorvelDialog {
   explicit MultiPropsDialog(CWnd* parent);
   ~MultiPropsDialog() override;
 
-  // The framework's own modal loop: the other windows stay usable.
-  INT_PTR DoModal() override;
   CEditListCtrl& List() { return list_; }
 
  protected:

@@ -64,14 +64,7 @@ class SiteAdministrationProgramTest : public WorkspaceRunningProgramTest {
     return CSites::Get().AddSite(std::move(site));
   }
 
-  std::vector<std::string> Operations() const {
-    std::vector<std::string> operations;
-    for (const notification_testing::RecordedRequest& request : service_->Requests()) {
-      const std::string& action = request.action;
-      operations.push_back(action.substr(action.rfind('/') + 1, action.size() - action.rfind('/') - 2));
-    }
-    return operations;
-  }
+  std::vector<std::string> Operations() const { return service_->Operations(); }
 
   static void Press(HWND window, int id) {
     ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(window, id)));

@@ -380,7 +380,13 @@ LRESULT FormItemComboBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
   return FormControl::WindowProc(message, wParam, lParam);
 }
 
+void FormItemComboBox::SetFont(HFONT font) {
+  closedHeight_ = 0;
+  FormControl::SetFont(font);
+}
+
 int FormItemComboBox::ClosedHeight() {
+  if (closedHeight_ > 0) return closedHeight_;
   // A field's frame and margins round one line, as the system draws it.
   constexpr int kFieldInsets = 6;
   TEXTMETRICW tm{};
@@ -389,5 +395,6 @@ int FormItemComboBox::ClosedHeight() {
   ::GetTextMetricsW(dc, &tm);
   if (old) ::SelectObject(dc, old);
   ::ReleaseDC(m_hWnd, dc);
-  return tm.tmHeight + kFieldInsets;
+  closedHeight_ = tm.tmHeight + kFieldInsets;
+  return closedHeight_;
 }

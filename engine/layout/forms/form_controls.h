@@ -198,12 +198,15 @@ class FormItemFloaterEdit : public FormItemEdit {
 class FormItemComboBox : public FormControl {
  public:
   using FormControl::FormControl;
+  void SetFont(HFONT font) override;
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
+  // Measured once per font: the view moves its controls at every layout.
   int ClosedHeight();
+  int closedHeight_ = 0;
 };
 
 // List boxes; the parameter list and the tree show their rows the same way.
