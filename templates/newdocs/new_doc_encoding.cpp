@@ -7,24 +7,18 @@
 #include "engine/document/core/corvel_doc.h"
 #include "foundation/encodings/encoding_detection.h"
 #include "foundation/encodings/encoding_table.h"
+#include "foundation/neighbours/app_neighbours.h"
 #include "foundation/strings/string_tables.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/prefs/prefs_model.h"
 
 namespace {
 
-constexpr UINT kInterfaceLanguageText = 2101;
 // Recorded so that undo gives the page its former encoding back.
 constexpr int kChangeEncodingOpcode = 87;
 
 bool IsOneOf(int codePage, std::initializer_list<int> codePages) {
   return std::find(codePages.begin(), codePages.end(), codePage) != codePages.end();
-}
-
-CString InterfaceLanguageCode() {
-  CString code;
-  code.LoadString(kInterfaceLanguageText);
-  return code;
 }
 
 CString CharsetNameOf(int codePage) {
@@ -42,7 +36,7 @@ int EncodingForSite(CSiteInfo* site, bool warn, int defaultEncoding) {
   int codePage = 0;
   if (named.IsEmpty() || !CharsetNameToCodePage(named.GetString(), named.GetLength(), codePage) || codePage == 0)
     return defaultEncoding;
-  if (!warn || IsEncodingUsableForUILanguage(codePage, InterfaceLanguageCode())) return codePage;
+  if (!warn || IsEncodingUsableForUILanguage(codePage, NeighbourInterfaceLanguage())) return codePage;
   LocalizedMessageBoxFormat(u"sitewideEncoding/cant create samplepage", MB_OK | MB_ICONEXCLAMATION, named,
                             CharsetNameOf(defaultEncoding));
   return defaultEncoding;
