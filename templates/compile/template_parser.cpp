@@ -14,6 +14,7 @@ TemplateParser::TemplateParser(EntityEncoder* encoder, ParsedTemplateInfo& info,
 
 bool TemplateParser::Compile(const CString& text, const CString& sourceName) {
   sourceName_ = sourceName;
+  directiveLinks_.SetDocumentPath(sourceName_);
   repeats_ = conditions_ = multipleIfs_ = boilerplateCount_ = 0;
   pending_ = 0;
   instanceStartDone_ = false;

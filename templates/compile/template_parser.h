@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "engine/document/commands/link_finder.h"
 #include "shell/app/utilities/indented_text_writer.h"
 #include "templates/compile/parsed_template_info.h"
 #include "templates/parse/instance_parser.h"
@@ -66,8 +67,7 @@ class TemplateParser final : public DataCaptureParser {
   bool NoOpenEditable(const CString& displayName);
   bool CompileComment(std::u16string_view text, int start, int end);
   // The link a comment or directive holds, as its range in the source.
-  bool FindDirectiveLink(bool comment, std::u16string_view text, int start, int end, int* linkStart,
-                         int* linkEnd) const;
+  bool FindDirectiveLink(bool comment, std::u16string_view text, int start, int end, int* linkStart, int* linkEnd);
   bool ConvertAttributeURLs(std::u16string_view name, std::u16string_view rawValue, int valueStart, int valueEnd);
   // The address arguments of behavior calls in a script or an event
   // handler at base make relative URLs.
@@ -108,4 +108,6 @@ class TemplateParser final : public DataCaptureParser {
   // The template's own file name: its type's server model says how its
   // server code names the files it includes.
   CString sourceName_;
+  // Set to that name once a compile, for every comment and directive.
+  LinkFinder directiveLinks_;
 };

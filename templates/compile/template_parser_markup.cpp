@@ -433,7 +433,7 @@ bool TemplateParser::Directive(int type, std::u16string_view text, int length, b
 }
 
 bool TemplateParser::FindDirectiveLink(bool comment, std::u16string_view text, int start, int end, int* linkStart,
-                                       int* linkEnd) const {
+                                       int* linkEnd) {
   const CString body(text);
   CString link;
   bool isVirtual = false;
@@ -441,11 +441,9 @@ bool TemplateParser::FindDirectiveLink(bool comment, std::u16string_view text, i
     if (link.IsEmpty()) return false;
   } else {
     // Server code names its includes in forms only the link scanner knows.
-    LinkFinder finder;
-    finder.SetDocumentPath(sourceName_);
     CString groupOne;
     int matchEnd = 0;
-    if (!finder.FindFirstPattern(body, link, matchEnd, groupOne)) return false;
+    if (!directiveLinks_.FindFirstPattern(body, link, matchEnd, groupOne)) return false;
     // A "$" link in a comment is a variable of the server's, no address.
     if (comment && link.View().starts_with(u"$")) return false;
   }
