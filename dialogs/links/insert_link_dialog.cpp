@@ -101,22 +101,35 @@ ON_CONTROL(CBN_EDITCHANGE, InsertLinkDialog::kAnchor, OnAnchorChanged)
 ON_CONTROL(CBN_SELENDOK, InsertLinkDialog::kAnchor, OnAnchorChanged)
 ON_CONTROL(EN_CHANGE, InsertLinkDialog::kAddress, OnAddressChanged)
 ON_CONTROL(EN_KILLFOCUS, InsertLinkDialog::kAddress, OnAddressLeft)
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 InsertLinkDialog::InsertLinkDialog(CWnd* parent, CorvelView* view, int modeIndex)
     : CorvelDialog(kTemplate, ActiveWindowOr(parent)), view_(view), initialModeIndex_(modeIndex) {}
 
 InsertLinkDialog::~InsertLinkDialog() {
-  for (auto& [id, page] : pageMap_) {
-    Listener<CZLinkPropertyView*, const CZLinkPropertyView::ChangeMsg&>::StopListeningTo(&page->changes);
-    Listener<CZLinkPropertyView*, const CZLinkPropertyView::EnableOKMsg&>::StopListeningTo(&page->enableOK);
-  }
+  StopListeningToPages();
   if (modeBar_ && modeBar_->m_hWnd) modeBar_->DestroyWindow();
   delete modeBar_;
   // The multi-page view owns and deletes the pages.
   delete pages_;
   if (preview_ && preview_->m_hWnd) preview_->DestroyWindow();
   delete preview_;
+}
+
+void InsertLinkDialog::StopListeningToPages() {
+  for (auto& [id, page] : pageMap_) {
+    Listener<CZLinkPropertyView*, const CZLinkPropertyView::ChangeMsg&>::StopListeningTo(&page->changes);
+    Listener<CZLinkPropertyView*, const CZLinkPropertyView::EnableOKMsg&>::StopListeningTo(&page->enableOK);
+  }
+  pageMap_.clear();
+}
+
+// The page view deletes its pages when its window goes, which is after this
+// window's.
+void InsertLinkDialog::OnDestroy() {
+  StopListeningToPages();
+  CorvelDialog::OnDestroy();
 }
 
 CZLinkPropertyView* InsertLinkDialog::Page(UINT pageId) const {

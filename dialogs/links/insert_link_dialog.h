@@ -76,10 +76,12 @@ class InsertLinkDialog : public CorvelDialog,
   void OnAnchorChanged();
   void OnAddressChanged();
   void OnAddressLeft() { UpdatePreview(); }
+  void OnDestroy() override;
 
   DECLARE_MESSAGE_MAP()
 
  private:
+  void StopListeningToPages();
   void CreateChildren();
   void AddModes();
   void ReadSelection();

@@ -1,10 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "foundation/neighbours/active_content_guard.h"
 #include "foundation/neighbours/format_resolver.h"
 #include "foundation/neighbours/neighbour_services.h"
+#include "foundation/neighbours/slot_fields.h"
 #include "foundation/neighbours/view_cache_entries.h"
 #include "foundation/urls/url_object.h"
+
+// Outside the unnamed namespace: a table's never-defined stand-in object
+// must not have internal linkage.
+struct SlotFieldsTwoSlots {
+  void (*openPage)() = nullptr;
+  int (*countPages)() = nullptr;
+};
 
 namespace {
 
@@ -84,6 +96,19 @@ TEST(NeighbourAccessorsTest, ActiveContentFlagsAreRestored) {
     converters.SetFlags(converters.GetFlags() | 0x400);  // anybody's change meanwhile
   }
   EXPECT_EQ(converters.GetFlags(), 0x2Fu);
+}
+
+void OpenNothing() {}
+
+// The names come from the compiler's spelling of a field's address, which
+// GCC and Clang write differently.
+TEST(SlotFieldsTest, NamesEachSlotAndSaysWhichAreFilled) {
+  SlotFieldsTwoSlots table;
+  table.openPage = &OpenNothing;
+  std::vector<std::pair<std::string, bool>> seen;
+  slot_fields::ForEach(table, [&](std::string_view name, bool filled) { seen.emplace_back(name, filled); });
+  const std::vector<std::pair<std::string, bool>> expected = {{"openPage", true}, {"countPages", false}};
+  EXPECT_EQ(seen, expected);
 }
 
 }  // namespace

@@ -188,10 +188,11 @@ constexpr std::string_view SpelledAddress() {
   return __PRETTY_FUNCTION__;
 }
 
-// "... [with auto FieldAddress = (& kNoObject<T>.Holder<T>::value.T::name); ...]"
+// GCC: "... [with auto FieldAddress = (& kNoObject<T>.Holder<T>::value.T::name); ...]",
+// Clang: "... [FieldAddress = &kNoObject.value.name]".
 constexpr std::string_view FieldNameOf(std::string_view spelled) {
-  const std::size_t end = spelled.find(')', spelled.find("FieldAddress ="));
-  const std::size_t start = spelled.rfind("::", end) + 2;
+  const std::size_t end = spelled.find_first_of(")]", spelled.find("FieldAddress ="));
+  const std::size_t start = spelled.find_last_of(":.", end) + 1;
   return spelled.substr(start, end - start);
 }
 
@@ -202,10 +203,19 @@ constexpr std::size_t Count() {
   return detail::CountFields<T>();
 }
 
+// Clang would have the never-defined object defined somewhere; only its
+// fields' addresses are spelled.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wundefined-var-template"
+#endif
 template <class T, std::size_t I>
 constexpr std::string_view Name() {
   return detail::FieldNameOf(detail::SpelledAddress<&std::get<I>(detail::TieFields(detail::kNoObject<T>.value))>());
 }
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
 // Calls visit(name, filled) for each slot of the table, in declared order.
 template <class T, class Visit>

@@ -10,7 +10,7 @@ std::u16string_view View(const CompactString& s) { return {s.Text(), static_cast
 
 TEST(CompactStringTest, StaticFormIsSharedOwnedFormIsCopied) {
   CompactString literal;
-  literal.Attach(u"\0static" + 1);  // byte before the text is 0
+  literal.Attach(&u"\0static"[1]);  // byte before the text is 0
   EXPECT_FALSE(literal.IsOwned());
   EXPECT_EQ(literal.Length(), 6);
 
@@ -79,7 +79,7 @@ TEST(CompactStringTest, AppendKeepsTagAndTermination) {
 
 TEST(CompactStringTest, AppendToStaticFormMakesAnOwnedCopy) {
   CompactString s;
-  s.Attach(u"\0lit" + 1);
+  s.Attach(&u"\0lit"[1]);
   s.Append(u"eral", 4);
   EXPECT_TRUE(s.IsOwned());
   EXPECT_TRUE(s.Equals(u"literal"));

@@ -11,7 +11,7 @@
 #include "platform/base/system/windef.h"
 
 class CDC32;
-class Run;
+struct Run;
 struct AttrList;
 
 // Handles are squares reaching this far on each side of their point.

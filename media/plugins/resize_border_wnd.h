@@ -23,7 +23,7 @@ class CResizeRectBorderWnd : public CWnd {
   HWND ownerView;
 
  private:
-  void OnPaint();
+  void OnPaint() override;
   void OnLButtonDown(WPARAM flags, LPARAM point) { ForwardToView(WM_LBUTTONDOWN, flags, point); }
   void OnLButtonUp(WPARAM flags, LPARAM point) { ForwardToView(WM_LBUTTONUP, flags, point); }
   void OnMouseMove(WPARAM flags, LPARAM point) { ForwardToView(WM_MOUSEMOVE, flags, point); }

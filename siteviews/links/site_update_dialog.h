@@ -58,7 +58,7 @@ class SiteUpdateDialog : public CorvelDialog, private MovedLinksProgress {
   void OnCancel() override;
   void OnUpdateButton();
   void OnHelpButton();
-  void OnSize(UINT type, int cx, int cy);
+  void OnSize(UINT type, int cx, int cy) override;
   LRESULT OnGetMinMaxInfo(WPARAM, LPARAM info);
 
   DECLARE_MESSAGE_MAP()

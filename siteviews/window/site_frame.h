@@ -107,7 +107,7 @@ class CSiteFrame : public CWnd,
   // an exit the site list put off meanwhile.
   int SetOperationInProgress(int on);
   bool SetOperationInProgress(bool entering) override { return SetOperationInProgress(entering ? 1 : 0) != 0; }
-  bool IsOperationInProgress() const { return operationInProgress_ != 0; }
+  bool IsOperationInProgress() const override { return operationInProgress_ != 0; }
   void SetFileViewRedraw(int which, BOOL on, BOOL updateNow);
   BOOL IsFileViewRedrawOn(int which) const;
   int SetActivePane(CView* view);
@@ -123,7 +123,7 @@ class CSiteFrame : public CWnd,
   CRemFileView* GetRemoteFileView() const;
   // An empty text is kept as a single blank.
   void SetStatusText(const CString& text) override;
-  CString GetStatusText() const;
+  CString GetStatusText() const override;
   void ShowSiteLog(bool show);
   bool IsLogFocused() const;
   CFTPLog* Log() { return log_.get(); }

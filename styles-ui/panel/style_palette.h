@@ -112,7 +112,7 @@ class StylePaletteView : public CWnd, public IStylePanel, public IStylesPanelCom
   void Refill();
   void RefreshClassList();
   void SyncClassListSelection();
-  void UpdateButtons();
+  void UpdateButtons() override;
   bool IsButtonEnabled(UINT id);
 
   // The panel's commands.

@@ -251,7 +251,7 @@ class CorvelDoc : public CDocument {
   HRESULT SaveAsWithDialogResult(LPCTSTR name) { return SaveAsWithDialog(name) ? S_OK : E_FAIL; }
   // Nonzero when the document may be closed: saved, or the user chose not
   // to save it.
-  virtual BOOL SaveModified();
+  BOOL SaveModified() override;
   BOOL SaveNow(BOOL silent);
   HRESULT SaveNowResult() { return SaveNow(FALSE) ? S_OK : E_FAIL; }
   BOOL DoFileSave();

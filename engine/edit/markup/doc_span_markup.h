@@ -8,7 +8,7 @@
 #include "platform/base/system/winerror.h"
 
 class CorvelDoc;
-class Run;
+struct Run;
 struct AttrList;
 
 // E_FAIL, recording nothing, when the list holds no entry.

@@ -6,7 +6,7 @@
 
 #include "platform/base/strings/cstring.h"
 
-class Run;
+struct Run;
 struct RunRange;
 
 // selector is "." followed by the class name. Elements inside outside (the

@@ -7,7 +7,7 @@
 
 #include "platform/base/strings/cstring.h"
 
-class Run;
+struct Run;
 class StyleFolder;
 class DeclarationList;
 struct RunRange;

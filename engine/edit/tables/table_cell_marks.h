@@ -3,7 +3,7 @@
 // the plan of a merge of the marked block into its top-left cell.
 #pragma once
 
-class Run;
+struct Run;
 class ViewItemTableState;
 
 struct CellMarkBounds {

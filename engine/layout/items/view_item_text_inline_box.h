@@ -12,7 +12,7 @@
 #include "platform/base/system/windef.h"
 
 class CDC32;
-class Run;
+struct Run;
 class ViewStyleResolver;
 
 // The element's box metrics when it is drawn as an inline box: one of the

@@ -91,7 +91,7 @@ void TextPass::Restyle(::Run* run, int offset, ::Run* holder) {
   RunPos at;
   at.Set(run, offset);
   if (const ViewTextStyle* s = resolver_ && run ? resolver_->FindTextStyleAt(at) : nullptr) {
-    if (styleHolder_) left_.emplace(styleHolder_, style_, m_, measure_);
+    if (styleHolder_) left_.emplace(TextStyleCarry{styleHolder_, style_, m_, measure_});
     styleHolder_ = holder;
     if (!hasStyle_ || s->Differs(style_)) {
       if (kind_ == kPassDraw) Flush();

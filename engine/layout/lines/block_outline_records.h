@@ -11,7 +11,7 @@
 #include "engine/layout/items/layout_storage.h"
 #include "platform/base/system/windef.h"
 
-class Run;
+struct Run;
 class ViewBlockList;
 struct BlockLayoutContext;
 

@@ -9,7 +9,7 @@
 
 class CorvelDoc;
 class ImageMapHotspots;
-class Run;
+struct Run;
 struct RunRange;
 class TableDecorationHost;
 class ViewBlockList;

@@ -15,7 +15,7 @@
 class BlockLayouter;
 class CDC32;
 class CellBase;
-class RunCursor;
+struct RunCursor;
 class LayoutViewHost;
 class ViewItemBoxRoot;
 class ViewStyleResolver;

@@ -9,7 +9,7 @@
 #include "platform/base/system/windef.h"
 
 class CDC32;
-class Run;
+struct Run;
 class ViewBlock;
 class ViewBlockList;
 struct ViewSelection;

@@ -6,7 +6,7 @@
 #include "engine/layout/items/view_item_cursor.h"
 #include "platform/base/system/windef.h"
 
-class Run;
+struct Run;
 
 struct ViewSelection {
   ViewItemCursor start;

@@ -5,7 +5,7 @@
 #include "engine/model/history/style_tables.h"
 #include "platform/base/system/windef.h"
 
-class Run;
+struct Run;
 class StyleSet;
 
 // The font sizes in points that lengths count against: em and ex the

@@ -4,7 +4,7 @@
 
 #include "engine/model/names/tag_ids.h"
 
-class Run;
+struct Run;
 
 enum LayoutRole : int {
   kRoleLineBreak = 0,

@@ -2,7 +2,7 @@
 // CSS keywords alone: an element's list style and the width of a border side.
 #pragma once
 
-class Run;
+struct Run;
 
 // 0 none, 1 decimal, 2 upper-roman, 3 lower-roman, 4 upper-alpha,
 // 5 lower-alpha, 6 disc, 7 circle, 8 square.

@@ -2,7 +2,7 @@
 // read alike by the tables and by the defaults of a cell's CSS box.
 #pragma once
 
-class Run;
+struct Run;
 
 // The largest BORDER, CELLSPACING and CELLPADDING a table is laid out with.
 inline constexpr int kMaxTableInset = 750;

@@ -4,7 +4,7 @@
 
 #include "platform/base/system/windef.h"
 
-class Run;
+struct Run;
 
 // The tag's default margins (left, top, right, bottom) in pixels.
 RECT TagDefaultMargins(const Run* run);

@@ -2,7 +2,7 @@
 // emptying the view caches before a full re-layout.
 #pragma once
 
-class Run;
+struct Run;
 class ViewBlockList;
 struct RunRange;
 

@@ -9,7 +9,7 @@
 
 #include "platform/base/strings/cstring.h"
 
-class Run;
+struct Run;
 class TagInfo;
 
 struct RunModelServices {

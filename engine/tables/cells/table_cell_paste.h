@@ -11,7 +11,7 @@
 #include "engine/edit/tables/table_grid_model.h"
 #include "platform/base/strings/cstring.h"
 
-class Run;
+struct Run;
 class RunFactory;
 class TableState;
 

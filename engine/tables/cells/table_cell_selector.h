@@ -9,7 +9,7 @@
 #include "platform/base/system/windef.h"
 
 class CorvelDoc;
-class Run;
+struct Run;
 class TableCellPasteContext;
 class TableState;
 

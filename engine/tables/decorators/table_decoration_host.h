@@ -18,7 +18,7 @@ class CDC32;
 class CorvelDoc;
 class CWnd;
 class LockedRegionQueries;
-class Run;
+struct Run;
 class TableDecorator;
 class TableGeometry;
 class TableHeaderBar;

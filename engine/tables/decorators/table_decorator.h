@@ -10,7 +10,7 @@
 #include "platform/base/system/windef.h"
 
 class CDC32;
-class Run;
+struct Run;
 class TableDecorationHost;
 class TableGeometry;
 class ViewBlockList;

@@ -13,7 +13,7 @@
 class CBrush;
 class CDC32;
 class CFont;
-class Run;
+struct Run;
 class TableDecorationHost;
 class TableGeometry;
 class ViewItemTable;

@@ -9,7 +9,7 @@
 #include "platform/base/strings/cstring.h"
 
 class CorvelDoc;
-class Run;
+struct Run;
 class ViewItemTable;
 
 inline constexpr int kOpcodeResizeTableBorder = 241;

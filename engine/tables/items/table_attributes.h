@@ -7,7 +7,7 @@
 #include "engine/layout/styles/table_inset_attributes.h"
 #include "platform/base/system/windef.h"
 
-class Run;
+struct Run;
 class ViewStyleResolver;
 
 // The largest pixel width or height of a table or cell.

@@ -9,7 +9,7 @@
 
 #include "engine/layout/styles/box_metrics.h"
 
-class Run;
+struct Run;
 class ViewBlockList;
 class ViewStyleResolver;
 

@@ -11,7 +11,7 @@
 #include "engine/layout/lines/view_block_list.h"
 #include "engine/tables/items/table_cell_text_widths.h"
 
-class Run;
+struct Run;
 class ViewItemTableCell;
 
 class CellContentMeasurer {

@@ -4,7 +4,7 @@
 // lenient test does not.
 #pragma once
 
-class Run;
+struct Run;
 
 // Render flags the test reads.
 inline constexpr int kRenderNamedAnchors = 0x1;

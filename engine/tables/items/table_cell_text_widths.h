@@ -9,7 +9,7 @@
 #include <optional>
 
 class CDC32;
-class Run;
+struct Run;
 class ViewBlockList;
 class ViewStyleResolver;
 

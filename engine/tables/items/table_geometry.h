@@ -11,7 +11,7 @@
 
 #include "platform/base/system/windef.h"
 
-class Run;
+struct Run;
 class ViewItemTable;
 class ViewItemTableCell;
 

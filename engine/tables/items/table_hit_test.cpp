@@ -46,13 +46,13 @@ TEST_F(TableHitTest, ClicksBesideAndBelowPlaceACaretOrTakeTheTable) {
     EXPECT_EQ(item.startCaret.left, hit.first.left);
     EXPECT_EQ(item.endCaret.left, hit.second.left);
     if (hit.kind == TableHit::kObject) {
-      EXPECT_EQ(hit.range.start, RunPos(table->run, kOffsetBefore));
-      EXPECT_EQ(hit.range.end, RunPos(table->run, kOffsetAfter));
+      EXPECT_EQ(hit.range.start, (RunPos{table->run, kOffsetBefore}));
+      EXPECT_EQ(hit.range.end, (RunPos{table->run, kOffsetAfter}));
       EXPECT_EQ(hit.first.left, r.left);
       EXPECT_EQ(hit.second.left, r.right);
     } else {
       const int offset = hit.kind == TableHit::kCaretAfter ? kOffsetAfter : kOffsetBefore;
-      EXPECT_EQ(hit.range.start, RunPos(table->run, offset));
+      EXPECT_EQ(hit.range.start, (RunPos{table->run, offset}));
       EXPECT_EQ(hit.range.end, hit.range.start);
       EXPECT_EQ(hit.first.left, hit.kind == TableHit::kCaretAfter ? r.right : r.left);
       EXPECT_EQ(hit.first.left, hit.first.right);

@@ -8,7 +8,7 @@
 
 #include "platform/base/strings/cstring.h"
 
-class Run;
+struct Run;
 class ViewItemTable;
 
 struct TableAttributeChange {

@@ -17,7 +17,7 @@
 
 class CDC32;
 class NestedLayoutRef;
-class Run;
+struct Run;
 class ViewBlockList;
 class ViewItemTable;
 class ViewItemTableRow;

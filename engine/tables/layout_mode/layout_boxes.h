@@ -9,7 +9,7 @@
 #include "engine/tables/layout_mode/layout_cell_edit.h"
 #include "platform/base/system/windef.h"
 
-class Run;
+struct Run;
 class TableCellRectManager;
 struct TableGridCell;
 

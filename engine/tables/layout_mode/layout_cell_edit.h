@@ -8,7 +8,7 @@
 #include <functional>
 
 class CorvelDoc;
-class Run;
+struct Run;
 
 enum LayoutEditOpcode : int {
   kOpcodeDeleteLayoutCells = 259,

@@ -7,7 +7,7 @@
 #include "engine/tables/layout_mode/layout_cell_edit.h"
 #include "platform/base/strings/cstring.h"
 
-class Run;
+struct Run;
 class TableCellRectManager;
 
 // Makes the column autostretch (on) or fixes it at its current width (off).

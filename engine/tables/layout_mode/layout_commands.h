@@ -13,7 +13,7 @@
 #include "platform/base/strings/cstring.h"
 
 class CorvelDoc;
-class Run;
+struct Run;
 class TableCellRectManager;
 class TableDecorationHost;
 

@@ -10,7 +10,7 @@
 #include "platform/base/system/winerror.h"
 
 class CorvelDoc;
-class Run;
+struct Run;
 
 // Mask bits of the marker words.
 inline constexpr int kDefaultLayoutTableMarker = 1;

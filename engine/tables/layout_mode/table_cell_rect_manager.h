@@ -14,7 +14,7 @@
 #include "platform/base/system/windef.h"
 
 class CorvelDoc;
-class Run;
+struct Run;
 class TableGeometry;
 
 class TableCellRectManager {

@@ -14,7 +14,7 @@
 #include "platform/base/system/windef.h"
 
 class CDC32;
-class Run;
+struct Run;
 class ViewBlockList;
 class ViewItemTable;
 class ViewItemTableCell;

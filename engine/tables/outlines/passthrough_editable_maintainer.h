@@ -13,7 +13,7 @@
 
 class CorvelDoc;
 struct EditListenerNode;
-class Run;
+struct Run;
 
 // Whether the range holds template markup. countEditable makes QV:EDITABLE
 // elements count as markup.

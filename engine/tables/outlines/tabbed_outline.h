@@ -17,7 +17,7 @@ class CDC32;
 class CorvelDoc;
 class ViewBlockList;
 class LayoutViewHost;
-class Run;
+struct Run;
 class ViewItemTable;
 
 // Kinds of outlined runs.

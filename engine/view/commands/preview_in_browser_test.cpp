@@ -156,10 +156,8 @@ TEST_F(PreviewTest, TemporaryNamesNeverMeetAFileThatIsThere) {
     EXPECT_TRUE(made.insert(native).second) << "a name of its own: " << native;
     std::ofstream(native, std::ios::binary) << "kept " << i;
   }
-  int i = 0;
   for (const std::string& path : made) {
     EXPECT_EQ(Read(path).rfind("kept ", 0), 0U) << "no file was overwritten: " << path;
-    ++i;
   }
   EXPECT_EQ(ToBase36(60466175), CString(u"zzzzz"));
   EXPECT_EQ(ToBase36(0), CString(u"0"));

@@ -248,7 +248,7 @@ void CorvelViewLayerManager::MakeSameSize(bool width) {
     return;
   for (const auto& [run, delta] : resizes) {
     const RECT deltas = width ? RECT{0, 0, delta, 0} : RECT{0, 0, 0, delta};
-    ChangeArrangedLayer(doc, run, [&] { ResizeLayer(run, deltas, deltas); });
+    ChangeArrangedLayer(doc, run, [&, run = run] { ResizeLayer(run, deltas, deltas); });
   }
   CommitArrangedSelection(doc, reference);
   doc->EndEdit();

@@ -7,7 +7,7 @@
 #include "platform/base/system/windef.h"
 
 class CorvelView;
-class Run;
+struct Run;
 class ViewItem;
 class ViewItemBox;
 class ViewSelectionController;

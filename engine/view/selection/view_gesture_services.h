@@ -10,7 +10,7 @@
 #include "platform/base/system/windef.h"
 
 class CorvelView;
-class Run;
+struct Run;
 
 struct ViewGestureServices {
   // Runs the page-script command without arguments (false: nothing ran).

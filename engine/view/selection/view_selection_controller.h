@@ -24,7 +24,7 @@ struct SelectionSnapshot {
   bool Equals(const SelectionSnapshot& other) const;
 };
 
-class ViewSelectionController : public ViewSelection {
+class ViewSelectionController final : public ViewSelection {
  public:
   // The id of the timer that swaps the buffered caret for the system caret.
   static constexpr UINT_PTR kBlinkTimerId = 999999;

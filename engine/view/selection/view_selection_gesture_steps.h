@@ -8,7 +8,7 @@
 #include "platform/base/system/windef.h"
 
 class CorvelView;
-class Run;
+struct Run;
 class ViewBlockList;
 class ViewItem;
 class ViewSelectionController;

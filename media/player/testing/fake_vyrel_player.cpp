@@ -8,6 +8,9 @@
 
 #include "media/player/player_abi.h"
 
+// The program's module handle; a player is called with it and never looks inside.
+struct HINSTANCE__;
+
 namespace {
 
 struct FakePlayer {
@@ -82,7 +85,7 @@ int Paint(VyrelPlayerRecord* record, int top, int left, int bottom, int right) {
 int Play(VyrelPlayerRecord*) { return Note("play"), 0; }
 int Stop(VyrelPlayerRecord*) { return Note("stop"), 0; }
 int BeforeBuffer(VyrelPlayerRecord*) { return Note("before"), 0; }
-int ModuleInstance(VyrelPlayerRecord*, void*) { return Note("module"), 0; }
+int ModuleInstance(VyrelPlayerRecord*, HINSTANCE__*) { return Note("module"), 0; }
 int CaptureLost(VyrelPlayerRecord*, int) { return Note("lost"), 0; }
 int SetCursor(VyrelPlayerRecord*) { return Note("cursor"), 0; }
 int Unused() { return Note("unused"), 0; }
@@ -148,7 +151,13 @@ __attribute__((visibility("default"))) int FakePlayerLock(void** bits) {
 __attribute__((visibility("default"))) int FakePlayerUnlock() {
   return HostEntry<int (*)(VyrelPlayerRecord*)>(14)(Player().record);
 }
-__attribute__((visibility("default"))) int FakePlayerHostCall(int entry) {
+// Calls any of the host's entries with a null record, as a careless player
+// could through the C table; each entry must refuse it before reading more.
+#if defined(__clang__)
+__attribute__((no_sanitize("function")))
+#endif
+__attribute__((visibility("default"))) int
+FakePlayerHostCall(int entry) {
   return HostEntry<int (*)(VyrelPlayerRecord*)>(entry)(nullptr);
 }
 }

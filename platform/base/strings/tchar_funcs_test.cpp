@@ -73,7 +73,7 @@ TEST(TcharFuncs, ReadsIntegers) {
   EXPECT_EQ(_tcstoul(u"-1", nullptr, 10), 4294967295u);
   EXPECT_EQ(_tcstoul(u"99999999999", nullptr, 10), 4294967295u);
   EXPECT_EQ(_wtoi(u" 12 apples"), 12);
-  EXPECT_EQ(_ttoi(u"Crash log (7)" + 11), 7);
+  EXPECT_EQ(_ttoi(&u"Crash log (7)"[11]), 7);
   EXPECT_EQ(_wtol(u"-5"), -5);
   EXPECT_EQ(_wtoi(u""), 0);
 }

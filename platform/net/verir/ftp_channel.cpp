@@ -363,9 +363,10 @@ NetOptions FtpChannel::getOptions() {
       {"XfrTyp", "BINARY"},    {"IsPASV", "true"}, {"FastFileExists", "yes"}, {"RenameStyle", "style1"},
       {"DirListUTC", "false"}, {"CnTOut", "30"},   {"OpTOut", "0"},
   };
-  for (const auto& [name, value] : defaults) {
-    const bool set = std::any_of(options.begin(), options.end(), [&](const auto& o) { return o.first == name; });
-    if (!set) options.emplace_back(name, value);
+  for (const auto& option : defaults) {
+    const bool set =
+        std::any_of(options.begin(), options.end(), [&](const auto& o) { return o.first == option.first; });
+    if (!set) options.emplace_back(option.first, option.second);
   }
   return options;
 }

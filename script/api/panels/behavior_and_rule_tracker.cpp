@@ -12,17 +12,19 @@ namespace {
 constexpr JSClass kBehaviorPaletteClass = {"BehaviorPalette", 0, nullptr, nullptr, nullptr, nullptr};
 constexpr JSClass kCSSRuleTrackerClass = {"CSSRuleTracker", 0, nullptr, nullptr, nullptr, nullptr};
 
-// The behaviors panel is not part of this program: the script stops here,
-// an argument error reported first.
-// IndexTakerName names a function that takes an index, for its argument
-// errors; null for one that takes none.
-template <const char* IndexTakerName>
-bool BehaviorPanelNative(JSContext* cx, unsigned argc, JS::Value* vp) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  int index = 0;
-  if (IndexTakerName && !ParseJSArgs(cx, args.length(), args.array(), IndexTakerName, u"%d", &index)) return false;
+// The behaviors panel is not part of this program: the script stops here.
+bool BehaviorPanelNative(JSContext*, unsigned, JS::Value*) {
   ReportPendingSelectionChanges();
   return false;
+}
+
+// One that takes an index reports an argument error under its name first.
+template <const char* IndexTakerName>
+bool BehaviorPanelIndexNative(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  int index = 0;
+  if (!ParseJSArgs(cx, args.length(), args.array(), IndexTakerName, u"%d", &index)) return false;
+  return BehaviorPanelNative(cx, argc, vp);
 }
 
 bool RuleTrackerNative(JSContext*, unsigned argc, JS::Value* vp) {
@@ -38,12 +40,12 @@ constexpr char kMoveBehaviorDown[] = "moveBehaviorDown";
 constexpr char kMoveBehaviorUp[] = "moveBehaviorUp";
 
 constexpr JSFunctionSpec kBehaviorPaletteFunctions[] = {
-    JS_GUARDED_FN("getBehaviorAt", BehaviorPanelNative<kGetBehaviorAt>, 1, 0),
-    JS_GUARDED_FN("getSelectedBehavior", BehaviorPanelNative<nullptr>, 0, 0),
-    JS_GUARDED_FN("setSelectedBehavior", BehaviorPanelNative<kSetSelectedBehavior>, 1, 0),
-    JS_GUARDED_FN("getBehaviorCount", BehaviorPanelNative<nullptr>, 0, 0),
-    JS_GUARDED_FN("moveBehaviorDown", BehaviorPanelNative<kMoveBehaviorDown>, 1, 0),
-    JS_GUARDED_FN("moveBehaviorUp", BehaviorPanelNative<kMoveBehaviorUp>, 1, 0),
+    JS_GUARDED_FN("getBehaviorAt", BehaviorPanelIndexNative<kGetBehaviorAt>, 1, 0),
+    JS_GUARDED_FN("getSelectedBehavior", BehaviorPanelNative, 0, 0),
+    JS_GUARDED_FN("setSelectedBehavior", BehaviorPanelIndexNative<kSetSelectedBehavior>, 1, 0),
+    JS_GUARDED_FN("getBehaviorCount", BehaviorPanelNative, 0, 0),
+    JS_GUARDED_FN("moveBehaviorDown", BehaviorPanelIndexNative<kMoveBehaviorDown>, 1, 0),
+    JS_GUARDED_FN("moveBehaviorUp", BehaviorPanelIndexNative<kMoveBehaviorUp>, 1, 0),
     JS_FS_END,
 };
 

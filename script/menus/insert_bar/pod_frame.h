@@ -118,7 +118,6 @@ class CPodFrame : public CFloaterFrame, public EditListener {
   CString activeName_;
   CString panelTitle_;
   bool useTabs_ = false;
-  UINT firstPickerId_ = kFirstPickerCommand;
   UINT toggleId_ = kToggleTabsCommand;
   UINT nextPickerId_ = kFirstPickerCommand;
   int showIfFlags_ = 0;

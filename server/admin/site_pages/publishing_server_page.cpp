@@ -49,7 +49,7 @@ void BringUserRecordUpToDate(CSiteInfo& site) {
 }  // namespace
 
 AdminPage_UserModel::AdminPage_UserModel(int siteIndex, CZAdminSettings* settings)
-    : AdminListPage(kTemplate), siteIndex_(siteIndex), site_(CSites::Get().GetAt(siteIndex)), settings_(settings) {}
+    : AdminListPage(kTemplate), site_(CSites::Get().GetAt(siteIndex)), settings_(settings) {}
 
 AdminPage_UserModel::~AdminPage_UserModel() { RemoveTempSite(); }
 

@@ -59,7 +59,6 @@ class AdminPage_UserModel : public AdminListPage {
   void RemoveTempSite();
   void RefreshSummary();
 
-  int siteIndex_;
   CSiteInfo* site_;
   CZAdminSettings* settings_;
   CSiteInfo* tempSite_ = nullptr;

@@ -22,7 +22,7 @@ class CZSiteWizardView : public CWizardView {
   UINT BannerImage() const { return bannerImage_; }
 
  protected:
-  void OnPaint();
+  void OnPaint() override;
   LRESULT OnStaticColor(WPARAM dc, LPARAM control);
   DECLARE_MESSAGE_MAP()
 

@@ -7,7 +7,7 @@ class CMDIFrameWnd;
 class CorvelDocManager;
 class CorvelDocTemplate;
 class CorvelFrameManager;
-class CRuntimeClass;
+struct CRuntimeClass;
 class CView;
 class CZCorvelDoc;
 class FrameManagerNeighbours;

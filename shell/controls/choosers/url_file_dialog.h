@@ -18,7 +18,7 @@ class CEditPassToCPX : public CEdit {
   void NotifyDialogs();
 
  protected:
-  void OnChar(UINT character, UINT repeat, UINT flags);
+  void OnChar(UINT character, UINT repeat, UINT flags) override;
   LRESULT OnContextMenu(WPARAM wParam, LPARAM lParam);
   LRESULT OnSetText(WPARAM wParam, LPARAM lParam);
 

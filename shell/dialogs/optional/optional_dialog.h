@@ -44,7 +44,7 @@ class CorvelOptionalDialog : public CorvelDialog {
   // Stores the switched-off mark and the answer.
   void StoreChoice(bool answer) const;
   virtual void OnDoNotShowAgain();
-  void OnPaint();
+  void OnPaint() override;
 
   CString valueName_;
   CString okText_;

@@ -27,10 +27,7 @@ END_MESSAGE_MAP()
 
 CListSheetDialog::CListSheetDialog(CWnd* parent, bool destroyHiddenPages, UINT templateId, bool flag,
                                    UINT sheetTemplateId)
-    : CorvelDialog(templateId, ActiveWindowOr(parent)),
-      flag(flag),
-      sheet(destroyHiddenPages, sheetTemplateId),
-      templateId(static_cast<WORD>(templateId)) {}
+    : CorvelDialog(templateId, ActiveWindowOr(parent)), flag(flag), sheet(destroyHiddenPages, sheetTemplateId) {}
 
 CListSheetDialog::~CListSheetDialog() {
   // While the sheet is still whole, so that it deletes its pages.

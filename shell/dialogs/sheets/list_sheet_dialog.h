@@ -55,7 +55,6 @@ class CListSheetDialog : public CorvelDialog {
 
   CListSheet sheet;
   CString pendingTitle;
-  WORD templateId;
   // Pages added before the dialog has a window, listed when the sheet is made.
   std::vector<std::pair<int, CListPage*>> waitingPages;
 

@@ -11,8 +11,8 @@
 #include "engine/view/view/tables/header_bar_spans.h"
 #include "platform/base/system/windef.h"
 
-class Run;
-class RunCursor;
+struct Run;
+struct RunCursor;
 class TableDecorationHost;
 class TableGeometry;
 class TableHeaderBar;
