@@ -1,9 +1,11 @@
 // The shipped objects that insert a file the user chooses, and the insert
-// bar's link, in the running program: on a page of a site, Insert > Image...
-// and Insert > Media > Vyrel Movie... open the file chooser, and the chosen
-// file goes in at the caret by the address the chooser gives, sized as the
-// file is; Cancel inserts nothing. The bar's Hyperlink opens the link dialog, which links
-// the word at the caret.
+// bar's link, in the running program: on a page of a site, Insert > Image...,
+// the items of Insert > Media and the insert bar's media objects open the
+// file chooser, and the chosen file goes in at the caret by the address the
+// chooser gives, sized as the file is, movies and videos in the player the
+// editing view writes for a dropped one; Cancel, or a file no player takes,
+// inserts nothing. The bar's Hyperlink opens the link dialog, which links the
+// word at the caret.
 #include <gtest/gtest.h>
 
 #include <QtWidgets/QApplication>
@@ -12,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "dialogs/links/insert_link_dialog.h"
 #include "dialogs/links/link_email_view.h"
@@ -32,24 +35,47 @@ struct ChosenCase {
   // The file named in the chooser, in the site's images folder; null: the
   // chooser is cancelled.
   const char16_t* chosen;
-  // The paragraph as saved afterwards; IMAGES/ stands for the file URL of
-  // the site's images folder.
-  const char* paragraph;
+  // What the saved page holds, in this order; IMAGES/ stands for the file
+  // URL of the site's images folder. A player is written as the editing view
+  // writes a dropped file's.
+  std::vector<std::string> saved;
 };
 
 const ChosenCase kCases[] = {
-    {u"tl.doMenuCommand('TLMenu_Insert_Image')", u"loaf.jpg",
-     "<p>first <img src=\"IMAGES/loaf.jpg\" width=\"120\" height=\"90\">words</p>"},
-    {u"tl.doMenuCommand('TLMenu_Insert_Image')", nullptr, "<p>first words</p>"},
-    {u"tl.doMenuCommand('TLMenu_Insert_Media_VyrelMovie')", u"clip.swf",
-     "<p>first <object classid=\"clsid:D27CDB6E-AE6D-11cf-96B8-444553540000\" "
-     "codebase=\"http://download.zandor.com/pub/zandor/cabs/vyrel/swvyrel.cab#version=7,0,19,0\" width=\"200\" "
-     "height=\"100\">\n  <param name=\"movie\" value=\"IMAGES/clip.swf\">\n"
-     "  <param name=\"quality\" value=\"high\">\n"
-     "  <embed src=\"IMAGES/clip.swf\" quality=\"high\" "
-     "pluginspage=\"http://download.zandor.com/zandor/download/index.cgi?P1_Prod_Version=ZandorVyrel\" "
-     "type=\"application/x-zandor-vyrel\" width=\"200\" height=\"100\"></embed></object>words</p>"},
-    {u"tl.doMenuCommand('TLMenu_Insert_Media_VyrelMovie')", nullptr, "<p>first words</p>"},
+    {u"tl.doMenuCommand('TLMenu_Insert_Image')",
+     u"loaf.jpg",
+     {"<p>first <img src=\"IMAGES/loaf.jpg\" width=\"120\" height=\"90\">words</p>"}},
+    {u"tl.doMenuCommand('TLMenu_Insert_Image')", nullptr, {"<p>first words</p>"}},
+    {u"tl.doMenuCommand('TLMenu_Insert_Media_VyrelMovie')",
+     u"clip.swf",
+     {"<p>first <OBJECT CLASSID=\"clsid:D27CDB6E-AE6D-11cf-96B8-444553540000\" "
+      "CODEBASE=\"http://download.zandor.com/pub/zandor/cabs/vyrel/swvyrel.cab#version=7,0,19,0\" WIDTH=\"200\" "
+      "HEIGHT=\"100\">\n  <PARAM NAME=\"movie\" VALUE=\"IMAGES/clip.swf\">\n  <PARAM NAME=quality VALUE=high>\n"
+      "  <EMBED SRC=\"IMAGES/clip.swf\" quality=high "
+      "PLUGINSPAGE=\"http://download.zandor.com/zandor/download/index.cgi?P1_Prod_Version=ZandorVyrel\" "
+      "TYPE=\"application/x-zandor-vyrel\" WIDTH=\"200\" HEIGHT=\"100\">\nwords</p>"}},
+    {u"tl.doMenuCommand('TLMenu_Insert_Media_VyrelMovie')", nullptr, {"<p>first words</p>"}},
+    // The name the shared assets hand their movies to.
+    {u"tl.getDocumentDOM().insertObject('Vyrel')", nullptr, {"<p>first words</p>"}},
+    {u"tl.doMenuCommand('TLMenu_Insert_Media_ZandorMovie')",
+     u"intro.dir",
+     {"<p>first <OBJECT CLASSID=\"clsid:5A7E3C10-9B42-11D0-A1C3-444553540000\" "
+      "CODEBASE=\"http://download.zandor.com/pub/zandor/cabs/marquel/sw.cab#version=8,5,0,0\" WIDTH=\"32\" "
+      "HEIGHT=\"32\">\n  <PARAM NAME=\"src\" VALUE=\"IMAGES/intro.dir\">\n"
+      "  <EMBED SRC=\"IMAGES/intro.dir\" PLUGINSPAGE=\"http://download.zandor.com/zandor/download/\" WIDTH=\"32\" "
+      "HEIGHT=\"32\">\nwords</p>"}},
+    {u"tl.getDocumentDOM().insertObject('Video')",
+     u"walk.mov",
+     {"<p>first <OBJECT CLASSID =\"clsid:02bf25d5-8c17-4b23-bc80-d3488abddc6b\"\n",
+      "width = \"320\"\nheight = \"272\"\n", "<param name = \"src\"  value = \"IMAGES/walk.mov\" >",
+      "src = \"IMAGES/walk.mov\" \nautoPlay = \"true\"\n", "</embed> \n </object>words</p>"}},
+    {u"tl.doMenuCommand('TLMenu_Insert_Media_Video')",
+     u"walk.avi",
+     {"<p>first <OBJECT CLASSID =\"clsid:22d6f312-b0f6-11d0-94ab-0080c74c7e95\"\n",
+      "width = \"320\"\nheight = \"296\"\n", "<param name=\"FileName\"  value = \"IMAGES/walk.avi\" >",
+      "src = \"IMAGES/walk.avi\" \nautostart = \"true\"\n", "</embed> \n</object>words</p>"}},
+    // No player takes a picture.
+    {u"tl.getDocumentDOM().insertObject('Video')", u"loaf.jpg", {"<p>first words</p>"}},
 };
 
 class ChosenFileObjectsProgramTest : public RunningProgramTest {
@@ -87,6 +113,9 @@ class ChosenFileObjectsProgramTest : public RunningProgramTest {
 TEST_F(ChosenFileObjectsProgramTest, TheChosenFileGoesInAtTheCaretSizedAsItIsAndCancelInsertsNothing) {
   ASSERT_NE(OpenBakerySitePage("index.html"), nullptr);
   std::ofstream(PagePath("site/images/clip.swf"), std::ios::binary) << std::string(kMovie, sizeof kMovie - 1);
+  // The players are chosen by the file's name; their content is not read.
+  for (const char* other : {"intro.dir", "walk.mov", "walk.avi"})
+    std::ofstream(PagePath("site/images/") + other) << "clip";
   CString imagesURL;
   PathToFileURL(CString(pl::FromNative(PagePath("site/images"))), imagesURL);
   const std::string images = pl::ToUtf8(imagesURL.View()) + "/";
@@ -109,10 +138,14 @@ TEST_F(ChosenFileObjectsProgramTest, TheChosenFileGoesInAtTheCaretSizedAsItIsAnd
     });
     const std::string saved = RunOnPage(name, 6, c.script);
     EXPECT_EQ(choosers, 1);
-    std::string paragraph = c.paragraph;
-    for (size_t at = paragraph.find("IMAGES/"); at != std::string::npos; at = paragraph.find("IMAGES/"))
-      paragraph.replace(at, 7, images);
-    EXPECT_NE(saved.find(paragraph), std::string::npos) << paragraph << "\n" << saved;
+    size_t from = 0;
+    for (std::string piece : c.saved) {
+      for (size_t at = piece.find("IMAGES/"); at != std::string::npos; at = piece.find("IMAGES/"))
+        piece.replace(at, 7, images);
+      from = saved.find(piece, from);
+      EXPECT_NE(from, std::string::npos) << piece << "\n" << saved;
+      if (from == std::string::npos) break;
+    }
   }
   EXPECT_TRUE(messages_.empty()) << messages_;
 }

@@ -45,8 +45,6 @@ constexpr const char16_t* kFileNotFoundMessage = u"workspace error handling/file
 constexpr const char16_t* kFolderMessage = u"dragdrop/folderError";
 constexpr const char16_t* kEmptyAltText = u"accessibilityString/Empty Alt Field";
 constexpr int kActiveContentDropMode = 4;
-constexpr int kDroppedVideoWidth = 320;
-constexpr int kDroppedVideoHeight = 256;
 constexpr int kDroppedFileCodePage = 65001;
 
 bool RangeIsSet(const RunRange& range) { return range.type != 0 && range.start.run && range.end.run; }
@@ -268,17 +266,15 @@ void CorvelView::InsertMediaFile(const CString& address, POINT point, bool* poin
   AttrList attributes;
   attributes.Init();
   int tag = 0;
-  if (IsZandorMovieFile(address)) {
-    markup = ZandorMovieMarkup(address);
-  } else if (IsVyrelMovieFile(address)) {
-    CString resolved, unescaped;
-    if (MakeAbsoluteURL(doc->GetBaseURL(), doc->GetSiteRootURL(), address, resolved) != kResolved) resolved = address;
-    UnescapeURL(ServiceURIToLocalPath(resolved), unescaped, nullptr, kDroppedFileCodePage);
+  if (IsMovieFile(address) || IsVideoFile(address)) {
     int width = kUnknownMovieSide, height = kUnknownMovieSide;
-    if (!DropVyrelMovieSize(unescaped, width, height)) width = height = kUnknownMovieSide;
-    markup = VyrelMovieMarkup(address, width, height);
-  } else if (IsVideoFile(address)) {
-    markup = VideoMarkup(address, kDroppedVideoWidth, kDroppedVideoHeight, true, true);
+    if (!IsZandorMovieFile(address) && IsVyrelMovieFile(address)) {
+      CString resolved, unescaped;
+      if (MakeAbsoluteURL(doc->GetBaseURL(), doc->GetSiteRootURL(), address, resolved) != kResolved) resolved = address;
+      UnescapeURL(ServiceURIToLocalPath(resolved), unescaped, nullptr, kDroppedFileCodePage);
+      if (!DropVyrelMovieSize(unescaped, width, height)) width = height = kUnknownMovieSide;
+    }
+    markup = MediaFileMarkup(address, width, height);
   } else if (!BuildImageAttributes(address, &tag, &attributes)) {
     attributes.Free();
     return;

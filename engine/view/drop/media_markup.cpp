@@ -1,5 +1,6 @@
 #include "engine/view/drop/media_markup.h"
 
+#include "engine/view/drop/dropped_file_kinds.h"
 #include "foundation/urls/url_escape.h"
 
 namespace {
@@ -165,5 +166,12 @@ CString VideoMarkup(const CString& address, int width, int height, bool autoplay
   for (const char16_t* windowsMedia : {u".avi", u".mpg", u".mpeg", u".wmv", u".mpe"})
     if (extension == windowsMedia) return WindowsMediaMarkup(value, width, height, autoplay, controller);
   if (extension == u".mov" || extension == u".qt") return QuickTimeMarkup(value, width, height, autoplay, controller);
+  return CString();
+}
+
+CString MediaFileMarkup(const CString& address, int movieWidth, int movieHeight) {
+  if (IsZandorMovieFile(address)) return ZandorMovieMarkup(address);
+  if (IsVyrelMovieFile(address)) return VyrelMovieMarkup(address, movieWidth, movieHeight);
+  if (IsVideoFile(address)) return VideoMarkup(address, kInsertedVideoWidth, kInsertedVideoHeight, true, true);
   return CString();
 }

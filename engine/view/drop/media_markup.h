@@ -14,9 +14,19 @@ inline constexpr const char16_t* kVyrelMovieExtension = u".swf";
 
 // The size a movie is given when its own cannot be read.
 inline constexpr int kUnknownMovieSide = 32;
+// The picture size a video goes in with; its player adds room for the
+// controls below it.
+inline constexpr int kInsertedVideoWidth = 320;
+inline constexpr int kInsertedVideoHeight = 256;
 
 CString ZandorMovieMarkup(const CString& address);
 CString VyrelMovieMarkup(const CString& address, int width, int height);
 // The address is escaped (UTF-8 percent escapes) first. The player follows
 // the extension; an extension neither player takes gives the empty text.
 CString VideoMarkup(const CString& address, int width, int height, bool autoplay, bool controller);
+// The markup of the player a movie or video file calls for, by its address:
+// a Zandor movie at the player's fixed size, a Vyrel movie at the size given,
+// a video at the inserted-video size, playing at once with its controls. Any
+// other file gives the empty text. Drops and the script objects share it, so
+// a page gets the same player whichever way the file came in.
+CString MediaFileMarkup(const CString& address, int movieWidth, int movieHeight);

@@ -75,4 +75,25 @@ TEST(MediaMarkup, MarkupCharactersInAnAddressCannotEndTheValue) {
   EXPECT_EQ(markup.find(u"a\"b"), std::u16string::npos);
 }
 
+TEST(MediaMarkup, AMediaFileGetsThePlayerItsExtensionCallsFor) {
+  struct Case {
+    const char16_t* address;
+    CString expected;
+  };
+  const Case cases[] = {
+      {u"movies/intro.DIR", ZandorMovieMarkup(u"movies/intro.DIR")},
+      {u"movies/intro.zxr", ZandorMovieMarkup(u"movies/intro.zxr")},
+      {u"movies/intro.swf", VyrelMovieMarkup(u"movies/intro.swf", 64, 48)},
+      {u"clips/walk.mov", VideoMarkup(u"clips/walk.mov", 320, 256, true, true)},
+      {u"clips/walk.wmv", VideoMarkup(u"clips/walk.wmv", 320, 256, true, true)},
+      {u"clips/walk.m4v", CString()},
+      {u"pictures/loaf.jpg", CString()},
+  };
+  for (const Case& c : cases) {
+    const CString markup = MediaFileMarkup(c.address, 64, 48);
+    EXPECT_EQ(Text(markup), Text(c.expected)) << std::string(c.address, c.address + 3);
+  }
+  EXPECT_NE(Text(MediaFileMarkup(u"clips/walk.mov", 64, 48)).find(u"height = \"272\""), std::u16string::npos);
+}
+
 }  // namespace

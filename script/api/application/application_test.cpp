@@ -7,6 +7,7 @@
 #include "engine/document/core/cz_corvel_doc.h"
 #include "engine/model/runs/run.h"
 #include "engine/model/selection/selection_manager.h"
+#include "engine/view/drop/media_markup.h"
 #include "engine/view/frame/corvel_frame.h"
 #include "foundation/files/file_url_paths.h"
 #include "platform/afx/view.h"
@@ -247,6 +248,16 @@ TEST_F(ApplicationTest, SharedRowsAndProgressDialogs) {
   }
   JS_GC(cx);
   EXPECT_EQ(ended, 1);
+}
+
+TEST_F(ApplicationTest, AMediaFilesPlayerMarkupIsTheOneADropWrites) {
+  CorvelDoc* page = OpenPage("media.htm", "<html><body></body></html>");
+  for (const char16_t* address : {u"movies/a b.dir", u"movies/intro.swf", u"clips/walk.avi", u"loaf.jpg"}) {
+    const std::u16string script = u"tl.getMediaMarkup('" + std::u16string(address) + u"')";
+    EXPECT_EQ(Evaluate(page, script.c_str()),
+              api_test::Utf8(MediaFileMarkup(address, kUnknownMovieSide, kUnknownMovieSide)));
+  }
+  EXPECT_NE(Evaluate(page, u"tl.getMediaMarkup()", false).find("getMediaMarkup"), std::string::npos);
 }
 
 }  // namespace

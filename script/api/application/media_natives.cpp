@@ -1,5 +1,6 @@
 #include "script/api/application/media_natives.h"
 
+#include "engine/view/drop/media_markup.h"
 #include "engine/view/frame/corvel_frame.h"
 #include "engine/view/view/corvel_view.h"
 #include "foundation/neighbours/empty_slot.h"
@@ -35,6 +36,20 @@ bool ExtractWidthAndHeightFromSWF(JSContext* cx, unsigned argc, JS::Value* vp) {
   return true;
 }
 
+// The player markup the editing view writes for a dropped movie or video,
+// so the insert bar's media objects put in the same player. A Vyrel movie
+// gets the size of one whose own cannot be read: the insert bar sizes it
+// from its file.
+bool GetMediaMarkup(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  CString address;
+  if (!ParseJSArgs(cx, argc, args.array(), "getMediaMarkup", u"%S", &address)) return false;
+  JSString* markup = JSNewStringFromCString(cx, MediaFileMarkup(address, kUnknownMovieSide, kUnknownMovieSide));
+  if (!markup) return false;
+  args.rval().setString(markup);
+  return true;
+}
+
 bool IsOfficeDocument(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   CString path;
@@ -66,6 +81,7 @@ bool InsertLinkToDocument(JSContext* cx, unsigned argc, JS::Value* vp) {
 
 constexpr JSFunctionSpec kMediaFunctions[] = {
     JS_GUARDED_FN("extractWidthAndHeightFromSWF", ExtractWidthAndHeightFromSWF, 1, 0),
+    JS_GUARDED_FN("getMediaMarkup", GetMediaMarkup, 1, 0),
     JS_GUARDED_FN("isOfficeDocument", IsOfficeDocument, 2, 0),
     JS_GUARDED_FN("insertLinkToDocument", InsertLinkToDocument, 1, 0),
 };
