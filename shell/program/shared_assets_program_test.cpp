@@ -1,7 +1,8 @@
 // A site's shared assets in the running program: Insert > Shared Asset on a
 // page of a site whose role offers assets lists them by kind and name, and
 // the image chosen goes into the page; opened on the image kind the dialog
-// lists images only, without the kind filter.
+// lists images only, without the kind filter; a movie chosen goes in as its
+// player.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -40,6 +41,8 @@ class SharedAssetsProgramTest : public RunningProgramTest {
     const std::filesystem::path pages = scratch_ / "pages";
     std::filesystem::create_directories(pages / "_qv");
     std::filesystem::create_directories(pages / "images");
+    std::filesystem::create_directories(pages / "media");
+    std::ofstream(pages / "media" / "intro.swf") << "movie";
     QImage picture(40, 20, QImage::Format_RGB32);
     picture.fill(Qt::darkCyan);
     ASSERT_TRUE(picture.save(QString::fromStdString((pages / "images" / "logo.png").string()), "PNG"));
@@ -133,6 +136,19 @@ TEST_F(SharedAssetsProgramTest, InsertSharedAssetListsTheRolesAssetsAndInsertsTh
   EXPECT_EQ(all, (std::vector<std::string>{"Menu", "intro", "Logo", "zebra"}));
   EXPECT_FALSE(insertEnabledAtStart) << "nothing is chosen yet";
   EXPECT_NE(Body(view).find("images/logo.png"), std::string::npos) << Body(view) << messages_;
+
+  // A movie goes to the insert bar's Vyrel object, which writes its player.
+  pl::SetDialogAutomation([&](HWND dialog) {
+    Choose(dialog, 1);
+    ::SendMessageW(dialog, WM_COMMAND, RevertDialog::kRevertButton, 0);
+  });
+  RunMenuCommandIn(view->GetCorvelDocument(), u"TLMenu_Insert_SharedAsset");
+  pl::SetDialogAutomation(nullptr);
+  PumpUntilIdle();
+  const std::string body = Body(view);
+  const size_t movie = body.find("<PARAM NAME=\"movie\" VALUE=\"file:///");
+  EXPECT_NE(movie, std::string::npos) << body << messages_;
+  EXPECT_NE(body.find("/pages/media/intro.swf\">", movie), std::string::npos) << body;
 }
 
 }  // namespace
