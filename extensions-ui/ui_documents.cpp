@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "engine/markup/parser/character_references.h"
+#include "engine/markup/titles/title_parse_context.h"
 #include "extensions-ui/js_mfc_doc.h"
 #include "extensions-ui/ui_document_record.h"
 #include "foundation/config/config_file_ops.h"
 #include "foundation/config/config_text_readers.h"
 #include "foundation/config/file_cache.h"
+#include "foundation/markup_lexing/entity_encoder.h"
 
 namespace {
 
@@ -29,35 +30,11 @@ std::unordered_map<std::u16string, JSMfcDoc*>& UIDocumentsByPath() {
 
 std::u16string UIDocumentKey(const CString& path) { return std::u16string(path.View()); }
 
-size_t FindInTitleMarkupNoCase(const std::u16string& text, std::u16string_view what, size_t from) {
-  auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
-  if (what.size() > text.size()) return std::u16string::npos;
-  for (size_t at = from; at + what.size() <= text.size(); ++at) {
-    size_t i = 0;
-    while (i < what.size() && lower(text[at + i]) == what[i]) ++i;
-    if (i == what.size()) return at;
-  }
-  return std::u16string::npos;
-}
-
-// The TITLE text of markup as a parsed page gives it: tags inside it
-// dropped, references decoded.
+// The TITLE text of markup as the page title reader gives it: tags inside
+// it dropped, references decoded, read with the default encoding's entities.
 CString TitleOfMarkup(const CString& markup) {
-  const std::u16string text(markup.View());
-  const size_t open = FindInTitleMarkupNoCase(text, u"<title", 0);
-  if (open == std::u16string::npos) return {};
-  const size_t start = text.find(u'>', open);
-  if (start == std::u16string::npos) return {};
-  size_t end = FindInTitleMarkupNoCase(text, u"</title", start);
-  if (end == std::u16string::npos) end = text.size();
-  std::u16string raw;
-  bool inTag = false;
-  for (size_t i = start + 1; i < end; ++i) {
-    if (text[i] == u'<') inTag = true;
-    if (!inTag) raw += text[i];
-    if (text[i] == u'>') inTag = false;
-  }
-  return CString(DecodeCharacterReferences(raw, nullptr));
+  EntityEncoder encoder(nullptr, -1);
+  return TitleParseContext(&encoder).GetTitleFromText(markup);
 }
 
 CString UIFileBaseName(const CString& path) {

@@ -140,6 +140,11 @@ TEST_F(UIDocumentsTest, TitlesFromTheFileOrItsName) {
       EXPECT_EQ(UIDocumentUtf8(doc.GetTitleText()), c.expected) << (open ? "from the record" : "parsed");
     }
   }
+  // A title a script writes is not the page's.
+  const CString scripted = scratch_.Write(
+      "Scripted.htm",
+      "<html><head><script>var t = '<title>Wrong</title>';</script><title>Right</title></head><body></body></html>");
+  EXPECT_EQ(UIDocumentUtf8(GetUIDocumentTitle(scripted)), "Right");
 }
 
 TEST_F(UIDocumentsTest, TitleLookupPrefersTheLoadedDocumentThenItsRecord) {
