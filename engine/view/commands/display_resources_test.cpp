@@ -74,6 +74,20 @@ TEST_F(DisplayResourcesTest, FilledOnceWithMessagesMarkerAndBrushes) {
   EXPECT_FALSE(CreateAppPalette()) << "built once";
 }
 
+TEST_F(DisplayResourcesTest, ReleasingLetsThePaletteGoOnceAndItCanBeMadeAgain) {
+  const DisplayResources& r = GetDisplayResources();
+  ReleaseDisplayResources();
+  EXPECT_FALSE(r.paletteReady) << "released with no palette made";
+  EXPECT_EQ(r.palette.m_hObject, nullptr);
+  ASSERT_TRUE(CreateAppPalette());
+  EXPECT_NE(r.palette.m_hObject, nullptr);
+  ReleaseDisplayResources();
+  EXPECT_EQ(r.palette.m_hObject, nullptr);
+  EXPECT_FALSE(r.paletteReady);
+  ReleaseDisplayResources();
+  EXPECT_TRUE(CreateAppPalette()) << "made again after a release";
+}
+
 TEST_F(DisplayResourcesTest, HighlightsFollowTheMaskAndTheirTexts) {
   pl::AppProfile().WriteProfileString(u"Library", u"Library Lock Color", u"#FFFG00");
   pl::AppProfile().WriteProfileString(u"Library", u"Template Lock Color", u"#102030");
