@@ -1,17 +1,10 @@
 #include "images/maps/image_map_rect.h"
 
-#include <utility>
-
 #include "foundation/drawing/dc32.h"
-
-RECT NormalizeImageMapRect(RECT r) {
-  if (r.left > r.right) std::swap(r.left, r.right);
-  if (r.top > r.bottom) std::swap(r.top, r.bottom);
-  return r;
-}
+#include "foundation/drawing/normalize_rect.h"
 
 RECT CImageMapRect::GetBounds() const {
-  if (dragging_) return NormalizeImageMapRect(RECT{anchor_.x, anchor_.y, current_.x, current_.y});
+  if (dragging_) return NormalizeRect(RECT{anchor_.x, anchor_.y, current_.x, current_.y});
   return bounds;
 }
 

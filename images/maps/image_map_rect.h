@@ -36,6 +36,3 @@ class CImageMapRect : public CImageMapShape {
  private:
   void ReadCoords(const CString& coords) override;
 };
-
-// Left and right, top and bottom put in order.
-RECT NormalizeImageMapRect(RECT r);

@@ -1,13 +1,13 @@
 #include "engine/layout/objects/replaced_size_edit.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "engine/document/core/corvel_doc.h"
 #include "engine/model/history/edit_descriptor.h"
 #include "engine/model/history/edit_descriptor_factories.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/runs/run.h"
+#include "foundation/drawing/normalize_rect.h"
 
 namespace {
 
@@ -37,8 +37,7 @@ CString SizeAttributeText(Run* run, int attrId, int pixels, int container) {
 int CommitTrackedSize(CorvelDoc& doc, Run* run, const std::vector<Run*>& partners, RECT tracked, int widthChanged,
                       int heightChanged, POINT container) {
   if (!run) return 0;
-  if (tracked.left > tracked.right) std::swap(tracked.left, tracked.right);
-  if (tracked.top > tracked.bottom) std::swap(tracked.top, tracked.bottom);
+  tracked = NormalizeRect(tracked);
   const int w = tracked.right - tracked.left;
   const int h = tracked.bottom - tracked.top;
   CString widthText;

@@ -11,6 +11,7 @@
 #include "engine/model/history/edit_descriptor.h"
 #include "engine/model/names/attr_ids.h"
 #include "foundation/drawing/dc32.h"
+#include "foundation/drawing/normalize_rect.h"
 
 namespace {
 
@@ -127,9 +128,7 @@ int ViewItemApplet::HitTest(const POINT& pt, ItemHit* out) {
 void ViewItemApplet::ApplyTrackedSize(const RECT* newRect, ItemEditHost* host, int widthChanged, int heightChanged) {
   CorvelDoc* doc = host ? host->GetDocument() : nullptr;
   if (!doc || !run) return;
-  RECT r = *newRect;
-  if (r.left > r.right) std::swap(r.left, r.right);
-  if (r.top > r.bottom) std::swap(r.top, r.bottom);
+  const RECT r = NormalizeRect(*newRect);
   CString width;
   CString height;
   width.Format(u"%d", r.right - r.left);

@@ -25,6 +25,7 @@
 #include "engine/tables/layout_mode/layout_table_resize.h"
 #include "engine/tables/layout_mode/table_cell_rect_manager.h"
 #include "foundation/drawing/dc32.h"
+#include "foundation/drawing/normalize_rect.h"
 #include "platform/gdi/afxgdi.h"
 #include "platform/win/paint/rect.h"
 
@@ -62,12 +63,6 @@ bool NextBlockTop(const ViewItemTable& table, int& top) {
 const TableGeometry* EnclosingGeometry(const ViewItemTable& table, TableDecorationHost& view) {
   const Run* outer = table.run ? table.run->FindAncestorWithTag(TAG_TABLE) : nullptr;
   return outer ? view.FindTableGeometry(outer) : nullptr;
-}
-
-RECT Normalised(RECT r) {
-  if (r.left > r.right) std::swap(r.left, r.right);
-  if (r.top > r.bottom) std::swap(r.top, r.bottom);
-  return r;
 }
 
 // A frame of the colour with a white line inside it; with handles, 4 x 4
@@ -337,7 +332,7 @@ void TableDecoratorLayout::Track(ViewItemTable& table, CDC32* dc, POINT p, Table
   const TableGeometry* geometry = GetTableGeometry(table, view);
   const HDC hdc = dc ? dc->GetSafeHdc() : nullptr;
   const RECT raw = tracker->ResultRect(p.x, p.y);
-  const RECT proposed = Normalised(raw);
+  const RECT proposed = NormalizeRect(raw);
   if (tracker->CanResize()) {
     if (!ResizeAllowed(table, geometry, proposed)) return;
     if (trackingTable && !NestedResizeFits(table, view, raw)) return;
@@ -419,7 +414,7 @@ bool TableDecoratorLayout::NestedResizeFits(ViewItemTable& table, TableDecoratio
   if (!enclosing) return true;
   // The cell of the enclosing table under the moving corner's pixel bounds
   // the table: it never spills into a neighbour or out of the enclosing table.
-  const RECT proposed = Normalised(raw);
+  const RECT proposed = NormalizeRect(raw);
   const POINT corner{raw.right > raw.left ? proposed.right - 1 : proposed.left,
                      raw.bottom > raw.top ? proposed.bottom - 1 : proposed.top};
   int row = -1, column = -1;
@@ -438,7 +433,7 @@ int TableDecoratorLayout::EndTrack(ViewItemTable& table, CDC32* dc, POINT p, Tab
   // snapped), after the last point.
   Track(table, dc, p, view);
   const bool resize = tracker->CanResize();
-  const RECT end = tracker->FeedbackShown() ? Normalised(tracker->Feedback()) : startRect_;
+  const RECT end = tracker->FeedbackShown() ? NormalizeRect(tracker->Feedback()) : startRect_;
   tracker->EndDrag(dc ? dc->GetSafeHdc() : nullptr);
   tracker.reset();
   const bool wholeTable = trackingTable != 0;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "foundation/drawing/normalize_rect.h"
+
 namespace {
 
 // A push sequence falls back to jumping past everything after this many.
@@ -68,9 +70,8 @@ void LayerObstacles::Add(const RECT& r) {
   byTop_.Add(r);
 }
 
-bool LayerObstacles::Overlaps(RECT r, bool strict) const {
-  if (r.left > r.right) std::swap(r.left, r.right);
-  if (r.top > r.bottom) std::swap(r.top, r.bottom);
+bool LayerObstacles::Overlaps(RECT given, bool strict) const {
+  const RECT r = NormalizeRect(given);
   // Obstacles starting at or right of the right edge cannot meet it.
   const int end = byLeft_.LowerBound(r.right);
   for (int i = 0; i < end; ++i) {
