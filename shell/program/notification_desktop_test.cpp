@@ -2,10 +2,14 @@
 // site on a loopback FTP server whose shared settings name the loopback
 // notification service. The start page, taken as a draft through Page >
 // Edit, uses an image new to the site; Page > Publish, typed, tells the
-// service once of the page and names the image among its dependents.
+// service once of the page and names the image among its dependents. With
+// the service stopped, Page > Publish tells the user there is no
+// connection to it, and the site is switched off with the action bar
+// saying so.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -69,6 +73,24 @@ class NotificationDesktopTest : public desktop_session::ProgramDesktopTest {
     });
   }
 
+  // The connection state of the site of the page shown, by its name.
+  std::string SiteState() {
+    program_.ForgetOutput({"site-state.txt"});
+    HandOver("site-state.htm", "tl.snapshotString('site-state.txt', tl.getCZSiteStateForCurrentURL());");
+    return program_.Snapshot("site-state.txt");
+  }
+
+  // The pixels of the action bar in the colour of its links.
+  size_t ActionBarLinkPixels() {
+    constexpr uint32_t kActionBarColour = 0xFFFFCC, kLinkColour = 0x0000FF;
+    constexpr int kScreenWidth = 1024;
+    int x = 0, y = 0;
+    if (!desktop_.FindColour(kActionBarColour, x, y)) return 0;
+    const int height = desktop_.ActionBarHeight();
+    return static_cast<size_t>(kScreenWidth) * static_cast<size_t>(height) -
+           desktop_.PixelsOtherThan(kLinkColour, 0, y, kScreenWidth, y + height);
+  }
+
   QVVerIR::testing::FtpTestServer ftp_;
   pl::LoopbackHttpServer http_{ServeFolderAsHtml(ftp_.root() + "/www")};
   std::unique_ptr<notification_testing::LoopbackSoapService> service_;
@@ -110,6 +132,39 @@ TEST_F(NotificationDesktopTest, PagePublishTellsTheServiceOnceAndNamesTheImage) 
   EXPECT_NE(std::find(publish.tree.begin(), publish.tree.end(),
                       "/" + cn + "publish/" + cn + "location/" + cn + "itemURI=" + http_.Url("/index.htm")),
             publish.tree.end());
+}
+
+TEST_F(NotificationDesktopTest, WithTheServiceStoppedPagePublishSaysSoAndSwitchesTheSiteOff) {
+  child_ = program_.Start({});
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("[Loop home]")) << desktop_.ActiveWindowName();
+  const std::string main = desktop_.ActiveWindow();
+  ASSERT_TRUE(WaitForSplashGone());
+  ASSERT_TRUE(desktop_.CloseSidebar());
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("alt+p");
+  Keys("e");
+  ASSERT_TRUE(WaitFor([&] { return WorkspaceState() == "edit"; })) << program_.Printed();
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  ASSERT_EQ(SiteState(), "enabled");
+  ASSERT_GT(ActionBarLinkPixels(), 0u) << "the bar offers to publish the draft";
+
+  service_->Stop();
+  Keys("alt+p");
+  Keys("p");
+  // The box that says the service cannot be reached, before any other.
+  ASSERT_FALSE(desktop_.WaitForActiveWindowOtherThan({main}).empty()) << program_.Printed();
+  EXPECT_EQ(desktop_.ActiveWindowName(), "Quillory");
+  desktop_.Screenshot(ScreenshotFolder("notification") / "no-connection.xwd");
+  Keys("Return");
+  ASSERT_TRUE(WaitFor([&] { return desktop_.ActiveWindow() == main; })) << desktop_.ActiveWindowName();
+  EXPECT_EQ(SiteState(), "publishingservicesserver_down");
+  // The bar's offer gives way to the reason the site is off, which has no
+  // link to follow.
+  EXPECT_TRUE(WaitFor([&] { return desktop_.ActionBarHeight() > 0 && ActionBarLinkPixels() == 0; }));
+  desktop_.Screenshot(ScreenshotFolder("notification") / "site-disabled.xwd");
+  // The draft stays a draft, its image on no server.
+  EXPECT_EQ(WorkspaceState(), "edit");
+  EXPECT_FALSE(fs::exists(ftp_.root() + "/www/logo.gif"));
 }
 
 }  // namespace notification_desktop_test

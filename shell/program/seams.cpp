@@ -12,7 +12,6 @@ namespace {
 const std::vector<Seam> kSeams = {
     // Entries of subsystems up to 17 name the piece of that subsystem still to
     // come.
-    {"AdminNeighbours.refreshWorkspace", 18},
     {"ApplicationNeighbours.checkOutForImageEditor", 24},
     {"ApplicationNeighbours.exportEditableRegionsAsXML", 23},
     {"ApplicationNeighbours.insertLinkToDocument", 30},

@@ -152,6 +152,9 @@ bool ValidateSite(int siteIndex, bool resetState, bool refreshWorkspace, bool te
   CSiteInfo* site = CSites::Get().GetAt(siteIndex);
   if (!site) return false;
   if (site->m_IsTemporary) return true;
+  // A check that fails may have switched the site off: the workspace shows
+  // that as much as a success.
+  bool reached = true;
   try {
     CheckCKMSeesionRole roleCheck(*site);
     CheckNotifications notificationCheck(*site, site->GetConnectionState() == kSiteStateRemovedFromSite);
@@ -159,7 +162,7 @@ bool ValidateSite(int siteIndex, bool resetState, bool refreshWorkspace, bool te
     if (!ServerAccess(access) && access != kAccessLocalFolder) return false;
     CString title;
     QVProgress progress(0, 1, site->m_SiteName, GetLocalizedString(title, u"app/connect to sites"), 3);
-    if (!ValidateReachableSite(*site, resetState, testConnection, roleCheck, notificationCheck)) return false;
+    reached = ValidateReachableSite(*site, resetState, testConnection, roleCheck, notificationCheck);
   } catch (const std::exception&) {
     if (Enabled(*site)) SetSiteState(*site, kSiteStateUnknownFailure, kReasonUnknown);
   } catch (const CZSiteManagerException&) {
@@ -172,7 +175,7 @@ bool ValidateSite(int siteIndex, bool resetState, bool refreshWorkspace, bool te
       NoteEmptySlot("AdminNeighbours.refreshWorkspace");
     }
   }
-  return Enabled(*site);
+  return reached && Enabled(*site);
 }
 
 bool ValidateSiteForURL(const CString& address, bool resetState, bool refreshWorkspace, bool testConnection) {

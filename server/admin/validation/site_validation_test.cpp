@@ -134,6 +134,36 @@ TEST_P(SiteValidationTest, TheStateStaysUnlessValidationStartsFromAnEnabledSite)
   EXPECT_FALSE(ValidateSiteForURL(u"http://elsewhere.test/", true, false, true));
 }
 
+// The workspace is asked to show what validation left, also when the
+// publishing server's notification service did not answer and the site
+// was switched off with it.
+int workspaceRefreshes = 0;
+void CountWorkspaceRefresh() { ++workspaceRefreshes; }
+// State 18, as the notification service leaves a site it could not reach.
+bool NotificationServiceGone(CSiteInfo& site, const QVVerIR::URI&, bool, bool, bool) {
+  site.SetConnectionState(kSiteStateRemovedFromSite, u"gone");
+  return false;
+}
+
+TEST_P(SiteValidationTest, TheWorkspaceShowsTheOutcomeAlsoOfASiteSwitchedOffByItsNotificationService) {
+  std::string file = SettingsFile(Role("Writers"));
+  file.insert(file.find("\t<group_list>"), "\t<server_notification_url value='http://127.0.0.1/notify' />\r\n");
+  WriteServerSettings(file);
+  workspaceRefreshes = 0;
+  GetAdminNeighbours().refreshWorkspace = &CountWorkspaceRefresh;
+  EXPECT_TRUE(ValidateSite(index_, true, true, true));
+  EXPECT_EQ(workspaceRefreshes, 1);
+  EXPECT_TRUE(ValidateSite(index_, true, false, true));
+  EXPECT_EQ(workspaceRefreshes, 1) << "only when asked";
+
+  GetAdminNeighbours().testNotifications = &NotificationServiceGone;
+  EXPECT_FALSE(ValidateSite(index_, true, true, true));
+  GetAdminNeighbours().testNotifications = nullptr;
+  GetAdminNeighbours().refreshWorkspace = nullptr;
+  EXPECT_EQ(State(), kSiteStateRemovedFromSite);
+  EXPECT_EQ(workspaceRefreshes, 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, SiteValidationTest, ::testing::Values(ServerKind::kFolder, ServerKind::kFtp),
                          KindName);
 

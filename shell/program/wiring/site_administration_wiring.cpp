@@ -139,6 +139,14 @@ void BringEditorForward() {
   workspace->ActivateEditorView();
 }
 
+// A validation's outcome (a site switched off, and why) shows in the
+// window last active: its panes and bars read the site again at the next
+// idle time. The validation has just been made, so none is asked for again.
+void RefreshActiveWorkspace() {
+  if (WorkspaceManager* workspace = WorkspaceManager::OfActiveFrame())
+    workspace->ScheduleRefresh(false, false, false, false);
+}
+
 // Launch-and-administer reads the key's site settings and opens the same
 // administration as the Site menu.
 class LaunchedAdministration : public AdministrationServices {
@@ -198,9 +206,11 @@ void WireSiteAdministration() {
   SetAdministrationServices(&launchedAdministration);
   SetAdminKeyManagerServices(&keyManagerServices);
   GetAdminNeighbours().bringEditorForward = &BringEditorForward;
+  GetAdminNeighbours().refreshWorkspace = &RefreshActiveWorkspace;
 }
 
 void UnwireSiteAdministration() {
+  GetAdminNeighbours().refreshWorkspace = nullptr;
   GetAdminNeighbours().bringEditorForward = nullptr;
   SetAdminKeyManagerServices(nullptr);
   SetAdministrationServices(nullptr);
