@@ -16,6 +16,7 @@
 #include "platform/dlg/control_styles.h"
 #include "platform/fs/file_find.h"
 #include "platform/fs/file_ops.h"
+#include "platform/fs/native_path.h"
 #include "shell/app/frames/managers/active_frame.h"
 #include "shell/controls/choosers/question_dialogs.h"
 #include "shell/controls/choosers/relative_links.h"
@@ -68,7 +69,7 @@ CopyDependentsDialog::CopyDependentsDialog(CWnd* parent, CorvelDoc* document, co
 BOOL CopyDependentsDialog::OnInitDialog() {
   CorvelDialog::OnInitDialog();
   folder_ = savePath_.Left(savePath_.ReverseFind(u'\\') + 1);
-  SetDlgItemText(kFolder, folder_);
+  SetDlgItemText(kFolder, CString(pl::ToDisplayPath(folder_.View())));
   if (CWnd* help = GetDlgItem(kHelpButton)) help->ShowWindow(SW_HIDE);
   RECT area{};
   if (CWnd* place = GetDlgItem(kListPlace)) {
@@ -98,10 +99,12 @@ void CopyDependentsDialog::Browse() {
   CorvelDirPicker picker(title, folder_, this);
   if (picker.DoModal() != IDOK) return;
   folder_ = WithSeparator(picker.GetFolderPath());
-  SetDlgItemText(kFolder, folder_);
+  SetDlgItemText(kFolder, CString(pl::ToDisplayPath(folder_.View())));
 }
 
-void CopyDependentsDialog::SetFolder(const CString& folder) { folder_ = WithSeparator(folder); }
+// The folder as the user types it, in the POSIX form shown, or in the
+// Windows form the copies are made in.
+void CopyDependentsDialog::SetFolder(const CString& folder) { folder_ = WithSeparator(WindowsFormOfPath(folder)); }
 
 void CopyDependentsDialog::OnOK() {
   CString typed;
@@ -162,7 +165,9 @@ bool CopyDependentsDialog::CopyDependentFiles() {
 
 bool RunCopyDependentsDialog(CorvelDoc* document, const CString& savePath) {
   if (!document || savePath.IsEmpty()) return false;
-  CopyDependentsDialog dialog(GetActiveCorvelView(), document, savePath);
+  // The page is saved under its POSIX path; the copies are worked out in
+  // the Windows form the sample's own files have.
+  CopyDependentsDialog dialog(GetActiveCorvelView(), document, WindowsFormOfPath(savePath));
   if (dialog.HasFilesToCopy()) dialog.DoModal();
   ForgetSourceSamplePath(*document);
   return true;

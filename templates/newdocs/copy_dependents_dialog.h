@@ -24,7 +24,8 @@ class CopyDependentsDialog : public CorvelDialog {
   bool HasFilesToCopy() const { return !files_.Paths().empty(); }
   NDDDependentFilesList& Files() { return files_; }
   const CString& Folder() const { return folder_; }
-  // The folder the files go to, with a final "\" added when missing.
+  // The folder the files go to (in POSIX or Windows form), with a final
+  // "\" added when missing.
   void SetFolder(const CString& folder);
   // Copies every listed file into the folder; false when a copy failed.
   bool CopyDependentFiles();

@@ -191,6 +191,21 @@ TEST_F(SamplePageCopyTest, ThePictureBringsItsSourceAndTheCopiesReferToEachOther
   EXPECT_NE(Source().find("src=\"pic.gif\""), std::string::npos) << Source();
 }
 
+// A save names the page by its POSIX path: the dialog proposes the page's
+// folder in that form, and OK copies the files there.
+TEST_F(SamplePageCopyTest, ASaveUnderAPosixPathProposesThePagesFolderAndCopiesThere) {
+  std::u16string proposed;
+  pl::SetDialogAutomation([&](HWND dialog) {
+    proposed = dlgtest::TextOf(GetDlgItem(dialog, CopyDependentsDialog::kFolder));
+    SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_TRUE(RunCopyDependentsDialog(page_.get(), CString(pl::FromUtf8(Native("site/news.htm")))));
+  EXPECT_EQ(proposed, pl::FromUtf8(Native("site/")));
+  for (const char* name : {"site/a.gif", "site/look.css", "site/pic.gif"})
+    EXPECT_TRUE(fs::exists(Native(name))) << name;
+  EXPECT_NE(Source().find("src=\"pic.gif\""), std::string::npos) << Source();
+}
+
 TEST_F(SamplePageCopyTest, AStoppedCopyLeavesTheFilesAndStillRewritesThePage) {
   for (const char* name : {"a.gif", "look.css", "pic.gif", "pic.png"}) {
     Write(std::string("site/") + name, "there");
