@@ -1,7 +1,8 @@
 // The link dialog as a user reaches it on a desktop of its own: a word
-// double-clicked, Insert > Hyperlink..., a page picked in My Pages and OK
-// link the word; Edit > Undo takes the link away; the e-mail mode writes a
-// mail link. Each step is checked on the page saved to disk.
+// double-clicked, Insert > Hyperlink..., a page picked in My Pages (shown
+// in the preview) and OK link the word; Edit > Undo takes the link away;
+// the e-mail mode writes a mail link. Each step is checked on the page
+// saved to disk.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -89,6 +90,9 @@ TEST_F(LinkDialogDesktopTest, AWordLinksToAPageOfMyPagesUndoTakesItAwayAndTheMai
   OpenLinkDialog(dialog);
   // The list's first row lies under its header line.
   Click(dialog.X(7 + 40), dialog.Y(60) + 23);
+  // The page picked shows in the preview, within the frame it takes the
+  // place of.
+  EXPECT_TRUE(PictureDrawnIn(dialog.X(283) + 5, dialog.Y(60) + 5, dialog.X(283 + 130) - 5, dialog.Y(60 + 100) - 5));
   ASSERT_TRUE(desktop_.WaitUntilStill());
   desktop_.Screenshot(ScreenshotFolder("link_dialog") / "my-pages.xwd");
   CloseDialogWithEnter();

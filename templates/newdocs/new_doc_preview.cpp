@@ -5,6 +5,7 @@
 #include "foundation/strings/string_tables.h"
 #include "platform/afx/window_dc.h"
 #include "platform/dlg/afx_dialog.h"
+#include "platform/gdi/sys_colors.h"
 #include "platform/win/paint/rect.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/thumbnails/thumbnail_view.h"
@@ -40,7 +41,10 @@ void NewDocPreview::Place() {
   if (CWnd* place = owner_.GetDlgItem(placeId_)) {
     place->GetWindowRect(&area_);
     ::MapWindowPoints(nullptr, owner_.m_hWnd, reinterpret_cast<POINT*>(&area_), 2);
+    border_ = area_;
     ::InflateRect(&area_, -2, -2);
+    // A control over the area would hide the picture the dialog draws there.
+    place->ShowWindow(SW_HIDE);
   }
 }
 
@@ -101,6 +105,7 @@ void NewDocPreview::Clear(bool notice, bool hidePage) {
 }
 
 void NewDocPreview::Paint(CDC& dc) {
+  ::FrameRect(dc.m_hDC, &border_, ::GetSysColorBrush(COLOR_WINDOWFRAME));
   if (picturePath_.IsEmpty()) return;
   SIZE size{};
   picture_.GetSize(&size);

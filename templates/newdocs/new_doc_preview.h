@@ -21,7 +21,8 @@ class NewDocPreview {
   NewDocPreview(const NewDocPreview&) = delete;
   NewDocPreview& operator=(const NewDocPreview&) = delete;
 
-  // Reads the area from the place control; in the dialog's initialisation.
+  // Reads the area from the place control, which gives way to the
+  // dialog's own drawing of its border; in the dialog's initialisation.
   void Place();
   bool ShowImage(const CString& path);
   bool ShowPage(const CString& path);
@@ -48,6 +49,7 @@ class NewDocPreview {
   CWnd pageArea_;
   ThumbnailView* pageView_ = nullptr;
   RECT area_{0, 0, 0, 0};
+  RECT border_{0, 0, 0, 0};
 };
 
 // The box shows the text, with its vertical scroll bar when the text would

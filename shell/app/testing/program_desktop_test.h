@@ -6,6 +6,8 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -47,6 +49,26 @@ class ProgramDesktopTest : public testing::Test {
   // too many, and input given meanwhile may be taken late.
   bool WaitForSplashGone() {
     return WaitFor([&] { return ProgramWindows() == 1; });
+  }
+
+  // Whether, within the tests' patience, more than half the pixels of the
+  // screen's rectangle differ from the face of the active window (read
+  // near its top left corner): a picture is drawn there.
+  testing::AssertionResult PictureDrawnIn(int left, int top, int right, int bottom) {
+    const std::string geometry = desktop_.Output({"xdotool", "getactivewindow", "getwindowgeometry", "--shell"});
+    const size_t x = geometry.find("X="), y = geometry.find("Y=");
+    if (x == std::string::npos || y == std::string::npos) return testing::AssertionFailure() << "no active window";
+    const uint32_t face =
+        desktop_.ColourAt(std::atoi(geometry.c_str() + x + 2) + 5, std::atoi(geometry.c_str() + y + 2) + 5);
+    const size_t area = static_cast<size_t>(right - left) * static_cast<size_t>(bottom - top);
+    size_t drawn = 0;
+    if (WaitFor([&] {
+          drawn = desktop_.PixelsOtherThan(face, left, top, right, bottom);
+          return drawn > area / 2;
+        }))
+      return testing::AssertionSuccess();
+    return testing::AssertionFailure() << drawn << " of " << area << " pixels are not the window's face\n"
+                                       << program_.Printed();
   }
 
   // Where a test leaves its screens: the build folder's "screenshots".
