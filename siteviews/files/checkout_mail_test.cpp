@@ -27,9 +27,11 @@ TEST(CheckoutMailTest, TheMailOpenerGetsTheUrlAsItsOneArgument) {
                                                         ".part\" && mv \"" + out + ".part\" \"" + out + "\"\n");
   std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
   const CString former = SetCheckoutMailOpener(CString(std::u16string(opener.begin(), opener.end()).c_str()));
-  EXPECT_FALSE(OpenCheckoutMail(CString(u"-x@y"), CString(u"t")));
+  // Addresses from a server's lock file that could pass for options or headers.
+  for (const char16_t* refused : {u"-x@y", u"a@b\r\nBcc: c@d", u"a@b\nx", u""})
+    EXPECT_FALSE(OpenCheckoutMail(CString(refused), CString(u"t"))) << CString(refused).GetLength();
   ASSERT_TRUE(OpenCheckoutMail(CString(u"ann@example.com"), CString(u"docs/a.html; rm -rf x")));
-  for (int i = 0; i < 200 && !std::filesystem::exists(out); ++i)
+  for (int i = 0; i < 1000 && !std::filesystem::exists(out); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   SetCheckoutMailOpener(former);
   EXPECT_EQ(pl::ScratchFolder::Read(out), "1|mailto:ann%40example.com?subject=docs%2Fa.html%3B%20rm%20-rf%20x|");

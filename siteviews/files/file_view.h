@@ -93,6 +93,7 @@ class CFileView : public CSiteFileView {
   bool IsExpandedKey(int item) override;
 
   BOOL CanCheckOut() override { return CanTransferSelection(); }
+  BOOL HasContextMenu() override { return TRUE; }
   BOOL CanPut() override { return CanTransferSelection(); }
   BOOL CanGet() { return CanTransferSelection(); }
   BOOL CanTransferSelection();
@@ -122,7 +123,7 @@ class CFileView : public CSiteFileView {
   int DeleteLocalTree(const CString& folder, LocalDeleteRun& run);
   // Gives up the check-out of the selected rows' files (40036).
   void UndoCheckOut() override;
-  void OnUpdateUndoCheckOut(CCmdUI* command);
+  void OnUpdateUndoCheckOut(CCmdUI* command) override;
   // Selects the current site's local files newer than their server copies
   // (40053); the scan fills paths and leaves both lists as they are
   // without a current site.

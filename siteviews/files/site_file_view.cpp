@@ -4,10 +4,13 @@
 
 #include "SiteFTP/transfer/glue/transfer_dialogs.h"
 #include "foundation/strings/string_tables.h"
+#include "shell/controls/trees/tree_wait_cursor.h"
 #include "siteviews/files/site_window_link.h"
 
 namespace {
 constexpr int kFirstSiteKeyColumn = 5;
+// The framework's idle text of the status bar.
+constexpr int kSiteIdleStatusText = 0xE001;
 // The least width of a column that takes the rest of the row.
 constexpr int kSiteRestOfRowMinimum = 20;
 }  // namespace
@@ -24,8 +27,29 @@ CSiteFileView::~CSiteFileView() = default;
 
 int CSiteFileView::OnCreate(LPCREATESTRUCT create) {
   if (CTreeListView::OnCreate(create) == -1) return -1;
+  // Tab moves between the site window's panes through the tree.
+  Tree()->ModifyStyle(0, WS_TABSTOP);
   SetupColumns(TRUE);
   return 0;
+}
+
+void CSiteFileView::OnSetFocus(CWnd* previous) {
+  CTreeListView::OnSetFocus(previous);
+  SiteWindowLink* link = CurrentSiteWindowLink();
+  if (!link) return;
+  if (link->IsSplitterWindow(previous)) FocusTree();
+  link->SetFocusedPair(Tree(), this);
+  link->ActivateFocusedView();
+  SiteOperationScope guard;
+  if (guard.Entered()) UpdateStatusText(FALSE);
+}
+
+void CSiteFileView::OnContextMenu(CWnd* window, CPoint screen) {
+  if (!HasContextMenu()) return;
+  SiteOperationScope guard;
+  if (!guard.Entered()) return;
+  NotePlainClick();
+  CTreeListView::OnContextMenu(window, screen);
 }
 
 bool CSiteFileView::Collapsed() const {
@@ -34,6 +58,20 @@ bool CSiteFileView::Collapsed() const {
 }
 
 CString CSiteFileView::GetNameColumnTitle() { return LookupNumberedString(kColumnNameText); }
+
+void CSiteFileView::ResetColumns() {
+  ShowColumnHeader(true);
+  SetupColumns(FALSE);
+}
+
+void CSiteFileView::ShowColumnHeader(bool shown) {
+  CSftTree* tree = Tree();
+  if (!tree->m_hWnd) return;
+  for (size_t i = 0; i < layout_.columns.size(); ++i) {
+    const CString title = shown ? layout_.columns[i].title : CString();
+    tree->SendMessage(kTreeKitSetColumnTitle, i, reinterpret_cast<LPARAM>(title.GetString()));
+  }
+}
 
 void CSiteFileView::SetupColumns(BOOL rebuild) {
   const CString nameTitle = GetNameColumnTitle();
@@ -73,6 +111,7 @@ void CSiteFileView::SetupColumns(BOOL rebuild) {
     if (!widths.empty()) widths[0] = client.right;
     WriteColumnWidths(widths);
   }
+  ShowColumnHeader(!Collapsed());
   FitRestOfRowColumns();
 }
 
@@ -172,6 +211,20 @@ bool CSiteFileView::ShowsTips() {
   return link && link->CellTipsEnabled();
 }
 
+bool CSiteFileView::HideTip() {
+  const bool shown = CTreeListView::HideTip();
+  if (shown) SetStatusText(LookupNumberedString(kSiteIdleStatusText));
+  return shown;
+}
+
+void CSiteFileView::TrackCellTip() {
+  if (partner_) partner_->HideTip();
+  if (ShowsTips())
+    OnHover();
+  else
+    HideTip();
+}
+
 void CSiteFileView::ShowTip(int item, int column, const RECT& cell) {
   CTreeListView::ShowTip(item, column, cell);
   if (!ShowsTips()) return;
@@ -183,6 +236,7 @@ void CSiteFileView::ShowTip(int item, int column, const RECT& cell) {
 void CSiteFileView::ApplyColumnVisibility() {
   if (!Tree()->m_hWnd) return;
   std::vector<int> widths = ColumnWidths();
+  ShowColumnHeader(false);
   if (!widths.empty()) widths[0] = kSiteColumnRestOfRow;
   for (size_t i = 2; i < widths.size() && i - 1 < columns_.size(); ++i)
     if (columns_[i - 1].shown) widths[i] = static_cast<int>(i) == layout_.indexes.size ? kSiteColumnDefaultSize : 0;
@@ -198,9 +252,47 @@ int CSiteFileView::OnKeyToItem(UINT key) {
   constexpr UINT kTabKey = 9;
   constexpr UINT kF3Key = 114;
   if (key != kTabKey && key != kF3Key) return CTreeListView::OnKeyToItem(key);
-  const SiteWindowLink* link = CurrentSiteWindowLink();
-  if (partner_ && link && link->SiteBarMode() == 1) partner_->FocusTree();
+  SiteWindowLink* link = CurrentSiteWindowLink();
+  if (!partner_ || !link) return -2;
+  CView* next = link->SiteBarMode() == 1 ? partner_ : link->SiteBarMode() == 2 ? link->SiteMapPane() : nullptr;
+  if (!next) return -2;
+  // A window without its panes still hands the focus to the partner tree.
+  if (!link->FocusPane(next) && next == partner_) partner_->FocusTree();
   return -2;
+}
+
+void CSiteFileView::SelectAll() {
+  SiteOperationScope guard;
+  if (guard.Entered()) CTreeListView::SelectAll();
+}
+
+void CSiteFileView::ToggleExpandCaret() {
+  SiteOperationScope guard;
+  if (guard.Entered()) CTreeListView::ToggleExpandCaret();
+}
+
+void CSiteFileView::OnEditCut() {
+  TreeWaitCursor wait;
+  // An open name editor takes the command for its own text, outside the
+  // guard.
+  if (Editor()) {
+    CTreeListView::OnEditCut();
+    return;
+  }
+  SiteOperationScope guard;
+  if (guard.Entered()) CTreeListView::OnEditCut();
+}
+
+void CSiteFileView::OnEditCopy() {
+  TreeWaitCursor wait;
+  // An open name editor takes the command for its own text, outside the
+  // guard.
+  if (Editor()) {
+    CTreeListView::OnEditCopy();
+    return;
+  }
+  SiteOperationScope guard;
+  if (guard.Entered()) CTreeListView::OnEditCopy();
 }
 
 void CSiteFileView::MarkClipboardItems(bool cut) {

@@ -20,6 +20,11 @@ inline constexpr DWORD kDragOpenMilliseconds = 480;
 // Marks one row of a tree as the drop target; -1 marks none.
 void ShowDropHighlight(HWND tree, int row);
 
+// Opens the preferences dialog modally at a page (the program's own dialog
+// unless replaced); answers the one replaced.
+using SitePreferencesOpener = void (*)(int page);
+SitePreferencesOpener SetSitePreferencesOpener(SitePreferencesOpener opener);
+
 class CSiteFileView : public CTreeListView {
  public:
   explicit CSiteFileView(int treeId);
@@ -35,7 +40,7 @@ class CSiteFileView : public CTreeListView {
   // Builds the tree's columns from the view's list; with rebuild every row
   // goes first.
   virtual void SetupColumns(BOOL rebuild);
-  virtual void ResetColumns() { SetupColumns(FALSE); }
+  virtual void ResetColumns();
   // After the user resized columns.
   virtual void RelayoutColumns();
   // The compact layout: no header, the name and size columns only.
@@ -46,6 +51,9 @@ class CSiteFileView : public CTreeListView {
   virtual BOOL CanPut() { return TRUE; }
   virtual BOOL CanCheckIn() { return TRUE; }
   virtual BOOL ShouldExpandFolder(SiteTreeItem*) { return FALSE; }
+  // Whether a right click opens the view's menu; the base has none.
+  virtual BOOL HasContextMenu() { return FALSE; }
+  void OnContextMenu(CWnd* window, CPoint screen) override;
   // Fills a folder row with its children; -1 reports a failure.
   virtual int ListFolder(const CString&, const CString&, int, int, int, int) { return 0; }
   // The folder listed anew, never as a root.
@@ -88,9 +96,18 @@ class CSiteFileView : public CTreeListView {
   void SetStatusText(const CString& text) override;
   bool ShowsTips() override;
   void ShowTip(int item, int column, const RECT& cell) override;
+  // A tip that goes gives the status bar back its idle text.
+  bool HideTip() override;
+  // The mouse moved over the tree: only one of the two trees shows a tip.
+  virtual void TrackCellTip();
   int GetSelectionLook() override;
   // Tab and F3 move the focus to the other tree instead of reaching this one.
   int OnKeyToItem(UINT key) override;
+  // Each runs only inside the site window's busy guard.
+  void SelectAll() override;
+  void ToggleExpandCaret() override;
+  void OnEditCut() override;
+  void OnEditCopy() override;
   // Both trees drop their earlier cut marks first.
   void MarkClipboardItems(bool cut) override;
 
@@ -116,6 +133,9 @@ class CSiteFileView : public CTreeListView {
   void OnItemCallback(int code, int item) override;
 
   // Command handlers and their update handlers.
+  // The preferences at their browser list, modally; the focus goes back
+  // where it was.
+  void OnEditBrowserList();
   void OnConnect();
   void OnGet();
   void OnCheckOut();
@@ -131,6 +151,15 @@ class CSiteFileView : public CTreeListView {
   void OnUpdateConnect(CCmdUI* command);
   void OnUpdatePreview(CCmdUI* command);
   void OnUpdateDisabled(CCmdUI* command);
+  // Without a current site there is nothing to transfer or cloak; the
+  // derived views enable them by their own rules.
+  virtual void OnUpdateGet(CCmdUI* command);
+  virtual void OnUpdatePut(CCmdUI* command);
+  virtual void OnUpdateCheckOut(CCmdUI* command);
+  virtual void OnUpdateCheckIn(CCmdUI* command);
+  virtual void OnUpdateUndoCheckOut(CCmdUI* command);
+  virtual void OnUpdateCloak(CCmdUI* command);
+  virtual void OnUpdateUncloak(CCmdUI* command);
   void OnUpdatePaste(CCmdUI* command) override;
 
   SiteTreeItem* ItemOf(int row) const { return dynamic_cast<SiteTreeItem*>(RecordOf(row)); }
@@ -158,6 +187,7 @@ class CSiteFileView : public CTreeListView {
  protected:
   int OnCreate(LPCREATESTRUCT create) override;
   void OnSize(UINT type, int cx, int cy) override;
+  void OnSetFocus(CWnd* previous) override;
   // Drag feedback the file browser's own version shares. Hover
   // bookkeeping of one tree: a new row restarts the timer; the same row
   // held past the delay opens when it is a closed folder.
@@ -183,6 +213,14 @@ class CSiteFileView : public CTreeListView {
   };
   RowsArea ShownRowsArea();
   bool Collapsed() const;
+  // The kit shows the header while a column has a title.
+  void ShowColumnHeader(bool shown);
+  // Previews in the asked browser, else in the other kind, else in the
+  // first; false when the list holds none. True, doing nothing, when the
+  // busy guard refuses.
+  bool PreviewInChosenBrowser(bool preferPrimary);
+  // The asked browser, or after asking the user and editing the list any.
+  void PreviewAskingForBrowser(bool primary);
   // The kit takes widths as given: a column asking for the rest of the row
   // gets what the others leave of the client width.
   void FitRestOfRowColumns();

@@ -2,11 +2,14 @@
 #include "media/preview/browser_list.h"
 #include "platform/afx/cmd_target.h"
 #include "platform/win/system/message_box.h"
+#include "shell/app/prefs/prefs_browsers_page.h"
+#include "shell/app/prefs/prefs_dialog.h"
 #include "siteviews/files/site_file_view.h"
 #include "siteviews/files/site_window_link.h"
 
 namespace {
 
+constexpr UINT kSiteViewEditBrowserListCommand = 30192;
 constexpr UINT kSiteViewPreviewPrimaryCommand = 30193;
 constexpr UINT kSiteViewPreviewSecondaryCommand = 30194;
 constexpr UINT kSiteViewFirstPreviewInBrowserCommand = 30200;
@@ -26,6 +29,10 @@ constexpr int kSiteViewConnectText = 7042;
 constexpr int kNoPrimaryBrowserText = 9521;
 constexpr int kNoSecondaryBrowserText = 2113;
 
+void OpenProgramPreferences(int page) { RunPreferencesDialog(page, 0); }
+
+SitePreferencesOpener sitePreferencesOpener = &OpenProgramPreferences;
+
 // The browser a preview goes to when the asked one is not set: the
 // preferred kind, the other kind, then the first; -1 for an empty list.
 int PreviewBrowserFor(bool preferPrimary) {
@@ -39,9 +46,17 @@ int PreviewBrowserFor(bool preferPrimary) {
 
 }  // namespace
 
+SitePreferencesOpener SetSitePreferencesOpener(SitePreferencesOpener opener) {
+  const SitePreferencesOpener former = sitePreferencesOpener;
+  sitePreferencesOpener = opener;
+  return former;
+}
+
 BEGIN_MESSAGE_MAP(CSiteFileView, CTreeListView)
 ON_WM_CREATE()
 ON_WM_SIZE()
+ON_WM_SETFOCUS()
+ON_COMMAND(kSiteViewEditBrowserListCommand, OnEditBrowserList)
 ON_COMMAND(kSiteViewPreviewPrimaryCommand, OnPreviewPrimary)
 ON_COMMAND(kSiteViewPreviewSecondaryCommand, OnPreviewSecondary)
 ON_COMMAND_RANGE(kSiteViewFirstPreviewInBrowserCommand, kSiteViewLastPreviewInBrowserCommand, OnPreviewInBrowser)
@@ -57,13 +72,13 @@ ON_UPDATE_COMMAND_UI(kSiteViewConnectCommand, OnUpdateConnect)
 ON_UPDATE_COMMAND_UI(kSiteViewPreviewPrimaryCommand, OnUpdatePreview)
 ON_UPDATE_COMMAND_UI(kSiteViewPreviewSecondaryCommand, OnUpdatePreview)
 ON_UPDATE_COMMAND_UI_RANGE(kSiteViewFirstPreviewInBrowserCommand, kSiteViewLastPreviewInBrowserCommand, OnUpdatePreview)
-ON_UPDATE_COMMAND_UI(kSiteViewGetCommand, OnUpdateDisabled)
-ON_UPDATE_COMMAND_UI(kSiteViewPutCommand, OnUpdateDisabled)
-ON_UPDATE_COMMAND_UI(kSiteViewCheckOutCommand, OnUpdateDisabled)
-ON_UPDATE_COMMAND_UI(kSiteViewCheckInCommand, OnUpdateDisabled)
-ON_UPDATE_COMMAND_UI(kSiteViewUndoCheckOutCommand, OnUpdateDisabled)
-ON_UPDATE_COMMAND_UI(kSiteViewCloakCommand, OnUpdateDisabled)
-ON_UPDATE_COMMAND_UI(kSiteViewUncloakCommand, OnUpdateDisabled)
+ON_UPDATE_COMMAND_UI(kSiteViewGetCommand, OnUpdateGet)
+ON_UPDATE_COMMAND_UI(kSiteViewPutCommand, OnUpdatePut)
+ON_UPDATE_COMMAND_UI(kSiteViewCheckOutCommand, OnUpdateCheckOut)
+ON_UPDATE_COMMAND_UI(kSiteViewCheckInCommand, OnUpdateCheckIn)
+ON_UPDATE_COMMAND_UI(kSiteViewUndoCheckOutCommand, OnUpdateUndoCheckOut)
+ON_UPDATE_COMMAND_UI(kSiteViewCloakCommand, OnUpdateCloak)
+ON_UPDATE_COMMAND_UI(kSiteViewUncloakCommand, OnUpdateUncloak)
 ON_UPDATE_COMMAND_UI(kSiteViewMakeWritableCommand, OnUpdateDisabled)
 ON_UPDATE_COMMAND_UI(kSiteViewSiteOnlyCommands[0], OnUpdateDisabled)
 ON_UPDATE_COMMAND_UI(kSiteViewSiteOnlyCommands[1], OnUpdateDisabled)
@@ -71,6 +86,15 @@ ON_UPDATE_COMMAND_UI(kSiteViewSiteOnlyCommands[2], OnUpdateDisabled)
 ON_UPDATE_COMMAND_UI(kSiteViewSiteOnlyCommands[3], OnUpdateDisabled)
 ON_UPDATE_COMMAND_UI(kSiteViewSiteOnlyCommands[4], OnUpdateDisabled)
 END_MESSAGE_MAP()
+
+void CSiteFileView::OnEditBrowserList() {
+  SiteOperationScope guard;
+  if (!guard.Entered()) return;
+  CWnd* focused = CWnd::GetFocus();
+  const HWND focusedWindow = focused ? focused->m_hWnd : nullptr;
+  sitePreferencesOpener(kPrefsBrowsersTemplate);
+  if (focusedWindow && ::IsWindow(focusedWindow)) ::SetFocus(focusedWindow);
+}
 
 void CSiteFileView::OnConnect() {
   SiteOperationScope guard;
@@ -131,31 +155,42 @@ void CSiteFileView::OnMakeWritable() {
   if (guard.Entered()) FocusTree();
 }
 
+bool CSiteFileView::PreviewInChosenBrowser(bool preferPrimary) {
+  SiteOperationScope guard;
+  if (!guard.Entered()) return true;
+  const int browser = PreviewBrowserFor(preferPrimary);
+  if (browser < 0) return false;
+  PreviewInBrowser(browser);
+  return true;
+}
+
 void CSiteFileView::PreviewInDefaultBrowser() {
-  SiteOperationScope guard;
-  if (!guard.Entered()) return;
-  if (const int browser = PreviewBrowserFor(true); browser >= 0) PreviewInBrowser(browser);
+  if (PreviewInChosenBrowser(true)) return;
+  // The browser list is edited outside the guard, which the dialog's own
+  // commands take.
+  OnEditBrowserList();
+  PreviewInChosenBrowser(true);
 }
 
-void CSiteFileView::OnPreviewPrimary() {
-  SiteOperationScope guard;
-  if (!guard.Entered()) return;
-  if (const int primary = GetBrowserList().primaryIndex; primary >= 0) {
-    PreviewInBrowser(primary);
-  } else if (AfxMessageBox(LookupNumberedString(kNoPrimaryBrowserText), MB_YESNO) == IDYES) {
-    if (const int browser = PreviewBrowserFor(true); browser >= 0) PreviewInBrowser(browser);
+void CSiteFileView::PreviewAskingForBrowser(bool primary) {
+  {
+    SiteOperationScope guard;
+    if (!guard.Entered()) return;
+    const BrowserList& list = GetBrowserList();
+    if (const int asked = primary ? list.primaryIndex : list.secondaryIndex; asked >= 0) {
+      PreviewInBrowser(asked);
+      return;
+    }
+    const int question = primary ? kNoPrimaryBrowserText : kNoSecondaryBrowserText;
+    if (AfxMessageBox(LookupNumberedString(question), MB_YESNO) != IDYES) return;
   }
+  OnEditBrowserList();
+  PreviewInChosenBrowser(primary);
 }
 
-void CSiteFileView::OnPreviewSecondary() {
-  SiteOperationScope guard;
-  if (!guard.Entered()) return;
-  if (const int secondary = GetBrowserList().secondaryIndex; secondary >= 0) {
-    PreviewInBrowser(secondary);
-  } else if (AfxMessageBox(LookupNumberedString(kNoSecondaryBrowserText), MB_YESNO) == IDYES) {
-    if (const int browser = PreviewBrowserFor(false); browser >= 0) PreviewInBrowser(browser);
-  }
-}
+void CSiteFileView::OnPreviewPrimary() { PreviewAskingForBrowser(true); }
+
+void CSiteFileView::OnPreviewSecondary() { PreviewAskingForBrowser(false); }
 
 void CSiteFileView::OnPreviewInBrowser(UINT id) {
   SiteOperationScope guard;
@@ -179,6 +214,20 @@ void CSiteFileView::OnUpdatePreview(CCmdUI* command) {
 }
 
 void CSiteFileView::OnUpdateDisabled(CCmdUI* command) { command->Enable(FALSE); }
+
+void CSiteFileView::OnUpdateGet(CCmdUI* command) { command->Enable(FALSE); }
+
+void CSiteFileView::OnUpdatePut(CCmdUI* command) { command->Enable(FALSE); }
+
+void CSiteFileView::OnUpdateCheckOut(CCmdUI* command) { command->Enable(FALSE); }
+
+void CSiteFileView::OnUpdateCheckIn(CCmdUI* command) { command->Enable(FALSE); }
+
+void CSiteFileView::OnUpdateUndoCheckOut(CCmdUI* command) { command->Enable(FALSE); }
+
+void CSiteFileView::OnUpdateCloak(CCmdUI* command) { command->Enable(FALSE); }
+
+void CSiteFileView::OnUpdateUncloak(CCmdUI* command) { command->Enable(FALSE); }
 
 void CSiteFileView::OnUpdatePaste(CCmdUI* command) {
   command->Enable(Editor() || !clipboardKeys.empty() || (partner_ && !partner_->clipboardKeys.empty()));

@@ -56,6 +56,9 @@ BOOL CSiteFileView::SetCursorOverCell(POINT client) {
 }
 
 void CSiteFileView::OnButtonDown() {
+  // The splitter keeps the focus a click gave it; the tree takes it.
+  if (const SiteWindowLink* link = CurrentSiteWindowLink(); link && link->IsSplitterWindow(CWnd::GetFocus()))
+    FocusTree();
   SiteOperationScope guard;
   if (!guard.Entered()) return;
   const int row = Tree()->GetCaretIndex();
@@ -76,6 +79,7 @@ void CSiteFileView::OnItemCallback(int code, int item) {
   switch (code) {
     case kTreeKitButtonDown: OnButtonDown(); break;
     case kTreeKitHover: {
+      TrackCellTip();
       POINT at{};
       ::GetCursorPos(&at);
       Tree()->ScreenToClient(&at);

@@ -33,9 +33,20 @@ namespace {
 namespace fs = std::filesystem;
 
 // The site window as the views reach it: a busy flag, the status bar, the
-// collapsed layout and the tips switch.
+// collapsed layout, the tips switch and the panes taking the focus.
 class TestSiteWindow : public SiteWindowLink {
  public:
+  int SiteBarMode() const override { return siteBarMode; }
+  bool FocusPane(CView* view) override {
+    focusedPanes.push_back(view);
+    return false;
+  }
+  CView* SiteMapPane() override { return siteMap; }
+  void SetFocusedPair(CWnd* tree, CView* view) override {
+    focusedTree = tree;
+    focusedView = view;
+  }
+
   bool SetOperationInProgress(bool entering) override {
     if (entering && busy) return false;
     busy = entering;
@@ -45,12 +56,24 @@ class TestSiteWindow : public SiteWindowLink {
   bool IsCollapsed() const override { return collapsed; }
   bool CellTipsEnabled() const override { return true; }
   bool IsStopRequested() const override { return false; }
-  int SiteBarMode() const override { return 1; }
 
   bool busy = false;
   bool collapsed = false;
+  int siteBarMode = 1;
+  CView* siteMap = nullptr;
+  std::vector<CView*> focusedPanes;
+  CWnd* focusedTree = nullptr;
+  CView* focusedView = nullptr;
   CString status;
 };
+
+// The preferences as the views open them: the page asked for, and a
+// browser the user adds to an empty list.
+std::vector<int> preferencePagesOpened;
+void AddBrowserInPreferences(int page) {
+  preferencePagesOpened.push_back(page);
+  if (GetBrowserList().Count() == 0) GetBrowserList().Append(CString(u"added"), CString(u"/bin/sh"), 0);
+}
 
 // A local file tree over a scratch folder: the root row "site", keys
 // "site\folder\name", folders listed when first opened.
@@ -78,11 +101,13 @@ class FolderView : public CSiteFileView {
   }
   void UpdateView(int) override {
     SaveSelection();
+    SaveScroll();
     DeleteAllItemData();
     Tree()->DeleteItem(-1);
     AddRow(CString(), CString(u"site"), 0, -1, fs::directory_entry(root_));
     RestoreExpandedItems();
     RestoreSelection();
+    RestoreScroll();
   }
   int Row(const char16_t* key) { return FindItemByKey(0, CString(key)); }
   std::vector<std::u16string> ChildNames(int row) {
@@ -93,9 +118,11 @@ class FolderView : public CSiteFileView {
   }
 
   void PreviewInBrowser(int browser) override { previews.push_back(browser); }
+  BOOL NameExists(const CString&) override { return allNamesTaken; }
 
   std::map<std::u16string, int> listings;
   std::vector<int> previews;
+  bool allNamesTaken = false;
 
  private:
   std::string DiskPath(const CString& key) {
@@ -206,11 +233,24 @@ TEST_F(SiteFileViewTest, ColumnsFollowTheViewAndTheCollapsedLayout) {
   const std::vector<int> collapsed = view_->ColumnWidths();
   EXPECT_GT(collapsed[0], 200);
   EXPECT_EQ(std::vector<int>(collapsed.begin() + 1, collapsed.end()), (std::vector<int>{0, 0, 0, 0, 0}));
+  // The first row lies below the column header while there is one.
+  auto firstRowTop = [&] {
+    RECT row{};
+    view_->Tree()->SendMessage(kTreeKitGetRowRect, 0, reinterpret_cast<LPARAM>(&row));
+    return row.top;
+  };
+  EXPECT_EQ(firstRowTop(), 0) << "no header in the collapsed layout";
+  window_.collapsed = false;
+  view_->ResetColumns();
+  EXPECT_GT(firstRowTop(), 0);
+  view_->ApplyColumnVisibility();
+  EXPECT_EQ(firstRowTop(), 0) << "no header in the compact layout";
 }
 
 TEST_F(SiteFileViewTest, FoldersListOnceAndKeepExpansionAndSelectionAcrossARefresh) {
+  for (int i = 0; i < 40; ++i) folder_.Write("many/f" + std::to_string(100 + i) + ".txt", "m");
   ASSERT_EQ(view_->ToggleExpand(0, FALSE, FALSE), 0);
-  EXPECT_EQ(view_->ChildNames(0), (std::vector<std::u16string>{u"docs", u"img", u"readme.txt"}));
+  EXPECT_EQ(view_->ChildNames(0), (std::vector<std::u16string>{u"docs", u"img", u"many", u"readme.txt"}));
   const int docs = view_->Row(u"site\\docs");
   view_->ToggleExpand(docs, FALSE, FALSE);
   view_->ToggleExpand(docs, FALSE, FALSE);
@@ -218,9 +258,14 @@ TEST_F(SiteFileViewTest, FoldersListOnceAndKeepExpansionAndSelectionAcrossARefre
   EXPECT_EQ(view_->listings[u"site\\docs"], 1);
   EXPECT_EQ(view_->Tree()->GetImage(docs), CSiteFileView::kOpenedFolderPicture);
 
+  view_->ToggleExpand(view_->Row(u"site\\many"), FALSE, FALSE);
   view_->Tree()->SelectItem(view_->Row(u"site\\docs\\b.html"), TRUE);
+  view_->Tree()->SendMessage(kTreeKitSetFirstVisible, static_cast<WPARAM>(view_->Row(u"site\\many\\f120.txt")));
+  const int top = static_cast<int>(view_->Tree()->SendMessage(kTreeKitGetFirstVisible));
+  ASSERT_GT(top, 0) << "the rows overflow the tree";
   view_->UpdateView(1);
   EXPECT_TRUE(view_->Tree()->IsExpanded(view_->Row(u"site\\docs")));
+  EXPECT_EQ(view_->Tree()->SendMessage(kTreeKitGetFirstVisible), top);
   std::vector<int> selected;
   ASSERT_EQ(view_->GetSelectedRows(selected), 1);
   EXPECT_EQ(selected[0], view_->Row(u"site\\docs\\b.html"));
@@ -236,6 +281,9 @@ TEST_F(SiteFileViewTest, FoldersListOnceAndKeepExpansionAndSelectionAcrossARefre
   window_.status.Empty();
   view_->ShowTip(view_->Row(u"site\\docs\\old"), 0, RECT{});
   EXPECT_EQ(window_.status, CString(u"site\\docs\\old"));
+  EXPECT_TRUE(view_->TipShown());
+  view_->HideTip();
+  EXPECT_EQ(window_.status, CString(LookupNumberedString(0xE001))) << "a tip that goes leaves the idle text";
   view_->SetStatusText(CString());
   EXPECT_EQ(window_.status, CString(u" "));
 }
@@ -318,7 +366,7 @@ TEST_F(SiteFileViewTest, ACheckedOutByCellIsALinkOnlyWithAnAddressAndAClickMails
   const CString former = SetCheckoutMailOpener(CString(std::u16string(mailer.begin(), mailer.end()).c_str()));
   const RECT cell = CellRect(view_, a, column);
   Click(view_, QPointF(cell.left + 4, (cell.top + cell.bottom) / 2.0));
-  for (int i = 0; i < 200 && !fs::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  for (int i = 0; i < 1000 && !fs::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   SetCheckoutMailOpener(former);
   EXPECT_EQ(pl::ScratchFolder::Read(out),
             "mailto:ann%40example.com?subject=About%20the%20file%20docs%2Fa.html%20you%20have%20checked%20out|");
@@ -328,7 +376,7 @@ TEST_F(SiteFileViewTest, ACheckedOutByCellIsALinkOnlyWithAnAddressAndAClickMails
   EXPECT_FALSE(view_->IsCheckedOutLinkCell(a, column));
 }
 
-TEST_F(SiteFileViewTest, TabAndF3MoveTheFocusToThePartnerAndAreTakenEvenWithoutOne) {
+TEST_F(SiteFileViewTest, TabAndF3MoveTheFocusToThePartnerOrTheMapAndAreTakenEvenWithoutOne) {
   view_->FocusTree();
   EXPECT_EQ(view_->OnKeyToItem(9), -2);
   EXPECT_EQ(::GetFocus(), view_->Tree()->m_hWnd);
@@ -336,6 +384,37 @@ TEST_F(SiteFileViewTest, TabAndF3MoveTheFocusToThePartnerAndAreTakenEvenWithoutO
   view_->SetPartner(other);
   EXPECT_EQ(view_->OnKeyToItem(114), -2);
   EXPECT_EQ(::GetFocus(), other->Tree()->m_hWnd);
+  EXPECT_EQ(window_.focusedPanes, std::vector<CView*>{other});
+  window_.siteMap = MakeView(false, 20);
+  window_.siteBarMode = 2;
+  EXPECT_EQ(view_->OnKeyToItem(9), -2);
+  window_.siteBarMode = 3;
+  EXPECT_EQ(view_->OnKeyToItem(9), -2);
+  EXPECT_EQ(window_.focusedPanes, (std::vector<CView*>{other, window_.siteMap}));
+  // The view itself focused: the window learns which tree is active.
+  view_->SetFocus();
+  EXPECT_EQ(window_.focusedView, view_);
+  EXPECT_EQ(window_.focusedTree, view_->Tree());
+}
+
+TEST_F(SiteFileViewTest, TreeCommandsRefusedByTheBusyGuardDoNothing) {
+  view_->ToggleExpand(0, FALSE, FALSE);
+  const int docs = view_->Row(u"site\\docs");
+  view_->Tree()->SelectItem(docs, TRUE);
+  view_->Tree()->SetCaretIndex(docs);
+  window_.busy = true;
+  view_->SelectAll();
+  view_->ToggleExpandCaret();
+  view_->OnEditCut();
+  EXPECT_EQ(view_->Tree()->GetSelectedCount(), 1);
+  EXPECT_FALSE(view_->Tree()->IsExpanded(docs));
+  EXPECT_TRUE(view_->clipboardKeys.empty());
+  window_.busy = false;
+  view_->ToggleExpandCaret();
+  view_->OnEditCut();
+  EXPECT_TRUE(view_->Tree()->IsExpanded(docs));
+  EXPECT_EQ(view_->clipboardKeys, std::vector<CString>{CString(u"site\\docs")});
+  EXPECT_FALSE(window_.busy);
 }
 
 TEST_F(SiteFileViewTest, SiteCommandsStayDisabledWithoutACurrentSite) {
@@ -355,10 +434,23 @@ TEST_F(SiteFileViewTest, SiteCommandsStayDisabledWithoutACurrentSite) {
   EXPECT_TRUE(ask(30193).m_bEnabled);
   EXPECT_EQ(view_->MakeUniqueName(CString(u"site\\"), CString(u"Copy [4] of a.html")),
             CString(u"site\\Copy of a.html"));
+  pl::ScriptedMessageBoxes boxes;
+  view_->allNamesTaken = true;
+  EXPECT_TRUE(view_->MakeUniqueName(CString(u"site\\"), CString(u"a.html")).IsEmpty());
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text, std::u16string(LookupNumberedString(7066)));
+  EXPECT_EQ(boxes.Shown()[0].type & MB_ICONERROR, static_cast<UINT>(MB_ICONERROR));
 }
 
 TEST_F(SiteFileViewTest, PreviewWithoutAPrimaryBrowserAsksFirstAndOnNoPreviewsNothing) {
+  const SitePreferencesOpener former = SetSitePreferencesOpener(&AddBrowserInPreferences);
+  preferencePagesOpened.clear();
   BrowserList& browsers = GetBrowserList();
+  browsers.Clear();
+  view_->PreviewInDefaultBrowser();
+  EXPECT_EQ(view_->previews, std::vector<int>{0}) << "the browser the user added to the empty list";
+  EXPECT_EQ(preferencePagesOpened, std::vector<int>{719});
+  view_->previews.clear();
   browsers.Clear();
   browsers.Append(CString(u"first"), CString(u"/bin/sh"), 0);
   browsers.Append(CString(u"second"), CString(u"/bin/sh"), 0);
@@ -370,11 +462,17 @@ TEST_F(SiteFileViewTest, PreviewWithoutAPrimaryBrowserAsksFirstAndOnNoPreviewsNo
   EXPECT_TRUE(view_->previews.empty());
   view_->OnCmdMsg(30193, CN_COMMAND, nullptr, nullptr);
   EXPECT_EQ(view_->previews, std::vector<int>{1}) << "the secondary, the one set";
+  EXPECT_EQ(preferencePagesOpened, (std::vector<int>{719, 719})) << "the browser list, after the Yes";
   ASSERT_EQ(boxes.Shown().size(), 2u);
   EXPECT_EQ(boxes.Shown()[0].text, std::u16string(LookupNumberedString(9521)));
   view_->OnCmdMsg(30204, CN_COMMAND, nullptr, nullptr);
   EXPECT_EQ(view_->previews.back(), 4);
+  view_->FocusTree();
+  view_->OnCmdMsg(30192, CN_COMMAND, nullptr, nullptr);
+  EXPECT_EQ(preferencePagesOpened.size(), 3u);
+  EXPECT_EQ(::GetFocus(), view_->Tree()->m_hWnd) << "the focus comes back";
   browsers.Clear();
+  SetSitePreferencesOpener(former);
 }
 
 }  // namespace

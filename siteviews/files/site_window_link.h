@@ -44,6 +44,13 @@ class SiteWindowLink {
   virtual CView* FocusedView() const { return nullptr; }
   virtual void SetFocusedPair(CWnd* /*tree*/, CView* /*view*/) {}
   virtual void ActivateFocusedView() {}
+  // Gives the keyboard focus to one of its panes (a file tree or the site
+  // map); false when the view is none of them.
+  virtual bool FocusPane(CView* /*view*/) { return false; }
+  virtual CView* SiteMapPane() { return nullptr; }
+  // Whether the window is the splitter between its panes, which hands the
+  // focus on to the pane it belongs to.
+  virtual bool IsSplitterWindow(const CWnd* /*window*/) const { return false; }
   // Whether the main window's active frame is the one holding the window.
   virtual bool IsActiveFrame() const { return false; }
   // Repaints the site bar after the trees changed.

@@ -148,14 +148,9 @@ BOOL CRemFileView::CanCheckOut() {
   return anyOwned ? FALSE : TRUE;
 }
 
-bool CRemFileView::CanShowContextMenu() const {
+BOOL CRemFileView::HasContextMenu() {
   const CSiteInfo* site = CSites::Get().GetCurrentSite();
   return site && site->IsRemoteDefined();
-}
-
-void CRemFileView::OnContextMenu(CWnd* window, CPoint screen) {
-  if (!CanShowContextMenu()) return;
-  CSiteFileView::OnContextMenu(window, screen);
 }
 
 void CRemFileView::OnUpdateNeedsItems(CCmdUI* command) { command->Enable(Tree()->m_hWnd && Tree()->GetCount() > 0); }

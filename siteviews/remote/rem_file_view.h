@@ -60,8 +60,8 @@ class CRemFileView : public CSiteFileView {
   // Only the name column (0 or below) is edited in place.
   void BeginInPlaceEdit(int item, int column) override;
   BOOL CanCheckOut() override;
-  bool CanShowContextMenu() const;
-  void OnContextMenu(CWnd* window, CPoint screen) override;
+  // Only a site with a server has a menu of server commands.
+  BOOL HasContextMenu() override;
   // Redrawing is never switched off around bulk changes here.
   void SetRedraw(BOOL) override {}
 

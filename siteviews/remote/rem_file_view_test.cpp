@@ -151,7 +151,7 @@ TEST_F(RemFileViewTest, WithoutACurrentSiteEveryServerOperationStopsAtItsNoSiteS
   ListingEntry entry;
   entry.name = u"a.html";
   EXPECT_EQ(remote_->AddServerEntry(entry, u"/docs", -1), 0);
-  EXPECT_FALSE(remote_->CanShowContextMenu());
+  EXPECT_FALSE(remote_->HasContextMenu());
   EXPECT_FALSE(remote_->ServerPathExists(u"/docs/a.html"));
   EXPECT_EQ(remote_->CopyServerFolder(u"/a", u"/b"), -2);
   EXPECT_EQ(remote_->CopyServerFile(u"/a.html", u"/b.html", 0, 0), -2);

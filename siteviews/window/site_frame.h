@@ -188,6 +188,9 @@ class CSiteFrame : public CWnd,
   CWnd* FocusedTreeWindow() const override { return focusWindow_; }
   void SetFocusedPair(CWnd* tree, CView* view) override;
   void ActivateFocusedView() override { ActivateView(activePane_, focusWindow_); }
+  bool FocusPane(CView* view) override { return SetActivePane(view) != 0; }
+  CView* SiteMapPane() override { return GetSiteMapPane(); }
+  bool IsSplitterWindow(const CWnd* window) const override;
   void RefreshSiteMap(bool now) override;
   void RememberRemoteFolder(const CString& folder) override { rememberedRemoteFolder_ = folder; }
   CString RememberedRemoteFolder() const override { return rememberedRemoteFolder_; }

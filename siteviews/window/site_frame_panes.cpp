@@ -157,3 +157,7 @@ void CSiteFrame::ToggleSiteMapLinks() {
 }
 
 void CSiteFrame::RefreshFileLists() { bar_.OnRefresh(); }
+
+bool CSiteFrame::IsSplitterWindow(const CWnd* window) const {
+  return window && splitter_ && window->m_hWnd && window->m_hWnd == splitter_->m_hWnd;
+}
