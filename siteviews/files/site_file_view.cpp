@@ -4,6 +4,7 @@
 
 #include "SiteFTP/transfer/glue/transfer_dialogs.h"
 #include "foundation/strings/string_tables.h"
+#include "shell/controls/bitmaps/shared_bitmaps.h"
 #include "shell/controls/trees/tree_wait_cursor.h"
 #include "siteviews/files/site_window_link.h"
 
@@ -80,6 +81,10 @@ void CSiteFileView::SetupColumns(BOOL rebuild) {
   SetKeyColumn(layout_.indexes.key);
   CSftTree* tree = Tree();
   if (!tree->m_hWnd) return;
+  // The painters of the former columns go before their records do.
+  const size_t formerColumns = static_cast<size_t>(tree->SendMessage(kTreeKitColumns));
+  for (size_t i = 0; i < std::max(formerColumns, layout_.columns.size()); ++i)
+    tree->SetCellPainter(static_cast<int>(i), nullptr);
   if (rebuild) {
     DeleteAllItemData();
     tree->DeleteItem(-1);
@@ -97,7 +102,9 @@ void CSiteFileView::SetupColumns(BOOL rebuild) {
   computedPainters_.reserve(layout_.columns.size());
   for (size_t i = 0; i < layout_.columns.size(); ++i) {
     const int setting = layout_.columns[i].setting;
-    if (setting < 0 || !columns_[static_cast<size_t>(setting)].textFunction) continue;
+    if (setting < 0) continue;
+    const FileViewColumn& source = columns_[static_cast<size_t>(setting)];
+    if (!source.textFunction && !source.imageFunction) continue;
     computedPainters_.push_back({{&PaintComputedCell, 0}, this, static_cast<int>(i)});
     computedPainters_.back().painter.data = reinterpret_cast<LPARAM>(&computedPainters_.back());
     tree->SetCellPainter(static_cast<int>(i), &computedPainters_.back().painter);
@@ -194,6 +201,8 @@ void CSiteFileView::SetItemLocalPath(const CString& path, int row) {
     item->notes.clear();
   }
   item->localPath = path;
+  // The notes mark is asked of the row again when it is next painted.
+  if (layout_.indexes.notes > 0 && Tree()->m_hWnd) Tree()->Invalidate();
 }
 
 int CSiteFileView::GetItemImage(int row) {
@@ -310,9 +319,26 @@ CString CSiteFileView::ComputedCellText(int row, int column) {
   return source.textFunction ? source.textFunction(source, *item) : CString();
 }
 
+int CSiteFileView::ComputedCellImage(int row, int column) {
+  const SiteTreeItem* item = ItemOf(row);
+  if (!item || column < 0 || column >= static_cast<int>(layout_.columns.size())) return 0;
+  const int setting = layout_.columns[static_cast<size_t>(column)].setting;
+  if (setting < 0) return 0;
+  const FileViewColumn& source = columns_[static_cast<size_t>(setting)];
+  return source.imageFunction ? source.imageFunction(source, *item) : 0;
+}
+
 BOOL CSiteFileView::PaintComputedCell(LPARAM painter, HDC dc, const RECT& cell, int item, const char16_t*, BOOL) {
   const auto* computed = reinterpret_cast<const ComputedColumnPainter*>(painter);
   if (!computed->view->ItemOf(item)) return FALSE;
+  if (const int picture = computed->view->ComputedCellImage(item, computed->column)) {
+    const SIZE size = GetSharedBitmapSize(picture);
+    RECT box = cell;
+    box.left += std::max<LONG>(0, (cell.right - cell.left - size.cx) / 2);
+    // The picture's see-through parts take the cell's own background.
+    const COLORREF background = ::GetBkColor(dc);
+    DrawSharedImageCentered(dc, &box, picture, &background);
+  }
   const CString text = computed->view->ComputedCellText(item, computed->column);
   RECT box = cell;
   ::DrawTextW(dc, text.GetString(), -1, &box, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);

@@ -173,6 +173,9 @@ class CSiteFileView : public CTreeListView {
   // The text a column's text function gives a row; empty for columns
   // without one and rows without a record.
   CString ComputedCellText(int row, int column);
+  // The picture a column's picture function gives a row (the design notes'
+  // mark); 0 for none.
+  int ComputedCellImage(int row, int column);
   // The rows of the folders a drag opened, in the order they opened.
   std::vector<int> AutoOpened();
   // Folds up the folders a drag opened in this tree.
@@ -200,9 +203,10 @@ class CSiteFileView : public CTreeListView {
   // Closes the folders the hover opened but the row and its ancestors.
   void CloseAutoOpenedOutside(int row);
 
-  DECLARE_MESSAGE_MAP()
-
+  // The view's own column settings, the built-in list.
   std::vector<FileViewColumn> columns_;
+
+  DECLARE_MESSAGE_MAP()
 
  private:
   // Where the shown rows lie in the tree's client area.

@@ -119,6 +119,11 @@ class FolderView : public CSiteFileView {
 
   void PreviewInBrowser(int browser) override { previews.push_back(browser); }
   BOOL NameExists(const CString&) override { return allNamesTaken; }
+  // The design-notes column, which the built-in list hides.
+  void ShowNotesColumn() {
+    columns_[1].shown = true;
+    ResetColumns();
+  }
 
   std::map<std::u16string, int> listings;
   std::vector<int> previews;
@@ -286,6 +291,39 @@ TEST_F(SiteFileViewTest, FoldersListOnceAndKeepExpansionAndSelectionAcrossARefre
   EXPECT_EQ(window_.status, CString(LookupNumberedString(0xE001))) << "a tip that goes leaves the idle text";
   view_->SetStatusText(CString());
   EXPECT_EQ(window_.status, CString(u" "));
+}
+
+TEST_F(SiteFileViewTest, AShownDesignNotesColumnMarksRowsWithNotesAndSortsThemFirst) {
+  view_->ShowNotesColumn();
+  const int notes = view_->ColumnIndexes().notes;
+  ASSERT_EQ(notes, 2) << "after the name and the key column";
+  view_->ToggleExpand(0, FALSE, FALSE);
+  view_->ToggleExpand(view_->Row(u"site\\docs"), FALSE, FALSE);
+  const int a = view_->Row(u"site\\docs\\a.html");
+  const int b = view_->Row(u"site\\docs\\b.html");
+  view_->ItemOf(b)->hasNotes = 1;
+  EXPECT_EQ(view_->ComputedCellImage(b, notes), 752);
+  EXPECT_EQ(view_->ComputedCellImage(a, notes), 0);
+  EXPECT_LT(view_->CompareItems({}, {}, view_->ItemOf(b), view_->ItemOf(a), notes), 0);
+  EXPECT_LT(view_->CompareItems({}, {}, view_->ItemOf(a), view_->ItemOf(b), 0), 0) << "by name otherwise";
+}
+
+TEST_F(SiteFileViewTest, AUnitRowCountsOnceWithItsDependentChild) {
+  view_->ToggleExpand(0, FALSE, FALSE);
+  view_->ToggleExpand(view_->Row(u"site\\docs"), FALSE, FALSE);
+  const int a = view_->Row(u"site\\docs\\a.html");
+  view_->ItemOf(a)->isCodeBehindUnit = 1;
+  auto* child = new SiteTreeItem;
+  child->name = u"a.html.code";
+  child->parentKey = u"site\\docs\\";
+  view_->InsertItem(child, view_->Tree()->GetLevel(a) + 1, a + 1, {child->Key()}, false, false);
+  for (const std::vector<int>& selection : {std::vector<int>{a}, std::vector<int>{a, a + 1}}) {
+    view_->Tree()->SelectItem(-1, FALSE);
+    for (int row : selection) view_->Tree()->SelectItem(row, TRUE);
+    std::vector<int> rows;
+    EXPECT_EQ(view_->GetSelectedRows(rows), 2);
+    EXPECT_EQ(rows, (std::vector<int>{a, a + 1}));
+  }
 }
 
 TEST_F(SiteFileViewTest, CloakedFoldersAreSkippedAndClearingReachesTheWholeBranch) {
