@@ -48,9 +48,7 @@ void CSiteFileView::OnSetFocus(CWnd* previous) {
 void CSiteFileView::OnContextMenu(CWnd* window, CPoint screen) {
   if (!HasContextMenu()) return;
   SiteOperationScope guard;
-  if (!guard.Entered()) return;
-  NotePlainClick();
-  CTreeListView::OnContextMenu(window, screen);
+  if (guard.Entered()) CTreeListView::OnContextMenu(window, screen);
 }
 
 bool CSiteFileView::Collapsed() const {

@@ -453,6 +453,13 @@ TEST_F(SiteFileViewTest, TreeCommandsRefusedByTheBusyGuardDoNothing) {
   EXPECT_TRUE(view_->Tree()->IsExpanded(docs));
   EXPECT_EQ(view_->clipboardKeys, std::vector<CString>{CString(u"site\\docs")});
   EXPECT_FALSE(window_.busy);
+  // The base view has no context menu: a right click leaves the selection.
+  const int readme = view_->Row(u"site\\readme.txt");
+  const RECT cell = CellRect(view_, readme, 0);
+  POINT at{cell.left + 5, (cell.top + cell.bottom) / 2};
+  view_->Tree()->ClientToScreen(&at);
+  view_->OnContextMenu(nullptr, CPoint(at.x, at.y));
+  EXPECT_FALSE(view_->Tree()->IsSelected(readme));
 }
 
 TEST_F(SiteFileViewTest, SiteCommandsStayDisabledWithoutACurrentSite) {
