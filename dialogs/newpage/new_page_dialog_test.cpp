@@ -14,6 +14,7 @@
 
 #include "SiteFTP/definitions/site_list.h"
 #include "SiteFTP/definitions/working_online.h"
+#include "SiteManager/drafts/new_pages.h"
 #include "SiteManager/site_manager.h"
 #include "SiteManager/workflow/workflow_paths.h"
 #include "dialogs/newpage/new_document_dialog.h"
@@ -379,6 +380,50 @@ TEST_F(NewPageDialogTest, AStarterPageMakesANewDraftOfTheSiteWithTheTypedTitle) 
   const std::string page = pl::ScratchFolder::Read(native);
   EXPECT_NE(page.find("article"), std::string::npos) << page;
   EXPECT_NE(page.find("<title>Spring News</title>"), std::string::npos) << page;
+}
+
+TEST_F(NewPageDialogTest, TheBlankPageOutsideEverySiteIsCopiedToTheFileChosenTitledAndGivenASite) {
+  const fs::path chosen = fs::path(scratch_.path()) / "outside" / "notes";
+  fs::create_directories(chosen.parent_path());
+  // The blank page, as the program's default document type gives it.
+  struct BlankPage final : ForwardingNewPageServices {
+    using ForwardingNewPageServices::ForwardingNewPageServices;
+    CString BlankPagePath() override { return path; }
+    CString path;
+  } blank(GetNewPageServices());
+  const fs::path blankFile = fs::path(scratch_.path()) / "Default.html";
+  std::ofstream(blankFile, std::ios::binary) << "<html><head><title>Untitled</title></head><body></body></html>";
+  blank.path = CString(pl::FromNative(blankFile.string()));
+  NewPageServices* former = SetNewPageServices(&blank);
+  CString made;
+  pl::SetDialogAutomation([&](HWND window) {
+    if (auto* dialog = dynamic_cast<NewCZDocumentDialog*>(CWnd::FromHandlePermanent(window))) {
+      Choose(*dialog, RowOf(dialog->Core(), kNewPageBlank));
+      SetTitle(window, u"Notes");
+      PressOK(window);
+      made = dialog->Core().CreatedAddress();
+      if (!pl::DialogEnded(window)) Command(window, IDCANCEL, BN_CLICKED, GetDlgItem(window, IDCANCEL));
+    } else if (GetDlgItem(window, 1148)) {
+      // The save dialog, given a name without an extension.
+      SetDlgItemTextW(window, 1148, pl::FromNative(chosen.string()).c_str());
+      Command(window, IDOK, BN_CLICKED, GetDlgItem(window, IDOK));
+    }
+  });
+  NewCZDocumentDialog dialog(nullptr);
+  const INT_PTR answer = dialog.DoModal();
+  pl::SetDialogAutomation(nullptr);
+  SetNewPageServices(former);
+  EXPECT_EQ(answer, IDOK) << testing::PrintToString(boxes_);
+  EXPECT_EQ(boxes_, std::vector<std::string>{pl::ToUtf8(Text(u"VozodEvurez/choose location"))});
+  const fs::path page = fs::path(chosen).replace_extension(".htm");
+  ASSERT_TRUE(fs::exists(page));
+  EXPECT_NE(pl::ScratchFolder::Read(page.string()).find("<title>Notes</title>"), std::string::npos);
+  CString expected;
+  ASSERT_TRUE(LocalPathToFileAddress(CString(pl::FromNative(page.string())), expected));
+  EXPECT_EQ(made, expected);
+  // The file's folder became a site of its own, made for such files.
+  ASSERT_EQ(CSites::Get().GetCount(), 1);
+  EXPECT_TRUE(CSites::Get().GetAt(0)->m_IsTemporary);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // New pages in the running program, in a site with shared settings on a
 // loopback FTP server: the workspace's New Page action makes a page from a
-// shipped starter page and one from the site's template, each opened for
-// editing; and the link dialog's new-page mode links the word to a page it
-// makes from a starter page, then opens that page.
+// shipped starter page, one from the site's template and one blank, each
+// opened for editing; and the link dialog's new-page mode links the word
+// to a page it makes from a starter page, then opens that page.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -105,7 +105,7 @@ class NewPageProgramTest : public WorkspaceRunningProgramTest {
   fs::path local_;
 };
 
-TEST_F(NewPageProgramTest, NewPageMakesAPageFromAStarterPageAndOneFromTheSiteTemplateAndOpensEach) {
+TEST_F(NewPageProgramTest, NewPageMakesAPageFromAStarterPageTheSiteTemplateAndTheBlankPageAndOpensEach) {
   CZCorvelFrame* frame = OpenPage("start.html", "<html><body><p>start</p></body></html>");
   WorkspaceManager* workspace = WorkspaceOf(frame);
   ASSERT_NE(workspace, nullptr);
@@ -166,6 +166,24 @@ TEST_F(NewPageProgramTest, NewPageMakesAPageFromAStarterPageAndOneFromTheSiteTem
   EXPECT_NE(fromTemplate.find("<title>Shop Page</title>"), std::string::npos) << fromTemplate;
   EXPECT_NE(fromTemplate.find("InstanceBegin template=\"/Templates/main.dwt\""), std::string::npos) << fromTemplate;
   EXPECT_NE(fromTemplate.find("InstanceBeginEditable name=\"content\""), std::string::npos) << fromTemplate;
+
+  // The site's blank page starts as the default document type's file.
+  workspace->GoToURL(CString(pl::FromNative(PagePath("start.html"))), kWorkspaceBrowse, 1, 0);
+  ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceBrowse; }));
+  ASSERT_EQ(NewPage([&](HWND dialog) {
+              const HWND tree = GetDlgItem(dialog, NewCZDocCore::kTreeId);
+              const int row = RowNamed(tree, u"Blank Page");
+              if (row < 0) return;
+              Choose(tree, row);
+              SetDlgItemTextW(dialog, NewCZDocumentDialog::kTitle, u"Contact");
+              Click(dialog, IDOK);
+            }),
+            1)
+      << messages_;
+  ASSERT_TRUE(WaitFor([&] { return workspace->CurrentState() == kWorkspaceEdit; })) << messages_;
+  const std::string blank = Draft(WindowPage());
+  EXPECT_NE(blank.find("<title>Contact</title>"), std::string::npos) << blank;
+  EXPECT_NE(blank.find("xhtml1-transitional.dtd"), std::string::npos) << blank;
 }
 
 TEST_F(NewPageProgramTest, TheLinkDialogLinksTheWordToANewPageFromAStarterPageAndOpensIt) {

@@ -41,3 +41,12 @@ inline void WriteSharedSettingsFile(const std::filesystem::path& folder, const c
   lines.insert(lines.end(), settings.begin(), settings.end());
   WriteSharedSettingsFile(folder, name, lines, {{role, {}}});
 }
+
+// The file of a named site with one role, on the site's server folder and
+// in its local copy: the program reads the local one until it has checked
+// the site against the server.
+inline void WriteSiteSharedSettings(const std::filesystem::path& serverFolder, const std::filesystem::path& localFolder,
+                                    const char* name, const std::string& siteName, const std::string& role) {
+  for (const std::filesystem::path& folder : {serverFolder / "_qv", localFolder / "_qv"})
+    WriteSharedSettingsFile(folder, name, siteName, role);
+}

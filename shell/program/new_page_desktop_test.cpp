@@ -1,0 +1,103 @@
+// Page > New Page in the program on a desktop, by keyboard, over a site on
+// a loopback FTP server whose shared settings let the user's role make
+// pages anywhere in the site: the shipped starter page is picked from the
+// starter pages' folder, opened by keyboard, the title typed,
+// and OK makes the page's draft in the site's local folder, titled, and
+// opens it for editing. The screens are left in the build folder's
+// "screenshots".
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/net/loopback_http_server.h"
+#include "platform/net/verir/ftp_test_server.h"
+#include "shell/app/testing/event_loop_ping.h"
+#include "shell/app/testing/program_desktop_test.h"
+#include "shell/app/testing/program_process.h"
+#include "shell/program/testing/loopback_ftp_site.h"
+#include "shell/program/testing/program_site_list.h"
+#include "shell/program/testing/served_folder.h"
+#include "shell/program/testing/shared_settings_file.h"
+
+// Named: the program tests share unity batches.
+namespace new_page_desktop_test {
+
+namespace fs = std::filesystem;
+using desktop_session::WaitFor;
+
+constexpr char kHubName[] = "qlhub00112233445566779.qsi";
+
+class NewPageDesktopTest : public desktop_session::ProgramDesktopTest {
+ protected:
+  NewPageDesktopTest() : ProgramDesktopTest("new-page-desktop") {}
+
+  void SetUp() override {
+    ProgramDesktopTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    fs::create_directories(ftp_.root() + "/www");
+    std::ofstream(ftp_.root() + "/www/index.htm")
+        << "<html><head><title>Shop home</title></head><body><p>Prices</p></body></html>";
+    WriteSiteSharedSettings(fs::path(ftp_.root()) / "www", local_, kHubName, "Shop", "Editors");
+    program_.AddEnvironment("no_proxy=*");
+    SaveProgramSiteList(scratch_.path(), [&](CSites& sites) {
+      auto site =
+          MakeWwwFtpSite(u"Shop", http_.Url("/"), local_, ftp_.port(), {u"Ann", u"Ann Archer", u"ann@shop.test"});
+      site->m_GroupName = u"Editors";
+      site->m_HubFileName = CString(pl::FromUtf8(kHubName));
+      sites.AddSite(std::move(site));
+    });
+  }
+
+  // The page files below the site's local folder that hold the text.
+  std::string LocalPageHolding(const std::string& text) const {
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(local_)) {
+      if (!entry.is_regular_file() || entry.path().extension() != ".htm") continue;
+      if (program_process::ReadFile(entry.path().string()).find(text) != std::string::npos)
+        return entry.path().string();
+    }
+    return std::string();
+  }
+
+  void Shot(const std::string& name) { desktop_.Screenshot(ScreenshotFolder("new_page") / (name + ".xwd")); }
+
+  desktop_session::EventLoopPing ping_{desktop_.Display()};
+  QVVerIR::testing::FtpTestServer ftp_;
+  pl::LoopbackHttpServer http_{ServeFolderAsHtml(ftp_.root() + "/www")};
+  fs::path local_ = scratch_ / "shop-local";
+};
+
+TEST_F(NewPageDesktopTest, PageNewPageMakesATitledDraftFromAStarterPageAndOpensItForEditing) {
+  child_ = program_.Start({});
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("[Shop home]")) << desktop_.ActiveWindowName() << program_.Printed();
+  ASSERT_TRUE(WaitForSplashGone());
+  ASSERT_TRUE(desktop_.WaitUntilStill());
+  Keys("alt+p");
+  Keys("n");
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("New Page")) << desktop_.ActiveWindowName() << program_.Printed();
+  const std::string dialog = desktop_.ActiveWindow();
+  ASSERT_TRUE(ping_.Answered(dialog, desktop_session::kPatience));
+  Shot("dialog");
+
+  // The title box has the focus; the list before it opens on the site's
+  // blank page, followed by the copy of the page shown and the starter
+  // pages' folder, closed: opened, its first entry is the shipped page.
+  Keys("shift+Tab");
+  for (const char* key : {"Down", "Down", "Right", "Down"}) Keys(key);
+  Keys("Tab");
+  Keys("ctrl+a");
+  ASSERT_TRUE(desktop_.Xdotool({"type", "--delay", "50", "Opening Hours"}));
+  ASSERT_TRUE(ping_.Answered(dialog, desktop_session::kPatience));
+  Shot("chosen");
+  Keys("Return");
+
+  ASSERT_TRUE(desktop_.WaitForActiveWindow("[Opening Hours")) << desktop_.ActiveWindowName() << program_.Printed();
+  EXPECT_EQ(WorkspaceState(), "edit");
+  Shot("opened");
+  const std::string draft = LocalPageHolding("<title>Opening Hours</title>");
+  ASSERT_FALSE(draft.empty()) << program_.Printed();
+  EXPECT_NE(program_process::ReadFile(draft).find("Type the text of the page here."), std::string::npos) << draft;
+}
+
+}  // namespace new_page_desktop_test
