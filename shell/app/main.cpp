@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "SiteManager/site_manager.h"
 #include "engine/document/core/corvel_doc.h"
 #include "engine/document/core/cz_corvel_doc.h"
 #include "engine/model/runs/run.h"
@@ -48,10 +49,12 @@
 
 namespace {
 
-// What start-up takes from the script menus, and the exit from the site
-// window's entry points, which sit above the application.
+// What start-up takes from the script menus and the site manager, and the
+// exit from the site window's entry points, which sit above the
+// application.
 class ProgramStartupServices : public StartupServices {
  public:
+  void SynchronizeTemplates() override { CZSiteManager::GetInstance().SynchronizeAllTemplates(); }
   void InstallMainWindowMenus(CFrameWnd* mainFrame) override { ::InstallMainWindowMenus(mainFrame); }
   // The converters' files close while the script engine still runs.
   void FreeActiveContentConverters() override { TheActiveContentConverters().Reset(); }

@@ -1,17 +1,24 @@
 // The preferences on a desktop of the test's own: Edit > Preferences opens
 // on the page the user last accepted it on, and OK puts the settings on
 // disk; a program whose start-up password is required asks for it before
-// its first page opens, and goes on after three wrong entries.
+// its first page opens, and goes on after three wrong entries without
+// bringing the site's templates over, which a start without the password
+// does.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <filesystem>
 #include <string>
 
+#include "SiteFTP/definitions/site_list.h"
+#include "platform/fs/native_path.h"
 #include "platform/reg/profile.h"
 #include "shell/app/prefs/prefs_office_page.h"
+#include "shell/app/testing/event_loop_ping.h"
 #include "shell/app/testing/program_desktop_test.h"
 #include "shell/app/testing/program_process.h"
 #include "shell/dialogs/password/startup_check_value.h"
+#include "shell/program/testing/program_site_list.h"
 
 // Named: the program tests share unity batches.
 namespace preferences_desktop_test {
@@ -26,6 +33,25 @@ constexpr const char* kOkButton[] = {"692", "465"};
 class PreferencesDesktopTest : public desktop_session::ProgramDesktopTest {
  protected:
   PreferencesDesktopTest() : ProgramDesktopTest("preferences-desktop") {}
+
+  // A site whose server, a folder here, has a template its local copy
+  // lacks until the start brings the site's templates over.
+  void SetUp() override {
+    ProgramDesktopTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    scratch_.Write("server/Templates/harbour.tlt.dwt", "<html><body>harbour</body></html>");
+    std::filesystem::create_directories(scratch_ / "harbour-local");
+    SaveProgramSiteList(scratch_.path(), [&](CSites& sites) {
+      CSiteInfo site;
+      site.m_SiteName = u"Harbour";
+      site.m_RootURL = u"http://harbour.test/";
+      site.m_LocalDirectory = CString(pl::FromNative(scratch_ / "harbour-local")) + u"\\";
+      site.m_RemoteAccess.m_AccessType = kAccessLocalFolder;
+      site.m_RemoteAccess.m_RemoteDirectory = CString(pl::FromNative(scratch_ / "server")) + u"\\";
+      site.m_UseMetafile = false;
+      sites.Add(std::move(site));
+    });
+  }
 
   // Settings a former run left, in the settings folder the program reads.
   template <typename Write>
@@ -47,6 +73,11 @@ class PreferencesDesktopTest : public desktop_session::ProgramDesktopTest {
     child_ = 0;
   }
 
+  bool TemplateBroughtOver() const {
+    return std::filesystem::exists(scratch_ / "harbour-local/Templates/harbour.tlt.dwt");
+  }
+
+  desktop_session::EventLoopPing ping_{desktop_.Display()};
   const std::string page_ = scratch_.Write("pages/start.html", "<html><body><p>start</p></body></html>");
 };
 
@@ -60,6 +91,7 @@ TEST_F(PreferencesDesktopTest, EditPreferencesOpensOnTheLastPageAndOkPutsTheSett
   ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [start.html]")) << desktop_.ActiveWindowName();
   ASSERT_TRUE(WaitForSplashGone());
   ASSERT_TRUE(desktop_.WaitUntilStill());
+  EXPECT_TRUE(WaitFor([&] { return TemplateBroughtOver(); })) << program_.Printed();
   Keys("alt+e");
   Keys("e");
   ASSERT_TRUE(desktop_.WaitForActiveWindow("Preferences")) << desktop_.ActiveWindowName();
@@ -75,7 +107,8 @@ TEST_F(PreferencesDesktopTest, EditPreferencesOpensOnTheLastPageAndOkPutsTheSett
   EndRun();
 }
 
-TEST_F(PreferencesDesktopTest, ARequiredPasswordIsAskedForBeforeTheFirstPageAndThreeWrongEntriesGoOn) {
+TEST_F(PreferencesDesktopTest,
+       ARequiredPasswordIsAskedForBeforeTheFirstPageAndThreeWrongEntriesGoOnWithoutTheSitesTemplates) {
   StoreSettings([](const pl::Profile& profile) {
     profile.WriteProfileInt(u"Security Preferences", u"Require PWD", 1);
     profile.WriteProfileInt(u"Security Preferences", u"Always Prompt For StUpPWD", 1);
@@ -97,6 +130,9 @@ TEST_F(PreferencesDesktopTest, ARequiredPasswordIsAskedForBeforeTheFirstPageAndT
   ASSERT_TRUE(desktop_.WaitForActiveWindow("Quillory - [start.html]")) << desktop_.ActiveWindowName();
   EXPECT_NE(Settings().find("\"Require PWD\"=dword:00000001"), std::string::npos) << Settings();
   ASSERT_TRUE(WaitForSplashGone());
+  // The start's site steps ran before its event loop answers.
+  ASSERT_TRUE(ping_.Answered(desktop_.ActiveWindow(), desktop_session::kPatience));
+  EXPECT_FALSE(TemplateBroughtOver());
   EndRun();
 }
 

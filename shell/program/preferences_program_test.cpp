@@ -4,12 +4,22 @@
 // and asked for at start-up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
-#include "engine/view/commands/object_command_services.h"
+#include "engine/document/core/corvel_doc.h"
+#include "engine/model/history/doc_state.h"
+#include "engine/model/history/edit_descriptor.h"
+#include "engine/model/history/edit_listener.h"
+#include "engine/model/runs/run.h"
+#include "engine/model/selection/corvel_selection_manager.h"
+#include "engine/view/services/view_services.h"
+#include "engine/view/view/corvel_view.h"
+#include "media/preview/browser_list.h"
 #include "platform/dlg/dialog_manager.h"
 #include "platform/reg/profile.h"
 #include "platform/win/windows/window_text.h"
@@ -106,9 +116,22 @@ TEST_F(PreferencesProgramTest, EditPreferencesOpensOnTheLastPageAndRemembersTheN
 TEST_F(PreferencesProgramTest, APageAskedForIsShownWithoutBecomingTheLastPage) {
   pl::AppProfile().WriteProfileInt(u"Settings", u"LastPreferencesPage", 611);
   Steps([](DlgPrefs& dialog) { PressPrefsButton(dialog.m_hWnd, IDOK); });
-  // What the missing outside editor of Modify > Edit Image asks for.
-  ASSERT_TRUE(GetObjectCommandServices().openPreferences);
-  GetObjectCommandServices().openPreferences(kPrefsHelperAppsTemplate);
+  // The image's outside editor asked for while none is set up for its
+  // kind: the helper applications are shown.
+  ASSERT_TRUE(
+      OpenPage("picture.html", "<html><body><p><img src=\"loaf.jpg\" width=\"40\" height=\"30\"></p></body></html>"));
+  CorvelDoc* page = GetActiveCorvelView()->GetCorvelDocument();
+  GetPrefsModel().helperApps.groups.clear();
+  GetPrefsModel().helperApps.numberOfGroups = 0;
+  SetJSCurrentDocument(page);
+  CString result;
+  ASSERT_EQ(JSEvaluateInDocument(nullptr, page,
+                                 u"var dom = tl.getDocumentDOM();"
+                                 u"var at = dom.nodeToOffsets(dom.getElementsByTagName('IMG')[0]);"
+                                 u"dom.setSelection(at[0], at[1]);",
+                                 u"select.js", CString(), 1, u"test", &result, 0, true, true, true, true, 0, false),
+            0);
+  RunMenuCommandIn(page, u"TLMenu_Format_Image_OutsideEditor");
   EXPECT_EQ(firstPage_, static_cast<int>(kPrefsHelperAppsTemplate));
   EXPECT_EQ(StoredNumber(u"Settings", u"LastPreferencesPage"), 611);
 }
@@ -119,8 +142,12 @@ TEST_F(PreferencesProgramTest, AcceptingWithoutChangesRewritesTheGroupsAsTheyWer
   profile.WriteProfileString(u"Layers Defaults", u"Visibility", u"");
   profile.WriteProfileInt(u"Site Preferences", u"FTP Timeout", 90);
   profile.WriteProfileString(u"Library", u"Template Lock Color", u"#123456");
+  // The browsers are the dialog's to write, whether or not their page was
+  // shown.
+  ASSERT_EQ(StoredNumber(u"Browser Launch Menus", u"Count"), -1);
   Steps([](DlgPrefs& dialog) { PressPrefsButton(dialog.m_hWnd, IDOK); });
   ASSERT_TRUE(RunPreferencesDialog(kPrefsOfficeTemplate, 0));
+  EXPECT_EQ(StoredNumber(u"Browser Launch Menus", u"Count"), GetBrowserList().Count());
   EXPECT_EQ(StoredPref(u"Layers Defaults", u"Tag"), u"DIV");
   EXPECT_EQ(StoredPref(u"Layers Defaults", u"Visibility"), u"default");
   EXPECT_EQ(StoredNumber(u"Site Preferences", u"FTP Timeout"), 90);
@@ -185,6 +212,74 @@ TEST_F(PreferencesProgramTest, OnlyAChangedServerMarkupSettingTranslatesTheOpenP
   }
   // Selecting the page's selection again afterwards is no change to save.
   EXPECT_FALSE(page->IsModified());
+}
+
+// What a page's listeners are told of its edits.
+class EditNotes : public EditListener {
+ public:
+  int OnEditBegin(const RunRange&, const EditDescriptor* descriptor) override {
+    opcodes.push_back(descriptor ? descriptor->GetOpcode() : -1);
+    return 0;
+  }
+  int OnRangeChanged(const RunRange&, int) override { return 0; }
+  int OnRangeWillChange(const RunRange&, int) override { return 0; }
+  int OnSelectionCommitted(const RunRange&) override { return ++commits, 0; }
+  int OnEditEnd() override { return 0; }
+  int OnDeferredRefresh() override { return 0; }
+  int OnRefresh(int, int) override { return 0; }
+
+  std::vector<int> opcodes;
+  int commits = 0;
+};
+
+TEST_F(PreferencesProgramTest, OkSelectsTheActivePagesSelectionAgainAndEveryOpenPageAsksItsFormattingAfresh) {
+  ASSERT_TRUE(OpenPage("other.html", "<html><body><p>other</p></body></html>"));
+  CorvelDoc* other = GetActiveCorvelView()->GetCorvelDocument();
+  ASSERT_TRUE(OpenPage("a.html", "<html><body><p>bold</p></body></html>"));
+  CorvelView* view = GetActiveCorvelView();
+  CorvelDoc* page = view->GetCorvelDocument();
+  ASSERT_NE(page, other);
+  ::Run* text = page->GetBodyRun()->FirstChildRaw()->FirstChildRaw();
+  ASSERT_TRUE(text && text->IsText());
+  // As the user's click does: the caret in the page, whose view the
+  // selection manager then follows.
+  view->SetFocus();
+  ASSERT_TRUE(view->PlaceCaret(RunPos{text, 2}));
+  PumpUntilIdle();
+  CorvelSelectionManager* selections = ViewSelectionManager();
+  selections->Update();
+  ICorvelSelection* selection = nullptr;
+  ICorvelSelectionProvider* provider = nullptr;
+  ASSERT_EQ(selections->GetSelection(&selection), S_OK);
+  ASSERT_EQ(selection->GetProvider(&provider), S_OK);
+  ASSERT_EQ(provider, static_cast<ICorvelSelectionProvider*>(view));
+  const RunRange selected = *view->GetSelectionRange();
+  ASSERT_TRUE(selected.IsValid());
+  // Both pages have a formatting state worked out for a range.
+  for (CorvelDoc* doc : {page, other}) {
+    RunRange whole;
+    whole.SetRunSpan(doc->GetBodyRun(), doc->GetBodyRun());
+    ASSERT_EQ(doc->GetDocState().Compute(whole), S_OK);
+    RunRange known;
+    doc->GetDocState().GetRange(&known);
+    ASSERT_TRUE(known.IsValid());
+  }
+  EditNotes notes;
+  EditListenerNode* node = nullptr;
+  ASSERT_EQ(page->AddListener(&notes, 0, &node), S_OK);
+  Steps([](DlgPrefs& dialog) { PressPrefsButton(dialog.m_hWnd, IDOK); });
+  const bool accepted = RunPreferencesDialog(kPrefsOfficeTemplate, 0);
+  page->RemoveListener(&notes);
+  ASSERT_TRUE(accepted);
+  EXPECT_NE(std::find(notes.opcodes.begin(), notes.opcodes.end(), 125), notes.opcodes.end())
+      << testing::PrintToString(notes.opcodes);
+  EXPECT_GE(notes.commits, 1);
+  EXPECT_TRUE(*view->GetSelectionRange() == selected);
+  for (CorvelDoc* doc : {page, other}) {
+    RunRange known;
+    doc->GetDocState().GetRange(&known);
+    EXPECT_FALSE(known.IsValid()) << "the next question works the state out again";
+  }
 }
 
 TEST_F(PreferencesProgramTest, TheOfficePageKnowsOnlyItsOwnWords) {

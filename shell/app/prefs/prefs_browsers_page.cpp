@@ -4,7 +4,6 @@
 #include "foundation/strings/string_tables.h"
 #include "platform/dlg/control_styles.h"
 #include "platform/dlg/file_dialog.h"
-#include "shell/app/prefs/prefs_model.h"
 #include "shell/app/prefs/prefs_show_hide.h"
 #include "shell/dialogs/sheets/title_strip.h"
 
@@ -14,7 +13,7 @@ constexpr int kBrowserChooserFilterText = 10035;
 
 }  // namespace
 
-PrefsBrowsers::PrefsBrowsers() : CListPage(kPrefsBrowsersTemplate) { browsers.AssignFrom(GetBrowserList()); }
+PrefsBrowsers::PrefsBrowsers(BrowserList* copy) : CListPage(kPrefsBrowsersTemplate), browsers(*copy) {}
 
 BOOL PrefsBrowsers::InitPage() {
   CListPage::InitPage();
@@ -100,10 +99,4 @@ BOOL PrefsBrowsers::OnCommand(WPARAM wParam, LPARAM lParam) {
   return CListPage::OnCommand(wParam, lParam);
 }
 
-void PrefsBrowsers::OnApply() {
-  browsers.useTemporaryFile = IsDlgButtonChecked(kBrowserTemporaryCheck) == BST_CHECKED;
-  BrowserList& list = GetBrowserList();
-  list.AssignFrom(browsers);
-  list.changed = false;
-  GetPrefsModel().AssignBrowserLaunch(&list, true);
-}
+void PrefsBrowsers::OnApply() { browsers.useTemporaryFile = IsDlgButtonChecked(kBrowserTemporaryCheck) == BST_CHECKED; }

@@ -1,7 +1,8 @@
 // The preference page of the outside browsers pages are previewed in: the
 // list, browsers added from a file dialog or removed, which one is primary
 // and which secondary, and whether previews go through a temporary copy.
-// The page edits a copy; OK hands it to the application's list, saved.
+// The page edits the preferences dialog's copy of the list, which the
+// dialog hands to the application, saved, when the user accepts it.
 #pragma once
 
 #include "media/preview/browser_list.h"
@@ -17,7 +18,7 @@ constexpr int kBrowserTemporaryCheck = 10715;
 
 class PrefsBrowsers : public CListPage {
  public:
-  PrefsBrowsers();
+  explicit PrefsBrowsers(BrowserList* copy);
 
   BOOL InitPage() override;
   int GetPageId() override { return kPrefsBrowsersTemplate; }
@@ -27,7 +28,7 @@ class PrefsBrowsers : public CListPage {
   // file; a program already listed is selected instead.
   void AddBrowserPath(const CString& path);
 
-  BrowserList browsers;
+  BrowserList& browsers;
 
  protected:
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;

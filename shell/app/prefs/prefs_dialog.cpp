@@ -28,15 +28,16 @@ namespace {
 // settings change in how a selection is shown; an edit without a script.
 constexpr int kSelectionRebuildOpcode = 125;
 
-// The document of the view whose selection the selection manager follows.
+// The document of the view whose selection the selection manager follows:
+// the design view, or the head view or frameset view of the same page.
 CorvelDoc* SelectedDocument() {
   CorvelSelectionManager* manager = ViewSelectionManager();
   ICorvelSelection* selection = nullptr;
   ICorvelSelectionProvider* provider = nullptr;
   if (!manager || FAILED(manager->GetSelection(&selection)) || !selection) return nullptr;
   if (FAILED(selection->GetProvider(&provider))) return nullptr;
-  auto* view = dynamic_cast<CorvelView*>(provider);
-  return view ? view->GetCorvelDocument() : nullptr;
+  auto* view = dynamic_cast<CView*>(provider);
+  return view ? dynamic_cast<CorvelDoc*>(view->GetDocument()) : nullptr;
 }
 
 void RebuildActiveSelection() {
@@ -72,6 +73,7 @@ void DlgPrefs::LoadPreferences() {
   invisibles = store.invisibles;
   externalSync = store.externalSync;
   externalEditor = store.externalEditor;
+  browsers.AssignFrom(store.browserLaunch.List());
   htmlOutput.doubleByteNBSP = values.Flag(kDoubleByteNbspValue);
 }
 
@@ -81,7 +83,7 @@ void DlgPrefs::CreatePages() {
   AddPage(new CZPrefsShowHide(this));
   AddPage(new PrefsSiteFTP(&values));
   AddPage(new PrefsOffice());
-  AddPage(new PrefsBrowsers());
+  AddPage(new PrefsBrowsers(&browsers));
   InsertPage(0, new PrefsGeneral(&general));
 }
 
@@ -121,6 +123,10 @@ void DlgPrefs::SavePreferences() {
   values.Save();
   store.AssignStyleSheetWindow(styleSheetWindow, true);
   store.AssignLayoutPrefs(layout, true);
+  BrowserList& applicationBrowsers = store.browserLaunch.List();
+  applicationBrowsers.AssignFrom(browsers);
+  applicationBrowsers.changed = false;
+  store.AssignBrowserLaunch(&applicationBrowsers, true);
   store.AssignFonts(fonts, true);
   store.htmlOutput = htmlOutput;
   store.htmlOutput.Save(true);

@@ -36,6 +36,8 @@ class DlgPrefs : public CListSheetDialog, public PrefsViewAidsSheet {
   InvisiblesPrefs invisibles;
   ExternalSyncPrefs externalSync;
   ExternalEditorPrefs externalEditor;
+  // The browser record's list, which the browsers page edits.
+  BrowserList browsers;
   int initialPageId;
   int openOption;
 
