@@ -8,6 +8,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QWidget>
 #include <string>
 #include <vector>
@@ -528,6 +529,45 @@ TEST(StandardControls, StaticAndScrollBarControls) {
   ASSERT_FALSE(owner.scrolls.empty());
   EXPECT_EQ(LOWORD(owner.scrolls.front()), SB_LINEDOWN);
   EXPECT_EQ(SendMessageW(bar, SBM_GETPOS, 0, 0), 20);
+}
+
+// A text laid over a button after it (a pane's line widened across the
+// pane) takes no click: the user's press and release reach the button
+// beneath, as the toolkit hands them to the window on top. A static that
+// tells of clicks keeps them.
+TEST(StandardControls, AClickOnAStaticOverAButtonPressesTheButtonUnlessTheStaticTellsOfClicks) {
+  Owner owner;
+  const HWND button = owner.Make(u"Button", u"Details", BS_PUSHBUTTON, 90, 80, 24);
+  RECT place = {};
+  GetWindowRect(button, &place);
+  POINT corner{place.left, place.top};
+  ScreenToClient(owner.hwnd, &corner);
+  const auto click = [](HWND window, QPoint screen) {
+    QWidget* widget = pl::WidgetOf(window);
+    ASSERT_NE(widget, nullptr);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent event(type, widget->mapFromGlobal(QPointF(screen)), QPointF(screen), Qt::LeftButton,
+                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(widget, &event);
+    }
+    PumpUntilIdle();
+  };
+  struct Case {
+    DWORD style;
+    int buttonClicks;
+    int staticClicks;
+  };
+  for (const Case& c : {Case{SS_LEFT, 1, 0}, Case{SS_LEFT | SS_NOTIFY, 0, 1}}) {
+    const HWND line =
+        CreateWindowExW(0, u"Static", u"", WS_CHILD | WS_VISIBLE | c.style, 0, corner.y + 10, 300, 20, owner.hwnd,
+                        reinterpret_cast<HMENU>(static_cast<ULONG_PTR>(91)), nullptr, nullptr);
+    PumpUntilIdle();
+    owner.seen.clear();
+    click(line, QPoint(place.left + 20, place.top + 15));
+    EXPECT_EQ(owner.Count(90, BN_CLICKED), c.buttonClicks) << c.style;
+    EXPECT_EQ(owner.Count(91, STN_CLICKED), c.staticClicks) << c.style;
+    DestroyWindow(line);
+  }
 }
 
 TEST(StandardControls, OwnerColoursReachTheControl) {

@@ -13,6 +13,7 @@
 #include "platform/dlg/owner_draw.h"
 #include "platform/gdi/icons.h"
 #include "platform/gdi/sys_colors.h"
+#include "platform/win/paint/non_client.h"
 
 namespace pl {
 namespace {
@@ -169,6 +170,12 @@ class StaticControl : public Control {
         if (wParam == IMAGE_ICON) ShowIcon(reinterpret_cast<HICON>(lParam));
         return true;
       case STM_GETIMAGE: result = reinterpret_cast<LRESULT>(image_); return true;
+      // Only a static that tells of clicks takes the mouse; any other lets
+      // it through to what lies beneath, as the system's statics do.
+      case WM_NCHITTEST:
+        if (Style() & SS_NOTIFY) return false;
+        result = HTTRANSPARENT;
+        return true;
       case WM_LBUTTONDOWN:
       case WM_LBUTTONDBLCLK:
         if (Style() & SS_NOTIFY) Notify(message == WM_LBUTTONDOWN ? STN_CLICKED : STN_DBLCLK);

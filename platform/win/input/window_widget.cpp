@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QThread>
 #include <QWheelEvent>
 #include <QWidget>
@@ -29,6 +30,7 @@
 #include "platform/win/messages/toolkit_pump.h"
 #include "platform/win/paint/move_size.h"
 #include "platform/win/paint/non_client.h"
+#include "platform/win/paint/rect.h"
 #include "platform/win/paint/scroll_bar.h"
 #include "platform/win/paint/window_paint.h"
 #include "platform/win/windows/top_level.h"
@@ -216,15 +218,18 @@ class WindowWidget : public QWidget {
 
  protected:
   void mousePressEvent(QMouseEvent* event) override {
+    if (PassedThrough(*event)) return;
     lastPressTime_ = event->timestamp();
     Press(event);
   }
   void mouseDoubleClickEvent(QMouseEvent* event) override {
+    if (PassedThrough(*event)) return;
     // The toolkit's own double click may replace the second press; the
     // system's interval on the program's clock decides instead.
     if (event->timestamp() != lastPressTime_ || lastPressTime_ == 0) Press(event);
   }
   void mouseReleaseEvent(QMouseEvent* event) override {
+    if (PassedThrough(*event)) return;
     UINT message = WM_LBUTTONUP;
     if (event->button() == Qt::RightButton) message = WM_RBUTTONUP;
     if (event->button() == Qt::MiddleButton) message = WM_MBUTTONUP;
@@ -232,6 +237,7 @@ class WindowWidget : public QWidget {
     PostMouse(message, MouseKeys(event->buttons(), event->modifiers()), event->position().toPoint());
   }
   void mouseMoveEvent(QMouseEvent* event) override {
+    if (PassedThrough(*event)) return;
     PostMouse(WM_MOUSEMOVE, MouseKeys(event->buttons(), event->modifiers()), event->position().toPoint());
   }
   void leaveEvent(QEvent*) override { NoteMouseLeft(hwnd_); }
@@ -388,6 +394,51 @@ class WindowWidget : public QWidget {
     }
   }
 
+  // A child window that lets the mouse through (HTTRANSPARENT, as a static
+  // control does) is no target: the toolkit gave it the event only because
+  // its widget lies above its siblings'. The event goes on, as the user
+  // gave it, to the toolkit's widget of the sibling window at the point
+  // (else of the parent), so that a button there is pressed and released
+  // as if nothing lay over it. The release follows the press it ends.
+  bool PassedThrough(const QMouseEvent& event) {
+    QWidget* target = nullptr;
+    if (passedTo_ && event.type() != QEvent::MouseButtonPress && event.type() != QEvent::MouseButtonDblClick) {
+      target = passedTo_;
+      if (event.type() == QEvent::MouseButtonRelease && !event.buttons()) passedTo_ = nullptr;
+    } else {
+      const HWND parent = GetParent(hwnd_);
+      const QPoint global = event.globalPosition().toPoint();
+      if (!parent || !(GetWindowLongPtrW(hwnd_, GWL_STYLE) & WS_CHILD) || CaptureWindow() ||
+          SendMessageW(hwnd_, WM_NCHITTEST, 0, Point(global)) != HTTRANSPARENT)
+        return false;
+      target = WidgetBeneath(parent, global);
+      if (!target) return false;
+      if (event.type() == QEvent::MouseButtonPress || event.type() == QEvent::MouseButtonDblClick) passedTo_ = target;
+    }
+    const QPointF global = event.globalPosition();
+    QMouseEvent passed(event.type(), target->mapFromGlobal(global), global, event.button(), event.buttons(),
+                       event.modifiers());
+    QApplication::sendEvent(target, &passed);
+    return true;
+  }
+  // The toolkit's deepest widget at a screen point in the first sibling
+  // window there that takes the mouse, else the parent's own widget.
+  QWidget* WidgetBeneath(HWND parent, QPoint global) const {
+    const POINT point{global.x(), global.y()};
+    for (HWND sibling = GetWindow(parent, GW_CHILD); sibling; sibling = GetWindow(sibling, GW_HWNDNEXT)) {
+      RECT place = {};
+      GetWindowRect(sibling, &place);
+      if (sibling == hwnd_ || !IsWindowVisible(sibling) || !PtInRect(&place, point) ||
+          SendMessageW(sibling, WM_NCHITTEST, 0, Point(global)) == HTTRANSPARENT)
+        continue;
+      QWidget* host = WidgetOf(sibling);
+      if (!host) continue;
+      QWidget* deepest = host->childAt(host->mapFromGlobal(global));
+      return deepest ? deepest : host;
+    }
+    return WidgetOf(parent);
+  }
+
   // The window beneath this one's top-level window at a screen point.
   WindowWidget* WidgetBelow(QPoint global) const {
     HWND own = hwnd_;
@@ -411,6 +462,8 @@ class WindowWidget : public QWidget {
 
   HWND hwnd_;
   quint64 lastPressTime_ = 0;
+  // Where the press that passed through this window went.
+  QPointer<QWidget> passedTo_;
 };
 
 }  // namespace
