@@ -152,10 +152,13 @@ CFrameWnd* CorvelApp::OpenFileForDirectEdit(const CString& requested) {
   // by their native form.
   CString siteAddress;
   LocalPathToFileAddress(path, siteAddress);
+  const CSiteInfo* defined = FindSiteForLocalPath(path);
+  const bool sitePage = defined && !defined->m_IsTemporary;
   if (!CSites::Get().AddSiteForURL(siteAddress)) return finished();
   // The outside-change watch asks about the page and warns when it goes
-  // away.
-  if (!inCache) AddDirectEditFile(path);
+  // away. A page of a defined site is the workspace's, whose own steps
+  // move its file (a draft sent for review leaves the local folder).
+  if (!inCache && !sitePage) AddDirectEditFile(path);
   if (workspace) {
     EditInWorkspace(*workspace, address);
   } else {
